@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# ./run.sh test   install what is missing, build every tree, run every test
+# ./run.sh demo   build the release tree and run the main job (tolvprint)
+# ./run.sh bench  build the release tree and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+here=$(pwd)
+jobs=$(nproc)
+
+packages=(cmake ninja-build g++ g++-multilib clang-14 libgtest-dev googletest libgmock-dev
+          libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libbenchmark-dev qemu-user)
+
+ensure_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  fi
+}
+
+# configure_build <dir> <cmake args...>
+configure_build() {
+  local dir=$1
+  shift
+  cmake -S "$here" -B "$here/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$here/$dir" -j "$jobs"
+}
+
+run_ctest() {
+  local dir=$1
+  (cd "$here/$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
+}
+
+cmd=${1:-test}
+case "$cmd" in
+  test)
+    ensure_packages
+    status=0
+    configure_build build -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON
+    run_ctest build || status=1
+    configure_build build-x86 -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_X86=ON
+    run_ctest build-x86 || status=1
+    if [ $status -ne 0 ]; then
+      echo "run.sh test: FAILED"
+      exit 1
+    fi
+    echo "run.sh test: all trees passed"
+    ;;
+  demo)
+    ensure_packages
+    configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF
+    if [ -x "$here/build-rel/tools/tolvprint/tolvprint" ]; then
+      "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
+    else
+      echo "The main job is not available yet: the settings model has not landed."
+    fi
+    ;;
+  bench)
+    ensure_packages
+    configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_BENCH=ON
+    found=0
+    for b in "$here"/build-rel/bench/bench_*; do
+      [ -x "$b" ] || continue
+      found=1
+      "$b"
+    done
+    [ $found -eq 1 ] || echo "No benchmarks yet."
+    ;;
+  *)
+    echo "usage: $0 test|demo|bench" >&2
+    exit 2
+    ;;
+esac

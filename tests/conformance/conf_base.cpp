@@ -1,0 +1,64 @@
+// Last-error values and handle rules.
+#include "check.h"
+
+
+CONF_TEST(Base, LastErrorRoundTrip) {
+  SetLastError(ERROR_MORE_DATA);
+  CHECK_EQ(GetLastError(), (DWORD)ERROR_MORE_DATA);
+  SetLastError(0);
+  CHECK_EQ(GetLastError(), (DWORD)0);
+}
+
+CONF_TEST(Base, CloseInvalidHandleFails) {
+  SetLastError(0);
+  CHECK_EQ(CloseHandle((HANDLE)(ULONG_PTR)0x7ff0), FALSE);
+  CHECK_LASTERROR(ERROR_INVALID_HANDLE);
+}
+
+CONF_TEST(Base, PseudoHandles) {
+  CHECK(GetCurrentProcess() == (HANDLE)(LONG_PTR)-1);
+  CHECK(GetCurrentThread() == (HANDLE)(LONG_PTR)-2);
+  CHECK(GetCurrentProcessId() != 0);
+  CHECK(GetCurrentThreadId() != 0);
+}
+
+CONF_TEST(Memory, GlobalAllocZeroInitAndSize) {
+  HGLOBAL h = GlobalAlloc(GMEM_ZEROINIT, 37);
+  CHECK(h != nullptr);
+  unsigned char* p = (unsigned char*)GlobalLock(h);
+  CHECK(p != nullptr);
+  bool zero = true;
+  for (int i = 0; i < 37; ++i) zero = zero && p[i] == 0;
+  CHECK(zero);
+  CHECK_EQ(GlobalSize(h), (SIZE_T)37);
+  CHECK(GlobalHandle(p) == h);
+  GlobalUnlock(h);
+  CHECK(GlobalFree(h) == nullptr);
+}
+
+CONF_TEST(Memory, GlobalReAllocKeepsContent) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 4);
+  char* p = (char*)GlobalLock(h);
+  memcpy(p, "abcd", 4);
+  GlobalUnlock(h);
+  HGLOBAL h2 = GlobalReAlloc(h, 4096, GMEM_MOVEABLE | GMEM_ZEROINIT);
+  CHECK(h2 != nullptr);
+  p = (char*)GlobalLock(h2);
+  CHECK_MEM(p, "abcd", 4);
+  CHECK_EQ(p[4095], 0);
+  CHECK_EQ(GlobalSize(h2), (SIZE_T)4096);
+  GlobalUnlock(h2);
+  GlobalFree(h2);
+}
+
+CONF_TEST(Memory, PrivateHeap) {
+  HANDLE heap = HeapCreate(0, 0, 0);
+  CHECK(heap != nullptr);
+  int* a = (int*)HeapAlloc(heap, HEAP_ZERO_MEMORY, 64);
+  CHECK(a != nullptr);
+  CHECK_EQ(a[15], 0);
+  CHECK_EQ(HeapSize(heap, 0, a), (SIZE_T)64);
+  CHECK(HeapFree(heap, 0, a));
+  HeapAlloc(heap, 0, 10);  // freed with the heap
+  CHECK(HeapDestroy(heap));
+}

@@ -1,0 +1,17 @@
+// The thin per-platform fixture of the conformance programs. Everything that
+// only the simulation needs (a fresh world, the root folder) hides behind
+// these calls; fixture_winsys.cpp and fixture_windows.cpp implement them.
+#pragma once
+#include <windows.h>
+
+// Before each test: a clean folder, an empty test registry key.
+void conf_Setup();
+// After each test: remove what conf_Setup made.
+void conf_Teardown();
+// A folder for the test's files, with a trailing backslash ("C:\conf\" or a
+// real temporary folder on Windows).
+const WCHAR* conf_Folder();
+// The key under which tests create registry keys (HKEY_CURRENT_USER\Software\TolvConformance).
+HKEY conf_RegistryRoot();
+// True when the program runs under Wine (its divergences then apply).
+bool conf_IsWine();

@@ -1,0 +1,6 @@
+// Entry point of tolvui: called by the loader at process attach and detach.
+#include <windows.h>
+
+extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllInitialize(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  return TRUE;
+}

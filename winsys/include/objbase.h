@@ -1,0 +1,5 @@
+// COM: initialisation, GUIDs and component creation.
+#pragma once
+#include "windows.h"
+
+// ---- COM (winsys/src/system) ----

@@ -1,0 +1,389 @@
+// Last error, the handle table, reset hooks and the root folder.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "../internal.h"
+#include "winsys/sim.h"
+
+namespace winsys::internal {
+namespace {
+
+std::vector<void (*)()>& Hooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
+struct HandleTable {
+  std::mutex lock;
+  std::map<uintptr_t, std::shared_ptr<KernelObject>> objects;
+  uintptr_t next = 0x100;
+};
+HandleTable& Handles() {
+  static HandleTable* table = new HandleTable;  // outlives static destructors
+  return *table;
+}
+
+struct RootState {
+  std::mutex lock;
+  std::string root;
+  bool ownsRoot = false;
+  bool keep = false;
+  std::u16string current = u"C:\\";
+  ~RootState() {
+    if (ownsRoot && !keep && !root.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(root, ec);
+    }
+  }
+};
+RootState& RootStateRef() {
+  static RootState state;
+  return state;
+}
+
+std::string MakeRoot() {
+  if (const char* env = std::getenv("TOLV_ROOT"); env && *env) {
+    std::filesystem::create_directories(env);
+    return env;
+  }
+  std::string templ = std::filesystem::temp_directory_path().string() + "/winsys-XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) return {};
+  return buf.data();
+}
+
+void EnsureRoot(RootState& r) {
+  if (r.root.empty()) {
+    r.root = MakeRoot();
+    r.ownsRoot = std::getenv("TOLV_ROOT") == nullptr || !*std::getenv("TOLV_ROOT");
+  }
+}
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+bool IsValidComponent(std::u16string_view c) {
+  for (char16_t ch : c) {
+    if (ch < 32 || ch == u'<' || ch == u'>' || ch == u':' || ch == u'"' || ch == u'|' || ch == u'?' || ch == u'*')
+      return false;
+  }
+  return true;
+}
+
+// Finds an entry of dir whose name equals name without case; "" when none.
+std::string FindNoCase(const std::string& dir, const std::string& name) {
+  struct stat st;
+  std::string exact = dir + "/" + name;
+  if (lstat(exact.c_str(), &st) == 0) return name;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return {};
+  std::u16string want = FromUtf8(name);
+  std::string found;
+  while (dirent* e = readdir(d)) {
+    if (EqualNoCase(FromUtf8(e->d_name), want)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+}  // namespace
+
+void RegisterReset(void (*hook)()) { Hooks().push_back(hook); }
+
+HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
+  HandleTable& t = Handles();
+  std::lock_guard<std::mutex> g(t.lock);
+  uintptr_t value = t.next;
+  t.next += 4;
+  t.objects[value] = std::move(object);
+  return reinterpret_cast<HANDLE>(value);
+}
+
+std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
+  HandleTable& t = Handles();
+  std::lock_guard<std::mutex> g(t.lock);
+  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
+  return it == t.objects.end() ? nullptr : it->second;
+}
+
+bool RemoveHandle(HANDLE handle) {
+  std::shared_ptr<KernelObject> dropped;  // destroyed outside the lock
+  HandleTable& t = Handles();
+  std::lock_guard<std::mutex> g(t.lock);
+  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
+  if (it == t.objects.end()) return false;
+  dropped = std::move(it->second);
+  t.objects.erase(it);
+  return true;
+}
+
+std::string RootFolder() {
+  RootState& r = RootStateRef();
+  std::lock_guard<std::mutex> g(r.lock);
+  EnsureRoot(r);
+  return r.root;
+}
+
+std::u16string CurrentFolder() {
+  RootState& r = RootStateRef();
+  std::lock_guard<std::mutex> g(r.lock);
+  return r.current;
+}
+
+void SetCurrentFolder(std::u16string_view folder) {
+  RootState& r = RootStateRef();
+  std::lock_guard<std::mutex> g(r.lock);
+  r.current = folder;
+  if (r.current.empty() || !IsSeparator(r.current.back())) r.current += u'\\';
+}
+
+bool MapPath(std::u16string_view path, std::string& host, DWORD* error) {
+  auto fail = [&](DWORD e) {
+    if (error) *error = e;
+    return false;
+  };
+  if (path.empty()) return fail(ERROR_PATH_NOT_FOUND);
+  if (path[0] == u'/' && (path.size() < 2 || path[1] != u'/')) {  // POSIX absolute path
+    host = ToUtf8(path);
+    return true;
+  }
+  std::u16string full(path);
+  if (full.size() >= 4 && full.compare(0, 4, u"\\\\?\\") == 0) full.erase(0, 4);
+  if (full.size() >= 2 && IsSeparator(full[0]) && IsSeparator(full[1])) return fail(ERROR_BAD_NETPATH);
+  char16_t drive;
+  std::u16string rest;
+  if (full.size() >= 2 && full[1] == u':') {
+    drive = full[0];
+    if (!((drive >= u'a' && drive <= u'z') || (drive >= u'A' && drive <= u'Z'))) return fail(ERROR_INVALID_NAME);
+    rest = full.substr(2);
+    if (rest.empty() || !IsSeparator(rest[0])) rest = u"\\" + rest;  // "C:x" is taken from the drive's root
+  } else {
+    std::u16string cur = CurrentFolder();
+    drive = cur[0];
+    if (IsSeparator(full[0])) rest = full;
+    else rest = cur.substr(2) + full;
+  }
+  // Split and normalise the components.
+  std::vector<std::u16string> parts;
+  size_t i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && IsSeparator(rest[i])) ++i;
+    size_t j = i;
+    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+    if (j > i) {
+      std::u16string comp = rest.substr(i, j - i);
+      // Windows drops trailing dots and blanks of a component.
+      while (!comp.empty() && (comp.back() == u'.' || comp.back() == u' ') && comp != u"." && comp != u"..")
+        comp.pop_back();
+      if (comp == u"." || comp.empty()) {
+      } else if (comp == u"..") {
+        if (!parts.empty()) parts.pop_back();
+      } else {
+        if (!IsValidComponent(comp)) return fail(ERROR_INVALID_NAME);
+        static const char16_t* devices[] = {u"CON", u"PRN", u"AUX", u"NUL", u"COM1", u"COM2", u"COM3", u"COM4",
+                                            u"LPT1", u"LPT2", u"LPT3"};
+        std::u16string stem = comp.substr(0, comp.find(u'.'));
+        for (const char16_t* dev : devices)
+          if (EqualNoCase(stem, dev)) return fail(ERROR_INVALID_NAME);
+        parts.push_back(comp);
+      }
+    }
+    i = j;
+  }
+  std::string out = RootFolder();
+  out += '/';
+  out += static_cast<char>(drive >= u'A' && drive <= u'Z' ? drive - u'A' + u'a' : drive);
+  for (const auto& p : parts) {
+    std::string name = ToUtf8(p);
+    std::string existing = FindNoCase(out, name);
+    out += '/';
+    out += existing.empty() ? name : existing;
+  }
+  host = out;
+  return true;
+}
+
+std::string ToUtf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint32_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string FromUtf8(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    uint32_t c;
+    size_t n;
+    if (b < 0x80) { c = b; n = 1; }
+    else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; n = 2; }
+    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; n = 3; }
+    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; n = 4; }
+    else { out += u'\uFFFD'; ++i; continue; }
+    if (i + n > s.size()) { out += u'\uFFFD'; break; }
+    bool ok = true;
+    for (size_t k = 1; k < n; ++k) {
+      unsigned char t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) { ok = false; break; }
+      c = (c << 6) | (t & 0x3F);
+    }
+    if (!ok) { out += u'\uFFFD'; ++i; continue; }
+    i += n;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+char16_t FoldCase(char16_t c) {
+  if (c >= u'a' && c <= u'z') return c - 32;
+  if (c < 0xE0) return c;
+  if (c <= 0xFE && c != 0xF7) return c - 32;  // Latin-1
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149) {
+    // Latin Extended-A alternates upper/lower in pairs (with a few shifted runs).
+    bool oddLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (oddLower) return (c % 2 == 0) ? c - 1 : c;
+    return (c % 2 == 1) ? c - 1 : c;
+  }
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;  // Greek
+  if (c >= 0x430 && c <= 0x44F) return c - 32;                 // Cyrillic
+  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  if (c >= 0xFF41 && c <= 0xFF5A) return c - 32;  // full-width Latin
+  return c;
+}
+
+bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  return true;
+}
+
+size_t Length(const WCHAR* text) {
+  if (!text) return 0;
+  size_t n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+}  // namespace winsys::internal
+
+namespace {
+thread_local DWORD t_lastError = 0;
+}
+
+extern "C" {
+
+DWORD WINAPI GetLastError(void) { return t_lastError; }
+void WINAPI SetLastError(DWORD code) { t_lastError = code; }
+
+BOOL WINAPI CloseHandle(HANDLE h) {
+  auto obj = winsys::internal::LookupHandle(h);
+  if (!obj) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!obj->OnClose()) return FALSE;
+  winsys::internal::RemoveHandle(h);
+  return TRUE;
+}
+
+// Pseudo-handles, as Windows gives them: they need no CloseHandle.
+HANDLE WINAPI GetCurrentProcess(void) { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }
+HANDLE WINAPI GetCurrentThread(void) { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)); }
+DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+DWORD WINAPI GetCurrentThreadId(void) { return static_cast<DWORD>(syscall(SYS_gettid)); }
+
+BOOL WINAPI DuplicateHandle(HANDLE, HANDLE source, HANDLE, LPHANDLE target, DWORD, BOOL, DWORD options) {
+  auto obj = winsys::internal::LookupHandle(source);
+  if (!obj || !target) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  *target = winsys::internal::AddHandle(obj);
+  if (options & DUPLICATE_CLOSE_SOURCE) winsys::internal::RemoveHandle(source);
+  return TRUE;
+}
+
+}  // extern "C"
+
+namespace winsys::sim {
+
+void Reset() {
+  using namespace winsys::internal;
+  {
+    RootState& r = RootStateRef();
+    std::lock_guard<std::mutex> g(r.lock);
+    if (r.ownsRoot && !r.keep && !r.root.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(r.root, ec);
+    }
+    r.root.clear();
+    r.ownsRoot = false;
+    r.current = u"C:\\";
+    EnsureRoot(r);
+    std::filesystem::create_directories(r.root + "/c");
+  }
+  for (auto hook : Hooks()) hook();
+  SetLastError(0);
+}
+
+std::string Root() { return winsys::internal::RootFolder(); }
+
+std::string HostPath(const WCHAR* path) {
+  std::string host;
+  if (!path || !winsys::internal::MapPath(path, host)) return {};
+  return host;
+}
+
+void KeepRoot(bool keep) {
+  auto& r = winsys::internal::RootStateRef();
+  std::lock_guard<std::mutex> g(r.lock);
+  r.keep = keep;
+}
+
+}  // namespace winsys::sim

@@ -1,0 +1,54 @@
+// Shared plumbing between the services of winsys. Not part of the Windows API.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include "windows.h"
+
+namespace winsys::internal {
+
+// Each service registers a hook that forgets its state; sim::Reset runs them
+// in registration order. Register from a namespace-scope object:
+//   static winsys::internal::ResetHook hook([] { ... });
+void RegisterReset(void (*hook)());
+struct ResetHook {
+  explicit ResetHook(void (*hook)()) { RegisterReset(hook); }
+};
+
+// Kernel objects behind HANDLEs (files, mappings, events, mutexes, threads,
+// find handles, processes ...). CloseHandle drops the handle's reference; the
+// object lives while anything holds it.
+struct KernelObject {
+  virtual ~KernelObject() = default;
+  // Called by CloseHandle before the handle is dropped; false fails CloseHandle.
+  virtual bool OnClose() { return true; }
+};
+HANDLE AddHandle(std::shared_ptr<KernelObject> object);
+std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
+template <class T>
+std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
+  return std::dynamic_pointer_cast<T>(LookupHandle(handle));
+}
+bool RemoveHandle(HANDLE handle);
+
+// Paths. A Windows path maps into the root folder: "C:\Dir\File.ext" ->
+// "<root>/c/Dir/File.ext", each component matched without case against what
+// exists (so names keep the case they were created with). Relative paths are
+// taken from the current folder (C:\ unless changed). POSIX absolute paths
+// pass through. Device and UNC paths ("\\.\pipe\x", "\\server\share") are
+// refused: false, with *error set to a Windows error code.
+bool MapPath(std::u16string_view windowsPath, std::string& hostPath, DWORD* error = nullptr);
+std::string RootFolder();
+std::u16string CurrentFolder();
+void SetCurrentFolder(std::u16string_view windowsFolder);
+
+// UTF-16 <-> UTF-8 for host calls and messages (unpaired surrogates become U+FFFD).
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+// ASCII-range and Latin case folding used for Windows' case-insensitive names.
+char16_t FoldCase(char16_t c);
+bool EqualNoCase(std::u16string_view a, std::u16string_view b);
+// Length of a NUL-terminated UTF-16 string (null counts as empty).
+size_t Length(const WCHAR* text);
+
+}  // namespace winsys::internal

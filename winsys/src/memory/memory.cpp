@@ -1,0 +1,269 @@
+// GlobalAlloc, LocalAlloc and private heaps. A global handle is the address of
+// its block (fixed and moveable alike), so GlobalLock and GlobalHandle are
+// identities; every block records its size so GlobalSize answers exactly.
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "../internal.h"
+#include "winsys/sim.h"
+
+namespace {
+
+struct Blocks {
+  std::mutex lock;
+  std::unordered_map<const void*, size_t> sizes;  // global and local blocks
+  int failCount = 0;
+  int failSkip = 0;
+};
+Blocks& State() {
+  static Blocks* b = new Blocks;  // blocks may be freed during static destruction
+  return *b;
+}
+
+bool ShouldFail() {
+  Blocks& b = State();
+  if (b.failCount <= 0) return false;
+  if (b.failSkip > 0) {
+    --b.failSkip;
+    return false;
+  }
+  --b.failCount;
+  return true;
+}
+
+void* NewBlock(size_t bytes, bool zero) {
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  if (ShouldFail()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  void* p = zero ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
+  if (!p) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  b.sizes[p] = bytes;
+  return p;
+}
+
+bool FreeBlock(void* p) {
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  auto it = b.sizes.find(p);
+  if (it == b.sizes.end()) return false;
+  b.sizes.erase(it);
+  std::free(p);
+  return true;
+}
+
+size_t BlockSize(const void* p, bool* found) {
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  auto it = b.sizes.find(p);
+  *found = it != b.sizes.end();
+  return *found ? it->second : 0;
+}
+
+void* ResizeBlock(void* p, size_t bytes, bool zero) {
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  auto it = b.sizes.find(p);
+  if (it == b.sizes.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (ShouldFail()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  size_t old = it->second;
+  void* q = std::realloc(p, bytes ? bytes : 1);
+  if (!q) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (zero && bytes > old) std::memset(static_cast<char*>(q) + old, 0, bytes - old);
+  b.sizes.erase(p);
+  b.sizes[q] = bytes;
+  return q;
+}
+
+struct Heap : winsys::internal::KernelObject {
+  std::mutex lock;
+  std::set<void*> blocks;
+  ~Heap() override {
+    for (void* p : blocks) FreeBlock(p);
+  }
+};
+
+std::shared_ptr<Heap> FindHeap(HANDLE h);
+HANDLE ProcessHeap() {
+  static HANDLE h = winsys::internal::AddHandle(std::make_shared<Heap>());
+  return h;
+}
+std::shared_ptr<Heap> FindHeap(HANDLE h) { return winsys::internal::LookupHandleAs<Heap>(h); }
+
+winsys::internal::ResetHook resetHook([] {
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  b.failCount = 0;
+  b.failSkip = 0;
+});
+
+}  // namespace
+
+extern "C" {
+
+HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) { return NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0); }
+
+HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
+  if (flags & GMEM_MODIFY) return mem;
+  return ResizeBlock(mem, bytes, (flags & GMEM_ZEROINIT) != 0);
+}
+
+LPVOID WINAPI GlobalLock(HGLOBAL mem) {
+  bool found;
+  BlockSize(mem, &found);
+  if (!found) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return mem;
+}
+
+BOOL WINAPI GlobalUnlock(HGLOBAL mem) {
+  // Windows answers FALSE with NO_ERROR once the lock count is zero; a fixed
+  // or unlocked block is always at zero.
+  SetLastError(NO_ERROR);
+  return FALSE;
+}
+
+HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
+  if (!mem) return nullptr;
+  if (!FreeBlock(mem)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return mem;
+  }
+  return nullptr;
+}
+
+SIZE_T WINAPI GlobalSize(HGLOBAL mem) {
+  bool found;
+  size_t n = BlockSize(mem, &found);
+  if (!found) SetLastError(ERROR_INVALID_HANDLE);
+  return n;
+}
+
+HGLOBAL WINAPI GlobalHandle(LPCVOID p) {
+  bool found;
+  BlockSize(p, &found);
+  if (!found) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return const_cast<void*>(p);
+}
+
+UINT WINAPI GlobalFlags(HGLOBAL mem) { return 0; }
+
+HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) { return NewBlock(bytes, (flags & LMEM_ZEROINIT) != 0); }
+HLOCAL WINAPI LocalFree(HLOCAL mem) { return GlobalFree(mem); }
+SIZE_T WINAPI LocalSize(HLOCAL mem) { return GlobalSize(mem); }
+
+HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T) {
+  {
+    Blocks& b = State();
+    std::lock_guard<std::mutex> g(b.lock);
+    if (ShouldFail()) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+  }
+  return winsys::internal::AddHandle(std::make_shared<Heap>());
+}
+
+BOOL WINAPI HeapDestroy(HANDLE heap) {
+  if (heap == ProcessHeap() || !FindHeap(heap)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  winsys::internal::RemoveHandle(heap);
+  return TRUE;
+}
+
+LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
+  auto h = FindHeap(heap);
+  if (!h) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  void* p = NewBlock(bytes, (flags & HEAP_ZERO_MEMORY) != 0);
+  if (p) {
+    std::lock_guard<std::mutex> g(h->lock);
+    h->blocks.insert(p);
+  }
+  return p;
+}
+
+LPVOID WINAPI HeapReAlloc(HANDLE heap, DWORD flags, LPVOID mem, SIZE_T bytes) {
+  auto h = FindHeap(heap);
+  if (!h) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> g(h->lock);
+  if (!h->blocks.count(mem)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  void* q = ResizeBlock(mem, bytes, (flags & HEAP_ZERO_MEMORY) != 0);
+  if (q) {
+    h->blocks.erase(mem);
+    h->blocks.insert(q);
+  }
+  return q;
+}
+
+BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID mem) {
+  if (!mem) return TRUE;
+  auto h = FindHeap(heap);
+  if (!h) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> g(h->lock);
+  if (!h->blocks.erase(mem)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  FreeBlock(mem);
+  return TRUE;
+}
+
+SIZE_T WINAPI HeapSize(HANDLE heap, DWORD, LPCVOID mem) {
+  bool found;
+  size_t n = BlockSize(mem, &found);
+  return found ? n : static_cast<SIZE_T>(-1);
+}
+
+HANDLE WINAPI GetProcessHeap(void) { return ProcessHeap(); }
+
+}  // extern "C"
+
+namespace winsys::sim {
+void FailAllocations(int count, int skip) {
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  b.failCount = count;
+  b.failSkip = skip;
+}
+size_t LiveGlobalBlocks() {
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  return b.sizes.size();
+}
+}  // namespace winsys::sim
