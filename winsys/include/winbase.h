@@ -58,6 +58,8 @@ WINSYS_API BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem);
 WINSYS_API SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem);
 WINSYS_API HANDLE WINAPI GetProcessHeap(void);
 
+// ---- strings: lstr* functions (winsys/src/text) ----
+
 // ---- files and paths (winsys/src/files) ----
 
 // ---- INI profiles (winsys/src/ini) ----

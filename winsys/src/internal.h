@@ -51,4 +51,9 @@ bool EqualNoCase(std::u16string_view a, std::u16string_view b);
 // Length of a NUL-terminated UTF-16 string (null counts as empty).
 size_t Length(const WCHAR* text);
 
+// The winsys clock, in FILETIME units (100 ns since 1601-01-01 UTC). Every
+// time the simulation hands out (GetSystemTime, file times, tick counts,
+// _time64 ...) comes from it, so tests can make it virtual.
+uint64_t NowFileTime();
+
 }  // namespace winsys::internal
