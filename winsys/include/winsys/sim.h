@@ -36,6 +36,17 @@ WINSYS_API size_t LiveGlobalBlocks();
 // ---- modules: executable path, absent system modules (winsys/src/modules) ----
 
 // ---- registry: write faults, save/load (winsys/src/registry) ----
+// The next `count` registry writes after `skip` successful ones fail with
+// `error` (set or delete a value, create or delete a key). FailRegistryWrites(0)
+// switches injection off.
+WINSYS_API void FailRegistryWrites(int count, LONG error = 5 /* ERROR_ACCESS_DENIED */, int skip = 0);
+// The whole registry to and from a host file (a text format of winsys' own;
+// "" means <root>/registry.txt). LoadRegistry replaces the registry only when
+// the whole file reads cleanly; false leaves it as it was.
+WINSYS_API bool SaveRegistry(const std::string& hostPath = "");
+WINSYS_API bool LoadRegistry(const std::string& hostPath = "");
+// Registry keys currently open (handles not yet closed), for leak checks.
+WINSYS_API size_t OpenRegistryKeys();
 
 // ---- system: OS version, locale, user, admin, message boxes, debug output, fonts, COM (winsys/src/system) ----
 
