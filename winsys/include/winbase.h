@@ -65,6 +65,138 @@ WINSYS_API HANDLE WINAPI GetProcessHeap(void);
 // ---- INI profiles (winsys/src/ini) ----
 
 // ---- synchronisation, threads, clock and time (winsys/src/sync) ----
+// Times: FILETIME counts 100-ns intervals since 1601-01-01 UTC.
+typedef struct _FILETIME { DWORD dwLowDateTime; DWORD dwHighDateTime; } FILETIME, *PFILETIME, *LPFILETIME;
+typedef struct _SYSTEMTIME {
+  WORD wYear; WORD wMonth; WORD wDayOfWeek; WORD wDay; WORD wHour; WORD wMinute; WORD wSecond; WORD wMilliseconds;
+} SYSTEMTIME, *PSYSTEMTIME, *LPSYSTEMTIME;
+typedef struct _TIME_ZONE_INFORMATION {
+  LONG Bias; WCHAR StandardName[32]; SYSTEMTIME StandardDate; LONG StandardBias;
+  WCHAR DaylightName[32]; SYSTEMTIME DaylightDate; LONG DaylightBias;
+} TIME_ZONE_INFORMATION, *PTIME_ZONE_INFORMATION, *LPTIME_ZONE_INFORMATION;
+#define TIME_ZONE_ID_INVALID ((DWORD)0xFFFFFFFF)
+#define TIME_ZONE_ID_UNKNOWN 0
+#define TIME_ZONE_ID_STANDARD 1
+#define TIME_ZONE_ID_DAYLIGHT 2
+WINSYS_API void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime);
+WINSYS_API void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime);
+WINSYS_API void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime);
+WINSYS_API BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime);
+WINSYS_API BOOL WINAPI FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSystemTime);
+WINSYS_API BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileTime);
+WINSYS_API BOOL WINAPI LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime);
+WINSYS_API LONG WINAPI CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2);
+WINSYS_API DWORD WINAPI GetTimeZoneInformation(LPTIME_ZONE_INFORMATION lpTimeZoneInformation);
+WINSYS_API DWORD WINAPI GetTickCount(void);
+WINSYS_API ULONGLONG WINAPI GetTickCount64(void);
+WINSYS_API BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
+WINSYS_API BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
+WINSYS_API void WINAPI Sleep(DWORD dwMilliseconds);
+WINSYS_API DWORD WINAPI SleepEx(DWORD dwMilliseconds, BOOL bAlertable);
+
+// Security attributes of new kernel objects and files (only inheritance is kept).
+typedef struct _SECURITY_ATTRIBUTES {
+  DWORD nLength; LPVOID lpSecurityDescriptor; BOOL bInheritHandle;
+} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+// Critical sections: recursive, owned by the thread that entered them.
+typedef struct _RTL_CRITICAL_SECTION {
+  PVOID DebugInfo;
+  LONG LockCount;
+  LONG RecursionCount;
+  HANDLE OwningThread;
+  HANDLE LockSemaphore;
+  ULONG_PTR SpinCount;
+} RTL_CRITICAL_SECTION, *PRTL_CRITICAL_SECTION;
+typedef RTL_CRITICAL_SECTION CRITICAL_SECTION;
+typedef PRTL_CRITICAL_SECTION PCRITICAL_SECTION;
+typedef PRTL_CRITICAL_SECTION LPCRITICAL_SECTION;
+WINSYS_API void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+WINSYS_API BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION lpCriticalSection, DWORD dwSpinCount);
+WINSYS_API void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+WINSYS_API BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+WINSYS_API void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+WINSYS_API void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+
+// Waits.
+#define STATUS_WAIT_0 ((DWORD)0x00000000L)
+#define STATUS_ABANDONED_WAIT_0 ((DWORD)0x00000080L)
+#define WAIT_OBJECT_0 ((STATUS_WAIT_0) + 0)
+#define WAIT_ABANDONED ((STATUS_ABANDONED_WAIT_0) + 0)
+#define WAIT_ABANDONED_0 ((STATUS_ABANDONED_WAIT_0) + 0)
+#define WAIT_IO_COMPLETION 0x000000C0L
+#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+#define MAXIMUM_WAIT_OBJECTS 64
+WINSYS_API DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
+WINSYS_API DWORD WINAPI WaitForSingleObjectEx(HANDLE hHandle, DWORD dwMilliseconds, BOOL bAlertable);
+WINSYS_API DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds);
+WINSYS_API DWORD WINAPI WaitForMultipleObjectsEx(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds,
+                                                 BOOL bAlertable);
+
+// Events, mutexes and semaphores; named ones are shared process-wide.
+#define EVENT_MODIFY_STATE 0x0002
+#define EVENT_ALL_ACCESS 0x1F0003
+#define MUTANT_QUERY_STATE 0x0001
+#define MUTEX_MODIFY_STATE MUTANT_QUERY_STATE
+#define MUTEX_ALL_ACCESS 0x1F0001
+#define SEMAPHORE_MODIFY_STATE 0x0002
+#define SEMAPHORE_ALL_ACCESS 0x1F0003
+#define CREATE_EVENT_MANUAL_RESET 0x00000001
+#define CREATE_EVENT_INITIAL_SET 0x00000002
+#define CREATE_MUTEX_INITIAL_OWNER 0x00000001
+WINSYS_API HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState, LPCWSTR lpName);
+WINSYS_API HANDLE WINAPI CreateEventExW(LPSECURITY_ATTRIBUTES lpEventAttributes, LPCWSTR lpName, DWORD dwFlags, DWORD dwDesiredAccess);
+WINSYS_API HANDLE WINAPI OpenEventW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpName);
+WINSYS_API BOOL WINAPI SetEvent(HANDLE hEvent);
+WINSYS_API BOOL WINAPI ResetEvent(HANDLE hEvent);
+WINSYS_API BOOL WINAPI PulseEvent(HANDLE hEvent);
+WINSYS_API HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCWSTR lpName);
+WINSYS_API HANDLE WINAPI CreateMutexExW(LPSECURITY_ATTRIBUTES lpMutexAttributes, LPCWSTR lpName, DWORD dwFlags, DWORD dwDesiredAccess);
+WINSYS_API HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpName);
+WINSYS_API BOOL WINAPI ReleaseMutex(HANDLE hMutex);
+WINSYS_API HANDLE WINAPI CreateSemaphoreW(LPSECURITY_ATTRIBUTES lpSemaphoreAttributes, LONG lInitialCount, LONG lMaximumCount,
+                                          LPCWSTR lpName);
+WINSYS_API HANDLE WINAPI OpenSemaphoreW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpName);
+WINSYS_API BOOL WINAPI ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCount);
+
+// Threads.
+typedef DWORD(WINAPI* PTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
+typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
+#define CREATE_SUSPENDED 0x00000004
+#define STACK_SIZE_PARAM_IS_A_RESERVATION 0x00010000
+#define STILL_ACTIVE 259
+#define THREAD_ALL_ACCESS 0x1FFFFF
+#define THREAD_PRIORITY_LOWEST (-2)
+#define THREAD_PRIORITY_BELOW_NORMAL (-1)
+#define THREAD_PRIORITY_NORMAL 0
+#define THREAD_PRIORITY_ABOVE_NORMAL 1
+#define THREAD_PRIORITY_HIGHEST 2
+WINSYS_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
+                                      LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter, DWORD dwCreationFlags,
+                                      LPDWORD lpThreadId);
+WINSYS_API DWORD WINAPI ResumeThread(HANDLE hThread);
+WINSYS_API DWORD WINAPI SuspendThread(HANDLE hThread);
+WINSYS_API void WINAPI ExitThread(DWORD dwExitCode);
+WINSYS_API BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
+WINSYS_API DWORD WINAPI GetThreadId(HANDLE Thread);
+WINSYS_API BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority);
+WINSYS_API int WINAPI GetThreadPriority(HANDLE hThread);
+
+// Thread-local storage slots.
+#define TLS_OUT_OF_INDEXES ((DWORD)0xFFFFFFFF)
+WINSYS_API DWORD WINAPI TlsAlloc(void);
+WINSYS_API BOOL WINAPI TlsFree(DWORD dwTlsIndex);
+WINSYS_API LPVOID WINAPI TlsGetValue(DWORD dwTlsIndex);
+WINSYS_API BOOL WINAPI TlsSetValue(DWORD dwTlsIndex, LPVOID lpTlsValue);
+
+// Interlocked operations (sequentially consistent).
+WINSYS_API LONG WINAPI InterlockedIncrement(LONG volatile* Addend);
+WINSYS_API LONG WINAPI InterlockedDecrement(LONG volatile* Addend);
+WINSYS_API LONG WINAPI InterlockedExchange(LONG volatile* Target, LONG Value);
+WINSYS_API LONG WINAPI InterlockedExchangeAdd(LONG volatile* Addend, LONG Value);
+WINSYS_API LONG WINAPI InterlockedCompareExchange(LONG volatile* Destination, LONG Exchange, LONG Comperand);
+WINSYS_API PVOID WINAPI InterlockedExchangePointer(PVOID volatile* Target, PVOID Value);
+WINSYS_API PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOID Exchange, PVOID Comperand);
 
 // ---- modules and resources (winsys/src/modules) ----
 
