@@ -199,6 +199,72 @@ WINSYS_API PVOID WINAPI InterlockedExchangePointer(PVOID volatile* Target, PVOID
 WINSYS_API PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOID Exchange, PVOID Comperand);
 
 // ---- modules and resources (winsys/src/modules) ----
+// Dynamic-link libraries. An HMODULE is the module's load base. LoadLibraryW
+// runs the module's entry point (DllMain, DllEntryPoint or DllInitialize) for
+// DLL_PROCESS_ATTACH; the FreeLibrary that drops the last reference runs it for
+// DLL_PROCESS_DETACH and unloads the module.
+#define DONT_RESOLVE_DLL_REFERENCES 0x00000001
+#define LOAD_LIBRARY_AS_DATAFILE 0x00000002
+#define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
+#define LOAD_IGNORE_CODE_AUTHZ_LEVEL 0x00000010
+#define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020
+#define LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE 0x00000040
+#define LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR 0x00000100
+#define LOAD_LIBRARY_SEARCH_APPLICATION_DIR 0x00000200
+#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
+#define LOAD_LIBRARY_SEARCH_DEFAULT_DIRS 0x00001000
+#define GET_MODULE_HANDLE_EX_FLAG_PIN 0x00000001
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004
+typedef BOOL(WINAPI* PDLL_MAIN)(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
+WINSYS_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
+WINSYS_API HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
+WINSYS_API BOOL WINAPI FreeLibrary(HMODULE hLibModule);
+WINSYS_API FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+WINSYS_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
+WINSYS_API BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule);
+WINSYS_API DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+WINSYS_API BOOL WINAPI DisableThreadLibraryCalls(HMODULE hLibModule);
+
+// Resources of a module (type and name are ids made with MAKEINTRESOURCEW or strings).
+WINSYS_API HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
+WINSYS_API HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage);
+WINSYS_API HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
+WINSYS_API LPVOID WINAPI LockResource(HGLOBAL hResData);
+WINSYS_API DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);
+WINSYS_API BOOL WINAPI FreeResource(HGLOBAL hResData);
+
+// Activation contexts: accepted and without effect (there are no side-by-side
+// assemblies to choose from).
+#define ACTCTX_FLAG_PROCESSOR_ARCHITECTURE_VALID 0x00000001
+#define ACTCTX_FLAG_LANGID_VALID 0x00000002
+#define ACTCTX_FLAG_ASSEMBLY_DIRECTORY_VALID 0x00000004
+#define ACTCTX_FLAG_RESOURCE_NAME_VALID 0x00000008
+#define ACTCTX_FLAG_SET_PROCESS_DEFAULT 0x00000010
+#define ACTCTX_FLAG_APPLICATION_NAME_VALID 0x00000020
+#define ACTCTX_FLAG_HMODULE_VALID 0x00000080
+#define DEACTIVATE_ACTCTX_FLAG_FORCE_EARLY_DEACTIVATION 0x00000001
+typedef struct tagACTCTXW {
+  ULONG cbSize;
+  DWORD dwFlags;
+  LPCWSTR lpSource;
+  USHORT wProcessorArchitecture;
+  LANGID wLangId;
+  LPCWSTR lpAssemblyDirectory;
+  LPCWSTR lpResourceName;
+  LPCWSTR lpApplicationName;
+  HMODULE hModule;
+} ACTCTXW, *PACTCTXW;
+typedef const ACTCTXW* PCACTCTXW;
+WINSYS_API HANDLE WINAPI CreateActCtxW(PCACTCTXW pActCtx);
+WINSYS_API BOOL WINAPI ActivateActCtx(HANDLE hActCtx, ULONG_PTR* lpCookie);
+WINSYS_API BOOL WINAPI DeactivateActCtx(DWORD dwFlags, ULONG_PTR ulCookie);
+WINSYS_API void WINAPI ReleaseActCtx(HANDLE hActCtx);
+WINSYS_API void WINAPI AddRefActCtx(HANDLE hActCtx);
+WINSYS_API BOOL WINAPI GetCurrentActCtx(HANDLE* lphActCtx);
+#ifdef __cplusplus
+static_assert(sizeof(ACTCTXW) == (sizeof(void*) == 8 ? 56 : 32), "ACTCTXW layout");
+#endif
 
 // ---- system information: versions, names, tokens (winsys/src/system) ----
 

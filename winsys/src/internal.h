@@ -56,4 +56,27 @@ size_t Length(const WCHAR* text);
 // _time64 ...) comes from it, so tests can make it virtual.
 uint64_t NowFileTime();
 
+// Built-in system modules (winsys/src/modules): DLLs that Windows ships and
+// the package loads by name are answered from inside winsys. A service adds
+// one with a namespace-scope registration:
+//   static const BuiltinExport kExports[] = {{"Name", (void*)&Function}, ...};
+//   static BuiltinModule kModule = {u"name.dll", kExports, std::size(kExports)};
+//   static BuiltinModuleRegistration reg(&kModule);
+// The module's HMODULE is the address of its BuiltinModule record;
+// GetModuleFileNameW answers C:\Windows\System32\<name>.
+struct BuiltinExport {
+  const char* name;
+  void* address;
+  WORD ordinal;  // 0 when the export has no ordinal of interest
+};
+struct BuiltinModule {
+  const char16_t* name;
+  const BuiltinExport* exports;
+  size_t count;
+};
+void RegisterBuiltinModule(BuiltinModule* module);
+struct BuiltinModuleRegistration {
+  explicit BuiltinModuleRegistration(BuiltinModule* module) { RegisterBuiltinModule(module); }
+};
+
 }  // namespace winsys::internal
