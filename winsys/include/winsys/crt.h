@@ -10,6 +10,48 @@
 // ---- wide string functions (winsys/src/text) ----
 
 // ---- wide file functions: _wfopen, _wopen ... (winsys/src/files) ----
+// Open flags and permission bits under the Windows C runtime's names (the
+// glibc O_ names are left alone). Low-level descriptors come from winsys' own
+// table (0-2 are the host's standard streams); text mode (the default without
+// _O_BINARY) turns CR LF into LF when reading and LF into CR LF when writing.
+#define _O_RDONLY 0x0000
+#define _O_WRONLY 0x0001
+#define _O_RDWR 0x0002
+#define _O_APPEND 0x0008
+#define _O_CREAT 0x0100
+#define _O_TRUNC 0x0200
+#define _O_EXCL 0x0400
+#define _O_TEXT 0x4000
+#define _O_BINARY 0x8000
+#define _O_RAW _O_BINARY
+#define _O_NOINHERIT 0x0080
+#define _O_TEMPORARY 0x0040
+#define _O_SHORT_LIVED 0x1000
+#define _O_SEQUENTIAL 0x0020
+#define _O_RANDOM 0x0010
+#define _S_IREAD 0x0100
+#define _S_IWRITE 0x0080
+#ifndef _ERRNO_T_DEFINED
+#define _ERRNO_T_DEFINED
+typedef int errno_t;
+#endif
+// fopen mode strings as the Windows C runtime reads them ("r", "w", "a", with
+// "+", "b", "t" and the optional flag letters); close the stream with fclose.
+WINSYS_API FILE* _wfopen(const WCHAR* filename, const WCHAR* mode);
+WINSYS_API errno_t _wfopen_s(FILE** stream, const WCHAR* filename, const WCHAR* mode);
+WINSYS_API int _wopen(const WCHAR* filename, int oflag, int pmode = 0);
+WINSYS_API int _open(const char* filename, int oflag, int pmode = 0);
+WINSYS_API int _read(int fd, void* buffer, unsigned int count);
+WINSYS_API int _write(int fd, const void* buffer, unsigned int count);
+WINSYS_API long _lseek(int fd, long offset, int origin);
+WINSYS_API long long _lseeki64(int fd, long long offset, int origin);
+WINSYS_API long _filelength(int fd);
+WINSYS_API int _close(int fd);
+WINSYS_API int _wunlink(const WCHAR* filename);
+WINSYS_API int _wremove(const WCHAR* filename);
+WINSYS_API int _wrename(const WCHAR* oldname, const WCHAR* newname);
+// mode: 0 exists, 2 writable, 4 readable, 6 both.
+WINSYS_API int _waccess(const WCHAR* path, int mode);
 
 // ---- time functions: _time64, _localtime64_s, _mktime64, wcsftime (winsys/src/sync) ----
 #include <time.h>

@@ -29,6 +29,17 @@ WINSYS_API void FailAllocations(int count, int skip = 0);
 WINSYS_API size_t LiveGlobalBlocks();
 
 // ---- files: write faults (winsys/src/files) ----
+// Which file calls an injected fault hits.
+enum class FileFault {
+  Write,           // WriteFile and _write
+  CreateForWrite,  // CreateFileW (and _wopen, CopyFileW, profile writes) asking for write access
+};
+// The next `count` calls of that kind after `skip` successful ones fail with
+// `error` (ERROR_DISK_FULL, ERROR_ACCESS_DENIED ...). count 0 switches it off;
+// Reset switches every fault off.
+WINSYS_API void FailFiles(FileFault kind, DWORD error, int count = 1, int skip = 0);
+// Files currently open through CreateFileW or _wopen (handles not yet closed).
+WINSYS_API size_t OpenFileCount();
 
 // ---- text: ANSI code page (winsys/src/text) ----
 
