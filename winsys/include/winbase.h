@@ -231,8 +231,7 @@ WINSYS_API BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpK
 WINSYS_API BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPCWSTR lpFileName);
 
 // ---- synchronisation, threads, clock and time (winsys/src/sync) ----
-// Times: FILETIME counts 100-ns intervals since 1601-01-01 UTC.
-typedef struct _FILETIME { DWORD dwLowDateTime; DWORD dwHighDateTime; } FILETIME, *PFILETIME, *LPFILETIME;
+// Times: FILETIME (defined with the files above) counts 100-ns intervals since 1601-01-01 UTC.
 typedef struct _SYSTEMTIME {
   WORD wYear; WORD wMonth; WORD wDayOfWeek; WORD wDay; WORD wHour; WORD wMinute; WORD wSecond; WORD wMilliseconds;
 } SYSTEMTIME, *PSYSTEMTIME, *LPSYSTEMTIME;
@@ -259,11 +258,6 @@ WINSYS_API BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount
 WINSYS_API BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
 WINSYS_API void WINAPI Sleep(DWORD dwMilliseconds);
 WINSYS_API DWORD WINAPI SleepEx(DWORD dwMilliseconds, BOOL bAlertable);
-
-// Security attributes of new kernel objects and files (only inheritance is kept).
-typedef struct _SECURITY_ATTRIBUTES {
-  DWORD nLength; LPVOID lpSecurityDescriptor; BOOL bInheritHandle;
-} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
 
 // Critical sections: recursive, owned by the thread that entered them.
 typedef struct _RTL_CRITICAL_SECTION {
