@@ -59,6 +59,28 @@ WINSYS_API SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem);
 WINSYS_API HANDLE WINAPI GetProcessHeap(void);
 
 // ---- strings: lstr* functions (winsys/src/text) ----
+// Comparisons are linguistic as on Windows (punctuation before digits before
+// letters, case a tie-breaker for lstrcmp) and answer -1, 0 or 1. The A forms
+// read their text in the ANSI code page.
+WINSYS_API int WINAPI lstrlenW(LPCWSTR lpString);
+WINSYS_API int WINAPI lstrlenA(LPCSTR lpString);
+WINSYS_API LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2);
+WINSYS_API LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2);
+// Copies at most iMaxLength - 1 characters and always terminates (iMaxLength > 0).
+WINSYS_API LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength);
+WINSYS_API LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength);
+WINSYS_API LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2);
+WINSYS_API LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2);
+WINSYS_API int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2);
+WINSYS_API int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2);
+WINSYS_API int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2);
+WINSYS_API int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2);
+#define lstrlen lstrlenW
+#define lstrcpy lstrcpyW
+#define lstrcpyn lstrcpynW
+#define lstrcat lstrcatW
+#define lstrcmp lstrcmpW
+#define lstrcmpi lstrcmpiW
 
 // ---- files and paths (winsys/src/files) ----
 // Times: FILETIME counts 100-ns intervals since 1601-01-01 UTC.

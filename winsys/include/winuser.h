@@ -6,6 +6,42 @@
 WINSYS_BEGIN_C
 
 // ---- wsprintf and character functions (winsys/src/text) ----
+// wsprintf: %[-][#][0][width][.precision][h|l|I64|ll]type with types c C d i u
+// x X p s S and no floating point. In the W forms %s is a WCHAR string and %S
+// a char string (the other way round in the A forms); %hs/%ls force the width.
+// Output stops at 1023 characters; the answer is the count without the NUL.
+WINSYS_API int WINAPIV wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...);
+WINSYS_API int WINAPIV wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...);
+WINSYS_API int WINAPI wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist);
+WINSYS_API int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist);
+#define wsprintf wsprintfW
+#define wvsprintf wvsprintfW
+// Case mapping and classes over the whole of UTF-16 (simple case mapping).
+// CharUpperW/CharLowerW take a single character in the low word when the
+// pointer's high word is zero, as on Windows.
+WINSYS_API LPWSTR WINAPI CharUpperW(LPWSTR lpsz);
+WINSYS_API LPWSTR WINAPI CharLowerW(LPWSTR lpsz);
+WINSYS_API DWORD WINAPI CharUpperBuffW(LPWSTR lpsz, DWORD cchLength);
+WINSYS_API DWORD WINAPI CharLowerBuffW(LPWSTR lpsz, DWORD cchLength);
+WINSYS_API LPWSTR WINAPI CharNextW(LPCWSTR lpsz);
+WINSYS_API LPWSTR WINAPI CharPrevW(LPCWSTR lpszStart, LPCWSTR lpszCurrent);
+// The A forms step over double-byte characters of the ANSI code page.
+WINSYS_API LPSTR WINAPI CharNextA(LPCSTR lpsz);
+WINSYS_API LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent);
+WINSYS_API BOOL WINAPI IsCharAlphaW(WCHAR ch);
+WINSYS_API BOOL WINAPI IsCharAlphaNumericW(WCHAR ch);
+WINSYS_API BOOL WINAPI IsCharUpperW(WCHAR ch);
+WINSYS_API BOOL WINAPI IsCharLowerW(WCHAR ch);
+#define CharUpper CharUpperW
+#define CharLower CharLowerW
+#define CharUpperBuff CharUpperBuffW
+#define CharLowerBuff CharLowerBuffW
+#define CharNext CharNextW
+#define CharPrev CharPrevW
+#define IsCharAlpha IsCharAlphaW
+#define IsCharAlphaNumeric IsCharAlphaNumericW
+#define IsCharUpper IsCharUpperW
+#define IsCharLower IsCharLowerW
 
 // ---- windows (winsys/src/user) ----
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);

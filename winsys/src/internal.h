@@ -79,4 +79,10 @@ struct BuiltinModuleRegistration {
   explicit BuiltinModuleRegistration(BuiltinModule* module) { RegisterBuiltinModule(module); }
 };
 
+// Text in the process ANSI code page (CP_ACP) <-> UTF-16, as the A functions
+// convert it: unmappable characters become the code page's default character.
+// Implemented in winsys/src/text.
+std::u16string AnsiToWide(std::string_view text);
+std::string WideToAnsi(std::u16string_view text);
+
 }  // namespace winsys::internal

@@ -8,6 +8,129 @@
 
 #ifdef __cplusplus
 // ---- wide string functions (winsys/src/text) ----
+// The C runtime's meaning in its "C" locale: long is 32-bit (LONG/ULONG),
+// number parsing clamps to those limits with ERANGE, _wcsicmp folds ASCII to
+// lower case, wcstombs/mbstowcs map the characters 0-255 one to one. The
+// secure forms answer EINVAL/ERANGE (and empty the destination) instead of
+// calling an invalid-parameter handler. In the formatting functions %s is a
+// WCHAR string and %S/%hs a char string; %ld is 32-bit; floating point is there.
+// The C++ headers first: their std:: using-declarations then name glibc's
+// functions only, and the overloads below stay in the global namespace.
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+typedef int errno_t;
+#ifndef _TRUNCATE
+#define _TRUNCATE ((size_t)-1)
+#endif
+#ifndef STRUNCATE
+#define STRUNCATE 80
+#endif
+WINSYS_API size_t wcslen(const WCHAR* s);
+WINSYS_API size_t wcsnlen(const WCHAR* s, size_t maxCount);
+WINSYS_API WCHAR* wcscpy(WCHAR* dst, const WCHAR* src);
+WINSYS_API WCHAR* wcsncpy(WCHAR* dst, const WCHAR* src, size_t count);
+WINSYS_API WCHAR* wcscat(WCHAR* dst, const WCHAR* src);
+WINSYS_API WCHAR* wcsncat(WCHAR* dst, const WCHAR* src, size_t count);
+WINSYS_API int wcscmp(const WCHAR* a, const WCHAR* b);
+WINSYS_API int wcsncmp(const WCHAR* a, const WCHAR* b, size_t count);
+WINSYS_API const WCHAR* wcschr(const WCHAR* s, WCHAR c);
+WINSYS_API const WCHAR* wcsrchr(const WCHAR* s, WCHAR c);
+WINSYS_API const WCHAR* wcsstr(const WCHAR* s, const WCHAR* find);
+WINSYS_API const WCHAR* wcspbrk(const WCHAR* s, const WCHAR* set);
+inline WCHAR* wcschr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(wcschr(static_cast<const WCHAR*>(s), c)); }
+inline WCHAR* wcsrchr(WCHAR* s, WCHAR c) { return const_cast<WCHAR*>(wcsrchr(static_cast<const WCHAR*>(s), c)); }
+inline WCHAR* wcsstr(WCHAR* s, const WCHAR* f) { return const_cast<WCHAR*>(wcsstr(static_cast<const WCHAR*>(s), f)); }
+inline WCHAR* wcspbrk(WCHAR* s, const WCHAR* f) { return const_cast<WCHAR*>(wcspbrk(static_cast<const WCHAR*>(s), f)); }
+WINSYS_API size_t wcsspn(const WCHAR* s, const WCHAR* set);
+WINSYS_API size_t wcscspn(const WCHAR* s, const WCHAR* set);
+WINSYS_API int _wcsicmp(const WCHAR* a, const WCHAR* b);
+WINSYS_API int _wcsnicmp(const WCHAR* a, const WCHAR* b, size_t count);
+WINSYS_API WCHAR* _wcsupr(WCHAR* s);
+WINSYS_API WCHAR* _wcslwr(WCHAR* s);
+WINSYS_API errno_t _wcsupr_s(WCHAR* s, size_t size);
+WINSYS_API errno_t _wcslwr_s(WCHAR* s, size_t size);
+// malloc'ed copy (free with free), NULL for NULL.
+WINSYS_API WCHAR* _wcsdup(const WCHAR* s);
+// Secure copies: the destination always ends terminated; a source that does not
+// fit empties it and answers ERANGE (STRUNCATE with count _TRUNCATE after cutting).
+WINSYS_API errno_t wcscpy_s(WCHAR* dst, size_t size, const WCHAR* src);
+WINSYS_API errno_t wcsncpy_s(WCHAR* dst, size_t size, const WCHAR* src, size_t count);
+WINSYS_API errno_t wcscat_s(WCHAR* dst, size_t size, const WCHAR* src);
+WINSYS_API errno_t wcsncat_s(WCHAR* dst, size_t size, const WCHAR* src, size_t count);
+template <size_t N> inline errno_t wcscpy_s(WCHAR (&dst)[N], const WCHAR* src) { return wcscpy_s(dst, N, src); }
+template <size_t N> inline errno_t wcsncpy_s(WCHAR (&dst)[N], const WCHAR* src, size_t count) { return wcsncpy_s(dst, N, src, count); }
+template <size_t N> inline errno_t wcscat_s(WCHAR (&dst)[N], const WCHAR* src) { return wcscat_s(dst, N, src); }
+template <size_t N> inline errno_t wcsncat_s(WCHAR (&dst)[N], const WCHAR* src, size_t count) { return wcsncat_s(dst, N, src, count); }
+// Numbers. Leading white space and a sign are accepted; base 0 reads 0x and 0 prefixes.
+WINSYS_API int _wtoi(const WCHAR* s);
+WINSYS_API LONG _wtol(const WCHAR* s);
+WINSYS_API LONGLONG _wtoi64(const WCHAR* s);
+WINSYS_API LONG wcstol(const WCHAR* s, WCHAR** end, int base);
+WINSYS_API ULONG wcstoul(const WCHAR* s, WCHAR** end, int base);
+WINSYS_API LONGLONG _wcstoi64(const WCHAR* s, WCHAR** end, int base);
+WINSYS_API ULONGLONG _wcstoui64(const WCHAR* s, WCHAR** end, int base);
+WINSYS_API WCHAR* _itow(int value, WCHAR* buffer, int radix);
+WINSYS_API WCHAR* _ltow(LONG value, WCHAR* buffer, int radix);
+WINSYS_API WCHAR* _ultow(ULONG value, WCHAR* buffer, int radix);
+WINSYS_API WCHAR* _i64tow(LONGLONG value, WCHAR* buffer, int radix);
+WINSYS_API WCHAR* _ui64tow(ULONGLONG value, WCHAR* buffer, int radix);
+WINSYS_API errno_t _itow_s(int value, WCHAR* buffer, size_t size, int radix);
+WINSYS_API errno_t _ltow_s(LONG value, WCHAR* buffer, size_t size, int radix);
+WINSYS_API errno_t _ultow_s(ULONG value, WCHAR* buffer, size_t size, int radix);
+WINSYS_API errno_t _i64tow_s(LONGLONG value, WCHAR* buffer, size_t size, int radix);
+WINSYS_API errno_t _ui64tow_s(ULONGLONG value, WCHAR* buffer, size_t size, int radix);
+// Character classes and case over WCHAR (Unicode simple case mapping).
+WINSYS_API WCHAR towupper(WCHAR c);
+WINSYS_API WCHAR towlower(WCHAR c);
+WINSYS_API int iswdigit(WCHAR c);
+WINSYS_API int iswxdigit(WCHAR c);
+WINSYS_API int iswspace(WCHAR c);
+WINSYS_API int iswalpha(WCHAR c);
+WINSYS_API int iswalnum(WCHAR c);
+WINSYS_API int iswupper(WCHAR c);
+WINSYS_API int iswlower(WCHAR c);
+WINSYS_API int iswpunct(WCHAR c);
+WINSYS_API int iswcntrl(WCHAR c);
+WINSYS_API int iswprint(WCHAR c);
+// Formatting. swprintf/vswprintf: at most count - 1 characters and a NUL, -1 when
+// cut. _snwprintf: at most count characters, NUL only when room, -1 when cut.
+// swprintf_s: -1 and an empty buffer when the text does not fit. _snwprintf_s:
+// as swprintf_s, at most count characters; count _TRUNCATE cuts and answers -1.
+// _scwprintf: the length the text would have.
+WINSYS_API int swprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...);
+WINSYS_API int vswprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args);
+WINSYS_API int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...);
+WINSYS_API int _vsnwprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args);
+WINSYS_API int swprintf_s(WCHAR* buffer, size_t size, const WCHAR* format, ...);
+WINSYS_API int vswprintf_s(WCHAR* buffer, size_t size, const WCHAR* format, va_list args);
+WINSYS_API int _snwprintf_s(WCHAR* buffer, size_t size, size_t count, const WCHAR* format, ...);
+WINSYS_API int _vsnwprintf_s(WCHAR* buffer, size_t size, size_t count, const WCHAR* format, va_list args);
+WINSYS_API int _scwprintf(const WCHAR* format, ...);
+WINSYS_API int _vscwprintf(const WCHAR* format, va_list args);
+template <size_t N> inline int swprintf_s(WCHAR (&buffer)[N], const WCHAR* format, ...) {
+  va_list a; va_start(a, format); int r = vswprintf_s(buffer, N, format, a); va_end(a); return r;
+}
+template <size_t N> inline int _snwprintf_s(WCHAR (&buffer)[N], size_t count, const WCHAR* format, ...) {
+  va_list a; va_start(a, format); int r = _vsnwprintf_s(buffer, N, count, format, a); va_end(a); return r;
+}
+// The "C" locale conversions: characters 0-255 map to the byte of the same
+// value; anything else fails with (size_t)-1. A NULL destination counts.
+WINSYS_API size_t wcstombs(char* dst, const WCHAR* src, size_t size);
+WINSYS_API size_t mbstowcs(WCHAR* dst, const char* src, size_t count);
+// Splits a path into drive ("C:"), folder (with its trailing separator), name
+// and extension (with its dot); any out pointer may be NULL.
+WINSYS_API void _wsplitpath(const WCHAR* path, WCHAR* drive, WCHAR* dir, WCHAR* fname, WCHAR* ext);
+WINSYS_API errno_t _wsplitpath_s(const WCHAR* path, WCHAR* drive, size_t driveSize, WCHAR* dir, size_t dirSize,
+                                 WCHAR* fname, size_t fnameSize, WCHAR* ext, size_t extSize);
+#define _MAX_DRIVE 3
+#define _MAX_DIR 256
+#define _MAX_FNAME 256
+#define _MAX_EXT 256
+#define _MAX_PATH 260
 
 // ---- wide file functions: _wfopen, _wopen ... (winsys/src/files) ----
 // Open flags and permission bits under the Windows C runtime's names (the

@@ -42,6 +42,9 @@ WINSYS_API void FailFiles(FileFault kind, DWORD error, int count = 1, int skip =
 WINSYS_API size_t OpenFileCount();
 
 // ---- text: ANSI code page (winsys/src/text) ----
+// The process code page behind CP_ACP: 1252 (the default, restored by Reset)
+// or 932; the OEM code page follows (437 or 932). False for any other value.
+WINSYS_API bool SetAnsiCodePage(UINT codePage);
 
 // ---- sync: clock, time zone (winsys/src/sync) ----
 // The clock is real by default. A virtual clock stands still unless a test
