@@ -15,3 +15,6 @@ const WCHAR* conf_Folder();
 HKEY conf_RegistryRoot();
 // True when the program runs under Wine (its divergences then apply).
 bool conf_IsWine();
+// The name of a local test printer that conf_Setup provides, with a driver of
+// its own; the test user may open it with PRINTER_ALL_ACCESS.
+const WCHAR* conf_PrinterName();

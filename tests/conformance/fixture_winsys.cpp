@@ -3,7 +3,32 @@
 
 #include <winsys/sim.h>
 
-void conf_Setup() { winsys::sim::Reset(); }
+namespace {
+
+const WCHAR kConfPrinter[] = TEXT("Tolv Conformance Printer");
+const WCHAR kConfDriver[] = TEXT("Tolv Conformance Driver");
+
+// The test printer: a driver whose files are only named, and a printer on it.
+void InstallConfPrinter() {
+  winsys::sim::DriverSpec driver;
+  driver.name = kConfDriver;
+  driver.driverFile.name = TEXT("TOLVCONF.DLL");
+  driver.dataFile.name = TEXT("TOLVCONF.DAT");
+  driver.configFile.name = TEXT("TOLVCONFUI.DLL");
+  driver.helpFile.name = TEXT("TOLVCONF.HLP");
+  winsys::sim::InstallDriver(driver);
+  winsys::sim::PrinterSpec printer;
+  printer.name = kConfPrinter;
+  printer.driver = kConfDriver;
+  winsys::sim::InstallPrinter(printer);
+}
+
+}  // namespace
+
+void conf_Setup() {
+  winsys::sim::Reset();
+  InstallConfPrinter();
+}
 
 void conf_Teardown() {}
 
@@ -26,3 +51,5 @@ HKEY conf_RegistryRoot() {
 }
 
 bool conf_IsWine() { return false; }
+
+const WCHAR* conf_PrinterName() { return kConfPrinter; }
