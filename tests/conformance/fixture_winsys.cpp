@@ -50,6 +50,13 @@ HKEY conf_RegistryRoot() {
   return root;
 }
 
+const WCHAR* conf_TestDll() {
+  // The built library, reached through a link in the simulated drive; it is
+  // found under its Windows name ("confdll.dll" -> libconfdll.so).
+  winsys::sim::PlaceModule(TEXT("C:\\confbin\\libconfdll.so"), CONF_TESTDLL_HOST);
+  return TEXT("C:\\confbin\\confdll.dll");
+}
+
 bool conf_IsWine() { return false; }
 
 const WCHAR* conf_PrinterName() { return kConfPrinter; }

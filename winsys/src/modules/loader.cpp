@@ -48,6 +48,7 @@ struct LoaderState {
   std::map<uintptr_t, u16string> linkedPaths;  // SetModulePath of directly linked modules
   u16string exePath;
   std::set<u16string> absent;                  // built-in modules made absent (upper case)
+  std::set<uintptr_t> unloaded;                // bases FreeLibrary unloaded
 };
 LoaderState& State() {
   static LoaderState* state = new LoaderState;  // outlives static destructors of other modules
@@ -162,13 +163,34 @@ std::string FindModuleFile(const std::string& hostFolder, u16string_view name, u
   return {};
 }
 
-// Absolute Windows form of a path given to LoadLibrary (relative to the current folder).
+// Full Windows form of a path given to LoadLibrary, as GetFullPathNameW would
+// make it: taken from the current folder, "." and ".." resolved, separators
+// made backslashes (a trailing one kept).
 u16string AbsoluteWindowsPath(u16string_view path) {
-  if (path.size() >= 2 && path[1] == u':') return u16string(path);
   if (!path.empty() && path[0] == u'/') return u16string(path);  // POSIX path passes through
-  u16string cur = CurrentFolder();
-  if (!path.empty() && IsSep(path[0])) return cur.substr(0, 2) + u16string(path);
-  return cur + u16string(path);
+  u16string full;
+  if (path.size() >= 2 && path[1] == u':') full = path;
+  else if (!path.empty() && IsSep(path[0])) full = CurrentFolder().substr(0, 2) + u16string(path);
+  else full = CurrentFolder() + u16string(path);
+  if (full.size() < 2 || full[1] != u':') return full;
+  std::vector<u16string> parts;
+  size_t i = 2;
+  while (i < full.size()) {
+    while (i < full.size() && IsSep(full[i])) ++i;
+    size_t j = i;
+    while (j < full.size() && !IsSep(full[j])) ++j;
+    u16string comp = full.substr(i, j - i);
+    if (comp == u"..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!comp.empty() && comp != u".") {
+      parts.push_back(comp);
+    }
+    i = j;
+  }
+  u16string out = full.substr(0, 2);
+  for (const auto& p : parts) out += u"\\" + p;
+  if (parts.empty() || IsSep(full.back())) out += u'\\';
+  return out;
 }
 
 Module* FindLoaded(uintptr_t base) {
@@ -211,7 +233,13 @@ u16string LinkedModulePath(uintptr_t base) {
   return kSystemFolder + FromUtf8(file) + u".dll";
 }
 
-bool IsModuleBase(uintptr_t base) { return base != 0 && BaseOfAddress(reinterpret_cast<void*>(base)) == base; }
+// A module linked into the program (or otherwise mapped without LoadLibrary);
+// modules that LoadLibrary loaded and FreeLibrary unloaded may stay mapped
+// (RTLD_NODELETE) but are gone for the caller.
+bool IsModuleBase(uintptr_t base) {
+  if (base == 0 || State().unloaded.count(base)) return false;
+  return BaseOfAddress(reinterpret_cast<void*>(base)) == base;
+}
 
 // Windows path that a module handle answers; empty for an unknown handle.
 u16string PathOfModule(uintptr_t handle) {
@@ -238,6 +266,7 @@ void Unload(Module* m, void* reserved) {
   if (!again) return;
   void* dl = again->dl;
   State().loaded.erase(base);
+  if (dl) State().unloaded.insert(base);
   if (dl) dlclose(dl);
 }
 
@@ -312,6 +341,7 @@ HMODULE LoadHostFile(const std::string& host, const u16string& windowsPath, DWOR
     dlclose(dl);  // the module holds its own dlopen reference
     return AddReference(m, flags);
   }
+  State().unloaded.erase(base);
   auto rec = std::make_unique<Module>();
   rec->base = base;
   rec->dl = dl;
@@ -344,8 +374,10 @@ HMODULE LoadFromFolder(u16string_view folder, u16string_view name, DWORD flags, 
     return nullptr;
   }
   u16string windowsPath = AbsoluteWindowsPath(folderPath) + diskName;
-  if (Module* m = FindLoadedByName(windowsPath)) return AddReference(m, flags);
-  return LoadHostFile(host, windowsPath, flags);
+  Module* m = FindLoadedByName(windowsPath);
+  HMODULE h = m ? AddReference(m, flags) : LoadHostFile(host, windowsPath, flags);
+  if (!h) *error = GetLastError();
+  return h;
 }
 
 HMODULE Load(u16string_view requested, DWORD flags) {
