@@ -4,6 +4,8 @@
 namespace {
 
 const WCHAR* kClass = TEXT("TolvConfWindow");
+// Classes of the program itself (a null instance stands for its own module).
+HINSTANCE Instance() { return nullptr; }
 const WCHAR* kOtherClass = TEXT("TolvConfOther");
 
 struct Log {
@@ -44,13 +46,13 @@ ATOM RegisterTestClass(const WCHAR* name, WNDPROC proc, int extra) {
   WNDCLASSW wc = {};
   wc.lpfnWndProc = proc;
   wc.cbWndExtra = extra;
-  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hInstance = Instance();
   wc.lpszClassName = name;
   return RegisterClassW(&wc);
 }
 
 HWND Make(const WCHAR* cls, const WCHAR* title, DWORD style, HWND parent, void* param = nullptr) {
-  return CreateWindowExW(0, cls, title, style, 0, 0, 100, 100, parent, nullptr, GetModuleHandleW(nullptr), param);
+  return CreateWindowExW(0, cls, title, style, 0, 0, 100, 100, parent, nullptr, Instance(), param);
 }
 
 }  // namespace
@@ -79,7 +81,7 @@ CONF_TEST(Window, ClassesAndCreation) {
   CHECK_WSTR(text, kClass);
   // A class with windows cannot go; an unknown class cannot make windows.
   SetLastError(0);
-  CHECK_EQ(UnregisterClassW(kClass, GetModuleHandleW(nullptr)), FALSE);
+  CHECK_EQ(UnregisterClassW(kClass, Instance()), FALSE);
   SetLastError(0);
   CHECK(Make(TEXT("NoSuchTolvClass"), TEXT(""), 0, nullptr) == nullptr);
   CHECK_LASTERROR(ERROR_CANNOT_FIND_WND_CLASS);
@@ -88,13 +90,13 @@ CONF_TEST(Window, ClassesAndCreation) {
   SetLastError(0);
   CHECK_EQ(DestroyWindow(w), FALSE);
   CHECK_LASTERROR(ERROR_INVALID_WINDOW_HANDLE);
-  CHECK(UnregisterClassW(kClass, GetModuleHandleW(nullptr)));
+  CHECK(UnregisterClassW(kClass, Instance()));
 }
 
 CONF_TEST(Window, CreateRefusedByProcedure) {
   CHECK(RegisterTestClass(kOtherClass, RefuseCreate, 0) != 0);
   CHECK(Make(kOtherClass, TEXT("x"), WS_OVERLAPPED, nullptr) == nullptr);
-  UnregisterClassW(kOtherClass, GetModuleHandleW(nullptr));
+  UnregisterClassW(kOtherClass, Instance());
 }
 
 CONF_TEST(Window, LongsAndExtraBytes) {
@@ -104,7 +106,8 @@ CONF_TEST(Window, LongsAndExtraBytes) {
   CHECK(SetWindowLongPtrW(w, GWLP_USERDATA, (LONG_PTR)0x1234) == 0);
   CHECK(SetWindowLongPtrW(w, GWLP_USERDATA, (LONG_PTR)0x5678) == 0x1234);
   CHECK(GetWindowLongPtrW(w, GWLP_USERDATA) == 0x5678);
-  CHECK(GetWindowLongPtrW(w, GWLP_HINSTANCE) == (LONG_PTR)GetModuleHandleW(nullptr));
+  SetWindowLongPtrW(w, GWLP_HINSTANCE, (LONG_PTR)0x400000);
+  CHECK(GetWindowLongPtrW(w, GWLP_HINSTANCE) == 0x400000);
   CHECK(GetWindowLongPtrW(w, GWLP_WNDPROC) == (LONG_PTR)RecordingProc);
   // Extra bytes: zeroed, addressed by byte offset, bounded by cbWndExtra.
   CHECK(GetWindowLongPtrW(w, sizeof(LONG_PTR)) == 0);
@@ -126,7 +129,7 @@ CONF_TEST(Window, LongsAndExtraBytes) {
   CHECK(GetWindowLongPtrW((HWND)(ULONG_PTR)0x7ff0, GWLP_USERDATA) == 0);
   CHECK_LASTERROR(ERROR_INVALID_WINDOW_HANDLE);
   DestroyWindow(w);
-  UnregisterClassW(kClass, GetModuleHandleW(nullptr));
+  UnregisterClassW(kClass, Instance());
 }
 
 CONF_TEST(Window, SubclassingAndMessages) {
@@ -142,7 +145,7 @@ CONF_TEST(Window, SubclassingAndMessages) {
   CHECK(SendMessageW(w, WM_SETTEXT, 0, (LPARAM)TEXT("by message")));
   CHECK_EQ(GetWindowTextLengthW(w), 10);
   DestroyWindow(w);
-  UnregisterClassW(kClass, GetModuleHandleW(nullptr));
+  UnregisterClassW(kClass, Instance());
 }
 
 CONF_TEST(Window, ParentsOwnersAndDestruction) {
@@ -179,7 +182,7 @@ CONF_TEST(Window, ParentsOwnersAndDestruction) {
   CHECK(destroyTop >= 0 && destroyChild > destroyTop);
   CHECK(ncChild >= 0 && ncTop > ncChild);
   DestroyWindow(other);
-  UnregisterClassW(kClass, GetModuleHandleW(nullptr));
+  UnregisterClassW(kClass, Instance());
 }
 
 CONF_TEST(Window, FindWindowByClassAndTitle) {
@@ -197,13 +200,13 @@ CONF_TEST(Window, FindWindowByClassAndTitle) {
   CHECK(!IsWindow(c));
   CHECK(FindWindowW(nullptr, TEXT("Tolv Setup One")) == nullptr);
   DestroyWindow(b);
-  UnregisterClassW(kClass, GetModuleHandleW(nullptr));
-  UnregisterClassW(kOtherClass, GetModuleHandleW(nullptr));
+  UnregisterClassW(kClass, Instance());
+  UnregisterClassW(kOtherClass, Instance());
 }
 
 CONF_TEST(Window, DialogClassKeepsUserLong) {
   HWND w = CreateWindowExW(0, TEXT("#32770"), TEXT("dialog"), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+                           Instance(), nullptr);
   CHECK(w != nullptr);
   CHECK(SetWindowLongPtrW(w, DWLP_USER, (LONG_PTR)0xABC) == 0);
   CHECK(GetWindowLongPtrW(w, DWLP_USER) == 0xABC);
@@ -220,5 +223,5 @@ CONF_TEST(Window, ActiveWindow) {
   CHECK(GetActiveWindow() == b);
   DestroyWindow(a);
   DestroyWindow(b);
-  UnregisterClassW(kClass, GetModuleHandleW(nullptr));
+  UnregisterClassW(kClass, Instance());
 }

@@ -358,7 +358,7 @@ WINSYS_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, 
                                       LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter, DWORD dwCreationFlags,
                                       LPDWORD lpThreadId);
 WINSYS_API DWORD WINAPI ResumeThread(HANDLE hThread);
-WINSYS_API void WINAPI ExitThread(DWORD dwExitCode);
+WINSYS_API __attribute__((noreturn)) void WINAPI ExitThread(DWORD dwExitCode);
 WINSYS_API BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
 WINSYS_API DWORD WINAPI GetThreadId(HANDLE Thread);
 WINSYS_API BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority);

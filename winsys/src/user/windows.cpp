@@ -72,16 +72,6 @@ Table& T() {
 
 const HWND kDesktop = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10010));
 
-#ifndef ERROR_INVALID_INDEX
-#define ERROR_INVALID_INDEX 1413L
-#endif
-#ifndef ERROR_CLASS_HAS_WINDOWS
-#define ERROR_CLASS_HAS_WINDOWS 1412L
-#endif
-#ifndef ERROR_ACCESS_DENIED
-#define ERROR_ACCESS_DENIED 5L
-#endif
-
 std::shared_ptr<Window> Find(HWND h) {
   Table& t = T();
   std::lock_guard<std::recursive_mutex> g(t.lock);
@@ -409,7 +399,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
       return nullptr;
     }
     if ((style & WS_CHILD) && !parent && !w->messageOnly) {
-      SetLastError(1406L);  // ERROR_TLW_WITH_WSCHILD: a child window needs a parent
+      SetLastError(ERROR_TLW_WITH_WSCHILD);  // a child window needs a parent
       return nullptr;
     }
     w->handle = reinterpret_cast<HWND>(t.nextHandle);
