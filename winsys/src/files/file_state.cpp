@@ -226,6 +226,8 @@ size_t OpenCount() {
 
 // Registers an open file; fails (false) when its sharing conflicts. Used by OpenFile.
 bool RegisterOpen(File* f) {
+  // An open that neither reads, writes nor deletes takes no part in sharing.
+  if (!f->read && !f->write && !f->del) return true;
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   auto& v = s.open[f->id];

@@ -12,16 +12,6 @@
 #include "../internal.h"
 #include "winsys/sim.h"
 
-#ifndef ERROR_BUFFER_OVERFLOW
-#define ERROR_BUFFER_OVERFLOW 111L
-#endif
-#ifndef ERROR_MAPPED_ALIGNMENT
-#define ERROR_MAPPED_ALIGNMENT 1132L
-#endif
-#ifndef ERROR_USER_MAPPED_FILE
-#define ERROR_USER_MAPPED_FILE 1224L
-#endif
-
 namespace winsys::files {
 
 struct FileId {

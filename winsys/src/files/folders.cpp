@@ -469,7 +469,7 @@ UINT WINAPI GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR
       SetLastError(NO_ERROR);
       return n;
     }
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) {
+    if (error != ERROR_FILE_EXISTS) {
       SetLastError(error);
       return 0;
     }
