@@ -322,9 +322,12 @@ int _wopen(const WCHAR* filename, int oflag, int pmode) {
 
 int _open(const char* filename, int oflag, int pmode) {
   if (!filename) return SetErrno(EINVAL);
-  std::u16string wide;
-  for (const char* p = filename; *p; ++p) wide += static_cast<char16_t>(static_cast<unsigned char>(*p));
-  return _wopen(wide.c_str(), oflag, pmode);
+  // The narrow name is in the ANSI code page.
+  int n = MultiByteToWideChar(CP_ACP, 0, filename, -1, nullptr, 0);
+  if (n <= 0) return SetErrno(EINVAL);
+  std::vector<WCHAR> wide(static_cast<size_t>(n));
+  MultiByteToWideChar(CP_ACP, 0, filename, -1, wide.data(), n);
+  return _wopen(wide.data(), oflag, pmode);
 }
 
 int _read(int fd, void* buffer, unsigned int count) {
