@@ -136,4 +136,67 @@ TEST(Files, StreamsShareLikeHandles) {
   fclose(f);
 }
 
+TEST(Files, TimesComeFromTheVirtualClock) {
+  FILETIME start;
+  start.dwHighDateTime = 0x01D80000;  // some day in 2021
+  start.dwLowDateTime = 0;
+  winsys::sim::SetVirtualClock(start);
+  auto v = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  HANDLE h = Create(TEXT("C:\\stamp.bin"));
+  FILETIME created, written;
+  GetFileTime(h, &created, nullptr, &written);
+  EXPECT_EQ(v(created), v(start));
+  EXPECT_EQ(v(written), v(start));
+
+  winsys::sim::AdvanceClock(90 * 1000);
+  DWORD n;
+  WriteFile(h, "x", 1, &n, nullptr);
+  GetFileTime(h, &created, nullptr, &written);
+  EXPECT_EQ(v(created), v(start));
+  EXPECT_EQ(v(written), v(start) + 90ull * 10000000);
+  CloseHandle(h);
+
+  // Folders and search results carry the same times.
+  winsys::sim::AdvanceClock(1000);
+  CreateDirectoryW(TEXT("C:\\dir"), nullptr);
+  WIN32_FIND_DATAW fd;
+  HANDLE f = FindFirstFileW(TEXT("C:\\dir"), &fd);
+  EXPECT_EQ(v(fd.ftCreationTime), v(start) + 91ull * 10000000);
+  FindClose(f);
+  f = FindFirstFileW(TEXT("C:\\stamp.bin"), &fd);
+  EXPECT_EQ(v(fd.ftLastWriteTime), v(start) + 90ull * 10000000);
+  FindClose(f);
+}
+
+TEST(Profiles, WriteFaultsFailTheWrite) {
+  ASSERT_TRUE(WritePrivateProfileStringW(TEXT("S"), TEXT("k"), TEXT("1"), TEXT("C:\\p.ini")));
+  winsys::sim::FailFiles(winsys::sim::FileFault::Write, ERROR_DISK_FULL);
+  EXPECT_FALSE(WritePrivateProfileStringW(TEXT("S"), TEXT("k"), TEXT("2"), TEXT("C:\\p.ini")));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_DISK_FULL);
+  // The failed write leaves the file as it was, with no scratch file beside it.
+  EXPECT_EQ(GetPrivateProfileIntW(TEXT("S"), TEXT("k"), 0, TEXT("C:\\p.ini")), 1u);
+  WIN32_FIND_DATAW fd;
+  HANDLE f = FindFirstFileW(TEXT("C:\\p.ini*"), &fd);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(FindNextFileW(f, &fd));
+  FindClose(f);
+  winsys::sim::FailFiles(winsys::sim::FileFault::CreateForWrite, ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(WritePrivateProfileStringW(TEXT("S"), TEXT("k"), TEXT("3"), TEXT("C:\\p.ini")));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(WritePrivateProfileStringW(TEXT("S"), TEXT("k"), TEXT("4"), TEXT("C:\\p.ini")));
+  EXPECT_EQ(GetPrivateProfileIntW(TEXT("S"), TEXT("k"), 0, TEXT("C:\\p.ini")), 4u);
+}
+
+TEST(Profiles, AnsiFilesFollowTheProcessCodePage) {
+  ASSERT_TRUE(winsys::sim::SetAnsiCodePage(932));
+  // "[S]" / "k=" + katakana "a" (0x83 0x41 in code page 932)
+  std::ofstream(winsys::sim::Root() + "/c/jp.ini", std::ios::binary) << "[S]\r\nk=\x83\x41\r\n";
+  WCHAR buf[8];
+  EXPECT_EQ(GetPrivateProfileStringW(TEXT("S"), TEXT("k"), TEXT(""), buf, 8, TEXT("C:\\jp.ini")), 1u);
+  EXPECT_EQ(buf[0], (WCHAR)0x30A2);
+  const WCHAR value[] = {0x30A2, 'x', 0};
+  ASSERT_TRUE(WritePrivateProfileStringW(TEXT("S"), TEXT("k"), value, TEXT("C:\\jp.ini")));
+  EXPECT_EQ(HostText(winsys::sim::Root() + "/c/jp.ini"), "[S]\r\nk=\x83\x41x\r\n");
+}
+
 }  // namespace

@@ -79,6 +79,20 @@ bool Load(const std::u16string& path, Profile& p, DWORD* error) {
   return true;
 }
 
+bool WriteWhole(const std::u16string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  DWORD error = GetLastError();
+  CloseHandle(h);
+  if (!ok) {
+    SetLastError(error);
+    return false;
+  }
+  return true;
+}
+
 bool Save(const std::u16string& path, const Profile& p) {
   std::u16string text;
   for (const auto& l : p.lines) text += l + u"\r\n";
@@ -104,17 +118,24 @@ bool Save(const std::u16string& path, const Profile& p) {
       }
       break;
   }
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  DWORD error = GetLastError();
-  CloseHandle(h);
-  if (!ok) {
-    SetLastError(error);
-    return false;
+  // The new text goes to a scratch file beside the old one, which it then
+  // replaces, so a failed write (a full disk) leaves the old file whole. A
+  // file with special attributes, or one held open, is written in place.
+  DWORD attrs = GetFileAttributesW(path.c_str());
+  bool plain = attrs == INVALID_FILE_ATTRIBUTES || (attrs & ~DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL)) == 0;
+  if (plain) {
+    std::u16string scratch = path + u".~wr";
+    if (WriteWhole(scratch, bytes)) {
+      if (MoveFileExW(scratch.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+      DeleteFileW(scratch.c_str());
+    } else {
+      DWORD error = GetLastError();
+      DeleteFileW(scratch.c_str());
+      SetLastError(error);
+      return false;
+    }
   }
-  return true;
+  return WriteWhole(path, bytes);
 }
 
 // "[name]" (the closing bracket may be missing): true with the trimmed name.
