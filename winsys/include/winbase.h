@@ -401,6 +401,9 @@ WINSYS_API PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destin
 typedef BOOL(WINAPI* PDLL_MAIN)(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
 WINSYS_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
 WINSYS_API HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
+WINSYS_API HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
+WINSYS_API HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
+WINSYS_API HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 WINSYS_API BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 WINSYS_API FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 WINSYS_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
