@@ -521,7 +521,7 @@ struct Compiler {
   const std::map<std::string, std::string>& macros;
   std::vector<Token> toks;
   size_t pos = 0;
-  uint16_t language = 0;  // LANG_NEUTRAL until a LANGUAGE statement
+  uint16_t language = 0x0409;  // until a LANGUAGE statement: English (United States), as windres takes it
   // (language, string id) -> text
   std::map<std::pair<uint16_t, uint16_t>, std::u16string> strings;
   std::vector<Resource> resources;
