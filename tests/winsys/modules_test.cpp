@@ -106,6 +106,15 @@ TEST_F(Modules, RemembersTheWindowsPathItWasLoadedBy) {
   EXPECT_EQ(FileName(recorder), u"C:\\Program Files\\Rec\\rec.dll");
   EXPECT_EQ(GetModuleHandleW(TEXT("rec.dll")), recorder);
   EXPECT_TRUE(FreeLibrary(recorder));  // linked modules stay
+
+  // Loaded through LoadLibrary as well, a linked module outlives its last FreeLibrary.
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\Rec\\modrec.dll"), MODREC_HOST));
+  HMODULE loaded = LoadLibraryW(TEXT("C:\\Rec\\modrec.dll"));
+  EXPECT_EQ(loaded, recorder);
+  EXPECT_EQ(FileName(recorder), u"C:\\Rec\\modrec.dll");
+  EXPECT_TRUE(FreeLibrary(loaded));
+  EXPECT_EQ(FileName(recorder), u"C:\\Program Files\\Rec\\rec.dll");
+  EXPECT_NE(GetProcAddress(recorder, "_Z13modrec_Eventsv"), nullptr);
 }
 
 TEST_F(Modules, EntryPointCallsAndTheirOrder) {
@@ -223,6 +232,28 @@ TEST_F(Modules, BuiltInIeframe) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
   winsys::sim::Reset();
   EXPECT_NE(LoadLibraryW(TEXT("ieframe.dll")), nullptr);
+}
+
+TEST_F(Modules, AnsiNamesAndResidentKernel32) {
+  HMODULE kernel = GetModuleHandleA("KERNEL32");
+  ASSERT_NE(kernel, nullptr);
+  EXPECT_EQ(FileName(kernel), u"C:\\Windows\\System32\\kernel32.dll");
+  EXPECT_EQ(GetProcAddress(kernel, "LoadLibraryExA"), (FARPROC)(void (*)(void))&LoadLibraryExA);
+  EXPECT_EQ(GetProcAddress(kernel, "FreeLibrary"), (FARPROC)(void (*)(void))&FreeLibrary);
+  EXPECT_TRUE(FreeLibrary(kernel));
+  EXPECT_EQ(GetModuleHandleA("kernel32.dll"), kernel);
+
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\libmoddll.so"), MODDLL_HOST));
+  HMODULE m = LoadLibraryExA("C:\\m\\moddll.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(Events(), std::vector<std::string>{"attach"});
+  EXPECT_EQ(GetModuleHandleA("MODDLL.DLL"), m);
+  FreeLibrary(m);
+  HMODULE ie = LoadLibraryA("ieframe.dll");
+  EXPECT_NE(ie, nullptr);
+  FreeLibrary(ie);
+  EXPECT_EQ(LoadLibraryA("C:\\m\\absent.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
 }
 
 // How a test reaches a package library: put the built file at a Windows path

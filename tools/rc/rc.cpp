@@ -585,6 +585,7 @@ struct Compiler {
         return;
       }
       if (Peek().kind == Tok::End) Bad("STRINGTABLE without END");
+      const SourceLine* idLine = Peek().where;
       uint16_t id = Word("string id");
       if (IsPunct(",")) ++pos;
       if (Peek().kind != Tok::String) Bad("string expected");
@@ -592,7 +593,7 @@ struct Compiler {
       while (Peek().kind == Tok::String) text += toks[pos++].str;
       if (text.size() > 0xFFFF) Bad("string too long");
       if (!strings.emplace(std::make_pair(lang, id), text).second)
-        Bad("string " + std::to_string(id) + " defined twice");
+        Fail(idLine->file, idLine->line, "string " + std::to_string(id) + " defined twice");
     }
   }
 
