@@ -20,3 +20,19 @@ TEST(RendererBuild, EightLocksWithTheirOwnIds) {
 }
 
 }  // namespace
+
+#include "module_fixture.h"
+
+namespace {
+
+using RendererResources = DriverModuleTest;
+
+TEST_F(RendererResources, UiLanguageComesFromString17) {
+  PlaceResourceFile(true);  // string 17 holds 1025, string 5146 holds 1037
+  DWORD id = 0;
+  ASSERT_EQ(1, mod_GetResLangId(&id));
+  EXPECT_EQ(1025u, id);
+  EXPECT_EQ(1, mod_IsRtlUiLanguage());
+}
+
+}  // namespace
