@@ -14,6 +14,8 @@
 #include "core/account_component.h"
 #include "core/ddd_reader.h"
 #include "core/module_state.h"
+#include "core/system_info.h"
+#include "module_fixture.h"
 #include "tools/ddd/ddd_writer.h"
 
 using namespace dddw;
@@ -33,16 +35,19 @@ void CopySample(const std::string& name, const WCHAR* to) {
   Put(to, Bytes(std::istreambuf_iterator<char>(in), {}));
 }
 
-struct DddFiles : testing::Test {
+struct DddFiles : DriverModuleTest {
   DddImage main{}, linked{};
   void SetUp() override {
-    winsys::sim::SetExecutablePath(TEXT("C:\\Driver\\core_tests.exe"));
-    mod_ForgetFolder();
+    DriverModuleTest::SetUp();
     ddd_ForgetCountryValues();
+    sys_ForgetCaches();
   }
-  void TearDown() override { ddd_CloseBoth(&main, &linked); }
+  void TearDown() override {
+    ddd_CloseBoth(&main, &linked);
+    DriverModuleTest::TearDown();
+  }
   void PlaceLibrary() {
-    ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Driver\\VMZ220ST.DLL"), TOLV_STRING_LIBRARY));
+    ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Drivers\\x64\\VMZ220ST.DLL"), TOLV_STRING_LIBRARY));
   }
   // A model whose entry 35 names `libraries` and whose header strings 0-3 hold the given fields.
   void OpenWithStrings(const std::vector<Str>& libraries, const std::vector<Str>& strings) {
@@ -50,8 +55,8 @@ struct DddFiles : testing::Test {
     f.fileName = "STR.DDD";
     if (!libraries.empty()) f.SetEntryStrings(35, libraries);
     for (size_t i = 0; i < strings.size(); ++i) f.SetEntryStrings(17 + static_cast<int>(i), {strings[i]});
-    Put(TEXT("C:\\Driver\\STR.DDD"), f.Build());
-    ASSERT_EQ(ddd_Open(TEXT("C:\\Driver\\STR.DDD"), &main, &linked), DDD_OK);
+    Put(TEXT("C:\\Drivers\\x64\\STR.DDD"), f.Build());
+    ASSERT_EQ(ddd_Open(TEXT("C:\\Drivers\\x64\\STR.DDD"), &main, &linked), DDD_OK);
   }
   std::u16string HeaderString(int n) {
     WCHAR* s = nullptr;
@@ -63,10 +68,10 @@ struct DddFiles : testing::Test {
 };
 
 TEST_F(DddFiles, SampleModelOpensWithLinkedFileAndStringLibrary) {
-  CopySample("VMZ220B.DDD", TEXT("C:\\Driver\\VMZ220B.DDD"));
-  CopySample("VMZ220BX.DDD", TEXT("C:\\Driver\\VMZ220BX.DDD"));
+  CopySample("VMZ220B.DDD", TEXT("C:\\Drivers\\x64\\VMZ220B.DDD"));
+  CopySample("VMZ220BX.DDD", TEXT("C:\\Drivers\\x64\\VMZ220BX.DDD"));
   PlaceLibrary();
-  ASSERT_EQ(ddd_Open(TEXT("C:\\Driver\\VMZ220B.DDD"), &main, &linked), DDD_OK);
+  ASSERT_EQ(ddd_Open(TEXT("C:\\Drivers\\x64\\VMZ220B.DDD"), &main, &linked), DDD_OK);
   EXPECT_EQ(linked.loaded, 1u);
   EXPECT_EQ(linked.owner, &main);
   WCHAR* name = nullptr;
@@ -94,28 +99,28 @@ TEST_F(DddFiles, OpenRefusesNamesAndMissingFiles) {
     const WCHAR* path;
     int status;
   };
-  const Case cases[] = {{TEXT("C:\\Driver\\lower.ddd"), DDD_OK},  {TEXT("C:\\Driver\\Mixed.DdD"), DDD_OK},
-                        {TEXT("C:\\Driver\\short.dd"), DDD_EBAD}, {TEXT("C:\\Driver\\noddd"), DDD_EBAD},
-                        {TEXT("C:\\Driver\\long.DDDX"), DDD_EBAD}, {TEXT("C:\\Driver.ddd\\none"), DDD_EBAD}};
+  const Case cases[] = {{TEXT("C:\\Drivers\\x64\\lower.ddd"), DDD_OK},  {TEXT("C:\\Drivers\\x64\\Mixed.DdD"), DDD_OK},
+                        {TEXT("C:\\Drivers\\x64\\short.dd"), DDD_EBAD}, {TEXT("C:\\Drivers\\x64\\noddd"), DDD_EBAD},
+                        {TEXT("C:\\Drivers\\x64\\long.DDDX"), DDD_EBAD}, {TEXT("C:\\Driver.ddd\\none"), DDD_EBAD}};
   for (const Case& c : cases) {
     Put(c.path, bytes);
     EXPECT_EQ(ddd_Open(c.path, &main, &linked), c.status) << winsys::sim::HostPath(c.path);
     ddd_CloseBoth(&main, &linked);
   }
-  EXPECT_EQ(ddd_Open(TEXT("C:\\Driver\\missing.DDD"), &main, &linked), DDD_EBAD);
+  EXPECT_EQ(ddd_Open(TEXT("C:\\Drivers\\x64\\missing.DDD"), &main, &linked), DDD_EBAD);
   // A linked file that is named but missing fails the open and leaves nothing loaded.
   f.linkedName = "GONE.DDD";
-  Put(TEXT("C:\\Driver\\WITHLINK.DDD"), f.Build());
-  EXPECT_EQ(ddd_Open(TEXT("C:\\Driver\\WITHLINK.DDD"), &main, &linked), DDD_EBAD);
+  Put(TEXT("C:\\Drivers\\x64\\WITHLINK.DDD"), f.Build());
+  EXPECT_EQ(ddd_Open(TEXT("C:\\Drivers\\x64\\WITHLINK.DDD"), &main, &linked), DDD_EBAD);
   EXPECT_EQ(main.loaded, 0u);
   EXPECT_EQ(linked.loaded, 0u);
   // A linked name of 64 characters without a zero byte is taken whole.
   std::string name64 = std::string(60, 'L') + ".DDD";
   f.linkedName = name64;
   DddFile l(false);
-  Put(TEXT("C:\\Driver\\FULL.DDD"), f.Build());
-  Put((std::u16string(u"C:\\Driver\\") + std::u16string(name64.begin(), name64.end())).c_str(), l.Build());
-  EXPECT_EQ(ddd_Open(TEXT("C:\\Driver\\FULL.DDD"), &main, &linked), DDD_OK);
+  Put(TEXT("C:\\Drivers\\x64\\FULL.DDD"), f.Build());
+  Put((std::u16string(u"C:\\Drivers\\x64\\") + std::u16string(name64.begin(), name64.end())).c_str(), l.Build());
+  EXPECT_EQ(ddd_Open(TEXT("C:\\Drivers\\x64\\FULL.DDD"), &main, &linked), DDD_OK);
   EXPECT_EQ(linked.loaded, 1u);
 }
 
@@ -139,7 +144,7 @@ TEST_F(DddFiles, AFailingKind1LibrarySwitchesReferencesOffForTheModel) {
   PlaceLibrary();                     // too late: the model keeps decoding inline
   EXPECT_EQ(HeaderString(1).size(), 6u);
   ddd_CloseBoth(&main, &linked);
-  ASSERT_EQ(ddd_Open(TEXT("C:\\Driver\\STR.DDD"), &main, &linked), DDD_OK);
+  ASSERT_EQ(ddd_Open(TEXT("C:\\Drivers\\x64\\STR.DDD"), &main, &linked), DDD_OK);
   EXPECT_EQ(HeaderString(1), u"Large-Capacity Tray");  // a new model tries again
 }
 
@@ -167,18 +172,19 @@ TEST_F(DddFiles, LocaleRulesAdjustDefaults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " in " + std::string(c.country, c.country + std::u16string(c.country).size()));
-    winsys::sim::Reset();
-    winsys::sim::SetExecutablePath(TEXT("C:\\Driver\\core_tests.exe"));
     winsys::sim::SetLocaleValue(LOCALE_ICOUNTRY, c.country);
     ddd_ForgetCountryValues();
+    sys_ForgetCaches();
     DddFile f;
     f.fileName = "LOC.DDD";
     f.SetEntry(26, {c.word0});
     f.SetEntry(39, {c.word1});
-    f.AddItem(4, c.id, Item{S("x"), 0, 2, 0, {}, {}, {}, 0, {}},
+    uint16_t kind = 0, key = 0;
+    ddd_MapFunctionId(c.id, nullptr, &kind, &key);
+    f.AddItem(kind, c.id, Item{S("x"), 0, 2, 0, {}, {}, {}, 0, {}},
               {Option{S("a"), 0, 0, 0, {}, {}, U16(7), 0}, Option{S("b"), 0, 0, 0, {}, {}, U16(c.id == 4356 || c.id == 4358 ? 7 : 9), 0}});
-    Put(TEXT("C:\\Driver\\LOC.DDD"), f.Build());
-    ASSERT_EQ(ddd_Open(TEXT("C:\\Driver\\LOC.DDD"), &main, &linked), DDD_OK);
+    Put(TEXT("C:\\Drivers\\x64\\LOC.DDD"), f.Build());
+    ASSERT_EQ(ddd_Open(TEXT("C:\\Drivers\\x64\\LOC.DDD"), &main, &linked), DDD_OK);
     DddValue v{};
     uint16_t type = 0;
     ASSERT_EQ(ddd_GetDefaultValue(&main, &linked, c.id, &v, &type), DDD_OK);
@@ -198,6 +204,24 @@ TEST_F(DddFiles, LocaleRulesAdjustDefaults) {
   ddd_ForgetCountryValues();
   EXPECT_EQ(ddd_GetCountryValue(1, 0), 2);
   EXPECT_EQ(ddd_GetCountryValue(1, 1), 2);
+}
+
+// The units default follows the UI language of the resource file: 1 unless Japanese.
+TEST_F(DddFiles, UnitsDefaultFollowsTheUiLanguage) {
+  DddFile f;
+  f.fileName = "UNITS.DDD";
+  f.AddItem(4, 1804, Item{S("Units"), 0, 1, 0, {}, {}, {}, 0, {}},
+            {Option{S("mm"), 0, 0, 0, {}, {}, U16(0), 0}, Option{S("in"), 0, 0, 0, {}, {}, U16(1), 0}});
+  Put(TEXT("C:\\Drivers\\x64\\UNITS.DDD"), f.Build());
+  ASSERT_EQ(ddd_Open(TEXT("C:\\Drivers\\x64\\UNITS.DDD"), &main, &linked), DDD_OK);
+  for (bool placed : {false, true}) {
+    if (placed) PlaceResourceFile();  // UI language 1033
+    DddValue v{};
+    uint16_t type = 0;
+    ASSERT_EQ(ddd_GetDefaultValue(&main, &linked, 1804, &v, &type), DDD_OK);
+    EXPECT_EQ(*static_cast<uint8_t*>(v.data), placed ? 1 : 0);  // no resource file: the DDD default
+    ddd_FreeValue(&v);
+  }
 }
 
 struct FakeComponent : IUnknown {
@@ -223,8 +247,8 @@ TEST_F(DddFiles, AccountComponentProbe) {
     DddFile f;
     f.fileName = "COM.DDD";
     f.SetEntry(39, {word1});
-    Put(TEXT("C:\\Driver\\COM.DDD"), f.Build());
-    ASSERT_EQ(ddd_Open(TEXT("C:\\Driver\\COM.DDD"), &main, &linked), DDD_OK);
+    Put(TEXT("C:\\Drivers\\x64\\COM.DDD"), f.Build());
+    ASSERT_EQ(ddd_Open(TEXT("C:\\Drivers\\x64\\COM.DDD"), &main, &linked), DDD_OK);
     int present = -1;
     EXPECT_EQ(sys_HasAccountComServer(&main, &present), 1);
     EXPECT_EQ(present, word1 ? 1 : 0);
