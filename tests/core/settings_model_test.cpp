@@ -1,0 +1,352 @@
+// The settings model over the sample model: defaults, model configuration
+// overrides, DME rules and the questions answered from the driver data.
+#include "core/settings_model.h"
+
+#include <gtest/gtest.h>
+#include <winsys/sim.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/dme_rules.h"
+#include "core/model_config.h"
+#include "core/module_state.h"
+#include "core/paper_resolution.h"
+
+namespace {
+
+const WCHAR* kDataFile = TEXT("C:\\Drivers\\VMZ220B.DDD");
+const WCHAR* kConfig = TEXT("C:\\Drivers\\VMZ220BX.cfg");
+
+std::basic_string<WCHAR> Host(const char* name) {
+  std::string s = std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name;
+  return std::basic_string<WCHAR>(s.begin(), s.end());
+}
+
+void WriteText(const WCHAR* path, const std::string& text) {
+  HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+  CloseHandle(h);
+}
+
+struct ModelFixture : testing::Test {
+  SettingsModel* model = nullptr;
+  std::unique_ptr<SettingsBuffer> settings = std::make_unique<SettingsBuffer>();
+  std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
+
+  void SetUp() override {
+    ASSERT_TRUE(CreateDirectoryW(TEXT("C:\\Drivers"), nullptr));
+    ASSERT_TRUE(CopyFileW(Host("VMZ220B.DDD").c_str(), kDataFile, FALSE));
+    ASSERT_TRUE(CopyFileW(Host("VMZ220BX.DDD").c_str(), TEXT("C:\\Drivers\\VMZ220BX.DDD"), FALSE));
+    winsys::sim::SetExecutablePath(TEXT("C:\\Drivers\\tolvui.dll"));
+    mod_ForgetFolder();
+  }
+  void Open(const std::string& config = "") {
+    if (!config.empty()) WriteText(kConfig, config);
+    model = ddm_OpenFromDataFile(kDataFile);
+    ASSERT_NE(nullptr, model);
+  }
+  void TearDown() override {
+    if (model) {
+      EXPECT_EQ(1, ddm_Close(model));
+    }
+    mod_ForgetFolder();
+  }
+  int64_t Get(uint16_t id) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint64_t cell = 0;
+    EXPECT_EQ(ITEM_OK, ddm_GetValue(id, settings.get(), device.get(), &type, &length, &cell)) << id;
+    int32_t v = 0;
+    ddm_ReadIntByType(&cell, type, &v);
+    return v;
+  }
+  std::basic_string<WCHAR> Text(uint16_t id) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    const WCHAR* text = nullptr;
+    uint64_t cell = 0;
+    EXPECT_EQ(ITEM_OK, ddm_GetValue(id, settings.get(), device.get(), &type, &length, &cell));
+    std::memcpy(&text, &cell, sizeof text);
+    return std::basic_string<WCHAR>(text, (length - 2) / 2);
+  }
+};
+
+TEST_F(ModelFixture, DefaultsOfTheSampleModel) {
+  Open();
+  EXPECT_EQ(nullptr, model->overrides) << "no model configuration file";
+  EXPECT_EQ(nullptr, model->dme);
+  const WCHAR* name = TEXT("A printer name that is forty characters");  // 39 + 1
+  std::basic_string<WCHAR> longName = std::basic_string<WCHAR>(name) + TEXT("!");
+  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), longName.c_str()));
+  struct Expect {
+    uint16_t id;
+    int64_t value;
+  } expects[] = {
+      {2, 0x401},  {3, 21048}, {4, 220},  {5, 1356},  {257, 21048}, {1793, 21048}, {258, 8596},
+      {8202, 5432}, {8204, 21048}, {8203, 8596}, {12, 1}, {7, 1},    {16, 1},      {13, 7},
+      {18, 1},     {270, 2},   {15, 2},   {24, 1},    {4097, 0},   {4099, 1},     {1333, 1},
+      {5889, 2100}, {5928, 2970}, {22, 1},
+  };
+  for (const Expect& e : expects) EXPECT_EQ(e.value, Get(e.id)) << e.id;
+  EXPECT_EQ(31u, Text(1).size());
+  EXPECT_EQ(longName.substr(0, 31), Text(1));
+  EXPECT_EQ(std::basic_string<WCHAR>(TEXT("R314m for Verdalyne MZ220 b")), Text(259));
+  // The default paper and its sizes come from the driver data.
+  const int64_t paper = Get(8);
+  EXPECT_TRUE(paper == 9 || paper == 1) << paper;
+  if (paper == 9) {
+    EXPECT_EQ(std::basic_string<WCHAR>(TEXT("A4")), Text(19));
+    EXPECT_EQ(2100, Get(10));
+    EXPECT_EQ(2970, Get(9));
+  }
+  EXPECT_EQ(0, Get(20)) << "no descriptor: stays zero";
+  EXPECT_TRUE(ddm_ValidateValue(model, 4, settings.get(), device.get(), SVR_VALIDATE));
+  EXPECT_TRUE(ddm_ValidateValue(model, 259, settings.get(), device.get(), SVR_VALIDATE));
+  EXPECT_TRUE(ddm_ValidateValue(model, 13, settings.get(), device.get(), SVR_VALIDATE));
+}
+
+TEST_F(ModelFixture, PartialBuffersAndValidation) {
+  Open();
+  std::memset(device.get(), 0x5A, sizeof *device);
+  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), nullptr, TEXT("P")));
+  EXPECT_EQ(0x5A, device->bytes[0]) << "no device buffer given: untouched";
+  EXPECT_EQ(220, Get(4));
+  std::memset(settings.get(), 0x5A, sizeof *settings);
+  ASSERT_EQ(1, ddm_SetDefaults(model, nullptr, device.get(), TEXT("P")));
+  EXPECT_EQ(0x5A, settings->bytes[0]);
+  EXPECT_EQ(5432, Get(8202));
+  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("P")));
+
+  struct Check {
+    uint16_t id;
+    int16_t value;
+    uint16_t op;
+    bool valid;
+  } checks[] = {
+      {4, 1576, SVR_VALIDATE, true}, {4, 200, SVR_VALIDATE, false}, {5, 5356, SVR_VALIDATE, true},
+      {12, 0, SVR_VALIDATE, false},  {12, 999, SVR_VALIDATE, true}, {12, 1000, SVR_VALIDATE, false},
+      {12, 5000, SVR_PUBLIC_CHECK, true}, {16, 3, SVR_PUBLIC_CHECK, true}, {16, 4, SVR_PUBLIC_CHECK, false},
+      {7, 3, SVR_VALIDATE, false},   {13, 2, SVR_VALIDATE, true},   {13, 9, SVR_VALIDATE, false},
+  };
+  for (const Check& c : checks) {
+    const uint16_t type = c.id == 4 || c.id == 5 ? DDMTYPE_WORD : DDMTYPE_SHORT;
+    ASSERT_EQ(ITEM_OK, ddm_SetValue(c.id, settings.get(), device.get(), type, 2, &c.value));
+    EXPECT_EQ(c.valid, ddm_ValidateValue(model, c.id, settings.get(), device.get(), c.op) != 0)
+        << c.id << " = " << c.value;
+  }
+  EXPECT_EQ(0, ddm_ValidateValue(model, 289, settings.get(), device.get(), SVR_VALIDATE));
+  EXPECT_EQ(999, ddm_GetMaxCopies(model));
+}
+
+TEST_F(ModelFixture, OverridesAndEnforcedValuesFromTheModelFile) {
+  Open(
+      "[R314m_for_Verdalyne_MZ220_b]\r\n"
+      "ColorMode.enforced=gray\r\n"
+      "ColorMode.default=color\r\n"
+      "duplex.default=1\r\n"
+      "staple.enforced=9\r\n"
+      "popup_user.display=dimout\r\n"
+      "JobType.default=7\r\n"
+      "LOG=1\r\n"
+      "COMMENT=for the office\r\n"
+      "[default]\r\n"
+      "duplex.default=2\r\n");
+  ASSERT_NE(nullptr, model->overrides);
+  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("P")));
+  EXPECT_EQ(1, Get(270)) << "enforced gray wins over the default key";
+  EXPECT_EQ(2, Get(16)) << "duplex 1 translates to 2";
+  EXPECT_EQ(1, Get(334)) << "an untranslatable number keeps the driver data's default";
+  uint16_t flags = 0;
+  ASSERT_EQ(1, cfg_GetOverrideFlags(270, model->overrides, &flags));
+  EXPECT_EQ(OVR_ENFORCED, flags);
+  ASSERT_EQ(1, cfg_GetOverrideFlags(5165, model->overrides, &flags));
+  EXPECT_EQ(OVR_DISPLAY_DIMOUT, flags);
+  EXPECT_EQ(0, cfg_IsItemEnforced(5165, model->overrides));
+  EXPECT_EQ(1, cfg_IsItemEnforced(320, model->overrides));
+
+  // Enforced values are applied over a changed buffer; defaults are not.
+  const uint16_t color = 2, duplex = 3;
+  ddm_SetValue(270, settings.get(), device.get(), DDMTYPE_WORD, 2, &color);
+  ddm_SetValue(16, settings.get(), device.get(), DDMTYPE_SHORT, 2, &duplex);
+  EXPECT_EQ(1, cfg_ApplyOverrides(model->overrides, settings.get(), device.get(), 1));
+  EXPECT_EQ(1, Get(270));
+  EXPECT_EQ(3, Get(16));
+  EXPECT_EQ(10, Get(320)) << "staple 9 enforces 10";
+
+  int code = 0;
+  WCHAR* name = ddm_GetModelName(model, &code);
+  WCHAR* comment = cfg_ReadComment(name, model->configPath);
+  ASSERT_NE(nullptr, comment);
+  EXPECT_EQ(std::basic_string<WCHAR>(TEXT("for the office")), comment);
+  GlobalFree(comment);
+  GlobalFree(name);
+  ASSERT_NE(nullptr, model->dme) << "a file without the DME section still gives the built-in rules";
+  EXPECT_EQ(0, dme_IsSectionPresent(model->dme));
+}
+
+TEST_F(ModelFixture, SwitchesWinOverItemLines) {
+  Open(
+      "[default]\r\n"
+      "ColorMode.enforced=color\r\n"
+      "Option_HardDisk.default=off\r\n"
+      "MONOCOLOR_PRINT=on\r\n"
+      "SECURE_PRINT=off\r\n");
+  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("P")));
+  EXPECT_EQ(1, Get(270));
+  EXPECT_EQ(0, Get(4129));
+  EXPECT_EQ(0, Get(4099)) << "the default key applies; the switch is off";
+  uint16_t flags = 0;
+  ASSERT_EQ(1, cfg_GetOverrideFlags(270, model->overrides, &flags));
+  EXPECT_EQ(OVR_ENFORCED | OVR_DISPLAY_DIMOUT, flags);
+}
+
+TEST(ModelConfig, ValuesTranslationsAndKeys) {
+  struct Parse {
+    const WCHAR* text;
+    int ok;
+    int32_t number;
+  } parses[] = {{TEXT("gray"), 1, 1},       {TEXT("GRAY"), 1, 1},  {TEXT("FinisherA"), 1, 10},
+                {TEXT("12abc"), 1, 12},     {TEXT("x1"), 0, 0},    {TEXT(""), 0, 0},
+                {TEXT("option9"), 1, 9}};
+  for (const Parse& p : parses) {
+    int32_t n = -1;
+    EXPECT_EQ(p.ok, cfg_ParseValue(g_cfgValueNames, p.text, &n));
+    EXPECT_EQ(p.number, n);
+  }
+  struct Translate {
+    uint16_t id;
+    int32_t number;
+    int ok;
+    int32_t value;
+  } translations[] = {{16, 1, 1, 2},   {16, 5, 0, 0},  {320, 9, 1, 10}, {320, 10, 1, 9}, {292, 0, 1, 2},
+                      {4359, 10, 1, 10}, {4359, 5, 0, 0}, {7, 1, 0, 0},   {341, 5, 1, 5}};
+  for (const Translate& t : translations) {
+    int32_t v = 0;
+    EXPECT_EQ(t.ok, cfg_TranslateValue(t.id, t.number, &v)) << t.id << " " << t.number;
+    if (t.ok) {
+      EXPECT_EQ(t.value, v);
+    }
+  }
+  const WCHAR section[] = TEXT("a.b=1\0KEY=x\0key=y\0long=\0");
+  WCHAR value[33] = {};
+  EXPECT_EQ(1, cfg_FindKey(section, TEXT("key="), value));
+  EXPECT_EQ(std::basic_string<WCHAR>(TEXT("x")), value);
+  EXPECT_EQ(0, cfg_FindKey(section, TEXT("long="), value)) << "a line no longer than its key";
+  WCHAR* found = nullptr;
+  EXPECT_EQ(3, cfg_FindKeyN(1, 1, section, TEXT("KEY="), &found));
+  EXPECT_EQ(std::basic_string<WCHAR>(TEXT("y")), found);
+  GlobalFree(found);
+}
+
+TEST_F(ModelFixture, SectionOfAMappedModelName) {
+  WriteText(kConfig, "[ab_12_x_y]\r\nduplex.default=2\r\n[DEFAULT]\r\nduplex.default=0\r\n");
+  WCHAR* s = cfg_ResolveSection(kConfig, 0, TEXT("AB-12 X/Y"));
+  EXPECT_EQ(std::basic_string<WCHAR>(TEXT("AB_12_X_Y")), s);
+  GlobalFree(s);
+  s = cfg_ResolveSection(kConfig, 0, TEXT("Other"));
+  EXPECT_EQ(std::basic_string<WCHAR>(TEXT("default")), s);
+  GlobalFree(s);
+  OverrideTable* t = cfg_LoadOverrides(TEXT("AB-12 X/Y"), kConfig);
+  ASSERT_NE(nullptr, t);
+  uint64_t cell = 0;
+  EXPECT_EQ(1, cfg_GetOverrideValue(16, t, &cell, DDMTYPE_SHORT));
+  EXPECT_EQ(3u, cell);
+  cfg_FreeOverrides(t);
+  EXPECT_EQ(nullptr, cfg_LoadOverrides(TEXT("x"), TEXT("C:\\Drivers\\missing.cfg")));
+}
+
+TEST_F(ModelFixture, DmeRules) {
+  DmeRules* builtIn = nullptr;
+  ASSERT_EQ(1, dme_Create(&builtIn));
+  uint32_t fields = 0;
+  EXPECT_EQ(1, dme_ComputeDmFields(builtIn, 0, 1, &fields));
+  EXPECT_EQ(0xA600u, fields);
+  int32_t v = 0;
+  dme_MapValue(&builtIn->rows[DME_ROW_BIN], 14, &v);
+  EXPECT_EQ(14, v);
+  dme_Free(builtIn);
+
+  struct Case {
+    const char* lines;
+    int row;
+    int32_t windowsValue, driverValue;
+  } maps[] = {
+      {"bin.WindowsValue=1\r\n", DME_ROW_BIN, 14, 1},
+      {"bin.WindowsValue=1\r\n", DME_ROW_BIN, 11, 4},
+      {"media.WindowsValue=1\r\n", DME_ROW_MEDIA, 2, 3},
+      {"bin.TRAY1=14\r\nbin.TRAY2=14\r\n", DME_ROW_BIN, 14, 3},
+      {"bin.TRAY2=14\r\nbin.TRAY1=14\r\n", DME_ROW_BIN, 14, 3},
+      {"bin.default=0x7\r\n", DME_ROW_BIN, 99, 7},
+      {"collate.COLLATE_TRUE=5\r\n", DME_ROW_COLLATE, 5, 1},
+  };
+  for (const Case& c : maps) {
+    WriteText(kConfig, std::string("[DME,1]\r\n") + c.lines);
+    DmeRules* rules = dme_Load(kConfig, 1);
+    ASSERT_NE(nullptr, rules);
+    EXPECT_EQ(1, dme_IsSectionPresent(rules));
+    int32_t out = 0;
+    dme_MapValue(&rules->rows[c.row], c.windowsValue, &out);
+    EXPECT_EQ(c.driverValue, out) << c.lines;
+    dme_Free(rules);
+  }
+
+  struct Fields {
+    const char* lines;
+    uint32_t in;
+    int32_t collate;
+    uint32_t out;
+  } cases[] = {
+      {"media.merge=1\r\n", 0, 1, 0xA600u | 0x2000000u},
+      {"bin.merge=0\r\n", 0, 1, 0xA400u},
+      {"collate.merge=2\r\n", 0, 0, 0xA600u},
+      {"collate.merge=2\r\n", 0, 1, 0x2600u},
+      {"fields.DUPLEX=1\r\n", 0x1000, 1, 0xA600u},
+      {"fields.DUPLEX=1\r\nfields.SCALE=2\r\n", 0x1001, 1, 0xA611u},
+  };
+  for (const Fields& c : cases) {
+    WriteText(kConfig, std::string("[dme,1]\r\n") + c.lines);
+    DmeRules* rules = dme_Load(kConfig, 1);
+    ASSERT_NE(nullptr, rules);
+    uint32_t out = 0;
+    EXPECT_EQ(1, dme_ComputeDmFields(rules, c.in, c.collate, &out));
+    EXPECT_EQ(c.out, out) << c.lines;
+    dme_Free(rules);
+  }
+  WriteText(kConfig, "[DME,1]\r\nformdb.mode=1\r\n");
+  DmeRules* rules = dme_Load(kConfig, 1);
+  ASSERT_NE(nullptr, rules);
+  EXPECT_EQ(1, dme_IsFormDbOn(rules));
+  dme_Free(rules);
+  WriteText(kConfig, "[other]\r\nx=1\r\n");
+  rules = dme_Load(kConfig, 1);
+  ASSERT_NE(nullptr, rules);
+  EXPECT_EQ(0, dme_IsSectionPresent(rules));
+  dme_Free(rules);
+}
+
+TEST(PaperResolution, CapsTheLongerSide) {
+  struct Case {
+    uint16_t side;
+    int16_t resolution;
+    int result;
+    int16_t after;
+  } cases[] = {{4200, 1200, 1, 1200}, {8000, 1200, 1, 600}, {30000, 1200, 1, 200}, {40000, 1200, 0, 1200}, {0, 600, 0, 600}};
+  for (const Case& c : cases) {
+    auto s = std::make_unique<SettingsBuffer>();
+    std::memset(s.get(), 0, sizeof *s);
+    const uint16_t width = c.side ? 100 : 0;
+    ddm_SetValue(9, s.get(), nullptr, DDMTYPE_SHORT, 2, &c.side);
+    ddm_SetValue(10, s.get(), nullptr, DDMTYPE_SHORT, 2, &width);
+    ddm_SetValue(20, s.get(), nullptr, DDMTYPE_SHORT, 2, &c.resolution);
+    ddm_SetValue(21, s.get(), nullptr, DDMTYPE_SHORT, 2, &c.resolution);
+    EXPECT_EQ(c.result, paper_LimitResolution(s.get())) << c.side;
+    EXPECT_EQ(c.after, static_cast<int16_t>(ddm_GetValueTyped(s.get(), nullptr, 20, DDMTYPE_SHORT)));
+    EXPECT_EQ(c.after, static_cast<int16_t>(ddm_GetValueTyped(s.get(), nullptr, 21, DDMTYPE_SHORT)));
+  }
+}
+
+}  // namespace
