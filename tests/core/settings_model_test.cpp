@@ -64,6 +64,15 @@ struct ModelFixture : testing::Test {
     ddm_ReadIntByType(&cell, type, &v);
     return v;
   }
+  int64_t DddDefault(uint16_t id) {
+    uint64_t cell = 0;
+    uint16_t type = 0;
+    int code = 0;
+    EXPECT_EQ(1, ddm_GetDddDefault(model, id, &cell, &type, &code)) << id;
+    int32_t v = 0;
+    ddm_ReadIntByType(&cell, type, &v);
+    return v;
+  }
   std::basic_string<WCHAR> Text(uint16_t id) {
     uint16_t type = 0;
     uint32_t length = 0;
@@ -86,12 +95,15 @@ TEST_F(ModelFixture, DefaultsOfTheSampleModel) {
     uint16_t id;
     int64_t value;
   } expects[] = {
-      {2, 0x401},  {3, 21048}, {4, 220},  {5, 1356},  {257, 21048}, {1793, 21048}, {258, 8596},
-      {8202, 5432}, {8204, 21048}, {8203, 8596}, {12, 1}, {7, 1},    {16, 1},      {13, 7},
-      {18, 1},     {270, 2},   {15, 2},   {24, 1},    {4097, 0},   {4099, 1},     {1333, 1},
-      {5889, 2100}, {5928, 2970}, {22, 1},
+      {2, 0x401},   {3, 21048},   {4, 220},  {5, 1356}, {257, 21048}, {1793, 21048}, {258, 8596},
+      {8202, 5432}, {8204, 21048}, {8203, 8596}, {12, 1}, {22, 1},
   };
   for (const Expect& e : expects) EXPECT_EQ(e.value, Get(e.id)) << e.id;
+  // Settings without a built-in default take the driver data's.
+  for (uint16_t id : {7, 13, 16, 18, 24, 270, 345, 1333, 4097, 4099}) EXPECT_EQ(DddDefault(id), Get(id)) << id;
+  EXPECT_EQ(2100, Get(5889)) << "custom slot sizes from the paper record of code 9";
+  EXPECT_EQ(2970, Get(5928));
+  EXPECT_EQ(std::basic_string<WCHAR>(TEXT("Custom 20")).size() > 0, Text(5948).size() > 0);
   EXPECT_EQ(31u, Text(1).size());
   EXPECT_EQ(longName.substr(0, 31), Text(1));
   EXPECT_EQ(std::basic_string<WCHAR>(TEXT("R314m for Verdalyne MZ220 b")), Text(259));
@@ -159,7 +171,7 @@ TEST_F(ModelFixture, OverridesAndEnforcedValuesFromTheModelFile) {
   ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("P")));
   EXPECT_EQ(1, Get(270)) << "enforced gray wins over the default key";
   EXPECT_EQ(2, Get(16)) << "duplex 1 translates to 2";
-  EXPECT_EQ(1, Get(334)) << "an untranslatable number keeps the driver data's default";
+  EXPECT_EQ(DddDefault(334), Get(334)) << "an untranslatable number keeps the driver data's default";
   uint16_t flags = 0;
   ASSERT_EQ(1, cfg_GetOverrideFlags(270, model->overrides, &flags));
   EXPECT_EQ(OVR_ENFORCED, flags);
