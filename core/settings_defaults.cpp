@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/model_config.h"
+#include "core/option_list.h"
 #include "core/dme_rules.h"
 #include "core/settings_model.h"
 #include "core/stamp_font.h"
@@ -97,6 +98,81 @@ bool DmeAllowsAny(SettingsModel* model, const CheckRequest* r, int row) {
   return mode == 1;
 }
 
+// ---- option lists (operations 4 and 8) ----
+
+int ListHeader(OptionEntryRequest* r, uint16_t kind, int32_t count) {
+  if (!r || !r->list) return 0;
+  r->list->kind = kind;
+  r->list->count = count;
+  return 1;
+}
+
+int PaperSizeList(SettingsModel* model, uint16_t op, OptionEntryRequest* r) {
+  if (!model || !r) return 0;
+  DddRecord* item = nullptr;
+  uint16_t kind = 0;
+  if (ddd_GetItem(0, model->main, model->linked, 8, nullptr, &kind, &item) != DDD_OK || !item) return 0;
+  const DddItemRecord* it = static_cast<const DddItemRecord*>(item);
+  const int32_t count = it->options.count;
+  int ok = 1;
+  if (op == SVR_LIST_HEADER) {
+    if (r->list && !r->list->caption && it->name) {
+      const int n = lstrlenW(it->name);
+      r->list->caption = static_cast<WCHAR*>(GlobalAlloc(GPTR, (n + 1) * sizeof(WCHAR)));
+      if (r->list->caption) std::memcpy(r->list->caption, it->name, n * sizeof(WCHAR));
+    }
+    ok = ListHeader(r, OPT_KIND_CHOICES, count);
+  } else if (r->index < 0 || r->index >= count) {
+    ok = 0;
+  } else {
+    // The name stays in this thread's buffer until the next entry is asked for.
+    static thread_local WCHAR name[64];
+    DddValue value{};
+    WCHAR* optionName = nullptr;
+    uint16_t type = 0;
+    ok = ddd_GetOptionValueAt(model->main, model->linked, 8, static_cast<uint16_t>(r->index + 1), &value,
+                              &optionName, &type) == DDD_OK;
+    if (ok) {
+      lstrcpynW(name, optionName ? optionName : TEXT(""), 64);
+      r->valueCell = 0;
+      if (value.data) std::memcpy(&r->valueCell, value.data, value.length < 8 ? value.length : 8);
+      opt_AnswerEntryRequest(0, name, &r->valueCell, type, r);
+    }
+    if (optionName) GlobalFree(optionName);
+    ddd_FreeValue(&value);
+  }
+  ddd_FreeRecord(&item);
+  return ok;
+}
+
+int CopiesList(SettingsModel* model, uint16_t op, OptionEntryRequest* r) {
+  if (op == SVR_LIST_HEADER) return ListHeader(r, OPT_KIND_RANGE, 3);
+  if (!r || r->index < 0 || r->index > 2) return 0;
+  const int16_t values[3] = {1, static_cast<int16_t>(ddm_GetMaxCopies(model)), 1};
+  r->valueCell = static_cast<uint16_t>(values[r->index]);
+  static const WCHAR kEmptyName[] = {0};
+  return opt_AnswerEntryRequest(0, kEmptyName, &r->valueCell, DDMTYPE_SHORT, r);
+}
+
+int NameList(uint16_t id, uint16_t op, OptionEntryRequest* r) {
+  if (!r) return 0;
+  if (id == 298) {
+    // Entry 0 is the resource text 426, entries 1..n the stamp names.
+    int32_t count = 0;
+    for (const WCHAR* p = r->stampNames; p && *p; p += lstrlenW(p) + 1) ++count;
+    if (op == SVR_LIST_HEADER) return ListHeader(r, OPT_KIND_CHOICES, count + 1);
+    if (r->index == 0) return opt_AnswerEntryRequest(426, nullptr, nullptr, DDMTYPE_STRING, r);
+    int32_t i = 1;
+    for (const WCHAR* p = r->stampNames; p && *p; p += lstrlenW(p) + 1, ++i) {
+      if (i == r->index) return opt_AnswerEntryRequest(0, p, p, DDMTYPE_STRING, r);
+    }
+    return 0;
+  }
+  if (op == SVR_LIST_HEADER) return ListHeader(r, OPT_KIND_CHOICES, r->faceNames ? r->faceCount : 0);
+  if (!r->faceNames || r->index < 0 || r->index >= r->faceCount) return 0;
+  return opt_AnswerEntryRequest(0, r->faceNames[r->index], r->faceNames[r->index], DDMTYPE_STRING, r);
+}
+
 int HandlePublic(SettingsModel* model, uint16_t op, uint16_t id, void* request) {
   if (op == SVR_DEFAULT) {
     DefaultRequest* r = static_cast<DefaultRequest*>(request);
@@ -133,6 +209,12 @@ int HandlePublic(SettingsModel* model, uint16_t op, uint16_t id, void* request) 
       default:
         return 0;
     }
+  }
+  if (op == SVR_LIST_HEADER || op == SVR_LIST_ENTRY) {
+    OptionEntryRequest* r = static_cast<OptionEntryRequest*>(request);
+    if (id == 8) return PaperSizeList(model, op, r);
+    if (id == 12) return CopiesList(model, op, r);
+    return 0;
   }
   if (op != SVR_VALIDATE && op != SVR_PUBLIC_CHECK) return 0;
   const CheckRequest* r = static_cast<const CheckRequest*>(request);
@@ -213,6 +295,10 @@ int HandlePrivate(SettingsModel* model, uint16_t op, uint16_t id, void* request)
       paper_GetCustomName(id - 5929, name, 15);
       return NewString(name, 15, 14, r);
     }
+    return 0;
+  }
+  if (op == SVR_LIST_HEADER || op == SVR_LIST_ENTRY) {
+    if (id == 298 || id == 305 || id == 358) return NameList(id, op, static_cast<OptionEntryRequest*>(request));
     return 0;
   }
   if (op != SVR_VALIDATE && op != SVR_PUBLIC_CHECK) return 0;
@@ -527,4 +613,11 @@ int ddm_ValidateValue(SettingsModel* model, uint16_t functionId, SettingsBuffer*
   }
   CheckRequest r{value, settings, device};
   return s->handler(model, operation, functionId, &r);
+}
+
+int ddm_GetOptionListEntry(SettingsModel* model, uint16_t functionId, uint16_t operation, void* request) {
+  if (operation != SVR_LIST_HEADER && operation != SVR_LIST_ENTRY) return 0;
+  const FunctionDescriptor* d = ddm_FindDescriptor(functionId);
+  if (!d || !d->special || !d->special->handler || !(d->special->flags & operation)) return 0;
+  return d->special->handler(model, operation, functionId, request);
 }

@@ -162,3 +162,8 @@ int ddm_IsCustomSlotSizeId(uint16_t functionId);
 int ddm_GetCustomPaperSize(SettingsBuffer* settings, DeviceBuffer* device, int16_t* width, int16_t* length);
 int ddm_SyncCustomPaperSize(int direction, SettingsBuffer* settings, DeviceBuffer* device);
 uint32_t ddm_ReadSwitch5200(SettingsBuffer* settings, DeviceBuffer* device);
+
+// Asks a setting's special record for its option list: operation 4 fills the
+// list's kind and count, operation 8 entry `request->index`. 1 yes, 0 when the
+// setting has no such handler or it refuses.
+int ddm_GetOptionListEntry(SettingsModel* model, uint16_t functionId, uint16_t operation, void* request);

@@ -12,6 +12,7 @@
 #include "core/dme_rules.h"
 #include "core/model_config.h"
 #include "core/module_state.h"
+#include "core/option_list.h"
 #include "core/paper_resolution.h"
 
 namespace {
@@ -214,6 +215,59 @@ TEST_F(ModelFixture, SwitchesWinOverItemLines) {
   uint16_t flags = 0;
   ASSERT_EQ(1, cfg_GetOverrideFlags(270, model->overrides, &flags));
   EXPECT_EQ(OVR_ENFORCED | OVR_DISPLAY_DIMOUT, flags);
+}
+
+TEST_F(ModelFixture, OptionListsFromSpecialRecords) {
+  Open();
+  OptionList list{};
+  OptionEntryRequest r{};
+  r.list = &list;
+  ASSERT_EQ(1, ddm_GetOptionListEntry(model, 12, SVR_LIST_HEADER, &r));
+  EXPECT_EQ(OPT_KIND_RANGE, list.kind);
+  EXPECT_EQ(3, list.count);
+  int16_t values[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    r.index = i;
+    ASSERT_EQ(1, ddm_GetOptionListEntry(model, 12, SVR_LIST_ENTRY, &r));
+    std::memcpy(&values[i], r.value, 2);
+  }
+  EXPECT_EQ(1, values[0]);
+  EXPECT_EQ(999, values[1]);
+  EXPECT_EQ(1, values[2]);
+
+  OptionList papers{};
+  r = OptionEntryRequest{};
+  r.list = &papers;
+  ASSERT_EQ(1, ddm_GetOptionListEntry(model, 8, SVR_LIST_HEADER, &r));
+  EXPECT_EQ(OPT_KIND_CHOICES, papers.kind);
+  ASSERT_GT(papers.count, 1);
+  ASSERT_NE(nullptr, papers.caption);
+  GlobalFree(papers.caption);
+  r.index = 0;
+  ASSERT_EQ(1, ddm_GetOptionListEntry(model, 8, SVR_LIST_ENTRY, &r));
+  EXPECT_EQ(std::basic_string<WCHAR>(TEXT("Letter")), r.name);
+  EXPECT_EQ(DDMTYPE_SHORT, r.valueType);
+  r.index = papers.count;
+  EXPECT_EQ(0, ddm_GetOptionListEntry(model, 8, SVR_LIST_ENTRY, &r));
+
+  const WCHAR* faces[] = {TEXT("Arial"), TEXT("Courier")};
+  OptionList names{};
+  r = OptionEntryRequest{};
+  r.list = &names;
+  r.faceNames = faces;
+  r.faceCount = 2;
+  ASSERT_EQ(1, ddm_GetOptionListEntry(model, 358, SVR_LIST_HEADER, &r));
+  EXPECT_EQ(2, names.count);
+  r.index = 1;
+  ASSERT_EQ(1, ddm_GetOptionListEntry(model, 305, SVR_LIST_ENTRY, &r));
+  EXPECT_EQ(faces[1], r.name);
+  r.stampNames = TEXT("Draft\0Copy\0");
+  ASSERT_EQ(1, ddm_GetOptionListEntry(model, 298, SVR_LIST_HEADER, &r));
+  EXPECT_EQ(3, names.count);
+  r.index = 2;
+  ASSERT_EQ(1, ddm_GetOptionListEntry(model, 298, SVR_LIST_ENTRY, &r));
+  EXPECT_EQ(std::basic_string<WCHAR>(TEXT("Copy")), r.name);
+  EXPECT_EQ(0, ddm_GetOptionListEntry(model, 7, SVR_LIST_HEADER, &r)) << "no option-list handler";
 }
 
 TEST(ModelConfig, ValuesTranslationsAndKeys) {
