@@ -167,3 +167,36 @@ uint32_t ddm_ReadSwitch5200(SettingsBuffer* settings, DeviceBuffer* device);
 // list's kind and count, operation 8 entry `request->index`. 1 yes, 0 when the
 // setting has no such handler or it refuses.
 int ddm_GetOptionListEntry(SettingsModel* model, uint16_t functionId, uint16_t operation, void* request);
+
+// ---- items and options of the driver data ----
+// The query and the answer of ddm_FindOption.
+struct OptionMatch {
+  uint16_t value;
+  uint16_t width;
+  uint16_t length;
+  WCHAR* name;  // an owned copy in an answer
+};
+enum : int { OPTION_MATCH_VALUE = 1, OPTION_MATCH_SIZE = 2, OPTION_MATCH_NAME = 3 };
+
+int ddm_GetItemInfo(SettingsModel* model, uint16_t functionId, uint16_t* type, uint16_t* optionCount, WCHAR** name,
+                    DddRecord** item, int* code);
+void ddm_FreeItem(DddRecord* item);
+// Option i (from 1) of the item.
+DddRecord* ddm_GetOption(SettingsModel* model, uint16_t functionId, uint16_t i, int* code);
+void ddm_FreeOption(DddRecord* option);
+// Value pointer, name, value type and (when asked) the record the option points to.
+int ddm_GetOptionFields(SettingsModel* model, const DddRecord* option, const void** value, const WCHAR** name,
+                        uint16_t* type, DddRecord** target);
+DddRecord* ddm_GetOptionRecord(SettingsModel* model, uint16_t functionId, const void* value, uint16_t* kind,
+                               int* code);
+int ddm_GetSizeRange(SettingsModel* model, uint16_t functionId, const void* value, DddPoint* min, DddPoint* max,
+                     int* code);
+int ddm_GetDefaultSizeRange(SettingsModel* model, uint16_t functionId, DddPoint* min, DddPoint* max, int* code);
+WCHAR* ddm_GetDefaultOptionName(SettingsModel* model, uint16_t functionId, int* code);
+// The first option whose record matches by value, by size (both extents within
+// 10, compared in the same orientation) or by name; out-code 2 when none does.
+int ddm_FindOption(SettingsModel* model, uint16_t functionId, int match, const OptionMatch* query,
+                   OptionMatch* result, int* code);
+void ddm_FreeOptionMatch(OptionMatch* match);
+// Minimum and maximum printable size of a paper record with both margin pairs added.
+int ddm_GetPaperSizeLimits(SettingsModel* model, uint16_t paperCode, DddPoint* min, DddPoint* max);

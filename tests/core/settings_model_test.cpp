@@ -270,6 +270,56 @@ TEST_F(ModelFixture, OptionListsFromSpecialRecords) {
   EXPECT_EQ(0, ddm_GetOptionListEntry(model, 7, SVR_LIST_HEADER, &r)) << "no option-list handler";
 }
 
+TEST_F(ModelFixture, OptionsAndPaperSizesOfTheDriverData) {
+  Open();
+  struct Find {
+    int match;
+    OptionMatch query;
+    int found;
+    uint16_t value;
+  } finds[] = {
+      {OPTION_MATCH_SIZE, {0, 2970, 2100, nullptr}, 1, 9},  // crosswise against A4
+      {OPTION_MATCH_SIZE, {0, 2105, 2965, nullptr}, 1, 9},
+      {OPTION_MATCH_SIZE, {0, 2100, 2981, nullptr}, 0, 0},
+      {OPTION_MATCH_VALUE, {8, 0, 0, nullptr}, 1, 8},
+      {OPTION_MATCH_NAME, {0, 0, 0, const_cast<WCHAR*>(TEXT("Ledger"))}, 1, 17},
+  };
+  for (const Find& f : finds) {
+    OptionMatch result{};
+    int code = -1;
+    EXPECT_EQ(f.found, ddm_FindOption(model, 8, f.match, &f.query, &result, &code)) << f.match;
+    EXPECT_EQ(f.found ? 0 : 2, code);
+    if (f.found) {
+      EXPECT_EQ(f.value, result.value);
+    }
+    ddm_FreeOptionMatch(&result);
+  }
+  DddPoint min{}, max{};
+  ASSERT_EQ(1, ddm_GetPaperSizeLimits(model, 9, &min, &max));
+  EXPECT_EQ(2100, min.x);
+  EXPECT_EQ(2970, min.y);
+  const int16_t a3 = 8;
+  int code = 0;
+  ASSERT_EQ(1, ddm_GetSizeRange(model, 8, &a3, &min, &max, &code));
+  EXPECT_EQ(2970, min.x);
+  EXPECT_EQ(4200, min.y);
+
+  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("P")));
+  WCHAR* name = ddm_GetDefaultOptionName(model, 8, &code);
+  ASSERT_NE(nullptr, name);
+  EXPECT_EQ(Text(19), name);
+  GlobalFree(name);
+  uint16_t type = 0, count = 0;
+  DddRecord* item = nullptr;
+  ASSERT_EQ(1, ddm_GetItemInfo(model, 8, &type, &count, &name, &item, &code));
+  EXPECT_EQ(DDMTYPE_SHORT, type);
+  EXPECT_GT(count, 1);
+  GlobalFree(name);
+  ddm_FreeItem(item);
+  EXPECT_EQ(0, ddm_GetItemInfo(model, 20, &type, &count, &name, &item, &code));
+  EXPECT_EQ(2, code);
+}
+
 TEST(ModelConfig, ValuesTranslationsAndKeys) {
   struct Parse {
     const WCHAR* text;
