@@ -178,10 +178,13 @@ bool FindSection(const Profile& p, std::u16string_view name, size_t* header, siz
   return false;
 }
 
+// With `value`, only a line with an equals sign counts: a bare word is listed
+// as a key but holds no value.
 bool FindKey(const Profile& p, size_t first, size_t end, std::u16string_view key, size_t* at, std::u16string* value) {
   std::u16string k, v;
   for (size_t i = first; i < end; ++i) {
-    if (KeyLine(p.lines[i], &k, &v) && EqualNoCase(k, key)) {
+    if (KeyLine(p.lines[i], &k, &v) && EqualNoCase(k, key) &&
+        (!value || p.lines[i].find(u'=') != std::u16string::npos)) {
       *at = i;
       if (value) *value = v;
       return true;
@@ -258,7 +261,7 @@ DWORD WINAPI GetPrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR def, LPW
       std::u16string k, v;
       if (has)
         for (size_t i = first; i < end; ++i)
-          if (KeyLine(p.lines[i], &k, &v)) keys.push_back(k);
+          if (KeyLine(p.lines[i], &k, &v) && p.lines[i].find(u'=') != std::u16string::npos) keys.push_back(k);
       return ListOut(keys, buffer, size);
     }
     size_t at;
@@ -364,7 +367,6 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR value, 
       p.lines.insert(p.lines.begin() + static_cast<ptrdiff_t>(last), std::u16string(key) + u"=" + value);
     } else {
       while (!p.lines.empty() && Trim(p.lines.back()).empty()) p.lines.pop_back();
-      if (!p.lines.empty()) p.lines.push_back(u"");
       p.lines.push_back(u"[" + std::u16string(app) + u"]");
       p.lines.push_back(std::u16string(key) + u"=" + value);
     }
@@ -398,7 +400,6 @@ BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR app, LPCWSTR text, LPCWSTR file)
       if (text) p.lines.insert(p.lines.begin() + static_cast<ptrdiff_t>(first), body.begin(), body.end());
     } else if (text) {
       while (!p.lines.empty() && Trim(p.lines.back()).empty()) p.lines.pop_back();
-      if (!p.lines.empty()) p.lines.push_back(u"");
       p.lines.push_back(u"[" + std::u16string(app) + u"]");
       p.lines.insert(p.lines.end(), body.begin(), body.end());
     } else {
