@@ -37,6 +37,7 @@ const char kSample[] =
     "Single='single'\r\n"
     "Number=42abc\r\n"
     "Negative=-7\r\n"
+    "Hex=0x1F\r\n"
     "Empty=\r\n"
     "\r\n"
     "[ Second ]\r\n"
@@ -89,6 +90,7 @@ CONF_TEST(Profile, Integers) {
   wstr file = Sample();
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Second"), TEXT("a"), 9, file.c_str()), (UINT)1);
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Header"), TEXT("Number"), 9, file.c_str()), (UINT)42);
+  CHECK_EQ(GetPrivateProfileIntW(TEXT("Header"), TEXT("Hex"), 9, file.c_str()), (UINT)31);
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Header"), TEXT("Model Name"), 9, file.c_str()), (UINT)0);
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Header"), TEXT("Missing"), 9, file.c_str()), (UINT)9);
 }

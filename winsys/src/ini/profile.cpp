@@ -286,12 +286,23 @@ UINT WINAPI GetPrivateProfileIntW(LPCWSTR app, LPCWSTR key, INT def, LPCWSTR fil
   if (!app || !key) return static_cast<UINT>(def);
   WCHAR buf[64];
   if (!GetPrivateProfileStringW(app, key, u"", buf, 64, file)) return static_cast<UINT>(def);
-  // Leading decimal digits, with an optional sign; anything else gives 0.
+  // Leading digits with an optional sign, hexadecimal after "0x"; anything
+  // else gives 0.
   const WCHAR* s = buf;
   bool negative = false;
   if (*s == u'-' || *s == u'+') negative = *s++ == u'-';
+  auto hexDigit = [](WCHAR c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+  };
   uint32_t v = 0;
-  while (*s >= u'0' && *s <= u'9') v = v * 10 + static_cast<uint32_t>(*s++ - u'0');
+  if (s[0] == u'0' && (s[1] == u'x' || s[1] == u'X') && hexDigit(s[2]) >= 0) {
+    for (s += 2; hexDigit(*s) >= 0; ++s) v = v * 16 + static_cast<uint32_t>(hexDigit(*s));
+  } else {
+    while (*s >= u'0' && *s <= u'9') v = v * 10 + static_cast<uint32_t>(*s++ - u'0');
+  }
   return negative ? 0u - v : v;
 }
 
