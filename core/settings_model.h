@@ -200,3 +200,7 @@ int ddm_FindOption(SettingsModel* model, uint16_t functionId, int match, const O
 void ddm_FreeOptionMatch(OptionMatch* match);
 // Minimum and maximum printable size of a paper record with both margin pairs added.
 int ddm_GetPaperSizeLimits(SettingsModel* model, uint16_t paperCode, DddPoint* min, DddPoint* max);
+// The driver data's default of an item as the reader hands it out (its value
+// type, length and bytes); freed with ddm_FreeDddDefaultPtr.
+DddValue* ddm_GetDddDefaultPtr(SettingsModel* model, uint16_t functionId, int* code);
+void ddm_FreeDddDefaultPtr(DddValue* value);

@@ -2,6 +2,7 @@
 // description data of an open settings model. Out-codes: 2 not found, 3 out
 // of memory, 1 anything else; strings are new GlobalAlloc blocks.
 #include <cstring>
+#include <new>
 
 #include "core/settings_model.h"
 
@@ -240,4 +241,30 @@ int ddm_GetPaperSizeLimits(SettingsModel* model, uint16_t paperCode, DddPoint* m
   max->x = static_cast<uint16_t>(hi.x + m1.x + m2.x);
   max->y = static_cast<uint16_t>(hi.y + m1.y + m2.y);
   return 1;
+}
+
+DddValue* ddm_GetDddDefaultPtr(SettingsModel* model, uint16_t functionId, int* code) {
+  SetCode(code, 1);
+  if (!model) return nullptr;
+  DddValue* value = new (std::nothrow) DddValue{};
+  if (!value) {
+    SetCode(code, 3);
+    return nullptr;
+  }
+  uint16_t type = 0;
+  const int rc = ddd_GetDefaultValue(model->main, model->linked, functionId, value, &type);
+  if (rc != DDD_OK) {
+    ddd_FreeValue(value);
+    delete value;
+    SetCode(code, MapCode(rc));
+    return nullptr;
+  }
+  SetCode(code, 0);
+  return value;
+}
+
+void ddm_FreeDddDefaultPtr(DddValue* value) {
+  if (!value) return;
+  ddd_FreeValue(value);
+  delete value;
 }

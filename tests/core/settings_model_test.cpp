@@ -318,6 +318,16 @@ TEST_F(ModelFixture, OptionsAndPaperSizesOfTheDriverData) {
   ddm_FreeItem(item);
   EXPECT_EQ(0, ddm_GetItemInfo(model, 20, &type, &count, &name, &item, &code));
   EXPECT_EQ(2, code);
+
+  DddValue* value = ddm_GetDddDefaultPtr(model, 13, &code);
+  ASSERT_NE(nullptr, value);
+  EXPECT_EQ(0, code);
+  int32_t source = 0;
+  ASSERT_EQ(1, ddm_ReadIntByType(value->data, value->type, &source));
+  EXPECT_EQ(Get(13), source);
+  ddm_FreeDddDefaultPtr(value);
+  EXPECT_EQ(nullptr, ddm_GetDddDefaultPtr(model, 20, &code));
+  EXPECT_EQ(2, code);
 }
 
 }  // namespace
