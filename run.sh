@@ -8,7 +8,8 @@ here=$(pwd)
 jobs=$(nproc)
 
 packages=(cmake ninja-build g++ g++-multilib clang-14 libgtest-dev googletest libgmock-dev
-          libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libbenchmark-dev qemu-user)
+          libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libbenchmark-dev qemu-user
+          g++-mingw-w64-x86-64 wine wine64 xvfb xauth)
 
 ensure_packages() {
   local missing=()
@@ -32,6 +33,24 @@ configure_build() {
   cmake --build "$here/$dir" -j "$jobs"
 }
 
+# The conformance programs built for Windows and run under Wine: one prefix in
+# the build tree, one wineserver for the run, one X display for windows.
+run_conformance_win() {
+  configure_build build-win -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Debug
+  export WINEPREFIX="$here/build-win/wineprefix" WINEDEBUG=-all
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i >/dev/null 2>&1 || true
+  fi
+  wineserver -p
+  # Start Wine's own background processes now, with their output elsewhere:
+  # started inside ctest they would hold its output pipe open after the test ends.
+  wineboot >/dev/null 2>&1 </dev/null || true
+  local rc=0
+  (cd "$here/build-win" && xvfb-run -a ctest --output-on-failure --timeout 600) || rc=1
+  wineserver -k || true
+  return $rc
+}
+
 run_ctest() {
   local dir=$1
   (cd "$here/$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
@@ -46,6 +65,7 @@ case "$cmd" in
     run_ctest build || status=1
     configure_build build-x86 -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_X86=ON
     run_ctest build-x86 || status=1
+    run_conformance_win || status=1
     if [ $status -ne 0 ]; then
       echo "run.sh test: FAILED"
       exit 1
