@@ -13,5 +13,11 @@ void conf_Teardown();
 const WCHAR* conf_Folder();
 // The key under which tests create registry keys (HKEY_CURRENT_USER\Software\TolvConformance).
 HKEY conf_RegistryRoot();
+// Windows path of the conformance test DLL (testdll/: confdll.dll), which
+// holds the string table of testdll/confdll.rc.
+const WCHAR* conf_TestDll();
 // True when the program runs under Wine (its divergences then apply).
 bool conf_IsWine();
+// The name of a local test printer that conf_Setup provides, with a driver of
+// its own; the test user may open it with PRINTER_ALL_ACCESS.
+const WCHAR* conf_PrinterName();

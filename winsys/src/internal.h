@@ -56,4 +56,33 @@ size_t Length(const WCHAR* text);
 // _time64 ...) comes from it, so tests can make it virtual.
 uint64_t NowFileTime();
 
+// Built-in system modules (winsys/src/modules): DLLs that Windows ships and
+// the package loads by name are answered from inside winsys. A service adds
+// one with a namespace-scope registration:
+//   static const BuiltinExport kExports[] = {{"Name", (void*)&Function}, ...};
+//   static BuiltinModule kModule = {u"name.dll", kExports, std::size(kExports)};
+//   static BuiltinModuleRegistration reg(&kModule);
+// The module's HMODULE is the address of its BuiltinModule record;
+// GetModuleFileNameW answers C:\Windows\System32\<name>.
+struct BuiltinExport {
+  const char* name;
+  void* address;
+  WORD ordinal;  // 0 when the export has no ordinal of interest
+};
+struct BuiltinModule {
+  const char16_t* name;
+  const BuiltinExport* exports;
+  size_t count;
+};
+void RegisterBuiltinModule(BuiltinModule* module);
+struct BuiltinModuleRegistration {
+  explicit BuiltinModuleRegistration(BuiltinModule* module) { RegisterBuiltinModule(module); }
+};
+
+// Text in the process ANSI code page (CP_ACP) <-> UTF-16, as the A functions
+// convert it: unmappable characters become the code page's default character.
+// Implemented in winsys/src/text.
+std::u16string AnsiToWide(std::string_view text);
+std::string WideToAnsi(std::u16string_view text);
+
 }  // namespace winsys::internal

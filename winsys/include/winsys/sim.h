@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "../windows.h"
 
 namespace winsys::sim {
@@ -28,19 +29,155 @@ WINSYS_API void FailAllocations(int count, int skip = 0);
 WINSYS_API size_t LiveGlobalBlocks();
 
 // ---- files: write faults (winsys/src/files) ----
+// Which file calls an injected fault hits.
+enum class FileFault {
+  Write,           // WriteFile and _write
+  CreateForWrite,  // CreateFileW (and _wopen, CopyFileW, profile writes) asking for write access
+};
+// The next `count` calls of that kind after `skip` successful ones fail with
+// `error` (ERROR_DISK_FULL, ERROR_ACCESS_DENIED ...). count 0 switches it off;
+// Reset switches every fault off.
+WINSYS_API void FailFiles(FileFault kind, DWORD error, int count = 1, int skip = 0);
+// Files currently open through CreateFileW or _wopen (handles not yet closed).
+WINSYS_API size_t OpenFileCount();
 
 // ---- text: ANSI code page (winsys/src/text) ----
+// The process code page behind CP_ACP: 1252 (the default, restored by Reset)
+// or 932; the OEM code page follows (437 or 932). False for any other value.
+WINSYS_API bool SetAnsiCodePage(UINT codePage);
 
 // ---- sync: clock, time zone (winsys/src/sync) ----
+// The clock is real by default. A virtual clock stands still unless a test
+// advances it, or until every thread winsys knows (threads of CreateThread,
+// threads that have waited or slept, the thread that made the clock virtual)
+// is blocked in a winsys wait: then it jumps to the earliest wait deadline,
+// so Sleep(30000) or a 30-second wait that times out costs nothing, while a
+// wait that another thread will satisfy still waits for it. Reset makes the
+// clock real again, the time zone UTC.
+WINSYS_API void SetVirtualClock(const FILETIME& start);
+WINSYS_API void SetVirtualClock(const SYSTEMTIME& startUtc);
+WINSYS_API bool IsVirtualClock();
+// Moves the virtual clock (and the tick count) forward; wakes waits whose
+// time-out has come. No effect on a real clock.
+WINSYS_API void AdvanceClock(uint64_t milliseconds);
+// The tick count of the virtual clock (GetTickCount's low 32 bits follow it).
+WINSYS_API void SetTickCount(uint64_t milliseconds);
+// Local time = UTC + offsetMinutes (no daylight saving). The name shows in
+// GetTimeZoneInformation and wcsftime's %Z.
+WINSYS_API void SetTimeZone(int offsetMinutes, const WCHAR* standardName = nullptr);
 
 // ---- modules: executable path, absent system modules (winsys/src/modules) ----
+// The Windows path GetModuleFileNameW(NULL) answers for the running program
+// (default "C:\Program Files\tolv\<program name>.exe").
+WINSYS_API void SetExecutablePath(const WCHAR* windowsPath);
+// The Windows path of a module linked directly into the program, given by its
+// handle or by any address inside it (a function or object of the module).
+// GetModuleFileNameW answers it and GetModuleHandleW finds the module by its
+// name. Without one, a directly linked libX.so answers "C:\Windows\System32\X.dll".
+WINSYS_API bool SetModulePath(const void* moduleOrAddress, const WCHAR* windowsPath);
+// Makes a built host shared library loadable from a Windows path: a symbolic
+// link at the mapped path (folders created). Loading it through the link gives
+// the same module as the library itself.
+WINSYS_API bool PlaceModule(const WCHAR* windowsPath, const std::string& hostFile);
+// Built-in system modules ("ieframe.dll" ...): an absent one cannot be loaded
+// (ERROR_MOD_NOT_FOUND). Reset makes every one present again.
+WINSYS_API void SetSystemModuleAbsent(const WCHAR* name, bool absent);
+// What ieframe.dll's IEIsProtectedModeProcess answers (default S_OK, FALSE).
+WINSYS_API void SetIeProtectedMode(HRESULT result, BOOL protectedMode);
+// Reference count of a module loaded with LoadLibrary (0 when not loaded).
+WINSYS_API int ModuleLoadCount(HMODULE module);
 
 // ---- registry: write faults, save/load (winsys/src/registry) ----
+// The next `count` registry writes after `skip` successful ones fail with
+// `error` (set or delete a value, create or delete a key). FailRegistryWrites(0)
+// switches injection off.
+WINSYS_API void FailRegistryWrites(int count, LONG error = 5 /* ERROR_ACCESS_DENIED */, int skip = 0);
+// The whole registry to and from a host file (a text format of winsys' own;
+// "" means <root>/registry.txt). LoadRegistry replaces the registry only when
+// the whole file reads cleanly; false leaves it as it was.
+WINSYS_API bool SaveRegistry(const std::string& hostPath = "");
+WINSYS_API bool LoadRegistry(const std::string& hostPath = "");
+// Registry keys currently open (handles not yet closed), for leak checks.
+WINSYS_API size_t OpenRegistryKeys();
 
 // ---- system: OS version, locale, user, admin, message boxes, debug output, fonts, COM (winsys/src/system) ----
 
 // ---- user: windows (winsys/src/user) ----
+// Live windows (created and not yet destroyed), for leak checks in tests.
+WINSYS_API size_t LiveWindows();
 
 // ---- spooler: drivers, printers, printer data, forms, access (winsys/src/spooler) ----
+// A printer driver as the spooler keeps it. Each file is copied from the host
+// into the driver folder (C:\Windows\System32\spool\drivers\x64\3\ for the
+// default environment) under `name`, or under the host file's own name when
+// `name` is empty. A file without a host path is only named (nothing copied).
+struct DriverFile {
+  std::string hostPath;
+  std::u16string name;
+};
+struct DriverSpec {
+  std::u16string name;
+  std::u16string environment;  // empty: "Windows x64"
+  DWORD version = 3;
+  DriverFile driverFile;       // DRIVER_INFO pDriverPath
+  DriverFile dataFile;         // pDataFile
+  DriverFile configFile;       // pConfigFile
+  DriverFile helpFile;         // pHelpFile (optional)
+  std::vector<DriverFile> dependentFiles;
+  std::u16string monitorName;
+  std::u16string defaultDataType = u"RAW";
+};
+// Installs (or replaces) a driver; false when a host file cannot be copied or
+// the name is empty.
+WINSYS_API bool InstallDriver(const DriverSpec& spec);
+// The driver folder of an environment, as a Windows path with a trailing
+// backslash (empty environment: "Windows x64"); "" for an unknown environment.
+WINSYS_API std::u16string DriverFolder(const std::u16string& environment = u"", DWORD version = 3);
+
+// One printer-data value. Keys and names keep their case and match without it.
+struct PrinterValue {
+  std::u16string key = u"PrinterDriverData";
+  std::u16string name;
+  DWORD type = 3;  // REG_BINARY
+  std::vector<BYTE> data;
+};
+struct PrinterSpec {
+  std::u16string name;
+  std::u16string driver;       // must be installed (default environment)
+  std::u16string port = u"LPT1:";
+  DWORD attributes = 0x40;     // PRINTER_ATTRIBUTE_LOCAL
+  std::vector<BYTE> devmode;   // the printer's DEVMODE; empty: none
+  std::u16string comment, location, shareName;
+  std::vector<PrinterValue> data;  // initial printer data
+};
+// Installs a printer; false for an empty or taken name or an unknown driver.
+WINSYS_API bool InstallPrinter(const PrinterSpec& spec);
+WINSYS_API bool RemovePrinter(const std::u16string& name);
+// Printer names in installation order (the order of EnumPrintersW).
+WINSYS_API std::vector<std::u16string> Printers();
+
+// Printer data and DEVMODE of a printer, by name, bypassing access rights.
+WINSYS_API bool SetPrinterValue(const std::u16string& printer, const PrinterValue& value);
+// false when the printer or the value does not exist.
+WINSYS_API bool GetPrinterValue(const std::u16string& printer, const std::u16string& key, const std::u16string& name,
+                                PrinterValue* out);
+// Every value of every key, keys and values in creation order.
+WINSYS_API std::vector<PrinterValue> PrinterValues(const std::u16string& printer);
+WINSYS_API std::vector<BYTE> PrinterDevMode(const std::u16string& printer);
+WINSYS_API bool SetPrinterDevMode(const std::u16string& printer, const std::vector<BYTE>& devmode);
+
+// The current user may not administer the printer: OpenPrinterW asking for
+// PRINTER_ACCESS_ADMINISTER (PRINTER_ALL_ACCESS ...) fails with
+// ERROR_ACCESS_DENIED, and so do form changes through its handles.
+WINSYS_API void DenyFullAccess(const std::u16string& printer, bool deny = true);
+
+// Fault injection: the next `count` calls of the named spooler function
+// ("EnumFormsW", "SetPrinterDataExW" ...) after `skip` calls fail with
+// `error` (BOOL functions answer FALSE with that last error, printer-data
+// functions return it). count 0 removes the rule.
+WINSYS_API void FailSpoolerCall(const std::string& function, DWORD error, int count = 1, int skip = 0);
+
+// Printer handles still open (leak checks in tests).
+WINSYS_API size_t OpenPrinterHandles();
 
 }  // namespace winsys::sim

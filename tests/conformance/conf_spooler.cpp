@@ -1,0 +1,409 @@
+// Spooler rules: printer handles, printer information, drivers, printer data
+// and forms, on the fixture's test printer.
+#include "check.h"
+
+#include <winspool.h>
+
+namespace {
+
+// A writable copy of a text: the spooler calls take LPWSTR.
+struct Text {
+  WCHAR text[260];
+  explicit Text(const WCHAR* s) {
+    size_t i = 0;
+    for (; s[i] && i + 1 < 260; ++i) text[i] = s[i];
+    text[i] = 0;
+  }
+  operator LPWSTR() { return text; }
+};
+
+WCHAR UpperAscii(WCHAR c) { return c >= 'a' && c <= 'z' ? (WCHAR)(c - 32) : c; }
+
+bool EqualNoCaseAscii(const WCHAR* a, const WCHAR* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    if (!a[i]) return true;
+  }
+  return true;
+}
+
+size_t Length(const WCHAR* s) {
+  size_t n = 0;
+  while (s && s[n]) ++n;
+  return n;
+}
+
+// Opens the fixture's printer; null when that fails.
+HANDLE OpenConfPrinter(ACCESS_MASK access) {
+  Text name(conf_PrinterName());
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(name, &h, &defaults)) return nullptr;
+  return h;
+}
+
+// True when [p, p + n) lies inside [base, base + size).
+bool Inside(const void* p, size_t n, const BYTE* base, size_t size) {
+  const BYTE* b = (const BYTE*)p;
+  return b >= base && b + n <= base + size;
+}
+
+bool StringInside(const WCHAR* s, const BYTE* base, size_t size) {
+  return s && Inside(s, (Length(s) + 1) * sizeof(WCHAR), base, size);
+}
+
+// Fetches a FORM_INFO_1W by name into `buffer`; the Get call's result.
+BOOL GetForm1(HANDLE h, const WCHAR* name, BYTE* buffer, DWORD size) {
+  Text n(name);
+  DWORD needed = 0;
+  return GetFormW(h, n, 1, buffer, size, &needed);
+}
+
+}  // namespace
+
+CONF_TEST(Spooler, OpenPrinterMatchesNameWithoutCase) {
+  WCHAR upper[260];
+  const WCHAR* name = conf_PrinterName();
+  size_t i = 0;
+  for (; name[i] && i + 1 < 260; ++i) upper[i] = UpperAscii(name[i]);
+  upper[i] = 0;
+  HANDLE h = nullptr;
+  CHECK(OpenPrinterW(upper, &h, nullptr));
+  CHECK(h != nullptr);
+  if (h) CHECK(ClosePrinter(h));
+
+  Text unknown(TEXT("Tolv No Such Printer"));
+  h = (HANDLE)1;
+  SetLastError(0);
+  CHECK_EQ(OpenPrinterW(unknown, &h, nullptr), FALSE);
+  CHECK_LASTERROR(ERROR_INVALID_PRINTER_NAME);
+}
+
+CONF_TEST(Spooler, GetPrinterProbesAndPacksStrings) {
+  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
+  CHECK(h != nullptr);
+  if (!h) return;
+  const DWORD levels[] = {1, 2, 4, 5};
+  for (DWORD level : levels) {
+    DWORD needed = 0;
+    SetLastError(0);
+    CHECK_EQ(GetPrinterW(h, level, nullptr, 0, &needed), FALSE);
+    CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
+    CHECK(needed > 0);
+    std::vector<BYTE> buffer(needed);
+    DWORD again = 0;
+    // One byte short is still too small.
+    CHECK_EQ(GetPrinterW(h, level, buffer.data(), needed - 1, &again), FALSE);
+    CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
+    CHECK(GetPrinterW(h, level, buffer.data(), needed, &again));
+    const BYTE* base = buffer.data();
+    const WCHAR* name = nullptr;
+    if (level == 1) {
+      PRINTER_INFO_1W* info = (PRINTER_INFO_1W*)base;
+      name = info->pName;
+      CHECK(StringInside(info->pDescription, base, needed));
+    } else if (level == 2) {
+      PRINTER_INFO_2W* info = (PRINTER_INFO_2W*)base;
+      name = info->pPrinterName;
+      CHECK(StringInside(info->pPortName, base, needed));
+      CHECK(StringInside(info->pDriverName, base, needed));
+      CHECK(Length(info->pPortName) > 0);
+    } else if (level == 4) {
+      PRINTER_INFO_4W* info = (PRINTER_INFO_4W*)base;
+      name = info->pPrinterName;
+    } else {
+      PRINTER_INFO_5W* info = (PRINTER_INFO_5W*)base;
+      name = info->pPrinterName;
+      CHECK(StringInside(info->pPortName, base, needed));
+    }
+    CHECK(StringInside(name, base, needed));
+    CHECK_WSTR(name, conf_PrinterName());
+  }
+  DWORD needed = 0;
+  SetLastError(0);
+  CHECK_EQ(GetPrinterW(h, 99, nullptr, 0, &needed), FALSE);
+  CHECK_LASTERROR(ERROR_INVALID_LEVEL);
+  ClosePrinter(h);
+}
+
+CONF_TEST(Spooler, EnumPrintersListsTheTestPrinter) {
+  const DWORD levels[] = {2, 5};
+  for (DWORD level : levels) {
+    DWORD needed = 0, count = 7;
+    SetLastError(0);
+    CHECK_EQ(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, level, nullptr, 0, &needed, &count), FALSE);
+    CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
+    CHECK_EQ(count, (DWORD)0);
+    std::vector<BYTE> buffer(needed);
+    CHECK(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, level, buffer.data(), needed, &needed, &count));
+    bool found = false;
+    for (DWORD i = 0; i < count; ++i) {
+      const WCHAR* name = level == 2 ? ((PRINTER_INFO_2W*)buffer.data())[i].pPrinterName
+                                     : ((PRINTER_INFO_5W*)buffer.data())[i].pPrinterName;
+      CHECK(StringInside(name, buffer.data(), needed));
+      if (conf::WideEqual(name, conf_PrinterName())) found = true;
+    }
+    CHECK(found);
+  }
+}
+
+CONF_TEST(Spooler, DriverFilesLieInTheDriverDirectory) {
+  DWORD needed = 0;
+  SetLastError(0);
+  CHECK_EQ(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, nullptr, 0, &needed), FALSE);
+  CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
+  std::vector<BYTE> dirBuffer(needed);
+  CHECK(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, dirBuffer.data(), needed, &needed));
+  const WCHAR* dir = (const WCHAR*)dirBuffer.data();
+  CHECK_EQ((size_t)needed, (Length(dir) + 1) * sizeof(WCHAR));
+
+  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
+  CHECK(h != nullptr);
+  if (!h) return;
+  SetLastError(0);
+  CHECK_EQ(GetPrinterDriverW(h, nullptr, 3, nullptr, 0, &needed), FALSE);
+  CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
+  std::vector<BYTE> buffer(needed);
+  CHECK(GetPrinterDriverW(h, nullptr, 3, buffer.data(), needed, &needed));
+  DRIVER_INFO_3W* info = (DRIVER_INFO_3W*)buffer.data();
+  CHECK_EQ(info->cVersion, (DWORD)3);
+  const WCHAR* files[] = {info->pDriverPath, info->pDataFile, info->pConfigFile};
+  size_t dirLength = Length(dir);
+  for (const WCHAR* file : files) {
+    CHECK(StringInside(file, buffer.data(), needed));
+    // <driver directory>\3\<file name>
+    CHECK(file && Length(file) > dirLength + 3);
+    if (!file || Length(file) <= dirLength + 3) continue;
+    CHECK(EqualNoCaseAscii(file, dir, dirLength));
+    CHECK(file[dirLength] == '\\' && file[dirLength + 1] == '3' && file[dirLength + 2] == '\\');
+  }
+  // The dependent files end with an empty string, inside the buffer.
+  const WCHAR* dep = info->pDependentFiles;
+  if (dep) {
+    while (*dep) dep += Length(dep) + 1;
+    CHECK(Inside(dep, sizeof(WCHAR), buffer.data(), needed));
+  }
+  DRIVER_INFO_2W two;
+  std::vector<BYTE> buffer2(needed);
+  CHECK(GetPrinterDriverW(h, nullptr, 2, buffer2.data(), needed, &needed));
+  two = *(DRIVER_INFO_2W*)buffer2.data();
+  CHECK_WSTR(two.pDataFile, info->pDataFile);
+  ClosePrinter(h);
+}
+
+CONF_TEST(Spooler, PrinterDataRules) {
+  HANDLE h = OpenConfPrinter(PRINTER_ALL_ACCESS);
+  CHECK(h != nullptr);
+  if (!h) return;
+  Text value(TEXT("TolvConfValue"));
+  Text upper(TEXT("TOLVCONFVALUE"));
+  const bool canDelete = !conf::WineLacks("spooler.DeletePrinterDataW");
+  if (canDelete) DeletePrinterDataW(h, value);  // left over from an interrupted run
+
+  DWORD type = 0, needed = 0;
+  BYTE data[64] = {0};
+  // Without DeletePrinterDataW, an earlier run's value is still there under Wine.
+  CHECK_EQ_AS("spooler.DeletePrinterDataW", GetPrinterDataW(h, value, &type, data, sizeof data, &needed),
+              (DWORD)ERROR_FILE_NOT_FOUND);
+
+  DWORD one = 0x01020304;
+  CHECK_EQ(SetPrinterDataW(h, value, REG_DWORD, (LPBYTE)&one, sizeof one), (DWORD)ERROR_SUCCESS);
+  // The size probe: ERROR_MORE_DATA with the size and type.
+  CHECK_EQ(GetPrinterDataW(h, upper, &type, nullptr, 0, &needed), (DWORD)ERROR_MORE_DATA);
+  CHECK_EQ(needed, (DWORD)4);
+  CHECK_EQ(type, (DWORD)REG_DWORD);
+  CHECK_EQ(GetPrinterDataW(h, value, &type, data, 3, &needed), (DWORD)ERROR_MORE_DATA);
+  CHECK_EQ(GetPrinterDataW(h, upper, &type, data, sizeof data, &needed), (DWORD)ERROR_SUCCESS);
+  CHECK_EQ(needed, (DWORD)4);
+  CHECK_MEM(data, &one, 4);
+
+  // Another type replaces the value whole; REG_SZ keeps its NUL in the size.
+  const WCHAR text[] = TEXT("abc");
+  CHECK_EQ(SetPrinterDataW(h, value, REG_SZ, (LPBYTE)text, sizeof text), (DWORD)ERROR_SUCCESS);
+  CHECK_EQ(GetPrinterDataW(h, value, &type, data, sizeof data, &needed), (DWORD)ERROR_SUCCESS);
+  CHECK_EQ(type, (DWORD)REG_SZ);
+  CHECK_EQ(needed, (DWORD)sizeof text);
+  CHECK_WSTR((const WCHAR*)data, text);
+
+  // The plain calls address the key "PrinterDriverData".
+  CHECK_EQ(GetPrinterDataExW(h, TEXT("PrinterDriverData"), value, &type, data, sizeof data, &needed),
+           (DWORD)ERROR_SUCCESS);
+  if (canDelete) {
+    CHECK_EQ(DeletePrinterDataW(h, upper), (DWORD)ERROR_SUCCESS);
+    CHECK_EQ(GetPrinterDataW(h, value, &type, data, sizeof data, &needed), (DWORD)ERROR_FILE_NOT_FOUND);
+    CHECK_EQ(DeletePrinterDataW(h, value), (DWORD)ERROR_FILE_NOT_FOUND);
+  }
+  ClosePrinter(h);
+}
+
+CONF_TEST(Spooler, PrinterDataKeysAreSeparate) {
+  HANDLE h = OpenConfPrinter(PRINTER_ALL_ACCESS);
+  CHECK(h != nullptr);
+  if (!h) return;
+  const WCHAR* key = TEXT("TolvConfKey");
+  const WCHAR* name = TEXT("TolvConfFlag");
+  BYTE flag = 1;
+  CHECK_EQ(SetPrinterDataExW(h, key, name, REG_BINARY, &flag, 1), (DWORD)ERROR_SUCCESS);
+  DWORD type = 0, needed = 0;
+  BYTE data[8] = {0};
+  CHECK_EQ(GetPrinterDataExW(h, TEXT("TOLVCONFKEY"), name, &type, data, sizeof data, &needed), (DWORD)ERROR_SUCCESS);
+  CHECK_EQ(type, (DWORD)REG_BINARY);
+  CHECK_EQ(needed, (DWORD)1);
+  Text plain(name);
+  CHECK_EQ(GetPrinterDataW(h, plain, &type, data, sizeof data, &needed), (DWORD)ERROR_FILE_NOT_FOUND);
+  CHECK_EQ_AS("spooler.DeletePrinterDataExW", DeletePrinterDataExW(h, key, name), (DWORD)ERROR_SUCCESS);
+  CHECK_EQ_AS("spooler.DeletePrinterDataExW", GetPrinterDataExW(h, key, name, &type, data, sizeof data, &needed),
+              (DWORD)ERROR_FILE_NOT_FOUND);
+  if (!conf::WineLacks("spooler.DeletePrinterKeyW")) DeletePrinterKeyW(h, key);
+  ClosePrinter(h);
+}
+
+CONF_TEST(Spooler, PrinterDataWritesNeedAdministerAccess) {
+  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
+  CHECK(h != nullptr);
+  if (!h) return;
+  Text value(TEXT("TolvConfDenied"));
+  DWORD one = 1;
+  CHECK_EQ_AS("spooler.data_write_access", SetPrinterDataW(h, value, REG_DWORD, (LPBYTE)&one, sizeof one),
+              (DWORD)ERROR_ACCESS_DENIED);
+  DWORD type = 0, needed = 0;
+  CHECK_EQ_AS("spooler.data_write_access", GetPrinterDataW(h, value, &type, nullptr, 0, &needed),
+              (DWORD)ERROR_FILE_NOT_FOUND);
+  ClosePrinter(h);
+}
+
+CONF_TEST(Spooler, BuiltinFormsFollowThePaperSizes) {
+  if (conf::WineLacks("spooler.forms")) return;
+  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
+  CHECK(h != nullptr);
+  if (!h) return;
+  DWORD needed = 0, count = 0;
+  SetLastError(0);
+  CHECK_EQ(EnumFormsW(h, 1, nullptr, 0, &needed, &count), FALSE);
+  CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
+  std::vector<BYTE> buffer(needed);
+  CHECK(EnumFormsW(h, 1, buffer.data(), needed, &needed, &count));
+  CHECK(count >= 118);
+  const FORM_INFO_1W* forms = (const FORM_INFO_1W*)buffer.data();
+  // Form n of the list is paper size n (DMPAPER_ values), sizes in 1/1000 mm.
+  struct Expect {
+    int paper;
+    const WCHAR* name;
+    LONG cx, cy;
+  } expected[] = {
+      {DMPAPER_LETTER, TEXT("Letter"), 215900, 279400},
+      {DMPAPER_TABLOID, TEXT("Tabloid"), 279400, 431800},
+      {DMPAPER_LEGAL, TEXT("Legal"), 215900, 355600},
+      {DMPAPER_EXECUTIVE, TEXT("Executive"), 184150, 266700},
+      {DMPAPER_A3, TEXT("A3"), 297000, 420000},
+      {DMPAPER_A4, TEXT("A4"), 210000, 297000},
+      {DMPAPER_A5, TEXT("A5"), 148000, 210000},
+      {DMPAPER_B4, TEXT("B4 (JIS)"), 257000, 364000},
+      {DMPAPER_B5, TEXT("B5 (JIS)"), 182000, 257000},
+      {DMPAPER_ENV_10, TEXT("Envelope #10"), 104775, 241300},
+      {DMPAPER_ENV_DL, TEXT("Envelope DL"), 110000, 220000},
+      {DMPAPER_ENV_C5, TEXT("Envelope C5"), 162000, 229000},
+  };
+  for (const auto& e : expected) {
+    if ((DWORD)e.paper > count) continue;
+    const FORM_INFO_1W& f = forms[e.paper - 1];
+    CHECK_WSTR(f.pName, e.name);
+    CHECK(StringInside(f.pName, buffer.data(), needed));
+    CHECK_EQ(f.Flags, (DWORD)FORM_BUILTIN);
+    CHECK_EQ(f.Size.cx, e.cx);
+    CHECK_EQ(f.Size.cy, e.cy);
+    CHECK_EQ(f.ImageableArea.left, 0);
+    CHECK_EQ(f.ImageableArea.right, e.cx);
+    CHECK_EQ(f.ImageableArea.bottom, e.cy);
+  }
+  ClosePrinter(h);
+}
+
+CONF_TEST(Spooler, GetFormByName) {
+  if (conf::WineLacks("spooler.forms")) return;
+  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
+  CHECK(h != nullptr);
+  if (!h) return;
+  Text a4(TEXT("a4"));
+  DWORD needed = 0;
+  SetLastError(0);
+  CHECK_EQ(GetFormW(h, a4, 1, nullptr, 0, &needed), FALSE);
+  CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
+  CHECK(needed >= sizeof(FORM_INFO_1W) + 3 * sizeof(WCHAR));
+  std::vector<BYTE> buffer(needed);
+  CHECK(GetFormW(h, a4, 1, buffer.data(), needed, &needed));
+  const FORM_INFO_1W* f = (const FORM_INFO_1W*)buffer.data();
+  CHECK_WSTR(f->pName, TEXT("A4"));
+  CHECK_EQ(f->Size.cx, 210000);
+  CHECK_EQ(f->Size.cy, 297000);
+
+  Text unknown(TEXT("Tolv No Such Form"));
+  SetLastError(0);
+  CHECK_EQ(GetFormW(h, unknown, 1, buffer.data(), needed, &needed), FALSE);
+  CHECK_LASTERROR(ERROR_INVALID_FORM_NAME);
+  ClosePrinter(h);
+}
+
+CONF_TEST(Spooler, UserFormsAddChangeDelete) {
+  if (conf::WineLacks("spooler.forms")) return;
+  HANDLE h = OpenConfPrinter(PRINTER_ALL_ACCESS);
+  CHECK(h != nullptr);
+  if (!h) return;
+  Text name(TEXT("Tolv Conf Form"));
+  DeleteFormW(h, name);  // left over from an interrupted run
+  FORM_INFO_1W form = {FORM_USER, name, {100000, 150000}, {0, 0, 100000, 150000}};
+  CHECK(AddFormW(h, 1, (LPBYTE)&form));
+  SetLastError(0);
+  CHECK_EQ(AddFormW(h, 1, (LPBYTE)&form), FALSE);
+  CHECK_LASTERROR(ERROR_FILE_EXISTS);
+
+  BYTE buffer[256];
+  CHECK(GetForm1(h, TEXT("TOLV CONF FORM"), buffer, sizeof buffer));
+  const FORM_INFO_1W* got = (const FORM_INFO_1W*)buffer;
+  CHECK_EQ(got->Flags, (DWORD)FORM_USER);
+  CHECK_EQ(got->Size.cx, 100000);
+  CHECK_EQ(got->Size.cy, 150000);
+
+  // The form is listed after the built-in ones.
+  DWORD needed = 0, count = 0;
+  EnumFormsW(h, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> list(needed);
+  CHECK(EnumFormsW(h, 1, list.data(), needed, &needed, &count));
+  bool listed = false;
+  for (DWORD i = 118; i < count; ++i)
+    listed = listed || conf::WideEqual(((const FORM_INFO_1W*)list.data())[i].pName, name.text);
+  CHECK(listed);
+
+  form.Size.cx = 120000;
+  form.ImageableArea.right = 120000;
+  CHECK(SetFormW(h, name, 1, (LPBYTE)&form));
+  CHECK(GetForm1(h, name.text, buffer, sizeof buffer));
+  CHECK_EQ(got->Size.cx, 120000);
+
+  CHECK(DeleteFormW(h, name));
+  SetLastError(0);
+  CHECK_EQ(GetForm1(h, name.text, buffer, sizeof buffer), FALSE);
+  CHECK_LASTERROR(ERROR_INVALID_FORM_NAME);
+  SetLastError(0);
+  CHECK_EQ(DeleteFormW(h, name), FALSE);
+  CHECK_LASTERROR(ERROR_INVALID_FORM_NAME);
+  ClosePrinter(h);
+}
+
+CONF_TEST(Spooler, BuiltinFormsCannotBeChanged) {
+  if (conf::WineLacks("spooler.forms")) return;
+  HANDLE h = OpenConfPrinter(PRINTER_ALL_ACCESS);
+  CHECK(h != nullptr);
+  if (!h) return;
+  Text a4(TEXT("A4"));
+  FORM_INFO_1W form = {FORM_USER, a4, {200000, 200000}, {0, 0, 200000, 200000}};
+  CHECK_EQ(SetFormW(h, a4, 1, (LPBYTE)&form), FALSE);
+  CHECK_EQ(DeleteFormW(h, a4), FALSE);
+  SetLastError(0);
+  CHECK_EQ(AddFormW(h, 1, (LPBYTE)&form), FALSE);
+  CHECK_LASTERROR(ERROR_FILE_EXISTS);
+  BYTE buffer[256];
+  CHECK(GetForm1(h, TEXT("A4"), buffer, sizeof buffer));
+  CHECK_EQ(((const FORM_INFO_1W*)buffer)->Size.cx, 210000);
+  ClosePrinter(h);
+}

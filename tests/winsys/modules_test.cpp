@@ -1,0 +1,283 @@
+// Modules in the simulation: how Windows names find host libraries, entry
+// point calls, remembered Windows paths, built-in system modules, resource
+// tables from the resource compiler, and what Reset does to loaded modules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <winsys/resources.h>
+#include <winsys/sim.h>
+
+#include "modules_dll/recorder.h"
+#include "modules_test_ids.h"
+
+namespace {
+
+using winsys::sim::PlaceModule;
+
+std::u16string FileName(HMODULE m) {
+  WCHAR buf[MAX_PATH];
+  DWORD n = GetModuleFileNameW(m, buf, MAX_PATH);
+  return std::u16string(buf, n);
+}
+
+std::u16string String(HMODULE m, UINT id) {
+  WCHAR buf[256];
+  int n = LoadStringW(m, id, buf, 256);
+  return std::u16string(buf, n);
+}
+
+std::vector<std::string> Events() {
+  std::vector<std::string> out;
+  for (const auto& e : modrec_Events()) out.push_back(e.what + (e.reserved ? "(exit)" : ""));
+  return out;
+}
+
+class Modules : public testing::Test {
+ protected:
+  void SetUp() override {
+    modrec_Events().clear();
+    modrec_AttachAnswer() = TRUE;
+  }
+};
+
+TEST_F(Modules, WindowsNamesFindHostLibraries) {
+  struct Case {
+    const WCHAR* placed;     // where the library is put
+    const WCHAR* requested;  // what LoadLibraryW is given
+    const WCHAR* answered;   // GetModuleFileNameW afterwards
+  } cases[] = {
+      {TEXT("C:\\a\\libmoddll.so"), TEXT("C:\\A\\MODDLL.DLL"), TEXT("C:\\A\\MODDLL.DLL")},
+      {TEXT("C:\\b\\moddll.so"), TEXT("c:\\b\\ModDll.dll"), TEXT("c:\\b\\ModDll.dll")},
+      {TEXT("C:\\c\\ModDll.DLL"), TEXT("C:\\c\\moddll.dll"), TEXT("C:\\c\\ModDll.DLL")},
+      {TEXT("C:\\d\\moddll.dll"), TEXT("C:\\d\\moddll"), TEXT("C:\\d\\moddll.dll")},
+      {TEXT("C:\\e\\moddll.drv"), TEXT("C:\\e\\MODDLL.DRV"), TEXT("C:\\e\\moddll.drv")},
+      {TEXT("C:\\f\\sub\\libmoddll.so"), TEXT("C:\\f\\x\\..\\sub\\moddll.dll"), TEXT("C:\\f\\sub\\moddll.dll")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(winsys::sim::HostPath(c.requested));
+    ASSERT_TRUE(PlaceModule(c.placed, MODDLL_HOST));
+    HMODULE m = LoadLibraryW(c.requested);
+    ASSERT_NE(m, nullptr) << GetLastError();
+    EXPECT_EQ(FileName(m), c.answered);
+    EXPECT_TRUE(FreeLibrary(m));
+  }
+}
+
+TEST_F(Modules, NamesThatFindNothing) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\a\\libmoddll.so"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\a\\notes.txt"), MODDLL_HOST));
+  const WCHAR* names[] = {TEXT("C:\\a\\moddl.dll"), TEXT("C:\\b\\moddll.dll"), TEXT("moddll.dll"), TEXT("C:\\a\\notes.dll"), TEXT("C:\\a\\")};
+  for (const WCHAR* name : names) {
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(name), nullptr) << winsys::sim::HostPath(name);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND) << winsys::sim::HostPath(name);
+  }
+  EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(Modules, RemembersTheWindowsPathItWasLoadedBy) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\Drivers\\x64\\3\\libmoddll.so"), MODDLL_HOST));
+  HMODULE m = LoadLibraryW(TEXT("C:\\Drivers\\x64\\3\\moddll.dll"));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(FileName(m), u"C:\\Drivers\\x64\\3\\moddll.dll");
+  EXPECT_EQ(GetModuleHandleW(TEXT("MODDLL.DLL")), m);
+  EXPECT_EQ(GetModuleHandleW(TEXT("moddll")), m);  // ".dll" supplied
+  EXPECT_EQ(GetModuleHandleW(TEXT("c:\\drivers\\X64\\3\\moddll.dll")), m);
+  // A bare name finds the module already loaded, wherever it came from.
+  HMODULE again = LoadLibraryW(TEXT("moddll.dll"));
+  EXPECT_EQ(again, m);
+  EXPECT_EQ(winsys::sim::ModuleLoadCount(m), 2);
+  FreeLibrary(again);
+  FreeLibrary(m);
+  EXPECT_EQ(GetModuleHandleW(TEXT("moddll.dll")), nullptr);
+
+  // The program and modules linked into it answer the paths a test gives.
+  winsys::sim::SetExecutablePath(TEXT("C:\\Windows\\System32\\spoolsv.exe"));
+  EXPECT_EQ(FileName(nullptr), u"C:\\Windows\\System32\\spoolsv.exe");
+  EXPECT_EQ(GetModuleHandleW(TEXT("SPOOLSV.EXE")), GetModuleHandleW(nullptr));
+  HMODULE recorder = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, (LPCWSTR)(void*)&modrec_Events, &recorder));
+  EXPECT_EQ(FileName(recorder), u"C:\\Windows\\System32\\modrec.dll");
+  EXPECT_EQ(GetModuleHandleW(TEXT("modrec.dll")), nullptr);
+  ASSERT_TRUE(winsys::sim::SetModulePath((const void*)&modrec_AttachAnswer, TEXT("C:\\Program Files\\Rec\\rec.dll")));
+  EXPECT_EQ(FileName(recorder), u"C:\\Program Files\\Rec\\rec.dll");
+  EXPECT_EQ(GetModuleHandleW(TEXT("rec.dll")), recorder);
+  EXPECT_TRUE(FreeLibrary(recorder));  // linked modules stay
+}
+
+TEST_F(Modules, EntryPointCallsAndTheirOrder) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  HMODULE a = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(Events(), std::vector<std::string>{"attach"});
+  EXPECT_EQ(modrec_Events()[0].instance, a);
+  HMODULE b = LoadLibraryExW(TEXT("C:\\m\\moddll.dll"), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  EXPECT_EQ(b, a);
+  FreeLibrary(b);
+  EXPECT_EQ(Events(), std::vector<std::string>{"attach"});
+  typedef int(WINAPI * AnswerFn)(void);
+  auto answer = (AnswerFn)(void (*)(void))GetProcAddress(a, "moddll_Answer");
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(), 42);
+  // Names of other modules (winsys, the recorder) are not this module's exports.
+  EXPECT_EQ(GetProcAddress(a, "LoadLibraryW"), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_PROC_NOT_FOUND);
+  FreeLibrary(a);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "detach"}));
+  EXPECT_EQ(modrec_Events()[1].instance, a);
+  EXPECT_FALSE(FreeLibrary(a));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
+}
+
+TEST_F(Modules, RefusedAttachFailsTheLoad) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  modrec_AttachAnswer() = FALSE;
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryW(TEXT("C:\\m\\moddll.dll")), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_DLL_INIT_FAILED);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "detach"}));
+  EXPECT_EQ(GetModuleHandleW(TEXT("moddll.dll")), nullptr);
+  modrec_AttachAnswer() = TRUE;
+  HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(winsys::sim::ModuleLoadCount(m), 1);
+  FreeLibrary(m);
+}
+
+TEST_F(Modules, LoadsWithoutEntryPoint) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  for (DWORD flags : {DWORD(DONT_RESOLVE_DLL_REFERENCES), DWORD(LOAD_LIBRARY_AS_DATAFILE), DWORD(9)}) {
+    modrec_Events().clear();
+    HMODULE data = LoadLibraryExW(TEXT("C:\\m\\moddll.dll"), nullptr, flags);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(String(data, 7), u"from moddll");
+    EXPECT_TRUE(Events().empty()) << flags;
+    // A later ordinary load attaches; the detach comes with the last FreeLibrary.
+    HMODULE code = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+    EXPECT_EQ(code, data);
+    EXPECT_EQ(Events(), std::vector<std::string>{"attach"});
+    FreeLibrary(data);
+    EXPECT_EQ(Events(), std::vector<std::string>{"attach"});
+    FreeLibrary(code);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "detach"}));
+  }
+}
+
+TEST_F(Modules, ReloadAttachesAgainAndKeepsResources) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  for (int round = 0; round < 3; ++round) {
+    HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(String(m, 7), u"from moddll");
+    EXPECT_NE(GetProcAddress(m, "moddll_Answer"), nullptr);
+    FreeLibrary(m);
+  }
+  EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "detach", "attach", "detach", "attach", "detach"}));
+}
+
+TEST_F(Modules, ResetEndsWhatATestLeftLoaded) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+  LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+  ASSERT_NE(m, nullptr);
+  winsys::sim::Reset();
+  EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "detach(exit)"}));
+  EXPECT_EQ(winsys::sim::ModuleLoadCount(m), 0);
+  EXPECT_EQ(GetModuleHandleW(TEXT("moddll.dll")), nullptr);
+}
+
+TEST_F(Modules, BuiltInIeframe) {
+  typedef HRESULT(WINAPI * IsProtectedFn)(BOOL*);
+  for (const WCHAR* name : {TEXT("ieframe.dll"), TEXT("IEFRAME"), TEXT("C:\\Windows\\System32\\ieframe.dll")}) {
+    HMODULE m = LoadLibraryExW(name, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(FileName(m), u"C:\\Windows\\System32\\ieframe.dll");
+    EXPECT_EQ(GetModuleHandleW(TEXT("ieframe.dll")), m);
+    FreeLibrary(m);
+  }
+  EXPECT_EQ(GetModuleHandleW(TEXT("ieframe.dll")), nullptr);
+
+  HMODULE m = LoadLibraryW(TEXT("ieframe.dll"));
+  auto isProtected = (IsProtectedFn)(void (*)(void))GetProcAddress(m, "IEIsProtectedModeProcess");
+  ASSERT_NE(isProtected, nullptr);
+  BOOL on = 7;
+  EXPECT_EQ(isProtected(&on), S_OK);
+  EXPECT_EQ(on, FALSE);
+  winsys::sim::SetIeProtectedMode(S_OK, TRUE);
+  EXPECT_EQ(isProtected(&on), S_OK);
+  EXPECT_EQ(on, TRUE);
+  winsys::sim::SetIeProtectedMode(E_NOTIMPL, TRUE);
+  on = 7;
+  EXPECT_EQ(isProtected(&on), E_NOTIMPL);
+  EXPECT_EQ(on, 7);
+  EXPECT_EQ(GetProcAddress(m, "IEIsProtectedModeProcessEx"), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_PROC_NOT_FOUND);
+  FreeLibrary(m);
+
+  winsys::sim::SetSystemModuleAbsent(TEXT("IEFRAME.DLL"), true);
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryExW(TEXT("ieframe.dll"), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
+  winsys::sim::Reset();
+  EXPECT_NE(LoadLibraryW(TEXT("ieframe.dll")), nullptr);
+}
+
+// How a test reaches a package library: put the built file at a Windows path
+// and load it from there, as the package's own code does.
+TEST_F(Modules, ResourceFileStrings) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tolvres.dll"), TOLVRES_HOST));
+  HMODULE res = LoadLibraryExW(TEXT("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tolvres.dll"), nullptr, 9);
+  ASSERT_NE(res, nullptr);
+  EXPECT_EQ(String(res, 16), u"Custom");
+  EXPECT_EQ(String(res, 5146), u"1033");
+  EXPECT_EQ(String(res, 17), u"1033");
+  EXPECT_EQ(String(res, 9374), u"Tolv");
+  EXPECT_EQ(GetProcAddress(res, "DllMain"), nullptr);
+  FreeLibrary(res);
+}
+
+TEST_F(Modules, CompiledStringTable) {
+  HMODULE self = GetModuleHandleW(nullptr);
+  EXPECT_EQ(String(self, IDS_PLAIN), u"plain");
+  EXPECT_EQ(String(nullptr, IDS_PLAIN), u"plain");
+  EXPECT_EQ(String(self, IDS_ESCAPES), u"a\"b\n\t\\\"AA \u20AC");
+  EXPECT_EQ(String(self, IDS_JOINED), u"one two");
+  EXPECT_EQ(String(self, IDS_HEX), u"last id");
+  EXPECT_EQ(String(self, 0), u"id zero");
+  EXPECT_EQ(String(self, IDS_PLAIN + 16), u"");
+  // Each language has its own block; FindResourceExW picks one.
+  HRSRC neutral = FindResourceExW(self, RT_STRING, MAKEINTRESOURCEW(IDS_PLAIN / 16 + 1), 0);
+  HRSRC german = FindResourceExW(self, RT_STRING, MAKEINTRESOURCEW(IDS_PLAIN / 16 + 1), MAKELANGID(0x07, 0x01));
+  ASSERT_NE(neutral, nullptr);
+  ASSERT_NE(german, nullptr);
+  EXPECT_NE(neutral, german);
+  EXPECT_EQ(FindResourceW(self, TEXT("#13"), RT_STRING), neutral);
+  EXPECT_EQ(FindResourceW(self, TEXT("NAMED"), RT_STRING), nullptr);
+}
+
+// Tables are read with their lengths checked: a block whose counts run past
+// its end gives no string instead of reading beyond it.
+TEST_F(Modules, DamagedStringBlocksAreRefused) {
+  alignas(4) static const unsigned char truncated[] = {1, 0, 'x', 0, 200, 0, 'y', 0};  // string 1 claims 200
+  alignas(4) static const unsigned char shortBlock[] = {3, 0, 'a'};
+  static const winsys_resource table[] = {
+      {RT_STRING, MAKEINTRESOURCEW(4000), 0, sizeof truncated, truncated},
+      {RT_STRING, MAKEINTRESOURCEW(4001), 0, sizeof shortBlock, shortBlock},
+  };
+  ASSERT_TRUE(winsys_RegisterResources(table, table, 2));
+  HMODULE self = GetModuleHandleW(nullptr);
+  UINT base = (4000 - 1) * 16;
+  EXPECT_EQ(String(self, base), u"x");
+  EXPECT_EQ(String(self, base + 1), u"");
+  EXPECT_EQ(String(self, base + 2), u"");
+  EXPECT_EQ(String(self, base + 16), u"");
+  const WCHAR* p = nullptr;
+  EXPECT_EQ(LoadStringW(self, base + 1, (LPWSTR)&p, 0), 0);
+  winsys_UnregisterResources(table, table);
+  EXPECT_EQ(String(self, base), u"");
+}
+
+}  // namespace

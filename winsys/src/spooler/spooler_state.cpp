@@ -1,0 +1,149 @@
+// The spooler's shared state and the helpers its API files share: handle and
+// name lookups, printer-data storage, fault rules and the buffer packer.
+#include "spooler_state.h"
+
+#include <algorithm>
+
+namespace winsys::spooler {
+
+State& GetState() {
+  static State* state = new State;  // handles may be dropped during static destruction
+  return *state;
+}
+
+bool PrinterHandle::OnClose() {
+  SetLastError(ERROR_INVALID_HANDLE);
+  return false;
+}
+
+std::shared_ptr<PrinterHandle> FindHandle(State& s, HANDLE h, DWORD* error) {
+  auto handle = internal::LookupHandleAs<PrinterHandle>(h);
+  if (!handle || std::find(s.handles.begin(), s.handles.end(), h) == s.handles.end()) {
+    *error = ERROR_INVALID_HANDLE;
+    return nullptr;
+  }
+  if (handle->printer->deleted) {
+    *error = ERROR_PRINTER_DELETED;
+    return nullptr;
+  }
+  return handle;
+}
+
+std::shared_ptr<Printer> FindPrinter(State& s, std::u16string_view name) {
+  for (auto& p : s.printers)
+    if (internal::EqualNoCase(p->name, name)) return p;
+  return nullptr;
+}
+
+std::shared_ptr<Driver> FindDriver(State& s, std::u16string_view name, std::u16string_view environment) {
+  for (auto& d : s.drivers)
+    if (internal::EqualNoCase(d->name, name) && internal::EqualNoCase(d->environment, environment)) return d;
+  return nullptr;
+}
+
+std::u16string EnvironmentFolder(std::u16string_view environment) {
+  struct Known {
+    const char16_t* environment;
+    const char16_t* folder;
+  };
+  static const Known kKnown[] = {
+      {u"Windows x64", u"x64"},
+      {u"Windows NT x86", u"W32X86"},
+      {u"Windows ARM64", u"ARM64"},
+      {u"Windows IA64", u"IA64"},
+  };
+  for (const auto& k : kKnown)
+    if (internal::EqualNoCase(k.environment, environment)) return k.folder;
+  return {};
+}
+
+bool TakeFault(State& s, const char* function, DWORD* error) {
+  for (auto it = s.faults.begin(); it != s.faults.end(); ++it) {
+    if (it->function != function) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      return false;
+    }
+    *error = it->error;
+    if (--it->count <= 0) s.faults.erase(it);
+    return true;
+  }
+  return false;
+}
+
+DataKey* FindKey(Printer& p, std::u16string_view key) {
+  for (auto& k : p.data)
+    if (internal::EqualNoCase(k.name, key)) return &k;
+  return nullptr;
+}
+
+DataValue* FindValue(DataKey& k, std::u16string_view name) {
+  for (auto& v : k.values)
+    if (internal::EqualNoCase(v.name, name)) return &v;
+  return nullptr;
+}
+
+void StoreValue(Printer& p, std::u16string_view key, std::u16string_view name, DWORD type, const BYTE* data,
+                size_t size) {
+  DataKey* k = FindKey(p, key);
+  if (!k) {
+    p.data.push_back(DataKey{std::u16string(key), {}});
+    k = &p.data.back();
+  }
+  DataValue* v = FindValue(*k, name);
+  if (!v) {
+    k->values.push_back(DataValue{std::u16string(name), type, {}});
+    v = &k->values.back();
+  }
+  v->type = type;
+  v->data.assign(data, data + size);
+}
+
+LPWSTR InfoPacker::String(std::u16string_view text) {
+  size_t bytes = (text.size() + 1) * sizeof(WCHAR);
+  tail_ = (tail_ + 1) & ~size_t{1};
+  LPWSTR out = nullptr;
+  if (base_) {
+    out = reinterpret_cast<LPWSTR>(base_ + tail_);
+    std::memcpy(base_ + tail_, text.data(), text.size() * sizeof(WCHAR));
+    std::memset(base_ + tail_ + text.size() * sizeof(WCHAR), 0, sizeof(WCHAR));
+  }
+  tail_ += bytes;
+  return out;
+}
+
+LPWSTR InfoPacker::MultiString(const std::vector<std::u16string>& items) {
+  std::u16string joined;
+  if (items.empty()) joined += u'\0';  // still two NULs
+  for (const auto& item : items) {
+    joined += item;
+    joined += u'\0';
+  }
+  return String(joined);  // String adds the final empty string's NUL
+}
+
+void* InfoPacker::Block(const void* data, size_t size) {
+  if (size == 0) return nullptr;
+  tail_ = (tail_ + 7) & ~size_t{7};
+  void* out = nullptr;
+  if (base_) {
+    out = base_ + tail_;
+    std::memcpy(out, data, size);
+  }
+  tail_ += size;
+  return out;
+}
+
+bool CheckBuffer(const BYTE* buffer, DWORD cbBuf, size_t needed, DWORD* error) {
+  if (needed > cbBuf) {
+    *error = ERROR_INSUFFICIENT_BUFFER;
+    return false;
+  }
+  if (!buffer && cbBuf > 0) {
+    *error = ERROR_INVALID_USER_BUFFER;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace winsys::spooler
