@@ -163,10 +163,11 @@ CONF_TEST(Modules, ModuleFileNameTruncation) {
   SetLastError(0);
   CHECK_EQ(GetModuleFileNameW(dll, buf, n), n);
   CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
-  CHECK_EQ_AS("modules.truncated_name_terminated", buf[n - 1], (WCHAR)0);
+  CHECK_EQ_AS("modules.filename_truncation_terminated", buf[n - 1], (WCHAR)0);
   CHECK_EQ(buf[n], (WCHAR)'x');
+  buf[4] = 0;
   CHECK_EQ(GetModuleFileNameW(dll, buf, 4), (DWORD)4);
-  CHECK_EQ_AS("modules.truncated_name_terminated", WideLength(buf), 3);
+  CHECK_EQ_AS("modules.filename_truncation_terminated", WideLength(buf), 3);
   FreeLibrary(dll);
 }
 

@@ -106,6 +106,15 @@ TEST_F(Modules, RemembersTheWindowsPathItWasLoadedBy) {
   EXPECT_EQ(FileName(recorder), u"C:\\Program Files\\Rec\\rec.dll");
   EXPECT_EQ(GetModuleHandleW(TEXT("rec.dll")), recorder);
   EXPECT_TRUE(FreeLibrary(recorder));  // linked modules stay
+
+  // Loaded through LoadLibrary as well, a linked module outlives its last FreeLibrary.
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\Rec\\modrec.dll"), MODREC_HOST));
+  HMODULE loaded = LoadLibraryW(TEXT("C:\\Rec\\modrec.dll"));
+  EXPECT_EQ(loaded, recorder);
+  EXPECT_EQ(FileName(recorder), u"C:\\Rec\\modrec.dll");
+  EXPECT_TRUE(FreeLibrary(loaded));
+  EXPECT_EQ(FileName(recorder), u"C:\\Program Files\\Rec\\rec.dll");
+  EXPECT_NE(GetProcAddress(recorder, "_Z13modrec_Eventsv"), nullptr);
 }
 
 TEST_F(Modules, EntryPointCallsAndTheirOrder) {

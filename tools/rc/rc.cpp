@@ -521,7 +521,7 @@ struct Compiler {
   const std::map<std::string, std::string>& macros;
   std::vector<Token> toks;
   size_t pos = 0;
-  uint16_t language = 0;  // LANG_NEUTRAL until a LANGUAGE statement
+  uint16_t language = 0x0409;  // until a LANGUAGE statement: English (United States), as windres takes it
   // (language, string id) -> text
   std::map<std::pair<uint16_t, uint16_t>, std::u16string> strings;
   std::vector<Resource> resources;
@@ -585,6 +585,7 @@ struct Compiler {
         return;
       }
       if (Peek().kind == Tok::End) Bad("STRINGTABLE without END");
+      const SourceLine* idLine = Peek().where;
       uint16_t id = Word("string id");
       if (IsPunct(",")) ++pos;
       if (Peek().kind != Tok::String) Bad("string expected");
@@ -592,7 +593,7 @@ struct Compiler {
       while (Peek().kind == Tok::String) text += toks[pos++].str;
       if (text.size() > 0xFFFF) Bad("string too long");
       if (!strings.emplace(std::make_pair(lang, id), text).second)
-        Bad("string " + std::to_string(id) + " defined twice");
+        Fail(idLine->file, idLine->line, "string " + std::to_string(id) + " defined twice");
     }
   }
 

@@ -281,7 +281,9 @@ WINSYS_API BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
 WINSYS_API void WINAPI Sleep(DWORD dwMilliseconds);
 WINSYS_API DWORD WINAPI SleepEx(DWORD dwMilliseconds, BOOL bAlertable);
 
-// Critical sections: recursive, owned by the thread that entered them.
+// Critical sections: recursive, owned by the thread that entered them. The
+// fields keep winsys' own bookkeeping (OwningThread is the owner's thread id,
+// LockCount the number of threads waiting); code only passes the address.
 typedef struct _RTL_CRITICAL_SECTION {
   PVOID DebugInfo;
   LONG LockCount;
@@ -331,7 +333,6 @@ WINSYS_API HANDLE WINAPI CreateEventExW(LPSECURITY_ATTRIBUTES lpEventAttributes,
 WINSYS_API HANDLE WINAPI OpenEventW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpName);
 WINSYS_API BOOL WINAPI SetEvent(HANDLE hEvent);
 WINSYS_API BOOL WINAPI ResetEvent(HANDLE hEvent);
-WINSYS_API BOOL WINAPI PulseEvent(HANDLE hEvent);
 WINSYS_API HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCWSTR lpName);
 WINSYS_API HANDLE WINAPI CreateMutexExW(LPSECURITY_ATTRIBUTES lpMutexAttributes, LPCWSTR lpName, DWORD dwFlags, DWORD dwDesiredAccess);
 WINSYS_API HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCWSTR lpName);
@@ -357,8 +358,7 @@ WINSYS_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, 
                                       LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter, DWORD dwCreationFlags,
                                       LPDWORD lpThreadId);
 WINSYS_API DWORD WINAPI ResumeThread(HANDLE hThread);
-WINSYS_API DWORD WINAPI SuspendThread(HANDLE hThread);
-WINSYS_API void WINAPI ExitThread(DWORD dwExitCode);
+WINSYS_API __attribute__((noreturn)) void WINAPI ExitThread(DWORD dwExitCode);
 WINSYS_API BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
 WINSYS_API DWORD WINAPI GetThreadId(HANDLE Thread);
 WINSYS_API BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority);

@@ -65,6 +65,8 @@ WINSYS_API void SetTickCount(uint64_t milliseconds);
 // Local time = UTC + offsetMinutes (no daylight saving). The name shows in
 // GetTimeZoneInformation and wcsftime's %Z.
 WINSYS_API void SetTimeZone(int offsetMinutes, const WCHAR* standardName = nullptr);
+// Threads of CreateThread that have not ended yet, for leak checks in tests.
+WINSYS_API size_t RunningThreads();
 
 // ---- modules: executable path, absent system modules (winsys/src/modules) ----
 // The Windows path GetModuleFileNameW(NULL) answers for the running program

@@ -37,6 +37,7 @@ struct Module {
   int refs = 0;
   bool attached = false;                  // entry point ran for DLL_PROCESS_ATTACH
   bool pinned = false;
+  bool linked = false;                    // mapped before LoadLibrary opened it (linked into the program)
   PDLL_MAIN entry = nullptr;
 };
 
@@ -265,8 +266,9 @@ void Unload(Module* m, void* reserved) {
   Module* again = FindLoaded(base);  // the entry point may have changed the table
   if (!again) return;
   void* dl = again->dl;
+  bool linked = again->linked;
   State().loaded.erase(base);
-  if (dl) State().unloaded.insert(base);
+  if (dl && !linked) State().unloaded.insert(base);
   if (dl) dlclose(dl);
 }
 
@@ -324,6 +326,13 @@ HMODULE LoadHostFile(const std::string& host, const u16string& windowsPath, DWOR
   // module>"; keeping them mapped keeps leak reports readable.
   mode |= RTLD_NODELETE;
 #endif
+  // A library linked into the program stays mapped whatever FreeLibrary does.
+  bool linked = false;
+  if (void* present = dlopen(host.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+    uintptr_t presentBase = BaseOfHandle(present);
+    linked = presentBase && !FindLoaded(presentBase) && !State().unloaded.count(presentBase);
+    dlclose(present);
+  }
   void* dl = dlopen(host.c_str(), mode);
   if (!dl) {
     const char* why = dlerror();
@@ -345,6 +354,7 @@ HMODULE LoadHostFile(const std::string& host, const u16string& windowsPath, DWOR
   auto rec = std::make_unique<Module>();
   rec->base = base;
   rec->dl = dl;
+  rec->linked = linked;
   rec->path = windowsPath;
   for (const char* name : {"DllMain", "DllEntryPoint", "DllInitialize"}) {
     if (void* sym = OwnSymbol(dl, base, name)) {

@@ -1,0 +1,412 @@
+// DDD images: the private copy of a file, its header check, the lookup index
+// built at load, and the header entries.
+#include <algorithm>
+#include <cstring>
+
+#include "core/ddd_internal.h"
+
+using namespace ddd_format;
+
+uint32_t ddd_MakeVersion(uint32_t major, uint32_t minor, uint32_t build) {
+  return (major << 24) | (minor << 16) | build;
+}
+
+int ddd_VersionAtLeast(uint32_t a, uint32_t b) { return a >= b ? 1 : 0; }
+
+// ---- index ----
+
+static int64_t EntryBytes(DddCursor& c, int key) {
+  const EntryLayout& row = kEntryLayout[key];
+  uint16_t count = 1;
+  if (row.count == kStored && !c.U16(count)) return -1;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint16_t size = row.size;
+    if (row.size == kStored && !c.U16(size)) return -1;
+    if (!c.Skip(size)) return -1;
+  }
+  return c.pos;
+}
+
+int ddd_BuildIndex(DddImage* image) {
+  DddIndex* index = new (std::nothrow) DddIndex();
+  if (!index) return DDD_ENOMEM;
+  image->index = index;
+  // Header entries: walk once; an entry is present when the walk reached its start.
+  DddCursor c(image, kOffEntries);
+  for (int key = 0; key <= kEntryCount; ++key) index->entryStart[key] = -1;
+  if (c.ok) {
+    index->entryStart[0] = kOffEntries;
+    for (int key = 0; key < kEntryCount; ++key) {
+      if (EntryBytes(c, key) < 0) break;
+      index->entryStart[key + 1] = c.pos;
+    }
+  }
+  // Section index and sections. Offsets are compared in 64 bits before use,
+  // so a large offset cannot wrap on a 32-bit build.
+  uint32_t entry0 = 0;
+  ByteSpan file(image->copy, image->length);
+  const uint64_t length = image->length;
+  uint64_t at = 0;
+  index->sectionIndexReadable = file.U32(kOffEntries, entry0) &&
+                                static_cast<uint64_t>(kOffEntry1) + entry0 + kSectionIndexSize <= length;
+  if (index->sectionIndexReadable) at = static_cast<uint64_t>(kOffEntry1) + entry0;
+  for (int slot = 0; slot < kSectionKinds; ++slot) {
+    DddSection& s = index->sections[slot];
+    s = DddSection{};
+    if (!index->sectionIndexReadable) continue;
+    uint32_t offset = 0;
+    file.U32(static_cast<size_t>(at + kSectionIndexHead + slot * kSectionIndexEntry + 3), offset);
+    uint16_t count = 0;
+    if (static_cast<uint64_t>(offset) + kSectionHead > length) continue;
+    file.U16(static_cast<size_t>(offset) + 4, count);
+    s.readable = true;
+    s.count = count;
+    uint64_t first = static_cast<uint64_t>(offset) + kSectionHead;
+    uint64_t fit = (length - first) / kSectionEntry;
+    s.present = static_cast<uint16_t>(std::min<uint64_t>(count, fit));
+    if (!s.present) continue;
+    s.entries = ddd_NewArray<DddSectionEntry>(s.present);
+    s.byKey = ddd_NewArray<uint16_t>(s.present);
+    if (!s.entries || !s.byKey) return DDD_ENOMEM;
+    for (uint16_t i = 0; i < s.present; ++i) {
+      size_t e = static_cast<size_t>(first + static_cast<uint64_t>(i) * kSectionEntry);
+      file.U8(e, s.entries[i].file);
+      file.U16(e + 1, s.entries[i].key);
+      file.U32(e + 3, s.entries[i].offset);
+      s.byKey[i] = i;
+    }
+    DddSectionEntry* entries = s.entries;
+    std::stable_sort(s.byKey, s.byKey + s.present,
+                     [entries](uint16_t a, uint16_t b) { return entries[a].key < entries[b].key; });
+  }
+  return DDD_OK;
+}
+
+void ddd_FreeIndex(DddImage* image) {
+  if (!image->index) return;
+  for (DddSection& s : image->index->sections) {
+    delete[] s.entries;
+    delete[] s.byKey;
+  }
+  delete image->index;
+  image->index = nullptr;
+}
+
+static const DddSection* SectionOf(const DddImage* image, uint16_t kind) {
+  int slot = KindSlot(kind);
+  if (slot < 0 || !ddd_IsLoaded(image) || !image->index || !image->index->sectionIndexReadable) return nullptr;
+  const DddSection* s = &image->index->sections[slot];
+  return s->readable ? s : nullptr;
+}
+
+static int Resolve(const DddSectionEntry& e, const DddImage* main, const DddImage* linked, DddLocation* out) {
+  const DddImage* target = e.file == kFileMain ? main : linked;
+  if (!ddd_IsLoaded(target)) return DDD_EBAD;
+  out->image = target;
+  out->file = e.file;
+  out->offset = e.offset;
+  return DDD_OK;
+}
+
+int ddd_LocateByKey(const DddImage* sections, const DddImage* main, const DddImage* linked, uint16_t kind,
+                    uint16_t key, DddLocation* out) {
+  if (KindSlot(kind) < 0) return DDD_ENOTFOUND;
+  const DddSection* s = SectionOf(sections, kind);
+  if (!s) return DDD_EBAD;
+  const uint16_t* end = s->byKey + s->present;
+  const uint16_t* it = std::lower_bound(static_cast<const uint16_t*>(s->byKey), end, key,
+                                        [s](uint16_t i, uint16_t k) { return s->entries[i].key < k; });
+  if (it != end && s->entries[*it].key == key) return Resolve(s->entries[*it], main, linked, out);
+  // A scan would have run into the entries that lie beyond the file's end.
+  return s->present < s->count ? DDD_EBAD : DDD_ENOTFOUND;
+}
+
+int ddd_LocateByOrdinal(const DddImage* sections, const DddImage* main, const DddImage* linked, uint16_t kind,
+                        uint32_t ordinal, DddLocation* out) {
+  if (ordinal == 0) return DDD_EBAD;
+  if (KindSlot(kind) < 0) return DDD_ENOTFOUND;
+  const DddSection* s = SectionOf(sections, kind);
+  if (!s) return DDD_EBAD;
+  if (ordinal > s->count) return DDD_ENOTFOUND;
+  if (ordinal > s->present) return DDD_EBAD;
+  return Resolve(s->entries[ordinal - 1], main, linked, out);
+}
+
+uint16_t ddd_GetRecordCount(const DddImage* image, uint16_t kind) {
+  const DddSection* s = SectionOf(image, kind);
+  return s ? s->count : 0;
+}
+
+// ---- loading ----
+
+int ddd_LoadImageFromBytes(const void* bytes, size_t size, DddImage* image, DddImage* owner, uint16_t file) {
+  if (!image || (!bytes && size) || size > 0xFFFFFFFFu) return DDD_EBAD;
+  *image = DddImage{};
+  if (owner) {
+    image->owner = owner;
+    image->strings = owner->strings;
+  } else {
+    image->strings = ddd_NewStringTable();
+    image->ownsStrings = 1;
+    if (!image->strings) return DDD_ENOMEM;
+  }
+  image->copy = new (std::nothrow) uint8_t[size ? size : 1];
+  if (!image->copy) {
+    ddd_Close(image);
+    return DDD_ENOMEM;
+  }
+  if (size) std::memcpy(image->copy, bytes, size);
+  image->length = static_cast<uint32_t>(size);
+  image->view = image->copy;
+  image->loaded = 1;
+  image->file = file;
+  int status = ddd_BuildIndex(image);
+  if (status == DDD_OK) status = ddd_CheckHeader(image);
+  if (status != DDD_OK) ddd_Close(image);
+  return status;
+}
+
+int ddd_Close(DddImage* image) {
+  if (!image) return DDD_EBAD;
+  int status = ddd_IsLoaded(image) ? DDD_OK : DDD_EBAD;
+  ddd_FreeIndex(image);
+  delete[] image->copy;
+  image->copy = nullptr;
+  image->view = nullptr;
+  image->length = 0;
+  image->loaded = 0;
+  if (image->ownsStrings) ddd_FreeStringTable(image->strings);
+  image->strings = nullptr;
+  image->ownsStrings = 0;
+  image->owner = nullptr;
+  return status;
+}
+
+int ddd_CloseBoth(DddImage* main, DddImage* linked) {
+  int status = 0;
+  if (linked) status |= ddd_Close(linked);
+  if (main) status |= ddd_Close(main);
+  return status;
+}
+
+// ---- header ----
+
+// Version text: any text, ':', major, one separator, minor, one separator, build.
+static bool ParseVersionText(const uint8_t* text, uint32_t& major, uint32_t& minor, uint32_t& build) {
+  size_t n = 0;
+  while (n < kVersionTextSize && text[n]) ++n;
+  const uint8_t* colon = static_cast<const uint8_t*>(std::memchr(text, ':', n));
+  if (!colon) return false;
+  size_t i = static_cast<size_t>(colon - text) + 1;
+  uint32_t* parts[3] = {&major, &minor, &build};
+  const uint32_t limits[3] = {255, 255, 65535};
+  for (int p = 0; p < 3; ++p) {
+    if (p > 0) {
+      if (i >= n) return false;  // the separator
+      ++i;
+    }
+    size_t start = i;
+    uint32_t v = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+      v = v * 10 + (text[i] - '0');
+      if (v > limits[p]) return false;
+      ++i;
+    }
+    if (i == start) return false;
+    *parts[p] = v;
+  }
+  return true;
+}
+
+int ddd_CheckHeader(DddImage* image) {
+  if (!ddd_IsLoaded(image)) return DDD_EBAD;
+  ByteSpan file(image->copy, image->length);
+  uint8_t text[kVersionTextSize];
+  uint32_t dataVersion = 0, major = 0, minor = 0, build = 0;
+  if (!file.Has(0, kOffEntry1) || !file.Copy(kOffVersionText, text, sizeof text) ||
+      !file.U32BE(kOffDataVersion, dataVersion) || !ParseVersionText(text, major, minor, build))
+    return DDD_EBAD;
+  image->version = ddd_MakeVersion(major, minor, build);
+  image->dataVersion = dataVersion;
+  return DDD_OK;
+}
+
+int ddd_ReadHeader(const DddImage* image, DddHeader** out) {
+  if (!out) return DDD_EBAD;
+  *out = nullptr;
+  if (!ddd_IsLoaded(image)) return DDD_EBAD;
+  ByteSpan file(image->copy, image->length);
+  if (!file.Has(0, kOffEntry1)) return DDD_EBAD;
+  DddHeader* h = new (std::nothrow) DddHeader();
+  if (!h) return DDD_ENOMEM;
+  h->kind = DDD_KIND_HEADER;
+  h->source = image->file;
+  h->image = image;
+  h->dataVersion = image->dataVersion;
+  h->major = static_cast<uint16_t>(image->version >> 24);
+  h->minor = static_cast<uint16_t>((image->version >> 16) & 0xFF);
+  h->build = static_cast<uint16_t>(image->version & 0xFFFF);
+  h->name = ddd_AnsiToWide(image->copy + kOffFileName, kFileNameSize);
+  h->modelName = ddd_AnsiToWide(image->copy + kOffModelName, kModelNameSize);
+  h->linkedName = ddd_AnsiToWide(image->copy + kOffLinkedName, kLinkedNameSize);
+  if (!h->name || !h->modelName || !h->linkedName) {
+    DddRecord* r = h;
+    ddd_FreeRecord(&r);
+    return DDD_ENOMEM;
+  }
+  *out = h;
+  return DDD_OK;
+}
+
+// ---- header entries ----
+
+// Cursor at the first element of entry `key` (after a stored count), with the count.
+static bool EntryCursor(const DddImage* image, int key, DddCursor& c, uint16_t& count) {
+  if (key < 0 || key >= kEntryCount || !ddd_IsLoaded(image) || !image->index) return false;
+  int64_t start = image->index->entryStart[key];
+  if (start < 0) return false;
+  c = DddCursor(image, static_cast<uint32_t>(start));
+  count = 1;
+  if (kEntryLayout[key].count == kStored && !c.U16(count)) return false;
+  return c.ok;
+}
+
+uint16_t ddd_GetEntryCount(const DddImage* image, int key) {
+  DddCursor c;
+  uint16_t count = 0;
+  return EntryCursor(image, key, c, count) ? count : 0;
+}
+
+int ddd_ReadEntryElement(const DddImage* image, int key, int elementSize, int element, void* destination) {
+  DddCursor c;
+  uint16_t count = 0;
+  if (!destination || !EntryCursor(image, key, c, count)) return DDD_EBAD;
+  if (kEntryLayout[key].size == kStored || kEntryLayout[key].size != elementSize) return DDD_EBAD;
+  if (element < 0 || element >= count) return DDD_EBAD;
+  const uint8_t* at = nullptr;
+  if (!c.Skip(static_cast<uint64_t>(element) * elementSize) || !c.Bytes(elementSize, at)) return DDD_EBAD;
+  std::memcpy(destination, at, elementSize);
+  return DDD_OK;
+}
+
+uint32_t ddd_GetEntryValue(const DddImage* image, int key, int elementSize, int element) {
+  uint8_t b[4] = {};
+  if (elementSize != 1 && elementSize != 2 && elementSize != 4) return 0;
+  if (ddd_ReadEntryElement(image, key, elementSize, element, b) != DDD_OK) return 0;
+  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+         (static_cast<uint32_t>(b[3]) << 24);
+}
+
+int ddd_ReadEntryArray(const DddImage* image, int key, int elementSize, uint16_t* count, void** array) {
+  if (!count || !array) return DDD_EBAD;
+  *count = 0;
+  *array = nullptr;
+  DddCursor c;
+  uint16_t n = 0;
+  if (!EntryCursor(image, key, c, n)) return DDD_EBAD;
+  if (kEntryLayout[key].size == kStored || kEntryLayout[key].size != elementSize) return DDD_EBAD;
+  const uint8_t* at = nullptr;
+  if (!c.Bytes(static_cast<uint32_t>(n) * elementSize, at)) return DDD_EBAD;
+  if (n == 0) return DDD_OK;
+  void* block = GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(n) * elementSize);
+  if (!block) return DDD_ENOMEM;
+  std::memcpy(block, at, static_cast<size_t>(n) * elementSize);
+  *count = n;
+  *array = block;
+  return DDD_OK;
+}
+
+// String n of a string entry, decoded; the library names of entry 35 are
+// always taken as inline text (they cannot refer to a library themselves).
+static int EntryString(const DddImage* image, int key, int number, bool allowRefs, WCHAR** out) {
+  if (!out) return DDD_EBAD;
+  *out = nullptr;
+  DddCursor c;
+  uint16_t count = 0;
+  if (!EntryCursor(image, key, c, count)) return DDD_EBAD;
+  if (kEntryLayout[key].size != kStored || key == 28) return DDD_EBAD;
+  if (number < 0 || number >= count) return DDD_EBAD;
+  for (int i = 0;; ++i) {
+    uint16_t n = 0;
+    if (!c.U16(n)) return DDD_EBAD;
+    if (i < number) {
+      if (!c.Skip(n)) return DDD_EBAD;
+      continue;
+    }
+    WCHAR* s = nullptr;
+    int status = ddd_ReadStoredString(c, n, image, allowRefs, &s);
+    if (status != DDD_OK) return status;
+    if (!s) {
+      s = ddd_DupWide(TEXT(""));
+      if (!s) return DDD_ENOMEM;
+    }
+    *out = s;
+    return DDD_OK;
+  }
+}
+
+int ddd_ReadEntryString(const DddImage* image, int key, int number, WCHAR** out) {
+  return EntryString(image, key, number, key != kEntryStringLibraries, out);
+}
+
+WCHAR* ddd_GetEntryString(const DddImage* image, int key, int number) {
+  WCHAR* s = nullptr;
+  return ddd_ReadEntryString(image, key, number, &s) == DDD_OK ? s : nullptr;
+}
+
+int ddd_GetHeaderString(const DddImage* image, int number, WCHAR** out) {
+  if (!out) return DDD_EBAD;
+  *out = nullptr;
+  if (number >= 0 && number <= 5) return ddd_ReadEntryString(image, kEntryHeaderString0 + number, 0, out);
+  if (number >= 6 && number <= 13) return ddd_ReadEntryString(image, kEntryHeaderStrings, number - 6, out);
+  if (number >= 16 && number <= 24) return ddd_ReadEntryString(image, kEntryHeaderStrings, number - 8, out);
+  return DDD_EBAD;
+}
+
+int ddd_GetRegistryBasePath(const DddImage* image, int which, WCHAR** out) {
+  if (!out) return DDD_EBAD;
+  *out = nullptr;
+  if (which == 0) return ddd_ReadEntryString(image, kEntryRegistryBase0, 0, out);
+  if (which == 1) return ddd_ReadEntryString(image, kEntryRegistryBase1, 0, out);
+  return DDD_EBAD;
+}
+
+// ---- product kind and feature flags ----
+
+int ddd_GetProductKind(const DddImage* image) {
+  uint8_t code = 0;
+  if (ddd_ReadEntryElement(image, kEntryProductKind, 1, 0, &code) != DDD_OK) return 0;
+  return code <= 3 ? code + 1 : 0;
+}
+
+int ddd_IsProductKind3Or4(const DddImage* image) {
+  int kind = ddd_GetProductKind(image);
+  return kind == 3 || kind == 4 ? 1 : 0;
+}
+
+int ddd_GetFeatureFlags(const DddImage* image, uint32_t words[3]) {
+  if (!words) return 0;
+  words[0] = ddd_GetEntryValue(image, kEntryFeatureWord0, 4, 0);
+  words[1] = words[2] = 0;
+  if (ddd_IsLoaded(image) && image->dataVersion >= kVersionFeatureWords) {
+    uint16_t n = ddd_GetEntryCount(image, kEntryFeatureWords12);
+    if (n >= 1) words[1] = ddd_GetEntryValue(image, kEntryFeatureWords12, 4, 0);
+    if (n >= 2) words[2] = ddd_GetEntryValue(image, kEntryFeatureWords12, 4, 1);
+  }
+  return 1;
+}
+
+int ddd_TestFeatureFlag(const uint32_t words[3], uint32_t flag) {
+  if (!words) return 0;
+  if ((flag >> 16) == 0xFFFF && (flag & 0xFFFF) < 96) {
+    uint32_t n = flag & 0xFFFF;
+    return (words[n / 32] >> (n % 32)) & 1;
+  }
+  return (words[0] & flag) ? 1 : 0;
+}
+
+int ddd_HasFeature(const DddImage* image, uint32_t flag) {
+  uint32_t words[3];
+  ddd_GetFeatureFlags(image, words);
+  return ddd_TestFeatureFlag(words, flag);
+}

@@ -1,0 +1,231 @@
+// Waits and threads on the virtual clock: time-outs cost nothing, while a
+// wait that another thread will satisfy still waits for it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+#include <winsys/sim.h>
+
+namespace {
+
+class VirtualClock : public testing::Test {
+ protected:
+  void SetUp() override {
+    SYSTEMTIME st{};
+    st.wYear = 2024;
+    st.wMonth = 3;
+    st.wDay = 1;
+    winsys::sim::SetVirtualClock(st);
+    winsys::sim::SetTickCount(1000000);
+    start_ = std::chrono::steady_clock::now();
+  }
+  ULONGLONG Elapsed() const { return GetTickCount64() - 1000000; }
+  double RealSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  static void Finish(HANDLE thread) {
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(thread);
+  }
+  std::chrono::steady_clock::time_point start_;
+};
+
+struct Shared {
+  HANDLE event = nullptr;
+  HANDLE mutex = nullptr;
+  CRITICAL_SECTION cs;
+  std::atomic<bool> go{false};
+  std::string order;
+  DWORD sleep = 0;
+};
+
+DWORD WINAPI SleepThenSet(LPVOID p) {
+  auto* s = static_cast<Shared*>(p);
+  Sleep(s->sleep);
+  SetEvent(s->event);
+  return 0;
+}
+
+TEST_F(VirtualClock, WaitEndsWhenAnotherThreadSignals) {
+  Shared s;
+  s.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  s.sleep = 5000;
+  HANDLE t = CreateThread(nullptr, 0, SleepThenSet, &s, 0, nullptr);
+  EXPECT_EQ(WaitForSingleObject(s.event, 30000), WAIT_OBJECT_0);
+  EXPECT_EQ(Elapsed(), 5000u);  // the signal came at the sleeper's time, not the time-out
+  Finish(t);
+  EXPECT_LT(RealSeconds(), 2.0);
+  CloseHandle(s.event);
+}
+
+DWORD WINAPI BusyThenSet(LPVOID p) {
+  auto* s = static_cast<Shared*>(p);
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+  SetEvent(s->event);
+  return 0;
+}
+
+TEST_F(VirtualClock, RunningThreadHoldsTheClock) {
+  Shared s;
+  s.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE t = CreateThread(nullptr, 0, BusyThenSet, &s, 0, nullptr);
+  EXPECT_EQ(WaitForSingleObject(s.event, 30000), WAIT_OBJECT_0);
+  EXPECT_EQ(Elapsed(), 0u);
+  Finish(t);
+  CloseHandle(s.event);
+}
+
+struct Sleeper {
+  Shared* shared;
+  DWORD ms;
+  char name;
+};
+
+DWORD WINAPI SleepThenNote(LPVOID p) {
+  auto* z = static_cast<Sleeper*>(p);
+  Sleep(z->ms);
+  EnterCriticalSection(&z->shared->cs);
+  z->shared->order += z->name;
+  LeaveCriticalSection(&z->shared->cs);
+  return 0;
+}
+
+TEST_F(VirtualClock, SleepersWakeInDeadlineOrder) {
+  Shared s;
+  InitializeCriticalSection(&s.cs);
+  Sleeper a{&s, 3000, 'A'}, b{&s, 1000, 'B'}, c{&s, 2000, 'C'};
+  HANDLE threads[3] = {CreateThread(nullptr, 0, SleepThenNote, &a, 0, nullptr),
+                       CreateThread(nullptr, 0, SleepThenNote, &b, 0, nullptr),
+                       CreateThread(nullptr, 0, SleepThenNote, &c, 0, nullptr)};
+  EXPECT_EQ(WaitForMultipleObjects(3, threads, TRUE, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(s.order, "BCA");
+  EXPECT_EQ(Elapsed(), 3000u);
+  for (HANDLE t : threads) CloseHandle(t);
+  DeleteCriticalSection(&s.cs);
+  EXPECT_EQ(winsys::sim::RunningThreads(), 0u);
+}
+
+DWORD WINAPI HoldSectionAndSleep(LPVOID p) {
+  auto* s = static_cast<Shared*>(p);
+  EnterCriticalSection(&s->cs);
+  SetEvent(s->event);
+  Sleep(10000);
+  LeaveCriticalSection(&s->cs);
+  return 0;
+}
+
+TEST_F(VirtualClock, ThreadWaitingForCriticalSectionCountsAsBlocked) {
+  Shared s;
+  InitializeCriticalSection(&s.cs);
+  s.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE t = CreateThread(nullptr, 0, HoldSectionAndSleep, &s, 0, nullptr);
+  WaitForSingleObject(s.event, INFINITE);
+  EnterCriticalSection(&s.cs);
+  EXPECT_EQ(Elapsed(), 10000u);
+  LeaveCriticalSection(&s.cs);
+  Finish(t);
+  EXPECT_LT(RealSeconds(), 2.0);
+  DeleteCriticalSection(&s.cs);
+  CloseHandle(s.event);
+}
+
+DWORD WINAPI HoldMutex(LPVOID p) {
+  auto* s = static_cast<Shared*>(p);
+  WaitForSingleObject(s->mutex, INFINITE);
+  SetEvent(s->event);
+  Sleep(40000);
+  ReleaseMutex(s->mutex);
+  return 0;
+}
+
+TEST_F(VirtualClock, ThirtySecondMutexWaits) {
+  Shared s;
+  s.mutex = CreateMutexW(nullptr, FALSE, nullptr);
+  s.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE t = CreateThread(nullptr, 0, HoldMutex, &s, 0, nullptr);
+  WaitForSingleObject(s.event, INFINITE);
+  EXPECT_EQ(WaitForSingleObject(s.mutex, 30000), (DWORD)WAIT_TIMEOUT);
+  EXPECT_EQ(Elapsed(), 30000u);
+  EXPECT_EQ(WaitForSingleObject(s.mutex, 30000), WAIT_OBJECT_0);
+  EXPECT_EQ(Elapsed(), 40000u);
+  EXPECT_TRUE(ReleaseMutex(s.mutex));
+  Finish(t);
+  EXPECT_LT(RealSeconds(), 2.0);
+  CloseHandle(s.mutex);
+  CloseHandle(s.event);
+}
+
+DWORD WINAPI Noop(LPVOID) { return 5; }
+
+TEST_F(VirtualClock, SuspendedThreadDoesNotHoldTheClock) {
+  HANDLE t = CreateThread(nullptr, 0, Noop, nullptr, CREATE_SUSPENDED, nullptr);
+  EXPECT_EQ(winsys::sim::RunningThreads(), 1u);
+  Sleep(1000);
+  EXPECT_EQ(Elapsed(), 1000u);
+  EXPECT_EQ(WaitForSingleObject(t, 500), (DWORD)WAIT_TIMEOUT);
+  ResumeThread(t);
+  EXPECT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeThread(t, &code);
+  EXPECT_EQ(code, 5u);
+  EXPECT_EQ(Elapsed(), 1500u);
+  CloseHandle(t);
+  EXPECT_LT(RealSeconds(), 2.0);
+}
+
+DWORD WINAPI SpinUntilGo(LPVOID p) {
+  auto* s = static_cast<Shared*>(p);
+  while (!s->go.load()) {
+  }
+  return 0;
+}
+
+TEST_F(VirtualClock, WaitGivesUpWhenAThreadIsStuckOutsideWinsys) {
+  Shared s;
+  s.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE t = CreateThread(nullptr, 0, SpinUntilGo, &s, 0, nullptr);
+  EXPECT_EQ(WaitForSingleObject(s.event, 5000), (DWORD)WAIT_TIMEOUT);
+  EXPECT_EQ(Elapsed(), 5000u);
+  EXPECT_LT(RealSeconds(), 4.0);
+  s.go = true;
+  Finish(t);
+  CloseHandle(s.event);
+}
+
+DWORD WINAPI TakeAndExit(LPVOID p) {
+  WaitForSingleObject(static_cast<Shared*>(p)->mutex, INFINITE);
+  ExitThread(9);
+}
+
+TEST(Threads, ExitThreadAbandonsMutexAndSetsCode) {
+  Shared s;
+  s.mutex = CreateMutexW(nullptr, FALSE, TEXT("Local\\TolvTestMutex"));
+  HANDLE t = CreateThread(nullptr, 0, TakeAndExit, &s, 0, nullptr);
+  EXPECT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(t, &code));
+  EXPECT_EQ(code, 9u);
+  HANDLE same = OpenMutexW(SYNCHRONIZE, FALSE, TEXT("TolvTestMutex"));  // "Local\" is the default namespace
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(WaitForSingleObject(same, 0), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(s.mutex));
+  CloseHandle(same);
+  CloseHandle(s.mutex);
+  CloseHandle(t);
+}
+
+TEST(Threads, ResetForgetsNames) {
+  HANDLE e = CreateEventW(nullptr, TRUE, FALSE, TEXT("TolvResetEvent"));
+  winsys::sim::Reset();
+  SetLastError(0);
+  HANDLE again = CreateEventW(nullptr, TRUE, FALSE, TEXT("TolvResetEvent"));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS);
+  CloseHandle(again);
+  CloseHandle(e);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The shared state behind waits, kernel objects, critical sections and the
+// clock. One lock guards it all: object states change and waits decide under
+// it, so WaitForMultipleObjects can take every object at once, and the
+// virtual clock can tell when every thread it knows is blocked.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../internal.h"
+
+namespace winsys::sync {
+
+constexpr uint64_t kNever = UINT64_MAX;
+
+struct ThreadRec;
+
+// Something a thread can wait for. Ready and Acquire run under the lock.
+struct Waitable : winsys::internal::KernelObject {
+  // Whether a wait by thread `tid` would be satisfied now.
+  virtual bool Ready(DWORD tid) const = 0;
+  // Takes the object for thread `tid` (Ready was true): resets an auto-reset
+  // event, takes a mutex or a semaphore unit. True when the object was an
+  // abandoned mutex.
+  virtual bool Acquire(ThreadRec& self, const std::shared_ptr<Waitable>& me) { return false; }
+};
+
+// What a waiting thread waits for: objects (all or any), or a predicate.
+struct WaitSpec {
+  const std::vector<std::shared_ptr<Waitable>>* objects = nullptr;
+  bool all = false;
+  bool (*predicate)(const void* arg, DWORD tid) = nullptr;  // used when objects is null
+  const void* arg = nullptr;
+  uint64_t deadline = kNever;  // on the monotonic millisecond scale (MonoLocked)
+
+  bool Ready(DWORD tid) const;
+};
+
+struct MutexObject;
+
+// One per thread that uses the synchronisation services.
+struct ThreadRec {
+  DWORD tid = 0;
+  bool registered = false;  // counts for the virtual clock's quiescence
+  bool created = false;     // a thread of CreateThread (stays registered across Reset)
+  bool finished = false;
+  const WaitSpec* wait = nullptr;  // set while in a wait
+  bool blocked = false;            // in a wait and not woken since
+  std::vector<std::weak_ptr<MutexObject>> ownedMutexes;
+};
+
+struct Scheduler {
+  std::mutex lock;
+  std::condition_variable changed;  // broadcast whenever a wait may have an answer
+  // Clock (all under lock).
+  bool virtualClock = false;
+  uint64_t virtualMono = 0;      // ms
+  uint64_t virtualFileTime = 0;  // 100 ns since 1601
+  int64_t realMonoOffset = 0;    // ms added to CLOCK_MONOTONIC in real mode
+  int64_t tickOffset = 0;        // GetTickCount64 = mono + tickOffset
+  int zoneOffsetMinutes = 0;     // local = UTC + offset
+  std::u16string zoneName = u"Coordinated Universal Time";
+  // Threads that winsys knows.
+  std::vector<std::shared_ptr<ThreadRec>> threads;
+};
+
+Scheduler& Sched();
+
+// The calling thread's record (made on first use).
+ThreadRec& Self();
+// The start routine of CreateThread takes the record its creator made.
+void AdoptSelf(std::shared_ptr<ThreadRec> rec);
+// Counts a thread for the virtual clock's quiescence (under lock).
+void RegisterSelfLocked();
+void RegisterSharedLocked(const std::shared_ptr<ThreadRec>& rec);
+void UnregisterLocked(Scheduler& s, ThreadRec& rec);
+// Moves the virtual clock to `mono` (no effect on a real clock or backwards).
+void AdvanceLocked(Scheduler& s, uint64_t mono);
+
+// Monotonic milliseconds (virtual or real) and the wall clock, under lock.
+uint64_t MonoLocked(const Scheduler& s);
+uint64_t FileTimeLocked(const Scheduler& s);
+
+// Marks waiters whose wait can now be answered as runnable and wakes them.
+// Call under lock after any change that may satisfy a wait.
+void KickLocked(Scheduler& s);
+
+// Waits under `held` (the scheduler lock) until spec is ready for the calling
+// thread or its deadline passes. Returns true when ready (nothing acquired).
+bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitSpec& spec);
+
+// A mutex that records its owner for abandonment.
+struct MutexObject : Waitable {
+  DWORD owner = 0;
+  LONG count = 0;
+  bool abandoned = false;
+  bool Ready(DWORD tid) const override { return owner == 0 || owner == tid; }
+  bool Acquire(ThreadRec& self, const std::shared_ptr<Waitable>& me) override;
+};
+
+// Called under lock when a thread ends: abandons its mutexes, forgets it.
+void ThreadEndedLocked(Scheduler& s, ThreadRec& rec);
+
+}  // namespace winsys::sync

@@ -1,0 +1,278 @@
+// Threads (CreateThread and friends) and thread-local storage slots.
+#include <pthread.h>
+
+#include <vector>
+
+#include "scheduler.h"
+#include "winsys/sim.h"
+
+namespace winsys::sync {
+namespace {
+
+struct ThreadObject : Waitable {
+  std::shared_ptr<ThreadRec> rec;
+  LPTHREAD_START_ROUTINE start = nullptr;
+  LPVOID param = nullptr;
+  DWORD tid = 0;
+  DWORD suspendCount = 0;
+  bool done = false;
+  DWORD exitCode = STILL_ACTIVE;
+  int priority = THREAD_PRIORITY_NORMAL;
+  bool Ready(DWORD) const override { return done; }
+};
+
+thread_local DWORD t_exitCode = 0;
+size_t g_running = 0;  // under the scheduler lock
+
+bool Resumed(const void* arg, DWORD) { return static_cast<const ThreadObject*>(arg)->suspendCount == 0; }
+
+void* ThreadMain(void* arg) {
+  std::shared_ptr<ThreadObject> self;
+  {
+    auto* box = static_cast<std::shared_ptr<ThreadObject>*>(arg);
+    self = std::move(*box);
+    delete box;
+  }
+  AdoptSelf(self->rec);
+  Scheduler& s = Sched();
+  {
+    std::unique_lock<std::mutex> held(s.lock);
+    self->rec->tid = self->tid = GetCurrentThreadId();
+    s.changed.notify_all();  // the creator waits for the id
+    if (self->suspendCount > 0) {
+      WaitSpec spec;
+      spec.predicate = Resumed;
+      spec.arg = self.get();
+      WaitLocked(held, *self->rec, spec);
+    }
+  }
+  // Runs when the start routine returns and when ExitThread unwinds the thread.
+  struct Finish {
+    ThreadObject& t;
+    ~Finish() {
+      Scheduler& s = Sched();
+      std::lock_guard<std::mutex> g(s.lock);
+      t.exitCode = t_exitCode;
+      t.done = true;
+      --g_running;
+      ThreadEndedLocked(s, *t.rec);
+    }
+  } finish{*self};
+  t_exitCode = self->start(self->param);
+  return nullptr;
+}
+
+// TLS slots: a slot's values are forgotten when it is freed, by generation.
+constexpr DWORD kTlsSlots = 1088;
+struct TlsTable {
+  std::mutex lock;
+  std::vector<uint64_t> generation = std::vector<uint64_t>(kTlsSlots, 0);  // odd: allocated
+};
+TlsTable& Tls() {
+  static auto* t = new TlsTable;
+  return *t;
+}
+struct TlsValue {
+  uint64_t generation = 0;
+  void* value = nullptr;
+};
+thread_local std::vector<TlsValue> t_tls;
+
+}  // namespace
+}  // namespace winsys::sync
+
+using namespace winsys::sync;
+
+extern "C" {
+
+HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T /*stack size: the host default, which sanitizers need*/,
+                           LPTHREAD_START_ROUTINE start, LPVOID param, DWORD flags, LPDWORD threadId) {
+  if (!start) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::shared_ptr<ThreadObject> t;
+  try {
+    t = std::make_shared<ThreadObject>();
+    t->rec = std::make_shared<ThreadRec>();
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  t->rec->created = true;
+  t->start = start;
+  t->param = param;
+  t->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
+  Scheduler& s = Sched();
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    // The new thread counts for the virtual clock from now on, so no wait
+    // of its creator can see everything blocked before it has even started.
+    RegisterSharedLocked(t->rec);
+    if (s.virtualClock) RegisterSelfLocked();
+    ++g_running;
+  }
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  auto* box = new std::shared_ptr<ThreadObject>(t);
+  pthread_t native;
+  int rc = pthread_create(&native, &attr, ThreadMain, box);
+  pthread_attr_destroy(&attr);
+  std::unique_lock<std::mutex> held(s.lock);
+  if (rc != 0) {
+    delete box;
+    --g_running;
+    t->rec->finished = true;
+    UnregisterLocked(s, *t->rec);
+    held.unlock();
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  s.changed.wait(held, [&] { return t->tid != 0; });
+  DWORD tid = t->tid;
+  held.unlock();
+  if (threadId) *threadId = tid;
+  return winsys::internal::AddHandle(t);
+}
+
+DWORD WINAPI ResumeThread(HANDLE h) {
+  if (h == GetCurrentThread()) return 0;
+  auto t = winsys::internal::LookupHandleAs<ThreadObject>(h);
+  if (!t) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return static_cast<DWORD>(-1);
+  }
+  Scheduler& s = Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  DWORD previous = t->suspendCount;
+  if (previous > 0 && --t->suspendCount == 0) KickLocked(s);
+  return previous;
+}
+
+void WINAPI ExitThread(DWORD code) {
+  t_exitCode = code;
+  pthread_exit(nullptr);
+}
+
+BOOL WINAPI GetExitCodeThread(HANDLE h, LPDWORD code) {
+  if (h == GetCurrentThread()) {
+    if (code) *code = STILL_ACTIVE;
+    return TRUE;
+  }
+  auto t = winsys::internal::LookupHandleAs<ThreadObject>(h);
+  if (!t || !code) {
+    SetLastError(t ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  Scheduler& s = Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  *code = t->done ? t->exitCode : STILL_ACTIVE;
+  return TRUE;
+}
+
+DWORD WINAPI GetThreadId(HANDLE h) {
+  if (h == GetCurrentThread()) return GetCurrentThreadId();
+  auto t = winsys::internal::LookupHandleAs<ThreadObject>(h);
+  if (!t) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  return t->tid;
+}
+
+BOOL WINAPI SetThreadPriority(HANDLE h, int priority) {
+  if (h == GetCurrentThread()) return TRUE;
+  auto t = winsys::internal::LookupHandleAs<ThreadObject>(h);
+  if (!t) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  Scheduler& s = Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  t->priority = priority;  // kept for GetThreadPriority; the host schedules as it likes
+  return TRUE;
+}
+
+int WINAPI GetThreadPriority(HANDLE h) {
+  if (h == GetCurrentThread()) return THREAD_PRIORITY_NORMAL;
+  auto t = winsys::internal::LookupHandleAs<ThreadObject>(h);
+  if (!t) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0x7FFFFFFF;  // THREAD_PRIORITY_ERROR_RETURN
+  }
+  Scheduler& s = Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  return t->priority;
+}
+
+DWORD WINAPI TlsAlloc(void) {
+  TlsTable& t = Tls();
+  std::lock_guard<std::mutex> g(t.lock);
+  for (DWORD i = 0; i < kTlsSlots; ++i) {
+    if (t.generation[i] % 2 == 0) {
+      ++t.generation[i];
+      return i;
+    }
+  }
+  SetLastError(ERROR_NO_MORE_ITEMS);
+  return TLS_OUT_OF_INDEXES;
+}
+
+BOOL WINAPI TlsFree(DWORD index) {
+  TlsTable& t = Tls();
+  std::lock_guard<std::mutex> g(t.lock);
+  if (index >= kTlsSlots || t.generation[index] % 2 == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  ++t.generation[index];
+  return TRUE;
+}
+
+static bool TlsCurrent(DWORD index, uint64_t& generation) {
+  TlsTable& t = Tls();
+  std::lock_guard<std::mutex> g(t.lock);
+  if (index >= kTlsSlots || t.generation[index] % 2 == 0) return false;
+  generation = t.generation[index];
+  return true;
+}
+
+LPVOID WINAPI TlsGetValue(DWORD index) {
+  uint64_t generation;
+  if (!TlsCurrent(index, generation)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  SetLastError(ERROR_SUCCESS);
+  if (index >= t_tls.size() || t_tls[index].generation != generation) return nullptr;
+  return t_tls[index].value;
+}
+
+BOOL WINAPI TlsSetValue(DWORD index, LPVOID value) {
+  uint64_t generation;
+  if (!TlsCurrent(index, generation)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  try {
+    if (index >= t_tls.size()) t_tls.resize(index + 1);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  t_tls[index] = TlsValue{generation, value};
+  return TRUE;
+}
+
+}  // extern "C"
+
+namespace winsys::sim {
+
+size_t RunningThreads() {
+  Scheduler& s = Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  return g_running;
+}
+
+}  // namespace winsys::sim
