@@ -65,13 +65,10 @@ case "$cmd" in
     run_ctest build || status=1
     configure_build build-x86 -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_X86=ON
     run_ctest build-x86 || status=1
-<<<<<<< HEAD
-    run_conformance_win || status=1
-=======
     configure_build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_FUZZ=ON \
       -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
     run_ctest build-fuzz || status=1
->>>>>>> main
+    run_conformance_win || status=1
     if [ $status -ne 0 ]; then
       echo "run.sh test: FAILED"
       exit 1
