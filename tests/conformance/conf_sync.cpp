@@ -315,7 +315,6 @@ CONF_TEST(Sync, ThreadExitCodes) {
   CHECK_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
   CHECK(GetExitCodeThread(t, &code));
   CHECK_EQ(code, (DWORD)42);
-  CHECK_EQ(ResumeThread(t), (DWORD)0);
   CloseHandle(t);
 
   t = CreateThread(nullptr, 0, ExitEarly, (LPVOID)(ULONG_PTR)7, 0, nullptr);

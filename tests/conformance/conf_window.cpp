@@ -215,8 +215,8 @@ CONF_TEST(Window, DialogClassKeepsUserLong) {
 
 CONF_TEST(Window, ActiveWindow) {
   CHECK(RegisterTestClass(kClass, RecordingProc, 0) != 0);
-  HWND a = Make(kClass, TEXT("a"), WS_OVERLAPPED, nullptr);
-  HWND b = Make(kClass, TEXT("b"), WS_OVERLAPPED, nullptr);
+  HWND a = Make(kClass, TEXT("a"), WS_OVERLAPPED | WS_VISIBLE, nullptr);
+  HWND b = Make(kClass, TEXT("b"), WS_OVERLAPPED | WS_VISIBLE, nullptr);
   SetActiveWindow(a);
   CHECK(GetActiveWindow() == a);
   CHECK(SetActiveWindow(b) == a);

@@ -27,6 +27,7 @@ void InstallConfPrinter() {
 
 void conf_Setup() {
   winsys::sim::Reset();
+  CreateDirectoryW(conf_Folder(), nullptr);
   InstallConfPrinter();
 }
 

@@ -234,6 +234,28 @@ TEST_F(Modules, BuiltInIeframe) {
   EXPECT_NE(LoadLibraryW(TEXT("ieframe.dll")), nullptr);
 }
 
+TEST_F(Modules, AnsiNamesAndResidentKernel32) {
+  HMODULE kernel = GetModuleHandleA("KERNEL32");
+  ASSERT_NE(kernel, nullptr);
+  EXPECT_EQ(FileName(kernel), u"C:\\Windows\\System32\\kernel32.dll");
+  EXPECT_EQ(GetProcAddress(kernel, "LoadLibraryExA"), (FARPROC)(void (*)(void))&LoadLibraryExA);
+  EXPECT_EQ(GetProcAddress(kernel, "FreeLibrary"), (FARPROC)(void (*)(void))&FreeLibrary);
+  EXPECT_TRUE(FreeLibrary(kernel));
+  EXPECT_EQ(GetModuleHandleA("kernel32.dll"), kernel);
+
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\libmoddll.so"), MODDLL_HOST));
+  HMODULE m = LoadLibraryExA("C:\\m\\moddll.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(Events(), std::vector<std::string>{"attach"});
+  EXPECT_EQ(GetModuleHandleA("MODDLL.DLL"), m);
+  FreeLibrary(m);
+  HMODULE ie = LoadLibraryA("ieframe.dll");
+  EXPECT_NE(ie, nullptr);
+  FreeLibrary(ie);
+  EXPECT_EQ(LoadLibraryA("C:\\m\\absent.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
+}
+
 // How a test reaches a package library: put the built file at a Windows path
 // and load it from there, as the package's own code does.
 TEST_F(Modules, ResourceFileStrings) {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 #include <winsys/sim.h>
@@ -37,6 +39,8 @@ struct Shared {
   HANDLE mutex = nullptr;
   CRITICAL_SECTION cs;
   std::atomic<bool> go{false};
+  std::mutex hostLock;
+  std::condition_variable hostChanged;
   std::string order;
   DWORD sleep = 0;
 };
@@ -67,6 +71,25 @@ DWORD WINAPI BusyThenSet(LPVOID p) {
   }
   SetEvent(s->event);
   return 0;
+}
+
+DWORD WINAPI ComputeThenSet(LPVOID p) {
+  auto* s = static_cast<Shared*>(p);
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1600);
+  volatile unsigned sink = 0;
+  while (std::chrono::steady_clock::now() < until) sink = sink + 1;
+  SetEvent(s->event);
+  return 0;
+}
+
+TEST_F(VirtualClock, ComputingThreadHoldsTheClockLongerThanAStall) {
+  Shared s;
+  s.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE t = CreateThread(nullptr, 0, ComputeThenSet, &s, 0, nullptr);
+  EXPECT_EQ(WaitForSingleObject(s.event, 30000), WAIT_OBJECT_0);
+  EXPECT_EQ(Elapsed(), 0u);
+  Finish(t);
+  CloseHandle(s.event);
 }
 
 TEST_F(VirtualClock, RunningThreadHoldsTheClock) {
@@ -177,21 +200,25 @@ TEST_F(VirtualClock, SuspendedThreadDoesNotHoldTheClock) {
   EXPECT_LT(RealSeconds(), 2.0);
 }
 
-DWORD WINAPI SpinUntilGo(LPVOID p) {
+DWORD WINAPI BlockOnHostLock(LPVOID p) {
   auto* s = static_cast<Shared*>(p);
-  while (!s->go.load()) {
-  }
+  std::unique_lock<std::mutex> lock(s->hostLock);
+  s->hostChanged.wait(lock, [&] { return s->go.load(); });
   return 0;
 }
 
 TEST_F(VirtualClock, WaitGivesUpWhenAThreadIsStuckOutsideWinsys) {
   Shared s;
   s.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE t = CreateThread(nullptr, 0, SpinUntilGo, &s, 0, nullptr);
+  HANDLE t = CreateThread(nullptr, 0, BlockOnHostLock, &s, 0, nullptr);
   EXPECT_EQ(WaitForSingleObject(s.event, 5000), (DWORD)WAIT_TIMEOUT);
   EXPECT_EQ(Elapsed(), 5000u);
   EXPECT_LT(RealSeconds(), 4.0);
-  s.go = true;
+  {
+    std::lock_guard<std::mutex> lock(s.hostLock);
+    s.go = true;
+  }
+  s.hostChanged.notify_all();
   Finish(t);
   CloseHandle(s.event);
 }

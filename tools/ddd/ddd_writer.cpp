@@ -474,6 +474,7 @@ uint32_t DddFile::OffsetOf(size_t index) {
 }
 
 static void PutText(Bytes& out, uint32_t at, const std::string& text, uint32_t size) {
+  if (text.size() > size) throw std::invalid_argument("header text longer than its field: " + text);
   for (uint32_t i = 0; i < size && i < text.size(); ++i) out[at + i] = static_cast<uint8_t>(text[i]);
 }
 

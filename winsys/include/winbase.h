@@ -401,6 +401,9 @@ WINSYS_API PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destin
 typedef BOOL(WINAPI* PDLL_MAIN)(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
 WINSYS_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
 WINSYS_API HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
+WINSYS_API HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
+WINSYS_API HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
+WINSYS_API HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 WINSYS_API BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 WINSYS_API FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 WINSYS_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
@@ -449,5 +452,113 @@ static_assert(sizeof(ACTCTXW) == (sizeof(void*) == 8 ? 56 : 32), "ACTCTXW layout
 #endif
 
 // ---- system information: versions, names, tokens (winsys/src/system) ----
+#ifndef ERROR_BAD_ARGUMENTS
+#define ERROR_BAD_ARGUMENTS 160L
+#endif
+#ifndef ERROR_BUFFER_OVERFLOW
+#define ERROR_BUFFER_OVERFLOW 111L
+#endif
+#ifndef ERROR_OLD_WIN_VERSION
+#define ERROR_OLD_WIN_VERSION 1150L
+#endif
+typedef ULONGLONG DWORDLONG;
+typedef struct _OSVERSIONINFOW {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  WCHAR szCSDVersion[128];
+} OSVERSIONINFOW, *POSVERSIONINFOW, *LPOSVERSIONINFOW;
+typedef struct _OSVERSIONINFOEXW {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  WCHAR szCSDVersion[128];
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+} OSVERSIONINFOEXW, *POSVERSIONINFOEXW, *LPOSVERSIONINFOEXW;
+typedef OSVERSIONINFOW OSVERSIONINFO;
+typedef OSVERSIONINFOEXW OSVERSIONINFOEX;
+#ifdef __cplusplus
+static_assert(sizeof(OSVERSIONINFOW) == 276 && sizeof(OSVERSIONINFOEXW) == 284, "OSVERSIONINFO sizes");
+#endif
+#define VER_CONDITION_MASK 7
+#define VER_NUM_BITS_PER_CONDITION_MASK 3
+#define VER_SET_CONDITION(mask, type, cond) ((mask) = VerSetConditionMask((mask), (type), (cond)))
+#define VER_SUITE_SMALLBUSINESS 0x00000001
+#define VER_SUITE_ENTERPRISE 0x00000002
+#define VER_SUITE_TERMINAL 0x00000010
+#define VER_SUITE_SINGLEUSERTS 0x00000100
+#define VER_SUITE_PERSONAL 0x00000200
+WINSYS_API BOOL WINAPI GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);
+WINSYS_API BOOL WINAPI VerifyVersionInfoW(LPOSVERSIONINFOEXW lpVersionInformation, DWORD dwTypeMask,
+                                          DWORDLONG dwlConditionMask);
+WINSYS_API ULONGLONG WINAPI VerSetConditionMask(ULONGLONG ConditionMask, DWORD TypeMask, BYTE Condition);
+#define GetVersionEx GetVersionExW
+#define VerifyVersionInfo VerifyVersionInfoW
+
+// User and computer names.
+#define UNLEN 256
+#define MAX_COMPUTERNAME_LENGTH 15
+WINSYS_API BOOL WINAPI GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer);
+WINSYS_API BOOL WINAPI GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize);
+WINSYS_API BOOL WINAPI GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize);
+#define GetUserName GetUserNameW
+#define GetComputerName GetComputerNameW
+
+// Security identifiers and the process token.
+typedef struct _SID {
+  BYTE Revision;
+  BYTE SubAuthorityCount;
+  SID_IDENTIFIER_AUTHORITY IdentifierAuthority;
+  DWORD SubAuthority[1];
+} SID, *PISID;
+typedef struct _TOKEN_USER { SID_AND_ATTRIBUTES User; } TOKEN_USER, *PTOKEN_USER;
+#define SID_REVISION 1
+#define SID_MAX_SUB_AUTHORITIES 15
+#define SECURITY_NULL_SID_AUTHORITY {0, 0, 0, 0, 0, 0}
+#define SECURITY_WORLD_SID_AUTHORITY {0, 0, 0, 0, 0, 1}
+#define SECURITY_WORLD_RID 0x00000000L
+#define SECURITY_INTERACTIVE_RID 0x00000004L
+#define SECURITY_AUTHENTICATED_USER_RID 0x0000000BL
+#define SECURITY_LOCAL_SYSTEM_RID 0x00000012L
+#define SECURITY_NT_NON_UNIQUE 0x00000015L
+#define DOMAIN_ALIAS_RID_USERS 0x00000221L
+#define DOMAIN_USER_RID_ADMIN 0x000001F4L
+#define SE_GROUP_MANDATORY 0x00000001L
+#define SE_GROUP_ENABLED_BY_DEFAULT 0x00000002L
+#define SE_GROUP_OWNER 0x00000008L
+#define SE_GROUP_LOGON_ID 0xC0000000L
+#define TOKEN_ASSIGN_PRIMARY 0x0001
+#define TOKEN_IMPERSONATE 0x0004
+#define TOKEN_QUERY_SOURCE 0x0010
+#define TOKEN_ADJUST_PRIVILEGES 0x0020
+#define TOKEN_ADJUST_GROUPS 0x0040
+#define TOKEN_ADJUST_DEFAULT 0x0080
+#define TOKEN_READ (STANDARD_RIGHTS_READ | TOKEN_QUERY)
+#define TOKEN_ALL_ACCESS (STANDARD_RIGHTS_REQUIRED | 0x01FF)
+WINSYS_API BOOL WINAPI OpenProcessToken(HANDLE ProcessHandle, DWORD DesiredAccess, PHANDLE TokenHandle);
+WINSYS_API BOOL WINAPI GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS TokenInformationClass,
+                                           LPVOID TokenInformation, DWORD TokenInformationLength, PDWORD ReturnLength);
+WINSYS_API BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY pIdentifierAuthority, BYTE nSubAuthorityCount,
+                                                DWORD nSubAuthority0, DWORD nSubAuthority1, DWORD nSubAuthority2,
+                                                DWORD nSubAuthority3, DWORD nSubAuthority4, DWORD nSubAuthority5,
+                                                DWORD nSubAuthority6, DWORD nSubAuthority7, PSID* pSid);
+WINSYS_API PVOID WINAPI FreeSid(PSID pSid);
+WINSYS_API BOOL WINAPI EqualSid(PSID pSid1, PSID pSid2);
+WINSYS_API BOOL WINAPI IsValidSid(PSID pSid);
+WINSYS_API DWORD WINAPI GetLengthSid(PSID pSid);
+WINSYS_API BOOL WINAPI CheckTokenMembership(HANDLE TokenHandle, PSID SidToCheck, PBOOL IsMember);
+
+// Debug output.
+WINSYS_API void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
+WINSYS_API void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
+#define OutputDebugString OutputDebugStringW
 
 WINSYS_END_C

@@ -73,6 +73,7 @@ struct BuiltinModule {
   const char16_t* name;
   const BuiltinExport* exports;
   size_t count;
+  bool resident = false;  // always loaded (GetModuleHandleW finds it without LoadLibrary)
 };
 void RegisterBuiltinModule(BuiltinModule* module);
 struct BuiltinModuleRegistration {

@@ -490,14 +490,68 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags) {
 
 HMODULE WINAPI LoadLibraryW(LPCWSTR name) { return LoadLibraryExW(name, nullptr, 0); }
 
+}  // extern "C"
+
+namespace {
+
+// An ANSI module name in the system code page; false when it does not convert.
+bool AnsiName(LPCSTR name, std::u16string* out) {
+  int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+  if (n <= 0) return false;
+  out->resize(static_cast<size_t>(n));
+  if (MultiByteToWideChar(CP_ACP, 0, name, -1, out->data(), n) != n) return false;
+  out->pop_back();  // the terminator
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+HMODULE WINAPI LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags) {
+  if (!name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::u16string wide;
+  try {
+    if (!AnsiName(name, &wide)) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return LoadLibraryExW(wide.c_str(), file, flags);
+}
+
+HMODULE WINAPI LoadLibraryA(LPCSTR name) { return LoadLibraryExA(name, nullptr, 0); }
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
+  if (!name) return GetModuleHandleW(nullptr);
+  std::u16string wide;
+  try {
+    if (!AnsiName(name, &wide)) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return GetModuleHandleW(wide.c_str());
+}
+
 BOOL WINAPI FreeLibrary(HMODULE module) {
   auto& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   uintptr_t base = reinterpret_cast<uintptr_t>(module);
   Module* m = FindLoaded(base);
   if (!m) {
-    // Modules linked into the program stay loaded for its life.
+    // Modules linked into the program and resident system modules stay loaded for its life.
     if (base && IsModuleBase(base)) return TRUE;
+    if (BuiltinModule* b = BuiltinAt(base); b && b->resident) return TRUE;
     SetLastError(ERROR_MOD_NOT_FOUND);
     return FALSE;
   }
@@ -572,6 +626,8 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
     return hasPath ? EqualNoCase(path, wanted) : EqualNoCase(FileNamePart(path), wanted);
   };
   if (Module* m = FindLoadedByName(wanted)) return reinterpret_cast<HMODULE>(m->base);
+  for (BuiltinModule* b : Builtins())
+    if (b->resident && matches(kSystemFolder + std::u16string(b->name))) return reinterpret_cast<HMODULE>(b);
   for (const auto& [base, path] : s.linkedPaths)
     if (matches(path)) return reinterpret_cast<HMODULE>(base);
   if (matches(ExecutablePath())) return reinterpret_cast<HMODULE>(ExecutableBase());

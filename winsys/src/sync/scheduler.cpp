@@ -1,6 +1,7 @@
 // Waits, the thread registry and the virtual clock's quiescence rule.
 #include "scheduler.h"
 
+#include <pthread.h>
 #include <time.h>
 
 #include <algorithm>
@@ -11,11 +12,26 @@
 namespace winsys::sync {
 namespace {
 
-// A virtual-clock wait that sees no progress for this long (some thread the
-// clock counts is busy outside winsys, say blocked on a host lock) lets its
-// own time-out pass, so a test can never hang on the virtual clock.
+// A virtual-clock wait that sees no progress for this long lets its own
+// time-out pass, so a test cannot hang on the virtual clock when a thread it
+// counts is blocked outside winsys (on a host lock, say). Progress is a move
+// of the clock, or CPU time spent by a counted thread that is not blocked in
+// winsys: a thread that computes for a while still holds the clock.
 constexpr auto kStall = std::chrono::milliseconds(1000);
 constexpr auto kSlice = std::chrono::milliseconds(50);
+
+// CPU nanoseconds spent so far by the counted threads that are not blocked.
+uint64_t RunningCpuNsLocked(const Scheduler& s, const ThreadRec& self) {
+  uint64_t total = 0;
+  for (const auto& r : s.threads) {
+    if (r.get() == &self || r->blocked || !r->hasNative) continue;
+    clockid_t clock;
+    timespec ts;
+    if (pthread_getcpuclockid(r->native, &clock) == 0 && clock_gettime(clock, &ts) == 0)
+      total += static_cast<uint64_t>(ts.tv_sec) * 1000000000ULL + static_cast<uint64_t>(ts.tv_nsec);
+  }
+  return total;
+}
 
 uint64_t HostMonoMs() {
   timespec ts;
@@ -67,6 +83,8 @@ ThreadRec& Self() {
   if (!t_self.rec) {
     t_self.rec = std::make_shared<ThreadRec>();
     t_self.rec->tid = GetCurrentThreadId();
+    t_self.rec->native = pthread_self();
+    t_self.rec->hasNative = true;
   }
   return *t_self.rec;
 }
@@ -136,7 +154,9 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
   } leave{self};
   self.wait = &spec;
   uint64_t stallMono = kNever;
+  uint64_t stallCpu = 0;
   auto stallSince = std::chrono::steady_clock::now();
+  auto lastLook = stallSince;
   for (;;) {
     if (spec.Ready(self.tid)) return true;
     uint64_t now = MonoLocked(s);
@@ -155,10 +175,17 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
         continue;
       }
     }
-    if (stallMono != now) {
+    auto real = std::chrono::steady_clock::now();
+    uint64_t cpu = RunningCpuNsLocked(s, self);
+    // Busy: the others used at least a tenth of the real time since the last look.
+    bool busy = cpu - stallCpu >= static_cast<uint64_t>(
+                                      std::chrono::duration_cast<std::chrono::nanoseconds>(real - lastLook).count() / 10);
+    stallCpu = cpu;
+    lastLook = real;
+    if (stallMono != now || busy) {
       stallMono = now;
-      stallSince = std::chrono::steady_clock::now();
-    } else if (spec.deadline != kNever && std::chrono::steady_clock::now() - stallSince >= kStall) {
+      stallSince = real;
+    } else if (spec.deadline != kNever && real - stallSince >= kStall) {
       AdvanceLocked(s, spec.deadline);
       continue;
     }

@@ -3,6 +3,8 @@
 // it, so WaitForMultipleObjects can take every object at once, and the
 // virtual clock can tell when every thread it knows is blocked.
 #pragma once
+#include <pthread.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -44,6 +46,8 @@ struct MutexObject;
 // One per thread that uses the synchronisation services.
 struct ThreadRec {
   DWORD tid = 0;
+  pthread_t native{};
+  bool hasNative = false;  // native is set (the thread's own first use, or its start)
   bool registered = false;  // counts for the virtual clock's quiescence
   bool created = false;     // a thread of CreateThread (stays registered across Reset)
   bool finished = false;

@@ -38,6 +38,8 @@ void* ThreadMain(void* arg) {
   {
     std::unique_lock<std::mutex> held(s.lock);
     self->rec->tid = self->tid = GetCurrentThreadId();
+    self->rec->native = pthread_self();
+    self->rec->hasNative = true;
     s.changed.notify_all();  // the creator waits for the id
     if (self->suspendCount > 0) {
       WaitSpec spec;

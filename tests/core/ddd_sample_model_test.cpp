@@ -1,0 +1,87 @@
+// The sample model built from standins/model by dddc: it opens with its
+// linked file, every item has a readable default, and the whole file walks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/ddd_walk.h"
+#include "core/ddd_reader.h"
+
+namespace {
+
+std::vector<uint8_t> ReadHostFile(const std::string& name) {
+  std::ifstream in(std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+struct SampleModel : testing::Test {
+  DddImage main{}, linked{};
+  void SetUp() override {
+    std::vector<uint8_t> m = ReadHostFile("VMZ220B.DDD"), l = ReadHostFile("VMZ220BX.DDD");
+    ASSERT_FALSE(m.empty());
+    ASSERT_FALSE(l.empty());
+    ASSERT_EQ(ddd_LoadImageFromBytes(m.data(), m.size(), &main, nullptr, 2), DDD_OK);
+    ASSERT_EQ(ddd_LoadImageFromBytes(l.data(), l.size(), &linked, &main, 1), DDD_OK);
+  }
+  void TearDown() override { ddd_CloseBoth(&main, &linked); }
+};
+
+TEST_F(SampleModel, HeaderNamesTheModelAndItsLinkedFile) {
+  DddHeader* h = nullptr;
+  ASSERT_EQ(ddd_ReadHeader(&main, &h), DDD_OK);
+  EXPECT_EQ(std::u16string(h->modelName), u"R314m for Verdalyne MZ220 b");
+  EXPECT_EQ(std::u16string(h->linkedName), u"VMZ220BX.DDD");
+  EXPECT_EQ(h->major, 2);
+  EXPECT_EQ(h->minor, 10);
+  EXPECT_EQ(h->build, 412);
+  DddRecord* r = h;
+  ddd_FreeRecord(&r);
+  EXPECT_EQ(ddd_GetProductKind(&main), 1);
+  EXPECT_EQ(ddd_GetEntryValue(&main, 4, 2, 0), 999u);
+  EXPECT_EQ(ddd_HasFeature(&main, DddFeatureBit(22)), 1);
+  EXPECT_EQ(ddd_HasFeature(&main, DddFeatureBit(32)), 1);
+  EXPECT_EQ(ddd_HasFeature(&main, DddFeatureBit(43)), 0);
+  WCHAR* s = nullptr;
+  ASSERT_EQ(ddd_GetHeaderString(&main, 23, &s), DDD_OK);
+  EXPECT_EQ(std::u16string(s), u"VMZJOB.EXE");
+  GlobalFree(s);
+  ASSERT_EQ(ddd_ReadEntryString(&main, 35, 0, &s), DDD_OK);
+  EXPECT_EQ(std::u16string(s), u"VMZ220ST.DLL");
+  GlobalFree(s);
+}
+
+TEST_F(SampleModel, EveryItemHasADefaultAndEveryRecordReads) {
+  int items = 0;
+  for (uint16_t kind : {3, 4}) {
+    uint16_t n = ddd_GetRecordCount(&main, kind);
+    for (uint16_t i = 1; i <= n; ++i) {
+      DddRecord* r = nullptr;
+      ASSERT_EQ(ddd_GetRecordByOrdinal(1, &main, &linked, kind, i, &r), DDD_OK);
+      uint16_t id = static_cast<DddItemRecord*>(r)->key;
+      ddd_FreeRecord(&r);
+      DddValue v{};
+      uint16_t type = 0;
+      EXPECT_EQ(ddd_ReadDefaultOption(&main, &linked, id, &v, &type), DDD_OK) << id;
+      ddd_FreeValue(&v);
+      ++items;
+    }
+  }
+  EXPECT_GT(items, 20);
+  EXPECT_GT(WalkDdd(&main, &linked), 100);
+  // Papers are reachable through their FunctionID by ordinal, with their sizes.
+  uint16_t kind = 0;
+  DddRecord* paper = nullptr;
+  const uint16_t a4 = 9;
+  ASSERT_EQ(ddd_GetItem(1, &main, &linked, 0x8001, &a4, &kind, &paper), DDD_OK);
+  DddPoint size{};
+  EXPECT_EQ(ddd_GetPaperMinSize(paper, &size), DDD_OK);
+  EXPECT_EQ(size.x, 2100);
+  EXPECT_EQ(size.y, 2970);
+  ddd_FreeRecord(&paper);
+}
+
+}  // namespace
