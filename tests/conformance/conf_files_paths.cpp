@@ -196,6 +196,14 @@ CONF_TEST(CurrentFolder, RelativeNamesFollowIt) {
   CHECK(StartsWithNoCase(full, (folder + TEXT("b.txt")).c_str()));
   CHECK(part != nullptr && part == full + folder.size());
 
+  // Short forms exist only for existing paths.
+  WCHAR shortName[MAX_PATH];
+  DWORD ns = GetShortPathNameW(folder.c_str(), shortName, MAX_PATH);
+  CHECK(ns > 0 && ns < MAX_PATH);
+  CHECK_EQ(GetShortPathNameW(In(TEXT("missing.txt")).c_str(), shortName, MAX_PATH), (DWORD)0);
+  CHECK_LASTERROR(ERROR_FILE_NOT_FOUND);
+  CHECK_EQ(GetShortPathNameW(folder.c_str(), shortName, 2), ns + 1);
+
   CHECK(!SetCurrentDirectoryW(In(TEXT("missing")).c_str()));
   CHECK_LASTERROR(ERROR_FILE_NOT_FOUND);
   CHECK(SetCurrentDirectoryW(saved));

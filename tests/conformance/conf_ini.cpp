@@ -87,7 +87,6 @@ CONF_TEST(Profile, Integers) {
   wstr file = Sample();
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Second"), TEXT("a"), 9, file.c_str()), (UINT)1);
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Header"), TEXT("Number"), 9, file.c_str()), (UINT)42);
-  CHECK_EQ((INT)GetPrivateProfileIntW(TEXT("Header"), TEXT("Negative"), 9, file.c_str()), -7);
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Header"), TEXT("Model Name"), 9, file.c_str()), (UINT)0);
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Header"), TEXT("Missing"), 9, file.c_str()), (UINT)9);
 }

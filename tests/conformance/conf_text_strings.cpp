@@ -41,7 +41,9 @@ CONF_TEST(Text, WsprintfNumbers) {
                TEXT("-2147483648 4294967295 -1"));
   CHECK_FORMAT(Wsprintf(TEXT("%hd %hu"), 65535, 65535), TEXT("-1 65535"));
   CHECK_FORMAT(Wsprintf(TEXT("%.3d|%02d:%02d"), 7, 9, 5), TEXT("007|09:05"));
-  CHECK_FORMAT(Wsprintf(TEXT("100%%")), TEXT("100%"));
+  CHECK_FORMAT(Wsprintf(TEXT("%.0d|%.d|%d"), 0, 0, 0), TEXT("0|0|0"));  // precision 0 counts as 1
+  // A character that is not a type is copied without its '%'; there is no floating point.
+  CHECK_FORMAT(Wsprintf(TEXT("100%%|%q|%f"), 2.0), TEXT("100%|q|f"));
 }
 
 CONF_TEST(Text, WsprintfStrings) {
@@ -53,6 +55,8 @@ CONF_TEST(Text, WsprintfStrings) {
   const WCHAR euro[] = {'A', 'b', 0x20AC, 0};
   CHECK_FORMAT(Wsprintf(TEXT("%c%C%c"), (WCHAR)'A', 'b', (WCHAR)0x20AC), euro);
   CHECK_FORMAT(Wsprintf(TEXT("<%s>"), (const WCHAR*)NULL), TEXT("<(null)>"));
+  // A character argument of zero is left out.
+  CHECK_FORMAT(Wsprintf(TEXT("[%hc%lc]"), 0, 0), TEXT("[]"));
 
   char narrow[64];
   CHECK_EQ(wsprintfA(narrow, "%s-%S-%d", "a", TEXT("b"), 3), 5);

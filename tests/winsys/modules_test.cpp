@@ -3,7 +3,9 @@
 // tables from the resource compiler, and what Reset does to loaded modules.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <winsys/resources.h>
@@ -86,6 +88,8 @@ TEST_F(Modules, RemembersTheWindowsPathItWasLoadedBy) {
   EXPECT_EQ(GetModuleHandleW(TEXT("MODDLL.DLL")), m);
   EXPECT_EQ(GetModuleHandleW(TEXT("moddll")), m);  // ".dll" supplied
   EXPECT_EQ(GetModuleHandleW(TEXT("c:\\drivers\\X64\\3\\moddll.dll")), m);
+  EXPECT_EQ(GetModuleHandleW(TEXT("C:\\Drivers\\x64\\.\\4\\..\\3\\moddll.dll")), m);
+  EXPECT_EQ(GetModuleHandleW(TEXT("C:\\Drivers\\moddll.dll")), nullptr);
   // A bare name finds the module already loaded, wherever it came from.
   HMODULE again = LoadLibraryW(TEXT("moddll.dll"));
   EXPECT_EQ(again, m);
@@ -185,6 +189,27 @@ TEST_F(Modules, ReloadAttachesAgainAndKeepsResources) {
     FreeLibrary(m);
   }
   EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "detach", "attach", "detach", "attach", "detach"}));
+}
+
+TEST_F(Modules, ThreadsShareOneLoadedModule) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  HMODULE held = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));  // keeps one attach for the whole run
+  ASSERT_NE(held, nullptr);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 50; ++i) {
+        HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+        if (m != held || String(m, 7) != u"from moddll" || !FreeLibrary(m)) ++failures;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(winsys::sim::ModuleLoadCount(held), 1);
+  FreeLibrary(held);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "detach"}));
 }
 
 TEST_F(Modules, ResetEndsWhatATestLeftLoaded) {

@@ -255,4 +255,37 @@ TEST(Threads, ResetForgetsNames) {
   CloseHandle(e);
 }
 
+DWORD WINAPI ReturnZero(LPVOID) { return 0; }
+
+TEST(Threads, InjectedCreationFailures) {
+  // Every creator fails in turn; the call after the failures succeeds again.
+  using Create = HANDLE (*)();
+  Create creators[] = {
+      [] { return CreateEventW(nullptr, TRUE, FALSE, nullptr); },
+      [] { return CreateMutexW(nullptr, FALSE, TEXT("TolvFaultMutex")); },
+      [] { return CreateSemaphoreW(nullptr, 0, 1, nullptr); },
+      [] { return CreateThread(nullptr, 0, ReturnZero, nullptr, 0, nullptr); },
+  };
+  for (Create create : creators) {
+    winsys::sim::FailKernelObjects(1, 1);
+    HANDLE first = create();
+    EXPECT_NE(first, nullptr);
+    SetLastError(0);
+    EXPECT_EQ(create(), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+    HANDLE third = create();
+    EXPECT_NE(third, nullptr);
+    WaitForSingleObject(first, 0);
+    CloseHandle(first);
+    CloseHandle(third);
+  }
+  while (winsys::sim::RunningThreads() > 0) Sleep(1);
+  CRITICAL_SECTION cs;
+  winsys::sim::FailCriticalSectionInits(1);
+  EXPECT_FALSE(InitializeCriticalSectionAndSpinCount(&cs, 4000));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_TRUE(InitializeCriticalSectionAndSpinCount(&cs, 4000));
+  DeleteCriticalSection(&cs);
+}
+
 }  // namespace

@@ -100,9 +100,6 @@ TEST(RuntimeStrings, FormattingMeaningOfTheRuntime) {
   swprintf_s(out, TEXT("%p"), (void*)0xAB);
   EXPECT_EQ(wcslen(out), sizeof(void*) * 2);
   EXPECT_EQ(out[wcslen(out) - 1], 'B');
-  // wsprintf has no floating point: the directive stays as written.
-  wsprintfW(out, TEXT("%d %f"), 1, 2.0);
-  EXPECT_EQ(WString(out), WString(TEXT("1 %f")));
 }
 
 TEST(RuntimeStrings, CLocaleMultibyteAndBoundedCopies) {

@@ -215,6 +215,10 @@ WINSYS_API UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
 WINSYS_API DWORD WINAPI GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
 WINSYS_API BOOL WINAPI SetCurrentDirectoryW(LPCWSTR lpPathName);
 WINSYS_API DWORD WINAPI GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart);
+// The volume keeps no 8.3 names: the short and long forms of an existing path
+// are the path as given.
+WINSYS_API DWORD WINAPI GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer);
+WINSYS_API DWORD WINAPI GetLongPathNameW(LPCWSTR lpszShortPath, LPWSTR lpszLongPath, DWORD cchBuffer);
 
 // File mappings: views over a file (or over the paging file with
 // INVALID_HANDLE_VALUE); a view stays valid until unmapped, even after the

@@ -22,7 +22,10 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#ifndef _ERRNO_T_DEFINED
+#define _ERRNO_T_DEFINED
 typedef int errno_t;
+#endif
 #ifndef _TRUNCATE
 #define _TRUNCATE ((size_t)-1)
 #endif

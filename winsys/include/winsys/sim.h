@@ -70,6 +70,12 @@ WINSYS_API void SetTickCount(uint64_t milliseconds);
 WINSYS_API void SetTimeZone(int offsetMinutes, const WCHAR* standardName = nullptr);
 // Threads of CreateThread that have not ended yet, for leak checks in tests.
 WINSYS_API size_t RunningThreads();
+// The next `count` calls of CreateEventW, CreateMutexW, CreateSemaphoreW and
+// CreateThread (and their Ex forms) after `skip` successful ones fail: NULL,
+// ERROR_NOT_ENOUGH_MEMORY. FailKernelObjects(0) switches injection off.
+WINSYS_API void FailKernelObjects(int count, int skip = 0);
+// Likewise for InitializeCriticalSectionAndSpinCount (FALSE, ERROR_NOT_ENOUGH_MEMORY).
+WINSYS_API void FailCriticalSectionInits(int count, int skip = 0);
 
 // ---- modules: executable path, absent system modules (winsys/src/modules) ----
 // The Windows path GetModuleFileNameW(NULL) answers for the running program

@@ -512,4 +512,33 @@ DWORD WINAPI GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* f
   return r;
 }
 
+static DWORD SamePathIfExists(LPCWSTR in, LPWSTR out, DWORD size) {
+  std::string host;
+  DWORD error;
+  if (!in) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (!Resolve(in, host, &error)) {
+    SetLastError(error);
+    return 0;
+  }
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    SetLastError(MissingError(host));
+    return 0;
+  }
+  // The answer may be written over the question (same buffer).
+  std::u16string copy(in);
+  return CopyOut(copy, out, size);
+}
+
+DWORD WINAPI GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD size) {
+  return SamePathIfExists(longPath, shortPath, size);
+}
+
+DWORD WINAPI GetLongPathNameW(LPCWSTR shortPath, LPWSTR longPath, DWORD size) {
+  return SamePathIfExists(shortPath, longPath, size);
+}
+
 }  // extern "C"

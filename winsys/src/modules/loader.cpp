@@ -82,7 +82,8 @@ u16string_view FolderPart(u16string_view path) { return path.substr(0, path.size
 u16string WithDefaultExtension(u16string_view path) {
   u16string out(path);
   u16string_view name = FileNamePart(out);
-  if (!name.empty() && name.back() == u'.') {
+  if (name.empty()) return out;
+  if (name.back() == u'.') {
     out.pop_back();
     return out;
   }
@@ -622,6 +623,7 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::u16string wanted = WithDefaultExtension(name);
   bool hasPath = FileNamePart(wanted).size() != wanted.size();
+  if (hasPath) wanted = AbsoluteWindowsPath(wanted);
   auto matches = [&](const std::u16string& path) {
     return hasPath ? EqualNoCase(path, wanted) : EqualNoCase(FileNamePart(path), wanted);
   };

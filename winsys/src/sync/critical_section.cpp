@@ -30,22 +30,29 @@ void Take(CRITICAL_SECTION* cs, DWORD tid) {
   }
 }
 
+void Init(CRITICAL_SECTION* cs, DWORD spinCount) {
+  Scheduler& s = Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  *cs = CRITICAL_SECTION{};
+  cs->DebugInfo = cs;  // marks it initialised
+  cs->SpinCount = spinCount;
+}
+
 }  // namespace
 
 extern "C" {
 
-void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION cs) { InitializeCriticalSectionAndSpinCount(cs, 0); }
+void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION cs) {
+  if (cs) Init(cs, 0);
+}
 
 BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION cs, DWORD spinCount) {
   if (!cs) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Scheduler& s = Sched();
-  std::lock_guard<std::mutex> g(s.lock);
-  *cs = CRITICAL_SECTION{};
-  cs->DebugInfo = cs;  // marks it initialised
-  cs->SpinCount = spinCount;
+  if (InjectedFailure(&Scheduler::sectionFaults)) return FALSE;
+  Init(cs, spinCount);
   return TRUE;
 }
 

@@ -49,6 +49,7 @@ std::u16string NameKey(const WCHAR* name) {
 // under the lock for a new object only.
 template <class T, class Make>
 HANDLE CreateNamed(const WCHAR* name, Make make) {
+  if (InjectedFailure(&Scheduler::objectFaults)) return nullptr;
   Scheduler& s = Sched();
   std::shared_ptr<Waitable> object;
   bool existed = false;

@@ -206,7 +206,13 @@ void Format(std::basic_string<C>& out, const C* f, va_list args, FormatFlavour f
         out.push_back(static_cast<C>('%'));
         break;
       case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': {
+        if (type == 'o' && flavour == FormatFlavour::User) {
+          out.push_back(type);  // wsprintf has no octal
+          break;
+        }
         bool isSigned = type == 'd' || type == 'i';
+        // wsprintf: a precision of 0 means 1, so a zero value still shows.
+        if (flavour == FormatFlavour::User && s.precision == 0) s.precision = 1;
         uint64_t magnitude;
         bool negative = false;
         if (s.size == Spec::LongLong || (s.size == Spec::Pointer && sizeof(void*) == 8)) {
@@ -236,6 +242,8 @@ void Format(std::basic_string<C>& out, const C* f, va_list args, FormatFlavour f
         bool wideArg = (type == 'c') == kWide;
         if (s.size == Spec::Short) wideArg = false;
         if (s.size == Spec::Long || s.size == Spec::Wide) wideArg = true;
+        // wsprintf leaves out a character whose value is zero.
+        if (flavour == FormatFlavour::User && (wideArg ? static_cast<WCHAR>(v) == 0 : static_cast<char>(v) == 0)) break;
         std::basic_string<C> body;
         if (wideArg) {
           WCHAR w[2] = {static_cast<WCHAR>(v), 0};
@@ -262,6 +270,10 @@ void Format(std::basic_string<C>& out, const C* f, va_list args, FormatFlavour f
         break;
       }
       case 'n':
+        if (flavour == FormatFlavour::User) {
+          out.push_back(type);
+          break;
+        }
         (void)va_arg(args, void*);  // writing through %n is refused, as the runtime does by default
         break;
       case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
@@ -292,9 +304,11 @@ void Format(std::basic_string<C>& out, const C* f, va_list args, FormatFlavour f
           }
           break;
         }
-        [[fallthrough]];  // wsprintf has no floating point: the directive is copied
+        [[fallthrough]];  // wsprintf has no floating point
       default:
-        out.append(start, f);
+        // A character with no meaning as a type is copied without its '%'.
+        if (flavour == FormatFlavour::User) out.push_back(type);
+        else out.append(start, f);
         break;
     }
   }
