@@ -401,19 +401,22 @@ CONF_TEST(Time, SystemTimeToFileTimeKnownValues) {
 }
 
 CONF_TEST(Time, InvalidTimesAreRefused) {
-  SYSTEMTIME bad[] = {
-      {2001, 2, 0, 29, 0, 0, 0, 0},   // not a leap year
-      {1900, 2, 0, 29, 0, 0, 0, 0},   // nor is 1900
-      {2000, 13, 0, 1, 0, 0, 0, 0},   // month
-      {2000, 1, 0, 1, 24, 0, 0, 0},   // hour
-      {2000, 1, 0, 1, 0, 0, 0, 1000}, // milliseconds
-      {1600, 12, 0, 31, 0, 0, 0, 0},  // before 1601
+  struct Case {
+    SYSTEMTIME st;
+    const char* id;  // checks Wine answers otherwise
+  } bad[] = {
+      {{2001, 2, 0, 29, 0, 0, 0, 0}, "sync.systemtime_day_beyond_month"},  // not a leap year
+      {{1900, 2, 0, 29, 0, 0, 0, 0}, "sync.systemtime_day_beyond_month"},  // nor is 1900
+      {{2000, 13, 0, 1, 0, 0, 0, 0}, nullptr},                             // month
+      {{2000, 1, 0, 1, 24, 0, 0, 0}, nullptr},                             // hour
+      {{2000, 1, 0, 1, 0, 0, 0, 1000}, nullptr},                           // milliseconds
+      {{1600, 12, 0, 31, 0, 0, 0, 0}, nullptr},                            // before 1601
   };
-  for (const auto& st : bad) {
+  for (const auto& c : bad) {
     FILETIME ft;
     SetLastError(0);
-    CHECK_EQ(SystemTimeToFileTime(&st, &ft), FALSE);
-    CHECK_LASTERROR(ERROR_INVALID_PARAMETER);
+    CHECK_EQ_AS(c.id, SystemTimeToFileTime(&c.st, &ft), FALSE);
+    CHECK_LASTERROR_AS(c.id, ERROR_INVALID_PARAMETER);
   }
   FILETIME tooLarge = {0, 0x80000000u};
   SYSTEMTIME st;
@@ -440,7 +443,7 @@ CONF_TEST(Time, CompareAndLocalRoundTrip) {
   QueryPerformanceCounter(&q0);
   Sleep(30);
   QueryPerformanceCounter(&q1);
-  CHECK(GetTickCount64() >= t0 + 20);
+  CHECK(GetTickCount64() >= t0 + 10);  // the tick count may move in steps of about 16 ms
   CHECK(q1.QuadPart - q0.QuadPart >= f.QuadPart / 50);
   SYSTEMTIME st;
   GetSystemTime(&st);

@@ -250,3 +250,24 @@ CONF_TEST(Text, BadArguments) {
   TEXT_BAD(WideCharToMultiByte(CP_UTF8, WC_NO_BEST_FIT_CHARS, TEXT("ab"), 2, a, 4, NULL, NULL), ERROR_INVALID_FLAGS);
 #undef TEXT_BAD
 }
+
+CONF_TEST(Text, OtherWindowsCodePages) {
+  struct Case {
+    UINT cp;
+    unsigned char byte;
+    WCHAR wide;
+  } cases[] = {{1250, 0x8A, 0x0160}, {1250, 0xF8, 0x0159}, {1251, 0xC0, 0x0410}, {1251, 0xFF, 0x044F},
+               {1253, 0xC1, 0x0391}, {1254, 0xF0, 0x011F}, {1257, 0xE0, 0x0105}, {850, 0x9B, 0x00F8}};
+  for (const Case& c : cases) {
+    char in[2] = {(char)c.byte, 0};
+    WCHAR w[2] = {0, 0};
+    CHECK_EQ(MultiByteToWideChar(c.cp, MB_ERR_INVALID_CHARS, in, 1, w, 2), 1);
+    CHECK_EQ(w[0], c.wide);
+    unsigned char back[2] = {0, 0};
+    CHECK_EQ(WideCharToMultiByte(c.cp, 0, &c.wide, 1, (char*)back, 2, NULL, NULL), 1);
+    CHECK_EQ(back[0], c.byte);
+  }
+  CPINFO info;
+  CHECK(GetCPInfo(1251, &info));
+  CHECK_EQ(info.MaxCharSize, 1u);
+}

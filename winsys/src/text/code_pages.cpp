@@ -1,7 +1,10 @@
 // Code pages: the process ANSI/OEM code pages, GetCPInfo, lead bytes and the
 // two conversions MultiByteToWideChar and WideCharToMultiByte with Windows'
 // argument rules, default characters and error codes.
+#include <iconv.h>
+
 #include <atomic>
+#include <iterator>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -61,7 +64,8 @@ SingleByteTable* MakeSingleByte(UINT id, const char16_t* name, const uint16_t* h
     for (unsigned b = highFirst; b < 256 && b - highFirst < 128; ++b) t.toWide[b] = high[b - highFirst];
   for (unsigned i = 0; i < 65536; ++i) s->reverse[i] = kNoMapping;
   for (unsigned b = 0; b < 256; ++b)
-    if (s->reverse[t.toWide[b]] == kNoMapping) s->reverse[t.toWide[b]] = static_cast<uint16_t>(b);
+    if (t.toWide[b] != kNoMapping && s->reverse[t.toWide[b]] == kNoMapping)
+      s->reverse[t.toWide[b]] = static_cast<uint16_t>(b);
   t.fromWide = s->reverse;
   return s;
 }
@@ -84,6 +88,56 @@ const CodePageTable* Table1252() {
 const CodePageTable* Table437() {
   static SingleByteTable* t = MakeSingleByte(437, u"437   (OEM - United States)", k437High, 0x80);
   return &t->table;
+}
+
+// The other Windows single-byte code pages, read once from the host's
+// converter. Bytes it has no character for become the C1 control of the
+// same value in 0x80-0x9F, as Windows maps them, and stay unmapped above.
+struct HostCodePage {
+  UINT id;
+  const char* hostName;
+  const char16_t* name;
+};
+constexpr HostCodePage kHostCodePages[] = {
+    {874, "CP874", u"874   (ANSI/OEM - Thai)"},
+    {850, "CP850", u"850   (OEM - Multilingual Latin I)"},
+    {1250, "CP1250", u"1250  (ANSI - Central Europe)"},
+    {1251, "CP1251", u"1251  (ANSI - Cyrillic)"},
+    {1253, "CP1253", u"1253  (ANSI - Greek)"},
+    {1254, "CP1254", u"1254  (ANSI - Turkish)"},
+    {1255, "CP1255", u"1255  (ANSI - Hebrew)"},
+    {1256, "CP1256", u"1256  (ANSI - Arabic)"},
+    {1257, "CP1257", u"1257  (ANSI - Baltic)"},
+    {1258, "CP1258", u"1258  (ANSI/OEM - Viet Nam)"},
+};
+
+SingleByteTable* MakeFromHost(const HostCodePage& cp) {
+  iconv_t cd = iconv_open("UTF-16LE", cp.hostName);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  uint16_t high[128];
+  for (unsigned b = 0x80; b < 0x100; ++b) {
+    char in = static_cast<char>(b);
+    unsigned char out[8];
+    char* ip = &in;
+    char* op = reinterpret_cast<char*>(out);
+    size_t il = 1, ol = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    bool ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0 && sizeof out - ol == 2;
+    high[b - 0x80] = ok ? static_cast<uint16_t>(out[0] | out[1] << 8) : (b < 0xA0 ? static_cast<uint16_t>(b) : kNoMapping);
+  }
+  iconv_close(cd);
+  return MakeSingleByte(cp.id, cp.name, high, 0x80);
+}
+
+const CodePageTable* TableFromHost(UINT id) {
+  static SingleByteTable* tables[std::size(kHostCodePages)] = {};
+  static std::once_flag once[std::size(kHostCodePages)];
+  for (size_t i = 0; i < std::size(kHostCodePages); ++i) {
+    if (kHostCodePages[i].id != id) continue;
+    std::call_once(once[i], [i] { tables[i] = MakeFromHost(kHostCodePages[i]); });
+    return tables[i] ? &tables[i]->table : nullptr;
+  }
+  return nullptr;
 }
 
 const CodePageTable* Table28591() {
@@ -287,7 +341,7 @@ const CodePageTable* FindCodePage(UINT codePage) {
     case 437: return Table437();
     case 28591: return Table28591();
     case 932: return CodePage932();
-    default: return nullptr;
+    default: return TableFromHost(ResolveCodePage(codePage));
   }
 }
 
