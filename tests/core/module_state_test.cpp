@@ -113,6 +113,22 @@ TEST_F(ModuleState, CommonDataFolders) {
   EXPECT_EQ(0, mod_GetCommonDataFolder(4, folder, MAX_PATH));
   EXPECT_EQ(0, mod_GetCommonDataFolder(0, folder, static_cast<int>(base.size())));  // must be shorter than the capacity
   EXPECT_EQ(1, mod_GetCommonDataFolder(0, folder, static_cast<int>(base.size()) + 1));
+
+  winsys::sim::FailFolder(CSIDL_COMMON_DOCUMENTS, E_FAIL);  // no documents folder: the drive stands in
+  ASSERT_EQ(1, mod_GetCommonDataFolder(2, folder, MAX_PATH));
+  EXPECT_EQ(WString(TEXT("C:\\Tolv Data\\Stamps")), WString(folder));
+}
+
+TEST_F(ModuleState, ResourceFilePathMustFit) {
+  // The whole path (folder of 15 characters and the name) must stay below 260.
+  for (int nameLength : {244, 245}) {
+    const WString name = WString(nameLength - 4, 'r') + TEXT(".dll");
+    ownStrings_.reset();
+    ownStrings_ = std::make_unique<TestStringTable>(&g_driverModuleAnchor, TestStringTable::Strings{{32767, name}});
+    ASSERT_TRUE(winsys::sim::PlaceModule((WString(kFolder) + name).c_str(), TEST_RESOURCE_FILE));
+    EXPECT_EQ(nameLength == 244 ? 1 : 0, mod_LoadResDll()) << nameLength;
+    mod_ReleaseResDll();
+  }
 }
 
 }  // namespace

@@ -40,6 +40,6 @@ class DriverModuleTest : public testing::Test {
     ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, rightToLeft ? TEST_RESOURCE_FILE_RTL : TEST_RESOURCE_FILE));
   }
 
- private:
-  std::unique_ptr<TestStringTable> ownStrings_;
+ protected:
+  std::unique_ptr<TestStringTable> ownStrings_;  // the library's own string table
 };

@@ -281,6 +281,30 @@ TEST_F(Modules, AnsiNamesAndResidentKernel32) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
 }
 
+// The isolation-aware load the libraries use: their own activation context
+// around LoadLibraryExW. Contexts change nothing here but must be accepted.
+TEST_F(Modules, LoadInsideAnActivationContext) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  ACTCTXW act = {};
+  act.cbSize = sizeof act;
+  act.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  act.hModule = GetModuleHandleW(nullptr);
+  act.lpResourceName = MAKEINTRESOURCEW(2);
+  HANDLE context = CreateActCtxW(&act);
+  ASSERT_NE(context, INVALID_HANDLE_VALUE);
+  ULONG_PTR cookie = 0;
+  ASSERT_TRUE(ActivateActCtx(context, &cookie));
+  HMODULE m = LoadLibraryExW(TEXT("C:\\m\\moddll.dll"), nullptr, 9);
+  EXPECT_NE(m, nullptr);
+  EXPECT_TRUE(DeactivateActCtx(0, cookie));
+  ReleaseActCtx(context);
+  FreeLibrary(m);
+  HANDLE current = INVALID_HANDLE_VALUE;
+  EXPECT_TRUE(GetCurrentActCtx(&current));
+  EXPECT_EQ(current, nullptr);
+  EXPECT_EQ(CreateActCtxW(nullptr), INVALID_HANDLE_VALUE);
+}
+
 // How a test reaches a package library: put the built file at a Windows path
 // and load it from there, as the package's own code does.
 TEST_F(Modules, ResourceFileStrings) {

@@ -10,6 +10,8 @@
 
 #include <winsys/sim.h>
 
+#include "winsys/src/internal.h"
+
 namespace {
 
 class VirtualClock : public testing::Test {
@@ -286,6 +288,30 @@ TEST(Threads, InjectedCreationFailures) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_TRUE(InitializeCriticalSectionAndSpinCount(&cs, 4000));
   DeleteCriticalSection(&cs);
+}
+
+struct EndingThing : winsys::internal::EndingObject {};
+
+DWORD WINAPI EndAfterPause(LPVOID p) {
+  Sleep(2000);
+  winsys::internal::SignalEnded(*static_cast<EndingThing*>(p));
+  return 0;
+}
+
+TEST_F(VirtualClock, OtherServicesObjectsAreWaitable) {
+  auto thing = std::make_shared<EndingThing>();
+  HANDLE h = winsys::internal::AddHandle(thing);
+  HANDLE e = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE both[2] = {e, h};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), (DWORD)WAIT_TIMEOUT);
+  HANDLE t = CreateThread(nullptr, 0, EndAfterPause, thing.get(), 0, nullptr);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, INFINITE), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(Elapsed(), 2000u);
+  EXPECT_TRUE(winsys::internal::HasEnded(*thing));
+  EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0);  // for good
+  Finish(t);
+  CloseHandle(h);
+  CloseHandle(e);
 }
 
 }  // namespace

@@ -56,6 +56,16 @@ size_t Length(const WCHAR* text);
 // _time64 ...) comes from it, so tests can make it virtual.
 uint64_t NowFileTime();
 
+// Kernel objects of other services that the wait functions accept (a started
+// process, say): unsignalled until SignalEnded runs, then signalled for good.
+// Subclasses carry their own data (an exit code). Implemented in
+// winsys/src/sync.
+struct EndingObject : KernelObject {
+  bool ended = false;  // guarded by the waits' lock: use SignalEnded and HasEnded
+};
+void SignalEnded(EndingObject& object);
+bool HasEnded(const EndingObject& object);
+
 // Built-in system modules (winsys/src/modules): DLLs that Windows ships and
 // the package loads by name are answered from inside winsys. A service adds
 // one with a namespace-scope registration:

@@ -9,6 +9,7 @@
 #include "../windows.h"
 #include "../objbase.h"
 #include "../shlobj.h"
+#include "../setupapi.h"
 
 namespace winsys::sim {
 
@@ -207,6 +208,47 @@ WINSYS_API size_t OpenDesktopDCs();
 // ---- user: windows (winsys/src/user) ----
 // Live windows (created and not yet destroyed), for leak checks in tests.
 WINSYS_API size_t LiveWindows();
+
+// ---- process: program stand-ins (winsys/src/process) ----
+// A process that CreateProcessW started: what it was given.
+struct ProcessRecord {
+  std::u16string program;           // the program file that was found (full Windows path)
+  std::u16string applicationName;   // lpApplicationName as given ("" for NULL)
+  std::u16string commandLine;       // lpCommandLine as given ("" for NULL)
+  DWORD creationFlags = 0;
+  std::u16string currentDirectory;  // lpCurrentDirectory ("" for NULL)
+  DWORD processId = 0;
+};
+// What a program does when started: it runs for `runMilliseconds` on the
+// winsys clock (INFINITE: until TerminateProcess), then ends with `exitCode`.
+// `onStart` runs inside CreateProcessW, on the caller's thread.
+struct ProgramScript {
+  DWORD runMilliseconds = 0;
+  DWORD exitCode = 0;
+  std::function<void(const ProcessRecord&)> onStart;
+};
+// Scripts a program, named by full Windows path or by file name alone
+// (case-insensitive; a full path wins). Unscripted programs end at once with 0.
+WINSYS_API void SetProgram(const std::u16string& pathOrName, const ProgramScript& script);
+// Every process started since the last Reset, in order.
+WINSYS_API std::vector<ProcessRecord> StartedProcesses();
+
+// ---- setupapi: selected drivers, pending installations (winsys/src/setupapi) ----
+// The driver selected for a device information set (SetupDiGetSelectedDriverW
+// and SetupDiGetDriverInfoDetailW answer it).
+struct SelectedDriver {
+  std::u16string infFileName;  // full Windows path of the driver's INF
+  std::u16string description;
+  std::u16string manufacturer;
+  std::u16string provider;
+  std::u16string sectionName;
+  std::vector<std::u16string> hardwareIds;
+};
+WINSYS_API bool SelectDriver(HDEVINFO set, const SelectedDriver& driver);
+// What CMP_WaitNoPendingInstallEvents answers: it sleeps for min(busy,
+// time-out) on the winsys clock, then answers WAIT_TIMEOUT when the time-out
+// was shorter than `busyMilliseconds`, else `answer` (WAIT_OBJECT_0 by default).
+WINSYS_API void SetPendingInstallEvents(DWORD busyMilliseconds, DWORD answer = 0);
 
 // ---- spooler: drivers, printers, printer data, forms, access (winsys/src/spooler) ----
 // A printer driver as the spooler keeps it. Each file is copied from the host

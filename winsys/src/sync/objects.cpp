@@ -26,6 +26,12 @@ struct SemaphoreObject : Waitable {
   }
 };
 
+// Another service's object as waits see it.
+struct EndingWaitable : Waitable {
+  std::shared_ptr<winsys::internal::EndingObject> object;
+  bool Ready(DWORD) const override { return object->ended; }
+};
+
 // The pseudo-handles of the current process and thread: never signalled
 // while the caller runs.
 struct NeverSignaled : Waitable {
@@ -127,10 +133,34 @@ winsys::internal::ResetHook g_reset([] {
 std::shared_ptr<Waitable> WaitableFromHandle(HANDLE h) {
   static auto* never = new std::shared_ptr<Waitable>(std::make_shared<NeverSignaled>());
   if (h == GetCurrentProcess() || h == GetCurrentThread()) return *never;
-  return winsys::internal::LookupHandleAs<Waitable>(h);
+  auto object = winsys::internal::LookupHandle(h);
+  if (auto w = std::dynamic_pointer_cast<Waitable>(object)) return w;
+  if (auto e = std::dynamic_pointer_cast<winsys::internal::EndingObject>(object)) {
+    auto w = std::make_shared<EndingWaitable>();
+    w->object = std::move(e);
+    return w;
+  }
+  return nullptr;
 }
 
 }  // namespace winsys::sync
+
+namespace winsys::internal {
+
+void SignalEnded(EndingObject& object) {
+  auto& s = winsys::sync::Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  object.ended = true;
+  winsys::sync::KickLocked(s);
+}
+
+bool HasEnded(const EndingObject& object) {
+  auto& s = winsys::sync::Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  return object.ended;
+}
+
+}  // namespace winsys::internal
 
 using namespace winsys::sync;
 

@@ -68,7 +68,7 @@ bool QuiescentLocked(const Scheduler& s) {
 uint64_t EarliestDeadlineLocked(const Scheduler& s) {
   uint64_t next = kNever;
   for (const auto& r : s.threads)
-    if (r->wait && r->blocked) next = std::min(next, r->wait->deadline);
+    if (r->wait && r->blocked) next = std::min(next, r->wait->WakeAtLocked());
   return next;
 }
 
@@ -124,7 +124,7 @@ void AdvanceLocked(Scheduler& s, uint64_t mono) {
   s.virtualFileTime += (mono - s.virtualMono) * 10000ULL;
   s.virtualMono = mono;
   for (const auto& r : s.threads)
-    if (r->wait && r->blocked && r->wait->deadline <= mono) r->blocked = false;
+    if (r->wait && r->blocked && (r->wait->deadline <= mono || r->wait->Ready(r->tid))) r->blocked = false;
   s.changed.notify_all();
 }
 
@@ -146,6 +146,13 @@ bool WaitSpec::Ready(DWORD tid) const {
   return false;
 }
 
+uint64_t WaitSpec::WakeAtLocked() const {
+  uint64_t at = deadline;
+  if (objects)
+    for (const auto& o : *objects) at = std::min(at, o->ReadyAtLocked());
+  return at;
+}
+
 bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitSpec& spec) {
   Scheduler& s = Sched();
   struct Leave {
@@ -163,8 +170,9 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
     if (spec.deadline != kNever && now >= spec.deadline) return false;
     self.blocked = true;
     if (!s.virtualClock) {
-      if (spec.deadline == kNever) s.changed.wait(held);
-      else s.changed.wait_for(held, std::chrono::milliseconds(spec.deadline - now));
+      uint64_t wake = spec.WakeAtLocked();
+      if (wake == kNever) s.changed.wait(held);
+      else if (wake > now) s.changed.wait_for(held, std::chrono::milliseconds(wake - now));
       continue;
     }
     if (&self == t_self.rec.get()) RegisterSelfLocked();

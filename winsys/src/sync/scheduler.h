@@ -28,6 +28,11 @@ struct Waitable : winsys::internal::KernelObject {
   // event, takes a mutex or a semaphore unit. True when the object was an
   // abandoned mutex.
   virtual bool Acquire(ThreadRec& self, const std::shared_ptr<Waitable>& me) { return false; }
+  // For an object that becomes signalled by itself at a known time (a
+  // process stand-in that runs for a scripted while): that time on the
+  // monotonic millisecond scale, else kNever. Waits wake for it, and the
+  // virtual clock may jump to it.
+  virtual uint64_t ReadyAtLocked() const { return kNever; }
 };
 
 // What a waiting thread waits for: objects (all or any), or a predicate.
@@ -39,6 +44,8 @@ struct WaitSpec {
   uint64_t deadline = kNever;  // on the monotonic millisecond scale (MonoLocked)
 
   bool Ready(DWORD tid) const;
+  // The earlier of the deadline and the time an awaited object signals itself.
+  uint64_t WakeAtLocked() const;
 };
 
 struct MutexObject;
