@@ -1,11 +1,11 @@
 // SetupAPI INF reading: the file style, sections and keys without case,
 // quoting, comments, continued lines, [Strings] substitution, encodings, and
 // the buffer rules of SetupGetStringFieldW.
+#include "check.h"
+
 #include <setupapi.h>
 
 #include <string>
-
-#include "check.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // System answers: OS version, names, token groups, locale, shell folders, COM,
 // fonts and character sets.
+#include "check.h"
+
+#include <lmcons.h>
 #include <objbase.h>
 #include <shlobj.h>
-
-#include "check.h"
 
 namespace {
 
