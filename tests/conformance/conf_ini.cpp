@@ -136,7 +136,7 @@ CONF_TEST(Profile, Truncation) {
   n = GetPrivateProfileSectionW(TEXT("Second"), buf, 6, file.c_str());
   CHECK_EQ(n, (DWORD)4);
   CHECK_EQ(buf[4], (WCHAR)0);
-  CHECK_EQ(buf[5], (WCHAR)0);
+  CHECK_EQ_AS("ini.section_truncation_double_nul", buf[5], (WCHAR)0);
   n = GetPrivateProfileStringW(TEXT("Second"), nullptr, nullptr, buf, 3, file.c_str());
   CHECK_EQ(n, (DWORD)1);
   CHECK_EQ(buf[0], (WCHAR)'a');
