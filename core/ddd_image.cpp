@@ -139,9 +139,10 @@ uint16_t ddd_GetRecordCount(const DddImage* image, uint16_t kind) {
 
 // ---- loading ----
 
-int ddd_LoadImageFromBytes(const void* bytes, size_t size, DddImage* image, DddImage* owner, uint16_t file) {
-  if (!image || (!bytes && size) || size > 0xFFFFFFFFu) return DDD_EBAD;
+int ddd_LoadCopy(const void* bytes, size_t size, DddImage* image, DddImage* owner, uint16_t file) {
+  if (!image) return DDD_EBAD;
   *image = DddImage{};
+  if ((!bytes && size) || size > 0xFFFFFFFFu) return DDD_EBAD;
   if (owner) {
     image->owner = owner;
     image->strings = owner->strings;
@@ -160,7 +161,13 @@ int ddd_LoadImageFromBytes(const void* bytes, size_t size, DddImage* image, DddI
   image->view = image->copy;
   image->loaded = 1;
   image->file = file;
-  int status = ddd_BuildIndex(image);
+  return DDD_OK;
+}
+
+int ddd_LoadImageFromBytes(const void* bytes, size_t size, DddImage* image, DddImage* owner, uint16_t file) {
+  int status = ddd_LoadCopy(bytes, size, image, owner, file);
+  if (status != DDD_OK) return status;
+  status = ddd_BuildIndex(image);
   if (status == DDD_OK) status = ddd_CheckHeader(image);
   if (status != DDD_OK) ddd_Close(image);
   return status;

@@ -72,6 +72,8 @@ struct DddIndex {
   DddSection sections[ddd_format::kSectionKinds];
 };
 
+// Copies bytes into a new image (no index, no header check).
+int ddd_LoadCopy(const void* bytes, size_t size, DddImage* image, DddImage* owner, uint16_t file);
 // Builds the index of a loaded image (entries, section index, sections).
 int ddd_BuildIndex(DddImage* image);
 void ddd_FreeIndex(DddImage* image);

@@ -343,6 +343,11 @@ int ddd_ReadDefaultOption(const DddImage* main, const DddImage* linked, uint16_t
                           uint16_t* type);
 int ddd_GetDefaultValue(const DddImage* main, const DddImage* linked, uint16_t functionId, DddValue* value,
                         uint16_t* type);
+// Country value 1 or 2 of the user's country (LOCALE_ICOUNTRY), computed once
+// per process; 254 when the locale cannot be read. With the flag, the first
+// value's 2 becomes 1 and 3 becomes 0.
+int ddd_GetCountryValue(int which, int flag);
+void ddd_ForgetCountryValues();  // tests start each case afresh
 int ddd_IdToOptionBit(uint16_t functionId);
 int ddd_IsOptionUnmasked(const DddImage* main, const DddImage* linked, uint16_t functionId);
 int ddd_GetProductKind(const DddImage* image);

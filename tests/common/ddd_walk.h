@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/ddd_format.h"
 #include "core/ddd_reader.h"
@@ -65,9 +66,12 @@ inline int WalkDdd(const DddImage* main, const DddImage* linked) {
           uint16_t type = 0;
           if (ddd_ReadDefaultOption(main, linked, item->key, &v, &type) == DDD_OK) {
             DddRecord* found = nullptr;
-            if (v.data && v.type != ddd_format::kTypeString &&
-                ddd_FindOptionByValue(0, main, linked, r, v.data, &k, &found) == DDD_OK)
-              ddd_FreeRecord(&found);
+            // Callers hand in an 8-byte value cell (as ItemValue holds it).
+            uint8_t cell[8] = {};
+            if (v.data && v.type != ddd_format::kTypeString) {
+              std::memcpy(cell, v.data, v.length < 8 ? v.length : 8);
+              if (ddd_FindOptionByValue(0, main, linked, r, cell, &k, &found) == DDD_OK) ddd_FreeRecord(&found);
+            }
             ddd_FreeValue(&v);
           }
           DddItemData* data = nullptr;

@@ -84,4 +84,53 @@ TEST_F(SampleModel, EveryItemHasADefaultAndEveryRecordReads) {
   ddd_FreeRecord(&paper);
 }
 
+// The text source's record lines arrive as the records the reader expects.
+TEST_F(SampleModel, TextSourceRecordsReadBack) {
+  DddRecord* r = nullptr;
+  ASSERT_EQ(ddd_GetRecordByOrdinal(1, &main, &linked, 7, 2, &r), DDD_OK);
+  auto* rule = static_cast<DddRuleRecord*>(r);
+  EXPECT_EQ(rule->trigger.op, 2);
+  EXPECT_EQ(rule->trigger.functionId, 320);
+  ASSERT_EQ(rule->conditions.count, 1);
+  EXPECT_EQ(rule->conditions.items[0].functionId, 4359);
+  EXPECT_EQ(rule->conditions.items[0].link, 4);
+  EXPECT_EQ(rule->forced.count, 2);
+  ddd_FreeRecord(&r);
+  ASSERT_EQ(ddd_GetRecordByOrdinal(1, &main, &linked, 7, 1, &r), DDD_OK);
+  rule = static_cast<DddRuleRecord*>(r);
+  ASSERT_EQ(ddd_ResolveValueArray(&main, &linked, &rule->trigger.value), DDD_OK);
+  EXPECT_EQ(rule->trigger.value.type, 2);
+  EXPECT_EQ(rule->trigger.value.count, 2);
+  ddd_FreeRecord(&r);
+  ASSERT_EQ(ddd_GetRecordByOrdinal(1, &main, &linked, 15, 4, &r), DDD_OK);
+  const WCHAR* keyword = nullptr;
+  ddd_GetPjlEntryText(r, &keyword);
+  EXPECT_EQ(std::u16string(keyword), u"%JCL");
+  uint16_t flags = 0;
+  ddd_GetVersionedFlags(r, &flags);
+  EXPECT_EQ(flags, 1);
+  ddd_FreeRecord(&r);
+  EXPECT_EQ(ddd_GetRecordByOrdinal(1, &main, &linked, 15, 6, &r), DDD_ENOTFOUND);
+  ASSERT_EQ(ddd_ReadRecord(1, &main, &linked, 21, 2, 0, &r), DDD_OK);
+  const DddPresetEntry* e = nullptr;
+  ASSERT_EQ(ddd_GetPresetEntry(r, 1, &e), DDD_OK);
+  EXPECT_EQ(e->functionId, 16);
+  ddd_FreeRecord(&r);
+  ASSERT_EQ(ddd_ReadRecord(1, &main, &linked, 22, 1, 0, &r), DDD_OK);
+  const WCHAR* text = nullptr;
+  ASSERT_EQ(ddd_GetListString(r, 0, &text), DDD_OK);
+  EXPECT_EQ(std::u16string(text), u"FINISHER");
+  EXPECT_EQ(static_cast<DddMappingRecord*>(r)->further, 4359);
+  ddd_FreeRecord(&r);
+  ASSERT_EQ(ddd_ReadRecord(1, &main, &linked, 23, 1, 0, &r), DDD_OK);
+  EXPECT_EQ(static_cast<DddTripleRecord*>(r)->triples.items[1].c, 4200);
+  ddd_FreeRecord(&r);
+  uint16_t a = 0, b = 0;
+  DddPictureRecord* logo = ddd_GetLinkedString(&main, &linked, 1, &a, &b);
+  ASSERT_NE(logo, nullptr);
+  EXPECT_GT(logo->dibSize, 40u);
+  r = logo;
+  ddd_FreeRecord(&r);
+}
+
 }  // namespace

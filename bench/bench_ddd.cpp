@@ -1,0 +1,114 @@
+// The DDD reader on the sample model: opening the main and linked files and
+// reading the default of every item, against reading the two files' bytes.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <winsys/sim.h>
+
+#include "core/ddd_reader.h"
+
+namespace {
+
+const WCHAR* kMain = TEXT("C:\\Driver\\VMZ220B.DDD");
+const WCHAR* kLinked = TEXT("C:\\Driver\\VMZ220BX.DDD");
+
+void CopyIn(const std::string& name, const WCHAR* to) {
+  std::string host = winsys::sim::HostPath(to);
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+  std::filesystem::copy_file(std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name, host,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+struct World {
+  std::vector<uint16_t> items;  // FunctionIDs of every item of the sample model
+  World() {
+    winsys::sim::Reset();
+    winsys::sim::SetExecutablePath(TEXT("C:\\Driver\\bench_ddd.exe"));
+    CopyIn("VMZ220B.DDD", kMain);
+    CopyIn("VMZ220BX.DDD", kLinked);
+    winsys::sim::PlaceModule(TEXT("C:\\Driver\\VMZ220ST.DLL"), TOLV_STRING_LIBRARY);
+    DddImage main{}, linked{};
+    if (ddd_Open(kMain, &main, &linked) != DDD_OK) return;
+    for (uint16_t kind : {3, 4}) {
+      uint16_t n = ddd_GetRecordCount(&main, kind);
+      for (uint16_t i = 1; i <= n; ++i) {
+        DddRecord* r = nullptr;
+        if (ddd_GetRecordByOrdinal(0, &main, &linked, kind, i, &r) == DDD_OK)
+          items.push_back(static_cast<DddItemRecord*>(r)->key);
+        ddd_FreeRecord(&r);
+      }
+    }
+    ddd_CloseBoth(&main, &linked);
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+size_t ReadWhole(const WCHAR* path, std::vector<uint8_t>& buffer) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  DWORD size = GetFileSize(file, nullptr);
+  buffer.resize(size);
+  DWORD read = 0;
+  ReadFile(file, buffer.data(), size, &read, nullptr);
+  CloseHandle(file);
+  return read;
+}
+
+// The floor: the bytes of both files read into memory.
+void BM_ReadFileBytes(benchmark::State& state) {
+  TheWorld();
+  std::vector<uint8_t> a, b;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ReadWhole(kMain, a) + ReadWhole(kLinked, b));
+  }
+}
+BENCHMARK(BM_ReadFileBytes);
+
+// Open both files and read the default of every item (locale rules included).
+void BM_OpenAndReadEveryDefault(benchmark::State& state) {
+  World& world = TheWorld();
+  if (world.items.empty()) state.SkipWithError("sample model not found");
+  for (auto _ : state) {
+    DddImage main{}, linked{};
+    ddd_Open(kMain, &main, &linked);
+    for (uint16_t id : world.items) {
+      DddValue value{};
+      uint16_t type = 0;
+      ddd_GetDefaultValue(&main, &linked, id, &value, &type);
+      ddd_FreeValue(&value);
+    }
+    ddd_CloseBoth(&main, &linked);
+  }
+  state.counters["items"] = static_cast<double>(world.items.size());
+}
+BENCHMARK(BM_OpenAndReadEveryDefault);
+
+// One default query on an open model.
+void BM_DefaultQuery(benchmark::State& state) {
+  World& world = TheWorld();
+  DddImage main{}, linked{};
+  if (ddd_Open(kMain, &main, &linked) != DDD_OK || world.items.empty()) state.SkipWithError("sample model not found");
+  size_t i = 0;
+  for (auto _ : state) {
+    DddValue value{};
+    uint16_t type = 0;
+    ddd_GetDefaultValue(&main, &linked, world.items[i++ % world.items.size()], &value, &type);
+    ddd_FreeValue(&value);
+  }
+  ddd_CloseBoth(&main, &linked);
+}
+BENCHMARK(BM_DefaultQuery);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+// Installs the sample model (see sample_install.h).
+#include "tools/install/sample_install.h"
+
+#include <filesystem>
+
+#include <winspool.h>
+#include <winsys/sim.h>
+
+namespace tolv_install {
+
+namespace {
+
+std::string SampleFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
+
+bool Fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+}  // namespace
+
+bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16string& name,
+                          const std::u16string& port) {
+  if (!out) return Fail(error, "no result record");
+  using winsys::sim::DriverFile;
+  winsys::sim::DriverSpec driver;
+  driver.name = kSampleDriverName;
+  driver.driverFile = {TOLV_LIBRARY_GR, u"tolvgr.dll"};
+  driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
+  driver.configFile = {TOLV_LIBRARY_UI, u"tolvui.dll"};
+  driver.dependentFiles = {
+      {SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"},
+      {SampleFile("VMZ220BX.cfg"), u"VMZ220BX.cfg"},
+      {SampleFile("tolv.cfg"), u"tolv.cfg"},
+      {TOLV_STRING_LIBRARY, u"VMZ220ST.DLL"},
+      {TOLV_RESOURCE_FILE, u"tolvres.dll"},
+  };
+  for (const DriverFile* f : {&driver.driverFile, &driver.dataFile, &driver.configFile})
+    if (!std::filesystem::exists(f->hostPath)) return Fail(error, "missing " + f->hostPath);
+  for (const DriverFile& f : driver.dependentFiles)
+    if (!std::filesystem::exists(f.hostPath)) return Fail(error, "missing " + f.hostPath);
+  if (!winsys::sim::InstallDriver(driver)) return Fail(error, "the spooler refused the driver");
+
+  winsys::sim::PrinterSpec printer;
+  printer.name = name.empty() ? std::u16string(kSamplePrinterName) : name;
+  printer.driver = kSampleDriverName;
+  printer.port = port;
+  if (!winsys::sim::InstallPrinter(printer)) return Fail(error, "the spooler refused the printer");
+
+  out->name = printer.name;
+  out->driverFolder = winsys::sim::DriverFolder();
+  out->dddPath = out->driverFolder + u"VMZ220B.DDD";
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  std::u16string printerName = out->name;
+  if (!OpenPrinterW(&printerName[0], &out->handle, &defaults)) {
+    out->handle = nullptr;
+    return Fail(error, "OpenPrinterW failed");
+  }
+  return true;
+}
+
+}  // namespace tolv_install

@@ -1,0 +1,28 @@
+// Installs the sample model into a fresh simulated Windows: its driver (the
+// user-interface and rendering libraries, the DDD, the linked DDD, the model
+// configuration file, the DDD's string library, the resource file and the
+// trace configuration) and one printer of it. Used by tests and tolvprint.
+#pragma once
+#include <string>
+
+#include <windows.h>
+
+namespace tolv_install {
+
+constexpr const WCHAR* kSampleDriverName = TEXT("Verdalyne MZ220 b");
+constexpr const WCHAR* kSamplePrinterName = TEXT("Verdalyne MZ220 b");
+
+struct SamplePrinter {
+  std::u16string name;          // the printer's name
+  std::u16string driverFolder;  // Windows path with a trailing backslash
+  std::u16string dddPath;       // the main DDD in the driver folder
+  HANDLE handle = nullptr;      // OpenPrinterW with PRINTER_ALL_ACCESS; ClosePrinter it
+};
+
+// Installs the driver (once per world) and a printer named `name` (the sample
+// name when empty) on `port`, and opens it. false when a file is missing or
+// the spooler refuses; `error` then says why.
+bool InstallSamplePrinter(SamplePrinter* out, std::string* error = nullptr, const std::u16string& name = u"",
+                          const std::u16string& port = u"LPT1:");
+
+}  // namespace tolv_install
