@@ -12,6 +12,7 @@
 #include <winsys/sim.h>
 
 #include "core/ddd_reader.h"
+#include "core/system_info.h"
 
 namespace {
 
@@ -74,6 +75,24 @@ void BM_ReadFileBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFileBytes);
 
+// The floor when the bytes come the way the reader must take them: each file
+// mapped read-only, copied into private memory and unmapped.
+void BM_MapFileBytes(benchmark::State& state) {
+  TheWorld();
+  std::vector<uint8_t> copy;
+  for (auto _ : state) {
+    for (const WCHAR* path : {kMain, kLinked}) {
+      void* view = nullptr;
+      DWORD size = 0;
+      if (!sys_MapFileReadOnly(path, &view, &size)) continue;
+      copy.assign(static_cast<uint8_t*>(view), static_cast<uint8_t*>(view) + size);
+      UnmapViewOfFile(view);
+      benchmark::DoNotOptimize(copy.data());
+    }
+  }
+}
+BENCHMARK(BM_MapFileBytes);
+
 // Open both files and read the default of every item (locale rules included).
 void BM_OpenAndReadEveryDefault(benchmark::State& state) {
   World& world = TheWorld();
@@ -92,6 +111,17 @@ void BM_OpenAndReadEveryDefault(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(world.items.size());
 }
 BENCHMARK(BM_OpenAndReadEveryDefault);
+
+// Opening alone.
+void BM_Open(benchmark::State& state) {
+  TheWorld();
+  for (auto _ : state) {
+    DddImage main{}, linked{};
+    benchmark::DoNotOptimize(ddd_Open(kMain, &main, &linked));
+    ddd_CloseBoth(&main, &linked);
+  }
+}
+BENCHMARK(BM_Open);
 
 // One default query on an open model.
 void BM_DefaultQuery(benchmark::State& state) {

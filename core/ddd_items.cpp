@@ -177,6 +177,9 @@ int ddd_GetOptionValueAt(const DddImage* main, const DddImage* linked, uint16_t 
   return DDD_OK;
 }
 
+// Read straight from the file: the item's default number and option key, then
+// the option's value field. Names are stepped over, never decoded, so a default
+// costs no string library.
 int ddd_ReadDefaultOption(const DddImage* main, const DddImage* linked, uint16_t id, DddValue* value,
                           uint16_t* type) {
   if (!value || !type) return DDD_EBAD;
@@ -186,25 +189,33 @@ int ddd_ReadDefaultOption(const DddImage* main, const DddImage* linked, uint16_t
   ddd_MapFunctionId(id, nullptr, &kind, &key);
   if (kind != 3 && kind != 4) return DDD_EBAD;
   if (key == 0) return DDD_ENOTFOUND;
-  DddRecord* item = nullptr;
-  int status = ddd_ReadRecord(0, main, linked, kind, key, 0, &item);
+  if (!ddd_IsLoaded(main)) return DDD_EBAD;
+  DddLocation item{};
+  int status = ddd_LocateByKey(main, main, linked, kind, key, &item);
   if (status != DDD_OK) return status;
-  const DddItemRecord* it = static_cast<const DddItemRecord*>(item);
-  uint16_t d = it->defaultOption;
-  if (d < 1 || d > it->options.count) {
-    ddd_FreeRecord(&item);
+  DddCursor c(item.image, item.offset);
+  uint16_t nameLength = 0, d = 0, count = 0, optionKey = 0;
+  uint8_t attribute = 0;
+  if (!c.Skip(kRecordHead) || !c.U16(nameLength) || !c.Skip(nameLength) || !c.U8(attribute) || !c.U16(d) ||
+      !c.Skip(2 + 4) || !c.U16(count))
     return DDD_EBAD;
-  }
-  DddRecord* option = nullptr;
-  uint16_t optionKind = 0;
-  status = ddd_GetItemOption(0, 1, main, linked, item, 0, &optionKind, &option);
-  ddd_FreeRecord(&item);
+  if (d < 1 || d > count) return DDD_EBAD;
+  if (!c.Skip(2u * (d - 1)) || !c.U16(optionKey)) return DDD_EBAD;
+  DddLocation option{};
+  status = ddd_LocateByKey(item.file == kFileMain ? main : linked, main, linked, kind == 3 ? 13 : 14, optionKey,
+                           &option);
   if (status != DDD_OK) return status;
-  DddOptionRecord* o = static_cast<DddOptionRecord*>(option);
-  *value = o->value;
-  o->value = DddValue{};
+  DddCursor o(option.image, option.offset);
+  uint32_t listSize = 0;
+  if (!o.Skip(kRecordHead) || !o.U16(nameLength) || !o.Skip(nameLength) || !o.Skip(2 + 2 + 2) ||
+      !o.U32(listSize) || !o.Skip(listSize) || !o.U32(listSize) || !o.Skip(listSize))
+    return DDD_EBAD;
+  status = ddd_ReadValueField(o, option.image, value);
+  if (status != DDD_OK) {
+    ddd_FreeValue(value);
+    return status;
+  }
   *type = value->type;
-  ddd_FreeRecord(&option);
   return DDD_OK;
 }
 

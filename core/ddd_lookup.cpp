@@ -62,9 +62,9 @@ int ddd_GetRecordName(const DddImage* main, const DddImage* linked, uint16_t kin
   *out = nullptr;
   if (!ddd_IsLoaded(main) || !HasName(kind)) return DDD_EBAD;
   if (option && kind != 3 && kind != 4) return DDD_EBAD;
-  if (kind == 19 && main->dataVersion < kVersion512) return DDD_EBAD;
   DddLocation at{};
   int status = ddd_LocateByKey(main, main, linked, kind, key, &at);
+  if (status == DDD_OK && kind == 19 && at.image->dataVersion < kVersion512) return DDD_EBAD;
   if (status == DDD_OK && option) {
     DddLocation opt{};
     status = LocateOption(main, linked, kind, at, option, &opt);

@@ -82,3 +82,121 @@ int ddm_ReadShortByType(const void* value, uint16_t type, int16_t* out);
 int ddm_ReadIntByType(const void* value, uint16_t type, int32_t* out);
 int ddm_ReadUIntByType(const void* value, uint16_t type, uint32_t* out);
 int ddm_StoreByType(void* cell, uint16_t type, uint64_t value);
+
+// ---- descriptors and defaults ----
+struct SpecialValueRecord;
+struct FunctionDescriptor {
+  uint16_t functionId;
+  const SpecialValueRecord* special;
+};
+
+// Handler operations and the flags of a special record that name them.
+enum : uint16_t { SVR_DEFAULT = 1, SVR_VALIDATE = 2, SVR_LIST_HEADER = 4, SVR_LIST_ENTRY = 8, SVR_PUBLIC_CHECK = 16 };
+constexpr uint16_t kSvrAll = 0xFFFF;
+
+// Request of operation 1 (default).
+struct DefaultRequest {
+  DeviceBuffer* device;
+  const WCHAR* deviceName;
+  uint16_t* type;
+  void* value;  // 8-byte cell; a string or record is a new GlobalAlloc block
+  int32_t* length;
+};
+// Request of operations 2 and 16 (checks).
+struct CheckRequest {
+  const void* value;
+  SettingsBuffer* settings;
+  DeviceBuffer* device;
+};
+typedef int (*SpecialHandler)(SettingsModel* model, uint16_t operation, uint16_t functionId, void* request);
+
+struct StaticDefault {
+  uint16_t present;
+  uint16_t type;
+  int32_t length;  // -1: the type's length; for a string its characters
+  uint64_t value;
+  const WCHAR* text;
+};
+
+struct SpecialValueRecord {
+  const StaticDefault* staticDefault;
+  SpecialHandler handler;
+  uint16_t flags;
+};
+
+constexpr int kGroupCount = 12;
+constexpr int kDescribedCount = 769;
+
+bool ddm_GetGroup(uint32_t group, const FunctionDescriptor** descriptors, uint16_t* count, uint16_t* area);
+const FunctionDescriptor* ddm_FindDescriptor(uint16_t functionId);
+// 1 found, 2 no default (skip), -1 no descriptor or failure.
+int ddm_GetDefault(SettingsModel* model, uint16_t functionId, uint16_t* type, int32_t* length, void* value);
+int ddm_GetDefaultFor(SettingsModel* model, uint16_t functionId, DeviceBuffer* device, const WCHAR* deviceName,
+                      uint16_t* type, int32_t* length, void* value);
+void ddm_ReleaseDefault(uint16_t functionId, void* value, uint16_t type);
+int ddm_ApplyDefault(SettingsModel* model, SettingsBuffer* settings, uint16_t functionId, DeviceBuffer* device);
+int ddm_SetDefaults(SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device, const WCHAR* deviceName);
+int ddm_ValidateValue(SettingsModel* model, uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device,
+                      uint16_t operation);
+
+// ---- DDD-backed queries (out-code: 2 not found, 3 out of memory, 1 other) ----
+int ddm_GetDddDefault(SettingsModel* model, uint16_t functionId, uint64_t* value, uint16_t* type, int* code);
+void ddm_FreeDddValue(uint64_t value, uint16_t type);
+int ddm_IsValueAllowed(SettingsModel* model, uint16_t functionId, const void* value);
+WCHAR* ddm_GetModelName(SettingsModel* model, int* code);
+WCHAR* ddm_GetItemDisplayName(SettingsModel* model, uint16_t functionId, int* code);
+int ddm_GetColorClass(SettingsModel* model);
+int ddm_GetIcmFlag(SettingsModel* model);
+int ddm_GetMaxCopies(SettingsModel* model);
+int ddm_GetSupportedDmFields(SettingsModel* model, uint32_t* mask, uint32_t platformMask);
+// Minimum size of the DDD paper record of a paper code: 1, or 0 when there is none.
+int ddm_GetPaperMinSize(SettingsModel* model, uint16_t paperCode, DddPoint* size);
+WCHAR* ddm_GetPaperName(SettingsModel* model, uint16_t paperCode);
+
+// ---- custom papers ----
+int ddm_IsCustomPaperCode(uint16_t code);
+int ddm_IsCustomOrUserPaper(uint16_t code);
+uint16_t ddm_CustomPaperCodeToSlot(uint16_t code);
+uint16_t ddm_CustomSlotToPaperCode(uint16_t slot);
+int ddm_IsCustomSlotSizeId(uint16_t functionId);
+int ddm_GetCustomPaperSize(SettingsBuffer* settings, DeviceBuffer* device, int16_t* width, int16_t* length);
+int ddm_SyncCustomPaperSize(int direction, SettingsBuffer* settings, DeviceBuffer* device);
+uint32_t ddm_ReadSwitch5200(SettingsBuffer* settings, DeviceBuffer* device);
+
+// Asks a setting's special record for its option list: operation 4 fills the
+// list's kind and count, operation 8 entry `request->index`. 1 yes, 0 when the
+// setting has no such handler or it refuses.
+int ddm_GetOptionListEntry(SettingsModel* model, uint16_t functionId, uint16_t operation, void* request);
+
+// ---- items and options of the driver data ----
+// The query and the answer of ddm_FindOption.
+struct OptionMatch {
+  uint16_t value;
+  uint16_t width;
+  uint16_t length;
+  WCHAR* name;  // an owned copy in an answer
+};
+enum : int { OPTION_MATCH_VALUE = 1, OPTION_MATCH_SIZE = 2, OPTION_MATCH_NAME = 3 };
+
+int ddm_GetItemInfo(SettingsModel* model, uint16_t functionId, uint16_t* type, uint16_t* optionCount, WCHAR** name,
+                    DddRecord** item, int* code);
+void ddm_FreeItem(DddRecord* item);
+// Option i (from 1) of the item.
+DddRecord* ddm_GetOption(SettingsModel* model, uint16_t functionId, uint16_t i, int* code);
+void ddm_FreeOption(DddRecord* option);
+// Value pointer, name, value type and (when asked) the record the option points to.
+int ddm_GetOptionFields(SettingsModel* model, const DddRecord* option, const void** value, const WCHAR** name,
+                        uint16_t* type, DddRecord** target);
+DddRecord* ddm_GetOptionRecord(SettingsModel* model, uint16_t functionId, const void* value, uint16_t* kind,
+                               int* code);
+int ddm_GetSizeRange(SettingsModel* model, uint16_t functionId, const void* value, DddPoint* min, DddPoint* max,
+                     int* code);
+int ddm_GetDefaultSizeRange(SettingsModel* model, uint16_t functionId, DddPoint* min, DddPoint* max, int* code);
+WCHAR* ddm_GetDefaultOptionName(SettingsModel* model, uint16_t functionId, int* code);
+// The first option whose record matches by value, by size (both extents within
+// 10, compared in the same orientation) or by name; out-code 2 when none does.
+int ddm_FindOption(SettingsModel* model, uint16_t functionId, int match, const OptionMatch* query,
+                   OptionMatch* result, int* code);
+void ddm_FreeOptionMatch(OptionMatch* match);
+// Minimum and maximum printable size of a paper record with both margin pairs added.
+int ddm_GetPaperSizeLimits(SettingsModel* model, uint16_t paperCode, DddPoint* min, DddPoint* max);

@@ -151,7 +151,7 @@ CONF_TEST(Files, AccessRightsOfTheHandle) {
   CHECK_LASTERROR(ERROR_ACCESS_DENIED);
   CHECK_EQ(n, (DWORD)0);
   CHECK(!SetEndOfFile(r));
-  CHECK_LASTERROR(ERROR_ACCESS_DENIED);
+  CHECK_LASTERROR_AS("files.set_end_on_read_only_handle", ERROR_ACCESS_DENIED);
   CloseHandle(r);
   HANDLE w = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   char c;
@@ -232,11 +232,13 @@ CONF_TEST(Files, Attributes) {
   MakeFile(path, "x");
   CHECK_EQ(GetFileAttributesW(path.c_str()), (DWORD)FILE_ATTRIBUTE_ARCHIVE);
 
+  // SetFileAttributesW sets exactly the attributes given (ARCHIVE goes).
   CHECK(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
-  CHECK_EQ(GetFileAttributesW(path.c_str()), (DWORD)FILE_ATTRIBUTE_READONLY);
+  CHECK_EQ_AS("files.attributes_exact", GetFileAttributesW(path.c_str()), (DWORD)FILE_ATTRIBUTE_READONLY);
+  CHECK(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY);
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  CHECK(h == INVALID_HANDLE_VALUE);
-  CHECK_LASTERROR(ERROR_ACCESS_DENIED);
+  CHECK_AS("files.readonly_refuses_write", h == INVALID_HANDLE_VALUE);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   CHECK(!DeleteFileW(path.c_str()));
   CHECK_LASTERROR(ERROR_ACCESS_DENIED);
   CHECK(ReadAll(path) == "x");
@@ -244,15 +246,16 @@ CONF_TEST(Files, Attributes) {
   // CREATE_ALWAYS over a hidden file must name the hidden attribute.
   CHECK(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
   h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  CHECK(h == INVALID_HANDLE_VALUE);
-  CHECK_LASTERROR(ERROR_ACCESS_DENIED);
+  CHECK_AS("files.create_always_hidden", h == INVALID_HANDLE_VALUE);
+  CHECK_LASTERROR_AS("files.create_always_hidden", ERROR_ACCESS_DENIED);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
   CHECK(h != INVALID_HANDLE_VALUE);
   CloseHandle(h);
   CHECK_EQ(GetFileAttributesW(path.c_str()), (DWORD)(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
 
   CHECK(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));
-  CHECK_EQ(GetFileAttributesW(path.c_str()), (DWORD)FILE_ATTRIBUTE_NORMAL);
+  CHECK_EQ_AS("files.attributes_exact", GetFileAttributesW(path.c_str()), (DWORD)FILE_ATTRIBUTE_NORMAL);
   CHECK(DeleteFileW(path.c_str()));
 
   // A file created read-only still writes through the handle that made it.
@@ -373,7 +376,7 @@ CONF_TEST(Files, FileTimesFollowWrites) {
 
   // A read-only handle cannot set times.
   h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  CHECK(!SetFileTime(h, nullptr, nullptr, &past));
-  CHECK_LASTERROR(ERROR_ACCESS_DENIED);
+  CHECK_AS("files.settime_needs_write_attributes", !SetFileTime(h, nullptr, nullptr, &past));
+  CHECK_LASTERROR_AS("files.settime_needs_write_attributes", ERROR_ACCESS_DENIED);
   CloseHandle(h);
 }

@@ -139,7 +139,7 @@ CONF_TEST(CrtFiles, NamesAccessRenameUnlink) {
   f = _wfopen(a.c_str(), TEXT("wb"));
   fclose(f);
   CHECK_EQ(_wrename(a.c_str(), b.c_str()), -1);
-  CHECK_EQ_AS("crt.rename_onto_existing_errno", errno, EACCES);
+  CHECK_EQ_AS("crt.rename_over_existing_errno", errno, EACCES);
   CHECK_EQ(_wunlink(a.c_str()), 0);
   CHECK_EQ(_wremove(b.c_str()), 0);
   CHECK_EQ(_wremove(b.c_str()), -1);

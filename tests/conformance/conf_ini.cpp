@@ -37,11 +37,13 @@ const char kSample[] =
     "Single='single'\r\n"
     "Number=42abc\r\n"
     "Negative=-7\r\n"
+    "Hex=0x1F\r\n"
     "Empty=\r\n"
     "\r\n"
     "[ Second ]\r\n"
     "a=1\r\n"
     "b=2\r\n"
+    "bare\r\n"
     "[empty section]\r\n";
 
 wstr Sample() {
@@ -71,6 +73,7 @@ CONF_TEST(Profile, ValuesDefaultsQuotesAndBlanks) {
       {TEXT("Header"), TEXT("Missing"), nullptr, TEXT("")},
       {TEXT("second"), TEXT("B"), TEXT("x"), TEXT("2")},
       {TEXT("Nope"), TEXT("a"), TEXT("d"), TEXT("d")},
+      {TEXT("Second"), TEXT("bare"), TEXT("d"), TEXT("d")},
   };
   for (const auto& c : cases) {
     WCHAR buf[64];
@@ -87,6 +90,7 @@ CONF_TEST(Profile, Integers) {
   wstr file = Sample();
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Second"), TEXT("a"), 9, file.c_str()), (UINT)1);
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Header"), TEXT("Number"), 9, file.c_str()), (UINT)42);
+  CHECK_EQ(GetPrivateProfileIntW(TEXT("Header"), TEXT("Hex"), 9, file.c_str()), (UINT)31);
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Header"), TEXT("Model Name"), 9, file.c_str()), (UINT)0);
   CHECK_EQ(GetPrivateProfileIntW(TEXT("Header"), TEXT("Missing"), 9, file.c_str()), (UINT)9);
 }
@@ -101,14 +105,15 @@ CONF_TEST(Profile, ListsEndWithTwoNuls) {
   CHECK_EQ(GetPrivateProfileStringW(nullptr, nullptr, TEXT("ignored"), buf, 128, file.c_str()), n);
   CHECK_MEM(buf, names, sizeof names);
 
+  // A bare word is a line of its section but no key.
   const WCHAR keys[] = TEXT("a\0b\0");
   n = GetPrivateProfileStringW(TEXT("SECOND"), nullptr, TEXT("ignored"), buf, 128, file.c_str());
   CHECK_EQ(n, (DWORD)4);
   CHECK_MEM(buf, keys, sizeof keys);
 
-  const WCHAR section[] = TEXT("a=1\0b=2\0");
+  const WCHAR section[] = TEXT("a=1\0b=2\0bare\0");
   n = GetPrivateProfileSectionW(TEXT("second"), buf, 128, file.c_str());
-  CHECK_EQ(n, (DWORD)8);
+  CHECK_EQ(n, (DWORD)13);
   CHECK_MEM(buf, section, sizeof section);
 
   // A section without keys, or none at all: an empty list.
@@ -133,10 +138,9 @@ CONF_TEST(Profile, Truncation) {
   CHECK_EQ(buf[8], (WCHAR)0);
   CHECK_EQ(buf[9], (WCHAR)0);
   CHECK_MEM(buf, TEXT("Header\0S"), 8 * sizeof(WCHAR));
-  n = GetPrivateProfileSectionW(TEXT("Second"), buf, 6, file.c_str());
-  CHECK_EQ(n, (DWORD)4);
-  CHECK_EQ(buf[4], (WCHAR)0);
-  CHECK_EQ_AS("ini.section_truncation_double_nul", buf[5], (WCHAR)0);
+  n = GetPrivateProfileSectionW(TEXT("Second"), buf, 7, file.c_str());
+  CHECK_EQ(n, (DWORD)5);
+  CHECK_MEM(buf, TEXT("a=1\0b\0"), 7 * sizeof(WCHAR));
   n = GetPrivateProfileStringW(TEXT("Second"), nullptr, nullptr, buf, 3, file.c_str());
   CHECK_EQ(n, (DWORD)1);
   CHECK_EQ(buf[0], (WCHAR)'a');
@@ -174,11 +178,8 @@ CONF_TEST(Profile, WritesCreateReplaceAndDelete) {
   CHECK(WritePrivateProfileStringW(TEXT("None"), TEXT("k"), nullptr, file.c_str()));
   CHECK(WritePrivateProfileStringW(TEXT("None"), nullptr, nullptr, file.c_str()));
 
-  // Key lines are written as key=value with CR LF.
-  std::string bytes = ReadBytes(file);
-  CHECK(bytes.find("Model Name=Other\r\n") != std::string::npos);
-  CHECK(bytes.find("Added=x\r\n") != std::string::npos);
-  CHECK(bytes.find("[Header]\r\n") != std::string::npos);
+  // Lines are written as key=value with CR LF.
+  CHECK(ReadBytes(file) == "[Header]\r\nModel Name=Other\r\nAdded=x\r\n");
 
   // No file is made in a missing folder.
   CHECK(!WritePrivateProfileStringW(TEXT("s"), TEXT("k"), TEXT("v"), In(TEXT("nofolder\\x.ini")).c_str()));

@@ -50,7 +50,7 @@ CONF_TEST(Text, DefaultCharacterSubstitution) {
   // The flag is set on a size probe too, and cleared when nothing was replaced.
   used = FALSE;
   CHECK_EQ(WideCharToMultiByte(1252, 0, text, -1, NULL, 0, NULL, &used), 4);
-  CHECK_EQ(used, TRUE);
+  CHECK_EQ_AS("text.used_default_on_probe", used, TRUE);
   CHECK_EQ(WideCharToMultiByte(1252, 0, TEXT("plain"), -1, out, 8, NULL, &used), 6);
   CHECK_EQ(used, FALSE);
 }
@@ -134,7 +134,7 @@ CONF_TEST(Text, Cp932InvalidSequences) {
   CHECK_LASTERROR(ERROR_NO_UNICODE_TRANSLATION);
   // Without the flag the pair becomes the code page's Unicode default character.
   CHECK_EQ(MultiByteToWideChar(932, 0, unassigned, 2, w, 8), 1);
-  CHECK_EQ(w[0], 0x30FB);
+  CHECK_EQ_AS("text.cp932_unicode_default", w[0], 0x30FB);
 }
 
 CONF_TEST(Text, Cp932DuplicateEncodings) {
@@ -200,8 +200,8 @@ CONF_TEST(Text, Utf8) {
   // UTF-8 has no default character.
   BOOL used;
   SetLastError(0);
-  CHECK_EQ_AS("text.utf8_default_char_args", WideCharToMultiByte(CP_UTF8, 0, TEXT("a"), 1, bytes, 8, NULL, &used), 0);
-  CHECK_LASTERROR_AS("text.utf8_default_char_args", ERROR_INVALID_PARAMETER);
+  CHECK_EQ(WideCharToMultiByte(CP_UTF8, 0, TEXT("a"), 1, bytes, 8, NULL, &used), 0);
+  CHECK_LASTERROR(ERROR_INVALID_PARAMETER);
 }
 
 CONF_TEST(Text, SizesAndTerminators) {
@@ -230,29 +230,28 @@ CONF_TEST(Text, BadArguments) {
   WCHAR w[4];
   char a[4];
   int r;
-#define TEXT_BAD_AS(id, call, code)   \
+#define TEXT_BAD(call, code)          \
   SetLastError(0);                    \
   r = (call);                         \
-  CHECK_EQ_AS(id, r, 0);              \
-  CHECK_LASTERROR_AS(id, code)
-#define TEXT_BAD(call, code) TEXT_BAD_AS(nullptr, call, code)
+  CHECK_EQ(r, 0);                     \
+  CHECK_LASTERROR(code)
   TEXT_BAD(MultiByteToWideChar(1252, 0, NULL, 3, w, 4), ERROR_INVALID_PARAMETER);
   TEXT_BAD(MultiByteToWideChar(1252, 0, "ab", 0, w, 4), ERROR_INVALID_PARAMETER);
   TEXT_BAD(MultiByteToWideChar(1252, 0, "ab", 2, w, -1), ERROR_INVALID_PARAMETER);
   TEXT_BAD(MultiByteToWideChar(1252, 0, "ab", 2, NULL, 4), ERROR_INVALID_PARAMETER);
   TEXT_BAD(MultiByteToWideChar(12345, 0, "ab", 2, w, 4), ERROR_INVALID_PARAMETER);
-  TEXT_BAD_AS("text.flag_checks", MultiByteToWideChar(1252, 0x100, "ab", 2, w, 4), ERROR_INVALID_FLAGS);
-  TEXT_BAD_AS("text.flag_checks", MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "ab", 2, w, 4), ERROR_INVALID_FLAGS);
+  TEXT_BAD(MultiByteToWideChar(1252, 0x100, "ab", 2, w, 4), ERROR_INVALID_FLAGS);
+  TEXT_BAD(MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "ab", 2, w, 4), ERROR_INVALID_FLAGS);
   TEXT_BAD(WideCharToMultiByte(1252, 0, NULL, 2, a, 4, NULL, NULL), ERROR_INVALID_PARAMETER);
   TEXT_BAD(WideCharToMultiByte(1252, 0, TEXT("ab"), 0, a, 4, NULL, NULL), ERROR_INVALID_PARAMETER);
   TEXT_BAD(WideCharToMultiByte(1252, 0, TEXT("ab"), 2, NULL, 4, NULL, NULL), ERROR_INVALID_PARAMETER);
   TEXT_BAD(WideCharToMultiByte(12345, 0, TEXT("ab"), 2, a, 4, NULL, NULL), ERROR_INVALID_PARAMETER);
-  TEXT_BAD_AS("text.flag_checks", WideCharToMultiByte(1252, WC_ERR_INVALID_CHARS, TEXT("ab"), 2, a, 4, NULL, NULL),
-              ERROR_INVALID_FLAGS);
-  TEXT_BAD_AS("text.flag_checks", WideCharToMultiByte(CP_UTF8, WC_NO_BEST_FIT_CHARS, TEXT("ab"), 2, a, 4, NULL, NULL),
-              ERROR_INVALID_FLAGS);
+  // WC_ERR_INVALID_CHARS belongs to UTF-8 alone.
+  SetLastError(0);
+  CHECK_EQ_AS("text.wc_err_flag_sbcs", WideCharToMultiByte(1252, WC_ERR_INVALID_CHARS, TEXT("ab"), 2, a, 4, NULL, NULL), 0);
+  CHECK_LASTERROR_AS("text.wc_err_flag_sbcs", ERROR_INVALID_FLAGS);
+  TEXT_BAD(WideCharToMultiByte(CP_UTF8, WC_NO_BEST_FIT_CHARS, TEXT("ab"), 2, a, 4, NULL, NULL), ERROR_INVALID_FLAGS);
 #undef TEXT_BAD
-#undef TEXT_BAD_AS
 }
 
 CONF_TEST(Text, OtherWindowsCodePages) {

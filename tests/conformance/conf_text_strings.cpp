@@ -69,9 +69,9 @@ CONF_TEST(Text, WsprintfStopsAt1024) {
   longText[2000] = 0;
   static WCHAR out[2100];
   for (int i = 0; i < 2100; ++i) out[i] = '#';
-  CHECK_EQ(wsprintfW(out, TEXT("%s"), longText), 1023);
+  CHECK_EQ_AS("text.wsprintf_limit", wsprintfW(out, TEXT("%s"), longText), 1023);
   CHECK_EQ(out[1022], 'x');
-  CHECK_EQ(out[1023], 0);
+  CHECK_EQ_AS("text.wsprintf_limit", out[1023], 0);
   CHECK_EQ(out[1024], '#');
 }
 

@@ -178,10 +178,13 @@ bool FindSection(const Profile& p, std::u16string_view name, size_t* header, siz
   return false;
 }
 
+// With `value`, only a line with an equals sign counts: a bare word is listed
+// as a key but holds no value.
 bool FindKey(const Profile& p, size_t first, size_t end, std::u16string_view key, size_t* at, std::u16string* value) {
   std::u16string k, v;
   for (size_t i = first; i < end; ++i) {
-    if (KeyLine(p.lines[i], &k, &v) && EqualNoCase(k, key)) {
+    if (KeyLine(p.lines[i], &k, &v) && EqualNoCase(k, key) &&
+        (!value || p.lines[i].find(u'=') != std::u16string::npos)) {
       *at = i;
       if (value) *value = v;
       return true;
@@ -258,7 +261,7 @@ DWORD WINAPI GetPrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR def, LPW
       std::u16string k, v;
       if (has)
         for (size_t i = first; i < end; ++i)
-          if (KeyLine(p.lines[i], &k, &v)) keys.push_back(k);
+          if (KeyLine(p.lines[i], &k, &v) && p.lines[i].find(u'=') != std::u16string::npos) keys.push_back(k);
       return ListOut(keys, buffer, size);
     }
     size_t at;
@@ -283,12 +286,23 @@ UINT WINAPI GetPrivateProfileIntW(LPCWSTR app, LPCWSTR key, INT def, LPCWSTR fil
   if (!app || !key) return static_cast<UINT>(def);
   WCHAR buf[64];
   if (!GetPrivateProfileStringW(app, key, u"", buf, 64, file)) return static_cast<UINT>(def);
-  // Leading decimal digits, with an optional sign; anything else gives 0.
+  // Leading digits with an optional sign, hexadecimal after "0x"; anything
+  // else gives 0.
   const WCHAR* s = buf;
   bool negative = false;
   if (*s == u'-' || *s == u'+') negative = *s++ == u'-';
+  auto hexDigit = [](WCHAR c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+  };
   uint32_t v = 0;
-  while (*s >= u'0' && *s <= u'9') v = v * 10 + static_cast<uint32_t>(*s++ - u'0');
+  if (s[0] == u'0' && (s[1] == u'x' || s[1] == u'X') && hexDigit(s[2]) >= 0) {
+    for (s += 2; hexDigit(*s) >= 0; ++s) v = v * 16 + static_cast<uint32_t>(hexDigit(*s));
+  } else {
+    while (*s >= u'0' && *s <= u'9') v = v * 10 + static_cast<uint32_t>(*s++ - u'0');
+  }
   return negative ? 0u - v : v;
 }
 
@@ -364,7 +378,6 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR value, 
       p.lines.insert(p.lines.begin() + static_cast<ptrdiff_t>(last), std::u16string(key) + u"=" + value);
     } else {
       while (!p.lines.empty() && Trim(p.lines.back()).empty()) p.lines.pop_back();
-      if (!p.lines.empty()) p.lines.push_back(u"");
       p.lines.push_back(u"[" + std::u16string(app) + u"]");
       p.lines.push_back(std::u16string(key) + u"=" + value);
     }
@@ -398,7 +411,6 @@ BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR app, LPCWSTR text, LPCWSTR file)
       if (text) p.lines.insert(p.lines.begin() + static_cast<ptrdiff_t>(first), body.begin(), body.end());
     } else if (text) {
       while (!p.lines.empty() && Trim(p.lines.back()).empty()) p.lines.pop_back();
-      if (!p.lines.empty()) p.lines.push_back(u"");
       p.lines.push_back(u"[" + std::u16string(app) + u"]");
       p.lines.insert(p.lines.end(), body.begin(), body.end());
     } else {
