@@ -35,9 +35,8 @@ configure_build() {
 
 # The conformance programs built for Windows and run under Wine: one prefix in
 # the build tree, one wineserver for the run, one X display for windows.
-# Checks that disagree with Wine and are not yet settled (mended in winsys or
-# listed in divergences.txt with a reason) are reported, not yet enforced:
-# TOLV_WINE_STRICT=1 makes any disagreement fail the run.
+# A check that disagrees with Wine fails the run unless divergences.txt lists
+# it with its reason.
 run_conformance_win() {
   configure_build build-win -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Debug || return 1
   export WINEPREFIX="$here/build-win/wineprefix" WINEDEBUG=-all
@@ -60,8 +59,7 @@ run_conformance_win() {
   fi
   echo "conformance under Wine: $failed programs disagree with Wine (log: $log):"
   grep '^\[FAILED\]' "$log" || tail -20 "$log"
-  if [ "${TOLV_WINE_STRICT:-0}" = 1 ]; then return 1; fi
-  return 0
+  return 1
 }
 
 run_ctest() {
