@@ -312,11 +312,13 @@ int HandlePrivate(SettingsModel* model, uint16_t op, uint16_t id, void* request)
     int code = 0;
     WCHAR* name = ddm_GetModelName(model, &code);
     if (!name) return 0;
-    const WCHAR* current = static_cast<const WCHAR*>(r->value);
-    // Compared within the 32 characters of the cell.
+    // Compared within the 32 characters of the cell, read bytewise.
+    const BYTE* current = static_cast<const BYTE*>(r->value);
     int equal = 1;
     for (int i = 0; i < 32; ++i) {
-      if (current[i] != name[i]) {
+      WCHAR u;
+      std::memcpy(&u, current + 2 * i, sizeof u);
+      if (u != name[i]) {
         equal = 0;
         break;
       }

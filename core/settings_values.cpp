@@ -186,9 +186,13 @@ int ddm_CompareValues(uint16_t type, const void* a, const void* b, uint32_t maxU
       std::memcpy(&x, a, sizeof x);
       std::memcpy(&y, b, sizeof y);
       if (!x || !y) return 2;
+      // Cells of the settings buffers may lie at odd offsets: units are read bytewise.
       for (uint32_t i = 0; i < maxUnits; ++i) {
-        if (x[i] != y[i]) return x[i] > y[i] ? 1 : -1;
-        if (!x[i]) return 0;
+        WCHAR u, v;
+        std::memcpy(&u, reinterpret_cast<const BYTE*>(x) + 2 * i, sizeof u);
+        std::memcpy(&v, reinterpret_cast<const BYTE*>(y) + 2 * i, sizeof v);
+        if (u != v) return u > v ? 1 : -1;
+        if (!u) return 0;
       }
       return 0;
     }

@@ -22,12 +22,20 @@
 
 namespace {
 
+// Strings in the settings buffers may lie at odd offsets: units are read bytewise.
+uint32_t Unit(const WCHAR* text, size_t i) {
+  WCHAR u;
+  std::memcpy(&u, reinterpret_cast<const BYTE*>(text) + 2 * i, sizeof u);
+  return u;
+}
+
 std::string Utf8(const WCHAR* text, size_t maxUnits) {
   std::string out;
-  for (size_t i = 0; i < maxUnits && text[i]; ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < maxUnits && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  for (size_t i = 0; i < maxUnits && Unit(text, i); ++i) {
+    uint32_t c = Unit(text, i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < maxUnits && Unit(text, i + 1) >= 0xDC00 &&
+        Unit(text, i + 1) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (Unit(text, i + 1) - 0xDC00);
       ++i;
     }
     if (c < 0x80) {
