@@ -40,17 +40,22 @@ configure_build() {
 run_conformance_win() {
   configure_build build-win -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Debug || return 1
   export WINEPREFIX="$here/build-win/wineprefix" WINEDEBUG=-all
+  wineserver -k >/dev/null 2>&1 || true
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i >/dev/null 2>&1 || true
+    wineboot -i >/dev/null 2>&1 </dev/null || true
+    wineserver -k >/dev/null 2>&1 || true
   fi
-  wineserver -p
-  # Start Wine's own background processes now, with their output elsewhere:
-  # started inside a test they would hold its output pipe open after it ends.
-  wineboot >/dev/null 2>&1 </dev/null || true
   local rc=0 log="$here/build-win/conformance-wine.log"
-  (cd "$here/build-win" && timeout 600 xvfb-run -a wine tests/conformance/conformance.exe \
-      --divergences="$here/tests/conformance/divergences.txt" >"$log" 2>&1) || rc=1
-  wineserver -k || true
+  # One X display for the whole Wine session (its desktop process needs it
+  # from the start); Wine's background processes are started first with their
+  # output elsewhere, so they do not hold the run's output open.
+  (cd "$here/build-win" && xvfb-run -a bash -c '
+      wineserver -p
+      wineboot >/dev/null 2>&1 </dev/null
+      timeout 600 wine tests/conformance/conformance.exe --divergences="$1" >"$2" 2>&1
+      rc=$?
+      wineserver -k
+      exit $rc' run_conformance_win "$here/tests/conformance/divergences.txt" "$log") || rc=1
   local failed
   failed=$(grep -c '^\[FAILED\]' "$log" || true)
   if [ $rc -eq 0 ]; then
