@@ -8,7 +8,8 @@ here=$(pwd)
 jobs=$(nproc)
 
 packages=(cmake ninja-build g++ g++-multilib clang-14 libgtest-dev googletest libgmock-dev
-          libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libbenchmark-dev qemu-user)
+          libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libbenchmark-dev qemu-user
+          g++-mingw-w64-x86-64 wine wine64 xvfb xauth)
 
 ensure_packages() {
   local missing=()
@@ -32,6 +33,40 @@ configure_build() {
   cmake --build "$here/$dir" -j "$jobs"
 }
 
+# The conformance programs built for Windows and run under Wine: one prefix in
+# the build tree, one wineserver for the run, one X display for windows.
+# A check that disagrees with Wine fails the run unless divergences.txt lists
+# it with its reason.
+run_conformance_win() {
+  configure_build build-win -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Debug || return 1
+  export WINEPREFIX="$here/build-win/wineprefix" WINEDEBUG=-all
+  wineserver -k >/dev/null 2>&1 || true
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i >/dev/null 2>&1 </dev/null || true
+    wineserver -k >/dev/null 2>&1 || true
+  fi
+  local rc=0 log="$here/build-win/conformance-wine.log"
+  # One X display for the whole Wine session (its desktop process needs it
+  # from the start); Wine's background processes are started first with their
+  # output elsewhere, so they do not hold the run's output open.
+  (cd "$here/build-win" && xvfb-run -a bash -c '
+      wineserver -p
+      wineboot >/dev/null 2>&1 </dev/null
+      timeout 600 wine tests/conformance/conformance.exe --divergences="$1" >"$2" 2>&1
+      rc=$?
+      wineserver -k
+      exit $rc' run_conformance_win "$here/tests/conformance/divergences.txt" "$log") || rc=1
+  local failed
+  failed=$(grep -c '^\[FAILED\]' "$log" || true)
+  if [ $rc -eq 0 ]; then
+    echo "conformance under Wine: every check agrees (known divergences: $(grep -c 'known divergence' "$log" || true))"
+    return 0
+  fi
+  echo "conformance under Wine: $failed programs disagree with Wine (log: $log):"
+  grep '^\[FAILED\]' "$log" || tail -20 "$log"
+  return 1
+}
+
 run_ctest() {
   local dir=$1
   (cd "$here/$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
@@ -49,6 +84,7 @@ case "$cmd" in
     configure_build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_FUZZ=ON \
       -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
     run_ctest build-fuzz || status=1
+    run_conformance_win || status=1
     if [ $status -ne 0 ]; then
       echo "run.sh test: FAILED"
       exit 1

@@ -54,6 +54,11 @@ inline bool IsListedDivergence(const char* id) {
   return false;
 }
 
+// True when the program runs under Wine and divergences.txt lists `id`: tests
+// use it to step around a call that Wine does not implement at all (calling it
+// would end the program), so the rest of the test still runs there.
+inline bool WineLacks(const char* id) { return IsListedDivergence(id); }
+
 inline std::string Printable(const WCHAR* s) {
   if (!s) return "(null)";
   std::string out = "\"";

@@ -84,20 +84,21 @@ CONF_TEST(Registry, StringSizesCountTheStoredBytes) {
   struct Case {
     const WCHAR* name;
     DWORD size;
-  } cases[] = {{TEXT("Text"), 8}, {TEXT("Bare"), 8}};
+    const char* wineId;  // Wine counts a NUL that was never stored
+  } cases[] = {{TEXT("Text"), 8, nullptr}, {TEXT("Bare"), 8, "registry.unterminated_sz_size"}};
   for (const Case& c : cases) {
     DWORD size = 0, type = 0;
     CHECK_EQ(RegQueryValueExW(key, c.name, nullptr, &type, nullptr, &size), (LONG)ERROR_SUCCESS);
-    CHECK_EQ(size, c.size);
+    CHECK_EQ_AS(c.wineId, size, c.size);
     CHECK_EQ(type, (DWORD)REG_SZ);
     BYTE small[4];
     size = sizeof small;
     CHECK_EQ(RegQueryValueExW(key, c.name, nullptr, nullptr, small, &size), (LONG)ERROR_MORE_DATA);
-    CHECK_EQ(size, c.size);
+    CHECK_EQ_AS(c.wineId, size, c.size);
     BYTE exact[8];
     size = sizeof exact;
-    CHECK_EQ(RegQueryValueExW(key, c.name, nullptr, nullptr, exact, &size), (LONG)ERROR_SUCCESS);
-    CHECK_EQ(size, c.size);
+    CHECK_EQ_AS(c.wineId, RegQueryValueExW(key, c.name, nullptr, nullptr, exact, &size), (LONG)ERROR_SUCCESS);
+    CHECK_EQ_AS(c.wineId, size, c.size);
   }
   DWORD size = 0;
   CHECK_EQ(RegQueryValueExW(key, TEXT("Missing"), nullptr, nullptr, nullptr, &size), (LONG)ERROR_FILE_NOT_FOUND);
@@ -250,8 +251,9 @@ CONF_TEST(Registry, AccessRightsOfHandles) {
   CHECK_EQ(SetString(reader, TEXT("Value"), TEXT("y")), (LONG)ERROR_ACCESS_DENIED);
   CHECK_EQ(RegDeleteValueW(reader, TEXT("Value")), (LONG)ERROR_ACCESS_DENIED);
   HKEY sub = nullptr;
-  CHECK_EQ(RegCreateKeyExW(reader, TEXT("New"), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
-           (LONG)ERROR_ACCESS_DENIED);
+  CHECK_EQ_AS("registry.create_under_read_handle",
+              RegCreateKeyExW(reader, TEXT("New"), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+              (LONG)ERROR_ACCESS_DENIED);
   DWORD size = 0;
   CHECK_EQ(RegQueryValueExW(reader, TEXT("Value"), nullptr, nullptr, nullptr, &size), (LONG)ERROR_SUCCESS);
   CHECK_EQ(size, (DWORD)4);

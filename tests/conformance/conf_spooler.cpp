@@ -1,8 +1,8 @@
 // Spooler rules: printer handles, printer information, drivers, printer data
 // and forms, on the fixture's test printer.
-#include <winspool.h>
-
 #include "check.h"
+
+#include <winspool.h>
 
 namespace {
 
@@ -197,11 +197,14 @@ CONF_TEST(Spooler, PrinterDataRules) {
   if (!h) return;
   Text value(TEXT("TolvConfValue"));
   Text upper(TEXT("TOLVCONFVALUE"));
-  DeletePrinterDataW(h, value);  // left over from an interrupted run
+  const bool canDelete = !conf::WineLacks("spooler.DeletePrinterDataW");
+  if (canDelete) DeletePrinterDataW(h, value);  // left over from an interrupted run
 
   DWORD type = 0, needed = 0;
   BYTE data[64] = {0};
-  CHECK_EQ(GetPrinterDataW(h, value, &type, data, sizeof data, &needed), (DWORD)ERROR_FILE_NOT_FOUND);
+  // Without DeletePrinterDataW, an earlier run's value is still there under Wine.
+  CHECK_EQ_AS("spooler.DeletePrinterDataW", GetPrinterDataW(h, value, &type, data, sizeof data, &needed),
+              (DWORD)ERROR_FILE_NOT_FOUND);
 
   DWORD one = 0x01020304;
   CHECK_EQ(SetPrinterDataW(h, value, REG_DWORD, (LPBYTE)&one, sizeof one), (DWORD)ERROR_SUCCESS);
@@ -225,9 +228,11 @@ CONF_TEST(Spooler, PrinterDataRules) {
   // The plain calls address the key "PrinterDriverData".
   CHECK_EQ(GetPrinterDataExW(h, TEXT("PrinterDriverData"), value, &type, data, sizeof data, &needed),
            (DWORD)ERROR_SUCCESS);
-  CHECK_EQ(DeletePrinterDataW(h, upper), (DWORD)ERROR_SUCCESS);
-  CHECK_EQ(GetPrinterDataW(h, value, &type, data, sizeof data, &needed), (DWORD)ERROR_FILE_NOT_FOUND);
-  CHECK_EQ(DeletePrinterDataW(h, value), (DWORD)ERROR_FILE_NOT_FOUND);
+  if (canDelete) {
+    CHECK_EQ(DeletePrinterDataW(h, upper), (DWORD)ERROR_SUCCESS);
+    CHECK_EQ(GetPrinterDataW(h, value, &type, data, sizeof data, &needed), (DWORD)ERROR_FILE_NOT_FOUND);
+    CHECK_EQ(DeletePrinterDataW(h, value), (DWORD)ERROR_FILE_NOT_FOUND);
+  }
   ClosePrinter(h);
 }
 
@@ -246,9 +251,10 @@ CONF_TEST(Spooler, PrinterDataKeysAreSeparate) {
   CHECK_EQ(needed, (DWORD)1);
   Text plain(name);
   CHECK_EQ(GetPrinterDataW(h, plain, &type, data, sizeof data, &needed), (DWORD)ERROR_FILE_NOT_FOUND);
-  CHECK_EQ(DeletePrinterDataExW(h, key, name), (DWORD)ERROR_SUCCESS);
-  CHECK_EQ(GetPrinterDataExW(h, key, name, &type, data, sizeof data, &needed), (DWORD)ERROR_FILE_NOT_FOUND);
-  DeletePrinterKeyW(h, key);
+  CHECK_EQ_AS("spooler.DeletePrinterDataExW", DeletePrinterDataExW(h, key, name), (DWORD)ERROR_SUCCESS);
+  CHECK_EQ_AS("spooler.DeletePrinterDataExW", GetPrinterDataExW(h, key, name, &type, data, sizeof data, &needed),
+              (DWORD)ERROR_FILE_NOT_FOUND);
+  if (!conf::WineLacks("spooler.DeletePrinterKeyW")) DeletePrinterKeyW(h, key);
   ClosePrinter(h);
 }
 
@@ -261,11 +267,13 @@ CONF_TEST(Spooler, PrinterDataWritesNeedAdministerAccess) {
   CHECK_EQ_AS("spooler.data_write_access", SetPrinterDataW(h, value, REG_DWORD, (LPBYTE)&one, sizeof one),
               (DWORD)ERROR_ACCESS_DENIED);
   DWORD type = 0, needed = 0;
-  CHECK_EQ(GetPrinterDataW(h, value, &type, nullptr, 0, &needed), (DWORD)ERROR_FILE_NOT_FOUND);
+  CHECK_EQ_AS("spooler.data_write_access", GetPrinterDataW(h, value, &type, nullptr, 0, &needed),
+              (DWORD)ERROR_FILE_NOT_FOUND);
   ClosePrinter(h);
 }
 
 CONF_TEST(Spooler, BuiltinFormsFollowThePaperSizes) {
+  if (conf::WineLacks("spooler.forms")) return;
   HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
   CHECK(h != nullptr);
   if (!h) return;
@@ -312,6 +320,7 @@ CONF_TEST(Spooler, BuiltinFormsFollowThePaperSizes) {
 }
 
 CONF_TEST(Spooler, GetFormByName) {
+  if (conf::WineLacks("spooler.forms")) return;
   HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
   CHECK(h != nullptr);
   if (!h) return;
@@ -336,6 +345,7 @@ CONF_TEST(Spooler, GetFormByName) {
 }
 
 CONF_TEST(Spooler, UserFormsAddChangeDelete) {
+  if (conf::WineLacks("spooler.forms")) return;
   HANDLE h = OpenConfPrinter(PRINTER_ALL_ACCESS);
   CHECK(h != nullptr);
   if (!h) return;
@@ -381,6 +391,7 @@ CONF_TEST(Spooler, UserFormsAddChangeDelete) {
 }
 
 CONF_TEST(Spooler, BuiltinFormsCannotBeChanged) {
+  if (conf::WineLacks("spooler.forms")) return;
   HANDLE h = OpenConfPrinter(PRINTER_ALL_ACCESS);
   CHECK(h != nullptr);
   if (!h) return;

@@ -1,9 +1,10 @@
 // System answers: OS version, names, token groups, locale, shell folders, COM,
 // fonts and character sets.
+#include "check.h"
+
+#include <lmcons.h>
 #include <objbase.h>
 #include <shlobj.h>
-
-#include "check.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ CONF_TEST(System, GetVersionExChecksTheSizeField) {
     info.dwOSVersionInfoSize = size;
     SetLastError(0);
     CHECK_EQ(GetVersionExW((LPOSVERSIONINFOW)&info), FALSE);
-    CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
+    CHECK_LASTERROR_AS("system.version_size_error", ERROR_INSUFFICIENT_BUFFER);
   }
   OSVERSIONINFOW plain;
   memset(&plain, 0, sizeof plain);

@@ -200,8 +200,8 @@ CONF_TEST(Text, Utf8) {
   // UTF-8 has no default character.
   BOOL used;
   SetLastError(0);
-  CHECK_EQ(WideCharToMultiByte(CP_UTF8, 0, TEXT("a"), 1, bytes, 8, NULL, &used), 0);
-  CHECK_LASTERROR(ERROR_INVALID_PARAMETER);
+  CHECK_EQ_AS("text.utf8_default_char_args", WideCharToMultiByte(CP_UTF8, 0, TEXT("a"), 1, bytes, 8, NULL, &used), 0);
+  CHECK_LASTERROR_AS("text.utf8_default_char_args", ERROR_INVALID_PARAMETER);
 }
 
 CONF_TEST(Text, SizesAndTerminators) {
@@ -230,18 +230,19 @@ CONF_TEST(Text, BadArguments) {
   WCHAR w[4];
   char a[4];
   int r;
-#define TEXT_BAD(call, code)          \
+#define TEXT_BAD_AS(id, call, code)   \
   SetLastError(0);                    \
   r = (call);                         \
-  CHECK_EQ(r, 0);                     \
-  CHECK_LASTERROR(code)
+  CHECK_EQ_AS(id, r, 0);              \
+  CHECK_LASTERROR_AS(id, code)
+#define TEXT_BAD(call, code) TEXT_BAD_AS(nullptr, call, code)
   TEXT_BAD(MultiByteToWideChar(1252, 0, NULL, 3, w, 4), ERROR_INVALID_PARAMETER);
   TEXT_BAD(MultiByteToWideChar(1252, 0, "ab", 0, w, 4), ERROR_INVALID_PARAMETER);
   TEXT_BAD(MultiByteToWideChar(1252, 0, "ab", 2, w, -1), ERROR_INVALID_PARAMETER);
   TEXT_BAD(MultiByteToWideChar(1252, 0, "ab", 2, NULL, 4), ERROR_INVALID_PARAMETER);
   TEXT_BAD(MultiByteToWideChar(12345, 0, "ab", 2, w, 4), ERROR_INVALID_PARAMETER);
-  TEXT_BAD(MultiByteToWideChar(1252, 0x100, "ab", 2, w, 4), ERROR_INVALID_FLAGS);
-  TEXT_BAD(MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "ab", 2, w, 4), ERROR_INVALID_FLAGS);
+  TEXT_BAD_AS("text.flag_checks", MultiByteToWideChar(1252, 0x100, "ab", 2, w, 4), ERROR_INVALID_FLAGS);
+  TEXT_BAD_AS("text.flag_checks", MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "ab", 2, w, 4), ERROR_INVALID_FLAGS);
   TEXT_BAD(WideCharToMultiByte(1252, 0, NULL, 2, a, 4, NULL, NULL), ERROR_INVALID_PARAMETER);
   TEXT_BAD(WideCharToMultiByte(1252, 0, TEXT("ab"), 0, a, 4, NULL, NULL), ERROR_INVALID_PARAMETER);
   TEXT_BAD(WideCharToMultiByte(1252, 0, TEXT("ab"), 2, NULL, 4, NULL, NULL), ERROR_INVALID_PARAMETER);
@@ -250,8 +251,10 @@ CONF_TEST(Text, BadArguments) {
   SetLastError(0);
   CHECK_EQ_AS("text.wc_err_flag_sbcs", WideCharToMultiByte(1252, WC_ERR_INVALID_CHARS, TEXT("ab"), 2, a, 4, NULL, NULL), 0);
   CHECK_LASTERROR_AS("text.wc_err_flag_sbcs", ERROR_INVALID_FLAGS);
-  TEXT_BAD(WideCharToMultiByte(CP_UTF8, WC_NO_BEST_FIT_CHARS, TEXT("ab"), 2, a, 4, NULL, NULL), ERROR_INVALID_FLAGS);
+  TEXT_BAD_AS("text.flag_checks", WideCharToMultiByte(CP_UTF8, WC_NO_BEST_FIT_CHARS, TEXT("ab"), 2, a, 4, NULL, NULL),
+              ERROR_INVALID_FLAGS);
 #undef TEXT_BAD
+#undef TEXT_BAD_AS
 }
 
 CONF_TEST(Text, OtherWindowsCodePages) {

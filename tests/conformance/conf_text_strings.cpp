@@ -39,7 +39,8 @@ CONF_TEST(Text, WsprintfNumbers) {
                TEXT("ff FF 0xff 0XFF 00abcdef"));
   CHECK_FORMAT(Wsprintf(TEXT("%ld %lu %li"), (LONG)0x80000000, (DWORD)0xFFFFFFFF, (LONG)-1),
                TEXT("-2147483648 4294967295 -1"));
-  CHECK_FORMAT(Wsprintf(TEXT("%hd %hu"), 65535, 65535), TEXT("-1 65535"));
+  // 'h' means nothing to a number: the full int is printed.
+  CHECK_FORMAT(Wsprintf(TEXT("%hd %hu"), 65535, 65535), TEXT("65535 65535"));
   CHECK_FORMAT(Wsprintf(TEXT("%.3d|%02d:%02d"), 7, 9, 5), TEXT("007|09:05"));
   CHECK_FORMAT(Wsprintf(TEXT("%.0d|%.d|%d"), 0, 0, 0), TEXT("0|0|0"));  // precision 0 counts as 1
   // A character that is not a type is copied without its '%'; there is no floating point.
@@ -55,8 +56,13 @@ CONF_TEST(Text, WsprintfStrings) {
   const WCHAR euro[] = {'A', 'b', 0x20AC, 0};
   CHECK_FORMAT(Wsprintf(TEXT("%c%C%c"), (WCHAR)'A', 'b', (WCHAR)0x20AC), euro);
   CHECK_FORMAT(Wsprintf(TEXT("<%s>"), (const WCHAR*)NULL), TEXT("<(null)>"));
-  // A character argument of zero is left out.
-  CHECK_FORMAT(Wsprintf(TEXT("[%hc%lc]"), 0, 0), TEXT("[]"));
+  // A character argument of zero is written and counted like any other.
+  Formatted zeros = Wsprintf(TEXT("[%hc%lc]"), 0, 0);
+  CHECK_EQ(zeros.length, 4);
+  CHECK_EQ(zeros.text[0], (WCHAR)'[');
+  CHECK_EQ(zeros.text[1], (WCHAR)0);
+  CHECK_EQ(zeros.text[2], (WCHAR)0);
+  CHECK_EQ(zeros.text[3], (WCHAR)']');
 
   char narrow[64];
   CHECK_EQ(wsprintfA(narrow, "%s-%S-%d", "a", TEXT("b"), 3), 5);

@@ -20,9 +20,11 @@ void LoadDivergences(const char* path) {
 
 int main(int argc, char** argv) {
   const char* filter = nullptr;
+  bool verbose = false;
   const char* divergences = CONFORMANCE_DIVERGENCES;
   for (int i = 1; i < argc; ++i) {
     if (strncmp(argv[i], "--divergences=", 14) == 0) divergences = argv[i] + 14;
+    else if (strcmp(argv[i], "--verbose") == 0) verbose = true;
     else filter = argv[i];
   }
   LoadDivergences(divergences);
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
     if (filter && !strstr(full, filter)) continue;
     conf::Current().failures = 0;
     conf::Current().divergences = 0;
+    if (verbose) {
+      printf("[RUN] %s\n", full);
+      fflush(stdout);
+    }
     conf_Setup();
     t.fn();
     conf_Teardown();

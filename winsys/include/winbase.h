@@ -508,7 +508,7 @@ WINSYS_API ULONGLONG WINAPI VerSetConditionMask(ULONGLONG ConditionMask, DWORD T
 #define VerifyVersionInfo VerifyVersionInfoW
 
 // User and computer names.
-#define UNLEN 256
+#include "lmcons.h"
 #define MAX_COMPUTERNAME_LENGTH 15
 WINSYS_API BOOL WINAPI GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer);
 WINSYS_API BOOL WINAPI GetComputerNameW(LPWSTR lpBuffer, LPDWORD nSize);

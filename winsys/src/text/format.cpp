@@ -221,6 +221,9 @@ void Format(std::basic_string<C>& out, const C* f, va_list args, FormatFlavour f
           magnitude = v;
         } else {
           uint32_t v = va_arg(args, unsigned int);
+          // wsprintf knows 'h' only for characters and strings: on a number it
+          // prints the full int.
+          if (flavour == FormatFlavour::User && (s.size == Spec::Short || s.size == Spec::Char)) s.size = Spec::None;
           if (s.size == Spec::Short) v = isSigned ? static_cast<uint32_t>(static_cast<int16_t>(v)) : (v & 0xFFFF);
           if (s.size == Spec::Char) v = isSigned ? static_cast<uint32_t>(static_cast<int8_t>(v)) : (v & 0xFF);
           if (isSigned && static_cast<int32_t>(v) < 0) { negative = true; v = 0 - v; }
@@ -242,8 +245,6 @@ void Format(std::basic_string<C>& out, const C* f, va_list args, FormatFlavour f
         bool wideArg = (type == 'c') == kWide;
         if (s.size == Spec::Short) wideArg = false;
         if (s.size == Spec::Long || s.size == Spec::Wide) wideArg = true;
-        // wsprintf leaves out a character whose value is zero.
-        if (flavour == FormatFlavour::User && (wideArg ? static_cast<WCHAR>(v) == 0 : static_cast<char>(v) == 0)) break;
         std::basic_string<C> body;
         if (wideArg) {
           WCHAR w[2] = {static_cast<WCHAR>(v), 0};
