@@ -7,14 +7,20 @@
 #include <cstring>
 #include <vector>
 
-WCHAR* prv_GetDriverDirectory(HANDLE printer) {
+bool prv_GetDriverInfo2(HANDLE printer, std::vector<BYTE>& storage, DRIVER_INFO_2W* driver) {
   DWORD needed = 0;
   GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-  if (!needed) return nullptr;
-  std::vector<BYTE> info(needed);
-  if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) return nullptr;
+  if (needed < sizeof(DRIVER_INFO_2W)) return false;
+  storage.assign(needed, 0);
+  if (!GetPrinterDriverW(printer, nullptr, 2, storage.data(), needed, &needed)) return false;
+  std::memcpy(driver, storage.data(), sizeof *driver);
+  return true;
+}
+
+WCHAR* prv_GetDriverDirectory(HANDLE printer) {
+  std::vector<BYTE> info;
   DRIVER_INFO_2W driver;
-  std::memcpy(&driver, info.data(), sizeof driver);
+  if (!prv_GetDriverInfo2(printer, info, &driver)) return nullptr;
   const WCHAR* path = driver.pDriverPath;
   if (!path) return nullptr;
   const int n = lstrlenW(path);

@@ -5,6 +5,13 @@
 
 #include "core/settings_model.h"
 
+#include <winspool.h>
+
+#include <vector>
+
+// The printer's DRIVER_INFO_2W, its strings kept in `storage`; false when the
+// spooler cannot give it.
+bool prv_GetDriverInfo2(HANDLE printer, std::vector<BYTE>& storage, DRIVER_INFO_2W* driver);
 // The driver path of the printer (DRIVER_INFO_2) up to and including the '\'
 // before the file name containing ".DLL". New GlobalAlloc string, or null.
 WCHAR* prv_GetDriverDirectory(HANDLE printer);

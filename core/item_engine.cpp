@@ -18,21 +18,11 @@ constexpr uint32_t kRecordLength = 92;
 
 uint32_t TypeSize(uint16_t type) {
   switch (type) {
-    case DDMTYPE_BOOL:
-    case DDMTYPE_LONG:
-    case DDMTYPE_DWORD:
-    case DDMTYPE_INT:
-      return 4;
-    case DDMTYPE_SHORT:
-    case DDMTYPE_WORD:
-      return 2;
-    case DDMTYPE_BYTE:
-      return 1;
     case DDMTYPE_STRING:
     case DDMTYPE_LOGFONT:
       return sizeof(void*);
     default:
-      return 0;
+      return ddm_NumericTypeSize(type);
   }
 }
 
@@ -107,6 +97,23 @@ uint16_t Find(uint16_t id, SettingsBuffer* settings, DeviceBuffer* device, Found
 }
 
 }  // namespace
+
+uint32_t ddm_NumericTypeSize(uint16_t type) {
+  switch (type) {
+    case DDMTYPE_BOOL:
+    case DDMTYPE_LONG:
+    case DDMTYPE_DWORD:
+    case DDMTYPE_INT:
+      return 4;
+    case DDMTYPE_SHORT:
+    case DDMTYPE_WORD:
+      return 2;
+    case DDMTYPE_BYTE:
+      return 1;
+    default:
+      return 0;
+  }
+}
 
 int dma_GetTypeSize(uint16_t functionId, uint16_t type, uint32_t* size) {
   const uint32_t s = TypeSize(type);

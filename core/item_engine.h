@@ -75,6 +75,8 @@ constexpr int kItemCount = 878;
 // Size the engine uses for a value type (pointer size for strings and
 // records): 1, or 0 for a type with no size.
 int dma_GetTypeSize(uint16_t functionId, uint16_t type, uint32_t* size);
+// Bytes of a numeric value of the type (4, 2 or 1); 0 for strings, records and unknown types.
+uint32_t ddm_NumericTypeSize(uint16_t type);
 // The bit mask of a single-bit setting: 1, or 0 when the ID is not a bit flag.
 int dma_GetBitMask(uint16_t functionId, uint32_t* mask);
 // Finds the cell of a FunctionID. Any out pointer may be null.

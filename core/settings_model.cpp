@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/dme_rules.h"
+#include "core/driver_files.h"
 #include "core/model_config.h"
 #include "core/settings_model.h"
 #include "core/system_info.h"
@@ -76,13 +77,9 @@ SettingsModel* ddm_OpenFromDataFile(const WCHAR* dataFile) {
 }
 
 SettingsModel* ddm_Open(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-  if (!needed) return nullptr;
-  std::vector<BYTE> info(needed);
-  if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) return nullptr;
+  std::vector<BYTE> info;
   DRIVER_INFO_2W driver;
-  std::memcpy(&driver, info.data(), sizeof driver);
+  if (!prv_GetDriverInfo2(printer, info, &driver)) return nullptr;
   if (!driver.pDataFile) return nullptr;
   return ddm_OpenFromDataFile(driver.pDataFile);
 }

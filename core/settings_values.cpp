@@ -10,23 +10,6 @@ namespace {
 constexpr uint16_t kPseudoAlwaysOn = 36905;
 constexpr uint16_t kPseudoFour = 36913;
 
-uint32_t ExpectedLength(uint16_t type) {
-  switch (type) {
-    case DDMTYPE_BOOL:
-    case DDMTYPE_LONG:
-    case DDMTYPE_DWORD:
-    case DDMTYPE_INT:
-      return 4;
-    case DDMTYPE_SHORT:
-    case DDMTYPE_WORD:
-      return 2;
-    case DDMTYPE_BYTE:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 uint16_t ddm_GetValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, uint16_t* type,
@@ -68,7 +51,7 @@ uint16_t ddm_SetValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffe
 
 uint64_t ddm_GetValueTyped(SettingsBuffer* settings, DeviceBuffer* device, uint16_t functionId, uint16_t type) {
   if (!settings) return 0;
-  const uint32_t want = ExpectedLength(type);
+  const uint32_t want = ddm_NumericTypeSize(type);
   if (!want && type != DDMTYPE_STRING) return 0;
   uint16_t t = 0;
   uint32_t len = 0;
@@ -89,7 +72,7 @@ uint16_t SetFromArg(SettingsBuffer* settings, DeviceBuffer* device, uint16_t fun
     return ddm_SetValue(functionId, settings, device, type, length, &text);
   }
   uint8_t cell[8] = {};
-  switch (ExpectedLength(type)) {
+  switch (ddm_NumericTypeSize(type)) {
     case 1: {
       const uint8_t v = static_cast<uint8_t>(arg.number);
       std::memcpy(cell, &v, 1);
@@ -138,7 +121,7 @@ int32_t ddm_ValueLength(const void* value, uint16_t type, int32_t length) {
     case DDMTYPE_LOGFONT:
       return 92;
     default:
-      return static_cast<int32_t>(ExpectedLength(type));
+      return static_cast<int32_t>(ddm_NumericTypeSize(type));
   }
 }
 

@@ -30,30 +30,14 @@ uint32_t Unit(const WCHAR* text, size_t i) {
 }
 
 std::string Utf8(const WCHAR* text, size_t maxUnits) {
-  std::string out;
-  for (size_t i = 0; i < maxUnits && Unit(text, i); ++i) {
-    uint32_t c = Unit(text, i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < maxUnits && Unit(text, i + 1) >= 0xDC00 &&
-        Unit(text, i + 1) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (Unit(text, i + 1) - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  std::basic_string<WCHAR> units;
+  for (size_t i = 0; i < maxUnits && Unit(text, i); ++i) units += static_cast<WCHAR>(Unit(text, i));
+  if (units.empty()) return std::string();
+  const int n = WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr,
+                                    nullptr);
+  std::string out(n > 0 ? n : 0, '\0');
+  if (n > 0)
+    WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), out.data(), n, nullptr, nullptr);
   return out;
 }
 
