@@ -9,6 +9,7 @@
 #include "core/driver_files.h"
 #include "core/model_config.h"
 #include "core/settings_model.h"
+#include "core/trace_log.h"
 #include "core/system_info.h"
 
 namespace {
@@ -72,6 +73,7 @@ SettingsModel* ddm_OpenFromDataFile(const WCHAR* dataFile) {
     model->overrides = cfg_LoadOverrides(name, model->configPath);
     if (name) GlobalFree(name);
     model->dme = dme_Load(model->configPath, 1);
+    trc_ReloadConfig();  // support staff may have switched the trace log on meanwhile
   }
   return model;
 }
