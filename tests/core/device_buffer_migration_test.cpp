@@ -61,8 +61,10 @@ class DeviceBufferMigration : public testing::Test {
   static WString Text(DeviceBuffer* buffer, uint16_t id) {
     uint16_t type = 0;
     uint32_t length = 0;
+    uint8_t cell[8] = {};  // the value cell is 8 bytes whatever the pointer size
+    EXPECT_EQ(0, ddm_GetValue(id, nullptr, buffer, &type, &length, cell)) << id;
     const WCHAR* text = nullptr;
-    EXPECT_EQ(0, ddm_GetValue(id, nullptr, buffer, &type, &length, &text)) << id;
+    std::memcpy(&text, cell, sizeof text);
     return text ? WString(text) : WString();
   }
   static void Put(DeviceBuffer* buffer, uint16_t id, uint32_t value) {
