@@ -6,6 +6,7 @@
 
 #include "core/byte_access.h"
 #include "core/module_state.h"
+#include "core/settings_blocks.h"
 #include "core/settings_model.h"
 
 namespace {
@@ -206,4 +207,70 @@ int usr_ConvertUserSettingInfo(const void* stored, DWORD storedSize, uint8_t rec
   PutU16(record + USI_GROUP_B_LENGTH, kUserGroupBLength);
   if (version7 && version < 3) PutU16(record + 640, 7);  // 5178
   return 1;
+}
+
+namespace {
+
+uint16_t GroupLength(const uint8_t* record, uint32_t at, uint16_t limit) {
+  uint16_t n = static_cast<uint16_t>(record[at] | (record[at + 1] << 8));
+  return n < limit ? n : limit;
+}
+
+int OwnerEmpty(SettingsModel* model) { return model && ddd_HasFeature(model->main, 0x2000000) ? 1 : 0; }
+
+}  // namespace
+
+int usr_LoadUserSettingInfo(HANDLE printer, SettingsModel* model, uint8_t record[kUserSettingInfoSize], int mode,
+                            int version7) {
+  if (!record) return 0;
+  void* stored = nullptr;
+  DWORD size = 0;
+  bool fromPrinterData = false;
+  if (mode != 3) {
+    int read = usr_ReadValueAlloc(printer, model, &stored, &size, nullptr, nullptr, kUserSettingInfoName);
+    if (read < 0) return 0;
+    if (read == 1) mode = 3;
+  }
+  if (mode == 3) {
+    stored = nullptr;
+    fromPrinterData = prv_ReadChunked(printer, &stored, &size, TEXT("UserSettingInfo"), TEXT("UserSettingInfoSize"));
+  }
+  const int ownerEmpty = OwnerEmpty(model);
+  usr_InitUserSettingInfo(ownerEmpty, record);
+  if (stored) {
+    if (!usr_ConvertUserSettingInfo(stored, size, record, version7)) usr_InitUserSettingInfo(ownerEmpty, record);
+    GlobalFree(stored);
+    if (fromPrinterData) {
+      // Group B belongs to each user: the printer's copy of it is not taken.
+      uint8_t defaults[kUserSettingInfoSize] = {};
+      usr_InitUserSettingInfo(ownerEmpty, defaults);
+      std::memcpy(record + USI_GROUP_B, defaults + USI_GROUP_B,
+                  GroupLength(record, USI_GROUP_B_LENGTH, kUserGroupBLength));
+    }
+  }
+  return 1;
+}
+
+int usr_StoreUserSettingInfo(HANDLE printer, SettingsModel* model, uint8_t record[kUserSettingInfoSize], int mode) {
+  if (!record) return 0;
+  if (mode == 3) return prv_SetPrinterTable(printer, record, kUserSettingInfoSize, TABLE_USER_SETTING_INFO);
+  if (mode == 1 || mode == 2) {
+    void* stored = nullptr;
+    DWORD size = 0;
+    int read = usr_ReadValueAlloc(printer, model, &stored, &size, nullptr, nullptr, kUserSettingInfoName);
+    if (read < 0) return 0;
+    if (read == 0) {
+      // The stored record in the current layout; one shorter than it reads as zeros.
+      uint8_t current[kUserSettingInfoSize] = {};
+      int ok = usr_ConvertUserSettingInfo(stored, size, current, 0);
+      GlobalFree(stored);
+      if (ok) {
+        const uint32_t at = mode == 1 ? USI_GROUP_A : USI_GROUP_B;
+        const uint16_t n = mode == 1 ? GroupLength(record, USI_GROUP_A_LENGTH, kUserGroupALength)
+                                     : GroupLength(record, USI_GROUP_B_LENGTH, kUserGroupBLength);
+        std::memcpy(record + at, current + at, n);
+      }
+    }
+  }
+  return usr_WriteValue(printer, model, record, kUserSettingInfoSize, REG_BINARY, nullptr, kUserSettingInfoName);
 }

@@ -57,3 +57,12 @@ int usr_InitUserSettingInfo(int ownerEmpty, uint8_t record[kUserSettingInfoSize]
 // version7 set, versions 1 and 2 get 7 in FunctionID 5178. 1, or 0 for any other version.
 int usr_ConvertUserSettingInfo(const void* stored, DWORD storedSize, uint8_t record[kUserSettingInfoSize],
                                int version7);
+
+// Mode 3 reads the printer-data table "UserSettingInfo"; other modes the
+// user's value, else that table. Nothing stored gives the defaults; a record
+// from the printer data gets the defaults in group B. 1, 0 on a registry error.
+int usr_LoadUserSettingInfo(HANDLE printer, SettingsModel* model, uint8_t record[kUserSettingInfoSize], int mode,
+                            int version7);
+// Mode 3 the printer-data table, 0 the user's value; 1 and 2 first take group
+// A or B of the user's stored record into `record` and then write as mode 0.
+int usr_StoreUserSettingInfo(HANDLE printer, SettingsModel* model, uint8_t record[kUserSettingInfoSize], int mode);

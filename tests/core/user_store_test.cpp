@@ -206,3 +206,64 @@ TEST_F(UserKey, CopyKeyTreeCopiesValuesAndSubKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> Record(const char* groupA, const char* groupB) {
+  std::vector<uint8_t> r(kUserSettingInfoSize, 0);
+  usr_InitUserSettingInfo(1, r.data());
+  Put16(r.data(), 3);
+  Put16(&r[USI_GROUP_A_LENGTH], kUserGroupALength);
+  Put16(&r[USI_GROUP_B_LENGTH], kUserGroupBLength);
+  PutText(&r[74], groupA);
+  PutText(&r[432], groupB);
+  PutText(&r[944], groupB);
+  return r;
+}
+
+TEST_F(UserKey, LoadAndStoreTheRecord) {
+  // Nothing stored anywhere: the defaults.
+  std::vector<uint8_t> loaded(kUserSettingInfoSize, 0);
+  ASSERT_EQ(1, usr_LoadUserSettingInfo(printer, model, loaded.data(), 0, 0));
+  EXPECT_EQ(1u, U32(&loaded[628]));
+
+  // The printer's copy: group A is taken, group B is the defaults.
+  std::vector<uint8_t> printerCopy = Record("printer dept", "printer owner");
+  ASSERT_EQ(1, usr_StoreUserSettingInfo(printer, model, printerCopy.data(), 3));
+  std::fill(loaded.begin(), loaded.end(), 0);
+  ASSERT_EQ(1, usr_LoadUserSettingInfo(printer, model, loaded.data(), 0, 0));
+  EXPECT_EQ("printer dept", Text(&loaded[74], 50));
+  EXPECT_EQ("", Text(&loaded[944], 34));
+
+  // The user's own record wins over the printer's.
+  std::vector<uint8_t> mine = Record("my dept", "my owner");
+  ASSERT_EQ(1, usr_StoreUserSettingInfo(printer, model, mine.data(), 0));
+  ASSERT_EQ(1, usr_LoadUserSettingInfo(printer, model, loaded.data(), 0, 0));
+  EXPECT_EQ(mine, loaded);
+  ASSERT_EQ(1, usr_LoadUserSettingInfo(printer, model, loaded.data(), 3, 0));
+  EXPECT_EQ("printer dept", Text(&loaded[74], 50));
+
+  // Mode 1 keeps the user's stored group A, mode 2 the stored group B.
+  std::vector<uint8_t> other = Record("other dept", "other owner");
+  ASSERT_EQ(1, usr_StoreUserSettingInfo(printer, model, other.data(), 1));
+  EXPECT_EQ("my dept", Text(&other[74], 50));
+  ASSERT_EQ(1, usr_LoadUserSettingInfo(printer, model, loaded.data(), 0, 0));
+  EXPECT_EQ("my dept", Text(&loaded[74], 50));
+  EXPECT_EQ("other owner", Text(&loaded[432], 66));
+  std::vector<uint8_t> third = Record("third dept", "third owner");
+  ASSERT_EQ(1, usr_StoreUserSettingInfo(printer, model, third.data(), 2));
+  ASSERT_EQ(1, usr_LoadUserSettingInfo(printer, model, loaded.data(), 0, 0));
+  EXPECT_EQ("third dept", Text(&loaded[74], 50));
+  EXPECT_EQ("other owner", Text(&loaded[432], 66));
+  EXPECT_EQ("other owner", Text(&loaded[944], 34));
+
+  // An unknown version stored by the user is ignored.
+  std::vector<uint8_t> unknown = Record("x", "y");
+  Put16(unknown.data(), 9);
+  ASSERT_EQ(1, usr_WriteValue(printer, model, unknown.data(), kUserSettingInfoSize, REG_BINARY, nullptr,
+                              TEXT("UserSettingInfo")));
+  ASSERT_EQ(1, usr_LoadUserSettingInfo(printer, model, loaded.data(), 0, 0));
+  EXPECT_EQ("", Text(&loaded[74], 50));
+}
+
+}  // namespace
