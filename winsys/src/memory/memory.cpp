@@ -87,7 +87,7 @@ void* ResizeBlock(void* p, size_t bytes, bool zero) {
     return nullptr;
   }
   if (zero && bytes > old) std::memset(static_cast<char*>(q) + old, 0, bytes - old);
-  b.sizes.erase(p);
+  b.sizes.erase(it);  // by iterator: the old pointer value is not used after realloc
   b.sizes[q] = bytes;
   return q;
 }
@@ -216,13 +216,14 @@ LPVOID WINAPI HeapReAlloc(HANDLE heap, DWORD flags, LPVOID mem, SIZE_T bytes) {
     return nullptr;
   }
   std::lock_guard<std::mutex> g(h->lock);
-  if (!h->blocks.count(mem)) {
+  auto it = h->blocks.find(mem);
+  if (it == h->blocks.end()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   void* q = ResizeBlock(mem, bytes, (flags & HEAP_ZERO_MEMORY) != 0);
   if (q) {
-    h->blocks.erase(mem);
+    h->blocks.erase(it);
     h->blocks.insert(q);
   }
   return q;
