@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/byte_access.h"
+#include "core/keyed_list.h"
 #include "core/item_engine.h"
 #include "core/settings_model.h"
 #include "core/user_store.h"
@@ -420,4 +421,92 @@ void* prv_GetFaxSendList(HANDLE printer, int /*ignored*/, DWORD length, const vo
 int prv_FreeFaxSendList(void* list) {
   if (list) GlobalFree(list);
   return 1;
+}
+
+// ---- the fax send list of the shell's fax page ----
+
+namespace {
+
+void PutText(BYTE* p, const WCHAR* text, size_t units) {
+  std::memset(p, 0, units * 2);
+  for (size_t i = 0; i + 1 < units && text[i]; ++i) PutU16(p + 2 * i, static_cast<uint16_t>(text[i]));
+}
+void GetText(ByteSpan span, size_t at, WCHAR* text, size_t units) {
+  for (size_t i = 0; i < units; ++i) {
+    uint16_t c = 0;
+    span.U16(at + 2 * i, c);
+    text[i] = static_cast<WCHAR>(c);
+  }
+  text[units - 1] = 0;
+}
+
+}  // namespace
+
+int fax_PackSendList(uint16_t n, const FaxPageSendList* list, void* block) {
+  if (!list || !block || uiu_ListCount(list->destinations) < n) return 0;
+  BYTE* out = static_cast<BYTE*>(block);
+  std::memset(out, 0, kFaxHeaderSize);
+  PutTag(out, kFaxTag);
+  PutU16(out + 16, n);
+  PutText(out + 18, list->firstHeader, 41);
+  PutText(out + 100, list->secondHeader, 671);
+  // The list meets the newest first; the block holds the oldest first.
+  KeyedListNode* next = nullptr;
+  void* data = uiu_ListFirst(list->destinations, &next);
+  for (uint16_t i = 0; i < n; ++i) {
+    if (!data) return 0;
+    std::memcpy(out + kFaxHeaderSize + static_cast<size_t>(n - 1 - i) * kFaxDestinationSize, data,
+                kFaxDestinationSize);
+    data = uiu_ListNext(next, &next);
+  }
+  return 1;
+}
+
+int fax_UnpackSendList(const void* block, DWORD length, FaxPageSendList* list) {
+  if (!block || !list || !list->destinations) return 0;
+  ByteSpan span(block, length);
+  uint16_t n = 0;
+  if (!IsWholeFaxList(span, &n)) return 0;
+  GetText(span, 18, list->firstHeader, 41);
+  GetText(span, 100, list->secondHeader, 671);
+  for (uint16_t i = 0; i < n; ++i) {
+    void* record = CopyToGlobal(span.data + kFaxHeaderSize + static_cast<size_t>(i) * kFaxDestinationSize,
+                                kFaxDestinationSize);
+    if (!record) return 0;
+    if (!uiu_ListAdd(list->destinations, 0, kAnySubkey, record)) {
+      GlobalFree(record);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int fax_SaveSendList(HANDLE printer, SettingsModel* model, const WCHAR* path, int mode, const FaxPageSendList* list,
+                     const void* ndev, const void* tmb, DWORD tmbLength) {
+  if (!list) return prv_SaveBlocks(printer, model, path, mode, nullptr, 0, ndev, tmb, tmbLength);
+  int count = uiu_ListCount(list->destinations);
+  if (count < 0 || count > 0xFFFF) return 0;
+  try {
+    std::vector<BYTE> block(kFaxHeaderSize + kFaxDestinationSize * static_cast<size_t>(count));
+    if (!fax_PackSendList(static_cast<uint16_t>(count), list, block.data())) return 0;
+    return prv_SaveBlocks(printer, model, path, mode, block.data(), static_cast<DWORD>(block.size()), ndev, tmb,
+                          tmbLength);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int fax_LoadSendList(HANDLE printer, SettingsModel* model, const WCHAR* path, int mode, FaxPageSendList* list,
+                     void* ndev, void** tmb, DWORD* tmbLength) {
+  void* fax = nullptr;
+  if (!prv_LoadBlocks(printer, model, path, mode, list ? &fax : nullptr, ndev, tmb, tmbLength)) return 0;
+  int ok = 1;
+  if (fax) {
+    // The loader handed out a whole list: its length follows from its count.
+    uint16_t n = 0;
+    ByteSpan(fax, 18).U16(16, n);
+    ok = fax_UnpackSendList(fax, static_cast<DWORD>(kFaxHeaderSize + kFaxDestinationSize * n), list);
+    GlobalFree(fax);
+  }
+  return ok;
 }

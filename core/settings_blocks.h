@@ -58,3 +58,21 @@ int prv_GetDefaultNdevBlock(HANDLE printer, void* ndev);
 // is null) when it is a whole "VSND001" list; null otherwise.
 void* prv_GetFaxSendList(HANDLE printer, int ignored, DWORD length, const void* block, uint16_t* count);
 int prv_FreeFaxSendList(void* list);
+
+// ---- the fax send list of the shell's fax page ----
+struct KeyedList;
+struct FaxPageSendList {
+  WCHAR firstHeader[41];
+  WCHAR secondHeader[671];
+  KeyedList* destinations;  // 742-byte FaxDestination records, newest first
+};
+
+// Packs n destinations (oldest first) into `block` of 1442 + 742 n bytes. 0 when the list holds fewer than n.
+int fax_PackSendList(uint16_t n, const FaxPageSendList* list, void* block);
+// Copies the header texts and appends each destination (key 0, subkey 0xFFFF)
+// as a new GlobalAlloc record. 0 when the block is not a whole list of `length` bytes.
+int fax_UnpackSendList(const void* block, DWORD length, FaxPageSendList* list);
+int fax_SaveSendList(HANDLE printer, SettingsModel* model, const WCHAR* path, int mode, const FaxPageSendList* list,
+                     const void* ndev, const void* tmb, DWORD tmbLength);
+int fax_LoadSendList(HANDLE printer, SettingsModel* model, const WCHAR* path, int mode, FaxPageSendList* list,
+                     void* ndev, void** tmb, DWORD* tmbLength);

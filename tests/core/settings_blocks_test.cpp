@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/keyed_list.h"
 #include "core/settings_model.h"
 
 namespace {
@@ -344,6 +345,62 @@ TEST_F(Blocks, FaxSendListMustBeWhole) {
   ASSERT_NE(nullptr, list);
   EXPECT_EQ(1, count);
   prv_FreeFaxSendList(list);
+}
+
+}  // namespace
+
+namespace {
+
+struct PageList {
+  FaxPageSendList list = {};
+  PageList() { list.destinations = uiu_ListCreate(); }
+  ~PageList() {
+    KeyedListNode* next = nullptr;
+    for (void* d = uiu_ListFirst(list.destinations, &next); d; d = uiu_ListNext(next, &next)) GlobalFree(d);
+    uiu_ListDestroy(&list.destinations);
+  }
+  void Add(BYTE fill) {
+    void* record = GlobalAlloc(GMEM_FIXED, kFaxDestinationSize);
+    std::memset(record, fill, kFaxDestinationSize);
+    uiu_ListAdd(list.destinations, 0, kAnySubkey, record);
+  }
+};
+
+TEST_F(Blocks, FaxListPacksOldestFirstAndUnpacksInOrder) {
+  PageList page;
+  std::u16string first = u"From the office", second = u"Second header line";
+  std::copy(first.begin(), first.end(), page.list.firstHeader);
+  std::copy(second.begin(), second.end(), page.list.secondHeader);
+  page.Add(1);
+  page.Add(2);
+  page.Add(3);
+  std::vector<BYTE> block(kFaxHeaderSize + 3 * kFaxDestinationSize);
+  EXPECT_EQ(0, fax_PackSendList(4, &page.list, block.data()));
+  ASSERT_EQ(1, fax_PackSendList(3, &page.list, block.data()));
+  EXPECT_EQ('F', block[18]);
+  EXPECT_EQ('S', block[100]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(i + 1, block[kFaxHeaderSize + i * kFaxDestinationSize]) << i;
+
+  // Through the exchange file and back into an empty page list.
+  std::vector<BYTE> ndev = Pattern(kNdevDataSize, 2);
+  ASSERT_EQ(1, fax_SaveSendList(printer, model, path, 0, &page.list, ndev.data(), nullptr, 0));
+  EXPECT_EQ(24u + kNdevDataSize + 20u + block.size(), ReadFileBytes().size());
+  PageList loaded;
+  std::vector<BYTE> area(kNdevDataSize);
+  void* tmb = nullptr;
+  DWORD tmbLength = 0;
+  ASSERT_EQ(1, fax_LoadSendList(printer, model, path, 0, &loaded.list, area.data(), &tmb, &tmbLength));
+  EXPECT_EQ(first, std::u16string(loaded.list.firstHeader));
+  EXPECT_EQ(second, std::u16string(loaded.list.secondHeader));
+  ASSERT_EQ(3, uiu_ListCount(loaded.list.destinations));
+  KeyedListNode* next = nullptr;
+  int expected = 3;  // newest first: the last one appended is the third
+  for (void* d = uiu_ListFirst(loaded.list.destinations, &next); d; d = uiu_ListNext(next, &next))
+    EXPECT_EQ(expected--, *static_cast<BYTE*>(d));
+
+  std::vector<BYTE> cut(block.begin(), block.end() - 1);
+  EXPECT_EQ(0, fax_UnpackSendList(cut.data(), static_cast<DWORD>(cut.size()), &loaded.list));
+  EXPECT_EQ(3, uiu_ListCount(loaded.list.destinations));
 }
 
 }  // namespace
