@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/ddd_reader.h"
+#include "core/settings_blocks.h"
 #include "core/settings_model.h"
 
 namespace {
@@ -155,4 +156,48 @@ WCHAR* fsub_SetPair(const WCHAR* table, const WCHAR* trueTypeName, const WCHAR* 
   const DWORD rest = units - cutAt - cutUnits;  // the pairs after the cut and the terminator
   std::memcpy(out + w, table + cutAt + cutUnits, rest * sizeof(WCHAR));
   return out;
+}
+
+WCHAR* fsub_LoadStored(HANDLE printer) {
+  if (!printer) return nullptr;
+  DWORD size = 0;
+  if (!prv_GetPrinterTable(printer, TABLE_FONT_SUBSTITUTION, nullptr, &size)) return nullptr;
+  // Stored bytes are outside data: whole code units, below the table limit.
+  if (size < sizeof(WCHAR) || size % sizeof(WCHAR) || size >= kFontSubTableLimit) return nullptr;
+  WCHAR* table = static_cast<WCHAR*>(GlobalAlloc(GPTR, size));
+  if (!table) return nullptr;
+  DWORD got = size;
+  if (!prv_GetPrinterTable(printer, TABLE_FONT_SUBSTITUTION, table, &got) || got != size ||
+      !fsub_TableSize(table)) {
+    GlobalFree(table);
+    return nullptr;
+  }
+  return table;
+}
+
+WCHAR* fsub_Load(HANDLE printer) {
+  if (!printer) return nullptr;
+  if (WCHAR* stored = fsub_LoadStored(printer)) return stored;
+  SettingsModel* model = ddm_Open(printer);
+  if (!model) return nullptr;
+  WCHAR* table = fsub_BuildDefault(model);
+  ddm_Close(model);
+  return table;
+}
+
+int fsub_Save(HANDLE printer, void* /*unused*/, const WCHAR* table) {
+  const DWORD size = fsub_TableSize(table);
+  if (!printer || !size) return 0;
+  return prv_SetPrinterTable(printer, table, size, TABLE_FONT_SUBSTITUTION) ? 1 : 0;
+}
+
+int fsub_InstallDefault(HANDLE printer, void* unused, SettingsModel* model) {
+  if (!printer) return 0;
+  DWORD size = 0;
+  if (prv_GetPrinterTable(printer, TABLE_FONT_SUBSTITUTION, nullptr, &size) && size) return 1;
+  WCHAR* table = fsub_BuildDefault(model);
+  if (!table) return 0;
+  const int rc = fsub_Save(printer, unused, table);
+  GlobalFree(table);
+  return rc;
 }

@@ -21,3 +21,12 @@ WCHAR* fsub_SetPair(const WCHAR* table, const WCHAR* trueTypeName, const WCHAR* 
 // Bytes of a table up to and including its final terminator; 0 when the table
 // is null or not well formed within its block.
 DWORD fsub_TableSize(const WCHAR* table);
+
+// The stored table, else the default of the printer's model, or null.
+WCHAR* fsub_Load(HANDLE printer);
+// The stored table, or null when none is stored or it is not well formed.
+WCHAR* fsub_LoadStored(HANDLE printer);
+// Stores the table in the printer data. 1 or 0 (pieces written before a failure stay).
+int fsub_Save(HANDLE printer, void* unused, const WCHAR* table);
+// 1 when a table is stored or was stored now, else 0.
+int fsub_InstallDefault(HANDLE printer, void* unused, SettingsModel* model);

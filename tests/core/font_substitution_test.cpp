@@ -1,6 +1,7 @@
 #include "core/font_substitution.h"
 
 #include <gtest/gtest.h>
+#include <winspool.h>
 #include <winsys/sim.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/ddd_reader.h"
+#include "core/settings_blocks.h"
 #include "core/settings_model.h"
 #include "tools/ddd/ddd_writer.h"
 
@@ -176,6 +178,79 @@ TEST(FontSubstitution, MalformedTableIsNeverReadPastItsBlock) {
   EXPECT_EQ(nullptr, fsub_FindSubstitute(table, TEXT("A")));
   EXPECT_EQ(nullptr, fsub_SetPair(table, TEXT("A"), nullptr));
   GlobalFree(table);
+}
+
+std::string SampleFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
+
+// A printer of the sample model in the spooler.
+struct StoredTable : testing::Test {
+  HANDLE printer = nullptr;
+  void SetUp() override {
+    winsys::sim::DriverSpec driver;
+    driver.name = u"Sample";
+    driver.driverFile = {SampleFile("VMZ220BX.DDD"), u"tolvgr.dll"};
+    driver.configFile = {SampleFile("VMZ220BX.DDD"), u"tolvui.dll"};
+    driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
+    driver.dependentFiles = {{SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"}};
+    ASSERT_TRUE(winsys::sim::InstallDriver(driver));
+    winsys::sim::PrinterSpec spec;
+    spec.name = u"Office";
+    spec.driver = u"Sample";
+    ASSERT_TRUE(winsys::sim::InstallPrinter(spec));
+    std::u16string name = u"Office";
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(&name[0], &printer, &all));
+  }
+  void TearDown() override {
+    if (printer) ClosePrinter(printer);
+  }
+  DWORD StoredSize() {
+    winsys::sim::PrinterValue value;
+    if (!winsys::sim::GetPrinterValue(u"Office", u"PrinterDriverData", u"FontSubTableSize", &value)) return 0;
+    DWORD size = 0;
+    std::memcpy(&size, value.data.data(), sizeof size);
+    return size;
+  }
+};
+
+TEST_F(StoredTable, SaveLoadAndDefaults) {
+  EXPECT_EQ(nullptr, fsub_LoadStored(printer));
+  SettingsModel* model = ddm_Open(printer);
+  ASSERT_NE(nullptr, model);
+  WCHAR* builtin = fsub_BuildDefault(model);
+  ASSERT_NE(nullptr, builtin);
+  WCHAR* loaded = fsub_Load(printer);  // nothing stored: the model's default
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ(Read(builtin), Read(loaded));
+  GlobalFree(loaded);
+
+  ASSERT_EQ(1, fsub_InstallDefault(printer, nullptr, model));
+  EXPECT_EQ(fsub_TableSize(builtin), StoredSize());
+  WCHAR* changed = Table({{W("Arial"), W("Swiss")}});
+  ASSERT_EQ(1, fsub_Save(printer, nullptr, changed));
+  EXPECT_EQ(1, fsub_InstallDefault(printer, nullptr, model));  // stored already: kept
+  loaded = fsub_Load(printer);
+  EXPECT_EQ(Read(changed), Read(loaded));
+  GlobalFree(loaded);
+
+  WCHAR* empty = fsub_SetPair(changed, TEXT("Arial"), nullptr);
+  ASSERT_EQ(1, fsub_Save(printer, nullptr, empty));
+  EXPECT_EQ(2u, StoredSize());
+  loaded = fsub_LoadStored(printer);
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ(2u, fsub_TableSize(loaded));
+  for (WCHAR* t : {loaded, empty, changed, builtin}) GlobalFree(t);
+  ddm_Close(model);
+}
+
+TEST_F(StoredTable, DamagedStoredTableIsRefused) {
+  const WCHAR unterminated[] = {'A', 0, 'B', 0, 'C', 'C'};
+  ASSERT_EQ(1, prv_SetPrinterTable(printer, unterminated, sizeof unterminated, TABLE_FONT_SUBSTITUTION));
+  EXPECT_EQ(nullptr, fsub_LoadStored(printer));
+  const BYTE odd[] = {0, 0, 0};
+  ASSERT_EQ(1, prv_SetPrinterTable(printer, odd, sizeof odd, TABLE_FONT_SUBSTITUTION));
+  EXPECT_EQ(nullptr, fsub_LoadStored(printer));
+  EXPECT_EQ(0, fsub_Save(printer, nullptr, nullptr));
 }
 
 }  // namespace
