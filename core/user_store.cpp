@@ -274,3 +274,102 @@ int usr_StoreUserSettingInfo(HANDLE printer, SettingsModel* model, uint8_t recor
   }
   return usr_WriteValue(printer, model, record, kUserSettingInfoSize, REG_BINARY, nullptr, kUserSettingInfoName);
 }
+
+namespace {
+
+enum FieldKind : uint8_t { FIELD_TEXT, FIELD_NUMBER };
+struct UserField {
+  uint16_t functionId;
+  uint16_t offset;
+  uint16_t size;  // bytes in the record
+  FieldKind kind;
+  uint8_t group;  // 0 header, 1 group A, 2 group B
+};
+const UserField kUserFields[] = {
+    {8203, 2, 2, FIELD_NUMBER, 0},   {8204, 4, 2, FIELD_NUMBER, 0},   {5137, 6, 2, FIELD_NUMBER, 0},
+    {5129, 74, 50, FIELD_TEXT, 1},   {5130, 124, 10, FIELD_TEXT, 1},  {5146, 134, 2, FIELD_NUMBER, 1},
+    {5147, 136, 258, FIELD_TEXT, 1}, {5159, 394, 34, FIELD_TEXT, 1},  {5150, 432, 66, FIELD_TEXT, 2},
+    {5148, 498, 26, FIELD_TEXT, 2},  {5161, 524, 34, FIELD_TEXT, 2},  {5167, 558, 66, FIELD_TEXT, 2},
+    {5165, 624, 1, FIELD_NUMBER, 2}, {5169, 628, 4, FIELD_NUMBER, 2}, {5171, 632, 4, FIELD_NUMBER, 2},
+    {5173, 636, 4, FIELD_NUMBER, 2}, {5178, 640, 2, FIELD_NUMBER, 2}, {5174, 642, 66, FIELD_TEXT, 2},
+    {5175, 708, 34, FIELD_TEXT, 2},  {5176, 742, 66, FIELD_TEXT, 2},  {5180, 808, 50, FIELD_TEXT, 2},
+    {5182, 858, 34, FIELD_TEXT, 2},  {5183, 892, 1, FIELD_NUMBER, 2}, {5184, 894, 50, FIELD_TEXT, 2},
+    {5185, 944, 34, FIELD_TEXT, 2},
+};
+
+void PutNumber(uint8_t* p, uint16_t size, uint32_t v) {
+  for (uint16_t i = 0; i < size; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+int prv_CaptureUserSettings(HANDLE /*printer*/, SettingsModel* model, DeviceBuffer* device,
+                            uint8_t record[kUserSettingInfoSize]) {
+  if (!device || !record) return 0;
+  std::memset(record, 0, kUserSettingInfoSize);
+  PutU16(record + USI_VERSION, kUserSettingInfoVersion);
+  PutU16(record + USI_GROUP_A_LENGTH, kUserGroupALength);
+  PutU16(record + USI_GROUP_B_LENGTH, kUserGroupBLength);
+  SettingsBuffer settings{};
+  for (const UserField& f : kUserFields) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint64_t cell = 0;
+    if (ddm_GetValue(f.functionId, &settings, device, &type, &length, &cell) != ITEM_OK) return 0;
+    if (f.kind == FIELD_TEXT) {
+      const WCHAR* text = nullptr;
+      std::memcpy(&text, &cell, sizeof text);
+      const uint32_t units = length / 2 < f.size / 2u ? length / 2 : f.size / 2u;
+      for (uint32_t i = 0; text && i < units && text[i]; ++i)
+        PutU16(record + f.offset + 2 * i, static_cast<uint16_t>(text[i]));
+      PutU16(record + f.offset + f.size - 2, 0);
+    } else {
+      uint32_t v = 0;
+      ddm_ReadUIntByType(&cell, type, &v);
+      PutNumber(record + f.offset, f.size, v);
+    }
+  }
+  if (model) {
+    int code = 0;
+    WCHAR* name = ddm_GetModelName(model, &code);
+    for (int i = 0; name && i < 31 && name[i]; ++i) PutU16(record + USI_MODEL_NAME + 2 * i, name[i]);
+    if (name) GlobalFree(name);
+  }
+  return 1;
+}
+
+int prv_ApplyUserSettings(DeviceBuffer* device, const uint8_t record[kUserSettingInfoSize], int selection) {
+  if (!device || !record) return 0;
+  SettingsBuffer settings{};
+  ByteSpan span(record, kUserSettingInfoSize);
+  for (const UserField& f : kUserFields) {
+    if (f.group == 0 || (selection == 1 && f.group != 1) || ((selection == 2 || selection == 3) && f.group != 2))
+      continue;
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint64_t cell = 0;
+    if (ddm_GetValue(f.functionId, &settings, device, &type, &length, &cell) != ITEM_OK) return 0;
+    uint16_t result;
+    if (f.kind == FIELD_TEXT) {
+      WCHAR text[130] = {};
+      for (uint16_t i = 0; i + 1 < f.size / 2; ++i) {
+        uint16_t c = 0;
+        span.U16(f.offset + 2 * i, c);
+        text[i] = static_cast<WCHAR>(c);
+        if (!c) break;
+      }
+      const WCHAR* pointer = text;
+      result = ddm_SetValue(f.functionId, &settings, device, type, lstrlenW(text) * 2 + 2, &pointer);
+    } else {
+      uint32_t v = 0;
+      for (uint16_t i = 0; i < f.size; ++i) v |= static_cast<uint32_t>(record[f.offset + i]) << (8 * i);
+      // In the width the item reports for itself.
+      if (length > 4) return 0;
+      uint8_t number[8] = {};
+      PutNumber(number, 4, v);
+      result = ddm_SetValue(f.functionId, &settings, device, type, static_cast<int32_t>(length), number);
+    }
+    if (result != ITEM_OK) return 0;
+  }
+  return 1;
+}

@@ -66,3 +66,11 @@ int usr_LoadUserSettingInfo(HANDLE printer, SettingsModel* model, uint8_t record
 // Mode 3 the printer-data table, 0 the user's value; 1 and 2 first take group
 // A or B of the user's stored record into `record` and then write as mode 0.
 int usr_StoreUserSettingInfo(HANDLE printer, SettingsModel* model, uint8_t record[kUserSettingInfoSize], int mode);
+
+struct DeviceBuffer;
+// Zeroes the record and fills it from the device buffer (version 3, the two
+// length words, the header copies, groups A and B, the model name). 1/0.
+int prv_CaptureUserSettings(HANDLE printer, SettingsModel* model, DeviceBuffer* device,
+                            uint8_t record[kUserSettingInfoSize]);
+// Writes the record's fields back: selection 1 group A, 2 or 3 group B, else both. 1/0.
+int prv_ApplyUserSettings(DeviceBuffer* device, const uint8_t record[kUserSettingInfoSize], int selection);

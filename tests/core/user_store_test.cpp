@@ -7,6 +7,7 @@
 #include <winsys/sim.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,37 @@ TEST_F(UserKey, LoadAndStoreTheRecord) {
                               TEXT("UserSettingInfo")));
   ASSERT_EQ(1, usr_LoadUserSettingInfo(printer, model, loaded.data(), 0, 0));
   EXPECT_EQ("", Text(&loaded[74], 50));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserKey, CaptureAndApplyMoveTheGroupsThroughTheDeviceBuffer) {
+  auto settings = std::make_unique<SettingsBuffer>();
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("Office")));
+  std::vector<uint8_t> record(kUserSettingInfoSize, 0xEE);
+  ASSERT_EQ(1, prv_CaptureUserSettings(printer, model, device.get(), record.data()));
+  EXPECT_EQ(3, U16(record.data()));
+  EXPECT_EQ(8596, U16(&record[USI_LAYOUT_MARK]));
+  EXPECT_EQ(354, U16(&record[USI_GROUP_A_LENGTH]));
+  EXPECT_NE("", Text(&record[USI_MODEL_NAME], 64));
+
+  std::vector<uint8_t> changed = record;
+  PutText(&changed[74], "dept 7");      // 5129, group A
+  PutText(&changed[944], "B text");     // 5185, group B
+  Put16(&changed[640], 3);              // 5178, group B
+  ASSERT_EQ(1, prv_ApplyUserSettings(device.get(), changed.data(), 1));
+  std::vector<uint8_t> again(kUserSettingInfoSize);
+  ASSERT_EQ(1, prv_CaptureUserSettings(printer, model, device.get(), again.data()));
+  EXPECT_EQ("dept 7", Text(&again[74], 50));
+  EXPECT_EQ(Text(&record[944], 34), Text(&again[944], 34));
+  ASSERT_EQ(1, prv_ApplyUserSettings(device.get(), changed.data(), 0));
+  ASSERT_EQ(1, prv_CaptureUserSettings(printer, model, device.get(), again.data()));
+  EXPECT_EQ("B text", Text(&again[944], 34));
+  EXPECT_EQ(3, U16(&again[640]));
+  EXPECT_EQ(changed, again);
 }
 
 }  // namespace
