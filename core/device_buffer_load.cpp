@@ -1,7 +1,10 @@
 #include "core/device_buffer_load.h"
 
+#include <winspool.h>
+
 #include <cstring>
 
+#include "core/ddd_reader.h"
 #include "core/device_buffer_migration.h"
 #include "core/model_config.h"
 #include "core/settings_blocks.h"
@@ -63,3 +66,27 @@ int prv_LoadDeviceBuffer(HANDLE printer, DeviceBuffer* device, SettingsModel* mo
 }
 
 int prv_QueryOneTimeFixup(HANDLE /*printer*/) { return 0; }
+
+int prv_SetUserModeDriver(HANDLE printer) {
+  if (!printer) return 0;
+  SettingsModel* model = ddm_Open(printer);
+  if (!model) return 0;
+  WCHAR* name = nullptr;
+  const bool haveName = ddd_GetHeaderString(model->main, 2, &name) == DDD_OK && name;
+  ddm_Close(model);
+  int rc = 0;
+  auto* info = haveName ? static_cast<PRINTER_INFO_2W*>(prv_GetPrinterInfo(printer, 2)) : nullptr;
+  if (info && info->pPrinterName) {
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE full = nullptr;
+    if (OpenPrinterW(info->pPrinterName, &full, &all)) {
+      const DWORD bytes = static_cast<DWORD>((lstrlenW(name) + 1) * sizeof(WCHAR));
+      WCHAR valueName[] = TEXT("SPLUserModePrinterDriver");
+      rc = SetPrinterDataW(full, valueName, REG_SZ, reinterpret_cast<LPBYTE>(name), bytes) == ERROR_SUCCESS;
+      ClosePrinter(full);
+    }
+  }
+  if (info) GlobalFree(info);
+  if (name) GlobalFree(name);
+  return rc;
+}

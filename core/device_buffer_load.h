@@ -12,3 +12,6 @@ struct SettingsModel;
 int prv_LoadDeviceBuffer(HANDLE printer, DeviceBuffer* device, SettingsModel* model);
 // No one-time fix-up is ever due: 0.
 int prv_QueryOneTimeFixup(HANDLE printer);
+// Records the user-mode rendering library's file name (driver data header
+// string 2) as the printer's "SPLUserModePrinterDriver". 1 when written.
+int prv_SetUserModeDriver(HANDLE printer);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ddd_reader.h"
 #include "core/device_buffer_migration.h"
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
@@ -97,6 +98,21 @@ TEST_F(DeviceBufferLoad, OlderLayoutIsUpgradedAndShortDataFallsBack) {
   ASSERT_EQ(1, prv_SetPrinterTable(printer, shortData, sizeof shortData, TABLE_PRINTER_DATA));
   ASSERT_EQ(1, prv_LoadDeviceBuffer(printer, out.get(), model));
   EXPECT_EQ(kDeviceBufferMark, Get(out.get(), 8203));
+}
+
+TEST_F(DeviceBufferLoad, UserModeDriverNameIsRecorded) {
+  WCHAR* expected = nullptr;
+  ASSERT_EQ(DDD_OK, ddd_GetHeaderString(model->main, 2, &expected));
+  ASSERT_NE(nullptr, expected);
+  ASSERT_EQ(1, prv_SetUserModeDriver(printer));
+  winsys::sim::PrinterValue value;
+  ASSERT_TRUE(winsys::sim::GetPrinterValue(u"Office", u"PrinterDriverData", u"SPLUserModePrinterDriver", &value));
+  EXPECT_EQ(static_cast<DWORD>(REG_SZ), value.type);
+  const std::u16string name(expected);
+  ASSERT_EQ((name.size() + 1) * 2, value.data.size());  // with its terminator
+  EXPECT_EQ(0, std::memcmp(value.data.data(), name.c_str(), value.data.size()));
+  GlobalFree(expected);
+  EXPECT_EQ(0, prv_SetUserModeDriver(nullptr));
 }
 
 }  // namespace
