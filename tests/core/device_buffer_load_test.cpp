@@ -1,0 +1,102 @@
+#include "core/device_buffer_load.h"
+
+#include <gtest/gtest.h>
+#include <winspool.h>
+#include <winsys/sim.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/device_buffer_migration.h"
+#include "core/settings_blocks.h"
+#include "core/settings_model.h"
+
+namespace {
+
+std::string SampleFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
+
+struct DeviceBufferLoad : testing::Test {
+  HANDLE printer = nullptr;
+  SettingsModel* model = nullptr;
+  std::unique_ptr<DeviceBuffer> defaults = std::make_unique<DeviceBuffer>();
+  std::unique_ptr<DeviceBuffer> out = std::make_unique<DeviceBuffer>();
+  void SetUp() override {
+    winsys::sim::DriverSpec driver;
+    driver.name = u"Sample";
+    driver.driverFile = {SampleFile("VMZ220BX.DDD"), u"tolvgr.dll"};
+    driver.configFile = {SampleFile("VMZ220BX.DDD"), u"tolvui.dll"};
+    driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
+    driver.dependentFiles = {{SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"}};
+    ASSERT_TRUE(winsys::sim::InstallDriver(driver));
+    winsys::sim::PrinterSpec spec;
+    spec.name = u"Office";
+    spec.driver = u"Sample";
+    ASSERT_TRUE(winsys::sim::InstallPrinter(spec));
+    std::u16string name = u"Office";
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(&name[0], &printer, &all));
+    model = ddm_Open(printer);
+    ASSERT_NE(nullptr, model);
+    ASSERT_EQ(1, ddm_SetDefaults(model, nullptr, defaults.get(), TEXT("DummyName")));
+  }
+  void TearDown() override {
+    if (model) ddm_Close(model);
+    if (printer) ClosePrinter(printer);
+  }
+  static void Put(DeviceBuffer* buffer, uint16_t id, uint32_t value) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint8_t cell[8] = {};
+    ASSERT_EQ(0, ddm_GetValue(id, nullptr, buffer, &type, &length, cell)) << id;
+    ASSERT_EQ(1, ddm_StoreByType(cell, type, value));
+    ASSERT_EQ(1, ddm_StoreValue(id, nullptr, buffer, -1, type, cell)) << id;
+  }
+  static uint32_t Get(DeviceBuffer* buffer, uint16_t id) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint8_t cell[8] = {};
+    EXPECT_EQ(0, ddm_GetValue(id, nullptr, buffer, &type, &length, cell)) << id;
+    uint32_t v = 0;
+    ddm_ReadUIntByType(cell, type, &v);
+    return v;
+  }
+};
+
+TEST_F(DeviceBufferLoad, NothingStoredGivesTheDefaults) {
+  std::memset(out->bytes, 0xCC, sizeof out->bytes);
+  ASSERT_EQ(1, prv_LoadDeviceBuffer(printer, out.get(), model));
+  EXPECT_EQ(0, std::memcmp(out->bytes, defaults->bytes, sizeof out->bytes));
+  EXPECT_EQ(0, prv_LoadDeviceBuffer(nullptr, out.get(), model));
+  EXPECT_EQ(0, prv_LoadDeviceBuffer(printer, nullptr, model));
+  EXPECT_EQ(0, prv_QueryOneTimeFixup(printer));
+}
+
+TEST_F(DeviceBufferLoad, CurrentLayoutIsTakenWhateverItsVersion) {
+  auto stored = std::make_unique<DeviceBuffer>(*defaults);
+  Put(stored.get(), 8204, 0x5100);
+  Put(stored.get(), 8210, 4321);
+  ASSERT_EQ(1, prv_SetPrinterTable(printer, stored->bytes, sizeof stored->bytes, TABLE_PRINTER_DATA));
+  ASSERT_EQ(1, prv_LoadDeviceBuffer(printer, out.get(), model));
+  EXPECT_EQ(0, std::memcmp(out->bytes, stored->bytes, sizeof out->bytes));
+}
+
+TEST_F(DeviceBufferLoad, OlderLayoutIsUpgradedAndShortDataFallsBack) {
+  auto stored = std::make_unique<DeviceBuffer>(*defaults);
+  Put(stored.get(), 8203, kDeviceBufferMark - 1);
+  Put(stored.get(), 8204, 0x5140);
+  Put(stored.get(), 8210, 4321);
+  ASSERT_EQ(1, prv_SetPrinterTable(printer, stored->bytes, sizeof stored->bytes, TABLE_PRINTER_DATA));
+  ASSERT_EQ(1, prv_LoadDeviceBuffer(printer, out.get(), model));
+  EXPECT_EQ(kDeviceBufferMark, Get(out.get(), 8203));
+  EXPECT_EQ(4321u, Get(out.get(), 8210));
+
+  // A stored value of a few bytes reads as zeros beyond them: mark 0, version 0
+  // counts as the current model and converts from the old layout.
+  const BYTE shortData[4] = {0x38, 0x15, 0, 0};
+  ASSERT_EQ(1, prv_SetPrinterTable(printer, shortData, sizeof shortData, TABLE_PRINTER_DATA));
+  ASSERT_EQ(1, prv_LoadDeviceBuffer(printer, out.get(), model));
+  EXPECT_EQ(kDeviceBufferMark, Get(out.get(), 8203));
+}
+
+}  // namespace
