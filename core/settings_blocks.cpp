@@ -341,7 +341,7 @@ int prv_LoadBlocks(HANDLE printer, SettingsModel* model, const WCHAR* path, int 
   if (!ndev || (tmb && !tmbLength)) return 0;
   try {
     std::vector<BYTE> ndevBytes, tmbBytes;
-    ByteSpan ndevSpan, tmbSpan;
+    ByteSpan ndevSpan;
     if (path) {
       if (!ReadWholeFile(path, &ndevBytes)) return 0;
     } else {
