@@ -7,8 +7,10 @@
 #include "core/ddd_reader.h"
 #include "core/device_buffer_migration.h"
 #include "core/model_config.h"
+#include "core/printer_id.h"
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
+#include "core/user_store.h"
 
 namespace {
 
@@ -37,12 +39,56 @@ DeviceBuffer* ReadStored(HANDLE printer) {
   return block;
 }
 
+uint32_t ReadU(const DeviceBuffer* buffer, uint16_t id) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint8_t cell[8] = {};
+  uint32_t v = 0;
+  if (ddm_GetValue(id, nullptr, const_cast<DeviceBuffer*>(buffer), &type, &length, cell)) return 0;
+  return ddm_ReadUIntByType(cell, type, &v) ? v : 0;
+}
+
+// The user's own settings go into the stored buffer; an old buffer's per-user
+// values become the user's record when the user has none yet. Failures here
+// do not fail the load.
+void MergeUserSettings(HANDLE printer, SettingsModel* model, DeviceBuffer* block) {
+  const uint32_t version = ReadU(block, 8204);
+  HANDLE handle = printer;
+  HANDLE full = nullptr;
+  bool mayCreateId = true;
+  if (auto* info = static_cast<PRINTER_INFO_2W*>(prv_GetPrinterInfo(printer, 2))) {
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (info->pPrinterName && OpenPrinterW(info->pPrinterName, &full, &all)) {
+      handle = full;
+    } else {
+      full = nullptr;
+      mayCreateId = GetLastError() != ERROR_ACCESS_DENIED;
+    }
+    GlobalFree(info);
+  }
+  const int convertSwitch = version == kDeviceBufferVersion && ReadU(block, 5163) == 1;
+  uint8_t record[kUserSettingInfoSize] = {};
+  uint8_t id[16] = {};
+  if (version >= 0x4005) {
+    if (!usr_ReadPrinterId(handle, id) && mayCreateId && usr_GeneratePrinterId(handle, id)) {
+      usr_StorePrinterId(handle, id);
+    }
+    if (usr_LoadUserSettingInfo(handle, model, record, 0, convertSwitch)) prv_ApplyUserSettings(block, record, 0);
+  } else if (usr_ReadPrinterId(handle, id) && usr_HasUserSettingInfo(handle, model)) {
+    if (usr_LoadUserSettingInfo(handle, model, record, 0, convertSwitch)) prv_ApplyUserSettings(block, record, 0);
+  } else if (prv_CaptureUserSettings(handle, model, block, record)) {
+    usr_StoreUserSettingInfo(handle, model, record, 0);
+  }
+  if (full) ClosePrinter(full);
+}
+
 }  // namespace
 
 int prv_LoadDeviceBuffer(HANDLE printer, DeviceBuffer* device, SettingsModel* model) {
   if (!printer || !device || !model) return 0;
   bool loaded = false;
   if (DeviceBuffer* stored = ReadStored(printer)) {
+    MergeUserSettings(printer, model, stored);
     uint32_t mark = 0;
     if (ReadMark(stored, &mark)) {
       if (mark == kDeviceBufferMark) {

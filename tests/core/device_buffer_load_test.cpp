@@ -10,6 +10,8 @@
 
 #include "core/ddd_reader.h"
 #include "core/device_buffer_migration.h"
+#include "core/printer_id.h"
+#include "core/user_store.h"
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
 
@@ -79,7 +81,12 @@ TEST_F(DeviceBufferLoad, CurrentLayoutIsTakenWhateverItsVersion) {
   Put(stored.get(), 8210, 4321);
   ASSERT_EQ(1, prv_SetPrinterTable(printer, stored->bytes, sizeof stored->bytes, TABLE_PRINTER_DATA));
   ASSERT_EQ(1, prv_LoadDeviceBuffer(printer, out.get(), model));
+  // Unchanged apart from the user's own fields.
+  uint8_t record[kUserSettingInfoSize] = {};
+  ASSERT_EQ(1, usr_LoadUserSettingInfo(printer, model, record, 0, 0));
+  ASSERT_EQ(1, prv_ApplyUserSettings(stored.get(), record, 0));
   EXPECT_EQ(0, std::memcmp(out->bytes, stored->bytes, sizeof out->bytes));
+  EXPECT_EQ(0x5100u, Get(out.get(), 8204));
 }
 
 TEST_F(DeviceBufferLoad, OlderLayoutIsUpgradedAndShortDataFallsBack) {
@@ -113,6 +120,27 @@ TEST_F(DeviceBufferLoad, UserModeDriverNameIsRecorded) {
   EXPECT_EQ(0, std::memcmp(value.data.data(), name.c_str(), value.data.size()));
   GlobalFree(expected);
   EXPECT_EQ(0, prv_SetUserModeDriver(nullptr));
+}
+
+TEST_F(DeviceBufferLoad, PerUserSettingsAndPrinterId) {
+  // A current buffer: the printer gets its id.
+  auto stored = std::make_unique<DeviceBuffer>(*defaults);
+  ASSERT_EQ(1, prv_SetPrinterTable(printer, stored->bytes, sizeof stored->bytes, TABLE_PRINTER_DATA));
+  uint8_t id[16] = {};
+  EXPECT_EQ(0, usr_ReadPrinterId(printer, id));
+  ASSERT_EQ(1, prv_LoadDeviceBuffer(printer, out.get(), model));
+  EXPECT_EQ(1, usr_ReadPrinterId(printer, id));
+
+  // An old buffer's per-user values become the user's record.
+  EXPECT_EQ(0, usr_HasUserSettingInfo(printer, model));
+  Put(stored.get(), 8203, kDeviceBufferMark - 1);
+  Put(stored.get(), 8204, 0x4005);
+  ASSERT_EQ(1, prv_SetPrinterTable(printer, stored->bytes, sizeof stored->bytes, TABLE_PRINTER_DATA));
+  ASSERT_EQ(1, prv_LoadDeviceBuffer(printer, out.get(), model));
+  Put(stored.get(), 8204, 0x4004);
+  ASSERT_EQ(1, prv_SetPrinterTable(printer, stored->bytes, sizeof stored->bytes, TABLE_PRINTER_DATA));
+  ASSERT_EQ(1, prv_LoadDeviceBuffer(printer, out.get(), model));
+  EXPECT_EQ(1, usr_HasUserSettingInfo(printer, model));
 }
 
 }  // namespace
