@@ -136,3 +136,17 @@ int prv_SetUserModeDriver(HANDLE printer) {
   if (name) GlobalFree(name);
   return rc;
 }
+
+int prv_UpgradeDeviceBuffer(HANDLE printer, DeviceBuffer* device, SettingsModel* model, int rewrite) {
+  if (!printer || !device || !model) return 0;
+  prv_SetUserModeDriver(printer);
+  if (!rewrite) return 0;
+  // The shared printer data keeps the default per-user fields; the caller keeps the user's.
+  uint8_t captured[kUserSettingInfoSize] = {};
+  if (!prv_CaptureUserSettings(printer, model, device, captured)) return 0;
+  uint8_t defaults[kUserSettingInfoSize] = {};
+  const int ownerEmpty = ddd_HasFeature(model->main, 0x2000000) ? 1 : 0;
+  if (!usr_InitUserSettingInfo(ownerEmpty, defaults) || !prv_ApplyUserSettings(device, defaults, 0)) return 0;
+  if (!prv_SetPrinterTable(printer, device->bytes, kDeviceBufferSize, TABLE_PRINTER_DATA)) return 0;
+  return prv_ApplyUserSettings(device, captured, 0);
+}

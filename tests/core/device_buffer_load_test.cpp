@@ -143,4 +143,26 @@ TEST_F(DeviceBufferLoad, PerUserSettingsAndPrinterId) {
   EXPECT_EQ(1, usr_HasUserSettingInfo(printer, model));
 }
 
+TEST_F(DeviceBufferLoad, RewriteStoresDefaultUserFieldsOnly) {
+  auto device = std::make_unique<DeviceBuffer>(*defaults);
+  EXPECT_EQ(0, prv_UpgradeDeviceBuffer(printer, device.get(), model, 0));
+  winsys::sim::PrinterValue value;
+  EXPECT_TRUE(winsys::sim::GetPrinterValue(u"Office", u"PrinterDriverData", u"SPLUserModePrinterDriver", &value));
+  DWORD size = 0;
+  EXPECT_EQ(0, prv_GetPrinterTable(printer, TABLE_PRINTER_DATA, nullptr, &size) && size);
+
+  const auto before = std::make_unique<DeviceBuffer>(*device);
+  ASSERT_EQ(1, prv_UpgradeDeviceBuffer(printer, device.get(), model, 1));
+  EXPECT_EQ(0, std::memcmp(device->bytes, before->bytes, sizeof device->bytes));  // the user's fields are back
+  auto stored = std::make_unique<DeviceBuffer>();
+  size = sizeof stored->bytes;
+  ASSERT_EQ(1, prv_GetPrinterTable(printer, TABLE_PRINTER_DATA, stored->bytes, &size));
+  EXPECT_EQ(kDeviceBufferSize, size);
+  uint8_t record[kUserSettingInfoSize] = {};
+  ASSERT_EQ(1, usr_InitUserSettingInfo(ddd_HasFeature(model->main, 0x2000000) ? 1 : 0, record));
+  ASSERT_EQ(1, prv_ApplyUserSettings(before.get(), record, 0));
+  EXPECT_EQ(0, std::memcmp(stored->bytes, before->bytes, sizeof stored->bytes));
+  EXPECT_EQ(0, prv_UpgradeDeviceBuffer(nullptr, device.get(), model, 1));
+}
+
 }  // namespace
