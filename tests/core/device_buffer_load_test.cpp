@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/ddd_reader.h"
+#include "core/model_config.h"
 #include "core/device_buffer_migration.h"
 #include "core/printer_id.h"
 #include "core/user_store.h"
@@ -163,6 +164,53 @@ TEST_F(DeviceBufferLoad, RewriteStoresDefaultUserFieldsOnly) {
   ASSERT_EQ(1, prv_ApplyUserSettings(before.get(), record, 0));
   EXPECT_EQ(0, std::memcmp(stored->bytes, before->bytes, sizeof stored->bytes));
   EXPECT_EQ(0, prv_UpgradeDeviceBuffer(nullptr, device.get(), model, 1));
+}
+
+TEST_F(DeviceBufferLoad, WithoutFullAccessLoadsReadOnlyAndAppliesEnforcedValues) {
+  // Enforced values are applied after an upgrade; values that are only defaults are not.
+  OverrideItem items[] = {{4356, 3, OVR_ENFORCED}, {4357, 4, OVR_DEFAULT}};
+  OverrideTable table = {2, 0, items, nullptr};
+  struct Restore {
+    SettingsModel* model;
+    OverrideTable* own;
+    ~Restore() { model->overrides = own; }  // the model frees only its own table
+  } restore{model, model->overrides};
+  model->overrides = &table;
+  winsys::sim::DenyFullAccess(u"Office");
+
+  auto stored = std::make_unique<DeviceBuffer>(*defaults);
+  Put(stored.get(), 4356, 1);
+  Put(stored.get(), 4357, 1);
+  Put(stored.get(), 8210, 4321);
+  struct Case {
+    uint32_t markDelta, version;
+  } cases[] = {{1, 0x5140}, {0, kDeviceBufferVersion}, {1, 0x4004}};  // the old one last: see below
+  for (const Case& c : cases) {
+    Put(stored.get(), 8203, kDeviceBufferMark - c.markDelta);
+    Put(stored.get(), 8204, c.version);
+    ASSERT_EQ(1, prv_SetPrinterTable(printer, stored->bytes, sizeof stored->bytes, TABLE_PRINTER_DATA));
+    std::memset(out->bytes, 0xCC, sizeof out->bytes);
+    ASSERT_EQ(1, prv_LoadDeviceBuffer(printer, out.get(), model)) << c.version;
+    EXPECT_EQ(kDeviceBufferMark, Get(out.get(), 8203)) << c.version;
+    EXPECT_EQ(3u, Get(out.get(), 4356)) << c.version;
+    EXPECT_EQ(1u, Get(out.get(), 4357)) << c.version;
+    if (c.version >= 0x5000) {
+      EXPECT_EQ(4321u, Get(out.get(), 8210)) << c.version;
+    }
+    // The load only reads: the stored buffer stays as it was, and a buffer that
+    // carries the printer id gets none when the spooler refused full access. (An
+    // older buffer's per-user values are still moved to the user's record,
+    // whose key makes an id of its own.)
+    auto after = std::make_unique<DeviceBuffer>();
+    DWORD size = sizeof after->bytes;
+    ASSERT_EQ(1, prv_GetPrinterTable(printer, TABLE_PRINTER_DATA, after->bytes, &size));
+    EXPECT_EQ(kDeviceBufferSize, size);
+    EXPECT_EQ(0, std::memcmp(after->bytes, stored->bytes, sizeof after->bytes)) << c.version;
+    uint8_t id[16] = {};
+    if (c.version >= 0x4005) {
+      EXPECT_EQ(0, usr_ReadPrinterId(printer, id)) << c.version;
+    }
+  }
 }
 
 }  // namespace
