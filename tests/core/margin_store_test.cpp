@@ -2,6 +2,8 @@
 #include "core/margin_store.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/core/office_printer.h"
 #include <winspool.h>
 #include <winsys/sim.h>
 
@@ -14,7 +16,6 @@
 
 namespace {
 
-std::string SampleFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
 typedef std::array<int32_t, 4> Four;
 
 const WCHAR* kModelKey = TEXT("Software\\Verdalyne\\Models\\MZ220 b\\");
@@ -37,32 +38,7 @@ TEST(MarginOrder, PortraitAndLandscape) {
   EXPECT_EQ(-5, mrg_GetDefault(a.data(), 0));
 }
 
-struct Margins : testing::Test {
-  HANDLE printer = nullptr;
-  SettingsModel* model = nullptr;
-  void SetUp() override {
-    winsys::sim::DriverSpec driver;
-    driver.name = u"Sample";
-    driver.driverFile = {SampleFile("VMZ220BX.DDD"), u"tolvgr.dll"};
-    driver.configFile = {SampleFile("VMZ220BX.DDD"), u"tolvui.dll"};
-    driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
-    driver.dependentFiles = {{SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"}};
-    ASSERT_TRUE(winsys::sim::InstallDriver(driver));
-    winsys::sim::PrinterSpec spec;
-    spec.name = u"Office";
-    spec.driver = u"Sample";
-    ASSERT_TRUE(winsys::sim::InstallPrinter(spec));
-    std::u16string name = u"Office";
-    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(&name[0], &printer, &all));
-    model = ddm_Open(printer);
-    ASSERT_NE(nullptr, model);
-  }
-  void TearDown() override {
-    if (model) ddm_Close(model);
-    if (printer) ClosePrinter(printer);
-  }
-};
+struct Margins : OfficePrinter {};
 
 TEST_F(Margins, PrinterTableStoresRecordsAndFallsBackToDefaults) {
   MarginTable* table = mrg_LoadTable(printer);

@@ -3,6 +3,8 @@
 #include "core/settings_blocks.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/core/office_printer.h"
 #include <winspool.h>
 #include <winsys/sim.h>
 
@@ -15,7 +17,6 @@
 
 namespace {
 
-std::string SampleFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
 
 void Put16(BYTE* p, uint16_t v) {
   p[0] = static_cast<BYTE>(v);
@@ -58,32 +59,12 @@ std::vector<BYTE> FileImage(uint32_t version, const std::vector<BYTE>& ndev, con
   return f;
 }
 
-struct Blocks : testing::Test {
-  HANDLE printer = nullptr;
-  SettingsModel* model = nullptr;
+struct Blocks : OfficePrinter {
   const WCHAR* path = TEXT("C:\\qvf1.tmp");
   void SetUp() override {
-    winsys::sim::DriverSpec driver;
-    driver.name = u"Sample";
-    driver.driverFile = {SampleFile("VMZ220BX.DDD"), u"tolvgr.dll"};
-    driver.configFile = {SampleFile("VMZ220BX.DDD"), u"tolvui.dll"};
-    driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
-    driver.dependentFiles = {{SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"}};
-    ASSERT_TRUE(winsys::sim::InstallDriver(driver));
-    winsys::sim::PrinterSpec spec;
-    spec.name = u"Office";
-    spec.driver = u"Sample";
-    ASSERT_TRUE(winsys::sim::InstallPrinter(spec));
-    std::u16string name = u"Office";
-    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(&name[0], &printer, &all));
-    model = ddm_Open(printer);
-    ASSERT_NE(nullptr, model);
+    OfficePrinter::SetUp();
+    if (HasFatalFailure()) return;
     WriteFileBytes({});
-  }
-  void TearDown() override {
-    if (model) ddm_Close(model);
-    if (printer) ClosePrinter(printer);
   }
   void WriteFileBytes(const std::vector<BYTE>& bytes) {
     HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

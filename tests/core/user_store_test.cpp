@@ -3,6 +3,8 @@
 #include "core/user_store.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/core/office_printer.h"
 #include <winspool.h>
 #include <winsys/sim.h>
 
@@ -15,7 +17,6 @@
 
 namespace {
 
-std::string SampleFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
@@ -118,32 +119,7 @@ TEST(UserSettingInfo, ShortOrUnknownRecords) {
   }
 }
 
-struct UserKey : testing::Test {
-  HANDLE printer = nullptr;
-  SettingsModel* model = nullptr;
-  void SetUp() override {
-    winsys::sim::DriverSpec driver;
-    driver.name = u"Sample";
-    driver.driverFile = {SampleFile("VMZ220BX.DDD"), u"tolvgr.dll"};
-    driver.configFile = {SampleFile("VMZ220BX.DDD"), u"tolvui.dll"};
-    driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
-    driver.dependentFiles = {{SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"}};
-    ASSERT_TRUE(winsys::sim::InstallDriver(driver));
-    winsys::sim::PrinterSpec spec;
-    spec.name = u"Office";
-    spec.driver = u"Sample";
-    ASSERT_TRUE(winsys::sim::InstallPrinter(spec));
-    std::u16string name = u"Office";
-    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(&name[0], &printer, &all));
-    model = ddm_Open(printer);
-    ASSERT_NE(nullptr, model);
-  }
-  void TearDown() override {
-    if (model) ddm_Close(model);
-    if (printer) ClosePrinter(printer);
-  }
-};
+struct UserKey : OfficePrinter {};
 
 TEST_F(UserKey, ValuesUnderThePrinterKey) {
   void* block = nullptr;
