@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "core/ddd_reader.h"
 #include "core/module_state.h"
 #include "core/settings_model.h"
+#include "tools/ddd/ddd_writer.h"
 
 namespace {
 
@@ -177,6 +179,86 @@ TEST_F(DeviceBufferMigration, OldCustomPaperSlotsAreKept) {
     EXPECT_EQ(300u + i, Get(out.get(), static_cast<uint16_t>(5889 + i)));
     EXPECT_EQ(400u + i, Get(out.get(), static_cast<uint16_t>(5909 + i)));
     EXPECT_EQ(WString(TEXT("Old")), Text(out.get(), static_cast<uint16_t>(5929 + i)));
+  }
+}
+
+// A model over a small in-memory DDD: the model code default and the option
+// mask are the DDD's.
+struct CodedModel {
+  DddImage main{}, linked{};
+  SettingsModel model{};
+  CodedModel(uint16_t modelCode, uint32_t optionMask) {
+    dddw::DddFile f;
+    f.SetEntry(12, {optionMask});
+    dddw::Paper custom;  // the custom paper's smallest size gives the custom slots' defaults
+    custom.name = dddw::S("Custom");
+    custom.sizeKey = custom.printableKey = custom.marginKey = custom.fourthKey = f.AddPairs(900, 1480, 2160, 3560);
+    f.Add(10, 9, custom);
+    f.AddItem(4, 5137, dddw::Item{dddw::S("Model"), 0, 1, 0, {}, {}, {}, 0, {}},
+              {dddw::Option{dddw::S("m"), 0, 0, 0, {}, {}, dddw::U16(modelCode), 0}});
+    const dddw::Bytes bytes = f.Build();
+    EXPECT_EQ(DDD_OK, ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &main, nullptr, 2));
+    model.main = &main;
+    model.linked = &linked;
+  }
+  ~CodedModel() { ddd_CloseBoth(&main, &linked); }
+};
+
+TEST_F(DeviceBufferMigration, HeaderCasesOfModelCodeAndGroup) {
+  const uint32_t kOther = 0x25;
+  struct Case {
+    uint16_t modelCode;
+    uint32_t version;
+    int result;
+  } cases[] = {
+      {0x73, 0x4005, DBM_CONVERTED},   // another code counts as the current model
+      {0x73, 0x4004, DBM_DEFAULTS},    // neither 0x4005 nor below 0x4003
+      {0x73, 0x5100, DBM_DEFAULTS},    // 0x5100 only for group 0x350
+      {0x351, 0x5100, DBM_CONVERTED},
+      {0x35F, 0x5100, DBM_CONVERTED},
+      {0x351, 0x4005, DBM_DEFAULTS},   // 0x4005 only for code 0x73
+      {0x351, 0x5101, DBM_DEFAULTS},
+      {0x74, 0x4005, DBM_DEFAULTS},
+  };
+  for (const Case& c : cases) {
+    CodedModel m(c.modelCode, 0);
+    auto own = std::make_unique<DeviceBuffer>();
+    ASSERT_EQ(1, ddm_SetDefaults(&m.model, nullptr, own.get(), TEXT("DummyName")));
+    ASSERT_EQ(c.modelCode, Get(own.get(), 5137));
+    *stored = *own;
+    Put(stored.get(), 8210, 4321);
+    Put(stored.get(), 8203, mark - 1);
+    Put(stored.get(), 8204, c.version);
+    Put(stored.get(), 5137, kOther);
+    std::memset(out->bytes, 0xCC, sizeof out->bytes);
+    EXPECT_EQ(c.result, prv_UpgradeStoredDeviceBuffer(stored.get(), out.get(), &m.model))
+        << std::hex << c.modelCode << " " << c.version;
+    if (c.result == DBM_CONVERTED) {
+      EXPECT_EQ(c.modelCode, Get(out.get(), 5137)) << std::hex << c.modelCode << " " << c.version;
+      EXPECT_EQ(4321u, Get(out.get(), 8210)) << std::hex << c.modelCode << " " << c.version;
+    } else {
+      EXPECT_EQ(0, std::memcmp(out->bytes, own->bytes, sizeof out->bytes)) << std::hex << c.version;
+    }
+  }
+}
+
+TEST_F(DeviceBufferMigration, VersionOneHundredTurnsOnMaskedOption) {
+  // Data version 0x100: 4103 is turned on when the option mask has its bit.
+  struct Case {
+    uint32_t mask;
+    uint32_t expected;
+  } cases[] = {{1u << (4103 - 4097), 1}, {0, 0}, {~(1u << (4103 - 4097)), 0}};
+  for (const Case& c : cases) {
+    CodedModel m(0x73, c.mask);
+    auto own = std::make_unique<DeviceBuffer>();
+    ASSERT_EQ(1, ddm_SetDefaults(&m.model, nullptr, own.get(), TEXT("DummyName")));
+    *stored = *own;
+    Put(stored.get(), 4103, 0);
+    Put(stored.get(), 8203, mark - 1);
+    Put(stored.get(), 8204, 0x100);
+    ASSERT_EQ(DBM_CONVERTED, prv_UpgradeStoredDeviceBuffer(stored.get(), out.get(), &m.model)) << c.mask;
+    EXPECT_EQ(c.expected, Get(out.get(), 4103)) << std::hex << c.mask;
+    EXPECT_EQ(0x73u, Get(out.get(), 5137));
   }
 }
 
