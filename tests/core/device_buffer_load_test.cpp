@@ -1,6 +1,8 @@
 #include "core/device_buffer_load.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/core/office_printer.h"
 #include <winspool.h>
 #include <winsys/sim.h>
 
@@ -18,35 +20,14 @@
 
 namespace {
 
-std::string SampleFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
 
-struct DeviceBufferLoad : testing::Test {
-  HANDLE printer = nullptr;
-  SettingsModel* model = nullptr;
+struct DeviceBufferLoad : OfficePrinter {
   std::unique_ptr<DeviceBuffer> defaults = std::make_unique<DeviceBuffer>();
   std::unique_ptr<DeviceBuffer> out = std::make_unique<DeviceBuffer>();
   void SetUp() override {
-    winsys::sim::DriverSpec driver;
-    driver.name = u"Sample";
-    driver.driverFile = {SampleFile("VMZ220BX.DDD"), u"tolvgr.dll"};
-    driver.configFile = {SampleFile("VMZ220BX.DDD"), u"tolvui.dll"};
-    driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
-    driver.dependentFiles = {{SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"}};
-    ASSERT_TRUE(winsys::sim::InstallDriver(driver));
-    winsys::sim::PrinterSpec spec;
-    spec.name = u"Office";
-    spec.driver = u"Sample";
-    ASSERT_TRUE(winsys::sim::InstallPrinter(spec));
-    std::u16string name = u"Office";
-    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(&name[0], &printer, &all));
-    model = ddm_Open(printer);
-    ASSERT_NE(nullptr, model);
+    OfficePrinter::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(1, ddm_SetDefaults(model, nullptr, defaults.get(), TEXT("DummyName")));
-  }
-  void TearDown() override {
-    if (model) ddm_Close(model);
-    if (printer) ClosePrinter(printer);
   }
   static void Put(DeviceBuffer* buffer, uint16_t id, uint32_t value) {
     uint16_t type = 0;

@@ -1,6 +1,8 @@
 #include "core/font_substitution.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/core/office_printer.h"
 #include <winspool.h>
 #include <winsys/sim.h>
 
@@ -180,30 +182,9 @@ TEST(FontSubstitution, MalformedTableIsNeverReadPastItsBlock) {
   GlobalFree(table);
 }
 
-std::string SampleFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
 
 // A printer of the sample model in the spooler.
-struct StoredTable : testing::Test {
-  HANDLE printer = nullptr;
-  void SetUp() override {
-    winsys::sim::DriverSpec driver;
-    driver.name = u"Sample";
-    driver.driverFile = {SampleFile("VMZ220BX.DDD"), u"tolvgr.dll"};
-    driver.configFile = {SampleFile("VMZ220BX.DDD"), u"tolvui.dll"};
-    driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
-    driver.dependentFiles = {{SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"}};
-    ASSERT_TRUE(winsys::sim::InstallDriver(driver));
-    winsys::sim::PrinterSpec spec;
-    spec.name = u"Office";
-    spec.driver = u"Sample";
-    ASSERT_TRUE(winsys::sim::InstallPrinter(spec));
-    std::u16string name = u"Office";
-    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(&name[0], &printer, &all));
-  }
-  void TearDown() override {
-    if (printer) ClosePrinter(printer);
-  }
+struct StoredTable : OfficePrinter {
   DWORD StoredSize() {
     winsys::sim::PrinterValue value;
     if (!winsys::sim::GetPrinterValue(u"Office", u"PrinterDriverData", u"FontSubTableSize", &value)) return 0;
