@@ -425,24 +425,24 @@ struct Compiler {
   }
 };
 
-}  // namespace
+struct IncludeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: dddc <source> <output folder>\n");
-    return 2;
-  }
-  std::ifstream in(argv[1]);
-  if (!in) {
-    std::fprintf(stderr, "dddc: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  Compiler c;
-  std::string line;
+// Reads one source file into the compiler. `include "NAME"` reads another
+// source (relative to the including file's folder) at that point, so that each
+// area of the sample model keeps its records in a file of its own.
+void CompileSource(Compiler& c, const std::string& path, int depth, std::vector<std::string>& read) {
+  if (depth > 8) throw IncludeError(path + ": includes nested too deeply");
+  std::ifstream in(path);
+  if (!in) throw IncludeError("dddc: cannot read " + path);
+  read.push_back(path);
+  std::string folder;
+  if (auto slash = path.find_last_of('/'); slash != std::string::npos) folder = path.substr(0, slash + 1);
+  std::string line, pending;
   int number = 0, first = 0;
   try {
     // A line ending in '\' continues on the next one.
-    std::string pending;
     while (std::getline(in, line)) {
       ++number;
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -454,12 +454,40 @@ int main(int argc, char** argv) {
       pending += line;
       std::vector<std::string> tokens = Tokenize(pending);
       pending.clear();
-      if (!tokens.empty()) c.Line(tokens);
+      if (tokens.empty()) continue;
+      if (tokens[0] == "include") {
+        if (tokens.size() != 2) Fail("include \"NAME\"");
+        c.FlushItem();
+        // An included file may switch files; the includer goes on where it was.
+        DddFile* keep = c.cur;
+        CompileSource(c, folder + Unquote(tokens[1]), depth + 1, read);
+        c.cur = keep;
+        continue;
+      }
+      c.Line(tokens);
     }
     first = number;
     c.FlushItem();
+  } catch (const IncludeError&) {
+    throw;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s:%d: %s\n", argv[1], first, e.what());
+    throw IncludeError(path + ":" + std::to_string(first) + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--depfile")) {
+    std::fprintf(stderr, "usage: dddc <source> <output folder> [--depfile <file>]\n");
+    return 2;
+  }
+  Compiler c;
+  std::vector<std::string> read;
+  try {
+    CompileSource(c, argv[1], 0, read);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
   std::string out = argv[2];
@@ -472,6 +500,13 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
     return 1;
+  }
+  if (argc == 5) {
+    // The build runs dddc again when any file it read changes.
+    std::string dep = out + "/" + c.main.fileName + ":";
+    for (const auto& f : read) dep += " " + f;
+    dep += "\n";
+    if (!WriteFile(argv[4], Bytes(dep.begin(), dep.end()))) return 1;
   }
   return 0;
 }
