@@ -1,4 +1,4 @@
-// The default stamp font, read from the resource file.
+// Stamp fonts expanded from their resource strings.
 #include "core/stamp_font.h"
 
 #include <winsys/crt.h>
@@ -9,8 +9,7 @@
 
 namespace {
 
-enum : UINT { IDS_FONT_HEIGHT = 5156, IDS_FONT_ESCAPEMENT = 5172, IDS_FONT_ORIENTATION = 5173,
-              IDS_FONT_CHARSET = 1790, IDS_FONT_FACE = 1812 };
+constexpr StampFontDefinition kDefaultFont = {5156, 0, 5172, 5173, 400, 0, 0, 0, 0, 1790, 0, 0, 2, 0, 1812};
 
 LONG Number(HMODULE res, UINT id) {
   WCHAR text[32] = {};
@@ -20,16 +19,25 @@ LONG Number(HMODULE res, UINT id) {
 
 }  // namespace
 
-void stp_GetDefaultFont(LOGFONTW* font) {
-  if (!font) return;
+void stp_ExpandFontDefinition(LOGFONTW* font, const StampFontDefinition* d) {
+  if (!font || !d) return;
   std::memset(font, 0, sizeof *font);
   HMODULE res = mod_GetResDll();
-  font->lfHeight = Number(res, IDS_FONT_HEIGHT);
-  font->lfEscapement = Number(res, IDS_FONT_ESCAPEMENT);
-  font->lfOrientation = Number(res, IDS_FONT_ORIENTATION);
-  font->lfCharSet = static_cast<BYTE>(Number(res, IDS_FONT_CHARSET));
-  font->lfWeight = 400;
-  font->lfQuality = 2;
-  if (!res || LoadStringW(res, IDS_FONT_FACE, font->lfFaceName, 32) <= 0)
-    lstrcpynW(font->lfFaceName, TEXT("Undefined"), 32);
+  font->lfHeight = Number(res, d->heightId);
+  font->lfWidth = d->width;
+  font->lfEscapement = Number(res, d->escapementId);
+  font->lfOrientation = Number(res, d->orientationId);
+  font->lfWeight = d->weight;
+  font->lfItalic = d->italic;
+  font->lfUnderline = d->underline;
+  font->lfStrikeOut = d->strikeOut;
+  font->lfCharSet = static_cast<BYTE>(Number(res, d->charsetId));
+  font->lfOutPrecision = d->outPrecision;
+  font->lfClipPrecision = d->clipPrecision;
+  font->lfQuality = d->quality;
+  font->lfPitchAndFamily = d->pitchAndFamily;
+  if (!res || LoadStringW(res, d->faceId, font->lfFaceName, LF_FACESIZE) <= 0)
+    lstrcpynW(font->lfFaceName, TEXT("Undefined"), LF_FACESIZE);
 }
+
+void stp_GetDefaultFont(LOGFONTW* font) { stp_ExpandFontDefinition(font, &kDefaultFont); }
