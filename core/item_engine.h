@@ -119,3 +119,9 @@ int ddm_GetEffectiveTyped(uint16_t functionId, SettingsBuffer* settings, DeviceB
                           uint32_t* length, void* value);
 // The whole 8-byte value cell as it takes effect, or 0xFFFFFFFF on failure.
 uint64_t ddm_GetEffectiveValue(SettingsBuffer* settings, DeviceBuffer* device, uint16_t functionId, int unused);
+
+// ---- the range table as the property-sheet shell walks it ----
+// The storage area of range row n (0..11); false for a later row.
+bool dma_GetRangeArea(uint32_t row, uint16_t* area);
+// The FunctionID of item j of range row n; 0 for a row after 11 and from the row's end on.
+uint16_t dma_GetRangeItemId(uint32_t row, uint32_t item);
