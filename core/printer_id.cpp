@@ -4,6 +4,7 @@
 #include <winspool.h>
 #include <winsys/crt.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/md5.h"
@@ -118,4 +119,22 @@ int usr_BuildStampKeyPath(HANDLE printer, SettingsModel* model, WCHAR out[kUserK
 
 int usr_BuildMarginKeyPath(HANDLE printer, SettingsModel* model, WCHAR out[kUserKeyPathChars]) {
   return usr_BuildPrinterKeyPath(printer, model, TEXT("Paper Margin"), 1, out);
+}
+
+int usr_BuildBaseKeyPath(SettingsModel* model, int base, const WCHAR* suffix, WCHAR out[kUserKeyPathChars]) {
+  if (!model || !out || (base != 0 && base != 1)) return 0;
+  WCHAR* text = nullptr;
+  if (ddd_GetRegistryBasePath(model->main, base, &text) != DDD_OK || !text) {
+    if (text) GlobalFree(text);
+    return 0;
+  }
+  const size_t a = wcslen(text), b = suffix ? wcslen(suffix) : 0;
+  const bool fits = a + b < static_cast<size_t>(kUserKeyPathChars);
+  if (fits) {
+    std::memcpy(out, text, a * sizeof(WCHAR));
+    if (b) std::memcpy(out + a, suffix, b * sizeof(WCHAR));
+    out[a + b] = 0;
+  }
+  GlobalFree(text);
+  return fits ? 1 : 0;
 }

@@ -31,3 +31,6 @@ int usr_BuildPrinterKeyPath(HANDLE printer, SettingsModel* model, const WCHAR* s
                             WCHAR out[kUserKeyPathChars]);
 int usr_BuildStampKeyPath(HANDLE printer, SettingsModel* model, WCHAR out[kUserKeyPathChars], int kind);
 int usr_BuildMarginKeyPath(HANDLE printer, SettingsModel* model, WCHAR out[kUserKeyPathChars]);
+// The driver data's machine-wide model key (base 0) or per-user base key
+// (base 1) followed directly by the suffix. 1, or 0 when it does not fit.
+int usr_BuildBaseKeyPath(SettingsModel* model, int base, const WCHAR* suffix, WCHAR out[kUserKeyPathChars]);

@@ -1,0 +1,222 @@
+// Fax temporary files: registration, numbering, the owner-window rule and the
+// age-based cleaning on the virtual clock.
+#include "core/fax_temp_files.h"
+
+#include <gtest/gtest.h>
+#include <winsys/crt.h>
+
+#include <string>
+#include <vector>
+
+#include "core/printer_id.h"
+#include "tests/core/office_printer.h"
+
+namespace {
+
+using WString = std::basic_string<WCHAR>;
+constexpr uint64_t kDay = 86400ull * 10000000ull;  // in FILETIME units
+
+struct FaxTempFiles : OfficePrinter {
+  WString list;  // the per-user list: the driver data's base + "TempFile"
+
+  void SetUp() override {
+    OfficePrinter::SetUp();
+    SYSTEMTIME start = {2026, 3, 0, 10, 12, 0, 0, 0};
+    winsys::sim::SetVirtualClock(start);
+    ASSERT_TRUE(CreateDirectoryW(TEXT("C:\\Temp"), nullptr));
+    WCHAR path[kUserKeyPathChars];
+    ASSERT_EQ(1, usr_BuildBaseKeyPath(model, 1, TEXT("TempFile"), path));
+    list = path;
+  }
+
+  // A file last written `daysAgo` days before the clock's present.
+  static void MakeFile(const WCHAR* path, uint64_t daysAgo) {
+    HANDLE f = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    uint64_t t = ((static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime) - daysAgo * kDay;
+    FILETIME written = {static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
+    ASSERT_TRUE(SetFileTime(f, nullptr, nullptr, &written));
+    CloseHandle(f);
+  }
+  static bool Exists(const WCHAR* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+  // name -> path of every registration in a list.
+  static std::vector<std::pair<WString, WString>> Registrations(const WString& keyPath) {
+    std::vector<std::pair<WString, WString>> out;
+    HKEY key = nullptr;
+    if (RegOpenKeyW(HKEY_CURRENT_USER, keyPath.c_str(), &key) != ERROR_SUCCESS) return out;
+    for (DWORD i = 0;; ++i) {
+      WCHAR name[300];
+      BYTE data[600];
+      DWORD chars = 300, size = sizeof data;
+      if (RegEnumValueW(key, i, name, &chars, nullptr, nullptr, data, &size) != ERROR_SUCCESS) break;
+      WString path;
+      for (DWORD at = 0; at + 1 < size && at < 528 && (data[at] | data[at + 1]); at += 2)
+        path += static_cast<WCHAR>(data[at] | (data[at + 1] << 8));
+      out.emplace_back(name, path);
+    }
+    RegCloseKey(key);
+    return out;
+  }
+  static HWND MakeWindow(HWND parent, HINSTANCE instance) {
+    return CreateWindowExW(0, TEXT("STATIC"), TEXT("sheet"), parent ? WS_CHILD : WS_OVERLAPPED, 0, 0, 1, 1, parent,
+                           nullptr, instance, nullptr);
+  }
+};
+
+HINSTANCE Instance(uintptr_t n) { return reinterpret_cast<HINSTANCE>(n); }
+
+TEST_F(FaxTempFiles, RegisteredOnceWithTheSmallestFreeNumber) {
+  MakeFile(TEXT("C:\\Temp\\a.tmp"), 0);
+  MakeFile(TEXT("C:\\Temp\\b.tmp"), 0);
+  MakeFile(TEXT("C:\\Temp\\c.tmp"), 0);
+  HWND window = MakeWindow(nullptr, Instance(0x400000));
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\a.tmp"), window, Instance(0x400000));
+  fax_RegisterTempFile(list.c_str(), TEXT("c:\\TEMP\\A.TMP"), window, Instance(0x400000));  // the same, without case
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\b.tmp"), window, Instance(0x400000));
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\b.tmp"), window, Instance(0x500000));  // another instance
+  auto got = Registrations(list);
+  ASSERT_EQ(3u, got.size());
+  EXPECT_EQ(WString(TEXT("VsndInfo_1")), got[0].first);
+  EXPECT_EQ(WString(TEXT("C:\\Temp\\a.tmp")), got[0].second);
+  EXPECT_EQ(WString(TEXT("VsndInfo_3")), got[2].first);
+
+  // With 1 and 3 left, the next one is 2.
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyW(HKEY_CURRENT_USER, list.c_str(), &key));
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueW(key, TEXT("VsndInfo_2")));
+  RegCloseKey(key);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\c.tmp"), window, Instance(0x400000));
+  got = Registrations(list);
+  ASSERT_EQ(3u, got.size());
+  EXPECT_EQ(WString(TEXT("VsndInfo_2")), got[2].first);
+  EXPECT_EQ(WString(TEXT("C:\\Temp\\c.tmp")), got[2].second);
+
+  // A path longer than an entry holds is not registered at all.
+  fax_RegisterTempFile(list.c_str(), (WString(TEXT("C:\\Temp\\")) + WString(300, TEXT('x'))).c_str(), window,
+                       Instance(0x400000));
+  EXPECT_EQ(3u, Registrations(list).size());
+  DestroyWindow(window);
+}
+
+TEST_F(FaxTempFiles, CleaningByOwnerAndAge) {
+  struct Case {
+    const WCHAR* path;
+    uint64_t daysAgo;
+    bool ownerAlive;    // the registered window still exists with the registered instance
+    bool keepsFile;     // after the cleaning
+    bool keepsEntry;
+  } cases[] = {
+      {TEXT("C:\\Temp\\old.tmp"), 8, false, false, false},
+      {TEXT("C:\\Temp\\week.tmp"), 7, false, false, false},  // seven days exactly
+      {TEXT("C:\\Temp\\young.tmp"), 1, false, true, true},
+      {TEXT("C:\\Temp\\open.tmp"), 30, true, true, true},    // its sheet is still open
+  };
+  HWND live = MakeWindow(nullptr, Instance(0x400000));
+  HWND gone = MakeWindow(nullptr, Instance(0x400000));
+  DestroyWindow(gone);
+  for (const Case& c : cases) {
+    MakeFile(c.path, c.daysAgo);
+    fax_RegisterTempFile(list.c_str(), c.path, c.ownerAlive ? live : gone, Instance(0x400000));
+  }
+  // A live window whose instance differs is not the owner any more.
+  MakeFile(TEXT("C:\\Temp\\reused.tmp"), 9);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\reused.tmp"), live, Instance(0x500000));
+  // A registration whose file someone else deleted.
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\missing.tmp"), live, Instance(0x400000));
+
+  EXPECT_EQ(ERROR_SUCCESS, fax_PurgeTempFileKey(list.c_str()));
+  std::vector<WString> left;
+  for (auto& r : Registrations(list)) left.push_back(r.second);
+  std::vector<WString> expected;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.keepsFile, Exists(c.path)) << std::string(c.path, c.path + lstrlenW(c.path));
+    if (c.keepsEntry) expected.push_back(c.path);
+  }
+  EXPECT_EQ(expected, left);
+  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\reused.tmp")));
+
+  // Six days on, the young file has reached seven days.
+  winsys::sim::AdvanceClock(6 * 86400ull * 1000);
+  fax_PurgeTempFiles(model, nullptr, nullptr);
+  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\young.tmp")));
+  EXPECT_TRUE(Exists(TEXT("C:\\Temp\\open.tmp")));
+  EXPECT_EQ(1u, Registrations(list).size());
+  DestroyWindow(live);
+}
+
+TEST_F(FaxTempFiles, ARegistrationThatCannotBeDeletedEndsTheWalk) {
+  // Before, a failed delete restarted the walk at the same value for ever.
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\missing1.tmp"), nullptr, nullptr);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\missing2.tmp"), nullptr, nullptr);
+  MakeFile(TEXT("C:\\Temp\\old.tmp"), 10);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\old.tmp"), nullptr, nullptr);
+  winsys::sim::FailRegistryWrites(1000);
+  EXPECT_EQ(ERROR_SUCCESS, fax_PurgeTempFileKey(list.c_str()));
+  winsys::sim::FailRegistryWrites(0);
+  EXPECT_EQ(3u, Registrations(list).size());
+  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\old.tmp")));  // the file goes even so
+}
+
+TEST_F(FaxTempFiles, DamagedAndForeignValuesAreLeftAlone) {
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyW(HKEY_CURRENT_USER, list.c_str(), &key));
+  const BYTE few[10] = {'C', 0};
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, TEXT("VsndInfo_1"), 0, REG_BINARY, few, sizeof few));
+  std::vector<BYTE> full(kFaxTempFileEntrySize, 0);
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, TEXT("Other"), 0, REG_BINARY, full.data(), 544));
+  // A path without terminator over the whole field: read within the field, no such file.
+  for (size_t i = 0; i < 528; i += 2) full[i] = 'x';
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, TEXT("VsndInfo_2"), 0, REG_BINARY, full.data(), 544));
+  RegCloseKey(key);
+
+  EXPECT_EQ(ERROR_SUCCESS, fax_PurgeTempFileKey(list.c_str()));
+  auto got = Registrations(list);
+  ASSERT_EQ(2u, got.size());
+  EXPECT_EQ(WString(TEXT("VsndInfo_1")), got[0].first);
+  EXPECT_EQ(WString(TEXT("Other")), got[1].first);
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, fax_PurgeTempFileKey(TEXT("Software\\Nowhere")));
+  EXPECT_EQ(1, fax_IsTempInfoValueName(TEXT("VsndInfo_")));
+  EXPECT_EQ(0, fax_IsTempInfoValueName(TEXT("VsndInfo")));
+}
+
+TEST_F(FaxTempFiles, TrackingCleansBothListsAndRegistersTheTopLevelOwner) {
+  // A stale registration in the model-key list.
+  WCHAR modelList[kUserKeyPathChars];
+  ASSERT_EQ(1, usr_BuildBaseKeyPath(model, 0, TEXT("Velosend\\TempFile"), modelList));
+  EXPECT_EQ(WString(TEXT("SOFTWARE\\Verdalyne\\MZ220 b\\Velosend\\TempFile")), modelList);
+  fax_RegisterTempFile(modelList, TEXT("C:\\Temp\\gone.tmp"), nullptr, nullptr);
+
+  HWND top = MakeWindow(nullptr, Instance(0x400000));
+  HWND page = MakeWindow(MakeWindow(top, Instance(0x700000)), Instance(0x800000));
+  MakeFile(TEXT("C:\\Temp\\cover.tmp"), 0);
+  fax_TrackTempFile(model, page, TEXT("C:\\Temp\\cover.tmp"));
+  EXPECT_TRUE(Registrations(modelList).empty());
+
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyW(HKEY_CURRENT_USER, list.c_str(), &key));
+  BYTE data[kFaxTempFileEntrySize];
+  DWORD size = sizeof data;
+  ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExW(key, TEXT("VsndInfo_1"), nullptr, nullptr, data, &size));
+  RegCloseKey(key);
+  ASSERT_EQ(kFaxTempFileEntrySize, size);
+  uint64_t window = 0, instance = 0;
+  for (int i = 7; i >= 0; --i) {
+    window = window << 8 | data[528 + i];
+    instance = instance << 8 | data[536 + i];
+  }
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(top), window);
+  EXPECT_EQ(0x400000u, instance);
+
+  // While the sheet is open its file stays, however old.
+  winsys::sim::AdvanceClock(30 * 86400ull * 1000);
+  fax_PurgeTempFiles(model, nullptr, nullptr);
+  EXPECT_TRUE(Exists(TEXT("C:\\Temp\\cover.tmp")));
+  DestroyWindow(top);
+  fax_PurgeTempFiles(nullptr, nullptr, list.substr(0, list.size() - 8).c_str());  // the base given
+  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\cover.tmp")));
+}
+
+}  // namespace
