@@ -6,125 +6,15 @@
 #include <set>
 #include <vector>
 
-#include "tools/ddd/ddd_writer.h"
+#include "tests/core/rule_model.h"
 
 namespace {
 
-using dddw::Cond;
-
-constexpr uint16_t kAlwaysOn = 36905;  // a pseudo setting that always reads 1
-
-Cond C(uint8_t op, uint16_t id, dddw::Value v, uint8_t link = 4) {
-  Cond c;
-  c.op = op;
-  c.functionId = id;
-  c.value = std::move(v);
-  c.link = link;
-  return c;
-}
-
-dddw::Rule MakeRule(Cond trigger, uint16_t flags, std::vector<Cond> conditions = {}, std::vector<Cond> forced = {}) {
-  dddw::Rule r;
-  r.trigger = std::move(trigger);
-  r.flags = flags;
-  r.text = dddw::S("rule");
-  r.conditions = std::move(conditions);
-  r.forced = std::move(forced);
-  return r;
-}
-
-dddw::Option Opt(dddw::Value v, std::vector<uint16_t> rules7 = {}, std::vector<uint16_t> rules8 = {}) {
-  dddw::Option o;
-  o.name = dddw::S("option");
-  o.value = std::move(v);
-  o.rules7 = std::move(rules7);
-  o.rules8 = std::move(rules8);
-  return o;
-}
-
-dddw::Item It(uint16_t defaultOption = 1, std::vector<uint16_t> rules7 = {}, std::vector<uint16_t> rules8 = {}) {
-  dddw::Item i;
-  i.name = dddw::S("item");
-  i.defaultOption = defaultOption;
-  i.rules7 = std::move(rules7);
-  i.rules8 = std::move(rules8);
-  return i;
-}
-
-// A small driver data file built by each test, opened as a settings model over
-// zeroed buffers.
-struct RuleModel : testing::Test {
-  dddw::DddFile file;
-  DddImage main{}, linked{};
-  SettingsModel model{};
-  std::unique_ptr<SettingsBuffer> settings = std::make_unique<SettingsBuffer>();
-  std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
-  ConstraintContext context{};
-  ConflictSet* set = nullptr;
-
-  uint16_t Rule(uint16_t kind, const dddw::Rule& r) {
-    const uint16_t key = file.NextKey(kind);
-    file.Add(kind, key, r);
-    return key;
-  }
-  void Open() {
-    const dddw::Bytes bytes = file.Build();
-    ASSERT_EQ(DDD_OK, ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &main, nullptr, 2));
-    model.main = &main;
-    model.linked = &linked;
-    context = ConstraintContext{&model, settings.get(), device.get()};
-    set = cst_NewConflictSet();
-    ASSERT_NE(nullptr, set);
-  }
-  void TearDown() override {
-    cst_FreeConflictSet(set);
-    ddd_CloseBoth(&main, &linked);
-  }
-
-  void SetWord(uint16_t id, uint16_t type, int32_t v) {
-    uint8_t cell[8] = {};
-    ASSERT_EQ(1, ddm_StoreByType(cell, type, static_cast<uint32_t>(v)));
-    ASSERT_EQ(1, ddm_StoreValue(id, settings.get(), device.get(), -1, type, cell)) << id;
-  }
-  void SetText(uint16_t id, const WCHAR* text) {
-    ASSERT_EQ(1, ddm_StoreValue(id, settings.get(), device.get(), -1, DDMTYPE_STRING, &text)) << id;
-  }
-  int32_t Get(uint16_t id) {
-    uint16_t type = 0;
-    uint32_t length = 0;
-    uint8_t cell[8] = {};
-    EXPECT_EQ(0, ddm_GetValue(id, settings.get(), device.get(), &type, &length, cell)) << id;
-    int32_t v = 0;
-    ddm_ReadIntByType(cell, type, &v);
-    return v;
-  }
-  // Evaluates a change; the handed-out list of settings to name, without its 0.
-  uint16_t Evaluate(uint16_t mode, uint16_t id, uint16_t type, const void* value, std::vector<uint16_t>* listed,
-                    const uint16_t* filter = nullptr) {
-    uint16_t* changed = nullptr;
-    const uint16_t rc = cst_EvaluateChange(mode, nullptr, &model, settings.get(), device.get(), filter, id, type,
-                                           value, set, &changed, 0);
-    if (listed) listed->clear();
-    for (uint16_t* p = changed; p && *p; ++p) {
-      if (listed) listed->push_back(*p);
-    }
-    if (changed) GlobalFree(changed);
-    return rc;
-  }
-  uint16_t EvaluateWord(uint16_t mode, uint16_t id, uint16_t type, int32_t v, std::vector<uint16_t>* listed = nullptr) {
-    uint8_t cell[8] = {};
-    ddm_StoreByType(cell, type, static_cast<uint32_t>(v));
-    return Evaluate(mode, id, type, cell, listed);
-  }
-  std::vector<uint16_t> Fired7() const { return std::vector<uint16_t>(set->fired7, set->fired7 + set->fired7Count); }
-  std::vector<uint16_t> Fired8() const { return std::vector<uint16_t>(set->fired8, set->fired8 + set->fired8Count); }
-  bool Involves(uint16_t id) const {
-    for (uint16_t i = 0; i < set->involvedCount; ++i) {
-      if (set->involved[i] == id) return true;
-    }
-    return false;
-  }
-};
+using rule_model::C;
+using rule_model::It;
+using rule_model::kAlwaysOn;
+using rule_model::MakeRule;
+using rule_model::Opt;
 
 // ---- sets, lists and ranks ----
 

@@ -1,0 +1,104 @@
+// The sample model's rule records as the constraint engine reads them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/constraint_engine.h"
+#include "tests/core/office_printer.h"
+
+namespace {
+
+struct SampleRules : OfficePrinter {
+  std::unique_ptr<SettingsBuffer> settings = std::make_unique<SettingsBuffer>();
+  std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
+  ConflictSet* set = nullptr;
+  void SetUp() override {
+    OfficePrinter::SetUp();
+    ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("Office")));
+    set = cst_NewConflictSet();
+    ASSERT_NE(nullptr, set);
+  }
+  void TearDown() override {
+    cst_FreeConflictSet(set);
+    OfficePrinter::TearDown();
+  }
+  void Set(uint16_t id, uint16_t type, uint32_t v) {
+    uint8_t cell[8] = {};
+    ddm_StoreByType(cell, type, v);
+    ASSERT_EQ(1, ddm_StoreValue(id, settings.get(), device.get(), -1, type, cell)) << id;
+  }
+  int32_t Get(uint16_t id) {
+    return static_cast<int32_t>(ddm_GetValueTyped(settings.get(), device.get(), id, id == 18 || id == 8 || id == 13 ? 2 : 3));
+  }
+  uint16_t Evaluate(uint16_t id, uint16_t type, uint32_t v) {
+    uint8_t cell[8] = {};
+    ddm_StoreByType(cell, type, v);
+    return cst_EvaluateChange(CST_MODE_ALL, printer, model, settings.get(), device.get(), nullptr, id, type, cell,
+                              set, nullptr, 0);
+  }
+};
+
+TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
+  struct Case {
+    uint16_t kind, number, trigger, flags;
+  } const cases[] = {{7, 3, 321, 0x0003}, {7, 14, 265, 0x0005}, {7, 17, 321, 0x4006},
+                     {8, 5, 295, 0x0002}, {8, 6, 4110, 0x0201}};
+  for (const Case& c : cases) {
+    DddRecord* r = nullptr;
+    ASSERT_EQ(DDD_OK, ddd_GetRecordByOrdinal(1, model->main, model->linked, c.kind, c.number, &r));
+    const DddRuleRecord* rule = static_cast<const DddRuleRecord*>(r);
+    EXPECT_EQ(c.trigger, rule->trigger.functionId) << c.kind << "-" << c.number;
+    EXPECT_EQ(c.flags, rule->flags) << c.kind << "-" << c.number;
+    ddd_FreeRecord(&r);
+  }
+}
+
+TEST_F(SampleRules, BookletGroupsAndFeedChange) {
+  Set(16, DDMTYPE_SHORT, 1);
+  Set(18, DDMTYPE_SHORT, 1);
+  ASSERT_EQ(0, Evaluate(321, DDMTYPE_WORD, 1));
+  EXPECT_EQ(3, set->outcome);
+  ASSERT_EQ(1, set->fired7Count);
+  EXPECT_EQ(3, set->fired7[0]);
+
+  Set(295, DDMTYPE_WORD, 1);
+  ASSERT_EQ(0, Evaluate(295, DDMTYPE_WORD, 2));
+  EXPECT_EQ(2, set->outcome);
+  ASSERT_EQ(1, set->fired8Count);
+  EXPECT_EQ(5, set->fired8[0]);
+  Set(16, DDMTYPE_SHORT, 3);
+  ASSERT_EQ(0, Evaluate(295, DDMTYPE_WORD, 2));
+  EXPECT_EQ(1, set->outcome) << "short-edge duplex refuses it";
+}
+
+TEST_F(SampleRules, ForcedDefaultsAndTheRangePass) {
+  DddValue paper{};
+  uint16_t type = 0;
+  ASSERT_EQ(DDD_OK, ddd_GetDefaultValue(model->main, model->linked, 8, &paper, &type));
+  int16_t defaultPaper = 0;
+  std::memcpy(&defaultPaper, paper.data, 2);
+  ddd_FreeValue(&paper);
+
+  Set(8, DDMTYPE_SHORT, 8);
+  Set(13, DDMTYPE_SHORT, 4);
+  ConstraintContext context{model, settings.get(), device.get()};
+  uint16_t inlineIds[kChangedInline];
+  uint16_t* ids = inlineIds;
+  uint16_t count = 0;
+  const uint16_t rule = 15;
+  EXPECT_EQ(CST_APPLIED, cst_ApplyRuleRecords(1, &context, &ids, &count, 1, &rule));
+  EXPECT_EQ(defaultPaper, Get(8));
+  EXPECT_EQ(7, Get(13)) << "the default source";
+
+  // A3 from the bypass goes back to automatic in the sheet pass.
+  Set(8, DDMTYPE_SHORT, 8);
+  Set(13, DDMTYPE_SHORT, 4);
+  cst_ReleaseIdList(kChangedInline, inlineIds, &ids, &count);
+  ASSERT_EQ(0, cst_ResolveRanges(printer, &context, &ids, &count, g_cstSheetRanges2));
+  EXPECT_EQ(7, Get(13));
+  EXPECT_EQ(8, Get(8));
+  cst_ReleaseIdList(kChangedInline, inlineIds, &ids, &count);
+}
+
+}  // namespace
