@@ -519,16 +519,53 @@ int Upgrade(const Source& in, SettingsBuffer* out, const WCHAR* printerName, Set
 size_t Smaller(size_t a, size_t b) { return a < b ? a : b; }
 
 // Copies a caller's DEVMODE into a zero-filled settings buffer, as far as its
-// own sizes reach.
-Source LoadDevmode(const DEVMODEW* devmode, SettingsBuffer* into) {
-  const ByteSpan head(devmode, kPublicHeaderSize);
+// own sizes reach and never beyond `limit` bytes.
+Source LoadDevmode(const DEVMODEW* devmode, size_t limit, SettingsBuffer* into) {
+  const ByteSpan head(devmode, Smaller(kPublicHeaderSize, limit));
   uint16_t size = 0, extra = 0;
   head.U16(kSizeAt, size);
   head.U16(kDriverExtraAt, extra);
-  const size_t n = Smaller(static_cast<size_t>(size) + extra, kSettingsBufferSize);
+  const size_t n = Smaller(Smaller(static_cast<size_t>(size) + extra, limit), kSettingsBufferSize);
   std::memset(into, 0, sizeof *into);
   std::memcpy(into->bytes, devmode, n);
   return Source{into, n, n};
+}
+
+constexpr size_t kNoLimit = ~static_cast<size_t>(0);
+
+int ConvertDevmode(const WCHAR* printerName, SettingsModel* model, const DEVMODEW* input, size_t inputLimit,
+                   DEVMODEW* output, DWORD* outputSize, DWORD mode) {
+  if (!outputSize) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -2;
+  }
+  if (!model) return -2;
+  if (mode != CDM_CONVERT && mode != CDM_DRIVER_DEFAULT) return -2;
+  if (*outputSize < kDevmodeSize) {
+    *outputSize = kDevmodeSize;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return -1;
+  }
+  *outputSize = kDevmodeSize;
+  if (!output || (mode == CDM_CONVERT && !input)) return -2;
+  std::unique_ptr<Work> w(new (std::nothrow) Work);
+  if (!w) return -2;
+  SettingsBuffer* result = &w->copy;
+  if (mode == CDM_CONVERT) {
+    const Source in = LoadDevmode(input, inputLimit, &w->input);
+    const int r = Upgrade(in, result, printerName, model, w.get());
+    if (r == DMX_FAILED) return -2;
+    std::memcpy(output, result->bytes, kDevmodeSize);
+    return r == DMX_CONVERTED ? 1 : (r == DMX_UNCHANGED ? 2 : 3);
+  }
+  // The driver's defaults for this printer, with its device settings.
+  std::memset(result, 0, sizeof *result);
+  bool ok = ddm_SetDefaults(model, result, &w->device, printerName) == 1;
+  PrinterHandle printer;
+  if (ok) printer.h = OpenByName(printerName, false);
+  ok = ok && printer.h && prv_LoadDeviceBuffer(printer.h, &w->device, model) == 1;
+  std::memcpy(output, result->bytes, kDevmodeSize);
+  return ok ? 3 : -2;
 }
 
 }  // namespace
@@ -538,7 +575,7 @@ int dmx_UpgradeDevmode(const DEVMODEW* input, SettingsBuffer* output, const WCHA
   if (!input || !output || !model) return DMX_FAILED;
   std::unique_ptr<Work> w(new (std::nothrow) Work);
   if (!w) return DMX_FAILED;
-  const Source in = LoadDevmode(input, &w->input);
+  const Source in = LoadDevmode(input, kNoLimit, &w->input);
   return Upgrade(in, output, printerName, model, w.get());
 }
 
@@ -580,37 +617,7 @@ int dmx_UpgradeStoredDevmode(HANDLE printer, const void* stored, DWORD storedLen
 
 int dmx_ConvertDevmode(const WCHAR* printerName, SettingsModel* model, const DEVMODEW* input, DEVMODEW* output,
                        DWORD* outputSize, DWORD mode) {
-  if (!outputSize) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return -2;
-  }
-  if (!model) return -2;
-  if (mode != DMX_CDM_CONVERT && mode != DMX_CDM_DRIVER_DEFAULT) return -2;
-  if (*outputSize < kDevmodeSize) {
-    *outputSize = kDevmodeSize;
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return -1;
-  }
-  *outputSize = kDevmodeSize;
-  if (!output || (mode == DMX_CDM_CONVERT && !input)) return -2;
-  std::unique_ptr<Work> w(new (std::nothrow) Work);
-  if (!w) return -2;
-  SettingsBuffer* result = &w->copy;
-  if (mode == DMX_CDM_CONVERT) {
-    const Source in = LoadDevmode(input, &w->input);
-    const int r = Upgrade(in, result, printerName, model, w.get());
-    if (r == DMX_FAILED) return -2;
-    std::memcpy(output, result->bytes, kDevmodeSize);
-    return r == DMX_CONVERTED ? 1 : (r == DMX_UNCHANGED ? 2 : 3);
-  }
-  // The driver's defaults for this printer, with its device settings.
-  std::memset(result, 0, sizeof *result);
-  bool ok = ddm_SetDefaults(model, result, &w->device, printerName) == 1;
-  PrinterHandle printer;
-  if (ok) printer.h = OpenByName(printerName, false);
-  ok = ok && printer.h && prv_LoadDeviceBuffer(printer.h, &w->device, model) == 1;
-  std::memcpy(output, result->bytes, kDevmodeSize);
-  return ok ? 3 : -2;
+  return ConvertDevmode(printerName, model, input, kNoLimit, output, outputSize, mode);
 }
 
 PRINTER_INFO_2W* dmx_GetPrinterInfoDevmode(HANDLE printer, SettingsModel* model, DEVMODEW* buffer, DWORD* size,
@@ -622,6 +629,14 @@ PRINTER_INFO_2W* dmx_GetPrinterInfoDevmode(HANDLE printer, SettingsModel* model,
   std::unique_ptr<SettingsBuffer> defaults;
   std::unique_ptr<SettingsBuffer> converted(new (std::nothrow) SettingsBuffer{});
   const DEVMODEW* source = info->pDevMode;
+  // The spooler's DEVMODE is read no further than the block it came in.
+  size_t limit = kNoLimit;
+  if (source) {
+    const BYTE* base = reinterpret_cast<const BYTE*>(info);
+    const BYTE* at = reinterpret_cast<const BYTE*>(source);
+    const size_t blockSize = GlobalSize(info);
+    limit = at >= base && at < base + blockSize ? static_cast<size_t>(base + blockSize - at) : 0;
+  }
   bool ok = converted != nullptr;
   if (ok && !source) {
     // A printer without a DEVMODE stands on the defaults.
@@ -634,8 +649,8 @@ PRINTER_INFO_2W* dmx_GetPrinterInfoDevmode(HANDLE printer, SettingsModel* model,
   // reach beyond the caller's DEVMODE.
   DWORD scratchSize = kDevmodeSize;
   ok = ok && *size >= kDevmodeSize &&
-       dmx_ConvertDevmode(info->pPrinterName, model, source, reinterpret_cast<DEVMODEW*>(converted->bytes),
-                          &scratchSize, DMX_CDM_CONVERT) > 0;
+       ConvertDevmode(info->pPrinterName, model, source, limit, reinterpret_cast<DEVMODEW*>(converted->bytes),
+                      &scratchSize, CDM_CONVERT) > 0;
   if (ok && model->overrides) cfg_ApplyOverrides(model->overrides, converted.get(), nullptr, 1);
   if (!ok) {
     if (*size < kDevmodeSize) {
@@ -656,7 +671,7 @@ int dmx_IsDevmodePrintable(const DEVMODEW* devmode) {
   if (!devmode) return 0;
   std::unique_ptr<SettingsBuffer> copy(new (std::nothrow) SettingsBuffer);
   if (!copy) return 0;
-  LoadDevmode(devmode, copy.get());
+  LoadDevmode(devmode, kNoLimit, copy.get());
   for (uint16_t id : {2, 4, 5, 258}) {
     if (!ddm_ValidateValue(nullptr, id, copy.get(), nullptr, SVR_VALIDATE)) return 0;
   }

@@ -10,6 +10,7 @@
 // caller gave.
 #pragma once
 #include <windows.h>
+#include <winddiui.h>
 #include <winspool.h>
 
 #include <cstdint>
@@ -24,9 +25,6 @@ constexpr uint16_t kDevmodeMark = 8596;
 
 // Results of the stored-settings conversions.
 enum : int { DMX_CONVERTED = 0, DMX_UNCHANGED = 1, DMX_DEFAULTS = 2, DMX_FAILED = -1 };
-
-// Modes of DrvConvertDevMode.
-enum : DWORD { DMX_CDM_CONVERT = 1, DMX_CDM_CONVERT351 = 2, DMX_CDM_DRIVER_DEFAULT = 4 };
 
 // Brings `input` to the current layout in `output` (a whole settings buffer):
 // DMX_UNCHANGED, DMX_CONVERTED or DMX_DEFAULTS; DMX_FAILED only when not even
@@ -46,8 +44,9 @@ int dmx_UpgradeStoredDevmode(HANDLE printer, const void* stored, DWORD storedLen
 // The core of DrvConvertDevMode. `*outputSize` is the caller's output size in
 // and 1576 out. Answers 1 converted, 2 unchanged, 3 defaults; -1 when the
 // output is smaller than 1576 bytes (ERROR_INSUFFICIENT_BUFFER), -2 on any
-// other failure (ERROR_INVALID_PARAMETER for a null size pointer). At most
-// 1576 bytes of `output` are written.
+// other failure (ERROR_INVALID_PARAMETER for a null size pointer). `mode` is
+// CDM_CONVERT or CDM_DRIVER_DEFAULT (any other fails). At most 1576 bytes of
+// `output` are written.
 int dmx_ConvertDevmode(const WCHAR* printerName, SettingsModel* model, const DEVMODEW* input, DEVMODEW* output,
                        DWORD* outputSize, DWORD mode);
 

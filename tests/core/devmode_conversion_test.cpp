@@ -203,6 +203,8 @@ TEST_F(DevmodeConversion, FirstOldLayout) {
     size_t cut;  // bytes taken off the end: its own rows then reach past its size
     int result;
   } cases[] = {
+      // The first version knew nothing of 323 or 1290: they are read as off.
+      {0x100, 1008, 1, 0, DMX_CONVERTED},
       {0x3001, k3001, 1, 0, DMX_CONVERTED},
       {0x3001, k3001, 8, 0, DMX_CONVERTED},
       {0x3001, k3001, 5, 0, DMX_DEFAULTS},  // no resolution for that value
@@ -216,7 +218,8 @@ TEST_F(DevmodeConversion, FirstOldLayout) {
     PutU16(b, 344, c.old271);          // 271
     PutU16(b, 322 + 2, 123);           // 268, rounded to 120 below version 0x3003
     PutU32(b, 304, 1);                 // 1282: collate on
-    PutU16(b, 1352, 25);               // 323, at most 20
+    PutU16(b, 308, 3);                 // 264: feed 4 in the first version
+    if (c.version >= 0x3000) PutU16(b, 1352, 25);  // 323, at most 20
     PutU16(b, 312, 12);                // 266 gives 444
     if (c.version >= 0x4004) {
       PutText(b, 4370, TEXT("C:\\exchange.tmp"));  // 374
@@ -234,8 +237,11 @@ TEST_F(DevmodeConversion, FirstOldLayout) {
     }
     EXPECT_EQ(4u, Get(out.get(), 12));
     EXPECT_EQ(1u, Get(out.get(), 18));
-    EXPECT_EQ(20u, Get(out.get(), 323));
+    EXPECT_EQ(c.version >= 0x3000 ? 20u : Get(defaults.get(), 323), Get(out.get(), 323));
     EXPECT_EQ(15u, Get(out.get(), 444));
+    if (c.version == 0x100) {
+      EXPECT_EQ(4u, Get(out.get(), 295));
+    }
     EXPECT_EQ(kDevmodeMark, Get(out.get(), 258));
     if (c.version < 0x3003) {
       EXPECT_EQ(120u, Get(out.get(), 268));
@@ -284,15 +290,15 @@ TEST_F(DevmodeConversion, ConvertDevmodeSizesAndModes) {
   auto* o = reinterpret_cast<DEVMODEW*>(output.data());
   DWORD size = 1000;
   SetLastError(0);
-  EXPECT_EQ(-1, dmx_ConvertDevmode(kOffice, model, in, o, &size, DMX_CDM_CONVERT));
+  EXPECT_EQ(-1, dmx_ConvertDevmode(kOffice, model, in, o, &size, CDM_CONVERT));
   EXPECT_EQ(kDevmodeSize, size);
   EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLastError());
-  EXPECT_EQ(-2, dmx_ConvertDevmode(kOffice, model, in, o, nullptr, DMX_CDM_CONVERT));
+  EXPECT_EQ(-2, dmx_ConvertDevmode(kOffice, model, in, o, nullptr, CDM_CONVERT));
   EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
   size = kDevmodeSize;
-  EXPECT_EQ(-2, dmx_ConvertDevmode(kOffice, model, in, o, &size, DMX_CDM_CONVERT351));
-  EXPECT_EQ(-2, dmx_ConvertDevmode(kOffice, nullptr, in, o, &size, DMX_CDM_CONVERT));
-  EXPECT_EQ(-2, dmx_ConvertDevmode(kOffice, model, nullptr, o, &size, DMX_CDM_CONVERT));
+  EXPECT_EQ(-2, dmx_ConvertDevmode(kOffice, model, in, o, &size, CDM_CONVERT351));
+  EXPECT_EQ(-2, dmx_ConvertDevmode(kOffice, nullptr, in, o, &size, CDM_CONVERT));
+  EXPECT_EQ(-2, dmx_ConvertDevmode(kOffice, model, nullptr, o, &size, CDM_CONVERT));
 
   struct Case {
     Bytes input;
@@ -306,7 +312,7 @@ TEST_F(DevmodeConversion, ConvertDevmodeSizesAndModes) {
     std::fill(output.begin(), output.end(), 0xEE);
     size = kDevmodeSize;
     EXPECT_EQ(c.result, dmx_ConvertDevmode(kOffice, model, reinterpret_cast<const DEVMODEW*>(c.input.data()), o,
-                                           &size, DMX_CDM_CONVERT));
+                                           &size, CDM_CONVERT));
     EXPECT_EQ(kDevmodeSize, size);
     EXPECT_EQ(0, std::memcmp(output.data(), c.result == 3 ? defaults->bytes : current.data(), 220));
     for (size_t i = kDevmodeSize; i < output.size(); ++i) ASSERT_EQ(0xEE, output[i]);
@@ -314,7 +320,7 @@ TEST_F(DevmodeConversion, ConvertDevmodeSizesAndModes) {
 
   std::fill(output.begin(), output.end(), 0xEE);
   size = 5000;
-  EXPECT_EQ(3, dmx_ConvertDevmode(kOffice, model, nullptr, o, &size, DMX_CDM_DRIVER_DEFAULT));
+  EXPECT_EQ(3, dmx_ConvertDevmode(kOffice, model, nullptr, o, &size, CDM_DRIVER_DEFAULT));
   EXPECT_EQ(kDevmodeSize, size);
   EXPECT_EQ(kDevmodeMark, U16(output.data(), 222));
   for (size_t i = kDevmodeSize; i < output.size(); ++i) ASSERT_EQ(0xEE, output[i]);
@@ -385,6 +391,14 @@ TEST_F(DevmodeConversion, PrinterInfoCarriesTheConvertedDevmode) {
   ASSERT_NE(nullptr, info);
   EXPECT_EQ(6u, U16(buffer.data(), 76 + 2 * 5));
   EXPECT_EQ(kDevmodeMark, U16(buffer.data(), 222));
+  GlobalFree(info);
+
+  // A stored DEVMODE shorter than its own sizes claim is read only as far as it goes.
+  Bytes cut(older.begin(), older.begin() + 300);
+  ASSERT_TRUE(winsys::sim::SetPrinterDevMode(u"Office", cut));
+  info = dmx_GetPrinterInfoDevmode(printer, model, reinterpret_cast<DEVMODEW*>(buffer.data()), &size, &produced);
+  ASSERT_NE(nullptr, info);
+  EXPECT_EQ(Get(defaults.get(), 12), U16(buffer.data(), 76 + 2 * 5));
   GlobalFree(info);
 
   size = 100;
