@@ -67,14 +67,16 @@ int dmx_SyncPaper(SettingsModel* model, SettingsBuffer* output, SettingsBuffer* 
 
 // ---- custom paper slots ----
 constexpr int kCustomSlotCount = 20;
+constexpr int kCustomSlotNameChars = 32;  // a slot's name cell, and the room for a display name
 struct CustomPaperSlot {
   uint16_t paperCode;
   uint16_t width;   // 1/10 mm
   uint16_t length;  // 1/10 mm
-  WCHAR name[15];
+  WCHAR name[kCustomSlotNameChars];
 };
 // 1 when a slot's paper code equals the value: its width, length and name
-// FunctionIDs and its display name ("Custom" and the slot number; 15 characters).
+// FunctionIDs and its display name ("Custom" and the slot number) in a buffer
+// of kCustomSlotNameChars characters. Out pointers may be null.
 int dmx_FindCustomPaperSlot(const void* value, uint16_t type, uint16_t* widthId, uint16_t* lengthId,
                             uint16_t* nameId, WCHAR* displayName);
 // 1 when the slot was found and its three values read.

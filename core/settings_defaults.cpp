@@ -5,6 +5,7 @@
 
 #include "core/model_config.h"
 #include "core/option_list.h"
+#include "core/paper_list.h"
 #include "core/dme_rules.h"
 #include "core/settings_model.h"
 #include "core/stamp_font.h"
@@ -107,13 +108,26 @@ int ListHeader(OptionEntryRequest* r, uint16_t kind, int32_t count) {
   return 1;
 }
 
+// Entries of the printer's paper list: its name and paper ID (type 2).
+int PaperListEntry(SettingsModel* model, OptionEntryRequest* r) {
+  const WCHAR* name = nullptr;
+  int16_t id = 0;
+  if (paper_ListGetAt(model, r->index, PAPER_RET_NAME, &name) != PAPER_OK ||
+      paper_ListGetAt(model, r->index, PAPER_RET_ID, &id) != PAPER_OK)
+    return 0;
+  r->valueCell = static_cast<uint16_t>(id);
+  return opt_AnswerEntryRequest(0, name, &r->valueCell, DDMTYPE_SHORT, r);
+}
+
 int PaperSizeList(SettingsModel* model, uint16_t op, OptionEntryRequest* r) {
   if (!model || !r) return 0;
   DddRecord* item = nullptr;
   uint16_t kind = 0;
   if (ddd_GetItem(0, model->main, model->linked, 8, nullptr, &kind, &item) != DDD_OK || !item) return 0;
   const DddItemRecord* it = static_cast<const DddItemRecord*>(item);
-  const int32_t count = it->options.count;
+  // With a paper list the spooler's forms are offered beside the driver's papers.
+  const bool listed = paper_HasList(model) != 0;
+  const int32_t count = listed ? paper_ListCount(model, PAPER_COUNT_ALL) : it->options.count;
   int ok = 1;
   if (op == SVR_LIST_HEADER) {
     if (r->list && !r->list->caption && it->name) {
@@ -124,6 +138,8 @@ int PaperSizeList(SettingsModel* model, uint16_t op, OptionEntryRequest* r) {
     ok = ListHeader(r, OPT_KIND_CHOICES, count);
   } else if (r->index < 0 || r->index >= count) {
     ok = 0;
+  } else if (listed) {
+    ok = PaperListEntry(model, r);
   } else {
     // The name stays in this thread's buffer until the next entry is asked for.
     static thread_local WCHAR name[64];

@@ -8,6 +8,7 @@
 #include "core/dme_rules.h"
 #include "core/driver_files.h"
 #include "core/model_config.h"
+#include "core/paper_list.h"
 #include "core/settings_model.h"
 #include "core/trace_log.h"
 #include "core/system_info.h"
@@ -18,6 +19,7 @@ int MapCode(int ddd) { return ddd == DDD_ENOTFOUND ? 2 : ddd == DDD_ENOMEM ? 3 :
 
 void FreeModel(SettingsModel* model) {
   if (!model) return;
+  paper_FreeList(model);
   if (model->main || model->linked) ddd_CloseBoth(model->main, model->linked);
   delete model->main;
   delete model->linked;
@@ -88,6 +90,7 @@ SettingsModel* ddm_Open(HANDLE printer) {
 
 int ddm_Close(SettingsModel* model) {
   if (!model) return 0;
+  paper_FreeList(model);
   int result = 1;
   if (ddd_CloseBoth(model->main, model->linked) == DDD_EBAD) result = 0;
   delete model->main;
