@@ -33,6 +33,7 @@ bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16
       {SampleFile("VMZ220BX.cfg"), u"VMZ220BX.cfg"},
       {SampleFile("tolv.cfg"), u"tolv.cfg"},
       {TOLV_STRING_LIBRARY, u"VMZ220ST.DLL"},
+      {TOLV_NJCL_LIBRARY, u"VNJCL.DLL"},
       {TOLV_RESOURCE_FILE, u"tolvres.dll"},
   };
   for (const DriverFile* f : {&driver.driverFile, &driver.dataFile, &driver.configFile})
