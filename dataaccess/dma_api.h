@@ -128,6 +128,8 @@ struct DocPropBlocks {
   DocPropBlock tmb;   // "TMBINFO"
   DocPropBlock fax;   // "VSND001"
 };
+static_assert(sizeof(DocPropBlocks) == 3 * (2 * sizeof(void*)), "three {pointer, u32} pairs, naturally aligned");
+static_assert(offsetof(DocPropBlock, length) == sizeof(void*), "DocPropBlock layout");
 
 extern "C" {
 // ---- values, strings, fonts ----

@@ -2,23 +2,17 @@
 // (setting 375): the document's private blocks written for the driver and
 // read back for the tool.
 //
-// The exchange file is the NDEV001 block, the TMBINFO block and optionally a
-// VSND001 fax list, each with its header. Every size in it comes from outside:
-// sums are taken in 64 bits and checked against what the file holds before
-// anything is copied.
+// The file is split by dma_SplitDocProp before anything is copied.
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "core/byte_access.h"
-#include "core/settings_blocks.h"
 #include "dataaccess/dma_internal.h"
 
 namespace {
 
 constexpr WORD kExchangeFileId = 374;
 constexpr WORD kOneTimeFileId = 375;
-constexpr uint32_t kNdevVersion = 21048;
 constexpr DWORD kLargestFile = 0x7FFFFFFF;
 
 // The path held by a file setting; false when the setting cannot be read.
@@ -32,16 +26,6 @@ bool ReadPath(DmaContext* context, WORD functionId, WCHAR* path) {
 bool WriteAll(HANDLE file, const void* data, DWORD length) {
   DWORD written = 0;
   return WriteFile(file, data, length, &written, nullptr) && written == length;
-}
-
-bool TagIs(ByteSpan span, size_t at, const char* tag) {
-  for (size_t i = 0; i < 8; ++i) {
-    uint16_t c = 0;
-    if (!span.U16(at + 2 * i, c)) return false;
-    const uint16_t want = i < strlen(tag) ? static_cast<uint8_t>(tag[i]) : 0;
-    if (c != want) return false;
-  }
-  return true;
 }
 
 // DMA_OK with the whole file, or the read error.
@@ -65,41 +49,6 @@ int ReadWholeFile(const WCHAR* path, std::vector<BYTE>* out) {
   }
   CloseHandle(file);
   return rc;
-}
-
-struct FileBlocks {
-  uint64_t ndev = 0, tmb = 0, fax = 0;  // lengths with headers
-};
-
-// Splits the exchange file: DMA_OK or DMA_E_FILE_FORMAT.
-int SplitBlocks(ByteSpan file, FileBlocks* blocks) {
-  uint64_t at = 0;
-  const uint64_t size = file.size;
-  if (size >= kNdevHeaderSize) {
-    uint32_t version = 0, dataSize = 0;
-    if (!TagIs(file, 0, "NDEV001") || !file.U32(16, version) || !file.U32(20, dataSize) || version != kNdevVersion)
-      return DMA_E_FILE_FORMAT;
-    const uint64_t length = static_cast<uint64_t>(dataSize) + kNdevHeaderSize;
-    if (length > size) return DMA_E_FILE_FORMAT;
-    blocks->ndev = length;
-    at = length;
-  }
-  if (size - at >= kTmbHeaderSize) {
-    uint32_t dataSize = 0;
-    if (!TagIs(file, at, "TMBINFO") || !file.U32(at + 16, dataSize)) return DMA_E_FILE_FORMAT;
-    const uint64_t length = static_cast<uint64_t>(dataSize) + kTmbHeaderSize;
-    if (length > size - at) return DMA_E_FILE_FORMAT;
-    blocks->tmb = length;
-    at += length;
-  }
-  if (size - at >= kFaxHeaderSize) {
-    uint16_t count = 0;
-    if (!TagIs(file, at, "VSND001") || !file.U16(at + 16, count)) return DMA_E_FILE_FORMAT;
-    const uint64_t length = kFaxHeaderSize + static_cast<uint64_t>(kFaxDestinationSize) * count;
-    if (length > size - at) return DMA_E_FILE_FORMAT;
-    blocks->fax = length;
-  }
-  return DMA_OK;
 }
 
 bool TooSmall(const DocPropBlock& block, uint64_t needed) { return !block.data || block.length < needed; }
@@ -132,8 +81,8 @@ DMA_EXPORT int WINAPI DMA_ReplaceDocProp(DmaContext* context, DocPropBlocks* blo
   std::vector<BYTE> file;
   const int read = ReadWholeFile(path, &file);
   if (read != DMA_OK) return read;
-  FileBlocks found;
-  if (SplitBlocks(ByteSpan(file.data(), file.size()), &found) != DMA_OK) return DMA_E_FILE_FORMAT;
+  DocPropLengths found;
+  if (dma_SplitDocProp(file.data(), file.size(), &found) != DMA_OK) return DMA_E_FILE_FORMAT;
   // The file is at most 2 GB, so every length fits the callers' 32-bit fields.
   if (TooSmall(blocks->ndev, found.ndev) || TooSmall(blocks->tmb, found.tmb) ||
       (found.fax && TooSmall(blocks->fax, found.fax))) {

@@ -70,3 +70,12 @@ inline uint64_t dma_GetLE(const BYTE* p, DWORD length) {
 
 // Exported functions carry default visibility; the export list decides the rest.
 #define DMA_EXPORT extern "C" __attribute__((visibility("default")))
+
+// ---- the exchange file ----
+// Lengths, with their headers, of the blocks at the start of an exchange
+// file (0: the block is absent); bytes after them are not looked at.
+struct DocPropLengths {
+  uint64_t ndev = 0, tmb = 0, fax = 0;
+};
+// DMA_OK, or DMA_E_FILE_FORMAT when the bytes are not a valid sequence of blocks.
+int dma_SplitDocProp(const BYTE* data, size_t size, DocPropLengths* out);

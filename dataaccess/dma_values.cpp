@@ -36,9 +36,11 @@ int CellToAnsi(const BYTE* cell, DWORD cellBytes, char* out, int capacity) {
   const DWORD n = dma_ReadCellText(cell, cellBytes, text);
   // A text that fills its cell has no NUL to convert.
   const int units = n < cellBytes / 2 ? static_cast<int>(n) + 1 : static_cast<int>(n);
-  const int written = dma_WideToAnsi(text, units, out, capacity);
+  // Converted aside first: a failed conversion leaves the caller's buffer as it was.
+  char converted[2 * kDmaMaxTextUnits] = {};
+  const int written = dma_WideToAnsi(text, units, converted, capacity);
   if (written <= 0) return 0;
-  if (written < capacity) std::memset(out + written, 0, static_cast<size_t>(capacity - written));
+  std::memcpy(out, converted, static_cast<size_t>(capacity));
   return written;
 }
 

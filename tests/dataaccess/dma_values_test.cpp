@@ -207,6 +207,32 @@ TEST_F(DmaValues, UnterminatedCellsAreReadWithinTheirSize) {
   EXPECT_EQ(0, std::memcmp(buffer, "ABCDE", 5));
 }
 
+// Under code page 932 a character can take two ANSI bytes: the text of a cell
+// is converted up to its NUL, and a text whose ANSI form does not fit the
+// caller's half-cell buffer fails without touching it.
+TEST_F(DmaValues, DoubleByteTextUnderCodePage932) {
+  ASSERT_TRUE(winsys::sim::SetAnsiCodePage(932));
+  const char nihon[] = "\x93\xFA\x96\x7B";  // two characters, four bytes
+  EXPECT_EQ(1, dm.SetStringData(&context, 1033, nihon, 5));  // 5129, 25 characters
+  EXPECT_EQ(u"\u65E5\u672C", Wide(device.bytes + 1134, 25));
+  char buffer[32];
+  std::memset(buffer, 0x55, sizeof buffer);
+  DWORD size = 25;
+  EXPECT_EQ(1, dm.GetStringData(&context, 1033, buffer, &size));
+  EXPECT_STREQ(nihon, buffer);
+  EXPECT_EQ(0x55, buffer[25]);
+
+  // 1805: five characters in a 10-byte cell, ten ANSI bytes.
+  EXPECT_EQ(1, dm.SetStringData_StrLength(&context, 525, "\x93\xFA\x96\x7B\x93\xFA\x96\x7B"));
+  std::memset(buffer, 0x55, sizeof buffer);
+  size = 5;
+  EXPECT_EQ(DMA_E_FAILED, dm.GetStringData(&context, 525, buffer, &size));
+  EXPECT_EQ(0x55, buffer[0]);
+  size = 0;
+  EXPECT_EQ(DMA_E_MORE_DATA, dm.GetStringData_StrLength(&context, 525, nullptr, &size));
+  EXPECT_EQ(9u, size);
+}
+
 TEST_F(DmaValues, ProtectedStringsAreStoredScrambled) {
   DWORD size = 0;
   EXPECT_EQ(DMA_E_MORE_DATA, dm.GetStringData(&context, 0x9005, nullptr, &size));

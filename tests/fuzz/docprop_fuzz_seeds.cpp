@@ -1,0 +1,53 @@
+// Writes the seed corpus of the exchange-file fuzz target into the folder
+// given: files with and without a fax list, and a short one.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+void PutTag(std::vector<uint8_t>* out, const char* tag) {
+  for (int i = 0; i < 8; ++i) {
+    out->push_back(i < 7 ? static_cast<uint8_t>(tag[i]) : 0);
+    out->push_back(0);
+  }
+}
+void PutU32(std::vector<uint8_t>* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+std::vector<uint8_t> ExchangeFile(uint32_t ndevSize, uint32_t tmbSize, int faxCount) {
+  std::vector<uint8_t> file;
+  PutTag(&file, "NDEV001");
+  PutU32(&file, 21048);
+  PutU32(&file, ndevSize);
+  file.resize(file.size() + ndevSize, 0x11);
+  PutTag(&file, "TMBINFO");
+  PutU32(&file, tmbSize);
+  file.resize(file.size() + tmbSize, 0x22);
+  if (faxCount >= 0) {
+    PutTag(&file, "VSND001");
+    file.push_back(static_cast<uint8_t>(faxCount));
+    file.push_back(0);
+    file.resize(file.size() + 1442 - 18 + 742 * static_cast<size_t>(faxCount), 0);
+  }
+  return file;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 1;
+  const std::vector<uint8_t> seeds[] = {ExchangeFile(3976, 5, 2), ExchangeFile(3976, 0, -1), ExchangeFile(16, 3, 0),
+                                        std::vector<uint8_t>(22, 0)};
+  int i = 0;
+  for (const std::vector<uint8_t>& seed : seeds) {
+    const std::string path = std::string(argv[1]) + "/seed" + std::to_string(i++);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 1;
+    std::fwrite(seed.data(), 1, seed.size(), f);
+    std::fclose(f);
+  }
+  return 0;
+}
