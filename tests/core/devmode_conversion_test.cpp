@@ -258,6 +258,26 @@ TEST_F(DevmodeConversion, FirstOldLayout) {
   }
 }
 
+// Each old version is converted when its image holds exactly its own rows,
+// and replaced by the defaults when one byte of them is missing.
+TEST_F(DevmodeConversion, EveryOldVersionWithinItsOwnSize) {
+  const struct {
+    uint32_t version;
+    size_t extent;
+  } versions[] = {
+      {0x100, 1008},  {0x2000, 1336}, {0x3000, 1440}, {0x3002, 1794}, {0x4000, 1854}, {0x4001, 1862},
+      {0x4002, 1872}, {0x4003, 2054}, {0x4004, 4920}, {0x4005, 4944}, {0x4007, 4944}, {0x5000, 2615},
+      {0x5001, 2615}, {0x5002, 2627},
+  };
+  for (const auto& v : versions) {
+    for (size_t cut : {size_t{0}, size_t{1}}) {
+      Bytes b = Old(v.version, v.extent - cut);
+      PutU16(b, 344, 1);  // 271 of the first layout: a resolution the conversion knows
+      EXPECT_EQ(cut ? DMX_DEFAULTS : DMX_CONVERTED, Upgrade(b)) << std::hex << v.version << " cut " << cut;
+    }
+  }
+}
+
 // Images of the second private layout (versions 0x5000 to 0x5002).
 TEST_F(DevmodeConversion, SecondOldLayout) {
   Bytes b = Old(0x5000, 2620);
