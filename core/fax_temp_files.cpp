@@ -73,8 +73,10 @@ Verdict Judge(const FaxTempFileEntry& e, const FILETIME& now) {
   if (file == INVALID_HANDLE_VALUE) return Verdict::kDropRegistration;
   Verdict verdict = Verdict::kKeep;
   HWND owner = reinterpret_cast<HWND>(static_cast<uintptr_t>(e.window));
-  const bool ownerAlive =
-      e.window && IsWindow(owner) && static_cast<uint64_t>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)) == e.instance;
+  // Through uintptr_t, so a 32-bit instance is widened as a handle is, without sign.
+  const bool ownerAlive = e.window && IsWindow(owner) &&
+                          static_cast<uint64_t>(static_cast<uintptr_t>(GetWindowLongPtrW(owner, GWLP_HINSTANCE))) ==
+                              e.instance;
   if (!ownerAlive) {
     FILETIME written{};
     if (GetFileTime(file, nullptr, nullptr, &written) && Ticks(now) >= Ticks(written) &&

@@ -124,6 +124,10 @@ TEST_F(FaxTempFiles, CleaningByOwnerAndAge) {
   // A live window whose instance differs is not the owner any more.
   MakeFile(TEXT("C:\\Temp\\reused.tmp"), 9);
   fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\reused.tmp"), live, Instance(0x500000));
+  // An instance with its top bit set (a 32-bit build) is still its owner's.
+  HWND high = MakeWindow(nullptr, Instance(0x80400000u));
+  MakeFile(TEXT("C:\\Temp\\high.tmp"), 30);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\high.tmp"), high, Instance(0x80400000u));
   // A registration whose file someone else deleted.
   fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\missing.tmp"), live, Instance(0x400000));
 
@@ -135,15 +139,19 @@ TEST_F(FaxTempFiles, CleaningByOwnerAndAge) {
     EXPECT_EQ(c.keepsFile, Exists(c.path)) << std::string(c.path, c.path + lstrlenW(c.path));
     if (c.keepsEntry) expected.push_back(c.path);
   }
+  expected.push_back(TEXT("C:\\Temp\\high.tmp"));
   EXPECT_EQ(expected, left);
   EXPECT_FALSE(Exists(TEXT("C:\\Temp\\reused.tmp")));
+  DestroyWindow(high);
 
   // Six days on, the young file has reached seven days.
   winsys::sim::AdvanceClock(6 * 86400ull * 1000);
   fax_PurgeTempFiles(model, nullptr, nullptr);
   EXPECT_FALSE(Exists(TEXT("C:\\Temp\\young.tmp")));
   EXPECT_TRUE(Exists(TEXT("C:\\Temp\\open.tmp")));
-  EXPECT_EQ(1u, Registrations(list).size());
+  // The high one's owner has gone meanwhile, and its file is thirty days old.
+  const std::vector<std::pair<WString, WString>> open = {{TEXT("VsndInfo_4"), TEXT("C:\\Temp\\open.tmp")}};
+  EXPECT_EQ(open, Registrations(list));
   DestroyWindow(live);
 }
 
