@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/constraint_engine.h"
+#include "core/stamp_store.h"
 #include "tests/core/office_printer.h"
 
 namespace {
@@ -99,6 +100,64 @@ TEST_F(SampleRules, ForcedDefaultsAndTheRangePass) {
   EXPECT_EQ(7, Get(13));
   EXPECT_EQ(8, Get(8));
   cst_ReleaseIdList(kChangedInline, inlineIds, &ids, &count);
+}
+
+// The stamp cases read the user's stamps; the store is seeded from the
+// model's machine-wide key.
+TEST_F(SampleRules, StampCases) {
+  auto seed = [&](int count, bool flagFirst) {
+    WCHAR* path = nullptr;
+    ASSERT_EQ(STP_OK, stp_BuildModelKeyPath(0, model, &path));
+    HKEY machine = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyW(HKEY_LOCAL_MACHINE, path, &machine));
+    GlobalFree(path);
+    for (int i = 0; i < count; ++i) {
+      StampRecord r{};
+      wsprintfW(r.name, TEXT("Stamp %d"), i);
+      r.value1288 = flagFirst && i == 0 ? 1 : 0;
+      uint8_t bytes[kStampRecordSize];
+      stp_RecordToBytes(&r, bytes);
+      ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(machine, r.name, 0, REG_BINARY, bytes, sizeof bytes));
+    }
+    RegCloseKey(machine);
+  };
+  seed(kMaxStamps, true);
+  auto evaluate = [&](uint16_t id, const WCHAR* value, std::vector<uint16_t>* listed) {
+    uint16_t* changed = nullptr;
+    const uint16_t rc = cst_EvaluateChange(CST_MODE_ALL, printer, model, settings.get(), device.get(), nullptr, id,
+                                           DDMTYPE_STRING, value, set, &changed, 0);
+    listed->clear();
+    for (uint16_t* p = changed; p && *p; ++p) listed->push_back(*p);
+    if (changed) GlobalFree(changed);
+    return rc;
+  };
+  auto setStampName = [&](const WCHAR* name) {
+    ASSERT_EQ(1, ddm_StoreValue(297, settings.get(), device.get(), -1, DDMTYPE_STRING, &name));
+  };
+  std::vector<uint16_t> listed;
+  struct Case {
+    uint16_t id;
+    const WCHAR* value;  // null: no value given
+    uint32_t pjl;        // setting 1333
+    const WCHAR* stamp;  // setting 297
+    int16_t outcome;
+    std::vector<uint16_t> listed;
+  } const cases[] = {
+      {298, TEXT("Stamp 0"), 1, TEXT(""), 3, {1333, 298}},  // its flag is set
+      {298, TEXT("Stamp 1"), 1, TEXT(""), 0, {}},
+      {298, TEXT("Stamp 0"), 0, TEXT(""), 0, {}},
+      {0x9003, nullptr, 0, TEXT("Stamp 5"), 0, {}},
+      {0x9003, nullptr, 0, TEXT("Gone"), 1, {296, 297, 0x9003}},
+      {0x9001, nullptr, 0, TEXT(""), 8, {297, 0x9001}},  // the store is full
+  };
+  for (const Case& c : cases) {
+    Set(1333, DDMTYPE_BOOL, c.pjl);
+    setStampName(c.stamp);
+    Set(321, DDMTYPE_WORD, 0);
+    ASSERT_EQ(0, evaluate(c.id, c.value, &listed)) << c.id;
+    EXPECT_EQ(c.outcome, set->outcome) << c.id;
+    EXPECT_EQ(c.listed, listed) << c.id;
+  }
 }
 
 }  // namespace
