@@ -350,7 +350,9 @@ TEST_F(PjlHeaderTest, TextValuesLoseWhatCouldAddCommands) {
 }
 
 TEST_F(PjlHeaderTest, DelayedPrintTimeAcrossAMonthEnd) {
-  winsys::sim::SetVirtualClock(Utc(2024, 1, 31, 23, 30, 0));
+  // Local time, one hour ahead of UTC: 31 January 2024, 23:30.
+  winsys::sim::SetVirtualClock(Utc(2024, 1, 31, 22, 30, 0));
+  winsys::sim::SetTimeZone(60);
   struct Case {
     uint8_t hour, minute;
     const char* expected;
@@ -364,6 +366,7 @@ TEST_F(PjlHeaderTest, DelayedPrintTimeAcrossAMonthEnd) {
     PjlHeaderRequest r = Request(nullptr);
     const std::string header = Small(m, r);
     EXPECT_EQ(c.expected, header.substr(header.find("@HOLD="))) << int(c.hour) << ":" << int(c.minute);
+    EXPECT_NE(std::string::npos, header.find("DATE=01/31/2024\n@PJL COMMENT TIME=23:30:00\n"));
   }
 }
 
@@ -461,6 +464,27 @@ TEST_F(PjlHeaderTest, ReducedHeaderKeepsFlaggedEntries) {
   int32_t rc = 0;
   Small(old, r, &rc);
   EXPECT_EQ(PJL_E_SETTING, rc);
+}
+
+TEST_F(PjlHeaderTest, QuotedEntriesAndWhatTheReducedHeaderRemembers) {
+  SmallModel m(1u << 18);
+  m.Entry(SmallModel::Pjl(0, "@PJL JOB MODE=", "PRINTER", {}, 1))
+      .Entry(SmallModel::Pjl(12, "@PJL SET JOBPROP=", "@QTY=", {}, 1))
+      .Entry(SmallModel::Pjl(8201, "@PJL SET JOBPROP=", "@JOCD=", {}, 1))
+      .Entry(SmallModel::Pjl(0, "@PJL SET JOBPROP=", "\"@A=1\""))
+      .Entry(SmallModel::Pjl(0, "@PJL SET JOBPROP=", "\"@A=2\"", {}, 1))  // its attribute was passed over
+      .Entry(SmallModel::Pjl(0, "@PJL SET JOBPROP=", "\"@B=3\"", {}, 1));
+  PjlHeaderRequest r = Request(nullptr);
+  EXPECT_EQ(std::string(kUtf8Start) +
+                "@PJL SET JOBPROP=\"@QTY=1\"\n@PJL SET JOBPROP=\"@A=1\"\n@PJL SET JOBPROP=\"@A=2\"\n"
+                "@PJL SET JOBPROP=\"@B=3\"\n",
+            Small(m, r));
+  SetNumber(336, DDMTYPE_WORD, 1);
+  r.jobCodeGiven = 1;
+  std::strcpy(r.jobCode, "AB12");
+  EXPECT_EQ(std::string(kUtf8Start) +
+                "@PJL SET JOBPROP=\"@QTY=1\"\n@PJL SET JOBPROP=\"@JOCD=AB12\"\n@PJL SET JOBPROP=\"@B=3\"\n",
+            Small(m, r));
 }
 
 TEST_F(PjlHeaderTest, JobControlLibraryLines) {
