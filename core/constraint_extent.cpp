@@ -12,3 +12,12 @@ int cst_ExtentClass(uint16_t, ConstraintContext*, const ItemChange*, const DddRu
   return 0;
 }
 int cst_ExtentPaperLimits(uint16_t, ConstraintContext*, const ItemChange*, const DddRuleRecord*) { return 0; }
+
+// Until the paper checks and conflict messages are linked in: the paper is
+// taken as known, the output destination as derived, and the message as empty.
+int cst_SheetPaper(HANDLE, ConstraintContext*, uint16_t**, uint16_t*) { return 0; }
+int cst_SheetOutputTray(SettingsModel*, SettingsBuffer*, DeviceBuffer*) { return 1; }
+int cst_SheetMessage(WCHAR** text, const CstSheetMessage*, ConstraintContext*, const uint16_t*, uint16_t) {
+  *text = nullptr;
+  return 1;
+}
