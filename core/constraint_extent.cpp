@@ -1,23 +1,44 @@
-// The extent checks as the engine calls them.
+// The extent checks as the engine calls them: the paper, tray and finishing
+// checks under the engine's names.
 #include "core/constraint_extent.h"
 
-// Until the paper checks are linked in, no paper is reported as out of its
-// range: the extent operators and classes do not fire.
-int cst_ExtentOperator9(ConstraintContext*, const ItemChange*, const DddCondition*, int16_t*) {
-  return CST_COND_FALSE;
-}
-int cst_ExtentRange(ConstraintContext*, const ItemChange*, const DddCondition*, int16_t*) { return CST_COND_FALSE; }
-int cst_ExtentClass(uint16_t, ConstraintContext*, const ItemChange*, const DddRuleRecord*, ConflictSet* set) {
-  if (set) set->extentBits = 0;
-  return 0;
-}
-int cst_ExtentPaperLimits(uint16_t, ConstraintContext*, const ItemChange*, const DddRuleRecord*) { return 0; }
+#include "core/conflict_messages.h"
+#include "core/paper_checks.h"
 
-// Until the paper checks and conflict messages are linked in: the paper is
-// taken as known, the output destination as derived, and the message as empty.
-int cst_SheetPaper(HANDLE, ConstraintContext*, uint16_t**, uint16_t*) { return 0; }
-int cst_SheetOutputTray(SettingsModel*, SettingsBuffer*, DeviceBuffer*) { return 1; }
-int cst_SheetMessage(WCHAR** text, const CstSheetMessage*, ConstraintContext*, const uint16_t*, uint16_t) {
-  *text = nullptr;
-  return 1;
+int cst_ExtentOperator9(ConstraintContext* context, const ItemChange* change, const DddCondition* condition,
+                        int16_t* bits) {
+  return cst_TestConditionOperator9(context, change, condition, bits);
+}
+
+int cst_ExtentRange(ConstraintContext* context, const ItemChange* change, const DddCondition* condition,
+                    int16_t* bits) {
+  return cst_TestPaperRange(context, change, condition, bits);
+}
+
+int cst_ExtentClass(uint16_t mode, ConstraintContext* context, const ItemChange* change, const DddRuleRecord* rule,
+                    ConflictSet* set) {
+  int16_t bits = set ? set->extentBits : 0;
+  const int r = cst_CheckExtentClass(mode, context, change, rule, &bits);
+  if (set && r != CST_TEST_ERROR) set->extentBits = bits;
+  return r;
+}
+
+int cst_ExtentPaperLimits(uint16_t mode, ConstraintContext* context, const ItemChange* change,
+                          const DddRuleRecord* rule) {
+  return cst_CheckPaperLimits(mode, context, change, rule);
+}
+
+int cst_SheetPaper(HANDLE printer, ConstraintContext* context, uint16_t** list, uint16_t* count) {
+  // Without a printer there are no spooler forms to validate the paper against.
+  return cst_CheckSheetPaper(printer ? 1 : 0, printer, context, list, count);
+}
+
+int cst_SheetOutputTray(SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device) {
+  return cst_ResolveOutputTray(model, settings, device);
+}
+
+int cst_SheetMessage(WCHAR** text, const CstSheetMessage* message, ConstraintContext* context, const uint16_t* list,
+                     uint16_t count) {
+  return cst_BuildSheetMessage(text, message->resources, context, list, count, message->messageId,
+                               message->unitFlags);
 }

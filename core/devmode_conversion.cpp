@@ -11,6 +11,7 @@
 #include "core/ddd_reader.h"
 #include "core/device_buffer_load.h"
 #include "core/devmode_layouts.h"
+#include "core/devmode_merge.h"
 #include "core/model_config.h"
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
@@ -558,12 +559,14 @@ int ConvertDevmode(const WCHAR* printerName, SettingsModel* model, const DEVMODE
     std::memcpy(output, result->bytes, kDevmodeSize);
     return r == DMX_CONVERTED ? 1 : (r == DMX_UNCHANGED ? 2 : 3);
   }
-  // The driver's defaults for this printer, with its device settings.
+  // The driver's defaults for this printer, with its device settings and the
+  // form name of its default paper.
   std::memset(result, 0, sizeof *result);
   bool ok = ddm_SetDefaults(model, result, &w->device, printerName) == 1;
   PrinterHandle printer;
   if (ok) printer.h = OpenByName(printerName, false);
-  ok = ok && printer.h && prv_LoadDeviceBuffer(printer.h, &w->device, model) == 1;
+  ok = ok && printer.h && prv_LoadDeviceBuffer(printer.h, &w->device, model) == 1 &&
+       dmx_SyncFormName(model, printer.h, result, &w->device) == 1;
   std::memcpy(output, result->bytes, kDevmodeSize);
   return ok ? 3 : -2;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ddd_reader.h"
+#include "core/devmode_conversion.h"
 #include "core/margin_store.h"
 #include "core/settings_model.h"
 #include "core/user_store.h"
@@ -65,6 +66,41 @@ bool ReadText(HANDLE printer, SettingsModel* model, const WCHAR* subKey, const W
   }
   GlobalFree(data);
   return true;
+}
+
+// A stored text into the caller's buffer of `chars` characters, cut to it.
+bool ReadTextInto(HANDLE printer, SettingsModel* model, const WCHAR* subKey, const WCHAR* value, WCHAR* out,
+                  int chars) {
+  WString text;
+  if (chars <= 0 || !ReadText(printer, model, subKey, value, &text)) return false;
+  lstrcpynW(out, text.c_str(), chars);
+  return true;
+}
+
+
+// A text setting, whole (up to its terminator or the end of its cell).
+bool ReadSettingText(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id, WString* out) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint64_t cell = 0;
+  if (ddm_GetValue(id, settings, device, &type, &length, &cell) != ITEM_OK || type != DDMTYPE_STRING) return false;
+  const BYTE* text = nullptr;
+  std::memcpy(&text, &cell, sizeof text);
+  if (!text) return false;
+  out->clear();
+  for (uint32_t at = 0; at + 1 < length; at += 2) {
+    const WCHAR c = static_cast<WCHAR>(text[at] | (text[at + 1] << 8));
+    if (!c) break;
+    out->push_back(c);
+  }
+  return true;
+}
+
+// The model names (FunctionID 259) of both buffers, on their first 32 characters.
+bool SameModelName(SettingsBuffer* a, SettingsBuffer* b, DeviceBuffer* device) {
+  WString x, y;
+  return ReadSettingText(a, device, 259, &x) && ReadSettingText(b, device, 259, &y) &&
+         x.substr(0, 32) == y.substr(0, 32);
 }
 
 int UsedSlots(const uint16_t* order, int slots) {
@@ -155,6 +191,39 @@ int fav_LoadOrder(HANDLE printer, SettingsModel* model, uint16_t* order, int slo
   for (int i = 0; i < slots; ++i)
     order[i] = static_cast<DWORD>(2 * i + 1) < size ? static_cast<uint16_t>(b[2 * i] | (b[2 * i + 1] << 8)) : 0;
   GlobalFree(data);
+  return 1;
+}
+
+int fav_LoadEntry(HANDLE printer, SettingsModel* model, const SettingsBuffer* current, DeviceBuffer* device,
+                  int number, SettingsBuffer* settings, WCHAR* name, int nameChars, WCHAR* comment,
+                  int commentChars, DWORD* flag, int slots) {
+  WCHAR key[kSubKeyChars];
+  if (!model || !current || !EntryKey(number, false, key)) return 0;
+  void* data = nullptr;
+  DWORD size = 0;
+  if (usr_ReadValueAlloc(printer, model, &data, &size, nullptr, key, kSettingsValue) != 0) return 0;
+  // [0] the stored DEVMODE proper (a shorter one padded with zeros), [1] the
+  // stored buffer brought to the current layout, [2] the current settings.
+  std::vector<SettingsBuffer> buffers(3);
+  std::memcpy(buffers[0].bytes, data, size < kDevmodeSize ? size : kDevmodeSize);
+  const int upgraded = dmx_UpgradeStoredDevmode(printer, data, size, &buffers[1]);
+  GlobalFree(data);
+  if (upgraded == DMX_FAILED) return 0;
+  buffers[2] = *current;
+
+  // A favorite of another model: only the presets are taken over, as this model's presets.
+  if (!SameModelName(&buffers[2], &buffers[0], device)) {
+    DWORD storedFlag = 1;
+    if (!ReadDword(printer, model, key, kFlagValue, &storedFlag) || storedFlag != kPresetFlag) return 0;
+    WString deviceName;
+    if (!ReadSettingText(&buffers[2], device, 1, &deviceName)) return 0;
+    std::vector<uint16_t> fresh(slots > 0 ? static_cast<size_t>(slots) : 0, 0);
+    if (!fav_InstallPresets(printer, model, deviceName.c_str(), fresh.data(), slots)) return 0;
+  }
+  if (settings) *settings = buffers[1];
+  if (name && !ReadTextInto(printer, model, key, kNameValue, name, nameChars)) return 0;
+  if (comment && !ReadTextInto(printer, model, key, kCommentValue, comment, commentChars)) return 0;
+  if (flag && !ReadDword(printer, model, key, kFlagValue, flag)) return 0;
   return 1;
 }
 

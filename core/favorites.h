@@ -26,6 +26,13 @@ int fav_SaveEntry(HANDLE printer, SettingsModel* model, int number, const Settin
 int fav_SaveOrder(HANDLE printer, SettingsModel* model, const uint16_t* order, int slots);
 // Reads "UserIndex" into `slots` numbers (slots past the stored ones are 0). 1, 0 when missing.
 int fav_LoadOrder(HANDLE printer, SettingsModel* model, uint16_t* order, int slots);
+// Loads favorite `number`: its settings brought to the current layout, then
+// name, comment and flag into the outputs given (texts cut to their buffers).
+// A favorite stored for another model loads only when it is a preset; this
+// model's presets are then installed again into a fresh order.
+int fav_LoadEntry(HANDLE printer, SettingsModel* model, const SettingsBuffer* current, DeviceBuffer* device,
+                  int number, SettingsBuffer* settings, WCHAR* name, int nameChars, WCHAR* comment,
+                  int commentChars, DWORD* flag, int slots);
 // The smallest number 1..slots not in the used part of the order, or -1.
 int fav_FindFreeNumber(const uint16_t* order, int slots);
 // The first favorite in display order whose name equals `name` exactly and

@@ -542,10 +542,10 @@ int Setting329(const PjlBuild& b, PjlText* text) {
   if (!n) return 1;
   text->isNarrow = true;
   text->narrow.assign(reinterpret_cast<const char*>(cell), n);
-  // Into one header only.
+  // Into one header only: the cell becomes the empty text (its terminator).
   static const WCHAR kEmpty[1] = {0};
   const WCHAR* empty = kEmpty;
-  ddm_SetValue(329, b.request->settings, b.request->device, DDMTYPE_STRING, 1, &empty);
+  ddm_SetValue(329, b.request->settings, b.request->device, DDMTYPE_STRING, sizeof(WCHAR), &empty);
   return 1;
 }
 

@@ -190,7 +190,9 @@ TEST_F(RuleModel, RangePassSetsOrientationBack) {
 // value is then applied again.
 TEST_F(RuleModel, SheetPassJobTypeAndEnforcedValues) {
   file.AddItem(4, 334, It(), {Opt(dddw::U16(0)), Opt(dddw::U16(1)), Opt(dddw::U16(2))});
+  file.AddItem(4, 8, It(), {Opt(dddw::I16(9))});
   Open();
+  SetWord(8, DDMTYPE_SHORT, 9);
   struct Case {
     int32_t jobType;
     const WCHAR* user;  // setting 5129

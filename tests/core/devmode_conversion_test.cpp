@@ -344,6 +344,11 @@ TEST_F(DevmodeConversion, ConvertDevmodeSizesAndModes) {
   EXPECT_EQ(kDevmodeSize, size);
   EXPECT_EQ(kDevmodeMark, U16(output.data(), 222));
   for (size_t i = kDevmodeSize; i < output.size(); ++i) ASSERT_EQ(0xEE, output[i]);
+  // A printer that cannot be opened fails the request; the defaults are written all the same.
+  std::fill(output.begin(), output.end(), 0xEE);
+  size = kDevmodeSize;
+  EXPECT_EQ(-2, dmx_ConvertDevmode(TEXT("Nowhere"), model, nullptr, o, &size, CDM_DRIVER_DEFAULT));
+  EXPECT_EQ(kDevmodeMark, U16(output.data(), 222));
 }
 
 TEST_F(DevmodeConversion, StoredFavoriteBuffers) {

@@ -89,6 +89,50 @@ TEST_F(Favorites, EntryAndOrderAreStoredUnderTheirNumbers) {
   EXPECT_EQ(1, fav_SaveOrder(printer, model, nullptr, 8));
 }
 
+TEST_F(Favorites, LoadBringsBackWhatWasSaved) {
+  SettingsBuffer saved = defaults;
+  const uint8_t copies[8] = {3};
+  ASSERT_EQ(ITEM_OK, ddm_SetValue(12, &saved, &device, DDMTYPE_SHORT, 2, copies));
+  const DWORD flag = 1;
+  ASSERT_EQ(1, fav_SaveEntry(printer, model, 4, &saved, TEXT("Three copies"), TEXT("for the team"), &flag));
+
+  SettingsBuffer loaded{};
+  WCHAR name[40], comment[6];
+  DWORD loadedFlag = 9;
+  ASSERT_EQ(1, fav_LoadEntry(printer, model, &defaults, &device, 4, &loaded, name, 40, comment, 6, &loadedFlag, 8));
+  EXPECT_EQ(0, std::memcmp(saved.bytes, loaded.bytes, sizeof saved.bytes));
+  EXPECT_EQ(WString(TEXT("Three copies")), name);
+  EXPECT_EQ(WString(TEXT("for t")), comment);  // cut to the buffer
+  EXPECT_EQ(1u, loadedFlag);
+  EXPECT_EQ(1, fav_LoadEntry(printer, model, &defaults, &device, 4, nullptr, nullptr, 0, nullptr, 0, nullptr, 8));
+  EXPECT_EQ(0, fav_LoadEntry(printer, model, &defaults, &device, 5, &loaded, nullptr, 0, nullptr, 0, nullptr, 8));
+  // A favorite without a comment does not load.
+  ASSERT_EQ(1, fav_SaveEntry(printer, model, 5, &saved, TEXT("No comment"), nullptr, &flag));
+  EXPECT_EQ(0, fav_LoadEntry(printer, model, &defaults, &device, 5, &loaded, name, 40, comment, 6, nullptr, 8));
+}
+
+TEST_F(Favorites, AFavoriteOfAnotherModelLoadsOnlyAsAPreset) {
+  SettingsBuffer foreign = defaults;
+  const WCHAR* other = TEXT("Another model");
+  ASSERT_EQ(ITEM_OK, ddm_SetValue(259, &foreign, &device, DDMTYPE_STRING, 28, &other));
+  const DWORD user = 1, preset = 0;
+  ASSERT_EQ(1, fav_SaveEntry(printer, model, 6, &foreign, TEXT("Theirs"), TEXT(""), &user));
+  uint16_t order[8] = {6, 0};
+  ASSERT_EQ(1, fav_SaveOrder(printer, model, order, 8));
+  EXPECT_EQ(0, fav_LoadEntry(printer, model, &defaults, &device, 6, nullptr, nullptr, 0, nullptr, 0, nullptr, 8));
+
+  // As a preset it loads, with this model's settings, and the order lists this model's presets only.
+  ASSERT_EQ(1, fav_SaveEntry(printer, model, 6, nullptr, nullptr, nullptr, &preset));
+  SettingsBuffer loaded{};
+  ASSERT_EQ(1, fav_LoadEntry(printer, model, &defaults, &device, 6, &loaded, nullptr, 0, nullptr, 0, nullptr, 8));
+  EXPECT_EQ(1, favmap_CompareSettings(&defaults, &loaded, &device));
+  uint16_t stored[8] = {};
+  ASSERT_EQ(1, fav_LoadOrder(printer, model, stored, 8));
+  const uint16_t presets[8] = {1, 2, 3, 0, 0, 0, 0, 0};
+  EXPECT_EQ(0, std::memcmp(presets, stored, sizeof stored));
+  EXPECT_EQ(WString(TEXT("Eco Print")), Name(1));
+}
+
 TEST_F(Favorites, MissingOrderAndWriteFailures) {
   uint16_t order[4] = {};
   EXPECT_EQ(0, fav_LoadOrder(printer, model, order, 4));

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/devmode_merge.h"
 #include "core/settings_model.h"
+#include "tests/core/paper_fixture.h"
 #include "module_fixture.h"
 
 namespace {
@@ -263,6 +265,30 @@ TEST_F(TraceItems, ValueFormsByType) {
   EXPECT_EQ(0, trc_DumpItem(0, &settings_, &device_));
   EXPECT_EQ(0, trc_DumpItem(65000, &settings_, &device_));  // not listed
   EXPECT_EQ("[0x0007] = [2]\r\n", LogText());
+}
+
+
+TEST_F(TraceLog, DevmodeMergeDumpsOnlyInTheRulesVariant) {
+  PaperModel m(64);
+  auto device = std::make_unique<DeviceBuffer>();
+  auto output = std::make_unique<SettingsBuffer>();
+  ASSERT_EQ(1, ddm_SetDefaults(&m.model, output.get(), nullptr, TEXT("Office")));
+  DEVMODEW in{};
+  in.dmSpecVersion = 0x401;
+  in.dmSize = sizeof in;
+  in.dmFields = DM_COPIES;
+  in.dmCopies = 3;
+  UseFlags("0xD");  // on, with DEVMODE and dmFields dumps
+  ASSERT_EQ(1, dmx_MergeDevmode(&m.model, output.get(), &in, device.get(), nullptr, DMX_RES_OPTIONS));
+  EXPECT_EQ(std::string::npos, LogText().find("DEVMODE("));
+  ASSERT_EQ(1, dmx_MergeDevmodeWithRules(&m.model, output.get(), &in, device.get(), nullptr, DMX_RES_OPTIONS));
+  const std::string log = LogText();
+  size_t at = 0;
+  for (const char* heading : {"Input DEVMODE(Public)", "Input DEVMODE(dmFields)", "Input DEVMODE(Private)",
+                              "Output DEVMODE(Public)", "Output DEVMODE(dmFields)", "Output DEVMODE(Private)"}) {
+    at = log.find(heading, at);
+    ASSERT_NE(std::string::npos, at) << heading;
+  }
 }
 
 }  // namespace

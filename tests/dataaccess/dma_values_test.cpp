@@ -3,7 +3,9 @@
 #include <string>
 
 #include "core/scrambler.h"
+#include "core/settings_model.h"
 #include "dma_library.h"
+#include "tests/core/office_printer.h"
 
 namespace {
 
@@ -460,6 +462,66 @@ TEST_F(DmaValues, ContextLayoutOfThisBuild) {
   EXPECT_EQ(1, dm.SetStringData(handMade, 0xA001, "Fax", 4));
   EXPECT_EQ(u"Fax", Wide(faxHeader + 18, 41));
   EXPECT_EQ(1, dm.AccessibleData(handMade, 4, "9"));
+}
+
+}  // namespace
+
+namespace {
+
+// The settings record the driver builds for the sample model, read by a tool:
+// every DMAID of the item table answers through the function of its kind.
+TEST_F(DmaValues, ReadsTheDriversDefaultRecord) {
+  winsys::sim::DriverSpec driver;
+  driver.name = u"Sample";
+  driver.driverFile = {SampleModelFile("VMZ220BX.DDD"), u"tolvgr.dll"};
+  driver.configFile = {SampleModelFile("VMZ220BX.DDD"), u"tolvui.dll"};
+  driver.dataFile = {SampleModelFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
+  driver.dependentFiles = {{SampleModelFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"}};
+  ASSERT_TRUE(winsys::sim::InstallDriver(driver));
+  winsys::sim::PrinterSpec spec;
+  spec.name = u"Office";
+  spec.driver = u"Sample";
+  ASSERT_TRUE(winsys::sim::InstallPrinter(spec));
+  std::u16string name = u"Office";
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &printer, nullptr));
+  SettingsModel* model = ddm_Open(printer);
+  ClosePrinter(printer);
+  ASSERT_NE(nullptr, model);
+  ASSERT_EQ(1, ddm_SetDefaults(model, &settings, &device, TEXT("Office")));
+  ddm_Close(model);
+
+  const DWORD numbers[][2] = {{4, 220}, {5, 1356}, {257, 21048}, {258, 8596}, {1297, 5432}, {1298, 8596}, {1307, 21048}};
+  for (const auto& n : numbers) {
+    DWORD value = 0;
+    EXPECT_EQ(1, dm.GetValue(&context, static_cast<WORD>(n[0]), &value)) << n[0];
+    EXPECT_EQ(n[1], value) << n[0];
+  }
+  char text[600] = {};
+  DWORD size = sizeof text;
+  EXPECT_EQ(1, dm.GetStringData(&context, 1, text, &size));
+  EXPECT_STREQ("Office", text);
+
+  WORD count = 0;
+  ASSERT_EQ(DMA_E_MORE_DATA, dm.EnumDMAID_ByTargetInfo(&context, 1, &count, nullptr));
+  std::vector<DmaIdPair> pairs(count);
+  ASSERT_EQ(1, dm.EnumDMAID_ByTargetInfo(&context, 1, &count, pairs.data()));
+  for (const DmaIdPair& pair : pairs) {
+    const WORD dmaid = static_cast<WORD>(pair.dmaid);
+    if (pair.flags & DMA_PAIR_FONT) {
+      LogFontRecord font{};
+      size = sizeof font;
+      EXPECT_EQ(1, dm.GetLogFontData(&context, dmaid, &font, &size)) << dmaid;
+    } else if (pair.flags & DMA_PAIR_STRING) {
+      size = 0;
+      EXPECT_EQ(DMA_E_MORE_DATA, dm.GetStringData(&context, dmaid, nullptr, &size)) << dmaid;
+      ASSERT_LE(size, sizeof text);
+      EXPECT_EQ(1, dm.GetStringData(&context, dmaid, text, &size)) << dmaid;
+    } else {
+      DWORD value = 0;
+      EXPECT_EQ(1, dm.GetValue(&context, dmaid, &value)) << dmaid;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // tolvprint: the main job. Installs the sample printer into a fresh simulated
 // Windows, opens its settings, and shows what the driver would print with.
-// This stage builds the printer's default settings and writes them as a table.
+// This stage builds the printer's default settings and writes them as a
+// table, then builds the PJL job header of a sample document printed with
+// those settings and the options of the command line.
 #include <winspool.h>
 #include <winsys/sim.h>
 
@@ -17,6 +19,7 @@
 
 #include "core/model_config.h"
 #include "core/module_state.h"
+#include "core/pjl_header.h"
 #include "core/settings_model.h"
 #include "tools/install/sample_install.h"
 
@@ -84,8 +87,71 @@ std::string FormatValue(uint16_t type, uint32_t length, const uint64_t& cell) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: tolvprint --out FOLDER\n");
+  std::fprintf(stderr,
+               "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--duplex none|long|short]\n");
   return 2;
+}
+
+// The sample document's job options.
+struct JobOptions {
+  std::string document = "Quarterly report";
+  int copies = 1;
+  int duplex = 1;  // setting 16: 1 one-sided, 2 long edge, 3 short edge
+};
+
+bool SetNumber(SettingsBuffer* settings, DeviceBuffer* device, uint16_t functionId, uint16_t type, uint32_t value) {
+  return ddm_SetValue(functionId, settings, device, type, static_cast<int32_t>(ddm_NumericTypeSize(type)), &value) ==
+         ITEM_OK;
+}
+
+// The header with the escape byte shown as <ESC> and the line ends as \r and \n.
+std::string Readable(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\x1B')
+      out += "<ESC>";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Builds the PJL job header of the sample document with the printer's
+// settings and the job options; the header bytes, or an error text.
+bool BuildJobHeader(SettingsModel* model, HANDLE printer, SettingsBuffer* settings, DeviceBuffer* device,
+                    const JobOptions& job, std::string* header, std::string* error) {
+  if (!SetNumber(settings, device, 12, DDMTYPE_SHORT, static_cast<uint32_t>(job.copies)) ||
+      !SetNumber(settings, device, 16, DDMTYPE_SHORT, static_cast<uint32_t>(job.duplex)) ||
+      !SetNumber(settings, device, 295, DDMTYPE_WORD, 1) ||   // one page per sheet
+      !SetNumber(settings, device, 5203, DDMTYPE_BOOL, 1)) {  // the job owner goes into the header
+    *error = "the job options were refused";
+    return false;
+  }
+  std::basic_string<WCHAR> document;
+  for (unsigned char c : job.document) document.push_back(static_cast<WCHAR>(c));
+  PjlHeaderRequest request{};
+  request.settings = settings;
+  request.device = device;
+  request.documentName = document.c_str();
+  request.jobControlLines = 1;
+  request.printer = printer;
+  const int32_t size = pjl_EstimateHeaderSize(model->main, model->linked);
+  if (size <= 0) {
+    *error = "no header size estimate (" + std::to_string(size) + ")";
+    return false;
+  }
+  std::vector<char> buffer(static_cast<size_t>(size));
+  const int32_t n = pjl_BuildHeader(model->main, model->linked, &request, buffer.data(), static_cast<uint32_t>(size));
+  if (n < 0) {
+    *error = "the header builder answered " + std::to_string(n);
+    return false;
+  }
+  header->assign(buffer.data(), static_cast<size_t>(n));
+  return true;
 }
 
 }  // namespace
@@ -93,9 +159,25 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string out;
   std::vector<std::string> ignored;
+  JobOptions job;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
       out = argv[++i];
+    } else if (!std::strcmp(argv[i], "--document") && i + 1 < argc) {
+      job.document = argv[++i];
+    } else if (!std::strcmp(argv[i], "--copies") && i + 1 < argc) {
+      job.copies = std::atoi(argv[++i]);
+      if (job.copies < 1 || job.copies > 999) return Usage();
+    } else if (!std::strcmp(argv[i], "--duplex") && i + 1 < argc) {
+      const std::string d = argv[++i];
+      if (d == "none")
+        job.duplex = 1;
+      else if (d == "long")
+        job.duplex = 2;
+      else if (d == "short")
+        job.duplex = 3;
+      else
+        return Usage();
     } else if (!std::strcmp(argv[i], "--help")) {
       return Usage();
     } else {
@@ -183,19 +265,34 @@ int main(int argc, char** argv) {
     table << line;
   }
   table << "\n" << entries.size() << " settings, " << nonZero << " of them not zero.\n";
+
+  // Stage 2: the PJL job header of a sample document.
+  std::string header, headerError;
+  const bool headerBuilt =
+      BuildJobHeader(model, printer.handle, settings.get(), device.get(), job, &header, &headerError);
   ddm_Close(model);
   ClosePrinter(printer.handle);
 
   fs::create_directories(outDir, ec);
+  const fs::path headerPath = outDir / "job-header.pjl";
+  if (headerBuilt) std::ofstream(headerPath, std::ios::binary) << header;
   const fs::path tablePath = outDir / "settings.txt";
   std::ofstream(tablePath) << table.str();
   std::fputs(table.str().c_str(), stdout);
 
   std::ostringstream summary;
   summary << "tolvprint stage 1: the sample printer was installed and its default settings built.\n"
-          << "Table of all settings: " << tablePath.string() << "\n"
-          << "Printing a document (the PJL job header, rendering, the job reaching the printer) comes with the "
-             "later stages; no .prn file is written yet.\n";
+          << "Table of all settings: " << tablePath.string() << "\n";
+  if (headerBuilt) {
+    summary << "tolvprint stage 2: the PJL job header of the document \"" << job.document << "\" (" << job.copies
+            << (job.copies == 1 ? " copy" : " copies") << ", "
+            << (job.duplex == 1 ? "one-sided" : job.duplex == 2 ? "two-sided, long edge" : "two-sided, short edge")
+            << "), " << header.size() << " bytes: " << headerPath.string() << "\n"
+            << Readable(header);
+  } else {
+    summary << "tolvprint stage 2: the PJL job header could not be built: " << headerError << "\n";
+  }
+  summary << "Rendering and the job reaching the printer come with the later stages; no .prn file is written yet.\n";
   if (!ignored.empty()) {
     summary << "Options not used at this stage:";
     for (const std::string& s : ignored) summary << " " << s;

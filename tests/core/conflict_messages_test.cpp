@@ -1,0 +1,451 @@
+// Conflict messages over a small driver description: the reaction to each
+// outcome with scripted message boxes, the lists of conflicting, forced and
+// changed settings, value texts, the decision by conflict flags, the value
+// ranges and the follow-up changes.
+#include "core/conflict_messages.h"
+
+#include <gtest/gtest.h>
+#include <winsys/sim.h>
+
+#include <memory>
+#include <string>
+
+#include "core/display_units.h"
+#include "core/item_engine.h"
+#include "core/sheet_state.h"
+#include "module_fixture.h"
+#include "tools/ddd/ddd_writer.h"
+
+namespace {
+
+using namespace dddw;
+using WString = std::basic_string<WCHAR>;
+
+Option Opt(const char* name, Value value) {
+  Option o;
+  o.name = S(name);
+  o.value = value;
+  return o;
+}
+
+Cond C(uint8_t op, uint16_t id, Value value, uint8_t link = 4) {
+  Cond c;
+  c.op = op;
+  c.functionId = id;
+  c.value = value;
+  c.link = link;
+  return c;
+}
+
+Bytes FixtureDdd(bool quietConflicts) {
+  DddFile f;
+  f.modelName = "Messages";
+  if (quietConflicts) f.SetEntry(39, {0x10000, 0});  // feature bit 48
+  Paper a4;
+  a4.name = S("A4");
+  a4.sizeKey = f.AddPairs(2100, 2970, 2100, 2970);
+  f.Add(10, 9, a4);
+  Range tray;
+  tray.name = S("Tray 1");
+  tray.pairKey = f.AddPairs(1000, 1000, 3000, 2500);
+  tray.value = 1;
+  tray.list2 = {262};
+  f.Add(5, 1, tray);
+  auto item = [&](uint16_t id, const char* name, std::vector<Option> options) {
+    Item it;
+    it.name = S(name);
+    f.AddItem(4, id, it, options);
+  };
+  item(7, "Orientation", {Opt("Portrait", I16(1)), Opt("Landscape", I16(2))});
+  item(16, "Duplex", {Opt("Off", I16(1)), Opt("Long Edge", I16(2)), Opt("Short Edge", I16(3))});
+  item(18, "!Collate", {Opt("Off", I16(0)), Opt("On", I16(1))});
+  item(270, "Colour Mode", {Opt("Auto", U16(0)), Opt("Greyscale", U16(1))});
+  item(320, "Staple", {Opt("Off", U16(0)), Opt("Top Left", U16(1))});
+  item(13, "Paper Source", {Opt("Tray 1", I16(1))});
+  item(8, "Paper Size", {Opt("A4", I16(9))});
+  item(12, "Copies", {Opt("Lowest", I16(1)), Opt("Highest", I16(999))});
+  // 1: duplex with landscape and (hidden) collation: colour mode goes to greyscale.
+  Rule r1;
+  r1.trigger = C(1, 16, I16(2));
+  r1.flags = 3;
+  r1.conditions = {C(1, 7, I16(2)), C(1, 18, I16(1))};
+  r1.forced = {C(0, 270, U16(1))};
+  f.Add(7, f.NextKey(7), r1);
+  // 2: a layout rule that forces stapling.
+  Rule r2;
+  r2.trigger = C(1, 16, I16(3));
+  r2.flags = 5;
+  r2.forced = {C(0, 320, U16(1))};
+  f.Add(7, f.NextKey(7), r2);
+  // 3: an automatic change.
+  Rule r3;
+  r3.trigger = C(1, 16, I16(3));
+  r3.flags = 9;
+  r3.forced = {C(0, 7, I16(1))};
+  f.Add(7, f.NextKey(7), r3);
+  return f.Build();
+}
+
+LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  return DefWindowProcW(window, message, w, l);
+}
+
+class ConflictMessages : public DriverModuleTest {
+ protected:
+  void SetUp() override {
+    DriverModuleTest::SetUp();
+    ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, TOLV_RESOURCE_FILE));
+    Open(false);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = PageProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.lpszClassName = TEXT("TolvTestPage");
+    RegisterClassW(&wc);
+    page = CreateWindowExW(0, TEXT("TolvTestPage"), TEXT(""), 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, page);
+    state_.model = &model_;
+    state_.localeMeasure = MEASURE_METRIC;
+    sheet_.state = &state_;
+    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(&sheet_));
+    Put(7, 2);
+    Put(18, 1);
+    Put(16, 1);
+    Put(13, 1);
+    Put(8, 9);
+  }
+  void TearDown() override {
+    DestroyWindow(page);
+    ddd_CloseBoth(&main_, &linked_);
+    DriverModuleTest::TearDown();
+  }
+  void Open(bool quietConflicts) {
+    ddd_CloseBoth(&main_, &linked_);
+    main_ = {};
+    linked_ = {};
+    bytes_ = FixtureDdd(quietConflicts);
+    ASSERT_EQ(DDD_OK, ddd_LoadImageFromBytes(bytes_.data(), bytes_.size(), &main_, nullptr, 2));
+    model_.main = &main_;
+    model_.linked = &linked_;
+    context = {&model_, settings_.get(), device_.get()};
+  }
+  void Put(uint16_t id, int64_t value) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint64_t cell = 0;
+    ASSERT_EQ(ITEM_OK, ddm_GetValue(id, settings_.get(), device_.get(), &type, &length, &cell)) << id;
+    ASSERT_EQ(1, ddm_StoreByType(&cell, type, static_cast<uint64_t>(value)));
+    ASSERT_EQ(1, ddm_StoreValue(id, settings_.get(), device_.get(), -1, type, &cell)) << id;
+  }
+  void PutText(uint16_t id, const WCHAR* text) {
+    ASSERT_EQ(1, ddm_StoreValue(id, settings_.get(), device_.get(), -1, DDMTYPE_STRING, &text)) << id;
+  }
+  static ConflictSet Fired(int16_t outcome, std::initializer_list<uint16_t> rules, int16_t extentBits = 0) {
+    ConflictSet set = {};
+    set.outcome = outcome;
+    set.extentBits = extentBits;
+    set.fired7 = set.fired7Inline;
+    set.fired8 = set.fired8Inline;
+    set.involved = set.involvedInline;
+    for (uint16_t r : rules) set.fired7Inline[set.fired7Count++] = r;
+    return set;
+  }
+
+  HWND page = nullptr;
+  ConstraintContext context = {};
+  SettingsModel model_ = {};
+
+ private:
+  Bytes bytes_;
+  DddImage main_{}, linked_{};
+  SheetState state_ = {};
+  SheetContext sheet_ = {};
+  std::unique_ptr<SettingsBuffer> settings_ = std::make_unique<SettingsBuffer>();
+  std::unique_ptr<DeviceBuffer> device_ = std::make_unique<DeviceBuffer>();
+};
+
+TEST_F(ConflictMessages, ReactionPerOutcome) {
+  const int16_t longEdge = 2;
+  const ItemChange change = {16, DDMTYPE_SHORT, &longEdge};
+  struct Case {
+    int16_t outcome;
+    std::vector<uint16_t> rules;
+    std::vector<int> answers;  // scripted boxes
+    int reaction;
+    UINT style;  // of the box shown, 0 when none
+  } cases[] = {
+      {0, {1}, {}, CST_REACT_APPLY, 0},
+      {4, {1}, {}, CST_REACT_APPLY, 0},
+      {9, {1}, {}, CST_REACT_APPLY, 0},
+      {2, {1}, {IDOK}, CST_REACT_STOP, MB_OK | MB_ICONWARNING},
+      {3, {1}, {IDOK}, CST_REACT_APPLY, MB_OKCANCEL | MB_ICONINFORMATION},
+      {3, {1}, {IDCANCEL}, CST_REACT_STOP, MB_OKCANCEL | MB_ICONINFORMATION},
+      {5, {1}, {}, CST_REACT_STOP, 0},  // no rule forces 267 or 320: nothing to ask
+      {5, {2}, {IDOK}, CST_REACT_APPLY, MB_OKCANCEL | MB_ICONINFORMATION},
+      {5, {2}, {IDCANCEL}, CST_REACT_STOP, MB_OKCANCEL | MB_ICONINFORMATION},
+      {7, {1}, {IDOK}, CST_REACT_NOTICE, MB_OK | MB_ICONWARNING},
+      {8, {1}, {IDOK}, CST_REACT_APPLY, MB_OKCANCEL | MB_ICONINFORMATION},
+      {8, {1}, {IDCANCEL}, CST_REACT_NOTICE, MB_OKCANCEL | MB_ICONINFORMATION},
+      {10, {}, {IDOK}, CST_REACT_STOP, MB_OK | MB_ICONWARNING},
+      {13, {}, {IDOK}, CST_REACT_STOP, MB_OK | MB_ICONWARNING},
+      {1, {1}, {}, CST_REACT_ERROR, 0},
+      {6, {1}, {}, CST_REACT_ERROR, 0},
+      {14, {1}, {}, CST_REACT_ERROR, 0},
+      {15, {1}, {}, CST_REACT_ERROR, 0},
+  };
+  for (const Case& c : cases) {
+    const size_t before = winsys::sim::MessageBoxLog().size();
+    ConflictSet set = Fired(c.outcome, {});
+    for (uint16_t r : c.rules) set.fired7Inline[set.fired7Count++] = r;
+    winsys::sim::ScriptMessageBoxes(c.answers);
+    EXPECT_EQ(c.reaction, cst_ReportConflict(page, &context, &change, nullptr, nullptr, nullptr, nullptr, &set))
+        << "outcome " << c.outcome;
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(before + (c.style ? 1u : 0u), log.size()) << "outcome " << c.outcome;
+    if (c.style) {
+      EXPECT_EQ(c.style, log.back().flags) << "outcome " << c.outcome;
+      EXPECT_EQ(u"Printing Preferences", log.back().caption);
+    }
+  }
+}
+
+TEST_F(ConflictMessages, ListsNameTheConflictingAndForcedSettings) {
+  const int16_t longEdge = 2;
+  const ItemChange change = {16, DDMTYPE_SHORT, &longEdge};
+  ConflictSet set = Fired(3, {1}, 0x4);  // and the paper source by its extent bit
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  ASSERT_EQ(CST_REACT_APPLY, cst_ReportConflict(page, &context, &change, nullptr, nullptr, nullptr, nullptr, &set));
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(1u, log.size());
+  // The hidden collation setting is never listed; the tray shows its size range.
+  EXPECT_EQ(u"Duplex cannot be set to Long Edge with the following settings:\r\n\r\n"
+            u"Orientation: Landscape\r\nPaper Source: Tray 1 100.0-300.0 x 100.0-250.0\r\n"
+            u"\r\nThe following settings will be changed:\r\n\r\nColour Mode: Greyscale\r\n"
+            u"\r\nDo you want to continue?",
+            log[0].text);
+
+  // Outcome 5 names the forced layout value; the automatic-change notice lists rule 3's settings.
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  ConflictSet layout = Fired(5, {2, 3});
+  const int16_t shortEdge = 3;
+  const ItemChange toShort = {16, DDMTYPE_SHORT, &shortEdge};
+  ASSERT_EQ(CST_REACT_APPLY,
+            cst_ReportConflict(page, &context, &toShort, nullptr, nullptr, nullptr, nullptr, &layout));
+  EXPECT_EQ(4, cst_ShowAutoChangeNotice(page, &context, &toShort, &layout));
+  const auto more = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(3u, more.size());
+  EXPECT_EQ(u"Duplex: Short Edge changes the layout to Top Left. The following settings will be changed:\r\n\r\n"
+            u"Staple: Top Left\r\nOrientation: Portrait\r\n\r\nDo you want to continue?",
+            more[1].text);
+  EXPECT_EQ(u"The following settings were changed automatically:\r\n\r\nOrientation: Portrait\r\n", more[2].text);
+  EXPECT_EQ(UINT(MB_OK | MB_ICONWARNING), more[2].flags);
+}
+
+TEST_F(ConflictMessages, QuietConflictsWithFeature48) {
+  Open(true);
+  const int16_t longEdge = 2;
+  const ItemChange change = {16, DDMTYPE_SHORT, &longEdge};
+  ConflictSet set = Fired(2, {1});
+  EXPECT_EQ(CST_REACT_STOP, cst_ReportConflict(page, &context, &change, nullptr, nullptr, nullptr, nullptr, &set));
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+}
+
+TEST_F(ConflictMessages, NoUnitFlagsNoMessage) {
+  SetWindowLongPtrW(page, DWLP_USER, 0);
+  const int16_t longEdge = 2;
+  const ItemChange change = {16, DDMTYPE_SHORT, &longEdge};
+  ConflictSet set = Fired(8, {1});
+  EXPECT_EQ(CST_REACT_NOTICE, cst_ReportConflict(page, &context, &change, nullptr, nullptr, nullptr, nullptr, &set));
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+}
+
+TEST_F(ConflictMessages, ChangedSettingsConfirmation) {
+  const uint16_t changed[] = {7, 18, 346, 270, 0};
+  winsys::sim::ScriptMessageBoxes({IDOK, IDCANCEL});
+  EXPECT_EQ(0, cst_ShowChangedList(page, &model_, context.settings, context.device, changed, 4));
+  EXPECT_EQ(8, cst_ShowChangedList(page, &model_, context.settings, context.device, changed, 4));
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(2u, log.size());
+  EXPECT_EQ(u"The following settings will be changed:\r\n\r\nOrientation: Landscape\r\nColour Mode: Auto\r\n"
+            u"\r\nDo you want to continue?",
+            log[0].text);
+  // Nothing to list: nothing shown.
+  const uint16_t hidden[] = {18, 0};
+  EXPECT_EQ(0, cst_ShowChangedList(page, &model_, context.settings, context.device, hidden, 1));
+  EXPECT_EQ(0, cst_ShowChangedList(page, &model_, context.settings, context.device, nullptr, 0));
+  EXPECT_EQ(2u, winsys::sim::MessageBoxLog().size());
+
+  WCHAR* text = nullptr;
+  const uint32_t units[2] = {0, 0};
+  ASSERT_EQ(1, cst_BuildSheetMessage(&text, mod_GetResDll(), &context, changed, 4, -3, units));
+  EXPECT_EQ(WString(TEXT("Orientation: Landscape\r\nColour Mode: Auto\r\n")), WString(text));
+  GlobalFree(text);
+  ASSERT_EQ(1, cst_BuildSheetMessage(&text, mod_GetResDll(), &context, changed, 4, IDS_MSG_AUTO_CHANGE, units));
+  EXPECT_EQ(WString(TEXT("The following settings were changed automatically:\r\n\r\n"
+                         "Orientation: Landscape\r\nColour Mode: Auto\r\n")),
+            WString(text));
+  GlobalFree(text);
+}
+
+TEST_F(ConflictMessages, MessageKinds) {
+  const uint16_t others[] = {7, 0};
+  const int16_t landscape = 2;
+  const ItemChange change = {7, DDMTYPE_SHORT, &landscape};
+  winsys::sim::ScriptMessageBoxes({IDOK, IDCANCEL});
+  EXPECT_EQ(0, cst_ShowMessageKind(17, page, &context, &change, nullptr, nullptr, others));
+  EXPECT_EQ(1, cst_ShowMessageKind(3, page, &context, &change, nullptr, nullptr, others));
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(2u, log.size());
+  EXPECT_EQ(u"Orientation: Landscape does not fit the paper with the following settings:\r\n\r\n"
+            u"Orientation: Landscape\r\n",
+            log[0].text);
+  EXPECT_EQ(UINT(MB_OK | MB_ICONWARNING), log[0].flags);
+  EXPECT_EQ(u"The layout does not fit the paper with the following settings:\r\n\r\nOrientation: Landscape\r\n",
+            log[1].text);
+}
+
+TEST_F(ConflictMessages, ValueTexts) {
+  const uint32_t mm[2] = {0, 0}, inch[2] = {1, 0}, inchOne[2] = {1, 1};
+  HMODULE res = mod_GetResDll();
+  WCHAR text[kValueTextSize];
+  PutText(5929, TEXT("Banner"));
+  Put(5889, 2100);
+  Put(5909, 2970);
+  const int16_t custom = 262;
+  ASSERT_EQ(1, cst_GetValueText(0, res, &context, text, 8, &custom, mm));
+  EXPECT_EQ(WString(TEXT("Banner 210.0 x 297.0 mm")), WString(text));
+  ASSERT_EQ(1, cst_GetValueText(0, res, &context, text, 8, &custom, inch));
+  EXPECT_EQ(WString(TEXT("Banner 8.27 x 11.69 in")), WString(text));
+  ASSERT_EQ(1, cst_GetValueText(0, res, &context, text, 8, &custom, inchOne));
+  EXPECT_EQ(WString(TEXT("Banner 8.2 x 11.6 in")), WString(text));
+
+  struct Case {
+    uint16_t id;
+    uint8_t cell[8];
+    bool withValue;
+    const WCHAR* text;
+  } cases[] = {
+      {1296, {}, false, TEXT("Lock")},
+      {1297, {1}, true, TEXT("On")},
+      {1297, {0}, true, TEXT("Off")},
+      {16, {}, false, TEXT("Duplex")},
+      {16, {3}, true, TEXT("Short Edge")},
+      {12, {0x0F, 0x27}, true, TEXT("9999")},
+      {268, {15, 0}, true, TEXT("1.5")},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(1, cst_GetValueText(0, res, &context, text, c.id, c.withValue ? c.cell : nullptr, mm)) << c.id;
+    EXPECT_EQ(WString(c.text), WString(text)) << c.id;
+  }
+  // A stamp's own text, cut at its first line break.
+  ASSERT_EQ(1, cst_GetValueText(0, res, &context, text, 298, TEXT("Draft\r\nsecond line"), mm));
+  EXPECT_EQ(WString(TEXT("Draft")), WString(text));
+  EXPECT_EQ(0, cst_GetValueText(0, res, &context, text, 99, nullptr, mm));  // no such item
+}
+
+TEST_F(ConflictMessages, DecisionByConflictFlags) {
+  RangeMessage range = {};
+  const int16_t copies = 5;
+  const ItemChange change = {12, DDMTYPE_SHORT, &copies};
+  struct Case {
+    uint16_t flags;
+    int answer, choice;
+  } cases[] = {
+      {1, CST_REACT_STOP, 1},  {8, CST_REACT_APPLY, 1},   {12, CST_REACT_CHOICE, 1}, {4, CST_REACT_CHOICE, 1},
+      {36, CST_REACT_CHOICE, 1}, {132, CST_REACT_CHOICE, 1}, {68, CST_REACT_CHOICE, 4}, {100, CST_REACT_CHOICE, 4},
+      {16, CST_REACT_ERROR, 1}, {2, CST_REACT_ERROR, 1},
+  };
+  for (const Case& c : cases) {
+    int choice = 0;
+    EXPECT_EQ(c.answer, cst_DecideByItemFlags(nullptr, &context, &change, nullptr, c.flags, &choice, &range))
+        << c.flags;
+    EXPECT_EQ(c.choice, choice) << c.flags;
+  }
+  int choice = 0;
+  const ItemChange copyright = {272, DDMTYPE_WORD, &copies};
+  EXPECT_EQ(CST_REACT_APPLY, cst_DecideByItemFlags(nullptr, &context, &copyright, nullptr, 16, &choice, &range));
+}
+
+TEST_F(ConflictMessages, ValueRanges) {
+  int choice = 0;
+  RangeMessage range = {};
+  // From the item's first two options: 1 to 999.
+  const int16_t tooMany = 1000;
+  const ItemChange copies = {12, DDMTYPE_SHORT, &tooMany};
+  range.decimals = 0;
+  ASSERT_EQ(CST_REACT_CHOICE, cst_CheckValueRange(&context, &copies, &range, &choice));
+  EXPECT_EQ(2, choice);
+  EXPECT_EQ(1, range.lower);
+  EXPECT_EQ(999, range.upper);
+  EXPECT_EQ(1u, range.integerFlag);
+  EXPECT_EQ(0, range.text[0]);
+  const ItemChange none = {12, DDMTYPE_SHORT, nullptr};
+  EXPECT_EQ(CST_REACT_STOP, cst_CheckValueRange(&context, &none, &range, &choice));
+
+  // Fixed ranges.
+  struct Case {
+    uint16_t id;
+    int32_t value;
+    int answer;
+    int32_t lower, upper;
+    uint32_t divisor;
+  } cases[] = {
+      {306, 601, CST_REACT_CHOICE, 7, 600, 1},   {306, 600, CST_REACT_APPLY, 0, 0, 0},
+      {385, 49, CST_REACT_CHOICE, 50, 240, 10},  {311, -901, CST_REACT_CHOICE, -900, 900, 10},
+      {1856, 10000, CST_REACT_APPLY, 0, 0, 0},   {7, 1, CST_REACT_ERROR, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    RangeMessage r = {};
+    r.inputFlags = RANGE_INPUT_FIXED;
+    const ItemChange change = {c.id, DDMTYPE_LONG, &c.value};
+    EXPECT_EQ(c.answer, cst_CheckValueRange(&context, &change, &r, &choice)) << c.id;
+    if (c.answer == CST_REACT_CHOICE) {
+      EXPECT_EQ(c.lower, r.lower);
+      EXPECT_EQ(c.upper, r.upper);
+      EXPECT_EQ(c.divisor, r.divisor);
+      EXPECT_NE(0, r.text[0]);
+    }
+  }
+
+  // The value-range message shows the limits with the decimal format.
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  const uint32_t units[2] = {0, 0};
+  EXPECT_EQ(0, cst_ShowConflictMessage(page, &context, 10, 0, 311, TEXT("Gutter"), DDMTYPE_LONG, -900, 900, units));
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ(u"Gutter must lie between -90.0 and 90.0.", log[0].text);
+  // Without a text of its own, the item needs a name.
+  EXPECT_EQ(1, cst_ShowConflictMessage(page, &context, 10, 0, 311, nullptr, DDMTYPE_LONG, -900, 900, units));
+}
+
+TEST_F(ConflictMessages, FollowUpChanges) {
+  WCHAR *current = nullptr, *proposed = nullptr;
+  int count = 0;
+  LinkedChange* changes = nullptr;
+  const int16_t envelope = 308;
+  const ItemChange paper = {8, DDMTYPE_SHORT, &envelope};
+  // No stamp chosen: nothing to follow.
+  EXPECT_EQ(0, cst_CheckLinkedChange(nullptr, &context, &paper, &current, &proposed, &count, &changes));
+  EXPECT_EQ(nullptr, changes);
+
+  PutText(297, TEXT("Confidential"));
+  ASSERT_EQ(0, cst_CheckLinkedChange(nullptr, &context, &paper, &current, &proposed, &count, &changes));
+  EXPECT_EQ(WString(TEXT("Stamp: Confidential\r\n")), WString(current));
+  EXPECT_EQ(WString(TEXT("Stamp: None\r\n")), WString(proposed));
+  ASSERT_EQ(3, count);
+  EXPECT_EQ(297, changes[0].functionId);
+  EXPECT_EQ(1857, changes[2].functionId);
+  EXPECT_EQ(DDMTYPE_STRING, changes[0].type);
+  EXPECT_EQ(0, static_cast<const WCHAR*>(changes[0].value)[0]);
+  GlobalFree(current);
+  GlobalFree(proposed);
+  GlobalFree(changes);
+
+  const int16_t a4 = 9;
+  const ItemChange other = {8, DDMTYPE_SHORT, &a4};
+  EXPECT_EQ(0, cst_CheckLinkedChange(nullptr, &context, &other, &current, &proposed, &count, &changes));
+  EXPECT_EQ(0, count);
+  const ItemChange unrelated = {7, DDMTYPE_SHORT, &a4};
+  EXPECT_EQ(1, cst_CheckLinkedChange(nullptr, &context, &unrelated, &current, &proposed, &count, &changes));
+}
+
+}  // namespace
