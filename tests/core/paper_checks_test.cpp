@@ -575,3 +575,29 @@ TEST_F(SheetPaper, UnknownPapersFallBackToTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample model's custom output paper against the thick paper tray.
+TEST_F(SheetPaper, SampleTrayExtentRuleFires) {
+  Put(265, 101);
+  Put(1863, 2000);
+  const uint16_t custom = 256;
+  struct Case {
+    uint16_t length;
+    bool fired;
+  } cases[] = {{2400, false}, {3000, true}};
+  for (const Case& c : cases) {
+    Put(1864, c.length);
+    ConflictSet* set = cst_NewConflictSet();
+    ASSERT_NE(nullptr, set);
+    ASSERT_EQ(CST_OK, cst_EvaluateChange(CST_MODE_ALL, printer, model, settings.get(), device.get(), nullptr, 262,
+                                         DDMTYPE_WORD, &custom, set, nullptr, 0));
+    bool fired = false;
+    for (uint16_t i = 0; i < set->fired7Count; ++i) fired = fired || set->fired7[i] == 5;
+    EXPECT_EQ(c.fired, fired) << c.length;
+    cst_FreeConflictSet(set);
+  }
+}
+
+}  // namespace
