@@ -600,7 +600,8 @@ int cst_CheckValueRange(ConstraintContext* context, const ItemChange* change, Ra
       const void* v = nullptr;
       const WCHAR* name = nullptr;
       uint16_t type = 0;
-      const int got = ddm_GetOptionFields(context->model, option, &v, &name, &type, nullptr);
+      int got = ddm_GetOptionFields(context->model, option, &v, &name, &type, nullptr);
+      if (got == 1 && !ddm_NumericTypeSize(type)) got = 0;  // limits are numbers
       if (got == 1 && v) {
         if (change->type == DDMTYPE_SHORT) {
           int16_t s;

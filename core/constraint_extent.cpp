@@ -2,6 +2,7 @@
 // checks under the engine's names.
 #include "core/constraint_extent.h"
 
+#include "core/conflict_messages.h"
 #include "core/paper_checks.h"
 
 int cst_ExtentOperator9(ConstraintContext* context, const ItemChange* change, const DddCondition* condition,
@@ -25,4 +26,19 @@ int cst_ExtentClass(uint16_t mode, ConstraintContext* context, const ItemChange*
 int cst_ExtentPaperLimits(uint16_t mode, ConstraintContext* context, const ItemChange* change,
                           const DddRuleRecord* rule) {
   return cst_CheckPaperLimits(mode, context, change, rule);
+}
+
+int cst_SheetPaper(HANDLE printer, ConstraintContext* context, uint16_t** list, uint16_t* count) {
+  // Without a printer there are no spooler forms to validate the paper against.
+  return cst_CheckSheetPaper(printer ? 1 : 0, printer, context, list, count);
+}
+
+int cst_SheetOutputTray(SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device) {
+  return cst_ResolveOutputTray(model, settings, device);
+}
+
+int cst_SheetMessage(WCHAR** text, const CstSheetMessage* message, ConstraintContext* context, const uint16_t* list,
+                     uint16_t count) {
+  return cst_BuildSheetMessage(text, message->resources, context, list, count, message->messageId,
+                               message->unitFlags);
 }
