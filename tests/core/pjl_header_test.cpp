@@ -18,6 +18,7 @@
 #include "core/ddd_format.h"
 #include "core/module_locks.h"
 #include "core/module_state.h"
+#include "core/scrambler.h"
 #include "core/settings_blocks.h"
 #include "job_control_control.h"
 #include "office_printer.h"
@@ -341,6 +342,32 @@ TEST_F(PjlHeaderTest, ValueTextsOfTheirFunctionIds) {
     PjlHeaderRequest r = Request(nullptr);
     EXPECT_EQ(std::string(kUtf8Start) + c.expected, Small(m, r)) << c.functionId;
   }
+}
+
+TEST_F(PjlHeaderTest, FaxJobTimesProtectedTextsAndDeviceCopies) {
+  // A fax product: the send time of 1800 and the protected form of 1865.
+  SetNumber(1800, DDMTYPE_WORD, 1);
+  SetNumber(1801, DDMTYPE_WORD, 7);
+  SetNumber(1802, DDMTYPE_WORD, 5);
+  SetText(1865, TEXT("secret"));
+  WCHAR* protectedText = nullptr;
+  ASSERT_EQ(1, scr_ConvertString(1, TEXT("secret"), &protectedText));
+  const std::string expected(protectedText, protectedText + lstrlenW(protectedText));
+  GlobalFree(protectedText);
+  SmallModel fax(0, 0, 2);
+  fax.JobMode().Entry(SmallModel::Pjl(1800, "@TIME=")).Entry(SmallModel::Pjl(1865, "@CODE="));
+  PjlHeaderRequest r = Request(nullptr);
+  EXPECT_EQ(std::string(kUtf8Start) + "@TIME=07:05\n@CODE=" + expected + "\n", Small(fax, r));
+
+  // Copies made by the device: the header asks for one when the model says so.
+  SetNumber(12, DDMTYPE_SHORT, 3);
+  SetNumber(18, DDMTYPE_SHORT, 1);
+  SetNumber(8205, DDMTYPE_DWORD, 0x01010903);
+  SmallModel copies((1u << 16) | (1u << 17));
+  copies.JobMode().Entry(SmallModel::Pjl(12, "@QTY="));
+  EXPECT_EQ(std::string(kUtf8Start) + "@QTY=1\n", Small(copies, r));
+  SetNumber(8205, DDMTYPE_DWORD, 0x01010902);
+  EXPECT_EQ(std::string(kUtf8Start) + "@QTY=3\n", Small(copies, r));
 }
 
 TEST_F(PjlHeaderTest, TextValuesLoseWhatCouldAddCommands) {
