@@ -17,9 +17,11 @@ int cst_ExtentRange(ConstraintContext* context, const ItemChange* change, const 
 
 int cst_ExtentClass(uint16_t mode, ConstraintContext* context, const ItemChange* change, const DddRuleRecord* rule,
                     ConflictSet* set) {
-  int16_t bits = set ? set->extentBits : 0;
+  // A rule that does not fire leaves the bits that earlier fired rules named:
+  // the conflict message lists the settings behind every fired rule.
+  int16_t bits = 0;
   const int r = cst_CheckExtentClass(mode, context, change, rule, &bits);
-  if (set && r != CST_TEST_ERROR) set->extentBits = bits;
+  if (set && r == CST_TEST_TRUE) set->extentBits = static_cast<int16_t>(set->extentBits | bits);
   return r;
 }
 

@@ -219,4 +219,21 @@ TEST_F(RuleModel, SheetPassJobTypeAndEnforcedValues) {
   }
 }
 
+TEST_F(RuleModel, CompareWithTheCurrentValue) {
+  Open();
+  SetWord(270, DDMTYPE_WORD, 2);
+  SetText(297, TEXT("Memo"));
+  const uint16_t two = 2, three = 3;
+  const ItemChange same{270, DDMTYPE_WORD, &two};
+  const ItemChange other{270, DDMTYPE_WORD, &three};
+  const ItemChange text{297, DDMTYPE_STRING, TEXT("Memo")};
+  const ItemChange wrongType{270, DDMTYPE_SHORT, &two};
+  const ItemChange unknown{500, DDMTYPE_WORD, &two};
+  EXPECT_EQ(CST_COND_TRUE, cst_CompareWithCurrent(&context, &same));
+  EXPECT_EQ(CST_COND_FALSE, cst_CompareWithCurrent(&context, &other));
+  EXPECT_EQ(CST_COND_TRUE, cst_CompareWithCurrent(&context, &text));
+  EXPECT_EQ(CST_EBAD, cst_CompareWithCurrent(&context, &wrongType));
+  EXPECT_EQ(CST_EBAD, cst_CompareWithCurrent(&context, &unknown));
+}
+
 }  // namespace
