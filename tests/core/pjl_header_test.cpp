@@ -673,7 +673,15 @@ TEST_F(PjlHeaderTest, ErrorCodes) {
   Small(nup, r, &rc);
   EXPECT_EQ(PJL_E_NJCL, rc);
 
+  // 8-bit text that cannot be converted for want of memory (UTF-8 mode, after the builds above).
   char buffer[16];
+  PjlWriter writer = pjl_MakeWriter(buffer, sizeof buffer);
+  winsys::sim::FailAllocations(1);
+  EXPECT_EQ(PJL_E_NO_MEMORY, pjl_AppendNarrow("abc", &writer));
+  winsys::sim::FailAllocations(0);
+  EXPECT_EQ(3, pjl_AppendNarrow("abc", &writer));
+  EXPECT_EQ(PJL_E_NULL_BUFFER, pjl_AppendNarrow("abc", nullptr));
+
   EXPECT_EQ(PJL_E_NULL_BUFFER, pjl_BuildHeader(name.Main(), &name.linked, &r, nullptr, 100));
   EXPECT_EQ(PJL_E_NULL_BUFFER, pjl_BuildHeader(name.Main(), &name.linked, &r, buffer, 0));
 }
