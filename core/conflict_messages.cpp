@@ -444,6 +444,15 @@ int ShowMessage(HWND window, HMODULE resources, UINT id, const std::vector<WStri
 constexpr UINT kWarning = MB_OK | MB_ICONWARNING;
 constexpr UINT kQuestion = MB_OKCANCEL | MB_ICONINFORMATION;
 
+// The change's number copied into a zeroed 8-byte cell: value texts read a
+// value by the setting's own type, which may be wider than the change's.
+const void* ChangeValue(const ItemChange* change, uint8_t cell[8]) {
+  const uint32_t size = ddm_NumericTypeSize(change->type);
+  if (!change->value || !size) return change->value;
+  std::memcpy(cell, change->value, size);
+  return cell;
+}
+
 bool ItemAndValue(HMODULE resources, ConstraintContext* context, const ItemChange* change,
                   const uint32_t unitFlags[2], const WCHAR* itemText, const WCHAR* valueText, WString* item,
                   WString* value) {
@@ -457,7 +466,8 @@ bool ItemAndValue(HMODULE resources, ConstraintContext* context, const ItemChang
   if (valueText) {
     *value = valueText;
   } else if (change->value) {
-    if (!cst_GetValueText(1, resources, context, buffer, change->functionId, change->value, unitFlags))
+    uint8_t cell[8] = {};
+    if (!cst_GetValueText(1, resources, context, buffer, change->functionId, ChangeValue(change, cell), unitFlags))
       return false;
     *value = buffer;
   } else {
@@ -600,7 +610,8 @@ int cst_CheckValueRange(ConstraintContext* context, const ItemChange* change, Ra
       const void* v = nullptr;
       const WCHAR* name = nullptr;
       uint16_t type = 0;
-      const int got = ddm_GetOptionFields(context->model, option, &v, &name, &type, nullptr);
+      int got = ddm_GetOptionFields(context->model, option, &v, &name, &type, nullptr);
+      if (got == 1 && !ddm_NumericTypeSize(type)) got = 0;  // limits are numbers
       if (got == 1 && v) {
         if (change->type == DDMTYPE_SHORT) {
           int16_t s;

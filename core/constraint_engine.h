@@ -185,3 +185,18 @@ extern const CstIdRange g_cstSheetRanges2[];
 // every path.
 uint16_t cst_ResolveRanges(HANDLE printer, ConstraintContext* context, uint16_t** list, uint16_t* count,
                            const CstIdRange* table);
+
+// What the sheet pass names its changes with: the resource file, the message
+// (-3 for the bare list of changed settings) and the page's unit flags.
+struct CstSheetMessage {
+  HMODULE resources;
+  int messageId;
+  uint32_t unitFlags[2];
+};
+// Brings a whole settings record into a consistent state: the paper check,
+// the rules of both range tables, the job type of a stored job without a user
+// name, the output destination, then the enforced model configuration. 4
+// settings changed and *text names them (GlobalFree it; not built without
+// message arguments), 3 no change or an empty text, 1 error.
+uint16_t cst_ResolveSheet(HANDLE printer, SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
+                          const CstSheetMessage* message, WCHAR** text);

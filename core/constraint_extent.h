@@ -16,3 +16,14 @@ int cst_ExtentClass(uint16_t mode, ConstraintContext* context, const ItemChange*
 // Class 4: 1 fired, 0 not, 2 error.
 int cst_ExtentPaperLimits(uint16_t mode, ConstraintContext* context, const ItemChange* change,
                           const DddRuleRecord* rule);
+
+// ---- the sheet pass's steps of the paper checks and conflict messages ----
+struct CstSheetMessage;
+// The sheet paper check: 0 ok, 1 error; a paper replaced is listed (inline room kChangedInline).
+int cst_SheetPaper(HANDLE printer, ConstraintContext* context, uint16_t** list, uint16_t* count);
+// The output destination derived from the finishing settings: non-zero when done.
+int cst_SheetOutputTray(SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device);
+// The message naming the changed settings as a new GlobalAlloc text: 1, or 0
+// when it cannot be built.
+int cst_SheetMessage(WCHAR** text, const CstSheetMessage* message, ConstraintContext* context, const uint16_t* list,
+                     uint16_t count);

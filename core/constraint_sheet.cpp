@@ -2,7 +2,9 @@
 // settings applied to a settings record, so that it ends consistent.
 #include <initializer_list>
 
+#include "core/constraint_extent.h"
 #include "core/constraint_internal.h"
+#include "core/model_config.h"
 
 const CstIdRange g_cstSheetRanges1[] = {{36905, 36905}, {4097, 4368}, {5121, 5207}, {0, 0}};
 const CstIdRange g_cstSheetRanges2[] = {{8, 8},     {16, 16},   {13, 13}, {7, 7},   {12, 12}, {262, 262},
@@ -118,4 +120,52 @@ uint16_t cst_ResolveRanges(HANDLE printer, ConstraintContext* context, uint16_t*
     }
   }
   return DeriveFinishing(context, list, count);
+}
+
+uint16_t cst_ResolveSheet(HANDLE printer, SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
+                          const CstSheetMessage* message, WCHAR** text) {
+  if (text) *text = nullptr;
+  if (!model || !settings || !device) return CST_EBAD;
+  ConstraintContext context{model, settings, device};
+  uint16_t inlineIds[kChangedInline];
+  uint16_t* ids = inlineIds;
+  uint16_t count = 0;
+  struct Release {
+    uint16_t* inlineIds;
+    uint16_t** ids;
+    uint16_t* count;
+    ~Release() { cst_ReleaseIdList(kChangedInline, inlineIds, ids, count); }
+  } release{inlineIds, &ids, &count};
+
+  if (cst_SheetPaper(printer, &context, &ids, &count)) return CST_EBAD;
+  cst_ResolveRanges(printer, &context, &ids, &count, g_cstSheetRanges1);
+  if (cst_ResolveRanges(printer, &context, &ids, &count, g_cstSheetRanges2)) return CST_EBAD;
+
+  // A stored job needs a user name unless the model enforces its job type.
+  if (!ddd_HasFeature(model->main, DddFeatureBit(46))) {
+    CstValue user;
+    uint16_t jobType = 0;
+    uint16_t flags = 0;
+    if (cst_ReadCurrent(&context, 5129, &user) == ITEM_OK && user.type == DDMTYPE_STRING && !user.text[0] &&
+        ReadWord(&context, 334, &jobType) && (jobType == 1 || jobType == 2) &&
+        !(cfg_GetOverrideFlags(334, model->overrides, &flags) && (flags & OVR_ENFORCED))) {
+      if (StoreDerived(&context, 334, 0, &ids, &count)) return CST_EBAD;
+    }
+  }
+
+  if (!cst_SheetOutputTray(model, settings, device)) return CST_EBAD;
+  uint16_t answer = CST_APPLIED_NONE;
+  if (count && (!message || !text)) {
+    answer = CST_APPLIED;  // changed; no message asked for
+  } else if (count) {
+    WCHAR* built = nullptr;
+    if (!cst_SheetMessage(&built, message, &context, ids, count)) {
+      answer = CST_EBAD;
+    } else {
+      answer = built && built[0] ? CST_APPLIED : CST_APPLIED_NONE;
+      *text = built;
+    }
+  }
+  cfg_ApplyOverrides(model->overrides, settings, device, 1);
+  return answer;
 }

@@ -52,7 +52,7 @@ int32_t pjl_AppendValue(const PjlText& text, PjlWriter* out);
 
 // A setting as a number of the given width (sign-extended for SHORT): 1 or a PJL_E_* code.
 int pjl_ReadNumber(const PjlHeaderRequest* request, uint16_t functionId, uint16_t type, int32_t* value);
-// The text of a string setting, read within its cell: 1 or a PJL_E_* code; *type its value type.
+// The text of a string setting, read within its cell: 1 or a PJL_E_* code.
 int pjl_ReadText(const PjlHeaderRequest* request, uint16_t functionId, PjlWString* text);
 // Effective values (0xFFFFFFFF when unreadable) and texts.
 uint32_t pjl_Effective(const PjlHeaderRequest* request, uint16_t functionId);

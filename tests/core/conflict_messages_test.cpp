@@ -240,6 +240,18 @@ TEST_F(ConflictMessages, ListsNameTheConflictingAndForcedSettings) {
   EXPECT_EQ(UINT(MB_OK | MB_ICONWARNING), more[2].flags);
 }
 
+TEST_F(ConflictMessages, ChangeNarrowerThanItsSetting) {
+  // A one-byte change of a 16-bit setting: its text is read within the change.
+  const uint8_t landscape = 2;
+  const ItemChange change = {7, DDMTYPE_BYTE, &landscape};
+  ConflictSet set = Fired(10, {});
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  EXPECT_EQ(CST_REACT_STOP, cst_ReportConflict(page, &context, &change, nullptr, nullptr, nullptr, nullptr, &set));
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ(u"Orientation: Landscape is not available with the current settings.", log[0].text);
+}
+
 TEST_F(ConflictMessages, QuietConflictsWithFeature48) {
   Open(true);
   const int16_t longEdge = 2;

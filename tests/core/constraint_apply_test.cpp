@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/constraint_engine.h"
+#include "core/model_config.h"
 #include "tests/core/rule_model.h"
 
 namespace {
@@ -182,6 +183,57 @@ TEST_F(RuleModel, RangePassSetsOrientationBack) {
   ChangedList failing;
   EXPECT_EQ(CST_EBAD, cst_ResolveRanges(nullptr, &context, &failing.ids, &failing.count, orientationOnly));
   EXPECT_EQ(1, Get(7)) << "set back on the error path too";
+}
+
+// The sheet pass: a stored job without a user name goes back to a normal
+// job, unless the model configuration enforces the job type, whose enforced
+// value is then applied again.
+TEST_F(RuleModel, SheetPassJobTypeAndEnforcedValues) {
+  file.AddItem(4, 334, It(), {Opt(dddw::U16(0)), Opt(dddw::U16(1)), Opt(dddw::U16(2))});
+  file.AddItem(4, 8, It(), {Opt(dddw::I16(9))});
+  Open();
+  SetWord(8, DDMTYPE_SHORT, 9);
+  struct Case {
+    int32_t jobType;
+    const WCHAR* user;  // setting 5129
+    bool enforced;      // the model configuration enforces 334 = 2
+    int32_t expected;
+    uint16_t answer;
+  } const cases[] = {
+      {2, TEXT(""), false, 0, CST_APPLIED},      {1, TEXT(""), false, 0, CST_APPLIED},
+      {3, TEXT(""), false, 3, CST_APPLIED_NONE}, {2, TEXT("Ann"), false, 2, CST_APPLIED_NONE},
+      {1, TEXT(""), true, 2, CST_APPLIED_NONE},  // enforced afterwards, not listed
+  };
+  for (const Case& c : cases) {
+    OverrideItem item{334, 2, OVR_ENFORCED};
+    OverrideTable overrides{1, 0, &item, nullptr};
+    model.overrides = c.enforced ? &overrides : nullptr;
+    SetWord(334, DDMTYPE_WORD, c.jobType);
+    SetText(5129, c.user);
+    WCHAR* message = nullptr;
+    const uint16_t rc = cst_ResolveSheet(nullptr, &model, settings.get(), device.get(), nullptr, &message);
+    EXPECT_EQ(c.answer, rc) << c.jobType;
+    EXPECT_EQ(c.expected, Get(334)) << c.jobType << " enforced " << c.enforced;
+    if (message) GlobalFree(message);
+    model.overrides = nullptr;
+  }
+}
+
+TEST_F(RuleModel, CompareWithTheCurrentValue) {
+  Open();
+  SetWord(270, DDMTYPE_WORD, 2);
+  SetText(297, TEXT("Memo"));
+  const uint16_t two = 2, three = 3;
+  const ItemChange same{270, DDMTYPE_WORD, &two};
+  const ItemChange other{270, DDMTYPE_WORD, &three};
+  const ItemChange text{297, DDMTYPE_STRING, TEXT("Memo")};
+  const ItemChange wrongType{270, DDMTYPE_SHORT, &two};
+  const ItemChange unknown{500, DDMTYPE_WORD, &two};
+  EXPECT_EQ(CST_COND_TRUE, cst_CompareWithCurrent(&context, &same));
+  EXPECT_EQ(CST_COND_FALSE, cst_CompareWithCurrent(&context, &other));
+  EXPECT_EQ(CST_COND_TRUE, cst_CompareWithCurrent(&context, &text));
+  EXPECT_EQ(CST_EBAD, cst_CompareWithCurrent(&context, &wrongType));
+  EXPECT_EQ(CST_EBAD, cst_CompareWithCurrent(&context, &unknown));
 }
 
 }  // namespace

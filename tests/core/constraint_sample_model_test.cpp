@@ -160,4 +160,29 @@ TEST_F(SampleRules, StampCases) {
   }
 }
 
+// A custom output paper against the media tray's range (extent class 2, rule
+// 6): it fires only while the media switch is on and the paper does not fit.
+TEST_F(SampleRules, ExtentClassOfTheMediaTray) {
+  Set(1863, DDMTYPE_SHORT, 2000);
+  Set(1864, DDMTYPE_SHORT, 3000);
+  Set(265, DDMTYPE_WORD, 1);
+  Set(389, DDMTYPE_WORD, 101);  // thick paper tray: up to 3000 x 2500
+  struct Case {
+    uint32_t mediaSwitch;
+    int16_t length;
+    bool fires;
+  } const cases[] = {{1, 3000, true}, {0, 3000, false}, {1, 2400, false}};
+  for (const Case& c : cases) {
+    Set(1313, DDMTYPE_BOOL, c.mediaSwitch);
+    Set(1864, DDMTYPE_SHORT, static_cast<uint16_t>(c.length));
+    ASSERT_EQ(0, Evaluate(262, DDMTYPE_WORD, 256));
+    bool fired = false;
+    for (uint16_t i = 0; i < set->fired7Count; ++i) fired |= set->fired7[i] == 6;
+    EXPECT_EQ(c.fires, fired) << c.mediaSwitch << " " << c.length;
+    if (c.fires) {
+      EXPECT_NE(0, set->extentBits & 0x10) << "the media tray stays named after later rules that do not fire";
+    }
+  }
+}
+
 }  // namespace

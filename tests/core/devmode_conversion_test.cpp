@@ -258,6 +258,38 @@ TEST_F(DevmodeConversion, FirstOldLayout) {
   }
 }
 
+// Rules of the first layout that read the old DEVMODE itself.
+TEST_F(DevmodeConversion, FirstOldLayoutRules) {
+  struct Case {
+    uint32_t version;
+    size_t at;
+    uint32_t value;
+    int width;
+    uint16_t id;
+    uint32_t expected;
+  } cases[] = {
+      {0x100, 342, 2, 2, 270, 0},       // colour mode 2 of the first version is gone
+      {0x2000, 1014, 0, 2, 296, 0x202}, {0x2000, 1014, 0, 2, 321, 0},
+      {0x2000, 1014, 5, 2, 296, 5},     {0x2000, 1014, 5, 2, 321, 1},
+      {0x3001, 346, 5, 2, 390, 0},      {0x3001, 346, 2, 2, 390, 2},
+      {0x3001, 316, 1, 4, 331, 1},      {0x3001, 316, 0, 4, 331, 0},
+      {0x4001, 88, 0x107, 2, 13, 15},   // the old form source becomes DMBIN_FORMSOURCE
+      {0x4001, 342, 3, 2, 270, 0},      {0x4001, 342, 1, 2, 270, 1},
+      {0x4004, 304, 0, 4, 18, 0},       {0x4004, 304, 1, 4, 18, 1},
+  };
+  for (const Case& c : cases) {
+    Bytes b = Old(c.version, 4944);
+    PutU16(b, 344, 1);
+    if (c.width == 4) {
+      PutU32(b, c.at, c.value);
+    } else {
+      PutU16(b, c.at, c.value);
+    }
+    ASSERT_EQ(DMX_CONVERTED, Upgrade(b)) << std::hex << c.version << " at " << std::dec << c.at;
+    EXPECT_EQ(c.expected, Get(out.get(), c.id)) << std::hex << c.version << " FunctionID " << std::dec << c.id;
+  }
+}
+
 // Each old version is converted when its image holds exactly its own rows,
 // and replaced by the defaults when one byte of them is missing.
 TEST_F(DevmodeConversion, EveryOldVersionWithinItsOwnSize) {

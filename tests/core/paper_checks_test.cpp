@@ -100,6 +100,23 @@ Bytes FixtureDdd() {
   force.value = I16(2);
   landscape.forced = {force};
   f.Add(7, f.NextKey(7), landscape);
+  // A custom paper must fit its tray (rule 2: extent class 1, outcome 2).
+  Option a4Option;
+  a4Option.name = S("A4");
+  a4Option.value = I16(kA4);
+  Option customOption;
+  customOption.name = S("Custom 1");
+  customOption.value = I16(static_cast<int16_t>(kCustom1));
+  customOption.rules7 = {2};
+  Item paperSize;
+  paperSize.name = S("Paper Size");
+  f.AddItem(4, 8, paperSize, {a4Option, customOption});
+  Rule fitsTray;
+  fitsTray.trigger.op = 1;
+  fitsTray.trigger.functionId = 8;
+  fitsTray.trigger.value = I16(static_cast<int16_t>(kCustom1));
+  fitsTray.flags = 0x0400 | 2;
+  f.Add(7, f.NextKey(7), fitsTray);
   return f.Build();
 }
 
@@ -317,6 +334,28 @@ TEST_F(PaperChecks, ExtentClasses) {
   EXPECT_EQ(CST_TEST_ERROR, cst_CheckExtentClass(2, &context, nullptr, &rule, &bits));
 }
 
+TEST_F(PaperChecks, EngineFiresTheExtentClassOfARule) {
+  Put(262, 267);  // the output paper follows setting 8
+  const int16_t custom = static_cast<int16_t>(kCustom1);
+  struct Case {
+    uint16_t width, length;
+    int16_t outcome, bits;
+  } cases[] = {
+      {2000, 2400, 0, 0},
+      {2000, 3000, 2, 0x9},  // too long for tray 1: paper 8 and tray 265 named
+  };
+  for (const Case& c : cases) {
+    CustomSize(c.width, c.length);
+    ConflictSet* set = cst_NewConflictSet();
+    ASSERT_NE(nullptr, set);
+    ASSERT_EQ(CST_OK, cst_EvaluateChange(CST_MODE_ALL, nullptr, &model_, context.settings, context.device, nullptr,
+                                         8, DDMTYPE_SHORT, &custom, set, nullptr, 0));
+    EXPECT_EQ(c.outcome, set->outcome) << c.length;
+    EXPECT_EQ(c.bits, set->extentBits) << c.length;
+    cst_FreeConflictSet(set);
+  }
+}
+
 TEST_F(PaperChecks, PaperLimitsOfClass4) {
   const DddRuleRecord rule = Rule(0x1000);
   struct Case {
@@ -532,6 +571,32 @@ TEST_F(SheetPaper, UnknownPapersFallBackToTheDefault) {
       EXPECT_EQ(8, ids[0]);
     }
     cst_ReleaseIdList(kChangedInline, inlineIds, &ids, &count);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample model's custom output paper against the thick paper tray.
+TEST_F(SheetPaper, SampleTrayExtentRuleFires) {
+  Put(265, 101);
+  Put(1863, 2000);
+  const uint16_t custom = 256;
+  struct Case {
+    uint16_t length;
+    bool fired;
+  } cases[] = {{2400, false}, {3000, true}};
+  for (const Case& c : cases) {
+    Put(1864, c.length);
+    ConflictSet* set = cst_NewConflictSet();
+    ASSERT_NE(nullptr, set);
+    ASSERT_EQ(CST_OK, cst_EvaluateChange(CST_MODE_ALL, printer, model, settings.get(), device.get(), nullptr, 262,
+                                         DDMTYPE_WORD, &custom, set, nullptr, 0));
+    bool fired = false;
+    for (uint16_t i = 0; i < set->fired7Count; ++i) fired = fired || set->fired7[i] == 5;
+    EXPECT_EQ(c.fired, fired) << c.length;
+    cst_FreeConflictSet(set);
   }
 }
 

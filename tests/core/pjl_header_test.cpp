@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "core/ddd_format.h"
 #include "core/module_locks.h"
 #include "core/module_state.h"
+#include "core/scrambler.h"
 #include "core/settings_blocks.h"
 #include "job_control_control.h"
 #include "office_printer.h"
@@ -93,41 +96,11 @@ dddw::Cond If(uint8_t op, uint16_t functionId, dddw::Value value, uint8_t link =
   return c;
 }
 
-// The sample printer with its default settings, the test program standing in
-// for the driver library in the driver folder, the job-control library
-// stand-in beside it, and the clock at 7 March 2024, 09:05:00.
-struct PjlHeaderTest : OfficePrinter {
+// Settings buffers of a job and the helpers that set them and build headers.
+struct JobBuffers {
   SettingsBuffer settings{};
   DeviceBuffer device{};
-  HMODULE njcl = nullptr;
-  NjclTestScriptFn script = nullptr;
-  NjclTestLogFn log = nullptr;
-
-  void SetUp() override {
-    OfficePrinter::SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    for (LockId id = 0; id < LOCK_COUNT; ++id) mod_InitLock(id);
-    winsys::sim::SetExecutablePath(TEXT("C:\\Drivers\\x64\\tolvdrv.dll"));
-    mod_SetModuleHandle(GetModuleHandleW(nullptr));
-    mod_ForgetFolder();
-    const WString library = WString(kDriverFolder) + TEXT("VNJCL.DLL");
-    ASSERT_TRUE(winsys::sim::PlaceModule(library.c_str(), TOLV_NJCL_LIBRARY));
-    // The test's own load keeps the stand-in's record across the builder's load and free.
-    njcl = LoadLibraryW(library.c_str());
-    ASSERT_NE(nullptr, njcl);
-    reinterpret_cast<NjclTestResetFn>(reinterpret_cast<void*>(GetProcAddress(njcl, "NjclTest_Reset")))();
-    script = reinterpret_cast<NjclTestScriptFn>(reinterpret_cast<void*>(GetProcAddress(njcl, "NjclTest_Script")));
-    log = reinterpret_cast<NjclTestLogFn>(reinterpret_cast<void*>(GetProcAddress(njcl, "NjclTest_Log")));
-    ASSERT_TRUE(script && log);
-    pjl_ForgetStringMode();
-    ASSERT_EQ(1, ddm_SetDefaults(model, &settings, &device, TEXT("Office")));
-    winsys::sim::SetVirtualClock(Utc(2024, 3, 7, 9, 5, 0));
-  }
-  void TearDown() override {
-    if (njcl) FreeLibrary(njcl);
-    for (LockId id = 0; id < LOCK_COUNT; ++id) mod_DeleteLock(id);
-    OfficePrinter::TearDown();
-  }
+  HANDLE formPrinter = nullptr;  // the printer whose forms a custom paper reads
 
   void SetNumber(uint16_t functionId, uint16_t type, uint64_t value) {
     const int32_t size = static_cast<int32_t>(ddm_NumericTypeSize(type));
@@ -143,7 +116,7 @@ struct PjlHeaderTest : OfficePrinter {
     r.device = &device;
     r.documentName = documentName;
     r.jobControlLines = 1;
-    r.printer = printer;
+    r.printer = formPrinter;
     return r;
   }
 
@@ -158,12 +131,57 @@ struct PjlHeaderTest : OfficePrinter {
     EXPECT_EQ('\0', buffer[static_cast<size_t>(n)]);
     return std::string(buffer.data(), static_cast<size_t>(n));
   }
-  std::string BuildSample(PjlHeaderRequest& r, int32_t* rc = nullptr) {
-    return Build(model->main, model->linked, r, rc);
-  }
   std::string Small(SmallModel& m, PjlHeaderRequest& r, int32_t* rc = nullptr) {
     return Build(m.Main(), &m.linked, r, rc);
   }
+};
+
+dddw::Bytes ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return dddw::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The sample model's driver data with its default settings, the test program
+// standing in for the driver library in the driver folder, the job-control
+// library stand-in beside it, and the clock at 7 March 2024, 09:05:00.
+struct PjlHeaderTest : testing::Test, JobBuffers {
+  DddImage main{}, linked{};
+  SettingsModel sample{};
+  HMODULE njcl = nullptr;
+  NjclTestScriptFn script = nullptr;
+  NjclTestLogFn log = nullptr;
+
+  void SetUp() override {
+    const dddw::Bytes mainBytes = ReadHostFile(SampleModelFile("VMZ220B.DDD"));
+    const dddw::Bytes linkedBytes = ReadHostFile(SampleModelFile("VMZ220BX.DDD"));
+    ASSERT_EQ(DDD_OK, ddd_LoadImageFromBytes(mainBytes.data(), mainBytes.size(), &main, nullptr, 2));
+    ASSERT_EQ(DDD_OK, ddd_LoadImageFromBytes(linkedBytes.data(), linkedBytes.size(), &linked, &main, 1));
+    sample.main = &main;
+    sample.linked = &linked;
+    for (LockId id = 0; id < LOCK_COUNT; ++id) mod_InitLock(id);
+    winsys::sim::SetExecutablePath(TEXT("C:\\Drivers\\x64\\tolvdrv.dll"));
+    mod_SetModuleHandle(GetModuleHandleW(nullptr));
+    mod_ForgetFolder();
+    const WString library = WString(kDriverFolder) + TEXT("VNJCL.DLL");
+    ASSERT_TRUE(winsys::sim::PlaceModule(library.c_str(), TOLV_NJCL_LIBRARY));
+    // The test's own load keeps the stand-in's record across the builder's load and free.
+    njcl = LoadLibraryW(library.c_str());
+    ASSERT_NE(nullptr, njcl);
+    reinterpret_cast<NjclTestResetFn>(reinterpret_cast<void*>(GetProcAddress(njcl, "NjclTest_Reset")))();
+    script = reinterpret_cast<NjclTestScriptFn>(reinterpret_cast<void*>(GetProcAddress(njcl, "NjclTest_Script")));
+    log = reinterpret_cast<NjclTestLogFn>(reinterpret_cast<void*>(GetProcAddress(njcl, "NjclTest_Log")));
+    ASSERT_TRUE(script && log);
+    pjl_ForgetStringMode();
+    ASSERT_EQ(1, ddm_SetDefaults(&sample, &settings, &device, TEXT("Office")));
+    winsys::sim::SetVirtualClock(Utc(2024, 3, 7, 9, 5, 0));
+  }
+  void TearDown() override {
+    if (njcl) FreeLibrary(njcl);
+    for (LockId id = 0; id < LOCK_COUNT; ++id) mod_DeleteLock(id);
+    ddd_CloseBoth(&main, &linked);
+  }
+
+  std::string BuildSample(PjlHeaderRequest& r, int32_t* rc = nullptr) { return Build(&main, &linked, r, rc); }
   std::string Log() {
     char text[4096];
     log(text, sizeof text);
@@ -311,7 +329,7 @@ TEST_F(PjlHeaderTest, ValueTextsOfTheirFunctionIds) {
       {1800, {{1800, 1}, {1801, 7}}, "@K=1\n"},  // not a fax job: generic
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(1, ddm_SetDefaults(model, &settings, &device, TEXT("Office")));
+    ASSERT_EQ(1, ddm_SetDefaults(&sample, &settings, &device, TEXT("Office")));
     for (const auto& v : c.values) {
       uint16_t type = 0;
       dma_LookupItem(v.first, nullptr, &type, nullptr, nullptr, &settings, &device, nullptr, nullptr, nullptr);
@@ -324,6 +342,32 @@ TEST_F(PjlHeaderTest, ValueTextsOfTheirFunctionIds) {
     PjlHeaderRequest r = Request(nullptr);
     EXPECT_EQ(std::string(kUtf8Start) + c.expected, Small(m, r)) << c.functionId;
   }
+}
+
+TEST_F(PjlHeaderTest, FaxJobTimesProtectedTextsAndDeviceCopies) {
+  // A fax product: the send time of 1800 and the protected form of 1865.
+  SetNumber(1800, DDMTYPE_WORD, 1);
+  SetNumber(1801, DDMTYPE_WORD, 7);
+  SetNumber(1802, DDMTYPE_WORD, 5);
+  SetText(1865, TEXT("secret"));
+  WCHAR* protectedText = nullptr;
+  ASSERT_EQ(1, scr_ConvertString(1, TEXT("secret"), &protectedText));
+  const std::string expected(protectedText, protectedText + lstrlenW(protectedText));
+  GlobalFree(protectedText);
+  SmallModel fax(0, 0, 2);
+  fax.JobMode().Entry(SmallModel::Pjl(1800, "@TIME=")).Entry(SmallModel::Pjl(1865, "@CODE="));
+  PjlHeaderRequest r = Request(nullptr);
+  EXPECT_EQ(std::string(kUtf8Start) + "@TIME=07:05\n@CODE=" + expected + "\n", Small(fax, r));
+
+  // Copies made by the device: the header asks for one when the model says so.
+  SetNumber(12, DDMTYPE_SHORT, 3);
+  SetNumber(18, DDMTYPE_SHORT, 1);
+  SetNumber(8205, DDMTYPE_DWORD, 0x01010903);
+  SmallModel copies((1u << 16) | (1u << 17));
+  copies.JobMode().Entry(SmallModel::Pjl(12, "@QTY="));
+  EXPECT_EQ(std::string(kUtf8Start) + "@QTY=1\n", Small(copies, r));
+  SetNumber(8205, DDMTYPE_DWORD, 0x01010902);
+  EXPECT_EQ(std::string(kUtf8Start) + "@QTY=3\n", Small(copies, r));
 }
 
 TEST_F(PjlHeaderTest, TextValuesLoseWhatCouldAddCommands) {
@@ -350,7 +394,9 @@ TEST_F(PjlHeaderTest, TextValuesLoseWhatCouldAddCommands) {
 }
 
 TEST_F(PjlHeaderTest, DelayedPrintTimeAcrossAMonthEnd) {
-  winsys::sim::SetVirtualClock(Utc(2024, 1, 31, 23, 30, 0));
+  // Local time, one hour ahead of UTC: 31 January 2024, 23:30.
+  winsys::sim::SetVirtualClock(Utc(2024, 1, 31, 22, 30, 0));
+  winsys::sim::SetTimeZone(60);
   struct Case {
     uint8_t hour, minute;
     const char* expected;
@@ -364,10 +410,23 @@ TEST_F(PjlHeaderTest, DelayedPrintTimeAcrossAMonthEnd) {
     PjlHeaderRequest r = Request(nullptr);
     const std::string header = Small(m, r);
     EXPECT_EQ(c.expected, header.substr(header.find("@HOLD="))) << int(c.hour) << ":" << int(c.minute);
+    EXPECT_NE(std::string::npos, header.find("DATE=01/31/2024\n@PJL COMMENT TIME=23:30:00\n"));
   }
 }
 
-TEST_F(PjlHeaderTest, CustomPaperSizeFromItsForm) {
+// A custom paper reads its size from the spooler form of its slot.
+struct PjlCustomPaper : OfficePrinter, JobBuffers {
+  void SetUp() override {
+    OfficePrinter::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    formPrinter = printer;
+    pjl_ForgetStringMode();
+    ASSERT_EQ(1, ddm_SetDefaults(model, &settings, &device, TEXT("Office")));
+    winsys::sim::SetVirtualClock(Utc(2024, 3, 7, 9, 5, 0));
+  }
+};
+
+TEST_F(PjlCustomPaper, SizeFromItsForm) {
   FORM_INFO_1W form = {};
   WString name = TEXT("Custom1");
   form.Flags = FORM_USER;
@@ -461,6 +520,27 @@ TEST_F(PjlHeaderTest, ReducedHeaderKeepsFlaggedEntries) {
   int32_t rc = 0;
   Small(old, r, &rc);
   EXPECT_EQ(PJL_E_SETTING, rc);
+}
+
+TEST_F(PjlHeaderTest, QuotedEntriesAndWhatTheReducedHeaderRemembers) {
+  SmallModel m(1u << 18);
+  m.Entry(SmallModel::Pjl(0, "@PJL JOB MODE=", "PRINTER", {}, 1))
+      .Entry(SmallModel::Pjl(12, "@PJL SET JOBPROP=", "@QTY=", {}, 1))
+      .Entry(SmallModel::Pjl(8201, "@PJL SET JOBPROP=", "@JOCD=", {}, 1))
+      .Entry(SmallModel::Pjl(0, "@PJL SET JOBPROP=", "\"@A=1\""))
+      .Entry(SmallModel::Pjl(0, "@PJL SET JOBPROP=", "\"@A=2\"", {}, 1))  // its attribute was passed over
+      .Entry(SmallModel::Pjl(0, "@PJL SET JOBPROP=", "\"@B=3\"", {}, 1));
+  PjlHeaderRequest r = Request(nullptr);
+  EXPECT_EQ(std::string(kUtf8Start) +
+                "@PJL SET JOBPROP=\"@QTY=1\"\n@PJL SET JOBPROP=\"@A=1\"\n@PJL SET JOBPROP=\"@A=2\"\n"
+                "@PJL SET JOBPROP=\"@B=3\"\n",
+            Small(m, r));
+  SetNumber(336, DDMTYPE_WORD, 1);
+  r.jobCodeGiven = 1;
+  std::strcpy(r.jobCode, "AB12");
+  EXPECT_EQ(std::string(kUtf8Start) +
+                "@PJL SET JOBPROP=\"@QTY=1\"\n@PJL SET JOBPROP=\"@JOCD=AB12\"\n@PJL SET JOBPROP=\"@B=3\"\n",
+            Small(m, r));
 }
 
 TEST_F(PjlHeaderTest, JobControlLibraryLines) {
@@ -593,14 +673,22 @@ TEST_F(PjlHeaderTest, ErrorCodes) {
   Small(nup, r, &rc);
   EXPECT_EQ(PJL_E_NJCL, rc);
 
+  // 8-bit text that cannot be converted for want of memory (UTF-8 mode, after the builds above).
   char buffer[16];
+  PjlWriter writer = pjl_MakeWriter(buffer, sizeof buffer);
+  winsys::sim::FailAllocations(1);
+  EXPECT_EQ(PJL_E_NO_MEMORY, pjl_AppendNarrow("abc", &writer));
+  winsys::sim::FailAllocations(0);
+  EXPECT_EQ(3, pjl_AppendNarrow("abc", &writer));
+  EXPECT_EQ(PJL_E_NULL_BUFFER, pjl_AppendNarrow("abc", nullptr));
+
   EXPECT_EQ(PJL_E_NULL_BUFFER, pjl_BuildHeader(name.Main(), &name.linked, &r, nullptr, 100));
   EXPECT_EQ(PJL_E_NULL_BUFFER, pjl_BuildHeader(name.Main(), &name.linked, &r, buffer, 0));
 }
 
 TEST_F(PjlHeaderTest, SizeEstimate) {
   // (base 2048 + 9 + 98 + BKTP 23 + pages per sheet 18 + host address 48 + host name 47 + 47 + 178 + 718) x 3
-  EXPECT_EQ((2048 + 9 + 98 + 23 + 18 + 48 + 47 + 47 + 178 + 718) * 3, pjl_EstimateHeaderSize(model->main, model->linked));
+  EXPECT_EQ((2048 + 9 + 98 + 23 + 18 + 48 + 47 + 47 + 178 + 718) * 3, pjl_EstimateHeaderSize(&main, &linked));
   SmallModel fax(1u << 18, 0, 2);  // quoted: + 20, + 66; fax lines 8 x 64 + 40
   EXPECT_EQ((1024 + 9 + 20 + 98 + 66 + 178 + 8 * 64 + 40 + 718) * 3, pjl_EstimateHeaderSize(fax.Main(), &fax.linked));
   SmallModel noLines(0, 0, 4);
@@ -625,14 +713,14 @@ TEST_F(PjlHeaderTest, BoundedOutputAndCutDocumentName) {
   for (uint32_t capacity : {1u, 9u, 10u, 60u, static_cast<uint32_t>(header.size())}) {
     std::vector<char> buffer(capacity + 16, '#');
     PjlHeaderRequest small = Request(name.c_str());
-    EXPECT_EQ(PJL_E_NO_ROOM, pjl_BuildHeader(model->main, model->linked, &small, buffer.data(), capacity)) << capacity;
+    EXPECT_EQ(PJL_E_NO_ROOM, pjl_BuildHeader(&main, &linked, &small, buffer.data(), capacity)) << capacity;
     EXPECT_EQ(std::string(16, '#'), std::string(buffer.data() + capacity, 16)) << capacity;
     EXPECT_NE(buffer.end(), std::find(buffer.begin(), buffer.begin() + capacity, '\0'));
   }
   std::vector<char> exact(header.size() + 1);
   PjlHeaderRequest fits = Request(name.c_str());
   EXPECT_EQ(static_cast<int32_t>(header.size()),
-            pjl_BuildHeader(model->main, model->linked, &fits, exact.data(), static_cast<uint32_t>(exact.size())));
+            pjl_BuildHeader(&main, &linked, &fits, exact.data(), static_cast<uint32_t>(exact.size())));
 }
 
 }  // namespace
