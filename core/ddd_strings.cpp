@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/ddd_internal.h"
+#include "core/text_convert.h"
 
 using namespace ddd_format;
 
@@ -13,14 +14,7 @@ size_t ddd_WideLen(const WCHAR* s) {
   return n;
 }
 
-WCHAR* ddd_DupWide(const WCHAR* s) {
-  size_t n = ddd_WideLen(s);
-  WCHAR* copy = static_cast<WCHAR*>(GlobalAlloc(GMEM_FIXED, (n + 1) * sizeof(WCHAR)));
-  if (!copy) return nullptr;
-  if (n) std::memcpy(copy, s, n * sizeof(WCHAR));
-  copy[n] = 0;
-  return copy;
-}
+WCHAR* ddd_DupWide(const WCHAR* s) { return txt_DuplicateGlobal(s ? s : TEXT("")); }
 
 int ddd_ReadStoredString(DddCursor& c, uint32_t n, const DddImage* image, bool allowRefs, WCHAR** out) {
   *out = nullptr;

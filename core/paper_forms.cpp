@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/paper_list.h"
+#include "core/text_convert.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ struct FormArray {
   }
 };
 
-WCHAR* DupWide(const WCHAR* s) {
-  if (!s) return nullptr;
-  const size_t n = static_cast<size_t>(lstrlenW(s));
-  WCHAR* out = static_cast<WCHAR*>(GlobalAlloc(GPTR, (n + 1) * sizeof(WCHAR)));
-  if (out) std::memcpy(out, s, n * sizeof(WCHAR));
-  return out;
-}
 
 }  // namespace
 
@@ -66,7 +60,7 @@ int paper_IsBuiltinForm(HANDLE printer, int formNumber) {
 WCHAR* paper_GetFormName(HANDLE printer, int formNumber) {
   FormArray all(printer);
   const FORM_INFO_1W* form = all.At(formNumber);
-  return form ? DupWide(form->pName) : nullptr;
+  return form ? txt_DuplicateGlobal(form->pName) : nullptr;
 }
 
 int paper_IsDddPaperCode(SettingsModel* model, int code) {

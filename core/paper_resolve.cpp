@@ -20,13 +20,6 @@ constexpr int kFormNameChars = 32;  // the dmFormName cell
 
 enum Key { kSizeKey, kCodeKey, kNameKey };
 
-WCHAR* DupWide(const WCHAR* s) {
-  if (!s) return nullptr;
-  const size_t n = static_cast<size_t>(lstrlenW(s));
-  WCHAR* out = static_cast<WCHAR*>(GlobalAlloc(GPTR, (n + 1) * sizeof(WCHAR)));
-  if (out) std::memcpy(out, s, n * sizeof(WCHAR));
-  return out;
-}
 
 bool Equal(const WCHAR* a, const WCHAR* b) { return a && b && !lstrcmpW(a, b); }
 
@@ -75,7 +68,7 @@ bool FormResult(const FORM_INFO_1W& form, DWORD index, PaperQuery* result) {
   result->value = static_cast<uint16_t>(index + 1);
   result->width = static_cast<uint16_t>(form.Size.cx / 100);
   result->length = static_cast<uint16_t>(form.Size.cy / 100);
-  result->name = DupWide(form.pName);
+  result->name = txt_DuplicateGlobal(form.pName);
   return true;
 }
 
@@ -83,7 +76,7 @@ bool CustomResult(uint16_t width, uint16_t length, const WCHAR* name, PaperQuery
   result->value = kCustomSize;
   result->width = width;
   result->length = length;
-  result->name = DupWide(name);
+  result->name = txt_DuplicateGlobal(name);
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/byte_access.h"
 #include "core/driver_files.h"
+#include "core/item_engine.h"
 #include "core/module_locks.h"
 #include "core/pjl_internal.h"
 #include "core/scrambler.h"
@@ -23,23 +24,6 @@ namespace {
 constexpr uint16_t kTypeIndirect = 128;
 
 int EngineError(uint16_t rc) { return rc == ITEM_ENORANGE ? PJL_E_ARGUMENT : PJL_E_READ; }
-
-uint32_t NumericSize(uint16_t type) {
-  switch (type) {
-    case DDMTYPE_BOOL:
-    case DDMTYPE_LONG:
-    case DDMTYPE_DWORD:
-    case DDMTYPE_INT:
-      return 4;
-    case DDMTYPE_SHORT:
-    case DDMTYPE_WORD:
-      return 2;
-    case DDMTYPE_BYTE:
-      return 1;
-    default:
-      return 0;
-  }
-}
 
 // A value of `size` bytes at `at`, sign-extended when the type is signed.
 int64_t LoadNumber(const uint8_t* at, uint32_t size, bool isSigned) {
@@ -95,7 +79,7 @@ int pjl_ReadNumber(const PjlHeaderRequest* request, uint16_t functionId, uint16_
   uint8_t cell[8] = {};
   const uint16_t rc = ddm_GetValue(functionId, request->settings, request->device, &t, &length, cell);
   if (rc) return EngineError(rc);
-  const uint32_t size = NumericSize(t);
+  const uint32_t size = ddm_NumericTypeSize(t);
   if (!size) return PJL_E_READ;
   *value = Truncate(LoadNumber(cell, size, IsSignedType(t)), type);
   return 1;
@@ -144,7 +128,7 @@ int pjl_GetValue(uint16_t functionId, const PjlHeaderRequest* request, uint16_t 
     std::memcpy(cell, raw, sizeof(void*));
     return 1;
   }
-  const uint32_t size = NumericSize(type);
+  const uint32_t size = ddm_NumericTypeSize(type);
   if (!size) return PJL_E_READ;
   int32_t v = 0;
   const int rc = pjl_ReadNumber(request, functionId, type, &v);
@@ -164,7 +148,7 @@ int pjl_ValueDiffers(uint16_t functionId, const PjlHeaderRequest* request, uint1
   uint8_t cell[8] = {};
   const int rc = pjl_GetValue(functionId, request, type, cell);
   if (rc != 1) return rc;
-  return std::memcmp(cell, reference, NumericSize(type)) ? 1 : 0;
+  return std::memcmp(cell, reference, ddm_NumericTypeSize(type)) ? 1 : 0;
 }
 
 // ---- conditions ----
@@ -189,7 +173,7 @@ int Compare(uint8_t op, const Current& v, const DddValue& ref, uint16_t i) {
     const bool equal = ReadUnits(at, v.length / 2) == PjlWString(static_cast<const WCHAR*>(ref.data));
     return op == 2 ? !equal : equal;
   }
-  const uint32_t size = NumericSize(v.type);
+  const uint32_t size = ddm_NumericTypeSize(v.type);
   if (!size) return PJL_E_TYPE;
   if (v.type == DDMTYPE_BOOL && op != 1 && op != 2) return PJL_E_BOOL_OPERATOR;
   if (v.length != size || ref.length != size) return PJL_E_LENGTH;
@@ -340,7 +324,7 @@ int pjl_FormatValue(const PjlHeaderRequest* request, uint16_t functionId, PjlTex
     return 1;
   }
   if (t == 7 || t == DDMTYPE_LOGFONT) return PJL_E_TYPE;
-  const uint32_t size = NumericSize(t);
+  const uint32_t size = ddm_NumericTypeSize(t);
   if (!size) return PJL_E_FORMAT_TYPE;
   if (length != size) return PJL_E_LENGTH;
   const int64_t v = LoadNumber(cell, size, IsSignedType(t));

@@ -12,6 +12,7 @@
 #include "core/settings_model.h"
 #include "core/trace_log.h"
 #include "core/system_info.h"
+#include "core/text_convert.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ void FreeModel(SettingsModel* model) {
   delete model;
 }
 
-WCHAR* DupWide(const WCHAR* s) {
-  if (!s) return nullptr;
-  const size_t n = static_cast<size_t>(lstrlenW(s));
-  WCHAR* out = static_cast<WCHAR*>(GlobalAlloc(GPTR, (n + 1) * sizeof(WCHAR)));
-  if (out) std::memcpy(out, s, n * sizeof(WCHAR));
-  return out;
-}
 
 // The paper record (kind 10) of a paper code: the record the option of 8 with
 // that value points to, else the paper record keyed by the code.
@@ -117,7 +111,7 @@ int ddm_GetDddDefault(SettingsModel* model, uint16_t functionId, uint64_t* value
   *value = 0;
   *type = t;
   if (t == DDMTYPE_STRING) {
-    WCHAR* copy = DupWide(static_cast<const WCHAR*>(v.data) ? static_cast<const WCHAR*>(v.data) : TEXT(""));
+    WCHAR* copy = txt_DuplicateGlobal(static_cast<const WCHAR*>(v.data) ? static_cast<const WCHAR*>(v.data) : TEXT(""));
     ddd_FreeValue(&v);
     if (!copy) {
       if (code) *code = 3;
@@ -160,7 +154,7 @@ WCHAR* ddm_GetModelName(SettingsModel* model, int* code) {
     if (code) *code = MapCode(rc);
     return nullptr;
   }
-  WCHAR* name = DupWide(header->modelName ? header->modelName : TEXT(""));
+  WCHAR* name = txt_DuplicateGlobal(header->modelName ? header->modelName : TEXT(""));
   DddRecord* record = header;
   ddd_FreeRecord(&record);
   if (code) *code = name ? 0 : 3;
@@ -250,7 +244,7 @@ WCHAR* ddm_GetPaperName(SettingsModel* model, uint16_t paperCode) {
   if (!model) return nullptr;
   DddRecord* paper = PaperRecord(model, paperCode);
   if (!paper) return nullptr;
-  WCHAR* name = DupWide(ddd_GetName(paper));
+  WCHAR* name = txt_DuplicateGlobal(ddd_GetName(paper));
   ddd_FreeRecord(&paper);
   return name;
 }

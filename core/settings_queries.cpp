@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/settings_model.h"
+#include "core/text_convert.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ void SetCode(int* code, int value) {
   if (code) *code = value;
 }
 
-WCHAR* DupWide(const WCHAR* s) {
-  if (!s) return nullptr;
-  const size_t n = static_cast<size_t>(lstrlenW(s));
-  WCHAR* out = static_cast<WCHAR*>(GlobalAlloc(GPTR, (n + 1) * sizeof(WCHAR)));
-  if (out) std::memcpy(out, s, n * sizeof(WCHAR));
-  return out;
-}
 
 // The extents of a record an option points to: a paper's size, or the first
 // extent pair of a range record.
@@ -51,7 +45,7 @@ int ddm_GetItemInfo(SettingsModel* model, uint16_t functionId, uint16_t* type, u
   }
   const DddItemRecord* it = static_cast<const DddItemRecord*>(*item);
   if (optionCount) *optionCount = it->options.count;
-  if (name) *name = DupWide(it->name ? it->name : TEXT(""));
+  if (name) *name = txt_DuplicateGlobal(it->name ? it->name : TEXT(""));
   if (type) {
     DddValue v{};
     WCHAR* optionName = nullptr;
@@ -166,7 +160,7 @@ WCHAR* ddm_GetDefaultOptionName(SettingsModel* model, uint16_t functionId, int* 
   }
   DddRecord* record = ddm_GetOptionRecord(model, functionId, &cell, nullptr, code);
   if (!record) return nullptr;
-  WCHAR* name = DupWide(ddd_GetName(record));
+  WCHAR* name = txt_DuplicateGlobal(ddd_GetName(record));
   ddd_FreeRecord(&record);
   SetCode(code, name ? 0 : 3);
   return name;
@@ -207,7 +201,7 @@ int ddm_FindOption(SettingsModel* model, uint16_t functionId, int match, const O
       result->value = static_cast<uint16_t>(v);
       result->width = sized ? min.x : 0;
       result->length = sized ? min.y : 0;
-      result->name = DupWide(name);
+      result->name = txt_DuplicateGlobal(name);
     }
     if (target) ddd_FreeRecord(&target);
     ddm_FreeOption(option);

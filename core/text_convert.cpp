@@ -2,12 +2,24 @@
 #include "core/text_convert.h"
 
 #include <cstdint>
+#include <cstring>
 
 int txt_BoundedLength(const WCHAR* text, int maximum) {
   if (!text || maximum <= 0) return 0;
   int n = 0;
   while (n < maximum && text[n]) ++n;
   return n;
+}
+
+WCHAR* txt_DuplicateGlobal(const WCHAR* text) {
+  if (!text) return nullptr;
+  size_t n = 0;
+  while (text[n]) ++n;
+  WCHAR* copy = static_cast<WCHAR*>(GlobalAlloc(GMEM_FIXED, (n + 1) * sizeof(WCHAR)));
+  if (!copy) return nullptr;
+  std::memcpy(copy, text, n * sizeof(WCHAR));
+  copy[n] = 0;
+  return copy;
 }
 
 int txt_BoundedLengthA(const char* text, int maximum) {

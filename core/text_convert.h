@@ -32,6 +32,9 @@ int txt_ConvertToWide(const char* text, WCHAR** buffer, int* count, UINT codePag
 
 // Length up to `maximum`, without needing a terminator within it.
 int txt_BoundedLength(const WCHAR* text, int maximum);
+// A GlobalAlloc'ed copy of a terminated text (the caller frees it with
+// GlobalFree); null for a null text or when memory runs out.
+WCHAR* txt_DuplicateGlobal(const WCHAR* text);
 int txt_BoundedLengthA(const char* text, int maximum);
 
 // Appends text after the buffer's present text, cut to the room left; a buffer
