@@ -251,29 +251,14 @@ bool HoldingConditions(ConstraintContext* context, const ItemChange* change, con
     int16_t bits = 0;
     const int t = cst_TestRuleCondition(context, change, &c[i], &bits);
     if (t == CST_TEST_ERROR) return false;
-    bool holds = false;
-    uint16_t next = static_cast<uint16_t>(i + 1);
-    if (t == CST_TEST_TRUE) {
-      group.push_back(&c[i]);
-      if (c[i].link == 3 || c[i].link == 4) {
-        holds = true;
-      } else if (c[i].link == 2) {
-        uint16_t j = next;
-        while (j < n && c[j].link == 2) ++j;
-        if (j < n && (c[j].link == 3 || c[j].link == 4)) holds = true;
-        next = static_cast<uint16_t>(j + 1);
-      }
-    } else if (c[i].link != 2) {
-      uint16_t k = i;
-      while (k < n && c[k].link != 3 && c[k].link != 4) ++k;
-      next = static_cast<uint16_t>((k < n ? k : i) + 1);
-      group.clear();
-    }
-    if (holds) {
+    if (t == CST_TEST_TRUE) group.push_back(&c[i]);
+    const CstGroupStep step = cst_GroupStep(c, n, i, t == CST_TEST_TRUE);
+    if (step.failed) group.clear();
+    if (step.holds) {
       out->insert(out->end(), group.begin(), group.end());
       group.clear();
     }
-    i = next;
+    i = step.next;
   }
   return true;
 }

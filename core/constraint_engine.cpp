@@ -356,31 +356,17 @@ int EvaluateGroups(const Walk& w, const DddRuleRecord* rule) {
       answer = CST_TEST_ERROR;
       break;
     }
-    bool holds = false;
-    uint16_t next = static_cast<uint16_t>(i + 1);
     if (t == CST_TEST_TRUE) {
       if (cst_AddUniqueId(c[i].functionId, kListedInline, &group, &groupCount)) {
         answer = CST_TEST_ERROR;
         break;
       }
       groupBits |= bits;
-      if (c[i].link == 3 || c[i].link == 4) {
-        holds = true;
-      } else if (c[i].link == 2) {
-        // The OR partners that follow are not tested.
-        uint16_t j = next;
-        while (j < n && c[j].link == 2) ++j;
-        if (j < n && (c[j].link == 3 || c[j].link == 4)) holds = true;
-        next = static_cast<uint16_t>(j + 1);
-      }
-    } else if (c[i].link != 2) {
-      // This group failed: go on after its end.
-      uint16_t k = i;
-      while (k < n && c[k].link != 3 && c[k].link != 4) ++k;
-      next = static_cast<uint16_t>((k < n ? k : i) + 1);
-      dropGroup();
     }
-    if (holds) {
+    const CstGroupStep step = cst_GroupStep(c, n, i, t == CST_TEST_TRUE);
+    const uint16_t next = step.next;
+    if (step.failed) dropGroup();
+    if (step.holds) {
       const int counts = GroupCounts(w, group, groupCount);
       if (counts == CST_TEST_ERROR) {
         answer = CST_TEST_ERROR;
@@ -668,4 +654,26 @@ uint16_t cst_EvaluateChange(uint16_t mode, HANDLE printer, SettingsModel* model,
   }
   cst_ReleaseIdList(kListedInline, listedInline, &listed, &listedCount);
   return answer;
+}
+
+CstGroupStep cst_GroupStep(const DddCondition* c, uint16_t n, uint16_t i, bool conditionHeld) {
+  CstGroupStep step{false, false, static_cast<uint16_t>(i + 1)};
+  if (conditionHeld) {
+    if (c[i].link == 3 || c[i].link == 4) {
+      step.holds = true;
+    } else if (c[i].link == 2) {
+      // The OR partners that follow are not tested.
+      uint16_t j = step.next;
+      while (j < n && c[j].link == 2) ++j;
+      if (j < n && (c[j].link == 3 || c[j].link == 4)) step.holds = true;
+      step.next = static_cast<uint16_t>(j + 1);
+    }
+  } else if (c[i].link != 2) {
+    // This group failed: go on after its end.
+    uint16_t k = i;
+    while (k < n && c[k].link != 3 && c[k].link != 4) ++k;
+    step.next = static_cast<uint16_t>((k < n ? k : i) + 1);
+    step.failed = true;
+  }
+  return step;
 }

@@ -128,6 +128,16 @@ uint16_t cst_CompareWithCurrent(ConstraintContext* context, const ItemChange* ch
 // CST_TEST_TRUE / FALSE / ERROR; extent bits the test named are ORed into *bits.
 int cst_TestRuleCondition(ConstraintContext* context, const ItemChange* change, const DddCondition* condition,
                           int16_t* bits);
+// One step of the walk over a rule's condition groups (link 3 or 4 ends a
+// group, 2 joins the next condition by OR): given whether condition i held,
+// whether its group now holds, whether the group failed (its conditions so far
+// no longer count), and where the walk goes on.
+struct CstGroupStep {
+  bool holds;
+  bool failed;
+  uint16_t next;
+};
+CstGroupStep cst_GroupStep(const DddCondition* conditions, uint16_t count, uint16_t i, bool conditionHeld);
 
 // ---- storing ----
 // ddm_SetValue with the size of the change's type: 0, or 1 on failure.
