@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/constraint_internal.h"
 #include "core/constraint_stamps.h"
 #include "core/display_units.h"
 #include "core/item_engine.h"
@@ -45,36 +46,15 @@ WString TakeGlobal(WCHAR* text) {
 
 // A setting's current value in the form of an ItemChange value: numbers in the
 // cell, strings copied out of their cell with a terminator.
-struct CurrentValue {
-  uint16_t type = 0;
-  uint8_t cell[8] = {};
-  WCHAR text[262] = {};
-  const void* Pointer() const { return type == DDMTYPE_STRING ? static_cast<const void*>(text) : cell; }
-};
-
-bool ReadCurrent(ConstraintContext* context, uint16_t id, CurrentValue* out) {
-  uint32_t length = 0;
-  if (ddm_GetValue(id, context->settings, context->device, &out->type, &length, out->cell) != ITEM_OK) return false;
-  if (out->type == DDMTYPE_STRING) {
-    const WCHAR* cell = nullptr;
-    std::memcpy(&cell, out->cell, sizeof cell);
-    size_t units = length / sizeof(WCHAR);
-    if (units > 261) units = 261;
-    size_t i = 0;
-    for (; cell && i < units && cell[i]; ++i) out->text[i] = cell[i];
-    out->text[i] = 0;
-  }
-  return true;
+bool ReadCurrent(ConstraintContext* context, uint16_t id, CstValue* out) {
+  return cst_ReadCurrent(context, id, out) == ITEM_OK;
 }
 
-bool ReadInt(ConstraintContext* context, uint16_t id, int32_t* value) {
-  CurrentValue v;
-  return ReadCurrent(context, id, &v) && ddm_ReadIntByType(v.cell, v.type, value);
-}
+bool ReadInt(ConstraintContext* context, uint16_t id, int32_t* value) { return cst_ReadInt(context, id, value); }
 
 // The value type a setting presents.
 uint16_t TypeOf(ConstraintContext* context, uint16_t id) {
-  CurrentValue v;
+  CstValue v;
   return ReadCurrent(context, id, &v) ? v.type : 0;
 }
 
@@ -122,7 +102,7 @@ bool SizesText(HMODULE resources, UINT id, const int* values, int count, const u
 bool CustomPaperText(HMODULE resources, ConstraintContext* context, uint16_t code, const uint32_t unitFlags[2],
                      WString* out) {
   const uint16_t slot = ddm_CustomPaperCodeToSlot(code);
-  CurrentValue name;
+  CstValue name;
   int32_t width = 0, length = 0;
   if (!ReadCurrent(context, static_cast<uint16_t>(5929 + slot), &name) || name.type != DDMTYPE_STRING ||
       !ReadInt(context, static_cast<uint16_t>(5889 + slot), &width) ||
@@ -197,7 +177,7 @@ bool SettingLine(HMODULE resources, ConstraintContext* context, uint16_t id, con
 
 bool CurrentLine(HMODULE resources, ConstraintContext* context, uint16_t id, const uint32_t unitFlags[2],
                  int rangeFlag, WString* line) {
-  CurrentValue v;
+  CstValue v;
   if (!ReadCurrent(context, id, &v)) return false;
   return SettingLine(resources, context, id, v.Pointer(), unitFlags, rangeFlag, line);
 }
@@ -894,10 +874,10 @@ int cst_CheckLinkedChange(HANDLE printer, ConstraintContext* context, const Item
     const bool applies = (id == 8 && hasNumber && v >= 307 && v <= 310) || (id == 321 && hasNumber && v == 1) ||
                          id == 296 || (id == 1333 && hasNumber && v != 0);
     if (!applies) return 0;
-    CurrentValue text;
+    CstValue text;
     if (!ReadCurrent(context, id == 1333 ? 1857 : 297, &text) || text.type != DDMTYPE_STRING) return 1;
     if (!text.text[0]) return 0;
-    CurrentValue stamp;
+    CstValue stamp;
     if (!ReadCurrent(context, 297, &stamp) || stamp.type != DDMTYPE_STRING) return 1;
     WString label, none;
     if (!LoadText(resources, IDS_NO_STAMP, &label) || !LoadText(resources, 426, &none)) return 1;

@@ -32,12 +32,6 @@ CaseResult Listing(int16_t outcome, uint16_t a, uint16_t b = 0) {
 const CaseResult kNotConcerned{0, 0, {0, 0}, 0};
 const CaseResult kError{-1, 0, {0, 0}, 0};
 
-// Reads an integer setting; false when it cannot be read.
-bool ReadInt(ConstraintContext* context, uint16_t id, int32_t* out) {
-  CstValue v;
-  if (cst_ReadCurrent(context, id, &v)) return false;
-  return ddm_ReadIntByType(v.cell, v.type, out) != 0;
-}
 
 // The stamp name of setting 297, copied with its terminator.
 bool ReadStampName(ConstraintContext* context, CstValue* name) {
@@ -66,7 +60,7 @@ CaseResult Evaluate(HANDLE printer, ConstraintContext* context, const ItemChange
     case 298: {
       if (!given || change->type != DDMTYPE_STRING) return Handled(0);
       int32_t pjl = 0;
-      if (!ReadInt(context, 1333, &pjl)) return kError;
+      if (!cst_ReadInt(context, 1333, &pjl)) return kError;
       if (!pjl) return Handled(0);
       const int flagged =
           cst_StampHasFlag(printer, context->model, static_cast<const WCHAR*>(change->value));
@@ -80,7 +74,7 @@ CaseResult Evaluate(HANDLE printer, ConstraintContext* context, const ItemChange
       if (given) return Handled(0);
       int32_t layout = 0;
       CstValue name;
-      if (!ReadInt(context, 321, &layout) || !ReadStampName(context, &name)) return kError;
+      if (!cst_ReadInt(context, 321, &layout) || !ReadStampName(context, &name)) return kError;
       bool refused = layout == 1 || !name.text[0];
       if (!refused && change->functionId == kStampDelete)
         refused = cst_UserStampExists(printer, context->model, name.text) != 1;
@@ -89,7 +83,7 @@ CaseResult Evaluate(HANDLE printer, ConstraintContext* context, const ItemChange
     case kStampNew: {
       int32_t layout = 0;
       if (!given) {
-        if (!ReadInt(context, 321, &layout)) return kError;
+        if (!cst_ReadInt(context, 321, &layout)) return kError;
         if (layout == 1) return Listing(1, 296);
       }
       uint32_t stamps = 0;
@@ -112,7 +106,7 @@ CaseResult Evaluate(HANDLE printer, ConstraintContext* context, const ItemChange
     case 5163: {
       if (given) return kNotConcerned;
       int32_t account = 0;
-      if (!ReadInt(context, 5186, &account)) return kError;
+      if (!cst_ReadInt(context, 5186, &account)) return kError;
       int present = 0;
       if (account && sys_HasAccountComServer(context->model->main, &present) && present) return Listing(1, 5186);
       return kNotConcerned;

@@ -10,6 +10,10 @@
 
 uint32_t cst_NumericSize(uint16_t type) { return ddm_NumericTypeSize(type); }
 
+bool cst_ReadInt(ConstraintContext* context, uint16_t functionId, int32_t* out) {
+  return ddm_GetIntValue(functionId, context->settings, context->device, out) != 0;
+}
+
 uint16_t cst_ReadCurrent(ConstraintContext* context, uint16_t functionId, CstValue* out) {
   *out = CstValue{};
   uint16_t rc = ddm_GetValue(functionId, context->settings, context->device, &out->type, &out->length, out->cell);

@@ -17,6 +17,8 @@ struct CstValue {
 
 // ddm_GetValue into a CstValue: the item engine's code.
 uint16_t cst_ReadCurrent(ConstraintContext* context, uint16_t functionId, CstValue* out);
+// An integer setting of the context: true when it could be read.
+bool cst_ReadInt(ConstraintContext* context, uint16_t functionId, int32_t* out);
 // A change's value copied into an 8-byte zeroed cell (numbers), so that a
 // comparison reading 4 bytes never reads past a 2-byte value. Strings stay
 // pointers to their text.

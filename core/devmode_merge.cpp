@@ -30,13 +30,6 @@ constexpr PublicField kPublicFields[] = {
     {DM_TTOPTION, 17},   {DM_COLLATE, 18}, {DM_ICMINTENT, 23},  {DM_MEDIATYPE, 24},     {DM_DITHERTYPE, 25},
 };
 
-bool ReadNumber(uint16_t id, SettingsBuffer* settings, DeviceBuffer* device, int32_t* out) {
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint64_t cell = 0;
-  if (ddm_GetValue(id, settings, device, &type, &length, &cell)) return false;
-  return ddm_ReadIntByType(&cell, type, out) != 0;
-}
 
 bool WriteNumber(uint16_t id, SettingsBuffer* settings, DeviceBuffer* device, int32_t value) {
   return cfg_SetItemValue(id, value, settings, device) == 1;
@@ -44,7 +37,7 @@ bool WriteNumber(uint16_t id, SettingsBuffer* settings, DeviceBuffer* device, in
 
 bool ReadFields(SettingsBuffer* settings, uint32_t* fields) {
   int32_t v = 0;
-  if (!ReadNumber(6, settings, nullptr, &v)) return false;
+  if (!ddm_GetIntValue(6, settings, nullptr, &v)) return false;
   *fields = static_cast<uint32_t>(v);
   return true;
 }
@@ -86,7 +79,7 @@ bool FieldPasses(SettingsModel* model, uint16_t id, SettingsBuffer* input, Devic
 bool RulesInForce(SettingsModel* model, DeviceBuffer* device) {
   if (!model || !model->dme) return false;
   int32_t v = 0;
-  return ReadNumber(5201, nullptr, device, &v) && v != 0;
+  return ddm_GetIntValue(5201, nullptr, device, &v) && v != 0;
 }
 
 // Mode 2 takes print quality and Y resolution as one value when the driver
@@ -100,7 +93,7 @@ bool SyncResolution(SettingsModel* model, SettingsBuffer* output, SettingsBuffer
   bool stored = false;
   if (mode == DMX_RES_DPI) {
     int32_t quality = 0;
-    if (!ReadNumber(20, input, device, &quality)) return false;
+    if (!ddm_GetIntValue(20, input, device, &quality)) return false;
     if (quality > 0) {
       if (!WriteNumber(20, output, device, quality) || !WriteNumber(21, output, device, quality)) return false;
       stored = true;
@@ -123,7 +116,7 @@ bool ApplyColorRule(SettingsModel* model, SettingsBuffer* output, SettingsBuffer
   int16_t merge = 0;
   if (dme_GetMode(model->dme, DME_ROW_COLOR, &merge) != 1 || merge == 0) return true;
   int32_t color = 0;
-  if (!ReadNumber(15, input, device, &color)) return false;
+  if (!ddm_GetIntValue(15, input, device, &color)) return false;
   const int32_t value = color != DMCOLOR_COLOR ? 1 : merge == 2 ? 0 : 2;
   return WriteNumber(270, output, device, value);
 }
@@ -133,7 +126,7 @@ bool ApplyMediaRule(SettingsModel* model, SettingsBuffer* output, DeviceBuffer* 
   int16_t merge = 0;
   if (dme_GetMerge(model->dme, DME_ROW_MEDIA, &merge) != 1 || merge == 0) return true;
   int32_t media = 0;
-  if (!ReadNumber(24, output, device, &media)) return false;
+  if (!ddm_GetIntValue(24, output, device, &media)) return false;
   const int32_t low = media & 0xFFFF;
   return WriteNumber(388, output, device, low) && WriteNumber(453, output, device, low);
 }
@@ -156,20 +149,20 @@ bool RunConsistency(SettingsModel* model, SettingsBuffer* output, SettingsBuffer
 int MergeCopy(SettingsModel* model, SettingsBuffer* output, SettingsBuffer* input, DeviceBuffer* device,
               HANDLE printer, uint16_t mode, int rules) {
   int32_t dmSize = 0;
-  if (ReadNumber(4, input, device, &dmSize) && dmSize >= kShortestDevmode) {
+  if (ddm_GetIntValue(4, input, device, &dmSize) && dmSize >= kShortestDevmode) {
     const bool own = dmx_IsOwnDevmode(model, input, device) != 0;
     if (own) std::memcpy(output->bytes + kPrivateOffset, input->bytes + kPrivateOffset, kPrivateBytes);
     uint32_t inFields = 0, outFields = 0;
     if (!ReadFields(input, &inFields) || !ReadFields(output, &outFields)) return 0;
     if (rules) {
       int32_t collate = 0;
-      if (!ReadNumber(18, input, device, &collate)) return 0;
+      if (!ddm_GetIntValue(18, input, device, &collate)) return 0;
       if (dme_ComputeDmFields(model->dme, inFields, collate, &inFields) != 1) return 0;
     }
     uint32_t supported = 0;
     ddm_GetSupportedDmFields(model, &supported, 2);
     int32_t scaleOn = 1;
-    if (own && ReadNumber(1324, input, device, &scaleOn) && scaleOn == 0) supported &= ~static_cast<uint32_t>(DM_SCALE);
+    if (own && ddm_GetIntValue(1324, input, device, &scaleOn) && scaleOn == 0) supported &= ~static_cast<uint32_t>(DM_SCALE);
     for (const PublicField& f : kPublicFields) {
       if (!(inFields & f.bit) || !(supported & f.bit)) continue;
       if (!FieldPasses(model, f.functionId, input, device, static_cast<uint16_t>(dmSize), mode)) continue;
@@ -253,36 +246,36 @@ int dmx_MergeDevmodeWithRules(SettingsModel* model, SettingsBuffer* output, cons
 int dmx_SyncTrueTypeOption(SettingsBuffer* settings, DeviceBuffer* device, int direction) {
   if (direction == 0) {
     int32_t tt = 0, font = 0;
-    if (!ReadNumber(17, settings, device, &tt) || !ReadNumber(292, settings, device, &font)) return 0;
+    if (!ddm_GetIntValue(17, settings, device, &tt) || !ddm_GetIntValue(292, settings, device, &font)) return 0;
     const int32_t value = tt == DMTT_BITMAP ? 1 : font != 0 ? 2 : 0;
     return WriteNumber(292, settings, device, value) ? 1 : 0;
   }
   int32_t font = 0;
-  if (!ReadNumber(292, settings, device, &font)) return 0;
+  if (!ddm_GetIntValue(292, settings, device, &font)) return 0;
   return WriteNumber(17, settings, device, font == 1 ? DMTT_BITMAP : DMTT_SUBDEV) ? 1 : 0;
 }
 
 int dmx_SyncColor(SettingsBuffer* settings, DeviceBuffer* device) {
   int32_t monoOnly = 0, color = 0, profile = 0;
-  if (!ReadNumber(5202, settings, device, &monoOnly) || !ReadNumber(270, settings, device, &color)) return 0;
+  if (!ddm_GetIntValue(5202, settings, device, &monoOnly) || !ddm_GetIntValue(270, settings, device, &color)) return 0;
   if (monoOnly == 1 && color != 1) {
     if (!WriteNumber(270, settings, device, 1)) return 0;
     color = 1;
   }
-  if (!ReadNumber(345, settings, device, &profile)) return 0;
+  if (!ddm_GetIntValue(345, settings, device, &profile)) return 0;
   const int32_t dmColor = color == 1 && profile == 1 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
   return WriteNumber(15, settings, device, dmColor) && ChangeFields(settings, DM_COLOR, 0) ? 1 : 0;
 }
 
 int dmx_SyncScaleField(SettingsBuffer* settings, DeviceBuffer* device) {
   int32_t on = 0;
-  if (!ReadNumber(1324, settings, device, &on)) return 0;
+  if (!ddm_GetIntValue(1324, settings, device, &on)) return 0;
   return (on == 1 ? ChangeFields(settings, DM_SCALE, 0) : ChangeFields(settings, 0, DM_SCALE)) ? 1 : 0;
 }
 
 int dmx_SyncPaperSizeFields(SettingsBuffer* settings, DeviceBuffer* device) {
   int32_t on = 0;
-  if (!ReadNumber(1331, settings, device, &on)) return 0;
+  if (!ddm_GetIntValue(1331, settings, device, &on)) return 0;
   const uint32_t bits = DM_PAPERLENGTH | DM_PAPERWIDTH;
   return (on == 1 ? ChangeFields(settings, bits, 0) : ChangeFields(settings, 0, bits)) ? 1 : 0;
 }
@@ -295,14 +288,14 @@ int dmx_SyncLayout(SettingsBuffer* settings, DeviceBuffer* device) {
   static constexpr Group kSplit[] = {{{275, 279, 283}, 1}, {{276, 280, 284}, 2}, {{277, 281, 285}, 4}};
   static constexpr Group kSingle[] = {{{274, 278, 282}, 7}};
   int32_t split = 0;
-  if (!ReadNumber(1314, settings, device, &split)) return 0;
+  if (!ddm_GetIntValue(1314, settings, device, &split)) return 0;
   const Group* groups = split == 1 ? kSplit : kSingle;
   const int count = split == 1 ? 3 : 1;
   uint32_t layout = 0;
   for (int g = 0; g < count; ++g) {
     for (uint16_t id : groups[g].ids) {
       int32_t v = 0;
-      if (!ReadNumber(id, settings, device, &v)) return 0;
+      if (!ddm_GetIntValue(id, settings, device, &v)) return 0;
       if (v) layout |= groups[g].bit;
     }
   }
@@ -312,16 +305,16 @@ int dmx_SyncLayout(SettingsBuffer* settings, DeviceBuffer* device) {
 
 int dmx_SyncIcmMethod(SettingsBuffer* settings, DeviceBuffer* device) {
   int32_t method = 0;
-  if (!ReadNumber(293, settings, device, &method)) return 0;
+  if (!ddm_GetIntValue(293, settings, device, &method)) return 0;
   return WriteNumber(22, settings, device, method == 3 ? 2 : 1) && ChangeFields(settings, DM_ICMMETHOD, 0) ? 1 : 0;
 }
 
 int dmx_ReapplyDependent(SettingsBuffer* settings, DeviceBuffer* device, uint32_t unlessValue, uint16_t checkId,
                          uint16_t reapplyId) {
   int32_t mode = 0, check = 0;
-  if (!ReadNumber(457, settings, device, &mode)) return 0;
+  if (!ddm_GetIntValue(457, settings, device, &mode)) return 0;
   if (mode == 0 || mode == 2) return 1;
-  if (!ReadNumber(checkId, settings, device, &check)) return 0;
+  if (!ddm_GetIntValue(checkId, settings, device, &check)) return 0;
   if (static_cast<uint32_t>(check) == unlessValue) return 1;
   return CopyValue(reapplyId, settings, settings, device) ? 1 : 0;
 }
@@ -391,7 +384,7 @@ int dmx_ReadCustomPaperSlot(SettingsBuffer* settings, DeviceBuffer* device, cons
   uint16_t nameType = 0;
   uint32_t nameBytes = 0;
   uint64_t cell = 0;
-  if (!ReadNumber(widthId, settings, device, &width) || !ReadNumber(lengthId, settings, device, &length) ||
+  if (!ddm_GetIntValue(widthId, settings, device, &width) || !ddm_GetIntValue(lengthId, settings, device, &length) ||
       ddm_GetValue(nameId, settings, device, &nameType, &nameBytes, &cell))
     return 0;
   slot->paperCode = static_cast<uint16_t>(code);

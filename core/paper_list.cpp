@@ -39,23 +39,8 @@ bool FillCustomEntry(SettingsModel* model, const DddRecord* record, PaperEntry* 
   return true;
 }
 
-struct Forms {
-  FORM_INFO_1W* items = nullptr;
-  DWORD count = 0;
-  explicit Forms(HANDLE printer) {
-    DWORD needed = 0;
-    // A spooler failure leaves no forms: every form lookup then fails as not found.
-    if (paper_EnumForms(printer, &items, &needed, &count) != PAPER_FORMS_OK) count = 0;
-  }
-  ~Forms() {
-    if (items) GlobalFree(items);
-  }
-  Forms(const Forms&) = delete;
-  Forms& operator=(const Forms&) = delete;
-};
-
 // Fills the driver entries; false when a paper has no form to stand on.
-bool FillDriverEntries(SettingsModel* model, const Forms& forms, PaperEntry* entries, uint16_t count) {
+bool FillDriverEntries(SettingsModel* model, const PaperForms& forms, PaperEntry* entries, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) {
     DddRecord* record = nullptr;
     if (ddd_GetRecordByOrdinal(0, model->main, model->linked, 10, i + 1u, &record) != DDD_OK || !record) return false;
@@ -84,7 +69,7 @@ bool FillDriverEntries(SettingsModel* model, const Forms& forms, PaperEntry* ent
   return true;
 }
 
-uint16_t FillFormEntries(SettingsModel* model, const Forms& forms, PaperEntry* entries, uint16_t driverCount,
+uint16_t FillFormEntries(SettingsModel* model, const PaperForms& forms, PaperEntry* entries, uint16_t driverCount,
                          uint16_t room) {
   DddPoint min{}, max{};
   if (!ddm_GetPaperSizeLimits(model, kCustomLimitsCode, &min, &max)) return 0;
@@ -167,7 +152,7 @@ int paper_BuildList(HANDLE printer, SettingsModel* model, DeviceBuffer* device) 
     if (list) GlobalFree(list);
     return PAPER_EBAD;
   }
-  Forms forms(printer);
+  PaperForms forms(printer);
   if (!FillDriverEntries(model, forms, entries, driverCount)) {
     GlobalFree(entries);
     GlobalFree(list);

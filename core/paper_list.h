@@ -86,6 +86,22 @@ int paper_ListGetMetrics(SettingsModel* model, int16_t paperId, SIZEL* size, SIZ
 enum : int { PAPER_FORMS_OK = 1, PAPER_FORMS_ESPOOLER = 3, PAPER_FORMS_ENOMEM = 10 };
 // EnumFormsW level 1 into a new GlobalAlloc block: 1, 3 spooler error, 10 no memory.
 int paper_EnumForms(HANDLE printer, FORM_INFO_1W** forms, DWORD* needed, DWORD* count);
+
+// The printer's spooler forms for the length of a lookup. A spooler failure
+// leaves no forms: every form lookup then fails as not found.
+struct PaperForms {
+  FORM_INFO_1W* items = nullptr;
+  DWORD count = 0;
+  explicit PaperForms(HANDLE printer) {
+    DWORD needed = 0;
+    if (paper_EnumForms(printer, &items, &needed, &count) != PAPER_FORMS_OK) count = 0;
+  }
+  ~PaperForms() {
+    if (items) GlobalFree(items);
+  }
+  PaperForms(const PaperForms&) = delete;
+  PaperForms& operator=(const PaperForms&) = delete;
+};
 // 1 when form `formNumber` (from 1) is built in.
 int paper_IsBuiltinForm(HANDLE printer, int formNumber);
 // A new copy (GlobalFree) of a form's name, or null.

@@ -33,20 +33,6 @@ bool SizesMatch(int w1, int l1, int w2, int l2) {
   return Near(w1, w2) && Near(l1, l2);
 }
 
-struct Forms {
-  FORM_INFO_1W* items = nullptr;
-  DWORD count = 0;
-  explicit Forms(HANDLE printer) {
-    DWORD needed = 0;
-    if (paper_EnumForms(printer, &items, &needed, &count) != PAPER_FORMS_OK) count = 0;
-  }
-  ~Forms() {
-    if (items) GlobalFree(items);
-  }
-  Forms(const Forms&) = delete;
-  Forms& operator=(const Forms&) = delete;
-};
-
 // A driver-data paper (an option of the paper size) whose paper is named so.
 bool HasDddPaperNamed(SettingsModel* model, const WCHAR* name) {
   if (!name) return false;
@@ -102,7 +88,7 @@ bool IsCustomSlotName(DeviceBuffer* device, const WCHAR* name) {
   return false;
 }
 
-bool SearchBySize(SettingsModel* model, DeviceBuffer* device, const Forms& forms, const PaperQuery* query,
+bool SearchBySize(SettingsModel* model, DeviceBuffer* device, const PaperForms& forms, const PaperQuery* query,
                   bool codeKey, bool nameKey, PaperQuery* result) {
   auto candidate = [&](DWORD i) {
     return SizesMatch(forms.items[i].Size.cx / 100, forms.items[i].Size.cy / 100, query->width, query->length);
@@ -127,7 +113,7 @@ bool SearchBySize(SettingsModel* model, DeviceBuffer* device, const Forms& forms
   return false;
 }
 
-bool SearchByCodeOrName(SettingsModel* model, DeviceBuffer* device, const Forms& forms, const PaperQuery* query,
+bool SearchByCodeOrName(SettingsModel* model, DeviceBuffer* device, const PaperForms& forms, const PaperQuery* query,
                         Key key, PaperQuery* result) {
   DWORD found = forms.count;
   for (DWORD i = 0; i < forms.count && found == forms.count; ++i) {
@@ -156,19 +142,12 @@ bool SearchByCodeOrName(SettingsModel* model, DeviceBuffer* device, const Forms&
   return false;
 }
 
-bool ReadNumber(uint16_t id, SettingsBuffer* settings, DeviceBuffer* device, int32_t* out) {
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint64_t cell = 0;
-  if (ddm_GetValue(id, settings, device, &type, &length, &cell)) return false;
-  return ddm_ReadIntByType(&cell, type, out) != 0;
-}
 
 // The prefer-code flag of a buffer of the driver's own: 1353, else 1331.
 int PreferCodeOf(SettingsBuffer* settings, DeviceBuffer* device) {
   int32_t v = 0;
-  if (ReadNumber(1353, settings, device, &v) && v) return 1;
-  return ReadNumber(1331, settings, device, &v) ? v : 0;
+  if (ddm_GetIntValue(1353, settings, device, &v) && v) return 1;
+  return ddm_GetIntValue(1331, settings, device, &v) ? v : 0;
 }
 
 bool StoreShort(uint16_t id, SettingsBuffer* settings, int32_t value) {
@@ -207,8 +186,8 @@ int TakePrinterPaper(HANDLE printer, SettingsBuffer* settings) {
     if (copy && dmx_ReadDevmode(info->pDevMode, copy.get())) {
       int32_t size = 0, length = 0, width = 0;
       WCHAR name[kFormNameChars + 1];
-      ok = ReadNumber(8, copy.get(), nullptr, &size) && ReadNumber(9, copy.get(), nullptr, &length) &&
-           ReadNumber(10, copy.get(), nullptr, &width) && ReadFormName(copy.get(), nullptr, name) &&
+      ok = ddm_GetIntValue(8, copy.get(), nullptr, &size) && ddm_GetIntValue(9, copy.get(), nullptr, &length) &&
+           ddm_GetIntValue(10, copy.get(), nullptr, &width) && ReadFormName(copy.get(), nullptr, name) &&
            StoreShort(8, settings, size) && StoreShort(9, settings, length) && StoreShort(10, settings, width) &&
            StoreName(settings, name);
     }
@@ -242,7 +221,7 @@ int paper_ResolvePaper(SettingsModel* model, SettingsBuffer* devmode, DeviceBuff
   static constexpr Key kSizeFirst[] = {kSizeKey, kCodeKey, kNameKey};
   static constexpr Key kCodeFirst[] = {kCodeKey, kNameKey, kSizeKey};
   const Key* order = preferCode && !custom ? kCodeFirst : kSizeFirst;
-  Forms forms(printer);
+  PaperForms forms(printer);
   for (int i = 0; i < 3; ++i) {
     const Key key = order[i];
     if (key == kSizeKey) {
@@ -261,8 +240,8 @@ int dmx_SyncPaper(SettingsModel* model, SettingsBuffer* output, SettingsBuffer* 
   if (!input) return 0;
   int32_t length = 0, width = 0, size = 0;
   WCHAR name[kFormNameChars + 1];
-  if (!ReadNumber(9, input, device, &length) || !ReadNumber(10, input, device, &width) ||
-      !ReadNumber(8, input, device, &size) || !ReadFormName(input, device, name))
+  if (!ddm_GetIntValue(9, input, device, &length) || !ddm_GetIntValue(10, input, device, &width) ||
+      !ddm_GetIntValue(8, input, device, &size) || !ReadFormName(input, device, name))
     return 0;
 
   int preferCode = 0;
@@ -283,7 +262,7 @@ int dmx_SyncPaper(SettingsModel* model, SettingsBuffer* output, SettingsBuffer* 
   int32_t fields = 0;
   bool ok = StoreShort(9, target, result.length) && StoreShort(10, target, result.width) &&
             StoreShort(8, target, result.value) && (!result.name || StoreName(target, result.name)) &&
-            ReadNumber(6, target, device, &fields);
+            ddm_GetIntValue(6, target, device, &fields);
   ddm_FreeOptionMatch(&result);
   if (!ok) return 0;
   uint32_t f = static_cast<uint32_t>(fields) | (dmFields & (DM_FORMNAME | DM_PAPERSIZE));

@@ -198,6 +198,14 @@ int ddm_ReadShortByType(const void* value, uint16_t type, int16_t* out) {
   }
 }
 
+int ddm_GetIntValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, int32_t* out) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint64_t cell = 0;
+  if (ddm_GetValue(functionId, settings, device, &type, &length, &cell)) return 0;
+  return ddm_ReadIntByType(&cell, type, out) != 0;
+}
+
 int ddm_ReadIntByType(const void* value, uint16_t type, int32_t* out) {
   if (!value || !out) return 0;
   switch (type) {
