@@ -340,10 +340,12 @@ TEST_F(Favorites, PresetsOfASmallModel) {
     const char* what;
     std::vector<std::string> texts;
     WString name1, comment1;  // favorite 1 afterwards, "<none>" when none was installed
+    bool byteOrdinals;         // the options' values are one byte, not two
   };
   const Case cases[] = {
-      {"one option", {"Only\rnot installed"}, TEXT("<none>"), TEXT("")},
-      {"several CRs", {"Fine\rtwo\rsides\rand grey", "Last"}, TEXT("Fine\rtwo\rsides"), TEXT("and grey")},
+      {"one option", {"Only\rnot installed"}, TEXT("<none>"), TEXT(""), false},
+      {"several CRs", {"Fine\rtwo\rsides\rand grey", "Last"}, TEXT("Fine\rtwo\rsides"), TEXT("and grey"), false},
+      {"byte ordinals", {"Small\rone byte", "Last"}, TEXT("Small"), TEXT("one byte"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -355,7 +357,7 @@ TEST_F(Favorites, PresetsOfASmallModel) {
     for (size_t i = 0; i < c.texts.size(); ++i) {
       dddw::Option o;
       o.name = dddw::S(c.texts[i]);
-      o.value = dddw::U16(static_cast<uint16_t>(i + 1));
+      o.value = c.byteOrdinals ? dddw::Byte(static_cast<uint8_t>(i + 1)) : dddw::U16(static_cast<uint16_t>(i + 1));
       options.push_back(o);
       dddw::Preset p;
       p.name = dddw::S("preset");
