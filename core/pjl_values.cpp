@@ -460,7 +460,7 @@ void UserName(PjlText* text) {
   WCHAR name[257] = {};
   sys_GetUserName(name, 257);
   std::string ansi = ToAnsi(name);
-  bool valid = !ansi.empty(), blanks = true;
+  bool valid = !ansi.empty(), blanks = true, full = false;
   std::string kept;
   for (size_t i = 0; valid && i < ansi.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(ansi[i]);
@@ -471,7 +471,10 @@ void UserName(PjlText* text) {
         break;
       }
       if (!(c == 0x81 && t == 0x40)) blanks = false;
-      if (kept.size() + 2 <= 255) kept.append(ansi, i, 2);
+      // The name is cut at the first character that no longer fits: a later
+      // single byte must not close the gap a double-byte character left.
+      full = full || kept.size() + 2 > 255;
+      if (!full) kept.append(ansi, i, 2);
       ++i;
       continue;
     }
@@ -480,7 +483,8 @@ void UserName(PjlText* text) {
       break;
     }
     if (c != 0x20) blanks = false;
-    if (kept.size() + 1 <= 255) kept.push_back(static_cast<char>(c));
+    full = full || kept.size() + 1 > 255;
+    if (!full) kept.push_back(static_cast<char>(c));
   }
   text->isNarrow = true;
   text->narrow = valid && !blanks ? kept : std::string("UnknownUser");

@@ -723,4 +723,32 @@ TEST_F(PjlHeaderTest, BoundedOutputAndCutDocumentName) {
             pjl_BuildHeader(&main, &linked, &fits, exact.data(), static_cast<uint32_t>(exact.size())));
 }
 
+// The user name line: a name with a character outside the allowed ranges, or
+// only blanks, is replaced; a long one is cut after 255 bytes, and a cut never
+// leaves a gap where a double-byte character did not fit.
+TEST_F(PjlHeaderTest, UserNamesChecksAndCuts) {
+  ASSERT_TRUE(winsys::sim::SetAnsiCodePage(932));
+  SetNumber(5203, DDMTYPE_BOOL, 0);
+  SetNumber(1333, DDMTYPE_BOOL, 0);  // the line is wanted without the job-owner lines
+  const struct {
+    WString user;
+    std::string written;
+  } cases[] = {
+      {TEXT("Ann\tLee"), "UnknownUser"},
+      {TEXT("   "), "UnknownUser"},
+      {TEXT("\x3000 "), "UnknownUser"},  // the double-byte blank 0x81 0x40
+      {WString(256, TEXT('a')), std::string(255, 'a')},
+      {WString(254, TEXT('a')) + TEXT("\x8CC7") + TEXT("b"), std::string(254, 'a')},
+  };
+  for (const auto& c : cases) {
+    winsys::sim::SetLoggedOnUser(c.user);
+    PjlHeaderRequest r = Request();
+    const std::string header = BuildSample(r);
+    const std::string key = "@PJL SET USERNAME=";
+    const size_t at = header.find(key);
+    ASSERT_NE(std::string::npos, at) << c.written;
+    EXPECT_EQ(c.written, header.substr(at + key.size(), header.find('\n', at) - at - key.size()));
+  }
+}
+
 }  // namespace
