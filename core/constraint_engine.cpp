@@ -277,6 +277,15 @@ uint16_t cst_ApplyItemChanges(ConstraintContext* context, uint16_t** list, uint1
 
 // ---- rules ----
 
+bool cst_RuleUsedInMode(uint16_t mode, uint16_t flags) {
+  switch (mode) {
+    case CST_MODE_PAGE: return (flags & (CST_RULE_NOT_MODE1 | CST_RULE_MODE3_ONLY)) == 0;
+    case CST_MODE_SHEET: return (flags & (CST_RULE_NOT_MODE2 | CST_RULE_MODE3_ONLY)) == 0;
+    case CST_MODE_SPECIAL: return (flags & CST_RULE_MODE3_ONLY) != 0;
+    default: return true;
+  }
+}
+
 namespace {
 
 struct Walk {
@@ -290,15 +299,6 @@ struct Walk {
   uint16_t** ids;  // settings of holding groups (inline room kListedInline), or null
   uint16_t* idCount;
 };
-
-bool LeftOutByMode(uint16_t mode, uint16_t flags) {
-  switch (mode) {
-    case CST_MODE_PAGE: return (flags & (CST_RULE_NOT_MODE1 | CST_RULE_MODE3_ONLY)) != 0;
-    case CST_MODE_SHEET: return (flags & (CST_RULE_NOT_MODE2 | CST_RULE_MODE3_ONLY)) != 0;
-    case CST_MODE_SPECIAL: return (flags & CST_RULE_MODE3_ONLY) == 0;
-    default: return false;
-  }
-}
 
 uint16_t ExtentClassOf(uint16_t flags) { return (flags & CST_RULE_CLASS_MASK) >> 10; }
 
@@ -428,7 +428,7 @@ int cst_TestTrigger(const Walk& w, const DddRuleRecord* rule, const void* trigge
       if (!AddClassIds(w.set, ExtentClassOf(rule->flags))) return CST_TEST_ERROR;
     }
   }
-  if (LeftOutByMode(w.mode, rule->flags)) return CST_TEST_FALSE;
+  if (!cst_RuleUsedInMode(w.mode, rule->flags)) return CST_TEST_FALSE;
   if (rule->conditions.count == 0) return CST_TEST_TRUE;
   if (triggerValue) {
     if (w.change->functionId != rule->trigger.functionId) return CST_TEST_ERROR;
