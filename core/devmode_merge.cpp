@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "core/byte_access.h"
 #include "core/devmode_merge.h"
 #include "core/dme_rules.h"
 #include "core/model_config.h"
@@ -157,7 +158,8 @@ int MergeCopy(SettingsModel* model, SettingsBuffer* output, SettingsBuffer* inpu
     if (rules) {
       int32_t collate = 0;
       if (!ddm_GetIntValue(18, input, device, &collate)) return 0;
-      if (dme_ComputeDmFields(model->dme, inFields, collate, &inFields) != 1) return 0;
+      // With no rules to map through, the rules switch fails the merge.
+      if (dme_ComputeDmFields(model ? model->dme : nullptr, inFields, collate, &inFields) != 1) return 0;
     }
     uint32_t supported = 0;
     ddm_GetSupportedDmFields(model, &supported, 2);
@@ -193,7 +195,12 @@ void DumpInput(const WCHAR* title, const WCHAR* fieldsTitle, const WCHAR* privat
 size_t dmx_ReadDevmode(const DEVMODEW* devmode, SettingsBuffer* out) {
   if (!devmode || !out) return 0;
   std::memset(out->bytes, 0, sizeof out->bytes);
-  size_t size = static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra;
+  // dmSize and dmDriverExtra end the public header at byte 72.
+  const ByteSpan header(devmode, 72);
+  uint16_t dmSize = 0, dmDriverExtra = 0;
+  header.U16(68, dmSize);
+  header.U16(70, dmDriverExtra);
+  size_t size = static_cast<size_t>(dmSize) + dmDriverExtra;
   if (size > sizeof out->bytes) size = sizeof out->bytes;
   std::memcpy(out->bytes, devmode, size);
   return size;

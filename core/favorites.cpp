@@ -275,12 +275,17 @@ int fav_InstallPresets(HANDLE printer, SettingsModel* model, const WCHAR* device
     const void* value = nullptr;
     const WCHAR* text = nullptr;
     uint16_t valueType = 0;
-    const bool read = ddm_GetOptionFields(model, option, &value, &text, &valueType, nullptr) == 1 && value;
+    // The value names the settings list; it is read within its own length,
+    // so a one-byte value gives its byte.
+    const bool read = ddm_GetOptionFields(model, option, &value, &text, &valueType, nullptr) == 1 && value &&
+                      static_cast<const DddOptionRecord*>(option)->value.length >= 1;
+    const uint16_t length = read ? static_cast<const DddOptionRecord*>(option)->value.length : 0;
     WString name, comment;
     uint16_t ordinal = 0;
     if (read) {
       SplitAtLastCr(text, &name, &comment);
-      std::memcpy(&ordinal, value, sizeof ordinal);
+      const BYTE* bytes = static_cast<const BYTE*>(value);
+      ordinal = static_cast<uint16_t>(bytes[0] | (length >= 2 ? bytes[1] << 8 : 0));
     }
     ddm_FreeOption(option);
     if (!read) return 0;

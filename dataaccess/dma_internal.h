@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/byte_access.h"
 #include "core/item_engine.h"
 #include "dataaccess/dma_api.h"
 
@@ -46,6 +47,13 @@ int dma_WideToAnsi(const WCHAR* text, int units, char* out, int capacity);
 // ANSI text of `bytes` bytes to UTF-16; the characters written, 0 on failure;
 // with capacity 0 the characters needed.
 int dma_AnsiToWide(const char* text, int bytes, WCHAR* out, int capacity);
+
+// ---- block tags ----
+// A block starts with its 7-character tag in UTF-16, NUL-padded to 16 bytes.
+// True when the 16 bytes at `at` hold that tag (false when they lie outside the span).
+bool dma_TagIs(ByteSpan span, uint64_t at, const char (&tag)[8]);
+// Writes the "VSND001" tag at the start of a fax header block.
+void dma_PutFaxTag(BYTE* block);
 
 // ---- list record layouts ----
 struct DmaLayoutField {

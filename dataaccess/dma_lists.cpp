@@ -176,23 +176,6 @@ int SettingsToRecord(DmaContext* context, int type, BYTE* record) {
   return DMA_OK;
 }
 
-void PutFaxTag(BYTE* block) {
-  static const char kTag[] = "VSND001";
-  for (int i = 0; i < 8; ++i) {
-    block[2 * i] = i < 7 ? static_cast<BYTE>(kTag[i]) : 0;
-    block[2 * i + 1] = 0;
-  }
-}
-
-bool HasFaxTag(const BYTE* block) {
-  static const char kTag[] = "VSND001";
-  for (int i = 0; i < 8; ++i) {
-    const BYTE want = i < 7 ? static_cast<BYTE>(kTag[i]) : 0;
-    if (block[2 * i] != want || block[2 * i + 1] != 0) return false;
-  }
-  return true;
-}
-
 // A paper margin record's number from its key: at most 5 characters, the
 // first a digit, the digits up to the first other character; 1 to 65535.
 bool ParseMarginNumber(const char* key, WORD* number) {
@@ -283,7 +266,7 @@ DMA_EXPORT int WINAPI DMA_ApplyData(DmaContext* context, INT type, INT mode, con
       return DMA_OK;
     }
     default:
-      PutFaxTag(context->faxHeader);
+      dma_PutFaxTag(context->faxHeader);
       return DMA_OK;
   }
 }
@@ -316,7 +299,7 @@ DMA_EXPORT int WINAPI DMA_GetNameFromInfo(const void* record, INT type, DWORD* s
 DMA_EXPORT int WINAPI DMA_GetFaxAddressNum(const void* faxHeader, WORD* count) {
   if (!faxHeader || !count) return DMA_E_FAILED;
   const BYTE* block = static_cast<const BYTE*>(faxHeader);
-  if (!HasFaxTag(block)) return DMA_E_FAILED;
+  if (!dma_TagIs(ByteSpan(block, 16), 0, "VSND001")) return DMA_E_FAILED;
   *count = static_cast<WORD>(dma_GetLE(block + kFaxCountAt, 2));
   return DMA_OK;
 }

@@ -20,15 +20,6 @@ bool IsFaxHeaderText(WORD dmaid) { return dmaid == DMAID_FAX_HEADER_FIRST || dma
 bool IsString(const DmaItem& item) { return item.storedType == DDMTYPE_STRING; }
 bool IsFont(const DmaItem& item) { return item.storedType == DDMTYPE_LOGFONT; }
 
-// The "VSND001" tag at the start of the fax header block: UTF-16, NUL-padded to 16 bytes.
-void PutFaxTag(BYTE* block) {
-  static const char kTag[] = "VSND001";
-  for (int i = 0; i < 8; ++i) {
-    block[2 * i] = i < 7 ? static_cast<BYTE>(kTag[i]) : 0;
-    block[2 * i + 1] = 0;
-  }
-}
-
 // A cell's UTF-16 text as ANSI with its NUL (when the cell has one) into out of `capacity` bytes; the
 // rest of the capacity is zero-filled. Bytes written with the NUL, 0 on failure.
 int CellToAnsi(const BYTE* cell, DWORD cellBytes, char* out, int capacity) {
@@ -162,7 +153,7 @@ DMA_EXPORT int WINAPI DMA_SetStringData(DmaContext* context, WORD dmaid, const c
     if (n && dma_AnsiToWide(text, static_cast<int>(n), wide, units) != units) return DMA_E_FAILED;
     dma_WriteCellText(context->faxHeader + (first ? kFirstHeaderAt : kSecondHeaderAt), wide,
                       static_cast<DWORD>(units) + 1);
-    PutFaxTag(context->faxHeader);
+    dma_PutFaxTag(context->faxHeader);
     return DMA_OK;
   }
 

@@ -177,6 +177,8 @@ TEST_F(Merge, ShortLongAndMissingInputs) {
   EXPECT_EQ(1, dmx_MergeDevmode(&m.model, output.get(), nullptr, device.get(), printer, DMX_RES_OPTIONS));
   EXPECT_EQ(0, dmx_MergeDevmode(&m.model, nullptr, small.get(), device.get(), printer, DMX_RES_OPTIONS));
   EXPECT_EQ(0, dmx_MergeDevmode(&m.model, output.get(), small.get(), nullptr, printer, DMX_RES_OPTIONS));
+  // The rules switch without a settings model to hold rules fails the merge.
+  EXPECT_EQ(0, dmx_MergeDevmodeCore(nullptr, output.get(), small.get(), device.get(), printer, DMX_RES_OPTIONS, 1));
 }
 
 TEST_F(Merge, ResolutionModes) {

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ddd_format.h"
 #include "core/margin_store.h"
 #include "core/printer_id.h"
 #include "core/settings_model.h"
+#include "core/user_store.h"
 #include "tests/core/office_printer.h"
+#include "tools/ddd/ddd_writer.h"
 
 namespace {
 
@@ -328,6 +331,80 @@ TEST_F(Favorites, ComparisonLeavesOutTheDevicesOwnFields) {
   const WCHAR* stamp = TEXT("Confidential");
   ASSERT_EQ(ITEM_OK, ddm_SetValue(297, &other, &device, DDMTYPE_STRING, 26, &stamp));
   EXPECT_EQ(0, favmap_CompareSettings(&defaults, &other, &device));
+}
+
+// Presets of a model of the test's own: a single option is the item's last
+// and installs nothing; a text with several CRs splits at the last of them.
+TEST_F(Favorites, PresetsOfASmallModel) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> texts;
+    WString name1, comment1;  // favorite 1 afterwards, "<none>" when none was installed
+    bool byteOrdinals;         // the options' values are one byte, not two
+  };
+  const Case cases[] = {
+      {"one option", {"Only\rnot installed"}, TEXT("<none>"), TEXT(""), false},
+      {"several CRs", {"Fine\rtwo\rsides\rand grey", "Last"}, TEXT("Fine\rtwo\rsides"), TEXT("and grey"), false},
+      {"byte ordinals", {"Small\rone byte", "Last"}, TEXT("Small"), TEXT("one byte"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case stores its favorites under a base of its own.
+    dddw::DddFile file;
+    file.fileName = "SMALL.DDD";
+    file.SetEntryStrings(ddd_format::kEntryRegistryBase1, {dddw::S(std::string("Software\\Small\\") + c.what + "\\")});
+    std::vector<dddw::Option> options;
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      dddw::Option o;
+      o.name = dddw::S(c.texts[i]);
+      o.value = c.byteOrdinals ? dddw::Byte(static_cast<uint8_t>(i + 1)) : dddw::U16(static_cast<uint16_t>(i + 1));
+      options.push_back(o);
+      dddw::Preset p;
+      p.name = dddw::S("preset");
+      p.entries = {{16, dddw::I16(static_cast<int16_t>(i + 2))}};  // dmDuplex
+      file.Add(21, file.NextKey(21), p);
+    }
+    dddw::Item item;
+    item.name = dddw::S("Favorites");
+    item.defaultOption = static_cast<uint16_t>(c.texts.size());
+    file.AddItem(4, kPresetFavoritesItem, item, options);
+    const dddw::Bytes bytes = file.Build();
+    DddImage main{}, linked{};
+    ASSERT_EQ(DDD_OK, ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &main, nullptr, 2));
+    SettingsModel small{};
+    small.main = &main;
+    small.linked = &linked;
+
+    uint16_t order[4] = {};
+    EXPECT_EQ(1, fav_InstallPresets(printer, &small, TEXT("Office"), order, 4));
+    uint16_t stored[4] = {9, 9, 9, 9};
+    EXPECT_EQ(1, fav_LoadOrder(printer, &small, stored, 4));
+    const bool installed = c.name1 != TEXT("<none>");
+    EXPECT_EQ(installed ? 1 : 0, stored[0]);
+    EXPECT_EQ(0, stored[1]);
+
+    WCHAR name[40] = {}, comment[40] = {};
+    DWORD flag = 9;
+    SettingsBuffer current{};
+    ASSERT_EQ(1, ddm_SetDefaults(&small, &current, &device, TEXT("Office")));
+    const int found = fav_LoadEntry(printer, &small, &current, &device, 1, nullptr, name, 40, comment, 40, &flag, 4);
+    EXPECT_EQ(installed ? 1 : 0, found);
+    if (installed && found) {
+      EXPECT_EQ(c.name1, WString(name));
+      EXPECT_EQ(c.comment1, WString(comment));
+      EXPECT_EQ(kPresetFlag, flag);
+      // The stored settings as written (loading would bring them to the printer's own model).
+      void* data = nullptr;
+      DWORD size = 0;
+      ASSERT_EQ(0, usr_ReadValueAlloc(printer, &small, &data, &size, nullptr, TEXT("Favorite\\UserSel01"),
+                                      TEXT("DEVMODE")));
+      SettingsBuffer stored1{};
+      std::memcpy(stored1.bytes, data, size < sizeof stored1.bytes ? size : sizeof stored1.bytes);
+      GlobalFree(data);
+      EXPECT_EQ(2u, Value(16, &stored1));
+    }
+    ddd_CloseBoth(&main, &linked);
+  }
 }
 
 }  // namespace

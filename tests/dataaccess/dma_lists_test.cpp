@@ -226,6 +226,26 @@ TEST_F(DmaLists, NamesThatDoNotFitAreRefused) {
   EXPECT_EQ(DMA_SLOT_USED, stamps.flags[2]);
 }
 
+// A name that fills its field has no NUL: it ends with the field, and the
+// text of the field after it is not part of it.
+TEST_F(DmaLists, NamesFillingTheirFieldEndWithIt) {
+  struct Case {
+    int type;
+    size_t recordSize, fieldBytes;
+  } cases[] = {{2, 308, 66}, {3, 706, 82}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::vector<BYTE> record(c.recordSize, 0);
+    const std::string name(c.fieldBytes / 2, 'N');
+    PutWide(record.data(), std::u16string(name.begin(), name.end()));
+    PutWide(record.data() + c.fieldBytes, u"Next field");  // overwrites the NUL PutWide left
+    char buffer[128] = {};
+    DWORD size = sizeof buffer;
+    EXPECT_EQ(1, dm.GetNameFromInfo(record.data(), c.type, &size, buffer));
+    EXPECT_EQ(name, std::string(buffer));
+  }
+}
+
 TEST_F(DmaLists, FaxDestinationCount) {
   WORD count = 9;
   EXPECT_EQ(DMA_E_FAILED, dm.GetFaxAddressNum(faxHeader, &count));  // no tag yet

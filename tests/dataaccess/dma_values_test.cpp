@@ -289,6 +289,14 @@ TEST_F(DmaValues, FaxHeaderTexts) {
     EXPECT_EQ(1, dm.GetStringData(&context, c.dmaid, buffer.data(), &size));
     EXPECT_EQ(longest, std::string(buffer.data()));
   }
+  // A first text that fills its 82 bytes ends there, before the second text.
+  PutWide(faxHeader + 18, std::u16string(41, u'c'));
+  PutWide(faxHeader + 100, u"second");
+  char full[64] = {};
+  DWORD fullSize = sizeof full;
+  EXPECT_EQ(1, dm.GetStringData(&context, 0xA001, full, &fullSize));
+  EXPECT_EQ(std::string(41, 'c'), std::string(full));
+
   context.faxHeader = nullptr;
   DWORD size = 0;
   EXPECT_EQ(DMA_E_UNKNOWN_ID, dm.SetStringData(&context, 0xA001, "a", 2));
