@@ -850,6 +850,9 @@ int cst_CheckLinkedChange(HANDLE printer, ConstraintContext* context, const Item
   *changes = nullptr;
   if (!Valid(context) || !change) return 1;
   const uint16_t id = change->functionId;
+  // The job-code follow-ups of 1321 (and of 1333 beyond the stamp text) need a
+  // feature this driver does not have: nothing follows them.
+  if (id == 1321) return 0;
   if (id != 8 && id != 321 && id != 296 && id != 298 && id != 1333) return 1;
   int32_t v = 0;
   const bool hasNumber = change->value && id != 298 && ddm_ReadIntByType(change->value, change->type, &v);

@@ -277,6 +277,15 @@ uint16_t cst_ApplyItemChanges(ConstraintContext* context, uint16_t** list, uint1
 
 // ---- rules ----
 
+bool cst_RuleUsedInMode(uint16_t mode, uint16_t flags) {
+  switch (mode) {
+    case CST_MODE_PAGE: return (flags & (CST_RULE_NOT_MODE1 | CST_RULE_MODE3_ONLY)) == 0;
+    case CST_MODE_SHEET: return (flags & (CST_RULE_NOT_MODE2 | CST_RULE_MODE3_ONLY)) == 0;
+    case CST_MODE_SPECIAL: return (flags & CST_RULE_MODE3_ONLY) != 0;
+    default: return true;
+  }
+}
+
 namespace {
 
 struct Walk {
@@ -290,15 +299,6 @@ struct Walk {
   uint16_t** ids;  // settings of holding groups (inline room kListedInline), or null
   uint16_t* idCount;
 };
-
-bool LeftOutByMode(uint16_t mode, uint16_t flags) {
-  switch (mode) {
-    case CST_MODE_PAGE: return (flags & (CST_RULE_NOT_MODE1 | CST_RULE_MODE3_ONLY)) != 0;
-    case CST_MODE_SHEET: return (flags & (CST_RULE_NOT_MODE2 | CST_RULE_MODE3_ONLY)) != 0;
-    case CST_MODE_SPECIAL: return (flags & CST_RULE_MODE3_ONLY) == 0;
-    default: return false;
-  }
-}
 
 uint16_t ExtentClassOf(uint16_t flags) { return (flags & CST_RULE_CLASS_MASK) >> 10; }
 
@@ -402,7 +402,7 @@ int EvaluateGroups(const Walk& w, const DddRuleRecord* rule) {
 }
 
 // The body of a rule against the buffers.
-int EvaluateBody(const Walk& w, const DddRuleRecord* rule) {
+int cst_EvaluateRuleBody(const Walk& w, const DddRuleRecord* rule) {
   if (w.table == CST_TABLE8) {
     // The rule fires when its trigger does not hold yet: the setting is
     // changing into the trigger's state.
@@ -417,7 +417,7 @@ int EvaluateBody(const Walk& w, const DddRuleRecord* rule) {
 
 // The trigger test with one of the trigger's values (null: none), then the
 // body. CST_TEST_TRUE when the rule fired.
-int TestTrigger(const Walk& w, const DddRuleRecord* rule, const void* triggerValue) {
+int cst_TestTrigger(const Walk& w, const DddRuleRecord* rule, const void* triggerValue) {
   if (w.record && w.set) {
     if (w.table == CST_TABLE8) {
       if (!AddInvolved(w.set, rule->trigger.functionId)) return CST_TEST_ERROR;
@@ -428,7 +428,7 @@ int TestTrigger(const Walk& w, const DddRuleRecord* rule, const void* triggerVal
       if (!AddClassIds(w.set, ExtentClassOf(rule->flags))) return CST_TEST_ERROR;
     }
   }
-  if (LeftOutByMode(w.mode, rule->flags)) return CST_TEST_FALSE;
+  if (!cst_RuleUsedInMode(w.mode, rule->flags)) return CST_TEST_FALSE;
   if (rule->conditions.count == 0) return CST_TEST_TRUE;
   if (triggerValue) {
     if (w.change->functionId != rule->trigger.functionId) return CST_TEST_ERROR;
@@ -448,7 +448,7 @@ int TestTrigger(const Walk& w, const DddRuleRecord* rule, const void* triggerVal
     if (t == CST_COND_FALSE) return CST_TEST_FALSE;
     if (t != CST_COND_TRUE) return CST_TEST_ERROR;
   }
-  return EvaluateBody(w, rule);
+  return cst_EvaluateRuleBody(w, rule);
 }
 
 // Whether a rule fires for the change. Its trigger values are tried one at a
@@ -459,7 +459,7 @@ bool RuleFires(const Walk& w, const DddRuleRecord* rule) {
   const DddValue& tv = rule->trigger.value;
   const uint16_t n = cst_ValueCount(tv);
   auto tryValue = [&](const void* value) {
-    if (TestTrigger(w, rule, value) != CST_TEST_TRUE) return false;  // errors count as not fired
+    if (cst_TestTrigger(w, rule, value) != CST_TEST_TRUE) return false;  // errors count as not fired
     const uint16_t extentClass = ExtentClassOf(rule->flags);
     if (!extentClass) return true;
     const int r = extentClass == 4 ? cst_ExtentPaperLimits(w.mode, w.context, w.change, rule)

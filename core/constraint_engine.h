@@ -91,6 +91,9 @@ enum : uint16_t {
   CST_RULE_CLASS_MASK = 0x3C00,
   CST_RULE_MODE3_ONLY = 0x4000,
 };
+// Whether a rule with these flags takes part in an evaluation of this mode.
+bool cst_RuleUsedInMode(uint16_t mode, uint16_t flags);
+
 // Rule tables.
 enum : uint16_t { CST_TABLE7 = 0, CST_TABLE8 = 1 };
 

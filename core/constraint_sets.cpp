@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/constraint_engine.h"
+#include "core/item_engine.h"
 
 namespace {
 
@@ -44,19 +45,10 @@ constexpr RankRow kRanks[] = {{6, 900},  {1, 800},  {7, 700},  {8, 600},  {15, 5
                               {12, 555}, {10, 550}, {13, 545}, {11, 540}, {2, 500},  {5, 400},
                               {3, 300},  {9, 270},  {4, 200},  {0, 100}};
 
-uint32_t NumericSize(uint16_t type) {
-  switch (type) {
-    case DDMTYPE_BOOL: case DDMTYPE_LONG: case DDMTYPE_DWORD: case DDMTYPE_INT: return 4;
-    case DDMTYPE_SHORT: case DDMTYPE_WORD: return 2;
-    case DDMTYPE_BYTE: return 1;
-    default: return 0;
-  }
-}
-
 bool IsSigned(uint16_t type) { return type == DDMTYPE_SHORT || type == DDMTYPE_LONG || type == DDMTYPE_INT; }
 
 int64_t ReadNumber(uint16_t type, const void* p) {
-  switch (NumericSize(type)) {
+  switch (ddm_NumericTypeSize(type)) {
     case 4: {
       uint32_t v;
       std::memcpy(&v, p, 4);
@@ -172,7 +164,7 @@ uint16_t cst_TestCondition(uint8_t op, uint16_t referenceType, const void* refer
   } else if (valueType == DDMTYPE_BOOL) {
     if (ordered) return CST_COND_BAD_OPERATOR;
     cmp = ReadNumber(valueType, value) == ReadNumber(referenceType, reference) ? 0 : 1;
-  } else if (NumericSize(valueType)) {
+  } else if (ddm_NumericTypeSize(valueType)) {
     const int64_t v = ReadNumber(valueType, value);
     const int64_t r = ReadNumber(referenceType, reference);
     cmp = v < r ? -1 : (v > r ? 1 : 0);

@@ -48,21 +48,6 @@ DddPoint Exchanged(const DddPoint& p) { return DddPoint{p.y, p.x}; }
 
 int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
-// The mode filter of a rule's flags: mode 1 leaves out 0x200 and 0x4000,
-// mode 2 leaves out 0x100 and 0x4000, mode 3 keeps only 0x4000.
-bool InMode(int mode, uint16_t flags) {
-  switch (mode) {
-    case 1:
-      return (flags & 0x4200) == 0;
-    case 2:
-      return (flags & 0x4100) == 0;
-    case 3:
-      return (flags & 0x4000) != 0;
-    default:
-      return true;
-  }
-}
-
 }  // namespace
 
 int cst_GetPaperContext(const ConstraintContext* context, const ItemChange* change, PaperContext* out) {
@@ -239,7 +224,7 @@ int cst_TestPaperRange(const ConstraintContext* context, const ItemChange* chang
 int cst_CheckExtentClass(int mode, const ConstraintContext* context, const ItemChange* change,
                          const DddRuleRecord* rule, int16_t* bits) {
   if (!Valid(context) || !rule || !bits) return CST_TEST_ERROR;
-  if (!InMode(mode, rule->flags)) return CST_TEST_FALSE;
+  if (!cst_RuleUsedInMode(static_cast<uint16_t>(mode), rule->flags)) return CST_TEST_FALSE;
   const int c = ((rule->flags & 0x3C00) >> 10);
   if (c == 4) return cst_CheckPaperLimits(mode, context, change, rule);
   if (c == 0 || c > 9) return CST_TEST_FALSE;
@@ -291,7 +276,7 @@ int cst_CheckExtentClass(int mode, const ConstraintContext* context, const ItemC
 int cst_CheckPaperLimits(int mode, const ConstraintContext* context, const ItemChange* change,
                          const DddRuleRecord* rule) {
   if (!Valid(context) || !rule) return CST_TEST_ERROR;
-  if (!InMode(mode, rule->flags)) return CST_TEST_FALSE;
+  if (!cst_RuleUsedInMode(static_cast<uint16_t>(mode), rule->flags)) return CST_TEST_FALSE;
   int32_t second = 0;
   if (!ReadCurrent(context, 1887, &second)) return CST_TEST_ERROR;
   PaperContext paper = {};

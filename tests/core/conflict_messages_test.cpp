@@ -44,6 +44,8 @@ Bytes FixtureDdd(bool quietConflicts) {
   Paper a4;
   a4.name = S("A4");
   a4.sizeKey = f.AddPairs(2100, 2970, 2100, 2970);
+  a4.printableKey = f.AddPairs(2000, 2870, 2000, 2870);
+  a4.marginKey = f.AddPairs(50, 50, 50, 50);
   f.Add(10, 9, a4);
   Range tray;
   tray.name = S("Tray 1");
@@ -64,6 +66,10 @@ Bytes FixtureDdd(bool quietConflicts) {
   item(13, "Paper Source", {Opt("Tray 1", I16(1))});
   item(8, "Paper Size", {Opt("A4", I16(9))});
   item(12, "Copies", {Opt("Lowest", I16(1)), Opt("Highest", I16(999))});
+  item(262, "Output Size", {Opt("Same as Paper Size", U16(267)), Opt("A4", U16(9))});
+  item(296, "Pages per Sheet", {Opt("2 x 2", U16(0x0202))});
+  item(263, "Zoom", {});
+  item(1281, "Fit Layout", {Opt("Off", Bool(false)), Opt("On", Bool(true))});
   // 1: duplex with landscape and (hidden) collation: colour mode goes to greyscale.
   Rule r1;
   r1.trigger = C(1, 16, I16(2));
@@ -315,6 +321,54 @@ TEST_F(ConflictMessages, MessageKinds) {
             log[1].text);
 }
 
+// Four pages of A4 on one A4 sheet: a zoom of 250 % does not fit, 100 %
+// overflows (X = 200h - 100h >= 100h), and the layout of one page always fits.
+TEST_F(ConflictMessages, PageFitWarningAndSheetText) {
+  Put(321, 1);
+  Put(1281, 1);
+  Put(262, 267);
+  const uint16_t fourUp = 0x0202;
+  const ItemChange change = {296, DDMTYPE_WORD, &fourUp};
+  const WString others = TEXT("Paper Size: A4\r\nOutput Size: Same as Paper Size\r\nFit Layout: On\r\n");
+  struct Case {
+    int zoom;
+    const WCHAR* box;  // the warning shown, or null
+    const WCHAR* sheet;
+  } cases[] = {
+      {250, TEXT("Pages per Sheet: 2 x 2 does not fit the paper with the following settings:\r\n\r\n"),
+       TEXT("The layout does not fit the paper with the following settings:\r\n\r\n")},
+      {100, TEXT("Pages per Sheet: 2 x 2 overflows the paper with the following settings:\r\n\r\n"),
+       TEXT("The layout overflows the paper with the following settings:\r\n\r\n")},
+      {190, nullptr, nullptr},
+  };
+  const uint32_t mm[2] = {0, 0};
+  for (const Case& c : cases) {
+    Put(263, c.zoom);
+    const WString zoomLine = TEXT("Zoom: ") + WString(c.zoom == 250 ? TEXT("250") : TEXT("100")) + TEXT("\r\n");
+    const size_t before = winsys::sim::MessageBoxLog().size();
+    if (c.box) winsys::sim::ScriptMessageBoxes({IDOK});
+    EXPECT_EQ(CST_REACT_APPLY, cst_CheckPageFit(page, &context, &change)) << c.zoom;
+    const auto log = winsys::sim::MessageBoxLog();
+    WCHAR* text = nullptr;
+    if (!c.box) {
+      EXPECT_EQ(before, log.size());
+      EXPECT_EQ(CST_REACT_NO_CONFLICT, cst_GetPageFitMessage(&context, &change, mm, &text));
+      EXPECT_EQ(nullptr, text);
+      continue;
+    }
+    ASSERT_EQ(before + 1, log.size()) << c.zoom;
+    EXPECT_EQ(WString(c.box) + others + zoomLine, WString(log.back().text.begin(), log.back().text.end()));
+    EXPECT_EQ(UINT(MB_OK | MB_ICONWARNING), log.back().flags);
+    ASSERT_EQ(CST_REACT_CHOICE, cst_GetPageFitMessage(&context, &change, mm, &text)) << c.zoom;
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(WString(c.sheet) + others + zoomLine, WString(text));
+    GlobalFree(text);
+  }
+  // A warning that cannot be had (no sheet state, so no unit flags) stops the change.
+  Put(263, 250);
+  EXPECT_EQ(CST_REACT_STOP, cst_CheckPageFit(nullptr, &context, &change));
+}
+
 TEST_F(ConflictMessages, ValueTexts) {
   const uint32_t mm[2] = {0, 0}, inch[2] = {1, 0}, inchOne[2] = {1, 1};
   HMODULE res = mod_GetResDll();
@@ -458,6 +512,13 @@ TEST_F(ConflictMessages, FollowUpChanges) {
   EXPECT_EQ(0, count);
   const ItemChange unrelated = {7, DDMTYPE_SHORT, &a4};
   EXPECT_EQ(1, cst_CheckLinkedChange(nullptr, &context, &unrelated, &current, &proposed, &count, &changes));
+  // The job-code change has its follow-up rule, which prepares nothing here.
+  const int16_t jobCode = 1;
+  const ItemChange code = {1321, DDMTYPE_SHORT, &jobCode};
+  EXPECT_EQ(0, cst_CheckLinkedChange(nullptr, &context, &code, &current, &proposed, &count, &changes));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(nullptr, changes);
+  EXPECT_EQ(nullptr, current);
 }
 
 }  // namespace
