@@ -10,27 +10,15 @@
 #include <string>
 
 #include "core/module_state.h"
+#include "tests/core/office_printer.h"
 
 namespace {
 
-std::string SampleFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
 
 struct InstalledPrinter : testing::Test {
   HANDLE printer = nullptr;
   void SetUp() override {
-    winsys::sim::DriverSpec driver;
-    driver.name = u"Sample";
-    // Any file will do for the libraries: only their names matter here.
-    driver.driverFile = {SampleFile("VMZ220BX.DDD"), u"tolvgr.dll"};
-    driver.configFile = {SampleFile("VMZ220BX.DDD"), u"tolvui.dll"};
-    driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
-    driver.dependentFiles = {{SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"}};
-    ASSERT_TRUE(winsys::sim::InstallDriver(driver));
-    winsys::sim::PrinterSpec spec;
-    spec.name = u"Office";
-    spec.driver = u"Sample";
-    spec.port = u"LPT1:";
-    ASSERT_TRUE(winsys::sim::InstallPrinter(spec));
+    ASSERT_TRUE(InstallOfficePrinter(u"LPT1:"));
     std::u16string name = u"Office";
     ASSERT_TRUE(OpenPrinterW(&name[0], &printer, nullptr));
     winsys::sim::SetExecutablePath((winsys::sim::DriverFolder() + u"tolvui.dll").c_str());

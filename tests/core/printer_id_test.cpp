@@ -9,20 +9,14 @@
 #include <string>
 
 #include "core/settings_model.h"
+#include "tests/core/office_printer.h"
 
 namespace {
 
-std::string SampleFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
 
 struct Printers : testing::Test {
   void SetUp() override {
-    winsys::sim::DriverSpec driver;
-    driver.name = u"Sample";
-    driver.driverFile = {SampleFile("VMZ220BX.DDD"), u"tolvgr.dll"};
-    driver.configFile = {SampleFile("VMZ220BX.DDD"), u"tolvui.dll"};
-    driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
-    driver.dependentFiles = {{SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"}};
-    ASSERT_TRUE(winsys::sim::InstallDriver(driver));
+    ASSERT_TRUE(InstallSampleDriver());
     SYSTEMTIME start = {2026, 3, 0, 2, 10, 0, 0, 0};
     winsys::sim::SetVirtualClock(start);
   }

@@ -479,17 +479,7 @@ namespace {
 // The settings record the driver builds for the sample model, read by a tool:
 // every DMAID of the item table answers through the function of its kind.
 TEST_F(DmaValues, ReadsTheDriversDefaultRecord) {
-  winsys::sim::DriverSpec driver;
-  driver.name = u"Sample";
-  driver.driverFile = {SampleModelFile("VMZ220BX.DDD"), u"tolvgr.dll"};
-  driver.configFile = {SampleModelFile("VMZ220BX.DDD"), u"tolvui.dll"};
-  driver.dataFile = {SampleModelFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
-  driver.dependentFiles = {{SampleModelFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"}};
-  ASSERT_TRUE(winsys::sim::InstallDriver(driver));
-  winsys::sim::PrinterSpec spec;
-  spec.name = u"Office";
-  spec.driver = u"Sample";
-  ASSERT_TRUE(winsys::sim::InstallPrinter(spec));
+  ASSERT_TRUE(InstallOfficePrinter());
   std::u16string name = u"Office";
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(&name[0], &printer, nullptr));
