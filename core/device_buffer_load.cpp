@@ -17,11 +17,7 @@ namespace {
 const WCHAR kDummyName[] = TEXT("DummyName");
 
 bool ReadMark(const DeviceBuffer* buffer, uint32_t* mark) {
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint8_t cell[8] = {};
-  if (ddm_GetValue(8203, nullptr, const_cast<DeviceBuffer*>(buffer), &type, &length, cell)) return false;
-  return ddm_ReadUIntByType(cell, type, mark) != 0;
+  return ddm_GetUIntValue(8203, nullptr, const_cast<DeviceBuffer*>(buffer), mark) != 0;
 }
 
 // The stored buffer as a block of at least a whole DeviceBuffer, or null.
@@ -40,12 +36,8 @@ DeviceBuffer* ReadStored(HANDLE printer) {
 }
 
 uint32_t ReadU(const DeviceBuffer* buffer, uint16_t id) {
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint8_t cell[8] = {};
   uint32_t v = 0;
-  if (ddm_GetValue(id, nullptr, const_cast<DeviceBuffer*>(buffer), &type, &length, cell)) return 0;
-  return ddm_ReadUIntByType(cell, type, &v) ? v : 0;
+  return ddm_GetUIntValue(id, nullptr, const_cast<DeviceBuffer*>(buffer), &v) ? v : 0;
 }
 
 // The user's own settings go into the stored buffer; an old buffer's per-user

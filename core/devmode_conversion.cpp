@@ -27,7 +27,6 @@ static_assert(offsetof(DEVMODEW, dmFields) == 72, "dmFields");
 namespace {
 
 constexpr size_t kSpecVersionAt = 64, kSizeAt = 68, kDriverExtraAt = 70;
-constexpr size_t kPublicHeaderSize = 72;  // dmDeviceName up to dmDriverExtra
 // A private part of this size or less cannot hold the version header.
 constexpr uint32_t kMinDriverExtra = 68;
 constexpr int kNameChars = 32;
@@ -64,11 +63,7 @@ struct Work {
 // ---- values through the item engine ----
 
 bool GetU(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id, uint32_t* value) {
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint8_t cell[8] = {};
-  if (ddm_GetValue(id, settings, device, &type, &length, cell)) return false;
-  return ddm_ReadUIntByType(cell, type, value) != 0;
+  return ddm_GetUIntValue(id, settings, device, value) != 0;
 }
 
 bool On(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id) {
@@ -522,13 +517,7 @@ size_t Smaller(size_t a, size_t b) { return a < b ? a : b; }
 // Copies a caller's DEVMODE into a zero-filled settings buffer, as far as its
 // own sizes reach and never beyond `limit` bytes.
 Source LoadDevmode(const DEVMODEW* devmode, size_t limit, SettingsBuffer* into) {
-  const ByteSpan head(devmode, Smaller(kPublicHeaderSize, limit));
-  uint16_t size = 0, extra = 0;
-  head.U16(kSizeAt, size);
-  head.U16(kDriverExtraAt, extra);
-  const size_t n = Smaller(Smaller(static_cast<size_t>(size) + extra, limit), kSettingsBufferSize);
-  std::memset(into, 0, sizeof *into);
-  std::memcpy(into->bytes, devmode, n);
+  const size_t n = dmx_ReadDevmodeWithin(devmode, limit, into);
   return Source{into, n, n};
 }
 

@@ -193,14 +193,20 @@ void DumpInput(const WCHAR* title, const WCHAR* fieldsTitle, const WCHAR* privat
 }  // namespace
 
 size_t dmx_ReadDevmode(const DEVMODEW* devmode, SettingsBuffer* out) {
-  if (!devmode || !out) return 0;
+  return dmx_ReadDevmodeWithin(devmode, ~static_cast<size_t>(0), out);
+}
+
+size_t dmx_ReadDevmodeWithin(const DEVMODEW* devmode, size_t limit, SettingsBuffer* out) {
+  if (!out) return 0;
   std::memset(out->bytes, 0, sizeof out->bytes);
+  if (!devmode) return 0;
   // dmSize and dmDriverExtra end the public header at byte 72.
-  const ByteSpan header(devmode, 72);
+  const ByteSpan header(devmode, limit < 72 ? limit : 72);
   uint16_t dmSize = 0, dmDriverExtra = 0;
   header.U16(68, dmSize);
   header.U16(70, dmDriverExtra);
   size_t size = static_cast<size_t>(dmSize) + dmDriverExtra;
+  if (size > limit) size = limit;
   if (size > sizeof out->bytes) size = sizeof out->bytes;
   std::memcpy(out->bytes, devmode, size);
   return size;

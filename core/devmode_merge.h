@@ -23,6 +23,9 @@ enum : uint16_t { DMX_RES_OPTIONS = 2, DMX_RES_DPI = 16 };
 // dmDriverExtra bytes, at most the buffer's 5552. Answers the bytes copied
 // (0 for a null argument).
 size_t dmx_ReadDevmode(const DEVMODEW* devmode, SettingsBuffer* out);
+// The same, reading never more than `limit` bytes of the caller's DEVMODE
+// (a stored one whose length is known).
+size_t dmx_ReadDevmodeWithin(const DEVMODEW* devmode, size_t limit, SettingsBuffer* out);
 
 // 1 when dmSpecVersion, dmSize, dmDriverExtra, the layout mark (258) and the
 // model name (259) of the buffer all pass their validation: the private part

@@ -82,6 +82,8 @@ int ddm_ReadShortByType(const void* value, uint16_t type, int16_t* out);
 int ddm_ReadIntByType(const void* value, uint16_t type, int32_t* out);
 // A numeric setting read as a signed 32-bit value: 1, or 0 when it cannot be read.
 int ddm_GetIntValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, int32_t* out);
+// The same, read as an unsigned 32-bit value.
+int ddm_GetUIntValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, uint32_t* out);
 int ddm_ReadUIntByType(const void* value, uint16_t type, uint32_t* out);
 int ddm_StoreByType(void* cell, uint16_t type, uint64_t value);
 

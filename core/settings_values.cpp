@@ -206,6 +206,14 @@ int ddm_GetIntValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer*
   return ddm_ReadIntByType(&cell, type, out) != 0;
 }
 
+int ddm_GetUIntValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, uint32_t* out) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint64_t cell = 0;
+  if (ddm_GetValue(functionId, settings, device, &type, &length, &cell)) return 0;
+  return ddm_ReadUIntByType(&cell, type, out) != 0;
+}
+
 int ddm_ReadIntByType(const void* value, uint16_t type, int32_t* out) {
   if (!value || !out) return 0;
   switch (type) {
