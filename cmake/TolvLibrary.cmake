@@ -29,3 +29,16 @@ function(tolv_shared_library name)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
   target_link_libraries(${name} PRIVATE winsys ${ARG_LIBS})
 endfunction()
+
+# tolv_objects(<name> SOURCES ... LIBS ...): a package library's code compiled
+# once as objects, with the library's hidden visibility. The shared library
+# links the objects, and the library's test suite links the same objects, so
+# tests reach the internal functions without a second build of them.
+function(tolv_objects name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC winsys ${ARG_LIBS})
+endfunction()
