@@ -289,7 +289,7 @@ uint32_t zkb_MediaPairValue(SettingsModel* model, uint32_t v) {
         uint8_t a[4] = {}, b[4] = {};
         std::memcpy(a, first->data, first->length < 4 ? first->length : 4);
         std::memcpy(b, second->data, second->length < 4 ? second->length : 4);
-        if (static_cast<uint16_t>(b[0] | (b[1] << 8)) == static_cast<uint16_t>(v)) {
+        if (static_cast<uint32_t>(b[0] | (b[1] << 8)) == v) {
           result = CellNumber(a, first->length < 4 ? first->length : 4);
           break;
         }

@@ -15,6 +15,7 @@
 #include "core/value_link.h"
 #include "render/job/zk_binding.h"
 #include "standins/zk/zk_standin.h"
+#include "tools/ddd/ddd_writer.h"
 #include "tools/install/sample_install.h"
 
 namespace {
@@ -189,6 +190,40 @@ TEST_F(ZkColorBlockTest, ToneIndexesAreCheckedAndClassBytesSet) {
   ASSERT_EQ(0, zkb_FillColorBlock(settings.get(), device.get(), &block));
   const uint8_t bytes[12] = {77, 0x80, 0x80, 0x80, 77, 0x80, 0x80, 0x80, 77, 0x80, 0x80, 0x80};
   EXPECT_EQ(0, std::memcmp(bytes, block.classSettings, 12));
+}
+
+TEST(ZkMediaValue, LastRecordWithAMatchingPairWins) {
+  using namespace dddw;
+  DddFile f;
+  f.modelName = "Media";
+  Mapping pairs;
+  pairs.values = {Dword(11), U16(5), Dword(12), U16(6)};
+  f.Add(22, 1, pairs);
+  Mapping odd;  // an odd number of values is not a pair list
+  odd.values = {Dword(99), U16(5), Dword(1)};
+  f.Add(22, 2, odd);
+  Mapping later;
+  later.values = {Byte(33), U16(6), Byte(44), U16(6)};
+  f.Add(22, 3, later);
+  const Bytes bytes = f.Build();
+  DddImage main{}, linked{};
+  ASSERT_EQ(DDD_OK, ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &main, nullptr, 2));
+  SettingsModel model = {&main, &linked, nullptr, nullptr, nullptr, nullptr};
+  const struct {
+    uint32_t v, value;
+  } cases[] = {{5, 11}, {6, 33}, {7, 0}, {0x10005, 0}, {1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(c.value, zkb_MediaPairValue(&model, c.v)) << c.v;
+  EXPECT_EQ(0u, zkb_MediaPairValue(nullptr, 5));
+  ddd_CloseBoth(&main, &linked);
+}
+
+TEST(ZkPaths, AnsiPathsFitTheirField) {
+  char field[kZkAnsiPathField];
+  const std::u16string fits(259, u'a'), over(260, u'a');
+  EXPECT_EQ(0, zkb_AnsiPath(fits.c_str(), field));
+  EXPECT_EQ(std::string(259, 'a'), field);
+  EXPECT_EQ(-1, zkb_AnsiPath(over.c_str(), field));
+  EXPECT_EQ(-1, zkb_AnsiPath(nullptr, field));
 }
 
 TEST(ZkColorCodes, CodesFromValueBits) {
