@@ -7,6 +7,7 @@
 #include <winsys/sim.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,25 @@ TEST(ZkNames, LibraryNameRewriting) {
   companion = u"?ZK.DLL";
   zkb_MarkCompanionName(&companion[0]);
   EXPECT_EQ(u"?ZK.DLL", companion);
+  zkb_MarkCompanionName(nullptr);
+  EXPECT_EQ(0, zkb_RewriteLibraryName(nullptr));
+}
+
+TEST(ZkPool, CountsLiveBlocks) {
+  ZkChannelLink link = {};
+  EXPECT_EQ(nullptr, zkb_PoolAlloc(&link, 0));
+  EXPECT_EQ(0u, link.poolCount);
+  void* a = zkb_PoolAlloc(&link, 1);
+  void* b = zkb_PoolAlloc(&link, 16);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(0, static_cast<uint8_t*>(b)[15]);
+  EXPECT_EQ(2u, link.poolCount);
+  zkb_PoolFree(&link, a);
+  zkb_PoolFree(&link, nullptr);
+  EXPECT_EQ(1u, link.poolCount);
+  zkb_PoolFree(&link, b);
+  EXPECT_EQ(0u, link.poolCount);
+  EXPECT_EQ(nullptr, zkb_PoolAlloc(nullptr, 8));
 }
 
 TEST(ZkNames, MulDivRoundsHalvesUp) {
@@ -226,6 +246,42 @@ TEST(ZkPaths, AnsiPathsFitTheirField) {
   EXPECT_EQ(-1, zkb_AnsiPath(nullptr, field));
 }
 
+TEST_F(ZkColorBlockTest, ColourCodesFillAllThreeGroups) {
+  ASSERT_NO_FATAL_FAILURE(Set(401, 16));
+  ASSERT_NO_FATAL_FAILURE(Set(399, 256));
+  ASSERT_NO_FATAL_FAILURE(Set(392, 4));
+  ZkColorBlock block = {};
+  ASSERT_EQ(0, zkb_FillColorBlock(settings.get(), device.get(), &block));
+  const uint8_t group[16] = {1, 0, 0, 0, 0, 253, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0};
+  for (int g = 0; g < 3; ++g)
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(group[i], block.colorCodes[g][i]) << g << "," << i;
+}
+
+using ZkWorkFileTest = SettingsFixture;
+
+TEST_F(ZkWorkFileTest, DepthAndRasterFromTheSettings) {
+  const struct {
+    uint32_t s16, s321, s1302;
+    uint16_t depth, raster;
+  } cases[] = {{3, 0, 0, 3, 600}, {2, 2, 0, 3, 600}, {2, 1, 0, 2, 600}, {1, 2, 1, 1, 200}, {4, 0, 0, 1, 600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.s16 << "," << c.s321 << "," << c.s1302);
+    std::memset(settings.get(), 0, sizeof *settings);
+    ASSERT_NO_FATAL_FAILURE(Set(16, c.s16));
+    ASSERT_NO_FATAL_FAILURE(Set(321, c.s321));
+    ASSERT_NO_FATAL_FAILURE(Set(1302, c.s1302));
+    ASSERT_NO_FATAL_FAILURE(Set(20, 1200));
+    ZkWorkFileBlock block = {};
+    zkb_FillWorkFileNumbers(settings.get(), device.get(), &block);
+    EXPECT_EQ(296u, block.size);
+    EXPECT_EQ(c.depth, block.colorDepth);
+    EXPECT_EQ(c.raster, block.raster24);
+    EXPECT_EQ(c.raster, block.raster26);
+    EXPECT_EQ(1200, block.resolutionX);
+    EXPECT_EQ(600, block.resolution16);
+  }
+}
+
 TEST(ZkColorCodes, CodesFromValueBits) {
   const struct {
     uint32_t value;
@@ -298,7 +354,7 @@ TEST_F(ZkJobTest, OpenInitialisesTheLibraryAndCloseFreesEveryBlock) {
   EXPECT_EQ(64u, c->options->slot[kZkOptionMediaValue]);  // no pair of the sample model names the media
   EXPECT_EQ(reinterpret_cast<uintptr_t>(printer.handle), c->printer->printer);
   const std::string companion = c->printer->path;
-  EXPECT_EQ("ZKIS220.DLL", companion.substr(companion.size() - 11));
+  EXPECT_EQ("C:\\Program Files\\tolv\\ZKIS220.DLL", companion);  // the renderer's own folder
   EXPECT_EQ(7200, c->workFile->band28);
   EXPECT_EQ(21260, c->workFile->band30);
   EXPECT_NE(0, c->workFile->path[0]);
@@ -344,6 +400,99 @@ TEST_F(ZkJobTest, FailedOpensLeaveNothingBehind) {
   EXPECT_EQ(-1, Open());
   EXPECT_EQ(0, zkb_Close(&link));
   EXPECT_EQ(0u, link.poolCount);
+}
+
+TEST_F(ZkJobTest, EveryAllocationFailureFailsTheOpenWithoutALeak) {
+  ASSERT_NO_FATAL_FAILURE(StartJob());
+  ASSERT_NO_FATAL_FAILURE(LoadStandin());
+  int rc = -1;
+  for (int skip = 0; rc != 0 && skip < 400; ++skip) {
+    const size_t live = winsys::sim::LiveGlobalBlocks();
+    winsys::sim::FailAllocations(1, skip);
+    rc = Open();
+    winsys::sim::FailAllocations(0);
+    EXPECT_EQ(0, zkb_Close(&link)) << skip;
+    EXPECT_EQ(0u, link.poolCount) << skip;
+    EXPECT_EQ(live, winsys::sim::LiveGlobalBlocks()) << skip;
+  }
+  EXPECT_EQ(0, rc);
+}
+
+TEST_F(ZkJobTest, WrappersConvertWhatTheyPass) {
+  ASSERT_NO_FATAL_FAILURE(StartJob());
+  ASSERT_NO_FATAL_FAILURE(LoadStandin());
+  ASSERT_EQ(0, Open());
+  ZkChannelLink* l = &link;
+  const uint16_t dashes[2] = {4, 65535};
+  const int16_t points[4] = {-1, 2, 3, -32768};
+  const int32_t fixed[2] = {16, -8};
+  const float six[6] = {1, 2, 3, 4, 5, 6};
+  const struct {
+    std::function<ZkResult()> call;
+    ZkResult answer;
+    const char* lines;
+  } cases[] = {
+      {[&] { return zkw_SetLineType16(l, 1, 3, 2, dashes); }, 0, "ZK_SetLineType style=1 offset=3 dashes=4,65535\n"},
+      {[&] { return zkw_SetLineType16(l, 6, 0, 0, nullptr); }, 0, "ZK_SetLineType style=6 offset=0 dashes=-\n"},
+      {[&] { return zkw_AddLinePath16(l, 2, points); }, 0, "ZK_AddLinePath n=2 points=-1,2;3,-32768\n"},
+      {[&] { return zkw_AddLinePathFix(l, 1, fixed); }, 0, "ZK_AddLinePath n=1 points=1,-0.5\n"},
+      {[&] { return zkw_DrawLine16(l, 1, points); }, 0, "ZK_DrawLine n=1 points=-1,2;3,-32768\n"},
+      {[&] { return zkw_SetRectangleClip(l, -1, 2, 3, 4); }, 0, "ZK_SetRectangleClip mode=1 rect=-1,2,3,4\n"},
+      {[&] { return zkw_ClipPath(l); }, 0, "ZK_ClipPath mode=2\n"},
+      {[&] { return zkw_DrawRectangle(l, 1, 2, 3, 4); }, 0, "ZK_DrawRectangle rect=1,2,3,4 mode=1\n"},
+      {[&] { return zkw_EndPage(l); }, 0, "ZK_EndPage value=0\n"},
+      {[&] { return zkw_SetSolidColor(l, 1, 4, 0x123456); }, 0, "ZK_SetSolidColor kind=1 color=4:123456\n"},
+      {[&] { return zkw_SetSolidColor(l, 1, 3, 0x80); }, 0, "ZK_SetSolidColor kind=1 color=3:80\n"},
+      {[&] { return zkw_SetHatchPattern(l, 1, 2, 5, 4, 0xFF0000, 3, 0x40, 1, 0xA7); }, 0,
+       "ZK_SetHatchPattern origin=1,2 style=5 fg=4:FF0000 bg=3:40 high=10 bgmode=1 low=7\n"},
+      {[&] { return zkw_SetGraphicsMode(l, 1, 0); }, 0, "ZK_SetGraphicsMode second=0 first=1\n"},
+      {[&] { return zkw_StartJob(l, 2, 3, 4); }, 0, "ZK_StartJob kind=2\nZK_SetRasterSmoothingMode a=3 b=4\n"},
+      {[&] { return zkw_Shape6(l, 41, six); }, 0, "ZK_AddEllipseArcPath v=1,2,3,4,5,6\n"},
+      {[&] { return zkw_Shape6(l, 42, six); }, 0, "ZK_AddEllipseChordPath v=1,2,3,4,5,6\n"},
+      {[&] { return zkw_Shape6(l, 43, six); }, 0, "ZK_AddEllipsePiePath v=1,2,3,4,5,6\n"},
+      {[&] { return zkw_Shape6(l, 45, six); }, 0, "ZK_AddRoundRectanglePath v=1,2,3,4,5,6\n"},
+      {[&] { return zkw_Shape6(l, 47, six); }, 0, "ZK_DrawEllipseArc v=1,2,3,4,5,6\n"},
+      {[&] { return zkw_Shape6(l, 48, six); }, 0, "ZK_DrawEllipseChord v=1,2,3,4,5,6\n"},
+      {[&] { return zkw_Shape6(l, 50, six); }, 0, "ZK_DrawEllipsePie v=1,2,3,4,5,6\n"},
+      {[&] { return zkw_Shape6(l, 52, six); }, 0, "ZK_DrawRoundRectangle v=1,2,3,4,5,6\n"},
+      {[&] { return zkw_Shape6(l, 46, six); }, -1, ""},
+      {[&] { return zkw_Shape5(l, 46, six); }, 0, "ZK_DrawCircleArc v=1,2,3,4,5\n"},
+      {[&] { return zkw_Shape5(l, 49, six); }, 0, "ZK_DrawCirclePie v=1,2,3,4,5\n"},
+      {[&] { return zkw_Shape5(l, 45, six); }, -1, ""},
+  };
+  for (const auto& c : cases) {
+    const size_t at = Log().size();
+    EXPECT_EQ(c.answer, c.call()) << c.lines;
+    EXPECT_EQ(c.lines, Log().substr(at));
+  }
+  const uint32_t live = link.poolCount;  // temporary arrays are back in the pool
+  EXPECT_EQ(live, link.poolCount);
+
+  // Only -1 fails a page start; a failed job start skips the smoothing call.
+  size_t at = Log().size();
+  Script("ZK_SetColorParameter", 5);
+  EXPECT_EQ(0, zkw_StartPage(l, nullptr, nullptr, nullptr));
+  const std::string page = Log().substr(at);
+  EXPECT_EQ(0u, page.find("ZK_StartPage page20=20#"));
+  EXPECT_NE(std::string::npos, page.find("\nZK_SetColorParameter model="));
+  Script("ZK_SetColorParameter", -1);
+  EXPECT_EQ(-1, zkw_StartPage(l, nullptr, nullptr, nullptr));
+  Script("ZK_StartJob", 1);
+  at = Log().size();
+  EXPECT_EQ(1, zkw_StartJob(l, 2, 3, 4));
+  EXPECT_EQ("ZK_StartJob kind=2\n", Log().substr(at));
+  Script(nullptr, 0);
+  Script("ZK_SendJobTrailer", 7);
+  const uint8_t blob[] = {8, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(0, zkb_SendJobBlob(l, blob, 0));
+  Script("ZK_SendJobTrailer", -1);
+  EXPECT_EQ(-1, zkb_SendJobBlob(l, blob, 0));
+
+  zkw_SetBackgroundColor(l, 3, 1, 0x80);
+  EXPECT_EQ(0x808080u, link.context->backgroundColor);
+  zkw_SetBackgroundColor(l, 4, 2, 0x12345678);
+  EXPECT_EQ(0x345678u, link.context->backgroundColor);
+  EXPECT_EQ(2, link.context->backgroundMode);
 }
 
 TEST_F(ZkJobTest, ALibraryWithFiftyEightExportsIsNotUsed) {
@@ -404,6 +553,7 @@ TEST_F(ZkJobTest, AnImageInThreeBlocksIsDrawnOnceAndAFourthIsRefused) {
   };
   std::snprintf(expected, sizeof expected, " data=3#%08x/6#%08x ", fnv(bytes, 3), fnv(bytes + 3, 6));
   EXPECT_NE(std::string::npos, line.find(expected)) << line;
+  EXPECT_NE(std::string::npos, line.find(" size=2x3 mask=1,1,3 source=1 kind=8 ")) << line;
   std::snprintf(expected, sizeof expected, " palette=0,0,6#%08x ", fnv(palette, 6));
   EXPECT_NE(std::string::npos, line.find(expected)) << line;
 

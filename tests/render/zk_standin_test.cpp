@@ -63,6 +63,8 @@ struct ZkStandinTest : testing::Test {
     color.classFlags[0] = color.classFlags[1] = color.classFlags[2] = 0xC00;
     color.renderingCode[0] = color.renderingCode[1] = 1;
     color.renderingCode[2] = 2;
+  color.colorCodes[0][0] = 0xAB;
+  color.colorCodes[0][15] = 0x0F;
     debug.size = sizeof debug;
     data.size = sizeof data;
   }
@@ -90,7 +92,7 @@ TEST_F(ZkStandinTest, InitializeWritesThePdlKindAndItsLine) {
   EXPECT_EQ(3u, options.slot[kZkOptionPdlKind]);
   EXPECT_EQ(
       "ZK_Initialize pdl=3 dpi=600x600 raster=600x600 band=7200x21260 depth=1 pairs=0x3001:5 media=64 model=3 "
-      "render=1,1,2 flags=c00,c00,c00 codes=00000000000000000000000000000000\n",
+      "render=1,1,2 flags=c00,c00,c00 codes=AB00000000000000000000000000000F\n",
       JobText());
 
   // Scripted: null, and no line reaches the job.
