@@ -405,17 +405,22 @@ TEST_F(ZkJobTest, FailedOpensLeaveNothingBehind) {
 TEST_F(ZkJobTest, EveryAllocationFailureFailsTheOpenWithoutALeak) {
   ASSERT_NO_FATAL_FAILURE(StartJob());
   ASSERT_NO_FATAL_FAILURE(LoadStandin());
-  int rc = -1;
-  for (int skip = 0; rc != 0 && skip < 400; ++skip) {
+  // Fail the n-th allocation of an open, for every n the open makes.
+  bool exhausted = false;
+  for (int skip = 0; !exhausted && skip < 1000; ++skip) {
     const size_t live = winsys::sim::LiveGlobalBlocks();
     winsys::sim::FailAllocations(1, skip);
-    rc = Open();
+    const int rc = Open();
+    void* probe = GlobalAlloc(GPTR, 1);  // fails when the open never reached the failing allocation
+    exhausted = probe == nullptr;
     winsys::sim::FailAllocations(0);
+    if (probe) GlobalFree(probe);
+    if (exhausted) EXPECT_EQ(0, rc);
     EXPECT_EQ(0, zkb_Close(&link)) << skip;
     EXPECT_EQ(0u, link.poolCount) << skip;
     EXPECT_EQ(live, winsys::sim::LiveGlobalBlocks()) << skip;
   }
-  EXPECT_EQ(0, rc);
+  EXPECT_TRUE(exhausted);
 }
 
 TEST_F(ZkJobTest, WrappersConvertWhatTheyPass) {
