@@ -66,7 +66,7 @@ int64_t pst_EndWrite(PageStore* cursor, SpoolTempFile* file) {
   cursor->state = kStoreIdle;
   int64_t size = spl_GetSize(file);
   if (size >= 0) cursor->end = static_cast<uint32_t>(size);
-  return cursor->firstBlock == kNoBlock ? -1 : cursor->firstBlock;
+  return cursor->firstBlock == kNoBlock ? int64_t{-1} : int64_t{cursor->firstBlock};
 }
 
 int pst_BeginRead(PageStore* cursor, const PageExtent* extent) {

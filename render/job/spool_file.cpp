@@ -125,7 +125,7 @@ int64_t spl_SeekEnd(SpoolTempFile* file) {
   return at;
 }
 
-int64_t spl_GetSize(const SpoolTempFile* file) { return HasFile(file) ? file->highWater : -1; }
+int64_t spl_GetSize(const SpoolTempFile* file) { return HasFile(file) ? int64_t{file->highWater} : int64_t{-1}; }
 
 int spl_AskRetry(const SpoolTempFile* file) {
   WCHAR caption[64] = TEXT("Error");
