@@ -103,8 +103,6 @@ struct OsVersion {
   std::u16string servicePack;  // szCSDVersion
 };
 WINSYS_API void SetOsVersion(const OsVersion& version);
-// GetVersionExW fails (ERROR_INVALID_PARAMETER) while set.
-WINSYS_API void FailGetVersion(bool fail);
 
 // The user's locale (0x0409 English/United States by default; also 0x0809,
 // 0x0407, 0x040C, 0x0C0C, 0x0411). false for a locale winsys does not know.
@@ -112,23 +110,16 @@ WINSYS_API bool SetUserLocale(LCID lcid);
 // One answer of the user's locale replaced (LOCALE_ICOUNTRY, LOCALE_IMEASURE,
 // LOCALE_IDATE, LOCALE_SDECIMAL ...), until the next Reset or SetUserLocale.
 WINSYS_API void SetLocaleValue(LCTYPE type, const std::u16string& value);
-// GetLocaleInfoW fails (ERROR_INVALID_PARAMETER) while set.
-WINSYS_API void FailGetLocaleInfo(bool fail);
 WINSYS_API void SetUILanguage(LANGID language);
 
-// The logged-on user ("TestUser" by default; "SYSTEM" for a service) and
-// whether GetUserNameW fails (error 0: it answers again).
+// The logged-on user ("TestUser" by default; "SYSTEM" for a service).
 WINSYS_API void SetLoggedOnUser(const std::u16string& name);
-WINSYS_API void FailGetUserName(DWORD error);
-// The computer name ("TOLVPC" by default) and whether GetComputerNameW/A fail.
+// The computer name ("TOLVPC" by default).
 WINSYS_API void SetMachineName(const std::u16string& name);
-WINSYS_API void FailGetComputerName(DWORD error);
 // The process token's membership of BUILTIN\Administrators: absent, enabled,
 // or present for deny only (an elevatable administrator before elevation).
 enum class Admin { No, Yes, DenyOnly };
 WINSYS_API void SetAdministrator(Admin admin);
-// OpenProcessToken fails with `error` while it is not 0.
-WINSYS_API void FailOpenProcessToken(DWORD error);
 
 // Shell folders: SHGetFolderPathW answers `path` for the CSIDL (defaults under
 // C:\Users\<user>, C:\Users\Public, C:\ProgramData, C:\Windows), or fails with
