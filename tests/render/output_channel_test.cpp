@@ -91,7 +91,7 @@ TEST_F(OutputChannelTest, LostBytesFailTheWrite) {
 TEST_F(OutputChannelTest, NothingWrittenOutOfOrderAfterAFailedFlush) {
   OutputChannel* ch = OpenChannel();
   ASSERT_EQ(chn_Write(ch, 5, "head."), 5);
-  sim::FailSpoolerCall("WritePrinter", ERROR_NOT_READY);
+  sim::FailCall("WritePrinter", ERROR_NOT_READY);
   std::string big = Pattern(4096);
   EXPECT_EQ(chn_Write(ch, 4096, big.data()), -1);
   EXPECT_TRUE(DcJob().bytes.empty());
@@ -120,7 +120,7 @@ TEST_F(OutputChannelTest, CopyFileRetriesWhatWasNotWrittenOrGivesUp) {
     ASSERT_EQ(chn_AddFileCopy(ch, kCopy), 0);
     EXPECT_EQ(ch->mode, kChannelPrinterCopy);
     std::string bytes = Pattern(c.length);
-    sim::FailFiles(sim::FileFault::Write, ERROR_DISK_FULL);
+    sim::FailCall("file.write", ERROR_DISK_FULL);
     sim::ScriptMessageBoxes({c.answer});
     int result;
     if (c.length <= kChannelBufferSize) {
@@ -221,7 +221,7 @@ TEST_F(OutputChannelTest, RawJobThatCannotStartLeavesNothingOpen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failing);
     OutputChannel* ch = OpenChannel();
-    sim::FailSpoolerCall(c.failing, ERROR_ACCESS_DENIED);
+    sim::FailCall(c.failing, ERROR_ACCESS_DENIED);
     EXPECT_EQ(chn_OpenRawJob(ch, printer_, nullptr, TEXT("fax"), nullptr), -1);
     EXPECT_EQ(ch->mode, kChannelClosed);
     EXPECT_FALSE(chn_IsOpen(ch));

@@ -210,7 +210,7 @@ TEST(IndexTable, GrowsKeepingRecordsAndRefusesIndexesOutside) {
   EXPECT_EQ(tab_Get(&t, 3, &out), 0);
   EXPECT_EQ(out.start, 0u);  // new records are zero-filled
   EXPECT_EQ(tab_Put(&t, 3, &e), 0);
-  sim::FailAllocations(1);
+  sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_EQ(tab_Grow(&t), -1);
   EXPECT_EQ(tab_Get(&t, 3, &out), 0);  // the old block stays
   EXPECT_EQ(out.firstBlock, 3);

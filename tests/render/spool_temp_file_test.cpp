@@ -49,11 +49,11 @@ TEST_F(SpoolTempFileTest, NoUsableTempFolderFailsWithoutFallingBack) {
   OutputChannel* ch = OpenChannel();
   // Creating a file in the temp folder fails: no other folder is tried, no
   // fixed name is taken.
-  sim::FailFiles(sim::FileFault::CreateForWrite, ERROR_ACCESS_DENIED, 10);
+  sim::FailCall("file.create_for_write", ERROR_ACCESS_DENIED, sim::kAlways);
   EXPECT_EQ(chn_BeginExtent(ch, 0, kPageInfoRecordSize, 80), -1);
   EXPECT_EQ(ch->pageInfo.records, nullptr);
   EXPECT_FALSE(chn_IsStoreUsable(ch));
-  sim::FailFiles(sim::FileFault::CreateForWrite, 0, 0);
+  sim::ClearFaults();
   for (const WCHAR* path : {TEXT("C:\\qvqrm.tmp"), TEXT("C:\\Windows"), TEXT("C:\\Windows\\System32"), TEXT("C:\\")}) {
     WIN32_FIND_DATAW found;
     std::u16string pattern = std::u16string(path) + u"\\QVP*";
@@ -111,7 +111,7 @@ TEST_F(SpoolTempFileTest, FailedWriteAsksAndCancelEndsTheFile) {
     spl_Init(&f, 0, owner_);
     ASSERT_EQ(spl_Create(&f), 0);
     ASSERT_EQ(spl_Write(&f, "abc", 3), 3);
-    sim::FailFiles(sim::FileFault::Write, ERROR_DISK_FULL);
+    sim::FailCall("file.write", ERROR_DISK_FULL);
     sim::ScriptMessageBoxes({c.answer});
     EXPECT_EQ(spl_Write(&f, "defghi", 6), c.result);
     auto box = sim::MessageBoxLog();
@@ -182,7 +182,7 @@ TEST_F(SpoolTempFileTest, StaleFilesAreCleanedUpAtTheNextJobStart) {
   // No listing at all, or one whose key cannot be deleted.
   EXPECT_EQ(spl_DeleteStaleTempFiles(), 0);
   list(gone);
-  sim::FailRegistryWrites(1);
+  sim::FailCall("registry.write", ERROR_ACCESS_DENIED);
   EXPECT_EQ(spl_DeleteStaleTempFiles(), -1);
   EXPECT_EQ(spl_DeleteStaleTempFiles(), 0);
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, TEXT("Software\\NORVELTA\\QRM Printer Driver\\TempFile"));

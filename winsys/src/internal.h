@@ -31,6 +31,11 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
 }
 bool RemoveHandle(HANDLE handle);
 
+// Fault injection for a Windows function that reports failures through the
+// last error: true (last error set from the rule) when an injected fault hits
+// `function` or its `group` (see winsys/sim_faults.h).
+bool InjectFault(const char* function, const char* group = nullptr);
+
 // Paths. A Windows path maps into the root folder: "C:\Dir\File.ext" ->
 // "<root>/c/Dir/File.ext", each component matched without case against what
 // exists (so names keep the case they were created with). Relative paths are
