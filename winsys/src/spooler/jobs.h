@@ -18,6 +18,8 @@ class JobBytes {
   void Append(const BYTE* bytes, size_t n);
   size_t Size() const { return size_; }
   std::vector<BYTE> Flat() const;
+  // A despooler takes a copy of the whole job as one block.
+  operator std::vector<BYTE>() const { return Flat(); }
 
  private:
   static constexpr size_t kBlock = size_t{1} << 20;
