@@ -1,5 +1,6 @@
 // Threads (CreateThread and friends) and thread-local storage slots.
 #include <pthread.h>
+#include <setjmp.h>
 
 #include <algorithm>
 #include <string>
@@ -24,6 +25,10 @@ struct ThreadObject : Waitable {
 };
 
 thread_local DWORD t_exitCode = 0;
+// Where ExitThread leaves a thread of CreateThread: back in ThreadMain,
+// without unwinding the frames between (Windows runs no destructors and no
+// catch handlers on the way out either).
+thread_local jmp_buf* t_exitJump = nullptr;
 std::vector<ThreadObject*> g_running;  // started and not ended, under the scheduler lock
 
 void ForgetRunningLocked(ThreadObject* t) { g_running.erase(std::remove(g_running.begin(), g_running.end(), t), g_running.end()); }
@@ -64,7 +69,7 @@ void* ThreadMain(void* arg) {
       WaitLocked(held, *self->rec, spec);
     }
   }
-  // Runs when the start routine returns and when ExitThread unwinds the thread.
+  // Runs when the start routine returns and when ExitThread ends the thread.
   struct Finish {
     ThreadObject& t;
     ~Finish() {
@@ -76,7 +81,12 @@ void* ThreadMain(void* arg) {
       ThreadEndedLocked(s, *t.rec);
     }
   } finish{*self};
-  t_exitCode = self->start(self->param);
+  jmp_buf exitJump;
+  if (setjmp(exitJump) == 0) {
+    t_exitJump = &exitJump;
+    t_exitCode = self->start(self->param);
+  }
+  t_exitJump = nullptr;
   return nullptr;
 }
 
@@ -171,7 +181,8 @@ DWORD WINAPI ResumeThread(HANDLE h) {
 
 void WINAPI ExitThread(DWORD code) {
   t_exitCode = code;
-  pthread_exit(nullptr);
+  if (t_exitJump) longjmp(*t_exitJump, 1);
+  pthread_exit(nullptr);  // a thread that winsys did not start
 }
 
 BOOL WINAPI GetExitCodeThread(HANDLE h, LPDWORD code) {
