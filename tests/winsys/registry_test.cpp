@@ -104,8 +104,9 @@ TEST(Registry, ResetForgetsKeysAndOldHandles) {
   HKEY key = Create(HKEY_CURRENT_USER, TEXT("Software\\Gone"));
   winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 5);
   winsys::sim::Reset();
-  EXPECT_EQ(SetDword(key, TEXT("v"), 1), ERROR_KEY_DELETED);
-  RegCloseKey(key);
+  // Handles of the old world are gone with it.
+  EXPECT_EQ(SetDword(key, TEXT("v"), 1), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
   HKEY again = nullptr;
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, TEXT("Software\\Gone"), 0, KEY_READ, &again), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(SetDword(HKEY_CURRENT_USER, TEXT("v"), 1), ERROR_SUCCESS);  // faults forgotten too

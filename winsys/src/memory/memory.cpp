@@ -89,7 +89,11 @@ struct Heap : winsys::internal::KernelObject {
 
 std::shared_ptr<Heap> FindHeap(HANDLE h);
 HANDLE ProcessHeap() {
-  static HANDLE h = winsys::internal::AddHandle(std::make_shared<Heap>());
+  static HANDLE h = [] {
+    auto heap = std::make_shared<Heap>();
+    heap->survivesReset = true;
+    return winsys::internal::AddHandle(heap);
+  }();
   return h;
 }
 std::shared_ptr<Heap> FindHeap(HANDLE h) { return winsys::internal::LookupHandleAs<Heap>(h); }

@@ -25,6 +25,17 @@ struct KeyHandle : internal::KernelObject {
   REGSAM access = 0;
 };
 
+// "HKEY_CURRENT_USER\\Software\\X" for a key (registry lock held).
+std::string KeyPath(const Key& key) {
+  std::u16string path = key.name;
+  for (auto p = key.parent.lock(); p; p = p->parent.lock()) path = p->name + u"\\" + path;
+  return internal::ToUtf8(path);
+}
+
+// Registry keys still open, for the leak check.
+std::vector<std::string> OpenKeyLines();
+sim::LeakReporterRegistration leakReporter("registry key", &OpenKeyLines);
+
 struct State {
   std::recursive_mutex lock;
   std::shared_ptr<Key> machine, user, users;
@@ -121,6 +132,16 @@ REGSAM MapAccess(REGSAM sam) {
 
 // The key behind a handle with the handle's access; ERROR_INVALID_HANDLE or
 // ERROR_KEY_DELETED as Windows answers.
+std::vector<std::string> OpenKeyLines() {
+  std::vector<std::string> lines;
+  std::lock_guard<std::recursive_mutex> g(S().lock);
+  internal::ForEachHandle([&](HANDLE h, const std::shared_ptr<internal::KernelObject>& object) {
+    if (auto k = std::dynamic_pointer_cast<KeyHandle>(object))
+      lines.push_back("registry key " + internal::HexOf(h) + " " + KeyPath(*k->key) + (k->key->deleted ? " (deleted)" : ""));
+  });
+  return lines;
+}
+
 LONG Resolve(State& s, HKEY handle, std::shared_ptr<Key>& key, REGSAM& access) {
   if (IsPredefined(handle)) {
     key = Predefined(s, handle);

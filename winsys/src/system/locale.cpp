@@ -50,6 +50,7 @@ struct State {
   std::map<LCTYPE, std::u16string> overrides;
   LANGID uiLanguage = 0x0409;
 };
+winsys::sim::FaultPoints faultPoints({"GetLocaleInfoW"});
 
 State& S() {
   static State* state = new State;
