@@ -44,6 +44,9 @@ TEST(RendererText, BoundedCopiesAndConversions) {
   EXPECT_EQ(6, txt_AnsiToWide("abcdef", wide, 0));  // sized by the text
   EXPECT_EQ(std::u16string(u"abcdef"), wide);
   std::memset(buffer, 0x55, sizeof buffer);
+  EXPECT_EQ(0, txt_AnsiToWide("abc", buffer, 1));  // room for the terminator only
+  EXPECT_EQ(0, buffer[0]);
+  EXPECT_EQ(0x5555, buffer[1]);
   EXPECT_EQ(0, txt_AnsiToWide("", buffer, 3));
   EXPECT_EQ(0, buffer[0]);
   EXPECT_EQ(8, txt_AnsiToWideBytes("abc", buffer, sizeof buffer));
@@ -98,6 +101,7 @@ TEST(RendererForms, FormsByNameAndNumber) {
   GlobalFree(form);
   EXPECT_EQ(2, paper_GetFormByNumber(printer.handle, static_cast<int>(count) + 1, &form));
   EXPECT_EQ(10, paper_GetFormByNumber(printer.handle, 0, &form));
+  EXPECT_EQ(10, paper_GetFormByName(printer.handle, TEXT("A4"), nullptr));
   EXPECT_EQ(10, paper_GetFormGeometry(printer.handle, TEXT("A4"), 0, nullptr));
   ClosePrinter(printer.handle);
 }

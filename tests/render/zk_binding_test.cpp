@@ -501,6 +501,11 @@ TEST_F(ZkJobTest, WrappersConvertWhatTheyPass) {
   EXPECT_EQ(0, zkb_SendJobBlob(l, blob, 0));
   Script("ZK_SendJobTrailer", -1);
   EXPECT_EQ(-1, zkb_SendJobBlob(l, blob, 0));
+  EXPECT_EQ(-1, zkb_SendJobBlob(l, nullptr, 1));
+  EXPECT_EQ(-1, zkw_AddLinePath16(l, 2, nullptr));
+  OutputChannel closed = {};
+  EXPECT_EQ(-1, zkb_SendJobBlob(&closed, blob, 1));
+  EXPECT_EQ(-1, zkw_InitClip(&closed));
 
   zkw_SetBackgroundColor(l, 3, 1, 0x80);
   EXPECT_EQ(0x808080u, channel.zk->backgroundColor);
@@ -580,6 +585,13 @@ TEST_F(ZkJobTest, AnImageInThreeBlocksIsDrawnOnceAndAFourthIsRefused) {
   EXPECT_EQ(-1, zkw_ImageData(&channel, bytes, 3));
   EXPECT_EQ(live, channel.pooled);
   EXPECT_EQ(std::string::npos, Log().find("ZK_DrawImageMask"));
+  // Mask and image bytes that together pass 32 bits are refused.
+  ZkImageArgs huge = {};
+  huge.maskBytes = 1;
+  huge.dataBytes = 0xFFFFFFFFu;
+  EXPECT_EQ(-1, zkw_DrawImage(&channel, huge));
+  EXPECT_EQ(live, channel.pooled);
+  EXPECT_EQ(std::string::npos, Log().find("ZK_DrawImage ", Log().find("ZK_DrawImage ") + 1));  // still the one call
   // A mask without data is drawn at once.
   mask.length = 0;
   EXPECT_EQ(0, zkw_DrawImageMask(&channel, mask));
