@@ -26,19 +26,17 @@ uint32_t Effective(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id) 
   uint16_t type = 0;
   uint32_t length = 0;
   uint8_t cell[8] = {};
+  uint32_t value = 0;
   if (ddm_GetEffectiveTyped(id, settings, device, &type, &length, cell)) return 0;
-  return CellNumber(cell, length);
+  return ddm_ReadUIntByType(cell, type, &value) ? value : 0;
 }
 
 // The stored value of a numeric setting; 0 when it cannot be read. The
 // blocks read settings as stored, but for the resolutions and the media
 // value, which take the effective ones.
 uint32_t Stored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id) {
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint8_t cell[8] = {};
-  if (ddm_GetValue(id, settings, device, &type, &length, cell)) return 0;
-  return CellNumber(cell, length);
+  uint32_t value = 0;
+  return ddm_GetUIntValue(id, settings, device, &value) ? value : 0;
 }
 
 // ---- option block ----
