@@ -30,10 +30,16 @@ winsys::internal::ResetHook resetHook(&ResetShell);
 
 std::u16string Text(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
-// A started program answers a value above 32; a missing file SE_ERR_FNF.
+bool Exists(const std::u16string& file) { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A started program answers a value above 32; a missing file SE_ERR_FNF. A
+// name without an extension is also found as a program (".exe").
 INT_PTR Unscripted(LPCWSTR file) {
   if (!file || !*file) return SE_ERR_FNF;
-  return GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES ? SE_ERR_FNF : 42;
+  const std::u16string name(file);
+  const size_t dot = name.find_last_of(u'.'), slash = name.find_last_of(u"\\/");
+  const bool hasExtension = dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash);
+  return Exists(name) || (!hasExtension && Exists(name + u".exe")) ? 42 : SE_ERR_FNF;
 }
 
 }  // namespace
