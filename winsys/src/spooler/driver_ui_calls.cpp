@@ -97,7 +97,8 @@ void ClosePrinterKeepingError(HANDLE printer) {
 void AfterPrinterInstalled(const std::u16string& printer) {
   if (!g_initializeEvent) return;
   DWORD error = 0;
-  DriverUi ui(ConfigFileByName(printer, &error), error);
+  const std::u16string path = ConfigFileByName(printer, &error);
+  DriverUi ui(path, error);
   auto event = ui.Bind<PFN_DrvPrinterEvent>("DrvPrinterEvent");
   std::u16string name = printer;
   g_lastEventResult = event ? event(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0) : FALSE;
@@ -120,7 +121,8 @@ int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability
   int result = -1;
   {
     DWORD error = 0;
-    DriverUi ui(ConfigFileByHandle(printer, &error), error);
+    const std::u16string path = ConfigFileByHandle(printer, &error);
+    DriverUi ui(path, error);
     if (auto caps = ui.Bind<PFN_DrvDeviceCapabilities>("DrvDeviceCapabilities"))
       result = static_cast<int>(caps(printer, &name[0], fwCapability, pOutput, const_cast<PDEVMODEW>(pDevMode)));
   }
@@ -134,7 +136,8 @@ int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability
 LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                 PDEVMODEW pDevModeInput, DWORD fMode) try {
   DWORD error = 0;
-  DriverUi ui(ConfigFileByHandle(hPrinter, &error), error);
+  const std::u16string path = ConfigFileByHandle(hPrinter, &error);
+  DriverUi ui(path, error);
   // A library with the document-properties entry answers itself; one with only
   // the sheet entry is asked for the DEVMODE with no sheet information.
   if (auto props = ui.Bind<PFN_DrvDocumentProperties>("DrvDocumentProperties"))
@@ -160,7 +163,8 @@ LONG WINAPI AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDevi
                                         PDEVMODEW pDevModeInput) try {
   if (!pDevModeOutput) return DocumentPropertiesW(hWnd, hPrinter, pDeviceName, nullptr, nullptr, 0);
   DWORD error = 0;
-  DriverUi ui(ConfigFileByHandle(hPrinter, &error), error);
+  const std::u16string path = ConfigFileByHandle(hPrinter, &error);
+  DriverUi ui(path, error);
   if (auto advanced = ui.Bind<PFN_DrvAdvancedDocumentProperties>("DrvAdvancedDocumentProperties"))
     return advanced(hWnd, hPrinter, pDeviceName, pDevModeOutput, pDevModeInput) ? 1 : 0;
   return DocumentPropertiesW(hWnd, hPrinter, pDeviceName, pDevModeOutput, pDevModeInput,
@@ -180,7 +184,8 @@ BOOL LastPrinterEventResult() { return g_lastEventResult; }
 
 BOOL UpgradePrinterDriver(const std::u16string& printer, const std::u16string& oldDriverDirectory) try {
   DWORD error = 0;
-  DriverUi ui(ConfigFileByName(printer, &error), error);
+  const std::u16string path = ConfigFileByName(printer, &error);
+  DriverUi ui(path, error);
   auto upgrade = ui.Bind<PFN_DrvUpgradePrinter>("DrvUpgradePrinter");
   if (!upgrade) return FALSE;
   std::u16string name = printer, folder = oldDriverDirectory;
