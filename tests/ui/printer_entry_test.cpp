@@ -5,6 +5,7 @@
 
 #include "core/devmode_conversion.h"
 #include "ui/shell/devmode_entry.h"
+#include "ui/shell/printer_events.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -173,6 +174,34 @@ TEST_F(QuietInstallTest, RefusalsKeepTheirLastErrorAcrossTheTraceLine) {
   EXPECT_EQ(dm->dmSize, 220);
   EXPECT_EQ(dm->dmDriverExtra, 1356);
   EXPECT_EQ(out[kDevmodeSize], 0xEE);
+}
+
+// A form the spooler refuses makes the answer 0; the others are still added.
+TEST_F(QuietInstallTest, AFailingFormDoesNotStopTheOthers) {
+  winsys::sim::FailCall("AddFormW", ERROR_ACCESS_DENIED, 1, 1);
+  EXPECT_EQ(frm_RegisterDriverForms(printer.handle, model), 0);
+  std::vector<WString> added;
+  for (const WString& name : FormNames())
+    if (name.rfind(TEXT("Custom"), 0) == 0) added.push_back(name);
+  EXPECT_EQ(added, std::vector<WString>({TEXT("Custom1"), TEXT("Custom3"), TEXT("Custom4"), TEXT("Custom5")}));
+  EXPECT_EQ(frm_RegisterDriverForms(printer.handle, model), 1);  // the missing one comes next time
+  size_t custom = 0;
+  for (const WString& name : FormNames()) custom += name.rfind(TEXT("Custom"), 0) == 0 ? 1 : 0;
+  EXPECT_EQ(custom, 5u);
+  // The migration reports a refused "SupportJobOwnerTool", its last printer-data write.
+  ASSERT_EQ(upg_MigratePrinterData(printer.handle, model, 1), 1);
+  int lastRefused = -1;
+  for (int skip = 0; skip < 400; ++skip) {
+    winsys::sim::FailCall("SetPrinterDataW", ERROR_ACCESS_DENIED, 1, skip);
+    const int result = upg_MigratePrinterData(printer.handle, model, 1);
+    const size_t refused = winsys::sim::InjectedFaults("SetPrinterDataW");
+    winsys::sim::ClearFaults();
+    if (refused == 0) break;  // every write went through
+    lastRefused = result;
+  }
+  EXPECT_EQ(lastRefused, 0);
+  EXPECT_EQ(upg_MigratePrinterData(printer.handle, model, 1), 1);
+  EXPECT_EQ(Value(u"SupportJobOwnerTool"), std::vector<BYTE>({0, 0, 0, 0}));
 }
 
 TEST_F(PrinterEntryTest, AnUpgradeWhoseModelCannotOpenClosesThePrinter) {

@@ -154,6 +154,21 @@ TEST_F(StatusMonitorTest, TheKeyStaysWhereItWasFirstComposed) {
   EXPECT_EQ(smon_GetKeyPath(printer.handle, path), 0);
 }
 
+// A value that cannot be written ends the registration there; the values
+// before it stay.
+TEST_F(StatusMonitorTest, AFailedWriteStopsTheRegistration) {
+  ASSERT_EQ(OpenSheet(printer.handle, model), 1);
+  const WString key = FullKey(printer.handle);
+  ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str()), ERROR_SUCCESS);
+  // Written in order: DataFileName, TessalyFileName, HelpFileID, PollingInterval ...
+  winsys::sim::FailCall("RegSetValueExW", ERROR_ACCESS_DENIED, 1, 2);
+  EXPECT_EQ(OpenSheet(printer.handle, model), 0);
+  EXPECT_EQ(Text(key, TEXT("TessalyFileName")), WString(TEXT("VMZ220BS.DAT")));
+  EXPECT_EQ(Text(key, TEXT("HelpFileID")), WString(TEXT("<missing>")));
+  std::vector<BYTE> data;
+  EXPECT_FALSE(ReadValue(key, TEXT("PollingInterval"), &data));
+}
+
 TEST_F(StatusMonitorTest, ADriverWithoutAHelpFileRegistersNoHelpId) {
   winsys::sim::DriverSpec driver;
   driver.name = u"No Help";
