@@ -84,6 +84,7 @@ TEST_F(CapabilitiesTest, OneTableOfAnswersWithAndWithoutADevmodeAndWithoutAModel
       {DC_BINS, 4, 4, kError},
       {DC_ENUMRESOLUTIONS, kError, kError, kError},  // the sample offers no resolution list
       {DC_FILEDEPENDENCIES, 0, 0, 0},
+      {DC_MEDIAREADY, 9, 9, kError},
       {DC_NUP, kError, kError, kError},
       {DC_MEDIATYPES, kError, kError, kError},
       {DC_BINADJUST, kError, kError, kError},
@@ -98,6 +99,10 @@ TEST_F(CapabilitiesTest, OneTableOfAnswersWithAndWithoutADevmodeAndWithoutAModel
   }
   EXPECT_EQ(DeviceCapabilitiesW(name.c_str(), nullptr, DC_FIELDS, nullptr, nullptr),
             static_cast<int>(reinterpret_cast<const DEVMODEW*>(devmode.data())->dmFields));
+  WCHAR media[9][64];
+  ASSERT_EQ(DeviceCapabilitiesW(name.c_str(), nullptr, DC_MEDIAREADY, &media[0][0], nullptr), 9);
+  EXPECT_EQ(WString(media[0]), WString(TEXT("Letter")));
+  EXPECT_EQ(WString(media[8]), WString(TEXT("Custom")));
   // A printer whose driver data is gone: the model cannot open.
   ASSERT_TRUE(DeleteFileW(printer.dddPath.c_str()));
   for (const Case& c : cases)
@@ -127,6 +132,8 @@ TEST_F(CapabilitiesTest, PaperListOfTheDriverDataWithTheCustomSizeOfTheSettings)
   SetNumber(5200, DDMTYPE_BOOL, 1);
   POINT defaults[9] = {};
   ASSERT_EQ(Dispatch(DC_PAPERSIZE, defaults), 9u);
+  EXPECT_EQ(defaults[8].x, 2159);  // the user-defined size shows the default paper's extents (Letter here)
+  EXPECT_EQ(defaults[8].y, 2794);
   struct Case {
     int32_t width, length;
     bool taken;
@@ -174,6 +181,11 @@ TEST_F(CapabilitiesTest, PaperListWithTheSpoolerFormsInIt) {
       ASSERT_EQ(static_cast<int>(Dispatch(DC_PAPERSIZE, sizes.data())), count);
       EXPECT_EQ(sizes[custom].x, 1500);
       EXPECT_EQ(sizes[custom].y, 2500);
+      SetNumber(10, DDMTYPE_SHORT, 100);  // narrower than the limits: the list's own size stays
+      std::vector<POINT> outside(count);
+      ASSERT_EQ(static_cast<int>(Dispatch(DC_PAPERSIZE, outside.data())), count);
+      EXPECT_EQ(outside[custom].x, 2159);
+      EXPECT_EQ(outside[custom].y, 2794);
       EXPECT_EQ(sizes[slot].x, 1000);  // a custom slot's form
       EXPECT_EQ(sizes[slot].y, 1500);
     }
@@ -337,6 +349,11 @@ TEST_F(CapabilitiesTest, DirectoryServiceValuesAreOneByteEach) {
     EXPECT_EQ(Value(u"printDuplexSupported", &type, u"DsDriver"), std::vector<BYTE>{c.duplexByte});
     EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
     EXPECT_EQ(Value(u"printStaplingSupported", &type, u"DsDriver"), std::vector<BYTE>{c.stapleByte});
+  }
+  // Either write refused: not published.
+  for (int skip : {0, 1}) {
+    winsys::sim::FailCall("SetPrinterDataExW", ERROR_ACCESS_DENIED, 1, skip);
+    EXPECT_EQ(dsp_PublishDriverValues(printer.handle, device.get()), 0) << skip;
   }
 }
 

@@ -178,6 +178,7 @@ TEST_F(QuietInstallTest, RefusalsKeepTheirLastErrorAcrossTheTraceLine) {
 
 // A form the spooler refuses makes the answer 0; the others are still added.
 TEST_F(QuietInstallTest, AFailingFormDoesNotStopTheOthers) {
+  EXPECT_EQ(frm_RegisterDriverForms(printer.handle, nullptr), 0);
   winsys::sim::FailCall("AddFormW", ERROR_ACCESS_DENIED, 1, 1);
   EXPECT_EQ(frm_RegisterDriverForms(printer.handle, model), 0);
   std::vector<WString> added;

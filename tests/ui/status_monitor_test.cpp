@@ -66,8 +66,14 @@ TEST_F(StatusMonitorTest, SheetsOpenAndCloseTheCounterAndTheValuesAreWritten) {
   ASSERT_EQ(OpenSheet(printer.handle, model), 1);
   const WString key = FullKey(printer.handle);
   EXPECT_EQ(Counter(key), 1u);
+  // An address that fills its whole cell (42 characters, no terminator) is read no further.
+  for (int i = 0; i < 84; ++i) device->bytes[5312 + i] = i % 2 ? 0 : 'A';
   ASSERT_EQ(OpenSheet(printer.handle, model), 1);
   EXPECT_EQ(Counter(key), 2u);
+  EXPECT_EQ(Text(key, TEXT("DeviceAddress")), WString(42, 'A'));
+  ASSERT_EQ(ddm_SetValue(8213, nullptr, device.get(), DDMTYPE_STRING, (lstrlenW(address) + 1) * 2, &address), ITEM_OK);
+  ASSERT_EQ(OpenSheet(printer.handle, model), 1);
+  ASSERT_EQ(smon_Unregister(printer.handle, model), 1);
   EXPECT_EQ(Text(key, TEXT("DeviceAddress")), WString(address));
   EXPECT_EQ(Text(key, TEXT("SNMPCNString")), WString(TEXT("<missing>")));  // empty: left out
   EXPECT_EQ(Text(key, TEXT("DataFileName")), WString(TEXT("VMZ220BM.DAT")));
@@ -123,6 +129,8 @@ TEST_F(StatusMonitorTest, StoredCountersAreUsedOnlyWhenTheyAreWholeNumbers) {
 TEST_F(StatusMonitorTest, TheKeyStaysWhereItWasFirstComposed) {
   WCHAR path[kStatusKeyPathChars];
   EXPECT_EQ(smon_GetKeyPath(printer.handle, path), 0);  // nothing stored before the first registration
+  winsys::sim::FailCall("GetPrinterW", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(smon_StoreKeyPath(printer.handle, model, path), 0);  // the printer's name cannot be had
   void* data = nullptr;
   DWORD size = 0, type = 0;
   EXPECT_EQ(smon_ReadValue(printer.handle, &data, &size, &type, TEXT("ReferenceCounter")), SMON_READ_NOPATH);
@@ -197,7 +205,7 @@ TEST_F(StatusMonitorTest, ADriverWithoutAHelpFileRegistersNoHelpId) {
 }
 
 TEST_F(StatusMonitorTest, TheToolStartsFromTheLibraryFolderOrAWarningNamesIt) {
-  winsys::sim::ScriptShellExecute({42, SE_ERR_FNF});
+  winsys::sim::ScriptShellExecute({33, 32});  // 33 is the first result that means started
   winsys::sim::ScriptMessageBoxes({IDOK});
   HWND owner = reinterpret_cast<HWND>(0x10);
   EXPECT_EQ(smon_LaunchTool(printer.handle, nullptr, 0), 1);

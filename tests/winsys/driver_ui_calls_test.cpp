@@ -73,6 +73,7 @@ TEST(ShellExecute, RecordsEachCallAndAnswersScriptedOrByTheFile) {
       {TEXT("C:\\Tools.d\\tool.txt"), SE_ERR_FNF},
       {TEXT("C:\\Tools.d\\other"), SE_ERR_FNF},
       {TEXT(""), SE_ERR_FNF},
+      {nullptr, SE_ERR_FNF},
   };
   for (const Case& c : cases) {
     SetLastError(0);
@@ -87,8 +88,8 @@ TEST(ShellExecute, RecordsEachCallAndAnswersScriptedOrByTheFile) {
             SE_ERR_ACCESSDENIED);
   EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, TEXT("C:\\none"), nullptr, nullptr, SW_HIDE)), 33);
   const auto log = winsys::sim::ShellExecuteLog();
-  ASSERT_EQ(log.size(), 7u);
-  const auto& call = log[5];
+  ASSERT_EQ(log.size(), 8u);
+  const auto& call = log[6];
   EXPECT_EQ(call.owner, owner);
   EXPECT_TRUE(call.hasOperation);
   EXPECT_EQ(call.operation, u"open");
@@ -96,7 +97,7 @@ TEST(ShellExecute, RecordsEachCallAndAnswersScriptedOrByTheFile) {
   EXPECT_EQ(call.directory, u"C:\\");
   EXPECT_EQ(call.show, SW_SHOWNORMAL);
   EXPECT_EQ(call.result, SE_ERR_ACCESSDENIED);
-  EXPECT_FALSE(log[6].hasOperation);
+  EXPECT_FALSE(log[7].hasOperation);
 }
 
 }  // namespace
