@@ -174,6 +174,10 @@ TEST_F(CapabilitiesTest, PaperListWithTheSpoolerFormsInIt) {
     EXPECT_EQ(custom >= 0, userSize == 1);  // the user-defined size only with setting 5200
     ASSERT_GE(slot, 0) << userSize;
     if (userSize) {
+      std::vector<POINT> listed(count);  // another paper chosen: the custom entry keeps the list's size
+      ASSERT_EQ(static_cast<int>(Dispatch(DC_PAPERSIZE, listed.data())), count);
+      EXPECT_EQ(listed[custom].x, 2159);
+      EXPECT_EQ(listed[custom].y, 2794);
       SetNumber(8, DDMTYPE_SHORT, 256);
       SetNumber(10, DDMTYPE_SHORT, 1500);
       SetNumber(9, DDMTYPE_SHORT, 2500);
@@ -208,6 +212,9 @@ TEST_F(CapabilitiesTest, CustomSlotsReportTheirFormOrTheirOwnSize) {
     options.push_back(dddw::Option{p.name, 10, code, 0, {}, {}, dddw::I16(static_cast<int16_t>(code)), 0});
   }
   f.AddItem(4, 8, dddw::Item{dddw::S("Paper Size"), 0, 1, 0, {}, {}, {}, 0, {}}, options);
+  f.AddItem(4, 14, dddw::Item{dddw::S("Resolution"), 0, 1, 0, {}, {}, {}, 0, {}},
+            {dddw::Option{dddw::S("600"), 0, 0, 0, {}, {}, dddw::Dword(600 | 600u << 16, 5), 0},
+             dddw::Option{dddw::S("1200 x 600"), 0, 0, 0, {}, {}, dddw::Dword(1200 | 600u << 16, 5), 0}});
   const dddw::Bytes bytes = f.Build();
   DddImage main{}, linked{};
   ASSERT_EQ(ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &main, nullptr, 2), DDD_OK);
@@ -229,6 +236,15 @@ TEST_F(CapabilitiesTest, CustomSlotsReportTheirFormOrTheirOwnSize) {
     ASSERT_EQ(ddm_SetValue(nameId, &settings, &device, DDMTYPE_STRING, (lstrlenW(longName) + 1) * 2, &longName),
               ITEM_OK);
   }
+  // The resolutions as {x, y} pairs, nothing past them.
+  LONG resolutions[6];
+  std::memset(resolutions, 0xAB, sizeof resolutions);
+  ASSERT_EQ(cap_Dispatch(printer.handle, DC_ENUMRESOLUTIONS, resolutions, CAP_MODEL, &settings, &device, &slots), 2u);
+  EXPECT_EQ(std::vector<LONG>(resolutions, resolutions + 4), std::vector<LONG>({600, 600, 1200, 600}));
+  EXPECT_EQ(static_cast<DWORD>(resolutions[4]), 0xABABABABu);
+  EXPECT_EQ(cap_Dispatch(printer.handle, DC_ENUMRESOLUTIONS, nullptr, 0, &settings, &device, &slots),
+            static_cast<DWORD>(kError));
+
   std::vector<CapPaperRecord> papers;
   ASSERT_EQ(cap_BuildPaperRecords(printer.handle, &slots, &settings, &device, false, &papers), 1);
   ASSERT_EQ(papers.size(), 2u);
