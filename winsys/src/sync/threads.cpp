@@ -1,5 +1,6 @@
 // Threads (CreateThread and friends) and thread-local storage slots.
 #include <pthread.h>
+#include <setjmp.h>
 
 #include <algorithm>
 #include <string>
@@ -20,10 +21,18 @@ struct ThreadObject : Waitable {
   bool done = false;
   DWORD exitCode = STILL_ACTIVE;
   int priority = THREAD_PRIORITY_NORMAL;
-  bool Ready(DWORD) const override { return done; }
+  // A thread winsys did not start ends without ThreadMain: its record tells.
+  bool Ready(DWORD) const override { return done || (rec && rec->finished); }
 };
 
+// The calling thread's object (threads of CreateThread set it at their start).
+thread_local std::weak_ptr<ThreadObject> t_selfObject;
+
 thread_local DWORD t_exitCode = 0;
+// Where ExitThread leaves a thread of CreateThread: back in ThreadMain,
+// without unwinding the frames between (Windows runs no destructors and no
+// catch handlers on the way out either).
+thread_local jmp_buf* t_exitJump = nullptr;
 std::vector<ThreadObject*> g_running;  // started and not ended, under the scheduler lock
 
 void ForgetRunningLocked(ThreadObject* t) { g_running.erase(std::remove(g_running.begin(), g_running.end(), t), g_running.end()); }
@@ -50,6 +59,7 @@ void* ThreadMain(void* arg) {
     delete box;
   }
   AdoptSelf(self->rec);
+  t_selfObject = self;
   Scheduler& s = Sched();
   {
     std::unique_lock<std::mutex> held(s.lock);
@@ -64,7 +74,7 @@ void* ThreadMain(void* arg) {
       WaitLocked(held, *self->rec, spec);
     }
   }
-  // Runs when the start routine returns and when ExitThread unwinds the thread.
+  // Runs when the start routine returns and when ExitThread ends the thread.
   struct Finish {
     ThreadObject& t;
     ~Finish() {
@@ -76,7 +86,12 @@ void* ThreadMain(void* arg) {
       ThreadEndedLocked(s, *t.rec);
     }
   } finish{*self};
-  t_exitCode = self->start(self->param);
+  jmp_buf exitJump;
+  if (setjmp(exitJump) == 0) {
+    t_exitJump = &exitJump;
+    t_exitCode = self->start(self->param);
+  }
+  t_exitJump = nullptr;
   return nullptr;
 }
 
@@ -100,6 +115,15 @@ thread_local std::vector<TlsValue> t_tls;
 }  // namespace winsys::sync
 
 using namespace winsys::sync;
+
+std::shared_ptr<winsys::internal::KernelObject> winsys::internal::CurrentThreadObject() {
+  if (auto t = t_selfObject.lock()) return t;
+  auto t = std::make_shared<ThreadObject>();
+  t->rec = SelfShared();
+  t->tid = GetCurrentThreadId();
+  t_selfObject = t;
+  return t;
+}
 
 extern "C" {
 
@@ -171,7 +195,8 @@ DWORD WINAPI ResumeThread(HANDLE h) {
 
 void WINAPI ExitThread(DWORD code) {
   t_exitCode = code;
-  pthread_exit(nullptr);
+  if (t_exitJump) longjmp(*t_exitJump, 1);
+  pthread_exit(nullptr);  // a thread that winsys did not start
 }
 
 BOOL WINAPI GetExitCodeThread(HANDLE h, LPDWORD code) {
@@ -186,7 +211,7 @@ BOOL WINAPI GetExitCodeThread(HANDLE h, LPDWORD code) {
   }
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  *code = t->done ? t->exitCode : STILL_ACTIVE;
+  *code = t->done ? t->exitCode : (t->rec && t->rec->finished) ? 0 : STILL_ACTIVE;
   return TRUE;
 }
 
