@@ -18,3 +18,4 @@
 #include "sim_setupapi.h"
 #include "sim_spooler.h"
 #include "sim_jobs.h"
+#include "sim_driver_ui.h"

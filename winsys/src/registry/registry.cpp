@@ -64,7 +64,7 @@ std::shared_ptr<Key> AddChild(const std::shared_ptr<Key>& parent, std::u16string
   k->name = std::u16string(name);
   k->parent = parent;
   k->lastWrite = internal::NowFileTime();
-  parent->subkeys.push_back(k);
+  InsertSubKey(*parent, k);
   parent->lastWrite = k->lastWrite;
   return k;
 }
@@ -263,6 +263,15 @@ void ReplaceRoots(std::shared_ptr<Key> machine, std::shared_ptr<Key> user, std::
 }
 
 std::recursive_mutex& Lock() { return S().lock; }
+
+void InsertSubKey(Key& parent, std::shared_ptr<Key> child) {
+  // Names compare by their upper-case forms, code unit by code unit.
+  auto before = [](const std::shared_ptr<Key>& a, const std::shared_ptr<Key>& b) {
+    return std::lexicographical_compare(a->name.begin(), a->name.end(), b->name.begin(), b->name.end(),
+                                        [](char16_t x, char16_t y) { return internal::FoldCase(x) < internal::FoldCase(y); });
+  };
+  parent.subkeys.insert(std::upper_bound(parent.subkeys.begin(), parent.subkeys.end(), child, before), std::move(child));
+}
 
 }  // namespace winsys::registry
 

@@ -97,6 +97,9 @@ void AdvanceLocked(Scheduler& s, uint64_t mono);
 uint64_t MonoLocked(const Scheduler& s);
 uint64_t FileTimeLocked(const Scheduler& s);
 
+// The calling thread's record, shared (made on first use).
+std::shared_ptr<ThreadRec> SelfShared();
+
 // Marks waiters whose wait can now be answered as runnable and wakes them.
 // Call under lock after any change that may satisfy a wait.
 void KickLocked(Scheduler& s);
