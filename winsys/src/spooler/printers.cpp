@@ -182,7 +182,9 @@ BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
     if (it == s.handles.end() || !handle) return Fail(ERROR_INVALID_HANDLE);
     // A job still open on the handle is ended, as EndDocPrinter would.
     printer = handle->printer;
-    if (auto ended = EndJobOnClose(*printer, *handle); ended && ended->queued) spooled = ended->id;
+    // The local print server's handle has no printer and no job.
+    if (printer)
+      if (auto ended = EndJobOnClose(*printer, *handle); ended && ended->queued) spooled = ended->id;
     s.handles.erase(it);
     winsys::internal::RemoveHandle(hPrinter);
   }
