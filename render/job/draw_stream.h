@@ -40,35 +40,6 @@ constexpr uint32_t kDrawGlyphHeaderSize = 8;
 // "DH": its block's first four bytes hold the block's own length in the low 18 bits.
 constexpr uint32_t kDrawDhLengthMask = 0x3FFFF;
 
-// An image as the stream carries it ("Cq"): the head, and the tail that
-// describes the source data when the source flag is 2.
-struct DrawImageInfo {
-  float left = 0, top = 0;
-  float matrix[6] = {};
-  uint16_t width = 0, height = 0;
-  uint8_t maskFlag = kDrawImageNoMask;  // 2: mask data of maskBytes bytes comes first
-  uint8_t maskKind = 0;
-  uint32_t maskBytes = 0;
-  uint8_t sourceFlag = 1;  // 2: the tail and the image data follow
-  uint8_t imageKind = 0;
-  uint8_t paletteKind = 0;
-  uint16_t paletteEntries = 0;
-  uint16_t paletteBytes = 0;
-  const uint8_t* palette = nullptr;
-  uint8_t bitsPerComponent = 0;
-  uint8_t compression = kDrawImageUncompressed;
-  uint32_t dataBytes = 0;
-};
-
-// An image mask as the stream carries it ("Cp"): the data follows as raw blocks.
-struct DrawImageMaskInfo {
-  float x = 0, y = 0;
-  uint16_t width = 0, height = 0;
-  uint8_t polarity = 0;  // non-zero reads as 1
-  float transform[6] = {};
-  uint32_t dataBytes = 0;
-};
-
 // The bits of a float as the stream stores them, and back.
 inline uint32_t DrawFloatBits(float f) {
   uint32_t u;
@@ -79,6 +50,14 @@ inline float DrawBitsFloat(uint32_t u) {
   float f;
   std::memcpy(&f, &u, 4);
   return f;
+}
+
+// A float truncated toward zero into an i32, clamped to the i32 range (NaN 0).
+inline int32_t DrawTruncate(float f) {
+  if (f != f) return 0;
+  if (f >= 2147483648.0f) return INT32_MAX;
+  if (f <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(f);
 }
 
 // A colour 0x00RRGGBB as the bytes a colour argument carries in the given

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/byte_access.h"
-#include "render/job/draw_calls.h"
 
 namespace {
 
@@ -114,6 +113,19 @@ struct Reader {
     }
     return true;
   }
+  // n bytes handed to sink(bytes, count) piece by piece as they arrive.
+  template <typename Sink>
+  bool Feed(uint64_t n, Sink sink) {
+    if (!Fits(n)) return false;
+    while (n) {
+      if (!Held() && !Need(1)) return false;
+      const uint32_t take = n < Held() ? static_cast<uint32_t>(n) : Held();
+      sink(buf + pos, take);
+      pos += take;
+      n -= take;
+    }
+    return true;
+  }
   // n bytes read over and dropped.
   bool Skip(uint64_t n) {
     if (!Fits(n)) return false;
@@ -131,14 +143,14 @@ struct Reader {
 class Scratch {
  public:
   explicit Scratch(DrawChannel* ch) : ch_(ch) {}
-  ~Scratch() { drw_Free(ch_, p_); }
+  ~Scratch() { zkb_PoolFree(ch_->link, p_); }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
   // n bytes (null for 0); false when the pool refuses.
   bool Take(uint64_t n) {
     if (n == 0) return true;
     if (n > UINT32_MAX) return false;
-    p_ = static_cast<uint8_t*>(drw_Alloc(ch_, static_cast<uint32_t>(n)));
+    p_ = static_cast<uint8_t*>(zkb_PoolAlloc(ch_->link, static_cast<size_t>(n)));
     return p_ != nullptr;
   }
   uint8_t* bytes() const { return p_; }
@@ -151,7 +163,9 @@ class Scratch {
 
 constexpr int kFail = -1;
 constexpr int kBadOpcode = -2;  // no record has this opcode
-int Call(int result) { return result == 0 ? 0 : kFail; }
+// A library answer: a non-zero low 32 bits is a failure.
+int Call(ZkResult result) { return static_cast<uint32_t>(result) == 0 ? 0 : kFail; }
+ZkChannelLink* Link(DrawChannel* ch) { return ch->link; }
 
 // n floats of a record into a pool array, then the call.
 template <typename F>
@@ -174,10 +188,11 @@ int WithI16Floats(DrawChannel* ch, Reader& r, uint64_t n, F call) {
   return Call(call(s.floats()));
 }
 
-int Shape(DrawChannel* ch, Reader& r, uint16_t op, int n) {
+// The five- and six-value shapes, by the entry point's slot.
+int Shape(DrawChannel* ch, Reader& r, int slot, int n) {
   float v[6];
   if (!r.Floats(v, static_cast<uint32_t>(n))) return kFail;
-  return Call(drw_DrawShape(ch, op, v));
+  return Call(n == 5 ? zkw_Shape5(Link(ch), slot, v) : zkw_Shape6(Link(ch), slot, v));
 }
 
 // "AH" (u16 offset and dashes) and "Ah" (f32).
@@ -195,7 +210,7 @@ int LineType(DrawChannel* ch, Reader& r, bool floats) {
       if (!floats) dashes[i] = u;
     }
   }
-  return Call(drw_SetLineType(ch, style, offset, count, count ? dashes : nullptr));
+  return Call(zkw_SetLineType(Link(ch), style, offset, count, count ? dashes : nullptr));
 }
 
 // The origin of the pattern records: two i16, or two f32 truncated.
@@ -203,12 +218,17 @@ bool Origin(Reader& r, bool floats, int32_t& x, int32_t& y) {
   if (!floats) return r.I16(x) && r.I16(y);
   float fx, fy;
   if (!r.F32(fx) || !r.F32(fy)) return false;
-  x = drw_Truncate(fx);
-  y = drw_Truncate(fy);
+  x = DrawTruncate(fx);
+  y = DrawTruncate(fy);
   return true;
 }
 
-bool Background(Reader& r, DrawBackground& bg) {
+// A pattern background as the hatch and mask records carry it.
+struct Background {
+  uint8_t mode = 0, space = 0;
+  uint32_t color = 0;
+};
+bool ReadBackground(Reader& r, Background& bg) {
   return r.U8(bg.mode) && r.U8(bg.space) && r.Color(bg.space, bg.color);
 }
 
@@ -216,11 +236,11 @@ int HatchPattern(DrawChannel* ch, Reader& r, bool floats) {
   int32_t x, y;
   uint8_t style, fgSpace, styleByte;
   uint32_t fg;
-  DrawBackground bg;
+  Background bg;
   if (!Origin(r, floats, x, y) || !r.U8(style) || !r.U8(fgSpace) || !r.Color(fgSpace, fg) || !r.U8(styleByte) ||
-      !Background(r, bg))
+      !ReadBackground(r, bg))
     return kFail;
-  return Call(drw_SetHatchPattern(ch, x, y, style, fgSpace, fg, styleByte, bg));
+  return Call(zkw_SetHatchPattern(Link(ch), x, y, style, fgSpace, fg, bg.space, bg.color, bg.mode, styleByte));
 }
 
 int MaskPattern(DrawChannel* ch, Reader& r, bool floats) {
@@ -234,11 +254,11 @@ int MaskPattern(DrawChannel* ch, Reader& r, bool floats) {
   const uint64_t size = (w + 7ull) / 8 * h;
   Scratch bits(ch);
   if (!r.Fits(size) || !bits.Take(size) || !r.Block(bits.bytes(), static_cast<uint32_t>(size))) return kFail;
-  // The record's background becomes the channel's and stays after the call.
-  DrawBackground bg;
-  if (!Background(r, bg)) return kFail;
-  ch->background = bg;
-  return Call(drw_SetMaskPattern(ch, x, y, kind, fgSpace, fg, ch->background, w, h, bits.bytes()));
+  // The record's background becomes the context's and stays after the call.
+  Background bg;
+  if (!ReadBackground(r, bg)) return kFail;
+  zkw_SetBackgroundColor(Link(ch), bg.space, bg.mode, bg.color);
+  return Call(zkw_SetMaskPattern(Link(ch), x, y, kind, fgSpace, fg, bg.space, bg.color, bg.mode, w, h, bits.bytes()));
 }
 
 int RasterPattern(DrawChannel* ch, Reader& r) {
@@ -252,49 +272,59 @@ int RasterPattern(DrawChannel* ch, Reader& r) {
   Scratch data(ch);
   if (!r.Fits(length) || !data.Take(length) || !r.Block(data.bytes(), length)) return kFail;
   const uint16_t format[6] = {kind, space, bits, w, h, value};
-  return Call(drw_SetRasterPattern(ch, x, y, format, length, data.bytes()));
+  return Call(zkw_SetRasterPattern(Link(ch), x, y, format, length, data.bytes()));
+}
+
+// An image's data handed to the pending image as it arrives; a read that
+// fails drops the pending image (a block beyond its count is refused).
+bool FeedImage(DrawChannel* ch, Reader& r, uint64_t n) {
+  if (r.Feed(n, [&](const uint8_t* bytes, uint32_t k) { zkw_ImageData(Link(ch), bytes, k); })) return true;
+  zkw_ImageData(Link(ch), nullptr, UINT32_MAX);
+  return false;
 }
 
 int ImageMask(DrawChannel* ch, Reader& r) {
-  DrawImageMaskInfo m;
-  if (!r.F32(m.x) || !r.F32(m.y) || !r.U16(m.width) || !r.U16(m.height) || !r.U8(m.polarity) ||
-      !r.Floats(m.transform, 6) || !r.U32(m.dataBytes))
+  ZkImageMaskArgs m{};
+  uint8_t polarity;
+  if (!r.F32(m.x) || !r.F32(m.y) || !r.U16(m.width) || !r.U16(m.height) || !r.U8(polarity) ||
+      !r.Floats(m.transform, 6) || !r.U32(m.length))
     return kFail;
-  m.polarity = m.polarity ? 1 : 0;
-  if (m.dataBytes == 0) return Call(drw_DrawImageMask(ch, m, nullptr));
-  Scratch data(ch);
-  if (!r.Fits(m.dataBytes) || !data.Take(m.dataBytes) || !r.Block(data.bytes(), m.dataBytes)) return kFail;
-  drw_DrawImageMask(ch, m, data.bytes());  // drawn with its data: the answer is not looked at
-  return 0;
+  m.polarity = polarity ? 1 : 0;
+  if (m.length == 0) return Call(zkw_DrawImageMask(Link(ch), m));
+  if (!r.Fits(m.length)) return kFail;
+  zkw_DrawImageMask(Link(ch), m);  // drawn when its data is in: the answer is not looked at
+  return FeedImage(ch, r, m.length) ? 0 : kFail;
 }
 
 int Image(DrawChannel* ch, Reader& r) {
-  DrawImageInfo i;
+  ZkImageArgs i{};
+  uint8_t kind, paletteKind, one, bits, compression;
   if (!r.F32(i.left) || !r.F32(i.top) || !r.Floats(i.matrix, 6) || !r.U16(i.width) || !r.U16(i.height) ||
       !r.U8(i.maskFlag))
     return kFail;
   if (i.maskFlag == kDrawImageHasMask && (!r.U8(i.maskKind) || !r.U32(i.maskBytes))) return kFail;
   if (!r.U8(i.sourceFlag)) return kFail;
   if (i.sourceFlag != kDrawImageHasSource) return 0;  // nothing to draw
-  uint8_t one;
-  if (!r.U8(i.imageKind)) return kFail;
+  if (!r.U8(kind)) return kFail;
+  i.imageKind = kind;
   Scratch palette(ch);
-  if (DrawImageKindHasPalette(i.imageKind)) {
-    if (!r.U8(i.paletteKind) || !r.U16(i.paletteEntries) || !r.U16(i.paletteBytes)) return kFail;
+  if (DrawImageKindHasPalette(kind)) {
+    if (!r.U8(paletteKind) || !r.U16(i.paletteEntries) || !r.U16(i.paletteBytes)) return kFail;
+    i.paletteKind = paletteKind;
     if (!r.Fits(i.paletteBytes) || !palette.Take(i.paletteBytes) || !r.Block(palette.bytes(), i.paletteBytes))
       return kFail;
     i.palette = palette.bytes();
   }
-  if (!r.U8(one) || !r.U8(i.bitsPerComponent) || !r.U8(i.compression) || !r.U32(i.dataBytes)) return kFail;
+  if (!r.U8(one) || !r.U8(bits) || !r.U8(compression) || !r.U32(i.dataBytes)) return kFail;
+  i.bitsPerComponent = bits;
+  i.compression = compression;
   // The data is a whole number of rows; without rows there can be no data.
   if (i.height == 0 && i.dataBytes != 0) return kFail;
   i.dataBytes = i.height ? i.dataBytes / i.height * i.height : 0;
   const uint64_t total = static_cast<uint64_t>(i.maskBytes) + i.dataBytes;
-  Scratch data(ch);
-  if (!r.Fits(total) || !data.Take(total) || !r.Block(data.bytes(), static_cast<uint32_t>(total))) return kFail;
-  const uint8_t* bytes = data.bytes();
-  drw_DrawImage(ch, i, bytes, bytes ? bytes + i.maskBytes : nullptr);  // the answer is not looked at
-  return 0;
+  if (!r.Fits(total)) return kFail;
+  zkw_DrawImage(Link(ch), i);  // drawn when its data is in: the answer is not looked at
+  return FeedImage(ch, r, total) ? 0 : kFail;
 }
 
 // "DC" and "DD": read over; "DC" keeps its colour as the background colour.
@@ -308,7 +338,7 @@ int GlyphRun(DrawChannel* ch, Reader& r, bool keepColor) {
     return kFail;
   if (!r.Color(space == kDrawSpaceGrey ? kDrawSpaceGrey : kDrawSpaceRgb, color)) return kFail;
   if (!r.U16(n) || !r.Skip(16)) return kFail;
-  if (keepColor) ch->background.color = color;
+  if (keepColor && ch->link && ch->link->context) ch->link->context->backgroundColor = color;
   return 0;
 }
 
@@ -324,7 +354,7 @@ int DataFont(DrawChannel* ch, Reader& r) {
   if (!r.Fits(length - kDrawGlyphHeaderSize) || !glyphs.Take(length)) return kFail;
   std::memcpy(glyphs.bytes(), head, sizeof(head));
   if (!r.Block(glyphs.bytes() + kDrawGlyphHeaderSize, length - kDrawGlyphHeaderSize)) return kFail;
-  return Call(drw_DrawDataFont(ch, x, y, value, glyphs.bytes()));
+  return Call(zkw_DrawDataFont(Link(ch), x, y, value, glyphs.bytes()));
 }
 
 int StartPage(DrawChannel* ch, Reader& r) {
@@ -333,7 +363,7 @@ int StartPage(DrawChannel* ch, Reader& r) {
   ZkPageBlock20 page20;
   if (!r.Block(&page48, sizeof(page48)) || !r.Block(&printer, sizeof(printer)) || !r.Block(&page20, sizeof(page20)))
     return kFail;
-  return Call(drw_StartPage(ch, &page48, &printer, &page20));
+  return Call(zkw_StartPage(Link(ch), &page20, &printer, &page48));
 }
 
 // "C,": n runs of three varints, decoded and dropped.
@@ -367,29 +397,29 @@ int PlayRecord(DrawChannel* ch, Reader& r, uint16_t op) {
       int32_t c[4];
       for (int32_t& e : c)
         if (!r.I16(e)) return kFail;
-      return Call(drw_SetRectangleClip(ch, c[0], c[1], c[2], c[3]));
+      return Call(zkw_SetRectangleClip(Link(ch), c[0], c[1], c[2], c[3]));
     }
     case DrawOp('A', 'b'):
       if (!r.Floats(f, 4)) return kFail;
-      return Call(drw_SetRectangleClip(ch, drw_Truncate(f[0]), drw_Truncate(f[1]), drw_Truncate(f[2]),
-                                       drw_Truncate(f[3])));
-    case DrawOp('A', 'C'): return Call(drw_ClipPath(ch));
-    case DrawOp('A', 'D'): return r.U16(u) ? Call(drw_SetLineWidth(ch, u)) : kFail;
-    case DrawOp('A', 'd'): return r.F32(f[0]) ? Call(drw_SetLineWidth(ch, f[0])) : kFail;
-    case DrawOp('A', 'E'): return r.U8(b) ? Call(drw_SetLineCap(ch, b)) : kFail;
-    case DrawOp('A', 'F'): return r.U8(b) ? Call(drw_SetLineJoin(ch, b)) : kFail;
-    case DrawOp('A', 'G'): return r.U8(b) ? Call(drw_SetMiterLimit(ch, b)) : kFail;
-    case DrawOp('A', 'g'): return r.F32(f[0]) ? Call(drw_SetMiterLimit(ch, f[0])) : kFail;
+      return Call(zkw_SetRectangleClip(Link(ch), DrawTruncate(f[0]), DrawTruncate(f[1]), DrawTruncate(f[2]),
+                                       DrawTruncate(f[3])));
+    case DrawOp('A', 'C'): return Call(zkw_ClipPath(Link(ch)));
+    case DrawOp('A', 'D'): return r.U16(u) ? Call(zkw_SetLineWidth(Link(ch), u)) : kFail;
+    case DrawOp('A', 'd'): return r.F32(f[0]) ? Call(zkw_SetLineWidth(Link(ch), f[0])) : kFail;
+    case DrawOp('A', 'E'): return r.U8(b) ? Call(zkw_SetLineCap(Link(ch), b)) : kFail;
+    case DrawOp('A', 'F'): return r.U8(b) ? Call(zkw_SetLineJoin(Link(ch), b)) : kFail;
+    case DrawOp('A', 'G'): return r.U8(b) ? Call(zkw_SetMiterLimit(Link(ch), b)) : kFail;
+    case DrawOp('A', 'g'): return r.F32(f[0]) ? Call(zkw_SetMiterLimit(Link(ch), f[0])) : kFail;
     case DrawOp('A', 'H'): return LineType(ch, r, false);
     case DrawOp('A', 'h'): return LineType(ch, r, true);
-    case DrawOp('A', 'I'): return r.U8(b) ? Call(drw_AdjustStroke(ch, b)) : kFail;
-    case DrawOp('A', 'J'): return r.U8(b) ? Call(drw_SetFillMode(ch, b)) : kFail;
-    case DrawOp('A', 'K'): return r.U8(b) ? Call(drw_SetDrawMode(ch, b)) : kFail;
-    case DrawOp('A', 'L'): return r.U8(b) && r.U32(w) ? Call(drw_SetRopMode(ch, b, w)) : kFail;
+    case DrawOp('A', 'I'): return r.U8(b) ? Call(zkw_AdjustStroke(Link(ch), b)) : kFail;
+    case DrawOp('A', 'J'): return r.U8(b) ? Call(zkw_SetFillMode(Link(ch), b)) : kFail;
+    case DrawOp('A', 'K'): return r.U8(b) ? Call(zkw_SetDrawMode(Link(ch), b)) : kFail;
+    case DrawOp('A', 'L'): return r.U8(b) && r.U32(w) ? Call(zkw_SetRopMode(Link(ch), b, w)) : kFail;
     case DrawOp('A', 'M'): {
       uint8_t kind, space;
       if (!r.U8(kind) || !r.U8(space) || !r.Color(space, w)) return kFail;
-      return Call(drw_SetSolidColor(ch, kind, space, w));
+      return Call(zkw_SetSolidColor(Link(ch), kind, space, w));
     }
     case DrawOp('A', 'N'): return HatchPattern(ch, r, false);
     case DrawOp('A', 'n'): return HatchPattern(ch, r, true);
@@ -397,56 +427,56 @@ int PlayRecord(DrawChannel* ch, Reader& r, uint16_t op) {
     case DrawOp('A', 'o'): return MaskPattern(ch, r, true);
     case DrawOp('A', 'P'): return RasterPattern(ch, r);
     case DrawOp('A', 'Q'): return Refused(ch, "BC Command");
-    case DrawOp('A', 'R'): return Call(drw_InitClip(ch));
-    case DrawOp('A', 'a'): return r.Floats(f, 6) ? Call(drw_SetAxis(ch, f)) : kFail;
+    case DrawOp('A', 'R'): return Call(zkw_InitClip(Link(ch)));
+    case DrawOp('A', 'a'): return r.Floats(f, 6) ? Call(zkw_SetAxis(Link(ch), f)) : kFail;
 
     case DrawOp('B', '0'): return kFail;
-    case DrawOp('B', 'A'): return Call(drw_InitPath(ch));
-    case DrawOp('B', 'B'): return r.I16(x) && r.I16(y) ? Call(drw_MovePoint(ch, x, y)) : kFail;
-    case DrawOp('B', 'b'): return r.Floats(f, 2) ? Call(drw_MovePoint(ch, f[0], f[1])) : kFail;
-    case DrawOp('B', 'C'): return Call(drw_ClosePath(ch));
-    case DrawOp('B', 'D'): return Call(drw_DrawPath(ch));
+    case DrawOp('B', 'A'): return Call(zkw_InitPath(Link(ch)));
+    case DrawOp('B', 'B'): return r.I16(x) && r.I16(y) ? Call(zkw_MovePoint(Link(ch), x, y)) : kFail;
+    case DrawOp('B', 'b'): return r.Floats(f, 2) ? Call(zkw_MovePoint(Link(ch), f[0], f[1])) : kFail;
+    case DrawOp('B', 'C'): return Call(zkw_ClosePath(Link(ch)));
+    case DrawOp('B', 'D'): return Call(zkw_DrawPath(Link(ch)));
     case DrawOp('B', 'P'):
       if (!r.U16(u)) return kFail;
-      return WithI16Floats(ch, r, 2ull * u, [&](const float* p) { return drw_AddLinePath(ch, u, p); });
+      return WithI16Floats(ch, r, 2ull * u, [&](const float* p) { return zkw_AddLinePath(Link(ch), u, p); });
     case DrawOp('B', 'p'):
       if (!r.U16(u)) return kFail;
-      return WithFloats(ch, r, 2ull * u, [&](const float* p) { return drw_AddLinePath(ch, u, p); });
-    case DrawOp('B', 'V'): return r.I16(x) && r.I16(y) ? Call(drw_AddRectanglePath(ch, x, y)) : kFail;
-    case DrawOp('B', 'v'): return r.Floats(f, 2) ? Call(drw_AddRectanglePath(ch, f[0], f[1])) : kFail;
-    case DrawOp('B', 'r'):
-    case DrawOp('B', 's'):
-    case DrawOp('B', 'o'):
-    case DrawOp('B', 'w'): return Shape(ch, r, op, 6);
+      return WithFloats(ch, r, 2ull * u, [&](const float* p) { return zkw_AddLinePath(Link(ch), u, p); });
+    case DrawOp('B', 'V'): return r.I16(x) && r.I16(y) ? Call(zkw_AddRectanglePath(Link(ch), x, y)) : kFail;
+    case DrawOp('B', 'v'): return r.Floats(f, 2) ? Call(zkw_AddRectanglePath(Link(ch), f[0], f[1])) : kFail;
+    case DrawOp('B', 'r'): return Shape(ch, r, 41, 6);
+    case DrawOp('B', 's'): return Shape(ch, r, 42, 6);
+    case DrawOp('B', 'o'): return Shape(ch, r, 43, 6);
+    case DrawOp('B', 'w'): return Shape(ch, r, 45, 6);
     case DrawOp('B', 'u'):
       if (!r.U16(u)) return kFail;
-      return WithFloats(ch, r, 6ull * u, [&](const float* p) { return drw_AddBezierPath(ch, u, p); });
+      return WithFloats(ch, r, 6ull * u, [&](const float* p) { return zkw_AddBezierPath(Link(ch), u, p); });
 
     case DrawOp('C', '!'): return Refused(ch, "LR Command");
     case DrawOp('C', ','): return ScanlineRuns(r);
     case DrawOp('C', 'A'):
       if (!r.U16(u)) return kFail;
-      return WithI16Floats(ch, r, 2ull * u + 2, [&](const float* p) { return drw_DrawLine(ch, u, p); });
+      return WithI16Floats(ch, r, 2ull * u + 2, [&](const float* p) { return zkw_DrawLine(Link(ch), u, p); });
     case DrawOp('C', 'a'):
       if (!r.U16(u)) return kFail;
-      return WithFloats(ch, r, 2ull * u + 2, [&](const float* p) { return drw_DrawLine(ch, u, p); });
+      return WithFloats(ch, r, 2ull * u + 2, [&](const float* p) { return zkw_DrawLine(Link(ch), u, p); });
     case DrawOp('C', 'G'): {
       for (int i = 0; i < 4; ++i) {
         if (!r.I16(x)) return kFail;
         f[i] = static_cast<float>(x);
       }
-      return Call(drw_DrawRectangle(ch, f));
+      return Call(zkw_DrawRectangle(Link(ch), f[0], f[1], f[2], f[3]));
     }
-    case DrawOp('C', 'g'): return r.Floats(f, 4) ? Call(drw_DrawRectangle(ch, f)) : kFail;
-    case DrawOp('C', 'b'):
-    case DrawOp('C', 'e'): return Shape(ch, r, op, 5);
-    case DrawOp('C', 'c'):
-    case DrawOp('C', 'd'):
-    case DrawOp('C', 'h'):
-    case DrawOp('C', 'j'): return Shape(ch, r, op, 6);
+    case DrawOp('C', 'g'): return r.Floats(f, 4) ? Call(zkw_DrawRectangle(Link(ch), f[0], f[1], f[2], f[3])) : kFail;
+    case DrawOp('C', 'b'): return Shape(ch, r, 46, 5);
+    case DrawOp('C', 'e'): return Shape(ch, r, 49, 5);
+    case DrawOp('C', 'c'): return Shape(ch, r, 47, 6);
+    case DrawOp('C', 'd'): return Shape(ch, r, 48, 6);
+    case DrawOp('C', 'h'): return Shape(ch, r, 52, 6);
+    case DrawOp('C', 'j'): return Shape(ch, r, 50, 6);
     case DrawOp('C', 'f'):
       if (!r.U16(u) || !r.Floats(f, 2)) return kFail;
-      return WithFloats(ch, r, 6ull * u, [&](const float* p) { return drw_DrawBezier(ch, u, f[0], f[1], p); });
+      return WithFloats(ch, r, 6ull * u, [&](const float* p) { return zkw_DrawBezier(Link(ch), u, f[0], f[1], p); });
     case DrawOp('C', 'p'): return ImageMask(ch, r);
     case DrawOp('C', 'q'): return Image(ch, r);
 
@@ -471,14 +501,14 @@ int PlayRecord(DrawChannel* ch, Reader& r, uint16_t op) {
 
     case DrawOp('E', 'A'):
       if (!r.U8(b) || !r.U16(u) || !r.U16(v)) return kFail;
-      return Call(drw_StartJob(ch, b >> 6, u, v));
-    case DrawOp('E', 'B'): return Call(drw_EndJob(ch));
+      return Call(zkw_StartJob(Link(ch), b >> 6, u, v));
+    case DrawOp('E', 'B'): return Call(zkw_EndJob(Link(ch)));
     case DrawOp('E', 'c'): return StartPage(ch, r);
-    case DrawOp('E', 'D'): return Call(drw_EndPage(ch));
+    case DrawOp('E', 'D'): return Call(zkw_EndPage(Link(ch)));
 
-    case DrawOp('F', 'A'): return r.U8(b) && r.U16(u) ? Call(drw_SetPatternResolution(ch, u)) : kFail;
-    case DrawOp('F', 'B'): return Call(drw_ShowPage(ch));
-    case DrawOp('F', 'F'): return r.U8(b) ? Call(drw_SetGraphicsMode(ch, (b >> 2) & 1, b & 1)) : kFail;
+    case DrawOp('F', 'A'): return r.U8(b) && r.U16(u) ? Call(zkw_SetPatternResolution(Link(ch), u)) : kFail;
+    case DrawOp('F', 'B'): return Call(zkw_ShowPage(Link(ch)));
+    case DrawOp('F', 'F'): return r.U8(b) ? Call(zkw_SetGraphicsMode(Link(ch), b & 1, (b >> 2) & 1)) : kFail;
     case DrawOp('F', 'a'): return Refused(ch, "PR Command");
     default: return kBadOpcode;
   }

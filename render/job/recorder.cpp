@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/byte_access.h"
-#include "render/job/draw_calls.h"
 
 namespace {
 
@@ -17,6 +16,12 @@ bool Records(const DrawChannel* ch) {
   const int16_t m = Mode(ch);
   return m == kDrawModeRecord || m == kDrawModeFile || m == kDrawModePrinterAndFile;
 }
+
+// A library answer: a non-zero low 32 bits is a failure.
+bool Failed(ZkResult r) { return static_cast<uint32_t>(r) != 0; }
+ZkChannelLink* Link(DrawChannel* ch) { return ch->link; }
+ZkContext* Context(DrawChannel* ch) { return ch->link ? ch->link->context : nullptr; }
+bool ValidSpace(uint32_t space) { return space == kDrawSpaceGrey || space == kDrawSpaceRgb; }
 
 int Write(DrawChannel* ch, const void* bytes, uint32_t n) {
   if (n == 0) return 0;
@@ -87,8 +92,8 @@ class Record {
 };
 
 // An emitter without arguments: the direct call, then the bare opcode.
-int Bare(DrawChannel* ch, int (*call)(DrawChannel*), uint16_t op) {
-  if (Direct(ch) && call(ch) != 0) return -1;
+int Bare(DrawChannel* ch, ZkResult (*call)(ZkChannelLink*), uint16_t op) {
+  if (Direct(ch) && Failed(call(Link(ch)))) return -1;
   if (!Records(ch)) return 0;
   return Record(ch, op).Finish();
 }
@@ -97,7 +102,7 @@ int Bare(DrawChannel* ch, int (*call)(DrawChannel*), uint16_t op) {
 template <typename Call>
 int OneByte(DrawChannel* ch, uint16_t op, uint32_t value, Call call) {
   const uint8_t v = static_cast<uint8_t>(value);
-  if (Direct(ch) && call(v) != 0) return -1;
+  if (Direct(ch) && Failed(call(v))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, op);
   r.U8(v);
@@ -107,7 +112,7 @@ int OneByte(DrawChannel* ch, uint16_t op, uint32_t value, Call call) {
 // An emitter of n floats after the opcode.
 template <typename Call>
 int Floats(DrawChannel* ch, uint16_t op, const float* v, int n, Call call) {
-  if (Direct(ch) && call() != 0) return -1;
+  if (Direct(ch) && Failed(call())) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, op);
   for (int i = 0; i < n; ++i) r.F32(v[i]);
@@ -121,8 +126,8 @@ float U16Float(uint32_t v) { return static_cast<float>(static_cast<uint16_t>(v))
 class FloatArray {
  public:
   FloatArray(DrawChannel* ch, uint32_t count)
-      : ch_(ch), p_(static_cast<float*>(drw_Alloc(ch, count * static_cast<uint32_t>(sizeof(float))))) {}
-  ~FloatArray() { drw_Free(ch_, p_); }
+      : ch_(ch), p_(static_cast<float*>(zkb_PoolAlloc(ch->link, count * sizeof(float)))) {}
+  ~FloatArray() { zkb_PoolFree(ch_->link, p_); }
   FloatArray(const FloatArray&) = delete;
   FloatArray& operator=(const FloatArray&) = delete;
   float* get() const { return p_; }
@@ -141,7 +146,7 @@ int LinePath(DrawChannel* ch, uint32_t count, const int32_t* points, bool fixed)
     if (n && !xy.get()) return -1;
     for (uint32_t i = 0; i < 2u * n; ++i)
       xy.get()[i] = fixed ? static_cast<float>(points[i]) * 0.0625f : I16Float(points[i]);
-    if (drw_AddLinePath(ch, n, xy.get()) != 0) return -1;
+    if (Failed(zkw_AddLinePath(Link(ch), n, xy.get()))) return -1;
   }
   if (!Records(ch)) return 0;
   Record r(ch, fixed ? DrawOp('B', 'p') : DrawOp('B', 'P'));
@@ -167,7 +172,7 @@ int LineType(DrawChannel* ch, uint16_t op, uint32_t style, float offset, uint32_
   if (Direct(ch)) {
     float lengths[255];
     for (uint32_t i = 0; i < n; ++i) lengths[i] = static_cast<float>(dashes[i]);
-    if (drw_SetLineType(ch, s, dashed ? offset : 0.0f, n, n ? lengths : nullptr) != 0) return -1;
+    if (Failed(zkw_SetLineType(Link(ch), s, dashed ? offset : 0.0f, n, n ? lengths : nullptr))) return -1;
   }
   if (!Records(ch)) return 0;
   Record r(ch, op);
@@ -188,8 +193,18 @@ int LineType(DrawChannel* ch, uint16_t op, uint32_t style, float offset, uint32_
   return r.Finish();
 }
 
+// The pattern background registers of the context.
+struct Background {
+  uint8_t space = 0, mode = 0;
+  uint32_t color = 0;
+};
+Background Registers(DrawChannel* ch) {
+  const ZkContext* c = Context(ch);
+  return c ? Background{c->backgroundSpace, c->backgroundMode, c->backgroundColor} : Background{};
+}
+
 // The background registers as the hatch and mask records carry them.
-bool PutBackground(Record& r, const DrawBackground& bg) {
+bool PutBackground(Record& r, const Background& bg) {
   r.U8(bg.mode);
   r.U8(bg.space);
   return r.Color(bg.space, bg.color);
@@ -200,8 +215,8 @@ struct Origin {
   bool floats;
   int32_t ix, iy;
   float fx, fy;
-  int32_t X() const { return floats ? drw_Truncate(fx) : static_cast<int16_t>(ix); }
-  int32_t Y() const { return floats ? drw_Truncate(fy) : static_cast<int16_t>(iy); }
+  int32_t X() const { return floats ? DrawTruncate(fx) : static_cast<int16_t>(ix); }
+  int32_t Y() const { return floats ? DrawTruncate(fy) : static_cast<int16_t>(iy); }
   void Put(Record& r) const {
     if (floats) {
       r.F32(fx);
@@ -216,7 +231,10 @@ struct Origin {
 int HatchPattern(DrawChannel* ch, const Origin& o, uint32_t style, uint32_t fgSpace, uint32_t styleByte, uint32_t fg) {
   const uint8_t s = static_cast<uint8_t>(style), space = static_cast<uint8_t>(fgSpace);
   const uint8_t sb = static_cast<uint8_t>(styleByte);
-  if (Direct(ch) && drw_SetHatchPattern(ch, o.X(), o.Y(), s, space, fg, sb, ch->background) != 0) return -1;
+  const Background bg = Registers(ch);
+  if (Direct(ch) && (!ValidSpace(space) || !ValidSpace(bg.space) ||
+                     Failed(zkw_SetHatchPattern(Link(ch), o.X(), o.Y(), s, space, fg, bg.space, bg.color, bg.mode, sb))))
+    return -1;
   if (!Records(ch)) return 0;
   Record r(ch, o.floats ? DrawOp('A', 'n') : DrawOp('A', 'N'));
   o.Put(r);
@@ -224,7 +242,7 @@ int HatchPattern(DrawChannel* ch, const Origin& o, uint32_t style, uint32_t fgSp
   r.U8(space);
   if (!r.Color(space, fg)) return r.Fail();
   r.U8(sb);
-  if (!PutBackground(r, ch->background)) return r.Fail();
+  if (!PutBackground(r, bg)) return r.Fail();
   return r.Finish();
 }
 
@@ -236,7 +254,11 @@ int MaskPattern(DrawChannel* ch, const Origin& o, uint32_t kind, uint32_t fgSpac
   const uint16_t w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
   const uint32_t size = MaskBitsSize(w, h);
   if (size && !bits) return -1;
-  if (Direct(ch) && drw_SetMaskPattern(ch, o.X(), o.Y(), k, space, fg, ch->background, w, h, bits) != 0) return -1;
+  const Background bg = Registers(ch);
+  if (Direct(ch) && (!ValidSpace(space) || !ValidSpace(bg.space) ||
+                     Failed(zkw_SetMaskPattern(Link(ch), o.X(), o.Y(), k, space, fg, bg.space, bg.color, bg.mode, w,
+                                               h, bits))))
+    return -1;
   if (!Records(ch)) return 0;
   Record r(ch, o.floats ? DrawOp('A', 'o') : DrawOp('A', 'O'));
   o.Put(r);
@@ -247,19 +269,22 @@ int MaskPattern(DrawChannel* ch, const Origin& o, uint32_t kind, uint32_t fgSpac
   r.U16(w);
   r.U16(h);
   r.Bytes(bits, size);
-  if (!PutBackground(r, ch->background)) return r.Fail();
+  if (!PutBackground(r, bg)) return r.Fail();
   return r.Finish();
 }
 
 // What a direct image call receives is what the record carries: no mask
 // count without the mask flag, no palette for kinds without one.
-DrawImageInfo AsRecorded(const DrawImageInfo& image) {
-  DrawImageInfo i = image;
+ZkImageArgs AsRecorded(const ZkImageArgs& image) {
+  ZkImageArgs i = image;
   if (i.maskFlag != kDrawImageHasMask) {
     i.maskKind = 0;
     i.maskBytes = 0;
   }
-  if (!DrawImageKindHasPalette(i.imageKind)) {
+  i.imageKind = static_cast<uint8_t>(i.imageKind);
+  i.bitsPerComponent = static_cast<uint8_t>(i.bitsPerComponent);
+  i.compression = static_cast<uint8_t>(i.compression);
+  if (!DrawImageKindHasPalette(static_cast<uint8_t>(i.imageKind))) {
     i.paletteKind = 0;
     i.paletteEntries = 0;
     i.paletteBytes = 0;
@@ -268,17 +293,17 @@ DrawImageInfo AsRecorded(const DrawImageInfo& image) {
   return i;
 }
 
-void PutImageTail(Record& r, const DrawImageInfo& i) {
-  r.U8(i.imageKind);
-  if (DrawImageKindHasPalette(i.imageKind)) {
-    r.U8(i.paletteKind);
+void PutImageTail(Record& r, const ZkImageArgs& i) {
+  r.U8(static_cast<uint8_t>(i.imageKind));
+  if (DrawImageKindHasPalette(static_cast<uint8_t>(i.imageKind))) {
+    r.U8(static_cast<uint8_t>(i.paletteKind));
     r.U16(i.paletteEntries);
     r.U16(i.paletteBytes);
     r.Bytes(i.palette, i.paletteBytes);
   }
   r.U8(1);
-  r.U8(i.bitsPerComponent);
-  r.U8(i.compression);
+  r.U8(static_cast<uint8_t>(i.bitsPerComponent));
+  r.U8(static_cast<uint8_t>(i.compression));
   r.U32(i.dataBytes);
 }
 
@@ -312,14 +337,14 @@ int rec_PutFloat(DrawChannel* ch, float v) { return rec_PutU32(ch, DrawFloatBits
 // ---- state -------------------------------------------------------------------------
 
 int rec_SetAxis(DrawChannel* ch, const float m[6]) {
-  return Floats(ch, DrawOp('A', 'a'), m, 6, [&] { return drw_SetAxis(ch, m); });
+  return Floats(ch, DrawOp('A', 'a'), m, 6, [&] { return zkw_SetAxis(Link(ch), m); });
 }
-int rec_InitClip(DrawChannel* ch) { return Bare(ch, drw_InitClip, DrawOp('A', 'R')); }
-int rec_ClipPath(DrawChannel* ch) { return Bare(ch, drw_ClipPath, DrawOp('A', 'C')); }
+int rec_InitClip(DrawChannel* ch) { return Bare(ch, zkw_InitClip, DrawOp('A', 'R')); }
+int rec_ClipPath(DrawChannel* ch) { return Bare(ch, zkw_ClipPath, DrawOp('A', 'C')); }
 
 int rec_SetRectangleClip(DrawChannel* ch, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (Direct(ch) && drw_SetRectangleClip(ch, static_cast<int16_t>(left), static_cast<int16_t>(top),
-                                         static_cast<int16_t>(right), static_cast<int16_t>(bottom)) != 0)
+  if (Direct(ch) && Failed(zkw_SetRectangleClip(Link(ch), static_cast<int16_t>(left), static_cast<int16_t>(top),
+                                                 static_cast<int16_t>(right), static_cast<int16_t>(bottom))))
     return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('A', 'B'));
@@ -333,41 +358,42 @@ int rec_SetRectangleClip(DrawChannel* ch, int32_t left, int32_t top, int32_t rig
 int rec_SetRectangleClipF(DrawChannel* ch, float left, float bottom, float right, float top) {
   const float v[4] = {left, top, right, bottom};
   return Floats(ch, DrawOp('A', 'b'), v, 4, [&] {
-    return drw_SetRectangleClip(ch, drw_Truncate(left), drw_Truncate(top), drw_Truncate(right), drw_Truncate(bottom));
+    return zkw_SetRectangleClip(Link(ch), DrawTruncate(left), DrawTruncate(top), DrawTruncate(right),
+                                DrawTruncate(bottom));
   });
 }
 
 int rec_SetLineWidth(DrawChannel* ch, uint32_t width) {
   const uint16_t w = static_cast<uint16_t>(width);
-  if (Direct(ch) && drw_SetLineWidth(ch, w) != 0) return -1;
+  if (Direct(ch) && Failed(zkw_SetLineWidth(Link(ch), w))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('A', 'D'));
   r.U16(w);
   return r.Finish();
 }
 int rec_SetLineWidthF(DrawChannel* ch, float width) {
-  return Floats(ch, DrawOp('A', 'd'), &width, 1, [&] { return drw_SetLineWidth(ch, width); });
+  return Floats(ch, DrawOp('A', 'd'), &width, 1, [&] { return zkw_SetLineWidth(Link(ch), width); });
 }
 int rec_SetLineCap(DrawChannel* ch, uint32_t value) {
-  return OneByte(ch, DrawOp('A', 'E'), value, [&](uint8_t v) { return drw_SetLineCap(ch, v); });
+  return OneByte(ch, DrawOp('A', 'E'), value, [&](uint8_t v) { return zkw_SetLineCap(Link(ch), v); });
 }
 int rec_SetLineJoin(DrawChannel* ch, uint32_t value) {
-  return OneByte(ch, DrawOp('A', 'F'), value, [&](uint8_t v) { return drw_SetLineJoin(ch, v); });
+  return OneByte(ch, DrawOp('A', 'F'), value, [&](uint8_t v) { return zkw_SetLineJoin(Link(ch), v); });
 }
 int rec_SetMiterLimit(DrawChannel* ch, uint32_t value) {
-  return OneByte(ch, DrawOp('A', 'G'), value, [&](uint8_t v) { return drw_SetMiterLimit(ch, v); });
+  return OneByte(ch, DrawOp('A', 'G'), value, [&](uint8_t v) { return zkw_SetMiterLimit(Link(ch), v); });
 }
 int rec_SetMiterLimitF(DrawChannel* ch, float limit) {
-  return Floats(ch, DrawOp('A', 'g'), &limit, 1, [&] { return drw_SetMiterLimit(ch, limit); });
+  return Floats(ch, DrawOp('A', 'g'), &limit, 1, [&] { return zkw_SetMiterLimit(Link(ch), limit); });
 }
 int rec_AdjustStroke(DrawChannel* ch, uint32_t value) {
-  return OneByte(ch, DrawOp('A', 'I'), value, [&](uint8_t v) { return drw_AdjustStroke(ch, v); });
+  return OneByte(ch, DrawOp('A', 'I'), value, [&](uint8_t v) { return zkw_AdjustStroke(Link(ch), v); });
 }
 int rec_SetFillMode(DrawChannel* ch, uint32_t value) {
-  return OneByte(ch, DrawOp('A', 'J'), value, [&](uint8_t v) { return drw_SetFillMode(ch, v); });
+  return OneByte(ch, DrawOp('A', 'J'), value, [&](uint8_t v) { return zkw_SetFillMode(Link(ch), v); });
 }
 int rec_SetDrawMode(DrawChannel* ch, uint32_t value) {
-  return OneByte(ch, DrawOp('A', 'K'), value, [&](uint8_t v) { return drw_SetDrawMode(ch, v); });
+  return OneByte(ch, DrawOp('A', 'K'), value, [&](uint8_t v) { return zkw_SetDrawMode(Link(ch), v); });
 }
 
 int rec_SetLineType(DrawChannel* ch, uint32_t style, uint32_t offset, uint32_t count, const uint16_t* dashes) {
@@ -379,7 +405,7 @@ int rec_SetLineTypeF(DrawChannel* ch, uint32_t style, float offset, uint32_t cou
 
 int rec_SetRopMode(DrawChannel* ch, uint32_t rop, uint32_t value) {
   const uint8_t op = static_cast<uint8_t>(rop);
-  if (Direct(ch) && drw_SetRopMode(ch, op, value) != 0) return -1;
+  if (Direct(ch) && Failed(zkw_SetRopMode(Link(ch), op, value))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('A', 'L'));
   r.U8(op);
@@ -389,7 +415,7 @@ int rec_SetRopMode(DrawChannel* ch, uint32_t rop, uint32_t value) {
 
 int rec_SetSolidColor(DrawChannel* ch, uint32_t kind, uint32_t space, uint32_t color) {
   const uint8_t k = static_cast<uint8_t>(kind), s = static_cast<uint8_t>(space);
-  if (Direct(ch) && drw_SetSolidColor(ch, k, s, color) != 0) return -1;
+  if (Direct(ch) && (!ValidSpace(s) || Failed(zkw_SetSolidColor(Link(ch), k, s, color)))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('A', 'M'));
   r.U8(k);
@@ -399,10 +425,7 @@ int rec_SetSolidColor(DrawChannel* ch, uint32_t kind, uint32_t space, uint32_t c
 }
 
 int rec_SetBackgroundColor(DrawChannel* ch, uint32_t kind, uint32_t space, uint32_t modeFlag, uint32_t color) {
-  DrawBackground& bg = ch->background;
-  bg.space = static_cast<uint8_t>(space);
-  bg.mode = modeFlag == 1 ? 2 : 1;
-  bg.color = bg.space == kDrawSpaceGrey ? (color & 0xFF) * 0x010101u : color & 0xFFFFFF;
+  zkw_SetBackgroundColor(Link(ch), static_cast<uint8_t>(space), modeFlag == 1 ? 2 : 1, color);
   return 0;
 }
 
@@ -429,8 +452,8 @@ int rec_SetRasterPattern(DrawChannel* ch, int32_t x, int32_t y, uint32_t kind, u
   const uint16_t format[6] = {static_cast<uint8_t>(kind),  static_cast<uint8_t>(space),
                               static_cast<uint8_t>(bits),  static_cast<uint16_t>(width),
                               static_cast<uint16_t>(height), static_cast<uint8_t>(value)};
-  if (Direct(ch) && drw_SetRasterPattern(ch, static_cast<int16_t>(x), static_cast<int16_t>(y), format, length,
-                                         bytes) != 0)
+  if (Direct(ch) &&
+      Failed(zkw_SetRasterPattern(Link(ch), static_cast<int16_t>(x), static_cast<int16_t>(y), format, length, bytes)))
     return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('A', 'P'));
@@ -449,7 +472,7 @@ int rec_SetRasterPattern(DrawChannel* ch, int32_t x, int32_t y, uint32_t kind, u
 
 int rec_SetGraphicsMode(DrawChannel* ch, uint32_t first, uint32_t second) {
   const uint16_t a = first != 0, b = second != 0;
-  if (Direct(ch) && drw_SetGraphicsMode(ch, b, a) != 0) return -1;
+  if (Direct(ch) && Failed(zkw_SetGraphicsMode(Link(ch), a, b))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('F', 'F'));
   r.U8(static_cast<uint8_t>(a | (b << 2)));
@@ -458,7 +481,7 @@ int rec_SetGraphicsMode(DrawChannel* ch, uint32_t first, uint32_t second) {
 
 int rec_SetPatternResolution(DrawChannel* ch, uint32_t byte, uint32_t resolution) {
   const uint16_t res = static_cast<uint16_t>(resolution);
-  if (Direct(ch) && drw_SetPatternResolution(ch, res) != 0) return -1;
+  if (Direct(ch) && Failed(zkw_SetPatternResolution(Link(ch), res))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('F', 'A'));
   r.U8(static_cast<uint8_t>(byte));
@@ -468,12 +491,12 @@ int rec_SetPatternResolution(DrawChannel* ch, uint32_t byte, uint32_t resolution
 
 // ---- paths and shapes ---------------------------------------------------------------
 
-int rec_InitPath(DrawChannel* ch) { return Bare(ch, drw_InitPath, DrawOp('B', 'A')); }
-int rec_ClosePath(DrawChannel* ch) { return Bare(ch, drw_ClosePath, DrawOp('B', 'C')); }
-int rec_DrawPath(DrawChannel* ch) { return Bare(ch, drw_DrawPath, DrawOp('B', 'D')); }
+int rec_InitPath(DrawChannel* ch) { return Bare(ch, zkw_InitPath, DrawOp('B', 'A')); }
+int rec_ClosePath(DrawChannel* ch) { return Bare(ch, zkw_ClosePath, DrawOp('B', 'C')); }
+int rec_DrawPath(DrawChannel* ch) { return Bare(ch, zkw_DrawPath, DrawOp('B', 'D')); }
 
 int rec_MovePoint(DrawChannel* ch, int32_t x, int32_t y) {
-  if (Direct(ch) && drw_MovePoint(ch, I16Float(x), I16Float(y)) != 0) return -1;
+  if (Direct(ch) && Failed(zkw_MovePoint(Link(ch), I16Float(x), I16Float(y)))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('B', 'B'));
   r.I16(x);
@@ -482,7 +505,7 @@ int rec_MovePoint(DrawChannel* ch, int32_t x, int32_t y) {
 }
 int rec_MovePointF(DrawChannel* ch, float x, float y) {
   const float v[2] = {x, y};
-  return Floats(ch, DrawOp('B', 'b'), v, 2, [&] { return drw_MovePoint(ch, x, y); });
+  return Floats(ch, DrawOp('B', 'b'), v, 2, [&] { return zkw_MovePoint(Link(ch), x, y); });
 }
 
 int rec_AddLinePath(DrawChannel* ch, uint32_t count, const int32_t* points) {
@@ -503,7 +526,7 @@ int rec_AddBezierPath(DrawChannel* ch, uint32_t segments, const int32_t* points)
     FloatArray v(ch, n);
     if (n && !v.get()) return -1;
     for (uint32_t i = 0; i < n; ++i) v.get()[i] = static_cast<float>(points[i]) * 0.0625f;
-    if (drw_AddBezierPath(ch, s, v.get()) != 0) return -1;
+    if (Failed(zkw_AddBezierPath(Link(ch), s, v.get()))) return -1;
   }
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('B', 'u'));
@@ -513,12 +536,12 @@ int rec_AddBezierPath(DrawChannel* ch, uint32_t segments, const int32_t* points)
 }
 
 int rec_DrawEllipseArc(DrawChannel* ch, const float v[6]) {
-  return Floats(ch, DrawOp('C', 'c'), v, 6, [&] { return drw_DrawShape(ch, DrawOp('C', 'c'), v); });
+  return Floats(ch, DrawOp('C', 'c'), v, 6, [&] { return zkw_Shape6(Link(ch), 47, v); });
 }
 
 int rec_DrawRectangle(DrawChannel* ch, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const float v[4] = {I16Float(x1), I16Float(y1), I16Float(x2), I16Float(y2)};
-  if (Direct(ch) && drw_DrawRectangle(ch, v) != 0) return -1;
+  if (Direct(ch) && Failed(zkw_DrawRectangle(Link(ch), I16Float(x1), I16Float(y1), I16Float(x2), I16Float(y2))))
+    return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('C', 'G'));
   r.I16(x1);
@@ -528,31 +551,31 @@ int rec_DrawRectangle(DrawChannel* ch, int32_t x1, int32_t y1, int32_t x2, int32
   return r.Finish();
 }
 int rec_DrawRectangleF(DrawChannel* ch, const float v[4]) {
-  return Floats(ch, DrawOp('C', 'g'), v, 4, [&] { return drw_DrawRectangle(ch, v); });
+  return Floats(ch, DrawOp('C', 'g'), v, 4, [&] { return zkw_DrawRectangle(Link(ch), v[0], v[1], v[2], v[3]); });
 }
 
 // ---- images ----------------------------------------------------------------------------
 
-int rec_DrawImageMask(DrawChannel* ch, const DrawImageMaskInfo& mask) {
-  DrawImageMaskInfo m = mask;
+int rec_DrawImageMask(DrawChannel* ch, const ZkImageMaskArgs& mask) {
+  ZkImageMaskArgs m = mask;
   m.polarity = mask.polarity ? 1 : 0;
-  if (Direct(ch) && drw_BeginImageMask(ch, m) != 0) return -1;
+  if (Direct(ch) && Failed(zkw_DrawImageMask(Link(ch), m))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('C', 'p'));
   r.F32(m.x);
   r.F32(m.y);
   r.U16(m.width);
   r.U16(m.height);
-  r.U8(m.polarity);
+  r.U8(static_cast<uint8_t>(m.polarity));
   for (float t : m.transform) r.F32(t);
-  r.U32(m.dataBytes);
+  r.U32(m.length);
   return r.Finish();
 }
 
-int rec_DrawImage(DrawChannel* ch, const DrawImageInfo& image) {
-  const DrawImageInfo i = AsRecorded(image);
+int rec_DrawImage(DrawChannel* ch, const ZkImageArgs& image) {
+  const ZkImageArgs i = AsRecorded(image);
   if (i.paletteBytes && !i.palette) return -1;
-  if (Direct(ch) && drw_BeginImage(ch, i) != 0) return -1;
+  if (Direct(ch) && Failed(zkw_DrawImage(Link(ch), i))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('C', 'q'));
   r.F32(i.left);
@@ -570,9 +593,9 @@ int rec_DrawImage(DrawChannel* ch, const DrawImageInfo& image) {
   return r.Finish();
 }
 
-int rec_PutImageCompression(DrawChannel* ch, const DrawImageInfo& image) {
+int rec_PutImageCompression(DrawChannel* ch, const ZkImageArgs& image) {
   if (!Records(ch)) return 0;
-  const DrawImageInfo i = AsRecorded(image);
+  const ZkImageArgs i = AsRecorded(image);
   if (i.paletteBytes && !i.palette) return -1;
   Record r(ch);
   PutImageTail(r, i);
@@ -581,7 +604,7 @@ int rec_PutImageCompression(DrawChannel* ch, const DrawImageInfo& image) {
 
 int rec_ImageData(DrawChannel* ch, const uint8_t* bytes, uint32_t length) {
   if (length && !bytes) return -1;
-  if (Direct(ch) && drw_ImageData(ch, bytes, length) != 0) return -1;
+  if (Direct(ch) && Failed(zkw_ImageData(Link(ch), bytes, length))) return -1;
   if (!Records(ch)) return 0;
   return Write(ch, bytes, length);
 }
@@ -591,7 +614,7 @@ int rec_ImageData(DrawChannel* ch, const uint8_t* bytes, uint32_t length) {
 int rec_DrawDataFont(DrawChannel* ch, float x, float y, uint32_t value, const uint8_t* glyphs) {
   const uint32_t length = GlyphBlockLength(glyphs);
   if (length == 0) return -1;
-  if (Direct(ch) && drw_DrawDataFont(ch, x, y, value, glyphs) != 0) return -1;
+  if (Direct(ch) && Failed(zkw_DrawDataFont(Link(ch), x, y, value, glyphs))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('D', 'E'));
   r.F32(x);
@@ -612,7 +635,7 @@ int rec_DrawDataFontAtF(DrawChannel* ch, float x, float y, const uint8_t* glyphs
 int rec_StartJob(DrawChannel* ch, uint32_t flags, uint32_t smoothA, uint32_t smoothB) {
   const uint8_t f = static_cast<uint8_t>(flags);
   const uint16_t a = static_cast<uint16_t>(smoothA), b = static_cast<uint16_t>(smoothB);
-  if (Direct(ch) && drw_StartJob(ch, f >> 6, a, b) != 0) return -1;
+  if (Direct(ch) && Failed(zkw_StartJob(Link(ch), f >> 6, a, b))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('E', 'A'));
   r.U8(f);
@@ -620,24 +643,25 @@ int rec_StartJob(DrawChannel* ch, uint32_t flags, uint32_t smoothA, uint32_t smo
   r.U16(b);
   return r.Finish();
 }
-int rec_EndJob(DrawChannel* ch) { return Bare(ch, drw_EndJob, DrawOp('E', 'B')); }
+int rec_EndJob(DrawChannel* ch) { return Bare(ch, zkw_EndJob, DrawOp('E', 'B')); }
 
 int rec_StartPage(DrawChannel* ch) {
-  if (!ch->page48 || !ch->printer || !ch->page20) return -1;
-  if (Direct(ch) && drw_StartPage(ch, ch->page48, ch->printer, ch->page20) != 0) return -1;
+  const ZkContext* c = Context(ch);
+  if (!c || !c->printer) return -1;
+  if (Direct(ch) && Failed(zkw_StartPage(Link(ch), &c->page20, c->printer, &c->page48))) return -1;
   if (!Records(ch)) return 0;
   Record r(ch, DrawOp('E', 'c'));
-  r.Bytes(ch->page48, sizeof(ZkPageBlock48));
-  r.Bytes(ch->printer, sizeof(ZkPrinterBlock));
-  r.Bytes(ch->page20, sizeof(ZkPageBlock20));
+  r.Bytes(&c->page48, sizeof(ZkPageBlock48));
+  r.Bytes(c->printer, sizeof(ZkPrinterBlock));
+  r.Bytes(&c->page20, sizeof(ZkPageBlock20));
   return r.Finish();
 }
-int rec_EndPage(DrawChannel* ch) { return Bare(ch, drw_EndPage, DrawOp('E', 'D')); }
-int rec_ShowPage(DrawChannel* ch) { return Bare(ch, drw_ShowPage, DrawOp('F', 'B')); }
+int rec_EndPage(DrawChannel* ch) { return Bare(ch, zkw_EndPage, DrawOp('E', 'D')); }
+int rec_ShowPage(DrawChannel* ch) { return Bare(ch, zkw_ShowPage, DrawOp('F', 'B')); }
 
 int rec_SendJobHeader(DrawChannel* ch, const uint8_t* blob, uint32_t totalLength, bool header) {
   if (!blob || totalLength < kZkBlobHeadSize) return -1;
-  if (Direct(ch) && drw_SendJobBlob(ch, blob, header) != 0) return -1;
+  if (Direct(ch) && zkb_SendJobBlob(Link(ch), blob, header) != 0) return -1;
   if (!Records(ch)) return 0;
   return Write(ch, blob + kZkBlobHeadSize, totalLength - static_cast<uint32_t>(kZkBlobHeadSize));
 }

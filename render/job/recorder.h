@@ -81,11 +81,11 @@ int rec_DrawRectangleF(DrawChannel* ch, const float v[4]);
 
 // Images: the head, then (for a compressed image) the tail through
 // rec_PutImageCompression, then the mask and image data through rec_ImageData.
-int rec_DrawImageMask(DrawChannel* ch, const DrawImageMaskInfo& mask);
-int rec_DrawImage(DrawChannel* ch, const DrawImageInfo& image);
+int rec_DrawImageMask(DrawChannel* ch, const ZkImageMaskArgs& mask);
+int rec_DrawImage(DrawChannel* ch, const ZkImageArgs& image);
 // The image tail alone; written only where records are written (never to
 // the printer in mode 1, where the direct call already has the whole image).
-int rec_PutImageCompression(DrawChannel* ch, const DrawImageInfo& image);
+int rec_PutImageCompression(DrawChannel* ch, const ZkImageArgs& image);
 int rec_ImageData(DrawChannel* ch, const uint8_t* bytes, uint32_t length);
 
 // Text: the glyph block holds its own total length (bytes 4-7, little-endian,

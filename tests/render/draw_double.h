@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "render/job/draw_channel.h"
 
 namespace drawdouble {
@@ -215,9 +217,11 @@ inline ZkEntryTable Table() {
   return t;
 }
 
-// A drawing stream in memory behind a DrawChannel: writes append to bytes
-// (or fail from failWriteAt on), reads take from pos in pieces of at most
-// readPiece bytes (a store that answers short), and can be told to fail.
+// A drawing stream in memory behind a DrawChannel, with a context bound to
+// the logging table: writes append to bytes (or fail from failWriteAt on),
+// reads take from pos in pieces of at most readPiece bytes (a store that
+// answers short), and can be told to fail. link.poolCount counts the live
+// blocks of the pool.
 struct MemoryStream {
   std::vector<uint8_t> bytes;
   size_t pos = 0;
@@ -227,20 +231,21 @@ struct MemoryStream {
   bool failRead = false;
   ZkEntryTable table = Table();
   ZkColorBlock color{};
+  ZkPrinterBlock printer{};
+  ZkContext context{};
+  ZkChannelLink link{};
   std::vector<std::string> debug;
-  int liveBlocks = 0;  // blocks of the pool not yet given back
-  uint64_t allocations = 0;
   DrawChannel ch;
 
   MemoryStream() {
     ch.owner = this;
     ch.mode = &mode;
-    ch.write = [](void* o, uint32_t n, const void* b) {
+    ch.write = [](void* o, uint32_t n, const void* b) -> int64_t {
       auto* m = static_cast<MemoryStream*>(o);
       if (m->bytes.size() + n > m->failWriteAt) return -1;
       const uint8_t* p = static_cast<const uint8_t*>(b);
       m->bytes.insert(m->bytes.end(), p, p + n);
-      return static_cast<int>(n);
+      return n;
     };
     ch.read = [](void* o, uint32_t n, void* b) {
       auto* m = static_cast<MemoryStream*>(o);
@@ -259,18 +264,15 @@ struct MemoryStream {
     ch.debug = [](void* o, const char* text, const char* caption) {
       static_cast<MemoryStream*>(o)->debug.push_back(std::string(text) + "|" + caption);
     };
-    ch.alloc = [](void* o, uint32_t n) {
-      auto* m = static_cast<MemoryStream*>(o);
-      void* p = GlobalAlloc(GPTR, n);
-      if (p) ++m->liveBlocks, ++m->allocations;
-      return p;
-    };
-    ch.release = [](void* o, void* p) {
-      --static_cast<MemoryStream*>(o)->liveBlocks;
-      GlobalFree(p);
-    };
-    ch.table = &table;
-    ch.color = &color;
+    context.table = &table;
+    context.handle = reinterpret_cast<ZkHandle>(this);
+    context.color = &color;
+    context.printer = &printer;
+    context.page48.size = 48;
+    context.page20.size = 20;
+    printer.size = 552;
+    link.context = &context;
+    ch.link = &link;
   }
   MemoryStream(const MemoryStream&) = delete;
   MemoryStream& operator=(const MemoryStream&) = delete;

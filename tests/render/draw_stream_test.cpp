@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "render/job/draw_calls.h"
 #include "render/job/player.h"
 #include "render/job/recorder.h"
 #include "tests/render/draw_double.h"
+#include <winsys/sim.h>
 
 using drawdouble::Calls;
 using drawdouble::MemoryStream;
@@ -37,6 +37,13 @@ std::vector<uint8_t> Bytes(const std::string& hex) {
 // Opcode bytes as hex.
 std::string Op(const char* two) { return Hex({static_cast<uint8_t>(two[0]), static_cast<uint8_t>(two[1])}); }
 
+// An image head without mask or source, uncompressed.
+ZkImageArgs Uncompressed() {
+  ZkImageArgs i{};
+  i.maskFlag = 1, i.sourceFlag = 1, i.compression = 1;
+  return i;
+}
+
 // A glyph block: four bytes, its total length (little-endian), then the rest.
 std::vector<uint8_t> GlyphBlock(uint32_t length) {
   std::vector<uint8_t> g(length);
@@ -49,7 +56,7 @@ std::vector<uint8_t> GlyphBlock(uint32_t length) {
 class DrawStream : public testing::Test {
  protected:
   void SetUp() override { Calls() = drawdouble::State(); }
-  void TearDown() override { EXPECT_EQ(m.liveBlocks, 0) << "pool blocks left"; }
+  void TearDown() override { EXPECT_EQ(m.link.poolCount, 0u) << "pool blocks left"; }
 
   int Play(uint32_t chunk = 1024) {
     m.pos = 0;
@@ -115,7 +122,7 @@ TEST_F(DrawStream, PatternsCarryTheBackgroundRegisters) {
   rec_SetBackgroundColor(&m.ch, 0, 3, 1, 0x7F);
   ASSERT_EQ(rec_SetHatchPattern(&m.ch, -1, 2, 5, 4, 0x3A, 0xAABBCC), 0);
   EXPECT_EQ(Hex(m.bytes), Op("AN") + "ffff0002" + "05" + "04aabbcc" + "3a" + "02" + "03" + "7f");
-  EXPECT_EQ(m.ch.background.color, 0x7F7F7Fu);
+  EXPECT_EQ(m.context.backgroundColor, 0x7F7F7Fu);
   m.bytes.clear();
   rec_SetBackgroundColor(&m.ch, 0, 4, 2, 0x010203);
   ASSERT_EQ(rec_SetHatchPattern(&m.ch, 0, 0, 1, 3, 0, 0x11), 0);
@@ -135,12 +142,10 @@ TEST_F(DrawStream, JobBlobPayloadAndPageStartSizes) {
   EXPECT_EQ(m.bytes, std::vector<uint8_t>(blob.begin() + 8, blob.end()));
   EXPECT_EQ(rec_SendJobHeader(&m.ch, blob.data(), 7, true), -1);
 
-  ZkPageBlock48 p48{48, {}};
-  ZkPrinterBlock printer{};
-  ZkPageBlock20 p20{20, {}};
   m.bytes.clear();
-  EXPECT_EQ(rec_StartPage(&m.ch), -1) << "no page blocks";
-  m.ch.page48 = &p48, m.ch.printer = &printer, m.ch.page20 = &p20;
+  m.context.printer = nullptr;
+  EXPECT_EQ(rec_StartPage(&m.ch), -1) << "no printer block";
+  m.context.printer = &m.printer;
   ASSERT_EQ(rec_StartPage(&m.ch), 0);
   EXPECT_EQ(m.bytes.size(), 622u);
   EXPECT_EQ(m.bytes[2], 48);
@@ -148,9 +153,8 @@ TEST_F(DrawStream, JobBlobPayloadAndPageStartSizes) {
 }
 
 TEST_F(DrawStream, ImageTailGoesWithTheHeadOnlyWhenUncompressed) {
-  DrawImageInfo image;
+  ZkImageArgs image = Uncompressed();
   image.width = 2, image.height = 2;
-  image.sourceFlag = 1;
   ASSERT_EQ(rec_DrawImage(&m.ch, image), 0);
   const size_t head = 2 + 32 + 4 + 1 + 1;
   EXPECT_EQ(m.bytes.size(), head) << "no source: the record ends at the source flag";
@@ -195,7 +199,7 @@ TEST_F(DrawStream, ModeDecidesBetweenCallAndRecordAndCallsFirst) {
     p->at->push_back(Calls().log.size());
     const uint8_t* bytes = static_cast<const uint8_t*>(b);
     p->m->bytes.insert(p->m->bytes.end(), bytes, bytes + n);
-    return static_cast<int>(n);
+    return static_cast<int64_t>(n);
   };
   const struct {
     int16_t mode;
@@ -234,8 +238,8 @@ TEST_F(DrawStream, FailedWriteAnswersMinusOne) {
 
 TEST_F(DrawStream, DirectImageWaitsForItsLastDataBlock) {
   m.mode = kDrawModePrinter;
-  DrawImageMaskInfo mask;
-  mask.width = 8, mask.height = 3, mask.dataBytes = 3;
+  ZkImageMaskArgs mask{};
+  mask.width = 8, mask.height = 3, mask.length = 3;
   ASSERT_EQ(rec_DrawImageMask(&m.ch, mask), 0);
   const uint8_t rows[3] = {0x81, 0x42, 0x24};
   for (int i = 0; i < 3; ++i) {
@@ -255,10 +259,6 @@ TEST_F(DrawStream, DirectImageWaitsForItsLastDataBlock) {
 // ---- round trip -----------------------------------------------------------------------
 
 TEST_F(DrawStream, PlayedRecordingMakesTheCallsOfTheDirectPage) {
-  ZkPageBlock48 p48{48, {7, 8}};
-  ZkPrinterBlock printer{};
-  printer.size = 552, printer.printer = 0x1234;
-  ZkPageBlock20 p20{20, {9}};
   const float axis[6] = {1, 0, 0, -1, 0.5f, 7000.25f};
   const float rect[4] = {1.5f, 2.5f, 300.75f, -4};
   const float arc[6] = {1, 2, 3, 4, 5, 6};
@@ -273,20 +273,20 @@ TEST_F(DrawStream, PlayedRecordingMakesTheCallsOfTheDirectPage) {
   std::vector<uint8_t> pixels(3 * 40 * 20);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 31);
 
-  DrawImageInfo image;
+  ZkImageArgs image = Uncompressed();
   image.left = 10, image.top = 20;
   image.matrix[0] = 40, image.matrix[3] = 20;
   image.width = 40, image.height = 20;
   image.maskFlag = 2, image.maskKind = 1, image.maskBytes = 100;
   image.sourceFlag = 2, image.imageKind = 3, image.bitsPerComponent = 8;
   image.dataBytes = static_cast<uint32_t>(pixels.size());
-  DrawImageInfo paletted = image;
+  ZkImageArgs paletted = image;
   paletted.maskFlag = 1, paletted.maskBytes = 0;
   paletted.imageKind = 9, paletted.paletteKind = 2, paletted.paletteEntries = 2, paletted.paletteBytes = 6;
   paletted.palette = palette;
   paletted.dataBytes = 40 * 20;
-  DrawImageMaskInfo mask;
-  mask.x = 1, mask.y = 2, mask.width = 16, mask.height = 3, mask.polarity = 7, mask.dataBytes = 6;
+  ZkImageMaskArgs mask{};
+  mask.x = 1, mask.y = 2, mask.width = 16, mask.height = 3, mask.polarity = 7, mask.length = 6;
   mask.transform[0] = 16;
 
   const std::vector<std::function<int(DrawChannel*)>> page = {
@@ -343,7 +343,7 @@ TEST_F(DrawStream, PlayedRecordingMakesTheCallsOfTheDirectPage) {
       [&](DrawChannel* c) { return rec_DrawImage(c, paletted); },
       [&](DrawChannel* c) { return rec_ImageData(c, pixels.data() + 5, 800); },
       [&](DrawChannel* c) {
-        DrawImageInfo compressed = paletted;
+        ZkImageArgs compressed = paletted;
         compressed.compression = 4;
         return rec_DrawImage(c, compressed) | rec_PutImageCompression(c, compressed) |
                rec_ImageData(c, pixels.data(), 800);
@@ -357,7 +357,11 @@ TEST_F(DrawStream, PlayedRecordingMakesTheCallsOfTheDirectPage) {
   };
 
   MemoryStream direct;
-  for (DrawChannel* c : {&direct.ch, &m.ch}) c->page48 = &p48, c->printer = &printer, c->page20 = &p20;
+  for (MemoryStream* s : {&direct, &m}) {
+    s->context.page48.body[0] = 7, s->context.page20.body[1] = 9;
+    s->printer.printer = 0x1234;
+    s->color.colorModel = 3;
+  }
   direct.mode = kDrawModePrinter;
   for (size_t i = 0; i < page.size(); ++i) ASSERT_EQ(page[i](&direct.ch), 0) << "direct call " << i;
   EXPECT_TRUE(direct.bytes.empty());
@@ -366,11 +370,12 @@ TEST_F(DrawStream, PlayedRecordingMakesTheCallsOfTheDirectPage) {
   Log().clear();
   for (size_t i = 0; i < page.size(); ++i) ASSERT_EQ(page[i](&m.ch), 0) << "record " << i;
   EXPECT_TRUE(Log().empty());
-  m.ch.background = DrawBackground();  // the player works from what the records carry
+  m.context.backgroundSpace = m.context.backgroundMode = 0;  // the player works from what the records carry
+  m.context.backgroundColor = 0;
   ASSERT_EQ(Play(), kPlayDone);
   EXPECT_EQ(Log(), directLog);
-  EXPECT_EQ(m.ch.background.color, 0x333333u) << "a played mask pattern sets the registers";
-  EXPECT_EQ(direct.liveBlocks, 0);
+  EXPECT_EQ(m.context.backgroundColor, 0x333333u) << "a played mask pattern sets the registers";
+  EXPECT_EQ(direct.link.poolCount, 0u);
 }
 
 // ---- the player --------------------------------------------------------------------------
@@ -413,7 +418,7 @@ TEST_F(DrawStream, PlayerReadsTheFormatsValues) {
     for (const std::string& line : Log()) joined += (joined.empty() ? "" : "|") + line;
     EXPECT_EQ(joined, c.call) << c.what;
   }
-  EXPECT_EQ(m.ch.background.color, 0x404040u);
+  EXPECT_EQ(m.context.backgroundColor, 0x404040u);
 }
 
 TEST_F(DrawStream, VarintsReadSignAndMagnitude) {
@@ -446,7 +451,7 @@ TEST_F(DrawStream, ValuesAcrossBufferRefillsAreReadWhole) {
 TEST_F(DrawStream, LongDataBlockIsReadAcrossRefills) {
   std::vector<uint8_t> pixels(5000);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 13 + i / 256);
-  DrawImageInfo image;
+  ZkImageArgs image = Uncompressed();
   image.width = 100, image.height = 50, image.sourceFlag = 2, image.imageKind = 3, image.bitsPerComponent = 8;
   image.dataBytes = 5000;
   ASSERT_EQ(rec_DrawImage(&m.ch, image), 0);
@@ -500,12 +505,11 @@ TEST_F(DrawStream, DamagedStreamsAnswerTheirCodes) {
   };
   for (const auto& c : cases) {
     Log().clear();
-    m.allocations = 0;
+    // A stream cut short must not get as far as asking for memory.
+    if (c.result == kPlayBadStream) winsys::sim::FailAllocations(1 << 30);
     EXPECT_EQ(PlayHex(c.stream), c.result) << c.what;
+    winsys::sim::FailAllocations(0);
     EXPECT_EQ(Log().size(), c.calls) << c.what;
-    if (c.result == kPlayBadStream) {
-      EXPECT_EQ(m.allocations, 0u) << c.what;
-    }
   }
 }
 
