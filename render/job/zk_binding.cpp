@@ -30,7 +30,9 @@ uint32_t Effective(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id) 
   return CellNumber(cell, length);
 }
 
-// The stored value of a numeric setting; 0 when it cannot be read.
+// The stored value of a numeric setting; 0 when it cannot be read. The
+// blocks read settings as stored, but for the resolutions and the media
+// value, which take the effective ones.
 uint32_t Stored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id) {
   uint16_t type = 0;
   uint32_t length = 0;
@@ -44,9 +46,9 @@ uint32_t Stored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id) {
 constexpr uint32_t kOptionHead[22] = {236, 0, 1, 1, 0, 0, 4, 4, 1, 3, 8, 0, 1, 1, 0, 0, 8, 0, 4, 4, 1, 3};
 
 uint32_t PrintQualityValue(SettingsBuffer* s, DeviceBuffer* d) {
-  const uint32_t a = Effective(s, d, 270), b = Effective(s, d, 471);
+  const uint32_t a = Stored(s, d, 270), b = Stored(s, d, 471);
   if (a == 1) return b == 0 ? 10 : b == 1 ? 7 : b == 2 ? 8 : 9;
-  if (b == 0) return Effective(s, d, 390) == 2 ? 2 : 1;
+  if (b == 0) return Stored(s, d, 390) == 2 ? 2 : 1;
   return b == 1 ? 4 : b == 2 ? 5 : 6;
 }
 
@@ -261,12 +263,12 @@ void zkb_FillOptionBlock(SettingsBuffer* s, DeviceBuffer* d, ZkOptionBlock* bloc
     block->slot[kZkOptionPairValues + pairs] = value;
     ++pairs;
   };
-  if (Effective(s, d, 1325)) add(0x3001, 5);
-  if (Effective(s, d, 1319)) add(0x3002, PrintQualityValue(s, d));
-  if (const uint32_t v = Effective(s, d, 1861)) add(0x3004, v == 1 ? 0x104 : v == 2 ? 0x205 : 0x306);
-  if (Effective(s, d, 1318))
+  if (Stored(s, d, 1325)) add(0x3001, 5);
+  if (Stored(s, d, 1319)) add(0x3002, PrintQualityValue(s, d));
+  if (const uint32_t v = Stored(s, d, 1861)) add(0x3004, v == 1 ? 0x104 : v == 2 ? 0x205 : 0x306);
+  if (Stored(s, d, 1318))
     add(0x3003, 35);
-  else if (Effective(s, d, 1320))
+  else if (Stored(s, d, 1320))
     add(0x3003, 70);
 }
 
@@ -287,7 +289,7 @@ uint32_t zkb_MediaPairValue(SettingsModel* model, uint32_t v) {
         uint8_t a[4] = {}, b[4] = {};
         std::memcpy(a, first->data, first->length < 4 ? first->length : 4);
         std::memcpy(b, second->data, second->length < 4 ? second->length : 4);
-        if (static_cast<uint16_t>(b[0] | (b[1] << 8)) == static_cast<uint16_t>(v)) {
+        if (static_cast<uint32_t>(b[0] | (b[1] << 8)) == v) {
           result = CellNumber(a, first->length < 4 ? first->length : 4);
           break;
         }
@@ -312,19 +314,19 @@ uint8_t zkb_ColorCode(uint32_t value) {
 
 int zkb_FillColorBlock(SettingsBuffer* s, DeviceBuffer* d, ZkColorBlock* b) {
   uint32_t* flags = b->classFlags;
-  const uint32_t objects = Effective(s, d, 273);
-  if (Effective(s, d, 1314) == 1) {
-    if (objects & 1) flags[0] = Effective(s, d, 1309) == 1 ? 3 : 1;
-    if (objects & 2) flags[1] = Effective(s, d, 1306) == 1 ? 3 : 1;
+  const uint32_t objects = Stored(s, d, 273);
+  if (Stored(s, d, 1314) == 1) {
+    if (objects & 1) flags[0] = Stored(s, d, 1309) == 1 ? 3 : 1;
+    if (objects & 2) flags[1] = Stored(s, d, 1306) == 1 ? 3 : 1;
     if (objects & 4) flags[2] = 1;
   } else {
     if (objects & 7) flags[0] = flags[1] = flags[2] = 1;
-    if (Effective(s, d, 1309) == 1) flags[0] |= 3;
-    if (Effective(s, d, 1306) == 1) flags[1] |= 3;
+    if (Stored(s, d, 1309) == 1) flags[0] |= 3;
+    if (Stored(s, d, 1306) == 1) flags[1] |= 3;
   }
-  if (Effective(s, d, 286) == 1) {
-    const int16_t t = static_cast<int16_t>(Effective(s, d, 287));
-    const int16_t g = static_cast<int16_t>(Effective(s, d, 288));
+  if (Stored(s, d, 286) == 1) {
+    const int16_t t = static_cast<int16_t>(Stored(s, d, 287));
+    const int16_t g = static_cast<int16_t>(Stored(s, d, 288));
     if (t < 0 || t > 11 || g < 0 || g > 19) return -1;
     for (int i = 0; i < 3; ++i) {
       flags[i] |= 1;
@@ -334,17 +336,17 @@ int zkb_FillColorBlock(SettingsBuffer* s, DeviceBuffer* d, ZkColorBlock* b) {
   }
   for (int i = 0; i < 3; ++i) flags[i] = (flags[i] & ~kClearedFlags) | kSetFlags;
   b->one = 1;
-  if (Effective(s, d, 270) == 1) {
+  if (Stored(s, d, 270) == 1) {
     b->colorModel = 4;
     SetCodes(b, 1, 1, 2);
   } else {
     b->colorModel = 3;
-    switch (Effective(s, d, 293)) {
+    switch (Stored(s, d, 293)) {
       case 1:
         SetCodes(b, 13, 13, 14);
         break;
       case 2:
-        switch (Effective(s, d, 390)) {
+        switch (Stored(s, d, 390)) {
           case 1:
             SetCodes(b, 5, 5, 6);
             break;
@@ -362,7 +364,7 @@ int zkb_FillColorBlock(SettingsBuffer* s, DeviceBuffer* d, ZkColorBlock* b) {
         }
         break;
       case 3: {
-        const uint32_t v = Effective(s, d, 23);
+        const uint32_t v = Stored(s, d, 23);
         if (v == 2)
           SetCodes(b, 15, 15, 16);
         else if (v == 3)
@@ -376,9 +378,9 @@ int zkb_FillColorBlock(SettingsBuffer* s, DeviceBuffer* d, ZkColorBlock* b) {
         SetCodes(b, 21, 21, 21);
     }
   }
-  if (Effective(s, d, 1355)) SetCodes(b, 23, 23, 24);
-  if (Effective(s, d, 1320) == 1) std::memset(b->classSettings, 0x80, sizeof b->classSettings);
-  if (Effective(s, d, 1318) == 1) b->classSettings[0] = b->classSettings[4] = b->classSettings[8] = 77;
+  if (Stored(s, d, 1355)) SetCodes(b, 23, 23, 24);
+  if (Stored(s, d, 1320) == 1) std::memset(b->classSettings, 0x80, sizeof b->classSettings);
+  if (Stored(s, d, 1318) == 1) b->classSettings[0] = b->classSettings[4] = b->classSettings[8] = 77;
   static const uint16_t kFirstIds[4] = {401, 398, 395, 392};
   for (int item = 0; item < 4; ++item) {
     for (int k = 0; k < 3; ++k) {
@@ -395,11 +397,11 @@ void zkb_FillWorkFileNumbers(SettingsBuffer* s, DeviceBuffer* d, ZkWorkFileBlock
   b->resolution18 = 600;
   b->resolutionX = static_cast<uint16_t>(Effective(s, d, 20));
   b->resolutionY = static_cast<uint16_t>(Effective(s, d, 21));
-  b->raster24 = b->raster26 = Effective(s, d, 1302) == 1 ? 200 : 600;
+  b->raster24 = b->raster26 = Stored(s, d, 1302) == 1 ? 200 : 600;
   b->band28 = static_cast<uint16_t>(zkb_MulDivRound(3048, b->resolution16, 254));
   b->band30 = static_cast<uint16_t>(zkb_MulDivRound(9000, b->resolution18, 254));
-  const uint32_t depth = Effective(s, d, 16);
-  b->colorDepth = depth == 3 || (depth == 2 && Effective(s, d, 321) == 2) ? 3 : depth == 2 ? 2 : 1;
+  const uint32_t depth = Stored(s, d, 16);
+  b->colorDepth = depth == 3 || (depth == 2 && Stored(s, d, 321) == 2) ? 3 : depth == 2 ? 2 : 1;
 }
 
 // ---- opening and closing ----
