@@ -109,6 +109,39 @@ TEST_F(DrawStream, RecordsAreWrittenBigEndianInRecordOrder) {
   EXPECT_TRUE(Log().empty()) << "mode 2 calls nothing";
 }
 
+TEST_F(DrawStream, RawWritersAndCallerErrors) {
+  const uint8_t raw[3] = {0xAB, 0xCD, 0xEF};
+  ASSERT_EQ(rec_PutU8(&m.ch, 0x12) | rec_PutU16(&m.ch, 0x3456) | rec_PutU32(&m.ch, 0x789ABCDE) |
+                rec_PutFloat(&m.ch, -2.0f) | rec_PutBytes(&m.ch, raw, 3) | rec_PutBytes(&m.ch, nullptr, 0),
+            0);
+  EXPECT_EQ(Hex(m.bytes), "12" "3456" "789abcde" "c0000000" "abcdef");
+  // Arrays and blocks the caller promised but did not pass are refused before anything is written.
+  const std::vector<uint8_t> shortGlyphs = GlyphBlock(8);
+  std::vector<uint8_t> tooShort = shortGlyphs;
+  tooShort[4] = 7;
+  m.bytes.clear();
+  for (int16_t mode : {kDrawModePrinter, kDrawModeRecord}) {
+    m.mode = mode;
+    EXPECT_EQ(rec_PutBytes(&m.ch, nullptr, 3), -1);
+    EXPECT_EQ(rec_AddLinePath(&m.ch, 2, nullptr), -1);
+    EXPECT_EQ(rec_AddLinePathF(&m.ch, 1, nullptr), -1);
+    EXPECT_EQ(rec_AddBezierPath(&m.ch, 1, nullptr), -1);
+    EXPECT_EQ(rec_SetLineType(&m.ch, 6, 0, 2, nullptr), -1);
+    EXPECT_EQ(rec_SetMaskPattern(&m.ch, 0, 0, 1, 3, 0, 8, 2, nullptr), -1);
+    EXPECT_EQ(rec_SetRasterPattern(&m.ch, 0, 0, 1, 4, 8, 1, 1, 0, 3, nullptr), -1);
+    EXPECT_EQ(rec_ImageData(&m.ch, nullptr, 1), -1);
+    EXPECT_EQ(rec_DrawDataFont(&m.ch, 0, 0, 0, tooShort.data()), -1);
+    EXPECT_EQ(rec_DrawDataFont(&m.ch, 0, 0, 0, nullptr), -1);
+    EXPECT_EQ(rec_SendJobHeader(&m.ch, nullptr, 8, true), -1);
+  }
+  EXPECT_TRUE(m.bytes.empty());
+  EXPECT_TRUE(Log().empty());
+  // A glyph block of exactly its eight-byte head is whole.
+  m.mode = kDrawModeRecord;
+  EXPECT_EQ(rec_DrawDataFont(&m.ch, 0, 0, 0, shortGlyphs.data()), 0);
+  EXPECT_EQ(m.bytes.size(), 2u + 12u + 8u);
+}
+
 TEST_F(DrawStream, ColourSpaceOtherThanGreyOrRgbFailsAfterTheBytesBeforeIt) {
   EXPECT_EQ(rec_SetSolidColor(&m.ch, 1, 5, 0x123456), -1);
   EXPECT_EQ(Hex(m.bytes), Op("AM") + "0105");
@@ -374,6 +407,12 @@ TEST_F(DrawStream, PlayedRecordingMakesTheCallsOfTheDirectPage) {
   m.context.backgroundColor = 0;
   ASSERT_EQ(Play(), kPlayDone);
   EXPECT_EQ(Log(), directLog);
+  // The same from a small buffer over a store that answers in short pieces:
+  // blocks are read straight into their destination across many refills.
+  Log().clear();
+  m.readPiece = 5;
+  ASSERT_EQ(Play(16), kPlayDone);
+  EXPECT_EQ(Log(), directLog);
   EXPECT_EQ(m.context.backgroundColor, 0x333333u) << "a played mask pattern sets the registers";
   EXPECT_EQ(direct.link.poolCount, 0u);
 }
@@ -399,6 +438,9 @@ TEST_F(DrawStream, PlayerReadsTheFormatsValues) {
       {"pattern resolution drops its first byte", Op("FA") + "ff" + "012c", "ZK_SetPatternResolution(300)"},
       {"filler between records", "00" + Op("BA") + "0000" + Op("BD"), "ZK_InitPath()|ZK_DrawPath()"},
       {"lone class byte at the end", Op("BA") + "41", "ZK_InitPath()"},
+      {"empty point list", Op("BP") + "0000", "ZK_AddLinePath(0,{})"},
+      {"empty raster pattern", Op("AP") + "00010002" + "010408" + "00000000" + "00" + "00000000",
+       "ZK_SetRasterPattern(1,2,1,4,8,0,0,0,0,[])"},
       {"scanline runs read over", Op("C,") + "0001" + "41" + "8105" + "c001" + Op("BC"), "ZK_ClosePath()"},
       {"image without source draws nothing", Op("Cq") + std::string(64, '0') + "00020002" + "01" + "01" + Op("BC"),
        "ZK_ClosePath()"},
