@@ -90,18 +90,28 @@ void BM_DirectCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectCalls)->Unit(benchmark::kMicrosecond);
 
-void BM_RecordThenPlay(benchmark::State& state) {
-  Counting();
+// A page recorded into memory.
+struct Recording {
   drawdouble::MemoryStream m;
-  m.mode = kDrawModeRecord;
   MemorySide side;
-  side.Attach(&m.ch);
   Page page;
-  std::vector<uint8_t> buffer(1024);
-  for (auto _ : state) {
+  Recording() {
+    Counting();
+    m.mode = kDrawModeRecord;
+    side.Attach(&m.ch);
+  }
+  void Record() {
     side.size = side.pos = 0;
     for (int i = 0; i < kRecords / kRecordsPerCycle; ++i) page.Draw(&m.ch, i);
-    if (ply_PlayPage(&m.ch, 1024, buffer.data()) != kPlayDone) state.SkipWithError("play failed");
+  }
+};
+
+void BM_RecordThenPlay(benchmark::State& state) {
+  Recording r;
+  std::vector<uint8_t> buffer(1024);
+  for (auto _ : state) {
+    r.Record();
+    if (ply_PlayPage(&r.m.ch, 1024, buffer.data()) != kPlayDone) state.SkipWithError("play failed");
   }
   benchmark::DoNotOptimize(drawdouble::Calls().calls);
   state.SetItemsProcessed(state.iterations() * kRecords);
@@ -110,16 +120,8 @@ BENCHMARK(BM_RecordThenPlay)->Unit(benchmark::kMicrosecond);
 
 // The recording half alone, to show where record + play spends its time.
 void BM_RecordOnly(benchmark::State& state) {
-  Counting();
-  drawdouble::MemoryStream m;
-  m.mode = kDrawModeRecord;
-  MemorySide side;
-  side.Attach(&m.ch);
-  Page page;
-  for (auto _ : state) {
-    side.size = side.pos = 0;
-    for (int i = 0; i < kRecords / kRecordsPerCycle; ++i) page.Draw(&m.ch, i);
-  }
+  Recording r;
+  for (auto _ : state) r.Record();
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_RecordOnly)->Unit(benchmark::kMicrosecond);
