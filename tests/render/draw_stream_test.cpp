@@ -461,6 +461,15 @@ TEST_F(DrawStream, PlayerReadsTheFormatsValues) {
     EXPECT_EQ(joined, c.call) << c.what;
   }
   EXPECT_EQ(m.context.backgroundColor, 0x404040u);
+
+  // A played mask pattern leaves its background in the registers.
+  Log().clear();
+  ASSERT_EQ(PlayHex(Op("AO") + "0001fffe" + "02" + "03" + "ff" + "01" + "0009" + "0001" + "c080" + "02" + "04" + "010203"),
+            kPlayDone);
+  EXPECT_EQ(Log(), std::vector<std::string>{"ZK_SetMaskPattern(1,-2,2,3,4,1,[ff],[010203],2,9,1,[c080])"});
+  EXPECT_EQ(m.context.backgroundColor, 0x010203u);
+  EXPECT_EQ(m.context.backgroundSpace, 4);
+  EXPECT_EQ(m.context.backgroundMode, 2);
 }
 
 TEST_F(DrawStream, VarintsReadSignAndMagnitude) {
