@@ -1,7 +1,7 @@
 // What the recorder and the player need of a job's output channel and of its
 // bound drawing library, gathered in one plain structure so that both work
 // over any byte sink and source: the output channel's write and the page
-// store's reads in a job, a memory stream in tests and tools.
+// store's reads in a job (drw_Attach), a memory stream in tests and tools.
 //
 // The channel's mode decides what an emitter does: 1 calls the library, 2
 // and 3 append the record, 4 does both (the call first), 0 and 5 nothing.
@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "render/job/draw_stream.h"
+#include "render/job/output_channel.h"
 #include "render/job/zk_binding.h"
 
 // Channel modes as the recorder reads them.
@@ -34,7 +35,12 @@ struct DrawChannel {
   void (*debug)(void* owner, const char* text, const char* caption) = nullptr;
 
   // ---- the bound drawing library ---------------------------------------------
-  // Its context (pattern background registers, pending image, page blocks)
-  // and the counted pool every temporary block comes from.
-  ZkChannelLink* link = nullptr;
+  // The output channel whose context (pattern background registers, pending
+  // image, page blocks) and counted pool the library calls use.
+  OutputChannel* channel = nullptr;
 };
+
+// Wires a DrawChannel to an output channel: its mode, chn_Write for records,
+// the page store's current range for plays (chn_ReadSideData), its bound
+// drawing library and its pool. The output channel must outlive it.
+void drw_Attach(DrawChannel* ch, OutputChannel* channel);

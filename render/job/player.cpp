@@ -143,14 +143,14 @@ struct Reader {
 class Scratch {
  public:
   explicit Scratch(DrawChannel* ch) : ch_(ch) {}
-  ~Scratch() { zkb_PoolFree(ch_->link, p_); }
+  ~Scratch() { zkb_PoolFree(ch_->channel, p_); }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
   // n bytes (null for 0); false when the pool refuses.
   bool Take(uint64_t n) {
     if (n == 0) return true;
     if (n > UINT32_MAX) return false;
-    p_ = static_cast<uint8_t*>(zkb_PoolAlloc(ch_->link, static_cast<size_t>(n)));
+    p_ = static_cast<uint8_t*>(zkb_PoolAlloc(ch_->channel, static_cast<size_t>(n)));
     return p_ != nullptr;
   }
   uint8_t* bytes() const { return p_; }
@@ -165,7 +165,7 @@ constexpr int kFail = -1;
 constexpr int kBadOpcode = -2;  // no record has this opcode
 // A library answer: a non-zero low 32 bits is a failure.
 int Call(ZkResult result) { return static_cast<uint32_t>(result) == 0 ? 0 : kFail; }
-ZkChannelLink* Link(DrawChannel* ch) { return ch->link; }
+OutputChannel* Link(DrawChannel* ch) { return ch->channel; }
 
 // n floats of a record into a pool array, then the call.
 template <typename F>
@@ -338,7 +338,7 @@ int GlyphRun(DrawChannel* ch, Reader& r, bool keepColor) {
     return kFail;
   if (!r.Color(space == kDrawSpaceGrey ? kDrawSpaceGrey : kDrawSpaceRgb, color)) return kFail;
   if (!r.U16(n) || !r.Skip(16)) return kFail;
-  if (keepColor && ch->link && ch->link->context) ch->link->context->backgroundColor = color;
+  if (keepColor && ch->channel && ch->channel->zk) ch->channel->zk->backgroundColor = color;
   return 0;
 }
 

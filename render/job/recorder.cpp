@@ -19,8 +19,8 @@ bool Records(const DrawChannel* ch) {
 
 // A library answer: a non-zero low 32 bits is a failure.
 bool Failed(ZkResult r) { return static_cast<uint32_t>(r) != 0; }
-ZkChannelLink* Link(DrawChannel* ch) { return ch->link; }
-ZkContext* Context(DrawChannel* ch) { return ch->link ? ch->link->context : nullptr; }
+OutputChannel* Link(DrawChannel* ch) { return ch->channel; }
+ZkContext* Context(DrawChannel* ch) { return ch->channel ? ch->channel->zk : nullptr; }
 bool ValidSpace(uint32_t space) { return space == kDrawSpaceGrey || space == kDrawSpaceRgb; }
 
 int Write(DrawChannel* ch, const void* bytes, uint32_t n) {
@@ -92,7 +92,7 @@ class Record {
 };
 
 // An emitter without arguments: the direct call, then the bare opcode.
-int Bare(DrawChannel* ch, ZkResult (*call)(ZkChannelLink*), uint16_t op) {
+int Bare(DrawChannel* ch, ZkResult (*call)(OutputChannel*), uint16_t op) {
   if (Direct(ch) && Failed(call(Link(ch)))) return -1;
   if (!Records(ch)) return 0;
   return Record(ch, op).Finish();
@@ -126,8 +126,8 @@ float U16Float(uint32_t v) { return static_cast<float>(static_cast<uint16_t>(v))
 class FloatArray {
  public:
   FloatArray(DrawChannel* ch, uint32_t count)
-      : ch_(ch), p_(static_cast<float*>(zkb_PoolAlloc(ch->link, count * sizeof(float)))) {}
-  ~FloatArray() { zkb_PoolFree(ch_->link, p_); }
+      : ch_(ch), p_(static_cast<float*>(zkb_PoolAlloc(ch->channel, count * sizeof(float)))) {}
+  ~FloatArray() { zkb_PoolFree(ch_->channel, p_); }
   FloatArray(const FloatArray&) = delete;
   FloatArray& operator=(const FloatArray&) = delete;
   float* get() const { return p_; }

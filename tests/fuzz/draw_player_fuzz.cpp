@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int result = ply_PlayPage(&m.ch, chunk, buffer.data());
   if (result != kPlayDone && result != kPlayStoreFailed && result != kPlayBadStream && result != kPlayRefused)
     __builtin_trap();
-  if (m.link.poolCount != 0 || m.context.pendingState != 0) __builtin_trap();
+  if (m.out.pooled != 0 || m.context.pendingState != 0) __builtin_trap();
   return 0;
 }

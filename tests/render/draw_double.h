@@ -220,7 +220,7 @@ inline ZkEntryTable Table() {
 // A drawing stream in memory behind a DrawChannel, with a context bound to
 // the logging table: writes append to bytes (or fail from failWriteAt on),
 // reads take from pos in pieces of at most readPiece bytes (a store that
-// answers short), and can be told to fail. link.poolCount counts the live
+// answers short), and can be told to fail. out.pooled counts the live
 // blocks of the pool.
 struct MemoryStream {
   std::vector<uint8_t> bytes;
@@ -233,7 +233,7 @@ struct MemoryStream {
   ZkColorBlock color{};
   ZkPrinterBlock printer{};
   ZkContext context{};
-  ZkChannelLink link{};
+  OutputChannel out{};
   std::vector<std::string> debug;
   DrawChannel ch;
 
@@ -271,8 +271,8 @@ struct MemoryStream {
     context.page48.size = 48;
     context.page20.size = 20;
     printer.size = 552;
-    link.context = &context;
-    ch.link = &link;
+    out.zk = &context;
+    ch.channel = &out;
   }
   MemoryStream(const MemoryStream&) = delete;
   MemoryStream& operator=(const MemoryStream&) = delete;

@@ -56,7 +56,7 @@ std::vector<uint8_t> GlyphBlock(uint32_t length) {
 class DrawStream : public testing::Test {
  protected:
   void SetUp() override { Calls() = drawdouble::State(); }
-  void TearDown() override { EXPECT_EQ(m.link.poolCount, 0u) << "pool blocks left"; }
+  void TearDown() override { EXPECT_EQ(m.out.pooled, 0u) << "pool blocks left"; }
 
   int Play(uint32_t chunk = 1024) {
     m.pos = 0;
@@ -414,7 +414,7 @@ TEST_F(DrawStream, PlayedRecordingMakesTheCallsOfTheDirectPage) {
   ASSERT_EQ(Play(16), kPlayDone);
   EXPECT_EQ(Log(), directLog);
   EXPECT_EQ(m.context.backgroundColor, 0x333333u) << "a played mask pattern sets the registers";
-  EXPECT_EQ(direct.link.poolCount, 0u);
+  EXPECT_EQ(direct.out.pooled, 0u);
 }
 
 // ---- the player --------------------------------------------------------------------------
@@ -557,9 +557,11 @@ TEST_F(DrawStream, DamagedStreamsAnswerTheirCodes) {
   for (const auto& c : cases) {
     Log().clear();
     // A stream cut short must not get as far as asking for memory.
-    if (c.result == kPlayBadStream) winsys::sim::FailAllocations(1 << 30);
+    winsys::sim::ClearFaults();
+    if (c.result == kPlayBadStream) winsys::sim::FailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, winsys::sim::kAlways);
     EXPECT_EQ(PlayHex(c.stream), c.result) << c.what;
-    winsys::sim::FailAllocations(0);
+    EXPECT_EQ(winsys::sim::InjectedFaults("GlobalAlloc"), 0u) << c.what;
+    winsys::sim::ClearFaults();
     EXPECT_EQ(Log().size(), c.calls) << c.what;
   }
 }

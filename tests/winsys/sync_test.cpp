@@ -247,6 +247,46 @@ TEST(Threads, ExitThreadAbandonsMutexAndSetsCode) {
   CloseHandle(t);
 }
 
+// ExitThread inside a catch-all handler: the thread ends there, without
+// running the destructors of the frames it leaves (as on Windows, where no
+// unwinding takes place), and the handler does not see it.
+struct Exiting {
+  bool destroyed = false;
+  bool caught = false;
+  bool returned = false;
+};
+struct SetOnDestruction {
+  bool* flag;
+  ~SetOnDestruction() { *flag = true; }
+};
+void ExitDeepInside(Exiting* e) {
+  SetOnDestruction guard{&e->destroyed};
+  ExitThread(21);
+}
+DWORD WINAPI ExitInsideCatchAll(LPVOID p) {
+  auto* e = static_cast<Exiting*>(p);
+  try {
+    ExitDeepInside(e);
+  } catch (...) {
+    e->caught = true;
+  }
+  e->returned = true;
+  return 1;
+}
+
+TEST(Threads, ExitThreadEndsTheThreadWithoutUnwinding) {
+  Exiting e;
+  HANDLE t = CreateThread(nullptr, 0, ExitInsideCatchAll, &e, 0, nullptr);
+  ASSERT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(t, &code));
+  EXPECT_EQ(code, 21u);
+  EXPECT_FALSE(e.destroyed);
+  EXPECT_FALSE(e.caught);
+  EXPECT_FALSE(e.returned);
+  CloseHandle(t);
+}
+
 TEST(Threads, ResetForgetsNames) {
   HANDLE e = CreateEventW(nullptr, TRUE, FALSE, TEXT("TolvResetEvent"));
   winsys::sim::Reset();
@@ -269,7 +309,7 @@ TEST(Threads, InjectedCreationFailures) {
       [] { return CreateThread(nullptr, 0, ReturnZero, nullptr, 0, nullptr); },
   };
   for (Create create : creators) {
-    winsys::sim::FailKernelObjects(1, 1);
+    winsys::sim::FailCall("kernel_object", ERROR_NOT_ENOUGH_MEMORY, 1, 1);
     HANDLE first = create();
     EXPECT_NE(first, nullptr);
     SetLastError(0);
@@ -283,7 +323,7 @@ TEST(Threads, InjectedCreationFailures) {
   }
   while (winsys::sim::RunningThreads() > 0) Sleep(1);
   CRITICAL_SECTION cs;
-  winsys::sim::FailCriticalSectionInits(1);
+  winsys::sim::FailCall("InitializeCriticalSectionAndSpinCount", ERROR_NOT_ENOUGH_MEMORY, 1);
   EXPECT_FALSE(InitializeCriticalSectionAndSpinCount(&cs, 4000));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_TRUE(InitializeCriticalSectionAndSpinCount(&cs, 4000));

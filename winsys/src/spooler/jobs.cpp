@@ -20,6 +20,8 @@ void ResetJobs() {
   lastQueueKey = 0;
 }
 internal::ResetHook resetHook(&ResetJobs);
+sim::FaultPoints faultPoints({"AbortPrinter", "EndDocPrinter", "EndPagePrinter", "EnumJobsW", "GetJobW", "SetJobW",
+                              "StartDocPrinterW", "StartPagePrinter", "WritePrinter"});
 
 void Log(Job& job, const char* function, BOOL result, DWORD error, DWORD requested = 0, DWORD done = 0) {
   job.calls.push_back(sim::JobCall{function, requested, done, result, result ? 0 : error});
@@ -69,7 +71,7 @@ BOOL PageStep(HANDLE hPrinter, const char* function, bool startsPage) {
   std::shared_ptr<PrinterHandle> handle;
   auto job = HandleJob(s, hPrinter, &handle, &error);
   if (!job) return Fail(error);
-  if (TakeFault(s, function, &error)) {
+  if (winsys::sim::Faulted(function, &error)) {
     Log(*job, function, FALSE, error);
     return Fail(error);
   }
@@ -79,6 +81,28 @@ BOOL PageStep(HANDLE hPrinter, const char* function, bool startsPage) {
 }
 
 }  // namespace
+
+void JobBytes::Append(const BYTE* bytes, size_t n) {
+  while (n > 0) {
+    if (blocks_.empty() || blocks_.back().size() == kBlock) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(kBlock);
+    }
+    std::vector<BYTE>& block = blocks_.back();
+    size_t take = std::min(n, kBlock - block.size());
+    block.insert(block.end(), bytes, bytes + take);
+    bytes += take;
+    n -= take;
+    size_ += take;
+  }
+}
+
+std::vector<BYTE> JobBytes::Flat() const {
+  std::vector<BYTE> out;
+  out.reserve(size_);
+  for (const auto& block : blocks_) out.insert(out.end(), block.begin(), block.end());
+  return out;
+}
 
 bool KnownDatatype(std::u16string_view datatype) {
   static const char16_t* const kKnown[] = {u"RAW", u"RAW [FF appended]", u"RAW [FF auto]", u"TEXT",
@@ -144,7 +168,7 @@ DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) try
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return Fail(error);
-  if (TakeFault(s, "StartDocPrinterW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("StartDocPrinterW", &error)) return Fail(error);
   if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
   if (!pDocInfo) return Fail(ERROR_INVALID_PARAMETER);
   if (!(handle->access & PRINTER_ACCESS_USE)) return Fail(ERROR_ACCESS_DENIED);
@@ -196,7 +220,7 @@ BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWr
     return Fail(e);
   };
   if (!pcWritten || (!pBuf && cbBuf > 0)) return fail(ERROR_INVALID_PARAMETER);
-  if (TakeFault(s, "WritePrinter", &error)) return fail(error);
+  if (winsys::sim::Faulted("WritePrinter", &error)) return fail(error);
   if (job->status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) return fail(ERROR_PRINT_CANCELLED);
   DWORD take = cbBuf;
   auto& script = handle->printer->writeScript;
@@ -207,7 +231,7 @@ BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWr
     take = std::min(take, answer.first);
   }
   const BYTE* bytes = static_cast<const BYTE*>(pBuf);
-  job->bytes.insert(job->bytes.end(), bytes, bytes + take);
+  job->bytes.Append(bytes, take);
   *pcWritten = take;
   Log(*job, "WritePrinter", TRUE, 0, cbBuf, take);
   return TRUE;
@@ -225,7 +249,7 @@ BOOL WINAPI EndDocPrinter(HANDLE hPrinter) try {
     std::shared_ptr<PrinterHandle> handle;
     auto job = HandleJob(s, hPrinter, &handle, &error);
     if (!job) return Fail(error);
-    if (TakeFault(s, "EndDocPrinter", &error)) {
+    if (winsys::sim::Faulted("EndDocPrinter", &error)) {
       Log(*job, "EndDocPrinter", FALSE, error);
       return Fail(error);
     }
@@ -249,7 +273,7 @@ BOOL WINAPI AbortPrinter(HANDLE hPrinter) try {
   std::shared_ptr<PrinterHandle> handle;
   auto job = HandleJob(s, hPrinter, &handle, &error);
   if (!job) return Fail(error);
-  if (TakeFault(s, "AbortPrinter", &error)) {
+  if (winsys::sim::Faulted("AbortPrinter", &error)) {
     Log(*job, "AbortPrinter", FALSE, error);
     return Fail(error);
   }
