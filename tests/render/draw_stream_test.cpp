@@ -499,6 +499,21 @@ TEST_F(DrawStream, ValuesAcrossBufferRefillsAreReadWhole) {
   EXPECT_EQ(Log(), std::vector<std::string>{"ZK_SetLineWidth(1.5)"});
 }
 
+TEST_F(DrawStream, LongBlockReadOverAcrossRefills) {
+  // A "DH" block of 3,000 bytes is read over through several refills; the record after it plays.
+  std::string stream = Op("DH") + "00000000" + "00000bb8";
+  stream += std::string(2 * (3000 - 4), 'a');
+  stream += Op("BD");
+  ASSERT_EQ(PlayHex(stream), kPlayDone);
+  EXPECT_EQ(Log(), std::vector<std::string>{"ZK_DrawPath()"});
+  // A buffer too small for any record, or none, is refused.
+  std::vector<uint8_t> buffer(8);
+  EXPECT_EQ(ply_PlayPage(&m.ch, 7, buffer.data()), kPlayStoreFailed);
+  EXPECT_EQ(ply_PlayPage(&m.ch, 8, nullptr), kPlayStoreFailed);
+  m.pos = 0;
+  EXPECT_EQ(ply_PlayPage(&m.ch, 8, buffer.data()), kPlayDone);
+}
+
 TEST_F(DrawStream, LongDataBlockIsReadAcrossRefills) {
   std::vector<uint8_t> pixels(5000);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 13 + i / 256);
