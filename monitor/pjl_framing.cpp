@@ -44,12 +44,11 @@ void DriverJcidHandler(PortRecord* port, const Line& line) {
     std::memset(line.begin + 18, ' ', 6);
     return;
   }
-  std::memset(port->jcid, 0, sizeof(port->jcid));
   size_t n = 0;
-  while (kKey + n < line.length && n < kJcidField - 1 && line.begin[kKey + n] != '"') {
-    port->jcid[n] = static_cast<char>(line.begin[kKey + n]);
-    ++n;
-  }
+  while (kKey + n < line.length && n < kJcidField - 1 && line.begin[kKey + n] != '"') ++n;
+  if (n == 0) return;  // the line ends at the key: it names no id
+  std::memset(port->jcid, 0, sizeof(port->jcid));
+  std::memcpy(port->jcid, line.begin + kKey, n);
   port->driverJcid = 1;
 }
 

@@ -268,3 +268,7 @@ BOOL lm_ProcessAttach();
 void lm_ProcessDetach();
 
 }  // namespace tolvlm
+
+// The monitor's set-up, called once by the spooler.
+extern "C" __attribute__((visibility("default"))) LPMONITOR2 WINAPI InitializePrintMonitor2(PMONITORINIT init,
+                                                                                          PHANDLE hMonitor);
