@@ -1,0 +1,219 @@
+// The monitor's set-up and its port calls outside jobs: port kinds, opening
+// and closing ports, reading, the port mode and the reset control codes.
+#include <cstring>
+
+#include "monitor_fixture.h"
+
+using namespace monitor_test;
+using namespace tolvlm;
+
+namespace {
+
+class PortEntryTest : public MonitorTest {};
+
+TEST(PortKind, FromTheName) {
+  struct Case {
+    const char16_t* name;
+    DWORD kind;
+  } cases[] = {
+      {u"USB001", KIND_PORT | KIND_USB},  {u"usb128", KIND_PORT | KIND_USB},  {u"USB0001", KIND_PORT | KIND_USB},
+      {u"USB129", KIND_PORT | KIND_OTHER}, {u"USB000", KIND_PORT | KIND_OTHER}, {u"USB0", KIND_PORT | KIND_OTHER},
+      {u"USB", KIND_PORT | KIND_OTHER},    {u"USB1", KIND_PORT | KIND_OTHER},   {u"USB01x", KIND_PORT | KIND_OTHER},
+      {u"COM1", KIND_PORT | KIND_COM},     {u"com9", KIND_PORT | KIND_COM},     {u"COM1:", KIND_PORT | KIND_COM},
+      {u"COM0", KIND_PORT | KIND_OTHER},   {u"COM", KIND_PORT | KIND_OTHER},    {u"LPT1:", KIND_PORT | KIND_OTHER},
+      {u"\\\\srv\\prn", KIND_PORT | KIND_SHARE}, {u"\\\\srv\\a\\b", KIND_PORT | KIND_OTHER},
+      {u"\\\\srv", KIND_PORT | KIND_OTHER}, {u"IP_10.0.0.5", KIND_PORT | KIND_OTHER},
+  };
+  for (const Case& c : cases) {
+    std::u16string name = c.name;
+    EXPECT_EQ(lm_PortKind(name.c_str()), c.kind) << std::string(name.begin(), name.end());
+  }
+}
+
+TEST_F(PortEntryTest, MonitorTableAndSetUp) {
+  EXPECT_EQ(table_->cbSize, 0xA0u);
+  EXPECT_NE(table_->pfnOpenPortEx, nullptr);
+  EXPECT_NE(table_->pfnStartDocPort, nullptr);
+  EXPECT_NE(table_->pfnWritePort, nullptr);
+  EXPECT_NE(table_->pfnReadPort, nullptr);
+  EXPECT_NE(table_->pfnEndDocPort, nullptr);
+  EXPECT_NE(table_->pfnClosePort, nullptr);
+  EXPECT_NE(table_->pfnGetPrinterDataFromPort, nullptr);
+  EXPECT_NE(table_->pfnShutdown, nullptr);
+  EXPECT_EQ(table_->pfnEnumPorts, nullptr);
+  EXPECT_EQ(table_->pfnOpenPort, nullptr);
+  EXPECT_EQ(table_->pfnSetPortTimeOuts, nullptr);
+  EXPECT_EQ(table_->pfnXcvOpenPort, nullptr);
+  EXPECT_EQ(table_->pfnSendRecvBidiDataFromPort, nullptr);
+
+  struct Case {
+    bool spooler, root, reg;
+  } refused[] = {{false, true, true}, {true, false, true}, {true, true, false}};
+  for (const Case& c : refused) {
+    MONITORINIT init = init_;
+    if (!c.spooler) init.hSpooler = nullptr;
+    if (!c.root) init.hckRegistryRoot = nullptr;
+    if (!c.reg) init.pMonitorReg = nullptr;
+    HANDLE handle = nullptr;
+    SetLastError(0);
+    EXPECT_EQ(InitializePrintMonitor2(&init, &handle), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  // The job status mask follows the system version.
+  EXPECT_EQ(lm_Globals().jobStatusMask, 0x1195u);
+  winsys::sim::OsVersion windows2000;
+  windows2000.major = 5;
+  windows2000.minor = 0;
+  winsys::sim::SetOsVersion(windows2000);
+  HANDLE handle = nullptr;
+  ASSERT_NE(InitializePrintMonitor2(&init_, &handle), nullptr);
+  EXPECT_EQ(lm_Globals().jobStatusMask, 0x195u);
+  EXPECT_FALSE(lm_Globals().later50);
+  table_->pfnShutdown(handle);
+}
+
+TEST_F(PortEntryTest, OpenRefusals) {
+  HANDLE handle = nullptr;
+  auto open = [&](const char16_t* name, LPMONITOR2 lower) {
+    handle = nullptr;
+    SetLastError(0);
+    BOOL ok = table_->pfnOpenPortEx(monitor_, printer_standin::UsbMonitorHandle(), const_cast<LPWSTR>(name),
+                                    const_cast<LPWSTR>(kPrinter.c_str()), &handle, lower);
+    if (ok) open_.push_back(handle);
+    return ok;
+  };
+  EXPECT_FALSE(open(u"NExx:", printer_standin::LocalMonitor()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINT_MONITOR));
+  // The refused name is compared exactly: the local stand-in then refuses it.
+  EXPECT_FALSE(open(u"nexx:", printer_standin::LocalMonitor()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PORT));
+  EXPECT_EQ(lm_Globals().ports, nullptr);
+  EXPECT_EQ(winsys::sim::WinsockStartups(), 0);
+
+  EXPECT_TRUE(open(u"usb001", printer_standin::UsbMonitor()));
+  EXPECT_EQ(winsys::sim::WinsockStartups(), 1);
+  EXPECT_FALSE(open(u"USB001", printer_standin::UsbMonitor()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUSY));
+  EXPECT_TRUE(open(u"USB002", printer_standin::UsbMonitor()));
+  EXPECT_EQ(winsys::sim::WinsockStartups(), 1);
+  PortRecord* port = lm_FindPort(u"USB001");
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->signature, kPortSignature);
+  EXPECT_EQ(port->kind, KIND_PORT | KIND_USB);
+  EXPECT_EQ(std::u16string(port->portName), u"usb001");
+  EXPECT_EQ(port->driverModelMask, 0x0000004000000000ULL);
+  EXPECT_EQ(port->stallTick, kStallClear);
+
+  // Sockets run from the first open port to the last close.
+  Close(port);
+  EXPECT_EQ(winsys::sim::WinsockStartups(), 1);
+  Close(lm_FindPort(u"USB002"));
+  EXPECT_EQ(winsys::sim::WinsockStartups(), 0);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").open, 0);
+}
+
+TEST_F(PortEntryTest, CloseOfUnknownHandles) {
+  SetLastError(0);
+  EXPECT_FALSE(table_->pfnClosePort(nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  PortRecord* port = Open(u"USB001");
+  PortRecord stranger{};
+  EXPECT_TRUE(table_->pfnClosePort(&stranger));
+  EXPECT_EQ(lm_Globals().ports, port);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").open, 1);
+}
+
+TEST_F(PortEntryTest, ReadPortOpensTheLowerPortAroundOneRead) {
+  PortRecord* port = Open(u"USB001");
+  printer_standin::At(u"USB001").pending = "@PJL INFO STATUS\r\nCODE=10001\r\n\f";
+  BYTE buffer[256] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(table_->pfnReadPort(port, buffer, sizeof(buffer), &read));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), read), "@PJL INFO STATUS\r\nCODE=10001\r\n\f");
+  auto printer = printer_standin::Snapshot(u"USB001");
+  ASSERT_EQ(printer.documents.size(), 1u);
+  EXPECT_EQ(printer.documents[0].jobId, kMonitorJobId);
+  EXPECT_EQ(printer.documents[0].level, 3u);
+  EXPECT_EQ(printer.documents[0].docName, u"PAVLIS Doc");
+  EXPECT_TRUE(printer.documents[0].ended);
+  EXPECT_FALSE(lm_Has(port, ST_LOWER_OPEN));
+  // USB time-outs set after the lower StartDocPort.
+  ASSERT_EQ(printer.timeouts.size(), 1u);
+  EXPECT_EQ(printer.timeouts[0].ReadIntervalTimeout, 0xFFFFFFFFu);
+  EXPECT_EQ(printer.timeouts[0].WriteTotalTimeoutConstant, 10000u);
+
+  SetLastError(0);
+  EXPECT_FALSE(table_->pfnReadPort(nullptr, buffer, sizeof(buffer), &read));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// A USB read that fails with ERROR_GEN_FAILURE before a byte came is an
+// empty read: no bytes are reported that were never read.
+TEST_F(PortEntryTest, GeneralFailureReadIsAnEmptyRead) {
+  PortRecord* port = Open(u"USB001");
+  printer_standin::At(u"USB001").readErrors = {ERROR_GEN_FAILURE, ERROR_GEN_FAILURE};
+  BYTE buffer[256];
+  std::memset(buffer, 0xEE, sizeof(buffer));
+  DWORD read = 77;
+  EXPECT_TRUE(table_->pfnReadPort(port, buffer, sizeof(buffer), &read));
+  EXPECT_EQ(read, 0u);
+
+  // Another failure is the caller's to see.
+  printer_standin::At(u"USB001").readErrors = {ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED};
+  EXPECT_FALSE(table_->pfnReadPort(port, buffer, sizeof(buffer), &read));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+  // The same failure on a COM port is no empty read.
+  PortRecord* com = Open(u"COM1");
+  printer_standin::At(u"COM1").readErrors = {ERROR_GEN_FAILURE, ERROR_GEN_FAILURE};
+  EXPECT_FALSE(table_->pfnReadPort(com, buffer, sizeof(buffer), &read));
+}
+
+TEST_F(PortEntryTest, PortModeTakenAtEachJobAndDroppedAtItsEnd) {
+  PortRecord* port = Open(u"COM1");
+  SendJob(port, 1, Bytes("a"));
+  EXPECT_EQ(port->portMode, 1u);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\NORVELTA\\QuietObserver-AP\\Printers", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD mode = 3;
+  RegSetValueExW(key, u"MyPortMode", 0, REG_DWORD, reinterpret_cast<BYTE*>(&mode), 4);
+  RegCloseKey(key);
+  DOC_INFO_2W info{const_cast<LPWSTR>(u"Report"), nullptr, nullptr, 0, 0};
+  ASSERT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), 2, 1,
+                                      reinterpret_cast<LPBYTE>(&info)));
+  EXPECT_EQ(port->portMode, 3u);
+  ASSERT_TRUE(table_->pfnEndDocPort(port));
+  EXPECT_EQ(port->portMode, 1u);
+}
+
+// Reset codes never reach the port below; a PostScript job gets the reset
+// trailer that ends it at the printer.
+TEST_F(PortEntryTest, ResetCodesStayAboveThePortBelow) {
+  PortRecord* port = Open(u"USB001");
+  std::strcpy(port->jcid, "035043310000F5F000000001");
+  port->postscriptJob = 1;
+  BYTE init = PARALLEL_INIT;
+  DWORD returned = 0;
+  EXPECT_FALSE(table_->pfnGetPrinterDataFromPort(port, IOCTL_PAR_SET_INFORMATION, nullptr,
+                                                 reinterpret_cast<LPWSTR>(&init), 1, nullptr, 0, &returned));
+  EXPECT_TRUE(lm_Has(port, ST_RESET_SENT));
+  EXPECT_EQ(port->afterReset, 1u);
+  auto printer = printer_standin::Snapshot(u"USB001");
+  EXPECT_EQ(Text(printer.received), "\x04" + kUelText + "@PJL EOJ NAME=\"035043310000F5F000000001\"\r\n" + kUelText);
+  EXPECT_EQ(printer.deviceIdQueries, 0);
+
+  port->postscriptJob = 0;
+  EXPECT_FALSE(table_->pfnGetPrinterDataFromPort(port, 7, nullptr, nullptr, 0, nullptr, 0, &returned));
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").received.size(), printer.received.size());
+
+  // Other codes pass to the port below.
+  char id[2048] = {};
+  EXPECT_TRUE(table_->pfnGetPrinterDataFromPort(port, IOCTL_PAR_QUERY_DEVICE_ID, nullptr, nullptr, 0,
+                                                reinterpret_cast<LPWSTR>(id), sizeof(id), &returned));
+  EXPECT_EQ(std::string(id, returned), printer_standin::Snapshot(u"USB001").deviceId);
+}
+
+}  // namespace
