@@ -1,4 +1,4 @@
-// Open-file table, side attributes, creation times and injected faults.
+// Open-file table, side attributes, creation times, the open files of the leak check.
 #include "file_state.h"
 
 #include <errno.h>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace winsys::files {
@@ -18,12 +19,10 @@ struct State {
   std::map<FileId, std::vector<File*>> open;
   std::map<FileId, DWORD> attributes;    // without READONLY and DIRECTORY
   std::map<FileId, uint64_t> creation;   // creation times of files made here
-  struct Fault {
-    DWORD error = 0;
-    int count = 0;
-    int skip = 0;
-  } faults[2];
+  std::set<const File*> live;            // every open file, for the leak check
 };
+sim::FaultPoints faultPoints({"file.write", "file.create_for_write", "CreateFileW", "WriteFile", "_wopen", "_write",
+                              "CopyFileW", "GetTempFileNameW"});
 State& S() {
   static State* s = new State;  // open files may close during static destruction
   return *s;
@@ -35,7 +34,6 @@ void ResetFiles() {
   s.open.clear();
   s.attributes.clear();
   s.creation.clear();
-  for (auto& f : s.faults) f = State::Fault{};
 }
 internal::ResetHook g_reset([] {
   ResetFiles();
@@ -44,10 +42,29 @@ internal::ResetHook g_reset([] {
 
 }  // namespace
 
+namespace {
+// Open files (through handles, CRT descriptors or streams), for the leak check.
+std::vector<std::string> OpenFileLines() {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  std::vector<std::string> lines;
+  for (const File* f : s.live) lines.push_back("file " + internal::WindowsPathOf(f->host));
+  return lines;
+}
+sim::LeakReporterRegistration leakReporter("file", &OpenFileLines);
+}  // namespace
+
+File::File() {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.live.insert(this);
+}
+
 File::~File() {
   {
     State& s = S();
     std::lock_guard<std::mutex> g(s.lock);
+    s.live.erase(this);
     auto it = s.open.find(id);
     if (it != s.open.end()) {
       auto& v = it->second;
@@ -241,20 +258,6 @@ bool RegisterOpen(File* f) {
   return true;
 }
 
-bool TakeFault(sim::FileFault kind, DWORD* error) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  auto& f = s.faults[kind == sim::FileFault::Write ? 0 : 1];
-  if (f.count <= 0) return false;
-  if (f.skip > 0) {
-    --f.skip;
-    return false;
-  }
-  --f.count;
-  *error = f.error;
-  return true;
-}
-
 void EnsureSystemFolders() {
   std::error_code ec;
   std::string root = internal::RootFolder();
@@ -267,15 +270,6 @@ void EnsureSystemFolders() {
 }  // namespace winsys::files
 
 namespace winsys::sim {
-
-void FailFiles(FileFault kind, DWORD error, int count, int skip) {
-  auto& s = files::S();
-  std::lock_guard<std::mutex> g(s.lock);
-  auto& f = s.faults[kind == FileFault::Write ? 0 : 1];
-  f.error = error;
-  f.count = count;
-  f.skip = skip;
-}
 
 size_t OpenFileCount() { return files::OpenCount(); }
 

@@ -201,13 +201,11 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
   }
 }
 
-bool InjectedFailure(Fault Scheduler::*which) {
-  Scheduler& s = Sched();
-  std::lock_guard<std::mutex> g(s.lock);
-  if (!(s.*which).Take()) return false;
-  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  return true;
-}
+namespace {
+sim::FaultPoints faultPoints({"kernel_object", "CreateEventW", "CreateMutexW", "CreateSemaphoreW", "CreateThread",
+                              "InitializeCriticalSectionAndSpinCount"});
+}  // namespace
+
 
 bool MutexObject::Acquire(ThreadRec& self, const std::shared_ptr<Waitable>& me) {
   if (owner == self.tid) {
@@ -240,19 +238,3 @@ void ThreadEndedLocked(Scheduler& s, ThreadRec& rec) {
 }
 
 }  // namespace winsys::sync
-
-namespace winsys::sim {
-
-void FailKernelObjects(int count, int skip) {
-  auto& s = winsys::sync::Sched();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.objectFaults = {count, skip};
-}
-
-void FailCriticalSectionInits(int count, int skip) {
-  auto& s = winsys::sync::Sched();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.sectionFaults = {count, skip};
-}
-
-}  // namespace winsys::sim
