@@ -11,6 +11,7 @@
 #include "../shlobj.h"
 #include "../setupapi.h"
 #include "sim_faults.h"
+#include "sim_jobs.h"
 #include "sim_leaks.h"
 #include "sim_ports.h"
 
