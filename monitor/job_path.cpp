@@ -78,7 +78,7 @@ void NotifyEjected(PortRecord* port, int times) {
   HANDLE printer = port->jobNode ? port->jobNode->printer : nullptr;
   HANDLE opened = nullptr;
   if (!printer && port->printerName && OpenPrinterW(port->printerName, &opened, nullptr)) printer = opened;
-  for (int i = 0; i < times; ++i) lm_SetJobControl(printer, port->jobId, LM_JOB_CONTROL_LAST_PAGE_EJECTED);
+  for (int i = 0; i < times; ++i) lm_SetJobControl(printer, port->jobId, JOB_CONTROL_LAST_PAGE_EJECTED);
   if (opened) ClosePrinter(opened);
 }
 
@@ -206,7 +206,7 @@ BOOL WINAPI lm_WritePort(HANDLE handle, LPBYTE buffer, DWORD length, LPDWORD wri
   port->writeSeen = 1;
   if (lm_Globals().later50 && usb && port->partialWrite && length < port->unwrittenCount) {
     DWORD status = 0;
-    if (CurrentJobStatus(port, &status) && (status & LM_JOB_STATUS_DELETING)) lm_SetState(port, ST_JOB_DELETING);
+    if (CurrentJobStatus(port, &status) && (status & JOB_STATUS_DELETING)) lm_SetState(port, ST_JOB_DELETING);
   }
   ClearWrittenRest(port);
   if (usb && lm_Has(port, ST_OFFLINE) && !lm_Has(port, ST_JOB_DELETING)) {
@@ -358,7 +358,7 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
   if (!lm_Has(port, ST_LOWER_OPEN)) lm_OpenForMonitor(port);
 
   DWORD status = 0;
-  if (CurrentJobStatus(port, &status) && (status & LM_JOB_STATUS_DELETING)) {
+  if (CurrentJobStatus(port, &status) && (status & JOB_STATUS_DELETING)) {
     lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
     BYTE init = PARALLEL_INIT;
     DWORD returned = 0;
@@ -415,8 +415,8 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
     lm_Lock(port);
     while (JobRecord* r = port->jobHead) {
       if (r->next) {
-        lm_SetJobControl(r->node ? r->node->printer : nullptr, r->jobId, LM_JOB_CONTROL_LAST_PAGE_EJECTED);
-        lm_SetJobControl(r->node ? r->node->printer : nullptr, r->jobId, LM_JOB_CONTROL_LAST_PAGE_EJECTED);
+        lm_SetJobControl(r->node ? r->node->printer : nullptr, r->jobId, JOB_CONTROL_LAST_PAGE_EJECTED);
+        lm_SetJobControl(r->node ? r->node->printer : nullptr, r->jobId, JOB_CONTROL_LAST_PAGE_EJECTED);
       } else {
         port->ejectCount += 255;
       }

@@ -2,26 +2,10 @@
 // job calls the monitor makes (last page ejected, delete, job status).
 #include <cstring>
 
-#include "core/byte_access.h"
 #include "monitor/port_record.h"
-
-// The spooler's job calls, bound when the spooler offers them.
-extern "C" {
-__attribute__((weak, visibility("default"))) BOOL WINAPI SetJobW(HANDLE printer, DWORD jobId, DWORD level,
-                                                                 LPBYTE job, DWORD command);
-__attribute__((weak, visibility("default"))) BOOL WINAPI GetJobW(HANDLE printer, DWORD jobId, DWORD level,
-                                                                 LPBYTE job, DWORD size, LPDWORD needed);
-__attribute__((weak, visibility("default"))) BOOL WINAPI EnumJobsW(HANDLE printer, DWORD firstJob, DWORD count,
-                                                                   DWORD level, LPBYTE jobs, DWORD size,
-                                                                   LPDWORD needed, LPDWORD returned);
-}
 
 namespace tolvlm {
 namespace {
-
-// JOB_INFO_1W: JobId, then six string pointers, then Status.
-constexpr size_t kJobInfo1Status = 7 * sizeof(void*);
-constexpr size_t kJobInfo1Size = kJobInfo1Status + 20 + 16;
 
 HANDLE OpenByName(LPCWSTR name) {
   HANDLE printer = nullptr;
@@ -32,44 +16,41 @@ HANDLE OpenByName(LPCWSTR name) {
 }  // namespace
 
 BOOL lm_SetJobControl(HANDLE printer, DWORD jobId, DWORD control) {
-  if (!printer || !SetJobW) return FALSE;
+  if (!printer) return FALSE;
   return SetJobW(printer, jobId, 0, nullptr, control);
 }
 
 BOOL lm_GetJobStatus(HANDLE printer, DWORD jobId, DWORD* status) {
-  if (!printer || !GetJobW) return FALSE;
+  if (!printer) return FALSE;
   DWORD needed = 0;
   GetJobW(printer, jobId, 1, nullptr, 0, &needed);
-  if (needed < kJobInfo1Status + 4) return FALSE;
+  if (needed < sizeof(JOB_INFO_1W)) return FALSE;
   auto* info = static_cast<BYTE*>(lm_Alloc(needed));
   if (!info) return FALSE;
   BOOL ok = GetJobW(printer, jobId, 1, info, needed, &needed);
-  uint32_t value = 0;
-  if (ok) ok = ByteSpan(info, needed).U32(kJobInfo1Status, value);
+  if (ok) *status = reinterpret_cast<JOB_INFO_1W*>(info)->Status;
   lm_Free(info);
-  if (ok) *status = value;
   return ok;
 }
 
 BOOL lm_CountJobsWithout(HANDLE printer, DWORD mask, DWORD* count) {
-  if (!printer || !EnumJobsW) return FALSE;
+  if (!printer) return FALSE;
   for (int attempt = 0; attempt < 3; ++attempt) {
     DWORD needed = 0, returned = 0;
     if (EnumJobsW(printer, 0, 0xFFFFFFFF, 1, nullptr, 0, &needed, &returned)) {
       *count = 0;
       return TRUE;
     }
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) continue;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(JOB_INFO_1W)) continue;
     auto* jobs = static_cast<BYTE*>(lm_Alloc(needed));
     if (!jobs) return FALSE;
     BOOL ok = EnumJobsW(printer, 0, 0xFFFFFFFF, 1, jobs, needed, &needed, &returned);
     if (ok) {
-      ByteSpan span(jobs, needed);
+      const auto* info = reinterpret_cast<const JOB_INFO_1W*>(jobs);
+      DWORD fit = needed / sizeof(JOB_INFO_1W);
       DWORD waiting = 0;
-      for (DWORD i = 0; i < returned; ++i) {
-        uint32_t status = 0;
-        if (span.U32(i * kJobInfo1Size + kJobInfo1Status, status) && !(status & mask)) ++waiting;
-      }
+      for (DWORD i = 0; i < returned && i < fit; ++i)
+        if (!(info[i].Status & mask)) ++waiting;
       *count = waiting;
     }
     lm_Free(jobs);
@@ -143,7 +124,7 @@ HANDLE NodePrinter(const JobRecord* record) { return record->node ? record->node
 
 BOOL lm_MarkJobEjected(HANDLE printer, DWORD jobId, JobRecord* record) {
   if (record && (record->flags & JOB_NOTIFIED)) return TRUE;
-  lm_SetJobControl(printer, jobId, LM_JOB_CONTROL_LAST_PAGE_EJECTED);
+  lm_SetJobControl(printer, jobId, JOB_CONTROL_LAST_PAGE_EJECTED);
   if (record && record->jobId == jobId) record->flags |= JOB_NOTIFIED;
   return TRUE;
 }
@@ -168,7 +149,7 @@ BOOL lm_EndJobRecords(PortRecord* port, BOOL cancel) {
     if (cancel) {
       lm_SetState(port, ST_JOB_END_DONE | ST_JOB_DELETING);
       if (NodePrinter(last)) {
-        lm_SetJobControl(NodePrinter(last), last->jobId, LM_JOB_CONTROL_DELETE);
+        lm_SetJobControl(NodePrinter(last), last->jobId, JOB_CONTROL_DELETE);
         lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
       }
       result = TRUE;

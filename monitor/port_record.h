@@ -44,12 +44,6 @@ constexpr DWORD JS_MODE_PRINTER = 0x1000000;
 constexpr DWORD JS_MODE_VELOSEND = 0x10000000;
 constexpr DWORD JS_CLEARED_AT_END = 0x11000107;
 
-// Spooler job status bits and controls the monitor uses.
-constexpr DWORD LM_JOB_STATUS_PAUSED = 0x1;
-constexpr DWORD LM_JOB_STATUS_DELETING = 0x4;
-constexpr DWORD LM_JOB_STATUS_COMPLETE = 0x1000;
-constexpr DWORD LM_JOB_CONTROL_DELETE = 5;
-constexpr DWORD LM_JOB_CONTROL_LAST_PAGE_EJECTED = 7;
 
 constexpr DWORD kMutexWait = 30000;     // every wait for the port mutex
 constexpr DWORD kMonitorJobId = 0xFFFFFFFF;  // the monitor's own traffic

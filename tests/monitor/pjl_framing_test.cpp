@@ -22,7 +22,7 @@ TEST_F(PjlFramingTest, JobControlIdFromComputerNameChecksumAndTickCount) {
       {u"OFFICEPC", "034F464649437CC912AB34CD"},
   };
   for (const Case& c : cases) {
-    winsys::sim::FailGetComputerName(c.name ? 0 : ERROR_NOT_ENOUGH_MEMORY);
+    winsys::sim::FailCall("GetComputerNameW", ERROR_NOT_ENOUGH_MEMORY, c.name ? 0 : winsys::sim::kAlways);
     if (c.name) winsys::sim::SetMachineName(c.name);
     winsys::sim::SetTickCount(0x12AB34CD);
     char jcid[32];

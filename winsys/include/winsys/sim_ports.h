@@ -49,12 +49,16 @@ struct DespooledJob {
   DWORD startError = 0;
   DWORD writeCalls = 0;
 };
-// Hands a spooled RAW job to the printer's despooler (the spooler's job half
-// does this at EndDocPrinter). The despooler thread runs as the spooler: it
+// Every job spooled whole (EndDocPrinter) on a printer whose port a port
+// monitor owns goes to the printer's despooler; DespoolJob hands it one
+// directly, in pieces of a chosen size. The despooler thread runs as the
+// spooler: it
 // opens the port (through the language monitor when the driver names one),
 // sends StartDocPort, WritePort (offering the rest again after a partial
 // write, in pieces of at most `chunk` bytes) and EndDocPort, and closes the
-// port when its queue is empty. Answers false for an unknown printer.
+// port when its queue is empty; a job the port took is then marked sent to
+// the printer (JOB_CONTROL_SENT_TO_PRINTER). Answers false for an unknown
+// printer.
 WINSYS_API bool DespoolJob(const std::u16string& printer, DWORD jobId, const std::u16string& docName,
                            const std::vector<BYTE>& bytes, DWORD chunk = 4096);
 // Waits (a winsys wait) until every queued job of every printer was sent and

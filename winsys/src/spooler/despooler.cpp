@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "jobs.h"
 #include "ports.h"
 #include "spooler_state.h"
 #include "winsys/sim_ports.h"
@@ -95,6 +96,18 @@ void SendJob(const PortStack& stack, HANDLE port, const std::u16string& printer,
   record->ended = stack.top->pfnEndDocPort(port) != FALSE;
 }
 
+// The port has taken the job: the spooler's job learns it was sent (a
+// printer with bidirectional support then waits for its language monitor).
+void MarkSent(const std::u16string& printer, DWORD jobId) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr)) return;
+  SetJobW(h, jobId, 0, nullptr, JOB_CONTROL_SENT_TO_PRINTER);
+  ClosePrinter(h);
+}
+
+// Runs on the despooler's thread.
+// It acts as the spooler service (LocalSystem, session 0) once winsys can
+// name the acting side; until then it shares the application's identity.
 DWORD WINAPI DespoolerMain(LPVOID param) {
   auto* queue = static_cast<PrinterQueue*>(param);
   DespoolerState& d = Despooler();
@@ -128,6 +141,7 @@ DWORD WINAPI DespoolerMain(LPVOID param) {
       if (!opened) record.startError = GetLastError();
     }
     if (opened) SendJob(stack, port, queue->printer, job, &record);
+    if (record.ended) MarkSent(queue->printer, job.jobId);
     std::lock_guard<std::mutex> g(d.lock);
     d.done.push_back(std::move(record));
   }
@@ -137,6 +151,51 @@ DWORD WINAPI DespoolerMain(LPVOID param) {
   queue->running = false;
   return 0;
 }
+
+bool Enqueue(const std::u16string& printer, QueuedJob job) {
+  DespoolerState& d = Despooler();
+  std::lock_guard<std::mutex> g(d.lock);
+  auto& slot = d.queues[Fold(printer)];
+  if (!slot) {
+    slot = std::make_unique<PrinterQueue>();
+    slot->printer = printer;
+  }
+  slot->jobs.push_back(std::move(job));
+  if (slot->running) return true;
+  if (slot->thread) CloseHandle(slot->thread);
+  slot->running = true;
+  slot->thread = CreateThread(nullptr, 0, DespoolerMain, slot.get(), 0, nullptr);
+  if (!slot->thread) {
+    slot->running = false;
+    slot->jobs.pop_back();
+    return false;
+  }
+  return true;
+}
+
+// A job spooled whole goes to its printer's despooler when a port monitor
+// owns the printer's port; otherwise it waits in the queue.
+void OnSpooled(const std::shared_ptr<Printer>& printer, DWORD jobId) {
+  QueuedJob job;
+  std::u16string name;
+  {
+    State& s = GetState();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!PortHasMonitor(printer->port)) return;
+    name = printer->name;
+    for (const auto& j : Queue(*printer)) {
+      if (j->id != jobId) continue;
+      job.jobId = jobId;
+      job.docName = j->document;
+      job.bytes = j->bytes;
+    }
+  }
+  if (job.jobId) Enqueue(name, std::move(job));
+}
+
+struct ListenerRegistration {
+  ListenerRegistration() { SetJobSpooledListener(&OnSpooled); }
+} g_listener;
 
 }  // namespace
 }  // namespace winsys::spooler
@@ -152,24 +211,7 @@ bool DespoolJob(const std::u16string& printer, DWORD jobId, const std::u16string
     std::lock_guard<std::mutex> g(st.lock);
     if (!FindPrinter(st, printer)) return false;
   }
-  DespoolerState& d = Despooler();
-  std::lock_guard<std::mutex> g(d.lock);
-  auto& slot = d.queues[Fold(printer)];
-  if (!slot) {
-    slot = std::make_unique<PrinterQueue>();
-    slot->printer = printer;
-  }
-  slot->jobs.push_back(QueuedJob{jobId, docName, bytes, chunk});
-  if (slot->running) return true;
-  if (slot->thread) CloseHandle(slot->thread);
-  slot->running = true;
-  slot->thread = CreateThread(nullptr, 0, DespoolerMain, slot.get(), 0, nullptr);
-  if (!slot->thread) {
-    slot->running = false;
-    slot->jobs.pop_back();
-    return false;
-  }
-  return true;
+  return Enqueue(printer, QueuedJob{jobId, docName, bytes, chunk});
 }
 
 bool DrainDespooler(DWORD timeoutMs) {

@@ -306,6 +306,12 @@ LanguageMonitor* LoadLanguageMonitor(const std::u16string& name) {
 
 }  // namespace
 
+bool PortHasMonitor(const std::u16string& portName) {
+  PortState& s = Ports();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.ports.count(Fold(portName)) != 0;
+}
+
 bool PortStackOf(const std::u16string& printer, std::u16string* portName, PortStack* stack) {
   std::u16string port, monitorName;
   {

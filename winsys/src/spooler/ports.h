@@ -24,6 +24,9 @@ struct PortStack {
 // Builds the stack of a printer: false with the last error set when the
 // printer, its port or the port's monitor is unknown, or its language
 // monitor cannot be loaded.
+// Whether a port monitor owns the port (any lock may be held).
+bool PortHasMonitor(const std::u16string& portName);
+
 bool PortStackOf(const std::u16string& printer, std::u16string* portName, PortStack* stack);
 
 }  // namespace winsys::spooler
