@@ -174,7 +174,7 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
   port->languageState = 0;
   std::memset(port->trailerJcid, 0, sizeof(port->trailerJcid));
   port->scanStop = port->streamStartsWithUel = port->postscriptJob = port->jobEndWaitPending = 0;
-  port->writeSeen = port->ejectCount = port->resetTrailer = port->cancelAcknowledged = 0;
+  port->writeSeen = port->ejectCount = port->resetTrailer = port->cancelAcknowledged = port->resetTrailerSent = 0;
   ClearWrittenRest(port);
   return TRUE;
 }

@@ -62,7 +62,10 @@ BOOL lm_LowerGetData(PortRecord* port, DWORD controlId, LPWSTR valueName, LPWSTR
   if (controlId == 7 || controlId == IOCTL_PAR_SET_INFORMATION) {
     // A reset never reaches the port below: a PostScript job gets the reset
     // trailer, and the job is cancelled at the printer.
-    if (port->postscriptJob) {
+    // A reset reaches here twice for one job (the reset code, then the
+    // deletion it causes at EndDocPort): one reset trailer ends the job.
+    if (port->postscriptJob && !port->resetTrailerSent) {
+      port->resetTrailerSent = 1;
       char trailer[256];
       lm_SetJobJcid(port->jcid, 0x2, port);
       port->resetTrailer = 1;

@@ -140,6 +140,7 @@ struct PortRecord {
   DWORD recognised;
   DWORD deviceReadAtStart;
   DWORD jobStatus;  // the job status bits of the current job
+  DWORD resetTrailerSent;  // the job's reset trailer went out
   HANDLE portThread;  // the running port thread, joined before the record is freed
   // The port name follows the record.
 };

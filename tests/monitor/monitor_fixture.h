@@ -75,6 +75,10 @@ class MonitorTest : public testing::Test {
 
   void TearDown() override {
     for (HANDLE port : open_) table_->pfnClosePort(port);
+    for (HANDLE printer : spooling_) {
+      AbortPrinter(printer);
+      ClosePrinter(printer);
+    }
     table_->pfnShutdown(monitor_);
     tolvlm::lm_ProcessDetach();
   }
@@ -102,14 +106,25 @@ class MonitorTest : public testing::Test {
     EXPECT_TRUE(table_->pfnClosePort(port));
   }
 
+  void Start(tolvlm::PortRecord* port, DWORD jobId) {
+    DOC_INFO_2W info{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW"), 0, 0};
+    EXPECT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), jobId, 1,
+                                        reinterpret_cast<LPBYTE>(&info)));
+  }
+  DWORD Write(tolvlm::PortRecord* port, const std::string& text, BOOL* result = nullptr) {
+    std::vector<BYTE> buffer = Bytes(text);
+    DWORD written = 0;
+    BOOL ok = table_->pfnWritePort(port, buffer.data(), static_cast<DWORD>(buffer.size()), &written);
+    if (result) *result = ok;
+    return written;
+  }
+
   // One job as the spooler sends it: StartDocPort, WritePort until every
   // byte was taken (the rest offered again), EndDocPort. What WritePort
   // reported written, in order.
   std::vector<BYTE> SendJob(tolvlm::PortRecord* port, DWORD jobId, std::vector<BYTE> data,
                             const std::vector<size_t>& pieces = {}) {
-    DOC_INFO_2W info{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW"), 0, 0};
-    EXPECT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), jobId, 1,
-                                        reinterpret_cast<LPBYTE>(&info)));
+    Start(port, jobId);
     std::vector<BYTE> accepted;
     size_t at = 0, piece = 0;
     int idle = 0;
@@ -128,6 +143,28 @@ class MonitorTest : public testing::Test {
     return accepted;
   }
 
+  // A job of the printer that stays spooling while the test runs, so the
+  // monitor's SetJobW and GetJobW calls reach a real job.
+  DWORD SpoolingJob() {
+    HANDLE printer = nullptr;
+    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter.c_str()), &printer, nullptr));
+    DOC_INFO_1W info{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info));
+    EXPECT_NE(id, 0u);
+    spooling_.push_back(printer);
+    return id;
+  }
+  // The job controls the job was given (SetJobW commands, in order).
+  static std::vector<DWORD> JobControls(DWORD jobId) {
+    winsys::sim::JobRecord job;
+    std::vector<DWORD> controls;
+    if (!winsys::sim::FindJob(jobId, &job)) return controls;
+    for (const auto& call : job.calls)
+      if (call.function == "SetJobW") controls.push_back(call.requested);
+    return controls;
+  }
+
+  std::vector<HANDLE> spooling_;
   MONITORINIT init_{};
   MONITORREG registry_{};
   HANDLE monitor_ = nullptr;
