@@ -79,6 +79,7 @@ struct Printer {
   std::vector<std::string> calls;  // "OpenPort", "StartDocPort", "SetPortTimeOuts 10", "ClosePort" ...
   std::vector<COMMTIMEOUTS> timeouts;
   int deviceIdQueries = 0;
+  int writePriority = 0;        // the writing thread's priority at the last write
   int open = 0;                 // ports opened and not closed
   bool docOpen = false;
   std::string lineBuffer;       // PJL lines not yet complete

@@ -68,6 +68,23 @@ TEST_F(SpoolerPathTest, ServedJobThroughTheSpooler) {
   EXPECT_EQ(winsys::sim::WinsockStartups(), 0);  // the port was closed when the queue was empty
 }
 
+// The monitor reads its settings through the spooler's registry callbacks
+// under its own key: the job's thread takes the printing priority.
+TEST_F(SpoolerPathTest, PrintingPriorityFromTheMonitorKey) {
+  InstallPrinter(kPrinter, u"USB001", kMonitorName);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                          u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Tolv Language Monitor", 0,
+                          KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  DWORD priority = THREAD_PRIORITY_ABOVE_NORMAL;
+  RegSetValueExW(key, u"PrintingPriority", 0, REG_DWORD, reinterpret_cast<BYTE*>(&priority), 4);
+  RegCloseKey(key);
+  Print(kPrinter, kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\nx");
+  ASSERT_TRUE(winsys::sim::DrainDespooler());
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").writePriority, THREAD_PRIORITY_ABOVE_NORMAL);
+}
+
 TEST_F(SpoolerPathTest, PassThroughOnAComPortThroughTheSpooler) {
   InstallPrinter(kPrinter, u"COM1", kMonitorName);
   std::string data = kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\n" + std::string(3000, '\x1B');

@@ -10,14 +10,23 @@ WINSYS_BEGIN_C
 #define WSAVERNOTSUPPORTED 10092L
 #define WSANOTINITIALISED 10093L
 
+// The 64-bit layout puts the pointer before the texts; the 32-bit one after.
 typedef struct WSAData {
   WORD wVersion;
   WORD wHighVersion;
+#if defined(__x86_64__) || defined(_WIN64) || defined(__aarch64__)
   unsigned short iMaxSockets;
   unsigned short iMaxUdpDg;
   char* lpVendorInfo;
   char szDescription[WSADESCRIPTION_LEN + 1];
   char szSystemStatus[WSASYS_STATUS_LEN + 1];
+#else
+  char szDescription[WSADESCRIPTION_LEN + 1];
+  char szSystemStatus[WSASYS_STATUS_LEN + 1];
+  unsigned short iMaxSockets;
+  unsigned short iMaxUdpDg;
+  char* lpVendorInfo;
+#endif
 } WSADATA, *LPWSADATA;
 
 // Starts the library for the caller (counted); 0 or WSAVERNOTSUPPORTED for a
@@ -31,4 +40,6 @@ WINSYS_END_C
 
 #if defined(__cplusplus) && (defined(__x86_64__) || defined(_WIN64))
 static_assert(sizeof(WSADATA) == 408, "WSADATA layout");
+#elif defined(__cplusplus) && defined(__i386__)
+static_assert(sizeof(WSADATA) == 400, "WSADATA layout");
 #endif

@@ -19,7 +19,6 @@ struct ThreadObject : Waitable {
   DWORD suspendCount = 0;
   bool done = false;
   DWORD exitCode = STILL_ACTIVE;
-  int priority = THREAD_PRIORITY_NORMAL;
   bool Ready(DWORD) const override { return done; }
 };
 
@@ -201,7 +200,13 @@ DWORD WINAPI GetThreadId(HANDLE h) {
 }
 
 BOOL WINAPI SetThreadPriority(HANDLE h, int priority) {
-  if (h == GetCurrentThread()) return TRUE;
+  if (h == GetCurrentThread()) {
+    ThreadRec& self = Self();
+    Scheduler& s = Sched();
+    std::lock_guard<std::mutex> g(s.lock);
+    self.priority = priority;  // kept for GetThreadPriority; the host schedules as it likes
+    return TRUE;
+  }
   auto t = winsys::internal::LookupHandleAs<ThreadObject>(h);
   if (!t) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -209,12 +214,17 @@ BOOL WINAPI SetThreadPriority(HANDLE h, int priority) {
   }
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  t->priority = priority;  // kept for GetThreadPriority; the host schedules as it likes
+  t->rec->priority = priority;
   return TRUE;
 }
 
 int WINAPI GetThreadPriority(HANDLE h) {
-  if (h == GetCurrentThread()) return THREAD_PRIORITY_NORMAL;
+  if (h == GetCurrentThread()) {
+    ThreadRec& self = Self();
+    Scheduler& s = Sched();
+    std::lock_guard<std::mutex> g(s.lock);
+    return self.priority;
+  }
   auto t = winsys::internal::LookupHandleAs<ThreadObject>(h);
   if (!t) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -222,7 +232,7 @@ int WINAPI GetThreadPriority(HANDLE h) {
   }
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  return t->priority;
+  return t->rec->priority;
 }
 
 DWORD WINAPI TlsAlloc(void) {
