@@ -217,3 +217,39 @@ TEST_F(PortEntryTest, ResetCodesStayAboveThePortBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A port thread that still works on the record for a while after it was
+// told to stop: ClosePort waits for it to end before the record goes.
+struct SlowThread {
+  PortRecord* port;
+  LONG ended;
+};
+
+DWORD WINAPI SlowPortThread(LPVOID param) {
+  auto* slow = static_cast<SlowThread*>(param);
+  WaitForSingleObject(slow->port->wakeEvent, INFINITE);
+  Sleep(10000);
+  // The record is still there: the poll bit was cleared by ClosePort.
+  slow->ended = lm_Has(slow->port, ST_POLL) ? 2 : 1;
+  SetEvent(slow->port->threadStoppedEvent);
+  return 0;
+}
+
+TEST_F(PortEntryTest, ClosePortWaitsForThePortThread) {
+  PortRecord* port = Open(u"USB001");
+  SlowThread slow{port, 0};
+  port->wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  lm_SetState(port, ST_THREAD | ST_POLL);
+  port->portThread = CreateThread(nullptr, 16384, SlowPortThread, &slow, 0, nullptr);
+  ASSERT_NE(port->portThread, nullptr);
+  HANDLE wake = port->wakeEvent;
+  DWORD start = GetTickCount();
+  Close(port);
+  EXPECT_EQ(slow.ended, 1);
+  EXPECT_GE(GetTickCount() - start, 10000u);
+  CloseHandle(wake);
+}
+
+}  // namespace
