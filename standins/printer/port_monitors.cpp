@@ -200,7 +200,10 @@ BOOL WINAPI UsbGetPrinterDataFromPort(HANDLE h, DWORD control, LPWSTR, LPWSTR, D
   if (!h) return Fail(ERROR_INVALID_HANDLE);
   Lockout l;
   Printer& p = *Port(h)->printer;
-  if (control != IOCTL_PAR_QUERY_DEVICE_ID) return Fail(ERROR_INVALID_PARAMETER);
+  if (control != IOCTL_PAR_QUERY_DEVICE_ID) {
+    p.calls.push_back("GetPrinterDataFromPort " + std::to_string(control));
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
   ++p.deviceIdQueries;
   if (!p.online) return Fail(ERROR_GEN_FAILURE);
   if (!out || outSize < p.deviceId.size()) return Fail(ERROR_INSUFFICIENT_BUFFER);

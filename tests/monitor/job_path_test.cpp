@@ -156,6 +156,11 @@ TEST_F(JobPathTest, ProbeBusyAndMissingPort) {
   EXPECT_FALSE(lm_Has(port, ST_PROBE_START));
   EXPECT_TRUE(printer_standin::Snapshot(u"USB001").documents.empty());
 
+  // A level-2 start without document information is a probe too.
+  EXPECT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), 3, 2, nullptr));
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  EXPECT_TRUE(printer_standin::Snapshot(u"USB001").documents.empty());
+
   Start(port, 4);
   DOC_INFO_2W info{const_cast<LPWSTR>(u"Second"), nullptr, nullptr, 0, 0};
   SetLastError(0);
@@ -189,6 +194,22 @@ TEST_F(JobPathTest, TrailerLeftInTheQueueIsSentAfterTheJob) {
   EXPECT_EQ(port->pendingLength, 0);
   std::string jcid(port->jcid);
   EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received), Header(jcid) + body + Trailer(jcid));
+}
+
+// A header of which the printer took a single byte marks a stalling printer.
+TEST_F(JobPathTest, HeaderStallMarksTheTime) {
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  Start(port, job);
+  winsys::sim::SetTickCount(70000);
+  printer_standin::At(u"USB001").writes = {WriteStep{1, 0}};
+  EXPECT_EQ(Write(port, "data"), 0u);
+  EXPECT_EQ(port->stallTick, 70000u);
+  EXPECT_TRUE(lm_Has(port, ST_HEADER_SENT));
+  // The rest of the header goes first; the data then follows it.
+  EXPECT_EQ(Write(port, "data"), 4u);
+  EXPECT_EQ(JobBytes(u"USB001", job), Header(port->jcid) + "data");
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
 }
 
 TEST_F(JobPathTest, OfflinePrinterTakesNothingAndCostsTimeOnly) {

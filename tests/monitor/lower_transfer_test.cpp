@@ -54,6 +54,15 @@ TEST_F(LowerTransferTest, QueueThatCannotBeSentGrowsAfterFiftyTries) {
   EXPECT_EQ(printer_standin::Snapshot(u"USB001").writes.size(), 10u);
 }
 
+TEST_F(LowerTransferTest, PrinterTakingNothingWithoutErrorQueuesOnlyWhenAsked) {
+  auto& printer = printer_standin::At(u"USB001");
+  for (int i = 0; i < 50; ++i) printer.writes.push_back(WriteStep{0, 0});
+  DWORD written = 1;
+  EXPECT_FALSE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("abc"), 3, &written, FALSE));
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(port_->pendingLength, 0);
+}
+
 TEST_F(LowerTransferTest, EmptyQueuedWriteOpensAndClosesThePortBelow) {
   DWORD written = 9;
   EXPECT_TRUE(lm_WriteQueued(port_, nullptr, 0, &written, FALSE));
@@ -92,6 +101,12 @@ TEST_F(LowerTransferTest, JobDataKeepsTheTailOfItsFirst4096Bytes) {
   EXPECT_EQ(port_->tailValid, 1u);
   EXPECT_EQ(std::memcmp(port_->tail, data.data() + 4016, 80), 0);
   EXPECT_EQ(port_->tail[80], 0);
+
+  // 4095 bytes are all looked at, and nothing past them.
+  std::unique_ptr<BYTE[]> exact(new BYTE[4095]);
+  std::memcpy(exact.get(), data.data(), 4095);
+  EXPECT_TRUE(lm_WriteJobData(port_, exact.get(), 4095, &written));
+  EXPECT_EQ(std::memcmp(port_->tail, data.data() + 4015, 80), 0);
 
   EXPECT_TRUE(lm_WriteJobData(port_, reinterpret_cast<const BYTE*>("short"), 5, &written));
   EXPECT_STREQ(port_->tail, "short");

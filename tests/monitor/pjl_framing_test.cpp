@@ -95,6 +95,7 @@ TEST_F(PjlFramingTest, StreamScan) {
        uel + "@PJL ENTER LANGUAGE=PCLXL\r\n@PJL SET JOBPROP=\"@JCID=LATE\"\r\n", 2, 0, "", "=", 0, ""},
       {"PostScript document", "%!PS-Adobe-3.0\n", 1, 1, "", "=", 0, ""},
       {"short of a UEL", uel.substr(0, 8), -1, 0, "", "=", 0, ""},
+      {"short of the PostScript mark", "%!PS-Adob", -1, 0, "", "=", 0, ""},
       {"job mode PRINTER", uel + "@PJL JOB MODE=PRINTER\r\n", -1, 0, "", "", JS_MODE_PRINTER, ""},
       {"job mode VELOSEND", uel + "@PJL JOB MODE=VELOSEND\r\n", -1, 0, "", "", JS_MODE_VELOSEND, ""},
       {"job name is no mode", uel + "@PJL JOB NAME=\"PRINTER\"\r\n", -1, 0, "", "", 0, ""},
@@ -129,6 +130,18 @@ TEST_F(PjlFramingTest, StreamScan) {
     EXPECT_EQ(port->jobStatus, c.jobStatus);
     std::string after(reinterpret_cast<char*>(data.get()), c.stream.size());
     EXPECT_EQ(after, c.bytesAfter.empty() ? c.stream : c.bytesAfter);
+  }
+}
+
+TEST_F(PjlFramingTest, ScanEndsOnceTheLanguageIsKnown) {
+  PortRecord* port = Open(u"USB001");
+  std::string stream = kUelText + "@PJL SET JOBPROP=\"@JCID=LATER\"\r\n";
+  for (LONG known : {1, 2}) {
+    std::strcpy(port->jcid, "OWN");
+    port->languageState = known;
+    lm_ScanJobStream(port, reinterpret_cast<BYTE*>(stream.data()), static_cast<DWORD>(stream.size()));
+    EXPECT_STREQ(port->jcid, "OWN");
+    EXPECT_EQ(port->languageState, known);
   }
 }
 

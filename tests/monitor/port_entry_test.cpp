@@ -23,6 +23,7 @@ TEST(PortKind, FromTheName) {
       {u"COM0", KIND_PORT | KIND_OTHER},   {u"COM", KIND_PORT | KIND_OTHER},    {u"LPT1:", KIND_PORT | KIND_OTHER},
       {u"\\\\srv\\prn", KIND_PORT | KIND_SHARE}, {u"\\\\srv\\a\\b", KIND_PORT | KIND_OTHER},
       {u"\\\\srv", KIND_PORT | KIND_OTHER}, {u"IP_10.0.0.5", KIND_PORT | KIND_OTHER},
+      {u"USB4294967297", KIND_PORT | KIND_OTHER},  // a number that wraps to 1 in 32 bits
   };
   for (const Case& c : cases) {
     std::u16string name = c.name;
@@ -60,16 +61,79 @@ TEST_F(PortEntryTest, MonitorTableAndSetUp) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   }
   // The job status mask follows the system version.
-  EXPECT_EQ(lm_Globals().jobStatusMask, 0x1195u);
-  winsys::sim::OsVersion windows2000;
-  windows2000.major = 5;
-  windows2000.minor = 0;
-  winsys::sim::SetOsVersion(windows2000);
+  struct Version {
+    DWORD major, minor;
+    BOOL later;
+  } versions[] = {{5, 0, FALSE}, {5, 1, TRUE}, {6, 0, TRUE}, {10, 0, TRUE}, {4, 9, FALSE}};
+  for (const Version& v : versions) {
+    winsys::sim::OsVersion os;
+    os.major = v.major;
+    os.minor = v.minor;
+    winsys::sim::SetOsVersion(os);
+    HANDLE handle = nullptr;
+    ASSERT_NE(InitializePrintMonitor2(&init_, &handle), nullptr);
+    EXPECT_EQ(lm_Globals().later50, v.later) << v.major << "." << v.minor;
+    EXPECT_EQ(lm_Globals().jobStatusMask, v.later ? 0x1195u : 0x195u);
+    table_->pfnShutdown(handle);
+  }
+}
+
+TEST_F(PortEntryTest, DocumentInformationCopies) {
+  // Level 1 has no mode or job id: an exact-size block is never read past.
+  auto* one = static_cast<DOC_INFO_1W*>(malloc(sizeof(DOC_INFO_1W)));
+  *one = DOC_INFO_1W{const_cast<LPWSTR>(u"One"), nullptr, const_cast<LPWSTR>(u"RAW")};
+  DOC_INFO_2W* copy = lm_CopyDocInfo(1, reinterpret_cast<BYTE*>(one));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::u16string(copy->pDocName), u"One");
+  EXPECT_EQ(copy->pOutputFile, nullptr);
+  EXPECT_EQ(copy->JobId, 0u);
+  lm_FreeDocInfo(1, copy);
+  free(one);
+  DOC_INFO_2W two{const_cast<LPWSTR>(u"Two"), const_cast<LPWSTR>(u"C:\\out.prn"), nullptr, 3, 44};
+  copy = lm_CopyDocInfo(2, reinterpret_cast<BYTE*>(&two));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::u16string(copy->pOutputFile), u"C:\\out.prn");
+  EXPECT_EQ(copy->dwMode, 3u);
+  EXPECT_EQ(copy->JobId, 44u);
+  lm_FreeDocInfo(2, copy);
+  EXPECT_EQ(lm_CopyDocInfo(3, reinterpret_cast<BYTE*>(&two)), nullptr);
+  EXPECT_EQ(lm_CopyDocInfo(1, nullptr), nullptr);
+}
+
+TEST_F(PortEntryTest, PortWithoutPrinterName) {
   HANDLE handle = nullptr;
-  ASSERT_NE(InitializePrintMonitor2(&init_, &handle), nullptr);
-  EXPECT_EQ(lm_Globals().jobStatusMask, 0x195u);
-  EXPECT_FALSE(lm_Globals().later50);
-  table_->pfnShutdown(handle);
+  ASSERT_TRUE(table_->pfnOpenPortEx(monitor_, printer_standin::UsbMonitorHandle(), const_cast<LPWSTR>(u"USB002"),
+                                    nullptr, &handle, printer_standin::UsbMonitor()));
+  open_.push_back(handle);
+  EXPECT_EQ(static_cast<PortRecord*>(handle)->printerName, nullptr);
+  EXPECT_EQ(static_cast<PortRecord*>(handle)->driverModelMask, 0u);
+}
+
+// The device ID is taken when it ends with ';', blanks after it allowed.
+TEST_F(PortEntryTest, DeviceIdAcceptance) {
+  PortRecord* port = Open(u"USB001");
+  const std::string model = "MFG:NORVELTA;MDL:R314m for Verdalyne MZ220 b;";
+  struct Case {
+    std::string id;
+    BOOL accepted;
+  } cases[] = {
+      {model, TRUE},
+      {model + "   ", TRUE},
+      {model + std::string(256, ' '), TRUE},
+      {model + std::string(257, ' '), FALSE},
+      {model + "X", FALSE},
+      {"    ", FALSE},
+      {"MFG:NORVELTA;MDL:MZ220;", TRUE},  // a part of the model's text names it too
+      {"MFG:NORVELTA;MDL:LaserWriter;", FALSE},
+  };
+  for (const Case& c : cases) {
+    printer_standin::At(u"USB001").deviceId = c.id;
+    lm_SetState(port, ST_OFFLINE);
+    EXPECT_EQ(lm_ReadDeviceId(port), c.accepted) << c.id;
+    // A refused text changes nothing; a foreign model brings the printer online.
+    bool answered = c.accepted || c.id.find("LaserWriter") != std::string::npos;
+    EXPECT_EQ(lm_Has(port, ST_OFFLINE), !answered) << c.id;
+  }
 }
 
 TEST_F(PortEntryTest, OpenRefusals) {
@@ -208,6 +272,11 @@ TEST_F(PortEntryTest, ResetCodesStayAboveThePortBelow) {
   port->postscriptJob = 0;
   EXPECT_FALSE(table_->pfnGetPrinterDataFromPort(port, 7, nullptr, nullptr, 0, nullptr, 0, &returned));
   EXPECT_EQ(printer_standin::Snapshot(u"USB001").received.size(), printer.received.size());
+  EXPECT_FALSE(table_->pfnGetPrinterDataFromPort(port, 6, nullptr, nullptr, 0, nullptr, 0, &returned));
+  std::vector<std::string> passed;
+  for (const auto& call : printer_standin::Snapshot(u"USB001").calls)
+    if (call.compare(0, 22, "GetPrinterDataFromPort") == 0) passed.push_back(call);
+  EXPECT_EQ(passed, std::vector<std::string>{"GetPrinterDataFromPort 6"});
 
   // Other codes pass to the port below.
   char id[2048] = {};
