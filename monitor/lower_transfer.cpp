@@ -61,6 +61,20 @@ void SetTail(PortRecord* port, const BYTE* data, DWORD length) {
   port->tailValid = 1;
 }
 
+// Opens the port below for a reply read when it is closed; a port that
+// cannot be opened means the printer is offline.
+bool OpenForReading(PortRecord* port, bool* opened) {
+  *opened = false;
+  if (lm_Has(port, ST_LOWER_OPEN)) return true;
+  if (!lm_OpenForMonitor(port)) {
+    lm_SetState(port, ST_OFFLINE);
+    port->portMode = 0;
+    return false;
+  }
+  *opened = true;
+  return true;
+}
+
 }  // namespace
 
 void lm_DropPending(PortRecord* port) {
@@ -227,14 +241,7 @@ BOOL lm_ReadLower(PortRecord* port, BYTE* buffer, DWORD size, DWORD* read) {
 BOOL lm_ReadReplies(PortRecord* port, BOOL publish) {
   if (!lm_IsUsb(port)) return TRUE;
   bool opened = false;
-  if (!lm_Has(port, ST_LOWER_OPEN)) {
-    if (!lm_OpenForMonitor(port)) {
-      lm_SetState(port, ST_OFFLINE);
-      port->portMode = 0;
-      return FALSE;
-    }
-    opened = true;
-  }
+  if (!OpenForReading(port, &opened)) return FALSE;
   DWORD stateWord = (lm_Has(port, ST_PARSER_JOB_OPEN) ? 0x4 : 0) | (port->parserContinued ? 0x40 : 0);
   char buffer[kReadPiece + 1];
   for (;;) {
@@ -279,14 +286,7 @@ BOOL lm_ReadReplies(PortRecord* port, BOOL publish) {
 BOOL lm_ReadAll(PortRecord* port, BYTE** buffer, DWORD* capacity, DWORD* length) {
   if (!lm_IsUsb(port)) return TRUE;
   bool opened = false;
-  if (!lm_Has(port, ST_LOWER_OPEN)) {
-    if (!lm_OpenForMonitor(port)) {
-      lm_SetState(port, ST_OFFLINE);
-      port->portMode = 0;
-      return FALSE;
-    }
-    opened = true;
-  }
+  if (!OpenForReading(port, &opened)) return FALSE;
   BOOL result = TRUE;
   BYTE piece[kReadPiece];
   for (;;) {

@@ -93,29 +93,20 @@ BOOL Fail(DWORD error) {
   return FALSE;
 }
 
-BOOL WINAPI UsbOpenPort(HANDLE, LPWSTR name, PHANDLE handle) {
+BOOL OpenPortOf(LPWSTR name, PHANDLE handle, bool usb) {
   if (!name || !handle) return Fail(ERROR_INVALID_PARAMETER);
   std::u16string port = name;
-  if (!IsUsbName(port)) return Fail(ERROR_UNKNOWN_PORT);
+  if (!(usb ? IsUsbName(port) : IsLocalName(port))) return Fail(ERROR_UNKNOWN_PORT);
   Lockout l;
   Printer& p = AtLocked(port);
   ++p.open;
   p.calls.push_back("OpenPort");
-  *handle = new OpenPort{&p, true};
+  *handle = new OpenPort{&p, usb};
   return TRUE;
 }
 
-BOOL WINAPI LocalOpenPort(HANDLE, LPWSTR name, PHANDLE handle) {
-  if (!name || !handle) return Fail(ERROR_INVALID_PARAMETER);
-  std::u16string port = name;
-  if (!IsLocalName(port)) return Fail(ERROR_UNKNOWN_PORT);
-  Lockout l;
-  Printer& p = AtLocked(port);
-  ++p.open;
-  p.calls.push_back("OpenPort");
-  *handle = new OpenPort{&p, false};
-  return TRUE;
-}
+BOOL WINAPI UsbOpenPort(HANDLE, LPWSTR name, PHANDLE handle) { return OpenPortOf(name, handle, true); }
+BOOL WINAPI LocalOpenPort(HANDLE, LPWSTR name, PHANDLE handle) { return OpenPortOf(name, handle, false); }
 
 OpenPort* Port(HANDLE h) { return static_cast<OpenPort*>(h); }
 

@@ -50,15 +50,21 @@ inline void InstallPrinter(const std::u16string& name, const std::u16string& por
   RegisterPrinterDriverValue(name, kDriver);
 }
 
+// The virtual clock, the computer PC1, and the stand-in's port monitors
+// owning USB001, USB002, COM1 and LPT1:.
+inline void StartWorld() {
+  SYSTEMTIME start{2026, 3, 0, 2, 9, 0, 0, 0};
+  winsys::sim::SetVirtualClock(start);
+  winsys::sim::SetMachineName(u"PC1");
+  printer_standin::Install();
+  for (const char16_t* port : {u"USB001", u"USB002", u"COM1", u"LPT1:"})
+    winsys::sim::AddPort(port, std::u16string(port).compare(0, 3, u"USB") == 0 ? u"USB Monitor" : u"Local Port");
+}
+
 class MonitorTest : public testing::Test {
  protected:
   void SetUp() override {
-    SYSTEMTIME start{2026, 3, 0, 2, 9, 0, 0, 0};
-    winsys::sim::SetVirtualClock(start);
-    winsys::sim::SetMachineName(u"PC1");
-    printer_standin::Install();
-    for (const char16_t* port : {u"USB001", u"USB002", u"COM1", u"LPT1:"})
-      winsys::sim::AddPort(port, std::u16string(port).compare(0, 3, u"USB") == 0 ? u"USB Monitor" : u"Local Port");
+    StartWorld();
     InstallPrinter(kPrinter, u"USB001");
     ASSERT_TRUE(tolvlm::lm_ProcessAttach());
     init_.cbSize = sizeof(init_);

@@ -14,12 +14,7 @@ const std::u16string kMonitorName = u"Tolv Language Monitor";
 class SpoolerPathTest : public testing::Test {
  protected:
   void SetUp() override {
-    SYSTEMTIME start{2026, 3, 0, 2, 9, 0, 0, 0};
-    winsys::sim::SetVirtualClock(start);
-    winsys::sim::SetMachineName(u"PC1");
-    printer_standin::Install();
-    winsys::sim::AddPort(u"USB001", u"USB Monitor");
-    winsys::sim::AddPort(u"COM1", u"Local Port");
+    StartWorld();
     ASSERT_TRUE(winsys::sim::PlaceModule(u"C:\\Windows\\System32\\libtolvlm.so", TOLVLM_HOST));
     ASSERT_TRUE(winsys::sim::RegisterMonitorLibrary(kMonitorName, u"tolvlm.dll"));
   }

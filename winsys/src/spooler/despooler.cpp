@@ -42,12 +42,6 @@ DespoolerState& Despooler() {
   return *state;
 }
 
-std::u16string Fold(std::u16string_view text) {
-  std::u16string out(text);
-  for (auto& c : out) c = internal::FoldCase(c);
-  return out;
-}
-
 winsys::internal::ResetHook g_reset([] {
   DespoolerState& d = Despooler();
   std::lock_guard<std::mutex> g(d.lock);
@@ -155,7 +149,7 @@ DWORD WINAPI DespoolerMain(LPVOID param) {
 bool Enqueue(const std::u16string& printer, QueuedJob job) {
   DespoolerState& d = Despooler();
   std::lock_guard<std::mutex> g(d.lock);
-  auto& slot = d.queues[Fold(printer)];
+  auto& slot = d.queues[FoldName(printer)];
   if (!slot) {
     slot = std::make_unique<PrinterQueue>();
     slot->printer = printer;

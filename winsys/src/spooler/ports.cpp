@@ -52,12 +52,6 @@ PortState& Ports() {
   return *state;
 }
 
-std::u16string Fold(std::u16string_view text) {
-  std::u16string out(text);
-  for (auto& c : out) c = internal::FoldCase(c);
-  return out;
-}
-
 winsys::internal::ResetHook g_reset([] {
   PortState& s = Ports();
   std::lock_guard<std::mutex> g(s.lock);
@@ -102,7 +96,7 @@ BOOL WINAPI RecWritePort(HANDLE h, LPBYTE buffer, DWORD size, LPDWORD written) {
   if (moved) {
     PortState& s = Ports();
     std::lock_guard<std::mutex> g(s.lock);
-    auto& record = s.bytes[Fold(p->name)];
+    auto& record = s.bytes[FoldName(p->name)];
     record.insert(record.end(), buffer, buffer + moved);
   }
   SetLastError(error);
@@ -306,10 +300,16 @@ LanguageMonitor* LoadLanguageMonitor(const std::u16string& name) {
 
 }  // namespace
 
+std::u16string FoldName(std::u16string_view text) {
+  std::u16string out(text);
+  for (auto& c : out) c = internal::FoldCase(c);
+  return out;
+}
+
 bool PortHasMonitor(const std::u16string& portName) {
   PortState& s = Ports();
   std::lock_guard<std::mutex> g(s.lock);
-  return s.ports.count(Fold(portName)) != 0;
+  return s.ports.count(FoldName(portName)) != 0;
 }
 
 bool PortStackOf(const std::u16string& printer, std::u16string* portName, PortStack* stack) {
@@ -326,7 +326,7 @@ bool PortStackOf(const std::u16string& printer, std::u16string* portName, PortSt
   {
     PortState& s = Ports();
     std::lock_guard<std::mutex> g(s.lock);
-    auto it = s.ports.find(Fold(port));
+    auto it = s.ports.find(FoldName(port));
     if (it != s.ports.end())
       for (auto& m : s.monitors)
         if (internal::EqualNoCase(m->name, it->second)) below = m.get();
@@ -361,7 +361,7 @@ extern "C" BOOL WINAPI SetPortW(LPWSTR name, LPWSTR portName, DWORD level, LPBYT
   std::memcpy(&given, info, sizeof(given));
   PortState& s = Ports();
   std::lock_guard<std::mutex> g(s.lock);
-  std::u16string key = Fold(portName);
+  std::u16string key = FoldName(portName);
   if (!s.ports.count(key)) return Fail(ERROR_UNKNOWN_PORT);
   winsys::sim::PortStatus& status = s.status[key];
   status.set = true;
@@ -395,14 +395,14 @@ bool AddPort(const std::u16string& portName, const std::u16string& monitorName) 
   if (portName.empty()) return false;
   PortState& s = Ports();
   std::lock_guard<std::mutex> g(s.lock);
-  s.ports[Fold(portName)] = monitorName;
+  s.ports[FoldName(portName)] = monitorName;
   return true;
 }
 
 PortStatus GetPortStatus(const std::u16string& portName) {
   PortState& s = Ports();
   std::lock_guard<std::mutex> g(s.lock);
-  auto it = s.status.find(Fold(portName));
+  auto it = s.status.find(FoldName(portName));
   return it == s.status.end() ? PortStatus{} : it->second;
 }
 
@@ -429,14 +429,14 @@ bool RegisterMonitorLibrary(const std::u16string& monitorName, const std::u16str
 std::vector<BYTE> PortBytes(const std::u16string& portName) {
   PortState& s = Ports();
   std::lock_guard<std::mutex> g(s.lock);
-  auto it = s.bytes.find(Fold(portName));
+  auto it = s.bytes.find(FoldName(portName));
   return it == s.bytes.end() ? std::vector<BYTE>{} : it->second;
 }
 
 void ClearPortBytes(const std::u16string& portName) {
   PortState& s = Ports();
   std::lock_guard<std::mutex> g(s.lock);
-  s.bytes.erase(Fold(portName));
+  s.bytes.erase(FoldName(portName));
 }
 
 }  // namespace winsys::sim

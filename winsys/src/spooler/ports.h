@@ -24,6 +24,9 @@ struct PortStack {
 // Builds the stack of a printer: false with the last error set when the
 // printer, its port or the port's monitor is unknown, or its language
 // monitor cannot be loaded.
+// A port or printer name as the spooler's tables key it (case folded).
+std::u16string FoldName(std::u16string_view text);
+
 // Whether a port monitor owns the port (any lock may be held).
 bool PortHasMonitor(const std::u16string& portName);
 
