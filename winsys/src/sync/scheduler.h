@@ -61,6 +61,7 @@ struct ThreadRec {
   const WaitSpec* wait = nullptr;  // set while in a wait
   bool blocked = false;            // in a wait and not woken since
   std::vector<std::weak_ptr<MutexObject>> ownedMutexes;
+  int priority = THREAD_PRIORITY_NORMAL;  // SetThreadPriority's value (the host schedules as it likes)
 };
 
 struct Scheduler {

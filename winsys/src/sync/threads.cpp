@@ -226,7 +226,13 @@ DWORD WINAPI GetThreadId(HANDLE h) {
 }
 
 BOOL WINAPI SetThreadPriority(HANDLE h, int priority) {
-  if (h == GetCurrentThread()) return TRUE;
+  if (h == GetCurrentThread()) {
+    ThreadRec& self = Self();
+    Scheduler& s = Sched();
+    std::lock_guard<std::mutex> g(s.lock);
+    self.priority = priority;  // kept for GetThreadPriority; the host schedules as it likes
+    return TRUE;
+  }
   auto t = winsys::internal::LookupHandleAs<ThreadObject>(h);
   if (!t) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -234,12 +240,19 @@ BOOL WINAPI SetThreadPriority(HANDLE h, int priority) {
   }
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  t->priority = priority;  // kept for GetThreadPriority; the host schedules as it likes
+  // A thread's priority lives in its record, read alike through its handle and
+  // through GetCurrentThread(); a thread without a record keeps it here.
+  (t->rec ? t->rec->priority : t->priority) = priority;
   return TRUE;
 }
 
 int WINAPI GetThreadPriority(HANDLE h) {
-  if (h == GetCurrentThread()) return THREAD_PRIORITY_NORMAL;
+  if (h == GetCurrentThread()) {
+    ThreadRec& self = Self();
+    Scheduler& s = Sched();
+    std::lock_guard<std::mutex> g(s.lock);
+    return self.priority;
+  }
   auto t = winsys::internal::LookupHandleAs<ThreadObject>(h);
   if (!t) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -247,7 +260,7 @@ int WINAPI GetThreadPriority(HANDLE h) {
   }
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  return t->priority;
+  return t->rec ? t->rec->priority : t->priority;
 }
 
 DWORD WINAPI TlsAlloc(void) {
