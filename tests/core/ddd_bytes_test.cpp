@@ -89,7 +89,7 @@ std::vector<uint8_t> BuildFile() {
   // Header entries 0 to 41.
   const size_t entry0 = f.Here();
   f.U32(0);  // patched below
-  f.U16(0);           // 1 About logo: none
+  f.U16(8);           // 1 About logo
   f.U32(2048);        // 2
   f.U16(2);           // 3: stored count of u16
   f.U16(0x3301);
@@ -102,7 +102,7 @@ std::vector<uint8_t> BuildFile() {
   f.U32(0x09090909);  // 9
   f.U16(0x0A0A);      // 10
   f.U32(0x0B0B0B0B);  // 11
-  f.U32(0x00000005);  // 12 option mask: bits 0 and 2
+  f.U32(0x00010205);  // 12 option mask: bits 0, 2, 9 and 16
   f.Named("profile.icm");  // 13: one element of stored size
   f.U16(3);                // 14: stored count of bytes
   f.U8(0x41);
@@ -169,12 +169,13 @@ std::vector<uint8_t> BuildFile() {
   f.U8(1);          // attribute
   f.U16(2);         // default: option 2
   f.U16(0x4F4F);    // further number
-  f.IdList({41, 42});
+  // Option keys 1, 2 ... in section order: read as keys and as ordinals alike.
+  f.IdList({1, 2});
   f.EmptyList();
   f.EmptyList();
   f.U16(5);  // extra data record
   f.Named("duplex text");
-  for (auto [key, name, value] : {std::tuple<uint16_t, const char*, uint16_t>{41, "Off", 1}, {42, "Long edge", 2}}) {
+  for (auto [key, name, value] : {std::tuple<uint16_t, const char*, uint16_t>{1, "Off", 1}, {2, "Long edge", 2}}) {
     begin(14, key);
     f.Named(name);
     f.U16(0);  // no target
@@ -194,12 +195,12 @@ std::vector<uint8_t> BuildFile() {
   f.U8(0);
   f.U16(1);
   f.U16(0);
-  f.IdList({51});
+  f.IdList({1});
   f.EmptyList();
   f.EmptyList();
   f.U16(0);
   f.Named("finisher text");
-  begin(13, 51);
+  begin(13, 1);
   f.Named("Installed");
   f.U16(0);
   f.U16(0);
@@ -261,6 +262,18 @@ std::vector<uint8_t> BuildFile() {
   f.U32(22);
   for (int i = 0; i < 14; ++i) f.U8(0xBF);  // the bitmap file header, skipped
   for (uint8_t i = 1; i <= 8; ++i) f.U8(i);
+  // The same picture in format 2, and a format no reader knows.
+  for (auto [key, format] : {std::pair<uint16_t, uint8_t>{8, 2}, {9, 3}}) {
+    begin(12, key);
+    f.U8(format);
+    f.U16(33);
+    f.U16(44);
+    f.U16(0);
+    f.U32(14 + 2);
+    for (int i = 0; i < 14; ++i) f.U8(0xBF);
+    f.U8(0xA1);
+    f.U8(0xA2);
+  }
   // A placement of that picture.
   begin(9, 2);
   f.EmptyList();
@@ -290,6 +303,15 @@ std::vector<uint8_t> BuildFile() {
   f.U32(100);
   f.U32(200);
   f.U32(300);
+  // Integers of two bytes each: each fills the low half of its cell.
+  begin(20, 5);
+  f.U16(0x2121);
+  f.U8(10);
+  f.U16(2);
+  f.U32(2 + 4);
+  f.U16(2);
+  f.U16(0x0102);
+  f.U16(0x0304);
   // A preset.
   begin(21, 1);
   f.Named("Preset");
@@ -371,9 +393,9 @@ TEST_F(DddBytes, HeaderAndEntries) {
     int key, size;
     uint32_t value;
   } const entries[] = {
-      {1, 2, 0},       {2, 4, 2048},      {4, 2, 99},      {5, 1, 2},       {6, 4, 0x06060606},
+      {1, 2, 8},       {2, 4, 2048},      {4, 2, 99},      {5, 1, 2},       {6, 4, 0x06060606},
       {7, 1, 7},       {8, 4, 0x08080808}, {9, 4, 0x09090909}, {10, 2, 0x0A0A}, {11, 4, 0x0B0B0B0B},
-      {12, 4, 5},      {15, 4, 0x0F0F0F0F}, {16, 2, 42},     {23, 1, 2},      {24, 2, 0x1818},
+      {12, 4, 0x00010205},      {15, 4, 0x0F0F0F0F}, {16, 2, 42},     {23, 1, 2},      {24, 2, 0x1818},
       {25, 2, 0x1919}, {26, 4, 0x00400004}, {40, 2, 7},      {41, 2, 64},
   };
   for (const Entry& e : entries) EXPECT_EQ(e.value, ddd_GetEntryValue(&main, e.key, e.size, 0)) << "entry " << e.key;
@@ -424,8 +446,8 @@ TEST_F(DddBytes, HeaderAndEntries) {
 
 TEST_F(DddBytes, EveryKindHasItsOwnSection) {
   const std::pair<uint16_t, uint16_t> counts[] = {
-      {3, 1},  {4, 1},  {5, 1},  {6, 1},  {17, 4}, {7, 1},  {8, 2},  {9, 1},  {10, 1}, {11, 3}, {12, 1},
-      {13, 1}, {14, 2}, {15, 4}, {16, 1}, {18, 1}, {19, 1}, {20, 1}, {21, 1}, {22, 5}, {23, 1},
+      {3, 1},  {4, 1},  {5, 1},  {6, 1},  {17, 4}, {7, 1},  {8, 2},  {9, 1},  {10, 1}, {11, 3}, {12, 3},
+      {13, 1}, {14, 2}, {15, 4}, {16, 1}, {18, 1}, {19, 1}, {20, 2}, {21, 1}, {22, 5}, {23, 1},
   };
   for (auto [kind, count] : counts) EXPECT_EQ(count, ddd_GetRecordCount(&main, kind)) << "kind " << kind;
 
@@ -509,6 +531,19 @@ TEST_F(DddBytes, EveryKindHasItsOwnSection) {
   std::memcpy(&third, static_cast<const uint8_t*>(value.data) + 8, 4);
   EXPECT_EQ(300, third);
   ddd_FreeValue(&value);
+  reference[0] = 5;
+  value = DddValue{};
+  value.type = 128;
+  value.length = 2;
+  value.data = reference;
+  value.count = 1;
+  ASSERT_EQ(DDD_OK, ddd_ResolveValueArray(&main, &linked, &value));
+  ASSERT_EQ(2, value.count);
+  uint32_t cells[2] = {};
+  std::memcpy(cells, value.data, 8);
+  EXPECT_EQ(0x0102u, cells[0]);
+  EXPECT_EQ(0x0304u, cells[1]);
+  ddd_FreeValue(&value);
 
   uint16_t a = 0, b = 0;
   DddPictureRecord* picture = ddd_GetEntryPicture(&main, &linked, 40, &a, &b);
@@ -520,7 +555,43 @@ TEST_F(DddBytes, EveryKindHasItsOwnSection) {
   EXPECT_EQ(8, picture->dib[7]);
   DddRecord* pr = picture;
   ddd_FreeRecord(&pr);
-  EXPECT_EQ(nullptr, ddd_GetEntryPicture(&main, &linked, 1, &a, &b));  // entry 1 names no picture
+  // Formats 1 and 2 are pictures; 3 is refused.
+  picture = ddd_GetEntryPicture(&main, &linked, 1, &a, &b);
+  ASSERT_NE(nullptr, picture);
+  EXPECT_EQ(2, picture->format);
+  EXPECT_EQ(33, a);
+  ASSERT_EQ(2u, picture->dibSize);
+  EXPECT_EQ(0xA2, picture->dib[1]);
+  pr = picture;
+  ddd_FreeRecord(&pr);
+  DddRecord* refused = nullptr;
+  EXPECT_EQ(DDD_EBAD, ddd_GetRecordByOrdinal(1, &main, &linked, 12, 3, &refused));
+  EXPECT_EQ(nullptr, refused);
+
+  // The accessors of parsed records refuse a record of another kind.
+  const WCHAR* text = nullptr;
+  DddPoint point{};
+  uint16_t n = 0;
+  uint8_t byte = 0;
+  const DddValue* listed = nullptr;
+  const DddPresetEntry* entry = nullptr;
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  EXPECT_EQ(DDD_EBAD, ddd_GetRangeMin(paper, &point));
+  EXPECT_EQ(DDD_EBAD, ddd_GetRangeMax(paper, &point));
+  EXPECT_EQ(DDD_EBAD, ddd_GetListEntry(paper, 0, &n));
+  EXPECT_EQ(DDD_EBAD, ddd_GetPaperMinSize(range5, &point));
+  EXPECT_EQ(DDD_EBAD, ddd_GetPaperMargins(range5, &point, &point));
+  EXPECT_EQ(DDD_EBAD, ddd_GetFontListName(range5, 0, &text));
+  EXPECT_EQ(DDD_EBAD, ddd_GetFontRecordData(range5, &data, &size));
+  EXPECT_EQ(DDD_EBAD, ddd_GetSettingListCount(range5, &n));
+  EXPECT_EQ(DDD_EBAD, ddd_GetSettingListEntry(range5, 0, &listed));
+  EXPECT_EQ(DDD_EBAD, ddd_GetPjlEntryText(range5, &text));
+  EXPECT_EQ(DDD_EBAD, ddd_GetPjlEntryText2(range5, &text));
+  EXPECT_EQ(DDD_EBAD, ddd_GetListString(range5, 0, &text));
+  EXPECT_EQ(DDD_EBAD, ddd_GetKind19Flag(range5, &byte));
+  EXPECT_EQ(DDD_EBAD, ddd_GetPresetCount(range5, &n));
+  EXPECT_EQ(DDD_EBAD, ddd_GetPresetEntry(range5, 0, &entry));
 }
 
 TEST_F(DddBytes, ItemsAndTheirOptions) {
@@ -533,7 +604,7 @@ TEST_F(DddBytes, ItemsAndTheirOptions) {
   EXPECT_EQ(2, feature->defaultOption);
   EXPECT_EQ(0x4F4F, feature->further);
   ASSERT_EQ(2, feature->options.count);
-  EXPECT_EQ(42, feature->options.items[1]);
+  EXPECT_EQ(2, feature->options.items[1]);
   EXPECT_EQ(5, feature->extraKey);
   EXPECT_EQ(W("duplex text"), W(feature->text2));
   EXPECT_EQ(4097, installable->key);
@@ -561,6 +632,30 @@ TEST_F(DddBytes, ItemsAndTheirOptions) {
   EXPECT_EQ(1, *static_cast<const uint8_t*>(installed->value.data));
   EXPECT_EQ(0, installed->extraKey);  // read right after the one byte of the boolean
 
+  // Options found by key and by value.
+  struct ByValue {
+    uint16_t functionId;
+    uint16_t option;
+    int16_t value;
+    uint16_t kind;
+    const char* name;
+  } const byValue[] = {{16, 2, 2, 14, "Long edge"}, {16, 1, 1, 14, "Off"}, {4097, 1, 1, 13, "Installed"}};
+  for (const ByValue& c : byValue) {
+    DddRecord* r = nullptr;
+    ASSERT_EQ(DDD_OK, ddd_ReadRecord(1, &main, &linked, c.functionId == 16 ? 4 : 3, c.functionId, c.option, &r))
+        << c.name;
+    EXPECT_EQ(c.kind, r->kind) << c.name;
+    EXPECT_EQ(W(c.name), W(ddd_GetName(r)));
+    ddd_FreeRecord(&r);
+    uint16_t kind = 0;
+    const uint32_t flag = 1;  // a boolean setting's 32-bit cell
+    const void* v = c.functionId == 16 ? static_cast<const void*>(&c.value) : static_cast<const void*>(&flag);
+    ASSERT_EQ(DDD_OK, ddd_GetItem(1, &main, &linked, c.functionId, v, &kind, &r)) << c.name;
+    EXPECT_EQ(c.kind, kind) << c.name;
+    EXPECT_EQ(W(c.name), W(ddd_GetName(r)));
+    ddd_FreeRecord(&r);
+  }
+
   // The default option's value, and the item's extra data.
   DddValue value{};
   uint16_t type = 0;
@@ -575,10 +670,11 @@ TEST_F(DddBytes, ItemsAndTheirOptions) {
   EXPECT_EQ(0, std::memcmp(extra->data, "xyz", 3));
   DddRecord* er = extra;
   ddd_FreeRecord(&er);
-  // Bits 0 and 2 of the option mask: 4097 and 4099 are masked.
-  EXPECT_EQ(0, ddd_IsOptionUnmasked(&main, &linked, 4097));
-  EXPECT_EQ(1, ddd_IsOptionUnmasked(&main, &linked, 4098));
-  EXPECT_EQ(0, ddd_IsOptionUnmasked(&main, &linked, 4131));
+  // Bits 0, 2, 9 and 16 of the option mask mask 4097 + n and 4129 + n.
+  for (auto [functionId, unmasked] : {std::pair<uint16_t, int>{4097, 0}, {4098, 1}, {4131, 0}, {4105, 1},
+                                      {4106, 0}, {4138, 0}, {4113, 0}, {4114, 1}, {4161, 1}}) {
+    EXPECT_EQ(unmasked, ddd_IsOptionUnmasked(&main, &linked, functionId)) << functionId;
+  }
 }
 
 }  // namespace

@@ -21,13 +21,14 @@ DevmodeWorld& World() {
   return *world;
 }
 
-// The caller's DEVMODE: the declared size, at least the 72 bytes that hold it.
+// The caller's DEVMODE: a block of the size its own dmSize and dmDriverExtra
+// declare, and at least the 72 bytes that hold them (a short input is padded
+// with zeros first, so the declared size is read from the block itself).
 std::vector<BYTE> Declared(const uint8_t* data, size_t size) {
-  size_t declared = 72;
-  if (size >= 72) {
-    declared = static_cast<size_t>(data[68] | data[69] << 8) + static_cast<size_t>(data[70] | data[71] << 8);
-    if (declared < 72) declared = 72;
-  }
+  std::vector<BYTE> head(72, 0);
+  std::memcpy(head.data(), data, size < 72 ? size : 72);
+  size_t declared = static_cast<size_t>(head[68] | head[69] << 8) + static_cast<size_t>(head[70] | head[71] << 8);
+  if (declared < 72) declared = 72;
   std::vector<BYTE> block(declared, 0);
   std::memcpy(block.data(), data, size < declared ? size : declared);
   return block;
