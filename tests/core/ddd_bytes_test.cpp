@@ -647,6 +647,10 @@ TEST_F(DddBytes, ItemsAndTheirOptions) {
     EXPECT_EQ(c.kind, r->kind) << c.name;
     EXPECT_EQ(W(c.name), W(ddd_GetName(r)));
     ddd_FreeRecord(&r);
+    WCHAR* name = nullptr;
+    ASSERT_EQ(DDD_OK, ddd_GetRecordName(&main, &linked, c.functionId == 16 ? 4 : 3, c.functionId, c.option, &name));
+    EXPECT_EQ(W(c.name), W(name));
+    GlobalFree(name);
     uint16_t kind = 0;
     const uint32_t flag = 1;  // a boolean setting's 32-bit cell
     const void* v = c.functionId == 16 ? static_cast<const void*>(&c.value) : static_cast<const void*>(&flag);
