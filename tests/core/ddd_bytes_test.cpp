@@ -632,6 +632,22 @@ TEST_F(DddBytes, ItemsAndTheirOptions) {
   EXPECT_EQ(1, *static_cast<const uint8_t*>(installed->value.data));
   EXPECT_EQ(0, installed->extraKey);  // read right after the one byte of the boolean
 
+  // An item's own option n, or its default option.
+  struct OfItem {
+    DddItemRecord* item;
+    int useDefault;
+    uint16_t option, kind;
+    const char* name;
+  } const ofItem[] = {{installable, 0, 1, 13, "Installed"}, {feature, 1, 0, 14, "Long edge"}, {feature, 0, 1, 14, "Off"}};
+  for (const OfItem& c : ofItem) {
+    uint16_t kind = 0;
+    DddRecord* r = nullptr;
+    ASSERT_EQ(DDD_OK, ddd_GetItemOption(1, c.useDefault, &main, &linked, c.item, c.option, &kind, &r)) << c.name;
+    EXPECT_EQ(c.kind, kind) << c.name;
+    EXPECT_EQ(W(c.name), W(ddd_GetName(r)));
+    ddd_FreeRecord(&r);
+  }
+
   // Options found by key and by value.
   struct ByValue {
     uint16_t functionId;
