@@ -518,32 +518,26 @@ TEST_F(DddBytes, EveryKindHasItsOwnSection) {
   ASSERT_EQ(1, triples->triples.count);
   EXPECT_EQ(0x0A03, triples->triples.items[0].c);
 
-  // An indirect value through the value array (kind 20, key 4).
-  uint8_t reference[2] = {4, 0};
-  DddValue value{};
-  value.type = 128;
-  value.length = 2;
-  value.data = reference;
-  value.count = 1;
-  ASSERT_EQ(DDD_OK, ddd_ResolveValueArray(&main, &linked, &value));
-  ASSERT_EQ(3, value.count);
-  int32_t third = 0;
-  std::memcpy(&third, static_cast<const uint8_t*>(value.data) + 8, 4);
-  EXPECT_EQ(300, third);
-  ddd_FreeValue(&value);
-  reference[0] = 5;
-  value = DddValue{};
-  value.type = 128;
-  value.length = 2;
-  value.data = reference;
-  value.count = 1;
-  ASSERT_EQ(DDD_OK, ddd_ResolveValueArray(&main, &linked, &value));
-  ASSERT_EQ(2, value.count);
-  uint32_t cells[2] = {};
-  std::memcpy(cells, value.data, 8);
+  // Indirect values through the value arrays (kind 20, keys 4 and 5): 32-bit
+  // cells, whatever the size of the stored elements.
+  auto resolve = [&](uint8_t key, uint16_t count, uint32_t* cells) {
+    uint8_t reference[2] = {key, 0};
+    DddValue value{};
+    value.type = 128;
+    value.length = 2;
+    value.data = reference;
+    value.count = 1;
+    ASSERT_EQ(DDD_OK, ddd_ResolveValueArray(&main, &linked, &value)) << int(key);
+    ASSERT_EQ(count, value.count) << int(key);
+    std::memcpy(cells, value.data, 4u * count);
+    ddd_FreeValue(&value);
+  };
+  uint32_t cells[3] = {};
+  resolve(4, 3, cells);
+  EXPECT_EQ(300u, cells[2]);
+  resolve(5, 2, cells);
   EXPECT_EQ(0x0102u, cells[0]);
   EXPECT_EQ(0x0304u, cells[1]);
-  ddd_FreeValue(&value);
 
   uint16_t a = 0, b = 0;
   DddPictureRecord* picture = ddd_GetEntryPicture(&main, &linked, 40, &a, &b);
