@@ -129,6 +129,8 @@ TEST_F(SpoolTempFileTest, FailedWriteAsksAndCancelEndsTheFile) {
     } else {
       // Every later use of the file fails.
       EXPECT_EQ(spl_IsOpen(&f), -1);
+      f.position = 0;  // even below the high-water mark
+      EXPECT_EQ(spl_Read(&f, buffer, 1), -1);
       EXPECT_EQ(spl_Write(&f, "x", 1), -1);
       EXPECT_EQ(spl_Seek(&f, 0), -1);
       EXPECT_EQ(spl_Read(&f, buffer, 1), -1);
@@ -142,14 +144,14 @@ TEST_F(SpoolTempFileTest, FailedWriteAsksAndCancelEndsTheFile) {
 TEST_F(SpoolTempFileTest, BuiltInRetryTextWithoutTheResourceString) {
   SpoolTempFile f;
   spl_Init(&f, 0, nullptr);
-  lstrcpyW(f.name, TEXT("d:\\spool\\QVP1.tmp"));
+  lstrcpyW(f.name, TEXT("z:\\spool\\QVP1.tmp"));
   sim::ScriptMessageBoxes({IDCANCEL});
   EXPECT_EQ(spl_AskRetry(&f), IDCANCEL);
   auto box = sim::MessageBoxLog();
   ASSERT_EQ(box.size(), 1u);
   EXPECT_EQ(box[0].caption, u"Error");
   EXPECT_EQ(box[0].text,
-            u"Unable to write to print file. \nCheck that you have sufficient disk space on D drive. \n\n"
+            u"Unable to write to print file. \nCheck that you have sufficient disk space on Z drive. \n\n"
             u"Click \"OK\" to try again or \n\"Cancel\" to stop printing.");
 }
 

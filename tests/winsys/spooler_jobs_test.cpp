@@ -195,6 +195,9 @@ TEST_F(SpoolerJobs, JobCallsRefuseWhatWindowsRefuses) {
     EXPECT_EQ(StartDocPrinterW(c.handle, c.level, reinterpret_cast<LPBYTE>(&doc)), 0u);
     EXPECT_EQ(GetLastError(), c.error);
   }
+  SetLastError(0);
+  EXPECT_EQ(StartDocPrinterW(h, 1, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_TRUE(sim::Jobs(kPrinter).empty());
 
   ASSERT_NE(StartDoc(h, TEXT("first")), 0u);
@@ -222,6 +225,13 @@ TEST_F(SpoolerJobs, JobCallsRefuseWhatWindowsRefuses) {
   EXPECT_FALSE(SetJobW(h, id + 100, 0, nullptr, JOB_CONTROL_PAUSE));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_FALSE(SetJobW(h, id, 0, nullptr, 99));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(SetJobW(h, id, 3, info.data(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+  DWORD count = 0;
+  EXPECT_FALSE(EnumJobsW(h, 0, 1, 1, nullptr, 0, nullptr, &count));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(EnumJobsW(h, 0, 1, 1, nullptr, 0, &needed, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
@@ -424,8 +434,12 @@ TEST_F(SpoolerJobs, SetJobChangesNamePriorityAndPosition) {
     info.Position = 0;
     EXPECT_FALSE(SetJobW(h, ids[0], 1, reinterpret_cast<LPBYTE>(&info), 0));
   }
-  info.Priority = MAX_PRIORITY;
-  EXPECT_TRUE(SetJobW(h, ids[0], 1, reinterpret_cast<LPBYTE>(&info), 0));
+  for (DWORD good : {DWORD{MIN_PRIORITY}, DWORD{MAX_PRIORITY}}) {
+    info.Priority = good;
+    EXPECT_TRUE(SetJobW(h, ids[0], 1, reinterpret_cast<LPBYTE>(&info), 0));
+    ASSERT_TRUE(sim::FindJob(ids[0], &r));
+    EXPECT_EQ(r.priority, good);
+  }
 }
 
 TEST_F(SpoolerJobs, AbortPrinterDeletesTheJobAndFreesTheHandle) {
