@@ -287,10 +287,12 @@ TEST_F(SpoolerJobs, TwoHandlesSpoolTwoJobsAndTheQueuePages) {
   DWORD needed = 0;
   EXPECT_FALSE(EnumJobsW(b, 0, 2, 2, nullptr, 0, &needed, &count));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-  std::vector<BYTE> buffer(needed);
+  std::vector<BYTE> small(needed - 1);  // exactly one byte short: nothing may be written into it
   count = 9;
-  EXPECT_FALSE(EnumJobsW(b, 0, 2, 2, buffer.data(), needed - 1, &needed, &count));
+  EXPECT_FALSE(EnumJobsW(b, 0, 2, 2, small.data(), needed - 1, &needed, &count));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(count, 0u);
+  std::vector<BYTE> buffer(needed);
   EXPECT_TRUE(EnumJobsW(b, 0, 2, 2, buffer.data(), needed, &needed, &count));
   EXPECT_EQ(count, 2u);
 }
