@@ -385,8 +385,8 @@ BOOL dev_ApplyStatusBlock(const BYTE* bytes, PortRecord* port) {
   DWORD mb = DWORD{block.U8(13)} * 32;
   port->configBlock.memoryMb = mb;
   port->configBlock.memoryKb = mb * 1024;
-  if (block.U8(13) && stv_Lookup("PrinterMemory", port, TRUE))
-    changed |= StoreNumber("PrinterMemory", mb * 1024, port);
+  StatusValue* memory = stv_Lookup("PrinterMemory", port, TRUE);
+  if (memory && block.U8(13)) changed |= StoreNumber("PrinterMemory", mb * 1024, port);
   changed |= StoreNumber("ErrCoverOpen", block.U16(14) ^ 0xFFu, port);
   BYTE toner[4];
   for (int n = 0; n < 4; ++n) {
