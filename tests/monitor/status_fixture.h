@@ -69,6 +69,12 @@ class StatusTest : public MonitorTest {
   }
   static HANDLE Handle(uintptr_t n) { return reinterpret_cast<HANDLE>(n); }
 
+  // Every value empty again, as at port open.
+  void ResetTable() {
+    tolvlm::stv_FreeTable(port_);
+    tolvlm::stv_InitTable(port_);
+  }
+
   // The data of a value, or empty when it has none (or does not exist).
   std::vector<BYTE> Data(const char* name) const {
     tolvlm::StatusValue* v = tolvlm::stv_Find(name, port_);
