@@ -581,6 +581,8 @@ int Dispatch(const char* text, const char** out, PortRecord* port, DWORD* reques
     const char* end = LineEnd(after);
     if (!end) break;
     s.command = &command;
+    // A new reply starts here, whatever the text before it left unfinished.
+    s.lastResult = kEnded;
     const char* handed = command.handler == InquireReply ? (*after == ' ' ? after + 1 : after) : end + 1;
     return command.handler(handed, out, port, requestWord);
   }
