@@ -212,6 +212,25 @@ TEST_F(JobPathTest, HeaderStallMarksTheTime) {
   EXPECT_TRUE(table_->pfnEndDocPort(port));
 }
 
+TEST_F(JobPathTest, HeaderTakenInPartIsNoStall) {
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  Start(port, job);
+  printer_standin::At(u"USB001").writes = {WriteStep{5, 0}};
+  EXPECT_EQ(Write(port, "data"), 0u);
+  EXPECT_EQ(port->stallTick, kStallClear);
+  EXPECT_EQ(port->pendingLength, 131);
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+}
+
+TEST_F(JobPathTest, WaitingJobsOfThePrinter) {
+  PortRecord* port = Open(u"USB001");
+  EXPECT_EQ(lm_CountWaitingJobs(port), 0u);
+  SpoolingJob();
+  SpoolingJob();
+  EXPECT_EQ(lm_CountWaitingJobs(port), 2u);
+}
+
 TEST_F(JobPathTest, OfflinePrinterTakesNothingAndCostsTimeOnly) {
   DWORD job = SpoolingJob();
   PortRecord* port = Open(u"USB001");

@@ -170,6 +170,11 @@ TEST_F(LowerTransferTest, ReadsOfOtherPortsAndFailedOpens) {
   printer_standin::At(u"COM1").pending = "x";
   EXPECT_TRUE(lm_ReadReplies(com, FALSE));
   EXPECT_EQ(printer_standin::Snapshot(u"COM1").pending, "x");  // not a USB port: nothing read
+  BYTE* none = nullptr;
+  DWORD noneCapacity = 0, noneLength = 0;
+  EXPECT_TRUE(lm_ReadAll(com, &none, &noneCapacity, &noneLength));
+  EXPECT_EQ(noneLength, 0u);
+  EXPECT_EQ(printer_standin::Snapshot(u"COM1").pending, "x");
 
   // A printer that keeps failing with ERROR_GEN_FAILURE ends the reading.
   printer_standin::At(u"USB001").readErrors.assign(8, ERROR_GEN_FAILURE);

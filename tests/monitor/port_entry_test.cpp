@@ -24,11 +24,26 @@ TEST(PortKind, FromTheName) {
       {u"\\\\srv\\prn", KIND_PORT | KIND_SHARE}, {u"\\\\srv\\a\\b", KIND_PORT | KIND_OTHER},
       {u"\\\\srv", KIND_PORT | KIND_OTHER}, {u"IP_10.0.0.5", KIND_PORT | KIND_OTHER},
       {u"USB4294967297", KIND_PORT | KIND_OTHER},  // a number that wraps to 1 in 32 bits
+      {u"C:\\out.prn", KIND_PORT | KIND_OTHER},   // one backslash, but no share path
   };
   for (const Case& c : cases) {
     std::u16string name = c.name;
     EXPECT_EQ(lm_PortKind(name.c_str()), c.kind) << std::string(name.begin(), name.end());
   }
+}
+
+TEST_F(PortEntryTest, TimerMarks) {
+  DWORD mark = 0;
+  EXPECT_FALSE(lm_TimerElapsed(&mark, FALSE, 0));  // no mark set
+  winsys::sim::SetTickCount(0x100000000ULL);      // the tick count reads 0
+  lm_TimerElapsed(&mark, TRUE, 0);
+  EXPECT_EQ(mark, 1u);
+  winsys::sim::SetTickCount(0xFFFFFF00ULL);
+  lm_TimerElapsed(&mark, TRUE, 0);
+  winsys::sim::AdvanceClock(0x1FF);  // past the 32-bit wrap
+  EXPECT_FALSE(lm_TimerElapsed(&mark, FALSE, 0x200));
+  winsys::sim::AdvanceClock(1);
+  EXPECT_TRUE(lm_TimerElapsed(&mark, FALSE, 0x200));
 }
 
 TEST_F(PortEntryTest, MonitorTableAndSetUp) {

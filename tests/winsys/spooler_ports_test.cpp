@@ -75,15 +75,18 @@ TEST_F(SpoolerPortsTest, DespoolerOffersTheRestAfterShortWrites) {
   std::vector<BYTE> data(10000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(i);
   ASSERT_TRUE(winsys::sim::DespoolJob(u"Plain", 7, u"Doc", data, 4000));
+  EXPECT_TRUE(winsys::sim::DespoolJob(u"Plain", 9, u"Second", {'z'}));  // queued behind the first
   EXPECT_FALSE(winsys::sim::DespoolJob(u"Missing", 8, u"Doc", data));
   ASSERT_TRUE(winsys::sim::DrainDespooler());
-  EXPECT_EQ(winsys::sim::PortBytes(u"com3"), data);
+  std::vector<BYTE> both = data;
+  both.push_back('z');
+  EXPECT_EQ(winsys::sim::PortBytes(u"com3"), both);
   auto jobs = winsys::sim::DespooledJobs();
-  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[0].accepted, data);
   EXPECT_EQ(jobs[0].writeCalls, 6u);  // 3, 0, 5, then 3992, 4000, 2000
   auto printer = printer_standin::Snapshot(u"COM3");
-  ASSERT_EQ(printer.documents.size(), 1u);
+  ASSERT_EQ(printer.documents.size(), 2u);
   EXPECT_EQ(printer.documents[0].jobId, 7u);
   EXPECT_EQ(printer.documents[0].docName, u"Doc");
   EXPECT_EQ(printer.open, 0);
