@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string kept = Parse(port, std::string(), input.substr(0, split), &word);
   kept = Parse(port, kept, input.substr(split), &word);
   // A rest that never grows is given up: each stuck reply within two more
-  // reads, and every reply ends at a form feed.
-  size_t replies = 1;
-  for (char c : input) replies += c == '\f';
-  for (size_t call = 0; call < 2 * replies + 1 && !kept.empty(); ++call) kept = Parse(port, kept, std::string(), &word);
+  // reads; a read without new bytes may still take a line of an unfinished reply.
+  size_t steps = 1;
+  for (char c : input) steps += c == '\f' || c == '\n';
+  for (size_t call = 0; call < 2 * steps + 1 && !kept.empty(); ++call) kept = Parse(port, kept, std::string(), &word);
   if (!kept.empty() && !port->reply.skipping) __builtin_trap();
   return 0;
 }

@@ -220,7 +220,8 @@ TEST_F(PjlRepliesTest, JobNamedByItsControlIdAndPublished) {
   port_->jobHead->node = node;
   const std::string jcid = "0123456789ABCDEF01234567";
   std::strcpy(port_->jobHead->startJcid, jcid.c_str());
-  const std::string reply = "@PJL USTATUS JOB\r\nSTART\r\nNAME=\"" + jcid + "\"\r\n\f";
+  // Names are cut to 24 characters.
+  const std::string reply = "@PJL USTATUS JOB\r\nSTART\r\nNAME=\"" + jcid + "89\"\r\n\f";
   std::vector<char> text(reply.begin(), reply.end());
   text.push_back(0);
   size_t cursor = 0;
@@ -233,6 +234,35 @@ TEST_F(PjlRepliesTest, JobNamedByItsControlIdAndPublished) {
   EXPECT_EQ(std::vector<BYTE>(job->data.begin() + 288, job->data.begin() + 292), LittleEndian({21}));
   EXPECT_TRUE(port_->jobHead->flags & JOB_START_REPORTED);
   EXPECT_EQ(port_->jobHead->startJcid[0], 0);  // the header's id is used up
+}
+
+// The panel text: a quoted value, at most 32 characters, the check mark as V.
+TEST_F(PjlRepliesTest, PanelDisplayText) {
+  struct Case {
+    std::string line;
+    std::u16string shown;
+  };
+  const std::string wide32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+  const Case cases[] = {
+      {"DISPLAY=\"Ready\r\n", u"Ready"},
+      {"DISPLAY=\"A\n", u"A"},
+      {"DISPLAY=\"\r\n", u""},
+      {"DISPLAY=Ready\r\n", u""},                  // no quote: nothing changes
+      {"DISPLAY=\"" + wide32 + "6789\r\n", std::u16string(wide32.begin(), wide32.end())},
+      {"DISPLAY=\"OK \xE2\x9C\x93\r\n", u"OK V"},
+      {"DISPLAY=\"" + wide32.substr(0, 23) + "\xEE\x80\x81" + "1234567" + "\xEE\x80\x82\r\n",
+       std::u16string(wide32.begin(), wide32.begin() + 23) + u"         "},
+  };
+  for (const Case& c : cases) {
+    Prepare();
+    EXPECT_EQ(Feed({"@PJL USTATUS DEVICE\r\n" + c.line + "\f"}), 0) << c.line;
+    std::vector<BYTE> display = Data("PrinterDisplay");
+    ASSERT_EQ(display.size(), 132u);
+    std::u16string shown;
+    for (size_t i = 4; i < 68 && (display[i] || display[i + 1]); i += 2)
+      shown += char16_t(display[i] | display[i + 1] << 8);
+    EXPECT_EQ(shown, c.shown) << c.line;
+  }
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ TEST_F(StatusBlockTest, ModelTextsOfTheTwoWalks) {
       {"MFG:X;MDL:MZ220;", true, "R314m for Verdalyne MZ220 b"},
       {"MFG:X;MDL:MZ220;", false, "MZ220"},
       {"MFG:X;MDL:;", true, "R314m for Verdalyne MZ220 b"},
+      {"MFG:X;MDL:", true, "R314m for Verdalyne MZ220 b"},  // an entry right at the end
       {"MANUFACTURER:X;MODEL:MZ220;", true, "R314m for Verdalyne MZ220 b"},
       {"MANUFACTURER:X;MODEL:MZ220;", false, ""},
       {"MFG:X;MDL:QX900;", true, "QX900"},
@@ -183,6 +184,38 @@ TEST_F(StatusBlockTest, DeviceIdReachesSpoolerAndStatusManager) {
   EXPECT_FALSE(lm_Has(port_, ST_DEVICE_OK));
   EXPECT_EQ(Data("PrinterStatus"), LittleEndian({0, 0x200, 0}));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(Data("PrinterModel").data())), "QX900");
+  ASSERT_NE(Recorder().Last("PrinterStatus"), nullptr);
+  EXPECT_EQ(Recorder().Last("PrinterStatus")->data, LittleEndian({0, 0x200, 0}));
+  EXPECT_EQ(node->lastPrinterStatus, 0x1000u);
+  // Asked again, nothing new is published.
+  Recorder() = ManagerRecorder{};
+  EXPECT_FALSE(lm_ReadDeviceId(port_));
+  EXPECT_TRUE(Recorder().deliveries.empty());
+}
+
+// Which status codes tell that the printer is done with what it was sent.
+TEST_F(StatusBlockTest, IdleCodesAcknowledgeTheCancel) {
+  struct Case {
+    uint32_t raw;
+    uint8_t jobState;
+    DWORD acknowledged;
+  };
+  const Case cases[] = {
+      {0x1308, 0, 1}, {0x1300, 0, 1}, {49, 0, 1},     {0x1104, 0, 1}, {0x1601, 0, 1},  // 43 45 49 50 52
+      {0x1002, 0, 0}, {0x102, 0, 1},  {0x1002, 2, 1}, {0x1005, 2, 0}, {0x1005, 0, 0},  // 22, 7, job state 2, 40
+  };
+  for (const Case& c : cases) {
+    printer_standin::StatusFields fields;
+    fields.statusCode = c.raw;
+    fields.jobState = c.jobState;
+    std::string text = printer_standin::StatusText(fields);
+    port_->cancelAcknowledged = 0;
+    BYTE* block = dev_DecodeStatusBlock(text.c_str(), text.size());
+    ASSERT_NE(block, nullptr);
+    dev_ApplyStatusBlock(block, port_);
+    lm_Free(block);
+    EXPECT_EQ(port_->cancelAcknowledged, c.acknowledged) << std::hex << c.raw << " " << int(c.jobState);
+  }
 }
 
 TEST_F(StatusBlockTest, ConfigurationIsAnsweredPerPortWithinASecond) {
@@ -236,6 +269,7 @@ TEST_F(StatusBlockTest, ConfigurationIsAnsweredPerPortWithinASecond) {
   ASSERT_TRUE(ask(second, u"LM_InputTray", 200, &buffer, &returned));
   EXPECT_EQ(returned, 4u);  // no bin: count 0
   EXPECT_FALSE(ask(port_, u"LM_Unknown", 4, &buffer, &returned));
+  EXPECT_FALSE(cfg_Lookup(port_, nullptr, buffer.data(), 4, &returned));
 
   // Offline: the u32 answer goes only into a buffer that holds it.
   printer_standin::At(u"USB001").online = false;

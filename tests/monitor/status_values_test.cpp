@@ -199,6 +199,45 @@ TEST_F(StatusValuesTest, JobValuesWithoutTheirJobStayChanged) {
   EXPECT_EQ(info->changed, 1u);
   EXPECT_NE(info->data, nullptr);
   port_->jobNode = nullptr;
+
+  // Type 5 goes once to each node of the port's job records.
+  Recorder() = ManagerRecorder{};
+  lm_AddJobRecord(14, port_);
+  lm_AddJobRecord(15, port_);
+  ASSERT_TRUE(port_->jobHead && port_->jobHead->next);
+  port_->jobHead->node = node;
+  port_->jobHead->next->node = node;
+  EXPECT_TRUE(stv_StoreU32("PrinterQueue", 2, port_));
+  EXPECT_EQ(stv_PublishChanged(port_), 1);
+  EXPECT_EQ(Recorder().Names(), std::vector<std::string>{"PrinterQueue"});
+  EXPECT_EQ(node->nodeFlags & NODE_SERVED, 0u);
+  EXPECT_TRUE(Data("PrinterQueue").empty());  // not kept after delivery
+  // A job record without a node keeps the value for later.
+  port_->jobHead->next->node = nullptr;
+  EXPECT_TRUE(stv_StoreU32("PrinterQueue", 1, port_));
+  EXPECT_EQ(stv_PublishChanged(port_), 0);
+  EXPECT_EQ(stv_Find("PrinterQueue", port_)->changed, 1u);
+  // Only values of four bytes take a u32.
+  EXPECT_FALSE(stv_StoreU32("PrinterStatus", 1, port_));
+}
+
+TEST_F(StatusValuesTest, SnapshotForANewConnection) {
+  ManagerNode* node = Connect();
+  EXPECT_EQ(stv_SendSnapshot(port_, nullptr), -1);
+  EXPECT_TRUE(stv_StoreU32("IconState", 2, port_));          // type 1
+  EXPECT_TRUE(stv_StoreU32("PageCount", 7, port_));          // type 9
+  EXPECT_TRUE(stv_StoreU32("JobStatus", 1, port_));          // type 6
+  stv_ResetPrinterStatus(port_, FALSE);                       // type 8
+  EXPECT_TRUE(stv_StoreU32("PrinterQueue", 1, port_));       // type 5: not in snapshots
+  ASSERT_NE(stv_Lookup("SendingJobInfo", port_, TRUE), nullptr);  // flags 0
+  ASSERT_NE(stv_Lookup("SpooledFileInfo", port_, TRUE), nullptr);
+  EXPECT_EQ(stv_SendSnapshot(port_, node), 4);
+  EXPECT_EQ(Recorder().Names(), (std::vector<std::string>{"PrinterStatus", "JobStatus", "PageCount", "IconState"}));
+  // A connection of another model gets nothing.
+  Recorder() = ManagerRecorder{};
+  node->modelMask = 0x1;
+  EXPECT_EQ(stv_SendSnapshot(port_, node), 0);
+  EXPECT_TRUE(Recorder().deliveries.empty());
 }
 
 TEST_F(StatusValuesTest, ResetsWhenTheConditionIsUnknown) {
@@ -232,6 +271,26 @@ TEST_F(StatusValuesTest, ResetsWhenTheConditionIsUnknown) {
   EXPECT_TRUE(stv_ResetErrorValues(port_, FALSE));
   EXPECT_EQ(U32("ErrSupplies"), 0x01010101u);
   EXPECT_EQ(U32("ErrPaperJam"), 0xFFFFFFFFu);  // no jam in the words
+
+  // Each of the three makes the condition unknown on its own.
+  struct Case {
+    bool offline;
+    DWORD word1;
+    uint64_t mask;
+    bool unknown;
+  };
+  for (Case c : {Case{false, 0, kSupportedModelBit, false}, Case{true, 0, kSupportedModelBit, true},
+                 Case{false, 0x100, kSupportedModelBit, true}, Case{false, 0, 0x1, true}}) {
+    if (c.offline) lm_SetState(port_, ST_OFFLINE);
+    else lm_ClearState(port_, ST_OFFLINE);
+    port_->modelMask = c.mask;
+    const DWORD words[3] = {0, c.word1, 0};
+    stv_Store(stv_Find("PrinterStatus", port_), words, TRUE);
+    const DWORD toner = 0x64646464;
+    stv_Store(stv_Find("TonerRemain", port_), &toner, TRUE);
+    EXPECT_TRUE(stv_ResetUndeterminedValues(port_, FALSE));
+    EXPECT_EQ(U32("TonerRemain"), c.unknown ? 0xFFFFFFFFu : 0x64646464u) << c.offline << c.word1 << c.mask;
+  }
 }
 
 }  // namespace
