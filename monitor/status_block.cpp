@@ -316,8 +316,13 @@ bool ApplyStatusCode(const Block& block, PortRecord* port, DWORD code) {
   }
   if (code == 7) port->cancelAcknowledged = 1;
   if (block.U8(12) == 2 && code != 40 && !HasJobs(port)) port->cancelAcknowledged = 1;
-  if (code == 4) lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
-  else if (!lm_Has(port, ST_JOB_CANCELLED)) lm_ChangeJobStatus(port, JS_CANCELLING, FALSE);
+  if (code == 4) {
+    lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
+    stv_ChangeJobStatus(port, JS_CANCELLING, TRUE);
+  } else if (!lm_Has(port, ST_JOB_CANCELLED)) {
+    lm_ChangeJobStatus(port, JS_CANCELLING, FALSE);
+    stv_ChangeJobStatus(port, JS_CANCELLING, FALSE);
+  }
   if (block.U8(24) == 1 && code == 40) code = 54;
   const CodeRow* row = RowOf(code);
   bool changed = false;
@@ -333,6 +338,19 @@ bool ApplyStatusCode(const Block& block, PortRecord* port, DWORD code) {
     icon = row ? row->icon : 0;
   }
   changed |= StoreNumber("IconState", icon, port);
+  return changed;
+}
+
+// A text value: at most 63 characters, NUL-filled; changed when it differs.
+BOOL StoreText(const char* name, const char* value, size_t length, PortRecord* port) {
+  char text[64] = {};
+  std::memcpy(text, value, length < 63 ? length : 63);
+  StatusValue* entry = stv_Find(name, port);
+  if (!entry) return FALSE;
+  lm_Lock(port);
+  BOOL changed = stv_Store(entry, text, FALSE);
+  if (changed) entry->changed = 1;
+  lm_Unlock(port);
   return changed;
 }
 
@@ -438,30 +456,13 @@ BOOL dev_RemoveOption(WORD key, WORD key2, PortRecord* port) {
 }
 
 BOOL dev_SetManufacturer(const char* value, size_t length, PortRecord* port) {
-  char text[64] = {};
-  std::memcpy(text, value, length < 63 ? length : 63);
-  StatusValue* entry = stv_Find("PrinterManufacturer", port);
-  if (!entry) return FALSE;
-  lm_Lock(port);
-  BOOL changed = stv_Store(entry, text, FALSE);
-  if (changed) entry->changed = 1;
-  lm_Unlock(port);
-  return changed;
+  return StoreText("PrinterManufacturer", value, length, port);
 }
 
 BOOL dev_SetModel(const char* value, size_t length, PortRecord* port) {
-  size_t kept = length < 63 ? length : 63;
   std::memset(port->configBlock.systemName, 0, sizeof(port->configBlock.systemName));
-  std::memcpy(port->configBlock.systemName, value, kept);
-  char text[64] = {};
-  std::memcpy(text, value, kept);
-  StatusValue* entry = stv_Find("PrinterModel", port);
-  if (!entry) return FALSE;
-  lm_Lock(port);
-  BOOL changed = stv_Store(entry, text, FALSE);
-  if (changed) entry->changed = 1;
-  lm_Unlock(port);
-  return changed;
+  std::memcpy(port->configBlock.systemName, value, length < 63 ? length : 63);
+  return StoreText("PrinterModel", value, length, port);
 }
 
 BOOL dev_SetEmulations(const char*, size_t, PortRecord* port) {

@@ -199,6 +199,16 @@ int Deliver(PortRecord* port, StatusValue& value, DWORD size) {
   }
 }
 
+void FreeJobInfoQueue(PortRecord* port) {
+  for (JobInfoNode* node = port->jobInfoQueue.first; node;) {
+    JobInfoNode* next = node->next;
+    lm_Free(node->value.data);
+    lm_Free(node);
+    node = next;
+  }
+  port->jobInfoQueue = JobInfoQueue{};
+}
+
 }  // namespace
 
 void stv_InitTable(PortRecord* port) {
@@ -221,13 +231,7 @@ void stv_InitTable(PortRecord* port) {
 
 void stv_FreeTable(PortRecord* port) {
   rpl_ResetParser(port, TRUE);
-  for (JobInfoNode* node = port->jobInfoQueue.first; node;) {
-    JobInfoNode* next = node->next;
-    lm_Free(node->value.data);
-    lm_Free(node);
-    node = next;
-  }
-  port->jobInfoQueue = JobInfoQueue{};
+  FreeJobInfoQueue(port);
   for (StatusValue* v = port->statusTable; v->name; ++v) {
     lm_Free(v->data);
     v->data = nullptr;
@@ -555,6 +559,46 @@ BOOL stv_UpdateExtStatus(PortRecord* port) {
     stv_PublishPortStatusAll(port);
   }
   return TRUE;
+}
+
+BOOL stv_ChangeJobStatus(PortRecord* port, DWORD bits, BOOL set) {
+  ManagerNode* node = port->jobNode;
+  StatusValue* value = stv_Find("JobStatus", port);
+  if (!node || !value || !value->data || !node->manager || !node->getStatus) return FALSE;
+  BYTE current[4] = {};
+  DWORD needed = 0;
+  if (node->getStatus(node->manager, "JobStatus", current, sizeof(current), &needed) != 0) return FALSE;
+  DWORD old = 0;
+  std::memcpy(&old, current, 4);
+  DWORD now = set ? old | bits : old & ~bits;
+  if (now == old) return FALSE;
+  lm_Lock(port);
+  BYTE own[4];
+  std::memcpy(own, value->data, 4);
+  std::memcpy(value->data, &now, 4);
+  value->changed = 1;
+  stv_PublishChanged(port);
+  if (value->data) std::memcpy(value->data, own, 4);
+  lm_Unlock(port);
+  return TRUE;
+}
+
+void stv_ResetForJob(PortRecord* port) {
+  __atomic_and_fetch(&port->state, kStateKeptOverJobs, __ATOMIC_SEQ_CST);
+  stv_ResetErrorValues(port, TRUE);
+  stv_ResetJobStatus(port);
+  stv_ResetUndeterminedValues(port, TRUE);
+  port->parserContinued = 0;
+  port->receiving = 0;
+  if (port->pendingLength) lm_DropPending(port);
+  lm_Lock(port);
+  rpl_ResetParser(port, TRUE);
+  lm_FreeJobRecords(port);
+  FreeJobInfoQueue(port);
+  lm_Unlock(port);
+  if (!port->utilityWrite)
+    for (ManagerNode* node = port->managerNodes; node; node = node->next) stv_PublishPortStatus(port, node, nullptr);
+  port->busy = 0;
 }
 
 }  // namespace tolvlm

@@ -39,6 +39,11 @@ void stv_ResetJobStatus(PortRecord* port);
 BOOL stv_ResetUndeterminedValues(PortRecord* port, BOOL force);
 BOOL stv_SetJobActive(PortRecord* port, BOOL active);
 BOOL stv_UpdateExtStatus(PortRecord* port);
+// "JobStatus" belongs to the status manager: read there, changed, published.
+BOOL stv_ChangeJobStatus(PortRecord* port, DWORD bits, BOOL set);
+// Everything the port knew of a job and of the printer's condition goes.
+void stv_ResetForJob(PortRecord* port);
+constexpr DWORD kStateKeptOverJobs = 0xF4401D4E;
 
 constexpr uint64_t kSupportedModelBit = 0x0000004000000000ULL;
 

@@ -293,5 +293,57 @@ TEST_F(StatusValuesTest, ResetsWhenTheConditionIsUnknown) {
   }
 }
 
+int ReadJobStatus(HANDLE, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
+  static const DWORD kAtManager = JS_ACTIVE;
+  *needed = 4;
+  if (std::string(name) != "JobStatus" || size < 4) return 1;
+  std::memcpy(buffer, &kAtManager, 4);
+  return 0;
+}
+
+TEST_F(StatusValuesTest, JobStatusChangesAtTheStatusManager) {
+  ManagerNode* node = Connect();
+  node->getStatus = ReadJobStatus;
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // no job node
+  port_->jobNode = node;
+  stv_ResetJobStatus(port_);  // the port's own value: 0
+  EXPECT_TRUE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));
+  ASSERT_NE(Recorder().Last("JobStatus"), nullptr);
+  EXPECT_EQ(Recorder().Last("JobStatus")->data, LittleEndian({JS_ACTIVE | JS_CANCELLING}));
+  EXPECT_EQ(U32("JobStatus"), 0u);  // the port's own value is put back
+  // Bits the manager already has, or lacks, change nothing.
+  Recorder() = ManagerRecorder{};
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_ACTIVE, TRUE));
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, FALSE));
+  EXPECT_TRUE(Recorder().deliveries.empty());
+  port_->jobNode = nullptr;
+}
+
+TEST_F(StatusValuesTest, ResetForAJob) {
+  ManagerNode* node = Connect();
+  lm_SetState(port_, ST_JOB | ST_OFFLINE | ST_HEADER_SENT | ST_CLOSING);
+  lm_AddJobRecord(3, port_);
+  port_->busy = 1;
+  port_->receiving = 1;
+  const DWORD jam[3] = {0, 0, 0x10000};
+  ASSERT_TRUE(stv_PublishPortStatus(port_, node, jam));
+  ASSERT_EQ(winsys::sim::GetPortStatus(u"USB001").status, 2u);
+  std::string unfinished = "@PJL USTATUS DEVICE\r\nCODE=1";
+  size_t cursor = 0;
+  DWORD word = 0;
+  ASSERT_EQ(rpl_ParseReplies(unfinished.c_str(), &cursor, port_, &word, FALSE), 1);
+
+  stv_ResetForJob(port_);
+  EXPECT_EQ(port_->state, (ST_JOB | ST_OFFLINE | ST_HEADER_SENT | ST_CLOSING) & kStateKeptOverJobs);
+  EXPECT_EQ(port_->jobHead, nullptr);
+  EXPECT_EQ(port_->busy, 0u);
+  EXPECT_EQ(port_->receiving, 0u);
+  EXPECT_EQ(port_->reply.lastResult, 5u);
+  EXPECT_EQ(port_->reply.savedText, nullptr);
+  EXPECT_EQ(U32("ErrPaperJam"), 0xFFFFFFFFu);  // no jam in the (empty) words
+  EXPECT_EQ(winsys::sim::GetPortStatus(u"USB001").status, 0u);  // the jam is gone from the spooler
+  EXPECT_EQ(node->lastPrinterStatus, 0u);
+}
+
 }  // namespace
 }  // namespace monitor_test
