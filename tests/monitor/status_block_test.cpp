@@ -129,6 +129,8 @@ TEST_F(StatusBlockTest, ModelTextsOfTheTwoWalks) {
       {"MANUFACTURER:X;MODEL:MZ220;", true, "R314m for Verdalyne MZ220 b"},
       {"MANUFACTURER:X;MODEL:MZ220;", false, ""},
       {"MFG:X;MDL:QX900;", true, "QX900"},
+      {"MFG:X;MDL:" + std::string(62, 'Q') + ";", false, std::string(62, 'Q')},
+      {"MFG:X;MDL:" + std::string(63, 'Q') + ";", false, std::string(63, 'Q')},
       {"MFG:X;mdl:MZ220;", true, ""},  // keys are case sensitive
       {"MFG:X; MDL:MZ220;", true, ""},  // no blanks are skipped
   };

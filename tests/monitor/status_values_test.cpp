@@ -303,10 +303,16 @@ int ReadJobStatus(HANDLE, const char* name, BYTE* buffer, DWORD size, DWORD* nee
 
 TEST_F(StatusValuesTest, JobStatusChangesAtTheStatusManager) {
   ManagerNode* node = Connect();
-  node->getStatus = ReadJobStatus;
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // no job node, no value
+  stv_ResetJobStatus(port_);  // the port's own value: 0
   EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // no job node
   port_->jobNode = node;
-  stv_ResetJobStatus(port_);  // the port's own value: 0
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // the node cannot read values
+  node->getStatus = ReadJobStatus;
+  node->manager = nullptr;
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // nor without its manager
+  node->manager = Handle(1);
+  EXPECT_TRUE(Recorder().deliveries.empty());
   EXPECT_TRUE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));
   ASSERT_NE(Recorder().Last("JobStatus"), nullptr);
   EXPECT_EQ(Recorder().Last("JobStatus")->data, LittleEndian({JS_ACTIVE | JS_CANCELLING}));
@@ -316,6 +322,25 @@ TEST_F(StatusValuesTest, JobStatusChangesAtTheStatusManager) {
   EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_ACTIVE, TRUE));
   EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, FALSE));
   EXPECT_TRUE(Recorder().deliveries.empty());
+
+  // The printer's status code 4 sets the cancelling bit there; other codes clear it.
+  for (uint32_t raw : {0x800u, 0x1601u}) {
+    Recorder() = ManagerRecorder{};
+    printer_standin::StatusFields fields;
+    fields.statusCode = raw;
+    std::string text = printer_standin::StatusText(fields);
+    BYTE* block = dev_DecodeStatusBlock(text.c_str(), text.size());
+    ASSERT_NE(block, nullptr);
+    dev_ApplyStatusBlock(block, port_);
+    lm_Free(block);
+    const Delivery* sent = Recorder().Last("JobStatus");
+    if (raw == 0x800) {
+      ASSERT_NE(sent, nullptr);
+      EXPECT_EQ(sent->data, LittleEndian({JS_ACTIVE | JS_CANCELLING}));
+    } else {
+      EXPECT_EQ(sent, nullptr);  // the manager's value has no cancelling bit to clear
+    }
+  }
   port_->jobNode = nullptr;
 }
 
