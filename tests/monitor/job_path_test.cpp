@@ -189,7 +189,7 @@ TEST_F(JobPathTest, TrailerLeftInTheQueueIsSentAfterTheJob) {
   Start(port, job);
   std::string body = "%!PS-Adobe-3.0\nshowpage\n";
   Write(port, body);
-  printer_standin::At(u"USB001").writes = {WriteStep{10, 0}};
+  printer_standin::At(u"USB001").writes = {WriteStep{50, 0}};  // one byte of the trailer left
   EXPECT_TRUE(table_->pfnEndDocPort(port));
   EXPECT_EQ(port->pendingLength, 0);
   std::string jcid(port->jcid);
