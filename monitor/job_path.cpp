@@ -473,44 +473,4 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
   return TRUE;
 }
 
-BOOL WINAPI lm_GetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName, LPWSTR inBuffer,
-                                      DWORD inSize, LPWSTR outBuffer, DWORD outSize, LPDWORD returned) {
-  if (!handle) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  auto* port = static_cast<PortRecord*>(handle);
-  if (controlId == 0 && cfg_IsConfigName(valueName)) {
-    bool held = !(port->kind & KIND_SHARE) && lm_TakeMutex(port);
-    BOOL answered = cfg_Answer(port, valueName, reinterpret_cast<BYTE*>(outBuffer), outSize, returned);
-    DWORD error = GetLastError();
-    if (held) lm_ReleaseMutex(port);
-    SetLastError(error);
-    return answered;
-  }
-  if (controlId == 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  bool owned = !(port->kind & KIND_SHARE) && lm_TakeMutex(port);
-  if (!port->lowerMonitor.pfnGetPrinterDataFromPort) {
-    if (owned) lm_ReleaseMutex(port);
-    return FALSE;
-  }
-  if (controlId == 7 || controlId == IOCTL_PAR_SET_INFORMATION) {
-    if (lm_Has(port, ST_JOB) && !lm_Has(port, ST_JOB_INFO_MISSING)) lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
-    lm_SetState(port, ST_RESET_SENT);
-  }
-  if (!lm_Has(port, ST_LOWER_OPEN) && !lm_OpenForMonitor(port)) {
-    if (owned) lm_ReleaseMutex(port);
-    return FALSE;
-  }
-  BOOL result = lm_LowerGetData(port, controlId, valueName, inBuffer, inSize, outBuffer, outSize, returned);
-  DWORD error = GetLastError();
-  if (controlId == 7 && lm_Has(port, ST_JOB)) Sleep(1000);
-  if (owned) lm_ReleaseMutex(port);
-  SetLastError(error);
-  return result;
-}
-
 }  // namespace tolvlm

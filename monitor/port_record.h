@@ -228,6 +228,7 @@ struct PortRecord {
   DWORD configBound;   // configStamp is valid
   DWORD supplyCodeMark, feederEmptyMark, idleCount, hostCancelSeen;
   char unitSerial[8];
+  DWORD unitSerialStatus, displayLangStatus;  // of the last query: 0 answered, else why not
   WORD displayLang;
   ReplyParserState reply;
   // The port name follows the record.
@@ -326,6 +327,15 @@ void lm_ReadDriverModelMask(LPCWSTR printerName, PortRecord* port);
 ManagerNode* lm_NodeFor(PortRecord* port, LPCWSTR printerName);
 void lm_FreeNodes(PortRecord* port);
 void lm_FreeJobRecords(PortRecord* port);
+
+// ---- port threads and the requests of outside tools ----
+BOOL lm_StartPollThread(PortRecord* port);
+BOOL lm_SendUstatusOff(PortRecord* port);
+// Answer codes of the requests (i32 in the caller's buffer).
+constexpr int32_t RQ_NOT_ALLOWED = -19;
+constexpr int32_t RQ_OFFLINE = -37;
+constexpr int32_t RQ_BUSY = -38;
+constexpr DWORD kIsWakeupAnswer = 330;
 
 // ---- spooler job calls (through the spooler's job interface) ----
 BOOL lm_SetJobControl(HANDLE printer, DWORD jobId, DWORD control);

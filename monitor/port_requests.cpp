@@ -1,0 +1,376 @@
+// GetPrinterDataFromPort: device control codes pass to the port monitor
+// below; value names are the requests of outside status and utility tools,
+// dispatched through one table.
+#include <cstring>
+
+#include "monitor/port_record.h"
+#include "monitor/status_values.h"
+
+namespace tolvlm {
+namespace {
+
+// What a request row's handler is given: the name after the request's own
+// text, and the caller's buffer.
+struct Call {
+  PortRecord* port;
+  LPCWSTR name;  // the whole value name
+  LPCWSTR rest;  // after the matched request text
+  BYTE* out;
+  DWORD size;
+  DWORD* returned;
+};
+typedef BOOL (*Handler)(const Call& call, const char* requestName);
+
+enum Match { EXACT, PREFIX };
+struct Request {
+  const char* name;
+  Match match;
+  Handler handler;
+};
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+bool HasRoom(const Call& call) { return call.out && call.size >= 4; }
+
+// The usual end of a request with a u32 answer: 4 bytes returned, written only
+// when the buffer holds them, FALSE with ERROR_INVALID_PARAMETER.
+BOOL AnswerU32(const Call& call, DWORD value) {
+  if (call.returned) *call.returned = 4;
+  if (HasRoom(call)) std::memcpy(call.out, &value, 4);
+  return Fail(ERROR_INVALID_PARAMETER);
+}
+
+// Requests whose answer needs a buffer of 4 bytes.
+BOOL NeedRoom(const Call& call) {
+  if (call.returned) *call.returned = 4;
+  return HasRoom(call);
+}
+
+void ClearTerminating(PortRecord* port) { lm_ClearState(port, ST_MANAGER_TERMINATING); }
+
+bool NodeWithManager(PortRecord* port, LPCWSTR printerName) {
+  if (!printerName || !*printerName) return false;
+  lm_Lock(port);
+  ManagerNode* node = lm_NodeFor(port, printerName);
+  bool ok = node && node->manager && node->getStatus;
+  lm_Unlock(port);
+  return ok;
+}
+
+BOOL IsWakeup(const Call& call, const char*) { return AnswerU32(call, kIsWakeupAnswer); }
+
+BOOL Refresh(const Call& call, const char*) {
+  PortRecord* port = call.port;
+  ClearTerminating(port);
+  if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  int32_t answer;
+  if (lm_Has(port, ST_JOB) || port->busy) {
+    answer = RQ_BUSY;
+  } else {
+    port->utilityWrite = 0;
+    // The refresh asked through the status manager is not served yet: nothing to do.
+    answer = RQ_NOT_ALLOWED;
+  }
+  return AnswerU32(call, static_cast<DWORD>(answer));
+}
+
+BOOL WakeUp(const Call& call, const char*) {
+  PortRecord* port = call.port;
+  ClearTerminating(port);
+  if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (port->wakeRequest) return AnswerU32(call, static_cast<DWORD>(RQ_NOT_ALLOWED));
+  port->wakeRequest = 1;
+  if (!lm_Has(port, ST_THREAD)) lm_StartPollThread(port);
+  // Other ports have no thread to keep awake.
+  if (port->kind & KIND_OTHER) port->wakeRequest = 0;
+  return AnswerU32(call, 0);
+}
+
+BOOL StopPolling(const Call& call, const char*) {
+  PortRecord* port = call.port;
+  if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (!port->wakeRequest) return AnswerU32(call, static_cast<DWORD>(RQ_NOT_ALLOWED));
+  port->wakeRequest = 0;
+  return AnswerU32(call, 0);
+}
+
+BOOL Suspend(const Call& call, const char*) {
+  PortRecord* port = call.port;
+  if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (lm_Has(port, ST_JOB)) return AnswerU32(call, static_cast<DWORD>(RQ_NOT_ALLOWED));
+  if (lm_Has(port, ST_THREAD)) {
+    port->suspendRequest = 1;
+    lm_Lock(port);
+    HANDLE wake = port->wakeEvent;
+    if (wake) SetEvent(wake);
+    lm_Unlock(port);
+    if (port->threadStoppedEvent) WaitForSingleObject(port->threadStoppedEvent, 4000);
+  }
+  return AnswerU32(call, 0);
+}
+
+// The configuration values: answered from the cache, refreshed when stale.
+BOOL ConfigHeld(const Call& call, const char* requestName) {
+  PortRecord* port = call.port;
+  if (cfg_IsStale(port)) {
+    ClearTerminating(port);
+    lm_ReadDeviceId(port);
+  }
+  if (call.returned) *call.returned = 0;
+  if (lm_Has(port, ST_OFFLINE)) return AnswerU32(call, 0xFFFFFFFF);
+  WCHAR canonical[32] = {};
+  for (size_t i = 0; requestName[i] && i + 1 < 32; ++i) canonical[i] = static_cast<WCHAR>(requestName[i]);
+  DWORD needed = 0;
+  BOOL answered = cfg_Lookup(port, canonical, call.out, call.out ? call.size : 0, &needed);
+  if (answered && (!call.out || call.size == 0)) {
+    if (call.returned) *call.returned = needed;
+    return Fail(ERROR_INSUFFICIENT_BUFFER);
+  }
+  if (answered && call.returned) {
+    cfg_Lookup(port, canonical, nullptr, 0, &needed);
+    *call.returned = needed < call.size ? needed : call.size;
+  }
+  return Fail(ERROR_INVALID_PARAMETER);
+}
+
+BOOL Config(const Call& call, const char* requestName) {
+  bool held = !(call.port->kind & KIND_SHARE) && lm_TakeMutex(call.port);
+  BOOL result = ConfigHeld(call, requestName);
+  DWORD error = GetLastError();
+  if (held) lm_ReleaseMutex(call.port);
+  SetLastError(error);
+  return result;
+}
+
+BOOL UnitSerialStatus(const Call& call, const char*) {
+  ClearTerminating(call.port);
+  if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  return AnswerU32(call, call.port->unitSerialStatus);
+}
+
+BOOL DisplayLangStatus(const Call& call, const char*) {
+  ClearTerminating(call.port);
+  if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  return AnswerU32(call, call.port->displayLangStatus);
+}
+
+// Sends one PJL query and reads the replies until the reply parser stored
+// the answer. The status says why there is none.
+DWORD RunQuery(PortRecord* port, const char* text, DWORD length, bool serial, BYTE* out, DWORD size) {
+  if (serial) std::memset(port->unitSerial, 0, sizeof(port->unitSerial));
+  else port->displayLang = 0;
+  DWORD status = 1;
+  if (!lm_IsUsb(port)) return status;
+  if (lm_CountWaitingJobs(port) > 0) return ERROR_INVALID_PRINTER_STATE;
+  if (!lm_TakeMutex(port)) return status;
+  lm_ReadDeviceId(port);
+  bool opened = false;
+  if (lm_Has(port, ST_OFFLINE)) {
+    status = ERROR_DEVICE_NOT_CONNECTED;
+  } else if (!lm_Has(port, ST_LOWER_OPEN) && !(opened = lm_OpenForMonitor(port))) {
+    status = 1;
+  } else {
+    lm_DrainBackChannel(port);
+    DWORD sent = 0;
+    lm_WriteQueued(port, reinterpret_cast<const BYTE*>(text), length, &sent, FALSE);
+    bool out_ok = sent == length;
+    if (!out_ok && sent > 0) {
+      Sleep(3000);
+      out_ok = lm_WriteQueued(port, nullptr, 0, &sent, FALSE) != FALSE;
+    }
+    status = ERROR_INVALID_PRINTER_STATE;
+    for (int pass = 0; out_ok && pass < 10; ++pass) {
+      if (!lm_ReadReplies(port, FALSE)) break;
+      if (serial && port->unitSerial[0]) {
+        size_t n = strnlen(port->unitSerial, sizeof(port->unitSerial));
+        if (out) std::memcpy(out, port->unitSerial, n + 1 < size ? n + 1 : size);
+        status = 0;
+        break;
+      }
+      if (!serial && port->displayLang) {
+        if (out && size >= 2) std::memcpy(out, &port->displayLang, 2);
+        status = 0;
+        break;
+      }
+      if (pass == 9) status = 1;
+      else Sleep(300);
+    }
+    if (opened) {
+      lm_CloseLowerPort(port);
+      lm_ClearState(port, ST_LOWER_OPEN);
+    }
+  }
+  lm_ReleaseMutex(port);
+  return status;
+}
+
+const char kUnitSerialQuery[] = "\x1B%-12345X@PJL INFO UNITSERIAL\r\n\x1B%-12345X";
+const char kDisplayLangQuery[] = "\x1B%-12345X@PJL DINQUIRE LANG\r\n\x1B%-12345X";
+static_assert(sizeof(kUnitSerialQuery) - 1 == 40 && sizeof(kDisplayLangQuery) - 1 == 38, "query lengths");
+
+BOOL Query(const Call& call, bool serial) {
+  PortRecord* port = call.port;
+  ClearTerminating(port);
+  if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  const char* text = serial ? kUnitSerialQuery : kDisplayLangQuery;
+  DWORD length = serial ? sizeof(kUnitSerialQuery) - 1 : sizeof(kDisplayLangQuery) - 1;
+  DWORD status = RunQuery(port, text, length, serial, call.out, call.size);
+  (serial ? port->unitSerialStatus : port->displayLangStatus) = status;
+  if (status != 0) std::memset(call.out, 0, call.size);
+  return Fail(ERROR_INVALID_PARAMETER);
+}
+
+BOOL DisplayLang(const Call& call, const char*) { return Query(call, false); }
+BOOL UnitSerial(const Call& call, const char*) { return Query(call, true); }
+
+// The utility exchange. Its answer goes to the status manager's "RWResult"
+// of the printer's node, never into the caller's buffer.
+BOOL ExchangeStart(const Call& call, const char*) {
+  PortRecord* port = call.port;
+  ClearTerminating(port);
+  if (lm_Has(port, ST_JOB) || port->busy) return Fail(ERROR_INVALID_PARAMETER);
+  if (!NodeWithManager(port, call.rest)) return Fail(ERROR_INVALID_PARAMETER);
+  // The exchange with the status manager's data is not served yet.
+  return Fail(ERROR_INVALID_PARAMETER);
+}
+
+BOOL ExchangeRead(const Call&, const char*) { return Fail(ERROR_INVALID_PARAMETER); }
+
+BOOL ExchangeEnd(const Call& call, const char*) {
+  call.port->busy = 0;
+  SetLastError(0);
+  return TRUE;
+}
+
+BOOL Relay(const Call& call, const char*) {
+  PortRecord* port = call.port;
+  ClearTerminating(port);
+  if (call.returned) *call.returned = 4;
+  int32_t answer = RQ_NOT_ALLOWED;
+  if (!HasRoom(call)) answer = ERROR_INSUFFICIENT_BUFFER;
+  else if (lm_Has(port, ST_JOB) || port->busy) answer = RQ_BUSY;
+  return AnswerU32(call, static_cast<DWORD>(answer));
+}
+
+// "GetPJL:" carries the PJL command packed as ANSI bytes into the UTF-16
+// characters after the request name.
+BOOL RelayPjl(const Call& call, const char*) {
+  PortRecord* port = call.port;
+  if (call.returned) *call.returned = 4;
+  if (!HasRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  const char* text = reinterpret_cast<const char*>(call.rest);
+  DWORD length = static_cast<DWORD>(std::strlen(text));
+  if (!lm_IsUsb(port) || lm_CountWaitingJobs(port) > 0 || !lm_TakeMutex(port)) return Fail(ERROR_INVALID_PARAMETER);
+  lm_ReadDeviceId(port);
+  bool opened = false;
+  if (!lm_Has(port, ST_OFFLINE) && (lm_Has(port, ST_LOWER_OPEN) || (opened = lm_OpenForMonitor(port)))) {
+    lm_DrainBackChannel(port);
+    DWORD sent = 0;
+    lm_WriteQueued(port, reinterpret_cast<const BYTE*>(text), length, &sent, FALSE);
+    bool out_ok = sent == length;
+    if (!out_ok && sent > 0) {
+      Sleep(3000);
+      out_ok = lm_WriteQueued(port, nullptr, 0, &sent, FALSE) != FALSE;
+    }
+    if (out_ok) {
+      Sleep(1000);
+      DWORD capacity = call.size, got = 0;
+      auto* reply = static_cast<BYTE*>(lm_Alloc(capacity));
+      // The reply buffer starts zero-filled at the caller's size: a short
+      // reply comes back with zeros after it.
+      if (reply && lm_ReadAll(port, &reply, &capacity, &got)) std::memcpy(call.out, reply, call.size);
+      lm_Free(reply);
+    }
+    if (opened) {
+      lm_CloseLowerPort(port);
+      lm_ClearState(port, ST_LOWER_OPEN);
+    }
+  }
+  lm_ReleaseMutex(port);
+  return Fail(ERROR_INVALID_PARAMETER);
+}
+
+// Tested in this order. A prefix row matches a name that begins with the
+// row's whole text; the status rows come before the shorter names they begin
+// with.
+const Request kRequests[] = {
+    {"IsWakeup", EXACT, IsWakeup},
+    {"Refresh:", PREFIX, Refresh},
+    {"Wake Up", EXACT, WakeUp},
+    {"Stop Polling", EXACT, StopPolling},
+    {"Suspend", EXACT, Suspend},
+    {"LM_InputTray", PREFIX, Config},
+    {"LM_SysName", PREFIX, Config},
+    {"LM_MemorySizeInKByte", PREFIX, Config},
+    {"LM_MemorySizeInMByte", PREFIX, Config},
+    {"LM_RamDisk", PREFIX, Config},
+    {"LM_DuplexModule", PREFIX, Config},
+    {"LM_HardDisk", PREFIX, Config},
+    {"LM_Finisher", PREFIX, Config},
+    {"LM_UnitSerialStatus", PREFIX, UnitSerialStatus},
+    {"LM_DisplayLangStatus", PREFIX, DisplayLangStatus},
+    {"LM_DisplayLang", PREFIX, DisplayLang},
+    {"ProbekitUstatusStart_MachineCheck:", PREFIX, ExchangeStart},
+    {"ProbekitUstatusStart_Send:", PREFIX, ExchangeStart},
+    {"ProbekitUstatusStart:", PREFIX, ExchangeStart},
+    {"ProbekitUstatusRead:", PREFIX, ExchangeRead},
+    {"ProbekitUstatusEnd:", PREFIX, ExchangeEnd},
+    {"Probekit2:", PREFIX, Relay},
+    {"Probekit:", PREFIX, Relay},
+    {"GetPJL:", PREFIX, RelayPjl},
+    {"LM_UnitSerial", PREFIX, UnitSerial},
+};
+
+// The length of the request text that begins `name`, or 0.
+size_t Matches(const Request& request, LPCWSTR name) {
+  size_t i = 0;
+  for (; request.name[i]; ++i)
+    if (name[i] != static_cast<WCHAR>(static_cast<unsigned char>(request.name[i]))) return 0;
+  if (request.match == EXACT && name[i]) return 0;
+  return i;
+}
+
+BOOL ControlCode(PortRecord* port, DWORD controlId, LPWSTR valueName, LPWSTR inBuffer, DWORD inSize,
+                 LPWSTR outBuffer, DWORD outSize, LPDWORD returned) {
+  bool owned = !(port->kind & KIND_SHARE) && lm_TakeMutex(port);
+  if (!port->lowerMonitor.pfnGetPrinterDataFromPort) {
+    if (owned) lm_ReleaseMutex(port);
+    return FALSE;
+  }
+  if (controlId == 7 || controlId == IOCTL_PAR_SET_INFORMATION) {
+    if (lm_Has(port, ST_JOB) && !lm_Has(port, ST_JOB_INFO_MISSING)) lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
+    lm_SetState(port, ST_RESET_SENT);
+  }
+  if (!lm_Has(port, ST_LOWER_OPEN) && !lm_OpenForMonitor(port)) {
+    if (owned) lm_ReleaseMutex(port);
+    return FALSE;
+  }
+  BOOL result = lm_LowerGetData(port, controlId, valueName, inBuffer, inSize, outBuffer, outSize, returned);
+  DWORD error = GetLastError();
+  if (controlId == 7 && lm_Has(port, ST_JOB)) Sleep(1000);
+  if (owned) lm_ReleaseMutex(port);
+  SetLastError(error);
+  return result;
+}
+
+}  // namespace
+
+BOOL WINAPI lm_GetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName, LPWSTR inBuffer,
+                                      DWORD inSize, LPWSTR outBuffer, DWORD outSize, LPDWORD returned) {
+  if (!handle) return Fail(ERROR_INVALID_PARAMETER);
+  auto* port = static_cast<PortRecord*>(handle);
+  if (controlId != 0) return ControlCode(port, controlId, valueName, inBuffer, inSize, outBuffer, outSize, returned);
+  if (!valueName) return Fail(ERROR_INVALID_PARAMETER);
+  for (const Request& request : kRequests) {
+    size_t matched = Matches(request, valueName);
+    if (!matched) continue;
+    Call call{port, valueName, valueName + matched, reinterpret_cast<BYTE*>(outBuffer), outSize, returned};
+    return request.handler(call, request.name);
+  }
+  return Fail(ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace tolvlm

@@ -1,0 +1,189 @@
+// The requests of outside tools by value name: the dispatch and its answer
+// convention, the thread-control requests, the printer queries, "GetPJL:".
+#include <cstring>
+
+#include "status_fixture.h"
+
+using namespace tolvlm;
+
+namespace monitor_test {
+namespace {
+
+struct Reply {
+  BOOL result;
+  DWORD error;
+  DWORD returned;
+  std::vector<BYTE> buffer;
+};
+
+class PortRequestsTest : public StatusTest {
+ protected:
+  // Asks `name` with a buffer of `size` bytes (none for 0), filled with 0xAA.
+  Reply Ask(const std::u16string& name, DWORD size, PortRecord* port = nullptr) {
+    Reply reply{};
+    reply.buffer.assign(size, 0xAA);
+    reply.returned = 0xEEEE;
+    SetLastError(0);
+    reply.result = table_->pfnGetPrinterDataFromPort(port ? port : port_, 0, const_cast<LPWSTR>(name.c_str()),
+                                                     nullptr, 0,
+                                                     reinterpret_cast<LPWSTR>(size ? reply.buffer.data() : nullptr),
+                                                     size, &reply.returned);
+    reply.error = GetLastError();
+    return reply;
+  }
+  static int32_t Answer(const Reply& reply) {
+    int32_t value = 0;
+    std::memcpy(&value, reply.buffer.data(), 4);
+    return value;
+  }
+};
+
+TEST_F(PortRequestsTest, DispatchTable) {
+  struct Case {
+    const char16_t* name;
+    DWORD size;
+    DWORD error;
+    DWORD returned;
+    int64_t answer;  // INT64_MIN: the buffer stays untouched
+  };
+  constexpr int64_t kUntouched = INT64_MIN;
+  const Case cases[] = {
+      {u"IsWakeup", 4, ERROR_INVALID_PARAMETER, 4, 330},
+      {u"IsWakeup", 3, ERROR_INVALID_PARAMETER, 4, kUntouched},  // answered only into 4 bytes
+      {u"IsWakeupX", 4, ERROR_INVALID_PARAMETER, 0xEEEE, kUntouched},  // exact names only
+      {u"isWakeup", 4, ERROR_INVALID_PARAMETER, 0xEEEE, kUntouched},   // case counts
+      {u"Stop Polling", 4, ERROR_INVALID_PARAMETER, 4, RQ_NOT_ALLOWED},  // nothing to stop
+      {u"Stop Polling", 3, ERROR_INSUFFICIENT_BUFFER, 4, kUntouched},
+      {u"Wake Up", 3, ERROR_INSUFFICIENT_BUFFER, 4, kUntouched},
+      {u"Suspend", 0, ERROR_INSUFFICIENT_BUFFER, 4, kUntouched},
+      {u"Suspend", 4, ERROR_INVALID_PARAMETER, 4, 0},  // no thread: done at once
+      {u"Refresh:Office MZ220", 3, ERROR_INSUFFICIENT_BUFFER, 4, kUntouched},
+      {u"Refresh:Office MZ220", 4, ERROR_INVALID_PARAMETER, 4, RQ_NOT_ALLOWED},
+      {u"Refresh", 4, ERROR_INVALID_PARAMETER, 0xEEEE, kUntouched},  // the colon belongs to the name
+      {u"Probekit:Office MZ220", 2, ERROR_INVALID_PARAMETER, 4, kUntouched},
+      {u"Probekit2:Office MZ220", 4, ERROR_INVALID_PARAMETER, 4, RQ_NOT_ALLOWED},  // no manager node
+      {u"ProbekitUstatusRead:Office MZ220", 4, ERROR_INVALID_PARAMETER, 0xEEEE, kUntouched},
+      {u"LM_UnitSerialStatus", 4, ERROR_INVALID_PARAMETER, 4, 0},  // never asked
+      {u"LM_DisplayLangStatus", 3, ERROR_INSUFFICIENT_BUFFER, 4, kUntouched},
+      {u"GetPJL:", 3, ERROR_INSUFFICIENT_BUFFER, 4, kUntouched},
+      {u"LM_Nothing", 4, ERROR_INVALID_PARAMETER, 0xEEEE, kUntouched},
+  };
+  for (const Case& c : cases) {
+    Reply reply = Ask(c.name, c.size);
+    std::string label(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+    label += " size " + std::to_string(c.size);
+    EXPECT_FALSE(reply.result) << label;
+    EXPECT_EQ(reply.error, c.error) << label;
+    EXPECT_EQ(reply.returned, c.returned) << label;
+    if (c.answer == kUntouched) {
+      EXPECT_EQ(reply.buffer, std::vector<BYTE>(c.size, 0xAA)) << label;
+    } else {
+      EXPECT_EQ(Answer(reply), static_cast<int32_t>(c.answer)) << label;
+    }
+  }
+  // The utility exchange's end always succeeds and ends the exchange.
+  port_->busy = 1;
+  EXPECT_TRUE(Ask(u"ProbekitUstatusEnd:Office MZ220", 0).result);
+  EXPECT_EQ(port_->busy, 0u);
+}
+
+TEST_F(PortRequestsTest, WakeUpStopPollingAndBusyStates) {
+  EXPECT_EQ(Answer(Ask(u"Wake Up", 4)), 0);
+  EXPECT_EQ(port_->wakeRequest, 1u);
+  EXPECT_EQ(Answer(Ask(u"Wake Up", 4)), RQ_NOT_ALLOWED);
+  EXPECT_EQ(Answer(Ask(u"Stop Polling", 4)), 0);
+  EXPECT_EQ(Answer(Ask(u"Stop Polling", 4)), RQ_NOT_ALLOWED);
+
+  // A manager that said it is ending is heard again once a tool asks.
+  lm_SetState(port_, ST_MANAGER_TERMINATING);
+  Ask(u"Wake Up", 4);
+  EXPECT_FALSE(lm_Has(port_, ST_MANAGER_TERMINATING));
+
+  // During a job: no suspend, no refresh, no relay.
+  lm_SetState(port_, ST_JOB);
+  EXPECT_EQ(Answer(Ask(u"Suspend", 4)), RQ_NOT_ALLOWED);
+  EXPECT_EQ(Answer(Ask(u"Refresh:Office MZ220", 4)), RQ_BUSY);
+  EXPECT_EQ(Answer(Ask(u"Probekit:Office MZ220", 4)), RQ_BUSY);
+  lm_ClearState(port_, ST_JOB);
+  port_->busy = 1;
+  EXPECT_EQ(Answer(Ask(u"Refresh:Office MZ220", 4)), RQ_BUSY);
+  EXPECT_EQ(Answer(Ask(u"Probekit2:Office MZ220", 4)), RQ_BUSY);
+  port_->busy = 0;
+}
+
+TEST_F(PortRequestsTest, ConfigurationNamesByPrefix) {
+  // A name that begins with a configuration name is that value.
+  Reply exact = Ask(u"LM_MemorySizeInMByte", 4);
+  Reply longer = Ask(u"LM_MemorySizeInMByte_extra", 4);
+  EXPECT_EQ(exact.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(exact.returned, 4u);
+  EXPECT_EQ(longer.buffer, exact.buffer);
+  EXPECT_NE(exact.buffer, std::vector<BYTE>(4, 0xAA));
+
+  // Sizing: no buffer gives the size and ERROR_INSUFFICIENT_BUFFER.
+  Reply sizing = Ask(u"LM_InputTray", 0);
+  EXPECT_EQ(sizing.error, static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_GE(sizing.returned, 4u);
+  EXPECT_EQ((sizing.returned - 4) % 32, 0u);
+
+  // Offline: -1 as a u32.
+  printer_standin::At(u"USB001").online = false;
+  winsys::sim::AdvanceClock(1000);
+  Reply offline = Ask(u"LM_SysName", 64);
+  EXPECT_EQ(offline.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(Answer(offline), -1);
+  EXPECT_EQ(offline.returned, 4u);
+}
+
+TEST_F(PortRequestsTest, PrinterQueries) {
+  Reply serial = Ask(u"LM_UnitSerial", 16);
+  EXPECT_EQ(serial.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(serial.buffer.data())), "A1B2C3D");
+  EXPECT_EQ(Answer(Ask(u"LM_UnitSerialStatus", 4)), 0);
+  std::string sent = Text(printer_standin::Snapshot(u"USB001").received);
+  EXPECT_NE(sent.find(kUelText + "@PJL INFO UNITSERIAL\r\n" + kUelText), std::string::npos);
+
+  Reply lang = Ask(u"LM_DisplayLang", 4);
+  EXPECT_EQ(lang.buffer[0], 1);  // English
+  EXPECT_EQ(lang.buffer[1], 0);
+  EXPECT_EQ(Answer(Ask(u"LM_DisplayLangStatus", 4)), 0);
+
+  // A printer that does not answer: status 1 and a zeroed buffer.
+  printer_standin::At(u"USB001").answerPjl = false;
+  Reply silent = Ask(u"LM_UnitSerial", 8);
+  EXPECT_EQ(silent.buffer, std::vector<BYTE>(8, 0));
+  EXPECT_EQ(Answer(Ask(u"LM_UnitSerialStatus", 4)), 1);
+
+  // Offline.
+  printer_standin::At(u"USB001").online = false;
+  Ask(u"LM_DisplayLang", 4);
+  EXPECT_EQ(Answer(Ask(u"LM_DisplayLangStatus", 4)), static_cast<int32_t>(ERROR_DEVICE_NOT_CONNECTED));
+
+  // Not a USB port.
+  PortRecord* com = Open(u"COM1");
+  ASSERT_NE(com, nullptr);
+  Ask(u"LM_UnitSerial", 8, com);
+  EXPECT_EQ(Answer(Ask(u"LM_UnitSerialStatus", 4, com)), 1);
+}
+
+TEST_F(PortRequestsTest, GetPjlRelaysPackedCommand) {
+  // The command's ANSI bytes are packed into the UTF-16 characters after the name.
+  std::string command = "@PJL INFO STATUS\r\n";
+  std::u16string name = u"GetPJL:";
+  std::string packed = command + std::string(2, '\0');
+  for (size_t i = 0; i + 1 < packed.size(); i += 2)
+    name.push_back(static_cast<char16_t>(static_cast<unsigned char>(packed[i]) |
+                                         (static_cast<unsigned char>(packed[i + 1]) << 8)));
+  Reply reply = Ask(name, 64);
+  EXPECT_EQ(reply.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(reply.returned, 4u);
+  std::string expected = printer_standin::ReplyFor(command);
+  ASSERT_LT(expected.size(), 64u);
+  expected.resize(64, '\0');
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.buffer.data()), 64), expected);
+  std::string sent = Text(printer_standin::Snapshot(u"USB001").received);
+  EXPECT_EQ(sent.substr(sent.size() - command.size()), command);
+}
+
+}  // namespace
+}  // namespace monitor_test
