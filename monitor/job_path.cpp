@@ -163,7 +163,7 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
   }
   if (port->jobNode) lm_SetState(port, ST_HEADER_DUE);
   if (!port->jobHead) lm_DrainBackChannel(port);
-  if (port->jobNode) port->jobWithNode = 1;
+  if (port->jobNode) lm_SetFlag(port->jobWithNode, 1);
   if (port->jobNode) lm_AddJobRecord(jobId, port);
   lm_MakeJcid(port->jcid);
   port->jobStatus |= JS_ACTIVE;

@@ -133,11 +133,13 @@ BOOL WINAPI lm_ClosePort(HANDLE handle) {
     lm_SignalCloseEvent(port, 1000);
     lm_EndJobRecords(port, TRUE);
   }
-  if (lm_Has(port, ST_THREAD) && port->portThread) {
+  if (port->portThread) {
     // The port thread ends on the cleared poll bit; the record is freed only
     // after the thread has ended, however long its last exchange takes.
     lm_ClearState(port, ST_POLL);
+    lm_Lock(port);  // the thread closes wakeEvent under the same lock
     if (port->wakeEvent) SetEvent(port->wakeEvent);
+    lm_Unlock(port);
     WaitForSingleObject(port->portThread, INFINITE);
     CloseHandle(port->portThread);
     port->portThread = nullptr;

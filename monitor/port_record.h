@@ -271,6 +271,11 @@ void lm_SetState(PortRecord* port, DWORD bits);
 void lm_ClearState(PortRecord* port, DWORD bits);
 inline bool lm_Has(const PortRecord* port, DWORD bits) { return (__atomic_load_n(&port->state, __ATOMIC_SEQ_CST) & bits) != 0; }
 
+// The request flags (wakeRequest, suspendRequest, jobWithNode, ustatusOffDue)
+// are written by the spooler's threads and read by the port thread.
+inline DWORD lm_Flag(const DWORD& flag) { return __atomic_load_n(&flag, __ATOMIC_SEQ_CST); }
+inline void lm_SetFlag(DWORD& flag, DWORD value) { __atomic_store_n(&flag, value, __ATOMIC_SEQ_CST); }
+
 // ---- port mutex ----
 BOOL lm_TakeMutex(PortRecord* port);
 void lm_ReleaseMutex(PortRecord* port);

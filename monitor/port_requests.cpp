@@ -81,19 +81,19 @@ BOOL WakeUp(const Call& call, const char*) {
   PortRecord* port = call.port;
   ClearTerminating(port);
   if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
-  if (port->wakeRequest) return AnswerU32(call, static_cast<DWORD>(RQ_NOT_ALLOWED));
-  port->wakeRequest = 1;
+  if (lm_Flag(port->wakeRequest)) return AnswerU32(call, static_cast<DWORD>(RQ_NOT_ALLOWED));
+  lm_SetFlag(port->wakeRequest, 1);
   if (!lm_Has(port, ST_THREAD)) lm_StartPollThread(port);
   // Other ports have no thread to keep awake.
-  if (port->kind & KIND_OTHER) port->wakeRequest = 0;
+  if (port->kind & KIND_OTHER) lm_SetFlag(port->wakeRequest, 0);
   return AnswerU32(call, 0);
 }
 
 BOOL StopPolling(const Call& call, const char*) {
   PortRecord* port = call.port;
   if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
-  if (!port->wakeRequest) return AnswerU32(call, static_cast<DWORD>(RQ_NOT_ALLOWED));
-  port->wakeRequest = 0;
+  if (!lm_Flag(port->wakeRequest)) return AnswerU32(call, static_cast<DWORD>(RQ_NOT_ALLOWED));
+  lm_SetFlag(port->wakeRequest, 0);
   return AnswerU32(call, 0);
 }
 
@@ -102,7 +102,7 @@ BOOL Suspend(const Call& call, const char*) {
   if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
   if (lm_Has(port, ST_JOB)) return AnswerU32(call, static_cast<DWORD>(RQ_NOT_ALLOWED));
   if (lm_Has(port, ST_THREAD)) {
-    port->suspendRequest = 1;
+    lm_SetFlag(port->suspendRequest, 1);
     lm_Lock(port);
     HANDLE wake = port->wakeEvent;
     if (wake) SetEvent(wake);

@@ -37,11 +37,220 @@ BOOL lm_SendUstatusOff(PortRecord* port) {
   return TRUE;
 }
 
-// Only USB and serial ports have a printer to poll. The polling thread itself
-// is not in place yet: a port without one still answers every request.
+namespace {
+
+bool HasNodes(PortRecord* port) {
+  lm_Lock(port);
+  bool any = port->managerNodes != nullptr;
+  lm_Unlock(port);
+  return any;
+}
+bool HasJobRecords(PortRecord* port) {
+  lm_Lock(port);
+  bool any = port->jobHead != nullptr;
+  lm_Unlock(port);
+  return any;
+}
+
+// Bit 0x10 of "PrinterExtStatus" tells the status manager a port thread runs.
+void SetThreadBit(PortRecord* port, bool on) {
+  lm_Lock(port);
+  DWORD ext = 0;
+  if (StatusValue* value = stv_Find("PrinterExtStatus", port))
+    if (value->data && stv_Size(value) >= 4) std::memcpy(&ext, value->data, 4);
+  stv_StoreU32("PrinterExtStatus", on ? ext | 0x10 : ext & ~0x10u, port);
+  lm_Unlock(port);
+  stv_PublishChanged(port);
+}
+
+// True: the thread is no longer wanted.
+bool StopWanted(PortRecord* port) {
+  if (lm_Flag(port->suspendRequest)) {
+    if (lm_Has(port, ST_JOB)) {
+      lm_SetFlag(port->suspendRequest, 0);
+      lm_SetFlag(port->ustatusOffDue, 0);
+      return false;
+    }
+    if (lm_IsUsb(port) && HasJobRecords(port)) lm_SetFlag(port->ustatusOffDue, 1);
+    lm_SetFlag(port->wakeRequest, 0);
+    lm_SetFlag(port->jobWithNode, 0);
+    return true;
+  }
+  return !lm_Flag(port->wakeRequest) && !lm_Flag(port->jobWithNode);
+}
+
+bool TakesMutex(PortRecord* port) { return !(port->kind & KIND_SHARE) && !lm_Has(port, ST_CLOSING); }
+
+BOOL JobStillQueued(PortRecord* port) {
+  DWORD status = 0;
+  return port->jobNode && port->jobNode->printer && lm_GetJobStatus(port->jobNode->printer, port->jobId, &status);
+}
+
+// One exchange with the printer, the port mutex held.
+void PollingPass(PortRecord* port) {
+  port->lowerOpenedByPoll = 0;
+  bool readId = true;
+  if (port->stallTick != kStallClear) {
+    if (static_cast<DWORD>(GetTickCount() - port->stallTick) < 20000) readId = false;
+    else port->stallTick = kStallClear;
+  }
+  auto openBelow = [&] {
+    if (lm_IsUsb(port) && !lm_Has(port, ST_LOWER_OPEN) && lm_OpenForMonitor(port)) port->lowerOpenedByPoll = 1;
+  };
+  if (readId && lm_IsUsb(port)) {
+    openBelow();
+    lm_ReadDeviceId(port);
+  }
+  if (port->pendingLength > 0 && !lm_Has(port, ST_JOB) && !lm_Has(port, ST_JOB_CANCELLED)) {
+    openBelow();
+    bool budget = lm_IsUsb(port) && !(port->portMode & 0x2);
+    if (budget) {
+      port->portMode |= 0x2;
+      port->receiving = 1;
+    }
+    DWORD sent = 0;
+    lm_WriteQueued(port, nullptr, 0, &sent, FALSE);
+    if (budget) {
+      port->portMode &= ~0x2u;
+      port->receiving = 0;
+    }
+  }
+  if (HasJobRecords(port) || lm_Has(port, ST_JOB)) {
+    openBelow();
+    lm_ReadReplies(port, TRUE);
+    if (port->freeUnits > 0) --port->freeUnits;
+    if (lm_Has(port, ST_PRINTER_RESET)) {
+      lm_DropPending(port);
+      lm_ClearState(port, ST_PRINTER_RESET);
+      lm_ReadDeviceId(port);
+    }
+  }
+  if (port->lowerOpenedByPoll) {
+    lm_CloseLowerPort(port);
+    lm_ClearState(port, ST_LOWER_OPEN);
+    port->lowerOpenedByPoll = 0;
+  }
+}
+
+// The thread's last steps, the port mutex held when `held`.
+void ThreadEnd(PortRecord* port, bool insidePasses) {
+  if (lm_Flag(port->suspendRequest) && HasJobRecords(port)) lm_EndJobRecords(port, TRUE);
+  if (lm_Flag(port->ustatusOffDue) && !lm_Has(port, ST_CLOSING)) lm_SendUstatusOff(port);
+  lm_SetFlag(port->ustatusOffDue, 0);
+  SetThreadBit(port, false);
+  lm_SetFlag(port->suspendRequest, 0);
+  lm_SetFlag(port->wakeRequest, 0);
+  lm_SetFlag(port->jobWithNode, 0);
+  if (insidePasses && !HasNodes(port) && lm_Has(port, ST_POLL)) {
+    stv_UpdateExtStatus(port);
+    lm_Lock(port);
+    stv_ResetPrinterStatus(port, FALSE);
+    stv_ResetErrorValues(port, FALSE);
+    lm_Unlock(port);
+  }
+}
+
+void CommonEnd(PortRecord* port, bool held) {
+  stv_ResetForJob(port);
+  lm_ClearState(port, ST_POLL | ST_THREAD);
+  lm_Lock(port);
+  if (port->wakeEvent) CloseHandle(port->wakeEvent);
+  port->wakeEvent = nullptr;
+  lm_Unlock(port);
+  SetEvent(port->threadStoppedEvent);
+  if (held) lm_ReleaseMutex(port);
+}
+
+DWORD WINAPI PollThread(LPVOID parameter) {
+  auto* port = static_cast<PortRecord*>(parameter);
+  port->syncCounter = 0;
+  SetThreadBit(port, true);
+  HANDLE wake = port->wakeEvent;  // stays open until this thread closes it
+  if (StopWanted(port)) {
+    bool held = TakesMutex(port) && lm_TakeMutex(port);
+    ThreadEnd(port, false);
+    CommonEnd(port, held);
+    return 0;
+  }
+  bool held = false;
+  for (;;) {
+    bool stop = lm_Has(port, ST_POLL) && StopWanted(port);
+    if (stop || !HasNodes(port) || !lm_Has(port, ST_POLL)) {
+      held = TakesMutex(port) && lm_TakeMutex(port);
+      if ((lm_Has(port, ST_POLL) && StopWanted(port)) || !HasNodes(port) || !lm_Has(port, ST_POLL)) break;
+      if (held) lm_ReleaseMutex(port);
+      held = false;
+      continue;
+    }
+    HANDLE handles[2] = {wake, port->portMutex};
+    DWORD count = (port->kind & KIND_SHARE) ? 1 : 2;
+    DWORD result = WaitForMultipleObjects(count, handles, FALSE, kMutexWait);
+    if (result != WAIT_OBJECT_0 + 1) continue;  // woken, or no mutex in time
+    held = true;
+    if (!lm_Has(port, ST_JOB) && !HasJobRecords(port) && lm_Flag(port->jobWithNode)) {
+      lm_SetFlag(port->jobWithNode, 0);
+      port->receiving = 0;
+    }
+    if (lm_Has(port, ST_POLL) && StopWanted(port)) {
+      lm_ReleaseMutex(port);
+      held = false;
+      continue;
+    }
+    if (HasNodes(port) || HasJobRecords(port)) PollingPass(port);
+    if (lm_Has(port, ST_OFFLINE) && HasJobRecords(port) && !JobStillQueued(port)) lm_EndJobRecords(port, FALSE);
+    bool job = lm_Has(port, ST_JOB);
+    bool records = HasJobRecords(port);
+    if (!job && !records && lm_Flag(port->jobWithNode)) {
+      if (lm_IsUsb(port)) lm_SetFlag(port->ustatusOffDue, 1);
+      lm_SetFlag(port->jobWithNode, 0);
+      port->receiving = 0;
+    }
+    lm_ReleaseMutex(port);
+    held = false;
+    if (lm_Has(port, ST_POLL) && !StopWanted(port) && HasNodes(port))
+      WaitForSingleObject(wake, job || records ? 3000 : 4000);
+  }
+  ThreadEnd(port, true);
+  CommonEnd(port, held);
+  return 0;
+}
+
+}  // namespace
+
+// Only USB and serial ports have a printer to poll. The thread handle is
+// kept so that ClosePort can wait for the thread before freeing the record.
 BOOL lm_StartPollThread(PortRecord* port) {
   if (!(port->kind & (KIND_USB | KIND_COM))) return FALSE;
-  return FALSE;
+  if (port->portThread) {
+    // A thread that ended earlier: reap it.
+    WaitForSingleObject(port->portThread, INFINITE);
+    CloseHandle(port->portThread);
+    port->portThread = nullptr;
+  }
+  lm_SetState(port, ST_POLL);
+  HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (!wake) {
+    lm_ClearState(port, ST_POLL);
+    return FALSE;
+  }
+  lm_Lock(port);
+  port->wakeEvent = wake;
+  lm_Unlock(port);
+  ResetEvent(port->threadStoppedEvent);
+  lm_SetState(port, ST_THREAD);
+  HANDLE thread = CreateThread(nullptr, 16384, PollThread, port, CREATE_SUSPENDED, nullptr);
+  if (!thread) {
+    lm_ClearState(port, ST_POLL | ST_THREAD);
+    lm_Lock(port);
+    CloseHandle(wake);
+    port->wakeEvent = nullptr;
+    lm_Unlock(port);
+    return FALSE;
+  }
+  SetThreadPriority(thread, (port->portMode & 0x2) ? THREAD_PRIORITY_BELOW_NORMAL : THREAD_PRIORITY_LOWEST);
+  port->portThread = thread;
+  ResumeThread(thread);
+  return TRUE;
 }
 
 }  // namespace tolvlm

@@ -43,5 +43,88 @@ TEST_F(PortThreadsTest, StatusOffIsSentOnlyToAReadyPrinter) {
   EXPECT_TRUE(lm_SendUstatusOff(port_));
 }
 
+
+class PollingThreadTest : public StatusTest {
+ protected:
+  int32_t Request(const char16_t* name) {
+    int32_t answer = 0x7777;
+    DWORD returned = 0;
+    table_->pfnGetPrinterDataFromPort(port_, 0, const_cast<LPWSTR>(name), nullptr, 0,
+                                      reinterpret_cast<LPWSTR>(&answer), 4, &returned);
+    return answer;
+  }
+  int Queries() { return printer_standin::Snapshot(u"USB001").deviceIdQueries; }
+  bool ThreadGone() {
+    lm_Lock(port_);
+    bool gone = port_->wakeEvent == nullptr;
+    lm_Unlock(port_);
+    return gone && !lm_Has(port_, ST_THREAD | ST_POLL) &&
+           WaitForSingleObject(port_->threadStoppedEvent, 0) == WAIT_OBJECT_0;
+  }
+};
+
+TEST_F(PollingThreadTest, WakeUpPollsEveryFourSecondsUntilStopped) {
+  ASSERT_NE(Connect(), nullptr);
+  ASSERT_EQ(Request(u"Wake Up"), 0);
+  EXPECT_TRUE(lm_Has(port_, ST_THREAD));
+  Sleep(100);
+  EXPECT_EQ(U32("PrinterExtStatus") & 0x10, 0x10u);  // a port thread runs
+  // An idle virtual minute passes in the thread's waits: one device-ID read
+  // every 4,000 ms (a busy thread would keep the clock from moving at all).
+  int before = Queries();
+  Sleep(60000);
+  int reads = Queries() - before;
+  EXPECT_GE(reads, 14) << reads;
+  EXPECT_LE(reads, 16) << reads;
+
+  ASSERT_EQ(Request(u"Stop Polling"), 0);
+  Sleep(4000);
+  EXPECT_TRUE(ThreadGone());
+  EXPECT_EQ(U32("PrinterExtStatus") & 0x10, 0u);
+  int after = Queries();
+  Sleep(20000);
+  EXPECT_EQ(Queries(), after);  // no thread, no polling
+
+  // Wake Up again starts a new thread; Suspend waits for its end.
+  ASSERT_EQ(Request(u"Wake Up"), 0);
+  EXPECT_TRUE(lm_Has(port_, ST_THREAD));
+  EXPECT_EQ(Request(u"Suspend"), 0);
+  EXPECT_TRUE(ThreadGone());
+  EXPECT_EQ(port_->wakeRequest, 0u);
+  EXPECT_EQ(port_->suspendRequest, 0u);
+}
+
+TEST_F(PollingThreadTest, ThreadEndsWithoutNodesAndClosePortJoinsIt) {
+  // No printer of the port has a manager node: nothing to keep awake.
+  ASSERT_EQ(Request(u"Wake Up"), 0);
+  Sleep(1000);
+  ASSERT_EQ(port_->managerNodes, nullptr);
+  EXPECT_TRUE(ThreadGone());
+  // A running thread is stopped and joined by ClosePort.
+  ASSERT_NE(Connect(), nullptr);
+  port_->wakeRequest = 0;
+  ASSERT_EQ(Request(u"Wake Up"), 0);
+  Sleep(5000);
+  EXPECT_TRUE(lm_Has(port_, ST_THREAD));
+  PortRecord* port = port_;
+  port_ = nullptr;
+  Close(port);
+  EXPECT_EQ(winsys::sim::RunningThreads(), 0u);
+}
+
+TEST_F(PollingThreadTest, SuspendAfterJobRecordsSendsStatusOff) {
+  ASSERT_NE(Connect(), nullptr);
+  lm_SetState(port_, ST_DEVICE_OK);
+  ASSERT_EQ(Request(u"Wake Up"), 0);
+  Sleep(100);
+  lm_AddJobRecord(7, port_);
+  size_t before = printer_standin::Snapshot(u"USB001").received.size();
+  EXPECT_EQ(Request(u"Suspend"), 0);
+  EXPECT_TRUE(ThreadGone());
+  std::string sent = Text(printer_standin::Snapshot(u"USB001").received).substr(before);
+  EXPECT_NE(sent.find("@PJL USTATUSOFF\r\n"), std::string::npos);
+  EXPECT_EQ(port_->jobHead, nullptr);  // the waiting jobs were ended
+}
+
 }  // namespace
 }  // namespace monitor_test
