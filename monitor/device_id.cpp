@@ -43,14 +43,16 @@ void EndPrinterJobs(PortRecord* port) {
 }
 
 // A printer that is not the supported model: its status is "not available".
-void MarkNotAvailable(PortRecord* port) {
+// "PrinterStatus" {0, condition, busy bit kept}: 0x100 offline, 0x200 not
+// the supported printer. The start values go with it.
+void MarkUnavailable(PortRecord* port, DWORD condition) {
   lm_Lock(port);
   StatusValue* status = stv_Lookup("PrinterStatus", port, TRUE);
   bool changed = false;
   if (status) {
     DWORD words[3];
     std::memcpy(words, status->data, sizeof(words));
-    DWORD wanted[3] = {0, 0x200, words[2] & 0x8};
+    DWORD wanted[3] = {0, condition, words[2] & 0x8};
     if (stv_Store(status, wanted, FALSE)) {
       status->changed = 1;
       changed = true;
@@ -61,7 +63,7 @@ void MarkNotAvailable(PortRecord* port) {
   stv_ResetErrorValues(port, TRUE);
   stv_ResetUndeterminedValues(port, FALSE);
   stv_PublishChanged(port);
-  stv_PublishPortStatusAll(port);
+  if (condition == 0x200) stv_PublishPortStatusAll(port);
 }
 
 }  // namespace
@@ -123,7 +125,10 @@ BOOL lm_ReadDeviceId(PortRecord* port) {
   if (!lm_Has(port, ST_LOWER_OPEN)) {
     if (!lm_OpenForMonitor(port)) {
       lm_DropPending(port);
-      if (!lm_Has(port, ST_OFFLINE)) EndPrinterJobs(port);
+      if (!lm_Has(port, ST_OFFLINE)) {
+        MarkUnavailable(port, 0x100);
+        EndPrinterJobs(port);
+      }
       port->portMode = 0;
       lm_ClearState(port, ST_DEVICE_OK | ST_PARSER_JOB_OPEN);
       lm_SetState(port, ST_OFFLINE);
@@ -169,7 +174,7 @@ BOOL lm_ReadDeviceId(PortRecord* port) {
         dev_ParseDeviceId(entries, port);
         result = TRUE;
       } else {
-        MarkNotAvailable(port);
+        MarkUnavailable(port, 0x200);
         dev_ParseIdentity(entries, port);
         lm_ClearState(port, ST_DEVICE_OK);
       }
@@ -177,6 +182,7 @@ BOOL lm_ReadDeviceId(PortRecord* port) {
   } else {
     lm_DropPending(port);
     bool wasOffline = lm_Has(port, ST_OFFLINE);
+    if (!wasOffline) MarkUnavailable(port, 0x100);
     if (!wasOffline && !lm_Has(port, ST_HEADER_DUE) && (!budget || !lm_Has(port, ST_JOB) || port->receiving))
       EndPrinterJobs(port);
     lm_SetState(port, ST_OFFLINE);

@@ -340,6 +340,7 @@ BOOL lm_SendUstatusOff(PortRecord* port);
 constexpr int32_t RQ_NOT_ALLOWED = -19;
 constexpr int32_t RQ_OFFLINE = -37;
 constexpr int32_t RQ_BUSY = -38;
+constexpr int32_t RQ_MODELS_APART = -80;
 constexpr DWORD kIsWakeupAnswer = 330;
 
 // ---- spooler job calls (through the spooler's job interface) ----

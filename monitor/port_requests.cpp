@@ -51,15 +51,6 @@ BOOL NeedRoom(const Call& call) {
 
 void ClearTerminating(PortRecord* port) { lm_ClearState(port, ST_MANAGER_TERMINATING); }
 
-bool NodeWithManager(PortRecord* port, LPCWSTR printerName) {
-  if (!printerName || !*printerName) return false;
-  lm_Lock(port);
-  ManagerNode* node = lm_NodeFor(port, printerName);
-  bool ok = node && node->manager && node->getStatus;
-  lm_Unlock(port);
-  return ok;
-}
-
 BOOL IsWakeup(const Call& call, const char*) { return AnswerU32(call, kIsWakeupAnswer); }
 
 BOOL Refresh(const Call& call, const char*) {
@@ -226,32 +217,168 @@ BOOL Query(const Call& call, bool serial) {
 BOOL DisplayLang(const Call& call, const char*) { return Query(call, false); }
 BOOL UnitSerial(const Call& call, const char*) { return Query(call, true); }
 
+// ---- the utility relay through the status manager ----
+
+// The node of exactly this printer name that can read manager values.
+ManagerNode* FindNode(PortRecord* port, LPCWSTR printerName) {
+  if (!printerName || !*printerName) return nullptr;
+  for (ManagerNode* n = port->managerNodes; n; n = n->next)
+    if (n->printerName && lstrcmpW(n->printerName, printerName) == 0) return n->getStatus ? n : nullptr;
+  return nullptr;
+}
+
+// A manager value: a sizing call (-33, -36 or any result with a size), then
+// the data call, which must answer 0. The block is the caller's to free.
+BYTE* ReadManagerValue(ManagerNode* node, const char* name, DWORD* size) {
+  DWORD needed = 0;
+  node->getStatus(node->manager, name, nullptr, 0, &needed);
+  if (needed == 0) return nullptr;
+  auto* block = static_cast<BYTE*>(lm_Alloc(needed + 1));
+  if (!block) return nullptr;
+  DWORD got = 0;
+  if (node->getStatus(node->manager, name, block, needed, &got) != 0) {
+    lm_Free(block);
+    return nullptr;
+  }
+  *size = needed;
+  return block;
+}
+
+bool Occupied(PortRecord* port) { return lm_CountWaitingJobs(port) > 0 || lm_Has(port, ST_JOB) || port->busy; }
+
+// The checks on the printer before a transfer, the port mutex held.
+int32_t PrinterCheck(PortRecord* port, ManagerNode* node) {
+  lm_ReadDeviceId(port);
+  lm_Lock(port);
+  StatusValue* status = stv_Find("PrinterStatus", port);
+  DWORD words[3] = {};
+  bool known = status && status->data && stv_Size(status) >= 12;
+  if (known) std::memcpy(words, status->data, 12);
+  lm_Unlock(port);
+  if (!known) return RQ_NOT_ALLOWED;
+  if (words[1] & 0x100) return RQ_OFFLINE;
+  if (!(port->modelMask & node->modelMask)) return RQ_MODELS_APART;
+  if (words[2] & 0x8) return RQ_BUSY;
+  return 0;
+}
+
+enum Transfer { RELAY, RELAY_SECOND, EXCHANGE_READ };
+
+// Sends the manager's data to the printer and, for the first relay form and
+// the exchange's reads, hands the printer's reply back as "PKValue"; the
+// answer is stored as "RWResult".
+int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, int32_t value) {
+  port->utilityWrite = 0;
+  if (!lm_IsUsb(port)) return RQ_NOT_ALLOWED;
+  ManagerNode* node = FindNode(port, printerName);
+  if (!node) return RQ_NOT_ALLOWED;
+  int32_t answer = value;
+  bool held = false, opened = false, replies = kind != RELAY_SECOND;
+  BYTE* data = nullptr;
+  BYTE* reply = nullptr;
+  DWORD dataSize = 0, capacity = 0, replyLength = 0;
+  if (answer == 0) {
+    const char* name = kind == RELAY ? "PKValue" : kind == RELAY_SECOND ? "PKValue2" : "ProbekitUstatusRead";
+    data = node->manager ? ReadManagerValue(node, name, &dataSize) : nullptr;
+    if (!data) answer = RQ_NOT_ALLOWED;
+    else if (kind != EXCHANGE_READ && Occupied(port)) answer = RQ_NOT_ALLOWED;
+  }
+  if (answer == 0) {
+    held = lm_TakeMutex(port);
+    if (!held || (kind != EXCHANGE_READ && Occupied(port))) answer = RQ_BUSY;
+  }
+  if (answer == 0 && kind != EXCHANGE_READ) answer = PrinterCheck(port, node);
+  if (answer == 0 && !lm_Has(port, ST_LOWER_OPEN) && !(opened = lm_OpenForMonitor(port))) answer = RQ_NOT_ALLOWED;
+  if (answer == 0) {
+    bool readOnly = kind == EXCHANGE_READ && dataSize >= 11 && std::memcmp(data, "GetResponse", 11) == 0;
+    if (!readOnly) {
+      lm_DrainBackChannel(port);
+      port->utilityWrite = 1;
+      DWORD sent = 0;
+      if (!lm_WriteQueued(port, data, dataSize, &sent, FALSE) && sent == 0) answer = 1;
+      while (answer == 0 && port->pendingLength > 0) {
+        LONG before = port->pendingLength;
+        lm_WriteQueued(port, nullptr, 0, &sent, FALSE);
+        if (port->pendingLength >= before) {
+          lm_DropPending(port);
+          answer = 1;
+        }
+      }
+    }
+    if (answer == 0 && replies) {
+      capacity = 8192;
+      reply = static_cast<BYTE*>(lm_Alloc(capacity));
+      for (int pass = 0; reply && pass < (readOnly ? 1 : 5); ++pass) {
+        if (pass) Sleep(300);
+        if (!lm_ReadAll(port, &reply, &capacity, &replyLength)) {
+          replyLength = 0;
+          answer = 1;
+          break;
+        }
+      }
+      if (!reply) answer = 1;
+    }
+  }
+  int32_t stored = 0;
+  bool muted = node->nodeFlags & NODE_MUTED;
+  if (node->manager && node->updateStatus && replies && !muted) {
+    // The reply and a closing NUL, or an empty value.
+    if (reply && replyLength) {
+      reply[replyLength < capacity ? replyLength : capacity - 1] = 0;
+      stored = node->updateStatus(node->manager, "PKValue", reply, replyLength + 1);
+    } else {
+      stored = node->updateStatus(node->manager, "PKValue", reinterpret_cast<const BYTE*>(""), 0);
+    }
+  }
+  if (opened) {
+    lm_CloseLowerPort(port);
+    lm_ClearState(port, ST_LOWER_OPEN);
+  }
+  if (node->manager && node->updateStatus && !muted)
+    node->updateStatus(node->manager, "RWResult", reinterpret_cast<const BYTE*>(&answer), 4);
+  lm_Free(data);
+  lm_Free(reply);
+  if (held) lm_ReleaseMutex(port);
+  if (!node->manager) return RQ_NOT_ALLOWED;
+  return answer ? answer : stored;
+}
+
 // The utility exchange. Its answer goes to the status manager's "RWResult"
 // of the printer's node, never into the caller's buffer.
 BOOL ExchangeStart(const Call& call, const char*) {
   PortRecord* port = call.port;
   ClearTerminating(port);
-  if (lm_Has(port, ST_JOB) || port->busy) return Fail(ERROR_INVALID_PARAMETER);
-  if (!NodeWithManager(port, call.rest)) return Fail(ERROR_INVALID_PARAMETER);
-  // The exchange with the status manager's data is not served yet.
+  // Starting the exchange with the printer is not served yet.
   return Fail(ERROR_INVALID_PARAMETER);
 }
 
-BOOL ExchangeRead(const Call&, const char*) { return Fail(ERROR_INVALID_PARAMETER); }
+BOOL ExchangeRead(const Call& call, const char*) {
+  int32_t value = call.port->busy ? 0 : ERROR_INVALID_PARAMETER;
+  if (UtilityTransfer(call.port, call.rest, EXCHANGE_READ, value) == 0) return FALSE;
+  return Fail(ERROR_INVALID_PARAMETER);
+}
 
 BOOL ExchangeEnd(const Call& call, const char*) {
-  call.port->busy = 0;
+  PortRecord* port = call.port;
+  if (ManagerNode* node = FindNode(port, call.rest)) {
+    const int32_t done = 0;
+    if (node->manager && node->updateStatus && !(node->nodeFlags & NODE_MUTED))
+      node->updateStatus(node->manager, "RWResult", reinterpret_cast<const BYTE*>(&done), 4);
+  }
+  port->busy = 0;
   SetLastError(0);
   return TRUE;
 }
 
-BOOL Relay(const Call& call, const char*) {
+BOOL Relay(const Call& call, const char* requestName) {
   PortRecord* port = call.port;
   ClearTerminating(port);
   if (call.returned) *call.returned = 4;
-  int32_t answer = RQ_NOT_ALLOWED;
-  if (!HasRoom(call)) answer = ERROR_INSUFFICIENT_BUFFER;
-  else if (lm_Has(port, ST_JOB) || port->busy) answer = RQ_BUSY;
+  int32_t value = 0;
+  if (!HasRoom(call)) value = ERROR_INSUFFICIENT_BUFFER;
+  else if (lm_Has(port, ST_JOB) || port->busy) value = RQ_BUSY;
+  Transfer kind = requestName[8] == '2' ? RELAY_SECOND : RELAY;
+  int32_t answer = UtilityTransfer(port, call.rest, kind, value);
   return AnswerU32(call, static_cast<DWORD>(answer));
 }
 

@@ -1,6 +1,8 @@
 // The requests of outside tools by value name: the dispatch and its answer
 // convention, the thread-control requests, the printer queries, "GetPJL:".
 #include <cstring>
+#include <functional>
+#include <map>
 
 #include "status_fixture.h"
 
@@ -99,15 +101,13 @@ TEST_F(PortRequestsTest, WakeUpStopPollingAndBusyStates) {
   Ask(u"Wake Up", 4);
   EXPECT_FALSE(lm_Has(port_, ST_MANAGER_TERMINATING));
 
-  // During a job: no suspend, no refresh, no relay.
+  // During a job: no suspend, no refresh.
   lm_SetState(port_, ST_JOB);
   EXPECT_EQ(Answer(Ask(u"Suspend", 4)), RQ_NOT_ALLOWED);
   EXPECT_EQ(Answer(Ask(u"Refresh:Office MZ220", 4)), RQ_BUSY);
-  EXPECT_EQ(Answer(Ask(u"Probekit:Office MZ220", 4)), RQ_BUSY);
   lm_ClearState(port_, ST_JOB);
   port_->busy = 1;
   EXPECT_EQ(Answer(Ask(u"Refresh:Office MZ220", 4)), RQ_BUSY);
-  EXPECT_EQ(Answer(Ask(u"Probekit2:Office MZ220", 4)), RQ_BUSY);
   port_->busy = 0;
 }
 
@@ -183,6 +183,124 @@ TEST_F(PortRequestsTest, GetPjlRelaysPackedCommand) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.buffer.data()), 64), expected);
   std::string sent = Text(printer_standin::Snapshot(u"USB001").received);
   EXPECT_EQ(sent.substr(sent.size() - command.size()), command);
+}
+
+
+// The status manager's values for the relay, read by name.
+std::map<std::string, std::string>& ManagerValues() {
+  static std::map<std::string, std::string> values;
+  return values;
+}
+int ReadManagerValue(HANDLE, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
+  auto it = ManagerValues().find(name);
+  if (it == ManagerValues().end()) return -36;
+  *needed = static_cast<DWORD>(it->second.size());
+  if (!buffer) return -33;
+  if (size < it->second.size()) return -33;
+  std::memcpy(buffer, it->second.data(), it->second.size());
+  return 0;
+}
+
+class UtilityRelayTest : public PortRequestsTest {
+ protected:
+  void SetUp() override {
+    PortRequestsTest::SetUp();
+    ManagerValues().clear();
+    node_ = Connect();
+    ASSERT_NE(node_, nullptr);
+    node_->getStatus = ReadManagerValue;
+    printer_standin::At(u"USB001").deviceId = printer_standin::DeviceId({});
+  }
+  int32_t RwResult() const {
+    const Delivery* d = Recorder().Last("RWResult");
+    if (!d || d->data.size() != 4) return 0x5555;
+    int32_t v;
+    std::memcpy(&v, d->data.data(), 4);
+    return v;
+  }
+  ManagerNode* node_ = nullptr;
+};
+
+TEST_F(UtilityRelayTest, RelaySendsManagerDataAndHandsBackTheReply) {
+  ManagerValues()["PKValue"] = "@PJL INFO STATUS\r\n";
+  Reply reply = Ask(u"Probekit:Office MZ220", 4);
+  EXPECT_EQ(reply.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(Answer(reply), 0);
+  EXPECT_EQ(RwResult(), 0);
+  const Delivery* pk = Recorder().Last("PKValue");
+  ASSERT_NE(pk, nullptr);
+  std::string expected = printer_standin::ReplyFor("@PJL INFO STATUS\r\n");
+  EXPECT_EQ(std::string(pk->data.begin(), pk->data.end()), expected + std::string(1, '\0'));
+  std::string sent = Text(printer_standin::Snapshot(u"USB001").received);
+  EXPECT_EQ(sent.substr(sent.size() - 18), "@PJL INFO STATUS\r\n");
+
+  // The second form sends and hands nothing back.
+  Recorder().deliveries.clear();
+  ManagerValues()["PKValue2"] = "@PJL SET X=1\r\n";
+  EXPECT_EQ(Answer(Ask(u"Probekit2:Office MZ220", 4)), 0);
+  EXPECT_EQ(Recorder().Last("PKValue"), nullptr);
+  EXPECT_EQ(RwResult(), 0);
+}
+
+TEST_F(UtilityRelayTest, RelayAnswers) {
+  ManagerValues()["PKValue"] = "@PJL INFO STATUS\r\n";
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    const char16_t* name;
+    DWORD size;
+    int32_t answer;  // also "RWResult"
+  };
+  const Case cases[] = {
+      {"short buffer", [] {}, u"Probekit:Office MZ220", 2, ERROR_INSUFFICIENT_BUFFER},
+      {"no such value", [] {}, u"Probekit2:Office MZ220", 4, RQ_NOT_ALLOWED},
+      {"offline", [] { printer_standin::At(u"USB001").online = false; }, u"Probekit:Office MZ220", 4, RQ_OFFLINE},
+      {"other models", [this] { node_->modelMask = 0x1; }, u"Probekit:Office MZ220", 4, RQ_MODELS_APART},
+      {"exchange busy", [this] { port_->busy = 1; }, u"Probekit:Office MZ220", 4, RQ_BUSY},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    Recorder().deliveries.clear();
+    Reply reply = Ask(c.name, c.size);
+    EXPECT_EQ(reply.returned, 4u) << c.what;
+    if (c.size >= 4) {
+      EXPECT_EQ(Answer(reply), c.answer) << c.what;
+    }
+    EXPECT_EQ(RwResult(), c.answer) << c.what;
+    printer_standin::At(u"USB001").online = true;
+    node_->modelMask = kSupportedModelBit;
+    port_->busy = 0;
+  }
+  // Another printer's name: no node, nothing told to the manager.
+  Recorder().deliveries.clear();
+  EXPECT_EQ(Answer(Ask(u"Probekit:Other", 4)), RQ_NOT_ALLOWED);
+  EXPECT_TRUE(Recorder().deliveries.empty());
+  // A muted node hears nothing.
+  node_->nodeFlags |= NODE_MUTED;
+  EXPECT_EQ(Answer(Ask(u"Probekit:Office MZ220", 4)), 0);
+  EXPECT_TRUE(Recorder().deliveries.empty());
+}
+
+TEST_F(UtilityRelayTest, ExchangeReadAndEnd) {
+  // A read while no exchange is open.
+  Reply read = Ask(u"ProbekitUstatusRead:Office MZ220", 4);
+  EXPECT_EQ(read.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(RwResult(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(read.buffer, std::vector<BYTE>(4, 0xAA));
+  // Within an exchange: "GetResponse" only reads what the printer sent.
+  port_->busy = 1;
+  printer_standin::At(u"USB001").pending = "@PJL INFO STATUS\r\nCODE=10001\r\n\f";
+  ManagerValues()["ProbekitUstatusRead"] = "GetResponse";
+  size_t before = printer_standin::Snapshot(u"USB001").received.size();
+  Ask(u"ProbekitUstatusRead:Office MZ220", 4);
+  EXPECT_EQ(RwResult(), 0);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").received.size(), before);
+  const Delivery* pk = Recorder().Last("PKValue");
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(std::string(pk->data.begin(), pk->data.end()), std::string("@PJL INFO STATUS\r\nCODE=10001\r\n\f", 31) + '\0');
+  EXPECT_TRUE(Ask(u"ProbekitUstatusEnd:Office MZ220", 0).result);
+  EXPECT_EQ(RwResult(), 0);
+  EXPECT_EQ(port_->busy, 0u);
 }
 
 }  // namespace
