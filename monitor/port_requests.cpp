@@ -345,11 +345,38 @@ int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, in
 
 // The utility exchange. Its answer goes to the status manager's "RWResult"
 // of the printer's node, never into the caller's buffer.
+int32_t StartExchange(PortRecord* port, LPCWSTR printerName, int32_t value) {
+  port->utilityWrite = 0;
+  if (!lm_IsUsb(port)) return RQ_NOT_ALLOWED;
+  ManagerNode* node = FindNode(port, printerName);
+  if (!node) return RQ_NOT_ALLOWED;
+  int32_t answer = value;
+  if (answer == 0 && Occupied(port)) answer = RQ_BUSY;
+  if (answer == 0) {
+    if (!lm_TakeMutex(port)) {
+      answer = RQ_BUSY;
+    } else {
+      answer = PrinterCheck(port, node);
+      if (answer == 0 && !lm_DrainBackChannel(port)) answer = 1;  // the port below did not open
+      lm_ReleaseMutex(port);
+    }
+  }
+  if (node->manager && node->updateStatus && !(node->nodeFlags & NODE_MUTED))
+    node->updateStatus(node->manager, "RWResult", reinterpret_cast<const BYTE*>(&answer), 4);
+  return answer;
+}
+
 BOOL ExchangeStart(const Call& call, const char*) {
   PortRecord* port = call.port;
   ClearTerminating(port);
-  // Starting the exchange with the printer is not served yet.
-  return Fail(ERROR_INVALID_PARAMETER);
+  int32_t value = 0;
+  if (lm_Has(port, ST_JOB) || port->busy) {
+    value = RQ_BUSY;
+    SetLastError(ERROR_INVALID_PARAMETER);
+  }
+  if (StartExchange(port, call.rest, value) != 0) return Fail(ERROR_INVALID_PARAMETER);
+  port->busy = 1;
+  return FALSE;
 }
 
 BOOL ExchangeRead(const Call& call, const char*) {

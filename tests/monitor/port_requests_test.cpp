@@ -90,6 +90,7 @@ TEST_F(PortRequestsTest, DispatchTable) {
 }
 
 TEST_F(PortRequestsTest, WakeUpStopPollingAndBusyStates) {
+  ASSERT_NE(Connect(), nullptr);  // keeps the polling thread that Wake Up starts alive
   EXPECT_EQ(Answer(Ask(u"Wake Up", 4)), 0);
   EXPECT_EQ(port_->wakeRequest, 1u);
   EXPECT_EQ(Answer(Ask(u"Wake Up", 4)), RQ_NOT_ALLOWED);
@@ -287,8 +288,18 @@ TEST_F(UtilityRelayTest, ExchangeReadAndEnd) {
   EXPECT_EQ(read.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(RwResult(), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(read.buffer, std::vector<BYTE>(4, 0xAA));
+  // The exchange starts on a ready printer and refuses a second start.
+  for (const char16_t* start : {u"ProbekitUstatusStart:Office MZ220", u"ProbekitUstatusStart_Send:Office MZ220",
+                                u"ProbekitUstatusStart_MachineCheck:Office MZ220"}) {
+    port_->busy = 0;
+    Ask(start, 0);
+    EXPECT_EQ(RwResult(), 0);
+    EXPECT_EQ(port_->busy, 1u);
+  }
+  Reply again = Ask(u"ProbekitUstatusStart:Office MZ220", 0);
+  EXPECT_EQ(again.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(RwResult(), RQ_BUSY);
   // Within an exchange: "GetResponse" only reads what the printer sent.
-  port_->busy = 1;
   printer_standin::At(u"USB001").pending = "@PJL INFO STATUS\r\nCODE=10001\r\n\f";
   ManagerValues()["ProbekitUstatusRead"] = "GetResponse";
   size_t before = printer_standin::Snapshot(u"USB001").received.size();
