@@ -172,9 +172,14 @@ DWORD RunQuery(PortRecord* port, const char* text, DWORD length, bool serial, BY
       Sleep(3000);
       out_ok = lm_WriteQueued(port, nullptr, 0, &sent, FALSE) != FALSE;
     }
-    status = ERROR_INVALID_PRINTER_STATE;
+    // Not sent: 1906; sent but never answered: 1.
+    status = out_ok ? 1 : ERROR_INVALID_PRINTER_STATE;
     for (int pass = 0; out_ok && pass < 10; ++pass) {
-      if (!lm_ReadReplies(port, FALSE)) break;
+      if (pass) Sleep(300);
+      if (!lm_ReadReplies(port, FALSE)) {
+        status = ERROR_INVALID_PRINTER_STATE;
+        break;
+      }
       if (serial && port->unitSerial[0]) {
         size_t n = strnlen(port->unitSerial, sizeof(port->unitSerial));
         if (out) std::memcpy(out, port->unitSerial, n + 1 < size ? n + 1 : size);
@@ -186,8 +191,6 @@ DWORD RunQuery(PortRecord* port, const char* text, DWORD length, bool serial, BY
         status = 0;
         break;
       }
-      if (pass == 9) status = 1;
-      else Sleep(300);
     }
     if (opened) {
       lm_CloseLowerPort(port);

@@ -126,6 +126,12 @@ TEST_F(PortRequestsTest, ConfigurationNamesByPrefix) {
   EXPECT_EQ(sizing.error, static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_GE(sizing.returned, 4u);
   EXPECT_EQ((sizing.returned - 4) % 32, 0u);
+  BYTE one = 0xAA;
+  DWORD returned = 0;
+  EXPECT_FALSE(table_->pfnGetPrinterDataFromPort(port_, 0, const_cast<LPWSTR>(u"LM_InputTray"), nullptr, 0,
+                                                 reinterpret_cast<LPWSTR>(&one), 0, &returned));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(returned, sizing.returned);
 
   // Offline: -1 as a u32.
   printer_standin::At(u"USB001").online = false;
@@ -150,8 +156,11 @@ TEST_F(PortRequestsTest, PrinterQueries) {
   EXPECT_EQ(Answer(Ask(u"LM_DisplayLangStatus", 4)), 0);
 
   // A printer that does not answer: status 1 and a zeroed buffer.
+  // Ten reads, 300 ms apart.
   printer_standin::At(u"USB001").answerPjl = false;
+  DWORD start = GetTickCount();
   Reply silent = Ask(u"LM_UnitSerial", 8);
+  EXPECT_EQ(GetTickCount() - start, 2700u);
   EXPECT_EQ(silent.buffer, std::vector<BYTE>(8, 0));
   EXPECT_EQ(Answer(Ask(u"LM_UnitSerialStatus", 4)), 1);
 
@@ -165,6 +174,14 @@ TEST_F(PortRequestsTest, PrinterQueries) {
   ASSERT_NE(com, nullptr);
   Ask(u"LM_UnitSerial", 8, com);
   EXPECT_EQ(Answer(Ask(u"LM_UnitSerialStatus", 4, com)), 1);
+
+  // Jobs queued for the printer: not asked.
+  printer_standin::At(u"USB001").online = true;
+  SpoolingJob();
+  size_t sentBefore = printer_standin::Snapshot(u"USB001").received.size();
+  Ask(u"LM_UnitSerial", 8);
+  EXPECT_EQ(Answer(Ask(u"LM_UnitSerialStatus", 4)), static_cast<int32_t>(ERROR_INVALID_PRINTER_STATE));
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").received.size(), sentBefore);
 }
 
 TEST_F(PortRequestsTest, GetPjlRelaysPackedCommand) {
@@ -299,6 +316,15 @@ TEST_F(UtilityRelayTest, ExchangeReadAndEnd) {
   Reply again = Ask(u"ProbekitUstatusStart:Office MZ220", 0);
   EXPECT_EQ(again.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(RwResult(), RQ_BUSY);
+  // Nor while jobs wait for the printer.
+  port_->busy = 0;
+  DWORD job = SpoolingJob();
+  Ask(u"ProbekitUstatusStart:Office MZ220", 0);
+  EXPECT_EQ(RwResult(), RQ_BUSY);
+  EXPECT_EQ(port_->busy, 0u);
+  for (HANDLE printer : spooling_) AbortPrinter(printer);
+  (void)job;
+  port_->busy = 1;
   // Within an exchange: "GetResponse" only reads what the printer sent.
   printer_standin::At(u"USB001").pending = "@PJL INFO STATUS\r\nCODE=10001\r\n\f";
   ManagerValues()["ProbekitUstatusRead"] = "GetResponse";
