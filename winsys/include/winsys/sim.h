@@ -10,6 +10,7 @@
 #include "../objbase.h"
 #include "../shlobj.h"
 #include "../setupapi.h"
+#include "sim_gdi.h"
 
 namespace winsys::sim {
 
