@@ -1,4 +1,4 @@
-// The print spooler: printers, drivers, printer data and forms (configuration half).
+// The print spooler: printers, drivers, printer data, forms and jobs.
 #pragma once
 #include "windows.h"
 
@@ -269,6 +269,133 @@ WINSYS_API BOOL WINAPI AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm);
 WINSYS_API BOOL WINAPI SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm);
 WINSYS_API BOOL WINAPI DeleteFormW(HANDLE hPrinter, LPWSTR pFormName);
 
+// ---- spooler jobs (winsys/src/spooler/jobs*.cpp) ----
+// Job control commands (SetJobW) and job status bits (JOB_INFO_*.Status).
+#define JOB_CONTROL_PAUSE 1
+#define JOB_CONTROL_RESUME 2
+#define JOB_CONTROL_CANCEL 3
+#define JOB_CONTROL_RESTART 4
+#define JOB_CONTROL_DELETE 5
+#define JOB_CONTROL_SENT_TO_PRINTER 6
+#define JOB_CONTROL_LAST_PAGE_EJECTED 7
+#define JOB_STATUS_PAUSED 0x00000001
+#define JOB_STATUS_ERROR 0x00000002
+#define JOB_STATUS_DELETING 0x00000004
+#define JOB_STATUS_SPOOLING 0x00000008
+#define JOB_STATUS_PRINTING 0x00000010
+#define JOB_STATUS_OFFLINE 0x00000020
+#define JOB_STATUS_PAPEROUT 0x00000040
+#define JOB_STATUS_PRINTED 0x00000080
+#define JOB_STATUS_DELETED 0x00000100
+#define JOB_STATUS_BLOCKED_DEVQ 0x00000200
+#define JOB_STATUS_USER_INTERVENTION 0x00000400
+#define JOB_STATUS_RESTART 0x00000800
+#define JOB_STATUS_COMPLETE 0x00001000
+#define JOB_POSITION_UNSPECIFIED 0
+#define MIN_PRIORITY 1
+#define MAX_PRIORITY 99
+#define DEF_PRIORITY 1
+#ifndef ERROR_SPL_NO_STARTDOC
+#define ERROR_SPL_NO_STARTDOC 3003L
+#endif
+
+typedef struct _DOC_INFO_1W {
+  LPWSTR pDocName;
+  LPWSTR pOutputFile;
+  LPWSTR pDatatype;
+} DOC_INFO_1W, *PDOC_INFO_1W, *LPDOC_INFO_1W;
+
+typedef struct _JOB_INFO_1W {
+  DWORD JobId;
+  LPWSTR pPrinterName;
+  LPWSTR pMachineName;
+  LPWSTR pUserName;
+  LPWSTR pDocument;
+  LPWSTR pDatatype;
+  LPWSTR pStatus;
+  DWORD Status;
+  DWORD Priority;
+  DWORD Position;
+  DWORD TotalPages;
+  DWORD PagesPrinted;
+  SYSTEMTIME Submitted;
+} JOB_INFO_1W, *PJOB_INFO_1W, *LPJOB_INFO_1W;
+
+typedef struct _JOB_INFO_2W {
+  DWORD JobId;
+  LPWSTR pPrinterName;
+  LPWSTR pMachineName;
+  LPWSTR pUserName;
+  LPWSTR pDocument;
+  LPWSTR pNotifyName;
+  LPWSTR pDatatype;
+  LPWSTR pPrintProcessor;
+  LPWSTR pParameters;
+  LPWSTR pDriverName;
+  LPDEVMODEW pDevMode;
+  LPWSTR pStatus;
+  PSECURITY_DESCRIPTOR pSecurityDescriptor;
+  DWORD Status;
+  DWORD Priority;
+  DWORD Position;
+  DWORD StartTime;
+  DWORD UntilTime;
+  DWORD TotalPages;
+  DWORD Size;
+  SYSTEMTIME Submitted;
+  DWORD Time;
+  DWORD PagesPrinted;
+} JOB_INFO_2W, *PJOB_INFO_2W, *LPJOB_INFO_2W;
+
+#ifdef __cplusplus
+#if UINTPTR_MAX > 0xffffffffu
+static_assert(sizeof(DOC_INFO_1W) == 24 && offsetof(DOC_INFO_1W, pDatatype) == 16, "DOC_INFO_1W x64");
+static_assert(sizeof(JOB_INFO_1W) == 96 && offsetof(JOB_INFO_1W, pPrinterName) == 8 &&
+                  offsetof(JOB_INFO_1W, Status) == 56 && offsetof(JOB_INFO_1W, PagesPrinted) == 72 &&
+                  offsetof(JOB_INFO_1W, Submitted) == 76,
+              "JOB_INFO_1W x64");
+static_assert(sizeof(JOB_INFO_2W) == 160 && offsetof(JOB_INFO_2W, pDevMode) == 80 &&
+                  offsetof(JOB_INFO_2W, Status) == 104 && offsetof(JOB_INFO_2W, Size) == 128 &&
+                  offsetof(JOB_INFO_2W, Submitted) == 132 && offsetof(JOB_INFO_2W, PagesPrinted) == 152,
+              "JOB_INFO_2W x64");
+#else
+static_assert(sizeof(DOC_INFO_1W) == 12, "DOC_INFO_1W x86");
+static_assert(sizeof(JOB_INFO_1W) == 64 && offsetof(JOB_INFO_1W, Status) == 28 &&
+                  offsetof(JOB_INFO_1W, Submitted) == 48,
+              "JOB_INFO_1W x86");
+static_assert(sizeof(JOB_INFO_2W) == 104 && offsetof(JOB_INFO_2W, Status) == 52 &&
+                  offsetof(JOB_INFO_2W, Submitted) == 80 && offsetof(JOB_INFO_2W, PagesPrinted) == 100,
+              "JOB_INFO_2W x86");
+#endif
+#endif
+
+// Jobs. StartDocPrinterW (level 1) starts a job on the handle and answers its
+// id (0 on failure: ERROR_INVALID_PRINTER_STATE when the handle already has a
+// job, ERROR_INVALID_DATATYPE for a data type the print processor does not
+// know, ERROR_INVALID_LEVEL). A NULL pDatatype takes the handle's data type
+// (PRINTER_DEFAULTS at OpenPrinterW) or the printer's. The other job calls of
+// a handle without a job fail with ERROR_SPL_NO_STARTDOC. WritePrinter keeps
+// the bytes in the job and reports how many it took; a job that was cancelled
+// or deleted fails with ERROR_PRINT_CANCELLED. ClosePrinter ends a job that is
+// still open; AbortPrinter deletes it.
+WINSYS_API DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo);
+WINSYS_API BOOL WINAPI StartPagePrinter(HANDLE hPrinter);
+WINSYS_API BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
+WINSYS_API BOOL WINAPI EndPagePrinter(HANDLE hPrinter);
+WINSYS_API BOOL WINAPI EndDocPrinter(HANDLE hPrinter);
+WINSYS_API BOOL WINAPI AbortPrinter(HANDLE hPrinter);
+// Levels 1 and 2 over the printer's queue, in queue order: FirstJob is a
+// zero-based position, NoJobs the most to return. Buffer rules as GetPrinterW.
+WINSYS_API BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob,
+                                 DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);
+// A job of the handle's printer by id; ERROR_INVALID_PARAMETER for an id not
+// in its queue.
+WINSYS_API BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
+                               LPDWORD pcbNeeded);
+// Level 0 with a JOB_CONTROL_* command; levels 1 and 2 change the document
+// name, priority, position and status text (Command 0).
+WINSYS_API BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command);
+
 #ifdef UNICODE
 typedef PRINTER_DEFAULTSW PRINTER_DEFAULTS;
 typedef PPRINTER_DEFAULTSW PPRINTER_DEFAULTS;
@@ -307,6 +434,16 @@ typedef PFORM_INFO_1W PFORM_INFO_1;
 #define AddForm AddFormW
 #define SetForm SetFormW
 #define DeleteForm DeleteFormW
+typedef DOC_INFO_1W DOC_INFO_1;
+typedef PDOC_INFO_1W PDOC_INFO_1;
+typedef JOB_INFO_1W JOB_INFO_1;
+typedef PJOB_INFO_1W PJOB_INFO_1;
+typedef JOB_INFO_2W JOB_INFO_2;
+typedef PJOB_INFO_2W PJOB_INFO_2;
+#define StartDocPrinter StartDocPrinterW
+#define EnumJobs EnumJobsW
+#define GetJob GetJobW
+#define SetJob SetJobW
 #endif
 
 WINSYS_END_C

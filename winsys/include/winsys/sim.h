@@ -11,6 +11,7 @@
 #include "../shlobj.h"
 #include "../setupapi.h"
 #include "sim_gdi.h"
+#include "sim_jobs.h"
 
 namespace winsys::sim {
 

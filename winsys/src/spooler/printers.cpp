@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "spooler_state.h"
+#include "jobs.h"
 
 namespace winsys::spooler {
 namespace {
@@ -85,7 +85,7 @@ void PackPrinter(InfoPacker& pk, size_t index, const Printer& p, DWORD level) {
       info.StartTime = 0;
       info.UntilTime = 0;
       info.Status = p.status;
-      info.cJobs = 0;
+      info.cJobs = static_cast<DWORD>(Queue(p).size());
       info.AveragePPM = 0;
       pk.Put(index, info);
       break;
@@ -149,9 +149,12 @@ BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFA
   ACCESS_MASK access = MapAccess(pDefault ? pDefault->DesiredAccess : 0, !printer->denyFullAccess);
   if ((access & kAdministerRights) && printer->denyFullAccess) return Fail(ERROR_ACCESS_DENIED);
   if (pDefault && pDefault->pDevMode && !ValidDevMode(pDefault->pDevMode)) return Fail(ERROR_INVALID_PARAMETER);
+  if (pDefault && pDefault->pDatatype && !KnownDatatype(pDefault->pDatatype)) return Fail(ERROR_INVALID_DATATYPE);
   auto handle = std::make_shared<PrinterHandle>();
   handle->printer = printer;
   handle->access = access;
+  if (pDefault && pDefault->pDatatype) handle->datatype = pDefault->pDatatype;
+  if (pDefault && pDefault->pDevMode) handle->devmode = CopyDevMode(pDefault->pDevMode);
   HANDLE h = winsys::internal::AddHandle(handle);
   s.handles.push_back(h);
   *phPrinter = h;
@@ -161,13 +164,21 @@ BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFA
 }
 
 BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
-  State& s = GetState();
-  std::lock_guard<std::mutex> g(s.lock);
-  auto it = std::find(s.handles.begin(), s.handles.end(), hPrinter);
-  if (it == s.handles.end() || !winsys::internal::LookupHandleAs<PrinterHandle>(hPrinter))
-    return Fail(ERROR_INVALID_HANDLE);
-  s.handles.erase(it);
-  winsys::internal::RemoveHandle(hPrinter);
+  std::shared_ptr<Printer> printer;
+  DWORD spooled = 0;  // the job that closing the handle ended, still queued
+  {
+    State& s = GetState();
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = std::find(s.handles.begin(), s.handles.end(), hPrinter);
+    auto handle = winsys::internal::LookupHandleAs<PrinterHandle>(hPrinter);
+    if (it == s.handles.end() || !handle) return Fail(ERROR_INVALID_HANDLE);
+    // A job still open on the handle is ended, as EndDocPrinter would.
+    printer = handle->printer;
+    if (auto ended = EndJobOnClose(*printer, *handle); ended && ended->queued) spooled = ended->id;
+    s.handles.erase(it);
+    winsys::internal::RemoveHandle(hPrinter);
+  }
+  if (spooled) AnnounceSpooled(printer, spooled);
   return TRUE;
 }
 
@@ -198,7 +209,7 @@ BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Com
     switch (Command) {
       case PRINTER_CONTROL_PAUSE: p.status |= PRINTER_STATUS_PAUSED; return TRUE;
       case PRINTER_CONTROL_RESUME: p.status &= ~DWORD{PRINTER_STATUS_PAUSED}; return TRUE;
-      case PRINTER_CONTROL_PURGE: return TRUE;  // no jobs are kept here
+      case PRINTER_CONTROL_PURGE: PurgeJobs(p); return TRUE;
       case PRINTER_CONTROL_SET_STATUS: {
         if (!pPrinter) return Fail(ERROR_INVALID_PARAMETER);
         std::memcpy(&p.status, pPrinter, sizeof(DWORD));

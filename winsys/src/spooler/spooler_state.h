@@ -4,8 +4,8 @@
 //
 // A printer is shared between its handles (std::shared_ptr): a printer removed
 // while handles are open stays alive for them but answers
-// ERROR_PRINTER_DELETED. Jobs and the port's monitor are to be kept on the
-// printer record too, beside the configuration held here.
+// ERROR_PRINTER_DELETED. Its jobs (jobs.h) are kept on the printer record,
+// beside the configuration held here.
 #pragma once
 #include <windows.h>
 #include <winspool.h>
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ inline constexpr char16_t kDriverDataKey[] = u"PrinterDriverData";
 // The environment of this system and its folder name under spool\drivers.
 inline constexpr char16_t kNativeEnvironment[] = u"Windows x64";
 inline constexpr char16_t kDriversRoot[] = u"C:\\Windows\\System32\\spool\\drivers";
+
+struct Job;  // jobs.h
 
 struct DataValue {
   std::u16string name;
@@ -61,6 +64,11 @@ struct Printer {
   std::vector<DataKey> data;    // keys in creation order
   bool denyFullAccess = false;  // the user may not administer it
   bool deleted = false;
+  // Every job started on the printer since the reset, in order (jobs.h); the
+  // queue is those not yet removed. And the scripted answers of the next
+  // WritePrinter calls on its jobs: {most bytes taken, error (0: success)}.
+  std::vector<std::shared_ptr<Job>> jobs;
+  std::vector<std::pair<DWORD, DWORD>> writeScript;
 };
 
 struct Form {
@@ -92,6 +100,11 @@ State& GetState();
 struct PrinterHandle : internal::KernelObject {
   std::shared_ptr<Printer> printer;
   ACCESS_MASK access = 0;
+  // PRINTER_DEFAULTS of OpenPrinterW: the handle's data type ("" takes the
+  // printer's) and DEVMODE (empty takes the printer's), and the handle's job.
+  std::u16string datatype;
+  std::vector<BYTE> devmode;
+  std::shared_ptr<Job> job;
   // Printer handles are closed with ClosePrinter, never with CloseHandle.
   bool OnClose() override;
 };

@@ -1,0 +1,53 @@
+// Spooler jobs: what StartDocPrinterW ... EndDocPrinter spool, kept on their
+// printer (Printer::jobs) under the spooler's lock, and the helpers that the
+// printer calls and a despooler share.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "spooler_state.h"
+#include "winsys/sim_jobs.h"
+
+namespace winsys::spooler {
+
+struct Job {
+  DWORD id = 0;
+  std::u16string document, outputFile, datatype, user, machine, notifyName, statusText;
+  std::vector<BYTE> devmode;
+  DWORD status = JOB_STATUS_SPOOLING;
+  DWORD priority = DEF_PRIORITY;
+  DWORD pages = 0;
+  DWORD pagesPrinted = 0;
+  SYSTEMTIME submitted{};
+  bool spooling = true;  // open on its handle until EndDocPrinter, AbortPrinter or ClosePrinter
+  bool queued = true;    // in the printer's queue
+  bool aborted = false;
+  bool sentToPrinter = false;
+  bool lastPageEjected = false;
+  unsigned long long queueKey = 0;  // queue order (SetJobW can move a job)
+  std::vector<BYTE> bytes;
+  std::vector<sim::JobCall> calls;
+};
+
+// Data types that the print processor takes (StartDocPrinterW, PRINTER_DEFAULTS).
+bool KnownDatatype(std::u16string_view datatype);
+// A key after every queue key given so far (lock held).
+unsigned long long NextQueueKey();
+// The printer's queue in order (lock held).
+std::vector<std::shared_ptr<Job>> Queue(const Printer& p);
+// Removes every job from the queue (PRINTER_CONTROL_PURGE; lock held). Jobs
+// still spooling are marked deleting: their next write fails.
+void PurgeJobs(Printer& p);
+// Ends the handle's job as EndDocPrinter does (ClosePrinter of a handle whose
+// job is still open; lock held). Answers the ended job (null when none), to be
+// announced with AnnounceSpooled once the lock is released.
+std::shared_ptr<Job> EndJobOnClose(Printer& p, PrinterHandle& h);
+
+// Called without the spooler's lock each time a job has been spooled whole
+// (EndDocPrinter, or ClosePrinter ending it): a despooler can take it then.
+using JobSpooledListener = void (*)(const std::shared_ptr<Printer>& printer, DWORD jobId);
+void SetJobSpooledListener(JobSpooledListener listener);
+void AnnounceSpooled(const std::shared_ptr<Printer>& printer, DWORD jobId);
+
+}  // namespace winsys::spooler
