@@ -222,7 +222,7 @@ TEST_F(CoInstallerTest, NewPrinterDetection) {
     EXPECT_EQ(ReadNewPrinterName(kTestRoot), u"<none>");
     EXPECT_TRUE(winsys::sim::StartedProcesses().empty());
   }
-  winsys::sim::FailSpoolerCall("EnumPrintersW", ERROR_ACCESS_DENIED);
+  winsys::sim::FailCall("EnumPrintersW", ERROR_ACCESS_DENIED);
   COINSTALLER_CONTEXT_DATA context = {};
   EXPECT_EQ(Call(DIF_INSTALLDEVICE, &context), static_cast<DWORD>(NO_ERROR));
   EXPECT_EQ(context.PrivateData, nullptr);

@@ -79,15 +79,15 @@ TEST(CodePages, AllocatedConversions) {
 }
 
 TEST(CodePages, FailedConversionsLeaveNothing) {
-  winsys::sim::FailAllocations(1);
+  winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1);
   char* buffer = reinterpret_cast<char*>(1);
   int length = 7;
   EXPECT_EQ(0, txt_ConvertToMultiByte(TEXT("abc"), &buffer, &length, CP_ACP));
   EXPECT_EQ(nullptr, buffer);
-  winsys::sim::FailAllocations(1, 1);  // the UTF-8 block after the wide one
+  winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1, 1);  // the UTF-8 block after the wide one
   int size = 0;
   EXPECT_EQ(nullptr, txt_AnsiToUtf8Alloc("abc", &size));
-  winsys::sim::FailAllocations(0);
+  winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 0);
   EXPECT_EQ(0u, winsys::sim::LiveGlobalBlocks());
 }
 

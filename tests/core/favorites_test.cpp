@@ -141,9 +141,9 @@ TEST_F(Favorites, MissingOrderAndWriteFailures) {
   EXPECT_EQ(0, fav_LoadOrder(printer, model, order, 4));
   const DWORD flag = 1;
   ASSERT_EQ(1, fav_SaveEntry(printer, model, 2, nullptr, nullptr, nullptr, &flag));  // the key exists
-  winsys::sim::FailRegistryWrites(1, ERROR_ACCESS_DENIED, 1);  // the name, after the settings
+  winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 1, 1);  // the name, after the settings
   EXPECT_EQ(0, fav_SaveEntry(printer, model, 2, &defaults, TEXT("Mine"), TEXT("c"), &flag));
-  winsys::sim::FailRegistryWrites(0);
+  winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 0);
   HKEY key = OpenKey(TEXT("Favorite\\UserSel02"));
   ASSERT_NE(nullptr, key);
   DWORD size = 0;

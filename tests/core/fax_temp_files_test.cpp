@@ -161,9 +161,9 @@ TEST_F(FaxTempFiles, ARegistrationThatCannotBeDeletedEndsTheWalk) {
   fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\missing2.tmp"), nullptr, nullptr);
   MakeFile(TEXT("C:\\Temp\\old.tmp"), 10);
   fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\old.tmp"), nullptr, nullptr);
-  winsys::sim::FailRegistryWrites(1000);
+  winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 1000);
   EXPECT_EQ(ERROR_SUCCESS, fax_PurgeTempFileKey(list.c_str()));
-  winsys::sim::FailRegistryWrites(0);
+  winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 0);
   EXPECT_EQ(3u, Registrations(list).size());
   EXPECT_FALSE(Exists(TEXT("C:\\Temp\\old.tmp")));  // the file goes even so
 }

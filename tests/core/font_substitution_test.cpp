@@ -128,9 +128,9 @@ TEST(FontSubstitution, DefaultFailsWholeOnABadRecordOrNoMemory) {
   std::vector<std::string> names(20, "A long TrueType family name");
   good.Add(11, 1, FontFor("Device", names));
   Model g(good);
-  winsys::sim::FailAllocations(1, 1);  // the growth fails
+  winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1, 1);  // the growth fails
   EXPECT_EQ(nullptr, fsub_BuildDefault(&g.model));
-  winsys::sim::FailAllocations(0);
+  winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 0);
   EXPECT_EQ(live, winsys::sim::LiveGlobalBlocks());
 }
 

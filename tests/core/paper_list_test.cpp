@@ -96,7 +96,7 @@ TEST_F(PaperListTest, NoListWhenDisabledOrUnbuildable) {
     // Without the spooler's forms even the built-in papers have no form.
     PaperModel m(64);
     m.EnableFormList();
-    winsys::sim::FailSpoolerCall("EnumFormsW", ERROR_ACCESS_DENIED);
+    winsys::sim::FailCall("EnumFormsW", ERROR_ACCESS_DENIED);
     EXPECT_EQ(PAPER_EBAD, paper_BuildList(printer, &m.model, device.get()));
   }
   // A rebuilt list replaces the old one.
@@ -252,7 +252,7 @@ TEST_F(PaperListTest, SingleFormQuestions) {
   ASSERT_EQ(PAPER_FORMS_OK, paper_EnumForms(printer, &forms, &needed, &count));
   EXPECT_EQ(120u, count);
   GlobalFree(forms);
-  winsys::sim::FailSpoolerCall("EnumFormsW", ERROR_INVALID_HANDLE, 2);
+  winsys::sim::FailCall("EnumFormsW", ERROR_INVALID_HANDLE, 2);
   EXPECT_EQ(PAPER_FORMS_ESPOOLER, paper_EnumForms(printer, &forms, &needed, &count));
   EXPECT_EQ(nullptr, forms);
   EXPECT_EQ(0, paper_IsBuiltinForm(printer, 9));  // a failed enumeration knows no form

@@ -676,9 +676,9 @@ TEST_F(PjlHeaderTest, ErrorCodes) {
   // 8-bit text that cannot be converted for want of memory (UTF-8 mode, after the builds above).
   char buffer[16];
   PjlWriter writer = pjl_MakeWriter(buffer, sizeof buffer);
-  winsys::sim::FailAllocations(1);
+  winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1);
   EXPECT_EQ(PJL_E_NO_MEMORY, pjl_AppendNarrow("abc", &writer));
-  winsys::sim::FailAllocations(0);
+  winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 0);
   EXPECT_EQ(3, pjl_AppendNarrow("abc", &writer));
   EXPECT_EQ(PJL_E_NULL_BUFFER, pjl_AppendNarrow("abc", nullptr));
 

@@ -123,11 +123,11 @@ TEST(Scrambler, EncodeOutOfMemory) {
   const BYTE in[3] = {1, 2, 3};
   char text[8];
   int written = 0;
-  winsys::sim::FailAllocations(1);
+  winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1);
   EXPECT_EQ(SCR_NO_MEMORY, scr_ScrambleEncode(in, 3, text, &written, sizeof text));
-  winsys::sim::FailAllocations(1);
+  winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1);
   EXPECT_EQ(SCR_NO_MEMORY, scr_DecodeUnscramble("YWJj", 4, const_cast<BYTE*>(in), &written, 3));
-  winsys::sim::FailAllocations(0);
+  winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 0);
 }
 
 }  // namespace

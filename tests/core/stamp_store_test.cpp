@@ -153,7 +153,7 @@ TEST_F(StampStore, FirstUseCopiesTheModelsMachineWideStamps) {
 }
 
 TEST_F(StampStore, AFailedFirstFillLeavesNoKeyAndIsRetried) {
-  winsys::sim::FailRegistryWrites(1, ERROR_ACCESS_DENIED, 4);  // the third built-in stamp
+  winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 1, 4);  // the third built-in stamp
   HKEY key = nullptr;
   EXPECT_EQ(STP_NO_KEY, stp_OpenKey(&key, printer, model));
   EXPECT_EQ(nullptr, key);
@@ -324,7 +324,7 @@ TEST_F(StampStore, DamagedStoredRecords) {
 
 TEST_F(StampStore, BuiltinsOnlyAndAPrinterWithoutAKey) {
   // The printer has no id and none can be stored: built-in names still read.
-  winsys::sim::FailSpoolerCall("SetPrinterDataW", ERROR_ACCESS_DENIED, 100);
+  winsys::sim::FailCall("SetPrinterDataW", ERROR_ACCESS_DENIED, 100);
   StampRecord r;
   EXPECT_EQ(STP_OK, stp_ReadByName(printer, TEXT("Urgent"), &r, 0, model));
   EXPECT_EQ(WString(TEXT("URGENT")), r.text);
@@ -333,7 +333,7 @@ TEST_F(StampStore, BuiltinsOnlyAndAPrinterWithoutAKey) {
   EXPECT_EQ(STP_BUFFER_TOO_SMALL, stp_ListNames(printer, nullptr, &count, &size, model));
   EXPECT_EQ(6u, count);
   EXPECT_EQ(STP_NOT_FOUND, stp_Write(printer, &r, model));  // the key cannot be made
-  winsys::sim::FailSpoolerCall("SetPrinterDataW", ERROR_ACCESS_DENIED, 0);
+  winsys::sim::FailCall("SetPrinterDataW", ERROR_ACCESS_DENIED, 0);
 
   ASSERT_EQ(STP_OK, stp_ReadByName(printer, TEXT("Final"), &r, 1, model));
   EXPECT_EQ(WString(TEXT("FINAL")), r.text);

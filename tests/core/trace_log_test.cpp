@@ -135,7 +135,7 @@ TEST_F(TraceLog, DebuggerFlagSendsLinesToDebugOutputOnly) {
 
 TEST_F(TraceLog, UnopenableFileFailsWritesQuietly) {
   UseFlags("0x3");
-  winsys::sim::FailFiles(winsys::sim::FileFault::CreateForWrite, ERROR_ACCESS_DENIED, 1);
+  winsys::sim::FailCall("file.create_for_write", ERROR_ACCESS_DENIED, 1);
   EXPECT_EQ(0, trc_Print(TEXT("lost")));
   EXPECT_EQ(0, trc_Print(TEXT("lost too")));  // not retried
 }

@@ -52,9 +52,9 @@ TEST(TrueTypeList, ListsEachTrueTypeFontOnce) {
 TEST(TrueTypeList, OutOfMemoryStopsTheEnumeration) {
   SetTestFonts();
   TrueTypeFontList* list = NewList();
-  sim::FailAllocations(1, 2);  // the second font's node
+  sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1, 2);  // the second font's node
   EXPECT_EQ(0, sys_EnumTrueTypeFonts(list));
-  sim::FailAllocations(0);
+  sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 0);
   EXPECT_EQ(1, list->count);
   EXPECT_EQ(0u, sim::OpenDesktopDCs());
   sys_FreeFontFamilyList(&list);

@@ -51,7 +51,7 @@ TEST(Files, FreshWorldHasTheStandardFolders) {
 
 TEST(Files, WriteFaultsHitTheNthWrite) {
   HANDLE h = Create(TEXT("C:\\fault.bin"));
-  winsys::sim::FailFiles(winsys::sim::FileFault::Write, ERROR_DISK_FULL, 1, 2);
+  winsys::sim::FailCall("file.write", ERROR_DISK_FULL, 1, 2);
   DWORD n = 0;
   EXPECT_TRUE(WriteFile(h, "a", 1, &n, nullptr));
   EXPECT_TRUE(WriteFile(h, "b", 1, &n, nullptr));
@@ -64,7 +64,7 @@ TEST(Files, WriteFaultsHitTheNthWrite) {
   EXPECT_EQ(HostText(winsys::sim::Root() + "/c/fault.bin"), "abd");
 
   // The C runtime's writes count too, and report ENOSPC.
-  winsys::sim::FailFiles(winsys::sim::FileFault::Write, ERROR_DISK_FULL);
+  winsys::sim::FailCall("file.write", ERROR_DISK_FULL);
   int fd = _wopen(TEXT("C:\\crt.bin"), _O_CREAT | _O_WRONLY | _O_BINARY, _S_IWRITE);
   EXPECT_EQ(_write(fd, "x", 1), -1);
   EXPECT_EQ(errno, ENOSPC);
@@ -72,7 +72,7 @@ TEST(Files, WriteFaultsHitTheNthWrite) {
 }
 
 TEST(Files, CreateForWriteFaults) {
-  winsys::sim::FailFiles(winsys::sim::FileFault::CreateForWrite, ERROR_ACCESS_DENIED, 2);
+  winsys::sim::FailCall("file.create_for_write", ERROR_ACCESS_DENIED, 2);
   // Opening for reading is not a write.
   std::ofstream(winsys::sim::Root() + "/c/r.txt") << "r";
   HANDLE r = CreateFileW(TEXT("C:\\r.txt"), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -93,7 +93,7 @@ TEST(Files, ResetSwitchesFaultsOffAndForgetsOpenFiles) {
   HANDLE h = Create(TEXT("C:\\left-open.bin"));
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(winsys::sim::OpenFileCount(), 1u);
-  winsys::sim::FailFiles(winsys::sim::FileFault::Write, ERROR_DISK_FULL, 100);
+  winsys::sim::FailCall("file.write", ERROR_DISK_FULL, 100);
   winsys::sim::Reset();
   EXPECT_EQ(winsys::sim::OpenFileCount(), 0u);
   HANDLE again = Create(TEXT("C:\\left-open.bin"), CREATE_NEW);
@@ -170,7 +170,7 @@ TEST(Files, TimesComeFromTheVirtualClock) {
 
 TEST(Profiles, WriteFaultsFailTheWrite) {
   ASSERT_TRUE(WritePrivateProfileStringW(TEXT("S"), TEXT("k"), TEXT("1"), TEXT("C:\\p.ini")));
-  winsys::sim::FailFiles(winsys::sim::FileFault::Write, ERROR_DISK_FULL);
+  winsys::sim::FailCall("file.write", ERROR_DISK_FULL);
   EXPECT_FALSE(WritePrivateProfileStringW(TEXT("S"), TEXT("k"), TEXT("2"), TEXT("C:\\p.ini")));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_DISK_FULL);
   // The failed write leaves the file as it was, with no scratch file beside it.
@@ -180,7 +180,7 @@ TEST(Profiles, WriteFaultsFailTheWrite) {
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(FindNextFileW(f, &fd));
   FindClose(f);
-  winsys::sim::FailFiles(winsys::sim::FileFault::CreateForWrite, ERROR_ACCESS_DENIED);
+  winsys::sim::FailCall("file.create_for_write", ERROR_ACCESS_DENIED);
   EXPECT_FALSE(WritePrivateProfileStringW(TEXT("S"), TEXT("k"), TEXT("3"), TEXT("C:\\p.ini")));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
   EXPECT_TRUE(WritePrivateProfileStringW(TEXT("S"), TEXT("k"), TEXT("4"), TEXT("C:\\p.ini")));

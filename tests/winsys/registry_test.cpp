@@ -83,7 +83,7 @@ TEST(Registry, HandlesAreCountedUntilClosed) {
 
 TEST(Registry, WriteFaultsFailTheChosenWrites) {
   HKEY key = Create(HKEY_CURRENT_USER, TEXT("Software\\Faults"));
-  winsys::sim::FailRegistryWrites(2, ERROR_NOT_ENOUGH_MEMORY, 1);
+  winsys::sim::FailCall("registry.write", ERROR_NOT_ENOUGH_MEMORY, 2, 1);
   EXPECT_EQ(SetDword(key, TEXT("first"), 1), ERROR_SUCCESS);  // skipped
   EXPECT_EQ(SetDword(key, TEXT("second"), 2), ERROR_NOT_ENOUGH_MEMORY);
   HKEY sub = nullptr;
@@ -93,16 +93,16 @@ TEST(Registry, WriteFaultsFailTheChosenWrites) {
   EXPECT_EQ(ValueNames(key), (std::vector<std::u16string>{u"first", u"third"}));
   EXPECT_TRUE(SubKeys(key).empty());
 
-  winsys::sim::FailRegistryWrites(1);
+  winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 1);
   EXPECT_EQ(RegDeleteValueW(key, TEXT("first")), ERROR_ACCESS_DENIED);
-  winsys::sim::FailRegistryWrites(0);
+  winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 0);
   EXPECT_EQ(RegDeleteValueW(key, TEXT("first")), ERROR_SUCCESS);
   RegCloseKey(key);
 }
 
 TEST(Registry, ResetForgetsKeysAndOldHandles) {
   HKEY key = Create(HKEY_CURRENT_USER, TEXT("Software\\Gone"));
-  winsys::sim::FailRegistryWrites(5);
+  winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 5);
   winsys::sim::Reset();
   EXPECT_EQ(SetDword(key, TEXT("v"), 1), ERROR_KEY_DELETED);
   RegCloseKey(key);

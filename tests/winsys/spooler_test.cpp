@@ -400,7 +400,7 @@ TEST(Spooler, FaultInjection) {
   InstallTestPrinter();
   HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
   ASSERT_NE(h, nullptr);
-  sim::FailSpoolerCall("EnumFormsW", ERROR_NOT_ENOUGH_MEMORY, 1, 1);
+  sim::FailCall("EnumFormsW", ERROR_NOT_ENOUGH_MEMORY, 1, 1);
   DWORD needed = 0, count = 0;
   EXPECT_FALSE(EnumFormsW(h, 1, nullptr, 0, &needed, &count));  // skipped: the usual probe
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
@@ -410,7 +410,7 @@ TEST(Spooler, FaultInjection) {
   EXPECT_TRUE(EnumFormsW(h, 1, buffer.data(), needed, &needed, &count));
 
   // Printer-data calls return the injected error; the write does not happen.
-  sim::FailSpoolerCall("SetPrinterDataW", ERROR_DISK_FULL, 1);
+  sim::FailCall("SetPrinterDataW", ERROR_DISK_FULL, 1);
   std::u16string name = u"PrinterData3";
   BYTE b = 1;
   EXPECT_EQ(SetPrinterDataW(h, name.data(), REG_BINARY, &b, 1), static_cast<DWORD>(ERROR_DISK_FULL));

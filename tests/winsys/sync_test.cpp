@@ -269,7 +269,7 @@ TEST(Threads, InjectedCreationFailures) {
       [] { return CreateThread(nullptr, 0, ReturnZero, nullptr, 0, nullptr); },
   };
   for (Create create : creators) {
-    winsys::sim::FailKernelObjects(1, 1);
+    winsys::sim::FailCall("kernel_object", ERROR_NOT_ENOUGH_MEMORY, 1, 1);
     HANDLE first = create();
     EXPECT_NE(first, nullptr);
     SetLastError(0);
@@ -283,7 +283,7 @@ TEST(Threads, InjectedCreationFailures) {
   }
   while (winsys::sim::RunningThreads() > 0) Sleep(1);
   CRITICAL_SECTION cs;
-  winsys::sim::FailCriticalSectionInits(1);
+  winsys::sim::FailCall("InitializeCriticalSectionAndSpinCount", ERROR_NOT_ENOUGH_MEMORY, 1);
   EXPECT_FALSE(InitializeCriticalSectionAndSpinCount(&cs, 4000));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_TRUE(InitializeCriticalSectionAndSpinCount(&cs, 4000));

@@ -10,6 +10,7 @@
 #include "../objbase.h"
 #include "../shlobj.h"
 #include "../setupapi.h"
+#include "sim_faults.h"
 #include "sim_gdi.h"
 #include "sim_jobs.h"
 
@@ -27,23 +28,11 @@ WINSYS_API std::string HostPath(const WCHAR* windowsPath);
 // Keep the root folder after the process ends (tools that show their output).
 WINSYS_API void KeepRoot(bool keep);
 
-// ---- memory: allocation faults (winsys/src/memory) ----
-// The next `count` Global/Local/Heap allocations after `skip` successful ones fail
-// (NULL, ERROR_NOT_ENOUGH_MEMORY). FailAllocations(0) switches injection off.
-WINSYS_API void FailAllocations(int count, int skip = 0);
+// ---- memory (winsys/src/memory) ----
 // Live GlobalAlloc/LocalAlloc blocks, for leak checks in tests.
 WINSYS_API size_t LiveGlobalBlocks();
 
-// ---- files: write faults (winsys/src/files) ----
-// Which file calls an injected fault hits.
-enum class FileFault {
-  Write,           // WriteFile and _write
-  CreateForWrite,  // CreateFileW (and _wopen, CopyFileW, profile writes) asking for write access
-};
-// The next `count` calls of that kind after `skip` successful ones fail with
-// `error` (ERROR_DISK_FULL, ERROR_ACCESS_DENIED ...). count 0 switches it off;
-// Reset switches every fault off.
-WINSYS_API void FailFiles(FileFault kind, DWORD error, int count = 1, int skip = 0);
+// ---- files (winsys/src/files) ----
 // Files currently open through CreateFileW or _wopen (handles not yet closed).
 WINSYS_API size_t OpenFileCount();
 
@@ -73,12 +62,6 @@ WINSYS_API void SetTickCount(uint64_t milliseconds);
 WINSYS_API void SetTimeZone(int offsetMinutes, const WCHAR* standardName = nullptr);
 // Threads of CreateThread that have not ended yet, for leak checks in tests.
 WINSYS_API size_t RunningThreads();
-// The next `count` calls of CreateEventW, CreateMutexW, CreateSemaphoreW and
-// CreateThread (and their Ex forms) after `skip` successful ones fail: NULL,
-// ERROR_NOT_ENOUGH_MEMORY. FailKernelObjects(0) switches injection off.
-WINSYS_API void FailKernelObjects(int count, int skip = 0);
-// Likewise for InitializeCriticalSectionAndSpinCount (FALSE, ERROR_NOT_ENOUGH_MEMORY).
-WINSYS_API void FailCriticalSectionInits(int count, int skip = 0);
 
 // ---- modules: executable path, absent system modules (winsys/src/modules) ----
 // The Windows path GetModuleFileNameW(NULL) answers for the running program
@@ -101,11 +84,7 @@ WINSYS_API void SetIeProtectedMode(HRESULT result, BOOL protectedMode);
 // Reference count of a module loaded with LoadLibrary (0 when not loaded).
 WINSYS_API int ModuleLoadCount(HMODULE module);
 
-// ---- registry: write faults, save/load (winsys/src/registry) ----
-// The next `count` registry writes after `skip` successful ones fail with
-// `error` (set or delete a value, create or delete a key). FailRegistryWrites(0)
-// switches injection off.
-WINSYS_API void FailRegistryWrites(int count, LONG error = 5 /* ERROR_ACCESS_DENIED */, int skip = 0);
+// ---- registry: save/load (winsys/src/registry) ----
 // The whole registry to and from a host file (a text format of winsys' own;
 // "" means <root>/registry.txt). LoadRegistry replaces the registry only when
 // the whole file reads cleanly; false leaves it as it was.
@@ -316,12 +295,6 @@ WINSYS_API bool SetPrinterDevMode(const std::u16string& printer, const std::vect
 // PRINTER_ACCESS_ADMINISTER (PRINTER_ALL_ACCESS ...) fails with
 // ERROR_ACCESS_DENIED, and so do form changes through its handles.
 WINSYS_API void DenyFullAccess(const std::u16string& printer, bool deny = true);
-
-// Fault injection: the next `count` calls of the named spooler function
-// ("EnumFormsW", "SetPrinterDataExW" ...) after `skip` calls fail with
-// `error` (BOOL functions answer FALSE with that last error, printer-data
-// functions return it). count 0 removes the rule.
-WINSYS_API void FailSpoolerCall(const std::string& function, DWORD error, int count = 1, int skip = 0);
 
 // Printer handles still open (leak checks in tests).
 WINSYS_API size_t OpenPrinterHandles();

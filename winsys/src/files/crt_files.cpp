@@ -85,7 +85,7 @@ std::shared_ptr<CrtFile> OpenCrt(std::u16string_view path, int oflag, int pmode,
   }
   if (oflag & _O_SHORT_LIVED) flags |= FILE_ATTRIBUTE_TEMPORARY;
   DWORD error = 0;
-  auto f = winsys::files::OpenFile(path, access, share, disposition, flags, &error);
+  auto f = winsys::files::OpenFile(path, access, share, disposition, flags, &error, "_wopen");
   if (!f) {
     errno = ErrnoOf(error);
     return nullptr;
@@ -163,7 +163,7 @@ int CrtWrite(CrtFile& c, const void* buffer, unsigned n) {
   }
   DWORD total = c.text ? static_cast<DWORD>(converted.size()) : n;
   DWORD done = 0, error = 0;
-  if (!winsys::files::WriteAt(f, in, total, nullptr, &done, &error)) return SetErrno(error == ERROR_ACCESS_DENIED ? EBADF : ErrnoOf(error));
+  if (!winsys::files::WriteAt(f, in, total, nullptr, &done, &error, "_write")) return SetErrno(error == ERROR_ACCESS_DENIED ? EBADF : ErrnoOf(error));
   return static_cast<int>(n);
 }
 

@@ -22,7 +22,7 @@ std::shared_ptr<File> Fail(DWORD* error, DWORD code) {
 }  // namespace
 
 std::shared_ptr<File> OpenFile(std::u16string_view path, DWORD access, DWORD share, DWORD disposition,
-                               DWORD flags, DWORD* error) {
+                               DWORD flags, DWORD* error, const char* function) {
   std::u16string windowsPath(path);
   std::string host;
   if (!Resolve(windowsPath.c_str(), host, error)) return nullptr;
@@ -55,7 +55,7 @@ std::shared_ptr<File> OpenFile(std::u16string_view path, DWORD access, DWORD sha
       if ((flags & keep) != keep) return Fail(error, ERROR_ACCESS_DENIED);
     }
   }
-  if ((wantWrite || !exists || truncate) && TakeFault(sim::FileFault::CreateForWrite, error)) return nullptr;
+  if ((wantWrite || !exists || truncate) && sim::Faulted(function, error, "file.create_for_write")) return nullptr;
 
   auto f = std::make_shared<File>();
   f->host = host;
@@ -124,7 +124,8 @@ bool ReadAt(File& f, void* buffer, DWORD n, const uint64_t* offset, DWORD* done,
   return true;
 }
 
-bool WriteAt(File& f, const void* buffer, DWORD n, const uint64_t* offset, DWORD* done, DWORD* error) {
+bool WriteAt(File& f, const void* buffer, DWORD n, const uint64_t* offset, DWORD* done, DWORD* error,
+             const char* function) {
   *done = 0;
   if (f.directory) {
     *error = ERROR_INVALID_FUNCTION;
@@ -134,7 +135,7 @@ bool WriteAt(File& f, const void* buffer, DWORD n, const uint64_t* offset, DWORD
     *error = ERROR_ACCESS_DENIED;
     return false;
   }
-  if (TakeFault(sim::FileFault::Write, error)) return false;
+  if (sim::Faulted(function, error, "file.write")) return false;
   std::lock_guard<std::mutex> g(f.lock);
   uint64_t pos = offset ? *offset : f.position;
   if (f.appendOnly) {

@@ -18,12 +18,9 @@ struct State {
   std::map<FileId, std::vector<File*>> open;
   std::map<FileId, DWORD> attributes;    // without READONLY and DIRECTORY
   std::map<FileId, uint64_t> creation;   // creation times of files made here
-  struct Fault {
-    DWORD error = 0;
-    int count = 0;
-    int skip = 0;
-  } faults[2];
 };
+sim::FaultPoints faultPoints({"file.write", "file.create_for_write", "CreateFileW", "WriteFile", "_wopen", "_write",
+                              "CopyFileW", "GetTempFileNameW"});
 State& S() {
   static State* s = new State;  // open files may close during static destruction
   return *s;
@@ -35,7 +32,6 @@ void ResetFiles() {
   s.open.clear();
   s.attributes.clear();
   s.creation.clear();
-  for (auto& f : s.faults) f = State::Fault{};
 }
 internal::ResetHook g_reset([] {
   ResetFiles();
@@ -241,20 +237,6 @@ bool RegisterOpen(File* f) {
   return true;
 }
 
-bool TakeFault(sim::FileFault kind, DWORD* error) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  auto& f = s.faults[kind == sim::FileFault::Write ? 0 : 1];
-  if (f.count <= 0) return false;
-  if (f.skip > 0) {
-    --f.skip;
-    return false;
-  }
-  --f.count;
-  *error = f.error;
-  return true;
-}
-
 void EnsureSystemFolders() {
   std::error_code ec;
   std::string root = internal::RootFolder();
@@ -267,15 +249,6 @@ void EnsureSystemFolders() {
 }  // namespace winsys::files
 
 namespace winsys::sim {
-
-void FailFiles(FileFault kind, DWORD error, int count, int skip) {
-  auto& s = files::S();
-  std::lock_guard<std::mutex> g(s.lock);
-  auto& f = s.faults[kind == FileFault::Write ? 0 : 1];
-  f.error = error;
-  f.count = count;
-  f.skip = skip;
-}
 
 size_t OpenFileCount() { return files::OpenCount(); }
 

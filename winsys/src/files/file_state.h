@@ -44,13 +44,17 @@ struct File : internal::KernelObject {
 // Opens or creates a file with CreateFileW's rules. On failure: null and
 // *error holds the Windows error. On success *error is 0 or
 // ERROR_ALREADY_EXISTS (CREATE_ALWAYS / OPEN_ALWAYS over an existing file).
+// `function` names the caller's fault point (group "file.create_for_write"
+// when the call writes or creates).
 std::shared_ptr<File> OpenFile(std::u16string_view path, DWORD access, DWORD share, DWORD disposition,
-                               DWORD flagsAndAttributes, DWORD* error);
+                               DWORD flagsAndAttributes, DWORD* error, const char* function = "CreateFileW");
 
 // Reads and writes at `offset` (or at the file position when offset is null,
 // advancing it). Return false with *error set on failure.
 bool ReadAt(File& f, void* buffer, DWORD n, const uint64_t* offset, DWORD* done, DWORD* error);
-bool WriteAt(File& f, const void* buffer, DWORD n, const uint64_t* offset, DWORD* done, DWORD* error);
+// `function` names the caller's fault point (group "file.write").
+bool WriteAt(File& f, const void* buffer, DWORD n, const uint64_t* offset, DWORD* done, DWORD* error,
+             const char* function = "WriteFile");
 
 // Windows path -> host path; false with *error set when refused or empty.
 bool Resolve(const WCHAR* path, std::string& host, DWORD* error);
@@ -81,9 +85,6 @@ bool HeldWithoutDeleteShare(const FileId& id);
 // conflicts with an open one.
 bool RegisterOpen(File* f);
 size_t OpenCount();
-
-// Injected faults: true when this call must fail; *error set.
-bool TakeFault(sim::FileFault kind, DWORD* error);
 
 // Host folder of a Windows folder that the system provides (created on first use).
 void EnsureSystemFolders();

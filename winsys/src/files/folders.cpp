@@ -229,13 +229,13 @@ BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
     auto in = OpenFile(from, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0, &error);
     if (!in) return FailWith(error);
     DWORD srcAttrs = AttributesOf(src, sst);
-    auto out = OpenFile(to, GENERIC_WRITE, 0, CREATE_ALWAYS, 0, &error);
+    auto out = OpenFile(to, GENERIC_WRITE, 0, CREATE_ALWAYS, 0, &error, "CopyFileW");
     if (!out) return FailWith(error);
     std::vector<char> buf(1 << 16);
     for (;;) {
       DWORD got = 0, put = 0;
       if (!ReadAt(*in, buf.data(), static_cast<DWORD>(buf.size()), nullptr, &got, &error) ||
-          (got && !WriteAt(*out, buf.data(), got, nullptr, &put, &error))) {
+          (got && !WriteAt(*out, buf.data(), got, nullptr, &put, &error, "CopyFileW"))) {
         std::string outHost = out->host;
         out.reset();
         unlink(outHost.c_str());
@@ -462,7 +462,7 @@ UINT WINAPI GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR
   UINT n = start;
   for (int tries = 0; tries < 0xFFFF; ++tries) {
     std::u16string name = nameFor(n);
-    auto f = OpenFile(name, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, &error);
+    auto f = OpenFile(name, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, &error, "GetTempFileNameW");
     if (f) {
       f.reset();
       give(name);

@@ -15,32 +15,27 @@ namespace {
 struct Blocks {
   std::mutex lock;
   std::unordered_map<const void*, size_t> sizes;  // global and local blocks
-  int failCount = 0;
-  int failSkip = 0;
 };
 Blocks& State() {
   static Blocks* b = new Blocks;  // blocks may be freed during static destruction
   return *b;
 }
 
-bool ShouldFail() {
-  Blocks& b = State();
-  if (b.failCount <= 0) return false;
-  if (b.failSkip > 0) {
-    --b.failSkip;
-    return false;
-  }
-  --b.failCount;
+winsys::sim::FaultPoints faultPoints({"alloc", "GlobalAlloc", "GlobalReAlloc", "LocalAlloc", "HeapAlloc", "HeapReAlloc",
+                                      "HeapCreate"});
+
+// An injected fault for an allocating call: true with the last error set.
+bool ShouldFail(const char* function) {
+  DWORD error = 0;
+  if (!winsys::sim::Faulted(function, &error, "alloc")) return false;
+  SetLastError(error);
   return true;
 }
 
-void* NewBlock(size_t bytes, bool zero) {
+void* NewBlock(size_t bytes, bool zero, const char* function) {
+  if (ShouldFail(function)) return nullptr;
   Blocks& b = State();
   std::lock_guard<std::mutex> g(b.lock);
-  if (ShouldFail()) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
   void* p = zero ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
   if (!p) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -68,7 +63,7 @@ size_t BlockSize(const void* p, bool* found) {
   return *found ? it->second : 0;
 }
 
-void* ResizeBlock(void* p, size_t bytes, bool zero) {
+void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function) {
   Blocks& b = State();
   std::lock_guard<std::mutex> g(b.lock);
   auto it = b.sizes.find(p);
@@ -76,10 +71,7 @@ void* ResizeBlock(void* p, size_t bytes, bool zero) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  if (ShouldFail()) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  if (ShouldFail(function)) return nullptr;
   size_t old = it->second;
   void* q = std::realloc(p, bytes ? bytes : 1);
   if (!q) {
@@ -107,22 +99,15 @@ HANDLE ProcessHeap() {
 }
 std::shared_ptr<Heap> FindHeap(HANDLE h) { return winsys::internal::LookupHandleAs<Heap>(h); }
 
-winsys::internal::ResetHook resetHook([] {
-  Blocks& b = State();
-  std::lock_guard<std::mutex> g(b.lock);
-  b.failCount = 0;
-  b.failSkip = 0;
-});
-
 }  // namespace
 
 extern "C" {
 
-HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) { return NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0); }
+HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) { return NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalAlloc"); }
 
 HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
   if (flags & GMEM_MODIFY) return mem;
-  return ResizeBlock(mem, bytes, (flags & GMEM_ZEROINIT) != 0);
+  return ResizeBlock(mem, bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalReAlloc");
 }
 
 LPVOID WINAPI GlobalLock(HGLOBAL mem) {
@@ -170,19 +155,12 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID p) {
 
 UINT WINAPI GlobalFlags(HGLOBAL mem) { return 0; }
 
-HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) { return NewBlock(bytes, (flags & LMEM_ZEROINIT) != 0); }
+HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) { return NewBlock(bytes, (flags & LMEM_ZEROINIT) != 0, "LocalAlloc"); }
 HLOCAL WINAPI LocalFree(HLOCAL mem) { return GlobalFree(mem); }
 SIZE_T WINAPI LocalSize(HLOCAL mem) { return GlobalSize(mem); }
 
 HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T) {
-  {
-    Blocks& b = State();
-    std::lock_guard<std::mutex> g(b.lock);
-    if (ShouldFail()) {
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return nullptr;
-    }
-  }
+  if (ShouldFail("HeapCreate")) return nullptr;
   return winsys::internal::AddHandle(std::make_shared<Heap>());
 }
 
@@ -201,7 +179,7 @@ LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  void* p = NewBlock(bytes, (flags & HEAP_ZERO_MEMORY) != 0);
+  void* p = NewBlock(bytes, (flags & HEAP_ZERO_MEMORY) != 0, "HeapAlloc");
   if (p) {
     std::lock_guard<std::mutex> g(h->lock);
     h->blocks.insert(p);
@@ -221,7 +199,7 @@ LPVOID WINAPI HeapReAlloc(HANDLE heap, DWORD flags, LPVOID mem, SIZE_T bytes) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  void* q = ResizeBlock(mem, bytes, (flags & HEAP_ZERO_MEMORY) != 0);
+  void* q = ResizeBlock(mem, bytes, (flags & HEAP_ZERO_MEMORY) != 0, "HeapReAlloc");
   if (q) {
     h->blocks.erase(it);
     h->blocks.insert(q);
@@ -256,12 +234,6 @@ HANDLE WINAPI GetProcessHeap(void) { return ProcessHeap(); }
 }  // extern "C"
 
 namespace winsys::sim {
-void FailAllocations(int count, int skip) {
-  Blocks& b = State();
-  std::lock_guard<std::mutex> g(b.lock);
-  b.failCount = count;
-  b.failSkip = skip;
-}
 size_t LiveGlobalBlocks() {
   Blocks& b = State();
   std::lock_guard<std::mutex> g(b.lock);

@@ -28,9 +28,6 @@ struct KeyHandle : internal::KernelObject {
 struct State {
   std::recursive_mutex lock;
   std::shared_ptr<Key> machine, user, users;
-  int failCount = 0;
-  int failSkip = 0;
-  LONG failError = ERROR_ACCESS_DENIED;
 };
 
 State& S() {
@@ -85,9 +82,6 @@ void Forget() {
     MarkDeleted(s.users);
   }
   Populate(s);
-  s.failCount = 0;
-  s.failSkip = 0;
-  s.failError = ERROR_ACCESS_DENIED;
 }
 
 internal::ResetHook resetHook(&Forget);
@@ -142,14 +136,12 @@ LONG Resolve(State& s, HKEY handle, std::shared_ptr<Key>& key, REGSAM& access) {
 }
 
 // Fault injection: true (with the error) when this write is to fail.
-bool WriteFails(State& s, LONG& error) {
-  if (s.failCount <= 0) return false;
-  if (s.failSkip > 0) {
-    --s.failSkip;
-    return false;
-  }
-  --s.failCount;
-  error = s.failError;
+sim::FaultPoints faultPoints({"registry.write", "RegCreateKeyExW", "RegSetValueExW", "RegDeleteValueW", "RegDeleteKeyW",
+                              "RegDeleteTreeW"});
+bool WriteFails(const char* function, LONG& error) {
+  DWORD e = 0;
+  if (!sim::Faulted(function, &e, "registry.write")) return false;
+  error = static_cast<LONG>(e);
   return true;
 }
 
@@ -258,14 +250,6 @@ using namespace winsys::registry;
 
 namespace winsys::sim {
 
-void FailRegistryWrites(int count, LONG error, int skip) {
-  State& s = S();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
-  s.failCount = count > 0 ? count : 0;
-  s.failSkip = count > 0 && skip > 0 ? skip : 0;
-  s.failError = error;
-}
-
 size_t OpenRegistryKeys() { return openKeys.load(); }
 
 }  // namespace winsys::sim
@@ -322,7 +306,7 @@ LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWS
   if (i < parts.size()) {
     if (!(access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
     LONG err;
-    if (WriteFails(s, err)) return err;
+    if (WriteFails("RegCreateKeyExW", err)) return err;
     for (; i < parts.size(); ++i) key = AddChild(key, parts[i]);
     disposition = REG_CREATED_NEW_KEY;
   }
@@ -420,7 +404,7 @@ LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DW
   std::u16string_view name = NameOf(lpValueName);
   if (name.size() > 16383) return ERROR_INVALID_PARAMETER;
   LONG err;
-  if (WriteFails(s, err)) return err;
+  if (WriteFails("RegSetValueExW", err)) return err;
   Value* v = FindValue(*key, name);
   if (!v) {
     key->values.push_back(Value{std::u16string(name), dwType, {}});
@@ -459,7 +443,7 @@ LSTATUS WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
   for (auto it = key->values.begin(); it != key->values.end(); ++it) {
     if (EqualNoCase(it->name, name)) {
       LONG err;
-      if (WriteFails(s, err)) return err;
+      if (WriteFails("RegDeleteValueW", err)) return err;
       key->values.erase(it);
       key->lastWrite = internal::NowFileTime();
       return ERROR_SUCCESS;
@@ -478,7 +462,7 @@ LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   if (!parent) return ERROR_ACCESS_DENIED;  // a root key
   if (!key->subkeys.empty()) return ERROR_ACCESS_DENIED;
   LONG err;
-  if (WriteFails(s, err)) return err;
+  if (WriteFails("RegDeleteKeyW", err)) return err;
   RemoveChild(parent, key);
   return ERROR_SUCCESS;
 }
@@ -489,7 +473,7 @@ LSTATUS WINAPI RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {
   std::shared_ptr<Key> key;
   if (LONG r = OpenPath(s, hKey, lpSubKey, key); r != ERROR_SUCCESS) return r;
   LONG err;
-  if (WriteFails(s, err)) return err;
+  if (WriteFails("RegDeleteTreeW", err)) return err;
   if (lpSubKey && *lpSubKey) {
     auto parent = key->parent.lock();
     if (!parent) return ERROR_ACCESS_DENIED;

@@ -1,6 +1,6 @@
 // The spooler's control API for tests and tools (winsys/sim.h): installing
 // drivers and printers, reading and writing printer data and DEVMODEs
-// directly, access denial and fault injection; and the reset hook.
+// directly, access denial; and the reset hook.
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -21,7 +21,6 @@ void ResetSpooler() {
     for (auto& p : s.printers) p->deleted = true;
     s.printers.clear();
     s.userForms.clear();
-    s.faults.clear();
   }
   for (HANDLE h : handles) internal::RemoveHandle(h);
 }
@@ -203,18 +202,6 @@ void DenyFullAccess(const std::u16string& printer, bool deny) {
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
   if (auto p = FindPrinter(s, printer)) p->denyFullAccess = deny;
-}
-
-void FailSpoolerCall(const std::string& function, DWORD error, int count, int skip) {
-  State& s = GetState();
-  std::lock_guard<std::mutex> g(s.lock);
-  for (auto it = s.faults.begin(); it != s.faults.end(); ++it) {
-    if (it->function == function) {
-      s.faults.erase(it);
-      break;
-    }
-  }
-  if (count > 0) s.faults.push_back(FaultRule{function, error, count, skip});
 }
 
 size_t OpenPrinterHandles() {

@@ -73,7 +73,7 @@ BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level,
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return Fail(error);
-  if (TakeFault(s, "GetPrinterDriverW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("GetPrinterDriverW", &error)) return Fail(error);
   if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
   if (DriverStructSize(Level) == 0) return Fail(ERROR_INVALID_LEVEL);
   std::u16string environment = EnvironmentOrNative(pEnvironment);
@@ -96,7 +96,7 @@ BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD 
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
   DWORD error = 0;
-  if (TakeFault(s, "GetPrinterDriverDirectoryW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("GetPrinterDriverDirectoryW", &error)) return Fail(error);
   if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
   if (pName && *pName) return Fail(ERROR_INVALID_NAME);  // no other print servers here
   if (Level != 1) return Fail(ERROR_INVALID_LEVEL);

@@ -212,7 +212,7 @@ DWORD ReadForm(DWORD level, const BYTE* pForm, Form* out) {
 std::shared_ptr<PrinterHandle> HandleForChange(State& s, HANDLE h, const char* function, DWORD* error) {
   auto handle = FindHandle(s, h, error);
   if (!handle) return nullptr;
-  if (TakeFault(s, function, error)) return nullptr;
+  if (winsys::sim::Faulted(function, error)) return nullptr;
   if (handle->printer->denyFullAccess) {
     *error = ERROR_ACCESS_DENIED;
     return nullptr;
@@ -231,7 +231,7 @@ BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, 
   std::lock_guard<std::mutex> g(s.lock);
   DWORD error = 0;
   if (!FindHandle(s, hPrinter, &error)) return Fail(error);
-  if (TakeFault(s, "EnumFormsW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("EnumFormsW", &error)) return Fail(error);
   if (!pcbNeeded || !pcReturned) return Fail(ERROR_INVALID_PARAMETER);
   *pcReturned = 0;
   if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
@@ -255,7 +255,7 @@ BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pFor
   std::lock_guard<std::mutex> g(s.lock);
   DWORD error = 0;
   if (!FindHandle(s, hPrinter, &error)) return Fail(error);
-  if (TakeFault(s, "GetFormW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("GetFormW", &error)) return Fail(error);
   if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
   if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
   if (!pFormName) return Fail(ERROR_INVALID_FORM_NAME);

@@ -19,7 +19,7 @@ DWORD GetValue(HANDLE hPrinter, const char* function, LPCWSTR key, LPCWSTR name,
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return error;
-  if (TakeFault(s, function, &error)) return error;
+  if (winsys::sim::Faulted(function, &error)) return error;
   if (!key || !*key || !name || !pcbNeeded) return ERROR_INVALID_PARAMETER;
   if (!pData && nSize > 0) return ERROR_INVALID_PARAMETER;
   DataKey* k = FindKey(*handle->printer, key);
@@ -42,7 +42,7 @@ DWORD SetValue(HANDLE hPrinter, const char* function, LPCWSTR key, LPCWSTR name,
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return error;
-  if (TakeFault(s, function, &error)) return error;
+  if (winsys::sim::Faulted(function, &error)) return error;
   if (!key || !*key || !name) return ERROR_INVALID_PARAMETER;
   if (!pData && cbData > 0) return ERROR_INVALID_PARAMETER;
   if (!CanAdminister(*handle)) return ERROR_ACCESS_DENIED;
@@ -56,7 +56,7 @@ DWORD DeleteValue(HANDLE hPrinter, const char* function, LPCWSTR key, LPCWSTR na
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return error;
-  if (TakeFault(s, function, &error)) return error;
+  if (winsys::sim::Faulted(function, &error)) return error;
   if (!key || !*key || !name) return ERROR_INVALID_PARAMETER;
   if (!CanAdminister(*handle)) return ERROR_ACCESS_DENIED;
   DataKey* k = FindKey(*handle->printer, key);
@@ -125,7 +125,7 @@ DWORD WINAPI DeletePrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName) try {
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return error;
-  if (TakeFault(s, "DeletePrinterKeyW", &error)) return error;
+  if (winsys::sim::Faulted("DeletePrinterKeyW", &error)) return error;
   if (!pKeyName || !*pKeyName) return ERROR_INVALID_PARAMETER;
   if (!CanAdminister(*handle)) return ERROR_ACCESS_DENIED;
   auto& keys = handle->printer->data;
@@ -145,7 +145,7 @@ DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName,
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return error;
-  if (TakeFault(s, "EnumPrinterDataW", &error)) return error;
+  if (winsys::sim::Faulted("EnumPrinterDataW", &error)) return error;
   if (!pcbValueName || !pcbData) return ERROR_INVALID_PARAMETER;
   if ((!pValueName && cbValueName > 0) || (!pData && cbData > 0)) return ERROR_INVALID_PARAMETER;
   DataKey* k = FindKey(*handle->printer, kDriverDataKey);

@@ -142,7 +142,7 @@ BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFA
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
   DWORD error = 0;
-  if (TakeFault(s, "OpenPrinterW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("OpenPrinterW", &error)) return Fail(error);
   if (!pPrinterName || !*pPrinterName) return Fail(ERROR_INVALID_PRINTER_NAME);
   auto printer = FindPrinter(s, pPrinterName);
   if (!printer) return Fail(ERROR_INVALID_PRINTER_NAME);
@@ -188,7 +188,7 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return Fail(error);
-  if (TakeFault(s, "GetPrinterW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("GetPrinterW", &error)) return Fail(error);
   if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
   if (StructSize(Level) == 0) return Fail(ERROR_INVALID_LEVEL);
   return PackPrinters({handle->printer.get()}, Level, pPrinter, cbBuf, pcbNeeded, nullptr);
@@ -202,7 +202,7 @@ BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Com
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return Fail(error);
-  if (TakeFault(s, "SetPrinterW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("SetPrinterW", &error)) return Fail(error);
   if (!(handle->access & PRINTER_ACCESS_ADMINISTER)) return Fail(ERROR_ACCESS_DENIED);
   Printer& p = *handle->printer;
   if (Level == 0) {
@@ -253,7 +253,7 @@ BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinter
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
   DWORD error = 0;
-  if (TakeFault(s, "EnumPrintersW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("EnumPrintersW", &error)) return Fail(error);
   if (!pcbNeeded || !pcReturned) return Fail(ERROR_INVALID_PARAMETER);
   *pcReturned = 0;
   if (StructSize(Level) == 0) return Fail(ERROR_INVALID_LEVEL);

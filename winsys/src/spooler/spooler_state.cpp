@@ -1,5 +1,5 @@
 // The spooler's shared state and the helpers its API files share: handle and
-// name lookups, printer-data storage, fault rules and the buffer packer.
+// name lookups, printer-data storage, the buffer packer.
 #include "spooler_state.h"
 
 #include <algorithm>
@@ -57,19 +57,13 @@ std::u16string EnvironmentFolder(std::u16string_view environment) {
   return {};
 }
 
-bool TakeFault(State& s, const char* function, DWORD* error) {
-  for (auto it = s.faults.begin(); it != s.faults.end(); ++it) {
-    if (it->function != function) continue;
-    if (it->skip > 0) {
-      --it->skip;
-      return false;
-    }
-    *error = it->error;
-    if (--it->count <= 0) s.faults.erase(it);
-    return true;
-  }
-  return false;
-}
+namespace {
+sim::FaultPoints faultPoints({"AddFormW", "DeleteFormW", "DeletePrinterDataExW", "DeletePrinterDataW",
+                              "DeletePrinterKeyW", "EnumFormsW", "EnumPrinterDataW", "EnumPrintersW", "GetFormW",
+                              "GetPrinterDataExW", "GetPrinterDataW", "GetPrinterDriverDirectoryW", "GetPrinterDriverW",
+                              "GetPrinterW", "OpenPrinterW", "SetFormW", "SetPrinterDataExW", "SetPrinterDataW",
+                              "SetPrinterW"});
+}  // namespace
 
 DataKey* FindKey(Printer& p, std::u16string_view key) {
   for (auto& k : p.data)

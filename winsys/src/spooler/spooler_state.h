@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "winsys/sim.h"
 
 namespace winsys::spooler {
 
@@ -78,21 +79,12 @@ struct Form {
   RECTL imageable{};
 };
 
-// A rule of sim::FailSpoolerCall.
-struct FaultRule {
-  std::string function;
-  DWORD error = 0;
-  int count = 0;
-  int skip = 0;
-};
-
 struct State {
   std::mutex lock;
   std::vector<std::shared_ptr<Driver>> drivers;
   std::vector<std::shared_ptr<Printer>> printers;  // installation order
   std::vector<Form> userForms;                     // after the built-in forms
   std::vector<HANDLE> handles;                     // open printer handles
-  std::vector<FaultRule> faults;
 };
 State& GetState();
 
@@ -119,10 +111,6 @@ std::shared_ptr<Driver> FindDriver(State& s, std::u16string_view name, std::u16s
 // The folder name of an environment under spool\drivers ("x64", "W32X86"); ""
 // for an environment this system does not know.
 std::u16string EnvironmentFolder(std::u16string_view environment);
-
-// Consumes a matching fault rule (lock held): true with *error set when the
-// call is to fail.
-bool TakeFault(State& s, const char* function, DWORD* error);
 
 // Data keys and values (lock held). Names match without case.
 DataKey* FindKey(Printer& p, std::u16string_view key);

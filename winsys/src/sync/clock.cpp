@@ -267,8 +267,6 @@ winsys::internal::ResetHook g_reset([] {
     if (mono > real) s.realMonoOffset += static_cast<int64_t>(mono - real);
   }
   s.tickOffset = 0;
-  s.objectFaults = {};
-  s.sectionFaults = {};
   s.zoneOffsetMinutes = 0;
   s.zoneName = u"Coordinated Universal Time";
   // Threads that winsys did not start count again only once they wait.

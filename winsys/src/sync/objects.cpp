@@ -54,8 +54,8 @@ std::u16string NameKey(const WCHAR* name) {
 // Creates (or opens, for an existing name) an object of type T. `make` runs
 // under the lock for a new object only.
 template <class T, class Make>
-HANDLE CreateNamed(const WCHAR* name, Make make) {
-  if (InjectedFailure(&Scheduler::objectFaults)) return nullptr;
+HANDLE CreateNamed(const char* function, const WCHAR* name, Make make) {
+  if (InjectedFailure(function, "kernel_object")) return nullptr;
   Scheduler& s = Sched();
   std::shared_ptr<Waitable> object;
   bool existed = false;
@@ -167,7 +167,7 @@ using namespace winsys::sync;
 extern "C" {
 
 HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR name) {
-  return CreateNamed<EventObject>(name, [&](EventObject& e) {
+  return CreateNamed<EventObject>("CreateEventW", name, [&](EventObject& e) {
     e.manual = manualReset != FALSE;
     e.signaled = initialState != FALSE;
   });
@@ -194,7 +194,7 @@ BOOL WINAPI ResetEvent(HANDLE h) { return SetEventState(h, false); }
 
 HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
   ThreadRec& self = Self();
-  HANDLE h = CreateNamed<MutexObject>(name, [&](MutexObject&) {});
+  HANDLE h = CreateNamed<MutexObject>("CreateMutexW", name, [&](MutexObject&) {});
   if (h && initialOwner && GetLastError() != ERROR_ALREADY_EXISTS) {
     // A new mutex: the creator owns it at once (an existing one is only opened).
     auto m = winsys::internal::LookupHandleAs<MutexObject>(h);
@@ -233,7 +233,7 @@ HANDLE WINAPI CreateSemaphoreW(LPSECURITY_ATTRIBUTES, LONG initial, LONG maximum
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  return CreateNamed<SemaphoreObject>(name, [&](SemaphoreObject& sem) {
+  return CreateNamed<SemaphoreObject>("CreateSemaphoreW", name, [&](SemaphoreObject& sem) {
     sem.count = initial;
     sem.maximum = maximum;
   });

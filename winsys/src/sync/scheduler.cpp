@@ -201,11 +201,15 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
   }
 }
 
-bool InjectedFailure(Fault Scheduler::*which) {
-  Scheduler& s = Sched();
-  std::lock_guard<std::mutex> g(s.lock);
-  if (!(s.*which).Take()) return false;
-  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+namespace {
+sim::FaultPoints faultPoints({"kernel_object", "CreateEventW", "CreateMutexW", "CreateSemaphoreW", "CreateThread",
+                              "InitializeCriticalSectionAndSpinCount"});
+}  // namespace
+
+bool InjectedFailure(const char* function, const char* group) {
+  DWORD error = 0;
+  if (!sim::Faulted(function, &error, group)) return false;
+  SetLastError(error);
   return true;
 }
 
@@ -240,19 +244,3 @@ void ThreadEndedLocked(Scheduler& s, ThreadRec& rec) {
 }
 
 }  // namespace winsys::sync
-
-namespace winsys::sim {
-
-void FailKernelObjects(int count, int skip) {
-  auto& s = winsys::sync::Sched();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.objectFaults = {count, skip};
-}
-
-void FailCriticalSectionInits(int count, int skip) {
-  auto& s = winsys::sync::Sched();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.sectionFaults = {count, skip};
-}
-
-}  // namespace winsys::sim

@@ -63,19 +63,6 @@ struct ThreadRec {
   std::vector<std::weak_ptr<MutexObject>> ownedMutexes;
 };
 
-// Injected failures: `count` failures after `skip` successes.
-struct Fault {
-  int count = 0;
-  int skip = 0;
-  // Whether this call fails (under lock).
-  bool Take() {
-    if (count <= 0) return false;
-    if (skip > 0) return --skip, false;
-    --count;
-    return true;
-  }
-};
-
 struct Scheduler {
   std::mutex lock;
   std::condition_variable changed;  // broadcast whenever a wait may have an answer
@@ -89,12 +76,12 @@ struct Scheduler {
   std::u16string zoneName = u"Coordinated Universal Time";
   // Threads that winsys knows.
   std::vector<std::shared_ptr<ThreadRec>> threads;
-  Fault objectFaults;
-  Fault sectionFaults;
 };
 
-// True (with ERROR_NOT_ENOUGH_MEMORY set) when an injected failure is due.
-bool InjectedFailure(Fault Scheduler::*which);
+// True (with the rule's last error set) when an injected fault hits the call
+// (points of the sync service; kernel-object creations also form the group
+// "kernel_object").
+bool InjectedFailure(const char* function, const char* group = nullptr);
 
 Scheduler& Sched();
 

@@ -93,7 +93,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T /*stack size: the host 
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (InjectedFailure(&Scheduler::objectFaults)) return nullptr;
+  if (InjectedFailure("CreateThread", "kernel_object")) return nullptr;
   std::shared_ptr<ThreadObject> t;
   try {
     t = std::make_shared<ThreadObject>();
