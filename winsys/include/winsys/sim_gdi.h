@@ -29,11 +29,10 @@ struct EngineCall {
   bool failed = false;
 };
 WINSYS_API std::vector<EngineCall> EngineCalls();
-// The next `count` calls of the named engine service ("EngCreatePalette",
-// "EngCreateDeviceSurface", "EngAssociateSurface", "EngDeleteSurface",
-// "EngDeletePalette", "EngEraseSurface", "EngComputeGlyphSet") after `skip`
-// calls fail (null or FALSE). count 0 removes the rule; Reset removes all.
-WINSYS_API void FailEngineCall(const std::string& function, int count = 1, int skip = 0);
+// Each engine service is a fault point under its own name
+// ("EngCreatePalette", "EngCreateDeviceSurface", "EngAssociateSurface",
+// "EngDeleteSurface", "EngDeletePalette", "EngEraseSurface",
+// "EngComputeGlyphSet") and of the group "gdi.engine" (see FailCall).
 
 // Driver entry points the GDI client called, in order, each with its answer:
 // "DrvEnablePDEV -> ok", "DrvEndDoc(1) -> ok", "DrvStartDoc -> failed".

@@ -2,7 +2,6 @@
 #include "engine_state.h"
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,15 +13,9 @@ namespace winsys::gdi {
 
 namespace {
 
-struct Fault {
-  int count = 0;
-  int skip = 0;
-};
-
 struct State {
   std::mutex lock;
   std::vector<sim::EngineCall> calls;
-  std::map<std::string, Fault> faults;
 };
 
 State& S() {
@@ -40,7 +33,6 @@ internal::ResetHook g_reset([] {
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   s.calls.clear();
-  s.faults.clear();
 });
 
 }  // namespace
@@ -51,20 +43,14 @@ void LogEngineCall(const char* function, const std::string& detail, bool failed)
   s.calls.push_back({function, detail, failed});
 }
 
+winsys::sim::FaultPoints g_points({"EngCreateDeviceSurface", "EngAssociateSurface", "EngDeleteSurface",
+                                    "EngCreatePalette", "EngDeletePalette", "EngEraseSurface", "EngComputeGlyphSet"});
+
 bool EngineFault(const char* function, const std::string& detail) {
-  {
-    State& s = S();
-    std::lock_guard<std::mutex> g(s.lock);
-    auto it = s.faults.find(function);
-    if (it == s.faults.end()) return false;
-    if (it->second.skip > 0) {
-      --it->second.skip;
-      return false;
-    }
-    if (--it->second.count <= 0) s.faults.erase(it);
-  }
+  DWORD error = 0;
+  if (!sim::Faulted(function, &error, "gdi.engine")) return false;
   LogEngineCall(function, detail + " -> injected failure", true);
-  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  SetLastError(error);
   return true;
 }
 
@@ -89,16 +75,6 @@ std::vector<EngineCall> EngineCalls() {
   auto& s = gdi::S();
   std::lock_guard<std::mutex> g(s.lock);
   return s.calls;
-}
-
-void FailEngineCall(const std::string& function, int count, int skip) {
-  auto& s = gdi::S();
-  std::lock_guard<std::mutex> g(s.lock);
-  if (count <= 0) {
-    s.faults.erase(function);
-    return;
-  }
-  s.faults[function] = {count, skip};
 }
 
 }  // namespace winsys::sim

@@ -9,6 +9,9 @@
 namespace winsys::spooler {
 namespace {
 
+sim::FaultPoints jobFaultPoints({"StartDocPrinterW", "StartPagePrinter", "WritePrinter", "EndPagePrinter",
+                                 "EndDocPrinter", "AbortPrinter", "EnumJobsW", "GetJobW", "SetJobW"});
+
 DWORD lastJobId = 0;  // guarded by the spooler's lock; ids are unique across printers
 unsigned long long lastQueueKey = 0;
 JobSpooledListener spooledListener = nullptr;  // guarded by the spooler's lock
@@ -69,7 +72,7 @@ BOOL PageStep(HANDLE hPrinter, const char* function, bool startsPage) {
   std::shared_ptr<PrinterHandle> handle;
   auto job = HandleJob(s, hPrinter, &handle, &error);
   if (!job) return Fail(error);
-  if (TakeFault(s, function, &error)) {
+  if (winsys::sim::Faulted(function, &error)) {
     Log(*job, function, FALSE, error);
     return Fail(error);
   }
@@ -144,7 +147,7 @@ DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) try
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return Fail(error);
-  if (TakeFault(s, "StartDocPrinterW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("StartDocPrinterW", &error)) return Fail(error);
   if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
   if (!pDocInfo) return Fail(ERROR_INVALID_PARAMETER);
   if (!(handle->access & PRINTER_ACCESS_USE)) return Fail(ERROR_ACCESS_DENIED);
@@ -196,7 +199,7 @@ BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWr
     return Fail(e);
   };
   if (!pcWritten || (!pBuf && cbBuf > 0)) return fail(ERROR_INVALID_PARAMETER);
-  if (TakeFault(s, "WritePrinter", &error)) return fail(error);
+  if (winsys::sim::Faulted("WritePrinter", &error)) return fail(error);
   if (job->status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) return fail(ERROR_PRINT_CANCELLED);
   DWORD take = cbBuf;
   auto& script = handle->printer->writeScript;
@@ -225,7 +228,7 @@ BOOL WINAPI EndDocPrinter(HANDLE hPrinter) try {
     std::shared_ptr<PrinterHandle> handle;
     auto job = HandleJob(s, hPrinter, &handle, &error);
     if (!job) return Fail(error);
-    if (TakeFault(s, "EndDocPrinter", &error)) {
+    if (winsys::sim::Faulted("EndDocPrinter", &error)) {
       Log(*job, "EndDocPrinter", FALSE, error);
       return Fail(error);
     }
@@ -249,7 +252,7 @@ BOOL WINAPI AbortPrinter(HANDLE hPrinter) try {
   std::shared_ptr<PrinterHandle> handle;
   auto job = HandleJob(s, hPrinter, &handle, &error);
   if (!job) return Fail(error);
-  if (TakeFault(s, "AbortPrinter", &error)) {
+  if (winsys::sim::Faulted("AbortPrinter", &error)) {
     Log(*job, "AbortPrinter", FALSE, error);
     return Fail(error);
   }

@@ -158,7 +158,7 @@ BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return Fail(error);
-  if (TakeFault(s, "EnumJobsW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("EnumJobsW", &error)) return Fail(error);
   if (!pcbNeeded || !pcReturned) return Fail(ERROR_INVALID_PARAMETER);
   *pcReturned = 0;
   if (JobStructSize(Level) == 0) return Fail(ERROR_INVALID_LEVEL);
@@ -176,7 +176,7 @@ BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWOR
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return Fail(error);
-  if (TakeFault(s, "GetJobW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("GetJobW", &error)) return Fail(error);
   if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
   auto queue = Queue(*handle->printer);
   size_t at = PositionOf(queue, JobId);
@@ -193,7 +193,7 @@ BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWOR
   DWORD error = 0;
   auto handle = FindHandle(s, hPrinter, &error);
   if (!handle) return Fail(error);
-  if (TakeFault(s, "SetJobW", &error)) return Fail(error);
+  if (winsys::sim::Faulted("SetJobW", &error)) return Fail(error);
   Printer& p = *handle->printer;
   auto queue = Queue(p);
   size_t at = PositionOf(queue, JobId);
