@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/settings_model.h"
+#include "core/value_link.h"
 
 namespace {
 
@@ -16,7 +17,11 @@ uint16_t ddm_GetValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffe
                       uint32_t* length, void* value) {
   if (functionId == kPseudoAlwaysOn || functionId == kPseudoFour) {
     if (!type || !length || !value) return ITEM_ENOTLISTED;
+    // The UI build clears the whole cell; the renderer build stores the value
+    // alone, since its callers may hand a cell of just the value's size.
+#if !defined(TOLV_BUILD_GR)
     std::memset(value, 0, 8);
+#endif
     if (functionId == kPseudoAlwaysOn) {
       const uint32_t one = 1;
       std::memcpy(value, &one, 4);
@@ -31,14 +36,26 @@ uint16_t ddm_GetValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffe
     return ITEM_OK;
   }
   uint16_t area = 0;
-  const uint16_t rc = dma_GetValue(functionId, settings, device, type, length, value, &area);
+  const uint16_t rc = ddm_EngineGetValue(functionId, settings, device, type, length, value, &area);
   if (rc) return rc;
   if (*type == DDMTYPE_STRING || *type == DDMTYPE_LOGFONT) {
+    // The engine names the value by its offset within a storage area; the
+    // offset and the value's length must lie inside that area before the
+    // offset becomes a pointer (the renderer's engine is an outside library).
     uintptr_t offset = 0;
     std::memcpy(&offset, value, sizeof offset);
-    BYTE* base = area == AREA_DEVICE ? device->bytes : settings->bytes + (area == AREA_NDEV ? kNdevOffset : 0);
-    void* pointer = base + offset;
     std::memset(value, 0, 8);
+    BYTE* base = nullptr;
+    size_t areaSize = 0;
+    if (area == AREA_DEVMODE || area == AREA_NDEV) {
+      base = settings ? settings->bytes + (area == AREA_NDEV ? kNdevOffset : 0) : nullptr;
+      areaSize = area == AREA_NDEV ? kNdevSize : kDevmodeSize;
+    } else {
+      base = device ? device->bytes : nullptr;
+      areaSize = kDeviceBufferSize;
+    }
+    if (!base || offset > areaSize || *length > areaSize - offset) return ITEM_ENOTLISTED;
+    void* pointer = base + offset;
     std::memcpy(value, &pointer, sizeof pointer);
   }
   return ITEM_OK;
@@ -46,7 +63,7 @@ uint16_t ddm_GetValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffe
 
 uint16_t ddm_SetValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, uint16_t type,
                       int32_t length, const void* value) {
-  return dma_SetValue(functionId, settings, device, type, length, value);
+  return ddm_EngineSetValue(functionId, settings, device, type, length, value);
 }
 
 uint64_t ddm_GetValueTyped(SettingsBuffer* settings, DeviceBuffer* device, uint16_t functionId, uint16_t type) {

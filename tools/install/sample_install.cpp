@@ -35,6 +35,7 @@ bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16
       {TOLV_STRING_LIBRARY, u"VMZ220ST.DLL"},
       {TOLV_NJCL_LIBRARY, u"VNJCL.DLL"},
       {TOLV_RESOURCE_FILE, u"tolvres.dll"},
+      {TOLV_LIBRARY_DM, u"tolvdm.dll"},
   };
   for (const DriverFile* f : {&driver.driverFile, &driver.dataFile, &driver.configFile})
     if (!std::filesystem::exists(f->hostPath)) return Fail(error, "missing " + f->hostPath);
