@@ -289,7 +289,7 @@ TEST_F(SpoolerJobs, ScriptedWritesAndInjectedFailures) {
   HANDLE h = Open();
   ASSERT_NE(StartDoc(h, TEXT("d")), 0u);
   ASSERT_TRUE(sim::ScriptWritePrinter(kPrinter, {{3, 0}, {0xFFFFFFFFu, ERROR_NOT_READY}, {0, 0}}));
-  sim::FailSpoolerCall("WritePrinter", ERROR_GEN_FAILURE, 1, 3);
+  sim::FailCall("WritePrinter", ERROR_GEN_FAILURE, 1, 3);
   struct Step {
     BOOL result;
     DWORD written, error;
@@ -298,7 +298,7 @@ TEST_F(SpoolerJobs, ScriptedWritesAndInjectedFailures) {
       {TRUE, 3, 0},                   // short write: 3 of 6 bytes
       {FALSE, 0, ERROR_NOT_READY},    // scripted failure takes nothing
       {TRUE, 0, 0},                   // a write that takes no byte
-      {FALSE, 0, ERROR_GEN_FAILURE}, // FailSpoolerCall after three calls
+      {FALSE, 0, ERROR_GEN_FAILURE}, // the injected failure after three calls
       {TRUE, 6, 0},                   // then whole writes again
   };
   std::string text = "abcdef";

@@ -1,0 +1,50 @@
+// The PDEV check and the PDEV's setting accessors.
+#include "render/device/pdev.h"
+
+bool pdev_IsValid(const Pdev* pdev) { return pdev && pdev->magic == kPdevMagic && pdev->magicEnd == kPdevMagic; }
+
+Pdev* pdev_FromSurface(SURFOBJ* surface) {
+  Pdev* pdev = surface ? reinterpret_cast<Pdev*>(surface->dhpdev) : nullptr;
+  if (!pdev_IsValid(pdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return pdev;
+}
+
+int16_t pdev_GetValue(Pdev* pdev, uint16_t functionId) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint64_t cell = 0;
+  int16_t value = 0;
+  if (ddm_GetValue(functionId, &pdev->settings, pdev->device, &type, &length, &cell) != ITEM_OK) return 0;
+  if (!ddm_ReadShortByType(&cell, type, &value)) return 0;
+  return value;
+}
+
+BOOL pdev_GetBool(Pdev* pdev, uint16_t functionId) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint64_t cell = 0;
+  int32_t value = 0;
+  if (ddm_GetValue(functionId, &pdev->settings, pdev->device, &type, &length, &cell) != ITEM_OK) return FALSE;
+  return ddm_ReadIntByType(&cell, type, &value) && value != 0 ? TRUE : FALSE;
+}
+
+const WCHAR* pdev_GetString(Pdev* pdev, uint16_t functionId) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  const WCHAR* text = nullptr;
+  uint64_t cell = 0;
+  if (ddm_GetValue(functionId, &pdev->settings, pdev->device, &type, &length, &cell) != ITEM_OK ||
+      type != DDMTYPE_STRING)
+    return nullptr;
+  memcpy(&text, &cell, sizeof text);
+  return text;
+}
+
+BOOL pdev_SetShort(Pdev* pdev, uint16_t functionId, int16_t value) {
+  return ddm_SetValue(functionId, &pdev->settings, pdev->device, DDMTYPE_SHORT, sizeof value, &value) == ITEM_OK
+             ? TRUE
+             : FALSE;
+}
