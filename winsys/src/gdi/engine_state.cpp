@@ -44,7 +44,7 @@ void LogEngineCall(const char* function, const std::string& detail, bool failed)
 }
 
 winsys::sim::FaultPoints g_points({"EngCreateDeviceSurface", "EngAssociateSurface", "EngDeleteSurface",
-                                    "EngCreatePalette", "EngDeletePalette", "EngEraseSurface", "EngComputeGlyphSet"});
+                                    "EngCreatePalette", "EngDeletePalette", "EngEraseSurface", "EngComputeGlyphSet", "gdi.engine"});
 
 bool EngineFault(const char* function, const std::string& detail) {
   DWORD error = 0;
