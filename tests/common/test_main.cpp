@@ -1,18 +1,28 @@
-// Main of every GoogleTest suite: each test starts in a fresh simulated Windows.
+// Main of every GoogleTest suite: each test starts in a fresh simulated
+// Windows and ends with the world checked for what it left behind.
 #include <gtest/gtest.h>
 
 #include <winsys/sim.h>
 
 namespace {
-class FreshWorld : public testing::EmptyTestEventListener {
-  void OnTestStart(const testing::TestInfo&) override { winsys::sim::Reset(); }
-};
-
 std::string Printable(const std::u16string& text) {
   std::string out;
   for (char16_t c : text) out += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
   return out;
 }
+
+class FreshWorld : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { winsys::sim::Reset(); }
+  // Runs after the fixture's TearDown and destructor, while failures still
+  // count for the test.
+  void OnTestEnd(const testing::TestInfo&) override {
+    for (const std::string& leak : winsys::sim::Leaks())
+      ADD_FAILURE() << "left behind by the test: " << leak
+                    << " (release it, or say winsys::sim::AllowLeaks(kind) when the test means to leave it)";
+    std::string unknown = winsys::sim::UnknownFaultPoints();
+    if (!unknown.empty()) ADD_FAILURE() << "fault injected at points no service knows: " << unknown;
+  }
+};
 
 // A message box that no test scripted fails the running test.
 void UnexpectedMessageBox(const winsys::sim::MessageBoxCall& call) {

@@ -40,6 +40,7 @@ struct State {
   int failures = 0;       // failed checks in the running test
   int divergences = 0;    // tolerated checks in the running test
   std::vector<std::string> divergent;  // ids listed for Wine
+  std::vector<std::string> shown;      // listed ids that Wine showed in this run
 };
 
 inline State& Current() {
@@ -54,10 +55,32 @@ inline bool IsListedDivergence(const char* id) {
   return false;
 }
 
+// Notes that Wine still shows a listed divergence (so the list stays true).
+inline void Shown(const char* id) {
+  for (const auto& s : Current().shown)
+    if (s == id) return;
+  Current().shown.push_back(id);
+}
+
 // True when the program runs under Wine and divergences.txt lists `id`: tests
 // use it to step around a call that Wine does not implement at all (calling it
 // would end the program), so the rest of the test still runs there.
-inline bool WineLacks(const char* id) { return IsListedDivergence(id); }
+inline bool WineLacks(const char* id) {
+  if (!IsListedDivergence(id)) return false;
+  Shown(id);
+  return true;
+}
+
+// Listed divergences that Wine did not show in a whole run: each is stale.
+inline std::vector<std::string> StaleDivergences() {
+  std::vector<std::string> stale;
+  for (const auto& d : Current().divergent) {
+    bool shown = false;
+    for (const auto& s : Current().shown) shown = shown || s == d;
+    if (!shown) stale.push_back(d);
+  }
+  return stale;
+}
 
 inline std::string Printable(const WCHAR* s) {
   if (!s) return "(null)";
@@ -77,6 +100,7 @@ inline std::string Printable(const WCHAR* s) {
 
 inline void Report(const char* id, const char* file, int line, const std::string& what) {
   if (IsListedDivergence(id)) {
+    Shown(id);
     ++Current().divergences;
     printf("  known divergence %s at %s:%d: %s\n", id, file, line, what.c_str());
     return;

@@ -210,6 +210,36 @@ CONF_TEST(Registry, EnumerationBuffers) {
   RegCloseKey(key);
 }
 
+// Sub-keys enumerate sorted without case whatever order they were made in;
+// values in creation order.
+CONF_TEST(Registry, EnumerationOrder) {
+  HKEY key = CreateKey(conf_RegistryRoot(), TEXT("Order"));
+  const WCHAR* made[] = {TEXT("zeta"), TEXT("Alpha"), TEXT("mid"), TEXT("alpha2"), TEXT("B")};
+  for (const WCHAR* name : made) RegCloseKey(CreateKey(key, name));
+  const WCHAR* sorted[] = {TEXT("Alpha"), TEXT("alpha2"), TEXT("B"), TEXT("mid"), TEXT("zeta")};
+  WCHAR name[64];
+  for (DWORD i = 0; i < 5; ++i) {
+    DWORD cch = 64;
+    CHECK_EQ(RegEnumKeyExW(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr), (LONG)ERROR_SUCCESS);
+    CHECK_WSTR(name, sorted[i]);
+  }
+  // Names compare upper-cased, so "_" (between "Z" and "a") comes after the letters.
+  RegCloseKey(CreateKey(key, TEXT("_under")));
+  DWORD cch = 64;
+  CHECK_EQ(RegEnumKeyExW(key, 5, name, &cch, nullptr, nullptr, nullptr, nullptr), (LONG)ERROR_SUCCESS);
+  CHECK_WSTR_AS("registry.subkey_order_upper_case", name, TEXT("_under"));
+
+  const WCHAR* values[] = {TEXT("b"), TEXT("A"), TEXT("c")};
+  for (const WCHAR* v : values) CHECK_EQ(SetString(key, v, TEXT("x")), (LONG)ERROR_SUCCESS);
+  CHECK_EQ(SetString(key, TEXT("B"), TEXT("rewritten")), (LONG)ERROR_SUCCESS);  // keeps its place
+  for (DWORD i = 0; i < 3; ++i) {
+    cch = 64;
+    CHECK_EQ(RegEnumValueW(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr), (LONG)ERROR_SUCCESS);
+    CHECK_WSTR_AS("registry.value_creation_order", name, values[i]);
+  }
+  RegCloseKey(key);
+}
+
 CONF_TEST(Registry, DeletionRules) {
   HKEY root = conf_RegistryRoot();
   HKEY parent = CreateKey(root, TEXT("Parent"));

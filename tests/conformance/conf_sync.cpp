@@ -47,6 +47,30 @@ DWORD WINAPI ExitEarly(LPVOID p) {
   return 1;  // not reached
 }
 
+// ExitThread deep inside a catch-all handler: the thread ends there; no
+// destructor of the frames it leaves runs and the handler never sees it.
+struct ExitProbe {
+  bool destroyed;
+  bool caught;
+};
+struct MarkDestroyed {
+  bool* flag;
+  ~MarkDestroyed() { *flag = true; }
+};
+void ExitWithGuard(ExitProbe* probe) {
+  MarkDestroyed guard{&probe->destroyed};
+  ExitThread(11);
+}
+DWORD WINAPI ExitInsideCatchAll(LPVOID p) {
+  auto* probe = static_cast<ExitProbe*>(p);
+  try {
+    ExitWithGuard(probe);
+  } catch (...) {
+    probe->caught = true;
+  }
+  return 1;
+}
+
 DWORD WINAPI SetAfterPause(LPVOID p) {
   Sleep(50);
   SetEvent((HANDLE)p);
@@ -321,6 +345,15 @@ CONF_TEST(Sync, ThreadExitCodes) {
   CHECK_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
   CHECK(GetExitCodeThread(t, &code));
   CHECK_EQ(code, (DWORD)7);
+  CloseHandle(t);
+
+  ExitProbe probe{false, false};
+  t = CreateThread(nullptr, 0, ExitInsideCatchAll, &probe, 0, nullptr);
+  CHECK_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
+  CHECK(GetExitCodeThread(t, &code));
+  CHECK_EQ(code, (DWORD)11);
+  CHECK(!probe.destroyed);
+  CHECK(!probe.caught);
   CloseHandle(t);
 }
 

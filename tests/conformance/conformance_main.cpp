@@ -49,6 +49,14 @@ int main(int argc, char** argv) {
       ++passed;
     }
   }
+  // A listed divergence that Wine no longer shows is reported, so the list
+  // stays true (only a whole run can tell).
+  if (!filter && conf_IsWine()) {
+    for (const auto& id : conf::StaleDivergences()) {
+      printf("[FAILED] divergences.txt lists %s, but Wine no longer shows it\n", id.c_str());
+      ++failed;
+    }
+  }
   printf("conformance: %d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
 }

@@ -195,11 +195,11 @@ TEST_F(DddFiles, LocaleRulesAdjustDefaults) {
     ddd_CloseBoth(&main, &linked);
   }
   // An unreadable locale keeps the DDD default (254 is never written).
-  winsys::sim::FailGetLocaleInfo(true);
+  winsys::sim::FailCall("GetLocaleInfoW", ERROR_INVALID_PARAMETER, winsys::sim::kAlways);
   ddd_ForgetCountryValues();
   EXPECT_EQ(ddd_GetCountryValue(1, 0), 254);
   // The value is computed once: later flags do not change it.
-  winsys::sim::FailGetLocaleInfo(false);
+  winsys::sim::FailCall("GetLocaleInfoW", ERROR_INVALID_PARAMETER, 0);
   winsys::sim::SetLocaleValue(LOCALE_ICOUNTRY, u"86");
   ddd_ForgetCountryValues();
   EXPECT_EQ(ddd_GetCountryValue(1, 0), 2);

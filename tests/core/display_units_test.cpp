@@ -129,7 +129,7 @@ TEST(DisplayUnits, LocaleMeasureReadOnlyWhenTheFeatureAsks) {
   state.featureWords[0] = 0x800000;
   EXPECT_EQ(1, dlg_ReadLocaleMeasure(&state));
   EXPECT_EQ(MEASURE_US, state.localeMeasure);
-  winsys::sim::FailGetLocaleInfo(true);
+  winsys::sim::FailCall("GetLocaleInfoW", ERROR_INVALID_PARAMETER, winsys::sim::kAlways);
   EXPECT_EQ(0, dlg_ReadLocaleMeasure(&state));
   EXPECT_EQ(MEASURE_UNKNOWN, state.localeMeasure);
 }

@@ -52,7 +52,7 @@ TEST_F(SystemInfo, OsKindsAndIcmVersion) {
       EXPECT_EQ(0x200u, icm);
     }
   }
-  sim::FailGetVersion(true);
+  sim::FailCall("GetVersionExW", ERROR_INVALID_PARAMETER, winsys::sim::kAlways);
   DWORD kind = 0;
   EXPECT_EQ(-1, sys_GetOsKind(&kind));
   EXPECT_EQ(-1, sys_GetIcmVersion(&kind));
@@ -96,7 +96,7 @@ TEST_F(SystemInfo, AdministratorCheck) {
     EXPECT_EQ(c.expected, sys_IsUserAdmin());
   }
   sim::SetAdministrator(sim::Admin::Yes);
-  sim::FailOpenProcessToken(ERROR_ACCESS_DENIED);
+  sim::FailCall("OpenProcessToken", ERROR_ACCESS_DENIED, winsys::sim::kAlways);
   EXPECT_EQ(0, sys_IsUserAdmin());
   EXPECT_EQ(0u, sim::LiveGlobalBlocks());
 }
@@ -136,7 +136,7 @@ TEST_F(UserName, SystemAccountFallsBackToDefaultLogon) {
   SetDefaultUserName(TEXT("Carol"));
   EXPECT_EQ(WString(TEXT("Carol")), Get());
   sim::SetLoggedOnUser(TEXT("Dave"));
-  sim::FailGetUserName(ERROR_ACCESS_DENIED);
+  sim::FailCall("GetUserNameW", ERROR_ACCESS_DENIED, winsys::sim::kAlways);
   EXPECT_EQ(WString(TEXT("Carol")), Get());
 }
 
@@ -166,7 +166,7 @@ TEST_F(SystemInfo, LocalePaperRegion) {
   sim::SetLocaleValue(LOCALE_ICOUNTRY, u"49");
   EXPECT_EQ(2, sys_GetLocalePaperRegion(1));  // cached from the last case
   sys_ForgetCaches();
-  sim::FailGetLocaleInfo(true);
+  sim::FailCall("GetLocaleInfoW", ERROR_INVALID_PARAMETER, winsys::sim::kAlways);
   EXPECT_EQ(2, sys_GetLocalePaperRegion(1));
   sys_SetLocalePaperRegion(1);  // the user interface's answer
   EXPECT_EQ(1, sys_GetLocalePaperRegion(1));

@@ -1,4 +1,4 @@
-// The simulated registry: creation order, the classes view, write faults,
+// The simulated registry: enumeration order, the classes view, write faults,
 // saving and loading, and what a fresh world forgets.
 #include <gtest/gtest.h>
 
@@ -39,16 +39,19 @@ std::vector<std::u16string> ValueNames(HKEY key) {
   return out;
 }
 
-TEST(Registry, EnumeratesInCreationOrder) {
+// Sub-keys enumerate sorted without case (upper-cased names compared, so "_"
+// comes after the letters); values stay in creation order.
+TEST(Registry, SubKeysSortedValuesInCreationOrder) {
   HKEY key = Create(HKEY_CURRENT_USER, TEXT("Software\\Order"));
-  for (const WCHAR* name : {TEXT("zeta"), TEXT("Alpha"), TEXT("mid")}) RegCloseKey(Create(key, name));
+  for (const WCHAR* name : {TEXT("zeta"), TEXT("_under"), TEXT("Alpha"), TEXT("mid"), TEXT("alpha2"), TEXT("B")})
+    RegCloseKey(Create(key, name));
   for (const WCHAR* name : {TEXT("b"), TEXT("A"), TEXT("c")}) ASSERT_EQ(SetDword(key, name, 1), ERROR_SUCCESS);
   // Rewriting a value keeps its place.
   ASSERT_EQ(SetDword(key, TEXT("B"), 2), ERROR_SUCCESS);
-  EXPECT_EQ(SubKeys(key), (std::vector<std::u16string>{u"zeta", u"Alpha", u"mid"}));
+  EXPECT_EQ(SubKeys(key), (std::vector<std::u16string>{u"Alpha", u"alpha2", u"B", u"mid", u"zeta", u"_under"}));
   EXPECT_EQ(ValueNames(key), (std::vector<std::u16string>{u"b", u"A", u"c"}));
   ASSERT_EQ(RegDeleteKeyW(key, TEXT("Alpha")), ERROR_SUCCESS);
-  EXPECT_EQ(SubKeys(key), (std::vector<std::u16string>{u"zeta", u"mid"}));
+  EXPECT_EQ(SubKeys(key), (std::vector<std::u16string>{u"alpha2", u"B", u"mid", u"zeta", u"_under"}));
   RegCloseKey(key);
 }
 
@@ -104,8 +107,9 @@ TEST(Registry, ResetForgetsKeysAndOldHandles) {
   HKEY key = Create(HKEY_CURRENT_USER, TEXT("Software\\Gone"));
   winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 5);
   winsys::sim::Reset();
-  EXPECT_EQ(SetDword(key, TEXT("v"), 1), ERROR_KEY_DELETED);
-  RegCloseKey(key);
+  // Handles of the old world are gone with it.
+  EXPECT_EQ(SetDword(key, TEXT("v"), 1), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
   HKEY again = nullptr;
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, TEXT("Software\\Gone"), 0, KEY_READ, &again), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(SetDword(HKEY_CURRENT_USER, TEXT("v"), 1), ERROR_SUCCESS);  // faults forgotten too
@@ -138,7 +142,7 @@ TEST(Registry, SaveAndLoadKeepEverything) {
   RegCloseKey(key);
   HKEY software = nullptr;
   ASSERT_EQ(RegOpenKeyW(HKEY_CURRENT_USER, TEXT("Software"), &software), ERROR_SUCCESS);
-  EXPECT_EQ(SubKeys(software), (std::vector<std::u16string>{u"Second", u"First"}));
+  EXPECT_EQ(SubKeys(software), (std::vector<std::u16string>{u"First", u"Second"}));
   RegCloseKey(software);
 }
 

@@ -247,6 +247,46 @@ TEST(Threads, ExitThreadAbandonsMutexAndSetsCode) {
   CloseHandle(t);
 }
 
+// ExitThread inside a catch-all handler: the thread ends there, without
+// running the destructors of the frames it leaves (as on Windows, where no
+// unwinding takes place), and the handler does not see it.
+struct Exiting {
+  bool destroyed = false;
+  bool caught = false;
+  bool returned = false;
+};
+struct SetOnDestruction {
+  bool* flag;
+  ~SetOnDestruction() { *flag = true; }
+};
+void ExitDeepInside(Exiting* e) {
+  SetOnDestruction guard{&e->destroyed};
+  ExitThread(21);
+}
+DWORD WINAPI ExitInsideCatchAll(LPVOID p) {
+  auto* e = static_cast<Exiting*>(p);
+  try {
+    ExitDeepInside(e);
+  } catch (...) {
+    e->caught = true;
+  }
+  e->returned = true;
+  return 1;
+}
+
+TEST(Threads, ExitThreadEndsTheThreadWithoutUnwinding) {
+  Exiting e;
+  HANDLE t = CreateThread(nullptr, 0, ExitInsideCatchAll, &e, 0, nullptr);
+  ASSERT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(t, &code));
+  EXPECT_EQ(code, 21u);
+  EXPECT_FALSE(e.destroyed);
+  EXPECT_FALSE(e.caught);
+  EXPECT_FALSE(e.returned);
+  CloseHandle(t);
+}
+
 TEST(Threads, ResetForgetsNames) {
   HANDLE e = CreateEventW(nullptr, TRUE, FALSE, TEXT("TolvResetEvent"));
   winsys::sim::Reset();

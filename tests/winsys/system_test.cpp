@@ -54,7 +54,7 @@ TEST(System, ScriptedOsVersion) {
                {5, 2, 0, false}, {6, 0, 0, false}, {4, 9, 9, true}};
   for (const Case& c : cases) EXPECT_EQ(AtLeast(c.major, c.minor, c.sp), c.expected) << c.major << "." << c.minor;
 
-  sim::FailGetVersion(true);
+  sim::FailCall("GetVersionExW", ERROR_INVALID_PARAMETER, winsys::sim::kAlways);
   EXPECT_FALSE(GetVersionExW(reinterpret_cast<LPOSVERSIONINFOW>(&info)));
 }
 
@@ -124,7 +124,7 @@ TEST(System, ScriptedLocale) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
   EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, 0x7777, nullptr, 0), 0);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_FLAGS);
-  sim::FailGetLocaleInfo(true);
+  sim::FailCall("GetLocaleInfoW", ERROR_INVALID_PARAMETER, winsys::sim::kAlways);
   EXPECT_EQ(Locale(LOCALE_ICOUNTRY), u"<failed>");
 
   sim::SetUILanguage(0x0411);
@@ -141,7 +141,7 @@ TEST(System, ScriptedUserAndComputer) {
   ASSERT_TRUE(GetUserNameW(name, &size));
   EXPECT_EQ(std::u16string(name), u"SYSTEM");
   EXPECT_EQ(size, 7u);
-  sim::FailGetUserName(ERROR_NOT_ENOUGH_MEMORY);
+  sim::FailCall("GetUserNameW", ERROR_NOT_ENOUGH_MEMORY, winsys::sim::kAlways);
   size = UNLEN + 1;
   EXPECT_FALSE(GetUserNameW(name, &size));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
@@ -151,7 +151,7 @@ TEST(System, ScriptedUserAndComputer) {
   DWORD n = sizeof narrow;
   ASSERT_TRUE(GetComputerNameA(narrow, &n));
   EXPECT_STREQ(narrow, "PC?");
-  sim::FailGetComputerName(ERROR_ACCESS_DENIED);
+  sim::FailCall("GetComputerNameW", ERROR_ACCESS_DENIED, winsys::sim::kAlways);
   n = 16;
   EXPECT_FALSE(GetComputerNameW(name, &n));
 }
@@ -197,7 +197,7 @@ TEST(System, ScriptedAdministrator) {
     EXPECT_EQ(member != FALSE, c.member);
   }
   FreeSid(admins);
-  sim::FailOpenProcessToken(ERROR_ACCESS_DENIED);
+  sim::FailCall("OpenProcessToken", ERROR_ACCESS_DENIED, winsys::sim::kAlways);
   HANDLE token = nullptr;
   EXPECT_FALSE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);

@@ -1,5 +1,6 @@
 // Shared plumbing between the services of winsys. Not part of the Windows API.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ struct KernelObject {
   virtual ~KernelObject() = default;
   // Called by CloseHandle before the handle is dropped; false fails CloseHandle.
   virtual bool OnClose() { return true; }
+  // Reset drops every handle of the old world but those of objects the
+  // process keeps for its whole life (the process heap).
+  bool survivesReset = false;
 };
 HANDLE AddHandle(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
@@ -30,6 +34,22 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
   return std::dynamic_pointer_cast<T>(LookupHandle(handle));
 }
 bool RemoveHandle(HANDLE handle);
+// Every open handle with its object, in handle order (for leak reports).
+// The visitor runs without the table's lock held.
+void ForEachHandle(const std::function<void(HANDLE, const std::shared_ptr<KernelObject>&)>& visit);
+// "0x104": a handle or address as leak reports and messages show it.
+std::string HexOf(const void* value);
+// The function or module at an address, for messages: "Name", or
+// "libX.so+0x1234" when the symbol is not exported.
+std::string DescribeAddress(const void* address);
+// The Windows path of a host path under the root ("<root>/c/Dir/F" ->
+// "C:\Dir\F"), or the host path itself when outside the root.
+std::string WindowsPathOf(const std::string& hostPath);
+
+// Fault injection for a Windows function that reports failures through the
+// last error: true (last error set from the rule) when an injected fault hits
+// `function` or its `group` (see winsys/sim_faults.h).
+bool InjectFault(const char* function, const char* group = nullptr);
 
 // Paths. A Windows path maps into the root folder: "C:\Dir\File.ext" ->
 // "<root>/c/Dir/File.ext", each component matched without case against what

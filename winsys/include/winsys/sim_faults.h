@@ -16,7 +16,10 @@ namespace winsys::sim {
 //                        writes) asking for write access or creating a file
 //   "registry.write"     setting or deleting a value, creating or deleting a key
 //   "kernel_object"      CreateEventW, CreateMutexW, CreateSemaphoreW, CreateThread and their Ex forms
-// A call is checked against its own name first, then its group.
+// A call is checked against its own name first, then its group. Every point a
+// service checks is listed where it registers them (a FaultPoints object in
+// its source); GetVersionExW, GetLocaleInfoW, GetUserNameW, GetComputerNameW
+// (and the A form) and OpenProcessToken are points of their own.
 
 // Every call (kAlways as the count).
 inline constexpr int kAlways = -1;

@@ -1,10 +1,13 @@
 // Last error, the handle table, reset hooks and the root folder.
 #include <dirent.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -102,6 +105,22 @@ std::string FindNoCase(const std::string& dir, const std::string& name) {
 
 void RegisterReset(void (*hook)()) { Hooks().push_back(hook); }
 
+// Handles left open by the last test (reported by the leak check) do not
+// reach into the next one.
+void DropHandlesOfTheOldWorld() {
+  std::vector<std::shared_ptr<KernelObject>> dropped;  // destroyed outside the lock
+  HandleTable& t = Handles();
+  std::lock_guard<std::mutex> g(t.lock);
+  for (auto it = t.objects.begin(); it != t.objects.end();) {
+    if (it->second->survivesReset) {
+      ++it;
+      continue;
+    }
+    dropped.push_back(std::move(it->second));
+    it = t.objects.erase(it);
+  }
+}
+
 HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
   HandleTable& t = Handles();
   std::lock_guard<std::mutex> g(t.lock);
@@ -127,6 +146,45 @@ bool RemoveHandle(HANDLE handle) {
   dropped = std::move(it->second);
   t.objects.erase(it);
   return true;
+}
+
+void ForEachHandle(const std::function<void(HANDLE, const std::shared_ptr<KernelObject>&)>& visit) {
+  std::vector<std::pair<uintptr_t, std::shared_ptr<KernelObject>>> all;
+  {
+    HandleTable& t = Handles();
+    std::lock_guard<std::mutex> g(t.lock);
+    all.assign(t.objects.begin(), t.objects.end());
+  }
+  for (const auto& [value, object] : all) visit(reinterpret_cast<HANDLE>(value), object);
+}
+
+std::string HexOf(const void* value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(value)));
+  return text;
+}
+
+std::string DescribeAddress(const void* address) {
+  Dl_info info{};
+  if (!dladdr(address, &info)) return HexOf(address);
+  if (info.dli_sname) return info.dli_sname;
+  std::string module = info.dli_fname ? info.dli_fname : "?";
+  if (size_t slash = module.rfind('/'); slash != std::string::npos) module.erase(0, slash + 1);
+  auto offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_fbase);
+  return module + "+" + HexOf(reinterpret_cast<const void*>(offset));
+}
+
+std::string WindowsPathOf(const std::string& host) {
+  std::string root = RootFolder() + "/";
+  if (host.compare(0, root.size(), root) != 0 || host.size() < root.size() + 1) return host;
+  std::string rest = host.substr(root.size());
+  std::string out(1, static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))));
+  out += ":";
+  rest.erase(0, 1);
+  if (rest.empty()) rest = "/";
+  for (char& c : rest)
+    if (c == '/') c = '\\';
+  return out + rest;
 }
 
 std::string RootFolder() {
@@ -369,6 +427,7 @@ void Reset() {
     std::filesystem::create_directories(r.root + "/c");
   }
   for (auto hook : Hooks()) hook();
+  DropHandlesOfTheOldWorld();
   SetLastError(0);
 }
 

@@ -105,3 +105,14 @@ bool Faulted(const char* point, DWORD* error, const char* group) {
 }
 
 }  // namespace winsys::sim
+
+namespace winsys::internal {
+
+bool InjectFault(const char* function, const char* group) {
+  DWORD error = 0;
+  if (!sim::Faulted(function, &error, group)) return false;
+  SetLastError(error);
+  return true;
+}
+
+}  // namespace winsys::internal

@@ -1,4 +1,4 @@
-// Open-file table, side attributes, creation times and injected faults.
+// Open-file table, side attributes, creation times, the open files of the leak check.
 #include "file_state.h"
 
 #include <errno.h>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace winsys::files {
@@ -18,6 +19,7 @@ struct State {
   std::map<FileId, std::vector<File*>> open;
   std::map<FileId, DWORD> attributes;    // without READONLY and DIRECTORY
   std::map<FileId, uint64_t> creation;   // creation times of files made here
+  std::set<const File*> live;            // every open file, for the leak check
 };
 sim::FaultPoints faultPoints({"file.write", "file.create_for_write", "CreateFileW", "WriteFile", "_wopen", "_write",
                               "CopyFileW", "GetTempFileNameW"});
@@ -40,10 +42,29 @@ internal::ResetHook g_reset([] {
 
 }  // namespace
 
+namespace {
+// Open files (through handles, CRT descriptors or streams), for the leak check.
+std::vector<std::string> OpenFileLines() {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  std::vector<std::string> lines;
+  for (const File* f : s.live) lines.push_back("file " + internal::WindowsPathOf(f->host));
+  return lines;
+}
+sim::LeakReporterRegistration leakReporter("file", &OpenFileLines);
+}  // namespace
+
+File::File() {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.live.insert(this);
+}
+
 File::~File() {
   {
     State& s = S();
     std::lock_guard<std::mutex> g(s.lock);
+    s.live.erase(this);
     auto it = s.open.find(id);
     if (it != s.open.end()) {
       auto& v = it->second;

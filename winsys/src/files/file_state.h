@@ -1,5 +1,5 @@
 // Shared state of the file service: open files with their share modes, the
-// attributes Windows keeps beside a file, creation times, injected faults.
+// attributes Windows keeps beside a file, creation times.
 #pragma once
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -38,6 +38,7 @@ struct File : internal::KernelObject {
   DWORD share = 0;
   std::mutex lock;
   uint64_t position = 0;
+  File();
   ~File() override;
 };
 

@@ -45,6 +45,28 @@ winsys::internal::ResetHook g_reset([] {
   m.named.clear();
 });
 
+// Mappings and views still open, for the leak check.
+std::vector<std::string> MappingLines() {
+  std::vector<std::string> lines;
+  winsys::internal::ForEachHandle([&](HANDLE h, const std::shared_ptr<winsys::internal::KernelObject>& object) {
+    if (auto m = std::dynamic_pointer_cast<Mapping>(object))
+      lines.push_back("file mapping " + winsys::internal::HexOf(h) +
+                      (m->key.empty() ? std::string() : " \"" + winsys::internal::ToUtf8(m->key) + "\""));
+  });
+  return lines;
+}
+std::vector<std::string> ViewLines() {
+  MappingState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  std::vector<std::string> lines;
+  for (const auto& [base, length] : m.views)
+    lines.push_back("mapped view at " + winsys::internal::HexOf(reinterpret_cast<const void*>(base)) + " (" +
+                    std::to_string(length) + " bytes)");
+  return lines;
+}
+winsys::sim::LeakReporterRegistration mappingReporter("file mapping", &MappingLines);
+winsys::sim::LeakReporterRegistration viewReporter("mapped view", &ViewLines);
+
 std::u16string Folded(const WCHAR* name) {
   std::u16string k(name);
   for (auto& c : k) c = winsys::internal::FoldCase(c);

@@ -25,12 +25,7 @@ winsys::sim::FaultPoints faultPoints({"alloc", "GlobalAlloc", "GlobalReAlloc", "
                                       "HeapCreate"});
 
 // An injected fault for an allocating call: true with the last error set.
-bool ShouldFail(const char* function) {
-  DWORD error = 0;
-  if (!winsys::sim::Faulted(function, &error, "alloc")) return false;
-  SetLastError(error);
-  return true;
-}
+bool ShouldFail(const char* function) { return winsys::internal::InjectFault(function, "alloc"); }
 
 void* NewBlock(size_t bytes, bool zero, const char* function) {
   if (ShouldFail(function)) return nullptr;
@@ -94,7 +89,11 @@ struct Heap : winsys::internal::KernelObject {
 
 std::shared_ptr<Heap> FindHeap(HANDLE h);
 HANDLE ProcessHeap() {
-  static HANDLE h = winsys::internal::AddHandle(std::make_shared<Heap>());
+  static HANDLE h = [] {
+    auto heap = std::make_shared<Heap>();
+    heap->survivesReset = true;
+    return winsys::internal::AddHandle(heap);
+  }();
   return h;
 }
 std::shared_ptr<Heap> FindHeap(HANDLE h) { return winsys::internal::LookupHandleAs<Heap>(h); }

@@ -25,6 +25,17 @@ struct KeyHandle : internal::KernelObject {
   REGSAM access = 0;
 };
 
+// "HKEY_CURRENT_USER\\Software\\X" for a key (registry lock held).
+std::string KeyPath(const Key& key) {
+  std::u16string path = key.name;
+  for (auto p = key.parent.lock(); p; p = p->parent.lock()) path = p->name + u"\\" + path;
+  return internal::ToUtf8(path);
+}
+
+// Registry keys still open, for the leak check.
+std::vector<std::string> OpenKeyLines();
+sim::LeakReporterRegistration leakReporter("registry key", &OpenKeyLines);
+
 struct State {
   std::recursive_mutex lock;
   std::shared_ptr<Key> machine, user, users;
@@ -53,7 +64,7 @@ std::shared_ptr<Key> AddChild(const std::shared_ptr<Key>& parent, std::u16string
   k->name = std::u16string(name);
   k->parent = parent;
   k->lastWrite = internal::NowFileTime();
-  parent->subkeys.push_back(k);
+  InsertSubKey(*parent, k);
   parent->lastWrite = k->lastWrite;
   return k;
 }
@@ -121,6 +132,16 @@ REGSAM MapAccess(REGSAM sam) {
 
 // The key behind a handle with the handle's access; ERROR_INVALID_HANDLE or
 // ERROR_KEY_DELETED as Windows answers.
+std::vector<std::string> OpenKeyLines() {
+  std::vector<std::string> lines;
+  std::lock_guard<std::recursive_mutex> g(S().lock);
+  internal::ForEachHandle([&](HANDLE h, const std::shared_ptr<internal::KernelObject>& object) {
+    if (auto k = std::dynamic_pointer_cast<KeyHandle>(object))
+      lines.push_back("registry key " + internal::HexOf(h) + " " + KeyPath(*k->key) + (k->key->deleted ? " (deleted)" : ""));
+  });
+  return lines;
+}
+
 LONG Resolve(State& s, HKEY handle, std::shared_ptr<Key>& key, REGSAM& access) {
   if (IsPredefined(handle)) {
     key = Predefined(s, handle);
@@ -242,6 +263,15 @@ void ReplaceRoots(std::shared_ptr<Key> machine, std::shared_ptr<Key> user, std::
 }
 
 std::recursive_mutex& Lock() { return S().lock; }
+
+void InsertSubKey(Key& parent, std::shared_ptr<Key> child) {
+  // Names compare by their upper-case forms, code unit by code unit.
+  auto before = [](const std::shared_ptr<Key>& a, const std::shared_ptr<Key>& b) {
+    return std::lexicographical_compare(a->name.begin(), a->name.end(), b->name.begin(), b->name.end(),
+                                        [](char16_t x, char16_t y) { return internal::FoldCase(x) < internal::FoldCase(y); });
+  };
+  parent.subkeys.insert(std::upper_bound(parent.subkeys.begin(), parent.subkeys.end(), child, before), std::move(child));
+}
 
 }  // namespace winsys::registry
 

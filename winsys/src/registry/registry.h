@@ -18,11 +18,14 @@ struct Value {
 struct Key {
   std::u16string name;
   std::weak_ptr<Key> parent;
-  std::vector<std::shared_ptr<Key>> subkeys;  // creation order
+  std::vector<std::shared_ptr<Key>> subkeys;  // sorted by upper-cased name, as Windows enumerates them
   std::vector<Value> values;                   // creation order
   uint64_t lastWrite = 0;
   bool deleted = false;  // open handles then answer ERROR_KEY_DELETED
 };
+
+// Adds a sub-key in its place among its sorted siblings.
+void InsertSubKey(Key& parent, std::shared_ptr<Key> child);
 
 // The root keys: 0 HKEY_LOCAL_MACHINE, 1 HKEY_CURRENT_USER, 2 HKEY_USERS.
 std::shared_ptr<Key> RootKey(int which);

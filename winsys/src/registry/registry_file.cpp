@@ -132,7 +132,7 @@ bool Parse(std::istream& in, std::shared_ptr<Key> roots[3]) {
         for (auto& c : parent->subkeys)
           if (internal::EqualNoCase(c->name, name)) return false;
         key->parent = parent;
-        parent->subkeys.push_back(key);
+        InsertSubKey(*parent, key);
       }
       chain.push_back(key);
     } else if (f[0] == "V") {

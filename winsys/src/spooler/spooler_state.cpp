@@ -63,6 +63,21 @@ sim::FaultPoints faultPoints({"AddFormW", "DeleteFormW", "DeletePrinterDataExW",
                               "GetPrinterDataExW", "GetPrinterDataW", "GetPrinterDriverDirectoryW", "GetPrinterDriverW",
                               "GetPrinterW", "OpenPrinterW", "SetFormW", "SetPrinterDataExW", "SetPrinterDataW",
                               "SetPrinterW"});
+
+// Printer handles still open, for the leak check.
+std::vector<std::string> OpenHandleLines() {
+  State& s = GetState();
+  std::lock_guard<std::mutex> g(s.lock);
+  std::vector<std::string> lines;
+  for (HANDLE h : s.handles) {
+    auto handle = internal::LookupHandleAs<PrinterHandle>(h);
+    std::string target = handle && handle->printer ? "\"" + internal::ToUtf8(handle->printer->name) + "\""
+                                                   : std::string("the print server");
+    lines.push_back("printer handle " + internal::HexOf(h) + " on " + target);
+  }
+  return lines;
+}
+sim::LeakReporterRegistration leakReporter("printer handle", &OpenHandleLines);
 }  // namespace
 
 DataKey* FindKey(Printer& p, std::u16string_view key) {

@@ -51,7 +51,7 @@ BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION cs, DWORD s
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (InjectedFailure("InitializeCriticalSectionAndSpinCount")) return FALSE;
+  if (InjectFault("InitializeCriticalSectionAndSpinCount")) return FALSE;
   Init(cs, spinCount);
   return TRUE;
 }

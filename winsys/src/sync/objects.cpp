@@ -55,7 +55,7 @@ std::u16string NameKey(const WCHAR* name) {
 // under the lock for a new object only.
 template <class T, class Make>
 HANDLE CreateNamed(const char* function, const WCHAR* name, Make make) {
-  if (InjectedFailure(function, "kernel_object")) return nullptr;
+  if (InjectFault(function, "kernel_object")) return nullptr;
   Scheduler& s = Sched();
   std::shared_ptr<Waitable> object;
   bool existed = false;

@@ -206,12 +206,6 @@ sim::FaultPoints faultPoints({"kernel_object", "CreateEventW", "CreateMutexW", "
                               "InitializeCriticalSectionAndSpinCount"});
 }  // namespace
 
-bool InjectedFailure(const char* function, const char* group) {
-  DWORD error = 0;
-  if (!sim::Faulted(function, &error, group)) return false;
-  SetLastError(error);
-  return true;
-}
 
 bool MutexObject::Acquire(ThreadRec& self, const std::shared_ptr<Waitable>& me) {
   if (owner == self.tid) {

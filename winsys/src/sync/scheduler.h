@@ -78,10 +78,7 @@ struct Scheduler {
   std::vector<std::shared_ptr<ThreadRec>> threads;
 };
 
-// True (with the rule's last error set) when an injected fault hits the call
-// (points of the sync service; kernel-object creations also form the group
-// "kernel_object").
-bool InjectedFailure(const char* function, const char* group = nullptr);
+using internal::InjectFault;
 
 Scheduler& Sched();
 

@@ -1,6 +1,9 @@
 // Threads (CreateThread and friends) and thread-local storage slots.
 #include <pthread.h>
+#include <setjmp.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "scheduler.h"
@@ -22,7 +25,25 @@ struct ThreadObject : Waitable {
 };
 
 thread_local DWORD t_exitCode = 0;
-size_t g_running = 0;  // under the scheduler lock
+// Where ExitThread leaves a thread of CreateThread: back in ThreadMain,
+// without unwinding the frames between (Windows runs no destructors and no
+// catch handlers on the way out either).
+thread_local jmp_buf* t_exitJump = nullptr;
+std::vector<ThreadObject*> g_running;  // started and not ended, under the scheduler lock
+
+void ForgetRunningLocked(ThreadObject* t) { g_running.erase(std::remove(g_running.begin(), g_running.end(), t), g_running.end()); }
+
+// Threads still running, for the leak check and for Reset.
+std::vector<std::string> RunningThreadLines() {
+  std::vector<std::string> lines;
+  Scheduler& s = Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  for (ThreadObject* t : g_running)
+    lines.push_back("thread " + std::to_string(t->tid) + " (start routine " +
+                    winsys::internal::DescribeAddress(reinterpret_cast<const void*>(t->start)) + ")");
+  return lines;
+}
+winsys::sim::LeakReporterRegistration leakReporter("thread", &RunningThreadLines);
 
 bool Resumed(const void* arg, DWORD) { return static_cast<const ThreadObject*>(arg)->suspendCount == 0; }
 
@@ -48,7 +69,7 @@ void* ThreadMain(void* arg) {
       WaitLocked(held, *self->rec, spec);
     }
   }
-  // Runs when the start routine returns and when ExitThread unwinds the thread.
+  // Runs when the start routine returns and when ExitThread ends the thread.
   struct Finish {
     ThreadObject& t;
     ~Finish() {
@@ -56,11 +77,16 @@ void* ThreadMain(void* arg) {
       std::lock_guard<std::mutex> g(s.lock);
       t.exitCode = t_exitCode;
       t.done = true;
-      --g_running;
+      ForgetRunningLocked(&t);
       ThreadEndedLocked(s, *t.rec);
     }
   } finish{*self};
-  t_exitCode = self->start(self->param);
+  jmp_buf exitJump;
+  if (setjmp(exitJump) == 0) {
+    t_exitJump = &exitJump;
+    t_exitCode = self->start(self->param);
+  }
+  t_exitJump = nullptr;
   return nullptr;
 }
 
@@ -93,7 +119,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T /*stack size: the host 
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (InjectedFailure("CreateThread", "kernel_object")) return nullptr;
+  if (InjectFault("CreateThread", "kernel_object")) return nullptr;
   std::shared_ptr<ThreadObject> t;
   try {
     t = std::make_shared<ThreadObject>();
@@ -113,7 +139,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T /*stack size: the host 
     // of its creator can see everything blocked before it has even started.
     RegisterSharedLocked(t->rec);
     if (s.virtualClock) RegisterSelfLocked();
-    ++g_running;
+    g_running.push_back(t.get());
   }
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -125,7 +151,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T /*stack size: the host 
   std::unique_lock<std::mutex> held(s.lock);
   if (rc != 0) {
     delete box;
-    --g_running;
+    ForgetRunningLocked(t.get());
     t->rec->finished = true;
     UnregisterLocked(s, *t->rec);
     held.unlock();
@@ -155,7 +181,8 @@ DWORD WINAPI ResumeThread(HANDLE h) {
 
 void WINAPI ExitThread(DWORD code) {
   t_exitCode = code;
-  pthread_exit(nullptr);
+  if (t_exitJump) longjmp(*t_exitJump, 1);
+  pthread_exit(nullptr);  // a thread that winsys did not start
 }
 
 BOOL WINAPI GetExitCodeThread(HANDLE h, LPDWORD code) {
@@ -275,7 +302,7 @@ namespace winsys::sim {
 size_t RunningThreads() {
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  return g_running;
+  return g_running.size();
 }
 
 }  // namespace winsys::sim

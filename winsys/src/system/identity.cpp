@@ -12,12 +12,10 @@ namespace {
 struct State {
   std::mutex lock;
   std::u16string user = u"TestUser";
-  DWORD userError = 0;
   std::u16string computer = u"TOLVPC";
-  DWORD computerError = 0;
   winsys::sim::Admin admin = winsys::sim::Admin::Yes;
-  DWORD tokenError = 0;
 };
+winsys::sim::FaultPoints faultPoints({"GetUserNameW", "GetComputerNameW", "OpenProcessToken"});
 
 State& S() {
   static State* state = new State;
@@ -28,11 +26,8 @@ winsys::internal::ResetHook resetHook([] {
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   s.user = u"TestUser";
-  s.userError = 0;
   s.computer = u"TOLVPC";
-  s.computerError = 0;
   s.admin = winsys::sim::Admin::Yes;
-  s.tokenError = 0;
 });
 
 struct Token : winsys::internal::KernelObject {
@@ -115,34 +110,16 @@ void SetLoggedOnUser(const std::u16string& name) {
   s.user = name.substr(0, UNLEN);
 }
 
-void FailGetUserName(DWORD error) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.userError = error;
-}
-
 void SetMachineName(const std::u16string& name) {
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   s.computer = name;
 }
 
-void FailGetComputerName(DWORD error) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.computerError = error;
-}
-
 void SetAdministrator(Admin admin) {
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   s.admin = admin;
-}
-
-void FailOpenProcessToken(DWORD error) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.tokenError = error;
 }
 
 }  // namespace winsys::sim
@@ -155,13 +132,10 @@ BOOL WINAPI GetUserNameW(LPWSTR buffer, LPDWORD size) {
     return FALSE;
   }
   std::u16string name;
+  if (winsys::internal::InjectFault("GetUserNameW")) return FALSE;
   {
     State& s = S();
     std::lock_guard<std::mutex> g(s.lock);
-    if (s.userError) {
-      SetLastError(s.userError);
-      return FALSE;
-    }
     name = s.user;
   }
   return CopyName(name, buffer, size);
@@ -173,13 +147,10 @@ BOOL WINAPI GetComputerNameW(LPWSTR buffer, LPDWORD size) {
     return FALSE;
   }
   std::u16string name;
+  if (winsys::internal::InjectFault("GetComputerNameW")) return FALSE;
   {
     State& s = S();
     std::lock_guard<std::mutex> g(s.lock);
-    if (s.computerError) {
-      SetLastError(s.computerError);
-      return FALSE;
-    }
     name = s.computer;
   }
   // Success gives the length without the NUL; too small a buffer the size with it.
@@ -200,13 +171,10 @@ BOOL WINAPI GetComputerNameA(LPSTR buffer, LPDWORD size) {
     return FALSE;
   }
   std::u16string name;
+  if (winsys::internal::InjectFault("GetComputerNameW")) return FALSE;
   {
     State& s = S();
     std::lock_guard<std::mutex> g(s.lock);
-    if (s.computerError) {
-      SetLastError(s.computerError);
-      return FALSE;
-    }
     name = s.computer;
   }
   // Computer names are NetBIOS names: ASCII; anything else shows as '?'.
@@ -231,14 +199,7 @@ BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, PHANDLE token) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  {
-    State& s = S();
-    std::lock_guard<std::mutex> g(s.lock);
-    if (s.tokenError) {
-      SetLastError(s.tokenError);
-      return FALSE;
-    }
-  }
+  if (winsys::internal::InjectFault("OpenProcessToken")) return FALSE;
   auto t = std::make_shared<Token>();
   t->access = (access & MAXIMUM_ALLOWED) ? static_cast<DWORD>(TOKEN_ALL_ACCESS) : access;
   *token = winsys::internal::AddHandle(t);

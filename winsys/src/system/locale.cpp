@@ -48,9 +48,9 @@ struct State {
   std::mutex lock;
   const LocaleRow* row = &kLocales[0];
   std::map<LCTYPE, std::u16string> overrides;
-  bool fail = false;
   LANGID uiLanguage = 0x0409;
 };
+winsys::sim::FaultPoints faultPoints({"GetLocaleInfoW"});
 
 State& S() {
   static State* state = new State;
@@ -62,7 +62,6 @@ winsys::internal::ResetHook resetHook([] {
   std::lock_guard<std::mutex> g(s.lock);
   s.row = &kLocales[0];
   s.overrides.clear();
-  s.fail = false;
   s.uiLanguage = 0x0409;
 });
 
@@ -130,12 +129,6 @@ void SetLocaleValue(LCTYPE type, const std::u16string& value) {
   s.overrides[type & ~(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | LOCALE_RETURN_NUMBER)] = value;
 }
 
-void FailGetLocaleInfo(bool fail) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.fail = fail;
-}
-
 void SetUILanguage(LANGID language) {
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
@@ -155,13 +148,10 @@ int WINAPI GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int cchData) {
   LCTYPE base = type & ~(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | LOCALE_RETURN_NUMBER);
   std::u16string text;
   bool numeric = false;
+  if (winsys::internal::InjectFault("GetLocaleInfoW")) return 0;
   {
     State& s = S();
     std::lock_guard<std::mutex> g(s.lock);
-    if (s.fail) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-    }
     const LocaleRow* row = nullptr;
     bool isUser = false;
     if (locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT || locale == 0 ||

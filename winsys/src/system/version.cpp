@@ -10,8 +10,8 @@ namespace {
 struct State {
   std::mutex lock;
   winsys::sim::OsVersion version;
-  bool failGetVersion = false;
 };
+winsys::sim::FaultPoints faultPoints({"GetVersionExW"});
 
 State& S() {
   static State* state = new State;
@@ -22,7 +22,6 @@ winsys::internal::ResetHook resetHook([] {
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   s.version = winsys::sim::OsVersion();
-  s.failGetVersion = false;
 });
 
 winsys::sim::OsVersion Current() {
@@ -62,12 +61,6 @@ void SetOsVersion(const OsVersion& version) {
   s.version = version;
 }
 
-void FailGetVersion(bool fail) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.failGetVersion = fail;
-}
-
 }  // namespace winsys::sim
 
 extern "C" {
@@ -82,14 +75,7 @@ BOOL WINAPI GetVersionExW(LPOSVERSIONINFOW info) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
-  {
-    State& s = S();
-    std::lock_guard<std::mutex> g(s.lock);
-    if (s.failGetVersion) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-  }
+  if (winsys::internal::InjectFault("GetVersionExW")) return FALSE;
   winsys::sim::OsVersion v = Current();
   info->dwMajorVersion = v.major;
   info->dwMinorVersion = v.minor;

@@ -650,6 +650,21 @@ LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // extern "C"
 
+namespace {
+// Live windows, for the leak check.
+std::vector<std::string> LiveWindowLines() {
+  Table& t = T();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  std::vector<std::string> lines;
+  for (const auto& [value, w] : t.windows)
+    lines.push_back("window " + winsys::internal::HexOf(w->handle) + " of class \"" +
+                    winsys::internal::ToUtf8(w->cls ? w->cls->name : u"") + "\" \"" + winsys::internal::ToUtf8(w->text) +
+                    "\" (thread " + std::to_string(w->threadId) + ")");
+  return lines;
+}
+winsys::sim::LeakReporterRegistration leakReporter("window", &LiveWindowLines);
+}  // namespace
+
 namespace winsys::sim {
 
 size_t LiveWindows() {

@@ -1,0 +1,32 @@
+// The sync service's part of the control API of the simulated Windows: clock, time zone (winsys/src/sync).
+// Included by winsys/sim.h; tests include that.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "../windows.h"
+
+namespace winsys::sim {
+
+// The clock is real by default. A virtual clock stands still unless a test
+// advances it, or until every thread winsys knows (threads of CreateThread,
+// threads that have waited or slept, the thread that made the clock virtual)
+// is blocked in a winsys wait: then it jumps to the earliest wait deadline,
+// so Sleep(30000) or a 30-second wait that times out costs nothing, while a
+// wait that another thread will satisfy still waits for it. Reset makes the
+// clock real again, the time zone UTC.
+WINSYS_API void SetVirtualClock(const FILETIME& start);
+WINSYS_API void SetVirtualClock(const SYSTEMTIME& startUtc);
+WINSYS_API bool IsVirtualClock();
+// Moves the virtual clock (and the tick count) forward; wakes waits whose
+// time-out has come. No effect on a real clock.
+WINSYS_API void AdvanceClock(uint64_t milliseconds);
+// The tick count of the virtual clock (GetTickCount's low 32 bits follow it).
+WINSYS_API void SetTickCount(uint64_t milliseconds);
+// Local time = UTC + offsetMinutes (no daylight saving). The name shows in
+// GetTimeZoneInformation and wcsftime's %Z.
+WINSYS_API void SetTimeZone(int offsetMinutes, const WCHAR* standardName = nullptr);
+// Threads of CreateThread that have not ended yet, for leak checks in tests.
+WINSYS_API size_t RunningThreads();
+
+}  // namespace winsys::sim
