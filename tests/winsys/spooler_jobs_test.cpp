@@ -298,7 +298,7 @@ TEST_F(SpoolerJobs, ScriptedWritesAndInjectedFailures) {
       {TRUE, 3, 0},                   // short write: 3 of 6 bytes
       {FALSE, 0, ERROR_NOT_READY},    // scripted failure takes nothing
       {TRUE, 0, 0},                   // a write that takes no byte
-      {FALSE, 0, ERROR_GEN_FAILURE}, // the injected failure after three calls
+      {FALSE, 0, ERROR_GEN_FAILURE}, // an injected fault after three calls
       {TRUE, 6, 0},                   // then whole writes again
   };
   std::string text = "abcdef";

@@ -42,6 +42,8 @@ WINSYS_API bool FindJob(DWORD jobId, JobRecord* out);
 // call in order; calls after the last answer take all their bytes. An answer
 // with `error` 0 takes at most `maxBytes` bytes and succeeds (a short write
 // when fewer than asked); one with an error takes nothing and fails with it.
+// Plain failures can also be injected with FailCall("WritePrinter", ...),
+// which is checked first.
 struct WriteAnswer {
   DWORD maxBytes = 0xFFFFFFFFu;
   DWORD error = 0;

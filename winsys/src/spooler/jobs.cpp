@@ -23,6 +23,8 @@ void ResetJobs() {
   lastQueueKey = 0;
 }
 internal::ResetHook resetHook(&ResetJobs);
+sim::FaultPoints faultPoints({"AbortPrinter", "EndDocPrinter", "EndPagePrinter", "EnumJobsW", "GetJobW", "SetJobW",
+                              "StartDocPrinterW", "StartPagePrinter", "WritePrinter"});
 
 void Log(Job& job, const char* function, BOOL result, DWORD error, DWORD requested = 0, DWORD done = 0) {
   job.calls.push_back(sim::JobCall{function, requested, done, result, result ? 0 : error});
@@ -82,6 +84,28 @@ BOOL PageStep(HANDLE hPrinter, const char* function, bool startsPage) {
 }
 
 }  // namespace
+
+void JobBytes::Append(const BYTE* bytes, size_t n) {
+  while (n > 0) {
+    if (blocks_.empty() || blocks_.back().size() == kBlock) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(kBlock);
+    }
+    std::vector<BYTE>& block = blocks_.back();
+    size_t take = std::min(n, kBlock - block.size());
+    block.insert(block.end(), bytes, bytes + take);
+    bytes += take;
+    n -= take;
+    size_ += take;
+  }
+}
+
+std::vector<BYTE> JobBytes::Flat() const {
+  std::vector<BYTE> out;
+  out.reserve(size_);
+  for (const auto& block : blocks_) out.insert(out.end(), block.begin(), block.end());
+  return out;
+}
 
 bool KnownDatatype(std::u16string_view datatype) {
   static const char16_t* const kKnown[] = {u"RAW", u"RAW [FF appended]", u"RAW [FF auto]", u"TEXT",
@@ -210,7 +234,7 @@ BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWr
     take = std::min(take, answer.first);
   }
   const BYTE* bytes = static_cast<const BYTE*>(pBuf);
-  job->bytes.insert(job->bytes.end(), bytes, bytes + take);
+  job->bytes.Append(bytes, take);
   *pcWritten = take;
   Log(*job, "WritePrinter", TRUE, 0, cbBuf, take);
   return TRUE;

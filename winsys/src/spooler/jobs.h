@@ -11,6 +11,22 @@
 
 namespace winsys::spooler {
 
+// The bytes of a job in blocks of 1 MiB, so that a long job grows without
+// copying what it holds.
+class JobBytes {
+ public:
+  void Append(const BYTE* bytes, size_t n);
+  size_t Size() const { return size_; }
+  std::vector<BYTE> Flat() const;
+  // A despooler takes a copy of the whole job as one block.
+  operator std::vector<BYTE>() const { return Flat(); }
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 20;
+  std::vector<std::vector<BYTE>> blocks_;
+  size_t size_ = 0;
+};
+
 struct Job {
   DWORD id = 0;
   std::u16string document, outputFile, datatype, user, machine, notifyName, statusText;
@@ -26,7 +42,7 @@ struct Job {
   bool sentToPrinter = false;
   bool lastPageEjected = false;
   unsigned long long queueKey = 0;  // queue order (SetJobW can move a job)
-  std::vector<BYTE> bytes;
+  JobBytes bytes;
   std::vector<sim::JobCall> calls;
 };
 

@@ -58,7 +58,7 @@ void PackJob(InfoPacker& pk, size_t index, const Printer& p, const Job& j, DWORD
   info.Priority = j.priority;
   info.Position = position;
   info.TotalPages = j.pages;
-  info.Size = j.bytes.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(j.bytes.size());
+  info.Size = j.bytes.Size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(j.bytes.Size());
   info.Submitted = j.submitted;
   info.PagesPrinted = j.pagesPrinted;
   pk.Put(index, info);

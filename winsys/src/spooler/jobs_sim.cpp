@@ -22,7 +22,7 @@ sim::JobRecord Record(const Printer& p, const Job& j) {
   r.spooling = j.spooling;
   r.queued = j.queued;
   r.aborted = j.aborted;
-  r.bytes = j.bytes;
+  r.bytes = j.bytes.Flat();
   r.calls = j.calls;
   return r;
 }
