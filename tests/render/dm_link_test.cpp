@@ -84,6 +84,14 @@ TEST_F(DmLinkTest, AFailedLoadKeepsNoReferenceAndTheNextOneRetries) {
   EXPECT_EQ(1, DataAccessLoads());
 }
 
+TEST_F(DmLinkTest, TheReferenceCountDoesNotWrap) {
+  ASSERT_TRUE(winsys::sim::PlaceModule(kDataAccessPath, TOLVDM_HOST));
+  for (int i = 0; i < 0xFFFF; ++i) ASSERT_TRUE(dmb_Load(renderer)) << i;
+  EXPECT_FALSE(dmb_Load(renderer));
+  EXPECT_EQ(0xFFFF, dmb_References());
+  EXPECT_EQ(1, DataAccessLoads());
+}
+
 TEST_F(DmLinkTest, ALibraryWithoutTheValueFunctionsIsFreedAgain) {
   ASSERT_TRUE(winsys::sim::PlaceModule(kDataAccessPath, TEST_RESOURCE_FILE));
   EXPECT_FALSE(dmb_Load(renderer));

@@ -36,6 +36,7 @@ bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16
       {TOLV_NJCL_LIBRARY, u"VNJCL.DLL"},
       {TOLV_RESOURCE_FILE, u"tolvres.dll"},
       {TOLV_LIBRARY_DM, u"tolvdm.dll"},
+      {TOLV_ZK_LIBRARY, u"ZKzd220.DLL"},
   };
   for (const DriverFile* f : {&driver.driverFile, &driver.dataFile, &driver.configFile})
     if (!std::filesystem::exists(f->hostPath)) return Fail(error, "missing " + f->hostPath);

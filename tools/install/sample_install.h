@@ -1,8 +1,8 @@
 // Installs the sample model into a fresh simulated Windows: its driver (the
-// user-interface, rendering and data-access libraries, the DDD, the linked DDD, the model
-// configuration file, the DDD's string library, the job-control string
-// library, the resource file and the trace configuration) and one printer of
-// it. Used by tests and tolvprint.
+// user-interface, rendering and data-access libraries, the DDD, the linked
+// DDD, the model configuration file, the DDD's string library, the
+// job-control string library, the drawing library, the resource file and the
+// trace configuration) and one printer of it. Used by tests and tolvprint.
 #pragma once
 #include <string>
 

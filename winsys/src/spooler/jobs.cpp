@@ -9,9 +9,6 @@
 namespace winsys::spooler {
 namespace {
 
-sim::FaultPoints jobFaultPoints({"StartDocPrinterW", "StartPagePrinter", "WritePrinter", "EndPagePrinter",
-                                 "EndDocPrinter", "AbortPrinter", "EnumJobsW", "GetJobW", "SetJobW"});
-
 DWORD lastJobId = 0;  // guarded by the spooler's lock; ids are unique across printers
 unsigned long long lastQueueKey = 0;
 JobSpooledListener spooledListener = nullptr;  // guarded by the spooler's lock
