@@ -409,11 +409,11 @@ TEST_F(ZkJobTest, EveryAllocationFailureFailsTheOpenWithoutALeak) {
   bool exhausted = false;
   for (int skip = 0; !exhausted && skip < 1000; ++skip) {
     const size_t live = winsys::sim::LiveGlobalBlocks();
-    winsys::sim::FailAllocations(1, skip);
+    winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
     const int rc = Open();
     void* probe = GlobalAlloc(GPTR, 1);  // fails when the open never reached the failing allocation
     exhausted = probe == nullptr;
-    winsys::sim::FailAllocations(0);
+    winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 0);
     if (probe) GlobalFree(probe);
     if (exhausted) EXPECT_EQ(0, rc);
     EXPECT_EQ(0, zkb_Close(&link)) << skip;

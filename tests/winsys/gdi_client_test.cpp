@@ -173,6 +173,8 @@ TEST_F(GdiClient, WhatTheDriverKeepsOfAPdevIsReported) {
   script->failEnablePdev = true;
   EXPECT_EQ(nullptr, Create());
   EXPECT_EQ(2u, sim::GdiLeakReports().size());
+  EXPECT_EQ(2u, sim::LiveGdiObjects());  // the two palettes stay to the end of the world
+  sim::AllowLeaks("GDI object", 2);
 }
 
 TEST_F(GdiClient, ResetDcMovesToANewPdevOnlyWhenTheDriverAgrees) {

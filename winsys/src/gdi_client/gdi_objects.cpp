@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "../internal.h"
+#include "winsys/sim.h"
 
 namespace winsys::gdi {
 
@@ -38,6 +39,21 @@ internal::ResetHook g_reset([] {
   }
   // Destroyed outside the lock: a DC may release other objects as it goes.
 });
+
+// Every live GDI object, for the end-of-test leak check.
+std::vector<std::string> LiveObjectLines() {
+  Table& t = T();
+  std::lock_guard<std::mutex> g(t.lock);
+  std::vector<std::string> lines;
+  for (const auto& [handle, object] : t.objects) {
+    char line[96];
+    snprintf(line, sizeof line, "%s %#llx%s", TypeName(object->type), static_cast<unsigned long long>(handle),
+             object->owner ? " (made for a PDEV)" : "");
+    lines.push_back(line);
+  }
+  return lines;
+}
+sim::LeakReporterRegistration g_leakReporter("GDI object", &LiveObjectLines);
 
 }  // namespace
 

@@ -46,6 +46,16 @@ internal::ResetHook g_reset([] {
   s.jobDevmode = nullptr;
 });
 
+// Drivers still enabled (their last DC not deleted), for the end-of-test leak check.
+std::vector<std::string> DriverLines() {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  std::vector<std::string> lines;
+  for (const auto& [key, d] : s.drivers) lines.push_back(internal::ToUtf8(d->path));
+  return lines;
+}
+sim::LeakReporterRegistration g_leakReporter("graphics driver", &DriverLines);
+
 void LogCall(const std::string& call, bool ok) {
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
