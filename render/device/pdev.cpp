@@ -48,3 +48,8 @@ BOOL pdev_SetShort(Pdev* pdev, uint16_t functionId, int16_t value) {
              ? TRUE
              : FALSE;
 }
+
+int32_t pdev_GetScale(Pdev* pdev) {
+  const int32_t scale = pdev_GetValue(pdev, 11);
+  return scale > 0 ? scale : 100;
+}

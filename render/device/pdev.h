@@ -80,6 +80,10 @@ int16_t pdev_GetValue(Pdev* pdev, uint16_t functionId);
 BOOL pdev_GetBool(Pdev* pdev, uint16_t functionId);
 const WCHAR* pdev_GetString(Pdev* pdev, uint16_t functionId);
 BOOL pdev_SetShort(Pdev* pdev, uint16_t functionId, int16_t value);
+// The scale in per cent (FunctionID 11). A DEVMODE without one says 0, which
+// stands for 100 %: GDI's sizes divide by it and applications by the
+// logical resolution made from it.
+int32_t pdev_GetScale(Pdev* pdev);
 
 // ---- paper (pdev_paper.cpp) ----
 // Unit conversions of the paper geometry.

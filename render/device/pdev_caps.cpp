@@ -42,9 +42,7 @@ int pdev_FillGdiInfo(Pdev* pdev, ULONG capsSize, GDIINFO* caps) {
   PrintableArea area;
   if (!pdev_GetPrintableArea(pdev, 0, &area)) return 0;
   const int32_t dpi = pdev_GetValue(pdev, 20);
-  // A scale of 0 (or less) would divide by nothing: it stands for 100 %.
-  int32_t scale = pdev_GetValue(pdev, 11);
-  if (scale <= 0) scale = 100;
+  const int32_t scale = pdev_GetScale(pdev);
   const bool color = pdev_GetValue(pdev, 15) == DMCOLOR_COLOR;
   GDIINFO g;
   memset(&g, 0, sizeof g);

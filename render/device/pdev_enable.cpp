@@ -86,9 +86,7 @@ int InitPdev(Pdev* pdev) {
   if (!pdev->fontSubstitutes) pdev->fontSubstitutes = fsub_BuildDefault(pdev->model);
   if (!pdev->fontSubstitutes) return 0;
   pdev->copyCount = pdev_GetValue(pdev, 12);
-  const int32_t dpi = pdev_GetValue(pdev, 20);
-  const int32_t scale = pdev_GetValue(pdev, 11);
-  pdev->logicalResolution = static_cast<uint32_t>(dpi * scale / 100);
+  pdev->logicalResolution = static_cast<uint32_t>(pdev_GetValue(pdev, 20) * pdev_GetScale(pdev) / 100);
   pdev->faxJob = ddd_GetProductKind(pdev->mainDdd) == 2 ? 1 : 0;
   pdev->startDocAnnounced = 0;
   return 1;

@@ -81,14 +81,13 @@ class SamplePrinterDriver : public testing::Test {
     ddm_GetIntValue(functionId, Settings(devmode), &device, &value);
     return value;
   }
-  // The sample printer's job DEVMODE at 600 dpi and 100 %: the sample model
-  // has no resolution setting of its own, so its DEVMODE says 0 dpi.
+  // The sample printer's job DEVMODE at 600 dpi and 100 %.
   std::vector<BYTE> Job(const DEVMODEW* application = nullptr,
                         const tolv_install::JobTrailer& trailer = tolv_install::JobTrailer()) {
     std::vector<BYTE> devmode = tolv_install::BuildJobDevmode(printer.handle, application, trailer);
     EXPECT_EQ(5576u, devmode.size());
     if (devmode.size() != 5576u) return devmode;
-    Set(devmode, 20, DDMTYPE_SHORT, 600);
+    EXPECT_EQ(600, Get(devmode, 20));
     Set(devmode, 11, DDMTYPE_SHORT, 100);
     return devmode;
   }

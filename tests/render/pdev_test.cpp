@@ -164,7 +164,7 @@ TEST_F(PdevTest, GdiInfoFollowsResolutionScaleColourAndMargins) {
   };
   const Case cases[] = {
       {"monochrome 1200 dpi at 50 %", 1200, 50, DMCOLOR_MONOCHROME, 0, 0, 403, 9524, 600, 1, 2, 11, 198, 198},
-      {"scale 0 divides by nothing", 600, 0, DMCOLOR_COLOR, 0, 0, 201, 4762, 0, 24, 16, 7, 99, 99},
+      {"scale 0 stands for 100 %", 600, 0, DMCOLOR_COLOR, 0, 0, 201, 4762, 600, 24, 16, 7, 99, 99},
       {"300 dpi", 300, 100, DMCOLOR_COLOR, 0, 0, 201, 2381, 300, 24, 16, 5, 49, 49},
       {"no margins: the whole paper", 600, 100, DMCOLOR_COLOR, 1, 0, 210, 4960, 600, 24, 16, 7, 0, 0},
       // portrait: left 50, right 60, top 70, bottom 80; printable 1990 wide

@@ -73,6 +73,12 @@ std::vector<BYTE> BuildJobDevmode(HANDLE printer, const DEVMODEW* application, c
                                    device.get(), printer, DMX_RES_OPTIONS) == 1;
   if (ok && application)
     ok = dmx_MergeDevmodeWithRules(model, settings.get(), application, device.get(), printer, DMX_RES_OPTIONS) == 1;
+  // The sample model has no resolution setting of its own: its printers print at 600 dpi.
+  int32_t dpi = 0;
+  if (ok && ddm_GetIntValue(20, settings.get(), device.get(), &dpi) && dpi == 0) {
+    const int16_t resolution = 600;
+    ok = ddm_SetValue(20, settings.get(), device.get(), DDMTYPE_SHORT, sizeof resolution, &resolution) == ITEM_OK;
+  }
   ddm_Close(model);
   if (!ok) return {};
   JobDevmode job;

@@ -21,7 +21,9 @@ struct JobTrailer {
 };
 
 // The 5576-byte job DEVMODE for an open printer of the sample driver, with
-// the application's DEVMODE (may be null) merged in. Empty on failure.
+// the application's DEVMODE (may be null) merged in, at 600 dpi when the
+// settings name no resolution (the sample model has no setting for it).
+// Empty on failure.
 __attribute__((visibility("default"))) std::vector<BYTE> BuildJobDevmode(HANDLE printer, const DEVMODEW* application,
                                                                           const JobTrailer& trailer = JobTrailer());
 // Makes every printer DC take its job DEVMODE from BuildJobDevmode with the

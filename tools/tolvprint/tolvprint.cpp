@@ -21,6 +21,7 @@
 #include "core/module_state.h"
 #include "core/pjl_header.h"
 #include "core/settings_model.h"
+#include "tools/install/job_devmode.h"
 #include "tools/install/sample_install.h"
 
 namespace {
@@ -152,6 +153,42 @@ bool BuildJobHeader(SettingsModel* model, HANDLE printer, SettingsBuffer* settin
   }
   header->assign(buffer.data(), static_cast<size_t>(n));
   return true;
+}
+
+// Stage 3: the document as an application prints it, through a printer DC
+// whose driver is the sample's rendering library. The summary tells what the
+// DC reported and which driver calls the document became.
+std::string PrintThroughGdi(const std::u16string& printerName, const JobOptions& job) {
+  std::ostringstream out;
+  tolv_install::UseJobDevmodes();
+  DEVMODEW application{};
+  application.dmSize = sizeof application;
+  application.dmFields = DM_COPIES | DM_DUPLEX;
+  application.dmCopies = static_cast<short>(job.copies);
+  application.dmDuplex = static_cast<short>(job.duplex);
+  HDC dc = CreateDCW(nullptr, printerName.c_str(), nullptr, &application);
+  if (!dc) {
+    out << "tolvprint stage 3: the printer DC could not be made (error " << GetLastError() << ")\n";
+    return out.str();
+  }
+  out << "tolvprint stage 3: a printer DC of " << GetDeviceCaps(dc, LOGPIXELSX) << " dpi, printable area "
+      << GetDeviceCaps(dc, HORZRES) << " x " << GetDeviceCaps(dc, VERTRES) << " pixels on a sheet of "
+      << GetDeviceCaps(dc, PHYSICALWIDTH) << " x " << GetDeviceCaps(dc, PHYSICALHEIGHT) << "\n";
+  std::basic_string<WCHAR> document;
+  for (unsigned char c : job.document) document.push_back(static_cast<WCHAR>(c));
+  DOCINFOW doc = {sizeof doc, document.c_str(), nullptr, nullptr, 0};
+  const int jobId = StartDocW(dc, &doc);
+  int pages = 0;
+  if (jobId > 0) {
+    for (int page = 0; page < 2; ++page)
+      if (StartPage(dc) > 0 && EndPage(dc) > 0) ++pages;
+    EndDoc(dc);
+  }
+  DeleteDC(dc);
+  out << "  spooler job " << jobId << ", " << pages << " pages; the driver calls:";
+  for (const std::string& call : winsys::sim::DriverCalls()) out << "\n    " << call;
+  out << "\n";
+  return out.str();
 }
 
 }  // namespace
@@ -292,7 +329,8 @@ int main(int argc, char** argv) {
   } else {
     summary << "tolvprint stage 2: the PJL job header could not be built: " << headerError << "\n";
   }
-  summary << "Rendering and the job reaching the printer come with the later stages; no .prn file is written yet.\n";
+  summary << PrintThroughGdi(printer.name, job);
+  summary << "Drawing and the job bytes reaching the printer come with the later stages; no .prn file is written yet.\n";
   if (!ignored.empty()) {
     summary << "Options not used at this stage:";
     for (const std::string& s : ignored) summary << " " << s;
