@@ -8,6 +8,7 @@
 #include <winsys/sim.h>
 
 #include <cstring>
+#include <memory>
 
 #include "gdi_driver_fixture.h"
 #include "render/device/pdev.h"
@@ -344,6 +345,67 @@ TEST_F(PdevTest, ResetMovesTheJobAndTheTextWithinItsBounds) {
   library.disablePdev(reinterpret_cast<DHPDEV>(oldPdev));
   library.disablePdev(reinterpret_cast<DHPDEV>(newPdev));
   ExpectNothingHeld();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PdevTest, DocumentAndPageStateAndInvalidPdevs) {
+  Pdev* pdev = Enable(A4());
+  ASSERT_NE(nullptr, pdev);
+  auto startDoc = library.Get<PFN_DrvStartDoc>("DrvStartDoc");
+  auto startPage = library.Get<PFN_DrvStartPage>("DrvStartPage");
+  auto sendPage = library.Get<PFN_DrvSendPage>("DrvSendPage");
+  auto endDoc = library.Get<PFN_DrvEndDoc>("DrvEndDoc");
+  SURFOBJ surface{};
+  surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+  WCHAR name[] = TEXT("Doc");
+
+  EXPECT_TRUE(startDoc(&surface, name, 7));
+  EXPECT_EQ(PS_DOC_STARTED, pdev->state);
+  EXPECT_TRUE(startPage(&surface));
+  EXPECT_EQ(PS_DOC_STARTED | PS_PAGES_BEGUN | PS_PAGE_OPEN, pdev->state);
+  EXPECT_TRUE(startPage(&surface));  // a page is open: nothing changes
+  EXPECT_TRUE(sendPage(&surface));
+  EXPECT_EQ(PS_DOC_STARTED | PS_PAGES_BEGUN, pdev->state);
+  EXPECT_TRUE(endDoc(&surface, 0));
+  EXPECT_EQ(0u, pdev->state);
+
+  // A PDEV that took over a running job goes on with it.
+  pdev->state = PS_JOB_CARRIED | PS_PAGES_BEGUN;
+  EXPECT_TRUE(startDoc(&surface, name, 8));
+  EXPECT_EQ(PS_JOB_CARRIED | PS_PAGES_BEGUN | PS_DOC_STARTED, pdev->state);
+  EXPECT_TRUE(startPage(&surface));
+  EXPECT_EQ(0u, pdev->state & PS_JOB_CARRIED);
+  EXPECT_TRUE(endDoc(&surface, ED_ABORTDOC));
+  EXPECT_EQ(0u, pdev->state);
+  // A failed document makes no pages.
+  pdev->state = PS_DOC_FAILED;
+  EXPECT_FALSE(startPage(&surface));
+
+  // Null surfaces and PDEVs that fail the check.
+  SURFOBJ bogus{};
+  // A PDEV whose last magic word was overwritten.
+  auto notAPdev = std::make_unique<Pdev>();
+  notAPdev->magic = kPdevMagic;
+  bogus.dhpdev = reinterpret_cast<DHPDEV>(notAPdev.get());
+  for (SURFOBJ* s : {static_cast<SURFOBJ*>(nullptr), &bogus}) {
+    SetLastError(0);
+    EXPECT_FALSE(startDoc(s, name, 1));
+    EXPECT_FALSE(startPage(s));
+    EXPECT_FALSE(sendPage(s));
+    EXPECT_FALSE(endDoc(s, 0));
+  }
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  auto enableSurface = library.Get<PFN_DrvEnableSurface>("DrvEnableSurface");
+  SetLastError(0);
+  EXPECT_EQ(nullptr, enableSurface(bogus.dhpdev));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  SetLastError(0);
+  library.disablePdev(bogus.dhpdev);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
 }
 
 }  // namespace
