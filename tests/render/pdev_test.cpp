@@ -137,7 +137,7 @@ TEST_F(PdevTest, GdiInfoAndDevInfoOfA4AtSixHundredDpi) {
   EXPECT_EQ(10000, caps.ciDevice.MagentaInYellowDye);
   EXPECT_EQ(0u, caps.ulNumPalReg);
 
-  EXPECT_EQ(0x11Fu, info.flGraphicsCaps);  // the sample model's job language is on: no GCAPS_DONTJOURNAL
+  EXPECT_EQ(0x11Fu, info.flGraphicsCaps);  // setting 1333 is on: no GCAPS_DONTJOURNAL
   EXPECT_EQ(-83, info.lfDefaultFont.lfHeight);  // -(10 x 600 / 72)
   EXPECT_EQ(DEFAULT_CHARSET, info.lfDefaultFont.lfCharSet);
   EXPECT_EQ(0, info.lfDefaultFont.lfFaceName[0]);
@@ -154,6 +154,38 @@ TEST_F(PdevTest, GdiInfoAndDevInfoOfA4AtSixHundredDpi) {
   library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
 }
 
+TEST_F(PdevTest, DevInfoWithoutSetting1333AsksNotToJournal) {
+  std::vector<BYTE> dm = A4();
+  Set(dm, 1333, DDMTYPE_BOOL, 0);
+  Pdev* pdev = Enable(dm);
+  ASSERT_NE(nullptr, pdev);
+  EXPECT_EQ(0x211Fu, info.flGraphicsCaps);
+  library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
+}
+
+TEST_F(PdevTest, AnOutputPaperWithoutAPaperValueComesFromTheDefaultPaper) {
+  // A user form named as the DDD's "Custom" paper, whose paper value is unset,
+  // and wider than the default paper.
+  FORM_INFO_1W form = {0, const_cast<LPWSTR>(TEXT("Custom")), {300000, 100000}, {0, 0, 300000, 100000}};
+  ASSERT_TRUE(AddFormW(printer.handle, 1, reinterpret_cast<LPBYTE>(&form)));
+  std::vector<BYTE> dm = A4();
+  Set(dm, 262, DDMTYPE_WORD, 267);
+  Set(dm, 6, DDMTYPE_DWORD, DM_FORMNAME | DM_PRINTQUALITY);
+  DEVMODEW head;
+  memcpy(&head, dm.data(), sizeof head);
+  memset(head.dmFormName, 0, sizeof head.dmFormName);
+  memcpy(head.dmFormName, u"Custom", 12);
+  memcpy(dm.data(), &head, sizeof head);
+  Pdev* pdev = Enable(dm);
+  ASSERT_NE(nullptr, pdev);
+  EXPECT_EQ(std::u16string(u"Custom"), std::u16string(pdev->documentPaper.name));
+  EXPECT_EQ(217700, pdev->documentPaper.width);  // 300 mm
+  EXPECT_EQ(1, pdev->outputPaper.fromDdd);
+  EXPECT_EQ(156672, pdev->outputPaper.width);  // the default paper: Letter in the United States
+  EXPECT_EQ(std::u16string(u"Letter"), std::u16string(pdev->outputPaper.name));
+  library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
+}
+
 TEST_F(PdevTest, GdiInfoFollowsResolutionScaleColourAndMargins) {
   struct Case {
     const char* what;
@@ -167,6 +199,8 @@ TEST_F(PdevTest, GdiInfoFollowsResolutionScaleColourAndMargins) {
       {"monochrome 1200 dpi at 50 %", 1200, 50, DMCOLOR_MONOCHROME, 0, 0, 403, 9524, 600, 1, 2, 11, 198, 198},
       {"scale 0 stands for 100 %", 600, 0, DMCOLOR_COLOR, 0, 0, 201, 4762, 600, 24, 16, 7, 99, 99},
       {"300 dpi", 300, 100, DMCOLOR_COLOR, 0, 0, 201, 2381, 300, 24, 16, 5, 49, 49},
+      {"400 dpi", 400, 100, DMCOLOR_COLOR, 0, 0, 201, 3174, 400, 24, 16, 7, 66, 66},
+      {"1800 dpi", 1800, 100, DMCOLOR_COLOR, 0, 0, 201, 14286, 1800, 24, 16, 13, 297, 297},
       {"no margins: the whole paper", 600, 100, DMCOLOR_COLOR, 1, 0, 210, 4960, 600, 24, 16, 7, 0, 0},
       // portrait: left 50, right 60, top 70, bottom 80; printable 1990 wide
       {"the trailer's margins", 600, 100, DMCOLOR_COLOR, 0, DMPAPER_A4, 199, 4700, 600, 24, 16, 7, 118, 165},
@@ -228,8 +262,14 @@ TEST_F(PdevTest, PaperRecords) {
       {"custom size, a spooler form by size", DM_PAPERWIDTH | DM_PAPERLENGTH, nullptr, DMPAPER_USER, 2570, 3640,
        DMORIENT_PORTRAIT, 1, {TEXT(""), 0, 0, 186497, 264143, 186497, 264143, 0, false}},
       // within a millimetre of A4: the DDD paper gives the record
-      {"length and width of A4", DM_PAPERWIDTH | DM_PAPERLENGTH, nullptr, DMPAPER_USER, 2105, 2965,
+      {"length and width of A4", DM_PAPERWIDTH | DM_PAPERLENGTH, nullptr, DMPAPER_USER, 2110, 2980,
        DMORIENT_PORTRAIT, 0, {TEXT("A4"), 3047, 3047, 149343, 212476, 152390, 215523, 0, true}},
+      // 1.1 mm off: a custom size (no centring; right and bottom grow by 89 and 559 tenths)
+      {"just off A4", DM_PAPERWIDTH | DM_PAPERLENGTH, nullptr, DMPAPER_USER, 2089, 2959, DMORIENT_PORTRAIT, 0,
+       {TEXT(""), 3047, 3047, 127572, 171112, 151592, 214725, 0, false}},
+      // the built-in form 17 is the DDD's paper 17 (Ledger) by its number, not by its name
+      {"11x17 form", DM_FORMNAME, TEXT("11x17"), 0, 0, 0, DMORIENT_PORTRAIT, 0,
+       {TEXT("11x17"), 3047, 3047, 199705, 310297, 202752, 313344, 0, true}},
   };
   for (const Case& c : cases) {
     tolv_install::JobTrailer trailer;
@@ -280,6 +320,8 @@ TEST_F(PdevTest, OutputPaper) {
       {"same as an A4 document", 267, DM_PAPERSIZE, 0, 0, TEXT("A4"), 152390, 0, true},
       // same as a custom document: no DDD paper of its own, so the default paper
       {"same as a custom document", 267, DM_PAPERWIDTH | DM_PAPERLENGTH, 3000, 5000, nullptr, 0, 1, false},
+      // Ledger's code is the built-in form 17: the record takes the form's name
+      {"a paper that is a built-in form", 17, DM_PAPERSIZE, 0, 0, TEXT("11x17"), 202752, 1, false},
   };
   for (const Case& c : cases) {
     std::vector<BYTE> dm = A4();

@@ -215,6 +215,9 @@ TEST_F(GdiClient, EscapesGoToTheDriverWithTheirSizes) {
   EXPECT_GT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
   EXPECT_EQ((Strings{"DrvStartDoc", "DrvSendPage", "DrvStartPage", "DrvEndDoc 0"}), Calls());
   EXPECT_EQ(u"Old", sim::Jobs(kPrinter).back().document);
+  EXPECT_GT(Escape(dc, STARTDOC, 8, nullptr, nullptr), 0);  // no name given
+  EXPECT_EQ(u"", sim::Jobs(kPrinter).back().document);
+  EXPECT_GT(Escape(dc, ABORTDOC, 0, nullptr, nullptr), 0);
   EXPECT_TRUE(DeleteDC(dc));
 }
 

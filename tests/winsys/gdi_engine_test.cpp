@@ -24,6 +24,10 @@ TEST(GdiEngine, SurfacesAndPalettesAreCheckedHandles) {
   EXPECT_TRUE(EngEraseSurface(so, &all, 0xFFFFFF));
   RECTL upsideDown = {0, 10, 640, 0};
   EXPECT_FALSE(EngEraseSurface(so, &upsideDown, 0));
+  EXPECT_FALSE(EngEraseSurface(so, nullptr, 0));
+  EXPECT_FALSE(EngEraseSurface(nullptr, &all, 0));
+  SURFOBJ copy = *so;  // not the engine's own SURFOBJ
+  EXPECT_FALSE(EngEraseSurface(&copy, &all, 0));
   // Not associated with a PDEV the engine knows.
   EXPECT_FALSE(EngAssociateSurface(surface, reinterpret_cast<HDEV>(0x5678), HOOK_BITBLT));
   EXPECT_TRUE(EngDeleteSurface(surface));
