@@ -15,12 +15,8 @@ DDI_EXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR, DWORD) {
   if (Pdev* pdev = pso ? pdev_FromSurface(pso) : nullptr) {
     trc_DumpItems(TRC_CAT_STARTDOC, TEXT("<INPUT  DEVMODE>"), &pdev->settings, pdev->device);
     pdev->state |= PS_DOC_STARTED;
-    if (pdev->state & PS_JOB_CARRIED) {
-      result = TRUE;
-    } else {
-      pdev->state &= ~(PS_PAGES_BEGUN | PS_PAGE_OPEN);
-      result = TRUE;
-    }
+    if (!(pdev->state & PS_JOB_CARRIED)) pdev->state &= ~(PS_PAGES_BEGUN | PS_PAGE_OPEN);
+    result = TRUE;
   }
   trc_Leave(TEXT("DrvStartDoc RetValue = %d"), result);
   return result;

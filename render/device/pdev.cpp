@@ -1,6 +1,8 @@
 // The PDEV check and the PDEV's setting accessors.
 #include "render/device/pdev.h"
 
+#include <cstring>
+
 bool pdev_IsValid(const Pdev* pdev) { return pdev && pdev->magic == kPdevMagic && pdev->magicEnd == kPdevMagic; }
 
 Pdev* pdev_FromSurface(SURFOBJ* surface) {
@@ -12,33 +14,37 @@ Pdev* pdev_FromSurface(SURFOBJ* surface) {
   return pdev;
 }
 
-int16_t pdev_GetValue(Pdev* pdev, uint16_t functionId) {
-  uint16_t type = 0;
+namespace {
+
+// One setting's value cell and type; false when it cannot be read.
+bool ReadCell(Pdev* pdev, uint16_t functionId, uint64_t* cell, uint16_t* type) {
   uint32_t length = 0;
-  uint64_t cell = 0;
+  *cell = 0;
+  return ddm_GetValue(functionId, &pdev->settings, pdev->device, type, &length, cell) == ITEM_OK;
+}
+
+}  // namespace
+
+int16_t pdev_GetValue(Pdev* pdev, uint16_t functionId) {
+  uint64_t cell;
+  uint16_t type = 0;
   int16_t value = 0;
-  if (ddm_GetValue(functionId, &pdev->settings, pdev->device, &type, &length, &cell) != ITEM_OK) return 0;
-  if (!ddm_ReadShortByType(&cell, type, &value)) return 0;
-  return value;
+  return ReadCell(pdev, functionId, &cell, &type) && ddm_ReadShortByType(&cell, type, &value) ? value : 0;
 }
 
 BOOL pdev_GetBool(Pdev* pdev, uint16_t functionId) {
+  uint64_t cell;
   uint16_t type = 0;
-  uint32_t length = 0;
-  uint64_t cell = 0;
   int32_t value = 0;
-  if (ddm_GetValue(functionId, &pdev->settings, pdev->device, &type, &length, &cell) != ITEM_OK) return FALSE;
-  return ddm_ReadIntByType(&cell, type, &value) && value != 0 ? TRUE : FALSE;
+  return ReadCell(pdev, functionId, &cell, &type) && ddm_ReadIntByType(&cell, type, &value) && value != 0 ? TRUE
+                                                                                                       : FALSE;
 }
 
 const WCHAR* pdev_GetString(Pdev* pdev, uint16_t functionId) {
+  uint64_t cell;
   uint16_t type = 0;
-  uint32_t length = 0;
   const WCHAR* text = nullptr;
-  uint64_t cell = 0;
-  if (ddm_GetValue(functionId, &pdev->settings, pdev->device, &type, &length, &cell) != ITEM_OK ||
-      type != DDMTYPE_STRING)
-    return nullptr;
+  if (!ReadCell(pdev, functionId, &cell, &type) || type != DDMTYPE_STRING) return nullptr;
   memcpy(&text, &cell, sizeof text);
   return text;
 }

@@ -71,6 +71,16 @@ std::string Hex(const void* p) {
   return b;
 }
 
+// The delete services: the handle must name a live object of their type.
+BOOL DeleteObjectOf(const char* function, const void* handle, ObjectType type) {
+  const std::string args = "(" + Hex(handle) + ")";
+  if (EngineFault(function, args)) return FALSE;
+  const bool ok = RemoveObject(reinterpret_cast<uintptr_t>(handle), type);
+  LogEngineCall(function, args + (ok ? " -> ok" : std::string(" -> no such ") + TypeName(type)), !ok);
+  if (!ok) SetLastError(ERROR_INVALID_HANDLE);
+  return ok ? TRUE : FALSE;
+}
+
 HDEV CreatePdev(const std::u16string& device) {
   auto p = std::make_shared<EnginePdev>();
   p->device = device;
@@ -154,12 +164,7 @@ BOOL APIENTRY EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks) {
 }
 
 BOOL APIENTRY EngDeleteSurface(HSURF hsurf) {
-  const std::string args = "(" + winsys::gdi::Hex(hsurf) + ")";
-  if (EngineFault("EngDeleteSurface", args)) return FALSE;
-  const bool ok = winsys::gdi::RemoveObject(reinterpret_cast<uintptr_t>(hsurf), ObjectType::Surface);
-  LogEngineCall("EngDeleteSurface", args + (ok ? " -> ok" : " -> no such surface"), !ok);
-  if (!ok) SetLastError(ERROR_INVALID_HANDLE);
-  return ok ? TRUE : FALSE;
+  return winsys::gdi::DeleteObjectOf("EngDeleteSurface", hsurf, ObjectType::Surface);
 }
 
 SURFOBJ* APIENTRY EngLockSurface(HSURF hsurf) {
@@ -206,12 +211,7 @@ HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors,
 }
 
 BOOL APIENTRY EngDeletePalette(HPALETTE hpal) {
-  const std::string args = "(" + winsys::gdi::Hex(hpal) + ")";
-  if (EngineFault("EngDeletePalette", args)) return FALSE;
-  const bool ok = winsys::gdi::RemoveObject(reinterpret_cast<uintptr_t>(hpal), ObjectType::Palette);
-  LogEngineCall("EngDeletePalette", args + (ok ? " -> ok" : " -> no such palette"), !ok);
-  if (!ok) SetLastError(ERROR_INVALID_HANDLE);
-  return ok ? TRUE : FALSE;
+  return winsys::gdi::DeleteObjectOf("EngDeletePalette", hpal, ObjectType::Palette);
 }
 
 PVOID APIENTRY EngAllocMem(ULONG fl, ULONG cjMemSize, ULONG) {

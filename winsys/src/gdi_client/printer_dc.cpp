@@ -296,6 +296,16 @@ std::shared_ptr<PrinterDevice> PrinterOf(HDC hdc) {
   return dc->printer;
 }
 
+// The printer of a DC with a document under way; null (ERROR_INVALID_PARAMETER) without one.
+std::shared_ptr<PrinterDevice> DocumentOf(HDC hdc) {
+  auto p = PrinterOf(hdc);
+  if (p && !p->docStarted) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return p;
+}
+
 }  // namespace
 
 HDC CreatePrinterDc(LPCWSTR device, const DEVMODEW* devmode) {
@@ -415,6 +425,7 @@ size_t LoadedGraphicsDrivers() {
 }  // namespace winsys::sim
 
 using winsys::gdi::PrinterDevice;
+using winsys::gdi::DocumentOf;
 using winsys::gdi::PrinterOf;
 
 extern "C" {
@@ -447,32 +458,20 @@ int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
 }
 
 int WINAPI EndDoc(HDC hdc) {
-  auto p = PrinterOf(hdc);
+  auto p = DocumentOf(hdc);
   if (!p) return SP_ERROR;
-  if (!p->docStarted) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return SP_ERROR;
-  }
   return winsys::gdi::EndDocument(*p, false) ? 1 : SP_ERROR;
 }
 
 int WINAPI AbortDoc(HDC hdc) {
-  auto p = PrinterOf(hdc);
+  auto p = DocumentOf(hdc);
   if (!p) return SP_ERROR;
-  if (!p->docStarted) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return SP_ERROR;
-  }
   return winsys::gdi::EndDocument(*p, true) ? 1 : SP_ERROR;
 }
 
 int WINAPI StartPage(HDC hdc) {
-  auto p = PrinterOf(hdc);
+  auto p = DocumentOf(hdc);
   if (!p) return SP_ERROR;
-  if (!p->docStarted) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return SP_ERROR;
-  }
   if (!StartPagePrinter(p->printer)) return SP_ERROR;
   BOOL ok = TRUE;
   if (auto startPage = p->Fn<PFN_DrvStartPage>(INDEX_DrvStartPage)) {
@@ -484,12 +483,8 @@ int WINAPI StartPage(HDC hdc) {
 }
 
 int WINAPI EndPage(HDC hdc) {
-  auto p = PrinterOf(hdc);
+  auto p = DocumentOf(hdc);
   if (!p) return SP_ERROR;
-  if (!p->docStarted) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return SP_ERROR;
-  }
   BOOL ok = TRUE;
   if (auto sendPage = p->Fn<PFN_DrvSendPage>(INDEX_DrvSendPage)) {
     ok = winsys::gdi::Serve(p->hdev, [&] { return sendPage(p->surface); });
