@@ -154,6 +154,14 @@ TEST_F(PdevTest, GdiInfoAndDevInfoOfA4AtSixHundredDpi) {
   library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
 }
 
+TEST_F(PdevTest, ASpoolerThatCannotAnswerForAFormFailsTheEnable) {
+  std::vector<BYTE> dm = A4();
+  Set(dm, 6, DDMTYPE_DWORD, DM_FORMNAME | DM_PAPERSIZE | DM_PRINTQUALITY);
+  ASSERT_TRUE(winsys::sim::FailCall("GetFormW", ERROR_ACCESS_DENIED));
+  EXPECT_EQ(nullptr, Enable(dm));
+  ExpectNothingHeld();
+}
+
 TEST_F(PdevTest, DevInfoWithoutSetting1333AsksNotToJournal) {
   std::vector<BYTE> dm = A4();
   Set(dm, 1333, DDMTYPE_BOOL, 0);
@@ -199,7 +207,9 @@ TEST_F(PdevTest, GdiInfoFollowsResolutionScaleColourAndMargins) {
       {"monochrome 1200 dpi at 50 %", 1200, 50, DMCOLOR_MONOCHROME, 0, 0, 403, 9524, 600, 1, 2, 11, 198, 198},
       {"scale 0 stands for 100 %", 600, 0, DMCOLOR_COLOR, 0, 0, 201, 4762, 600, 24, 16, 7, 99, 99},
       {"300 dpi", 300, 100, DMCOLOR_COLOR, 0, 0, 201, 2381, 300, 24, 16, 5, 49, 49},
+      {"399 dpi", 399, 100, DMCOLOR_COLOR, 0, 0, 201, 3166, 399, 24, 16, 5, 65, 65},
       {"400 dpi", 400, 100, DMCOLOR_COLOR, 0, 0, 201, 3174, 400, 24, 16, 7, 66, 66},
+      {"1799 dpi", 1799, 100, DMCOLOR_COLOR, 0, 0, 201, 14278, 1799, 24, 16, 11, 297, 297},
       {"1800 dpi", 1800, 100, DMCOLOR_COLOR, 0, 0, 201, 14286, 1800, 24, 16, 13, 297, 297},
       {"no margins: the whole paper", 600, 100, DMCOLOR_COLOR, 1, 0, 210, 4960, 600, 24, 16, 7, 0, 0},
       // portrait: left 50, right 60, top 70, bottom 80; printable 1990 wide
@@ -267,6 +277,9 @@ TEST_F(PdevTest, PaperRecords) {
       // 1.1 mm off: a custom size (no centring; right and bottom grow by 89 and 559 tenths)
       {"just off A4", DM_PAPERWIDTH | DM_PAPERLENGTH, nullptr, DMPAPER_USER, 2089, 2959, DMORIENT_PORTRAIT, 0,
        {TEXT(""), 3047, 3047, 127572, 171112, 151592, 214725, 0, false}},
+      // a form the spooler does not know: the paper size decides
+      {"unknown form", DM_FORMNAME | DM_PAPERSIZE, TEXT("No Such Form"), DMPAPER_A4, 0, 0, DMORIENT_PORTRAIT, 0,
+       {TEXT("A4"), 3047, 3047, 149343, 212476, 152390, 215523, 0, true}},
       // the built-in form 17 is the DDD's paper 17 (Ledger) by its number, not by its name
       {"11x17 form", DM_FORMNAME, TEXT("11x17"), 0, 0, 0, DMORIENT_PORTRAIT, 0,
        {TEXT("11x17"), 3047, 3047, 199705, 310297, 202752, 313344, 0, true}},
@@ -381,6 +394,33 @@ TEST_F(PdevTest, ResetMovesTheJobAndTheTextWithinItsBounds) {
   EXPECT_EQ(std::string(48, 'x'), std::string(reinterpret_cast<const char*>(newPdev->settings.bytes + 693)));
   EXPECT_EQ(0x5A, newPdev->settings.bytes[742]);
   EXPECT_EQ(0x33, newPdev->settings.bytes[kNdevOffset + 15]);  // no page yet: the document area moves
+
+  // With a page of the job begun the old settings stay, but the new
+  // DEVMODE's paper, orientation and form come along.
+  std::vector<BYTE> letter = A4();
+  Set(letter, 8, DDMTYPE_SHORT, DMPAPER_LETTER);
+  Set(letter, 7, DDMTYPE_SHORT, DMORIENT_LANDSCAPE);
+  Set(letter, 262, DDMTYPE_WORD, 267);
+  DEVMODEW head;
+  memcpy(&head, letter.data(), sizeof head);
+  memset(head.dmFormName, 0, sizeof head.dmFormName);
+  memcpy(head.dmFormName, u"Letter", 12);
+  memcpy(letter.data(), &head, sizeof head);
+  Pdev* third = Enable(letter);
+  ASSERT_NE(nullptr, third);
+  newPdev->state = PS_DOC_STARTED | PS_PAGES_BEGUN;
+  std::vector<BYTE> before(newPdev->settings.bytes, newPdev->settings.bytes + sizeof newPdev->settings);
+  Set(before, 262, DDMTYPE_WORD, 1);
+  memcpy(newPdev->settings.bytes, before.data(), before.size());
+  EXPECT_TRUE(library.resetPdev(reinterpret_cast<DHPDEV>(newPdev), reinterpret_cast<DHPDEV>(third)));
+  EXPECT_EQ(PS_JOB_CARRIED | PS_DOC_STARTED | PS_PAGES_BEGUN, third->state);
+  std::vector<BYTE> carried(third->settings.bytes, third->settings.bytes + sizeof third->settings);
+  EXPECT_EQ(DMPAPER_LETTER, Get(carried, 8));
+  EXPECT_EQ(DMORIENT_LANDSCAPE, Get(carried, 7));
+  EXPECT_EQ(1, Get(carried, 262));  // the output paper is the old settings' own
+  memcpy(&head, carried.data(), sizeof head);
+  EXPECT_EQ(std::u16string(u"Letter"), std::u16string(head.dmFormName));
+  library.disablePdev(reinterpret_cast<DHPDEV>(third));
 
   EXPECT_FALSE(library.resetPdev(reinterpret_cast<DHPDEV>(oldPdev), nullptr));
   EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());

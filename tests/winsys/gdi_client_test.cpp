@@ -264,6 +264,8 @@ TEST_F(GdiClient, DcHandlesAreGdiHandles) {
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_FALSE(DeleteDC(dc));  // a deleted DC's handle is dead
   EXPECT_EQ(0, GetDeviceCaps(dc, TECHNOLOGY));
+  EXPECT_FALSE(RestoreDC(dc, 1));
+  EXPECT_EQ(0, SaveDC(dc));
   HDC window = GetDC(nullptr);
   EXPECT_FALSE(CloseHandle(reinterpret_cast<HANDLE>(window)));
   EXPECT_EQ(1, ReleaseDC(nullptr, window));

@@ -36,15 +36,23 @@ TEST(GdiEngine, SurfacesAndPalettesAreCheckedHandles) {
 
   struct Case {
     ULONG mode, count;
-    bool colors, made;
+    bool colors;
+    FLONG red, green, blue;
+    bool made;
   };
   ULONG colors[2] = {0, 0xFFFFFF};
   const Case cases[] = {
-      {PAL_BGR, 0, false, true},    {PAL_RGB, 0, false, true},   {PAL_INDEXED, 2, true, true},
-      {PAL_INDEXED, 0, true, false}, {PAL_INDEXED, 2, false, false}, {0x40, 0, false, false},
+      {PAL_BGR, 0, false, 0, 0, 0, true},
+      {PAL_RGB, 0, false, 0, 0, 0, true},
+      {PAL_INDEXED, 2, true, 0, 0, 0, true},
+      {PAL_INDEXED, 0, true, 0, 0, 0, false},
+      {PAL_INDEXED, 2, false, 0, 0, 0, false},
+      {PAL_BITFIELDS, 0, false, 0xF800, 0x07E0, 0x001F, true},
+      {PAL_BITFIELDS, 0, false, 0xF800, 0, 0x001F, false},
+      {0x40, 0, false, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
-    HPALETTE p = EngCreatePalette(c.mode, c.count, c.colors ? colors : nullptr, 0, 0, 0);
+    HPALETTE p = EngCreatePalette(c.mode, c.count, c.colors ? colors : nullptr, c.red, c.green, c.blue);
     EXPECT_EQ(c.made, p != nullptr) << c.mode << " " << c.count;
     if (p) {
       EXPECT_TRUE(EngDeletePalette(p));
@@ -95,7 +103,7 @@ TEST(GdiEngine, TheGlyphSetMapsEveryCharacterOfTheCodePage) {
 }
 
 TEST(GdiEngine, EveryServiceIsLoggedAndCanBeMadeToFail) {
-  const char* services[] = {"EngCreatePalette", "EngCreateDeviceSurface", "EngComputeGlyphSet"};
+  const char* services[] = {"EngCreatePalette", "EngCreateDeviceSurface", "EngComputeGlyphSet", "EngEraseSurface"};
   for (const char* name : services) {
     ASSERT_TRUE(sim::FailCall(name, ERROR_NOT_ENOUGH_MEMORY, 1, 1)) << name;
   }
@@ -108,6 +116,9 @@ TEST(GdiEngine, EveryServiceIsLoggedAndCanBeMadeToFail) {
   EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY), GetLastError());
   EXPECT_EQ(nullptr, EngCreateDeviceSurface(nullptr, size, BMF_1BPP));
   EXPECT_EQ(nullptr, EngComputeGlyphSet(0, 0, 16));
+  RECTL all = {0, 0, 1, 1};
+  EXPECT_TRUE(EngEraseSurface(EngLockSurface(surface), &all, 0));
+  EXPECT_FALSE(EngEraseSurface(EngLockSurface(surface), &all, 0));
   ASSERT_TRUE(sim::FailCall("gdi.engine", ERROR_NOT_ENOUGH_MEMORY));  // the group: any service
   EXPECT_FALSE(EngDeletePalette(kept));
   EXPECT_TRUE(EngDeletePalette(kept));
@@ -115,14 +126,15 @@ TEST(GdiEngine, EveryServiceIsLoggedAndCanBeMadeToFail) {
   EngFreeMem(set);
 
   const auto calls = sim::EngineCalls();
-  ASSERT_EQ(9u, calls.size());
+  ASSERT_EQ(11u, calls.size());
   EXPECT_EQ("EngCreatePalette", calls[0].function);
   EXPECT_FALSE(calls[0].failed);
   EXPECT_EQ("EngCreatePalette", calls[3].function);
   EXPECT_TRUE(calls[3].failed);
-  EXPECT_EQ("EngDeletePalette", calls[6].function);
-  EXPECT_TRUE(calls[6].failed);
-  EXPECT_FALSE(calls[7].failed);
+  EXPECT_TRUE(calls[7].failed);  // the second erase
+  EXPECT_EQ("EngDeletePalette", calls[8].function);
+  EXPECT_TRUE(calls[8].failed);
+  EXPECT_FALSE(calls[9].failed);
 }
 
 }  // namespace
