@@ -18,4 +18,6 @@
 #include "sim_setupapi.h"
 #include "sim_spooler.h"
 #include "sim_jobs.h"
+#include "sim_driver_ui.h"
+#include "sim_ports.h"
 #include "sim_gdi.h"
