@@ -366,8 +366,7 @@ int main(int argc, char** argv) {
   }
   summary << CapabilityLists(printer.name);
   summary << PrintThroughGdi(printer.name, job);
-  summary << "Drawing and the job bytes reaching the printer come with the later stages; no .prn file is written yet.
-";
+  summary << "Drawing and the job bytes reaching the printer come with the later stages; no .prn file is written yet.\n";
   if (!ignored.empty()) {
     summary << "Options not used at this stage:";
     for (const std::string& s : ignored) summary << " " << s;
