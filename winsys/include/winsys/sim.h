@@ -20,3 +20,4 @@
 #include "sim_jobs.h"
 #include "sim_driver_ui.h"
 #include "sim_ports.h"
+#include "sim_gdi.h"
