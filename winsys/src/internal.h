@@ -98,6 +98,30 @@ uint64_t NowFileTime();
 // Implemented in winsys/src/sync.
 std::shared_ptr<KernelObject> CurrentThreadObject();
 
+// The loader lock (winsys/src/sync): recursive, a winsys wait. Acquire
+// answers true when taken; false when waiting would never end (its owner,
+// inside an entry point, waits for `selfThread`, the waiting thread's own
+// thread object): the deadlock is reported as misuse naming the module, and
+// the caller goes on without the lock. Release takes what Acquire answered.
+bool AcquireLoaderLock(const KernelObject* selfThread = nullptr);
+void ReleaseLoaderLock(bool taken);
+// The module whose entry point runs now, for deadlock reports.
+void EntryPointRunning(const std::u16string& module, DWORD reason, bool running);
+struct LoaderLockGuard {
+  bool taken;
+  explicit LoaderLockGuard(const KernelObject* selfThread = nullptr) : taken(AcquireLoaderLock(selfThread)) {}
+  ~LoaderLockGuard() { ReleaseLoaderLock(taken); }
+  LoaderLockGuard(const LoaderLockGuard&) = delete;
+  LoaderLockGuard& operator=(const LoaderLockGuard&) = delete;
+};
+// The modules hear of a thread of CreateThread starting and ending
+// (DLL_THREAD_ATTACH / DETACH, unless DisableThreadLibraryCalls), under the
+// loader lock. Implemented in winsys/src/modules. Start answers false when
+// the thread could not take the loader lock (a reported deadlock): the end
+// is then not told either.
+bool NotifyThreadStart(const KernelObject* selfThread);
+void NotifyThreadEnd(const KernelObject* selfThread);
+
 // Kernel objects of other services that the wait functions accept (a started
 // process, say): unsignalled until SignalEnded runs, then signalled for good.
 // Subclasses carry their own data (an exit code). Implemented in

@@ -173,7 +173,12 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
     if (spec.Ready(self.tid)) return true;
     uint64_t now = MonoLocked(s);
     if (spec.deadline != kNever && now >= spec.deadline) return false;
-    self.blocked = true;
+    if (!self.blocked) {
+      // Others may decide from this thread being blocked (a loader-lock
+      // waiter looking for a deadlock): they look again.
+      self.blocked = true;
+      s.changed.notify_all();
+    }
     if (!s.virtualClock) {
       uint64_t wake = spec.WakeAtLocked();
       if (wake == kNever) s.changed.wait(held);

@@ -87,11 +87,17 @@ void* ThreadMain(void* arg) {
     }
   } finish{*self};
   jmp_buf exitJump;
+  static thread_local bool attached;
+  attached = false;
   if (setjmp(exitJump) == 0) {
     t_exitJump = &exitJump;
+    attached = winsys::internal::NotifyThreadStart(self.get());
     t_exitCode = self->start(self->param);
   }
+  // After ExitThread too, as on Windows: the modules hear of the end before
+  // the thread's handle is signalled.
   t_exitJump = nullptr;
+  if (attached) winsys::internal::NotifyThreadEnd(self.get());
   return nullptr;
 }
 
