@@ -122,6 +122,14 @@ struct LoaderLockGuard {
 bool NotifyThreadStart(const KernelObject* selfThread);
 void NotifyThreadEnd(const KernelObject* selfThread);
 
+// The acting process (winsys/src/process/acting.cpp): whether the calling
+// thread acts as the spooler service (LocalSystem, session 0) rather than the
+// application; a thread's own side (-1: the process-wide one), which
+// CreateThread hands to the threads it starts.
+bool ActingAsSpooler();
+int ThreadActingSide();
+void SetThreadActingSide(int side);
+
 // Kernel objects of other services that the wait functions accept (a started
 // process, say): unsignalled until SignalEnded runs, then signalled for good.
 // Subclasses carry their own data (an exit code). Implemented in

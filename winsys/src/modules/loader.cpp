@@ -216,7 +216,7 @@ bool IsModuleBase(uintptr_t base) {
 
 // Windows path that a module handle answers; empty for an unknown handle.
 u16string PathOfModule(uintptr_t handle) {
-  if (handle == 0) return ExecutablePath();
+  if (handle == 0) return ActingAsSpooler() ? kSystemFolder + u16string(u"spoolsv.exe") : ExecutablePath();
   if (Module* m = FindLoaded(handle)) return m->path;
   if (BuiltinModule* b = BuiltinAt(handle)) return kSystemFolder + u16string(b->name);
   if (IsModuleBase(handle)) return LinkedModulePath(handle);

@@ -16,6 +16,7 @@ struct ThreadObject : Waitable {
   std::shared_ptr<ThreadRec> rec;
   LPTHREAD_START_ROUTINE start = nullptr;
   LPVOID param = nullptr;
+  int actingSide = -1;  // the creator's own acting side, handed on
   DWORD tid = 0;
   DWORD suspendCount = 0;
   bool done = false;
@@ -60,6 +61,7 @@ void* ThreadMain(void* arg) {
   }
   AdoptSelf(self->rec);
   t_selfObject = self;
+  winsys::internal::SetThreadActingSide(self->actingSide);
   Scheduler& s = Sched();
   {
     std::unique_lock<std::mutex> held(s.lock);
@@ -151,6 +153,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T /*stack size: the host 
   t->rec->created = true;
   t->start = start;
   t->param = param;
+  t->actingSide = winsys::internal::ThreadActingSide();
   t->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
   Scheduler& s = Sched();
   {
