@@ -92,6 +92,11 @@ size_t Length(const WCHAR* text);
 // _time64 ...) comes from it, so tests can make it virtual.
 uint64_t NowFileTime();
 
+// Reports (misuse) the threads of CreateThread still running that no leak
+// check has named yet; sim::Reset calls it before any service forgets its
+// state, so the report comes before modules are unloaded under them.
+void ReportThreadsAtReset();
+
 // The calling thread's own thread object (what DuplicateHandle makes of
 // GetCurrentThread()): a thread of CreateThread answers its object; any other
 // thread gets one made on first use, signalled when the thread ends.

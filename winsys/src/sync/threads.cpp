@@ -3,6 +3,7 @@
 #include <setjmp.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,14 +39,22 @@ std::vector<ThreadObject*> g_running;  // started and not ended, under the sched
 
 void ForgetRunningLocked(ThreadObject* t) { g_running.erase(std::remove(g_running.begin(), g_running.end(), t), g_running.end()); }
 
-// Threads still running, for the leak check and for Reset.
+std::set<DWORD> g_reported;  // threads a leak check or Reset has named, under the scheduler lock
+
+std::string DescribeLocked(const ThreadObject& t) {
+  return "thread " + std::to_string(t.tid) + " (start routine " +
+         winsys::internal::DescribeAddress(reinterpret_cast<const void*>(t.start)) + ")";
+}
+
+// Threads still running, for the leak check.
 std::vector<std::string> RunningThreadLines() {
   std::vector<std::string> lines;
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  for (ThreadObject* t : g_running)
-    lines.push_back("thread " + std::to_string(t->tid) + " (start routine " +
-                    winsys::internal::DescribeAddress(reinterpret_cast<const void*>(t->start)) + ")");
+  for (ThreadObject* t : g_running) {
+    lines.push_back(DescribeLocked(*t));
+    g_reported.insert(t->tid);
+  }
   return lines;
 }
 winsys::sim::LeakReporterRegistration leakReporter("thread", &RunningThreadLines);
@@ -123,6 +132,18 @@ thread_local std::vector<TlsValue> t_tls;
 }  // namespace winsys::sync
 
 using namespace winsys::sync;
+
+void winsys::internal::ReportThreadsAtReset() {
+  std::vector<std::string> unreported;
+  {
+    Scheduler& s = Sched();
+    std::lock_guard<std::mutex> g(s.lock);
+    for (ThreadObject* t : g_running)
+      if (g_reported.insert(t->tid).second) unreported.push_back(DescribeLocked(*t));
+  }
+  for (const auto& line : unreported)
+    winsys::sim::ReportMisuse(line + " is still running at Reset: the modules it may run in are unloaded under it");
+}
 
 std::shared_ptr<winsys::internal::KernelObject> winsys::internal::CurrentThreadObject() {
   if (auto t = t_selfObject.lock()) return t;
