@@ -96,6 +96,13 @@ TEST(Acting, ThreadsStartedInAScopeActAsTheirCreator) {
   }
   EXPECT_EQ(seen, sim::ActingProcess::Spooler);
   EXPECT_EQ(sim::CurrentActingProcess(), sim::ActingProcess::Application);
+  // A scope wins over the process-wide side either way.
+  sim::SetActingProcess(sim::ActingProcess::Spooler);
+  {
+    sim::ActingScope application(sim::ActingProcess::Application);
+    EXPECT_EQ(UserName(), u"TestUser");
+  }
+  EXPECT_EQ(UserName(), u"SYSTEM");
 }
 
 }  // namespace

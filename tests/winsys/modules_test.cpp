@@ -244,6 +244,31 @@ TEST_F(Modules, DllMainWaitingForItsThreadIsADeadlock) {
   FreeLibrary(m);
 }
 
+HANDLE g_started = nullptr;
+DWORD g_waited = 0;
+
+// A DllMain that starts a thread without waiting for it is fine: the thread
+// waits for the loader lock (its owner is busy, not waiting) and attaches
+// once the load is done.
+TEST_F(Modules, ThreadStartedByDllMainAttachesAfterTheLoad) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  modrec_AttachAction() = [](HINSTANCE) {
+    g_started = CreateThread(nullptr, 0, Nothing, nullptr, 0, nullptr);
+    // The thread is at the loader lock meanwhile; a wait with a time-out
+    // is no deadlock: it times out, as on Windows.
+    g_waited = WaitForSingleObject(g_started, 50);
+  };
+  HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(g_started, nullptr);
+  EXPECT_EQ(WaitForSingleObject(g_started, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(g_started);
+  EXPECT_EQ(g_waited, (DWORD)WAIT_TIMEOUT);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "thread attach", "thread detach"}));
+  EXPECT_TRUE(winsys::sim::Misuses().empty());
+  FreeLibrary(m);
+}
+
 TEST_F(Modules, ThreadsShareOneLoadedModule) {
   ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
   HMODULE held = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));  // keeps one attach for the whole run
