@@ -6,6 +6,8 @@
 #include "sim_base.h"
 #include "sim_faults.h"
 #include "sim_leaks.h"
+#include "sim_misuse.h"
+#include "sim_acting.h"
 #include "sim_memory.h"
 #include "sim_files.h"
 #include "sim_text.h"
