@@ -477,7 +477,6 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags) {
   }
   try {
     LoaderLockGuard g;
-    auto& s = State();
     return Load(name, flags);
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -542,7 +541,6 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
 
 BOOL WINAPI FreeLibrary(HMODULE module) {
   LoaderLockGuard g;
-  auto& s = State();
   uintptr_t base = reinterpret_cast<uintptr_t>(module);
   Module* m = FindLoaded(base);
   if (!m) {
@@ -574,7 +572,6 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
     return nullptr;
   }
   LoaderLockGuard g;
-  auto& s = State();
   uintptr_t base = ModuleBaseOrExecutable(module);
   bool byOrdinal = IS_INTRESOURCE(name);
   WORD ordinal = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
@@ -646,7 +643,6 @@ BOOL WINAPI GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {
     return FALSE;
   }
   LoaderLockGuard g;
-  auto& s = State();
   HMODULE found;
   if (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) {
     uintptr_t base = BaseOfAddress(name);
@@ -671,7 +667,6 @@ DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
   std::u16string path;
   try {
     LoaderLockGuard g;
-    auto& s = State();
     path = PathOfModule(reinterpret_cast<uintptr_t>(module));
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -741,7 +736,6 @@ void SetSystemModuleAbsent(const WCHAR* name, bool absent) {
 
 int ModuleLoadCount(HMODULE module) {
   LoaderLockGuard g;
-  auto& s = State();
   Module* m = FindLoaded(reinterpret_cast<uintptr_t>(module));
   return m ? m->refs : 0;
 }
