@@ -33,7 +33,7 @@ void FreeModel(SettingsModel* model) {
 
 // The paper record (kind 10) of a paper code: the record the option of 8 with
 // that value points to, else the paper record keyed by the code.
-DddRecord* PaperRecord(SettingsModel* model, uint16_t code) {
+DddRecord* FindPaperRecord(SettingsModel* model, uint16_t code) {
   uint16_t kind = 0;
   DddRecord* option = nullptr;
   const int16_t value = static_cast<int16_t>(code);
@@ -233,16 +233,20 @@ int ddm_GetSupportedDmFields(SettingsModel* model, uint32_t* mask, uint32_t plat
 
 int ddm_GetPaperMinSize(SettingsModel* model, uint16_t paperCode, DddPoint* size) {
   if (!model || !size) return 0;
-  DddRecord* paper = PaperRecord(model, paperCode);
+  DddRecord* paper = FindPaperRecord(model, paperCode);
   if (!paper) return 0;
   const int rc = ddd_GetPaperMinSize(paper, size);
   ddd_FreeRecord(&paper);
   return rc == DDD_OK ? 1 : 0;
 }
 
+DddRecord* ddm_GetPaperRecord(SettingsModel* model, uint16_t paperCode) {
+  return model ? FindPaperRecord(model, paperCode) : nullptr;
+}
+
 WCHAR* ddm_GetPaperName(SettingsModel* model, uint16_t paperCode) {
   if (!model) return nullptr;
-  DddRecord* paper = PaperRecord(model, paperCode);
+  DddRecord* paper = FindPaperRecord(model, paperCode);
   if (!paper) return nullptr;
   WCHAR* name = txt_DuplicateGlobal(ddd_GetName(paper));
   ddd_FreeRecord(&paper);

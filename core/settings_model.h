@@ -156,6 +156,8 @@ int ddm_GetSupportedDmFields(SettingsModel* model, uint32_t* mask, uint32_t plat
 // Minimum size of the DDD paper record of a paper code: 1, or 0 when there is none.
 int ddm_GetPaperMinSize(SettingsModel* model, uint16_t paperCode, DddPoint* size);
 WCHAR* ddm_GetPaperName(SettingsModel* model, uint16_t paperCode);
+// The paper record (kind 10) of a paper code, or null; ddd_FreeRecord frees it.
+DddRecord* ddm_GetPaperRecord(SettingsModel* model, uint16_t paperCode);
 
 // ---- custom papers ----
 int ddm_IsCustomPaperCode(uint16_t code);

@@ -1,6 +1,7 @@
 // Writes the seed corpus of the code page fuzz target into the folder given.
 #include <cstdio>
 #include <string>
+#include "seed_files.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -11,13 +12,5 @@ int main(int argc, char** argv) {
       std::string("\x03\x80\xB0\xE1\xFF", 5),  // 437
       std::string("\x05\xC0\xFF\x98", 4),  // 1251
   };
-  int n = 0;
-  for (const std::string& s : seeds) {
-    std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    std::fwrite(s.data(), 1, s.size(), f);
-    std::fclose(f);
-  }
-  return 0;
+  return fuzz_WriteSeeds(argv[1], seeds);
 }

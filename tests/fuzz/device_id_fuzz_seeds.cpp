@@ -2,6 +2,7 @@
 // device IDs with hand-encoded status blocks, and a few that break the rules.
 #include <cstdio>
 #include <string>
+#include "seed_files.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
@@ -15,13 +16,5 @@ int main(int argc, char** argv) {
       idle,
       "MFG:" + std::string(80, 'F') + ";MDL:" + std::string(90, 'M') + ";   ",
   };
-  int i = 0;
-  for (const std::string& seed : seeds) {
-    const std::string path = std::string(argv[1]) + "/seed" + std::to_string(i++);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    std::fwrite(seed.data(), 1, seed.size(), f);
-    std::fclose(f);
-  }
-  return 0;
+  return fuzz_WriteSeeds(argv[1], seeds);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "seed_files.h"
 
 namespace {
 
@@ -41,13 +42,5 @@ int main(int argc, char** argv) {
   if (argc < 2) return 1;
   const std::vector<uint8_t> seeds[] = {ExchangeFile(3976, 5, 2), ExchangeFile(3976, 0, -1), ExchangeFile(16, 3, 0),
                                         std::vector<uint8_t>(22, 0)};
-  int i = 0;
-  for (const std::vector<uint8_t>& seed : seeds) {
-    const std::string path = std::string(argv[1]) + "/seed" + std::to_string(i++);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    std::fwrite(seed.data(), 1, seed.size(), f);
-    std::fclose(f);
-  }
-  return 0;
+  return fuzz_WriteSeeds(argv[1], seeds);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "seed_files.h"
 
 #include "render/job/recorder.h"
 #include "tests/render/draw_double.h"
@@ -12,13 +13,9 @@
 namespace {
 
 bool Save(const char* folder, int index, uint8_t control0, uint8_t control1, const std::vector<uint8_t>& stream) {
-  const std::string path = std::string(folder) + "/seed" + std::to_string(index);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const uint8_t control[2] = {control0, control1};
-  bool ok = std::fwrite(control, 1, 2, f) == 2 &&
-            (stream.empty() || std::fwrite(stream.data(), 1, stream.size(), f) == stream.size());
-  return std::fclose(f) == 0 && ok;
+  std::vector<uint8_t> seed = {control0, control1};
+  seed.insert(seed.end(), stream.begin(), stream.end());
+  return fuzz_WriteSeed(folder, index, seed.data(), seed.size());
 }
 
 std::vector<uint8_t> StatePage() {

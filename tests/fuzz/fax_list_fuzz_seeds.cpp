@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "seed_files.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ int main(int argc, char** argv) {
   for (int variant = 0; variant < 3; ++variant) {
     for (int n : {1, 3}) {
       const std::vector<uint8_t> bytes = List(n, variant);
-      const std::string path = std::string(argv[1]) + "/seed" + std::to_string(index++);
-      FILE* f = std::fopen(path.c_str(), "wb");
-      if (!f) return 1;
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
+      if (!fuzz_WriteSeed(argv[1], index++, bytes.data(), bytes.size())) return 1;
     }
   }
   return 0;

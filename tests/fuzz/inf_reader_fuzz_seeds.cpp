@@ -1,6 +1,7 @@
 // Writes the seed corpus of the INF reader fuzz target into the folder given.
 #include <cstdio>
 #include <string>
+#include "seed_files.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -11,13 +12,5 @@ int main(int argc, char** argv) {
       std::string("\xFF\xFE[\0V\0e\0r\0s\0i\0o\0n\0]\0\n\0S\0i\0g\0n\0a\0t\0u\0r\0e\0=\0$\0C\0h\0i\0c\0a\0g\0o\0$\0", 46),
       "\xEF\xBB\xBF[Version]\nSignature=$Windows NT$\n[A]\n%%,%unclosed\n=\n,,\n\"open\n",
   };
-  int n = 0;
-  for (const std::string& s : seeds) {
-    std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    std::fwrite(s.data(), 1, s.size(), f);
-    std::fclose(f);
-  }
-  return 0;
+  return fuzz_WriteSeeds(argv[1], seeds);
 }

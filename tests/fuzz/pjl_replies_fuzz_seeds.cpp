@@ -2,6 +2,7 @@
 // a split byte, then replies in the printer's forms.
 #include <cstdio>
 #include <string>
+#include "seed_files.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
@@ -19,13 +20,5 @@ int main(int argc, char** argv) {
       "\x09@PJL USTATUS DEVICE\r\nCODE=1",
       "\x01garbage\f@PJL ECHO\r\n\f",
   };
-  int i = 0;
-  for (const std::string& seed : seeds) {
-    const std::string path = std::string(argv[1]) + "/seed" + std::to_string(i++);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    std::fwrite(seed.data(), 1, seed.size(), f);
-    std::fclose(f);
-  }
-  return 0;
+  return fuzz_WriteSeeds(argv[1], seeds);
 }

@@ -204,9 +204,7 @@ TEST_F(PjlRepliesTest, ShortLinesAreReadWithinTheLine) {
     Prepare();
     std::vector<BYTE> bins = Data("PrinterBinConfig");
     EXPECT_EQ(Feed({c.reply}), 0) << c.reply;
-    if (c.value) {
-      EXPECT_TRUE(Data(c.value).empty()) << c.reply;
-    }
+    if (c.value) { EXPECT_TRUE(Data(c.value).empty()) << c.reply; }
     EXPECT_EQ(std::string(port_->unitSerial, strnlen(port_->unitSerial, 8)), c.unitSerial) << c.reply;
     EXPECT_EQ(port_->displayLang, c.lang) << c.reply;
     EXPECT_EQ(Data("PrinterBinConfig"), bins) << c.reply;

@@ -23,6 +23,7 @@
 #include "core/module_state.h"
 #include "core/pjl_header.h"
 #include "core/settings_model.h"
+#include "tools/install/job_devmode.h"
 #include "tools/install/sample_install.h"
 
 namespace {
@@ -177,6 +178,43 @@ bool BuildJobHeader(SettingsModel* model, HANDLE printer, SettingsBuffer* settin
   }
   header->assign(buffer.data(), static_cast<size_t>(n));
   return true;
+}
+
+// Stage 3: the document as an application prints it, through a printer DC
+// whose driver is the sample's rendering library. The summary tells what the
+// DC reported and which driver calls the document became.
+std::string PrintThroughGdi(const std::u16string& printerName, const JobOptions& job) {
+  std::ostringstream out;
+  tolv_install::UseJobDevmodes();
+  DEVMODEW application{};
+  application.dmSize = sizeof application;
+  application.dmFields = DM_COPIES | DM_DUPLEX;
+  application.dmCopies = static_cast<short>(job.copies);
+  application.dmDuplex = static_cast<short>(job.duplex);
+  HDC dc = CreateDCW(nullptr, printerName.c_str(), nullptr, &application);
+  if (!dc) {
+    out << "tolvprint stage 3: the printer DC could not be made (error " << GetLastError() << ")\n";
+    return out.str();
+  }
+  out << "tolvprint stage 3: a printer DC of " << GetDeviceCaps(dc, LOGPIXELSX) << " dpi, printable area "
+      << GetDeviceCaps(dc, HORZRES) << " x " << GetDeviceCaps(dc, VERTRES) << " pixels on a sheet of "
+      << GetDeviceCaps(dc, PHYSICALWIDTH) << " x " << GetDeviceCaps(dc, PHYSICALHEIGHT) << "\n";
+  std::basic_string<WCHAR> document(job.document.size() + 1, 0);
+  MultiByteToWideChar(CP_UTF8, 0, job.document.data(), static_cast<int>(job.document.size()), document.data(),
+                      static_cast<int>(document.size()));
+  DOCINFOW doc = {sizeof doc, document.c_str(), nullptr, nullptr, 0};
+  const int jobId = StartDocW(dc, &doc);
+  int pages = 0;
+  if (jobId > 0) {
+    for (int page = 0; page < 2; ++page)
+      if (StartPage(dc) > 0 && EndPage(dc) > 0) ++pages;
+    EndDoc(dc);
+  }
+  DeleteDC(dc);
+  out << "  spooler job " << jobId << ", " << pages << " pages; the driver calls:";
+  for (const std::string& call : winsys::sim::DriverCalls()) out << "\n    " << call;
+  out << "\n";
+  return out.str();
 }
 
 
@@ -447,7 +485,8 @@ int Run(const Options& options) {
     summary << "tolvprint stage 2: the PJL job header could not be built: " << headerError << "\n";
   }
   summary << CapabilityLists(printer.name);
-  summary << "Rendering and the job reaching the printer come with the later stages; no .prn file is written yet.\n";
+  summary << PrintThroughGdi(printer.name, options.job);
+  summary << "Drawing and the job bytes reaching the printer come with the later stages; no .prn file is written yet.\n";
   const std::string summaryText = Shown(summary.str());
   if (!WriteWholeFile(outDir / "summary.txt", summaryText, &error)) return Fail(1, error);
   std::fputs(summaryText.c_str(), stdout);

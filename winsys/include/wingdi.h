@@ -336,9 +336,106 @@ static_assert(sizeof(NEWTEXTMETRICEXW) == 100 && sizeof(CHARSETINFO) == 32, "NEW
 #endif
 typedef int(CALLBACK* FONTENUMPROCW)(const LOGFONTW* lpelfe, const TEXTMETRICW* lpntme, DWORD FontType, LPARAM lParam);
 typedef FONTENUMPROCW FONTENUMPROC;
-// The desktop's DC: GetDC(NULL) or GetDC of the desktop window.
+
+// ---- device contexts (winsys/src/gdi_client) ----
+// A window's or the desktop's DC: GetDC(NULL) or GetDC of a window.
 WINSYS_API HDC WINAPI GetDC(HWND hWnd);
 WINSYS_API int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
+// A printer DC: pwszDevice names the printer ("WINSPOOL" or NULL as the
+// driver); "DISPLAY" as the driver gives a display DC.
+WINSYS_API HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);
+WINSYS_API HDC WINAPI CreateCompatibleDC(HDC hdc);
+WINSYS_API BOOL WINAPI DeleteDC(HDC hdc);
+WINSYS_API HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm);
+WINSYS_API int WINAPI SaveDC(HDC hdc);
+WINSYS_API BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
+WINSYS_API int WINAPI GetDeviceCaps(HDC hdc, int index);
+WINSYS_API COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
+WINSYS_API COLORREF WINAPI GetTextColor(HDC hdc);
+WINSYS_API COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color);
+WINSYS_API COLORREF WINAPI GetBkColor(HDC hdc);
+WINSYS_API int WINAPI SetBkMode(HDC hdc, int mode);
+WINSYS_API int WINAPI GetBkMode(HDC hdc);
+WINSYS_API int WINAPI SetMapMode(HDC hdc, int mode);
+WINSYS_API int WINAPI GetMapMode(HDC hdc);
+WINSYS_API UINT WINAPI SetTextAlign(HDC hdc, UINT align);
+WINSYS_API UINT WINAPI GetTextAlign(HDC hdc);
+#define CreateDC CreateDCW
+#define ResetDC ResetDCW
+
+typedef struct _DOCINFOW {
+  int cbSize;
+  LPCWSTR lpszDocName;
+  LPCWSTR lpszOutput;
+  LPCWSTR lpszDatatype;
+  DWORD fwType;
+} DOCINFOW, *LPDOCINFOW;
+typedef DOCINFOW DOCINFO;
+WINSYS_API int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi);
+WINSYS_API int WINAPI EndDoc(HDC hdc);
+WINSYS_API int WINAPI AbortDoc(HDC hdc);
+WINSYS_API int WINAPI StartPage(HDC hdc);
+WINSYS_API int WINAPI EndPage(HDC hdc);
+WINSYS_API int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData);
+WINSYS_API int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID pvOut);
+#define StartDoc StartDocW
+#define SP_ERROR (-1)
+
+// GetDeviceCaps indexes and answers.
+#define DRIVERVERSION 0
+#define TECHNOLOGY 2
+#define HORZSIZE 4
+#define VERTSIZE 6
+#define HORZRES 8
+#define VERTRES 10
+#define BITSPIXEL 12
+#define PLANES 14
+#define NUMCOLORS 24
+#define ASPECTX 40
+#define ASPECTY 42
+#define ASPECTXY 44
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+#define PHYSICALWIDTH 110
+#define PHYSICALHEIGHT 111
+#define PHYSICALOFFSETX 112
+#define PHYSICALOFFSETY 113
+#define DT_PLOTTER 0
+#define DT_RASDISPLAY 1
+#define DT_RASPRINTER 2
+
+// Escapes.
+#define NEWFRAME 1
+#define ABORTDOC 2
+#define QUERYESCSUPPORT 8
+#define SETCOPYCOUNT 17
+#define PASSTHROUGH 19
+#define GETTECHNOLOGY 20
+#define STARTDOC 10
+#define ENDDOC 11
+
+// DC state values.
+#define TRANSPARENT 1
+#define OPAQUE 2
+#define MM_TEXT 1
+#define MM_LOMETRIC 2
+#define MM_HIMETRIC 3
+#define MM_LOENGLISH 4
+#define MM_HIENGLISH 5
+#define MM_TWIPS 6
+#define MM_ISOTROPIC 7
+#define MM_ANISOTROPIC 8
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+#define TA_RTLREADING 256
+#define CLR_INVALID 0xFFFFFFFF
+#define GDI_ERROR 0xFFFFFFFFL
 WINSYS_API int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam);
 WINSYS_API int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam,
                                           DWORD dwFlags);

@@ -6,6 +6,8 @@
 #include "sim_base.h"
 #include "sim_faults.h"
 #include "sim_leaks.h"
+#include "sim_misuse.h"
+#include "sim_acting.h"
 #include "sim_memory.h"
 #include "sim_files.h"
 #include "sim_text.h"
@@ -20,3 +22,4 @@
 #include "sim_jobs.h"
 #include "sim_driver_ui.h"
 #include "sim_ports.h"
+#include "sim_gdi.h"

@@ -1,4 +1,4 @@
-// The desktop DC, the installed-font list and character-set translation.
+// The installed-font list and character-set translation.
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -51,12 +51,7 @@ winsys::internal::ResetHook resetHook([] {
   s.fonts = DefaultFonts();
 });
 
-std::atomic<size_t> openDCs{0};
 
-struct DesktopDc : winsys::internal::KernelObject {
-  DesktopDc() { ++openDCs; }
-  ~DesktopDc() override { --openDCs; }
-};
 
 struct Charset {
   UINT charset, codePage, csbBit;
@@ -187,21 +182,10 @@ void SetFonts(const std::vector<Font>& fonts) {
   s.fonts = fonts;
 }
 
-size_t OpenDesktopDCs() { return openDCs.load(); }
 
 }  // namespace winsys::sim
 
 extern "C" {
-
-HDC WINAPI GetDC(HWND hWnd) {
-  return reinterpret_cast<HDC>(winsys::internal::AddHandle(std::make_shared<DesktopDc>()));
-}
-
-int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
-  HANDLE h = reinterpret_cast<HANDLE>(hDC);
-  if (!winsys::internal::LookupHandleAs<DesktopDc>(h)) return 0;
-  return winsys::internal::RemoveHandle(h) ? 1 : 0;
-}
 
 int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam) {
   if (!hdc || !proc) return 0;

@@ -1,0 +1,66 @@
+// The document and page entry points as they keep the PDEV's document state.
+// The job they frame (output, recording, replay) hangs off these bits.
+#include <windows.h>
+#include <winddi.h>
+
+#include "core/trace_log.h"
+#include "render/device/ddi_entry.h"
+#include "render/device/pdev.h"
+
+// Starts the document; a PDEV that took over a running job from DrvResetPDEV
+// goes on with it.
+DDI_EXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR, DWORD) {
+  trc_Enter(TEXT("DrvStartDoc"));
+  BOOL result = FALSE;
+  if (Pdev* pdev = pso ? pdev_FromSurface(pso) : nullptr) {
+    trc_DumpItems(TRC_CAT_STARTDOC, TEXT("<INPUT  DEVMODE>"), &pdev->settings, pdev->device);
+    pdev->state |= PS_DOC_STARTED;
+    if (!(pdev->state & PS_JOB_CARRIED)) pdev->state &= ~(PS_PAGES_BEGUN | PS_PAGE_OPEN);
+    result = TRUE;
+  }
+  trc_Leave(TEXT("DrvStartDoc RetValue = %d"), result);
+  return result;
+}
+
+// A page begins unless the document failed; a second call while a page is
+// open changes nothing.
+DDI_EXPORT BOOL APIENTRY DrvStartPage(SURFOBJ* pso) {
+  trc_Enter(TEXT("DrvStartPage"));
+  BOOL result = FALSE;
+  if (Pdev* pdev = pso ? pdev_FromSurface(pso) : nullptr) {
+    trc_DumpItems(TRC_CAT_STARTPAGE, TEXT("<INPUT  DEVMODE>"), &pdev->settings, pdev->device);
+    if (pdev->state & PS_DOC_FAILED) {
+      result = FALSE;
+    } else if (pdev->state & PS_PAGE_OPEN) {
+      result = TRUE;
+    } else {
+      pdev->state |= PS_PAGES_BEGUN | PS_PAGE_OPEN;
+      pdev->state &= ~PS_JOB_CARRIED;
+      result = TRUE;
+    }
+  }
+  trc_Leave(TEXT("DrvStartPage RetValue = %d"), result);
+  return result;
+}
+
+DDI_EXPORT BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
+  trc_Enter(TEXT("DrvSendPage"));
+  BOOL result = FALSE;
+  if (Pdev* pdev = pso ? pdev_FromSurface(pso) : nullptr) {
+    pdev->state &= ~PS_PAGE_OPEN;
+    result = TRUE;
+  }
+  trc_Leave(TEXT("DrvSendPage RetValue = %d"), result);
+  return result;
+}
+
+DDI_EXPORT BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG) {
+  trc_Enter(TEXT("DrvEndDoc"));
+  BOOL result = FALSE;
+  if (Pdev* pdev = pso ? pdev_FromSurface(pso) : nullptr) {
+    pdev->state &= ~(PS_DOC_STARTED | PS_PAGES_BEGUN | PS_JOB_CARRIED | PS_PAGE_OPEN);
+    result = TRUE;
+  }
+  trc_Leave(TEXT("DrvEndDoc RetValue = %d"), result);
+  return result;
+}

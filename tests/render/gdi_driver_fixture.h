@@ -1,0 +1,111 @@
+// The sample printer installed and its rendering library loaded from the
+// driver folder, with the driver enabled: the tests act as GDI over it,
+// calling the exported DDI functions the way GDI calls them.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winddi.h>
+#include <winspool.h>
+#include <winsys/sim.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/item_engine.h"
+#include "core/settings_model.h"
+#include "core/value_link.h"
+#include "tools/install/job_devmode.h"
+#include "tools/install/sample_install.h"
+
+struct RenderingLibrary {
+  HMODULE module = nullptr;
+  PFN_DrvEnableDriver enableDriver = nullptr;
+  PFN_DrvDisableDriver disableDriver = nullptr;
+  PFN_DrvQueryDriverInfo queryDriverInfo = nullptr;
+  PFN_DrvEnablePDEV enablePdev = nullptr;
+  PFN_DrvDisablePDEV disablePdev = nullptr;
+  PFN_DrvResetPDEV resetPdev = nullptr;
+
+  template <class F>
+  F Get(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  }
+  bool Load(const std::u16string& path) {
+    module = LoadLibraryW(path.c_str());
+    if (!module) return false;
+    enableDriver = Get<PFN_DrvEnableDriver>("DrvEnableDriver");
+    disableDriver = Get<PFN_DrvDisableDriver>("DrvDisableDriver");
+    queryDriverInfo = Get<PFN_DrvQueryDriverInfo>("DrvQueryDriverInfo");
+    enablePdev = Get<PFN_DrvEnablePDEV>("DrvEnablePDEV");
+    disablePdev = Get<PFN_DrvDisablePDEV>("DrvDisablePDEV");
+    resetPdev = Get<PFN_DrvResetPDEV>("DrvResetPDEV");
+    return enableDriver && disableDriver && queryDriverInfo && enablePdev && disablePdev && resetPdev;
+  }
+};
+
+class SamplePrinterDriver : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(tolv_install::InstallSamplePrinter(&printer, &error)) << error;
+    ASSERT_TRUE(library.Load(printer.driverFolder + u"tolvgr.dll"));
+    // This suite's own core reaches settings through the installed data-access library.
+    dataAccess = LoadLibraryW((printer.driverFolder + u"tolvdm.dll").c_str());
+    ASSERT_NE(nullptr, dataAccess);
+    ddm_BindValueAccess(
+        reinterpret_cast<DmaGetValueFn>(reinterpret_cast<void*>(GetProcAddress(dataAccess, "dma_GetValue"))),
+        reinterpret_cast<DmaSetValueFn>(reinterpret_cast<void*>(GetProcAddress(dataAccess, "dma_SetValue"))));
+  }
+  void TearDown() override {
+    ddm_BindValueAccess(nullptr, nullptr);
+    if (dataAccess) FreeLibrary(dataAccess);
+    if (enabled) library.disableDriver();
+    if (library.module) FreeLibrary(library.module);
+    if (printer.handle) ClosePrinter(printer.handle);
+  }
+  void EnableDriver() {
+    DRVENABLEDATA ded{};
+    ASSERT_TRUE(library.enableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof ded, &ded));
+    enabled = true;
+  }
+  // A setting of a job DEVMODE (its settings lead the image).
+  static SettingsBuffer* Settings(std::vector<BYTE>& devmode) { return reinterpret_cast<SettingsBuffer*>(devmode.data()); }
+  void Set(std::vector<BYTE>& devmode, uint16_t functionId, uint16_t type, int32_t value) {
+    DeviceBuffer device{};
+    const int32_t size = type == DDMTYPE_BYTE ? 1 : (type == DDMTYPE_SHORT || type == DDMTYPE_WORD) ? 2 : 4;
+    ASSERT_EQ(ITEM_OK, ddm_SetValue(functionId, Settings(devmode), &device, type, size, &value)) << functionId;
+  }
+  int32_t Get(std::vector<BYTE>& devmode, uint16_t functionId) {
+    DeviceBuffer device{};
+    int32_t value = 0;
+    ddm_GetIntValue(functionId, Settings(devmode), &device, &value);
+    return value;
+  }
+  // The sample printer's job DEVMODE at 600 dpi and 100 %.
+  std::vector<BYTE> Job(const DEVMODEW* application = nullptr,
+                        const tolv_install::JobTrailer& trailer = tolv_install::JobTrailer()) {
+    std::vector<BYTE> devmode = tolv_install::BuildJobDevmode(printer.handle, application, trailer);
+    EXPECT_EQ(5576u, devmode.size());
+    if (devmode.size() != 5576u) return devmode;
+    EXPECT_EQ(600, Get(devmode, 20));
+    Set(devmode, 11, DDMTYPE_SHORT, 100);
+    return devmode;
+  }
+  // A PDEV as GDI enables one; null when the driver refuses.
+  DHPDEV EnablePdev(std::vector<BYTE> devmode, GDIINFO* caps, DEVINFO* info, HSURF* patterns = nullptr,
+                    ULONG patternCount = 0) {
+    std::u16string name = printer.name;
+    return library.enablePdev(devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode.data()), nullptr,
+                              patternCount, patterns, sizeof(GDIINFO), reinterpret_cast<ULONG*>(caps),
+                              sizeof(DEVINFO), info, reinterpret_cast<HDEV>(0x10), &name[0], printer.handle);
+  }
+  // The library's current load count (0 when not loaded).
+  static int Loads(const WCHAR* name) {
+    HMODULE m = GetModuleHandleW(name);
+    return m ? winsys::sim::ModuleLoadCount(m) : 0;
+  }
+  tolv_install::SamplePrinter printer;
+  RenderingLibrary library;
+  HMODULE dataAccess = nullptr;
+  bool enabled = false;
+};

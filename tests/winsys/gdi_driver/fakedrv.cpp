@@ -1,0 +1,146 @@
+// The fake printer graphics driver (see fakedrv.h).
+#include "fakedrv.h"
+
+#include <cstring>
+
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+FakeDriverScript g_script;
+
+struct FakePdev {
+  HDEV hdev;
+  HSURF surface;
+  HPALETTE palette;
+  HPALETTE leaked;
+};
+
+void Record(const std::string& call) { g_script.calls.push_back(call); }
+
+DHPDEV APIENTRY EnablePdev(DEVMODEW* pdm, LPWSTR, ULONG, HSURF*, ULONG cjCaps, ULONG* caps, ULONG cjDevInfo,
+                           DEVINFO* devInfo, HDEV hdev, LPWSTR, HANDLE printer) {
+  Record("DrvEnablePDEV");
+  g_script.lastPrinter = printer;
+  g_script.lastDevmode.clear();
+  if (pdm) {
+    const auto* b = reinterpret_cast<const BYTE*>(pdm);
+    g_script.lastDevmode.assign(b, b + pdm->dmSize + pdm->dmDriverExtra);
+  }
+  if (g_script.failEnablePdev) {
+    if (g_script.leakPalette) EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto* p = new FakePdev{hdev, nullptr, nullptr, nullptr};
+  p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+  if (g_script.leakPalette) p->leaked = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
+  std::memcpy(caps, &g_script.caps, cjCaps < sizeof(GDIINFO) ? cjCaps : sizeof(GDIINFO));
+  DEVINFO d{};
+  d.hpalDefault = p->palette;
+  std::memcpy(devInfo, &d, cjDevInfo < sizeof d ? cjDevInfo : sizeof d);
+  return reinterpret_cast<DHPDEV>(p);
+}
+
+void APIENTRY CompletePdev(DHPDEV dhpdev, HDEV hdev) {
+  Record("DrvCompletePDEV");
+  reinterpret_cast<FakePdev*>(dhpdev)->hdev = hdev;
+}
+
+BOOL APIENTRY ResetPdev(DHPDEV, DHPDEV) {
+  Record("DrvResetPDEV");
+  return g_script.failResetPdev ? FALSE : TRUE;
+}
+
+void APIENTRY DisablePdev(DHPDEV dhpdev) {
+  Record("DrvDisablePDEV");
+  auto* p = reinterpret_cast<FakePdev*>(dhpdev);
+  EngDeletePalette(p->palette);
+  delete p;
+}
+
+HSURF APIENTRY EnableSurface(DHPDEV dhpdev) {
+  Record("DrvEnableSurface");
+  auto* p = reinterpret_cast<FakePdev*>(dhpdev);
+  SIZEL size = {100, 200};
+  p->surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(p), size, BMF_24BPP);
+  if (g_script.failEnableSurface || !EngAssociateSurface(p->surface, p->hdev, HOOK_BITBLT)) {
+    EngDeleteSurface(p->surface);
+    p->surface = nullptr;
+  }
+  return p->surface;
+}
+
+void APIENTRY DisableSurface(DHPDEV dhpdev) {
+  Record("DrvDisableSurface");
+  auto* p = reinterpret_cast<FakePdev*>(dhpdev);
+  if (p->surface) EngDeleteSurface(p->surface);
+  p->surface = nullptr;
+}
+
+BOOL APIENTRY StartDoc(SURFOBJ* pso, LPWSTR, DWORD jobId) {
+  Record("DrvStartDoc");
+  g_script.lastJobId = jobId;
+  return pso && !g_script.failStartDoc ? TRUE : FALSE;
+}
+
+BOOL APIENTRY EndDoc(SURFOBJ*, FLONG fl) {
+  Record("DrvEndDoc " + std::to_string(fl));
+  return TRUE;
+}
+
+BOOL APIENTRY StartPage(SURFOBJ*) {
+  Record("DrvStartPage");
+  return TRUE;
+}
+
+BOOL APIENTRY SendPage(SURFOBJ*) {
+  Record("DrvSendPage");
+  return TRUE;
+}
+
+// Answers the escape number plus the input size, and copies the input.
+ULONG APIENTRY Escape(SURFOBJ*, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
+  Record("DrvEscape " + std::to_string(iEsc) + " " + std::to_string(cjIn) + " " + std::to_string(cjOut));
+  if (pvOut && pvIn) std::memcpy(pvOut, pvIn, cjIn < cjOut ? cjIn : cjOut);
+  return iEsc + cjIn;
+}
+
+PFN Fn(void* f) { return reinterpret_cast<PFN>(f); }
+
+const DRVFN kTable[] = {
+    {INDEX_DrvEnablePDEV, Fn(reinterpret_cast<void*>(&EnablePdev))},
+    {INDEX_DrvCompletePDEV, Fn(reinterpret_cast<void*>(&CompletePdev))},
+    {INDEX_DrvResetPDEV, Fn(reinterpret_cast<void*>(&ResetPdev))},
+    {INDEX_DrvDisablePDEV, Fn(reinterpret_cast<void*>(&DisablePdev))},
+    {INDEX_DrvEnableSurface, Fn(reinterpret_cast<void*>(&EnableSurface))},
+    {INDEX_DrvDisableSurface, Fn(reinterpret_cast<void*>(&DisableSurface))},
+    {INDEX_DrvStartDoc, Fn(reinterpret_cast<void*>(&StartDoc))},
+    {INDEX_DrvEndDoc, Fn(reinterpret_cast<void*>(&EndDoc))},
+    {INDEX_DrvStartPage, Fn(reinterpret_cast<void*>(&StartPage))},
+    {INDEX_DrvSendPage, Fn(reinterpret_cast<void*>(&SendPage))},
+    {INDEX_DrvEscape, Fn(reinterpret_cast<void*>(&Escape))},
+};
+
+}  // namespace
+
+FAKE_EXPORT FakeDriverScript* WINAPI fakedrv_Script(void) { return &g_script; }
+
+FAKE_EXPORT BOOL APIENTRY DrvEnableDriver(ULONG, ULONG, DRVENABLEDATA* pded) {
+  Record("DrvEnableDriver");
+  if (g_script.failEnableDriver) return FALSE;
+  pded->iDriverVersion = DDI_DRIVER_VERSION_NT4;
+  pded->c = sizeof kTable / sizeof kTable[0];
+  pded->pdrvfn = const_cast<DRVFN*>(kTable);
+  return TRUE;
+}
+
+FAKE_EXPORT void APIENTRY DrvDisableDriver(void) { Record("DrvDisableDriver"); }
+
+FAKE_EXPORT BOOL APIENTRY DrvQueryDriverInfo(DWORD, PVOID buffer, DWORD size, PDWORD needed) {
+  *needed = sizeof(DWORD);
+  if (!buffer || size < sizeof(DWORD)) return FALSE;
+  const DWORD userMode = g_script.kernelMode ? FALSE : TRUE;
+  std::memcpy(buffer, &userMode, sizeof userMode);
+  return TRUE;
+}

@@ -1,0 +1,140 @@
+// The GDI engine's services as a driver calls them: what each accepts and
+// refuses, the glyph set, the log, and injected failures.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winddi.h>
+#include <winsys/sim.h>
+
+namespace sim = winsys::sim;
+
+namespace {
+
+TEST(GdiEngine, SurfacesAndPalettesAreCheckedHandles) {
+  SIZEL size = {640, 480};
+  HSURF surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(0x1234), size, BMF_24BPP);
+  ASSERT_NE(nullptr, surface);
+  SURFOBJ* so = EngLockSurface(surface);
+  ASSERT_NE(nullptr, so);
+  EXPECT_EQ(surface, so->hsurf);
+  EXPECT_EQ(reinterpret_cast<DHSURF>(0x1234), so->dhsurf);
+  EXPECT_EQ(640, so->sizlBitmap.cx);
+  EXPECT_EQ(static_cast<ULONG>(BMF_24BPP), so->iBitmapFormat);
+  EXPECT_EQ(STYPE_DEVICE, so->iType);
+  RECTL all = {0, 0, 640, 480};
+  EXPECT_TRUE(EngEraseSurface(so, &all, 0xFFFFFF));
+  RECTL upsideDown = {0, 10, 640, 0};
+  EXPECT_FALSE(EngEraseSurface(so, &upsideDown, 0));
+  EXPECT_FALSE(EngEraseSurface(so, nullptr, 0));
+  EXPECT_FALSE(EngEraseSurface(nullptr, &all, 0));
+  SURFOBJ copy = *so;  // not the engine's own SURFOBJ
+  EXPECT_FALSE(EngEraseSurface(&copy, &all, 0));
+  // Not associated with a PDEV the engine knows.
+  EXPECT_FALSE(EngAssociateSurface(surface, reinterpret_cast<HDEV>(0x5678), HOOK_BITBLT));
+  EXPECT_TRUE(EngDeleteSurface(surface));
+  EXPECT_FALSE(EngDeleteSurface(surface));
+  EXPECT_EQ(nullptr, EngLockSurface(surface));
+
+  struct Case {
+    ULONG mode, count;
+    bool colors;
+    FLONG red, green, blue;
+    bool made;
+  };
+  ULONG colors[2] = {0, 0xFFFFFF};
+  const Case cases[] = {
+      {PAL_BGR, 0, false, 0, 0, 0, true},
+      {PAL_RGB, 0, false, 0, 0, 0, true},
+      {PAL_INDEXED, 2, true, 0, 0, 0, true},
+      {PAL_INDEXED, 0, true, 0, 0, 0, false},
+      {PAL_INDEXED, 2, false, 0, 0, 0, false},
+      {PAL_BITFIELDS, 0, false, 0xF800, 0x07E0, 0x001F, true},
+      {PAL_BITFIELDS, 0, false, 0xF800, 0, 0x001F, false},
+      {0x40, 0, false, 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    HPALETTE p = EngCreatePalette(c.mode, c.count, c.colors ? colors : nullptr, c.red, c.green, c.blue);
+    EXPECT_EQ(c.made, p != nullptr) << c.mode << " " << c.count;
+    if (p) {
+      EXPECT_TRUE(EngDeletePalette(p));
+      EXPECT_FALSE(EngDeletePalette(p));
+    }
+  }
+  // A palette handle is not a surface handle.
+  HPALETTE p = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+  EXPECT_FALSE(EngDeleteSurface(reinterpret_cast<HSURF>(p)));
+  EXPECT_TRUE(EngDeletePalette(p));
+  EXPECT_EQ(0u, sim::LiveGdiObjects());
+
+  const SIZEL bad[] = {{0, 10}, {10, -1}};
+  for (const SIZEL& s : bad) EXPECT_EQ(nullptr, EngCreateDeviceSurface(nullptr, s, BMF_24BPP));
+  EXPECT_EQ(nullptr, EngCreateDeviceSurface(nullptr, size, 0));
+  EXPECT_EQ(nullptr, EngCreateDeviceSurface(nullptr, size, BMF_32BPP + 1));
+}
+
+TEST(GdiEngine, TheGlyphSetMapsEveryCharacterOfTheCodePage) {
+  FD_GLYPHSET* set = EngComputeGlyphSet(0, 0, 256);
+  ASSERT_NE(nullptr, set);
+  EXPECT_EQ(256u, set->cGlyphsSupported);
+  ULONG glyphs = 0;
+  bool euro = false;
+  const auto* runs = reinterpret_cast<const WCRUN*>(reinterpret_cast<const BYTE*>(set) + offsetof(FD_GLYPHSET, awcrun));
+  for (ULONG r = 0; r < set->cRuns; ++r) {
+    glyphs += runs[r].cGlyphs;
+    if (r > 0) {
+      EXPECT_GT(runs[r].wcLow, runs[r - 1].wcLow + runs[r - 1].cGlyphs - 1);
+    }
+    for (USHORT g = 0; g < runs[r].cGlyphs; ++g)
+      if (runs[r].wcLow + g == 0x20AC) {
+        euro = runs[r].phg[g] == 0x80;  // code page 1252
+      }
+  }
+  EXPECT_EQ(256u, glyphs);
+  EXPECT_TRUE(euro);
+  EXPECT_EQ(offsetof(FD_GLYPHSET, awcrun) + set->cRuns * sizeof(WCRUN) + 256 * sizeof(HGLYPH), set->cjThis);
+  EngFreeMem(set);
+  EXPECT_EQ(0u, sim::LiveGdiObjects());
+
+  EXPECT_EQ(nullptr, EngComputeGlyphSet(0, 0, 0));
+  EXPECT_EQ(nullptr, EngComputeGlyphSet(0, 1, 256));
+  FD_GLYPHSET* upper = EngComputeGlyphSet(0, 1, 255);
+  ASSERT_NE(nullptr, upper);
+  EXPECT_EQ(255u, upper->cGlyphsSupported);
+  EngFreeMem(upper);
+}
+
+TEST(GdiEngine, EveryServiceIsLoggedAndCanBeMadeToFail) {
+  const char* services[] = {"EngCreatePalette", "EngCreateDeviceSurface", "EngComputeGlyphSet", "EngEraseSurface"};
+  for (const char* name : services) {
+    ASSERT_TRUE(sim::FailCall(name, ERROR_NOT_ENOUGH_MEMORY, 1, 1)) << name;
+  }
+  SIZEL size = {1, 1};
+  HPALETTE kept = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+  HSURF surface = EngCreateDeviceSurface(nullptr, size, BMF_1BPP);
+  FD_GLYPHSET* set = EngComputeGlyphSet(0, 0, 16);
+  EXPECT_TRUE(kept && surface && set);  // the first call of each went through
+  EXPECT_EQ(nullptr, EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY), GetLastError());
+  EXPECT_EQ(nullptr, EngCreateDeviceSurface(nullptr, size, BMF_1BPP));
+  EXPECT_EQ(nullptr, EngComputeGlyphSet(0, 0, 16));
+  RECTL all = {0, 0, 1, 1};
+  EXPECT_TRUE(EngEraseSurface(EngLockSurface(surface), &all, 0));
+  EXPECT_FALSE(EngEraseSurface(EngLockSurface(surface), &all, 0));
+  ASSERT_TRUE(sim::FailCall("gdi.engine", ERROR_NOT_ENOUGH_MEMORY));  // the group: any service
+  EXPECT_FALSE(EngDeletePalette(kept));
+  EXPECT_TRUE(EngDeletePalette(kept));
+  EXPECT_TRUE(EngDeleteSurface(surface));
+  EngFreeMem(set);
+
+  const auto calls = sim::EngineCalls();
+  ASSERT_EQ(11u, calls.size());
+  EXPECT_EQ("EngCreatePalette", calls[0].function);
+  EXPECT_FALSE(calls[0].failed);
+  EXPECT_EQ("EngCreatePalette", calls[3].function);
+  EXPECT_TRUE(calls[3].failed);
+  EXPECT_TRUE(calls[7].failed);  // the second erase
+  EXPECT_EQ("EngDeletePalette", calls[8].function);
+  EXPECT_TRUE(calls[8].failed);
+  EXPECT_FALSE(calls[9].failed);
+}
+
+}  // namespace

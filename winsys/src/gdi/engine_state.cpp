@@ -1,0 +1,80 @@
+// The engine's call log, faults and per-call objects (see engine_state.h).
+#include "engine_state.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "../internal.h"
+#include "winsys/sim.h"
+
+namespace winsys::gdi {
+
+namespace {
+
+struct State {
+  std::mutex lock;
+  std::vector<sim::EngineCall> calls;
+};
+
+State& S() {
+  static auto* s = new State;
+  return *s;
+}
+
+struct CallBlock {
+  std::unique_ptr<unsigned char[]> bytes;
+  size_t size;
+};
+thread_local std::vector<CallBlock> t_callObjects;
+
+internal::ResetHook g_reset([] {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.calls.clear();
+});
+
+}  // namespace
+
+void LogEngineCall(const char* function, const std::string& detail, bool failed) {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.calls.push_back({function, detail, failed});
+}
+
+winsys::sim::FaultPoints g_points({"EngCreateDeviceSurface", "EngAssociateSurface", "EngDeleteSurface",
+                                    "EngCreatePalette", "EngDeletePalette", "EngEraseSurface", "EngComputeGlyphSet", "gdi.engine"});
+
+bool EngineFault(const char* function, const std::string& detail) {
+  DWORD error = 0;
+  if (!sim::Faulted(function, &error, "gdi.engine")) return false;
+  LogEngineCall(function, detail + " -> injected failure", true);
+  SetLastError(error);
+  return true;
+}
+
+void* CallObject(size_t size) {
+  CallBlock b{std::make_unique<unsigned char[]>(size), size};
+  std::memset(b.bytes.get(), 0, size);
+  void* p = b.bytes.get();
+  t_callObjects.push_back(std::move(b));
+  return p;
+}
+
+void EndCallObjects() {
+  for (CallBlock& b : t_callObjects) std::memset(b.bytes.get(), 0xDD, b.size);
+  t_callObjects.clear();
+}
+
+}  // namespace winsys::gdi
+
+namespace winsys::sim {
+
+std::vector<EngineCall> EngineCalls() {
+  auto& s = gdi::S();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.calls;
+}
+
+}  // namespace winsys::sim

@@ -1,0 +1,78 @@
+// GDI objects and their handle table, shared by the GDI client (DCs) and the
+// GDI engine (surfaces, palettes, PDEVs). GDI handles are not kernel handles:
+// their values never meet the kernel table's, so CloseHandle on one fails and
+// DeleteDC on a kernel handle fails, as on Windows. A handle carries its type
+// in bits 24-30; a deleted handle is never handed out again.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "windows.h"
+#include "winddi.h"
+
+namespace winsys::gdi {
+
+enum class ObjectType : uint8_t {
+  Dc = 1,
+  Pdev = 2,       // the engine's record of one enabled PDEV (HDEV)
+  Surface = 5,    // HSURF
+  Palette = 8,    // HPALETTE
+  Memory = 0x20,  // EngAllocMem blocks (glyph sets ...), counted but not handles
+};
+const char* TypeName(ObjectType type);
+
+struct GdiObject {
+  virtual ~GdiObject() = default;
+  ObjectType type = ObjectType::Dc;
+  HDEV owner = nullptr;  // the PDEV that was being served when the driver made it
+};
+
+// Adds an object; answers its handle value (never 0).
+uintptr_t AddObject(std::shared_ptr<GdiObject> object, ObjectType type);
+// The object behind a handle of that type, or null.
+std::shared_ptr<GdiObject> FindObject(uintptr_t handle, ObjectType type);
+template <class T>
+std::shared_ptr<T> FindAs(const void* handle, ObjectType type) {
+  return std::static_pointer_cast<T>(FindObject(reinterpret_cast<uintptr_t>(handle), type));
+}
+bool RemoveObject(uintptr_t handle, ObjectType type);
+// Live objects of one type, or of every type for ObjectType(0).
+size_t LiveObjects(ObjectType type);
+// Objects still attributed to a PDEV: "2 Surface" ... (empty when none).
+std::vector<std::string> ObjectsOwnedBy(HDEV owner);
+
+// The PDEV that the client is serving on this thread: objects the driver
+// makes during a Drv* call are counted against it.
+HDEV CurrentPdev();
+class ServingPdev {
+ public:
+  explicit ServingPdev(HDEV hdev);
+  ~ServingPdev();
+  ServingPdev(const ServingPdev&) = delete;
+  ServingPdev& operator=(const ServingPdev&) = delete;
+
+ private:
+  HDEV previous_;
+};
+
+// What the client needs of the engine. The engine (winsys/src/gdi) registers
+// it at load; the i386 tree has no engine, and printer DCs fail there.
+struct EngineLink {
+  // A new engine PDEV for a device; null when the engine refuses.
+  HDEV (*createPdev)(const std::u16string& device);
+  // Records the driver's PDEV once DrvEnablePDEV answered it.
+  void (*bindPdev)(HDEV hdev, DHPDEV dhpdev);
+  // Deletes the engine PDEV after DrvDisablePDEV and answers the leak report
+  // (what the driver took for it and did not give back; empty when clean).
+  std::vector<std::string> (*deletePdev)(HDEV hdev);
+  // The SURFOBJ of a surface the driver associated with hdev; null otherwise.
+  SURFOBJ* (*associatedSurface)(HSURF hsurf, HDEV hdev);
+  // Called after each Drv* call: per-call objects of the call are poisoned.
+  void (*endCall)();
+};
+void SetEngineLink(const EngineLink* link);
+const EngineLink* Engine();
+
+}  // namespace winsys::gdi

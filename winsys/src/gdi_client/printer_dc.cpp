@@ -1,0 +1,541 @@
+// Printer DCs: GDI's side of a printer graphics driver. CreateDCW loads the
+// printer's rendering library (the driver path of its DRIVER_INFO), enables
+// the driver once per load, then a PDEV from the job DEVMODE and its surface;
+// the document calls become DDI calls on that surface; DeleteDC gives
+// everything back, and the driver is disabled and unloaded with its last DC.
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "../internal.h"
+#include "dc.h"
+#include "winspool.h"
+#include "winsys/sim.h"
+
+namespace winsys::gdi {
+
+namespace {
+
+struct Driver {
+  std::u16string path;
+  HMODULE module = nullptr;
+  int users = 0;
+  PFN table[INDEX_LAST + 1] = {};
+  PFN_DrvDisableDriver disable = nullptr;
+};
+
+struct State {
+  std::mutex lock;
+  std::map<std::u16string, std::shared_ptr<Driver>> drivers;  // by folded path
+  std::vector<std::string> calls;
+  std::vector<std::string> leaks;
+  sim::JobDevmodeSource jobDevmode;
+};
+
+State& S() {
+  static auto* s = new State;
+  return *s;
+}
+
+internal::ResetHook g_reset([] {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.drivers.clear();
+  s.calls.clear();
+  s.leaks.clear();
+  s.jobDevmode = nullptr;
+});
+
+// Drivers still enabled (their last DC not deleted), for the end-of-test leak check.
+std::vector<std::string> DriverLines() {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  std::vector<std::string> lines;
+  for (const auto& [key, d] : s.drivers) lines.push_back(internal::ToUtf8(d->path));
+  return lines;
+}
+sim::LeakReporterRegistration g_leakReporter("graphics driver", &DriverLines);
+
+void LogCall(const std::string& call, bool ok) {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.calls.push_back(call + (ok ? " -> ok" : " -> failed"));
+}
+
+std::u16string Folded(const std::u16string& path) {
+  std::u16string out;
+  for (char16_t c : path) out += internal::FoldCase(c);
+  return out;
+}
+
+// Loads the library and enables the driver, or takes one more use of a
+// driver already enabled. Null (with the last error) when it cannot.
+std::shared_ptr<Driver> LoadDriver(const std::u16string& path) {
+  State& s = S();
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = s.drivers.find(Folded(path));
+    if (it != s.drivers.end()) {
+      ++it->second->users;
+      return it->second;
+    }
+  }
+  HMODULE module = LoadLibraryW(path.c_str());
+  if (!module) return nullptr;
+  auto enable = reinterpret_cast<PFN_DrvEnableDriver>(reinterpret_cast<void*>(GetProcAddress(module, "DrvEnableDriver")));
+  auto query =
+      reinterpret_cast<PFN_DrvQueryDriverInfo>(reinterpret_cast<void*>(GetProcAddress(module, "DrvQueryDriverInfo")));
+  auto disable =
+      reinterpret_cast<PFN_DrvDisableDriver>(reinterpret_cast<void*>(GetProcAddress(module, "DrvDisableDriver")));
+  auto fail = [&](DWORD error) -> std::shared_ptr<Driver> {
+    FreeLibrary(module);
+    SetLastError(error);
+    return nullptr;
+  };
+  if (!enable || !query || !disable) return fail(ERROR_BAD_DRIVER);
+  // A printer driver here runs in user mode; a kernel-mode one is not loaded.
+  DWORD userMode = 0, needed = 0;
+  const BOOL queried = query(DRVQUERY_USERMODE, &userMode, sizeof userMode, &needed);
+  LogCall("DrvQueryDriverInfo", queried);
+  if (!queried || !userMode) return fail(ERROR_BAD_DRIVER);
+  DRVENABLEDATA ded = {};
+  const BOOL enabled = enable(DDI_DRIVER_VERSION_NT5_01, sizeof ded, &ded);
+  LogCall("DrvEnableDriver", enabled);
+  if (!enabled) return fail(ERROR_BAD_DRIVER);
+  auto d = std::make_shared<Driver>();
+  d->path = path;
+  d->module = module;
+  d->users = 1;
+  d->disable = disable;
+  for (ULONG i = 0; ded.pdrvfn && i < ded.c; ++i)
+    if (ded.pdrvfn[i].iFunc <= INDEX_LAST) d->table[ded.pdrvfn[i].iFunc] = ded.pdrvfn[i].pfn;
+  const int required[] = {INDEX_DrvEnablePDEV, INDEX_DrvCompletePDEV, INDEX_DrvDisablePDEV, INDEX_DrvEnableSurface,
+                          INDEX_DrvDisableSurface};
+  for (int index : required) {
+    if (!d->table[index]) {
+      disable();
+      LogCall("DrvDisableDriver", true);
+      return fail(ERROR_BAD_DRIVER);
+    }
+  }
+  std::lock_guard<std::mutex> g(s.lock);
+  s.drivers[Folded(path)] = d;
+  return d;
+}
+
+void ReleaseDriver(const std::shared_ptr<Driver>& d) {
+  State& s = S();
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (--d->users > 0) return;
+    s.drivers.erase(Folded(d->path));
+  }
+  d->disable();
+  LogCall("DrvDisableDriver", true);
+  FreeLibrary(d->module);
+}
+
+}  // namespace
+
+struct PrinterDevice {
+  std::shared_ptr<Driver> driver;
+  HANDLE printer = nullptr;
+  std::u16string name;
+  HDEV hdev = nullptr;
+  DHPDEV dhpdev = nullptr;
+  HSURF hsurf = nullptr;
+  SURFOBJ* surface = nullptr;
+  GDIINFO gdiInfo{};
+  DEVINFO devInfo{};
+  HSURF patterns[HS_DDI_MAX] = {};
+  DWORD jobId = 0;
+  bool docStarted = false;
+  bool pageOpen = false;
+
+  template <class F>
+  F Fn(ULONG index) const {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(driver->table[index]));
+  }
+};
+
+namespace {
+
+// One DDI call for a PDEV: objects the driver makes count against it, and
+// the call's per-call objects are poisoned when it returns.
+template <class Call>
+auto Serve(HDEV hdev, Call call) {
+  ServingPdev serving(hdev);
+  auto result = call();
+  if (const EngineLink* e = Engine()) e->endCall();
+  return result;
+}
+
+void ServeVoid(HDEV hdev, const std::function<void()>& call) {
+  Serve(hdev, [&] {
+    call();
+    return 0;
+  });
+}
+
+// The job DEVMODE for a PDEV of the printer: the test's source, else the
+// application's DEVMODE, else the printer's own.
+std::vector<BYTE> JobDevmode(HANDLE printer, const std::u16string& name, const DEVMODEW* application) {
+  sim::JobDevmodeSource source;
+  {
+    State& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    source = s.jobDevmode;
+  }
+  if (source) return source(printer, name, application);
+  if (application) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(application);
+    return std::vector<BYTE>(bytes, bytes + application->dmSize + application->dmDriverExtra);
+  }
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
+  const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode;
+  if (!dm) return {};
+  const auto* bytes = reinterpret_cast<const BYTE*>(dm);
+  return std::vector<BYTE>(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+}
+
+std::u16string DriverPath(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (!needed || !GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) return u"";
+  const auto* di = reinterpret_cast<DRIVER_INFO_2W*>(info.data());
+  return di->pDriverPath ? std::u16string(di->pDriverPath) : std::u16string();
+}
+
+void ReportLeaks(const PrinterDevice& p, HDEV hdev) {
+  const EngineLink* e = Engine();
+  if (!e || !hdev) return;
+  std::vector<std::string> leaks = e->deletePdev(hdev);
+  if (leaks.empty()) return;
+  std::string line = "PDEV of " + internal::ToUtf8(p.name) + ":";
+  for (size_t i = 0; i < leaks.size(); ++i) line += (i ? ", " : " ") + leaks[i];
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.leaks.push_back(line);
+}
+
+// Enables a PDEV (and completes it) for a DEVMODE; the engine PDEV and the
+// driver's, or false with both null and the engine PDEV deleted.
+bool EnablePdev(PrinterDevice& p, const std::vector<BYTE>& devmode, HDEV* hdev, DHPDEV* dhpdev, GDIINFO* gdiInfo,
+                DEVINFO* devInfo) {
+  const EngineLink* e = Engine();
+  *hdev = e->createPdev(p.name);
+  *dhpdev = nullptr;
+  if (!*hdev) return false;
+  std::vector<BYTE> dm(devmode);  // the driver gets its own copy
+  std::u16string name = p.name;
+  *gdiInfo = GDIINFO{};
+  *devInfo = DEVINFO{};
+  *dhpdev = Serve(*hdev, [&] {
+    return p.Fn<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV)(
+        dm.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, HS_DDI_MAX, p.patterns,
+        sizeof(GDIINFO), reinterpret_cast<ULONG*>(gdiInfo), sizeof(DEVINFO), devInfo, *hdev, name.data(), p.printer);
+  });
+  LogCall("DrvEnablePDEV", *dhpdev != nullptr);
+  if (!*dhpdev) {
+    const DWORD error = GetLastError();
+    ReportLeaks(p, *hdev);
+    *hdev = nullptr;
+    SetLastError(error ? error : ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  e->bindPdev(*hdev, *dhpdev);
+  ServeVoid(*hdev, [&] { p.Fn<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)(*dhpdev, *hdev); });
+  LogCall("DrvCompletePDEV", true);
+  return true;
+}
+
+void DisablePdev(PrinterDevice& p, HDEV hdev, DHPDEV dhpdev) {
+  ServeVoid(hdev, [&] { p.Fn<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV)(dhpdev); });
+  LogCall("DrvDisablePDEV", true);
+  ReportLeaks(p, hdev);
+}
+
+bool EnableSurface(PrinterDevice& p) {
+  p.hsurf = Serve(p.hdev, [&] { return p.Fn<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface)(p.dhpdev); });
+  p.surface = p.hsurf ? Engine()->associatedSurface(p.hsurf, p.hdev) : nullptr;
+  LogCall("DrvEnableSurface", p.surface != nullptr);
+  return p.surface != nullptr;
+}
+
+void DisableSurface(PrinterDevice& p) {
+  ServeVoid(p.hdev, [&] { p.Fn<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)(p.dhpdev); });
+  LogCall("DrvDisableSurface", true);
+  p.hsurf = nullptr;
+  p.surface = nullptr;
+}
+
+// Ends the document on the driver and in the spooler.
+bool EndDocument(PrinterDevice& p, bool abort) {
+  bool ok = true;
+  if (auto endDoc = p.Fn<PFN_DrvEndDoc>(INDEX_DrvEndDoc)) {
+    ok = Serve(p.hdev, [&] { return endDoc(p.surface, abort ? ED_ABORTDOC : 0); }) != FALSE;
+    LogCall(abort ? "DrvEndDoc(ED_ABORTDOC)" : "DrvEndDoc", ok);
+  }
+  const BOOL spooled = abort ? AbortPrinter(p.printer) : EndDocPrinter(p.printer);
+  p.docStarted = false;
+  p.pageOpen = false;
+  p.jobId = 0;
+  return ok && spooled;
+}
+
+std::shared_ptr<PrinterDevice> PrinterOf(HDC hdc) {
+  auto dc = FindDc(hdc);
+  if (!dc || !dc->printer) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return dc->printer;
+}
+
+// The printer of a DC with a document under way; null (ERROR_INVALID_PARAMETER) without one.
+std::shared_ptr<PrinterDevice> DocumentOf(HDC hdc) {
+  auto p = PrinterOf(hdc);
+  if (p && !p->docStarted) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return p;
+}
+
+}  // namespace
+
+HDC CreatePrinterDc(LPCWSTR device, const DEVMODEW* devmode) {
+  if (!Engine()) {
+    SetLastError(ERROR_NOT_SUPPORTED);  // a build without the GDI engine
+    return nullptr;
+  }
+  auto p = std::make_shared<PrinterDevice>();
+  p->name = device;
+  std::u16string name = p->name;
+  if (!OpenPrinterW(name.data(), &p->printer, nullptr)) return nullptr;
+  auto closePrinter = [&](DWORD error) -> HDC {
+    ClosePrinter(p->printer);
+    SetLastError(error);
+    return nullptr;
+  };
+  const std::u16string path = DriverPath(p->printer);
+  if (path.empty()) return closePrinter(ERROR_UNKNOWN_PRINTER_DRIVER);
+  p->driver = LoadDriver(path);
+  if (!p->driver) return closePrinter(GetLastError());
+  const std::vector<BYTE> dm = JobDevmode(p->printer, p->name, devmode);
+  if (!EnablePdev(*p, dm, &p->hdev, &p->dhpdev, &p->gdiInfo, &p->devInfo)) {
+    const DWORD error = GetLastError();
+    ReleaseDriver(p->driver);
+    return closePrinter(error);
+  }
+  if (!EnableSurface(*p)) {
+    DisablePdev(*p, p->hdev, p->dhpdev);
+    ReleaseDriver(p->driver);
+    return closePrinter(ERROR_INVALID_PARAMETER);
+  }
+  auto dc = std::make_shared<Dc>();
+  dc->kind = DcKind::Printer;
+  dc->printer = p;
+  return reinterpret_cast<HDC>(AddObject(dc, ObjectType::Dc));
+}
+
+void ReleasePrinter(Dc& dc) {
+  std::shared_ptr<PrinterDevice> p = std::move(dc.printer);
+  if (!p) return;
+  if (p->docStarted) EndDocument(*p, true);
+  DisableSurface(*p);
+  DisablePdev(*p, p->hdev, p->dhpdev);
+  ClosePrinter(p->printer);
+  ReleaseDriver(p->driver);
+}
+
+int PrinterDeviceCaps(const Dc& dc, int index) {
+  const GDIINFO& g = dc.printer->gdiInfo;
+  switch (index) {
+    case DRIVERVERSION: return static_cast<int>(g.ulVersion);
+    case TECHNOLOGY: return static_cast<int>(g.ulTechnology);
+    case HORZSIZE: return static_cast<int>(g.ulHorzSize);
+    case VERTSIZE: return static_cast<int>(g.ulVertSize);
+    case HORZRES: return static_cast<int>(g.ulHorzRes);
+    case VERTRES: return static_cast<int>(g.ulVertRes);
+    case BITSPIXEL: return static_cast<int>(g.cBitsPixel);
+    case PLANES: return static_cast<int>(g.cPlanes);
+    case NUMCOLORS: return static_cast<int>(g.ulNumColors);
+    case LOGPIXELSX: return static_cast<int>(g.ulLogPixelsX);
+    case LOGPIXELSY: return static_cast<int>(g.ulLogPixelsY);
+    case ASPECTX: return static_cast<int>(g.ulAspectX);
+    case ASPECTY: return static_cast<int>(g.ulAspectY);
+    case ASPECTXY: return static_cast<int>(g.ulAspectXY);
+    case PHYSICALWIDTH: return g.szlPhysSize.cx;
+    case PHYSICALHEIGHT: return g.szlPhysSize.cy;
+    case PHYSICALOFFSETX: return g.ptlPhysOffset.x;
+    case PHYSICALOFFSETY: return g.ptlPhysOffset.y;
+  }
+  return 0;
+}
+
+int PrinterEscape(Dc& dc, int escape, int cjIn, const void* in, int cjOut, void* out) {
+  PrinterDevice& p = *dc.printer;
+  auto drvEscape = p.Fn<PFN_DrvEscape>(INDEX_DrvEscape);
+  if (!drvEscape) return 0;
+  if (cjIn < 0 || cjOut < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const ULONG answer = Serve(p.hdev, [&] {
+    return drvEscape(p.surface, static_cast<ULONG>(escape), static_cast<ULONG>(cjIn), const_cast<void*>(in),
+                     static_cast<ULONG>(cjOut), out);
+  });
+  LogCall("DrvEscape(" + std::to_string(escape) + ")", true);
+  return static_cast<int>(answer);
+}
+
+}  // namespace winsys::gdi
+
+namespace winsys::sim {
+
+void SetJobDevmodeSource(JobDevmodeSource source) {
+  auto& s = gdi::S();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.jobDevmode = std::move(source);
+}
+
+std::vector<std::string> DriverCalls() {
+  auto& s = gdi::S();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.calls;
+}
+
+std::vector<std::string> GdiLeakReports() {
+  auto& s = gdi::S();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.leaks;
+}
+
+size_t LoadedGraphicsDrivers() {
+  auto& s = gdi::S();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.drivers.size();
+}
+
+}  // namespace winsys::sim
+
+using winsys::gdi::PrinterDevice;
+using winsys::gdi::DocumentOf;
+using winsys::gdi::PrinterOf;
+
+extern "C" {
+
+int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
+  auto p = PrinterOf(hdc);
+  if (!p) return SP_ERROR;
+  if (!lpdi || p->docStarted) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  std::u16string docName = lpdi->lpszDocName ? lpdi->lpszDocName : u"";
+  DOC_INFO_1W doc = {docName.data(), const_cast<LPWSTR>(lpdi->lpszOutput), const_cast<LPWSTR>(lpdi->lpszDatatype)};
+  const DWORD job = StartDocPrinterW(p->printer, 1, reinterpret_cast<LPBYTE>(&doc));
+  if (!job) return SP_ERROR;
+  p->jobId = job;
+  p->docStarted = true;
+  if (auto startDoc = p->Fn<PFN_DrvStartDoc>(INDEX_DrvStartDoc)) {
+    const BOOL ok = winsys::gdi::Serve(p->hdev, [&] { return startDoc(p->surface, docName.data(), job); });
+    winsys::gdi::LogCall("DrvStartDoc", ok);
+    if (!ok) {
+      // The driver could not begin the job: it is ended and dropped.
+      const DWORD error = GetLastError();
+      winsys::gdi::EndDocument(*p, true);
+      SetLastError(error ? error : ERROR_PRINT_CANCELLED);
+      return SP_ERROR;
+    }
+  }
+  return static_cast<int>(job);
+}
+
+int WINAPI EndDoc(HDC hdc) {
+  auto p = DocumentOf(hdc);
+  if (!p) return SP_ERROR;
+  return winsys::gdi::EndDocument(*p, false) ? 1 : SP_ERROR;
+}
+
+int WINAPI AbortDoc(HDC hdc) {
+  auto p = DocumentOf(hdc);
+  if (!p) return SP_ERROR;
+  return winsys::gdi::EndDocument(*p, true) ? 1 : SP_ERROR;
+}
+
+int WINAPI StartPage(HDC hdc) {
+  auto p = DocumentOf(hdc);
+  if (!p) return SP_ERROR;
+  if (!StartPagePrinter(p->printer)) return SP_ERROR;
+  BOOL ok = TRUE;
+  if (auto startPage = p->Fn<PFN_DrvStartPage>(INDEX_DrvStartPage)) {
+    ok = winsys::gdi::Serve(p->hdev, [&] { return startPage(p->surface); });
+    winsys::gdi::LogCall("DrvStartPage", ok);
+  }
+  p->pageOpen = ok != FALSE;
+  return ok ? 1 : SP_ERROR;
+}
+
+int WINAPI EndPage(HDC hdc) {
+  auto p = DocumentOf(hdc);
+  if (!p) return SP_ERROR;
+  BOOL ok = TRUE;
+  if (auto sendPage = p->Fn<PFN_DrvSendPage>(INDEX_DrvSendPage)) {
+    ok = winsys::gdi::Serve(p->hdev, [&] { return sendPage(p->surface); });
+    winsys::gdi::LogCall("DrvSendPage", ok);
+  }
+  p->pageOpen = false;
+  const BOOL spooled = EndPagePrinter(p->printer);
+  return ok && spooled ? 1 : SP_ERROR;
+}
+
+// A new PDEV from the DEVMODE; the driver moves what it keeps from the old
+// one (a running job) with DrvResetPDEV, then the old PDEV goes. Between the
+// pages of a document only.
+HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm) {
+  auto p = PrinterOf(hdc);
+  if (!p) return nullptr;
+  if (p->pageOpen) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto resetPdev = p->Fn<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV);
+  const std::vector<BYTE> dm = winsys::gdi::JobDevmode(p->printer, p->name, lpdm);
+  HDEV hdev = nullptr;
+  DHPDEV dhpdev = nullptr;
+  GDIINFO gdiInfo;
+  DEVINFO devInfo;
+  if (!winsys::gdi::EnablePdev(*p, dm, &hdev, &dhpdev, &gdiInfo, &devInfo)) return nullptr;
+  if (resetPdev) {
+    const BOOL moved = winsys::gdi::Serve(hdev, [&] { return resetPdev(p->dhpdev, dhpdev); });
+    winsys::gdi::LogCall("DrvResetPDEV", moved);
+    if (!moved) {
+      winsys::gdi::DisablePdev(*p, hdev, dhpdev);
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+  }
+  winsys::gdi::DisableSurface(*p);
+  winsys::gdi::DisablePdev(*p, p->hdev, p->dhpdev);
+  p->hdev = hdev;
+  p->dhpdev = dhpdev;
+  p->gdiInfo = gdiInfo;
+  p->devInfo = devInfo;
+  if (!winsys::gdi::EnableSurface(*p)) {
+    // The DC has no surface to draw on: its document cannot go on.
+    if (p->docStarted) {
+      AbortPrinter(p->printer);
+      p->docStarted = false;
+    }
+    return nullptr;
+  }
+  return hdc;
+}
+
+}  // extern "C"
