@@ -631,6 +631,75 @@ BOOL stv_ResetUndeterminedValues(PortRecord* port, BOOL force) {
   return TRUE;
 }
 
+namespace {
+
+// The document and user names of the spooler's job, cut to their fields; both
+// empty when the spooler does not answer. False when it gave no job.
+bool ReadJobNames(ManagerNode* node, DWORD jobId, BYTE* data) {
+  if (node->printerOpened) WaitForSingleObject(node->printerOpened, INFINITE);
+  if (!node->printer) OpenPrinterW(node->printerName, &node->printer, nullptr);
+  if (!node->printer) return false;
+  DWORD needed = 0;
+  GetJobW(node->printer, jobId, 1, nullptr, 0, &needed);
+  if (needed < sizeof(JOB_INFO_1W)) return false;
+  auto* buffer = static_cast<BYTE*>(lm_Alloc(needed));
+  if (!buffer) return false;
+  bool answered = GetJobW(node->printer, jobId, 1, buffer, needed, &needed) != 0;
+  const auto* info = reinterpret_cast<const JOB_INFO_1W*>(buffer);
+  answered = answered && info->JobId != 0;
+  if (answered) {
+    const struct {
+      LPWSTR text;
+      size_t at, room;
+    } fields[] = {{info->pDocument, 0, 256}, {info->pUserName, 256, 32}};
+    for (const auto& field : fields) {
+      char* ansi = field.text ? lm_WideToAnsi(field.text) : nullptr;
+      if (ansi) std::memcpy(data + field.at, ansi, strnlen(ansi, field.room - 1));
+      lm_Free(ansi);
+    }
+  }
+  lm_Free(buffer);
+  return answered;
+}
+
+}  // namespace
+
+BOOL stv_SetSendingJobInfo(PortRecord* port, BOOL started) {
+  ManagerNode* node = port->jobNode;
+  StatusValue* value = stv_Find("SendingJobInfo", port);
+  if (!node || !value) return FALSE;
+  constexpr size_t kUserAt = 256, kSize = 292;
+  BYTE* block = nullptr;
+  if (started) {
+    block = static_cast<BYTE*>(lm_Alloc(kSize));
+    if (!block) return FALSE;
+    std::memset(block, 0, kSize);
+    if (!ReadJobNames(node, port->jobId, block)) {
+      lm_SetState(port, ST_JOB_INFO_MISSING);
+      std::memset(block, 0, kSize);
+    }
+  }
+  lm_Lock(port);
+  if (started) {
+    lm_Free(value->data);
+    value->data = block;
+    value->flags = (value->flags & ~kInfoEnd) | kInfoPrinting;
+  } else {
+    if (!value->data) {
+      lm_Unlock(port);
+      return FALSE;
+    }
+    std::memset(value->data, 0, kJobIdAt);
+    value->flags = (value->flags & ~kInfoPrinting) | kInfoEnd;
+  }
+  static_assert(kUserAt + 32 == kJobIdAt, "names, then the job id");
+  PutU32(value->data, kSize, kJobIdAt, port->jobId);
+  value->changed = 1;
+  lm_Unlock(port);
+  stv_PublishChanged(port);
+  return TRUE;
+}
+
 BOOL stv_SetJobActive(PortRecord* port, BOOL active) {
   lm_Lock(port);
   StatusValue* value = stv_Lookup("PrinterStatus", port, TRUE);

@@ -370,5 +370,77 @@ TEST_F(StatusValuesTest, ResetForAJob) {
   EXPECT_EQ(node->lastPrinterStatus, 0u);
 }
 
+
+// "SendingJobInfo" names the spooler's job while it is sent and nothing once
+// it has ended; the names are cut to their fields.
+TEST_F(StatusValuesTest, SendingJobInfoFollowsTheSpoolerJob) {
+  ManagerNode* node = Connect();
+  ASSERT_NE(node, nullptr);
+  EXPECT_FALSE(stv_SetSendingJobInfo(port_, TRUE));  // no job connection
+  port_->jobNode = node;
+  node->printerOpened = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter.c_str()), &printer, nullptr));
+  std::u16string document(300, u'd');
+  document[254] = u'e';
+  document[255] = u'x';
+  DOC_INFO_1W doc{document.data(), nullptr, const_cast<LPWSTR>(u"RAW")};
+  DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(id, 0u);
+  DWORD needed = 0;
+  GetJobW(printer, id, 1, nullptr, 0, &needed);
+  std::vector<BYTE> job(needed);
+  ASSERT_TRUE(GetJobW(printer, id, 1, job.data(), needed, &needed));
+  std::u16string user(reinterpret_cast<JOB_INFO_1W*>(job.data())->pUserName);
+  user.resize(std::min<size_t>(user.size(), 31));
+  port_->jobId = id;
+  lm_AddJobRecord(id, port_);
+  port_->jobHead->node = node;
+
+  ASSERT_TRUE(stv_SetSendingJobInfo(port_, TRUE));
+  EXPECT_NE(node->printer, nullptr);  // opened for the job's names
+  const Delivery* sent = Recorder().Last("SendingJobInfo");
+  ASSERT_NE(sent, nullptr);
+  ASSERT_EQ(sent->data.size(), 292u);
+  std::vector<BYTE> expected(292, 0);
+  std::memset(expected.data(), 'd', 254);
+  expected[254] = 'e';  // 255 characters, then the terminator
+  for (size_t i = 0; i < user.size(); ++i) expected[256 + i] = static_cast<BYTE>(user[i]);
+  std::memcpy(expected.data() + 288, &id, 4);
+  EXPECT_EQ(sent->data, expected);
+  EXPECT_EQ(stv_Find("SendingJobInfo", port_)->flags, 0x2u);
+  EXPECT_FALSE(Data("SendingJobInfo").empty());  // kept while the job is sent
+  EXPECT_FALSE(lm_Has(port_, ST_JOB_INFO_MISSING));
+
+  Recorder() = ManagerRecorder{};
+  ASSERT_TRUE(stv_SetSendingJobInfo(port_, FALSE));
+  sent = Recorder().Last("SendingJobInfo");
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(sent->data, std::vector<BYTE>(292, 0));  // no names, no job
+  EXPECT_TRUE(Data("SendingJobInfo").empty());
+  EXPECT_FALSE(stv_SetSendingJobInfo(port_, FALSE));  // nothing left to end
+
+  // A job the spooler does not know: empty names, marked missing, and held
+  // back until a job record of that id exists.
+  Recorder() = ManagerRecorder{};
+  port_->jobId = id + 1000;
+  ASSERT_TRUE(stv_SetSendingJobInfo(port_, TRUE));
+  EXPECT_TRUE(lm_Has(port_, ST_JOB_INFO_MISSING));
+  EXPECT_TRUE(Recorder().deliveries.empty());
+  std::vector<BYTE> missing = Data("SendingJobInfo");
+  ASSERT_EQ(missing.size(), 292u);
+  EXPECT_EQ(std::vector<BYTE>(missing.begin(), missing.begin() + 288), std::vector<BYTE>(288, 0));
+  EXPECT_EQ(stv_Find("SendingJobInfo", port_)->changed, 1u);
+
+  lm_ClearState(port_, ST_JOB_INFO_MISSING);
+  port_->jobNode = nullptr;
+  CloseHandle(node->printerOpened);
+  node->printerOpened = nullptr;
+  ClosePrinter(node->printer);
+  node->printer = nullptr;
+  EndDocPrinter(printer);
+  ClosePrinter(printer);
+}
+
 }  // namespace
 }  // namespace monitor_test
