@@ -348,6 +348,19 @@ TEST_F(JobMessagesTest, StartQueuedBehindAJobThatHasNotEnded) {
   EXPECT_EQ(info->data, nullptr);
   EXPECT_EQ(info->flags, 0u);
   EXPECT_EQ(port_->jobInfoQueue.first, nullptr);
+
+  // An end that found no job to go to is replaced by the next start, which
+  // begins a new queue.
+  Parse(Start(23));
+  Parse(End(23));
+  EXPECT_EQ(info->flags, 0x302u);
+  EXPECT_EQ(info->changed, 1u);
+  AddJob(24);
+  before = GetTickCount();
+  Parse(Start(24));
+  EXPECT_EQ(GetTickCount() - before, 0u);
+  EXPECT_EQ(port_->jobInfoQueue.count, 1u);
+  EXPECT_EQ(Delivered().back(), 24u);
   ASSERT_EQ(Data("PrinterStatus").size(), 12u);
   EXPECT_EQ(Data("PrinterStatus")[8] & 0x8, 0) << "no job is printing any more";
 }

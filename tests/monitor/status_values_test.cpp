@@ -396,8 +396,10 @@ TEST_F(StatusValuesTest, SendingJobInfoFollowsTheSpoolerJob) {
   std::u16string user(reinterpret_cast<JOB_INFO_1W*>(job.data())->pUserName);
   user.resize(std::min<size_t>(user.size(), 31));
   port_->jobId = id;
+  lm_AddJobRecord(id + 500, port_);  // an earlier job the printer has not finished
   lm_AddJobRecord(id, port_);
   port_->jobHead->node = node;
+  port_->jobHead->next->node = node;
 
   ASSERT_TRUE(stv_SetSendingJobInfo(port_, TRUE));
   EXPECT_NE(node->printer, nullptr);  // opened for the job's names
@@ -421,6 +423,9 @@ TEST_F(StatusValuesTest, SendingJobInfoFollowsTheSpoolerJob) {
   EXPECT_EQ(sent->data, std::vector<BYTE>(292, 0));  // no names, no job
   EXPECT_TRUE(Data("SendingJobInfo").empty());
   EXPECT_FALSE(stv_SetSendingJobInfo(port_, FALSE));  // nothing left to end
+  // Sending says nothing of printing: both jobs are still followed.
+  ASSERT_TRUE(port_->jobHead && port_->jobHead->next);
+  EXPECT_EQ(port_->jobHead->next->jobId, id);
 
   // A job the spooler does not know: empty names, marked missing, and held
   // back until a job record of that id exists.
