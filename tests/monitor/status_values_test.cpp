@@ -416,6 +416,8 @@ TEST_F(StatusValuesTest, SendingJobInfoFollowsTheSpoolerJob) {
   EXPECT_FALSE(Data("SendingJobInfo").empty());  // kept while the job is sent
   EXPECT_FALSE(lm_Has(port_, ST_JOB_INFO_MISSING));
 
+  EXPECT_EQ(port_->jobHead->jobId, id + 500);  // the start closed no job out
+  lm_CompleteFirstJob(port_);
   Recorder() = ManagerRecorder{};
   ASSERT_TRUE(stv_SetSendingJobInfo(port_, FALSE));
   sent = Recorder().Last("SendingJobInfo");
@@ -423,9 +425,9 @@ TEST_F(StatusValuesTest, SendingJobInfoFollowsTheSpoolerJob) {
   EXPECT_EQ(sent->data, std::vector<BYTE>(292, 0));  // no names, no job
   EXPECT_TRUE(Data("SendingJobInfo").empty());
   EXPECT_FALSE(stv_SetSendingJobInfo(port_, FALSE));  // nothing left to end
-  // Sending says nothing of printing: both jobs are still followed.
-  ASSERT_TRUE(port_->jobHead && port_->jobHead->next);
-  EXPECT_EQ(port_->jobHead->next->jobId, id);
+  // The end of sending says nothing of printing: the job is still followed.
+  ASSERT_NE(port_->jobHead, nullptr);
+  EXPECT_EQ(port_->jobHead->jobId, id);
 
   // A job the spooler does not know: empty names, marked missing, and held
   // back until a job record of that id exists.
