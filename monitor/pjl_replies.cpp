@@ -16,6 +16,7 @@ constexpr int kIncomplete = 6;
 constexpr DWORD kInquireMode = 0x1;
 constexpr DWORD kPhasePrinting = 0x2, kPhaseStart = 0x100, kPhaseEnd = 0x200;
 constexpr size_t kJobInfoSize = 320;
+constexpr DWORD kEndPause = 100;
 
 // Command handlers: (text after the command line, out cursor) → 5 or 6.
 using CommandHandler = int (*)(const char* text, const char** out, PortRecord* port, DWORD* requestWord);
@@ -162,6 +163,83 @@ int JobCancelled(const char* text, const char** out, PortRecord* port, const cha
   return 1;
 }
 
+bool StartedNotEnded(DWORD phase) { return (phase & (kPhaseStart | kPhaseEnd)) == kPhaseStart; }
+
+// The parser's block leaves it: the block is released to its new owner.
+void ReleaseJobInfo(ReplyParserState& s) {
+  s.jobInfo = nullptr;
+  s.jobInfoSize = 0;
+}
+
+void DropJobInfoQueue(PortRecord* port, const BYTE* keep) {
+  for (JobInfoNode* node = port->jobInfoQueue.first; node;) {
+    JobInfoNode* next = node->next;
+    if (node->value.data != keep) lm_Free(node->value.data);
+    lm_Free(node);
+    node = next;
+  }
+  port->jobInfoQueue = JobInfoQueue{};
+}
+
+// A start reported while the one before it still waits for its end: the
+// block waits in the queue behind it.
+void QueueJobInfo(PortRecord* port) {
+  ReplyParserState& s = port->reply;
+  auto* node = static_cast<JobInfoNode*>(lm_Alloc(sizeof(JobInfoNode)));
+  if (!node) return;
+  *node = JobInfoNode{};
+  StatusValue* v = stv_Find("PrintingJobInfo2", port);
+  node->value = *v;
+  node->value.data = s.jobInfo;
+  node->value.flags = s.phase;
+  node->value.changed = 1;
+  JobInfoNode** tail = &port->jobInfoQueue.first;
+  while (*tail) tail = &(*tail)->next;
+  *tail = node;
+  ++port->jobInfoQueue.count;
+  ReleaseJobInfo(s);
+}
+
+// The block becomes the value; a first start also becomes the queue's only node.
+// True when it is an end that replaced the value's start.
+bool InstallJobInfo(PortRecord* port, StatusValue* v) {
+  ReplyParserState& s = port->reply;
+  bool ended = false;
+  if (!v->data || !(s.phase & kPhaseEnd)) {
+    auto* node = static_cast<JobInfoNode*>(lm_Alloc(sizeof(JobInfoNode)));
+    auto* copy = static_cast<BYTE*>(lm_Alloc(kJobInfoSize));
+    if (!node || !copy) {
+      lm_Free(node);
+      lm_Free(copy);
+      return false;
+    }
+    DropJobInfoQueue(port, v->data);
+    if (v->data != s.jobInfo) lm_Free(v->data);
+    v->data = s.jobInfo;
+    v->flags = s.phase;
+    v->changed = 1;
+    std::memcpy(copy, s.jobInfo, kJobInfoSize);
+    *node = JobInfoNode{};
+    node->value = *v;
+    node->value.data = copy;
+    port->jobInfoQueue.first = node;
+    port->jobInfoQueue.count = 1;
+  } else {
+    for (JobInfoNode* node = port->jobInfoQueue.first; node; node = node->next)
+      if (node->value.data == v->data) node->value.data = nullptr;
+    if (v->data != s.jobInfo) lm_Free(v->data);
+    v->data = s.jobInfo;
+    v->flags = s.phase;
+    v->changed = 1;
+    const DWORD one = 1;
+    std::memcpy(port->pageAccumulator + sizeof(port->pageAccumulator) - 4, &one, 4);
+    ended = true;
+  }
+  ReleaseJobInfo(s);
+  port->jobPageCount = 0;
+  return ended;
+}
+
 int JobName(const char* text, const char** out, PortRecord* port, const char*) {
   const char* end = LineEnd(text);
   if (!end) return 0;
@@ -196,17 +274,15 @@ int JobName(const char* text, const char** out, PortRecord* port, const char*) {
   }
   lm_Lock(port);
   StatusValue* v = stv_Find("PrintingJobInfo2", port);
+  bool ended = false;
   if (v && s.jobInfo && s.jobInfoSize >= kJobInfoSize) {
     std::memcpy(s.jobInfo + 288, &jobId, 4);
-    if (v->data != s.jobInfo) lm_Free(v->data);
-    v->data = s.jobInfo;
-    v->flags = s.phase;
-    v->changed = 1;
-    s.jobInfo = nullptr;
-    s.jobInfoSize = 0;
-    port->jobPageCount = 0;
+    if (StartedNotEnded(s.phase) && StartedNotEnded(v->flags)) QueueJobInfo(port);
+    else ended = InstallJobInfo(port, v);
   }
   lm_Unlock(port);
+  // Gives the printer's end of job time to settle before it is published.
+  if (ended) Sleep(kEndPause);
   return 1;
 }
 

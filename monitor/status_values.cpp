@@ -3,6 +3,7 @@
 // the resets of values when the printer's condition is unknown.
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "monitor/status_values.h"
 
@@ -157,23 +158,122 @@ int DeliverToJobNodes(PortRecord* port, StatusValue& value, DWORD size) {
   return result;
 }
 
+// The job-information values ("SendingJobInfo", "PrintingJobInfo2") carry the
+// job id at byte 288 and, in the longer one, the pages printed after it.
+constexpr size_t kJobIdAt = 288, kPagesAt = 292;
+constexpr DWORD kInfoPrinting = 0x2, kInfoStart = 0x100, kInfoEnd = 0x200;
+constexpr DWORD kJobInfoPause = 150;
+
+void PutU32(BYTE* data, DWORD size, size_t at, DWORD number) {
+  if (at + 4 <= size) std::memcpy(data + at, &number, 4);
+}
+DWORD GetU32(const BYTE* data, DWORD size, size_t at) {
+  DWORD number = 0;
+  if (at + 4 <= size) std::memcpy(&number, data + at, 4);
+  return number;
+}
+
+// A start reported for a job further down the queue: the printer has finished
+// every job before it, so each of those connections hears of its job once
+// more and then of no job, and its record goes.
+void CloseOutEarlierJobs(PortRecord* port, const StatusValue& value, DWORD size, JobRecord* found) {
+  std::vector<BYTE> scratch(size, 0);
+  PutU32(scratch.data(), size, kPagesAt, GetU32(value.data, size, kPagesAt));
+  ManagerNode* last = nullptr;
+  bool first = true;
+  while (port->jobHead && port->jobHead != found) {
+    JobRecord* record = port->jobHead;
+    ManagerNode* node = record->node;
+    if (node && CanCall(node)) {
+      bool skip = first && ((value.flags & kInfoEnd) || (record->flags & JOB_START_REPORTED));
+      int result = 0;
+      if (!skip && !Muted(node)) {
+        PutU32(scratch.data(), size, kJobIdAt, record->jobId);
+        result = Call(node, value.name, scratch.data(), size);
+      }
+      if (result == 0) {
+        PutU32(scratch.data(), size, kJobIdAt, 0);
+        Call(node, value.name, scratch.data(), size);
+      }
+    }
+    last = node;
+    first = false;
+    lm_CompleteFirstJob(port);
+  }
+  if ((value.flags & kInfoEnd) && last && CanCall(last)) {
+    PutU32(scratch.data(), size, kJobIdAt, found->jobId);
+    Call(last, value.name, scratch.data(), size);
+  }
+}
+
+// The start and end of a job were both reported: the entry moves on to the
+// start that was queued behind it, or empties.
+void NextQueuedJobInfo(PortRecord* port, StatusValue& value, DWORD size, ManagerNode* node, bool delivered) {
+  JobInfoQueue& queue = port->jobInfoQueue;
+  JobInfoNode* head = queue.first;
+  if (head && head->next) {
+    JobInfoNode* next = head->next;
+    if (head->value.data != value.data && head->value.data != next->value.data) lm_Free(head->value.data);
+    lm_Free(head);
+    queue.first = next;
+    if (queue.count) --queue.count;
+    if (value.data != next->value.data) lm_Free(value.data);
+    value.data = next->value.data;
+    value.flags = next->value.flags;
+    if (delivered) {
+      Sleep(kJobInfoPause);
+      std::memset(port->pageAccumulator, 0, sizeof(port->pageAccumulator));
+      if (!Muted(node) && value.data) Call(node, value.name, value.data, size);
+    }
+    return;
+  }
+  if (head) {
+    if (head->value.data != value.data) lm_Free(head->value.data);
+    lm_Free(head);
+  }
+  queue.first = nullptr;
+  queue.count = 0;
+  lm_Free(value.data);
+  value.data = nullptr;
+  value.flags = 0;
+  value.changed = 0;
+}
+
 // The job-information values go to the node of the job they name.
 int DeliverJobInfo(PortRecord* port, StatusValue& value, DWORD size) {
-  if (size < 296) return 0;
-  DWORD jobId = 0;
-  std::memcpy(&jobId, value.data + 288, 4);
+  if (size < kJobIdAt + 4) return 0;
+  DWORD jobId = GetU32(value.data, size, kJobIdAt);
   JobRecord* record = port->jobHead;
   while (record && record->jobId != jobId) record = record->next;
   if (!record) return 0;
+  if ((value.flags & kInfoStart) && record != port->jobHead) CloseOutEarlierJobs(port, value, size, record);
   ManagerNode* node = record->node;
   if (!node) return -1;
-  if (value.flags & 0x200) {
-    std::memset(value.data + 288, 0, 4);
-    if ((value.flags & 0x100) && size >= 296) std::memset(value.data + 292, 0, 4);
+  if (value.flags & kInfoEnd) {
+    PutU32(value.data, size, kJobIdAt, 0);
+    if (value.flags & kInfoStart) PutU32(value.data, size, kPagesAt, 0);
   }
-  if (CanCall(node) && !Muted(node)) Call(node, value.name, value.data, size);
-  if (value.flags & 0x100) record->flags |= JOB_START_REPORTED;
-  value.flags &= ~0x300u;
+  bool delivered = false;
+  if (CanCall(node)) {
+    if (value.flags & kInfoStart) {
+      if (value.flags & kInfoEnd) Sleep(kJobInfoPause);
+      else if (GetU32(value.data, size, kPagesAt) == 0)
+        std::memset(port->pageAccumulator, 0, sizeof(port->pageAccumulator));
+    }
+    delivered = Muted(node) || Call(node, value.name, value.data, size) == 0;
+  }
+  if (value.flags & kInfoStart) record->flags |= JOB_START_REPORTED;
+  if (!(value.flags & kInfoEnd)) return 1;
+  value.flags &= ~kInfoEnd;
+  if (!(value.flags & kInfoStart)) return 1;
+  value.flags &= ~kInfoStart;
+  NextQueuedJobInfo(port, value, size, node, delivered);
+  if (port->jobHead && port->jobHead->jobId == jobId) {
+    lm_CompleteFirstJob(port);
+    if (lm_IsUsb(port))
+      while (port->jobHead && port->jobHead->jobId == jobId) lm_CompleteFirstJob(port);
+  }
+  if (!port->jobHead) stv_SetJobActive(port, FALSE);
   return 1;
 }
 
@@ -528,6 +628,75 @@ BOOL stv_ResetUndeterminedValues(PortRecord* port, BOOL force) {
   }
   lm_Unlock(port);
   if (changed || force) stv_PublishChanged(port);
+  return TRUE;
+}
+
+namespace {
+
+// The document and user names of the spooler's job, cut to their fields; both
+// empty when the spooler does not answer. False when it gave no job.
+bool ReadJobNames(ManagerNode* node, DWORD jobId, BYTE* data) {
+  if (node->printerOpened) WaitForSingleObject(node->printerOpened, INFINITE);
+  if (!node->printer) OpenPrinterW(node->printerName, &node->printer, nullptr);
+  if (!node->printer) return false;
+  DWORD needed = 0;
+  GetJobW(node->printer, jobId, 1, nullptr, 0, &needed);
+  if (needed < sizeof(JOB_INFO_1W)) return false;
+  auto* buffer = static_cast<BYTE*>(lm_Alloc(needed));
+  if (!buffer) return false;
+  bool answered = GetJobW(node->printer, jobId, 1, buffer, needed, &needed) != 0;
+  const auto* info = reinterpret_cast<const JOB_INFO_1W*>(buffer);
+  answered = answered && info->JobId != 0;
+  if (answered) {
+    const struct {
+      LPWSTR text;
+      size_t at, room;
+    } fields[] = {{info->pDocument, 0, 256}, {info->pUserName, 256, 32}};
+    for (const auto& field : fields) {
+      char* ansi = field.text ? lm_WideToAnsi(field.text) : nullptr;
+      if (ansi) std::memcpy(data + field.at, ansi, strnlen(ansi, field.room - 1));
+      lm_Free(ansi);
+    }
+  }
+  lm_Free(buffer);
+  return answered;
+}
+
+}  // namespace
+
+BOOL stv_SetSendingJobInfo(PortRecord* port, BOOL started) {
+  ManagerNode* node = port->jobNode;
+  StatusValue* value = stv_Find("SendingJobInfo", port);
+  if (!node || !value) return FALSE;
+  constexpr size_t kUserAt = 256, kSize = 292;
+  BYTE* block = nullptr;
+  if (started) {
+    block = static_cast<BYTE*>(lm_Alloc(kSize));
+    if (!block) return FALSE;
+    std::memset(block, 0, kSize);
+    if (!ReadJobNames(node, port->jobId, block)) {
+      lm_SetState(port, ST_JOB_INFO_MISSING);
+      std::memset(block, 0, kSize);
+    }
+  }
+  lm_Lock(port);
+  if (started) {
+    lm_Free(value->data);
+    value->data = block;
+    value->flags = (value->flags & ~kInfoEnd) | kInfoPrinting;
+  } else {
+    if (!value->data) {
+      lm_Unlock(port);
+      return FALSE;
+    }
+    std::memset(value->data, 0, kJobIdAt);
+    value->flags = (value->flags & ~kInfoPrinting) | kInfoEnd;
+  }
+  static_assert(kUserAt + 32 == kJobIdAt, "names, then the job id");
+  PutU32(value->data, kSize, kJobIdAt, port->jobId);
+  value->changed = 1;
+  lm_Unlock(port);
+  stv_PublishChanged(port);
   return TRUE;
 }
 

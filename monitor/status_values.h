@@ -37,6 +37,9 @@ BOOL stv_ResetPrinterStatus(PortRecord* port, BOOL publish);
 BOOL stv_ResetErrorValues(PortRecord* port, BOOL markChanged);
 void stv_ResetJobStatus(PortRecord* port);
 BOOL stv_ResetUndeterminedValues(PortRecord* port, BOOL force);
+// "SendingJobInfo" of the port's job: its names read from the spooler as the
+// job starts, emptied as it ends; published either way.
+BOOL stv_SetSendingJobInfo(PortRecord* port, BOOL started);
 BOOL stv_SetJobActive(PortRecord* port, BOOL active);
 BOOL stv_UpdateExtStatus(PortRecord* port);
 // "JobStatus" belongs to the status manager: read there, changed, published.

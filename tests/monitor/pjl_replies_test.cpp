@@ -265,5 +265,134 @@ TEST_F(PjlRepliesTest, PanelDisplayText) {
   }
 }
 
+
+// Job messages of the printer as the reading loop hands them over, published.
+class JobMessagesTest : public PjlRepliesTest {
+ protected:
+  void SetUp() override {
+    PjlRepliesTest::SetUp();
+    node_ = Connect();
+    ASSERT_NE(node_, nullptr);
+    Prepare();
+  }
+  JobRecord* AddJob(DWORD id) {
+    lm_AddJobRecord(id, port_);
+    JobRecord* record = port_->jobHead;
+    while (record && record->next) record = record->next;
+    if (record) record->node = node_;
+    return record;
+  }
+  void Parse(const std::string& reply) {
+    std::vector<char> text(reply.begin(), reply.end());
+    text.push_back(0);
+    size_t cursor = 0;
+    DWORD word = 0;
+    rpl_ParseReplies(text.data(), &cursor, port_, &word, TRUE);
+    EXPECT_EQ(cursor, reply.size());
+  }
+  static std::string Start(DWORD id) {
+    return "@PJL USTATUS JOB\r\nSTART\r\nNAME=\"MSJOB " + std::to_string(id) + "\"\r\n\f";
+  }
+  static std::string End(DWORD id) {
+    return "@PJL USTATUS JOB\r\nEND\r\nNAME=\"MSJOB " + std::to_string(id) + "\"\r\n\f";
+  }
+  // The job id (and pages) of every job-information delivery so far.
+  std::vector<DWORD> Delivered(size_t at = 288) const {
+    std::vector<DWORD> ids;
+    for (const Delivery& d : Recorder().deliveries)
+      if (d.name == "PrintingJobInfo2" && d.data.size() == 320) {
+        DWORD id = 0;
+        std::memcpy(&id, d.data.data() + at, 4);
+        ids.push_back(id);
+      }
+    return ids;
+  }
+  std::vector<DWORD> Jobs() const {
+    std::vector<DWORD> ids;
+    for (JobRecord* r = port_->jobHead; r; r = r->next) ids.push_back(r->jobId);
+    return ids;
+  }
+  ManagerNode* node_ = nullptr;
+};
+
+// A start reported while the job before it has not ended waits in the queue;
+// the end of the first job reports "no job" and then the waiting start at once.
+TEST_F(JobMessagesTest, StartQueuedBehindAJobThatHasNotEnded) {
+  AddJob(21);
+  AddJob(21);  // a USB port drops every record of the ended job
+  AddJob(22);
+  ASSERT_TRUE(stv_SetJobActive(port_, TRUE));
+  Parse(Start(21));
+  EXPECT_EQ(Delivered(), std::vector<DWORD>{21});
+  EXPECT_TRUE(port_->jobHead->flags & JOB_START_REPORTED);
+  Parse(Start(22));
+  EXPECT_EQ(Delivered(), std::vector<DWORD>{21});  // waits behind job 21
+  EXPECT_EQ(port_->jobInfoQueue.count, 2u);
+
+  std::memset(port_->pageAccumulator, 0xAA, sizeof(port_->pageAccumulator));
+  DWORD before = GetTickCount();
+  Parse(End(21));
+  // The end settles 100 ms, is delivered 150 ms later, the queued start 150 ms after it.
+  EXPECT_EQ(GetTickCount() - before, 400u);
+  EXPECT_EQ(Delivered(), (std::vector<DWORD>{21, 0, 22}));
+  EXPECT_EQ(Delivered(292), (std::vector<DWORD>{0, 0, 0}));
+  EXPECT_EQ(std::vector<BYTE>(port_->pageAccumulator, port_->pageAccumulator + 48), std::vector<BYTE>(48, 0));
+  EXPECT_EQ(Jobs(), std::vector<DWORD>{22});
+  StatusValue* info = stv_Find("PrintingJobInfo2", port_);
+  EXPECT_EQ(info->flags, 0x102u);
+  EXPECT_EQ(info->changed, 0u);
+
+  Parse(End(22));
+  EXPECT_EQ(Delivered(), (std::vector<DWORD>{21, 0, 22, 0}));
+  EXPECT_TRUE(Jobs().empty());
+  EXPECT_EQ(info->data, nullptr);
+  EXPECT_EQ(info->flags, 0u);
+  EXPECT_EQ(port_->jobInfoQueue.first, nullptr);
+
+  // An end that found no job to go to is replaced by the next start, which
+  // begins a new queue.
+  Parse(Start(23));
+  Parse(End(23));
+  EXPECT_EQ(info->flags, 0x302u);
+  EXPECT_EQ(info->changed, 1u);
+  AddJob(24);
+  before = GetTickCount();
+  Parse(Start(24));
+  EXPECT_EQ(GetTickCount() - before, 0u);
+  EXPECT_EQ(port_->jobInfoQueue.count, 1u);
+  EXPECT_EQ(Delivered().back(), 24u);
+  ASSERT_EQ(Data("PrinterStatus").size(), 12u);
+  EXPECT_EQ(Data("PrinterStatus")[8] & 0x8, 0) << "no job is printing any more";
+}
+
+// A start for a job further down: the connections of the jobs before it hear
+// of their job once more, then of no job, and their records go.
+TEST_F(JobMessagesTest, StartOfALaterJobClosesOutTheJobsBeforeIt) {
+  struct Case {
+    bool firstStarted;
+    bool muted;
+    std::vector<DWORD> delivered;
+  } cases[] = {
+      {false, false, {31, 0, 32, 0, 33}},
+      {true, false, {0, 32, 0, 33}},
+      {false, true, {0, 0}},  // a muted connection still hears "no job"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.firstStarted << c.muted);
+    Recorder() = ManagerRecorder{};
+    Prepare();
+    lm_FreeJobRecords(port_);
+    node_->nodeFlags = c.muted ? NODE_MUTED : 0;
+    AddJob(31)->flags |= c.firstStarted ? JOB_START_REPORTED : 0;
+    AddJob(32);
+    AddJob(33);
+    Parse(Start(33));
+    EXPECT_EQ(Delivered(), c.delivered);
+    ASSERT_EQ(Jobs(), std::vector<DWORD>{33});
+    EXPECT_TRUE(port_->jobHead->flags & JOB_START_REPORTED);
+  }
+  node_->nodeFlags = 0;
+}
+
 }  // namespace
 }  // namespace monitor_test

@@ -370,5 +370,169 @@ TEST_F(StatusValuesTest, ResetForAJob) {
   EXPECT_EQ(node->lastPrinterStatus, 0u);
 }
 
+
+// "SendingJobInfo" names the spooler's job while it is sent and nothing once
+// it has ended; the names are cut to their fields.
+TEST_F(StatusValuesTest, SendingJobInfoFollowsTheSpoolerJob) {
+  ManagerNode* node = Connect();
+  ASSERT_NE(node, nullptr);
+  EXPECT_FALSE(stv_SetSendingJobInfo(port_, TRUE));  // no job connection
+  port_->jobNode = node;
+  node->printerOpened = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  HANDLE own = node->printer;
+  node->printer = nullptr;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter.c_str()), &printer, nullptr));
+  std::u16string document(300, u'd');
+  document[254] = u'e';
+  document[255] = u'x';
+  DOC_INFO_1W doc{document.data(), nullptr, const_cast<LPWSTR>(u"RAW")};
+  DWORD id = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(id, 0u);
+  DWORD needed = 0;
+  GetJobW(printer, id, 1, nullptr, 0, &needed);
+  std::vector<BYTE> job(needed);
+  ASSERT_TRUE(GetJobW(printer, id, 1, job.data(), needed, &needed));
+  std::u16string user(reinterpret_cast<JOB_INFO_1W*>(job.data())->pUserName);
+  user.resize(std::min<size_t>(user.size(), 31));
+  port_->jobId = id;
+  lm_AddJobRecord(id + 500, port_);  // an earlier job the printer has not finished
+  lm_AddJobRecord(id, port_);
+  port_->jobHead->node = node;
+  port_->jobHead->next->node = node;
+
+  ASSERT_TRUE(stv_SetSendingJobInfo(port_, TRUE));
+  EXPECT_NE(node->printer, nullptr);  // opened for the job's names
+  const Delivery* sent = Recorder().Last("SendingJobInfo");
+  ASSERT_NE(sent, nullptr);
+  ASSERT_EQ(sent->data.size(), 292u);
+  std::vector<BYTE> expected(292, 0);
+  std::memset(expected.data(), 'd', 254);
+  expected[254] = 'e';  // 255 characters, then the terminator
+  for (size_t i = 0; i < user.size(); ++i) expected[256 + i] = static_cast<BYTE>(user[i]);
+  std::memcpy(expected.data() + 288, &id, 4);
+  EXPECT_EQ(sent->data, expected);
+  EXPECT_EQ(stv_Find("SendingJobInfo", port_)->flags, 0x2u);
+  EXPECT_FALSE(Data("SendingJobInfo").empty());  // kept while the job is sent
+  EXPECT_FALSE(lm_Has(port_, ST_JOB_INFO_MISSING));
+
+  EXPECT_EQ(port_->jobHead->jobId, id + 500);  // the start closed no job out
+  lm_CompleteFirstJob(port_);
+  Recorder() = ManagerRecorder{};
+  ASSERT_TRUE(stv_SetSendingJobInfo(port_, FALSE));
+  sent = Recorder().Last("SendingJobInfo");
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(sent->data, std::vector<BYTE>(292, 0));  // no names, no job
+  EXPECT_TRUE(Data("SendingJobInfo").empty());
+  EXPECT_FALSE(stv_SetSendingJobInfo(port_, FALSE));  // nothing left to end
+  // The end of sending says nothing of printing: the job is still followed.
+  ASSERT_NE(port_->jobHead, nullptr);
+  EXPECT_EQ(port_->jobHead->jobId, id);
+
+  // A job the spooler does not know: empty names, marked missing, and held
+  // back until a job record of that id exists.
+  Recorder() = ManagerRecorder{};
+  port_->jobId = id + 1000;
+  ASSERT_TRUE(stv_SetSendingJobInfo(port_, TRUE));
+  EXPECT_TRUE(lm_Has(port_, ST_JOB_INFO_MISSING));
+  EXPECT_TRUE(Recorder().deliveries.empty());
+  std::vector<BYTE> missing = Data("SendingJobInfo");
+  ASSERT_EQ(missing.size(), 292u);
+  EXPECT_EQ(std::vector<BYTE>(missing.begin(), missing.begin() + 288), std::vector<BYTE>(288, 0));
+  EXPECT_EQ(stv_Find("SendingJobInfo", port_)->changed, 1u);
+
+  lm_ClearState(port_, ST_JOB_INFO_MISSING);
+  port_->jobNode = nullptr;
+  CloseHandle(node->printerOpened);
+  node->printerOpened = nullptr;
+  ClosePrinter(node->printer);
+  node->printer = own;
+  EndDocPrinter(printer);
+  ClosePrinter(printer);
+}
+
+
+// The refresh groups of a ';'-separated list of names, as a connection sees
+// the values; a pending job-end wait moves the queue values to group 0x2.
+TEST_F(StatusValuesTest, GroupsOfNamedValues) {
+  ManagerNode* other = Connect(0x0000000F00000000ULL);  // a model without the *2/*5 options
+  const struct {
+    const char* text;
+    const ManagerNode* node;
+    DWORD groups;
+  } cases[] = {
+      {"TonerRemain;PrinterDisplay", nullptr, 0x9},
+      {"UnitSerial;", nullptr, 0x10},
+      {";;DisplayLang", nullptr, 0x20},
+      {"Nope;OppPaperSort;PrinterModel", nullptr, 0x6},
+      {"unitserial;Toner;TonerRemainX", nullptr, 0},  // whole names, case kept
+      {"", nullptr, 0},
+      {"OppPaperType5", nullptr, 0x4},
+      {"OppPaperType5;OppPowerSaveTime2", other, 0},  // not on that connection's model
+      {"PrinterQueue;PrintingJobInfo2;PrinterName", nullptr, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(stv_GroupsOfNames(c.text, c.node, port_), c.groups) << c.text;
+  EXPECT_EQ(stv_GroupsOfNames(nullptr, nullptr, port_), 0u);
+  std::string longName(70, 'A');
+  EXPECT_EQ(stv_GroupsOfNames((longName + ";UnitSerial").c_str(), nullptr, port_), 0x10u);
+
+  port_->jobEndWaitPending = 1;
+  EXPECT_EQ(stv_GroupsOfNames("PrinterQueue", nullptr, port_), 0x2u);
+  port_->jobEndWaitPending = 0;
+  EXPECT_EQ(stv_GroupsOfNames("PrintingJobInfo2", nullptr, port_), 0x2u);  // for good
+}
+
+// The printing bit of "PrinterStatus" follows the job; only a change is published.
+TEST_F(StatusValuesTest, JobActivityInThePrinterStatus) {
+  ManagerNode* node = Connect();
+  HANDLE own = node->printer;
+  node->printer = own ? own : Handle(7);
+  ASSERT_TRUE(stv_SetJobActive(port_, TRUE));  // created on demand
+  EXPECT_EQ(Data("PrinterStatus"), LittleEndian({0, 0, 0x8}));
+  ASSERT_NE(Recorder().Last("PrinterStatus"), nullptr);
+  EXPECT_EQ(Recorder().Last("PrinterStatus")->data, LittleEndian({0, 0, 0x8}));
+  EXPECT_EQ(node->lastPrinterStatus, 0x400u);  // PRINTING at the spooler
+
+  Recorder() = ManagerRecorder{};
+  EXPECT_FALSE(stv_SetJobActive(port_, TRUE));
+  EXPECT_TRUE(Recorder().deliveries.empty());
+
+  // Other condition bits stay as they are.
+  StatusValue* status = stv_Find("PrinterStatus", port_);
+  const std::vector<BYTE> busy = LittleEndian({0x80, 0x400, 0x8 | 0x200});
+  ASSERT_TRUE(stv_Store(status, busy.data(), TRUE));
+  ASSERT_TRUE(stv_SetJobActive(port_, FALSE));
+  EXPECT_EQ(Data("PrinterStatus"), LittleEndian({0x80, 0x400, 0x200}));
+  EXPECT_EQ(Recorder().Last("PrinterStatus")->data, LittleEndian({0x80, 0x400, 0x200}));
+  EXPECT_EQ(node->lastPrinterStatus, 0x100000u | 0x200u);
+  EXPECT_FALSE(stv_SetJobActive(port_, FALSE));
+  node->printer = own;
+}
+
+// "PrinterExtStatus" says what kind of port the printer is on; it is
+// published only when someone listens.
+TEST_F(StatusValuesTest, ExtendedStatusByKindOfPort) {
+  EXPECT_TRUE(stv_UpdateExtStatus(port_));
+  EXPECT_EQ(U32("PrinterExtStatus"), 7u);
+  EXPECT_TRUE(Recorder().deliveries.empty());
+  ManagerNode* node = Connect();
+  HANDLE own = node->printer;
+  node->printer = own ? own : Handle(7);
+  ASSERT_TRUE(stv_UpdateExtStatus(port_));
+  ASSERT_NE(Recorder().Last("PrinterExtStatus"), nullptr);
+  EXPECT_EQ(Recorder().Last("PrinterExtStatus")->data, LittleEndian({7}));
+  EXPECT_EQ(stv_Find("PrinterExtStatus", port_)->changed, 0u);
+  node->printer = own;
+
+  PortRecord* com = Open(u"COM1");
+  ASSERT_NE(com, nullptr);
+  EXPECT_TRUE(stv_UpdateExtStatus(com));
+  tolvlm::StatusValue* ext = stv_Find("PrinterExtStatus", com);
+  ASSERT_TRUE(ext && ext->data);
+  DWORD value = 0;
+  std::memcpy(&value, ext->data, 4);
+  EXPECT_EQ(value, 1u);
+}
+
 }  // namespace
 }  // namespace monitor_test
