@@ -17,12 +17,18 @@ namespace {
 
 // How often a virtual-clock wait that cannot jump looks at the threads again.
 constexpr auto kSlice = std::chrono::milliseconds(50);
+// How many looks in a row must find the same threads asleep on the same host
+// locks, with the clock unmoved, before they count as stuck. One look can
+// catch a thread on its way through a lock that is about to be released (a
+// woken thread that has not run yet, an allocator or emulator lock under a
+// loaded machine); a lock nobody releases stays where it is at every look.
+constexpr int kStuckLooks = 10;
 
 // Whether a thread is asleep in the kernel on a lock of its own: in a futex
 // wait on an address that is not the scheduler's (the scheduler's lock and
 // condition are how winsys waits). Read from /proc: a decision from the
 // thread's state, never from how long it has been waiting.
-bool HostBlocked(DWORD tid, const Scheduler& s) {
+bool HostBlocked(DWORD tid, const Scheduler& s, unsigned long long* lockAddress) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/self/task/%lu/syscall", static_cast<unsigned long>(tid));
   FILE* f = std::fopen(path, "r");
@@ -43,17 +49,25 @@ bool HostBlocked(DWORD tid, const Scheduler& s) {
     auto base = reinterpret_cast<uintptr_t>(object);
     return address >= base && address < base + size;
   };
+  *lockAddress = address;
   return !inside(&s.lock, sizeof s.lock) && !inside(&s.changed, sizeof s.changed);
 }
 
 // Counted threads that are not in a winsys wait at all, when every one of
 // them is asleep on a host lock ("" otherwise): nothing will move the clock.
-std::string StuckOutsideLocked(const Scheduler& s, const ThreadRec* self) {
+// `where` names the locks too, so looks can tell the same sleep from another.
+std::string StuckOutsideLocked(const Scheduler& s, const ThreadRec* self, std::string* where) {
   std::string stuck;
+  where->clear();
   for (const auto& r : s.threads) {
     if (r.get() == self || r->blocked || r->wait) continue;
-    if (!HostBlocked(r->tid, s)) return {};
+    unsigned long long address = 0;
+    if (!HostBlocked(r->tid, s, &address)) {
+      where->clear();
+      return {};
+    }
     stuck += (stuck.empty() ? "" : ", ") + std::to_string(r->tid);
+    *where += std::to_string(r->tid) + "@" + std::to_string(address) + " ";
   }
   return stuck;
 }
@@ -167,19 +181,22 @@ void StepClockLocked(std::unique_lock<std::mutex>& held, uint64_t target) {
   const ThreadRec* self = t_self.rec.get();
   s.stepping = true;
   std::string stuckBefore;
+  int stuckLooks = 0;
   for (;;) {
     bool idle = true;
     for (const auto& r : s.threads) idle = idle && (r.get() == self || r->blocked);
     if (!idle) {
-      // The woken threads run on; a thread asleep on a host lock at two
-      // looks in a row would hold the step for ever: reported, and the
+      // The woken threads run on; a thread asleep on the same host lock at
+      // kStuckLooks looks in a row would hold the step for ever: reported, and the
       // clock goes to the target at once.
-      std::string stuck = StuckOutsideLocked(s, self);
-      if (!stuck.empty() && stuck == stuckBefore) {
+      std::string where;
+      std::string stuck = StuckOutsideLocked(s, self, &where);
+      stuckLooks = !stuck.empty() && where == stuckBefore ? stuckLooks + 1 : 0;
+      if (stuckLooks >= kStuckLooks) {
         sim::ReportMisuse("thread " + stuck + " blocks outside winsys (on a lock of its own) while the virtual clock advances");
         break;
       }
-      stuckBefore = stuck;
+      stuckBefore = where;
       s.changed.wait_for(held, kSlice);
       continue;
     }
@@ -225,6 +242,7 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
   self.wait = &spec;
   std::string stuckBefore;
   uint64_t stuckMono = kNever;
+  int stuckLooks = 0;
   bool reported = false;
   for (;;) {
     if (spec.Ready(self.tid)) return true;
@@ -251,14 +269,16 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
       }
     }
     // Some counted thread is not blocked in winsys. If each such thread is
-    // asleep on a host lock at two looks in a row with the clock unmoved, it
+    // asleep on the same host lock at every look for kStuckLooks looks with the clock unmoved, it
     // holds the clock for nothing: reported once, naming it, and this wait's
     // own time-out passes (a wait without one goes on waiting).
-    std::string stuck = StuckOutsideLocked(s, &self);
-    if (stuck.empty() || now != stuckMono || stuck != stuckBefore) {
-      stuckBefore = stuck;
+    std::string where;
+    std::string stuck = StuckOutsideLocked(s, &self, &where);
+    if (stuck.empty() || now != stuckMono || where != stuckBefore) {
+      stuckBefore = where;
       stuckMono = now;
-    } else {
+      stuckLooks = 0;
+    } else if (++stuckLooks >= kStuckLooks) {
       if (!reported) {
         reported = true;
         sim::ReportMisuse("thread " + stuck + " blocks outside winsys (on a lock of its own) while thread " +
