@@ -81,6 +81,8 @@ case "$cmd" in
     run_ctest build || status=1
     configure_build build-x86 -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_X86=ON
     run_ctest build-x86 || status=1
+    configure_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_TSAN=ON
+    run_ctest build-tsan || status=1
     configure_build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_FUZZ=ON \
       -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
     run_ctest build-fuzz || status=1

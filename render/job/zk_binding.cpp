@@ -26,19 +26,17 @@ uint32_t Effective(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id) 
   uint16_t type = 0;
   uint32_t length = 0;
   uint8_t cell[8] = {};
+  uint32_t value = 0;
   if (ddm_GetEffectiveTyped(id, settings, device, &type, &length, cell)) return 0;
-  return CellNumber(cell, length);
+  return ddm_ReadUIntByType(cell, type, &value) ? value : 0;
 }
 
 // The stored value of a numeric setting; 0 when it cannot be read. The
 // blocks read settings as stored, but for the resolutions and the media
 // value, which take the effective ones.
 uint32_t Stored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id) {
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint8_t cell[8] = {};
-  if (ddm_GetValue(id, settings, device, &type, &length, cell)) return 0;
-  return CellNumber(cell, length);
+  uint32_t value = 0;
+  return ddm_GetUIntValue(id, settings, device, &value) ? value : 0;
 }
 
 // ---- option block ----
@@ -109,11 +107,11 @@ int DebugPath(char* field) {
 
 // ---- the library ----
 
-ZkEntryTable* BindLibrary(ZkChannelLink* link, HANDLE printer) {
+ZkEntryTable* BindLibrary(OutputChannel* channel, HANDLE printer) {
   WCHAR* path = ddd_GetDLLName(printer, 12);
   if (!path) return nullptr;
   zkb_RewriteLibraryName(path);
-  auto* table = static_cast<ZkEntryTable*>(zkb_PoolAlloc(link, sizeof(ZkEntryTable)));
+  auto* table = static_cast<ZkEntryTable*>(zkb_PoolAlloc(channel, sizeof(ZkEntryTable)));
   if (table) {
     table->module = mod_LoadLibraryInContext(path, 0);
     bool complete = table->module != nullptr;
@@ -125,7 +123,7 @@ ZkEntryTable* BindLibrary(ZkChannelLink* link, HANDLE printer) {
     }
     if (!complete) {
       if (table->module) FreeLibrary(table->module);
-      zkb_PoolFree(link, table);
+      zkb_PoolFree(channel, table);
       table = nullptr;
     }
   }
@@ -145,14 +143,14 @@ int Initialize(ZkContext* c, HANDLE printer) {
 }
 
 // The bound context, or null.
-ZkContext* Bound(ZkChannelLink* link) {
-  ZkContext* c = link ? link->context : nullptr;
+ZkContext* Bound(OutputChannel* channel) {
+  ZkContext* c = channel ? channel->zk : nullptr;
   return c && c->table && c->handle ? c : nullptr;
 }
 
-void DropPending(ZkChannelLink* link, ZkContext* c) {
-  zkb_PoolFree(link, c->pendingData);
-  zkb_PoolFree(link, c->pendingPalette);
+void DropPending(OutputChannel* channel, ZkContext* c) {
+  zkb_PoolFree(channel, c->pendingData);
+  zkb_PoolFree(channel, c->pendingPalette);
   c->pendingData = nullptr;
   c->pendingPalette = nullptr;
   c->pendingState = ZK_PENDING_NONE;
@@ -193,17 +191,17 @@ ZkResult CallImage(ZkContext* c, const uint8_t* palette, const uint8_t* mask, co
 
 // ---- the counted pool ----
 
-void* zkb_PoolAlloc(ZkChannelLink* link, size_t size) {
-  if (!link || size == 0) return nullptr;
+void* zkb_PoolAlloc(OutputChannel* channel, size_t size) {
+  if (!channel || size == 0) return nullptr;
   void* block = GlobalAlloc(GPTR, size);
-  if (block) ++link->poolCount;
+  if (block) ++channel->pooled;
   return block;
 }
 
-void zkb_PoolFree(ZkChannelLink* link, void* block) {
+void zkb_PoolFree(OutputChannel* channel, void* block) {
   if (!block) return;
   GlobalFree(block);
-  if (link && link->poolCount) --link->poolCount;
+  if (channel && channel->pooled) --channel->pooled;
 }
 
 // ---- names and numbers ----
@@ -406,14 +404,14 @@ void zkb_FillWorkFileNumbers(SettingsBuffer* s, DeviceBuffer* d, ZkWorkFileBlock
 
 // ---- opening and closing ----
 
-int zkb_Open(ZkChannelLink* link, HANDLE channelPrinter, const ZkJobSource& source) {
-  if (!link || !channelPrinter || link->context) return -1;
-  link->poolCount = 0;
-  auto* c = static_cast<ZkContext*>(zkb_PoolAlloc(link, sizeof(ZkContext)));
+int zkb_Open(OutputChannel* channel, const ZkJobSource& source) {
+  if (!channel || !channel->spooler || channel->zk) return -1;
+  channel->pooled = 0;
+  auto* c = static_cast<ZkContext*>(zkb_PoolAlloc(channel, sizeof(ZkContext)));
   if (!c) return -1;
-  link->context = c;
-  c->outputBuffer = static_cast<uint8_t*>(zkb_PoolAlloc(link, kZkOutputBufferSize));
-  c->chain = static_cast<ZkBufferChain*>(zkb_PoolAlloc(link, sizeof(ZkBufferChain)));
+  channel->zk = c;
+  c->outputBuffer = static_cast<uint8_t*>(zkb_PoolAlloc(channel, kZkOutputBufferSize));
+  c->chain = static_cast<ZkBufferChain*>(zkb_PoolAlloc(channel, sizeof(ZkBufferChain)));
   if (!c->outputBuffer || !c->chain) return -1;
   c->outputBufferSize = kZkOutputBufferSize;
   c->chain->size = kZkOutputBufferSize;
@@ -422,7 +420,7 @@ int zkb_Open(ZkChannelLink* link, HANDLE channelPrinter, const ZkJobSource& sour
   c->page48.size = sizeof c->page48;
   c->page20.size = sizeof c->page20;
 
-  c->options = static_cast<ZkOptionBlock*>(zkb_PoolAlloc(link, sizeof(ZkOptionBlock)));
+  c->options = static_cast<ZkOptionBlock*>(zkb_PoolAlloc(channel, sizeof(ZkOptionBlock)));
   if (!c->options) return -1;
   zkb_FillOptionBlock(source.settings, source.device, c->options);
   SettingsModel* model = ddm_Open(source.printer);
@@ -430,22 +428,22 @@ int zkb_Open(ZkChannelLink* link, HANDLE channelPrinter, const ZkJobSource& sour
   if (model) ddm_Close(model);
   c->options->slot[kZkOptionMediaValue] = media ? media : 64;
 
-  c->printer = static_cast<ZkPrinterBlock*>(zkb_PoolAlloc(link, sizeof(ZkPrinterBlock)));
+  c->printer = static_cast<ZkPrinterBlock*>(zkb_PoolAlloc(channel, sizeof(ZkPrinterBlock)));
   if (!c->printer) return -1;
   c->printer->size = sizeof(ZkPrinterBlock);
-  c->printer->printer = reinterpret_cast<uintptr_t>(channelPrinter);
+  c->printer->printer = reinterpret_cast<uintptr_t>(channel->spooler);
   if (CompanionPath(source.printer, c->printer->path)) return -1;
 
-  c->table = BindLibrary(link, source.printer);
+  c->table = BindLibrary(channel, source.printer);
   if (!c->table) return -1;
 
-  c->color = static_cast<ZkColorBlock*>(zkb_PoolAlloc(link, sizeof(ZkColorBlock)));
+  c->color = static_cast<ZkColorBlock*>(zkb_PoolAlloc(channel, sizeof(ZkColorBlock)));
   if (!c->color || zkb_FillColorBlock(source.settings, source.device, c->color)) return -1;
-  c->workFile = static_cast<ZkWorkFileBlock*>(zkb_PoolAlloc(link, sizeof(ZkWorkFileBlock)));
+  c->workFile = static_cast<ZkWorkFileBlock*>(zkb_PoolAlloc(channel, sizeof(ZkWorkFileBlock)));
   if (!c->workFile) return -1;
   zkb_FillWorkFileNumbers(source.settings, source.device, c->workFile);
   if (WorkFilePath(c->workFile->path)) return -1;
-  c->debug = static_cast<ZkDebugBlock*>(zkb_PoolAlloc(link, sizeof(ZkDebugBlock)));
+  c->debug = static_cast<ZkDebugBlock*>(zkb_PoolAlloc(channel, sizeof(ZkDebugBlock)));
   if (!c->debug) return -1;
   c->debug->size = sizeof(ZkDebugBlock);
   if (DebugPath(c->debug->path)) return -1;
@@ -453,33 +451,33 @@ int zkb_Open(ZkChannelLink* link, HANDLE channelPrinter, const ZkJobSource& sour
   return Initialize(c, source.printer);
 }
 
-int zkb_Close(ZkChannelLink* link) {
-  ZkContext* c = link ? link->context : nullptr;
+int zkb_Close(OutputChannel* channel) {
+  ZkContext* c = channel ? channel->zk : nullptr;
   if (!c) return 0;
   int result = 0;
   if (c->table && c->handle) result |= static_cast<int>(c->table->ZK_Finalize(c->handle));
-  DropPending(link, c);
-  zkb_PoolFree(link, c->chain);
-  zkb_PoolFree(link, c->color);
-  zkb_PoolFree(link, c->options);
-  zkb_PoolFree(link, c->printer);
-  zkb_PoolFree(link, c->workFile);
-  zkb_PoolFree(link, c->jobHeader);
-  zkb_PoolFree(link, c->jobTrailer);
-  zkb_PoolFree(link, c->debug);
-  zkb_PoolFree(link, c->outputBuffer);
+  DropPending(channel, c);
+  zkb_PoolFree(channel, c->chain);
+  zkb_PoolFree(channel, c->color);
+  zkb_PoolFree(channel, c->options);
+  zkb_PoolFree(channel, c->printer);
+  zkb_PoolFree(channel, c->workFile);
+  zkb_PoolFree(channel, c->jobHeader);
+  zkb_PoolFree(channel, c->jobTrailer);
+  zkb_PoolFree(channel, c->debug);
+  zkb_PoolFree(channel, c->outputBuffer);
   if (c->table) {
     if (c->table->module && !FreeLibrary(c->table->module)) result |= -1;
-    zkb_PoolFree(link, c->table);
+    zkb_PoolFree(channel, c->table);
   }
-  zkb_PoolFree(link, c);
-  link->context = nullptr;
-  if (link->poolCount) OutputDebugStringW(TEXT("drawing-library pool not empty at close"));
+  zkb_PoolFree(channel, c);
+  channel->zk = nullptr;
+  if (channel->pooled) OutputDebugStringW(TEXT("drawing-library pool not empty at close"));
   return result;
 }
 
-int zkb_SendJobBlob(ZkChannelLink* link, const uint8_t* blob, int header) {
-  ZkContext* c = Bound(link);
+int zkb_SendJobBlob(OutputChannel* channel, const uint8_t* blob, int header) {
+  ZkContext* c = Bound(channel);
   if (!c || !blob) return -1;
   const ZkResult r = header ? c->table->ZK_SendJobHeader(c->handle, blob) : c->table->ZK_SendJobTrailer(c->handle, blob);
   return r == -1 ? -1 : 0;
@@ -488,82 +486,82 @@ int zkb_SendJobBlob(ZkChannelLink* link, const uint8_t* blob, int header) {
 // ---- wrappers ----
 
 #define ZK_BOUND_OR_FAIL            \
-  ZkContext* c = Bound(link);       \
+  ZkContext* c = Bound(channel);       \
   if (!c) return -1
 
-ZkResult zkw_SetAxis(ZkChannelLink* link, const float m[6]) {
+ZkResult zkw_SetAxis(OutputChannel* channel, const float m[6]) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_SetAxis(c->handle, m[0], m[1], m[2], m[3], m[4], m[5]);
 }
-ZkResult zkw_InitClip(ZkChannelLink* link) {
+ZkResult zkw_InitClip(OutputChannel* channel) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_InitClip(c->handle);
 }
-ZkResult zkw_SetRectangleClip(ZkChannelLink* link, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+ZkResult zkw_SetRectangleClip(OutputChannel* channel, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   ZK_BOUND_OR_FAIL;
   const int32_t leftTop[2] = {left, top};
   const int32_t rightBottom[2] = {right, bottom};
   return c->table->ZK_SetRectangleClip(c->handle, 1, leftTop, rightBottom);
 }
-ZkResult zkw_ClipPath(ZkChannelLink* link) {
+ZkResult zkw_ClipPath(OutputChannel* channel) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_ClipPath(c->handle, 2);
 }
-ZkResult zkw_SetLineWidth(ZkChannelLink* link, float width) {
+ZkResult zkw_SetLineWidth(OutputChannel* channel, float width) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_SetLineWidth(c->handle, width);
 }
-ZkResult zkw_SetLineCap(ZkChannelLink* link, uint16_t cap) {
+ZkResult zkw_SetLineCap(OutputChannel* channel, uint16_t cap) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_SetLineCap(c->handle, cap);
 }
-ZkResult zkw_SetLineJoin(ZkChannelLink* link, uint16_t join) {
+ZkResult zkw_SetLineJoin(OutputChannel* channel, uint16_t join) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_SetLineJoin(c->handle, join);
 }
-ZkResult zkw_SetMiterLimit(ZkChannelLink* link, float limit) {
+ZkResult zkw_SetMiterLimit(OutputChannel* channel, float limit) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_SetMiterLimit(c->handle, limit);
 }
-ZkResult zkw_SetLineType(ZkChannelLink* link, uint16_t style, float offset, uint16_t count, const float* dashes) {
+ZkResult zkw_SetLineType(OutputChannel* channel, uint16_t style, float offset, uint16_t count, const float* dashes) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_SetLineType(c->handle, style, offset, count, count ? dashes : nullptr);
 }
-ZkResult zkw_SetLineType16(ZkChannelLink* link, uint16_t style, uint16_t offset, uint16_t count,
+ZkResult zkw_SetLineType16(OutputChannel* channel, uint16_t style, uint16_t offset, uint16_t count,
                            const uint16_t* dashes) {
   ZK_BOUND_OR_FAIL;
   if (count == 0) return c->table->ZK_SetLineType(c->handle, style, offset, 0, nullptr);
   if (!dashes) return -1;
-  auto* lengths = static_cast<float*>(zkb_PoolAlloc(link, sizeof(float) * count));
+  auto* lengths = static_cast<float*>(zkb_PoolAlloc(channel, sizeof(float) * count));
   if (!lengths) return -1;
   for (uint16_t i = 0; i < count; ++i) lengths[i] = dashes[i];
   const ZkResult r = c->table->ZK_SetLineType(c->handle, style, offset, count, lengths);
-  zkb_PoolFree(link, lengths);
+  zkb_PoolFree(channel, lengths);
   return r;
 }
-ZkResult zkw_AdjustStroke(ZkChannelLink* link, uint32_t value) {
+ZkResult zkw_AdjustStroke(OutputChannel* channel, uint32_t value) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_AdjustStroke(c->handle, value);
 }
-ZkResult zkw_SetFillMode(ZkChannelLink* link, uint16_t mode) {
+ZkResult zkw_SetFillMode(OutputChannel* channel, uint16_t mode) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_SetFillMode(c->handle, mode);
 }
-ZkResult zkw_SetDrawMode(ZkChannelLink* link, uint16_t mode) {
+ZkResult zkw_SetDrawMode(OutputChannel* channel, uint16_t mode) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_SetDrawMode(c->handle, mode);
 }
-ZkResult zkw_SetRopMode(ZkChannelLink* link, uint16_t rop, uint32_t value) {
+ZkResult zkw_SetRopMode(OutputChannel* channel, uint16_t rop, uint32_t value) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_SetRopMode(c->handle, rop, value);
 }
-ZkResult zkw_SetSolidColor(ZkChannelLink* link, uint16_t kind, uint16_t space, uint32_t color) {
+ZkResult zkw_SetSolidColor(OutputChannel* channel, uint16_t kind, uint16_t space, uint32_t color) {
   ZK_BOUND_OR_FAIL;
   uint8_t bytes[3];
   ColorBytes(space, color, bytes);
   return c->table->ZK_SetSolidColor(c->handle, kind, space, bytes);
 }
-ZkResult zkw_SetHatchPattern(ZkChannelLink* link, int32_t x, int32_t y, uint16_t hatch, uint16_t fgSpace,
+ZkResult zkw_SetHatchPattern(OutputChannel* channel, int32_t x, int32_t y, uint16_t hatch, uint16_t fgSpace,
                              uint32_t fg, uint16_t bgSpace, uint32_t bg, uint16_t bgMode, uint8_t styleByte) {
   ZK_BOUND_OR_FAIL;
   const int32_t origin[2] = {x, y};
@@ -573,7 +571,7 @@ ZkResult zkw_SetHatchPattern(ZkChannelLink* link, int32_t x, int32_t y, uint16_t
   return c->table->ZK_SetHatchPattern(c->handle, origin, hatch, fgSpace, bgSpace, styleByte >> 4, fgBytes, bgBytes,
                                       bgMode, static_cast<uint8_t>(styleByte & 0x0F));
 }
-ZkResult zkw_SetMaskPattern(ZkChannelLink* link, int32_t x, int32_t y, uint16_t kind, uint16_t fgSpace, uint32_t fg,
+ZkResult zkw_SetMaskPattern(OutputChannel* channel, int32_t x, int32_t y, uint16_t kind, uint16_t fgSpace, uint32_t fg,
                             uint16_t bgSpace, uint32_t bg, uint16_t bgMode, uint16_t width, uint16_t height,
                             const uint8_t* bits) {
   ZK_BOUND_OR_FAIL;
@@ -584,36 +582,36 @@ ZkResult zkw_SetMaskPattern(ZkChannelLink* link, int32_t x, int32_t y, uint16_t 
   return c->table->ZK_SetMaskPattern(c->handle, origin, kind, fgSpace, bgSpace, 1, fgBytes, bgBytes, bgMode, width,
                                      height, bits);
 }
-ZkResult zkw_SetRasterPattern(ZkChannelLink* link, int32_t x, int32_t y, const uint16_t f[6], uint32_t byteCount,
+ZkResult zkw_SetRasterPattern(OutputChannel* channel, int32_t x, int32_t y, const uint16_t f[6], uint32_t byteCount,
                               const uint8_t* bytes) {
   ZK_BOUND_OR_FAIL;
   const int32_t origin[2] = {x, y};
   return c->table->ZK_SetRasterPattern(c->handle, origin, f[0], f[1], f[2], f[3], f[4], f[5], byteCount, bytes);
 }
-ZkResult zkw_SetGraphicsMode(ZkChannelLink* link, uint16_t firstFlag, uint16_t secondFlag) {
+ZkResult zkw_SetGraphicsMode(OutputChannel* channel, uint16_t firstFlag, uint16_t secondFlag) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_SetGraphicsMode(c->handle, secondFlag, firstFlag);
 }
-void zkw_SetBackgroundColor(ZkChannelLink* link, uint8_t space, uint8_t mode, uint32_t color) {
-  ZkContext* c = link ? link->context : nullptr;
+void zkw_SetBackgroundColor(OutputChannel* channel, uint8_t space, uint8_t mode, uint32_t color) {
+  ZkContext* c = channel ? channel->zk : nullptr;
   if (!c) return;
   c->backgroundSpace = space;
   c->backgroundMode = mode;
   c->backgroundColor = space == 3 ? (color & 0xFF) * 0x010101u : color & 0xFFFFFF;
 }
-ZkResult zkw_InitPath(ZkChannelLink* link) {
+ZkResult zkw_InitPath(OutputChannel* channel) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_InitPath(c->handle);
 }
-ZkResult zkw_ClosePath(ZkChannelLink* link) {
+ZkResult zkw_ClosePath(OutputChannel* channel) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_ClosePath(c->handle);
 }
-ZkResult zkw_DrawPath(ZkChannelLink* link) {
+ZkResult zkw_DrawPath(OutputChannel* channel) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_DrawPath(c->handle);
 }
-ZkResult zkw_AddLinePath(ZkChannelLink* link, uint16_t count, const float* points) {
+ZkResult zkw_AddLinePath(OutputChannel* channel, uint16_t count, const float* points) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_AddLinePath(c->handle, count, points);
 }
@@ -622,56 +620,56 @@ namespace {
 
 // Runs `call` over `n` floats converted from `convert(i)`, taken from the pool.
 template <typename Convert, typename Call>
-ZkResult WithFloats(ZkChannelLink* link, size_t n, Convert convert, Call call) {
+ZkResult WithFloats(OutputChannel* channel, size_t n, Convert convert, Call call) {
   if (n == 0) return call(static_cast<const float*>(nullptr));
-  auto* values = static_cast<float*>(zkb_PoolAlloc(link, sizeof(float) * n));
+  auto* values = static_cast<float*>(zkb_PoolAlloc(channel, sizeof(float) * n));
   if (!values) return -1;
   for (size_t i = 0; i < n; ++i) values[i] = convert(i);
   const ZkResult r = call(values);
-  zkb_PoolFree(link, values);
+  zkb_PoolFree(channel, values);
   return r;
 }
 
 }  // namespace
 
-ZkResult zkw_AddLinePath16(ZkChannelLink* link, uint16_t count, const int16_t* points) {
+ZkResult zkw_AddLinePath16(OutputChannel* channel, uint16_t count, const int16_t* points) {
   ZK_BOUND_OR_FAIL;
   if (count && !points) return -1;
   return WithFloats(
-      link, 2u * count, [&](size_t i) { return static_cast<float>(points[i]); },
+      channel, 2u * count, [&](size_t i) { return static_cast<float>(points[i]); },
       [&](const float* v) { return c->table->ZK_AddLinePath(c->handle, count, v); });
 }
-ZkResult zkw_AddLinePathFix(ZkChannelLink* link, uint16_t count, const int32_t* points) {
+ZkResult zkw_AddLinePathFix(OutputChannel* channel, uint16_t count, const int32_t* points) {
   ZK_BOUND_OR_FAIL;
   if (count && !points) return -1;
   return WithFloats(
-      link, 2u * count, [&](size_t i) { return static_cast<float>(points[i]) * 0.0625f; },
+      channel, 2u * count, [&](size_t i) { return static_cast<float>(points[i]) * 0.0625f; },
       [&](const float* v) { return c->table->ZK_AddLinePath(c->handle, count, v); });
 }
-ZkResult zkw_AddRectanglePath(ZkChannelLink* link, float a, float b) {
+ZkResult zkw_AddRectanglePath(OutputChannel* channel, float a, float b) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_AddRectanglePath(c->handle, a, b);
 }
-ZkResult zkw_DrawLine(ZkChannelLink* link, uint16_t count, const float* values) {
+ZkResult zkw_DrawLine(OutputChannel* channel, uint16_t count, const float* values) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_DrawLine(c->handle, count, values);
 }
-ZkResult zkw_DrawLine16(ZkChannelLink* link, uint16_t count, const int16_t* values) {
+ZkResult zkw_DrawLine16(OutputChannel* channel, uint16_t count, const int16_t* values) {
   ZK_BOUND_OR_FAIL;
   if (!values) return -1;
   return WithFloats(
-      link, 2u * count + 2, [&](size_t i) { return static_cast<float>(values[i]); },
+      channel, 2u * count + 2, [&](size_t i) { return static_cast<float>(values[i]); },
       [&](const float* v) { return c->table->ZK_DrawLine(c->handle, count, v); });
 }
-ZkResult zkw_DrawRectangle(ZkChannelLink* link, float left, float top, float right, float bottom) {
+ZkResult zkw_DrawRectangle(OutputChannel* channel, float left, float top, float right, float bottom) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_DrawRectangle(c->handle, left, top, right, bottom, 1);
 }
-ZkResult zkw_MovePoint(ZkChannelLink* link, float x, float y) {
+ZkResult zkw_MovePoint(OutputChannel* channel, float x, float y) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_MovePoint(c->handle, x, y);
 }
-ZkResult zkw_Shape6(ZkChannelLink* link, int slot, const float v[6]) {
+ZkResult zkw_Shape6(OutputChannel* channel, int slot, const float v[6]) {
   ZK_BOUND_OR_FAIL;
   PFN_ZK_AddEllipseArcPath f = nullptr;  // every six-float entry point has this shape
   switch (slot) {
@@ -687,37 +685,37 @@ ZkResult zkw_Shape6(ZkChannelLink* link, int slot, const float v[6]) {
   }
   return f(c->handle, v[0], v[1], v[2], v[3], v[4], v[5]);
 }
-ZkResult zkw_Shape5(ZkChannelLink* link, int slot, const float v[5]) {
+ZkResult zkw_Shape5(OutputChannel* channel, int slot, const float v[5]) {
   ZK_BOUND_OR_FAIL;
   PFN_ZK_DrawCircleArc f = slot == 46 ? c->table->ZK_DrawCircleArc : slot == 49 ? c->table->ZK_DrawCirclePie : nullptr;
   if (!f) return -1;
   return f(c->handle, v[0], v[1], v[2], v[3], v[4]);
 }
-ZkResult zkw_AddBezierPath(ZkChannelLink* link, uint16_t segments, const float* points) {
+ZkResult zkw_AddBezierPath(OutputChannel* channel, uint16_t segments, const float* points) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_AddBezierPath(c->handle, segments, points);
 }
-ZkResult zkw_DrawBezier(ZkChannelLink* link, uint16_t segments, float x, float y, const float* points) {
+ZkResult zkw_DrawBezier(OutputChannel* channel, uint16_t segments, float x, float y, const float* points) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_DrawBezier(c->handle, segments, x, y, points);
 }
-ZkResult zkw_DrawDataFont(ZkChannelLink* link, float x, float y, uint32_t value, const uint8_t* glyphBlock) {
+ZkResult zkw_DrawDataFont(OutputChannel* channel, float x, float y, uint32_t value, const uint8_t* glyphBlock) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_DrawDataFont(c->handle, x, y, value, glyphBlock);
 }
 
-ZkResult zkw_DrawImageMask(ZkChannelLink* link, const ZkImageMaskArgs& args) {
+ZkResult zkw_DrawImageMask(OutputChannel* channel, const ZkImageMaskArgs& args) {
   ZK_BOUND_OR_FAIL;
-  DropPending(link, c);
+  DropPending(channel, c);
   c->pendingMask = args;
   if (args.length == 0) {
     const ZkResult r = CallImageMask(c, nullptr);
-    DropPending(link, c);
+    DropPending(channel, c);
     return r;
   }
-  c->pendingData = static_cast<uint8_t*>(zkb_PoolAlloc(link, args.length));
+  c->pendingData = static_cast<uint8_t*>(zkb_PoolAlloc(channel, args.length));
   if (!c->pendingData) {
-    DropPending(link, c);
+    DropPending(channel, c);
     return -1;
   }
   c->pendingState = ZK_PENDING_MASK;
@@ -725,32 +723,32 @@ ZkResult zkw_DrawImageMask(ZkChannelLink* link, const ZkImageMaskArgs& args) {
   return 0;
 }
 
-ZkResult zkw_DrawImage(ZkChannelLink* link, const ZkImageArgs& args) {
+ZkResult zkw_DrawImage(OutputChannel* channel, const ZkImageArgs& args) {
   ZK_BOUND_OR_FAIL;
-  DropPending(link, c);
+  DropPending(channel, c);
   c->pendingImage = args;
   c->pendingImage.palette = nullptr;
   const uint64_t length = static_cast<uint64_t>(args.dataBytes) + args.maskBytes;
   if (length > 0xFFFFFFFFu || (args.paletteBytes && !args.palette)) {
-    DropPending(link, c);
+    DropPending(channel, c);
     return -1;
   }
   if (args.paletteBytes) {
-    c->pendingPalette = static_cast<uint8_t*>(zkb_PoolAlloc(link, args.paletteBytes));
+    c->pendingPalette = static_cast<uint8_t*>(zkb_PoolAlloc(channel, args.paletteBytes));
     if (!c->pendingPalette) {
-      DropPending(link, c);
+      DropPending(channel, c);
       return -1;
     }
     std::memcpy(c->pendingPalette, args.palette, args.paletteBytes);
   }
   if (length == 0) {
     const ZkResult r = CallImage(c, c->pendingPalette, nullptr, nullptr);
-    DropPending(link, c);
+    DropPending(channel, c);
     return r;
   }
-  c->pendingData = static_cast<uint8_t*>(zkb_PoolAlloc(link, static_cast<size_t>(length)));
+  c->pendingData = static_cast<uint8_t*>(zkb_PoolAlloc(channel, static_cast<size_t>(length)));
   if (!c->pendingData) {
-    DropPending(link, c);
+    DropPending(channel, c);
     return -1;
   }
   c->pendingState = ZK_PENDING_IMAGE;
@@ -758,11 +756,11 @@ ZkResult zkw_DrawImage(ZkChannelLink* link, const ZkImageArgs& args) {
   return 0;
 }
 
-ZkResult zkw_ImageData(ZkChannelLink* link, const uint8_t* bytes, uint32_t length) {
+ZkResult zkw_ImageData(OutputChannel* channel, const uint8_t* bytes, uint32_t length) {
   ZK_BOUND_OR_FAIL;
   if (c->pendingState == ZK_PENDING_NONE) return -1;
   if (length > c->expected - c->received || (length && !bytes)) {
-    DropPending(link, c);
+    DropPending(channel, c);
     return -1;
   }
   if (length) std::memcpy(c->pendingData + c->received, bytes, length);
@@ -776,21 +774,21 @@ ZkResult zkw_ImageData(ZkChannelLink* link, const uint8_t* bytes, uint32_t lengt
     r = CallImage(c, c->pendingPalette, maskBytes ? c->pendingData : nullptr,
                   c->pendingImage.dataBytes ? c->pendingData + maskBytes : nullptr);
   }
-  DropPending(link, c);
+  DropPending(channel, c);
   return r;
 }
 
-ZkResult zkw_StartJob(ZkChannelLink* link, uint16_t kind, uint16_t smoothingA, uint16_t smoothingB) {
+ZkResult zkw_StartJob(OutputChannel* channel, uint16_t kind, uint16_t smoothingA, uint16_t smoothingB) {
   ZK_BOUND_OR_FAIL;
   const ZkResult r = c->table->ZK_StartJob(c->handle, kind);
   if (static_cast<uint32_t>(r)) return r;
   return c->table->ZK_SetRasterSmoothingMode(c->handle, smoothingA, smoothingB);
 }
-ZkResult zkw_EndJob(ZkChannelLink* link) {
+ZkResult zkw_EndJob(OutputChannel* channel) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_EndJob(c->handle);
 }
-ZkResult zkw_StartPage(ZkChannelLink* link, const ZkPageBlock20* page20, const ZkPrinterBlock* printer,
+ZkResult zkw_StartPage(OutputChannel* channel, const ZkPageBlock20* page20, const ZkPrinterBlock* printer,
                        const ZkPageBlock48* page48) {
   ZK_BOUND_OR_FAIL;
   if (c->table->ZK_StartPage(c->handle, page20 ? page20 : &c->page20, printer ? printer : c->printer,
@@ -798,15 +796,15 @@ ZkResult zkw_StartPage(ZkChannelLink* link, const ZkPageBlock20* page20, const Z
     return -1;
   return c->table->ZK_SetColorParameter(c->handle, c->color) == -1 ? -1 : 0;
 }
-ZkResult zkw_EndPage(ZkChannelLink* link) {
+ZkResult zkw_EndPage(OutputChannel* channel) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_EndPage(c->handle, 0);
 }
-ZkResult zkw_ShowPage(ZkChannelLink* link) {
+ZkResult zkw_ShowPage(OutputChannel* channel) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_ShowPage(c->handle);
 }
-ZkResult zkw_SetPatternResolution(ZkChannelLink* link, uint16_t resolution) {
+ZkResult zkw_SetPatternResolution(OutputChannel* channel, uint16_t resolution) {
   ZK_BOUND_OR_FAIL;
   return c->table->ZK_SetPatternResolution(c->handle, resolution);
 }

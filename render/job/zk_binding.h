@@ -13,16 +13,8 @@
 #include <cstdint>
 
 #include "core/item_engine.h"
+#include "render/job/output_channel.h"
 #include "render/job/zk_library.h"
-
-struct ZkContext;
-
-// What the binding keeps in an output channel: the open library's context and
-// the number of live blocks taken from the channel's pool.
-struct ZkChannelLink {
-  ZkContext* context;
-  uint32_t poolCount;
-};
 
 // The settings and printer a job is opened for.
 struct ZkJobSource {
@@ -108,10 +100,10 @@ struct ZkContext {
 };
 
 // ---- the counted pool ----
-// A zero-filled block counted in the link; null for 0 bytes or no memory.
-void* zkb_PoolAlloc(ZkChannelLink* link, size_t size);
+// A zero-filled block counted in the channel; null for 0 bytes or no memory.
+void* zkb_PoolAlloc(OutputChannel* channel, size_t size);
 // Frees a block of the pool; null does nothing.
-void zkb_PoolFree(ZkChannelLink* link, void* block);
+void zkb_PoolFree(OutputChannel* channel, void* block);
 
 // ---- names and numbers ----
 // The library's file name: the first '?' found searching backwards from four
@@ -142,73 +134,74 @@ void zkb_FillWorkFileNumbers(SettingsBuffer* settings, DeviceBuffer* device, ZkW
 int zkb_AnsiPath(const WCHAR* path, char* field);
 
 // ---- opening and closing ----
-// Builds the context, loads and binds the library and initialises it. The
-// link must not hold a context. -1 on the first failure; what was built is
-// left for zkb_Close.
-int zkb_Open(ZkChannelLink* link, HANDLE channelPrinter, const ZkJobSource& source);
+// Builds the context on the channel (its spooler handle is the one the library
+// writes to), loads and binds the library and initialises it. The channel
+// must not hold a context. -1 on the first failure; what was built is left for
+// zkb_Close.
+int zkb_Open(OutputChannel* channel, const ZkJobSource& source);
 // Finalises the library and frees everything; the OR of the step results
 // (0 without a context).
-int zkb_Close(ZkChannelLink* link);
+int zkb_Close(OutputChannel* channel);
 // A job header (header non-zero) or trailer blob; -1 when the library answers -1.
-int zkb_SendJobBlob(ZkChannelLink* link, const uint8_t* blob, int header);
+int zkb_SendJobBlob(OutputChannel* channel, const uint8_t* blob, int header);
 
 // ---- direct-mode wrappers (ZkResult: the library's answer; -1 without a context) ----
-ZkResult zkw_SetAxis(ZkChannelLink* link, const float matrix[6]);
-ZkResult zkw_InitClip(ZkChannelLink* link);
-ZkResult zkw_SetRectangleClip(ZkChannelLink* link, int32_t left, int32_t top, int32_t right, int32_t bottom);
-ZkResult zkw_ClipPath(ZkChannelLink* link);
-ZkResult zkw_SetLineWidth(ZkChannelLink* link, float width);
-ZkResult zkw_SetLineCap(ZkChannelLink* link, uint16_t cap);
-ZkResult zkw_SetLineJoin(ZkChannelLink* link, uint16_t join);
-ZkResult zkw_SetMiterLimit(ZkChannelLink* link, float limit);
+ZkResult zkw_SetAxis(OutputChannel* channel, const float matrix[6]);
+ZkResult zkw_InitClip(OutputChannel* channel);
+ZkResult zkw_SetRectangleClip(OutputChannel* channel, int32_t left, int32_t top, int32_t right, int32_t bottom);
+ZkResult zkw_ClipPath(OutputChannel* channel);
+ZkResult zkw_SetLineWidth(OutputChannel* channel, float width);
+ZkResult zkw_SetLineCap(OutputChannel* channel, uint16_t cap);
+ZkResult zkw_SetLineJoin(OutputChannel* channel, uint16_t join);
+ZkResult zkw_SetMiterLimit(OutputChannel* channel, float limit);
 // Dash lengths as floats (or 16-bit lengths, converted); count 0 passes null.
-ZkResult zkw_SetLineType(ZkChannelLink* link, uint16_t style, float offset, uint16_t count, const float* dashes);
-ZkResult zkw_SetLineType16(ZkChannelLink* link, uint16_t style, uint16_t offset, uint16_t count,
+ZkResult zkw_SetLineType(OutputChannel* channel, uint16_t style, float offset, uint16_t count, const float* dashes);
+ZkResult zkw_SetLineType16(OutputChannel* channel, uint16_t style, uint16_t offset, uint16_t count,
                            const uint16_t* dashes);
-ZkResult zkw_AdjustStroke(ZkChannelLink* link, uint32_t value);
-ZkResult zkw_SetFillMode(ZkChannelLink* link, uint16_t mode);
-ZkResult zkw_SetDrawMode(ZkChannelLink* link, uint16_t mode);
-ZkResult zkw_SetRopMode(ZkChannelLink* link, uint16_t rop, uint32_t value);
+ZkResult zkw_AdjustStroke(OutputChannel* channel, uint32_t value);
+ZkResult zkw_SetFillMode(OutputChannel* channel, uint16_t mode);
+ZkResult zkw_SetDrawMode(OutputChannel* channel, uint16_t mode);
+ZkResult zkw_SetRopMode(OutputChannel* channel, uint16_t rop, uint32_t value);
 // A colour of space 3 (grey: the low byte) or 4 (0x00RRGGBB).
-ZkResult zkw_SetSolidColor(ZkChannelLink* link, uint16_t kind, uint16_t space, uint32_t color);
-ZkResult zkw_SetHatchPattern(ZkChannelLink* link, int32_t x, int32_t y, uint16_t hatch, uint16_t fgSpace,
+ZkResult zkw_SetSolidColor(OutputChannel* channel, uint16_t kind, uint16_t space, uint32_t color);
+ZkResult zkw_SetHatchPattern(OutputChannel* channel, int32_t x, int32_t y, uint16_t hatch, uint16_t fgSpace,
                              uint32_t fg, uint16_t bgSpace, uint32_t bg, uint16_t bgMode, uint8_t styleByte);
-ZkResult zkw_SetMaskPattern(ZkChannelLink* link, int32_t x, int32_t y, uint16_t kind, uint16_t fgSpace, uint32_t fg,
+ZkResult zkw_SetMaskPattern(OutputChannel* channel, int32_t x, int32_t y, uint16_t kind, uint16_t fgSpace, uint32_t fg,
                             uint16_t bgSpace, uint32_t bg, uint16_t bgMode, uint16_t width, uint16_t height,
                             const uint8_t* bits);
-ZkResult zkw_SetRasterPattern(ZkChannelLink* link, int32_t x, int32_t y, const uint16_t format[6],
+ZkResult zkw_SetRasterPattern(OutputChannel* channel, int32_t x, int32_t y, const uint16_t format[6],
                               uint32_t byteCount, const uint8_t* bytes);
-ZkResult zkw_SetGraphicsMode(ZkChannelLink* link, uint16_t firstFlag, uint16_t secondFlag);
+ZkResult zkw_SetGraphicsMode(OutputChannel* channel, uint16_t firstFlag, uint16_t secondFlag);
 // Stores the pattern background registers (no call).
-void zkw_SetBackgroundColor(ZkChannelLink* link, uint8_t space, uint8_t mode, uint32_t color);
-ZkResult zkw_InitPath(ZkChannelLink* link);
-ZkResult zkw_ClosePath(ZkChannelLink* link);
-ZkResult zkw_DrawPath(ZkChannelLink* link);
-ZkResult zkw_AddLinePath(ZkChannelLink* link, uint16_t count, const float* points);
-ZkResult zkw_AddLinePath16(ZkChannelLink* link, uint16_t count, const int16_t* points);
+void zkw_SetBackgroundColor(OutputChannel* channel, uint8_t space, uint8_t mode, uint32_t color);
+ZkResult zkw_InitPath(OutputChannel* channel);
+ZkResult zkw_ClosePath(OutputChannel* channel);
+ZkResult zkw_DrawPath(OutputChannel* channel);
+ZkResult zkw_AddLinePath(OutputChannel* channel, uint16_t count, const float* points);
+ZkResult zkw_AddLinePath16(OutputChannel* channel, uint16_t count, const int16_t* points);
 // Points in 28.4 fixed point.
-ZkResult zkw_AddLinePathFix(ZkChannelLink* link, uint16_t count, const int32_t* points);
-ZkResult zkw_AddRectanglePath(ZkChannelLink* link, float a, float b);
-ZkResult zkw_DrawLine(ZkChannelLink* link, uint16_t count, const float* values);    // 2 x count + 2 values
-ZkResult zkw_DrawLine16(ZkChannelLink* link, uint16_t count, const int16_t* values);
-ZkResult zkw_DrawRectangle(ZkChannelLink* link, float left, float top, float right, float bottom);
-ZkResult zkw_MovePoint(ZkChannelLink* link, float x, float y);
-ZkResult zkw_Shape6(ZkChannelLink* link, int slot, const float values[6]);  // slots 41-43, 45, 47, 48, 50, 52
-ZkResult zkw_Shape5(ZkChannelLink* link, int slot, const float values[5]);  // slots 46, 49
-ZkResult zkw_AddBezierPath(ZkChannelLink* link, uint16_t segments, const float* points);
-ZkResult zkw_DrawBezier(ZkChannelLink* link, uint16_t segments, float x, float y, const float* points);
-ZkResult zkw_DrawDataFont(ZkChannelLink* link, float x, float y, uint32_t value, const uint8_t* glyphBlock);
+ZkResult zkw_AddLinePathFix(OutputChannel* channel, uint16_t count, const int32_t* points);
+ZkResult zkw_AddRectanglePath(OutputChannel* channel, float a, float b);
+ZkResult zkw_DrawLine(OutputChannel* channel, uint16_t count, const float* values);    // 2 x count + 2 values
+ZkResult zkw_DrawLine16(OutputChannel* channel, uint16_t count, const int16_t* values);
+ZkResult zkw_DrawRectangle(OutputChannel* channel, float left, float top, float right, float bottom);
+ZkResult zkw_MovePoint(OutputChannel* channel, float x, float y);
+ZkResult zkw_Shape6(OutputChannel* channel, int slot, const float values[6]);  // slots 41-43, 45, 47, 48, 50, 52
+ZkResult zkw_Shape5(OutputChannel* channel, int slot, const float values[5]);  // slots 46, 49
+ZkResult zkw_AddBezierPath(OutputChannel* channel, uint16_t segments, const float* points);
+ZkResult zkw_DrawBezier(OutputChannel* channel, uint16_t segments, float x, float y, const float* points);
+ZkResult zkw_DrawDataFont(OutputChannel* channel, float x, float y, uint32_t value, const uint8_t* glyphBlock);
 // Images: the record first (answers 0 while data is awaited), then its data blocks.
-ZkResult zkw_DrawImageMask(ZkChannelLink* link, const ZkImageMaskArgs& args);
-ZkResult zkw_DrawImage(ZkChannelLink* link, const ZkImageArgs& args);
-ZkResult zkw_ImageData(ZkChannelLink* link, const uint8_t* bytes, uint32_t length);
+ZkResult zkw_DrawImageMask(OutputChannel* channel, const ZkImageMaskArgs& args);
+ZkResult zkw_DrawImage(OutputChannel* channel, const ZkImageArgs& args);
+ZkResult zkw_ImageData(OutputChannel* channel, const uint8_t* bytes, uint32_t length);
 // ZK_StartJob, then ZK_SetRasterSmoothingMode after a success.
-ZkResult zkw_StartJob(ZkChannelLink* link, uint16_t kind, uint16_t smoothingA, uint16_t smoothingB);
-ZkResult zkw_EndJob(ZkChannelLink* link);
+ZkResult zkw_StartJob(OutputChannel* channel, uint16_t kind, uint16_t smoothingA, uint16_t smoothingB);
+ZkResult zkw_EndJob(OutputChannel* channel);
 // ZK_StartPage with the given blocks (the context's own when null), then
 // ZK_SetColorParameter; only -1 is a failure of either (answered as -1).
-ZkResult zkw_StartPage(ZkChannelLink* link, const ZkPageBlock20* page20, const ZkPrinterBlock* printer,
+ZkResult zkw_StartPage(OutputChannel* channel, const ZkPageBlock20* page20, const ZkPrinterBlock* printer,
                        const ZkPageBlock48* page48);
-ZkResult zkw_EndPage(ZkChannelLink* link);
-ZkResult zkw_ShowPage(ZkChannelLink* link);
-ZkResult zkw_SetPatternResolution(ZkChannelLink* link, uint16_t resolution);
+ZkResult zkw_EndPage(OutputChannel* channel);
+ZkResult zkw_ShowPage(OutputChannel* channel);
+ZkResult zkw_SetPatternResolution(OutputChannel* channel, uint16_t resolution);

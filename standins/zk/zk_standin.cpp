@@ -2,11 +2,11 @@
 #include "standins/zk/zk_standin.h"
 
 #include <winspool.h>
+#include <winsys/sim.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -25,10 +25,22 @@ struct Instance {
 struct State {
   std::mutex lock;
   uint32_t pdlKind = kZkPdlKindPclXl;
-  std::map<std::string, int64_t> scripts;
   std::set<Instance*> instances;
   std::string log;
 };
+
+// Every entry point is a fault point of its own name: a failed call answers
+// the rule's error as a signed 32-bit result (ZK_Initialize: null).
+#define ZK_POINT_NAME(slot, name) #name,
+const winsys::sim::FaultPoints g_points({TOLV_ZK_EXPORTS(ZK_POINT_NAME)});
+#undef ZK_POINT_NAME
+
+bool Faulted(const char* name, ZkResult* result) {
+  DWORD error = 0;
+  if (!winsys::sim::Faulted(name, &error)) return false;
+  *result = static_cast<int32_t>(error);
+  return true;
+}
 State& TheState() {
   static State* state = new State;  // never destroyed: the library may be called until process end
   return *state;
@@ -133,19 +145,16 @@ bool WriteJob(HANDLE printer, const void* bytes, size_t n) {
 // Logs and writes what a call produced and answers for it.
 ZkResult Answer(const char* name, Instance* instance, const std::string& bytes, bool bad) {
   State& s = TheState();
-  bool known = false, scripted = false;
-  int64_t scriptedResult = 0;
+  bool known = false;
   {
     std::lock_guard<std::mutex> guard(s.lock);
     s.log += bytes;
     known = instance && s.instances.count(instance);
-    const auto script = s.scripts.find(name);
-    scripted = script != s.scripts.end();
-    if (scripted) scriptedResult = script->second;
   }
   if (!known) return -1;
   const bool written = WriteJob(instance->printer, bytes.data(), bytes.size());
-  if (scripted) return scriptedResult;
+  ZkResult injected = 0;
+  if (Faulted(name, &injected)) return injected;
   return written && !bad ? 0 : -1;
 }
 
@@ -198,21 +207,12 @@ ZK_EXPORT void ZkTest_Reset() {
   State& s = TheState();
   std::lock_guard<std::mutex> guard(s.lock);
   s.pdlKind = kZkPdlKindPclXl;
-  s.scripts.clear();
   s.log.clear();
 }
 ZK_EXPORT void ZkTest_SetPdlKind(uint32_t kind) {
   State& s = TheState();
   std::lock_guard<std::mutex> guard(s.lock);
   s.pdlKind = kind;
-}
-ZK_EXPORT void ZkTest_Script(const char* function, int64_t result) {
-  State& s = TheState();
-  std::lock_guard<std::mutex> guard(s.lock);
-  if (!function)
-    s.scripts.clear();
-  else
-    s.scripts[function] = result;
 }
 ZK_EXPORT int ZkTest_Log(char* buffer, int capacity) {
   State& s = TheState();
@@ -231,18 +231,18 @@ ZK_EXPORT ZkHandle ZK_Initialize(ZkWorkFileBlock* work, ZkPrinterBlock* printer,
                                  ZkColorBlock* color, ZkDebugBlock* debug, ZkDataFileBlock* data) {
   State& s = TheState();
   Line line("ZK_Initialize");
-  bool refuse = false;
   uint32_t kind = 0;
   {
     std::lock_guard<std::mutex> guard(s.lock);
-    refuse = s.scripts.count("ZK_Initialize") != 0;
     kind = s.pdlKind;
   }
+  ZkResult ignored = 0;
+  const bool refuse = Faulted("ZK_Initialize", &ignored);
   const bool complete = work && printer && options && color && debug && data && printer->size == sizeof *printer &&
                         options->slot[0] == sizeof *options && work->size == sizeof *work &&
                         debug->size == sizeof *debug && data->size == sizeof *data;
   if (!complete || refuse) {
-    line.Text("refused", complete ? "scripted" : "blocks");
+    line.Text("refused", complete ? "injected" : "blocks");
     std::lock_guard<std::mutex> guard(s.lock);
     s.log += line.text() + "\n";
     return nullptr;

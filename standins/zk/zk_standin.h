@@ -52,9 +52,16 @@
 //   ZK_DrawDataFont at value glyphs      ZK_ErrorFinalize
 //   ZK_SetRasterSmoothingMode a b
 //
-// Answers: 0 (ZK_Initialize a handle) unless a test scripts otherwise; -1
-// when the line cannot be written whole, the handle is not one it gave, or
-// a pointer it needs is null.
+// Answers: 0 (ZK_Initialize a handle); -1 when the line cannot be written
+// whole, the handle is not one it gave, or a pointer it needs is null.
+//
+// Failures on purpose: every entry point is a fault point of winsys's one
+// fault-injection mechanism under its own name. A failed call still writes
+// its line and answers the rule's error as a signed 32-bit result
+// (winsys::sim::FailCall("ZK_StartPage", (DWORD)-1) makes it answer -1);
+// a failed ZK_Initialize answers null and writes nothing to the job. One
+// export is left out by a second build of the stand-in (ZKzd220_58, without
+// ZK_ErrorFinalize).
 #pragma once
 #include <windows.h>
 
@@ -63,14 +70,10 @@
 // Test controls, bound by name with GetProcAddress on the loaded stand-in
 // (its state outlives the renderer's load and free of it).
 //
-// Forgets scripts and the log; the PDL kind goes back to 7.
+// Forgets the log; the PDL kind goes back to 7.
 typedef void (*ZkTestResetFn)();
 // The PDL kind ZK_Initialize writes into option slot 22.
 typedef void (*ZkTestSetPdlKindFn)(uint32_t kind);
-// The named function answers `result` from now on (it still writes its line);
-// for ZK_Initialize any scripted result means a null handle. A null name
-// removes every script.
-typedef void (*ZkTestScriptFn)(const char* function, int64_t result);
 // Everything the stand-in wrote since the reset, in order, whether or not
 // WritePrinter took it; the full length is answered, the buffer cut to
 // capacity and terminated.

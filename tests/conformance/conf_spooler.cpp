@@ -79,6 +79,35 @@ CONF_TEST(Spooler, OpenPrinterMatchesNameWithoutCase) {
   CHECK_LASTERROR(ERROR_INVALID_PRINTER_NAME);
 }
 
+// The local print server: OpenPrinterW(NULL) opens it, and its own name
+// "\\\\COMPUTER" names it for the enumeration and the driver folder.
+CONF_TEST(Spooler, LocalPrintServer) {
+  HANDLE server = nullptr;
+  CHECK(OpenPrinterW(nullptr, &server, nullptr));
+  CHECK(server != nullptr);
+  if (server) CHECK(ClosePrinter(server));
+
+  WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  CHECK(GetComputerNameW(computer, &size));
+  WCHAR own[MAX_COMPUTERNAME_LENGTH + 3] = {'\\', '\\'};
+  for (DWORD i = 0; i <= size; ++i) own[2 + i] = computer[i];
+  DWORD needed = 0, count = 0;
+  CHECK_EQ(EnumPrintersW(PRINTER_ENUM_NAME, own, 4, nullptr, 0, &needed, &count), FALSE);
+  CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
+  CHECK(needed > 0);
+  BYTE folder[MAX_PATH * sizeof(WCHAR)];
+  WCHAR local[MAX_PATH];
+  folder[0] = folder[1] = 0;
+  CHECK_AS("spooler.driver_directory_own_server",
+           GetPrinterDriverDirectoryW(own, nullptr, 1, folder, sizeof folder, &needed));
+  CHECK(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, (BYTE*)local, sizeof local, &needed));
+  CHECK_WSTR_AS("spooler.driver_directory_own_server", (const WCHAR*)folder, local);
+
+  Text other(TEXT("\\\\TOLVNOSUCHPC"));
+  CHECK_EQ(GetPrinterDriverDirectoryW(other, nullptr, 1, folder, sizeof folder, &needed), FALSE);
+}
+
 CONF_TEST(Spooler, GetPrinterProbesAndPacksStrings) {
   HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
   CHECK(h != nullptr);

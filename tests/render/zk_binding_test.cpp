@@ -48,19 +48,19 @@ TEST(ZkNames, LibraryNameRewriting) {
 }
 
 TEST(ZkPool, CountsLiveBlocks) {
-  ZkChannelLink link = {};
-  EXPECT_EQ(nullptr, zkb_PoolAlloc(&link, 0));
-  EXPECT_EQ(0u, link.poolCount);
-  void* a = zkb_PoolAlloc(&link, 1);
-  void* b = zkb_PoolAlloc(&link, 16);
+  OutputChannel channel = {};
+  EXPECT_EQ(nullptr, zkb_PoolAlloc(&channel, 0));
+  EXPECT_EQ(0u, channel.pooled);
+  void* a = zkb_PoolAlloc(&channel, 1);
+  void* b = zkb_PoolAlloc(&channel, 16);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(0, static_cast<uint8_t*>(b)[15]);
-  EXPECT_EQ(2u, link.poolCount);
-  zkb_PoolFree(&link, a);
-  zkb_PoolFree(&link, nullptr);
-  EXPECT_EQ(1u, link.poolCount);
-  zkb_PoolFree(&link, b);
-  EXPECT_EQ(0u, link.poolCount);
+  EXPECT_EQ(2u, channel.pooled);
+  zkb_PoolFree(&channel, a);
+  zkb_PoolFree(&channel, nullptr);
+  EXPECT_EQ(1u, channel.pooled);
+  zkb_PoolFree(&channel, b);
+  EXPECT_EQ(0u, channel.pooled);
   EXPECT_EQ(nullptr, zkb_PoolAlloc(nullptr, 8));
 }
 
@@ -297,7 +297,7 @@ TEST(ZkColorCodes, CodesFromValueBits) {
 // of its driver folder.
 struct ZkJobTest : SettingsFixture {
   tolv_install::SamplePrinter printer;
-  ZkChannelLink link = {};
+  OutputChannel channel = {};
   HMODULE standin = nullptr;
   ZkTestLogFn log = nullptr;
   DWORD job = 0;
@@ -322,8 +322,12 @@ struct ZkJobTest : SettingsFixture {
     reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(standin, "ZkTest_Reset")))();
     log = reinterpret_cast<ZkTestLogFn>(reinterpret_cast<void*>(GetProcAddress(standin, "ZkTest_Log")));
   }
-  void Script(const char* name, int64_t result) {
-    reinterpret_cast<ZkTestScriptFn>(reinterpret_cast<void*>(GetProcAddress(standin, "ZkTest_Script")))(name, result);
+  // The named entry point answers `result` (its line is still written); null clears every rule.
+  static void Script(const char* name, int32_t result) {
+    if (!name)
+      winsys::sim::ClearFaults();
+    else
+      ASSERT_TRUE(winsys::sim::FailCall(name, static_cast<DWORD>(result), winsys::sim::kAlways)) << name;
   }
   std::string Log() const {
     std::string text(static_cast<size_t>(log(nullptr, 0)) + 1, '\0');
@@ -331,10 +335,13 @@ struct ZkJobTest : SettingsFixture {
     text.pop_back();
     return text;
   }
-  int Open() { return zkb_Open(&link, printer.handle, ZkJobSource{printer.handle, settings.get(), device.get()}); }
+  int Open() {
+    channel.spooler = printer.handle;
+    return zkb_Open(&channel, ZkJobSource{printer.handle, settings.get(), device.get()});
+  }
   void TearDown() override {
-    EXPECT_EQ(0, zkb_Close(&link));
-    EXPECT_EQ(0u, link.poolCount);
+    EXPECT_EQ(0, zkb_Close(&channel));
+    EXPECT_EQ(0u, channel.pooled);
     if (job) EndDocPrinter(printer.handle);
     if (printer.handle) ClosePrinter(printer.handle);
     if (standin) FreeLibrary(standin);
@@ -345,11 +352,11 @@ struct ZkJobTest : SettingsFixture {
 TEST_F(ZkJobTest, OpenInitialisesTheLibraryAndCloseFreesEveryBlock) {
   ASSERT_NO_FATAL_FAILURE(StartJob());
   ASSERT_NO_FATAL_FAILURE(LoadStandin());
-  EXPECT_EQ(0, zkb_Close(&link));  // nothing open yet
+  EXPECT_EQ(0, zkb_Close(&channel));  // nothing open yet
   ASSERT_EQ(0, Open());
-  ZkContext* c = link.context;
+  ZkContext* c = channel.zk;
   ASSERT_NE(nullptr, c);
-  EXPECT_GT(link.poolCount, 0u);
+  EXPECT_GT(channel.pooled, 0u);
   EXPECT_EQ(kZkPdlKindPclXl, c->options->slot[kZkOptionPdlKind]);
   EXPECT_EQ(64u, c->options->slot[kZkOptionMediaValue]);  // no pair of the sample model names the media
   EXPECT_EQ(reinterpret_cast<uintptr_t>(printer.handle), c->printer->printer);
@@ -364,11 +371,11 @@ TEST_F(ZkJobTest, OpenInitialisesTheLibraryAndCloseFreesEveryBlock) {
   EXPECT_EQ(c->outputBuffer, c->chain->first->buffer);
 
   const uint8_t blob[] = {12, 0, 0, 0, 4, 0, 0, 0, '@', 'P', 'J', 'L'};
-  EXPECT_EQ(0, zkb_SendJobBlob(&link, blob, 1));
-  EXPECT_EQ(0, zkw_InitClip(&link));
-  EXPECT_EQ(0, zkb_Close(&link));
-  EXPECT_EQ(0u, link.poolCount);
-  EXPECT_EQ(nullptr, link.context);
+  EXPECT_EQ(0, zkb_SendJobBlob(&channel, blob, 1));
+  EXPECT_EQ(0, zkw_InitClip(&channel));
+  EXPECT_EQ(0, zkb_Close(&channel));
+  EXPECT_EQ(0u, channel.pooled);
+  EXPECT_EQ(nullptr, channel.zk);
 
   const std::string lines = Log();
   EXPECT_EQ(0u, lines.find("ZK_Initialize pdl=7 "));
@@ -380,17 +387,17 @@ TEST_F(ZkJobTest, OpenInitialisesTheLibraryAndCloseFreesEveryBlock) {
 
 TEST_F(ZkJobTest, FailedOpensLeaveNothingBehind) {
   // No printer handle for the channel.
-  EXPECT_EQ(-1, zkb_Open(&link, nullptr, ZkJobSource{printer.handle, settings.get(), device.get()}));
-  EXPECT_EQ(nullptr, link.context);
-  EXPECT_EQ(-1, zkb_Open(nullptr, printer.handle, ZkJobSource{printer.handle, settings.get(), device.get()}));
+  EXPECT_EQ(-1, zkb_Open(&channel, ZkJobSource{printer.handle, settings.get(), device.get()}));
+  EXPECT_EQ(nullptr, channel.zk);
+  EXPECT_EQ(-1, zkb_Open(nullptr, ZkJobSource{printer.handle, settings.get(), device.get()}));
 
   ASSERT_NO_FATAL_FAILURE(StartJob());
   ASSERT_NO_FATAL_FAILURE(LoadStandin());
   Script("ZK_Initialize", 0);  // answers null
   EXPECT_EQ(-1, Open());
-  EXPECT_NE(nullptr, link.context);  // left for the close
-  EXPECT_EQ(0, zkb_Close(&link));    // no handle: no ZK_Finalize
-  EXPECT_EQ(0u, link.poolCount);
+  EXPECT_NE(nullptr, channel.zk);  // left for the close
+  EXPECT_EQ(0, zkb_Close(&channel));    // no handle: no ZK_Finalize
+  EXPECT_EQ(0u, channel.pooled);
   EXPECT_EQ(std::string::npos, Log().find("ZK_Finalize"));
   Script(nullptr, 0);
 
@@ -398,8 +405,8 @@ TEST_F(ZkJobTest, FailedOpensLeaveNothingBehind) {
   ASSERT_NO_FATAL_FAILURE(Set(286, 1));
   ASSERT_NO_FATAL_FAILURE(Set(287, 12));
   EXPECT_EQ(-1, Open());
-  EXPECT_EQ(0, zkb_Close(&link));
-  EXPECT_EQ(0u, link.poolCount);
+  EXPECT_EQ(0, zkb_Close(&channel));
+  EXPECT_EQ(0u, channel.pooled);
 }
 
 TEST_F(ZkJobTest, EveryAllocationFailureFailsTheOpenWithoutALeak) {
@@ -409,6 +416,7 @@ TEST_F(ZkJobTest, EveryAllocationFailureFailsTheOpenWithoutALeak) {
   bool exhausted = false;
   for (int skip = 0; !exhausted && skip < 1000; ++skip) {
     const size_t live = winsys::sim::LiveGlobalBlocks();
+<<<<<<< HEAD
     winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
     const int rc = Open();
     void* probe = GlobalAlloc(GPTR, 1);  // fails when the open never reached the failing allocation
@@ -418,6 +426,19 @@ TEST_F(ZkJobTest, EveryAllocationFailureFailsTheOpenWithoutALeak) {
     if (exhausted) EXPECT_EQ(0, rc);
     EXPECT_EQ(0, zkb_Close(&link)) << skip;
     EXPECT_EQ(0u, link.poolCount) << skip;
+=======
+    winsys::sim::ClearFaults();
+    const size_t before = winsys::sim::InjectedFaults("alloc");
+    winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
+    const int rc = Open();
+    exhausted = winsys::sim::InjectedFaults("alloc") == before;  // the open never reached the failing allocation
+    winsys::sim::ClearFaults();
+    if (exhausted) {
+      EXPECT_EQ(0, rc);
+    }
+    EXPECT_EQ(0, zkb_Close(&channel)) << skip;
+    EXPECT_EQ(0u, channel.pooled) << skip;
+>>>>>>> main
     EXPECT_EQ(live, winsys::sim::LiveGlobalBlocks()) << skip;
   }
   EXPECT_TRUE(exhausted);
@@ -427,7 +448,7 @@ TEST_F(ZkJobTest, WrappersConvertWhatTheyPass) {
   ASSERT_NO_FATAL_FAILURE(StartJob());
   ASSERT_NO_FATAL_FAILURE(LoadStandin());
   ASSERT_EQ(0, Open());
-  ZkChannelLink* l = &link;
+  OutputChannel* l = &channel;
   const uint16_t dashes[2] = {4, 65535};
   const int16_t points[4] = {-1, 2, 3, -32768};
   const int32_t fixed[2] = {16, -8};
@@ -470,8 +491,8 @@ TEST_F(ZkJobTest, WrappersConvertWhatTheyPass) {
     EXPECT_EQ(c.answer, c.call()) << c.lines;
     EXPECT_EQ(c.lines, Log().substr(at));
   }
-  const uint32_t live = link.poolCount;  // temporary arrays are back in the pool
-  EXPECT_EQ(live, link.poolCount);
+  const uint32_t live = channel.pooled;  // temporary arrays are back in the pool
+  EXPECT_EQ(live, channel.pooled);
 
   // Only -1 fails a page start; a failed job start skips the smoothing call.
   size_t at = Log().size();
@@ -492,12 +513,17 @@ TEST_F(ZkJobTest, WrappersConvertWhatTheyPass) {
   EXPECT_EQ(0, zkb_SendJobBlob(l, blob, 0));
   Script("ZK_SendJobTrailer", -1);
   EXPECT_EQ(-1, zkb_SendJobBlob(l, blob, 0));
+  EXPECT_EQ(-1, zkb_SendJobBlob(l, nullptr, 1));
+  EXPECT_EQ(-1, zkw_AddLinePath16(l, 2, nullptr));
+  OutputChannel closed = {};
+  EXPECT_EQ(-1, zkb_SendJobBlob(&closed, blob, 1));
+  EXPECT_EQ(-1, zkw_InitClip(&closed));
 
   zkw_SetBackgroundColor(l, 3, 1, 0x80);
-  EXPECT_EQ(0x808080u, link.context->backgroundColor);
+  EXPECT_EQ(0x808080u, channel.zk->backgroundColor);
   zkw_SetBackgroundColor(l, 4, 2, 0x12345678);
-  EXPECT_EQ(0x345678u, link.context->backgroundColor);
-  EXPECT_EQ(2, link.context->backgroundMode);
+  EXPECT_EQ(0x345678u, channel.zk->backgroundColor);
+  EXPECT_EQ(2, channel.zk->backgroundMode);
 }
 
 TEST_F(ZkJobTest, ALibraryWithFiftyEightExportsIsNotUsed) {
@@ -506,10 +532,10 @@ TEST_F(ZkJobTest, ALibraryWithFiftyEightExportsIsNotUsed) {
   ASSERT_TRUE(winsys::sim::PlaceModule(path.c_str(), TOLV_ZK_LIBRARY_58));
   ASSERT_NO_FATAL_FAILURE(StartJob());
   EXPECT_EQ(-1, Open());
-  ASSERT_NE(nullptr, link.context);
-  EXPECT_EQ(nullptr, link.context->table);
-  EXPECT_EQ(0, zkb_Close(&link));
-  EXPECT_EQ(0u, link.poolCount);
+  ASSERT_NE(nullptr, channel.zk);
+  EXPECT_EQ(nullptr, channel.zk->table);
+  EXPECT_EQ(0, zkb_Close(&channel));
+  EXPECT_EQ(0u, channel.pooled);
   HMODULE loaded = GetModuleHandleW(TEXT("ZKzd220.DLL"));
   EXPECT_EQ(0, loaded ? winsys::sim::ModuleLoadCount(loaded) : 0);
   EXPECT_TRUE(winsys::sim::Jobs(printer.name)[0].bytes.empty());
@@ -534,15 +560,15 @@ TEST_F(ZkJobTest, AnImageInThreeBlocksIsDrawnOnceAndAFourthIsRefused) {
   image.compression = 1;
   image.dataBytes = 6;
   const uint8_t bytes[9] = {0xF0, 0x0F, 0xFF, 1, 2, 3, 4, 5, 6};
-  const uint32_t live = link.poolCount;
-  EXPECT_EQ(0, zkw_DrawImage(&link, image));
-  EXPECT_EQ(live + 2, link.poolCount);  // the data buffer and the palette copy
-  EXPECT_EQ(0, zkw_ImageData(&link, bytes, 2));
-  EXPECT_EQ(0, zkw_ImageData(&link, bytes + 2, 4));
+  const uint32_t live = channel.pooled;
+  EXPECT_EQ(0, zkw_DrawImage(&channel, image));
+  EXPECT_EQ(live + 2, channel.pooled);  // the data buffer and the palette copy
+  EXPECT_EQ(0, zkw_ImageData(&channel, bytes, 2));
+  EXPECT_EQ(0, zkw_ImageData(&channel, bytes + 2, 4));
   EXPECT_EQ(std::string::npos, Log().find("ZK_DrawImage"));
-  EXPECT_EQ(0, zkw_ImageData(&link, bytes + 6, 3));
-  EXPECT_EQ(live, link.poolCount);
-  EXPECT_EQ(-1, zkw_ImageData(&link, bytes, 1));  // nothing is waiting any more
+  EXPECT_EQ(0, zkw_ImageData(&channel, bytes + 6, 3));
+  EXPECT_EQ(live, channel.pooled);
+  EXPECT_EQ(-1, zkw_ImageData(&channel, bytes, 1));  // nothing is waiting any more
 
   // The call had the mask at the start of the buffer and the image data after it.
   const std::string lines = Log();
@@ -567,13 +593,20 @@ TEST_F(ZkJobTest, AnImageInThreeBlocksIsDrawnOnceAndAFourthIsRefused) {
   mask.width = 8;
   mask.height = 2;
   mask.length = 2;
-  EXPECT_EQ(0, zkw_DrawImageMask(&link, mask));
-  EXPECT_EQ(-1, zkw_ImageData(&link, bytes, 3));
-  EXPECT_EQ(live, link.poolCount);
+  EXPECT_EQ(0, zkw_DrawImageMask(&channel, mask));
+  EXPECT_EQ(-1, zkw_ImageData(&channel, bytes, 3));
+  EXPECT_EQ(live, channel.pooled);
   EXPECT_EQ(std::string::npos, Log().find("ZK_DrawImageMask"));
+  // Mask and image bytes that together pass 32 bits are refused.
+  ZkImageArgs huge = {};
+  huge.maskBytes = 1;
+  huge.dataBytes = 0xFFFFFFFFu;
+  EXPECT_EQ(-1, zkw_DrawImage(&channel, huge));
+  EXPECT_EQ(live, channel.pooled);
+  EXPECT_EQ(std::string::npos, Log().find("ZK_DrawImage ", Log().find("ZK_DrawImage ") + 1));  // still the one call
   // A mask without data is drawn at once.
   mask.length = 0;
-  EXPECT_EQ(0, zkw_DrawImageMask(&link, mask));
+  EXPECT_EQ(0, zkw_DrawImageMask(&channel, mask));
   EXPECT_NE(std::string::npos, Log().find("ZK_DrawImageMask at=0,0 transform=0,0,0,0,0,0 size=8x2 polarity=0 data=0#-\n"));
 }
 

@@ -95,12 +95,12 @@ TEST_F(ZkStandinTest, InitializeWritesThePdlKindAndItsLine) {
       "render=1,1,2 flags=c00,c00,c00 codes=AB00000000000000000000000000000F\n",
       JobText());
 
-  // Scripted: null, and no line reaches the job.
-  Control<ZkTestScriptFn>("ZkTest_Script")("ZK_Initialize", -1);
+  // Failed: null, and no line reaches the job.
+  ASSERT_TRUE(winsys::sim::FailCall("ZK_Initialize", 1, winsys::sim::kAlways));
   const size_t before = JobText().size();
   EXPECT_EQ(nullptr, Initialize());
   EXPECT_EQ(before, JobText().size());
-  Control<ZkTestScriptFn>("ZkTest_Script")(nullptr, 0);
+  winsys::sim::ClearFaults();
   // Blocks whose size words are wrong are refused.
   options.slot[0] = 235;
   EXPECT_EQ(nullptr, Initialize());
@@ -167,8 +167,8 @@ TEST_F(ZkStandinTest, BlobsGoOutUnchanged) {
 TEST_F(ZkStandinTest, FailuresTestsCanAskFor) {
   handle = Initialize();
   ASSERT_NE(nullptr, handle);
-  // A scripted function still writes its line and answers the script.
-  Control<ZkTestScriptFn>("ZkTest_Script")("ZK_ShowPage", 5);
+  // A failed call still writes its line and answers the rule's error.
+  ASSERT_TRUE(winsys::sim::FailCall("ZK_ShowPage", 5, winsys::sim::kAlways));
   size_t at = JobText().size();
   EXPECT_EQ(5, table.ZK_ShowPage(handle));
   EXPECT_EQ("ZK_ShowPage\n", Since(at));

@@ -28,6 +28,7 @@ bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16
   driver.driverFile = {TOLV_LIBRARY_GR, u"tolvgr.dll"};
   driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
   driver.configFile = {TOLV_LIBRARY_UI, u"tolvui.dll"};
+  driver.helpFile = {"", u"VMZ220B.HLP"};  // named only: no help content ships
   driver.dependentFiles = {
       {SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"},
       {SampleFile("VMZ220BX.cfg"), u"VMZ220BX.cfg"},

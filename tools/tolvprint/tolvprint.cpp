@@ -3,6 +3,7 @@
 // This stage builds the printer's default settings and writes them as a
 // table, then builds the PJL job header of a sample document printed with
 // those settings and the options of the command line.
+#include <winddiui.h>
 #include <winspool.h>
 #include <winsys/sim.h>
 
@@ -193,6 +194,40 @@ std::string PrintThroughGdi(const std::u16string& printerName, const JobOptions&
 
 }  // namespace
 
+// The sample printer's papers and bins as DeviceCapabilitiesW answers them
+// (the spooler loads tolvui from the driver folder for it).
+std::string CapabilityLists(const std::u16string& printerName) {
+  const WCHAR* name = printerName.c_str();
+  std::ostringstream out;
+  const int papers = DeviceCapabilitiesW(name, nullptr, DC_PAPERS, nullptr, nullptr);
+  if (papers <= 0) {
+    out << "Papers: DeviceCapabilitiesW answered " << papers << "\n";
+  } else {
+    std::vector<WCHAR> names(static_cast<size_t>(papers) * 64);
+    std::vector<POINT> sizes(static_cast<size_t>(papers));
+    std::vector<WORD> codes(static_cast<size_t>(papers));
+    DeviceCapabilitiesW(name, nullptr, DC_PAPERNAMES, names.data(), nullptr);
+    DeviceCapabilitiesW(name, nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), nullptr);
+    DeviceCapabilitiesW(name, nullptr, DC_PAPERS, reinterpret_cast<LPWSTR>(codes.data()), nullptr);
+    out << "Papers (" << papers << "):\n";
+    for (int i = 0; i < papers; ++i)
+      out << "  " << codes[i] << " " << Utf8(&names[static_cast<size_t>(i) * 64], 64) << " " << sizes[i].x / 10.0
+          << " x " << sizes[i].y / 10.0 << " mm\n";
+  }
+  const int bins = DeviceCapabilitiesW(name, nullptr, DC_BINS, nullptr, nullptr);
+  if (bins <= 0) {
+    out << "Bins: DeviceCapabilitiesW answered " << bins << "\n";
+  } else {
+    std::vector<WCHAR> names(static_cast<size_t>(bins) * 24);
+    std::vector<WORD> values(static_cast<size_t>(bins));
+    DeviceCapabilitiesW(name, nullptr, DC_BINNAMES, names.data(), nullptr);
+    DeviceCapabilitiesW(name, nullptr, DC_BINS, reinterpret_cast<LPWSTR>(values.data()), nullptr);
+    out << "Bins (" << bins << "):\n";
+    for (int i = 0; i < bins; ++i) out << "  " << values[i] << " " << Utf8(&names[static_cast<size_t>(i) * 24], 24) << "\n";
+  }
+  return out.str();
+}
+
 int main(int argc, char** argv) {
   std::string out;
   std::vector<std::string> ignored;
@@ -329,8 +364,13 @@ int main(int argc, char** argv) {
   } else {
     summary << "tolvprint stage 2: the PJL job header could not be built: " << headerError << "\n";
   }
+<<<<<<< HEAD
   summary << PrintThroughGdi(printer.name, job);
   summary << "Drawing and the job bytes reaching the printer come with the later stages; no .prn file is written yet.\n";
+=======
+  summary << CapabilityLists(printer.name);
+  summary << "Rendering and the job reaching the printer come with the later stages; no .prn file is written yet.\n";
+>>>>>>> main
   if (!ignored.empty()) {
     summary << "Options not used at this stage:";
     for (const std::string& s : ignored) summary << " " << s;

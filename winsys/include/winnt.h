@@ -14,12 +14,20 @@
 #define WINSYS_END_C
 #endif
 
+// Calling conventions as on Windows: standard call on i386 (so a function
+// or callback declared without its convention is a build error there, as on
+// Windows), the one convention on x64.
+#if defined(__i386__)
+#define WINAPI __attribute__((stdcall))
+#define WINAPIV __attribute__((cdecl))
+#else
 #define WINAPI
-#define APIENTRY
-#define CALLBACK
 #define WINAPIV
-#define STDAPI WINSYS_EXTERN_C HRESULT
-#define STDMETHODCALLTYPE
+#endif
+#define APIENTRY WINAPI
+#define CALLBACK WINAPI
+#define STDAPI WINSYS_EXTERN_C HRESULT WINAPI
+#define STDMETHODCALLTYPE WINAPI
 #define DECLSPEC_IMPORT
 #define WINSYS_API __attribute__((visibility("default")))
 #define CONST const

@@ -51,12 +51,28 @@ std::string WindowsPathOf(const std::string& hostPath);
 // `function` or its `group` (see winsys/sim_faults.h).
 bool InjectFault(const char* function, const char* group = nullptr);
 
+// The one path normaliser: the full Windows form of a path, as
+// GetFullPathNameW makes it. Relative paths are taken from the current folder
+// (a drive-relative "D:x" from the root of another drive), "." and ".."
+// resolved, trailing dots and blanks of components dropped, separators made
+// backslashes (the drive letter keeps its case), a trailing separator kept. A
+// path whose last component names a DOS device answers "\\.\<device>"
+// ("C:\x\nul.txt" -> "\\.\nul"). UNC paths keep "\\server\share" as
+// their root; "\\?\" and "\\.\" paths and POSIX absolute paths are
+// left as they are.
+std::u16string FullWindowsPath(std::u16string_view path);
+// The DOS device that a path's last component names (CON, PRN, AUX, NUL,
+// COM1-9, LPT1-9, CONIN$, CONOUT$, whatever the folder, an extension,
+// trailing blanks or a colon), upper-cased; "" for any other path.
+std::u16string DeviceName(std::u16string_view path);
+
 // Paths. A Windows path maps into the root folder: "C:\Dir\File.ext" ->
 // "<root>/c/Dir/File.ext", each component matched without case against what
 // exists (so names keep the case they were created with). Relative paths are
 // taken from the current folder (C:\ unless changed). POSIX absolute paths
-// pass through. Device and UNC paths ("\\.\pipe\x", "\\server\share") are
-// refused: false, with *error set to a Windows error code.
+// pass through. Device and UNC paths ("\\.\pipe\x", "\\server\share", "C:\NUL")
+// are refused: false, with *error set to a Windows error code. The path is
+// made full by FullWindowsPath.
 bool MapPath(std::u16string_view windowsPath, std::string& hostPath, DWORD* error = nullptr);
 std::string RootFolder();
 std::u16string CurrentFolder();
@@ -75,6 +91,12 @@ size_t Length(const WCHAR* text);
 // time the simulation hands out (GetSystemTime, file times, tick counts,
 // _time64 ...) comes from it, so tests can make it virtual.
 uint64_t NowFileTime();
+
+// The calling thread's own thread object (what DuplicateHandle makes of
+// GetCurrentThread()): a thread of CreateThread answers its object; any other
+// thread gets one made on first use, signalled when the thread ends.
+// Implemented in winsys/src/sync.
+std::shared_ptr<KernelObject> CurrentThreadObject();
 
 // Kernel objects of other services that the wait functions accept (a started
 // process, say): unsignalled until SignalEnded runs, then signalled for good.

@@ -19,3 +19,5 @@
 #include "sim_spooler.h"
 #include "sim_jobs.h"
 #include "sim_gdi.h"
+#include "sim_driver_ui.h"
+#include "sim_ports.h"

@@ -207,6 +207,101 @@ void SetCurrentFolder(std::u16string_view folder) {
   if (r.current.empty() || !IsSeparator(r.current.back())) r.current += u'\\';
 }
 
+namespace {
+
+// The stem of a component that Windows compares with the device names: the
+// part before the first dot, trailing blanks and a colon dropped.
+std::u16string DeviceStem(std::u16string_view comp) {
+  std::u16string stem(comp.substr(0, comp.find(u'.')));
+  if (!stem.empty() && stem.back() == u':') stem.pop_back();
+  while (!stem.empty() && stem.back() == u' ') stem.pop_back();
+  return stem;
+}
+
+bool IsDeviceStem(std::u16string_view stem) {
+  static const char16_t* const kDevices[] = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};
+  for (const char16_t* d : kDevices)
+    if (EqualNoCase(stem, d)) return true;
+  if (stem.size() == 4 && (EqualNoCase(stem.substr(0, 3), u"COM") || EqualNoCase(stem.substr(0, 3), u"LPT")))
+    return stem[3] >= u'1' && stem[3] <= u'9';
+  return false;
+}
+
+std::u16string_view LastComponent(std::u16string_view path) {
+  size_t cut = path.find_last_of(u"\\/");
+  std::u16string_view last = cut == std::u16string_view::npos ? path : path.substr(cut + 1);
+  if (cut == std::u16string_view::npos && last.size() >= 2 && last[1] == u':') last.remove_prefix(2);
+  return last;
+}
+
+}  // namespace
+
+std::u16string DeviceName(std::u16string_view path) {
+  if (path.empty() || (path[0] == u'/' && (path.size() < 2 || path[1] != u'/'))) return {};
+  if (path.size() >= 4 && path.substr(0, 4) == u"\\\\.\\") path.remove_prefix(4);
+  std::u16string stem = DeviceStem(LastComponent(path));
+  if (!IsDeviceStem(stem)) return {};
+  for (auto& c : stem) c = FoldCase(c);
+  return stem;
+}
+
+std::u16string FullWindowsPath(std::u16string_view path) {
+  if (path.empty() || (path[0] == u'/' && (path.size() < 2 || path[1] != u'/'))) return std::u16string(path);
+  if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && (path[2] == u'?' || path[2] == u'.') &&
+      IsSeparator(path[3]))
+    return std::u16string(path);
+  if (!DeviceName(path).empty()) return u"\\\\.\\" + DeviceStem(LastComponent(path));
+  std::u16string cur = CurrentFolder();
+  std::u16string prefix, rest;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    // UNC: \\server\share stays the root.
+    size_t i = 2, slashes = 0;
+    while (i < path.size() && slashes < 2) {
+      if (IsSeparator(path[i])) ++slashes;
+      if (slashes < 2) ++i;
+    }
+    prefix = std::u16string(path.substr(0, i));
+    for (auto& c : prefix)
+      if (c == u'/') c = u'\\';
+    rest = std::u16string(path.substr(i));
+  } else if (path.size() >= 2 && path[1] == u':') {
+    prefix = std::u16string(path.substr(0, 2));  // the drive letter keeps its case
+    rest = std::u16string(path.substr(2));
+    if (rest.empty() || !IsSeparator(rest[0])) {
+      if (EqualNoCase(cur.substr(0, 1), prefix.substr(0, 1))) rest = cur.substr(2) + rest;
+      else rest = u"\\" + rest;
+    }
+  } else if (IsSeparator(path[0])) {
+    prefix = cur.substr(0, 2);
+    rest = std::u16string(path);
+  } else {
+    prefix = cur.substr(0, 2);
+    rest = cur.substr(2) + std::u16string(path);
+  }
+  std::vector<std::u16string> parts;
+  bool trailing = !rest.empty() && IsSeparator(rest.back());
+  size_t i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && IsSeparator(rest[i])) ++i;
+    size_t j = i;
+    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+    if (j > i) {
+      std::u16string comp = rest.substr(i, j - i);
+      if (comp == u"..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (comp != u".") {
+        while (!comp.empty() && (comp.back() == u'.' || comp.back() == u' ')) comp.pop_back();
+        if (!comp.empty()) parts.push_back(comp);
+      }
+    }
+    i = j;
+  }
+  std::u16string out = prefix;
+  for (const auto& p : parts) out += u"\\" + p;
+  if (parts.empty() || trailing) out += u"\\";
+  return out;
+}
+
 bool MapPath(std::u16string_view path, std::string& host, DWORD* error) {
   auto fail = [&](DWORD e) {
     if (error) *error = e;
@@ -220,54 +315,26 @@ bool MapPath(std::u16string_view path, std::string& host, DWORD* error) {
   std::u16string full(path);
   if (full.size() >= 4 && full.compare(0, 4, u"\\\\?\\") == 0) full.erase(0, 4);
   if (full.size() >= 2 && IsSeparator(full[0]) && IsSeparator(full[1])) return fail(ERROR_BAD_NETPATH);
-  char16_t drive;
-  std::u16string rest;
-  if (full.size() >= 2 && full[1] == u':') {
-    drive = full[0];
-    if (!((drive >= u'a' && drive <= u'z') || (drive >= u'A' && drive <= u'Z'))) return fail(ERROR_INVALID_NAME);
-    rest = full.substr(2);
-    if (rest.empty() || !IsSeparator(rest[0])) rest = u"\\" + rest;  // "C:x" is taken from the drive's root
-  } else {
-    std::u16string cur = CurrentFolder();
-    drive = cur[0];
-    if (IsSeparator(full[0])) rest = full;
-    else rest = cur.substr(2) + full;
-  }
-  // Split and normalise the components.
-  std::vector<std::u16string> parts;
-  size_t i = 0;
-  while (i < rest.size()) {
-    while (i < rest.size() && IsSeparator(rest[i])) ++i;
-    size_t j = i;
-    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
-    if (j > i) {
-      std::u16string comp = rest.substr(i, j - i);
-      // Windows drops trailing dots and blanks of a component.
-      while (!comp.empty() && (comp.back() == u'.' || comp.back() == u' ') && comp != u"." && comp != u"..")
-        comp.pop_back();
-      if (comp == u"." || comp.empty()) {
-      } else if (comp == u"..") {
-        if (!parts.empty()) parts.pop_back();
-      } else {
-        if (!IsValidComponent(comp)) return fail(ERROR_INVALID_NAME);
-        static const char16_t* devices[] = {u"CON", u"PRN", u"AUX", u"NUL", u"COM1", u"COM2", u"COM3", u"COM4",
-                                            u"LPT1", u"LPT2", u"LPT3"};
-        std::u16string stem = comp.substr(0, comp.find(u'.'));
-        for (const char16_t* dev : devices)
-          if (EqualNoCase(stem, dev)) return fail(ERROR_INVALID_NAME);
-        parts.push_back(comp);
-      }
-    }
-    i = j;
-  }
+  if (full.size() >= 2 && full[1] == u':' && !((full[0] >= u'a' && full[0] <= u'z') || (full[0] >= u'A' && full[0] <= u'Z')))
+    return fail(ERROR_INVALID_NAME);
+  full = FullWindowsPath(full);
+  if (full.size() < 3 || full[1] != u':') return fail(ERROR_INVALID_NAME);  // a device
   std::string out = RootFolder();
   out += '/';
-  out += static_cast<char>(drive >= u'A' && drive <= u'Z' ? drive - u'A' + u'a' : drive);
-  for (const auto& p : parts) {
-    std::string name = ToUtf8(p);
-    std::string existing = FindNoCase(out, name);
-    out += '/';
-    out += existing.empty() ? name : existing;
+  out += static_cast<char>(FoldCase(full[0]) - u'A' + u'a');
+  size_t i = 3;
+  while (i < full.size()) {
+    size_t j = full.find(u'\\', i);
+    if (j == std::u16string::npos) j = full.size();
+    std::u16string_view comp(full.data() + i, j - i);
+    if (!comp.empty()) {
+      if (!IsValidComponent(comp) || IsDeviceStem(DeviceStem(comp))) return fail(ERROR_INVALID_NAME);
+      std::string name = ToUtf8(comp);
+      std::string existing = FindNoCase(out, name);
+      out += '/';
+      out += existing.empty() ? name : existing;
+    }
+    i = j + 1;
   }
   host = out;
   return true;
@@ -379,7 +446,13 @@ extern "C" {
 DWORD WINAPI GetLastError(void) { return t_lastError; }
 void WINAPI SetLastError(DWORD code) { t_lastError = code; }
 
+// Pseudo-handles, as Windows gives them: they need no CloseHandle.
+HANDLE WINAPI GetCurrentProcess(void) { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }
+HANDLE WINAPI GetCurrentThread(void) { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)); }
+
 BOOL WINAPI CloseHandle(HANDLE h) {
+  // Closing a pseudo-handle does nothing and succeeds.
+  if (h == GetCurrentProcess() || h == GetCurrentThread()) return TRUE;
   auto obj = winsys::internal::LookupHandle(h);
   if (!obj) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -390,14 +463,13 @@ BOOL WINAPI CloseHandle(HANDLE h) {
   return TRUE;
 }
 
-// Pseudo-handles, as Windows gives them: they need no CloseHandle.
-HANDLE WINAPI GetCurrentProcess(void) { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }
-HANDLE WINAPI GetCurrentThread(void) { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)); }
+
 DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
 DWORD WINAPI GetCurrentThreadId(void) { return static_cast<DWORD>(syscall(SYS_gettid)); }
 
 BOOL WINAPI DuplicateHandle(HANDLE, HANDLE source, HANDLE, LPHANDLE target, DWORD, BOOL, DWORD options) {
-  auto obj = winsys::internal::LookupHandle(source);
+  // The thread pseudo-handle duplicates into a real handle of the calling thread.
+  auto obj = source == GetCurrentThread() ? winsys::internal::CurrentThreadObject() : winsys::internal::LookupHandle(source);
   if (!obj || !target) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

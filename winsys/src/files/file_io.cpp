@@ -19,14 +19,29 @@ std::shared_ptr<File> Fail(DWORD* error, DWORD code) {
   return nullptr;
 }
 
+// The NUL device: any number of opens, writes vanish, reads find the end.
+std::shared_ptr<File> OpenNul(DWORD access) {
+  auto f = std::make_shared<File>();
+  f->host = "NUL";
+  f->read = (access & kReadRights) != 0;
+  f->write = (access & (kWriteRights | FILE_APPEND_DATA)) != 0;
+  f->fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  return f->fd < 0 ? nullptr : f;
+}
+
 }  // namespace
 
 std::shared_ptr<File> OpenFile(std::u16string_view path, DWORD access, DWORD share, DWORD disposition,
                                DWORD flags, DWORD* error, const char* function) {
   std::u16string windowsPath(path);
+  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return Fail(error, ERROR_INVALID_PARAMETER);
+  if (DeviceAnswer(path, error)) {
+    if (*error) return nullptr;
+    if (auto nul = OpenNul(access)) return nul;
+    return Fail(error, ERROR_GEN_FAILURE);
+  }
   std::string host;
   if (!Resolve(windowsPath.c_str(), host, error)) return nullptr;
-  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return Fail(error, ERROR_INVALID_PARAMETER);
   const bool wantRead = (access & kReadRights) != 0;
   const bool wantWrite = (access & (kWriteRights | FILE_APPEND_DATA)) != 0;
   const bool deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;

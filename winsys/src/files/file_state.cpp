@@ -258,6 +258,25 @@ bool RegisterOpen(File* f) {
   return true;
 }
 
+bool DeviceAnswer(std::u16string_view path, DWORD* error) {
+  std::u16string device = internal::DeviceName(path);
+  if (device.empty()) return false;
+  *error = 0;
+  size_t cut = path.find_last_of(u"\\/");
+  if (cut != std::u16string_view::npos && cut > 0 && !(path.size() >= 4 && path.substr(0, 4) == u"\\\\.\\")) {
+    std::string folder;
+    struct stat st;
+    if (!internal::MapPath(path.substr(0, cut), folder) || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      *error = ERROR_PATH_NOT_FOUND;
+      return true;
+    }
+  }
+  if (device == u"NUL") return true;
+  if (device == u"CON" || device == u"CONIN$" || device == u"CONOUT$") *error = ERROR_INVALID_HANDLE;
+  else *error = ERROR_FILE_NOT_FOUND;  // no such port on this machine
+  return true;
+}
+
 void EnsureSystemFolders() {
   std::error_code ec;
   std::string root = internal::RootFolder();

@@ -57,6 +57,12 @@ bool ReadAt(File& f, void* buffer, DWORD n, const uint64_t* offset, DWORD* done,
 bool WriteAt(File& f, const void* buffer, DWORD n, const uint64_t* offset, DWORD* done, DWORD* error,
              const char* function = "WriteFile");
 
+// DOS devices ("NUL", "C:\\dir\\LPT1.txt" ...): for a path that names one, true
+// with *error 0 when the device answers (NUL, in a folder that exists), or
+// the error Windows gives on a machine without serial or parallel ports and
+// without a console (ERROR_PATH_NOT_FOUND first when the folder is missing).
+bool DeviceAnswer(std::u16string_view path, DWORD* error);
+
 // Windows path -> host path; false with *error set when refused or empty.
 bool Resolve(const WCHAR* path, std::string& host, DWORD* error);
 // The error for a missing host path: its folder exists (file not found) or not (path not found).

@@ -94,63 +94,6 @@ struct FindState : internal::KernelObject {
 
 }  // namespace
 
-// Windows full path of a path: the current folder for relative paths,
-// "." and ".." resolved, trailing dots and blanks of components dropped.
-std::u16string FullPath(std::u16string_view path) {
-  std::u16string cur = internal::CurrentFolder();
-  std::u16string prefix, rest;
-  if (path.size() >= 4 && path.substr(0, 4) == u"\\\\?\\") return std::u16string(path);
-  if (path.size() >= 2 && IsSep(path[0]) && IsSep(path[1])) {
-    // UNC: \\server\share stays the root.
-    size_t i = 2, slashes = 0;
-    while (i < path.size() && slashes < 2) {
-      if (IsSep(path[i])) ++slashes;
-      if (slashes < 2) ++i;
-    }
-    prefix = std::u16string(path.substr(0, i));
-    for (auto& c : prefix)
-      if (c == u'/') c = u'\\';
-    rest = i < path.size() ? std::u16string(path.substr(i)) : u"";
-  } else if (path.size() >= 2 && path[1] == u':') {
-    char16_t drive = path[0];
-    if (drive >= u'a' && drive <= u'z') drive = drive - u'a' + u'A';
-    prefix = std::u16string(1, drive) + u":";
-    rest = std::u16string(path.substr(2));
-    if (rest.empty() || !IsSep(rest[0])) {
-      if (internal::EqualNoCase(cur.substr(0, 1), prefix.substr(0, 1))) rest = cur.substr(2) + rest;
-      else rest = u"\\" + rest;
-    }
-  } else if (!path.empty() && IsSep(path[0])) {
-    prefix = cur.substr(0, 2);
-    rest = std::u16string(path);
-  } else {
-    prefix = cur.substr(0, 2);
-    rest = cur.substr(2) + std::u16string(path);
-  }
-  std::vector<std::u16string> parts;
-  size_t i = 0;
-  bool trailing = !rest.empty() && IsSep(rest.back());
-  while (i < rest.size()) {
-    while (i < rest.size() && IsSep(rest[i])) ++i;
-    size_t j = i;
-    while (j < rest.size() && !IsSep(rest[j])) ++j;
-    if (j > i) {
-      std::u16string comp = rest.substr(i, j - i);
-      if (comp == u"..") {
-        if (!parts.empty()) parts.pop_back();
-      } else if (comp != u".") {
-        while (!comp.empty() && (comp.back() == u'.' || comp.back() == u' ')) comp.pop_back();
-        if (!comp.empty()) parts.push_back(comp);
-      }
-    }
-    i = j;
-  }
-  std::u16string out = prefix;
-  for (const auto& p : parts) out += u"\\" + p;
-  if (parts.empty() || trailing) out += u"\\";
-  return out;
-}
-
 void EnsureFolders() { EnsureSystemFolders(); }
 
 }  // namespace winsys::files
@@ -292,6 +235,13 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR name) {
 DWORD WINAPI GetFileAttributesW(LPCWSTR name) {
   std::string host;
   DWORD error;
+  if (name && DeviceAnswer(name, &error)) {
+    if (error == ERROR_PATH_NOT_FOUND) {
+      SetLastError(error);
+      return INVALID_FILE_ATTRIBUTES;
+    }
+    return FILE_ATTRIBUTE_ARCHIVE;  // every device, openable or not
+  }
   if (!Resolve(name, host, &error)) {
     SetLastError(error);
     return INVALID_FILE_ATTRIBUTES;
@@ -332,7 +282,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR name, LPWIN32_FIND_DATAW data) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return INVALID_HANDLE_VALUE;
     }
-    std::u16string full = FullPath(folder.empty() ? u"." : folder);
+    std::u16string full = winsys::internal::FullWindowsPath(folder.empty() ? u"." : folder);
     std::string host;
     DWORD error;
     if (!Resolve(full.c_str(), host, &error)) {
@@ -487,7 +437,7 @@ DWORD WINAPI GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
 
 BOOL WINAPI SetCurrentDirectoryW(LPCWSTR name) {
   if (!name || !*name) return FailWith(ERROR_INVALID_PARAMETER);
-  std::u16string full = FullPath(name);
+  std::u16string full = winsys::internal::FullWindowsPath(name);
   std::string host;
   DWORD error;
   if (!Resolve(full.c_str(), host, &error)) return FailWith(error);
@@ -503,7 +453,7 @@ DWORD WINAPI GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* f
     SetLastError(ERROR_INVALID_NAME);
     return 0;
   }
-  std::u16string full = FullPath(name);
+  std::u16string full = winsys::internal::FullWindowsPath(name);
   DWORD r = CopyOut(full, buffer, size);
   if (filePart && r < size) {
     size_t cut = full.find_last_of(u'\\');

@@ -165,36 +165,6 @@ std::string FindModuleFile(const std::string& hostFolder, u16string_view name, u
   return {};
 }
 
-// Full Windows form of a path given to LoadLibrary, as GetFullPathNameW would
-// make it: taken from the current folder, "." and ".." resolved, separators
-// made backslashes (a trailing one kept).
-u16string AbsoluteWindowsPath(u16string_view path) {
-  if (!path.empty() && path[0] == u'/') return u16string(path);  // POSIX path passes through
-  u16string full;
-  if (path.size() >= 2 && path[1] == u':') full = path;
-  else if (!path.empty() && IsSep(path[0])) full = CurrentFolder().substr(0, 2) + u16string(path);
-  else full = CurrentFolder() + u16string(path);
-  if (full.size() < 2 || full[1] != u':') return full;
-  std::vector<u16string> parts;
-  size_t i = 2;
-  while (i < full.size()) {
-    while (i < full.size() && IsSep(full[i])) ++i;
-    size_t j = i;
-    while (j < full.size() && !IsSep(full[j])) ++j;
-    u16string comp = full.substr(i, j - i);
-    if (comp == u"..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!comp.empty() && comp != u".") {
-      parts.push_back(comp);
-    }
-    i = j;
-  }
-  u16string out = full.substr(0, 2);
-  for (const auto& p : parts) out += u"\\" + p;
-  if (parts.empty() || IsSep(full.back())) out += u'\\';
-  return out;
-}
-
 Module* FindLoaded(uintptr_t base) {
   auto& s = State();
   auto it = s.loaded.find(base);
@@ -384,7 +354,7 @@ HMODULE LoadFromFolder(u16string_view folder, u16string_view name, DWORD flags, 
     *error = ERROR_MOD_NOT_FOUND;
     return nullptr;
   }
-  u16string windowsPath = AbsoluteWindowsPath(folderPath) + diskName;
+  u16string windowsPath = winsys::internal::FullWindowsPath(folderPath) + diskName;
   Module* m = FindLoadedByName(windowsPath);
   HMODULE h = m ? AddReference(m, flags) : LoadHostFile(host, windowsPath, flags);
   if (!h) *error = GetLastError();
@@ -419,7 +389,7 @@ HMODULE Load(u16string_view requested, DWORD flags) {
       return h;
     }
     // System modules built into winsys stand in the system folder.
-    if (BuiltinModule* b = FindBuiltin(file); b && IsSystemFolder(AbsoluteWindowsPath(folder)))
+    if (BuiltinModule* b = FindBuiltin(file); b && IsSystemFolder(winsys::internal::FullWindowsPath(folder)))
       return LoadBuiltin(b, flags);
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
@@ -623,7 +593,7 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::u16string wanted = WithDefaultExtension(name);
   bool hasPath = FileNamePart(wanted).size() != wanted.size();
-  if (hasPath) wanted = AbsoluteWindowsPath(wanted);
+  if (hasPath) wanted = winsys::internal::FullWindowsPath(wanted);
   auto matches = [&](const std::u16string& path) {
     return hasPath ? EqualNoCase(path, wanted) : EqualNoCase(FileNamePart(path), wanted);
   };

@@ -5,6 +5,7 @@
 #include <new>
 #include <system_error>
 
+#include "driver_ui_calls.h"
 #include "spooler_state.h"
 #include "winsys/sim.h"
 
@@ -52,6 +53,9 @@ bool PlaceFile(const sim::DriverFile& file, const std::u16string& folder, std::u
 }
 
 }  // namespace
+
+bool AddPrinterRecord(const sim::PrinterSpec& spec);
+
 }  // namespace winsys::spooler
 
 namespace winsys::sim {
@@ -103,6 +107,18 @@ bool InstallDriver(const DriverSpec& spec) try {
 }
 
 bool InstallPrinter(const PrinterSpec& spec) try {
+  if (!AddPrinterRecord(spec)) return false;
+  AfterPrinterInstalled(spec.name);
+  return true;
+} catch (const std::bad_alloc&) {
+  return false;
+}
+
+}  // namespace winsys::sim
+
+namespace winsys::spooler {
+
+bool AddPrinterRecord(const sim::PrinterSpec& spec) {
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
   if (spec.name.empty() || FindPrinter(s, spec.name)) return false;
@@ -119,9 +135,11 @@ bool InstallPrinter(const PrinterSpec& spec) try {
   for (const auto& v : spec.data) StoreValue(*p, v.key, v.name, v.type, v.data.data(), v.data.size());
   s.printers.push_back(p);
   return true;
-} catch (const std::bad_alloc&) {
-  return false;
 }
+
+}  // namespace winsys::spooler
+
+namespace winsys::sim {
 
 bool RemovePrinter(const std::u16string& name) {
   State& s = GetState();

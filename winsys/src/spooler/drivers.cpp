@@ -98,7 +98,7 @@ BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD 
   DWORD error = 0;
   if (winsys::sim::Faulted("GetPrinterDriverDirectoryW", &error)) return Fail(error);
   if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
-  if (pName && *pName) return Fail(ERROR_INVALID_NAME);  // no other print servers here
+  if (!IsLocalServer(pName)) return Fail(ERROR_INVALID_NAME);  // no other print servers here
   if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
   std::u16string folder = EnvironmentFolder(EnvironmentOrNative(pEnvironment));
   if (folder.empty()) return Fail(ERROR_INVALID_ENVIRONMENT);

@@ -210,10 +210,10 @@ DWORD ReadForm(DWORD level, const BYTE* pForm, Form* out) {
 
 // Form changes need a user who may administer the handle's printer.
 std::shared_ptr<PrinterHandle> HandleForChange(State& s, HANDLE h, const char* function, DWORD* error) {
-  auto handle = FindHandle(s, h, error);
+  auto handle = FindHandle(s, h, error, true);
   if (!handle) return nullptr;
   if (winsys::sim::Faulted(function, error)) return nullptr;
-  if (handle->printer->denyFullAccess) {
+  if (handle->printer && handle->printer->denyFullAccess) {
     *error = ERROR_ACCESS_DENIED;
     return nullptr;
   }
@@ -230,7 +230,7 @@ BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, 
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
   DWORD error = 0;
-  if (!FindHandle(s, hPrinter, &error)) return Fail(error);
+  if (!FindHandle(s, hPrinter, &error, true)) return Fail(error);
   if (winsys::sim::Faulted("EnumFormsW", &error)) return Fail(error);
   if (!pcbNeeded || !pcReturned) return Fail(ERROR_INVALID_PARAMETER);
   *pcReturned = 0;
@@ -254,7 +254,7 @@ BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pFor
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
   DWORD error = 0;
-  if (!FindHandle(s, hPrinter, &error)) return Fail(error);
+  if (!FindHandle(s, hPrinter, &error, true)) return Fail(error);
   if (winsys::sim::Faulted("GetFormW", &error)) return Fail(error);
   if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
   if (Level != 1) return Fail(ERROR_INVALID_LEVEL);

@@ -143,7 +143,15 @@ BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFA
   std::lock_guard<std::mutex> g(s.lock);
   DWORD error = 0;
   if (winsys::sim::Faulted("OpenPrinterW", &error)) return Fail(error);
-  if (!pPrinterName || !*pPrinterName) return Fail(ERROR_INVALID_PRINTER_NAME);
+  if (!pPrinterName || !*pPrinterName || IsLocalServer(pPrinterName)) {
+    // The local print server: forms and enumeration work through its handle.
+    auto handle = std::make_shared<PrinterHandle>();
+    handle->access = pDefault ? pDefault->DesiredAccess : 0;
+    HANDLE h = winsys::internal::AddHandle(handle);
+    s.handles.push_back(h);
+    *phPrinter = h;
+    return TRUE;
+  }
   auto printer = FindPrinter(s, pPrinterName);
   if (!printer) return Fail(ERROR_INVALID_PRINTER_NAME);
   ACCESS_MASK access = MapAccess(pDefault ? pDefault->DesiredAccess : 0, !printer->denyFullAccess);
@@ -174,7 +182,9 @@ BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
     if (it == s.handles.end() || !handle) return Fail(ERROR_INVALID_HANDLE);
     // A job still open on the handle is ended, as EndDocPrinter would.
     printer = handle->printer;
-    if (auto ended = EndJobOnClose(*printer, *handle); ended && ended->queued) spooled = ended->id;
+    // The local print server's handle has no printer and no job.
+    if (printer)
+      if (auto ended = EndJobOnClose(*printer, *handle); ended && ended->queued) spooled = ended->id;
     s.handles.erase(it);
     winsys::internal::RemoveHandle(hPrinter);
   }
@@ -257,8 +267,7 @@ BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinter
   if (!pcbNeeded || !pcReturned) return Fail(ERROR_INVALID_PARAMETER);
   *pcReturned = 0;
   if (StructSize(Level) == 0) return Fail(ERROR_INVALID_LEVEL);
-  bool noName = !Name || !*Name;
-  if (!noName) return Fail(ERROR_INVALID_NAME);  // no other print servers here
+  if (!IsLocalServer(Name)) return Fail(ERROR_INVALID_NAME);  // no other print servers here
   bool local = (Flags & PRINTER_ENUM_LOCAL) || (Flags & PRINTER_ENUM_NAME);
   std::vector<const Printer*> list;
   if (local) {

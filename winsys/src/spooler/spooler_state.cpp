@@ -16,17 +16,30 @@ bool PrinterHandle::OnClose() {
   return false;
 }
 
-std::shared_ptr<PrinterHandle> FindHandle(State& s, HANDLE h, DWORD* error) {
+std::shared_ptr<PrinterHandle> FindHandle(State& s, HANDLE h, DWORD* error, bool serverToo) {
   auto handle = internal::LookupHandleAs<PrinterHandle>(h);
-  if (!handle || std::find(s.handles.begin(), s.handles.end(), h) == s.handles.end()) {
+  if (!handle || std::find(s.handles.begin(), s.handles.end(), h) == s.handles.end() ||
+      (!handle->printer && !serverToo)) {
     *error = ERROR_INVALID_HANDLE;
     return nullptr;
   }
+  if (!handle->printer) return handle;
   if (handle->printer->deleted) {
     *error = ERROR_PRINTER_DELETED;
     return nullptr;
   }
   return handle;
+}
+
+bool IsLocalServer(const WCHAR* name) {
+  if (!name || !*name) return true;
+  if (name[0] != u'\\' || name[1] != u'\\') return false;
+  WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  DWORD saved = GetLastError();
+  bool known = GetComputerNameW(computer, &size);
+  SetLastError(saved);
+  return known && internal::EqualNoCase(std::u16string_view(name + 2), std::u16string_view(computer, size));
 }
 
 std::shared_ptr<Printer> FindPrinter(State& s, std::u16string_view name) {

@@ -90,7 +90,7 @@ State& GetState();
 
 // The object behind a printer handle.
 struct PrinterHandle : internal::KernelObject {
-  std::shared_ptr<Printer> printer;
+  std::shared_ptr<Printer> printer;  // null: the local print server (OpenPrinterW(NULL))
   ACCESS_MASK access = 0;
   // PRINTER_DEFAULTS of OpenPrinterW: the handle's data type ("" takes the
   // printer's) and DEVMODE (empty takes the printer's), and the handle's job.
@@ -103,7 +103,11 @@ struct PrinterHandle : internal::KernelObject {
 
 // Looks a printer handle up (lock held). On failure answers null with *error
 // set: ERROR_INVALID_HANDLE, or ERROR_PRINTER_DELETED for a removed printer.
-std::shared_ptr<PrinterHandle> FindHandle(State& s, HANDLE h, DWORD* error);
+// A handle of the print server is accepted only when `serverToo`.
+std::shared_ptr<PrinterHandle> FindHandle(State& s, HANDLE h, DWORD* error, bool serverToo = false);
+// Whether a server name names this computer's own print server: null or
+// empty, or "\\\\NAME" with the computer's name (without case).
+bool IsLocalServer(const WCHAR* name);
 // Printer by name without case (lock held); null when none.
 std::shared_ptr<Printer> FindPrinter(State& s, std::u16string_view name);
 // Driver by name and environment without case (lock held); null when none.

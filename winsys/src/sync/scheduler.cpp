@@ -89,6 +89,11 @@ ThreadRec& Self() {
   return *t_self.rec;
 }
 
+std::shared_ptr<ThreadRec> SelfShared() {
+  Self();
+  return t_self.rec;
+}
+
 // For the start routine of CreateThread: the record its creator made.
 void AdoptSelf(std::shared_ptr<ThreadRec> rec) { t_self.rec = std::move(rec); }
 

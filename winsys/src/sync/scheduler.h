@@ -61,6 +61,7 @@ struct ThreadRec {
   const WaitSpec* wait = nullptr;  // set while in a wait
   bool blocked = false;            // in a wait and not woken since
   std::vector<std::weak_ptr<MutexObject>> ownedMutexes;
+  int priority = THREAD_PRIORITY_NORMAL;  // SetThreadPriority's value (the host schedules as it likes)
 };
 
 struct Scheduler {
@@ -96,6 +97,9 @@ void AdvanceLocked(Scheduler& s, uint64_t mono);
 // Monotonic milliseconds (virtual or real) and the wall clock, under lock.
 uint64_t MonoLocked(const Scheduler& s);
 uint64_t FileTimeLocked(const Scheduler& s);
+
+// The calling thread's record, shared (made on first use).
+std::shared_ptr<ThreadRec> SelfShared();
 
 // Marks waiters whose wait can now be answered as runnable and wakes them.
 // Call under lock after any change that may satisfy a wait.

@@ -21,8 +21,12 @@ struct ThreadObject : Waitable {
   bool done = false;
   DWORD exitCode = STILL_ACTIVE;
   int priority = THREAD_PRIORITY_NORMAL;
-  bool Ready(DWORD) const override { return done; }
+  // A thread winsys did not start ends without ThreadMain: its record tells.
+  bool Ready(DWORD) const override { return done || (rec && rec->finished); }
 };
+
+// The calling thread's object (threads of CreateThread set it at their start).
+thread_local std::weak_ptr<ThreadObject> t_selfObject;
 
 thread_local DWORD t_exitCode = 0;
 // Where ExitThread leaves a thread of CreateThread: back in ThreadMain,
@@ -55,6 +59,7 @@ void* ThreadMain(void* arg) {
     delete box;
   }
   AdoptSelf(self->rec);
+  t_selfObject = self;
   Scheduler& s = Sched();
   {
     std::unique_lock<std::mutex> held(s.lock);
@@ -110,6 +115,15 @@ thread_local std::vector<TlsValue> t_tls;
 }  // namespace winsys::sync
 
 using namespace winsys::sync;
+
+std::shared_ptr<winsys::internal::KernelObject> winsys::internal::CurrentThreadObject() {
+  if (auto t = t_selfObject.lock()) return t;
+  auto t = std::make_shared<ThreadObject>();
+  t->rec = SelfShared();
+  t->tid = GetCurrentThreadId();
+  t_selfObject = t;
+  return t;
+}
 
 extern "C" {
 
@@ -197,7 +211,7 @@ BOOL WINAPI GetExitCodeThread(HANDLE h, LPDWORD code) {
   }
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  *code = t->done ? t->exitCode : STILL_ACTIVE;
+  *code = t->done ? t->exitCode : (t->rec && t->rec->finished) ? 0 : STILL_ACTIVE;
   return TRUE;
 }
 
@@ -212,7 +226,13 @@ DWORD WINAPI GetThreadId(HANDLE h) {
 }
 
 BOOL WINAPI SetThreadPriority(HANDLE h, int priority) {
-  if (h == GetCurrentThread()) return TRUE;
+  if (h == GetCurrentThread()) {
+    ThreadRec& self = Self();
+    Scheduler& s = Sched();
+    std::lock_guard<std::mutex> g(s.lock);
+    self.priority = priority;  // kept for GetThreadPriority; the host schedules as it likes
+    return TRUE;
+  }
   auto t = winsys::internal::LookupHandleAs<ThreadObject>(h);
   if (!t) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -220,12 +240,19 @@ BOOL WINAPI SetThreadPriority(HANDLE h, int priority) {
   }
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  t->priority = priority;  // kept for GetThreadPriority; the host schedules as it likes
+  // A thread's priority lives in its record, read alike through its handle and
+  // through GetCurrentThread(); a thread without a record keeps it here.
+  (t->rec ? t->rec->priority : t->priority) = priority;
   return TRUE;
 }
 
 int WINAPI GetThreadPriority(HANDLE h) {
-  if (h == GetCurrentThread()) return THREAD_PRIORITY_NORMAL;
+  if (h == GetCurrentThread()) {
+    ThreadRec& self = Self();
+    Scheduler& s = Sched();
+    std::lock_guard<std::mutex> g(s.lock);
+    return self.priority;
+  }
   auto t = winsys::internal::LookupHandleAs<ThreadObject>(h);
   if (!t) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -233,7 +260,7 @@ int WINAPI GetThreadPriority(HANDLE h) {
   }
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  return t->priority;
+  return t->rec ? t->rec->priority : t->priority;
 }
 
 DWORD WINAPI TlsAlloc(void) {

@@ -1,0 +1,162 @@
+// The IEEE 1284 device ID of the printer on a USB port: asking for it,
+// checking it, and deciding whether it names the supported model.
+#include <cstring>
+
+#include "monitor/port_record.h"
+
+namespace tolvlm {
+namespace {
+
+struct ModelRow {
+  const char* model;
+  size_t modelLength;
+  const WCHAR* driver;
+  size_t driverLength;
+  uint64_t mask;
+};
+
+const ModelRow kModelTable[] = {
+    {"R314m for Verdalyne MZ220 b", 27, TEXT("NV R314m for Verdalyne MZ220 b"), 30, 0x0000004000000000ULL},
+    {nullptr, 0, nullptr, 0, 0},
+};
+
+constexpr size_t kDeviceIdBuffer = 2048;
+constexpr size_t kMaxClosingBlanks = 256;
+
+// A device ID ends with ';', or with ';' and a run of at most 256 blanks.
+bool Acceptable(const char* text) {
+  size_t end = std::strlen(text);
+  size_t last = end;
+  while (last > 0 && text[last - 1] == ' ') --last;
+  if (end - last > kMaxClosingBlanks) return false;
+  return last > 0 && text[last - 1] == ';';
+}
+
+// Ends the jobs the monitor follows on a printer that went away.
+void EndPrinterJobs(PortRecord* port) {
+  if (!port->jobHead) return;
+  lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
+  Sleep(100);
+  if (!(lm_Has(port, ST_JOB) && lm_Has(port, ST_HEADER_SENT))) lm_ChangeJobStatus(port, JS_CANCELLING, FALSE);
+  lm_EndJobRecords(port, TRUE);
+}
+
+}  // namespace
+
+void lm_ReadDriverModelMask(LPCWSTR printerName, PortRecord* port) {
+  if (!printerName) return;
+  WCHAR path[600];
+  static const WCHAR kPrinters[] = TEXT("System\\CurrentControlSet\\control\\Print\\Printers\\");
+  size_t at = 0;
+  for (const WCHAR* p = kPrinters; *p; ++p) path[at++] = *p;
+  for (const WCHAR* p = printerName; *p && at + 1 < sizeof(path) / sizeof(path[0]); ++p)
+    path[at++] = *p == '\\' ? ',' : *p;
+  path[at] = 0;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  WCHAR driver[257] = {};
+  DWORD type = 0, size = 512;
+  LONG r = RegQueryValueExW(key, TEXT("Printer Driver"), nullptr, &type, reinterpret_cast<BYTE*>(driver), &size);
+  RegCloseKey(key);
+  if (r != ERROR_SUCCESS || type != REG_SZ) return;
+  driver[256] = 0;
+  for (const ModelRow* row = kModelTable; row->model; ++row)
+    if (lstrcmpiW(row->driver, driver) == 0) port->driverModelMask = row->mask;
+}
+
+BOOL lm_RecognizeModel(PortRecord* port, char* text) {
+  if (!port->driverModelMask) lm_ReadDriverModelMask(port->printerName, port);
+  const char* model = nullptr;
+  // key:value; pairs; each value ends with a NUL in the copy.
+  char* at = text;
+  for (;;) {
+    char* colon = std::strchr(at, ':');
+    char* semicolon = std::strchr(at, ';');
+    if (!colon || !semicolon || semicolon < colon) break;
+    *colon = 0;
+    *semicolon = 0;
+    if (std::strcmp(at, "MODEL") == 0 || std::strcmp(at, "MDL") == 0) model = colon + 1;
+    at = semicolon + 1;
+  }
+  if (!model) return FALSE;
+  const ModelRow* row = kModelTable;
+  for (; row->model; ++row) {
+    if (!std::strstr(row->model, model)) continue;
+    if (row->mask == port->driverModelMask) {
+      port->recognised = 1;
+      port->modelMask = row->mask;
+      return TRUE;
+    }
+    port->recognised = 0;
+  }
+  port->modelMask = row->mask;
+  return FALSE;
+}
+
+BOOL lm_ReadDeviceId(PortRecord* port) {
+  if (!lm_IsUsb(port)) return TRUE;
+  bool opened = false;
+  bool budget = (port->portMode & 0x2) != 0;
+  if (!lm_Has(port, ST_LOWER_OPEN)) {
+    if (!lm_OpenForMonitor(port)) {
+      lm_DropPending(port);
+      if (!lm_Has(port, ST_OFFLINE)) EndPrinterJobs(port);
+      port->portMode = 0;
+      lm_ClearState(port, ST_DEVICE_OK | ST_PARSER_JOB_OPEN);
+      lm_SetState(port, ST_OFFLINE);
+      return FALSE;
+    }
+    opened = true;
+  }
+  int tries = (port->afterReset || lm_Has(port, ST_JOB)) ? 3 : 1;
+  port->afterReset = 0;
+  char answer[kDeviceIdBuffer];
+  bool got = false, gaveUp = false;
+  for (int attempt = 0; attempt < tries && !got; ++attempt) {
+    if (attempt) Sleep(1000);
+    if (budget && port->receiving) {
+      gaveUp = true;
+      break;
+    }
+    if (budget) Sleep(200);
+    std::memset(answer, 0, sizeof(answer));
+    DWORD returned = 0;
+    lm_Lock(port);
+    BOOL ok = port->lowerMonitor.pfnGetPrinterDataFromPort &&
+              port->lowerMonitor.pfnGetPrinterDataFromPort(port->lowerHandle, IOCTL_PAR_QUERY_DEVICE_ID, nullptr,
+                                                          nullptr, 0, reinterpret_cast<LPWSTR>(answer),
+                                                          kDeviceIdBuffer - 1, &returned);
+    lm_Unlock(port);
+    got = ok && returned >= 1;
+  }
+  answer[kDeviceIdBuffer - 1] = 0;
+  BOOL result = FALSE;
+  if (gaveUp) {
+    result = FALSE;
+  } else if (got) {
+    if (Acceptable(answer)) {
+      lm_ClearState(port, ST_OFFLINE);
+      if (lm_RecognizeModel(port, answer)) {
+        lm_SetState(port, ST_DEVICE_OK);
+        result = TRUE;
+      } else {
+        lm_ClearState(port, ST_DEVICE_OK);
+      }
+    }
+  } else {
+    lm_DropPending(port);
+    bool wasOffline = lm_Has(port, ST_OFFLINE);
+    if (!wasOffline && !lm_Has(port, ST_HEADER_DUE) && (!budget || !lm_Has(port, ST_JOB) || port->receiving))
+      EndPrinterJobs(port);
+    lm_SetState(port, ST_OFFLINE);
+    if (!lm_Has(port, ST_JOB)) port->portMode = 0;
+    lm_ClearState(port, ST_DEVICE_OK | ST_PARSER_JOB_OPEN);
+  }
+  if (opened) {
+    lm_CloseLowerPort(port);
+    lm_ClearState(port, ST_LOWER_OPEN);
+  }
+  return result;
+}
+
+}  // namespace tolvlm

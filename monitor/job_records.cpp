@@ -1,0 +1,213 @@
+// The served jobs a port follows, the printers on a port, and the spooler's
+// job calls the monitor makes (last page ejected, delete, job status).
+#include <cstring>
+
+#include "monitor/port_record.h"
+
+namespace tolvlm {
+namespace {
+
+HANDLE OpenByName(LPCWSTR name) {
+  HANDLE printer = nullptr;
+  if (!name || !OpenPrinterW(const_cast<LPWSTR>(name), &printer, nullptr)) return nullptr;
+  return printer;
+}
+
+}  // namespace
+
+BOOL lm_SetJobControl(HANDLE printer, DWORD jobId, DWORD control) {
+  if (!printer) return FALSE;
+  return SetJobW(printer, jobId, 0, nullptr, control);
+}
+
+BOOL lm_GetJobStatus(HANDLE printer, DWORD jobId, DWORD* status) {
+  if (!printer) return FALSE;
+  DWORD needed = 0;
+  GetJobW(printer, jobId, 1, nullptr, 0, &needed);
+  if (needed < sizeof(JOB_INFO_1W)) return FALSE;
+  auto* info = static_cast<BYTE*>(lm_Alloc(needed));
+  if (!info) return FALSE;
+  BOOL ok = GetJobW(printer, jobId, 1, info, needed, &needed);
+  if (ok) *status = reinterpret_cast<JOB_INFO_1W*>(info)->Status;
+  lm_Free(info);
+  return ok;
+}
+
+BOOL lm_CountJobsWithout(HANDLE printer, DWORD mask, DWORD* count) {
+  if (!printer) return FALSE;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    DWORD needed = 0, returned = 0;
+    if (EnumJobsW(printer, 0, 0xFFFFFFFF, 1, nullptr, 0, &needed, &returned)) {
+      *count = 0;
+      return TRUE;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(JOB_INFO_1W)) continue;
+    auto* jobs = static_cast<BYTE*>(lm_Alloc(needed));
+    if (!jobs) return FALSE;
+    BOOL ok = EnumJobsW(printer, 0, 0xFFFFFFFF, 1, jobs, needed, &needed, &returned);
+    if (ok) {
+      const auto* info = reinterpret_cast<const JOB_INFO_1W*>(jobs);
+      DWORD fit = needed / sizeof(JOB_INFO_1W);
+      DWORD waiting = 0;
+      for (DWORD i = 0; i < returned && i < fit; ++i)
+        if (!(info[i].Status & mask)) ++waiting;
+      *count = waiting;
+    }
+    lm_Free(jobs);
+    if (ok) return TRUE;
+  }
+  return FALSE;
+}
+
+ManagerNode* lm_NodeFor(PortRecord* port, LPCWSTR printerName) {
+  if (!printerName) return nullptr;
+  for (ManagerNode* n = port->managerNodes; n; n = n->next)
+    if (lstrcmpiW(n->printerName, printerName) == 0) return n;
+  auto* node = static_cast<ManagerNode*>(lm_Alloc(sizeof(ManagerNode)));
+  if (!node) return nullptr;
+  node->printerName = lm_DupW(printerName);
+  if (!node->printerName) {
+    lm_Free(node);
+    return nullptr;
+  }
+  node->printer = OpenByName(printerName);
+  node->next = port->managerNodes;
+  port->managerNodes = node;
+  return node;
+}
+
+void lm_FreeNodes(PortRecord* port) {
+  while (ManagerNode* n = port->managerNodes) {
+    port->managerNodes = n->next;
+    if (n->printer) ClosePrinter(n->printer);
+    lm_Free(n->printerName);
+    lm_Free(n);
+  }
+  port->jobNode = nullptr;
+}
+
+void lm_FreeJobRecords(PortRecord* port) {
+  while (JobRecord* r = port->jobHead) {
+    port->jobHead = r->next;
+    lm_Free(r);
+  }
+  port->jobTail = nullptr;
+}
+
+void lm_AddJobRecord(DWORD jobId, PortRecord* port) {
+  auto* record = static_cast<JobRecord*>(lm_Alloc(sizeof(JobRecord)));
+  if (!record) return;
+  record->jobId = jobId;
+  record->node = port->jobNode;
+  if (port->jobTail) port->jobTail->next = record;
+  else port->jobHead = record;
+  port->jobTail = record;
+}
+
+namespace {
+
+void RemoveRecord(PortRecord* port, JobRecord* record) {
+  JobRecord* previous = nullptr;
+  for (JobRecord* r = port->jobHead; r; previous = r, r = r->next) {
+    if (r != record) continue;
+    if (previous) previous->next = r->next;
+    else port->jobHead = r->next;
+    if (port->jobTail == r) port->jobTail = previous;
+    lm_Free(r);
+    return;
+  }
+}
+
+HANDLE NodePrinter(const JobRecord* record) { return record->node ? record->node->printer : nullptr; }
+
+}  // namespace
+
+BOOL lm_MarkJobEjected(HANDLE printer, DWORD jobId, JobRecord* record) {
+  if (record && (record->flags & JOB_NOTIFIED)) return TRUE;
+  lm_SetJobControl(printer, jobId, JOB_CONTROL_LAST_PAGE_EJECTED);
+  if (record && record->jobId == jobId) record->flags |= JOB_NOTIFIED;
+  return TRUE;
+}
+
+BOOL lm_CompleteFirstJob(PortRecord* port) {
+  lm_Lock(port);
+  JobRecord* first = port->jobHead;
+  if (first) {
+    lm_MarkJobEjected(NodePrinter(first), first->jobId, first);
+    RemoveRecord(port, first);
+  }
+  lm_Unlock(port);
+  return first != nullptr;
+}
+
+BOOL lm_EndJobRecords(PortRecord* port, BOOL cancel) {
+  lm_Lock(port);
+  BOOL result = FALSE;
+  bool cleared = false;
+  JobRecord* last = port->jobTail;
+  if (lm_Has(port, ST_JOB) && lm_Has(port, ST_HEADER_SENT) && last) {
+    if (cancel) {
+      lm_SetState(port, ST_JOB_END_DONE | ST_JOB_DELETING);
+      if (NodePrinter(last)) {
+        lm_SetJobControl(NodePrinter(last), last->jobId, JOB_CONTROL_DELETE);
+        lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
+      }
+      result = TRUE;
+    }
+    cleared = port->jobNode != nullptr;
+  }
+  while (port->jobHead && port->jobHead != port->jobTail) {
+    JobRecord* r = port->jobHead;
+    lm_MarkJobEjected(NodePrinter(r), r->jobId, r);
+    RemoveRecord(port, r);
+    lm_SetState(port, ST_JOB_END_DONE);
+  }
+  if ((last = port->jobTail) && (!lm_Has(port, ST_JOB) || cleared)) {
+    if (NodePrinter(last)) {
+      if (lm_Has(port, ST_JOB)) ++port->ejectCount;
+      else lm_MarkJobEjected(NodePrinter(last), last->jobId, last);
+    }
+    RemoveRecord(port, last);
+  }
+  if (port->portMode & 0x2) port->receiving = 0;
+  lm_Unlock(port);
+  return result;
+}
+
+DWORD lm_CountWaitingJobs(PortRecord* port) {
+  HANDLE printer = port->jobNode ? port->jobNode->printer : nullptr;
+  HANDLE opened = printer ? nullptr : OpenByName(port->printerName);
+  DWORD count = 0;
+  if (!lm_CountJobsWithout(printer ? printer : opened, lm_Globals().jobStatusMask, &count)) count = 0;
+  if (opened) ClosePrinter(opened);
+  return count;
+}
+
+void lm_ChangeJobStatus(PortRecord* port, DWORD bits, BOOL set) {
+  lm_Lock(port);
+  if (set) port->jobStatus |= bits;
+  else port->jobStatus &= ~bits;
+  lm_Unlock(port);
+}
+
+void lm_SignalCloseEvent(PortRecord* port, DWORD waitMs) {
+  if (!port->printerName) return;
+  static const WCHAR kPrefix[] = TEXT("Global\\LMCLOSE:");
+  WCHAR name[300];
+  size_t at = 0;
+  for (const WCHAR* p = kPrefix; *p; ++p) name[at++] = *p;
+  for (const WCHAR* p = port->printerName; *p; ++p) {
+    if (at + 1 >= sizeof(name) / sizeof(name[0])) return;  // no such event name
+    name[at++] = *p;
+  }
+  name[at] = 0;
+  HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name);
+  if (!event) return;
+  SetEvent(event);
+  CloseHandle(event);
+  if (waitMs) Sleep(waitMs);
+}
+
+BOOL lm_IsServed(PortRecord* port) { return lm_IsUsb(port) && port->recognised; }
+
+}  // namespace tolvlm

@@ -1,0 +1,111 @@
+// Stand-ins of the port monitors below the language monitor: a USB port
+// monitor with a printer behind each of its ports, and a plain local port
+// monitor for COM and LPT names. Both record every byte they receive and
+// block only in winsys waits. The printer answers the IEEE 1284 device-ID
+// query, takes writes as the test scripts them, hands back its replies in
+// read pieces the test sizes, and answers PJL with hand-written transcripts.
+#pragma once
+#include <windows.h>
+#include <winsplp.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace printer_standin {
+
+// The fields of the printer's packed status block (sent base64-encoded in
+// the device ID's STS entry); big-endian in the block.
+struct StatusFields {
+  uint32_t statusCode = 10001;
+  uint16_t hardwareErrorHigh = 0, hardwareErrorLow = 0;
+  uint32_t hardwareErrorDetail = 0;
+  uint8_t jobState = 0;
+  uint8_t memoryUnits = 4;  // 32 MB each
+  uint16_t coverWord = 0xFF;
+  uint16_t supply[4] = {0x6420, 0x6420, 0x6420, 0x6420};
+  uint16_t periodicParts = 0;
+  uint16_t binWord = 0x5000;
+  uint16_t paperWord = 0;
+  uint32_t paperJam = 0;
+  uint8_t unitKb = 0;     // size of one input-buffer unit in KB
+  uint8_t freeUnits = 0;  // free input-buffer units
+};
+
+struct DeviceIdFields {
+  std::string manufacturer = "NORVELTA";
+  std::string model = "R314m for Verdalyne MZ220 b";
+  std::string commandSet = "PJL,PCLXL,POSTSCRIPT";
+  bool withStatus = true;
+  StatusFields status;
+};
+
+// The 60-byte block, and its STS text: 80 base64 characters and two
+// characters outside the alphabet, 82 in all.
+std::vector<uint8_t> StatusBlock(const StatusFields& fields);
+std::string StatusText(const StatusFields& fields);
+// "MFG:...;MDL:...;CMD:...;STS:...;"
+std::string DeviceId(const DeviceIdFields& fields);
+
+// One write as the printer takes it: at most `accept` bytes, then the call
+// answers FALSE with `error` when it is not 0.
+struct WriteStep {
+  DWORD accept = 0xFFFFFFFF;
+  DWORD error = 0;
+};
+
+// One StartDocPort..EndDocPort session of a port.
+struct Document {
+  DWORD jobId = 0;
+  DWORD level = 0;
+  std::u16string docName;
+  std::vector<uint8_t> bytes;
+  bool ended = false;
+};
+
+struct Printer {
+  std::u16string port;
+  bool online = true;           // offline: the device-ID query fails
+  std::string deviceId;         // answered to IOCTL_PAR_QUERY_DEVICE_ID
+  std::deque<WriteStep> writes; // scripted writes, used in order; then every byte is taken
+  DWORD readChunk = 1024;       // at most this many bytes per read
+  std::deque<DWORD> readErrors; // scripted failing reads (error codes), used in order before data
+  std::string pending;          // reply bytes not yet read
+  bool answerPjl = true;        // the PJL responder answers queries
+  // Recorded.
+  std::vector<uint8_t> received;  // every byte written, over all sessions
+  std::vector<Document> documents;
+  std::vector<std::string> calls;  // "OpenPort", "StartDocPort", "SetPortTimeOuts 10", "ClosePort" ...
+  std::vector<COMMTIMEOUTS> timeouts;
+  int deviceIdQueries = 0;
+  int writePriority = 0;        // the writing thread's priority at the last write
+  int open = 0;                 // ports opened and not closed
+  bool docOpen = false;
+  std::string lineBuffer;       // PJL lines not yet complete
+};
+
+// Installs both port monitors with the spooler ("USB Monitor" for USBnnn,
+// "Local Port" for COMn and LPTn) and forgets every printer. Tests call it
+// after the world was reset.
+void Install();
+// The tables as a language monitor receives them in OpenPortEx.
+LPMONITOR2 UsbMonitor();
+LPMONITOR2 LocalMonitor();
+HANDLE UsbMonitorHandle();
+HANDLE LocalMonitorHandle();
+
+// The printer behind a USB port (made on first use, with the default device
+// ID), or the record of a local port. Tests set it up before the monitor
+// uses it and read it after; the stand-in guards it while a call runs.
+Printer& At(const std::u16string& port);
+// A copy taken under the stand-in's lock (for reading while threads run).
+Printer Snapshot(const std::u16string& port);
+void Lock();
+void Unlock();
+
+// The hand-written PJL answers of the printer, for the commands it knows;
+// NAME in a job reply is the job's own name.
+std::string ReplyFor(const std::string& commandLine);
+
+}  // namespace printer_standin

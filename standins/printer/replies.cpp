@@ -1,0 +1,80 @@
+// What the printer says: its device ID with the packed status block, and
+// its PJL answers, written by hand in the printer's reply forms.
+#include <cstdio>
+#include <cstring>
+
+#include "printer_standin.h"
+
+namespace printer_standin {
+namespace {
+
+void PutBig(std::vector<uint8_t>& block, size_t at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) block[at + i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
+
+// The NAME value of a job line, or "".
+std::string JobName(const std::string& line) {
+  size_t at = line.find("NAME=\"");
+  if (at == std::string::npos) return "";
+  at += 6;
+  size_t end = line.find('"', at);
+  return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+bool Begins(const std::string& line, const char* command) {
+  return line.compare(0, std::strlen(command), command) == 0;
+}
+
+}  // namespace
+
+std::vector<uint8_t> StatusBlock(const StatusFields& f) {
+  std::vector<uint8_t> block(60, 0);
+  PutBig(block, 0, f.statusCode, 4);
+  PutBig(block, 4, f.hardwareErrorHigh, 2);
+  PutBig(block, 6, f.hardwareErrorLow, 2);
+  PutBig(block, 8, f.hardwareErrorDetail, 4);
+  block[12] = f.jobState;
+  block[13] = f.memoryUnits;
+  PutBig(block, 14, f.coverWord, 2);
+  for (int i = 0; i < 4; ++i) PutBig(block, 16 + 2 * i, f.supply[i], 2);
+  PutBig(block, 28, f.periodicParts, 2);
+  PutBig(block, 30, f.binWord, 2);
+  PutBig(block, 48, f.paperWord, 2);
+  PutBig(block, 52, f.paperJam, 4);
+  block[56] = f.unitKb;
+  block[57] = f.freeUnits;
+  return block;
+}
+
+std::string StatusText(const StatusFields& fields) {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<uint8_t> block = StatusBlock(fields);
+  std::string text;
+  for (size_t i = 0; i + 2 < block.size(); i += 3) {
+    uint32_t group = (block[i] << 16) | (block[i + 1] << 8) | block[i + 2];
+    for (int k = 3; k >= 0; --k) text += kAlphabet[(group >> (6 * k)) & 0x3F];
+  }
+  return text + "..";
+}
+
+std::string DeviceId(const DeviceIdFields& f) {
+  std::string id = "MFG:" + f.manufacturer + ";MDL:" + f.model + ";CMD:" + f.commandSet + ";";
+  if (f.withStatus) id += "STS:" + StatusText(f.status) + ";";
+  return id;
+}
+
+std::string ReplyFor(const std::string& line) {
+  if (Begins(line, "@PJL INFO STATUS"))
+    return "@PJL INFO STATUS\r\nCODE=10001\r\nDISPLAY=\"Ready\"\r\nONLINE=TRUE\r\n\f";
+  if (Begins(line, "@PJL INFO CONFIG"))
+    return "@PJL INFO CONFIG\r\nIN TRAYS [1 ENUMERATED]\r\n\tINTRAY1 MP\r\nINTRAY1TYPE=NORMAL\r\n"
+           "DUPLEX\r\nOUT TRAYSOUTTRAY2 [1 ENUMERATED]\r\nMEMORY=131072\r\n\f";
+  if (Begins(line, "@PJL INFO UNITSERIAL")) return "@PJL INFO UNITSERIAL\r\nA1B2C3D\r\n\f";
+  if (Begins(line, "@PJL DINQUIRE LANG")) return "@PJL DINQUIRE LANG\r\nENGLISH\r\n\f";
+  if (Begins(line, "@PJL JOB")) return "@PJL USTATUS JOB\r\nSTART\r\nNAME=\"" + JobName(line) + "\"\r\n\f";
+  if (Begins(line, "@PJL EOJ"))
+    return "@PJL USTATUS JOB\r\nEND\r\nNAME=\"" + JobName(line) + "\"\r\nPAGES=1\r\n\f";
+  return "";
+}
+
+}  // namespace printer_standin

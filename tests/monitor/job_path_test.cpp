@@ -1,0 +1,250 @@
+// The road of a job through the monitor: pass-through on ports it does not
+// serve, and the served job framed in PJL, with its empty, PostScript,
+// reset and deleted variants.
+#include <cstring>
+
+#include "monitor_fixture.h"
+
+using namespace monitor_test;
+using namespace tolvlm;
+using printer_standin::WriteStep;
+
+namespace {
+
+class JobPathTest : public MonitorTest {
+ protected:
+  // The bytes of the port's session for a job.
+  static std::string JobBytes(const std::u16string& port, DWORD jobId) {
+    for (const auto& doc : printer_standin::Snapshot(port).documents)
+      if (doc.jobId == jobId) return Text(doc.bytes);
+    return "<no session>";
+  }
+  static std::string Header(const std::string& jcid) {
+    return kUelText +
+           "@PJL USTATUS DEVICE=ON\r\n@PJL USTATUS JOB=ON\r\n@PJL USTATUS PAGE=ON\r\n@PJL INFO STATUS\r\n"
+           "@PJL JOB NAME=\"" +
+           jcid + "\"\r\n";
+  }
+  static std::string Trailer(const std::string& jcid) { return "@PJL EOJ NAME=\"" + jcid + "\"\r\n" + kUelText; }
+};
+
+TEST_F(JobPathTest, PassThroughGivesIdenticalBytesBelow) {
+  printer_standin::DeviceIdFields foreign;
+  foreign.model = "LaserWriter 9";
+  printer_standin::At(u"USB002").deviceId = printer_standin::DeviceId(foreign);
+  HANDLE closeEvent = CreateEventW(nullptr, TRUE, FALSE, u"Global\\LMCLOSE:Office MZ220");
+  std::string stream = kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\n" + std::string("\x00\x01\xFF\x1B", 4) +
+                       std::string(5000, 'p') + kUelText;
+  for (const char16_t* name : {u"COM1", u"LPT1:", u"USB002"}) {
+    SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
+    ResetEvent(closeEvent);
+    DWORD job = SpoolingJob();
+    PortRecord* port = Open(name);
+    std::vector<BYTE> accepted = SendJob(port, job, Bytes(stream), {100, 7000});
+    EXPECT_EQ(Text(accepted), stream);
+    EXPECT_EQ(JobBytes(name, job), stream);
+    auto printer = printer_standin::Snapshot(name);
+    ASSERT_FALSE(printer.documents.empty());
+    EXPECT_EQ(printer.documents.back().docName, u"Report");
+    EXPECT_TRUE(printer.documents.back().ended);
+    EXPECT_EQ(JobControls(job), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
+    // The status tool of a served printer lets go of a foreign one.
+    bool usb = name[0] == 'U';
+    EXPECT_EQ(WaitForSingleObject(closeEvent, 0), usb ? WAIT_OBJECT_0 : static_cast<DWORD>(WAIT_TIMEOUT));
+    Close(port);
+  }
+  CloseHandle(closeEvent);
+}
+
+TEST_F(JobPathTest, ServedJobIsFramedEndToEnd) {
+  winsys::sim::SetTickCount(0x00ABCDEF);
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  std::string body = "@PJL ENTER LANGUAGE=PCLXL\r\n" + std::string(9000, 'x');
+  std::vector<BYTE> accepted = SendJob(port, job, Bytes(kUelText + body), {4096, 4096});
+  EXPECT_EQ(Text(accepted), kUelText + body);
+  std::string jcid = "035043310000F5F000ABCDEF";
+  EXPECT_EQ(JobBytes(u"USB001", job), Header(jcid) + body + Trailer(jcid));
+  EXPECT_EQ(Header(jcid).size(), 136u);
+  EXPECT_EQ(JobControls(job), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
+  EXPECT_EQ(port->busy, 0u);
+  EXPECT_FALSE(lm_Has(port, ST_JOB | ST_LOWER_OPEN));
+  // The job's record waits for the printer to report the job's end, under
+  // the ids of its header and trailer, its notice already sent.
+  ASSERT_NE(port->jobHead, nullptr);
+  EXPECT_EQ(port->jobHead->jobId, job);
+  EXPECT_STREQ(port->jobHead->startJcid, jcid.c_str());
+  EXPECT_STREQ(port->jobHead->endJcid, jcid.c_str());
+  EXPECT_EQ(port->jobHead->flags & JOB_NOTIFIED, JOB_NOTIFIED);
+  // The printer's answers were read back on the way.
+  EXPECT_GT(printer_standin::Snapshot(u"USB001").deviceIdQueries, 0);
+}
+
+TEST_F(JobPathTest, DriverJobControlIdNamesTheJob) {
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  std::string body = "@PJL SET JOBPROP=\"@JCID=ABC123\"\r\n@PJL ENTER LANGUAGE=PCLXL\r\nDATA";
+  SendJob(port, job, Bytes(kUelText + body));
+  EXPECT_EQ(JobBytes(u"USB001", job), Header("ABC123") + body + Trailer("ABC123"));
+}
+
+TEST_F(JobPathTest, EmptyServedJobSendsNoFraming) {
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  SendJob(port, job, {});
+  EXPECT_EQ(JobBytes(u"USB001", job), "");
+  // The record of the job is ended with both notices owed for it.
+  EXPECT_EQ(JobControls(job), (std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED, JOB_CONTROL_LAST_PAGE_EJECTED}));
+  EXPECT_EQ(port->jobHead, nullptr);
+}
+
+TEST_F(JobPathTest, ResetDuringAPostScriptJobEndsItAtThePrinter) {
+  winsys::sim::SetTickCount(0x10);
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  Start(port, job);
+  std::string body = "%!PS-Adobe-3.0\n/Times findfont\n";
+  EXPECT_EQ(Write(port, body), body.size());
+  BYTE init = PARALLEL_INIT;
+  DWORD returned = 0;
+  EXPECT_FALSE(table_->pfnGetPrinterDataFromPort(port, IOCTL_PAR_SET_INFORMATION, nullptr,
+                                                 reinterpret_cast<LPWSTR>(&init), 1, nullptr, 0, &returned));
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  std::string jcid = "035043310000F5F000000010";
+  // The reset trailer, and no normal trailer after it.
+  EXPECT_EQ(JobBytes(u"USB001", job), Header(jcid) + body + "\x04" + kUelText + Trailer(jcid));
+  EXPECT_FALSE(lm_Has(port, ST_RESET_SENT | ST_JOB_CANCELLED));
+}
+
+TEST_F(JobPathTest, DeletedJobIsDroppedAndCancelledAtThePrinter) {
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  Start(port, job);
+  std::string first(100, 'a');
+  printer_standin::At(u"USB001").writes = {WriteStep{136, 0}, WriteStep{40, 0}};
+  EXPECT_EQ(Write(port, first), 40u);
+  EXPECT_EQ(port->unwrittenCount, 60u);
+
+  // The spooler deletes the job and offers what is left of it in pieces.
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter.c_str()), &printer, nullptr));
+  ASSERT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_DELETE));
+  ClosePrinter(printer);
+  BOOL result = FALSE;
+  SetLastError(ERROR_GEN_FAILURE);
+  EXPECT_EQ(Write(port, std::string(10, 'b'), &result), 10u);
+  EXPECT_TRUE(result);
+  EXPECT_TRUE(lm_Has(port, ST_JOB_DELETING));
+  EXPECT_EQ(Write(port, std::string(50, 'c'), &result), 50u);
+  EXPECT_TRUE(result);
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+
+  std::string jcid(port->jcid);
+  EXPECT_EQ(JobBytes(u"USB001", job), Header(jcid) + std::string(40, 'a'));
+  // The monitor deleted the job at the spooler as the printer's job ended.
+  std::vector<DWORD> controls = JobControls(job);
+  EXPECT_NE(std::find(controls.begin(), controls.end(), static_cast<DWORD>(JOB_CONTROL_DELETE)), controls.end());
+}
+
+TEST_F(JobPathTest, ProbeBusyAndMissingPort) {
+  PortRecord* port = Open(u"USB001");
+  DOC_INFO_2W probe{};
+  EXPECT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), 3, 2,
+                                      reinterpret_cast<LPBYTE>(&probe)));
+  EXPECT_TRUE(lm_Has(port, ST_PROBE_START));
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  EXPECT_FALSE(lm_Has(port, ST_PROBE_START));
+  EXPECT_TRUE(printer_standin::Snapshot(u"USB001").documents.empty());
+
+  // A level-2 start without document information is a probe too.
+  EXPECT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), 3, 2, nullptr));
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  EXPECT_TRUE(printer_standin::Snapshot(u"USB001").documents.empty());
+
+  Start(port, 4);
+  DOC_INFO_2W info{const_cast<LPWSTR>(u"Second"), nullptr, nullptr, 0, 0};
+  SetLastError(0);
+  EXPECT_FALSE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), 5, 1,
+                                       reinterpret_cast<LPBYTE>(&info)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUSY));
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+
+  for (auto call : {0, 1, 2}) {
+    SetLastError(0);
+    DWORD written = 0;
+    BYTE byte = 0;
+    BOOL ok = call == 0   ? table_->pfnStartDocPort(nullptr, nullptr, 1, 1, reinterpret_cast<LPBYTE>(&info))
+              : call == 1 ? table_->pfnWritePort(nullptr, &byte, 1, &written)
+                          : table_->pfnEndDocPort(nullptr);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+}
+
+// What the printer did not take of the trailer goes out after the job,
+// through the port mutex, until the queue is empty.
+TEST_F(JobPathTest, TrailerLeftInTheQueueIsSentAfterTheJob) {
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  Start(port, job);
+  std::string body = "%!PS-Adobe-3.0\nshowpage\n";
+  Write(port, body);
+  printer_standin::At(u"USB001").writes = {WriteStep{50, 0}};  // one byte of the trailer left
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  EXPECT_EQ(port->pendingLength, 0);
+  std::string jcid(port->jcid);
+  EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received), Header(jcid) + body + Trailer(jcid));
+}
+
+// A header of which the printer took a single byte marks a stalling printer.
+TEST_F(JobPathTest, HeaderStallMarksTheTime) {
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  Start(port, job);
+  winsys::sim::SetTickCount(70000);
+  printer_standin::At(u"USB001").writes = {WriteStep{1, 0}};
+  EXPECT_EQ(Write(port, "data"), 0u);
+  EXPECT_EQ(port->stallTick, 70000u);
+  EXPECT_TRUE(lm_Has(port, ST_HEADER_SENT));
+  // The rest of the header goes first; the data then follows it.
+  EXPECT_EQ(Write(port, "data"), 4u);
+  EXPECT_EQ(JobBytes(u"USB001", job), Header(port->jcid) + "data");
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+}
+
+TEST_F(JobPathTest, HeaderTakenInPartIsNoStall) {
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  Start(port, job);
+  printer_standin::At(u"USB001").writes = {WriteStep{5, 0}};
+  EXPECT_EQ(Write(port, "data"), 0u);
+  EXPECT_EQ(port->stallTick, kStallClear);
+  EXPECT_EQ(port->pendingLength, 131);
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+}
+
+TEST_F(JobPathTest, WaitingJobsOfThePrinter) {
+  PortRecord* port = Open(u"USB001");
+  EXPECT_EQ(lm_CountWaitingJobs(port), 0u);
+  SpoolingJob();
+  SpoolingJob();
+  EXPECT_EQ(lm_CountWaitingJobs(port), 2u);
+}
+
+TEST_F(JobPathTest, OfflinePrinterTakesNothingAndCostsTimeOnly) {
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  Start(port, job);
+  printer_standin::At(u"USB001").online = false;
+  DWORD start = GetTickCount();
+  EXPECT_EQ(Write(port, "data"), 0u);
+  EXPECT_TRUE(lm_Has(port, ST_OFFLINE));
+  EXPECT_EQ(Write(port, "data"), 0u);
+  EXPECT_GE(GetTickCount() - start, 14000u);
+  printer_standin::At(u"USB001").online = true;
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  // The header never went out; the data neither.
+  EXPECT_EQ(JobBytes(u"USB001", job), Trailer(port->jcid));
+}
+
+}  // namespace

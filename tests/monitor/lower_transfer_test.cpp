@@ -1,0 +1,188 @@
+// Writes and reads through the port below: the queue of bytes the printer
+// has not taken, retries on the winsys clock, the tail of the job data, and
+// replies that arrive in pieces.
+#include <cstring>
+
+#include "monitor_fixture.h"
+
+using namespace monitor_test;
+using namespace tolvlm;
+using printer_standin::WriteStep;
+
+namespace {
+
+class LowerTransferTest : public MonitorTest {
+ protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    port_ = Open(u"USB001");
+  }
+  std::string Pending() const { return std::string(reinterpret_cast<char*>(port_->pendingData), port_->pendingLength); }
+  PortRecord* port_ = nullptr;
+};
+
+TEST_F(LowerTransferTest, QueuedWriteKeepsWhatThePrinterDidNotTake) {
+  printer_standin::At(u"USB001").writes = {WriteStep{4, 0}};
+  DWORD written = 0;
+  EXPECT_TRUE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("0123456789"), 10, &written, FALSE));
+  EXPECT_EQ(written, 4u);
+  EXPECT_EQ(Pending(), "456789");
+  // The queue goes out before anything new.
+  EXPECT_TRUE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("AB"), 2, &written, FALSE));
+  EXPECT_EQ(port_->pendingLength, 0);
+  EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received), "0123456789AB");
+  // Each call opened the port below for the monitor and closed it again.
+  auto printer = printer_standin::Snapshot(u"USB001");
+  ASSERT_EQ(printer.documents.size(), 2u);
+  EXPECT_TRUE(printer.documents[1].ended);
+  EXPECT_FALSE(lm_Has(port_, ST_LOWER_OPEN));
+}
+
+TEST_F(LowerTransferTest, QueueThatCannotBeSentGrowsAfterFiftyTries) {
+  port_->pendingData = static_cast<BYTE*>(lm_Alloc(3));
+  std::memcpy(port_->pendingData, "old", 3);
+  port_->pendingLength = 3;
+  auto& printer = printer_standin::At(u"USB001");
+  for (int i = 0; i < 60; ++i) printer.writes.push_back(WriteStep{0, ERROR_TIMEOUT});
+  DWORD start = GetTickCount();
+  DWORD written = 5;
+  EXPECT_FALSE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("new"), 3, &written, TRUE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(Pending(), "oldnew");
+  EXPECT_EQ(GetTickCount() - start, 49000u);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").writes.size(), 10u);
+}
+
+TEST_F(LowerTransferTest, PrinterTakingNothingWithoutErrorQueuesOnlyWhenAsked) {
+  auto& printer = printer_standin::At(u"USB001");
+  for (int i = 0; i < 50; ++i) printer.writes.push_back(WriteStep{0, 0});
+  DWORD written = 1;
+  EXPECT_FALSE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("abc"), 3, &written, FALSE));
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(port_->pendingLength, 0);
+}
+
+TEST_F(LowerTransferTest, EmptyQueuedWriteOpensAndClosesThePortBelow) {
+  DWORD written = 9;
+  EXPECT_TRUE(lm_WriteQueued(port_, nullptr, 0, &written, FALSE));
+  EXPECT_EQ(written, 0u);
+  auto printer = printer_standin::Snapshot(u"USB001");
+  EXPECT_EQ(printer.calls, (std::vector<std::string>{"OpenPort", "StartDocPort 4294967295", "SetPortTimeOuts 10",
+                                                     "EndDocPort"}));
+}
+
+TEST_F(LowerTransferTest, PartialWriteOnAFailedUsbWriteIsQueuedWhole) {
+  // The printer took 3 bytes and failed: what went out is no proof of
+  // acceptance, so the whole buffer waits in the queue.
+  printer_standin::At(u"USB001").writes = {WriteStep{3, ERROR_GEN_FAILURE}};
+  DWORD written = 0;
+  EXPECT_FALSE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("abcdef"), 6, &written, TRUE));
+  EXPECT_EQ(written, 3u);
+  EXPECT_EQ(Pending(), "abcdef");
+}
+
+TEST_F(LowerTransferTest, OneByteWriteMarksAStall) {
+  winsys::sim::SetTickCount(5000);
+  printer_standin::At(u"USB001").writes = {WriteStep{1, 0}};
+  DWORD written = 0;
+  EXPECT_TRUE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("xyz"), 3, &written, FALSE));
+  EXPECT_EQ(port_->stallTick, 5000u);
+  EXPECT_EQ(Pending(), "yz");
+}
+
+TEST_F(LowerTransferTest, JobDataKeepsTheTailOfItsFirst4096Bytes) {
+  ASSERT_TRUE(lm_OpenForMonitor(port_));
+  std::vector<BYTE> data(10000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(i * 7);
+  DWORD written = 0;
+  EXPECT_TRUE(lm_WriteJobData(port_, data.data(), static_cast<DWORD>(data.size()), &written));
+  EXPECT_EQ(written, 10000u);
+  EXPECT_EQ(port_->tailValid, 1u);
+  EXPECT_EQ(std::memcmp(port_->tail, data.data() + 4016, 80), 0);
+  EXPECT_EQ(port_->tail[80], 0);
+
+  // 4095 bytes are all looked at, and nothing past them.
+  std::unique_ptr<BYTE[]> exact(new BYTE[4095]);
+  std::memcpy(exact.get(), data.data(), 4095);
+  EXPECT_TRUE(lm_WriteJobData(port_, exact.get(), 4095, &written));
+  EXPECT_EQ(std::memcmp(port_->tail, data.data() + 4015, 80), 0);
+
+  EXPECT_TRUE(lm_WriteJobData(port_, reinterpret_cast<const BYTE*>("short"), 5, &written));
+  EXPECT_STREQ(port_->tail, "short");
+
+  // A cancelled write ends the call with its error and keeps the tail.
+  printer_standin::At(u"USB001").writes = {WriteStep{0, ERROR_PRINT_CANCELLED}};
+  EXPECT_FALSE(lm_WriteJobData(port_, reinterpret_cast<const BYTE*>("later"), 5, &written));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+  EXPECT_EQ(port_->lastWriteError, static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+  EXPECT_STREQ(port_->tail, "short");
+}
+
+TEST_F(LowerTransferTest, WriteBudgetWaitsForFreeUnits) {
+  ASSERT_TRUE(lm_OpenForMonitor(port_));
+  port_->portMode = 0x3;
+  port_->unitKb = 0;  // no unit size: no units, so the device ID is read first
+  port_->freeUnits = 9;
+  port_->freeBytes = 100000;
+  DWORD queries = printer_standin::Snapshot(u"USB001").deviceIdQueries;
+  DWORD written = 0;
+  EXPECT_TRUE(lm_WriteBudgeted(port_, reinterpret_cast<const BYTE*>("data"), 4, &written));
+  EXPECT_EQ(written, 4u);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").deviceIdQueries, static_cast<int>(queries) + 1);
+
+  port_->unitKb = 1;
+  port_->freeBytes = 5 * 1024;
+  port_->freeUnits = 5;
+  EXPECT_TRUE(lm_WriteBudgeted(port_, reinterpret_cast<const BYTE*>("more"), 4, &written));
+  EXPECT_EQ(written, 4u);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").deviceIdQueries, static_cast<int>(queries) + 1);
+
+  port_->freeUnits = 4;  // below the need without a status manager
+  EXPECT_TRUE(lm_WriteBudgeted(port_, reinterpret_cast<const BYTE*>("none"), 4, &written));
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(port_->writeStalled, 1u);
+  EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received), "datamore");
+}
+
+TEST_F(LowerTransferTest, RepliesSplitOverReadsAreJoined) {
+  auto& printer = printer_standin::At(u"USB001");
+  printer.readChunk = 7;
+  printer.pending = "@PJL INFO STATUS\r\nCODE=10001\r\n\f@PJL USTATUS DEVICE\r\nCODE=1";
+  EXPECT_TRUE(lm_ReadReplies(port_, FALSE));
+  ASSERT_NE(port_->replyRemainder, nullptr);
+  EXPECT_STREQ(port_->replyRemainder, "@PJL USTATUS DEVICE\r\nCODE=1");
+  printer_standin::At(u"USB001").pending = "0001\r\n\f";
+  EXPECT_TRUE(lm_ReadReplies(port_, FALSE));
+  EXPECT_EQ(port_->replyRemainder, nullptr);
+  EXPECT_TRUE(printer_standin::Snapshot(u"USB001").pending.empty());
+}
+
+TEST_F(LowerTransferTest, ReadsOfOtherPortsAndFailedOpens) {
+  PortRecord* com = Open(u"COM1");
+  printer_standin::At(u"COM1").pending = "x";
+  EXPECT_TRUE(lm_ReadReplies(com, FALSE));
+  EXPECT_EQ(printer_standin::Snapshot(u"COM1").pending, "x");  // not a USB port: nothing read
+  BYTE* none = nullptr;
+  DWORD noneCapacity = 0, noneLength = 0;
+  EXPECT_TRUE(lm_ReadAll(com, &none, &noneCapacity, &noneLength));
+  EXPECT_EQ(noneLength, 0u);
+  EXPECT_EQ(printer_standin::Snapshot(u"COM1").pending, "x");
+
+  // A printer that keeps failing with ERROR_GEN_FAILURE ends the reading.
+  printer_standin::At(u"USB001").readErrors.assign(8, ERROR_GEN_FAILURE);
+  EXPECT_TRUE(lm_ReadReplies(port_, FALSE));
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").readErrors.size(), 7u);
+
+  BYTE* buffer = static_cast<BYTE*>(lm_Alloc(4));
+  DWORD capacity = 4, length = 0;
+  printer_standin::At(u"USB001").readErrors.clear();
+  printer_standin::At(u"USB001").pending = std::string(5000, 'r');
+  EXPECT_TRUE(lm_ReadAll(port_, &buffer, &capacity, &length));
+  EXPECT_EQ(length, 5000u);
+  EXPECT_EQ(capacity, 4u + 8192u);
+  EXPECT_EQ(buffer[4999], 'r');
+  lm_Free(buffer);
+}
+
+}  // namespace
