@@ -416,17 +416,6 @@ TEST_F(ZkJobTest, EveryAllocationFailureFailsTheOpenWithoutALeak) {
   bool exhausted = false;
   for (int skip = 0; !exhausted && skip < 1000; ++skip) {
     const size_t live = winsys::sim::LiveGlobalBlocks();
-<<<<<<< HEAD
-    winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
-    const int rc = Open();
-    void* probe = GlobalAlloc(GPTR, 1);  // fails when the open never reached the failing allocation
-    exhausted = probe == nullptr;
-    winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 0);
-    if (probe) GlobalFree(probe);
-    if (exhausted) EXPECT_EQ(0, rc);
-    EXPECT_EQ(0, zkb_Close(&link)) << skip;
-    EXPECT_EQ(0u, link.poolCount) << skip;
-=======
     winsys::sim::ClearFaults();
     const size_t before = winsys::sim::InjectedFaults("alloc");
     winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
@@ -438,7 +427,6 @@ TEST_F(ZkJobTest, EveryAllocationFailureFailsTheOpenWithoutALeak) {
     }
     EXPECT_EQ(0, zkb_Close(&channel)) << skip;
     EXPECT_EQ(0u, channel.pooled) << skip;
->>>>>>> main
     EXPECT_EQ(live, winsys::sim::LiveGlobalBlocks()) << skip;
   }
   EXPECT_TRUE(exhausted);

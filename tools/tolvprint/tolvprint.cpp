@@ -364,13 +364,9 @@ int main(int argc, char** argv) {
   } else {
     summary << "tolvprint stage 2: the PJL job header could not be built: " << headerError << "\n";
   }
-<<<<<<< HEAD
   summary << PrintThroughGdi(printer.name, job);
-  summary << "Drawing and the job bytes reaching the printer come with the later stages; no .prn file is written yet.\n";
-=======
   summary << CapabilityLists(printer.name);
-  summary << "Rendering and the job reaching the printer come with the later stages; no .prn file is written yet.\n";
->>>>>>> main
+  summary << "Drawing and the job bytes reaching the printer come with the later stages; no .prn file is written yet.\n";
   if (!ignored.empty()) {
     summary << "Options not used at this stage:";
     for (const std::string& s : ignored) summary << " " << s;
