@@ -56,3 +56,33 @@ bool pth_SecondEqualsFourth(PATHOBJ* path);
 uint32_t pth_SnapshotSize(PATHOBJ* path, uint32_t* records);
 // The 2 x 3 product a x b in the order (m11, m12, m21, m22, dx, dy).
 void pth_MultiplyMatrix(float out[6], const float a[6], const float b[6]);
+
+// A path snapshot: one entry per record, then all points (POINTFIX).
+struct PathSnapshotEntry {
+  uint32_t flags;
+  uint32_t count;
+  POINTFIX* points;
+};
+static_assert(sizeof(PathSnapshotEntry) == 16, "snapshot entry");
+// Fills a block of pth_SnapshotSize bytes; false when the path does not
+// match the size and record count it was measured with.
+bool pth_Snapshot(void* block, PATHOBJ* path, uint32_t size, uint32_t records);
+bool pth_SnapshotEqual(const void* a, const void* b, uint32_t records, uint32_t size);
+void pth_SnapshotCopy(void* to, const void* from, uint32_t records, uint32_t size);
+
+// The page's device clip, so that an unchanged clip is not sent again.
+enum : int32_t { kClipNone = 0, kClipRectangle = 1, kClipPath = 2, kClipUnknown = 3 };
+struct ClipPathCache {
+  int32_t kind;
+  RECTL rect;  // device pixels
+  void* snapshot;  // in the PDEV's private heap
+  uint32_t size;
+  uint32_t records;
+};
+// The state of a new page: kind unknown, no rectangle, no snapshot.
+void pth_ResetClipCache(ClipPathCache* cache, HANDLE heap);
+enum : int { kClipPathEmpty = 0, kClipPathUnchanged = 1, kClipPathChanged = 2, kClipPathNoMemory = 3 };
+// Keeps the clip path (from the given snapshot, or made from the path) and
+// says whether it differs from the one kept.
+int pth_CacheClipPath(ClipPathCache* cache, HANDLE heap, PATHOBJ* path, const void* snapshot, uint32_t size,
+                      uint32_t records);

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winddi.h>
 
+#include <cstring>
+
 #include "render/device/draw_entry.h"
 
 namespace {
@@ -101,4 +103,99 @@ void pth_MultiplyMatrix(float out[6], const float a[6], const float b[6]) {
       a[2] * b[1] + a[3] * b[3],        a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5],
   };
   for (int i = 0; i < 6; ++i) out[i] = r[i];
+}
+
+bool pth_Snapshot(void* block, PATHOBJ* path, uint32_t size, uint32_t records) {
+  auto* entries = static_cast<PathSnapshotEntry*>(block);
+  const uint64_t head = uint64_t{records} * sizeof(PathSnapshotEntry);
+  if (head > size) return false;
+  auto* points = reinterpret_cast<POINTFIX*>(static_cast<uint8_t*>(block) + head);
+  const uint64_t room = (size - head) / sizeof(POINTFIX);
+  uint64_t used = 0;
+  uint32_t n = 0;
+  PATHOBJ_vEnumStart(path);
+  bool more = true;
+  while (more && n < records) {
+    PATHDATA record{};
+    more = PATHOBJ_bEnum(path, &record) != FALSE;
+    if (record.count > room - used || (record.count && !record.pptfx)) return false;
+    entries[n] = {record.flags, record.count, points + used};
+    if (record.count) std::memcpy(points + used, record.pptfx, record.count * sizeof(POINTFIX));
+    used += record.count;
+    ++n;
+  }
+  return n == records && !more && used == room;
+}
+
+bool pth_SnapshotEqual(const void* a, const void* b, uint32_t records, uint32_t size) {
+  const auto* ea = static_cast<const PathSnapshotEntry*>(a);
+  const auto* eb = static_cast<const PathSnapshotEntry*>(b);
+  for (uint32_t i = 0; i < records; ++i)
+    if (ea[i].flags != eb[i].flags || ea[i].count != eb[i].count) return false;
+  const size_t head = size_t{records} * sizeof(PathSnapshotEntry);
+  return std::memcmp(static_cast<const uint8_t*>(a) + head, static_cast<const uint8_t*>(b) + head, size - head) == 0;
+}
+
+void pth_SnapshotCopy(void* to, const void* from, uint32_t records, uint32_t size) {
+  std::memcpy(to, from, size);
+  auto* entries = static_cast<PathSnapshotEntry*>(to);
+  auto* points = reinterpret_cast<POINTFIX*>(static_cast<uint8_t*>(to) + size_t{records} * sizeof(PathSnapshotEntry));
+  for (uint32_t i = 0; i < records; ++i) {
+    entries[i].points = points;
+    points += entries[i].count;
+  }
+}
+
+void pth_ResetClipCache(ClipPathCache* cache, HANDLE heap) {
+  if (cache->snapshot) HeapFree(heap, 0, cache->snapshot);
+  *cache = ClipPathCache{};
+  cache->kind = kClipUnknown;
+}
+
+namespace {
+
+// Replaces the kept snapshot by a copy of the given one.
+int Keep(ClipPathCache* cache, HANDLE heap, const void* snapshot, uint32_t size, uint32_t records) {
+  if (cache->snapshot) HeapFree(heap, 0, cache->snapshot);
+  cache->snapshot = HeapAlloc(heap, 0, size);
+  if (!cache->snapshot) {
+    cache->size = cache->records = 0;
+    return kClipPathNoMemory;
+  }
+  pth_SnapshotCopy(cache->snapshot, snapshot, records, size);
+  cache->size = size;
+  cache->records = records;
+  cache->kind = kClipPath;
+  return kClipPathChanged;
+}
+
+}  // namespace
+
+int pth_CacheClipPath(ClipPathCache* cache, HANDLE heap, PATHOBJ* path, const void* snapshot, uint32_t size,
+                      uint32_t records) {
+  const bool sameShape = cache->kind == kClipPath && cache->snapshot;
+  if (snapshot) {
+    if (sameShape && cache->size == size && cache->records == records &&
+        pth_SnapshotEqual(cache->snapshot, snapshot, records, size))
+      return kClipPathUnchanged;
+    return Keep(cache, heap, snapshot, size, records);
+  }
+  size = pth_SnapshotSize(path, &records);
+  if (size == 0) return kClipPathEmpty;
+  void* fresh = GlobalAlloc(GMEM_FIXED, size);
+  if (!fresh || !pth_Snapshot(fresh, path, size, records)) {
+    if (fresh) GlobalFree(fresh);
+    if (cache->snapshot) HeapFree(heap, 0, cache->snapshot);
+    cache->snapshot = nullptr;
+    cache->size = cache->records = 0;
+    return kClipPathNoMemory;
+  }
+  int rc;
+  if (sameShape && cache->size == size && cache->records == records &&
+      pth_SnapshotEqual(cache->snapshot, fresh, records, size))
+    rc = kClipPathUnchanged;
+  else
+    rc = Keep(cache, heap, fresh, size, records);
+  GlobalFree(fresh);
+  return rc;
 }

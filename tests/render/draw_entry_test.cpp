@@ -267,6 +267,41 @@ TEST(PathGeometry, SnapshotSizeAndRectangleClip) {
   for (PATHOBJ* p : {two, empty, box}) winsys::sim::DeletePathObj(p);
 }
 
+TEST(PathGeometry, AnUnchangedClipPathIsKnownAgain) {
+  const FLONG closed = PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE;
+  PATHOBJ* a = winsys::sim::CreatePathObj(0, {{closed, Box(0, 0, 160, 80)}, {closed, Box(16, 16, 32, 32)}});
+  PATHOBJ* sameAsA = winsys::sim::CreatePathObj(0, {{closed, Box(0, 0, 160, 80)}, {closed, Box(16, 16, 32, 32)}});
+  PATHOBJ* moved = winsys::sim::CreatePathObj(0, {{closed, Box(0, 0, 160, 80)}, {closed, Box(16, 16, 32, 48)}});
+  PATHOBJ* empty = winsys::sim::CreatePathObj(0, {});
+  HANDLE heap = GetProcessHeap();
+  ClipPathCache cache{};
+  pth_ResetClipCache(&cache, heap);
+  EXPECT_EQ(kClipUnknown, cache.kind);
+  EXPECT_EQ(kClipPathChanged, pth_CacheClipPath(&cache, heap, a, nullptr, 0, 0));
+  EXPECT_EQ(kClipPathUnchanged, pth_CacheClipPath(&cache, heap, sameAsA, nullptr, 0, 0));
+  EXPECT_EQ(kClipPathChanged, pth_CacheClipPath(&cache, heap, moved, nullptr, 0, 0));
+  EXPECT_EQ(kClipPathEmpty, pth_CacheClipPath(&cache, heap, empty, nullptr, 0, 0));
+
+  // A snapshot made by the caller: compared as it is, and kept as a copy
+  // whose entries point into the copy.
+  uint32_t records = 0;
+  const uint32_t size = pth_SnapshotSize(a, &records);
+  std::vector<uint8_t> block(size);
+  ASSERT_TRUE(pth_Snapshot(block.data(), a, size, records));
+  EXPECT_EQ(kClipPathChanged, pth_CacheClipPath(&cache, heap, nullptr, block.data(), size, records));
+  EXPECT_EQ(kClipPathUnchanged, pth_CacheClipPath(&cache, heap, nullptr, block.data(), size, records));
+  EXPECT_FALSE(pth_Snapshot(block.data(), moved, size - 8, records)) << "a size that does not fit the path";
+  const auto* kept = static_cast<const PathSnapshotEntry*>(cache.snapshot);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(kept[1].points),
+            static_cast<const uint8_t*>(cache.snapshot) + 2 * sizeof(PathSnapshotEntry) + 4 * sizeof(POINTFIX));
+  EXPECT_EQ(16, kept[1].points[0].x);
+
+  pth_ResetClipCache(&cache, heap);
+  EXPECT_EQ(nullptr, cache.snapshot);
+  EXPECT_EQ(0u, cache.size);
+  for (PATHOBJ* p : {a, sameAsA, moved, empty}) winsys::sim::DeletePathObj(p);
+}
+
 TEST(PathGeometry, MatrixProductInLayoutOrder) {
   const float a[6] = {2, 0, 0, 3, 10, 20};  // scale, then move
   const float b[6] = {0, 1, -1, 0, 5, 7};   // quarter turn, then move
