@@ -141,6 +141,15 @@ TEST_F(BrushFixture, RefusesWhatCannotBeRealizedSafely) {
   EXPECT_FALSE(DrvRealizeBrush(brush, &badTarget, &pattern, nullptr, &xlate, 6));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_FALSE(DrvRealizeBrush(brush, &device.so, &pattern, nullptr, nullptr, 6));
+  EXPECT_FALSE(DrvRealizeBrush(nullptr, &device.so, &pattern, nullptr, &xlate, 6));
+  EXPECT_FALSE(DrvRealizeBrush(brush, &device.so, nullptr, nullptr, &xlate, 6));
+  EXPECT_FALSE(DrvRealizeBrush(brush, nullptr, &pattern, nullptr, &xlate, 6));
+
+  uint32_t row = 0;
+  EXPECT_FALSE(drw_PatternRowBytes(BMF_8BPP, -1, &row));
+  EXPECT_FALSE(drw_PatternRowBytes(BMF_32BPP, 0x7FFFFFFF, &row)) << "a row beyond 32 bits";
+  EXPECT_TRUE(drw_PatternRowBytes(BMF_1BPP, 0x7FFFFFFF, &row));
+  EXPECT_EQ(0x10000000u, row);
 }
 
 TEST(DrawEntry, MissingArgumentsAreRefused) {
@@ -172,14 +181,26 @@ TEST(DrawEntry, MissingArgumentsAreRefused) {
        FALSE},
       {"copybits from a bitmap to the device",
        DrvCopyBits(&device.so, &bitmap, nullptr, nullptr, &rect, nullptr), TRUE},
+      {"copybits without source", DrvCopyBits(&device.so, nullptr, nullptr, nullptr, &rect, nullptr), FALSE},
+      {"copybits without rectangle", DrvCopyBits(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr), FALSE},
       {"copybits from a bitmap to a bitmap", DrvCopyBits(&bitmap, &bitmap, nullptr, nullptr, &rect, nullptr), FALSE},
       {"stroke, cosmetic", DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0), TRUE},
       {"stroke, geometric without transform",
        DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, &geometric, 0), FALSE},
       {"stroke without line attributes",
        DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, nullptr, 0), FALSE},
+      {"stroke without surface", DrvStrokePath(nullptr, path, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0),
+       FALSE},
+      {"stroke without path", DrvStrokePath(&device.so, nullptr, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0),
+       FALSE},
       {"fill", DrvFillPath(&device.so, path, nullptr, nullptr, nullptr, 0, 0), TRUE},
       {"fill without path", DrvFillPath(&device.so, nullptr, nullptr, nullptr, nullptr, 0, 0), FALSE},
+      {"stroke and fill, cosmetic",
+       DrvStrokeAndFillPath(&device.so, path, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0), TRUE},
+      {"stroke and fill without path",
+       DrvStrokeAndFillPath(&device.so, nullptr, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0), FALSE},
+      {"stroke and fill without surface",
+       DrvStrokeAndFillPath(nullptr, path, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0), FALSE},
       {"stroke and fill, geometric without transform",
        DrvStrokeAndFillPath(&device.so, path, nullptr, nullptr, nullptr, &geometric, nullptr, nullptr, 0, 0), FALSE},
   };

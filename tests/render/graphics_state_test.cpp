@@ -87,6 +87,11 @@ TEST_F(GraphicsStateTest, EmitsOnlyWhatDiffersFromTheLastChange) {
        },
        {"ZK_SetLineType(2,0,0,null)", "ZK_SetLineType(6,0,2,{3 1})", "ZK_SetLineType(6,0,2,{3 1})",
         "ZK_SetLineType(2,0,0,null)"}},
+      {"a rop mode differs by its value too",
+       [](GraphicsState* g) { gst_SetRopMode(g, 0x1CC, 1), gst_SetRopMode(g, 0xCC, 1), gst_SetRopMode(g, 0xCC, 2); },
+       {"ZK_SetRopMode(204,1)", "ZK_SetRopMode(204,2)"}},
+      {"graphics mode", [](GraphicsState* g) { gst_SetGraphicsMode(g, 1, 0), gst_SetGraphicsMode(g, 1, 0); },
+       {"ZK_SetGraphicsMode(0,1)"}},
       {"a raster pattern forgets the solid colour",
        [](GraphicsState* g) {
          const uint8_t bits[2] = {0xAA, 0x55};
@@ -182,6 +187,12 @@ TEST_F(GraphicsStateTest, CurrentPointIsKeptOnlyForWholePixels) {
 TEST_F(GraphicsStateTest, GreyIsCachedAsItsThreeByteValue) {
   ASSERT_EQ(0, gst_SetSolidColor(gs_, 1, 3, kGrey80));
   EXPECT_EQ(0x808080, gs_->cache->solidColor);
+  // The pattern background makes no call of its own: its cache is seen directly.
+  ASSERT_EQ(0, gst_SetBackgroundColor(gs_, 1, 3, 2, kGrey80));
+  EXPECT_EQ(0x808080, gs_->cache->backColor);
+  ASSERT_EQ(0, gst_SetBackgroundColor(gs_, 1, 4, 2, kRed));
+  EXPECT_EQ(0xFF0000, gs_->cache->backColor);
+  EXPECT_EQ(4, gs_->cache->backSpace);
   const uint8_t rgb[3] = {0x12, 0x34, 0x56};
   EXPECT_EQ(0x123456, gst_ColorValue(4, rgb));
 }
@@ -212,7 +223,22 @@ TEST_F(GraphicsStateTest, CountsThatWouldWrapTheirFieldFail) {
 TEST_F(GraphicsStateTest, CreateNeedsAPdevAValueAndTheOsVersion) {
   EXPECT_EQ(nullptr, gst_Create(nullptr, 1, &stream_.ch));
   EXPECT_EQ(nullptr, gst_Create(&pdev_, 0, &stream_.ch));
-  EXPECT_EQ(3, gs_->osClass);
+  EXPECT_EQ(nullptr, gst_Create(&pdev_, 1, nullptr));
+  const struct {
+    DWORD major, minor;
+    int32_t osClass;
+  } versions[] = {{4, 0, 1}, {5, 0, 2}, {5, 1, 3}, {6, 0, 3}, {10, 0, 3}};
+  for (const auto& v : versions) {
+    winsys::sim::OsVersion os;
+    os.major = v.major;
+    os.minor = v.minor;
+    winsys::sim::SetOsVersion(os);
+    GraphicsState* g = gst_Create(&pdev_, 1, &stream_.ch);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(v.osClass, g->osClass) << v.major << "." << v.minor;
+    gst_Destroy(g);
+  }
+  winsys::sim::SetOsVersion(winsys::sim::OsVersion());
   EXPECT_EQ(1, gs_->cache->enable);
   EXPECT_EQ(1, gs_->resetMode);
 }
