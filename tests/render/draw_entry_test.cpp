@@ -97,6 +97,8 @@ TEST_F(BrushFixture, PixelsAreTranslatedOrCopiedRowByRow) {
   EXPECT_EQ(rb->paletteCount, 4u);
   EXPECT_EQ(rb->palettePosition, 16u + 40u);
   EXPECT_EQ(0, std::memcmp(reinterpret_cast<const uint8_t*>(rb) + rb->palettePosition, table, sizeof table));
+  EXPECT_EQ(0x00AABBCCu, XLATEOBJ_iXlate(&xlate, 3));
+  EXPECT_EQ(0xFFFFFFFFu, XLATEOBJ_iXlate(&xlate, 4)) << "an index beyond the table";
 }
 
 TEST_F(BrushFixture, HatchBrushesCarryNoPattern) {
@@ -249,6 +251,8 @@ TEST(PathGeometry, ClassifiesEllipsesRectanglesAndTheRest) {
        kPathStroke, kShapeGeneral},
       {"ellipse, styled pen", PO_ELLIPSE, {{closed | PD_BEZIERS, Box(0, 0, 16, 16)}}, &styled, nullptr,
        kPathStrokeAndFill, kShapeGeneral},
+      {"ellipse stroked without line attributes", PO_ELLIPSE, {{closed, Box(0, 0, 160, 80)}}, nullptr, nullptr,
+       kPathStroke, kShapeGeneral},
       {"rectangle, geometric pen, identity", 0, {{closed, Box(0, 0, 160, 80)}}, &geometric, same, kPathStroke,
        kShapeRectangle},
       {"rectangle, geometric pen, scaled", 0, {{closed, Box(0, 0, 160, 80)}}, &geometric, scaled, kPathStroke,
@@ -285,6 +289,31 @@ TEST(PathGeometry, SnapshotSizeAndRectangleClip) {
   EXPECT_EQ(0, pth_NeedsRectClip(two, &clip, &across));
   clip.iDComplexity = DC_COMPLEX;
   EXPECT_EQ(0, pth_NeedsRectClip(box, &clip, &across));
+
+  // The clip bounds (pixels) meet a rectangle in 28.4.
+  RECTL out{};
+  clip.rclBounds = {1, 2, 3, 4};
+  pth_ClipRect(&out, RECTL{0, 40, 40, 100}, &clip);
+  EXPECT_EQ(16, out.left);
+  EXPECT_EQ(40, out.top);
+  EXPECT_EQ(40, out.right);
+  EXPECT_EQ(64, out.bottom);
+  clip.rclBounds = {-0x10000000, 0, 0x10000000, 1};  // beyond 28.4: saturated, not wrapped
+  pth_ClipRect(&out, RECTL{INT32_MIN + 1, 0, INT32_MAX - 1, 16}, &clip);
+  EXPECT_EQ(INT32_MIN + 1, out.left);
+  EXPECT_EQ(INT32_MAX - 1, out.right);
+
+  PATHOBJ* bent = winsys::sim::CreatePathObj(0, {{0, {{0, 0}, {5, 5}, {9, 0}, {5, 5}}}});
+  EXPECT_TRUE(pth_SecondEqualsFourth(bent));
+  RECTFX bounds{};
+  PATHOBJ_vGetBounds(bent, &bounds);
+  EXPECT_EQ(0, bounds.xLeft);
+  EXPECT_EQ(0, bounds.yTop);
+  EXPECT_EQ(9, bounds.xRight);
+  EXPECT_EQ(5, bounds.yBottom);
+  EXPECT_FALSE(pth_SecondEqualsFourth(box));
+  EXPECT_FALSE(pth_SecondEqualsFourth(empty));
+  winsys::sim::DeletePathObj(bent);
   for (PATHOBJ* p : {two, empty, box}) winsys::sim::DeletePathObj(p);
 }
 

@@ -87,6 +87,16 @@ TEST_F(GraphicsStateTest, EmitsOnlyWhatDiffersFromTheLastChange) {
        },
        {"ZK_SetLineType(2,0,0,null)", "ZK_SetLineType(6,0,2,{3 1})", "ZK_SetLineType(6,0,2,{3 1})",
         "ZK_SetLineType(2,0,0,null)"}},
+      {"integer dashes go as the same user dash",
+       [](GraphicsState* g) {
+         const int32_t dashes[2] = {3, 1};
+         const std::vector<int32_t> many(256, 1);
+         gst_SetLineTypeInt(g, 6, 0, 2, dashes);
+         if (gst_SetLineTypeInt(g, 6, 0, 256, many.data()) != -1) gst_InitPath(g);
+       },
+       {"ZK_SetLineType(6,0,2,{3 1})"}},
+      {"a fixed rectangle goes in whole pixels",
+       [](GraphicsState* g) { gst_DrawRectangleFixed(g, {16, 32, 48, 64}); }, {"ZK_DrawRectangle(1,2,3,4,1)"}},
       {"a rop mode differs by its value too",
        [](GraphicsState* g) { gst_SetRopMode(g, 0x1CC, 1), gst_SetRopMode(g, 0xCC, 1), gst_SetRopMode(g, 0xCC, 2); },
        {"ZK_SetRopMode(204,1)", "ZK_SetRopMode(204,2)"}},
