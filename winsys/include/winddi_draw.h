@@ -2,7 +2,8 @@
 // PATHOBJ, XLATEOBJ, XFORMOBJ, LINEATTRS) and the services that read them.
 // Layouts are the Windows x64 ones. Included from winddi.h.
 #pragma once
-#include <cstddef>
+#include <stddef.h>
+#include <stdint.h>
 
 WINSYS_BEGIN_C
 
@@ -93,6 +94,7 @@ typedef struct _LINEATTRS {
   FLOAT_LONG elStyleState;
 } LINEATTRS;
 
+#if defined(__cplusplus) && UINTPTR_MAX > 0xFFFFFFFFu
 static_assert(sizeof(BRUSHOBJ) == 24 && offsetof(BRUSHOBJ, pvRbrush) == 8, "BRUSHOBJ x64");
 static_assert(sizeof(CLIPOBJ) == 24 && offsetof(CLIPOBJ, iDComplexity) == 20, "CLIPOBJ x64");
 static_assert(sizeof(PATHDATA) == 16 && offsetof(PATHDATA, pptfx) == 8, "PATHDATA x64");
@@ -100,6 +102,7 @@ static_assert(sizeof(XLATEOBJ) == 24 && offsetof(XLATEOBJ, cEntries) == 12 && of
               "XLATEOBJ x64");
 static_assert(sizeof(LINEATTRS) == 40 && offsetof(LINEATTRS, cstyle) == 20 && offsetof(LINEATTRS, pstyle) == 24,
               "LINEATTRS x64");
+#endif
 
 // Brushes: the driver's realized form lives with the engine's brush and is
 // freed with it.
