@@ -101,6 +101,24 @@ TEST_F(BrushFixture, PixelsAreTranslatedOrCopiedRowByRow) {
   EXPECT_EQ(0xFFFFFFFFu, XLATEOBJ_iXlate(&xlate, 4)) << "an index beyond the table";
 }
 
+TEST_F(BrushFixture, ThirtyTwoBitPixelsBecomeThreeBytes) {
+  xlate.flXlate = XO_TRIVIAL;
+  std::vector<uint8_t> bits = {0x56, 0x34, 0x12, 0x00, 0x03, 0x02, 0x01, 0x00};
+  SURFOBJ pattern = Pattern(BMF_32BPP, 2, 1, bits, 8);
+  ASSERT_TRUE(DrvRealizeBrush(brush, &device.so, &pattern, nullptr, &xlate, 6));
+  const uint8_t* rows = reinterpret_cast<const uint8_t*>(Realized()) + 40;
+  const uint8_t expected[8] = {0x56, 0x34, 0x12, 0x03, 0x02, 0x01, 0, 0};
+  EXPECT_EQ(0, std::memcmp(rows, expected, 8));
+}
+
+TEST_F(BrushFixture, ABrushTheEngineCannotRealizeIsRefused) {
+  BRUSHOBJ foreign{};  // not one of the engine's brushes: no realization can be allocated
+  std::vector<uint8_t> bits(8);
+  SURFOBJ pattern = Pattern(BMF_8BPP, 8, 1, bits, 8);
+  EXPECT_FALSE(DrvRealizeBrush(&foreign, &device.so, &pattern, nullptr, &xlate, 6));
+  EXPECT_EQ(nullptr, foreign.pvRbrush);
+}
+
 TEST_F(BrushFixture, HatchBrushesCarryNoPattern) {
   std::vector<uint8_t> bits(32);
   SURFOBJ pattern = Pattern(BMF_1BPP, 8, 8, bits, 4);
@@ -173,6 +191,14 @@ TEST(DrawEntry, MissingArgumentsAreRefused) {
        TRUE},
       {"bitblt without rectangle",
        DrvBitBlt(&device.so, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0xF0F0),
+       FALSE},
+      {"stretchblt", DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect,
+                                   nullptr, 0),
+       TRUE},
+      {"stretchblt without destination",
+       DrvStretchBlt(nullptr, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect, nullptr, 0), FALSE},
+      {"stretchblt without destination rectangle",
+       DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, 0),
        FALSE},
       {"stretchblt without source rectangle",
        DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, 0),

@@ -97,6 +97,8 @@ TEST_F(GraphicsStateTest, EmitsOnlyWhatDiffersFromTheLastChange) {
        {"ZK_SetLineType(6,0,2,{3 1})"}},
       {"a fixed rectangle goes in whole pixels",
        [](GraphicsState* g) { gst_DrawRectangleFixed(g, {16, 32, 48, 64}); }, {"ZK_DrawRectangle(1,2,3,4,1)"}},
+      {"equal styles", [](GraphicsState* g) { gst_SetLineType(g, 2, 0, 0, nullptr), gst_SetLineType(g, 2, 0, 0, nullptr); },
+       {"ZK_SetLineType(2,0,0,null)"}},
       {"a rop mode differs by its value too",
        [](GraphicsState* g) { gst_SetRopMode(g, 0x1CC, 1), gst_SetRopMode(g, 0xCC, 1), gst_SetRopMode(g, 0xCC, 2); },
        {"ZK_SetRopMode(204,1)", "ZK_SetRopMode(204,2)"}},
@@ -203,6 +205,8 @@ TEST_F(GraphicsStateTest, GreyIsCachedAsItsThreeByteValue) {
   ASSERT_EQ(0, gst_SetBackgroundColor(gs_, 1, 4, 2, kRed));
   EXPECT_EQ(0xFF0000, gs_->cache->backColor);
   EXPECT_EQ(4, gs_->cache->backSpace);
+  ASSERT_EQ(0, gst_SetBackgroundColor(gs_, 2, 4, 2, kRed));
+  EXPECT_EQ(2, gs_->cache->backKind);
   const uint8_t rgb[3] = {0x12, 0x34, 0x56};
   EXPECT_EQ(0x123456, gst_ColorValue(4, rgb));
 }
