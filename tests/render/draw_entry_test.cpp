@@ -291,6 +291,8 @@ TEST(PathGeometry, ClassifiesEllipsesRectanglesAndTheRest) {
     EXPECT_EQ(c.shape, pth_Classify(path, c.line, c.xform, c.mode)) << c.name;
     winsys::sim::DeletePathObj(path);
   }
+  XFORMOBJ foreign{};
+  EXPECT_EQ(0xFFFFFFFFu, XFORMOBJ_iGetXform(&foreign, nullptr)) << "not one of the engine's transforms";
   winsys::sim::DeleteXformObj(same);
   winsys::sim::DeleteXformObj(scaled);
 }
@@ -339,6 +341,9 @@ TEST(PathGeometry, SnapshotSizeAndRectangleClip) {
   EXPECT_EQ(5, bounds.yBottom);
   EXPECT_FALSE(pth_SecondEqualsFourth(box));
   EXPECT_FALSE(pth_SecondEqualsFourth(empty));
+  PATHOBJ* three = winsys::sim::CreatePathObj(0, {{0, {{0, 0}, {5, 5}, {9, 0}}}});
+  EXPECT_FALSE(pth_SecondEqualsFourth(three)) << "no fourth point";
+  winsys::sim::DeletePathObj(three);
   winsys::sim::DeletePathObj(bent);
   for (PATHOBJ* p : {two, empty, box}) winsys::sim::DeletePathObj(p);
 }
@@ -367,6 +372,7 @@ TEST(PathGeometry, AnUnchangedClipPathIsKnownAgain) {
   EXPECT_EQ(kClipPathChanged, pth_CacheClipPath(&cache, heap, nullptr, block.data(), size, records));
   EXPECT_EQ(kClipPathUnchanged, pth_CacheClipPath(&cache, heap, nullptr, block.data(), size, records));
   EXPECT_FALSE(pth_Snapshot(block.data(), moved, size - 8, records)) << "a size that does not fit the path";
+  EXPECT_FALSE(pth_Snapshot(block.data(), moved, 16, records)) << "a size smaller than the entries";
   const auto* kept = static_cast<const PathSnapshotEntry*>(cache.snapshot);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(kept[1].points),
             static_cast<const uint8_t*>(cache.snapshot) + 2 * sizeof(PathSnapshotEntry) + 4 * sizeof(POINTFIX));

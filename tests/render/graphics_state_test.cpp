@@ -190,10 +190,14 @@ TEST_F(GraphicsStateTest, CurrentPointIsKeptOnlyForWholePixels) {
   EXPECT_EQ(1, gs_->pointValid);
   EXPECT_EQ(5, gs_->pointX);
   EXPECT_EQ(6, gs_->pointY);
+  ASSERT_EQ(0, gst_AddLinePath(gs_, 0, line));
+  EXPECT_EQ(1, gs_->pointValid) << "no points: the current point stays";
+  EXPECT_EQ(5, gs_->pointX);
   ASSERT_EQ(0, gst_ClosePath(gs_));
   EXPECT_EQ(0, gs_->pointValid);
   EXPECT_EQ(Log(), (std::vector<std::string>{"ZK_MovePoint(2,3)", "ZK_MovePoint(1.5,3)",
-                                             "ZK_AddLinePath(2,{4 4 5 6})", "ZK_ClosePath()"}));
+                                             "ZK_AddLinePath(2,{4 4 5 6})", "ZK_AddLinePath(0,{})",
+                                             "ZK_ClosePath()"}));
 }
 
 TEST_F(GraphicsStateTest, GreyIsCachedAsItsThreeByteValue) {
