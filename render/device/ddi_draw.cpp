@@ -34,6 +34,15 @@ BOOL CopyBits(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL
                       0xCCCC, kBlitCopyBits, nullptr, 0);
 }
 
+// The two stretching blits: the source rectangle's top-left corner is the source point.
+BOOL Stretch(SURFOBJ* dest, SURFOBJ* src, SURFOBJ* mask, void* clip, void* xlate, void* adjustment, RECTL* destRect,
+             RECTL* srcRect, POINTL* maskPoint, ULONG mode, void* brush, POINTL* brushOrigin, DWORD rop4, int kind) {
+  if (!dest || !destRect || !srcRect) return Refuse();
+  POINTL srcPoint{srcRect->left, srcRect->top};
+  return bmp_BlitCore(dest, src, mask, static_cast<CLIPOBJ*>(clip), static_cast<XLATEOBJ*>(xlate), destRect, srcRect,
+                      &srcPoint, maskPoint, static_cast<BRUSHOBJ*>(brush), brushOrigin, rop4, kind, adjustment, mode);
+}
+
 // Whether a realized pattern keeps its own format (1, 4 and 8 bits) or
 // becomes 24-bit rows; bits per pixel of the result.
 ULONG PatternBits(ULONG format) {
@@ -149,15 +158,9 @@ DDI_EXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, void* pc
 DDI_EXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
                                        void* pca, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
                                        ULONG iMode) {
-  BOOL rc;
-  if (!psoDest || !prclDest || !prclSrc) {
-    rc = Refuse();
-  } else {
-    POINTL srcPoint{prclSrc->left, prclSrc->top};
-    rc = bmp_BlitCore(psoDest, psoSrc, psoMask, static_cast<CLIPOBJ*>(pco), static_cast<XLATEOBJ*>(pxlo), prclDest,
-                      prclSrc, &srcPoint, pptlMask, nullptr, nullptr, 0xCCCC, kBlitStretchBlt, pca, iMode);
-  }
-  return Traced(TEXT("DrvStretchBlt"), TEXT("DrvStretchBlt RetValue = %d"), rc);
+  return Traced(TEXT("DrvStretchBlt"), TEXT("DrvStretchBlt RetValue = %d"),
+                Stretch(psoDest, psoSrc, psoMask, pco, pxlo, pca, prclDest, prclSrc, pptlMask, iMode, nullptr,
+                        nullptr, 0xCCCC, kBlitStretchBlt));
 }
 
 DDI_EXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
@@ -178,16 +181,10 @@ DDI_EXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* ps
 DDI_EXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
                                           void* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
                                           POINTL* pptlMask, ULONG iMode, void* pbo, DWORD rop4) {
-  BOOL rc;
-  if (!psoDest || !prclDest || !prclSrc) {
-    rc = Refuse();
-  } else {
-    POINTL srcPoint{prclSrc->left, prclSrc->top};
-    rc = bmp_BlitCore(psoDest, psoSrc, psoMask, static_cast<CLIPOBJ*>(pco), static_cast<XLATEOBJ*>(pxlo), prclDest,
-                      prclSrc, &srcPoint, pptlMask, static_cast<BRUSHOBJ*>(pbo), pptlHTOrg, rop4, kBlitStretchBltRop,
-                      pca, iMode);
-  }
-  return Traced(TEXT("DrvStretchBltROP"), TEXT("DrvStretchBltROP RetValue = %d"), rc);
+  // The halftone origin serves as the brush origin.
+  return Traced(TEXT("DrvStretchBltROP"), TEXT("DrvStretchBltROP RetValue = %d"),
+                Stretch(psoDest, psoSrc, psoMask, pco, pxlo, pca, prclDest, prclSrc, pptlMask, iMode, pbo, pptlHTOrg,
+                        rop4, kBlitStretchBltRop));
 }
 
 DDI_EXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, void* ppo, void* pco, void* pxo, void* pbo, POINTL* pptlBrushOrg,
