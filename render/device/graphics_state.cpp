@@ -407,3 +407,47 @@ int gst_DrawEllipseArc(GraphicsState* gs, const float v[6]) { return rec_DrawEll
 int gst_StartPage(GraphicsState* gs) { return rec_StartPage(gs->channel); }
 int gst_EndPage(GraphicsState* gs) { return rec_EndPage(gs->channel); }
 int gst_ShowPage(GraphicsState* gs) { return rec_ShowPage(gs->channel); }
+
+namespace {
+
+// The recorder takes a grey as its byte and any other colour as 0x00RRGGBB.
+uint32_t Sent(uint8_t space, const uint8_t colour[3]) {
+  return space == kDrawSpaceGrey ? colour[0] : static_cast<uint32_t>(gst_ColorValue(space, colour));
+}
+
+void ForgetPatterns(GraphicsStateCache* c) {
+  ForgetSolid(c);
+  FreePattern(c);
+}
+
+}  // namespace
+
+int gst_SetHatchPattern(GraphicsState* gs, int32_t x, int32_t y, uint8_t style, uint8_t space, uint8_t styleByte,
+                        const uint8_t colour[3]) {
+  const int rc = FitsShort(x) && FitsShort(y)
+                     ? rec_SetHatchPattern(gs->channel, x, y, style, space, styleByte, Sent(space, colour))
+                     : rec_SetHatchPatternF(gs->channel, static_cast<float>(x), static_cast<float>(y), style, space,
+                                            styleByte, Sent(space, colour));
+  if (rc != 0) return -1;
+  ForgetPatterns(gs->cache);
+  return 0;
+}
+
+int gst_SetMaskPattern(GraphicsState* gs, int32_t x, int32_t y, uint8_t kind, uint8_t space, const uint8_t colour[3],
+                       uint32_t width, uint32_t height, const uint8_t* bits) {
+  const int rc = FitsShort(x) && FitsShort(y)
+                     ? rec_SetMaskPattern(gs->channel, x, y, kind, space, Sent(space, colour), width, height, bits)
+                     : rec_SetMaskPatternF(gs->channel, static_cast<float>(x), static_cast<float>(y), kind, space,
+                                           Sent(space, colour), width, height, bits);
+  if (rc != 0) return -1;
+  ForgetPatterns(gs->cache);
+  return 0;
+}
+
+int gst_SetGreyMask(GraphicsState* gs, uint8_t kind, uint32_t v) {
+  static const uint8_t kRows[8] = {0xBB, 0xBB, 0xEE, 0xEE, 0xBB, 0xBB, 0xEE, 0xEE};
+  const uint8_t back[3] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16)};
+  if (gst_SetBackgroundColor(gs, kind, kDrawSpaceRgb, 2, back) != 0) return -1;
+  const uint8_t fore[3] = {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+  return gst_SetMaskPattern(gs, 0, 0, kind, kDrawSpaceRgb, fore, 8, 8, kRows);
+}

@@ -115,3 +115,13 @@ int gst_DrawEllipseArc(GraphicsState* gs, const float v[6]);
 int gst_StartPage(GraphicsState* gs);
 int gst_EndPage(GraphicsState* gs);
 int gst_ShowPage(GraphicsState* gs);
+
+// Patterns that are always emitted; each makes the cached solid colour and
+// raster pattern stale. Origins are whole pixels (the float form beyond 16 bits).
+int gst_SetHatchPattern(GraphicsState* gs, int32_t x, int32_t y, uint8_t style, uint8_t space, uint8_t styleByte,
+                        const uint8_t colour[3]);
+int gst_SetMaskPattern(GraphicsState* gs, int32_t x, int32_t y, uint8_t kind, uint8_t space, const uint8_t colour[3],
+                       uint32_t width, uint32_t height, const uint8_t* bits);
+// A grey drawn as a dither mask: the background is the colour v, the 8 x 8
+// mask (rows BB BB EE EE ...) is drawn in v with its bytes turned round.
+int gst_SetGreyMask(GraphicsState* gs, uint8_t kind, uint32_t v);

@@ -215,6 +215,23 @@ TEST_F(GraphicsStateTest, GreyIsCachedAsItsThreeByteValue) {
   EXPECT_EQ(0x123456, gst_ColorValue(4, rgb));
 }
 
+// v = 0x112233: the background takes the bytes 33 22 11 (the value 0x332211),
+// the mask is drawn in the bytes 11 22 33 (0x112233) over that background;
+// afterwards a solid colour that was cached before is sent again.
+TEST_F(GraphicsStateTest, AGreyMaskTurnsItsColourRoundAndForgetsTheSolidColour) {
+  ASSERT_EQ(0, gst_SetSolidColor(gs_, 1, 4, kRed));
+  ASSERT_EQ(0, gst_SetGreyMask(gs_, 1, 0x112233));
+  EXPECT_EQ(0x332211, gs_->cache->backColor);
+  EXPECT_EQ(2, gs_->cache->backThird);
+  EXPECT_EQ(-1, gs_->cache->solidColor);
+  ASSERT_EQ(0, gst_SetSolidColor(gs_, 1, 4, kRed));
+  ASSERT_EQ(Log().size(), 3u);
+  EXPECT_NE(Log()[1].find("ZK_SetMaskPattern(0,0,1,4,"), std::string::npos) << Log()[1];
+  EXPECT_NE(Log()[1].find("[112233],[332211]"), std::string::npos) << Log()[1];
+  EXPECT_NE(Log()[1].find(",8,8,[bbbbeeeebbbbeeee]"), std::string::npos) << Log()[1];
+  EXPECT_EQ(Log()[2], "ZK_SetSolidColor(1,4,[ff0000])");
+}
+
 TEST_F(GraphicsStateTest, AFailedChangeLeavesTheCacheAndIsTriedAgain) {
   Calls().failName = "ZK_SetLineCap";
   EXPECT_EQ(-1, gst_SetLineCap(gs_, 2));
