@@ -451,3 +451,30 @@ int gst_SetGreyMask(GraphicsState* gs, uint8_t kind, uint32_t v) {
   const uint8_t fore[3] = {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
   return gst_SetMaskPattern(gs, 0, 0, kind, kDrawSpaceRgb, fore, 8, 8, kRows);
 }
+
+int gst_DrawImage(GraphicsState* gs, const ZkImageArgs& image) {
+  if (rec_DrawImage(gs->channel, image) != 0) return -1;
+  if (image.compression == kDrawImageUncompressed) return 0;
+  return rec_PutImageCompression(gs->channel, image);
+}
+int gst_DrawImageMask(GraphicsState* gs, const ZkImageMaskArgs& mask) { return rec_DrawImageMask(gs->channel, mask); }
+int gst_ImageData(GraphicsState* gs, const uint8_t* bytes, uint32_t length) {
+  return rec_ImageData(gs->channel, bytes, length);
+}
+
+int gst_DrawDataFontAt(GraphicsState* gs, const uint8_t* glyphs, float x, float y) {
+  const float xy[2] = {x, y};
+  if (gst_AreShorts(xy, 2))
+    return rec_DrawDataFontAt(gs->channel, static_cast<uint16_t>(static_cast<int32_t>(x)),
+                              static_cast<uint16_t>(static_cast<int32_t>(y)), glyphs);
+  return rec_DrawDataFontAtF(gs->channel, x, y, glyphs);
+}
+
+int gst_StartJob(GraphicsState* gs, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
+  const uint32_t flags = ((a << 6) | (b << 4) | c) & 0xFF;
+  return rec_StartJob(gs->channel, flags, d, e);
+}
+int gst_EndJob(GraphicsState* gs) { return rec_EndJob(gs->channel); }
+int gst_SendJobHeader(GraphicsState* gs, const uint8_t* blob, uint32_t totalLength) {
+  return rec_SendJobHeader(gs->channel, blob, totalLength, true);
+}

@@ -125,3 +125,15 @@ int gst_SetMaskPattern(GraphicsState* gs, int32_t x, int32_t y, uint8_t kind, ui
 // A grey drawn as a dither mask: the background is the colour v, the 8 x 8
 // mask (rows BB BB EE EE ...) is drawn in v with its bytes turned round.
 int gst_SetGreyMask(GraphicsState* gs, uint8_t kind, uint32_t v);
+
+// Images, text and the job frame: never cached.
+// The image head, then its compression tail unless the data is uncompressed.
+int gst_DrawImage(GraphicsState* gs, const ZkImageArgs& image);
+int gst_DrawImageMask(GraphicsState* gs, const ZkImageMaskArgs& mask);
+int gst_ImageData(GraphicsState* gs, const uint8_t* bytes, uint32_t length);
+// The glyph block at a position (the 16-bit form when both values are exact).
+int gst_DrawDataFontAt(GraphicsState* gs, const uint8_t* glyphs, float x, float y);
+// "EA" with the flag byte (a << 6) | (b << 4) | c and the 16-bit values d, e.
+int gst_StartJob(GraphicsState* gs, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
+int gst_EndJob(GraphicsState* gs);
+int gst_SendJobHeader(GraphicsState* gs, const uint8_t* blob, uint32_t totalLength);

@@ -232,6 +232,13 @@ TEST_F(GraphicsStateTest, AGreyMaskTurnsItsColourRoundAndForgetsTheSolidColour) 
   EXPECT_EQ(Log()[2], "ZK_SetSolidColor(1,4,[ff0000])");
 }
 
+// Flags a 2, b 1, c 3: (2 << 6) | (1 << 4) | 3 = 0x93, then d and e as 16-bit values.
+TEST_F(GraphicsStateTest, JobStartFlagsByHand) {
+  stream_.mode = kDrawModeRecord;
+  ASSERT_EQ(0, gst_StartJob(gs_, 2, 1, 3, 0x0102, 0x0304));
+  EXPECT_EQ(stream_.bytes, (std::vector<uint8_t>{'E', 'A', 0x93, 0x01, 0x02, 0x03, 0x04}));
+}
+
 TEST_F(GraphicsStateTest, AFailedChangeLeavesTheCacheAndIsTriedAgain) {
   Calls().failName = "ZK_SetLineCap";
   EXPECT_EQ(-1, gst_SetLineCap(gs_, 2));
