@@ -211,6 +211,8 @@ TEST_F(GraphicsStateTest, GreyIsCachedAsItsThreeByteValue) {
   EXPECT_EQ(4, gs_->cache->backSpace);
   ASSERT_EQ(0, gst_SetBackgroundColor(gs_, 2, 4, 2, kRed));
   EXPECT_EQ(2, gs_->cache->backKind);
+  ASSERT_EQ(0, gst_SetBackgroundColor(gs_, 2, 4, 1, kRed));
+  EXPECT_EQ(1, gs_->cache->backThird);
   const uint8_t rgb[3] = {0x12, 0x34, 0x56};
   EXPECT_EQ(0x123456, gst_ColorValue(4, rgb));
 }
