@@ -2,6 +2,9 @@
 # ./run.sh test   install what is missing, build every tree, run every test
 # ./run.sh demo   build the release tree and run the main job (tolvprint)
 # ./run.sh bench  build the release tree and run the benchmarks
+# ./run.sh fuzz [SECONDS] [TARGET...]
+#                 build the fuzz tree and run every fuzz target (or those named)
+#                 for SECONDS each (default 600), growing its corpus in tests/fuzz/corpus
 set -euo pipefail
 cd "$(dirname "$0")"
 here=$(pwd)
@@ -72,6 +75,51 @@ run_ctest() {
   (cd "$here/$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
 }
 
+# The fuzz tree: clang, ASan + UBSan + libFuzzer.
+configure_fuzz() {
+  configure_build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_FUZZ=ON -DTOLV_WERROR=OFF \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+}
+
+# run_fuzz <seconds> [target...]: each target's new inputs land in a scratch
+# folder, then the kept corpus is merged with them (libFuzzer's -merge keeps
+# only inputs that add coverage), so the tree's corpus grows but stays small.
+# A crash leaves its input under build-fuzz/fuzz-runs/<target>/.
+run_fuzz() {
+  local seconds=$1
+  shift
+  local status=0 target seeds kept maxlen
+  while read -r target seeds kept maxlen; do
+    local name
+    name=$(basename "$target")
+    if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then
+      continue
+    fi
+    local work="$here/build-fuzz/fuzz-runs/$name"
+    rm -rf "$work"
+    mkdir -p "$work/seeds" "$work/new" "$work/merged" "$kept"
+    "$seeds" "$work/seeds"
+    echo "fuzzing $name for ${seconds}s (log: $work/fuzz.log)"
+    local rc=0
+    (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      "$target" -max_total_time="$seconds" -max_len="$maxlen" -print_final_stats=1 \
+      "$work/new" "$kept" "$work/seeds" >"$work/fuzz.log" 2>&1) || rc=$?
+    grep -E '^stat::number_of_executed_units|^stat::peak_rss' "$work/fuzz.log" | sed "s/^/  $name /" || true
+    if [ $rc -ne 0 ]; then
+      echo "  $name FOUND A FAULT (exit $rc):"
+      grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$work/fuzz.log" | head -5 | sed 's/^/    /'
+      status=1
+    fi
+    "$target" -merge=1 -max_len="$maxlen" "$work/merged" "$kept" "$work/new" >"$work/merge.log" 2>&1 || true
+    if [ -n "$(ls -A "$work/merged")" ]; then
+      find "$kept" -type f -delete
+      cp "$work/merged"/* "$kept"/
+    fi
+    echo "  $name corpus: $(ls "$kept" | wc -l) inputs"
+  done <"$here/build-fuzz/fuzz_targets.txt"
+  return $status
+}
+
 cmd=${1:-test}
 case "$cmd" in
   test)
@@ -83,8 +131,7 @@ case "$cmd" in
     run_ctest build-x86 || status=1
     configure_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_TSAN=ON
     run_ctest build-tsan || status=1
-    configure_build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_FUZZ=ON \
-      -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+    configure_fuzz
     run_ctest build-fuzz || status=1
     run_conformance_win || status=1
     if [ $status -ne 0 ]; then
@@ -95,7 +142,7 @@ case "$cmd" in
     ;;
   demo)
     ensure_packages
-    configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF
+    configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_WERROR=OFF
     if [ -x "$here/build-rel/tools/tolvprint/tolvprint" ]; then
       "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
     else
@@ -104,7 +151,7 @@ case "$cmd" in
     ;;
   bench)
     ensure_packages
-    configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_BENCH=ON
+    configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_BENCH=ON -DTOLV_WERROR=OFF
     found=0
     for b in "$here"/build-rel/bench/bench_*; do
       [ -x "$b" ] || continue
@@ -113,8 +160,14 @@ case "$cmd" in
     done
     [ $found -eq 1 ] || echo "No benchmarks yet."
     ;;
+  fuzz)
+    ensure_packages
+    configure_fuzz
+    run_fuzz "${2:-600}" "${@:3}" || { echo "run.sh fuzz: a target found a fault"; exit 1; }
+    echo "run.sh fuzz: no target found a fault"
+    ;;
   *)
-    echo "usage: $0 test|demo|bench" >&2
+    echo "usage: $0 test|demo|bench|fuzz [seconds] [target...]" >&2
     exit 2
     ;;
 esac

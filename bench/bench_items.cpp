@@ -76,67 +76,63 @@ void PlainSet(Buffers& b, int i, uint32_t v) {
     std::memcpy(at, &v, kMix[i].size);
 }
 
-void BM_EngineGet(benchmark::State& state) {
-  Buffers b;
-  int i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(EngineGet(b, i));
-    i = i + 1 == kMixCount ? 0 : i + 1;
-  }
-}
-void BM_PlainGet(benchmark::State& state) {
-  Buffers b;
-  int i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(PlainGet(b, i));
-    i = i + 1 == kMixCount ? 0 : i + 1;
-  }
-}
-void BM_EngineSet(benchmark::State& state) {
-  Buffers b;
+// One call of each kind, as both the single benchmarks and the summary
+// measure it: a read is kept from being optimised away, a write is forced to
+// memory, and the next call takes the next cell of the mix.
+struct Cursor {
   int i = 0;
   uint32_t v = 1;
-  for (auto _ : state) {
-    EngineSet(b, i, v);
-    benchmark::ClobberMemory();
+  void Next() {
     i = i + 1 == kMixCount ? 0 : i + 1;
     v ^= 1;
   }
+};
+void CallEngineGet(Buffers& b, Cursor& c) { benchmark::DoNotOptimize(EngineGet(b, c.i)); }
+void CallPlainGet(Buffers& b, Cursor& c) { benchmark::DoNotOptimize(PlainGet(b, c.i)); }
+void CallEngineSet(Buffers& b, Cursor& c) {
+  EngineSet(b, c.i, c.v);
+  benchmark::ClobberMemory();
 }
-void BM_PlainSet(benchmark::State& state) {
-  Buffers b;
-  int i = 0;
-  uint32_t v = 1;
-  for (auto _ : state) {
-    PlainSet(b, i, v);
-    benchmark::ClobberMemory();
-    i = i + 1 == kMixCount ? 0 : i + 1;
-    v ^= 1;
-  }
+void CallPlainSet(Buffers& b, Cursor& c) {
+  PlainSet(b, c.i, c.v);
+  benchmark::ClobberMemory();
 }
-BENCHMARK(BM_EngineGet);
-BENCHMARK(BM_PlainGet);
-BENCHMARK(BM_EngineSet);
-BENCHMARK(BM_PlainSet);
 
-// The ratio of the engine to the plain access, measured in the same run.
-template <class F>
-double NsPerCall(F f) {
+template <void (*Call)(Buffers&, Cursor&)>
+void BM_Mix(benchmark::State& state) {
+  Buffers b;
+  Cursor c;
+  for (auto _ : state) {
+    Call(b, c);
+    c.Next();
+  }
+}
+BENCHMARK_TEMPLATE(BM_Mix, CallEngineGet)->Name("BM_EngineGet");
+BENCHMARK_TEMPLATE(BM_Mix, CallPlainGet)->Name("BM_PlainGet");
+BENCHMARK_TEMPLATE(BM_Mix, CallEngineSet)->Name("BM_EngineSet");
+BENCHMARK_TEMPLATE(BM_Mix, CallPlainSet)->Name("BM_PlainSet");
+
+// The ratio of the engine to the plain access, measured in the same run with
+// the same calls as the single benchmarks.
+template <void (*Call)(Buffers&, Cursor&)>
+double NsPerCall() {
   constexpr int kCalls = 4000000;
+  Buffers b;
+  Cursor c;
   const auto start = std::chrono::steady_clock::now();
-  for (int n = 0; n < kCalls; ++n) f(n % kMixCount, static_cast<uint32_t>(n & 1));
+  for (int n = 0; n < kCalls; ++n) {
+    Call(b, c);
+    c.Next();
+  }
   const auto end = std::chrono::steady_clock::now();
   return std::chrono::duration<double, std::nano>(end - start).count() / kCalls;
 }
 
 void Summary() {
-  Buffers b;
-  uint64_t sink = 0;
-  const double engineGet = NsPerCall([&](int i, uint32_t) { sink += EngineGet(b, i); });
-  const double plainGet = NsPerCall([&](int i, uint32_t) { sink += PlainGet(b, i); });
-  const double engineSet = NsPerCall([&](int i, uint32_t v) { EngineSet(b, i, v); });
-  const double plainSet = NsPerCall([&](int i, uint32_t v) { PlainSet(b, i, v); });
-  benchmark::DoNotOptimize(sink);
+  const double engineGet = NsPerCall<CallEngineGet>();
+  const double plainGet = NsPerCall<CallPlainGet>();
+  const double engineSet = NsPerCall<CallEngineSet>();
+  const double plainSet = NsPerCall<CallPlainSet>();
   std::printf("\nitem engine over %d cells (plain, byte as u16, bit flags, packed byte, string):\n", kMixCount);
   std::printf("  get: engine %.2f ns/call, plain %.2f ns/call, ratio %.2f\n", engineGet, plainGet,
               engineGet / plainGet);

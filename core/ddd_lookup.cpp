@@ -224,7 +224,7 @@ int ddd_GetPictureInfo(const DddImage* main, const DddImage* linked, const DddRe
   return DDD_OK;
 }
 
-DddPictureRecord* ddd_GetLinkedString(const DddImage* main, const DddImage* linked, int key, uint16_t* a,
+DddPictureRecord* ddd_GetEntryPicture(const DddImage* main, const DddImage* linked, int key, uint16_t* a,
                                       uint16_t* b) {
   uint16_t key16 = 0;
   if (ddd_ReadEntryElement(main, key, 2, 0, &key16) != DDD_OK) return nullptr;

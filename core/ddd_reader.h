@@ -280,7 +280,7 @@ WCHAR* ddd_GetEntryString(const DddImage* image, int key, int number);
 int ddd_GetHeaderString(const DddImage* image, int number, WCHAR** out);
 int ddd_GetRegistryBasePath(const DddImage* image, int which, WCHAR** out);
 // The picture record (kind 12) named by header entry `key` (1 or 40), with its two numbers.
-DddPictureRecord* ddd_GetLinkedString(const DddImage* main, const DddImage* linked, int key, uint16_t* a, uint16_t* b);
+DddPictureRecord* ddd_GetEntryPicture(const DddImage* main, const DddImage* linked, int key, uint16_t* a, uint16_t* b);
 
 // ---- records ----
 uint16_t ddd_GetRecordCount(const DddImage* image, uint16_t kind);

@@ -179,7 +179,10 @@ bool ConvertFields(SettingsModel* model, const DeviceBuffer* stored, uint32_t v,
     const uint32_t mode = ValueOr0(out, 5127);
     ok = Set(out, 5163, (mode == 5 || mode == 6) ? 1 : 0);
     if (ok && mode == 1) ok = Set(out, 5127, 7);
-    if (ok && mode == 5 && ValueOr0(out, 5178) == 7) ok = ApplyDefault(model, out, 5127);
+    // An owner taken from the second owner text (kind 5) moves to the second
+    // owner kind, which 5163 now selects: 5178 = 7 reads that same text, and
+    // 5127 goes back to its default. Kind 6 needs no move: 5178 keeps it.
+    if (ok && mode == 5) ok = ApplyDefault(model, out, 5127) && Set(out, 5178, 7);
   }
   ok = ok && ApplyDefault(model, out, 4129) && ApplyDefault(model, out, 5153);
   if (ok && v < 0x5040) ok = Set(out, 4362, On(stored, 4097) ? 1 : 0);

@@ -68,8 +68,10 @@ uint16_t ddm_SetValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffe
 
 uint64_t ddm_GetValueTyped(SettingsBuffer* settings, DeviceBuffer* device, uint16_t functionId, uint16_t type) {
   if (!settings) return 0;
+  // Only the value types of settings: a font (9) or a cell type (10) has no
+  // typed reading here, whatever its length.
+  if (type < DDMTYPE_BOOL || type > DDMTYPE_BYTE || type == 7) return 0;
   const uint32_t want = ddm_NumericTypeSize(type);
-  if (!want && type != DDMTYPE_STRING) return 0;
   uint16_t t = 0;
   uint32_t len = 0;
   uint64_t cell = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "monitor/port_record.h"
+#include "monitor/status_values.h"
 
 namespace tolvlm {
 namespace {
@@ -39,6 +40,28 @@ void EndPrinterJobs(PortRecord* port) {
   Sleep(100);
   if (!(lm_Has(port, ST_JOB) && lm_Has(port, ST_HEADER_SENT))) lm_ChangeJobStatus(port, JS_CANCELLING, FALSE);
   lm_EndJobRecords(port, TRUE);
+}
+
+// A printer that is not the supported model: its status is "not available".
+void MarkNotAvailable(PortRecord* port) {
+  lm_Lock(port);
+  StatusValue* status = stv_Lookup("PrinterStatus", port, TRUE);
+  bool changed = false;
+  if (status) {
+    DWORD words[3];
+    std::memcpy(words, status->data, sizeof(words));
+    DWORD wanted[3] = {0, 0x200, words[2] & 0x8};
+    if (stv_Store(status, wanted, FALSE)) {
+      status->changed = 1;
+      changed = true;
+    }
+  }
+  lm_Unlock(port);
+  if (!changed) return;
+  stv_ResetErrorValues(port, TRUE);
+  stv_ResetUndeterminedValues(port, FALSE);
+  stv_PublishChanged(port);
+  stv_PublishPortStatusAll(port);
 }
 
 }  // namespace
@@ -136,10 +159,18 @@ BOOL lm_ReadDeviceId(PortRecord* port) {
   } else if (got) {
     if (Acceptable(answer)) {
       lm_ClearState(port, ST_OFFLINE);
+      char entries[kDeviceIdBuffer];  // recognition cuts its text into pieces
+      std::memcpy(entries, answer, sizeof(entries));
       if (lm_RecognizeModel(port, answer)) {
-        lm_SetState(port, ST_DEVICE_OK);
+        if (!lm_Has(port, ST_DEVICE_OK)) {
+          lm_SetState(port, ST_DEVICE_OK);
+          stv_MarkAllChanged(port);
+        }
+        dev_ParseDeviceId(entries, port);
         result = TRUE;
       } else {
+        MarkNotAvailable(port);
+        dev_ParseIdentity(entries, port);
         lm_ClearState(port, ST_DEVICE_OK);
       }
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "monitor/port_record.h"
+#include "monitor/status_values.h"
 
 namespace tolvlm {
 namespace {
@@ -479,6 +480,14 @@ BOOL WINAPI lm_GetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR val
     return FALSE;
   }
   auto* port = static_cast<PortRecord*>(handle);
+  if (controlId == 0 && cfg_IsConfigName(valueName)) {
+    bool held = !(port->kind & KIND_SHARE) && lm_TakeMutex(port);
+    BOOL answered = cfg_Answer(port, valueName, reinterpret_cast<BYTE*>(outBuffer), outSize, returned);
+    DWORD error = GetLastError();
+    if (held) lm_ReleaseMutex(port);
+    SetLastError(error);
+    return answered;
+  }
   if (controlId == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

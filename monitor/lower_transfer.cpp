@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "monitor/port_record.h"
+#include "monitor/status_values.h"
 
 namespace tolvlm {
 namespace {
@@ -337,14 +338,10 @@ BOOL lm_DrainBackChannel(PortRecord* port) {
   return TRUE;
 }
 
-// The reply parser's framing: a reply ends at its form feed; text without
-// one is incomplete and waits for the next read.
+// Hands the text to the reply parser; text it skipped needs no keeping.
 int lm_ParseReplyText(PortRecord* port, const char* text, size_t* cursor, DWORD* stateWord, BOOL publish) {
-  const char* start = text + *cursor;
-  const char* end = std::strchr(start, '\f');
-  if (!end) return 1;
-  *cursor = static_cast<size_t>(end - text) + 1;
-  return 0;
+  int result = rpl_ParseReplies(text, cursor, port, stateWord, publish);
+  return result == 6 ? 0 : result;
 }
 
 }  // namespace tolvlm

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "monitor/port_record.h"
+#include "monitor/status_values.h"
 
 namespace tolvlm {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 void FreeRecord(PortRecord* port) {
   lm_FreeJobRecords(port);
   lm_FreeNodes(port);
+  stv_FreeTable(port);
   lm_Free(port->printerName);
   if (port->portMutex) CloseHandle(port->portMutex);
   if (port->closeEvent) CloseHandle(port->closeEvent);
@@ -82,6 +84,7 @@ BOOL WINAPI lm_OpenPortEx(HANDLE monitor, HANDLE monitorPort, LPWSTR portName, L
     port->closeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     port->threadStoppedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     port->stallTick = kStallClear;
+    stv_InitTable(port);
     ClearJobFields(port);
     ok = port->portLock && port->portMutex && port->closeEvent && port->threadStoppedEvent &&
          (!printerName || !*printerName || port->printerName);

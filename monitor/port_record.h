@@ -55,12 +55,86 @@ constexpr DWORD kPortSignature = 0x4F50;
 inline constexpr char kUel[] = "\x1B%-12345X";
 constexpr DWORD kUelLength = 9;
 
+// ---- status values, configuration block and reply parser state ----
+// The status manager's two value calls (ANSI names).
+typedef int (*ManagerGetStatusFn)(HANDLE manager, const char* name, BYTE* buffer, DWORD size, DWORD* needed);
+typedef int (*ManagerUpdateStatusFn)(HANDLE manager, const char* name, const BYTE* data, DWORD size);
+constexpr DWORD NODE_SERVED = 0x1;  // already served in the current publishing pass
+constexpr DWORD NODE_MUTED = 0x2;   // receives no values and counts as served
+
+// One named status value of a port.
+struct StatusValue {
+  const char* name;
+  uint64_t visibility;  // model mask; all bits: every port
+  BYTE* data;           // private heap, owned by the entry, or NULL
+  int32_t size;         // bytes; -1 counted (elementSize * count + 4); 0 no storage
+  DWORD elementSize;
+  DWORD publishType;
+  DWORD changed;
+  uint64_t reserved;
+  DWORD groups;
+  DWORD flags;  // SV_SNAPSHOT, SV_KEEP; the job values carry their phase here too
+};
+constexpr DWORD SV_SNAPSHOT = 0x1;
+constexpr DWORD SV_KEEP = 0x2;
+constexpr size_t kStatusValueCount = 54;
+
+// The trays answered as "LM_InputTray" (little-endian wire format).
+struct InputTrayRecord {
+  DWORD index, capacityClass, large, mediaType, fixed10000, feedLength, crossLength, direction;
+};
+struct InputTrayList {
+  DWORD count;
+  InputTrayRecord records[5];
+};
+static_assert(sizeof(InputTrayRecord) == 32 && sizeof(InputTrayList) == 164, "tray list layout");
+struct ConfigBlock {
+  char systemName[64];
+  DWORD memoryKb;
+  DWORD memoryMb;
+  WORD hardDisk, ramDisk, duplexModule, finisher;
+  InputTrayList inputTrays;
+};
+
+struct JobInfoNode {
+  StatusValue value;
+  JobInfoNode* next;
+};
+struct JobInfoQueue {
+  DWORD count;
+  JobInfoNode* first;
+};
+
+struct ReplyCommand;
+struct ReplyParserState {
+  DWORD hasSaved;
+  char* savedText;
+  const ReplyCommand* command;  // NULL: the empty row
+  DWORD lastResult;             // 5 ended, 6 incomplete
+  DWORD skipping;
+  DWORD mode;                   // 0x1 answering an INQUIRE
+  DWORD reserved;
+  BYTE* jobInfo;
+  DWORD jobInfoSize;
+  DWORD phase;
+  DWORD repeatCount;
+};
+constexpr DWORD JOB_START_REPORTED = 0x20;
+
 // One printer of a port and its status-manager connection.
 struct ManagerNode {
   ManagerNode* next;
   LPWSTR printerName;
   HANDLE printer;        // spooler handle of the printer, or NULL
   DWORD managerLive;     // a status manager is connected (module loaded, handle open)
+  // Status publishing (the status manager's connection and what it was told).
+  HANDLE manager;                  // the status manager's handle for this printer, or NULL
+  HANDLE printerOpened;            // set once the printer handle exists, or NULL
+  ManagerGetStatusFn getStatus;    // reads a value from the status manager: 0 on success
+  ManagerUpdateStatusFn updateStatus;  // delivers a value: 0 on success
+  DWORD nodeFlags;                 // NODE_MUTED, NODE_SERVED
+  uint64_t modelMask;              // models the connection serves
+  DWORD lastPrinterStatus;         // PRINTER_STATUS bits last given to the spooler for it
 };
 
 // One served spooler job, followed until the printer reports it done.
@@ -142,6 +216,20 @@ struct PortRecord {
   DWORD jobStatus;  // the job status bits of the current job
   DWORD resetTrailerSent;  // the job's reset trailer went out
   HANDLE portThread;  // the running port thread, joined before the record is freed
+  // Status values, the configuration answered to outside tools, the reply parser.
+  StatusValue statusTable[kStatusValueCount + 1];
+  JobInfoQueue jobInfoQueue;
+  DWORD republish;
+  BYTE pageAccumulator[48];
+  DWORD jobPageCount;
+  DWORD portSeverity;
+  ConfigBlock configBlock;
+  DWORD configStamp;   // tick count of the last decoded status block
+  DWORD configBound;   // configStamp is valid
+  DWORD supplyCodeMark, feederEmptyMark, idleCount, hostCancelSeen;
+  char unitSerial[8];
+  WORD displayLang;
+  ReplyParserState reply;
   // The port name follows the record.
 };
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include <winsys/sim_acting.h>
 #include <winsys/sim_ports.h>
 
 #include "printer_standin.h"
@@ -117,6 +118,7 @@ BOOL WINAPI StartDocPort(HANDLE h, LPWSTR printer, DWORD jobId, DWORD level, LPB
   p.calls.push_back("StartDocPort " + std::to_string(jobId));
   if (p.docOpen) return Fail(ERROR_BUSY);
   Document doc;
+  doc.bySpooler = winsys::sim::CurrentActingProcess() == winsys::sim::ActingProcess::Spooler;
   doc.jobId = jobId;
   doc.level = level;
   if (info && reinterpret_cast<DOC_INFO_2W*>(info)->pDocName) doc.docName = reinterpret_cast<DOC_INFO_2W*>(info)->pDocName;

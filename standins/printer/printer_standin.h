@@ -62,6 +62,7 @@ struct Document {
   std::u16string docName;
   std::vector<uint8_t> bytes;
   bool ended = false;
+  bool bySpooler = false;  // StartDocPort came from a thread acting as the spooler
 };
 
 struct Printer {

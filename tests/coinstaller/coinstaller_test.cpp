@@ -375,9 +375,11 @@ TEST_F(CoInstallerTest, LaunchSetupWaits) {
       {"no list", nullptr, {{TEXT("Add Printer"), INFINITE}}, WAIT_OBJECT_0, 0},
       {"number 0", "number=0\r\n1=Add Printer\r\n", {{TEXT("Add Printer"), INFINITE}}, WAIT_OBJECT_0, 0},
       {"no such window", "number=1\r\n1=Add Printer\r\n", {}, WAIT_OBJECT_0, 0},
-      {"one window", "number=1\r\n1=Add Printer\r\n", {{TEXT("Add Printer"), 5000}}, WAIT_OBJECT_0, 6000},
+      // Windows close between two looks, never at one: the start times tell a
+      // 2 s poll from 1 s (5000, 7000) or 3 s (6000, 9000).
+      {"one window", "number=1\r\n1=Add Printer\r\n", {{TEXT("Add Printer"), 4500}}, WAIT_OBJECT_0, 6000},
       {"two windows", "number=3\r\n1=Add Printer\r\n2=\r\n3=Found New Hardware\r\n",
-       {{TEXT("Add Printer"), 3000}, {TEXT("Found New Hardware"), 7000}}, WAIT_OBJECT_0, 8000},
+       {{TEXT("Add Printer"), 2500}, {TEXT("Found New Hardware"), 6500}}, WAIT_OBJECT_0, 8000},
       {"pending installations", nullptr, {}, WAIT_TIMEOUT, INFINITE},
   };
   const WCHAR setup[] = TEXT("C:\\Program Files\\Tolv Setup\\setup.exe");

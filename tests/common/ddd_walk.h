@@ -33,7 +33,7 @@ inline int WalkDdd(const DddImage* main, const DddImage* linked) {
     if (ddd_GetHeaderString(main, number, &s) == DDD_OK) GlobalFree(s);
   }
   uint16_t a = 0, b = 0;
-  DddPictureRecord* picture = ddd_GetLinkedString(main, linked, 40, &a, &b);
+  DddPictureRecord* picture = ddd_GetEntryPicture(main, linked, 40, &a, &b);
   DddRecord* pr = picture;
   ddd_FreeRecord(&pr);
   ddd_HasFeature(main, DddFeatureBit(43));

@@ -2,6 +2,8 @@
 // Windows and ends with the world checked for what it left behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <winsys/sim.h>
 
 namespace {
@@ -24,6 +26,15 @@ class FreshWorld : public testing::EmptyTestEventListener {
   }
 };
 
+// Misuse that Windows would punish fails the running test (a report from a
+// thread the test left running may come outside any test: it is printed).
+void Misuse(const std::string& message) {
+  if (testing::UnitTest::GetInstance()->current_test_info())
+    ADD_FAILURE() << "misuse: " << message;
+  else
+    fprintf(stderr, "misuse outside a test: %s\n", message.c_str());
+}
+
 // A message box that no test scripted fails the running test.
 void UnexpectedMessageBox(const winsys::sim::MessageBoxCall& call) {
   ADD_FAILURE() << "unexpected message box \"" << Printable(call.caption) << "\": " << Printable(call.text);
@@ -34,5 +45,6 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new FreshWorld);
   winsys::sim::SetUnexpectedMessageBoxHook(&UnexpectedMessageBox);
+  winsys::sim::SetMisuseHook(&Misuse);
   return RUN_ALL_TESTS();
 }

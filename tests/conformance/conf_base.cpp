@@ -51,6 +51,35 @@ CONF_TEST(Memory, GlobalReAllocKeepsContent) {
   GlobalFree(h2);
 }
 
+// A moveable block's handle is not its address; locks are counted.
+CONF_TEST(Memory, MoveableBlocksAndTheirLocks) {
+  HGLOBAL h = GlobalAlloc(GHND, 32);
+  CHECK(h != nullptr);
+  char* p = (char*)GlobalLock(h);
+  CHECK(p != nullptr);
+  CHECK((void*)p != (void*)h);
+  CHECK(GlobalHandle(p) == h);
+  CHECK_EQ(GlobalSize(h), (SIZE_T)32);
+  CHECK_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, (UINT)1);
+  CHECK(GlobalLock(h) == p);
+  CHECK_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, (UINT)2);
+  SetLastError(12345);
+  CHECK(GlobalUnlock(h));  // still locked once
+  SetLastError(12345);
+  CHECK_EQ(GlobalUnlock(h), FALSE);  // now unlocked: FALSE without an error
+  CHECK_LASTERROR(NO_ERROR);
+  CHECK_EQ(GlobalUnlock(h), FALSE);  // not locked at all
+  CHECK_LASTERROR(ERROR_NOT_LOCKED);
+  // Growing it keeps the handle.
+  CHECK(GlobalReAlloc(h, 100000, GMEM_MOVEABLE) == h);
+  CHECK_EQ(GlobalSize(h), (SIZE_T)100000);
+  p = (char*)GlobalLock(h);
+  CHECK(p != nullptr);
+  if (p) p[99999] = 1;
+  GlobalUnlock(h);
+  CHECK(GlobalFree(h) == nullptr);
+}
+
 CONF_TEST(Memory, PrivateHeap) {
   HANDLE heap = HeapCreate(0, 0, 0);
   CHECK(heap != nullptr);

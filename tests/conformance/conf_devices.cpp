@@ -87,6 +87,7 @@ CONF_TEST(Devices, FullPathNames) {
       {TEXT("c:\\b\\..\\x.dll"), TEXT("c:\\x.dll")},
       {TEXT("C:\\lpt10"), TEXT("C:\\lpt10")},
       {TEXT("C:\\Dir\\trail. "), TEXT("C:\\Dir\\trail")},
+      {TEXT("\\\\server\\share\\a\\..\\..\\b"), TEXT("\\\\server\\share\\b")},
   };
   for (const Case& c : cases) {
     WCHAR full[MAX_PATH];

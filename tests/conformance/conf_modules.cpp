@@ -28,6 +28,42 @@ bool SameNoCase(const WCHAR* a, const WCHAR* b) {
 
 }  // namespace
 
+DWORD WINAPI QuietThread(LPVOID) { return 0; }
+DWORD WINAPI ExitingThread(LPVOID) {
+  ExitThread(5);
+  return 0;
+}
+
+void RunToTheEnd(LPTHREAD_START_ROUTINE routine) {
+  HANDLE t = CreateThread(nullptr, 0, routine, nullptr, 0, nullptr);
+  WaitForSingleObject(t, 30000);
+  CloseHandle(t);
+}
+
+// A loaded module hears of every thread that starts and ends (ExitThread
+// included). (DisableThreadLibraryCalls is not checked here: it refuses a
+// module with static thread-local storage, which the Windows build's DLL has.)
+CONF_TEST(Modules, ThreadAttachAndDetachNotices) {
+  HMODULE dll = LoadLibraryW(conf_TestDll());
+  CHECK(dll != nullptr);
+  if (!dll) return;
+  typedef void(WINAPI * NoticesFn)(LONG*, LONG*);
+  auto notices = (NoticesFn)(void (*)(void))GetProcAddress(dll, "confdll_ThreadNotices");
+  CHECK(notices != nullptr);
+  if (!notices) {
+    FreeLibrary(dll);
+    return;
+  }
+  LONG attaches0 = 0, detaches0 = 0, attaches = 0, detaches = 0;
+  notices(&attaches0, &detaches0);
+  RunToTheEnd(QuietThread);
+  RunToTheEnd(ExitingThread);
+  notices(&attaches, &detaches);
+  CHECK_EQ(attaches - attaches0, 2L);
+  CHECK_EQ(detaches - detaches0, 2L);
+  FreeLibrary(dll);
+}
+
 CONF_TEST(Modules, LoadStringCopiesTruncatesAndTerminates) {
   HMODULE dll = LoadLibraryW(conf_TestDll());
   CHECK(dll != nullptr);

@@ -261,6 +261,25 @@ CONF_TEST(Sync, NamedObjectsAreShared) {
   CHECK_LASTERROR(ERROR_FILE_NOT_FOUND);
 }
 
+// An application's plain and "Local\" names are its session's; "Global\"
+// names are session 0's, another namespace.
+CONF_TEST(Sync, LocalAndGlobalNamespaces) {
+  HANDLE plain = CreateEventW(nullptr, TRUE, FALSE, TEXT("TolvSessionEvent"));
+  CHECK(plain != nullptr);
+  SetLastError(0);
+  HANDLE local = CreateEventW(nullptr, TRUE, FALSE, TEXT("Local\\TolvSessionEvent"));
+  CHECK_LASTERROR(ERROR_ALREADY_EXISTS);
+  SetLastError(0);
+  HANDLE global = CreateEventW(nullptr, TRUE, FALSE, TEXT("Global\\TolvSessionEvent"));
+  CHECK(global != nullptr);
+  CHECK_LASTERROR(ERROR_SUCCESS);
+  SetEvent(global);
+  CHECK_EQ(WaitForSingleObject(plain, 0), (DWORD)WAIT_TIMEOUT);
+  CloseHandle(plain);
+  CloseHandle(local);
+  CloseHandle(global);
+}
+
 CONF_TEST(Sync, NamedMutexCreatedTwice) {
   const WCHAR* name = TEXT("TolvConformanceMutex");
   HANDLE a = CreateMutexW(nullptr, TRUE, name);

@@ -160,7 +160,7 @@ TEST(DddReader, EveryKindReadsBackAsWritten) {
   EXPECT_EQ(sv->type, 8);
 
   uint16_t a = 0, b = 0;
-  DddPictureRecord* pic = ddd_GetLinkedString(&o.main, &o.linked, 40, &a, &b);
+  DddPictureRecord* pic = ddd_GetEntryPicture(&o.main, &o.linked, 40, &a, &b);
   ASSERT_NE(pic, nullptr);
   RecordHolder h9{pic};
   EXPECT_EQ(a, 3);
@@ -168,7 +168,7 @@ TEST(DddReader, EveryKindReadsBackAsWritten) {
   Bytes bmp = MakeBitmapFile(4, 2);
   ASSERT_EQ(pic->dibSize, bmp.size() - 14);
   EXPECT_EQ(0, std::memcmp(pic->dib, bmp.data() + 14, pic->dibSize));
-  EXPECT_EQ(ddd_GetLinkedString(&o.main, &o.linked, 1, &a, &b), nullptr);  // entry 1 names key 0: absent
+  EXPECT_EQ(ddd_GetEntryPicture(&o.main, &o.linked, 1, &a, &b), nullptr);  // entry 1 names key 0: absent
 
   auto* place = o.Get<DddPlacementRecord>(9, 1);
   RecordHolder h10{place};

@@ -126,7 +126,7 @@ TEST_F(SampleModel, TextSourceRecordsReadBack) {
   EXPECT_EQ(static_cast<DddTripleRecord*>(r)->triples.items[1].c, 4200);
   ddd_FreeRecord(&r);
   uint16_t a = 0, b = 0;
-  DddPictureRecord* logo = ddd_GetLinkedString(&main, &linked, 1, &a, &b);
+  DddPictureRecord* logo = ddd_GetEntryPicture(&main, &linked, 1, &a, &b);
   ASSERT_NE(logo, nullptr);
   EXPECT_GT(logo->dibSize, 40u);
   r = logo;

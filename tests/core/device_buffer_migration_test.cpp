@@ -150,6 +150,37 @@ TEST_F(DeviceBufferMigration, FieldFixUps) {
   EXPECT_EQ(0, std::memcmp(out->bytes, defaults->bytes, sizeof out->bytes));
 }
 
+// Before version 0x5010 one owner kind (5127) chose the job owner's text; then
+// 5163 came to choose between 5127 and a second kind (5178). A converted
+// buffer must name the same owner text as before.
+TEST_F(DeviceBufferMigration, OwnerKindOfAnOlderVersion) {
+  // 5127 then "takes its default" from the driver data, which in the sample
+  // model has none for it: it keeps 5, unused while 5163 is 1.
+  const uint32_t kindDefault = 5;
+  struct Case {
+    uint32_t version, kind, secondKind;
+    uint32_t selector, kindAfter, secondKindAfter;
+  } cases[] = {
+      {0x500F, 0, 0, 0, 0, 0},
+      {0x500F, 1, 0, 0, 7, 0},            // the first text: kind 7 reads it while 5163 is 0
+      {0x500F, 5, 0, 1, kindDefault, 7},  // the second text: now through 5178
+      {0x500F, 5, 7, 1, kindDefault, 7},
+      {0x500F, 6, 3, 1, 6, 3},
+      {0x5010, 5, 0, 0, 5, 0},            // a current layout is left alone
+  };
+  for (const Case& c : cases) {
+    *stored = *defaults;
+    Header(mark - 1, c.version, 0);
+    Put(stored.get(), 5163, 0);
+    Put(stored.get(), 5127, c.kind);
+    Put(stored.get(), 5178, c.secondKind);
+    ASSERT_EQ(DBM_CONVERTED, prv_UpgradeStoredDeviceBuffer(stored.get(), out.get(), model)) << c.kind;
+    EXPECT_EQ(c.selector, Get(out.get(), 5163)) << c.version << " " << c.kind;
+    EXPECT_EQ(c.kindAfter, Get(out.get(), 5127)) << c.version << " " << c.kind;
+    EXPECT_EQ(c.secondKindAfter, Get(out.get(), 5178)) << c.version << " " << c.kind;
+  }
+}
+
 TEST_F(DeviceBufferMigration, OldCustomPaperSlotsAreKept) {
   // From 0x4006: ten 34-byte slots at 1608.
   Header(mark - 1, 0x4006, 0);

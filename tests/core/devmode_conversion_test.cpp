@@ -269,6 +269,11 @@ TEST_F(DevmodeConversion, FirstOldLayoutRules) {
     uint32_t expected;
   } cases[] = {
       {0x100, 342, 2, 2, 270, 0},       // colour mode 2 of the first version is gone
+      // The first version's paper feed code becomes 295: 1 outside 1-6, 2 up to 2, else 4.
+      {0x100, 308, 0, 2, 295, 1},       {0x100, 308, 2, 2, 295, 2},
+      {0x100, 308, 3, 2, 295, 4},       {0x100, 308, 6, 2, 295, 4},
+      {0x100, 308, 7, 2, 295, 1},
+      {0x100, 310, 0x102, 2, 265, Get(defaults.get(), 265)},  // the old "same as source" tray
       {0x2000, 1014, 0, 2, 296, 0x202}, {0x2000, 1014, 0, 2, 321, 0},
       {0x2000, 1014, 5, 2, 296, 5},     {0x2000, 1014, 5, 2, 321, 1},
       {0x3001, 346, 5, 2, 390, 0},      {0x3001, 346, 2, 2, 390, 2},

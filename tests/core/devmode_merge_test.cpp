@@ -35,11 +35,15 @@ struct DevmodeImage {
     Put16(70, extra);
     Put32(72, fields);
   }
-  void Put16(size_t at, uint16_t v) {
-    if (at + 2 <= bytes.size()) std::memcpy(&bytes[at], &v, 2);
-  }
-  void Put32(size_t at, uint32_t v) {
-    if (at + 4 <= bytes.size()) std::memcpy(&bytes[at], &v, 4);
+  // A write beyond the image is a fault of the test itself, never skipped.
+  void Put16(size_t at, uint16_t v) { Put(at, &v, 2); }
+  void Put32(size_t at, uint32_t v) { Put(at, &v, 4); }
+  void Put(size_t at, const void* v, size_t n) {
+    if (at + n > bytes.size()) {
+      ADD_FAILURE() << "a write at " << at << " lies beyond the image of " << bytes.size() << " bytes";
+      return;
+    }
+    std::memcpy(&bytes[at], v, n);
   }
   const DEVMODEW* get() const { return reinterpret_cast<const DEVMODEW*>(bytes.data()); }
 };
@@ -75,6 +79,7 @@ TEST_F(Merge, PublicFieldsOfAForeignDevmode) {
   struct Case {
     const char* what;
     uint16_t dmSize;
+    uint16_t extra;  // the caller's private bytes after the public part
     uint32_t field;
     size_t offset;
     int32_t value;
@@ -82,22 +87,25 @@ TEST_F(Merge, PublicFieldsOfAForeignDevmode) {
     uint16_t functionId;
     bool taken;
   } cases[] = {
-      {"orientation", 220, DM_ORIENTATION, kOrientation, 2, DMX_RES_OPTIONS, 7, true},
-      {"bad orientation", 220, DM_ORIENTATION, kOrientation, 3, DMX_RES_OPTIONS, 7, false},
-      {"copies", 220, DM_COPIES, kCopies, 5, DMX_RES_OPTIONS, 12, true},
-      {"copies beyond the maximum", 220, DM_COPIES, kCopies, 100, DMX_RES_OPTIONS, 12, false},
-      {"no copies", 220, DM_COPIES, kCopies, 0, DMX_RES_DPI, 12, false},
-      {"scale", 220, DM_SCALE, kScale, 50, DMX_RES_OPTIONS, 11, true},
+      {"orientation", 220, 0, DM_ORIENTATION, kOrientation, 2, DMX_RES_OPTIONS, 7, true},
+      {"bad orientation", 220, 0, DM_ORIENTATION, kOrientation, 3, DMX_RES_OPTIONS, 7, false},
+      {"copies", 220, 0, DM_COPIES, kCopies, 5, DMX_RES_OPTIONS, 12, true},
+      {"copies beyond the maximum", 220, 0, DM_COPIES, kCopies, 100, DMX_RES_OPTIONS, 12, false},
+      {"no copies", 220, 0, DM_COPIES, kCopies, 0, DMX_RES_DPI, 12, false},
+      {"scale", 220, 0, DM_SCALE, kScale, 50, DMX_RES_OPTIONS, 11, true},
       // Duplex has only a public check, so validation against the (absent)
       // driver options refuses it.
-      {"duplex, checked by options", 220, DM_DUPLEX, kDuplex, 2, DMX_RES_OPTIONS, 16, false},
-      {"duplex, public check", 220, DM_DUPLEX, kDuplex, 2, DMX_RES_DPI, 16, true},
-      {"media type in 212 bytes", 212, DM_MEDIATYPE, kMedia, 259, DMX_RES_OPTIONS, 24, true},
-      {"media type in 188 bytes", 188, DM_MEDIATYPE, kMedia, 259, DMX_RES_OPTIONS, 24, false},
-      {"field not named in dmFields", 220, 0, kCopies, 7, DMX_RES_OPTIONS, 12, false},
+      {"duplex, checked by options", 220, 0, DM_DUPLEX, kDuplex, 2, DMX_RES_OPTIONS, 16, false},
+      {"duplex, public check", 220, 0, DM_DUPLEX, kDuplex, 2, DMX_RES_DPI, 16, true},
+      {"media type in 212 bytes", 212, 0, DM_MEDIATYPE, kMedia, 259, DMX_RES_OPTIONS, 24, true},
+      // A DEVMODE of 188 to 211 bytes has no media type: the bytes where it
+      // would stand are the caller's private part.
+      {"private bytes after 211", 211, 32, DM_MEDIATYPE, kMedia, 259, DMX_RES_OPTIONS, 24, false},
+      {"private bytes after 188", 188, 32, DM_MEDIATYPE, kMedia, 259, DMX_RES_OPTIONS, 24, false},
+      {"field not named in dmFields", 220, 0, 0, kCopies, 7, DMX_RES_OPTIONS, 12, false},
   };
   for (const Case& c : cases) {
-    DevmodeImage in(c.dmSize, 0, c.field);
+    DevmodeImage in(c.dmSize, c.extra, c.field);
     if (c.offset == kMedia) {
       in.Put32(c.offset, static_cast<uint32_t>(c.value));
     } else {
@@ -267,6 +275,35 @@ TEST_F(Merge, DmeRulesOnlyInTheRulesVariant) {
   ASSERT_EQ(1, dmx_MergeDevmodeWithRules(&m.model, output.get(), in.get(), device.get(), printer, DMX_RES_OPTIONS));
   EXPECT_EQ(259, Get(output.get(), 24));
   EXPECT_EQ(Get(defaults.get(), 270), Get(output.get(), 270));
+}
+
+// The colour rule of the DME rules: the input's dmColor decides FunctionID
+// 270 by the rule's merge value (0 leaves the output's value).
+TEST_F(Merge, ColourRuleOutcomes) {
+  ASSERT_EQ(1, dme_Create(&m.model.dme));
+  struct Case {
+    const char* what;
+    int16_t mergeValue;
+    int16_t dmColor;
+    int32_t before, after;
+  } cases[] = {
+      {"monochrome", 1, DMCOLOR_MONOCHROME, 2, 1},
+      {"colour", 1, DMCOLOR_COLOR, 0, 2},
+      {"colour, merge value 2", 2, DMCOLOR_COLOR, 2, 0},
+      {"monochrome, merge value 2", 2, DMCOLOR_MONOCHROME, 0, 1},
+      {"rule off", 0, DMCOLOR_MONOCHROME, 2, 2},
+      {"rule off, colour", 0, DMCOLOR_COLOR, 0, 0},
+  };
+  for (const Case& c : cases) {
+    m.model.dme->rows[DME_ROW_COLOR].mode = c.mergeValue;
+    DevmodeImage in(220, 0, DM_COLOR);
+    in.Put16(kColor, static_cast<uint16_t>(c.dmColor));
+    *output = *defaults;
+    Set(output.get(), 270, c.before);
+    ASSERT_EQ(1, dmx_MergeDevmodeWithRules(&m.model, output.get(), in.get(), device.get(), printer, DMX_RES_OPTIONS))
+        << c.what;
+    EXPECT_EQ(c.after, Get(output.get(), 270)) << c.what;
+  }
 }
 
 TEST_F(Merge, ConsistencySteps) {

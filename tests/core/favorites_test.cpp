@@ -323,6 +323,30 @@ TEST_F(Favorites, ComparisonLeavesOutTheDevicesOwnFields) {
   ASSERT_EQ(ITEM_OK, ddm_SetValue(12, &other, &device, DDMTYPE_SHORT, 2, copies));
   EXPECT_EQ(0, favmap_CompareSettings(&defaults, &other, &device));
 
+  // The device's own fields and the job's data are left out, up to the edges
+  // of their ranges; the settings next to them count.
+  struct Edge {
+    uint16_t id;
+    int same;
+  } const edges[] = {{6, 1}, {7, 0}, {20, 1}, {22, 1}, {23, 0}, {365, 1}, {372, 1}, {1824, 1}, {1828, 1}, {1829, 0}};
+  for (const Edge& e : edges) {
+    other = defaults;
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint64_t cell = 0;
+    ASSERT_EQ(ITEM_OK, ddm_GetValue(e.id, &other, &device, &type, &length, &cell)) << e.id;
+    if (type == DDMTYPE_STRING) {
+      const WCHAR* x = TEXT("x");
+      ASSERT_EQ(ITEM_OK, ddm_SetValue(e.id, &other, &device, DDMTYPE_STRING, 4, &x)) << e.id;
+    } else {
+      int32_t v = 0;
+      ddm_ReadIntByType(&cell, type, &v);
+      ASSERT_EQ(1, ddm_StoreByType(&cell, type, static_cast<uint64_t>(v + 1)));
+      ASSERT_EQ(1, ddm_StoreValue(e.id, &other, &device, -1, type, &cell)) << e.id;
+    }
+    EXPECT_EQ(e.same, favmap_CompareSettings(&defaults, &other, &device)) << e.id;
+  }
+
   // Stamp settings count only while either buffer names a stamp.
   other = defaults;
   const WCHAR* text = TEXT("CONFIDENTIAL");

@@ -91,6 +91,23 @@ TEST(FaxAttributes, ListOfFieldOne) {
     d.Word(kFaxAddressKind, 2).Text(kFaxField1List, c.list);
     EXPECT_EQ(c.expected, Line(d)) << std::string(c.list, c.list + std::char_traits<WCHAR>::length(c.list));
   }
+  // At most 20 items (80 digits).
+  for (int items : {20, 21}) {
+    WString list;
+    std::string digits;
+    for (int i = 0; i < items; ++i) {
+      list += i ? TEXT(",7") : TEXT("7");
+      digits += "0007";
+    }
+    Destination d = Number(TEXT("1"));
+    d.Word(kFaxAddressKind, 2).Text(kFaxField1List, list.c_str());
+    const std::string line = Line(d);
+    if (items == 20) {
+      EXPECT_NE(std::string::npos, line.find(digits + "}{21}{32}\r\n")) << line;
+    } else {
+      EXPECT_EQ("fail:0", line);
+    }
+  }
 }
 
 TEST(FaxAttributes, LimitsAndRefusals) {

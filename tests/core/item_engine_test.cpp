@@ -393,6 +393,12 @@ TEST(SettingsValues, WrappersAndComparers) {
   EXPECT_EQ(0, ddm_SetValueArg(b.settings.get(), b.device.get(), 7, DDMTYPE_SHORT, 2, SettingArg::Number(2)));
   EXPECT_EQ(2u, ddm_GetValueTyped(b.settings.get(), b.device.get(), 7, DDMTYPE_SHORT));
   EXPECT_EQ(0u, ddm_GetValueTyped(b.settings.get(), b.device.get(), 7, DDMTYPE_DWORD)) << "length differs";
+  // A 4-byte setting (dmFields) read as each expected type: only the setting types answer.
+  EXPECT_EQ(0, ddm_SetValueArg(b.settings.get(), b.device.get(), 6, DDMTYPE_DWORD, 4, SettingArg::Number(0x1234)));
+  for (uint16_t type : {0, 1, 4, 5, 7, 9, 10, 11}) {
+    const bool answers = type == DDMTYPE_BOOL || type == DDMTYPE_LONG || type == DDMTYPE_DWORD;
+    EXPECT_EQ(answers ? 0x1234u : 0u, ddm_GetValueTyped(b.settings.get(), b.device.get(), 6, type)) << type;
+  }
   EXPECT_EQ(ITEM_OK, ddm_SetValueArgTyped(b.settings.get(), b.device.get(), 435, DDMTYPE_STRING,
                                           SettingArg::String(TEXT("a"))));
   EXPECT_EQ(ITEM_EFIT, ddm_SetValueArgTyped(b.settings.get(), b.device.get(), 435, DDMTYPE_STRING,

@@ -60,6 +60,15 @@ TEST(ModelConfig, ValuesTranslationsAndKeys) {
   EXPECT_EQ(1, cfg_FindKey(section, TEXT("key="), value));
   EXPECT_EQ(std::basic_string<WCHAR>(TEXT("x")), value);
   EXPECT_EQ(0, cfg_FindKey(section, TEXT("long="), value)) << "a line no longer than its key";
+  // Keys of up to 46 characters are looked up; 47 or more never.
+  for (size_t n : {46, 47}) {
+    std::basic_string<WCHAR> key(n - 1, 'k');
+    key += '=';
+    std::basic_string<WCHAR> lines = key + TEXT("v");
+    lines.push_back(0);
+    lines.push_back(0);
+    EXPECT_EQ(n < 47 ? 1 : 0, cfg_FindKey(lines.c_str(), key.c_str(), value)) << n;
+  }
   WCHAR* found = nullptr;
   EXPECT_EQ(3, cfg_FindKeyN(1, 1, section, TEXT("KEY="), &found));
   EXPECT_EQ(std::basic_string<WCHAR>(TEXT("y")), found);

@@ -334,6 +334,51 @@ TEST_F(PaperChecks, ExtentClasses) {
   EXPECT_EQ(CST_TEST_ERROR, cst_CheckExtentClass(2, &context, nullptr, &rule, &bits));
 }
 
+// A rule condition on the paper: equality alone for operator 1; for the
+// extent operators the paper must also fail to fit the tray. Without a
+// reference value only operator 2 holds.
+TEST_F(PaperChecks, RuleConditionsAskTheExtentTest) {
+  Put(265, kTray1);  // 1000 x 1000 to 3000 x 2500
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint64_t cell = 0;
+  ASSERT_EQ(ITEM_OK, ddm_GetValue(262, context.settings, context.device, &type, &length, &cell));
+  uint16_t paper = kCustom1;
+  struct Case {
+    uint8_t op;
+    uint16_t width, length;
+    bool referenced;
+    int answer;
+  } cases[] = {
+      {1, 2000, 3000, true, CST_TEST_TRUE},
+      {12, 2000, 3000, true, CST_TEST_FALSE},   // fits across
+      {12, 2600, 3000, true, CST_TEST_TRUE},    // fits neither way
+      {7, 2000, 3000, true, CST_TEST_TRUE},
+      {11, 2000, 3000, true, CST_TEST_FALSE},
+      {10, 2000, 2400, true, CST_TEST_FALSE},
+      {8, 2000, 3000, true, CST_TEST_FALSE},    // the media range holds it
+      {1, 2000, 3000, false, CST_TEST_FALSE},
+      {2, 2000, 3000, false, CST_TEST_TRUE},
+      {7, 2000, 3000, false, CST_TEST_FALSE},
+  };
+  for (const Case& c : cases) {
+    CustomSize(c.width, c.length);
+    Put(262, kCustom1);
+    DddCondition condition = {};
+    condition.op = c.op;
+    condition.functionId = 262;
+    condition.value.type = type;
+    if (c.referenced) {
+      condition.value.length = static_cast<uint16_t>(length);
+      condition.value.data = &paper;
+      condition.value.count = 1;
+    }
+    int16_t bits = 0;
+    EXPECT_EQ(c.answer, cst_TestRuleCondition(&context, nullptr, &condition, &bits))
+        << int(c.op) << " " << c.width << "x" << c.length << (c.referenced ? "" : " without reference");
+  }
+}
+
 TEST_F(PaperChecks, EngineFiresTheExtentClassOfARule) {
   Put(262, 267);  // the output paper follows setting 8
   const int16_t custom = static_cast<int16_t>(kCustom1);

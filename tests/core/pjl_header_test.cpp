@@ -206,16 +206,25 @@ TEST_F(PjlHeaderTest, SampleHeaderOfAPlainJob) {
                 "@PJL COMMENT DNAME=Report\n"
                 "@PJL SET JOBNAME=Report\n"
                 "@PJL SET USERNAME=TestUser\n"
-                "@NUPC=0\n"
-                "@HOAD=192.0.2.10\n"
-                "@JOAU=5,0,0:TestUser@TOLVPC\n"
-                "@HONM=TOLVPC\n"
+                "@PJL SET JOBPROP=\"@NUPC=0\"\n"
+                "@PJL SET JOBPROP=\"@HOAD=192.0.2.10\"\n"
+                "@PJL SET JOBPROP=\"@JOAU=5,0,0:TestUser@TOLVPC\"\n"
+                "@PJL SET JOBPROP=\"@HONM=TOLVPC\"\n"
                 "@PJL SET QTY=1\n"
                 "@PJL SET DUPLEX=OFF\n"
                 "@PJL SET PAPER=LETTER\n"
                 "@PJL ENTER LANGUAGE=ZKL\n",
             header);
   EXPECT_EQ(static_cast<int32_t>(header.size()), rc);
+  // A printer reads the whole header as PJL: after the exit sequence every
+  // line is a PJL command (a bare job-control line would end PJL there).
+  ASSERT_EQ(0u, header.find("\x1B%-12345X"));
+  for (size_t at = 9; at < header.size();) {
+    const size_t end = header.find('\n', at);
+    ASSERT_NE(std::string::npos, end) << "unterminated last line";
+    EXPECT_EQ(0u, header.compare(at, 5, "@PJL ")) << header.substr(at, end - at);
+    at = end + 1;
+  }
   EXPECT_EQ(0u, r.bktpOffset);
   EXPECT_EQ(0u, r.sideStartOffset);
   EXPECT_EQ(
@@ -240,7 +249,7 @@ TEST_F(PjlHeaderTest, UnicodeAndAnsiModesOfADoubleByteName) {
   PjlHeaderRequest r = Request(name.c_str());
   const std::string utf8 = BuildSample(r);
   EXPECT_EQ(std::string(kUtf8Start) + "@PJL COMMENT DNAME=\xE8\xB3\x87\xE6\x96\x99\n"
-                                      "@PJL SET JOBNAME=\xE8\xB3\x87\xE6\x96\x99\n@NUPC=0\n",
+                                      "@PJL SET JOBNAME=\xE8\xB3\x87\xE6\x96\x99\n@PJL SET JOBPROP=\"@NUPC=0\"\n",
             utf8.substr(0, utf8.find("@PJL SET QTY")));
 
   // On the oldest systems everything is in the ANSI code page, without the
@@ -255,7 +264,7 @@ TEST_F(PjlHeaderTest, UnicodeAndAnsiModesOfADoubleByteName) {
   ASSERT_EQ(4u, sjis.size());
   const std::string ansi = BuildSample(r);
   EXPECT_EQ("\x1B%-12345X@PJL COMMENT DATE=03/07/2024\n@PJL COMMENT TIME=09:05:00\n@PJL COMMENT DNAME=" + sjis +
-                "\n@PJL JOB MODE=PRINTER\n@PJL SET JOBNAME=" + sjis + "\n@NUPC=0\n",
+                "\n@PJL JOB MODE=PRINTER\n@PJL SET JOBNAME=" + sjis + "\n@PJL SET JOBPROP=\"@NUPC=0\"\n",
             ansi.substr(0, ansi.find("@PJL SET QTY")));
   EXPECT_EQ(0, pjl_IsUtf8Mode());
 }
@@ -265,7 +274,8 @@ TEST_F(PjlHeaderTest, DocumentNamesThatGiveNoComment) {
     PjlHeaderRequest r = Request(name);
     const std::string header = BuildSample(r);
     EXPECT_EQ(std::string::npos, header.find("DNAME=")) << header;
-    EXPECT_NE(std::string::npos, header.find("@PJL SET JOBNAME=\n"));  // the entry has no value either
+    // The entry has no value either, and the sample model's quoted mode leaves it out.
+    EXPECT_EQ(std::string::npos, header.find("JOBNAME")) << header;
   }
   // A name of more than 24 bytes is cut for the entry, never for the comment.
   PjlHeaderRequest r = Request(TEXT("Quarterly report for the board"));
@@ -554,7 +564,8 @@ TEST_F(PjlHeaderTest, JobControlLibraryLines) {
   PjlHeaderRequest r = Request(nullptr);
   std::string header = BuildSample(r);
   EXPECT_NE(std::string::npos,
-            header.find("@NUPC=2\n@JOAU=5,0,0:Boss@PJL\n@HONM=pc@PJL ENTER LANGUAGE=X\n@PJL SET QTY"))
+            header.find("@PJL SET JOBPROP=\"@NUPC=2\"\n@PJL SET JOBPROP=\"@JOAU=5,0,0:Boss@PJL\"\n"
+                        "@PJL SET JOBPROP=\"@HONM=pc@PJL ENTER LANGUAGE=X\"\n@PJL SET QTY"))
       << header;
   EXPECT_NE(std::string::npos, Log().find("DHGetNJCLStringOfJobOwnerFromInputA c1=5 c2=0 c3=0 owner=Boss@PJL size=47"));
 
@@ -687,8 +698,12 @@ TEST_F(PjlHeaderTest, ErrorCodes) {
 }
 
 TEST_F(PjlHeaderTest, SizeEstimate) {
-  // (base 2048 + 9 + 98 + BKTP 23 + pages per sheet 18 + host address 48 + host name 47 + 47 + 178 + 718) x 3
-  EXPECT_EQ((2048 + 9 + 98 + 23 + 18 + 48 + 47 + 47 + 178 + 718) * 3, pjl_EstimateHeaderSize(&main, &linked));
+  // Quoted mode: (base 2048 + 9 + 20 + 98 + BKTP 41 + pages per sheet 37 + host address 67 + host name 66
+  // + 66 + 178 + 718) x 3
+  EXPECT_EQ((2048 + 9 + 20 + 98 + 41 + 37 + 67 + 66 + 66 + 178 + 718) * 3, pjl_EstimateHeaderSize(&main, &linked));
+  // The same lines in plain mode: BKTP 23, pages per sheet 18, host address 48, host name 47, 47.
+  SmallModel plain(1u << 2 | 1u << 3 | 1u << 21 | 1u << 26);
+  EXPECT_EQ((1024 + 9 + 98 + 23 + 18 + 48 + 47 + 47 + 178 + 718) * 3, pjl_EstimateHeaderSize(plain.Main(), &plain.linked));
   SmallModel fax(1u << 18, 0, 2);  // quoted: + 20, + 66; fax lines 8 x 64 + 40
   EXPECT_EQ((1024 + 9 + 20 + 98 + 66 + 178 + 8 * 64 + 40 + 718) * 3, pjl_EstimateHeaderSize(fax.Main(), &fax.linked));
   SmallModel noLines(0, 0, 4);

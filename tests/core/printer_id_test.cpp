@@ -58,6 +58,18 @@ TEST_F(Printers, IdIsMadeOnceAndKeptAcrossRename) {
   ASSERT_EQ(1, usr_ReadPrinterId(printer, again));
   EXPECT_EQ(0, std::memcmp(id, again, 16));
 
+  // A stored id of another length is no id.
+  for (DWORD length : {15u, 17u}) {
+    HANDLE damaged = Add(u"Damaged");
+    std::u16string value = u"PRNID";
+    std::vector<BYTE> bytes(length, 7);
+    ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS),
+              SetPrinterDataW(damaged, &value[0], REG_BINARY, bytes.data(), length));
+    EXPECT_EQ(0, usr_ReadPrinterId(damaged, again)) << length;
+    ClosePrinter(damaged);
+    winsys::sim::RemovePrinter(u"Damaged");
+  }
+
   // An existing id is never replaced.
   uint8_t other[16] = {1, 2, 3};
   EXPECT_EQ(1, usr_StorePrinterId(printer, other));

@@ -260,6 +260,16 @@ TEST_F(DmaExchange, DamagedFilesAreRefused) {
     EXPECT_EQ(8000u, got.blocks.ndev.length);
   }
 
+  // A file that ends exactly after a block is whole; one byte less is not.
+  for (size_t end : {tmbAt, faxAt}) {
+    SCOPED_TRACE(end);
+    WriteFileBytes(kExchangePath, std::vector<BYTE>(good.begin(), good.begin() + static_cast<long>(end)));
+    Buffers whole(8000, 8000, 0);
+    EXPECT_EQ(1, dm.ReplaceDocProp(&context, &whole.blocks));
+    WriteFileBytes(kExchangePath, std::vector<BYTE>(good.begin(), good.begin() + static_cast<long>(end - 1)));
+    EXPECT_EQ(DMA_E_FILE_FORMAT, dm.ReplaceDocProp(&context, &whole.blocks));
+  }
+
   // Without a full fax header after the blocks, the bytes are ignored; an
   // empty file has no blocks at all.
   std::vector<BYTE> tail(good.begin(), good.begin() + static_cast<long>(faxAt + 100));

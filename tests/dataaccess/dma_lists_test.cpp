@@ -147,6 +147,8 @@ TEST_F(DmaLists, MarginRecordsFollowTheOrientation) {
   }
   EXPECT_EQ(1, dm.ApplyData(&context, 4, 1, "65535"));
   EXPECT_EQ(65535u, Le(record, 2));
+  EXPECT_EQ(1, dm.ApplyData(&context, 4, 1, "7"));  // one digit is a name too
+  EXPECT_EQ(7u, Le(record, 2));
 }
 
 TEST_F(DmaLists, FaxDestinationsByPosition) {
@@ -187,6 +189,9 @@ TEST_F(DmaLists, FaxDestinationsByPosition) {
 // A list whose record size does not match its type, or whose arrays are
 // missing, is never walked; an empty list has no last slot.
 TEST_F(DmaLists, ListsAreCheckedBeforeUse) {
+  EXPECT_EQ(DMA_E_FAILED, dm.AccessibleData(nullptr, 2, "Draft"));
+  EXPECT_EQ(DMA_E_FAILED, dm.ApplyData(nullptr, 2, 1, "Draft"));
+  EXPECT_EQ(DMA_E_FAILED, dm.DeleteData(nullptr, 2, "Draft"));
   context.stampList.recordSize = 306;
   EXPECT_EQ(DMA_E_FAILED, dm.AccessibleData(&context, 2, "Draft"));
   EXPECT_EQ(DMA_E_FAILED, dm.ApplyData(&context, 2, 1, "Draft"));

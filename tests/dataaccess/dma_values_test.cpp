@@ -180,9 +180,16 @@ TEST_F(DmaValues, AnsiCellKeepsItsBytes) {
   DWORD size = 0;
   EXPECT_EQ(DMA_E_MORE_DATA, dm.GetStringData(&context, 329, nullptr, &size));
   EXPECT_EQ(49u, size);
-  char buffer[64] = {};
+  // The whole cell is handed out: one byte less is too small, and untouched.
+  char buffer[64];
+  std::memset(buffer, 0x55, sizeof buffer);
+  size = 48;
+  EXPECT_EQ(DMA_E_MORE_DATA, dm.GetStringData(&context, 329, buffer, &size));
+  EXPECT_EQ(0x55, buffer[0]);
+  size = 49;
   EXPECT_EQ(1, dm.GetStringData(&context, 329, buffer, &size));
   EXPECT_STREQ("\x82\xA0 jobs", buffer);
+  EXPECT_EQ(0x55, buffer[49]);
   EXPECT_EQ(DMA_E_TOO_LONG, dm.SetStringData(&context, 329, "x", 50));
   EXPECT_EQ(DMA_E_TOO_LONG, dm.SetStringData_StrLength(&context, 329, std::string(49, 'x').c_str()));
   EXPECT_EQ(1, dm.SetStringData_StrLength(&context, 329, std::string(48, 'x').c_str()));
@@ -282,12 +289,16 @@ TEST_F(DmaValues, FaxHeaderTexts) {
     EXPECT_EQ(std::u16string(c.longest, u'b'), Wide(faxHeader + c.at, c.longest + 1));
     EXPECT_EQ(0u, Le(faxHeader + 16, 2));  // the count is not changed
 
-    DWORD size = 5;
-    std::vector<char> buffer(c.longest + 1);
+    // A buffer one byte short of the text and its NUL is refused untouched,
+    // and told the size that fits.
+    DWORD size = static_cast<DWORD>(c.longest);
+    std::vector<char> buffer(c.longest + 2, 0x55);
     EXPECT_EQ(DMA_E_MORE_DATA, dm.GetStringData(&context, c.dmaid, buffer.data(), &size));
     EXPECT_EQ(c.longest + 1, size);
+    EXPECT_EQ(0x55, buffer[0]);
     EXPECT_EQ(1, dm.GetStringData(&context, c.dmaid, buffer.data(), &size));
     EXPECT_EQ(longest, std::string(buffer.data()));
+    EXPECT_EQ(0x55, buffer[c.longest + 1]);
   }
   // A first text that fills its 82 bytes ends there, before the second text.
   PutWide(faxHeader + 18, std::u16string(41, u'c'));

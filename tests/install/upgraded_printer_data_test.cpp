@@ -22,7 +22,8 @@ TEST(UpgradedPrinterData, ProbeSizesAndTheLoadedBuffer) {
   std::u16string library = printer.driverFolder + u"tolvui.dll";
   HMODULE ui = LoadLibraryW(library.c_str());
   ASSERT_NE(ui, nullptr);
-  auto get = reinterpret_cast<GetUpgradedPrinterDataFn>(GetProcAddress(ui, "GetUpgradedPrinterData"));
+  auto get = reinterpret_cast<GetUpgradedPrinterDataFn>(
+      reinterpret_cast<void*>(GetProcAddress(ui, "GetUpgradedPrinterData")));
   ASSERT_NE(get, nullptr);
 
   struct Case {

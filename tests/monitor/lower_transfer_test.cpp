@@ -125,6 +125,11 @@ TEST_F(LowerTransferTest, WriteBudgetWaitsForFreeUnits) {
   port_->unitKb = 0;  // no unit size: no units, so the device ID is read first
   port_->freeUnits = 9;
   port_->freeBytes = 100000;
+  // The device ID's status block then reports the free units.
+  printer_standin::DeviceIdFields fields;
+  fields.status.unitKb = 1;
+  fields.status.freeUnits = 9;
+  printer_standin::At(u"USB001").deviceId = printer_standin::DeviceId(fields);
   DWORD queries = printer_standin::Snapshot(u"USB001").deviceIdQueries;
   DWORD written = 0;
   EXPECT_TRUE(lm_WriteBudgeted(port_, reinterpret_cast<const BYTE*>("data"), 4, &written));
@@ -139,6 +144,8 @@ TEST_F(LowerTransferTest, WriteBudgetWaitsForFreeUnits) {
   EXPECT_EQ(printer_standin::Snapshot(u"USB001").deviceIdQueries, static_cast<int>(queries) + 1);
 
   port_->freeUnits = 4;  // below the need without a status manager
+  fields.status.freeUnits = 4;  // and the printer says so too
+  printer_standin::At(u"USB001").deviceId = printer_standin::DeviceId(fields);
   EXPECT_TRUE(lm_WriteBudgeted(port_, reinterpret_cast<const BYTE*>("none"), 4, &written));
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(port_->writeStalled, 1u);
@@ -151,7 +158,7 @@ TEST_F(LowerTransferTest, RepliesSplitOverReadsAreJoined) {
   printer.pending = "@PJL INFO STATUS\r\nCODE=10001\r\n\f@PJL USTATUS DEVICE\r\nCODE=1";
   EXPECT_TRUE(lm_ReadReplies(port_, FALSE));
   ASSERT_NE(port_->replyRemainder, nullptr);
-  EXPECT_STREQ(port_->replyRemainder, "@PJL USTATUS DEVICE\r\nCODE=1");
+  EXPECT_STREQ(port_->replyRemainder, "CODE=1");  // the reply's command line was taken
   printer_standin::At(u"USB001").pending = "0001\r\n\f";
   EXPECT_TRUE(lm_ReadReplies(port_, FALSE));
   EXPECT_EQ(port_->replyRemainder, nullptr);

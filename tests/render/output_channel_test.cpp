@@ -158,8 +158,11 @@ TEST_F(OutputChannelTest, FileModeWritesOnlyToTheFileAndReportsItsEnd) {
   ASSERT_EQ(chn_OpenFile(ch, kPath, &position, 0), 0);  // appends
   EXPECT_EQ(position, 3);
   EXPECT_EQ(chn_Write(ch, 2, "de"), 2);
+  ASSERT_EQ(chn_SetMode(ch, kChannelFileOther), 0);  // the other file mode writes the same way
+  EXPECT_EQ(chn_Write(ch, 3000, Pattern(3000).data()), 3000);
+  ASSERT_EQ(chn_SetMode(ch, kChannelFile), 0);
   EXPECT_EQ(chn_Close(ch, 1), 0);  // closes the file too
-  EXPECT_EQ(ReadFileText(kPath), "abcde");
+  EXPECT_EQ(ReadFileText(kPath), "abcde" + Pattern(3000));
   EXPECT_TRUE(DcJob().bytes.empty());
   EXPECT_EQ(chn_OpenFile(ch, TEXT("C:\\missing\\x.prn"), &position, 0), -1);
   EXPECT_EQ(chn_AddFileCopy(ch, kPath), -1);  // only from printer mode

@@ -173,8 +173,10 @@ TEST_F(PageStoreTest, CursorRefusesOutOfStepCalls) {
   EXPECT_EQ(pst_ReadData(cursor, file, 1024, text + 3), 2);
   EXPECT_EQ(std::string(text), "abcde");
   EXPECT_EQ(pst_ReadData(cursor, file, 1024, text), 0);
+  EXPECT_EQ(pst_ReadData(cursor, file, 1024, nullptr), 0);  // nothing left, nothing to put anywhere
   ASSERT_EQ(pst_NextBlock(cursor, file, &h), 0);
   EXPECT_EQ(h.kind, kBlockEndPage);
+  EXPECT_EQ(pst_ReadFixed(cursor, file, 0, nullptr), 0);  // a block without fixed data
   EXPECT_EQ(pst_NextBlock(cursor, file, &h), 3);
   EXPECT_EQ(pst_EndRead(cursor), 0);
 
@@ -183,6 +185,14 @@ TEST_F(PageStoreTest, CursorRefusesOutOfStepCalls) {
   ASSERT_EQ(pst_BeginRead(cursor, &shortSide), 0);
   EXPECT_EQ(pst_NextBlock(cursor, file, &h), -1);
   EXPECT_EQ(pst_EndRead(cursor), 0);
+  // An empty side has nothing to read.
+  PageExtent empty{21, 21, -1};
+  ASSERT_EQ(pst_BeginRead(cursor, &empty), 0);
+  EXPECT_EQ(pst_ReadData(cursor, file, 100, text), 0);
+  EXPECT_EQ(pst_NextBlock(cursor, file, &h), 3);
+  EXPECT_EQ(pst_EndRead(cursor), 0);
+  PageExtent backwards{13, 8, -1};
+  EXPECT_EQ(pst_BeginRead(cursor, &backwards), -1);
   // A side without blocks is all drawing records.
   PageExtent noBlocks{8, 13, -1};
   ASSERT_EQ(pst_BeginRead(cursor, &noBlocks), 0);

@@ -129,6 +129,8 @@ TEST_F(SpoolTempFileTest, FailedWriteAsksAndCancelEndsTheFile) {
     } else {
       // Every later use of the file fails.
       EXPECT_EQ(spl_IsOpen(&f), -1);
+      f.position = 0;  // even below the high-water mark
+      EXPECT_EQ(spl_Read(&f, buffer, 1), -1);
       EXPECT_EQ(spl_Write(&f, "x", 1), -1);
       EXPECT_EQ(spl_Seek(&f, 0), -1);
       EXPECT_EQ(spl_Read(&f, buffer, 1), -1);
@@ -140,17 +142,55 @@ TEST_F(SpoolTempFileTest, FailedWriteAsksAndCancelEndsTheFile) {
 }
 
 TEST_F(SpoolTempFileTest, BuiltInRetryTextWithoutTheResourceString) {
-  SpoolTempFile f;
-  spl_Init(&f, 0, nullptr);
-  lstrcpyW(f.name, TEXT("d:\\spool\\QVP1.tmp"));
-  sim::ScriptMessageBoxes({IDCANCEL});
-  EXPECT_EQ(spl_AskRetry(&f), IDCANCEL);
-  auto box = sim::MessageBoxLog();
-  ASSERT_EQ(box.size(), 1u);
-  EXPECT_EQ(box[0].caption, u"Error");
-  EXPECT_EQ(box[0].text,
-            u"Unable to write to print file. \nCheck that you have sufficient disk space on D drive. \n\n"
-            u"Click \"OK\" to try again or \n\"Cancel\" to stop printing.");
+  struct Case {
+    const WCHAR* name;
+    const char16_t* drive;
+  };
+  const Case cases[] = {{TEXT("a:\\QVP1.tmp"), u"A"}, {TEXT("z:\\spool\\QVP1.tmp"), u"Z"},
+                        {TEXT("\\\\server\\QVP1.tmp"), u" "}};
+  for (const auto& c : cases) {
+    SpoolTempFile f;
+    spl_Init(&f, 0, nullptr);
+    lstrcpyW(f.name, c.name);
+    sim::ScriptMessageBoxes({IDCANCEL});
+    EXPECT_EQ(spl_AskRetry(&f), IDCANCEL);
+    auto box = sim::MessageBoxLog();
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_EQ(box[0].caption, u"Error");
+    EXPECT_EQ(box[0].text, u"Unable to write to print file. \nCheck that you have sufficient disk space on " +
+                               std::u16string(c.drive) +
+                               u" drive. \n\nClick \"OK\" to try again or \n\"Cancel\" to stop printing.");
+    NextCase();
+  }
+}
+
+TEST_F(SpoolTempFileTest, FileWrappersRefuseBadArguments) {
+  DWORD count = 7;
+  BYTE byte = 0;
+  EXPECT_FALSE(prn_Write(nullptr, "x", 1, &count));
+  EXPECT_EQ(count, 0u);
+  EXPECT_FALSE(prn_Write(printer_, nullptr, 1, &count));
+  EXPECT_TRUE(prn_Write(printer_, nullptr, 0, &count));
+  EXPECT_EQ(count, 0u);
+  WCHAR path[kFilPathChars];
+  ASSERT_EQ(fil_MakeTempNameDefault(path), 1);
+  HANDLE f = fil_Create(path, kFilCreate);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(fil_Write(f, nullptr, 1, &count));
+  EXPECT_TRUE(fil_Write(f, nullptr, 0, &count));
+  EXPECT_TRUE(fil_Write(f, "y", 1, &count));
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(fil_Seek(f, 0), 0);
+  EXPECT_FALSE(fil_Read(f, nullptr, 1, &count));
+  EXPECT_TRUE(fil_Read(f, &byte, 1, &count));
+  EXPECT_EQ(byte, 'y');
+  EXPECT_FALSE(fil_Write(INVALID_HANDLE_VALUE, "y", 1, &count));
+  EXPECT_FALSE(fil_Read(INVALID_HANDLE_VALUE, &byte, 1, &count));
+  EXPECT_EQ(fil_Seek(INVALID_HANDLE_VALUE, 0), -1);
+  EXPECT_EQ(fil_SeekEnd(INVALID_HANDLE_VALUE, 0), -1);
+  EXPECT_EQ(fil_Create(nullptr, kFilCreate), INVALID_HANDLE_VALUE);
+  fil_Close(f);
+  EXPECT_TRUE(fil_Delete(path));
 }
 
 TEST_F(SpoolTempFileTest, StaleFilesAreCleanedUpAtTheNextJobStart) {

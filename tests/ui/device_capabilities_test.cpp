@@ -311,7 +311,7 @@ TEST_F(CapabilitiesTest, BinsAreTheSourcesTheConstraintEngineAllows) {
     ASSERT_EQ(cap_Dispatch(printer.handle, DC_BINNAMES, names, all, settings.get(), device.get(), &bins),
               k.bins.size());
     EXPECT_EQ(WString(names[0]), WString(TEXT("Tray A")));
-    if (k.bins.back() == 3) EXPECT_EQ(WString(names[k.bins.size() - 1]), WString(TEXT("Tray C with a name long")));
+    if (k.bins.back() == 3) { EXPECT_EQ(WString(names[k.bins.size() - 1]), WString(TEXT("Tray C with a name long"))); }
     EXPECT_EQ(names[k.bins.size()][0], 0xABAB);  // nothing past the count
   }
   // Without the settings the bins cannot be judged.

@@ -127,7 +127,7 @@ TEST_F(DocumentPropertiesTest, AGlobalOutputBlockIsNeverOverrun) {
     } else {
       EXPECT_EQ(bytes[0], 0xEE) << c.blockSize;
     }
-    if (c.blockSize > c.copied) EXPECT_EQ(bytes[c.copied], 0xEE) << c.blockSize;
+    if (c.blockSize > c.copied) { EXPECT_EQ(bytes[c.copied], 0xEE) << c.blockSize; }
     GlobalFree(block);
   }
 }

@@ -156,7 +156,7 @@ TEST_F(QuietInstallTest, RefusalsKeepTheirLastErrorAcrossTheTraceLine) {
               FALSE)
         << c.size;
     EXPECT_EQ(GetLastError(), c.error) << c.size;
-    if (c.withSize) EXPECT_EQ(size, c.sizeAfter) << c.size;
+    if (c.withSize) { EXPECT_EQ(size, c.sizeAfter) << c.size; }
   }
   EXPECT_EQ(out[0], 0xEE);  // nothing written by a refusal
 

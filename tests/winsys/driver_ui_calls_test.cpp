@@ -79,7 +79,7 @@ TEST(ShellExecute, RecordsEachCallAndAnswersScriptedOrByTheFile) {
     SetLastError(0);
     const INT_PTR got = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, c.file, nullptr, nullptr, SW_SHOW));
     EXPECT_EQ(got, c.result);
-    if (got <= 32) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    if (got <= 32) { EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)); }
   }
   winsys::sim::ScriptShellExecute({SE_ERR_ACCESSDENIED, 33});
   HWND owner = reinterpret_cast<HWND>(0x20);

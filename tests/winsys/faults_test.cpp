@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <winspool.h>
 #include <winsys/sim.h>
 
 namespace sim = winsys::sim;
@@ -74,6 +75,30 @@ TEST(Faults, OwnNameBeforeGroupAndRulesReplaced) {
   sim::Reset();
   EXPECT_EQ(AllocationPattern(1, &Local), "0");
   EXPECT_EQ(sim::InjectedFaults("HeapAlloc"), 0u);
+}
+
+// Each service fails its own points with the rule's error.
+TEST(Faults, ServicesFailTheirNamedCalls) {
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, 8);
+  ASSERT_NE(block, nullptr);
+  sim::FailCall("GlobalReAlloc", ERROR_OUTOFMEMORY);
+  EXPECT_EQ(GlobalReAlloc(block, 64, 0), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OUTOFMEMORY));
+  EXPECT_EQ(GlobalSize(block), 8u);  // the block is as it was
+  GlobalFree(block);
+
+  DWORD needed = 0;
+  BYTE folder[MAX_PATH * 2];
+  sim::FailCall("GetPrinterDriverDirectoryW", ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, folder, sizeof folder, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, folder, sizeof folder, &needed));
+
+  sim::FailCall("GetUserNameW", ERROR_NOT_ENOUGH_MEMORY);
+  WCHAR name[UNLEN + 1];
+  DWORD size = UNLEN + 1;
+  EXPECT_FALSE(GetUserNameW(name, &size));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
 }
 
 TEST(Faults, PointsOfOtherServicesRegisterTheirNames) {

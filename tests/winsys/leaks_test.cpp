@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -104,6 +106,35 @@ TEST(Leaks, ATestSaysWhatItMeansToLeave) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, TEXT("Software"), 0, KEY_READ, &third), 0);
   EXPECT_EQ(sim::Leaks().size(), 1u);
   RegCloseKey(third);
+}
+
+std::string g_misuse;
+void Capture(const std::string& message) { g_misuse += message + "\n"; }
+
+DWORD WINAPI WaitForFlag(LPVOID flag) {
+  while (!static_cast<std::atomic<bool>*>(flag)->load()) Sleep(1);
+  return 0;
+}
+
+// A thread still running when the world is reset is named before the modules
+// are unloaded under it (once: a leak check that named it already counts).
+TEST(Leaks, ResetNamesThreadsStillRunning) {
+  std::atomic<bool> flag{false};
+  DWORD tid = 0;
+  HANDLE t = CreateThread(nullptr, 0, &WaitForFlag, &flag, 0, &tid);
+  ASSERT_NE(t, nullptr);
+  g_misuse.clear();
+  sim::MisuseHook previous = sim::SetMisuseHook(&Capture);
+  sim::Reset();
+  sim::Reset();
+  sim::SetMisuseHook(previous);
+  EXPECT_EQ(g_misuse.find("thread " + std::to_string(tid) + " (start routine "), 0u) << g_misuse;
+  EXPECT_NE(g_misuse.find(") is still running at Reset: the modules it may run in are unloaded under it\n"),
+            std::string::npos)
+      << g_misuse;
+  EXPECT_EQ(std::count(g_misuse.begin(), g_misuse.end(), '\n'), 1) << g_misuse;
+  flag = true;
+  while (sim::RunningThreads() > 0) Sleep(1);
 }
 
 TEST(Leaks, LaterServicesRegisterTheirOwnReporters) {

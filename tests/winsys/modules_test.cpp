@@ -41,8 +41,19 @@ class Modules : public testing::Test {
   void SetUp() override {
     modrec_Events().clear();
     modrec_AttachAnswer() = TRUE;
+    modrec_AttachAction() = nullptr;
   }
+  void TearDown() override { modrec_AttachAction() = nullptr; }
 };
+
+DWORD WINAPI Nothing(LPVOID) { return 0; }
+DWORD WINAPI EndAtOnce(LPVOID) { ExitThread(3); }
+
+void RunThread(LPTHREAD_START_ROUTINE routine) {
+  HANDLE t = CreateThread(nullptr, 0, routine, nullptr, 0, nullptr);
+  WaitForSingleObject(t, INFINITE);
+  CloseHandle(t);
+}
 
 TEST_F(Modules, WindowsNamesFindHostLibraries) {
   struct Case {
@@ -189,6 +200,73 @@ TEST_F(Modules, ReloadAttachesAgainAndKeepsResources) {
     FreeLibrary(m);
   }
   EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "detach", "attach", "detach", "attach", "detach"}));
+}
+
+// Threads of CreateThread start and end under the loader lock, and every
+// attached module hears of it (an ExitThread included) unless it said
+// DisableThreadLibraryCalls.
+TEST_F(Modules, ThreadAttachAndDetach) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  RunThread(Nothing);  // before the load: nothing to hear
+  HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+  ASSERT_NE(m, nullptr);
+  RunThread(Nothing);
+  RunThread(EndAtOnce);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "thread attach", "thread detach", "thread attach",
+                                                "thread detach"}));
+  EXPECT_EQ(modrec_Events()[1].instance, m);
+  EXPECT_TRUE(DisableThreadLibraryCalls(m));
+  RunThread(Nothing);
+  EXPECT_EQ(Events().size(), 5u);
+  FreeLibrary(m);
+  EXPECT_FALSE(DisableThreadLibraryCalls(m));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+}
+
+// A DllMain that starts a thread and waits for it deadlocks on Windows (the
+// thread cannot attach while the loader lock is held): reported naming the
+// module, and the load ends instead of hanging.
+TEST_F(Modules, DllMainWaitingForItsThreadIsADeadlock) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  modrec_AttachAction() = [](HINSTANCE) {
+    HANDLE t = CreateThread(nullptr, 0, Nothing, nullptr, 0, nullptr);
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+  };
+  winsys::sim::ExpectMisuse();
+  HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+  ASSERT_NE(m, nullptr);
+  auto reports = winsys::sim::Misuses();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("deadlock: thread "), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("inside the entry point of C:\\m\\moddll.dll (DLL_PROCESS_ATTACH)"), std::string::npos)
+      << reports[0];
+  FreeLibrary(m);
+}
+
+HANDLE g_started = nullptr;
+DWORD g_waited = 0;
+
+// A DllMain that starts a thread without waiting for it is fine: the thread
+// waits for the loader lock (its owner is busy, not waiting) and attaches
+// once the load is done.
+TEST_F(Modules, ThreadStartedByDllMainAttachesAfterTheLoad) {
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  modrec_AttachAction() = [](HINSTANCE) {
+    g_started = CreateThread(nullptr, 0, Nothing, nullptr, 0, nullptr);
+    // The thread is at the loader lock meanwhile; a wait with a time-out
+    // is no deadlock: it times out, as on Windows.
+    g_waited = WaitForSingleObject(g_started, 50);
+  };
+  HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(g_started, nullptr);
+  EXPECT_EQ(WaitForSingleObject(g_started, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(g_started);
+  EXPECT_EQ(g_waited, (DWORD)WAIT_TIMEOUT);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"attach", "thread attach", "thread detach"}));
+  EXPECT_TRUE(winsys::sim::Misuses().empty());
+  FreeLibrary(m);
 }
 
 TEST_F(Modules, ThreadsShareOneLoadedModule) {

@@ -195,6 +195,9 @@ TEST_F(SpoolerJobs, JobCallsRefuseWhatWindowsRefuses) {
     EXPECT_EQ(StartDocPrinterW(c.handle, c.level, reinterpret_cast<LPBYTE>(&doc)), 0u);
     EXPECT_EQ(GetLastError(), c.error);
   }
+  SetLastError(0);
+  EXPECT_EQ(StartDocPrinterW(h, 1, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_TRUE(sim::Jobs(kPrinter).empty());
 
   ASSERT_NE(StartDoc(h, TEXT("first")), 0u);
@@ -222,6 +225,13 @@ TEST_F(SpoolerJobs, JobCallsRefuseWhatWindowsRefuses) {
   EXPECT_FALSE(SetJobW(h, id + 100, 0, nullptr, JOB_CONTROL_PAUSE));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_FALSE(SetJobW(h, id, 0, nullptr, 99));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(SetJobW(h, id, 3, info.data(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+  DWORD count = 0;
+  EXPECT_FALSE(EnumJobsW(h, 0, 1, 1, nullptr, 0, nullptr, &count));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(EnumJobsW(h, 0, 1, 1, nullptr, 0, &needed, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
@@ -277,10 +287,12 @@ TEST_F(SpoolerJobs, TwoHandlesSpoolTwoJobsAndTheQueuePages) {
   DWORD needed = 0;
   EXPECT_FALSE(EnumJobsW(b, 0, 2, 2, nullptr, 0, &needed, &count));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-  std::vector<BYTE> buffer(needed);
+  std::vector<BYTE> small(needed - 1);  // exactly one byte short: nothing may be written into it
   count = 9;
-  EXPECT_FALSE(EnumJobsW(b, 0, 2, 2, buffer.data(), needed - 1, &needed, &count));
+  EXPECT_FALSE(EnumJobsW(b, 0, 2, 2, small.data(), needed - 1, &needed, &count));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(count, 0u);
+  std::vector<BYTE> buffer(needed);
   EXPECT_TRUE(EnumJobsW(b, 0, 2, 2, buffer.data(), needed, &needed, &count));
   EXPECT_EQ(count, 2u);
 }
@@ -424,8 +436,12 @@ TEST_F(SpoolerJobs, SetJobChangesNamePriorityAndPosition) {
     info.Position = 0;
     EXPECT_FALSE(SetJobW(h, ids[0], 1, reinterpret_cast<LPBYTE>(&info), 0));
   }
-  info.Priority = MAX_PRIORITY;
-  EXPECT_TRUE(SetJobW(h, ids[0], 1, reinterpret_cast<LPBYTE>(&info), 0));
+  for (DWORD good : {DWORD{MIN_PRIORITY}, DWORD{MAX_PRIORITY}}) {
+    info.Priority = good;
+    EXPECT_TRUE(SetJobW(h, ids[0], 1, reinterpret_cast<LPBYTE>(&info), 0));
+    ASSERT_TRUE(sim::FindJob(ids[0], &r));
+    EXPECT_EQ(r.priority, good);
+  }
 }
 
 TEST_F(SpoolerJobs, AbortPrinterDeletesTheJobAndFreesTheHandle) {

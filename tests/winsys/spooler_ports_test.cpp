@@ -89,6 +89,9 @@ TEST_F(SpoolerPortsTest, DespoolerOffersTheRestAfterShortWrites) {
   ASSERT_EQ(printer.documents.size(), 2u);
   EXPECT_EQ(printer.documents[0].jobId, 7u);
   EXPECT_EQ(printer.documents[0].docName, u"Doc");
+  // The despooler is the spooler service, whatever the test's own side.
+  EXPECT_EQ(winsys::sim::CurrentActingProcess(), winsys::sim::ActingProcess::Application);
+  EXPECT_TRUE(printer.documents[0].bySpooler);
   EXPECT_EQ(printer.open, 0);
   winsys::sim::ClearPortBytes(u"COM3");
   EXPECT_TRUE(winsys::sim::PortBytes(u"COM3").empty());

@@ -202,6 +202,36 @@ TEST_F(VirtualClock, SuspendedThreadDoesNotHoldTheClock) {
   EXPECT_LT(RealSeconds(), 2.0);
 }
 
+struct Poller {
+  std::atomic<int> polls{0};
+  std::atomic<bool> stop{false};
+};
+DWORD WINAPI PollEveryFiveSeconds(LPVOID p) {
+  auto* poller = static_cast<Poller*>(p);
+  while (!poller->stop) {
+    Sleep(5000);
+    if (!poller->stop) ++poller->polls;
+  }
+  return 0;
+}
+
+// Advancing the clock steps through the deadlines one at a time.
+TEST_F(VirtualClock, AdvanceStepsThroughEachDeadline) {
+  Poller poller;
+  HANDLE t = CreateThread(nullptr, 0, PollEveryFiveSeconds, &poller, 0, nullptr);
+  winsys::sim::AdvanceClock(60000);
+  EXPECT_EQ(poller.polls.load(), 12);
+  EXPECT_EQ(Elapsed(), 60000u);
+  winsys::sim::AdvanceClock(4999);
+  EXPECT_EQ(poller.polls.load(), 12);
+  winsys::sim::AdvanceClock(1);
+  EXPECT_EQ(poller.polls.load(), 13);
+  poller.stop = true;
+  winsys::sim::AdvanceClock(5000);
+  Finish(t);
+  EXPECT_EQ(poller.polls.load(), 13);
+}
+
 DWORD WINAPI BlockOnHostLock(LPVOID p) {
   auto* s = static_cast<Shared*>(p);
   std::unique_lock<std::mutex> lock(s->hostLock);
@@ -209,13 +239,21 @@ DWORD WINAPI BlockOnHostLock(LPVOID p) {
   return 0;
 }
 
-TEST_F(VirtualClock, WaitGivesUpWhenAThreadIsStuckOutsideWinsys) {
+// A thread asleep on a host lock holds the virtual clock for nothing: the
+// waiter reports it by its id (a failure of the test) and its own time-out
+// passes, so the test ends instead of hanging.
+TEST_F(VirtualClock, ThreadStuckOutsideWinsysIsReportedByName) {
   Shared s;
   s.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE t = CreateThread(nullptr, 0, BlockOnHostLock, &s, 0, nullptr);
+  DWORD tid = 0;
+  winsys::sim::ExpectMisuse();
+  HANDLE t = CreateThread(nullptr, 0, BlockOnHostLock, &s, 0, &tid);
   EXPECT_EQ(WaitForSingleObject(s.event, 5000), (DWORD)WAIT_TIMEOUT);
   EXPECT_EQ(Elapsed(), 5000u);
   EXPECT_LT(RealSeconds(), 4.0);
+  auto reports = winsys::sim::Misuses();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].find("thread " + std::to_string(tid) + " blocks outside winsys"), 0u) << reports[0];
   {
     std::lock_guard<std::mutex> lock(s.hostLock);
     s.go = true;

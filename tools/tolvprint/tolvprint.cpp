@@ -8,6 +8,7 @@
 #include <winsys/sim.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,15 +89,10 @@ std::string FormatValue(uint16_t type, uint32_t length, const uint64_t& cell) {
   return buffer;
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--duplex none|long|short]\n");
-  return 2;
-}
-
 // The sample document's job options.
 struct JobOptions {
-  std::string document = "Quarterly report";
+  std::string document = "Quarterly report";      // UTF-8
+  std::basic_string<WCHAR> documentWide = TEXT("Quarterly report");
   int copies = 1;
   int duplex = 1;  // setting 16: 1 one-sided, 2 long edge, 3 short edge
 };
@@ -106,7 +102,36 @@ bool SetNumber(SettingsBuffer* settings, DeviceBuffer* device, uint16_t function
          ITEM_OK;
 }
 
-// The header with the escape byte shown as <ESC> and the line ends as \r and \n.
+const char kUsage[] =
+    "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--duplex none|long|short]\n"
+    "  --out FOLDER     where the simulated Windows (FOLDER/windows) and the results go\n"
+    "  --document NAME  the sample document's name (UTF-8)\n"
+    "  --copies N       1 to 999\n"
+    "  --duplex MODE    none, long or short\n";
+
+// Text for the terminal: control characters (C0, DEL and the UTF-8 encoded
+// C1 range) are shown as escapes, never sent raw; line ends stay.
+std::string Shown(const std::string& text) {
+  std::string out;
+  char escape[8];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(text[++i]));
+      out += escape;
+    } else if ((c < 0x20 && c != '\n') || c == 0x7F) {
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The header with the escape byte shown as <ESC> and the line ends as \r and
+// \n; other control bytes as escapes.
 std::string Readable(const std::string& bytes) {
   std::string out;
   for (char c : bytes) {
@@ -119,7 +144,7 @@ std::string Readable(const std::string& bytes) {
     else
       out += c;
   }
-  return out;
+  return Shown(out);
 }
 
 // Builds the PJL job header of the sample document with the printer's
@@ -133,8 +158,7 @@ bool BuildJobHeader(SettingsModel* model, HANDLE printer, SettingsBuffer* settin
     *error = "the job options were refused";
     return false;
   }
-  std::basic_string<WCHAR> document;
-  for (unsigned char c : job.document) document.push_back(static_cast<WCHAR>(c));
+  std::basic_string<WCHAR> document = job.documentWide;
   PjlHeaderRequest request{};
   request.settings = settings;
   request.device = device;
@@ -175,8 +199,9 @@ std::string PrintThroughGdi(const std::u16string& printerName, const JobOptions&
   out << "tolvprint stage 3: a printer DC of " << GetDeviceCaps(dc, LOGPIXELSX) << " dpi, printable area "
       << GetDeviceCaps(dc, HORZRES) << " x " << GetDeviceCaps(dc, VERTRES) << " pixels on a sheet of "
       << GetDeviceCaps(dc, PHYSICALWIDTH) << " x " << GetDeviceCaps(dc, PHYSICALHEIGHT) << "\n";
-  std::basic_string<WCHAR> document;
-  for (unsigned char c : job.document) document.push_back(static_cast<WCHAR>(c));
+  std::basic_string<WCHAR> document(job.document.size() + 1, 0);
+  MultiByteToWideChar(CP_UTF8, 0, job.document.data(), static_cast<int>(job.document.size()), document.data(),
+                      static_cast<int>(document.size()));
   DOCINFOW doc = {sizeof doc, document.c_str(), nullptr, nullptr, 0};
   const int jobId = StartDocW(dc, &doc);
   int pages = 0;
@@ -192,7 +217,6 @@ std::string PrintThroughGdi(const std::u16string& printerName, const JobOptions&
   return out.str();
 }
 
-}  // namespace
 
 // The sample printer's papers and bins as DeviceCapabilitiesW answers them
 // (the spooler loads tolvui from the driver folder for it).
@@ -228,54 +252,151 @@ std::string CapabilityLists(const std::u16string& printerName) {
   return out.str();
 }
 
-int main(int argc, char** argv) {
+// The command line: 0 with the options filled in, or 2 with a message naming
+// the option or value that is wrong.
+struct Options {
   std::string out;
-  std::vector<std::string> ignored;
   JobOptions job;
+  bool help = false;
+};
+
+bool ParseCopies(const std::string& text, int* copies) {
+  if (text.empty() || text.size() > 3) return false;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1) return false;
+  *copies = n;
+  return true;
+}
+
+int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
-      out = argv[++i];
-    } else if (!std::strcmp(argv[i], "--document") && i + 1 < argc) {
-      job.document = argv[++i];
-    } else if (!std::strcmp(argv[i], "--copies") && i + 1 < argc) {
-      job.copies = std::atoi(argv[++i]);
-      if (job.copies < 1 || job.copies > 999) return Usage();
-    } else if (!std::strcmp(argv[i], "--duplex") && i + 1 < argc) {
-      const std::string d = argv[++i];
-      if (d == "none")
-        job.duplex = 1;
-      else if (d == "long")
-        job.duplex = 2;
-      else if (d == "short")
-        job.duplex = 3;
-      else
-        return Usage();
-    } else if (!std::strcmp(argv[i], "--help")) {
-      return Usage();
+    const std::string flag = argv[i];
+    if (flag == "--help") {
+      o->help = true;
+      continue;
+    }
+    if (flag != "--out" && flag != "--document" && flag != "--copies" && flag != "--duplex") {
+      *error = "unknown option \"" + flag + "\"";
+      return 2;
+    }
+    // A flag's value is the next argument, unless that is itself a flag.
+    if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
+      *error = "the option " + flag + " needs a value";
+      return 2;
+    }
+    const std::string value = argv[++i];
+    if (flag == "--out") {
+      if (value.empty()) {
+        *error = "the option --out needs a folder";
+        return 2;
+      }
+      o->out = value;
+    } else if (flag == "--document") {
+      const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(), static_cast<int>(value.size()),
+                                        nullptr, 0);
+      if (value.empty() || n <= 0) {
+        *error = "the value of --document is not a name in UTF-8: \"" + value + "\"";
+        return 2;
+      }
+      o->job.documentWide.assign(static_cast<size_t>(n), 0);
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(), static_cast<int>(value.size()),
+                          &o->job.documentWide[0], n);
+      o->job.document = value;
+    } else if (flag == "--copies") {
+      if (!ParseCopies(value, &o->job.copies)) {
+        *error = "the value of --copies must be a whole number from 1 to 999, not \"" + value + "\"";
+        return 2;
+      }
     } else {
-      ignored.push_back(argv[i]);
+      if (value == "none") {
+        o->job.duplex = 1;
+      } else if (value == "long") {
+        o->job.duplex = 2;
+      } else if (value == "short") {
+        o->job.duplex = 3;
+      } else {
+        *error = "the value of --duplex must be none, long or short, not \"" + value + "\"";
+        return 2;
+      }
     }
   }
-  if (out.empty()) return Usage();
+  if (!o->help && o->out.empty()) {
+    *error = "the option --out is missing";
+    return 2;
+  }
+  return 0;
+}
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "tolvprint: %s\n", Shown(message).c_str());
+  if (code == 2) std::fputs(kUsage, stderr);
+  return code;
+}
+
+// Writes a whole file; false with a message when any of it cannot be written.
+bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  if (f) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (f) f.close();
+  if (!f) {
+    *error = "cannot write " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// The simulated Windows goes into FOLDER/windows. A folder of that name that
+// tolvprint did not make (it carries no mark) is never removed.
+constexpr const char* kRootMark = ".made-by-tolvprint";
+
+bool PrepareRoot(const std::filesystem::path& root, std::string* error) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path outDir = fs::absolute(out);
-  const fs::path root = outDir / "windows";
-  fs::remove_all(root, ec);
+  if (fs::exists(root, ec)) {
+    const bool ours = fs::is_directory(root, ec) && fs::exists(root / kRootMark, ec);
+    const bool empty = fs::is_directory(root, ec) && fs::is_empty(root, ec);
+    if (!ours && !empty) {
+      *error = root.string() + " exists and was not made by tolvprint; it is left alone (choose another --out)";
+      return false;
+    }
+    if (ours) fs::remove_all(root, ec);
+    if (ec) {
+      *error = "cannot remove the earlier simulated Windows " + root.string() + ": " + ec.message();
+      return false;
+    }
+  }
   fs::create_directories(root, ec);
+  if (ec) {
+    *error = "cannot create " + root.string() + ": " + ec.message();
+    return false;
+  }
+  return WriteWholeFile(root / kRootMark, "", error);
+}
+
+int Run(const Options& options) {
+  namespace fs = std::filesystem;
+  const JobOptions& job = options.job;
+  std::error_code ec;
+  const fs::path outDir = fs::absolute(options.out, ec);
+  if (ec) return Fail(1, "cannot use the folder " + options.out + ": " + ec.message());
+  const fs::path root = outDir / "windows";
+  std::string error;
+  if (!PrepareRoot(root, &error)) return Fail(1, error);
   setenv("TOLV_ROOT", root.string().c_str(), 1);
   winsys::sim::Reset();
   winsys::sim::KeepRoot(true);
 
-  std::printf("tolvprint: a fresh simulated Windows in %s\n", root.string().c_str());
+  std::printf("tolvprint: a fresh simulated Windows in %s\n", Shown(root.string()).c_str());
   tolv_install::SamplePrinter printer;
-  std::string error;
   if (!tolv_install::InstallSamplePrinter(&printer, &error)) {
-    std::fprintf(stderr, "tolvprint: installing the sample printer failed: %s\n", error.c_str());
-    return 1;
+    return Fail(1, "installing the sample printer failed: " + error);
   }
-  std::printf("installed printer \"%s\", driver folder %s\n", Utf8(printer.name.c_str(), 260).c_str(),
-              Utf8(printer.driverFolder.c_str(), 260).c_str());
+  std::printf("installed printer \"%s\", driver folder %s\n", Shown(Utf8(printer.name.c_str(), 260)).c_str(),
+              Shown(Utf8(printer.driverFolder.c_str(), 260)).c_str());
 
   // The driver's libraries find their companion files in their own folder.
   winsys::sim::SetExecutablePath((printer.driverFolder + u"tolvui.dll").c_str());
@@ -283,9 +404,8 @@ int main(int argc, char** argv) {
 
   SettingsModel* model = ddm_Open(printer.handle);
   if (!model) {
-    std::fprintf(stderr, "tolvprint: the printer's settings model does not open\n");
     ClosePrinter(printer.handle);
-    return 1;
+    return Fail(1, "the printer's settings model does not open");
   }
   auto settings = std::make_unique<SettingsBuffer>();
   auto device = std::make_unique<DeviceBuffer>();
@@ -345,12 +465,12 @@ int main(int argc, char** argv) {
   ddm_Close(model);
   ClosePrinter(printer.handle);
 
-  fs::create_directories(outDir, ec);
   const fs::path headerPath = outDir / "job-header.pjl";
-  if (headerBuilt) std::ofstream(headerPath, std::ios::binary) << header;
+  if (headerBuilt && !WriteWholeFile(headerPath, header, &error)) return Fail(1, error);
   const fs::path tablePath = outDir / "settings.txt";
-  std::ofstream(tablePath) << table.str();
-  std::fputs(table.str().c_str(), stdout);
+  const std::string tableText = Shown(table.str());
+  if (!WriteWholeFile(tablePath, tableText, &error)) return Fail(1, error);
+  std::fputs(tableText.c_str(), stdout);
 
   std::ostringstream summary;
   summary << "tolvprint stage 1: the sample printer was installed and its default settings built.\n"
@@ -364,15 +484,28 @@ int main(int argc, char** argv) {
   } else {
     summary << "tolvprint stage 2: the PJL job header could not be built: " << headerError << "\n";
   }
-  summary << PrintThroughGdi(printer.name, job);
   summary << CapabilityLists(printer.name);
+  summary << PrintThroughGdi(printer.name, options.job);
   summary << "Drawing and the job bytes reaching the printer come with the later stages; no .prn file is written yet.\n";
-  if (!ignored.empty()) {
-    summary << "Options not used at this stage:";
-    for (const std::string& s : ignored) summary << " " << s;
-    summary << "\n";
-  }
-  std::ofstream(outDir / "summary.txt") << summary.str();
-  std::fputs(summary.str().c_str(), stdout);
+  const std::string summaryText = Shown(summary.str());
+  if (!WriteWholeFile(outDir / "summary.txt", summaryText, &error)) return Fail(1, error);
+  std::fputs(summaryText.c_str(), stdout);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (ParseArguments(argc, argv, &options, &error) != 0) return Fail(2, error);
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  try {
+    return Run(options);
+  } catch (const std::exception& e) {
+    return Fail(1, e.what());
+  }
 }

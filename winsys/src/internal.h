@@ -92,11 +92,48 @@ size_t Length(const WCHAR* text);
 // _time64 ...) comes from it, so tests can make it virtual.
 uint64_t NowFileTime();
 
+// Reports (misuse) the threads of CreateThread still running that no leak
+// check has named yet; sim::Reset calls it before any service forgets its
+// state, so the report comes before modules are unloaded under them.
+void ReportThreadsAtReset();
+
 // The calling thread's own thread object (what DuplicateHandle makes of
 // GetCurrentThread()): a thread of CreateThread answers its object; any other
 // thread gets one made on first use, signalled when the thread ends.
 // Implemented in winsys/src/sync.
 std::shared_ptr<KernelObject> CurrentThreadObject();
+
+// The loader lock (winsys/src/sync): recursive, a winsys wait. Acquire
+// answers true when taken; false when waiting would never end (its owner,
+// inside an entry point, waits for `selfThread`, the waiting thread's own
+// thread object): the deadlock is reported as misuse naming the module, and
+// the caller goes on without the lock. Release takes what Acquire answered.
+bool AcquireLoaderLock(const KernelObject* selfThread = nullptr);
+void ReleaseLoaderLock(bool taken);
+// The module whose entry point runs now, for deadlock reports.
+void EntryPointRunning(const std::u16string& module, DWORD reason, bool running);
+struct LoaderLockGuard {
+  bool taken;
+  explicit LoaderLockGuard(const KernelObject* selfThread = nullptr) : taken(AcquireLoaderLock(selfThread)) {}
+  ~LoaderLockGuard() { ReleaseLoaderLock(taken); }
+  LoaderLockGuard(const LoaderLockGuard&) = delete;
+  LoaderLockGuard& operator=(const LoaderLockGuard&) = delete;
+};
+// The modules hear of a thread of CreateThread starting and ending
+// (DLL_THREAD_ATTACH / DETACH, unless DisableThreadLibraryCalls), under the
+// loader lock. Implemented in winsys/src/modules. Start answers false when
+// the thread could not take the loader lock (a reported deadlock): the end
+// is then not told either.
+bool NotifyThreadStart(const KernelObject* selfThread);
+void NotifyThreadEnd(const KernelObject* selfThread);
+
+// The acting process (winsys/src/process/acting.cpp): whether the calling
+// thread acts as the spooler service (LocalSystem, session 0) rather than the
+// application; a thread's own side (-1: the process-wide one), which
+// CreateThread hands to the threads it starts.
+bool ActingAsSpooler();
+int ThreadActingSide();
+void SetThreadActingSide(int side);
 
 // Kernel objects of other services that the wait functions accept (a started
 // process, say): unsignalled until SignalEnded runs, then signalled for good.

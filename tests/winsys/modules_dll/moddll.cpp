@@ -5,9 +5,12 @@ extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE 
                                                                       LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     modrec_Events().push_back({"attach", instance, reserved != nullptr});
+    if (modrec_AttachAction()) modrec_AttachAction()(instance);
     return modrec_AttachAnswer();
   }
   if (reason == DLL_PROCESS_DETACH) modrec_Events().push_back({"detach", instance, reserved != nullptr});
+  if (reason == DLL_THREAD_ATTACH) modrec_Events().push_back({"thread attach", instance, reserved != nullptr});
+  if (reason == DLL_THREAD_DETACH) modrec_Events().push_back({"thread detach", instance, reserved != nullptr});
   return TRUE;
 }
 

@@ -9,3 +9,8 @@ BOOL& modrec_AttachAnswer() {
   static BOOL answer = TRUE;
   return answer;
 }
+
+ModuleAction& modrec_AttachAction() {
+  static ModuleAction action = nullptr;
+  return action;
+}

@@ -13,13 +13,20 @@ namespace winsys::sim {
 // threads that have waited or slept, the thread that made the clock virtual)
 // is blocked in a winsys wait: then it jumps to the earliest wait deadline,
 // so Sleep(30000) or a 30-second wait that times out costs nothing, while a
-// wait that another thread will satisfy still waits for it. Reset makes the
-// clock real again, the time zone UTC.
+// wait that another thread will satisfy still waits for it. A counted thread
+// asleep on a lock of its own (outside winsys) is reported as misuse naming
+// it, and the waiter's own time-out passes. Reset makes the clock real
+// again, the time zone UTC. winsys's own threads that block are CreateThread
+// threads, so they count too.
 WINSYS_API void SetVirtualClock(const FILETIME& start);
 WINSYS_API void SetVirtualClock(const SYSTEMTIME& startUtc);
 WINSYS_API bool IsVirtualClock();
-// Moves the virtual clock (and the tick count) forward; wakes waits whose
-// time-out has come. No effect on a real clock.
+// Moves the virtual clock (and the tick count) forward through each wait
+// deadline on the way, one at a time: the threads a deadline wakes run until
+// every thread winsys counts (but the caller) is blocked again, then the next
+// deadline comes, so a 5-second poller polls 12 times in 60 seconds. A thread
+// asleep on a lock of its own is reported (misuse) instead of holding it for
+// ever. No effect on a real clock.
 WINSYS_API void AdvanceClock(uint64_t milliseconds);
 // The tick count of the virtual clock (GetTickCount's low 32 bits follow it).
 WINSYS_API void SetTickCount(uint64_t milliseconds);

@@ -485,6 +485,7 @@ namespace winsys::sim {
 
 void Reset() {
   using namespace winsys::internal;
+  ReportThreadsAtReset();
   {
     RootState& r = RootStateRef();
     std::lock_guard<std::mutex> g(r.lock);

@@ -1,20 +1,36 @@
-// GlobalAlloc, LocalAlloc and private heaps. A global handle is the address of
-// its block (fixed and moveable alike), so GlobalLock and GlobalHandle are
-// identities; every block records its size so GlobalSize answers exactly.
+// GlobalAlloc, LocalAlloc and private heaps. A fixed block's handle is its
+// address. A moveable block's handle is not: it lies in a reserved region
+// that may not be touched, so code that uses it as a pointer without
+// GlobalLock fails at once (on Windows it would read a handle-table entry).
+// Every block records its size so GlobalSize answers exactly.
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "../internal.h"
 #include "winsys/sim.h"
 
 namespace {
 
+struct Moveable {
+  void* block = nullptr;
+  unsigned locks = 0;
+};
+
 struct Blocks {
   std::mutex lock;
-  std::unordered_map<const void*, size_t> sizes;  // global and local blocks
+  std::unordered_map<const void*, size_t> sizes;  // global and local blocks (moveable ones by address)
+  // Moveable blocks: handle -> block, block -> handle, handle slots free for reuse.
+  std::unordered_map<uintptr_t, Moveable> moveable;
+  std::unordered_map<const void*, uintptr_t> handleOf;
+  std::vector<uintptr_t> freeSlots;
+  uintptr_t region = 0;
+  size_t usedSlots = 0;
 };
 Blocks& State() {
   static Blocks* b = new Blocks;  // blocks may be freed during static destruction
@@ -23,6 +39,40 @@ Blocks& State() {
 
 winsys::sim::FaultPoints faultPoints({"alloc", "GlobalAlloc", "GlobalReAlloc", "LocalAlloc", "HeapAlloc", "HeapReAlloc",
                                       "HeapCreate"});
+
+// Handles of moveable blocks: slots of an inaccessible region, 16 bytes apart.
+constexpr size_t kSlotBytes = 16;
+constexpr size_t kSlots = 65536;
+uintptr_t NewHandleLocked(Blocks& b, void* block) {
+  if (!b.region) {
+    void* r = mmap(nullptr, kSlots * kSlotBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (r == MAP_FAILED) return 0;
+    b.region = reinterpret_cast<uintptr_t>(r);
+  }
+  uintptr_t h;
+  if (!b.freeSlots.empty()) {
+    h = b.freeSlots.back();
+    b.freeSlots.pop_back();
+  } else if (b.usedSlots < kSlots) {
+    h = b.region + 8 + kSlotBytes * b.usedSlots++;
+  } else {
+    return 0;
+  }
+  b.moveable[h] = Moveable{block, 0};
+  b.handleOf[block] = h;
+  return h;
+}
+
+// The moveable block behind a handle (lock held); null for any other value.
+Moveable* FindMoveableLocked(Blocks& b, const void* h) {
+  auto it = b.moveable.find(reinterpret_cast<uintptr_t>(h));
+  return it == b.moveable.end() ? nullptr : &it->second;
+}
+
+Moveable* FindMoveable(const void* h, Blocks*& b) {
+  b = &State();
+  return FindMoveableLocked(*b, h);
+}
 
 // An injected fault for an allocating call: true with the last error set.
 bool ShouldFail(const char* function) { return winsys::internal::InjectFault(function, "alloc"); }
@@ -102,14 +152,48 @@ std::shared_ptr<Heap> FindHeap(HANDLE h) { return winsys::internal::LookupHandle
 
 extern "C" {
 
-HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) { return NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalAlloc"); }
+HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
+  void* p = NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalAlloc");
+  if (!p || !(flags & GMEM_MOVEABLE)) return p;
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  if (uintptr_t h = NewHandleLocked(b, p)) return reinterpret_cast<HGLOBAL>(h);
+  b.sizes.erase(p);
+  std::free(p);
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return nullptr;
+}
 
 HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
   if (flags & GMEM_MODIFY) return mem;
-  return ResizeBlock(mem, bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalReAlloc");
+  void* block = mem;
+  {
+    Blocks& b = State();
+    std::lock_guard<std::mutex> g(b.lock);
+    if (Moveable* m = FindMoveableLocked(b, mem)) block = m->block;
+  }
+  void* q = ResizeBlock(block, bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalReAlloc");
+  if (!q || block == mem) return q;
+  // A moveable block keeps its handle wherever it moved.
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  if (Moveable* m = FindMoveableLocked(b, mem)) {
+    b.handleOf.erase(m->block);
+    m->block = q;
+    b.handleOf[q] = reinterpret_cast<uintptr_t>(mem);
+  }
+  return mem;
 }
 
 LPVOID WINAPI GlobalLock(HGLOBAL mem) {
+  {
+    Blocks* b;
+    std::lock_guard<std::mutex> g(State().lock);
+    if (Moveable* m = FindMoveable(mem, b)) {
+      ++m->locks;
+      return m->block;
+    }
+  }
   bool found;
   BlockSize(mem, &found);
   if (!found) {
@@ -120,15 +204,41 @@ LPVOID WINAPI GlobalLock(HGLOBAL mem) {
 }
 
 BOOL WINAPI GlobalUnlock(HGLOBAL mem) {
+  {
+    Blocks* b;
+    std::lock_guard<std::mutex> g(State().lock);
+    if (Moveable* m = FindMoveable(mem, b)) {
+      if (m->locks == 0) {
+        SetLastError(ERROR_NOT_LOCKED);
+        return FALSE;
+      }
+      if (--m->locks > 0) return TRUE;
+    }
+  }
   // Windows answers FALSE with NO_ERROR once the lock count is zero; a fixed
-  // or unlocked block is always at zero.
+  // block is always at zero.
   SetLastError(NO_ERROR);
   return FALSE;
 }
 
 HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
   if (!mem) return nullptr;
-  if (!FreeBlock(mem)) {
+  void* block = mem;
+  {
+    Blocks& b = State();
+    std::lock_guard<std::mutex> g(b.lock);
+    if (Moveable* m = FindMoveableLocked(b, mem)) {
+      block = m->block;
+      b.handleOf.erase(block);
+      b.moveable.erase(reinterpret_cast<uintptr_t>(mem));
+      b.freeSlots.push_back(reinterpret_cast<uintptr_t>(mem));
+    } else if (b.handleOf.count(mem)) {
+      // The address of a moveable block is not its handle.
+      SetLastError(ERROR_INVALID_HANDLE);
+      return mem;
+    }
+  }
+  if (!FreeBlock(block)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return mem;
   }
@@ -136,13 +246,25 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
 }
 
 SIZE_T WINAPI GlobalSize(HGLOBAL mem) {
+  const void* block = mem;
+  {
+    Blocks* b;
+    std::lock_guard<std::mutex> g(State().lock);
+    if (Moveable* m = FindMoveable(mem, b)) block = m->block;
+  }
   bool found;
-  size_t n = BlockSize(mem, &found);
+  size_t n = BlockSize(block, &found);
   if (!found) SetLastError(ERROR_INVALID_HANDLE);
   return n;
 }
 
 HGLOBAL WINAPI GlobalHandle(LPCVOID p) {
+  {
+    Blocks& b = State();
+    std::lock_guard<std::mutex> g(b.lock);
+    auto it = b.handleOf.find(p);
+    if (it != b.handleOf.end()) return reinterpret_cast<HGLOBAL>(it->second);
+  }
   bool found;
   BlockSize(p, &found);
   if (!found) {
@@ -152,7 +274,13 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID p) {
   return const_cast<void*>(p);
 }
 
-UINT WINAPI GlobalFlags(HGLOBAL mem) { return 0; }
+// The lock count of a moveable block (fixed blocks have none).
+UINT WINAPI GlobalFlags(HGLOBAL mem) {
+  Blocks* b;
+  std::lock_guard<std::mutex> g(State().lock);
+  if (Moveable* m = FindMoveable(mem, b)) return m->locks & GMEM_LOCKCOUNT;
+  return 0;
+}
 
 HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) { return NewBlock(bytes, (flags & LMEM_ZEROINIT) != 0, "LocalAlloc"); }
 HLOCAL WINAPI LocalFree(HLOCAL mem) { return GlobalFree(mem); }

@@ -38,13 +38,14 @@ struct Module {
   bool attached = false;                  // entry point ran for DLL_PROCESS_ATTACH
   bool pinned = false;
   bool linked = false;                    // mapped before LoadLibrary opened it (linked into the program)
+  bool threadCalls = true;                // DLL_THREAD_ATTACH/DETACH wanted (no DisableThreadLibraryCalls)
   PDLL_MAIN entry = nullptr;
 };
 
 struct LoaderState {
-  // The loader lock: held across entry-point calls, re-entrant for the thread
-  // that holds it, as Windows' is (DllMain may load other libraries).
-  std::recursive_mutex lock;
+  // Guarded by the loader lock (LoaderLockGuard): held across entry-point
+  // calls, re-entrant for the thread that holds it, as Windows' is (DllMain
+  // may load other libraries).
   std::map<uintptr_t, std::unique_ptr<Module>> loaded;
   std::map<uintptr_t, u16string> linkedPaths;  // SetModulePath of directly linked modules
   u16string exePath;
@@ -215,7 +216,7 @@ bool IsModuleBase(uintptr_t base) {
 
 // Windows path that a module handle answers; empty for an unknown handle.
 u16string PathOfModule(uintptr_t handle) {
-  if (handle == 0) return ExecutablePath();
+  if (handle == 0) return ActingAsSpooler() ? kSystemFolder + u16string(u"spoolsv.exe") : ExecutablePath();
   if (Module* m = FindLoaded(handle)) return m->path;
   if (BuiltinModule* b = BuiltinAt(handle)) return kSystemFolder + u16string(b->name);
   if (IsModuleBase(handle)) return LinkedModulePath(handle);
@@ -224,8 +225,22 @@ u16string PathOfModule(uintptr_t handle) {
 
 void CallEntry(Module* m, DWORD reason, void* reserved, BOOL* result) {
   BOOL r = TRUE;
-  if (m->entry) r = m->entry(reinterpret_cast<HINSTANCE>(m->base), reason, reserved);
+  if (m->entry) {
+    EntryPointRunning(m->path, reason, true);
+    r = m->entry(reinterpret_cast<HINSTANCE>(m->base), reason, reserved);
+    EntryPointRunning(m->path, reason, false);
+  }
   if (result) *result = r;
+}
+
+// Tells every attached module that wants it about a thread (lock held). The
+// table may change under the calls, so each module is looked up again.
+void NotifyThread(DWORD reason) {
+  std::vector<uintptr_t> bases;
+  for (const auto& [base, m] : State().loaded)
+    if (m->attached && m->threadCalls && m->entry) bases.push_back(base);
+  for (uintptr_t base : bases)
+    if (Module* m = FindLoaded(base); m && m->attached && m->threadCalls) CallEntry(m, reason, nullptr, nullptr);
 }
 
 void Unload(Module* m, void* reserved) {
@@ -414,8 +429,8 @@ HMODULE Load(u16string_view requested, DWORD flags) {
 }
 
 void ResetModules() {
+  LoaderLockGuard g;
   auto& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
   // Whatever a test left loaded ends as at process exit (reserved non-null).
   while (!s.loaded.empty()) {
     Module* m = s.loaded.begin()->second.get();
@@ -431,6 +446,17 @@ ResetHook resetHook(&ResetModules);
 }  // namespace
 
 void RegisterBuiltinModule(BuiltinModule* module) { Builtins().push_back(module); }
+
+bool NotifyThreadStart(const KernelObject* selfThread) {
+  LoaderLockGuard g(selfThread);
+  if (g.taken) NotifyThread(DLL_THREAD_ATTACH);
+  return g.taken;
+}
+
+void NotifyThreadEnd(const KernelObject* selfThread) {
+  LoaderLockGuard g(selfThread);
+  if (g.taken) NotifyThread(DLL_THREAD_DETACH);
+}
 
 uintptr_t ModuleBaseOrExecutable(HMODULE module) {
   return module ? reinterpret_cast<uintptr_t>(module) : ExecutableBase();
@@ -450,8 +476,7 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags) {
     return nullptr;
   }
   try {
-    auto& s = State();
-    std::lock_guard<std::recursive_mutex> g(s.lock);
+    LoaderLockGuard g;
     return Load(name, flags);
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -515,8 +540,7 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
 }
 
 BOOL WINAPI FreeLibrary(HMODULE module) {
-  auto& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
+  LoaderLockGuard g;
   uintptr_t base = reinterpret_cast<uintptr_t>(module);
   Module* m = FindLoaded(base);
   if (!m) {
@@ -532,11 +556,13 @@ BOOL WINAPI FreeLibrary(HMODULE module) {
 }
 
 BOOL WINAPI DisableThreadLibraryCalls(HMODULE module) {
-  // Threads never call entry points here; nothing to switch off.
-  if (!module) {
+  LoaderLockGuard g;
+  Module* m = module ? FindLoaded(reinterpret_cast<uintptr_t>(module)) : nullptr;
+  if (!m || m->builtin) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  m->threadCalls = false;
   return TRUE;
 }
 
@@ -545,8 +571,7 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  auto& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
+  LoaderLockGuard g;
   uintptr_t base = ModuleBaseOrExecutable(module);
   bool byOrdinal = IS_INTRESOURCE(name);
   WORD ordinal = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
@@ -589,8 +614,8 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
 
 HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
   if (!name) return reinterpret_cast<HMODULE>(ExecutableBase());
+  LoaderLockGuard g;
   auto& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
   std::u16string wanted = WithDefaultExtension(name);
   bool hasPath = FileNamePart(wanted).size() != wanted.size();
   if (hasPath) wanted = winsys::internal::FullWindowsPath(wanted);
@@ -617,8 +642,7 @@ BOOL WINAPI GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  auto& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
+  LoaderLockGuard g;
   HMODULE found;
   if (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) {
     uintptr_t base = BaseOfAddress(name);
@@ -642,8 +666,7 @@ BOOL WINAPI GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {
 DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
   std::u16string path;
   try {
-    auto& s = State();
-    std::lock_guard<std::recursive_mutex> g(s.lock);
+    LoaderLockGuard g;
     path = PathOfModule(reinterpret_cast<uintptr_t>(module));
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -674,16 +697,16 @@ DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
 namespace winsys::sim {
 
 void SetExecutablePath(const WCHAR* path) {
+  LoaderLockGuard g;
   auto& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
   s.exePath = path ? path : u"";
 }
 
 bool SetModulePath(const void* moduleOrAddress, const WCHAR* path) {
   uintptr_t base = BaseOfAddress(moduleOrAddress);
   if (!base || !path) return false;
+  LoaderLockGuard g;
   auto& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
   if (Module* m = FindLoaded(base)) m->path = path;
   s.linkedPaths[base] = path;
   return true;
@@ -704,16 +727,15 @@ bool PlaceModule(const WCHAR* windowsPath, const std::string& hostFile) {
 
 void SetSystemModuleAbsent(const WCHAR* name, bool absent) {
   if (!name) return;
+  LoaderLockGuard g;
   auto& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
   std::u16string key = Upper(WithDefaultExtension(name));
   if (absent) s.absent.insert(key);
   else s.absent.erase(key);
 }
 
 int ModuleLoadCount(HMODULE module) {
-  auto& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
+  LoaderLockGuard g;
   Module* m = FindLoaded(reinterpret_cast<uintptr_t>(module));
   return m ? m->refs : 0;
 }

@@ -107,7 +107,11 @@ std::shared_ptr<Key> Predefined(State& s, HKEY key) {
       auto classes = ChildOf(software, u"Classes");
       return classes ? classes : AddChild(software, u"Classes");
     }
-    case 0x80000001u: return s.user;
+    case 0x80000001u: {  // the acting process's user: the logged-on user, or LocalSystem's .DEFAULT
+      if (!internal::ActingAsSpooler()) return s.user;
+      auto system = ChildOf(s.users, u".DEFAULT");
+      return system ? system : AddChild(s.users, u".DEFAULT");
+    }
     case 0x80000002u: return s.machine;
     case 0x80000003u: return s.users;
     default: return nullptr;

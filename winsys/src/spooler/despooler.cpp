@@ -2,6 +2,7 @@
 // the printer's port stack (language monitor, then port monitor) with
 // StartDocPort, WritePort and EndDocPort, the way the spooler service does.
 // The thread runs as the spooler and blocks only in winsys waits.
+#include <winsys/sim_acting.h>
 #include <deque>
 #include <map>
 #include <memory>
@@ -104,6 +105,9 @@ void MarkSent(const std::u16string& printer, DWORD jobId) {
 // name the acting side; until then it shares the application's identity.
 DWORD WINAPI DespoolerMain(LPVOID param) {
   auto* queue = static_cast<PrinterQueue*>(param);
+  // The spooler service sends jobs to the ports: the monitors it calls see
+  // its session, its user and its named objects.
+  winsys::sim::ActingScope asSpooler(winsys::sim::ActingProcess::Spooler);
   DespoolerState& d = Despooler();
   // The port is opened once for the jobs of this run and closed when the
   // queue is empty.

@@ -7,6 +7,7 @@
 // library runs, since it calls the spooler back.
 #include "driver_ui_calls.h"
 
+#include <winsys/sim_acting.h>
 #include <atomic>
 #include <new>
 
@@ -96,6 +97,7 @@ void ClosePrinterKeepingError(HANDLE printer) {
 
 void AfterPrinterInstalled(const std::u16string& printer) {
   if (!g_initializeEvent) return;
+  winsys::sim::ActingScope asSpooler(winsys::sim::ActingProcess::Spooler);  // the spooler installs printers
   DWORD error = 0;
   const std::u16string path = ConfigFileByName(printer, &error);
   DriverUi ui(path, error);
@@ -183,6 +185,7 @@ void SetPrinterInitializeEvent(bool on) { g_initializeEvent = on; }
 BOOL LastPrinterEventResult() { return g_lastEventResult; }
 
 BOOL UpgradePrinterDriver(const std::u16string& printer, const std::u16string& oldDriverDirectory) try {
+  winsys::sim::ActingScope asSpooler(winsys::sim::ActingProcess::Spooler);  // the spooler upgrades drivers
   DWORD error = 0;
   const std::u16string path = ConfigFileByName(printer, &error);
   DriverUi ui(path, error);

@@ -35,8 +35,7 @@ void Unqueue(Job& job, DWORD statusBits) {
 
 // The end of spooling (EndDocPrinter and ClosePrinter): a job deleted while
 // it spooled leaves the queue now.
-void FinishSpooling(Printer& p, PrinterHandle& h, Job& job) {
-  (void)p;
+void FinishSpooling(PrinterHandle& h, Job& job) {
   job.spooling = false;
   job.status &= ~DWORD{JOB_STATUS_SPOOLING};
   if (job.status & JOB_STATUS_DELETING) Unqueue(job, JOB_STATUS_DELETED);
@@ -63,20 +62,33 @@ std::shared_ptr<Job> HandleJob(State& s, HANDLE hPrinter, std::shared_ptr<Printe
   return (*handle)->job;
 }
 
-// The calls that only record a step of the job: StartPagePrinter, EndPagePrinter.
+// The start of a job call that takes no bytes (lock held): the handle's job
+// with the call logged, or null with the last error set (an injected failure
+// is logged too).
+std::shared_ptr<Job> JobStep(State& s, HANDLE hPrinter, const char* function,
+                             std::shared_ptr<PrinterHandle>* handle) {
+  DWORD error = 0;
+  auto job = HandleJob(s, hPrinter, handle, &error);
+  if (job && winsys::sim::Faulted(function, &error)) {
+    Log(*job, function, FALSE, error);
+    job = nullptr;
+  }
+  if (!job) {
+    SetLastError(error);
+    return nullptr;
+  }
+  Log(*job, function, TRUE, 0);
+  return job;
+}
+
+// StartPagePrinter and EndPagePrinter: a step of the job, pages counted.
 BOOL PageStep(HANDLE hPrinter, const char* function, bool startsPage) {
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
-  DWORD error = 0;
   std::shared_ptr<PrinterHandle> handle;
-  auto job = HandleJob(s, hPrinter, &handle, &error);
-  if (!job) return Fail(error);
-  if (winsys::sim::Faulted(function, &error)) {
-    Log(*job, function, FALSE, error);
-    return Fail(error);
-  }
+  auto job = JobStep(s, hPrinter, function, &handle);
+  if (!job) return FALSE;
   if (startsPage) ++job->pages;
-  Log(*job, function, TRUE, 0);
   return TRUE;
 }
 
@@ -134,7 +146,7 @@ std::shared_ptr<Job> EndJobOnClose(Printer& p, PrinterHandle& h) {
   auto job = h.job;
   if (!job) return nullptr;
   Log(*job, "ClosePrinter", TRUE, 0);
-  FinishSpooling(p, h, *job);
+  FinishSpooling(h, *job);
   return job;
 }
 
@@ -245,16 +257,10 @@ BOOL WINAPI EndDocPrinter(HANDLE hPrinter) try {
   {
     State& s = GetState();
     std::lock_guard<std::mutex> g(s.lock);
-    DWORD error = 0;
     std::shared_ptr<PrinterHandle> handle;
-    auto job = HandleJob(s, hPrinter, &handle, &error);
-    if (!job) return Fail(error);
-    if (winsys::sim::Faulted("EndDocPrinter", &error)) {
-      Log(*job, "EndDocPrinter", FALSE, error);
-      return Fail(error);
-    }
-    Log(*job, "EndDocPrinter", TRUE, 0);
-    FinishSpooling(*handle->printer, *handle, *job);
+    auto job = JobStep(s, hPrinter, "EndDocPrinter", &handle);
+    if (!job) return FALSE;
+    FinishSpooling(*handle, *job);
     if (job->queued) {
       printer = handle->printer;
       id = job->id;
@@ -269,15 +275,9 @@ BOOL WINAPI EndDocPrinter(HANDLE hPrinter) try {
 BOOL WINAPI AbortPrinter(HANDLE hPrinter) try {
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
-  DWORD error = 0;
   std::shared_ptr<PrinterHandle> handle;
-  auto job = HandleJob(s, hPrinter, &handle, &error);
-  if (!job) return Fail(error);
-  if (winsys::sim::Faulted("AbortPrinter", &error)) {
-    Log(*job, "AbortPrinter", FALSE, error);
-    return Fail(error);
-  }
-  Log(*job, "AbortPrinter", TRUE, 0);
+  auto job = JobStep(s, hPrinter, "AbortPrinter", &handle);
+  if (!job) return FALSE;
   job->aborted = true;
   job->spooling = false;
   job->status &= ~DWORD{JOB_STATUS_SPOOLING};

@@ -3,6 +3,7 @@
 // InitializePrintMonitor2 with registry callbacks over the monitor's key.
 #include "ports.h"
 
+#include <winsys/sim_acting.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -260,6 +261,8 @@ LanguageMonitor* LoadLanguageMonitor(const std::u16string& name) {
   }
   std::u16string path = file;
   if (path.find(u'\\') == std::u16string::npos) path = u"C:\\Windows\\System32\\" + path;
+  // The spooler loads and starts language monitors in its own process.
+  winsys::sim::ActingScope asSpooler(winsys::sim::ActingProcess::Spooler);
   HMODULE module = LoadLibraryW(path.c_str());
   if (!module) return nullptr;
   auto entry = reinterpret_cast<PFN_INITIALIZEPRINTMONITOR2>(

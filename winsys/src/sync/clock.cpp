@@ -235,8 +235,8 @@ bool IsVirtualClock() {
 
 void AdvanceClock(uint64_t ms) {
   auto& s = Sched();
-  std::lock_guard<std::mutex> g(s.lock);
-  AdvanceLocked(s, s.virtualMono + ms);
+  std::unique_lock<std::mutex> held(s.lock);
+  if (s.virtualClock) StepClockLocked(held, s.virtualMono + ms);
 }
 
 void SetTickCount(uint64_t ms) {

@@ -4,6 +4,10 @@
 // blocked) and thread checkers see every hand-over as a lock hand-over.
 #include "scheduler.h"
 
+#include <string>
+
+#include "winsys/sim.h"
+
 static_assert(sizeof(CRITICAL_SECTION) == (sizeof(void*) == 8 ? 40 : 24),
               "CRITICAL_SECTION has the Windows size (40 bytes on x64, 24 on x86)");
 static_assert(alignof(CRITICAL_SECTION) == alignof(void*), "CRITICAL_SECTION is pointer-aligned");
@@ -28,6 +32,22 @@ void Take(CRITICAL_SECTION* cs, DWORD tid) {
     cs->OwningThread = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(tid));
     cs->RecursionCount = 1;
   }
+}
+
+// DebugInfo marks the state: the section itself once initialised, this
+// marker once deleted (anything else: never initialised).
+char g_deleted;
+
+// Reports entering a section that is not initialised (lock held); the enter
+// then goes on as on a fresh section, so the test ends instead of hanging.
+void CheckUsable(CRITICAL_SECTION* cs, const char* function) {
+  if (cs->DebugInfo == cs) return;
+  bool deleted = cs->DebugInfo == &g_deleted;
+  winsys::sim::ReportMisuse(std::string(function) + " on a critical section that " +
+                            (deleted ? "was deleted" : "was never initialised") + " (thread " +
+                            std::to_string(GetCurrentThreadId()) + ")");
+  *cs = CRITICAL_SECTION{};
+  cs->DebugInfo = cs;
 }
 
 void Init(CRITICAL_SECTION* cs, DWORD spinCount) {
@@ -60,6 +80,7 @@ void WINAPI EnterCriticalSection(LPCRITICAL_SECTION cs) {
   ThreadRec& self = Self();
   Scheduler& s = Sched();
   std::unique_lock<std::mutex> held(s.lock);
+  CheckUsable(cs, "EnterCriticalSection");
   if (!FreeFor(cs, self.tid)) {
     ++cs->LockCount;
     WaitSpec spec;
@@ -75,6 +96,7 @@ BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION cs) {
   ThreadRec& self = Self();
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
+  CheckUsable(cs, "TryEnterCriticalSection");
   if (!FreeFor(cs, self.tid)) return FALSE;
   Take(cs, self.tid);
   return TRUE;
@@ -84,9 +106,14 @@ void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION cs) {
   ThreadRec& self = Self();
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  // Leaving a section the thread does not hold would hand it to nobody in
-  // particular; the state is kept as it is instead.
-  if (Owner(cs) != self.tid || cs->RecursionCount <= 0) return;
+  // Leaving a section the thread does not hold corrupts it on Windows (a
+  // later enter may hang or two threads may hold it): reported, and the
+  // state is kept as it is.
+  if (Owner(cs) != self.tid || cs->RecursionCount <= 0) {
+    winsys::sim::ReportMisuse("LeaveCriticalSection by thread " + std::to_string(self.tid) + ", which does not own it" +
+                              (Owner(cs) ? " (owner: thread " + std::to_string(Owner(cs)) + ")" : " (nobody owns it)"));
+    return;
+  }
   if (--cs->RecursionCount == 0) {
     cs->OwningThread = nullptr;
     if (cs->LockCount > 0) KickLocked(s);
@@ -98,6 +125,7 @@ void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION cs) {
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
   *cs = CRITICAL_SECTION{};
+  cs->DebugInfo = &g_deleted;
 }
 
 }  // extern "C"

@@ -39,7 +39,9 @@ struct NeverSignaled : Waitable {
 };
 
 // Named objects, shared by every module of the process. Names are compared
-// with case, as Windows does; "Local\" names the same namespace as no prefix.
+// with case, as Windows does; "Local\" names the same namespace as no prefix:
+// the acting process's session (the application's is 1; the spooler runs in
+// session 0, whose namespace "Global\" names).
 std::map<std::u16string, std::weak_ptr<Waitable>>& Names() {
   static auto* names = new std::map<std::u16string, std::weak_ptr<Waitable>>;
   return *names;
@@ -47,8 +49,9 @@ std::map<std::u16string, std::weak_ptr<Waitable>>& Names() {
 
 std::u16string NameKey(const WCHAR* name) {
   std::u16string key(name);
+  if (key.compare(0, 7, u"Global\\") == 0) return u"0\\" + key.substr(7);
   if (key.compare(0, 6, u"Local\\") == 0) key.erase(0, 6);
-  return key;
+  return (internal::ActingAsSpooler() ? u"0\\" : u"1\\") + key;
 }
 
 // Creates (or opens, for an existing name) an object of type T. `make` runs

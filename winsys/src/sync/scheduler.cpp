@@ -2,7 +2,10 @@
 #include "scheduler.h"
 
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <chrono>
@@ -12,25 +15,47 @@
 namespace winsys::sync {
 namespace {
 
-// A virtual-clock wait that sees no progress for this long lets its own
-// time-out pass, so a test cannot hang on the virtual clock when a thread it
-// counts is blocked outside winsys (on a host lock, say). Progress is a move
-// of the clock, or CPU time spent by a counted thread that is not blocked in
-// winsys: a thread that computes for a while still holds the clock.
-constexpr auto kStall = std::chrono::milliseconds(1000);
+// How often a virtual-clock wait that cannot jump looks at the threads again.
 constexpr auto kSlice = std::chrono::milliseconds(50);
 
-// CPU nanoseconds spent so far by the counted threads that are not blocked.
-uint64_t RunningCpuNsLocked(const Scheduler& s, const ThreadRec& self) {
-  uint64_t total = 0;
+// Whether a thread is asleep in the kernel on a lock of its own: in a futex
+// wait on an address that is not the scheduler's (the scheduler's lock and
+// condition are how winsys waits). Read from /proc: a decision from the
+// thread's state, never from how long it has been waiting.
+bool HostBlocked(DWORD tid, const Scheduler& s) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%lu/syscall", static_cast<unsigned long>(tid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) return false;
+  long number = -1;
+  unsigned long long address = 0;
+  int got = std::fscanf(f, "%ld %llx", &number, &address);
+  std::fclose(f);
+  if (got != 2) return false;  // "running", or not in a system call
+  // The futex calls of the build's architecture, and of an x86-64 host that
+  // runs the i386 tree under emulation.
+  bool futex = number == SYS_futex || number == 202;
+#if defined(__i386__)
+  futex = futex || number == 240 || number == 422;
+#endif
+  if (!futex) return false;
+  auto inside = [&](const void* object, size_t size) {
+    auto base = reinterpret_cast<uintptr_t>(object);
+    return address >= base && address < base + size;
+  };
+  return !inside(&s.lock, sizeof s.lock) && !inside(&s.changed, sizeof s.changed);
+}
+
+// Counted threads that are not in a winsys wait at all, when every one of
+// them is asleep on a host lock ("" otherwise): nothing will move the clock.
+std::string StuckOutsideLocked(const Scheduler& s, const ThreadRec* self) {
+  std::string stuck;
   for (const auto& r : s.threads) {
-    if (r.get() == &self || r->blocked || !r->hasNative) continue;
-    clockid_t clock;
-    timespec ts;
-    if (pthread_getcpuclockid(r->native, &clock) == 0 && clock_gettime(clock, &ts) == 0)
-      total += static_cast<uint64_t>(ts.tv_sec) * 1000000000ULL + static_cast<uint64_t>(ts.tv_nsec);
+    if (r.get() == self || r->blocked || r->wait) continue;
+    if (!HostBlocked(r->tid, s)) return {};
+    stuck += (stuck.empty() ? "" : ", ") + std::to_string(r->tid);
   }
-  return total;
+  return stuck;
 }
 
 uint64_t HostMonoMs() {
@@ -125,12 +150,45 @@ uint64_t MonoLocked(const Scheduler& s) {
 uint64_t FileTimeLocked(const Scheduler& s) { return s.virtualClock ? s.virtualFileTime : HostFileTime(); }
 
 void AdvanceLocked(Scheduler& s, uint64_t mono) {
-  if (!s.virtualClock || mono <= s.virtualMono) return;
-  s.virtualFileTime += (mono - s.virtualMono) * 10000ULL;
-  s.virtualMono = mono;
+  if (!s.virtualClock) return;
+  if (mono > s.virtualMono) {
+    s.virtualFileTime += (mono - s.virtualMono) * 10000ULL;
+    s.virtualMono = mono;
+  }
   for (const auto& r : s.threads)
-    if (r->wait && r->blocked && (r->wait->deadline <= mono || r->wait->Ready(r->tid))) r->blocked = false;
+    if (r->wait && r->blocked && (r->wait->WakeAtLocked() <= s.virtualMono || r->wait->Ready(r->tid)))
+      r->blocked = false;
   s.changed.notify_all();
+}
+
+void StepClockLocked(std::unique_lock<std::mutex>& held, uint64_t target) {
+  Scheduler& s = Sched();
+  if (!s.virtualClock) return;
+  const ThreadRec* self = t_self.rec.get();
+  s.stepping = true;
+  std::string stuckBefore;
+  for (;;) {
+    bool idle = true;
+    for (const auto& r : s.threads) idle = idle && (r.get() == self || r->blocked);
+    if (!idle) {
+      // The woken threads run on; a thread asleep on a host lock at two
+      // looks in a row would hold the step for ever: reported, and the
+      // clock goes to the target at once.
+      std::string stuck = StuckOutsideLocked(s, self);
+      if (!stuck.empty() && stuck == stuckBefore) {
+        sim::ReportMisuse("thread " + stuck + " blocks outside winsys (on a lock of its own) while the virtual clock advances");
+        break;
+      }
+      stuckBefore = stuck;
+      s.changed.wait_for(held, kSlice);
+      continue;
+    }
+    uint64_t next = EarliestDeadlineLocked(s);
+    if (next == kNever || next > target) break;
+    AdvanceLocked(s, next);
+  }
+  s.stepping = false;
+  AdvanceLocked(s, target);
 }
 
 void KickLocked(Scheduler& s) {
@@ -165,15 +223,19 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
     ~Leave() { r.wait = nullptr, r.blocked = false; }
   } leave{self};
   self.wait = &spec;
-  uint64_t stallMono = kNever;
-  uint64_t stallCpu = 0;
-  auto stallSince = std::chrono::steady_clock::now();
-  auto lastLook = stallSince;
+  std::string stuckBefore;
+  uint64_t stuckMono = kNever;
+  bool reported = false;
   for (;;) {
     if (spec.Ready(self.tid)) return true;
     uint64_t now = MonoLocked(s);
     if (spec.deadline != kNever && now >= spec.deadline) return false;
-    self.blocked = true;
+    if (!self.blocked) {
+      // Others may decide from this thread being blocked (a loader-lock
+      // waiter looking for a deadlock): they look again.
+      self.blocked = true;
+      s.changed.notify_all();
+    }
     if (!s.virtualClock) {
       uint64_t wake = spec.WakeAtLocked();
       if (wake == kNever) s.changed.wait(held);
@@ -181,26 +243,31 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
       continue;
     }
     if (&self == t_self.rec.get()) RegisterSelfLocked();
-    if (QuiescentLocked(s)) {
+    if (QuiescentLocked(s) && !s.stepping) {
       uint64_t next = EarliestDeadlineLocked(s);
       if (next != kNever) {
         AdvanceLocked(s, next);
         continue;
       }
     }
-    auto real = std::chrono::steady_clock::now();
-    uint64_t cpu = RunningCpuNsLocked(s, self);
-    // Busy: the others used at least a tenth of the real time since the last look.
-    bool busy = cpu - stallCpu >= static_cast<uint64_t>(
-                                      std::chrono::duration_cast<std::chrono::nanoseconds>(real - lastLook).count() / 10);
-    stallCpu = cpu;
-    lastLook = real;
-    if (stallMono != now || busy) {
-      stallMono = now;
-      stallSince = real;
-    } else if (spec.deadline != kNever && real - stallSince >= kStall) {
-      AdvanceLocked(s, spec.deadline);
-      continue;
+    // Some counted thread is not blocked in winsys. If each such thread is
+    // asleep on a host lock at two looks in a row with the clock unmoved, it
+    // holds the clock for nothing: reported once, naming it, and this wait's
+    // own time-out passes (a wait without one goes on waiting).
+    std::string stuck = StuckOutsideLocked(s, &self);
+    if (stuck.empty() || now != stuckMono || stuck != stuckBefore) {
+      stuckBefore = stuck;
+      stuckMono = now;
+    } else {
+      if (!reported) {
+        reported = true;
+        sim::ReportMisuse("thread " + stuck + " blocks outside winsys (on a lock of its own) while thread " +
+                          std::to_string(self.tid) + " waits on the virtual clock");
+      }
+      if (spec.deadline != kNever) {
+        AdvanceLocked(s, spec.deadline);
+        continue;
+      }
     }
     s.changed.wait_for(held, kSlice);
   }

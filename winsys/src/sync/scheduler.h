@@ -77,6 +77,7 @@ struct Scheduler {
   std::u16string zoneName = u"Coordinated Universal Time";
   // Threads that winsys knows.
   std::vector<std::shared_ptr<ThreadRec>> threads;
+  bool stepping = false;  // StepClockLocked runs: no thread jumps the clock on its own
 };
 
 using internal::InjectFault;
@@ -93,6 +94,11 @@ void RegisterSharedLocked(const std::shared_ptr<ThreadRec>& rec);
 void UnregisterLocked(Scheduler& s, ThreadRec& rec);
 // Moves the virtual clock to `mono` (no effect on a real clock or backwards).
 void AdvanceLocked(Scheduler& s, uint64_t mono);
+// Moves the virtual clock to `target` (on the monotonic scale) through each
+// wait deadline on the way, one at a time: the threads a deadline wakes run
+// until every counted thread but the caller is blocked again before the next
+// one comes. A 5-second poller polls 12 times in 60 seconds.
+void StepClockLocked(std::unique_lock<std::mutex>& held, uint64_t target);
 
 // Monotonic milliseconds (virtual or real) and the wall clock, under lock.
 uint64_t MonoLocked(const Scheduler& s);

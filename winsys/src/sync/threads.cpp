@@ -3,6 +3,7 @@
 #include <setjmp.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct ThreadObject : Waitable {
   std::shared_ptr<ThreadRec> rec;
   LPTHREAD_START_ROUTINE start = nullptr;
   LPVOID param = nullptr;
+  int actingSide = -1;  // the creator's own acting side, handed on
   DWORD tid = 0;
   DWORD suspendCount = 0;
   bool done = false;
@@ -37,14 +39,22 @@ std::vector<ThreadObject*> g_running;  // started and not ended, under the sched
 
 void ForgetRunningLocked(ThreadObject* t) { g_running.erase(std::remove(g_running.begin(), g_running.end(), t), g_running.end()); }
 
-// Threads still running, for the leak check and for Reset.
+std::set<DWORD> g_reported;  // threads a leak check or Reset has named, under the scheduler lock
+
+std::string DescribeLocked(const ThreadObject& t) {
+  return "thread " + std::to_string(t.tid) + " (start routine " +
+         winsys::internal::DescribeAddress(reinterpret_cast<const void*>(t.start)) + ")";
+}
+
+// Threads still running, for the leak check.
 std::vector<std::string> RunningThreadLines() {
   std::vector<std::string> lines;
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
-  for (ThreadObject* t : g_running)
-    lines.push_back("thread " + std::to_string(t->tid) + " (start routine " +
-                    winsys::internal::DescribeAddress(reinterpret_cast<const void*>(t->start)) + ")");
+  for (ThreadObject* t : g_running) {
+    lines.push_back(DescribeLocked(*t));
+    g_reported.insert(t->tid);
+  }
   return lines;
 }
 winsys::sim::LeakReporterRegistration leakReporter("thread", &RunningThreadLines);
@@ -60,6 +70,7 @@ void* ThreadMain(void* arg) {
   }
   AdoptSelf(self->rec);
   t_selfObject = self;
+  winsys::internal::SetThreadActingSide(self->actingSide);
   Scheduler& s = Sched();
   {
     std::unique_lock<std::mutex> held(s.lock);
@@ -87,11 +98,17 @@ void* ThreadMain(void* arg) {
     }
   } finish{*self};
   jmp_buf exitJump;
+  static thread_local bool attached;
+  attached = false;
   if (setjmp(exitJump) == 0) {
     t_exitJump = &exitJump;
+    attached = winsys::internal::NotifyThreadStart(self.get());
     t_exitCode = self->start(self->param);
   }
+  // After ExitThread too, as on Windows: the modules hear of the end before
+  // the thread's handle is signalled.
   t_exitJump = nullptr;
+  if (attached) winsys::internal::NotifyThreadEnd(self.get());
   return nullptr;
 }
 
@@ -115,6 +132,18 @@ thread_local std::vector<TlsValue> t_tls;
 }  // namespace winsys::sync
 
 using namespace winsys::sync;
+
+void winsys::internal::ReportThreadsAtReset() {
+  std::vector<std::string> unreported;
+  {
+    Scheduler& s = Sched();
+    std::lock_guard<std::mutex> g(s.lock);
+    for (ThreadObject* t : g_running)
+      if (g_reported.insert(t->tid).second) unreported.push_back(DescribeLocked(*t));
+  }
+  for (const auto& line : unreported)
+    winsys::sim::ReportMisuse(line + " is still running at Reset: the modules it may run in are unloaded under it");
+}
 
 std::shared_ptr<winsys::internal::KernelObject> winsys::internal::CurrentThreadObject() {
   if (auto t = t_selfObject.lock()) return t;
@@ -145,6 +174,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T /*stack size: the host 
   t->rec->created = true;
   t->start = start;
   t->param = param;
+  t->actingSide = winsys::internal::ThreadActingSide();
   t->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
   Scheduler& s = Sched();
   {

@@ -136,7 +136,7 @@ BOOL WINAPI GetUserNameW(LPWSTR buffer, LPDWORD size) {
   {
     State& s = S();
     std::lock_guard<std::mutex> g(s.lock);
-    name = s.user;
+    name = winsys::internal::ActingAsSpooler() ? u"SYSTEM" : s.user;
   }
   return CopyName(name, buffer, size);
 }

@@ -1,0 +1,604 @@
+// The status value table of a port: lookups, stores, publishing to the
+// status manager's connections, the port status given to the spooler, and
+// the resets of values when the printer's condition is unknown.
+#include <cstring>
+#include <initializer_list>
+
+#include "monitor/status_values.h"
+
+namespace tolvlm {
+namespace {
+
+constexpr uint64_t kAll = ~0ULL;
+constexpr uint64_t kNotOldModels = 0xFFFFFFF0FFFFFFFFULL;
+
+// name, visibility, size, elementSize, publish type, groups, flags.
+struct Template {
+  const char* name;
+  uint64_t visibility;
+  int32_t size;
+  DWORD elementSize;
+  DWORD type;
+  DWORD groups;
+  DWORD flags;
+};
+const Template kTemplate[kStatusValueCount] = {
+    {"ErrPeriodicChange", kAll, 4, 0, 1, 0, 3},    {"ErrConsumables", kAll, 4, 0, 1, 0, 3},
+    {"TonerRemain", kAll, 4, 0, 1, 0x1, 3},        {"DrumRemain", kAll, 4, 0, 1, 0x1, 3},
+    {"CRURemain", kAll, 4, 0, 1, 0x1, 3},          {"ErrBinError", kAll, 4, 0, 1, 0, 3},
+    {"ErrHWError", kAll, 4, 0, 1, 0x2, 3},         {"ErrHWErrorDetail", kAll, 4, 0, 1, 0x2, 3},
+    {"ErrSupplies", kAll, 4, 0, 1, 0, 3},          {"ErrSupplies2", kAll, 4, 0, 1, 0, 3},
+    {"ErrPaperJam", kAll, 4, 0, 1, 0, 3},          {"ErrJamZone", kAll, 4, 0, 1, 0, 3},
+    {"ErrPaperSizeError", kAll, 4, 0, 1, 0, 3},    {"ErrNoPaper2", kAll, 8, 0, 1, 0, 3},
+    {"ErrCoverOpen", kAll, 4, 0, 1, 0x1, 3},       {"PowerSaveEnd", kAll, 4, 0, 1, 0x2, 3},
+    {"CurrentFeeder", kAll, 4, 0, 1, 0x2, 3},      {"PrinterBinConfig", kAll, -1, 12, 1, 0x2, 3},
+    {"PrinterExtConfig", kAll, 4, 0, 1, 0x1, 3},   {"PrinterStatus", kAll, 12, 0, 8, 0x1, 3},
+    {"FWStatus", kAll, 4, 0, 8, 0x1, 3},           {"PrinterDisplay2", kAll, 260, 0, 1, 0x8, 3},
+    {"PrinterDisplay", kAll, 132, 0, 1, 0x8, 3},   {"UnitSerial", kAll, 32, 0, 9, 0x10, 3},
+    {"DisplayLang", kAll, 4, 0, 9, 0x20, 3},       {"PrinterExtStatus", kAll, 4, 0, 1, 0x1, 3},
+    {"PrinterManufacturer", kAll, 32, 0, 1, 0x2, 3}, {"PrinterModel", kAll, 64, 0, 1, 0x2, 3},
+    {"JobStatus", kAll, 4, 0, 6, 0, 3},            {"SendingJobInfo", kAll, 292, 0, 2, 0, 0},
+    {"PrintingJobInfo2", kAll, 320, 0, 2, 0, 0},   {"PrinterQueue", kAll, 4, 0, 5, 0, 0},
+    {"PrinterOptConfig", kAll, -1, 8, 9, 0x2, 3},  {"PrinterMemory", kAll, 4, 0, 9, 0x2, 3},
+    {"EmulationInfo", kAll, -1, 4, 9, 0x2, 3},     {"PageCount", kAll, 4, 0, 9, 0, 3},
+    {"PrinterName", kAll, 0, 0, 0, 0, 0},          {"Port", kAll, 0, 0, 0, 0, 0},
+    {"OppPowerSaveTime", kAll, 4, 0, 9, 0x4, 3},   {"OppPowerSaveTime2", kNotOldModels, 4, 0, 9, 0x4, 3},
+    {"OppPaperType", kAll, 4, 0, 9, 0x4, 3},       {"OppPaperType1", kAll, 4, 0, 9, 0x4, 3},
+    {"OppPaperType2", kAll, 4, 0, 9, 0x4, 3},      {"OppPaperType3", kAll, 4, 0, 9, 0x4, 3},
+    {"OppPaperType4", kAll, 4, 0, 9, 0x4, 3},      {"OppPaperType5", kNotOldModels, 4, 0, 9, 0x4, 3},
+    {"OppIntrayMTDir", kAll, 4, 0, 9, 0x4, 3},     {"OppPaperSort", kAll, 4, 0, 9, 0x4, 3},
+    {"OppOuttray", kAll, 4, 0, 9, 0x4, 3},         {"SpooledFileInfo", kAll, 300, 0, 6, 0, 3},
+    {"CurrentStatus", kAll, 0, 0, 0, 0x1, 0},      {"PrinterStatusEx", kAll, 0, 0, 0, 0x1, 0},
+    {"PortEx", kAll, 0, 0, 0, 0x1, 0},             {"IconState", kAll, 4, 0, 1, 0x2, 3},
+};
+
+// word0 mask, word1 mask, flags mask, PRINTER_STATUS bits, PORT_STATUS, severity.
+struct PortStatusRow {
+  DWORD word0, word1, flags, printerStatus, portStatus, severity;
+};
+const PortStatusRow kPortStatusRows[] = {
+    {0, 0x100, 0, 0x100000, 0, 0},        {0, 0x200, 0, 0x1000, 0, 0},
+    {0, 0x80, 0, 0x100000, 8, 1},         {0, 0, 0x20, 0x8000, 0, 0},
+    {0x80, 0, 0, 0x100000, 8, 1},         {0, 0, 0x8000, 0x400000, 7, 1},
+    {0, 0, 0x2000, 0x100000, 8, 1},       {0x8000, 0, 0, 0x100000, 8, 1},
+    {0, 0x80000000, 0, 0x100000, 8, 1},   {0, 0x1000000, 0, 0x100000, 8, 1},
+    {0, 0x4, 0, 0x100000, 8, 1},          {0, 0, 0x10000, 0x8, 2, 1},
+    {0, 0, 0x1000000, 0x800, 8, 1},       {0x8, 0, 0, 0x100000, 8, 1},
+    {0, 0x8, 0, 0x40, 5, 1},              {0, 0x10, 0, 0x100000, 8, 1},
+    {0, 0, 0x4000, 0x40000, 6, 2},        {0, 0, 0x40000, 0x40, 5, 1},
+    {0, 0, 0x80000, 0x100000, 8, 2},      {0, 0, 0x100000, 0x200000, 9, 1},
+    {0x1000, 0, 0, 0x100000, 8, 1},       {0, 0, 0x200000, 0x200000, 9, 1},
+    {0, 0, 0x400000, 0x200000, 9, 1},     {0x2000, 0, 0, 0x100000, 8, 1},
+    {0, 0, 0x40000000, 0x10, 3, 1},       {0, 0, 0x800000, 0x10, 3, 1},
+    {0, 0, 0x4000000, 0x40, 5, 1},        {0x10, 0, 0, 0x100000, 8, 1},
+    {0x20, 0, 0, 0x100000, 8, 1},         {0x100, 0, 0, 0x100000, 8, 2},
+    {0, 0, 0x8000000, 0x100000, 8, 1},    {0, 0, 0x20000, 0x20000, 10, 2},
+    {0, 0x40000000, 0, 0x100000, 1, 1},   {0, 0, 0x80000, 0x100000, 8, 2},
+    {0, 0x200000, 0, 0x100000, 8, 2},     {0x200, 0, 0, 0x100000, 8, 2},
+    {0x4000, 0, 0, 0x100000, 8, 2},       {0, 0, 0x1000, 0x80, 1, 1},
+    {0, 0, 0x100, 0, 0, 0},               {0, 0, 0x8000000, 0x200, 0, 0},
+    {0, 0, 0x10000000, 0x200, 0, 0},      {0, 0, 0x200, 0x200, 0, 0},
+    {0, 0, 0x10, 0x10000, 11, 3},         {0, 0x8000, 0, 0x10000, 11, 3},
+    {0, 0, 0x8, 0x400, 0, 0},             {0, 0x4000, 0, 0x100000, 8, 2},
+    {0, 0, 0x2, 0x20000, 10, 2},          {0, 0x800000, 0, 0x100000, 8, 2},
+    {0, 0x1000000, 0, 0, 0, 2},           {0, 0x20000, 0, 0x100000, 8, 2},
+    {0, 0, 0x800, 0x100000, 8, 2},        {0, 0, 0x4, 0, 0, 0},
+    {0, 0, 0x40, 0, 0, 0},                {0, 0, 0x1, 0, 0, 0},
+    {0, 0x10000, 0, 0, 0, 0},
+};
+static_assert(sizeof(kPortStatusRows) / sizeof(kPortStatusRows[0]) == 55, "port-status rows");
+
+struct ErrorResetRow {
+  const char* name;
+  DWORD word0, word1, flags;
+  bool keptByBlock;  // the status block of the supported model keeps it
+};
+const ErrorResetRow kErrorResetRows[] = {
+    {"ErrPaperJam", 0, 0x8, 0x1010000, false},      {"ErrJamZone", 0, 0x8, 0x1010000, false},
+    {"ErrPaperSizeError", 0, 0, 0x40000, false},    {"ErrNoPaper2", 0, 0, 0x4840000, false},
+    {"ErrCoverOpen", 0, 0, 0x8000, false},          {"ErrHWError", 0, 0x80, 0, true},
+    {"ErrHWErrorDetail", 0, 0x80, 0, true},         {"ErrSupplies", 0, 0x80000000, 0x26002, true},
+    {"ErrSupplies2", 0, 0x80000000, 0x26002, true}, {"ErrBinError", 0, 0x40004010, 0, false},
+    {"ErrPeriodicChange", 0, 0, 0x80800, true},     {"ErrConsumables", 0, 0, 0x80800, true},
+};
+
+bool Visible(const StatusValue& value, uint64_t mask) { return value.visibility == kAll || (value.visibility & mask); }
+bool Shares(const ManagerNode* node, const PortRecord* port) { return (node->modelMask & port->modelMask) != 0; }
+bool CanCall(const ManagerNode* node) { return node->manager && node->updateStatus; }
+bool Muted(const ManagerNode* node) { return (node->nodeFlags & NODE_MUTED) != 0; }
+bool Hits(const DWORD words[3], DWORD word0, DWORD word1, DWORD flags) {
+  return (words[0] & word0) || (words[1] & word1) || (words[2] & flags);
+}
+
+// The words of "PrinterStatus", zeros when it has no data; false when the value is missing.
+bool ReadWords(PortRecord* port, DWORD words[3]) {
+  StatusValue* value = stv_Find("PrinterStatus", port);
+  words[0] = words[1] = words[2] = 0;
+  if (!value) return false;
+  if (value->data) std::memcpy(words, value->data, 12);
+  return true;
+}
+
+int Call(ManagerNode* node, const char* name, const BYTE* data, DWORD size) {
+  return node->updateStatus(node->manager, name, data, size);
+}
+
+// Delivers to every connection (types 1, 8 and 9); 0 when not delivered.
+int DeliverToNodes(PortRecord* port, StatusValue& value, DWORD size) {
+  int result = 1;
+  for (ManagerNode* node = port->managerNodes; node; node = node->next) {
+    if (value.publishType == 9 && (!Shares(node, port) || Muted(node))) continue;
+    if (!CanCall(node)) return 0;
+    if (Muted(node)) continue;
+    const BYTE* data = value.data;
+    static const DWORD kNotAvailable[3] = {0, 0x200, 0};
+    if (value.publishType == 8 && size >= 12) {
+      DWORD word1 = 0;
+      std::memcpy(&word1, value.data + 4, 4);
+      if (!(word1 & 0x11F00) && !Shares(node, port)) data = reinterpret_cast<const BYTE*>(kNotAvailable);
+    }
+    if (Call(node, value.name, data, size) != 0) result = 0;
+  }
+  return result;
+}
+
+int DeliverToJobNodes(PortRecord* port, StatusValue& value, DWORD size) {
+  int result = 1;
+  for (JobRecord* record = port->jobHead; record; record = record->next) {
+    ManagerNode* node = record->node;
+    if (!node) {
+      result = 0;
+      continue;
+    }
+    if ((node->nodeFlags & NODE_SERVED) || !CanCall(node)) continue;
+    if (Muted(node) || Call(node, value.name, value.data, size) == 0) node->nodeFlags |= NODE_SERVED;
+  }
+  for (ManagerNode* node = port->managerNodes; node; node = node->next) node->nodeFlags &= ~NODE_SERVED;
+  return result;
+}
+
+// The job-information values go to the node of the job they name.
+int DeliverJobInfo(PortRecord* port, StatusValue& value, DWORD size) {
+  if (size < 296) return 0;
+  DWORD jobId = 0;
+  std::memcpy(&jobId, value.data + 288, 4);
+  JobRecord* record = port->jobHead;
+  while (record && record->jobId != jobId) record = record->next;
+  if (!record) return 0;
+  ManagerNode* node = record->node;
+  if (!node) return -1;
+  if (value.flags & 0x200) {
+    std::memset(value.data + 288, 0, 4);
+    if ((value.flags & 0x100) && size >= 296) std::memset(value.data + 292, 0, 4);
+  }
+  if (CanCall(node) && !Muted(node)) Call(node, value.name, value.data, size);
+  if (value.flags & 0x100) record->flags |= JOB_START_REPORTED;
+  value.flags &= ~0x300u;
+  return 1;
+}
+
+int Deliver(PortRecord* port, StatusValue& value, DWORD size) {
+  switch (value.publishType) {
+    case 1:
+    case 8:
+    case 9:
+      return DeliverToNodes(port, value, size);
+    case 2:
+      return DeliverJobInfo(port, value, size);
+    case 5:
+      return DeliverToJobNodes(port, value, size);
+    case 6: {
+      ManagerNode* node = port->jobNode;
+      if (!node) return 0;
+      if (Muted(node)) return 1;
+      if (!CanCall(node)) return 0;
+      return Call(node, value.name, value.data, size) == 0 ? 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void FreeJobInfoQueue(PortRecord* port) {
+  for (JobInfoNode* node = port->jobInfoQueue.first; node;) {
+    JobInfoNode* next = node->next;
+    lm_Free(node->value.data);
+    lm_Free(node);
+    node = next;
+  }
+  port->jobInfoQueue = JobInfoQueue{};
+}
+
+}  // namespace
+
+void stv_InitTable(PortRecord* port) {
+  for (size_t i = 0; i < kStatusValueCount; ++i) {
+    const Template& t = kTemplate[i];
+    StatusValue& v = port->statusTable[i];
+    v = StatusValue{};
+    v.name = t.name;
+    v.visibility = t.visibility;
+    v.size = t.size;
+    v.elementSize = t.elementSize;
+    v.publishType = t.type;
+    v.groups = t.groups;
+    v.flags = t.flags;
+  }
+  port->statusTable[kStatusValueCount] = StatusValue{};
+  port->reply = ReplyParserState{};
+  port->reply.lastResult = 5;
+}
+
+void stv_FreeTable(PortRecord* port) {
+  rpl_ResetParser(port, TRUE);
+  FreeJobInfoQueue(port);
+  for (StatusValue* v = port->statusTable; v->name; ++v) {
+    lm_Free(v->data);
+    v->data = nullptr;
+  }
+}
+
+StatusValue* stv_FindForNode(const char* name, const ManagerNode* node, PortRecord* port) {
+  if (!name) return nullptr;
+  uint64_t mask = node ? node->modelMask : port->modelMask;
+  for (StatusValue* v = port->statusTable; v->name; ++v)
+    if (std::strcmp(v->name, name) == 0 && Visible(*v, mask)) return v;
+  return nullptr;
+}
+
+StatusValue* stv_Find(const char* name, PortRecord* port) { return stv_FindForNode(name, nullptr, port); }
+
+StatusValue* stv_Lookup(const char* name, PortRecord* port, BOOL create) {
+  StatusValue* v = stv_Find(name, port);
+  if (!v || !create || v->data) return v;
+  if (v->size <= 0) return nullptr;
+  v->data = static_cast<BYTE*>(lm_Alloc(static_cast<size_t>(v->size)));
+  return v->data ? v : nullptr;
+}
+
+DWORD stv_Size(const StatusValue* value) {
+  if (value->size >= 0) return static_cast<DWORD>(value->size);
+  if (!value->data) return 0xFFFFFFFF;
+  DWORD count = 0;
+  std::memcpy(&count, value->data, 4);
+  return value->elementSize * count + 4;
+}
+
+BOOL stv_Store(StatusValue* value, const void* source, BOOL force) {
+  if (!value || value->size <= 0) return FALSE;
+  size_t size = static_cast<size_t>(value->size);
+  if (!value->data) {
+    value->data = static_cast<BYTE*>(lm_Alloc(size));
+    if (!value->data) return FALSE;
+  } else if (!force && std::memcmp(value->data, source, size) == 0) {
+    return FALSE;
+  }
+  std::memcpy(value->data, source, size);
+  return TRUE;
+}
+
+BOOL stv_Replace(StatusValue* value, BYTE* block, DWORD size) {
+  if (!value) {
+    lm_Free(block);
+    return FALSE;
+  }
+  if (value->data && stv_Size(value) == size && std::memcmp(value->data, block, size) == 0) {
+    lm_Free(block);
+    return FALSE;
+  }
+  lm_Free(value->data);
+  value->data = block;
+  value->changed = 1;
+  return TRUE;
+}
+
+BOOL stv_StoreU32(const char* name, DWORD number, PortRecord* port) {
+  StatusValue* v = stv_Find(name, port);
+  if (!v || v->size != 4) return FALSE;
+  if (!stv_Store(v, &number, FALSE)) return FALSE;
+  v->changed = 1;
+  return TRUE;
+}
+
+DWORD stv_GroupsOfNames(const char* text, const ManagerNode* node, PortRecord* port) {
+  if (port->jobEndWaitPending) {
+    for (const char* name : {"PrinterQueue", "PrintingJobInfo2"})
+      if (StatusValue* v = stv_Find(name, port)) v->groups = 0x2;
+  }
+  DWORD groups = 0;
+  char name[64];
+  while (text && *text) {
+    const char* end = std::strchr(text, ';');
+    size_t length = end ? static_cast<size_t>(end - text) : std::strlen(text);
+    if (length < sizeof(name)) {
+      std::memcpy(name, text, length);
+      name[length] = 0;
+      if (StatusValue* v = stv_FindForNode(name, node, port)) groups |= v->groups;
+    }
+    if (!end) break;
+    text = end + 1;
+  }
+  return groups;
+}
+
+int stv_PublishChanged(PortRecord* port) {
+  int count = 0;
+  lm_Lock(port);
+  for (StatusValue* v = port->statusTable; v->name; ++v) {
+    if (!v->changed || !v->data) continue;
+    DWORD size = stv_Size(v);
+    if (size == 0 || size == 0xFFFFFFFF) continue;
+    if (Deliver(port, *v, size) == 0) continue;
+    if (port->republish) {
+      port->republish = 0;
+      count += stv_PublishChanged(port);
+    }
+    v->changed = 0;
+    ++count;
+    if (!(v->flags & SV_KEEP)) {
+      lm_Free(v->data);
+      v->data = nullptr;
+    }
+  }
+  lm_Unlock(port);
+  return count;
+}
+
+BOOL stv_MarkAllChanged(PortRecord* port) {
+  for (StatusValue* v = port->statusTable; v->name; ++v)
+    if (v->data && (v->publishType & 9)) v->changed = 1;
+  return TRUE;
+}
+
+int stv_SendSnapshot(PortRecord* port, ManagerNode* node) {
+  if (!port || !node) return -1;
+  int count = 0;
+  lm_Lock(port);
+  for (StatusValue* v = port->statusTable; v->name; ++v) {
+    if (!(v->flags & SV_SNAPSHOT) || !v->data || std::strcmp(v->name, "SpooledFileInfo") == 0) continue;
+    DWORD type = v->publishType;
+    if (type != 1 && type != 6 && type != 8 && type != 9) continue;
+    DWORD size = stv_Size(v);
+    if (size == 0 || size == 0xFFFFFFFF || !Shares(node, port) || !CanCall(node)) continue;
+    if (Call(node, v->name, v->data, size) == 0) ++count;
+  }
+  lm_Unlock(port);
+  return count;
+}
+
+void stv_PortStatusOf(const DWORD words[3], DWORD* portStatus, DWORD* severity) {
+  *portStatus = 0;
+  *severity = 0;
+  for (const PortStatusRow& row : kPortStatusRows)
+    if (Hits(words, row.word0, row.word1, row.flags)) {
+      *portStatus = row.portStatus;
+      *severity = row.severity;
+      return;
+    }
+}
+
+DWORD stv_PrinterStatusBitsOf(const DWORD words[3]) {
+  DWORD bits = 0;
+  for (const PortStatusRow& row : kPortStatusRows)
+    if (Hits(words, row.word0, row.word1, row.flags)) bits |= row.printerStatus;
+  return bits;
+}
+
+BOOL stv_SetPortStatus(PortRecord* port, const DWORD words[3]) {
+  PORT_INFO_3W info{};
+  ManagerNode* first = port->managerNodes;
+  if (first && Shares(first, port)) stv_PortStatusOf(words, &info.dwStatus, &info.dwSeverity);
+  port->portSeverity = info.dwSeverity;
+  return SetPortW(nullptr, port->portName, 3, reinterpret_cast<LPBYTE>(&info));
+}
+
+BOOL stv_PublishPortStatus(PortRecord* port, ManagerNode* node, const DWORD* words) {
+  if (!node || !node->printer || !node->manager) return FALSE;
+  DWORD adjusted[3] = {0, 0, 0};
+  if (words) std::memcpy(adjusted, words, sizeof(adjusted));
+  if ((adjusted[2] & (0x2 | 0x20000)) && !port->supplyCodeMark) adjusted[2] = 0x800;
+  else if ((adjusted[2] & 0x4000) && !port->supplyCodeMark) adjusted[2] = 0x80000;
+  if ((adjusted[2] & 0x4000000) && port->feederEmptyMark) adjusted[2] = 0x800000;
+  DWORD bits = stv_PrinterStatusBitsOf(adjusted);
+  if (words && !(adjusted[1] & 0xF00) && !Shares(node, port)) bits = 0x1000;
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, TEXT("PAVLISP:OpenPrinterMutex"));
+  if (!mutex) return FALSE;
+  BOOL result = FALSE;
+  if (WaitForSingleObject(mutex, 0) == WAIT_OBJECT_0) {
+    result = stv_SetPortStatus(port, adjusted);
+    ReleaseMutex(mutex);
+  }
+  CloseHandle(mutex);
+  if (result) node->lastPrinterStatus = bits;
+  return result;
+}
+
+BOOL stv_PublishPortStatusAll(PortRecord* port) {
+  StatusValue* value = stv_Find("PrinterStatus", port);
+  if (!value || !value->data) return FALSE;
+  DWORD words[3];
+  std::memcpy(words, value->data, sizeof(words));
+  BOOL all = TRUE;
+  for (ManagerNode* node = port->managerNodes; node; node = node->next)
+    if (!stv_PublishPortStatus(port, node, words)) all = FALSE;
+  return all;
+}
+
+BOOL stv_ResetPrinterStatus(PortRecord* port, BOOL publish) {
+  StatusValue* value = stv_Find("PrinterStatus", port);
+  if (!value) return FALSE;
+  DWORD words[3] = {0, lm_IsUsb(port) ? 0x800u : 0x400u, 0};
+  if (!stv_Store(value, words, TRUE)) return FALSE;
+  if (publish) {
+    value->changed = 1;
+    stv_PublishChanged(port);
+    stv_PublishPortStatusAll(port);
+  }
+  return TRUE;
+}
+
+BOOL stv_ResetErrorValues(PortRecord* port, BOOL markChanged) {
+  DWORD words[3];
+  lm_Lock(port);
+  if (!ReadWords(port, words)) {
+    lm_Unlock(port);
+    return FALSE;
+  }
+  bool offline = lm_Has(port, ST_OFFLINE);
+  bool modelKnown = (port->modelMask & kSupportedModelBit) != 0;
+  bool undetermined = offline || (words[1] & 0x100) || !modelKnown;
+  for (const ErrorResetRow& row : kErrorResetRows) {
+    StatusValue* value = stv_Lookup(row.name, port, TRUE);
+    if (!value) continue;
+    if (!undetermined && row.keptByBlock) continue;
+    BYTE defaults[8];
+    std::memset(defaults, 0xFF, sizeof(defaults));
+    size_t size = static_cast<size_t>(value->size);
+    if (!Hits(words, row.word0, row.word1, row.flags) && std::memcmp(value->data, defaults, size) != 0 &&
+        std::strcmp(row.name, "ErrCoverOpen") != 0) {
+      std::memcpy(value->data, defaults, size);
+      if (markChanged) value->changed = 1;
+    }
+    if (undetermined && (std::strcmp(row.name, "ErrCoverOpen") == 0 || std::strcmp(row.name, "ErrSupplies") == 0 ||
+                         std::strcmp(row.name, "ErrSupplies2") == 0)) {
+      std::memcpy(value->data, defaults, 4);
+      value->changed = 1;
+      markChanged = TRUE;
+    }
+  }
+  lm_Unlock(port);
+  if (markChanged) stv_PublishChanged(port);
+  return TRUE;
+}
+
+void stv_ResetJobStatus(PortRecord* port) {
+  DWORD zero = 0;
+  if (StatusValue* value = stv_Find("JobStatus", port)) stv_Store(value, &zero, TRUE);
+}
+
+BOOL stv_ResetUndeterminedValues(PortRecord* port, BOOL force) {
+  DWORD words[3];
+  lm_Lock(port);
+  if (!ReadWords(port, words)) {
+    lm_Unlock(port);
+    return FALSE;
+  }
+  bool undetermined =
+      lm_Has(port, ST_OFFLINE) || (words[1] & 0x100) || !(port->modelMask & kSupportedModelBit);
+  bool changed = false;
+  if (undetermined) {
+    for (const char* name : {"PrinterDisplay2", "PrinterDisplay"}) {
+      StatusValue* value = stv_Find(name, port);
+      if (!value) continue;
+      auto* block = static_cast<BYTE*>(lm_Alloc(static_cast<size_t>(value->size)));
+      if (!block) continue;
+      lm_Free(value->data);
+      value->data = block;
+      value->changed = 1;
+      changed = true;
+    }
+    for (const char* name : {"IconState", "TonerRemain", "DrumRemain", "CRURemain"}) {
+      StatusValue* value = stv_Find(name, port);
+      if (!value) continue;
+      DWORD unknown = 0xFFFFFFFF;
+      stv_Store(value, &unknown, TRUE);
+      value->changed = 1;
+      changed = true;
+    }
+    if (StatusValue* value = stv_Find("PrinterBinConfig", port)) {
+      constexpr DWORD kSize = 4 + 6 * 12;
+      auto* block = static_cast<BYTE*>(lm_Alloc(kSize));
+      if (block) {
+        DWORD count = 6;
+        std::memcpy(block, &count, 4);
+        for (WORD n = 0; n < 6; ++n) {
+          BYTE* record = block + 4 + n * 12;
+          WORD id = n == 0 ? 2001 : n, kind = n == 0 ? 2001 : 3, paper = n == 0 ? 0xFFFF : 9;
+          std::memcpy(record, &id, 2);
+          std::memcpy(record + 2, &kind, 2);
+          std::memcpy(record + 4, &paper, 2);
+          record[6] = n == 0 ? 0xFF : 0xF9;
+        }
+        lm_Free(value->data);
+        value->data = block;
+        value->changed = 1;
+        changed = true;
+      }
+    }
+  }
+  lm_Unlock(port);
+  if (changed || force) stv_PublishChanged(port);
+  return TRUE;
+}
+
+BOOL stv_SetJobActive(PortRecord* port, BOOL active) {
+  lm_Lock(port);
+  StatusValue* value = stv_Lookup("PrinterStatus", port, TRUE);
+  if (!value) {
+    lm_Unlock(port);
+    return FALSE;
+  }
+  DWORD words[3];
+  std::memcpy(words, value->data, sizeof(words));
+  if (active) words[2] |= 0x8;
+  else words[2] &= ~0x8u;
+  BOOL changed = stv_Store(value, words, FALSE);
+  if (changed) value->changed = 1;
+  lm_Unlock(port);
+  if (!changed) return FALSE;
+  stv_PublishChanged(port);
+  stv_PublishPortStatusAll(port);
+  return TRUE;
+}
+
+BOOL stv_UpdateExtStatus(PortRecord* port) {
+  stv_StoreU32("PrinterExtStatus", lm_IsUsb(port) ? 7 : 1, port);
+  if (port->managerNodes) {
+    if (StatusValue* value = stv_Find("PrinterExtStatus", port)) value->changed = 1;
+    stv_PublishChanged(port);
+    stv_PublishPortStatusAll(port);
+  }
+  return TRUE;
+}
+
+BOOL stv_ChangeJobStatus(PortRecord* port, DWORD bits, BOOL set) {
+  ManagerNode* node = port->jobNode;
+  StatusValue* value = stv_Find("JobStatus", port);
+  if (!node || !value || !value->data || !node->manager || !node->getStatus) return FALSE;
+  BYTE current[4] = {};
+  DWORD needed = 0;
+  if (node->getStatus(node->manager, "JobStatus", current, sizeof(current), &needed) != 0) return FALSE;
+  DWORD old = 0;
+  std::memcpy(&old, current, 4);
+  DWORD now = set ? old | bits : old & ~bits;
+  if (now == old) return FALSE;
+  lm_Lock(port);
+  BYTE own[4];
+  std::memcpy(own, value->data, 4);
+  std::memcpy(value->data, &now, 4);
+  value->changed = 1;
+  stv_PublishChanged(port);
+  if (value->data) std::memcpy(value->data, own, 4);
+  lm_Unlock(port);
+  return TRUE;
+}
+
+void stv_ResetForJob(PortRecord* port) {
+  __atomic_and_fetch(&port->state, kStateKeptOverJobs, __ATOMIC_SEQ_CST);
+  stv_ResetErrorValues(port, TRUE);
+  stv_ResetJobStatus(port);
+  stv_ResetUndeterminedValues(port, TRUE);
+  port->parserContinued = 0;
+  port->receiving = 0;
+  if (port->pendingLength) lm_DropPending(port);
+  lm_Lock(port);
+  rpl_ResetParser(port, TRUE);
+  lm_FreeJobRecords(port);
+  FreeJobInfoQueue(port);
+  lm_Unlock(port);
+  if (!port->utilityWrite)
+    for (ManagerNode* node = port->managerNodes; node; node = node->next) stv_PublishPortStatus(port, node, nullptr);
+  port->busy = 0;
+}
+
+}  // namespace tolvlm

@@ -1,0 +1,45 @@
+// The world of the DEVMODE fuzz target and its seed program: the sample
+// model's printer "Office", its settings model, its device settings and the
+// defaults a merge starts from.
+#pragma once
+#include <winspool.h>
+#include <winsys/sim.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/device_buffer_load.h"
+#include "core/item_engine.h"
+#include "core/settings_model.h"
+
+struct DevmodeWorld {
+  HANDLE printer = nullptr;
+  SettingsModel* model = nullptr;
+  std::unique_ptr<SettingsBuffer> defaults = std::make_unique<SettingsBuffer>();
+  std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
+
+  DevmodeWorld() {
+    winsys::sim::Reset();
+    const std::string dir = TOLV_SAMPLE_MODEL_DIR;
+    winsys::sim::DriverSpec driver;
+    driver.name = u"Sample";
+    driver.driverFile = {dir + "/VMZ220BX.DDD", u"tolvgr.dll"};
+    driver.configFile = {dir + "/VMZ220BX.DDD", u"tolvui.dll"};
+    driver.dataFile = {dir + "/VMZ220B.DDD", u"VMZ220B.DDD"};
+    driver.dependentFiles = {{dir + "/VMZ220BX.DDD", u"VMZ220BX.DDD"}};
+    winsys::sim::PrinterSpec spec;
+    spec.name = u"Office";
+    spec.driver = u"Sample";
+    std::u16string name = u"Office";
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!winsys::sim::InstallDriver(driver) || !winsys::sim::InstallPrinter(spec) ||
+        !OpenPrinterW(&name[0], &printer, &all) || !(model = ddm_Open(printer)) ||
+        !prv_LoadDeviceBuffer(printer, device.get(), model) ||
+        !ddm_SetDefaults(model, defaults.get(), device.get(), TEXT("Office"))) {
+      std::fprintf(stderr, "the sample printer cannot be set up\n");
+      std::abort();
+    }
+  }
+};

@@ -1,0 +1,374 @@
+// The status value table: which values exist on a port, what the printer's
+// condition words make of the spooler's port status, and how changed values
+// reach the status manager's connections.
+#include <thread>
+
+#include "status_fixture.h"
+
+using namespace tolvlm;
+
+namespace monitor_test {
+namespace {
+
+using StatusValuesTest = StatusTest;
+
+TEST_F(StatusValuesTest, ValuesExistByModelMask) {
+  struct Case {
+    uint64_t mask;
+    bool newerValues;  // "OppPowerSaveTime2" and "OppPaperType5"
+  };
+  for (Case c : {Case{0, false}, Case{0xF00000000ULL, false}, Case{0x100000000ULL, false},
+                 Case{kSupportedModelBit, true}, Case{0x1, true}}) {
+    port_->modelMask = c.mask;
+    int present = 0;
+    for (StatusValue* v = port_->statusTable; v->name; ++v) present += stv_Find(v->name, port_) != nullptr;
+    EXPECT_EQ(present, c.newerValues ? 54 : 52) << std::hex << c.mask;
+    EXPECT_EQ(stv_Find("OppPowerSaveTime2", port_) != nullptr, c.newerValues);
+    EXPECT_EQ(stv_Find("OppPaperType5", port_) != nullptr, c.newerValues);
+  }
+  // Names are compared byte for byte.
+  EXPECT_EQ(stv_Find("printerstatus", port_), nullptr);
+  EXPECT_NE(stv_Find("PrinterStatus", port_), nullptr);
+}
+
+TEST_F(StatusValuesTest, ValuesWithoutStorageAreNeverCreatedNorPublished) {
+  Connect();
+  for (const char* name : {"PrinterName", "Port", "CurrentStatus", "PrinterStatusEx", "PortEx"}) {
+    EXPECT_EQ(stv_Lookup(name, port_, TRUE), nullptr) << name;
+    DWORD word = 1;
+    EXPECT_FALSE(stv_Store(stv_Find(name, port_), &word, TRUE)) << name;
+    stv_Find(name, port_)->changed = 1;
+  }
+  // A counted value has no size until its writer stores a whole block.
+  EXPECT_EQ(stv_Lookup("PrinterOptConfig", port_, TRUE), nullptr);
+  EXPECT_EQ(stv_Size(stv_Find("PrinterOptConfig", port_)), 0xFFFFFFFFu);
+  stv_Find("PrinterOptConfig", port_)->changed = 1;
+  EXPECT_EQ(stv_PublishChanged(port_), 0);
+  EXPECT_TRUE(Recorder().deliveries.empty());
+
+  EXPECT_TRUE(dev_AddOption(8001, 8001, 1, port_));
+  EXPECT_EQ(stv_Size(stv_Find("PrinterOptConfig", port_)), 12u);
+}
+
+// Each row: the condition words; the spooler's PORT_INFO_3 status and
+// severity; the PRINTER_STATUS bits kept for the connection.
+TEST_F(StatusValuesTest, ConditionWordsBecomePortStatus) {
+  struct Case {
+    DWORD words[3];
+    DWORD supplyMark, feederMark;
+    DWORD portStatus, severity, printerStatus;
+  };
+  const Case cases[] = {
+      {{0, 0, 0x8}, 0, 0, 0, 0, 0x400},                        // printing
+      {{0, 0x80, 0x8000}, 0, 0, 8, 1, 0x100000 | 0x400000},   // the first row that hits wins
+      {{0, 0, 0x2}, 0, 0, 8, 2, 0x100000},                     // supply code without mark: 0x800
+      {{0, 0, 0x2}, 1, 0, 10, 2, 0x20000},                     // with the mark: toner low
+      {{0, 0, 0x4000}, 0, 0, 8, 2, 0x100000},                  // 0x4000 without mark: 0x80000
+      {{0, 0, 0x4000}, 1, 0, 6, 2, 0x40000},                   // no toner
+      {{0, 0, 0x4000000}, 0, 1, 3, 1, 0x10},                   // empty feeder: paper out
+      {{0, 0, 0x4000000}, 0, 0, 5, 1, 0x40},                   // paper problem
+      {{0, 0x100, 0}, 0, 0, 0, 0, 0x100000},                   // no answer
+      {{0, 0x10000, 0}, 0, 0, 0, 0, 0},                        // the last row
+      {{0, 0, 0}, 0, 0, 0, 0, 0},
+  };
+  ManagerNode* node = Connect();
+  ASSERT_NE(node, nullptr);
+  node->printer = node->printer ? node->printer : Handle(7);
+  for (const Case& c : cases) {
+    port_->supplyCodeMark = c.supplyMark;
+    port_->feederEmptyMark = c.feederMark;
+    ASSERT_TRUE(stv_PublishPortStatus(port_, node, c.words));
+    winsys::sim::PortStatus status = winsys::sim::GetPortStatus(u"USB001");
+    EXPECT_TRUE(status.set);
+    EXPECT_EQ(status.status, c.portStatus) << std::hex << c.words[1] << " " << c.words[2];
+    EXPECT_EQ(status.severity, c.severity) << std::hex << c.words[1] << " " << c.words[2];
+    EXPECT_EQ(node->lastPrinterStatus, c.printerStatus) << std::hex << c.words[1] << " " << c.words[2];
+    EXPECT_EQ(port_->portSeverity, c.severity);
+  }
+}
+
+TEST_F(StatusValuesTest, ConnectionOfAnotherModelSeesNotAvailable) {
+  ManagerNode* node = Connect(0x1);
+  ASSERT_NE(node, nullptr);
+  const DWORD words[3] = {0, 0x80, 0};
+  ASSERT_TRUE(stv_PublishPortStatus(port_, node, words));
+  EXPECT_EQ(node->lastPrinterStatus, 0x1000u);
+  // The spooler hears nothing of a printer whose first connection serves another model.
+  EXPECT_EQ(winsys::sim::GetPortStatus(u"USB001").status, 0u);
+  EXPECT_EQ(winsys::sim::GetPortStatus(u"USB001").severity, 0u);
+  // A condition that is real (word1 & 0xF00) is passed on as it is.
+  const DWORD idle[3] = {0, 0x800, 0x8};
+  ASSERT_TRUE(stv_PublishPortStatus(port_, node, idle));
+  EXPECT_EQ(node->lastPrinterStatus, 0x400u);
+
+  // Nor does a node without printer or manager handle count.
+  node->manager = nullptr;
+  EXPECT_FALSE(stv_PublishPortStatus(port_, node, words));
+}
+
+TEST_F(StatusValuesTest, PortStatusIsSkippedWhileTheOpenPrinterMutexIsHeld) {
+  ManagerNode* node = Connect();
+  const DWORD jam[3] = {0, 0, 0x10000};
+  HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([&] {
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, u"PAVLISP:OpenPrinterMutex");
+    SetEvent(held);
+    WaitForSingleObject(release, INFINITE);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  });
+  WaitForSingleObject(held, INFINITE);
+  EXPECT_FALSE(stv_PublishPortStatus(port_, node, jam));
+  EXPECT_FALSE(winsys::sim::GetPortStatus(u"USB001").set);
+  EXPECT_EQ(node->lastPrinterStatus, 0u);
+  SetEvent(release);
+  holder.join();
+  EXPECT_TRUE(stv_PublishPortStatus(port_, node, jam));
+  EXPECT_EQ(winsys::sim::GetPortStatus(u"USB001").status, 2u);
+  CloseHandle(held);
+  CloseHandle(release);
+}
+
+TEST_F(StatusValuesTest, PublishingFollowsEachValuesType) {
+  ManagerNode* other = Connect(0x1, Handle(2));  // serves another model
+  tolvlm::lm_NodeFor(port_, u"Second MZ220");
+  ManagerNode* same = port_->managerNodes;  // newest first
+  same->manager = Handle(1);
+  same->updateStatus = RecordUpdate;
+  same->modelMask = kSupportedModelBit;
+  ASSERT_NE(same, other);
+
+  const DWORD unknownWords[3] = {0, 0, 0x4000};  // word1 & 0x11F00 is 0
+  stv_Store(stv_Find("PrinterStatus", port_), unknownWords, TRUE);
+  stv_Find("PrinterStatus", port_)->changed = 1;
+  EXPECT_TRUE(stv_StoreU32("PageCount", 1234, port_));  // type 9: sharing nodes only
+  EXPECT_TRUE(stv_StoreU32("IconState", 2, port_));     // type 1: every node
+  EXPECT_EQ(stv_PublishChanged(port_), 3);
+
+  auto to = [](HANDLE manager) {
+    std::vector<std::pair<std::string, std::vector<BYTE>>> got;
+    for (const Delivery& d : Recorder().deliveries)
+      if (d.manager == manager) got.push_back({d.name, d.data});
+    return got;
+  };
+  auto mine = to(Handle(1)), theirs = to(Handle(2));
+  ASSERT_EQ(mine.size(), 3u);
+  EXPECT_EQ(mine[0], std::make_pair(std::string("PrinterStatus"), LittleEndian({0, 0, 0x4000})));
+  // The table's order is the order of publishing.
+  EXPECT_EQ(mine[1], std::make_pair(std::string("PageCount"), LittleEndian({1234})));
+  EXPECT_EQ(mine[2].first, "IconState");
+  ASSERT_EQ(theirs.size(), 2u);
+  EXPECT_EQ(theirs[0], std::make_pair(std::string("PrinterStatus"), LittleEndian({0, 0x200, 0})));
+  EXPECT_EQ(theirs[1].first, "IconState");
+  // Published values are no longer changed; kept values keep their data.
+  EXPECT_EQ(stv_PublishChanged(port_), 0);
+  EXPECT_EQ(U32("PageCount"), 1234u);
+
+  // A muted node is skipped; a failing call leaves the value for the next pass.
+  Recorder() = ManagerRecorder{};
+  other->nodeFlags |= NODE_MUTED;
+  Recorder().result = 5;
+  EXPECT_TRUE(stv_StoreU32("IconState", 1, port_));
+  EXPECT_EQ(stv_PublishChanged(port_), 0);
+  EXPECT_EQ(to(Handle(2)).size(), 0u);
+  EXPECT_EQ(stv_Find("IconState", port_)->changed, 1u);
+  Recorder().result = 0;
+  EXPECT_EQ(stv_PublishChanged(port_), 1);
+
+  // A node without a manager ends the delivery of a type-1 value.
+  same->manager = nullptr;
+  EXPECT_TRUE(stv_StoreU32("IconState", 0, port_));
+  EXPECT_EQ(stv_PublishChanged(port_), 0);
+}
+
+TEST_F(StatusValuesTest, JobValuesWithoutTheirJobStayChanged) {
+  Connect();
+  ManagerNode* node = port_->managerNodes;
+  port_->jobNode = node;
+  // Type 6 goes to the job's node only.
+  EXPECT_TRUE(stv_StoreU32("JobStatus", 0x4, port_));
+  // Type 2: the job id at byte 288 names no job record.
+  StatusValue* info = stv_Lookup("PrintingJobInfo2", port_, TRUE);
+  ASSERT_NE(info, nullptr);
+  DWORD id = 12;
+  std::memcpy(info->data + 288, &id, 4);
+  info->changed = 1;
+  EXPECT_EQ(stv_PublishChanged(port_), 1);
+  EXPECT_EQ(Recorder().Names(), std::vector<std::string>{"JobStatus"});
+  EXPECT_EQ(info->changed, 1u);
+  EXPECT_NE(info->data, nullptr);
+  port_->jobNode = nullptr;
+
+  // Type 5 goes once to each node of the port's job records.
+  Recorder() = ManagerRecorder{};
+  lm_AddJobRecord(14, port_);
+  lm_AddJobRecord(15, port_);
+  ASSERT_TRUE(port_->jobHead && port_->jobHead->next);
+  port_->jobHead->node = node;
+  port_->jobHead->next->node = node;
+  EXPECT_TRUE(stv_StoreU32("PrinterQueue", 2, port_));
+  EXPECT_EQ(stv_PublishChanged(port_), 1);
+  EXPECT_EQ(Recorder().Names(), std::vector<std::string>{"PrinterQueue"});
+  EXPECT_EQ(node->nodeFlags & NODE_SERVED, 0u);
+  EXPECT_TRUE(Data("PrinterQueue").empty());  // not kept after delivery
+  // A job record without a node keeps the value for later.
+  port_->jobHead->next->node = nullptr;
+  EXPECT_TRUE(stv_StoreU32("PrinterQueue", 1, port_));
+  EXPECT_EQ(stv_PublishChanged(port_), 0);
+  EXPECT_EQ(stv_Find("PrinterQueue", port_)->changed, 1u);
+  // Only values of four bytes take a u32.
+  EXPECT_FALSE(stv_StoreU32("PrinterStatus", 1, port_));
+}
+
+TEST_F(StatusValuesTest, SnapshotForANewConnection) {
+  ManagerNode* node = Connect();
+  EXPECT_EQ(stv_SendSnapshot(port_, nullptr), -1);
+  EXPECT_TRUE(stv_StoreU32("IconState", 2, port_));          // type 1
+  EXPECT_TRUE(stv_StoreU32("PageCount", 7, port_));          // type 9
+  EXPECT_TRUE(stv_StoreU32("JobStatus", 1, port_));          // type 6
+  stv_ResetPrinterStatus(port_, FALSE);                       // type 8
+  EXPECT_TRUE(stv_StoreU32("PrinterQueue", 1, port_));       // type 5: not in snapshots
+  ASSERT_NE(stv_Lookup("SendingJobInfo", port_, TRUE), nullptr);  // flags 0
+  ASSERT_NE(stv_Lookup("SpooledFileInfo", port_, TRUE), nullptr);
+  EXPECT_EQ(stv_SendSnapshot(port_, node), 4);
+  EXPECT_EQ(Recorder().Names(), (std::vector<std::string>{"PrinterStatus", "JobStatus", "PageCount", "IconState"}));
+  // A connection of another model gets nothing.
+  Recorder() = ManagerRecorder{};
+  node->modelMask = 0x1;
+  EXPECT_EQ(stv_SendSnapshot(port_, node), 0);
+  EXPECT_TRUE(Recorder().deliveries.empty());
+}
+
+TEST_F(StatusValuesTest, ResetsWhenTheConditionIsUnknown) {
+  Connect();
+  lm_SetState(port_, ST_OFFLINE);
+  EXPECT_TRUE(stv_ResetPrinterStatus(port_, FALSE));
+  EXPECT_EQ(Data("PrinterStatus"), LittleEndian({0, 0x800, 0}));  // idle on USB
+  EXPECT_TRUE(stv_ResetErrorValues(port_, FALSE));
+  for (const char* name : {"ErrCoverOpen", "ErrSupplies", "ErrSupplies2", "ErrPaperJam", "ErrHWError"})
+    EXPECT_EQ(U32(name), 0xFFFFFFFFu) << name;
+  EXPECT_EQ(Data("ErrNoPaper2"), std::vector<BYTE>(8, 0xFF));
+  EXPECT_TRUE(stv_ResetUndeterminedValues(port_, FALSE));
+  std::vector<BYTE> bins = Data("PrinterBinConfig");
+  ASSERT_EQ(bins.size(), 76u);
+  EXPECT_EQ(bins[0], 6);
+  // bin 2001 {2001, 2001, 0xFFFF, 0xFF}, then bins 1 to 5 {n, 3, 9, 0xF9}
+  EXPECT_EQ(std::vector<BYTE>(bins.begin() + 4, bins.begin() + 16),
+            (std::vector<BYTE>{0xD1, 0x07, 0xD1, 0x07, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<BYTE>(bins.begin() + 64, bins.begin() + 76),
+            (std::vector<BYTE>{5, 0, 3, 0, 9, 0, 0xF9, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Data("PrinterDisplay"), std::vector<BYTE>(132, 0));
+  EXPECT_EQ(U32("TonerRemain"), 0xFFFFFFFFu);
+  const Delivery* cover = Recorder().Last("ErrCoverOpen");
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(cover->data, LittleEndian({0xFFFFFFFF}));
+
+  // A known, readable printer keeps the values its status block set.
+  lm_ClearState(port_, ST_OFFLINE);
+  EXPECT_TRUE(stv_StoreU32("ErrSupplies", 0x01010101, port_));
+  EXPECT_TRUE(stv_StoreU32("ErrPaperJam", 5, port_));
+  EXPECT_TRUE(stv_ResetErrorValues(port_, FALSE));
+  EXPECT_EQ(U32("ErrSupplies"), 0x01010101u);
+  EXPECT_EQ(U32("ErrPaperJam"), 0xFFFFFFFFu);  // no jam in the words
+
+  // Each of the three makes the condition unknown on its own.
+  struct Case {
+    bool offline;
+    DWORD word1;
+    uint64_t mask;
+    bool unknown;
+  };
+  for (Case c : {Case{false, 0, kSupportedModelBit, false}, Case{true, 0, kSupportedModelBit, true},
+                 Case{false, 0x100, kSupportedModelBit, true}, Case{false, 0, 0x1, true}}) {
+    if (c.offline) lm_SetState(port_, ST_OFFLINE);
+    else lm_ClearState(port_, ST_OFFLINE);
+    port_->modelMask = c.mask;
+    const DWORD words[3] = {0, c.word1, 0};
+    stv_Store(stv_Find("PrinterStatus", port_), words, TRUE);
+    const DWORD toner = 0x64646464;
+    stv_Store(stv_Find("TonerRemain", port_), &toner, TRUE);
+    EXPECT_TRUE(stv_ResetUndeterminedValues(port_, FALSE));
+    EXPECT_EQ(U32("TonerRemain"), c.unknown ? 0xFFFFFFFFu : 0x64646464u) << c.offline << c.word1 << c.mask;
+  }
+}
+
+int ReadJobStatus(HANDLE, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
+  static const DWORD kAtManager = JS_ACTIVE;
+  *needed = 4;
+  if (std::string(name) != "JobStatus" || size < 4) return 1;
+  std::memcpy(buffer, &kAtManager, 4);
+  return 0;
+}
+
+TEST_F(StatusValuesTest, JobStatusChangesAtTheStatusManager) {
+  ManagerNode* node = Connect();
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // no job node, no value
+  stv_ResetJobStatus(port_);  // the port's own value: 0
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // no job node
+  port_->jobNode = node;
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // the node cannot read values
+  node->getStatus = ReadJobStatus;
+  node->manager = nullptr;
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // nor without its manager
+  node->manager = Handle(1);
+  EXPECT_TRUE(Recorder().deliveries.empty());
+  EXPECT_TRUE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));
+  ASSERT_NE(Recorder().Last("JobStatus"), nullptr);
+  EXPECT_EQ(Recorder().Last("JobStatus")->data, LittleEndian({JS_ACTIVE | JS_CANCELLING}));
+  EXPECT_EQ(U32("JobStatus"), 0u);  // the port's own value is put back
+  // Bits the manager already has, or lacks, change nothing.
+  Recorder() = ManagerRecorder{};
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_ACTIVE, TRUE));
+  EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, FALSE));
+  EXPECT_TRUE(Recorder().deliveries.empty());
+
+  // The printer's status code 4 sets the cancelling bit there; other codes clear it.
+  for (uint32_t raw : {0x800u, 0x1601u}) {
+    Recorder() = ManagerRecorder{};
+    printer_standin::StatusFields fields;
+    fields.statusCode = raw;
+    std::string text = printer_standin::StatusText(fields);
+    BYTE* block = dev_DecodeStatusBlock(text.c_str(), text.size());
+    ASSERT_NE(block, nullptr);
+    dev_ApplyStatusBlock(block, port_);
+    lm_Free(block);
+    const Delivery* sent = Recorder().Last("JobStatus");
+    if (raw == 0x800) {
+      ASSERT_NE(sent, nullptr);
+      EXPECT_EQ(sent->data, LittleEndian({JS_ACTIVE | JS_CANCELLING}));
+    } else {
+      EXPECT_EQ(sent, nullptr);  // the manager's value has no cancelling bit to clear
+    }
+  }
+  port_->jobNode = nullptr;
+}
+
+TEST_F(StatusValuesTest, ResetForAJob) {
+  ManagerNode* node = Connect();
+  lm_SetState(port_, ST_JOB | ST_OFFLINE | ST_HEADER_SENT | ST_CLOSING);
+  lm_AddJobRecord(3, port_);
+  port_->busy = 1;
+  port_->receiving = 1;
+  const DWORD jam[3] = {0, 0, 0x10000};
+  ASSERT_TRUE(stv_PublishPortStatus(port_, node, jam));
+  ASSERT_EQ(winsys::sim::GetPortStatus(u"USB001").status, 2u);
+  std::string unfinished = "@PJL USTATUS DEVICE\r\nCODE=1";
+  size_t cursor = 0;
+  DWORD word = 0;
+  ASSERT_EQ(rpl_ParseReplies(unfinished.c_str(), &cursor, port_, &word, FALSE), 1);
+
+  stv_ResetForJob(port_);
+  EXPECT_EQ(port_->state, (ST_JOB | ST_OFFLINE | ST_HEADER_SENT | ST_CLOSING) & kStateKeptOverJobs);
+  EXPECT_EQ(port_->jobHead, nullptr);
+  EXPECT_EQ(port_->busy, 0u);
+  EXPECT_EQ(port_->receiving, 0u);
+  EXPECT_EQ(port_->reply.lastResult, 5u);
+  EXPECT_EQ(port_->reply.savedText, nullptr);
+  EXPECT_EQ(U32("ErrPaperJam"), 0xFFFFFFFFu);  // no jam in the (empty) words
+  EXPECT_EQ(winsys::sim::GetPortStatus(u"USB001").status, 0u);  // the jam is gone from the spooler
+  EXPECT_EQ(node->lastPrinterStatus, 0u);
+}
+
+}  // namespace
+}  // namespace monitor_test

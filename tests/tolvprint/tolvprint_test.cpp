@@ -1,0 +1,181 @@
+// The demo command as a user runs it: its options and their errors, what it
+// writes, what it leaves alone and what it shows on the terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+struct Tolvprint : testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    char templ[] = "/tmp/tolvprint-test-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(templ));
+    dir = templ;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // Runs tolvprint with these arguments (no shell in between).
+  Outcome Run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    std::string program = TOLVPRINT;
+    argv.push_back(program.data());
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome o;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(0, spawned);
+    if (spawned != 0) return o;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.out = ReadAll(out);
+    o.err = ReadAll(err);
+    return o;
+  }
+  std::string Out() const { return (dir / "out").string(); }
+};
+
+TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;  // what the message must name
+  } cases[] = {
+      {{"--copies", "1e3"}, "\"1e3\""},
+      {{"--copies", "3x"}, "\"3x\""},
+      {{"--copies", "0"}, "\"0\""},
+      {{"--copies", "-1"}, "\"-1\""},
+      {{"--copies", "1000"}, "\"1000\""},
+      {{"--copies", ""}, "--copies"},
+      {{"--duplex", "both"}, "\"both\""},
+      {{"--colour", "red"}, "unknown option \"--colour\""},
+      {{"extra"}, "unknown option \"extra\""},
+      {{"--copies"}, "--copies needs a value"},
+      {{"--document"}, "--document needs a value"},
+      {{"--duplex", "--copies", "2"}, "--duplex needs a value"},
+      {{"--document", "Caf\xC3"}, "--document"},  // cut UTF-8
+      {{}, "--out is missing"},
+  };
+  for (const Case& c : cases) {
+    // Every case but the last has a usable folder, so the option alone is at fault.
+    std::vector<std::string> args = c.args;
+    if (!args.empty()) args.insert(args.begin(), {"--out", Out()});
+    const Outcome o = Run(args);
+    std::string what;
+    for (const std::string& a : c.args) what += a + " ";
+    EXPECT_EQ(2, o.code) << what;
+    EXPECT_NE(std::string::npos, o.err.find(c.named)) << what << "\n" << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("usage:")) << what;
+    EXPECT_FALSE(fs::exists(Out())) << what << ": nothing is written after a bad option";
+  }
+}
+
+TEST_F(Tolvprint, HelpExits0) {
+  const Outcome o = Run({"--help"});
+  EXPECT_EQ(0, o.code);
+  EXPECT_NE(std::string::npos, o.out.find("usage: tolvprint --out FOLDER"));
+  EXPECT_EQ("", o.err);
+}
+
+TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
+  const Outcome o = Run({"--out", Out(), "--copies", "007", "--duplex", "long", "--document", "Caf\xC3\xA9"});
+  ASSERT_EQ(0, o.code) << o.err;
+  // The name arrives as UTF-8, shown as given, never re-encoded byte by byte.
+  EXPECT_NE(std::string::npos, o.out.find("document \"Caf\xC3\xA9\" (7 copies, two-sided, long edge)")) << o.out;
+  EXPECT_EQ(std::string::npos, o.out.find("Caf\xC3\x83\xC2\xA9"));
+  const std::string header = ReadAll(fs::path(Out()) / "job-header.pjl");
+  EXPECT_NE(std::string::npos, header.find("@PJL SET QTY=7\n"));
+  EXPECT_EQ(std::string::npos, header.find("Caf\xC3\x83"));
+  EXPECT_EQ(o.out.substr(o.out.find("tolvprint stage 1")), ReadAll(fs::path(Out()) / "summary.txt"));
+  EXPECT_TRUE(fs::exists(fs::path(Out()) / "settings.txt"));
+  // A second run replaces the simulated Windows it made itself.
+  EXPECT_EQ(0, Run({"--out", Out()}).code);
+}
+
+TEST_F(Tolvprint, ControlCharactersAreNeverEchoedRaw) {
+  const std::string bell = "A\x07" "B\x1B[31mC\x7F" "D\xC2\x85";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--out", Out(), "--document", bell},
+                                               std::vector<std::string>{"--out", Out(), "--duplex", bell},
+                                               std::vector<std::string>{"--out", Out(), bell}}) {
+    const Outcome o = Run(args);
+    for (const std::string* text : {&o.out, &o.err}) {
+      for (char c : *text) {
+        EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F)
+            << args[2] << ": control byte " << static_cast<int>(c);
+      }
+      EXPECT_EQ(std::string::npos, text->find("\xC2\x85"));
+    }
+    EXPECT_NE(std::string::npos, (o.out + o.err).find("A\\x07B\\x1B[31mC\\x7FD\\u0085")) << o.out << o.err;
+  }
+}
+
+TEST_F(Tolvprint, OutputThatCannotBeWrittenFailsWithExitCode1) {
+  // A folder below a plain file cannot be made.
+  std::ofstream(dir / "plain") << "x";
+  Outcome o = Run({"--out", (dir / "plain" / "sub").string()});
+  EXPECT_EQ(1, o.code);
+  EXPECT_NE(std::string::npos, o.err.find("cannot create")) << o.err;
+
+  // A result file that cannot be written (a folder stands in its place): the
+  // run fails naming it, and the summary never claims it.
+  for (const char* blocked : {"settings.txt", "job-header.pjl", "summary.txt"}) {
+    const fs::path out = dir / (std::string("blocked-") + blocked);
+    fs::create_directories(out / blocked);
+    o = Run({"--out", out.string()});
+    EXPECT_EQ(1, o.code) << blocked;
+    EXPECT_NE(std::string::npos, o.err.find("cannot write " + (out / blocked).string())) << blocked << o.err;
+    EXPECT_EQ(std::string::npos, o.out.find("tolvprint stage 2")) << blocked;
+  }
+}
+
+TEST_F(Tolvprint, RemovesOnlyASimulatedWindowsItMadeItself) {
+  const fs::path theirs = fs::path(Out()) / "windows";
+  fs::create_directories(theirs / "keep");
+  std::ofstream(theirs / "keep" / "letter.txt") << "mine";
+  const Outcome o = Run({"--out", Out()});
+  EXPECT_EQ(1, o.code);
+  EXPECT_NE(std::string::npos, o.err.find("was not made by tolvprint")) << o.err;
+  EXPECT_EQ("mine", ReadAll(theirs / "keep" / "letter.txt"));
+
+  // An empty folder of that name is taken, and later replaced.
+  fs::remove_all(theirs);
+  fs::create_directories(theirs);
+  EXPECT_EQ(0, Run({"--out", Out()}).code);
+  EXPECT_EQ(0, Run({"--out", Out()}).code);
+}
+
+}  // namespace
