@@ -8,6 +8,8 @@
 #include <winsys/sim.h>
 
 #include <algorithm>
+#include <climits>
+#include <string>
 #include <cstring>
 
 #include "winsys/gdi_driver/fakedrv.h"
@@ -270,6 +272,119 @@ TEST_F(GdiClient, DcHandlesAreGdiHandles) {
   EXPECT_FALSE(CloseHandle(reinterpret_cast<HANDLE>(window)));
   EXPECT_EQ(1, ReleaseDC(nullptr, window));
   EXPECT_EQ(0, ReleaseDC(nullptr, window));
+}
+
+// Shapes reach the driver as one path each, in device units, with the pen's
+// colour and width and the brush's colour; the objects die with the call.
+TEST_F(GdiClient, ShapesBecomePathsWithTheSelectedPenAndBrush) {
+  HDC dc = Create();
+  ASSERT_NE(nullptr, dc);
+  Calls();
+  HPEN red = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  ASSERT_NE(nullptr, red);
+  ASSERT_NE(nullptr, blue);
+  EXPECT_NE(nullptr, SelectObject(dc, red));
+  EXPECT_NE(nullptr, SelectObject(dc, blue));
+  POINT was{-1, -1};
+  EXPECT_TRUE(MoveToEx(dc, 10, 20, &was));
+  EXPECT_EQ(0, was.x);
+  EXPECT_TRUE(LineTo(dc, 30, 40));
+  EXPECT_TRUE(LineTo(dc, 35, 45));  // from where the last line ended
+  const POINT pts[3] = {{1, 2}, {3, 4}, {5, 6}};
+  EXPECT_TRUE(Polyline(dc, pts, 3));
+  EXPECT_TRUE(Rectangle(dc, 50, 60, 10, 20));  // corners either way round; right and bottom excluded
+  EXPECT_EQ(ALTERNATE, SetPolyFillMode(dc, WINDING));
+  HPEN none = CreatePen(PS_NULL, 0, 0);
+  EXPECT_EQ(red, SelectObject(dc, none));
+  EXPECT_TRUE(Polygon(dc, pts, 3));
+  EXPECT_TRUE(Rectangle(dc, 5, 5, 5, 9));  // empty: nothing reaches the driver
+  EXPECT_EQ((Strings{"DrvStrokePath pen 0000FF 3 (10,20)(30,40)", "DrvStrokePath pen 0000FF 3 (30,40)(35,45)",
+                     "DrvStrokePath pen 0000FF 3 (1,2)(3,4)(5,6)",
+                     "DrvStrokeAndFillPath pen 0000FF 3 brush FF0000 (10,20)(49,20)(49,59)(10,59) close",
+                     "DrvFillPath brush FF0000 winding (1,2)(3,4)(5,6) close"}),
+            Calls());
+  PATHDATA pd{};
+  EXPECT_FALSE(PATHOBJ_bEnum(script->lastPath, &pd));  // the call's path is gone
+  EXPECT_EQ(0u, pd.count);
+  EXPECT_EQ(nullptr, BRUSHOBJ_pvAllocRbrush(script->lastBrush, 16));
+  EXPECT_TRUE(DeleteDC(dc));
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(red), static_cast<HGDIOBJ>(blue), static_cast<HGDIOBJ>(none)})
+    EXPECT_TRUE(DeleteObject(o));
+  ExpectAllReturned();
+}
+
+// The DC keeps its own copy of what is selected: SaveDC/RestoreDC bring the
+// pen and the current position back, and deleting a selected pen leaves
+// the DC drawing with it.
+TEST_F(GdiClient, PensAreStateOfTheDcAndOutliveTheirHandles) {
+  HDC dc = Create();
+  ASSERT_NE(nullptr, dc);
+  HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+  HPEN wide = CreatePen(PS_SOLID, 7, RGB(1, 2, 3));
+  SelectObject(dc, green);
+  const int level = SaveDC(dc);
+  SelectObject(dc, wide);
+  EXPECT_TRUE(DeleteObject(wide));
+  EXPECT_FALSE(DeleteObject(wide));
+  EXPECT_EQ(nullptr, SelectObject(dc, wide));  // a deleted handle is dead
+  Calls();
+  EXPECT_TRUE(LineTo(dc, 1, 1));
+  EXPECT_TRUE(RestoreDC(dc, level));
+  EXPECT_TRUE(LineTo(dc, 2, 2));
+  EXPECT_EQ((Strings{"DrvStrokePath pen 030201 7 (0,0)(1,1)", "DrvStrokePath pen 00FF00 cosmetic (0,0)(2,2)"}),
+            Calls());
+  EXPECT_EQ(0, CreatePen(42, 1, 0));
+  EXPECT_EQ(nullptr, SelectObject(dc, reinterpret_cast<HGDIOBJ>(dc)));
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_TRUE(DeleteObject(green));
+  ExpectAllReturned();
+}
+
+// A coordinate beyond what 28.4 fixed point holds, a count too small to
+// draw, or a driver's refusal fails the call and leaves the current
+// position where it was.
+TEST_F(GdiClient, DrawingThatCannotBeRepresentedFailsCleanly) {
+  HDC dc = Create();
+  ASSERT_NE(nullptr, dc);
+  const int kMax = 0x7FFFFFF;  // the largest coordinate whose fixed-point form fits
+  struct Case {
+    int x, y;
+    bool ok;
+  } cases[] = {{kMax, 0, true}, {kMax + 1, 0, false}, {0, -kMax, true}, {0, -kMax - 1, false},
+               {INT_MIN, INT_MIN, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    MoveToEx(dc, 0, 0, nullptr);
+    SetLastError(0);
+    EXPECT_EQ(c.ok, LineTo(dc, c.x, c.y) != FALSE);
+    POINT at{};
+    MoveToEx(dc, 0, 0, &at);
+    EXPECT_EQ(c.ok ? c.x : 0, at.x);
+    EXPECT_EQ(c.ok ? c.y : 0, at.y);
+    if (!c.ok) {
+      EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+    }
+  }
+  EXPECT_FALSE(Rectangle(dc, INT_MIN, 0, INT_MAX, 10));
+  const POINT pts[2] = {{0, 0}, {1, 1}};
+  for (int count : {-1, 0, 1}) {
+    SetLastError(0);
+    EXPECT_FALSE(Polyline(dc, pts, count));
+    EXPECT_FALSE(Polygon(dc, pts, count));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  }
+  EXPECT_TRUE(Polyline(dc, pts, 2));
+  EXPECT_TRUE(Polygon(dc, pts, 2));
+  script->failDrawing = true;
+  EXPECT_FALSE(LineTo(dc, 9, 9));
+  POINT at{};
+  MoveToEx(dc, 0, 0, &at);
+  EXPECT_EQ(0, at.x);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_FALSE(LineTo(dc, 1, 1));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+  ExpectAllReturned();
 }
 
 }  // namespace

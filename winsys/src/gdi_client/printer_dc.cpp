@@ -378,6 +378,70 @@ int PrinterDeviceCaps(const Dc& dc, int index) {
   return 0;
 }
 
+namespace {
+
+// The cosmetic pen is one device pixel wide; a wider one is geometric and
+// joins and ends round, as the default geometric pen does.
+LINEATTRS LineAttrs(const PenAttrs& pen) {
+  LINEATTRS la{};
+  if (pen.width > 1) {
+    la.fl = LA_GEOMETRIC;
+    la.iJoin = JOIN_ROUND;
+    la.iEndCap = ENDCAP_ROUND;
+    la.elWidth.e = static_cast<FLOATL>(pen.width);
+    la.eMiterLimit = 10.0f;
+  } else {
+    la.elWidth.l = 1;
+  }
+  return la;
+}
+
+}  // namespace
+
+BOOL PrinterDrawPath(Dc& dc, PATHOBJ* path, const PathDraw& draw) {
+  PrinterDevice* p = dc.printer.get();
+  if (!p || !p->surface || !path || (!draw.pen && !draw.brush)) return FALSE;
+  auto strokeFill = p->Fn<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath);
+  auto stroke = p->Fn<PFN_DrvStrokePath>(INDEX_DrvStrokePath);
+  auto fill = p->Fn<PFN_DrvFillPath>(INDEX_DrvFillPath);
+  // The surface's bounds as a trivial clip; the identity transform because
+  // the client hands over device coordinates.
+  CLIPOBJ clip{};
+  clip.iDComplexity = DC_TRIVIAL;
+  clip.rclBounds = RECTL{0, 0, p->surface->sizlBitmap.cx, p->surface->sizlBitmap.cy};
+  const EngineLink* e = Engine();  // a printer DC exists only with an engine
+  XFORMOBJ* xform = e->createXform(XFORML{1, 0, 0, 1, 0, 0});
+  BRUSHOBJ* penBrush = draw.pen ? e->createBrush(draw.pen->color) : nullptr;
+  BRUSHOBJ* fillBrush = draw.brush ? e->createBrush(draw.brush->color) : nullptr;
+  LINEATTRS la = draw.pen ? LineAttrs(*draw.pen) : LINEATTRS{};
+  POINTL origin{0, 0};
+  const MIX mix = (R2_COPYPEN << 8) | R2_COPYPEN;
+  BOOL ok = FALSE;
+  std::string name;
+  if (penBrush && fillBrush && strokeFill) {
+    name = "DrvStrokeAndFillPath";
+    ok = Serve(p->hdev, [&] {
+      return strokeFill(p->surface, path, &clip, xform, penBrush, &la, fillBrush, &origin, mix, draw.fillMode);
+    });
+  } else if ((!fillBrush || fill) && (!penBrush || stroke)) {
+    ok = TRUE;
+    if (fillBrush) {
+      name = "DrvFillPath";
+      ok = Serve(p->hdev, [&] { return fill(p->surface, path, &clip, fillBrush, &origin, mix, draw.fillMode); });
+    }
+    if (ok && penBrush) {
+      e->rewindPath(path);
+      name += name.empty() ? "DrvStrokePath" : "+DrvStrokePath";
+      ok = Serve(p->hdev, [&] { return stroke(p->surface, path, &clip, xform, penBrush, &origin, &la, mix); });
+    }
+  }
+  if (!name.empty()) LogCall(name, ok != FALSE);
+  e->deleteBrush(penBrush);
+  e->deleteBrush(fillBrush);
+  e->deleteXform(xform);
+  return ok;
+}
+
 int PrinterEscape(Dc& dc, int escape, int cjIn, const void* in, int cjOut, void* out) {
   PrinterDevice& p = *dc.printer;
   auto drvEscape = p.Fn<PFN_DrvEscape>(INDEX_DrvEscape);

@@ -1,0 +1,173 @@
+// The GDI client's drawing: pens and brushes, lines, polylines, polygons and
+// rectangles on a printer DC become paths handed to the driver's
+// DrvStrokePath / DrvFillPath / DrvStrokeAndFillPath. Coordinates are device
+// units here (MM_TEXT); they reach the driver as 28.4 fixed point, so one
+// that cannot be represented fails the call instead of wrapping.
+#include <climits>
+#include <vector>
+
+#include "../internal.h"
+#include "dc.h"
+#include "winsys/sim_gdi_draw.h"
+
+namespace winsys::gdi {
+namespace {
+
+// The largest device coordinate whose 28.4 form fits a FIX.
+constexpr LONG kMaxFixCoordinate = INT_MAX >> 4;
+
+bool ToFix(const POINT& pt, POINTFIX* out) {
+  if (pt.x > kMaxFixCoordinate || pt.x < -kMaxFixCoordinate || pt.y > kMaxFixCoordinate ||
+      pt.y < -kMaxFixCoordinate) {
+    return false;
+  }
+  *out = POINTFIX{pt.x * 16, pt.y * 16};
+  return true;
+}
+
+// A DC that draws: a printer DC. Other DCs have no surface in this layer.
+std::shared_ptr<Dc> DrawingDc(HDC hdc) {
+  std::shared_ptr<Dc> dc = FindDc(hdc);
+  if (!dc) SetLastError(ERROR_INVALID_HANDLE);
+  return dc;
+}
+
+// Draws one figure: `closed` closes it (polygons, rectangles); a closed
+// figure is filled with the DC's brush, every figure stroked with its pen.
+BOOL DrawFigure(Dc& dc, const POINT* pts, size_t count, bool closed) {
+  sim::PathRecord record;
+  record.flags = PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_RESETSTYLE | (closed ? PD_CLOSEFIGURE : 0);
+  record.points.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (!ToFix(pts[i], &record.points[i])) {
+      SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+      return FALSE;
+    }
+  }
+  PathDraw draw;
+  if (dc.state.pen.style != PS_NULL) draw.pen = &dc.state.pen;
+  if (closed && dc.state.brush.style != BS_NULL) draw.brush = &dc.state.brush;
+  draw.fillMode = dc.state.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+  if (!draw.pen && !draw.brush) return TRUE;  // nothing visible to draw
+  const EngineLink* e = Engine();
+  if (!dc.printer || !e) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
+  PATHOBJ* path = e->createPath(0, {record});
+  const BOOL ok = PrinterDrawPath(dc, path, draw);
+  e->deletePath(path);
+  return ok;
+}
+
+}  // namespace
+}  // namespace winsys::gdi
+
+using namespace winsys::gdi;
+
+extern "C" {
+
+HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
+  if (iStyle != PS_SOLID && iStyle != PS_DASH && iStyle != PS_DOT && iStyle != PS_NULL) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto pen = std::make_shared<PenObject>();
+  pen->attrs = PenAttrs{iStyle, cWidth < 0 ? 0 : cWidth, color & 0xFFFFFF};
+  return reinterpret_cast<HPEN>(AddObject(pen, ObjectType::Pen));
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+  auto brush = std::make_shared<BrushObject>();
+  brush->attrs = BrushAttrs{BS_SOLID, color & 0xFFFFFF};
+  return reinterpret_cast<HBRUSH>(AddObject(brush, ObjectType::Brush));
+}
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return nullptr;
+  if (auto pen = FindAs<PenObject>(h, ObjectType::Pen)) {
+    HGDIOBJ previous = dc->state.penHandle;
+    dc->state.pen = pen->attrs;
+    dc->state.penHandle = h;
+    return previous ? previous : h;  // the default pen has no handle of its own
+  }
+  if (auto brush = FindAs<BrushObject>(h, ObjectType::Brush)) {
+    HGDIOBJ previous = dc->state.brushHandle;
+    dc->state.brush = brush->attrs;
+    dc->state.brushHandle = h;
+    return previous ? previous : h;
+  }
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ ho) {
+  const auto value = reinterpret_cast<uintptr_t>(ho);
+  if (RemoveObject(value, ObjectType::Pen) || RemoveObject(value, ObjectType::Brush)) return TRUE;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
+}
+
+int WINAPI SetPolyFillMode(HDC hdc, int mode) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return 0;
+  if (mode != ALTERNATE && mode != WINDING) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const int previous = dc->state.polyFillMode;
+  dc->state.polyFillMode = mode;
+  return previous;
+}
+
+BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (lppt) *lppt = dc->state.position;
+  dc->state.position = POINT{x, y};
+  return TRUE;
+}
+
+BOOL WINAPI LineTo(HDC hdc, int x, int y) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  const POINT pts[2] = {dc->state.position, POINT{x, y}};
+  const BOOL ok = DrawFigure(*dc, pts, 2, false);
+  if (ok) dc->state.position = pts[1];
+  return ok;
+}
+
+BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (!apt || cpt < 2) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return DrawFigure(*dc, apt, static_cast<size_t>(cpt), false);
+}
+
+BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (!apt || cpt < 2) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return DrawFigure(*dc, apt, static_cast<size_t>(cpt), true);
+}
+
+// The rectangle covers left..right-1 and top..bottom-1 (its right and bottom
+// edges are outside it), whichever way round the corners are given.
+BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (left == right || top == bottom) return TRUE;  // empty: nothing to draw
+  const POINT pts[4] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
+  return DrawFigure(*dc, pts, 4, true);
+}
+
+}  // extern "C"
