@@ -387,4 +387,31 @@ TEST_F(GdiClient, DrawingThatCannotBeRepresentedFailsCleanly) {
   ExpectAllReturned();
 }
 
+// IntersectClipRect narrows what the driver may touch: the clip reaches it
+// as a rectangle CLIPOBJ cut to the surface (100 x 200), is saved and
+// restored with the DC, and a clip with nothing left draws nothing.
+TEST_F(GdiClient, IntersectClipRectReachesTheDriverAsARectangleClip) {
+  HDC dc = Create();
+  ASSERT_NE(nullptr, dc);
+  Calls();
+  EXPECT_EQ(SIMPLEREGION, IntersectClipRect(dc, 10, 20, 300, 50));
+  EXPECT_TRUE(LineTo(dc, 1, 1));
+  const int level = SaveDC(dc);
+  EXPECT_EQ(SIMPLEREGION, IntersectClipRect(dc, 60, 100, 5, 0));  // corners either way round
+  EXPECT_TRUE(LineTo(dc, 2, 2));
+  EXPECT_EQ(NULLREGION, IntersectClipRect(dc, 70, 0, 80, 10));
+  EXPECT_TRUE(LineTo(dc, 3, 3));
+  EXPECT_TRUE(RestoreDC(dc, level));
+  EXPECT_TRUE(LineTo(dc, 4, 4));
+  EXPECT_EQ(SIMPLEREGION, IntersectClipRect(dc, 100, 0, 300, 300));  // beside the surface
+  EXPECT_TRUE(LineTo(dc, 5, 5));
+  EXPECT_EQ((Strings{"DrvStrokePath pen 000000 cosmetic (0,0)(1,1) clip 10,20,100,50",
+                     "DrvStrokePath pen 000000 cosmetic (1,1)(2,2) clip 10,20,60,50",
+                     "DrvStrokePath pen 000000 cosmetic (1,1)(4,4) clip 10,20,100,50"}),
+            Calls());
+  EXPECT_EQ(ERROR, IntersectClipRect(nullptr, 0, 0, 1, 1));
+  EXPECT_TRUE(DeleteDC(dc));
+  ExpectAllReturned();
+}
+
 }  // namespace

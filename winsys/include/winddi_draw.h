@@ -39,6 +39,14 @@ typedef struct _CLIPOBJ {
   BYTE fjOptions;
 } CLIPOBJ;
 
+#define CT_RECTANGLES 0
+#define TC_RECTANGLES 4
+#define CD_ANY 4
+typedef struct _ENUMRECTS {
+  ULONG c;
+  RECTL arcl[1];
+} ENUMRECTS;
+
 #define PO_BEZIERS 0x00000001
 #define PO_ELLIPSE 0x00000002
 typedef struct _PATHOBJ {
@@ -120,6 +128,10 @@ WINSYS_API PVOID APIENTRY BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
 WINSYS_API PVOID APIENTRY BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
 WINSYS_API ULONG APIENTRY XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor);
 WINSYS_API void APIENTRY PATHOBJ_vEnumStart(PATHOBJ* ppo);
+// Clip regions: cEnumStart answers the rectangle count; bEnum fills an
+// ENUMRECTS of cj bytes with as many as fit and says whether more follow.
+WINSYS_API ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection, ULONG cLimit);
+WINSYS_API BOOL APIENTRY CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul);
 WINSYS_API BOOL APIENTRY PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
 WINSYS_API void APIENTRY PATHOBJ_vGetBounds(PATHOBJ* ppo, PRECTFX prectfx);
 WINSYS_API ULONG APIENTRY XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform);

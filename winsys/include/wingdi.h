@@ -376,6 +376,7 @@ WINSYS_API BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt);
 WINSYS_API BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
 WINSYS_API BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
 WINSYS_API int WINAPI SetPolyFillMode(HDC hdc, int mode);
+WINSYS_API int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 
 typedef struct _DOCINFOW {
   int cbSize;
@@ -429,6 +430,10 @@ WINSYS_API int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID
 #define ENDDOC 11
 
 // DC state values.
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
 #define PS_SOLID 0
 #define PS_DASH 1
 #define PS_DOT 2

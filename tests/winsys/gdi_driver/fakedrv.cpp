@@ -134,25 +134,46 @@ std::string Pen(const LINEATTRS* la, BRUSHOBJ* pbo) {
   return " pen " + Hex(pbo->iSolidColor) + " " + width;
 }
 
-BOOL Drawn(PATHOBJ* ppo, BRUSHOBJ* pbo, const std::string& line) {
-  Record(line);
+// " clip l,t,r,b ..." for each rectangle of a clip that is not trivial.
+std::string Clip(CLIPOBJ* pco) {
+  if (!pco || pco->iDComplexity == DC_TRIVIAL) return "";
+  std::string out = " clip";
+  CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
+  struct {
+    ULONG c;
+    RECTL arcl[2];
+  } rects;
+  BOOL more;
+  do {
+    more = CLIPOBJ_bEnum(pco, sizeof rects, &rects.c);
+    for (ULONG i = 0; i < rects.c; ++i) {
+      const RECTL& r = rects.arcl[i];
+      out += " " + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+             std::to_string(r.bottom);
+    }
+  } while (more);
+  return out;
+}
+
+BOOL Drawn(PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, const std::string& line) {
+  Record(line + Clip(pco));
   g_script.lastPath = ppo;
   g_script.lastBrush = pbo;
   return g_script.failDrawing ? FALSE : TRUE;
 }
 
-BOOL APIENTRY StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ* pbo, POINTL*, LINEATTRS* la, MIX) {
-  return Drawn(ppo, pbo, "DrvStrokePath" + Pen(la, pbo) + " " + Points(ppo));
+BOOL APIENTRY StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo, POINTL*, LINEATTRS* la, MIX) {
+  return Drawn(ppo, pco, pbo, "DrvStrokePath" + Pen(la, pbo) + " " + Points(ppo));
 }
 
-BOOL APIENTRY FillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ*, BRUSHOBJ* pbo, POINTL*, MIX, FLONG fl) {
-  return Drawn(ppo, pbo, "DrvFillPath brush " + Hex(pbo->iSolidColor) + (fl == FP_WINDINGMODE ? " winding " : " ") +
+BOOL APIENTRY FillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX, FLONG fl) {
+  return Drawn(ppo, pco, pbo, "DrvFillPath brush " + Hex(pbo->iSolidColor) + (fl == FP_WINDINGMODE ? " winding " : " ") +
                              Points(ppo));
 }
 
-BOOL APIENTRY StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ* pen, LINEATTRS* la,
+BOOL APIENTRY StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pen, LINEATTRS* la,
                                 BRUSHOBJ* fill, POINTL*, MIX, FLONG) {
-  return Drawn(ppo, fill,
+  return Drawn(ppo, pco, fill,
                "DrvStrokeAndFillPath" + Pen(la, pen) + " brush " + Hex(fill->iSolidColor) + " " + Points(ppo));
 }
 

@@ -17,6 +17,10 @@ WINSYS_API PATHOBJ* CreatePathObj(FLONG fl, const std::vector<PathRecord>& recor
 WINSYS_API void DeletePathObj(PATHOBJ* path);
 WINSYS_API BRUSHOBJ* CreateBrushObj(ULONG solidColor);
 WINSYS_API void DeleteBrushObj(BRUSHOBJ* brush);
+// A clip of the given complexity: DC_TRIVIAL, or DC_RECT/DC_COMPLEX over
+// `rects` (bounds: their union).
+WINSYS_API CLIPOBJ* CreateClipObj(BYTE complexity, const RECTL& bounds, const std::vector<RECTL>& rects);
+WINSYS_API void DeleteClipObj(CLIPOBJ* clip);
 WINSYS_API XFORMOBJ* CreateXformObj(const XFORML& matrix);
 WINSYS_API void DeleteXformObj(XFORMOBJ* xform);
 

@@ -24,6 +24,12 @@ struct EngBrush {
   void* realization = nullptr;
 };
 
+struct EngClip {
+  CLIPOBJ co;
+  std::vector<RECTL> rects;
+  size_t next = 0;
+};
+
 struct EngXform {
   XFORMOBJ xo;
   XFORML m;
@@ -84,6 +90,24 @@ WINSYS_API ULONG APIENTRY XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {
     return pxlo->pulXlate[iColor];
   }
   return iColor;
+}
+
+WINSYS_API ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL, ULONG iType, ULONG, ULONG) {
+  EngClip* c = Find<EngClip>(pco);
+  if (!c || iType != CT_RECTANGLES) return 0xFFFFFFFF;
+  c->next = 0;
+  return static_cast<ULONG>(c->rects.size());
+}
+
+WINSYS_API BOOL APIENTRY CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul) {
+  EngClip* c = Find<EngClip>(pco);
+  if (!pul || cj < sizeof(ULONG)) return FALSE;
+  auto* out = reinterpret_cast<ENUMRECTS*>(pul);
+  out->c = 0;
+  if (!c) return FALSE;
+  const size_t room = (cj - offsetof(ENUMRECTS, arcl)) / sizeof(RECTL);
+  while (out->c < room && c->next < c->rects.size()) out->arcl[out->c++] = c->rects[c->next++];
+  return c->next < c->rects.size() ? TRUE : FALSE;
 }
 
 WINSYS_API void APIENTRY PATHOBJ_vEnumStart(PATHOBJ* ppo) {
@@ -169,6 +193,22 @@ void DeleteBrushObj(BRUSHOBJ* brush) {
   if (!brush || !Unregister(b)) return;
   std::free(b->realization);
   delete b;
+}
+
+CLIPOBJ* CreateClipObj(BYTE complexity, const RECTL& bounds, const std::vector<RECTL>& rects) {
+  auto* c = new EngClip{};
+  c->co.iDComplexity = complexity;
+  c->co.iFComplexity = complexity == DC_RECT ? FC_RECT : (complexity == DC_COMPLEX ? FC_COMPLEX : 0);
+  c->co.iMode = TC_RECTANGLES;
+  c->co.rclBounds = bounds;
+  if (complexity != DC_TRIVIAL) c->rects = rects;
+  Register(c);
+  return &c->co;
+}
+
+void DeleteClipObj(CLIPOBJ* clip) {
+  auto* c = reinterpret_cast<EngClip*>(clip);
+  if (clip && Unregister(c)) delete c;
 }
 
 XFORMOBJ* CreateXformObj(const XFORML& matrix) {

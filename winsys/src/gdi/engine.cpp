@@ -108,7 +108,8 @@ void RewindPath(PATHOBJ* path) { PATHOBJ_vEnumStart(path); }
 
 const EngineLink kLink = {&CreatePdev,          &BindPdev,          &DeletePdev,           &AssociatedSurface,
                           &EndCall,             &sim::CreatePathObj, &sim::DeletePathObj,   &sim::CreateBrushObj,
-                          &sim::DeleteBrushObj, &sim::CreateXformObj, &sim::DeleteXformObj, &RewindPath};
+                          &sim::DeleteBrushObj, &sim::CreateXformObj, &sim::DeleteXformObj, &RewindPath,
+                          &sim::CreateClipObj,  &sim::DeleteClipObj};
 struct Registration {
   Registration() { SetEngineLink(&kLink); }
 } g_registration;

@@ -35,6 +35,8 @@ struct DcState {
   HGDIOBJ brushHandle = nullptr;  // null: the default white brush
   POINT position{0, 0};           // the current position, device units
   int polyFillMode = ALTERNATE;
+  bool clipped = false;  // drawing stays inside clip (device units, right and bottom outside)
+  RECT clip{0, 0, 0, 0};
   COLORREF textColor = 0;
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;

@@ -3,6 +3,7 @@
 // DrvStrokePath / DrvFillPath / DrvStrokeAndFillPath. Coordinates are device
 // units here (MM_TEXT); they reach the driver as 28.4 fixed point, so one
 // that cannot be represented fails the call instead of wrapping.
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -107,6 +108,28 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   if (RemoveObject(value, ObjectType::Pen) || RemoveObject(value, ObjectType::Brush)) return TRUE;
   SetLastError(ERROR_INVALID_HANDLE);
   return FALSE;
+}
+
+// Narrows the clip to the rectangle (right and bottom outside it); answers
+// NULLREGION when nothing is left, SIMPLEREGION otherwise.
+int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return ERROR;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  RECT& c = dc->state.clip;
+  if (!dc->state.clipped) {
+    c = RECT{left, top, right, bottom};
+    dc->state.clipped = true;
+  } else {
+    c = RECT{std::max<LONG>(c.left, left), std::max<LONG>(c.top, top), std::min<LONG>(c.right, right),
+             std::min<LONG>(c.bottom, bottom)};
+  }
+  if (c.left >= c.right || c.top >= c.bottom) {
+    c = RECT{0, 0, 0, 0};
+    return NULLREGION;
+  }
+  return SIMPLEREGION;
 }
 
 int WINAPI SetPolyFillMode(HDC hdc, int mode) {

@@ -82,6 +82,8 @@ struct EngineLink {
   XFORMOBJ* (*createXform)(const XFORML& matrix);
   void (*deleteXform)(XFORMOBJ* xform);
   void (*rewindPath)(PATHOBJ* path);
+  CLIPOBJ* (*createClip)(BYTE complexity, const RECTL& bounds, const std::vector<RECTL>& rects);
+  void (*deleteClip)(CLIPOBJ* clip);
 };
 void SetEngineLink(const EngineLink* link);
 const EngineLink* Engine();

@@ -3,6 +3,7 @@
 // the driver once per load, then a PDEV from the job DEVMODE and its surface;
 // the document calls become DDI calls on that surface; DeleteDC gives
 // everything back, and the driver is disabled and unloaded with its last DC.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -404,12 +405,20 @@ BOOL PrinterDrawPath(Dc& dc, PATHOBJ* path, const PathDraw& draw) {
   auto strokeFill = p->Fn<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath);
   auto stroke = p->Fn<PFN_DrvStrokePath>(INDEX_DrvStrokePath);
   auto fill = p->Fn<PFN_DrvFillPath>(INDEX_DrvFillPath);
-  // The surface's bounds as a trivial clip; the identity transform because
-  // the client hands over device coordinates.
-  CLIPOBJ clip{};
-  clip.iDComplexity = DC_TRIVIAL;
-  clip.rclBounds = RECTL{0, 0, p->surface->sizlBitmap.cx, p->surface->sizlBitmap.cy};
+  // The DC's clip rectangle, else the surface's bounds as a trivial clip;
+  // the identity transform because the client hands over device coordinates.
   const EngineLink* e = Engine();  // a printer DC exists only with an engine
+  RECTL bounds{0, 0, p->surface->sizlBitmap.cx, p->surface->sizlBitmap.cy};
+  BYTE complexity = DC_TRIVIAL;
+  if (dc.state.clipped) {
+    const RECT& c = dc.state.clip;
+    bounds = RECTL{std::max(bounds.left, c.left), std::max(bounds.top, c.top), std::min(bounds.right, c.right),
+                   std::min(bounds.bottom, c.bottom)};
+    if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return TRUE;  // all clipped away
+    complexity = DC_RECT;
+  }
+  CLIPOBJ* clipObj = e->createClip(complexity, bounds, {bounds});
+  CLIPOBJ& clip = *clipObj;
   XFORMOBJ* xform = e->createXform(XFORML{1, 0, 0, 1, 0, 0});
   BRUSHOBJ* penBrush = draw.pen ? e->createBrush(draw.pen->color) : nullptr;
   BRUSHOBJ* fillBrush = draw.brush ? e->createBrush(draw.brush->color) : nullptr;
@@ -439,6 +448,7 @@ BOOL PrinterDrawPath(Dc& dc, PATHOBJ* path, const PathDraw& draw) {
   e->deleteBrush(penBrush);
   e->deleteBrush(fillBrush);
   e->deleteXform(xform);
+  e->deleteClip(clipObj);
   return ok;
 }
 
