@@ -414,4 +414,55 @@ TEST_F(GdiClient, IntersectClipRectReachesTheDriverAsARectangleClip) {
   ExpectAllReturned();
 }
 
+// Logical points reach the driver mapped to device units: origins in every
+// mode, extents only in MM_ANISOTROPIC, rounded to the nearest unit (halves
+// away from zero); a mapping whose answer does not fit fails.
+TEST_F(GdiClient, MappingModesMoveAndScaleWhatReachesTheDriver) {
+  HDC dc = Create();
+  ASSERT_NE(nullptr, dc);
+  const POINT pts[4] = {{2, 1}, {-2, 3}, {1, 0}, {0, 0}};
+  Calls();
+  EXPECT_TRUE(SetViewportOrgEx(dc, 10, 20, nullptr));
+  EXPECT_TRUE(SetWindowOrgEx(dc, 1, 2, nullptr));
+  EXPECT_TRUE(SetWindowExtEx(dc, 3, -2, nullptr));  // MM_TEXT: accepted, ignored
+  EXPECT_TRUE(Polyline(dc, pts, 4));
+  const int level = SaveDC(dc);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  EXPECT_TRUE(SetWindowExtEx(dc, 3, -2, nullptr));
+  SIZE was{};
+  EXPECT_TRUE(SetViewportExtEx(dc, 1, 4, &was));
+  EXPECT_EQ(1, was.cx);
+  EXPECT_TRUE(Polyline(dc, pts, 4));
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 6, -1));  // device 0,0 .. 2,2: the far edges excluded after mapping
+  SetLastError(0);
+  EXPECT_FALSE(SetWindowExtEx(dc, 0, 5, nullptr));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  EXPECT_FALSE(SetViewportExtEx(dc, 5, 0, nullptr));
+  EXPECT_TRUE(RestoreDC(dc, level));
+  EXPECT_TRUE(Polyline(dc, pts, 2));
+  EXPECT_EQ((Strings{"DrvStrokePath pen 000000 cosmetic (11,19)(7,21)(10,18)(9,18)",
+                     "DrvStrokePath pen 000000 cosmetic (1,-2)(-1,-6)(0,0)(0,0)",
+                     "DrvStrokeAndFillPath pen 000000 cosmetic brush FFFFFF (0,0)(1,0)(1,1)(0,1) close",
+                     "DrvStrokePath pen 000000 cosmetic (11,19)(7,21)"}),
+            Calls());
+  // Answers past an int, or past what fixed point holds, fail.
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetViewportExtEx(dc, INT_MAX, 1, nullptr);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SetLastError(0);
+  EXPECT_FALSE(Polyline(dc, pts, 2));  // 2 * INT_MAX
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+  SetViewportExtEx(dc, 1, 1, nullptr);
+  SetViewportOrgEx(dc, INT_MAX, 0, nullptr);
+  EXPECT_FALSE(LineTo(dc, 1, 0));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(DeleteDC(dc));
+  ExpectAllReturned();
+}
+
 }  // namespace

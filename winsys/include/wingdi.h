@@ -376,6 +376,10 @@ WINSYS_API BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt);
 WINSYS_API BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
 WINSYS_API BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
 WINSYS_API int WINAPI SetPolyFillMode(HDC hdc, int mode);
+WINSYS_API BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+WINSYS_API BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+WINSYS_API BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+WINSYS_API BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
 WINSYS_API int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 
 typedef struct _DOCINFOW {

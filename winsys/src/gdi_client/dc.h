@@ -33,7 +33,13 @@ struct DcState {
   BrushAttrs brush;
   HGDIOBJ penHandle = nullptr;    // null: the default black pen
   HGDIOBJ brushHandle = nullptr;  // null: the default white brush
-  POINT position{0, 0};           // the current position, device units
+  POINT position{0, 0};           // the current position, logical units
+  // Logical to device: (p - windowOrg) * viewportExt / windowExt + viewportOrg;
+  // the extents count only in MM_ANISOTROPIC.
+  POINT windowOrg{0, 0};
+  POINT viewportOrg{0, 0};
+  SIZE windowExt{1, 1};
+  SIZE viewportExt{1, 1};
   int polyFillMode = ALTERNATE;
   bool clipped = false;  // drawing stays inside clip (device units, right and bottom outside)
   RECT clip{0, 0, 0, 0};

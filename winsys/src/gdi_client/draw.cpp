@@ -5,6 +5,7 @@
 // that cannot be represented fails the call instead of wrapping.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "../internal.h"
@@ -23,6 +24,44 @@ bool ToFix(const POINT& pt, POINTFIX* out) {
     return false;
   }
   *out = POINTFIX{pt.x * 16, pt.y * 16};
+  return true;
+}
+
+// One axis of the logical-to-device mapping, in 64 bits and rounded to the
+// nearest device unit; false when the answer does not fit an int.
+bool MapAxis(LONG v, LONG windowOrg, LONG windowExt, LONG viewportExt, LONG viewportOrg, bool scaled, LONG* out) {
+  // The offset is under 2^32 and an extent at most 2^31 in size, so the
+  // product and its rounding stay inside 64 bits.
+  int64_t d = static_cast<int64_t>(v) - windowOrg;
+  if (scaled) {
+    const int64_t num = d * viewportExt;
+    const int64_t den = windowExt;
+    const int64_t half = (den < 0 ? -den : den) / 2;
+    // round half away from zero: move the numerator away from zero first
+    d = ((num < 0) != (den < 0)) ? (num - (den < 0 ? -half : half)) / den : (num + (den < 0 ? -half : half)) / den;
+  }
+  d += viewportOrg;
+  if (d > INT_MAX || d < INT_MIN) return false;
+  *out = static_cast<LONG>(d);
+  return true;
+}
+
+bool ToDevice(const DcState& s, const POINT& in, POINT* out) {
+  const bool scaled = s.mapMode == MM_ANISOTROPIC;
+  return MapAxis(in.x, s.windowOrg.x, s.windowExt.cx, s.viewportExt.cx, s.viewportOrg.x, scaled, &out->x) &&
+         MapAxis(in.y, s.windowOrg.y, s.windowExt.cy, s.viewportExt.cy, s.viewportOrg.y, scaled, &out->y);
+}
+
+// Logical points to device points; false (ERROR_ARITHMETIC_OVERFLOW) when
+// one does not fit.
+bool DevicePoints(const DcState& s, const POINT* in, size_t count, std::vector<POINT>* out) {
+  out->resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (!ToDevice(s, in[i], &(*out)[i])) {
+      SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -115,6 +154,10 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
 int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return ERROR;
+  const POINT corners[2] = {{left, top}, {right, bottom}};
+  std::vector<POINT> device;
+  if (!DevicePoints(dc->state, corners, 2, &device)) return ERROR;
+  left = device[0].x, top = device[0].y, right = device[1].x, bottom = device[1].y;
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   RECT& c = dc->state.clip;
@@ -156,7 +199,9 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return FALSE;
   const POINT pts[2] = {dc->state.position, POINT{x, y}};
-  const BOOL ok = DrawFigure(*dc, pts, 2, false);
+  std::vector<POINT> device;
+  if (!DevicePoints(dc->state, pts, 2, &device)) return FALSE;
+  const BOOL ok = DrawFigure(*dc, device.data(), 2, false);
   if (ok) dc->state.position = pts[1];
   return ok;
 }
@@ -168,7 +213,9 @@ BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return DrawFigure(*dc, apt, static_cast<size_t>(cpt), false);
+  std::vector<POINT> device;
+  if (!DevicePoints(dc->state, apt, static_cast<size_t>(cpt), &device)) return FALSE;
+  return DrawFigure(*dc, device.data(), device.size(), false);
 }
 
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
@@ -178,19 +225,63 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return DrawFigure(*dc, apt, static_cast<size_t>(cpt), true);
+  std::vector<POINT> device;
+  if (!DevicePoints(dc->state, apt, static_cast<size_t>(cpt), &device)) return FALSE;
+  return DrawFigure(*dc, device.data(), device.size(), true);
 }
 
-// The rectangle covers left..right-1 and top..bottom-1 (its right and bottom
-// edges are outside it), whichever way round the corners are given.
+// The rectangle covers left..right-1 and top..bottom-1 in device units (its
+// right and bottom edges are outside it), whichever way round the corners
+// are given.
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return FALSE;
+  const POINT corners[2] = {{left, top}, {right, bottom}};
+  std::vector<POINT> device;
+  if (!DevicePoints(dc->state, corners, 2, &device)) return FALSE;
+  left = device[0].x, top = device[0].y, right = device[1].x, bottom = device[1].y;
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   if (left == right || top == bottom) return TRUE;  // empty: nothing to draw
   const POINT pts[4] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
   return DrawFigure(*dc, pts, 4, true);
+}
+
+// Origins count in every mapping mode; extents only in MM_ANISOTROPIC
+// (elsewhere setting one is accepted and ignored). A zero extent fails.
+BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (lppt) *lppt = dc->state.windowOrg;
+  dc->state.windowOrg = POINT{x, y};
+  return TRUE;
+}
+
+BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (lppt) *lppt = dc->state.viewportOrg;
+  dc->state.viewportOrg = POINT{x, y};
+  return TRUE;
+}
+
+static BOOL SetExtent(HDC hdc, int x, int y, LPSIZE lpsz, SIZE DcState::*extent) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (lpsz) *lpsz = dc->state.*extent;
+  if (dc->state.mapMode != MM_ANISOTROPIC) return TRUE;
+  if (x == 0 || y == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  dc->state.*extent = SIZE{x, y};
+  return TRUE;
+}
+
+BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) { return SetExtent(hdc, x, y, lpsz, &DcState::windowExt); }
+
+BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
+  return SetExtent(hdc, x, y, lpsz, &DcState::viewportExt);
 }
 
 }  // extern "C"
