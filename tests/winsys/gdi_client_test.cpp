@@ -399,7 +399,7 @@ TEST_F(GdiClient, IntersectClipRectReachesTheDriverAsARectangleClip) {
   const int level = SaveDC(dc);
   EXPECT_EQ(SIMPLEREGION, IntersectClipRect(dc, 60, 100, 5, 0));  // corners either way round
   EXPECT_TRUE(LineTo(dc, 2, 2));
-  EXPECT_EQ(NULLREGION, IntersectClipRect(dc, 70, 0, 80, 10));
+  EXPECT_EQ(NULLREGION, IntersectClipRect(dc, 60, 0, 80, 100));  // touches the right edge only
   EXPECT_TRUE(LineTo(dc, 3, 3));
   EXPECT_TRUE(RestoreDC(dc, level));
   EXPECT_TRUE(LineTo(dc, 4, 4));

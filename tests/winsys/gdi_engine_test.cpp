@@ -158,8 +158,10 @@ TEST(GdiEngine, ClipRectanglesAreEnumeratedInBatchesThatFitTheBuffer) {
   ASSERT_EQ(2u, buf.c);
   EXPECT_EQ(2, buf.arcl[0].left);
   EXPECT_EQ(4, buf.arcl[1].left);
-  EXPECT_FALSE(CLIPOBJ_bEnum(clip, sizeof(ULONG) - 1, &buf.c));
   CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0);
+  buf.c = 9;
+  EXPECT_FALSE(CLIPOBJ_bEnum(clip, sizeof(ULONG) - 1, &buf.c));  // not even room for the count
+  EXPECT_EQ(9u, buf.c);
   EXPECT_TRUE(CLIPOBJ_bEnum(clip, sizeof(ULONG), &buf.c));  // a count and no room: nothing taken
   EXPECT_EQ(0u, buf.c);
   winsys::sim::DeleteClipObj(clip);
