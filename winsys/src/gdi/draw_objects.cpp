@@ -169,7 +169,8 @@ PATHOBJ* CreatePathObj(FLONG fl, const std::vector<PathRecord>& records) {
   for (const PathRecord& r : records) {
     const size_t n = r.points.size();
     const size_t add = (r.flags & PD_BEZIERS) ? n / 3 : (n && (r.flags & PD_BEGINSUBPATH) ? n - 1 : n);
-    curves = add > ULONG_MAX - curves ? ULONG_MAX : curves + static_cast<ULONG>(add);
+    constexpr ULONG kMaxCurves = 0xFFFFFFFF;  // ULONG is 32 bits; ULONG_MAX is not, here
+    curves = add > kMaxCurves - curves ? kMaxCurves : curves + static_cast<ULONG>(add);
   }
   p->po.cCurves = curves;
   Register(p);
