@@ -1,6 +1,6 @@
-// The drawing, font and escape entry points, until their own code exists:
+// The text, font and escape entry points, until their own code exists:
 // each checks its PDEV and answers as the engine would for a device that
-// draws nothing of its own (drawing succeeds without output, no device fonts,
+// draws nothing of its own (text succeeds without output, no device fonts,
 // no escapes).
 #include <windows.h>
 #include <winddi.h>
@@ -20,49 +20,8 @@ BOOL Drawn(const WCHAR* name, const WCHAR* exitLine, SURFOBJ* surface) {
 
 }  // namespace
 
-DDI_EXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ*, SURFOBJ*, void*, void*, RECTL*, POINTL*, POINTL*,
-                                   void*, POINTL*, DWORD) {
-  return Drawn(TEXT("DrvBitBlt"), TEXT("DrvBitBlt RetValue = %d"), psoTrg);
-}
-
-DDI_EXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, void*, void*, void*, POINTL*, RECTL*,
-                                       RECTL*, POINTL*, ULONG) {
-  return Drawn(TEXT("DrvStretchBlt"), TEXT("DrvStretchBlt RetValue = %d"), psoDest);
-}
-
-DDI_EXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ*, void*, void*, RECTL*, POINTL*) {
-  return Drawn(TEXT("DrvCopyBits"), TEXT("DrvCopyBits RetValue = %d"), psoDest);
-}
-
 DDI_EXPORT BOOL APIENTRY DrvTextOut(SURFOBJ* pso, void*, void*, void*, RECTL*, RECTL*, void*, void*, POINTL*, ULONG) {
   return Drawn(TEXT("DrvTextOut"), TEXT("DrvTextOut RetValue = %d"), pso);
-}
-
-DDI_EXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, void*, void*, void*, void*, POINTL*, void*, ULONG) {
-  return Drawn(TEXT("DrvStrokePath"), TEXT("DrvStrokePath RetValue = %d"), pso);
-}
-
-DDI_EXPORT BOOL APIENTRY DrvFillPath(SURFOBJ* pso, void*, void*, void*, POINTL*, ULONG, FLONG) {
-  return Drawn(TEXT("DrvFillPath"), TEXT("DrvFillPath RetValue = %d"), pso);
-}
-
-DDI_EXPORT BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, void*, void*, void*, void*, void*, void*, POINTL*, ULONG,
-                                              FLONG) {
-  return Drawn(TEXT("DrvStrokeAndFillPath"), TEXT("DrvStrokeAndFillPath RetValue = %d"), pso);
-}
-
-// No device brushes yet: GDI draws with its own.
-DDI_EXPORT BOOL APIENTRY DrvRealizeBrush(void*, SURFOBJ* psoTarget, SURFOBJ*, SURFOBJ*, void*, ULONG) {
-  trc_Enter(TEXT("DrvRealizeBrush"));
-  pdev_FromSurface(psoTarget);
-  const BOOL result = FALSE;
-  trc_Leave(TEXT("DrvRealizeBrush RetValue = %d"), result);
-  return result;
-}
-
-DDI_EXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ*, SURFOBJ*, void*, void*, void*, POINTL*, RECTL*,
-                                          RECTL*, POINTL*, ULONG, void*, DWORD) {
-  return Drawn(TEXT("DrvStretchBltROP"), TEXT("DrvStretchBltROP RetValue = %d"), psoDest);
 }
 
 // cFonts is 0: GDI asks for no device fonts.

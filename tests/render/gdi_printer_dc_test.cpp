@@ -138,4 +138,36 @@ TEST_F(PrinterDc, ResetDcMovesTheDocumentToANewPdev) {
   ExpectEverythingBack();
 }
 
+// An application's shapes reach the renderer's path entry points through
+// the client, with real engine objects, and the renderer takes them.
+TEST_F(PrinterDc, ShapesOnAPageReachTheRenderersPathEntryPoints) {
+  HDC dc = Create();
+  ASSERT_NE(nullptr, dc);
+  DOCINFOW doc = {sizeof doc, TEXT("Shapes"), nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &doc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  HPEN pen = CreatePen(PS_SOLID, 5, RGB(200, 0, 0));
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 200));
+  SelectObject(dc, pen);
+  SelectObject(dc, brush);
+  IntersectClipRect(dc, 100, 100, 2000, 2000);
+  MoveToEx(dc, 150, 150, nullptr);
+  EXPECT_TRUE(LineTo(dc, 1500, 900));
+  EXPECT_TRUE(Rectangle(dc, 300, 300, 1200, 1000));
+  const POINT tri[3] = {{400, 400}, {900, 450}, {600, 950}};
+  SelectObject(dc, CreatePen(PS_NULL, 0, 0));
+  EXPECT_TRUE(Polygon(dc, tri, 3));
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(Called("DrvStrokePath -> ok"));
+  EXPECT_TRUE(Called("DrvStrokeAndFillPath -> ok"));
+  EXPECT_TRUE(Called("DrvFillPath -> ok"));
+  HGDIOBJ nullPen = SelectObject(dc, pen);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_TRUE(DeleteObject(nullPen));
+  EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_TRUE(DeleteObject(brush));
+  ExpectEverythingBack();
+}
+
 }  // namespace

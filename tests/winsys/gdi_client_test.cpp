@@ -8,6 +8,8 @@
 #include <winsys/sim.h>
 
 #include <algorithm>
+#include <climits>
+#include <string>
 #include <cstring>
 
 #include "winsys/gdi_driver/fakedrv.h"
@@ -270,6 +272,197 @@ TEST_F(GdiClient, DcHandlesAreGdiHandles) {
   EXPECT_FALSE(CloseHandle(reinterpret_cast<HANDLE>(window)));
   EXPECT_EQ(1, ReleaseDC(nullptr, window));
   EXPECT_EQ(0, ReleaseDC(nullptr, window));
+}
+
+// Shapes reach the driver as one path each, in device units, with the pen's
+// colour and width and the brush's colour; the objects die with the call.
+TEST_F(GdiClient, ShapesBecomePathsWithTheSelectedPenAndBrush) {
+  HDC dc = Create();
+  ASSERT_NE(nullptr, dc);
+  Calls();
+  HPEN red = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  ASSERT_NE(nullptr, red);
+  ASSERT_NE(nullptr, blue);
+  EXPECT_NE(nullptr, SelectObject(dc, red));
+  EXPECT_NE(nullptr, SelectObject(dc, blue));
+  POINT was{-1, -1};
+  EXPECT_TRUE(MoveToEx(dc, 10, 20, &was));
+  EXPECT_EQ(0, was.x);
+  EXPECT_TRUE(LineTo(dc, 30, 40));
+  EXPECT_TRUE(LineTo(dc, 35, 45));  // from where the last line ended
+  const POINT pts[3] = {{1, 2}, {3, 4}, {5, 6}};
+  EXPECT_TRUE(Polyline(dc, pts, 3));
+  EXPECT_TRUE(Rectangle(dc, 50, 60, 10, 20));  // corners either way round; right and bottom excluded
+  EXPECT_EQ(ALTERNATE, SetPolyFillMode(dc, WINDING));
+  HPEN none = CreatePen(PS_NULL, 0, 0);
+  EXPECT_EQ(red, SelectObject(dc, none));
+  EXPECT_TRUE(Polygon(dc, pts, 3));
+  EXPECT_TRUE(Rectangle(dc, 5, 5, 5, 9));  // empty: nothing reaches the driver
+  EXPECT_EQ((Strings{"DrvStrokePath pen 0000FF 3 (10,20)(30,40)", "DrvStrokePath pen 0000FF 3 (30,40)(35,45)",
+                     "DrvStrokePath pen 0000FF 3 (1,2)(3,4)(5,6)",
+                     "DrvStrokeAndFillPath pen 0000FF 3 brush FF0000 (10,20)(49,20)(49,59)(10,59) close",
+                     "DrvFillPath brush FF0000 winding (1,2)(3,4)(5,6) close"}),
+            Calls());
+  PATHDATA pd{};
+  EXPECT_FALSE(PATHOBJ_bEnum(script->lastPath, &pd));  // the call's path is gone
+  EXPECT_EQ(0u, pd.count);
+  EXPECT_EQ(nullptr, BRUSHOBJ_pvAllocRbrush(script->lastBrush, 16));
+  EXPECT_TRUE(DeleteDC(dc));
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(red), static_cast<HGDIOBJ>(blue), static_cast<HGDIOBJ>(none)})
+    EXPECT_TRUE(DeleteObject(o));
+  ExpectAllReturned();
+}
+
+// The DC keeps its own copy of what is selected: SaveDC/RestoreDC bring the
+// pen and the current position back, and deleting a selected pen leaves
+// the DC drawing with it.
+TEST_F(GdiClient, PensAreStateOfTheDcAndOutliveTheirHandles) {
+  HDC dc = Create();
+  ASSERT_NE(nullptr, dc);
+  HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+  HPEN wide = CreatePen(PS_SOLID, 7, RGB(1, 2, 3));
+  SelectObject(dc, green);
+  const int level = SaveDC(dc);
+  SelectObject(dc, wide);
+  EXPECT_TRUE(DeleteObject(wide));
+  EXPECT_FALSE(DeleteObject(wide));
+  EXPECT_EQ(nullptr, SelectObject(dc, wide));  // a deleted handle is dead
+  Calls();
+  EXPECT_TRUE(LineTo(dc, 1, 1));
+  EXPECT_TRUE(RestoreDC(dc, level));
+  EXPECT_TRUE(LineTo(dc, 2, 2));
+  EXPECT_EQ((Strings{"DrvStrokePath pen 030201 7 (0,0)(1,1)", "DrvStrokePath pen 00FF00 cosmetic (0,0)(2,2)"}),
+            Calls());
+  EXPECT_EQ(0, CreatePen(42, 1, 0));
+  EXPECT_EQ(nullptr, SelectObject(dc, reinterpret_cast<HGDIOBJ>(dc)));
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_TRUE(DeleteObject(green));
+  ExpectAllReturned();
+}
+
+// A coordinate beyond what 28.4 fixed point holds, a count too small to
+// draw, or a driver's refusal fails the call and leaves the current
+// position where it was.
+TEST_F(GdiClient, DrawingThatCannotBeRepresentedFailsCleanly) {
+  HDC dc = Create();
+  ASSERT_NE(nullptr, dc);
+  const int kMax = 0x7FFFFFF;  // the largest coordinate whose fixed-point form fits
+  struct Case {
+    int x, y;
+    bool ok;
+  } cases[] = {{kMax, 0, true}, {kMax + 1, 0, false}, {0, -kMax, true}, {0, -kMax - 1, false},
+               {INT_MIN, INT_MIN, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    MoveToEx(dc, 0, 0, nullptr);
+    SetLastError(0);
+    EXPECT_EQ(c.ok, LineTo(dc, c.x, c.y) != FALSE);
+    POINT at{};
+    MoveToEx(dc, 0, 0, &at);
+    EXPECT_EQ(c.ok ? c.x : 0, at.x);
+    EXPECT_EQ(c.ok ? c.y : 0, at.y);
+    if (!c.ok) {
+      EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+    }
+  }
+  EXPECT_FALSE(Rectangle(dc, INT_MIN, 0, INT_MAX, 10));
+  const POINT pts[2] = {{0, 0}, {1, 1}};
+  for (int count : {-1, 0, 1}) {
+    SetLastError(0);
+    EXPECT_FALSE(Polyline(dc, pts, count));
+    EXPECT_FALSE(Polygon(dc, pts, count));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  }
+  EXPECT_TRUE(Polyline(dc, pts, 2));
+  EXPECT_TRUE(Polygon(dc, pts, 2));
+  script->failDrawing = true;
+  EXPECT_FALSE(LineTo(dc, 9, 9));
+  POINT at{};
+  MoveToEx(dc, 0, 0, &at);
+  EXPECT_EQ(0, at.x);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_FALSE(LineTo(dc, 1, 1));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+  ExpectAllReturned();
+}
+
+// IntersectClipRect narrows what the driver may touch: the clip reaches it
+// as a rectangle CLIPOBJ cut to the surface (100 x 200), is saved and
+// restored with the DC, and a clip with nothing left draws nothing.
+TEST_F(GdiClient, IntersectClipRectReachesTheDriverAsARectangleClip) {
+  HDC dc = Create();
+  ASSERT_NE(nullptr, dc);
+  Calls();
+  EXPECT_EQ(SIMPLEREGION, IntersectClipRect(dc, 10, 20, 300, 50));
+  EXPECT_TRUE(LineTo(dc, 1, 1));
+  const int level = SaveDC(dc);
+  EXPECT_EQ(SIMPLEREGION, IntersectClipRect(dc, 60, 100, 5, 0));  // corners either way round
+  EXPECT_TRUE(LineTo(dc, 2, 2));
+  EXPECT_EQ(NULLREGION, IntersectClipRect(dc, 60, 0, 80, 100));  // touches the right edge only
+  EXPECT_TRUE(LineTo(dc, 3, 3));
+  EXPECT_TRUE(RestoreDC(dc, level));
+  EXPECT_TRUE(LineTo(dc, 4, 4));
+  EXPECT_EQ(SIMPLEREGION, IntersectClipRect(dc, 100, 0, 300, 300));  // beside the surface
+  EXPECT_TRUE(LineTo(dc, 5, 5));
+  EXPECT_EQ((Strings{"DrvStrokePath pen 000000 cosmetic (0,0)(1,1) clip 10,20,100,50",
+                     "DrvStrokePath pen 000000 cosmetic (1,1)(2,2) clip 10,20,60,50",
+                     "DrvStrokePath pen 000000 cosmetic (1,1)(4,4) clip 10,20,100,50"}),
+            Calls());
+  EXPECT_EQ(ERROR, IntersectClipRect(nullptr, 0, 0, 1, 1));
+  EXPECT_TRUE(DeleteDC(dc));
+  ExpectAllReturned();
+}
+
+// Logical points reach the driver mapped to device units: origins in every
+// mode, extents only in MM_ANISOTROPIC, rounded to the nearest unit (halves
+// away from zero); a mapping whose answer does not fit fails.
+TEST_F(GdiClient, MappingModesMoveAndScaleWhatReachesTheDriver) {
+  HDC dc = Create();
+  ASSERT_NE(nullptr, dc);
+  const POINT pts[4] = {{2, 1}, {-2, 3}, {1, 0}, {0, 0}};
+  Calls();
+  EXPECT_TRUE(SetViewportOrgEx(dc, 10, 20, nullptr));
+  EXPECT_TRUE(SetWindowOrgEx(dc, 1, 2, nullptr));
+  EXPECT_TRUE(SetWindowExtEx(dc, 3, -2, nullptr));  // MM_TEXT: accepted, ignored
+  EXPECT_TRUE(Polyline(dc, pts, 4));
+  const int level = SaveDC(dc);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  EXPECT_TRUE(SetWindowExtEx(dc, 3, -2, nullptr));
+  SIZE was{};
+  EXPECT_TRUE(SetViewportExtEx(dc, 1, 4, &was));
+  EXPECT_EQ(1, was.cx);
+  EXPECT_TRUE(Polyline(dc, pts, 4));
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 6, -1));  // device 0,0 .. 2,2: the far edges excluded after mapping
+  SetLastError(0);
+  EXPECT_FALSE(SetWindowExtEx(dc, 0, 5, nullptr));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  EXPECT_FALSE(SetViewportExtEx(dc, 5, 0, nullptr));
+  EXPECT_TRUE(RestoreDC(dc, level));
+  EXPECT_TRUE(Polyline(dc, pts, 2));
+  EXPECT_EQ((Strings{"DrvStrokePath pen 000000 cosmetic (11,19)(7,21)(10,18)(9,18)",
+                     "DrvStrokePath pen 000000 cosmetic (1,-2)(-1,-6)(0,0)(0,0)",
+                     "DrvStrokeAndFillPath pen 000000 cosmetic brush FFFFFF (0,0)(1,0)(1,1)(0,1) close",
+                     "DrvStrokePath pen 000000 cosmetic (11,19)(7,21)"}),
+            Calls());
+  // Answers past an int, or past what fixed point holds, fail.
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetViewportExtEx(dc, INT_MAX, 1, nullptr);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SetLastError(0);
+  EXPECT_FALSE(Polyline(dc, pts, 2));  // 2 * INT_MAX
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+  SetViewportExtEx(dc, 1, 1, nullptr);
+  SetViewportOrgEx(dc, INT_MAX, 0, nullptr);
+  EXPECT_FALSE(LineTo(dc, 1, 0));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(DeleteDC(dc));
+  ExpectAllReturned();
 }
 
 }  // namespace

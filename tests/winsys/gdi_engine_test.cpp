@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <winddi.h>
 #include <winsys/sim.h>
+#include <winsys/sim_gdi_draw.h>
 
 namespace sim = winsys::sim;
 
@@ -135,6 +136,39 @@ TEST(GdiEngine, EveryServiceIsLoggedAndCanBeMadeToFail) {
   EXPECT_EQ("EngDeletePalette", calls[8].function);
   EXPECT_TRUE(calls[8].failed);
   EXPECT_FALSE(calls[9].failed);
+}
+
+// A clip's rectangles come out in batches of what the caller's buffer
+// holds; a buffer without room for the count, a foreign pointer or a type
+// other than rectangles gets nothing.
+TEST(GdiEngine, ClipRectanglesAreEnumeratedInBatchesThatFitTheBuffer) {
+  const std::vector<RECTL> rects = {{0, 0, 1, 1}, {2, 2, 3, 3}, {4, 4, 5, 5}};
+  CLIPOBJ* clip = winsys::sim::CreateClipObj(DC_COMPLEX, RECTL{0, 0, 5, 5}, rects);
+  EXPECT_EQ(FC_COMPLEX, clip->iFComplexity);
+  EXPECT_EQ(0xFFFFFFFFu, CLIPOBJ_cEnumStart(clip, FALSE, 7, CD_ANY, 0));
+  EXPECT_EQ(3u, CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0));
+  struct {
+    ULONG c;
+    RECTL arcl[2];
+  } buf;
+  const ULONG two = sizeof buf;
+  EXPECT_TRUE(CLIPOBJ_bEnum(clip, two - 1, &buf.c));  // room for one only
+  EXPECT_EQ(1u, buf.c);
+  EXPECT_FALSE(CLIPOBJ_bEnum(clip, two, &buf.c));
+  ASSERT_EQ(2u, buf.c);
+  EXPECT_EQ(2, buf.arcl[0].left);
+  EXPECT_EQ(4, buf.arcl[1].left);
+  CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0);
+  buf.c = 9;
+  EXPECT_FALSE(CLIPOBJ_bEnum(clip, sizeof(ULONG) - 1, &buf.c));  // not even room for the count
+  EXPECT_EQ(9u, buf.c);
+  EXPECT_TRUE(CLIPOBJ_bEnum(clip, sizeof(ULONG), &buf.c));  // a count and no room: nothing taken
+  EXPECT_EQ(0u, buf.c);
+  winsys::sim::DeleteClipObj(clip);
+  buf.c = 9;
+  EXPECT_FALSE(CLIPOBJ_bEnum(clip, two, &buf.c));  // gone: refused, count cleared
+  EXPECT_EQ(0u, buf.c);
+  EXPECT_EQ(0xFFFFFFFFu, CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0));
 }
 
 }  // namespace

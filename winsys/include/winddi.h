@@ -295,3 +295,5 @@ WINSYS_API void APIENTRY EngFreeMem(PVOID pv);
 #define FL_ZERO_MEMORY 0x00000001
 
 WINSYS_END_C
+
+#include "winddi_draw.h"

@@ -363,6 +363,25 @@ WINSYS_API UINT WINAPI GetTextAlign(HDC hdc);
 #define CreateDC CreateDCW
 #define ResetDC ResetDCW
 
+// ---- pens, brushes and drawing (winsys/src/gdi_client/draw.cpp) ----
+// Coordinates reach the driver as 28.4 fixed point: a device coordinate
+// outside +-(2^27 - 1) fails with ERROR_ARITHMETIC_OVERFLOW, never wraps.
+WINSYS_API HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color);
+WINSYS_API HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+WINSYS_API HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h);
+WINSYS_API BOOL WINAPI DeleteObject(HGDIOBJ ho);
+WINSYS_API BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
+WINSYS_API BOOL WINAPI LineTo(HDC hdc, int x, int y);
+WINSYS_API BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt);
+WINSYS_API BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt);
+WINSYS_API BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
+WINSYS_API int WINAPI SetPolyFillMode(HDC hdc, int mode);
+WINSYS_API BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+WINSYS_API BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+WINSYS_API BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+WINSYS_API BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+WINSYS_API int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+
 typedef struct _DOCINFOW {
   int cbSize;
   LPCWSTR lpszDocName;
@@ -415,6 +434,19 @@ WINSYS_API int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID
 #define ENDDOC 11
 
 // DC state values.
+#define ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_NULL 5
+#define BS_SOLID 0
+#define BS_NULL 1
+#define R2_COPYPEN 13
+#define ALTERNATE 1
+#define WINDING 2
 #define TRANSPARENT 1
 #define OPAQUE 2
 #define MM_TEXT 1

@@ -1,6 +1,7 @@
 // The fake printer graphics driver (see fakedrv.h).
 #include "fakedrv.h"
 
+#include <cstdio>
 #include <cstring>
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -106,6 +107,76 @@ ULONG APIENTRY Escape(SURFOBJ*, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut,
   return iEsc + cjIn;
 }
 
+// "(x,y)..." in whole device units, ending "close" for a closed figure, for
+// every subpath of the path.
+std::string Points(PATHOBJ* ppo) {
+  std::string out;
+  PATHDATA pd;
+  PATHOBJ_vEnumStart(ppo);
+  BOOL more;
+  do {
+    more = PATHOBJ_bEnum(ppo, &pd);
+    for (ULONG i = 0; i < pd.count; ++i)
+      out += "(" + std::to_string(pd.pptfx[i].x / 16) + "," + std::to_string(pd.pptfx[i].y / 16) + ")";
+    if (pd.flags & PD_CLOSEFIGURE) out += " close";
+  } while (more);
+  return out;
+}
+
+std::string Hex(ULONG v) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "%06lX", static_cast<unsigned long>(v));
+  return buf;
+}
+
+std::string Pen(const LINEATTRS* la, BRUSHOBJ* pbo) {
+  const std::string width = (la->fl & LA_GEOMETRIC) ? std::to_string(static_cast<int>(la->elWidth.e)) : "cosmetic";
+  return " pen " + Hex(pbo->iSolidColor) + " " + width;
+}
+
+// " clip l,t,r,b ..." for each rectangle of a clip that is not trivial.
+std::string Clip(CLIPOBJ* pco) {
+  if (!pco || pco->iDComplexity == DC_TRIVIAL) return "";
+  std::string out = " clip";
+  CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
+  struct {
+    ULONG c;
+    RECTL arcl[2];
+  } rects;
+  BOOL more;
+  do {
+    more = CLIPOBJ_bEnum(pco, sizeof rects, &rects.c);
+    for (ULONG i = 0; i < rects.c; ++i) {
+      const RECTL& r = rects.arcl[i];
+      out += " " + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+             std::to_string(r.bottom);
+    }
+  } while (more);
+  return out;
+}
+
+BOOL Drawn(PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, const std::string& line) {
+  Record(line + Clip(pco));
+  g_script.lastPath = ppo;
+  g_script.lastBrush = pbo;
+  return g_script.failDrawing ? FALSE : TRUE;
+}
+
+BOOL APIENTRY StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo, POINTL*, LINEATTRS* la, MIX) {
+  return Drawn(ppo, pco, pbo, "DrvStrokePath" + Pen(la, pbo) + " " + Points(ppo));
+}
+
+BOOL APIENTRY FillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX, FLONG fl) {
+  return Drawn(ppo, pco, pbo, "DrvFillPath brush " + Hex(pbo->iSolidColor) + (fl == FP_WINDINGMODE ? " winding " : " ") +
+                             Points(ppo));
+}
+
+BOOL APIENTRY StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pen, LINEATTRS* la,
+                                BRUSHOBJ* fill, POINTL*, MIX, FLONG) {
+  return Drawn(ppo, pco, fill,
+               "DrvStrokeAndFillPath" + Pen(la, pen) + " brush " + Hex(fill->iSolidColor) + " " + Points(ppo));
+}
+
 PFN Fn(void* f) { return reinterpret_cast<PFN>(f); }
 
 const DRVFN kTable[] = {
@@ -120,6 +191,9 @@ const DRVFN kTable[] = {
     {INDEX_DrvStartPage, Fn(reinterpret_cast<void*>(&StartPage))},
     {INDEX_DrvSendPage, Fn(reinterpret_cast<void*>(&SendPage))},
     {INDEX_DrvEscape, Fn(reinterpret_cast<void*>(&Escape))},
+    {INDEX_DrvStrokePath, Fn(reinterpret_cast<void*>(&StrokePath))},
+    {INDEX_DrvFillPath, Fn(reinterpret_cast<void*>(&FillPath))},
+    {INDEX_DrvStrokeAndFillPath, Fn(reinterpret_cast<void*>(&StrokeAndFillPath))},
 };
 
 }  // namespace

@@ -21,5 +21,8 @@ struct FakeDriverScript {
   HANDLE lastPrinter = nullptr;
   DWORD lastJobId = 0;
   GDIINFO caps{};                 // what DrvEnablePDEV reports
+  bool failDrawing = false;       // the path entry points answer FALSE
+  PATHOBJ* lastPath = nullptr;    // the objects of the last path call, kept
+  BRUSHOBJ* lastBrush = nullptr;  // past it to show they die with the call
 };
 typedef FakeDriverScript*(WINAPI* PFN_fakedrv_Script)(void);

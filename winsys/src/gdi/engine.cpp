@@ -104,7 +104,12 @@ SURFOBJ* AssociatedSurface(HSURF hsurf, HDEV hdev) {
 
 void EndCall() { EndCallObjects(); }
 
-const EngineLink kLink = {&CreatePdev, &BindPdev, &DeletePdev, &AssociatedSurface, &EndCall};
+void RewindPath(PATHOBJ* path) { PATHOBJ_vEnumStart(path); }
+
+const EngineLink kLink = {&CreatePdev,          &BindPdev,          &DeletePdev,           &AssociatedSurface,
+                          &EndCall,             &sim::CreatePathObj, &sim::DeletePathObj,   &sim::CreateBrushObj,
+                          &sim::DeleteBrushObj, &sim::CreateXformObj, &sim::DeleteXformObj, &RewindPath,
+                          &sim::CreateClipObj,  &sim::DeleteClipObj};
 struct Registration {
   Registration() { SetEngineLink(&kLink); }
 } g_registration;

@@ -63,6 +63,8 @@ const char* TypeName(ObjectType type) {
     case ObjectType::Pdev: return "PDEV";
     case ObjectType::Surface: return "surface";
     case ObjectType::Palette: return "palette";
+    case ObjectType::Brush: return "brush";
+    case ObjectType::Pen: return "pen";
     case ObjectType::Memory: return "engine memory block";
   }
   return "object";

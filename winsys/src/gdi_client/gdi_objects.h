@@ -11,6 +11,7 @@
 
 #include "windows.h"
 #include "winddi.h"
+#include "winsys/sim_gdi_draw.h"
 
 namespace winsys::gdi {
 
@@ -19,6 +20,8 @@ enum class ObjectType : uint8_t {
   Pdev = 2,       // the engine's record of one enabled PDEV (HDEV)
   Surface = 5,    // HSURF
   Palette = 8,    // HPALETTE
+  Brush = 0x10,   // HBRUSH
+  Pen = 0x30,     // HPEN
   Memory = 0x20,  // EngAllocMem blocks (glyph sets ...), counted but not handles
 };
 const char* TypeName(ObjectType type);
@@ -71,6 +74,16 @@ struct EngineLink {
   SURFOBJ* (*associatedSurface)(HSURF hsurf, HDEV hdev);
   // Called after each Drv* call: per-call objects of the call are poisoned.
   void (*endCall)();
+  // The drawing objects a drawing call hands the driver (one set per call).
+  PATHOBJ* (*createPath)(FLONG fl, const std::vector<sim::PathRecord>& records);
+  void (*deletePath)(PATHOBJ* path);
+  BRUSHOBJ* (*createBrush)(ULONG solidColor);
+  void (*deleteBrush)(BRUSHOBJ* brush);
+  XFORMOBJ* (*createXform)(const XFORML& matrix);
+  void (*deleteXform)(XFORMOBJ* xform);
+  void (*rewindPath)(PATHOBJ* path);
+  CLIPOBJ* (*createClip)(BYTE complexity, const RECTL& bounds, const std::vector<RECTL>& rects);
+  void (*deleteClip)(CLIPOBJ* clip);
 };
 void SetEngineLink(const EngineLink* link);
 const EngineLink* Engine();

@@ -3,6 +3,7 @@
 // the driver once per load, then a PDEV from the job DEVMODE and its surface;
 // the document calls become DDI calls on that surface; DeleteDC gives
 // everything back, and the driver is disabled and unloaded with its last DC.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -376,6 +377,79 @@ int PrinterDeviceCaps(const Dc& dc, int index) {
     case PHYSICALOFFSETY: return g.ptlPhysOffset.y;
   }
   return 0;
+}
+
+namespace {
+
+// The cosmetic pen is one device pixel wide; a wider one is geometric and
+// joins and ends round, as the default geometric pen does.
+LINEATTRS LineAttrs(const PenAttrs& pen) {
+  LINEATTRS la{};
+  if (pen.width > 1) {
+    la.fl = LA_GEOMETRIC;
+    la.iJoin = JOIN_ROUND;
+    la.iEndCap = ENDCAP_ROUND;
+    la.elWidth.e = static_cast<FLOATL>(pen.width);
+    la.eMiterLimit = 10.0f;
+  } else {
+    la.elWidth.l = 1;
+  }
+  return la;
+}
+
+}  // namespace
+
+BOOL PrinterDrawPath(Dc& dc, PATHOBJ* path, const PathDraw& draw) {
+  PrinterDevice* p = dc.printer.get();
+  if (!p || !p->surface || !path || (!draw.pen && !draw.brush)) return FALSE;
+  auto strokeFill = p->Fn<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath);
+  auto stroke = p->Fn<PFN_DrvStrokePath>(INDEX_DrvStrokePath);
+  auto fill = p->Fn<PFN_DrvFillPath>(INDEX_DrvFillPath);
+  // The DC's clip rectangle, else the surface's bounds as a trivial clip;
+  // the identity transform because the client hands over device coordinates.
+  const EngineLink* e = Engine();  // a printer DC exists only with an engine
+  RECTL bounds{0, 0, p->surface->sizlBitmap.cx, p->surface->sizlBitmap.cy};
+  BYTE complexity = DC_TRIVIAL;
+  if (dc.state.clipped) {
+    const RECT& c = dc.state.clip;
+    bounds = RECTL{std::max(bounds.left, c.left), std::max(bounds.top, c.top), std::min(bounds.right, c.right),
+                   std::min(bounds.bottom, c.bottom)};
+    if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return TRUE;  // all clipped away
+    complexity = DC_RECT;
+  }
+  CLIPOBJ* clipObj = e->createClip(complexity, bounds, {bounds});
+  CLIPOBJ& clip = *clipObj;
+  XFORMOBJ* xform = e->createXform(XFORML{1, 0, 0, 1, 0, 0});
+  BRUSHOBJ* penBrush = draw.pen ? e->createBrush(draw.pen->color) : nullptr;
+  BRUSHOBJ* fillBrush = draw.brush ? e->createBrush(draw.brush->color) : nullptr;
+  LINEATTRS la = draw.pen ? LineAttrs(*draw.pen) : LINEATTRS{};
+  POINTL origin{0, 0};
+  const MIX mix = (R2_COPYPEN << 8) | R2_COPYPEN;
+  BOOL ok = FALSE;
+  std::string name;
+  if (penBrush && fillBrush && strokeFill) {
+    name = "DrvStrokeAndFillPath";
+    ok = Serve(p->hdev, [&] {
+      return strokeFill(p->surface, path, &clip, xform, penBrush, &la, fillBrush, &origin, mix, draw.fillMode);
+    });
+  } else if ((!fillBrush || fill) && (!penBrush || stroke)) {
+    ok = TRUE;
+    if (fillBrush) {
+      name = "DrvFillPath";
+      ok = Serve(p->hdev, [&] { return fill(p->surface, path, &clip, fillBrush, &origin, mix, draw.fillMode); });
+    }
+    if (ok && penBrush) {
+      e->rewindPath(path);
+      name += name.empty() ? "DrvStrokePath" : "+DrvStrokePath";
+      ok = Serve(p->hdev, [&] { return stroke(p->surface, path, &clip, xform, penBrush, &origin, &la, mix); });
+    }
+  }
+  if (!name.empty()) LogCall(name, ok != FALSE);
+  e->deleteBrush(penBrush);
+  e->deleteBrush(fillBrush);
+  e->deleteXform(xform);
+  e->deleteClip(clipObj);
+  return ok;
 }
 
 int PrinterEscape(Dc& dc, int escape, int cjIn, const void* in, int cjOut, void* out) {

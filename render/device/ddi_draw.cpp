@@ -1,0 +1,232 @@
+// The drawing entry points: each checks its arguments and hands the call to
+// the common blit or path output; DrvRealizeBrush makes the driver's brush.
+#include <windows.h>
+#include <winddi.h>
+
+#include <cstring>
+
+#include "core/byte_access.h"
+#include "core/trace_log.h"
+#include "render/device/ddi_entry.h"
+#include "render/device/draw_entry.h"
+#include "render/device/pdev.h"
+
+namespace {
+
+BOOL Refuse() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
+BOOL Traced(const WCHAR* name, const WCHAR* exitLine, BOOL result) {
+  trc_Enter(name);
+  trc_Leave(exitLine, result);
+  return result;
+}
+
+BOOL CopyBits(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* destRect, POINTL* srcPoint) {
+  if (!dest || !src || !destRect) return Refuse();
+  // A source that is not a plain bitmap cannot be read back: the area is erased to white.
+  if (src->iType != STYPE_BITMAP) return EngEraseSurface(dest, destRect, 0xFFFFFFFF);
+  if (dest->iType != STYPE_DEVICE) return Refuse();
+  RECTL sourceRect = *destRect;
+  return bmp_BlitCore(dest, src, nullptr, clip, xlate, destRect, &sourceRect, srcPoint, nullptr, nullptr, nullptr,
+                      0xCCCC, kBlitCopyBits, nullptr, 0);
+}
+
+// The two stretching blits: the source rectangle's top-left corner is the source point.
+BOOL Stretch(SURFOBJ* dest, SURFOBJ* src, SURFOBJ* mask, void* clip, void* xlate, void* adjustment, RECTL* destRect,
+             RECTL* srcRect, POINTL* maskPoint, ULONG mode, void* brush, POINTL* brushOrigin, DWORD rop4, int kind) {
+  if (!dest || !destRect || !srcRect) return Refuse();
+  POINTL srcPoint{srcRect->left, srcRect->top};
+  return bmp_BlitCore(dest, src, mask, static_cast<CLIPOBJ*>(clip), static_cast<XLATEOBJ*>(xlate), destRect, srcRect,
+                      &srcPoint, maskPoint, static_cast<BRUSHOBJ*>(brush), brushOrigin, rop4, kind, adjustment, mode);
+}
+
+// Whether a realized pattern keeps its own format (1, 4 and 8 bits) or
+// becomes 24-bit rows; bits per pixel of the result.
+ULONG PatternBits(ULONG format) {
+  switch (format) {
+    case BMF_1BPP: return 1;
+    case BMF_4BPP: return 4;
+    case BMF_8BPP: return 8;
+    case BMF_16BPP:
+    case BMF_24BPP:
+    case BMF_32BPP: return 24;
+    default: return 0;
+  }
+}
+
+// Bytes per source pixel of the formats turned into 24-bit rows.
+uint32_t SourcePixelBytes(ULONG format) {
+  return format == BMF_16BPP ? 2 : format == BMF_24BPP ? 3 : 4;
+}
+
+BOOL RealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, XLATEOBJ* xlate, ULONG hatch) {
+  if (!brush || !target || !pattern || !xlate || !pdev_FromSurface(target)) return Refuse();
+  const bool patterned = hatch >= 6;
+  const LONG width = pattern->sizlBitmap.cx, height = pattern->sizlBitmap.cy;
+  uint32_t rowBytes = 0;
+  uint64_t patternBytes = 0;
+  if (patterned) {
+    if (width < 0 || height < 0) return FALSE;
+    if (!drw_PatternRowBytes(pattern->iBitmapFormat, width, &rowBytes) || rowBytes == 0) return FALSE;
+    patternBytes = uint64_t{rowBytes} * static_cast<uint64_t>(height);
+  }
+  // The translation table sizes the record: bounded before it is used.
+  uint32_t paletteCount = 0;
+  if (xlate->flXlate & XO_TABLE) {
+    if (xlate->cEntries > kMaxBrushPalette || (xlate->cEntries && !xlate->pulXlate)) return FALSE;
+    paletteCount = xlate->cEntries;
+  }
+  const uint64_t total = patternBytes + 4ull * paletteCount + sizeof(RealizedBrush);
+  if (total > UINT32_MAX) return FALSE;
+  if (patternBytes && !pattern->pvScan0) return FALSE;
+  auto* rb = static_cast<RealizedBrush*>(BRUSHOBJ_pvAllocRbrush(brush, static_cast<ULONG>(total)));
+  if (!rb) return FALSE;
+  std::memset(rb, 0, static_cast<size_t>(total));
+  uint8_t* base = reinterpret_cast<uint8_t*>(rb);
+  rb->hatch = hatch;
+  rb->paletteCount = paletteCount;
+  rb->palettePosition = static_cast<uint32_t>(patternBytes + sizeof(RealizedBrush));
+  if (paletteCount) std::memcpy(base + rb->palettePosition, xlate->pulXlate, 4u * paletteCount);
+  if (patterned) {
+    rb->width = width;
+    rb->height = height;
+    rb->flags = static_cast<uint16_t>(pattern->fjBitmap | BMF_TOPDOWN);
+    const ULONG format = pattern->iBitmapFormat;
+    uint8_t* rows = base + sizeof(RealizedBrush);
+    const auto* scan0 = static_cast<const uint8_t*>(pattern->pvScan0);
+    if (PatternBits(format) == 24) {
+      rb->format = BMF_24BPP;
+      const uint32_t px = SourcePixelBytes(format);
+      for (LONG y = 0; y < height; ++y) {
+        const ByteSpan src(scan0 + static_cast<ptrdiff_t>(y) * pattern->lDelta, static_cast<size_t>(width) * px);
+        uint8_t* out = rows + static_cast<size_t>(y) * rowBytes;
+        for (LONG x = 0; x < width; ++x) {
+          uint32_t v = 0;
+          if (format == BMF_24BPP) {
+            std::memcpy(out + 3 * x, src.data + 3 * x, 3);
+            continue;
+          }
+          if (format == BMF_16BPP) {
+            uint16_t w = 0;
+            src.U16(2u * x, w);
+            v = w;
+          } else {
+            src.U32(4u * x, v);
+          }
+          v = XLATEOBJ_iXlate(xlate, v);
+          out[3 * x] = static_cast<uint8_t>(v);
+          out[3 * x + 1] = static_cast<uint8_t>(v >> 8);
+          out[3 * x + 2] = static_cast<uint8_t>(v >> 16);
+        }
+      }
+    } else {
+      rb->format = format;
+      // Rows keep their own bits; a pattern without rows copies nothing.
+      const size_t sourceRow = (static_cast<size_t>(width) * PatternBits(format) + 7) / 8;
+      for (LONG y = 0; y < height; ++y)
+        std::memcpy(rows + static_cast<size_t>(y) * rowBytes, scan0 + static_cast<ptrdiff_t>(y) * pattern->lDelta,
+                    sourceRow);
+    }
+  }
+  brush->pvRbrush = rb;
+  return TRUE;
+}
+
+}  // namespace
+
+bool drw_PatternRowBytes(ULONG format, LONG width, uint32_t* rowBytes) {
+  *rowBytes = 0;
+  const ULONG bits = PatternBits(format);
+  if (!bits) return true;
+  if (width < 0) return false;
+  const uint64_t row = (uint64_t{static_cast<uint32_t>(width)} * bits + 31) / 32 * 4;
+  if (row > UINT32_MAX) return false;
+  *rowBytes = static_cast<uint32_t>(row);
+  return true;
+}
+
+DDI_EXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, void* pco, void* pxlo, RECTL* prclDest,
+                                     POINTL* pptlSrc) {
+  return Traced(TEXT("DrvCopyBits"), TEXT("DrvCopyBits RetValue = %d"),
+                CopyBits(psoDest, psoSrc, static_cast<CLIPOBJ*>(pco), static_cast<XLATEOBJ*>(pxlo), prclDest,
+                         pptlSrc));
+}
+
+DDI_EXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
+                                       void* pca, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                                       ULONG iMode) {
+  return Traced(TEXT("DrvStretchBlt"), TEXT("DrvStretchBlt RetValue = %d"),
+                Stretch(psoDest, psoSrc, psoMask, pco, pxlo, pca, prclDest, prclSrc, pptlMask, iMode, nullptr,
+                        nullptr, 0xCCCC, kBlitStretchBlt));
+}
+
+DDI_EXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
+                                   RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, void* pbo, POINTL* pptlBrush,
+                                   DWORD rop4) {
+  BOOL rc;
+  if (!psoTrg || !prclTrg) {
+    rc = Refuse();
+  } else {
+    RECTL sourceRect = *prclTrg;
+    rc = bmp_BlitCore(psoTrg, psoSrc, psoMask, static_cast<CLIPOBJ*>(pco), static_cast<XLATEOBJ*>(pxlo), prclTrg,
+                      &sourceRect, pptlSrc, pptlMask, static_cast<BRUSHOBJ*>(pbo), pptlBrush, rop4, kBlitBitBlt,
+                      nullptr, 0);
+  }
+  return Traced(TEXT("DrvBitBlt"), TEXT("DrvBitBlt RetValue = %d"), rc);
+}
+
+DDI_EXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
+                                          void* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                                          POINTL* pptlMask, ULONG iMode, void* pbo, DWORD rop4) {
+  // The halftone origin serves as the brush origin.
+  return Traced(TEXT("DrvStretchBltROP"), TEXT("DrvStretchBltROP RetValue = %d"),
+                Stretch(psoDest, psoSrc, psoMask, pco, pxlo, pca, prclDest, prclSrc, pptlMask, iMode, pbo, pptlHTOrg,
+                        rop4, kBlitStretchBltRop));
+}
+
+DDI_EXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, void* ppo, void* pco, void* pxo, void* pbo, POINTL* pptlBrushOrg,
+                                       void* plineattrs, ULONG mix) {
+  auto* line = static_cast<LINEATTRS*>(plineattrs);
+  BOOL rc;
+  if (!pso || !ppo || !line || ((line->fl & LA_GEOMETRIC) && !pxo))
+    rc = Refuse();
+  else
+    rc = bmp_DrawPathCore(pso, static_cast<PATHOBJ*>(ppo), static_cast<CLIPOBJ*>(pco), static_cast<XFORMOBJ*>(pxo),
+                          static_cast<BRUSHOBJ*>(pbo), nullptr, pptlBrushOrg, line, mix, 0, kPathStroke);
+  return Traced(TEXT("DrvStrokePath"), TEXT("DrvStrokePath RetValue = %d"), rc);
+}
+
+DDI_EXPORT BOOL APIENTRY DrvFillPath(SURFOBJ* pso, void* ppo, void* pco, void* pbo, POINTL* pptlBrushOrg, ULONG mix,
+                                     FLONG flOptions) {
+  BOOL rc;
+  if (!pso || !ppo)
+    rc = Refuse();
+  else
+    rc = bmp_DrawPathCore(pso, static_cast<PATHOBJ*>(ppo), static_cast<CLIPOBJ*>(pco), nullptr, nullptr,
+                          static_cast<BRUSHOBJ*>(pbo), pptlBrushOrg, nullptr, mix, flOptions, kPathFill);
+  return Traced(TEXT("DrvFillPath"), TEXT("DrvFillPath RetValue = %d"), rc);
+}
+
+DDI_EXPORT BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, void* ppo, void* pco, void* pxo, void* pboStroke,
+                                              void* plineattrs, void* pboFill, POINTL* pptlBrushOrg, ULONG mixFill,
+                                              FLONG flOptions) {
+  auto* line = static_cast<LINEATTRS*>(plineattrs);
+  BOOL rc;
+  if (!pso || !ppo || !line || ((line->fl & LA_GEOMETRIC) && !pxo))
+    rc = Refuse();
+  else
+    rc = bmp_DrawPathCore(pso, static_cast<PATHOBJ*>(ppo), static_cast<CLIPOBJ*>(pco), static_cast<XFORMOBJ*>(pxo),
+                          static_cast<BRUSHOBJ*>(pboStroke), static_cast<BRUSHOBJ*>(pboFill), pptlBrushOrg, line,
+                          mixFill, flOptions, kPathStrokeAndFill);
+  return Traced(TEXT("DrvStrokeAndFillPath"), TEXT("DrvStrokeAndFillPath RetValue = %d"), rc);
+}
+
+DDI_EXPORT BOOL APIENTRY DrvRealizeBrush(void* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ*, void* pxlo,
+                                         ULONG iHatch) {
+  return Traced(TEXT("DrvRealizeBrush"), TEXT("DrvRealizeBrush RetValue = %d"),
+                RealizeBrush(static_cast<BRUSHOBJ*>(pbo), psoTarget, psoPattern, static_cast<XLATEOBJ*>(pxlo),
+                             iHatch));
+}
