@@ -206,7 +206,9 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
   return ok;
 }
 
-BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
+namespace {
+// Polyline and Polygon: the same figure, open or closed.
+BOOL DrawPointList(HDC hdc, const POINT* apt, int cpt, bool closed) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return FALSE;
   if (!apt || cpt < 2) {
@@ -215,20 +217,13 @@ BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
   }
   std::vector<POINT> device;
   if (!DevicePoints(dc->state, apt, static_cast<size_t>(cpt), &device)) return FALSE;
-  return DrawFigure(*dc, device.data(), device.size(), false);
+  return DrawFigure(*dc, device.data(), device.size(), closed);
 }
+}  // namespace
 
-BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
-  std::shared_ptr<Dc> dc = DrawingDc(hdc);
-  if (!dc) return FALSE;
-  if (!apt || cpt < 2) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  std::vector<POINT> device;
-  if (!DevicePoints(dc->state, apt, static_cast<size_t>(cpt), &device)) return FALSE;
-  return DrawFigure(*dc, device.data(), device.size(), true);
-}
+BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) { return DrawPointList(hdc, apt, cpt, false); }
+
+BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) { return DrawPointList(hdc, apt, cpt, true); }
 
 // The rectangle covers left..right-1 and top..bottom-1 in device units (its
 // right and bottom edges are outside it), whichever way round the corners
