@@ -149,17 +149,28 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   return FALSE;
 }
 
+namespace {
+// A rectangle's corners in device units, left/top before right/bottom
+// whichever way round they were given (false when they do not map).
+bool DeviceRect(const DcState& state, int* left, int* top, int* right, int* bottom) {
+  const POINT corners[2] = {{*left, *top}, {*right, *bottom}};
+  std::vector<POINT> device;
+  if (!DevicePoints(state, corners, 2, &device)) return false;
+  *left = std::min(device[0].x, device[1].x);
+  *right = std::max(device[0].x, device[1].x);
+  *top = std::min(device[0].y, device[1].y);
+  *bottom = std::max(device[0].y, device[1].y);
+  return true;
+}
+
+}  // namespace
+
 // Narrows the clip to the rectangle (right and bottom outside it); answers
 // NULLREGION when nothing is left, SIMPLEREGION otherwise.
 int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return ERROR;
-  const POINT corners[2] = {{left, top}, {right, bottom}};
-  std::vector<POINT> device;
-  if (!DevicePoints(dc->state, corners, 2, &device)) return ERROR;
-  left = device[0].x, top = device[0].y, right = device[1].x, bottom = device[1].y;
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
+  if (!DeviceRect(dc->state, &left, &top, &right, &bottom)) return ERROR;
   RECT& c = dc->state.clip;
   if (!dc->state.clipped) {
     c = RECT{left, top, right, bottom};
@@ -231,12 +242,7 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) { return DrawPointList(h
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return FALSE;
-  const POINT corners[2] = {{left, top}, {right, bottom}};
-  std::vector<POINT> device;
-  if (!DevicePoints(dc->state, corners, 2, &device)) return FALSE;
-  left = device[0].x, top = device[0].y, right = device[1].x, bottom = device[1].y;
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
+  if (!DeviceRect(dc->state, &left, &top, &right, &bottom)) return FALSE;
   if (left == right || top == bottom) return TRUE;  // empty: nothing to draw
   const POINT pts[4] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
   return DrawFigure(*dc, pts, 4, true);
