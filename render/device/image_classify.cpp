@@ -1,19 +1,15 @@
 // Page colour classification and the colour set of a page side.
 //
-// Direct colour data is scanned eight pixels (24 bytes) at a time: each byte
-// is compared with the next one in three 64-bit words, masked to the pairs
-// inside a pixel, so a grey page costs little more than reading it. Only
-// groups with a pixel that is not exactly grey are looked at pixel by pixel.
+// Direct colour data is scanned sixteen pixels (48 bytes) at a time: each
+// byte is compared with the next one in three 16-byte vectors, masked to the
+// pairs inside a pixel, so a grey page costs little more than reading it.
+// Only groups that this cannot settle are looked at pixel by pixel.
 #include "render/device/image_classify.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
-
-#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-#error "the grey scan reads pixel bytes as little-endian words"
-#endif
 
 namespace {
 
@@ -23,40 +19,99 @@ uint32_t Rgb(const uint8_t* p) { return uint32_t{p[0]} << 16 | uint32_t{p[1]} <<
 bool IsGrey(uint32_t c) { return (c >> 16) == ((c >> 8) & 0xFF) && ((c >> 8) & 0xFF) == (c & 0xFF); }
 bool ExactGrey(const uint8_t* p) { return p[0] == p[1] && p[1] == p[2]; }
 
-uint64_t Load64(const uint8_t* p) {
-  uint64_t v;
+// Sixteen pixels (48 bytes) at a time: byte j is compared with byte j + 1
+// where both lie in one pixel (j % 3 != 2).
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+Bytes16 Load16(const uint8_t* p) {
+  Bytes16 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-// Byte j of 24 is compared with byte j + 1 where both lie in one pixel (j % 3 != 2).
-constexpr uint64_t PairMask(int word) {
-  uint64_t m = 0;
-  for (int i = 0; i < 8; ++i)
-    if ((word * 8 + i) % 3 != 2) m |= uint64_t{0xFF} << (8 * i);
-  return m;
-}
-constexpr uint64_t kPairMask0 = PairMask(0), kPairMask1 = PairMask(1), kPairMask2 = PairMask(2);
+struct PairMasks {
+  Bytes16 m[3];
+  PairMasks() {
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 16; ++i) m[k][i] = (k * 16 + i) % 3 != 2 ? 0xFF : 0;
+  }
+};
+const PairMasks kPairs;
 
-// True when all eight pixels at p are exactly grey; reads 25 bytes.
+// The pixels' neighbouring bytes within Spread of each other (0: exact
+// grey). Within 2 is always near grey: every byte is then within 2 of the
+// mean. Within 5 is near grey when the mean is below 192, which bytes of at
+// most 191 (LowMean) ensure.
+template <int Spread, bool LowMean = false>
+bool GroupPasses(const uint8_t* p) {
+  Bytes16 off = {};
+  for (int k = 0; k < 3; ++k) {
+    const Bytes16 a = Load16(p + 16 * k);
+    const Bytes16 d = a - Load16(p + 16 * k + 1);
+    if (Spread == 0)
+      off |= d & kPairs.m[k];
+    else
+      off |= reinterpret_cast<Bytes16>(static_cast<Bytes16>(d + uint8_t{Spread}) > uint8_t{2 * Spread}) & kPairs.m[k];
+    if (LowMean) off |= reinterpret_cast<Bytes16>(a > uint8_t{191});
+  }
+  uint64_t halves[2];
+  std::memcpy(halves, &off, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
+
+// Near grey as one branch-free expression: every byte within the tolerance of
+// the mean, in thirds (|3b - sum| <= 3t) so that no rounding enters.
+inline bool NearGreyBytes(int b0, int b1, int b2) {
+  const int sum = b0 + b1 + b2;
+  const int limit = sum >= 3 * 192 ? 3 * 2 : 3 * 5;
+  const int d0 = 3 * b0 - sum, d1 = 3 * b1 - sum, d2 = 3 * b2 - sum;
+  return (d0 <= limit) & (d0 >= -limit) & (d1 <= limit) & (d1 >= -limit) & (d2 <= limit) & (d2 >= -limit);
+}
+
+bool NearGreyPixel(const uint8_t* p) { return NearGreyBytes(p[0], p[1], p[2]); }
+
+// Sixteen pixels near grey: the bytes taken apart into planes first, so the
+// test runs on all sixteen at once.
+bool GroupNearGrey(const uint8_t* p) {
+  int16_t b0[16], b1[16], b2[16];
+  for (int k = 0; k < 16; ++k) {
+    b0[k] = p[3 * k];
+    b1[k] = p[3 * k + 1];
+    b2[k] = p[3 * k + 2];
+  }
+  int16_t bad = 0;
+  for (int k = 0; k < 16; ++k) {
+    const int16_t sum = static_cast<int16_t>(b0[k] + b1[k] + b2[k]);
+    const int16_t limit = sum >= 3 * 192 ? 3 * 2 : 3 * 5;
+    const int16_t d0 = static_cast<int16_t>(3 * b0[k] - sum), d1 = static_cast<int16_t>(3 * b1[k] - sum),
+                  d2 = static_cast<int16_t>(3 * b2[k] - sum);
+    bad |= static_cast<int16_t>((d0 > limit) | (d0 < -limit) | (d1 > limit) | (d1 < -limit) | (d2 > limit) |
+                                (d2 < -limit));
+  }
+  return bad == 0;
+}
+
 bool GroupExactGrey(const uint8_t* p) {
-  const uint64_t d = ((Load64(p) ^ Load64(p + 1)) & kPairMask0) | ((Load64(p + 8) ^ Load64(p + 9)) & kPairMask1) |
-                     ((Load64(p + 16) ^ Load64(p + 17)) & kPairMask2);
-  return d == 0;
+  for (int k = 0; k < 16; ++k)
+    if (!ExactGrey(p + 3 * k)) return false;
+  return true;
 }
 
-// Every pixel passes the test; groups of eight exact greys are skipped whole.
-template <class PixelTest>
-bool AllPixels(const uint8_t* p, size_t pixels, PixelTest test) {
+// Every pixel passes the test (Spread 0 exact grey, 1 near grey); groups that
+// pass a neighbour check are settled whole, the others tested in one step.
+template <int Spread>
+bool AllPixels(const uint8_t* p, size_t pixels) {
   size_t i = 0;
-  // The group check reads one byte past its 24: the last group is left to the plain loop.
-  for (; i + 8 < pixels; i += 8, p += 24) {
-    if (GroupExactGrey(p)) continue;
-    for (int k = 0; k < 8; ++k)
-      if (!test(p + 3 * k)) return false;
+  // A group reads one byte past its 48: the last group is left to the plain loop.
+  for (; i + 16 < pixels; i += 16, p += 48) {
+    if (Spread == 0) {
+      if (!GroupPasses<0>(p) && !GroupExactGrey(p)) return false;
+    } else if (!GroupPasses<2>(p) && !GroupPasses<5, true>(p) && !GroupNearGrey(p)) {
+      return false;
+    }
   }
   for (; i < pixels; ++i, p += 3)
-    if (!test(p)) return false;
+    if (!(Spread == 0 ? ExactGrey(p) : NearGreyPixel(p))) return false;
   return true;
 }
 
@@ -102,8 +157,6 @@ bool AllEntries(const uint8_t* palette, uint32_t count, EntryTest test) {
     if (!test(palette + 3 * static_cast<size_t>(i))) return false;
   return true;
 }
-
-bool NearGreyPixel(const uint8_t* p) { return img_IsNearGrey(p[0], p[1], p[2]); }
 
 }  // namespace
 
@@ -221,14 +274,9 @@ int img_ColorSetMerge(PageColorSet* set, const PageColorSet* other) {
   return 0;
 }
 
-bool img_IsNearGrey(uint8_t b0, uint8_t b1, uint8_t b2) {
-  if (b0 == b1 && b1 == b2) return true;
-  // min >= mean - t and max <= mean + t, in thirds so that no rounding enters.
-  const int sum = b0 + b1 + b2;
-  const int tolerance = sum / 3 >= 192 ? 2 : 5;
-  const int lo = std::min({b0, b1, b2}), hi = std::max({b0, b1, b2});
-  return 3 * lo >= sum - 3 * tolerance && 3 * hi <= sum + 3 * tolerance;
-}
+// The smallest byte at least the mean less the tolerance and the largest at
+// most the mean plus it: every byte within the tolerance of the mean.
+bool img_IsNearGrey(uint8_t b0, uint8_t b1, uint8_t b2) { return NearGreyBytes(b0, b1, b2); }
 
 int img_ClassifyColors(int32_t* word, PageColorSet* set, const ImgPageColorState* page, const uint8_t* data,
                        uint32_t dataBytes, uint32_t width, uint32_t height, const uint8_t* palette,
@@ -249,7 +297,7 @@ int img_ClassifyColors(int32_t* word, PageColorSet* set, const ImgPageColorState
     if (page->detectOff) {
       bool grey;
       if (direct)
-        grey = AllPixels(data, pixels, ExactGrey);
+        grey = AllPixels<0>(data, pixels);
       else
         grey = AllEntries(palette, entries, ExactGrey) ||
                AllIndexedPixels(data, width, height, bits, palette, entries, ExactGrey);
@@ -257,7 +305,7 @@ int img_ClassifyColors(int32_t* word, PageColorSet* set, const ImgPageColorState
     } else {
       bool grey;
       if (direct)
-        grey = AllPixels(data, pixels, NearGreyPixel);
+        grey = AllPixels<1>(data, pixels);
       else
         grey = AllEntries(palette, entries, NearGreyPixel) ||
                AllIndexedPixels(data, width, height, bits, palette, entries, NearGreyPixel);
@@ -278,5 +326,5 @@ int img_GreyClass(const int32_t* word, const uint8_t* data, uint32_t dataBytes, 
                   int kind, int bits, int useWord) {
   if (useWord && word && (*word == kClassColor || *word == kClassExactGrey)) return *word;
   if (!data || kind != 4 || bits != 24 || uint64_t{width} * 3 * height > dataBytes) return -1;
-  return AllPixels(data, static_cast<size_t>(width) * height, ExactGrey) ? kClassExactGrey : kClassColor;
+  return AllPixels<0>(data, static_cast<size_t>(width) * height) ? kClassExactGrey : kClassColor;
 }

@@ -104,23 +104,56 @@ TEST(ColorClassify, ClassifiesDirectAndIndexedData) {
 }
 
 TEST(ColorClassify, FindsAColourByteAnywhereInTheRow) {
-  // Rows of 17 pixels: two groups the scan takes whole, and a tail it takes
-  // pixel by pixel. One byte one off grey at every place must be found.
+  // Rows of 17 pixels: a group of 16 the scan takes whole, and a tail it
+  // takes pixel by pixel. A byte one off grey at every place is colour to the
+  // exact test and near grey to the other; 32 off is colour to both.
   const Bytes grey = GreyPixels(17);
-  ImgPageColorState page{0, 1, nullptr, nullptr};
-  int32_t word = 0;
-  ASSERT_EQ(img_ClassifyColors(&word, nullptr, &page, grey.data(), 51, 17, 1, nullptr, 0, 4, 24), 0);
-  EXPECT_EQ(word, kClassExactGrey);
   Marks marks;
-  page.markColor = Marks::Mark;
-  page.user = &marks;
+  ImgPageColorState exact{0, 1, Marks::Mark, &marks}, near{0, 0, Marks::Mark, &marks};
+  int32_t word = 0;
+  ASSERT_EQ(img_ClassifyColors(&word, nullptr, &exact, grey.data(), 51, 17, 1, nullptr, 0, 4, 24), 0);
+  EXPECT_EQ(word, kClassExactGrey);
   for (size_t i = 0; i < grey.size(); ++i) {
     Bytes b = grey;
     b[i] ^= 1;
-    EXPECT_EQ(img_ClassifyColors(&word, nullptr, &page, b.data(), 51, 17, 1, nullptr, 0, 4, 24), 0);
+    EXPECT_EQ(img_ClassifyColors(&word, nullptr, &exact, b.data(), 51, 17, 1, nullptr, 0, 4, 24), 0);
     EXPECT_EQ(word, kClassColor) << "byte " << i;
     EXPECT_EQ(img_GreyClass(nullptr, b.data(), 51, 17, 1, 4, 24, 0), kClassColor) << "byte " << i;
+    EXPECT_EQ(img_ClassifyColors(&word, nullptr, &near, b.data(), 51, 17, 1, nullptr, 0, 4, 24), 0);
+    EXPECT_EQ(word, kClassNearGrey) << "byte " << i;
+    b[i] ^= 0x21;
+    EXPECT_EQ(img_ClassifyColors(&word, nullptr, &near, b.data(), 51, 17, 1, nullptr, 0, 4, 24), 0);
+    EXPECT_EQ(word, kClassColor) << "byte " << i;
   }
+}
+
+TEST(ColorClassify, NearGreyGroupsAreSettledExactly) {
+  // One pixel among sixteen of its own grey, at every place of a group and of
+  // the tail: the scan's shortcuts for small spreads must agree with the
+  // tolerance of the mean.
+  struct Case {
+    uint8_t b0, b1, b2;
+    int32_t expected;
+  } cases[] = {
+      {202, 200, 198, kClassNearGrey}, {203, 200, 197, kClassColor}, {192, 197, 192, kClassColor},
+      {200, 202, 200, kClassNearGrey}, {100, 105, 100, kClassNearGrey}, {106, 100, 94, kClassColor},
+      {189, 195, 189, kClassNearGrey}, {180, 188, 180, kClassColor},   {95, 100, 105, kClassNearGrey},
+  };
+  ImgPageColorState near{0, 0, nullptr, nullptr};
+  for (const Case& c : cases)
+    for (int at = 0; at < 17; ++at) {
+      Bytes row;
+      for (int i = 0; i < 17; ++i) {
+        if (i == at) {
+          row.insert(row.end(), {c.b0, c.b1, c.b2});
+        } else {
+          row.insert(row.end(), 3, c.b1);
+        }
+      }
+      int32_t word = 0;
+      img_ClassifyColors(&word, nullptr, &near, row.data(), 51, 17, 1, nullptr, 0, 4, 24);
+      EXPECT_EQ(word, c.expected) << int{c.b0} << "," << int{c.b1} << "," << int{c.b2} << " at " << at;
+    }
 }
 
 TEST(ColorClassify, NearGreyToleranceFollowsTheMean) {
