@@ -91,12 +91,6 @@ bool GroupNearGrey(const uint8_t* p) {
   return bad == 0;
 }
 
-bool GroupExactGrey(const uint8_t* p) {
-  for (int k = 0; k < 16; ++k)
-    if (!ExactGrey(p + 3 * k)) return false;
-  return true;
-}
-
 // Every pixel passes the test (Spread 0 exact grey, 1 near grey); groups that
 // pass a neighbour check are settled whole, the others tested in one step.
 template <int Spread>
@@ -105,7 +99,7 @@ bool AllPixels(const uint8_t* p, size_t pixels) {
   // A group reads one byte past its 48: the last group is left to the plain loop.
   for (; i + 16 < pixels; i += 16, p += 48) {
     if (Spread == 0) {
-      if (!GroupPasses<0>(p) && !GroupExactGrey(p)) return false;
+      if (!GroupPasses<0>(p)) return false;
     } else if (!GroupPasses<2>(p) && !GroupPasses<5, true>(p) && !GroupNearGrey(p)) {
       return false;
     }
@@ -293,25 +287,18 @@ int img_ClassifyColors(int32_t* word, PageColorSet* set, const ImgPageColorState
   int32_t result = kClassNotExamined;
   if (!page->decided) {
     if (!shaped) return -1;
+    // Exact grey when colour detection is off, else near grey.
+    const bool exact = page->detectOff != 0;
     const size_t pixels = static_cast<size_t>(width) * height;
-    if (page->detectOff) {
-      bool grey;
-      if (direct)
-        grey = AllPixels<0>(data, pixels);
-      else
-        grey = AllEntries(palette, entries, ExactGrey) ||
-               AllIndexedPixels(data, width, height, bits, palette, entries, ExactGrey);
-      result = grey ? kClassExactGrey : kClassColor;
+    bool grey;
+    if (direct) {
+      grey = exact ? AllPixels<0>(data, pixels) : AllPixels<1>(data, pixels);
     } else {
-      bool grey;
-      if (direct)
-        grey = AllPixels<1>(data, pixels);
-      else
-        grey = AllEntries(palette, entries, NearGreyPixel) ||
-               AllIndexedPixels(data, width, height, bits, palette, entries, NearGreyPixel);
-      result = grey ? kClassNearGrey : kClassColor;
+      bool (*test)(const uint8_t*) = exact ? ExactGrey : NearGreyPixel;
+      grey = AllEntries(palette, entries, test) || AllIndexedPixels(data, width, height, bits, palette, entries, test);
     }
-    if (result == kClassColor && (!page->markColor || page->markColor(page->user) != 0)) {
+    result = !grey ? kClassColor : exact ? kClassExactGrey : kClassNearGrey;
+    if (result == kClassColor && page->markColor && page->markColor(page->user) != 0) {
       *word = result;
       return -1;
     }

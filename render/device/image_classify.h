@@ -61,7 +61,8 @@ int img_ColorSetMerge(PageColorSet* set, const PageColorSet* other);
 struct ImgPageColorState {
   int decided;    // the side's colour kind is decided: nothing is tested
   int detectOff;  // colour detection is off: only exact grey counts as grey
-  // Marks the side as a colour page; 0, or -1 (the classification then fails).
+  // Marks the side as a colour page; 0, or -1 (the classification then
+  // fails). Null: there is no side to mark.
   int (*markColor)(void* user);
   void* user;
 };

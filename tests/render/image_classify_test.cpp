@@ -138,6 +138,9 @@ TEST(ColorClassify, NearGreyGroupsAreSettledExactly) {
       {202, 200, 198, kClassNearGrey}, {203, 200, 197, kClassColor}, {192, 197, 192, kClassColor},
       {200, 202, 200, kClassNearGrey}, {100, 105, 100, kClassNearGrey}, {106, 100, 94, kClassColor},
       {189, 195, 189, kClassNearGrey}, {180, 188, 180, kClassColor},   {95, 100, 105, kClassNearGrey},
+      // Each byte exactly at the tolerance, and one past it.
+      {100, 101, 108, kClassNearGrey}, {100, 101, 109, kClassColor},   {108, 101, 100, kClassNearGrey},
+      {101, 108, 100, kClassNearGrey}, {101, 109, 100, kClassColor},   {201, 204, 201, kClassNearGrey},
   };
   ImgPageColorState near{0, 0, nullptr, nullptr};
   for (const Case& c : cases)
@@ -243,7 +246,7 @@ TEST(ColorSet, ReadsRowsOfEveryDepth) {
     uint32_t count;
     std::vector<uint32_t> expected;
   } cases[] = {
-      {"1 bit", {0x40, 0x80}, 3, 2, 1, 1, &palette, 4, {0, 0x010203}},
+      {"1 bit", {0x40, 0x00}, 3, 2, 1, 1, &palette, 4, {0, 0x010203}},
       {"4 bits, high nibble first", {0x21, 0x30}, 4, 1, 4, 1, &palette, 4, {0x040506, 0x010203, 0x070809, 0}},
       {"8 bits", {3, 3, 1, 2}, 2, 2, 8, 1, &palette, 4, {0x070809, 0x010203, 0x040506}},
       {"8 bits past the palette", {9, 1}, 2, 1, 8, 1, &palette, 4, {0, 0x010203}},
@@ -268,6 +271,8 @@ TEST(ColorSet, ReadsRowsOfEveryDepth) {
   PageColorSet set;
   img_ColorSetReset(&set, 1, 15, kColorSetAll);
   EXPECT_EQ(img_ColorSetAddRows(&set, palette.data(), 12, 2, 1, 16, 1, nullptr, 0), -1);
+  EXPECT_EQ(img_ColorSetAddRows(nullptr, palette.data(), 12, 2, 1, 24, 1, nullptr, 0), -1);
+  EXPECT_EQ(img_ColorSetAddRows(&set, nullptr, 12, 2, 1, 24, 1, nullptr, 0), -1);
   EXPECT_EQ(img_ColorSetAddRows(&set, palette.data(), 12, 2, 1, 8, 1, nullptr, 0), -1);
 
   // Classification adds the colours of the data while the set is enabled.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/device/image_codec.h"
+#include "render/device/row_coder.h"
 #include "render/row_decoder.h"
 #include "spool_fixture.h"
 
@@ -251,6 +252,43 @@ TEST_F(ImageCodecTest, ABlockThatDoesNotShrinkIsLeftAsItCame) {
   data.assign(16379 * 3, 0);
   length = 16379 * 3;
   EXPECT_EQ(img_CodeRows(&spool_, kImgDirect, 16379, 1, &type, &length, data.data()), kImgNoCoder);
+}
+
+TEST_F(ImageCodecTest, RowCodedBlocksMustBeShorterThanTheirRoom) {
+  // A row of noise codes longer than it is; with the block's room set around
+  // what its rows and its end take, only a coded block shorter than the room
+  // replaces the data, in memory and through the spool file.
+  const uint16_t w = 100;
+  const std::vector<uint8_t> row = Noise(w, 3);
+  RowCoder* coder = img_RowCoderCreate(w, 1, 8);
+  std::vector<uint8_t> room(4 * w);
+  const int32_t rowBytes = img_RowCoderRow(coder, row.data(), room.data(), static_cast<int32_t>(room.size()));
+  const int32_t endBytes = img_RowCoderFinish(coder, room.data() + rowBytes, static_cast<int32_t>(room.size()) - rowBytes);
+  ASSERT_GT(rowBytes, w);
+  ASSERT_GT(endBytes, 1);
+  const std::vector<uint8_t> coded(room.begin(), room.begin() + rowBytes + endBytes);
+  for (bool throughSpool : {false, true})
+    for (uint32_t length : {uint32_t(rowBytes), uint32_t(rowBytes + endBytes - 1), uint32_t(rowBytes + endBytes),
+                            uint32_t(rowBytes + endBytes + 1)}) {
+      std::vector<uint8_t> data(length, 0xAB);
+      std::copy(row.begin(), row.end(), data.begin());
+      const std::vector<uint8_t> before = data;
+      uint8_t type = kImgCompressNone;
+      uint32_t n = length;
+      if (throughSpool) sim::FailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1);
+      const bool fits = length > coded.size();
+      EXPECT_EQ(img_CodeRows(&spool_, kImgGrey, w, 1, &type, &n, data.data()), fits ? kImgCoded : kImgNotSmaller)
+          << length << (throughSpool ? " through the spool" : " in memory");
+      if (fits) {
+        EXPECT_EQ(n, coded.size());
+        EXPECT_TRUE(std::equal(coded.begin(), coded.end(), data.begin()));
+      } else {
+        EXPECT_EQ(n, length);
+        EXPECT_TRUE(data == before);
+        EXPECT_EQ(type, kImgCompressNone);
+      }
+      sim::ClearFaults();
+    }
 }
 
 TEST_F(ImageCodecTest, JpegBlocksDecodeToTheSourceWithinJpegsTolerance) {

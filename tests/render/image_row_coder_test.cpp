@@ -82,6 +82,19 @@ TEST(RowCoder, CodesAKnownRowByteForByte) {
   EXPECT_EQ(out[2], 0xFF);
 }
 
+TEST(RowCoder, TiesGoToTheFirstCandidate) {
+  // A row of the fill value: all five candidates match it whole; the first
+  // (the left pixel) takes it: index 1, length 20 (110 1010), then the end.
+  const std::vector<uint8_t> row(20, 0);
+  RowCoder* coder = img_RowCoderCreate(20, 1, 8);
+  ASSERT_NE(coder, nullptr);
+  uint8_t out[4] = {};
+  ASSERT_EQ(img_RowCoderRow(coder, row.data(), out, 4), 0);
+  ASSERT_EQ(img_RowCoderFinish(coder, out, 4), 2);
+  EXPECT_EQ(out[0], 0x6A);
+  EXPECT_EQ(out[1], 0xFF);
+}
+
 TEST(RowCoder, NoRoomMakesTheCoderUnusable) {
   const std::vector<uint8_t> row = Noise(64, 3);
   RowCoder* coder = img_RowCoderCreate(64, 0, 8);
