@@ -273,6 +273,11 @@ TEST(ColorSet, ReadsRowsOfEveryDepth) {
   EXPECT_EQ(img_ColorSetAddRows(&set, palette.data(), 12, 2, 1, 16, 1, nullptr, 0), -1);
   EXPECT_EQ(img_ColorSetAddRows(nullptr, palette.data(), 12, 2, 1, 24, 1, nullptr, 0), -1);
   EXPECT_EQ(img_ColorSetAddRows(&set, nullptr, 12, 2, 1, 24, 1, nullptr, 0), -1);
+  for (auto add : {img_ColorSetAddRow1, img_ColorSetAddRow4, img_ColorSetAddRow8}) {
+    EXPECT_EQ(add(nullptr, 2, palette.data(), palette.data(), 4, 1), -1);
+    EXPECT_EQ(add(&set, 2, nullptr, palette.data(), 4, 1), -1);
+    EXPECT_EQ(add(&set, 2, palette.data(), nullptr, 4, 1), -1);
+  }
   EXPECT_EQ(img_ColorSetAddRows(&set, palette.data(), 12, 2, 1, 8, 1, nullptr, 0), -1);
 
   // Classification adds the colours of the data while the set is enabled.
@@ -312,6 +317,7 @@ TEST(TurnImage, TurnsByAQuarterIntoAReusedBuffer) {
   EXPECT_EQ(img_TurnImage(buffer, 4, 2, 8, 16, source.data(), 16, 16, &result), 1);
   EXPECT_EQ(buffer->data, first);
   img_FreeRowBuffer(buffer);
+  img_FreeRowBuffer(nullptr);
 }
 
 }  // namespace

@@ -381,11 +381,16 @@ TEST_F(ImageCodecTest, AFailedJpegBlockGoesOutAsItCame) {
   for (size_t i = 0; i < data.size(); ++i)
     ASSERT_EQ(data[i], ramp[i] < 100 ? palette[ramp[i]] : 0xFF) << i;
   // Without a palette it is not touched.
-  data = ramp;
-  r = Request(4, kImgGreyIndexed, 8, w, h, w);
-  EXPECT_EQ(img_CompressBlock(&r, data.data()), kImgStageUncompressed);
-  EXPECT_EQ(kind_, kImgGreyIndexed);
-  EXPECT_TRUE(data == ramp);
+  for (uint16_t paletteBytes : {0, 256}) {
+    data = ramp;
+    r = Request(4, kImgGreyIndexed, 8, w, h, w);
+    r.palette = paletteBytes ? nullptr : palette.data();
+    r.paletteCount = 256;
+    r.paletteBytes = paletteBytes;
+    EXPECT_EQ(img_CompressBlock(&r, data.data()), kImgStageUncompressed);
+    EXPECT_EQ(kind_, kImgGreyIndexed);
+    EXPECT_TRUE(data == ramp);
+  }
 
   // A spool file that fails while JPEG writes: the user gives up, the block stays.
   w = 64;

@@ -88,11 +88,19 @@ TEST(RowCoder, TiesGoToTheFirstCandidate) {
   const std::vector<uint8_t> row(20, 0);
   RowCoder* coder = img_RowCoderCreate(20, 1, 8);
   ASSERT_NE(coder, nullptr);
-  uint8_t out[4] = {};
-  ASSERT_EQ(img_RowCoderRow(coder, row.data(), out, 4), 0);
+  uint8_t out[5] = {};
+  ASSERT_EQ(img_RowCoderRow(coder, row.data(), out, 0), 0) << "a row that completes no byte needs no room";
   ASSERT_EQ(img_RowCoderFinish(coder, out, 4), 2);
   EXPECT_EQ(out[0], 0x6A);
   EXPECT_EQ(out[1], 0xFF);
+
+  // Differences past -128..128 wrap; -128 itself keeps its sign: 200 is -56
+  // against the fill (1110 1 01000), then 72 - 200 is -128 (1111 1 110000).
+  const uint8_t wrap[2] = {200, 72};
+  coder = img_RowCoderCreate(2, 1, 8);
+  ASSERT_EQ(img_RowCoderRow(coder, wrap, out, 5), 3);
+  ASSERT_EQ(img_RowCoderFinish(coder, out + 3, 2), 2);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 5), (std::vector<uint8_t>{0xBA, 0x8B, 0xF8, 0x7F, 0xFF}));
 }
 
 TEST(RowCoder, NoRoomMakesTheCoderUnusable) {
