@@ -45,12 +45,13 @@ void Free(DddRangeRecord* record) {
   if (r) ddd_FreeRecord(&r);
 }
 
-// The duplex byte of a source or output tray: records written before the
-// byte existed, and sources the DDD does not list, pass.
+// The duplex byte of a source or output tray: 1 both sides, 2 one side
+// only, 0 no data. Missing data passes: no byte, a record written before
+// the byte existed, a source the DDD does not list.
 bool RangeAllowsDuplex(Pdev* pdev, uint16_t kind, int16_t key) {
   DddRangeRecord* record = ReadRange(pdev, kind, key);
   if (!record) return true;
-  const bool pass = record->dataVersion < 512 || record->extraByte != 0;
+  const bool pass = record->dataVersion < 512 || record->extraByte != 2;
   Free(record);
   return pass;
 }

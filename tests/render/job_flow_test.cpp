@@ -13,10 +13,41 @@
 #include <vector>
 
 #include "gdi_driver_fixture.h"
+#include "render/device/pdev.h"
+#include "render/device/ddi_entry.h"
+#include "render/device/graphics_state.h"
+#include "render/job/job_flow.h"
 
 namespace {
 
 namespace sim = winsys::sim;
+
+// Sets a numeric setting in its own value type; the item engine's answer.
+uint16_t SetSetting(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id, int32_t value) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint8_t cell[8] = {};
+  const uint16_t got = ddm_GetValue(id, settings, device, &type, &length, cell);
+  if (got != 0) return got;
+  if (type == DDMTYPE_STRING || type == DDMTYPE_LOGFONT) return 0xFFFF;
+  const int32_t size = type == DDMTYPE_BYTE ? 1 : (type == DDMTYPE_SHORT || type == DDMTYPE_WORD) ? 2 : 4;
+  return ddm_SetValue(id, settings, device, type, size, &value);
+}
+
+// The renderer's temporary files in the user's temporary folder.
+size_t TempFiles() {
+  WCHAR folder[MAX_PATH];
+  if (!GetTempPathW(MAX_PATH, folder)) return 0;
+  std::u16string pattern = std::u16string(folder) + u"QVP*";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  size_t count = 0;
+  do ++count;
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return count;
+}
 
 class JobFlow : public SamplePrinterDriver {
  protected:
@@ -24,11 +55,13 @@ class JobFlow : public SamplePrinterDriver {
     SamplePrinterDriver::SetUp();
     sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
       std::vector<BYTE> devmode = Job(application);
-      for (const auto& change : changes) Set(devmode, change.id, change.type, change.value);
+      DeviceBuffer device{};
+      for (const auto& change : changes)
+        EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.id, change.value)) << change.id;
       return devmode;
     });
   }
-  void Setting(uint16_t id, uint16_t type, int32_t value) { changes.push_back({id, type, value}); }
+  void Setting(uint16_t id, int32_t value) { changes.push_back({id, value}); }
 
   // Prints `pages` pages (each drawn by `draw` when given) and answers the
   // calls that reached the job, one per line, without the library's own
@@ -62,7 +95,7 @@ class JobFlow : public SamplePrinterDriver {
   }
 
   struct Change {
-    uint16_t id, type;
+    uint16_t id;
     int32_t value;
   };
   std::vector<Change> changes;
@@ -86,6 +119,215 @@ std::vector<std::string> Expected(int sides) {
 TEST_F(JobFlow, TwoBlankPagesMakeOneJobWithTwoPagesInTheLibrary) {
   EXPECT_EQ(Expected(2), Print(2));
   EXPECT_EQ(1u, sim::Jobs(printer.name).size());
+}
+
+TEST_F(JobFlow, PagesWithoutDrawingAreDroppedOnlyWhenBlankPagesAreSkipped) {
+  // Nothing of the job starts when every page is dropped: only the
+  // library's own end is in the job.
+  Setting(1334, 1);
+  EXPECT_EQ(std::vector<std::string>{"ZK_Finalize"}, Print(2));
+  changes.clear();
+  Setting(1334, 0);
+  EXPECT_EQ(Expected(3), Print(3));
+}
+
+TEST_F(JobFlow, AutomaticColourSidesGoThroughThePageStoreAndLeaveNoTempFile) {
+  auto startPage = [&](int32_t mode) {
+    changes.clear();
+    Setting(270, mode);
+    Print(1);
+    sim::JobRecord record;
+    EXPECT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
+    const std::string bytes(record.bytes.begin(), record.bytes.end());
+    const size_t at = bytes.find("ZK_StartPage");
+    if (at == std::string::npos) return std::string();
+    // The page blocks alone: the printer block follows the job's colour setting.
+    std::string line = bytes.substr(at, bytes.find('\n', at) - at);
+    const size_t printerAt = line.find(" printer=");
+    return line.erase(printerAt, line.find(' ', printerAt + 1) - printerAt);
+  };
+  const std::string grey = startPage(1), colour = startPage(2);
+  changes.clear();
+  Setting(270, 0);
+  EXPECT_EQ(Expected(2), Print(2));
+  // A side whose colour never became known is played as a monochrome side.
+  const std::string automatic = startPage(0);
+  EXPECT_EQ(grey, automatic);
+  EXPECT_NE(colour, automatic);
+  EXPECT_EQ(0u, TempFiles());
+}
+
+
+TEST_F(JobFlow, ADuplexSheetLeftHalfFilledGetsABlankBackOnlyWhenItsSidesAreReplayed) {
+  struct Case {
+    int32_t duplex, reverse;
+    bool blankBack;
+  } cases[] = {{2, 1, true}, {2, 0, false}, {1, 1, false}};
+  for (const Case& c : cases) {
+    changes.clear();
+    Setting(16, c.duplex);
+    Setting(1312, c.reverse);
+    std::vector<std::string> want = Expected(3);
+    // A blank sheet is its page setup and end page alone.
+    if (c.blankBack) want.insert(want.end() - kJobEnd.size(), {"ZK_StartPage", "ZK_SetColorParameter", "ZK_EndPage"});
+    EXPECT_EQ(want, Print(3)) << c.duplex << " " << c.reverse;
+  }
+}
+
+// The job flow driven step by step on a PDEV of the sample printer, as the
+// document entry points and the drawing entry points drive it.
+class JobOnPdev : public SamplePrinterDriver {
+ protected:
+  void SetUp() override {
+    SamplePrinterDriver::SetUp();
+    EnableDriver();
+  }
+  void TearDown() override {
+    if (pdev) {
+      DrvEndDoc(&surface, ED_ABORTDOC);
+      library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
+    }
+    if (jobId) EndDocPrinter(printer.handle);
+    SamplePrinterDriver::TearDown();
+  }
+  // A PDEV with the given settings and its spooler job open, as GDI has it
+  // when the document starts.
+  Pdev* Open(std::initializer_list<std::pair<uint16_t, int32_t>> settings = {}) {
+    std::vector<BYTE> devmode = Job();
+    DeviceBuffer device{};
+    for (const auto& s : settings) EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, s.first, s.second));
+    GDIINFO caps{};
+    DEVINFO info{};
+    pdev = reinterpret_cast<Pdev*>(EnablePdev(devmode, &caps, &info));
+    EXPECT_NE(nullptr, pdev);
+    surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+    WCHAR name[] = TEXT("Steps");
+    DOC_INFO_1W doc = {name, nullptr, nullptr};
+    jobId = StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
+    EXPECT_NE(0u, jobId);
+    return pdev;
+  }
+  std::vector<std::string> Lines() {
+    sim::JobRecord record;
+    EXPECT_TRUE(sim::FindJob(jobId, &record));
+    std::vector<std::string> lines;
+    std::istringstream in(std::string(record.bytes.begin(), record.bytes.end()));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("ZK_Initialize", 0) != 0) lines.push_back(line.substr(0, line.find(' ')));
+    return lines;
+  }
+  Pdev* pdev = nullptr;
+  SURFOBJ surface{};
+  DWORD jobId = 0;
+  WCHAR document[8] = TEXT("Steps");
+};
+
+TEST_F(JobOnPdev, AnAutomaticColourSideIsPlayedAsSoonAsItsColourIsKnown) {
+  ASSERT_NE(nullptr, Open({{270, 0}}));
+  ASSERT_TRUE(DrvStartDoc(&surface, document, jobId));
+  ASSERT_TRUE(DrvStartPage(&surface));
+  // The first drawing call begins the side in the page store.
+  ASSERT_EQ(0, job_EnsurePageContent(pdev));
+  EXPECT_EQ(RF_EXTENT | RF_SIDE | RF_SETUP, pdev->job.record);
+  EXPECT_EQ(1u, TempFiles());
+  EXPECT_EQ(kJobStart, Lines());
+  // Colour is found: what the side holds so far is played, and the rest goes straight on.
+  ASSERT_EQ(0, job_MarkPageColor(pdev));
+  ASSERT_EQ(0, job_EnsurePageContent(pdev));
+  EXPECT_EQ(0u, pdev->job.record);
+  EXPECT_EQ(0u, TempFiles());
+  ASSERT_EQ(0, gst_InitPath(pdev->graphics));
+  ASSERT_TRUE(DrvSendPage(&surface));
+  ASSERT_TRUE(DrvEndDoc(&surface, 0));
+  std::vector<std::string> want = Expected(1);
+  want.insert(want.begin() + kJobStart.size() + 5, "ZK_InitPath");
+  EXPECT_EQ(want, Lines());
+}
+
+TEST_F(JobOnPdev, AnAbortInTheMiddleOfAPageFreesEverythingAndLeavesNoTempFile) {
+  // By the document's end, or by a step that fails while a page is begun.
+  for (bool byEndDoc : {true, false}) {
+    ASSERT_NE(nullptr, Open({{270, 0}}));
+    ASSERT_TRUE(DrvStartDoc(&surface, document, jobId));
+    ASSERT_TRUE(DrvStartPage(&surface));
+    ASSERT_EQ(0, job_EnsurePageContent(pdev));
+    ASSERT_EQ(1u, TempFiles());
+    if (byEndDoc) {
+      EXPECT_TRUE(DrvEndDoc(&surface, ED_ABORTDOC));
+      EXPECT_EQ(nullptr, pdev->channel);
+      EXPECT_EQ(0u, pdev->job.flags);
+    } else {
+      EXPECT_EQ(0, job_Abort(pdev));
+      EXPECT_EQ(0u, TempFiles());  // at once, not when the DC goes
+      EXPECT_EQ(nullptr, pdev->graphics);
+      EXPECT_EQ(-1, job_Abort(pdev));
+      EXPECT_FALSE(DrvSendPage(&surface));
+      EXPECT_EQ(-1, job_EnsurePageContent(pdev));
+      EXPECT_TRUE(DrvEndDoc(&surface, 0));
+    }
+    EXPECT_EQ(nullptr, pdev->graphics);
+    EXPECT_EQ(0u, TempFiles());
+    // Nothing of the page reached the job; the library's own end did.
+    std::vector<std::string> want = kJobStart;
+    want.push_back("ZK_Finalize");
+    EXPECT_EQ(want, Lines()) << byEndDoc;
+    library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
+    pdev = nullptr;
+    EndDocPrinter(printer.handle);
+    jobId = 0;
+  }
+}
+
+TEST_F(JobOnPdev, ARecordedSideKeepsItsPageSetupAsABlock) {
+  ASSERT_NE(nullptr, Open({{270, 0}, {8, DMPAPER_A4}, {6, DM_PAPERSIZE | DM_ORIENTATION}}));
+  ASSERT_TRUE(DrvStartDoc(&surface, document, jobId));
+  ASSERT_TRUE(DrvStartPage(&surface));
+  ASSERT_EQ(0, job_EnsurePageContent(pdev));
+  pdev->job.flags &= ~JF_CONTENT;
+  ASSERT_EQ(0, job_CloseRecordedSide(pdev));
+  ASSERT_EQ(0, chn_OpenSideForRead(pdev->channel, 0));
+  PageBlockHeader header{};
+  ASSERT_EQ(0, chn_NextBlock(pdev->channel, &header));
+  EXPECT_EQ(kBlockPageSetup, header.kind);
+  ASSERT_EQ(kPageSetupBlockSize, header.length);
+  PageSetupBlock block{};
+  ASSERT_EQ(0, chn_ReadBlockData(pdev->channel, kPageSetupBlockSize, &block));
+  EXPECT_EQ(kSetupMonochrome, block.kind);  // colour not known yet
+  EXPECT_EQ(9, block.paperId);              // the DDD's number of A4
+  EXPECT_EQ(0.0f, block.width);
+  EXPECT_EQ(9, block.paper.code);
+  EXPECT_EQ(2100, block.paper.width);
+  EXPECT_EQ(2970, block.paper.length);
+  EXPECT_EQ(2, block.contentFlag);
+  EXPECT_EQ(0, block.sideInSheet);
+  EXPECT_EQ(pdev->geometry.currentSource, block.source);
+}
+
+TEST(PaperId, FixedPapersSendTheirIdCustomOnesTheirSize) {
+  struct Case {
+    uint16_t dddId;
+    bool custom;
+    int16_t width, length;
+    int result;
+    uint8_t id;
+    float w, l;
+  } cases[] = {
+      {9, false, 2100, 2970, 0, 9, 0, 0},
+      {0xFFFF, true, 2100, 2970, 0, 2, 0, 0},  // exactly A4: its id, no size
+      {0xFFFF, true, 2100, 2969, 0, 255, 210.0f, 296.9f},
+      {0xFFFF, true, 2101, 2970, 0, 255, 210.1f, 297.0f},
+      {0xFFFF, false, 2100, 2970, -1, 0, 0, 0},  // a fixed paper without an id
+      {9, true, 2100, 2970, -1, 0, 0, 0},        // a custom paper with one
+  };
+  for (const Case& c : cases) {
+    uint8_t id = 0xAA;
+    float w = -1, l = -1;
+    EXPECT_EQ(c.result, psu_PaperId(c.dddId, c.custom, c.width, c.length, &id, &w, &l)) << c.width << "x" << c.length;
+    if (c.result != 0) continue;
+    EXPECT_EQ(c.id, id);
+    EXPECT_FLOAT_EQ(c.w, w);
+    EXPECT_FLOAT_EQ(c.l, l);
+  }
 }
 
 }  // namespace
