@@ -117,6 +117,7 @@ std::vector<std::string> Expected(int sides) {
 }
 
 TEST_F(JobFlow, TwoBlankPagesMakeOneJobWithTwoPagesInTheLibrary) {
+  Setting(270, 2);  // fixed colour: drawn directly
   EXPECT_EQ(Expected(2), Print(2));
   EXPECT_EQ(1u, sim::Jobs(printer.name).size());
 }
@@ -327,6 +328,105 @@ TEST(PaperId, FixedPapersSendTheirIdCustomOnesTheirSize) {
     EXPECT_EQ(c.id, id);
     EXPECT_FLOAT_EQ(c.w, w);
     EXPECT_FLOAT_EQ(c.l, l);
+  }
+}
+
+
+TEST_F(JobOnPdev, TheSnapshotRefusesValuesOutsideTheirListsAndDerivesTheJobsWay) {
+  using Settings = std::vector<std::pair<uint16_t, int32_t>>;
+  struct Case {
+    const char* what;
+    Settings settings;
+    int result;
+    std::function<void(const JobLayout&, const PageGeometry&)> check;
+  };
+  auto grid = [](uint16_t columns, uint16_t rows, int rotated) {
+    return [=](const JobLayout& l, const PageGeometry& g) {
+      EXPECT_EQ(columns, g.gridColumns);
+      EXPECT_EQ(rows, g.gridRows);
+      EXPECT_EQ(rotated, g.gridRotated);
+      EXPECT_EQ(0, l.paperMayChange);  // several pages share a sheet's paper and source
+      EXPECT_EQ(0, l.sourceMayChange);
+    };
+  };
+  const Case cases[] = {
+      {"defaults: automatic colour, simplex, not recorded", {}, 0,
+       [](const JobLayout& l, const PageGeometry& g) {
+         EXPECT_EQ(0, l.colorMode);
+         EXPECT_EQ(1, l.sides);
+         EXPECT_EQ(1u, l.pagesPerSheet);
+         EXPECT_EQ(0u, l.recorded);
+         EXPECT_EQ(1, l.sourceMayChange);
+         EXPECT_EQ(600, g.resolutionX);
+       }},
+      {"1 up", {{295, 1}}, 0, [](const JobLayout&, const PageGeometry& g) { EXPECT_EQ(1, g.gridRows); }},
+      {"2 up", {{295, 2}}, 0, grid(1, 2, 1)},
+      {"4 up", {{295, 4}}, 0, grid(2, 2, 0)},
+      {"8 up", {{295, 8}}, 0, grid(2, 4, 1)},
+      {"16 up", {{295, 16}}, 0, grid(4, 4, 0)},
+      {"32 up", {{295, 32}}, 0, grid(4, 8, 1)},
+      {"0 up", {{295, 0}}, -1, nullptr},
+      {"3 up", {{295, 3}}, -1, nullptr},
+      {"64 up", {{295, 64}}, -1, nullptr},
+      {"poster 3 x 3", {{321, 1}, {296, 771}}, 0,
+       [](const JobLayout& l, const PageGeometry& g) {
+         EXPECT_EQ(3, l.posterColumns);
+         EXPECT_EQ(3, g.tileRows);
+       }},
+      {"poster of an unknown size", {{321, 1}, {296, 600}}, -1, nullptr},
+      {"layout 3", {{321, 3}}, -1, nullptr},
+      {"colour 3 with detection", {{270, 3}, {1289, 1}}, 0,
+       [](const JobLayout& l, const PageGeometry&) { EXPECT_EQ(0, l.colorMode); }},
+      {"colour 3 without detection", {{270, 3}, {1289, 0}}, 0,
+       [](const JobLayout& l, const PageGeometry&) { EXPECT_EQ(2, l.colorMode); }},
+      {"colour 4", {{270, 4}}, -1, nullptr},
+      {"colour count flag 2", {{270, 0}, {4129, 1}, {5153, 1}, {5126, 0x205}}, -1, nullptr},
+      {"colour count flag 1", {{270, 0}, {4129, 1}, {5153, 1}, {5126, 0x105}}, 0,
+       [](const JobLayout& l, const PageGeometry&) {
+         EXPECT_EQ(1, l.colorCountMode);
+         EXPECT_EQ(5, l.colorCountValue);
+         EXPECT_EQ(1, l.colorCountFlag);
+       }},
+      {"duplex long edge", {{16, 2}}, 0,
+       [](const JobLayout& l, const PageGeometry& g) {
+         EXPECT_EQ(2, l.sides);
+         EXPECT_EQ(2, g.duplexBinding);
+       }},
+      {"duplex 4", {{16, 4}}, -1, nullptr},
+      {"reverse order is recorded", {{1312, 1}}, 0,
+       [](const JobLayout& l, const PageGeometry&) { EXPECT_EQ(1u, l.recorded); }},
+      {"job version below", {{8205, 0x02FFFFFF}}, 0,
+       [](const JobLayout& l, const PageGeometry&) { EXPECT_EQ(0x03000000u, l.jobVersion); }},
+      {"job version above", {{8205, 0x03020000}}, 0,
+       [](const JobLayout& l, const PageGeometry&) { EXPECT_EQ(0x03010000u, l.jobVersion); }},
+      {"scaling 401 %", {{1281, 1}, {263, 401}}, -1, nullptr},
+      {"scaling 24 %", {{1281, 1}, {263, 24}}, -1, nullptr},
+      {"scaling 400 %", {{1281, 1}, {263, 400}}, 0,
+       [](const JobLayout&, const PageGeometry& g) { EXPECT_EQ(400, g.scalePercent); }},
+      {"401 % without scaling", {{1281, 0}, {263, 401}}, 0,
+       [](const JobLayout&, const PageGeometry& g) { EXPECT_EQ(100, g.scalePercent); }},
+      {"front cover 3", {{332, 3}}, -1, nullptr},
+      {"booklet division 3", {{446, 3}}, -1, nullptr},
+      {"binding rotation 4", {{437, 4}}, -1, nullptr},
+      {"slot order 7", {{264, 7}}, -1, nullptr},
+      {"orientation 3", {{294, 3}}, -1, nullptr},
+      {"landscape 2 up is not rotated", {{294, 2}, {295, 2}}, 0,
+       [](const JobLayout&, const PageGeometry& g) { EXPECT_EQ(0, g.slotRotation); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(nullptr, Open());
+    for (const auto& s : c.settings) ASSERT_EQ(ITEM_OK, SetSetting(&pdev->settings, pdev->device, s.first, s.second));
+    pdev->layout = JobLayout{};
+    pdev->geometry = PageGeometry{};
+    int result = job_SnapshotLayout(pdev);
+    if (result == 0) result = job_SnapshotGeometry(pdev);
+    EXPECT_EQ(c.result, result);
+    if (c.check && result == 0) c.check(pdev->layout, pdev->geometry);
+    library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
+    pdev = nullptr;
+    EndDocPrinter(printer.handle);
+    jobId = 0;
   }
 }
 
