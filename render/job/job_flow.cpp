@@ -428,13 +428,27 @@ int job_End(Pdev* pdev) {
     if (job.flags & JF_SIDE) return -1;
   }
   int result = 0;
+  bool cancelled = false;
   if (job_NeedsBlankBack(pdev, 1)) result |= job_EmitBlankBack(pdev, 1);
   ++job.sheet;
   if (job.logicalPages == 0) {
     chn_Close(pdev->channel, 1);
   } else {
     const JobLayout& l = pdev->layout;
-    if (Extent(pdev)) {
+    if (Extent(pdev) && l.formRegistration) {
+      if (SideRecording(pdev)) result |= job_CloseRecordedSide(pdev);
+      const int copy = l.startDocMark ? 0 : job_WriteFormCopy(pdev);
+      if (copy < 0) {
+        cancelled = true;
+        result = -1;
+      } else {
+        result |= job_BeginJobOutput(pdev, 0);
+        result |= job_PlaySide(pdev, job.extentFirst, 1);
+        result |= job_SendTrailer(pdev);
+        if (copy > 0 && chn_EndFileCopy(pdev->channel) != 0) result = -1;
+      }
+      result |= job_CloseExtent(pdev);
+    } else if (Extent(pdev)) {
       if (FaxPerDestination(pdev)) {
         result |= job_ReplayPerDestination(pdev);
       } else {
@@ -462,7 +476,7 @@ int job_End(Pdev* pdev) {
   }
   FreeJobResources(pdev);
   job.flags &= ~(JF_OPEN | JF_OUTPUT);
-  return 0;
+  return cancelled ? -1 : 0;
 }
 
 int job_Abort(Pdev* pdev) {

@@ -133,6 +133,16 @@ int job_CloseRecordedSide(Pdev* pdev);
 // block, 4 end page at its block, 8 axis blocks).
 int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags);
 
+// ---- save-a-copy file (save_copy.cpp) ----
+// Makes every missing folder of a path (separators '\\', '/' and U+00A5; a
+// drive and the server and share of a UNC path are not made): 0, or the
+// error of the folder that could not be made.
+DWORD job_CreateFolderPath(const WCHAR* folder);
+// Opens the copy file of a form registration on the channel: 1 opened, 0
+// no copy (none asked for, or the user chose to go on without it), -1 the
+// user cancelled the job.
+int job_WriteFormCopy(Pdev* pdev);
+
 // ---- steps later work fills in (job_seams.cpp) ----
 // The job header blob of a destination and the trailer blob; the
 // job-information page record of a side.

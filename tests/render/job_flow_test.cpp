@@ -58,10 +58,15 @@ class JobFlow : public SamplePrinterDriver {
       DeviceBuffer device{};
       for (const auto& change : changes)
         EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.id, change.value)) << change.id;
+      for (const auto& text : texts) {
+        const WCHAR* value = text.second.c_str();
+        EXPECT_EQ(1, ddm_StoreValue(text.first, Settings(devmode), &device, -1, DDMTYPE_STRING, &value)) << text.first;
+      }
       return devmode;
     });
   }
   void Setting(uint16_t id, int32_t value) { changes.push_back({id, value}); }
+  void Text(uint16_t id, const std::u16string& value) { texts.push_back({id, value}); }
 
   // Prints `pages` pages (each drawn by `draw` when given) and answers the
   // calls that reached the job, one per line, without the library's own
@@ -99,6 +104,7 @@ class JobFlow : public SamplePrinterDriver {
     int32_t value;
   };
   std::vector<Change> changes;
+  std::vector<std::pair<uint16_t, std::u16string>> texts;
   int jobId = 0;
 };
 
@@ -173,6 +179,53 @@ TEST_F(JobFlow, ADuplexSheetLeftHalfFilledGetsABlankBackOnlyWhenItsSidesAreRepla
     if (c.blankBack) want.insert(want.end() - kJobEnd.size(), {"ZK_StartPage", "ZK_SetColorParameter", "ZK_EndPage"});
     EXPECT_EQ(want, Print(3)) << c.duplex << " " << c.reverse;
   }
+}
+
+bool FileExists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST_F(JobFlow, AFormRegistrationWritesItsCopyIntoFoldersMadeForIt) {
+  // A form is its page setup and content: no show page, no end page.
+  const std::vector<std::string> form = {"ZK_StartJob",     "ZK_SetRasterSmoothingMode", "ZK_StartPage",
+                                         "ZK_SetColorParameter", "ZK_SetAxis",  "ZK_SetGraphicsMode",
+                                         "ZK_AdjustStroke", "ZK_EndJob",                 "ZK_Finalize"};
+  Setting(336, 1);
+  Text(1829, u"C:\\Forms/Letters\u00A5Head");
+  Text(338, u"letter");
+  // While the copy is open the drawing records go to the printer and the file.
+  std::vector<std::string> lines = Print(1);
+  lines.resize(std::min(lines.size(), form.size() - 1));
+  EXPECT_EQ(std::vector<std::string>(form.begin(), form.end() - 1), lines);
+  HANDLE copy = CreateFileW(u"C:\\Forms\\Letters\\Head\\letter.nrk", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, copy);
+  char bytes[4096];
+  DWORD got = 0;
+  EXPECT_TRUE(ReadFile(copy, bytes, sizeof bytes, &got, nullptr));
+  CloseHandle(copy);
+  ASSERT_GE(got, 4u);
+  EXPECT_EQ("EA", std::string(bytes, 2));         // the job's start
+  EXPECT_EQ("EB", std::string(bytes + got - 2, 2));  // and its end
+
+  // A name that is not a plain file name writes no copy at all.
+  texts.back().second = u"..\\esc";
+  EXPECT_EQ(form, Print(1));
+  EXPECT_FALSE(FileExists(u"C:\\Forms\\esc.nrk"));
+  EXPECT_FALSE(FileExists(u"C:\\esc.nrk"));
+
+  // A folder that cannot be made asks: OK prints without the copy, Cancel stops the job.
+  HANDLE blocker = CreateFileW(u"C:\\Forms\\file", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, blocker);
+  CloseHandle(blocker);
+  texts.clear();
+  Text(1829, u"C:\\Forms\\file\\Sub");
+  Text(338, u"letter");
+  sim::ScriptMessageBoxes({IDOK});
+  EXPECT_EQ(form, Print(1));
+  sim::ScriptMessageBoxes({IDCANCEL});
+  const std::vector<std::string> stopped = {"ZK_Finalize"};
+  EXPECT_EQ(stopped, Print(1));
+  EXPECT_EQ(2u, sim::MessageBoxLog().size());
+  EXPECT_EQ(0u, sim::UnexpectedMessageBoxes());
 }
 
 // The job flow driven step by step on a PDEV of the sample printer, as the
