@@ -7,6 +7,7 @@
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -463,6 +464,8 @@ TEST_F(JobOnPdev, TheSnapshotRefusesValuesOutsideTheirListsAndDerivesTheJobsWay)
       {"binding rotation 4", {{437, 4}}, -1, nullptr},
       {"slot order 7", {{264, 7}}, -1, nullptr},
       {"orientation 3", {{294, 3}}, -1, nullptr},
+      {"alignment 4", {{382, 4}}, 0, [](const JobLayout&, const PageGeometry& g) { EXPECT_EQ(4, g.alignment); }},
+      {"alignment 5 falls back", {{382, 5}}, 0, [](const JobLayout&, const PageGeometry& g) { EXPECT_EQ(0, g.alignment); }},
       {"landscape 2 up is not rotated", {{294, 2}, {295, 2}}, 0,
        [](const JobLayout&, const PageGeometry& g) { EXPECT_EQ(0, g.slotRotation); }},
   };
@@ -481,6 +484,86 @@ TEST_F(JobOnPdev, TheSnapshotRefusesValuesOutsideTheirListsAndDerivesTheJobsWay)
     EndDocPrinter(printer.handle);
     jobId = 0;
   }
+}
+
+
+TEST_F(JobOnPdev, ADirectSideHandsTheLibraryItsPaperTrayAndColour) {
+  struct Case {
+    int32_t colorMode, source;
+    uint8_t tray, colour, colourCode;
+  } cases[] = {{2, 1, 1, 2, 0}, {1, 2, 2, 1, 4}, {2, 3, 3, 2, 0}};
+  for (const Case& c : cases) {
+    ASSERT_NE(nullptr, Open({{270, c.colorMode}, {265, c.source}, {8, DMPAPER_A4}, {6, DM_PAPERSIZE}}));
+    ASSERT_TRUE(DrvStartDoc(&surface, document, jobId));
+    ASSERT_TRUE(DrvStartPage(&surface));
+    ASSERT_EQ(0, job_EnsurePageContent(pdev));
+    const uint8_t* page = pdev->channel->zk->page48.body;
+    EXPECT_EQ(9, page[24]);  // A4's paper id
+    EXPECT_EQ(1, page[25]);  // a fixed size
+    EXPECT_EQ(c.tray, page[26]);
+    EXPECT_EQ(c.colour, page[30]);
+    EXPECT_EQ(c.colourCode, page[31]);
+    EXPECT_EQ(0, page[32]);  // not a blank sheet
+    int32_t width = 0;
+    std::memcpy(&width, page, 4);
+    EXPECT_EQ(4961, width);  // 210 mm at 600 dpi
+    ASSERT_TRUE(DrvEndDoc(&surface, ED_ABORTDOC));
+    library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
+    pdev = nullptr;
+    EndDocPrinter(printer.handle);
+    jobId = 0;
+  }
+}
+
+TEST_F(JobOnPdev, APrintedFrontCoverFeedsItsSidesFromTheCoverSource) {
+  // Tray 2 prints both sides; the bypass tray (4) one side only.
+  struct Case {
+    int32_t duplex, coverSource;
+    std::vector<int16_t> sources;  // sides 0, 1, 2
+  } cases[] = {
+      {1, 2, {2, 1, 1}},  // simplex: the first side alone
+      {2, 2, {2, 2, 1}},  // duplex: the cover's two sides
+      {2, 4, {4, 1, 1}},  // a one-sided cover source: side 0 alone
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(nullptr, Open({{16, c.duplex}, {332, 1}, {333, c.coverSource}, {265, 1}}));
+    ASSERT_EQ(0, job_SnapshotLayout(pdev));
+    for (uint16_t side = 0; side < c.sources.size(); ++side) {
+      pdev->job.side = side;
+      EXPECT_EQ(c.sources[side], job_SelectPaperSource(pdev)) << c.duplex << " " << c.coverSource << " " << side;
+    }
+    EXPECT_EQ(0, pdev->layout.frontCoverMode);  // spent
+    library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
+    pdev = nullptr;
+    EndDocPrinter(printer.handle);
+    jobId = 0;
+  }
+}
+
+TEST_F(JobOnPdev, DecorationsAreDrawnWithoutBeginningAPage) {
+  ASSERT_NE(nullptr, Open({{270, 2}}));
+  ASSERT_TRUE(DrvStartDoc(&surface, document, jobId));
+  ASSERT_TRUE(DrvStartPage(&surface));
+  EXPECT_EQ(-1, job_SetDecorationMode(pdev, 0, 1));  // no side begun yet
+  ASSERT_EQ(0, job_EnsurePageContent(pdev));
+  // The annotation: drawn, and it ignores the clip.
+  ASSERT_EQ(0, job_SetDecorationMode(pdev, 0, 1));
+  EXPECT_TRUE(job_IsDecorationDrawing(pdev));
+  EXPECT_EQ(1, job_DecorationSkipsClip(pdev));
+  // Stamp mode without a stamp kind counts as no decoration, even with the annotation on.
+  EXPECT_EQ(-1, job_SetDecorationMode(pdev, 1, 0));
+  EXPECT_FALSE(job_IsDecorationDrawing(pdev));
+  EXPECT_EQ(0, job_DecorationSkipsClip(pdev));
+  EXPECT_EQ(0, job_GetStampColorMode(pdev));
+  ASSERT_EQ(0, job_SetDecorationMode(pdev, 0, 0));  // stamp mode off
+  EXPECT_TRUE(job_IsDecorationDrawing(pdev));
+  ASSERT_EQ(0, job_SetDecorationMode(pdev, 0, 0));  // annotation off
+  EXPECT_FALSE(job_IsDecorationDrawing(pdev));
+  // While a decoration is drawn after the page ended, no new page begins.
+  ASSERT_TRUE(DrvSendPage(&surface));
+  pdev->job.annotation = 1;
+  EXPECT_EQ(0, job_EnsurePageContent(pdev));
+  EXPECT_EQ(0u, pdev->job.flags & (JF_SIDE | JF_CONTENT));
 }
 
 }  // namespace
