@@ -25,13 +25,8 @@ constexpr uint16_t kGrowthSide = 1;
 constexpr uint32_t kPlayChunk = 1024;
 constexpr uint16_t kColorSlots = 15;
 
-int32_t Int(Pdev* pdev, uint16_t id) {
-  int32_t v = 0;
-  ddm_GetIntValue(id, &pdev->settings, pdev->device, &v);
-  return v;
-}
-
-bool Feature(Pdev* pdev, uint32_t flag) { return pdev->mainDdd && ddd_HasFeature(pdev->mainDdd, flag) != 0; }
+int32_t Int(Pdev* pdev, uint16_t id) { return job_Setting(pdev, id); }
+bool Feature(Pdev* pdev, uint32_t flag) { return job_HasFeature(pdev, flag); }
 
 bool Aborted(const Pdev* pdev) { return (pdev->job.flags & JF_ABORTED) != 0; }
 bool Has(const Pdev* pdev, uint32_t flags) { return (pdev->job.flags & flags) == flags; }

@@ -19,6 +19,10 @@
 struct Pdev;
 
 // ---- settings snapshot (job_snapshot.cpp) ----
+// A numeric setting of the PDEV as a signed 32-bit value (0 when it cannot
+// be read), and a feature flag of its DDD.
+int32_t job_Setting(Pdev* pdev, uint16_t functionId);
+bool job_HasFeature(Pdev* pdev, uint32_t flag);
 // Fills the layout from the PDEV's settings; -1 when a value is outside its
 // list (the job cannot start). Names, printer handle and the values the job
 // keeps while it runs are left as they are.

@@ -29,11 +29,7 @@ struct Reader {
     if (p->mainDdd) ddd_GetFeatureFlags(p->mainDdd, words);
   }
   // A numeric setting as a signed 32-bit value; 0 when it cannot be read.
-  int32_t Int(uint16_t id) const {
-    int32_t v = 0;
-    ddm_GetIntValue(id, const_cast<SettingsBuffer*>(&pdev->settings), pdev->device, &v);
-    return v;
-  }
+  int32_t Int(uint16_t id) const { return job_Setting(pdev, id); }
   int32_t Byte(uint16_t id) const { return Int(id) & 0xFF; }
   int16_t Short(uint16_t id) const { return static_cast<int16_t>(Int(id)); }
   bool On(uint16_t id) const { return Int(id) != 0; }
@@ -53,6 +49,14 @@ int16_t Tenths(int32_t units) {
 }
 
 }  // namespace
+
+int32_t job_Setting(Pdev* pdev, uint16_t functionId) {
+  int32_t v = 0;
+  ddm_GetIntValue(functionId, &pdev->settings, pdev->device, &v);
+  return v;
+}
+
+bool job_HasFeature(Pdev* pdev, uint32_t flag) { return pdev->mainDdd && ddd_HasFeature(pdev->mainDdd, flag) != 0; }
 
 uint32_t job_GetJobVersion(Pdev* pdev) {
   uint32_t v = 0;

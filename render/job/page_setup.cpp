@@ -19,13 +19,8 @@ constexpr int16_t kSourceAuto = 7;
 constexpr uint8_t kCustomPaperId = 255;
 constexpr uint16_t kNoPaperId = 0xFFFF;
 
-int32_t Int(Pdev* pdev, uint16_t id) {
-  int32_t v = 0;
-  ddm_GetIntValue(id, &pdev->settings, pdev->device, &v);
-  return v;
-}
-
-bool Feature(Pdev* pdev, uint32_t flag) { return pdev->mainDdd && ddd_HasFeature(pdev->mainDdd, flag) != 0; }
+int32_t Int(Pdev* pdev, uint16_t id) { return job_Setting(pdev, id); }
+bool Feature(Pdev* pdev, uint32_t flag) { return job_HasFeature(pdev, flag); }
 
 // The DDD record of an input source (kind 5) or output tray (kind 6); null when the DDD has none.
 DddRangeRecord* ReadRange(Pdev* pdev, uint16_t kind, int16_t key) {

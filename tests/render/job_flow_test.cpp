@@ -238,12 +238,16 @@ class JobOnPdev : public SamplePrinterDriver {
     EnableDriver();
   }
   void TearDown() override {
-    if (pdev) {
-      DrvEndDoc(&surface, ED_ABORTDOC);
-      library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
-    }
-    if (jobId) EndDocPrinter(printer.handle);
+    if (pdev) DrvEndDoc(&surface, ED_ABORTDOC);
+    Close();
     SamplePrinterDriver::TearDown();
+  }
+  // Disables the PDEV and ends its spooler job.
+  void Close() {
+    if (pdev) library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
+    pdev = nullptr;
+    if (jobId) EndDocPrinter(printer.handle);
+    jobId = 0;
   }
   // A PDEV with the given settings and its spooler job open, as GDI has it
   // when the document starts.
@@ -326,10 +330,7 @@ TEST_F(JobOnPdev, AnAbortInTheMiddleOfAPageFreesEverythingAndLeavesNoTempFile) {
     std::vector<std::string> want = kJobStart;
     want.push_back("ZK_Finalize");
     EXPECT_EQ(want, Lines()) << byEndDoc;
-    library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
-    pdev = nullptr;
-    EndDocPrinter(printer.handle);
-    jobId = 0;
+    Close();
   }
 }
 
@@ -479,10 +480,7 @@ TEST_F(JobOnPdev, TheSnapshotRefusesValuesOutsideTheirListsAndDerivesTheJobsWay)
     if (result == 0) result = job_SnapshotGeometry(pdev);
     EXPECT_EQ(c.result, result);
     if (c.check && result == 0) c.check(pdev->layout, pdev->geometry);
-    library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
-    pdev = nullptr;
-    EndDocPrinter(printer.handle);
-    jobId = 0;
+    Close();
   }
 }
 
@@ -508,10 +506,7 @@ TEST_F(JobOnPdev, ADirectSideHandsTheLibraryItsPaperTrayAndColour) {
     std::memcpy(&width, page, 4);
     EXPECT_EQ(4961, width);  // 210 mm at 600 dpi
     ASSERT_TRUE(DrvEndDoc(&surface, ED_ABORTDOC));
-    library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
-    pdev = nullptr;
-    EndDocPrinter(printer.handle);
-    jobId = 0;
+    Close();
   }
 }
 
@@ -533,10 +528,7 @@ TEST_F(JobOnPdev, APrintedFrontCoverFeedsItsSidesFromTheCoverSource) {
       EXPECT_EQ(c.sources[side], job_SelectPaperSource(pdev)) << c.duplex << " " << c.coverSource << " " << side;
     }
     EXPECT_EQ(0, pdev->layout.frontCoverMode);  // spent
-    library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
-    pdev = nullptr;
-    EndDocPrinter(printer.handle);
-    jobId = 0;
+    Close();
   }
 }
 
