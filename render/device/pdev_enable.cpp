@@ -250,6 +250,7 @@ DDI_EXPORT BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
         KeepOldSettings(oldPdev, newPdev);
       } else {
         memcpy(newPdev->settings.bytes + kNdevOffset, oldPdev->settings.bytes + kNdevOffset, kNdevSize);
+        if (oldPdev->faxJob) job_CopyFaxSettings(newPdev, oldPdev);
       }
       refused = job_MoveJob(newPdev, oldPdev) != 0;
       newPdev->state |= PS_JOB_CARRIED | (oldPdev->state & (PS_DOC_STARTED | PS_PAGES_BEGUN));

@@ -3,10 +3,12 @@
 // the page store and played, and the job framed by its start and end in the
 // drawing library.
 #include <cstring>
+#include <initializer_list>
 
 #include "core/ddd_reader.h"
 #include "core/fax_temp_files.h"
 #include "core/module_state.h"
+#include "core/settings_blocks.h"
 #include "render/device/graphics_state.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
@@ -63,10 +65,17 @@ void ReadFaxSwitches(Pdev* pdev) {
 
 bool CoverOnly(const Pdev* pdev) { return pdev->faxJob && pdev->job.faxCoverOnly; }
 
+void FreeFaxSendList(Pdev* pdev) {
+  if (pdev->job.faxSendList) prv_FreeFaxSendList(pdev->job.faxSendList);
+  pdev->job.faxSendList = nullptr;
+  pdev->job.faxSendCount = 0;
+}
+
 // Frees what the job holds besides its channel.
 void FreeJobResources(Pdev* pdev) {
   if (pdev->graphics) gst_Destroy(pdev->graphics);
   pdev->graphics = nullptr;
+  FreeFaxSendList(pdev);
 }
 
 }  // namespace
@@ -309,6 +318,7 @@ int DeleteOneTimeFile(Pdev* pdev) {
 
 int job_Begin(Pdev* pdev, HANDLE printer) {
   if (pdev->channel) job_Cleanup(pdev);
+  FreeFaxSendList(pdev);
   std::memset(&pdev->layout, 0, sizeof pdev->layout);
   std::memset(&pdev->geometry, 0, sizeof pdev->geometry);
   std::memset(&pdev->job, 0, sizeof pdev->job);
@@ -493,6 +503,7 @@ int job_Abort(Pdev* pdev) {
 
 void job_Cleanup(Pdev* pdev) {
   job_CloseLibrary(pdev);
+  FreeFaxSendList(pdev);
   FreeJobResources(pdev);
   if (pdev->channel) chn_Destroy(pdev->channel);
   pdev->channel = nullptr;
@@ -520,6 +531,29 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   oldPdev->drawChannel = DrawChannel();
   std::memset(&oldPdev->job, 0, sizeof oldPdev->job);
   return job_MarkReset(newPdev, newPdev);
+}
+
+void job_CopyFaxSettings(Pdev* to, Pdev* from) {
+  for (uint16_t id : {376, 377, 379, 380, 381}) {
+    const uint16_t v = static_cast<uint16_t>(job_Setting(from, id));
+    ddm_SetValue(id, &to->settings, to->device, DDMTYPE_WORD, sizeof v, &v);
+  }
+  for (uint16_t id : {374, 375}) {
+    const WCHAR* text = pdev_GetString(from, id);
+    if (text) ddm_StoreValue(id, &to->settings, to->device, -1, DDMTYPE_STRING, &text);
+  }
+}
+
+int job_SetFaxDestinations(Pdev* pdev, DWORD length, const void* block) {
+  if (!pdev || !length || !block) return -1;
+  if (!pdev->faxJob) return 0;
+  ReadFaxSwitches(pdev);
+  FreeFaxSendList(pdev);
+  HANDLE printer = pdev->channel && pdev->channel->spooler ? pdev->channel->spooler : pdev->printer;
+  uint16_t count = 0;
+  pdev->job.faxSendList = prv_GetFaxSendList(printer, 0, length, block, &count);
+  pdev->job.faxSendCount = count;
+  return pdev->job.faxSendList ? 0 : -1;
 }
 
 // ---- decoration and colour ----

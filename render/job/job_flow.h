@@ -97,6 +97,12 @@ int job_End(Pdev* pdev);
 int job_Abort(Pdev* pdev);
 void job_Cleanup(Pdev* pdev);
 int job_MarkReset(Pdev* newPdev, Pdev* oldPdev);
+// A fax job's own settings (cover sheet, destinations, the exchange and
+// one-time file paths) carried from the old settings into the new ones.
+void job_CopyFaxSettings(Pdev* to, Pdev* from);
+// The fax destination list of the job (a "VSND001" block); -1 for a null
+// PDEV, length or block, or when the block is not a whole list.
+int job_SetFaxDestinations(Pdev* pdev, DWORD length, const void* block);
 // DrvResetPDEV: the running job (its records, channel and drawing front end)
 // moves to the new PDEV and is marked reset; the old PDEV keeps nothing of
 // it. -1 when the job refuses the reset.

@@ -173,4 +173,6 @@ struct JobState {
   uint16_t faxDestinations;
   uint32_t faxPerDestination;
   uint32_t faxDelayed;
+  void* faxSendList;  // the "VSND001" list of escape 0x5024 (prv_FreeFaxSendList)
+  uint16_t faxSendCount;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gdi_driver_fixture.h"
+#include "core/settings_blocks.h"
 #include "render/device/pdev.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/graphics_state.h"
@@ -180,6 +181,24 @@ TEST_F(JobFlow, ADuplexSheetLeftHalfFilledGetsABlankBackOnlyWhenItsSidesAreRepla
     if (c.blankBack) want.insert(want.end() - kJobEnd.size(), {"ZK_StartPage", "ZK_SetColorParameter", "ZK_EndPage"});
     EXPECT_EQ(want, Print(3)) << c.duplex << " " << c.reverse;
   }
+}
+
+TEST_F(JobFlow, AResetBetweenPagesKeepsOneJobGoing) {
+  Setting(270, 0);  // automatic colour: the page store moves with the job
+  const std::vector<std::string> lines = Print(2, [](HDC dc, int page) {
+    if (page != 0) return;
+    DEVMODEW landscape = {};
+    landscape.dmSize = sizeof landscape;
+    landscape.dmFields = DM_ORIENTATION;
+    landscape.dmOrientation = DMORIENT_LANDSCAPE;
+    // Between the first page's end and the second's start, as applications do.
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_EQ(dc, ResetDCW(dc, &landscape));
+    EXPECT_GT(StartPage(dc), 0);
+  });
+  EXPECT_EQ(Expected(3), lines);
+  EXPECT_EQ(1u, sim::Jobs(printer.name).size());
+  EXPECT_EQ(0u, TempFiles());
 }
 
 bool FileExists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -556,6 +575,37 @@ TEST_F(JobOnPdev, DecorationsAreDrawnWithoutBeginningAPage) {
   pdev->job.annotation = 1;
   EXPECT_EQ(0, job_EnsurePageContent(pdev));
   EXPECT_EQ(0u, pdev->job.flags & (JF_SIDE | JF_CONTENT));
+}
+
+
+TEST_F(JobOnPdev, AFaxJobKeepsItsDestinationsAndCarriesItsSettingsOverAReset) {
+  ASSERT_NE(nullptr, Open({{376, 1}, {377, 1}, {379, 0}, {380, 2}, {381, 0}}));
+  pdev->faxJob = 1;  // as a fax model's PDEV has it
+  ASSERT_TRUE(DrvStartDoc(&surface, document, jobId));
+  EXPECT_EQ(1u, pdev->job.faxPerDestination);  // a cover sheet and two destinations
+
+  // A whole "VSND001" list of two destinations, then one that claims three.
+  std::vector<BYTE> list(kFaxHeaderSize + 2 * kFaxDestinationSize, 0);
+  for (int i = 0; i < 7; ++i) list[2 * i] = static_cast<BYTE>("VSND001"[i]);
+  list[16] = 2;
+  EXPECT_EQ(0, job_SetFaxDestinations(pdev, static_cast<DWORD>(list.size()), list.data()));
+  EXPECT_EQ(2, pdev->job.faxSendCount);
+  list[16] = 3;
+  EXPECT_EQ(-1, job_SetFaxDestinations(pdev, static_cast<DWORD>(list.size()), list.data()));
+  EXPECT_EQ(nullptr, pdev->job.faxSendList);
+  EXPECT_EQ(-1, job_SetFaxDestinations(pdev, 0, list.data()));
+  list[16] = 2;
+  EXPECT_EQ(0, job_SetFaxDestinations(pdev, static_cast<DWORD>(list.size()), list.data()));  // freed with the job
+
+  // DrvResetPDEV before the first page: the new settings take the fax ones.
+  std::vector<BYTE> devmode = Job();
+  GDIINFO caps{};
+  DEVINFO info{};
+  Pdev* fresh = reinterpret_cast<Pdev*>(EnablePdev(devmode, &caps, &info));
+  ASSERT_NE(nullptr, fresh);
+  job_CopyFaxSettings(fresh, pdev);
+  for (uint16_t id : {376, 377, 380}) EXPECT_EQ(job_Setting(pdev, id), job_Setting(fresh, id)) << id;
+  library.disablePdev(reinterpret_cast<DHPDEV>(fresh));
 }
 
 }  // namespace
