@@ -50,7 +50,7 @@ bool AskGoOn() {
 
 // A file name alone: no folder part, no drive, no stream.
 bool IsPlainName(const WCHAR* name) {
-  if (!name[0] || (name[0] == TEXT('.') && (!name[1] || (name[1] == TEXT('.') && !name[2])))) return false;
+  if (!name[0]) return false;
   for (const WCHAR* c = name; *c; ++c)
     if (IsSeparator(*c) || *c == TEXT(':')) return false;
   return true;

@@ -183,6 +183,14 @@ TEST_F(JobFlow, ADuplexSheetLeftHalfFilledGetsABlankBackOnlyWhenItsSidesAreRepla
   }
 }
 
+TEST_F(JobFlow, ABlankFrontCoverComesBeforeTheFirstPage) {
+  Setting(332, 2);
+  Setting(333, 2);
+  std::vector<std::string> want = Expected(2);
+  want.insert(want.begin() + kJobStart.size(), {"ZK_StartPage", "ZK_SetColorParameter", "ZK_SetAxis", "ZK_EndPage"});
+  EXPECT_EQ(want, Print(2));
+}
+
 TEST_F(JobFlow, AResetBetweenPagesKeepsOneJobGoing) {
   Setting(270, 0);  // automatic colour: the page store moves with the job
   const std::vector<std::string> lines = Print(2, [](HDC dc, int page) {
@@ -226,11 +234,14 @@ TEST_F(JobFlow, AFormRegistrationWritesItsCopyIntoFoldersMadeForIt) {
   EXPECT_EQ("EA", std::string(bytes, 2));         // the job's start
   EXPECT_EQ("EB", std::string(bytes + got - 2, 2));  // and its end
 
-  // A name that is not a plain file name writes no copy at all.
+  // A name that is not a plain file name, or none, writes no copy at all.
   texts.back().second = u"..\\esc";
   EXPECT_EQ(form, Print(1));
   EXPECT_FALSE(FileExists(u"C:\\Forms\\esc.nrk"));
   EXPECT_FALSE(FileExists(u"C:\\esc.nrk"));
+  texts.back().second = u"";
+  EXPECT_EQ(form, Print(1));
+  EXPECT_FALSE(FileExists(u"C:\\Forms\\Letters\\Head\\.nrk"));
 
   // A folder that cannot be made asks: OK prints without the copy, Cancel stops the job.
   HANDLE blocker = CreateFileW(u"C:\\Forms\\file", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -449,6 +460,19 @@ TEST_F(JobOnPdev, TheSnapshotRefusesValuesOutsideTheirListsAndDerivesTheJobsWay)
        }},
       {"poster of an unknown size", {{321, 1}, {296, 600}}, -1, nullptr},
       {"layout 3", {{321, 3}}, -1, nullptr},
+      {"booklet", {{321, 2}, {322, 1}, {295, 4}}, 0,
+       [](const JobLayout& l, const PageGeometry& g) {
+         EXPECT_EQ(1, l.booklet);
+         EXPECT_EQ(2, g.bookletBinding);
+         EXPECT_EQ(1u, g.pagesPerSheet);  // a booklet places its own pages
+         EXPECT_EQ(0, l.sourceMayChange);
+       }},
+      {"a stamp override taken", {{1296, 1}, {351, 77}}, 0,
+       [](const JobLayout& l, const PageGeometry&) {
+         EXPECT_EQ(77, l.stampOverride[0]);
+         EXPECT_EQ(-1, l.stampOverride[1]);
+         EXPECT_EQ(1u, l.stampOverrideTaken);
+       }},
       {"colour 3 with detection", {{270, 3}, {1289, 1}}, 0,
        [](const JobLayout& l, const PageGeometry&) { EXPECT_EQ(0, l.colorMode); }},
       {"colour 3 without detection", {{270, 3}, {1289, 0}}, 0,
@@ -481,6 +505,7 @@ TEST_F(JobOnPdev, TheSnapshotRefusesValuesOutsideTheirListsAndDerivesTheJobsWay)
        [](const JobLayout&, const PageGeometry& g) { EXPECT_EQ(100, g.scalePercent); }},
       {"front cover 3", {{332, 3}}, -1, nullptr},
       {"booklet division 3", {{446, 3}}, -1, nullptr},
+      {"binding rotation 3", {{437, 3}}, 0, nullptr},
       {"binding rotation 4", {{437, 4}}, -1, nullptr},
       {"slot order 7", {{264, 7}}, -1, nullptr},
       {"orientation 3", {{294, 3}}, -1, nullptr},
