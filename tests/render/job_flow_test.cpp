@@ -183,6 +183,18 @@ TEST_F(JobFlow, ADuplexSheetLeftHalfFilledGetsABlankBackOnlyWhenItsSidesAreRepla
   }
 }
 
+TEST_F(JobFlow, PagesFillTheSlotsOfASideAndTheLastSideMayStayHalfFilled) {
+  struct Case {
+    int32_t perSheet, pages, sides;
+  } cases[] = {{1, 3, 3}, {4, 4, 1}, {4, 5, 2}, {2, 3, 2}, {32, 3, 1}};
+  for (const Case& c : cases) {
+    changes.clear();
+    Setting(270, 2);
+    Setting(295, c.perSheet);
+    EXPECT_EQ(Expected(c.sides), Print(c.pages)) << c.perSheet << " up, " << c.pages << " pages";
+  }
+}
+
 TEST_F(JobFlow, ABlankFrontCoverComesBeforeTheFirstPage) {
   Setting(332, 2);
   Setting(333, 2);
