@@ -166,28 +166,28 @@ void img_FreeColorClass(int32_t* word) {
 
 void img_ColorSetReset(PageColorSet* set, uint32_t enabled, uint16_t capacity, uint32_t kind) {
   if (!set) return;
-  set->enabled = enabled;
+  set->flag = enabled;
   set->count = 0;
   set->capacity = std::min(capacity, kColorSetMaxCapacity);
-  set->kind = kind;
-  for (uint32_t& c : set->colors) c = kWhite;
+  set->value = kind;
+  for (uint32_t& c : set->slots) c = kWhite;
 }
 
 int img_ColorSetAdd(PageColorSet* set, uint32_t color) {
   if (!set) return -1;
-  if (!set->enabled) return 0;
+  if (!set->flag) return 0;
   color &= kWhite;
   if (color == kWhite) return 0;
-  if (set->kind == kColorSetNoBlack && color == 0) return 0;
-  if (set->kind == kColorSetGreyIsBlack && IsGrey(color)) color = 0;
+  if (set->value == kColorSetNoBlack && color == 0) return 0;
+  if (set->value == kColorSetGreyIsBlack && IsGrey(color)) color = 0;
   const int count = std::clamp<int>(set->count, 0, 16);
   for (int i = 0; i < count; ++i)
-    if (set->colors[i] == color) return 0;
+    if (set->slots[i] == color) return 0;
   if (count >= std::min<int>(set->capacity, 16)) {
-    set->enabled = 0;
+    set->flag = 0;
     return 0;
   }
-  set->colors[count] = color;
+  set->slots[count] = color;
   set->count = static_cast<int16_t>(count + 1);
   return 0;
 }
@@ -208,7 +208,7 @@ int img_ColorSetAddRow1(PageColorSet* set, uint32_t width, const uint8_t* row, c
 int img_ColorSetAddRow4(PageColorSet* set, uint32_t width, const uint8_t* row, const uint8_t* palette,
                         uint32_t paletteCount, int colorFlag) {
   if (!set || !row || !palette) return -1;
-  for (uint32_t x = 0; x < width && set->enabled; ++x)
+  for (uint32_t x = 0; x < width && set->flag; ++x)
     img_ColorSetAdd(set, EntryColor(palette, paletteCount, colorFlag, PixelIndex(row, x, 4)));
   return 0;
 }
@@ -217,7 +217,7 @@ int img_ColorSetAddRow8(PageColorSet* set, uint32_t width, const uint8_t* row, c
                         uint32_t paletteCount, int colorFlag) {
   if (!set || !row || !palette) return -1;
   int last = -1;  // a repeated index adds nothing new
-  for (uint32_t x = 0; x < width && set->enabled; ++x) {
+  for (uint32_t x = 0; x < width && set->flag; ++x) {
     if (row[x] == last) continue;
     last = row[x];
     img_ColorSetAdd(set, EntryColor(palette, paletteCount, colorFlag, row[x]));
@@ -241,7 +241,7 @@ int img_ColorSetAddRows(PageColorSet* set, const uint8_t* data, uint32_t dataByt
     default: return -1;
   }
   if (uint64_t{stride} * height > dataBytes) return -1;
-  for (uint32_t y = 0; y < height && set->enabled; ++y) {
+  for (uint32_t y = 0; y < height && set->flag; ++y) {
     const uint8_t* row = data + static_cast<size_t>(y) * stride;
     switch (bits) {
       case 1: img_ColorSetAddRow1(set, width, row, palette, paletteCount, colorFlag); break;
@@ -250,7 +250,7 @@ int img_ColorSetAddRows(PageColorSet* set, const uint8_t* data, uint32_t dataByt
       default: {
         const int pixelBytes = grey24 ? 1 : 3;
         const uint8_t* last = nullptr;  // a pixel equal to the one before adds nothing new
-        for (uint32_t x = 0; x < width && set->enabled; ++x, row += pixelBytes) {
+        for (uint32_t x = 0; x < width && set->flag; ++x, row += pixelBytes) {
           if (last && std::memcmp(last, row, static_cast<size_t>(pixelBytes)) == 0) continue;
           last = row;
           img_ColorSetAdd(set, grey24 ? row[0] * 0x010101u : Rgb(row));
@@ -264,7 +264,7 @@ int img_ColorSetAddRows(PageColorSet* set, const uint8_t* data, uint32_t dataByt
 int img_ColorSetMerge(PageColorSet* set, const PageColorSet* other) {
   if (!set || !other) return -1;
   const int count = std::clamp<int>(other->count, 0, 16);
-  for (int i = 0; i < count; ++i) img_ColorSetAdd(set, other->colors[i]);
+  for (int i = 0; i < count; ++i) img_ColorSetAdd(set, other->slots[i]);
   return 0;
 }
 
@@ -303,7 +303,7 @@ int img_ClassifyColors(int32_t* word, PageColorSet* set, const ImgPageColorState
       return -1;
     }
   }
-  if (shaped && set && set->enabled)
+  if (shaped && set && set->flag)
     img_ColorSetAddRows(set, data, dataBytes, width, height, bits, 1, palette, entries);
   *word = result;
   return 0;

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/job/job_layout.h"
+
 // The colour-class word.
 enum ImgColorClass : int32_t {
   kClassColor = 1,
@@ -20,21 +22,15 @@ enum ImgColorClass : int32_t {
 int32_t* img_CreateColorClass();
 void img_FreeColorClass(int32_t* word);
 
-// The distinct colours of a page side, as long as there are few.
+// The distinct colours of a page side, as long as there are few
+// (PageColorSet: `flag` on while collecting, cleared once more colours than
+// the capacity were met; `value` the kind below; `slots` the colours).
 constexpr uint16_t kColorSetMaxCapacity = 15;
 enum ImgColorSetKind : uint32_t {
   kColorSetAll = 0,        // every colour but white counts
   kColorSetNoBlack = 1,    // white and black do not count
   kColorSetGreyIsBlack = 2 // white does not count, every grey counts as black
 };
-struct PageColorSet {
-  uint32_t enabled;   // cleared once more colours than the capacity were met
-  int16_t count;
-  uint16_t capacity;  // at most kColorSetMaxCapacity
-  uint32_t kind;      // ImgColorSetKind
-  uint32_t colors[16];
-};
-static_assert(sizeof(PageColorSet) == 76, "PageColorSet keeps its record layout");
 
 // Empties the set (slots white) with its capacity (at most 15) and kind.
 void img_ColorSetReset(PageColorSet* set, uint32_t enabled, uint16_t capacity, uint32_t kind);

@@ -198,7 +198,7 @@ TEST(ColorClassify, GreyTestOfTheColourPipeline) {
   img_FreeColorClass(word);
 }
 
-std::vector<uint32_t> Colors(const PageColorSet& s) { return {s.colors, s.colors + s.count}; }
+std::vector<uint32_t> Colors(const PageColorSet& s) { return {s.slots, s.slots + s.count}; }
 
 TEST(ColorSet, CountsDistinctColoursUpToItsCapacity) {
   PageColorSet set;
@@ -211,9 +211,9 @@ TEST(ColorSet, CountsDistinctColoursUpToItsCapacity) {
     img_ColorSetAdd(&set, i * 0x010203u);
   }
   EXPECT_EQ(set.count, 15);
-  EXPECT_EQ(set.enabled, 1u);
+  EXPECT_EQ(set.flag, 1u);
   img_ColorSetAdd(&set, 0x123456);
-  EXPECT_EQ(set.enabled, 0u);
+  EXPECT_EQ(set.flag, 0u);
   EXPECT_EQ(set.count, 15);
   img_ColorSetReset(&set, 1, 40, kColorSetAll);
   EXPECT_EQ(set.capacity, 15);
