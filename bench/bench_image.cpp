@@ -65,6 +65,12 @@ std::vector<uint8_t> Graphic(uint16_t w, uint16_t h) {
   return p;
 }
 
+// The same rows for a coder and its reference.
+const std::vector<uint8_t>& BlockPhoto() {
+  static const std::vector<uint8_t> photo = Photo(kBlockWidth, kBlockHeight);
+  return photo;
+}
+
 struct SpoolWorld {
   SpoolTempFile spool{};
   SpoolWorld() {
@@ -78,7 +84,7 @@ struct SpoolWorld {
 
 void JpegBlock(benchmark::State& state) {
   SpoolWorld world;
-  const std::vector<uint8_t> photo = Photo(kBlockWidth, kBlockHeight);
+  const std::vector<uint8_t>& photo = BlockPhoto();
   std::vector<uint8_t> data;
   uint32_t coded = 0;
   for (auto _ : state) {
@@ -97,7 +103,7 @@ void JpegBlock(benchmark::State& state) {
 BENCHMARK(JpegBlock)->Unit(benchmark::kMillisecond);
 
 void JpegReferenceAlone(benchmark::State& state) {
-  const std::vector<uint8_t> photo = Photo(kBlockWidth, kBlockHeight);
+  const std::vector<uint8_t>& photo = BlockPhoto();
   unsigned long coded = 0;
   for (auto _ : state) {
     jpeg_compress_struct info;
@@ -131,8 +137,7 @@ BENCHMARK(JpegReferenceAlone)->Unit(benchmark::kMillisecond);
 
 const std::vector<uint8_t>& RowSource(int which) {
   static const std::vector<uint8_t> graphic = Graphic(kBlockWidth, kBlockHeight);
-  static const std::vector<uint8_t> photo = Photo(kBlockWidth, kBlockHeight);
-  return which == 0 ? graphic : photo;
+  return which == 0 ? graphic : BlockPhoto();
 }
 
 void RowCoderBlock(benchmark::State& state) {
