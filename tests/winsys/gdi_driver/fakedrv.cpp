@@ -116,10 +116,13 @@ std::string Points(PATHOBJ* ppo) {
   BOOL more;
   do {
     more = PATHOBJ_bEnum(ppo, &pd);
+    if ((pd.flags & PD_BEGINSUBPATH) && !out.empty()) out += " | ";
+    if (pd.flags & PD_BEZIERS) out += "curve";
     for (ULONG i = 0; i < pd.count; ++i)
       out += "(" + std::to_string(pd.pptfx[i].x / 16) + "," + std::to_string(pd.pptfx[i].y / 16) + ")";
     if (pd.flags & PD_CLOSEFIGURE) out += " close";
   } while (more);
+  if (ppo->fl & PO_ELLIPSE) out += " ellipse";
   return out;
 }
 
@@ -174,6 +177,8 @@ std::string Pen(const LINEATTRS* la, BRUSHOBJ* pbo) {
   const bool geometric = la->fl & LA_GEOMETRIC;
   std::string out = " pen " + Hex(pbo->iSolidColor) + " " +
                     (geometric ? std::to_string(static_cast<int>(la->elWidth.e)) : "cosmetic");
+  if (geometric && (la->iEndCap != ENDCAP_ROUND || la->iJoin != JOIN_ROUND))
+    out += " cap " + std::to_string(la->iEndCap) + " join " + std::to_string(la->iJoin);
   if (la->cstyle && la->pstyle) {
     out += " style";
     for (ULONG i = 0; i < la->cstyle; ++i)
