@@ -183,3 +183,74 @@ TEST_F(GdiBlit, TheEnginesBlitComesBackAsCopyBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hatched and pattern brushes are realized by the driver when it first asks
+// for the realization (once a brush), with the hatch surface or the
+// pattern's bitmap and the colour translation; a refusal leaves the brush
+// unrealized.
+TEST_F(GdiBlit, PatternBrushesAreRealizedByTheDriverOnFirstUse) {
+  Open();
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0xFF, 0, 0));
+  ASSERT_NE(nullptr, hatch);
+  SelectObject(dc, hatch);
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 2, 2));
+  Dib d = MakeDib(3, 2, 4);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP section = CreateDIBSection(memory, d.info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
+  HBRUSH pattern = CreatePatternBrush(section);
+  ASSERT_NE(nullptr, pattern);
+  SelectObject(dc, pattern);
+  EXPECT_TRUE(PatBlt(dc, 0, 0, 4, 4, PATINVERT));
+  // a packed DIB: header, two colours, one row of 32 bits
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+    BYTE row[4];
+  } packed = {{sizeof(BITMAPINFOHEADER), 8, 1, 1, 1, BI_RGB, 0, 0, 0, 2, 0}, {}, {0xAA}};
+  HBRUSH dibPattern = CreateDIBPatternBrushPt(&packed, DIB_RGB_COLORS);
+  ASSERT_NE(nullptr, dibPattern);
+  SelectObject(dc, dibPattern);
+  script->realizeBrushes = false;
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 2, 2));
+  EXPECT_EQ((Strings{"DrvRealizeBrush 4 8x8 fmt 1",
+                     "DrvStrokeAndFillPath pen 000000 cosmetic brush hatch 4 FF0000/FFFFFF (0,0)(1,0)(1,1)(0,1) close",
+                     "DrvRealizeBrush 6 3x2 fmt 2", "DrvBitBlt rop 5A5A 0,0,4,4 brush pattern 3x2",
+                     "DrvRealizeBrush 6 8x1 fmt 1",
+                     "DrvStrokeAndFillPath pen 000000 cosmetic brush unrealized (0,0)(1,0)(1,1)(0,1) close"}),
+            Calls());
+  EXPECT_EQ(nullptr, CreateHatchBrush(HS_DIAGCROSS + 1, 0));
+  EXPECT_EQ(nullptr, CreateHatchBrush(-1, 0));
+  EXPECT_EQ(nullptr, CreatePatternBrush(reinterpret_cast<HBITMAP>(hatch)));
+  packed.header.biBitCount = 16;
+  EXPECT_EQ(nullptr, CreateDIBPatternBrushPt(&packed, DIB_RGB_COLORS));
+  EXPECT_TRUE(DeleteDC(memory));
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(hatch), static_cast<HGDIOBJ>(pattern), static_cast<HGDIOBJ>(dibPattern),
+                    static_cast<HGDIOBJ>(section)})
+    EXPECT_TRUE(DeleteObject(o));
+}
+
+// On a device with an indexed palette, colours reach the driver as the
+// index of the nearest entry: solid colours, a DIB's table and true-colour
+// pixels alike (the fake shows pure blue translated: nearest black).
+TEST_F(GdiBlit, AnIndexedDeviceGetsPaletteIndexes) {
+  script->indexedPalette = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00};  // black, white, red, green
+  Open();
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0xF0, 0x10, 0x10));
+  SelectObject(dc, pen);
+  EXPECT_TRUE(LineTo(dc, 1, 1));
+  Dib indexed = MakeDib(1, 1, 1);
+  indexed.colors[0] = RGBQUAD{0, 0xE0, 0, 0};  // green
+  indexed.colors[1] = RGBQUAD{0xF0, 0xF0, 0xF0, 0};
+  EXPECT_EQ(1, StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, indexed.bits.data(), indexed.info(), DIB_RGB_COLORS, SRCCOPY));
+  Dib rgb = MakeDib(1, 1, 24);
+  EXPECT_EQ(1, StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, rgb.bits.data(), rgb.info(), DIB_RGB_COLORS, SRCCOPY));
+  EXPECT_EQ((Strings{"DrvStrokePath pen 000002 cosmetic (0,0)(1,1)",
+                     "DrvBitBlt rop CCCC 0,0,1,1 from 0,0 source 1x1 fmt 1 palette 000003,000001",
+                     "DrvBitBlt rop CCCC 0,0,1,1 from 0,0 source 1x1 fmt 5 xlate 000000"}),
+            Calls());
+  EXPECT_TRUE(DeleteObject(pen));
+}
+
+}  // namespace

@@ -34,7 +34,9 @@ DHPDEV APIENTRY EnablePdev(DEVMODEW* pdm, LPWSTR, ULONG, HSURF*, ULONG cjCaps, U
     return nullptr;
   }
   auto* p = new FakePdev{hdev, nullptr, nullptr, nullptr};
-  p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+  std::vector<ULONG>& indexed = g_script.indexedPalette;
+  p->palette = indexed.empty() ? EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0)
+                               : EngCreatePalette(PAL_INDEXED, static_cast<ULONG>(indexed.size()), indexed.data(), 0, 0, 0);
   if (g_script.leakPalette) p->leaked = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   std::memcpy(caps, &g_script.caps, cjCaps < sizeof(GDIINFO) ? cjCaps : sizeof(GDIINFO));
   DEVINFO d{};

@@ -28,6 +28,6 @@ struct FakeDriverScript {
   bool leaveToEngine = false;     // the blit entry points hand the call to EngBitBlt / EngStretchBltROP
   std::vector<BYTE> copiedBits;   // DrvCopyBits: the source's rows (3 bytes a pixel), top first
   bool realizeBrushes = true;     // DrvRealizeBrush answers TRUE
-  std::vector<std::string> clipPaths;  // "n records" from CLIPOBJ_ppoGetPath of complex clips
+  std::vector<ULONG> indexedPalette;  // the device palette is PAL_INDEXED with these colours (else PAL_BGR)
 };
 typedef FakeDriverScript*(WINAPI* PFN_fakedrv_Script)(void);

@@ -37,8 +37,11 @@ WINSYS_API BRUSHOBJ* CreatePatternBrushObj(BrushRealizer realize);
 WINSYS_API SURFOBJ* CreateBitmapObj(SIZEL size, ULONG format, bool topDown, const void* bits);
 WINSYS_API void DeleteBitmapObj(SURFOBJ* bitmap);
 // A colour translation from one palette kind (PAL_INDEXED with `table`,
-// PAL_RGB, PAL_BGR) to another; XO_TRIVIAL when nothing changes.
-WINSYS_API XLATEOBJ* CreateXlateObj(USHORT sourceType, USHORT destinationType, const std::vector<ULONG>& table);
+// PAL_RGB, PAL_BGR) to another; XO_TRIVIAL when nothing changes. An indexed
+// destination without a table answers the nearest of `destinationColors`
+// (red in the low byte).
+WINSYS_API XLATEOBJ* CreateXlateObj(USHORT sourceType, USHORT destinationType, const std::vector<ULONG>& table,
+                                    const std::vector<ULONG>& destinationColors = {});
 WINSYS_API void DeleteXlateObj(XLATEOBJ* xlate);
 // Paths a driver took with CLIPOBJ_ppoGetPath and has not yet given back
 // with EngDeletePath (each is also a leak at the end of a test).

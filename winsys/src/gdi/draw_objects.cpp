@@ -44,6 +44,7 @@ struct EngBitmap {
 struct EngXlate {
   XLATEOBJ xo;
   std::vector<ULONG> table;
+  std::vector<ULONG> destination;  // an indexed destination's colours (red in the low byte)
 };
 
 struct EngXform {
@@ -124,6 +125,25 @@ WINSYS_API ULONG APIENTRY XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {
   if (pxlo->flXlate & XO_TABLE) {
     if (!pxlo->pulXlate || iColor >= pxlo->cEntries) return 0xFFFFFFFF;
     return pxlo->pulXlate[iColor];
+  }
+  if (pxlo->iDstType == PAL_INDEXED) {
+    // the nearest colour of an indexed destination
+    EngXlate* x = Find<EngXlate>(pxlo);
+    if (!x || x->destination.empty()) return 0;
+    const ULONG c = pxlo->iSrcType == PAL_BGR ? ((iColor & 0xFF) << 16) | (iColor & 0xFF00) | ((iColor >> 16) & 0xFF)
+                                              : iColor;
+    ULONG best = 0;
+    int64_t bestDistance = INT64_MAX;
+    for (size_t i = 0; i < x->destination.size(); ++i) {
+      const ULONG e = x->destination[i];
+      const int64_t dr = int64_t(e & 0xFF) - (c & 0xFF), dg = int64_t((e >> 8) & 0xFF) - ((c >> 8) & 0xFF),
+                    db = int64_t((e >> 16) & 0xFF) - ((c >> 16) & 0xFF);
+      if (dr * dr + dg * dg + db * db < bestDistance) {
+        bestDistance = dr * dr + dg * dg + db * db;
+        best = static_cast<ULONG>(i);
+      }
+    }
+    return best;
   }
   // Red and blue change places between a PAL_RGB and a PAL_BGR side.
   const bool rgb = pxlo->iSrcType == PAL_RGB || pxlo->iDstType == PAL_RGB;
@@ -327,9 +347,11 @@ void DeleteBitmapObj(SURFOBJ* bitmap) {
   if (bitmap && Unregister(b)) delete b;
 }
 
-XLATEOBJ* CreateXlateObj(USHORT sourceType, USHORT destinationType, const std::vector<ULONG>& table) {
+XLATEOBJ* CreateXlateObj(USHORT sourceType, USHORT destinationType, const std::vector<ULONG>& table,
+                         const std::vector<ULONG>& destinationColors) {
   auto* x = new EngXlate{};
   x->table = table;
+  x->destination = destinationColors;
   x->xo.iUniq = 1;
   x->xo.iSrcType = sourceType;
   x->xo.iDstType = destinationType;

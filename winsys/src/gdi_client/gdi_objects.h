@@ -89,7 +89,8 @@ struct EngineLink {
   BRUSHOBJ* (*createPatternBrush)(sim::BrushRealizer realize);
   SURFOBJ* (*createBitmap)(SIZEL size, ULONG format, bool topDown, const void* bits);
   void (*deleteBitmap)(SURFOBJ* bitmap);
-  XLATEOBJ* (*createXlate)(USHORT sourceType, USHORT destinationType, const std::vector<ULONG>& table);
+  XLATEOBJ* (*createXlate)(USHORT sourceType, USHORT destinationType, const std::vector<ULONG>& table,
+                           const std::vector<ULONG>& destinationColors);
   void (*deleteXlate)(XLATEOBJ* xlate);
   // The HOOK_ flags a device surface was associated with.
   FLONG (*surfaceHooks)(SURFOBJ* surface);

@@ -500,9 +500,9 @@ XLATEOBJ* MakeXlate(const DevicePalette& pal, const BitmapObject& bmp) {
   if (bmp.bitCount <= 8) {
     std::vector<ULONG> table;
     for (const RGBQUAD& q : bmp.palette) table.push_back(ToDeviceColor(pal, RGB(q.rgbRed, q.rgbGreen, q.rgbBlue)));
-    return e->createXlate(PAL_INDEXED, static_cast<USHORT>(pal.mode), table);
+    return e->createXlate(PAL_INDEXED, static_cast<USHORT>(pal.mode), table, {});
   }
-  return e->createXlate(PAL_BGR, static_cast<USHORT>(pal.mode == PAL_BITFIELDS ? PAL_BGR : pal.mode), {});
+  return e->createXlate(PAL_BGR, static_cast<USHORT>(pal.mode == PAL_BITFIELDS ? PAL_BGR : pal.mode), {}, pal.colors);
 }
 
 SURFOBJ* MakeSourceSurface(const BitmapObject& bmp) {
@@ -544,7 +544,7 @@ BRUSHOBJ* MakeBrush(PrinterDevice& p, const DevicePalette& pal, const BrushAttrs
       pattern = engine->createBitmap(SIZEL{8, 8}, BMF_1BPP, true, rows);
       // index 0 the hatch colour, 1 the background
       xlate = engine->createXlate(PAL_INDEXED, static_cast<USHORT>(pal.mode),
-                                  {ToDeviceColor(pal, brush.color), ToDeviceColor(pal, 0xFFFFFF)});
+                                  {ToDeviceColor(pal, brush.color), ToDeviceColor(pal, 0xFFFFFF)}, {});
     } else if (brush.pattern) {
       pattern = MakeSourceSurface(*brush.pattern);
       xlate = MakeXlate(pal, *brush.pattern);
