@@ -158,11 +158,13 @@ WINSYS_API PATHOBJ* APIENTRY CLIPOBJ_ppoGetPath(CLIPOBJ* pco) {
   std::vector<winsys::sim::PathRecord> records;
   const std::vector<RECTL> bounds{c->co.rclBounds};
   for (const RECTL& r : c->co.iDComplexity == DC_TRIVIAL ? bounds : c->rects) {
-    // 28.4 corners of the rectangle, its right and bottom edges outside it
+    // 28.4 corners of the rectangle, its right and bottom edges outside it;
+    // a coordinate past what 28.4 holds is held at its limit, never wrapped
+    auto fix = [](LONG v) { return static_cast<FIX>(std::clamp<LONG>(v, -(INT_MAX >> 4), INT_MAX >> 4) * 16); };
     winsys::sim::PathRecord rec;
     rec.flags = PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE;
-    rec.points = {{r.left * 16, r.top * 16}, {r.right * 16, r.top * 16}, {r.right * 16, r.bottom * 16},
-                  {r.left * 16, r.bottom * 16}};
+    rec.points = {{fix(r.left), fix(r.top)}, {fix(r.right), fix(r.top)}, {fix(r.right), fix(r.bottom)},
+                  {fix(r.left), fix(r.bottom)}};
     records.push_back(std::move(rec));
   }
   PATHOBJ* path = winsys::sim::CreatePathObj(0, records);
