@@ -134,8 +134,8 @@ TEST_F(GdiShapes, RegionsCombineIntoBandsOfRectangles) {
     EXPECT_EQ(c.at60, PtInRegion(out, 60, 60) != FALSE);
     EXPECT_EQ(c.at20, PtInRegion(out, 20, 20) != FALSE);
   }
-  HRGN far = CreateRectRgn(100, 100, 110, 110);
-  EXPECT_EQ(NULLREGION, CombineRgn(out, a, far, RGN_AND));
+  HRGN distant = CreateRectRgn(100, 100, 110, 110);
+  EXPECT_EQ(NULLREGION, CombineRgn(out, a, distant, RGN_AND));
   RECT box{1, 1, 1, 1};
   EXPECT_EQ(NULLREGION, GetRgnBox(out, &box));
   EXPECT_EQ(0, box.right);
@@ -143,7 +143,7 @@ TEST_F(GdiShapes, RegionsCombineIntoBandsOfRectangles) {
   EXPECT_EQ(ERROR, CombineRgn(out, a, b, RGN_COPY + 1));
   EXPECT_EQ(ERROR, CombineRgn(out, a, nullptr, RGN_OR));
   EXPECT_EQ(SIMPLEREGION, CombineRgn(out, a, nullptr, RGN_COPY));
-  for (HRGN r : {a, b, out, far}) EXPECT_TRUE(DeleteObject(r));
+  for (HRGN r : {a, b, out, distant}) EXPECT_TRUE(DeleteObject(r));
   EXPECT_FALSE(DeleteObject(a));
 }
 
