@@ -248,4 +248,33 @@ TEST(GdiEngine, EngBitBltWorksTheRopOutOnBitmaps) {
   winsys::sim::DeleteBitmapObj(target);
 }
 
+// Colour translations between the palette kinds: a table, red and blue
+// changing places between PAL_RGB and PAL_BGR, the nearest entry of an
+// indexed destination, and nothing at all.
+TEST(GdiEngine, XlateObjectsTranslateBetweenPaletteKinds) {
+  const std::vector<ULONG> entries = {0x000000, 0x0000FF, 0xFF0000};  // black, red, blue (red in the low byte)
+  struct Case {
+    USHORT from, to;
+    std::vector<ULONG> table, destination;
+    ULONG in, out;
+    FLONG flags;
+  } cases[] = {
+      {PAL_INDEXED, PAL_BGR, {0x111111, 0x222222}, {}, 1, 0x222222, XO_TABLE},
+      {PAL_INDEXED, PAL_BGR, {0x111111, 0x222222}, {}, 2, 0xFFFFFFFF, XO_TABLE},  // past the table
+      {PAL_BGR, PAL_RGB, {}, {}, 0x123456, 0x563412, 0},
+      {PAL_RGB, PAL_BGR, {}, {}, 0x00A0B0, 0xB0A000, 0},
+      {PAL_BGR, PAL_BGR, {}, {}, 0x123456, 0x123456, XO_TRIVIAL},
+      {PAL_BGR, PAL_INDEXED, {}, entries, 0xF00000, 1, 0},  // red with its red in the high byte
+      {PAL_BGR, PAL_INDEXED, {}, entries, 0x0000E0, 2, 0},  // blue
+      {PAL_RGB, PAL_INDEXED, {}, entries, 0x0000E0, 1, 0},  // red with its red in the low byte
+      {PAL_BGR, PAL_INDEXED, {}, {}, 0x0000E0, 0, 0},       // no colours to choose from
+  };
+  for (const Case& c : cases) {
+    XLATEOBJ* x = winsys::sim::CreateXlateObj(c.from, c.to, c.table, c.destination);
+    EXPECT_EQ(c.flags, x->flXlate) << c.in;
+    EXPECT_EQ(c.out, XLATEOBJ_iXlate(x, c.in)) << c.in;
+    winsys::sim::DeleteXlateObj(x);
+  }
+}
+
 }  // namespace

@@ -64,6 +64,7 @@ TEST_F(GdiShapes, StyledPensCarryTheirDashes) {
       {ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_MITER, 4, &solid, 2, user),
        "pen 000080 4 cap 2 join 2 style 5,3"},
       {ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &solid, 2, user), "pen 000080 cosmetic style 5,3"},
+      {ExtCreatePen(PS_GEOMETRIC | PS_SOLID, 0, &solid, 0, nullptr), "pen 000080 1"},  // at least a pixel wide
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -133,6 +134,10 @@ TEST_F(GdiShapes, RegionsCombineIntoBandsOfRectangles) {
     EXPECT_EQ(c.at35, PtInRegion(out, 35, 35) != FALSE);
     EXPECT_EQ(c.at60, PtInRegion(out, 60, 60) != FALSE);
     EXPECT_EQ(c.at20, PtInRegion(out, 20, 20) != FALSE);
+    RECT corner{};
+    GetRgnBox(out, &corner);
+    EXPECT_TRUE(PtInRegion(out, corner.left, corner.top));  // the top-left corner is inside,
+    EXPECT_FALSE(PtInRegion(out, corner.right, corner.top));  // the right edge outside
   }
   HRGN distant = CreateRectRgn(100, 100, 110, 110);
   EXPECT_EQ(NULLREGION, CombineRgn(out, a, distant, RGN_AND));
@@ -154,6 +159,7 @@ TEST_F(GdiShapes, ClipRegionsBecomeRectangleOrComplexClips) {
   HRGN a = CreateRectRgn(10, 10, 50, 50);
   HRGN b = CreateRectRgn(30, 30, 70, 70);
   ASSERT_EQ(COMPLEXREGION, CombineRgn(a, a, b, RGN_OR));
+  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(COMPLEXREGION), SelectObject(dc, a));  // SelectObject answers the kind
   EXPECT_EQ(COMPLEXREGION, SelectClipRgn(dc, a));
   EXPECT_TRUE(DeleteObject(a));  // the DC keeps its own copy
   EXPECT_TRUE(LineTo(dc, 1, 1));

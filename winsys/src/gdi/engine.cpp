@@ -124,7 +124,8 @@ const EngineLink kLink = {&CreatePdev,          &BindPdev,          &DeletePdev,
                           &sim::DeleteBrushObj, &sim::CreateXformObj, &sim::DeleteXformObj, &RewindPath,
                           &sim::CreateClipObj,  &sim::DeleteClipObj, &sim::CreatePatternBrushObj,
                           &sim::CreateBitmapObj, &sim::DeleteBitmapObj, &sim::CreateXlateObj,
-                          &sim::DeleteXlateObj, &SurfaceHooks,       &PaletteOf};
+                          &sim::DeleteXlateObj, &SurfaceHooks,       &PaletteOf,
+                          &EngBitBlt,           &EngStretchBltROP};
 struct Registration {
   Registration() { SetEngineLink(&kLink); }
 } g_registration;

@@ -96,6 +96,9 @@ struct EngineLink {
   FLONG (*surfaceHooks)(SURFOBJ* surface);
   // A palette's mode and (PAL_INDEXED) colours; false for no such palette.
   bool (*paletteOf)(HPALETTE palette, ULONG* mode, std::vector<ULONG>* colors);
+  // The engine's own blits, for what the driver does not hook.
+  PFN_DrvBitBlt bitBlt;
+  PFN_DrvStretchBltROP stretchBltRop;
 };
 void SetEngineLink(const EngineLink* link);
 const EngineLink* Engine();

@@ -669,7 +669,7 @@ BOOL PrinterBlit(Dc& dc, const BlitDraw& draw) {
     const bool hooked = (hooks & HOOK_BITBLT) && bitBlt;
     name = hooked ? "DrvBitBlt" : "EngBitBlt";
     ok = Serve(p->hdev, [&] {
-      return (hooked ? bitBlt : &EngBitBlt)(p->surface, source, nullptr, clip, xlate, &dest, source ? &srcPoint : nullptr,
+      return (hooked ? bitBlt : e->bitBlt)(p->surface, source, nullptr, clip, xlate, &dest, source ? &srcPoint : nullptr,
                                             nullptr, brush, &origin, draw.rop4);
     });
   } else if (draw.rop4 == 0xCCCC && (hooks & HOOK_STRETCHBLT) && stretchBlt) {
@@ -681,7 +681,7 @@ BOOL PrinterBlit(Dc& dc, const BlitDraw& draw) {
     const bool hooked = (hooks & HOOK_STRETCHBLTROP) && stretchRop;
     name = hooked ? "DrvStretchBltROP" : "EngStretchBltROP";
     ok = Serve(p->hdev, [&] {
-      return (hooked ? stretchRop : &EngStretchBltROP)(p->surface, source, nullptr, clip, xlate, &ca, &origin, &dest,
+      return (hooked ? stretchRop : e->stretchBltRop)(p->surface, source, nullptr, clip, xlate, &ca, &origin, &dest,
                                                        &src, nullptr, mode, brush, draw.rop4);
     });
   }
