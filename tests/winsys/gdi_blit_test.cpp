@@ -172,10 +172,14 @@ TEST_F(GdiBlit, TheEnginesBlitComesBackAsCopyBits) {
   EXPECT_TRUE(PatBlt(dc, 10, 10, 2, 1, DSTINVERT));
   const std::vector<BYTE> left = {0, 0, 0, 0xFF, 0xFF, 0xFF};
   EXPECT_EQ(left, script->copiedBits);
+  SelectClipRgn(dc, nullptr);
+  EXPECT_TRUE(PatBlt(dc, -50, -50, 100000, 100000, BLACKNESS));  // worked out on the surface's part only
+  EXPECT_EQ(100u * 200u * 3u, script->copiedBits.size());
   EXPECT_EQ((Strings{"DrvBitBlt rop 6666 10,10,12,12 from 0,0 source 2x2 fmt 1 palette 000000,102030",
                      "DrvCopyBits 10,10,12,12 from 0,0 source 2x2 fmt 5 top-down",
                      "DrvBitBlt rop 5555 10,10,12,11 clip 0,0,11,100",
-                     "DrvCopyBits 10,10,12,11 from 0,0 source 2x1 fmt 5 top-down clip 0,0,11,100"}),
+                     "DrvCopyBits 10,10,12,11 from 0,0 source 2x1 fmt 5 top-down clip 0,0,11,100",
+                     "DrvBitBlt rop 0000 -50,-50,99950,99950", "DrvCopyBits 0,0,100,200 from 0,0 source 100x200 fmt 5 top-down"}),
             Calls());
   const auto calls = sim::EngineCalls();
   ASSERT_FALSE(calls.empty());

@@ -136,22 +136,24 @@ BOOL EngineBlit(const char* function, Blit b) {
   if (needSource && (sw == 0 || sh == 0)) return Refused(function, args, ERROR_INVALID_PARAMETER);
   const ULONG pattern = b.brush && b.brush->iSolidColor != 0xFFFFFFFF ? b.brush->iSolidColor : 0;
 
-  // A device surface: the result is made on a white bitmap of the
-  // destination's size and handed to the driver.
+  // Only what lies on the target is worked out. A device surface: the
+  // result is made on a white bitmap of that part and handed to the driver.
+  const RECTL bounds{std::max(dest.left, LONG{0}), std::max(dest.top, LONG{0}),
+                     std::min(dest.right, b.target->sizlBitmap.cx), std::min(dest.bottom, b.target->sizlBitmap.cy)};
+  if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) {
+    LogEngineCall(function, args + " -> ok (off the surface)", false);
+    return TRUE;
+  }
   SURFOBJ* canvas = b.target;
   LONG ox = 0, oy = 0;
   if (deviceTarget) {
-    if (dw > 0x4000 || dh > 0x4000) return Refused(function, args, ERROR_NOT_ENOUGH_MEMORY);
-    std::vector<BYTE> white(static_cast<size_t>((dw * 3 + 3) / 4 * 4 * dh), 0xFF);
-    canvas = sim::CreateBitmapObj(SIZEL{static_cast<LONG>(dw), static_cast<LONG>(dh)}, BMF_24BPP, true, white.data());
+    const SIZEL size{bounds.right - bounds.left, bounds.bottom - bounds.top};
+    std::vector<BYTE> white(static_cast<size_t>((int64_t{size.cx} * 3 + 3) / 4 * 4 * size.cy), 0xFF);
+    canvas = sim::CreateBitmapObj(size, BMF_24BPP, true, white.data());
     if (!canvas) return Refused(function, args, ERROR_NOT_ENOUGH_MEMORY);
-    ox = dest.left;
-    oy = dest.top;
+    ox = bounds.left;
+    oy = bounds.top;
   }
-  const RECTL bounds = deviceTarget ? dest
-                                    : RECTL{std::max(dest.left, LONG{0}), std::max(dest.top, LONG{0}),
-                                            std::min(dest.right, b.target->sizlBitmap.cx),
-                                            std::min(dest.bottom, b.target->sizlBitmap.cy)};
   for (const RECTL& r : ClipRects(b.clip, bounds)) {
     for (LONG y = r.top; y < r.bottom; ++y) {
       const int64_t fy = mirrorY ? dest.bottom - 1 - y : y - dest.top;  // row within the destination
@@ -174,7 +176,7 @@ BOOL EngineBlit(const char* function, Blit b) {
   BOOL ok = TRUE;
   if (deviceTarget) {
     const ClientLink* client = Client();
-    RECTL copyDest = dest;
+    RECTL copyDest = bounds;
     POINTL origin{0, 0};
     ok = client && client->copyBits ? client->copyBits(b.target, canvas, b.clip, nullptr, &copyDest, &origin) : FALSE;
     sim::DeleteBitmapObj(canvas);
