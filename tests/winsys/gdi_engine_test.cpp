@@ -268,6 +268,7 @@ TEST(GdiEngine, XlateObjectsTranslateBetweenPaletteKinds) {
       {PAL_BGR, PAL_INDEXED, {}, entries, 0x0000E0, 2, 0},  // blue
       {PAL_RGB, PAL_INDEXED, {}, entries, 0x0000E0, 1, 0},  // red with its red in the low byte
       {PAL_BGR, PAL_INDEXED, {}, {}, 0x0000E0, 0, 0},       // no colours to choose from
+      {PAL_BGR, PAL_INDEXED, {}, {0x000000, 0x800000}, 0x000080, 1, 0},  // half blue: every bit of it counts
   };
   for (const Case& c : cases) {
     XLATEOBJ* x = winsys::sim::CreateXlateObj(c.from, c.to, c.table, c.destination);

@@ -94,6 +94,7 @@ TEST_F(GdiShapes, StyledPensCarryTheirDashes) {
       {"seventeen dashes", PS_GEOMETRIC | PS_USERSTYLE, 2, &solid, 17, seventeen},
       {"dashes of nothing", PS_GEOMETRIC | PS_USERSTYLE, 2, &solid, 2, zeros},
       {"dashes for a dashed style", PS_GEOMETRIC | PS_DASH, 2, &solid, 2, user},
+      {"a dash array for a dashed style", PS_GEOMETRIC | PS_DASH, 2, &solid, 0, user},
       {"width past an int", PS_GEOMETRIC | PS_SOLID, 0x80000000u, &solid, 0, nullptr},
   };
   for (const Bad& b : bad) {
@@ -209,6 +210,8 @@ TEST_F(GdiShapes, PathBracketsCollectFiguresAndDrawThemOnce) {
   EXPECT_TRUE(BeginPath(dc));
   EXPECT_TRUE(LineTo(dc, 30, 20));
   EXPECT_TRUE(LineTo(dc, 30, 30));
+  MoveToEx(dc, 40, 40, nullptr);  // a move starts the next figure
+  EXPECT_TRUE(LineTo(dc, 41, 41));
   EXPECT_TRUE(EndPath(dc));
   EXPECT_TRUE(FillPath(dc));
   EXPECT_TRUE(BeginPath(dc));
@@ -217,7 +220,7 @@ TEST_F(GdiShapes, PathBracketsCollectFiguresAndDrawThemOnce) {
   EXPECT_FALSE(EndPath(dc));
   EXPECT_EQ((Strings{"DrvStrokeAndFillPath pen 000000 cosmetic brush FFFFFF (1,1)(5,1)(5,5) close | "
                      "(10,10)(12,10)(12,11)(10,11) close | curve(0,0)(1,2)(3,2)(4,0) close | (20,20)(21,20) close",
-                     "DrvFillPath brush FFFFFF (21,20)(30,20)(30,30) close"}),
+                     "DrvFillPath brush FFFFFF (21,20)(30,20)(30,30) close | (40,40)(41,41) close"}),
             Calls());
 }
 
