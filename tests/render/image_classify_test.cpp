@@ -94,6 +94,16 @@ TEST(ColorClassify, ClassifiesDirectAndIndexedData) {
     EXPECT_EQ(word, c.expectedClass) << c.what;
     EXPECT_EQ(marks.calls, c.expectedClass == kClassColor ? 1 : 0) << c.what;
   }
+  // Indices past a palette of exactly its entries are black: nothing past
+  // the palette is read.
+  {
+    const Bytes twoEntries = {1, 2, 3, 0, 0, 0};
+    const Bytes pixels = {2, 1, 255};
+    ImgPageColorState exactPage{0, 1, nullptr, nullptr};
+    int32_t word = 0;
+    ASSERT_EQ(img_ClassifyColors(&word, nullptr, &exactPage, pixels.data(), 3, 3, 1, twoEntries.data(), 2, 11, 8), 0);
+    EXPECT_EQ(word, kClassExactGrey);
+  }
   // A failed mark fails the call; the class is still written.
   Marks marks{0, -1};
   ImgPageColorState page{0, 0, Marks::Mark, &marks};
@@ -113,6 +123,11 @@ TEST(ColorClassify, FindsAColourByteAnywhereInTheRow) {
   int32_t word = 0;
   ASSERT_EQ(img_ClassifyColors(&word, nullptr, &exact, grey.data(), 51, 17, 1, nullptr, 0, 4, 24), 0);
   EXPECT_EQ(word, kClassExactGrey);
+  // Sixteen pixels are one whole group, read within their 48 bytes.
+  const Bytes sixteen(grey.begin(), grey.begin() + 48);
+  ASSERT_EQ(img_ClassifyColors(&word, nullptr, &near, sixteen.data(), 48, 16, 1, nullptr, 0, 4, 24), 0);
+  EXPECT_EQ(word, kClassNearGrey);
+  EXPECT_EQ(img_GreyClass(nullptr, sixteen.data(), 48, 16, 1, 4, 24, 0), kClassExactGrey);
   for (size_t i = 0; i < grey.size(); ++i) {
     Bytes b = grey;
     b[i] ^= 1;

@@ -275,7 +275,15 @@ TEST_F(ImageCodecTest, RowCodedBlocksMustBeShorterThanTheirRoom) {
       const std::vector<uint8_t> before = data;
       uint8_t type = kImgCompressNone;
       uint32_t n = length;
-      if (throughSpool) sim::FailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1);
+      if (throughSpool) {
+        // The spool file holds an earlier block's bytes, and its position is past them.
+        if (spl_IsOpen(&spool_) != 1) {
+          ASSERT_EQ(spl_Create(&spool_), 0);
+        }
+        const std::vector<uint8_t> earlier(3 * w, 0x5A);
+        ASSERT_EQ(spl_Write(&spool_, earlier.data(), static_cast<uint32_t>(earlier.size())), int64_t(earlier.size()));
+        sim::FailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1);
+      }
       const bool fits = length > coded.size();
       EXPECT_EQ(img_CodeRows(&spool_, kImgGrey, w, 1, &type, &n, data.data()), fits ? kImgCoded : kImgNotSmaller)
           << length << (throughSpool ? " through the spool" : " in memory");
