@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -70,25 +74,68 @@ inline bool NearGreyBytes(int b0, int b1, int b2) {
 
 bool NearGreyPixel(const uint8_t* p) { return NearGreyBytes(p[0], p[1], p[2]); }
 
-// Sixteen pixels near grey: the bytes taken apart into planes first, so the
-// test runs on all sixteen at once.
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen pixels near grey at once: the 48 bytes taken apart into three
+// planes with byte shuffles, then the tolerance test in 16-bit lanes.
+struct PlaneMasks {
+  __m128i m[3][3];  // [plane][source vector]
+  PlaneMasks() {
+    for (int plane = 0; plane < 3; ++plane)
+      for (int v = 0; v < 3; ++v) {
+        alignas(16) uint8_t bytes[16];
+        for (int lane = 0; lane < 16; ++lane) {
+          const int at = 3 * lane + plane;
+          bytes[lane] = at / 16 == v ? static_cast<uint8_t>(at % 16) : 0x80;
+        }
+        m[plane][v] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+      }
+  }
+};
+
+__attribute__((target("ssse3"))) bool GroupNearGreyShuffled(const uint8_t* p) {
+  static const PlaneMasks masks;
+  const __m128i in[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32))};
+  __m128i planes[3];
+  for (int c = 0; c < 3; ++c)
+    planes[c] = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(in[0], masks.m[c][0]), _mm_shuffle_epi8(in[1], masks.m[c][1])),
+                             _mm_shuffle_epi8(in[2], masks.m[c][2]));
+  const __m128i zero = _mm_setzero_si128();
+  __m128i bad = zero;
+  for (int half = 0; half < 2; ++half) {
+    __m128i b[3];
+    for (int c = 0; c < 3; ++c)
+      b[c] = half == 0 ? _mm_unpacklo_epi8(planes[c], zero) : _mm_unpackhi_epi8(planes[c], zero);
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(b[0], b[1]), b[2]);
+    // Three times the tolerance: 6 when the mean is 192 or more, else 15.
+    const __m128i limit =
+        _mm_sub_epi16(_mm_set1_epi16(15), _mm_and_si128(_mm_cmpgt_epi16(sum, _mm_set1_epi16(575)), _mm_set1_epi16(9)));
+    const __m128i negative = _mm_sub_epi16(zero, limit);
+    for (int c = 0; c < 3; ++c) {
+      const __m128i d = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(b[c], b[c]), b[c]), sum);
+      bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpgt_epi16(d, limit), _mm_cmpgt_epi16(negative, d)));
+    }
+  }
+  return _mm_movemask_epi8(bad) == 0;
+}
+
+bool HasShuffles() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return has;
+}
+#endif
+
 bool GroupNearGrey(const uint8_t* p) {
-  int16_t b0[16], b1[16], b2[16];
-  for (int k = 0; k < 16; ++k) {
-    b0[k] = p[3 * k];
-    b1[k] = p[3 * k + 1];
-    b2[k] = p[3 * k + 2];
-  }
-  int16_t bad = 0;
-  for (int k = 0; k < 16; ++k) {
-    const int16_t sum = static_cast<int16_t>(b0[k] + b1[k] + b2[k]);
-    const int16_t limit = sum >= 3 * 192 ? 3 * 2 : 3 * 5;
-    const int16_t d0 = static_cast<int16_t>(3 * b0[k] - sum), d1 = static_cast<int16_t>(3 * b1[k] - sum),
-                  d2 = static_cast<int16_t>(3 * b2[k] - sum);
-    bad |= static_cast<int16_t>((d0 > limit) | (d0 < -limit) | (d1 > limit) | (d1 < -limit) | (d2 > limit) |
-                                (d2 < -limit));
-  }
-  return bad == 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if (HasShuffles()) return GroupNearGreyShuffled(p);
+#endif
+  bool all = true;
+  for (int k = 0; k < 16; ++k) all &= NearGreyPixel(p + 3 * k);
+  return all;
 }
 
 // Every pixel passes the test (Spread 0 exact grey, 1 near grey); groups that
