@@ -111,6 +111,9 @@ TEST(ColorClassify, ClassifiesDirectAndIndexedData) {
   EXPECT_EQ(img_ClassifyColors(&word, nullptr, &page, notNear.data(), 60, 5, 4, nullptr, 0, 4, 24), -1);
   EXPECT_EQ(word, kClassColor);
   EXPECT_EQ(img_ClassifyColors(nullptr, nullptr, &page, grey.data(), 60, 5, 4, nullptr, 0, 4, 24), -1);
+  EXPECT_EQ(img_ClassifyColors(&word, nullptr, nullptr, grey.data(), 60, 5, 4, nullptr, 0, 4, 24), -1);
+  EXPECT_EQ(img_ClassifyColors(&word, nullptr, &page, nullptr, 60, 5, 4, nullptr, 0, 4, 24), -1);
+  EXPECT_EQ(word, kClassNotExamined);
 }
 
 TEST(ColorClassify, FindsAColourByteAnywhereInTheRow) {
