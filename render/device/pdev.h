@@ -9,6 +9,11 @@
 #include "core/ddd_reader.h"
 #include "core/item_engine.h"
 #include "core/settings_model.h"
+#include "render/device/draw_entry.h"
+
+struct GraphicsState;
+struct ImageBlockCache;
+struct ImageSpool;
 
 constexpr uint32_t kPdevMagic = 0x58504C44;  // "DLPX"
 
@@ -66,6 +71,12 @@ struct Pdev {
   uint32_t startDocAnnounced;  // escape 0x5020
   SettingsBuffer firstPageSettings;
   uint32_t jobStartOption;
+  // ---- drawing output: the job's front end, the page's device clip, the
+  // held-back images and the job's image spool ----
+  GraphicsState* graphics;
+  ClipPathCache clip;
+  ImageBlockCache* imageCache;
+  ImageSpool* imageSpool;
   uint32_t magicEnd;
 };
 
