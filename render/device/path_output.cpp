@@ -95,6 +95,7 @@ bool StrokeUnderPen(GraphicsState* gs, const LINEATTRS* line, XFORMOBJ* xform, i
   XFORML xf{};
   const ULONG kind = (line->fl & LA_GEOMETRIC) && xform ? XFORMOBJ_iGetXform(xform, &xf) : GX_IDENTITY;
   if (kind == GX_IDENTITY) return gst_SetDrawMode(gs, mode) == 0 && gst_DrawPath(gs) == 0;
+  if (kind > GX_GENERAL) return false;  // the engine could not say
   float pen[6] = {xf.eM11, xf.eM12, xf.eM21, xf.eM22, xf.eDx, xf.eDy};
   if (kind == GX_SCALE) pen[1] = pen[2] = pen[4] = pen[5] = 0.0f;
   float saved[6], combined[6];
