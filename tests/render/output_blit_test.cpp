@@ -360,3 +360,89 @@ TEST_F(HeldImagesTest, AFailedColourPassDiscardsThePendingImagesAndFailsTheNextD
 }
 
 }  // namespace
+
+namespace {
+
+// What the compression stage was handed: the image as it goes out.
+struct Captured {
+  ImageDescriptor image;
+  std::vector<uint8_t> data;
+  bool forceGrey = false;
+};
+Captured& Last() {
+  static Captured c;
+  return c;
+}
+
+class ImageStagesTest : public BlitOutputTest {
+ protected:
+  void SetUp() override {
+    BlitOutputTest::SetUp();
+    withBrush = false;
+    Last() = Captured();
+    services.compressBlock = [](Pdev*, ImageSpool*, ImageDescriptor* image, uint8_t* data, int, int32_t) {
+      Last().image = *image;
+      Last().data.assign(data, data + image->head.dataBytes);
+      return static_cast<int>(kCompressNone);
+    };
+    out_SetServices(&services);
+  }
+  OutputServices services{};
+};
+
+TEST_F(ImageStagesTest, AGreyAnswerMakesGreyKinds) {
+  services.convertImage = [](Pdev*, uint8_t* data, uint32_t w, uint32_t h, uint8_t* palette, uint32_t count, int kind,
+                             int, bool forceGrey) {
+    Last().forceGrey = forceGrey;
+    if (kind == 4)
+      for (uint32_t i = 0; i < w * h; ++i) data[i] = data[3 * i];
+    else
+      for (uint32_t i = 0; i < count; ++i) palette[i] = palette[3 * i];
+    return static_cast<int>(kColorGrey);
+  };
+  std::vector<uint8_t> rgb = {9, 9, 9, 7, 7, 7, 0, 0};
+  SURFOBJ photo = Bitmap(BMF_24BPP, 2, 1, rgb, 8);
+  ASSERT_TRUE(BitBlt(&photo, nullptr, {0, 0, 2, 1}, {0, 0}, 0xCCCC));
+  EXPECT_EQ(3, Last().image.head.imageKind);
+  EXPECT_EQ((std::vector<uint8_t>{9, 7}), Last().data) << "a third of the bytes";
+  EXPECT_EQ("ZK_DrawImage(0,0,{1 0 0 1 0 0},2,1,0,0,0,1,3,0,0,0,null,1,8,1,2,null,[0907],0)", Take().back());
+
+  ULONG bw[2] = {0xFFFFFF, 0x000000};
+  XLATEOBJ mono{0, XO_TABLE, 0, 0, 2, bw};
+  std::vector<uint8_t> bits = {0x80};
+  SURFOBJ logo = Bitmap(BMF_1BPP, 8, 1, bits, 1);
+  ASSERT_TRUE(BitBlt(&logo, &mono, {0, 0, 8, 1}, {0, 0}, 0x8888));
+  EXPECT_TRUE(Last().forceGrey) << "black and white under another operation than a copy";
+  EXPECT_EQ("ZK_DrawImage(0,0,{1 0 0 1 0 0},8,1,0,0,0,1,10,8,2,2,[ff00],1,1,1,1,null,[80],0)", Take().back());
+  ASSERT_TRUE(BitBlt(&logo, &mono, {0, 0, 8, 1}, {0, 0}, 0xCCCC));
+  EXPECT_FALSE(Last().forceGrey) << "a plain copy keeps its palette";
+}
+
+TEST_F(ImageStagesTest, ImagesOfTurnedPagesAreTurnedOnceLargerThan64) {
+  services.turnImages = [](Pdev*) { return true; };
+  const uint32_t w = 65, h = 66;
+  std::vector<uint8_t> pixels(w * h);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) pixels[y * w + x] = static_cast<uint8_t>(x * 3 + y);
+  std::vector<ULONG> grey(256);
+  XLATEOBJ palette{0, XO_TABLE, 0, 0, 256, grey.data()};
+  SURFOBJ source = Bitmap(BMF_8BPP, w, h, pixels, w);
+  ASSERT_TRUE(BitBlt(&source, &palette, {10, 20, 10 + 130, 20 + 66}, {0, 0}, 0xCCCC));
+  const ZkImageArgs& head = Last().image.head;
+  EXPECT_EQ(h, head.width);
+  EXPECT_EQ(w, head.height);
+  EXPECT_EQ(10.0f, head.left);
+  EXPECT_EQ(86.0f, head.top) << "the target's bottom";
+  const float m[6] = {head.matrix[0], head.matrix[1], head.matrix[2], head.matrix[3], head.matrix[4], head.matrix[5]};
+  EXPECT_EQ((std::vector<float>{0.0f, 0.5f, -1.0f, 0.0f, 0.0f, 0.0f}), std::vector<float>(m, m + 6));
+  bool same = true;
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) same = same && Last().data[x * h + (h - 1 - y)] == pixels[y * w + x];
+  EXPECT_TRUE(same) << "row x holds source column x from the bottom row up";
+
+  SURFOBJ small = Bitmap(BMF_8BPP, 64, 66, pixels, 64);
+  ASSERT_TRUE(BitBlt(&small, &palette, {0, 0, 64, 66}, {0, 0}, 0xCCCC));
+  EXPECT_EQ(64, Last().image.head.width) << "64 wide is not turned";
+}
+
+}  // namespace
