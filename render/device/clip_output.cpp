@@ -59,13 +59,6 @@ bool Inside(const RECTL& inner, const RECTL& outer) {
          inner.bottom <= outer.bottom;
 }
 
-RECTL Normalised(const RECTL& r) {
-  RECTL n = r;
-  if (n.left > n.right) std::swap(n.left, n.right);
-  if (n.top > n.bottom) std::swap(n.top, n.bottom);
-  return n;
-}
-
 bool Reset(GraphicsState* gs, ClipPathCache* state) {
   if (gst_InitClip(gs) != 0) return false;
   state->kind = kClipNone;
@@ -140,7 +133,7 @@ BOOL bmp_ApplyClip(Pdev* pdev, const CLIPOBJ* clip, PATHOBJ* clipPath, const REC
     case DC_TRIVIAL:
       return state->kind == kClipNone || Reset(gs, state) ? TRUE : FALSE;
     case DC_RECT: {
-      const RECTL rect = Normalised(clip->rclBounds);
+      const RECTL rect = out_Normalised(clip->rclBounds);
       if (state->kind == kClipRectangle && std::memcmp(&state->rect, &rect, sizeof rect) == 0) return TRUE;
       if ((state->kind == kClipRectangle && !Inside(rect, state->rect)) || state->kind == kClipPath)
         if (!Reset(gs, state)) return FALSE;

@@ -26,13 +26,6 @@ bool IsPatternRop(uint32_t rop4) {
   return false;
 }
 
-RECTL Normalised(const RECTL& r) {
-  RECTL n = r;
-  if (n.left > n.right) std::swap(n.left, n.right);
-  if (n.top > n.bottom) std::swap(n.top, n.bottom);
-  return n;
-}
-
 // The clip of a rectangle fill; false when it failed. A rectangle clip that
 // cuts an unstretched target is applied to the rectangle itself, leaving no
 // device clip; *empty says nothing of the target is left.
@@ -83,8 +76,8 @@ BOOL bmp_BlitCore(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip
   GraphicsState* gs = out_Graphics(pdev);
   if (!gs) return TRUE;
   if (out_EnsurePageContent(pdev) == -1) return FALSE;
-  RECTL t = Normalised(*targetRect);
-  const RECTL s = Normalised(*sourceRect);
+  RECTL t = out_Normalised(*targetRect);
+  const RECTL s = out_Normalised(*sourceRect);
   rop4 &= 0xFFFF;
 
   const BlitRoute route = bmp_RouteRop4(rop4, mask != nullptr, brush != nullptr);

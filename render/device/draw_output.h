@@ -106,6 +106,12 @@ int out_ConvertColors(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t pixe
 GraphicsState* out_Graphics(Pdev* pdev);
 ClipPathCache* out_Clip(Pdev* pdev);
 
+// A rectangle with left <= right and top <= bottom.
+inline RECTL out_Normalised(const RECTL& r) {
+  return RECTL{r.left < r.right ? r.left : r.right, r.top < r.bottom ? r.top : r.bottom,
+               r.left < r.right ? r.right : r.left, r.top < r.bottom ? r.bottom : r.top};
+}
+
 // Emits one graphics colour (3 device bytes) after the colour pipeline as
 // the solid colour of a use; 0 or -1.
 int out_SetGraphicsColor(Pdev* pdev, int use, const uint8_t bytes[3]);
