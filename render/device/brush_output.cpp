@@ -145,7 +145,9 @@ BOOL Solid(Pdev* pdev, GraphicsState* gs, int use, ULONG color) {
 
 }  // namespace
 
-BOOL bmp_ApplyBrush(Pdev* pdev, int use, const POINTL* origin, BRUSHOBJ* brush, const uint32_t* rop4) {
+namespace {
+
+BOOL ApplyBrush(Pdev* pdev, int use, const POINTL* origin, BRUSHOBJ* brush, const uint32_t* rop4) {
   GraphicsState* gs = out_Graphics(pdev);
   if (!brush || !gs) return FALSE;
   const RealizedBrush* rb = nullptr;
@@ -159,4 +161,15 @@ BOOL bmp_ApplyBrush(Pdev* pdev, int use, const POINTL* origin, BRUSHOBJ* brush, 
   if (rb->hatch <= kLastHatch) return Hatch(pdev, gs, use, at, rb, rop4);
   if (rb->format == BMF_1BPP) return MaskPattern(pdev, gs, use, at, rb, rop4);
   return RasterPattern(pdev, gs, use, at, rb);
+}
+
+}  // namespace
+
+BOOL bmp_ApplyBrush(Pdev* pdev, int use, const POINTL* origin, BRUSHOBJ* brush, const uint32_t* rop4) {
+  // Containers below can run out of memory: the failure is the call's FALSE.
+  try {
+    return ApplyBrush(pdev, use, origin, brush, rop4);
+  } catch (...) {
+    return FALSE;
+  }
 }

@@ -67,7 +67,9 @@ BlitRoute bmp_RouteRop4(uint32_t rop4, bool hasMask, bool hasBrush) {
   return BlitRoute::kImage;
 }
 
-BOOL bmp_BlitCore(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
+namespace {
+
+BOOL BlitCore(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
                   RECTL* sourceRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush, POINTL* brushOrigin,
                   DWORD rop4, int kind, void* adjustment, ULONG stretchMode) {
   Pdev* pdev = pdev_FromSurface(target);
@@ -146,4 +148,18 @@ BOOL bmp_BlitCore(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip
   request.brushOrigin = brushOrigin;
   request.rop4 = rop4;
   return img_DrawSource(pdev, request);
+}
+
+}  // namespace
+
+BOOL bmp_BlitCore(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
+                  RECTL* sourceRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush, POINTL* brushOrigin,
+                  DWORD rop4, int kind, void* adjustment, ULONG stretchMode) {
+  // Containers below can run out of memory: the failure is the call's FALSE.
+  try {
+    return BlitCore(target, source, mask, clip, xlate, targetRect, sourceRect, sourcePoint, maskPoint, brush,
+                    brushOrigin, rop4, kind, adjustment, stretchMode);
+  } catch (...) {
+    return FALSE;
+  }
 }

@@ -108,7 +108,9 @@ bool StrokeUnderPen(GraphicsState* gs, const LINEATTRS* line, XFORMOBJ* xform, i
 
 }  // namespace
 
-BOOL bmp_DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* strokeBrush,
+namespace {
+
+BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* strokeBrush,
                       BRUSHOBJ* fillBrush, POINTL* brushOrigin, LINEATTRS* line, ULONG mix, FLONG fillOptions,
                       int mode) {
   Pdev* pdev = pdev_FromSurface(surface);
@@ -166,5 +168,18 @@ BOOL bmp_DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* 
       if (!out_EmitPath(gs, path, nullptr)) return FALSE;
       if (!stroke) return gst_SetDrawMode(gs, kPathFill) == 0 && gst_DrawPath(gs) == 0 ? TRUE : FALSE;
       return StrokeUnderPen(gs, line, xform, mode) ? TRUE : FALSE;
+  }
+}
+
+}  // namespace
+
+BOOL bmp_DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* strokeBrush,
+                      BRUSHOBJ* fillBrush, POINTL* brushOrigin, LINEATTRS* line, ULONG mix, FLONG fillOptions,
+                      int mode) {
+  // Containers below can run out of memory: the failure is the call's FALSE.
+  try {
+    return DrawPathCore(surface, path, clip, xform, strokeBrush, fillBrush, brushOrigin, line, mix, fillOptions, mode);
+  } catch (...) {
+    return FALSE;
   }
 }

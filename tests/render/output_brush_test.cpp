@@ -154,7 +154,8 @@ TEST_F(BrushOutputTest, ColoursPassThePipelineAndAGreyAnswerSendsOneByte) {
   ASSERT_TRUE(Realize(BMF_8BPP, 2, 1, {0, 1, 0, 0}, {0x00000010, 0x00000020}, 6));
   ASSERT_TRUE(bmp_ApplyBrush(&pdev, kUseFill, nullptr, brush, nullptr));
   // The raster pattern's buffer is a third of the 3-byte one: 4 x 3 / 3 bytes.
-  EXPECT_EQ((std::vector<std::string>{"ZK_SetSolidColor(1,3,[bf])", "ZK_SetRasterPattern(0,0,2,3,8,2,1,1,4,[efdf0000])"}),
+  EXPECT_EQ((std::vector<std::string>{"ZK_SetSolidColor(1,3,[bf])",
+                                      "ZK_SetRasterPattern(0,0,2,3,8,2,1,1,4,[efdf0000])"}),
             Take());
 }
 
