@@ -211,6 +211,11 @@ TEST_F(BlitOutputTest, PalettesAndSourcesThatCannotBeReadSafelyAreRefused) {
       {"entirely left of the surface", {-50, 0}, 50, ""},
       {"a region of no width", {0, 0}, 0, ""},
   };
+  auto drewImage = [](const std::vector<std::string>& calls) {
+    for (const std::string& c : calls)
+      if (c.rfind("ZK_DrawImage", 0) == 0) return true;
+    return false;
+  };
   for (const Clamp& c : clamps) {
     Take();
     RECTL target{0, 0, 50, 1}, source{c.from.x, c.from.y, c.from.x + c.width, c.from.y + 1};
@@ -221,8 +226,15 @@ TEST_F(BlitOutputTest, PalettesAndSourcesThatCannotBeReadSafelyAreRefused) {
     if (!c.head.empty()) {
       ASSERT_FALSE(calls.empty()) << c.name;
       EXPECT_EQ(0u, calls.back().rfind(c.head, 0)) << c.name << ": " << calls.back().substr(0, 80);
+    } else {
+      EXPECT_FALSE(drewImage(calls)) << c.name;
     }
   }
+  // A source rectangle of the largest extent is cut to the surface, not refused.
+  RECTL target{0, 0, 50, 1}, everything{0, 0, INT32_MAX, INT32_MAX};
+  ASSERT_TRUE(
+      DrvStretchBlt(&device, &eight, nullptr, nullptr, &fine, nullptr, nullptr, &target, &everything, nullptr, 0));
+  EXPECT_EQ(0u, Take().back().rfind("ZK_DrawImage(0,0,{2 0 0 4 0 0},100,4", 0));
   SURFOBJ huge = Bitmap(BMF_8BPP, 70000, 1, bits, 0);
   EXPECT_FALSE(BitBlt(&huge, &fine, {0, 0, 70000, 1}, {0, 0}, 0xCCCC)) << "wider than the image record";
 }
@@ -253,6 +265,8 @@ TEST_F(BlitOutputTest, BlackAndWhiteSourcesUnderASolidBrushAreMasks) {
        {0, 1, 0, 5, 0, 0, 0, 0}, &bf, 0xE2E2, "ZK_DrawImageMask(0,0,{1 0 0 1 0 0},8,1,0,1,[40])"},
       {"8-bit over a one-entry table", BMF_8BPP, {0, 1, 0, 0, 0, 0, 0, 0}, &st, 0xB8B8,
        "ZK_DrawImageMask(0,0,{1 0 0 1 0 0},8,1,1,1,[bf])"},
+      {"4-bit, high nibble first", BMF_4BPP, {0x01, 0x10, 0x00, 0x00}, &bf, 0xE2E2,
+       "ZK_DrawImageMask(0,0,{1 0 0 1 0 0},8,1,0,1,[60])"},
       {"a grey palette is no mask", BMF_1BPP, {0xF0}, &gr, 0xB8B8,
        "ZK_DrawImage(0,0,{1 0 0 1 0 0},8,1,0,0,0,1,11,8,2,6,[000000808080],1,1,1,1,null,[f0],0)"},
   };
@@ -330,6 +344,48 @@ TEST_F(HeldImagesTest, AreDrawnInOrderUnderTheirOwnClips) {
                 "ZK_SetDrawMode(2)", "ZK_ClipPath(2)",
                 "ZK_DrawImage(0,1,{1 0 0 1 0 0},1,1,0,0,0,1,4,0,0,0,null,1,8,1,3,null,[020202],0)"}),
             Take());
+}
+
+TEST_F(HeldImagesTest, AComplexClipWithoutItsPathCannotBeHeld) {
+  services.clipPath = [](CLIPOBJ*) -> PATHOBJ* { return nullptr; };
+  std::vector<uint8_t> a = {1, 1, 1, 0};
+  SURFOBJ band = Bitmap(BMF_24BPP, 1, 1, a, 4);
+  EXPECT_FALSE(BitBlt(&band, nullptr, {0, 0, 1, 1}, {0, 0}, 0xCCCC, Clip(DC_COMPLEX, {0, 0, 4, 4})));
+  EXPECT_EQ(0, pdev.imageCache->count);
+  for (const std::string& c : Take()) EXPECT_NE(0u, c.rfind("ZK_DrawImage", 0)) << "nothing drawn: " << c;
+}
+
+TEST(ImageBlockCache, BlocksComeOffOnlyAtTheEnds) {
+  ImageBlockCache cache{};
+  EXPECT_EQ(nullptr, img_CacheAppend(nullptr));
+  ImageBlock* a = img_CacheAppend(&cache);
+  ImageBlock* b = img_CacheAppend(&cache);
+  ImageBlock* c = img_CacheAppend(&cache);
+  ASSERT_TRUE(a && b && c);
+  b->data = GlobalAlloc(GMEM_MOVEABLE, 16);
+  EXPECT_EQ(3, cache.count);
+  EXPECT_EQ(-1, img_CacheRemove(&cache, b, true)) << "not at an end";
+  EXPECT_EQ(-1, img_CacheRemove(nullptr, a, true));
+  EXPECT_EQ(0, img_CacheRemove(&cache, c, true));
+  EXPECT_EQ(0, img_CacheRemove(&cache, a, true));
+  EXPECT_EQ(b, cache.first);
+  EXPECT_EQ(b, cache.last);
+  EXPECT_EQ(0, img_CacheClear(&cache));
+  EXPECT_EQ(nullptr, cache.first);
+  EXPECT_EQ(0, cache.count);
+  EXPECT_EQ(-1, img_CacheClear(nullptr));
+  Pdev withoutCache{};
+  EXPECT_EQ(0, img_FlushPending(&withoutCache, true));
+  EXPECT_EQ(0, img_FlushPending(nullptr, true));
+}
+
+TEST(OutputServicesTable, PuttingATableInForceAnswersThePreviousOne) {
+  OutputServices a{}, b{};
+  EXPECT_EQ(nullptr, out_SetServices(&a)) << "the defaults were in force";
+  EXPECT_EQ(&a, out_SetServices(&b));
+  EXPECT_EQ(&b, &out_Services());
+  EXPECT_EQ(&b, out_SetServices(nullptr));
+  EXPECT_EQ(nullptr, out_SetServices(nullptr));
 }
 
 TEST_F(HeldImagesTest, AFatalCodingAnswerStillSendsTheRestThenFails) {

@@ -110,6 +110,8 @@ TEST_F(PathOutputTest, PenStyles) {
       {"255 dashes is the most a line type carries", 600, LA_STYLED, 0, 0, 0, l(1), 256, many, l(0), {}},
   };
   PATHOBJ* polyline = Path(0, {{PD_BEGINSUBPATH | PD_ENDSUBPATH, {Px(0, 0), Px(10, 0), Px(10, 10)}}});
+  LINEATTRS longest{LA_STYLED, 0, 0, l(1), 0, 255, many, l(0)};
+  EXPECT_TRUE(Stroke(polyline, &longest, identity)) << "255 dashes fit";
   for (const Case& c : cases) {
     NewPage();
     outputtest::Settings()[21] = c.dpi;
@@ -156,6 +158,11 @@ TEST_F(PathOutputTest, ShapesAndWhatTheyBecome) {
        {}, with(fillHead, {"ZK_SetDrawMode(2)", "ZK_DrawEllipseArc(50,25,50,25,0,360)"})},
       {"a flat ellipse is drawn as its bounds", kPathFill, PO_ELLIPSE, {{kClosed, {Px(0, 5), Px(100, 5)}}}, {},
        with(fillHead, {"ZK_SetDrawMode(2)", "ZK_DrawRectangle(0,5,100,5,1)"})},
+      {"a path across a clip's edge keeps the device clip", kPathFill, 0,
+       {{kClosed, {Px(20, 0), Px(30, 0), Px(30, 10)}}}, {25, 0, 100, 100},
+       {"ZK_InitClip()", "ZK_SetRectangleClip(1,25,0,100,100)", "ZK_SetRopMode(1,13)",
+        "ZK_SetSolidColor(2,4,[000000])", "ZK_SetFillMode(1)", "ZK_InitPath()", "ZK_MovePoint(20,0)",
+        "ZK_AddLinePath(2,{30 0 30 10})", "ZK_ClosePath()", "ZK_SetDrawMode(2)", "ZK_DrawPath()"}},
       {"a stroked rectangle, cosmetic pen", kPathStroke, 0, {{kClosed, Box(1, 2, 3, 4)}}, {},
        {"ZK_InitClip()", "ZK_SetLineWidth(1)", "ZK_SetLineType(1,0,0,null)", "ZK_SetRopMode(1,13)",
         "ZK_SetSolidColor(1,4,[000000])", "ZK_SetDrawMode(1)", "ZK_DrawRectangle(1,2,3,4,1)"}},
@@ -227,6 +234,8 @@ TEST_F(PathOutputTest, AGeometricPenUnderATransformStrokesInItsOwnMatrix) {
   EXPECT_EQ((std::vector<std::string>{"ZK_SetAxis(2,0,0,3,0,0)", "ZK_SetDrawMode(1)", "ZK_DrawPath()",
                                       "ZK_SetAxis(1,0,0,1,0,0)"}),
             std::vector<std::string>(calls.end() - 4, calls.end()));
+  drawdouble::Calls().failName = "ZK_SetAxis";
+  EXPECT_FALSE(Stroke(polyline, &line, scale)) << "the pen's matrix could not be set";
   winsys::sim::DeleteXformObj(scale);
 }
 
