@@ -11,8 +11,9 @@
 
 namespace {
 
-// The Y resolution, whose 25th part scales a cosmetic pen's style units.
+// The Y resolution, whose 25th part scales a cosmetic pen's style units, and the X resolution.
 constexpr uint16_t kYResolutionSetting = 21;
+constexpr uint16_t kXResolutionSetting = 20;
 constexpr uint32_t kMaxDashes = 255;  // the line-type record counts them in a byte
 constexpr uint8_t kLineSolid = 1;
 
@@ -50,7 +51,10 @@ bool SetPen(Pdev* pdev, GraphicsState* gs, const LINEATTRS* line, bool roundJoin
   if (line->fl & LA_ALTERNATE) {
     dashes = {1.0f, 1.0f};
   } else if (styled) {
-    const int64_t scale = pdev_GetValue(pdev, kYResolutionSetting) / 25;
+    // A DEVMODE without a Y resolution (0) has square pixels: the X resolution stands in.
+    int64_t dpi = pdev_GetValue(pdev, kYResolutionSetting);
+    if (dpi <= 0) dpi = pdev_GetValue(pdev, kXResolutionSetting);
+    const int64_t scale = dpi / 25;
     for (ULONG i = 0; i < line->cstyle; ++i) dashes.push_back(static_cast<float>(line->pstyle[i].l * scale));
   }
   return SetStyle(gs, static_cast<float>(line->elStyleState.l), std::move(dashes), startGap);

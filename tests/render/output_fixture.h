@@ -45,6 +45,7 @@ class OutputTest : public testing::Test {
  protected:
   void SetUp() override {
     drawdouble::Calls() = drawdouble::State();
+    out_SetServices(&passThrough);  // no job flow, engine, colour or compression behind the PDEV
     Settings() = {{21, 600}};
     ddm_BindValueAccess(GetSetting, nullptr);
     pdev.magic = pdev.magicEnd = kPdevMagic;
@@ -76,6 +77,7 @@ class OutputTest : public testing::Test {
   Pdev pdev{};
   SURFOBJ device{};
   drawdouble::MemoryStream stream;
+  const OutputServices passThrough{};
 };
 
 // A bitmap surface over bytes the test owns, rows lDelta apart from pvScan0.

@@ -94,6 +94,8 @@ TEST_F(PathOutputTest, PenStyles) {
        {"ZK_SetLineWidth(1)", "ZK_SetLineType(6,0,2,{72 24})"}},
       {"same style at 300 dpi", 300, LA_STYLED, 0, 0, 0, l(1), 2, threeOne, l(0),
        {"ZK_SetLineWidth(1)", "ZK_SetLineType(6,0,2,{36 12})"}},
+      {"no Y resolution: the X resolution (150) stands in", 0, LA_STYLED, 0, 0, 0, l(1), 2, threeOne, l(0),
+       {"ZK_SetLineWidth(1)", "ZK_SetLineType(6,0,2,{18 6})"}},
       {"a start gap puts the last entry first and adds it to the offset", 600, LA_STYLED | LA_STARTGAP, 0, 0, 0,
        l(1), 2, threeOne, l(5), {"ZK_SetLineWidth(1)", "ZK_SetLineType(6,29,2,{24 72})"}},
       {"geometric: bevel, square, miter below 1 taken as 1", 600, LA_GEOMETRIC, JOIN_BEVEL, ENDCAP_SQUARE, 0.5f,
@@ -112,6 +114,7 @@ TEST_F(PathOutputTest, PenStyles) {
   PATHOBJ* polyline = Path(0, {{PD_BEGINSUBPATH | PD_ENDSUBPATH, {Px(0, 0), Px(10, 0), Px(10, 10)}}});
   LINEATTRS longest{LA_STYLED, 0, 0, l(1), 0, 255, many, l(0)};
   EXPECT_TRUE(Stroke(polyline, &longest, identity)) << "255 dashes fit";
+  outputtest::Settings()[20] = 150;
   for (const Case& c : cases) {
     NewPage();
     outputtest::Settings()[21] = c.dpi;
