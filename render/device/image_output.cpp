@@ -204,15 +204,16 @@ struct Data {
 
 // Turns whole-byte pixels by 90 degrees: result row x holds source column x
 // read from the bottom row up; the origin moves to the target's bottom.
-bool Turn(ImageDescriptor* image, const RECTL& target, Data* data) {
+// Images of other pixel sizes, and coded ones, stay as they are.
+void Turn(ImageDescriptor* image, const RECTL& target, Data* data) {
   ZkImageArgs& head = image->head;
   uint32_t px = 0;
   if (head.imageKind == kKindDirect) px = 3;
   else if (head.bitsPerComponent == 8) px = 1;
-  if (!px || head.compression != kDrawImageUncompressed) return false;
+  if (!px || head.compression != kDrawImageUncompressed) return;
   const uint32_t w = head.width, h = head.height;
   Data turned;
-  if (!turned.Allocate(uint64_t(w) * h * px)) return false;
+  if (!turned.Allocate(uint64_t(w) * h * px)) return;
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x)
       std::memcpy(turned.bytes + (size_t(x) * h + (h - 1 - y)) * px, data->bytes + (size_t(y) * w + x) * px, px);
@@ -225,7 +226,6 @@ bool Turn(ImageDescriptor* image, const RECTL& target, Data* data) {
   const float* m = head.matrix;
   const float next[6] = {-m[1], m[0], -m[3], m[2], 0.0f, 0.0f};
   std::memcpy(head.matrix, next, sizeof next);
-  return true;
 }
 
 bool ShouldTurn(Pdev* pdev, const ImageDescriptor& image) {

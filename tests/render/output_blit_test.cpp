@@ -237,6 +237,9 @@ TEST_F(BlitOutputTest, PalettesAndSourcesThatCannotBeReadSafelyAreRefused) {
   EXPECT_EQ(0u, Take().back().rfind("ZK_DrawImage(0,0,{2 0 0 4 0 0},100,4", 0));
   SURFOBJ huge = Bitmap(BMF_8BPP, 70000, 1, bits, 0);
   EXPECT_FALSE(BitBlt(&huge, &fine, {0, 0, 70000, 1}, {0, 0}, 0xCCCC)) << "wider than the image record";
+  std::vector<uint8_t> wideBits(8192, 0);
+  SURFOBJ widest = Bitmap(BMF_1BPP, 65535, 1, wideBits, 8192);
+  EXPECT_TRUE(BitBlt(&widest, &fine, {0, 0, 65535, 1}, {0, 0}, 0xCCCC)) << "the widest the record carries";
 }
 
 TEST_F(BlitOutputTest, BlackAndWhiteSourcesUnderASolidBrushAreMasks) {
@@ -306,6 +309,11 @@ TEST_F(BlitOutputTest, AMaskedBlitCarriesTheMaskRowsBeforeTheImage) {
       << "a mask region past the mask surface";
 }
 
+int& PathRequests() {
+  static int requests = 0;
+  return requests;
+}
+
 // Held-back images: the colour library's grouping decides, the cache keeps
 // them with their clip, and they go out in order before anything else.
 class HeldImagesTest : public BlitOutputTest {
@@ -317,7 +325,9 @@ class HeldImagesTest : public BlitOutputTest {
       *hold = true;
       return 0;
     };
+    PathRequests() = 0;
     services.clipPath = [](CLIPOBJ*) {
+      ++PathRequests();
       return winsys::sim::CreatePathObj(
           0, {{PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE,
                {outputtest::Px(0, 0), outputtest::Px(4, 0), outputtest::Px(4, 4)}}});
@@ -336,6 +346,7 @@ TEST_F(HeldImagesTest, AreDrawnInOrderUnderTheirOwnClips) {
   EXPECT_EQ(std::vector<std::string>{"ZK_SetRopMode(2,204)"}, Take()) << "nothing drawn yet";
   EXPECT_EQ(2, pdev.imageCache->count);
   ASSERT_EQ(0, img_FlushPending(&pdev, true));
+  EXPECT_EQ(1, PathRequests()) << "the clip path is taken once, when the image is held; the copy is drawn";
   EXPECT_EQ(0, pdev.imageCache->count);
   EXPECT_EQ((std::vector<std::string>{
                 "ZK_InitClip()",
@@ -353,6 +364,22 @@ TEST_F(HeldImagesTest, AComplexClipWithoutItsPathCannotBeHeld) {
   EXPECT_FALSE(BitBlt(&band, nullptr, {0, 0, 1, 1}, {0, 0}, 0xCCCC, Clip(DC_COMPLEX, {0, 0, 4, 4})));
   EXPECT_EQ(0, pdev.imageCache->count);
   for (const std::string& c : Take()) EXPECT_NE(0u, c.rfind("ZK_DrawImage", 0)) << "nothing drawn: " << c;
+}
+
+TEST(ImageBlockCache, TheSpoolAndCacheNeedTheirSlots) {
+  ImageSpool* spool = reinterpret_cast<ImageSpool*>(1);
+  ImageBlockCache* cache = reinterpret_cast<ImageBlockCache*>(1);
+  SettingsBuffer settings{};
+  EXPECT_EQ(-1, img_CreateSpool(&spool, &cache, nullptr, nullptr));
+  EXPECT_EQ(nullptr, spool);
+  EXPECT_EQ(nullptr, cache) << "both slots cleared";
+  EXPECT_EQ(-1, img_CreateSpool(nullptr, &cache, &settings, nullptr));
+  EXPECT_EQ(-1, img_CreateSpool(&spool, nullptr, &settings, nullptr));
+  ASSERT_EQ(0, img_CreateSpool(&spool, &cache, &settings, nullptr));
+  EXPECT_EQ(kDrawImageUncompressed, spool->compression);
+  EXPECT_EQ(0, img_DestroySpool(&spool, &cache));
+  EXPECT_EQ(nullptr, spool);
+  EXPECT_EQ(nullptr, cache);
 }
 
 TEST(ImageBlockCache, BlocksComeOffOnlyAtTheEnds) {
@@ -472,6 +499,31 @@ TEST_F(ImageStagesTest, AGreyAnswerMakesGreyKinds) {
   EXPECT_EQ("ZK_DrawImage(0,0,{1 0 0 1 0 0},8,1,0,0,0,1,10,8,2,2,[ff00],1,1,1,1,null,[80],0)", Take().back());
   ASSERT_TRUE(BitBlt(&logo, &mono, {0, 0, 8, 1}, {0, 0}, 0xCCCC));
   EXPECT_FALSE(Last().forceGrey) << "a plain copy keeps its palette";
+}
+
+TEST_F(ImageStagesTest, TheColourAnswerOfAnImageDecidesItsFate) {
+  std::vector<uint8_t> rgb = {9, 9, 9, 0};
+  SURFOBJ photo = Bitmap(BMF_24BPP, 1, 1, rgb, 4);
+  services.convertImage = [](Pdev*, uint8_t*, uint32_t, uint32_t, uint8_t*, uint32_t, int, int, bool) {
+    return static_cast<int>(kColorRgb);
+  };
+  EXPECT_TRUE(BitBlt(&photo, nullptr, {0, 0, 1, 1}, {0, 0}, 0xCCCC));
+  EXPECT_EQ(4, Last().image.head.imageKind);
+  services.convertImage = [](Pdev*, uint8_t*, uint32_t, uint32_t, uint8_t*, uint32_t, int, int, bool) { return -1; };
+  Take();
+  EXPECT_FALSE(BitBlt(&photo, nullptr, {0, 0, 1, 1}, {0, 0}, 0xCCCC));
+  for (const std::string& c : Take()) EXPECT_NE(0u, c.rfind("ZK_DrawImage", 0)) << c;
+}
+
+TEST_F(ImageStagesTest, AJobThatCodesImagesWidensFourBitRowsToBytes) {
+  pdev.imageSpool->compression = 8;
+  ULONG table[16] = {};
+  XLATEOBJ palette{0, XO_TABLE, 0, 0, 16, table};
+  std::vector<uint8_t> bits = {0x12, 0x34, 0x50, 0, 0x67, 0x89, 0xA0, 0};
+  SURFOBJ source = Bitmap(BMF_4BPP, 5, 2, bits, 4);
+  ASSERT_TRUE(BitBlt(&source, &palette, {0, 0, 5, 2}, {0, 0}, 0xCCCC));
+  EXPECT_EQ(8, Last().image.head.bitsPerComponent);
+  EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), Last().data);
 }
 
 TEST_F(ImageStagesTest, ImagesOfTurnedPagesAreTurnedOnceLargerThan64) {

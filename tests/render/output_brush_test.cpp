@@ -49,7 +49,7 @@ class BrushOutputTest : public OutputTest {
                ULONG hatch) {
     pattern = bits;
     table = palette;
-    SURFOBJ so = Bitmap(format, width, height, pattern, width ? static_cast<LONG>(bits.size() / height) : 0);
+    SURFOBJ so = Bitmap(format, width, height, pattern, height ? static_cast<LONG>(bits.size() / height) : 0);
     XLATEOBJ xlate{};
     xlate.flXlate = XO_TABLE;
     xlate.cEntries = static_cast<ULONG>(table.size());
@@ -93,6 +93,8 @@ TEST_F(BrushOutputTest, EachKindOfBrushBecomesItsCall) {
        {0x12, 0x90, 0, 0}, {0, 0x00000001, 0x00000002}, 7, 0xF0F0,
        {"ZK_SetRopMode(1,13)",
         "ZK_SetRasterPattern(3,4,2,4,8,3,1,1,24,[010000020000000000000000000000000000000000000000])"}},
+      {"a pattern of no rows is an empty raster pattern", 0xFFFFFFFF, BMF_8BPP, 4, 0, {}, {0}, 6, 0xF0F0,
+       {"ZK_SetRopMode(1,13)", "ZK_SetRasterPattern(3,4,2,4,8,4,0,1,0,[])"}},
       {"24-bit pattern", 0xFFFFFFFF, BMF_24BPP, 1, 2, {1, 2, 3, 0, 4, 5, 6, 0}, {}, 8, 0xF0F0,
        {"ZK_SetRopMode(1,13)", "ZK_SetRasterPattern(3,4,2,4,8,1,2,1,8,[0102030405060000])"}},
   };

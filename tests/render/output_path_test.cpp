@@ -166,6 +166,8 @@ TEST_F(PathOutputTest, ShapesAndWhatTheyBecome) {
        {"ZK_InitClip()", "ZK_SetRectangleClip(1,25,0,100,100)", "ZK_SetRopMode(1,13)",
         "ZK_SetSolidColor(2,4,[000000])", "ZK_SetFillMode(1)", "ZK_InitPath()", "ZK_MovePoint(20,0)",
         "ZK_AddLinePath(2,{30 0 30 10})", "ZK_ClosePath()", "ZK_SetDrawMode(2)", "ZK_DrawPath()"}},
+      {"a rectangle of no size is one unit wide and high", kPathFill, 0, {{kClosed, Box(5, 5, 5, 5)}}, {},
+       with(fillHead, {"ZK_SetDrawMode(2)", "ZK_DrawRectangle(5,5,5.0625,5.0625,1)"})},
       {"a stroked rectangle, cosmetic pen", kPathStroke, 0, {{kClosed, Box(1, 2, 3, 4)}}, {},
        {"ZK_InitClip()", "ZK_SetLineWidth(1)", "ZK_SetLineType(1,0,0,null)", "ZK_SetRopMode(1,13)",
         "ZK_SetSolidColor(1,4,[000000])", "ZK_SetDrawMode(1)", "ZK_DrawRectangle(1,2,3,4,1)"}},
@@ -211,6 +213,9 @@ TEST_F(PathOutputTest, RefusalsAndTheirErrors) {
   EXPECT_FALSE(bmp_DrawPathCore(&device, rect, nullptr, nullptr, nullptr, nullptr, nullptr, &cosmetic, kCopyPen, 0,
                                 kPathStroke))
       << "no stroke brush";
+  drawdouble::Calls().failName = "ZK_AddLinePath";
+  EXPECT_FALSE(Stroke(Path(0, {{PD_BEGINSUBPATH, {Px(0, 0), Px(3, 4)}}}), &cosmetic)) << "the library failed a run";
+  drawdouble::Calls().failName.clear();
   pdev.state |= PS_DOC_FAILED;
   EXPECT_FALSE(Fill(rect)) << "the document failed";
   pdev.state &= ~PS_DOC_FAILED;
@@ -239,7 +244,29 @@ TEST_F(PathOutputTest, AGeometricPenUnderATransformStrokesInItsOwnMatrix) {
             std::vector<std::string>(calls.end() - 4, calls.end()));
   drawdouble::Calls().failName = "ZK_SetAxis";
   EXPECT_FALSE(Stroke(polyline, &line, scale)) << "the pen's matrix could not be set";
+  drawdouble::Calls().failName.clear();
+  XFORMOBJ unknown{};  // not the engine's: it cannot say what it is
+  EXPECT_FALSE(Stroke(polyline, &line, &unknown));
   winsys::sim::DeleteXformObj(scale);
+}
+
+TEST_F(PathOutputTest, ARectangleFoldedOntoItselfIsStrokedWithRoundJoins) {
+  LINEATTRS line{};
+  line.fl = LA_GEOMETRIC;
+  line.iJoin = JOIN_BEVEL;
+  line.elWidth.e = 2.0f;
+  PATHOBJ* folded = Path(0, {{kClosed, Box(5, 5, 5, 5)}});
+  PATHOBJ* box = Path(0, {{kClosed, Box(1, 1, 9, 9)}});
+  NewPage();
+  ASSERT_TRUE(Stroke(folded, &line, identity));
+  std::vector<std::string> pen = PenCalls(Take());
+  ASSERT_FALSE(pen.empty());
+  EXPECT_EQ("ZK_SetLineJoin(2)", pen.front());
+  NewPage();
+  ASSERT_TRUE(Stroke(box, &line, identity));
+  pen = PenCalls(Take());
+  ASSERT_FALSE(pen.empty());
+  EXPECT_EQ("ZK_SetLineJoin(3)", pen.front()) << "any other rectangle keeps its pen's join";
 }
 
 }  // namespace
