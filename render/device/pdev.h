@@ -10,6 +10,8 @@
 #include "core/item_engine.h"
 #include "core/settings_model.h"
 #include "render/device/draw_entry.h"
+#include "render/job/draw_channel.h"
+#include "render/job/job_layout.h"
 
 struct GraphicsState;
 struct ImageBlockCache;
@@ -71,9 +73,15 @@ struct Pdev {
   uint32_t startDocAnnounced;  // escape 0x5020
   SettingsBuffer firstPageSettings;
   uint32_t jobStartOption;
-  // ---- drawing output: the job's front end, the page's device clip, the
-  // held-back images and the job's image spool ----
-  GraphicsState* graphics;
+  // ---- the print job (render/job/job_flow.h) ----
+  OutputChannel* channel;     // from job_Begin to job_Cleanup
+  DrawChannel drawChannel;    // the recorder's view of the channel
+  GraphicsState* graphics;    // the drawing front end of the open job
+  JobLayout layout;
+  PageGeometry geometry;
+  JobState job;
+  // ---- drawing output: the page's device clip, the held-back images and
+  // the job's image spool ----
   ClipPathCache clip;
   ImageBlockCache* imageCache;
   ImageSpool* imageSpool;
