@@ -70,8 +70,8 @@ BlitRoute bmp_RouteRop4(uint32_t rop4, bool hasMask, bool hasBrush) {
 namespace {
 
 BOOL BlitCore(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
-                  RECTL* sourceRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush, POINTL* brushOrigin,
-                  DWORD rop4, int kind, void* adjustment, ULONG stretchMode) {
+              RECTL* sourceRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush, POINTL* brushOrigin,
+              DWORD rop4, int kind, void* adjustment, ULONG stretchMode) {
   Pdev* pdev = pdev_FromSurface(target);
   if (!pdev || !targetRect || !sourceRect || (pdev->state & PS_DOC_FAILED)) return FALSE;
   // Outside a document there is no output to draw into: the call is dropped.

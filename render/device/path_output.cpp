@@ -96,27 +96,18 @@ bool DrawEllipse(GraphicsState* gs, const RECTFX& fx, int mode) {
 // "BD" for a stroke, under the pen's own transform when it is geometric and
 // not the identity: the drawing matrix is combined with it for this path only.
 bool StrokeUnderPen(GraphicsState* gs, const LINEATTRS* line, XFORMOBJ* xform, int mode) {
-  XFORML xf{};
-  const ULONG kind = (line->fl & LA_GEOMETRIC) && xform ? XFORMOBJ_iGetXform(xform, &xf) : GX_IDENTITY;
-  if (kind == GX_IDENTITY) return gst_SetDrawMode(gs, mode) == 0 && gst_DrawPath(gs) == 0;
-  if (kind > GX_GENERAL) return false;  // the engine could not say
-  float pen[6] = {xf.eM11, xf.eM12, xf.eM21, xf.eM22, xf.eDx, xf.eDy};
-  if (kind == GX_SCALE) pen[1] = pen[2] = pen[4] = pen[5] = 0.0f;
   float saved[6], combined[6];
   gst_GetAxis(gs, saved);
-  pth_MultiplyMatrix(combined, pen, saved);
+  const int pen = pth_SetPenTransform(line, saved, xform, combined);
+  if (pen < 0) return false;
+  if (pen == 0) return gst_SetDrawMode(gs, mode) == 0 && gst_DrawPath(gs) == 0;
   if (gst_SetAxis(gs, combined) != 0) return false;
   const bool drawn = gst_SetDrawMode(gs, mode) == 0 && gst_DrawPath(gs) == 0;
   return gst_SetAxis(gs, saved) == 0 && drawn;
 }
 
-}  // namespace
-
-namespace {
-
 BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* strokeBrush,
-                      BRUSHOBJ* fillBrush, POINTL* brushOrigin, LINEATTRS* line, ULONG mix, FLONG fillOptions,
-                      int mode) {
+                  BRUSHOBJ* fillBrush, POINTL* brushOrigin, LINEATTRS* line, ULONG mix, FLONG fillOptions, int mode) {
   Pdev* pdev = pdev_FromSurface(surface);
   if (!pdev || !path || (pdev->state & PS_DOC_FAILED)) return FALSE;
   // Outside a document there is no output to draw into: the call is dropped.
