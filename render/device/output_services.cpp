@@ -4,10 +4,32 @@
 
 #include "render/device/draw_output.h"
 #include "render/device/pdev.h"
+#include "render/job/job_flow.h"
 
 namespace {
 
-const OutputServices kDefaults{};
+BOOL EngineStretchBltRop(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+                         void* adjustment, POINTL* halftoneOrigin, RECTL* targetRect, RECTL* sourceRect,
+                         POINTL* maskPoint, ULONG mode, BRUSHOBJ* brush, DWORD rop4) {
+  return EngStretchBltROP(target, source, mask, clip, xlate, static_cast<COLORADJUSTMENT*>(adjustment),
+                          halftoneOrigin, targetRect, sourceRect, maskPoint, mode, brush, rop4);
+}
+
+// The services of a running job: the engine's own drawing and the job flow.
+// Colour handling and compression keep their pass-through defaults here
+// until their stages are bound.
+const OutputServices kDefaults = [] {
+  OutputServices s{};
+  s.engBitBlt = EngBitBlt;
+  s.engStretchBltRop = EngineStretchBltRop;
+  s.clipPath = CLIPOBJ_ppoGetPath;
+  s.deletePath = EngDeletePath;
+  s.ensurePageContent = job_EnsurePageContent;
+  s.decorationDrawing = job_IsDecorationDrawing;
+  s.decorationSkipsClip = [](Pdev* pdev) { return job_DecorationSkipsClip(pdev) != 0; };
+  s.stampColorMode = [](Pdev* pdev) { return job_GetStampColorMode(pdev) != 0; };
+  return s;
+}();
 const OutputServices* g_services = &kDefaults;
 
 }  // namespace
