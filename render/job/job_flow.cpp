@@ -530,10 +530,14 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   newPdev->job = oldPdev->job;
   newPdev->channel = oldPdev->channel;
   newPdev->graphics = oldPdev->graphics;
+  newPdev->imageCache = oldPdev->imageCache;
+  newPdev->imageSpool = oldPdev->imageSpool;
   newPdev->drawChannel = oldPdev->drawChannel;
   if (newPdev->graphics) newPdev->graphics->channel = &newPdev->drawChannel;
   oldPdev->channel = nullptr;
   oldPdev->graphics = nullptr;
+  oldPdev->imageCache = nullptr;
+  oldPdev->imageSpool = nullptr;
   oldPdev->drawChannel = DrawChannel();
   std::memset(&oldPdev->job, 0, sizeof oldPdev->job);
   return job_MarkReset(newPdev, newPdev);
