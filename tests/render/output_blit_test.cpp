@@ -39,7 +39,7 @@ class BlitOutputTest : public OutputTest {
  protected:
   void SetUp() override {
     OutputTest::SetUp();
-    brush = winsys::sim::CreateBrushObj(0x0000FF);
+    brush = winsys::sim::CreateBrushObj(0x345678);  // device bytes 78 56 34
     Take();
   }
   void TearDown() override {
@@ -79,7 +79,8 @@ TEST_F(BlitOutputTest, RectangleFillsAndPatternRops) {
        {"ZK_SetSolidColor(2,4,[000000])", "ZK_DrawRectangle(60,60,70,70,1)"}},
       {"a clip that misses the target draws nothing", {0, 0, 10, 10}, 0x0000, partial, {}},
       {"pattern invert fills with the brush", {60, 60, 70, 70}, 0x5A5A, partial,
-       {"ZK_SetRopMode(1,7)", "ZK_SetSolidColor(2,4,[ff0000])", "ZK_DrawRectangle(60,60,70,70,1)"}},
+       {"ZK_SetRopMode(1,7)", "ZK_SetSolidColor(2,4,[785634])", "ZK_DrawRectangle(60,60,70,70,1)"}},
+      {"a pattern fill whose clip misses the target draws nothing", {0, 0, 10, 10}, 0xF0F0, partial, {}},
       {"destination invert leaves the brush alone", {60, 60, 70, 70}, 0x5555, partial,
        {"ZK_SetRopMode(1,6)", "ZK_DrawRectangle(60,60,70,70,1)"}},
       {"the destination as it is draws nothing", {60, 60, 70, 70}, 0xAAAA, partial, {}},
@@ -286,13 +287,33 @@ TEST_F(BlitOutputTest, BlackAndWhiteSourcesUnderASolidBrushAreMasks) {
     // A mask draws in the brush's colour with the copy-pen operation.
     const std::string rop = mask ? "ZK_SetRopMode(1,13)" : "ZK_SetRopMode(2," + std::to_string(c.rop4 & 0xFF) + ")";
     EXPECT_EQ(rop, calls.front()) << c.name;
-    EXPECT_EQ("ZK_SetSolidColor(2,4,[ff0000])", calls[1]) << c.name;
+    EXPECT_EQ("ZK_SetSolidColor(2,4,[785634])", calls[1]) << c.name;
   }
   // 24-bit: white pixels set bits.
   std::vector<uint8_t> rgb = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF};
   SURFOBJ photo = Bitmap(BMF_24BPP, 3, 1, rgb, 9);
   ASSERT_TRUE(BitBlt(&photo, nullptr, {0, 0, 3, 1}, {0, 0}, 0xE2E2));
   EXPECT_EQ("ZK_DrawImageMask(0,0,{1 0 0 1 0 0},3,1,0,1,[a0])", Take().back());
+}
+
+TEST_F(BlitOutputTest, SourceRegionsAndRasterOperationsOfTheImagePath) {
+  std::vector<uint8_t> bits(20);
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i);
+  std::vector<ULONG> table(256, 0);
+  XLATEOBJ palette{0, XO_TABLE, 0, 0, 256, table.data()};
+  SURFOBJ source = Bitmap(BMF_8BPP, 20, 1, bits, 20);
+  // A stretch reads from its source rectangle's corner, whichever way round it is given.
+  RECTL target{0, 0, 5, 1}, inverted{15, 0, 10, 1};
+  ASSERT_TRUE(
+      DrvStretchBlt(&device, &source, nullptr, nullptr, &palette, nullptr, nullptr, &target, &inverted, nullptr, 0));
+  const std::string image = Take().back();
+  EXPECT_NE(std::string::npos, image.find(",[0a0b0c0d0e],0)")) << image;
+  // Without a mask the differing bytes of 0xCCAA leave the ROP3 of the low byte.
+  withBrush = false;
+  ASSERT_TRUE(BitBlt(&source, &palette, {0, 0, 2, 1}, {3, 0}, 0xCCAA));
+  const std::vector<std::string> calls = Take();
+  EXPECT_EQ("ZK_SetRopMode(2,170)", calls.front());
+  EXPECT_NE(std::string::npos, calls.back().find(",[0304],0)")) << calls.back();
 }
 
 TEST_F(BlitOutputTest, AMaskedBlitCarriesTheMaskRowsBeforeTheImage) {
@@ -355,6 +376,18 @@ TEST_F(HeldImagesTest, AreDrawnInOrderUnderTheirOwnClips) {
                 "ZK_SetDrawMode(2)", "ZK_ClipPath(2)",
                 "ZK_DrawImage(0,1,{1 0 0 1 0 0},1,1,0,0,0,1,4,0,0,0,null,1,8,1,3,null,[020202],0)"}),
             Take());
+}
+
+TEST_F(HeldImagesTest, ARectangleClipIsKeptWithoutAPath) {
+  std::vector<uint8_t> a = {1, 1, 1, 0};
+  SURFOBJ band = Bitmap(BMF_24BPP, 1, 1, a, 4);
+  ASSERT_TRUE(BitBlt(&band, nullptr, {0, 0, 1, 1}, {0, 0}, 0xCCCC, Clip(DC_RECT, {0, 0, 1, 1})));
+  Take();
+  ASSERT_EQ(0, img_FlushPending(&pdev, true));
+  EXPECT_EQ(0, PathRequests());
+  const std::vector<std::string> calls = Take();
+  ASSERT_EQ(2u, calls.size());
+  EXPECT_EQ("ZK_InitClip()", calls.front()) << "the target lies inside the rectangle: no clip";
 }
 
 TEST_F(HeldImagesTest, AComplexClipWithoutItsPathCannotBeHeld) {

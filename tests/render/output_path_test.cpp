@@ -213,6 +213,9 @@ TEST_F(PathOutputTest, RefusalsAndTheirErrors) {
   EXPECT_FALSE(bmp_DrawPathCore(&device, rect, nullptr, nullptr, nullptr, nullptr, nullptr, &cosmetic, kCopyPen, 0,
                                 kPathStroke))
       << "no stroke brush";
+  drawdouble::Calls().failName = "ZK_SetDrawMode";
+  PATHOBJ* ellipse = Path(PO_ELLIPSE, {{kClosed, {Px(0, 0), Px(8, 4)}}});
+  EXPECT_FALSE(Fill(ellipse)) << "the draw mode of an ellipse could not be set";
   drawdouble::Calls().failName = "ZK_AddLinePath";
   EXPECT_FALSE(Stroke(Path(0, {{PD_BEGINSUBPATH, {Px(0, 0), Px(3, 4)}}}), &cosmetic)) << "the library failed a run";
   drawdouble::Calls().failName.clear();
