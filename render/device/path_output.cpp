@@ -155,7 +155,7 @@ BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xfor
       if (cutToClip) {
         pth_ClipRect(&r, r, clip);
         // Nothing of it lies inside the clip.
-        if (r.right < r.left || r.bottom < r.top) return TRUE;
+        if (r.right <= r.left || r.bottom <= r.top) return TRUE;
       }
       return gst_SetDrawMode(gs, mode) == 0 && gst_DrawRectangleFixed(gs, r) == 0 ? TRUE : FALSE;
     }

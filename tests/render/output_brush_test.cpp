@@ -90,7 +90,7 @@ TEST_F(BrushOutputTest, EachKindOfBrushBecomesItsCall) {
        {1, 0, 0, 0}, {0, 0x00112233}, 6, 0xF0F0,
        {"ZK_SetRopMode(1,13)", "ZK_SetRasterPattern(3,4,2,4,8,2,1,1,12,[332211000000000000000000])"}},
       {"4-bit pattern, high nibble first; an index past the table is black", 0xFFFFFFFF, BMF_4BPP, 3, 1,
-       {0x12, 0x90, 0, 0}, {0, 0x00000001, 0x00000002}, 7, 0xF0F0,
+       {0x12, 0x30, 0, 0}, {0, 0x00000001, 0x00000002}, 7, 0xF0F0,
        {"ZK_SetRopMode(1,13)",
         "ZK_SetRasterPattern(3,4,2,4,8,3,1,1,24,[010000020000000000000000000000000000000000000000])"}},
       {"a pattern of no rows is an empty raster pattern", 0xFFFFFFFF, BMF_8BPP, 4, 0, {}, {0}, 6, 0xF0F0,
@@ -124,6 +124,18 @@ TEST_F(BrushOutputTest, BrushesThatCannotBeSentAreRefused) {
   EXPECT_FALSE(bmp_ApplyBrush(&pdev, kUseFill, &origin, brush, nullptr)) << "taller than the record";
   ASSERT_TRUE(Realize(BMF_8BPP, 4, 32767, std::vector<uint8_t>(4 * 32767), {0}, 6));
   EXPECT_TRUE(bmp_ApplyBrush(&pdev, kUseFill, &origin, brush, nullptr)) << "the tallest that fits";
+}
+
+TEST_F(BrushOutputTest, APipelineFailureFailsTheBrush) {
+  OutputServices services{};
+  services.convertColors = [](Pdev*, const uint8_t*, uint8_t*, uint32_t, uint32_t, int) { return -1; };
+  out_SetServices(&services);
+  brush->iSolidColor = 0;
+  EXPECT_FALSE(bmp_ApplyBrush(&pdev, kUseFill, nullptr, brush, nullptr));
+  brush->iSolidColor = 0xFFFFFFFF;
+  ASSERT_TRUE(Realize(BMF_1BPP, 8, 8, std::vector<uint8_t>(32), {0, 0x00FFFFFF}, 1));
+  EXPECT_FALSE(bmp_ApplyBrush(&pdev, kUseFill, nullptr, brush, nullptr));
+  EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(BrushOutputTest, AStampInTheStampColourModeIsAGreyMaskInTheStampColour) {

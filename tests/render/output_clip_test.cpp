@@ -132,6 +132,8 @@ TEST_F(ClipOutputTest, ClipsThatCannotBeSentFail) {
   CLIPOBJ odd{};
   odd.iDComplexity = 2;
   EXPECT_FALSE(bmp_SetClip(&pdev, &odd, &drawing)) << "an unknown complexity";
+  Pdev outsideAJob{};
+  EXPECT_FALSE(bmp_SetClip(&outsideAJob, nullptr, nullptr)) << "no front end to send it to";
 }
 
 TEST_F(ClipOutputTest, AClipLeftHalfSentIsResetByTheNextOne) {

@@ -109,6 +109,8 @@ TEST_F(PathOutputTest, PenStyles) {
       {"geometric: round join and cap", 600, LA_GEOMETRIC, JOIN_ROUND, ENDCAP_ROUND, 3.0f, e(1), 0, nullptr, e(0),
        {"ZK_SetLineJoin(2)", "ZK_SetLineCap(2)", "ZK_SetMiterLimit(3)", "ZK_SetLineWidth(1)",
         "ZK_SetLineType(1,0,0,null)"}},
+      {"a dash count without entries is solid", 600, LA_STYLED, 0, 0, 0, l(1), 2, nullptr, l(0),
+       {"ZK_SetLineWidth(1)", "ZK_SetLineType(1,0,0,null)"}},
       {"255 dashes is the most a line type carries", 600, LA_STYLED, 0, 0, 0, l(1), 256, many, l(0), {}},
   };
   PATHOBJ* polyline = Path(0, {{PD_BEGINSUBPATH | PD_ENDSUBPATH, {Px(0, 0), Px(10, 0), Px(10, 10)}}});
@@ -151,6 +153,8 @@ TEST_F(PathOutputTest, ShapesAndWhatTheyBecome) {
        {0, 0, 50, 50}, with(fillHead, {"ZK_SetDrawMode(2)", "ZK_DrawRectangle(10,20,50,50,1)"})},
       {"a rectangle entirely outside the clip draws nothing", kPathFill, 0, {{kClosed, Box(10, 20, 110, 70)}},
        {200, 200, 300, 300}, fillHead},
+      {"a rectangle only touching the clip draws nothing", kPathFill, 0, {{kClosed, Box(10, 20, 110, 70)}},
+       {0, 0, 10, 100}, fillHead},
       {"two rectangles are a general path", kPathFill, 0,
        {{kClosed, Box(10, 20, 110, 70)}, {kClosed, Box(0, 0, 5, 5)}}, {},
        with(fillHead, {"ZK_InitPath()", "ZK_MovePoint(10,20)", "ZK_AddLinePath(3,{110 20 110 70 10 70})",
@@ -168,6 +172,13 @@ TEST_F(PathOutputTest, ShapesAndWhatTheyBecome) {
         "ZK_AddLinePath(2,{30 0 30 10})", "ZK_ClosePath()", "ZK_SetDrawMode(2)", "ZK_DrawPath()"}},
       {"a rectangle of no size is one unit wide and high", kPathFill, 0, {{kClosed, Box(5, 5, 5, 5)}}, {},
        with(fillHead, {"ZK_SetDrawMode(2)", "ZK_DrawRectangle(5,5,5.0625,5.0625,1)"})},
+      {"a path inside a rectangle clip needs no device clip", kPathFill, 0,
+       {{kClosed, {Px(20, 0), Px(30, 0), Px(30, 10)}}}, {0, 0, 31, 100},
+       {"ZK_InitClip()", "ZK_SetRopMode(1,13)", "ZK_SetSolidColor(2,4,[000000])", "ZK_SetFillMode(1)",
+        "ZK_InitPath()", "ZK_MovePoint(20,0)", "ZK_AddLinePath(2,{30 0 30 10})", "ZK_ClosePath()",
+        "ZK_SetDrawMode(2)", "ZK_DrawPath()"}},
+      {"an upright flat ellipse is drawn as its bounds", kPathFill, PO_ELLIPSE, {{kClosed, {Px(5, 0), Px(5, 100)}}},
+       {}, with(fillHead, {"ZK_SetDrawMode(2)", "ZK_DrawRectangle(5,0,5,100,1)"})},
       {"a stroked rectangle, cosmetic pen", kPathStroke, 0, {{kClosed, Box(1, 2, 3, 4)}}, {},
        {"ZK_InitClip()", "ZK_SetLineWidth(1)", "ZK_SetLineType(1,0,0,null)", "ZK_SetRopMode(1,13)",
         "ZK_SetSolidColor(1,4,[000000])", "ZK_SetDrawMode(1)", "ZK_DrawRectangle(1,2,3,4,1)"}},
@@ -216,6 +227,8 @@ TEST_F(PathOutputTest, RefusalsAndTheirErrors) {
   drawdouble::Calls().failName = "ZK_SetDrawMode";
   PATHOBJ* ellipse = Path(PO_ELLIPSE, {{kClosed, {Px(0, 0), Px(8, 4)}}});
   EXPECT_FALSE(Fill(ellipse)) << "the draw mode of an ellipse could not be set";
+  drawdouble::Calls().failName = "ZK_MovePoint";
+  EXPECT_FALSE(Stroke(Path(0, {{PD_BEGINSUBPATH, {Px(0, 0), Px(3, 4)}}}), &cosmetic)) << "the library failed a move";
   drawdouble::Calls().failName = "ZK_AddLinePath";
   EXPECT_FALSE(Stroke(Path(0, {{PD_BEGINSUBPATH, {Px(0, 0), Px(3, 4)}}}), &cosmetic)) << "the library failed a run";
   drawdouble::Calls().failName.clear();
