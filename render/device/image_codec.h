@@ -104,3 +104,14 @@ int img_CodeJpeg(SpoolTempFile* spool, uint8_t* kind, uint16_t width, uint16_t h
 // Types 6 and 7 through the outside coder (none: the block stays as it is).
 int img_CodeExternal(int type, const ImgExternalCoder* coder, uint16_t width, uint16_t height, uint8_t* compression,
                      uint32_t* dataLength, uint8_t* data);
+
+struct Pdev;
+struct ImageSpool;
+struct ImageDescriptor;
+// The compression stage as the image output calls it: the block of an image
+// record, with the job's compression choice from the image spool. The head's
+// kind, compression type and data byte count follow the coded block; a kind
+// that lost its palette (grey or JPEG) drops the palette fields. Answers as
+// img_CompressBlock.
+int img_CompressImage(Pdev* pdev, ImageSpool* spool, ImageDescriptor* image, uint8_t* data, int ropKind,
+                      int32_t ropValue);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/device/draw_output.h"
 #include "render/device/image_codec.h"
 #include "render/device/row_coder.h"
 #include "render/row_decoder.h"
@@ -421,6 +422,62 @@ TEST_F(ImageCodecTest, AFailedJpegBlockGoesOutAsItCame) {
   EXPECT_EQ(img_CodeJpeg(&spool_, &kind, 0, h, &type, &length, data.data()), kImgBadArgument);
   EXPECT_EQ(img_CodeJpeg(nullptr, &kind, w, h, &type, &length, data.data()), kImgBadArgument);
   EXPECT_EQ(img_CompressBlock(nullptr, data.data()), kImgStageUncompressed);
+}
+
+TEST_F(ImageCodecTest, AnImageRecordFollowsItsCodedBlock) {
+  ImageSpool spool{};
+  spl_Init(&spool.file, 0, owner_);
+  const uint16_t w = 120, h = 40;
+  const std::vector<uint8_t> photo = Photo(w, h);
+  struct Case {
+    uint8_t choice;
+    int answer;
+    uint16_t compression;
+  } cases[] = {{1, kImgStageUncompressed, 1}, {8, kImgStageCoded, 8}};
+  for (const Case& c : cases) {
+    spool.compression = c.choice;
+    ImageDescriptor image{};
+    image.head.width = w;
+    image.head.height = h;
+    image.head.maskFlag = 1;
+    image.head.sourceFlag = 2;
+    image.head.imageKind = kImgDirect;
+    image.head.bitsPerComponent = 8;
+    image.head.compression = 1;
+    image.head.dataBytes = static_cast<uint32_t>(photo.size());
+    std::vector<uint8_t> data = photo;
+    EXPECT_EQ(img_CompressImage(nullptr, &spool, &image, data.data(), 2, 0xCC), c.answer);
+    EXPECT_EQ(image.head.compression, c.compression);
+    EXPECT_EQ(image.head.imageKind, kImgDirect);
+    if (c.answer != kImgStageCoded) continue;
+    RowDecoder decoder(w, h, 3);
+    std::vector<uint8_t> decoded;
+    ASSERT_TRUE(decoder.Decode(data.data(), image.head.dataBytes, &decoded, nullptr));
+    EXPECT_TRUE(decoded == photo);
+  }
+  // A grey indexed block that JPEG refused becomes grey without a palette.
+  const uint16_t wide = 65535;
+  std::vector<uint8_t> row(wide, 1);
+  ImageDescriptor image{};
+  image.head.width = wide;
+  image.head.height = 1;
+  image.head.sourceFlag = 2;
+  image.head.imageKind = kImgGreyIndexed;
+  image.head.bitsPerComponent = 8;
+  image.head.paletteKind = 8;
+  image.head.paletteEntries = image.head.paletteBytes = 2;
+  image.palette[0] = 0x10;
+  image.palette[1] = 0x20;
+  image.head.compression = 1;
+  image.head.dataBytes = wide;
+  spool.compression = 4;
+  EXPECT_EQ(img_CompressImage(nullptr, &spool, &image, row.data(), 2, 0xCC), kImgStageUncompressed);
+  EXPECT_EQ(image.head.imageKind, kImgGrey);
+  EXPECT_EQ(image.head.paletteEntries, 0);
+  EXPECT_EQ(image.head.paletteBytes, 0);
+  EXPECT_EQ(row[0], 0x20);
+  EXPECT_EQ(img_CompressImage(nullptr, nullptr, &image, row.data(), 2, 0xCC), kImgStageUncompressed);
+  spl_Delete(&spool.file);
 }
 
 // An outside coder that halves the block, or fails where it is told to.
