@@ -194,6 +194,7 @@ bool NextMessage(MSG* out, HWND hwnd, UINT low, UINT high, bool remove) {
     }
   }
   if (low == 0 && high == 0 ? true : (WM_TIMER >= low && WM_TIMER <= high)) {
+    DWORD tick = GetTickCount();  // the clock takes the scheduler's lock itself
     std::lock_guard<std::mutex> g(s.lock);
     auto q = QueueLocked(tid);
     uint64_t now = sync::MonoLocked(s);
@@ -205,7 +206,7 @@ bool NextMessage(MSG* out, HWND hwnd, UINT low, UINT high, bool remove) {
       out->message = WM_TIMER;
       out->wParam = t.id;
       out->lParam = reinterpret_cast<LPARAM>(t.proc);
-      out->time = GetTickCount();
+      out->time = tick;
       if (remove) t.due = now + t.elapse;
       return true;
     }
