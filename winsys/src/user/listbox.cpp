@@ -291,6 +291,13 @@ void CloseDropDown(HWND h, ListData& d) {
   ShowDropDown(h, d, false);
 }
 
+// Losing the focus ends the selection as cancelled, dropped or not.
+void LoseFocus(HWND h, ListData& d) {
+  NotifyParent(h, CBN_SELENDCANCEL);
+  if (d.dropped) ShowDropDown(h, d, false);
+  NotifyParent(h, CBN_KILLFOCUS);
+}
+
 // The messages both controls answer the same way (list box codes).
 LRESULT Common(HWND h, const Kind& k, ListData& d, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT err = k.combo ? CB_ERR : LB_ERR;
@@ -728,8 +735,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           case EN_CHANGE: NotifyParent(h, CBN_EDITCHANGE); break;
           case EN_SETFOCUS: NotifyParent(h, CBN_SETFOCUS); break;
           case EN_KILLFOCUS:
-            CloseDropDown(h, *d);
-            NotifyParent(h, CBN_KILLFOCUS);
+            LoseFocus(h, *d);
             break;
         }
       }
@@ -744,8 +750,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_KILLFOCUS:
       if (d->edit) return 0;
-      CloseDropDown(h, *d);
-      NotifyParent(h, CBN_KILLFOCUS);
+      LoseFocus(h, *d);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
