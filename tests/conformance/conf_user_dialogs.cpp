@@ -69,6 +69,12 @@ std::vector<int> CodesOf(int id) {
   return out;
 }
 
+int NotesOf(UINT msg) {
+  int n = 0;
+  for (int i = 0; i < g_noteCount; ++i) n += g_notes[i].msg == msg;
+  return n;
+}
+
 // Compares a control's notifications with the expected ones and shows what came when they differ.
 bool Codes(int id, std::vector<int> expected) {
   std::vector<int> got = CodesOf(id);
@@ -103,6 +109,9 @@ INT_PTR CALLBACK DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_VKEYTOITEM:
       Note_(msg, LOWORD(wp), HIWORD(wp));
       return g_vkeyAnswer;
+    case WM_DELETEITEM:
+      Note_(msg, (int)wp, (int)((DELETEITEMSTRUCT*)lp)->itemID);
+      return TRUE;
     case WM_APP:
       return TRUE;  // handled, with no result set
   }
@@ -299,8 +308,14 @@ CONF_TEST(UserDialogs, EnterEscapeAndTab) {
   Reset();
   Key(dlg, edit, VK_RETURN);
   CHECK(Codes(kNotifyId, {BN_CLICKED}));
+  // An edit keeps the arrow keys for itself.
+  SetFocus(edit);
+  Key(dlg, edit, VK_DOWN);
+  CHECK(GetFocus() == edit);
   // Arrows move through a radio group and check the button they reach.
+  CheckDlgButton(dlg, kCheckId, BST_CHECKED);
   CheckRadioButton(dlg, kRadio1, kRadio2, kRadio1);
+  CHECK_EQ(IsDlgButtonChecked(dlg, kCheckId), (UINT)BST_CHECKED);  // outside the range: left alone
   SetFocus(GetDlgItem(dlg, kRadio1));
   Reset();
   Key(dlg, GetFocus(), VK_DOWN);
@@ -347,6 +362,11 @@ CONF_TEST(UserDialogs, Buttons) {
   CHECK_EQ(IsDlgButtonChecked(dlg, kRadio1), (UINT)BST_UNCHECKED);
   CHECK_EQ(IsDlgButtonChecked(dlg, kRadio2), (UINT)BST_CHECKED);
   CHECK(Codes(kRadio2, {BN_CLICKED}));
+  // The pushed state is the button's own, beside its check.
+  SendMessageW(check, BM_SETSTATE, TRUE, 0);
+  CHECK_EQ(SendMessageW(check, BM_GETSTATE, 0, 0) & (BST_PUSHED | BST_CHECKED), (LRESULT)BST_PUSHED);
+  SendMessageW(check, BM_SETSTATE, FALSE, 0);
+  CHECK_EQ(SendMessageW(check, BM_GETSTATE, 0, 0) & BST_PUSHED, (LRESULT)0);
   // Push buttons keep no check; BS_NOTIFY adds the focus notifications.
   SendMessageW(GetDlgItem(dlg, IDOK), BM_SETCHECK, BST_CHECKED, 0);
   CHECK_EQ(SendMessageW(GetDlgItem(dlg, IDOK), BM_GETCHECK, 0, 0), (LRESULT)0);
@@ -443,6 +463,9 @@ CONF_TEST(UserDialogs, ListBoxes) {
   CHECK_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), (LRESULT)LB_ERR);
   CHECK(Codes(kListId, {}));
   CHECK_EQ(SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("zz")), (LRESULT)1);
+  CHECK_EQ(SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("kiwi")), (LRESULT)LB_ERR);
+  CHECK_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), (LRESULT)1);
+  CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)LB_ERR);  // a single-selection list
   // Keys ask the dialog first (WM_VKEYTOITEM): -2 means it did everything.
   SetFocus(list);
   Reset();
@@ -468,12 +491,18 @@ CONF_TEST(UserDialogs, ListBoxes) {
   int stops[] = {10, 20};
   CHECK_EQ(SendMessageW(list, LB_SETTABSTOPS, 2, (LPARAM)stops), (LRESULT)FALSE);
   CHECK_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), (LRESULT)16);  // from WM_MEASUREITEM
+  // The owner hears of each item that goes, the last of them with the list itself.
+  Reset();
   CHECK_EQ(SendMessageW(list, LB_DELETESTRING, 0, 0), (LRESULT)3);
   CHECK_EQ(SendMessageW(list, LB_DELETESTRING, 3, 0), (LRESULT)LB_ERR);
+  CHECK_EQ(NotesOf(WM_DELETEITEM), 1);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   CHECK_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), (LRESULT)0);
+  CHECK_EQ(NotesOf(WM_DELETEITEM), 4);
+  SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("last"));
   g_vkeyAnswer = 0;
   DestroyWindow(dlg);
+  CHECK_EQ(NotesOf(WM_DELETEITEM), 5);
 }
 
 CONF_TEST(UserDialogs, ComboBoxes) {
@@ -560,4 +589,70 @@ CONF_TEST(UserDialogs, FocusNotifications) {
   }
   CHECK_EQ(n, count);
   DestroyWindow(dlg);
+}
+
+CONF_TEST(UserDialogs, MultipleSelectionLists) {
+  HWND parent = CreateWindowExW(0, TEXT("Static"), TEXT("p"), WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND list = CreateWindowExW(0, TEXT("ListBox"), TEXT(""), WS_CHILD | WS_VISIBLE | LBS_MULTIPLESEL, 0, 0, 100, 100,
+                              parent, (HMENU)7, nullptr, nullptr);
+  for (const WCHAR* w : {TEXT("a"), TEXT("b"), TEXT("c"), TEXT("d")}) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)w);
+  CHECK_EQ(SendMessageW(list, LB_SETCURSEL, 1, 0), (LRESULT)LB_ERR);  // not for a multiple selection
+  CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)0);
+  CHECK_EQ(SendMessageW(list, LB_SETSEL, TRUE, 1), (LRESULT)0);
+  CHECK_EQ(SendMessageW(list, LB_SETSEL, TRUE, 3), (LRESULT)0);
+  CHECK_EQ(SendMessageW(list, LB_SETSEL, TRUE, 4), (LRESULT)LB_ERR);
+  CHECK_EQ(SendMessageW(list, LB_GETSEL, 3, 0) > 0, TRUE);
+  CHECK_EQ(SendMessageW(list, LB_GETSEL, 2, 0), (LRESULT)0);
+  CHECK_EQ(SendMessageW(list, LB_GETSEL, 4, 0), (LRESULT)LB_ERR);
+  CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)2);
+  int items[4] = {-1, -1, -1, -1};
+  CHECK_EQ(SendMessageW(list, LB_GETSELITEMS, 1, (LPARAM)items), (LRESULT)1);  // as many as there is room for
+  CHECK_EQ(SendMessageW(list, LB_GETSELITEMS, 4, (LPARAM)items), (LRESULT)2);
+  CHECK(items[0] == 1 && items[1] == 3 && items[2] == -1);
+  CHECK_EQ(SendMessageW(list, LB_GETCARETINDEX, 0, 0), (LRESULT)3);
+  SendMessageW(list, LB_SETSEL, TRUE, -1);  // -1: every item
+  CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)4);
+  SendMessageW(list, LB_SETSEL, FALSE, -1);
+  CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)0);
+  // A typed letter picks the next item that starts with it (in a plain list).
+  HWND plain = CreateWindowExW(0, TEXT("ListBox"), TEXT(""), WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 100, 100,
+                               parent, (HMENU)9, nullptr, nullptr);
+  for (const WCHAR* w : {TEXT("apple"), TEXT("banana"), TEXT("Blue")}) SendMessageW(plain, LB_ADDSTRING, 0, (LPARAM)w);
+  SendMessageW(plain, WM_CHAR, 'b', 1);
+  CHECK_EQ(SendMessageW(plain, LB_GETCURSEL, 0, 0), (LRESULT)1);
+  SendMessageW(plain, WM_CHAR, 'b', 1);
+  CHECK_EQ(SendMessageW(plain, LB_GETCURSEL, 0, 0), (LRESULT)2);
+  SendMessageW(plain, WM_CHAR, 'b', 1);
+  CHECK_EQ(SendMessageW(plain, LB_GETCURSEL, 0, 0), (LRESULT)1);  // round again
+  DestroyWindow(parent);
+}
+
+CONF_TEST(UserDialogs, MultilineEdits) {
+  HWND parent = CreateWindowExW(0, TEXT("Static"), TEXT("p"), WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND edit = CreateWindowExW(0, TEXT("Edit"), TEXT(""), WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0,
+                              150, 100, parent, (HMENU)8, nullptr, nullptr);
+  SetWindowTextW(edit, TEXT("one\r\ntwo\r\nthree"));
+  CHECK_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), (LRESULT)3);
+  CHECK_EQ(SendMessageW(edit, EM_LINEINDEX, 0, 0), (LRESULT)0);
+  CHECK_EQ(SendMessageW(edit, EM_LINEINDEX, 2, 0), (LRESULT)10);
+  CHECK_EQ(SendMessageW(edit, EM_LINEINDEX, 3, 0), (LRESULT)-1);
+  CHECK_EQ(SendMessageW(edit, EM_LINELENGTH, 5, 0), (LRESULT)3);  // the line of character 5
+  CHECK_EQ(SendMessageW(edit, EM_LINEFROMCHAR, 10, 0), (LRESULT)2);
+  WCHAR line[8] = {};
+  *(WORD*)line = 7;
+  CHECK_EQ(SendMessageW(edit, EM_GETLINE, 2, (LPARAM)line), (LRESULT)5);
+  CHECK(memcmp(line, TEXT("three"), 5 * sizeof(WCHAR)) == 0);
+  // The modified flag: set by typing, cleared by WM_SETTEXT, settable.
+  CHECK(!SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  SendMessageW(edit, WM_CHAR, 'x', 1);
+  CHECK(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+  CHECK(!SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  SendMessageW(edit, EM_SETMODIFY, TRUE, 0);
+  CHECK(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  SetWindowTextW(edit, TEXT("new"));
+  CHECK(!SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  DestroyWindow(parent);
 }

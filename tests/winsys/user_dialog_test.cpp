@@ -3,6 +3,7 @@
 // and the modal loop fails loudly when the test gave it nothing to do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,29 @@ TEST(UserDialog, EscapeAndEnterThroughTheDialogManager) {
   EXPECT_EQ(RunSession(), IDOK);
   ScriptUi({ui::Tab(true), ui::Key(VK_RETURN)});  // Shift+Tab from the edit reaches Cancel, which takes the default
   EXPECT_EQ(RunSession(), IDCANCEL);
+}
+
+TEST(UserDialog, SpaceClicksAndThumbTracking) {
+  g_heard.clear();
+  int tracked = -1;
+  ScriptUi({
+      ui::Tab(),  // from the edit to the check box
+      ui::Key(VK_SPACE),
+      ui::Scroll(kScroll, SB_THUMBTRACK, 33),
+      ui::Check([&tracked](HWND dlg) {
+        EXPECT_EQ(IsDlgButtonChecked(dlg, kCheck), (UINT)BST_CHECKED);
+        SCROLLINFO si{sizeof si, SIF_TRACKPOS | SIF_POS, 0, 0, 0, 0, 0};
+        GetScrollInfo(GetDlgItem(dlg, kScroll), SB_CTL, &si);
+        tracked = si.nTrackPos;
+        EXPECT_EQ(si.nPos, 0);  // tracking moves no position: the dialog does that
+      }),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(RunSession(), IDCANCEL);
+  EXPECT_EQ(tracked, 33);
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), Command(kCheck, BN_CLICKED)), g_heard.end());
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), "hscroll " + std::to_string(SB_THUMBTRACK) + " 33"),
+            g_heard.end());
 }
 
 ModalLoopCall g_unexpected;

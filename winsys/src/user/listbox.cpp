@@ -574,10 +574,13 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       DrawItem(h, k, *d, d->cur, ODA_FOCUS);
       Notify(h, k, LBN_KILLFOCUS, 0);
       return 0;
+    case WM_DESTROY:
+      // The owner hears of every item that goes with the list.
+      for (int i = static_cast<int>(d->items.size()) - 1; i >= 0; --i) DeleteNotify(h, k, *d, i);
+      d->items.clear();
+      return 0;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(h, &ps);
-      EndPaint(h, &ps);
+      PaintAskingColor(h, WM_CTLCOLORLISTBOX);
       if (OwnerDraw(k)) {
         int rows = Visible(h, *d);
         for (int i = d->top; i < static_cast<int>(d->items.size()) && i < d->top + rows; ++i)
@@ -752,10 +755,12 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (d->edit) return 0;
       LoseFocus(h, *d);
       return 0;
+    case WM_DESTROY:
+      for (int i = static_cast<int>(d->items.size()) - 1; i >= 0; --i) DeleteNotify(h, k, *d, i);
+      d->items.clear();
+      return 0;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(h, &ps);
-      EndPaint(h, &ps);
+      PaintAskingColor(h, WM_CTLCOLOREDIT);
       if (OwnerDraw(k) && d->cur >= 0) DrawItem(h, k, *d, d->cur, ODA_DRAWENTIRE);
       return 0;
     }

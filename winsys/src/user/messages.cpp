@@ -532,7 +532,7 @@ UINT_PTR WINAPI SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     if (t.hwnd == h && t.id == id) {
       t = Timer{h, id, elapse, proc, due};
       winsys::sync::KickLocked(s);
-      return h ? 1 : id;
+      return h ? (id ? id : 1) : id;
     }
   q->timers.push_back(Timer{h, id, elapse, proc, due});
   winsys::sync::KickLocked(s);

@@ -106,6 +106,9 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case SBM_ENABLE_ARROWS:
       d->arrows = static_cast<UINT>(wp);
       return TRUE;
+    case WM_PAINT:
+      PaintAskingColor(h, WM_CTLCOLORSCROLLBAR);
+      return 0;
     case kUiTrackPos:
       s.nTrackPos = static_cast<int>(wp);
       return 0;

@@ -90,6 +90,9 @@ DWORD StyleOf(HWND h);
 int IdOf(HWND h);
 // Sends a control's WM_COMMAND notification to its parent.
 void NotifyParent(HWND control, int code);
+// A control's plain WM_PAINT: it asks its parent for its colours
+// (WM_CTLCOLOR*, with the paint DC) as Windows' controls do, and validates.
+void PaintAskingColor(HWND h, UINT ctlColorMessage);
 // The window's client rectangle size (headless windows have no frame).
 RECT ClientRectOf(const Window& w);
 

@@ -91,6 +91,14 @@ void NotifyParent(HWND control, int code) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
+void PaintAskingColor(HWND h, UINT ctlColorMessage) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  HWND parent = GetParent(h);
+  if (parent && dc) SendMessageW(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h));
+  EndPaint(h, &ps);
+}
+
 RECT ClientRectOf(const Window& w) {
   return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
 }
