@@ -656,3 +656,39 @@ CONF_TEST(UserDialogs, MultilineEdits) {
   CHECK(!SendMessageW(edit, EM_GETMODIFY, 0, 0));
   DestroyWindow(parent);
 }
+
+CONF_TEST(UserDialogs, DropDownComboWithEdit) {
+  static std::vector<DWORD> tmpl;
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 80, TEXT("Tolv combo"));
+  t.Item(kComboBox, TEXT(""), kComboId, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_TABSTOP, 4, 4, 80, 60);
+  tmpl = t.Build();
+  Reset();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, DialogProc, 0);
+  HWND combo = GetDlgItem(dlg, kComboId);
+  HWND edit = FindWindowExW(combo, nullptr, TEXT("Edit"), nullptr);
+  CHECK(edit != nullptr);
+  CHECK_EQ(GetDlgCtrlID(edit), 1001);
+  for (const WCHAR* w : {TEXT("red"), TEXT("green")}) SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)w);
+  // The edit shows a selection the program makes, and nobody hears of it.
+  Reset();
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  WCHAR text[16];
+  GetWindowTextW(edit, text, 16);
+  CHECK_WSTR(text, TEXT("green"));
+  CHECK(Codes(kComboId, {}));
+  // Typing into the edit is reported by the combo box.
+  SetWindowTextW(combo, TEXT(""));
+  Reset();
+  SendMessageW(edit, WM_CHAR, 'b', 1);
+  CHECK(Codes(kComboId, {CBN_EDITUPDATE, CBN_EDITCHANGE}));
+  GetWindowTextW(combo, text, 16);
+  CHECK_WSTR(text, TEXT("b"));
+  // The combo box's limit is its edit's.
+  SendMessageW(combo, CB_LIMITTEXT, 2, 0);
+  SendMessageW(edit, EM_SETSEL, 1, 1);
+  SendMessageW(edit, WM_CHAR, 'l', 1);
+  SendMessageW(edit, WM_CHAR, 'u', 1);
+  GetWindowTextW(combo, text, 16);
+  CHECK_WSTR(text, TEXT("bl"));
+  DestroyWindow(dlg);
+}
