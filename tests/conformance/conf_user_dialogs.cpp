@@ -692,3 +692,59 @@ CONF_TEST(UserDialogs, DropDownComboWithEdit) {
   CHECK_WSTR(text, TEXT("bl"));
   DestroyWindow(dlg);
 }
+
+// The older DLGTEMPLATE: no version and signature, 16-bit item ids, no font weight.
+CONF_TEST(UserDialogs, PlainTemplate) {
+  std::vector<WORD> w;
+  auto dword = [&w](DWORD d) {
+    w.push_back((WORD)(d & 0xFFFF));
+    w.push_back((WORD)(d >> 16));
+  };
+  auto text = [&w](const WCHAR* s) {
+    for (; *s; ++s) w.push_back((WORD)*s);
+    w.push_back(0);
+  };
+  auto align = [&w]() {
+    if (w.size() % 2) w.push_back(0);
+  };
+  dword(WS_POPUP | WS_CAPTION | DS_SETFONT);
+  dword(0);
+  w.push_back(2);  // items
+  for (WORD v : {10, 10, 100, 50}) w.push_back(v);
+  w.push_back(0);  // menu
+  w.push_back(0);  // class
+  text(TEXT("Plain"));
+  w.push_back(8);
+  text(TEXT("MS Shell Dlg"));
+  align();
+  dword(WS_CHILD | WS_VISIBLE | SS_LEFT);
+  dword(0);
+  for (WORD v : {4, 4, 40, 8}) w.push_back(v);
+  w.push_back(300);  // id
+  w.push_back(0xFFFF);
+  w.push_back(0x82);  // Static
+  text(TEXT("Plain text"));
+  w.push_back(0);
+  align();
+  dword(WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP);
+  dword(0);
+  for (WORD v : {4, 20, 40, 14}) w.push_back(v);
+  w.push_back(IDOK);
+  w.push_back(0xFFFF);
+  w.push_back(0x80);  // Button
+  text(TEXT("OK"));
+  w.push_back(0);
+  std::vector<DWORD> aligned((w.size() + 1) / 2);
+  memcpy(aligned.data(), w.data(), w.size() * sizeof(WORD));
+  Reset();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)aligned.data(), nullptr, DialogProc, 5);
+  CHECK(dlg != nullptr);
+  WCHAR buffer[32];
+  CHECK_EQ(GetDlgItemTextW(dlg, 300, buffer, 32), (UINT)10);
+  CHECK_WSTR(buffer, TEXT("Plain text"));
+  CHECK(GetDlgItem(dlg, IDOK) != nullptr);
+  GetWindowTextW(dlg, buffer, 32);
+  CHECK_WSTR(buffer, TEXT("Plain"));
+  CHECK_EQ(g_initParam, (LPARAM)5);
+  DestroyWindow(dlg);
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <winsys/resources.h>
 #include <winsys/sim.h>
 
 #include "../conformance/dialog_template.h"
@@ -217,6 +218,30 @@ TEST(UserDialog, OwnerIsDisabledWhileTheDialogRuns) {
   EXPECT_FALSE(enabledInside);
   EXPECT_TRUE(IsWindowEnabled(owner));
   DestroyWindow(owner);
+}
+
+TEST(UserDialog, TemplatesFromResources) {
+  // The session's template as the program's own dialog resources: whole, and
+  // cut off inside its last item.
+  static std::vector<DWORD> whole = SessionTemplate();
+  const DWORD size = static_cast<DWORD>(whole.size() * sizeof(DWORD));
+  static const winsys_resource table[] = {
+      {RT_DIALOG, MAKEINTRESOURCEW(300), 0, size, whole.data()},
+      {RT_DIALOG, MAKEINTRESOURCEW(301), 0, size - 12, whole.data()},
+  };
+  ASSERT_TRUE(winsys_RegisterResources(&whole, table, 2));
+  g_heard.clear();
+  ScriptUi({ui::Check([](HWND dlg) { EXPECT_TRUE(GetDlgItem(dlg, IDCANCEL) != nullptr); }), ui::Ok()});
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(300), nullptr, SessionProc, 0), IDOK);
+  HWND modeless = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(300), nullptr, SessionProc, 0);
+  EXPECT_NE(modeless, nullptr);
+  EXPECT_FALSE(IsWindowVisible(modeless));  // the template has no WS_VISIBLE
+  DestroyWindow(modeless);
+  // A template that ends inside an item is refused, never read past its end.
+  SetLastError(0);
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(301), nullptr, SessionProc, 0), -1);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  winsys_UnregisterResources(&whole, table);
 }
 
 TEST(UserDialog, MissingTemplate) {
