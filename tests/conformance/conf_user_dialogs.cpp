@@ -109,6 +109,14 @@ INT_PTR CALLBACK DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_VKEYTOITEM:
       Note_(msg, LOWORD(wp), HIWORD(wp));
       return g_vkeyAnswer;
+    case WM_DRAWITEM: {
+      DRAWITEMSTRUCT* dis = (DRAWITEMSTRUCT*)lp;
+      Note_(msg, (int)dis->CtlID, (int)(dis->itemID << 8 | dis->itemAction));
+      return TRUE;
+    }
+    case WM_HSCROLL:
+      Note_(msg, GetDlgCtrlID((HWND)lp), LOWORD(wp));
+      return TRUE;
     case WM_DELETEITEM:
       Note_(msg, (int)wp, (int)((DELETEITEMSTRUCT*)lp)->itemID);
       return TRUE;
@@ -746,5 +754,37 @@ CONF_TEST(UserDialogs, PlainTemplate) {
   GetWindowTextW(dlg, buffer, 32);
   CHECK_WSTR(buffer, TEXT("Plain"));
   CHECK_EQ(g_initParam, (LPARAM)5);
+  DestroyWindow(dlg);
+}
+
+CONF_TEST(UserDialogs, OwnerDrawnItemsAndScrollKeys) {
+  HWND dlg = MakeDialog();
+  HWND list = GetDlgItem(dlg, kListId);
+  for (const WCHAR* w : {TEXT("b"), TEXT("a")}) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)w);
+  Reset();
+  UpdateWindow(list);
+  // Each visible item is drawn whole, in order, with its own id.
+  int drawn = 0;
+  for (int i = 0; i < g_noteCount; ++i)
+    if (g_notes[i].msg == WM_DRAWITEM && g_notes[i].id == kListId) {
+      CHECK_EQ(g_notes[i].code, (drawn << 8) | ODA_DRAWENTIRE);
+      ++drawn;
+    }
+  CHECK_EQ(drawn, 2);
+  // Keys on a scroll bar report the scrolling to its parent, which moves it.
+  HWND bar = GetDlgItem(dlg, kScrollId);
+  Reset();
+  SendMessageW(bar, WM_KEYDOWN, VK_RIGHT, 1);
+  SendMessageW(bar, WM_KEYDOWN, VK_HOME, 1);
+  int codes[4] = {-1, -1, -1, -1}, n = 0;
+  for (int i = 0; i < g_noteCount; ++i)
+    if (g_notes[i].msg == WM_HSCROLL && n < 4) {
+      CHECK_EQ(g_notes[i].id, kScrollId);
+      codes[n++] = g_notes[i].code;
+    }
+  // Each key scrolls once, with no SB_ENDSCROLL after it.
+  CHECK_EQ(n, 2);
+  CHECK(codes[0] == SB_LINERIGHT && codes[1] == SB_LEFT);
+  CHECK_EQ(GetScrollPos(bar, SB_CTL), 0);
   DestroyWindow(dlg);
 }

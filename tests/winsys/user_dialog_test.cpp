@@ -59,6 +59,9 @@ INT_PTR CALLBACK SessionProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       g_heard.push_back("command " + std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
       if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(h, LOWORD(wp));
       return TRUE;
+    case WM_HELP:
+      g_heard.push_back("help " + std::to_string(((HELPINFO*)lp)->iCtrlId));
+      return TRUE;
     case WM_HSCROLL:
       g_heard.push_back("hscroll " + std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
       if (LOWORD(wp) == SB_THUMBPOSITION) SetScrollPos((HWND)lp, SB_CTL, HIWORD(wp), TRUE);
@@ -164,6 +167,14 @@ TEST(UserDialog, SpaceClicksAndThumbTracking) {
   EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), Command(kCheck, BN_CLICKED)), g_heard.end());
   EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), "hscroll " + std::to_string(SB_THUMBTRACK) + " 33"),
             g_heard.end());
+}
+
+TEST(UserDialog, HelpWithoutAHelpButtonIsF1) {
+  g_heard.clear();
+  ScriptUi({ui::Tab(), ui::Help(), ui::Cancel()});
+  EXPECT_EQ(RunSession(), IDCANCEL);
+  // F1 on the focused check box reaches the dialog as WM_HELP naming the control.
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), "help " + std::to_string(kCheck)), g_heard.end());
 }
 
 ModalLoopCall g_unexpected;
