@@ -481,6 +481,10 @@ BOOL WINAPI ReplyMessage(LRESULT result) {
 BOOL WINAPI TranslateMessage(const MSG* m) {
   if (!m || (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN)) return FALSE;
   WPARAM vk = m->wParam;
+  if (vk == VK_F1 && m->message == WM_KEYDOWN) {
+    PostMessageW(m->hwnd, kKeyF1, 0, 0);
+    return TRUE;
+  }
   WCHAR ch = 0;
   bool shift = GetKeyState(VK_SHIFT) < 0;
   if (vk >= 'A' && vk <= 'Z') ch = static_cast<WCHAR>(shift ? vk : vk + 32);

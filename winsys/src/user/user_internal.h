@@ -133,6 +133,8 @@ void BaseUnits(int& x, int& y);
 // mouse click does; set a scroll bar's tracking position to wParam.
 constexpr UINT kUiPickItem = 0x03F0;
 constexpr UINT kUiTrackPos = 0x03F1;
+// What the keyboard sends the focus window for F1 (DefWindowProcW makes WM_HELP of it).
+constexpr UINT kKeyF1 = 0x004D;
 
 // Control window procedures (one per control file).
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);

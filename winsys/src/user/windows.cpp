@@ -954,16 +954,16 @@ LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
       if ((wp & 0xFFF0) == SC_CLOSE) SendMessageW(h, WM_CLOSE, 0, 0);
       return 0;
-    case WM_KEYDOWN:
-      if (wp == VK_F1) {
-        HELPINFO info{};
-        info.cbSize = sizeof info;
-        info.iContextType = HELPINFO_WINDOW;
-        info.iCtrlId = static_cast<int>(w->id);
-        info.hItemHandle = h;
-        SendMessageW(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-      }
+    case kKeyF1: {
+      // F1: the window asks for help on itself; children pass it up to their parents.
+      HELPINFO info{};
+      info.cbSize = sizeof info;
+      info.iContextType = HELPINFO_WINDOW;
+      info.iCtrlId = static_cast<int>(w->id);
+      info.hItemHandle = h;
+      SendMessageW(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
       return 0;
+    }
     case WM_HELP:
     case WM_CONTEXTMENU: {
       HWND parent = (w->style & WS_CHILD) ? w->parent : nullptr;
