@@ -386,3 +386,25 @@ CONF_TEST(UserMessages, WindowScrollBars) {
   DestroyWindow(w);
   UnregisterClassW(kClass, nullptr);
 }
+
+namespace {
+DWORD WINAPI MakeWindowAndLeave(LPVOID param) {
+  *(HWND*)param = Popup();
+  return 0;
+}
+}  // namespace
+
+// A thread's windows end with the thread.
+CONF_TEST(UserMessages, WindowsEndWithTheirThread) {
+  Register();
+  HWND left = nullptr;
+  HANDLE thread = CreateThread(nullptr, 0, MakeWindowAndLeave, &left, 0, nullptr);
+  CHECK_EQ(WaitForSingleObject(thread, 10000), (DWORD)WAIT_OBJECT_0);
+  CloseHandle(thread);
+  CHECK(left != nullptr);
+  CHECK(!IsWindow(left));
+  SetLastError(0);
+  CHECK_EQ(SendMessageW(left, WM_APP, 0, 0), (LRESULT)0);
+  CHECK_LASTERROR(ERROR_INVALID_WINDOW_HANDLE);
+  CHECK(UnregisterClassW(kClass, nullptr));  // no window of the class is left
+}

@@ -11,6 +11,10 @@
 
 #include "../internal.h"
 
+namespace winsys::sync {
+struct ThreadRec;
+}
+
 namespace winsys::user {
 
 struct WindowClass {
@@ -48,6 +52,7 @@ struct Window {
   LONG_PTR userData = 0;
   std::vector<unsigned char> extra;
   DWORD threadId = 0;
+  std::shared_ptr<sync::ThreadRec> thread;  // the owner's record: its end takes the window with it
   bool destroying = false;
   uint64_t order = 0;  // creation order: children in this order are the dialog's tab order
   RECT rect{};         // in the parent's client coordinates (the screen for top-level windows)
@@ -78,6 +83,11 @@ struct Table {
 Table& T();
 extern const HWND kDesktop;
 
+// Windows whose thread has ended are gone, as on Windows (without messages:
+// nobody is left to receive them). Called where a window is looked up by others.
+void ForgetWindowsOfEndedThreads();
+// Whether the window's thread has ended (under the scheduler's lock).
+bool OwnerEndedLocked(const Window& w);
 std::shared_ptr<Window> Find(HWND h);
 // Sets ERROR_INVALID_WINDOW_HANDLE when h is not a window.
 std::shared_ptr<Window> FindOrFail(HWND h);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "../sync/scheduler.h"
 #include "user_internal.h"
 #include "winsys/sim.h"
 
@@ -22,6 +23,30 @@ Table& T() {
 }  // namespace winsys::user
 
 namespace winsys::user {
+
+bool OwnerEndedLocked(const Window& w) { return w.thread && w.thread->finished; }
+
+void ForgetWindowsOfEndedThreads() {
+  std::vector<std::shared_ptr<Window>> gone;
+  {
+    std::lock_guard<std::mutex> s(sync::Sched().lock);
+    Table& t = T();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    for (auto it = t.windows.begin(); it != t.windows.end();) {
+      if (OwnerEndedLocked(*it->second)) {
+        gone.push_back(it->second);
+        --it->second->cls->windows;
+        it = t.windows.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& w : gone) {
+    FocusWindowDestroyed(w->handle);
+    ForgetWindowInQueues(w->handle);
+  }
+}
 
 std::shared_ptr<Window> Find(HWND h) {
   Table& t = T();
@@ -445,6 +470,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     w->proc = cls->proc;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
     w->threadId = GetCurrentThreadId();
+    w->thread = winsys::sync::SelfShared();
     w->order = t.nextOrder++;
     if (x == CW_USEDEFAULT) x = y = 0;
     if (cx == CW_USEDEFAULT) cx = cy = 0;
@@ -507,7 +533,10 @@ BOOL WINAPI DestroyWindow(HWND h) {
   return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND h) { return h == kDesktop || Find(h) != nullptr; }
+BOOL WINAPI IsWindow(HWND h) {
+  ForgetWindowsOfEndedThreads();
+  return h == kDesktop || Find(h) != nullptr;
+}
 
 HWND WINAPI GetParent(HWND h) {
   auto w = FindOrFail(h);
@@ -986,6 +1015,7 @@ LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 namespace {
 // Live windows, for the leak check.
 std::vector<std::string> LiveWindowLines() {
+  ForgetWindowsOfEndedThreads();
   Table& t = T();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   std::vector<std::string> lines;
@@ -1001,6 +1031,7 @@ winsys::sim::LeakReporterRegistration leakReporter("window", &LiveWindowLines);
 namespace winsys::sim {
 
 size_t LiveWindows() {
+  winsys::user::ForgetWindowsOfEndedThreads();
   Table& t = T();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   return t.windows.size();
