@@ -141,6 +141,11 @@ void DeleteNotify(HWND h, const Kind& k, ListData& d, int index) {
   SendMessageW(parent, WM_DELETEITEM, del.CtlID, reinterpret_cast<LPARAM>(&del));
 }
 
+void DeleteAll(HWND h, const Kind& k, ListData& d) {
+  for (int i = static_cast<int>(d.items.size()) - 1; i >= 0; --i) DeleteNotify(h, k, d, i);
+  d.items.clear();
+}
+
 // Adds at `index` (-1: the end, or the sorted place when `sorted`).
 LRESULT Insert(HWND h, const Kind& k, ListData& d, int index, LPARAM lp, bool sorted) {
   Item item;
@@ -317,8 +322,7 @@ LRESULT Common(HWND h, const Kind& k, ListData& d, UINT msg, WPARAM wp, LPARAM l
       InvalidateRect(h, nullptr, TRUE);
       return static_cast<LRESULT>(d.items.size());
     case LB_RESETCONTENT:
-      for (int i = n - 1; i >= 0; --i) DeleteNotify(h, k, d, i);
-      d.items.clear();
+      DeleteAll(h, k, d);
       d.cur = -1;
       d.top = 0;
       InvalidateRect(h, nullptr, TRUE);
@@ -575,9 +579,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Notify(h, k, LBN_KILLFOCUS, 0);
       return 0;
     case WM_DESTROY:
-      // The owner hears of every item that goes with the list.
-      for (int i = static_cast<int>(d->items.size()) - 1; i >= 0; --i) DeleteNotify(h, k, *d, i);
-      d->items.clear();
+      DeleteAll(h, k, *d);  // the owner hears of every item that goes with the list
       return 0;
     case WM_PAINT: {
       PaintAskingColor(h, WM_CTLCOLORLISTBOX);
@@ -756,8 +758,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       LoseFocus(h, *d);
       return 0;
     case WM_DESTROY:
-      for (int i = static_cast<int>(d->items.size()) - 1; i >= 0; --i) DeleteNotify(h, k, *d, i);
-      d->items.clear();
+      DeleteAll(h, k, *d);
       return 0;
     case WM_PAINT: {
       PaintAskingColor(h, WM_CTLCOLOREDIT);
