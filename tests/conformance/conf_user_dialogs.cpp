@@ -117,6 +117,12 @@ INT_PTR CALLBACK DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL:
       Note_(msg, GetDlgCtrlID((HWND)lp), LOWORD(wp));
       return TRUE;
+    case WM_COMPAREITEM: {
+      // Compared by item data, answered as the value itself.
+      COMPAREITEMSTRUCT* cmp = (COMPAREITEMSTRUCT*)lp;
+      Note_(msg, (int)cmp->CtlID, (int)cmp->itemID2);
+      return cmp->itemData1 < cmp->itemData2 ? -1 : cmp->itemData1 > cmp->itemData2 ? 1 : 0;
+    }
     case WM_DELETEITEM:
       Note_(msg, (int)wp, (int)((DELETEITEMSTRUCT*)lp)->itemID);
       return TRUE;
@@ -786,5 +792,25 @@ CONF_TEST(UserDialogs, OwnerDrawnItemsAndScrollKeys) {
   CHECK_EQ(n, 2);
   CHECK(codes[0] == SB_LINERIGHT && codes[1] == SB_LEFT);
   CHECK_EQ(GetScrollPos(bar, SB_CTL), 0);
+  DestroyWindow(dlg);
+}
+
+CONF_TEST(UserDialogs, SortedItemsWithoutStrings) {
+  static std::vector<DWORD> tmpl;
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 80, TEXT("Tolv sorted"));
+  t.Item(kListBox, TEXT(""), kListId, LBS_SORT | LBS_OWNERDRAWFIXED | WS_TABSTOP, 4, 4, 80, 60);
+  tmpl = t.Build();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, DialogProc, 0);
+  HWND list = GetDlgItem(dlg, kListId);
+  Reset();
+  const LPARAM data[] = {30, 10, 20, 40};
+  for (LPARAM v : data) SendMessageW(list, LB_ADDSTRING, 0, v);
+  CHECK(NotesOf(WM_COMPAREITEM) > 0);
+  for (int i = 0; i < 4; ++i) CHECK_EQ(SendMessageW(list, LB_GETITEMDATA, i, 0), (LRESULT)(10 * (i + 1)));
+  // Without strings, "text" is the item's data and finding compares data.
+  LPARAM got = 0;
+  CHECK_EQ(SendMessageW(list, LB_GETTEXT, 1, (LPARAM)&got), (LRESULT)sizeof(LPARAM));
+  CHECK_EQ(got, (LPARAM)20);
+  CHECK_EQ(SendMessageW(list, LB_FINDSTRINGEXACT, (WPARAM)-1, 30), (LRESULT)2);
   DestroyWindow(dlg);
 }

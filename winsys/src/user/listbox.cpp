@@ -159,6 +159,23 @@ LRESULT Insert(HWND h, const Kind& k, ListData& d, int index, LPARAM lp, bool so
   if (sorted && k.sort && k.hasStrings) {
     at = 0;
     while (at < d.items.size() && CompareNoCase(d.items[at].text, item.text) <= 0) ++at;
+  } else if (sorted && k.sort) {
+    // Items without strings are ordered by the owner (WM_COMPAREITEM: -1 when the new one comes first).
+    at = 0;
+    HWND parent = GetParent(h);
+    while (at < d.items.size() && parent) {
+      COMPAREITEMSTRUCT cmp{};
+      cmp.CtlType = k.combo ? ODT_COMBOBOX : ODT_LISTBOX;
+      cmp.CtlID = static_cast<UINT>(IdOf(h));
+      cmp.hwndItem = h;
+      cmp.itemID1 = static_cast<UINT>(-1);
+      cmp.itemData1 = item.data;
+      cmp.itemID2 = static_cast<UINT>(at);
+      cmp.itemData2 = d.items[at].data;
+      cmp.dwLocaleId = 0x0409;
+      if (SendMessageW(parent, WM_COMPAREITEM, cmp.CtlID, reinterpret_cast<LPARAM>(&cmp)) < 0) break;
+      ++at;
+    }
   } else if (index == -1 || index == static_cast<int>(d.items.size())) {
     at = d.items.size();
   } else if (index < 0 || index > static_cast<int>(d.items.size())) {
