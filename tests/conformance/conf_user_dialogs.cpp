@@ -398,6 +398,9 @@ CONF_TEST(UserDialogs, Edits) {
   Reset();
   SetWindowTextW(edit, TEXT("ab"));  // a single-line edit reports WM_SETTEXT as a change
   CHECK(Codes(kEditId, {EN_UPDATE, EN_CHANGE}));
+  CHECK(!SendMessageW(edit, EM_CANUNDO, 0, 0));  // and has nothing to undo
+  SendMessageW(edit, EM_UNDO, 0, 0);
+  CHECK_EQ(GetWindowTextLengthW(edit), 2);
   SendMessageW(edit, EM_SETSEL, 2, 2);
   Reset();
   Type(edit, TEXT("c"));
@@ -479,6 +482,8 @@ CONF_TEST(UserDialogs, ListBoxes) {
   CHECK_EQ(SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("zz")), (LRESULT)1);
   CHECK_EQ(SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("kiwi")), (LRESULT)LB_ERR);
   CHECK_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), (LRESULT)1);
+  CHECK(SendMessageW(list, LB_GETSEL, 1, 0) > 0);
+  CHECK_EQ(SendMessageW(list, LB_GETSEL, 0, 0), (LRESULT)0);
   CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)LB_ERR);  // a single-selection list
   // Keys ask the dialog first (WM_VKEYTOITEM): -2 means it did everything.
   SetFocus(list);
@@ -498,6 +503,10 @@ CONF_TEST(UserDialogs, ListBoxes) {
       CHECK_EQ(g_notes[i].id, VK_DOWN);
     }
   CHECK_EQ(vkeys, 2);
+  // Down from the first item reaches the second.
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  SendMessageW(list, WM_KEYDOWN, VK_DOWN, 1);
+  CHECK_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), (LRESULT)1);
   // Top index, tab stops (refused without LBS_USETABSTOPS), deletion.
   CHECK_EQ(SendMessageW(list, LB_SETTOPINDEX, 1, 0), (LRESULT)0);
   CHECK_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), (LRESULT)1);
@@ -625,6 +634,9 @@ CONF_TEST(UserDialogs, MultipleSelectionLists) {
   CHECK_EQ(SendMessageW(list, LB_GETSELITEMS, 4, (LPARAM)items), (LRESULT)2);
   CHECK(items[0] == 1 && items[1] == 3 && items[2] == -1);
   CHECK_EQ(SendMessageW(list, LB_GETCARETINDEX, 0, 0), (LRESULT)3);
+  CHECK_EQ(SendMessageW(list, LB_SETCARETINDEX, 4, 0), (LRESULT)LB_ERR);
+  CHECK_EQ(SendMessageW(list, LB_SETCARETINDEX, 0, 0), (LRESULT)0);
+  CHECK_EQ(SendMessageW(list, LB_GETCARETINDEX, 0, 0), (LRESULT)0);
   SendMessageW(list, LB_SETSEL, TRUE, -1);  // -1: every item
   CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)4);
   SendMessageW(list, LB_SETSEL, FALSE, -1);

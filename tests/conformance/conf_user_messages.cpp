@@ -154,6 +154,10 @@ CONF_TEST(UserMessages, SendAcrossThreads) {
   CHECK(g_inSendAcross);
   SendMessageW(g_mainWindow, WM_APP + 4, 0, 0);
   CHECK(!g_inSendSame);
+  // On its own thread SendNotifyMessageW is a plain send.
+  g_inSendSame = TRUE;
+  CHECK(SendNotifyMessageW(g_mainWindow, WM_APP + 4, 0, 0));
+  CHECK(!g_inSendSame);
   // Only the owner's thread destroys a window.
   SetLastError(0);
   CHECK(!DestroyWindow(worker.window));
@@ -276,6 +280,8 @@ CONF_TEST(UserMessages, PlacementAndMapping) {
   CHECK(pts[0].x == 1 && pts[0].y == 2 && pts[1].x == 4 && pts[1].y == 6);
   MapWindowPoints(top, nullptr, pts, 1);
   CHECK(pts[0].x == 101 && pts[0].y == 52);
+  CHECK_EQ(MapWindowPoints((HWND)(ULONG_PTR)0x7ff0, top, pts, 1), 0);  // a window that is not there
+  CHECK(pts[0].x == 101 && pts[0].y == 52);
   // Siblings in creation order.
   HWND second = CreateWindowExW(0, kClass, TEXT("d"), WS_CHILD, 0, 0, 1, 1, top, (HMENU)4, nullptr, nullptr);
   CHECK(GetWindow(second, GW_HWNDPREV) == child);
@@ -343,6 +349,11 @@ CONF_TEST(UserMessages, PaintingAfterInvalidation) {
   CHECK(m.hwnd == top && m.message == WM_PAINT);
   DispatchMessageW(&m);
   CHECK(InvalidateRect(nullptr, nullptr, FALSE));  // every window
+  Pump();
+  // RedrawWindow can invalidate and paint at once.
+  g_count = 0;
+  CHECK(RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
+  CHECK_EQ(CountOf(WM_PAINT, top), 1);
   DestroyWindow(top);
   UnregisterClassW(kClass, nullptr);
 }
@@ -377,6 +388,8 @@ CONF_TEST(UserMessages, WindowScrollBars) {
   SCROLLINFO si = {sizeof si, SIF_ALL, -1, -1, 99, -1, -1};
   CHECK(GetScrollInfo(w, SB_VERT, &si));
   CHECK(si.nMin == 0 && si.nMax == 100 && si.nPage == 0 && si.nPos == 0);
+  SCROLLINFO none = {sizeof none, 0, 0, 0, 0, 0, 0};
+  CHECK(!GetScrollInfo(w, SB_VERT, &none));  // nothing asked, nothing answered
   SCROLLINFO set = {sizeof set, SIF_RANGE | SIF_POS, 5, 50, 0, 70, 0};
   CHECK_EQ(SetScrollInfo(w, SB_VERT, &set, FALSE), 50);
   CHECK_EQ(SetScrollPos(w, SB_VERT, 20, FALSE), 50);

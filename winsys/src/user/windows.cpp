@@ -644,18 +644,7 @@ BOOL WINAPI SetWindowTextW(HWND h, LPCWSTR text) {
   return Call(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }
 
-HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-  Table& t = T();
-  std::lock_guard<std::recursive_mutex> g(t.lock);
-  std::shared_ptr<Window> best;
-  for (const auto& [key, w] : t.windows) {
-    if ((w->style & WS_CHILD) || w->messageOnly || w->destroying) continue;
-    if (className && !ClassNameMatches(*w->cls, className)) continue;
-    if (windowName && !EqualNoCase(w->text, windowName)) continue;
-    if (!best || w->order > best->order) best = w;
-  }
-  return best ? best->handle : nullptr;
-}
+HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) { return FindWindowExW(nullptr, nullptr, className, windowName); }
 
 int WINAPI GetClassNameW(HWND h, LPWSTR buffer, int max) {
   auto w = FindOrFail(h);
@@ -825,8 +814,27 @@ BOOL WINAPI EnumThreadWindows(DWORD tid, WNDENUMPROC proc, LPARAM lp) {
 
 HWND WINAPI FindWindowExW(HWND parent, HWND after, LPCWSTR className, LPCWSTR windowName) {
   if (!parent || parent == kDesktop) {
-    if (after) return nullptr;
-    return FindWindowW(className, windowName);
+    // Top-level windows, the newest first (the top of the Z order), from the one after `after`.
+    std::vector<std::shared_ptr<Window>> tops;
+    {
+      Table& t = T();
+      std::lock_guard<std::recursive_mutex> g(t.lock);
+      for (const auto& [key, w] : t.windows)
+        if (!(w->style & WS_CHILD) && !w->messageOnly && !w->destroying) tops.push_back(w);
+    }
+    std::sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) { return a->order > b->order; });
+    bool started = after == nullptr;
+    for (const auto& w : tops) {
+      if (!started) {
+        started = w->handle == after;
+        continue;
+      }
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      if (className && !ClassNameMatches(*w->cls, className)) continue;
+      if (windowName && !EqualNoCase(w->text, windowName)) continue;
+      return w->handle;
+    }
+    return nullptr;
   }
   if (!FindOrFail(parent)) return nullptr;
   bool started = after == nullptr;
