@@ -336,6 +336,9 @@ CONF_TEST(UserDialogs, EnterEscapeAndTab) {
   CHECK_EQ(GetDlgCtrlID(GetFocus()), kRadio2);
   CHECK_EQ(IsDlgButtonChecked(dlg, kRadio2), (UINT)BST_CHECKED);
   CHECK_EQ(IsDlgButtonChecked(dlg, kRadio1), (UINT)BST_UNCHECKED);
+  Key(dlg, GetFocus(), VK_UP);
+  CHECK_EQ(GetDlgCtrlID(GetFocus()), kRadio1);
+  CHECK_EQ(IsDlgButtonChecked(dlg, kRadio1), (UINT)BST_CHECKED);
   DestroyWindow(dlg);
 }
 
@@ -439,9 +442,9 @@ CONF_TEST(UserDialogs, Edits) {
   CHECK(Codes(kEditId, {}));
   // Number edits take digits only.
   HWND number = GetDlgItem(dlg, kNumberId);
-  Type(number, TEXT("1x2"));
+  Type(number, TEXT("0x9/:"));
   GetWindowTextW(number, text, 16);
-  CHECK_WSTR(text, TEXT("12"));
+  CHECK_WSTR(text, TEXT("09"));
   // The focus notifications.
   SetFocus(number);
   Reset();
@@ -479,6 +482,8 @@ CONF_TEST(UserDialogs, ListBoxes) {
   CHECK_EQ(SendMessageW(list, LB_SETCURSEL, (WPARAM)-1, 0), (LRESULT)LB_ERR);
   CHECK_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), (LRESULT)LB_ERR);
   CHECK(Codes(kListId, {}));
+  CHECK_EQ(SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("zz")), (LRESULT)1);
+  CHECK_EQ(SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("app")), (LRESULT)0);
   CHECK_EQ(SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("zz")), (LRESULT)1);
   CHECK_EQ(SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("kiwi")), (LRESULT)LB_ERR);
   CHECK_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), (LRESULT)1);
