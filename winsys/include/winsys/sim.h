@@ -16,6 +16,7 @@
 #include "sim_registry.h"
 #include "sim_system.h"
 #include "sim_user.h"
+#include "sim_ui_script.h"
 #include "sim_process.h"
 #include "sim_setupapi.h"
 #include "sim_spooler.h"
