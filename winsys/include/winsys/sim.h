@@ -24,3 +24,4 @@
 #include "sim_driver_ui.h"
 #include "sim_ports.h"
 #include "sim_gdi.h"
+#include "sim_display.h"

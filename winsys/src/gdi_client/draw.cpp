@@ -10,6 +10,7 @@
 
 #include "../internal.h"
 #include "dc.h"
+#include "display.h"
 #include "winsys/sim_gdi_draw.h"
 
 namespace winsys::gdi {
@@ -145,6 +146,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   const auto value = reinterpret_cast<uintptr_t>(ho);
   if (RemoveObject(value, ObjectType::Pen) || RemoveObject(value, ObjectType::Brush)) return TRUE;
+  if (winsys::gdi::DeleteDisplayObject(value)) return TRUE;
   SetLastError(ERROR_INVALID_HANDLE);
   return FALSE;
 }

@@ -66,6 +66,9 @@ const char* TypeName(ObjectType type) {
     case ObjectType::Brush: return "brush";
     case ObjectType::Pen: return "pen";
     case ObjectType::Memory: return "engine memory block";
+    case ObjectType::Bitmap: return "bitmap";
+    case ObjectType::LogicalPalette: return "logical palette";
+    case ObjectType::Icon: return "icon";
   }
   return "object";
 }

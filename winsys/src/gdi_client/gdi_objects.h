@@ -23,6 +23,10 @@ enum class ObjectType : uint8_t {
   Brush = 0x10,   // HBRUSH
   Pen = 0x30,     // HPEN
   Memory = 0x20,  // EngAllocMem blocks (glyph sets ...), counted but not handles
+  // Display side (display_*.cpp): device-dependent bitmaps, logical palettes, icons.
+  Bitmap = 0x09,
+  LogicalPalette = 0x0B,
+  Icon = 0x0C,
 };
 const char* TypeName(ObjectType type);
 
