@@ -25,3 +25,4 @@
 #include "sim_ports.h"
 #include "sim_gdi.h"
 #include "sim_display.h"
+#include "sim_commdlg.h"
