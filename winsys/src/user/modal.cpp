@@ -137,9 +137,10 @@ void Run(HWND window, UiStep& step) {
   std::u16string cls = c ? ClassOf(c) : std::u16string();
   bool combo = cls == u"COMBOBOX";
   bool list = cls == u"LISTBOX";
+  bool tab = cls == u"SYSTABCONTROL32";  // a property sheet's tabs: picked like list items
   switch (step.kind) {
     case Kind::Click:
-      if (list || combo) {
+      if (list || combo || tab) {
         if (step.index < 0) {
           SetFocus(c);
           return;
@@ -181,12 +182,13 @@ void Run(HWND window, UiStep& step) {
       return;
     }
     case Kind::Select: {
-      if (!list && !combo) {
+      if (!list && !combo && !tab) {
         Fail("control " + std::to_string(step.control) + " is no list");
         return;
       }
       int index = ItemIndex(c, combo, step);
-      int count = static_cast<int>(SendMessageW(c, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+      const UINT kTabItemCount = 0x1304;  // TCM_GETITEMCOUNT
+      int count = static_cast<int>(SendMessageW(c, tab ? kTabItemCount : combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
       if (index < 0 || index >= count) {
         Fail("no item " + std::to_string(index) + " in control " + std::to_string(step.control));
         return;
