@@ -303,10 +303,12 @@ typedef struct tagTCITEMW {
 #define TCN_KEYDOWN (TCN_FIRST - 0)
 #define TCN_SELCHANGE (TCN_FIRST - 1)
 #define TCN_SELCHANGING (TCN_FIRST - 2)
-#define TabCtrl_GetCurSel(h) ((int)SendMessageW(h, TCM_GETCURSEL, 0, 0))
-#define TabCtrl_SetCurSel(h, i) ((int)SendMessageW(h, TCM_SETCURSEL, (WPARAM)(i), 0))
-#define TabCtrl_GetItemCount(h) ((int)SendMessageW(h, TCM_GETITEMCOUNT, 0, 0))
-#define TabCtrl_InsertItem(h, i, item) ((int)SendMessageW(h, TCM_INSERTITEMW, (WPARAM)(i), (LPARAM)(item)))
+inline int TabCtrl_GetCurSel(HWND h) { return (int)SendMessageW(h, TCM_GETCURSEL, 0, 0); }
+inline int TabCtrl_SetCurSel(HWND h, int i) { return (int)SendMessageW(h, TCM_SETCURSEL, (WPARAM)i, 0); }
+inline int TabCtrl_GetItemCount(HWND h) { return (int)SendMessageW(h, TCM_GETITEMCOUNT, 0, 0); }
+inline int TabCtrl_InsertItem(HWND h, int i, const TCITEMW* item) {
+  return (int)SendMessageW(h, TCM_INSERTITEMW, (WPARAM)i, (LPARAM)item);
+}
 
 // ---- tree view ----
 #define WC_TREEVIEWW TEXT("SysTreeView32")
@@ -446,21 +448,29 @@ typedef struct tagNMTREEVIEWW {
   POINT ptDrag;
 } NMTREEVIEWW, *LPNMTREEVIEWW;
 #define NMTREEVIEW NMTREEVIEWW
-#define TreeView_InsertItem(h, p) ((HTREEITEM)SendMessageW(h, TVM_INSERTITEMW, 0, (LPARAM)(p)))
-#define TreeView_DeleteItem(h, i) ((BOOL)SendMessageW(h, TVM_DELETEITEM, 0, (LPARAM)(i)))
-#define TreeView_DeleteAllItems(h) ((BOOL)SendMessageW(h, TVM_DELETEITEM, 0, (LPARAM)TVI_ROOT))
-#define TreeView_Expand(h, i, c) ((BOOL)SendMessageW(h, TVM_EXPAND, (WPARAM)(c), (LPARAM)(i)))
-#define TreeView_GetNextItem(h, i, c) ((HTREEITEM)SendMessageW(h, TVM_GETNEXTITEM, (WPARAM)(c), (LPARAM)(i)))
+// The message wrappers as functions, so a call whose answer is not needed
+// compiles cleanly.
+inline HTREEITEM TreeView_InsertItem(HWND h, const TVINSERTSTRUCTW* p) {
+  return (HTREEITEM)SendMessageW(h, TVM_INSERTITEMW, 0, (LPARAM)p);
+}
+inline BOOL TreeView_DeleteItem(HWND h, HTREEITEM i) { return (BOOL)SendMessageW(h, TVM_DELETEITEM, 0, (LPARAM)i); }
+inline BOOL TreeView_DeleteAllItems(HWND h) { return (BOOL)SendMessageW(h, TVM_DELETEITEM, 0, (LPARAM)TVI_ROOT); }
+inline BOOL TreeView_Expand(HWND h, HTREEITEM i, UINT c) { return (BOOL)SendMessageW(h, TVM_EXPAND, c, (LPARAM)i); }
+inline HTREEITEM TreeView_GetNextItem(HWND h, HTREEITEM i, UINT c) {
+  return (HTREEITEM)SendMessageW(h, TVM_GETNEXTITEM, c, (LPARAM)i);
+}
 #define TreeView_GetChild(h, i) TreeView_GetNextItem(h, i, TVGN_CHILD)
 #define TreeView_GetNextSibling(h, i) TreeView_GetNextItem(h, i, TVGN_NEXT)
 #define TreeView_GetParent(h, i) TreeView_GetNextItem(h, i, TVGN_PARENT)
 #define TreeView_GetRoot(h) TreeView_GetNextItem(h, NULL, TVGN_ROOT)
 #define TreeView_GetSelection(h) TreeView_GetNextItem(h, NULL, TVGN_CARET)
-#define TreeView_Select(h, i, c) ((BOOL)SendMessageW(h, TVM_SELECTITEM, (WPARAM)(c), (LPARAM)(i)))
+inline BOOL TreeView_Select(HWND h, HTREEITEM i, UINT c) { return (BOOL)SendMessageW(h, TVM_SELECTITEM, c, (LPARAM)i); }
 #define TreeView_SelectItem(h, i) TreeView_Select(h, i, TVGN_CARET)
-#define TreeView_GetItem(h, p) ((BOOL)SendMessageW(h, TVM_GETITEMW, 0, (LPARAM)(p)))
-#define TreeView_SetItem(h, p) ((BOOL)SendMessageW(h, TVM_SETITEMW, 0, (LPARAM)(p)))
-#define TreeView_GetCount(h) ((UINT)SendMessageW(h, TVM_GETCOUNT, 0, 0))
-#define TreeView_SetImageList(h, l, i) ((HIMAGELIST)SendMessageW(h, TVM_SETIMAGELIST, (WPARAM)(i), (LPARAM)(l)))
+inline BOOL TreeView_GetItem(HWND h, TVITEMW* p) { return (BOOL)SendMessageW(h, TVM_GETITEMW, 0, (LPARAM)p); }
+inline BOOL TreeView_SetItem(HWND h, const TVITEMW* p) { return (BOOL)SendMessageW(h, TVM_SETITEMW, 0, (LPARAM)p); }
+inline UINT TreeView_GetCount(HWND h) { return (UINT)SendMessageW(h, TVM_GETCOUNT, 0, 0); }
+inline HIMAGELIST TreeView_SetImageList(HWND h, HIMAGELIST l, int i) {
+  return (HIMAGELIST)SendMessageW(h, TVM_SETIMAGELIST, (WPARAM)i, (LPARAM)l);
+}
 
 WINSYS_END_C

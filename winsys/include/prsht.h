@@ -189,8 +189,8 @@ typedef struct _PSHNOTIFY {
 #define PropSheet_SetWizButtons(s, f) PostMessageW(s, PSM_SETWIZBUTTONS, 0, (LPARAM)(f))
 #define PropSheet_SetCurSel(s, h, i) SendMessageW(s, PSM_SETCURSEL, (WPARAM)(i), (LPARAM)(h))
 #define PropSheet_PressButton(s, b) PostMessageW(s, PSM_PRESSBUTTON, (WPARAM)(b), 0)
-#define PropSheet_GetCurrentPageHwnd(s) ((HWND)SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0))
-#define PropSheet_GetTabControl(s) ((HWND)SendMessageW(s, PSM_GETTABCONTROL, 0, 0))
+inline HWND PropSheet_GetCurrentPageHwnd(HWND s) { return (HWND)SendMessageW(s, PSM_GETCURRENTPAGEHWND, 0, 0); }
+inline HWND PropSheet_GetTabControl(HWND s) { return (HWND)SendMessageW(s, PSM_GETTABCONTROL, 0, 0); }
 
 // A page from its description; the description is copied (with the extra
 // bytes past dwSize that the caller appends), so it may go once this returns.

@@ -137,7 +137,8 @@ void Run(HWND window, UiStep& step) {
   std::u16string cls = c ? ClassOf(c) : std::u16string();
   bool combo = cls == u"COMBOBOX";
   bool list = cls == u"LISTBOX";
-  bool tab = cls == u"SYSTABCONTROL32";  // a property sheet's tabs: picked like list items
+  // A property sheet's tabs and a tree's visible items are picked like list items.
+  bool tab = cls == u"SYSTABCONTROL32" || cls == u"SYSTREEVIEW32";
   switch (step.kind) {
     case Kind::Click:
       if (list || combo || tab) {
@@ -187,8 +188,8 @@ void Run(HWND window, UiStep& step) {
         return;
       }
       int index = ItemIndex(c, combo, step);
-      const UINT kTabItemCount = 0x1304;  // TCM_GETITEMCOUNT
-      int count = static_cast<int>(SendMessageW(c, tab ? kTabItemCount : combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+      const UINT kItemCount = cls == u"SYSTREEVIEW32" ? 0x1105 : 0x1304;  // TVM_GETCOUNT, TCM_GETITEMCOUNT
+      int count = static_cast<int>(SendMessageW(c, tab ? kItemCount : combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
       if (index < 0 || index >= count) {
         Fail("no item " + std::to_string(index) + " in control " + std::to_string(step.control));
         return;
@@ -206,7 +207,7 @@ void Run(HWND window, UiStep& step) {
       HWND parent = GetParent(c);
       bool vertical;
       if (step.bar == SB_CTL) {
-        vertical = (StyleOf(c) & SBS_VERT) != 0;
+        vertical = (StyleOf(c) & (cls == u"MSCTLS_TRACKBAR32" ? 0x0002 /* TBS_VERT */ : SBS_VERT)) != 0;
       } else {
         vertical = step.bar == SB_VERT;
         parent = c;
