@@ -135,7 +135,6 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (d->pushed != (wp != 0)) {
         d->pushed = wp != 0;
         Draw(h, ODA_SELECT);
-        if (StyleOf(h) & BS_NOTIFY) NotifyParent(h, d->pushed ? BN_HILITE : BN_UNHILITE);
       }
       return 0;
     case BM_SETSTYLE: {
@@ -145,7 +144,6 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case BM_CLICK:
-      if (!IsWindowEnabled(h)) return 0;
       SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
       SendMessageW(h, WM_LBUTTONUP, 0, 0);
       return 0;

@@ -322,11 +322,31 @@ int DefaultId(HWND dlg) {
   return HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
 }
 
+// The push button that shows as the default: a push button the dialog
+// manager moved the focus to, else the dialog's default (DM_GETDEFID).
+void MoveDefault(HWND dlg, HWND focus) {
+  LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+  HWND wanted = nullptr;
+  if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+    wanted = focus;
+  } else if (auto d = DialogOf(dlg); d && d->defId) {
+    wanted = GetDlgItem(dlg, d->defId);
+  }
+  if (!wanted) return;
+  for (const auto& c : Children(dlg)) {
+    HWND b = c->handle;
+    LRESULT bc = SendMessageW(b, WM_GETDLGCODE, 0, 0);
+    if (b != wanted && (bc & DLGC_DEFPUSHBUTTON)) SendMessageW(b, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  }
+  if (SendMessageW(wanted, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON)
+    SendMessageW(wanted, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
 void FocusControl(HWND dlg, HWND c) {
   if (!c) return;
   if (SendMessageW(c, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(c, EM_SETSEL, 0, -1);
   SetFocus(c);
-  (void)dlg;
+  MoveDefault(dlg, c);
 }
 
 LRESULT DefaultDialogMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, const std::shared_ptr<DialogData>& d) {
@@ -341,8 +361,7 @@ LRESULT DefaultDialogMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, const std::
       if (!d) return 0;
       if (d->defId) return MAKELONG(d->defId, DC_HASDEFID);
       for (const auto& c : Children(h))
-        if ((StyleOf(c->handle) & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
-            (SendMessageW(c->handle, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+        if (SendMessageW(c->handle, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
           return MAKELONG(IdOf(c->handle), DC_HASDEFID);
       return 0;
     }
@@ -507,7 +526,7 @@ BOOL WINAPI IsDialogMessageW(HWND dlg, LPMSG m) {
         HWND focus = GetFocus();
         int id;
         HWND button;
-        if (focus && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && IsWindowEnabled(focus)) {
+        if (focus && (code & DLGC_DEFPUSHBUTTON) && IsWindowEnabled(focus)) {
           id = IdOf(focus);
           button = focus;
         } else {
@@ -624,10 +643,11 @@ UINT WINAPI GetDlgItemInt(HWND dlg, int id, BOOL* translated, BOOL isSigned) {
   HWND c = GetDlgItem(dlg, id);
   if (!c) return 0;
   GetWindowTextW(c, buffer, 64);
+  // Leading blanks, an optional minus, digits; translation stops at the first other character.
   const WCHAR* p = buffer;
   while (*p == ' ') ++p;
   bool negative = false;
-  if (isSigned && *p == '-') {
+  if (*p == '-') {
     negative = true;
     ++p;
   }
@@ -637,15 +657,9 @@ UINT WINAPI GetDlgItemInt(HWND dlg, int id, BOOL* translated, BOOL isSigned) {
     value = value * 10 + static_cast<uint64_t>(*p - '0');
     if (value > 0xFFFFFFFFull) return 0;
   }
-  while (*p == ' ') ++p;
-  if (*p) return 0;
-  if (isSigned) {
-    if (negative ? value > 0x80000000ull : value > 0x7FFFFFFFull) return 0;
-    if (translated) *translated = TRUE;
-    return negative ? static_cast<UINT>(-static_cast<int64_t>(value)) : static_cast<UINT>(value);
-  }
+  if (isSigned && (negative ? value > 0x80000000ull : value > 0x7FFFFFFFull)) return 0;
   if (translated) *translated = TRUE;
-  return static_cast<UINT>(value);
+  return negative ? static_cast<UINT>(0u - static_cast<UINT>(value)) : static_cast<UINT>(value);
 }
 
 BOOL WINAPI CheckDlgButton(HWND dlg, int id, UINT check) {

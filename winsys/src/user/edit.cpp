@@ -20,6 +20,7 @@ struct EditData : ControlData {
   WCHAR password = 0;
   WORD leftMargin = 0, rightMargin = 0;
   bool focused = false;
+  bool typing = false;  // typed characters since the last other change undo as one
 };
 
 std::shared_ptr<EditData> Data(HWND h) {
@@ -66,15 +67,19 @@ bool Replace(HWND h, EditData& d, std::u16string add, bool undoable, bool byUser
     cut = true;
   }
   if (cut && add.empty()) {
+    // Nothing fits: the parent hears of the limit, then of the (empty) change.
     NotifyParent(h, EN_MAXTEXT);
+    if (IsWindow(h)) Changed(h);
     return false;
   }
-  if (undoable) {
+  bool typed = undoable && byUser && add.size() == 1 && lo == hi;
+  if (undoable && !(typed && d.typing)) {
     d.undoText = d.text;
     d.undoStart = d.selStart;
     d.undoEnd = d.selEnd;
     d.canUndo = true;
   }
+  d.typing = typed;
   d.text.replace(lo, hi - lo, add);
   d.selStart = d.selEnd = lo + add.size();
   d.modified = d.modified || byUser;
@@ -128,6 +133,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       d->text = Filter(h, text ? std::u16string(text) : std::u16string());
       d->selStart = d->selEnd = 0;
       d->canUndo = false;
+      d->typing = false;
       d->modified = false;
       InvalidateRect(h, nullptr, TRUE);
       if (!Multiline(h)) Changed(h);
@@ -160,6 +166,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto clamp = [n](long long v) { return v < 0 ? n : std::min<size_t>(static_cast<size_t>(v), n); };
       d->selStart = clamp(start);
       d->selEnd = clamp(end);
+      d->typing = false;
       if (d->selStart > d->selEnd) std::swap(d->selStart, d->selEnd);
       return 0;
     }
@@ -182,6 +189,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       std::swap(d->text, d->undoText);
       std::swap(d->selStart, d->undoStart);
       std::swap(d->selEnd, d->undoEnd);
+      d->typing = false;
       d->modified = true;
       InvalidateRect(h, nullptr, TRUE);
       Changed(h);

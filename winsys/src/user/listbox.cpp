@@ -284,6 +284,20 @@ void ShowDropDown(HWND h, ListData& d, bool show) {
   }
 }
 
+// Closing without a pick cancels the selection end first.
+void CloseDropDown(HWND h, ListData& d) {
+  if (!d.dropped) return;
+  NotifyParent(h, CBN_SELENDCANCEL);
+  ShowDropDown(h, d, false);
+}
+
+// Losing the focus ends the selection as cancelled, dropped or not.
+void LoseFocus(HWND h, ListData& d) {
+  NotifyParent(h, CBN_SELENDCANCEL);
+  if (d.dropped) ShowDropDown(h, d, false);
+  NotifyParent(h, CBN_KILLFOCUS);
+}
+
 // The messages both controls answer the same way (list box codes).
 LRESULT Common(HWND h, const Kind& k, ListData& d, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT err = k.combo ? CB_ERR : LB_ERR;
@@ -362,8 +376,8 @@ LRESULT Common(HWND h, const Kind& k, ListData& d, UINT msg, WPARAM wp, LPARAM l
       return index;
     case LB_GETTOPINDEX: return d.top;
     case LB_SETTOPINDEX:
-      if (!valid && !(index == 0 && n == 0)) return err;
-      d.top = index;
+      if (index < 0) return err;
+      d.top = std::min(index, std::max(n - 1, 0));  // past the end: the last item
       InvalidateRect(h, nullptr, TRUE);
       return k.combo ? CB_OKAY : 0;
     case LB_GETITEMHEIGHT: {
@@ -614,7 +628,9 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (d->edit) return SendMessageW(d->edit, WM_GETTEXTLENGTH, 0, 0);
       return d->cur >= 0 ? static_cast<LRESULT>(d->items[static_cast<size_t>(d->cur)].text.size()) : 0;
     case CB_SHOWDROPDOWN:
-      if (k.type != CBS_SIMPLE) ShowDropDown(h, *d, wp != 0);
+      if (k.type == CBS_SIMPLE) return TRUE;
+      if (wp) ShowDropDown(h, *d, true);
+      else CloseDropDown(h, *d);
       return TRUE;
     case CB_GETDROPPEDSTATE: return d->dropped ? TRUE : FALSE;
     case CB_GETEDITSEL:
@@ -684,11 +700,25 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
       }
-      {
-        int before = d->cur;
-        KeyDown(h, k, *d, wp);
-        if (d->cur != before && !d->dropped) NotifyParent(h, CBN_SELENDOK);
+      if (!d->dropped) {
+        // On a closed list an arrow picks and confirms at once: CBN_SELENDOK, then CBN_SELCHANGE.
+        int n = static_cast<int>(d->items.size());
+        int target = d->cur;
+        switch (wp) {
+          case VK_UP: case VK_LEFT: target = d->cur <= 0 ? 0 : d->cur - 1; break;
+          case VK_DOWN: case VK_RIGHT: target = d->cur < 0 ? 0 : std::min(d->cur + 1, n - 1); break;
+          case VK_HOME: target = 0; break;
+          case VK_END: target = n - 1; break;
+          default: return 0;
+        }
+        if (n == 0 || target == d->cur) return 0;
+        SetCur(h, k, *d, target);
+        UpdateComboEdit(h, *d);
+        NotifyParent(h, CBN_SELENDOK);
+        NotifyParent(h, CBN_SELCHANGE);
+        return 0;
       }
+      KeyDown(h, k, *d, wp);
       return 0;
     case WM_CHAR: {
       if (d->edit) return SendMessageW(d->edit, WM_CHAR, wp, lp);
@@ -705,11 +735,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           case EN_CHANGE: NotifyParent(h, CBN_EDITCHANGE); break;
           case EN_SETFOCUS: NotifyParent(h, CBN_SETFOCUS); break;
           case EN_KILLFOCUS:
-            if (d->dropped) {
-              NotifyParent(h, CBN_SELENDCANCEL);
-              ShowDropDown(h, *d, false);
-            }
-            NotifyParent(h, CBN_KILLFOCUS);
+            LoseFocus(h, *d);
             break;
         }
       }
@@ -724,11 +750,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_KILLFOCUS:
       if (d->edit) return 0;
-      if (d->dropped) {
-        NotifyParent(h, CBN_SELENDCANCEL);
-        ShowDropDown(h, *d, false);
-      }
-      NotifyParent(h, CBN_KILLFOCUS);
+      LoseFocus(h, *d);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;

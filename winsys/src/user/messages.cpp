@@ -115,6 +115,11 @@ bool AnyReady(const void* arg, DWORD) {
   return !q->sent.empty() || !q->posted.empty() || q->quit;
 }
 
+BOOL CALLBACK CollectWindow(HWND w, LPARAM l) {
+  reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
+  return TRUE;
+}
+
 uint64_t NextTimerLocked(const Queue& q) {
   uint64_t next = sync::kNever;
   for (const auto& t : q.timers) next = std::min(next, t.due);
@@ -194,6 +199,7 @@ bool NextMessage(MSG* out, HWND hwnd, UINT low, UINT high, bool remove) {
     }
   }
   if (low == 0 && high == 0 ? true : (WM_TIMER >= low && WM_TIMER <= high)) {
+    DWORD tick = GetTickCount();  // the clock takes the scheduler's lock itself
     std::lock_guard<std::mutex> g(s.lock);
     auto q = QueueLocked(tid);
     uint64_t now = sync::MonoLocked(s);
@@ -205,7 +211,7 @@ bool NextMessage(MSG* out, HWND hwnd, UINT low, UINT high, bool remove) {
       out->message = WM_TIMER;
       out->wParam = t.id;
       out->lParam = reinterpret_cast<LPARAM>(t.proc);
-      out->time = GetTickCount();
+      out->time = tick;
       if (remove) t.due = now + t.elapse;
       return true;
     }
@@ -333,10 +339,7 @@ BOOL WINAPI PostMessageW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   DWORD tid;
   if (h == reinterpret_cast<HWND>(0xFFFF)) {  // HWND_BROADCAST: top-level windows of this process
     std::vector<HWND> tops;
-    EnumWindows([](HWND w, LPARAM l) -> BOOL {
-      reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
-      return TRUE;
-    }, reinterpret_cast<LPARAM>(&tops));
+    EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&tops));
     for (HWND t : tops) PostMessageW(t, msg, wp, lp);
     return TRUE;
   }

@@ -57,6 +57,17 @@ void Invalidate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, boo
     for (const auto& c : Children(w->handle)) Invalidate(c, nullptr, erase, true);
 }
 
+// EnumWindows' step of WindowFromPoint: the first visible top-level window under the point.
+BOOL CALLBACK TopWindowAt(HWND h, LPARAM l) {
+  auto* args = reinterpret_cast<std::pair<POINT, HWND*>*>(l);
+  RECT r;
+  if (IsWindowVisible(h) && GetWindowRect(h, &r) && PtInRect(&r, args->first)) {
+    *args->second = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 HWND WindowToPaint(DWORD tid) {
@@ -237,15 +248,7 @@ HWND WINAPI ChildWindowFromPoint(HWND parent, POINT pt) {
 HWND WINAPI WindowFromPoint(POINT pt) {
   HWND found = nullptr;
   std::pair<POINT, HWND*> args(pt, &found);
-  EnumWindows([](HWND h, LPARAM l) -> BOOL {
-    auto* args = reinterpret_cast<std::pair<POINT, HWND*>*>(l);
-    RECT r;
-    if (IsWindowVisible(h) && GetWindowRect(h, &r) && PtInRect(&r, args->first)) {
-      *args->second = h;
-      return FALSE;
-    }
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&args));
+  EnumWindows(&TopWindowAt, reinterpret_cast<LPARAM>(&args));
   if (!found) return nullptr;
   for (;;) {
     POINT local = pt;

@@ -78,9 +78,10 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case SBM_GETPOS: return s.nPos;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
+      // The range alone changes: the position stays where it was.
       int old = s.nPos;
-      SCROLLINFO in{sizeof in, SIF_RANGE, static_cast<int>(wp), static_cast<int>(lp), 0, 0, 0};
-      Apply(s, in);
+      s.nMin = static_cast<int>(wp);
+      s.nMax = static_cast<int>(lp);
       if (msg == SBM_SETRANGEREDRAW) InvalidateRect(h, nullptr, TRUE);
       return old;
     }

@@ -910,7 +910,10 @@ LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SETREDRAW: {
       std::lock_guard<std::recursive_mutex> g(T().lock);
+      // Redrawing off hides the window from painting: WS_VISIBLE goes, quietly.
       w->redraw = wp != 0;
+      if (wp) w->style |= WS_VISIBLE;
+      else w->style &= ~WS_VISIBLE;
       return 0;
     }
     case WM_PAINT: {
