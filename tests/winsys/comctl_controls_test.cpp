@@ -150,6 +150,7 @@ TEST_F(CommonControls, TrackbarMovesByLineAndPageAndClamps) {
 
 TEST_F(CommonControls, TooltipShowsAfterItsDelayAndAsksItsOwnerForText) {
   static HWND tip;
+  sim::SetVirtualClock(SYSTEMTIME{2026, 1, 4, 1, 12, 0, 0, 0});  // the delays cost no real time
   Run({ui::Check([](HWND dlg) {
          tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dlg, nullptr,
                                nullptr, nullptr);
@@ -174,12 +175,12 @@ TEST_F(CommonControls, TooltipShowsAfterItsDelayAndAsksItsOwnerForText) {
          second.lpszText = text;
          EXPECT_EQ(SendMessageW(tip, TTM_GETTEXTW, 16, reinterpret_cast<LPARAM>(&second)), 5);
          EXPECT_EQ(std::u16string(text), u"fixed");
-         SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 100);
+         SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 1000);
          // The mouse comes to the button: the subclass relays it.
          SendMessageW(GetDlgItem(dlg, 1105), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
          EXPECT_TRUE(g_log.empty());  // nothing before the initial delay
        }),
-       ui::Wait(600), ui::Check([](HWND) { EXPECT_TRUE(IsWindowVisible(tip)); }), ui::Wait(200),
+       ui::Wait(600), ui::Check([](HWND) { EXPECT_TRUE(IsWindowVisible(tip)); }), ui::Wait(1000),
        ui::Check([](HWND) {
          EXPECT_FALSE(IsWindowVisible(tip));
          DestroyWindow(tip);
