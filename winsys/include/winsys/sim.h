@@ -26,3 +26,4 @@
 #include "sim_gdi.h"
 #include "sim_display.h"
 #include "sim_commdlg.h"
+#include "sim_comctl.h"
