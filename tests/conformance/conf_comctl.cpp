@@ -1,9 +1,9 @@
 // Common controls driven by messages as a user would: the notifications of
 // up-down, trackbar, tab and tree-view controls, tooltip tools, and DrawTextW's
 // measuring where it does not depend on the font.
-#include <commctrl.h>
-
 #include "check.h"
+
+#include <commctrl.h>
 
 namespace {
 

@@ -1,16 +1,17 @@
 // Property sheets: the PSN_ notifications in order, pages made when first
 // shown, the Apply button (12321) and the sheet's answer, driven by the
 // messages a user's clicks become.
+#include "check.h"
+#include "dialog_template.h"
+
 #include <commctrl.h>
 
 #include <string>
 #include <vector>
 
-#include "check.h"
-#include "dialog_template.h"
-
 namespace {
 
+const int kApplyButton = 12321;  // the sheet's Apply button
 std::vector<std::string> g_log;
 int g_step;  // what the pages do next when they become active
 
@@ -36,7 +37,7 @@ INT_PTR CALLBACK PageProc(HWND h, UINT msg, WPARAM, LPARAM lp) {
       Log("setactive", page);
       if (g_step == 0) {
         // The user changes something and goes to the second tab.
-        HWND apply = GetDlgItem(sheet, IDC_APPLYNOW);
+        HWND apply = GetDlgItem(sheet, kApplyButton);
         CHECK(apply != nullptr);
         if (apply) CHECK(!IsWindowEnabled(apply));
         SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(h), 0);

@@ -101,10 +101,15 @@ class PropertySheets : public testing::Test {
 };
 
 const int kTab = 0x3020;
+// The sheet's buttons, by the ids applications know them by.
+const int kApplyButton = 12321;
+const int kBackButton = 0x3023;
+const int kNextButton = 0x3024;
+const int kFinishButton = 0x3025;
 
 TEST_F(PropertySheets, OkAppliesEveryPageMadeInOrder) {
   sim::ScriptUi({ui::Select(kTab, 1), ui::Check([](HWND sheet) {
-                   HWND apply = GetDlgItem(sheet, IDC_APPLYNOW);
+                   HWND apply = GetDlgItem(sheet, kApplyButton);
                    ASSERT_NE(apply, nullptr);
                    EXPECT_TRUE(IsWindowVisible(apply));
                    EXPECT_FALSE(IsWindowEnabled(apply));
@@ -142,7 +147,7 @@ TEST_F(PropertySheets, CancelResetsAndApplyThenCancelStillReportsChanges) {
   g_log.clear();
   sim::ScriptUi({ui::Check([](HWND sheet) { PropSheet_Changed(sheet, PropSheet_GetCurrentPageHwnd(sheet)); }),
                  ui::Apply(), ui::Check([](HWND sheet) {
-                   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, IDC_APPLYNOW)));  // applied: nothing to apply
+                   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, kApplyButton)));  // applied: nothing to apply
                  }),
                  ui::Cancel()});
   EXPECT_EQ(Run(0), 1);
@@ -172,7 +177,7 @@ TEST_F(PropertySheets, PagesThatRefuseKeepTheSheetWhereItIs) {
 TEST_F(PropertySheets, NoApplyNowHidesTheButtonAndHelpFollowsThePage) {
   sim::ExpectMisuse();
   sim::ScriptUi({ui::Check([](HWND sheet) {
-                   HWND apply = GetDlgItem(sheet, IDC_APPLYNOW);
+                   HWND apply = GetDlgItem(sheet, kApplyButton);
                    ASSERT_NE(apply, nullptr);
                    EXPECT_FALSE(GetWindowLongW(apply, GWL_STYLE) & WS_VISIBLE);
                    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, IDHELP)));  // page 2 has PSP_HASHELP
@@ -187,14 +192,14 @@ TEST_F(PropertySheets, NoApplyNowHidesTheButtonAndHelpFollowsThePage) {
 
 TEST_F(PropertySheets, WizardMovesWithNextAndBackAndEndsWithFinish) {
   g_answers[{1, PSN_WIZNEXT}] = 100;  // page 1 sends the user back to template 100
-  sim::ScriptUi({ui::Click(IDC_NEXT), ui::Check([](HWND sheet) {
-                   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, IDC_BACK)) == FALSE);  // until the page says so
+  sim::ScriptUi({ui::Click(kNextButton), ui::Check([](HWND sheet) {
+                   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, kBackButton)) == FALSE);  // until the page says so
                    PropSheet_SetWizButtons(sheet, PSWIZB_BACK | PSWIZB_NEXT);
                  }),
-                 ui::Click(IDC_NEXT), ui::Check([](HWND sheet) {
+                 ui::Click(kNextButton), ui::Check([](HWND sheet) {
                    PropSheet_SetWizButtons(sheet, PSWIZB_BACK | PSWIZB_FINISH);
                  }),
-                 ui::Click(IDC_FINISH)});
+                 ui::Click(kFinishButton)});
   EXPECT_EQ(Run(PSH_WIZARD), 1);
   const std::vector<std::string> want = {"create 0", "init 0",      "setactive 0", "wiznext 0",   "killactive 0",
                                          "create 1", "init 1",      "setactive 1", "wiznext 1",   "killactive 1",
@@ -312,7 +317,7 @@ class CommonHost : public PropertySheets {
 
 TEST_F(CommonHost, ReasonsInOrderAndOneResultPerGroupOnOk) {
   sim::ScriptUi({ui::Check([](HWND sheet) {
-                   EXPECT_FALSE(GetWindowLongW(GetDlgItem(sheet, IDC_APPLYNOW), GWL_STYLE) & WS_VISIBLE);
+                   EXPECT_FALSE(GetWindowLongW(GetDlgItem(sheet, kApplyButton), GWL_STYLE) & WS_VISIBLE);
                    WCHAR title[64];
                    GetWindowTextW(sheet, title, 64);
                    EXPECT_EQ(std::u16string(title), u"Printer");
@@ -329,7 +334,7 @@ TEST_F(CommonHost, ReasonsInOrderAndOneResultPerGroupOnOk) {
 TEST_F(CommonHost, CancelReportsCancelAndTheTopHeaderDecidesApply) {
   g_headerFlags = 0;
   sim::ScriptUi({ui::Check([](HWND sheet) {
-                   EXPECT_TRUE(GetWindowLongW(GetDlgItem(sheet, IDC_APPLYNOW), GWL_STYLE) & WS_VISIBLE);
+                   EXPECT_TRUE(GetWindowLongW(GetDlgItem(sheet, kApplyButton), GWL_STYLE) & WS_VISIBLE);
                  }),
                  ui::Cancel()});
   DWORD result = 0;

@@ -178,11 +178,6 @@ typedef struct _PSHNOTIFY {
 // The sheet's button ids.
 #define ID_PSRESTARTWINDOWS 0x2
 #define ID_PSREBOOTSYSTEM (ID_PSRESTARTWINDOWS | 0x1)
-#define IDC_APPLYNOW 0x3021  // 12321: the Apply button
-#define IDC_BACK 0x3023
-#define IDC_NEXT 0x3024
-#define IDC_FINISH 0x3025
-#define IDC_TABCONTROL 0x3020
 
 #define PropSheet_Changed(s, p) SendMessageW(s, PSM_CHANGED, (WPARAM)(p), 0)
 #define PropSheet_UnChanged(s, p) SendMessageW(s, PSM_UNCHANGED, (WPARAM)(p), 0)

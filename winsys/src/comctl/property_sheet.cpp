@@ -18,6 +18,13 @@ namespace winsys::comctl {
 
 namespace {
 
+// The sheet's own controls (their ids are what applications look for).
+constexpr int IDC_TABCONTROL = 0x3020;
+constexpr int IDC_APPLYNOW = 0x3021;  // 12321
+constexpr int IDC_BACK = 0x3023;
+constexpr int IDC_NEXT = 0x3024;
+constexpr int IDC_FINISH = 0x3025;
+
 // What stands behind an HPROPSHEETPAGE: the caller's description, copied with
 // whatever it appended past the structure, and its strings.
 struct PageRecord {
