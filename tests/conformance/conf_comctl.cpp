@@ -107,7 +107,9 @@ CONF_TEST(Comctl, UpDownStepNotifiesThenScrolls) {
   SendMessageW(ud, WM_LBUTTONUP, 0, MAKELPARAM(4, 2));
   CHECK_EQ(SendMessageW(ud, UDM_GETPOS32, 0, 0), 6);
   CHECK_EQ(g_notes[0].code, (UINT)UDN_DELTAPOS);
-  for (int i = 0; i < g_count; ++i) CHECK(g_notes[i].code != (UINT)SB_THUMBPOSITION || g_notes[i].msg == WM_NOTIFY);
+  CHECK_EQ(g_notes[1].msg, (UINT)WM_VSCROLL);  // the scroll message comes all the same
+  CHECK_EQ(g_notes[1].code, (UINT)SB_THUMBPOSITION);
+  CHECK_EQ(g_notes[1].a, 6);
   DropParent(parent);
 }
 
@@ -149,16 +151,26 @@ CONF_TEST(Comctl, TabFocusSelectsWithRefusableNotifications) {
   CHECK_EQ(SendMessageW(tab, TCM_SETCURSEL, 1, 0), 0);  // answers the previous tab, tells nothing
   CHECK_EQ(g_count, 0);
   CHECK_EQ(SendMessageW(tab, TCM_SETCURSEL, 9, 0), -1);
+  // A click on a tab asks the parent first; a refusal keeps the selection.
+  RECT r;
+  CHECK(SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)));
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   g_refuse = TRUE;
-  SendMessageW(tab, TCM_SETCURFOCUS, 0, 0);
+  SendMessageW(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(tab, WM_LBUTTONUP, 0, at);
   CHECK_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 1);
   CHECK_EQ(g_count, 1);
   g_refuse = FALSE;
-  SendMessageW(tab, TCM_SETCURFOCUS, 0, 0);
+  SendMessageW(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(tab, WM_LBUTTONUP, 0, at);
   CHECK_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);
   CHECK_EQ(g_count, 3);
   CHECK_EQ(g_notes[1].code, (UINT)TCN_SELCHANGING);
   CHECK_EQ(g_notes[2].code, (UINT)TCN_SELCHANGE);
+  // Moving the focus selects too, with both notifications.
+  SendMessageW(tab, TCM_SETCURFOCUS, 1, 0);
+  CHECK_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 1);
+  CHECK_EQ(g_count, 5);
   WCHAR text[8];
   item.pszText = text;
   item.cchTextMax = 8;
@@ -275,7 +287,8 @@ CONF_TEST(Comctl, DrawTextCalcRectMeasuresLines) {
   CHECK_EQ(r.bottom - r.top, line);
   r = calc(TEXT("aaaa aaaa"), DT_WORDBREAK, word + word / 2);
   CHECK_EQ(r.bottom - r.top, 2 * line);
-  CHECK_EQ(r.right - r.left, word);  // the rectangle shrinks to the widest line
+  const RECT spaced = calc(TEXT("aaaa "), DT_SINGLELINE, 1000);
+  CHECK_EQ(r.right - r.left, spaced.right - spaced.left);  // the widest line, with the space it broke at
   r = calc(TEXT("&a&a&a&a"), DT_SINGLELINE, 1000);
   CHECK_EQ(r.right - r.left, word);  // prefixes take no room
   ReleaseDC(nullptr, dc);

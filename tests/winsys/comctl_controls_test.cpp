@@ -125,8 +125,9 @@ TEST_F(CommonControls, UpDownStepsThroughItsBuddyAndHonoursRefusals) {
          EXPECT_TRUE(failed);
          EXPECT_EQ(HIWORD(SendMessageW(ud, UDM_GETPOS, 0, 0)), 1);
        })});
-  const std::vector<std::string> want = {"deltapos 9 1", "v 4 10", "v 8 0", "deltapos 10 1", "v 8 0",
-                                         "deltapos 3 -1", "v 4 2", "v 8 0", "deltapos 2 -1", "v 8 0"};
+  // The scroll message follows each step, at the end of the range and refused ones too.
+  const std::vector<std::string> want = {"deltapos 9 1",  "v 4 10", "v 8 0", "deltapos 10 1", "v 4 10", "v 8 0",
+                                         "deltapos 3 -1", "v 4 2",  "v 8 0", "deltapos 2 -1",  "v 4 2",  "v 8 0"};
   EXPECT_EQ(g_log, want);
 }
 

@@ -64,14 +64,16 @@ TEST(DisplayText, WordBreakUsesTheRectangleWidth) {
   const int aw = Calc(s.dc, TEXT("aaaa"), DT_SINGLELINE).right - 10;
   const int line = Calc(s.dc, TEXT("a"), DT_SINGLELINE).bottom - 20;
   // Two words fit one line only when the width holds both and the space.
+  const int space = Calc(s.dc, TEXT("aaaa "), DT_SINGLELINE).right - 10 - aw;
+  ASSERT_GT(space, 0);
   RECT r = Calc(s.dc, TEXT("aaaa aaaa"), DT_WORDBREAK, aw + aw / 2);
   EXPECT_EQ(r.bottom - r.top, 2 * line);
-  EXPECT_EQ(r.right - r.left, aw);  // shrinks to the widest line
+  EXPECT_EQ(r.right - r.left, aw + space);  // the widest line, with the space it broke at
   r = Calc(s.dc, TEXT("aaaa aaaa"), DT_WORDBREAK, 3 * aw);
   EXPECT_EQ(r.bottom - r.top, line);
   // A word wider than the rectangle widens it.
   r = Calc(s.dc, TEXT("aaaa aaaaaaaa a"), DT_WORDBREAK, aw + 1);
-  EXPECT_EQ(r.right - r.left, 2 * aw);
+  EXPECT_EQ(r.right - r.left, 2 * aw + space);
   EXPECT_EQ(r.bottom - r.top, 3 * line);
   // Without DT_WORDBREAK nothing wraps.
   r = Calc(s.dc, TEXT("aaaa aaaa"), 0, aw);

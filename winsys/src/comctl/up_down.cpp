@@ -88,10 +88,21 @@ void Step(HWND h, bool up) {
   ReadBuddy(h, *d);
   const int inc = d->accel.empty() ? 1 : static_cast<int>(d->accel[0].nInc);
   const int delta = (d->upper >= d->lower) == up ? inc : -inc;
+  // The scroll message follows every step, taken or refused, with the position.
+  auto tell = [h] {
+    auto now = ControlOf<UpDownData>(h);
+    HWND parent = NotifyTarget(h);
+    if (now && parent)
+      SendMessageW(parent, Vertical(h) ? WM_VSCROLL : WM_HSCROLL,
+                   MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(now->pos)), reinterpret_cast<LPARAM>(h));
+  };
   NMUPDOWN n{};
   n.iPos = d->pos;
   n.iDelta = delta;
-  if (Notify(h, UDN_DELTAPOS, &n.hdr)) return;  // the parent refused the step
+  if (Notify(h, UDN_DELTAPOS, &n.hdr)) {  // the parent refused the step
+    tell();
+    return;
+  }
   d = ControlOf<UpDownData>(h);
   if (!d) return;
   int next = d->pos + n.iDelta;
@@ -100,13 +111,11 @@ void Step(HWND h, bool up) {
     if (GetWindowLongW(h, GWL_STYLE) & UDS_WRAP) next = next < lo ? hi : lo;
     else next = Clamp(*d, next);
   }
-  if (next == d->pos) return;
-  d->pos = next;
-  ShowInBuddy(h, *d);
-  HWND parent = NotifyTarget(h);
-  if (parent)
-    SendMessageW(parent, Vertical(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(next)),
-                 reinterpret_cast<LPARAM>(h));
+  if (next != d->pos) {
+    d->pos = next;
+    ShowInBuddy(h, *d);
+  }
+  tell();
 }
 
 void EndSteps(HWND h) {

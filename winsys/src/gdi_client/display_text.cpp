@@ -95,7 +95,7 @@ std::u16string StripPrefixes(const std::u16string& s) {
 }
 
 // Breaks one paragraph at spaces so each line fits `width`; a word wider than
-// the width stands alone on its line. Spaces at a break are dropped.
+// the width stands alone on its line.
 void WrapParagraph(const std::u16string& text, int width, const Measure& m, std::vector<std::u16string>* lines) {
   size_t pos = 0;
   for (;;) {
@@ -110,9 +110,10 @@ void WrapParagraph(const std::u16string& text, int width, const Measure& m, std:
       line = candidate;
       end = wordEnd;
     }
+    // The spaces at a break stay with the line before it and count in its width.
+    while (end < text.size() && text[end] == u' ') line += text[end++];
     lines->push_back(line);
     pos = end;
-    while (pos < text.size() && text[pos] == u' ') ++pos;
     if (pos >= text.size()) return;
   }
 }
