@@ -276,6 +276,10 @@ TEST(ImageLists, CountImagesFromBitmapsAndIcons) {
   EXPECT_TRUE(ImageList_Destroy(list));
   EXPECT_FALSE(ImageList_Destroy(list));
   EXPECT_EQ(ImageList_Create(0, 16, 0, 1, 1), nullptr);
+  EXPECT_EQ(ImageList_Create(16, 16, 0, -1, 1), nullptr);
+  HIMAGELIST empty = ImageList_Create(16, 16, 0, 0, 0);  // no room yet is fine: lists grow
+  EXPECT_NE(empty, nullptr);
+  ImageList_Destroy(empty);
   DestroyIcon(icon);
   DeleteObject(strip);
 }

@@ -352,6 +352,11 @@ LONG CALLBACK SettingUi(PPROPSHEETUI_INFO info, LPARAM lParam) {
                                                                  reinterpret_cast<LPARAM>(&p), 0));
     // SET_RESULT for a page goes to the group that added it: this one.
     EXPECT_EQ(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(page), 42), 1);
+    // What cannot be added is refused.
+    EXPECT_EQ(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW, 0, 0), 0);
+    EXPECT_EQ(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE, 0x1234, 0), 0);
+    EXPECT_EQ(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, 0x1234, 0), 0);
+    EXPECT_EQ(info->pfnComPropSheet(reinterpret_cast<HANDLE>(0x1234), CPSFUNC_GET_PAGECOUNT, 0, 0), 0);
   }
   return Record("own", info, lParam);
 }
