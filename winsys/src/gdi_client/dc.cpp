@@ -53,6 +53,15 @@ T Exchange(HDC hdc, Member member, T fail, const T* value) {
 
 }  // namespace
 
+RECT DcBounds(const Dc& dc) {
+  switch (dc.kind) {
+    case DcKind::Printer: return PrinterBounds(dc);
+    case DcKind::Memory:
+      return dc.state.bitmap ? RECT{0, 0, dc.state.bitmap->width, dc.state.bitmap->height} : RECT{0, 0, 1, 1};
+    default: return RECT{0, 0, DisplayDeviceCaps(HORZRES), DisplayDeviceCaps(VERTRES)};
+  }
+}
+
 }  // namespace winsys::gdi
 
 namespace winsys::sim {

@@ -1,8 +1,9 @@
 // Device-dependent bitmaps, logical palettes and icons of the display side.
-// A bitmap keeps its pixels as 0x00RRGGBB, top row first, whatever its depth;
-// its depth decides how GetBitmapBits packs them (1: white-ish pixels are 1;
-// 8: 3-3-2 colour cube indexes; 16: 5-5-5; 24: BGR; 32: BGRX) and how colours
-// are quantised on the way in, so what comes back out is what the depth holds.
+// A device-dependent bitmap is the client's one bitmap object (the kind DIB
+// sections are, so it selects into memory DCs and blits like them): top-down
+// rows of the DC's depth, 1 bit (black and white), 8 bits (a 3-3-2 colour
+// cube), 16 bits (5-5-5), 24 or 32 bits. Colours coming in take the nearest
+// one the bitmap holds; GetBitmapBits hands the rows out padded to 16 bits.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -18,12 +19,6 @@ namespace winsys::gdi {
 
 namespace {
 
-struct BitmapObject : GdiObject {
-  int width = 0;
-  int height = 0;
-  int bpp = 1;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB, top-down
-};
 struct PaletteObject : GdiObject {
   std::vector<PALETTEENTRY> entries;
 };
@@ -50,28 +45,79 @@ internal::ResetHook g_reset([] {
 
 int RowBytes(int width, int bpp) { return ((width * bpp + 15) / 16) * 2; }
 
-uint32_t Quantise(uint32_t rgb, int bpp) {
-  const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  switch (bpp) {
-    case 1: return r + g + b >= 384 ? 0xFFFFFF : 0;
-    case 8: {
-      const uint32_t r3 = r >> 5, g3 = g >> 5, b2 = b >> 6;
-      return ((r3 * 255 / 7) << 16) | ((g3 * 255 / 7) << 8) | (b2 * 255 / 3);
-    }
-    case 16: {
-      const uint32_t r5 = r >> 3, g5 = g >> 3, b5 = b >> 3;
-      return (((r5 << 3) | (r5 >> 2)) << 16) | (((g5 << 3) | (g5 >> 2)) << 8) | ((b5 << 3) | (b5 >> 2));
-    }
+// The colour cube of 8-bit bitmaps: index rrrgggbb.
+RGBQUAD CubeColor(int i) {
+  return RGBQUAD{static_cast<BYTE>((i & 3) * 255 / 3), static_cast<BYTE>(((i >> 2) & 7) * 255 / 7),
+                 static_cast<BYTE>((i >> 5) * 255 / 7), 0};
+}
+
+BYTE* Row(BitmapObject& bm, int y) {
+  const size_t row = static_cast<size_t>(bm.topDown ? y : bm.height - 1 - y);
+  return bm.bits.data() + row * bm.stride;
+}
+
+// The palette entry nearest a colour (the cube's own entry when it is one).
+int Nearest(const BitmapObject& bm, uint32_t rgb) {
+  const int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF), b = static_cast<int>(rgb & 0xFF);
+  if (bm.palette.size() == 256) {
+    const int cube = ((r >> 5) << 5) | ((g >> 5) << 2) | (b >> 6);
+    const RGBQUAD c = CubeColor(cube);
+    const RGBQUAD p = bm.palette[static_cast<size_t>(cube)];
+    if (c.rgbRed == p.rgbRed && c.rgbGreen == p.rgbGreen && c.rgbBlue == p.rgbBlue) return cube;
   }
-  return rgb & 0xFFFFFF;
+  int best = 0;
+  long bestDistance = -1;
+  for (size_t i = 0; i < bm.palette.size(); ++i) {
+    const RGBQUAD& p = bm.palette[i];
+    const long dr = r - p.rgbRed, dg = g - p.rgbGreen, db = b - p.rgbBlue;
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) best = static_cast<int>(i), bestDistance = d;
+  }
+  return best;
+}
+
+void SetPixel(BitmapObject& bm, int x, int y, uint32_t rgb) {
+  BYTE* row = Row(bm, y);
+  const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  switch (bm.bitCount) {
+    case 1: {
+      const BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
+      if (Nearest(bm, rgb)) row[x / 8] |= bit;
+      else row[x / 8] &= static_cast<BYTE>(~bit);
+      break;
+    }
+    case 4: {
+      const BYTE v = static_cast<BYTE>(Nearest(bm, rgb));
+      row[x / 2] = x % 2 ? static_cast<BYTE>((row[x / 2] & 0xF0) | v) : static_cast<BYTE>((row[x / 2] & 0x0F) | (v << 4));
+      break;
+    }
+    case 8: row[x] = static_cast<BYTE>(Nearest(bm, rgb)); break;
+    case 16: {
+      const uint32_t v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+      row[2 * x] = static_cast<BYTE>(v & 0xFF);
+      row[2 * x + 1] = static_cast<BYTE>(v >> 8);
+      break;
+    }
+    case 24:
+      row[3 * x] = static_cast<BYTE>(b), row[3 * x + 1] = static_cast<BYTE>(g), row[3 * x + 2] = static_cast<BYTE>(r);
+      break;
+    default:
+      row[4 * x] = static_cast<BYTE>(b), row[4 * x + 1] = static_cast<BYTE>(g), row[4 * x + 2] = static_cast<BYTE>(r);
+      row[4 * x + 3] = 0;
+  }
 }
 
 std::shared_ptr<BitmapObject> NewBitmap(int width, int height, int bpp) {
   auto bm = std::make_shared<BitmapObject>();
   bm->width = width;
   bm->height = height;
-  bm->bpp = bpp;
-  bm->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  bm->bitCount = static_cast<WORD>(bpp);
+  bm->topDown = true;
+  bm->stride = ((static_cast<size_t>(width) * static_cast<size_t>(bpp) + 31) / 32) * 4;
+  if (bpp == 1) bm->palette = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+  if (bpp == 8)
+    for (int i = 0; i < 256; ++i) bm->palette.push_back(CubeColor(i));
+  bm->bits.assign(bm->stride * static_cast<size_t>(height), 0);
   return bm;
 }
 
@@ -79,71 +125,19 @@ HBITMAP AddBitmap(std::shared_ptr<BitmapObject> bm) {
   return reinterpret_cast<HBITMAP>(AddObject(std::move(bm), ObjectType::Bitmap));
 }
 
-// The depth of a bitmap compatible with the DC: the screen's, or monochrome
-// for a memory DC (which holds a 1 x 1 monochrome bitmap until another is
-// selected). 0 for a bad DC.
+// The depth of a bitmap compatible with the DC: the screen's, a memory DC's
+// selected bitmap's (1 x 1 monochrome until one is selected), 24 bits for a
+// printer. 0 for a bad DC.
 int CompatibleDepth(HDC hdc) {
   if (!hdc) return DisplayDeviceCaps(BITSPIXEL);
   auto dc = FindDc(hdc);
   if (!dc) return 0;
-  if (dc->kind == DcKind::Memory) return 1;
+  if (dc->kind == DcKind::Memory) {
+    const int depth = dc->state.bitmap ? dc->state.bitmap->bitCount : 1;
+    return depth == 4 ? 8 : depth;  // no 4-bit device bitmaps here
+  }
   if (dc->printer) return 24;
   return DisplayDeviceCaps(BITSPIXEL);
-}
-
-// Packs row y of the bitmap into its device-dependent form.
-void PackRow(const BitmapObject& bm, int y, unsigned char* out) {
-  const uint32_t* row = &bm.pixels[static_cast<size_t>(y) * static_cast<size_t>(bm.width)];
-  std::memset(out, 0, static_cast<size_t>(RowBytes(bm.width, bm.bpp)));
-  for (int x = 0; x < bm.width; ++x) {
-    const uint32_t c = row[x], r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-    switch (bm.bpp) {
-      case 1:
-        if (c) out[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
-        break;
-      case 8: out[x] = static_cast<unsigned char>(((r >> 5) << 5) | ((g >> 5) << 2) | (b >> 6)); break;
-      case 16: {
-        const uint32_t v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-        out[2 * x] = static_cast<unsigned char>(v & 0xFF);
-        out[2 * x + 1] = static_cast<unsigned char>(v >> 8);
-        break;
-      }
-      case 24:
-        out[3 * x] = static_cast<unsigned char>(b);
-        out[3 * x + 1] = static_cast<unsigned char>(g);
-        out[3 * x + 2] = static_cast<unsigned char>(r);
-        break;
-      default:
-        out[4 * x] = static_cast<unsigned char>(b);
-        out[4 * x + 1] = static_cast<unsigned char>(g);
-        out[4 * x + 2] = static_cast<unsigned char>(r);
-        out[4 * x + 3] = 0;
-    }
-  }
-}
-
-// Reads a row in the bitmap's own packed form (CreateBitmap's bits).
-void UnpackRow(BitmapObject& bm, int y, const unsigned char* in) {
-  uint32_t* row = &bm.pixels[static_cast<size_t>(y) * static_cast<size_t>(bm.width)];
-  for (int x = 0; x < bm.width; ++x) {
-    uint32_t c = 0;
-    switch (bm.bpp) {
-      case 1: c = (in[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFF : 0; break;
-      case 8: {
-        const uint32_t v = in[x];
-        c = (((v >> 5) * 255 / 7) << 16) | ((((v >> 2) & 7) * 255 / 7) << 8) | ((v & 3) * 255 / 3);
-        break;
-      }
-      case 16: {
-        const uint32_t v = static_cast<uint32_t>(in[2 * x] | (in[2 * x + 1] << 8));
-        c = Quantise(((v >> 10 & 0x1F) << 19) | ((v >> 5 & 0x1F) << 11) | ((v & 0x1F) << 3), 16);
-        break;
-      }
-      case 24: c = static_cast<uint32_t>(in[3 * x] | (in[3 * x + 1] << 8) | (in[3 * x + 2] << 16)); break;
-      default: c = static_cast<uint32_t>(in[4 * x] | (in[4 * x + 1] << 8) | (in[4 * x + 2] << 16));
-    }
-    row[x] = c;
-  }
 }
 
 std::vector<PALETTEENTRY> SelectedPalette(HDC hdc) {
@@ -258,9 +252,7 @@ int CopyDibLines(HDC hdc, BitmapObject& bm, UINT start, UINT lines, const void* 
     const int y = f.topDown ? line : f.height - 1 - line;  // row from the top of the DIB
     if (y >= bm.height) continue;
     const unsigned char* row = p + static_cast<size_t>(i) * f.stride;
-    for (int x = 0; x < std::min(bm.width, f.width); ++x)
-      bm.pixels[static_cast<size_t>(y) * static_cast<size_t>(bm.width) + static_cast<size_t>(x)] =
-          Quantise(DibPixel(f, row, x), bm.bpp);
+    for (int x = 0; x < std::min(static_cast<int>(bm.width), f.width); ++x) SetPixel(bm, x, y, DibPixel(f, row, x));
   }
   return static_cast<int>(lines);
 }
@@ -268,7 +260,6 @@ int CopyDibLines(HDC hdc, BitmapObject& bm, UINT start, UINT lines, const void* 
 }  // namespace
 
 bool DeleteDisplayObject(uintptr_t handle) {
-  if (RemoveObject(handle, ObjectType::Bitmap)) return true;
   if (RemoveObject(handle, ObjectType::LogicalPalette)) {
     std::lock_guard<std::mutex> g(g_selectedLock);
     for (auto it = g_selected.begin(); it != g_selected.end();)
@@ -293,9 +284,10 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
   if (nWidth == 0 || nHeight == 0) nWidth = nHeight = 1, nBitCount = 1, lpBits = nullptr;
   auto bm = NewBitmap(nWidth, nHeight, static_cast<int>(nBitCount));
   if (lpBits) {
+    // Rows padded to 16 bits come in; the bitmap's rows are padded to 32.
     const auto* p = static_cast<const unsigned char*>(lpBits);
-    const size_t rowBytes = static_cast<size_t>(RowBytes(nWidth, bm->bpp));
-    for (int y = 0; y < nHeight; ++y) UnpackRow(*bm, y, p + static_cast<size_t>(y) * rowBytes);
+    const size_t rowBytes = static_cast<size_t>(RowBytes(nWidth, bm->bitCount));
+    for (int y = 0; y < nHeight; ++y) std::memcpy(Row(*bm, y), p + static_cast<size_t>(y) * rowBytes, rowBytes);
   }
   return AddBitmap(bm);
 }
@@ -357,17 +349,15 @@ LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  const LONG rowBytes = RowBytes(bm->width, bm->bpp);
+  const LONG rowBytes = RowBytes(bm->width, bm->bitCount);
   const LONG total = rowBytes * bm->height;
   if (!lpvBits) return total;
   if (cb <= 0) return 0;
   const LONG want = std::min(cb, total);
-  std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
   auto* out = static_cast<unsigned char*>(lpvBits);
   for (LONG done = 0, y = 0; done < want; ++y) {
-    PackRow(*bm, static_cast<int>(y), row.data());
     const LONG n = std::min(rowBytes, want - done);
-    std::memcpy(out + done, row.data(), static_cast<size_t>(n));
+    std::memcpy(out + done, Row(*bm, static_cast<int>(y)), static_cast<size_t>(n));
     done += n;
   }
   return want;
@@ -380,9 +370,9 @@ int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
     BITMAP info{};
     info.bmWidth = bm->width;
     info.bmHeight = bm->height;
-    info.bmWidthBytes = RowBytes(bm->width, bm->bpp);
+    info.bmWidthBytes = RowBytes(bm->width, bm->bitCount);
     info.bmPlanes = 1;
-    info.bmBitsPixel = static_cast<WORD>(bm->bpp);
+    info.bmBitsPixel = bm->bitCount;
     std::memcpy(pv, &info, sizeof info);
     return sizeof(BITMAP);
   }
