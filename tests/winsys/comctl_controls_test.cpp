@@ -176,6 +176,15 @@ TEST_F(CommonControls, TooltipShowsAfterItsDelayAndAsksItsOwnerForText) {
          second.lpszText = text;
          EXPECT_EQ(SendMessageW(tip, TTM_GETTEXTW, 16, reinterpret_cast<LPARAM>(&second)), 5);
          EXPECT_EQ(std::u16string(text), u"fixed");
+         WCHAR copy[80] = {};
+         second.lpszText = copy;
+         ASSERT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&second)));
+         EXPECT_EQ(std::u16string(copy), u"fixed");  // the text comes into the caller's buffer
+         second.lpszText = copy;
+         SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+         EXPECT_EQ(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 0);  // no delay at all
+         SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, -1);
+         EXPECT_EQ(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);  // the default again
          SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 1000);
          // The mouse comes to the button: the subclass relays it.
          SendMessageW(GetDlgItem(dlg, 1105), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
@@ -211,6 +220,14 @@ TEST_F(CommonControls, TreeSelectsExpandsAndDeletesWithNotifications) {
          HTREEITEM child = TreeView_InsertItem(tree, &ins);
          EXPECT_EQ(TreeView_GetParent(tree, child), b);
          EXPECT_EQ(TreeView_GetNextSibling(tree, a), b);
+         EXPECT_EQ(TreeView_GetNextSibling(tree, b), nullptr);
+         EXPECT_EQ(TreeView_GetNextItem(tree, a, TVGN_PREVIOUS), nullptr);
+         HIMAGELIST images = ImageList_Create(16, 16, 0, 0, 0);
+         EXPECT_EQ(TreeView_SetImageList(tree, images, TVSIL_NORMAL), nullptr);
+         EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0)), images);
+         EXPECT_EQ(SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_STATE, 0), 0);
+         TreeView_SetImageList(tree, nullptr, TVSIL_NORMAL);
+         ImageList_Destroy(images);
          WCHAR text[8];
          TVITEMW item{};
          item.mask = TVIF_TEXT | TVIF_CHILDREN;

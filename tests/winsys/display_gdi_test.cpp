@@ -120,8 +120,12 @@ TEST(Display, SettingsReachCapsMetricsAndText) {
   EXPECT_GT(large.bottom - large.top, small.bottom - small.top);
   EXPECT_GT(large.right - large.left, small.right - small.left);
   for (const sim::Display bad : {sim::Display{1024, 768, 96, 4}, sim::Display{1024, 768, 47, 32},
-                                 sim::Display{0, 768, 96, 32}, sim::Display{1024, 16385, 96, 32}})
+                                 sim::Display{1024, 768, 481, 32}, sim::Display{0, 768, 96, 32},
+                                 sim::Display{1024, 16385, 96, 32}})
     EXPECT_FALSE(sim::SetDisplay(bad));
+  for (const sim::Display edge : {sim::Display{1, 1, 48, 16}, sim::Display{16384, 16384, 480, 24}})
+    EXPECT_TRUE(sim::SetDisplay(edge));
+  ASSERT_TRUE(sim::SetDisplay({1920, 1080, 144, 8}));
   EXPECT_EQ(sim::GetDisplay().dpi, 144);
 }
 
@@ -194,6 +198,7 @@ TEST(DisplayBitmaps, DibsBecomeBitmapsOfTheDcsDepth) {
   EXPECT_EQ(SetDIBits(s.dc, bm, 1, 5, mono.bits.data() + 4, mono.bmi(), DIB_RGB_COLORS), 1);
   EXPECT_EQ(Bits(bm), (std::vector<unsigned char>{0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0}));
   EXPECT_EQ(SetDIBits(s.dc, bm, 2, 1, mono.bits.data(), mono.bmi(), DIB_RGB_COLORS), 0);  // past the last line
+  EXPECT_EQ(SetDIBits(s.dc, bm, 3, 1, mono.bits.data(), mono.bmi(), DIB_RGB_COLORS), 0);
   DeleteObject(bm);
 
   // At 16 bits the rows are 5-5-5 words; a top-down 4-bit DIB reads its table.
@@ -204,7 +209,23 @@ TEST(DisplayBitmaps, DibsBecomeBitmapsOfTheDcsDepth) {
   EXPECT_EQ(Bits(bm), (std::vector<unsigned char>{0xFF, 0x7F, 0x00, 0x7C, 0x00, 0x00}));
   DeleteObject(bm);
 
-  // A memory DC makes monochrome bitmaps.
+  // A 5-5-5 DIB reads its own way.
+  Dib dib16 = MakeDib(1, 1, 16, {}, {0x1F, 0x7C, 0, 0});  // 0x7C1F: red and blue
+  bm = CreateDIBitmap(s.dc, dib16.header(), CBM_INIT, dib16.bits.data(), dib16.bmi(), DIB_RGB_COLORS);
+  ASSERT_NE(bm, nullptr);
+  EXPECT_EQ(Bits(bm), (std::vector<unsigned char>{0x1F, 0x7C}));
+  DeleteObject(bm);
+
+  // A memory DC makes monochrome bitmaps until one of another depth is selected.
+  HDC holder = CreateCompatibleDC(s.dc);
+  HBITMAP deep = CreateCompatibleBitmap(s.dc, 4, 4);
+  ASSERT_NE(SelectObject(holder, deep), nullptr);
+  HBITMAP same = CreateCompatibleBitmap(holder, 2, 2);
+  ASSERT_EQ(GetObjectW(same, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmBitsPixel, 16);
+  DeleteObject(same);
+  DeleteDC(holder);
+  DeleteObject(deep);
   HDC mem = CreateCompatibleDC(s.dc);
   bm = CreateDIBitmap(mem, dib.header(), CBM_INIT, dib.bits.data(), dib.bmi(), DIB_RGB_COLORS);
   EXPECT_EQ(Bits(bm), (std::vector<unsigned char>{0x40, 0, 0, 0}));  // only the white pixel (top right) is set
@@ -316,6 +337,9 @@ TEST(DisplayIcons, InfoHandsOutCopiesOfTheMasks) {
   DeleteObject(info.hbmMask);
   DestroyIcon(icon);
   EXPECT_EQ(CreateIcon(nullptr, 0, 4, 1, 1, andBits, xorBits), nullptr);
+  HICON thin = CreateIcon(nullptr, 8, 1, 1, 1, andBits, xorBits);  // one row is an icon too
+  EXPECT_NE(thin, nullptr);
+  DestroyIcon(thin);
   EXPECT_EQ(CreateIcon(nullptr, 4, 4, 1, 7, andBits, xorBits), nullptr);
   EXPECT_EQ(CreateIcon(nullptr, 4, 4, 1, 1, nullptr, xorBits), nullptr);
 }

@@ -250,7 +250,7 @@ int CopyDibLines(HDC hdc, BitmapObject& bm, UINT start, UINT lines, const void* 
   for (UINT i = 0; i < lines; ++i) {
     const int line = static_cast<int>(start + i);
     const int y = f.topDown ? line : f.height - 1 - line;  // row from the top of the DIB
-    if (y >= bm.height) continue;
+    if (y < 0 || y >= bm.height) continue;
     const unsigned char* row = p + static_cast<size_t>(i) * f.stride;
     for (int x = 0; x < std::min(static_cast<int>(bm.width), f.width); ++x) SetPixel(bm, x, y, DibPixel(f, row, x));
   }
