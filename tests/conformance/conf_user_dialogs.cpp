@@ -69,6 +69,12 @@ std::vector<int> CodesOf(int id) {
   return out;
 }
 
+int NotesOf(UINT msg) {
+  int n = 0;
+  for (int i = 0; i < g_noteCount; ++i) n += g_notes[i].msg == msg;
+  return n;
+}
+
 // Compares a control's notifications with the expected ones and shows what came when they differ.
 bool Codes(int id, std::vector<int> expected) {
   std::vector<int> got = CodesOf(id);
@@ -103,6 +109,23 @@ INT_PTR CALLBACK DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_VKEYTOITEM:
       Note_(msg, LOWORD(wp), HIWORD(wp));
       return g_vkeyAnswer;
+    case WM_DRAWITEM: {
+      DRAWITEMSTRUCT* dis = (DRAWITEMSTRUCT*)lp;
+      Note_(msg, (int)dis->CtlID, (int)(dis->itemID << 8 | dis->itemAction));
+      return TRUE;
+    }
+    case WM_HSCROLL:
+      Note_(msg, GetDlgCtrlID((HWND)lp), LOWORD(wp));
+      return TRUE;
+    case WM_COMPAREITEM: {
+      // Compared by item data, answered as the value itself.
+      COMPAREITEMSTRUCT* cmp = (COMPAREITEMSTRUCT*)lp;
+      Note_(msg, (int)cmp->CtlID, (int)cmp->itemID2);
+      return cmp->itemData1 < cmp->itemData2 ? -1 : cmp->itemData1 > cmp->itemData2 ? 1 : 0;
+    }
+    case WM_DELETEITEM:
+      Note_(msg, (int)wp, (int)((DELETEITEMSTRUCT*)lp)->itemID);
+      return TRUE;
     case WM_APP:
       return TRUE;  // handled, with no result set
   }
@@ -299,8 +322,14 @@ CONF_TEST(UserDialogs, EnterEscapeAndTab) {
   Reset();
   Key(dlg, edit, VK_RETURN);
   CHECK(Codes(kNotifyId, {BN_CLICKED}));
+  // An edit keeps the arrow keys for itself.
+  SetFocus(edit);
+  Key(dlg, edit, VK_DOWN);
+  CHECK(GetFocus() == edit);
   // Arrows move through a radio group and check the button they reach.
+  CheckDlgButton(dlg, kCheckId, BST_CHECKED);
   CheckRadioButton(dlg, kRadio1, kRadio2, kRadio1);
+  CHECK_EQ(IsDlgButtonChecked(dlg, kCheckId), (UINT)BST_CHECKED);  // outside the range: left alone
   SetFocus(GetDlgItem(dlg, kRadio1));
   Reset();
   Key(dlg, GetFocus(), VK_DOWN);
@@ -347,6 +376,11 @@ CONF_TEST(UserDialogs, Buttons) {
   CHECK_EQ(IsDlgButtonChecked(dlg, kRadio1), (UINT)BST_UNCHECKED);
   CHECK_EQ(IsDlgButtonChecked(dlg, kRadio2), (UINT)BST_CHECKED);
   CHECK(Codes(kRadio2, {BN_CLICKED}));
+  // The pushed state is the button's own, beside its check.
+  SendMessageW(check, BM_SETSTATE, TRUE, 0);
+  CHECK_EQ(SendMessageW(check, BM_GETSTATE, 0, 0) & (BST_PUSHED | BST_CHECKED), (LRESULT)BST_PUSHED);
+  SendMessageW(check, BM_SETSTATE, FALSE, 0);
+  CHECK_EQ(SendMessageW(check, BM_GETSTATE, 0, 0) & BST_PUSHED, (LRESULT)0);
   // Push buttons keep no check; BS_NOTIFY adds the focus notifications.
   SendMessageW(GetDlgItem(dlg, IDOK), BM_SETCHECK, BST_CHECKED, 0);
   CHECK_EQ(SendMessageW(GetDlgItem(dlg, IDOK), BM_GETCHECK, 0, 0), (LRESULT)0);
@@ -364,6 +398,9 @@ CONF_TEST(UserDialogs, Edits) {
   Reset();
   SetWindowTextW(edit, TEXT("ab"));  // a single-line edit reports WM_SETTEXT as a change
   CHECK(Codes(kEditId, {EN_UPDATE, EN_CHANGE}));
+  CHECK(!SendMessageW(edit, EM_CANUNDO, 0, 0));  // and has nothing to undo
+  SendMessageW(edit, EM_UNDO, 0, 0);
+  CHECK_EQ(GetWindowTextLengthW(edit), 2);
   SendMessageW(edit, EM_SETSEL, 2, 2);
   Reset();
   Type(edit, TEXT("c"));
@@ -443,6 +480,11 @@ CONF_TEST(UserDialogs, ListBoxes) {
   CHECK_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), (LRESULT)LB_ERR);
   CHECK(Codes(kListId, {}));
   CHECK_EQ(SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("zz")), (LRESULT)1);
+  CHECK_EQ(SendMessageW(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("kiwi")), (LRESULT)LB_ERR);
+  CHECK_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), (LRESULT)1);
+  CHECK(SendMessageW(list, LB_GETSEL, 1, 0) > 0);
+  CHECK_EQ(SendMessageW(list, LB_GETSEL, 0, 0), (LRESULT)0);
+  CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)LB_ERR);  // a single-selection list
   // Keys ask the dialog first (WM_VKEYTOITEM): -2 means it did everything.
   SetFocus(list);
   Reset();
@@ -461,6 +503,10 @@ CONF_TEST(UserDialogs, ListBoxes) {
       CHECK_EQ(g_notes[i].id, VK_DOWN);
     }
   CHECK_EQ(vkeys, 2);
+  // Down from the first item reaches the second.
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  SendMessageW(list, WM_KEYDOWN, VK_DOWN, 1);
+  CHECK_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), (LRESULT)1);
   // Top index, tab stops (refused without LBS_USETABSTOPS), deletion.
   CHECK_EQ(SendMessageW(list, LB_SETTOPINDEX, 1, 0), (LRESULT)0);
   CHECK_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), (LRESULT)1);
@@ -468,12 +514,18 @@ CONF_TEST(UserDialogs, ListBoxes) {
   int stops[] = {10, 20};
   CHECK_EQ(SendMessageW(list, LB_SETTABSTOPS, 2, (LPARAM)stops), (LRESULT)FALSE);
   CHECK_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), (LRESULT)16);  // from WM_MEASUREITEM
+  // The owner hears of each item that goes, the last of them with the list itself.
+  Reset();
   CHECK_EQ(SendMessageW(list, LB_DELETESTRING, 0, 0), (LRESULT)3);
   CHECK_EQ(SendMessageW(list, LB_DELETESTRING, 3, 0), (LRESULT)LB_ERR);
+  CHECK_EQ(NotesOf(WM_DELETEITEM), 1);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   CHECK_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), (LRESULT)0);
+  CHECK_EQ(NotesOf(WM_DELETEITEM), 4);
+  SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("last"));
   g_vkeyAnswer = 0;
   DestroyWindow(dlg);
+  CHECK_EQ(NotesOf(WM_DELETEITEM), 5);
 }
 
 CONF_TEST(UserDialogs, ComboBoxes) {
@@ -559,5 +611,218 @@ CONF_TEST(UserDialogs, FocusNotifications) {
     ++n;
   }
   CHECK_EQ(n, count);
+  DestroyWindow(dlg);
+}
+
+CONF_TEST(UserDialogs, MultipleSelectionLists) {
+  HWND parent = CreateWindowExW(0, TEXT("Static"), TEXT("p"), WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND list = CreateWindowExW(0, TEXT("ListBox"), TEXT(""), WS_CHILD | WS_VISIBLE | LBS_MULTIPLESEL, 0, 0, 100, 100,
+                              parent, (HMENU)7, nullptr, nullptr);
+  for (const WCHAR* w : {TEXT("a"), TEXT("b"), TEXT("c"), TEXT("d")}) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)w);
+  CHECK_EQ(SendMessageW(list, LB_SETCURSEL, 1, 0), (LRESULT)LB_ERR);  // not for a multiple selection
+  CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)0);
+  CHECK_EQ(SendMessageW(list, LB_SETSEL, TRUE, 1), (LRESULT)0);
+  CHECK_EQ(SendMessageW(list, LB_SETSEL, TRUE, 3), (LRESULT)0);
+  CHECK_EQ(SendMessageW(list, LB_SETSEL, TRUE, 4), (LRESULT)LB_ERR);
+  CHECK_EQ(SendMessageW(list, LB_GETSEL, 3, 0) > 0, TRUE);
+  CHECK_EQ(SendMessageW(list, LB_GETSEL, 2, 0), (LRESULT)0);
+  CHECK_EQ(SendMessageW(list, LB_GETSEL, 4, 0), (LRESULT)LB_ERR);
+  CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)2);
+  int items[4] = {-1, -1, -1, -1};
+  CHECK_EQ(SendMessageW(list, LB_GETSELITEMS, 1, (LPARAM)items), (LRESULT)1);  // as many as there is room for
+  CHECK_EQ(SendMessageW(list, LB_GETSELITEMS, 4, (LPARAM)items), (LRESULT)2);
+  CHECK(items[0] == 1 && items[1] == 3 && items[2] == -1);
+  CHECK_EQ(SendMessageW(list, LB_GETCARETINDEX, 0, 0), (LRESULT)3);
+  CHECK_EQ(SendMessageW(list, LB_SETCARETINDEX, 4, 0), (LRESULT)LB_ERR);
+  CHECK_EQ(SendMessageW(list, LB_SETCARETINDEX, 0, 0), (LRESULT)0);
+  CHECK_EQ(SendMessageW(list, LB_GETCARETINDEX, 0, 0), (LRESULT)0);
+  SendMessageW(list, LB_SETSEL, TRUE, -1);  // -1: every item
+  CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)4);
+  SendMessageW(list, LB_SETSEL, FALSE, -1);
+  CHECK_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), (LRESULT)0);
+  // A typed letter picks the next item that starts with it (in a plain list).
+  HWND plain = CreateWindowExW(0, TEXT("ListBox"), TEXT(""), WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 100, 100,
+                               parent, (HMENU)9, nullptr, nullptr);
+  for (const WCHAR* w : {TEXT("apple"), TEXT("banana"), TEXT("Blue")}) SendMessageW(plain, LB_ADDSTRING, 0, (LPARAM)w);
+  SendMessageW(plain, WM_CHAR, 'b', 1);
+  CHECK_EQ(SendMessageW(plain, LB_GETCURSEL, 0, 0), (LRESULT)1);
+  SendMessageW(plain, WM_CHAR, 'b', 1);
+  CHECK_EQ(SendMessageW(plain, LB_GETCURSEL, 0, 0), (LRESULT)2);
+  SendMessageW(plain, WM_CHAR, 'b', 1);
+  CHECK_EQ(SendMessageW(plain, LB_GETCURSEL, 0, 0), (LRESULT)1);  // round again
+  DestroyWindow(parent);
+}
+
+CONF_TEST(UserDialogs, MultilineEdits) {
+  HWND parent = CreateWindowExW(0, TEXT("Static"), TEXT("p"), WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND edit = CreateWindowExW(0, TEXT("Edit"), TEXT(""), WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0,
+                              150, 100, parent, (HMENU)8, nullptr, nullptr);
+  SetWindowTextW(edit, TEXT("one\r\ntwo\r\nthree"));
+  CHECK_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), (LRESULT)3);
+  CHECK_EQ(SendMessageW(edit, EM_LINEINDEX, 0, 0), (LRESULT)0);
+  CHECK_EQ(SendMessageW(edit, EM_LINEINDEX, 2, 0), (LRESULT)10);
+  CHECK_EQ(SendMessageW(edit, EM_LINEINDEX, 3, 0), (LRESULT)-1);
+  CHECK_EQ(SendMessageW(edit, EM_LINELENGTH, 5, 0), (LRESULT)3);  // the line of character 5
+  CHECK_EQ(SendMessageW(edit, EM_LINEFROMCHAR, 10, 0), (LRESULT)2);
+  WCHAR line[8] = {};
+  *(WORD*)line = 7;
+  CHECK_EQ(SendMessageW(edit, EM_GETLINE, 2, (LPARAM)line), (LRESULT)5);
+  CHECK(memcmp(line, TEXT("three"), 5 * sizeof(WCHAR)) == 0);
+  // The modified flag: set by typing, cleared by WM_SETTEXT, settable.
+  CHECK(!SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  SendMessageW(edit, WM_CHAR, 'x', 1);
+  CHECK(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+  CHECK(!SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  SendMessageW(edit, EM_SETMODIFY, TRUE, 0);
+  CHECK(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  SetWindowTextW(edit, TEXT("new"));
+  CHECK(!SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  DestroyWindow(parent);
+}
+
+CONF_TEST(UserDialogs, DropDownComboWithEdit) {
+  static std::vector<DWORD> tmpl;
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 80, TEXT("Tolv combo"));
+  t.Item(kComboBox, TEXT(""), kComboId, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_TABSTOP, 4, 4, 80, 60);
+  tmpl = t.Build();
+  Reset();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, DialogProc, 0);
+  HWND combo = GetDlgItem(dlg, kComboId);
+  HWND edit = FindWindowExW(combo, nullptr, TEXT("Edit"), nullptr);
+  CHECK(edit != nullptr);
+  CHECK_EQ(GetDlgCtrlID(edit), 1001);
+  for (const WCHAR* w : {TEXT("red"), TEXT("green")}) SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)w);
+  // The edit shows a selection the program makes, and nobody hears of it.
+  Reset();
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  WCHAR text[16];
+  GetWindowTextW(edit, text, 16);
+  CHECK_WSTR(text, TEXT("green"));
+  CHECK(Codes(kComboId, {}));
+  // Typing into the edit is reported by the combo box.
+  SetWindowTextW(combo, TEXT(""));
+  Reset();
+  SendMessageW(edit, WM_CHAR, 'b', 1);
+  CHECK(Codes(kComboId, {CBN_EDITUPDATE, CBN_EDITCHANGE}));
+  GetWindowTextW(combo, text, 16);
+  CHECK_WSTR(text, TEXT("b"));
+  // The combo box's limit is its edit's.
+  SendMessageW(combo, CB_LIMITTEXT, 2, 0);
+  SendMessageW(edit, EM_SETSEL, 1, 1);
+  SendMessageW(edit, WM_CHAR, 'l', 1);
+  SendMessageW(edit, WM_CHAR, 'u', 1);
+  GetWindowTextW(combo, text, 16);
+  CHECK_WSTR(text, TEXT("bl"));
+  DestroyWindow(dlg);
+}
+
+// The older DLGTEMPLATE: no version and signature, 16-bit item ids, no font weight.
+CONF_TEST(UserDialogs, PlainTemplate) {
+  std::vector<WORD> w;
+  auto dword = [&w](DWORD d) {
+    w.push_back((WORD)(d & 0xFFFF));
+    w.push_back((WORD)(d >> 16));
+  };
+  auto text = [&w](const WCHAR* s) {
+    for (; *s; ++s) w.push_back((WORD)*s);
+    w.push_back(0);
+  };
+  auto align = [&w]() {
+    if (w.size() % 2) w.push_back(0);
+  };
+  dword(WS_POPUP | WS_CAPTION | DS_SETFONT);
+  dword(0);
+  w.push_back(2);  // items
+  for (WORD v : {10, 10, 100, 50}) w.push_back(v);
+  w.push_back(0);  // menu
+  w.push_back(0);  // class
+  text(TEXT("Plain"));
+  w.push_back(8);
+  text(TEXT("MS Shell Dlg"));
+  align();
+  dword(WS_CHILD | WS_VISIBLE | SS_LEFT);
+  dword(0);
+  for (WORD v : {4, 4, 40, 8}) w.push_back(v);
+  w.push_back(300);  // id
+  w.push_back(0xFFFF);
+  w.push_back(0x82);  // Static
+  text(TEXT("Plain text"));
+  w.push_back(0);
+  align();
+  dword(WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP);
+  dword(0);
+  for (WORD v : {4, 20, 40, 14}) w.push_back(v);
+  w.push_back(IDOK);
+  w.push_back(0xFFFF);
+  w.push_back(0x80);  // Button
+  text(TEXT("OK"));
+  w.push_back(0);
+  std::vector<DWORD> aligned((w.size() + 1) / 2);
+  memcpy(aligned.data(), w.data(), w.size() * sizeof(WORD));
+  Reset();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)aligned.data(), nullptr, DialogProc, 5);
+  CHECK(dlg != nullptr);
+  WCHAR buffer[32];
+  CHECK_EQ(GetDlgItemTextW(dlg, 300, buffer, 32), (UINT)10);
+  CHECK_WSTR(buffer, TEXT("Plain text"));
+  CHECK(GetDlgItem(dlg, IDOK) != nullptr);
+  GetWindowTextW(dlg, buffer, 32);
+  CHECK_WSTR(buffer, TEXT("Plain"));
+  CHECK_EQ(g_initParam, (LPARAM)5);
+  DestroyWindow(dlg);
+}
+
+CONF_TEST(UserDialogs, OwnerDrawnItemsAndScrollKeys) {
+  HWND dlg = MakeDialog();
+  HWND list = GetDlgItem(dlg, kListId);
+  for (const WCHAR* w : {TEXT("b"), TEXT("a")}) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)w);
+  Reset();
+  UpdateWindow(list);
+  // Each visible item is drawn whole, in order, with its own id.
+  int drawn = 0;
+  for (int i = 0; i < g_noteCount; ++i)
+    if (g_notes[i].msg == WM_DRAWITEM && g_notes[i].id == kListId) {
+      CHECK_EQ(g_notes[i].code, (drawn << 8) | ODA_DRAWENTIRE);
+      ++drawn;
+    }
+  CHECK_EQ(drawn, 2);
+  // Keys on a scroll bar report the scrolling to its parent, which moves it.
+  HWND bar = GetDlgItem(dlg, kScrollId);
+  Reset();
+  SendMessageW(bar, WM_KEYDOWN, VK_RIGHT, 1);
+  SendMessageW(bar, WM_KEYDOWN, VK_HOME, 1);
+  int codes[4] = {-1, -1, -1, -1}, n = 0;
+  for (int i = 0; i < g_noteCount; ++i)
+    if (g_notes[i].msg == WM_HSCROLL && n < 4) {
+      CHECK_EQ(g_notes[i].id, kScrollId);
+      codes[n++] = g_notes[i].code;
+    }
+  // Each key scrolls once, with no SB_ENDSCROLL after it.
+  CHECK_EQ(n, 2);
+  CHECK(codes[0] == SB_LINERIGHT && codes[1] == SB_LEFT);
+  CHECK_EQ(GetScrollPos(bar, SB_CTL), 0);
+  DestroyWindow(dlg);
+}
+
+CONF_TEST(UserDialogs, SortedItemsWithoutStrings) {
+  static std::vector<DWORD> tmpl;
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 80, TEXT("Tolv sorted"));
+  t.Item(kListBox, TEXT(""), kListId, LBS_SORT | LBS_OWNERDRAWFIXED | WS_TABSTOP, 4, 4, 80, 60);
+  tmpl = t.Build();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, DialogProc, 0);
+  HWND list = GetDlgItem(dlg, kListId);
+  Reset();
+  const LPARAM data[] = {30, 10, 20, 40};
+  for (LPARAM v : data) SendMessageW(list, LB_ADDSTRING, 0, v);
+  CHECK(NotesOf(WM_COMPAREITEM) > 0);
+  for (int i = 0; i < 4; ++i) CHECK_EQ(SendMessageW(list, LB_GETITEMDATA, i, 0), (LRESULT)(10 * (i + 1)));
+  // Without strings, "text" is the item's data and finding compares data.
+  LPARAM got = 0;
+  CHECK_EQ(SendMessageW(list, LB_GETTEXT, 1, (LPARAM)&got), (LRESULT)sizeof(LPARAM));
+  CHECK_EQ(got, (LPARAM)20);
+  CHECK_EQ(SendMessageW(list, LB_FINDSTRINGEXACT, (WPARAM)-1, 30), (LRESULT)2);
   DestroyWindow(dlg);
 }

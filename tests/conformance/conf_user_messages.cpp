@@ -154,6 +154,10 @@ CONF_TEST(UserMessages, SendAcrossThreads) {
   CHECK(g_inSendAcross);
   SendMessageW(g_mainWindow, WM_APP + 4, 0, 0);
   CHECK(!g_inSendSame);
+  // On its own thread SendNotifyMessageW is a plain send.
+  g_inSendSame = TRUE;
+  CHECK(SendNotifyMessageW(g_mainWindow, WM_APP + 4, 0, 0));
+  CHECK(!g_inSendSame);
   // Only the owner's thread destroys a window.
   SetLastError(0);
   CHECK(!DestroyWindow(worker.window));
@@ -276,6 +280,17 @@ CONF_TEST(UserMessages, PlacementAndMapping) {
   CHECK(pts[0].x == 1 && pts[0].y == 2 && pts[1].x == 4 && pts[1].y == 6);
   MapWindowPoints(top, nullptr, pts, 1);
   CHECK(pts[0].x == 101 && pts[0].y == 52);
+  CHECK_EQ(MapWindowPoints((HWND)(ULONG_PTR)0x7ff0, top, pts, 1), 0);  // a window that is not there
+  CHECK(pts[0].x == 101 && pts[0].y == 52);
+  // Siblings in creation order.
+  HWND second = CreateWindowExW(0, kClass, TEXT("d"), WS_CHILD, 0, 0, 1, 1, top, (HMENU)4, nullptr, nullptr);
+  CHECK(GetWindow(second, GW_HWNDPREV) == child);
+  CHECK(GetWindow(child, GW_HWNDPREV) == nullptr);
+  CHECK(GetWindow(child, GW_HWNDNEXT) == second);
+  CHECK(GetWindow(second, GW_HWNDNEXT) == nullptr);
+  CHECK(FindWindowExW(top, nullptr, kClass, TEXT("d")) == second);
+  CHECK(FindWindowExW(top, child, nullptr, nullptr) == second);
+  CHECK(FindWindowExW((HWND)(ULONG_PTR)0x7ff0, nullptr, nullptr, nullptr) == nullptr);
   DestroyWindow(top);
   UnregisterClassW(kClass, nullptr);
 }
@@ -329,6 +344,80 @@ CONF_TEST(UserMessages, PaintingAfterInvalidation) {
   CHECK_EQ(m.message, (UINT)WM_PAINT);
   DispatchMessageW(&m);
   CHECK(!PeekMessageW(&m, top, WM_PAINT, WM_PAINT, PM_REMOVE));
+  InvalidateRect(top, nullptr, FALSE);
+  CHECK(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));  // without a filter too
+  CHECK(m.hwnd == top && m.message == WM_PAINT);
+  DispatchMessageW(&m);
+  CHECK(InvalidateRect(nullptr, nullptr, FALSE));  // every window
+  Pump();
+  // RedrawWindow can invalidate and paint at once.
+  g_count = 0;
+  CHECK(RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
+  CHECK_EQ(CountOf(WM_PAINT, top), 1);
   DestroyWindow(top);
   UnregisterClassW(kClass, nullptr);
+}
+
+CONF_TEST(UserMessages, Rectangles) {
+  RECT r = {10, 20, 30, 40};
+  POINT inside = {10, 20}, right = {30, 25}, below = {15, 40};
+  CHECK(PtInRect(&r, inside));
+  CHECK(!PtInRect(&r, right));  // the right and bottom edges are outside
+  CHECK(!PtInRect(&r, below));
+  RECT other = {25, 35, 50, 60}, out;
+  CHECK(IntersectRect(&out, &r, &other));
+  CHECK(out.left == 25 && out.top == 35 && out.right == 30 && out.bottom == 40);
+  RECT apart = {30, 40, 50, 60};  // touching edges do not intersect
+  CHECK(!IntersectRect(&out, &r, &apart));
+  CHECK(IsRectEmpty(&out));
+  CHECK(UnionRect(&out, &r, &apart));
+  CHECK(out.left == 10 && out.top == 20 && out.right == 50 && out.bottom == 60);
+  RECT empty = {5, 5, 5, 9};
+  CHECK(IsRectEmpty(&empty));
+  CHECK(UnionRect(&out, &empty, &r));
+  CHECK(EqualRect(&out, &r));
+  OffsetRect(&out, -10, 5);
+  InflateRect(&out, 1, 2);
+  CHECK(out.left == -1 && out.top == 23 && out.right == 21 && out.bottom == 47);
+}
+
+CONF_TEST(UserMessages, WindowScrollBars) {
+  Register();
+  HWND w = CreateWindowExW(0, kClass, TEXT("s"), WS_POPUP | WS_VSCROLL, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                           nullptr);
+  SCROLLINFO si = {sizeof si, SIF_ALL, -1, -1, 99, -1, -1};
+  CHECK(GetScrollInfo(w, SB_VERT, &si));
+  CHECK(si.nMin == 0 && si.nMax == 100 && si.nPage == 0 && si.nPos == 0);
+  SCROLLINFO none = {sizeof none, 0, 0, 0, 0, 0, 0};
+  CHECK(!GetScrollInfo(w, SB_VERT, &none));  // nothing asked, nothing answered
+  SCROLLINFO set = {sizeof set, SIF_RANGE | SIF_POS, 5, 50, 0, 70, 0};
+  CHECK_EQ(SetScrollInfo(w, SB_VERT, &set, FALSE), 50);
+  CHECK_EQ(SetScrollPos(w, SB_VERT, 20, FALSE), 50);
+  int low = 0, high = 0;
+  CHECK(GetScrollRange(w, SB_VERT, &low, &high));
+  CHECK(low == 5 && high == 50);
+  DestroyWindow(w);
+  UnregisterClassW(kClass, nullptr);
+}
+
+namespace {
+DWORD WINAPI MakeWindowAndLeave(LPVOID param) {
+  *(HWND*)param = Popup();
+  return 0;
+}
+}  // namespace
+
+// A thread's windows end with the thread.
+CONF_TEST(UserMessages, WindowsEndWithTheirThread) {
+  Register();
+  HWND left = nullptr;
+  HANDLE thread = CreateThread(nullptr, 0, MakeWindowAndLeave, &left, 0, nullptr);
+  CHECK_EQ(WaitForSingleObject(thread, 10000), (DWORD)WAIT_OBJECT_0);
+  CloseHandle(thread);
+  CHECK(left != nullptr);
+  CHECK(!IsWindow(left));
+  SetLastError(0);
+  CHECK_EQ(SendMessageW(left, WM_APP, 0, 0), (LRESULT)0);
+  CHECK_LASTERROR(ERROR_INVALID_WINDOW_HANDLE);
+  CHECK(UnregisterClassW(kClass, nullptr));  // no window of the class is left
 }

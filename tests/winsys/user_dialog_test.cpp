@@ -3,9 +3,11 @@
 // and the modal loop fails loudly when the test gave it nothing to do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include <winsys/resources.h>
 #include <winsys/sim.h>
 
 #include "../conformance/dialog_template.h"
@@ -56,6 +58,9 @@ INT_PTR CALLBACK SessionProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       g_heard.push_back("command " + std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
       if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(h, LOWORD(wp));
+      return TRUE;
+    case WM_HELP:
+      g_heard.push_back("help " + std::to_string(((HELPINFO*)lp)->iCtrlId));
       return TRUE;
     case WM_HSCROLL:
       g_heard.push_back("hscroll " + std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
@@ -141,6 +146,37 @@ TEST(UserDialog, EscapeAndEnterThroughTheDialogManager) {
   EXPECT_EQ(RunSession(), IDCANCEL);
 }
 
+TEST(UserDialog, SpaceClicksAndThumbTracking) {
+  g_heard.clear();
+  int tracked = -1;
+  ScriptUi({
+      ui::Tab(),  // from the edit to the check box
+      ui::Key(VK_SPACE),
+      ui::Scroll(kScroll, SB_THUMBTRACK, 33),
+      ui::Check([&tracked](HWND dlg) {
+        EXPECT_EQ(IsDlgButtonChecked(dlg, kCheck), (UINT)BST_CHECKED);
+        SCROLLINFO si{sizeof si, SIF_TRACKPOS | SIF_POS, 0, 0, 0, 0, 0};
+        GetScrollInfo(GetDlgItem(dlg, kScroll), SB_CTL, &si);
+        tracked = si.nTrackPos;
+        EXPECT_EQ(si.nPos, 0);  // tracking moves no position: the dialog does that
+      }),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(RunSession(), IDCANCEL);
+  EXPECT_EQ(tracked, 33);
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), Command(kCheck, BN_CLICKED)), g_heard.end());
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), "hscroll " + std::to_string(SB_THUMBTRACK) + " 33"),
+            g_heard.end());
+}
+
+TEST(UserDialog, HelpWithoutAHelpButtonIsF1) {
+  g_heard.clear();
+  ScriptUi({ui::Tab(), ui::Help(), ui::Cancel()});
+  EXPECT_EQ(RunSession(), IDCANCEL);
+  // F1 on the focused check box reaches the dialog as WM_HELP naming the control.
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), "help " + std::to_string(kCheck)), g_heard.end());
+}
+
 ModalLoopCall g_unexpected;
 int g_unexpectedCalls;
 void RecordUnexpected(const ModalLoopCall& call) {
@@ -193,6 +229,30 @@ TEST(UserDialog, OwnerIsDisabledWhileTheDialogRuns) {
   EXPECT_FALSE(enabledInside);
   EXPECT_TRUE(IsWindowEnabled(owner));
   DestroyWindow(owner);
+}
+
+TEST(UserDialog, TemplatesFromResources) {
+  // The session's template as the program's own dialog resources: whole, and
+  // cut off inside its last item.
+  static std::vector<DWORD> whole = SessionTemplate();
+  const DWORD size = static_cast<DWORD>(whole.size() * sizeof(DWORD));
+  static const winsys_resource table[] = {
+      {RT_DIALOG, MAKEINTRESOURCEW(300), 0, size, whole.data()},
+      {RT_DIALOG, MAKEINTRESOURCEW(301), 0, size - 12, whole.data()},
+  };
+  ASSERT_TRUE(winsys_RegisterResources(&whole, table, 2));
+  g_heard.clear();
+  ScriptUi({ui::Check([](HWND dlg) { EXPECT_TRUE(GetDlgItem(dlg, IDCANCEL) != nullptr); }), ui::Ok()});
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(300), nullptr, SessionProc, 0), IDOK);
+  HWND modeless = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(300), nullptr, SessionProc, 0);
+  EXPECT_NE(modeless, nullptr);
+  EXPECT_FALSE(IsWindowVisible(modeless));  // the template has no WS_VISIBLE
+  DestroyWindow(modeless);
+  // A template that ends inside an item is refused, never read past its end.
+  SetLastError(0);
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(301), nullptr, SessionProc, 0), -1);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  winsys_UnregisterResources(&whole, table);
 }
 
 TEST(UserDialog, MissingTemplate) {

@@ -115,7 +115,7 @@ TEST(UserMessages, MessageBoxesAnswerBesideTheScript) {
   EXPECT_EQ(MessageBoxLog()[0].text, u"Really?");
 }
 
-TEST(UserMessages, StaticImagesByType) {
+TEST(UserMessages, ImagesByType) {
   ScriptUi({ui::Check([](HWND dlg) {
               HWND icon = GetDlgItem(dlg, 101), bitmap = GetDlgItem(dlg, 102);
               HICON first = reinterpret_cast<HICON>(0x1234), second = reinterpret_cast<HICON>(0x5678);
@@ -131,6 +131,11 @@ TEST(UserMessages, StaticImagesByType) {
               EXPECT_EQ(SendMessageW(icon, STM_SETIMAGE, IMAGE_ICON, (LPARAM)first), (LRESULT)second);
               // Their text stays empty: it names the resource.
               EXPECT_EQ(GetWindowTextLengthW(icon), 0);
+              // A button answers for the type of image it was given.
+              HWND button = GetDlgItem(dlg, 100);
+              EXPECT_EQ(SendMessageW(button, BM_SETIMAGE, IMAGE_BITMAP, 0x42), 0);
+              EXPECT_EQ(SendMessageW(button, BM_GETIMAGE, IMAGE_BITMAP, 0), 0x42);
+              EXPECT_EQ(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0), 0);
             }),
             ui::Ok()});
   EXPECT_EQ(RunSmallDialog(), IDOK);

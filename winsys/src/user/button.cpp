@@ -210,7 +210,9 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Draw(h, ODA_DRAWENTIRE);
         return 0;
       }
-      break;
+      // Push buttons ask for button colours; check boxes, radio buttons and group boxes for static ones.
+      PaintAskingColor(h, t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
+      return 0;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcW(h, msg, wp, lp);
       InvalidateRect(h, nullptr, TRUE);

@@ -33,6 +33,13 @@ std::shared_ptr<EditData> Data(HWND h) {
 
 bool Multiline(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
 
+// The edit field of a combo box.
+bool InCombo(HWND h) {
+  HWND parent = GetParent(h);
+  WCHAR cls[16];
+  return parent && GetClassNameW(parent, cls, 16) && internal::EqualNoCase(cls, u"ComboBox");
+}
+
 size_t Lo(const EditData& d) { return std::min(d.selStart, d.selEnd); }
 size_t Hi(const EditData& d) { return std::max(d.selStart, d.selEnd); }
 
@@ -136,7 +143,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       d->typing = false;
       d->modified = false;
       InvalidateRect(h, nullptr, TRUE);
-      if (!Multiline(h)) Changed(h);
+      if (!Multiline(h) && !InCombo(h)) Changed(h);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -310,6 +317,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_LBUTTONDOWN:
       SetFocus(h);
+      return 0;
+    case WM_PAINT:
+      // Read-only and disabled edits paint as statics.
+      PaintAskingColor(h, (StyleOf(h) & (ES_READONLY | WS_DISABLED)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
       return 0;
     case WM_SETFOCUS:
       d->focused = true;

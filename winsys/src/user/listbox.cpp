@@ -141,6 +141,11 @@ void DeleteNotify(HWND h, const Kind& k, ListData& d, int index) {
   SendMessageW(parent, WM_DELETEITEM, del.CtlID, reinterpret_cast<LPARAM>(&del));
 }
 
+void DeleteAll(HWND h, const Kind& k, ListData& d) {
+  for (int i = static_cast<int>(d.items.size()) - 1; i >= 0; --i) DeleteNotify(h, k, d, i);
+  d.items.clear();
+}
+
 // Adds at `index` (-1: the end, or the sorted place when `sorted`).
 LRESULT Insert(HWND h, const Kind& k, ListData& d, int index, LPARAM lp, bool sorted) {
   Item item;
@@ -154,6 +159,23 @@ LRESULT Insert(HWND h, const Kind& k, ListData& d, int index, LPARAM lp, bool so
   if (sorted && k.sort && k.hasStrings) {
     at = 0;
     while (at < d.items.size() && CompareNoCase(d.items[at].text, item.text) <= 0) ++at;
+  } else if (sorted && k.sort) {
+    // Items without strings are ordered by the owner (WM_COMPAREITEM: -1 when the new one comes first).
+    at = 0;
+    HWND parent = GetParent(h);
+    while (at < d.items.size() && parent) {
+      COMPAREITEMSTRUCT cmp{};
+      cmp.CtlType = k.combo ? ODT_COMBOBOX : ODT_LISTBOX;
+      cmp.CtlID = static_cast<UINT>(IdOf(h));
+      cmp.hwndItem = h;
+      cmp.itemID1 = static_cast<UINT>(-1);
+      cmp.itemData1 = item.data;
+      cmp.itemID2 = static_cast<UINT>(at);
+      cmp.itemData2 = d.items[at].data;
+      cmp.dwLocaleId = 0x0409;
+      if (SendMessageW(parent, WM_COMPAREITEM, cmp.CtlID, reinterpret_cast<LPARAM>(&cmp)) < 0) break;
+      ++at;
+    }
   } else if (index == -1 || index == static_cast<int>(d.items.size())) {
     at = d.items.size();
   } else if (index < 0 || index > static_cast<int>(d.items.size())) {
@@ -317,8 +339,7 @@ LRESULT Common(HWND h, const Kind& k, ListData& d, UINT msg, WPARAM wp, LPARAM l
       InvalidateRect(h, nullptr, TRUE);
       return static_cast<LRESULT>(d.items.size());
     case LB_RESETCONTENT:
-      for (int i = n - 1; i >= 0; --i) DeleteNotify(h, k, d, i);
-      d.items.clear();
+      DeleteAll(h, k, d);
       d.cur = -1;
       d.top = 0;
       InvalidateRect(h, nullptr, TRUE);
@@ -574,10 +595,11 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       DrawItem(h, k, *d, d->cur, ODA_FOCUS);
       Notify(h, k, LBN_KILLFOCUS, 0);
       return 0;
+    case WM_DESTROY:
+      DeleteAll(h, k, *d);  // the owner hears of every item that goes with the list
+      return 0;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(h, &ps);
-      EndPaint(h, &ps);
+      PaintAskingColor(h, WM_CTLCOLORLISTBOX);
       if (OwnerDraw(k)) {
         int rows = Visible(h, *d);
         for (int i = d->top; i < static_cast<int>(d->items.size()) && i < d->top + rows; ++i)
@@ -752,10 +774,11 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (d->edit) return 0;
       LoseFocus(h, *d);
       return 0;
+    case WM_DESTROY:
+      DeleteAll(h, k, *d);
+      return 0;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(h, &ps);
-      EndPaint(h, &ps);
+      PaintAskingColor(h, WM_CTLCOLOREDIT);
       if (OwnerDraw(k) && d->cur >= 0) DrawItem(h, k, *d, d->cur, ODA_DRAWENTIRE);
       return 0;
     }

@@ -104,10 +104,11 @@ void Deliver(const std::shared_ptr<SentMessage>& m) {
 struct SendWait {
   const Queue* self;
   const SentMessage* message;
+  const Window* target;
 };
 bool SendReady(const void* arg, DWORD) {
   auto* w = static_cast<const SendWait*>(arg);
-  return w->message->done || !w->self->sent.empty();
+  return w->message->done || !w->self->sent.empty() || OwnerEndedLocked(*w->target);
 }
 
 bool AnyReady(const void* arg, DWORD) {
@@ -144,6 +145,13 @@ LRESULT SendAcross(const std::shared_ptr<Window>& w, UINT msg, WPARAM wp, LPARAM
   uint64_t deadline = timeout == INFINITE ? sync::kNever : sync::MonoLocked(s) + timeout;
   for (;;) {
     if (m->done) return m->result;
+    if (OwnerEndedLocked(*w)) {
+      // The window's thread ended without answering: its windows are gone.
+      held.unlock();
+      ForgetWindowsOfEndedThreads();
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
     if (!self->sent.empty()) {
       // Messages sent to this thread meanwhile are answered while it waits.
       held.unlock();
@@ -151,7 +159,7 @@ LRESULT SendAcross(const std::shared_ptr<Window>& w, UINT msg, WPARAM wp, LPARAM
       held.lock();
       continue;
     }
-    SendWait arg{self.get(), m.get()};
+    SendWait arg{self.get(), m.get(), w.get()};
     sync::WaitSpec spec;
     spec.predicate = &SendReady;
     spec.arg = &arg;
@@ -293,6 +301,7 @@ using winsys::sync::Sched;
 extern "C" {
 
 LRESULT WINAPI SendMessageW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  ForgetWindowsOfEndedThreads();
   auto w = FindOrFail(h);
   if (!w) return 0;
   if (w->threadId == GetCurrentThreadId()) return Call(w, msg, wp, lp);
@@ -343,6 +352,7 @@ BOOL WINAPI PostMessageW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     for (HWND t : tops) PostMessageW(t, msg, wp, lp);
     return TRUE;
   }
+  ForgetWindowsOfEndedThreads();
   auto w = FindOrFail(h);
   if (!w) return FALSE;
   tid = w->threadId;
@@ -481,6 +491,10 @@ BOOL WINAPI ReplyMessage(LRESULT result) {
 BOOL WINAPI TranslateMessage(const MSG* m) {
   if (!m || (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN)) return FALSE;
   WPARAM vk = m->wParam;
+  if (vk == VK_F1 && m->message == WM_KEYDOWN) {
+    PostMessageW(m->hwnd, kKeyF1, 0, 0);
+    return TRUE;
+  }
   WCHAR ch = 0;
   bool shift = GetKeyState(VK_SHIFT) < 0;
   if (vk >= 'A' && vk <= 'Z') ch = static_cast<WCHAR>(shift ? vk : vk + 32);
@@ -532,7 +546,7 @@ UINT_PTR WINAPI SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     if (t.hwnd == h && t.id == id) {
       t = Timer{h, id, elapse, proc, due};
       winsys::sync::KickLocked(s);
-      return h ? 1 : id;
+      return h ? (id ? id : 1) : id;
     }
   q->timers.push_back(Timer{h, id, elapse, proc, due});
   winsys::sync::KickLocked(s);

@@ -318,94 +318,68 @@ namespace winsys::sim {
 using user::S;
 
 namespace ui {
-UiStep Click(int control) {
+namespace {
+UiStep Make(UiStep::Kind kind, int control = 0) {
   UiStep s;
-  s.kind = UiStep::Kind::Click;
+  s.kind = kind;
   s.control = control;
   return s;
 }
+}  // namespace
+
+UiStep Click(int control) { return Make(UiStep::Kind::Click, control); }
 UiStep ClickItem(int control, int index) {
-  UiStep s = Click(control);
+  UiStep s = Make(UiStep::Kind::Click, control);
   s.index = index;
   return s;
 }
 UiStep DoubleClick(int control, int index) {
-  UiStep s;
-  s.kind = UiStep::Kind::DoubleClick;
-  s.control = control;
+  UiStep s = Make(UiStep::Kind::DoubleClick, control);
   s.index = index;
   return s;
 }
 UiStep Type(int control, const std::u16string& text) {
-  UiStep s;
-  s.kind = UiStep::Kind::Type;
-  s.control = control;
+  UiStep s = Make(UiStep::Kind::Type, control);
   s.text = text;
   return s;
 }
 UiStep Select(int control, int index) {
-  UiStep s;
-  s.kind = UiStep::Kind::Select;
-  s.control = control;
+  UiStep s = Make(UiStep::Kind::Select, control);
   s.index = index;
   return s;
 }
 UiStep Select(int control, const std::u16string& text) {
-  UiStep s;
-  s.kind = UiStep::Kind::Select;
-  s.control = control;
+  UiStep s = Make(UiStep::Kind::Select, control);
   s.text = text;
   return s;
 }
 UiStep Key(UINT virtualKey) {
-  UiStep s;
-  s.kind = UiStep::Kind::Key;
+  UiStep s = Make(UiStep::Kind::Key);
   s.key = virtualKey;
   return s;
 }
 UiStep Scroll(int control, int code, int position) {
-  UiStep s;
-  s.kind = UiStep::Kind::Scroll;
-  s.control = control;
+  UiStep s = Make(UiStep::Kind::Scroll, control);
   s.code = code;
   s.position = position;
   return s;
 }
 UiStep Tab(bool back) {
-  UiStep s;
-  s.kind = UiStep::Kind::Tab;
+  UiStep s = Make(UiStep::Kind::Tab);
   s.back = back;
   return s;
 }
-UiStep Ok() {
-  UiStep s;
-  s.kind = UiStep::Kind::Ok;
-  return s;
-}
-UiStep Cancel() {
-  UiStep s;
-  s.kind = UiStep::Kind::Cancel;
-  return s;
-}
-UiStep Apply() {
-  UiStep s;
-  s.kind = UiStep::Kind::Apply;
-  return s;
-}
-UiStep Help() {
-  UiStep s;
-  s.kind = UiStep::Kind::Help;
-  return s;
-}
+UiStep Ok() { return Make(UiStep::Kind::Ok); }
+UiStep Cancel() { return Make(UiStep::Kind::Cancel); }
+UiStep Apply() { return Make(UiStep::Kind::Apply); }
+UiStep Help() { return Make(UiStep::Kind::Help); }
 UiStep Check(std::function<void(HWND window)> check) {
-  UiStep s;
-  s.kind = UiStep::Kind::Check;
+  UiStep s = Make(UiStep::Kind::Check);
   s.check = std::move(check);
   return s;
 }
 UiStep Wait(DWORD milliseconds) {
-  UiStep s;
-  s.kind = UiStep::Kind::Wait;
+  UiStep s = Make(UiStep::Kind::Wait);
   s.milliseconds = milliseconds;
   return s;
 }

@@ -106,6 +106,9 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case SBM_ENABLE_ARROWS:
       d->arrows = static_cast<UINT>(wp);
       return TRUE;
+    case WM_PAINT:
+      PaintAskingColor(h, WM_CTLCOLORSCROLLBAR);
+      return 0;
     case kUiTrackPos:
       s.nTrackPos = static_cast<int>(wp);
       return 0;
@@ -120,11 +123,9 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case VK_END: code = SB_BOTTOM; break;
       }
       HWND parent = GetParent(h);
-      if (code >= 0 && parent) {
-        UINT m = (StyleOf(h) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
-        SendMessageW(parent, m, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(h));
-        SendMessageW(parent, m, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(h));
-      }
+      if (code >= 0 && parent)
+        SendMessageW(parent, (StyleOf(h) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, 0),
+                     reinterpret_cast<LPARAM>(h));
       return 0;
     }
   }

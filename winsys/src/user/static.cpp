@@ -101,7 +101,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(h, &ps);
         return 0;
       }
-      break;
+      PaintAskingColor(h, WM_CTLCOLORSTATIC);
+      return 0;
   }
   return DefWindowProcW(h, msg, wp, lp);
 }

@@ -11,6 +11,10 @@
 
 #include "../internal.h"
 
+namespace winsys::sync {
+struct ThreadRec;
+}
+
 namespace winsys::user {
 
 struct WindowClass {
@@ -48,6 +52,7 @@ struct Window {
   LONG_PTR userData = 0;
   std::vector<unsigned char> extra;
   DWORD threadId = 0;
+  std::shared_ptr<sync::ThreadRec> thread;  // the owner's record: its end takes the window with it
   bool destroying = false;
   uint64_t order = 0;  // creation order: children in this order are the dialog's tab order
   RECT rect{};         // in the parent's client coordinates (the screen for top-level windows)
@@ -78,6 +83,11 @@ struct Table {
 Table& T();
 extern const HWND kDesktop;
 
+// Windows whose thread has ended are gone, as on Windows (without messages:
+// nobody is left to receive them). Called where a window is looked up by others.
+void ForgetWindowsOfEndedThreads();
+// Whether the window's thread has ended (under the scheduler's lock).
+bool OwnerEndedLocked(const Window& w);
 std::shared_ptr<Window> Find(HWND h);
 // Sets ERROR_INVALID_WINDOW_HANDLE when h is not a window.
 std::shared_ptr<Window> FindOrFail(HWND h);
@@ -90,6 +100,9 @@ DWORD StyleOf(HWND h);
 int IdOf(HWND h);
 // Sends a control's WM_COMMAND notification to its parent.
 void NotifyParent(HWND control, int code);
+// A control's plain WM_PAINT: it asks its parent for its colours
+// (WM_CTLCOLOR*, with the paint DC) as Windows' controls do, and validates.
+void PaintAskingColor(HWND h, UINT ctlColorMessage);
 // The window's client rectangle size (headless windows have no frame).
 RECT ClientRectOf(const Window& w);
 
@@ -130,6 +143,8 @@ void BaseUnits(int& x, int& y);
 // mouse click does; set a scroll bar's tracking position to wParam.
 constexpr UINT kUiPickItem = 0x03F0;
 constexpr UINT kUiTrackPos = 0x03F1;
+// What the keyboard sends the focus window for F1 (DefWindowProcW makes WM_HELP of it).
+constexpr UINT kKeyF1 = 0x004D;
 
 // Control window procedures (one per control file).
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "../sync/scheduler.h"
 #include "user_internal.h"
 #include "winsys/sim.h"
 
@@ -22,6 +23,30 @@ Table& T() {
 }  // namespace winsys::user
 
 namespace winsys::user {
+
+bool OwnerEndedLocked(const Window& w) { return w.thread && w.thread->finished; }
+
+void ForgetWindowsOfEndedThreads() {
+  std::vector<std::shared_ptr<Window>> gone;
+  {
+    std::lock_guard<std::mutex> s(sync::Sched().lock);
+    Table& t = T();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    for (auto it = t.windows.begin(); it != t.windows.end();) {
+      if (OwnerEndedLocked(*it->second)) {
+        gone.push_back(it->second);
+        --it->second->cls->windows;
+        it = t.windows.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& w : gone) {
+    FocusWindowDestroyed(w->handle);
+    ForgetWindowInQueues(w->handle);
+  }
+}
 
 std::shared_ptr<Window> Find(HWND h) {
   Table& t = T();
@@ -89,6 +114,14 @@ void NotifyParent(HWND control, int code) {
   }
   if (parent && parent != kDesktop)
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+}
+
+void PaintAskingColor(HWND h, UINT ctlColorMessage) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  HWND parent = GetParent(h);
+  if (parent && dc) SendMessageW(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h));
+  EndPaint(h, &ps);
 }
 
 RECT ClientRectOf(const Window& w) {
@@ -437,6 +470,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     w->proc = cls->proc;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
     w->threadId = GetCurrentThreadId();
+    w->thread = winsys::sync::SelfShared();
     w->order = t.nextOrder++;
     if (x == CW_USEDEFAULT) x = y = 0;
     if (cx == CW_USEDEFAULT) cx = cy = 0;
@@ -499,7 +533,10 @@ BOOL WINAPI DestroyWindow(HWND h) {
   return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND h) { return h == kDesktop || Find(h) != nullptr; }
+BOOL WINAPI IsWindow(HWND h) {
+  ForgetWindowsOfEndedThreads();
+  return h == kDesktop || Find(h) != nullptr;
+}
 
 HWND WINAPI GetParent(HWND h) {
   auto w = FindOrFail(h);
@@ -607,18 +644,7 @@ BOOL WINAPI SetWindowTextW(HWND h, LPCWSTR text) {
   return Call(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }
 
-HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-  Table& t = T();
-  std::lock_guard<std::recursive_mutex> g(t.lock);
-  std::shared_ptr<Window> best;
-  for (const auto& [key, w] : t.windows) {
-    if ((w->style & WS_CHILD) || w->messageOnly || w->destroying) continue;
-    if (className && !ClassNameMatches(*w->cls, className)) continue;
-    if (windowName && !EqualNoCase(w->text, windowName)) continue;
-    if (!best || w->order > best->order) best = w;
-  }
-  return best ? best->handle : nullptr;
-}
+HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) { return FindWindowExW(nullptr, nullptr, className, windowName); }
 
 int WINAPI GetClassNameW(HWND h, LPWSTR buffer, int max) {
   auto w = FindOrFail(h);
@@ -788,8 +814,27 @@ BOOL WINAPI EnumThreadWindows(DWORD tid, WNDENUMPROC proc, LPARAM lp) {
 
 HWND WINAPI FindWindowExW(HWND parent, HWND after, LPCWSTR className, LPCWSTR windowName) {
   if (!parent || parent == kDesktop) {
-    if (after) return nullptr;
-    return FindWindowW(className, windowName);
+    // Top-level windows, the newest first (the top of the Z order), from the one after `after`.
+    std::vector<std::shared_ptr<Window>> tops;
+    {
+      Table& t = T();
+      std::lock_guard<std::recursive_mutex> g(t.lock);
+      for (const auto& [key, w] : t.windows)
+        if (!(w->style & WS_CHILD) && !w->messageOnly && !w->destroying) tops.push_back(w);
+    }
+    std::sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) { return a->order > b->order; });
+    bool started = after == nullptr;
+    for (const auto& w : tops) {
+      if (!started) {
+        started = w->handle == after;
+        continue;
+      }
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      if (className && !ClassNameMatches(*w->cls, className)) continue;
+      if (windowName && !EqualNoCase(w->text, windowName)) continue;
+      return w->handle;
+    }
+    return nullptr;
   }
   if (!FindOrFail(parent)) return nullptr;
   bool started = after == nullptr;
@@ -946,16 +991,16 @@ LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
       if ((wp & 0xFFF0) == SC_CLOSE) SendMessageW(h, WM_CLOSE, 0, 0);
       return 0;
-    case WM_KEYDOWN:
-      if (wp == VK_F1) {
-        HELPINFO info{};
-        info.cbSize = sizeof info;
-        info.iContextType = HELPINFO_WINDOW;
-        info.iCtrlId = static_cast<int>(w->id);
-        info.hItemHandle = h;
-        SendMessageW(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-      }
+    case kKeyF1: {
+      // F1: the window asks for help on itself; children pass it up to their parents.
+      HELPINFO info{};
+      info.cbSize = sizeof info;
+      info.iContextType = HELPINFO_WINDOW;
+      info.iCtrlId = static_cast<int>(w->id);
+      info.hItemHandle = h;
+      SendMessageW(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
       return 0;
+    }
     case WM_HELP:
     case WM_CONTEXTMENU: {
       HWND parent = (w->style & WS_CHILD) ? w->parent : nullptr;
@@ -978,6 +1023,7 @@ LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 namespace {
 // Live windows, for the leak check.
 std::vector<std::string> LiveWindowLines() {
+  ForgetWindowsOfEndedThreads();
   Table& t = T();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   std::vector<std::string> lines;
@@ -993,6 +1039,7 @@ winsys::sim::LeakReporterRegistration leakReporter("window", &LiveWindowLines);
 namespace winsys::sim {
 
 size_t LiveWindows() {
+  winsys::user::ForgetWindowsOfEndedThreads();
   Table& t = T();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   return t.windows.size();
