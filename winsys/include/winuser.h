@@ -1198,6 +1198,20 @@ WINSYS_API HBRUSH WINAPI GetSysColorBrush(int nIndex);
 WINSYS_API int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 #define MessageBox MessageBoxW
 
+// ---- WinHelp (winsys/src/commdlg): each call is logged (winsys/sim_commdlg.h) ----
+#define HELP_CONTEXT 0x0001L
+#define HELP_QUIT 0x0002L
+#define HELP_INDEX 0x0003L
+#define HELP_CONTENTS 0x0003L
+#define HELP_HELPONHELP 0x0004L
+#define HELP_SETINDEX 0x0005L
+#define HELP_CONTEXTPOPUP 0x0008L
+#define HELP_FINDER 0x000BL
+#define HELP_WM_HELP 0x000CL
+#define HELP_CONTEXTMENU 0x000AL
+WINSYS_API BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, ULONG_PTR dwData);
+#define WinHelp WinHelpW
+
 // ---- string and other resources (winsys/src/modules) ----
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 #define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))

@@ -24,3 +24,6 @@
 #include "sim_driver_ui.h"
 #include "sim_ports.h"
 #include "sim_gdi.h"
+#include "sim_display.h"
+#include "sim_commdlg.h"
+#include "sim_comctl.h"

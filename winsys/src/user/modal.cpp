@@ -137,9 +137,11 @@ void Run(HWND window, UiStep& step) {
   std::u16string cls = c ? ClassOf(c) : std::u16string();
   bool combo = cls == u"COMBOBOX";
   bool list = cls == u"LISTBOX";
+  // A property sheet's tabs and a tree's visible items are picked like list items.
+  bool tab = cls == u"SYSTABCONTROL32" || cls == u"SYSTREEVIEW32";
   switch (step.kind) {
     case Kind::Click:
-      if (list || combo) {
+      if (list || combo || tab) {
         if (step.index < 0) {
           SetFocus(c);
           return;
@@ -181,12 +183,13 @@ void Run(HWND window, UiStep& step) {
       return;
     }
     case Kind::Select: {
-      if (!list && !combo) {
+      if (!list && !combo && !tab) {
         Fail("control " + std::to_string(step.control) + " is no list");
         return;
       }
       int index = ItemIndex(c, combo, step);
-      int count = static_cast<int>(SendMessageW(c, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+      const UINT kItemCount = cls == u"SYSTREEVIEW32" ? 0x1105 : 0x1304;  // TVM_GETCOUNT, TCM_GETITEMCOUNT
+      int count = static_cast<int>(SendMessageW(c, tab ? kItemCount : combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
       if (index < 0 || index >= count) {
         Fail("no item " + std::to_string(index) + " in control " + std::to_string(step.control));
         return;
@@ -204,7 +207,7 @@ void Run(HWND window, UiStep& step) {
       HWND parent = GetParent(c);
       bool vertical;
       if (step.bar == SB_CTL) {
-        vertical = (StyleOf(c) & SBS_VERT) != 0;
+        vertical = (StyleOf(c) & (cls == u"MSCTLS_TRACKBAR32" ? 0x0002 /* TBS_VERT */ : SBS_VERT)) != 0;
       } else {
         vertical = step.bar == SB_VERT;
         parent = c;
