@@ -133,6 +133,16 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
     lm_ClearState(port, ST_LOWER_OPEN);
     lm_CloseLowerPort(port);
   }
+  if (lm_Flag(port->jobWatchStarted)) {
+    // The job-watch thread gives way to the job.
+    release();
+    lm_ClearState(port, ST_POLL);
+    lm_Lock(port);
+    if (port->wakeEvent) SetEvent(port->wakeEvent);
+    lm_Unlock(port);
+    WaitForSingleObject(port->threadStoppedEvent, 4000);
+    if (!share) owned = lm_TakeMutex(port) != FALSE;
+  }
   if (lm_OpenLowerPort(port, printerName, jobId, level, docInfo)) {
     if (!lm_IsUsb(port)) lm_SetLowerTimeouts(port);
     lm_SetState(port, ST_LOWER_OPEN);
@@ -164,9 +174,11 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
   if (port->jobNode) lm_SetState(port, ST_HEADER_DUE);
   if (!port->jobHead) lm_DrainBackChannel(port);
   if (port->jobNode) lm_SetFlag(port->jobWithNode, 1);
+  if (!port->jobHead && lm_Has(port, ST_HEADER_DUE)) stv_SetJobActive(port, TRUE);
   if (port->jobNode) lm_AddJobRecord(jobId, port);
   lm_MakeJcid(port->jcid);
-  port->jobStatus |= JS_ACTIVE;
+  stv_SetSendingJobInfo(port, TRUE);
+  lm_ChangeJobStatus(port, JS_ACTIVE, TRUE);
   ApplyPrintingPriority();
   lm_Unlock(port);
   release();
@@ -368,7 +380,11 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
     Sleep(1000);
     lm_SetState(port, ST_JOB_CANCELLED | ST_RESET_SENT);
     port->cancelAcknowledged = 0;
-    while (!port->cancelAcknowledged && !lm_Has(port, ST_OFFLINE) && lm_Has(port, ST_POLL)) {
+    // A printer that never reports the cancel done does not hold the
+    // spooler's thread for ever: after a minute the job ends anyway.
+    DWORD since = GetTickCount();
+    while (!port->cancelAcknowledged && !lm_Has(port, ST_OFFLINE) && lm_Has(port, ST_POLL) &&
+           static_cast<DWORD>(GetTickCount() - since) < kQueueGiveUp) {
       release();
       Sleep(4000);
       take();
@@ -410,6 +426,7 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
   lm_FreeDocInfo(port->docInfoLevel, port->docInfo);
   port->docInfo = nullptr;
   port->docInfoLevel = 0;
+  if (!lm_Has(port, ST_JOB_END_DONE)) stv_SetSendingJobInfo(port, FALSE);
   lm_ChangeJobStatus(port, JS_CLEARED_AT_END, FALSE);
 
   if (!port->writeSeen) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "monitor/port_record.h"
+#include "monitor/status_values.h"
 
 namespace tolvlm {
 namespace {
@@ -57,33 +58,6 @@ BOOL lm_CountJobsWithout(HANDLE printer, DWORD mask, DWORD* count) {
     if (ok) return TRUE;
   }
   return FALSE;
-}
-
-ManagerNode* lm_NodeFor(PortRecord* port, LPCWSTR printerName) {
-  if (!printerName) return nullptr;
-  for (ManagerNode* n = port->managerNodes; n; n = n->next)
-    if (lstrcmpiW(n->printerName, printerName) == 0) return n;
-  auto* node = static_cast<ManagerNode*>(lm_Alloc(sizeof(ManagerNode)));
-  if (!node) return nullptr;
-  node->printerName = lm_DupW(printerName);
-  if (!node->printerName) {
-    lm_Free(node);
-    return nullptr;
-  }
-  node->printer = OpenByName(printerName);
-  node->next = port->managerNodes;
-  port->managerNodes = node;
-  return node;
-}
-
-void lm_FreeNodes(PortRecord* port) {
-  while (ManagerNode* n = port->managerNodes) {
-    port->managerNodes = n->next;
-    if (n->printer) ClosePrinter(n->printer);
-    lm_Free(n->printerName);
-    lm_Free(n);
-  }
-  port->jobNode = nullptr;
 }
 
 void lm_FreeJobRecords(PortRecord* port) {
@@ -206,6 +180,20 @@ void lm_SignalCloseEvent(PortRecord* port, DWORD waitMs) {
   SetEvent(event);
   CloseHandle(event);
   if (waitMs) Sleep(waitMs);
+}
+
+// Every waiting job gets its last-page-ejected notice, and the status
+// manager learns that the queue is empty and the last job ended.
+BOOL lm_EjectAllJobs(PortRecord* port) {
+  lm_Lock(port);
+  DWORD firstId = port->jobHead ? port->jobHead->jobId : 0;
+  for (JobRecord* r = port->jobHead; r; r = r->next)
+    if (!(r->flags & JOB_NOTIFIED)) lm_MarkJobEjected(NodePrinter(r), r->jobId, r);
+  bool changed = stv_StoreU32("PrinterQueue", 0, port) != FALSE;
+  if (port->jobHead && stv_EndPrintingJobInfo(port, firstId)) changed = true;
+  lm_Unlock(port);
+  if (changed) stv_PublishChanged(port);
+  return TRUE;
 }
 
 BOOL lm_IsServed(PortRecord* port) { return lm_IsUsb(port) && port->recognised; }

@@ -771,3 +771,23 @@ void stv_ResetForJob(PortRecord* port) {
 }
 
 }  // namespace tolvlm
+
+namespace tolvlm {
+
+BOOL stv_EndPrintingJobInfo(PortRecord* port, DWORD jobId) {
+  lm_Lock(port);
+  StatusValue* value = stv_Find("PrintingJobInfo2", port);
+  BOOL changed = FALSE;
+  if (value && value->data) {
+    DWORD size = stv_Size(value);
+    PutU32(value->data, size, kJobIdAt, jobId);
+    PutU32(value->data, size, kPagesAt, 0);
+    value->flags = (value->flags & ~kInfoPrinting) | kInfoEnd;
+    value->changed = 1;
+    changed = TRUE;
+  }
+  lm_Unlock(port);
+  return changed;
+}
+
+}  // namespace tolvlm

@@ -95,12 +95,14 @@ TEST_F(PollingThreadTest, WakeUpPollsEveryFourSecondsUntilStopped) {
 }
 
 TEST_F(PollingThreadTest, ThreadEndsWithoutNodesAndClosePortJoinsIt) {
-  // No printer of the port has a manager node: nothing to keep awake.
+  // The port's printer has another driver: no manager node, nothing to keep awake.
+  RegisterPrinterDriverValue(kPrinter, u"Other Driver");
   ASSERT_EQ(Request(u"Wake Up"), 0);
   Sleep(1000);
   ASSERT_EQ(port_->managerNodes, nullptr);
   EXPECT_TRUE(ThreadGone());
   // A running thread is stopped and joined by ClosePort.
+  RegisterPrinterDriverValue(kPrinter, kDriver);
   ASSERT_NE(Connect(), nullptr);
   port_->wakeRequest = 0;
   ASSERT_EQ(Request(u"Wake Up"), 0);
