@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <winsys/sim.h>
 
@@ -261,6 +262,54 @@ TEST_F(VirtualClock, ThreadStuckOutsideWinsysIsReportedByName) {
   s.hostChanged.notify_all();
   Finish(t);
   CloseHandle(s.event);
+}
+
+DWORD WINAPI TakeHostLockThenSleep(LPVOID p) {
+  auto* s = static_cast<Shared*>(p);
+  { std::lock_guard<std::mutex> lock(s->hostLock); }
+  Sleep(s->sleep);
+  return 0;
+}
+
+// AdvanceClock counts a thread as stuck only when look after look finds it
+// asleep on the same host lock: a lock held for good is reported by the
+// thread's id and the clock still reaches its target; a lock let go after a
+// few looks is a thread passing through, and its wait runs on the clock.
+TEST_F(VirtualClock, AdvanceReportsOnlyAThreadThatStaysOnAHostLock) {
+  {
+    Shared s;
+    s.hostLock.lock();
+    DWORD tid = 0;
+    winsys::sim::ExpectMisuse();
+    HANDLE t = CreateThread(nullptr, 0, TakeHostLockThenSleep, &s, 0, &tid);
+    winsys::sim::AdvanceClock(1000);
+    EXPECT_EQ(Elapsed(), 1000u);
+    auto reports = winsys::sim::Misuses();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].find("thread " + std::to_string(tid) + " blocks outside winsys"), 0u) << reports[0];
+    s.hostLock.unlock();
+    Finish(t);
+  }
+  {
+    // Held for about three looks of 50 ms by a thread winsys does not count.
+    Shared s;
+    s.sleep = 500;
+    std::atomic<bool> locked{false};
+    std::thread holder([&] {
+      std::lock_guard<std::mutex> lock(s.hostLock);
+      locked = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    });
+    while (!locked) std::this_thread::yield();
+    ULONGLONG before = Elapsed();
+    HANDLE t = CreateThread(nullptr, 0, TakeHostLockThenSleep, &s, 0, nullptr);
+    winsys::sim::AdvanceClock(1000);
+    EXPECT_EQ(Elapsed() - before, 1000u);
+    // The thread's 500 ms sleep ended inside the step.
+    EXPECT_EQ(WaitForSingleObject(t, 0), WAIT_OBJECT_0);
+    holder.join();
+    Finish(t);
+  }
 }
 
 DWORD WINAPI TakeAndExit(LPVOID p) {
