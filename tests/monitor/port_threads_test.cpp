@@ -54,6 +54,25 @@ class PollingThreadTest : public StatusTest {
     return answer;
   }
   int Queries() { return printer_standin::Snapshot(u"USB001").deviceIdQueries; }
+  // The thread the scheduler counts now that it did not count in `before`.
+  static DWORD NewThread(const std::vector<winsys::sim::ThreadWaits>& before) {
+    for (const winsys::sim::ThreadWaits& t : winsys::sim::ThreadWaitCounts()) {
+      bool known = false;
+      for (const winsys::sim::ThreadWaits& b : before) known = known || b.threadId == t.threadId;
+      if (!known) return t.threadId;
+    }
+    return 0;
+  }
+  static winsys::sim::ThreadWaits WaitsOf(DWORD threadId) {
+    for (const winsys::sim::ThreadWaits& t : winsys::sim::ThreadWaitCounts())
+      if (t.threadId == threadId) return t;
+    ADD_FAILURE() << "thread " << threadId << " is not counted";
+    return {};
+  }
+  // A pass waits for the port mutex or the wake event, on the locks around
+  // the printer's answer and on the wake event again; every third pass syncs
+  // the manager nodes too. A busy loop would run into the thousands.
+  static constexpr uint64_t kWaitsPerPass = 5;
   bool ThreadGone() {
     lm_Lock(port_);
     bool gone = port_->wakeEvent == nullptr;
@@ -65,17 +84,27 @@ class PollingThreadTest : public StatusTest {
 
 TEST_F(PollingThreadTest, WakeUpPollsEveryFourSecondsUntilStopped) {
   ASSERT_NE(Connect(), nullptr);
+  std::vector<winsys::sim::ThreadWaits> before = winsys::sim::ThreadWaitCounts();
   ASSERT_EQ(Request(u"Wake Up"), 0);
   EXPECT_TRUE(lm_Has(port_, ST_THREAD));
+  DWORD pollThread = NewThread(before);
+  ASSERT_NE(pollThread, 0u);
   Sleep(100);
   EXPECT_EQ(U32("PrinterExtStatus") & 0x10, 0x10u);  // a port thread runs
   // An idle virtual minute passes in the thread's waits: one device-ID read
-  // every 4,000 ms (a busy thread would keep the clock from moving at all).
-  int before = Queries();
+  // every 4,000 ms, a few waits a pass, each pass ending blocked on the wake
+  // event, never asleep on a lock outside winsys (a busy thread would keep
+  // the clock from moving at all).
+  int reads = Queries();
+  winsys::sim::ThreadWaits start = WaitsOf(pollThread);
   Sleep(60000);
-  int reads = Queries() - before;
+  winsys::sim::ThreadWaits end = WaitsOf(pollThread);
+  reads = Queries() - reads;
   EXPECT_GE(reads, 14) << reads;
   EXPECT_LE(reads, 16) << reads;
+  EXPECT_GE(end.blockedWaits - start.blockedWaits, 14u) << end.blockedWaits - start.blockedWaits;
+  EXPECT_LE(end.waits - start.waits, 16u * kWaitsPerPass) << end.waits - start.waits;
+  EXPECT_EQ(end.hostLockLooks, start.hostLockLooks);
 
   ASSERT_EQ(Request(u"Stop Polling"), 0);
   Sleep(4000);

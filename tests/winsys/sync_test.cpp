@@ -287,6 +287,12 @@ TEST_F(VirtualClock, AdvanceReportsOnlyAThreadThatStaysOnAHostLock) {
     auto reports = winsys::sim::Misuses();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].find("thread " + std::to_string(tid) + " blocks outside winsys"), 0u) << reports[0];
+    // Its own count shows the looks that found it there again.
+    for (const winsys::sim::ThreadWaits& w : winsys::sim::ThreadWaitCounts()) {
+      if (w.threadId == tid) {
+        EXPECT_GE(w.hostLockLooks, 9u);
+      }
+    }
     s.hostLock.unlock();
     Finish(t);
   }
@@ -310,6 +316,40 @@ TEST_F(VirtualClock, AdvanceReportsOnlyAThreadThatStaysOnAHostLock) {
     holder.join();
     Finish(t);
   }
+}
+
+DWORD WINAPI PollFiveTimes(LPVOID p) {
+  auto* s = static_cast<Shared*>(p);
+  for (int i = 0; i < 5; ++i) {
+    WaitForSingleObject(s->event, 0);  // answered at once: the event is set
+    Sleep(1000);
+  }
+  return 0;
+}
+
+// The per-thread counts tell a thread idle in its waits: each entered wait is
+// counted, only those that were not answered at once count as blocked, and a
+// thread that never sleeps on a host lock has no looks there.
+TEST_F(VirtualClock, ThreadWaitCountsTellBlockedWaitsFromAnsweredOnes) {
+  Shared s;
+  s.event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  DWORD tid = 0;
+  HANDLE t = CreateThread(nullptr, 0, PollFiveTimes, &s, CREATE_SUSPENDED, &tid);
+  auto counts = [&] {
+    for (const winsys::sim::ThreadWaits& w : winsys::sim::ThreadWaitCounts())
+      if (w.threadId == tid) return w;
+    return winsys::sim::ThreadWaits{};
+  };
+  winsys::sim::ThreadWaits base = counts();  // a suspended start waits too
+  EXPECT_EQ(base.threadId, tid);
+  ResumeThread(t);
+  winsys::sim::AdvanceClock(2500);
+  winsys::sim::ThreadWaits mid = counts();
+  EXPECT_EQ(mid.waits - base.waits, 6u);  // three polls, three sleeps (the third still asleep)
+  EXPECT_EQ(mid.blockedWaits - base.blockedWaits, 3u);
+  EXPECT_EQ(mid.hostLockLooks, 0u);
+  Finish(t);
+  CloseHandle(s.event);
 }
 
 DWORD WINAPI TakeAndExit(LPVOID p) {
