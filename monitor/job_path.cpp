@@ -173,7 +173,12 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
   }
   if (port->jobNode) lm_SetState(port, ST_HEADER_DUE);
   if (!port->jobHead) lm_DrainBackChannel(port);
-  if (port->jobNode) lm_SetFlag(port->jobWithNode, 1);
+  if (port->jobNode) {
+    // The status manager follows this job: a port thread keeps its status
+    // current until the job and its records are done.
+    lm_SetFlag(port->jobWithNode, 1);
+    if (!lm_Has(port, ST_THREAD)) lm_StartPollThread(port);
+  }
   if (!port->jobHead && lm_Has(port, ST_HEADER_DUE)) stv_SetJobActive(port, TRUE);
   if (port->jobNode) lm_AddJobRecord(jobId, port);
   lm_MakeJcid(port->jcid);

@@ -128,7 +128,21 @@ BOOL lm_EndJobRecords(PortRecord* port, BOOL cancel) {
       }
       result = TRUE;
     }
-    cleared = port->jobNode != nullptr;
+    // The job being sent ends here: the manager sees its names go.
+    if (port->jobNode) cleared = stv_SetSendingJobInfo(port, FALSE) != FALSE;
+  }
+  // Job starts still waiting for the manager are moot now; the last one
+  // reported becomes the end of the oldest job followed.
+  stv_FreeJobInfoQueue(port);
+  if (port->jobHead && stv_EndPrintingJobInfo(port, port->jobHead->jobId)) {
+    stv_PublishChanged(port);
+    stv_PublishPortStatusAll(port);
+    lm_SetState(port, ST_JOB_END_DONE);
+  }
+  if (stv_StoreU32("PrinterQueue", 0, port)) {
+    // The manager takes the empty queue after the job's end has settled.
+    Sleep(200);
+    stv_PublishChanged(port);
   }
   while (port->jobHead && port->jobHead != port->jobTail) {
     JobRecord* r = port->jobHead;
@@ -142,6 +156,21 @@ BOOL lm_EndJobRecords(PortRecord* port, BOOL cancel) {
       else lm_MarkJobEjected(NodePrinter(last), last->jobId, last);
     }
     RemoveRecord(port, last);
+  }
+  if (!port->jobHead) {
+    // Nothing followed any longer: the printer is no longer printing for us.
+    StatusValue* status = stv_Find("PrinterStatus", port);
+    if (status && status->data && stv_Size(status) >= 12) {
+      DWORD words[3];
+      std::memcpy(words, status->data, sizeof(words));
+      if (words[2] & 0x8) {
+        words[2] &= ~0x8u;
+        stv_Store(status, words, FALSE);
+        status->changed = 1;
+        stv_PublishChanged(port);
+        stv_PublishPortStatusAll(port);
+      }
+    }
   }
   if (port->portMode & 0x2) port->receiving = 0;
   lm_Unlock(port);

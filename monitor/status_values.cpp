@@ -299,7 +299,10 @@ int Deliver(PortRecord* port, StatusValue& value, DWORD size) {
   }
 }
 
-void FreeJobInfoQueue(PortRecord* port) {
+}  // namespace
+
+void stv_FreeJobInfoQueue(PortRecord* port) {
+  lm_Lock(port);
   for (JobInfoNode* node = port->jobInfoQueue.first; node;) {
     JobInfoNode* next = node->next;
     lm_Free(node->value.data);
@@ -307,9 +310,8 @@ void FreeJobInfoQueue(PortRecord* port) {
     node = next;
   }
   port->jobInfoQueue = JobInfoQueue{};
+  lm_Unlock(port);
 }
-
-}  // namespace
 
 void stv_InitTable(PortRecord* port) {
   for (size_t i = 0; i < kStatusValueCount; ++i) {
@@ -331,7 +333,7 @@ void stv_InitTable(PortRecord* port) {
 
 void stv_FreeTable(PortRecord* port) {
   rpl_ResetParser(port, TRUE);
-  FreeJobInfoQueue(port);
+  stv_FreeJobInfoQueue(port);
   for (StatusValue* v = port->statusTable; v->name; ++v) {
     lm_Free(v->data);
     v->data = nullptr;
@@ -763,7 +765,7 @@ void stv_ResetForJob(PortRecord* port) {
   lm_Lock(port);
   rpl_ResetParser(port, TRUE);
   lm_FreeJobRecords(port);
-  FreeJobInfoQueue(port);
+  stv_FreeJobInfoQueue(port);
   lm_Unlock(port);
   if (!port->utilityWrite)
     for (ManagerNode* node = port->managerNodes; node; node = node->next) stv_PublishPortStatus(port, node, nullptr);

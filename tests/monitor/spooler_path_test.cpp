@@ -52,13 +52,15 @@ TEST_F(SpoolerPathTest, ServedJobThroughTheSpooler) {
   EXPECT_TRUE(jobs[0].started && jobs[0].ended);
   EXPECT_EQ(Text(jobs[0].accepted), kUelText + body);
 
-  // The monitor reported the last page ejected; the port sent the job.
+  // The port sent the job; the printer's report of its end, read by the
+  // job's polling thread, became the monitor's last-page-ejected notice.
+  Sleep(4000);
   winsys::sim::JobRecord record;
   ASSERT_TRUE(winsys::sim::FindJob(job, &record));
   std::vector<DWORD> controls;
   for (const auto& call : record.calls)
     if (call.function == "SetJobW") controls.push_back(call.requested);
-  EXPECT_EQ(controls, (std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED, JOB_CONTROL_SENT_TO_PRINTER}));
+  EXPECT_EQ(controls, (std::vector<DWORD>{JOB_CONTROL_SENT_TO_PRINTER, JOB_CONTROL_LAST_PAGE_EJECTED}));
   EXPECT_FALSE(record.queued);
   EXPECT_EQ(winsys::sim::WinsockStartups(), 0);  // the port was closed when the queue was empty
 }
