@@ -368,8 +368,11 @@ Ending FollowManager(PortRecord* port, ManagerNode* node, NotifyEvents& ev) {
           if (lm_TakeMutex(port)) {
             if (!lm_Has(port, ST_JOB | ST_THREAD)) {
               lm_ReadDeviceId(port);
-              if (port->portSeverity == 1 && !lm_Flag(port->jobWatchStarted) && lm_StartJobWatchThread(port))
+              // Marked before the start: a thread that ends at once clears it.
+              if (port->portSeverity == 1 && !lm_Flag(port->jobWatchStarted)) {
                 lm_SetFlag(port->jobWatchStarted, 1);
+                if (!lm_StartJobWatchThread(port)) lm_SetFlag(port->jobWatchStarted, 0);
+              }
             }
             lm_ReleaseMutex(port);
           }

@@ -307,6 +307,64 @@ TEST_F(ManagerLinkTest, NotificationThreadFollowsTheManager) {
   Sleep(5000);
 }
 
+// A printer in error with a job waiting for it: a job change makes the
+// notification thread start the job-watch thread, which reads the device ID
+// every 3,000 ms and ends once no job waits.
+TEST_F(ManagerLinkTest, JobWatchFollowsAnErrorWhileJobsWait) {
+  const DWORD kPaperOut = 0x1002;
+  SetPrinterCode(kPaperOut);
+  ASSERT_TRUE(lm_SyncManagerNodes(port_));
+  Sleep(10);
+  ASSERT_EQ(Registrations(), 1);
+
+  HANDLE jobEvent = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"Global\\PWDJOBEVENT:Office MZ220");
+  ASSERT_NE(jobEvent, nullptr);
+  // No job waits: the change starts nothing.
+  SetEvent(jobEvent);
+  Sleep(100);
+  EXPECT_FALSE(lm_Has(port_, ST_THREAD));
+
+  // The watch ends when no job waits any more, or gives way to a job that
+  // starts on the port.
+  for (bool jobStarts : {false, true}) {
+    SCOPED_TRACE(jobStarts ? "a job starts" : "the job leaves the queue");
+    // With a job waiting, the thread reads the device ID: paper out, an
+    // error at the port, so the watch starts.
+    DWORD job = SpoolingJob();
+    SetEvent(jobEvent);
+    Sleep(100);
+    EXPECT_EQ(port_->portSeverity, 1u);
+    EXPECT_TRUE(lm_Has(port_, ST_THREAD | ST_POLL));
+    EXPECT_EQ(port_->jobWatchStarted, 1u);
+    ASSERT_EQ(Words("PrinterExtStatus").size(), 1u);
+    EXPECT_EQ(Words("PrinterExtStatus")[0] & 0x10, 0x10u);
+    int queries = printer_standin::Snapshot(u"USB001").deviceIdQueries;
+    Sleep(9000);
+    EXPECT_EQ(printer_standin::Snapshot(u"USB001").deviceIdQueries - queries, 3);
+
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter.c_str()), &printer, &access));
+    if (jobStarts) {
+      Start(port_, job);
+      EXPECT_EQ(port_->jobWatchStarted, 0u);  // stopped; the job's polling thread took over
+      EXPECT_TRUE(lm_Has(port_, ST_THREAD));
+      EXPECT_TRUE(table_->pfnEndDocPort(port_));
+    } else {
+      ASSERT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_PAUSE));
+    }
+    Sleep(jobStarts ? 8000 : 3000);
+    EXPECT_FALSE(lm_Has(port_, ST_THREAD | ST_POLL));
+    EXPECT_EQ(port_->jobWatchStarted, 0u);
+    EXPECT_EQ(port_->wakeEvent, nullptr);
+    EXPECT_EQ(WaitForSingleObject(port_->threadStoppedEvent, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(Words("PrinterExtStatus")[0] & 0x10, 0u);
+    SetJobW(printer, job, 0, nullptr, JOB_CONTROL_PAUSE);
+    ClosePrinter(printer);
+  }
+  CloseHandle(jobEvent);
+}
+
 // A removed node leaves no job record pointing at it.
 TEST_F(ManagerLinkTest, RemovedNodeIsForgottenByJobRecords) {
   ManagerNode* node = lm_NodeFor(port_, kPrinter.c_str());
