@@ -240,6 +240,9 @@ TEST_F(JobPathTest, WaitingJobsOfThePrinter) {
 TEST_F(JobPathTest, OfflinePrinterTakesNothingAndCostsTimeOnly) {
   DWORD job = SpoolingJob();
   PortRecord* port = Open(u"USB001");
+  // Only WritePort meets the printer going offline here: no polling thread
+  // gets there first.
+  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
   Start(port, job);
   printer_standin::At(u"USB001").online = false;
   DWORD start = GetTickCount();
