@@ -113,11 +113,11 @@ BOOL lm_RecognizeModel(PortRecord* port, char* text) {
   for (; row->model; ++row) {
     if (!std::strstr(row->model, model)) continue;
     if (row->mask == port->driverModelMask) {
-      port->recognised = 1;
+      lm_SetFlag(port->recognised, 1);
       port->modelMask = row->mask;
       return TRUE;
     }
-    port->recognised = 0;
+    lm_SetFlag(port->recognised, 0);
   }
   port->modelMask = row->mask;
   return FALSE;

@@ -225,6 +225,8 @@ BOOL lm_EjectAllJobs(PortRecord* port) {
   return TRUE;
 }
 
-BOOL lm_IsServed(PortRecord* port) { return lm_IsUsb(port) && port->recognised; }
+// Read before the port mutex is taken, while a port thread may be reading
+// the device ID.
+BOOL lm_IsServed(PortRecord* port) { return lm_IsUsb(port) && lm_Flag(port->recognised); }
 
 }  // namespace tolvlm

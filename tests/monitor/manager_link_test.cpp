@@ -14,16 +14,6 @@ namespace {
 
 const char16_t kAuxPath[] = u"C:\\Windows\\System32\\tolvaux.DLL";
 
-void SetBidi(const std::u16string& printerName, bool on) {
-  HANDLE printer = nullptr;
-  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printerName.c_str()), &printer, &access));
-  PRINTER_INFO_2W info{};
-  info.Attributes = PRINTER_ATTRIBUTE_LOCAL | (on ? PRINTER_ATTRIBUTE_ENABLE_BIDI : 0);
-  EXPECT_TRUE(SetPrinterW(printer, 2, reinterpret_cast<LPBYTE>(&info), 0));
-  ClosePrinter(printer);
-}
-
 void WatchDriver(const std::u16string& watchedName) {
   std::u16string path = u"SOFTWARE\\NORVELTA\\QuietObserver-AP\\Printers\\" + watchedName + u"\\Status Variables";
   HKEY key = nullptr;
@@ -223,6 +213,35 @@ TEST_F(ManagerLinkTest, NodeRules) {
     RegisterPrinterDriverValue(kPrinter, kDriver);
     WatchDriver(u"R314m for Verdalyne MZ220 b");
   }
+  EXPECT_EQ(lm_NodeFor(port_, nullptr), nullptr);
+
+  // A printer of the driver on another port gets no node here.
+  winsys::sim::PrinterSpec other;
+  other.name = u"Office B";
+  other.driver = kDriver;
+  other.port = u"USB002";
+  ASSERT_TRUE(winsys::sim::InstallPrinter(other));
+  RegisterPrinterDriverValue(other.name, kDriver);
+  ASSERT_TRUE(lm_SyncManagerNodes(port_));
+  std::vector<ManagerNode*> nodes = Nodes();
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(std::u16string(nodes[0]->printerName), kPrinter);
+  lm_RemoveManagerNode(nodes[0], port_);
+  Sleep(10);
+
+  // A manager that could not be opened is connected by the next
+  // reconnection, with its notification thread.
+  failOpen_(-5);
+  ASSERT_TRUE(lm_SyncManagerNodes(port_));
+  ASSERT_EQ(Nodes().size(), 1u);
+  EXPECT_EQ(Nodes()[0]->manager, nullptr);
+  failOpen_(0);
+  lm_ReconnectManagers(port_);
+  ASSERT_EQ(Nodes().size(), 1u);
+  EXPECT_NE(Nodes()[0]->manager, nullptr);
+  Sleep(10);
+  EXPECT_EQ(Handles(), 1);
+  EXPECT_EQ(Registrations(), 1);
 }
 
 // Two printers of the driver on one port: both get nodes, only the one with
@@ -363,6 +382,54 @@ TEST_F(ManagerLinkTest, JobWatchFollowsAnErrorWhileJobsWait) {
     ClosePrinter(printer);
   }
   CloseHandle(jobEvent);
+}
+
+// The job being sent, as the manager sees it: its document name while it
+// is sent, nothing once it ended.
+TEST_F(ManagerLinkTest, SendingJobInfoFollowsAServedJob) {
+  DWORD job = SpoolingJob();
+  Start(port_, job);
+  BYTE value[400] = {};
+  ASSERT_EQ(getValue_(kPrinter.c_str(), "SendingJobInfo", value, sizeof(value)), 292);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(value)), "Report");
+  DWORD id = 0;
+  std::memcpy(&id, value + 288, 4);
+  EXPECT_EQ(id, job);
+  Write(port_, kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\nDATA");
+  EXPECT_TRUE(table_->pfnEndDocPort(port_));
+  ASSERT_EQ(getValue_(kPrinter.c_str(), "SendingJobInfo", value, sizeof(value)), 292);
+  EXPECT_EQ(std::vector<BYTE>(value, value + 292), std::vector<BYTE>(292, 0));
+  Sleep(8000);  // the job's polling thread ends
+  EXPECT_FALSE(lm_Has(port_, ST_THREAD));
+}
+
+// "Refresh:" asks the printer for the groups of values the manager names:
+// the queries go out once and the replies are read in five passes 300 ms
+// apart; without a port thread the port's job state is reset afterwards,
+// with one it stays for the thread.
+TEST_F(ManagerLinkTest, RefreshQueriesThePrinterForTheManagersGroups) {
+  ASSERT_TRUE(lm_SyncManagerNodes(port_));
+  Sleep(10);
+  const char groups[] = "UnitSerial";
+  setValue_(kPrinter.c_str(), "RefreshStatus", reinterpret_cast<const BYTE*>(groups), sizeof(groups));
+  for (bool thread : {false, true}) {
+    SCOPED_TRACE(thread ? "polling thread" : "no thread");
+    if (thread) {
+      ASSERT_EQ(Request(u"Wake Up"), 0);
+      Sleep(100);
+    }
+    size_t before = printer_standin::Snapshot(u"USB001").received.size();
+    ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(Request(u"Refresh:Office MZ220"), 0);
+    if (!thread) {
+      EXPECT_EQ(GetTickCount64() - start, 1200u);
+    }
+    std::string sent = Text(printer_standin::Snapshot(u"USB001").received).substr(before);
+    EXPECT_NE(sent.find(kUelText + "@PJL INFO UNITSERIAL\r\n" + kUelText), std::string::npos) << sent;
+    EXPECT_EQ(lm_Has(port_, ST_DEVICE_OK), thread);
+  }
+  ASSERT_EQ(Request(u"Stop Polling"), 0);
+  Sleep(5000);
 }
 
 // A removed node leaves no job record pointing at it.

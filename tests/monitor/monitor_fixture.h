@@ -34,6 +34,17 @@ inline void RegisterPrinterDriverValue(const std::u16string& printer, const std:
 }
 
 // Installs a printer of the supported model on `port` (and its driver).
+// Turns the printer's bidirectional support on or off.
+inline void SetBidi(const std::u16string& printerName, bool on) {
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printerName.c_str()), &printer, &access));
+  PRINTER_INFO_2W info{};
+  info.Attributes = PRINTER_ATTRIBUTE_LOCAL | (on ? PRINTER_ATTRIBUTE_ENABLE_BIDI : 0);
+  EXPECT_TRUE(SetPrinterW(printer, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  ClosePrinter(printer);
+}
+
 inline void InstallPrinter(const std::u16string& name, const std::u16string& port,
                            const std::u16string& monitorName = u"") {
   winsys::sim::DriverSpec driver;

@@ -144,17 +144,29 @@ TEST_F(PollingThreadTest, ThreadEndsWithoutNodesAndClosePortJoinsIt) {
 }
 
 TEST_F(PollingThreadTest, SuspendAfterJobRecordsSendsStatusOff) {
-  ASSERT_NE(Connect(), nullptr);
+  SetBidi(kPrinter, true);  // the manager hears of the printer's jobs
+  ManagerNode* node = Connect();
+  ASSERT_NE(node, nullptr);
   lm_SetState(port_, ST_DEVICE_OK);
   ASSERT_EQ(Request(u"Wake Up"), 0);
   Sleep(100);
-  lm_AddJobRecord(7, port_);
+  DWORD job = SpoolingJob();
+  lm_Lock(port_);
+  lm_AddJobRecord(job, port_);
+  port_->jobHead->node = node;
+  lm_Unlock(port_);
   size_t before = printer_standin::Snapshot(u"USB001").received.size();
   EXPECT_EQ(Request(u"Suspend"), 0);
   EXPECT_TRUE(ThreadGone());
   std::string sent = Text(printer_standin::Snapshot(u"USB001").received).substr(before);
   EXPECT_NE(sent.find("@PJL USTATUSOFF\r\n"), std::string::npos);
-  EXPECT_EQ(port_->jobHead, nullptr);  // the waiting jobs were ended
+  // The waiting jobs were ended: each one's notice, the empty queue for the
+  // manager, and the records gone.
+  EXPECT_EQ(JobControls(job), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
+  const Delivery* queue = Recorder().Last("PrinterQueue");
+  ASSERT_NE(queue, nullptr);
+  EXPECT_EQ(queue->data, LittleEndian({0}));
+  EXPECT_EQ(port_->jobHead, nullptr);
 }
 
 }  // namespace
