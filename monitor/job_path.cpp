@@ -97,7 +97,7 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
     return FALSE;
   }
   auto* port = static_cast<PortRecord*>(handle);
-  if (port->busy) {
+  if (lm_Flag(port->busy)) {
     SetLastError(ERROR_BUSY);
     return FALSE;
   }
@@ -119,11 +119,11 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
     if (owned) lm_ReleaseMutex(port);
     owned = false;
   };
-  port->busy = 1;
+  lm_SetFlag(port->busy, 1);
   TakePrinterName(port, printerName);
   if (lm_Has(port, ST_JOB)) {
     release();
-    port->busy = 0;
+    lm_SetFlag(port->busy, 0);
     SetLastError(ERROR_BUSY);
     return FALSE;
   }
@@ -150,7 +150,7 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
     DWORD error = GetLastError();
     lm_ClearState(port, ST_JOB);
     release();
-    port->busy = 0;
+    lm_SetFlag(port->busy, 0);
     SetLastError(error);
     return FALSE;
   }
@@ -318,7 +318,7 @@ BOOL WINAPI lm_WritePort(HANDLE handle, LPBYTE buffer, DWORD length, LPDWORD wri
                                 : lm_WriteJobData(port, buffer, length, written);
     error = ok ? 0 : GetLastError();
   }
-  port->busy = 1;
+  lm_SetFlag(port->busy, 1);
   lm_ReleaseMutex(port);
   if (usb && port->lastWriteError == ERROR_TIMEOUT) Sleep(1000);
   if ((port->portMode & 0x2) && port->writeStalled) Sleep(1000);
@@ -363,7 +363,7 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
     lm_FreeDocInfo(port->docInfoLevel, port->docInfo);
     port->docInfo = nullptr;
     port->docInfoLevel = 0;
-    port->busy = 0;
+    lm_SetFlag(port->busy, 0);
     return TRUE;
   }
   bool owned = lm_TakeMutex(port) != FALSE;
@@ -462,7 +462,7 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
   lm_ClearState(port, ST_JOB);
   if (lm_CountWaitingJobs(port) == 0) port->receiving = 0;
   release();
-  port->busy = 0;
+  lm_SetFlag(port->busy, 0);
 
   if (!lm_Has(port, ST_THREAD) && port->pendingLength > 0) {
     // What the printer has not taken yet goes out under the port mutex, like
@@ -487,11 +487,14 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
     lm_Unlock(port);
   }
   lm_ClearState(port, ST_JOB_CANCELLED | ST_RESET_SENT);
+  // The port threads read these under the port mutex.
+  bool endHeld = !(port->kind & KIND_SHARE) && lm_TakeMutex(port);
   port->portMode &= ~0x2u;
   port->jobEndStepDone = 1;
   DWORD now = GetTickCount();
   port->jobEndWaitMark = now ? now : 1;
   port->jobEndWaitPending = 1;
+  if (endHeld) lm_ReleaseMutex(port);
   return TRUE;
 }
 

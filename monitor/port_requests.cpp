@@ -237,7 +237,7 @@ BYTE* ReadManagerValue(ManagerNode* node, const char* name, DWORD* size) {
   return block;
 }
 
-bool Occupied(PortRecord* port) { return lm_CountWaitingJobs(port) > 0 || lm_Has(port, ST_JOB) || port->busy; }
+bool Occupied(PortRecord* port) { return lm_CountWaitingJobs(port) > 0 || lm_Has(port, ST_JOB) || lm_Flag(port->busy); }
 
 // The checks on the printer before a transfer, the port mutex held.
 int32_t PrinterCheck(PortRecord* port, ManagerNode* node) {
@@ -330,7 +330,7 @@ BOOL Refresh(const Call& call, const char*) {
   PortRecord* port = call.port;
   ClearTerminating(port);
   if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
-  int32_t answer = (lm_Has(port, ST_JOB) || port->busy) ? RQ_BUSY : RefreshRequest(port, call.rest);
+  int32_t answer = (lm_Has(port, ST_JOB) || lm_Flag(port->busy)) ? RQ_BUSY : RefreshRequest(port, call.rest);
   return AnswerU32(call, static_cast<DWORD>(answer));
 }
 
@@ -442,17 +442,17 @@ BOOL ExchangeStart(const Call& call, const char*) {
   PortRecord* port = call.port;
   ClearTerminating(port);
   int32_t value = 0;
-  if (lm_Has(port, ST_JOB) || port->busy) {
+  if (lm_Has(port, ST_JOB) || lm_Flag(port->busy)) {
     value = RQ_BUSY;
     SetLastError(ERROR_INVALID_PARAMETER);
   }
   if (StartExchange(port, call.rest, value) != 0) return Fail(ERROR_INVALID_PARAMETER);
-  port->busy = 1;
+  lm_SetFlag(port->busy, 1);
   return FALSE;
 }
 
 BOOL ExchangeRead(const Call& call, const char*) {
-  int32_t value = call.port->busy ? 0 : ERROR_INVALID_PARAMETER;
+  int32_t value = lm_Flag(call.port->busy) ? 0 : ERROR_INVALID_PARAMETER;
   if (UtilityTransfer(call.port, call.rest, EXCHANGE_READ, value) == 0) return FALSE;
   return Fail(ERROR_INVALID_PARAMETER);
 }
@@ -464,7 +464,7 @@ BOOL ExchangeEnd(const Call& call, const char*) {
     if (node->manager && node->updateStatus && !(node->nodeFlags & NODE_MUTED))
       node->updateStatus(node->manager, "RWResult", reinterpret_cast<const BYTE*>(&done), 4);
   }
-  port->busy = 0;
+  lm_SetFlag(port->busy, 0);
   SetLastError(0);
   return TRUE;
 }
@@ -475,7 +475,7 @@ BOOL Relay(const Call& call, const char* requestName) {
   if (call.returned) *call.returned = 4;
   int32_t value = 0;
   if (!HasRoom(call)) value = ERROR_INSUFFICIENT_BUFFER;
-  else if (lm_Has(port, ST_JOB) || port->busy) value = RQ_BUSY;
+  else if (lm_Has(port, ST_JOB) || lm_Flag(port->busy)) value = RQ_BUSY;
   Transfer kind = requestName[8] == '2' ? RELAY_SECOND : RELAY;
   int32_t answer = UtilityTransfer(port, call.rest, kind, value);
   return AnswerU32(call, static_cast<DWORD>(answer));

@@ -769,7 +769,7 @@ void stv_ResetForJob(PortRecord* port) {
   lm_Unlock(port);
   if (!port->utilityWrite)
     for (ManagerNode* node = port->managerNodes; node; node = node->next) stv_PublishPortStatus(port, node, nullptr);
-  port->busy = 0;
+  lm_SetFlag(port->busy, 0);
 }
 
 }  // namespace tolvlm
