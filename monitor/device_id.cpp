@@ -114,12 +114,12 @@ BOOL lm_RecognizeModel(PortRecord* port, char* text) {
     if (!std::strstr(row->model, model)) continue;
     if (row->mask == port->driverModelMask) {
       lm_SetFlag(port->recognised, 1);
-      port->modelMask = row->mask;
+      lm_SetPortModelMask(port, row->mask);
       return TRUE;
     }
     lm_SetFlag(port->recognised, 0);
   }
-  port->modelMask = row->mask;
+  lm_SetPortModelMask(port, row->mask);
   return FALSE;
 }
 

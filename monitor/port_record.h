@@ -299,6 +299,10 @@ inline bool lm_Has(const PortRecord* port, DWORD bits) { return (__atomic_load_n
 // are written by the spooler's threads and read by the port thread.
 inline DWORD lm_Flag(const DWORD& flag) { return __atomic_load_n(&flag, __ATOMIC_SEQ_CST); }
 inline void lm_SetFlag(DWORD& flag, DWORD value) { __atomic_store_n(&flag, value, __ATOMIC_SEQ_CST); }
+// The port's model mask: set by device-ID reads, read by a port thread's
+// first publishing before it holds the port mutex.
+inline uint64_t lm_PortModelMask(const PortRecord* port) { return __atomic_load_n(&port->modelMask, __ATOMIC_SEQ_CST); }
+inline void lm_SetPortModelMask(PortRecord* port, uint64_t mask) { __atomic_store_n(&port->modelMask, mask, __ATOMIC_SEQ_CST); }
 
 // ---- port mutex ----
 BOOL lm_TakeMutex(PortRecord* port);

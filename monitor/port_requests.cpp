@@ -250,7 +250,7 @@ int32_t PrinterCheck(PortRecord* port, ManagerNode* node) {
   lm_Unlock(port);
   if (!known) return RQ_NOT_ALLOWED;
   if (words[1] & 0x100) return RQ_OFFLINE;
-  if (!(port->modelMask & node->modelMask)) return RQ_MODELS_APART;
+  if (!(lm_PortModelMask(port) & node->modelMask)) return RQ_MODELS_APART;
   if (words[2] & 0x8) return RQ_BUSY;
   return 0;
 }

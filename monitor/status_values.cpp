@@ -104,7 +104,7 @@ const ErrorResetRow kErrorResetRows[] = {
 };
 
 bool Visible(const StatusValue& value, uint64_t mask) { return value.visibility == kAll || (value.visibility & mask); }
-bool Shares(const ManagerNode* node, const PortRecord* port) { return (node->modelMask & port->modelMask) != 0; }
+bool Shares(const ManagerNode* node, const PortRecord* port) { return (node->modelMask & lm_PortModelMask(port)) != 0; }
 bool CanCall(const ManagerNode* node) { return node->manager && node->updateStatus; }
 bool Muted(const ManagerNode* node) { return (node->nodeFlags & NODE_MUTED) != 0; }
 bool Hits(const DWORD words[3], DWORD word0, DWORD word1, DWORD flags) {
@@ -342,7 +342,7 @@ void stv_FreeTable(PortRecord* port) {
 
 StatusValue* stv_FindForNode(const char* name, const ManagerNode* node, PortRecord* port) {
   if (!name) return nullptr;
-  uint64_t mask = node ? node->modelMask : port->modelMask;
+  uint64_t mask = node ? node->modelMask : lm_PortModelMask(port);
   for (StatusValue* v = port->statusTable; v->name; ++v)
     if (std::strcmp(v->name, name) == 0 && Visible(*v, mask)) return v;
   return nullptr;
@@ -547,7 +547,7 @@ BOOL stv_ResetErrorValues(PortRecord* port, BOOL markChanged) {
     return FALSE;
   }
   bool offline = lm_Has(port, ST_OFFLINE);
-  bool modelKnown = (port->modelMask & kSupportedModelBit) != 0;
+  bool modelKnown = (lm_PortModelMask(port) & kSupportedModelBit) != 0;
   bool undetermined = offline || (words[1] & 0x100) || !modelKnown;
   for (const ErrorResetRow& row : kErrorResetRows) {
     StatusValue* value = stv_Lookup(row.name, port, TRUE);
@@ -586,7 +586,7 @@ BOOL stv_ResetUndeterminedValues(PortRecord* port, BOOL force) {
     return FALSE;
   }
   bool undetermined =
-      lm_Has(port, ST_OFFLINE) || (words[1] & 0x100) || !(port->modelMask & kSupportedModelBit);
+      lm_Has(port, ST_OFFLINE) || (words[1] & 0x100) || !(lm_PortModelMask(port) & kSupportedModelBit);
   bool changed = false;
   if (undetermined) {
     for (const char* name : {"PrinterDisplay2", "PrinterDisplay"}) {
