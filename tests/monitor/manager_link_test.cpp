@@ -410,6 +410,15 @@ TEST_F(ManagerLinkTest, SendingJobInfoFollowsAServedJob) {
 TEST_F(ManagerLinkTest, RefreshQueriesThePrinterForTheManagersGroups) {
   ASSERT_TRUE(lm_SyncManagerNodes(port_));
   Sleep(10);
+  // A group the device ID answers: only the printer's condition is asked.
+  const char icon[] = "IconState";
+  setValue_(kPrinter.c_str(), "RefreshStatus", reinterpret_cast<const BYTE*>(icon), sizeof(icon));
+  for (bool online : {false, true}) {
+    printer_standin::Lock();
+    printer_standin::At(u"USB001").online = online;
+    printer_standin::Unlock();
+    EXPECT_EQ(Request(u"Refresh:Office MZ220"), online ? 0 : RQ_OFFLINE) << online;
+  }
   const char groups[] = "UnitSerial";
   setValue_(kPrinter.c_str(), "RefreshStatus", reinterpret_cast<const BYTE*>(groups), sizeof(groups));
   for (bool thread : {false, true}) {
@@ -430,6 +439,26 @@ TEST_F(ManagerLinkTest, RefreshQueriesThePrinterForTheManagersGroups) {
   }
   ASSERT_EQ(Request(u"Stop Polling"), 0);
   Sleep(5000);
+}
+
+// The manager renames the printer: the node follows the new name, and the
+// printer-deleted event of the new name is the one that ends it.
+TEST_F(ManagerLinkTest, RenamedPrinterIsFollowedUnderItsNewName) {
+  ASSERT_TRUE(lm_SyncManagerNodes(port_));
+  Sleep(10);
+  ASSERT_EQ(Registrations(), 1);
+  BYTE name[520] = {};
+  std::memcpy(name, u"Office MZ221", 24);
+  setValue_(kPrinter.c_str(), "PrinterName", name, sizeof(name));
+  Sleep(100);
+  ASSERT_EQ(Nodes().size(), 1u);
+  EXPECT_EQ(std::u16string(Nodes()[0]->printerName), u"Office MZ221");
+  HANDLE deleted = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"QOWLAPPWD:DEL_PRN:Office MZ221");
+  ASSERT_NE(deleted, nullptr);
+  SetEvent(deleted);
+  CloseHandle(deleted);
+  Sleep(100);
+  EXPECT_TRUE(Nodes().empty());
 }
 
 // A removed node leaves no job record pointing at it.
