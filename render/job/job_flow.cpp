@@ -9,6 +9,7 @@
 #include "core/fax_temp_files.h"
 #include "core/module_state.h"
 #include "core/settings_blocks.h"
+#include "render/device/draw_output.h"
 #include "render/device/graphics_state.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
@@ -358,6 +359,9 @@ int job_OpenOutput(Pdev* pdev, const WCHAR* documentName, const WCHAR* outputFil
     result = chn_OpenPrinter(pdev->channel, pdev->layout.printer, pdev->layout.outputFile,
                              pdev->layout.documentName, nullptr);
   }
+  // The held-back images and the image spool of the job.
+  if (result == 0 && img_CreateSpool(&pdev->imageSpool, &pdev->imageCache, &pdev->settings, pdev->channel->owner))
+    result = -1;
   return result;
 }
 
@@ -504,6 +508,8 @@ int job_Abort(Pdev* pdev) {
 void job_Cleanup(Pdev* pdev) {
   job_CloseLibrary(pdev);
   FreeFaxSendList(pdev);
+  img_DestroySpool(&pdev->imageSpool, &pdev->imageCache);
+  bmp_ResetClipState(pdev);
   FreeJobResources(pdev);
   if (pdev->channel) chn_Destroy(pdev->channel);
   pdev->channel = nullptr;
@@ -524,10 +530,14 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   newPdev->job = oldPdev->job;
   newPdev->channel = oldPdev->channel;
   newPdev->graphics = oldPdev->graphics;
+  newPdev->imageCache = oldPdev->imageCache;
+  newPdev->imageSpool = oldPdev->imageSpool;
   newPdev->drawChannel = oldPdev->drawChannel;
   if (newPdev->graphics) newPdev->graphics->channel = &newPdev->drawChannel;
   oldPdev->channel = nullptr;
   oldPdev->graphics = nullptr;
+  oldPdev->imageCache = nullptr;
+  oldPdev->imageSpool = nullptr;
   oldPdev->drawChannel = DrawChannel();
   std::memset(&oldPdev->job, 0, sizeof oldPdev->job);
   return job_MarkReset(newPdev, newPdev);
