@@ -68,8 +68,8 @@ void MarkUnavailable(PortRecord* port, DWORD condition) {
 
 }  // namespace
 
-void lm_ReadDriverModelMask(LPCWSTR printerName, PortRecord* port) {
-  if (!printerName) return;
+uint64_t lm_DriverModelMask(LPCWSTR printerName) {
+  if (!printerName) return 0;
   WCHAR path[600];
   static const WCHAR kPrinters[] = TEXT("System\\CurrentControlSet\\control\\Print\\Printers\\");
   size_t at = 0;
@@ -78,15 +78,20 @@ void lm_ReadDriverModelMask(LPCWSTR printerName, PortRecord* port) {
     path[at++] = *p == '\\' ? ',' : *p;
   path[at] = 0;
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
   WCHAR driver[257] = {};
   DWORD type = 0, size = 512;
   LONG r = RegQueryValueExW(key, TEXT("Printer Driver"), nullptr, &type, reinterpret_cast<BYTE*>(driver), &size);
   RegCloseKey(key);
-  if (r != ERROR_SUCCESS || type != REG_SZ) return;
+  if (r != ERROR_SUCCESS || type != REG_SZ) return 0;
   driver[256] = 0;
   for (const ModelRow* row = kModelTable; row->model; ++row)
-    if (lstrcmpiW(row->driver, driver) == 0) port->driverModelMask = row->mask;
+    if (lstrcmpiW(row->driver, driver) == 0) return row->mask;
+  return 0;
+}
+
+void lm_ReadDriverModelMask(LPCWSTR printerName, PortRecord* port) {
+  if (uint64_t mask = lm_DriverModelMask(printerName)) port->driverModelMask = mask;
 }
 
 BOOL lm_RecognizeModel(PortRecord* port, char* text) {
@@ -108,13 +113,13 @@ BOOL lm_RecognizeModel(PortRecord* port, char* text) {
   for (; row->model; ++row) {
     if (!std::strstr(row->model, model)) continue;
     if (row->mask == port->driverModelMask) {
-      port->recognised = 1;
-      port->modelMask = row->mask;
+      lm_SetFlag(port->recognised, 1);
+      lm_SetPortModelMask(port, row->mask);
       return TRUE;
     }
-    port->recognised = 0;
+    lm_SetFlag(port->recognised, 0);
   }
-  port->modelMask = row->mask;
+  lm_SetPortModelMask(port, row->mask);
   return FALSE;
 }
 

@@ -97,7 +97,7 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
     return FALSE;
   }
   auto* port = static_cast<PortRecord*>(handle);
-  if (port->busy) {
+  if (lm_Flag(port->busy)) {
     SetLastError(ERROR_BUSY);
     return FALSE;
   }
@@ -119,11 +119,11 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
     if (owned) lm_ReleaseMutex(port);
     owned = false;
   };
-  port->busy = 1;
+  lm_SetFlag(port->busy, 1);
   TakePrinterName(port, printerName);
   if (lm_Has(port, ST_JOB)) {
     release();
-    port->busy = 0;
+    lm_SetFlag(port->busy, 0);
     SetLastError(ERROR_BUSY);
     return FALSE;
   }
@@ -133,6 +133,16 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
     lm_ClearState(port, ST_LOWER_OPEN);
     lm_CloseLowerPort(port);
   }
+  if (lm_Flag(port->jobWatchStarted)) {
+    // The job-watch thread gives way to the job.
+    release();
+    lm_ClearState(port, ST_POLL);
+    lm_Lock(port);
+    if (port->wakeEvent) SetEvent(port->wakeEvent);
+    lm_Unlock(port);
+    WaitForSingleObject(port->threadStoppedEvent, 4000);
+    if (!share) owned = lm_TakeMutex(port) != FALSE;
+  }
   if (lm_OpenLowerPort(port, printerName, jobId, level, docInfo)) {
     if (!lm_IsUsb(port)) lm_SetLowerTimeouts(port);
     lm_SetState(port, ST_LOWER_OPEN);
@@ -140,7 +150,7 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
     DWORD error = GetLastError();
     lm_ClearState(port, ST_JOB);
     release();
-    port->busy = 0;
+    lm_SetFlag(port->busy, 0);
     SetLastError(error);
     return FALSE;
   }
@@ -163,10 +173,17 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
   }
   if (port->jobNode) lm_SetState(port, ST_HEADER_DUE);
   if (!port->jobHead) lm_DrainBackChannel(port);
-  if (port->jobNode) lm_SetFlag(port->jobWithNode, 1);
+  if (port->jobNode) {
+    // The status manager follows this job: a port thread keeps its status
+    // current until the job and its records are done.
+    lm_SetFlag(port->jobWithNode, 1);
+    if (!lm_Has(port, ST_THREAD)) lm_StartPollThread(port);
+  }
+  if (!port->jobHead && lm_Has(port, ST_HEADER_DUE)) stv_SetJobActive(port, TRUE);
   if (port->jobNode) lm_AddJobRecord(jobId, port);
   lm_MakeJcid(port->jcid);
-  port->jobStatus |= JS_ACTIVE;
+  stv_SetSendingJobInfo(port, TRUE);
+  lm_ChangeJobStatus(port, JS_ACTIVE, TRUE);
   ApplyPrintingPriority();
   lm_Unlock(port);
   release();
@@ -301,7 +318,7 @@ BOOL WINAPI lm_WritePort(HANDLE handle, LPBYTE buffer, DWORD length, LPDWORD wri
                                 : lm_WriteJobData(port, buffer, length, written);
     error = ok ? 0 : GetLastError();
   }
-  port->busy = 1;
+  lm_SetFlag(port->busy, 1);
   lm_ReleaseMutex(port);
   if (usb && port->lastWriteError == ERROR_TIMEOUT) Sleep(1000);
   if ((port->portMode & 0x2) && port->writeStalled) Sleep(1000);
@@ -346,7 +363,7 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
     lm_FreeDocInfo(port->docInfoLevel, port->docInfo);
     port->docInfo = nullptr;
     port->docInfoLevel = 0;
-    port->busy = 0;
+    lm_SetFlag(port->busy, 0);
     return TRUE;
   }
   bool owned = lm_TakeMutex(port) != FALSE;
@@ -368,7 +385,11 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
     Sleep(1000);
     lm_SetState(port, ST_JOB_CANCELLED | ST_RESET_SENT);
     port->cancelAcknowledged = 0;
-    while (!port->cancelAcknowledged && !lm_Has(port, ST_OFFLINE) && lm_Has(port, ST_POLL)) {
+    // A printer that never reports the cancel done does not hold the
+    // spooler's thread for ever: after a minute the job ends anyway.
+    DWORD since = GetTickCount();
+    while (!port->cancelAcknowledged && !lm_Has(port, ST_OFFLINE) && lm_Has(port, ST_POLL) &&
+           static_cast<DWORD>(GetTickCount() - since) < kQueueGiveUp) {
       release();
       Sleep(4000);
       take();
@@ -410,6 +431,7 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
   lm_FreeDocInfo(port->docInfoLevel, port->docInfo);
   port->docInfo = nullptr;
   port->docInfoLevel = 0;
+  if (!lm_Has(port, ST_JOB_END_DONE)) stv_SetSendingJobInfo(port, FALSE);
   lm_ChangeJobStatus(port, JS_CLEARED_AT_END, FALSE);
 
   if (!port->writeSeen) {
@@ -440,7 +462,7 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
   lm_ClearState(port, ST_JOB);
   if (lm_CountWaitingJobs(port) == 0) port->receiving = 0;
   release();
-  port->busy = 0;
+  lm_SetFlag(port->busy, 0);
 
   if (!lm_Has(port, ST_THREAD) && port->pendingLength > 0) {
     // What the printer has not taken yet goes out under the port mutex, like
@@ -465,11 +487,14 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
     lm_Unlock(port);
   }
   lm_ClearState(port, ST_JOB_CANCELLED | ST_RESET_SENT);
+  // The port threads read these under the port mutex.
+  bool endHeld = !(port->kind & KIND_SHARE) && lm_TakeMutex(port);
   port->portMode &= ~0x2u;
   port->jobEndStepDone = 1;
   DWORD now = GetTickCount();
   port->jobEndWaitMark = now ? now : 1;
   port->jobEndWaitPending = 1;
+  if (endHeld) lm_ReleaseMutex(port);
   return TRUE;
 }
 

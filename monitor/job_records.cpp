@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "monitor/port_record.h"
+#include "monitor/status_values.h"
 
 namespace tolvlm {
 namespace {
@@ -57,33 +58,6 @@ BOOL lm_CountJobsWithout(HANDLE printer, DWORD mask, DWORD* count) {
     if (ok) return TRUE;
   }
   return FALSE;
-}
-
-ManagerNode* lm_NodeFor(PortRecord* port, LPCWSTR printerName) {
-  if (!printerName) return nullptr;
-  for (ManagerNode* n = port->managerNodes; n; n = n->next)
-    if (lstrcmpiW(n->printerName, printerName) == 0) return n;
-  auto* node = static_cast<ManagerNode*>(lm_Alloc(sizeof(ManagerNode)));
-  if (!node) return nullptr;
-  node->printerName = lm_DupW(printerName);
-  if (!node->printerName) {
-    lm_Free(node);
-    return nullptr;
-  }
-  node->printer = OpenByName(printerName);
-  node->next = port->managerNodes;
-  port->managerNodes = node;
-  return node;
-}
-
-void lm_FreeNodes(PortRecord* port) {
-  while (ManagerNode* n = port->managerNodes) {
-    port->managerNodes = n->next;
-    if (n->printer) ClosePrinter(n->printer);
-    lm_Free(n->printerName);
-    lm_Free(n);
-  }
-  port->jobNode = nullptr;
 }
 
 void lm_FreeJobRecords(PortRecord* port) {
@@ -154,7 +128,21 @@ BOOL lm_EndJobRecords(PortRecord* port, BOOL cancel) {
       }
       result = TRUE;
     }
-    cleared = port->jobNode != nullptr;
+    // The job being sent ends here: the manager sees its names go.
+    if (port->jobNode) cleared = stv_SetSendingJobInfo(port, FALSE) != FALSE;
+  }
+  // Job starts still waiting for the manager are moot now; the last one
+  // reported becomes the end of the oldest job followed.
+  stv_FreeJobInfoQueue(port);
+  if (port->jobHead && stv_EndPrintingJobInfo(port, port->jobHead->jobId)) {
+    stv_PublishChanged(port);
+    stv_PublishPortStatusAll(port);
+    lm_SetState(port, ST_JOB_END_DONE);
+  }
+  if (stv_StoreU32("PrinterQueue", 0, port)) {
+    // The manager takes the empty queue after the job's end has settled.
+    Sleep(200);
+    stv_PublishChanged(port);
   }
   while (port->jobHead && port->jobHead != port->jobTail) {
     JobRecord* r = port->jobHead;
@@ -168,6 +156,21 @@ BOOL lm_EndJobRecords(PortRecord* port, BOOL cancel) {
       else lm_MarkJobEjected(NodePrinter(last), last->jobId, last);
     }
     RemoveRecord(port, last);
+  }
+  if (!port->jobHead) {
+    // Nothing followed any longer: the printer is no longer printing for us.
+    StatusValue* status = stv_Find("PrinterStatus", port);
+    if (status && status->data && stv_Size(status) >= 12) {
+      DWORD words[3];
+      std::memcpy(words, status->data, sizeof(words));
+      if (words[2] & 0x8) {
+        words[2] &= ~0x8u;
+        stv_Store(status, words, FALSE);
+        status->changed = 1;
+        stv_PublishChanged(port);
+        stv_PublishPortStatusAll(port);
+      }
+    }
   }
   if (port->portMode & 0x2) port->receiving = 0;
   lm_Unlock(port);
@@ -208,6 +211,22 @@ void lm_SignalCloseEvent(PortRecord* port, DWORD waitMs) {
   if (waitMs) Sleep(waitMs);
 }
 
-BOOL lm_IsServed(PortRecord* port) { return lm_IsUsb(port) && port->recognised; }
+// Every waiting job gets its last-page-ejected notice, and the status
+// manager learns that the queue is empty and the last job ended.
+BOOL lm_EjectAllJobs(PortRecord* port) {
+  lm_Lock(port);
+  DWORD firstId = port->jobHead ? port->jobHead->jobId : 0;
+  for (JobRecord* r = port->jobHead; r; r = r->next)
+    if (!(r->flags & JOB_NOTIFIED)) lm_MarkJobEjected(NodePrinter(r), r->jobId, r);
+  bool changed = stv_StoreU32("PrinterQueue", 0, port) != FALSE;
+  if (port->jobHead && stv_EndPrintingJobInfo(port, firstId)) changed = true;
+  lm_Unlock(port);
+  if (changed) stv_PublishChanged(port);
+  return TRUE;
+}
+
+// Read before the port mutex is taken, while a port thread may be reading
+// the device ID.
+BOOL lm_IsServed(PortRecord* port) { return lm_IsUsb(port) && lm_Flag(port->recognised); }
 
 }  // namespace tolvlm

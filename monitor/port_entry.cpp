@@ -133,6 +133,18 @@ BOOL WINAPI lm_ClosePort(HANDLE handle) {
     lm_SignalCloseEvent(port, 1000);
     lm_EndJobRecords(port, TRUE);
   }
+  // The notification threads end on closeEvent; like the port thread they
+  // are joined before anything they use is freed.
+  SetEvent(port->closeEvent);
+  for (HANDLE& slot : port->notifyThreads) {
+    lm_Lock(port);
+    HANDLE thread = slot;
+    slot = nullptr;
+    lm_Unlock(port);
+    if (!thread) continue;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
   if (port->portThread) {
     // The port thread ends on the cleared poll bit; the record is freed only
     // after the thread has ended, however long its last exchange takes.
@@ -144,7 +156,6 @@ BOOL WINAPI lm_ClosePort(HANDLE handle) {
     CloseHandle(port->portThread);
     port->portThread = nullptr;
   }
-  SetEvent(port->closeEvent);
   lm_Lock(port);
   if (port->lowerMonitor.pfnClosePort) port->lowerMonitor.pfnClosePort(port->lowerHandle);
   lm_Unlock(port);

@@ -121,7 +121,18 @@ struct ReplyParserState {
 };
 constexpr DWORD JOB_START_REPORTED = 0x20;
 
-// One printer of a port and its status-manager connection.
+// The status manager's functions the monitor calls (bound by name).
+typedef int(WINAPI* ManagerOpenFn)(LPCWSTR printer, LPCWSTR server, DWORD mode, HANDLE* manager);
+typedef int(WINAPI* ManagerCloseFn)(HANDLE manager);
+typedef int(WINAPI* ManagerGetStatusWFn)(HANDLE manager, LPCWSTR name, BYTE* buffer, DWORD size, DWORD* needed);
+typedef int(WINAPI* ManagerSetNotifyExFn)(HANDLE manager, DWORD count, const char* names, const HANDLE* events,
+                                          HANDLE* registration);
+typedef int(WINAPI* ManagerKillNotifyFn)(HANDLE manager, HANDLE registration);
+constexpr DWORD NODE_SEEN = 0x10000;  // marked during the node sync
+
+// One printer of a port and its status-manager connection. The port's list
+// holds one reference, a running notification thread another; the last one
+// frees the node, so a thread never reads a node that is gone.
 struct ManagerNode {
   ManagerNode* next;
   LPWSTR printerName;
@@ -132,9 +143,21 @@ struct ManagerNode {
   HANDLE printerOpened;            // set once the printer handle exists, or NULL
   ManagerGetStatusFn getStatus;    // reads a value from the status manager: 0 on success
   ManagerUpdateStatusFn updateStatus;  // delivers a value: 0 on success
-  DWORD nodeFlags;                 // NODE_MUTED, NODE_SERVED
+  DWORD nodeFlags;                 // NODE_MUTED, NODE_SERVED, NODE_SEEN
   uint64_t modelMask;              // models the connection serves
   DWORD lastPrinterStatus;         // PRINTER_STATUS bits last given to the spooler for it
+  // The connection: the loaded library and the rest of its functions.
+  HMODULE module;
+  ManagerOpenFn openManager;
+  ManagerCloseFn closeManager;
+  ManagerGetStatusWFn getStatusW;
+  FARPROC setReqStatusEvent, resSetStatus, setNotifyEvent;  // bound, never called
+  ManagerSetNotifyExFn setNotifyEventEx;
+  ManagerKillNotifyFn killNotifyEvent;
+  FARPROC setNotifyCallbackEx, killNotifyCallback;  // bound, never called
+  DWORD notifyThreadId;  // by which the notification thread finds its node
+  HANDLE stopEvent;      // set when the node leaves the port's list
+  LONG refs;
 };
 
 // One served spooler job, followed until the printer reports it done.
@@ -216,6 +239,7 @@ struct PortRecord {
   DWORD jobStatus;  // the job status bits of the current job
   DWORD resetTrailerSent;  // the job's reset trailer went out
   HANDLE portThread;  // the running port thread, joined before the record is freed
+  HANDLE notifyThreads[16];  // notification threads, joined before the record is freed
   // Status values, the configuration answered to outside tools, the reply parser.
   StatusValue statusTable[kStatusValueCount + 1];
   JobInfoQueue jobInfoQueue;
@@ -275,6 +299,10 @@ inline bool lm_Has(const PortRecord* port, DWORD bits) { return (__atomic_load_n
 // are written by the spooler's threads and read by the port thread.
 inline DWORD lm_Flag(const DWORD& flag) { return __atomic_load_n(&flag, __ATOMIC_SEQ_CST); }
 inline void lm_SetFlag(DWORD& flag, DWORD value) { __atomic_store_n(&flag, value, __ATOMIC_SEQ_CST); }
+// The port's model mask: set by device-ID reads, read by a port thread's
+// first publishing before it holds the port mutex.
+inline uint64_t lm_PortModelMask(const PortRecord* port) { return __atomic_load_n(&port->modelMask, __ATOMIC_SEQ_CST); }
+inline void lm_SetPortModelMask(PortRecord* port, uint64_t mask) { __atomic_store_n(&port->modelMask, mask, __ATOMIC_SEQ_CST); }
 
 // ---- port mutex ----
 BOOL lm_TakeMutex(PortRecord* port);
@@ -329,8 +357,31 @@ void lm_SignalCloseEvent(PortRecord* port, DWORD waitMs);
 BOOL lm_ReadDeviceId(PortRecord* port);
 BOOL lm_RecognizeModel(PortRecord* port, char* text);
 void lm_ReadDriverModelMask(LPCWSTR printerName, PortRecord* port);
-ManagerNode* lm_NodeFor(PortRecord* port, LPCWSTR printerName);
+// The model bits of the printer's driver (from the model table); 0 when the
+// driver is not one the monitor knows.
+uint64_t lm_DriverModelMask(LPCWSTR printerName);
 void lm_FreeNodes(PortRecord* port);
+BOOL lm_PublishJobPaused(PortRecord* port);
+BOOL lm_JobStillQueued(PortRecord* port);
+BOOL lm_EjectAllJobs(PortRecord* port);
+
+// ---- the status-manager link ----
+// The node of exactly this printer name, or NULL.
+ManagerNode* lm_FindManagerNode(LPCWSTR printerName, PortRecord* port);
+// The node of the printer, made (and connected when the printer is watched)
+// when missing; NULL for a printer of another driver.
+ManagerNode* lm_NodeFor(PortRecord* port, LPCWSTR printerName);
+ManagerNode* lm_CreateManagerNode(LPCWSTR printerName, PortRecord* port, BOOL publishAll);
+BOOL lm_RemoveManagerNode(ManagerNode* node, PortRecord* port);
+BOOL lm_SyncManagerNodes(PortRecord* port);
+BOOL lm_ReconnectManagers(PortRecord* port);
+BOOL lm_IsWatchedPrinter(LPCWSTR printerName);
+// Drops one reference; the last frees the node and its connection.
+void lm_ReleaseNode(ManagerNode* node);
+// Clears ST_POLL, wakes the port thread and waits in 500 ms steps until it
+// has forgotten its wake event.
+void lm_StopPortThread(PortRecord* port);
+BOOL lm_StartJobWatchThread(PortRecord* port);
 void lm_FreeJobRecords(PortRecord* port);
 
 // ---- port threads and the requests of outside tools ----

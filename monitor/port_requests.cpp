@@ -2,6 +2,7 @@
 // below; value names are the requests of outside status and utility tools,
 // dispatched through one table.
 #include <cstring>
+#include <string>
 
 #include "monitor/port_record.h"
 #include "monitor/status_values.h"
@@ -53,21 +54,6 @@ void ClearTerminating(PortRecord* port) { lm_ClearState(port, ST_MANAGER_TERMINA
 
 BOOL IsWakeup(const Call& call, const char*) { return AnswerU32(call, kIsWakeupAnswer); }
 
-BOOL Refresh(const Call& call, const char*) {
-  PortRecord* port = call.port;
-  ClearTerminating(port);
-  if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
-  int32_t answer;
-  if (lm_Has(port, ST_JOB) || port->busy) {
-    answer = RQ_BUSY;
-  } else {
-    port->utilityWrite = 0;
-    // The refresh asked through the status manager is not served yet: nothing to do.
-    answer = RQ_NOT_ALLOWED;
-  }
-  return AnswerU32(call, static_cast<DWORD>(answer));
-}
-
 BOOL WakeUp(const Call& call, const char*) {
   PortRecord* port = call.port;
   ClearTerminating(port);
@@ -76,7 +62,10 @@ BOOL WakeUp(const Call& call, const char*) {
   lm_SetFlag(port->wakeRequest, 1);
   if (!lm_Has(port, ST_THREAD)) lm_StartPollThread(port);
   // Other ports have no thread to keep awake.
-  if (port->kind & KIND_OTHER) lm_SetFlag(port->wakeRequest, 0);
+  if (port->kind & KIND_OTHER) {
+    lm_SyncManagerNodes(port);
+    lm_SetFlag(port->wakeRequest, 0);
+  }
   return AnswerU32(call, 0);
 }
 
@@ -108,6 +97,7 @@ BOOL ConfigHeld(const Call& call, const char* requestName) {
   PortRecord* port = call.port;
   if (cfg_IsStale(port)) {
     ClearTerminating(port);
+    lm_SyncManagerNodes(port);
     lm_ReadDeviceId(port);
   }
   if (call.returned) *call.returned = 0;
@@ -247,7 +237,7 @@ BYTE* ReadManagerValue(ManagerNode* node, const char* name, DWORD* size) {
   return block;
 }
 
-bool Occupied(PortRecord* port) { return lm_CountWaitingJobs(port) > 0 || lm_Has(port, ST_JOB) || port->busy; }
+bool Occupied(PortRecord* port) { return lm_CountWaitingJobs(port) > 0 || lm_Has(port, ST_JOB) || lm_Flag(port->busy); }
 
 // The checks on the printer before a transfer, the port mutex held.
 int32_t PrinterCheck(PortRecord* port, ManagerNode* node) {
@@ -260,9 +250,88 @@ int32_t PrinterCheck(PortRecord* port, ManagerNode* node) {
   lm_Unlock(port);
   if (!known) return RQ_NOT_ALLOWED;
   if (words[1] & 0x100) return RQ_OFFLINE;
-  if (!(port->modelMask & node->modelMask)) return RQ_MODELS_APART;
+  if (!(lm_PortModelMask(port) & node->modelMask)) return RQ_MODELS_APART;
   if (words[2] & 0x8) return RQ_BUSY;
   return 0;
+}
+
+// The status refresh an outside tool asks for through the status manager:
+// "RefreshStatus" names the values it wants, whose groups say which queries
+// to send.
+int32_t RefreshRequest(PortRecord* port, LPCWSTR printerName) {
+  port->utilityWrite = 0;
+  if (!printerName || !*printerName) return RQ_NOT_ALLOWED;
+  lm_SyncManagerNodes(port);
+  lm_ReconnectManagers(port);
+  if (!lm_IsUsb(port)) return RQ_NOT_ALLOWED;
+  ManagerNode* node = FindNode(port, printerName);
+  if (!node) return RQ_NOT_ALLOWED;
+  DWORD size = 0;
+  BYTE* text = node->manager ? ReadManagerValue(node, "RefreshStatus", &size) : nullptr;
+  if (!text) return RQ_NOT_ALLOWED;
+  DWORD bits = stv_GroupsOfNames(reinterpret_cast<const char*>(text), node, port);
+  lm_Free(text);
+  auto refused = [&] {
+    return bits == 0 || ((bits & 0x3) && !(bits & 0x4) && lm_Has(port, ST_THREAD)) || Occupied(port);
+  };
+  if (refused()) return RQ_NOT_ALLOWED;
+  if (!lm_TakeMutex(port)) return RQ_BUSY;
+  int32_t answer = 0;
+  if (refused()) {
+    answer = RQ_NOT_ALLOWED;
+  } else if (bits & 0x38) {
+    answer = PrinterCheck(port, node);
+    bool opened = false;
+    if (answer == 0 && !lm_Has(port, ST_LOWER_OPEN) && !(opened = lm_OpenForMonitor(port))) answer = RQ_NOT_ALLOWED;
+    if (answer == 0) {
+      lm_DrainBackChannel(port);
+      std::string query(kUel, kUelLength);
+      if (bits & 0x20) query += "@PJL DINQUIRE LANG\r\n";
+      if (bits & 0x8) query += "@PJL INFO STATUS\r\n";
+      if (bits & 0x10) query += "@PJL INFO UNITSERIAL\r\n";
+      query.append(kUel, kUelLength);
+      port->utilityWrite = 1;
+      DWORD sent = 0;
+      lm_WriteQueued(port, reinterpret_cast<const BYTE*>(query.data()), static_cast<DWORD>(query.size()), &sent, FALSE);
+      if (sent == query.size()) {
+        for (int pass = 0; pass < 5; ++pass) {
+          if (pass) Sleep(300);
+          lm_ReadReplies(port, TRUE);
+        }
+      } else {
+        answer = RQ_BUSY;
+      }
+    }
+    if (opened) {
+      lm_CloseLowerPort(port);
+      lm_ClearState(port, ST_LOWER_OPEN);
+    }
+  } else {
+    lm_ReadDeviceId(port);
+    if (bits & 0x2) {
+      lm_Lock(port);
+      StatusValue* status = stv_Find("PrinterStatus", port);
+      DWORD words[3] = {};
+      if (status && status->data && stv_Size(status) >= 12) std::memcpy(words, status->data, 12);
+      bool offline = (words[1] & 0x100) != 0;
+      lm_Unlock(port);
+      answer = offline ? RQ_OFFLINE : 0;
+    }
+  }
+  if (!lm_Has(port, ST_THREAD)) {
+    if (bits & 0x1) port->utilityWrite = 1;
+    stv_ResetForJob(port);
+  }
+  lm_ReleaseMutex(port);
+  return answer;
+}
+
+BOOL Refresh(const Call& call, const char*) {
+  PortRecord* port = call.port;
+  ClearTerminating(port);
+  if (!NeedRoom(call)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  int32_t answer = (lm_Has(port, ST_JOB) || lm_Flag(port->busy)) ? RQ_BUSY : RefreshRequest(port, call.rest);
+  return AnswerU32(call, static_cast<DWORD>(answer));
 }
 
 enum Transfer { RELAY, RELAY_SECOND, EXCHANGE_READ };
@@ -373,17 +442,17 @@ BOOL ExchangeStart(const Call& call, const char*) {
   PortRecord* port = call.port;
   ClearTerminating(port);
   int32_t value = 0;
-  if (lm_Has(port, ST_JOB) || port->busy) {
+  if (lm_Has(port, ST_JOB) || lm_Flag(port->busy)) {
     value = RQ_BUSY;
     SetLastError(ERROR_INVALID_PARAMETER);
   }
   if (StartExchange(port, call.rest, value) != 0) return Fail(ERROR_INVALID_PARAMETER);
-  port->busy = 1;
+  lm_SetFlag(port->busy, 1);
   return FALSE;
 }
 
 BOOL ExchangeRead(const Call& call, const char*) {
-  int32_t value = call.port->busy ? 0 : ERROR_INVALID_PARAMETER;
+  int32_t value = lm_Flag(call.port->busy) ? 0 : ERROR_INVALID_PARAMETER;
   if (UtilityTransfer(call.port, call.rest, EXCHANGE_READ, value) == 0) return FALSE;
   return Fail(ERROR_INVALID_PARAMETER);
 }
@@ -395,7 +464,7 @@ BOOL ExchangeEnd(const Call& call, const char*) {
     if (node->manager && node->updateStatus && !(node->nodeFlags & NODE_MUTED))
       node->updateStatus(node->manager, "RWResult", reinterpret_cast<const BYTE*>(&done), 4);
   }
-  port->busy = 0;
+  lm_SetFlag(port->busy, 0);
   SetLastError(0);
   return TRUE;
 }
@@ -406,7 +475,7 @@ BOOL Relay(const Call& call, const char* requestName) {
   if (call.returned) *call.returned = 4;
   int32_t value = 0;
   if (!HasRoom(call)) value = ERROR_INSUFFICIENT_BUFFER;
-  else if (lm_Has(port, ST_JOB) || port->busy) value = RQ_BUSY;
+  else if (lm_Has(port, ST_JOB) || lm_Flag(port->busy)) value = RQ_BUSY;
   Transfer kind = requestName[8] == '2' ? RELAY_SECOND : RELAY;
   int32_t answer = UtilityTransfer(port, call.rest, kind, value);
   return AnswerU32(call, static_cast<DWORD>(answer));
@@ -504,6 +573,25 @@ BOOL ControlCode(PortRecord* port, DWORD controlId, LPWSTR valueName, LPWSTR inB
   if (!lm_Has(port, ST_LOWER_OPEN) && !lm_OpenForMonitor(port)) {
     if (owned) lm_ReleaseMutex(port);
     return FALSE;
+  }
+  if (controlId == 7 && lm_IsUsb(port)) {
+    // A printer that stopped taking data: the tail of the job is offered
+    // again every 4,000 ms until it goes, the printer goes offline or the
+    // write was cancelled; after a minute the job stops showing as cancelling.
+    DWORD start = GetTickCount();
+    bool cleared = false;
+    while (port->writeStalled && port->lastWriteError != ERROR_CANCELLED && !lm_Has(port, ST_OFFLINE)) {
+      if (!cleared && static_cast<DWORD>(GetTickCount() - start) >= 60000) {
+        lm_ChangeJobStatus(port, JS_CANCELLING, FALSE);
+        cleared = true;
+      }
+      if (owned) lm_ReleaseMutex(port);
+      Sleep(4000);
+      owned = !(port->kind & KIND_SHARE) && lm_TakeMutex(port);
+      if (lm_Has(port, ST_OFFLINE)) break;
+      DWORD written = 0;
+      lm_WriteBudgeted(port, reinterpret_cast<const BYTE*>(port->tail), 80, &written);
+    }
   }
   BOOL result = lm_LowerGetData(port, controlId, valueName, inBuffer, inSize, outBuffer, outSize, returned);
   DWORD error = GetLastError();

@@ -81,10 +81,6 @@ bool StopWanted(PortRecord* port) {
 
 bool TakesMutex(PortRecord* port) { return !(port->kind & KIND_SHARE) && !lm_Has(port, ST_CLOSING); }
 
-BOOL JobStillQueued(PortRecord* port) {
-  DWORD status = 0;
-  return port->jobNode && port->jobNode->printer && lm_GetJobStatus(port->jobNode->printer, port->jobId, &status);
-}
 
 // One exchange with the printer, the port mutex held.
 void PollingPass(PortRecord* port) {
@@ -134,9 +130,10 @@ void PollingPass(PortRecord* port) {
 
 // The thread's last steps, the port mutex held when `held`.
 void ThreadEnd(PortRecord* port, bool insidePasses) {
-  if (lm_Flag(port->suspendRequest) && HasJobRecords(port)) lm_EndJobRecords(port, TRUE);
+  if (lm_Flag(port->suspendRequest) && HasJobRecords(port)) lm_EjectAllJobs(port);
   if (lm_Flag(port->ustatusOffDue) && !lm_Has(port, ST_CLOSING)) lm_SendUstatusOff(port);
   lm_SetFlag(port->ustatusOffDue, 0);
+  lm_SyncManagerNodes(port);
   SetThreadBit(port, false);
   lm_SetFlag(port->suspendRequest, 0);
   lm_SetFlag(port->wakeRequest, 0);
@@ -161,9 +158,18 @@ void CommonEnd(PortRecord* port, bool held) {
   if (held) lm_ReleaseMutex(port);
 }
 
+// Every third polling pass (and at the thread's start) the node list is
+// brought in line with the spooler's printers on the port.
+bool SyncDue(PortRecord* port) {
+  bool due = port->syncCounter == 0;
+  port->syncCounter = (port->syncCounter + 1) % 3;
+  return due;
+}
+
 DWORD WINAPI PollThread(LPVOID parameter) {
   auto* port = static_cast<PortRecord*>(parameter);
   port->syncCounter = 0;
+  lm_SyncManagerNodes(port);
   SetThreadBit(port, true);
   HANDLE wake = port->wakeEvent;  // stays open until this thread closes it
   if (StopWanted(port)) {
@@ -175,9 +181,16 @@ DWORD WINAPI PollThread(LPVOID parameter) {
   bool held = false;
   for (;;) {
     bool stop = lm_Has(port, ST_POLL) && StopWanted(port);
+    bool synced = false;
+    if (lm_Has(port, ST_POLL) && !stop && SyncDue(port)) {
+      lm_SyncManagerNodes(port);
+      synced = true;
+    }
     if (stop || !HasNodes(port) || !lm_Has(port, ST_POLL)) {
       held = TakesMutex(port) && lm_TakeMutex(port);
-      if ((lm_Has(port, ST_POLL) && StopWanted(port)) || !HasNodes(port) || !lm_Has(port, ST_POLL)) break;
+      bool stopNow = lm_Has(port, ST_POLL) && StopWanted(port);
+      if (!stopNow && synced) lm_SyncManagerNodes(port);
+      if (stopNow || !HasNodes(port) || !lm_Has(port, ST_POLL)) break;
       if (held) lm_ReleaseMutex(port);
       held = false;
       continue;
@@ -187,6 +200,8 @@ DWORD WINAPI PollThread(LPVOID parameter) {
     DWORD result = WaitForMultipleObjects(count, handles, FALSE, kMutexWait);
     if (result != WAIT_OBJECT_0 + 1) continue;  // woken, or no mutex in time
     held = true;
+    lm_ReconnectManagers(port);
+    if (lm_Has(port, ST_JOB)) lm_PublishJobPaused(port);
     if (!lm_Has(port, ST_JOB) && !HasJobRecords(port) && lm_Flag(port->jobWithNode)) {
       lm_SetFlag(port->jobWithNode, 0);
       port->receiving = 0;
@@ -197,7 +212,7 @@ DWORD WINAPI PollThread(LPVOID parameter) {
       continue;
     }
     if (HasNodes(port) || HasJobRecords(port)) PollingPass(port);
-    if (lm_Has(port, ST_OFFLINE) && HasJobRecords(port) && !JobStillQueued(port)) lm_EndJobRecords(port, FALSE);
+    if (lm_Has(port, ST_OFFLINE) && HasJobRecords(port) && !lm_JobStillQueued(port)) lm_EndJobRecords(port, FALSE);
     bool job = lm_Has(port, ST_JOB);
     bool records = HasJobRecords(port);
     if (!job && !records && lm_Flag(port->jobWithNode)) {
@@ -205,22 +220,81 @@ DWORD WINAPI PollThread(LPVOID parameter) {
       lm_SetFlag(port->jobWithNode, 0);
       port->receiving = 0;
     }
+    DWORD releasing = GetTickCount();
     lm_ReleaseMutex(port);
     held = false;
-    if (lm_Has(port, ST_POLL) && !StopWanted(port) && HasNodes(port))
-      WaitForSingleObject(wake, job || records ? 3000 : 4000);
+    if (lm_Has(port, ST_POLL) && !StopWanted(port) && HasNodes(port)) {
+      DWORD spent = GetTickCount() - releasing;
+      DWORD interval = job ? (spent < 3000 ? 3000 - spent : 0) : records ? 3000 : 4000;
+      WaitForSingleObject(wake, interval);
+    }
   }
   ThreadEnd(port, true);
   CommonEnd(port, held);
   return 0;
 }
 
-}  // namespace
+// True when some node's printer has a job that waits in the spooler.
+bool WaitingJobOnNodes(PortRecord* port) {
+  lm_Lock(port);
+  bool waiting = false;
+  for (ManagerNode* n = port->managerNodes; n && !waiting; n = n->next) {
+    if (!n->printer) OpenPrinterW(n->printerName, &n->printer, nullptr);
+    DWORD count = 0;
+    waiting = n->printer && lm_CountJobsWithout(n->printer, lm_Globals().jobStatusMask, &count) && count > 0;
+  }
+  lm_Unlock(port);
+  return waiting;
+}
 
-// Only USB and serial ports have a printer to poll. The thread handle is
+// Follows a printer that reported an error while jobs wait for it, until
+// the jobs are gone, a job starts or the thread is stopped.
+DWORD WINAPI JobWatchThread(LPVOID parameter) {
+  auto* port = static_cast<PortRecord*>(parameter);
+  port->jobWatchSuspended = 0;
+  lm_SyncManagerNodes(port);
+  SetThreadBit(port, true);
+  HANDLE wake = port->wakeEvent;
+  bool held = false;
+  for (;;) {
+    WaitForSingleObject(wake, 3000);
+    if (lm_Flag(port->suspendRequest)) {
+      if (lm_Has(port, ST_JOB)) {
+        lm_SetFlag(port->suspendRequest, 0);
+        lm_SetFlag(port->ustatusOffDue, 0);
+        break;
+      }
+      port->jobWatchSuspended = 1;
+    }
+    if (!lm_Has(port, ST_POLL) || lm_Has(port, ST_JOB)) break;
+    if (!WaitingJobOnNodes(port)) break;
+    HANDLE handles[2] = {port->portMutex, wake};
+    if (WaitForMultipleObjects(2, handles, FALSE, kMutexWait) != WAIT_OBJECT_0) continue;
+    held = true;
+    if (!lm_Has(port, ST_POLL) || lm_Has(port, ST_JOB)) break;
+    lm_ReconnectManagers(port);
+    lm_ReadDeviceId(port);
+    lm_ReleaseMutex(port);
+    held = false;
+  }
+  if (!held) held = lm_TakeMutex(port) != FALSE;
+  lm_ClearState(port, ST_POLL | ST_THREAD);
+  lm_SetFlag(port->jobWatchStarted, 0);
+  lm_SyncManagerNodes(port);
+  SetThreadBit(port, false);
+  SetEvent(port->threadStoppedEvent);
+  lm_Lock(port);
+  if (port->wakeEvent) CloseHandle(port->wakeEvent);
+  port->wakeEvent = nullptr;
+  lm_Unlock(port);
+  if (held) lm_ReleaseMutex(port);
+  return 0;
+}
+
+// Only USB and serial ports have a printer to follow. The thread handle is
 // kept so that ClosePort can wait for the thread before freeing the record.
-BOOL lm_StartPollThread(PortRecord* port) {
-  if (!(port->kind & (KIND_USB | KIND_COM))) return FALSE;
+BOOL StartPortThread(PortRecord* port, LPTHREAD_START_ROUTINE routine) {
+  if (!(port->kind & (KIND_USB | KIND_COM)) || lm_Has(port, ST_CLOSING)) return FALSE;
   if (port->portThread) {
     // A thread that ended earlier: reap it.
     WaitForSingleObject(port->portThread, INFINITE);
@@ -238,7 +312,7 @@ BOOL lm_StartPollThread(PortRecord* port) {
   lm_Unlock(port);
   ResetEvent(port->threadStoppedEvent);
   lm_SetState(port, ST_THREAD);
-  HANDLE thread = CreateThread(nullptr, 16384, PollThread, port, CREATE_SUSPENDED, nullptr);
+  HANDLE thread = CreateThread(nullptr, 16384, routine, port, CREATE_SUSPENDED, nullptr);
   if (!thread) {
     lm_ClearState(port, ST_POLL | ST_THREAD);
     lm_Lock(port);
@@ -251,6 +325,25 @@ BOOL lm_StartPollThread(PortRecord* port) {
   port->portThread = thread;
   ResumeThread(thread);
   return TRUE;
+}
+
+}  // namespace
+
+BOOL lm_StartPollThread(PortRecord* port) { return StartPortThread(port, PollThread); }
+BOOL lm_StartJobWatchThread(PortRecord* port) { return StartPortThread(port, JobWatchThread); }
+
+BOOL lm_JobStillQueued(PortRecord* port) {
+  DWORD status = 0;
+  return port->jobNode && port->jobNode->printer && lm_GetJobStatus(port->jobNode->printer, port->jobId, &status);
+}
+
+// Job status bit 0x2 follows the spooler's pause of the current job.
+BOOL lm_PublishJobPaused(PortRecord* port) {
+  DWORD status = 0;
+  bool paused = lm_Has(port, ST_JOB) && port->jobNode && port->jobNode->printer &&
+                lm_GetJobStatus(port->jobNode->printer, port->jobId, &status) && (status & JOB_STATUS_PAUSED);
+  lm_ChangeJobStatus(port, JS_PAUSED, paused);
+  return stv_ChangeJobStatus(port, JS_PAUSED, paused);
 }
 
 }  // namespace tolvlm

@@ -298,11 +298,34 @@ bool ApplySupplies(const Block& block, PortRecord* port) {
   return changed;
 }
 
+// The printer is idle after the last job's end: its waiting jobs are done.
+// A port without a thread ends them at once; with a thread, a second idle
+// report at least 3,000 ms after EndDocPort does.
+void EndJobWait(PortRecord* port) {
+  lm_Lock(port);
+  bool thread = port->wakeEvent != nullptr;
+  lm_Unlock(port);
+  if (!thread) {
+    lm_EjectAllJobs(port);
+    port->jobEndWaitPending = 0;
+    port->jobEndWaitMark = 0;
+    port->jobEndStepDone = 1;
+  } else if (lm_TimerElapsed(&port->jobEndWaitMark, FALSE, 3000) && port->jobEndStepDone == 0) {
+    port->jobEndWaitMark = 0;
+    lm_EjectAllJobs(port);
+    port->jobEndWaitPending = 0;
+    port->jobEndStepDone = 1;
+  } else {
+    port->jobEndStepDone = 0;
+  }
+}
+
 bool ApplyStatusCode(const Block& block, PortRecord* port, DWORD code) {
   cfg_Bind(port);
   bool jobRunning = lm_Has(port, ST_JOB) && !lm_Has(port, ST_JOB_CANCELLED);
   if ((code == 43 || code == 45 || code == 49 || code == 50 || code == 52) && !jobRunning) {
     port->cancelAcknowledged = 1;
+    if (port->jobEndWaitPending) EndJobWait(port);
     if (HasJobs(port) && !lm_Has(port, ST_JOB)) {
       if (port->idleCount == 2) {
         lm_EndJobRecords(port, TRUE);

@@ -104,7 +104,7 @@ const ErrorResetRow kErrorResetRows[] = {
 };
 
 bool Visible(const StatusValue& value, uint64_t mask) { return value.visibility == kAll || (value.visibility & mask); }
-bool Shares(const ManagerNode* node, const PortRecord* port) { return (node->modelMask & port->modelMask) != 0; }
+bool Shares(const ManagerNode* node, const PortRecord* port) { return (node->modelMask & lm_PortModelMask(port)) != 0; }
 bool CanCall(const ManagerNode* node) { return node->manager && node->updateStatus; }
 bool Muted(const ManagerNode* node) { return (node->nodeFlags & NODE_MUTED) != 0; }
 bool Hits(const DWORD words[3], DWORD word0, DWORD word1, DWORD flags) {
@@ -299,7 +299,10 @@ int Deliver(PortRecord* port, StatusValue& value, DWORD size) {
   }
 }
 
-void FreeJobInfoQueue(PortRecord* port) {
+}  // namespace
+
+void stv_FreeJobInfoQueue(PortRecord* port) {
+  lm_Lock(port);
   for (JobInfoNode* node = port->jobInfoQueue.first; node;) {
     JobInfoNode* next = node->next;
     lm_Free(node->value.data);
@@ -307,9 +310,8 @@ void FreeJobInfoQueue(PortRecord* port) {
     node = next;
   }
   port->jobInfoQueue = JobInfoQueue{};
+  lm_Unlock(port);
 }
-
-}  // namespace
 
 void stv_InitTable(PortRecord* port) {
   for (size_t i = 0; i < kStatusValueCount; ++i) {
@@ -331,7 +333,7 @@ void stv_InitTable(PortRecord* port) {
 
 void stv_FreeTable(PortRecord* port) {
   rpl_ResetParser(port, TRUE);
-  FreeJobInfoQueue(port);
+  stv_FreeJobInfoQueue(port);
   for (StatusValue* v = port->statusTable; v->name; ++v) {
     lm_Free(v->data);
     v->data = nullptr;
@@ -340,7 +342,7 @@ void stv_FreeTable(PortRecord* port) {
 
 StatusValue* stv_FindForNode(const char* name, const ManagerNode* node, PortRecord* port) {
   if (!name) return nullptr;
-  uint64_t mask = node ? node->modelMask : port->modelMask;
+  uint64_t mask = node ? node->modelMask : lm_PortModelMask(port);
   for (StatusValue* v = port->statusTable; v->name; ++v)
     if (std::strcmp(v->name, name) == 0 && Visible(*v, mask)) return v;
   return nullptr;
@@ -545,7 +547,7 @@ BOOL stv_ResetErrorValues(PortRecord* port, BOOL markChanged) {
     return FALSE;
   }
   bool offline = lm_Has(port, ST_OFFLINE);
-  bool modelKnown = (port->modelMask & kSupportedModelBit) != 0;
+  bool modelKnown = (lm_PortModelMask(port) & kSupportedModelBit) != 0;
   bool undetermined = offline || (words[1] & 0x100) || !modelKnown;
   for (const ErrorResetRow& row : kErrorResetRows) {
     StatusValue* value = stv_Lookup(row.name, port, TRUE);
@@ -584,7 +586,7 @@ BOOL stv_ResetUndeterminedValues(PortRecord* port, BOOL force) {
     return FALSE;
   }
   bool undetermined =
-      lm_Has(port, ST_OFFLINE) || (words[1] & 0x100) || !(port->modelMask & kSupportedModelBit);
+      lm_Has(port, ST_OFFLINE) || (words[1] & 0x100) || !(lm_PortModelMask(port) & kSupportedModelBit);
   bool changed = false;
   if (undetermined) {
     for (const char* name : {"PrinterDisplay2", "PrinterDisplay"}) {
@@ -763,11 +765,31 @@ void stv_ResetForJob(PortRecord* port) {
   lm_Lock(port);
   rpl_ResetParser(port, TRUE);
   lm_FreeJobRecords(port);
-  FreeJobInfoQueue(port);
+  stv_FreeJobInfoQueue(port);
   lm_Unlock(port);
   if (!port->utilityWrite)
     for (ManagerNode* node = port->managerNodes; node; node = node->next) stv_PublishPortStatus(port, node, nullptr);
-  port->busy = 0;
+  lm_SetFlag(port->busy, 0);
+}
+
+}  // namespace tolvlm
+
+namespace tolvlm {
+
+BOOL stv_EndPrintingJobInfo(PortRecord* port, DWORD jobId) {
+  lm_Lock(port);
+  StatusValue* value = stv_Find("PrintingJobInfo2", port);
+  BOOL changed = FALSE;
+  if (value && value->data) {
+    DWORD size = stv_Size(value);
+    PutU32(value->data, size, kJobIdAt, jobId);
+    PutU32(value->data, size, kPagesAt, 0);
+    value->flags = (value->flags & ~kInfoPrinting) | kInfoEnd;
+    value->changed = 1;
+    changed = TRUE;
+  }
+  lm_Unlock(port);
+  return changed;
 }
 
 }  // namespace tolvlm

@@ -41,6 +41,11 @@ BOOL stv_ResetUndeterminedValues(PortRecord* port, BOOL force);
 // job starts, emptied as it ends; published either way.
 BOOL stv_SetSendingJobInfo(PortRecord* port, BOOL started);
 BOOL stv_SetJobActive(PortRecord* port, BOOL active);
+// "PrintingJobInfo2" reports the end of job `jobId` (no pages); TRUE when it
+// had data and was marked changed (the caller publishes).
+BOOL stv_EndPrintingJobInfo(PortRecord* port, DWORD jobId);
+// Drops the "PrintingJobInfo2" values still waiting for delivery.
+void stv_FreeJobInfoQueue(PortRecord* port);
 BOOL stv_UpdateExtStatus(PortRecord* port);
 // "JobStatus" belongs to the status manager: read there, changed, published.
 BOOL stv_ChangeJobStatus(PortRecord* port, DWORD bits, BOOL set);

@@ -151,6 +151,7 @@ BOOL WINAPI WritePort(HANDLE h, LPBYTE buffer, DWORD size, LPDWORD written) {
     p.writes.pop_front();
   }
   p.writePriority = GetThreadPriority(GetCurrentThread());
+  p.documents.back().writePriority = p.writePriority;
   DWORD take = size < step.accept ? size : step.accept;
   p.received.insert(p.received.end(), buffer, buffer + take);
   p.documents.back().bytes.insert(p.documents.back().bytes.end(), buffer, buffer + take);

@@ -63,6 +63,7 @@ struct Document {
   std::vector<uint8_t> bytes;
   bool ended = false;
   bool bySpooler = false;  // StartDocPort came from a thread acting as the spooler
+  int writePriority = 0;   // the writing thread's priority at the session's last write
 };
 
 struct Printer {

@@ -61,21 +61,24 @@ TEST_F(JobPathTest, ServedJobIsFramedEndToEnd) {
   DWORD job = SpoolingJob();
   PortRecord* port = Open(u"USB001");
   std::string body = "@PJL ENTER LANGUAGE=PCLXL\r\n" + std::string(9000, 'x');
-  std::vector<BYTE> accepted = SendJob(port, job, Bytes(kUelText + body), {4096, 4096});
+  // The status manager follows the job: a polling thread runs with it.
+  std::vector<BYTE> accepted = SendJob(port, job, Bytes(kUelText + body), {4096, 4096},
+                                       [&] { EXPECT_TRUE(lm_Has(port, ST_THREAD | ST_POLL)); });
   EXPECT_EQ(Text(accepted), kUelText + body);
   std::string jcid = "035043310000F5F000ABCDEF";
   EXPECT_EQ(JobBytes(u"USB001", job), Header(jcid) + body + Trailer(jcid));
   EXPECT_EQ(Header(jcid).size(), 136u);
+  EXPECT_FALSE(lm_Has(port, ST_JOB));
+  // The job's record waits for the printer to report the job's end; the
+  // thread's next pass (at most 3,000 ms on) reads it: the notice goes, the
+  // record with it, and the thread, with nothing left to follow, ends.
+  Sleep(4000);
   EXPECT_EQ(JobControls(job), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
+  EXPECT_EQ(port->jobHead, nullptr);
+  Sleep(4000);
+  EXPECT_FALSE(lm_Has(port, ST_THREAD | ST_POLL | ST_LOWER_OPEN));
+  EXPECT_EQ(port->jobWithNode, 0u);
   EXPECT_EQ(port->busy, 0u);
-  EXPECT_FALSE(lm_Has(port, ST_JOB | ST_LOWER_OPEN));
-  // The job's record waits for the printer to report the job's end, under
-  // the ids of its header and trailer, its notice already sent.
-  ASSERT_NE(port->jobHead, nullptr);
-  EXPECT_EQ(port->jobHead->jobId, job);
-  EXPECT_STREQ(port->jobHead->startJcid, jcid.c_str());
-  EXPECT_STREQ(port->jobHead->endJcid, jcid.c_str());
-  EXPECT_EQ(port->jobHead->flags & JOB_NOTIFIED, JOB_NOTIFIED);
   // The printer's answers were read back on the way.
   EXPECT_GT(printer_standin::Snapshot(u"USB001").deviceIdQueries, 0);
 }
@@ -182,11 +185,14 @@ TEST_F(JobPathTest, ProbeBusyAndMissingPort) {
 }
 
 // What the printer did not take of the trailer goes out after the job,
-// through the port mutex, until the queue is empty.
+// through the port mutex, until the queue is empty (no polling thread could
+// start to carry it).
 TEST_F(JobPathTest, TrailerLeftInTheQueueIsSentAfterTheJob) {
   DWORD job = SpoolingJob();
   PortRecord* port = Open(u"USB001");
+  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
   Start(port, job);
+  EXPECT_FALSE(lm_Has(port, ST_THREAD));
   std::string body = "%!PS-Adobe-3.0\nshowpage\n";
   Write(port, body);
   printer_standin::At(u"USB001").writes = {WriteStep{50, 0}};  // one byte of the trailer left
@@ -234,6 +240,9 @@ TEST_F(JobPathTest, WaitingJobsOfThePrinter) {
 TEST_F(JobPathTest, OfflinePrinterTakesNothingAndCostsTimeOnly) {
   DWORD job = SpoolingJob();
   PortRecord* port = Open(u"USB001");
+  // Only WritePort meets the printer going offline here: no polling thread
+  // gets there first.
+  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
   Start(port, job);
   printer_standin::At(u"USB001").online = false;
   DWORD start = GetTickCount();

@@ -3,6 +3,7 @@
 // the supported model on USB001, plus the monitor's own set-up, so tests
 // call its MONITOR2 members the way the spooler does.
 #pragma once
+#include <functional>
 #include <gtest/gtest.h>
 #include <winsys/sim.h>
 
@@ -33,6 +34,17 @@ inline void RegisterPrinterDriverValue(const std::u16string& printer, const std:
 }
 
 // Installs a printer of the supported model on `port` (and its driver).
+// Turns the printer's bidirectional support on or off.
+inline void SetBidi(const std::u16string& printerName, bool on) {
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printerName.c_str()), &printer, &access));
+  PRINTER_INFO_2W info{};
+  info.Attributes = PRINTER_ATTRIBUTE_LOCAL | (on ? PRINTER_ATTRIBUTE_ENABLE_BIDI : 0);
+  EXPECT_TRUE(SetPrinterW(printer, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  ClosePrinter(printer);
+}
+
 inline void InstallPrinter(const std::u16string& name, const std::u16string& port,
                            const std::u16string& monitorName = u"") {
   winsys::sim::DriverSpec driver;
@@ -46,6 +58,9 @@ inline void InstallPrinter(const std::u16string& name, const std::u16string& por
   printer.name = name;
   printer.driver = kDriver;
   printer.port = port;
+  // A printer under a language monitor talks both ways: its jobs stay in the
+  // queue until the monitor reports their last page ejected.
+  if (!monitorName.empty()) printer.attributes |= PRINTER_ATTRIBUTE_ENABLE_BIDI;
   ASSERT_TRUE(winsys::sim::InstallPrinter(printer));
   RegisterPrinterDriverValue(name, kDriver);
 }
@@ -127,10 +142,12 @@ class MonitorTest : public testing::Test {
 
   // One job as the spooler sends it: StartDocPort, WritePort until every
   // byte was taken (the rest offered again), EndDocPort. What WritePort
-  // reported written, in order.
+  // reported written, in order. `started` looks at the port once the job
+  // started.
   std::vector<BYTE> SendJob(tolvlm::PortRecord* port, DWORD jobId, std::vector<BYTE> data,
-                            const std::vector<size_t>& pieces = {}) {
+                            const std::vector<size_t>& pieces = {}, const std::function<void()>& started = {}) {
     Start(port, jobId);
+    if (started) started();
     std::vector<BYTE> accepted;
     size_t at = 0, piece = 0;
     int idle = 0;

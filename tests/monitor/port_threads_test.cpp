@@ -54,6 +54,25 @@ class PollingThreadTest : public StatusTest {
     return answer;
   }
   int Queries() { return printer_standin::Snapshot(u"USB001").deviceIdQueries; }
+  // The thread the scheduler counts now that it did not count in `before`.
+  static DWORD NewThread(const std::vector<winsys::sim::ThreadWaits>& before) {
+    for (const winsys::sim::ThreadWaits& t : winsys::sim::ThreadWaitCounts()) {
+      bool known = false;
+      for (const winsys::sim::ThreadWaits& b : before) known = known || b.threadId == t.threadId;
+      if (!known) return t.threadId;
+    }
+    return 0;
+  }
+  static winsys::sim::ThreadWaits WaitsOf(DWORD threadId) {
+    for (const winsys::sim::ThreadWaits& t : winsys::sim::ThreadWaitCounts())
+      if (t.threadId == threadId) return t;
+    ADD_FAILURE() << "thread " << threadId << " is not counted";
+    return {};
+  }
+  // A pass waits for the port mutex or the wake event, on the locks around
+  // the printer's answer and on the wake event again; every third pass syncs
+  // the manager nodes too. A busy loop would run into the thousands.
+  static constexpr uint64_t kWaitsPerPass = 5;
   bool ThreadGone() {
     lm_Lock(port_);
     bool gone = port_->wakeEvent == nullptr;
@@ -65,17 +84,27 @@ class PollingThreadTest : public StatusTest {
 
 TEST_F(PollingThreadTest, WakeUpPollsEveryFourSecondsUntilStopped) {
   ASSERT_NE(Connect(), nullptr);
+  std::vector<winsys::sim::ThreadWaits> before = winsys::sim::ThreadWaitCounts();
   ASSERT_EQ(Request(u"Wake Up"), 0);
   EXPECT_TRUE(lm_Has(port_, ST_THREAD));
+  DWORD pollThread = NewThread(before);
+  ASSERT_NE(pollThread, 0u);
   Sleep(100);
   EXPECT_EQ(U32("PrinterExtStatus") & 0x10, 0x10u);  // a port thread runs
   // An idle virtual minute passes in the thread's waits: one device-ID read
-  // every 4,000 ms (a busy thread would keep the clock from moving at all).
-  int before = Queries();
+  // every 4,000 ms, a few waits a pass, each pass ending blocked on the wake
+  // event, never asleep on a lock outside winsys (a busy thread would keep
+  // the clock from moving at all).
+  int reads = Queries();
+  winsys::sim::ThreadWaits start = WaitsOf(pollThread);
   Sleep(60000);
-  int reads = Queries() - before;
+  winsys::sim::ThreadWaits end = WaitsOf(pollThread);
+  reads = Queries() - reads;
   EXPECT_GE(reads, 14) << reads;
   EXPECT_LE(reads, 16) << reads;
+  EXPECT_GE(end.blockedWaits - start.blockedWaits, 14u) << end.blockedWaits - start.blockedWaits;
+  EXPECT_LE(end.waits - start.waits, 16u * kWaitsPerPass) << end.waits - start.waits;
+  EXPECT_EQ(end.hostLockLooks, start.hostLockLooks);
 
   ASSERT_EQ(Request(u"Stop Polling"), 0);
   Sleep(4000);
@@ -95,12 +124,14 @@ TEST_F(PollingThreadTest, WakeUpPollsEveryFourSecondsUntilStopped) {
 }
 
 TEST_F(PollingThreadTest, ThreadEndsWithoutNodesAndClosePortJoinsIt) {
-  // No printer of the port has a manager node: nothing to keep awake.
+  // The port's printer has another driver: no manager node, nothing to keep awake.
+  RegisterPrinterDriverValue(kPrinter, u"Other Driver");
   ASSERT_EQ(Request(u"Wake Up"), 0);
   Sleep(1000);
   ASSERT_EQ(port_->managerNodes, nullptr);
   EXPECT_TRUE(ThreadGone());
   // A running thread is stopped and joined by ClosePort.
+  RegisterPrinterDriverValue(kPrinter, kDriver);
   ASSERT_NE(Connect(), nullptr);
   port_->wakeRequest = 0;
   ASSERT_EQ(Request(u"Wake Up"), 0);
@@ -113,17 +144,29 @@ TEST_F(PollingThreadTest, ThreadEndsWithoutNodesAndClosePortJoinsIt) {
 }
 
 TEST_F(PollingThreadTest, SuspendAfterJobRecordsSendsStatusOff) {
-  ASSERT_NE(Connect(), nullptr);
+  SetBidi(kPrinter, true);  // the manager hears of the printer's jobs
+  ManagerNode* node = Connect();
+  ASSERT_NE(node, nullptr);
   lm_SetState(port_, ST_DEVICE_OK);
   ASSERT_EQ(Request(u"Wake Up"), 0);
   Sleep(100);
-  lm_AddJobRecord(7, port_);
+  DWORD job = SpoolingJob();
+  lm_Lock(port_);
+  lm_AddJobRecord(job, port_);
+  port_->jobHead->node = node;
+  lm_Unlock(port_);
   size_t before = printer_standin::Snapshot(u"USB001").received.size();
   EXPECT_EQ(Request(u"Suspend"), 0);
   EXPECT_TRUE(ThreadGone());
   std::string sent = Text(printer_standin::Snapshot(u"USB001").received).substr(before);
   EXPECT_NE(sent.find("@PJL USTATUSOFF\r\n"), std::string::npos);
-  EXPECT_EQ(port_->jobHead, nullptr);  // the waiting jobs were ended
+  // The waiting jobs were ended: each one's notice, the empty queue for the
+  // manager, and the records gone.
+  EXPECT_EQ(JobControls(job), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
+  const Delivery* queue = Recorder().Last("PrinterQueue");
+  ASSERT_NE(queue, nullptr);
+  EXPECT_EQ(queue->data, LittleEndian({0}));
+  EXPECT_EQ(port_->jobHead, nullptr);
 }
 
 }  // namespace

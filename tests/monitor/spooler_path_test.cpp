@@ -1,6 +1,7 @@
 // The built library as the spooler uses it: loaded from the driver's
 // monitor name through InitializePrintMonitor2, with jobs printed through
 // the spooler and sent by its despooler over the printer stand-in.
+#include <algorithm>
 #include <winspool.h>
 
 #include "monitor_fixture.h"
@@ -52,13 +53,18 @@ TEST_F(SpoolerPathTest, ServedJobThroughTheSpooler) {
   EXPECT_TRUE(jobs[0].started && jobs[0].ended);
   EXPECT_EQ(Text(jobs[0].accepted), kUelText + body);
 
-  // The monitor reported the last page ejected; the port sent the job.
+  // The port sent the job; the printer's report of its end, read by the
+  // job's polling thread, became the monitor's last-page-ejected notice.
+  Sleep(4000);
   winsys::sim::JobRecord record;
   ASSERT_TRUE(winsys::sim::FindJob(job, &record));
   std::vector<DWORD> controls;
   for (const auto& call : record.calls)
     if (call.function == "SetJobW") controls.push_back(call.requested);
-  EXPECT_EQ(controls, (std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED, JOB_CONTROL_SENT_TO_PRINTER}));
+  // (The thread may read the job's end while the port still sends the
+  // trailer: the two notices come in either order.)
+  std::sort(controls.begin(), controls.end());
+  EXPECT_EQ(controls, (std::vector<DWORD>{JOB_CONTROL_SENT_TO_PRINTER, JOB_CONTROL_LAST_PAGE_EJECTED}));
   EXPECT_FALSE(record.queued);
   EXPECT_EQ(winsys::sim::WinsockStartups(), 0);  // the port was closed when the queue was empty
 }
@@ -75,9 +81,13 @@ TEST_F(SpoolerPathTest, PrintingPriorityFromTheMonitorKey) {
   DWORD priority = THREAD_PRIORITY_ABOVE_NORMAL;
   RegSetValueExW(key, u"PrintingPriority", 0, REG_DWORD, reinterpret_cast<BYTE*>(&priority), 4);
   RegCloseKey(key);
-  Print(kPrinter, kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\nx");
+  DWORD job = Print(kPrinter, kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\nx");
   ASSERT_TRUE(winsys::sim::DrainDespooler());
-  EXPECT_EQ(printer_standin::Snapshot(u"USB001").writePriority, THREAD_PRIORITY_ABOVE_NORMAL);
+  // The job's own writes (the port thread that follows it writes at its own priority).
+  int written = 0;
+  for (const auto& doc : printer_standin::Snapshot(u"USB001").documents)
+    if (doc.jobId == job) written = doc.writePriority;
+  EXPECT_EQ(written, THREAD_PRIORITY_ABOVE_NORMAL);
 }
 
 TEST_F(SpoolerPathTest, PassThroughOnAComPortThroughTheSpooler) {

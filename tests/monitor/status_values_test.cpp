@@ -132,8 +132,9 @@ TEST_F(StatusValuesTest, PortStatusIsSkippedWhileTheOpenPrinterMutexIsHeld) {
 
 TEST_F(StatusValuesTest, PublishingFollowsEachValuesType) {
   ManagerNode* other = Connect(0x1, Handle(2));  // serves another model
-  tolvlm::lm_NodeFor(port_, u"Second MZ220");
-  ManagerNode* same = port_->managerNodes;  // newest first
+  RegisterPrinterDriverValue(u"Second MZ220", kDriver);
+  ManagerNode* same = tolvlm::lm_NodeFor(port_, u"Second MZ220");
+  ASSERT_NE(same, nullptr);
   same->manager = Handle(1);
   same->updateStatus = RecordUpdate;
   same->modelMask = kSupportedModelBit;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <winsys/sim.h>
 
@@ -259,6 +260,94 @@ TEST_F(VirtualClock, ThreadStuckOutsideWinsysIsReportedByName) {
     s.go = true;
   }
   s.hostChanged.notify_all();
+  Finish(t);
+  CloseHandle(s.event);
+}
+
+DWORD WINAPI TakeHostLockThenSleep(LPVOID p) {
+  auto* s = static_cast<Shared*>(p);
+  { std::lock_guard<std::mutex> lock(s->hostLock); }
+  Sleep(s->sleep);
+  return 0;
+}
+
+// AdvanceClock counts a thread as stuck only when look after look finds it
+// asleep on the same host lock: a lock held for good is reported by the
+// thread's id and the clock still reaches its target; a lock let go after a
+// few looks is a thread passing through, and its wait runs on the clock.
+TEST_F(VirtualClock, AdvanceReportsOnlyAThreadThatStaysOnAHostLock) {
+  {
+    Shared s;
+    s.hostLock.lock();
+    DWORD tid = 0;
+    winsys::sim::ExpectMisuse();
+    HANDLE t = CreateThread(nullptr, 0, TakeHostLockThenSleep, &s, 0, &tid);
+    winsys::sim::AdvanceClock(1000);
+    EXPECT_EQ(Elapsed(), 1000u);
+    auto reports = winsys::sim::Misuses();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].find("thread " + std::to_string(tid) + " blocks outside winsys"), 0u) << reports[0];
+    // Its own count shows the looks that found it there again.
+    for (const winsys::sim::ThreadWaits& w : winsys::sim::ThreadWaitCounts()) {
+      if (w.threadId == tid) {
+        EXPECT_GE(w.hostLockLooks, 9u);
+      }
+    }
+    s.hostLock.unlock();
+    Finish(t);
+  }
+  {
+    // Held for about three looks of 50 ms by a thread winsys does not count.
+    Shared s;
+    s.sleep = 500;
+    std::atomic<bool> locked{false};
+    std::thread holder([&] {
+      std::lock_guard<std::mutex> lock(s.hostLock);
+      locked = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    });
+    while (!locked) std::this_thread::yield();
+    ULONGLONG before = Elapsed();
+    HANDLE t = CreateThread(nullptr, 0, TakeHostLockThenSleep, &s, 0, nullptr);
+    winsys::sim::AdvanceClock(1000);
+    EXPECT_EQ(Elapsed() - before, 1000u);
+    // The thread's 500 ms sleep ended inside the step.
+    EXPECT_EQ(WaitForSingleObject(t, 0), WAIT_OBJECT_0);
+    holder.join();
+    Finish(t);
+  }
+}
+
+DWORD WINAPI PollFiveTimes(LPVOID p) {
+  auto* s = static_cast<Shared*>(p);
+  for (int i = 0; i < 5; ++i) {
+    WaitForSingleObject(s->event, 0);  // answered at once: the event is set
+    Sleep(1000);
+  }
+  return 0;
+}
+
+// The per-thread counts tell a thread idle in its waits: each entered wait is
+// counted, only those that were not answered at once count as blocked, and a
+// thread that never sleeps on a host lock has no looks there.
+TEST_F(VirtualClock, ThreadWaitCountsTellBlockedWaitsFromAnsweredOnes) {
+  Shared s;
+  s.event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  DWORD tid = 0;
+  HANDLE t = CreateThread(nullptr, 0, PollFiveTimes, &s, CREATE_SUSPENDED, &tid);
+  auto counts = [&] {
+    for (const winsys::sim::ThreadWaits& w : winsys::sim::ThreadWaitCounts())
+      if (w.threadId == tid) return w;
+    return winsys::sim::ThreadWaits{};
+  };
+  winsys::sim::ThreadWaits base = counts();  // a suspended start waits too
+  EXPECT_EQ(base.threadId, tid);
+  ResumeThread(t);
+  winsys::sim::AdvanceClock(2500);
+  winsys::sim::ThreadWaits mid = counts();
+  EXPECT_EQ(mid.waits - base.waits, 6u);  // three polls, three sleeps (the third still asleep)
+  EXPECT_EQ(mid.blockedWaits - base.blockedWaits, 3u);
+  EXPECT_EQ(mid.hostLockLooks, 0u);
   Finish(t);
   CloseHandle(s.event);
 }

@@ -33,6 +33,20 @@ WINSYS_API void SetTickCount(uint64_t milliseconds);
 // Local time = UTC + offsetMinutes (no daylight saving). The name shows in
 // GetTimeZoneInformation and wcsftime's %Z.
 WINSYS_API void SetTimeZone(int offsetMinutes, const WCHAR* standardName = nullptr);
+// What each thread the virtual clock counts has done with its time since it
+// started: the winsys waits it entered, how many of them blocked (were not
+// answered at once), and how often the scheduler, looking at it while it was
+// outside winsys, found it asleep on the same host lock as at its previous
+// look. A thread that idles in its waits shows few waits, each blocked, and
+// no host-lock looks; a busy loop shows waits without blocking (or, spinning
+// outside winsys, keeps the clock from moving at all).
+struct ThreadWaits {
+  DWORD threadId = 0;
+  uint64_t waits = 0;
+  uint64_t blockedWaits = 0;
+  uint64_t hostLockLooks = 0;
+};
+WINSYS_API std::vector<ThreadWaits> ThreadWaitCounts();
 // Threads of CreateThread that have not ended yet, for leak checks in tests.
 WINSYS_API size_t RunningThreads();
 

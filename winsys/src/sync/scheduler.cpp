@@ -56,18 +56,31 @@ bool HostBlocked(DWORD tid, const Scheduler& s, unsigned long long* lockAddress)
 // Counted threads that are not in a winsys wait at all, when every one of
 // them is asleep on a host lock ("" otherwise): nothing will move the clock.
 // `where` names the locks too, so looks can tell the same sleep from another.
+// Every such thread is looked at, so each one's count of looks that found it
+// on the same host lock as before stays true.
 std::string StuckOutsideLocked(const Scheduler& s, const ThreadRec* self, std::string* where) {
   std::string stuck;
+  bool allOnHostLocks = true;
   where->clear();
   for (const auto& r : s.threads) {
-    if (r.get() == self || r->blocked || r->wait) continue;
+    if (r.get() == self || r->blocked || r->wait) {
+      r->lastHostLock = 0;
+      continue;
+    }
     unsigned long long address = 0;
     if (!HostBlocked(r->tid, s, &address)) {
-      where->clear();
-      return {};
+      r->lastHostLock = 0;
+      allOnHostLocks = false;
+      continue;
     }
+    if (address == r->lastHostLock) ++r->hostLockLooks;
+    r->lastHostLock = address;
     stuck += (stuck.empty() ? "" : ", ") + std::to_string(r->tid);
     *where += std::to_string(r->tid) + "@" + std::to_string(address) + " ";
+  }
+  if (!allOnHostLocks) {
+    where->clear();
+    return {};
   }
   return stuck;
 }
@@ -240,15 +253,19 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
     ~Leave() { r.wait = nullptr, r.blocked = false; }
   } leave{self};
   self.wait = &spec;
+  ++self.waits;
   std::string stuckBefore;
   uint64_t stuckMono = kNever;
   int stuckLooks = 0;
   bool reported = false;
+  bool countedBlock = false;
   for (;;) {
     if (spec.Ready(self.tid)) return true;
     uint64_t now = MonoLocked(s);
     if (spec.deadline != kNever && now >= spec.deadline) return false;
     if (!self.blocked) {
+      if (!countedBlock) ++self.blockedWaits;
+      countedBlock = true;
       // Others may decide from this thread being blocked (a loader-lock
       // waiter looking for a deadlock): they look again.
       self.blocked = true;
@@ -330,3 +347,15 @@ void ThreadEndedLocked(Scheduler& s, ThreadRec& rec) {
 }
 
 }  // namespace winsys::sync
+
+namespace winsys::sim {
+
+std::vector<ThreadWaits> ThreadWaitCounts() {
+  sync::Scheduler& s = sync::Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  std::vector<ThreadWaits> out;
+  for (const auto& r : s.threads) out.push_back({r->tid, r->waits, r->blockedWaits, r->hostLockLooks});
+  return out;
+}
+
+}  // namespace winsys::sim

@@ -62,6 +62,14 @@ struct ThreadRec {
   bool blocked = false;            // in a wait and not woken since
   std::vector<std::weak_ptr<MutexObject>> ownedMutexes;
   int priority = THREAD_PRIORITY_NORMAL;  // SetThreadPriority's value (the host schedules as it likes)
+  // What the thread did with its time, for tests that want a thread idle:
+  // winsys waits it entered, those that blocked (not answered at once), and
+  // the looks of a waiting thread or of the clock's stepping that found it
+  // asleep on the same host lock as at the previous look.
+  uint64_t waits = 0;
+  uint64_t blockedWaits = 0;
+  uint64_t hostLockLooks = 0;
+  unsigned long long lastHostLock = 0;  // the host lock of the previous look (0: none)
 };
 
 struct Scheduler {
