@@ -139,8 +139,7 @@ Request ReadRequest(SettingsBuffer* settings, DeviceBuffer* device) {
   return r;
 }
 
-// Reads the profile of a wide path. A path whose ANSI form does not fit is
-// refused as unreadable rather than cut, which could name another file.
+// Reads the profile of a wide path in its ANSI form.
 int ReadProfileAt(ColorTransform* transform, const WCHAR* path) {
   char ansi[kAnsiPathBytes];
   const int n = WideCharToMultiByte(CP_ACP, 0, path, -1, ansi, sizeof ansi, nullptr, nullptr);
@@ -352,10 +351,9 @@ int clr_ConvertColors(ColorState* s, int32_t colourClass, Pdev* pdev, SettingsBu
   if (word & CLR_DO_GREY) {
     gfx_RgbToGrey(output, output, static_cast<int>(pixelsPerRow), static_cast<int>(rows));
     if (word & CLR_DO_GREY_GAIN) clr_GreyGainApply(text ? s->textGain : s->graphicsGain, output, output, pixels);
+    // Grey detection needs colour output and the black rule monochrome
+    // output, so the black rule never meets grey bytes here.
     for (size_t i = 0; i < pixels; ++i) output[i] ^= 0xFF;
-    // The black rule on grey bytes: only white (0 in the stream) stays.
-    if (word & CLR_DO_BLACK)
-      for (size_t i = 0; i < pixels; ++i) output[i] = output[i] ? 0xFF : 0;
     return CLR_GREY;
   }
   if (word & CLR_DO_MONITOR) icc_Apply(s->monitor, output, output, pixels);

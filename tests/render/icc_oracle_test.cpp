@@ -30,6 +30,7 @@
 
 #include "render/device/icc_profile.h"
 #include "tests/render/icc_profile_builder.h"
+#include "tests/render/profile_file.h"
 
 namespace {
 
@@ -101,11 +102,7 @@ struct Outcome {
 
 Outcome Compare(const Bytes& profile, const Bytes& target) {
   Outcome o;
-  CreateDirectoryW(TEXT("C:\\profiles"), nullptr);
-  FILE* f = _wfopen(TEXT("C:\\profiles\\oracle.icc"), TEXT("wb"));
-  if (!f) return {999, "no file"};
-  fwrite(profile.data(), 1, profile.size(), f);
-  fclose(f);
+  WriteProfileFile(TEXT("C:\\profiles\\oracle.icc"), profile);
   ColorTransform ours{};
   ours.kind = ICC_KIND_NONE;
   if (icc_ReadProfile(&ours, "C:\\profiles\\oracle.icc") != ICC_READ_OK) return {999, "not read"};

@@ -13,6 +13,7 @@
 
 #include "render/device/icc_profile.h"
 #include "tests/render/icc_profile_builder.h"
+#include "tests/render/profile_file.h"
 
 namespace {
 
@@ -20,20 +21,12 @@ using namespace icc_test;
 
 constexpr const char* kPath = "C:\\profiles\\test.icc";
 
-void WriteFile(const Bytes& bytes, const WCHAR* path = TEXT("C:\\profiles\\test.icc")) {
-  CreateDirectoryW(TEXT("C:\\profiles"), nullptr);
-  FILE* f = _wfopen(path, TEXT("wb"));
-  ASSERT_NE(nullptr, f);
-  ASSERT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), f));
-  ASSERT_EQ(0, fclose(f));
-}
-
 struct Transform {
   ColorTransform t{};
   Transform() { t.kind = ICC_KIND_NONE; }
   ~Transform() { icc_Release(&t); }
   int Read(const Bytes& bytes) {
-    WriteFile(bytes);
+    WriteProfileFile(TEXT("C:\\profiles\\test.icc"), bytes);
     return icc_ReadProfile(&t, kPath);
   }
   // One pixel given as red, green, blue; answered the same way.
