@@ -103,17 +103,18 @@ int clr_ProcessPending(ColorState* s, ClrPendingImage* images, size_t count, int
   if (!s) return CLR_FAILED;
   if (count == 0) return 0;
   if (!images) return CLR_FAILED;
-  if (!useLibrary || !s->library) s->imageWord &= static_cast<uint16_t>(~CLR_IMG_HOLD);
-  const bool heldAtStart = (s->imageWord & CLR_IMG_HOLD) != 0;
-  const NieEntryTable& nie = s->entries;
-  if (heldAtStart && Failed(nie.NIE_CreateParam_Begin32(s->library, s->libraryMode))) return CLR_LIBRARY_ERROR;
-  if (s->imageWord == 0) return 0;
+  // Every image holds its pixels before anything is handed to the library.
   for (size_t i = 0; i < count; ++i) {
     const ClrPendingImage& im = images[i];
     if (!im.pixels || im.width > 0xFFFF || im.height > 0xFFFF ||
         static_cast<size_t>(im.width) * im.height * 3 > im.byteCount)
       return CLR_FAILED;
   }
+  if (!useLibrary || !s->library) s->imageWord &= static_cast<uint16_t>(~CLR_IMG_HOLD);
+  const bool heldAtStart = (s->imageWord & CLR_IMG_HOLD) != 0;
+  const NieEntryTable& nie = s->entries;
+  if (heldAtStart && Failed(nie.NIE_CreateParam_Begin32(s->library, s->libraryMode))) return CLR_LIBRARY_ERROR;
+  if (s->imageWord == 0) return 0;
 
   int rc = 0;
   for (int pass = 0; pass < 2 && rc == 0; ++pass) {
