@@ -149,32 +149,18 @@ void Resample(const std::vector<uint16_t>& e, uint16_t* out, uint32_t n) {
 
 // Tetrahedral interpolation in a unit cube: corner(c) gives the value of the
 // corner whose index has bit 4 for red, 2 for green, 1 for blue; fractions
-// 0..4095, weights summing to 4096.
-template <class Corner>
-int64_t Tetrahedral(Corner corner, int64_t fr, int64_t fg, int64_t fb) {
-  const int64_t c000 = corner(0), c111 = corner(7);
+// run from 0 to `one` (4096 in integer arithmetic, 1.0 in floating point).
+template <class T, class Corner>
+T Tetrahedral(Corner corner, T fr, T fg, T fb, T one) {
+  const T c000 = corner(0), c111 = corner(7);
   if (fr >= fg) {
-    if (fg >= fb) return c000 * (4096 - fr) + corner(4) * (fr - fg) + corner(6) * (fg - fb) + c111 * fb;
-    if (fr >= fb) return c000 * (4096 - fr) + corner(4) * (fr - fb) + corner(5) * (fb - fg) + c111 * fg;
-    return c000 * (4096 - fb) + corner(1) * (fb - fr) + corner(5) * (fr - fg) + c111 * fg;
+    if (fg >= fb) return c000 * (one - fr) + corner(4) * (fr - fg) + corner(6) * (fg - fb) + c111 * fb;
+    if (fr >= fb) return c000 * (one - fr) + corner(4) * (fr - fb) + corner(5) * (fb - fg) + c111 * fg;
+    return c000 * (one - fb) + corner(1) * (fb - fr) + corner(5) * (fr - fg) + c111 * fg;
   }
-  if (fb >= fg) return c000 * (4096 - fb) + corner(1) * (fb - fg) + corner(3) * (fg - fr) + c111 * fr;
-  if (fb >= fr) return c000 * (4096 - fg) + corner(2) * (fg - fb) + corner(3) * (fb - fr) + c111 * fr;
-  return c000 * (4096 - fg) + corner(2) * (fg - fr) + corner(6) * (fr - fb) + c111 * fb;
-}
-
-// The same in floating point with fractions 0..1.
-template <class Corner>
-double TetrahedralF(Corner corner, double fr, double fg, double fb) {
-  const double c000 = corner(0), c111 = corner(7);
-  if (fr >= fg) {
-    if (fg >= fb) return c000 * (1 - fr) + corner(4) * (fr - fg) + corner(6) * (fg - fb) + c111 * fb;
-    if (fr >= fb) return c000 * (1 - fr) + corner(4) * (fr - fb) + corner(5) * (fb - fg) + c111 * fg;
-    return c000 * (1 - fb) + corner(1) * (fb - fr) + corner(5) * (fr - fg) + c111 * fg;
-  }
-  if (fb >= fg) return c000 * (1 - fb) + corner(1) * (fb - fg) + corner(3) * (fg - fr) + c111 * fr;
-  if (fb >= fr) return c000 * (1 - fg) + corner(2) * (fg - fb) + corner(3) * (fb - fr) + c111 * fr;
-  return c000 * (1 - fg) + corner(2) * (fg - fr) + corner(6) * (fr - fb) + c111 * fb;
+  if (fb >= fg) return c000 * (one - fb) + corner(1) * (fb - fg) + corner(3) * (fg - fr) + c111 * fr;
+  if (fb >= fr) return c000 * (one - fg) + corner(2) * (fg - fb) + corner(3) * (fb - fr) + c111 * fr;
+  return c000 * (one - fg) + corner(2) * (fg - fr) + corner(6) * (fr - fb) + c111 * fb;
 }
 
 // ---- where the profile's bytes come from ----
@@ -373,7 +359,7 @@ int BuildGrid(ColorTransform* t, const Lut& lut, const double white[3], bool lab
             const size_t i0 = cell[0] + ((c >> 2) & 1), i1 = cell[1] + ((c >> 1) & 1), i2 = cell[2] + (c & 1);
             return lut.Entry((i0 * g + i1) * g + i2, ch);
           };
-          double v = std::round(TetrahedralF(corner, frac[0], frac[1], frac[2]));
+          double v = std::round(Tetrahedral<double>(corner, frac[0], frac[1], frac[2], 1.0));
           v = v < 0 ? 0 : (v > 65535 ? 65535 : v);
           pcs[ch] = output[ch][static_cast<uint32_t>(v) / 16];
         }
@@ -560,8 +546,8 @@ void icc_Apply(const ColorTransform* t, const uint8_t* source, uint8_t* destinat
       }
     } else if (t->kind == ICC_KIND_MATRIX) {
       for (int k = 0; k < 3; ++k)
-        out[k] = Tetrahedral([&](int c) -> int64_t { return t->corner[c * 3 + k]; }, in[0] & 0xFFF, in[1] & 0xFFF,
-                             in[2] & 0xFFF) >>
+        out[k] = Tetrahedral<int64_t>([&](int c) -> int64_t { return t->corner[c * 3 + k]; }, in[0] & 0xFFF,
+                                      in[1] & 0xFFF, in[2] & 0xFFF, 4096) >>
                  16;
     } else {
       const size_t base = static_cast<size_t>(in[0] >> 12) * 289 + static_cast<size_t>(in[1] >> 12) * 17 +
@@ -570,7 +556,7 @@ void icc_Apply(const ColorTransform* t, const uint8_t* source, uint8_t* destinat
         auto corner = [&](int c) -> int64_t {
           return t->grid[3 * (base + ((c >> 2) & 1) * 289 + ((c >> 1) & 1) * 17 + (c & 1)) + k];
         };
-        out[k] = Tetrahedral(corner, in[0] & 0xFFF, in[1] & 0xFFF, in[2] & 0xFFF) >> 16;
+        out[k] = Tetrahedral<int64_t>(corner, in[0] & 0xFFF, in[1] & 0xFFF, in[2] & 0xFFF, 4096) >> 16;
       }
     }
     uint8_t* d = destination + 3 * p;

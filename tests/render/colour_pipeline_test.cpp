@@ -102,7 +102,7 @@ TEST_F(ColourStateTest, TextAndGraphicsColourChain) {
        {128, 128, 128}},
       {"grey detection meets colour: the matrix", with(graphicsBrightness, {{455, 3}, {270, 2}}), CLR_CLASS_GRAPHICS,
        {10, 20, 30}, 0, 0, 0, 0x2, CLR_RGB, {20, 30, 40}},
-      {"grey gain before the inversion", with(graphicsBrightness, {{455, 2}, {270, 2}, {1327, 1}}), CLR_CLASS_GRAPHICS,
+      {"grey gain before the inversion", with(graphicsBrightness, {{455, 3}, {270, 2}, {1327, 1}}), CLR_CLASS_GRAPHICS,
        {128, 128, 128}, 0, 0, 0, 0x5, CLR_GREY, {117}},
       {"the page word says grey", {{455, 2}, {270, 0}}, CLR_CLASS_GRAPHICS, {10, 20, 30}, 2, 1, 0, 0x1, CLR_GREY,
        {235}},
@@ -221,6 +221,8 @@ TEST(ColourGreyGain, GainAndOffsetFromBrightnessAndContrast) {
       {0, 100, 85196, -5013504, {0, 59, 128, 255}, {0, 0, 90, 255}},
       {-300, 300, 85196, -8290304, {128, 255}, {40, 205}},  // clamped to -100 and 100
       {0, -100, 45875, 5013504, {0, 255}, {76, 255}},
+      {0, 101, 85196, -5013504, {128}, {90}},
+      {2, 0, 65536, 65536, {254, 255}, {255, 255}},  // 255 + 1 clamps
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.brightness * 1000 + c.contrast);

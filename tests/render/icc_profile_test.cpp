@@ -71,6 +71,8 @@ TEST(IccRead, AnswersForBrokenProfiles) {
        },
        ICC_READ_NO_TRANSFORM},
       // The tag table and every tag lie inside the file, every curve inside its tag.
+      {"no tags", [&] { Bytes b(good.begin(), good.begin() + 132); PutU32(b, 128, 0); return b; }, ICC_READ_NO_TRANSFORM},
+      {"tag count 0xFFFFFFFF", [&] { Bytes b = good; PutU32(b, 128, 0xFFFFFFFFu); return b; }, ICC_READ_SHORT},
       {"tag table past the end", [&] { Bytes b = good; PutU32(b, 128, (b.size() - 132) / 12 + 1); return b; },
        ICC_READ_SHORT},
       {"tag table to the end", [&] { Bytes b(good.begin(), good.begin() + 132 + 7 * 12); return b; },
@@ -153,6 +155,12 @@ TEST(IccRead, TransformChoice) {
   Transform chosen;
   EXPECT_EQ(ICC_READ_OK, chosen.Read(both.Build()));
   EXPECT_EQ(ICC_KIND_GRID, chosen.t.kind);
+  // A lut with a white point without chromaticity cannot be adapted.
+  Transform zeroWhite;
+  Profile zero = GridProfile(true, false);
+  zero.Remove("wtpt").Add("wtpt", Xyz(0, 0, 0));
+  EXPECT_EQ(ICC_READ_NO_MEMORY, zeroWhite.Read(zero.Build()));
+  EXPECT_EQ(nullptr, zeroWhite.t.grid);
   // A display profile with a lut takes the matrix.
   both.deviceClass = "mntr";
   Transform display;
