@@ -10,6 +10,7 @@
 #include <string>
 
 #include "render/device/colour_library.h"
+#include "standins/standin_log.h"
 
 #define NIE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -83,12 +84,7 @@ NIE_EXPORT void NieTest_SetConvertMask(uint8_t mask) {
 NIE_EXPORT int NieTest_Log(char* buffer, int capacity) {
   State& s = TheState();
   std::lock_guard<std::mutex> guard(s.lock);
-  if (buffer && capacity > 0) {
-    const size_t n = s.log.size() < static_cast<size_t>(capacity - 1) ? s.log.size() : capacity - 1;
-    std::memcpy(buffer, s.log.data(), n);
-    buffer[n] = 0;
-  }
-  return static_cast<int>(s.log.size());
+  return standin_CopyLog(s.log, buffer, capacity);
 }
 
 NIE_EXPORT NieHandle WINAPI NIE_LoadNIE32(const WCHAR* parameterFile) {
