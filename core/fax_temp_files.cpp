@@ -200,3 +200,45 @@ void fax_TrackTempFile(SettingsModel* model, HWND window, const WCHAR* path) {
   WCHAR list[kUserKeyPathChars];
   if (usr_BuildBaseKeyPath(model, 1, TEXT("TempFile"), list)) fax_RegisterTempFile(list, path, top, instance);
 }
+
+namespace {
+
+// Drops every registration of `path` in one list; true when there was one.
+bool DropRegistrations(const WCHAR* listKeyPath, const WCHAR* path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyW(HKEY_CURRENT_USER, listKeyPath, &key) != ERROR_SUCCESS) return false;
+  bool found = false;
+  for (DWORD index = 0;;) {
+    WCHAR name[kValueNameChars + 1];
+    DWORD chars = kValueNameChars + 1;
+    LSTATUS e = RegEnumValueW(key, index, name, &chars, nullptr, nullptr, nullptr, nullptr);
+    if (e == ERROR_MORE_DATA) {
+      ++index;
+      continue;
+    }
+    if (e != ERROR_SUCCESS) break;
+    FaxTempFileEntry entry;
+    if (fax_IsTempInfoValueName(name) && ReadEntry(key, name, &entry) && lstrcmpiW(entry.path, path) == 0) {
+      found = true;
+      if (RegDeleteValueW(key, name) == ERROR_SUCCESS) {
+        index = 0;
+        continue;
+      }
+    }
+    ++index;
+  }
+  RegCloseKey(key);
+  return found;
+}
+
+}  // namespace
+
+int fax_DeleteTrackedTempFile(SettingsModel* model, const WCHAR* path) {
+  if (!path || !path[0]) return 0;
+  WCHAR list[kUserKeyPathChars];
+  bool listed = false;
+  if (ListPath(model, 0, nullptr, TEXT("Velosend\\TempFile"), list)) listed |= DropRegistrations(list, path);
+  if (ListPath(model, 1, nullptr, TEXT("TempFile"), list)) listed |= DropRegistrations(list, path);
+  if (!listed) return 0;
+  return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND ? 1 : -1;
+}

@@ -39,5 +39,9 @@ void fax_PurgeTempFiles(SettingsModel* model, const WCHAR* modelBase, const WCHA
 void fax_RegisterTempFile(const WCHAR* listKeyPath, const WCHAR* filePath, HWND owner, HINSTANCE instance);
 // Cleans one list. The result of opening its key (ERROR_SUCCESS when it was cleaned).
 LSTATUS fax_PurgeTempFileKey(const WCHAR* listKeyPath);
+// Deletes `path` only when one of the two lists registers it (a file the
+// driver made itself), and drops its registrations: 1 deleted, 0 not listed
+// (the file is left alone), -1 listed but the delete failed.
+int fax_DeleteTrackedTempFile(SettingsModel* model, const WCHAR* path);
 // 1 when the value name begins with "VsndInfo_".
 int fax_IsTempInfoValueName(const WCHAR* name);

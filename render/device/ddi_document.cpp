@@ -6,17 +6,29 @@
 #include "core/trace_log.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/pdev.h"
+#include "render/job/job_flow.h"
 
 // Starts the document; a PDEV that took over a running job from DrvResetPDEV
 // goes on with it.
-DDI_EXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR, DWORD) {
+DDI_EXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
   trc_Enter(TEXT("DrvStartDoc"));
   BOOL result = FALSE;
   if (Pdev* pdev = pso ? pdev_FromSurface(pso) : nullptr) {
     trc_DumpItems(TRC_CAT_STARTDOC, TEXT("<INPUT  DEVMODE>"), &pdev->settings, pdev->device);
     pdev->state |= PS_DOC_STARTED;
-    if (!(pdev->state & PS_JOB_CARRIED)) pdev->state &= ~(PS_PAGES_BEGUN | PS_PAGE_OPEN);
-    result = TRUE;
+    if (pdev->state & PS_JOB_CARRIED) {
+      result = TRUE;
+    } else {
+      // Every step runs even after an earlier one failed, so that the job's
+      // state is whole for DrvEndDoc's clean-up.
+      int failed = job_Begin(pdev, pdev->printer);
+      failed |= job_OpenOutput(pdev, pwszDocName, nullptr);
+      job_InitJobCodeState(pdev, dwJobId);
+      pdev->state &= ~(PS_PAGES_BEGUN | PS_PAGE_OPEN);
+      if (!failed) failed = job_OpenLibrary(pdev);
+      if (failed) pdev->state |= PS_DOC_FAILED;
+      result = failed ? FALSE : TRUE;
+    }
   }
   trc_Leave(TEXT("DrvStartDoc RetValue = %d"), result);
   return result;
@@ -34,7 +46,8 @@ DDI_EXPORT BOOL APIENTRY DrvStartPage(SURFOBJ* pso) {
     } else if (pdev->state & PS_PAGE_OPEN) {
       result = TRUE;
     } else {
-      pdev->state |= PS_PAGES_BEGUN | PS_PAGE_OPEN;
+      if (!job_IsPageOpen(pdev)) pdev->state |= PS_PAGES_BEGUN;
+      pdev->state |= PS_PAGE_OPEN;
       pdev->state &= ~PS_JOB_CARRIED;
       result = TRUE;
     }
@@ -43,21 +56,31 @@ DDI_EXPORT BOOL APIENTRY DrvStartPage(SURFOBJ* pso) {
   return result;
 }
 
+// Ends the application page; after an abort, or when the page cannot be
+// ended, the answer is FALSE.
 DDI_EXPORT BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
   trc_Enter(TEXT("DrvSendPage"));
   BOOL result = FALSE;
   if (Pdev* pdev = pso ? pdev_FromSurface(pso) : nullptr) {
+    result = job_SendPage(pdev) == 0 ? TRUE : FALSE;
     pdev->state &= ~PS_PAGE_OPEN;
-    result = TRUE;
   }
   trc_Leave(TEXT("DrvSendPage RetValue = %d"), result);
   return result;
 }
 
-DDI_EXPORT BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG) {
+// Finishes the job (or aborts it with ED_ABORTDOC) and frees everything the
+// job held, the drawing library's context included, whichever way it ended.
+DDI_EXPORT BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG fl) {
   trc_Enter(TEXT("DrvEndDoc"));
   BOOL result = FALSE;
   if (Pdev* pdev = pso ? pdev_FromSurface(pso) : nullptr) {
+    if (fl & ED_ABORTDOC)
+      job_Abort(pdev);
+    else if (pdev->state & PS_PAGES_BEGUN)
+      job_End(pdev);
+    job_CloseLibrary(pdev);
+    job_Cleanup(pdev);
     pdev->state &= ~(PS_DOC_STARTED | PS_PAGES_BEGUN | PS_JOB_CARRIED | PS_PAGE_OPEN);
     result = TRUE;
   }

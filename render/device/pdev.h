@@ -9,6 +9,10 @@
 #include "core/ddd_reader.h"
 #include "core/item_engine.h"
 #include "core/settings_model.h"
+#include "render/job/draw_channel.h"
+#include "render/job/job_layout.h"
+
+struct GraphicsState;
 
 constexpr uint32_t kPdevMagic = 0x58504C44;  // "DLPX"
 
@@ -66,6 +70,13 @@ struct Pdev {
   uint32_t startDocAnnounced;  // escape 0x5020
   SettingsBuffer firstPageSettings;
   uint32_t jobStartOption;
+  // ---- the print job (render/job/job_flow.h) ----
+  OutputChannel* channel;     // from job_Begin to job_Cleanup
+  DrawChannel drawChannel;    // the recorder's view of the channel
+  GraphicsState* graphics;    // the drawing front end of the open job
+  JobLayout layout;
+  PageGeometry geometry;
+  JobState job;
   uint32_t magicEnd;
 };
 

@@ -17,6 +17,7 @@
 #include "render/device/ddi_entry.h"
 #include "render/device/dm_link.h"
 #include "render/device/pdev.h"
+#include "render/job/job_flow.h"
 
 namespace {
 
@@ -190,6 +191,7 @@ DDI_EXPORT void APIENTRY DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev) {
 DDI_EXPORT void APIENTRY DrvDisablePDEV(DHPDEV dhpdev) {
   trc_Enter(TEXT("DrvDisablePDEV"));
   if (Pdev* pdev = CheckedPdev(dhpdev)) {
+    job_Cleanup(pdev);
     FreePdev(pdev);
     mod_ReleaseResDll();
     dmb_Release();
@@ -222,6 +224,7 @@ DDI_EXPORT HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
 DDI_EXPORT void APIENTRY DrvDisableSurface(DHPDEV dhpdev) {
   trc_Enter(TEXT("DrvDisableSurface"));
   if (Pdev* pdev = CheckedPdev(dhpdev)) {
+    job_Cleanup(pdev);
     if (pdev->surface) EngDeleteSurface(pdev->surface);
     pdev->surface = nullptr;
   }
@@ -238,6 +241,7 @@ DDI_EXPORT BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
   if (!pdev_IsValid(oldPdev) || !pdev_IsValid(newPdev)) {
     SetLastError(ERROR_INVALID_PARAMETER);
   } else {
+    bool refused = false;
     if (oldPdev->state & PS_DOC_STARTED) newPdev->jobStartOption = oldPdev->jobStartOption;
     if ((oldPdev->state & PS_DOC_STARTED) || oldPdev->startDocAnnounced) {
       newPdev->resetMarginOverride = newPdev->marginOverride;
@@ -246,7 +250,9 @@ DDI_EXPORT BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
         KeepOldSettings(oldPdev, newPdev);
       } else {
         memcpy(newPdev->settings.bytes + kNdevOffset, oldPdev->settings.bytes + kNdevOffset, kNdevSize);
+        if (oldPdev->faxJob) job_CopyFaxSettings(newPdev, oldPdev);
       }
+      refused = job_MoveJob(newPdev, oldPdev) != 0;
       newPdev->state |= PS_JOB_CARRIED | (oldPdev->state & (PS_DOC_STARTED | PS_PAGES_BEGUN));
       oldPdev->state &= ~(PS_DOC_STARTED | PS_PAGES_BEGUN);
       newPdev->startDocAnnounced = oldPdev->startDocAnnounced;
@@ -259,7 +265,7 @@ DDI_EXPORT BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     for (size_t i = 0; i + 1 < kCarriedTextSize && from[i]; ++i) text[i] = from[i];
     trc_DumpItems(TRC_CAT_RESETPDEV, TEXT("<OLD DEVMODE>"), &oldPdev->settings, oldPdev->device);
     trc_DumpItems(TRC_CAT_RESETPDEV, TEXT("<NEW DEVMODE>"), &newPdev->settings, newPdev->device);
-    result = TRUE;
+    result = refused ? FALSE : TRUE;
   }
   trc_Leave(TEXT("DrvResetPDEV RetValue = %d"), result);
   return result;

@@ -227,4 +227,38 @@ TEST_F(FaxTempFiles, TrackingCleansBothListsAndRegistersTheTopLevelOwner) {
   EXPECT_FALSE(Exists(TEXT("C:\\Temp\\cover.tmp")));
 }
 
+TEST_F(FaxTempFiles, OnlyAListedFileIsDeletedAtTheJobsEnd) {
+  WCHAR modelList[kUserKeyPathChars];
+  ASSERT_EQ(1, usr_BuildBaseKeyPath(model, 0, TEXT("Velosend\\TempFile"), modelList));
+  MakeFile(TEXT("C:\\Temp\\mine.tmp"), 0);
+  MakeFile(TEXT("C:\\Temp\\theirs.doc"), 0);
+  MakeFile(TEXT("C:\\Temp\\sheet.tmp"), 0);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\mine.tmp"), nullptr, Instance(1));
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\MINE.tmp"), nullptr, Instance(2));
+  fax_RegisterTempFile(modelList, TEXT("C:\\Temp\\sheet.tmp"), nullptr, nullptr);
+
+  // A path any DEVMODE can name is not the driver's to delete.
+  EXPECT_EQ(0, fax_DeleteTrackedTempFile(model, TEXT("C:\\Temp\\theirs.doc")));
+  EXPECT_TRUE(Exists(TEXT("C:\\Temp\\theirs.doc")));
+  // The driver's own, in either list: deleted, and every registration of it dropped.
+  EXPECT_EQ(1, fax_DeleteTrackedTempFile(model, TEXT("c:\\temp\\mine.TMP")));
+  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\mine.tmp")));
+  EXPECT_TRUE(Registrations(list).empty());
+  EXPECT_EQ(1, fax_DeleteTrackedTempFile(model, TEXT("C:\\Temp\\sheet.tmp")));
+  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\sheet.tmp")));
+  EXPECT_TRUE(Registrations(modelList).empty());
+  // Listed but already gone counts as deleted; nothing and nobody named is left alone.
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\gone.tmp"), nullptr, nullptr);
+  EXPECT_EQ(1, fax_DeleteTrackedTempFile(model, TEXT("C:\\Temp\\gone.tmp")));
+  // Listed but held open elsewhere: the delete fails.
+  MakeFile(TEXT("C:\\Temp\\held.tmp"), 0);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\held.tmp"), nullptr, nullptr);
+  HANDLE held = CreateFileW(TEXT("C:\\Temp\\held.tmp"), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  EXPECT_EQ(-1, fax_DeleteTrackedTempFile(model, TEXT("C:\\Temp\\held.tmp")));
+  CloseHandle(held);
+  EXPECT_EQ(0, fax_DeleteTrackedTempFile(model, TEXT("")));
+  EXPECT_EQ(0, fax_DeleteTrackedTempFile(model, nullptr));
+}
+
 }  // namespace

@@ -443,6 +443,9 @@ TEST_F(PdevTest, DocumentAndPageStateAndInvalidPdevs) {
   SURFOBJ surface{};
   surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
   WCHAR name[] = TEXT("Doc");
+  // GDI opens the spooler job before the driver's document begins.
+  DOC_INFO_1W doc = {name, nullptr, nullptr};
+  ASSERT_NE(0u, StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc)));
 
   EXPECT_TRUE(startDoc(&surface, name, 7));
   EXPECT_EQ(PS_DOC_STARTED, pdev->state);

@@ -1,0 +1,746 @@
+// The state machine of one print job: application pages placed on sheet
+// sides, sides on physical sheets, each side drawn directly or recorded into
+// the page store and played, and the job framed by its start and end in the
+// drawing library.
+#include <cstring>
+#include <initializer_list>
+
+#include "core/ddd_reader.h"
+#include "core/fax_temp_files.h"
+#include "core/module_state.h"
+#include "core/settings_blocks.h"
+#include "render/device/graphics_state.h"
+#include "render/device/pdev.h"
+#include "render/job/job_flow.h"
+#include "render/job/player.h"
+#include "render/job/recorder.h"
+#include "render/job/zk_binding.h"
+
+namespace {
+
+constexpr uint32_t kFeatureTable1 = 0x800;
+constexpr uint32_t kFeatureTable0 = 0x1000;
+constexpr uint32_t kFeatureNoMirror = 0x400;
+constexpr int kGraphicsEntry = 6;
+constexpr uint16_t kGrowthWhole = 80;
+constexpr uint16_t kGrowthSide = 1;
+constexpr uint32_t kPlayChunk = 1024;
+constexpr uint16_t kColorSlots = 15;
+
+int32_t Int(Pdev* pdev, uint16_t id) { return job_Setting(pdev, id); }
+bool Feature(Pdev* pdev, uint32_t flag) { return job_HasFeature(pdev, flag); }
+
+bool Aborted(const Pdev* pdev) { return (pdev->job.flags & JF_ABORTED) != 0; }
+bool Has(const Pdev* pdev, uint32_t flags) { return (pdev->job.flags & flags) == flags; }
+bool Extent(const Pdev* pdev) { return (pdev->job.record & RF_EXTENT) != 0; }
+bool SideRecording(const Pdev* pdev) { return (pdev->job.record & (RF_EXTENT | RF_SIDE)) == (RF_EXTENT | RF_SIDE); }
+
+void ResetColorSet(Pdev* pdev) {
+  PageColorSet& set = pdev->job.colors;
+  set.flag = 0;
+  set.count = 0;
+  set.capacity = kColorSlots;
+  set.value = 0;
+  for (uint32_t& slot : set.slots) slot = 0xFFFFFF;
+}
+
+void CopyName(WCHAR* to, const WCHAR* from) {
+  int i = 0;
+  for (; from && from[i] && i < kJobNameChars - 1; ++i) to[i] = from[i];
+  to[i] = 0;
+}
+
+bool FaxPerDestination(Pdev* pdev) { return pdev->faxJob && pdev->job.faxPerDestination; }
+
+// The fax switches as the settings hold them now.
+void ReadFaxSwitches(Pdev* pdev) {
+  JobState& job = pdev->job;
+  job.faxCoverOnly = Int(pdev, 381) == 1;
+  job.faxCover = Int(pdev, 376) == 1;
+  job.faxCoverStyle = job.faxCover ? (Int(pdev, 377) != 0 ? 2 : 1) : 0;
+  job.faxDestinations = static_cast<uint16_t>(Int(pdev, 380));
+  job.faxPerDestination = job.faxCover && job.faxDestinations >= 2 && Int(pdev, 379) == 0 && !job.faxCoverOnly;
+  job.faxDelayed = Int(pdev, 1800) == 1;
+}
+
+bool CoverOnly(const Pdev* pdev) { return pdev->faxJob && pdev->job.faxCoverOnly; }
+
+void FreeFaxSendList(Pdev* pdev) {
+  if (pdev->job.faxSendList) prv_FreeFaxSendList(pdev->job.faxSendList);
+  pdev->job.faxSendList = nullptr;
+  pdev->job.faxSendCount = 0;
+}
+
+// Frees what the job holds besides its channel.
+void FreeJobResources(Pdev* pdev) {
+  if (pdev->graphics) gst_Destroy(pdev->graphics);
+  pdev->graphics = nullptr;
+  FreeFaxSendList(pdev);
+}
+
+}  // namespace
+
+int job_BeginJobOutput(Pdev* pdev, int destination) {
+  const int third = static_cast<int>(pdev->jobStartOption & 0xFF);
+  int result = gst_StartJob(pdev->graphics, 2, 1, static_cast<uint32_t>(third), Int(pdev, 1316) ? 2 : 0, 0);
+  if (result == 0) result = job_SendHeaderBlob(pdev, destination);
+  if (result == 0 && !pdev->layout.formRegistration) {
+    int32_t resolution = Int(pdev, 386) == 1 ? Int(pdev, 14) : Int(pdev, 348);
+    if (resolution == 0) resolution = 200;
+    result = gst_SetPatternResolution(pdev->graphics, 1, static_cast<int16_t>(resolution));
+  }
+  return result;
+}
+
+int job_SendTrailer(Pdev* pdev) {
+  int result = job_SendTrailerBlob(pdev);
+  if (gst_EndJob(pdev->graphics) != 0) result = -1;
+  return result;
+}
+
+namespace {
+
+// Output start: once per job, when the first page's content begins.
+int StartOutput(Pdev* pdev) {
+  JobState& job = pdev->job;
+  if (Aborted(pdev) || !Has(pdev, JF_OPEN) || SideRecording(pdev)) return -1;
+  job.flags |= JF_OUTPUT;
+  int result = job_SnapshotLayout(pdev);
+  int32_t resolution = Int(pdev, 20);
+  if (resolution < 1) resolution = 600;
+  PageGeometry& g = pdev->geometry;
+  g.resolutionX = g.resolutionY = static_cast<int16_t>(resolution);
+  job_FillPaperGeometry(pdev, &g.side);
+  g.current = g.side;
+  g.previous = g.side;
+  job.side = 0;
+  g.currentSource = job_SelectPaperSource(pdev);
+  if (result == 0) result = job_SnapshotGeometry(pdev);
+  job.sheet = job.side = job.logicalPages = 0;
+  job.slot = job.sideInSheet = 0;
+  job.extentFirst = job.extentSides = 0;
+  job.stampMode = job.annotation = job.decorationSide = 0;
+  pdev->firstPageSettings = pdev->settings;
+  job_ResetGraphicsState(pdev, true);
+  if (result == 0) {
+    JobLayout& l = pdev->layout;
+    if (l.formRegistration) {
+      l.recorded = 1;
+    } else if (FaxPerDestination(pdev)) {
+      l.recorded = 1;
+    } else {
+      // A two-pass job sends its header at the end (it counts the sides);
+      // a fax cover sheet then waits for it as well, so that its bytes
+      // never come before the header.
+      if (!l.twoPassDuplex) result = job_BeginJobOutput(pdev, 0);
+      if (result == 0 && pdev->faxJob && job.faxCover && !l.twoPassDuplex) {
+        result = job_DrawFaxCover(pdev, 0);
+        if (result == 0 && job.faxCoverOnly) ++job.logicalPages;
+      }
+      if (result == 0 && l.frontCoverMode == 2 && !l.recorded) result = job_EmitBlankSheet(pdev, l.frontCoverSource);
+    }
+  }
+  if (result != 0) job_Abort(pdev);
+  return result;
+}
+
+// Ends a side-buffered side's recording once its colour is known; the rest
+// of the side goes straight to the drawing library.
+int DecideBufferedSide(Pdev* pdev) {
+  const JobState& job = pdev->job;
+  if ((job.flags & 0xF) != 0xF || !SideRecording(pdev) || (job.record & RF_WHOLE) || job.colorKind == 0 ||
+      job.colors.flag != 0)
+    return 0;
+  const uint16_t side = job.side;
+  int result = job_CloseRecordedSide(pdev);
+  if (result == 0) result = job_PlaySide(pdev, side, 1);
+  if (job_CloseExtent(pdev) != 0) result = -1;
+  return result;
+}
+
+void StorePageInfo(Pdev* pdev) {
+  PageInfoRecord info{};
+  std::memcpy(info.geometry, &pdev->geometry.side, sizeof info.geometry);
+  info.landscape = static_cast<uint32_t>(pdev->geometry.sideLandscape);
+  chn_PutPageInfo(pdev->channel, pdev->job.side, kPageInfoRecordSize, &info);
+}
+
+int BeginSheet(Pdev* pdev) {
+  JobState& job = pdev->job;
+  const JobLayout& l = pdev->layout;
+  if (job.flags & (JF_SIDE | JF_CONTENT)) return -1;
+  job.flags |= JF_SIDE;
+  // An application colour override is not held yet: the job's colour mode.
+  job.colorKind = static_cast<uint32_t>(l.colorMode);
+  job.contentFlag = 2;
+  job_ResetGraphicsState(pdev, false);
+  bool changed = false, sizeChanged = false;
+  job_TestSetupChange(pdev, &changed, &sizeChanged);
+  int result = 0;
+  if (changed && l.sides == 2) result = job_EmitBlankBack(pdev, job_NeedsBlankBack(pdev, 0) ? 1 : 0) == 0 ? 0 : -1;
+  // EmitBlankBack only acts on a back side; the side begun here stays begun.
+  job.flags |= JF_SIDE;
+  if (job.side != 0 || job.sheet != 0) {
+    if (changed) {
+      ++job.sheet;
+      if (job.sideInSheet >= l.sides) job.sideInSheet = 0;
+    } else if (job.sideInSheet >= l.sides) {
+      ++job.sheet;
+      job.sideInSheet = 0;
+    }
+  }
+  bool separatorBegan = false;
+  if (result == 0 && l.separators) {
+    for (uint16_t& number : pdev->layout.separatorNumbers) {
+      if (number == 0 || number != job.sheet + 1) continue;
+      if (!separatorBegan) {
+        separatorBegan = true;
+        if (l.recorded && !Extent(pdev)) result |= job_OpenExtent(pdev, kGrowthWhole);
+        if (l.recorded && result == 0) result |= job_BeginSideRecording(pdev, RF_SETUP | RF_WHOLE);
+      }
+      job_ResetGraphicsState(pdev, false);
+      result |= job_EmitBlankSheet(pdev, l.separatorSource);
+      if (job_NeedsBlankBack(pdev, 2)) result |= job_EmitBlankSheet(pdev, l.separatorSource);
+      number = 0;
+      job.flags |= JF_SIDE;
+    }
+  }
+  if (result != 0) return -1;
+  if (l.poster) {
+    result = job_OpenExtent(pdev, kGrowthSide);
+    if (result == 0) result = job_BeginSideRecording(pdev, RF_WHOLE | RF_SETUP | RF_AXIS);
+    if (result == 0) StorePageInfo(pdev);
+  } else if (l.booklet) {
+    if (!Extent(pdev)) {
+      result = job_OpenExtent(pdev, kGrowthWhole);
+      pdev->layout.bookletMirrored = Feature(pdev, kFeatureNoMirror) ? 0 : 1;
+    }
+    if (result == 0) result = job_BeginSideRecording(pdev, RF_KINDS);
+    if (result == 0) StorePageInfo(pdev);
+  } else if (!separatorBegan) {
+    if (l.recorded) {
+      if (!Extent(pdev)) result = job_OpenExtent(pdev, kGrowthWhole);
+      if (result == 0) result = job_BeginSideRecording(pdev, RF_WHOLE | RF_SETUP);
+    } else if (l.colorMode == 0) {
+      result = job_OpenExtent(pdev, kGrowthSide);
+      if (result == 0) result = job_BeginSideRecording(pdev, RF_SETUP);
+    }
+    if (result == 0 && SideRecording(pdev)) StorePageInfo(pdev);
+  }
+  if (result == 0) result = job_EmitPageSetup(pdev, pdev->geometry.currentSource, job_ContentSetupKind(pdev));
+  return result;
+}
+
+int OpenPageContent(Pdev* pdev) {
+  static const float kIdentity[6] = {1, 0, 0, 1, 0, 0};
+  JobState& job = pdev->job;
+  if (job.flags & JF_CONTENT) return -1;
+  job.flags |= JF_CONTENT;
+  if (job_DecorationSkipsClip(pdev)) job.decorationSide = 1;
+  // The slot transform of n-up layouts is applied at replay; a plain page
+  // is drawn in the identity.
+  int result = job_SetAxis(pdev, kIdentity);
+  const JobLayout& l = pdev->layout;
+  if (result == 0 && l.graphicsMode[0] != 0xFFFFFFFFu && l.graphicsMode[1] != 0xFFFFFFFFu) {
+    result = gst_SetGraphicsMode(pdev->graphics, static_cast<int32_t>(l.graphicsMode[0]),
+                                 static_cast<int32_t>(l.graphicsMode[1]));
+    if (result == 0) result = gst_SetAdjustStroke(pdev->graphics, 0);
+  }
+  return result;
+}
+
+void RefreshGeometry(Pdev* pdev) {
+  PageGeometry& g = pdev->geometry;
+  g.previous = g.side;
+  if (pdev->job.flags & JF_RESET) job_FillPaperGeometry(pdev, &g.side);
+}
+
+int EndSheet(Pdev* pdev) {
+  JobState& job = pdev->job;
+  const JobLayout& l = pdev->layout;
+  if (job.flags & JF_CONTENT) return -1;
+  int result = 0;
+  if (!l.formRegistration) {
+    result |= job_ShowPage(pdev);
+    result |= job_EndPage(pdev);
+  }
+  if (SideRecording(pdev)) {
+    const uint16_t side = job.side;
+    if (l.poster) {
+      result |= job_CloseRecordedSide(pdev);
+      result |= job_PlayPosterTiles(pdev, side);
+      result |= job_CloseExtent(pdev);
+    } else if (l.booklet || l.recorded) {
+      result |= job_CloseRecordedSide(pdev);
+    } else if (l.colorMode == 0) {
+      result |= job_CloseRecordedSide(pdev);
+      result |= job_PlaySide(pdev, side, 1);
+      result |= job_CloseExtent(pdev);
+    } else {
+      result = -1;
+    }
+  }
+  ++job.side;
+  job.slot = 0;
+  ++job.sideInSheet;
+  job.decorationSide = 0;
+  job.flags &= ~JF_SIDE;
+  return result;
+}
+
+// Ends the application page: a page without content is dropped when blank
+// pages are skipped, else it is output empty.
+int EndPageContent(Pdev* pdev) {
+  JobState& job = pdev->job;
+  if (!(job.flags & JF_CONTENT)) {
+    if (pdev->layout.skipBlankPages) return 0;
+    if (job_BeginPageContent(pdev) != 0) return -1;
+  }
+  job.flags &= ~(JF_CONTENT | JF_RESET);
+  ++job.logicalPages;
+  ++job.slot;
+  if (job.slot >= static_cast<int16_t>(pdev->layout.pagesPerSheet)) EndSheet(pdev);
+  return 0;
+}
+
+// Deletes the fax job's one-time file, but only when it is one of the
+// driver's own temporary files: the path comes from a DEVMODE, which any
+// application can fill.
+int DeleteOneTimeFile(Pdev* pdev) {
+  const WCHAR* path = pdev_GetString(pdev, 375);
+  if (!path || !path[0]) return 0;
+  return fax_DeleteTrackedTempFile(pdev->model, path) < 0 ? -1 : 0;
+}
+
+}  // namespace
+
+// ---- job ----
+
+int job_Begin(Pdev* pdev, HANDLE printer) {
+  if (pdev->channel) job_Cleanup(pdev);
+  FreeFaxSendList(pdev);
+  std::memset(&pdev->layout, 0, sizeof pdev->layout);
+  std::memset(&pdev->geometry, 0, sizeof pdev->geometry);
+  std::memset(&pdev->job, 0, sizeof pdev->job);
+  int result = job_SnapshotLayout(pdev);
+  pdev->layout.printer = printer;
+  pdev->job.layoutTable = Feature(pdev, kFeatureTable1) ? 1 : Feature(pdev, kFeatureTable0) ? 0 : 1;
+  if (pdev->faxJob) ReadFaxSwitches(pdev);
+  pdev->channel = chn_Create(mod_GetResDll());
+  if (!pdev->channel) return -1;
+  drw_Attach(&pdev->drawChannel, pdev->channel);
+  return result;
+}
+
+int job_OpenOutput(Pdev* pdev, const WCHAR* documentName, const WCHAR* outputFile) {
+  JobState& job = pdev->job;
+  job.flags &= ~JF_ABORTED;
+  int result = 0;
+  if (!pdev->channel) return -1;
+  if (pdev->graphics) gst_Destroy(pdev->graphics);
+  const uint32_t value = pdev->mainDdd ? ddd_GetEntryValue(pdev->mainDdd, kGraphicsEntry, 4, 0) : 0;
+  pdev->graphics = gst_Create(pdev, value, &pdev->drawChannel);
+  if (!pdev->graphics) result = -1;
+  WCHAR* base = nullptr;
+  if (pdev->mainDdd && ddd_GetRegistryBasePath(pdev->mainDdd, 0, &base) == DDD_OK && base) {
+    spl_SetRegistryBase(base);
+    GlobalFree(base);
+  }
+  job.flags = JF_OPEN;
+  job.record = 0;
+  job.twoPass = 0;
+  job.twoPassPaper = PaperGeometry{};
+  job.twoPassPaperSet = 0;
+  CopyName(pdev->layout.documentName, documentName);
+  CopyName(pdev->layout.outputFile, outputFile);
+  if (result == 0) {
+    ResetColorSet(pdev);
+    result = chn_OpenPrinter(pdev->channel, pdev->layout.printer, pdev->layout.outputFile,
+                             pdev->layout.documentName, nullptr);
+  }
+  return result;
+}
+
+void job_InitJobCodeState(Pdev* pdev, DWORD jobId) {
+  pdev->job.jobId = jobId;
+  pdev->job.jobCodeOpen = 1;
+}
+
+int job_OpenLibrary(Pdev* pdev) {
+  if (!pdev->channel || pdev->channel->zk) return -1;
+  const ZkJobSource source{pdev->layout.printer ? pdev->layout.printer : pdev->printer, &pdev->settings,
+                           pdev->device};
+  return zkb_Open(pdev->channel, source);
+}
+
+int job_CloseLibrary(Pdev* pdev) { return pdev->channel && pdev->channel->zk ? zkb_Close(pdev->channel) : 0; }
+
+int job_EnsurePageContent(Pdev* pdev) {
+  if (Aborted(pdev)) return -1;
+  if (!Has(pdev, JF_OPEN)) {
+    pdev->state |= PS_DOC_FAILED;
+    return -1;
+  }
+  if (job_IsDecorationDrawing(pdev)) return 0;
+  if (!(pdev->job.flags & JF_CONTENT) && job_BeginPageContent(pdev) != 0) {
+    if (!Aborted(pdev)) pdev->state |= PS_DOC_FAILED;
+    return -1;
+  }
+  if (!(pdev->job.flags & JF_CONTENT)) return -1;
+  if (DecideBufferedSide(pdev) != 0) {
+    pdev->state |= PS_DOC_FAILED;
+    return -1;
+  }
+  return 0;
+}
+
+int job_BeginPageContent(Pdev* pdev) {
+  if (Aborted(pdev) || !Has(pdev, JF_OPEN) || (pdev->job.flags & JF_CONTENT)) return -1;
+  if (!(pdev->job.flags & JF_OUTPUT)) {
+    if (StartOutput(pdev) != 0) return -1;
+    if (CoverOnly(pdev)) return 0;
+  }
+  RefreshGeometry(pdev);
+  int result = 0;
+  if (!(pdev->job.flags & JF_SIDE)) result = BeginSheet(pdev);
+  if (result == 0) result = OpenPageContent(pdev);
+  if (result != 0) job_Abort(pdev);
+  return result;
+}
+
+int job_SendPage(Pdev* pdev) {
+  if (Aborted(pdev)) return -1;
+  if (CoverOnly(pdev)) {
+    if (!(pdev->job.flags & JF_OUTPUT) && StartOutput(pdev) != 0) return -1;
+    return 0;
+  }
+  if (EndPageContent(pdev) != 0) {
+    job_Abort(pdev);
+    return -1;
+  }
+  return 0;
+}
+
+int job_End(Pdev* pdev) {
+  JobState& job = pdev->job;
+  if (Aborted(pdev) || !Has(pdev, JF_OPEN)) return -1;
+  if (job.flags & JF_CONTENT) {
+    EndPageContent(pdev);
+    if (job.flags & JF_CONTENT) return -1;
+  }
+  if (job.flags & JF_SIDE) {
+    EndSheet(pdev);
+    if (job.flags & JF_SIDE) return -1;
+  }
+  int result = 0;
+  bool cancelled = false;
+  if (job_NeedsBlankBack(pdev, 1)) result |= job_EmitBlankBack(pdev, 1);
+  ++job.sheet;
+  if (job.logicalPages == 0) {
+    chn_Close(pdev->channel, 1);
+  } else {
+    const JobLayout& l = pdev->layout;
+    if (Extent(pdev) && l.formRegistration) {
+      if (SideRecording(pdev)) result |= job_CloseRecordedSide(pdev);
+      const int copy = l.startDocMark ? 0 : job_WriteFormCopy(pdev);
+      if (copy < 0) {
+        cancelled = true;
+        result = -1;
+      } else {
+        result |= job_BeginJobOutput(pdev, 0);
+        result |= job_PlaySide(pdev, job.extentFirst, 1);
+        result |= job_SendTrailer(pdev);
+        if (copy > 0 && chn_EndFileCopy(pdev->channel) != 0) result = -1;
+      }
+      result |= job_CloseExtent(pdev);
+    } else if (Extent(pdev)) {
+      if (FaxPerDestination(pdev)) {
+        result |= job_ReplayPerDestination(pdev);
+      } else {
+        if (l.twoPassDuplex || (job.twoPass & 0x100)) result |= job_BeginJobOutput(pdev, 0);
+        if (l.twoPassDuplex && pdev->faxJob && job.faxCover) result |= job_DrawFaxCover(pdev, 0);
+        if (l.booklet)
+          result |= job_ReplayBooklet(pdev);
+        else if (l.recorded)
+          result |= job_Replay(pdev);
+        else
+          result = -1;
+        result |= job_SendTrailer(pdev);
+      }
+      result |= job_CloseExtent(pdev);
+    } else {
+      if (l.endCover) {
+        job_ResetGraphicsState(pdev, true);
+        result |= job_EmitBlankSheet(pdev, l.endCoverSource);
+      }
+      result |= job_SendTrailer(pdev);
+    }
+    if (pdev->faxJob) result |= DeleteOneTimeFile(pdev);
+    chn_Close(pdev->channel, result == 0 ? 1 : 0);
+    if (result == 0) job.jobCodeOpen = 0;
+  }
+  FreeJobResources(pdev);
+  job.flags &= ~(JF_OPEN | JF_OUTPUT);
+  return cancelled ? -1 : 0;
+}
+
+int job_Abort(Pdev* pdev) {
+  JobState& job = pdev->job;
+  if (Aborted(pdev) || !Has(pdev, JF_OPEN)) return -1;
+  job.flags |= JF_ABORTED;
+  int result = 0;
+  if (pdev->channel) {
+    // Whatever the page store holds goes now, with its temp file.
+    if (chn_Close(pdev->channel, 0) != 0) result = -1;
+    pdev->channel->mode = kChannelClosed;
+    chn_Reset(pdev->channel);
+  }
+  job.record = 0;
+  FreeJobResources(pdev);
+  job.flags &= ~(JF_OPEN | JF_OUTPUT | JF_SIDE | JF_CONTENT);
+  return result;
+}
+
+void job_Cleanup(Pdev* pdev) {
+  job_CloseLibrary(pdev);
+  FreeFaxSendList(pdev);
+  FreeJobResources(pdev);
+  if (pdev->channel) chn_Destroy(pdev->channel);
+  pdev->channel = nullptr;
+  pdev->drawChannel = DrawChannel();
+  std::memset(&pdev->job, 0, sizeof pdev->job);
+}
+
+int job_MarkReset(Pdev* newPdev, Pdev* oldPdev) {
+  if (Aborted(newPdev) || Aborted(oldPdev) || (newPdev->job.flags & JF_CONTENT)) return -1;
+  newPdev->job.flags |= JF_RESET;
+  return 0;
+}
+
+int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
+  if (newPdev->channel) job_Cleanup(newPdev);
+  newPdev->layout = oldPdev->layout;
+  newPdev->geometry = oldPdev->geometry;
+  newPdev->job = oldPdev->job;
+  newPdev->channel = oldPdev->channel;
+  newPdev->graphics = oldPdev->graphics;
+  newPdev->drawChannel = oldPdev->drawChannel;
+  if (newPdev->graphics) newPdev->graphics->channel = &newPdev->drawChannel;
+  oldPdev->channel = nullptr;
+  oldPdev->graphics = nullptr;
+  oldPdev->drawChannel = DrawChannel();
+  std::memset(&oldPdev->job, 0, sizeof oldPdev->job);
+  return job_MarkReset(newPdev, newPdev);
+}
+
+void job_CopyFaxSettings(Pdev* to, Pdev* from) {
+  for (uint16_t id : {376, 377, 379, 380, 381}) {
+    const uint16_t v = static_cast<uint16_t>(job_Setting(from, id));
+    ddm_SetValue(id, &to->settings, to->device, DDMTYPE_WORD, sizeof v, &v);
+  }
+  for (uint16_t id : {374, 375}) {
+    const WCHAR* text = pdev_GetString(from, id);
+    if (text) ddm_StoreValue(id, &to->settings, to->device, -1, DDMTYPE_STRING, &text);
+  }
+}
+
+int job_SetFaxDestinations(Pdev* pdev, DWORD length, const void* block) {
+  if (!pdev || !length || !block) return -1;
+  if (!pdev->faxJob) return 0;
+  ReadFaxSwitches(pdev);
+  FreeFaxSendList(pdev);
+  HANDLE printer = pdev->channel && pdev->channel->spooler ? pdev->channel->spooler : pdev->printer;
+  uint16_t count = 0;
+  pdev->job.faxSendList = prv_GetFaxSendList(printer, 0, length, block, &count);
+  pdev->job.faxSendCount = count;
+  return pdev->job.faxSendList ? 0 : -1;
+}
+
+// ---- decoration and colour ----
+
+int job_SetDecorationMode(Pdev* pdev, uint32_t stampOn, uint32_t annotationOn) {
+  JobState& job = pdev->job;
+  if ((job.flags & 7) != 7) return -1;
+  if (stampOn) {
+    job.stampMode = 1;
+    if (!pdev->layout.stampKind[0] && !pdev->layout.stampKind[1]) return -1;
+    return 0;
+  }
+  if (job.stampMode) {
+    job.stampMode = 0;
+    return 0;
+  }
+  job.annotation = annotationOn;
+  return 0;
+}
+
+bool job_IsDecorationDrawing(Pdev* pdev) {
+  if (pdev->job.stampMode) return pdev->layout.stampKind[0] || pdev->layout.stampKind[1];
+  return pdev->job.annotation != 0;
+}
+
+int job_DecorationSkipsClip(Pdev* pdev) {
+  const JobLayout& l = pdev->layout;
+  if (!pdev->job.stampMode) return pdev->job.annotation ? 1 : 0;
+  if (!l.stampKind[0] && !l.stampKind[1]) return 0;
+  return pdev->job.annotation ? 1 : l.stampKind[0];
+}
+
+int job_GetStampColorMode(Pdev* pdev) {
+  const JobLayout& l = pdev->layout;
+  return pdev->job.stampMode && (l.stampKind[0] || l.stampKind[1]) ? l.stampValue[1] : 0;
+}
+
+bool job_IsPageOpen(Pdev* pdev) { return Has(pdev, JF_OPEN | JF_OUTPUT); }
+bool job_IsAborted(Pdev* pdev) { return Aborted(pdev); }
+
+bool job_IsPageColorDecided(Pdev* pdev) { return !(pdev->job.flags & JF_SIDE) || pdev->job.colorKind != 0; }
+
+bool job_IsColorDetectOff(Pdev* pdev) {
+  return pdev->job.colorKind == 0 && (!(pdev->job.flags & JF_SIDE) || !Int(pdev, 1289));
+}
+
+int job_MarkPageColor(Pdev* pdev) {
+  if (!(pdev->job.flags & JF_SIDE) || pdev->job.colorKind != 0) return -1;
+  pdev->job.colorKind = 2;
+  return 0;
+}
+
+void job_ClearColorSetFlag(Pdev* pdev) { pdev->job.colors.flag = 0; }
+
+int job_SetAxis(Pdev* pdev, const float matrix[6]) {
+  if ((pdev->job.flags & 7) != 7 || !pdev->graphics) return 0;
+  const uint32_t want = RF_EXTENT | RF_SIDE | RF_AXIS;
+  if ((pdev->job.record & want) == want) {
+    gst_StoreAxis(pdev->graphics, matrix);
+    return chn_WriteBlock(pdev->channel, kBlockAxis, 24, matrix) == 0 ? 0 : -1;
+  }
+  return gst_SetAxis(pdev->graphics, matrix);
+}
+
+void job_ResetGraphicsState(Pdev* pdev, bool force) {
+  GraphicsState* gs = pdev->graphics;
+  if (!gs) return;
+  const JobLayout& l = pdev->layout;
+  if (force || l.resetPerPage) {
+    gst_ClearCache(gs);
+    gst_SetResetMode(gs, 1, (l.poster || l.booklet || l.reverseOrder || l.twoPassDuplex) ? 1 : 0);
+  }
+  gst_Invalidate(gs);
+}
+
+// ---- recording ----
+
+int job_OpenExtent(Pdev* pdev, uint16_t growth) {
+  JobState& job = pdev->job;
+  if (!(job.flags & JF_OUTPUT) || job.record != 0) return -1;
+  if (chn_BeginExtent(pdev->channel, job.side, kPageInfoRecordSize, growth) != 0) return -1;
+  job.record = RF_EXTENT;
+  job.extentFirst = job.side;
+  job.extentSides = 0;
+  return 0;
+}
+
+int job_CloseExtent(Pdev* pdev) {
+  JobState& job = pdev->job;
+  if (job.record != RF_EXTENT) return -1;
+  job.record = 0;
+  job.extentFirst = job.extentSides = 0;
+  return chn_EndExtent(pdev->channel) == 0 ? 0 : -1;
+}
+
+int job_BeginSideRecording(Pdev* pdev, uint32_t kinds) {
+  JobState& job = pdev->job;
+  if (job.record != RF_EXTENT || (kinds & ~RF_KINDS) || !(kinds & RF_KINDS)) return -1;
+  if (job.side != job.extentFirst + job.extentSides) return -1;
+  if (chn_BeginSide(pdev->channel, job.side) != 0) return -1;
+  job.record = kinds | RF_EXTENT | RF_SIDE;
+  ResetColorSet(pdev);
+  if (pdev->layout.colorCountMode) job.colors.value = static_cast<uint32_t>(pdev->layout.colorCountValue);
+  return 0;
+}
+
+int job_CloseRecordedSide(Pdev* pdev) {
+  JobState& job = pdev->job;
+  if (!SideRecording(pdev)) return -1;
+  PageInfoRecord info{};
+  chn_GetPageInfo(pdev->channel, job.side, kPageInfoRecordSize, &info);
+  info.colorKind = job.colorKind;
+  static_assert(sizeof(PageColorSet) == sizeof info.colorSet, "the colour set fits its page record");
+  std::memcpy(info.colorSet, &job.colors, sizeof info.colorSet);
+  std::memcpy(info.geometry, &pdev->geometry.side, sizeof info.geometry);
+  int result = chn_PutPageInfo(pdev->channel, job.side, kPageInfoRecordSize, &info);
+  if (chn_EndSide(pdev->channel) != 0) result = -1;
+  job.record &= ~0x3Fu;
+  ++job.extentSides;
+  if (job.record < RF_EXTENT || job.record > (RF_EXTENT | 0x3F)) return -1;
+  return result;
+}
+
+int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags) {
+  JobState& job = pdev->job;
+  if (!(job.flags & JF_OUTPUT)) return -1;
+  if (!Extent(pdev)) return 0;
+  PageInfoRecord info{};
+  if (chn_GetPageInfo(pdev->channel, side, kPageInfoRecordSize, &info) != 0) return -1;
+  const JobLayout& l = pdev->layout;
+  uint8_t kind = kSetupAsJob;
+  if (l.colorMode == 0) {
+    kind = info.colorKind == 2 ? kSetupColor : kSetupMonochrome;
+    if (info.colorKind == 2 && l.colorCountFlag)
+      kind = static_cast<uint8_t>(l.colorCountValue * 16 + 2);
+  }
+  job.colorKind = info.colorKind;
+  if (!chn_IsStoreUsable(pdev->channel) || chn_OpenSideForRead(pdev->channel, side) != 0) return -1;
+  GraphicsState* gs = pdev->graphics;
+  const int32_t cache = gst_SwapCacheEnable(gs, 0);
+  uint8_t buffer[kPlayChunk];
+  int result = 0;
+  for (;;) {
+    if (ply_PlayPage(&pdev->drawChannel, kPlayChunk, buffer) != kPlayDone) {
+      result = -1;
+      break;
+    }
+    PageBlockHeader header{};
+    const int next = chn_NextBlock(pdev->channel, &header);
+    if (next == 3) break;
+    if (next != 0) {
+      result = -1;
+      break;
+    }
+    if (header.kind == kBlockPageSetup) {
+      PageSetupBlock block{};
+      if (header.length != kPageSetupBlockSize || chn_ReadBlockData(pdev->channel, kPageSetupBlockSize, &block) != 0) {
+        result = -1;
+        break;
+      }
+      pdev->geometry.side = block.paper;
+      job.trayCode = block.trayCode;
+      job.contentFlag = block.contentFlag;
+      if (!l.booklet) job.sideInSheet = block.sideInSheet;
+      if (flags & 1) {
+        if (block.contentFlag != 0) block.kind = kind;
+        if (job_StartPageFromSetup(pdev, block) != 0) {
+          result = -1;
+          break;
+        }
+      }
+    } else if (header.kind == kBlockShowPage) {
+      if ((flags & 2) && gst_ShowPage(gs) != 0) result = -1;
+    } else if (header.kind == kBlockEndPage) {
+      if ((flags & 4) && gst_EndPage(gs) != 0) result = -1;
+    } else if (header.kind == kBlockAxis) {
+      float matrix[6];
+      if (header.length != sizeof matrix || chn_ReadBlockData(pdev->channel, sizeof matrix, matrix) != 0) {
+        result = -1;
+      } else if ((flags & 8) && gst_SetAxis(gs, matrix) != 0) {
+        result = -1;
+      }
+    } else {
+      result = -1;
+    }
+    if (result != 0) break;
+  }
+  gst_SwapCacheEnable(gs, cache);
+  return result;
+}
