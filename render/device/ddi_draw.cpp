@@ -35,12 +35,13 @@ BOOL CopyBits(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL
 }
 
 // The two stretching blits: the source rectangle's top-left corner is the source point.
-BOOL Stretch(SURFOBJ* dest, SURFOBJ* src, SURFOBJ* mask, void* clip, void* xlate, void* adjustment, RECTL* destRect,
-             RECTL* srcRect, POINTL* maskPoint, ULONG mode, void* brush, POINTL* brushOrigin, DWORD rop4, int kind) {
+BOOL Stretch(SURFOBJ* dest, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, COLORADJUSTMENT* adjustment,
+             RECTL* destRect, RECTL* srcRect, POINTL* maskPoint, ULONG mode, BRUSHOBJ* brush, POINTL* brushOrigin,
+             DWORD rop4, int kind) {
   if (!dest || !destRect || !srcRect) return Refuse();
   POINTL srcPoint{srcRect->left, srcRect->top};
-  return bmp_BlitCore(dest, src, mask, static_cast<CLIPOBJ*>(clip), static_cast<XLATEOBJ*>(xlate), destRect, srcRect,
-                      &srcPoint, maskPoint, static_cast<BRUSHOBJ*>(brush), brushOrigin, rop4, kind, adjustment, mode);
+  return bmp_BlitCore(dest, src, mask, clip, xlate, destRect, srcRect, &srcPoint, maskPoint, brush, brushOrigin, rop4,
+                      kind, adjustment, mode);
 }
 
 // Whether a realized pattern keeps its own format (1, 4 and 8 bits) or
@@ -148,85 +149,77 @@ bool drw_PatternRowBytes(ULONG format, LONG width, uint32_t* rowBytes) {
   return true;
 }
 
-DDI_EXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, void* pco, void* pxlo, RECTL* prclDest,
+DDI_EXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
                                      POINTL* pptlSrc) {
   return Traced(TEXT("DrvCopyBits"), TEXT("DrvCopyBits RetValue = %d"),
-                CopyBits(psoDest, psoSrc, static_cast<CLIPOBJ*>(pco), static_cast<XLATEOBJ*>(pxlo), prclDest,
-                         pptlSrc));
+                CopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc));
 }
 
-DDI_EXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
-                                       void* pca, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
-                                       ULONG iMode) {
+DDI_EXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                       XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL*, RECTL* prclDest, RECTL* prclSrc,
+                                       POINTL* pptlMask, ULONG iMode) {
   return Traced(TEXT("DrvStretchBlt"), TEXT("DrvStretchBlt RetValue = %d"),
                 Stretch(psoDest, psoSrc, psoMask, pco, pxlo, pca, prclDest, prclSrc, pptlMask, iMode, nullptr,
                         nullptr, 0xCCCC, kBlitStretchBlt));
 }
 
-DDI_EXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
-                                   RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, void* pbo, POINTL* pptlBrush,
-                                   DWORD rop4) {
+DDI_EXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                   RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
+                                   POINTL* pptlBrush, ROP4 rop4) {
   BOOL rc;
   if (!psoTrg || !prclTrg) {
     rc = Refuse();
   } else {
     RECTL sourceRect = *prclTrg;
-    rc = bmp_BlitCore(psoTrg, psoSrc, psoMask, static_cast<CLIPOBJ*>(pco), static_cast<XLATEOBJ*>(pxlo), prclTrg,
-                      &sourceRect, pptlSrc, pptlMask, static_cast<BRUSHOBJ*>(pbo), pptlBrush, rop4, kBlitBitBlt,
-                      nullptr, 0);
+    rc = bmp_BlitCore(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, &sourceRect, pptlSrc, pptlMask, pbo, pptlBrush,
+                      rop4, kBlitBitBlt, nullptr, 0);
   }
   return Traced(TEXT("DrvBitBlt"), TEXT("DrvBitBlt RetValue = %d"), rc);
 }
 
-DDI_EXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
-                                          void* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                                          POINTL* pptlMask, ULONG iMode, void* pbo, DWORD rop4) {
+DDI_EXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                          XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
+                                          RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
   // The halftone origin serves as the brush origin.
   return Traced(TEXT("DrvStretchBltROP"), TEXT("DrvStretchBltROP RetValue = %d"),
                 Stretch(psoDest, psoSrc, psoMask, pco, pxlo, pca, prclDest, prclSrc, pptlMask, iMode, pbo, pptlHTOrg,
                         rop4, kBlitStretchBltRop));
 }
 
-DDI_EXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, void* ppo, void* pco, void* pxo, void* pbo, POINTL* pptlBrushOrg,
-                                       void* plineattrs, ULONG mix) {
-  auto* line = static_cast<LINEATTRS*>(plineattrs);
+DDI_EXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                                       POINTL* pptlBrushOrg, LINEATTRS* line, MIX mix) {
   BOOL rc;
   if (!pso || !ppo || !line || ((line->fl & LA_GEOMETRIC) && !pxo))
     rc = Refuse();
   else
-    rc = bmp_DrawPathCore(pso, static_cast<PATHOBJ*>(ppo), static_cast<CLIPOBJ*>(pco), static_cast<XFORMOBJ*>(pxo),
-                          static_cast<BRUSHOBJ*>(pbo), nullptr, pptlBrushOrg, line, mix, 0, kPathStroke);
+    rc = bmp_DrawPathCore(pso, ppo, pco, pxo, pbo, nullptr, pptlBrushOrg, line, mix, 0, kPathStroke);
   return Traced(TEXT("DrvStrokePath"), TEXT("DrvStrokePath RetValue = %d"), rc);
 }
 
-DDI_EXPORT BOOL APIENTRY DrvFillPath(SURFOBJ* pso, void* ppo, void* pco, void* pbo, POINTL* pptlBrushOrg, ULONG mix,
-                                     FLONG flOptions) {
+DDI_EXPORT BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                                     MIX mix, FLONG flOptions) {
   BOOL rc;
   if (!pso || !ppo)
     rc = Refuse();
   else
-    rc = bmp_DrawPathCore(pso, static_cast<PATHOBJ*>(ppo), static_cast<CLIPOBJ*>(pco), nullptr, nullptr,
-                          static_cast<BRUSHOBJ*>(pbo), pptlBrushOrg, nullptr, mix, flOptions, kPathFill);
+    rc = bmp_DrawPathCore(pso, ppo, pco, nullptr, nullptr, pbo, pptlBrushOrg, nullptr, mix, flOptions, kPathFill);
   return Traced(TEXT("DrvFillPath"), TEXT("DrvFillPath RetValue = %d"), rc);
 }
 
-DDI_EXPORT BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, void* ppo, void* pco, void* pxo, void* pboStroke,
-                                              void* plineattrs, void* pboFill, POINTL* pptlBrushOrg, ULONG mixFill,
-                                              FLONG flOptions) {
-  auto* line = static_cast<LINEATTRS*>(plineattrs);
+DDI_EXPORT BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                                              BRUSHOBJ* pboStroke, LINEATTRS* line, BRUSHOBJ* pboFill,
+                                              POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions) {
   BOOL rc;
   if (!pso || !ppo || !line || ((line->fl & LA_GEOMETRIC) && !pxo))
     rc = Refuse();
   else
-    rc = bmp_DrawPathCore(pso, static_cast<PATHOBJ*>(ppo), static_cast<CLIPOBJ*>(pco), static_cast<XFORMOBJ*>(pxo),
-                          static_cast<BRUSHOBJ*>(pboStroke), static_cast<BRUSHOBJ*>(pboFill), pptlBrushOrg, line,
-                          mixFill, flOptions, kPathStrokeAndFill);
+    rc = bmp_DrawPathCore(pso, ppo, pco, pxo, pboStroke, pboFill, pptlBrushOrg, line, mixFill, flOptions,
+                          kPathStrokeAndFill);
   return Traced(TEXT("DrvStrokeAndFillPath"), TEXT("DrvStrokeAndFillPath RetValue = %d"), rc);
 }
 
-DDI_EXPORT BOOL APIENTRY DrvRealizeBrush(void* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ*, void* pxlo,
-                                         ULONG iHatch) {
+DDI_EXPORT BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ*,
+                                         XLATEOBJ* pxlo, ULONG iHatch) {
   return Traced(TEXT("DrvRealizeBrush"), TEXT("DrvRealizeBrush RetValue = %d"),
-                RealizeBrush(static_cast<BRUSHOBJ*>(pbo), psoTarget, psoPattern, static_cast<XLATEOBJ*>(pxlo),
-                             iHatch));
+                RealizeBrush(pbo, psoTarget, psoPattern, pxlo, iHatch));
 }

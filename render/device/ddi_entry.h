@@ -19,13 +19,13 @@ DDI_EXPORT void APIENTRY DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev);
 DDI_EXPORT void APIENTRY DrvDisablePDEV(DHPDEV dhpdev);
 DDI_EXPORT HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev);
 DDI_EXPORT void APIENTRY DrvDisableSurface(DHPDEV dhpdev);
-DDI_EXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
-                                   RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, void* pbo, POINTL* pptlBrush,
-                                   DWORD rop4);
-DDI_EXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
-                                       void* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                                       POINTL* pptlMask, ULONG iMode);
-DDI_EXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, void* pco, void* pxlo, RECTL* prclDest,
+DDI_EXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                   RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
+                                   POINTL* pptlBrush, ROP4 rop4);
+DDI_EXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                       XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
+                                       RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
+DDI_EXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
                                      POINTL* pptlSrc);
 DDI_EXPORT BOOL APIENTRY DrvTextOut(SURFOBJ* pso, void* pstro, void* pfo, void* pco, RECTL* prclExtra,
                                     RECTL* prclOpaque, void* pboFore, void* pboOpaque, POINTL* pptlOrg, ULONG mix);
@@ -37,23 +37,23 @@ DDI_EXPORT LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, void* pfo, ULONG iMode,
 DDI_EXPORT BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, void* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths,
                                                ULONG cGlyphs);
 DDI_EXPORT BOOL APIENTRY DrvSendPage(SURFOBJ* pso);
-DDI_EXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, void* ppo, void* pco, void* pxo, void* pbo,
-                                       POINTL* pptlBrushOrg, void* plineattrs, ULONG mix);
-DDI_EXPORT BOOL APIENTRY DrvFillPath(SURFOBJ* pso, void* ppo, void* pco, void* pbo, POINTL* pptlBrushOrg, ULONG mix,
-                                     FLONG flOptions);
-DDI_EXPORT BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, void* ppo, void* pco, void* pxo, void* pboStroke,
-                                              void* plineattrs, void* pboFill, POINTL* pptlBrushOrg, ULONG mixFill,
-                                              FLONG flOptions);
-DDI_EXPORT BOOL APIENTRY DrvRealizeBrush(void* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ* psoMask,
-                                         void* pxlo, ULONG iHatch);
+DDI_EXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                                       POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+DDI_EXPORT BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                                     MIX mix, FLONG flOptions);
+DDI_EXPORT BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                                              BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
+                                              POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
+DDI_EXPORT BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ* psoMask,
+                                         XLATEOBJ* pxlo, ULONG iHatch);
 DDI_EXPORT BOOL APIENTRY DrvStartPage(SURFOBJ* pso);
 DDI_EXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
 DDI_EXPORT ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
 DDI_EXPORT BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG fl);
 DDI_EXPORT ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, void* pfo);
-DDI_EXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, void* pco, void* pxlo,
-                                          void* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                                          POINTL* pptlMask, ULONG iMode, void* pbo, DWORD rop4);
+DDI_EXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                          XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
+                                          RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
 
 // The shared 256-glyph set of the device fonts (null before DrvEnableDriver).
 FD_GLYPHSET* ddi_SharedGlyphSet();

@@ -56,6 +56,11 @@ bool pth_SecondEqualsFourth(PATHOBJ* path);
 uint32_t pth_SnapshotSize(PATHOBJ* path, uint32_t* records);
 // The 2 x 3 product a x b in the order (m11, m12, m21, m22, dx, dy).
 void pth_MultiplyMatrix(float out[6], const float a[6], const float b[6]);
+// The drawing matrix under a geometric pen's own transform: 0 (out left
+// alone) when the line is cosmetic or the transform is the identity; 1 with
+// out = the pen's matrix (only its scale for GX_SCALE) x current; -1 when
+// the engine cannot say what the transform is.
+int pth_SetPenTransform(const LINEATTRS* line, const float current[6], XFORMOBJ* xform, float out[6]);
 
 // A path snapshot: one entry per record, then all points (POINTFIX).
 struct PathSnapshotEntry {

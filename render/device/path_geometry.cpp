@@ -105,6 +105,18 @@ void pth_MultiplyMatrix(float out[6], const float a[6], const float b[6]) {
   for (int i = 0; i < 6; ++i) out[i] = r[i];
 }
 
+int pth_SetPenTransform(const LINEATTRS* line, const float current[6], XFORMOBJ* xform, float out[6]) {
+  if (!line || !(line->fl & LA_GEOMETRIC) || !xform) return 0;
+  XFORML xf{};
+  const ULONG kind = XFORMOBJ_iGetXform(xform, &xf);
+  if (kind == GX_IDENTITY) return 0;
+  if (kind > GX_GENERAL) return -1;  // the engine could not say
+  float pen[6] = {xf.eM11, xf.eM12, xf.eM21, xf.eM22, xf.eDx, xf.eDy};
+  if (kind == GX_SCALE) pen[1] = pen[2] = pen[4] = pen[5] = 0.0f;  // only the scale counts
+  pth_MultiplyMatrix(out, pen, current);
+  return 1;
+}
+
 bool pth_Snapshot(void* block, PATHOBJ* path, uint32_t size, uint32_t records) {
   auto* entries = static_cast<PathSnapshotEntry*>(block);
   const uint64_t head = uint64_t{records} * sizeof(PathSnapshotEntry);

@@ -393,4 +393,36 @@ TEST(PathGeometry, MatrixProductInLayoutOrder) {
   for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(expected[i], out[i]) << i;
 }
 
+// A geometric pen's transform joins the drawing matrix: a scale keeps only
+// its diagonal (its offsets dropped), a general matrix counts whole; the
+// identity and cosmetic lines leave the matrix alone.
+TEST(PathGeometry, APensTransformJoinsTheDrawingMatrix) {
+  const float current[6] = {1, 0, 0, 1, 100, 200};
+  LINEATTRS geometric{}, cosmetic{};
+  geometric.fl = LA_GEOMETRIC;
+  struct Case {
+    const char* name;
+    XFORML pen;
+    const LINEATTRS* line;
+    int answer;
+    float out[6];
+  } cases[] = {
+      {"identity", {1, 0, 0, 1, 0, 0}, &geometric, 0, {9, 9, 9, 9, 9, 9}},
+      {"cosmetic", {2, 0, 0, 2, 0, 0}, &cosmetic, 0, {9, 9, 9, 9, 9, 9}},
+      {"scale: offsets dropped", {2, 0, 0, 3, 5, 6}, &geometric, 1, {2, 0, 0, 3, 100, 200}},
+      {"general", {0, 1, -1, 0, 5, 6}, &geometric, 1, {0, 1, -1, 0, 105, 206}},
+      {"offset only", {1, 0, 0, 1, 5, 6}, &geometric, 1, {1, 0, 0, 1, 105, 206}},
+  };
+  for (const Case& c : cases) {
+    XFORMOBJ* xo = winsys::sim::CreateXformObj(c.pen);
+    float out[6] = {9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(c.answer, pth_SetPenTransform(c.line, current, xo, out)) << c.name;
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(c.out[i], out[i]) << c.name << " " << i;
+    winsys::sim::DeleteXformObj(xo);
+  }
+  XFORMOBJ foreign{};
+  float out[6] = {};
+  EXPECT_EQ(-1, pth_SetPenTransform(&geometric, current, &foreign, out));
+}
+
 }  // namespace

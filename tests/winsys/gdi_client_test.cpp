@@ -12,56 +12,9 @@
 #include <string>
 #include <cstring>
 
-#include "winsys/gdi_driver/fakedrv.h"
-
-namespace sim = winsys::sim;
+#include "winsys/gdi_driver/fake_printer.h"
 
 namespace {
-
-const WCHAR* kPrinter = TEXT("Fake Printer");
-
-class GdiClient : public testing::Test {
- protected:
-  void SetUp() override {
-    sim::DriverSpec driver;
-    driver.name = u"Fake Driver";
-    driver.driverFile = {FAKEDRV_HOST, u"fakedrv.dll"};
-    driver.dataFile = {"", u"fake.ddd"};
-    driver.configFile = {"", u"fakeui.dll"};
-    ASSERT_TRUE(sim::InstallDriver(driver));
-    sim::PrinterSpec printer;
-    printer.name = kPrinter;
-    printer.driver = u"Fake Driver";
-    ASSERT_TRUE(sim::InstallPrinter(printer));
-    module = LoadLibraryW((sim::DriverFolder() + u"fakedrv.dll").c_str());
-    ASSERT_NE(nullptr, module);
-    auto get = reinterpret_cast<PFN_fakedrv_Script>(reinterpret_cast<void*>(GetProcAddress(module, "fakedrv_Script")));
-    ASSERT_NE(nullptr, get);
-    script = get();
-    *script = FakeDriverScript();
-  }
-  void TearDown() override {
-    if (module) FreeLibrary(module);
-  }
-  HDC Create(const DEVMODEW* devmode = nullptr) { return CreateDCW(nullptr, kPrinter, nullptr, devmode); }
-  // The driver's calls since the last look.
-  std::vector<std::string> Calls() {
-    std::vector<std::string> calls;
-    calls.swap(script->calls);
-    return calls;
-  }
-  // Nothing of the DC is left: GDI objects, the driver, the printer handle.
-  void ExpectAllReturned() {
-    EXPECT_EQ(0u, sim::LiveGdiObjects());
-    EXPECT_EQ(0u, sim::LoadedGraphicsDrivers());
-    EXPECT_EQ(0u, sim::OpenPrinterHandles());
-    EXPECT_TRUE(sim::GdiLeakReports().empty());
-  }
-  HMODULE module = nullptr;
-  FakeDriverScript* script = nullptr;
-};
-
-using Strings = std::vector<std::string>;
 
 TEST_F(GdiClient, ADocumentBecomesDdiCallsAndDeleteDcGivesEverythingBack) {
   script->caps.ulTechnology = DT_RASPRINTER;
@@ -299,10 +252,11 @@ TEST_F(GdiClient, ShapesBecomePathsWithTheSelectedPenAndBrush) {
   EXPECT_EQ(red, SelectObject(dc, none));
   EXPECT_TRUE(Polygon(dc, pts, 3));
   EXPECT_TRUE(Rectangle(dc, 5, 5, 5, 9));  // empty: nothing reaches the driver
-  EXPECT_EQ((Strings{"DrvStrokePath pen 0000FF 3 (10,20)(30,40)", "DrvStrokePath pen 0000FF 3 (30,40)(35,45)",
-                     "DrvStrokePath pen 0000FF 3 (1,2)(3,4)(5,6)",
-                     "DrvStrokeAndFillPath pen 0000FF 3 brush FF0000 (10,20)(49,20)(49,59)(10,59) close",
-                     "DrvFillPath brush FF0000 winding (1,2)(3,4)(5,6) close"}),
+  // Colours reach the driver in its palette's form: PAL_BGR, red in the high byte.
+  EXPECT_EQ((Strings{"DrvStrokePath pen FF0000 3 (10,20)(30,40)", "DrvStrokePath pen FF0000 3 (30,40)(35,45)",
+                     "DrvStrokePath pen FF0000 3 (1,2)(3,4)(5,6)",
+                     "DrvStrokeAndFillPath pen FF0000 3 brush 0000FF (10,20)(49,20)(49,59)(10,59) close",
+                     "DrvFillPath brush 0000FF winding (1,2)(3,4)(5,6) close"}),
             Calls());
   PATHDATA pd{};
   EXPECT_FALSE(PATHOBJ_bEnum(script->lastPath, &pd));  // the call's path is gone
@@ -332,7 +286,7 @@ TEST_F(GdiClient, PensAreStateOfTheDcAndOutliveTheirHandles) {
   EXPECT_TRUE(LineTo(dc, 1, 1));
   EXPECT_TRUE(RestoreDC(dc, level));
   EXPECT_TRUE(LineTo(dc, 2, 2));
-  EXPECT_EQ((Strings{"DrvStrokePath pen 030201 7 (0,0)(1,1)", "DrvStrokePath pen 00FF00 cosmetic (0,0)(2,2)"}),
+  EXPECT_EQ((Strings{"DrvStrokePath pen 010203 7 (0,0)(1,1)", "DrvStrokePath pen 00FF00 cosmetic (0,0)(2,2)"}),
             Calls());
   EXPECT_EQ(0, CreatePen(42, 1, 0));
   EXPECT_EQ(nullptr, SelectObject(dc, reinterpret_cast<HGDIOBJ>(dc)));

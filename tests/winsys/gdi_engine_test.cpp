@@ -171,4 +171,111 @@ TEST(GdiEngine, ClipRectanglesAreEnumeratedInBatchesThatFitTheBuffer) {
   EXPECT_EQ(0xFFFFFFFFu, CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_ANY, 0));
 }
 
+// A clip's path has one closed rectangle per clip rectangle, in 28.4 with
+// coordinates past what 28.4 holds kept at its limit; only EngDeletePath
+// gives it back, and it deletes only paths the engine handed out.
+TEST(GdiEngine, AClipsPathIsItsRectanglesAndGoesBackWithEngDeletePath) {
+  const LONG kFar = INT_MAX >> 4;
+  const std::vector<RECTL> rects = {{1, 2, 3, 4}, {0, 0, INT_MAX, 1}};
+  CLIPOBJ* clip = winsys::sim::CreateClipObj(DC_COMPLEX, RECTL{0, 0, INT_MAX, 4}, rects);
+  PATHOBJ* path = CLIPOBJ_ppoGetPath(clip);
+  ASSERT_NE(nullptr, path);
+  EXPECT_EQ(1u, winsys::sim::LiveClipPaths());
+  PATHDATA pd;
+  PATHOBJ_vEnumStart(path);
+  EXPECT_TRUE(PATHOBJ_bEnum(path, &pd));
+  ASSERT_EQ(4u, pd.count);
+  EXPECT_EQ(static_cast<FLONG>(PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE), pd.flags);
+  EXPECT_EQ(16, pd.pptfx[0].x);
+  EXPECT_EQ(32, pd.pptfx[0].y);
+  EXPECT_EQ(48, pd.pptfx[2].x);
+  EXPECT_EQ(64, pd.pptfx[2].y);
+  EXPECT_FALSE(PATHOBJ_bEnum(path, &pd));
+  EXPECT_EQ(kFar * 16, pd.pptfx[1].x);
+  PATHOBJ* own = winsys::sim::CreatePathObj(0, {});
+  EngDeletePath(own);  // not the engine's to take back
+  EngDeletePath(nullptr);
+  PATHOBJ_vEnumStart(own);
+  EXPECT_FALSE(PATHOBJ_bEnum(own, &pd));
+  winsys::sim::DeletePathObj(own);
+  EngDeletePath(path);
+  EXPECT_EQ(0u, winsys::sim::LiveClipPaths());
+  EXPECT_EQ(nullptr, CLIPOBJ_ppoGetPath(nullptr));
+  winsys::sim::DeleteClipObj(clip);
+}
+
+// The engine's blit on its own bitmaps: the ROP3 of pattern, source and
+// destination bit by bit, the source translated, inside the clip; what it
+// cannot read or write is refused.
+TEST(GdiEngine, EngBitBltWorksTheRopOutOnBitmaps) {
+  const BYTE dest[2][8] = {{0x0F, 0x0F, 0x0F, 0, 0, 0, 0, 0}, {0xF0, 0xF0, 0xF0, 0, 0, 0, 0, 0}};
+  SURFOBJ* target = winsys::sim::CreateBitmapObj(SIZEL{2, 2}, BMF_24BPP, true, dest);
+  const BYTE src[2][4] = {{0x01, 0, 0, 0}, {0x00, 0, 0, 0}};  // 8-bit: indexes 1 0 / 0 0
+  SURFOBJ* source = winsys::sim::CreateBitmapObj(SIZEL{2, 2}, BMF_8BPP, true, src);
+  XLATEOBJ* xlate = winsys::sim::CreateXlateObj(PAL_INDEXED, PAL_BGR, {0x000000, 0xFF00FF});
+  BRUSHOBJ* brush = winsys::sim::CreateBrushObj(0x00FF00);
+  RECTL all{0, 0, 2, 2};
+  POINTL at{0, 0};
+  // SRCPAINT (S | D): the first pixel 0xFF00FF | 0x0F0F0F, low byte first
+  EXPECT_TRUE(EngBitBlt(target, source, nullptr, nullptr, xlate, &all, &at, nullptr, brush, nullptr, 0xEEEE));
+  const auto* row0 = static_cast<const BYTE*>(target->pvScan0);
+  EXPECT_EQ(0xFF, row0[0]);
+  EXPECT_EQ(0x0F, row0[1]);
+  EXPECT_EQ(0xFF, row0[2]);
+  EXPECT_EQ(0x00, row0[3]);  // S 0 | D 0
+  RECTL one{1, 1, 2, 2};
+  EXPECT_TRUE(EngBitBlt(target, nullptr, nullptr, nullptr, nullptr, &one, nullptr, nullptr, brush, nullptr, 0xF0F0));
+  const BYTE* row1 = row0 + target->lDelta;
+  EXPECT_EQ(0x00, row1[3]);  // PATCOPY: the brush 0x00FF00, low byte first
+  EXPECT_EQ(0xFF, row1[4]);
+  EXPECT_EQ(0xF0, row1[0]);  // outside the rectangle: SRCPAINT's 0 | 0xF0F0F0
+  POINTL outside{1, 1};
+  SetLastError(0);
+  EXPECT_FALSE(EngBitBlt(target, source, nullptr, nullptr, xlate, &all, &outside, nullptr, nullptr, nullptr, 0xCCCC));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  SetLastError(0);
+  EXPECT_FALSE(EngBitBlt(source, nullptr, nullptr, nullptr, nullptr, &all, nullptr, nullptr, brush, nullptr, 0xF0F0));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED), GetLastError());  // an 8-bit target
+  EXPECT_FALSE(EngBitBlt(target, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, brush, nullptr, 0xF0F0));
+  RECTL stretched{0, 0, 2, 2}, half{0, 0, 1, 1};
+  EXPECT_TRUE(EngStretchBltROP(target, source, nullptr, nullptr, xlate, nullptr, nullptr, &stretched, &half, nullptr,
+                               COLORONCOLOR, nullptr, 0xCCCC));
+  EXPECT_EQ(0xFF, row1[3]);  // every pixel from the source's first: 0xFF00FF
+  EXPECT_EQ(0x00, row1[4]);
+  winsys::sim::DeleteBrushObj(brush);
+  winsys::sim::DeleteXlateObj(xlate);
+  winsys::sim::DeleteBitmapObj(source);
+  winsys::sim::DeleteBitmapObj(target);
+}
+
+// Colour translations between the palette kinds: a table, red and blue
+// changing places between PAL_RGB and PAL_BGR, the nearest entry of an
+// indexed destination, and nothing at all.
+TEST(GdiEngine, XlateObjectsTranslateBetweenPaletteKinds) {
+  const std::vector<ULONG> entries = {0x000000, 0x0000FF, 0xFF0000};  // black, red, blue (red in the low byte)
+  struct Case {
+    USHORT from, to;
+    std::vector<ULONG> table, destination;
+    ULONG in, out;
+    FLONG flags;
+  } cases[] = {
+      {PAL_INDEXED, PAL_BGR, {0x111111, 0x222222}, {}, 1, 0x222222, XO_TABLE},
+      {PAL_INDEXED, PAL_BGR, {0x111111, 0x222222}, {}, 2, 0xFFFFFFFF, XO_TABLE},  // past the table
+      {PAL_BGR, PAL_RGB, {}, {}, 0x123456, 0x563412, 0},
+      {PAL_RGB, PAL_BGR, {}, {}, 0x00A0B0, 0xB0A000, 0},
+      {PAL_BGR, PAL_BGR, {}, {}, 0x123456, 0x123456, XO_TRIVIAL},
+      {PAL_BGR, PAL_INDEXED, {}, entries, 0xF00000, 1, 0},  // red with its red in the high byte
+      {PAL_BGR, PAL_INDEXED, {}, entries, 0x0000E0, 2, 0},  // blue
+      {PAL_RGB, PAL_INDEXED, {}, entries, 0x0000E0, 1, 0},  // red with its red in the low byte
+      {PAL_BGR, PAL_INDEXED, {}, {}, 0x0000E0, 0, 0},       // no colours to choose from
+      {PAL_BGR, PAL_INDEXED, {}, {0x000000, 0x800000}, 0x000080, 1, 0},  // half blue: every bit of it counts
+  };
+  for (const Case& c : cases) {
+    XLATEOBJ* x = winsys::sim::CreateXlateObj(c.from, c.to, c.table, c.destination);
+    EXPECT_EQ(c.flags, x->flXlate) << c.in;
+    EXPECT_EQ(c.out, XLATEOBJ_iXlate(x, c.in)) << c.in;
+    winsys::sim::DeleteXlateObj(x);
+  }
+}
+
 }  // namespace

@@ -382,6 +382,121 @@ WINSYS_API BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
 WINSYS_API BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
 WINSYS_API int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 
+// ---- bitmaps and blits (winsys/src/gdi_client/blit.cpp) ----
+typedef struct tagRGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+} RGBQUAD;
+typedef struct tagBITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // negative: the first row is the top one
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+} BITMAPINFOHEADER, *PBITMAPINFOHEADER, *LPBITMAPINFOHEADER;
+typedef struct tagBITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+} BITMAPINFO, *PBITMAPINFO, *LPBITMAPINFO;
+#ifdef __cplusplus
+static_assert(sizeof(RGBQUAD) == 4 && sizeof(BITMAPINFOHEADER) == 40 && sizeof(BITMAPINFO) == 44, "BITMAPINFO");
+#endif
+#define BI_RGB 0L
+#define BI_BITFIELDS 3L
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+// Raster operations (ROP3 in bits 16-23).
+#define SRCCOPY 0x00CC0020
+#define SRCPAINT 0x00EE0086
+#define SRCAND 0x008800C6
+#define SRCINVERT 0x00660046
+#define NOTSRCCOPY 0x00330008
+#define MERGECOPY 0x00C000CA
+#define PATCOPY 0x00F00021
+#define PATINVERT 0x005A0049
+#define DSTINVERT 0x00550009
+#define BLACKNESS 0x00000042
+#define WHITENESS 0x00FF0062
+// A DIB section: the bits stay where *ppvBits points until DeleteObject.
+WINSYS_API HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
+                                           HANDLE hSection, DWORD offset);
+WINSYS_API BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
+WINSYS_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
+WINSYS_API int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                                    int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi,
+                                    UINT iUsage, DWORD rop);
+
+// ---- curves, styled pens, hatched and pattern brushes (draw.cpp) ----
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
+#define PS_USERSTYLE 7
+#define PS_STYLE_MASK 0x0000000F
+#define PS_ENDCAP_ROUND 0x00000000
+#define PS_ENDCAP_SQUARE 0x00000100
+#define PS_ENDCAP_FLAT 0x00000200
+#define PS_ENDCAP_MASK 0x00000F00
+#define PS_JOIN_ROUND 0x00000000
+#define PS_JOIN_BEVEL 0x00001000
+#define PS_JOIN_MITER 0x00002000
+#define PS_JOIN_MASK 0x0000F000
+#define PS_COSMETIC 0x00000000
+#define PS_GEOMETRIC 0x00010000
+#define PS_TYPE_MASK 0x000F0000
+#define BS_HATCHED 2
+#define BS_PATTERN 3
+#define BS_DIBPATTERNPT 6
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+typedef struct tagLOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  ULONG_PTR lbHatch;
+} LOGBRUSH, *PLOGBRUSH, *LPLOGBRUSH;
+WINSYS_API HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle,
+                                    const DWORD* pstyle);
+WINSYS_API HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color);
+WINSYS_API HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm);
+WINSYS_API HBRUSH WINAPI CreateDIBPatternBrushPt(const VOID* lpPackedDIB, UINT iUsage);
+WINSYS_API BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
+WINSYS_API BOOL WINAPI PolyBezier(HDC hdc, const POINT* apt, DWORD cpt);
+
+// ---- paths (draw.cpp) ----
+WINSYS_API BOOL WINAPI BeginPath(HDC hdc);
+WINSYS_API BOOL WINAPI EndPath(HDC hdc);
+WINSYS_API BOOL WINAPI AbortPath(HDC hdc);
+WINSYS_API BOOL WINAPI CloseFigure(HDC hdc);
+WINSYS_API BOOL WINAPI StrokePath(HDC hdc);
+WINSYS_API BOOL WINAPI FillPath(HDC hdc);
+WINSYS_API BOOL WINAPI StrokeAndFillPath(HDC hdc);
+
+// ---- regions and clipping (winsys/src/gdi_client/region.cpp) ----
+#define RGN_AND 1
+#define RGN_OR 2
+#define RGN_XOR 3
+#define RGN_DIFF 4
+#define RGN_COPY 5
+WINSYS_API HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2);
+WINSYS_API int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);
+WINSYS_API int WINAPI GetRgnBox(HRGN hrgn, LPRECT lprc);
+WINSYS_API BOOL WINAPI PtInRegion(HRGN hrgn, int x, int y);
+WINSYS_API int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn);
+WINSYS_API int WINAPI ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode);
+WINSYS_API int WINAPI GetClipBox(HDC hdc, LPRECT lprect);
+WINSYS_API BOOL WINAPI LPtoDP(HDC hdc, LPPOINT lppt, int c);
+WINSYS_API BOOL WINAPI DPtoLP(HDC hdc, LPPOINT lppt, int c);
+
 typedef struct _DOCINFOW {
   int cbSize;
   LPCWSTR lpszDocName;

@@ -34,7 +34,9 @@ DHPDEV APIENTRY EnablePdev(DEVMODEW* pdm, LPWSTR, ULONG, HSURF*, ULONG cjCaps, U
     return nullptr;
   }
   auto* p = new FakePdev{hdev, nullptr, nullptr, nullptr};
-  p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+  std::vector<ULONG>& indexed = g_script.indexedPalette;
+  p->palette = indexed.empty() ? EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0)
+                               : EngCreatePalette(PAL_INDEXED, static_cast<ULONG>(indexed.size()), indexed.data(), 0, 0, 0);
   if (g_script.leakPalette) p->leaked = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   std::memcpy(caps, &g_script.caps, cjCaps < sizeof(GDIINFO) ? cjCaps : sizeof(GDIINFO));
   DEVINFO d{};
@@ -65,7 +67,7 @@ HSURF APIENTRY EnableSurface(DHPDEV dhpdev) {
   auto* p = reinterpret_cast<FakePdev*>(dhpdev);
   SIZEL size = {100, 200};
   p->surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(p), size, BMF_24BPP);
-  if (g_script.failEnableSurface || !EngAssociateSurface(p->surface, p->hdev, HOOK_BITBLT)) {
+  if (g_script.failEnableSurface || !EngAssociateSurface(p->surface, p->hdev, HOOK_BITBLT | g_script.hooks)) {
     EngDeleteSurface(p->surface);
     p->surface = nullptr;
   }
@@ -116,10 +118,13 @@ std::string Points(PATHOBJ* ppo) {
   BOOL more;
   do {
     more = PATHOBJ_bEnum(ppo, &pd);
+    if ((pd.flags & PD_BEGINSUBPATH) && !out.empty()) out += " | ";
+    if (pd.flags & PD_BEZIERS) out += "curve";
     for (ULONG i = 0; i < pd.count; ++i)
       out += "(" + std::to_string(pd.pptfx[i].x / 16) + "," + std::to_string(pd.pptfx[i].y / 16) + ")";
     if (pd.flags & PD_CLOSEFIGURE) out += " close";
   } while (more);
+  if (ppo->fl & PO_ELLIPSE) out += " ellipse";
   return out;
 }
 
@@ -127,11 +132,6 @@ std::string Hex(ULONG v) {
   char buf[16];
   snprintf(buf, sizeof buf, "%06lX", static_cast<unsigned long>(v));
   return buf;
-}
-
-std::string Pen(const LINEATTRS* la, BRUSHOBJ* pbo) {
-  const std::string width = (la->fl & LA_GEOMETRIC) ? std::to_string(static_cast<int>(la->elWidth.e)) : "cosmetic";
-  return " pen " + Hex(pbo->iSolidColor) + " " + width;
 }
 
 // " clip l,t,r,b ..." for each rectangle of a clip that is not trivial.
@@ -155,8 +155,136 @@ std::string Clip(CLIPOBJ* pco) {
   return out;
 }
 
+// The clip, and for a complex one the number of rectangles in its path.
+std::string ClipAndPath(CLIPOBJ* pco) {
+  std::string out = Clip(pco);
+  if (pco && pco->iDComplexity == DC_COMPLEX) {
+    PATHOBJ* path = CLIPOBJ_ppoGetPath(pco);
+    PATHDATA pd;
+    int records = 0;
+    PATHOBJ_vEnumStart(path);
+    BOOL more;
+    do {
+      more = PATHOBJ_bEnum(path, &pd);
+      if (pd.count) ++records;
+    } while (more);
+    EngDeletePath(path);
+    out += " path " + std::to_string(records);
+  }
+  return out;
+}
+
+// " pen colour width [style a,b,...]"
+std::string Pen(const LINEATTRS* la, BRUSHOBJ* pbo) {
+  const bool geometric = la->fl & LA_GEOMETRIC;
+  std::string out = " pen " + Hex(pbo->iSolidColor) + " " +
+                    (geometric ? std::to_string(static_cast<int>(la->elWidth.e)) : "cosmetic");
+  if (geometric && (la->iEndCap != ENDCAP_ROUND || la->iJoin != JOIN_ROUND))
+    out += " cap " + std::to_string(la->iEndCap) + " join " + std::to_string(la->iJoin);
+  if (la->cstyle && la->pstyle) {
+    out += " style";
+    for (ULONG i = 0; i < la->cstyle; ++i)
+      out += (i ? "," : " ") + std::to_string(geometric ? static_cast<int>(la->pstyle[i].e) : la->pstyle[i].l);
+  }
+  return out;
+}
+
+// " brush RRGGBB", or for a brush the driver realizes " brush hatch n" /
+// " brush pattern WxH" from its realization (none: " brush unrealized").
+struct FakeBrush {
+  ULONG hatch;
+  LONG width, height;
+  ULONG colors[2];
+};
+std::string Brush(BRUSHOBJ* pbo) {
+  if (!pbo) return " no brush";
+  if (pbo->iSolidColor != 0xFFFFFFFF) return " brush " + Hex(pbo->iSolidColor);
+  const auto* rb = static_cast<const FakeBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
+  if (!rb) return " brush unrealized";
+  if (rb->hatch < HS_DDI_MAX)
+    return " brush hatch " + std::to_string(rb->hatch) + " " + Hex(rb->colors[0]) + "/" + Hex(rb->colors[1]);
+  return " brush pattern " + std::to_string(rb->width) + "x" + std::to_string(rb->height);
+}
+
+std::string Rect(const RECTL* r) {
+  if (!r) return "none";
+  return std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) + "," +
+         std::to_string(r->bottom);
+}
+
+// " source WxH fmt n [palette a,b]" of a blit's source bitmap.
+std::string Source(SURFOBJ* src, XLATEOBJ* xlo) {
+  if (!src) return "";
+  std::string out = " source " + std::to_string(src->sizlBitmap.cx) + "x" + std::to_string(src->sizlBitmap.cy) +
+                    " fmt " + std::to_string(src->iBitmapFormat) + (src->fjBitmap & BMF_TOPDOWN ? " top-down" : "");
+  if (xlo && (xlo->flXlate & XO_TABLE)) {
+    out += " palette";
+    for (ULONG i = 0; i < xlo->cEntries && i < 4; ++i) out += (i ? "," : " ") + Hex(xlo->pulXlate[i]);
+  } else if (xlo) {
+    out += " xlate " + Hex(XLATEOBJ_iXlate(xlo, 0x0000FF));
+  }
+  return out;
+}
+
+BOOL APIENTRY BitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* xlo, RECTL* rcl, POINTL* pt,
+                     POINTL* maskPt, BRUSHOBJ* pbo, POINTL* org, ROP4 rop4) {
+  char rop[16];
+  snprintf(rop, sizeof rop, "%04lX", static_cast<unsigned long>(rop4));
+  Record(std::string("DrvBitBlt rop ") + rop + " " + Rect(rcl) +
+         (pt ? " from " + std::to_string(pt->x) + "," + std::to_string(pt->y) : "") + Source(src, xlo) +
+         (pbo ? Brush(pbo) : "") + ClipAndPath(pco));
+  if (g_script.leaveToEngine) return EngBitBlt(trg, src, mask, pco, xlo, rcl, pt, maskPt, pbo, org, rop4);
+  return g_script.failDrawing ? FALSE : TRUE;
+}
+
+BOOL APIENTRY StretchBlt(SURFOBJ*, SURFOBJ* src, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ* xlo, COLORADJUSTMENT*, POINTL*,
+                         RECTL* dst, RECTL* srcRect, POINTL*, ULONG mode) {
+  Record("DrvStretchBlt " + Rect(dst) + " from " + Rect(srcRect) + " mode " + std::to_string(mode) + Source(src, xlo) +
+         ClipAndPath(pco));
+  return g_script.failDrawing ? FALSE : TRUE;
+}
+
+BOOL APIENTRY StretchBltRop(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* xlo,
+                            COLORADJUSTMENT* ca, POINTL* ht, RECTL* dst, RECTL* srcRect, POINTL* maskPt, ULONG mode,
+                            BRUSHOBJ* pbo, DWORD rop4) {
+  char rop[16];
+  snprintf(rop, sizeof rop, "%04lX", static_cast<unsigned long>(rop4));
+  Record(std::string("DrvStretchBltROP rop ") + rop + " " + Rect(dst) + " from " + Rect(srcRect) + Source(src, xlo) +
+         (pbo ? Brush(pbo) : "") + ClipAndPath(pco));
+  if (g_script.leaveToEngine)
+    return EngStretchBltROP(trg, src, mask, pco, xlo, ca, ht, dst, srcRect, maskPt, mode, pbo, rop4);
+  return g_script.failDrawing ? FALSE : TRUE;
+}
+
+// Keeps the source's pixels (3 bytes each, rows top first) for the test.
+BOOL APIENTRY CopyBits(SURFOBJ*, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ*, RECTL* dst, POINTL* pt) {
+  Record("DrvCopyBits " + Rect(dst) + " from " + std::to_string(pt->x) + "," + std::to_string(pt->y) +
+         Source(src, nullptr) + ClipAndPath(pco));
+  g_script.copiedBits.clear();
+  for (LONG y = 0; y < src->sizlBitmap.cy; ++y) {
+    const BYTE* row = static_cast<const BYTE*>(src->pvScan0) + y * src->lDelta;
+    g_script.copiedBits.insert(g_script.copiedBits.end(), row, row + 3 * src->sizlBitmap.cx);
+  }
+  return TRUE;
+}
+
+// A realization of the hatch or the pattern's size and first two colours.
+BOOL APIENTRY RealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ* pattern, SURFOBJ*, XLATEOBJ* xlo, ULONG hatch) {
+  Record("DrvRealizeBrush " + std::to_string(hatch) + " " + std::to_string(pattern->sizlBitmap.cx) + "x" +
+         std::to_string(pattern->sizlBitmap.cy) + " fmt " + std::to_string(pattern->iBitmapFormat));
+  if (!g_script.realizeBrushes) return FALSE;
+  auto* rb = static_cast<FakeBrush*>(BRUSHOBJ_pvAllocRbrush(pbo, sizeof(FakeBrush)));
+  rb->hatch = hatch;
+  rb->width = pattern->sizlBitmap.cx;
+  rb->height = pattern->sizlBitmap.cy;
+  rb->colors[0] = XLATEOBJ_iXlate(xlo, 0);
+  rb->colors[1] = XLATEOBJ_iXlate(xlo, 1);
+  pbo->pvRbrush = rb;
+  return TRUE;
+}
+
 BOOL Drawn(PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, const std::string& line) {
-  Record(line + Clip(pco));
+  Record(line + ClipAndPath(pco));
   g_script.lastPath = ppo;
   g_script.lastBrush = pbo;
   return g_script.failDrawing ? FALSE : TRUE;
@@ -167,14 +295,12 @@ BOOL APIENTRY StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHO
 }
 
 BOOL APIENTRY FillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX, FLONG fl) {
-  return Drawn(ppo, pco, pbo, "DrvFillPath brush " + Hex(pbo->iSolidColor) + (fl == FP_WINDINGMODE ? " winding " : " ") +
-                             Points(ppo));
+  return Drawn(ppo, pco, pbo, "DrvFillPath" + Brush(pbo) + (fl == FP_WINDINGMODE ? " winding " : " ") + Points(ppo));
 }
 
 BOOL APIENTRY StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pen, LINEATTRS* la,
                                 BRUSHOBJ* fill, POINTL*, MIX, FLONG) {
-  return Drawn(ppo, pco, fill,
-               "DrvStrokeAndFillPath" + Pen(la, pen) + " brush " + Hex(fill->iSolidColor) + " " + Points(ppo));
+  return Drawn(ppo, pco, fill, "DrvStrokeAndFillPath" + Pen(la, pen) + Brush(fill) + " " + Points(ppo));
 }
 
 PFN Fn(void* f) { return reinterpret_cast<PFN>(f); }
@@ -194,6 +320,11 @@ const DRVFN kTable[] = {
     {INDEX_DrvStrokePath, Fn(reinterpret_cast<void*>(&StrokePath))},
     {INDEX_DrvFillPath, Fn(reinterpret_cast<void*>(&FillPath))},
     {INDEX_DrvStrokeAndFillPath, Fn(reinterpret_cast<void*>(&StrokeAndFillPath))},
+    {INDEX_DrvBitBlt, Fn(reinterpret_cast<void*>(&BitBlt))},
+    {INDEX_DrvStretchBlt, Fn(reinterpret_cast<void*>(&StretchBlt))},
+    {INDEX_DrvStretchBltROP, Fn(reinterpret_cast<void*>(&StretchBltRop))},
+    {INDEX_DrvCopyBits, Fn(reinterpret_cast<void*>(&CopyBits))},
+    {INDEX_DrvRealizeBrush, Fn(reinterpret_cast<void*>(&RealizeBrush))},
 };
 
 }  // namespace

@@ -24,5 +24,10 @@ struct FakeDriverScript {
   bool failDrawing = false;       // the path entry points answer FALSE
   PATHOBJ* lastPath = nullptr;    // the objects of the last path call, kept
   BRUSHOBJ* lastBrush = nullptr;  // past it to show they die with the call
+  FLONG hooks = 0;                // besides HOOK_BITBLT, for EngAssociateSurface
+  bool leaveToEngine = false;     // the blit entry points hand the call to EngBitBlt / EngStretchBltROP
+  std::vector<BYTE> copiedBits;   // DrvCopyBits: the source's rows (3 bytes a pixel), top first
+  bool realizeBrushes = true;     // DrvRealizeBrush answers TRUE
+  std::vector<ULONG> indexedPalette;  // the device palette is PAL_INDEXED with these colours (else PAL_BGR)
 };
 typedef FakeDriverScript*(WINAPI* PFN_fakedrv_Script)(void);

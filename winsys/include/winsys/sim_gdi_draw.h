@@ -3,6 +3,7 @@
 // an application's calls). Each object lives until its Delete call; a
 // brush's realization is freed with it.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "../winddi.h"
@@ -23,5 +24,27 @@ WINSYS_API CLIPOBJ* CreateClipObj(BYTE complexity, const RECTL& bounds, const st
 WINSYS_API void DeleteClipObj(CLIPOBJ* clip);
 WINSYS_API XFORMOBJ* CreateXformObj(const XFORML& matrix);
 WINSYS_API void DeleteXformObj(XFORMOBJ* xform);
+
+// A brush that is not a solid colour (iSolidColor 0xFFFFFFFF): the first
+// BRUSHOBJ_pvGetRbrush that finds no realization calls `realize`, as the
+// engine calls the driver's DrvRealizeBrush.
+using BrushRealizer = std::function<BOOL(BRUSHOBJ*)>;
+WINSYS_API BRUSHOBJ* CreatePatternBrushObj(BrushRealizer realize);
+// An engine bitmap (STYPE_BITMAP) of a BMF_ format: `bits` holds its rows,
+// each padded to 4 bytes, the top row first when topDown, else the bottom
+// row first (null: zero-filled). Null when the format is unknown or the
+// size is not positive or too large.
+WINSYS_API SURFOBJ* CreateBitmapObj(SIZEL size, ULONG format, bool topDown, const void* bits);
+WINSYS_API void DeleteBitmapObj(SURFOBJ* bitmap);
+// A colour translation from one palette kind (PAL_INDEXED with `table`,
+// PAL_RGB, PAL_BGR) to another; XO_TRIVIAL when nothing changes. An indexed
+// destination without a table answers the nearest of `destinationColors`
+// (red in the low byte).
+WINSYS_API XLATEOBJ* CreateXlateObj(USHORT sourceType, USHORT destinationType, const std::vector<ULONG>& table,
+                                    const std::vector<ULONG>& destinationColors = {});
+WINSYS_API void DeleteXlateObj(XLATEOBJ* xlate);
+// Paths a driver took with CLIPOBJ_ppoGetPath and has not yet given back
+// with EngDeletePath (each is also a leak at the end of a test).
+WINSYS_API size_t LiveClipPaths();
 
 }  // namespace winsys::sim

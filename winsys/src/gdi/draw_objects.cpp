@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include "../internal.h"
+#include "engine_state.h"
+#include "winsys/sim.h"
 #include "winsys/sim_gdi_draw.h"
 
 namespace {
@@ -22,12 +26,25 @@ struct EngPath {
 struct EngBrush {
   BRUSHOBJ bo;
   void* realization = nullptr;
+  winsys::sim::BrushRealizer realize;  // brushes that are not solid
+  bool realizing = false;
 };
 
 struct EngClip {
   CLIPOBJ co;
   std::vector<RECTL> rects;
   size_t next = 0;
+};
+
+struct EngBitmap {
+  SURFOBJ so;
+  std::vector<unsigned char> bits;
+};
+
+struct EngXlate {
+  XLATEOBJ xo;
+  std::vector<ULONG> table;
+  std::vector<ULONG> destination;  // an indexed destination's colours (red in the low byte)
 };
 
 struct EngXform {
@@ -43,6 +60,17 @@ std::set<const void*>& Live() {
   static std::set<const void*> s;
   return s;
 }
+// Paths handed out by CLIPOBJ_ppoGetPath, until EngDeletePath.
+std::set<const void*>& ClipPaths() {
+  static std::set<const void*> s;
+  return s;
+}
+
+std::vector<std::string> ClipPathLines() {
+  std::lock_guard<std::mutex> g(Lock());
+  return std::vector<std::string>(ClipPaths().size(), "clip path not given back with EngDeletePath");
+}
+winsys::sim::LeakReporterRegistration g_clipPathLeaks("clip path", &ClipPathLines);
 
 template <typename T, typename Public>
 T* Find(Public* p) {
@@ -80,7 +108,16 @@ WINSYS_API PVOID APIENTRY BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj) {
 // driver to realize the brush, which a brush made by hand cannot do.
 WINSYS_API PVOID APIENTRY BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo) {
   EngBrush* b = Find<EngBrush>(pbo);
-  return b ? b->bo.pvRbrush : nullptr;
+  if (!b) return nullptr;
+  // A brush the driver has not realized yet is realized now, once: a
+  // driver that answers FALSE leaves it without a realization.
+  if (!b->bo.pvRbrush && b->realize && !b->realizing) {
+    b->realizing = true;
+    const BOOL ok = b->realize(&b->bo);
+    b->realizing = false;
+    if (!ok) b->bo.pvRbrush = nullptr;
+  }
+  return b->bo.pvRbrush;
 }
 
 WINSYS_API ULONG APIENTRY XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {
@@ -89,7 +126,59 @@ WINSYS_API ULONG APIENTRY XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {
     if (!pxlo->pulXlate || iColor >= pxlo->cEntries) return 0xFFFFFFFF;
     return pxlo->pulXlate[iColor];
   }
-  return iColor;
+  if (pxlo->iDstType == PAL_INDEXED) {
+    // the nearest colour of an indexed destination
+    EngXlate* x = Find<EngXlate>(pxlo);
+    if (!x || x->destination.empty()) return 0;
+    const ULONG c = pxlo->iSrcType == PAL_BGR ? ((iColor & 0xFF) << 16) | (iColor & 0xFF00) | ((iColor >> 16) & 0xFF)
+                                              : iColor;
+    ULONG best = 0;
+    int64_t bestDistance = INT64_MAX;
+    for (size_t i = 0; i < x->destination.size(); ++i) {
+      const ULONG e = x->destination[i];
+      const int64_t dr = int64_t(e & 0xFF) - (c & 0xFF), dg = int64_t((e >> 8) & 0xFF) - ((c >> 8) & 0xFF),
+                    db = int64_t((e >> 16) & 0xFF) - ((c >> 16) & 0xFF);
+      if (dr * dr + dg * dg + db * db < bestDistance) {
+        bestDistance = dr * dr + dg * dg + db * db;
+        best = static_cast<ULONG>(i);
+      }
+    }
+    return best;
+  }
+  // Red and blue change places between a PAL_RGB and a PAL_BGR side.
+  const bool rgb = pxlo->iSrcType == PAL_RGB || pxlo->iDstType == PAL_RGB;
+  const bool bgr = pxlo->iSrcType == PAL_BGR || pxlo->iDstType == PAL_BGR;
+  if (rgb && bgr) return ((iColor & 0xFF) << 16) | (iColor & 0xFF00) | ((iColor >> 16) & 0xFF);
+  return iColor & 0xFFFFFF;
+}
+
+WINSYS_API PATHOBJ* APIENTRY CLIPOBJ_ppoGetPath(CLIPOBJ* pco) {
+  EngClip* c = Find<EngClip>(pco);
+  if (!c) return nullptr;
+  std::vector<winsys::sim::PathRecord> records;
+  const std::vector<RECTL> bounds{c->co.rclBounds};
+  for (const RECTL& r : c->co.iDComplexity == DC_TRIVIAL ? bounds : c->rects) {
+    // 28.4 corners of the rectangle, its right and bottom edges outside it;
+    // a coordinate past what 28.4 holds is held at its limit, never wrapped
+    auto fix = [](LONG v) { return static_cast<FIX>(std::clamp<LONG>(v, -(INT_MAX >> 4), INT_MAX >> 4) * 16); };
+    winsys::sim::PathRecord rec;
+    rec.flags = PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE;
+    rec.points = {{fix(r.left), fix(r.top)}, {fix(r.right), fix(r.top)}, {fix(r.right), fix(r.bottom)},
+                  {fix(r.left), fix(r.bottom)}};
+    records.push_back(std::move(rec));
+  }
+  PATHOBJ* path = winsys::sim::CreatePathObj(0, records);
+  std::lock_guard<std::mutex> g(Lock());
+  ClipPaths().insert(path);
+  return path;
+}
+
+WINSYS_API void APIENTRY EngDeletePath(PATHOBJ* ppo) {
+  {
+    std::lock_guard<std::mutex> g(Lock());
+    if (!ppo || ClipPaths().erase(ppo) == 0) return;  // only paths the engine handed out
+  }
+  winsys::sim::DeletePathObj(ppo);
 }
 
 WINSYS_API ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL, ULONG iType, ULONG, ULONG) {
@@ -224,4 +313,88 @@ void DeleteXformObj(XFORMOBJ* xform) {
   if (xform && Unregister(x)) delete x;
 }
 
+BRUSHOBJ* CreatePatternBrushObj(BrushRealizer realize) {
+  BRUSHOBJ* bo = CreateBrushObj(0xFFFFFFFF);
+  reinterpret_cast<EngBrush*>(bo)->realize = std::move(realize);
+  return bo;
+}
+
+SURFOBJ* CreateBitmapObj(SIZEL size, ULONG format, bool topDown, const void* bits) {
+  const ULONG bpp = winsys::gdi::BitmapBits(format);
+  if (!bpp || size.cx <= 0 || size.cy <= 0) return nullptr;
+  const uint64_t stride = (uint64_t{static_cast<uint32_t>(size.cx)} * bpp + 31) / 32 * 4;
+  const uint64_t total = stride * static_cast<uint32_t>(size.cy);
+  constexpr uint64_t kMaxBitmapBytes = uint64_t{1} << 30;
+  if (total > kMaxBitmapBytes) return nullptr;
+  auto* b = new EngBitmap{};
+  b->bits.assign(static_cast<size_t>(total), 0);
+  if (bits) std::memcpy(b->bits.data(), bits, static_cast<size_t>(total));
+  SURFOBJ& so = b->so;
+  so.sizlBitmap = size;
+  so.cjBits = static_cast<ULONG>(total);
+  so.pvBits = b->bits.data();
+  so.iBitmapFormat = format;
+  so.iType = STYPE_BITMAP;
+  so.iUniq = 1;
+  so.fjBitmap = topDown ? BMF_TOPDOWN : 0;
+  // pvScan0 is the top row; bottom-up rows go backwards from the last one
+  so.lDelta = topDown ? static_cast<LONG>(stride) : -static_cast<LONG>(stride);
+  so.pvScan0 = topDown ? b->bits.data() : b->bits.data() + (total - stride);
+  Register(b);
+  return &b->so;
+}
+
+void DeleteBitmapObj(SURFOBJ* bitmap) {
+  auto* b = reinterpret_cast<EngBitmap*>(bitmap);
+  if (bitmap && Unregister(b)) delete b;
+}
+
+XLATEOBJ* CreateXlateObj(USHORT sourceType, USHORT destinationType, const std::vector<ULONG>& table,
+                         const std::vector<ULONG>& destinationColors) {
+  auto* x = new EngXlate{};
+  x->table = table;
+  x->destination = destinationColors;
+  x->xo.iUniq = 1;
+  x->xo.iSrcType = sourceType;
+  x->xo.iDstType = destinationType;
+  if (!x->table.empty()) {
+    x->xo.flXlate = XO_TABLE;
+    x->xo.cEntries = static_cast<ULONG>(x->table.size());
+    x->xo.pulXlate = x->table.data();
+  } else if (sourceType == destinationType) {
+    x->xo.flXlate = XO_TRIVIAL;
+  }
+  Register(x);
+  return &x->xo;
+}
+
+void DeleteXlateObj(XLATEOBJ* xlate) {
+  auto* x = reinterpret_cast<EngXlate*>(xlate);
+  if (xlate && Unregister(x)) delete x;
+}
+
+size_t LiveClipPaths() {
+  std::lock_guard<std::mutex> g(Lock());
+  return ClipPaths().size();
+}
+
+
 }  // namespace winsys::sim
+
+namespace winsys::gdi {
+
+ULONG BitmapBits(ULONG format) {
+  switch (format) {
+    case BMF_1BPP: return 1;
+    case BMF_4BPP: return 4;
+    case BMF_8BPP: return 8;
+    case BMF_16BPP: return 16;
+    case BMF_24BPP: return 24;
+    case BMF_32BPP: return 32;
+  }
+  return 0;
+}
+
+bool IsEngineBitmap(SURFOBJ* so) { return Find<EngBitmap>(so) != nullptr; }
+
+}  // namespace winsys::gdi

@@ -106,15 +106,33 @@ void EndCall() { EndCallObjects(); }
 
 void RewindPath(PATHOBJ* path) { PATHOBJ_vEnumStart(path); }
 
+FLONG SurfaceHooks(SURFOBJ* so) {
+  auto s = SurfaceOf(so);
+  return s ? s->body.hooks : 0;
+}
+
+bool PaletteOf(HPALETTE hpal, ULONG* mode, std::vector<ULONG>* colors) {
+  auto p = FindAs<Palette>(hpal, ObjectType::Palette);
+  if (!p) return false;
+  *mode = p->mode;
+  *colors = p->colors;
+  return true;
+}
+
 const EngineLink kLink = {&CreatePdev,          &BindPdev,          &DeletePdev,           &AssociatedSurface,
                           &EndCall,             &sim::CreatePathObj, &sim::DeletePathObj,   &sim::CreateBrushObj,
                           &sim::DeleteBrushObj, &sim::CreateXformObj, &sim::DeleteXformObj, &RewindPath,
-                          &sim::CreateClipObj,  &sim::DeleteClipObj};
+                          &sim::CreateClipObj,  &sim::DeleteClipObj, &sim::CreatePatternBrushObj,
+                          &sim::CreateBitmapObj, &sim::DeleteBitmapObj, &sim::CreateXlateObj,
+                          &sim::DeleteXlateObj, &SurfaceHooks,       &PaletteOf,
+                          &EngBitBlt,           &EngStretchBltROP};
 struct Registration {
   Registration() { SetEngineLink(&kLink); }
 } g_registration;
 
 }  // namespace
+
+bool IsDeviceSurface(SURFOBJ* so) { return SurfaceOf(so) != nullptr; }
 
 }  // namespace winsys::gdi
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "winddi.h"
+
 namespace winsys::gdi {
 
 // Logs a call of an engine service.
@@ -15,5 +17,12 @@ bool EngineFault(const char* function, const std::string& detail);
 // freed, so a driver that keeps a pointer reads poison (and ASan reports it).
 void* CallObject(size_t size);
 void EndCallObjects();
+
+// Bits per pixel of a BMF_ format (0 for an unknown one).
+ULONG BitmapBits(ULONG format);
+// Whether a SURFOBJ is one of the engine's live bitmaps (draw_objects.cpp).
+bool IsEngineBitmap(SURFOBJ* so);
+// Whether a SURFOBJ is a live device surface of the engine (engine.cpp).
+bool IsDeviceSurface(SURFOBJ* so);
 
 }  // namespace winsys::gdi

@@ -70,6 +70,15 @@ int DisplayDeviceCaps(int index) {
 
 }  // namespace
 
+RECT DcBounds(const Dc& dc) {
+  switch (dc.kind) {
+    case DcKind::Printer: return PrinterBounds(dc);
+    case DcKind::Memory:
+      return dc.state.bitmap ? RECT{0, 0, dc.state.bitmap->width, dc.state.bitmap->height} : RECT{0, 0, 1, 1};
+    default: return RECT{0, 0, DisplayDeviceCaps(HORZRES), DisplayDeviceCaps(VERTRES)};
+  }
+}
+
 }  // namespace winsys::gdi
 
 namespace winsys::sim {

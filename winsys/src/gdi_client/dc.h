@@ -7,19 +7,35 @@
 #include <vector>
 
 #include "gdi_objects.h"
+#include "region.h"
 
 namespace winsys::gdi {
 
 // A pen or brush as selected: the DC keeps its own copy, so deleting the
 // object later never leaves the DC pointing at freed memory.
 struct PenAttrs {
-  int style = PS_SOLID;
-  int width = 0;  // 0: one device pixel (cosmetic)
+  int style = PS_SOLID;  // PS_SOLID ... PS_USERSTYLE, PS_NULL
+  int width = 0;         // 0: one device pixel (cosmetic)
   COLORREF color = 0;
+  bool geometric = false;  // ExtCreatePen's PS_GEOMETRIC
+  ULONG endCap = ENDCAP_ROUND;
+  ULONG join = JOIN_ROUND;
+  std::vector<DWORD> userStyle;  // PS_USERSTYLE: dash and gap lengths
+};
+// A DIB: rows padded to 4 bytes, bottom-up unless topDown.
+struct BitmapObject : GdiObject {
+  LONG width = 0, height = 0;
+  WORD bitCount = 0;
+  bool topDown = false;
+  size_t stride = 0;
+  std::vector<RGBQUAD> palette;  // 1, 4 and 8 bits
+  std::vector<BYTE> bits;
 };
 struct BrushAttrs {
-  UINT style = BS_SOLID;
+  UINT style = BS_SOLID;  // BS_SOLID, BS_NULL, BS_HATCHED, BS_PATTERN / BS_DIBPATTERNPT
   COLORREF color = 0xFFFFFF;
+  int hatch = 0;
+  std::shared_ptr<const BitmapObject> pattern;
 };
 struct PenObject : GdiObject {
   PenAttrs attrs;
@@ -41,8 +57,9 @@ struct DcState {
   SIZE windowExt{1, 1};
   SIZE viewportExt{1, 1};
   int polyFillMode = ALTERNATE;
-  bool clipped = false;  // drawing stays inside clip (device units, right and bottom outside)
-  RECT clip{0, 0, 0, 0};
+  std::shared_ptr<const Region> clip;  // device units; null: no clip
+  std::shared_ptr<BitmapObject> bitmap;  // a memory DC's selected bitmap
+  HGDIOBJ bitmapHandle = nullptr;
   COLORREF textColor = 0;
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;
@@ -52,6 +69,14 @@ struct DcState {
 
 enum class DcKind { Window, Display, Memory, Printer };
 
+// A path bracket: figures collected in device 28.4 between BeginPath and
+// EndPath, drawn (and dropped) by StrokePath, FillPath or StrokeAndFillPath.
+enum class PathPhase { None, Open, Closed };
+struct PathBracket {
+  PathPhase phase = PathPhase::None;
+  std::vector<sim::PathRecord> records;
+};
+
 struct PrinterDevice;  // printer_dc.cpp
 
 struct Dc : GdiObject {
@@ -59,11 +84,18 @@ struct Dc : GdiObject {
   HWND window = nullptr;  // GetDC's window (null: the desktop)
   DcState state;
   std::vector<DcState> saved;
+  PathBracket path;
   std::shared_ptr<PrinterDevice> printer;
   ~Dc() override;
 };
 
 std::shared_ptr<Dc> FindDc(HDC hdc);
+// What a DC can draw on, in device units: the printer's surface, a memory
+// DC's bitmap (1 x 1 without one), the screen.
+RECT DcBounds(const Dc& dc);
+// Logical to device units (rounded, halves away from zero); false
+// (ERROR_ARITHMETIC_OVERFLOW) when a point does not fit.
+bool DevicePoints(const DcState& s, const POINT* in, size_t count, std::vector<POINT>* out);
 
 // Printer DCs (printer_dc.cpp).
 HDC CreatePrinterDc(LPCWSTR device, const DEVMODEW* devmode);
@@ -71,6 +103,7 @@ HDC CreatePrinterDc(LPCWSTR device, const DEVMODEW* devmode);
 // printer handle, driver); called by DeleteDC and when a world is reset.
 void ReleasePrinter(Dc& dc);
 int PrinterDeviceCaps(const Dc& dc, int index);
+RECT PrinterBounds(const Dc& dc);  // the surface the driver enabled
 // Hands one path to the printer's driver: a stroke (strokeColor set), a
 // fill (fillColor set) or both. FALSE when the DC has no surface yet or the
 // driver draws no paths.
@@ -80,6 +113,22 @@ struct PathDraw {
   FLONG fillMode = FP_ALTERNATEMODE;
 };
 BOOL PrinterDrawPath(Dc& dc, PATHOBJ* path, const PathDraw& draw);
+// Hands one blit to the printer's driver (DrvBitBlt, DrvStretchBlt or
+// DrvStretchBltROP, whichever GDI would call; the engine's own blit when the
+// driver does not hook it). `source` null: no source. Device rectangles.
+struct BlitDraw {
+  const BitmapObject* source = nullptr;
+  RECTL dest{};  // may be inverted (a mirrored stretch)
+  RECTL src{};   // in the source's top-down pixel rows
+  DWORD rop4 = 0xCCCC;
+};
+BOOL PrinterBlit(Dc& dc, const BlitDraw& draw);
+
+// A packed DIB's header and colours as a bitmap with zeroed rows of the
+// right size (blit.cpp); false (with the last error) for a DIB the client
+// does not take: 1, 4, 8, 24 and 32 bits, BI_RGB, DIB_RGB_COLORS.
+bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out);
+size_t DibColorBytes(const BITMAPINFO* info);
 int PrinterEscape(Dc& dc, int escape, int cjIn, const void* in, int cjOut, void* out);
 
 }  // namespace winsys::gdi

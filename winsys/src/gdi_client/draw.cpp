@@ -1,10 +1,12 @@
-// The GDI client's drawing: pens and brushes, lines, polylines, polygons and
-// rectangles on a printer DC become paths handed to the driver's
-// DrvStrokePath / DrvFillPath / DrvStrokeAndFillPath. Coordinates are device
-// units here (MM_TEXT); they reach the driver as 28.4 fixed point, so one
-// that cannot be represented fails the call instead of wrapping.
+// The GDI client's drawing: pens and brushes, lines, polylines, polygons,
+// rectangles, ellipses, Beziers and path brackets on a printer DC become
+// paths handed to the driver's DrvStrokePath / DrvFillPath /
+// DrvStrokeAndFillPath. Logical points are mapped to device units and reach
+// the driver as 28.4 fixed point, so one that cannot be represented fails
+// the call instead of wrapping.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +54,229 @@ bool ToDevice(const DcState& s, const POINT& in, POINT* out) {
          MapAxis(in.y, s.windowOrg.y, s.windowExt.cy, s.viewportExt.cy, s.viewportOrg.y, scaled, &out->y);
 }
 
+bool ToLogical(const DcState& s, const POINT& in, POINT* out) {
+  const bool scaled = s.mapMode == MM_ANISOTROPIC;
+  return MapAxis(in.x, s.viewportOrg.x, s.viewportExt.cx, s.windowExt.cx, s.windowOrg.x, scaled, &out->x) &&
+         MapAxis(in.y, s.viewportOrg.y, s.viewportExt.cy, s.windowExt.cy, s.windowOrg.y, scaled, &out->y);
+}
+
+// LPtoDP and DPtoLP: every point or none is changed.
+BOOL MapPoints(HDC hdc, LPPOINT pts, int count, bool (*map)(const DcState&, const POINT&, POINT*)) {
+  std::shared_ptr<Dc> dc = FindDc(hdc);
+  if (!dc) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (count < 0 || (count && !pts)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<POINT> out(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (!map(dc->state, pts[i], &out[static_cast<size_t>(i)])) {
+      SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+      return FALSE;
+    }
+  }
+  std::copy(out.begin(), out.end(), pts);
+  return TRUE;
+}
+
+// A DC that draws: a printer DC. Other DCs have no surface in this layer.
+std::shared_ptr<Dc> DrawingDc(HDC hdc) {
+  std::shared_ptr<Dc> dc = FindDc(hdc);
+  if (!dc) SetLastError(ERROR_INVALID_HANDLE);
+  return dc;
+}
+
+// ---- figures: the records of a path ----
+// A figure starts with a PD_BEGINSUBPATH record holding its first point,
+// then line points; Bezier runs are PD_BEZIERS records of three points a
+// curve (the first record takes them too when it holds only the start
+// point); the last record of a figure carries PD_ENDSUBPATH, and
+// PD_CLOSEFIGURE when the figure is closed.
+using Records = std::vector<sim::PathRecord>;
+
+bool FigureOpen(const Records& r) { return !r.empty() && !(r.back().flags & PD_ENDSUBPATH); }
+
+void EndFigure(Records& r, bool closed) {
+  if (FigureOpen(r)) r.back().flags |= PD_ENDSUBPATH | (closed ? PD_CLOSEFIGURE : 0);
+}
+
+void StartFigure(Records& r, POINTFIX at) {
+  EndFigure(r, false);
+  sim::PathRecord rec;
+  rec.flags = PD_BEGINSUBPATH | PD_RESETSTYLE;
+  rec.points.push_back(at);
+  r.push_back(std::move(rec));
+}
+
+void AddLines(Records& r, const POINTFIX* pts, size_t n) {
+  if (!(r.back().flags & PD_BEZIERS)) {
+    r.back().points.insert(r.back().points.end(), pts, pts + n);
+    return;
+  }
+  sim::PathRecord rec;
+  rec.points.assign(pts, pts + n);
+  r.push_back(std::move(rec));
+}
+
+void AddBeziers(Records& r, const POINTFIX* pts, size_t n) {
+  sim::PathRecord& last = r.back();
+  if ((last.flags & PD_BEZIERS) || ((last.flags & PD_BEGINSUBPATH) && last.points.size() == 1)) {
+    last.flags |= PD_BEZIERS;
+    last.points.insert(last.points.end(), pts, pts + n);
+    return;
+  }
+  sim::PathRecord rec;
+  rec.flags = PD_BEZIERS;
+  rec.points.assign(pts, pts + n);
+  r.push_back(std::move(rec));
+}
+
+// Device points to 28.4; false (ERROR_ARITHMETIC_OVERFLOW) when one does not fit.
+bool FixPoints(const std::vector<POINT>& in, std::vector<POINTFIX>* out) {
+  out->resize(in.size());
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (!ToFix(in[i], &(*out)[i])) {
+      SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool HasBeziers(const Records& r) {
+  return std::any_of(r.begin(), r.end(), [](const sim::PathRecord& rec) { return rec.flags & PD_BEZIERS; });
+}
+
+// Hands finished figures to the driver: stroked with the pen, and filled
+// with the brush when `fill`.
+BOOL DrawRecords(Dc& dc, const Records& records, bool stroke, bool fill, FLONG extra = 0) {
+  PathDraw draw;
+  if (stroke && dc.state.pen.style != PS_NULL) draw.pen = &dc.state.pen;
+  if (fill && dc.state.brush.style != BS_NULL) draw.brush = &dc.state.brush;
+  draw.fillMode = dc.state.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+  if (!draw.pen && !draw.brush) return TRUE;  // nothing visible to draw
+  const EngineLink* e = Engine();
+  if (!dc.printer || !e) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
+  PATHOBJ* path = e->createPath((HasBeziers(records) ? PO_BEZIERS : 0) | extra, records);
+  const BOOL ok = PrinterDrawPath(dc, path, draw);
+  e->deletePath(path);
+  return ok;
+}
+
+// One shape: added to the open path bracket, or drawn at once (a closed
+// shape is filled with the brush, every one stroked with the pen).
+BOOL Shape(Dc& dc, Records shape, bool closed, FLONG extra = 0) {
+  if (dc.path.phase == PathPhase::Open) {
+    EndFigure(dc.path.records, false);
+    dc.path.records.insert(dc.path.records.end(), shape.begin(), shape.end());
+    return TRUE;
+  }
+  return DrawRecords(dc, shape, true, closed, extra);
+}
+
+// A figure of straight lines through device points.
+BOOL DrawFigure(Dc& dc, const std::vector<POINT>& device, bool closed) {
+  std::vector<POINTFIX> fix;
+  if (!FixPoints(device, &fix)) return FALSE;
+  Records shape;
+  StartFigure(shape, fix[0]);
+  AddLines(shape, fix.data() + 1, fix.size() - 1);
+  EndFigure(shape, closed);
+  return Shape(dc, std::move(shape), closed);
+}
+
+// A rectangle's corners in device units, left/top before right/bottom
+// whichever way round they were given (false when they do not map).
+bool DeviceRect(const DcState& state, int* left, int* top, int* right, int* bottom) {
+  const POINT corners[2] = {{*left, *top}, {*right, *bottom}};
+  std::vector<POINT> device;
+  if (!DevicePoints(state, corners, 2, &device)) return false;
+  *left = std::min(device[0].x, device[1].x);
+  *right = std::max(device[0].x, device[1].x);
+  *top = std::min(device[0].y, device[1].y);
+  *bottom = std::max(device[0].y, device[1].y);
+  return true;
+}
+
+// Polyline and Polygon: the same figure, open or closed.
+BOOL DrawPointList(HDC hdc, const POINT* apt, int cpt, bool closed) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (!apt || cpt < 2) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<POINT> device;
+  if (!DevicePoints(dc->state, apt, static_cast<size_t>(cpt), &device)) return FALSE;
+  return DrawFigure(*dc, device, closed);
+}
+
+// The three path calls that draw the bracket's figures and end it.
+BOOL DrawPath(HDC hdc, bool stroke, bool fill) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (dc->path.phase != PathPhase::Closed) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return FALSE;
+  }
+  Records records = std::move(dc->path.records);
+  dc->path = PathBracket{};
+  if (records.empty()) return TRUE;
+  if (fill) {
+    for (sim::PathRecord& r : records)  // a fill closes every open figure
+      if (r.flags & PD_ENDSUBPATH) r.flags |= PD_CLOSEFIGURE;
+  }
+  return DrawRecords(*dc, records, stroke, fill);
+}
+
+// The pen's attributes from CreatePen or ExtCreatePen; false for a style,
+// width or style array GDI refuses.
+bool MakePen(DWORD style, DWORD width, COLORREF color, DWORD count, const DWORD* dashes, PenAttrs* out) {
+  const DWORD kind = style & PS_STYLE_MASK;
+  const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
+  if ((style & PS_TYPE_MASK) > PS_GEOMETRIC || (kind > PS_DASHDOTDOT && kind != PS_NULL && kind != PS_USERSTYLE) ||
+      width > static_cast<DWORD>(INT_MAX)) {
+    return false;
+  }
+  if (kind == PS_USERSTYLE) {
+    // A user style needs its dash and gap lengths, at most 16 of them.
+    if (count == 0 || count > 16 || !dashes) return false;
+    out->userStyle.assign(dashes, dashes + count);
+    if (std::all_of(dashes, dashes + count, [](DWORD d) { return d == 0; })) return false;
+  } else if (count || dashes) {
+    return false;
+  }
+  out->style = static_cast<int>(kind);
+  out->width = static_cast<int>(width);
+  out->color = color & 0xFFFFFF;
+  out->geometric = geometric;
+  switch (style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: out->endCap = ENDCAP_SQUARE; break;
+    case PS_ENDCAP_FLAT: out->endCap = ENDCAP_BUTT; break;
+    default: out->endCap = ENDCAP_ROUND;
+  }
+  switch (style & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL: out->join = JOIN_BEVEL; break;
+    case PS_JOIN_MITER: out->join = JOIN_MITER; break;
+    default: out->join = JOIN_ROUND;
+  }
+  return true;
+}
+
+HBRUSH AddBrush(const BrushAttrs& attrs) {
+  auto brush = std::make_shared<BrushObject>();
+  brush->attrs = attrs;
+  return reinterpret_cast<HBRUSH>(AddObject(brush, ObjectType::Brush));
+}
+
+}  // namespace
+
 // Logical points to device points; false (ERROR_ARITHMETIC_OVERFLOW) when
 // one does not fit.
 bool DevicePoints(const DcState& s, const POINT* in, size_t count, std::vector<POINT>* out) {
@@ -65,42 +290,6 @@ bool DevicePoints(const DcState& s, const POINT* in, size_t count, std::vector<P
   return true;
 }
 
-// A DC that draws: a printer DC. Other DCs have no surface in this layer.
-std::shared_ptr<Dc> DrawingDc(HDC hdc) {
-  std::shared_ptr<Dc> dc = FindDc(hdc);
-  if (!dc) SetLastError(ERROR_INVALID_HANDLE);
-  return dc;
-}
-
-// Draws one figure: `closed` closes it (polygons, rectangles); a closed
-// figure is filled with the DC's brush, every figure stroked with its pen.
-BOOL DrawFigure(Dc& dc, const POINT* pts, size_t count, bool closed) {
-  sim::PathRecord record;
-  record.flags = PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_RESETSTYLE | (closed ? PD_CLOSEFIGURE : 0);
-  record.points.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    if (!ToFix(pts[i], &record.points[i])) {
-      SetLastError(ERROR_ARITHMETIC_OVERFLOW);
-      return FALSE;
-    }
-  }
-  PathDraw draw;
-  if (dc.state.pen.style != PS_NULL) draw.pen = &dc.state.pen;
-  if (closed && dc.state.brush.style != BS_NULL) draw.brush = &dc.state.brush;
-  draw.fillMode = dc.state.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE;
-  if (!draw.pen && !draw.brush) return TRUE;  // nothing visible to draw
-  const EngineLink* e = Engine();
-  if (!dc.printer || !e) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-  }
-  PATHOBJ* path = e->createPath(0, {record});
-  const BOOL ok = PrinterDrawPath(dc, path, draw);
-  e->deletePath(path);
-  return ok;
-}
-
-}  // namespace
 }  // namespace winsys::gdi
 
 using namespace winsys::gdi;
@@ -108,19 +297,85 @@ using namespace winsys::gdi;
 extern "C" {
 
 HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
-  if (iStyle != PS_SOLID && iStyle != PS_DASH && iStyle != PS_DOT && iStyle != PS_NULL) {
+  PenAttrs attrs;
+  if (iStyle < 0 || iStyle == PS_USERSTYLE || iStyle > PS_NULL ||
+      !MakePen(static_cast<DWORD>(iStyle), cWidth < 0 ? 0 : static_cast<DWORD>(cWidth), color, 0, nullptr, &attrs)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   auto pen = std::make_shared<PenObject>();
-  pen->attrs = PenAttrs{iStyle, cWidth < 0 ? 0 : cWidth, color & 0xFFFFFF};
+  pen->attrs = attrs;
+  return reinterpret_cast<HPEN>(AddObject(pen, ObjectType::Pen));
+}
+
+// A cosmetic pen is one pixel wide and solid-coloured; a geometric one has
+// a width, ends and joins. PS_USERSTYLE takes up to 16 dash and gap lengths.
+HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle, const DWORD* pstyle) {
+  PenAttrs attrs;
+  const bool cosmetic = (iPenStyle & PS_TYPE_MASK) == PS_COSMETIC;
+  if (!plbrush || plbrush->lbStyle != BS_SOLID || (cosmetic && cWidth != 1) ||
+      !MakePen(iPenStyle, cWidth, plbrush->lbColor, cStyle, pstyle, &attrs)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto pen = std::make_shared<PenObject>();
+  pen->attrs = attrs;
   return reinterpret_cast<HPEN>(AddObject(pen, ObjectType::Pen));
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
-  auto brush = std::make_shared<BrushObject>();
-  brush->attrs = BrushAttrs{BS_SOLID, color & 0xFFFFFF};
-  return reinterpret_cast<HBRUSH>(AddObject(brush, ObjectType::Brush));
+  BrushAttrs attrs;
+  attrs.color = color & 0xFFFFFF;
+  return AddBrush(attrs);
+}
+
+HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color) {
+  if (iHatch < HS_HORIZONTAL || iHatch > HS_DIAGCROSS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  BrushAttrs attrs;
+  attrs.style = BS_HATCHED;
+  attrs.hatch = iHatch;
+  attrs.color = color & 0xFFFFFF;
+  return AddBrush(attrs);
+}
+
+// The brush keeps its own copy of the bitmap's pixels.
+HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) {
+  auto bmp = FindAs<BitmapObject>(hbm, ObjectType::Bitmap);
+  if (!bmp) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  BrushAttrs attrs;
+  attrs.style = BS_PATTERN;
+  auto copy = std::make_shared<BitmapObject>();
+  copy->width = bmp->width;
+  copy->height = bmp->height;
+  copy->bitCount = bmp->bitCount;
+  copy->topDown = bmp->topDown;
+  copy->stride = bmp->stride;
+  copy->palette = bmp->palette;
+  copy->bits = bmp->bits;
+  attrs.pattern = std::move(copy);
+  return AddBrush(attrs);
+}
+
+// A packed DIB: the BITMAPINFO, its colours, then the rows.
+HBRUSH WINAPI CreateDIBPatternBrushPt(const VOID* lpPackedDIB, UINT iUsage) {
+  const auto* info = static_cast<const BITMAPINFO*>(lpPackedDIB);
+  auto bmp = std::make_shared<BitmapObject>();
+  if (!info || !ReadDib(info, iUsage, bmp.get())) {
+    if (!info) SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const auto* rows = static_cast<const BYTE*>(lpPackedDIB) + info->bmiHeader.biSize + DibColorBytes(info);
+  std::memcpy(bmp->bits.data(), rows, bmp->bits.size());
+  BrushAttrs attrs;
+  attrs.style = BS_DIBPATTERNPT;
+  attrs.pattern = std::move(bmp);
+  return AddBrush(attrs);
 }
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
@@ -138,53 +393,47 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     dc->state.brushHandle = h;
     return previous ? previous : h;
   }
+  if (auto bitmap = FindAs<BitmapObject>(h, ObjectType::Bitmap)) {
+    if (dc->kind != DcKind::Memory) {  // only a memory DC holds a bitmap
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    HGDIOBJ previous = dc->state.bitmapHandle;
+    dc->state.bitmap = bitmap;
+    dc->state.bitmapHandle = h;
+    return previous ? previous : h;
+  }
+  if (FindAs<RegionObject>(h, ObjectType::Region)) {
+    const int kind = SelectClipRgn(hdc, static_cast<HRGN>(h));
+    return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(kind == ERROR ? GDI_ERROR : kind));
+  }
   SetLastError(ERROR_INVALID_HANDLE);
   return nullptr;
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   const auto value = reinterpret_cast<uintptr_t>(ho);
-  if (RemoveObject(value, ObjectType::Pen) || RemoveObject(value, ObjectType::Brush)) return TRUE;
+  for (ObjectType type : {ObjectType::Pen, ObjectType::Brush, ObjectType::Bitmap, ObjectType::Region})
+    if (RemoveObject(value, type)) return TRUE;
   SetLastError(ERROR_INVALID_HANDLE);
   return FALSE;
 }
 
-namespace {
-// A rectangle's corners in device units, left/top before right/bottom
-// whichever way round they were given (false when they do not map).
-bool DeviceRect(const DcState& state, int* left, int* top, int* right, int* bottom) {
-  const POINT corners[2] = {{*left, *top}, {*right, *bottom}};
-  std::vector<POINT> device;
-  if (!DevicePoints(state, corners, 2, &device)) return false;
-  *left = std::min(device[0].x, device[1].x);
-  *right = std::max(device[0].x, device[1].x);
-  *top = std::min(device[0].y, device[1].y);
-  *bottom = std::max(device[0].y, device[1].y);
-  return true;
-}
-
-}  // namespace
-
 // Narrows the clip to the rectangle (right and bottom outside it); answers
-// NULLREGION when nothing is left, SIMPLEREGION otherwise.
+// the kind of region left.
 int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return ERROR;
   if (!DeviceRect(dc->state, &left, &top, &right, &bottom)) return ERROR;
-  RECT& c = dc->state.clip;
-  if (!dc->state.clipped) {
-    c = RECT{left, top, right, bottom};
-    dc->state.clipped = true;
-  } else {
-    c = RECT{std::max<LONG>(c.left, left), std::max<LONG>(c.top, top), std::min<LONG>(c.right, right),
-             std::min<LONG>(c.bottom, bottom)};
-  }
-  if (c.left >= c.right || c.top >= c.bottom) {
-    c = RECT{0, 0, 0, 0};
-    return NULLREGION;
-  }
-  return SIMPLEREGION;
+  const Region cut = RegionFromRect(left, top, right, bottom);
+  dc->state.clip =
+      std::make_shared<const Region>(dc->state.clip ? CombineRegions(*dc->state.clip, cut, RGN_AND) : cut);
+  return RegionKind(*dc->state.clip);
 }
+
+BOOL WINAPI LPtoDP(HDC hdc, LPPOINT lppt, int c) { return MapPoints(hdc, lppt, c, &ToDevice); }
+
+BOOL WINAPI DPtoLP(HDC hdc, LPPOINT lppt, int c) { return MapPoints(hdc, lppt, c, &ToLogical); }
 
 int WINAPI SetPolyFillMode(HDC hdc, int mode) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
@@ -198,11 +447,13 @@ int WINAPI SetPolyFillMode(HDC hdc, int mode) {
   return previous;
 }
 
+// In a path bracket a move ends the figure; the next line starts another.
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return FALSE;
   if (lppt) *lppt = dc->state.position;
   dc->state.position = POINT{x, y};
+  if (dc->path.phase == PathPhase::Open) EndFigure(dc->path.records, false);
   return TRUE;
 }
 
@@ -211,26 +462,19 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
   if (!dc) return FALSE;
   const POINT pts[2] = {dc->state.position, POINT{x, y}};
   std::vector<POINT> device;
-  if (!DevicePoints(dc->state, pts, 2, &device)) return FALSE;
-  const BOOL ok = DrawFigure(*dc, device.data(), 2, false);
+  std::vector<POINTFIX> fix;
+  if (!DevicePoints(dc->state, pts, 2, &device) || !FixPoints(device, &fix)) return FALSE;
+  BOOL ok = TRUE;
+  if (dc->path.phase == PathPhase::Open) {
+    Records& r = dc->path.records;
+    if (!FigureOpen(r)) StartFigure(r, fix[0]);
+    AddLines(r, &fix[1], 1);
+  } else {
+    ok = DrawFigure(*dc, device, false);
+  }
   if (ok) dc->state.position = pts[1];
   return ok;
 }
-
-namespace {
-// Polyline and Polygon: the same figure, open or closed.
-BOOL DrawPointList(HDC hdc, const POINT* apt, int cpt, bool closed) {
-  std::shared_ptr<Dc> dc = DrawingDc(hdc);
-  if (!dc) return FALSE;
-  if (!apt || cpt < 2) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  std::vector<POINT> device;
-  if (!DevicePoints(dc->state, apt, static_cast<size_t>(cpt), &device)) return FALSE;
-  return DrawFigure(*dc, device.data(), device.size(), closed);
-}
-}  // namespace
 
 BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) { return DrawPointList(hdc, apt, cpt, false); }
 
@@ -244,9 +488,101 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   if (!dc) return FALSE;
   if (!DeviceRect(dc->state, &left, &top, &right, &bottom)) return FALSE;
   if (left == right || top == bottom) return TRUE;  // empty: nothing to draw
-  const POINT pts[4] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
-  return DrawFigure(*dc, pts, 4, true);
+  return DrawFigure(*dc, {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}}, true);
 }
+
+// The ellipse inside the rectangle (right and bottom outside it) as four
+// Bezier arcs, counter-clockwise from its rightmost point, in one closed
+// figure; the path is marked PO_ELLIPSE.
+BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (!DeviceRect(dc->state, &left, &top, &right, &bottom)) return FALSE;
+  if (left == right || top == bottom) return TRUE;
+  std::vector<POINTFIX> corners;
+  if (!FixPoints({{left, top}, {right - 1, bottom - 1}}, &corners)) return FALSE;
+  // in 28.4: centre, radii and the control distance of a quarter arc
+  const double l = corners[0].x, t = corners[0].y, r = corners[1].x, b = corners[1].y;
+  const double cx = (l + r) / 2, cy = (t + b) / 2;
+  constexpr double kKappa = 0.5522847498307936;  // 4/3 (sqrt 2 - 1)
+  const double kx = (r - l) / 2 * kKappa, ky = (b - t) / 2 * kKappa;
+  const double arc[13][2] = {{r, cy},      {r, cy - ky}, {cx + kx, t}, {cx, t},      {cx - kx, t},
+                             {l, cy - ky}, {l, cy},      {l, cy + ky}, {cx - kx, b}, {cx, b},
+                             {cx + kx, b}, {r, cy + ky}, {r, cy}};
+  std::vector<POINTFIX> pts;
+  for (const auto& p : arc) pts.push_back(POINTFIX{static_cast<FIX>(std::lround(p[0])), static_cast<FIX>(std::lround(p[1]))});
+  Records shape;
+  StartFigure(shape, pts[0]);
+  AddBeziers(shape, pts.data() + 1, 12);
+  EndFigure(shape, true);
+  return Shape(*dc, std::move(shape), true, PO_ELLIPSE);
+}
+
+// A start point and three points a curve; stroked only.
+BOOL WINAPI PolyBezier(HDC hdc, const POINT* apt, DWORD cpt) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (!apt || cpt < 4 || (cpt - 1) % 3 != 0 || cpt > static_cast<DWORD>(INT_MAX)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<POINT> device;
+  std::vector<POINTFIX> fix;
+  if (!DevicePoints(dc->state, apt, cpt, &device) || !FixPoints(device, &fix)) return FALSE;
+  Records shape;
+  StartFigure(shape, fix[0]);
+  AddBeziers(shape, fix.data() + 1, fix.size() - 1);
+  EndFigure(shape, false);
+  return Shape(*dc, std::move(shape), false);
+}
+
+// ---- path brackets ----
+// BeginPath drops any path and opens a bracket: the drawing calls then add
+// figures to it instead of drawing. EndPath closes the bracket; StrokePath,
+// FillPath and StrokeAndFillPath draw its figures and drop it.
+BOOL WINAPI BeginPath(HDC hdc) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  dc->path = PathBracket{};
+  dc->path.phase = PathPhase::Open;
+  return TRUE;
+}
+
+BOOL WINAPI EndPath(HDC hdc) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (dc->path.phase != PathPhase::Open) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return FALSE;
+  }
+  EndFigure(dc->path.records, false);
+  dc->path.phase = PathPhase::Closed;
+  return TRUE;
+}
+
+BOOL WINAPI AbortPath(HDC hdc) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  dc->path = PathBracket{};
+  return TRUE;
+}
+
+BOOL WINAPI CloseFigure(HDC hdc) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (dc->path.phase != PathPhase::Open || !FigureOpen(dc->path.records)) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return FALSE;
+  }
+  EndFigure(dc->path.records, true);
+  return TRUE;
+}
+
+BOOL WINAPI StrokePath(HDC hdc) { return DrawPath(hdc, true, false); }
+
+BOOL WINAPI FillPath(HDC hdc) { return DrawPath(hdc, false, true); }
+
+BOOL WINAPI StrokeAndFillPath(HDC hdc) { return DrawPath(hdc, true, true); }
 
 // Origins count in every mapping mode; extents only in MM_ANISOTROPIC
 // (elsewhere setting one is accepted and ignored). A zero extent fails.

@@ -16,6 +16,7 @@ struct Table {
   std::map<uintptr_t, std::shared_ptr<GdiObject>> objects;
   uintptr_t serial = 0;
   const EngineLink* engine = nullptr;
+  const ClientLink* client = nullptr;
 };
 
 Table& T() {
@@ -65,6 +66,8 @@ const char* TypeName(ObjectType type) {
     case ObjectType::Palette: return "palette";
     case ObjectType::Brush: return "brush";
     case ObjectType::Pen: return "pen";
+    case ObjectType::Bitmap: return "bitmap";
+    case ObjectType::Region: return "region";
     case ObjectType::Memory: return "engine memory block";
   }
   return "object";
@@ -140,6 +143,18 @@ const EngineLink* Engine() {
   Table& t = T();
   std::lock_guard<std::mutex> g(t.lock);
   return t.engine;
+}
+
+void SetClientLink(const ClientLink* link) {
+  Table& t = T();
+  std::lock_guard<std::mutex> g(t.lock);
+  t.client = link;
+}
+
+const ClientLink* Client() {
+  Table& t = T();
+  std::lock_guard<std::mutex> g(t.lock);
+  return t.client;
 }
 
 }  // namespace winsys::gdi

@@ -22,6 +22,8 @@ enum class ObjectType : uint8_t {
   Palette = 8,    // HPALETTE
   Brush = 0x10,   // HBRUSH
   Pen = 0x30,     // HPEN
+  Bitmap = 0x50,  // HBITMAP
+  Region = 0x04,  // HRGN
   Memory = 0x20,  // EngAllocMem blocks (glyph sets ...), counted but not handles
 };
 const char* TypeName(ObjectType type);
@@ -84,8 +86,31 @@ struct EngineLink {
   void (*rewindPath)(PATHOBJ* path);
   CLIPOBJ* (*createClip)(BYTE complexity, const RECTL& bounds, const std::vector<RECTL>& rects);
   void (*deleteClip)(CLIPOBJ* clip);
+  BRUSHOBJ* (*createPatternBrush)(sim::BrushRealizer realize);
+  SURFOBJ* (*createBitmap)(SIZEL size, ULONG format, bool topDown, const void* bits);
+  void (*deleteBitmap)(SURFOBJ* bitmap);
+  XLATEOBJ* (*createXlate)(USHORT sourceType, USHORT destinationType, const std::vector<ULONG>& table,
+                           const std::vector<ULONG>& destinationColors);
+  void (*deleteXlate)(XLATEOBJ* xlate);
+  // The HOOK_ flags a device surface was associated with.
+  FLONG (*surfaceHooks)(SURFOBJ* surface);
+  // A palette's mode and (PAL_INDEXED) colours; false for no such palette.
+  bool (*paletteOf)(HPALETTE palette, ULONG* mode, std::vector<ULONG>* colors);
+  // The engine's own blits, for what the driver does not hook.
+  PFN_DrvBitBlt bitBlt;
+  PFN_DrvStretchBltROP stretchBltRop;
 };
 void SetEngineLink(const EngineLink* link);
 const EngineLink* Engine();
+
+// What the engine needs of the client: the driver behind a device surface,
+// for the engine's own blits to hand their result back.
+struct ClientLink {
+  // The driver's DrvCopyBits for the PDEV of a device surface; FALSE when
+  // the surface is not a printer DC's or the driver has no DrvCopyBits.
+  BOOL (*copyBits)(SURFOBJ* dest, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* destRect, POINTL* srcPoint);
+};
+void SetClientLink(const ClientLink* link);
+const ClientLink* Client();
 
 }  // namespace winsys::gdi

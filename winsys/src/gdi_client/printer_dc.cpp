@@ -31,6 +31,7 @@ struct State {
   std::vector<std::string> calls;
   std::vector<std::string> leaks;
   sim::JobDevmodeSource jobDevmode;
+  std::map<HDEV, PrinterDevice*> devices;  // enabled PDEVs, for the engine's blits
 };
 
 State& S() {
@@ -45,6 +46,7 @@ internal::ResetHook g_reset([] {
   s.calls.clear();
   s.leaks.clear();
   s.jobDevmode = nullptr;
+  s.devices.clear();
 });
 
 // Drivers still enabled (their last DC not deleted), for the end-of-test leak check.
@@ -249,12 +251,22 @@ bool EnablePdev(PrinterDevice& p, const std::vector<BYTE>& devmode, HDEV* hdev, 
     return false;
   }
   e->bindPdev(*hdev, *dhpdev);
+  {
+    State& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.devices[*hdev] = &p;
+  }
   ServeVoid(*hdev, [&] { p.Fn<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)(*dhpdev, *hdev); });
   LogCall("DrvCompletePDEV", true);
   return true;
 }
 
 void DisablePdev(PrinterDevice& p, HDEV hdev, DHPDEV dhpdev) {
+  {
+    State& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.devices.erase(hdev);
+  }
   ServeVoid(hdev, [&] { p.Fn<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV)(dhpdev); });
   LogCall("DrvDisablePDEV", true);
   ReportLeaks(p, hdev);
@@ -381,23 +393,205 @@ int PrinterDeviceCaps(const Dc& dc, int index) {
 
 namespace {
 
-// The cosmetic pen is one device pixel wide; a wider one is geometric and
-// joins and ends round, as the default geometric pen does.
-LINEATTRS LineAttrs(const PenAttrs& pen) {
+// The cosmetic pen is one device pixel wide; a wider one (or one made with
+// PS_GEOMETRIC) is geometric, with the pen's joins and ends. Dashed and
+// dotted pens carry their style as dash and gap lengths: in pixels for a
+// cosmetic pen, in multiples of the width for a geometric one (as a
+// geometric pen's style array is in world units).
+LINEATTRS LineAttrs(const PenAttrs& pen, std::vector<FLOAT_LONG>* styles) {
   LINEATTRS la{};
-  if (pen.width > 1) {
+  const bool geometric = pen.geometric || pen.width > 1;
+  if (geometric) {
     la.fl = LA_GEOMETRIC;
-    la.iJoin = JOIN_ROUND;
-    la.iEndCap = ENDCAP_ROUND;
-    la.elWidth.e = static_cast<FLOATL>(pen.width);
+    la.iJoin = pen.join;
+    la.iEndCap = pen.endCap;
+    la.elWidth.e = static_cast<FLOATL>(pen.width < 1 ? 1 : pen.width);
     la.eMiterLimit = 10.0f;
   } else {
     la.elWidth.l = 1;
+  }
+  std::vector<DWORD> dashes;
+  switch (pen.style) {
+    case PS_DASH: dashes = {6, 2}; break;
+    case PS_DOT: dashes = {1, 1}; break;
+    case PS_DASHDOT: dashes = {3, 2, 1, 2}; break;
+    case PS_DASHDOTDOT: dashes = {3, 1, 1, 1, 1, 1}; break;
+    case PS_USERSTYLE: dashes = pen.userStyle; break;
+  }
+  if (!dashes.empty()) {
+    styles->clear();
+    const ULONG unit = geometric && pen.style != PS_USERSTYLE ? static_cast<ULONG>(la.elWidth.e) : 1;
+    for (DWORD d : dashes) {
+      FLOAT_LONG v{};
+      if (geometric)
+        v.e = static_cast<FLOATL>(d) * static_cast<FLOATL>(unit);
+      else
+        v.l = static_cast<LONG>(d);
+      styles->push_back(v);
+    }
+    la.fl |= LA_STYLED;
+    la.cstyle = static_cast<ULONG>(styles->size());
+    la.pstyle = styles->data();
   }
   return la;
 }
 
 }  // namespace
+
+namespace {
+
+// The DC's clip for a call, cut to the surface: trivial without a clip
+// region, a rectangle or a complex clip of its rectangles. Null when
+// nothing of the surface is left to draw on.
+CLIPOBJ* MakeClip(const Dc& dc, const PrinterDevice& p) {
+  const EngineLink* e = Engine();  // a printer DC exists only with an engine
+  const RECTL surface{0, 0, p.surface->sizlBitmap.cx, p.surface->sizlBitmap.cy};
+  if (!dc.state.clip) return e->createClip(DC_TRIVIAL, surface, {surface});
+  const Region cut = CombineRegions(*dc.state.clip, RegionFromRect(0, 0, surface.right, surface.bottom), RGN_AND);
+  if (cut.rects.empty()) return nullptr;
+  std::vector<RECTL> rects;
+  for (const RECT& r : cut.rects) rects.push_back(RECTL{r.left, r.top, r.right, r.bottom});
+  const RECT box = RegionBox(cut);
+  return e->createClip(rects.size() == 1 ? DC_RECT : DC_COMPLEX, RECTL{box.left, box.top, box.right, box.bottom},
+                       rects);
+}
+
+// The device's palette: its mode and, for an indexed one, its colours.
+struct DevicePalette {
+  ULONG mode = PAL_RGB;
+  std::vector<ULONG> colors;
+};
+DevicePalette PaletteOf(const PrinterDevice& p) {
+  DevicePalette pal;
+  if (!p.devInfo.hpalDefault || !Engine()->paletteOf(p.devInfo.hpalDefault, &pal.mode, &pal.colors))
+    pal.mode = PAL_RGB;
+  return pal;
+}
+
+// A COLORREF in the device's colour form: PAL_RGB keeps it, PAL_BGR and
+// bit fields carry red in the high byte, an indexed palette answers its
+// nearest entry.
+ULONG ToDeviceColor(const DevicePalette& pal, COLORREF c) {
+  const ULONG r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  switch (pal.mode) {
+    case PAL_RGB: return c & 0xFFFFFF;
+    case PAL_INDEXED: {
+      ULONG best = 0;
+      int64_t bestDistance = INT64_MAX;
+      for (size_t i = 0; i < pal.colors.size(); ++i) {
+        const ULONG e = pal.colors[i];  // palette entries are PALETTEENTRY-ordered: red in the low byte
+        const int64_t dr = int64_t(e & 0xFF) - r, dg = int64_t((e >> 8) & 0xFF) - g, db = int64_t((e >> 16) & 0xFF) - b;
+        const int64_t d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+          bestDistance = d;
+          best = static_cast<ULONG>(i);
+        }
+      }
+      return best;
+    }
+    default: return (r << 16) | (g << 8) | b;
+  }
+}
+
+// The translation of a DIB's colours to the device: a table for 1, 4 and 8
+// bits, a change of byte order (or none) for 24 and 32 bits.
+XLATEOBJ* MakeXlate(const DevicePalette& pal, const BitmapObject& bmp) {
+  const EngineLink* e = Engine();
+  if (bmp.bitCount <= 8) {
+    std::vector<ULONG> table;
+    for (const RGBQUAD& q : bmp.palette) table.push_back(ToDeviceColor(pal, RGB(q.rgbRed, q.rgbGreen, q.rgbBlue)));
+    return e->createXlate(PAL_INDEXED, static_cast<USHORT>(pal.mode), table, {});
+  }
+  return e->createXlate(PAL_BGR, static_cast<USHORT>(pal.mode == PAL_BITFIELDS ? PAL_BGR : pal.mode), {}, pal.colors);
+}
+
+SURFOBJ* MakeSourceSurface(const BitmapObject& bmp) {
+  const ULONG format = bmp.bitCount == 1 ? BMF_1BPP : bmp.bitCount == 4 ? BMF_4BPP : bmp.bitCount == 8 ? BMF_8BPP
+                       : bmp.bitCount == 16 ? BMF_16BPP : bmp.bitCount == 24 ? BMF_24BPP : BMF_32BPP;
+  return Engine()->createBitmap(SIZEL{bmp.width, bmp.height}, format, bmp.topDown, bmp.bits.data());
+}
+
+// The BRUSHOBJ of a DC brush: a solid colour, or a brush the driver
+// realizes when it first asks for it.
+BRUSHOBJ* MakeBrush(PrinterDevice& p, const DevicePalette& pal, const BrushAttrs& brush);
+
+// The eight rows of the hatch patterns, one bit a pixel (the first pixel in
+// the top bit); a 0 bit is the hatch line.
+constexpr BYTE kHatchRows[HS_DDI_MAX][8] = {
+    {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF},  // HS_HORIZONTAL
+    {0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7},  // HS_VERTICAL
+    {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE},  // HS_FDIAGONAL
+    {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F},  // HS_BDIAGONAL
+    {0xF7, 0xF7, 0xF7, 0xF7, 0x00, 0xF7, 0xF7, 0xF7},  // HS_CROSS
+    {0x7E, 0xBD, 0xDB, 0xE7, 0xE7, 0xDB, 0xBD, 0x7E},  // HS_DIAGCROSS
+};
+
+BRUSHOBJ* MakeBrush(PrinterDevice& p, const DevicePalette& pal, const BrushAttrs& brush) {
+  const EngineLink* e = Engine();
+  if (brush.style == BS_SOLID) return e->createBrush(ToDeviceColor(pal, brush.color));
+  auto realize = p.Fn<PFN_DrvRealizeBrush>(INDEX_DrvRealizeBrush);
+  SURFOBJ* target = p.surface;
+  return e->createPatternBrush([realize, target, pal, brush](BRUSHOBJ* bo) -> BOOL {
+    if (!realize) return FALSE;  // a driver without DrvRealizeBrush draws no patterns
+    const EngineLink* engine = Engine();
+    SURFOBJ* pattern = nullptr;
+    XLATEOBJ* xlate = nullptr;
+    ULONG hatch = HS_DDI_MAX;
+    if (brush.style == BS_HATCHED) {
+      hatch = static_cast<ULONG>(brush.hatch);
+      BYTE rows[8][4] = {};
+      for (int y = 0; y < 8; ++y) rows[y][0] = kHatchRows[hatch][y];
+      pattern = engine->createBitmap(SIZEL{8, 8}, BMF_1BPP, true, rows);
+      // index 0 the hatch colour, 1 the background
+      xlate = engine->createXlate(PAL_INDEXED, static_cast<USHORT>(pal.mode),
+                                  {ToDeviceColor(pal, brush.color), ToDeviceColor(pal, 0xFFFFFF)}, {});
+    } else if (brush.pattern) {
+      pattern = MakeSourceSurface(*brush.pattern);
+      xlate = MakeXlate(pal, *brush.pattern);
+    }
+    const BOOL ok = pattern ? realize(bo, target, pattern, nullptr, xlate, hatch) : FALSE;
+    engine->deleteXlate(xlate);
+    engine->deleteBitmap(pattern);
+    return ok;
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's blits hand their result to the driver of the surface's PDEV,
+// inside the driver call that asked for them.
+BOOL CopyBitsToDriver(SURFOBJ* dest, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* destRect,
+                      POINTL* srcPoint) {
+  PrinterDevice* p = nullptr;
+  {
+    State& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = dest ? s.devices.find(dest->hdev) : s.devices.end();
+    if (it != s.devices.end()) p = it->second;
+  }
+  if (!p || p->surface != dest) return FALSE;
+  auto copyBits = p->Fn<PFN_DrvCopyBits>(INDEX_DrvCopyBits);
+  if (!copyBits || !(Engine()->surfaceHooks(dest) & HOOK_COPYBITS)) return FALSE;
+  ServingPdev serving(p->hdev);
+  const BOOL ok = copyBits(dest, source, clip, xlate, destRect, srcPoint);
+  LogCall("DrvCopyBits", ok != FALSE);
+  return ok;
+}
+
+const ClientLink kClientLink = {&CopyBitsToDriver};
+struct ClientRegistration {
+  ClientRegistration() { SetClientLink(&kClientLink); }
+} g_clientRegistration;
+
+}  // namespace
+
+RECT PrinterBounds(const Dc& dc) {
+  const PrinterDevice* p = dc.printer.get();
+  if (!p || !p->surface) return RECT{0, 0, 0, 0};
+  return RECT{0, 0, p->surface->sizlBitmap.cx, p->surface->sizlBitmap.cy};
+}
 
 BOOL PrinterDrawPath(Dc& dc, PATHOBJ* path, const PathDraw& draw) {
   PrinterDevice* p = dc.printer.get();
@@ -405,24 +599,17 @@ BOOL PrinterDrawPath(Dc& dc, PATHOBJ* path, const PathDraw& draw) {
   auto strokeFill = p->Fn<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath);
   auto stroke = p->Fn<PFN_DrvStrokePath>(INDEX_DrvStrokePath);
   auto fill = p->Fn<PFN_DrvFillPath>(INDEX_DrvFillPath);
-  // The DC's clip rectangle, else the surface's bounds as a trivial clip;
-  // the identity transform because the client hands over device coordinates.
-  const EngineLink* e = Engine();  // a printer DC exists only with an engine
-  RECTL bounds{0, 0, p->surface->sizlBitmap.cx, p->surface->sizlBitmap.cy};
-  BYTE complexity = DC_TRIVIAL;
-  if (dc.state.clipped) {
-    const RECT& c = dc.state.clip;
-    bounds = RECTL{std::max(bounds.left, c.left), std::max(bounds.top, c.top), std::min(bounds.right, c.right),
-                   std::min(bounds.bottom, c.bottom)};
-    if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return TRUE;  // all clipped away
-    complexity = DC_RECT;
-  }
-  CLIPOBJ* clipObj = e->createClip(complexity, bounds, {bounds});
+  const EngineLink* e = Engine();
+  CLIPOBJ* clipObj = MakeClip(dc, *p);
+  if (!clipObj) return TRUE;  // all clipped away
   CLIPOBJ& clip = *clipObj;
+  // The identity transform: the client hands over device coordinates.
   XFORMOBJ* xform = e->createXform(XFORML{1, 0, 0, 1, 0, 0});
-  BRUSHOBJ* penBrush = draw.pen ? e->createBrush(draw.pen->color) : nullptr;
-  BRUSHOBJ* fillBrush = draw.brush ? e->createBrush(draw.brush->color) : nullptr;
-  LINEATTRS la = draw.pen ? LineAttrs(*draw.pen) : LINEATTRS{};
+  const DevicePalette pal = PaletteOf(*p);
+  BRUSHOBJ* penBrush = draw.pen ? e->createBrush(ToDeviceColor(pal, draw.pen->color)) : nullptr;
+  BRUSHOBJ* fillBrush = draw.brush ? MakeBrush(*p, pal, *draw.brush) : nullptr;
+  std::vector<FLOAT_LONG> styles;
+  LINEATTRS la = draw.pen ? LineAttrs(*draw.pen, &styles) : LINEATTRS{};
   POINTL origin{0, 0};
   const MIX mix = (R2_COPYPEN << 8) | R2_COPYPEN;
   BOOL ok = FALSE;
@@ -449,6 +636,60 @@ BOOL PrinterDrawPath(Dc& dc, PATHOBJ* path, const PathDraw& draw) {
   e->deleteBrush(fillBrush);
   e->deleteXform(xform);
   e->deleteClip(clipObj);
+  return ok;
+}
+
+BOOL PrinterBlit(Dc& dc, const BlitDraw& draw) {
+  PrinterDevice* p = dc.printer.get();
+  if (!p || !p->surface) return FALSE;
+  const EngineLink* e = Engine();
+  CLIPOBJ* clip = MakeClip(dc, *p);
+  if (!clip) return TRUE;  // all clipped away
+  const DevicePalette pal = PaletteOf(*p);
+  SURFOBJ* source = draw.source ? MakeSourceSurface(*draw.source) : nullptr;
+  XLATEOBJ* xlate = draw.source ? MakeXlate(pal, *draw.source) : nullptr;
+  const BYTE fore = static_cast<BYTE>(draw.rop4), back = static_cast<BYTE>(draw.rop4 >> 8);
+  const bool usesBrush = (((fore >> 4) ^ fore) & 0x0F) || (((back >> 4) ^ back) & 0x0F);
+  BRUSHOBJ* brush = usesBrush && dc.state.brush.style != BS_NULL ? MakeBrush(*p, pal, dc.state.brush) : nullptr;
+  RECTL dest = draw.dest, src = draw.src;
+  POINTL srcPoint{src.left, src.top}, origin{0, 0};
+  const LONG dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  const bool stretch = draw.source && (dw != src.right - src.left || dh != src.bottom - src.top);
+  const FLONG hooks = e->surfaceHooks(p->surface);
+  COLORADJUSTMENT ca{sizeof(COLORADJUSTMENT), 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
+  const ULONG mode = BLACKONWHITE;
+  BOOL ok = FALSE;
+  std::string name;
+  auto bitBlt = p->Fn<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
+  auto stretchBlt = p->Fn<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt);
+  auto stretchRop = p->Fn<PFN_DrvStretchBltROP>(INDEX_DrvStretchBltROP);
+  if (!source && draw.source) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  } else if (!stretch) {
+    const bool hooked = (hooks & HOOK_BITBLT) && bitBlt;
+    name = hooked ? "DrvBitBlt" : "EngBitBlt";
+    ok = Serve(p->hdev, [&] {
+      return (hooked ? bitBlt : e->bitBlt)(p->surface, source, nullptr, clip, xlate, &dest, source ? &srcPoint : nullptr,
+                                            nullptr, brush, &origin, draw.rop4);
+    });
+  } else if (draw.rop4 == 0xCCCC && (hooks & HOOK_STRETCHBLT) && stretchBlt) {
+    name = "DrvStretchBlt";
+    ok = Serve(p->hdev, [&] {
+      return stretchBlt(p->surface, source, nullptr, clip, xlate, &ca, &origin, &dest, &src, nullptr, mode);
+    });
+  } else {
+    const bool hooked = (hooks & HOOK_STRETCHBLTROP) && stretchRop;
+    name = hooked ? "DrvStretchBltROP" : "EngStretchBltROP";
+    ok = Serve(p->hdev, [&] {
+      return (hooked ? stretchRop : e->stretchBltRop)(p->surface, source, nullptr, clip, xlate, &ca, &origin, &dest,
+                                                       &src, nullptr, mode, brush, draw.rop4);
+    });
+  }
+  if (!name.empty()) LogCall(name, ok != FALSE);
+  e->deleteBrush(brush);
+  e->deleteXlate(xlate);
+  e->deleteBitmap(source);
+  e->deleteClip(clip);
   return ok;
 }
 

@@ -1,0 +1,260 @@
+// Blits through the GDI client: StretchDIBits, PatBlt and BitBlt reach the
+// fake driver as DrvBitBlt / DrvStretchBlt / DrvStretchBltROP with the
+// source as an engine bitmap and its colours translated to the device
+// (PAL_BGR: red in the high byte); what the driver leaves to the engine
+// comes back to it as DrvCopyBits; DIBs and sizes GDI cannot take fail
+// without a driver call.
+#include <climits>
+#include <cstring>
+
+#include "winsys/gdi_driver/fake_printer.h"
+
+namespace {
+
+// A DIB of up to 256 colours with its pixel rows.
+struct Dib {
+  BITMAPINFOHEADER header{};
+  RGBQUAD colors[256]{};
+  std::vector<BYTE> bits;
+  const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(&header); }
+};
+
+Dib MakeDib(LONG width, LONG height, WORD bpp) {
+  Dib d;
+  d.header.biSize = sizeof(BITMAPINFOHEADER);
+  d.header.biWidth = width;
+  d.header.biHeight = height;
+  d.header.biPlanes = 1;
+  d.header.biBitCount = bpp;
+  d.header.biCompression = BI_RGB;
+  const size_t stride = (static_cast<size_t>(width) * bpp + 31) / 32 * 4;
+  d.bits.assign(stride * static_cast<size_t>(height < 0 ? -height : height), 0);
+  return d;
+}
+
+class GdiBlit : public GdiClient {
+ protected:
+  // A printer DC on a driver hooking `hooks` besides DrvBitBlt.
+  void Open(FLONG hooks = 0) {
+    script->hooks = hooks;
+    dc = Create();
+    ASSERT_NE(nullptr, dc);
+    Calls();
+  }
+  void TearDown() override {
+    if (dc) {
+      EXPECT_TRUE(DeleteDC(dc));
+    }
+    ExpectAllReturned();
+    GdiClient::TearDown();
+  }
+  HDC dc = nullptr;
+};
+
+// Which entry point GDI picks, and what it hands over: a 1:1 copy is a
+// DrvBitBlt, a stretched copy a DrvStretchBlt, a stretch with another ROP a
+// DrvStretchBltROP; a bottom-up DIB's source rows count from its bottom.
+TEST_F(GdiBlit, StretchDibitsPicksTheEntryPointGdiWould) {
+  Open(HOOK_STRETCHBLT | HOOK_STRETCHBLTROP);
+  Dib indexed = MakeDib(4, 3, 8);
+  indexed.header.biClrUsed = 2;
+  indexed.colors[0] = RGBQUAD{0xFF, 0, 0, 0};  // blue
+  indexed.colors[1] = RGBQUAD{0, 0, 0xFF, 0};  // red
+  Dib rgb = MakeDib(4, -3, 24);
+  struct Case {
+    const Dib* dib;
+    int x, y, w, h, sx, sy, sw, sh;
+    DWORD rop;
+    std::string call;
+  } cases[] = {
+      {&indexed, 10, 20, 2, 1, 1, 0, 2, 1, SRCCOPY,
+       "DrvBitBlt rop CCCC 10,20,12,21 from 1,2 source 4x3 fmt 3 palette 0000FF,FF0000,000000,000000"},
+      {&rgb, 0, 0, 8, 6, 0, 0, 4, 3, SRCCOPY,
+       "DrvStretchBlt 0,0,8,6 from 0,0,4,3 mode 1 source 4x3 fmt 5 top-down xlate 0000FF"},
+      {&rgb, 0, 0, 8, 6, 0, 1, 4, 2, SRCAND,
+       "DrvStretchBltROP rop 8888 0,0,8,6 from 0,1,4,3 source 4x3 fmt 5 top-down xlate 0000FF"},
+      {&rgb, 5, 5, -4, 3, 0, 0, 4, 3, SRCCOPY,  // a negative width mirrors
+       "DrvStretchBlt 5,5,1,8 from 0,0,4,3 mode 1 source 4x3 fmt 5 top-down xlate 0000FF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(c.sh, StretchDIBits(dc, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, c.dib->bits.data(), c.dib->info(),
+                                  DIB_RGB_COLORS, c.rop));
+    EXPECT_EQ(Strings{c.call}, Calls());
+  }
+}
+
+// A DIB GDI does not take, a source outside the DIB, or a destination past
+// an int fails with no driver call.
+TEST_F(GdiBlit, StretchDibitsRefusesWhatItCannotRepresent) {
+  Open();
+  struct Case {
+    const char* name;
+    void (*change)(Dib&);
+    int x, w, sx;
+    UINT usage;
+    DWORD error;
+  } cases[] = {
+      {"16 bits", [](Dib& d) { d.header.biBitCount = 16; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
+      {"bit fields", [](Dib& d) { d.header.biCompression = BI_BITFIELDS; }, 0, 4, 0, DIB_RGB_COLORS,
+       ERROR_INVALID_PARAMETER},
+      {"no width", [](Dib& d) { d.header.biWidth = 0; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
+      {"height INT_MIN", [](Dib& d) { d.header.biHeight = INT_MIN; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
+      {"short header", [](Dib& d) { d.header.biSize = 39; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
+      {"palette indexes", [](Dib&) {}, 0, 4, 0, DIB_PAL_COLORS, ERROR_INVALID_PARAMETER},
+      {"over 1 GiB", [](Dib& d) { d.header.biWidth = 0x4000001; d.header.biHeight = 16; }, 0, 4, 0, DIB_RGB_COLORS,
+       ERROR_NOT_ENOUGH_MEMORY},
+      {"source past the right", [](Dib&) {}, 0, 4, 1, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
+      {"destination past an int", [](Dib&) {}, INT_MAX - 3, 4, 0, DIB_RGB_COLORS, ERROR_ARITHMETIC_OVERFLOW},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dib d = MakeDib(4, 2, 24);
+    std::vector<BYTE> bits = d.bits;
+    c.change(d);
+    SetLastError(0);
+    EXPECT_EQ(0, StretchDIBits(dc, c.x, 0, c.w, 2, c.sx, 0, 4, 2, bits.data(), d.info(), c.usage, SRCCOPY));
+    EXPECT_EQ(c.error, GetLastError());
+  }
+  Dib d = MakeDib(4, 2, 24);
+  EXPECT_EQ(2, StretchDIBits(dc, INT_MAX - 4, 0, 4, 2, 0, 0, 4, 2, d.bits.data(), d.info(), DIB_RGB_COLORS, SRCCOPY));
+  EXPECT_EQ(1u, Calls().size());
+  EXPECT_EQ(0, StretchDIBits(dc, 0, 0, 4, 2, 0, 0, 4, 2, nullptr, d.info(), DIB_RGB_COLORS, SRCCOPY));
+  EXPECT_TRUE(Calls().empty());
+}
+
+// PatBlt is a DrvBitBlt of the brush (the ROP3 in both bytes of the ROP4);
+// BitBlt reads a memory DC's DIB section; a ROP that reads no source
+// needs none.
+TEST_F(GdiBlit, PatBltAndBitBltCarryTheBrushAndTheSource) {
+  Open();
+  HBRUSH green = CreateSolidBrush(RGB(0, 0xFF, 0x10));
+  SelectObject(dc, green);
+  EXPECT_TRUE(PatBlt(dc, 30, 40, -10, -20, PATCOPY));  // extents the other way round
+  EXPECT_FALSE(PatBlt(dc, 0, 0, 5, 5, SRCCOPY));  // reads a source
+  HDC memory = CreateCompatibleDC(dc);
+  Dib d = MakeDib(8, 8, 32);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(memory, d.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(nullptr, section);
+  ASSERT_NE(nullptr, bits);
+  EXPECT_FALSE(BitBlt(dc, 0, 0, 4, 4, memory, 0, 0, SRCCOPY));  // no bitmap selected yet
+  SelectObject(memory, section);
+  EXPECT_TRUE(BitBlt(dc, 1, 2, 4, 4, memory, 3, 4, MERGECOPY));
+  EXPECT_FALSE(BitBlt(dc, 1, 2, 4, 4, memory, 5, 0, SRCCOPY));  // past the bitmap's right edge
+  EXPECT_TRUE(BitBlt(dc, 1, 2, 4, 4, nullptr, 0, 0, BLACKNESS));
+  EXPECT_EQ((Strings{"DrvBitBlt rop F0F0 20,20,30,40 brush 00FF10",
+                     "DrvBitBlt rop C0C0 1,2,5,6 from 3,4 source 8x8 fmt 6 xlate 0000FF brush 00FF10",
+                     "DrvBitBlt rop 0000 1,2,5,6"}),
+            Calls());
+  EXPECT_TRUE(DeleteDC(memory));
+  EXPECT_TRUE(DeleteObject(section));
+  EXPECT_TRUE(DeleteObject(green));
+}
+
+// A driver that leaves a blit to the engine gets the result back as a
+// DrvCopyBits of a 24-bit bitmap: the engine works the ROP out against a
+// white destination (the device cannot be read), inside the clip.
+TEST_F(GdiBlit, TheEnginesBlitComesBackAsCopyBits) {
+  Open(HOOK_COPYBITS);
+  script->leaveToEngine = true;
+  Dib d = MakeDib(2, 2, 1);  // bottom-up: the first row in memory is the bottom one
+  d.colors[0] = RGBQUAD{0, 0, 0, 0};
+  d.colors[1] = RGBQUAD{0x30, 0x20, 0x10, 0};
+  d.bits[0] = 0x40;  // bottom row: black, colour
+  d.bits[4] = 0x80;  // top row: colour, black
+  EXPECT_EQ(2, StretchDIBits(dc, 10, 10, 2, 2, 0, 0, 2, 2, d.bits.data(), d.info(), DIB_RGB_COLORS, SRCINVERT));
+  // device colours: 0x102030 stored low byte first
+  const std::vector<BYTE> inverted = {0xCF, 0xDF, 0xEF, 0xFF, 0xFF, 0xFF,   // top: white ^ colour, white ^ black
+                                      0xFF, 0xFF, 0xFF, 0xCF, 0xDF, 0xEF};  // bottom
+  EXPECT_EQ(inverted, script->copiedBits);
+  IntersectClipRect(dc, 0, 0, 11, 100);  // only the left column is drawn
+  EXPECT_TRUE(PatBlt(dc, 10, 10, 2, 1, DSTINVERT));
+  const std::vector<BYTE> left = {0, 0, 0, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(left, script->copiedBits);
+  SelectClipRgn(dc, nullptr);
+  EXPECT_TRUE(PatBlt(dc, -50, -50, 100000, 100000, BLACKNESS));  // worked out on the surface's part only
+  EXPECT_EQ(100u * 200u * 3u, script->copiedBits.size());
+  EXPECT_EQ((Strings{"DrvBitBlt rop 6666 10,10,12,12 from 0,0 source 2x2 fmt 1 palette 000000,102030",
+                     "DrvCopyBits 10,10,12,12 from 0,0 source 2x2 fmt 5 top-down",
+                     "DrvBitBlt rop 5555 10,10,12,11 clip 0,0,11,100",
+                     "DrvCopyBits 10,10,12,11 from 0,0 source 2x1 fmt 5 top-down clip 0,0,11,100",
+                     "DrvBitBlt rop 0000 -50,-50,99950,99950", "DrvCopyBits 0,0,100,200 from 0,0 source 100x200 fmt 5 top-down"}),
+            Calls());
+  const auto calls = sim::EngineCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ("EngBitBlt", calls.back().function);
+}
+
+}  // namespace
+
+namespace {
+
+// Hatched and pattern brushes are realized by the driver when it first asks
+// for the realization (once a brush), with the hatch surface or the
+// pattern's bitmap and the colour translation; a refusal leaves the brush
+// unrealized.
+TEST_F(GdiBlit, PatternBrushesAreRealizedByTheDriverOnFirstUse) {
+  Open();
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0xFF, 0, 0));
+  ASSERT_NE(nullptr, hatch);
+  SelectObject(dc, hatch);
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 2, 2));
+  Dib d = MakeDib(3, 2, 4);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP section = CreateDIBSection(memory, d.info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
+  HBRUSH pattern = CreatePatternBrush(section);
+  ASSERT_NE(nullptr, pattern);
+  SelectObject(dc, pattern);
+  EXPECT_TRUE(PatBlt(dc, 0, 0, 4, 4, PATINVERT));
+  // a packed DIB: header, two colours, one row of 32 bits
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+    BYTE row[4];
+  } packed = {{sizeof(BITMAPINFOHEADER), 8, 1, 1, 1, BI_RGB, 0, 0, 0, 2, 0}, {}, {0xAA}};
+  HBRUSH dibPattern = CreateDIBPatternBrushPt(&packed, DIB_RGB_COLORS);
+  ASSERT_NE(nullptr, dibPattern);
+  SelectObject(dc, dibPattern);
+  script->realizeBrushes = false;
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 2, 2));
+  EXPECT_EQ((Strings{"DrvRealizeBrush 4 8x8 fmt 1",
+                     "DrvStrokeAndFillPath pen 000000 cosmetic brush hatch 4 FF0000/FFFFFF (0,0)(1,0)(1,1)(0,1) close",
+                     "DrvRealizeBrush 6 3x2 fmt 2", "DrvBitBlt rop 5A5A 0,0,4,4 brush pattern 3x2",
+                     "DrvRealizeBrush 6 8x1 fmt 1",
+                     "DrvStrokeAndFillPath pen 000000 cosmetic brush unrealized (0,0)(1,0)(1,1)(0,1) close"}),
+            Calls());
+  EXPECT_EQ(nullptr, CreateHatchBrush(HS_DIAGCROSS + 1, 0));
+  EXPECT_EQ(nullptr, CreateHatchBrush(-1, 0));
+  EXPECT_EQ(nullptr, CreatePatternBrush(reinterpret_cast<HBITMAP>(hatch)));
+  packed.header.biBitCount = 16;
+  EXPECT_EQ(nullptr, CreateDIBPatternBrushPt(&packed, DIB_RGB_COLORS));
+  EXPECT_TRUE(DeleteDC(memory));
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(hatch), static_cast<HGDIOBJ>(pattern), static_cast<HGDIOBJ>(dibPattern),
+                    static_cast<HGDIOBJ>(section)})
+    EXPECT_TRUE(DeleteObject(o));
+}
+
+// On a device with an indexed palette, colours reach the driver as the
+// index of the nearest entry: solid colours, a DIB's table and true-colour
+// pixels alike (the fake shows pure blue translated: nearest black).
+TEST_F(GdiBlit, AnIndexedDeviceGetsPaletteIndexes) {
+  script->indexedPalette = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00};  // black, white, red, green
+  Open();
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0xF0, 0x10, 0x10));
+  SelectObject(dc, pen);
+  EXPECT_TRUE(LineTo(dc, 1, 1));
+  Dib indexed = MakeDib(1, 1, 1);
+  indexed.colors[0] = RGBQUAD{0, 0xE0, 0, 0};  // green
+  indexed.colors[1] = RGBQUAD{0xF0, 0xF0, 0xF0, 0};
+  EXPECT_EQ(1, StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, indexed.bits.data(), indexed.info(), DIB_RGB_COLORS, SRCCOPY));
+  Dib rgb = MakeDib(1, 1, 24);
+  EXPECT_EQ(1, StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, rgb.bits.data(), rgb.info(), DIB_RGB_COLORS, SRCCOPY));
+  EXPECT_EQ((Strings{"DrvStrokePath pen 000002 cosmetic (0,0)(1,1)",
+                     "DrvBitBlt rop CCCC 0,0,1,1 from 0,0 source 1x1 fmt 1 palette 000003,000001",
+                     "DrvBitBlt rop CCCC 0,0,1,1 from 0,0 source 1x1 fmt 5 xlate 000000"}),
+            Calls());
+  EXPECT_TRUE(DeleteObject(pen));
+}
+
+}  // namespace

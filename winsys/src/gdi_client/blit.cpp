@@ -1,0 +1,230 @@
+// The GDI client's blits: DIB sections, PatBlt, BitBlt and StretchDIBits on
+// a printer DC become DrvBitBlt / DrvStretchBlt / DrvStretchBltROP calls
+// with the source as an engine bitmap, its colours translated to the device
+// (XLATEOBJ), the DC's clip (CLIPOBJ) and brush (BRUSHOBJ), and the ROP4 as
+// GDI sends it (the ROP3 in both bytes). Every size and coordinate is
+// checked before it is used: what cannot be represented fails the call.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "../internal.h"
+#include "dc.h"
+
+namespace winsys::gdi {
+
+// The largest DIB the client takes: 1 GiB of pixels.
+constexpr uint64_t kMaxDibBytes = uint64_t{1} << 30;
+
+bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out) {
+  if (!info || usage != DIB_RGB_COLORS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, &info->bmiHeader, sizeof h);
+  const WORD bpp = h.biBitCount;
+  const bool depthKnown = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || !depthKnown || h.biCompression != BI_RGB ||
+      h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const uint64_t stride = (uint64_t{static_cast<uint32_t>(h.biWidth)} * bpp + 31) / 32 * 4;
+  const uint64_t rows = static_cast<uint64_t>(h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight);
+  if (stride * rows > kMaxDibBytes) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  out->width = h.biWidth;
+  out->height = static_cast<LONG>(rows);
+  out->bitCount = bpp;
+  out->topDown = h.biHeight < 0;
+  out->stride = static_cast<size_t>(stride);
+  out->palette.clear();
+  if (bpp <= 8) {
+    // Every index has an entry: a short table leaves the rest black, a
+    // longer one than the depth can index is cut.
+    const uint32_t entries = 1u << bpp;
+    const uint32_t given = h.biClrUsed == 0 || h.biClrUsed > entries ? entries : h.biClrUsed;
+    const auto* colors = reinterpret_cast<const BYTE*>(info) + h.biSize;
+    out->palette.assign(entries, RGBQUAD{0, 0, 0, 0});
+    std::memcpy(out->palette.data(), colors, given * sizeof(RGBQUAD));
+  }
+  out->bits.assign(static_cast<size_t>(stride * rows), 0);
+  return true;
+}
+
+// Bytes of the colour table that follows a BITMAPINFOHEADER (as ReadDib reads it).
+size_t DibColorBytes(const BITMAPINFO* info) {
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  if (h.biBitCount > 8) return 0;
+  const uint32_t entries = 1u << h.biBitCount;
+  return (h.biClrUsed == 0 || h.biClrUsed > entries ? entries : h.biClrUsed) * sizeof(RGBQUAD);
+}
+
+namespace {
+
+std::shared_ptr<Dc> PrinterDrawingDc(HDC hdc) {
+  std::shared_ptr<Dc> dc = FindDc(hdc);
+  if (!dc) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (!dc->printer) {
+    SetLastError(ERROR_NOT_SUPPORTED);  // only printer DCs draw in this layer
+    return nullptr;
+  }
+  return dc;
+}
+
+bool UsesSource(DWORD rop) {
+  const BYTE rop3 = static_cast<BYTE>(rop >> 16);
+  return ((rop3 >> 2) ^ rop3) & 0x33;
+}
+
+DWORD Rop4(DWORD rop) {
+  const DWORD rop3 = (rop >> 16) & 0xFF;
+  return (rop3 << 8) | rop3;
+}
+
+// The device rectangle of a logical one given by a corner and extents
+// (negative extents run the other way and invert the rectangle); false when
+// a corner does not fit.
+bool DeviceExtent(const DcState& s, int x, int y, int w, int h, RECTL* out) {
+  const int64_t x2 = int64_t{x} + w, y2 = int64_t{y} + h;
+  if (x2 > INT_MAX || x2 < INT_MIN || y2 > INT_MAX || y2 < INT_MIN) {
+    SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+    return false;
+  }
+  const POINT corners[2] = {{x, y}, {static_cast<LONG>(x2), static_cast<LONG>(y2)}};
+  std::vector<POINT> device;
+  if (!DevicePoints(s, corners, 2, &device)) return false;
+  *out = RECTL{device[0].x, device[0].y, device[1].x, device[1].y};
+  return true;
+}
+
+RECTL Ordered(const RECTL& r) {
+  return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+               std::max(r.top, r.bottom)};
+}
+
+bool Inside(const RECTL& r, const BitmapObject& b) {
+  return r.left >= 0 && r.top >= 0 && r.right <= b.width && r.bottom <= b.height;
+}
+
+}  // namespace
+}  // namespace winsys::gdi
+
+using namespace winsys::gdi;
+
+extern "C" {
+
+HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
+                                DWORD offset) {
+  if (ppvBits) *ppvBits = nullptr;
+  if (hSection || offset) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
+  auto bmp = std::make_shared<BitmapObject>();
+  if (!ReadDib(pbmi, usage, bmp.get())) return nullptr;
+  if (ppvBits) *ppvBits = bmp->bits.data();
+  return reinterpret_cast<HBITMAP>(AddObject(bmp, ObjectType::Bitmap));
+}
+
+// A raster operation of the brush and the destination over a rectangle
+// (negative extents are taken the other way round).
+BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (UsesSource(rop)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  BlitDraw draw;
+  if (!DeviceExtent(dc->state, x, y, w, h, &draw.dest)) return FALSE;
+  draw.dest = Ordered(draw.dest);
+  if (draw.dest.left == draw.dest.right || draw.dest.top == draw.dest.bottom) return TRUE;
+  draw.rop4 = Rop4(rop);
+  return PrinterBlit(*dc, draw);
+}
+
+// The source is a memory DC's bitmap; a ROP that reads no source is a PatBlt.
+BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+  if (!UsesSource(rop)) return PatBlt(hdc, x, y, cx, cy, rop);
+  std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
+  if (!dc) return FALSE;
+  std::shared_ptr<Dc> src = FindDc(hdcSrc);
+  if (!src) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!src->state.bitmap) {
+    SetLastError(ERROR_INVALID_PARAMETER);  // nothing to read the source from
+    return FALSE;
+  }
+  BlitDraw draw;
+  if (!DeviceExtent(dc->state, x, y, cx, cy, &draw.dest)) return FALSE;
+  draw.dest = Ordered(draw.dest);
+  const LONG w = draw.dest.right - draw.dest.left, h = draw.dest.bottom - draw.dest.top;
+  if (w == 0 || h == 0) return TRUE;
+  RECTL at;
+  if (!DeviceExtent(src->state, x1, y1, 0, 0, &at)) return FALSE;
+  const int64_t right = int64_t{at.left} + w, bottom = int64_t{at.top} + h;
+  draw.src = RECTL{at.left, at.top, static_cast<LONG>(std::min<int64_t>(right, INT_MAX)),
+                   static_cast<LONG>(std::min<int64_t>(bottom, INT_MAX))};
+  if (!Inside(draw.src, *src->state.bitmap)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  draw.source = src->state.bitmap.get();
+  draw.rop4 = Rop4(rop);
+  return PrinterBlit(*dc, draw);
+}
+
+// The source rectangle counts rows from the DIB's first row in memory: the
+// bottom one of a bottom-up DIB. It must lie inside the DIB. Answers the
+// number of source rows drawn, 0 on failure.
+int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                         int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
+                         DWORD rop) {
+  std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
+  if (!dc) return 0;
+  BitmapObject dib;
+  if (!ReadDib(lpbmi, iUsage, &dib)) return 0;
+  if (!lpBits && UsesSource(rop)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (lpBits) std::memcpy(dib.bits.data(), lpBits, dib.bits.size());
+  BlitDraw draw;
+  if (!DeviceExtent(dc->state, xDest, yDest, DestWidth, DestHeight, &draw.dest)) return 0;
+  // A negative source extent mirrors: the destination is inverted instead.
+  int64_t sx = xSrc, sy = ySrc, sw = SrcWidth, sh = SrcHeight;
+  if (sw < 0) {
+    sx += sw;
+    sw = -sw;
+    std::swap(draw.dest.left, draw.dest.right);
+  }
+  if (sh < 0) {
+    sy += sh;
+    sh = -sh;
+    std::swap(draw.dest.top, draw.dest.bottom);
+  }
+  const int64_t top = dib.topDown ? sy : int64_t{dib.height} - sy - sh;
+  if (sx < 0 || top < 0 || sx + sw > dib.width || top + sh > dib.height) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (sw == 0 || sh == 0 || draw.dest.left == draw.dest.right || draw.dest.top == draw.dest.bottom) return 0;
+  draw.src = RECTL{static_cast<LONG>(sx), static_cast<LONG>(top), static_cast<LONG>(sx + sw),
+                   static_cast<LONG>(top + sh)};
+  draw.source = UsesSource(rop) ? &dib : nullptr;
+  if (!draw.source) draw.dest = Ordered(draw.dest);
+  draw.rop4 = Rop4(rop);
+  return PrinterBlit(*dc, draw) ? static_cast<int>(sh) : 0;
+}
+
+}  // extern "C"
