@@ -2,11 +2,9 @@
 // installed): profiles built in code go through both over a lattice of the RGB
 // cube, and every channel must agree within 2 levels of 8 bits or, near
 // black where the sRGB encoding magnifies the smallest difference, within
-// 0.008 of linear light. (A grid holds linear RGB clamped at its nodes while
-// lcms2 interpolates the lut's own Lab or XYZ values and clamps at the end;
-// that shows only in channels close to 0.) A lut8 to Lab is left out: the
-// reader widens 8-bit lut values by 256, lcms2 by 257, which moves a and b
-// by up to half a unit and shows in dark saturated colours.
+// 0.002 of linear light (the reader's grid interpolates linear RGB where
+// lcms2 interpolates the lut's own Lab values, and its linear intermediate
+// has 12 bits).
 //
 // The reader adapts the profile's white to D65 in its own adaptation space,
 // which lcms2 (Bradford) does not share; the profiles here have a D65 white,
@@ -15,7 +13,12 @@
 // oracle's side the target is an RGB profile whose colorant matrix is the
 // inverse of XYZ-to-sRGB after the reader's scaling of the connection space
 // by the white point (different for Lab and XYZ luts: the reader's D50 Z is
-// 0.8294 where it decodes XYZ), with the sRGB tone curve.
+// 0.8294 where it decodes XYZ), with the sRGB tone curve. The luts are made
+// so that this target brings them back inside the RGB cube: a grid keeps
+// linear RGB clamped at its nodes, lcms2 clamps at the end, and the two
+// part near the cube's faces otherwise. A lut8 to Lab is left out: the
+// reader widens 8-bit lut values by 256, lcms2 by 257, which moves a and b
+// by up to half a unit and shows in dark saturated colours.
 #if TOLV_HAVE_LCMS2
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -37,7 +40,7 @@ namespace {
 using namespace icc_test;
 
 constexpr int kTolerance = 2;
-constexpr double kLinearTolerance = 0.008;
+constexpr double kLinearTolerance = 0.002;
 
 double Linear(int v) {
   const double x = v / 255.0;
@@ -46,7 +49,7 @@ double Linear(int v) {
 constexpr double kD65[3] = {0.9505, 1.0, 1.089};
 constexpr double kXyzToSrgb[3][3] = {{3.241, -1.5374, -0.4986}, {-0.9692, 1.876, 0.0416}, {0.0556, -0.204, 1.057}};
 
-using Mat = std::array<std::array<double, 3>, 3>;
+using Mat = Matrix3;
 Mat Inverse(const Mat& m) {
   const double a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0],
                h = m[2][1], i = m[2][2];
@@ -89,8 +92,15 @@ Profile D65Matrix(const double primaries[3][3], const Bytes& curve) {
   return MatrixProfile(scaled, curve, kD65);
 }
 
-Profile D65Grid(bool wide, bool lab, int points) {
-  Profile p = GridProfile(wide, lab, points);
+// A scanner lut whose grid, after the reader's scaling by `scale` and
+// XYZ-to-sRGB, gives back linear RGB inside the cube (so that neither side
+// clamps), with a D65 white.
+Profile D65Grid(const double scale[3], bool wide, bool lab, int points, int tableEntries = 256,
+                double inputGamma = 1.0) {
+  Mat toRgb{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) toRgb[r][c] = kXyzToSrgb[r][c] * scale[c];
+  Profile p = GridProfile(wide, lab, points, tableEntries, inputGamma, Inverse(toRgb));
   p.Remove("wtpt").Add("wtpt", Xyz(kD65[0], kD65[1], kD65[2]));
   return p;
 }
@@ -160,9 +170,11 @@ TEST(IccOracle, BuiltProfilesAgreeWithAnIndependentEngine) {
       {"display, wide primaries, gamma 1.8", D65Matrix(kWidePrimaries, Curve({0x01CD})).Build(), none},
       {"display, wide primaries, linear", D65Matrix(kWidePrimaries, Curve({})).Build(), none},
       {"display, three-entry curves", D65Matrix(kSrgbPrimaries, Curve({0, 12000, 65535})).Build(), none},
-      {"scanner, lut16 to Lab, 17 points", D65Grid(true, true, 17).Build(), lab},
-      {"scanner, lut16 to XYZ, 9 points", D65Grid(true, false, 9).Build(), xyz},
-      {"scanner, lut8 to XYZ, 5 points", D65Grid(false, false, 5).Build(), xyz},
+      {"scanner, lut16 to Lab, 17 points", D65Grid(lab, true, true, 17).Build(), lab},
+      {"scanner, lut16 to XYZ, 9 points", D65Grid(xyz, true, false, 9).Build(), xyz},
+      {"scanner, lut16 to XYZ, 4096-entry gamma 2.2 input tables", D65Grid(xyz, true, false, 17, 4096, 2.2).Build(), xyz},
+      {"scanner, lut16 to Lab, 2-entry input tables", D65Grid(lab, true, true, 17, 2).Build(), lab},
+      {"scanner, lut8 to XYZ, 5 points", D65Grid(xyz, false, false, 5).Build(), xyz},
   };
   for (const Case& c : cases) {
     const Outcome o = Compare(c.profile, TargetProfile(c.scale));

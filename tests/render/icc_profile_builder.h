@@ -2,6 +2,7 @@
 // and tag data, with the tag types the renderer reads (`curv`, `XYZ `, lut8
 // and lut16) and room to break any field a test wants broken.
 #pragma once
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -53,10 +54,10 @@ inline Bytes Xyz(double x, double y, double z) {
 }
 
 // A lut of `points` grid points per input whose table entry at (r, g, b)
-// (each 0..1) is f(r, g, b) as three values 0..1; identity input and output
-// tables of `tableEntries` entries (lut16) or 256 (lut8).
+// (each 0..1) is f(r, g, b) as three values 0..1; input tables x^inputGamma
+// and identity output tables, of `tableEntries` entries (lut16) or 256 (lut8).
 using LutFunction = std::function<void(double r, double g, double b, double out[3])>;
-inline Bytes Lut(bool wide, int points, const LutFunction& f, int tableEntries = 256) {
+inline Bytes Lut(bool wide, int points, const LutFunction& f, int tableEntries = 256, double inputGamma = 1.0) {
   Bytes b;
   AppendSig(b, wide ? "mft2" : "mft1");
   Append32(b, 0);
@@ -68,17 +69,18 @@ inline Bytes Lut(bool wide, int points, const LutFunction& f, int tableEntries =
     Append16(b, static_cast<uint16_t>(n));
     Append16(b, static_cast<uint16_t>(n));
   }
-  auto tables = [&] {
+  auto tables = [&](double gamma) {
     for (int t = 0; t < 3; ++t)
       for (int i = 0; i < n; ++i) {
+        const double v = std::pow(static_cast<double>(i) / (n - 1), gamma);
         if (wide) {
-          Append16(b, static_cast<uint16_t>(std::lround(65535.0 * i / (n - 1))));
+          Append16(b, static_cast<uint16_t>(std::lround(65535.0 * v)));
         } else {
-          b.push_back(static_cast<uint8_t>(i));
+          b.push_back(static_cast<uint8_t>(std::lround(255.0 * v)));
         }
       }
   };
-  tables();
+  tables(inputGamma);
   for (int r = 0; r < points; ++r)
     for (int g = 0; g < points; ++g)
       for (int bl = 0; bl < points; ++bl) {
@@ -93,7 +95,7 @@ inline Bytes Lut(bool wide, int points, const LutFunction& f, int tableEntries =
           }
         }
       }
-  tables();
+  tables(1.0);
   return b;
 }
 
@@ -160,11 +162,20 @@ inline Profile MatrixProfile(const double primaries[3][3], const Bytes& curve, c
 constexpr double kSrgbPrimaries[3][3] = {{0.4361, 0.2225, 0.0139}, {0.3851, 0.7169, 0.0971}, {0.1431, 0.0606, 0.7141}};
 constexpr double kWidePrimaries[3][3] = {{0.7977, 0.2880, 0.0000}, {0.1352, 0.7119, 0.0000}, {0.0313, 0.0001, 0.8249}};
 
-// Linear RGB (sRGB primaries, D50) to the PCS: Lab (legacy 16-bit encoding
-// as fractions of 65535) or XYZ (fractions of 65535 with 1.0 at 32768).
-inline void RgbToPcs(double r, double g, double b, bool lab, double out[3]) {
+// Linear RGB to XYZ: rows X, Y, Z; columns red, green, blue.
+using Matrix3 = std::array<std::array<double, 3>, 3>;
+inline Matrix3 SrgbD50Matrix() {
+  Matrix3 m{};
+  for (int k = 0; k < 3; ++k)
+    for (int p = 0; p < 3; ++p) m[k][p] = kSrgbPrimaries[p][k];
+  return m;
+}
+
+// Linear RGB through `m` to the PCS: Lab (legacy 16-bit encoding as
+// fractions of 65535) or XYZ (fractions of 65535 with 1.0 at 32768).
+inline void RgbToPcs(const Matrix3& m, double r, double g, double b, bool lab, double out[3]) {
   double xyz[3];
-  for (int k = 0; k < 3; ++k) xyz[k] = kSrgbPrimaries[0][k] * r + kSrgbPrimaries[1][k] * g + kSrgbPrimaries[2][k] * b;
+  for (int k = 0; k < 3; ++k) xyz[k] = m[k][0] * r + m[k][1] * g + m[k][2] * b;
   if (!lab) {
     for (int k = 0; k < 3; ++k) out[k] = xyz[k] * 32768.0 / 65535.0;
     return;
@@ -177,12 +188,16 @@ inline void RgbToPcs(double r, double g, double b, bool lab, double out[3]) {
   out[2] = (bb + 128) * 256 / 65535;
 }
 
-// A scanner profile with an A2B0 lut over the sRGB primaries and a white point.
-inline Profile GridProfile(bool wide, bool lab, int points = 17) {
+// A scanner profile with an A2B0 lut (linear RGB through `m` in its grid;
+// the input tables carry any gamma) and a D50 white point.
+inline Profile GridProfile(bool wide, bool lab, int points = 17, int tableEntries = 256, double inputGamma = 1.0,
+                           const Matrix3& m = SrgbD50Matrix()) {
   Profile p;
   p.deviceClass = "scnr";
   p.connectionSpace = lab ? "Lab " : "XYZ ";
-  p.Add("A2B0", Lut(wide, points, [lab](double r, double g, double b, double out[3]) { RgbToPcs(r, g, b, lab, out); }))
+  p.Add("A2B0", Lut(wide, points,
+                    [lab, m](double r, double g, double b, double out[3]) { RgbToPcs(m, r, g, b, lab, out); },
+                    tableEntries, inputGamma))
       .Add("wtpt", Xyz(kD50[0], kD50[1], kD50[2]));
   return p;
 }
