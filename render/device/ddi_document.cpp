@@ -5,6 +5,7 @@
 
 #include "core/trace_log.h"
 #include "render/device/ddi_entry.h"
+#include "render/device/draw_output.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
 
@@ -47,6 +48,7 @@ DDI_EXPORT BOOL APIENTRY DrvStartPage(SURFOBJ* pso) {
       result = TRUE;
     } else {
       if (!job_IsPageOpen(pdev)) pdev->state |= PS_PAGES_BEGUN;
+      bmp_ResetClipState(pdev);  // the page's first clip resets the device clip
       pdev->state |= PS_PAGE_OPEN;
       pdev->state &= ~PS_JOB_CARRIED;
       result = TRUE;
@@ -62,7 +64,9 @@ DDI_EXPORT BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
   trc_Enter(TEXT("DrvSendPage"));
   BOOL result = FALSE;
   if (Pdev* pdev = pso ? pdev_FromSurface(pso) : nullptr) {
-    result = job_SendPage(pdev) == 0 ? TRUE : FALSE;
+    // Images held back for the colour library go out before the page ends.
+    const bool flushed = img_FlushPending(pdev, true) == 0;
+    result = job_SendPage(pdev) == 0 && flushed ? TRUE : FALSE;
     pdev->state &= ~PS_PAGE_OPEN;
   }
   trc_Leave(TEXT("DrvSendPage RetValue = %d"), result);

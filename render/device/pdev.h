@@ -9,10 +9,13 @@
 #include "core/ddd_reader.h"
 #include "core/item_engine.h"
 #include "core/settings_model.h"
+#include "render/device/draw_entry.h"
 #include "render/job/draw_channel.h"
 #include "render/job/job_layout.h"
 
 struct GraphicsState;
+struct ImageBlockCache;
+struct ImageSpool;
 
 constexpr uint32_t kPdevMagic = 0x58504C44;  // "DLPX"
 
@@ -80,6 +83,11 @@ struct Pdev {
   JobLayout layout;
   PageGeometry geometry;
   JobState job;
+  // ---- drawing output: the page's device clip, the held-back images and
+  // the job's image spool ----
+  ClipPathCache clip;
+  ImageBlockCache* imageCache;
+  ImageSpool* imageSpool;
   uint32_t magicEnd;
 };
 

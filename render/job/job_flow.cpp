@@ -10,6 +10,7 @@
 #include "core/module_state.h"
 #include "core/settings_blocks.h"
 #include "render/device/colour_pipeline.h"
+#include "render/device/draw_output.h"
 #include "render/device/graphics_state.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
@@ -78,7 +79,8 @@ void FreeFaxSendList(Pdev* pdev) {
 int OpenColour(Pdev* pdev) {
   HANDLE printer = pdev->layout.printer ? pdev->layout.printer : pdev->printer;
   if (clr_Create(&pdev->colour, &pdev->settings, pdev->device, mod_GetResDll(), printer) != 0) return -1;
-  const ClrJobHooks hooks = {[](Pdev* p) { return job_IsDecorationDrawing(p) ? 1 : 0; }, nullptr};
+  const ClrJobHooks hooks = {[](Pdev* p) { return job_IsDecorationDrawing(p) ? 1 : 0; },
+                             [](Pdev* p, int useLibrary) { return img_FlushPending(p, useLibrary != 0); }};
   clr_SetJobHooks(pdev->colour, &hooks);
   return 0;
 }
@@ -372,6 +374,9 @@ int job_OpenOutput(Pdev* pdev, const WCHAR* documentName, const WCHAR* outputFil
     result = chn_OpenPrinter(pdev->channel, pdev->layout.printer, pdev->layout.outputFile,
                              pdev->layout.documentName, nullptr);
   }
+  // The held-back images and the image spool of the job.
+  if (result == 0 && img_CreateSpool(&pdev->imageSpool, &pdev->imageCache, &pdev->settings, pdev->channel->owner))
+    result = -1;
   return result;
 }
 
@@ -518,6 +523,8 @@ int job_Abort(Pdev* pdev) {
 void job_Cleanup(Pdev* pdev) {
   job_CloseLibrary(pdev);
   FreeFaxSendList(pdev);
+  img_DestroySpool(&pdev->imageSpool, &pdev->imageCache);
+  bmp_ResetClipState(pdev);
   FreeJobResources(pdev);
   if (pdev->channel) chn_Destroy(pdev->channel);
   pdev->channel = nullptr;
@@ -539,11 +546,15 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   newPdev->channel = oldPdev->channel;
   newPdev->graphics = oldPdev->graphics;
   newPdev->colour = oldPdev->colour;
+  newPdev->imageCache = oldPdev->imageCache;
+  newPdev->imageSpool = oldPdev->imageSpool;
   newPdev->drawChannel = oldPdev->drawChannel;
   if (newPdev->graphics) newPdev->graphics->channel = &newPdev->drawChannel;
   oldPdev->channel = nullptr;
   oldPdev->graphics = nullptr;
   oldPdev->colour = nullptr;
+  oldPdev->imageCache = nullptr;
+  oldPdev->imageSpool = nullptr;
   oldPdev->drawChannel = DrawChannel();
   std::memset(&oldPdev->job, 0, sizeof oldPdev->job);
   return job_MarkReset(newPdev, newPdev);

@@ -1,0 +1,180 @@
+// An application's page through the GDI client on the sample printer: a
+// rectangle, an ellipse, a dashed polyline, a filled polygon under a complex
+// clip, a 1-bit logo and a 24-bit photo. The drawing library's lines for the
+// page are compared exactly with golden lines; the rectangle's and the
+// logo's lines are also worked out here from the rules of the output.
+//
+// TOLV_UPDATE_GOLDEN=1 writes the golden file from the job instead.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winspool.h>
+#include <winsys/sim.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gdi_driver_fixture.h"
+
+namespace {
+
+namespace sim = winsys::sim;
+
+// The drawing library's summary of bytes: "<count>#<FNV-1a 32>".
+std::string Summary(const std::vector<uint8_t>& bytes) {
+  uint32_t h = 2166136261u;
+  for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+  char text[32];
+  std::snprintf(text, sizeof text, "%zu#%08x", bytes.size(), h);
+  return text;
+}
+
+class OutputDocument : public SamplePrinterDriver {
+ protected:
+  void SetUp() override {
+    SamplePrinterDriver::SetUp();
+    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
+      std::vector<BYTE> devmode = Job(application);
+      SetColorMode(devmode, 2);  // fixed colour: the page is drawn directly
+      return devmode;
+    });
+  }
+
+  // Setting 270 in its own value type.
+  void SetColorMode(std::vector<BYTE>& devmode, int32_t value) {
+    DeviceBuffer device{};
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint8_t cell[8] = {};
+    ASSERT_EQ(ITEM_OK, ddm_GetValue(270, Settings(devmode), &device, &type, &length, cell));
+    Set(devmode, 270, type, value);
+  }
+
+  // The lines the page's drawing made: after the page's set-up, before its show page.
+  std::vector<std::string> PageLines(int jobId) {
+    sim::JobRecord record;
+    EXPECT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
+    std::vector<std::string> lines;
+    bool inPage = false;
+    std::istringstream in(std::string(record.bytes.begin(), record.bytes.end()));
+    for (std::string line; std::getline(in, line);) {
+      const std::string name = line.substr(0, line.find(' '));
+      if (name == "ZK_ShowPage") break;
+      if (inPage) lines.push_back(line);
+      if (name == "ZK_AdjustStroke") inPage = true;
+    }
+    return lines;
+  }
+};
+
+// Whether `part` appears in `whole` as consecutive lines.
+bool Contains(const std::vector<std::string>& whole, const std::vector<std::string>& part) {
+  for (size_t i = 0; i + part.size() <= whole.size(); ++i)
+    if (std::equal(part.begin(), part.end(), whole.begin() + static_cast<ptrdiff_t>(i))) return true;
+  return false;
+}
+
+TEST_F(OutputDocument, APageOfShapesClipsAndImagesReachesTheLibraryAsTheGoldenLines) {
+  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  ASSERT_NE(nullptr, dc);
+  DOCINFOW doc = {sizeof doc, TEXT("Output"), nullptr, nullptr, 0};
+  const int jobId = StartDocW(dc, &doc);
+  ASSERT_GT(jobId, 0);
+  ASSERT_GT(StartPage(dc), 0);
+
+  HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HPEN dashed = CreatePen(PS_DASH, 1, RGB(0, 0, 255));
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HBRUSH green = CreateSolidBrush(RGB(0, 128, 0));
+  SelectObject(dc, black);
+  SelectObject(dc, red);
+  EXPECT_TRUE(Rectangle(dc, 100, 100, 300, 200));
+  EXPECT_TRUE(Ellipse(dc, 400, 100, 600, 250));
+  SelectObject(dc, dashed);
+  const POINT line[3] = {{100, 300}, {300, 350}, {500, 300}};
+  EXPECT_TRUE(Polyline(dc, line, 3));
+  // An L-shaped clip: two rectangles joined.
+  HRGN clip = CreateRectRgn(100, 400, 300, 500);
+  HRGN more = CreateRectRgn(200, 450, 400, 550);
+  EXPECT_EQ(COMPLEXREGION, CombineRgn(clip, clip, more, RGN_OR));
+  EXPECT_NE(ERROR, SelectClipRgn(dc, clip));
+  SelectObject(dc, black);
+  SelectObject(dc, green);
+  const POINT polygon[4] = {{150, 380}, {380, 420}, {350, 560}, {120, 520}};
+  EXPECT_TRUE(Polygon(dc, polygon, 4));
+  EXPECT_NE(ERROR, SelectClipRgn(dc, nullptr));
+
+  // A 16 x 2 logo, one bit a pixel, bottom-up: the bottom row first in memory.
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+  } logoInfo = {{sizeof(BITMAPINFOHEADER), 16, 2, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, {{0, 0, 0, 0}, {255, 255, 255, 0}}};
+  const uint8_t logo[8] = {0xAA, 0x55, 0, 0, 0xF0, 0x0F, 0, 0};
+  EXPECT_EQ(2, StretchDIBits(dc, 100, 700, 16, 2, 0, 0, 16, 2, logo, reinterpret_cast<BITMAPINFO*>(&logoInfo),
+                             DIB_RGB_COLORS, SRCCOPY));
+  // A 4 x 3 photo, 24 bits, top-down, stretched to 40 x 30.
+  BITMAPINFO photoInfo{};
+  photoInfo.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, -3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> photo(12 * 3);
+  for (size_t i = 0; i < photo.size(); ++i) photo[i] = static_cast<uint8_t>(i * 7);
+  EXPECT_EQ(3, StretchDIBits(dc, 100, 600, 40, 30, 0, 0, 4, 3, photo.data(), &photoInfo, DIB_RGB_COLORS, SRCCOPY));
+
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(black), static_cast<HGDIOBJ>(dashed), static_cast<HGDIOBJ>(red),
+                    static_cast<HGDIOBJ>(green), static_cast<HGDIOBJ>(clip), static_cast<HGDIOBJ>(more)})
+    DeleteObject(o);
+
+  const std::vector<std::string> lines = PageLines(jobId);
+
+  // The rectangle, stroked and filled: the page's first clip resets the
+  // device clip; a cosmetic pen of width 1, solid; copy pen (R2 13) for the
+  // black pen (kind 1) and the red fill (kind 2, device bytes blue, green,
+  // red: 00 00 FF); alternate filling; both drawn (mode 3) as one rectangle
+  // through the second and fourth corners (GDI leaves out the right and
+  // bottom edges: 299 and 199).
+  const std::vector<std::string> rectangle = {
+      "ZK_InitClip",
+      "ZK_SetLineWidth width=1",
+      "ZK_SetLineType style=1 offset=0 dashes=-",
+      "ZK_SetRopMode rop=1 value=13",
+      "ZK_SetSolidColor kind=1 color=4:000000",
+      "ZK_SetSolidColor kind=2 color=4:0000FF",
+      "ZK_SetFillMode mode=1",
+      "ZK_SetDrawMode mode=3",
+      "ZK_DrawRectangle rect=100,100,299,199 mode=1",
+  };
+  EXPECT_TRUE(Contains(lines, rectangle)) << "the rectangle's lines";
+
+  // The logo, copied: raster operation kind 2 with ROP3 0xCC (204); the
+  // path clip of the polygon is reset; an indexed image (kind 11) of 16 x 2
+  // at one source pixel per target pixel, its palette of kind 8 with two
+  // 3-byte entries (black, white), one bit per component, uncompressed, the
+  // rows top row first, 2 bytes each.
+  const std::vector<std::string> logoLines = {
+      "ZK_SetRopMode rop=2 value=204",
+      "ZK_InitClip",
+      "ZK_DrawImage at=100,700 matrix=1,0,0,1,0,0 size=16x2 mask=0,0,0 source=1 kind=11 palette=8,2," +
+          Summary({0, 0, 0, 0xFF, 0xFF, 0xFF}) + " format=1,1,1 data=0#-/" + Summary({0xF0, 0x0F, 0xAA, 0x55}) +
+          " rows=2 tail=0",
+  };
+  EXPECT_TRUE(Contains(lines, logoLines)) << "the logo's lines";
+
+  const std::string golden = std::string(TOLV_RENDER_GOLDEN) + "/output_document.txt";
+  if (std::getenv("TOLV_UPDATE_GOLDEN")) {
+    std::ofstream out(golden, std::ios::binary);
+    for (const std::string& l : lines) out << l << '\n';
+    GTEST_SKIP() << "golden lines written to " << golden;
+  }
+  std::ifstream in(golden, std::ios::binary);
+  ASSERT_TRUE(in) << golden;
+  std::vector<std::string> expected;
+  for (std::string l; std::getline(in, l);) expected.push_back(l);
+  EXPECT_EQ(expected, lines);
+}
+
+}  // namespace
