@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/device/colour_output.h"
 #include "tests/render/colour_fixture.h"
 #include "tools/install/sample_install.h"
 
@@ -206,6 +207,24 @@ TEST_F(ColourStateTest, ImagesDrawnAtOnce) {
                                          r.bits, 0))
         << r.kind << " " << r.bits;
   }
+}
+
+TEST_F(ColourStateTest, WithoutAJobColoursPassTheDrawingCoresUnchanged) {
+  // A PDEV with no colour state (no job open): the cores' entries copy.
+  ASSERT_EQ(nullptr, pdev.colour);
+  const uint8_t in[6] = {1, 2, 3, 4, 5, 6};
+  uint8_t out[6] = {};
+  EXPECT_EQ(CLR_RGB, clr_OutConvertColors(&pdev, in, out, 2, 1, CLR_CLASS_GRAPHICS));
+  EXPECT_EQ(0, std::memcmp(in, out, 6));
+  EXPECT_EQ(CLR_FAILED, clr_OutConvertColors(&pdev, nullptr, out, 2, 1, CLR_CLASS_GRAPHICS));
+  EXPECT_EQ(CLR_FAILED, clr_OutConvertColors(nullptr, in, nullptr, 2, 1, CLR_CLASS_GRAPHICS));
+  EXPECT_EQ(CLR_TOO_LARGE, clr_OutConvertColors(&pdev, in, out, 0x10000, 1, CLR_CLASS_GRAPHICS));
+  bool hold = true;
+  EXPECT_EQ(0, clr_OutPrepareImage(&pdev, nullptr, 24, 2, 1, 2, 0xCC, &hold));
+  EXPECT_FALSE(hold);
+  EXPECT_EQ(CLR_RGB, clr_OutConvertImage(&pdev, out, 2, 1, nullptr, 0, 4, 24, true));
+  EXPECT_EQ(0, std::memcmp(in, out, 6));
+  EXPECT_EQ(0, clr_OutProcessPending(&pdev, nullptr, true));
 }
 
 TEST(ColourGreyGain, GainAndOffsetFromBrightnessAndContrast) {
