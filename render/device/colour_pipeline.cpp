@@ -343,9 +343,15 @@ int clr_ConvertColors(ColorState* s, int32_t colourClass, Pdev* pdev, SettingsBu
   if (word & CLR_DO_GREY) {
     gfx_RgbToGrey(output, output, static_cast<int>(pixelsPerRow), static_cast<int>(rows));
     if (word & CLR_DO_GREY_GAIN) clr_GreyGainApply(text ? s->textGain : s->graphicsGain, output, output, pixels);
-    // Grey detection needs colour output and the black rule monochrome
-    // output, so the black rule never meets grey bytes here.
     for (size_t i = 0; i < pixels; ++i) output[i] ^= 0xFF;
+    // The sample model's rules never switch grey detection and the black rule
+    // on together (one needs colour output, the other monochrome), but another
+    // model's can: then the rule works on what the data now is, one inverted
+    // grey byte a pixel where 0 is white. Read as 3-byte pixels it would run
+    // past the grey bytes and leave most of them untouched.
+    if (word & CLR_DO_BLACK)
+      for (size_t i = 0; i < pixels; ++i)
+        if (output[i] != 0) output[i] = 0xFF;
     return CLR_GREY;
   }
   if (word & CLR_DO_MONITOR) icc_Apply(s->monitor, output, output, pixels);
