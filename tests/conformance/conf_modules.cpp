@@ -125,7 +125,7 @@ CONF_TEST(Modules, StringBlocksAsResources) {
   CHECK(FindResourceW(dll, MAKEINTRESOURCEW(100), RT_STRING) == nullptr);
   CHECK_LASTERROR(ERROR_RESOURCE_NAME_NOT_FOUND);
   SetLastError(0);
-  CHECK(FindResourceW(dll, MAKEINTRESOURCEW(1), RT_DIALOG) == nullptr);
+  CHECK(FindResourceW(dll, MAKEINTRESOURCEW(1), RT_MENU) == nullptr);
   CHECK_LASTERROR(ERROR_RESOURCE_TYPE_NOT_FOUND);
   FreeLibrary(dll);
 }

@@ -3,6 +3,7 @@
 // messages a user's clicks become.
 #include "check.h"
 #include "dialog_template.h"
+#include "testdll/confdll_ids.h"
 
 #include <commctrl.h>
 
@@ -68,14 +69,21 @@ UINT CALLBACK PageCallback(HWND, UINT msg, PROPSHEETPAGEW* psp) {
   return 1;
 }
 
-INT_PTR RunSheet(const std::vector<DWORD>& page, int start) {
+// Three pages of one template: the test DLL's dialog `pageId`, or `indirect`
+// when it is given.
+INT_PTR RunSheet(HINSTANCE dll, int pageId, const std::vector<DWORD>* indirect, int start) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
   PROPSHEETPAGEW pages[3] = {};
   for (int i = 0; i < 3; ++i) {
     pages[i].dwSize = sizeof(PROPSHEETPAGEW);
-    pages[i].dwFlags = PSP_DLGINDIRECT | PSP_USECALLBACK;
-    pages[i].pResource = reinterpret_cast<LPCDLGTEMPLATEW>(page.data());
+    pages[i].dwFlags = PSP_USECALLBACK;
+    pages[i].hInstance = dll;
+    pages[i].pszTemplate = MAKEINTRESOURCEW(pageId);
+    if (indirect) {
+      pages[i].dwFlags |= PSP_DLGINDIRECT;
+      pages[i].pResource = reinterpret_cast<LPCDLGTEMPLATEW>(indirect->data());
+    }
     pages[i].pfnDlgProc = PageProc;
     pages[i].pfnCallback = PageCallback;
     pages[i].lParam = i;
@@ -93,11 +101,10 @@ INT_PTR RunSheet(const std::vector<DWORD>& page, int start) {
 }  // namespace
 
 CONF_TEST(PropSheet, OkAppliesThePagesMadeSoFar) {
-  conf::TemplateBuilder t(WS_CHILD | DS_CONTROL, 150, 100, TEXT("Page"));
-  t.Item(conf::kEdit, TEXT(""), 100, WS_TABSTOP, 5, 5, 60, 12);
+  ConfTestDll dll;
   g_log.clear();
   g_step = 0;
-  CHECK_EQ(RunSheet(t.Build(), 0), 1);
+  CHECK_EQ(RunSheet(dll.module, IDD_PAGE, nullptr, 0), 1);
   const char* want[] = {"create 0", "init 0", "setactive 0", "killactive 0", "create 1", "init 1", "setactive 1",
                         "killactive 1", "apply 0 1", "apply 1 1", "release 0", "release 1", "release 2"};
   CHECK_EQ(g_log.size(), sizeof want / sizeof want[0]);
@@ -105,10 +112,11 @@ CONF_TEST(PropSheet, OkAppliesThePagesMadeSoFar) {
 }
 
 CONF_TEST(PropSheet, CancelResetsThePagesMade) {
-  conf::TemplateBuilder t(WS_CHILD | DS_CONTROL, 150, 100, TEXT("Page"));
+  // An in-memory page, without items.
+  std::vector<DWORD> page = conf::TemplateBuilder(WS_CHILD | DS_CONTROL, 150, 100, TEXT("Page")).Build();
   g_log.clear();
   g_step = 10;
-  CHECK_EQ(RunSheet(t.Build(), 2), 0);
+  CHECK_EQ(RunSheet(nullptr, 0, &page, 2), 0);
   const char* want[] = {"create 2", "init 2", "setactive 2", "querycancel 2", "reset 2 0",
                         "release 0", "release 1", "release 2"};
   CHECK_EQ(g_log.size(), sizeof want / sizeof want[0]);

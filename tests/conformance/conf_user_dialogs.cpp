@@ -1,47 +1,22 @@
-// Dialogs from in-memory templates and the standard controls, driven by
-// messages as a user would drive them; notifications are compared in order.
+// Dialogs from the test DLL's resources and from in-memory templates, and the
+// standard controls, driven by messages as a user would drive them;
+// notifications are compared in order.
 #include "check.h"
 
 #include <vector>
 
 #include "dialog_template.h"
+#include "testdll/confdll_ids.h"
 
 namespace {
 
 using conf::TemplateBuilder;
-using conf::kButton;
-using conf::kEdit;
-using conf::kStatic;
 using conf::kListBox;
-using conf::kScrollBar;
-using conf::kComboBox;
 enum {
-  kEditId = 1001, kCheckId, kRadio1, kRadio2, kListId, kComboId, kScrollId, kStaticId, kGroupId, kNumberId,
-  kThreeStateId, kNotifyId
+  kEditId = IDC_EDIT, kCheckId = IDC_CHECK, kRadio1 = IDC_RADIO1, kRadio2 = IDC_RADIO2, kListId = IDC_LIST,
+  kComboId = IDC_COMBO, kScrollId = IDC_SCROLL, kStaticId = IDC_STATIC_LABEL, kGroupId = IDC_GROUP,
+  kNumberId = IDC_NUMBER, kThreeStateId = IDC_THREESTATE, kNotifyId = IDC_NOTIFY
 };
-
-// One of each standard control.
-std::vector<DWORD> ControlsTemplate(DWORD dialogStyle) {
-  TemplateBuilder t(dialogStyle, 220, 160, TEXT("Tolv controls"));
-  t.Item(kEdit, TEXT("start"), kEditId, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
-  t.Item(kButton, TEXT("Check"), kCheckId, BS_AUTOCHECKBOX | WS_TABSTOP, 8, 24, 60, 10);
-  t.Item(kButton, TEXT("One"), kRadio1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 8, 36, 60, 10);
-  t.Item(kButton, TEXT("Two"), kRadio2, BS_AUTORADIOBUTTON, 8, 48, 60, 10);
-  t.Item(kListBox, TEXT(""), kListId,
-         LBS_NOTIFY | LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_WANTKEYBOARDINPUT | WS_BORDER |
-             WS_TABSTOP | WS_GROUP,
-         100, 8, 80, 40);
-  t.Item(kComboBox, TEXT(""), kComboId, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 100, 52, 80, 60);
-  t.Item(kScrollBar, TEXT(""), kScrollId, SBS_HORZ, 8, 64, 80, 10);
-  t.Item(kStatic, TEXT("Label"), kStaticId, SS_LEFT, 8, 80, 60, 8);
-  t.Item(kButton, TEXT("Group"), kGroupId, BS_GROUPBOX, 4, 92, 100, 30);
-  t.Item(kEdit, TEXT(""), kNumberId, ES_NUMBER | WS_BORDER | WS_TABSTOP, 8, 104, 40, 12);
-  t.Item(kButton, TEXT("Three"), kThreeStateId, BS_AUTO3STATE | WS_TABSTOP, 110, 104, 60, 10);
-  t.Item(kButton, TEXT("Notify"), kNotifyId, BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP, 110, 118, 50, 14);
-  t.Item(kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 110, 140, 50, 14);
-  t.Item(kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 164, 140, 50, 14);
-  return t.Build();
-}
 
 struct Note {
   UINT msg;
@@ -146,11 +121,10 @@ INT_PTR CALLBACK ModalProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-HWND MakeDialog() {
-  static std::vector<DWORD> tmpl;
-  tmpl = ControlsTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE);
+// The dialog with one of each control, from the test DLL's resources.
+HWND MakeDialog(HINSTANCE dll) {
   Reset();
-  return CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, DialogProc, 99);
+  return CreateDialogParamW(dll, MAKEINTRESOURCEW(IDD_CONTROLS), nullptr, DialogProc, 99);
 }
 
 void Key(HWND dlg, HWND target, WPARAM vk) {
@@ -172,7 +146,8 @@ void Type(HWND edit, const WCHAR* text) {
 }  // namespace
 
 CONF_TEST(UserDialogs, CreationItemsAndTabOrder) {
-  HWND dlg = MakeDialog();
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
   CHECK(dlg != nullptr);
   // The owner-drawn list box asks its height while it is made, before WM_INITDIALOG.
   CHECK(g_noteCount >= 2);
@@ -229,7 +204,8 @@ CONF_TEST(UserDialogs, CreationItemsAndTabOrder) {
 }
 
 CONF_TEST(UserDialogs, ItemTextAndNumbers) {
-  HWND dlg = MakeDialog();
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
   WCHAR text[32];
   CHECK_EQ(GetDlgItemTextW(dlg, kEditId, text, 32), (UINT)5);
   CHECK_WSTR(text, TEXT("start"));
@@ -275,7 +251,8 @@ CONF_TEST(UserDialogs, ItemTextAndNumbers) {
 }
 
 CONF_TEST(UserDialogs, ProcedureAnswers) {
-  HWND dlg = MakeDialog();
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
   NMHDR hdr = {GetDlgItem(dlg, kEditId), (UINT_PTR)kEditId, (UINT)-100};
   // Most messages answer with DWLP_MSGRESULT; the colour messages with the return value itself.
   CHECK_EQ(SendMessageW(dlg, WM_NOTIFY, kEditId, (LPARAM)&hdr), (LRESULT)42);
@@ -287,7 +264,8 @@ CONF_TEST(UserDialogs, ProcedureAnswers) {
 }
 
 CONF_TEST(UserDialogs, EnterEscapeAndTab) {
-  HWND dlg = MakeDialog();
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
   HWND edit = GetDlgItem(dlg, kEditId);
   SetFocus(edit);
   Reset();
@@ -343,21 +321,21 @@ CONF_TEST(UserDialogs, EnterEscapeAndTab) {
 }
 
 CONF_TEST(UserDialogs, ModalDialogAndOwner) {
-  static std::vector<DWORD> tmpl;
-  tmpl = ControlsTemplate(WS_POPUP | WS_CAPTION | DS_MODALFRAME);
+  ConfTestDll dll;
   g_owner = CreateWindowExW(0, TEXT("Static"), TEXT("owner"), WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                             nullptr, nullptr);
   g_ownerEnabledInside = TRUE;
-  CHECK_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), g_owner, ModalProc, 0), (INT_PTR)77);
+  CHECK_EQ(DialogBoxParamW(dll.module, MAKEINTRESOURCEW(IDD_CONTROLS), g_owner, ModalProc, 0), (INT_PTR)77);
   CHECK(!g_ownerEnabledInside);  // the owner is disabled while the dialog runs
   CHECK(IsWindowEnabled(g_owner));
-  CHECK_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), g_owner, ModalProc, 1), (INT_PTR)55);
+  CHECK_EQ(DialogBoxParamW(dll.module, MAKEINTRESOURCEW(IDD_CONTROLS), g_owner, ModalProc, 1), (INT_PTR)55);
   CHECK(IsWindowEnabled(g_owner));
   DestroyWindow(g_owner);
 }
 
 CONF_TEST(UserDialogs, Buttons) {
-  HWND dlg = MakeDialog();
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
   HWND check = GetDlgItem(dlg, kCheckId);
   Reset();
   SendMessageW(check, BM_CLICK, 0, 0);
@@ -396,7 +374,8 @@ CONF_TEST(UserDialogs, Buttons) {
 }
 
 CONF_TEST(UserDialogs, Edits) {
-  HWND dlg = MakeDialog();
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
   HWND edit = GetDlgItem(dlg, kEditId);
   Reset();
   SetWindowTextW(edit, TEXT("ab"));  // a single-line edit reports WM_SETTEXT as a change
@@ -455,7 +434,8 @@ CONF_TEST(UserDialogs, Edits) {
 }
 
 CONF_TEST(UserDialogs, ListBoxes) {
-  HWND dlg = MakeDialog();
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
   HWND list = GetDlgItem(dlg, kListId);
   const WCHAR* words[] = {TEXT("pear"), TEXT("Apple"), TEXT("fig")};
   for (const WCHAR* w : words) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)w);
@@ -534,7 +514,8 @@ CONF_TEST(UserDialogs, ListBoxes) {
 }
 
 CONF_TEST(UserDialogs, ComboBoxes) {
-  HWND dlg = MakeDialog();
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
   HWND combo = GetDlgItem(dlg, kComboId);
   const WCHAR* words[] = {TEXT("one"), TEXT("two"), TEXT("three")};
   for (const WCHAR* w : words) SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)w);
@@ -573,7 +554,8 @@ CONF_TEST(UserDialogs, ComboBoxes) {
 }
 
 CONF_TEST(UserDialogs, ScrollBars) {
-  HWND dlg = MakeDialog();
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
   HWND bar = GetDlgItem(dlg, kScrollId);
   SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 200, 0};
   CHECK_EQ(SetScrollInfo(bar, SB_CTL, &si, FALSE), 91);  // the last page starts at max - page + 1
@@ -597,7 +579,8 @@ CONF_TEST(UserDialogs, ScrollBars) {
 }
 
 CONF_TEST(UserDialogs, FocusNotifications) {
-  HWND dlg = MakeDialog();
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
   const int walk[] = {kListId, kComboId, kNotifyId, kCheckId, kEditId};
   Reset();
   for (int id : walk) SetFocus(GetDlgItem(dlg, id));
@@ -689,12 +672,9 @@ CONF_TEST(UserDialogs, MultilineEdits) {
 }
 
 CONF_TEST(UserDialogs, DropDownComboWithEdit) {
-  static std::vector<DWORD> tmpl;
-  TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 80, TEXT("Tolv combo"));
-  t.Item(kComboBox, TEXT(""), kComboId, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_TABSTOP, 4, 4, 80, 60);
-  tmpl = t.Build();
+  ConfTestDll dll;
   Reset();
-  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, DialogProc, 0);
+  HWND dlg = CreateDialogParamW(dll.module, MAKEINTRESOURCEW(IDD_COMBO), nullptr, DialogProc, 0);
   HWND combo = GetDlgItem(dlg, kComboId);
   HWND edit = FindWindowExW(combo, nullptr, TEXT("Edit"), nullptr);
   CHECK(edit != nullptr);
@@ -781,7 +761,8 @@ CONF_TEST(UserDialogs, PlainTemplate) {
 }
 
 CONF_TEST(UserDialogs, OwnerDrawnItemsAndScrollKeys) {
-  HWND dlg = MakeDialog();
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
   HWND list = GetDlgItem(dlg, kListId);
   for (const WCHAR* w : {TEXT("b"), TEXT("a")}) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)w);
   Reset();

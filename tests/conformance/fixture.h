@@ -21,3 +21,15 @@ bool conf_IsWine();
 // The name of a local test printer that conf_Setup provides, with a driver of
 // its own; the test user may open it with PRINTER_ALL_ACCESS.
 const WCHAR* conf_PrinterName();
+
+// The conformance test DLL loaded for one test, for its resources (dialogs
+// by id); unloaded at the end of the scope.
+struct ConfTestDll {
+  HMODULE module = LoadLibraryW(conf_TestDll());
+  ConfTestDll() = default;
+  ConfTestDll(const ConfTestDll&) = delete;
+  ConfTestDll& operator=(const ConfTestDll&) = delete;
+  ~ConfTestDll() {
+    if (module) FreeLibrary(module);
+  }
+};
