@@ -2,6 +2,7 @@
 // the raster-operation tables.
 #include <cstring>
 
+#include "render/device/colour_output.h"
 #include "render/device/draw_output.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
@@ -15,9 +16,9 @@ BOOL EngineStretchBltRop(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOB
                           halftoneOrigin, targetRect, sourceRect, maskPoint, mode, brush, rop4);
 }
 
-// The services of a running job: the engine's own drawing and the job flow.
-// Colour handling and compression keep their pass-through defaults here
-// until their stages are bound.
+// The services of a running job: the engine's own drawing, the job flow and
+// the job's colour pipeline. Compression keeps its pass-through default here
+// until its stage is bound.
 const OutputServices kDefaults = [] {
   OutputServices s{};
   s.engBitBlt = EngBitBlt;
@@ -28,6 +29,10 @@ const OutputServices kDefaults = [] {
   s.decorationDrawing = job_IsDecorationDrawing;
   s.decorationSkipsClip = [](Pdev* pdev) { return job_DecorationSkipsClip(pdev) != 0; };
   s.stampColorMode = [](Pdev* pdev) { return job_GetStampColorMode(pdev) != 0; };
+  s.convertColors = clr_OutConvertColors;
+  s.prepareImage = clr_OutPrepareImage;
+  s.convertImage = clr_OutConvertImage;
+  s.processPending = clr_OutProcessPending;
   return s;
 }();
 const OutputServices* g_services = &kDefaults;

@@ -47,6 +47,8 @@ struct PaperRecord {
   DddRecord* dddPaper;  // the matching DDD paper record, owned
 };
 
+struct ColorState;
+
 struct Pdev {
   uint32_t magic;
   SettingsBuffer settings;  // DEVMODE proper and "NDEV001" area, dmDriverExtra 1356
@@ -77,6 +79,7 @@ struct Pdev {
   OutputChannel* channel;     // from job_Begin to job_Cleanup
   DrawChannel drawChannel;    // the recorder's view of the channel
   GraphicsState* graphics;    // the drawing front end of the open job
+  ColorState* colour;         // the job's colour pipeline, from job_OpenOutput to job_Cleanup
   JobLayout layout;
   PageGeometry geometry;
   JobState job;

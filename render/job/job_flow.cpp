@@ -9,6 +9,7 @@
 #include "core/fax_temp_files.h"
 #include "core/module_state.h"
 #include "core/settings_blocks.h"
+#include "render/device/colour_pipeline.h"
 #include "render/device/draw_output.h"
 #include "render/device/graphics_state.h"
 #include "render/device/pdev.h"
@@ -73,9 +74,21 @@ void FreeFaxSendList(Pdev* pdev) {
 }
 
 // Frees what the job holds besides its channel.
+// The job's colour pipeline from its settings; a profile the user chose not
+// to print without (Cancel at its message) fails the job's start.
+int OpenColour(Pdev* pdev) {
+  HANDLE printer = pdev->layout.printer ? pdev->layout.printer : pdev->printer;
+  if (clr_Create(&pdev->colour, &pdev->settings, pdev->device, mod_GetResDll(), printer) != 0) return -1;
+  const ClrJobHooks hooks = {[](Pdev* p) { return job_IsDecorationDrawing(p) ? 1 : 0; },
+                             [](Pdev* p, int useLibrary) { return img_FlushPending(p, useLibrary != 0); }};
+  clr_SetJobHooks(pdev->colour, &hooks);
+  return 0;
+}
+
 void FreeJobResources(Pdev* pdev) {
   if (pdev->graphics) gst_Destroy(pdev->graphics);
   pdev->graphics = nullptr;
+  clr_Destroy(&pdev->colour);
   FreeFaxSendList(pdev);
 }
 
@@ -342,6 +355,8 @@ int job_OpenOutput(Pdev* pdev, const WCHAR* documentName, const WCHAR* outputFil
   const uint32_t value = pdev->mainDdd ? ddd_GetEntryValue(pdev->mainDdd, kGraphicsEntry, 4, 0) : 0;
   pdev->graphics = gst_Create(pdev, value, &pdev->drawChannel);
   if (!pdev->graphics) result = -1;
+  clr_Destroy(&pdev->colour);
+  if (result == 0) result = OpenColour(pdev);
   WCHAR* base = nullptr;
   if (pdev->mainDdd && ddd_GetRegistryBasePath(pdev->mainDdd, 0, &base) == DDD_OK && base) {
     spl_SetRegistryBase(base);
@@ -530,12 +545,14 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   newPdev->job = oldPdev->job;
   newPdev->channel = oldPdev->channel;
   newPdev->graphics = oldPdev->graphics;
+  newPdev->colour = oldPdev->colour;
   newPdev->imageCache = oldPdev->imageCache;
   newPdev->imageSpool = oldPdev->imageSpool;
   newPdev->drawChannel = oldPdev->drawChannel;
   if (newPdev->graphics) newPdev->graphics->channel = &newPdev->drawChannel;
   oldPdev->channel = nullptr;
   oldPdev->graphics = nullptr;
+  oldPdev->colour = nullptr;
   oldPdev->imageCache = nullptr;
   oldPdev->imageSpool = nullptr;
   oldPdev->drawChannel = DrawChannel();

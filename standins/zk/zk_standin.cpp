@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "render/job/zk_library.h"
+#include "standins/standin_log.h"
 
 #define ZK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -217,12 +218,7 @@ ZK_EXPORT void ZkTest_SetPdlKind(uint32_t kind) {
 ZK_EXPORT int ZkTest_Log(char* buffer, int capacity) {
   State& s = TheState();
   std::lock_guard<std::mutex> guard(s.lock);
-  if (buffer && capacity > 0) {
-    const size_t n = s.log.size() < static_cast<size_t>(capacity - 1) ? s.log.size() : capacity - 1;
-    std::memcpy(buffer, s.log.data(), n);
-    buffer[n] = 0;
-  }
-  return static_cast<int>(s.log.size());
+  return standin_CopyLog(s.log, buffer, capacity);
 }
 
 // ---- the library ----

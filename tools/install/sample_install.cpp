@@ -38,6 +38,7 @@ bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16
       {TOLV_RESOURCE_FILE, u"tolvres.dll"},
       {TOLV_LIBRARY_DM, u"tolvdm.dll"},
       {TOLV_ZK_LIBRARY, u"ZKzd220.DLL"},
+      {TOLV_NIE_LIBRARY, u"VNIE.DLL"},
   };
   for (const DriverFile* f : {&driver.driverFile, &driver.dataFile, &driver.configFile})
     if (!std::filesystem::exists(f->hostPath)) return Fail(error, "missing " + f->hostPath);
