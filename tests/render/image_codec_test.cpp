@@ -20,20 +20,8 @@ namespace {
 
 namespace sim = winsys::sim;
 using jpeg_test::Compare;
+using jpeg_test::Photo;
 using jpeg_test::DecodeJpeg;
-
-// A smooth picture (what JPEG is for), 3 bytes per pixel.
-std::vector<uint8_t> Photo(int width, int height) {
-  std::vector<uint8_t> p(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t* px = &p[(static_cast<size_t>(y) * width + x) * 3];
-      px[0] = static_cast<uint8_t>(128 + 100 * std::sin(x / 9.0));
-      px[1] = static_cast<uint8_t>(x * 255 / width);
-      px[2] = static_cast<uint8_t>(128 + 90 * std::cos((x + y) / 13.0));
-    }
-  return p;
-}
 
 std::vector<uint8_t> Noise(size_t n, unsigned seed) {
   std::vector<uint8_t> v(n);

@@ -1,9 +1,10 @@
-// Decoding JPEG image blocks with libjpeg, and comparing the result with
-// the source within JPEG's tolerance.
+// A smooth test picture, decoding JPEG image blocks with libjpeg, and
+// comparing the result with the source within JPEG's tolerance.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,19 @@
 // clang-format on
 
 namespace jpeg_test {
+
+// A smooth picture (what JPEG is for), 3 bytes per pixel.
+inline std::vector<uint8_t> Photo(int width, int height) {
+  std::vector<uint8_t> p(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* px = &p[(static_cast<size_t>(y) * width + x) * 3];
+      px[0] = static_cast<uint8_t>(128 + 100 * std::sin(x / 9.0));
+      px[1] = static_cast<uint8_t>(x * 255 / width);
+      px[2] = static_cast<uint8_t>(128 + 90 * std::cos((x + y) / 13.0));
+    }
+  return p;
+}
 
 struct JpegErrors {
   jpeg_error_mgr pub;

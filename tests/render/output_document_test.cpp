@@ -247,8 +247,14 @@ class CodedImageDocument : public OutputDocument {
     EXPECT_GT(length, 0);
     EXPECT_EQ(-1, imageData(1, nullptr, 0)) << "one image block";
     if (length > 0) {
+      // The length comes without a buffer too, and a short buffer is filled
+      // to its end, no further (the sanitizer sees an overrun).
+      EXPECT_EQ(length, imageData(0, nullptr, length));
+      std::vector<uint8_t> head(static_cast<size_t>(length) - 1);
+      EXPECT_EQ(length, imageData(0, head.data(), length - 1));
       sent.bytes.resize(static_cast<size_t>(length));
       imageData(0, sent.bytes.data(), length);
+      EXPECT_TRUE(std::equal(head.begin(), head.end(), sent.bytes.begin()));
     }
     return sent;
   }
@@ -271,14 +277,7 @@ class CodedImageDocument : public OutputDocument {
 
 TEST_F(CodedImageDocument, APhotoReachesTheLibraryAsCodedBlocksThatDecodeBack) {
   const int w = 120, h = 80;
-  std::vector<uint8_t> photo(static_cast<size_t>(w) * h * 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* px = &photo[(static_cast<size_t>(y) * w + x) * 3];
-      px[0] = static_cast<uint8_t>(128 + 100 * std::sin(x / 9.0));
-      px[1] = static_cast<uint8_t>(x * 255 / w);
-      px[2] = static_cast<uint8_t>(128 + 90 * std::cos((x + y) / 13.0));
-    }
+  const std::vector<uint8_t> photo = jpeg_test::Photo(w, h);
 
   // The block as it goes without compression: direct colour, 3 bytes a pixel.
   const Sent plain = PrintPhoto(1, photo, w, h);
