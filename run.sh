@@ -11,7 +11,7 @@ here=$(pwd)
 jobs=$(nproc)
 
 packages=(cmake ninja-build g++ g++-multilib clang-14 libgtest-dev googletest libgmock-dev
-          libjpeg62-turbo-dev zlib1g-dev liblcms2-dev libfreetype-dev fonts-dejavu-core libbenchmark-dev qemu-user
+          libjpeg62-turbo-dev liblcms2-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libbenchmark-dev qemu-user
           g++-mingw-w64-x86-64 wine wine64 xvfb xauth)
 
 ensure_packages() {

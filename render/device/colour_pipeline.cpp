@@ -8,6 +8,7 @@
 #include "core/driver_files.h"
 #include "core/module_state.h"
 #include "core/settings_model.h"
+#include "render/device/image_classify.h"
 #include "render/device/pdev.h"
 
 namespace {
@@ -233,16 +234,6 @@ bool ClassNamed(int32_t setting, int cls) {
   return cls == CLR_CLASS_TEXT ? (setting == 1 || setting == 3) : (setting == 2 || setting == 3);
 }
 
-// The pipeline's grey test: the page's colour-class word when asked to take
-// it (1 colour, 2 grey), else an exact test of the three-byte pixels.
-bool IsGrey(int32_t colourClass, int useClassWord, const uint8_t* data, size_t pixels) {
-  if (useClassWord && colourClass == 1) return false;
-  if (useClassWord && colourClass == 2) return true;
-  for (size_t p = 0; p < pixels; ++p)
-    if (data[3 * p] != data[3 * p + 1] || data[3 * p + 1] != data[3 * p + 2]) return false;
-  return true;
-}
-
 }  // namespace
 
 int32_t clr_SettingOr0(SettingsBuffer* settings, DeviceBuffer* device, uint16_t functionId) {
@@ -336,7 +327,8 @@ int clr_ConvertColors(ColorState* s, int32_t colourClass, Pdev* pdev, SettingsBu
     const int32_t mode = IntOr0(settings, device, ID_COLOUR_MODE);
     const bool detect = ClassNamed(IntOr0(settings, device, ID_GREY_DETECTION), cls) && mode != 1;
     const bool black = ClassNamed(IntOr0(settings, device, ID_BLACK_RULE), cls);
-    const bool grey = detect && IsGrey(colourClass, useClassWord, data, pixels);
+    const bool grey = detect && img_GreyClass(&colourClass, data, pixels * 3, pixelsPerRow, rows, 4, 24,
+                                              useClassWord) == kClassExactGrey;
     if (grey) word |= CLR_DO_GREY | ((text ? s->textGain : s->graphicsGain) ? CLR_DO_GREY_GAIN : 0);
     if ((mode == 1 && !black) || (mode != 1 && !grey)) {
       if (text ? s->textMatrix : s->graphicsMatrix) word |= CLR_DO_MATRIX;

@@ -346,12 +346,19 @@ TEST_F(CoInstallerTest, PrinterNamesAndPathsOnTheCommandLine) {
   }
 }
 
+// A window of another program that closes after a while: only the thread
+// that made a window can destroy it, so the closing thread makes it too.
 struct Closer {
-  HWND window;
+  const WCHAR* title;
   DWORD after;
+  HANDLE made;
+  HWND window;
 };
 DWORD WINAPI CloseLater(LPVOID arg) {
   Closer* closer = static_cast<Closer*>(arg);
+  closer->window =
+      CreateWindowExW(0, TEXT("STATIC"), closer->title, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetEvent(closer->made);
   Sleep(closer->after);
   DestroyWindow(closer->window);
   return 0;
@@ -392,12 +399,17 @@ TEST_F(CoInstallerTest, LaunchSetupWaits) {
     std::vector<Closer> closers(c.windows.size());
     std::vector<HANDLE> threads;
     for (size_t i = 0; i < c.windows.size(); ++i) {
-      closers[i] = {CreateWindowExW(0, TEXT("STATIC"), c.windows[i].title, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                    nullptr),
-                    c.windows[i].closesAfter};
-      ASSERT_NE(closers[i].window, nullptr);
-      if (c.windows[i].closesAfter != INFINITE)
+      closers[i] = {c.windows[i].title, c.windows[i].closesAfter, nullptr, nullptr};
+      if (c.windows[i].closesAfter == INFINITE) {
+        closers[i].window = CreateWindowExW(0, TEXT("STATIC"), c.windows[i].title, 0, 0, 0, 10, 10, nullptr, nullptr,
+                                            nullptr, nullptr);
+      } else {
+        closers[i].made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         threads.push_back(CreateThread(nullptr, 0, &CloseLater, &closers[i], 0, nullptr));
+        WaitForSingleObject(closers[i].made, INFINITE);
+        CloseHandle(closers[i].made);
+      }
+      ASSERT_NE(closers[i].window, nullptr);
     }
     std::u16string line = u"\"" + std::u16string(setup) + u"\" /coinst /prn\"Tolv Printer\"";
     DWORD before = GetTickCount();

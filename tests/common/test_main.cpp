@@ -39,6 +39,12 @@ void Misuse(const std::string& message) {
 void UnexpectedMessageBox(const winsys::sim::MessageBoxCall& call) {
   ADD_FAILURE() << "unexpected message box \"" << Printable(call.caption) << "\": " << Printable(call.text);
 }
+
+// A modal loop (a dialog, a property sheet) that the test gave no UI script
+// for fails the running test.
+void UnexpectedModalLoop(const winsys::sim::ModalLoopCall& call) {
+  ADD_FAILURE() << "unexpected modal loop \"" << Printable(call.title) << "\": script its steps with winsys::sim::ScriptUi";
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,5 +52,6 @@ int main(int argc, char** argv) {
   testing::UnitTest::GetInstance()->listeners().Append(new FreshWorld);
   winsys::sim::SetUnexpectedMessageBoxHook(&UnexpectedMessageBox);
   winsys::sim::SetMisuseHook(&Misuse);
+  winsys::sim::SetUnexpectedModalLoopHook(&UnexpectedModalLoop);
   return RUN_ALL_TESTS();
 }

@@ -194,6 +194,12 @@ CONF_TEST(Window, FindWindowByClassAndTitle) {
   CHECK(FindWindowW(kClass, TEXT("Tolv Setup Two")) == nullptr);
   CHECK(FindWindowW(nullptr, TEXT("Tolv Child")) == nullptr);  // top-level windows only
   CHECK(FindWindowW(kClass, TEXT("Tolv Setup One")) == a);
+  // FindWindowExW goes on from a top-level window to the ones below it.
+  HWND d = Make(kClass, TEXT("Tolv Setup Three"), WS_OVERLAPPED, nullptr);
+  CHECK(FindWindowExW(nullptr, nullptr, kClass, nullptr) == d);
+  CHECK(FindWindowExW(nullptr, d, kClass, nullptr) == a);
+  CHECK(FindWindowExW(nullptr, a, kClass, nullptr) == nullptr);
+  DestroyWindow(d);
   DestroyWindow(a);
   CHECK(!IsWindow(c));
   CHECK(FindWindowW(nullptr, TEXT("Tolv Setup One")) == nullptr);

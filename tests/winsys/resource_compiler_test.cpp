@@ -17,6 +17,23 @@ struct Result {
   std::string output;
 };
 
+std::string RunCommand(const std::string& cmd, int* status) {
+  std::string output;
+  *status = -1;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) output += buf;
+    int st = pclose(p);
+    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  return output;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 Result Compile(const std::string& script, const std::string& header = "") {
   std::string dir = winsys::sim::Root() + "/rc";
   std::filesystem::create_directories(dir);
@@ -26,12 +43,7 @@ Result Compile(const std::string& script, const std::string& header = "") {
   std::remove(out.c_str());
   std::string cmd = std::string(TOLVRC_HOST) + " -o " + out + " " + dir + "/script.rc 2>&1";
   Result r{-1, {}};
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) r.output += buf;
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
+  r.output = RunCommand(cmd, &r.status);
   if (r.status != 0) {
     EXPECT_FALSE(std::filesystem::exists(out)) << "output left behind";
   }
@@ -57,6 +69,13 @@ TEST(ResourceCompiler, RefusesWhatItCannotCompile) {
       {"STRINGTABLE { 1 \"\xC3\" }\n", "not valid UTF-8"},
       {"#define A B\n#define B A\nSTRINGTABLE { A \"x\" }\n", "refers to itself"},
       {"STRINGTABLE { 1 / 0 \"x\" }\n", "division by zero"},
+      {"1 DIALOGEX 0, 0, 10, 10\nMENU 5\nBEGIN\nEND\n", "script.rc:2: MENU in a dialog is not supported"},
+      {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  CONTROL \"\", 1, 5, 0, 1, 2, 3, 4\nEND\n", "class name as a string"},
+      {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  LTEXT \"\", 1, 1, 2, 3\nEND\n", "',' expected before height"},
+      {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  RADIOBUTTON \"\", 1, 1, 2, 3, 4\nEND\n", "unsupported control statement"},
+      {"1 DIALOGEX 0, 0, 10, 40000\nBEGIN\nEND\n", "height out of range"},
+      {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  LTEXT \"\", 1, 1, 2, 3, 4\n", "DIALOGEX without END"},
+      {"1 DIALOGEX 0, 0, 1, 1\n{\n}\n1 DIALOGEX 0, 0, 1, 1\n{\n}\n", "script.rc:4: dialog 1 defined twice"},
   };
   for (const auto& c : cases) {
     Result r = Compile(c.script);
@@ -73,6 +92,82 @@ TEST(ResourceCompiler, IdsFromIncludedHeaders) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // String 17 is the second entry of block 2.
   EXPECT_NE(text.find("MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(2), 1033"), std::string::npos) << text;
+}
+
+// The dialogs the package's resource scripts hold compile to the bytes
+// windres writes for them, so one script serves both builds: every control
+// statement, the styles each adds with and without an explicit style, NOT,
+// class names, help ids, fonts and languages.
+TEST(ResourceCompiler, DialogsMatchWindres) {
+  if (std::string(WINDRES_HOST).empty()) GTEST_SKIP() << "windres is not installed";
+  const char* script = R"(#include <windows.h>
+#include <commctrl.h>
+#define IDD_PAGE 300
+LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US
+IDD_PAGE DIALOGEX 4, 20, 260, 150, 4711
+CAPTION "Page \"one\""
+STYLE DS_SETFONT | DS_CONTROL | WS_CHILD | NOT WS_VISIBLE
+EXSTYLE WS_EX_CONTROLPARENT
+FONT 8, "MS Shell Dlg", 400, 0, 1
+BEGIN
+  LTEXT "&Copies:", -1, 1, 2, 30, 8
+  LTEXT "Plain", 11, 1, 2, 30, 8, SS_NOPREFIX
+  RTEXT "Right", 12, 1, 2, 30, 8, NOT WS_GROUP
+  CTEXT 300, 13, 1, 2, 30, 8, SS_NOTIFY, WS_EX_RIGHT, 77
+  PUSHBUTTON "Push", 14, 1, 2, 30, 14
+  PUSHBUTTON "No tab", 15, 1, 2, 30, 14, NOT WS_TABSTOP
+  DEFPUSHBUTTON "OK", IDOK, 1, 2, 30, 14, WS_DISABLED
+  CHECKBOX "Check", 16, 1, 2, 30, 8, BS_LEFTTEXT
+  AUTOCHECKBOX "Auto", 17, 1, 2, 30, 8
+  AUTORADIOBUTTON "One", 18, 1, 2, 30, 8, WS_GROUP
+  AUTORADIOBUTTON "Two", 19, 1, 2, 30, 8
+  GROUPBOX "Group", 20, 1, 2, 30, 8
+  EDITTEXT 21, 1, 2, 30, 12, ES_AUTOHSCROLL | ES_NUMBER
+  EDITTEXT 22, 1, 2, 30, 12, NOT WS_BORDER, WS_EX_STATICEDGE
+  COMBOBOX 23, 1, 2, 30, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  COMBOBOX 24, 1, 2, 30, 80
+  LISTBOX 25, 1, 2, 30, 80, LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS
+  SCROLLBAR 26, 1, 2, 30, 8, SBS_VERT
+  ICON 200, 27, 1, 2
+  ICON "", 28, 1, 2, 20, 20, SS_CENTERIMAGE
+  CONTROL "", 29, UPDOWN_CLASS, UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, 1, 2, 10, 12
+  CONTROL "", 30, "msctls_trackbar32", TBS_AUTOTICKS | WS_TABSTOP, 1, 2, 100, 15
+  CONTROL "Tree", 31, "SysTreeView32", TVS_HASBUTTONS | TVS_HASLINES | NOT WS_VISIBLE | WS_VISIBLE, 1, 2, 3, 4, WS_EX_CLIENTEDGE
+  CONTROL "", 32, "SysTabControl32", 0, 0, 0, 260, 150, 0, 9
+  CONTROL "a\tb""c", 33, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 1, 2, 3, 4
+END
+
+301 DIALOGEX 0, 0, 50, 50
+LANGUAGE LANG_GERMAN, SUBLANG_GERMAN
+BEGIN
+END
+
+302 DIALOGEX 0, 0, 50, 50
+FONT 9, "Tahoma"
+CAPTION "x"
+{
+  LTEXT "only", 1, 0, 0, 10, 10
+}
+
+STRINGTABLE
+BEGIN
+  1 "one"
+  300 "three hundred"
+END
+)";
+  std::string dir = winsys::sim::Root() + "/rc";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/dialogs.rc", std::ios::binary) << script;
+  int status;
+  std::string out = RunCommand(std::string(TOLVRC_HOST) + " --res " + dir + "/ours.res " + dir + "/dialogs.rc 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = RunCommand(std::string(WINDRES_HOST) + " -O res " + dir + "/dialogs.rc " + dir + "/theirs.res 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  std::string ours = ReadAll(dir + "/ours.res"), theirs = ReadAll(dir + "/theirs.res");
+  ASSERT_EQ(ours.size(), theirs.size());
+  for (size_t i = 0; i < ours.size(); ++i) {
+    ASSERT_EQ(ours[i], theirs[i]) << "first difference at byte " << i;
+  }
 }
 
 }  // namespace

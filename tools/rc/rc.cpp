@@ -4,10 +4,18 @@
 // winsys for the module it is linked into.
 //
 //   tolvrc [-I folder]... [--depfile file] -o out.cpp script.rc
+//   tolvrc [-I folder]... --res out.res script.rc
+//
+// The second form writes the resources as a .res file laid out as windres
+// writes one, so a test can compare the bytes of both compilers.
 //
 // Supported now: #include, #define, #undef, #if/#ifdef/#ifndef/#elif/#else/
 // #endif, #pragma code_page(65001), LANGUAGE, STRINGTABLE (with LANGUAGE,
-// CHARACTERISTICS and VERSION options). Scripts are UTF-8.
+// CHARACTERISTICS and VERSION options), DIALOGEX with numeric names (STYLE,
+// EXSTYLE, CAPTION, FONT, LANGUAGE, CHARACTERISTICS, VERSION; no MENU or
+// CLASS) and its controls: CONTROL and the short statements LTEXT, RTEXT,
+// CTEXT, PUSHBUTTON, DEFPUSHBUTTON, CHECKBOX, AUTOCHECKBOX, AUTORADIOBUTTON,
+// GROUPBOX, EDITTEXT, COMBOBOX, LISTBOX, SCROLLBAR and ICON. Scripts are UTF-8.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -19,6 +27,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -67,6 +76,89 @@ struct Preprocessor {
         {"LANG_GERMAN", "0x07"},       {"SUBLANG_GERMAN", "0x01"},   {"LANG_FRENCH", "0x0c"},
         {"SUBLANG_FRENCH", "0x01"},    {"LANG_JAPANESE", "0x11"},    {"SUBLANG_JAPANESE_JAPAN", "0x01"},
         {"LANG_HEBREW", "0x0d"},       {"SUBLANG_HEBREW_ISRAEL", "0x01"}, {"LANG_ARABIC", "0x01"},
+    };
+    for (const auto& n : names) macros.emplace(n[0], n[1]);
+    DefineStyleNames();
+  }
+
+  // Window, dialog and control styles, dialog ids and the common controls'
+  // class names, with their documented values.
+  void DefineStyleNames() {
+    static const char* const names[][2] = {
+        // windows
+        {"WS_OVERLAPPED", "0x00000000"}, {"WS_POPUP", "0x80000000"}, {"WS_CHILD", "0x40000000"},
+        {"WS_CHILDWINDOW", "0x40000000"}, {"WS_MINIMIZE", "0x20000000"}, {"WS_VISIBLE", "0x10000000"},
+        {"WS_DISABLED", "0x08000000"}, {"WS_CLIPSIBLINGS", "0x04000000"}, {"WS_CLIPCHILDREN", "0x02000000"},
+        {"WS_MAXIMIZE", "0x01000000"}, {"WS_CAPTION", "0x00C00000"}, {"WS_BORDER", "0x00800000"},
+        {"WS_DLGFRAME", "0x00400000"}, {"WS_VSCROLL", "0x00200000"}, {"WS_HSCROLL", "0x00100000"},
+        {"WS_SYSMENU", "0x00080000"}, {"WS_THICKFRAME", "0x00040000"}, {"WS_GROUP", "0x00020000"},
+        {"WS_TABSTOP", "0x00010000"}, {"WS_MINIMIZEBOX", "0x00020000"}, {"WS_MAXIMIZEBOX", "0x00010000"},
+        {"WS_OVERLAPPEDWINDOW", "0x00CF0000"}, {"WS_POPUPWINDOW", "0x80880000"},
+        {"WS_EX_DLGMODALFRAME", "0x1"}, {"WS_EX_NOPARENTNOTIFY", "0x4"}, {"WS_EX_TOPMOST", "0x8"},
+        {"WS_EX_ACCEPTFILES", "0x10"}, {"WS_EX_TRANSPARENT", "0x20"}, {"WS_EX_MDICHILD", "0x40"},
+        {"WS_EX_TOOLWINDOW", "0x80"}, {"WS_EX_WINDOWEDGE", "0x100"}, {"WS_EX_CLIENTEDGE", "0x200"},
+        {"WS_EX_CONTEXTHELP", "0x400"}, {"WS_EX_RIGHT", "0x1000"}, {"WS_EX_LEFT", "0x0"},
+        {"WS_EX_RTLREADING", "0x2000"}, {"WS_EX_LTRREADING", "0x0"}, {"WS_EX_LEFTSCROLLBAR", "0x4000"},
+        {"WS_EX_RIGHTSCROLLBAR", "0x0"}, {"WS_EX_CONTROLPARENT", "0x10000"}, {"WS_EX_STATICEDGE", "0x20000"},
+        {"WS_EX_APPWINDOW", "0x40000"}, {"WS_EX_NOINHERITLAYOUT", "0x100000"}, {"WS_EX_LAYOUTRTL", "0x400000"},
+        // dialogs
+        {"DS_ABSALIGN", "0x1"}, {"DS_SYSMODAL", "0x2"}, {"DS_3DLOOK", "0x4"}, {"DS_FIXEDSYS", "0x8"},
+        {"DS_NOFAILCREATE", "0x10"}, {"DS_LOCALEDIT", "0x20"}, {"DS_SETFONT", "0x40"}, {"DS_MODALFRAME", "0x80"},
+        {"DS_NOIDLEMSG", "0x100"}, {"DS_SETFOREGROUND", "0x200"}, {"DS_CONTROL", "0x400"}, {"DS_CENTER", "0x800"},
+        {"DS_CENTERMOUSE", "0x1000"}, {"DS_CONTEXTHELP", "0x2000"}, {"DS_SHELLFONT", "0x48"},
+        {"IDOK", "1"}, {"IDCANCEL", "2"}, {"IDABORT", "3"}, {"IDRETRY", "4"}, {"IDIGNORE", "5"},
+        {"IDYES", "6"}, {"IDNO", "7"}, {"IDCLOSE", "8"}, {"IDHELP", "9"},
+        // statics
+        {"SS_LEFT", "0x0"}, {"SS_CENTER", "0x1"}, {"SS_RIGHT", "0x2"}, {"SS_ICON", "0x3"},
+        {"SS_BLACKRECT", "0x4"}, {"SS_GRAYRECT", "0x5"}, {"SS_WHITERECT", "0x6"}, {"SS_BLACKFRAME", "0x7"},
+        {"SS_GRAYFRAME", "0x8"}, {"SS_WHITEFRAME", "0x9"}, {"SS_SIMPLE", "0xB"}, {"SS_LEFTNOWORDWRAP", "0xC"},
+        {"SS_OWNERDRAW", "0xD"}, {"SS_BITMAP", "0xE"}, {"SS_ETCHEDHORZ", "0x10"}, {"SS_ETCHEDVERT", "0x11"},
+        {"SS_ETCHEDFRAME", "0x12"}, {"SS_REALSIZECONTROL", "0x40"}, {"SS_NOPREFIX", "0x80"},
+        {"SS_NOTIFY", "0x100"}, {"SS_CENTERIMAGE", "0x200"}, {"SS_RIGHTJUST", "0x400"},
+        {"SS_REALSIZEIMAGE", "0x800"}, {"SS_SUNKEN", "0x1000"}, {"SS_ENDELLIPSIS", "0x4000"},
+        {"SS_PATHELLIPSIS", "0x8000"}, {"SS_WORDELLIPSIS", "0xC000"},
+        // buttons
+        {"BS_PUSHBUTTON", "0x0"}, {"BS_DEFPUSHBUTTON", "0x1"}, {"BS_CHECKBOX", "0x2"}, {"BS_AUTOCHECKBOX", "0x3"},
+        {"BS_RADIOBUTTON", "0x4"}, {"BS_3STATE", "0x5"}, {"BS_AUTO3STATE", "0x6"}, {"BS_GROUPBOX", "0x7"},
+        {"BS_AUTORADIOBUTTON", "0x9"}, {"BS_OWNERDRAW", "0xB"}, {"BS_LEFTTEXT", "0x20"},
+        {"BS_RIGHTBUTTON", "0x20"}, {"BS_TEXT", "0x0"}, {"BS_ICON", "0x40"}, {"BS_BITMAP", "0x80"},
+        {"BS_LEFT", "0x100"}, {"BS_RIGHT", "0x200"}, {"BS_CENTER", "0x300"}, {"BS_TOP", "0x400"},
+        {"BS_BOTTOM", "0x800"}, {"BS_VCENTER", "0xC00"}, {"BS_PUSHLIKE", "0x1000"}, {"BS_MULTILINE", "0x2000"},
+        {"BS_NOTIFY", "0x4000"}, {"BS_FLAT", "0x8000"},
+        // edits
+        {"ES_LEFT", "0x0"}, {"ES_CENTER", "0x1"}, {"ES_RIGHT", "0x2"}, {"ES_MULTILINE", "0x4"},
+        {"ES_UPPERCASE", "0x8"}, {"ES_LOWERCASE", "0x10"}, {"ES_PASSWORD", "0x20"}, {"ES_AUTOVSCROLL", "0x40"},
+        {"ES_AUTOHSCROLL", "0x80"}, {"ES_NOHIDESEL", "0x100"}, {"ES_OEMCONVERT", "0x400"},
+        {"ES_READONLY", "0x800"}, {"ES_WANTRETURN", "0x1000"}, {"ES_NUMBER", "0x2000"},
+        // combo and list boxes, scroll bars
+        {"CBS_SIMPLE", "0x1"}, {"CBS_DROPDOWN", "0x2"}, {"CBS_DROPDOWNLIST", "0x3"},
+        {"CBS_OWNERDRAWFIXED", "0x10"}, {"CBS_OWNERDRAWVARIABLE", "0x20"}, {"CBS_AUTOHSCROLL", "0x40"},
+        {"CBS_OEMCONVERT", "0x80"}, {"CBS_SORT", "0x100"}, {"CBS_HASSTRINGS", "0x200"},
+        {"CBS_NOINTEGRALHEIGHT", "0x400"}, {"CBS_DISABLENOSCROLL", "0x800"}, {"CBS_UPPERCASE", "0x2000"},
+        {"CBS_LOWERCASE", "0x4000"},
+        {"LBS_NOTIFY", "0x1"}, {"LBS_SORT", "0x2"}, {"LBS_NOREDRAW", "0x4"}, {"LBS_MULTIPLESEL", "0x8"},
+        {"LBS_OWNERDRAWFIXED", "0x10"}, {"LBS_OWNERDRAWVARIABLE", "0x20"}, {"LBS_HASSTRINGS", "0x40"},
+        {"LBS_USETABSTOPS", "0x80"}, {"LBS_NOINTEGRALHEIGHT", "0x100"}, {"LBS_MULTICOLUMN", "0x200"},
+        {"LBS_WANTKEYBOARDINPUT", "0x400"}, {"LBS_EXTENDEDSEL", "0x800"}, {"LBS_DISABLENOSCROLL", "0x1000"},
+        {"LBS_NODATA", "0x2000"}, {"LBS_NOSEL", "0x4000"}, {"LBS_STANDARD", "0xA00003"},
+        {"SBS_HORZ", "0x0"}, {"SBS_VERT", "0x1"}, {"SBS_TOPALIGN", "0x2"}, {"SBS_LEFTALIGN", "0x2"},
+        {"SBS_BOTTOMALIGN", "0x4"}, {"SBS_RIGHTALIGN", "0x4"}, {"SBS_SIZEBOX", "0x8"}, {"SBS_SIZEGRIP", "0x10"},
+        // common controls
+        {"UDS_WRAP", "0x1"}, {"UDS_SETBUDDYINT", "0x2"}, {"UDS_ALIGNRIGHT", "0x4"}, {"UDS_ALIGNLEFT", "0x8"},
+        {"UDS_AUTOBUDDY", "0x10"}, {"UDS_ARROWKEYS", "0x20"}, {"UDS_HORZ", "0x40"}, {"UDS_NOTHOUSANDS", "0x80"},
+        {"UDS_HOTTRACK", "0x100"},
+        {"TBS_AUTOTICKS", "0x1"}, {"TBS_VERT", "0x2"}, {"TBS_HORZ", "0x0"}, {"TBS_TOP", "0x4"},
+        {"TBS_BOTTOM", "0x0"}, {"TBS_LEFT", "0x4"}, {"TBS_RIGHT", "0x0"}, {"TBS_BOTH", "0x8"},
+        {"TBS_NOTICKS", "0x10"}, {"TBS_ENABLESELRANGE", "0x20"}, {"TBS_FIXEDLENGTH", "0x40"},
+        {"TBS_NOTHUMB", "0x80"}, {"TBS_TOOLTIPS", "0x100"},
+        {"TVS_HASBUTTONS", "0x1"}, {"TVS_HASLINES", "0x2"}, {"TVS_LINESATROOT", "0x4"}, {"TVS_EDITLABELS", "0x8"},
+        {"TVS_DISABLEDRAGDROP", "0x10"}, {"TVS_SHOWSELALWAYS", "0x20"}, {"TVS_NOTOOLTIPS", "0x80"},
+        {"TVS_CHECKBOXES", "0x100"}, {"TVS_TRACKSELECT", "0x200"}, {"TVS_SINGLEEXPAND", "0x400"},
+        {"TVS_FULLROWSELECT", "0x1000"}, {"TVS_NOSCROLL", "0x2000"}, {"TVS_NOHSCROLL", "0x8000"},
+        {"TCS_TABS", "0x0"}, {"TCS_MULTILINE", "0x200"}, {"TCS_FIXEDWIDTH", "0x400"}, {"TCS_FOCUSNEVER", "0x8000"},
+        {"UPDOWN_CLASS", "\"msctls_updown32\""}, {"TRACKBAR_CLASS", "\"msctls_trackbar32\""},
+        {"WC_TREEVIEW", "\"SysTreeView32\""}, {"WC_TABCONTROL", "\"SysTabControl32\""},
+        {"TOOLTIPS_CLASS", "\"tooltips_class32\""}, {"PROGRESS_CLASS", "\"msctls_progress32\""},
     };
     for (const auto& n : names) macros.emplace(n[0], n[1]);
   }
@@ -597,6 +689,330 @@ struct Compiler {
     }
   }
 
+  // ---- dialogs ----
+
+  static void Put16(std::vector<unsigned char>& d, uint32_t v) {
+    d.push_back(static_cast<unsigned char>(v & 0xFF));
+    d.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+  }
+  static void Put32(std::vector<unsigned char>& d, uint32_t v) {
+    Put16(d, v & 0xFFFF);
+    Put16(d, v >> 16);
+  }
+  static void PutText(std::vector<unsigned char>& d, const std::u16string& s) {
+    for (char16_t c : s) Put16(d, c);
+    Put16(d, 0);
+  }
+  // A name or ordinal: a number is written as 0xFFFF and the ordinal.
+  struct NameOrId {
+    bool isId = false;
+    uint16_t id = 0;
+    std::u16string text;
+  };
+  static void PutNameOrId(std::vector<unsigned char>& d, const NameOrId& n) {
+    if (n.isId) {
+      Put16(d, 0xFFFF);
+      Put16(d, n.id);
+    } else {
+      PutText(d, n.text);
+    }
+  }
+
+  void Comma(const char* what) {
+    if (!IsPunct(",")) Bad(std::string("',' expected before ") + what);
+    ++pos;
+  }
+
+  int16_t Coordinate(const char* what) {
+    long long v = Expression();
+    if (v < -32768 || v > 32767) Bad(std::string(what) + " out of range");
+    return static_cast<int16_t>(v);
+  }
+
+  // Ids and other 32-bit values: negative numbers wrap (-1 is 0xFFFFFFFF).
+  uint32_t Dword() {
+    long long v = Expression();
+    return static_cast<uint32_t>(v);
+  }
+
+  // A string literal, or a name defined as one (the common controls' class
+  // names); nullopt when the next token is neither.
+  std::optional<std::u16string> StringValue() {
+    if (Peek().kind == Tok::String) return toks[pos++].str;
+    if (Peek().kind != Tok::Name) return std::nullopt;
+    auto it = macros.find(Peek().text);
+    if (it == macros.end()) return std::nullopt;
+    SourceLine body{it->second, Peek().where ? Peek().where->file : "", Peek().where ? Peek().where->line : 0};
+    std::vector<Token> sub = Tokenize({body});
+    if (sub.size() != 2 || sub[0].kind != Tok::String) return std::nullopt;
+    ++pos;
+    return sub[0].str;
+  }
+
+  // Control text: a string, or a number that names a resource (ICON).
+  NameOrId TextOrId() {
+    NameOrId n;
+    if (auto s = StringValue()) {
+      n.text = *s;
+    } else {
+      n.isId = true;
+      n.id = Word("resource id");
+    }
+    return n;
+  }
+
+  // Style expressions: terms joined by '|', each OR-ed into the value in turn;
+  // "NOT term" clears the term's bits from what the value holds so far.
+  uint32_t Style(uint32_t value) {
+    for (;;) {
+      bool negate = IsName("NOT");
+      if (negate) ++pos;
+      const Token& t = Peek();
+      ExprParser p{toks, pos, macros, false, 0, t.where ? t.where->file : "", t.where ? t.where->line : 0};
+      uint32_t term = static_cast<uint32_t>(p.Binary(4));  // stops at '|'
+      pos = p.pos;
+      value = negate ? (value & ~term) : (value | term);
+      if (!IsPunct("|")) return value;
+      ++pos;
+    }
+  }
+
+  static bool StatementEnds(const Token& t) { return t.kind != Tok::Punct || t.text != ","; }
+
+  struct ControlKind {
+    const char* keyword;
+    uint16_t classOrdinal;  // 0x80 button ... 0x85 combo box
+    uint32_t base;          // always set (unless NOT clears it)
+    uint32_t byDefault;     // set only when the statement gives no style
+    bool hasText;
+  };
+
+  void DialogControl(std::vector<unsigned char>& d) {
+    static const ControlKind kinds[] = {
+        {"LTEXT", 0x82, 0x0, 0x00020000, true},
+        {"RTEXT", 0x82, 0x2, 0x00020000, true},
+        {"CTEXT", 0x82, 0x1, 0x00020000, true},
+        {"PUSHBUTTON", 0x80, 0x00010000, 0, true},
+        {"DEFPUSHBUTTON", 0x80, 0x00010001, 0, true},
+        {"CHECKBOX", 0x80, 0x00010002, 0, true},
+        {"AUTOCHECKBOX", 0x80, 0x00010003, 0, true},
+        {"AUTORADIOBUTTON", 0x80, 0x9, 0x00010000, true},
+        {"GROUPBOX", 0x80, 0x7, 0, true},
+        {"EDITTEXT", 0x81, 0x00810000, 0, false},
+        {"COMBOBOX", 0x85, 0x0, 0x00010001, false},
+        {"LISTBOX", 0x83, 0x00800001, 0, false},
+        {"SCROLLBAR", 0x84, 0x0, 0, false},
+        {"ICON", 0x82, 0x3, 0, true},
+    };
+    const uint32_t childVisible = 0x50000000;  // WS_CHILD | WS_VISIBLE
+    NameOrId text, cls;
+    text.text.clear();
+    uint32_t id, style, exStyle = 0, helpId = 0;
+    int16_t x, y, cx = 0, cy = 0;
+    if (IsName("CONTROL")) {
+      ++pos;
+      text = TextOrId();
+      Comma("the id");
+      id = Dword();
+      Comma("the class");
+      auto c = StringValue();
+      if (!c) Bad("CONTROL needs its class name as a string");
+      // Class names are kept as written, in upper case (the window manager
+      // compares them without case).
+      for (char16_t& ch : *c)
+        if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
+      cls.text = *c;
+      Comma("the style");
+      style = Style(childVisible);
+      Comma("x");
+      x = Coordinate("x");
+      Comma("y");
+      y = Coordinate("y");
+      Comma("width");
+      cx = Coordinate("width");
+      Comma("height");
+      cy = Coordinate("height");
+    } else {
+      const ControlKind* kind = nullptr;
+      for (const ControlKind& k : kinds)
+        if (IsName(k.keyword)) kind = &k;
+      if (!kind) Bad("unsupported control statement " + (Peek().kind == Tok::Name ? Peek().text : "'" + Peek().text + "'"));
+      bool icon = std::string(kind->keyword) == "ICON";
+      ++pos;
+      if (kind->hasText) {
+        text = TextOrId();
+        Comma("the id");
+      }
+      id = Dword();
+      Comma("x");
+      x = Coordinate("x");
+      Comma("y");
+      y = Coordinate("y");
+      if (!icon || !StatementEnds(Peek())) {
+        Comma("width");
+        cx = Coordinate("width");
+        Comma("height");
+        cy = Coordinate("height");
+        if (icon) cx = cy = 0;  // an icon control takes the icon's size
+      }
+      cls.isId = true;
+      cls.id = kind->classOrdinal;
+      style = childVisible | kind->base;
+      if (!StatementEnds(Peek())) {
+        ++pos;
+        style = Style(style);
+      } else {
+        style |= kind->byDefault;
+      }
+    }
+    if (!StatementEnds(Peek())) {
+      ++pos;
+      exStyle = Style(0);
+      if (!StatementEnds(Peek())) {
+        ++pos;
+        helpId = Dword();
+      }
+    }
+    if (IsName("BEGIN") || IsPunct("{")) Bad("control data blocks are not supported");
+    while (d.size() % 4) d.push_back(0);
+    Put32(d, helpId);
+    Put32(d, exStyle);
+    Put32(d, style);
+    Put16(d, static_cast<uint16_t>(x));
+    Put16(d, static_cast<uint16_t>(y));
+    Put16(d, static_cast<uint16_t>(cx));
+    Put16(d, static_cast<uint16_t>(cy));
+    Put32(d, id);
+    PutNameOrId(d, cls);
+    PutNameOrId(d, text);
+    Put16(d, 0);  // no creation data
+  }
+
+  // DIALOGEX in Windows' binary form (DLGTEMPLATEEX, then one DLGITEMTEMPLATEEX
+  // per control on a four-byte boundary).
+  void DialogEx(uint16_t nameId, const SourceLine* where) {
+    ++pos;
+    if (IsName("DISCARDABLE") || IsName("MOVEABLE") || IsName("PURE") || IsName("PRELOAD") || IsName("LOADONCALL") ||
+        IsName("FIXED") || IsName("IMPURE"))
+      Bad("memory options are not supported");
+    int16_t x = Coordinate("x");
+    Comma("y");
+    int16_t y = Coordinate("y");
+    Comma("width");
+    int16_t cx = Coordinate("width");
+    Comma("height");
+    int16_t cy = Coordinate("height");
+    uint32_t helpId = 0;
+    if (IsPunct(",")) {
+      ++pos;
+      helpId = Dword();
+    }
+    uint16_t lang = language;
+    std::optional<uint32_t> style;
+    uint32_t exStyle = 0;
+    std::optional<std::u16string> caption;
+    struct Font {
+      uint16_t size = 0, weight = 0;
+      uint8_t italic = 0, charset = 1;
+      std::u16string face;
+    };
+    std::optional<Font> font;
+    for (;;) {
+      if (IsName("STYLE")) {
+        ++pos;
+        style = Style(0);
+      } else if (IsName("EXSTYLE")) {
+        ++pos;
+        exStyle = Style(0);
+      } else if (IsName("CAPTION")) {
+        ++pos;
+        if (Peek().kind != Tok::String) Bad("CAPTION needs a string");
+        caption = toks[pos++].str;
+      } else if (IsName("FONT")) {
+        ++pos;
+        Font f;
+        f.size = Word("point size");
+        Comma("the typeface");
+        if (Peek().kind != Tok::String) Bad("FONT needs a typeface string");
+        f.face = toks[pos++].str;
+        if (IsPunct(",")) {
+          ++pos;
+          f.weight = Word("weight");
+          if (IsPunct(",")) {
+            ++pos;
+            long long v = Expression();
+            if (v < 0 || v > 0xFF) Bad("italic out of range");
+            f.italic = static_cast<uint8_t>(v);
+            if (IsPunct(",")) {
+              ++pos;
+              v = Expression();
+              if (v < 0 || v > 0xFF) Bad("character set out of range");
+              f.charset = static_cast<uint8_t>(v);
+            }
+          }
+        }
+        font = f;
+      } else if (IsName("LANGUAGE")) {
+        ++pos;
+        lang = LanguagePair();
+      } else if (IsName("CHARACTERISTICS") || IsName("VERSION")) {
+        ++pos;
+        Expression();
+      } else if (IsName("MENU") || IsName("CLASS")) {
+        Bad(Peek().text + " in a dialog is not supported");
+      } else {
+        break;
+      }
+    }
+    if (!(IsName("BEGIN") || IsPunct("{"))) Bad("DIALOGEX needs BEGIN or {");
+    ++pos;
+    uint32_t dlgStyle = style ? *style : 0x80880000;  // WS_POPUP | WS_BORDER | WS_SYSMENU
+    if (caption) dlgStyle |= 0x00C00000;              // WS_CAPTION
+    if (font) dlgStyle |= 0x40;                       // DS_SETFONT
+    std::vector<unsigned char> items;
+    uint32_t count = 0;
+    for (;;) {
+      if (IsName("END") || IsPunct("}")) {
+        ++pos;
+        break;
+      }
+      if (Peek().kind == Tok::End) Bad("DIALOGEX without END");
+      DialogControl(items);
+      ++count;
+    }
+    if (count > 0xFFFF) Fail(where->file, where->line, "too many controls");
+    Resource r{5, nameId, lang, {}};
+    auto& d = r.data;
+    Put16(d, 1);       // dlgVer
+    Put16(d, 0xFFFF);  // signature
+    Put32(d, helpId);
+    Put32(d, exStyle);
+    Put32(d, dlgStyle);
+    Put16(d, count);
+    Put16(d, static_cast<uint16_t>(x));
+    Put16(d, static_cast<uint16_t>(y));
+    Put16(d, static_cast<uint16_t>(cx));
+    Put16(d, static_cast<uint16_t>(cy));
+    Put16(d, 0);  // no menu
+    Put16(d, 0);  // the dialog class
+    PutText(d, caption ? *caption : std::u16string());
+    if (font) {
+      Put16(d, font->size);
+      Put16(d, font->weight);
+      d.push_back(font->italic);
+      d.push_back(font->charset);
+      PutText(d, font->face);
+    }
+    // The controls start on a four-byte boundary of the template.
+    if (!items.empty())
+      while (d.size() % 4) d.push_back(0);
+    d.insert(d.end(), items.begin(), items.end());
+    for (const Resource& other : resources)
+      if (other.typeId == 5 && other.nameId == nameId && other.language == lang)
+        Fail(where->file, where->line, "dialog " + std::to_string(nameId) + " defined twice");
+    resources.push_back(std::move(r));
+  }
+
   void Run() {
     while (Peek().kind != Tok::End) {
       if (IsName("LANGUAGE")) {
@@ -604,6 +1020,14 @@ struct Compiler {
         language = LanguagePair();
       } else if (IsName("STRINGTABLE")) {
         StringTable();
+      } else if (Peek().kind == Tok::Number || (Peek().kind == Tok::Name && toks[pos + 1].kind == Tok::Name &&
+                                                 macros.count(Peek().text))) {
+        const SourceLine* where = Peek().where;
+        uint16_t nameId = Word("resource id");
+        if (!IsName("DIALOGEX")) {
+          Bad("unsupported statement " + (Peek().kind == Tok::Name ? Peek().text : "'" + Peek().text + "'"));
+        }
+        DialogEx(nameId, where);
       } else {
         Bad("unsupported statement " + (Peek().kind == Tok::Name ? Peek().text : "'" + Peek().text + "'"));
       }
@@ -659,6 +1083,35 @@ std::string Generate(const std::vector<Resource>& resources, const std::string& 
   return o.str();
 }
 
+// A .res file as windres writes one: an empty first entry, then each resource
+// (sorted by type, name and language) with a header naming its type and name
+// by ordinal, memory flags MOVEABLE | PURE | DISCARDABLE and its language,
+// headers and data each on a four-byte boundary.
+std::string ResFile(std::vector<Resource> resources) {
+  std::sort(resources.begin(), resources.end(), [](const Resource& a, const Resource& b) {
+    return std::tie(a.typeId, a.nameId, a.language) < std::tie(b.typeId, b.nameId, b.language);
+  });
+  std::vector<unsigned char> out;
+  auto entry = [&](uint16_t type, uint16_t name, uint16_t flags, uint16_t lang, const std::vector<unsigned char>& data) {
+    Compiler::Put32(out, static_cast<uint32_t>(data.size()));
+    Compiler::Put32(out, 32);
+    Compiler::Put16(out, 0xFFFF);
+    Compiler::Put16(out, type);
+    Compiler::Put16(out, 0xFFFF);
+    Compiler::Put16(out, name);
+    Compiler::Put32(out, 0);  // data version
+    Compiler::Put16(out, flags);
+    Compiler::Put16(out, lang);
+    Compiler::Put32(out, 0);  // version
+    Compiler::Put32(out, 0);  // characteristics
+    out.insert(out.end(), data.begin(), data.end());
+    while (out.size() % 4) out.push_back(0);
+  };
+  entry(0, 0, 0, 0, {});
+  for (const Resource& r : resources) entry(r.typeId, r.nameId, 0x1030, r.language, r.data);
+  return std::string(out.begin(), out.end());
+}
+
 std::string DepEscape(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -670,7 +1123,9 @@ std::string DepEscape(const std::string& s) {
 }
 
 int Usage() {
-  fprintf(stderr, "usage: tolvrc [-I folder]... [--depfile file] -o out.cpp script.rc\n");
+  fprintf(stderr,
+          "usage: tolvrc [-I folder]... [--depfile file] -o out.cpp script.rc\n"
+          "       tolvrc [-I folder]... --res out.res script.rc\n");
   return 2;
 }
 
@@ -678,10 +1133,12 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::string outPath, depPath, script;
+  bool res = false;
   Preprocessor pp;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-o" && i + 1 < argc) outPath = argv[++i];
+    else if (a == "--res" && i + 1 < argc) outPath = argv[++i], res = true;
     else if (a == "--depfile" && i + 1 < argc) depPath = argv[++i];
     else if (a == "-I" && i + 1 < argc) pp.includeDirs.push_back(argv[++i]);
     else if (a.compare(0, 2, "-I") == 0 && a.size() > 2) pp.includeDirs.push_back(a.substr(2));
@@ -695,7 +1152,7 @@ int main(int argc, char** argv) {
     Compiler c(pp.macros, Tokenize(pp.out));
     c.Run();
     std::string name = script.substr(script.rfind('/') == std::string::npos ? 0 : script.rfind('/') + 1);
-    std::string text = Generate(c.resources, name);
+    std::string text = res ? ResFile(c.resources) : Generate(c.resources, name);
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out.flush()) throw Error{"cannot write " + outPath};

@@ -280,6 +280,9 @@ WINSYS_API BOOL WINAPI LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, 
 WINSYS_API LONG WINAPI CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2);
 WINSYS_API DWORD WINAPI GetTimeZoneInformation(LPTIME_ZONE_INFORMATION lpTimeZoneInformation);
 WINSYS_API DWORD WINAPI GetTickCount(void);
+// (nNumber * nNumerator) / nDenominator with a 64-bit product, rounded half
+// away from zero; -1 when the denominator is 0 or the result overflows.
+WINSYS_API int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 WINSYS_API ULONGLONG WINAPI GetTickCount64(void);
 WINSYS_API BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
 WINSYS_API BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);

@@ -590,4 +590,56 @@ WINSYS_API BOOL WINAPI TranslateCharsetInfo(DWORD* lpSrc, LPCHARSETINFO lpCs, DW
 #define EnumFontFamilies EnumFontFamiliesW
 #define EnumFontFamiliesEx EnumFontFamiliesExW
 
+// ---- bitmaps, palettes and display capabilities (display side of winsys/src/gdi_client) ----
+#define RASTERCAPS 38
+#define NUMRESERVED 106
+#define SIZEPALETTE 104
+#define COLORRES 108
+#define RC_BITBLT 0x0001
+#define RC_PALETTE 0x0100
+#define RC_DI_BITMAP 0x0080
+#define RC_STRETCHDIB 0x2000
+#define BI_RLE8 1L
+#define BI_RLE4 2L
+#define CBM_INIT 0x04L
+#define PC_RESERVED 0x01
+#define PC_EXPLICIT 0x02
+#define PC_NOCOLLAPSE 0x04
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_DC 3
+#define OBJ_PAL 5
+#define OBJ_BITMAP 7
+#define OBJ_MEMDC 10
+typedef struct tagBITMAP {
+  LONG bmType; LONG bmWidth; LONG bmHeight; LONG bmWidthBytes; WORD bmPlanes; WORD bmBitsPixel; LPVOID bmBits;
+} BITMAP, *PBITMAP, *LPBITMAP;
+typedef struct tagPALETTEENTRY {
+  BYTE peRed; BYTE peGreen; BYTE peBlue; BYTE peFlags;
+} PALETTEENTRY, *PPALETTEENTRY, *LPPALETTEENTRY;
+typedef struct tagLOGPALETTE {
+  WORD palVersion; WORD palNumEntries; PALETTEENTRY palPalEntry[1];
+} LOGPALETTE, *PLOGPALETTE, *LPLOGPALETTE;
+#ifdef __cplusplus
+static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8, "palette layouts");
+static_assert(sizeof(BITMAP) == (sizeof(void*) == 8 ? 32 : 24), "BITMAP layout");
+#endif
+// Device-dependent bitmaps keep the depth of the DC they are compatible with
+// (a memory DC without a selected bitmap is monochrome). Rows of their bits
+// are padded to 16 bits, as GetBitmapBits answers them.
+WINSYS_API HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits);
+WINSYS_API HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
+WINSYS_API HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                                         const BITMAPINFO* pbmi, UINT iUsage);
+WINSYS_API int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
+                                const BITMAPINFO* lpbmi, UINT ColorUse);
+WINSYS_API LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits);
+WINSYS_API int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv);
+WINSYS_API DWORD WINAPI GetObjectType(HGDIOBJ h);
+WINSYS_API HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal);
+WINSYS_API HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
+WINSYS_API UINT WINAPI RealizePalette(HDC hdc);
+WINSYS_API UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries);
+#define GetObject GetObjectW
+
 WINSYS_END_C

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include "windows.h"
+#include "winsys/resources.h"
 
 namespace winsys::internal {
 
@@ -163,7 +164,12 @@ struct BuiltinModule {
   const BuiltinExport* exports;
   size_t count;
   bool resident = false;  // always loaded (GetModuleHandleW finds it without LoadLibrary)
+  // A module that also stands in folders other than the system one (language
+  // fallback folders) says which, given the full Windows folder path.
+  bool (*servesFolder)(std::u16string_view windowsFolder) = nullptr;
 };
+// Resources of a built-in module, registered under its handle.
+void RegisterBuiltinResources(const BuiltinModule* module, const winsys_resource* resources, DWORD count);
 void RegisterBuiltinModule(BuiltinModule* module);
 struct BuiltinModuleRegistration {
   explicit BuiltinModuleRegistration(BuiltinModule* module) { RegisterBuiltinModule(module); }

@@ -479,6 +479,18 @@ BOOL WINAPI DuplicateHandle(HANDLE, HANDLE source, HANDLE, LPHANDLE target, DWOR
   return TRUE;
 }
 
+int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator) {
+  if (nDenominator == 0) return -1;
+  long long product = static_cast<long long>(nNumber) * nNumerator;
+  long long d = nDenominator;
+  bool negative = (product < 0) != (d < 0);
+  unsigned long long p = static_cast<unsigned long long>(product < 0 ? -product : product);
+  unsigned long long q = static_cast<unsigned long long>(d < 0 ? -d : d);
+  unsigned long long r = (p + q / 2) / q;
+  if (r > 0x7FFFFFFFULL) return -1;
+  return negative ? -static_cast<int>(r) : static_cast<int>(r);
+}
+
 }  // extern "C"
 
 namespace winsys::sim {

@@ -2,6 +2,7 @@
 // deletion, the DC state with SaveDC and RestoreDC, device capabilities and
 // escapes. What only printer DCs do is in printer_dc.cpp.
 #include "dc.h"
+#include "display.h"
 
 #include <cstring>
 #include <string_view>
@@ -48,24 +49,6 @@ T Exchange(HDC hdc, Member member, T fail, const T* value) {
   T old = dc->state.*member;
   if (value) dc->state.*member = *value;
   return old;
-}
-
-// A display's capabilities: what a 96-dpi, 32-bit screen reports.
-int DisplayDeviceCaps(int index) {
-  switch (index) {
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case HORZRES: return 1024;
-    case VERTRES: return 768;
-    case ASPECTX:
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-  }
-  return 0;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "../internal.h"
 #include "dc.h"
+#include "display.h"
 #include "winsys/sim_gdi_draw.h"
 
 namespace winsys::gdi {
@@ -415,6 +416,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   const auto value = reinterpret_cast<uintptr_t>(ho);
   for (ObjectType type : {ObjectType::Pen, ObjectType::Brush, ObjectType::Bitmap, ObjectType::Region})
     if (RemoveObject(value, type)) return TRUE;
+  if (winsys::gdi::DeleteDisplayObject(value)) return TRUE;  // logical palettes
   SetLastError(ERROR_INVALID_HANDLE);
   return FALSE;
 }

@@ -69,6 +69,8 @@ const char* TypeName(ObjectType type) {
     case ObjectType::Bitmap: return "bitmap";
     case ObjectType::Region: return "region";
     case ObjectType::Memory: return "engine memory block";
+    case ObjectType::LogicalPalette: return "logical palette";
+    case ObjectType::Icon: return "icon";
   }
   return "object";
 }

@@ -25,6 +25,9 @@ enum class ObjectType : uint8_t {
   Bitmap = 0x50,  // HBITMAP
   Region = 0x04,  // HRGN
   Memory = 0x20,  // EngAllocMem blocks (glyph sets ...), counted but not handles
+  // Display side (display_*.cpp): logical palettes and icons.
+  LogicalPalette = 0x0B,
+  Icon = 0x0C,
 };
 const char* TypeName(ObjectType type);
 

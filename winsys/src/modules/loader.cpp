@@ -404,8 +404,10 @@ HMODULE Load(u16string_view requested, DWORD flags) {
       return h;
     }
     // System modules built into winsys stand in the system folder.
-    if (BuiltinModule* b = FindBuiltin(file); b && IsSystemFolder(winsys::internal::FullWindowsPath(folder)))
-      return LoadBuiltin(b, flags);
+    if (BuiltinModule* b = FindBuiltin(file)) {
+      const u16string full = winsys::internal::FullWindowsPath(folder);
+      if (IsSystemFolder(full) || (b->servesFolder && b->servesFolder(full))) return LoadBuiltin(b, flags);
+    }
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }

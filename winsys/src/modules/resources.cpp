@@ -128,6 +128,13 @@ bool FindString(HINSTANCE instance, UINT id, const unsigned char** chars, size_t
 }
 
 }  // namespace
+
+void RegisterBuiltinResources(const BuiltinModule* module, const winsys_resource* resources, DWORD count) {
+  auto& r = Resources();
+  std::unique_lock<std::shared_mutex> g(r.lock);
+  r.modules[reinterpret_cast<uintptr_t>(module)].push_back({resources, count});
+}
+
 }  // namespace winsys::internal
 
 using namespace winsys::internal;

@@ -1,76 +1,52 @@
 // The window table: classes, windows, their longs and text, parent and
 // owner links, the active window, and synchronous messages.
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
 
-#include "../internal.h"
+#include "../sync/scheduler.h"
+#include "user_internal.h"
 #include "winsys/sim.h"
 
-namespace {
+namespace winsys::user {
 
-using winsys::internal::EqualNoCase;
-
-struct WindowClass {
-  std::u16string name;
-  ATOM atom = 0;
-  UINT style = 0;
-  WNDPROC proc = nullptr;
-  int clsExtra = 0;
-  int wndExtra = 0;
-  HINSTANCE instance = nullptr;
-  bool system = false;
-  int windows = 0;  // live windows of this class
-};
-
-struct Window {
-  HWND handle = nullptr;
-  std::shared_ptr<WindowClass> cls;
-  std::u16string text;
-  HWND parent = nullptr;  // children: the parent; top-level windows: the desktop
-  HWND owner = nullptr;   // top-level windows only
-  bool messageOnly = false;
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  LONG_PTR id = 0;
-  HINSTANCE instance = nullptr;
-  WNDPROC proc = nullptr;
-  LONG_PTR userData = 0;
-  std::vector<unsigned char> extra;
-  DWORD threadId = 0;
-  bool destroying = false;
-  uint64_t order = 0;  // creation order, newest first in searches
-};
-
-// Classes every process has. They answer through DefWindowProcW until the
-// controls that need more give them their own procedures.
-struct SystemClass {
-  const char16_t* name;
-  int wndExtra;
-};
-const SystemClass kSystemClasses[] = {
-    {u"#32770", DLGWINDOWEXTRA}, {u"STATIC", 0},    {u"BUTTON", 0},    {u"EDIT", 0},
-    {u"COMBOBOX", 0},            {u"LISTBOX", 0},   {u"SCROLLBAR", 0}, {u"Message", 0},
-};
-
-struct Table {
-  std::recursive_mutex lock;
-  std::vector<std::shared_ptr<WindowClass>> classes;
-  std::map<uintptr_t, std::shared_ptr<Window>> windows;
-  std::map<DWORD, HWND> active;  // per thread, as Windows keeps it
-  uintptr_t nextHandle = 0x10020;
-  ATOM nextAtom = 0xC000;
-  uint64_t nextOrder = 1;
-};
+const HWND kDesktop = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10010));
 
 Table& T() {
   static auto* t = new Table;
   return *t;
 }
 
-const HWND kDesktop = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10010));
+}  // namespace winsys::user
+
+namespace winsys::user {
+
+bool OwnerEndedLocked(const Window& w) { return w.thread && w.thread->finished; }
+
+void ForgetWindowsOfEndedThreads() {
+  std::vector<std::shared_ptr<Window>> gone;
+  {
+    std::lock_guard<std::mutex> s(sync::Sched().lock);
+    Table& t = T();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    for (auto it = t.windows.begin(); it != t.windows.end();) {
+      if (OwnerEndedLocked(*it->second)) {
+        gone.push_back(it->second);
+        --it->second->cls->windows;
+        it = t.windows.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& w : gone) {
+    FocusWindowDestroyed(w->handle);
+    ForgetWindowInQueues(w->handle);
+  }
+}
 
 std::shared_ptr<Window> Find(HWND h) {
   Table& t = T();
@@ -84,6 +60,93 @@ std::shared_ptr<Window> FindOrFail(HWND h) {
   if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return w;
 }
+
+LRESULT Call(const std::shared_ptr<Window>& w, UINT msg, WPARAM wp, LPARAM lp) {
+  WNDPROC proc;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    proc = w->proc;
+  }
+  return proc ? proc(w->handle, msg, wp, lp) : DefWindowProcW(w->handle, msg, wp, lp);
+}
+
+HWND TopLevelOf(HWND h) {
+  for (;;) {
+    auto w = Find(h);
+    if (!w || !(w->style & WS_CHILD) || w->parent == kDesktop || !w->parent) return h;
+    h = w->parent;
+  }
+}
+
+std::vector<std::shared_ptr<Window>> Children(HWND h) {
+  Table& t = T();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  std::vector<std::shared_ptr<Window>> out;
+  for (const auto& [key, w] : t.windows)
+    if (!w->destroying && w->parent == h && (w->style & WS_CHILD)) out.push_back(w);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+  return out;
+}
+
+DWORD StyleOf(HWND h) {
+  auto w = Find(h);
+  if (!w) return 0;
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  return w->style;
+}
+
+int IdOf(HWND h) {
+  auto w = Find(h);
+  if (!w) return 0;
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  return static_cast<int>(w->id);
+}
+
+void NotifyParent(HWND control, int code) {
+  auto w = Find(control);
+  if (!w) return;
+  HWND parent;
+  int id;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    parent = (w->style & WS_CHILD) ? w->parent : w->owner;
+    id = static_cast<int>(w->id);
+  }
+  if (parent && parent != kDesktop)
+    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+}
+
+void PaintAskingColor(HWND h, UINT ctlColorMessage) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  HWND parent = GetParent(h);
+  if (parent && dc) SendMessageW(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h));
+  EndPaint(h, &ps);
+}
+
+RECT ClientRectOf(const Window& w) {
+  return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+}
+
+}  // namespace winsys::user
+
+namespace {
+
+using namespace winsys::user;
+using winsys::internal::EqualNoCase;
+
+// Classes every process has. They answer through DefWindowProcW until the
+// controls that need more give them their own procedures.
+struct SystemClass {
+  const char16_t* name;
+  int wndExtra;
+  WNDPROC proc;
+};
+const SystemClass kSystemClasses[] = {
+    {u"#32770", DLGWINDOWEXTRA, DialogClassProc}, {u"STATIC", 0, StaticProc},   {u"BUTTON", 0, ButtonProc},
+    {u"EDIT", 0, EditProc},                       {u"COMBOBOX", 0, ComboBoxProc}, {u"LISTBOX", 0, ListBoxProc},
+    {u"ComboLBox", 0, ListBoxProc},               {u"SCROLLBAR", 0, ScrollBarProc}, {u"Message", 0, DefWindowProcW},
+};
 
 bool ClassNameMatches(const WindowClass& c, LPCWSTR name) {
   if (IS_INTRESOURCE(name)) return c.atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
@@ -108,7 +171,7 @@ std::shared_ptr<WindowClass> FindClassLocked(LPCWSTR name, HINSTANCE instance) {
     c->name = s.name;
     c->atom = t.nextAtom++;
     c->wndExtra = s.wndExtra;
-    c->proc = DefWindowProcW;
+    c->proc = s.proc;
     c->system = true;
     t.classes.push_back(c);
     return c;
@@ -138,25 +201,9 @@ ATOM Register(const WNDCLASSEXW& wc) {
   c->clsExtra = wc.cbClsExtra;
   c->wndExtra = wc.cbWndExtra;
   c->instance = wc.hInstance;
+  c->background = wc.hbrBackground;
   t.classes.push_back(c);
   return c->atom;
-}
-
-LRESULT Call(const std::shared_ptr<Window>& w, UINT msg, WPARAM wp, LPARAM lp) {
-  WNDPROC proc;
-  {
-    std::lock_guard<std::recursive_mutex> g(T().lock);
-    proc = w->proc;
-  }
-  return proc ? proc(w->handle, msg, wp, lp) : DefWindowProcW(w->handle, msg, wp, lp);
-}
-
-HWND TopLevelOf(HWND h) {
-  for (;;) {
-    auto w = Find(h);
-    if (!w || !(w->style & WS_CHILD) || w->parent == kDesktop || !w->parent) return h;
-    h = w->parent;
-  }
 }
 
 void Forget(const std::shared_ptr<Window>& w) {
@@ -187,10 +234,22 @@ void Destroy(const std::shared_ptr<Window>& w) {
     w->destroying = true;
   }
   for (const auto& o : Related(w->handle, true)) Destroy(o);  // owned windows go first
+  if (w->style & WS_VISIBLE)
+    SetWindowPos(w->handle, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  FocusWindowDestroyed(w->handle);
   Call(w, WM_DESTROY, 0, 0);
   for (const auto& c : Related(w->handle, false)) Destroy(c);
   Call(w, WM_NCDESTROY, 0, 0);
   Forget(w);
+  ForgetWindowInQueues(w->handle);
+}
+
+// A property's key: its name, or "#<atom>" for an atom.
+std::u16string PropKey(LPCWSTR name) {
+  if (!IS_INTRESOURCE(name)) return name;
+  std::string n = "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
+  return std::u16string(n.begin(), n.end());
 }
 
 bool IsLongPtrIndexValid(const Window& w, int index, size_t size) {
@@ -405,13 +464,19 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     w->handle = reinterpret_cast<HWND>(t.nextHandle);
     t.nextHandle += 2;
     w->cls = cls;
-    w->style = style;
+    w->style = style & ~WS_VISIBLE;  // shown once created, as Windows does
     w->exStyle = exStyle;
     w->instance = instance;
     w->proc = cls->proc;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
     w->threadId = GetCurrentThreadId();
+    w->thread = winsys::sync::SelfShared();
     w->order = t.nextOrder++;
+    if (x == CW_USEDEFAULT) x = y = 0;
+    if (cx == CW_USEDEFAULT) cx = cy = 0;
+    if (cx < 0) cx = 0;
+    if (cy < 0) cy = 0;
+    w->rect = RECT{x, y, x + cx, y + cy};
     if (style & WS_CHILD) {
       w->parent = parent;
       w->id = reinterpret_cast<LONG_PTR>(menu);
@@ -442,7 +507,14 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     return nullptr;
   }
   if (!Find(w->handle)) return nullptr;  // destroyed while being created
-  if ((style & WS_VISIBLE) && !(style & WS_CHILD) && !w->messageOnly) SetActiveWindow(w->handle);
+  RECT client = ClientRectOf(*w);
+  Call(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  Call(w, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
+  if (!Find(w->handle)) return nullptr;
+  if (style & WS_VISIBLE) {
+    ShowWindow(w->handle, SW_SHOW);
+    if (!(style & WS_CHILD) && !w->messageOnly) SetActiveWindow(w->handle);
+  }
   return w->handle;
 }
 
@@ -453,11 +525,18 @@ BOOL WINAPI DestroyWindow(HWND h) {
   }
   auto w = FindOrFail(h);
   if (!w) return FALSE;
+  if (w->threadId != GetCurrentThreadId()) {
+    SetLastError(ERROR_ACCESS_DENIED);  // only the owner's thread destroys a window
+    return FALSE;
+  }
   Destroy(w);
   return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND h) { return h == kDesktop || Find(h) != nullptr; }
+BOOL WINAPI IsWindow(HWND h) {
+  ForgetWindowsOfEndedThreads();
+  return h == kDesktop || Find(h) != nullptr;
+}
 
 HWND WINAPI GetParent(HWND h) {
   auto w = FindOrFail(h);
@@ -565,18 +644,7 @@ BOOL WINAPI SetWindowTextW(HWND h, LPCWSTR text) {
   return Call(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }
 
-HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-  Table& t = T();
-  std::lock_guard<std::recursive_mutex> g(t.lock);
-  std::shared_ptr<Window> best;
-  for (const auto& [key, w] : t.windows) {
-    if ((w->style & WS_CHILD) || w->messageOnly || w->destroying) continue;
-    if (className && !ClassNameMatches(*w->cls, className)) continue;
-    if (windowName && !EqualNoCase(w->text, windowName)) continue;
-    if (!best || w->order > best->order) best = w;
-  }
-  return best ? best->handle : nullptr;
-}
+HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) { return FindWindowExW(nullptr, nullptr, className, windowName); }
 
 int WINAPI GetClassNameW(HWND h, LPWSTR buffer, int max) {
   auto w = FindOrFail(h);
@@ -599,10 +667,251 @@ DWORD WINAPI GetWindowThreadProcessId(HWND h, LPDWORD processId) {
   return w->threadId;
 }
 
-LRESULT WINAPI SendMessageW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+BOOL WINAPI GetClassInfoW(HINSTANCE instance, LPCWSTR name, LPWNDCLASSW out) {
+  if (!out) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  WNDCLASSEXW ex{};
+  ex.cbSize = sizeof ex;
+  if (!GetClassInfoExW(instance, name, &ex)) return FALSE;
+  *out = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon, ex.hCursor,
+                   ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+  return TRUE;
+}
+
+ULONG_PTR WINAPI GetClassLongPtrW(HWND h, int index) {
   auto w = FindOrFail(h);
   if (!w) return 0;
-  return Call(w, msg, wp, lp);
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  switch (index) {
+    case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(w->cls->proc);
+    case GCLP_HMODULE: return reinterpret_cast<ULONG_PTR>(w->cls->instance);
+    case GCL_STYLE: return w->cls->style;
+    case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(w->cls->wndExtra);
+    case GCL_CBCLSEXTRA: return static_cast<ULONG_PTR>(w->cls->clsExtra);
+  }
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+BOOL WINAPI IsChild(HWND parent, HWND h) {
+  for (auto w = Find(h); w;) {
+    HWND p;
+    {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      if (!(w->style & WS_CHILD)) return FALSE;
+      p = w->parent;
+    }
+    if (p == parent) return TRUE;
+    w = Find(p);
+  }
+  return FALSE;
+}
+
+HWND WINAPI GetAncestor(HWND h, UINT flags) {
+  auto w = FindOrFail(h);
+  if (!w) return nullptr;
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  switch (flags) {
+    case GA_PARENT: return w->parent ? w->parent : kDesktop;
+    case GA_ROOT: return TopLevelOf(h);
+    case GA_ROOTOWNER: {
+      HWND root = TopLevelOf(h);
+      for (auto r = Find(root); r && r->owner; r = Find(r->owner)) root = r->owner;
+      return root;
+    }
+  }
+  return nullptr;
+}
+
+HWND WINAPI GetWindow(HWND h, UINT cmd) {
+  auto w = FindOrFail(h);
+  if (!w) return nullptr;
+  if (cmd == GW_OWNER) {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    return (w->style & WS_CHILD) ? nullptr : w->owner;
+  }
+  if (cmd == GW_CHILD) {
+    auto kids = Children(h);
+    return kids.empty() ? nullptr : kids.front()->handle;
+  }
+  // Siblings in creation order (the first created is first: dialog tab order).
+  std::vector<std::shared_ptr<Window>> siblings;
+  if (w->style & WS_CHILD) {
+    siblings = Children(w->parent);
+  } else {
+    Table& t = T();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    for (const auto& [key, o] : t.windows)
+      if (!(o->style & WS_CHILD) && !o->messageOnly && !o->destroying) siblings.push_back(o);
+    std::sort(siblings.begin(), siblings.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+  }
+  auto it = std::find(siblings.begin(), siblings.end(), w);
+  switch (cmd) {
+    case GW_HWNDFIRST: return siblings.empty() ? nullptr : siblings.front()->handle;
+    case GW_HWNDLAST: return siblings.empty() ? nullptr : siblings.back()->handle;
+    case GW_HWNDNEXT: return it == siblings.end() || it + 1 == siblings.end() ? nullptr : (*(it + 1))->handle;
+    case GW_HWNDPREV: return it == siblings.end() || it == siblings.begin() ? nullptr : (*(it - 1))->handle;
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return nullptr;
+}
+
+HWND WINAPI GetTopWindow(HWND h) { return GetWindow(h ? h : kDesktop, GW_CHILD); }
+HWND WINAPI GetNextWindow(HWND h, UINT cmd) { return GetWindow(h, cmd); }
+
+BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lp) {
+  if (!proc) return FALSE;
+  // Every descendant, depth first, each child before its own children.
+  std::vector<HWND> all;
+  std::function<void(HWND)> walk = [&](HWND p) {
+    for (const auto& c : Children(p)) {
+      all.push_back(c->handle);
+      walk(c->handle);
+    }
+  };
+  if (!parent || parent == kDesktop) {
+    EnumWindows(proc, lp);
+    return TRUE;
+  }
+  walk(parent);
+  for (HWND c : all)
+    if (IsWindow(c) && !proc(c, lp)) break;
+  return TRUE;
+}
+
+BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lp) {
+  if (!proc) return FALSE;
+  std::vector<std::shared_ptr<Window>> tops;
+  {
+    Table& t = T();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    for (const auto& [key, o] : t.windows)
+      if (!(o->style & WS_CHILD) && !o->messageOnly && !o->destroying) tops.push_back(o);
+  }
+  std::sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) { return a->order > b->order; });
+  for (const auto& w : tops)
+    if (IsWindow(w->handle) && !proc(w->handle, lp)) return FALSE;
+  return TRUE;
+}
+
+BOOL WINAPI EnumThreadWindows(DWORD tid, WNDENUMPROC proc, LPARAM lp) {
+  if (!proc) return FALSE;
+  std::vector<std::shared_ptr<Window>> tops;
+  {
+    Table& t = T();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    for (const auto& [key, o] : t.windows)
+      if (!(o->style & WS_CHILD) && !o->messageOnly && !o->destroying && o->threadId == tid) tops.push_back(o);
+  }
+  std::sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) { return a->order > b->order; });
+  if (tops.empty()) return FALSE;
+  for (const auto& w : tops)
+    if (IsWindow(w->handle) && !proc(w->handle, lp)) return FALSE;
+  return TRUE;
+}
+
+HWND WINAPI FindWindowExW(HWND parent, HWND after, LPCWSTR className, LPCWSTR windowName) {
+  if (!parent || parent == kDesktop) {
+    // Top-level windows, the newest first (the top of the Z order), from the one after `after`.
+    std::vector<std::shared_ptr<Window>> tops;
+    {
+      Table& t = T();
+      std::lock_guard<std::recursive_mutex> g(t.lock);
+      for (const auto& [key, w] : t.windows)
+        if (!(w->style & WS_CHILD) && !w->messageOnly && !w->destroying) tops.push_back(w);
+    }
+    std::sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) { return a->order > b->order; });
+    bool started = after == nullptr;
+    for (const auto& w : tops) {
+      if (!started) {
+        started = w->handle == after;
+        continue;
+      }
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      if (className && !ClassNameMatches(*w->cls, className)) continue;
+      if (windowName && !EqualNoCase(w->text, windowName)) continue;
+      return w->handle;
+    }
+    return nullptr;
+  }
+  if (!FindOrFail(parent)) return nullptr;
+  bool started = after == nullptr;
+  for (const auto& c : Children(parent)) {
+    if (!started) {
+      started = c->handle == after;
+      continue;
+    }
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    if (className && !ClassNameMatches(*c->cls, className)) continue;
+    if (windowName && !EqualNoCase(c->text, windowName)) continue;
+    return c->handle;
+  }
+  return nullptr;
+}
+
+HWND WINAPI GetForegroundWindow(void) { return GetActiveWindow(); }
+BOOL WINAPI SetForegroundWindow(HWND h) {
+  if (!FindOrFail(h)) return FALSE;
+  SetActiveWindow(h);
+  return TRUE;
+}
+
+BOOL WINAPI SetPropW(HWND h, LPCWSTR name, HANDLE data) {
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  if (!name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::u16string key = PropKey(name);
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  for (auto& [k, v] : w->props)
+    if (EqualNoCase(k, key)) {
+      v = data;
+      return TRUE;
+    }
+  w->props.emplace_back(key, data);
+  return TRUE;
+}
+
+HANDLE WINAPI GetPropW(HWND h, LPCWSTR name) {
+  auto w = Find(h);
+  if (!w || !name) return nullptr;
+  std::u16string key = PropKey(name);
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  for (auto& [k, v] : w->props)
+    if (EqualNoCase(k, key)) return v;
+  return nullptr;
+}
+
+HANDLE WINAPI RemovePropW(HWND h, LPCWSTR name) {
+  auto w = FindOrFail(h);
+  if (!w || !name) return nullptr;
+  std::u16string key = PropKey(name);
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  for (auto it = w->props.begin(); it != w->props.end(); ++it)
+    if (EqualNoCase(it->first, key)) {
+      HANDLE v = it->second;
+      w->props.erase(it);
+      return v;
+    }
+  return nullptr;
+}
+
+UINT WINAPI RegisterWindowMessageW(LPCWSTR name) {
+  if (!name || !*name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  static std::mutex lock;
+  static std::vector<std::u16string>* names = new std::vector<std::u16string>;
+  std::lock_guard<std::mutex> g(lock);
+  for (size_t i = 0; i < names->size(); ++i)
+    if (EqualNoCase((*names)[i], name)) return static_cast<UINT>(0xC000 + i);
+  names->push_back(name);
+  return static_cast<UINT>(0xC000 + names->size() - 1);
 }
 
 LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -644,6 +953,67 @@ LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       DestroyWindow(h);
       return 0;
+    case WM_SETREDRAW: {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      // Redrawing off hides the window from painting: WS_VISIBLE goes, quietly.
+      w->redraw = wp != 0;
+      if (wp) w->style |= WS_VISIBLE;
+      else w->style &= ~WS_VISIBLE;
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      return w->cls->background ? 1 : 0;
+    }
+    case WM_SETFONT: {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      w->font = reinterpret_cast<HFONT>(wp);
+      return 0;
+    }
+    case WM_GETFONT: {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      return reinterpret_cast<LRESULT>(w->font);
+    }
+    case WM_NCHITTEST: return HTCLIENT;
+    case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
+    case WM_NOTIFYFORMAT: return 2;   // NFR_UNICODE
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE) SetFocus(h);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wp & 0xFFF0) == SC_CLOSE) SendMessageW(h, WM_CLOSE, 0, 0);
+      return 0;
+    case kKeyF1: {
+      // F1: the window asks for help on itself; children pass it up to their parents.
+      HELPINFO info{};
+      info.cbSize = sizeof info;
+      info.iContextType = HELPINFO_WINDOW;
+      info.iCtrlId = static_cast<int>(w->id);
+      info.hItemHandle = h;
+      SendMessageW(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      return 0;
+    }
+    case WM_HELP:
+    case WM_CONTEXTMENU: {
+      HWND parent = (w->style & WS_CHILD) ? w->parent : nullptr;
+      if (parent && parent != kDesktop) return SendMessageW(parent, msg, wp, lp);
+      return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+      if (pos && !(pos->flags & SWP_NOSIZE))
+        SendMessageW(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(pos->cx, pos->cy));
+      if (pos && !(pos->flags & SWP_NOMOVE)) SendMessageW(h, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
+      return 0;
+    }
   }
   return 0;
 }
@@ -653,6 +1023,7 @@ LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 namespace {
 // Live windows, for the leak check.
 std::vector<std::string> LiveWindowLines() {
+  ForgetWindowsOfEndedThreads();
   Table& t = T();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   std::vector<std::string> lines;
@@ -668,6 +1039,7 @@ winsys::sim::LeakReporterRegistration leakReporter("window", &LiveWindowLines);
 namespace winsys::sim {
 
 size_t LiveWindows() {
+  winsys::user::ForgetWindowsOfEndedThreads();
   Table& t = T();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   return t.windows.size();

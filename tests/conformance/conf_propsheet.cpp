@@ -1,0 +1,116 @@
+// Property sheets: the PSN_ notifications in order, pages made when first
+// shown, the Apply button (12321) and the sheet's answer, driven by the
+// messages a user's clicks become.
+#include "check.h"
+#include "dialog_template.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kApplyButton = 12321;  // the sheet's Apply button
+std::vector<std::string> g_log;
+int g_step;  // what the pages do next when they become active
+
+void Log(const char* what, LPARAM page, LPARAM flag = -1) {
+  std::string line = std::string(what) + " " + std::to_string(page);
+  if (flag >= 0) line += flag ? " 1" : " 0";
+  g_log.push_back(line);
+}
+
+INT_PTR CALLBACK PageProc(HWND h, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    auto* psp = reinterpret_cast<PROPSHEETPAGEW*>(lp);
+    SetWindowLongPtrW(h, DWLP_USER, psp->lParam);
+    Log("init", psp->lParam);
+    return TRUE;
+  }
+  if (msg != WM_NOTIFY) return FALSE;
+  auto* n = reinterpret_cast<PSHNOTIFY*>(lp);
+  const LPARAM page = GetWindowLongPtrW(h, DWLP_USER);
+  HWND sheet = GetParent(h);
+  switch (n->hdr.code) {
+    case PSN_SETACTIVE:
+      Log("setactive", page);
+      if (g_step == 0) {
+        // The user changes something and goes to the second tab.
+        HWND apply = GetDlgItem(sheet, kApplyButton);
+        CHECK(apply != nullptr);
+        if (apply) CHECK(!IsWindowEnabled(apply));
+        SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(h), 0);
+        if (apply) CHECK(IsWindowEnabled(apply));
+        g_step = 1;
+        PostMessageW(sheet, PSM_SETCURSEL, 1, 0);
+      } else if (g_step == 1) {
+        g_step = 2;
+        PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+      } else if (g_step == 10) {
+        g_step = 11;
+        PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+      }
+      break;
+    case PSN_KILLACTIVE: Log("killactive", page); break;
+    case PSN_APPLY: Log("apply", page, n->lParam); break;
+    case PSN_RESET: Log("reset", page, n->lParam); break;
+    case PSN_QUERYCANCEL: Log("querycancel", page); break;
+    default: return FALSE;
+  }
+  SetWindowLongPtrW(h, DWLP_MSGRESULT, 0);
+  return TRUE;
+}
+
+UINT CALLBACK PageCallback(HWND, UINT msg, PROPSHEETPAGEW* psp) {
+  if (msg == PSPCB_CREATE) Log("create", psp->lParam);
+  if (msg == PSPCB_RELEASE) Log("release", psp->lParam);
+  return 1;
+}
+
+INT_PTR RunSheet(const std::vector<DWORD>& page, int start) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+  PROPSHEETPAGEW pages[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+    pages[i].dwFlags = PSP_DLGINDIRECT | PSP_USECALLBACK;
+    pages[i].pResource = reinterpret_cast<LPCDLGTEMPLATEW>(page.data());
+    pages[i].pfnDlgProc = PageProc;
+    pages[i].pfnCallback = PageCallback;
+    pages[i].lParam = i;
+  }
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE;
+  h.pszCaption = TEXT("Sheet");
+  h.nPages = 3;
+  h.nStartPage = static_cast<UINT>(start);
+  h.ppsp = pages;
+  return PropertySheetW(&h);
+}
+
+}  // namespace
+
+CONF_TEST(PropSheet, OkAppliesThePagesMadeSoFar) {
+  conf::TemplateBuilder t(WS_CHILD | DS_CONTROL, 150, 100, TEXT("Page"));
+  t.Item(conf::kEdit, TEXT(""), 100, WS_TABSTOP, 5, 5, 60, 12);
+  g_log.clear();
+  g_step = 0;
+  CHECK_EQ(RunSheet(t.Build(), 0), 1);
+  const char* want[] = {"create 0", "init 0", "setactive 0", "killactive 0", "create 1", "init 1", "setactive 1",
+                        "killactive 1", "apply 0 1", "apply 1 1", "release 0", "release 1", "release 2"};
+  CHECK_EQ(g_log.size(), sizeof want / sizeof want[0]);
+  for (size_t i = 0; i < g_log.size() && i < sizeof want / sizeof want[0]; ++i) CHECK_STR(g_log[i].c_str(), want[i]);
+}
+
+CONF_TEST(PropSheet, CancelResetsThePagesMade) {
+  conf::TemplateBuilder t(WS_CHILD | DS_CONTROL, 150, 100, TEXT("Page"));
+  g_log.clear();
+  g_step = 10;
+  CHECK_EQ(RunSheet(t.Build(), 2), 0);
+  const char* want[] = {"create 2", "init 2", "setactive 2", "querycancel 2", "reset 2 0",
+                        "release 0", "release 1", "release 2"};
+  CHECK_EQ(g_log.size(), sizeof want / sizeof want[0]);
+  for (size_t i = 0; i < g_log.size() && i < sizeof want / sizeof want[0]; ++i) CHECK_STR(g_log[i].c_str(), want[i]);
+}

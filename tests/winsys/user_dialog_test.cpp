@@ -1,0 +1,265 @@
+// A dialog with one of each standard control run by a UI script: the
+// notifications arrive in the order the conformance checks hold Windows to,
+// and the modal loop fails loudly when the test gave it nothing to do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <winsys/resources.h>
+#include <winsys/sim.h>
+
+#include "../conformance/dialog_template.h"
+
+namespace {
+
+using namespace winsys::sim;
+using conf::TemplateBuilder;
+
+enum { kEdit = 1001, kCheck, kRadio1, kRadio2, kList, kCombo, kScroll, kNumber, kLabel };
+
+std::vector<DWORD> SessionTemplate() {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Tolv session"));
+  t.Item(conf::kEdit, TEXT(""), kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
+  t.Item(conf::kButton, TEXT("Check"), kCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 8, 24, 60, 10);
+  t.Item(conf::kButton, TEXT("One"), kRadio1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 8, 36, 60, 10);
+  t.Item(conf::kButton, TEXT("Two"), kRadio2, BS_AUTORADIOBUTTON, 8, 48, 60, 10);
+  t.Item(conf::kListBox, TEXT(""), kList,
+         LBS_NOTIFY | LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_TABSTOP | WS_GROUP, 100, 8, 80, 40);
+  t.Item(conf::kComboBox, TEXT(""), kCombo, CBS_DROPDOWNLIST | WS_TABSTOP, 100, 52, 80, 60);
+  t.Item(conf::kScrollBar, TEXT(""), kScroll, SBS_HORZ, 8, 64, 80, 10);
+  t.Item(conf::kEdit, TEXT(""), kNumber, ES_NUMBER | WS_TABSTOP, 8, 80, 40, 12);
+  t.Item(conf::kStatic, TEXT("Label"), kLabel, SS_LEFT | SS_NOTIFY, 60, 80, 40, 8);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 110, 140, 50, 14);
+  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 164, 140, 50, 14);
+  return t.Build();
+}
+
+// What the dialog procedure heard, as "message id code" lines.
+std::vector<std::string> g_heard;
+
+INT_PTR CALLBACK SessionProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      g_heard.push_back("init");
+      for (const WCHAR* w : {TEXT("pear"), TEXT("apple"), TEXT("fig")})
+        SendDlgItemMessageW(h, kList, LB_ADDSTRING, 0, (LPARAM)w);
+      for (const WCHAR* w : {TEXT("A4"), TEXT("Letter"), TEXT("Legal")})
+        SendDlgItemMessageW(h, kCombo, CB_ADDSTRING, 0, (LPARAM)w);
+      SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 100, 10, 0, 0};
+      SetScrollInfo(GetDlgItem(h, kScroll), SB_CTL, &si, FALSE);
+      return TRUE;
+    }
+    case WM_MEASUREITEM:
+      g_heard.push_back("measure " + std::to_string(((MEASUREITEMSTRUCT*)lp)->CtlID));
+      ((MEASUREITEMSTRUCT*)lp)->itemHeight = 14;
+      return TRUE;
+    case WM_COMMAND:
+      g_heard.push_back("command " + std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
+      if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(h, LOWORD(wp));
+      return TRUE;
+    case WM_HELP:
+      g_heard.push_back("help " + std::to_string(((HELPINFO*)lp)->iCtrlId));
+      return TRUE;
+    case WM_HSCROLL:
+      g_heard.push_back("hscroll " + std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
+      if (LOWORD(wp) == SB_THUMBPOSITION) SetScrollPos((HWND)lp, SB_CTL, HIWORD(wp), TRUE);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+std::string Command(int id, int code) { return "command " + std::to_string(id) + " " + std::to_string(code); }
+
+INT_PTR RunSession(HWND owner = nullptr) {
+  static std::vector<DWORD> tmpl;
+  tmpl = SessionTemplate();
+  return DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), owner, SessionProc, 0);
+}
+
+TEST(UserDialog, ScriptedSessionWithEveryControl) {
+  g_heard.clear();
+  HWND seen = nullptr;
+  ScriptUi({
+      ui::Type(kEdit, u"hi"),
+      ui::Click(kCheck),
+      ui::Click(kRadio2),
+      ui::Select(kList, u"fig"),
+      ui::DoubleClick(kList, 0),
+      ui::Select(kCombo, 2),
+      ui::Scroll(kScroll, SB_THUMBPOSITION, 40),
+      ui::Type(kNumber, u"7a8"),
+      ui::Click(kLabel),
+      ui::Check([&seen](HWND dlg) {
+        seen = dlg;
+        WCHAR text[16];
+        GetDlgItemTextW(dlg, kEdit, text, 16);
+        EXPECT_EQ(std::u16string(text), u"hi");
+        GetDlgItemTextW(dlg, kNumber, text, 16);
+        EXPECT_EQ(std::u16string(text), u"78");
+        EXPECT_EQ(IsDlgButtonChecked(dlg, kCheck), (UINT)BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dlg, kRadio1), (UINT)BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dlg, kRadio2), (UINT)BST_CHECKED);
+        EXPECT_EQ(SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0), 0);  // the double-clicked apple
+        GetDlgItemTextW(dlg, kCombo, text, 16);
+        EXPECT_EQ(std::u16string(text), u"Legal");  // the third added: this combo box does not sort
+        EXPECT_EQ(GetScrollPos(GetDlgItem(dlg, kScroll), SB_CTL), 40);
+      }),
+      ui::Ok(),
+  });
+  EXPECT_EQ(RunSession(), IDOK);
+  EXPECT_EQ(PendingUiSteps(), 0u);
+  EXPECT_TRUE(FailedUiSteps().empty());
+  EXPECT_FALSE(IsWindow(seen));
+  const std::vector<std::string> expected = {
+      "measure " + std::to_string(kList),  // before WM_INITDIALOG
+      "init",
+      Command(kEdit, EN_SETFOCUS),  // the first tab stop takes the focus after WM_INITDIALOG
+      // Typing: one change per key.
+      Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE), Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE),
+      // A click moves the focus first.
+      Command(kEdit, EN_KILLFOCUS), Command(kCheck, BN_CLICKED),
+      Command(kRadio2, BN_CLICKED),
+      Command(kList, LBN_SETFOCUS), Command(kList, LBN_SELCHANGE),
+      Command(kList, LBN_SELCHANGE), Command(kList, LBN_DBLCLK),
+      Command(kList, LBN_KILLFOCUS), Command(kCombo, CBN_SETFOCUS),
+      Command(kCombo, CBN_DROPDOWN), Command(kCombo, CBN_SELCHANGE), Command(kCombo, CBN_SELENDOK),
+      Command(kCombo, CBN_CLOSEUP),
+      "hscroll " + std::to_string(SB_THUMBPOSITION) + " 40", "hscroll " + std::to_string(SB_ENDSCROLL) + " 0",
+      Command(kCombo, CBN_SELENDCANCEL), Command(kCombo, CBN_KILLFOCUS), Command(kNumber, EN_SETFOCUS),
+      Command(kNumber, EN_UPDATE), Command(kNumber, EN_CHANGE), Command(kNumber, EN_UPDATE), Command(kNumber, EN_CHANGE),
+      Command(kLabel, STN_CLICKED),  // a static takes no focus
+      Command(kNumber, EN_KILLFOCUS), Command(IDOK, BN_CLICKED),
+  };
+  EXPECT_EQ(g_heard, expected);
+}
+
+TEST(UserDialog, EscapeAndEnterThroughTheDialogManager) {
+  g_heard.clear();
+  ScriptUi({ui::Key(VK_ESCAPE)});
+  EXPECT_EQ(RunSession(), IDCANCEL);
+  g_heard.clear();
+  ScriptUi({ui::Tab(), ui::Tab(), ui::Key(VK_RETURN)});  // Enter on a radio button: the default button
+  EXPECT_EQ(RunSession(), IDOK);
+  ScriptUi({ui::Tab(true), ui::Key(VK_RETURN)});  // Shift+Tab from the edit reaches Cancel, which takes the default
+  EXPECT_EQ(RunSession(), IDCANCEL);
+}
+
+TEST(UserDialog, SpaceClicksAndThumbTracking) {
+  g_heard.clear();
+  int tracked = -1;
+  ScriptUi({
+      ui::Tab(),  // from the edit to the check box
+      ui::Key(VK_SPACE),
+      ui::Scroll(kScroll, SB_THUMBTRACK, 33),
+      ui::Check([&tracked](HWND dlg) {
+        EXPECT_EQ(IsDlgButtonChecked(dlg, kCheck), (UINT)BST_CHECKED);
+        SCROLLINFO si{sizeof si, SIF_TRACKPOS | SIF_POS, 0, 0, 0, 0, 0};
+        GetScrollInfo(GetDlgItem(dlg, kScroll), SB_CTL, &si);
+        tracked = si.nTrackPos;
+        EXPECT_EQ(si.nPos, 0);  // tracking moves no position: the dialog does that
+      }),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(RunSession(), IDCANCEL);
+  EXPECT_EQ(tracked, 33);
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), Command(kCheck, BN_CLICKED)), g_heard.end());
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), "hscroll " + std::to_string(SB_THUMBTRACK) + " 33"),
+            g_heard.end());
+}
+
+TEST(UserDialog, HelpWithoutAHelpButtonIsF1) {
+  g_heard.clear();
+  ScriptUi({ui::Tab(), ui::Help(), ui::Cancel()});
+  EXPECT_EQ(RunSession(), IDCANCEL);
+  // F1 on the focused check box reaches the dialog as WM_HELP naming the control.
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), "help " + std::to_string(kCheck)), g_heard.end());
+}
+
+ModalLoopCall g_unexpected;
+int g_unexpectedCalls;
+void RecordUnexpected(const ModalLoopCall& call) {
+  g_unexpected = call;
+  ++g_unexpectedCalls;
+}
+
+TEST(UserDialog, UnscriptedModalLoopEndsAndIsReported) {
+  g_unexpectedCalls = 0;
+  ModalLoopHook previous = SetUnexpectedModalLoopHook(&RecordUnexpected);
+  ScriptUi({ui::Type(kEdit, u"x")});  // one step, then nothing left to do
+  INT_PTR result = RunSession();
+  SetUnexpectedModalLoopHook(previous);
+  EXPECT_EQ(result, IDCANCEL);  // ended as Escape ends it
+  EXPECT_EQ(g_unexpectedCalls, 1);
+  EXPECT_EQ(UnexpectedModalLoops(), 1u);
+  EXPECT_EQ(g_unexpected.title, u"Tolv session");
+}
+
+TEST(UserDialog, StepsThatCannotBeDoneAreMisuse) {
+  ExpectMisuse(3);
+  static std::vector<DWORD> tmpl;
+  tmpl = SessionTemplate();
+  ScriptUi({
+      ui::Click(4242),  // no such control
+      ui::Check([](HWND dlg) { EnableWindow(GetDlgItem(dlg, kCheck), FALSE); }),
+      ui::Click(kCheck),        // disabled
+      ui::Select(kCombo, 9),    // no such item
+      ui::Cancel(),
+  });
+  g_heard.clear();
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, SessionProc, 0), IDCANCEL);
+  auto failed = FailedUiSteps();
+  ASSERT_EQ(failed.size(), 3u);
+  EXPECT_NE(failed[0].find("4242"), std::string::npos);
+  EXPECT_NE(failed[1].find("disabled"), std::string::npos);
+  EXPECT_NE(failed[2].find("item 9"), std::string::npos);
+}
+
+TEST(UserDialog, OwnerIsDisabledWhileTheDialogRuns) {
+  HWND owner = CreateWindowExW(0, TEXT("Static"), TEXT("owner"), WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                               nullptr, nullptr, nullptr);
+  bool enabledInside = true;
+  ScriptUi({ui::Check([&](HWND dlg) {
+              enabledInside = IsWindowEnabled(owner);
+              EXPECT_EQ(GetWindow(dlg, GW_OWNER), owner);
+            }),
+            ui::Cancel()});
+  EXPECT_EQ(RunSession(owner), IDCANCEL);
+  EXPECT_FALSE(enabledInside);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  DestroyWindow(owner);
+}
+
+TEST(UserDialog, TemplatesFromResources) {
+  // The session's template as the program's own dialog resources: whole, and
+  // cut off inside its last item.
+  static std::vector<DWORD> whole = SessionTemplate();
+  const DWORD size = static_cast<DWORD>(whole.size() * sizeof(DWORD));
+  static const winsys_resource table[] = {
+      {RT_DIALOG, MAKEINTRESOURCEW(300), 0, size, whole.data()},
+      {RT_DIALOG, MAKEINTRESOURCEW(301), 0, size - 12, whole.data()},
+  };
+  ASSERT_TRUE(winsys_RegisterResources(&whole, table, 2));
+  g_heard.clear();
+  ScriptUi({ui::Check([](HWND dlg) { EXPECT_TRUE(GetDlgItem(dlg, IDCANCEL) != nullptr); }), ui::Ok()});
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(300), nullptr, SessionProc, 0), IDOK);
+  HWND modeless = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(300), nullptr, SessionProc, 0);
+  EXPECT_NE(modeless, nullptr);
+  EXPECT_FALSE(IsWindowVisible(modeless));  // the template has no WS_VISIBLE
+  DestroyWindow(modeless);
+  // A template that ends inside an item is refused, never read past its end.
+  SetLastError(0);
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(301), nullptr, SessionProc, 0), -1);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  winsys_UnregisterResources(&whole, table);
+}
+
+TEST(UserDialog, MissingTemplate) {
+  SetLastError(0);
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(31999), nullptr, SessionProc, 0), -1);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_EQ(CreateDialogParamW(nullptr, MAKEINTRESOURCEW(31999), nullptr, SessionProc, 0), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// DrawTextW of the display side: line breaking, measuring and the rectangle
+// answers over the metrics of the dialog font (8 points at the screen's dots
+// per inch). Where FreeType is built in, the metrics are DejaVu Sans'; the
+// i386 tree has no FreeType and measures every character 6 pixels wide and
+// every line 13 pixels high (at 96 dpi), the dialog base units' default.
+// The headless display draws no pixels: DrawTextW measures and answers.
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../internal.h"
+#include "dc.h"
+#include "display.h"
+#include "winsys/sim.h"
+
+#ifdef WINSYS_HAS_FREETYPE
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#endif
+
+namespace winsys::gdi {
+
+namespace {
+
+constexpr int kPointSize = 8;
+
+struct FontMetrics {
+  int dpi = 0;
+  int lineHeight = 13;
+  bool scalable = false;
+  std::map<char16_t, int> advances;
+#ifdef WINSYS_HAS_FREETYPE
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+#endif
+};
+
+std::mutex g_fontLock;
+FontMetrics& Font() {
+  static auto* f = new FontMetrics;
+  return *f;
+}
+
+// Sets the font up for the screen's dpi (under g_fontLock).
+void Prepare(FontMetrics& f, int dpi) {
+  if (f.dpi == dpi) return;
+  f.dpi = dpi;
+  f.advances.clear();
+  f.lineHeight = MulDiv(13, dpi, 96);
+#ifdef WINSYS_HAS_FREETYPE
+  if (!f.library && FT_Init_FreeType(&f.library) != 0) f.library = nullptr;
+  if (f.library && !f.face &&
+      FT_New_Face(f.library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &f.face) != 0)
+    f.face = nullptr;
+  f.scalable = f.face && FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(MulDiv(kPointSize, dpi, 72))) == 0;
+  if (f.scalable) {
+    const FT_Size_Metrics& m = f.face->size->metrics;
+    f.lineHeight = static_cast<int>((m.ascender - m.descender + 63) >> 6);
+  }
+#endif
+}
+
+int Advance(FontMetrics& f, char16_t c) {
+  auto it = f.advances.find(c);
+  if (it != f.advances.end()) return it->second;
+  int width = MulDiv(6, f.dpi, 96);
+#ifdef WINSYS_HAS_FREETYPE
+  if (f.scalable && FT_Load_Char(f.face, c, FT_LOAD_DEFAULT) == 0)
+    width = static_cast<int>((f.face->glyph->advance.x + 32) >> 6);
+#endif
+  f.advances.emplace(c, width);
+  return width;
+}
+
+struct Measure {
+  FontMetrics& font;
+  int Width(const std::u16string& s) const {
+    int w = 0;
+    for (char16_t c : s) w += Advance(font, c);
+    return w;
+  }
+};
+
+// The text as shown: "&x" shows x (underlined), "&&" shows one "&".
+std::u16string StripPrefixes(const std::u16string& s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == u'&' && i + 1 < s.size()) ++i;
+    else if (s[i] == u'&') continue;
+    out += s[i];
+  }
+  return out;
+}
+
+// Breaks one paragraph at spaces so each line fits `width`; a word wider than
+// the width stands alone on its line.
+void WrapParagraph(const std::u16string& text, int width, const Measure& m, std::vector<std::u16string>* lines) {
+  size_t pos = 0;
+  for (;;) {
+    std::u16string line;
+    size_t end = pos;
+    while (end < text.size()) {
+      size_t wordEnd = end;
+      while (wordEnd < text.size() && text[wordEnd] == u' ') ++wordEnd;
+      while (wordEnd < text.size() && text[wordEnd] != u' ') ++wordEnd;
+      std::u16string candidate = text.substr(pos, wordEnd - pos);
+      if (!line.empty() && m.Width(candidate) > width) break;
+      line = candidate;
+      end = wordEnd;
+    }
+    // The spaces at a break stay with the line before it and count in its width.
+    while (end < text.size() && text[end] == u' ') line += text[end++];
+    lines->push_back(line);
+    pos = end;
+    if (pos >= text.size()) return;
+  }
+}
+
+}  // namespace
+
+}  // namespace winsys::gdi
+
+extern "C" {
+
+// Answers the height of the text (with DT_SINGLELINE and DT_VCENTER or
+// DT_BOTTOM: the offset from the top of the rectangle to the text's bottom),
+// 0 on failure. DT_CALCRECT only measures: the rectangle's right edge moves to
+// the widest line and its bottom to the last line; without DT_SINGLELINE the
+// rectangle's width is where lines break (DT_WORDBREAK).
+int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) {
+  using namespace winsys::gdi;
+  if (!FindDc(hdc)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  if (!lprc || (!lpchText && cchText != 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::u16string text;
+  if (lpchText) {
+    size_t n = 0;
+    if (cchText < 0)
+      while (lpchText[n]) ++n;
+    else
+      n = static_cast<size_t>(cchText);
+    text.assign(lpchText, n);
+  }
+  std::lock_guard<std::mutex> g(g_fontLock);
+  FontMetrics& font = Font();
+  Prepare(font, DisplayDeviceCaps(LOGPIXELSY));
+  const Measure m{font};
+  std::vector<std::u16string> lines;
+  if (format & DT_SINGLELINE) {
+    lines.push_back(text);
+  } else {
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+      std::u16string paragraph = text.substr(start, i - start);
+      if (!(format & DT_NOPREFIX)) paragraph = StripPrefixes(paragraph);
+      if (format & DT_WORDBREAK) WrapParagraph(paragraph, lprc->right - lprc->left, m, &lines);
+      else lines.push_back(paragraph);
+      if (i < text.size() && text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      start = i + 1;
+      if (i + 1 == text.size() && i < text.size()) break;  // a final line break opens no line
+    }
+  }
+  if ((format & DT_SINGLELINE) && !(format & DT_NOPREFIX)) lines[0] = StripPrefixes(lines[0]);
+  int widest = 0;
+  for (const auto& line : lines) widest = std::max(widest, m.Width(line));
+  const int height = static_cast<int>(lines.size()) * font.lineHeight;
+  if (format & DT_CALCRECT) {
+    lprc->right = lprc->left + widest;
+    lprc->bottom = lprc->top + height;
+    return height;
+  }
+  if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
+    const int box = lprc->bottom - lprc->top;
+    const int top = (format & DT_BOTTOM) ? box - height : (box - height) / 2;
+    return top + height;
+  }
+  return height;
+}
+
+}  // extern "C"

@@ -1,0 +1,431 @@
+// Window state (visible, enabled), placement and coordinate mapping,
+// invalidation and painting, and the rectangle helpers.
+#include <algorithm>
+#include <functional>
+
+#include "user_internal.h"
+
+namespace winsys::user {
+namespace {
+
+// The screen position of the window's client origin.
+POINT ClientOrigin(HWND h) {
+  POINT p{0, 0};
+  for (auto w = Find(h); w;) {
+    HWND parent;
+    {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      p.x += w->rect.left;
+      p.y += w->rect.top;
+      if (!(w->style & WS_CHILD)) break;
+      parent = w->parent;
+    }
+    w = Find(parent);
+  }
+  return p;
+}
+
+bool Visible(HWND h) {
+  for (auto w = Find(h); w;) {
+    HWND parent;
+    {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      if (!(w->style & WS_VISIBLE)) return false;
+      if (!(w->style & WS_CHILD)) return true;
+      parent = w->parent;
+    }
+    w = Find(parent);
+  }
+  return false;
+}
+
+void Invalidate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, bool children) {
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    if (!w->redraw) return;
+    RECT client = ClientRectOf(*w);
+    RECT add = r ? *r : client;
+    IntersectRect(&add, &add, &client);
+    if (!IsRectEmpty(&add) || !r) {
+      if (w->invalid) UnionRect(&w->update, &w->update, &add);
+      else w->update = add;
+      w->invalid = true;
+      w->erase = w->erase || erase;
+    }
+  }
+  if (children)
+    for (const auto& c : Children(w->handle)) Invalidate(c, nullptr, erase, true);
+}
+
+// EnumWindows' step of WindowFromPoint: the first visible top-level window under the point.
+BOOL CALLBACK TopWindowAt(HWND h, LPARAM l) {
+  auto* args = reinterpret_cast<std::pair<POINT, HWND*>*>(l);
+  RECT r;
+  if (IsWindowVisible(h) && GetWindowRect(h, &r) && PtInRect(&r, args->first)) {
+    *args->second = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND WindowToPaint(DWORD tid) {
+  Table& t = T();
+  std::vector<std::shared_ptr<Window>> candidates;
+  {
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    for (const auto& [key, w] : t.windows)
+      if (w->threadId == tid && w->invalid && w->redraw && !w->destroying) candidates.push_back(w);
+  }
+  std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+  for (const auto& w : candidates)
+    if (Visible(w->handle)) return w->handle;
+  return nullptr;
+}
+
+}  // namespace winsys::user
+
+using namespace winsys::user;
+
+extern "C" {
+
+BOOL WINAPI IsWindowVisible(HWND h) { return Visible(h) ? TRUE : FALSE; }
+
+BOOL WINAPI IsWindowEnabled(HWND h) {
+  auto w = Find(h);
+  return w && !(StyleOf(h) & WS_DISABLED) ? TRUE : FALSE;
+}
+
+BOOL WINAPI EnableWindow(HWND h, BOOL enable) {
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  bool wasDisabled;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (wasDisabled == !enable) return wasDisabled;
+    if (enable) w->style &= ~WS_DISABLED;
+    else w->style |= WS_DISABLED;
+  }
+  if (!enable) {
+    HWND focus = GetFocus();
+    if (focus && (focus == h || IsChild(h, focus))) SetFocus(nullptr);
+  }
+  SendMessageW(h, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return wasDisabled;
+}
+
+BOOL WINAPI IsIconic(HWND h) { return (StyleOf(h) & WS_MINIMIZE) ? TRUE : FALSE; }
+BOOL WINAPI IsZoomed(HWND h) { return (StyleOf(h) & WS_MAXIMIZE) ? TRUE : FALSE; }
+
+BOOL WINAPI ShowWindow(HWND h, int cmd) {
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  bool was = (StyleOf(h) & WS_VISIBLE) != 0;
+  bool show = cmd != SW_HIDE;
+  if (show != was) {
+    SendMessageW(h, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (!IsWindow(h)) return was;
+    UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+    bool activate = show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE;
+    if (!activate) flags |= SWP_NOACTIVATE;
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, flags);
+  }
+  return was ? TRUE : FALSE;
+}
+
+BOOL WINAPI SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags) {
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  WINDOWPOS pos{};
+  pos.hwnd = h;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    pos.x = (flags & SWP_NOMOVE) ? w->rect.left : x;
+    pos.y = (flags & SWP_NOMOVE) ? w->rect.top : y;
+    pos.cx = (flags & SWP_NOSIZE) ? w->rect.right - w->rect.left : std::max(cx, 0);
+    pos.cy = (flags & SWP_NOSIZE) ? w->rect.bottom - w->rect.top : std::max(cy, 0);
+  }
+  pos.flags = flags;
+  if (!(flags & SWP_NOSENDCHANGING)) SendMessageW(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  if (!IsWindow(h)) return FALSE;
+  bool activate = false;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    if (w->rect.left == pos.x && w->rect.top == pos.y) pos.flags |= SWP_NOMOVE;
+    if (w->rect.right - w->rect.left == pos.cx && w->rect.bottom - w->rect.top == pos.cy) pos.flags |= SWP_NOSIZE;
+    w->rect = RECT{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+    if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
+    if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
+    activate = (flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE) && !(w->style & WS_CHILD) && !w->messageOnly;
+  }
+  if ((flags & SWP_SHOWWINDOW) || !(pos.flags & SWP_NOSIZE)) Invalidate(w, nullptr, true, true);
+  SendMessageW(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  if (activate && IsWindow(h)) SetActiveWindow(h);
+  return TRUE;
+}
+
+BOOL WINAPI MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint) {
+  return SetWindowPos(h, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL WINAPI GetWindowRect(HWND h, LPRECT r) {
+  if (!r) return FALSE;
+  if (h == kDesktop) {
+    *r = RECT{0, 0, 1024, 768};
+    return TRUE;
+  }
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  POINT o = ClientOrigin(h);
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  *r = RECT{o.x, o.y, o.x + w->rect.right - w->rect.left, o.y + w->rect.bottom - w->rect.top};
+  return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND h, LPRECT r) {
+  if (!r) return FALSE;
+  if (h == kDesktop) {
+    *r = RECT{0, 0, 1024, 768};
+    return TRUE;
+  }
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  *r = ClientRectOf(*w);
+  return TRUE;
+}
+
+BOOL WINAPI AdjustWindowRectEx(LPRECT r, DWORD, BOOL, DWORD) { return r ? TRUE : FALSE; }
+
+int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+  POINT a = from && from != kDesktop ? ClientOrigin(from) : POINT{0, 0};
+  POINT b = to && to != kDesktop ? ClientOrigin(to) : POINT{0, 0};
+  if ((from && from != kDesktop && !FindOrFail(from)) || (to && to != kDesktop && !FindOrFail(to))) return 0;
+  LONG dx = a.x - b.x, dy = a.y - b.y;
+  for (UINT i = 0; points && i < count; ++i) {
+    points[i].x += dx;
+    points[i].y += dy;
+  }
+  SetLastError(0);
+  return static_cast<int>(MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy)));
+}
+
+BOOL WINAPI ScreenToClient(HWND h, LPPOINT p) {
+  if (!p || !FindOrFail(h)) return FALSE;
+  POINT o = ClientOrigin(h);
+  p->x -= o.x;
+  p->y -= o.y;
+  return TRUE;
+}
+
+BOOL WINAPI ClientToScreen(HWND h, LPPOINT p) {
+  if (!p || !FindOrFail(h)) return FALSE;
+  POINT o = ClientOrigin(h);
+  p->x += o.x;
+  p->y += o.y;
+  return TRUE;
+}
+
+HWND WINAPI ChildWindowFromPoint(HWND parent, POINT pt) {
+  if (!FindOrFail(parent)) return nullptr;
+  auto w = Find(parent);
+  RECT client;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    client = ClientRectOf(*w);
+  }
+  if (!PtInRect(&client, pt)) return nullptr;
+  auto kids = Children(parent);
+  for (const auto& c : kids) {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    if (PtInRect(&c->rect, pt)) return c->handle;
+  }
+  return parent;
+}
+
+HWND WINAPI WindowFromPoint(POINT pt) {
+  HWND found = nullptr;
+  std::pair<POINT, HWND*> args(pt, &found);
+  EnumWindows(&TopWindowAt, reinterpret_cast<LPARAM>(&args));
+  if (!found) return nullptr;
+  for (;;) {
+    POINT local = pt;
+    ScreenToClient(found, &local);
+    HWND child = nullptr;
+    for (const auto& c : Children(found)) {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      if ((c->style & WS_VISIBLE) && PtInRect(&c->rect, local)) child = c->handle;
+    }
+    if (!child) return found;
+    found = child;
+  }
+}
+
+BOOL WINAPI InvalidateRect(HWND h, const RECT* r, BOOL erase) {
+  if (!h) return TRUE;
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  Invalidate(w, r, erase != FALSE, false);
+  return TRUE;
+}
+
+BOOL WINAPI ValidateRect(HWND h, const RECT* r) {
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  RECT client = ClientRectOf(*w);
+  RECT covered = r ? *r : client;
+  RECT inter;
+  // A rectangle that covers the whole update area validates it; a part leaves it pending.
+  if (!r || (IntersectRect(&inter, &covered, &w->update) && EqualRect(&inter, &w->update))) {
+    w->invalid = false;
+    w->erase = false;
+    SetRectEmpty(&w->update);
+  }
+  return TRUE;
+}
+
+BOOL WINAPI GetUpdateRect(HWND h, LPRECT r, BOOL erase) {
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  bool invalid;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    invalid = w->invalid;
+    if (r) *r = invalid ? w->update : RECT{};
+  }
+  if (invalid && erase) {
+    bool pending;
+    {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      pending = w->erase;
+      w->erase = false;
+    }
+    if (pending) {
+      HDC dc = GetDC(h);
+      SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+      ReleaseDC(h, dc);
+    }
+  }
+  return invalid ? TRUE : FALSE;
+}
+
+BOOL WINAPI UpdateWindow(HWND h) {
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  bool paint;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    paint = w->invalid && w->redraw;
+  }
+  if (paint) SendMessageW(h, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL WINAPI RedrawWindow(HWND h, const RECT* r, HRGN, UINT flags) {
+  if (!h) return TRUE;
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  bool children = (flags & RDW_ALLCHILDREN) != 0;
+  if (flags & RDW_INVALIDATE) Invalidate(w, r, (flags & RDW_ERASE) != 0, children);
+  if (flags & RDW_VALIDATE) ValidateRect(h, r);
+  if (flags & RDW_UPDATENOW) {
+    std::vector<HWND> order{h};
+    if (children) {
+      std::function<void(HWND)> walk = [&](HWND p) {
+        for (const auto& c : Children(p)) {
+          order.push_back(c->handle);
+          walk(c->handle);
+        }
+      };
+      walk(h);
+    }
+    for (HWND x : order)
+      if (IsWindow(x)) UpdateWindow(x);
+  }
+  return TRUE;
+}
+
+HDC WINAPI BeginPaint(HWND h, LPPAINTSTRUCT ps) {
+  auto w = FindOrFail(h);
+  if (!w || !ps) return nullptr;
+  *ps = PAINTSTRUCT{};
+  bool erase;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    ps->rcPaint = w->invalid ? w->update : RECT{};
+    erase = w->invalid && w->erase;
+    w->invalid = false;
+    w->erase = false;
+    SetRectEmpty(&w->update);
+  }
+  ps->hdc = GetDC(h);
+  ps->fErase = TRUE;
+  if (erase && ps->hdc) ps->fErase = SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
+  return ps->hdc;
+}
+
+BOOL WINAPI EndPaint(HWND h, const PAINTSTRUCT* ps) {
+  if (ps && ps->hdc) ReleaseDC(h, ps->hdc);
+  return TRUE;
+}
+
+HDC WINAPI GetWindowDC(HWND h) { return GetDC(h); }
+
+BOOL WINAPI SetRect(LPRECT r, int l, int t, int rt, int b) {
+  if (!r) return FALSE;
+  *r = RECT{l, t, rt, b};
+  return TRUE;
+}
+BOOL WINAPI SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
+BOOL WINAPI CopyRect(LPRECT d, const RECT* s) {
+  if (!d || !s) return FALSE;
+  *d = *s;
+  return TRUE;
+}
+BOOL WINAPI IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+BOOL WINAPI PtInRect(const RECT* r, POINT p) {
+  return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
+BOOL WINAPI OffsetRect(LPRECT r, int dx, int dy) {
+  if (!r) return FALSE;
+  r->left += dx, r->right += dx, r->top += dy, r->bottom += dy;
+  return TRUE;
+}
+BOOL WINAPI InflateRect(LPRECT r, int dx, int dy) {
+  if (!r) return FALSE;
+  r->left -= dx, r->right += dx, r->top -= dy, r->bottom += dy;
+  return TRUE;
+}
+BOOL WINAPI IntersectRect(LPRECT d, const RECT* a, const RECT* b) {
+  if (!d || !a || !b) return FALSE;
+  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+         std::min(a->bottom, b->bottom)};
+  if (IsRectEmpty(a) || IsRectEmpty(b) || IsRectEmpty(&r)) {
+    *d = RECT{};
+    return FALSE;
+  }
+  *d = r;
+  return TRUE;
+}
+BOOL WINAPI UnionRect(LPRECT d, const RECT* a, const RECT* b) {
+  if (!d || !a || !b) return FALSE;
+  if (IsRectEmpty(a)) {
+    *d = IsRectEmpty(b) ? RECT{} : *b;
+    return !IsRectEmpty(d);
+  }
+  if (IsRectEmpty(b)) {
+    *d = *a;
+    return TRUE;
+  }
+  *d = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+            std::max(a->bottom, b->bottom)};
+  return TRUE;
+}
+BOOL WINAPI EqualRect(const RECT* a, const RECT* b) {
+  return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+
+}  // extern "C"

@@ -1,0 +1,172 @@
+// What the pieces of the user service share: the window table, the calls
+// into window procedures, the per-thread queues and the modal loop (which the
+// property sheets of the common controls run too).
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../internal.h"
+
+namespace winsys::sync {
+struct ThreadRec;
+}
+
+namespace winsys::user {
+
+struct WindowClass {
+  std::u16string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int clsExtra = 0;
+  int wndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HBRUSH background = nullptr;
+  bool system = false;
+  int windows = 0;  // live windows of this class
+};
+
+// What a control keeps beyond the window itself (its items, text, state).
+struct ControlData {
+  virtual ~ControlData() = default;
+};
+
+struct DialogData;
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  std::u16string text;
+  HWND parent = nullptr;  // children: the parent; top-level windows: the desktop
+  HWND owner = nullptr;   // top-level windows only
+  bool messageOnly = false;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  WNDPROC proc = nullptr;
+  LONG_PTR userData = 0;
+  std::vector<unsigned char> extra;
+  DWORD threadId = 0;
+  std::shared_ptr<sync::ThreadRec> thread;  // the owner's record: its end takes the window with it
+  bool destroying = false;
+  uint64_t order = 0;  // creation order: children in this order are the dialog's tab order
+  RECT rect{};         // in the parent's client coordinates (the screen for top-level windows)
+  std::vector<std::pair<std::u16string, HANDLE>> props;  // atoms as "#<n>"
+  // Painting.
+  bool invalid = false;
+  bool erase = false;
+  RECT update{};
+  bool redraw = true;  // WM_SETREDRAW
+  HFONT font = nullptr;
+  SCROLLINFO scroll[2]{};  // the window's own bars, SB_HORZ and SB_VERT
+  std::shared_ptr<ControlData> control;
+  std::shared_ptr<DialogData> dialog;
+};
+
+struct Table {
+  std::recursive_mutex lock;
+  std::vector<std::shared_ptr<WindowClass>> classes;
+  std::map<uintptr_t, std::shared_ptr<Window>> windows;
+  std::map<DWORD, HWND> active;  // per thread, as Windows keeps it
+  std::map<DWORD, HWND> focus;   // per thread
+  std::map<DWORD, HWND> capture;
+  uintptr_t nextHandle = 0x10020;
+  ATOM nextAtom = 0xC000;
+  uint64_t nextOrder = 1;
+};
+
+Table& T();
+extern const HWND kDesktop;
+
+// Windows whose thread has ended are gone, as on Windows (without messages:
+// nobody is left to receive them). Called where a window is looked up by others.
+void ForgetWindowsOfEndedThreads();
+// Whether the window's thread has ended (under the scheduler's lock).
+bool OwnerEndedLocked(const Window& w);
+std::shared_ptr<Window> Find(HWND h);
+// Sets ERROR_INVALID_WINDOW_HANDLE when h is not a window.
+std::shared_ptr<Window> FindOrFail(HWND h);
+// Calls the window's procedure on the calling thread.
+LRESULT Call(const std::shared_ptr<Window>& w, UINT msg, WPARAM wp, LPARAM lp);
+// The window's children (WS_CHILD windows whose parent it is), in creation order.
+std::vector<std::shared_ptr<Window>> Children(HWND h);
+HWND TopLevelOf(HWND h);
+DWORD StyleOf(HWND h);
+int IdOf(HWND h);
+// Sends a control's WM_COMMAND notification to its parent.
+void NotifyParent(HWND control, int code);
+// A control's plain WM_PAINT: it asks its parent for its colours
+// (WM_CTLCOLOR*, with the paint DC) as Windows' controls do, and validates.
+void PaintAskingColor(HWND h, UINT ctlColorMessage);
+// The window's client rectangle size (headless windows have no frame).
+RECT ClientRectOf(const Window& w);
+
+// Queues (messages.cpp).
+void ForgetWindowInQueues(HWND h);
+bool SentMessagesPending();
+// Delivers messages sent from other threads to the calling thread's windows.
+void ReceiveSentMessages();
+// The winsys clock on the monotonic scale, for waits of the modal loop.
+uint64_t WaitDeadlineAfter(DWORD milliseconds);
+bool ClockReached(uint64_t mono);
+// Waits for a message for the calling thread, a due timer or `mono`.
+void WaitForMessagesUntil(uint64_t mono);
+
+// Focus (focus.cpp).
+void FocusWindowDestroyed(HWND h);
+void SetKeyDown(int vk, bool down);
+
+// Painting (placement.cpp): the first window of the thread that needs painting.
+HWND WindowToPaint(DWORD tid);
+
+// Dialogs (dialogs.cpp).
+struct DialogData {
+  DLGPROC proc = nullptr;
+  bool ended = false;
+  INT_PTR result = 0;
+  bool modal = false;
+  int defId = IDOK;
+  HWND savedFocus = nullptr;
+  int baseX = 6, baseY = 13;
+};
+std::shared_ptr<DialogData> DialogOf(HWND h);
+// The dialog base units in effect for new dialogs.
+void BaseUnits(int& x, int& y);
+
+// Private messages of the UI scripts to the controls (in the system's own
+// range, where applications define nothing): pick list item wParam as a
+// mouse click does; set a scroll bar's tracking position to wParam.
+constexpr UINT kUiPickItem = 0x03F0;
+constexpr UINT kUiTrackPos = 0x03F1;
+// What the keyboard sends the focus window for F1 (DefWindowProcW makes WM_HELP of it).
+constexpr UINT kKeyF1 = 0x004D;
+
+// Control window procedures (one per control file).
+LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);
+
+// The modal loop of DialogBoxParamW, property sheets and the common host:
+// pumps the thread's messages through the dialog manager of `window` until
+// `finished` answers true; when the queue is empty it runs the next UI script
+// step; with none left it reports an unexpected modal loop and calls
+// `cancel` (which must make `finished` true; if it does not, the loop ends).
+struct ModalLoop {
+  HWND window = nullptr;
+  std::function<bool()> finished;
+  std::function<void()> cancel;
+};
+void RunModalLoop(const ModalLoop& loop);
+// Runs the next UI script step against `window`; false when none is left.
+bool RunUiStep(HWND window);
+
+}  // namespace winsys::user
