@@ -1,9 +1,13 @@
 // The services the output cores call, with their pass-through defaults, and
 // the raster-operation tables.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "render/device/colour_output.h"
 #include "render/device/draw_output.h"
+#include "render/device/image_classify.h"
+#include "render/device/image_codec.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
 
@@ -16,9 +20,27 @@ BOOL EngineStretchBltRop(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOB
                           halftoneOrigin, targetRect, sourceRect, maskPoint, mode, brush, rop4);
 }
 
-// The services of a running job: the engine's own drawing, the job flow and
-// the job's colour pipeline. Compression keeps its pass-through default here
-// until its stage is bound.
+int MarkPageColor(void* pdev) { return job_MarkPageColor(static_cast<Pdev*>(pdev)); }
+
+// The page colour classification of the job: direct data, or an indexed
+// image's palette, which stands for the colours the image can show. Without
+// a job there is no word to write and nothing to classify.
+int ClassifyForJob(Pdev* pdev, const uint8_t* data, uint32_t width, uint32_t height, const uint8_t* palette,
+                   uint32_t paletteCount, int kind, int bits) {
+  if (!pdev || !pdev->colorClass) return 0;
+  const ImgPageColorState page{job_IsPageColorDecided(pdev) ? 1 : 0, job_IsColorDetectOff(pdev) ? 1 : 0,
+                               MarkPageColor, pdev};
+  if (kind == 4 && bits == 24)
+    return img_ClassifyColors(pdev->colorClass, &pdev->job.colors, &page, data,
+                              static_cast<uint32_t>(std::min<uint64_t>(uint64_t{width} * 3 * height, UINT32_MAX)),
+                              width, height, nullptr, 0, kind, bits);
+  return img_ClassifyColors(pdev->colorClass, &pdev->job.colors, &page, palette, paletteCount * 3, paletteCount, 1,
+                            nullptr, 0, 4, 24);
+}
+
+// The services of a running job: the engine's own drawing, the job flow,
+// the page colour classification, the job's colour pipeline and the
+// compression stage.
 const OutputServices kDefaults = [] {
   OutputServices s{};
   s.engBitBlt = EngBitBlt;
@@ -29,10 +51,12 @@ const OutputServices kDefaults = [] {
   s.decorationDrawing = job_IsDecorationDrawing;
   s.decorationSkipsClip = [](Pdev* pdev) { return job_DecorationSkipsClip(pdev) != 0; };
   s.stampColorMode = [](Pdev* pdev) { return job_GetStampColorMode(pdev) != 0; };
+  s.classify = ClassifyForJob;
   s.convertColors = clr_OutConvertColors;
   s.prepareImage = clr_OutPrepareImage;
   s.convertImage = clr_OutConvertImage;
   s.processPending = clr_OutProcessPending;
+  s.compressBlock = img_CompressImage;
   return s;
 }();
 const OutputServices* g_services = &kDefaults;

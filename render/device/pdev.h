@@ -88,6 +88,9 @@ struct Pdev {
   ClipPathCache clip;
   ImageBlockCache* imageCache;
   ImageSpool* imageSpool;
+  // The last colour classification (1 colour, 2 exact grey, 3 near grey, 4
+  // not examined), from job_OpenOutput to job_Cleanup.
+  int32_t* colorClass;
   uint32_t magicEnd;
 };
 

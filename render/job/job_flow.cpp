@@ -12,6 +12,7 @@
 #include "render/device/colour_pipeline.h"
 #include "render/device/draw_output.h"
 #include "render/device/graphics_state.h"
+#include "render/device/image_classify.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
 #include "render/job/player.h"
@@ -377,6 +378,8 @@ int job_OpenOutput(Pdev* pdev, const WCHAR* documentName, const WCHAR* outputFil
   // The held-back images and the image spool of the job.
   if (result == 0 && img_CreateSpool(&pdev->imageSpool, &pdev->imageCache, &pdev->settings, pdev->channel->owner))
     result = -1;
+  // The word that carries each image's colour class to the colour pipeline.
+  if (result == 0 && !pdev->colorClass && !(pdev->colorClass = img_CreateColorClass())) result = -1;
   return result;
 }
 
@@ -524,6 +527,8 @@ void job_Cleanup(Pdev* pdev) {
   job_CloseLibrary(pdev);
   FreeFaxSendList(pdev);
   img_DestroySpool(&pdev->imageSpool, &pdev->imageCache);
+  img_FreeColorClass(pdev->colorClass);
+  pdev->colorClass = nullptr;
   bmp_ResetClipState(pdev);
   FreeJobResources(pdev);
   if (pdev->channel) chn_Destroy(pdev->channel);
@@ -548,6 +553,7 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   newPdev->colour = oldPdev->colour;
   newPdev->imageCache = oldPdev->imageCache;
   newPdev->imageSpool = oldPdev->imageSpool;
+  newPdev->colorClass = oldPdev->colorClass;
   newPdev->drawChannel = oldPdev->drawChannel;
   if (newPdev->graphics) newPdev->graphics->channel = &newPdev->drawChannel;
   oldPdev->channel = nullptr;
@@ -555,6 +561,7 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   oldPdev->colour = nullptr;
   oldPdev->imageCache = nullptr;
   oldPdev->imageSpool = nullptr;
+  oldPdev->colorClass = nullptr;
   oldPdev->drawChannel = DrawChannel();
   std::memset(&oldPdev->job, 0, sizeof oldPdev->job);
   return job_MarkReset(newPdev, newPdev);

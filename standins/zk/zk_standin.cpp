@@ -4,6 +4,7 @@
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "render/job/zk_library.h"
 #include "standins/standin_log.h"
@@ -28,6 +30,7 @@ struct State {
   uint32_t pdlKind = kZkPdlKindPclXl;
   std::set<Instance*> instances;
   std::string log;
+  std::vector<std::vector<uint8_t>> images;  // each ZK_DrawImage's image bytes
 };
 
 // Every entry point is a fault point of its own name: a failed call answers
@@ -209,6 +212,7 @@ ZK_EXPORT void ZkTest_Reset() {
   std::lock_guard<std::mutex> guard(s.lock);
   s.pdlKind = kZkPdlKindPclXl;
   s.log.clear();
+  s.images.clear();
 }
 ZK_EXPORT void ZkTest_SetPdlKind(uint32_t kind) {
   State& s = TheState();
@@ -219,6 +223,14 @@ ZK_EXPORT int ZkTest_Log(char* buffer, int capacity) {
   State& s = TheState();
   std::lock_guard<std::mutex> guard(s.lock);
   return standin_CopyLog(s.log, buffer, capacity);
+}
+ZK_EXPORT int ZkTest_ImageData(int index, uint8_t* buffer, int capacity) {
+  State& s = TheState();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (index < 0 || static_cast<size_t>(index) >= s.images.size()) return -1;
+  const std::vector<uint8_t>& bytes = s.images[static_cast<size_t>(index)];
+  if (buffer && capacity > 0) std::memcpy(buffer, bytes.data(), std::min(bytes.size(), static_cast<size_t>(capacity)));
+  return static_cast<int>(bytes.size());
 }
 
 // ---- the library ----
@@ -395,6 +407,11 @@ ZK_EXPORT ZkResult ZK_DrawImage(ZkHandle h, float left, float top, float m0, flo
   line.Text("format", std::to_string(one) + "," + std::to_string(bits) + "," + std::to_string(compression));
   line.Text("data", line.Summary(mask, maskBytes) + "/" + line.Summary(data, dataBytes));
   line.Int("rows", height).Int("tail", static_cast<int64_t>(tail));
+  if (data) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.images.emplace_back(data, data + dataBytes);
+  }
   return Emit(h, line);
 }
 ZK_EXPORT ZkResult ZK_DrawFont(ZkHandle h, float x, float y, const uint8_t* glyphs) {

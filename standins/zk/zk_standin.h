@@ -70,7 +70,7 @@
 // Test controls, bound by name with GetProcAddress on the loaded stand-in
 // (its state outlives the renderer's load and free of it).
 //
-// Forgets the log; the PDL kind goes back to 7.
+// Forgets the log and the image bytes; the PDL kind goes back to 7.
 typedef void (*ZkTestResetFn)();
 // The PDL kind ZK_Initialize writes into option slot 22.
 typedef void (*ZkTestSetPdlKindFn)(uint32_t kind);
@@ -78,3 +78,8 @@ typedef void (*ZkTestSetPdlKindFn)(uint32_t kind);
 // WritePrinter took it; the full length is answered, the buffer cut to
 // capacity and terminated.
 typedef int (*ZkTestLogFn)(char* buffer, int capacity);
+// The image bytes of the index-th ZK_DrawImage with data since the reset
+// (0 first), as the call received them, so a test can decode a coded block:
+// the full length is answered (-1 for no such call), the buffer gets at most
+// capacity bytes.
+typedef int (*ZkTestImageDataFn)(int index, uint8_t* buffer, int capacity);

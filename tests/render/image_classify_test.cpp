@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "render/device/draw_output.h"
 #include "render/device/image_classify.h"
+#include "render/device/pdev.h"
 #include "render/device/image_turn.h"
 
 namespace {
@@ -114,6 +116,15 @@ TEST(ColorClassify, ClassifiesDirectAndIndexedData) {
   EXPECT_EQ(img_ClassifyColors(&word, nullptr, nullptr, grey.data(), 60, 5, 4, nullptr, 0, 4, 24), -1);
   EXPECT_EQ(img_ClassifyColors(&word, nullptr, &page, nullptr, 60, 5, 4, nullptr, 0, 4, 24), -1);
   EXPECT_EQ(word, kClassNotExamined);
+}
+
+// A PDEV without a job has no colour-class word: its drawing goes on
+// unclassified, in colour or not.
+TEST(ColorClassify, DrawingOutsideAJobIsNotClassified) {
+  Pdev pdev{};
+  const uint8_t red[3] = {0, 0, 255};
+  EXPECT_EQ(0, out_Classify(&pdev, red, 1, 1, nullptr, 0, 4, 24));
+  EXPECT_EQ(0, out_Classify(nullptr, red, 1, 1, nullptr, 0, 4, 24));
 }
 
 TEST(ColorClassify, FindsAColourByteAnywhereInTheRow) {

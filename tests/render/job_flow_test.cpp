@@ -141,10 +141,10 @@ TEST_F(JobFlow, PagesWithoutDrawingAreDroppedOnlyWhenBlankPagesAreSkipped) {
 }
 
 TEST_F(JobFlow, AutomaticColourSidesGoThroughThePageStoreAndLeaveNoTempFile) {
-  auto startPage = [&](int32_t mode) {
+  auto startPage = [&](int32_t mode, const std::function<void(HDC, int)>& draw = nullptr) {
     changes.clear();
     Setting(270, mode);
-    Print(1);
+    Print(1, draw);
     sim::JobRecord record;
     EXPECT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
     const std::string bytes(record.bytes.begin(), record.bytes.end());
@@ -163,6 +163,31 @@ TEST_F(JobFlow, AutomaticColourSidesGoThroughThePageStoreAndLeaveNoTempFile) {
   const std::string automatic = startPage(0);
   EXPECT_EQ(grey, automatic);
   EXPECT_NE(colour, automatic);
+  EXPECT_EQ(0u, TempFiles());
+
+  // An image decides the side's colour: a colour photo (direct or through a
+  // palette) makes it a colour side, a grey one leaves it monochrome.
+  auto photo = [](int bits, uint8_t blue, uint8_t green, uint8_t red) {
+    return [=](HDC dc, int) {
+      struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[2];
+      } info = {{sizeof(BITMAPINFOHEADER), 8, 8, 1, static_cast<WORD>(bits), BI_RGB, 0, 0, 0, 0, 0},
+                {{blue, green, red, 0}, {255, 255, 255, 0}}};
+      std::vector<uint8_t> pixels(8 * 8 * 3);
+      for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+        pixels[i] = blue;
+        pixels[i + 1] = green;
+        pixels[i + 2] = red;
+      }
+      if (bits == 1) std::fill(pixels.begin(), pixels.end(), 0x0F);
+      EXPECT_EQ(8, StretchDIBits(dc, 100, 100, 8, 8, 0, 0, 8, 8, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                                 DIB_RGB_COLORS, SRCCOPY));
+    };
+  };
+  EXPECT_EQ(colour, startPage(0, photo(24, 10, 200, 30)));
+  EXPECT_EQ(colour, startPage(0, photo(1, 200, 10, 10)));
+  EXPECT_EQ(grey, startPage(0, photo(24, 120, 120, 120)));
   EXPECT_EQ(0u, TempFiles());
 }
 

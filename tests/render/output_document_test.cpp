@@ -5,11 +5,15 @@
 // logo's lines are also worked out here from the rules of the output.
 //
 // TOLV_UPDATE_GOLDEN=1 writes the golden file from the job instead.
+//
+// A photo drawn with StretchDIBits also reaches the library as coded blocks
+// (the row coder and JPEG) that decode back to the block sent uncompressed.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +22,9 @@
 #include <vector>
 
 #include "gdi_driver_fixture.h"
+#include "render/jpeg_decoder.h"
+#include "render/row_decoder.h"
+#include "standins/zk/zk_standin.h"
 
 namespace {
 
@@ -175,6 +182,142 @@ TEST_F(OutputDocument, APageOfShapesClipsAndImagesReachesTheLibraryAsTheGoldenLi
   std::vector<std::string> expected;
   for (std::string l; std::getline(in, l);) expected.push_back(l);
   EXPECT_EQ(expected, lines);
+}
+
+// A second printer of the sample model whose driver is the renderer build
+// in which the image spool takes its compression choice from the test.
+class CodedImageDocument : public OutputDocument {
+ protected:
+  void SetUp() override {
+    // Installed first: installing copies the driver files over those of
+    // the sample driver, which must not be loaded yet.
+    std::string error;
+    ASSERT_TRUE(tolv_install::InstallSamplePrinter(&choicePrinter, &error, u"Coded Images", u"LPT1:",
+                                                   TOLVGR_CHOICE_HOST))
+        << error;
+    OutputDocument::SetUp();
+    if (HasFatalFailure()) return;
+    renderer = LoadLibraryW((choicePrinter.driverFolder + u"tolvgrb.dll").c_str());
+    ASSERT_NE(nullptr, renderer);
+    setChoice = reinterpret_cast<void (*)(uint8_t)>(
+        reinterpret_cast<void*>(GetProcAddress(renderer, "TestSetCompressionChoice")));
+    ASSERT_NE(nullptr, setChoice);
+    standin = LoadLibraryW((printer.driverFolder + u"ZKzd220.DLL").c_str());
+    ASSERT_NE(nullptr, standin);
+    reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(standin, "ZkTest_Reset")));
+    imageData =
+        reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(standin, "ZkTest_ImageData")));
+    ASSERT_TRUE(reset && imageData);
+  }
+  void TearDown() override {
+    if (setChoice) setChoice(0);
+    if (standin) FreeLibrary(standin);
+    if (renderer) FreeLibrary(renderer);
+    if (choicePrinter.handle) ClosePrinter(choicePrinter.handle);
+    OutputDocument::TearDown();
+  }
+
+  struct Sent {
+    std::string line;            // the image's ZK_DrawImage line
+    std::vector<uint8_t> bytes;  // its image bytes
+  };
+  // A page with one photo of width x height, 24 bits, drawn at its own size
+  // under the compression choice; what the library got for it.
+  Sent PrintPhoto(uint8_t choice, const std::vector<uint8_t>& photo, int width, int height) {
+    setChoice(choice);
+    reset();
+    Sent sent;
+    HDC dc = CreateDCW(nullptr, choicePrinter.name.c_str(), nullptr, nullptr);
+    EXPECT_NE(nullptr, dc);
+    if (!dc) return sent;
+    DOCINFOW doc = {sizeof doc, TEXT("Photo"), nullptr, nullptr, 0};
+    const int jobId = StartDocW(dc, &doc);
+    EXPECT_GT(jobId, 0);
+    EXPECT_GT(StartPage(dc), 0);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    EXPECT_EQ(height, StretchDIBits(dc, 100, 600, width, height, 0, 0, width, height, photo.data(), &info,
+                                    DIB_RGB_COLORS, SRCCOPY));
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    for (const std::string& l : PageLines(jobId))
+      if (l.rfind("ZK_DrawImage ", 0) == 0) sent.line = l;
+    const int length = imageData(0, nullptr, 0);
+    EXPECT_GT(length, 0);
+    EXPECT_EQ(-1, imageData(1, nullptr, 0)) << "one image block";
+    if (length > 0) {
+      // The length comes without a buffer too, and a short buffer is filled
+      // to its end, no further (the sanitizer sees an overrun).
+      EXPECT_EQ(length, imageData(0, nullptr, length));
+      std::vector<uint8_t> head(static_cast<size_t>(length) - 1);
+      EXPECT_EQ(length, imageData(0, head.data(), length - 1));
+      sent.bytes.resize(static_cast<size_t>(length));
+      imageData(0, sent.bytes.data(), length);
+      EXPECT_TRUE(std::equal(head.begin(), head.end(), sent.bytes.begin()));
+    }
+    return sent;
+  }
+
+  // The value of " key=" in a line.
+  static std::string Field(const std::string& line, const std::string& key) {
+    const size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+  }
+
+  tolv_install::SamplePrinter choicePrinter;
+  HMODULE renderer = nullptr;
+  void (*setChoice)(uint8_t) = nullptr;
+  HMODULE standin = nullptr;
+  ZkTestResetFn reset = nullptr;
+  ZkTestImageDataFn imageData = nullptr;
+};
+
+TEST_F(CodedImageDocument, APhotoReachesTheLibraryAsCodedBlocksThatDecodeBack) {
+  const int w = 120, h = 80;
+  const std::vector<uint8_t> photo = jpeg_test::Photo(w, h);
+
+  // The block as it goes without compression: direct colour, 3 bytes a pixel.
+  const Sent plain = PrintPhoto(1, photo, w, h);
+  ASSERT_EQ(static_cast<size_t>(w) * h * 3, plain.bytes.size()) << plain.line;
+  EXPECT_EQ("4", Field(plain.line, "kind"));
+  EXPECT_EQ("1,8,1", Field(plain.line, "format"));
+
+  // The row coder keeps every byte; JPEG keeps the picture within its
+  // tolerance and sends it as kind 5.
+  const struct {
+    uint8_t choice;
+    const char* kind;
+    const char* format;
+  } cases[] = {{8, "4", "1,8,8"}, {4, "5", "1,8,4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.choice});
+    const Sent coded = PrintPhoto(c.choice, photo, w, h);
+    EXPECT_EQ(c.kind, Field(coded.line, "kind"));
+    EXPECT_EQ(c.format, Field(coded.line, "format"));
+    EXPECT_EQ(std::to_string(w) + "x" + std::to_string(h), Field(coded.line, "size"));
+    ASSERT_LT(coded.bytes.size(), plain.bytes.size());
+    if (c.choice == 8) {
+      RowDecoder decoder(w, h, 3);
+      std::vector<uint8_t> decoded;
+      std::string error;
+      ASSERT_TRUE(decoder.Decode(coded.bytes.data(), coded.bytes.size(), &decoded, &error)) << error;
+      EXPECT_EQ(plain.bytes, decoded);
+    } else {
+      int dw = 0, dh = 0, dc = 0;
+      const std::vector<uint8_t> decoded = jpeg_test::DecodeJpeg(coded.bytes.data(), coded.bytes.size(), &dw, &dh, &dc);
+      ASSERT_EQ(w, dw);
+      ASSERT_EQ(h, dh);
+      ASSERT_EQ(3, dc);
+      double mean = 0;
+      int worst = 0;
+      jpeg_test::Compare(decoded, plain.bytes, &mean, &worst);
+      EXPECT_LT(mean, 2.5);
+      EXPECT_LE(worst, 40);
+    }
+  }
 }
 
 }  // namespace

@@ -20,12 +20,16 @@ bool Fail(std::string* error, const std::string& why) {
 }  // namespace
 
 bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16string& name,
-                          const std::u16string& port) {
+                          const std::u16string& port, const std::string& rendererHost) {
   if (!out) return Fail(error, "no result record");
   using winsys::sim::DriverFile;
   winsys::sim::DriverSpec driver;
   driver.name = kSampleDriverName;
   driver.driverFile = {TOLV_LIBRARY_GR, u"tolvgr.dll"};
+  if (!rendererHost.empty()) {
+    driver.name += u" (renderer build)";
+    driver.driverFile = {rendererHost, u"tolvgrb.dll"};
+  }
   driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
   driver.configFile = {TOLV_LIBRARY_UI, u"tolvui.dll"};
   driver.helpFile = {"", u"VMZ220B.HLP"};  // named only: no help content ships
@@ -48,7 +52,7 @@ bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16
 
   winsys::sim::PrinterSpec printer;
   printer.name = name.empty() ? std::u16string(kSamplePrinterName) : name;
-  printer.driver = kSampleDriverName;
+  printer.driver = driver.name;
   printer.port = port;
   if (!winsys::sim::InstallPrinter(printer)) return Fail(error, "the spooler refused the printer");
 

@@ -23,7 +23,10 @@ struct SamplePrinter {
 // Installs the driver (once per world) and a printer named `name` (the sample
 // name when empty) on `port`, and opens it. false when a file is missing or
 // the spooler refuses; `error` then says why.
+// With rendererHost, the printer gets a driver of its own (the sample
+// driver's name with " (renderer build)") whose rendering library is that
+// host file, as "tolvgrb.dll".
 bool InstallSamplePrinter(SamplePrinter* out, std::string* error = nullptr, const std::u16string& name = u"",
-                          const std::u16string& port = u"LPT1:");
+                          const std::u16string& port = u"LPT1:", const std::string& rendererHost = "");
 
 }  // namespace tolv_install
