@@ -32,24 +32,7 @@ Dib MakeDib(LONG width, LONG height, WORD bpp) {
   return d;
 }
 
-class GdiBlit : public GdiClient {
- protected:
-  // A printer DC on a driver hooking `hooks` besides DrvBitBlt.
-  void Open(FLONG hooks = 0) {
-    script->hooks = hooks;
-    dc = Create();
-    ASSERT_NE(nullptr, dc);
-    Calls();
-  }
-  void TearDown() override {
-    if (dc) {
-      EXPECT_TRUE(DeleteDC(dc));
-    }
-    ExpectAllReturned();
-    GdiClient::TearDown();
-  }
-  HDC dc = nullptr;
-};
+using GdiBlit = GdiPrinterDc;
 
 // Which entry point GDI picks, and what it hands over: a 1:1 copy is a
 // DrvBitBlt, a stretched copy a DrvStretchBlt, a stretch with another ROP a

@@ -8,22 +8,12 @@
 
 namespace {
 
-class GdiShapes : public GdiClient {
+class GdiShapes : public GdiPrinterDc {
  protected:
   void SetUp() override {
-    GdiClient::SetUp();
-    dc = Create();
-    ASSERT_NE(nullptr, dc);
-    Calls();
+    GdiPrinterDc::SetUp();
+    Open();
   }
-  void TearDown() override {
-    if (dc) {
-      EXPECT_TRUE(DeleteDC(dc));
-    }
-    ExpectAllReturned();
-    GdiClient::TearDown();
-  }
-  HDC dc = nullptr;
 };
 
 // Ellipse(0, 0, 9, 5) covers device pixels 0..8 x 0..4: in 28.4 the box is

@@ -59,4 +59,24 @@ class GdiClient : public testing::Test {
   FakeDriverScript* script = nullptr;
 };
 
+// A test holding one printer DC on the fake driver, which hooks `hooks`
+// besides its own entry points; the DC and all it took are returned at the end.
+class GdiPrinterDc : public GdiClient {
+ protected:
+  void Open(FLONG hooks = 0) {
+    script->hooks = hooks;
+    dc = Create();
+    ASSERT_NE(nullptr, dc);
+    Calls();
+  }
+  void TearDown() override {
+    if (dc) {
+      EXPECT_TRUE(DeleteDC(dc));
+    }
+    ExpectAllReturned();
+    GdiClient::TearDown();
+  }
+  HDC dc = nullptr;
+};
+
 }  // namespace
