@@ -189,25 +189,25 @@ TEST_F(OutputDocument, APageOfShapesClipsAndImagesReachesTheLibraryAsTheGoldenLi
 class CodedImageDocument : public OutputDocument {
  protected:
   void SetUp() override {
-    // Installed first: installing copies the driver files over those of
-    // the sample driver, which must not be loaded yet.
-    std::string error;
-    ASSERT_TRUE(tolv_install::InstallSamplePrinter(&choicePrinter, &error, u"Coded Images", u"LPT1:",
-                                                   TOLVGR_CHOICE_HOST))
-        << error;
     OutputDocument::SetUp();
     if (HasFatalFailure()) return;
-    renderer = LoadLibraryW((choicePrinter.driverFolder + u"tolvgrb.dll").c_str());
-    ASSERT_NE(nullptr, renderer);
-    setChoice = reinterpret_cast<void (*)(uint8_t)>(
-        reinterpret_cast<void*>(GetProcAddress(renderer, "TestSetCompressionChoice")));
-    ASSERT_NE(nullptr, setChoice);
     standin = LoadLibraryW((printer.driverFolder + u"ZKzd220.DLL").c_str());
     ASSERT_NE(nullptr, standin);
     reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(standin, "ZkTest_Reset")));
     imageData =
         reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(standin, "ZkTest_ImageData")));
     ASSERT_TRUE(reset && imageData);
+    // Installed while the sample driver's stand-in is loaded: the second
+    // driver shares its files, and installing copies them again.
+    std::string error;
+    ASSERT_TRUE(tolv_install::InstallSamplePrinter(&choicePrinter, &error, u"Coded Images", u"LPT1:",
+                                                   TOLVGR_CHOICE_HOST))
+        << error;
+    renderer = LoadLibraryW((choicePrinter.driverFolder + u"tolvgrb.dll").c_str());
+    ASSERT_NE(nullptr, renderer);
+    setChoice = reinterpret_cast<void (*)(uint8_t)>(
+        reinterpret_cast<void*>(GetProcAddress(renderer, "TestSetCompressionChoice")));
+    ASSERT_NE(nullptr, setChoice);
   }
   void TearDown() override {
     if (setChoice) setChoice(0);

@@ -48,8 +48,17 @@ bool PlaceFile(const sim::DriverFile& file, const std::u16string& folder, std::u
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);
   if (ec) return false;
-  return std::filesystem::copy_file(file.hostPath, host, std::filesystem::copy_options::overwrite_existing, ec) &&
-         !ec;
+  // A copy of the file may be loaded already (a second driver sharing it):
+  // writing over it in place would change the mapped library under the
+  // process. The new copy is written aside and renamed over the old name, so
+  // a loaded one keeps its own bytes, as an installer moves in-use files aside.
+  const std::string fresh = host + ".new";
+  if (!std::filesystem::copy_file(file.hostPath, fresh, std::filesystem::copy_options::overwrite_existing, ec) || ec)
+    return false;
+  std::filesystem::rename(fresh, host, ec);
+  if (!ec) return true;
+  std::filesystem::remove(fresh, ec);
+  return false;
 }
 
 }  // namespace
