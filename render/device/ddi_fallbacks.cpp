@@ -1,28 +1,12 @@
 // The text, font and escape entry points, until their own code exists:
 // each checks its PDEV and answers as the engine would for a device that
-// draws nothing of its own (text succeeds without output, no device fonts,
-// no escapes).
+// draws nothing of its own (no device fonts, no escapes).
 #include <windows.h>
 #include <winddi.h>
 
 #include "core/trace_log.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/pdev.h"
-
-namespace {
-
-BOOL Drawn(const WCHAR* name, const WCHAR* exitLine, SURFOBJ* surface) {
-  trc_Enter(name);
-  const BOOL result = pdev_FromSurface(surface) ? TRUE : FALSE;
-  trc_Leave(exitLine, result);
-  return result;
-}
-
-}  // namespace
-
-DDI_EXPORT BOOL APIENTRY DrvTextOut(SURFOBJ* pso, void*, void*, void*, RECTL*, RECTL*, void*, void*, POINTL*, ULONG) {
-  return Drawn(TEXT("DrvTextOut"), TEXT("DrvTextOut RetValue = %d"), pso);
-}
 
 // cFonts is 0: GDI asks for no device fonts.
 DDI_EXPORT PVOID APIENTRY DrvQueryFont(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*) {
