@@ -1,0 +1,42 @@
+// Device fonts from the DDD's font records: each record's data block is a
+// font metrics block whose header fields and tables give a font's names,
+// metrics, advance widths and kerning pairs.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+struct DeviceFontKern {
+  WCHAR first, second;
+  int16_t amount;
+};
+
+// What one font block says, with every table checked against the block.
+struct DeviceFontMetrics {
+  std::u16string faceName, familyName;  // at most 32 characters each
+  uint32_t fontId;                      // the hexadecimal font id text
+  uint8_t italic, underline, strikeOut;
+  uint16_t weight;  // 0 or above 1000 read as 400
+  uint8_t charSet, pitchAndFamily;
+  uint8_t firstChar, lastChar, defaultChar, breakChar;  // the last two absolute
+  uint16_t vertRes, horizRes, ascent, internalLeading, externalLeading;
+  int32_t aveCharWidth, maxCharInc;
+  bool fixedPitch, doubleByte;
+  uint8_t extMetrics[52];
+  uint16_t widths[256];
+  std::vector<DeviceFontKern> kerning;
+};
+
+enum DeviceFontResult : int {
+  FNT_OK = 0,
+  FNT_BAD_BLOCK = -1,   // a field, table or name lies outside the block
+  FNT_BAD_RANGE = -2,   // dfLastChar below dfFirstChar
+};
+
+// Reads a font block of `size` bytes.
+int fnt_ReadFontBlock(const uint8_t* block, size_t size, DeviceFontMetrics& out);
+
+// True for the double-byte character sets.
+bool fnt_IsDoubleByte(uint8_t charSet);

@@ -1,0 +1,146 @@
+// Device fonts: names, widths and kerning pairs from one font block, and
+// every offset of the block checked against its size.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/byte_access.h"
+#include "render/device/device_fonts.h"
+
+namespace {
+
+// A 192-byte font block: names at 100, extended metrics at 120, widths of
+// 'A'..'D' at 172, one kerning pair at 180, the font id text at 186.
+// Positions in the header count from byte 6.
+std::vector<uint8_t> FontBlock() {
+  std::vector<uint8_t> b(192, 0);
+  MutableByteSpan w(b.data(), b.size());
+  w.PutU16(10, 600);
+  w.PutU16(12, 300);
+  w.PutU16(14, 800);
+  w.PutU16(16, 100);
+  w.PutU16(18, 150);
+  w.PutU8(20, 1);
+  w.PutU8(22, 1);
+  w.PutU16(23, 0);
+  w.PutU8(25, 0);
+  w.PutU8(30, 0x21);
+  w.PutU16(31, 0);
+  w.PutU16(33, 650);
+  w.PutU8(35, 'A');
+  w.PutU8(36, 'D');
+  w.PutU8(37, 2);
+  w.PutU8(38, 1);
+  w.PutU32(45, 94);
+  w.Put(100, "Mincho\0Serif", 13);
+  w.PutU32(59, 114);
+  for (int i = 0; i < 52; ++i) w.PutU8(120 + i, static_cast<uint8_t>(i + 1));
+  w.PutU32(63, 166);
+  const uint16_t widths[4] = {500, 0x8000 | 600, 700, 300};
+  for (int i = 0; i < 4; ++i) w.PutU16(172 + 2 * i, widths[i]);
+  w.PutU32(71, 174);
+  w.PutU16(180, 1);
+  w.PutU8(182, 0x80);
+  w.PutU8(183, 'V');
+  w.PutU16(184, static_cast<uint16_t>(-80));
+  w.PutU32(79, 180);
+  w.Put(186, "1A2f", 5);
+  return b;
+}
+
+TEST(TextDeviceFonts, ReadsNamesWidthsAndKerningFromOneBlock) {
+  const std::vector<uint8_t> b = FontBlock();
+  DeviceFontMetrics m;
+  ASSERT_EQ(fnt_ReadFontBlock(b.data(), b.size(), m), FNT_OK);
+  EXPECT_EQ(m.faceName, u"Mincho");
+  EXPECT_EQ(m.familyName, u"Serif");
+  EXPECT_EQ(m.fontId, 0x1A2Fu);
+  EXPECT_EQ(m.weight, 400);  // 0 reads as normal
+  EXPECT_EQ(m.defaultChar, 'C');
+  EXPECT_EQ(m.breakChar, 'B');
+  EXPECT_FALSE(m.fixedPitch);
+  EXPECT_EQ(m.extMetrics[0], 1);
+  EXPECT_EQ(m.extMetrics[51], 52);
+  // Codes outside 'A'..'D' take the default character's width; a set high
+  // bit counts as no width.
+  EXPECT_EQ(m.widths[0], 700);
+  EXPECT_EQ(m.widths[255], 700);
+  EXPECT_EQ(m.widths['A'], 500);
+  EXPECT_EQ(m.widths['B'], 0);
+  EXPECT_EQ(m.widths['D'], 300);
+  EXPECT_EQ(m.aveCharWidth, 375);  // (500 + 0 + 700 + 300) / 4
+  EXPECT_EQ(m.maxCharInc, 650);
+  ASSERT_EQ(m.kerning.size(), 1u);
+  EXPECT_EQ(m.kerning[0].first, 0x20AC);  // 0x80 by the ANSI code page
+  EXPECT_EQ(m.kerning[0].second, u'V');
+  EXPECT_EQ(m.kerning[0].amount, -80);
+}
+
+TEST(TextDeviceFonts, WithoutAWidthTableEveryCodeHasTheMaximumWidth) {
+  struct Case {
+    uint8_t charSet;
+    uint16_t avg;
+    uint16_t width;
+    int32_t ave, maxInc;
+  };
+  const Case cases[] = {
+      {0, 0, 650, 650, 650},
+      {0x80, 0, 325, 325, 650},    // halved for double-byte sets
+      {0x86, 900, 325, 900, 900},  // the maximum is at least the average
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.charSet));
+    std::vector<uint8_t> b = FontBlock();
+    MutableByteSpan w(b.data(), b.size());
+    w.PutU32(63, 0);
+    w.PutU8(25, c.charSet);
+    w.PutU16(31, c.avg);
+    DeviceFontMetrics m;
+    ASSERT_EQ(fnt_ReadFontBlock(b.data(), b.size(), m), FNT_OK);
+    EXPECT_EQ(m.widths[0], c.width);
+    EXPECT_EQ(m.widths['B'], c.width);
+    EXPECT_EQ(m.aveCharWidth, c.ave);
+    EXPECT_EQ(m.maxCharInc, c.maxInc);
+  }
+}
+
+TEST(TextDeviceFonts, OffsetsAndRangesAreCheckedAgainstTheBlock) {
+  struct Case {
+    const char* name;
+    size_t at;
+    int width;  // 1, 2 or 4 bytes
+    uint32_t value;
+    int expected;
+  };
+  const Case cases[] = {
+      {"last equals first", 36, 1, 'A', FNT_OK},
+      {"last below first", 36, 1, '@', FNT_BAD_RANGE},
+      {"metrics end at the block's end", 59, 4, 134, FNT_OK},
+      {"metrics past the end", 59, 4, 135, FNT_BAD_BLOCK},
+      {"widths end at the block's end", 63, 4, 178, FNT_OK},
+      {"widths past the end", 63, 4, 179, FNT_BAD_BLOCK},
+      {"kerning pairs end at the block's end", 180, 2, 2, FNT_OK},
+      {"kerning pairs past the end", 180, 2, 3, FNT_BAD_BLOCK},
+      {"kerning table outside", 71, 4, 0xFFFFFFFF, FNT_BAD_BLOCK},
+      {"face name outside", 45, 4, 186, FNT_BAD_BLOCK},
+      {"family name past the end", 45, 4, 185, FNT_BAD_BLOCK},
+      {"font id outside", 79, 4, 186, FNT_BAD_BLOCK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> b = FontBlock();
+    MutableByteSpan w(b.data(), b.size());
+    if (c.width == 1) w.PutU8(c.at, static_cast<uint8_t>(c.value));
+    if (c.width == 2) w.PutU16(c.at, static_cast<uint16_t>(c.value));
+    if (c.width == 4) w.PutU32(c.at, c.value);
+    DeviceFontMetrics m;
+    EXPECT_EQ(fnt_ReadFontBlock(b.data(), b.size(), m), c.expected);
+  }
+  const std::vector<uint8_t> b = FontBlock();
+  DeviceFontMetrics m;
+  EXPECT_EQ(fnt_ReadFontBlock(b.data(), 82, m), FNT_BAD_BLOCK);
+  EXPECT_EQ(fnt_ReadFontBlock(b.data(), 190, m), FNT_BAD_BLOCK);  // the id text loses its end
+}
+
+}  // namespace
