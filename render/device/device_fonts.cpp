@@ -137,3 +137,47 @@ int fnt_ReadFontBlock(const uint8_t* data, size_t size, DeviceFontMetrics& out) 
   }
   return FNT_OK;
 }
+
+uint32_t fnt_VectorLength(int32_t x, int32_t y) {
+  const uint64_t ax = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+  const uint64_t ay = y < 0 ? 0 - static_cast<uint64_t>(y) : static_cast<uint64_t>(y);
+  if (ax == 0) return static_cast<uint32_t>(ay);
+  if (ay == 0) return static_cast<uint32_t>(ax);
+  const uint64_t square = ax * ax + ay * ay;
+  // Integer square root by bits (the remainder tells whether to round up).
+  uint64_t root = 0;
+  uint64_t rem = square;
+  for (uint64_t bit = uint64_t{1} << 62; bit; bit >>= 2) {
+    if (rem >= root + bit) {
+      rem -= root + bit;
+      root = (root >> 1) + bit;
+    } else {
+      root >>= 1;
+    }
+  }
+  return static_cast<uint32_t>(rem ? root + 1 : root);
+}
+
+int fnt_ReadGlyphTable(const uint8_t* data, size_t size, GlyphTable& table) {
+  table.runCount = table.glyphCount = 0;
+  if (!data) return FNT_BAD_BLOCK;
+  const ByteSpan res(data, size);
+  uint32_t accelerators = 0, glyphs = 0, runs = 0;
+  if (!res.U32(4, accelerators) || !res.U32(8, glyphs) || !res.U32(12, runs)) return FNT_BAD_BLOCK;
+  // A resource larger than the fixed storage is refused, never overrun.
+  if (runs > kGlyphTableMaxRuns || glyphs > kGlyphTableMaxGlyphs) return FNT_BAD_BLOCK;
+  const size_t handlesAt = 16 + 8 * static_cast<size_t>(runs);
+  if (!res.Has(handlesAt, 4 * static_cast<size_t>(glyphs))) return FNT_BAD_BLOCK;
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < runs; ++i) {
+    res.U16(16 + 8 * i, table.runs[i].first);
+    res.U16(18 + 8 * i, table.runs[i].count);
+    total += table.runs[i].count;
+  }
+  if (total != glyphs) return FNT_BAD_BLOCK;
+  for (uint32_t i = 0; i < glyphs; ++i) res.U32(handlesAt + 4 * i, table.handles[i]);
+  table.accelerators = accelerators;
+  table.runCount = runs;
+  table.glyphCount = glyphs;
+  return FNT_OK;
+}

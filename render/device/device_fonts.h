@@ -40,3 +40,24 @@ int fnt_ReadFontBlock(const uint8_t* block, size_t size, DeviceFontMetrics& out)
 
 // True for the double-byte character sets.
 bool fnt_IsDoubleByte(uint8_t charSet);
+
+// The smallest integer not below the length of (x, y).
+uint32_t fnt_VectorLength(int32_t x, int32_t y);
+
+// The Unicode glyph table of the double-byte device fonts, as the resource
+// holds it: runs of consecutive characters and one handle per glyph. The
+// table is kept for the life of the driver in storage of a fixed size.
+enum : uint32_t { kGlyphTableMaxRuns = 4096, kGlyphTableMaxGlyphs = 32768 };
+struct GlyphTableRun {
+  uint16_t first, count;
+};
+struct GlyphTable {
+  uint32_t accelerators;
+  uint32_t runCount, glyphCount;
+  GlyphTableRun runs[kGlyphTableMaxRuns];
+  uint32_t handles[kGlyphTableMaxGlyphs];
+};
+
+// Reads the resource into `table`: FNT_BAD_BLOCK when it is truncated, its
+// runs do not add up to its glyph count, or it holds more than the table can.
+int fnt_ReadGlyphTable(const uint8_t* resource, size_t size, GlyphTable& table);

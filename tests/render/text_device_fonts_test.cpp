@@ -2,7 +2,10 @@
 // every offset of the block checked against its size.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/byte_access.h"
@@ -141,6 +144,79 @@ TEST(TextDeviceFonts, OffsetsAndRangesAreCheckedAgainstTheBlock) {
   DeviceFontMetrics m;
   EXPECT_EQ(fnt_ReadFontBlock(b.data(), 82, m), FNT_BAD_BLOCK);
   EXPECT_EQ(fnt_ReadFontBlock(b.data(), 190, m), FNT_BAD_BLOCK);  // the id text loses its end
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextDeviceFonts, VectorLengthIsTheCeilingOfTheLength) {
+  struct Case {
+    int32_t x, y;
+    uint32_t length;
+  };
+  const Case cases[] = {
+      {0, 0, 0},  {-5, 0, 5},  {0, -7, 7},  {3, 4, 5},  {-6, 8, 10},
+      {1, 1, 2},  {2, 3, 4},   {10, 1, 11}, {4096, 4096, 5793},
+      {INT32_MIN, INT32_MIN, 3037000500u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(fnt_VectorLength(c.x, c.y), c.length);
+  }
+}
+
+// A glyph table resource of two runs: 'A'..'B' and 0x3000 alone.
+std::vector<uint8_t> GlyphResource(uint32_t runs = 2, uint32_t glyphs = 3) {
+  std::vector<uint8_t> r(16 + 8 * 2 + 4 * 3, 0);
+  MutableByteSpan w(r.data(), r.size());
+  w.PutU32(0, static_cast<uint32_t>(r.size()));
+  w.PutU32(4, 1);
+  w.PutU32(8, glyphs);
+  w.PutU32(12, runs);
+  w.PutU16(16, 'A');
+  w.PutU16(18, 2);
+  w.PutU16(24, 0x3000);
+  w.PutU16(26, 1);
+  w.PutU32(32, 0x10);
+  w.PutU32(36, 0x11);
+  w.PutU32(40, 0x20);
+  return r;
+}
+
+TEST(TextDeviceFonts, GlyphTableResourcesAreCheckedBeforeTheyAreKept) {
+  auto table = std::make_unique<GlyphTable>();
+  std::vector<uint8_t> r = GlyphResource();
+  ASSERT_EQ(fnt_ReadGlyphTable(r.data(), r.size(), *table), FNT_OK);
+  EXPECT_EQ(table->runCount, 2u);
+  EXPECT_EQ(table->glyphCount, 3u);
+  EXPECT_EQ(table->runs[1].first, 0x3000);
+  EXPECT_EQ(table->handles[2], 0x20u);
+
+  EXPECT_EQ(fnt_ReadGlyphTable(r.data(), r.size() - 1, *table), FNT_BAD_BLOCK);
+  EXPECT_EQ(table->glyphCount, 0u);
+  r = GlyphResource(2, 2);  // the runs hold three glyphs
+  EXPECT_EQ(fnt_ReadGlyphTable(r.data(), r.size(), *table), FNT_BAD_BLOCK);
+
+  // More runs or glyphs than the storage holds: refused before any is read.
+  struct Case {
+    uint32_t runs, glyphs;
+  };
+  for (const Case& c : {Case{kGlyphTableMaxRuns + 1, 3}, Case{2, kGlyphTableMaxGlyphs + 1}}) {
+    std::vector<uint8_t> big(16 + 8 * size_t{c.runs} + 4 * size_t{c.glyphs}, 0);
+    MutableByteSpan w(big.data(), big.size());
+    w.PutU32(8, c.glyphs);
+    w.PutU32(12, c.runs);
+    w.PutU16(18, static_cast<uint16_t>(c.glyphs));
+    EXPECT_EQ(fnt_ReadGlyphTable(big.data(), big.size(), *table), FNT_BAD_BLOCK);
+  }
+  // At the limit the table is full, not overrun.
+  std::vector<uint8_t> full(16 + 8 * size_t{kGlyphTableMaxRuns} + 4 * size_t{kGlyphTableMaxGlyphs}, 0);
+  MutableByteSpan w(full.data(), full.size());
+  w.PutU32(8, kGlyphTableMaxGlyphs);
+  w.PutU32(12, kGlyphTableMaxRuns);
+  for (uint32_t i = 0; i < kGlyphTableMaxRuns; ++i) w.PutU16(18 + 8 * i, kGlyphTableMaxGlyphs / kGlyphTableMaxRuns);
+  EXPECT_EQ(fnt_ReadGlyphTable(full.data(), full.size(), *table), FNT_OK);
 }
 
 }  // namespace
