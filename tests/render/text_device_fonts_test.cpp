@@ -144,6 +144,30 @@ TEST(TextDeviceFonts, OffsetsAndRangesAreCheckedAgainstTheBlock) {
   DeviceFontMetrics m;
   EXPECT_EQ(fnt_ReadFontBlock(b.data(), 82, m), FNT_BAD_BLOCK);
   EXPECT_EQ(fnt_ReadFontBlock(b.data(), 190, m), FNT_BAD_BLOCK);  // the id text loses its end
+  EXPECT_EQ(fnt_ReadFontBlock(nullptr, 192, m), FNT_BAD_BLOCK);
+}
+
+TEST(TextDeviceFonts, WeightsAndLongNamesAreBounded) {
+  struct Case {
+    uint16_t weight, read;
+  };
+  for (const Case& c : {Case{1000, 1000}, Case{1001, 400}, Case{700, 700}}) {
+    std::vector<uint8_t> b = FontBlock();
+    MutableByteSpan(b.data(), b.size()).PutU16(23, c.weight);
+    DeviceFontMetrics m;
+    ASSERT_EQ(fnt_ReadFontBlock(b.data(), b.size(), m), FNT_OK);
+    EXPECT_EQ(m.weight, c.read);
+  }
+  // A 33-character face name keeps its first 32; the family follows it.
+  std::vector<uint8_t> b = FontBlock();
+  b.resize(300, 0);
+  MutableByteSpan w(b.data(), b.size());
+  w.PutU32(45, 194);
+  w.Put(200, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456\0Fam", 38);
+  DeviceFontMetrics m;
+  ASSERT_EQ(fnt_ReadFontBlock(b.data(), b.size(), m), FNT_OK);
+  EXPECT_EQ(m.faceName, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+  EXPECT_EQ(m.familyName, u"Fam");
 }
 
 }  // namespace

@@ -128,7 +128,10 @@ TEST(TextGlyphRecords, BitmapRecordSizesAndFill) {
   EXPECT_EQ(glyph_BuildBitmap(0, 0, 2040, 1, wide.data(), r), GLYPH_OK);
   EXPECT_EQ(r[20], 255);
   EXPECT_EQ(glyph_BuildBitmap(0, 0, 2041, 1, wide.data(), r), GLYPH_TOO_LARGE);
-  EXPECT_EQ(glyph_BuildBitmap(0, 0, 8, 65536, wide.data(), r), GLYPH_TOO_LARGE);
+  // Rows and width are stored in u16s.
+  std::vector<uint8_t> tall(65536);
+  EXPECT_EQ(glyph_BuildBitmap(0, 0, 8, 65535, tall.data(), r), GLYPH_OK);
+  EXPECT_EQ(glyph_BuildBitmap(0, 0, 8, 65536, tall.data(), r), GLYPH_TOO_LARGE);
 }
 
 TEST(TextGlyphRecords, EmboldenValue) {
