@@ -181,3 +181,35 @@ int fnt_ReadGlyphTable(const uint8_t* data, size_t size, GlyphTable& table) {
   table.glyphCount = glyphs;
   return FNT_OK;
 }
+
+void fnt_IfiValues(const DeviceFontMetrics& m, DeviceFontIfiValues& v) {
+  v = DeviceFontIfiValues{};
+  const ByteSpan etm(m.extMetrics, sizeof m.extMetrics);
+  auto field = [&](size_t at) {
+    int16_t value = 0;
+    etm.I16(at, value);
+    return value;
+  };
+  v.pitchAndFamily = static_cast<uint8_t>((m.pitchAndFamily & 0xF0) | (m.fixedPitch ? 1 : 2));
+  v.ascender = static_cast<int16_t>(m.ascent);
+  v.descender = static_cast<int16_t>(1000 + m.internalLeading - m.ascent);
+  const int gap = static_cast<int>(m.externalLeading) - static_cast<int>(m.internalLeading);
+  v.lineGap = static_cast<int16_t>(gap < 0 ? 0 : gap);
+  v.lowestPPEm = field(8);
+  v.capHeight = field(14);
+  v.xHeight = field(16);
+  const int16_t lowerAscent = field(18);
+  v.italicAngle = field(22);
+  v.underscoreSize = field(34);
+  v.underscorePosition = static_cast<int16_t>(-(v.underscoreSize / 2));
+  v.strikeoutSize = field(46);
+  v.strikeoutPosition = static_cast<int16_t>(lowerAscent > 880 ? lowerAscent / 4 : lowerAscent / 2);
+  v.caretX = v.italicAngle ? 1 : 0;
+  v.caretY = v.italicAngle ? 2 : 1;
+  v.boxTop = v.ascender;
+  v.boxBottom = -v.descender;
+  v.boxRight = m.maxCharInc;
+  v.panoseFamily = v.pitchAndFamily > 15 ? 1 : 0;
+  v.panoseWeight = static_cast<uint8_t>(m.weight / 100 + 1);
+  v.panoseProportion = m.fixedPitch ? 9 : 0;
+}

@@ -61,3 +61,16 @@ struct GlyphTable {
 // Reads the resource into `table`: FNT_BAD_BLOCK when it is truncated, its
 // runs do not add up to its glyph count, or it holds more than the table can.
 int fnt_ReadGlyphTable(const uint8_t* resource, size_t size, GlyphTable& table);
+
+// The metrics a device font reports, in font units of a 1000-unit em,
+// derived from its block and its extended text metrics.
+struct DeviceFontIfiValues {
+  uint8_t pitchAndFamily;  // family bits plus FIXED_PITCH (1) or VARIABLE_PITCH (2)
+  int16_t ascender, descender, lineGap;
+  int16_t underscoreSize, underscorePosition, strikeoutSize, strikeoutPosition;
+  int16_t capHeight, xHeight, lowestPPEm, italicAngle;
+  int32_t caretX, caretY;
+  int32_t boxTop, boxBottom, boxRight;
+  uint8_t panoseFamily, panoseWeight, panoseProportion;
+};
+void fnt_IfiValues(const DeviceFontMetrics& m, DeviceFontIfiValues& v);

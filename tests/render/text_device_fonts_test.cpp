@@ -80,6 +80,48 @@ TEST(TextDeviceFonts, ReadsNamesWidthsAndKerningFromOneBlock) {
   EXPECT_EQ(m.kerning[0].amount, -80);
 }
 
+TEST(TextDeviceFonts, ReportedMetricsFollowTheBlock) {
+  struct Case {
+    const char* name;
+    uint8_t pitch;
+    int16_t lowerAscent, slant;
+    uint16_t externalLeading;
+    uint8_t pitchAndFamily, panoseFamily, proportion;
+    int16_t strikeoutPosition, lineGap;
+    int32_t caretX, caretY;
+  };
+  const Case cases[] = {
+      {"swiss, variable", 0x21, 880, 0, 150, 0x22, 1, 0, 440, 50, 0, 1},
+      {"fixed, no family", 0x00, 881, 12, 50, 0x01, 0, 9, 220, 0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> b = FontBlock();
+    MutableByteSpan w(b.data(), b.size());
+    w.PutU8(30, c.pitch);
+    w.PutU16(18, c.externalLeading);
+    w.PutU16(120 + 18, static_cast<uint16_t>(c.lowerAscent));
+    w.PutU16(120 + 22, static_cast<uint16_t>(c.slant));
+    w.PutU16(120 + 34, 51);
+    DeviceFontMetrics m;
+    ASSERT_EQ(fnt_ReadFontBlock(b.data(), b.size(), m), FNT_OK);
+    DeviceFontIfiValues v;
+    fnt_IfiValues(m, v);
+    EXPECT_EQ(v.pitchAndFamily, c.pitchAndFamily);
+    EXPECT_EQ(v.panoseFamily, c.panoseFamily);
+    EXPECT_EQ(v.panoseProportion, c.proportion);
+    EXPECT_EQ(v.panoseWeight, 5);
+    EXPECT_EQ(v.strikeoutPosition, c.strikeoutPosition);
+    EXPECT_EQ(v.lineGap, c.lineGap);
+    EXPECT_EQ(v.caretX, c.caretX);
+    EXPECT_EQ(v.caretY, c.caretY);
+    EXPECT_EQ(v.ascender, 800);
+    EXPECT_EQ(v.descender, 300);  // 1000 + 100 - 800
+    EXPECT_EQ(v.boxBottom, -300);
+    EXPECT_EQ(v.underscorePosition, -25);
+  }
+}
+
 TEST(TextDeviceFonts, WithoutAWidthTableEveryCodeHasTheMaximumWidth) {
   struct Case {
     uint8_t charSet;
