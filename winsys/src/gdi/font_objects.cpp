@@ -67,8 +67,19 @@ struct OutlineSink {
   std::vector<winsys::sim::PathRecord> records;
   FT_Vector last{};
   bool curves = false;
+  size_t start = 0;  // the current subpath's first record
+  // FreeType ends a contour with a line back to its start; a closed figure
+  // does not repeat its first point.
   void Close() {
-    if (!records.empty()) records.back().flags |= PD_ENDSUBPATH | PD_CLOSEFIGURE;
+    if (records.empty()) return;
+    const POINTFIX first = records[start].points.front();
+    winsys::sim::PathRecord& tail = records.back();
+    if (records.size() - 1 > start && tail.flags == 0 && tail.points.back().x == first.x &&
+        tail.points.back().y == first.y) {
+      tail.points.pop_back();
+      if (tail.points.empty()) records.pop_back();
+    }
+    records.back().flags |= PD_ENDSUBPATH | PD_CLOSEFIGURE;
   }
   std::vector<POINTFIX>& Open(FLONG flags) {
     if (records.empty() || records.back().flags != flags || (flags & PD_BEGINSUBPATH)) records.push_back({flags, {}});
@@ -79,6 +90,7 @@ struct OutlineSink {
 int MoveTo(const FT_Vector* to, void* user) {
   auto* s = static_cast<OutlineSink*>(user);
   s->Close();
+  s->start = s->records.size();
   s->records.push_back({PD_BEGINSUBPATH, {Fix(*to)}});
   s->last = *to;
   return 0;
