@@ -215,6 +215,14 @@ TEST(GdiText, FontMetricsAndTransform) {
   XFORML m{};
   EXPECT_EQ(ULONG(GX_SCALE), XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(fo), &m));
   EXPECT_FLOAT_EQ(40.0f / ref.face->units_per_EM, m.eM11);
+  // The em in 28.4 device units, and back.
+  POINTL em{0, ref.face->units_per_EM}, fx{}, back{};
+  ASSERT_TRUE(XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(fo), XF_LTOFX, 1, &em, &fx));
+  EXPECT_EQ(0, fx.x);
+  EXPECT_EQ(40 * 16, fx.y);
+  ASSERT_TRUE(XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(fo), XF_INV_FXTOL, 1, &fx, &back));
+  EXPECT_EQ(em.y, back.y);
+  EXPECT_FALSE(XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(fo), XF_INV_FXTOL + 1, 1, &em, &fx));
   // Bold widens the outline: its ink box is wider than the plain glyph's.
   FONTOBJ* plain = sim::CreateFontObj(sim::kDejaVuSans, 40, 300, 0, 2);
   Font plainGuard{plain};
