@@ -208,6 +208,7 @@ TEST(GdiText, FontMetricsAndTransform) {
   EXPECT_EQ(ref.face->ascender, ifi->fwdWinAscender);
   EXPECT_EQ(-ref.face->descender, ifi->fwdWinDescender);
   EXPECT_EQ(700, ifi->usWinWeight);
+  EXPECT_EQ(FM_SEL_REGULAR, ifi->fsSelection);  // the book face, made bold by simulation
   EXPECT_EQ(FO_SIM_BOLD, fo->flFontType & FO_SIM_BOLD);
   const auto* family = reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName);
   EXPECT_EQ(u"DejaVu Sans", std::u16string(family));
