@@ -41,23 +41,12 @@ struct EngFont {
   std::vector<unsigned char> bits;  // the last glyph's GLYPHBITS
 };
 
-std::mutex& Lock() {
-  static std::mutex m;
-  return m;
+winsys::gdi::LiveRecords<EngFont>& Fonts() {
+  static winsys::gdi::LiveRecords<EngFont> r;
+  return r;
 }
-std::set<const void*>& Live() {
-  static std::set<const void*> s;
-  return s;
-}
-EngFont* FindFont(FONTOBJ* p) {
-  if (!p) return nullptr;
-  std::lock_guard<std::mutex> g(Lock());
-  return Live().count(p) ? reinterpret_cast<EngFont*>(p) : nullptr;
-}
-std::vector<std::string> FontLines() {
-  std::lock_guard<std::mutex> g(Lock());
-  return std::vector<std::string>(Live().size(), "font object not deleted");
-}
+EngFont* FindFont(FONTOBJ* p) { return Fonts().Find(p); }
+std::vector<std::string> FontLines() { return Fonts().Lines("font object not deleted"); }
 winsys::sim::LeakReporterRegistration g_fontLeaks("font object", &FontLines);
 
 // FreeType's 26.6 pixels, y up, to the engine's 28.4, y down.
@@ -328,8 +317,7 @@ FONTOBJ* CreateFontObj(const std::string& fontFile, LONG emPixels, LONG dpi, FLO
   // Font units to device pixels.
   const FLOATL scale = static_cast<FLOATL>(emPixels) / static_cast<FLOATL>(f->face->units_per_EM);
   f->xform = CreateXformObj(XFORML{scale, 0, 0, scale, 0, 0});
-  std::lock_guard<std::mutex> g(Lock());
-  Live().insert(f);
+  Fonts().Add(f);
   return &f->fo;
 #else
   (void)fontFile, (void)emPixels, (void)dpi, (void)simulations, (void)iUniq;
@@ -340,11 +328,7 @@ FONTOBJ* CreateFontObj(const std::string& fontFile, LONG emPixels, LONG dpi, FLO
 
 void DeleteFontObj(FONTOBJ* font) {
 #ifdef WINSYS_HAS_FREETYPE
-  if (!font) return;
-  {
-    std::lock_guard<std::mutex> g(Lock());
-    if (!Live().erase(font)) return;
-  }
+  if (!Fonts().Remove(font)) return;
   auto* f = reinterpret_cast<EngFont*>(font);
   if (f->path) DeletePathObj(f->path);
   DeleteXformObj(f->xform);

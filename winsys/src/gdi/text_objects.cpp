@@ -24,25 +24,12 @@ struct EngString {
   size_t next = 0;
 };
 
-std::mutex& Lock() {
-  static std::mutex m;
-  return m;
+winsys::gdi::LiveRecords<EngString>& Strings() {
+  static winsys::gdi::LiveRecords<EngString> r;
+  return r;
 }
-std::set<const void*>& Live() {
-  static std::set<const void*> s;
-  return s;
-}
-
-EngString* FindString(STROBJ* p) {
-  if (!p) return nullptr;
-  std::lock_guard<std::mutex> g(Lock());
-  return Live().count(p) ? reinterpret_cast<EngString*>(p) : nullptr;
-}
-
-std::vector<std::string> StringLines() {
-  std::lock_guard<std::mutex> g(Lock());
-  return std::vector<std::string>(Live().size(), "string object not deleted");
-}
+EngString* FindString(STROBJ* p) { return Strings().Find(p); }
+std::vector<std::string> StringLines() { return Strings().Lines("string object not deleted"); }
 winsys::sim::LeakReporterRegistration g_stringLeaks("string object", &StringLines);
 
 }  // namespace
@@ -109,17 +96,12 @@ STROBJ* CreateStrObj(const std::u16string& text, const std::vector<GLYPHPOS>& gl
   s->so.rclBkGround = background;
   s->so.pgp = glyphs.size() <= kStrObjChunk ? s->glyphs.data() : nullptr;
   s->so.pwszOrg = reinterpret_cast<LPWSTR>(s->text.data());
-  std::lock_guard<std::mutex> g(Lock());
-  Live().insert(s);
+  Strings().Add(s);
   return &s->so;
 }
 
 void DeleteStrObj(STROBJ* str) {
-  if (!str) return;
-  {
-    std::lock_guard<std::mutex> g(Lock());
-    if (!Live().erase(str)) return;
-  }
+  if (!Strings().Remove(str)) return;
   delete reinterpret_cast<EngString*>(str);
 }
 
