@@ -297,3 +297,4 @@ WINSYS_API void APIENTRY EngFreeMem(PVOID pv);
 WINSYS_END_C
 
 #include "winddi_draw.h"
+#include "winddi_font.h"

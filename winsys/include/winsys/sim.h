@@ -24,6 +24,7 @@
 #include "sim_driver_ui.h"
 #include "sim_ports.h"
 #include "sim_gdi.h"
+#include "sim_gdi_text.h"
 #include "sim_display.h"
 #include "sim_commdlg.h"
 #include "sim_comctl.h"

@@ -3,6 +3,7 @@
 // engine record; a pointer that is not one of the live records is refused.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -244,6 +245,38 @@ WINSYS_API ULONG APIENTRY XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform) {
   if (m.eM11 != 1.0f || m.eM22 != 1.0f) return GX_SCALE;
   if (m.eDx != 0.0f || m.eDy != 0.0f) return GX_OFFSET;
   return GX_IDENTITY;
+}
+
+// Points through the transform: XF_LTOL and XF_LTOFX (28.4 results), or
+// back with XF_INV_LTOL and XF_INV_FXTOL; POINTLs in and out, rounded.
+WINSYS_API BOOL APIENTRY XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints, PVOID pvIn, PVOID pvOut) {
+  EngXform* x = Find<EngXform>(pxo);
+  if (!x || !pvIn || !pvOut || iMode > XF_INV_FXTOL) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  double a = x->m.eM11, b = x->m.eM12, c = x->m.eM21, d = x->m.eM22, dx = x->m.eDx, dy = x->m.eDy;
+  if (iMode == XF_INV_LTOL || iMode == XF_INV_FXTOL) {
+    const double det = a * d - b * c;
+    if (det == 0.0) return FALSE;
+    const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    const double idx = -(dx * ia + dy * ic), idy = -(dx * ib + dy * id);
+    a = ia, b = ib, c = ic, d = id, dx = idx, dy = idy;
+  }
+  const double in = iMode == XF_INV_FXTOL ? 1.0 / 16 : 1.0;
+  const double out = iMode == XF_LTOFX ? 16.0 : 1.0;
+  const auto* src = static_cast<const POINTL*>(pvIn);
+  auto* dst = static_cast<POINTL*>(pvOut);
+  for (ULONG i = 0; i < cPoints; ++i) {
+    const double px = src[i].x * in, py = src[i].y * in;
+    const double rx = std::nearbyint((px * a + py * c + dx) * out), ry = std::nearbyint((px * b + py * d + dy) * out);
+    if (rx < LONG_MIN || rx > LONG_MAX || ry < LONG_MIN || ry > LONG_MAX) {
+      SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+      return FALSE;
+    }
+    dst[i] = POINTL{static_cast<LONG>(rx), static_cast<LONG>(ry)};
+  }
+  return TRUE;
 }
 
 }  // extern "C"

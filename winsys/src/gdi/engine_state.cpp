@@ -44,7 +44,8 @@ void LogEngineCall(const char* function, const std::string& detail, bool failed)
 }
 
 winsys::sim::FaultPoints g_points({"EngCreateDeviceSurface", "EngAssociateSurface", "EngDeleteSurface",
-                                    "EngCreatePalette", "EngDeletePalette", "EngEraseSurface", "EngComputeGlyphSet", "gdi.engine"});
+                                    "EngCreatePalette", "EngDeletePalette", "EngEraseSurface", "EngComputeGlyphSet", "EngFindResource",
+                                    "gdi.engine"});
 
 bool EngineFault(const char* function, const std::string& detail) {
   DWORD error = 0;

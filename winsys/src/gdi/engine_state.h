@@ -1,7 +1,10 @@
 // The engine's call log, its injected faults and the objects of one Drv* call.
 #pragma once
 #include <cstddef>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "winddi.h"
 
@@ -24,5 +27,34 @@ ULONG BitmapBits(ULONG format);
 bool IsEngineBitmap(SURFOBJ* so);
 // Whether a SURFOBJ is a live device surface of the engine (engine.cpp).
 bool IsDeviceSurface(SURFOBJ* so);
+
+// The live records of one kind of object a driver is handed (its public
+// part first): a pointer that is not one of them is refused rather than read.
+template <typename Record>
+class LiveRecords {
+ public:
+  void Add(Record* r) {
+    std::lock_guard<std::mutex> g(lock_);
+    live_.insert(r);
+  }
+  // False when the record was not live (deleted already, or never made).
+  bool Remove(const void* p) {
+    std::lock_guard<std::mutex> g(lock_);
+    return live_.erase(p) != 0;
+  }
+  Record* Find(const void* p) {
+    std::lock_guard<std::mutex> g(lock_);
+    return live_.count(p) ? static_cast<Record*>(const_cast<void*>(p)) : nullptr;
+  }
+  // One line per live record, for the leak report.
+  std::vector<std::string> Lines(const std::string& line) {
+    std::lock_guard<std::mutex> g(lock_);
+    return std::vector<std::string>(live_.size(), line);
+  }
+
+ private:
+  std::mutex lock_;
+  std::set<const void*> live_;
+};
 
 }  // namespace winsys::gdi
