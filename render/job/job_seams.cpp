@@ -1,14 +1,69 @@
 // The steps of a job that the job flow calls but that grow on their own:
-// the header and trailer blobs, the job-information page records, the fax
-// cover sheet and the final order of recorded sides. Until each has its own
-// file they keep the flow whole: no blob and no cover are written, and
-// recorded sides are played once each, first to last.
+// the header blob, the job-information page records, the fax cover sheet
+// and the final order of recorded sides. Until each has its own file they
+// keep the flow whole: no header and no cover are written, and recorded
+// sides are played once each, first to last.
+#include <cstring>
+#include <vector>
+
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
+#include "render/job/job_header.h"
+#include "render/job/job_info.h"
+#include "render/job/output_channel.h"
+#include "render/job/recorder.h"
+#include "render/job/zk_binding.h"
+
+namespace {
+
+// The job values of the comment lines that the job layout knows.
+JobInfoJob LayoutJobValues(const Pdev* pdev) {
+  const JobLayout& l = pdev->layout;
+  JobInfoJob j;
+  j.pdl = 4;
+  j.jobType = l.formRegistration ? 3 : l.jobType == 4 ? 1 : 0;
+  j.storedJobType = l.jobType == 1 ? 1 : l.jobType == 2 ? 2 : l.jobType == 3 ? 5 : 0;
+  const int32_t copies = l.copies > 0 ? l.copies : 1;
+  if (l.driverCopies) {
+    j.jobCopies = j.pageCopies = 1;
+  } else if (l.collate || l.jobType == 2) {
+    j.jobCopies = copies;
+    j.pageCopies = 1;
+  } else {
+    j.jobCopies = 1;
+    j.pageCopies = copies;
+  }
+  j.pageOrder = l.reverseOrder ? 1 : 0;
+  j.slipSheet = l.slipSheetMode == 1 || l.slipSheetMode == 2 ? l.slipSheetMode : 0;
+  j.tonerSave = l.tonerSave ? 1 : 0;
+  return j;
+}
+
+}  // namespace
 
 int job_SendHeaderBlob(Pdev*, int) { return 0; }
 
-int job_SendTrailerBlob(Pdev*) { return 0; }
+int job_SendTrailerBlob(Pdev* pdev) {
+  const bool comments = pdev->layout.jobInfoComments != 0;
+  JobInfoBuilder builder;
+  jinf_Init(&builder);
+  jinf_SetJob(&builder, LayoutJobValues(pdev));
+  std::vector<uint8_t> bytes;
+  if (jhdr_BuildTrailer(comments, &builder, &bytes) != 0) return -1;
+  OutputChannel* channel = pdev->channel;
+  uint8_t* blob = channel ? static_cast<uint8_t*>(zkb_PoolAlloc(channel, bytes.size())) : nullptr;
+  if (!blob) return -1;
+  std::memcpy(blob, bytes.data(), bytes.size());
+  // The context frees its attached trailer when it closes; a later
+  // destination's trailer replaces the earlier one.
+  if (channel->zk) {
+    zkb_PoolFree(channel, channel->zk->jobTrailer);
+    channel->zk->jobTrailer = blob;
+  }
+  const int result = rec_SendJobHeader(&pdev->drawChannel, blob, static_cast<uint32_t>(bytes.size()), false);
+  if (!channel->zk) zkb_PoolFree(channel, blob);
+  return result;
+}
 
 int job_AddPageInfo(Pdev*, bool) { return 0; }
 
