@@ -68,6 +68,7 @@ TEST(JobInfo, JobItemForms) {
     std::string present, absent;
   } cases[] = {
       {[](JobInfoJob& j) { j.jobCopies = 0; }, "", "JOBCOPIES"},
+      {[](JobInfoJob& j) { j.pageCopies = 0, j.pagesPerSheet = 0; }, "", "PAGECOPIES"},
       {[](JobInfoJob& j) { j.bookletType = 2, j.bookletThreshold = 8; }, "BOOKLETTYPE=TYPE[AUTODIVIDE]:THRESHOLD[8]\n",
        ""},
       {[](JobInfoJob& j) { j.bookletType = 3, j.bookletThreshold = 0; }, "", "BOOKLETTYPE"},
