@@ -22,6 +22,13 @@
 
 namespace {
 
+// A line of a library call, other than the library's own start-up line (the
+// job trailer's PJL lines have tests of their own).
+bool CallLine(const std::string& line) {
+  return line.rfind("ZK_Initialize", 0) != 0 && line.rfind("\x1b", 0) != 0 && line.rfind("@", 0) != 0;
+}
+
+
 namespace sim = winsys::sim;
 
 // Sets a numeric setting in its own value type; the item engine's answer.
@@ -95,8 +102,7 @@ class JobFlow : public SamplePrinterDriver {
     std::vector<std::string> lines;
     std::istringstream in(std::string(record.bytes.begin(), record.bytes.end()));
     for (std::string line; std::getline(in, line);) {
-      if (line.rfind("ZK_Initialize", 0) == 0) continue;
-      lines.push_back(line.substr(0, line.find(' ')));
+      if (CallLine(line)) lines.push_back(line.substr(0, line.find(' ')));
     }
     return lines;
   }
@@ -339,7 +345,7 @@ class JobOnPdev : public SamplePrinterDriver {
     std::vector<std::string> lines;
     std::istringstream in(std::string(record.bytes.begin(), record.bytes.end()));
     for (std::string line; std::getline(in, line);)
-      if (line.rfind("ZK_Initialize", 0) != 0) lines.push_back(line.substr(0, line.find(' ')));
+      if (CallLine(line)) lines.push_back(line.substr(0, line.find(' ')));
     return lines;
   }
   Pdev* pdev = nullptr;
