@@ -10,6 +10,7 @@
 #include "core/item_engine.h"
 #include "core/settings_model.h"
 #include "render/device/draw_entry.h"
+#include "render/job/app_escape_state.h"
 #include "render/job/draw_channel.h"
 #include "render/job/job_layout.h"
 
@@ -91,6 +92,16 @@ struct Pdev {
   // The last colour classification (1 colour, 2 exact grey, 3 near grey, 4
   // not examined), from job_OpenOutput to job_Cleanup.
   int32_t* colorClass;
+  // ---- data handed over with escapes ----
+  // The PJL header block of escape 0x5025 as the job header reads it (its
+  // 20-byte head, the slots and the two offset arrays; GlobalAlloc), and
+  // its size; null when none was sent.
+  uint8_t* headerBlock;
+  uint32_t headerBlockSize;
+  // The application's escape switches and its opaque data block (GlobalAlloc).
+  AppEscapeState appEscape;
+  void* appDataBlock;
+  uint32_t appDataSize;
   uint32_t magicEnd;
 };
 

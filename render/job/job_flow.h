@@ -166,3 +166,10 @@ int job_Replay(Pdev* pdev);
 int job_ReplayBooklet(Pdev* pdev);
 int job_ReplayPerDestination(Pdev* pdev);
 int job_PlayPosterTiles(Pdev* pdev, uint16_t side);
+// Escape 0x5024: keeps the fax destination list ("VSND001" block) of the
+// job: 0 taken, -1 refused.
+int fax_TakeSendList(Pdev* pdev, const uint8_t* block, uint32_t size);
+// The application escapes (4209 to 4216): the QUERYESCSUPPORT answer for
+// one of them, and the escape itself, answered as DrvEscape answers.
+ULONG app_QueryEscape(Pdev* pdev, ULONG code);
+ULONG app_Escape(Pdev* pdev, ULONG code, ULONG inSize, const void* in, ULONG outSize, void* out);

@@ -111,3 +111,9 @@ int job_ReplayPerDestination(Pdev* pdev) {
 }
 
 int job_PlayPosterTiles(Pdev* pdev, uint16_t side) { return job_PlaySide(pdev, side, 1 | 8); }
+
+int fax_TakeSendList(Pdev*, const uint8_t*, uint32_t) { return -1; }
+
+ULONG app_QueryEscape(Pdev*, ULONG) { return 0; }
+
+ULONG app_Escape(Pdev*, ULONG, ULONG, const void*, ULONG, void*) { return 0; }
