@@ -10,6 +10,7 @@
 #include "render/job/job_flow.h"
 #include "render/job/job_header.h"
 #include "render/job/job_info.h"
+#include "render/job/layout_transforms.h"
 #include "render/job/output_channel.h"
 #include "render/job/recorder.h"
 #include "render/job/zk_binding.h"
@@ -117,3 +118,8 @@ int fax_TakeSendList(Pdev*, const uint8_t*, uint32_t) { return -1; }
 ULONG app_QueryEscape(Pdev*, ULONG) { return 0; }
 
 ULONG app_Escape(Pdev*, ULONG, ULONG, const void*, ULONG, void*) { return 0; }
+
+int lay_OffsetAxis(Pdev*, int32_t x, int32_t y, LayoutMatrix* out) {
+  *out = LayoutMatrix{{1, 0, 0, 1, static_cast<float>(x), static_cast<float>(y)}};
+  return 0;
+}
