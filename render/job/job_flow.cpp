@@ -15,7 +15,6 @@
 #include "render/device/image_classify.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
-#include "render/job/player.h"
 #include "render/job/recorder.h"
 #include "render/job/zk_binding.h"
 
@@ -27,7 +26,6 @@ constexpr uint32_t kFeatureNoMirror = 0x400;
 constexpr int kGraphicsEntry = 6;
 constexpr uint16_t kGrowthWhole = 80;
 constexpr uint16_t kGrowthSide = 1;
-constexpr uint32_t kPlayChunk = 1024;
 constexpr uint16_t kColorSlots = 15;
 
 int32_t Int(Pdev* pdev, uint16_t id) { return job_Setting(pdev, id); }
@@ -481,10 +479,12 @@ int job_End(Pdev* pdev) {
       } else {
         if (l.twoPassDuplex || (job.twoPass & 0x100)) result |= job_BeginJobOutput(pdev, 0);
         if (l.twoPassDuplex && pdev->faxJob && job.faxCover) result |= job_DrawFaxCover(pdev, 0);
-        if (l.booklet)
-          result |= job_ReplayBooklet(pdev);
-        else if (l.recorded)
+        // A recorded booklet (driver copies, covers, reverse order) is
+        // replayed whole; its sheets come from the booklet replay per copy.
+        if (l.recorded)
           result |= job_Replay(pdev);
+        else if (l.booklet)
+          result |= job_ReplayBooklet(pdev);
         else
           result = -1;
         result |= job_SendTrailer(pdev);
@@ -708,73 +708,5 @@ int job_CloseRecordedSide(Pdev* pdev) {
   job.record &= ~0x3Fu;
   ++job.extentSides;
   if (job.record < RF_EXTENT || job.record > (RF_EXTENT | 0x3F)) return -1;
-  return result;
-}
-
-int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags) {
-  JobState& job = pdev->job;
-  if (!(job.flags & JF_OUTPUT)) return -1;
-  if (!Extent(pdev)) return 0;
-  PageInfoRecord info{};
-  if (chn_GetPageInfo(pdev->channel, side, kPageInfoRecordSize, &info) != 0) return -1;
-  const JobLayout& l = pdev->layout;
-  uint8_t kind = kSetupAsJob;
-  if (l.colorMode == 0) {
-    kind = info.colorKind == 2 ? kSetupColor : kSetupMonochrome;
-    if (info.colorKind == 2 && l.colorCountFlag)
-      kind = static_cast<uint8_t>(l.colorCountValue * 16 + 2);
-  }
-  job.colorKind = info.colorKind;
-  if (!chn_IsStoreUsable(pdev->channel) || chn_OpenSideForRead(pdev->channel, side) != 0) return -1;
-  GraphicsState* gs = pdev->graphics;
-  const int32_t cache = gst_SwapCacheEnable(gs, 0);
-  uint8_t buffer[kPlayChunk];
-  int result = 0;
-  for (;;) {
-    if (ply_PlayPage(&pdev->drawChannel, kPlayChunk, buffer) != kPlayDone) {
-      result = -1;
-      break;
-    }
-    PageBlockHeader header{};
-    const int next = chn_NextBlock(pdev->channel, &header);
-    if (next == 3) break;
-    if (next != 0) {
-      result = -1;
-      break;
-    }
-    if (header.kind == kBlockPageSetup) {
-      PageSetupBlock block{};
-      if (header.length != kPageSetupBlockSize || chn_ReadBlockData(pdev->channel, kPageSetupBlockSize, &block) != 0) {
-        result = -1;
-        break;
-      }
-      pdev->geometry.side = block.paper;
-      job.trayCode = block.trayCode;
-      job.contentFlag = block.contentFlag;
-      if (!l.booklet) job.sideInSheet = block.sideInSheet;
-      if (flags & 1) {
-        if (block.contentFlag != 0) block.kind = kind;
-        if (job_StartPageFromSetup(pdev, block) != 0) {
-          result = -1;
-          break;
-        }
-      }
-    } else if (header.kind == kBlockShowPage) {
-      if ((flags & 2) && gst_ShowPage(gs) != 0) result = -1;
-    } else if (header.kind == kBlockEndPage) {
-      if ((flags & 4) && gst_EndPage(gs) != 0) result = -1;
-    } else if (header.kind == kBlockAxis) {
-      float matrix[6];
-      if (header.length != sizeof matrix || chn_ReadBlockData(pdev->channel, sizeof matrix, matrix) != 0) {
-        result = -1;
-      } else if ((flags & 8) && gst_SetAxis(gs, matrix) != 0) {
-        result = -1;
-      }
-    } else {
-      result = -1;
-    }
-    if (result != 0) break;
-  }
-  gst_SwapCacheEnable(gs, cache);
   return result;
 }

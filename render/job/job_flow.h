@@ -17,6 +17,7 @@
 #include "render/job/job_layout.h"
 
 struct Pdev;
+struct LayoutMatrix;
 
 // ---- settings snapshot (job_snapshot.cpp) ----
 // A numeric setting of the PDEV as a signed 32-bit value (0 when it cannot
@@ -139,9 +140,39 @@ int job_OpenExtent(Pdev* pdev, uint16_t growth);
 int job_CloseExtent(Pdev* pdev);
 int job_BeginSideRecording(Pdev* pdev, uint32_t kinds);
 int job_CloseRecordedSide(Pdev* pdev);
-// Plays one recorded side (play flags: 1 page setup, 2 show page at its
-// block, 4 end page at its block, 8 axis blocks).
+
+// ---- replay of recorded sides (replay.cpp) ----
+// A side number with this bit stands for no side.
+constexpr uint16_t kNoSide = 0x8000;
+// Play flags of a side: apply its recorded page setup, show page at a
+// show-page block, end page at an end-page block, set its axis blocks
+// (through the given transform).
+enum : uint32_t { kPlaySetup = 0x01, kPlayShowPage = 0x02, kPlayEndPage = 0x04, kPlayAxis = 0x08 };
+// Plays recorded side `side` of the open extent (0 when none is open; -1
+// before the output started). Its page setup kind comes from the colour
+// recorded for the side and for `partner`, the side sharing its sheet side
+// (kNoSide for none; the side itself is refused), under `colourMode` (the
+// job's: 0 automatic, 1 or 2 fixed). A `sourceOverride` other than -1
+// replaces the recorded tray code; axis blocks are set through `transform`
+// (null: as recorded).
+int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags, const LayoutMatrix* transform, uint16_t partner,
+                 int32_t colourMode, int16_t sourceOverride);
+// As above with its page setup, no transform, no partner, the job's colour mode.
 int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags);
+// The whole recorded job in its final order: every pass of two-pass duplex,
+// every copy the driver makes, the blank covers around each copy. -1 when no
+// extent is open.
+int job_Replay(Pdev* pdev);
+// The sides of the open extent once, in the job's order (counted only, in
+// the counting pass of two-pass duplex).
+int job_ReplaySides(Pdev* pdev);
+// Sides first..last of a two-pass job in the current pass: the back sides in
+// pass one, the front sides in pass two; in the counting pass their number
+// is added to the two-pass side count.
+int job_PlayTwoPass(uint16_t first, uint16_t last, Pdev* pdev, uint32_t flags);
+// The two-pass side count the job header needs: the sides of pass one over
+// all copies (cover sheets included), left in the job state's twoPassSides.
+int job_CountTwoPassSides(Pdev* pdev);
 
 // ---- save-a-copy file (save_copy.cpp) ----
 // Makes every missing folder of a path (separators '\\', '/' and U+00A5; a
@@ -162,7 +193,6 @@ int job_AddPageInfo(Pdev* pdev, bool custom);
 // The fax cover sheet of a destination.
 int job_DrawFaxCover(Pdev* pdev, int destination);
 // Replays of recorded jobs in their final order.
-int job_Replay(Pdev* pdev);
 int job_ReplayBooklet(Pdev* pdev);
 int job_ReplayPerDestination(Pdev* pdev);
 int job_PlayPosterTiles(Pdev* pdev, uint16_t side);

@@ -1,8 +1,7 @@
 // The steps of a job that the job flow calls but that grow on their own:
 // the header blob, the job-information page records, the fax cover sheet
 // and the final order of recorded sides. Until each has its own file they
-// keep the flow whole: no header and no cover are written, and recorded
-// sides are played once each, first to last.
+// keep the flow whole: no header and no cover are written.
 #include <cstring>
 #include <vector>
 
@@ -94,15 +93,7 @@ int job_AddPageInfo(Pdev*, bool) { return 0; }
 
 int job_DrawFaxCover(Pdev*, int) { return 0; }
 
-int job_Replay(Pdev* pdev) {
-  int result = 0;
-  const uint16_t first = pdev->job.extentFirst;
-  for (uint16_t i = 0; i < pdev->job.extentSides; ++i)
-    result |= job_PlaySide(pdev, static_cast<uint16_t>(first + i), 1 | 2 | 4 | 8);
-  return result;
-}
-
-int job_ReplayBooklet(Pdev* pdev) { return job_Replay(pdev); }
+int job_ReplayBooklet(Pdev* pdev) { return job_ReplaySides(pdev); }
 
 int job_ReplayPerDestination(Pdev* pdev) {
   int result = job_BeginJobOutput(pdev, 0);

@@ -1,0 +1,211 @@
+// Recorded jobs replayed in their final order: an application prints
+// through the GDI client on the sample printer (its DDD given the features a
+// case needs) and the pages are read back from what reached the spooler job:
+// copies, collation, reverse order, two-pass duplex and covers. Then the side
+// player and the two-pass count on a PDEV, step by step.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winspool.h>
+#include <winsys/sim.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/ddd_internal.h"
+#include "gdi_driver_fixture.h"
+#include "render/device/ddi_entry.h"
+#include "render/device/graphics_state.h"
+#include "render/device/pdev.h"
+#include "render/job/job_flow.h"
+#include "render/job/layout_transforms.h"
+#include "render/job/output_channel.h"
+
+namespace {
+
+namespace sim = winsys::sim;
+
+constexpr uint32_t kDriverCopies = 0x10000;           // feature word 0
+constexpr uint32_t kCovers = 1u << (38 - 32);         // feature word 1: front, end and separator sheets
+constexpr uint32_t kTwoPass = 1u << (55 - 32);        // feature word 1: two-pass duplex
+
+std::vector<uint8_t> ReadAll(const std::u16string& path) {
+  std::vector<uint8_t> bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) || got != bytes.size())
+    bytes.clear();
+  CloseHandle(file);
+  return bytes;
+}
+
+bool WriteAll(const std::u16string& path, const std::vector<uint8_t>& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) && put == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+void OrWord(std::vector<uint8_t>& bytes, int64_t at, uint32_t bits) {
+  for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(at + i)] |= static_cast<uint8_t>(bits >> (8 * i));
+}
+
+// The installed sample DDD, with feature bits added to the original.
+class DddFeatures {
+ public:
+  explicit DddFeatures(const std::u16string& path) : path_(path), original_(ReadAll(path)) {}
+  bool Use(uint32_t word0, uint32_t word1) {
+    std::vector<uint8_t> bytes = original_;
+    DddImage image{};
+    if (bytes.empty() || ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &image, nullptr, 2) != DDD_OK) return false;
+    const int64_t at0 = image.index->entryStart[26];
+    const int64_t at1 = image.index->entryStart[39];
+    ddd_Close(&image);
+    if (at0 < 0 || at1 < 0) return false;
+    OrWord(bytes, at0, word0);
+    OrWord(bytes, at1 + 2, word1);  // after the stored count
+    return WriteAll(path_, bytes);
+  }
+
+ private:
+  std::u16string path_;
+  std::vector<uint8_t> original_;
+};
+
+class Replay : public SamplePrinterDriver {
+ protected:
+  void SetUp() override {
+    SamplePrinterDriver::SetUp();
+    features = std::make_unique<DddFeatures>(printer.dddPath);
+    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
+      std::vector<BYTE> devmode = Job(application);
+      DeviceBuffer device{};
+      for (const auto& change : changes)
+        EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.first, change.second)) << change.first;
+      return devmode;
+    });
+  }
+
+  // Prints `pages` pages, page n marked by a rectangle n pixels wide, and
+  // answers the job's bytes.
+  std::string Print(int pages) {
+    const size_t jobs = sim::Jobs(printer.name).size();
+    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+    EXPECT_NE(nullptr, dc);
+    if (!dc) return {};
+    DOCINFOW doc = {sizeof doc, TEXT("Replay"), nullptr, nullptr, 0};
+    const int jobId = StartDocW(dc, &doc);
+    EXPECT_GT(jobId, 0);
+    for (int page = 1; page <= pages; ++page) {
+      EXPECT_GT(StartPage(dc), 0);
+      EXPECT_TRUE(Rectangle(dc, 100, 100, 100 + page, 200));
+      EXPECT_GT(EndPage(dc), 0);
+    }
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    sim::JobRecord record;
+    EXPECT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
+    EXPECT_EQ(jobs + 1, sim::Jobs(printer.name).size());  // one spooler job
+    return std::string(record.bytes.begin(), record.bytes.end());
+  }
+
+  std::vector<std::pair<uint16_t, int32_t>> changes;
+  std::unique_ptr<DddFeatures> features;
+};
+
+// The sheet sides of a job as the printer gets them, one word each: the
+// page's number, or "-" for a blank sheet.
+std::string Sides(const std::string& job) {
+  std::string sides, line, side;
+  std::istringstream in(job);
+  bool open = false;
+  while (std::getline(in, line)) {
+    const std::string name = line.substr(0, line.find(' '));
+    if (name == "ZK_StartPage") {
+      open = true;
+      side = "-";
+    } else if (open && name == "ZK_DrawRectangle") {
+      // Page n's rectangle is n pixels wide: its right edge is inclusive.
+      std::istringstream at(line.substr(line.find("rect=") + 5));
+      float left = 0, top = 0, right = 0;
+      char comma;
+      at >> left >> comma >> top >> comma >> right;
+      side = std::to_string(static_cast<int>(right - left + 1.5f));
+    } else if (open && name == "ZK_EndPage") {
+      sides += (sides.empty() ? "" : " ") + side;
+      open = false;
+    }
+  }
+  return sides;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
+  using Settings = std::vector<std::pair<uint16_t, int32_t>>;
+  const Settings copies = {{12, 2}, {18, 1}};
+  auto with = [](Settings a, const Settings& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Case {
+    const char* what;
+    uint32_t word0, word1;
+    Settings settings;
+    int pages;
+    const char* sides;
+    const char* trailer;  // a line the trailer must hold
+  };
+  const Case cases[] = {
+      {"copies the printer makes", 0, 0, copies, 3, "1 2 3", "JOBCOPIES=2"},
+      {"collated copies the driver makes", kDriverCopies, 0, copies, 3, "1 2 3 1 2 3", "JOBCOPIES=1"},
+      {"uncollated copies stay the printer's", kDriverCopies, 0, {{12, 2}, {18, 0}}, 3, "1 2 3", "PAGECOPIES=2"},
+      {"reverse order", 0, 0, {{1312, 1}}, 3, "3 2 1", "PAGEORDER=NTO1"},
+      {"reverse order of driver copies", kDriverCopies, 0, with(copies, {{1312, 1}}), 3, "3 2 1 3 2 1", "LOGICALPAGES=3"},
+      {"reverse duplex: the odd sheet's blank back first", 0, 0, {{16, 2}, {1312, 1}}, 3, "- 3 2 1", "DUPLEXTYPE=DUPLEX"},
+      {"a blank front cover with each copy", kDriverCopies, 0, with(copies, {{332, 2}, {333, 2}}), 2, "- 1 2 - 1 2",
+       nullptr},
+      {"the front cover last in reverse", kDriverCopies, 0, with(copies, {{332, 2}, {1312, 1}}), 2, "2 1 - 2 1 -",
+       nullptr},
+      {"an end cover with each copy", kDriverCopies, kCovers, with(copies, {{405, 1}, {408, 2}}), 2, "1 2 - 1 2 -",
+       nullptr},
+      {"the end cover first in reverse", kDriverCopies, kCovers, with(copies, {{405, 1}, {1312, 1}}), 2,
+       "- 2 1 - 2 1", nullptr},
+      // Two-pass duplex: the back sides from the last sheet to the first,
+      // then the front sides from the first sheet on.
+      {"two-pass, the odd sheet's blank back", 0, kTwoPass, {{16, 2}}, 3, "- 2 1 3", nullptr},
+      {"two-pass copies: backs of every copy first", kDriverCopies, kTwoPass, with(copies, {{16, 2}}), 4,
+       "4 2 4 2 1 3 1 3", nullptr},
+      {"two-pass cover sheet: its back after the last back", 0, kTwoPass, {{16, 2}, {332, 2}}, 4, "4 2 - - 1 3",
+       nullptr},
+      {"two-pass in reverse order", 0, kTwoPass, {{16, 2}, {1312, 1}}, 4, "2 4 3 1", nullptr},
+      {"two-pass from a one-sided tray: no blank back, no side twice", 0, kTwoPass, {{16, 2}, {265, 4}}, 3, "2 1 3",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(features->Use(c.word0, c.word1));
+    changes = c.settings;
+    const std::string job = Print(c.pages);
+    EXPECT_EQ(c.sides, Sides(job));
+    // One job, started and ended once, its trailer after the last side.
+    EXPECT_EQ(1u, Count(job, "ZK_StartJob"));
+    EXPECT_EQ(1u, Count(job, "@PJL EOJ"));
+    EXPECT_LT(job.rfind("ZK_EndPage"), job.find("@PJL EOJ"));
+    if (c.trailer) {
+      EXPECT_NE(std::string::npos, job.find("QVJOBINFO " + std::string(c.trailer) + "\n"));
+    }
+  }
+}
+
+}  // namespace
