@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,6 +207,170 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
     if (c.trailer) {
       EXPECT_NE(std::string::npos, job.find("QVJOBINFO " + std::string(c.trailer) + "\n"));
     }
+  }
+}
+
+// The side player on a PDEV of the sample printer, driven as the document
+// entry points drive it: a reverse-order job records every side, and the
+// test plays them back itself before the job ends.
+class SidePlayer : public SamplePrinterDriver {
+ protected:
+  void SetUp() override {
+    SamplePrinterDriver::SetUp();
+    EnableDriver();
+  }
+  void TearDown() override {
+    if (pdev) {
+      DrvEndDoc(&surface, ED_ABORTDOC);
+      library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
+    }
+    if (jobId) EndDocPrinter(printer.handle);
+    SamplePrinterDriver::TearDown();
+  }
+  // Starts the document with the given settings and records `pages` sides;
+  // `during` runs while side n is being recorded.
+  void Record(std::initializer_list<std::pair<uint16_t, int32_t>> settings, int pages,
+              const std::function<void(int)>& during = nullptr) {
+    std::vector<BYTE> devmode = Job();
+    DeviceBuffer device{};
+    for (const auto& s : settings) EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, s.first, s.second));
+    GDIINFO caps{};
+    DEVINFO info{};
+    pdev = reinterpret_cast<Pdev*>(EnablePdev(devmode, &caps, &info));
+    ASSERT_NE(nullptr, pdev);
+    surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+    WCHAR name[] = TEXT("Sides");
+    DOC_INFO_1W doc = {name, nullptr, nullptr};
+    jobId = StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
+    ASSERT_NE(0u, jobId);
+    ASSERT_TRUE(DrvStartDoc(&surface, name, jobId));
+    for (int page = 0; page < pages; ++page) {
+      ASSERT_TRUE(DrvStartPage(&surface));
+      ASSERT_EQ(0, job_EnsurePageContent(pdev));
+      if (during) during(page);
+      ASSERT_TRUE(DrvSendPage(&surface));
+    }
+  }
+  const uint8_t* Page48() const { return pdev->channel->zk->page48.body; }
+
+  Pdev* pdev = nullptr;
+  SURFOBJ surface{};
+  DWORD jobId = 0;
+};
+
+TEST_F(SidePlayer, ASideIsPlayedOnlyInsideAnOpenExtent) {
+  ASSERT_NO_FATAL_FAILURE(Record({{1312, 1}}, 2));
+  ASSERT_EQ(RF_EXTENT, pdev->job.record);
+  EXPECT_EQ(0, job_PlaySide(pdev, 1, kPlaySetup));
+  EXPECT_EQ(0, job_PlaySide(pdev, 1, kPlaySetup, nullptr, 0, 0, -1));
+  EXPECT_EQ(-1, job_PlaySide(pdev, 1, kPlaySetup, nullptr, 1, 0, -1));  // its own partner
+  EXPECT_EQ(-1, job_PlaySide(pdev, 2, kPlaySetup));                     // not recorded
+  // No side at all: nothing to play.
+  EXPECT_EQ(0, job_PlaySide(pdev, kNoSide, kPlaySetup, nullptr, kNoSide, 0, -1));
+  EXPECT_EQ(1u, pdev->job.colorKind);
+  pdev->job.record = 0;
+  EXPECT_EQ(0, job_PlaySide(pdev, 0, kPlaySetup));
+  EXPECT_EQ(-1, job_Replay(pdev));
+  pdev->job.record = RF_EXTENT;
+  pdev->job.flags &= ~JF_OUTPUT;
+  EXPECT_EQ(-1, job_PlaySide(pdev, 0, kPlaySetup));
+  pdev->job.flags |= JF_OUTPUT;
+}
+
+TEST_F(SidePlayer, AnAxisBlockIsSetThroughTheTransformWhenAsked) {
+  const float recorded[6] = {0, 1, -1, 0, 5, 7};  // a quarter turn and an offset
+  ASSERT_NO_FATAL_FAILURE(Record({{1312, 1}}, 1, [&](int) {
+    ASSERT_EQ(0, chn_WriteBlock(pdev->channel, kBlockAxis, sizeof recorded, recorded));
+  }));
+  const float identity[6] = {1, 0, 0, 1, 0, 0};
+  auto axisAfter = [&](uint32_t flags, const LayoutMatrix* transform) {
+    EXPECT_EQ(0, gst_SetAxis(pdev->graphics, identity));
+    EXPECT_EQ(0, job_PlaySide(pdev, 0, flags, transform, kNoSide, 0, -1));
+    std::vector<float> axis(6);
+    gst_GetAxis(pdev->graphics, axis.data());
+    return axis;
+  };
+  EXPECT_EQ(std::vector<float>(identity, identity + 6), axisAfter(kPlaySetup, nullptr));
+  EXPECT_EQ(std::vector<float>(recorded, recorded + 6), axisAfter(kPlaySetup | kPlayAxis, nullptr));
+  // The recorded axis first, then the slot's scale and offset.
+  const LayoutMatrix slot = {{2, 0, 0, 3, 100, 200}};
+  EXPECT_EQ((std::vector<float>{0, 3, -2, 0, 110, 221}), axisAfter(kPlaySetup | kPlayAxis, &slot));
+}
+
+TEST_F(SidePlayer, ABlockOfAnUnknownKindStopsTheSide) {
+  ASSERT_NO_FATAL_FAILURE(Record({{1312, 1}}, 2, [&](int page) {
+    if (page == 1) {
+      ASSERT_EQ(0, chn_WriteBlock(pdev->channel, 4, 0, nullptr));
+    }
+  }));
+  EXPECT_EQ(0, job_PlaySide(pdev, 0, kPlaySetup));
+  EXPECT_EQ(-1, job_PlaySide(pdev, 1, kPlaySetup));
+  EXPECT_NE(0, job_Replay(pdev));
+}
+
+TEST_F(SidePlayer, APageSetupTakesTheSourceOverrideAndThePartnersColour) {
+  // Automatic colour: side 0 turns out colour, side 1 stays monochrome.
+  ASSERT_NO_FATAL_FAILURE(Record({{1312, 1}, {270, 0}}, 2, [&](int page) {
+    if (page == 0) {
+      ASSERT_EQ(0, job_MarkPageColor(pdev));
+    }
+  }));
+  struct Case {
+    uint16_t side, partner;
+    int16_t source;
+    uint8_t colour, tray;
+  } cases[] = {
+      {1, kNoSide, -1, 1, 0xFF},
+      {0, kNoSide, -1, 2, 0xFF},
+      {1, 0, -1, 2, 0xFF},  // a booklet pair is colour when either page is
+      {1, kNoSide, 9, 1, 9},
+  };
+  ASSERT_EQ(0, job_PlaySide(pdev, 1, kPlaySetup));
+  const uint8_t recordedTray = Page48()[26];
+  for (const Case& c : cases) {
+    EXPECT_EQ(0, job_PlaySide(pdev, c.side, kPlaySetup, nullptr, c.partner, 0, c.source)) << c.side;
+    EXPECT_EQ(c.colour, Page48()[30]) << c.side << " " << c.partner;
+    EXPECT_EQ(c.tray == 0xFF ? recordedTray : c.tray, Page48()[26]) << c.source;
+  }
+}
+
+TEST(TwoPassCount, PassOneHoldsTheBackSidesOfEveryCopyAndCover) {
+  struct Case {
+    const char* what;
+    uint16_t sides;
+    int16_t copies;
+    int32_t driverCopies, frontCover;
+    uint32_t endCover, twoPass;
+    uint16_t count;
+  } cases[] = {
+      {"six sides", 6, 1, 0, 0, 0, 0, 3},
+      {"ten sides, two driver copies", 10, 2, 1, 0, 0, 0, 10},
+      {"copies the printer makes", 10, 2, 0, 0, 0, 0, 5},
+      {"an odd side count", 5, 1, 0, 0, 0, 0, 2},
+      {"blank covers per copy", 4, 2, 1, 2, 1, 0, 8},
+      {"a printed front cover is a side", 4, 1, 0, 1, 0, 0, 2},
+      {"more than the header can carry", 200, 999, 1, 0, 0, 0, 65533},
+      {"two-pass dropped: still only counted", 6, 1, 0, 0, 0, 0x100, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto pdev = std::make_unique<Pdev>();
+    pdev->job.flags = JF_OPEN | JF_OUTPUT;
+    pdev->job.record = RF_EXTENT;
+    pdev->job.extentSides = c.sides;
+    pdev->job.twoPass = c.twoPass;
+    pdev->job.twoPassPaperSet = 1;
+    pdev->layout.twoPassDuplex = c.twoPass ? 0 : 1;
+    pdev->layout.copies = c.copies;
+    pdev->layout.driverCopies = c.driverCopies;
+    pdev->layout.frontCoverMode = c.frontCover;
+    pdev->layout.endCover = c.endCover;
+    pdev->layout.reverseOrder = 1;
+    // No channel and no graphics state: counting must not play a side.
+    EXPECT_EQ(0, job_CountTwoPassSides(pdev.get()));
+    EXPECT_EQ(c.count, pdev->job.twoPassSides);
+    EXPECT_EQ(c.twoPass, pdev->job.twoPass);
+    EXPECT_EQ(0u, pdev->job.twoPassPaperSet);
   }
 }
 
