@@ -181,8 +181,10 @@ bool job_NeedsBlankBack(Pdev* pdev, int type) {
   const JobLayout& l = pdev->layout;
   if (l.sides != 2) return false;
   if (type == 2) return job_IsDuplexCapable(pdev, pdev->geometry.side, l.frontCoverSource);
+  // Copies the driver makes each start on a sheet of their own: the last
+  // sheet of a copy gets its blank back.
   return pdev->job.sideInSheet == 1 && job_IsDuplexCapable(pdev, pdev->geometry.side, pdev->geometry.currentSource) &&
-         !l.booklet && (l.reverseOrder || l.twoPassDuplex);
+         !l.booklet && (l.reverseOrder || l.twoPassDuplex || (type == 1 && l.driverCopies));
 }
 
 int16_t job_SelectPaperSource(Pdev* pdev) {

@@ -175,6 +175,8 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
       {"reverse order", 0, 0, {{1312, 1}}, 3, "3 2 1", "PAGEORDER=NTO1"},
       {"reverse order of driver copies", kDriverCopies, 0, with(copies, {{1312, 1}}), 3, "3 2 1 3 2 1", "LOGICALPAGES=3"},
       {"reverse duplex: the odd sheet's blank back first", 0, 0, {{16, 2}, {1312, 1}}, 3, "- 3 2 1", "DUPLEXTYPE=DUPLEX"},
+      {"duplex driver copies: each copy on sheets of its own", kDriverCopies, 0, with(copies, {{16, 2}}), 3,
+       "1 2 3 - 1 2 3 -", nullptr},
       {"a blank front cover with each copy", kDriverCopies, 0, with(copies, {{332, 2}, {333, 2}}), 2, "- 1 2 - 1 2",
        nullptr},
       {"the front cover last in reverse", kDriverCopies, 0, with(copies, {{332, 2}, {1312, 1}}), 2, "2 1 - 2 1 -",
