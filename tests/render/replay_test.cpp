@@ -94,11 +94,11 @@ class Replay : public SamplePrinterDriver {
     });
   }
 
-  // Prints `pages` pages, page n marked by a rectangle n pixels wide, and
-  // answers the job's bytes.
-  std::string Print(int pages) {
+  // Prints `pages` pages, page n marked by a rectangle n pixels wide, on a
+  // DC made with the application's DEVMODE, and answers the job's bytes.
+  std::string Print(int pages, const DEVMODEW* application = nullptr) {
     const size_t jobs = sim::Jobs(printer.name).size();
-    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, application);
     EXPECT_NE(nullptr, dc);
     if (!dc) return {};
     DOCINFOW doc = {sizeof doc, TEXT("Replay"), nullptr, nullptr, 0};
@@ -173,6 +173,7 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
       {"collated copies the driver makes", kDriverCopies, 0, copies, 3, "1 2 3 1 2 3", "JOBCOPIES=1"},
       {"uncollated copies stay the printer's", kDriverCopies, 0, {{12, 2}, {18, 0}}, 3, "1 2 3", "PAGECOPIES=2"},
       {"reverse order", 0, 0, {{1312, 1}}, 3, "3 2 1", "PAGEORDER=NTO1"},
+      {"reverse order of one page", 0, 0, {{1312, 1}}, 1, "1", "LOGICALPAGES=1"},
       {"reverse order of driver copies", kDriverCopies, 0, with(copies, {{1312, 1}}), 3, "3 2 1 3 2 1", "LOGICALPAGES=3"},
       {"reverse duplex: the odd sheet's blank back first", 0, 0, {{16, 2}, {1312, 1}}, 3, "- 3 2 1", "DUPLEXTYPE=DUPLEX"},
       {"duplex driver copies: each copy on sheets of its own", kDriverCopies, 0, with(copies, {{16, 2}}), 3,
@@ -210,6 +211,27 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
       EXPECT_NE(std::string::npos, job.find("QVJOBINFO " + std::string(c.trailer) + "\n"));
     }
   }
+}
+
+TEST_F(Replay, AnApplicationsCollatedCopiesInReverseOrderComeOutAsOneJob) {
+  ASSERT_TRUE(features->Use(kDriverCopies, 0));
+  changes = {{1312, 1}};  // reverse order has no DEVMODE field
+  DEVMODEW application = {};
+  application.dmSize = sizeof application;
+  application.dmFields = DM_COPIES | DM_COLLATE;
+  application.dmCopies = 2;
+  application.dmCollate = DMCOLLATE_TRUE;
+  const std::string job = Print(3, &application);
+  EXPECT_EQ("3 2 1 3 2 1", Sides(job));
+  EXPECT_EQ(1u, Count(job, "ZK_StartJob"));
+  EXPECT_EQ(1u, Count(job, "ZK_EndJob"));
+  // The trailer follows the last side and tells the printer to make no copies.
+  const size_t trailer = job.find("\x1b%-12345X");
+  ASSERT_NE(std::string::npos, trailer);
+  EXPECT_LT(job.rfind("ZK_EndPage"), trailer);
+  EXPECT_EQ(1u, Count(job, "@PJL EOJ"));
+  EXPECT_NE(std::string::npos, job.find("QVJOBINFO JOBCOPIES=1\n", trailer));
+  EXPECT_NE(std::string::npos, job.find("QVJOBINFO PAGEORDER=NTO1\n", trailer));
 }
 
 // The side player on a PDEV of the sample printer, driven as the document
@@ -349,6 +371,7 @@ TEST(TwoPassCount, PassOneHoldsTheBackSidesOfEveryCopyAndCover) {
       {"ten sides, two driver copies", 10, 2, 1, 0, 0, 0, 10},
       {"copies the printer makes", 10, 2, 0, 0, 0, 0, 5},
       {"an odd side count", 5, 1, 0, 0, 0, 0, 2},
+      {"one side", 1, 1, 0, 0, 0, 0, 0},
       {"blank covers per copy", 4, 2, 1, 2, 1, 0, 8},
       {"a printed front cover is a side", 4, 1, 0, 1, 0, 0, 2},
       {"more than the header can carry", 200, 999, 1, 0, 0, 0, 65533},
