@@ -9,6 +9,8 @@
 #include <winsys/sim.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "core/item_engine.h"
@@ -109,6 +111,20 @@ class SamplePrinterDriver : public testing::Test {
     return library.enablePdev(devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode.data()), nullptr,
                               patternCount, patterns, sizeof(GDIINFO), reinterpret_cast<ULONG*>(caps),
                               sizeof(DEVINFO), info, reinterpret_cast<HDEV>(0x10), &name[0], printer.handle);
+  }
+  // A PDEV enabled with the job DEVMODE given these settings (null when the
+  // driver refuses), and the spooler job GDI opens for its document.
+  DHPDEV EnablePdevWith(std::initializer_list<std::pair<uint16_t, int32_t>> settings) {
+    std::vector<BYTE> devmode = Job();
+    DeviceBuffer device{};
+    for (const auto& s : settings) EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, s.first, s.second));
+    GDIINFO caps{};
+    DEVINFO info{};
+    return EnablePdev(devmode, &caps, &info);
+  }
+  DWORD StartSpoolerJob(WCHAR* documentName) {
+    DOC_INFO_1W doc = {documentName, nullptr, nullptr};
+    return StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
   }
   // The library's current load count (0 when not loaded).
   static int Loads(const WCHAR* name) {

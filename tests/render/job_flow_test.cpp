@@ -314,17 +314,11 @@ class JobOnPdev : public SamplePrinterDriver {
   // A PDEV with the given settings and its spooler job open, as GDI has it
   // when the document starts.
   Pdev* Open(std::initializer_list<std::pair<uint16_t, int32_t>> settings = {}) {
-    std::vector<BYTE> devmode = Job();
-    DeviceBuffer device{};
-    for (const auto& s : settings) EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, s.first, s.second));
-    GDIINFO caps{};
-    DEVINFO info{};
-    pdev = reinterpret_cast<Pdev*>(EnablePdev(devmode, &caps, &info));
+    pdev = reinterpret_cast<Pdev*>(EnablePdevWith(settings));
     EXPECT_NE(nullptr, pdev);
     surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
     WCHAR name[] = TEXT("Steps");
-    DOC_INFO_1W doc = {name, nullptr, nullptr};
-    jobId = StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
+    jobId = StartSpoolerJob(name);
     EXPECT_NE(0u, jobId);
     return pdev;
   }

@@ -255,17 +255,11 @@ class SidePlayer : public SamplePrinterDriver {
   // `during` runs while side n is being recorded.
   void Record(std::initializer_list<std::pair<uint16_t, int32_t>> settings, int pages,
               const std::function<void(int)>& during = nullptr) {
-    std::vector<BYTE> devmode = Job();
-    DeviceBuffer device{};
-    for (const auto& s : settings) EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, s.first, s.second));
-    GDIINFO caps{};
-    DEVINFO info{};
-    pdev = reinterpret_cast<Pdev*>(EnablePdev(devmode, &caps, &info));
+    pdev = reinterpret_cast<Pdev*>(EnablePdevWith(settings));
     ASSERT_NE(nullptr, pdev);
     surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
     WCHAR name[] = TEXT("Sides");
-    DOC_INFO_1W doc = {name, nullptr, nullptr};
-    jobId = StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
+    jobId = StartSpoolerJob(name);
     ASSERT_NE(0u, jobId);
     ASSERT_TRUE(DrvStartDoc(&surface, name, jobId));
     for (int page = 0; page < pages; ++page) {
