@@ -12,6 +12,7 @@
 #include "render/job/layout_transforms.h"
 #include "render/job/output_channel.h"
 #include "render/job/player.h"
+#include "render/job/spool_file.h"
 
 namespace {
 
@@ -173,6 +174,8 @@ int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags, const LayoutMatrix* 
     }
   }
   gst_SwapCacheEnable(gs, cache);
+  // A side that failed half-way leaves the page store ready for the next.
+  if (result != 0) pst_EndRead(&pdev->channel->cursor);
   return result;
 }
 

@@ -321,8 +321,8 @@ TEST_F(SidePlayer, ABlockOfAnUnknownKindStopsTheSide) {
       ASSERT_EQ(0, chn_WriteBlock(pdev->channel, 4, 0, nullptr));
     }
   }));
-  EXPECT_EQ(0, job_PlaySide(pdev, 0, kPlaySetup));
   EXPECT_EQ(-1, job_PlaySide(pdev, 1, kPlaySetup));
+  EXPECT_EQ(0, job_PlaySide(pdev, 0, kPlaySetup));  // the store is not left half-read
   EXPECT_NE(0, job_Replay(pdev));
 }
 
