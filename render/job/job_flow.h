@@ -144,6 +144,8 @@ int job_CloseRecordedSide(Pdev* pdev);
 // ---- replay of recorded sides (replay.cpp) ----
 // A side number with this bit stands for no side.
 constexpr uint16_t kNoSide = 0x8000;
+// The colour mode argument that stands for the job's own.
+constexpr int32_t kJobColourMode = -1;
 // Play flags of a side: apply its recorded page setup, show page at a
 // show-page block, end page at an end-page block, set its axis blocks
 // (through the given transform).
@@ -151,14 +153,11 @@ enum : uint32_t { kPlaySetup = 0x01, kPlayShowPage = 0x02, kPlayEndPage = 0x04, 
 // Plays recorded side `side` of the open extent (0 when none is open; -1
 // before the output started). Its page setup kind comes from the colour
 // recorded for the side and for `partner`, the side sharing its sheet side
-// (kNoSide for none; the side itself is refused), under `colourMode` (the
-// job's: 0 automatic, 1 or 2 fixed). A `sourceOverride` other than -1
-// replaces the recorded tray code; axis blocks are set through `transform`
-// (null: as recorded).
-int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags, const LayoutMatrix* transform, uint16_t partner,
-                 int32_t colourMode, int16_t sourceOverride);
-// As above with its page setup, no transform, no partner, the job's colour mode.
-int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags);
+// (kNoSide for none; the side itself is refused), under `colourMode` (0
+// automatic, 1 or 2 fixed). A `sourceOverride` other than -1 replaces the
+// recorded tray code; axis blocks are set as recorded, then `transform`.
+int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags, const LayoutMatrix* transform = nullptr,
+                 uint16_t partner = kNoSide, int32_t colourMode = kJobColourMode, int16_t sourceOverride = -1);
 // The whole recorded job in its final order: every pass of two-pass duplex,
 // every copy the driver makes, the blank covers around each copy. -1 when no
 // extent is open.

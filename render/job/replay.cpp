@@ -151,6 +151,7 @@ int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags, const LayoutMatrix* 
   if (!(job.flags & JF_OUTPUT)) return -1;
   if (!ExtentOpen(pdev)) return 0;
   if (RealSide(side) && side == partner) return -1;
+  if (colourMode == kJobColourMode) colourMode = pdev->layout.colorMode;
   uint8_t kind = kSetupAsJob;
   if (SideColour(pdev, side, partner, colourMode, &kind) != 0) return -1;
   if (!RealSide(side)) return 0;
@@ -179,10 +180,6 @@ int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags, const LayoutMatrix* 
   return result;
 }
 
-int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags) {
-  return job_PlaySide(pdev, side, flags, nullptr, kNoSide, pdev->layout.colorMode, -1);
-}
-
 int job_PlayTwoPass(uint16_t first, uint16_t last, Pdev* pdev, uint32_t flags) {
   if (last < first) return -1;
   const uint32_t sides = static_cast<uint32_t>(last - first) + 1;
@@ -201,7 +198,7 @@ int job_PlayTwoPass(uint16_t first, uint16_t last, Pdev* pdev, uint32_t flags) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t k = descending ? count - 1 - i : i;
     const uint32_t side = first + 2 * k + (passOne ? 1 : 0);
-    result |= job_PlaySide(pdev, static_cast<uint16_t>(side), flags, nullptr, kNoSide, pdev->layout.colorMode, -1);
+    result |= job_PlaySide(pdev, static_cast<uint16_t>(side), flags);
   }
   return result;
 }
@@ -221,7 +218,7 @@ int job_ReplaySides(Pdev* pdev) {
     if (l.poster)
       result |= job_PlayPosterTiles(pdev, side);
     else
-      result |= job_PlaySide(pdev, side, kPlaySetup, nullptr, kNoSide, l.colorMode, -1);
+      result |= job_PlaySide(pdev, side, kPlaySetup);
   }
   return result;
 }
