@@ -14,12 +14,15 @@
 #include "core/byte_access.h"
 #include "core/ddd_reader.h"
 #include "core/job_records.h"
+#include "core/system_info.h"
 #include "gdi_driver_fixture.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/escape_records.h"
+#include "render/device/graphics_state.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
 #include "render/job/job_header.h"
+#include "render/job/layout_transforms.h"
 
 namespace {
 
@@ -609,6 +612,114 @@ TEST_F(EscapeOnPdev, TheAnnotationIsKeptPartByPartAndAnsweredWithThePage) {
   ASSERT_EQ(1, Esc(0x5006, 0, nullptr, kAnnotationSize, out.data()));
   std::memcpy(&got, out.data(), sizeof got);
   EXPECT_EQ(0, got.documentName[260]);
+}
+
+}  // namespace
+
+namespace {
+
+// The brackets of the decorations the user-interface library draws, and the
+// offset of a stamp tile.
+TEST_F(EscapeOnPdev, DecorationBracketsAndOffsetsWorkOnTheOpenPage) {
+  ASSERT_NE(nullptr, Open({{1288, 0}}, {{297, u"Stamp"}, {299, u"Draft"}}));
+  ASSERT_TRUE(StartDoc());
+  EXPECT_EQ(-1, EscIn(0x5003, uint32_t{1}));  // no side begun
+  ASSERT_TRUE(DrvStartPage(&surface));
+  ASSERT_EQ(0, job_EnsurePageContent(pdev));
+  uint32_t state = 9;
+  EXPECT_EQ(1, EscIn(0x5003, uint32_t{1}));
+  EXPECT_EQ(1, Esc(0x5003, 0, nullptr, 4, &state));
+  EXPECT_EQ(1u, state);
+  EXPECT_EQ(1, EscIn(0x5003, uint32_t{0}));
+  EXPECT_EQ(1, Esc(0x5003, 0, nullptr, 4, &state));
+  EXPECT_EQ(0u, state);
+  EXPECT_EQ(1, EscIn(0x5008, uint32_t{1}));
+  EXPECT_EQ(1, Esc(0x5008, 0, nullptr, 4, &state));
+  EXPECT_EQ(1u, state);
+  EXPECT_EQ(1, EscIn(0x5008, uint32_t{2}));  // anything but 1 ends it
+  EXPECT_EQ(0u, pdev->job.annotation);
+
+  // The offset begins the page's content when nothing was drawn yet, and
+  // sets the axis the layout makes for it.
+  ASSERT_TRUE(DrvSendPage(&surface));
+  ASSERT_TRUE(DrvStartPage(&surface));
+  ASSERT_EQ(0u, pdev->job.flags & JF_CONTENT);
+  const int32_t offset[2] = {10, 20};
+  EXPECT_EQ(1, Esc(0x5004, 8, offset));
+  EXPECT_NE(0u, pdev->job.flags & JF_CONTENT);
+  LayoutMatrix expected{};
+  ASSERT_EQ(0, lay_OffsetAxis(pdev, 10, 20, &expected));
+  float axis[6];
+  gst_GetAxis(pdev->graphics, axis);
+  EXPECT_EQ(0, std::memcmp(expected.m, axis, sizeof axis));
+  // Another size changes nothing.
+  EXPECT_EQ(1, Esc(0x5004, 4, offset));
+  gst_GetAxis(pdev->graphics, axis);
+  EXPECT_EQ(0, std::memcmp(expected.m, axis, sizeof axis));
+}
+
+TEST_F(EscapeOnPdev, AStampBracketWithoutAStampIsRefused) {
+  ASSERT_NE(nullptr, Open({}, {{297, u""}}));
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(DrvStartPage(&surface));
+  ASSERT_EQ(0, job_EnsurePageContent(pdev));
+  EXPECT_EQ(-1, EscIn(0x5003, uint32_t{1}));
+  EXPECT_EQ(1, EscIn(0x5003, uint32_t{0}));
+}
+
+// The paper region the user-interface library decided becomes the
+// renderer's; values other than 1 and 2 are not taken.
+TEST_F(EscapeOnPdev, ThePaperRegionFollowsTheUserInterface) {
+  ASSERT_NE(nullptr, Open());
+  sys_ForgetCaches();
+  const int own = sys_GetLocalePaperRegion(1);
+  const uint16_t other = own == PAPER_REGION_LETTER ? PAPER_REGION_OTHER : PAPER_REGION_LETTER;
+  EXPECT_EQ(1, EscIn(0x5100, other));
+  EXPECT_EQ(other, sys_GetLocalePaperRegion(1));
+  EXPECT_NE(0, pdev->outputPaper.width);
+  EXPECT_EQ(1, EscIn(0x5100, uint16_t{3}));
+  EXPECT_EQ(other, sys_GetLocalePaperRegion(1));
+  sys_ForgetCaches();
+}
+
+// DrvResetPDEV in the middle of a job: what the escapes gave the old PDEV
+// goes to the new one, which takes nothing more once pages have begun.
+TEST_F(EscapeOnPdev, AResetCarriesTheJobDataToTheNewPdev) {
+  ASSERT_NE(nullptr, Open());
+  ASSERT_TRUE(StartDoc());
+  ASSERT_EQ(1, Bracket(0));
+  const std::vector<BYTE> headers = HeaderSet();
+  ASSERT_EQ(1, Esc(0x5025, static_cast<ULONG>(headers.size()), headers.data()));
+  std::vector<BYTE> annotation(kAnnotationSize, 0);
+  annotation[16] = 'U';
+  ASSERT_EQ(1, Esc(0x5007, kAnnotationSize, annotation.data()));
+  ASSERT_EQ(1, Esc(0x502D, 2, "jc"));
+  ASSERT_EQ(1, Bracket(1));
+  ASSERT_TRUE(DrvStartPage(&surface));
+  ASSERT_EQ(0, job_EnsurePageContent(pdev));
+  ASSERT_TRUE(DrvSendPage(&surface));
+
+  Pdev* old = pdev;
+  GDIINFO caps{};
+  DEVINFO info{};
+  Pdev* fresh = reinterpret_cast<Pdev*>(EnablePdev(Job(), &caps, &info));
+  ASSERT_NE(nullptr, fresh);
+  ASSERT_TRUE(library.resetPdev(reinterpret_cast<DHPDEV>(old), reinterpret_cast<DHPDEV>(fresh)));
+  EXPECT_EQ(nullptr, old->headerBlock);
+  EXPECT_EQ(nullptr, old->escapes.annotation);
+  EXPECT_EQ(nullptr, old->escapes.jobCodeList);
+  EXPECT_EQ(headers.size(), fresh->headerBlockSize);
+  EXPECT_NE(nullptr, fresh->escapes.annotation);
+  EXPECT_EQ(2u, fresh->escapes.jobCodeListSize);
+  library.disablePdev(reinterpret_cast<DHPDEV>(old));
+  pdev = fresh;
+  surface.dhpdev = reinterpret_cast<DHPDEV>(fresh);
+  // The job data sent again after the reset is not taken.
+  EXPECT_EQ(1, Bracket(0));
+  const std::vector<BYTE> other = HeaderSet(1);
+  EXPECT_EQ(1, Esc(0x5025, static_cast<ULONG>(other.size()), other.data()));
+  EXPECT_EQ(headers.size(), fresh->headerBlockSize);
+  EXPECT_EQ(1, Bracket(1));
 }
 
 }  // namespace
