@@ -498,16 +498,17 @@ TEST_F(EscapeOnPdev, OverlayAreasAreInPixelsOfThePage) {
   side.marginTop = side.marginBottom = 40;
   float out[11];
   const uint32_t end = 0;
+  // The margins of escape 0x5010 count only in the job's margins mode.
+  const uint16_t record[5] = {static_cast<uint16_t>(pdev->marginOverride.driverPaperId + 1), 100, 50, 40, 140};
+  ASSERT_EQ(1, Esc(0x5010, 10, record));
   ASSERT_EQ(1, Esc(0x5001, 4, &end, 44, out));
   EXPECT_FLOAT_EQ(600, out[3]);
   EXPECT_FLOAT_EQ(300, out[4]);
   EXPECT_FLOAT_EQ(4800, out[5]);
   EXPECT_FLOAT_EQ(6000, out[6]);
-  // The margins of escape 0x5010 (in the job's margins mode): left 100 and
-  // bottom 140 tenths move the area by 50 and 100 tenths, 118 and 236 pixels.
+  // In it, left 100 and bottom 140 tenths move the area by 50 and 100
+  // tenths past the printable area's origin: 118 and 236 pixels.
   pdev->layout.escapeMargins = 1;
-  const uint16_t record[5] = {static_cast<uint16_t>(pdev->marginOverride.driverPaperId + 1), 100, 50, 40, 140};
-  ASSERT_EQ(1, Esc(0x5010, 10, record));
   ASSERT_EQ(1, Esc(0x5001, 4, &end, 44, out));
   EXPECT_FLOAT_EQ(600 + 118, out[3]);
   EXPECT_FLOAT_EQ(4800, out[5]);
@@ -599,6 +600,11 @@ TEST_F(EscapeOnPdev, TheAnnotationIsKeptPartByPartAndAnsweredWithThePage) {
   EXPECT_EQ(user, std::u16string(got.user));
   EXPECT_EQ(0, got.userAndHost[0]);
   EXPECT_EQ(name, std::u16string(got.documentName));
+  l.stampOverride[2] = -1;
+  ASSERT_EQ(1, Esc(0x5006, 0, nullptr, kAnnotationSize, out.data()));
+  std::memcpy(&got, out.data(), sizeof got);
+  EXPECT_EQ(0, got.documentName[0]);  // off
+  l.stampOverride[2] = 0x102;
   EXPECT_EQ(0, got.date[0]);  // off
   EXPECT_EQ(std::u16string(u"9"), std::u16string(got.time));
   EXPECT_EQ(5, got.pageNumber);
@@ -720,6 +726,72 @@ TEST_F(EscapeOnPdev, AResetCarriesTheJobDataToTheNewPdev) {
   EXPECT_EQ(1, Esc(0x5025, static_cast<ULONG>(other.size()), other.data()));
   EXPECT_EQ(headers.size(), fresh->headerBlockSize);
   EXPECT_EQ(1, Bracket(1));
+}
+
+}  // namespace
+
+namespace {
+
+// The user-and-host part of the annotation comes from an account setting
+// when the account settings name one (the sample model has the DDD feature
+// that lets settings 5164 and 5165 choose), else from the record.
+TEST_F(EscapeOnPdev, TheUserAndHostPartMayComeFromTheAccountSettings) {
+  struct Case {
+    int32_t kind, userSwitch, groupSwitch, mode5178, mode5127;
+    std::u16string part;
+  } cases[] = {
+      {1, 0, 1, 0, 0, u"account-a"}, {1, 0, 0, 7, 0, u"account-b"}, {1, 0, 0, 0, 7, u"record"},
+      {0, 1, 0, 0, 0, u"account-a"}, {0, 0, 0, 7, 7, u"account-c"}, {0, 0, 0, 7, 0, u"record"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(nullptr, Open());
+    // These settings live in the printer's device buffer.
+    const std::pair<uint16_t, int32_t> values[] = {
+        {5163, c.kind}, {5164, c.userSwitch}, {5165, c.groupSwitch}, {5178, c.mode5178}, {5127, c.mode5127}};
+    for (const auto& v : values) {
+      const uint8_t byte = static_cast<uint8_t>(v.second);
+      uint16_t type = 0;
+      uint32_t length = 0;
+      uint8_t cell[8] = {};
+      ASSERT_EQ(ITEM_OK, ddm_GetValue(v.first, &pdev->settings, pdev->device, &type, &length, cell)) << v.first;
+      const int16_t wide = static_cast<int16_t>(v.second);
+      ASSERT_EQ(ITEM_OK, ddm_SetValue(v.first, &pdev->settings, pdev->device, type, type == DDMTYPE_BYTE ? 1 : 2,
+                                      type == DDMTYPE_BYTE ? static_cast<const void*>(&byte) : &wide))
+          << v.first;
+    }
+    const std::pair<uint16_t, const WCHAR*> texts[] = {
+        {5174, TEXT("account-a")}, {5150, TEXT("account-b")}, {5121, TEXT("account-c")}};
+    for (const auto& t : texts) {
+      const WCHAR* value = t.second;
+      ASSERT_EQ(1, ddm_StoreValue(t.first, &pdev->settings, pdev->device, -1, DDMTYPE_STRING, &value)) << t.first;
+    }
+    PrintAnnotation record{};
+    std::memcpy(record.userAndHost, u"record", sizeof(u"record"));
+    ASSERT_EQ(1, Esc(0x5007, kAnnotationSize, &record));
+    pdev->layout.stampOverride[1] = 0x101;
+    PrintAnnotation got{};
+    ASSERT_EQ(1, Esc(0x5006, 0, nullptr, kAnnotationSize, &got));
+    EXPECT_EQ(c.part, std::u16string(got.userAndHost)) << c.kind << c.userSwitch << c.groupSwitch << c.mode5178;
+    library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
+    pdev = nullptr;
+  }
+}
+
+// The record checks on their own: a slot of just its length word is whole,
+// and a name needs one whole unit.
+TEST(EscapeRecords, TheSmallestHeaderSlotAndNameAreWhole) {
+  std::vector<BYTE> block(20 + 1 * (4 + 8), 0);
+  block[0] = 1;
+  block[4] = 4;
+  uint8_t* copy = nullptr;
+  uint32_t size = 0;
+  ASSERT_EQ(0, esc_CopyHeaderSet(block.data(), static_cast<ULONG>(block.size()), &copy, &size));
+  EXPECT_EQ(block.size(), size);
+  GlobalFree(copy);
+  WCHAR name[4] = {u'k', 0};
+  EXPECT_EQ(-1, esc_CopyDocumentName(name, 4, "a", 1));
+  EXPECT_EQ(-1, esc_CopyDocumentName(name, 4, nullptr, 2));
+  EXPECT_EQ(u'k', name[0]);
 }
 
 }  // namespace
