@@ -137,9 +137,12 @@ int PlayBlock(Pdev* pdev, const PageBlockHeader& header, uint32_t flags, const L
   }
 }
 
-// A blank cover sheet from `source`, on a graphics state reset for it.
+// A blank cover sheet from `source`, on a graphics state reset for it. It is
+// a sheet of its own, never the back of the side played before it: the
+// front of its sheet, or in pass one of two-pass duplex its back.
 int CoverSheet(Pdev* pdev, int16_t source) {
   job_ResetGraphicsState(pdev, true);
+  pdev->job.sideInSheet = pdev->layout.twoPassDuplex && Pass(pdev) == kPassOne ? 1 : 0;
   return job_EmitBlankSheet(pdev, source);
 }
 

@@ -352,6 +352,18 @@ TEST_F(SidePlayer, APageSetupTakesTheSourceOverrideAndThePartnersColour) {
   }
 }
 
+TEST_F(SidePlayer, ACoverSheetIsASheetOfItsOwn) {
+  // Duplex, two sides: the second is the back of the first sheet.
+  ASSERT_NO_FATAL_FAILURE(Record({{1312, 1}, {16, 2}}, 2));
+  pdev->layout.reverseOrder = 0;
+  pdev->layout.endCover = 1;
+  pdev->layout.endCoverSource = 1;
+  ASSERT_EQ(0, job_PlaySide(pdev, 1, kPlaySetup));
+  EXPECT_EQ(2, Page48()[33]);  // a back side
+  ASSERT_EQ(0, job_Replay(pdev));
+  EXPECT_EQ(1, Page48()[33]);  // the end cover, played after it, is a front
+}
+
 TEST(TwoPassCount, PassOneHoldsTheBackSidesOfEveryCopyAndCover) {
   struct Case {
     const char* what;
