@@ -495,6 +495,7 @@ int job_End(Pdev* pdev) {
     } else {
       if (l.endCover) {
         job_ResetGraphicsState(pdev, true);
+        job.sideInSheet = 0;  // a sheet of its own, not the back of the last
         result |= job_EmitBlankSheet(pdev, l.endCoverSource);
       }
       result |= job_SendTrailer(pdev);

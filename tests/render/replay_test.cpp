@@ -364,6 +364,17 @@ TEST_F(SidePlayer, ACoverSheetIsASheetOfItsOwn) {
   EXPECT_EQ(1, Page48()[33]);  // the end cover, played after it, is a front
 }
 
+TEST_F(SidePlayer, TheEndCoverOfADirectJobIsASheetOfItsOwn) {
+  // One page drawn directly on the front of a duplex sheet.
+  ASSERT_NO_FATAL_FAILURE(Record({{270, 2}, {16, 2}}, 1));
+  ASSERT_EQ(0u, pdev->job.record);
+  pdev->layout.endCover = 1;
+  pdev->layout.endCoverSource = 1;
+  ASSERT_EQ(0, job_End(pdev));
+  EXPECT_EQ(1, Page48()[32]);  // a blank sheet
+  EXPECT_EQ(1, Page48()[33]);  // on the front of a sheet
+}
+
 TEST(TwoPassCount, PassOneHoldsTheBackSidesOfEveryCopyAndCover) {
   struct Case {
     const char* what;
