@@ -1,5 +1,5 @@
-// The cover template a fax job copies into its output, the name its
-// file-name record carries, and the placement of poster tiles.
+// The cover template a fax job copies into its output and the name its
+// file-name record carries.
 #include <windows.h>
 
 #include <cstring>
@@ -124,42 +124,4 @@ int ins_CopyToJob(Pdev* pdev) {
   // goes out whole before the next drawing call.
   if (result == 0 && chn_Flush(pdev->channel) != 0) result = -1;
   return result;
-}
-
-int lay_PlaceTile(LayoutMatrix* out, const PosterTileWalk& walk, uint32_t tile) {
-  if (!out) return -1;
-  // An empty grid has no tile (and nothing to divide by).
-  if (walk.columns == 0 || walk.rows == 0) return -1;
-  if (tile >= static_cast<uint32_t>(walk.columns) * walk.rows) return -1;
-  const uint32_t column = walk.columnFirst ? tile % walk.columns : tile / walk.rows;
-  const uint32_t row = walk.columnFirst ? tile / walk.columns : tile % walk.rows;
-  const auto x = static_cast<int16_t>(walk.columnStart + column * walk.columnStep);
-  const auto y = static_cast<int16_t>(walk.rowStart + row * walk.rowStep);
-  if (x < 0 || y < 0) return -1;
-  // The tile must be one the walk reaches, in the walk's order.
-  int16_t cx = walk.columnStart, cy = walk.rowStart;
-  for (uint32_t i = 0; i < tile; ++i) {
-    if (walk.columnFirst) {
-      if (cx != walk.columnEnd) {
-        cx = static_cast<int16_t>(cx + walk.columnStep);
-      } else {
-        if (cy == walk.rowEnd) break;
-        cx = walk.columnStart;
-        cy = static_cast<int16_t>(cy + walk.rowStep);
-      }
-    } else {
-      if (cy != walk.rowEnd) {
-        cy = static_cast<int16_t>(cy + walk.rowStep);
-      } else {
-        if (cx == walk.columnEnd) break;
-        cy = walk.rowStart;
-        cx = static_cast<int16_t>(cx + walk.columnStep);
-      }
-    }
-  }
-  if (cx != x || cy != y) return -1;
-  *out = walk.matrix;
-  out->m[4] -= static_cast<float>(x) * walk.tileWidth;
-  out->m[5] -= static_cast<float>(y) * walk.tileHeight;
-  return 0;
 }

@@ -1,12 +1,10 @@
 // The inserted file: the cover template of the driver folder that a fax job
 // copies into its output unread, and the name of the file the cover's
-// file-name record carries. Also where a poster's tile lands on its sheet.
+// file-name record carries.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
-
-#include "render/job/layout_transforms.h"
 
 struct Pdev;
 
@@ -30,8 +28,3 @@ int ins_Read(HANDLE file, uint32_t count, void* buffer);
 // Copies the whole cover template into the job's output in portions of
 // kInsertedPortion bytes: 0, or -1 when it cannot be opened, read or written.
 int ins_CopyToJob(Pdev* pdev);
-
-// The axis of poster tile n: the walk's base axis moved so that the tile's
-// part of the page lands on the sheet. 0, or -1 for a tile outside the grid,
-// one at a negative position, or one the walk does not reach.
-int lay_PlaceTile(LayoutMatrix* out, const PosterTileWalk& walk, uint32_t tile);

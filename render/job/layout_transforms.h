@@ -14,14 +14,3 @@ struct LayoutMatrix {
 // The drawing axis of escape 0x5004: an offset of (x, y) pixels of the
 // application's DC, turned with the page's rotation. 0, or -1.
 int lay_OffsetAxis(Pdev* pdev, int32_t x, int32_t y, LayoutMatrix* out);
-
-// The walk over the tiles of a poster page printed over several sheets: the
-// poster's base axis, the tile size in pixels, the grid, and the order the
-// tiles are walked in (column-first, or rows first).
-struct PosterTileWalk {
-  LayoutMatrix matrix;
-  float tileWidth, tileHeight;
-  uint16_t columns, rows;
-  int32_t columnFirst;
-  int16_t columnStart, columnEnd, rowEnd, columnStep, rowStart, rowStep;
-};

@@ -1,6 +1,5 @@
 // The inserted file: the cover template copied into a running job, reading
-// it in pieces, the name of the file of the cover's file-name record; and
-// where the tiles of a poster page land.
+// it in pieces, and the name of the file of the cover's file-name record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,66 +119,6 @@ TEST_F(InsertedFile, TheNameWithoutFolderAndExtension) {
   SetName(u"");
   EXPECT_EQ(nullptr, ins_GetNameBase(pdev));
   EXPECT_EQ(0, ins_GetNameRecordSize(pdev));
-}
-
-TEST(PosterTiles, EachTileIsPlacedWhereTheWalkReachesIt) {
-  PosterTileWalk columnFirst{};
-  columnFirst.matrix = {{1, 0, 0, 1, 10, 20}};
-  columnFirst.tileWidth = 100;
-  columnFirst.tileHeight = 50;
-  columnFirst.columns = 3;
-  columnFirst.rows = 2;
-  columnFirst.columnFirst = 1;
-  columnFirst.columnStart = 0;
-  columnFirst.columnEnd = 2;
-  columnFirst.rowEnd = 1;
-  columnFirst.columnStep = 1;
-  columnFirst.rowStart = 0;
-  columnFirst.rowStep = 1;
-  // Rows first and upwards, as for a page turned the other way.
-  PosterTileWalk rowsFirst = columnFirst;
-  rowsFirst.columnFirst = 0;
-  rowsFirst.rowStart = 1;
-  rowsFirst.rowEnd = 0;
-  rowsFirst.rowStep = -1;
-  PosterTileWalk empty = columnFirst;
-  empty.rows = 0;
-  PosterTileWalk noColumns = columnFirst;
-  noColumns.columns = 0;
-  PosterTileWalk negative = columnFirst;
-  negative.columnStart = -1;
-  PosterTileWalk unreachable = columnFirst;
-  unreachable.columnEnd = 1;  // the walk turns before the grid's last column
-  struct Case {
-    const char* what;
-    const PosterTileWalk* walk;
-    uint32_t tile;
-    int want;
-    float dx, dy;
-  } cases[] = {
-      {"first tile", &columnFirst, 0, 0, 10, 20},
-      {"along the first row", &columnFirst, 2, 0, 10 - 200, 20},
-      {"second row", &columnFirst, 4, 0, 10 - 100, 20 - 50},
-      {"last tile", &columnFirst, 5, 0, 10 - 200, 20 - 50},
-      {"beyond the grid", &columnFirst, 6, -1, 0, 0},
-      {"rows first: the first tile is the lower row", &rowsFirst, 0, 0, 10, 20 - 50},
-      {"rows first: up the first column", &rowsFirst, 1, 0, 10, 20},
-      {"rows first: second column", &rowsFirst, 2, 0, 10 - 100, 20 - 50},
-      {"no rows", &empty, 0, -1, 0, 0},
-      {"no columns", &noColumns, 0, -1, 0, 0},
-      {"a negative position", &negative, 0, -1, 0, 0},
-      {"a tile the walk does not reach", &unreachable, 2, -1, 0, 0},
-  };
-  for (const Case& c : cases) {
-    LayoutMatrix out{{9, 9, 9, 9, 9, 9}};
-    EXPECT_EQ(c.want, lay_PlaceTile(&out, *c.walk, c.tile)) << c.what;
-    if (c.want != 0) continue;
-    EXPECT_EQ(1, out.m[0]) << c.what;
-    EXPECT_EQ(1, out.m[3]) << c.what;
-    EXPECT_EQ(c.dx, out.m[4]) << c.what;
-    EXPECT_EQ(c.dy, out.m[5]) << c.what;
-  }
-  EXPECT_EQ(-1, lay_PlaceTile(nullptr, columnFirst, 0));
 }
 
 }  // namespace
