@@ -139,7 +139,8 @@ TEST_F(AppEscapes, EachEscapeAnswersItsRecords) {
       {"4216 without input", 0, 4216, none, 0, {}, -1, {}},
       {"4216 three bytes", 0, 4216, {5, 0, 0}, 0, {}, -4, {}},
       {"4216 a length beyond the input", 0, 4216, Cat(Le32(5), Bytes(4, 7)), 0, {}, -4, {}},
-      {"4216 a length of 0xFFFD", 0, 4216, Cat(Le32(0xFFFD), Bytes(16, 7)), 0, {}, -4, {}},
+      {"4216 a length of 0xFFFD", 0, 4216, Cat(Le32(0xFFFD), Bytes(0xFFFD, 7)), 0, {}, -4, {}},
+      {"4216 the longest block", 0, 4216, Cat(Le32(0xFFFC), Bytes(0xFFFC, 7)), 0, {}, 1, {}},
       {"4213 is not an escape of this driver", 1, 4213, Control(1), 0, {}, 0, {}},
   };
   for (const Case& c : cases) {
@@ -215,10 +216,20 @@ TEST_F(AppEscapes, DuplexAndPagesPerSheetOverrides) {
     EXPECT_EQ(c.o321, s.override321) << c.argument;
     EXPECT_EQ(c.o296, s.override296) << c.argument;
   }
-  // The queries read the settings, not the overrides.
-  uint16_t answer = 0;
-  EXPECT_EQ(1, Escape(4212, Control(4867), 2, &answer));
-  EXPECT_EQ(1, answer);
+  // The queries read the settings, not the overrides; a poster or booklet
+  // layout answers 0.
+  struct Query {
+    int32_t pages, layout;
+    LONG want;
+    uint16_t answer;
+  } queries[] = {{1, 0, 1, 1}, {32, 0, 1, 32}, {16, 0, 1, 16}, {4, 1, 1, 0}};
+  for (const Query& q : queries) {
+    SetOnPdev(295, q.pages);
+    SetOnPdev(321, q.layout);
+    uint16_t answer = 0xEEEE;
+    EXPECT_EQ(q.want, Escape(4212, Control(4867), 2, &answer)) << q.pages;
+    EXPECT_EQ(q.answer, answer) << q.pages << " " << q.layout;
+  }
 }
 
 TEST_F(AppEscapes, TheDataBlockIsReplacedResizedAndCleared) {

@@ -225,11 +225,24 @@ TEST_F(AppImages, BlocksMustFollowTheirImage) {
   next.id = 1;
   EXPECT_EQ(-4, Send(next));
   EXPECT_EQ(2, Send(again));
+  // A block without input.
+  EXPECT_EQ(-1, Escape(4210, {}));
   // SRCINVERT is not an image of this escape.
   Block inverted;
   inverted.rop = 0x660046;
   inverted.data = Bytes(4, 3);
   EXPECT_EQ(0, Send(inverted));
+}
+
+TEST_F(AppImages, ADataBlockCarriesAtMost65280Bytes) {
+  Block largest;
+  largest.data = Bytes(65280, 1);
+  EXPECT_EQ(1, Send(largest));
+  Block over;
+  over.data = Bytes(65281, 1);
+  EXPECT_EQ(-1, Send(over));
+  ASSERT_TRUE(EndDocument());
+  EXPECT_EQ(1u, ImageLines().size());
 }
 
 TEST_F(AppImages, BlockIdsStartAgainAfter0x3FFF) {
@@ -257,6 +270,7 @@ TEST_F(AppImages, TheImageRecordTakesKindPaletteAndRotationFromTheBlock) {
       {"a PNG of 24 bits", 5, 24, 0, 0, 0, 8, 4, 0, 0, 1, "kind=4 palette=0,0,0#- format=1,8,8"},
       {"a PNG of 16 colours", 5, 8, 16, 16, 0, 8, 4, 0, 0, 1, "kind=11 palette=8,16,48#"},
       {"a PNG of 0 colours: 256", 5, 8, 0, 256, 0, 8, 4, 0, 0, 1, "kind=11 palette=8,256,768#"},
+      {"a PNG of 255 colours", 5, 8, 255, 255, 0, 8, 4, 0, 0, 1, "kind=11 palette=8,255,765#"},
       {"a PNG of 4 bits", 5, 4, 0, 0, 0, 8, 4, 0, 0, -1, ""},
       {"a palette beyond the block", 5, 8, 16, 0, 0, 8, 4, 0, 0, -1, ""},
       {"a rotation of 45", 4, 24, 0, 0, 45, 8, 4, 0, 0, 251, ""},
