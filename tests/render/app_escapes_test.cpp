@@ -222,7 +222,7 @@ TEST_F(AppEscapes, DuplexAndPagesPerSheetOverrides) {
     int32_t pages, layout;
     LONG want;
     uint16_t answer;
-  } queries[] = {{1, 0, 1, 1}, {32, 0, 1, 32}, {16, 0, 1, 16}, {4, 1, 1, 0}};
+  } queries[] = {{1, 0, 1, 1}, {2, 0, 1, 2}, {8, 0, 1, 8}, {32, 0, 1, 32}, {16, 0, 1, 16}, {4, 1, 1, 0}};
   for (const Query& q : queries) {
     SetOnPdev(295, q.pages);
     SetOnPdev(321, q.layout);
