@@ -8,6 +8,7 @@
 #include "core/ddd_reader.h"
 #include "core/item_engine.h"
 #include "core/settings_model.h"
+#include "render/device/escape_records.h"
 #include "render/device/pdev.h"
 #include "render/job/app_escapes.h"
 #include "render/job/job_flow.h"
@@ -58,11 +59,7 @@ constexpr Override kOverrides[] = {
 constexpr int kSavedColour = 6;
 constexpr uint16_t kColourSetting = 270;
 
-void FreeAppData(Pdev* pdev) {
-  if (pdev->appDataBlock) GlobalFree(pdev->appDataBlock);
-  pdev->appDataBlock = nullptr;
-  pdev->appDataSize = 0;
-}
+void FreeAppData(Pdev* pdev) { esc_FreeBlock(&pdev->appDataBlock, &pdev->appDataSize); }
 
 }  // namespace
 
@@ -271,10 +268,7 @@ void esc_RestoreAppState(SettingsBuffer* settings, DeviceBuffer* device, AppEsca
   state->applied = 0;
 }
 
-void app_EndJob(Pdev* pdev) {
-  esc_RestoreAppState(&pdev->settings, pdev->device, &pdev->appEscape);
-  FreeAppData(pdev);
-}
+void app_EndJob(Pdev* pdev) { esc_RestoreAppState(&pdev->settings, pdev->device, &pdev->appEscape); }
 
 ULONG app_QueryEscape(Pdev* pdev, ULONG code) {
   switch (code) {

@@ -95,5 +95,5 @@ int esc_InitAppState(Pdev* pdev);
 // writes the replaced values back.
 void esc_ApplyAppState(SettingsBuffer* settings, DeviceBuffer* device, AppEscapeState* state);
 void esc_RestoreAppState(SettingsBuffer* settings, DeviceBuffer* device, AppEscapeState* state);
-// At the end of a job: the overrides restored and the data block freed.
+// At the end of a job: the overrides restored.
 void app_EndJob(Pdev* pdev);
