@@ -58,10 +58,7 @@ TEST_F(AppEscapesOnPrinterDc, OverridesHoldForTheJobAndTheSettingsComeBack) {
   ASSERT_NE(nullptr, dc);
   char signature[4] = {};
   const std::vector<char> ask = Control(25989, 0);
-  if (ExtEscape(dc, 4209, 8, ask.data(), 4, signature) != 1) {
-    DeleteDC(dc);
-    GTEST_SKIP() << "DrvEscape does not hand the application escapes over yet";
-  }
+  EXPECT_EQ(1, ExtEscape(dc, 4209, 8, ask.data(), 4, signature));
   EXPECT_EQ(0, std::string(signature, 4).compare("EPVQ"));
   // Pass-through off: the overrides are not taken.
   EXPECT_EQ(0, Escape(dc, 4212, 4868, 4));
