@@ -49,6 +49,7 @@ struct PaperRecord {
 };
 
 struct ColorState;
+struct DeviceFontSet;
 
 struct Pdev {
   uint32_t magic;
@@ -68,6 +69,7 @@ struct Pdev {
   const DddImage* mainDdd;
   const DddImage* linkedDdd;
   WCHAR* fontSubstitutes;  // GlobalAlloc'ed table
+  DeviceFontSet* deviceFonts;  // in the private heap; null: none
   MarginOverride marginOverride;
   MarginOverride resetMarginOverride;
   uint32_t dmeSwitch;
