@@ -151,9 +151,10 @@ bool PrepareRun(GlyphRun& run, STROBJ* str) {
   if (!ifi) return false;
   const bool bold = (font->flFontType & FO_SIM_BOLD) != 0;
   run.italic = (font->flFontType & FO_SIM_ITALIC) != 0;
-  // Bitmaps are chosen for a later system than Windows 2000 only.
-  run.bitmaps = glyph_UseBitmaps(run.gs->osClass >= 3 ? 5 : 4, run.gs->osClass >= 3 ? 1 : 0, bold,
-                                 IfiName(ifi, ifi->dpwszFamilyName), IfiName(ifi, ifi->dpwszFaceName));
+  // The system class as a version: NT 4, Windows 2000 (5.0), later (5.1 on).
+  const DWORD major = run.gs->osClass >= 2 ? 5 : 4, minor = run.gs->osClass >= 3 ? 1 : 0;
+  run.bitmaps = glyph_UseBitmaps(major, minor, bold, IfiName(ifi, ifi->dpwszFamilyName),
+                                 IfiName(ifi, ifi->dpwszFaceName));
   if (!run.bitmaps) {
     const int32_t xDpi = pdev_GetValue(run.pdev, kXResolution);
     run.emPoints = txt_EmPoints(FONTOBJ_pxoGetXform(font), ifi->fwdUnitsPerEm, xDpi);

@@ -286,6 +286,8 @@ TEST_F(DeviceFontPdev, AdvanceWidthsAndGlyphDataUnderTheFontTransform) {
   EXPECT_EQ(368, gd.ptqD.x.u.HighPart);
   EXPECT_EQ(0, gd.ptqD.y.u.HighPart);
 
+  EXPECT_EQ(0, DrvQueryFontData(Dh(), font, QFD_GLYPHANDBITMAP, 5, nullptr, nullptr, 0));
+
   FD_DEVICEMETRICS dm{};
   ASSERT_EQ(static_cast<LONG>(sizeof dm), DrvQueryFontData(Dh(), font, QFD_MAXEXTENTS, 0, nullptr, &dm, sizeof dm));
   EXPECT_FLOAT_EQ(1.0f, dm.pteBase.x);
@@ -297,6 +299,89 @@ TEST_F(DeviceFontPdev, AdvanceWidthsAndGlyphDataUnderTheFontTransform) {
   font->iFace = 2;
   EXPECT_EQ(-1, DrvQueryFontData(Dh(), font, QFD_GLYPHANDBITMAP, 5, &gd, nullptr, 0));
   EXPECT_FALSE(DrvQueryAdvanceWidths(Dh(), font, QAW_GETWIDTHS, glyphs, widths, 3));
+}
+
+// Maximum extents and leading. The device font's em is 1000 units, its box
+// from -300 to 800, a swiss family; under a font of E pixels to a 2048-unit
+// em, 1000 units are e = 1000 x E / 2048 pixels (whole, in 28.4 >> 4), p =
+// e x 72 / 600 points. The external leading is 2 points up to 12, 3 at 13,
+// 4 from 14; the internal one (800 + 300 - 1000) x e / 1000 pixels; both go
+// out in 28.4, the external one less the internal.
+TEST_F(DeviceFontPdev, MaxExtentsAndLeading) {
+  Build({{"Not Installed", FontBlock()}});
+  ASSERT_EQ(1, built);
+  const struct {
+    LONG em;
+    LONG internal, external;  // pixels
+  } cases[] = {
+      {128, 6, 16 - 6},   // e 62, 7 points: 2 points are 16 pixels at 600 dpi
+      {226, 11, 25 - 11}, // e 110, 13 points: 3 points are 25 pixels
+      {300, 14, 33 - 14}, // e 146, 17 points: 4 points are 33 pixels
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.em);
+    font = sim::CreateFontObj(sim::kDejaVuSans, c.em, 600, 0, 3);
+    ASSERT_NE(nullptr, font);
+    font->iFace = 1;
+    FD_DEVICEMETRICS dm{};
+    ASSERT_EQ(static_cast<LONG>(sizeof dm), DrvQueryFontData(Dh(), font, QFD_MAXEXTENTS, 0, nullptr, &dm, sizeof dm));
+    EXPECT_EQ(16 * c.internal, dm.lNonLinearIntLeading);
+    EXPECT_EQ(16 * c.external, dm.lNonLinearExtLeading);
+    sim::DeleteFontObj(font);
+    font = nullptr;
+  }
+}
+
+// A fixed-pitch font: the width is the maximum one, the descender spans
+// |bottom| + em + bottom - top units (200: 12.5 pixels at 128, rounded to
+// 13), and no non-linear leading.
+TEST_F(DeviceFontPdev, FixedPitchExtents) {
+  std::vector<uint8_t> block = FontBlock();
+  block[30] = 0x30;
+  Build({{"Not Installed", block}});
+  ASSERT_EQ(1, built);
+  font = sim::CreateFontObj(sim::kDejaVuSans, 128, 600, 0, 3);
+  ASSERT_NE(nullptr, font);
+  font->iFace = 1;
+  FD_DEVICEMETRICS dm{};
+  ASSERT_EQ(static_cast<LONG>(sizeof dm), DrvQueryFontData(Dh(), font, QFD_MAXEXTENTS, 0, nullptr, &dm, sizeof dm));
+  EXPECT_EQ(static_cast<LONG>(dm.cxMax), dm.lD);
+  EXPECT_GT(dm.lD, 0);
+  EXPECT_EQ(208, dm.fxMaxDescender);
+  EXPECT_EQ(0, dm.lNonLinearIntLeading);
+  EXPECT_EQ(0, dm.lNonLinearExtLeading);
+}
+
+// The Unicode glyph set points each run at its own handles and is refused
+// when its runs do not fit the storage.
+TEST(TextFontRecord, UnicodeGlyphSetRunsPointAtTheirHandles) {
+  std::vector<uint8_t> resource(16 + 2 * 8 + 5 * 4, 0);
+  MutableByteSpan w(resource.data(), resource.size());
+  w.PutU32(0, static_cast<uint32_t>(resource.size()));
+  w.PutU32(4, 1);
+  w.PutU32(8, 5);
+  w.PutU32(12, 2);
+  w.PutU16(16, 0x20);
+  w.PutU16(18, 2);
+  w.PutU16(24, 0x3000);
+  w.PutU16(26, 3);
+  for (uint32_t i = 0; i < 5; ++i) w.PutU32(32 + 4 * i, 100 + i);
+  auto table = std::make_unique<GlyphTable>();
+  ASSERT_EQ(FNT_OK, fnt_ReadGlyphTable(resource.data(), resource.size(), *table));
+  std::vector<uint8_t> storage(kUnicodeGlyphSetBytes);
+  FD_GLYPHSET* set = fnt_MakeUnicodeGlyphSet(*table, storage.data(), storage.size());
+  ASSERT_NE(nullptr, set);
+  EXPECT_EQ(offsetof(FD_GLYPHSET, awcrun) + 2 * sizeof(WCRUN), set->cjThis);
+  EXPECT_EQ(5u, set->cGlyphsSupported);
+  EXPECT_EQ(2u, set->cRuns);
+  EXPECT_EQ(0x3000, set->awcrun[1].wcLow);
+  EXPECT_EQ(3, set->awcrun[1].cGlyphs);
+  EXPECT_EQ(102u, set->awcrun[1].phg[0]);
+  EXPECT_EQ(104u, set->awcrun[1].phg[2]);
+  const size_t needed = offsetof(FD_GLYPHSET, awcrun) + 2 * sizeof(WCRUN);
+  EXPECT_NE(nullptr, fnt_MakeUnicodeGlyphSet(*table, storage.data(), needed));
+  EXPECT_EQ(nullptr, fnt_MakeUnicodeGlyphSet(*table, storage.data(), needed - 1));
+  EXPECT_EQ(nullptr, fnt_MakeUnicodeGlyphSet(*table, nullptr, needed));
 }
 
 }  // namespace

@@ -68,6 +68,23 @@ class TextOutputTest : public outputtest::OutputTest {
     str = sim::CreateStrObj(text, glyphs, accel, increment, RECTL{x, y - 20, x + 100, y + 5});
     ASSERT_NE(nullptr, str);
   }
+  // A new string of one glyph per character, all at (x, y).
+  void StrObjOf(const std::u16string& text, LONG x, LONG y) {
+    if (str) sim::DeleteStrObj(str);
+    str = nullptr;
+    MakeString(text, x, y, std::vector<LONG>(text.size(), 0));
+  }
+  // Writes "楷体_GB2312" over the face and family names of the font's metrics.
+  void NameKaiTi() {
+    IFIMETRICS* ifi = FONTOBJ_pifi(font);
+    ASSERT_NE(nullptr, ifi);
+    const WCHAR kaiti[] = {0x6977, 0x4F53, u'_', u'G', u'B', u'2', u'3', u'1', u'2', 0};
+    for (PTRDIFF at : {ifi->dpwszFaceName, ifi->dpwszFamilyName}) {
+      WCHAR* name = reinterpret_cast<WCHAR*>(reinterpret_cast<BYTE*>(ifi) + at);
+      ASSERT_GE(lstrlenW(name), 9);
+      std::memcpy(name, kaiti, sizeof kaiti);
+    }
+  }
   BOOL Draw(RECTL* extra = nullptr, RECTL* opaque = nullptr, ULONG mix = 0x0D0D) {
     return DrvTextOut(&device, str, font, nullptr, extra, opaque, &brush, &opaqueBrush, nullptr, mix);
   }
@@ -198,14 +215,7 @@ TEST_F(TextOutputTest, SimulatedBoldAndItalicMarkTheRecord) {
 // font's metrics for the test).
 TEST_F(TextOutputTest, BoldChineseFacesGoOutAsBitmaps) {
   MakeFont(32, FO_SIM_BOLD);
-  IFIMETRICS* ifi = FONTOBJ_pifi(font);
-  ASSERT_NE(nullptr, ifi);
-  const WCHAR kaiti[] = {0x6977, 0x4F53, u'_', u'G', u'B', u'2', u'3', u'1', u'2', 0};
-  for (PTRDIFF at : {ifi->dpwszFaceName, ifi->dpwszFamilyName}) {
-    WCHAR* name = reinterpret_cast<WCHAR*>(reinterpret_cast<BYTE*>(ifi) + at);
-    ASSERT_GE(lstrlenW(name), 9);
-    std::memcpy(name, kaiti, sizeof kaiti);
-  }
+  NameKaiTi();
   MakeString(u"l", 30, 70, {0});
   pdev.graphics->osClass = 3;
   ASSERT_TRUE(Draw());
@@ -218,12 +228,29 @@ TEST_F(TextOutputTest, BoldChineseFacesGoOutAsBitmaps) {
                                         ULONG(bits->sizlBitmap.cx), ULONG(bits->sizlBitmap.cy), bits->aj, expected));
   EXPECT_EQ(std::vector<std::string>({"ZK_DrawDataFont(30,70,0,[" + Hex(expected) + "])"}),
             Matching(Take(), "ZK_DrawDataFont("));
+  // A glyph without ink (a space) is a record of no rows.
+  StrObjOf(u" ", 30, 70);
+  ASSERT_TRUE(Draw());
+  const std::vector<std::string> space = Matching(Take(), "ZK_DrawDataFont(");
+  ASSERT_EQ(1u, space.size());
+  EXPECT_EQ("ZK_DrawDataFont(30,70,0,[02000000", space[0].substr(0, 33));
+  StrObjOf(u"l", 30, 70);
   // Before Windows XP the same face is outlined (and emboldened: 32 pixels
   // at 600 dpi are 3.84 points, 384 / 485 rounds to 1, sent as 9).
   pdev.graphics->osClass = 2;
   ASSERT_TRUE(Draw());
   EXPECT_EQ("ZK_DrawDataFont(30,70," + std::to_string((7u << 16) | u'l') + ",[0109",
             Matching(Take(), "ZK_DrawDataFont(").at(0).substr(0, 34));
+}
+
+// A bitmap whose rows are wider than the record's byte count can say
+// (255 bytes, 2040 pixels) fails the call cleanly.
+TEST_F(TextOutputTest, ABitmapGlyphTooWideForItsRecordFailsTheCall) {
+  MakeFont(4000, FO_SIM_BOLD);
+  NameKaiTi();
+  MakeString(u"W", 0, 4000, {0});
+  EXPECT_FALSE(Draw());
+  EXPECT_TRUE(Matching(Take(), "ZK_DrawDataFont(").empty());
 }
 
 // The opaque rectangle comes first, in the opaque brush, with the mix's
@@ -264,8 +291,15 @@ TEST_F(TextOutputTest, TextColourThroughThePipelineOrAsAStampMask) {
   ASSERT_TRUE(Draw());
   EXPECT_EQ(kColorText, s_class);
   EXPECT_EQ(1u, Matching(Take(), "ZK_SetSolidColor(2,3,[cf])").size());
+  // A pipeline that cannot convert the colour fails the call before any glyph.
+  services.convertColors = [](Pdev*, const uint8_t*, uint8_t*, uint32_t, uint32_t, int) -> int { return -1; };
+  out_SetServices(&services);
+  brush.iSolidColor = 0x405060;
+  EXPECT_FALSE(Draw());
+  EXPECT_TRUE(Matching(Take(), "ZK_DrawDataFont(").empty());
 
   services.convertColors = nullptr;
+  brush.iSolidColor = 0x102030;
   services.decorationDrawing = [](Pdev*) { return true; };
   services.stampColorMode = [](Pdev*) { return true; };
   static int s_classified = 0;
@@ -282,16 +316,21 @@ TEST_F(TextOutputTest, TextColourThroughThePipelineOrAsAStampMask) {
 }
 
 // A glyph the font cannot give ends the call with FALSE; the glyphs before
-// it stay sent.
+// it stay sent, from the string's own array or from its enumeration.
 TEST_F(TextOutputTest, AGlyphThatCannotBeHadFailsTheCall) {
   MakeFont(32);
-  std::vector<GLYPHPOS> glyphs = {GLYPHPOS{sim::GlyphOf(font, u'l'), nullptr, {0, 20}},
-                                  GLYPHPOS{0xFFFFFF, nullptr, {10, 20}},
-                                  GLYPHPOS{sim::GlyphOf(font, u'l'), nullptr, {20, 20}}};
-  str = sim::CreateStrObj(u"l?l", glyphs, SO_HORIZONTAL, 0, RECTL{0, 0, 30, 30});
-  ASSERT_NE(nullptr, str);
-  EXPECT_FALSE(Draw());
-  EXPECT_EQ(1u, Matching(Take(), "ZK_DrawDataFont(").size());
+  for (size_t before : {size_t{1}, size_t{sim::kStrObjChunk + 2}}) {
+    SCOPED_TRACE(before);
+    std::vector<GLYPHPOS> glyphs;
+    for (size_t i = 0; i < before; ++i) glyphs.push_back(GLYPHPOS{sim::GlyphOf(font, u'l'), nullptr, {LONG(i), 20}});
+    glyphs.push_back(GLYPHPOS{0xFFFFFF, nullptr, {50, 20}});
+    glyphs.push_back(GLYPHPOS{sim::GlyphOf(font, u'l'), nullptr, {60, 20}});
+    STROBJ* so = sim::CreateStrObj(std::u16string(glyphs.size(), u'l'), glyphs, SO_HORIZONTAL, 0, RECTL{0, 0, 70, 30});
+    ASSERT_NE(nullptr, so);
+    EXPECT_FALSE(DrvTextOut(&device, so, font, nullptr, nullptr, nullptr, &brush, nullptr, nullptr, 0x0D0D));
+    EXPECT_EQ(before, Matching(Take(), "ZK_DrawDataFont(").size());
+    sim::DeleteStrObj(so);
+  }
 }
 
 }  // namespace
