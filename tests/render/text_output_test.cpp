@@ -15,13 +15,10 @@ namespace sim = winsys::sim;
 
 namespace {
 
+// Bytes as the drawing double prints them: "[hex]".
 std::string Hex(const std::vector<uint8_t>& bytes) {
   std::string s;
-  char b[4];
-  for (uint8_t v : bytes) {
-    std::snprintf(b, sizeof b, "%02x", v);
-    s += b;
-  }
+  drawdouble::Bytes(s, bytes.data(), bytes.size());
   return s;
 }
 
@@ -142,7 +139,7 @@ TEST_F(TextOutputTest, AGlyphBecomesItsOutlineRecordAtItsPosition) {
   w.PutU8(50, 0x56);
   const std::vector<std::string> calls = Take();
   // The glyph value is the font's iUniq (7) above the character's code.
-  const std::string glyph = "ZK_DrawDataFont(100,200," + std::to_string((7u << 16) | u'l') + ",[" + Hex(expected) + "])";
+  const std::string glyph = "ZK_DrawDataFont(100,200," + std::to_string((7u << 16) | u'l') + "," + Hex(expected) + ")";
   // A fresh page's clip is unknown: the first drawing resets it.
   EXPECT_EQ(std::vector<std::string>({"ZK_InitClip()", "ZK_SetDrawMode(2)", "ZK_SetRopMode(1,13)",
                                       "ZK_SetSolidColor(2,4,[000000])", glyph}),
@@ -226,7 +223,7 @@ TEST_F(TextOutputTest, BoldChineseFacesGoOutAsBitmaps) {
   std::vector<uint8_t> expected;
   ASSERT_EQ(GLYPH_OK, glyph_BuildBitmap(float(bits->ptlOrigin.x), float(bits->ptlOrigin.y),
                                         ULONG(bits->sizlBitmap.cx), ULONG(bits->sizlBitmap.cy), bits->aj, expected));
-  EXPECT_EQ(std::vector<std::string>({"ZK_DrawDataFont(30,70,0,[" + Hex(expected) + "])"}),
+  EXPECT_EQ(std::vector<std::string>({"ZK_DrawDataFont(30,70,0," + Hex(expected) + ")"}),
             Matching(Take(), "ZK_DrawDataFont("));
   // A glyph without ink (a space) is a record of no rows.
   StrObjOf(u" ", 30, 70);
