@@ -255,6 +255,7 @@ TEST_F(DeviceFontPdev, AnUnreadableBlockLeavesNoDeviceFonts) {
   Build({{"Not Installed", FontBlock()}, {"Missing", truncated}});
   EXPECT_EQ(0, built);
   EXPECT_EQ(nullptr, pdev.deviceFonts);
+  EXPECT_EQ(0, fnt_BuildDeviceFonts(nullptr));
   EXPECT_EQ(nullptr, DrvQueryFont(Dh(), 0, 1, nullptr));
 }
 
@@ -294,6 +295,7 @@ TEST_F(DeviceFontPdev, AdvanceWidthsAndGlyphDataUnderTheFontTransform) {
   EXPECT_FLOAT_EQ(0.0f, dm.pteBase.y);
   EXPECT_EQ(0, dm.lD);  // variable pitch
   EXPECT_EQ(800, dm.fxMaxAscender);
+  EXPECT_EQ(static_cast<LONG>(sizeof dm), DrvQueryFontData(Dh(), font, QFD_MAXEXTENTS, 0, nullptr, nullptr, 0));
   EXPECT_EQ(-1, DrvQueryFontData(Dh(), font, QFD_MAXEXTENTS, 0, nullptr, &dm, sizeof dm - 1));
   EXPECT_EQ(-1, DrvQueryFontData(Dh(), font, QFD_GLYPHANDOUTLINE, 0, &gd, nullptr, 0));
   font->iFace = 2;

@@ -98,6 +98,9 @@ TEST_F(TextOutputTest, RefusesMissingObjectsAndFailedDocuments) {
   EXPECT_FALSE(DrvTextOut(&device, nullptr, &fo, nullptr, nullptr, nullptr, &brush, nullptr, nullptr, 0x0D0D));
   EXPECT_FALSE(DrvTextOut(&device, &stro, nullptr, nullptr, nullptr, nullptr, &brush, nullptr, nullptr, 0x0D0D));
   EXPECT_FALSE(DrvTextOut(&device, &stro, &fo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0x0D0D));
+  // A font the engine does not know has no metrics.
+  EXPECT_FALSE(DrvTextOut(&device, &stro, &fo, nullptr, nullptr, nullptr, &brush, nullptr, nullptr, 0x0D0D));
+  Take();
   pdev.faxJob = 1;
   pdev.job.faxCoverOnly = 1;
   pdev.state |= PS_DOC_FAILED;
