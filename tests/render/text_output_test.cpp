@@ -228,12 +228,13 @@ TEST_F(TextOutputTest, BoldChineseFacesGoOutAsBitmaps) {
                                         ULONG(bits->sizlBitmap.cx), ULONG(bits->sizlBitmap.cy), bits->aj, expected));
   EXPECT_EQ(std::vector<std::string>({"ZK_DrawDataFont(30,70,0," + Hex(expected) + ")"}),
             Matching(Take(), "ZK_DrawDataFont("));
-  // A glyph without ink (a space) is a record of no rows.
+  // A glyph without ink (a space) comes from the engine as one blank pixel:
+  // a record of (1 x 1 + 25) / 4 x 4 = 24 bytes.
   StrObjOf(u" ", 30, 70);
   ASSERT_TRUE(Draw());
   const std::vector<std::string> space = Matching(Take(), "ZK_DrawDataFont(");
   ASSERT_EQ(1u, space.size());
-  EXPECT_EQ("ZK_DrawDataFont(30,70,0,[02000000", space[0].substr(0, 33));
+  EXPECT_EQ("ZK_DrawDataFont(30,70,0,[0200000018000000", space[0].substr(0, 41));
   StrObjOf(u"l", 30, 70);
   // Before Windows XP the same face is outlined (and emboldened: 32 pixels
   // at 600 dpi are 3.84 points, 384 / 485 rounds to 1, sent as 9).
