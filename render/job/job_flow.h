@@ -159,6 +159,10 @@ int job_WriteFormCopy(Pdev* pdev);
 int job_SendHeaderBlob(Pdev* pdev, int destination);
 int job_SendTrailerBlob(Pdev* pdev);
 int job_AddPageInfo(Pdev* pdev, bool custom);
+// The job's job-information builder: made (or emptied) when the output
+// opens, freed with the job's resources.
+int job_CreateJobInfo(Pdev* pdev);
+void job_FreeJobInfo(Pdev* pdev);
 // The fax cover sheet of a destination.
 int job_DrawFaxCover(Pdev* pdev, int destination);
 // Replays of recorded jobs in their final order.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gdi_driver_fixture.h"
+#include "core/module_state.h"
 #include "core/settings_blocks.h"
 #include "render/device/pdev.h"
 #include "render/device/ddi_entry.h"
@@ -23,9 +24,11 @@
 namespace {
 
 // A line of a library call, other than the library's own start-up line (the
-// job trailer's PJL lines have tests of their own).
+// job header's and trailer's PJL lines and the stream header line have tests
+// of their own).
 bool CallLine(const std::string& line) {
-  return line.rfind("ZK_Initialize", 0) != 0 && line.rfind("\x1b", 0) != 0 && line.rfind("@", 0) != 0;
+  return line.rfind("ZK_Initialize", 0) != 0 && line.rfind("\x1b", 0) != 0 && line.rfind("@", 0) != 0 &&
+         line.rfind(")", 0) != 0;
 }
 
 
@@ -309,10 +312,15 @@ class JobOnPdev : public SamplePrinterDriver {
   void SetUp() override {
     SamplePrinterDriver::SetUp();
     EnableDriver();
+    // The job code linked into this program finds the driver's companion
+    // libraries (the job-control string library of the job header) beside it.
+    sim::SetExecutablePath((printer.driverFolder + u"render_tests.exe").c_str());
+    mod_ForgetFolder();
   }
   void TearDown() override {
     if (pdev) DrvEndDoc(&surface, ED_ABORTDOC);
     Close();
+    mod_ForgetFolder();
     SamplePrinterDriver::TearDown();
   }
   // Disables the PDEV and ends its spooler job.
