@@ -14,6 +14,8 @@
 #include "render/job/fax_cover.h"
 #include "render/job/job_flow.h"
 #include "render/job/output_channel.h"
+#include "render/job/zk_binding.h"
+#include "render/job/zk_library.h"
 
 namespace {
 
@@ -229,6 +231,14 @@ int DrawCoverSheet(Pdev* pdev, const CoverRecord& record) {
   return result;
 }
 
+// The drawing library writes into the spooler job its printer block names:
+// the channel's, from destination to destination.
+void FollowChannel(Pdev* pdev) {
+  OutputChannel* channel = pdev->channel;
+  if (channel->zk && channel->zk->printer && channel->spooler)
+    channel->zk->printer->printer = reinterpret_cast<uintptr_t>(channel->spooler);
+}
+
 uint32_t SendListLength(const Pdev* pdev) {
   return static_cast<uint32_t>(kFaxHeaderSize + kFaxDestinationSize * pdev->job.faxSendCount);
 }
@@ -264,12 +274,15 @@ int job_ReplayPerDestination(Pdev* pdev) {
       result = -1;
       continue;
     }
+    FollowChannel(pdev);
     if (step == 0) {
       step = job_BeginJobOutput(pdev, i);
       if (step == 0 && job.faxCover && DrawCoverSheet(pdev, *record) != 0) {
         // A failed cover ends the job: the destination's own job is closed
         // first, then nothing further is sent on freed resources.
-        if (i > 0) chn_CloseRawJob(channel, 0);
+        if (channel->spooler != l.printer) chn_CloseRawJob(channel, 0);
+        if (channel->zk && channel->zk->printer)
+          channel->zk->printer->printer = reinterpret_cast<uintptr_t>(l.printer);
         job_Abort(pdev);
         return -1;
       }
@@ -279,11 +292,14 @@ int job_ReplayPerDestination(Pdev* pdev) {
       }
     }
     result |= step;
-    if (i == 0)
+    // A RAW job that fell back to the DC's own handle is the DC's to end.
+    if (channel->spooler == l.printer)
       chn_Close(channel, result == 0 ? 1 : 0);
     else
       chn_CloseRawJob(channel, result == 0 ? 1 : 0);
   }
+  // The library's last words go into the DC's own job.
+  if (channel->zk && channel->zk->printer) channel->zk->printer->printer = reinterpret_cast<uintptr_t>(l.printer);
   gst_SwapCacheEnable(pdev->graphics, cache);
   return result;
 }
