@@ -276,3 +276,47 @@ TEST_F(FaxJob, TheSettingsUiHeaderOfEachDestinationIsItsSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FaxJob, ASendListIsTakenOnlyWhenItsTagAndCountMatchItsBytes) {
+  GDIINFO caps{};
+  DEVINFO info{};
+  pdev = reinterpret_cast<Pdev*>(EnablePdev(Job(), &caps, &info));
+  ASSERT_NE(nullptr, pdev);
+  surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+  WCHAR name[] = TEXT("Fax");
+  DOC_INFO_1W doc = {name, nullptr, nullptr};
+  jobId = StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_TRUE(DrvStartDoc(&surface, name, jobId));
+  const std::vector<BYTE> two = SendList({{u"1", u"a"}, {u"2", u"b"}});
+  struct Case {
+    const char* what;
+    std::vector<BYTE> block;
+    int result;
+    uint16_t count;
+  };
+  std::vector<Case> cases = {{"two destinations", two, 0, 2}, {"none", SendList({}), 0, 0}};
+  auto with = [&](const char* what, size_t size, size_t at, BYTE value) {
+    std::vector<BYTE> b = two;
+    b.resize(size);
+    if (at < b.size()) b[at] = value;
+    cases.push_back({what, b, -1, 0});
+  };
+  with("one byte short", two.size() - 1, SIZE_MAX, 0);
+  with("one byte over", two.size() + 1, SIZE_MAX, 0);
+  with("a count of three", two.size(), 16, 3);
+  with("a count of one", two.size(), 16, 1);
+  with("another tag", two.size(), 12, '2');
+  with("the header alone, short", kFaxHeaderSize - 1, 16, 0);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.result, fax_TakeSendList(pdev, c.block.data(), static_cast<uint32_t>(c.block.size()))) << c.what;
+    EXPECT_EQ(c.count, pdev->job.faxSendCount) << c.what;
+    EXPECT_EQ(c.result == 0, pdev->job.faxSendList != nullptr) << c.what;
+  }
+  EXPECT_EQ(-1, fax_TakeSendList(pdev, nullptr, static_cast<uint32_t>(two.size())));
+  EXPECT_EQ(-1, fax_TakeSendList(pdev, two.data(), 0));
+  ASSERT_TRUE(DrvEndDoc(&surface, ED_ABORTDOC));
+}
+
+}  // namespace

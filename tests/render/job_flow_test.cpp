@@ -685,3 +685,46 @@ TEST_F(JobOnPdev, AFaxJobKeepsItsDestinationsAndCarriesItsSettingsOverAReset) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t Occurrences(const std::string& bytes, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(JobFlow, EachJobIsFramedByItsHeaderAndATrailerWithOnePageLinePerSide) {
+  Setting(270, 2);
+  Print(3);
+  sim::JobRecord record;
+  ASSERT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
+  const std::string bytes(record.bytes.begin(), record.bytes.end());
+  const size_t header = bytes.find("\x1b%-12345X@PJL JOB MODE=PRINTER\n");
+  const size_t trailer = bytes.rfind("\x1b%-12345X@PJL COMMENT QVJOBINFO VERSION=1.1.0\n");
+  ASSERT_NE(std::string::npos, header);
+  ASSERT_NE(std::string::npos, trailer);
+  EXPECT_LT(header, bytes.find("ZK_SetPatternResolution"));
+  EXPECT_LT(bytes.rfind("ZK_EndPage"), trailer);
+  EXPECT_EQ(3u, Occurrences(bytes, "@PJL COMMENT QVJOBINFO PAGEINFO=SIZE["));
+  for (const char* line : {"@PJL COMMENT QVJOBINFO PDLTYPE=PDL[ZKPL]:VERSION[0.0.0]\n",
+                           "@PJL COMMENT QVJOBINFO JOBTYPE=PRINT\n", "@PJL COMMENT QVJOBINFO LOGICALPAGES=3\n",
+                           "@PJL COMMENT QVJOBINFO PHYSICALPAGES=3\n", "@PJL COMMENT QVJOBINFO END\n@PJL EOJ\n"})
+    EXPECT_NE(std::string::npos, bytes.find(line, trailer)) << line;
+}
+
+TEST_F(JobFlow, ABookletWithTheTrayMarkHoldsItsHeaderUntilItsSidesAreKnown) {
+  // Five pages make a booklet of 2 sheets, 4 sheet sides.
+  Setting(321, 2);
+  Setting(446, 1);
+  Setting(1328, 1);
+  Print(5);
+  sim::JobRecord record;
+  ASSERT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
+  const std::string bytes(record.bytes.begin(), record.bytes.end());
+  const size_t mark = bytes.find("@PJL SET JOBPROP=\"@BKTP=4\"\n");
+  ASSERT_NE(std::string::npos, mark);
+  EXPECT_LT(mark, bytes.find("ZK_StartPage"));
+}
+
+}  // namespace
