@@ -252,6 +252,15 @@ TEST(FaxCoverStream, TheRecordsFillExactlyTheSizeMeasured) {
   EXPECT_EQ(0, std::memcmp(out.data() + 79, "Dd", 2));
   // One byte less room fails rather than writing past it.
   EXPECT_EQ(-1, cov_WriteStream(items, fonts, 600, 600, out.data(), 103));
+  // Each change of font costs its "DA" record, each change of size its "Db".
+  const CoverFonts both = {{2, 3}, {&font, &font}};
+  items.item[1].font = 2;
+  items.item[2] = items.item[1];
+  items.item[2].size = 120;
+  items.count = 3;
+  ASSERT_EQ(104 + 4 + 25 + 26, cov_StreamSize(items));
+  out.assign(159, 0);
+  EXPECT_EQ(159, cov_WriteStream(items, both, 600, 600, out.data(), 159));
 }
 
 TEST(FaxCoverStream, AMissingFontOrGlyphWritesNothing) {

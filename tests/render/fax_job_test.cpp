@@ -171,6 +171,13 @@ TEST_F(FaxJob, EachDestinationGetsItsOwnJobHeaderAndCover) {
     EXPECT_EQ(2u, Count(job, "ZK_StartPage")) << i;
     EXPECT_EQ(1u, Count(job, "ZK_EndJob")) << i;
     EXPECT_TRUE(Has(job, "@PJL COMMENT QVJOBINFO JOBTYPE=VELOSEND")) << i;
+    // The cover is a side of its own on A4 (id 9), drawn in the identity.
+    std::vector<std::string> calls;
+    for (size_t at = job.find("ZK_", cover); at != std::string::npos && calls.size() < 7; at = job.find("\nZK_", at + 1))
+      calls.push_back(job.substr(job[at] == '\n' ? at + 1 : at, job.find_first_of(" \n", at + 1) - (job[at] == '\n' ? at + 1 : at)));
+    const std::vector<std::string> side = {"ZK_StartPage", "ZK_SetColorParameter", "ZK_SetGraphicsMode", "ZK_SetAxis",
+                                           "ZK_SetAxis",   "ZK_ShowPage",          "ZK_EndPage"};
+    EXPECT_EQ(side, calls) << i;
   }
 }
 
