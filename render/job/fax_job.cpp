@@ -60,18 +60,6 @@ FaxOptions ReadFaxOptions(Pdev* pdev) {
   return o;
 }
 
-DddPaperRecord* ReadPaper(Pdev* pdev, int16_t code) {
-  DddRecord* record = nullptr;
-  if (!pdev->mainDdd || code <= 0 ||
-      ddd_ReadRecord(0, pdev->mainDdd, pdev->linkedDdd, 10, static_cast<uint16_t>(code), 0, &record) != DDD_OK)
-    return nullptr;
-  if (record->kind != 10) {
-    ddd_FreeRecord(&record);
-    return nullptr;
-  }
-  return static_cast<DddPaperRecord*>(record);
-}
-
 void FreePaper(DddPaperRecord* paper) {
   DddRecord* r = paper;
   if (r) ddd_FreeRecord(&r);
@@ -80,7 +68,7 @@ void FreePaper(DddPaperRecord* paper) {
 // The cover's own paper: the DDD's A4 with its printable area centred and
 // its two margin pairs as the four margins.
 bool A4Record(Pdev* pdev, PaperGeometry* out, uint8_t* paperId) {
-  DddPaperRecord* a4 = ReadPaper(pdev, kA4Code);
+  DddPaperRecord* a4 = psu_ReadPaper(pdev, kA4Code);
   if (!a4) return false;
   PaperGeometry p{};
   p.code = kA4Code;
@@ -103,7 +91,7 @@ bool A4Record(Pdev* pdev, PaperGeometry* out, uint8_t* paperId) {
 
 // The paper id and size the drawing library gets for a side's paper.
 bool PaperIdOf(Pdev* pdev, const PaperGeometry& paper, PageSetupBlock* block) {
-  DddPaperRecord* record = ReadPaper(pdev, paper.code);
+  DddPaperRecord* record = psu_ReadPaper(pdev, paper.code);
   if (!record) return false;
   const bool custom = record->minSize.x != record->maxSize.x || record->minSize.y != record->maxSize.y;
   const int found =
