@@ -11,6 +11,7 @@
 #include "core/settings_blocks.h"
 #include "render/device/colour_pipeline.h"
 #include "render/device/draw_output.h"
+#include "render/device/escape.h"
 #include "render/device/graphics_state.h"
 #include "render/device/image_classify.h"
 #include "render/device/pdev.h"
@@ -92,6 +93,7 @@ void FreeJobResources(Pdev* pdev) {
   clr_Destroy(&pdev->colour);
   FreeFaxSendList(pdev);
   job_FreeJobInfo(pdev);
+  esc_FreeJobData(pdev);
 }
 
 // A booklet with the tray mark holds its header to the job end, when its

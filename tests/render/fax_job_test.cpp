@@ -327,3 +327,44 @@ TEST_F(FaxJob, ASendListIsTakenOnlyWhenItsTagAndCountMatchItsBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// An application faxing through the GDI client, with the destination list
+// handed over as the settings UI does: escape 0x5024 after StartDoc.
+TEST_F(FaxJob, AFaxToTwoDestinationsThroughTheGdiClient) {
+  // GDI enables the driver itself.
+  library.disableDriver();
+  enabled = false;
+  sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
+    std::vector<BYTE> devmode = Job(application);
+    for (const auto& s : std::vector<std::pair<uint16_t, int32_t>>{
+             {270, 2}, {376, 1}, {377, 1}, {379, 0}, {380, 2}, {381, 0}})
+      Set(devmode, s.first, DDMTYPE_WORD, s.second);
+    return devmode;
+  });
+  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  ASSERT_NE(nullptr, dc);
+  DOCINFOW doc = {sizeof doc, TEXT("Fax"), nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &doc), 0);
+  const std::vector<BYTE> list = SendList({{u"5551", u"Bo"}, {u"5552", u"Cy"}});
+  EXPECT_EQ(1, ExtEscape(dc, 0x5024, static_cast<int>(list.size()), reinterpret_cast<LPCSTR>(list.data()), 0, nullptr));
+  ASSERT_GT(StartPage(dc), 0);
+  EXPECT_TRUE(Rectangle(dc, 100, 100, 400, 300));
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  const std::vector<std::string> jobs = Jobs();
+  ASSERT_EQ(2u, jobs.size());
+  for (int i = 0; i < 2; ++i) {
+    const std::string number = i == 0 ? "5551" : "5552", other = i == 0 ? "5552" : "5551";
+    EXPECT_TRUE(Has(jobs[i], FaxLine(number))) << i;
+    EXPECT_FALSE(Has(jobs[i], FaxLine(other))) << i;
+    EXPECT_TRUE(Has(jobs[i], CoverText(number))) << i;
+    EXPECT_TRUE(Has(jobs[i], CoverText("To:"))) << i;  // the cover's labels from the resource file
+    EXPECT_EQ(2u, Count(jobs[i], "ZK_StartPage")) << i;
+    EXPECT_EQ(1u, Count(jobs[i], "ZK_EndJob")) << i;
+  }
+}
+
+}  // namespace
