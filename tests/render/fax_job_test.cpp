@@ -14,7 +14,6 @@
 
 #include "gdi_driver_fixture.h"
 #include "core/byte_access.h"
-#include "core/module_state.h"
 #include "core/settings_blocks.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/pdev.h"
@@ -51,8 +50,6 @@ class FaxJob : public SamplePrinterDriver {
     ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(u"" TOLV_FAX_MODEL_DDD),
                           (printer.driverFolder + u"VMZ220B.DDD").c_str(), FALSE));
     EnableDriver();
-    sim::SetExecutablePath((printer.driverFolder + u"render_tests.exe").c_str());
-    mod_ForgetFolder();
   }
   void TearDown() override {
     if (pdev) {
@@ -61,7 +58,6 @@ class FaxJob : public SamplePrinterDriver {
       library.disablePdev(reinterpret_cast<DHPDEV>(pdev));
     }
     if (jobId) EndDocPrinter(printer.handle);
-    mod_ForgetFolder();
     SamplePrinterDriver::TearDown();
   }
   // Prints `pages` pages of a fax with the given settings to the

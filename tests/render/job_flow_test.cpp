@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "gdi_driver_fixture.h"
-#include "core/module_state.h"
 #include "core/settings_blocks.h"
 #include "render/device/pdev.h"
 #include "render/device/ddi_entry.h"
@@ -312,15 +311,10 @@ class JobOnPdev : public SamplePrinterDriver {
   void SetUp() override {
     SamplePrinterDriver::SetUp();
     EnableDriver();
-    // The job code linked into this program finds the driver's companion
-    // libraries (the job-control string library of the job header) beside it.
-    sim::SetExecutablePath((printer.driverFolder + u"render_tests.exe").c_str());
-    mod_ForgetFolder();
   }
   void TearDown() override {
     if (pdev) DrvEndDoc(&surface, ED_ABORTDOC);
     Close();
-    mod_ForgetFolder();
     SamplePrinterDriver::TearDown();
   }
   // Disables the PDEV and ends its spooler job.
