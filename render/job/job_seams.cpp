@@ -28,10 +28,6 @@ int job_ReplayBooklet(Pdev* pdev) { return job_Replay(pdev); }
 
 int job_PlayPosterTiles(Pdev* pdev, uint16_t side) { return job_PlaySide(pdev, side, 1 | 8); }
 
-ULONG app_QueryEscape(Pdev*, ULONG) { return 0; }
-
-ULONG app_Escape(Pdev*, ULONG, ULONG, const void*, ULONG, void*) { return 0; }
-
 int lay_OffsetAxis(Pdev*, int32_t x, int32_t y, LayoutMatrix* out) {
   *out = LayoutMatrix{{1, 0, 0, 1, static_cast<float>(x), static_cast<float>(y)}};
   return 0;
