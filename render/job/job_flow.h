@@ -165,6 +165,10 @@ int job_SendTrailerBlob(Pdev* pdev);
 int job_AddPageInfo(Pdev* pdev, bool custom);
 // The job's job-information builder: made (or emptied) when the output
 // opens, freed with the job's resources.
+// The job values of the comment lines, from the job layout, the page
+// geometry and the job's counters.
+struct JobInfoJob;
+JobInfoJob job_InfoValues(Pdev* pdev);
 int job_CreateJobInfo(Pdev* pdev);
 void job_FreeJobInfo(Pdev* pdev);
 // The fax cover sheet of a destination.

@@ -217,9 +217,9 @@ int SendBlob(Pdev* pdev, const std::vector<uint8_t>& bytes, bool header) {
   return result;
 }
 
-// The job values of the comment lines, from the job layout, the page
-// geometry and the job's counters.
-JobInfoJob JobValues(Pdev* pdev) {
+}  // namespace
+
+JobInfoJob job_InfoValues(Pdev* pdev) {
   const JobLayout& l = pdev->layout;
   const PageGeometry& g = pdev->geometry;
   const JobState& state = pdev->job;
@@ -273,8 +273,6 @@ JobInfoJob JobValues(Pdev* pdev) {
   return j;
 }
 
-}  // namespace
-
 int job_SendHeaderBlob(Pdev* pdev, int destination) {
   if (!pdev || destination < 0) return -1;
   const JobLayout& l = pdev->layout;
@@ -305,7 +303,7 @@ int job_SendHeaderBlob(Pdev* pdev, int destination) {
 
 int job_SendTrailerBlob(Pdev* pdev) {
   if (!pdev || !pdev->jobInfo) return -1;
-  jinf_SetJob(pdev->jobInfo, JobValues(pdev));
+  jinf_SetJob(pdev->jobInfo, job_InfoValues(pdev));
   std::vector<uint8_t> bytes;
   if (jhdr_BuildTrailer(pdev->layout.jobInfoComments != 0, pdev->jobInfo, &bytes) != 0) return -1;
   return SendBlob(pdev, bytes, false);

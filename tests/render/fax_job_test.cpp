@@ -364,3 +364,31 @@ TEST_F(FaxJob, AFaxToTwoDestinationsThroughTheGdiClient) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FaxJob, AFaxWhoseListNeverCameHasNoHeaderAndStopsAtItsFirstPage) {
+  GDIINFO caps{};
+  DEVINFO info{};
+  std::vector<BYTE> devmode = Job();
+  Set(devmode, 376, DDMTYPE_WORD, 0);
+  Set(devmode, 380, DDMTYPE_WORD, 1);
+  pdev = reinterpret_cast<Pdev*>(EnablePdev(devmode, &caps, &info));
+  ASSERT_NE(nullptr, pdev);
+  surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+  WCHAR name[] = TEXT("Fax");
+  DOC_INFO_1W doc = {name, nullptr, nullptr};
+  jobId = StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_TRUE(DrvStartDoc(&surface, name, jobId));
+  ASSERT_TRUE(DrvStartPage(&surface));
+  EXPECT_EQ(-1, job_EnsurePageContent(pdev));
+  EXPECT_TRUE(job_IsAborted(pdev));
+  EXPECT_FALSE(DrvSendPage(&surface));
+  EXPECT_TRUE(DrvEndDoc(&surface, 0));
+  const std::vector<std::string> jobs = Jobs();
+  ASSERT_EQ(1u, jobs.size());
+  EXPECT_FALSE(Has(jobs[0], "@PJL"));
+  EXPECT_FALSE(Has(jobs[0], "ZK_StartPage"));
+}
+
+}  // namespace
