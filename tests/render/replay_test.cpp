@@ -8,6 +8,7 @@
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -167,6 +168,7 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
     int pages;
     const char* sides;
     const char* trailer;  // a line the trailer must hold
+    int secondPass = 0;   // two-pass duplex: the page pass two starts at
   };
   const Case cases[] = {
       {"copies the printer makes", 0, 0, copies, 3, "1 2 3", "JOBCOPIES=2"},
@@ -188,14 +190,14 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
        "- 2 1 - 2 1", nullptr},
       // Two-pass duplex: the back sides from the last sheet to the first,
       // then the front sides from the first sheet on.
-      {"two-pass, the odd sheet's blank back", 0, kTwoPass, {{16, 2}}, 3, "- 2 1 3", nullptr},
+      {"two-pass, the odd sheet's blank back", 0, kTwoPass, {{16, 2}}, 3, "- 2 1 3", nullptr, 3},
       {"two-pass copies: backs of every copy first", kDriverCopies, kTwoPass, with(copies, {{16, 2}}), 4,
-       "4 2 4 2 1 3 1 3", nullptr},
+       "4 2 4 2 1 3 1 3", nullptr, 5},
       {"two-pass cover sheet: its back after the last back", 0, kTwoPass, {{16, 2}, {332, 2}}, 4, "4 2 - - 1 3",
-       nullptr},
-      {"two-pass in reverse order", 0, kTwoPass, {{16, 2}, {1312, 1}}, 4, "2 4 3 1", nullptr},
+       nullptr, 4},
+      {"two-pass in reverse order", 0, kTwoPass, {{16, 2}, {1312, 1}}, 4, "2 4 3 1", nullptr, 3},
       {"two-pass from a one-sided tray: no blank back, no side twice", 0, kTwoPass, {{16, 2}, {265, 4}}, 3, "2 1 3",
-       nullptr},
+       nullptr, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,10 +205,21 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
     changes = c.settings;
     const std::string job = Print(c.pages);
     EXPECT_EQ(c.sides, Sides(job));
-    // One job, started and ended once, its trailer after the last side.
+    // One job, started and ended once: its header before the first side,
+    // its trailer after the last.
     EXPECT_EQ(1u, Count(job, "ZK_StartJob"));
+    EXPECT_EQ(1u, Count(job, "@PJL JOB "));
+    EXPECT_LT(job.find("@PJL JOB "), job.find("ZK_StartPage"));
     EXPECT_EQ(1u, Count(job, "@PJL EOJ"));
     EXPECT_LT(job.rfind("ZK_EndPage"), job.find("@PJL EOJ"));
+    if (c.secondPass) {
+      char line[64];
+      std::snprintf(line, sizeof line, "@PJL SET IWASIDE2START=%5d\n", c.secondPass);
+      EXPECT_NE(std::string::npos, job.find(line)) << line;
+      EXPECT_LT(job.find(line), job.find("ZK_StartPage"));
+    } else {
+      EXPECT_EQ(std::string::npos, job.find("IWASIDE2START"));
+    }
     if (c.trailer) {
       EXPECT_NE(std::string::npos, job.find("QVJOBINFO " + std::string(c.trailer) + "\n"));
     }
@@ -225,9 +238,12 @@ TEST_F(Replay, AnApplicationsCollatedCopiesInReverseOrderComeOutAsOneJob) {
   EXPECT_EQ("3 2 1 3 2 1", Sides(job));
   EXPECT_EQ(1u, Count(job, "ZK_StartJob"));
   EXPECT_EQ(1u, Count(job, "ZK_EndJob"));
-  // The trailer follows the last side and tells the printer to make no copies.
-  const size_t trailer = job.find("\x1b%-12345X");
-  ASSERT_NE(std::string::npos, trailer);
+  // One header before the first side, one trailer after the last; the
+  // trailer tells of no copies left to the printer.
+  EXPECT_EQ(2u, Count(job, "\x1b%-12345X"));
+  EXPECT_EQ(1u, Count(job, "@PJL JOB "));
+  EXPECT_LT(job.find("@PJL JOB "), job.find("ZK_StartPage"));
+  const size_t trailer = job.rfind("\x1b%-12345X");
   EXPECT_LT(job.rfind("ZK_EndPage"), trailer);
   EXPECT_EQ(1u, Count(job, "@PJL EOJ"));
   EXPECT_NE(std::string::npos, job.find("QVJOBINFO JOBCOPIES=1\n", trailer));
