@@ -93,12 +93,51 @@ TEST(SheetPicture, AnImageAsPixelsOrAsABoxWithItsHash) {
   const sheets::Job pixels = job(1, true);
   ASSERT_EQ(1u, pixels.sides[0].marks.size());
   ExpectBox(pixels.sides[0].marks[0], 100, 600, 120, 620);
-  EXPECT_NE(std::string::npos, pixels.sides[0].svg.find("href=\"data:image/png;base64,iVBORw0KGgo"));
+  // A PNG of 2 x 2 pixels, 8 bits, RGB.
+  EXPECT_NE(std::string::npos, pixels.sides[0].svg.find("href=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIA"));
   EXPECT_NE(std::string::npos, pixels.sides[0].svg.find("matrix(10 0 0 10 100 600)"));
   for (const sheets::Job& box : {job(1, false), job(4, true)}) {
     EXPECT_EQ(std::string::npos, box.sides[0].svg.find("data:image"));
     EXPECT_NE(std::string::npos, box.sides[0].svg.find("12#b318c1e5"));
   }
+}
+
+// Indexed images at each depth decode through their palette; an image of no
+// pixels or bytes that do not fill its rows stays a box; a mask is a box in
+// the fill colour.
+TEST(SheetPicture, IndexedImagesMasksAndShortBlocks) {
+  struct Case {
+    const char* size;
+    int bits;
+    size_t bytes;
+    bool pixels;
+  } cases[] = {
+      {"8x1", 1, 1, true}, {"4x1", 2, 1, true}, {"2x1", 4, 1, true}, {"1x1", 8, 1, true},
+      {"4x2", 8, 4, false},  // two rows of four need eight bytes
+      {"0x0", 8, 1, false},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string("ZK_DrawImage at=0,0 matrix=1,0,0,1,0,0 size=") + c.size +
+                             " mask=0,0,0 source=1 kind=11 palette=8,4,12#00000000 format=1," + std::to_string(c.bits) +
+                             ",1 data=0#-/" + std::to_string(c.bytes) + "#00000000 rows=1 tail=0\n";
+    sheets::Options options;
+    options.extras.imageData = [&](size_t, std::vector<uint8_t>* b) {
+      b->assign(c.bytes, 0x1B);
+      return true;
+    };
+    options.extras.imagePalette = [](size_t, std::vector<uint8_t>* b) {
+      *b = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+      return true;
+    };
+    const sheets::Job job = Read(kStart + kPage + line + kShow, options);
+    EXPECT_EQ(c.pixels, job.sides[0].svg.find("data:image/png") != std::string::npos) << c.size << " " << c.bits;
+  }
+  const sheets::Job mask = Read(kStart + kPage + "ZK_SetSolidColor kind=2 color=4:00FF00\n" +
+                                "ZK_DrawImageMask at=10,20 transform=0.5,0,0,0.5,0,0 size=8x4 polarity=1 "
+                                "data=4#00000000\n" + kShow);
+  ASSERT_EQ(1u, mask.sides[0].marks.size());
+  ExpectBox(mask.sides[0].marks[0], 10, 20, 26, 28);
+  EXPECT_NE(std::string::npos, mask.sides[0].svg.find("fill=\"#00ff00\" fill-opacity"));
 }
 
 // An outline glyph record: a square of four points, closed, then the end.
@@ -163,6 +202,13 @@ TEST(SheetPicture, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"ZK_SetLineType style=6 offset=0 dashes=4,-2", "negative dash"},
       {"ZK_DrawEllipseArc v=1,2,3,4,5", "not 6"},
       {"ZK_MovePoint at", "key=value"},
+      {"ZK_MovePoint at=1", "not 2"},
+      {"ZK_SetDrawMode mode=x", "bad number"},
+      {"ZK_SetDrawMode mode=1.5", "out of range"},
+      {"ZK_SetSolidColor kind=x color=3:00", "bad number"},
+      {"ZK_AddRectanglePath size=1", "not 2"},
+      {"ZK_Initialize pdl=7 dpi=600x10001", "dpi is out of range"},
+      {"ZK_Initialize pdl=7 dpi=0x600", "dpi is out of range"},
   };
   for (const Case& c : cases) {
     sheets::Job job;
@@ -171,6 +217,44 @@ TEST(SheetPicture, MalformedLinesAreRefusedWithTheirLineNumber) {
     EXPECT_NE(std::string::npos, error.find("line 5: ")) << error;
     EXPECT_NE(std::string::npos, error.find(c.says)) << c.line << ": " << error;
   }
+}
+
+// A bitmap glyph record: 10 x 3 pixels, two bytes a row, its origin above
+// the base line; each set pixel is a square.
+TEST(SheetPicture, BitmapGlyphsAsTheirPixels) {
+  std::vector<uint8_t> r(28, 0x11);
+  const uint32_t kind = 2, size = 28;
+  const float origin[2] = {1, -3};
+  std::memcpy(&r[0], &kind, 4);
+  std::memcpy(&r[4], &size, 4);
+  std::memcpy(&r[8], origin, 8);
+  r[16] = 3;
+  r[17] = 0;
+  r[18] = 10;
+  r[19] = 0;
+  r[20] = 2;
+  r[21] = 1;
+  const uint8_t rows[6] = {0x80, 0x00, 0x00, 0x00, 0x00, 0x40};  // (0, 0) and (9, 2)
+  std::memcpy(&r[22], rows, 6);
+  sheets::Options options;
+  options.extras.glyphRecord = [r](size_t, std::vector<uint8_t>* bytes) {
+    *bytes = r;
+    return true;
+  };
+  const sheets::Job job =
+      Read(kStart + kPage + "ZK_DrawDataFont at=100,50 value=0 glyphs=28#00000000\n" + kShow, options);
+  ASSERT_EQ(1u, job.sides[0].marks.size());
+  ExpectBox(job.sides[0].marks[0], 101, 47, 111, 50);
+  r[20] = 1;  // a row length that does not fit the width
+  sheets::Job refused;
+  std::string error;
+  options.extras.glyphRecord = [r](size_t, std::vector<uint8_t>* bytes) {
+    *bytes = r;
+    return true;
+  };
+  EXPECT_FALSE(sheets::ReadJob(kStart + kPage + "ZK_DrawDataFont at=0,0 value=0 glyphs=28#0\n", options, &refused,
+                               &error));
+  EXPECT_NE(std::string::npos, error.find("rows overrun")) << error;
 }
 
 // Glyph records come from outside too: their size and counts must fit.
@@ -201,10 +285,32 @@ TEST(SheetPicture, GlyphRecordsThatOverrunAreRefused) {
   refuse(r, "unknown operation");
 }
 
+// Path pieces: empty lists, a rectangle from the current point, Beziers
+// (their control points count for the box), the solid line type.
+TEST(SheetPicture, PathPiecesAndTheirBoxes) {
+  const sheets::Job job = Read(
+      kStart + kPage +
+      "ZK_SetLineType style=1 offset=0 dashes=-\nZK_InitPath\nZK_MovePoint at=100,200\n"
+      "ZK_AddLinePath n=0 points=-\nZK_AddRectanglePath size=30,40\nZK_SetDrawMode mode=2\nZK_DrawPath\n"
+      "ZK_DrawBezier n=1 start=0,0 points=0,10;10,10;30,40\n"
+      "ZK_InitPath\nZK_MovePoint at=5,5\nZK_AddBezierPath n=1 points=5,9;60,70;7,8\nZK_DrawPath\n" + kShow);
+  ASSERT_EQ(3u, job.sides[0].marks.size());
+  ExpectBox(job.sides[0].marks[0], 100, 200, 130, 240);
+  ExpectBox(job.sides[0].marks[1], 0, 0, 30, 40);
+  ExpectBox(job.sides[0].marks[2], 5, 5, 60, 70);
+  EXPECT_EQ(std::string::npos, job.sides[0].svg.find("dasharray"));
+}
+
 TEST(SheetPicture, ThePaperComesFromTheHeaderOrTheCaller) {
   std::string a3 = kStart;
   a3.replace(a3.find("A4"), 2, "A3");
   EXPECT_NEAR(297, Read(a3 + kPage + kShow).paperWidthMm, 1e-9);
+  // A vertical resolution of 0 is the horizontal one.
+  std::string dpi = kStart;
+  dpi.replace(dpi.find("600x600"), 7, "300x0");
+  const sheets::Job low = Read(dpi + kPage + kShow);
+  EXPECT_EQ(300, low.dpiY);
+  EXPECT_NE(std::string::npos, low.sides[0].svg.find("viewBox=\"0 0 2480.315 3507.874\"")) << low.sides[0].svg;
   sheets::Options options;
   options.paperWidthMm = 100;
   options.paperHeightMm = 150;

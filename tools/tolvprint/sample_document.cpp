@@ -170,7 +170,7 @@ bool DrawPage(HDC dc, int page) {
 }
 
 int PrintDocument(const std::u16string& printer, const std::u16string& name, int pages, const DEVMODEW* application,
-                  std::string* error, Paper* paper) {
+                  std::string* error, Paper* paper, const std::function<void(int)>& afterPage) {
   HDC dc = CreateDCW(nullptr, printer.c_str(), nullptr, application);
   if (!dc) {
     *error = "the printer DC could not be made (error " + std::to_string(GetLastError()) + ")";
@@ -196,6 +196,8 @@ int PrintDocument(const std::u16string& printer, const std::u16string& name, int
     } else if (EndPage(dc) <= 0) {
       *error = "EndPage " + std::to_string(page) + " failed";
       ok = false;
+    } else if (afterPage) {
+      afterPage(page);
     }
   }
   if (job > 0) {

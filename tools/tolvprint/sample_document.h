@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,10 @@ struct Paper {
 
 // Prints `pages` pages on the printer as one document named `name` (with the
 // application's DEVMODE, may be null); the spooler job id, or 0 with
-// `error` saying which call failed. `paper` (may be null) gets the DC's paper.
+// `error` saying which call failed. `paper` (may be null) gets the DC's
+// paper; `afterPage` (may be empty) is called after each EndPage.
 int PrintDocument(const std::u16string& printer, const std::u16string& name, int pages, const DEVMODEW* application,
-                  std::string* error, Paper* paper = nullptr);
+                  std::string* error, Paper* paper = nullptr, const std::function<void(int)>& afterPage = {});
 
 // The USB port the demo printer stands on, and its language monitor's name.
 constexpr const WCHAR* kPort = TEXT("USB001");
