@@ -87,12 +87,12 @@ void BM_SampleDocument(benchmark::State& state) {
   state.counters["pages_per_second"] =
       benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_SampleDocument)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SampleDocument)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Argument 0: direct; 1: two collated copies of a booklet, recorded and replayed.
 void BM_PerPage(benchmark::State& state) {
   if (!Ready(state)) return;
-  const int pages = 16;
+  const int pages = 100;
   for (auto _ : state) {
     if (!Print(pages, state.range(0) ? kBookletCopies : kDirect)) {
       state.SkipWithError("the job failed");

@@ -503,16 +503,20 @@ class Painter {
     return true;
   }
 
-  bool RectangleClip(LineReader& r) {
+  // A "rect=left,top,right,bottom" field as a closed path.
+  static bool RectanglePath(LineReader& r, PathData* p) {
     std::vector<double> v;
     if (!r.Numbers("rect", 4, ",", &v)) return false;
+    p->Move(v[0], v[1]);
+    p->Line(v[2], v[1]);
+    p->Line(v[2], v[3]);
+    p->Line(v[0], v[3]);
+    p->Close();
+    return true;
+  }
+  bool RectangleClip(LineReader& r) {
     PathData p;
-    p.Move(v[0], v[1]);
-    p.Line(v[2], v[1]);
-    p.Line(v[2], v[3]);
-    p.Line(v[0], v[3]);
-    p.Close();
-    return SetClip(p.d);
+    return RectanglePath(r, &p) && SetClip(p.d);
   }
   bool ClipPath() { return SetClip(state_.path.d); }
   bool SetClip(const std::string& d) {
@@ -563,15 +567,8 @@ class Painter {
   }
 
   bool DrawRectangle(LineReader& r) {
-    std::vector<double> v;
-    if (!r.Numbers("rect", 4, ",", &v)) return false;
     PathData p;
-    p.Move(v[0], v[1]);
-    p.Line(v[2], v[1]);
-    p.Line(v[2], v[3]);
-    p.Line(v[0], v[3]);
-    p.Close();
-    return DrawPath(p, "rectangle", state_.drawMode);
+    return RectanglePath(r, &p) && DrawPath(p, "rectangle", state_.drawMode);
   }
   bool DrawLine(LineReader& r) {
     std::vector<double> v;
