@@ -4,6 +4,7 @@
 #include <winsys/sim.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/item_engine.h"
@@ -116,10 +117,41 @@ bool DrawPage(HDC dc, int page) {
     ok = Rectangle(dc, 5 * u, 4 * u, 95 * u, 11 * u) && ok;
   }
   {
-    // Ruled text lines.
+    // Text in two faces: the title in a bold serif face on the bar, the body
+    // in a sans-serif face above ruled lines.
+    LOGFONTW title{};
+    title.lfHeight = -5 * u;
+    title.lfWeight = FW_BOLD;
+    title.lfPitchAndFamily = VARIABLE_PITCH | FF_ROMAN;
+    lstrcpynW(title.lfFaceName, TEXT("DejaVu Serif"), LF_FACESIZE);
+    LOGFONTW body{};
+    body.lfHeight = -2 * u;
+    body.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lstrcpynW(body.lfFaceName, TEXT("DejaVu Sans"), LF_FACESIZE);
+    SetBkMode(dc, TRANSPARENT);
+    {
+      Selected<HFONT> font(dc, CreateFontIndirectW(&title));
+      SetTextColor(dc, RGB(255, 255, 255));
+      std::basic_string<WCHAR> text = TEXT("Quarterly report, page ");
+      for (char c : std::to_string(page)) text += static_cast<WCHAR>(c);
+      ok = TextOutW(dc, 7 * u, 5 * u, text.c_str(), static_cast<int>(text.size())) && ok;
+    }
+    Selected<HFONT> font(dc, CreateFontIndirectW(&body));
+    SetTextColor(dc, RGB(30, 30, 30));
+    static const WCHAR* const kLines[4] = {
+        TEXT("Sales rose in every region this quarter; the bars below compare the four quarters."),
+        TEXT("The pie shows the share of the largest customer, the dashed line the target."),
+        TEXT("Photo: the new warehouse at sunrise. Logo: the company ring."),
+        TEXT("Figures are preliminary until the annual accounts are closed."),
+    };
     Selected<HPEN> pen(dc, CreatePen(PS_SOLID, u / 6 + 1, RGB(120, 120, 120)));
     for (int i = 0; i < 12; ++i) {
-      const POINT line[2] = {{5 * u, 16 * u + i * 3 * u}, {(i % 4 == 3 ? 60 : 95) * u, 16 * u + i * 3 * u}};
+      const int y = 16 * u + i * 3 * u;
+      if (i % 3 == 0) {
+        const WCHAR* text = kLines[(i / 3 + page) % 4];
+        ok = TextOutW(dc, 5 * u, y - 5 * u / 2, text, lstrlenW(text)) && ok;
+      }
+      const POINT line[2] = {{5 * u, y}, {(i % 4 == 3 ? 60 : 95) * u, y}};
       ok = Polyline(dc, line, 2) && ok;
     }
   }
