@@ -199,6 +199,12 @@ TEST(SheetPicture, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"ZK_DrawImage at=0,0 matrix=1,0,0,1,0,0 size=1x1 mask=0,0,0 source=1 kind=4 palette=0,0,0#- "
        "format=1,8,1 data=3#00000000 rows=1 tail=0",
        "<mask>/<image>"},
+      {"ZK_DrawImage at=0,0 matrix=1,0,0,1,0,0 size=1x1 mask=0,0,0 source=1 kind=4 palette=0,0,0#- "
+       "format=1,8,1 data=0#-/3#<script> rows=1 tail=0",
+       "<count>#<hash>"},
+      {"ZK_DrawImage at=0,0 matrix=1,0,0,1,0,0 size=1x1 mask=0,0,0 source=1 kind=4 palette=0,0,0#- "
+       "format=1,8,1 data=0#-/3#0000000 rows=1 tail=0",
+       "<count>#<hash>"},
       {"ZK_SetLineType style=6 offset=0 dashes=4,-2", "negative dash"},
       {"ZK_DrawEllipseArc v=1,2,3,4,5", "not 6"},
       {"ZK_MovePoint at", "key=value"},

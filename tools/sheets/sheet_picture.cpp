@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -680,9 +681,14 @@ class Painter {
     const bool hasData = imageSummary != "0#-" && imageSummary != "-";
     size_t dataBytes = 0;
     if (hasData) {
+      // "<count>#<eight hex digits>": the summary is shown in the picture, so
+      // nothing else may pass.
       const size_t hash = imageSummary.find('#');
       double count = 0;
-      if (hash == std::string::npos || !LineReader::Number(imageSummary.substr(0, hash), &count) || count < 1 ||
+      bool hex = hash != std::string::npos && imageSummary.size() == hash + 9;
+      for (size_t i = hash + 1; hex && i < imageSummary.size(); ++i)
+        hex = std::isxdigit(static_cast<unsigned char>(imageSummary[i])) != 0;
+      if (!hex || !LineReader::Number(imageSummary.substr(0, hash), &count) || count < 1 ||
           count != std::floor(count))
         return r.Fail("the image bytes' summary is not <count>#<hash>");
       dataBytes = static_cast<size_t>(count);
