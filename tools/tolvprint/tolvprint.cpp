@@ -794,7 +794,10 @@ int Run(const Options& options) {
     summary << " as spooler job " << printed.jobId << ".\n";
   else
     summary << ", which failed: " << printed.error << "\n";
-  summary << "The printer received " << printed.prn.size() << " bytes: " << prnPath.string() << "\n";
+  const bool monitored = winsys::sim::LanguageMonitorOf(printer.name) != nullptr;
+  summary << "The printer received " << printed.prn.size() << " bytes "
+          << (monitored ? "through the language monitor" : "without the language monitor (it did not load)") << ": "
+          << prnPath.string() << "\n";
   if (drawn) {
     const size_t sides = pictures.sides.size();
     const size_t sheetCount = pictures.duplex ? (sides + 1) / 2 : sides;
