@@ -131,6 +131,8 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
   const std::string prn = ReadAll(fs::path(Out()) / "job.prn");
   EXPECT_NE(std::string::npos, prn.find("ZK_StartPage ")) << prn.substr(0, 200);
   EXPECT_NE(std::string::npos, prn.find("@PJL EOJ"));
+  // The options reached the driver with the job's settings.
+  EXPECT_NE(std::string::npos, prn.find("JOBCOPIES=7\n")) << prn.substr(prn.find("@PJL"));
   EXPECT_NE(std::string::npos, o.out.find("bytes " + std::to_string(prn.size()) + ", time ")) << o.out;
   EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "side-001.svg").find("<svg"));
   EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "index.html").find("src=\"side-001.svg\""));
