@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/sheets/sheet_picture.h"
 
 extern char** environ;
 
@@ -155,6 +158,40 @@ TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
   EXPECT_EQ(2, o.code);
   EXPECT_NE(std::string::npos, o.err.find("--duplex long is refused by the printer's settings")) << o.err;
   EXPECT_EQ(std::string::npos, o.out.find("tolvprint stage 3"));
+}
+
+// Which page of the sample document a sheet side shows, told from its
+// lines: the first bar of the chart is (8 + 7 x page mod 20) hundredths of
+// the page wide high, standing at 12 and 88 hundredths (the title bar, the
+// side's first rectangle, starts at 5). 0 when the side shows no such bar.
+int PageOnSide(const sheets::Side& side) {
+  const sheets::Mark* title = nullptr;
+  for (const sheets::Mark& m : side.marks)
+    if (m.kind == "rectangle") {
+      title = &m;
+      break;
+    }
+  if (!title) return 0;
+  const double u = title->left / 5;
+  for (const sheets::Mark& m : side.marks) {
+    if (m.kind != "rectangle" || std::abs(m.left - 12 * u) > 2 || std::abs(m.bottom - 88 * u) > 2) continue;
+    const int height = static_cast<int>(std::lround((m.bottom - m.top) / u));
+    for (int page = 1; page <= 8; ++page)
+      if (height == 8 + (7 * page) % 20) return page;
+  }
+  return 0;
+}
+
+// The printer receives the pages of a direct job in order, one a side, each
+// where the application drew it.
+TEST_F(Tolvprint, TheSidesShowThePagesInOrder) {
+  const Outcome o = Run({"--out", Out()});
+  ASSERT_EQ(0, o.code) << o.err;
+  sheets::Job job;
+  std::string error;
+  ASSERT_TRUE(sheets::ReadJob(ReadAll(fs::path(Out()) / "job.prn"), {}, &job, &error)) << error;
+  ASSERT_EQ(8u, job.sides.size());
+  for (size_t i = 0; i < job.sides.size(); ++i) EXPECT_EQ(static_cast<int>(i) + 1, PageOnSide(job.sides[i])) << i;
 }
 
 // Four pages to a sheet print the eight pages on fewer sheets than one.
