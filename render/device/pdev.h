@@ -18,6 +18,7 @@
 struct GraphicsState;
 struct ImageBlockCache;
 struct ImageSpool;
+struct JobInfoBuilder;
 
 constexpr uint32_t kPdevMagic = 0x58504C44;  // "DLPX"
 
@@ -50,6 +51,7 @@ struct PaperRecord {
 };
 
 struct ColorState;
+struct DeviceFontSet;
 
 struct Pdev {
   uint32_t magic;
@@ -69,6 +71,7 @@ struct Pdev {
   const DddImage* mainDdd;
   const DddImage* linkedDdd;
   WCHAR* fontSubstitutes;  // GlobalAlloc'ed table
+  DeviceFontSet* deviceFonts;  // in the private heap; null: none
   MarginOverride marginOverride;
   MarginOverride resetMarginOverride;
   uint32_t dmeSwitch;
@@ -99,6 +102,8 @@ struct Pdev {
   // its size; null when none was sent.
   uint8_t* headerBlock;
   uint32_t headerBlockSize;
+  // The job-information comments of the job (job_CreateJobInfo).
+  JobInfoBuilder* jobInfo;
   // The application's escape switches and its opaque data block (GlobalAlloc).
   AppEscapeState appEscape;
   void* appDataBlock;
