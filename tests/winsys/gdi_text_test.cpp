@@ -6,6 +6,7 @@
 #include <winsys/resources.h>
 
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -471,6 +472,208 @@ TEST_F(GdiTextOut, FacesAreChosenByNameThenByFamily) {
   Use(-30, TEXT("Arial"));
   ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("il"), 2));
   EXPECT_EQ(0u, Last().charInc);
+}
+
+// ExtTextOutW's options: ETO_OPAQUE's rectangle in the background colour (in
+// either background mode), ETO_CLIPPED narrowing the DC's clip, lpDx in place
+// of the advances, underline and strike-out as extra rectangles, the
+// transparent background mode's mix, and the text alignment.
+TEST_F(GdiTextOut, ExtTextOutOptions) {
+  Use(-20, TEXT("Arial"));
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  SetBkColor(dc, RGB(0, 0, 0xFF));
+  SetBkMode(dc, TRANSPARENT);
+  const RECT box{5, 6, 50, 40};
+  ASSERT_TRUE(ExtTextOutW(dc, 10, 10, ETO_OPAQUE, &box, TEXT("ab"), 2, nullptr));
+  EXPECT_TRUE(Last().opaque);
+  EXPECT_EQ((RECTL{5, 6, 50, 40}), Last().opaqueRect);
+  EXPECT_EQ(0x0000FFu, Last().opaqueColor);  // blue: the BGR palette keeps red in the high byte
+  EXPECT_EQ(MIX((R2_NOP << 8) | R2_COPYPEN), Last().mix);
+  EXPECT_EQ("", Last().clip);
+  // Transparent without ETO_OPAQUE: no opaque rectangle.
+  ASSERT_TRUE(ExtTextOutW(dc, 10, 10, ETO_CLIPPED, &box, TEXT("ab"), 2, nullptr));
+  EXPECT_FALSE(Last().opaque);
+  EXPECT_EQ(" clip 5,6,50,40", Last().clip);
+  // The DC's clip and the rectangle meet.
+  IntersectClipRect(dc, 0, 0, 20, 30);
+  ASSERT_TRUE(ExtTextOutW(dc, 10, 10, ETO_CLIPPED, &box, TEXT("ab"), 2, nullptr));
+  EXPECT_EQ(" clip 5,6,20,30", Last().clip);
+  // Nothing left to draw on: no call, and success.
+  const RECT outside{60, 60, 70, 70};
+  const size_t calls = script->texts.size();
+  EXPECT_TRUE(ExtTextOutW(dc, 10, 10, ETO_CLIPPED, &outside, TEXT("ab"), 2, nullptr));
+  EXPECT_EQ(calls, script->texts.size());
+  SelectClipRgn(dc, nullptr);
+
+  // lpDx: each character's distance to the next, in place of its advance.
+  const INT dx[3] = {7, -2, 100};
+  ASSERT_TRUE(ExtTextOutW(dc, 10, 10, 0, nullptr, TEXT("abc"), 3, dx));
+  ASSERT_EQ(3u, Last().positions.size());
+  EXPECT_EQ(10, Last().positions[0].x);
+  EXPECT_EQ(17, Last().positions[1].x);
+  EXPECT_EQ(15, Last().positions[2].x);
+  EXPECT_EQ(FLONG(SO_HORIZONTAL), Last().accel);  // not the font's own placement
+  EXPECT_EQ((RECTL{10, 10, 115, 10 + tm.tmHeight}), Last().background);
+
+  // Alignment: the reference point is the baseline's right end.
+  SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, TEXT("ab"), 2, &extent));
+  ASSERT_TRUE(TextOutW(dc, 80, 50, TEXT("ab"), 2));
+  EXPECT_EQ((POINTL{80 - extent.cx, 50}), Last().positions[0]);
+  SetTextAlign(dc, TA_CENTER | TA_BOTTOM);
+  ASSERT_TRUE(TextOutW(dc, 80, 50, TEXT("ab"), 2));
+  EXPECT_EQ((POINTL{80 - extent.cx / 2, 50 - tm.tmDescent}), Last().positions[0]);
+  // TA_UPDATECP: from the current position, which moves past the text.
+  SetTextAlign(dc, TA_UPDATECP);
+  MoveToEx(dc, 3, 4, nullptr);
+  ASSERT_TRUE(TextOutW(dc, 99, 99, TEXT("ab"), 2));
+  EXPECT_EQ((POINTL{3, 4 + tm.tmAscent}), Last().positions[0]);
+  POINT now{};
+  MoveToEx(dc, 0, 0, &now);
+  EXPECT_EQ(3 + extent.cx, now.x);
+  SetTextAlign(dc, TA_TOP);
+
+  // Underline and strike-out: one rectangle each across the text's box.
+  LOGFONTW lf{};
+  lf.lfHeight = -20;
+  lf.lfUnderline = TRUE;
+  lf.lfStrikeOut = TRUE;
+  HFONT lined = CreateFontIndirectW(&lf);
+  fonts.push_back(lined);
+  SelectObject(dc, lined);
+  ASSERT_TRUE(TextOutW(dc, 10, 10, TEXT("ab"), 2));
+  ASSERT_EQ(2u, Last().extra.size());
+  const RECTL under = Last().extra[0], strike = Last().extra[1];
+  const LONG baseline = Last().positions[0].y;
+  EXPECT_EQ(Last().background.left, under.left);
+  EXPECT_EQ(Last().background.right, under.right);
+  EXPECT_GT(under.top, baseline);
+  EXPECT_LT(strike.bottom, baseline);
+  EXPECT_LT(under.top, under.bottom);
+  EXPECT_LT(strike.top, strike.bottom);
+
+  // No characters: only the opaque rectangle, as a pattern blit.
+  Calls();
+  ASSERT_TRUE(ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr));
+  EXPECT_EQ((Strings{"DrvBitBlt rop F0F0 5,6,50,40 brush 0000FF"}), Calls());
+  EXPECT_TRUE(ExtTextOutW(dc, 0, 0, 0, nullptr, nullptr, 0, nullptr));
+  EXPECT_TRUE(Calls().empty());
+}
+
+// Under MM_ANISOTROPIC the height, the positions and the metrics follow the
+// mapping: two device pixels a logical unit here.
+TEST_F(GdiTextOut, HeightsFollowTheMapping) {
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetViewportExtEx(dc, 2, 2, nullptr);
+  Use(-20, TEXT("Arial"));
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  EXPECT_EQ(20, tm.tmHeight - tm.tmInternalLeading);
+  SIZE logical{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, kHello, 12, &logical));
+  ASSERT_TRUE(TextOutW(dc, 5, 5, kHello, 12));
+  EXPECT_EQ(40 * 16, Last().emFix);
+  EXPECT_EQ(10, Last().positions[0].x);
+  const LONG deviceWidth = Last().background.right - Last().background.left;
+  EXPECT_NEAR(2 * logical.cx, deviceWidth, 1);
+  SetMapMode(dc, MM_TEXT);
+  ASSERT_TRUE(TextOutW(dc, 0, 0, kHello, 1));
+  EXPECT_EQ(20 * 16, Last().emFix);
+  // The default height is twelve points at the device's resolution.
+  Use(0, TEXT("Arial"));
+  ASSERT_TRUE(TextOutW(dc, 0, 0, kHello, 1));
+  EXPECT_EQ(100 * 16, Last().emFix);
+}
+
+// Sizes and counts beyond what one call can carry are refused before the
+// driver sees anything; a driver without DrvTextOut gets no text.
+TEST_F(GdiTextOut, OversizedCallsAreRefused) {
+  Use(-10, TEXT("Arial"));
+  std::vector<WCHAR> longText(8193, u'i');
+  std::vector<INT> bigDx(8193, 0x40000000);
+  const INT farDx[2] = {0x8000000, 0};  // 2^27: one past the largest 28.4 coordinate
+  ASSERT_TRUE(ExtTextOutW(dc, 0, 0, 0, nullptr, longText.data(), 8192, nullptr));
+  EXPECT_EQ(8192u, Last().glyphs.size());
+  EXPECT_FALSE(Last().inPgp);  // a long string is handed out in chunks only
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, TEXT("i"), 1, &extent));
+  const LONG edge = 0x7FFFFFF - extent.cx;  // the largest 28.4 coordinate minus the width
+  ASSERT_TRUE(TextOutW(dc, edge, 0, TEXT("i"), 1));
+  Calls();
+  struct Case {
+    const char* what;
+    std::function<BOOL()> call;
+    DWORD error;
+  } cases[] = {
+      {"8193 characters", [&] { return ExtTextOutW(dc, 0, 0, 0, nullptr, longText.data(), 8193, nullptr); },
+       ERROR_INVALID_PARAMETER},
+      {"negative count", [&] { return TextOutW(dc, 0, 0, TEXT("a"), -1); }, ERROR_INVALID_PARAMETER},
+      {"no string", [&] { return TextOutW(dc, 0, 0, nullptr, 1); }, ERROR_INVALID_PARAMETER},
+      {"past the 28.4 range", [&] { return TextOutW(dc, edge + 1, 0, TEXT("i"), 1); }, ERROR_ARITHMETIC_OVERFLOW},
+      {"lpDx beyond an int",
+       [&] { return ExtTextOutW(dc, 0, 0, 0, nullptr, longText.data(), 3, bigDx.data()); },
+       ERROR_ARITHMETIC_OVERFLOW},
+      {"lpDx beyond 28.4", [&] { return ExtTextOutW(dc, 0, 0, 0, nullptr, longText.data(), 2, farDx); },
+       ERROR_ARITHMETIC_OVERFLOW},
+      {"ETO_PDY", [&] { return ExtTextOutW(dc, 0, 0, ETO_PDY, nullptr, TEXT("ab"), 2, bigDx.data()); },
+       ERROR_NOT_SUPPORTED},
+      {"no such DC", [&] { return TextOutW(reinterpret_cast<HDC>(0x1234), 0, 0, TEXT("a"), 1); },
+       ERROR_INVALID_HANDLE},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_EQ(c.error, GetLastError()) << c.what;
+  }
+  // A font too large to realize.
+  Use(-40000, TEXT("Arial"));
+  SetLastError(0);
+  EXPECT_FALSE(TextOutW(dc, 0, 0, TEXT("a"), 1));
+  EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError());
+  TEXTMETRICW tm{};
+  EXPECT_FALSE(GetTextMetricsW(dc, &tm));
+  EXPECT_TRUE(Calls().empty());
+}
+
+// The string and font objects live for the one call: afterwards the engine
+// refuses them; a driver that hung data on the font frees it in
+// DrvDestroyFont. Text on a DC that cannot draw, or through a driver that
+// does not hook DrvTextOut, fails with ERROR_NOT_SUPPORTED.
+TEST_F(GdiTextOut, ObjectsLiveForOneCall) {
+  Use(-10, TEXT("Arial"));
+  script->hangFontData = true;
+  ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("ab"), 2));
+  EXPECT_EQ((Strings{"DrvTextOut 2 glyphs fore 000000 opaque " + std::to_string(Last().background.left) + "," +
+                     std::to_string(Last().background.top) + "," + std::to_string(Last().background.right) + "," +
+                     std::to_string(Last().background.bottom) + " FFFFFF",
+                     "DrvDestroyFont"}),
+            Calls());
+  EXPECT_EQ(nullptr, FONTOBJ_pifi(script->lastFont));
+  ULONG count = 9;
+  GLYPHPOS* pos = nullptr;
+  EXPECT_FALSE(STROBJ_bEnum(script->lastString, &count, &pos));
+  EXPECT_EQ(0u, count);
+  script->failDrawing = true;
+  EXPECT_FALSE(TextOutW(dc, 0, 0, TEXT("ab"), 2));
+  script->failDrawing = false;
+
+  HDC memory = CreateCompatibleDC(nullptr);
+  SetLastError(0);
+  EXPECT_FALSE(TextOutW(memory, 0, 0, TEXT("ab"), 2));
+  EXPECT_EQ(DWORD(ERROR_NOT_SUPPORTED), GetLastError());
+  DeleteDC(memory);
+}
+
+TEST_F(GdiPrinterDc, TextNeedsADriverThatHooksIt) {
+  Open(0);
+  SetLastError(0);
+  EXPECT_FALSE(TextOutW(dc, 0, 0, TEXT("ab"), 2));
+  EXPECT_EQ(DWORD(ERROR_NOT_SUPPORTED), GetLastError());
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ("EngTextOut -> failed", sim::DriverCalls().back());
 }
 #endif
 

@@ -1,0 +1,123 @@
+// Fonts and text metrics on a DC without a driver: logical font objects and
+// the stock fonts, and the rules that tie a font's height to its metrics and
+// a string's extent to its characters.
+#include "check.h"
+
+namespace {
+
+HFONT MakeFont(LONG height, const WCHAR* face) {
+  LOGFONTW lf;
+  memset(&lf, 0, sizeof lf);
+  lf.lfHeight = height;
+  lf.lfWeight = FW_NORMAL;
+  for (int i = 0; face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
+  return CreateFontIndirectW(&lf);
+}
+
+}  // namespace
+
+CONF_TEST(Gdi, FontObjects) {
+  CHECK(CreateFontIndirectW(nullptr) == nullptr);
+  LOGFONTW lf;
+  memset(&lf, 0, sizeof lf);
+  lf.lfHeight = -13;
+  lf.lfItalic = 1;
+  for (int i = 0; i < LF_FACESIZE; ++i) lf.lfFaceName[i] = (WCHAR)('a' + i % 26);  // no terminating zero
+  HFONT font = CreateFontIndirectW(&lf);
+  CHECK(font != nullptr);
+  CHECK_EQ(GetObjectType(font), (DWORD)OBJ_FONT);
+  // GetObjectW: the size without a buffer, else as much as the buffer holds;
+  // the face name is cut to 31 characters.
+  CHECK_EQ(GetObjectW(font, 0, nullptr), (int)sizeof(LOGFONTW));
+  LOGFONTW back;
+  memset(&back, 0x55, sizeof back);
+  CHECK_EQ(GetObjectW(font, 8, &back), 8);
+  CHECK_EQ(back.lfHeight, -13);
+  CHECK_EQ(back.lfEscapement, (LONG)0x55555555);
+  CHECK_EQ(GetObjectW(font, sizeof back + 10, &back), (int)sizeof(LOGFONTW));
+  CHECK_EQ(back.lfItalic, 1);
+  CHECK_EQ(back.lfFaceName[30], (WCHAR)('a' + 30 % 26));
+  CHECK_EQ(back.lfFaceName[31], (WCHAR)0);
+
+  // A DC starts with the system font; SelectObject answers the previous font.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ system = GetStockObject(SYSTEM_FONT);
+  CHECK(system != nullptr);
+  CHECK_EQ(GetObjectType(system), (DWORD)OBJ_FONT);
+  CHECK(SelectObject(dc, font) == system);
+  CHECK(SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT)) == (HGDIOBJ)font);
+  CHECK(SelectObject(dc, system) == GetStockObject(DEFAULT_GUI_FONT));
+  // Stock fonts survive DeleteObject.
+  CHECK(DeleteObject(system));
+  CHECK_EQ(GetObjectType(system), (DWORD)OBJ_FONT);
+  CHECK(DeleteObject(font));
+  CHECK(DeleteObject(font) == FALSE);
+  CHECK(SelectObject(dc, font) == nullptr);
+  CHECK(DeleteDC(dc));
+}
+
+// A negative height is the character (em) height: the cell less its
+// internal leading; a positive one the cell height. Both in logical units,
+// so under a mapping that doubles every length the same numbers come back.
+CONF_TEST(Gdi, FontHeightsAndMetrics) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  const LONG heights[] = {-12, -40, 30, 97};
+  for (int scaled = 0; scaled < 2; ++scaled) {
+    if (scaled) {
+      SetMapMode(dc, MM_ANISOTROPIC);
+      SetWindowExtEx(dc, 1, 1, nullptr);
+      SetViewportExtEx(dc, 2, 2, nullptr);
+    }
+    for (LONG h : heights) {
+      HFONT font = MakeFont(h, TEXT("DejaVu Sans"));
+      HGDIOBJ old = SelectObject(dc, font);
+      TEXTMETRICW tm;
+      memset(&tm, 0, sizeof tm);
+      CHECK(GetTextMetricsW(dc, &tm));
+      if (h < 0) {
+        CHECK_EQ(tm.tmHeight - tm.tmInternalLeading, -h);
+      } else {
+        CHECK(tm.tmHeight >= h - 1 && tm.tmHeight <= h);
+      }
+      CHECK_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+      CHECK(tm.tmPitchAndFamily & TMPF_TRUETYPE);
+      CHECK(tm.tmPitchAndFamily & TMPF_FIXED_PITCH);  // set: variable pitch
+      CHECK_EQ(tm.tmWeight, FW_NORMAL);
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+  }
+  CHECK(GetTextMetricsW(dc, nullptr) == FALSE);
+  CHECK(DeleteDC(dc));
+}
+
+// GDI does not kern: a string's extent is the sum of its characters'
+// extents, and its height the font's cell height.
+CONF_TEST(Gdi, TextExtentIsTheSumOfTheAdvances) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = MakeFont(-37, TEXT("DejaVu Sans"));
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm;
+  CHECK(GetTextMetricsW(dc, &tm));
+  const WCHAR text[] = TEXT("Hello, world AV To");
+  const int n = (int)(sizeof text / sizeof text[0]) - 1;
+  SIZE whole;
+  CHECK(GetTextExtentPoint32W(dc, text, n, &whole));
+  LONG sum = 0;
+  for (int i = 0; i < n; ++i) {
+    SIZE one;
+    CHECK(GetTextExtentPoint32W(dc, text + i, 1, &one));
+    CHECK_EQ(one.cy, tm.tmHeight);
+    sum += one.cx;
+  }
+  CHECK_EQ(whole.cx, sum);
+  CHECK_EQ(whole.cy, tm.tmHeight);
+  SIZE none = {5, 5};
+  CHECK(GetTextExtentPoint32W(dc, text, 0, &none));
+  CHECK_EQ(none.cx, 0);
+  SetLastError(0);
+  CHECK(GetTextExtentPoint32W(dc, text, -1, &none) == FALSE);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  CHECK(DeleteDC(dc));
+}
