@@ -285,6 +285,16 @@ TEST(GdiText, BadGlyphRequestsAreRefused) {
     EXPECT_EQ(nullptr, sim::CreateFontObj(sim::kDejaVuSans, em, 300, 0, 1)) << em;
   }
   EXPECT_EQ(nullptr, sim::CreateFontObj("/nonexistent.ttf", 30, 300, 0, 1));
+  // The em in 1/64 pixel: from one 64th up to 0x7FFF pixels.
+  for (LONG em64 : {LONG{0}, LONG{1}, LONG{0x7FFF * 64}, LONG{0x7FFF * 64 + 1}}) {
+    sim::FontObjSpec spec;
+    spec.file = sim::kDejaVuSans;
+    spec.em64 = em64;
+    spec.dpi = 300;
+    FONTOBJ* made = sim::CreateFontObjFor(spec);
+    EXPECT_EQ(em64 >= 1 && em64 <= 0x7FFF * 64, made != nullptr) << em64;
+    sim::DeleteFontObj(made);
+  }
 }
 #endif
 
@@ -628,12 +638,19 @@ TEST_F(GdiTextOut, OversizedCallsAreRefused) {
     EXPECT_FALSE(c.call()) << c.what;
     EXPECT_EQ(c.error, GetLastError()) << c.what;
   }
+  TEXTMETRICW tm{};
+  SetLastError(0);
+  EXPECT_FALSE(GetTextMetricsW(reinterpret_cast<HDC>(0x1234), &tm));
+  EXPECT_EQ(DWORD(ERROR_INVALID_HANDLE), GetLastError());
+  EXPECT_FALSE(GetTextExtentPoint32W(reinterpret_cast<HDC>(0x1234), TEXT("a"), 1, &extent));
+  EXPECT_FALSE(GetTextMetricsW(dc, nullptr));
+  EXPECT_FALSE(GetTextExtentPoint32W(dc, TEXT("a"), 1, nullptr));
+  EXPECT_FALSE(GetTextExtentPoint32W(dc, nullptr, 1, &extent));
   // A font too large to realize.
   Use(-40000, TEXT("Arial"));
   SetLastError(0);
   EXPECT_FALSE(TextOutW(dc, 0, 0, TEXT("a"), 1));
   EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError());
-  TEXTMETRICW tm{};
   EXPECT_FALSE(GetTextMetricsW(dc, &tm));
   EXPECT_TRUE(Calls().empty());
 }

@@ -44,8 +44,8 @@ struct BrushObject : GdiObject {
   BrushAttrs attrs;
 };
 
-// A logical font: the application's description, kept as given (the face
-// name cut to 31 characters). `id` tells realizations of fonts apart.
+// A logical font: the application's description, kept as given (a face
+// name may fill all 32 characters). `id` tells realizations of fonts apart.
 struct FontObject : GdiObject {
   LOGFONTW lf{};
   ULONG id = 0;

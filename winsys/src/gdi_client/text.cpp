@@ -421,8 +421,7 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf) {
     return nullptr;
   }
   auto font = std::make_shared<winsys::gdi::FontObject>();
-  font->lf = *lplf;
-  font->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  font->lf = *lplf;  // a face name of 32 characters has no terminating zero, and keeps none
   font->id = winsys::gdi::g_nextFontId++;
   return reinterpret_cast<HFONT>(winsys::gdi::AddObject(font, winsys::gdi::ObjectType::Font));
 }
