@@ -119,6 +119,11 @@ CONF_TEST(Gdi, TextExtentIsTheSumOfTheAdvances) {
   }
   CHECK_EQ(whole.cx, sum);
   CHECK_EQ(whole.cy, tm.tmHeight);
+  // DrawTextW measures with the selected font alike.
+  RECT box = {3, 4, 3, 4};
+  CHECK_EQ(DrawTextW(dc, text, n, &box, DT_CALCRECT | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX), tm.tmHeight);
+  CHECK_EQ(box.right - box.left, whole.cx);
+  CHECK_EQ(box.bottom - box.top, tm.tmHeight);
   SIZE none = {5, 5};
   CHECK(GetTextExtentPoint32W(dc, text, 0, &none));
   CHECK_EQ(none.cx, 0);

@@ -2,6 +2,7 @@
 // their state and its saved copies. A printer DC also holds the driver it
 // loaded and the PDEV and surface the driver enabled (printer_dc.cpp).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,10 @@ std::shared_ptr<const FontObject> SelectedFont(const DcState& state);
 bool SelectFont(DcState& state, HGDIOBJ h, HGDIOBJ* previous);
 bool DeleteFontObject(HGDIOBJ h);
 int FontObjectInfo(HGDIOBJ h, int c, void* pv);  // -1: not a font
+// The line height (the cell height) and the advances, in logical units, of
+// the font the application selected into the DC; false when it selected
+// none, or the font cannot be measured.
+bool SelectedFontMeasure(HDC hdc, int* lineHeight, std::function<int(char16_t)>* advance);
 
 // A packed DIB's header and colours as a bitmap with zeroed rows of the
 // right size (blit.cpp); false (with the last error) for a DIB the client

@@ -407,6 +407,17 @@ int FontObjectInfo(HGDIOBJ h, int c, void* pv) {
   return n;
 }
 
+bool SelectedFontMeasure(HDC hdc, int* lineHeight, std::function<int(char16_t)>* advance) {
+  auto dc = FindDc(hdc);
+  if (!dc || !dc->state.font) return false;
+  std::shared_ptr<Realized> font = Realize(hdc, dc->state);
+  if (!font) return false;
+  const double k = ScaleOf(dc->state).x;
+  *lineHeight = Round((font->ascent + font->descent) / ScaleOf(dc->state).y);
+  *advance = [font, k](char16_t c) { return Round(font->Advance(font->Glyph(c)) / k); };
+  return true;
+}
+
 }  // namespace winsys::gdi
 
 using winsys::gdi::Dc;
