@@ -684,6 +684,41 @@ TEST_F(GdiTextOut, ObjectsLiveForOneCall) {
   DeleteDC(memory);
 }
 
+// lfEscapement turns the baseline and the glyphs counter-clockwise: at 90
+// degrees the text runs up the page, each outline point (x, y) of the level
+// glyph becomes (y, -x), and the font's transform turns the em with it.
+TEST_F(GdiTextOut, EscapementTurnsTheText) {
+  Use(-30, TEXT("Arial"));
+  SetTextAlign(dc, TA_BASELINE);
+  ASSERT_TRUE(TextOutW(dc, 50, 150, TEXT("Hb"), 2));
+  const FakeTextCall level = Last();
+  LOGFONTW lf{};
+  lf.lfHeight = -30;
+  lf.lfEscapement = 900;
+  HFONT up = CreateFontIndirectW(&lf);
+  fonts.push_back(up);
+  SelectObject(dc, up);
+  ASSERT_TRUE(TextOutW(dc, 50, 150, TEXT("Hb"), 2));
+  const FakeTextCall& t = Last();
+  ASSERT_EQ(2u, t.positions.size());
+  const LONG advance = level.positions[1].x - level.positions[0].x;
+  EXPECT_EQ((POINTL{50, 150}), t.positions[0]);
+  EXPECT_EQ((POINTL{50, 150 - advance}), t.positions[1]);
+  EXPECT_EQ(0u, t.accel & SO_HORIZONTAL);
+  EXPECT_FALSE(t.opaque);  // turned text has no opaque box of its own
+  EXPECT_EQ(30 * 16, t.emFixX);
+  EXPECT_EQ(0, t.emFix);
+  ASSERT_EQ(level.outline.size(), t.outline.size());
+  for (size_t i = 0; i < t.outline.size(); ++i) {
+    EXPECT_EQ((POINTFIX{level.outline[i].y, -level.outline[i].x}), t.outline[i]) << i;
+  }
+  // The box holds the turned text: ascent to the left of the baseline.
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  const LONG width = level.background.right - level.background.left;
+  EXPECT_EQ((RECTL{50 - tm.tmAscent, 150 - width, 50 + tm.tmDescent, 150}), t.background);
+}
+
 TEST_F(GdiPrinterDc, TextNeedsADriverThatHooksIt) {
   Open(0);
   SetLastError(0);
