@@ -474,6 +474,31 @@ TEST_F(GdiTextOut, FacesAreChosenByNameThenByFamily) {
       EXPECT_EQ(FIX(o.points[0].x / 4), t.outline[0].x) << c.file;
     }
   }
+  // Simulated italic slants the plain face's outline: the top of the 'l'
+  // leans right, its foot stays.
+  LOGFONTW lf{};
+  lf.lfHeight = -30;
+  const std::u16string_view face = u"\u4EFF\u5B8B_GB2312";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  HFONT plain = CreateFontIndirectW(&lf);
+  lf.lfItalic = TRUE;
+  HFONT slanted = CreateFontIndirectW(&lf);
+  fonts.push_back(plain);
+  fonts.push_back(slanted);
+  RECTFX bounds[2]{};
+  for (int i = 0; i < 2; ++i) {
+    SelectObject(dc, i ? slanted : plain);
+    ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("l"), 1));
+    EXPECT_EQ(i ? FLONG(FO_SIM_ITALIC) : 0u, Last().fontType & FO_SIM_ITALIC);
+    bounds[i] = RECTFX{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const POINTFIX& p : Last().outline) {
+      bounds[i] = RECTFX{std::min(bounds[i].xLeft, p.x), std::min(bounds[i].yTop, p.y), std::max(bounds[i].xRight, p.x),
+                         std::max(bounds[i].yBottom, p.y)};
+    }
+  }
+  EXPECT_EQ(bounds[0].yTop, bounds[1].yTop);
+  EXPECT_GT(bounds[1].xRight, bounds[0].xRight + 16);  // more than a pixel
+
   // Fixed pitch at its own advances steps by one increment.
   Use(-30, TEXT("Courier New"));
   ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("il"), 2));
@@ -612,6 +637,7 @@ TEST_F(GdiTextOut, OversizedCallsAreRefused) {
   ASSERT_TRUE(GetTextExtentPoint32W(dc, TEXT("i"), 1, &extent));
   const LONG edge = 0x7FFFFFF - extent.cx;  // the largest 28.4 coordinate minus the width
   ASSERT_TRUE(TextOutW(dc, edge, 0, TEXT("i"), 1));
+  ASSERT_TRUE(TextOutW(dc, -0x7FFFFFF, 0, TEXT("i"), 1));
   Calls();
   struct Case {
     const char* what;
@@ -623,6 +649,8 @@ TEST_F(GdiTextOut, OversizedCallsAreRefused) {
       {"negative count", [&] { return TextOutW(dc, 0, 0, TEXT("a"), -1); }, ERROR_INVALID_PARAMETER},
       {"no string", [&] { return TextOutW(dc, 0, 0, nullptr, 1); }, ERROR_INVALID_PARAMETER},
       {"past the 28.4 range", [&] { return TextOutW(dc, edge + 1, 0, TEXT("i"), 1); }, ERROR_ARITHMETIC_OVERFLOW},
+      {"below the 28.4 range", [&] { return TextOutW(dc, -0x7FFFFFF - 1, 0, TEXT("i"), 1); },
+       ERROR_ARITHMETIC_OVERFLOW},
       {"lpDx beyond an int",
        [&] { return ExtTextOutW(dc, 0, 0, 0, nullptr, longText.data(), 3, bigDx.data()); },
        ERROR_ARITHMETIC_OVERFLOW},
@@ -652,6 +680,10 @@ TEST_F(GdiTextOut, OversizedCallsAreRefused) {
   EXPECT_FALSE(TextOutW(dc, 0, 0, TEXT("a"), 1));
   EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError());
   EXPECT_FALSE(GetTextMetricsW(dc, &tm));
+  // DrawTextW falls back to the dialog font's measures.
+  RECT box{0, 0, 0, 0};
+  EXPECT_LT(0, DrawTextW(dc, TEXT("a"), 1, &box, DT_CALCRECT | DT_SINGLELINE));
+  EXPECT_LT(0, box.right);
   EXPECT_TRUE(Calls().empty());
 }
 
