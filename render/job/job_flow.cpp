@@ -11,9 +11,11 @@
 #include "core/settings_blocks.h"
 #include "render/device/colour_pipeline.h"
 #include "render/device/draw_output.h"
+#include "render/device/escape.h"
 #include "render/device/graphics_state.h"
 #include "render/device/image_classify.h"
 #include "render/device/pdev.h"
+#include "render/job/app_escapes.h"
 #include "render/job/job_flow.h"
 #include "render/job/player.h"
 #include "render/job/recorder.h"
@@ -91,6 +93,8 @@ void FreeJobResources(Pdev* pdev) {
   pdev->graphics = nullptr;
   clr_Destroy(&pdev->colour);
   FreeFaxSendList(pdev);
+  esc_FreeJobData(pdev);
+  app_EndJob(pdev);
 }
 
 }  // namespace
@@ -120,7 +124,13 @@ int StartOutput(Pdev* pdev) {
   JobState& job = pdev->job;
   if (Aborted(pdev) || !Has(pdev, JF_OPEN) || SideRecording(pdev)) return -1;
   job.flags |= JF_OUTPUT;
+  // The application's overrides hold for the job; a held application data
+  // block is announced to the snapshot only.
+  esc_ApplyAppState(&pdev->settings, pdev->device, &pdev->appEscape);
+  const int32_t dataBlockSetting = Int(pdev, 1339);
+  if (pdev->appDataBlock) pdev_SetShort(pdev, 1339, 1);
   int result = job_SnapshotLayout(pdev);
+  if (pdev->appDataBlock) pdev_SetShort(pdev, 1339, static_cast<int16_t>(dataBlockSetting));
   int32_t resolution = Int(pdev, 20);
   if (resolution < 1) resolution = 600;
   PageGeometry& g = pdev->geometry;
@@ -555,6 +565,8 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   newPdev->imageSpool = oldPdev->imageSpool;
   newPdev->colorClass = oldPdev->colorClass;
   newPdev->drawChannel = oldPdev->drawChannel;
+  newPdev->appEscape = oldPdev->appEscape;
+  oldPdev->appEscape.applied = 0;  // the job's settings moved with it
   if (newPdev->graphics) newPdev->graphics->channel = &newPdev->drawChannel;
   oldPdev->channel = nullptr;
   oldPdev->graphics = nullptr;

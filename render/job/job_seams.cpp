@@ -115,10 +115,6 @@ int job_PlayPosterTiles(Pdev* pdev, uint16_t side) { return job_PlaySide(pdev, s
 
 int fax_TakeSendList(Pdev*, const uint8_t*, uint32_t) { return -1; }
 
-ULONG app_QueryEscape(Pdev*, ULONG) { return 0; }
-
-ULONG app_Escape(Pdev*, ULONG, ULONG, const void*, ULONG, void*) { return 0; }
-
 int lay_OffsetAxis(Pdev*, int32_t x, int32_t y, LayoutMatrix* out) {
   *out = LayoutMatrix{{1, 0, 0, 1, static_cast<float>(x), static_cast<float>(y)}};
   return 0;
