@@ -133,3 +133,40 @@ CONF_TEST(Gdi, TextExtentIsTheSumOfTheAdvances) {
   DeleteObject(font);
   CHECK(DeleteDC(dc));
 }
+
+// Stock pens and brushes: a DC starts with the black pen and the white
+// brush, SelectObject answers them, and DeleteObject leaves them alone.
+// SetROP2 answers the previous mix and refuses one outside R2_BLACK..R2_WHITE.
+CONF_TEST(Gdi, StockPensBrushesAndMixes) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+  CHECK(SelectObject(dc, pen) == GetStockObject(BLACK_PEN));
+  CHECK(SelectObject(dc, brush) == GetStockObject(WHITE_BRUSH));
+  CHECK(SelectObject(dc, GetStockObject(NULL_PEN)) == (HGDIOBJ)pen);
+  CHECK(SelectObject(dc, GetStockObject(HOLLOW_BRUSH)) == (HGDIOBJ)brush);
+  CHECK(GetStockObject(NULL_BRUSH) == GetStockObject(HOLLOW_BRUSH));
+  CHECK_EQ(GetObjectType(GetStockObject(NULL_PEN)), (DWORD)OBJ_PEN);
+  CHECK_EQ(GetObjectType(GetStockObject(GRAY_BRUSH)), (DWORD)OBJ_BRUSH);
+  CHECK(DeleteObject(GetStockObject(BLACK_PEN)));
+  CHECK_EQ(GetObjectType(GetStockObject(BLACK_PEN)), (DWORD)OBJ_PEN);
+  CHECK(DeleteObject(pen));
+  CHECK(DeleteObject(brush));
+
+  CHECK_EQ(GetROP2(dc), R2_COPYPEN);
+  CHECK_EQ(SetROP2(dc, R2_NOTCOPYPEN), R2_COPYPEN);
+  CHECK_EQ(SetROP2(dc, R2_WHITE), R2_NOTCOPYPEN);
+  CHECK_EQ(SetROP2(dc, R2_WHITE + 1), 0);
+  CHECK_EQ(SetROP2(dc, R2_BLACK - 1), 0);
+  CHECK_EQ(GetROP2(dc), R2_WHITE);
+  POINT org = {7, 7};
+  SetWindowOrgEx(dc, 3, -4, nullptr);
+  CHECK(GetWindowOrgEx(dc, &org));
+  CHECK_EQ(org.x, 3);
+  CHECK_EQ(org.y, -4);
+  SetViewportOrgEx(dc, -5, 6, nullptr);
+  CHECK(GetViewportOrgEx(dc, &org));
+  CHECK_EQ(org.x, -5);
+  CHECK_EQ(org.y, 6);
+  CHECK(DeleteDC(dc));
+}

@@ -73,6 +73,7 @@ struct DcState {
   int bkMode = OPAQUE;
   int mapMode = MM_TEXT;
   UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+  int rop2 = R2_COPYPEN;  // kept and answered; drawing always copies
   std::shared_ptr<const FontObject> font;  // null: the stock system font
   HGDIOBJ fontHandle = nullptr;
 };
@@ -98,6 +99,15 @@ struct Dc : GdiObject {
   std::shared_ptr<PrinterDevice> printer;
   ~Dc() override;
 };
+
+// Stock objects carry their type but lie outside the handle table (bit 31
+// set), so they are never reported as leaks and never deleted.
+constexpr uintptr_t kStockHandleBit = uintptr_t{1} << 31;
+// The stock pens and brushes (draw.cpp): the object behind a stock handle,
+// or the handle of a stock index; null when it is none.
+std::shared_ptr<PenObject> StockPen(const void* h);
+std::shared_ptr<BrushObject> StockBrush(const void* h);
+HGDIOBJ StockDrawingObject(int index);
 
 // The largest device coordinate whose 28.4 form fits a FIX.
 constexpr LONG kMaxFixCoordinate = 0x7FFFFFFF >> 4;

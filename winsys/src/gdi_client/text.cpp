@@ -44,9 +44,6 @@ namespace {
 
 // ---- logical fonts ----
 
-// Stock handles carry the font type but lie outside the handle table, so
-// they are never reported as leaks and never deleted.
-constexpr uintptr_t kStockBit = uintptr_t{1} << 31;
 
 struct StockFont {
   int index;
@@ -67,7 +64,7 @@ constexpr size_t kStockCount = sizeof kStockFonts / sizeof kStockFonts[0];
 constexpr size_t kSystemFont = 3;
 
 uintptr_t StockHandle(size_t i) {
-  return kStockBit | (static_cast<uintptr_t>(ObjectType::Font) << 24) | ((i + 1) << 2) | 1;
+  return kStockHandleBit | (static_cast<uintptr_t>(ObjectType::Font) << 24) | ((i + 1) << 2) | 1;
 }
 
 const std::shared_ptr<const FontObject>& StockObject(size_t i) {
@@ -456,6 +453,7 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf) {
 }
 
 HGDIOBJ WINAPI GetStockObject(int i) {
+  if (HGDIOBJ drawing = winsys::gdi::StockDrawingObject(i)) return drawing;
   for (size_t k = 0; k < winsys::gdi::kStockCount; ++k)
     if (winsys::gdi::kStockFonts[k].index == i) return reinterpret_cast<HGDIOBJ>(winsys::gdi::StockHandle(k));
   SetLastError(ERROR_INVALID_PARAMETER);
