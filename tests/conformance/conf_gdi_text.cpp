@@ -159,6 +159,8 @@ CONF_TEST(Gdi, StockPensBrushesAndMixes) {
   CHECK_EQ(SetROP2(dc, R2_WHITE + 1), 0);
   CHECK_EQ(SetROP2(dc, R2_BLACK - 1), 0);
   CHECK_EQ(GetROP2(dc), R2_WHITE);
+  CHECK_EQ(SetROP2(dc, R2_BLACK), R2_WHITE);
+  CHECK_EQ(GetROP2(dc), R2_BLACK);
   POINT org = {7, 7};
   SetWindowOrgEx(dc, 3, -4, nullptr);
   CHECK(GetWindowOrgEx(dc, &org));

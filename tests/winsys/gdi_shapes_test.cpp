@@ -53,6 +53,12 @@ TEST_F(GdiShapes, StockPensAndBrushesDraw) {
                      "DrvFillPath brush 808080 (0,0)(2,0)(2,2)(0,2) close"}),
             Calls());
   EXPECT_EQ(nullptr, GetStockObject(9));  // no stock object there
+  // The origin queries want a DC and a place for the answer.
+  POINT at{};
+  EXPECT_FALSE(GetWindowOrgEx(dc, nullptr));
+  EXPECT_FALSE(GetViewportOrgEx(dc, nullptr));
+  EXPECT_FALSE(GetWindowOrgEx(reinterpret_cast<HDC>(0x1234), &at));
+  EXPECT_FALSE(GetViewportOrgEx(reinterpret_cast<HDC>(0x1234), &at));
 }
 
 TEST_F(GdiShapes, StyledPensCarryTheirDashes) {
