@@ -247,14 +247,16 @@ int BeginSheet(Pdev* pdev) {
 }
 
 int OpenPageContent(Pdev* pdev) {
-  static const float kIdentity[6] = {1, 0, 0, 1, 0, 0};
   JobState& job = pdev->job;
   if (job.flags & JF_CONTENT) return -1;
   job.flags |= JF_CONTENT;
   if (job_DecorationSkipsClip(pdev)) job.decorationSide = 1;
-  // The slot transform of n-up layouts is applied at replay; a plain page
-  // is drawn in the identity.
-  int result = job_SetAxis(pdev, kIdentity);
+  // A side that records its axis blocks gets its slot transform when it is
+  // played; any other page is drawn in its slot at once.
+  LayoutMatrix axis = {{1, 0, 0, 1, 0, 0}};
+  int result = 0;
+  if ((job.record & (RF_EXTENT | RF_AXIS)) != (RF_EXTENT | RF_AXIS)) result = lay_CurrentSlotMatrix(pdev, &axis);
+  if (result == 0) result = job_SetAxis(pdev, axis.m);
   const JobLayout& l = pdev->layout;
   if (result == 0 && l.graphicsMode[0] != 0xFFFFFFFFu && l.graphicsMode[1] != 0xFFFFFFFFu) {
     result = gst_SetGraphicsMode(pdev->graphics, static_cast<int32_t>(l.graphicsMode[0]),
@@ -275,6 +277,17 @@ int EndSheet(Pdev* pdev) {
   const JobLayout& l = pdev->layout;
   if (job.flags & JF_CONTENT) return -1;
   int result = 0;
+  LayoutMatrix axis{};
+  if (l.poster && l.posterMarks) {
+    result |= lay_SheetMatrixAt(pdev, &axis, 0, 0, pdev->geometry.sideLandscape);
+    if (result == 0) result |= job_SetAxis(pdev, axis.m);
+    if (result == 0) result |= lay_DrawPosterMarks(pdev);
+  }
+  if (Int(pdev, 1337)) {
+    result |= lay_SheetMatrix(pdev, &axis);
+    if (result == 0) result |= job_SetAxis(pdev, axis.m);
+    if (result == 0) result |= job_DrawSlotBorders(pdev, job.slot - (job.decorationSide ? 1 : 0));
+  }
   if (!l.formRegistration) {
     result |= job_ShowPage(pdev);
     result |= job_EndPage(pdev);
@@ -285,7 +298,15 @@ int EndSheet(Pdev* pdev) {
       result |= job_CloseRecordedSide(pdev);
       result |= job_PlayPosterTiles(pdev, side);
       result |= job_CloseExtent(pdev);
-    } else if (l.booklet || l.recorded) {
+    } else if (l.booklet) {
+      result |= job_CloseRecordedSide(pdev);
+      // A booklet divided by a threshold is played as each sub-booklet fills.
+      if (l.bookletDivision == 2 && !l.recorded &&
+          bkl_SubBookletDone(job.extentFirst, side, l.bookletDivisionValue, l.frontCoverOneSided) == 1) {
+        result |= job_ReplayBooklet(pdev);
+        result |= job_CloseExtent(pdev);
+      }
+    } else if (l.recorded) {
       result |= job_CloseRecordedSide(pdev);
     } else if (l.colorMode == 0) {
       result |= job_CloseRecordedSide(pdev);
@@ -711,12 +732,18 @@ int job_CloseRecordedSide(Pdev* pdev) {
   return result;
 }
 
-int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags) {
+int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags, const LayoutMatrix* transform, uint16_t partner) {
   JobState& job = pdev->job;
   if (!(job.flags & JF_OUTPUT)) return -1;
   if (!Extent(pdev)) return 0;
+  if (side == partner && !(side & kNoSide)) return -1;
   PageInfoRecord info{};
   if (chn_GetPageInfo(pdev->channel, side, kPageInfoRecordSize, &info) != 0) return -1;
+  if (!(partner & kNoSide)) {
+    PageInfoRecord other{};
+    if (chn_GetPageInfo(pdev->channel, partner, kPageInfoRecordSize, &other) != 0) return -1;
+    if (other.colorKind == 2) info.colorKind = 2;
+  }
   const JobLayout& l = pdev->layout;
   uint8_t kind = kSetupAsJob;
   if (l.colorMode == 0) {
@@ -767,8 +794,11 @@ int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags) {
       float matrix[6];
       if (header.length != sizeof matrix || chn_ReadBlockData(pdev->channel, sizeof matrix, matrix) != 0) {
         result = -1;
-      } else if ((flags & 8) && gst_SetAxis(gs, matrix) != 0) {
-        result = -1;
+      } else if (flags & 8) {
+        LayoutMatrix axis{};
+        std::memcpy(axis.m, matrix, sizeof matrix);
+        if (transform) axis = lay_Then(*transform, axis);
+        if (gst_SetAxis(gs, axis.m) != 0) result = -1;
       }
     } else {
       result = -1;

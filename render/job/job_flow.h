@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "render/job/job_layout.h"
+#include "render/job/layout_transforms.h"
 
 struct Pdev;
 
@@ -139,9 +140,14 @@ int job_OpenExtent(Pdev* pdev, uint16_t growth);
 int job_CloseExtent(Pdev* pdev);
 int job_BeginSideRecording(Pdev* pdev, uint32_t kinds);
 int job_CloseRecordedSide(Pdev* pdev);
+// A side number that names no side.
+constexpr uint16_t kNoSide = 0x8000;
 // Plays one recorded side (play flags: 1 page setup, 2 show page at its
-// block, 4 end page at its block, 8 axis blocks).
-int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags);
+// block, 4 end page at its block, 8 axis blocks, each set as `transform`
+// followed by the recorded axis). A partner side shares the sheet side: the
+// page setup is colour when either is.
+int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags, const LayoutMatrix* transform = nullptr,
+                 uint16_t partner = kNoSide);
 
 // ---- save-a-copy file (save_copy.cpp) ----
 // Makes every missing folder of a path (separators '\\', '/' and U+00A5; a
@@ -166,6 +172,10 @@ int job_Replay(Pdev* pdev);
 int job_ReplayBooklet(Pdev* pdev);
 int job_ReplayPerDestination(Pdev* pdev);
 int job_PlayPosterTiles(Pdev* pdev, uint16_t side);
+// Plays booklet pages first..last (page-store sides), two to a sheet side.
+int job_PlayBookletRange(Pdev* pdev, int first, int last);
+// Draws the borders of the first `count` slots of the current side.
+int job_DrawSlotBorders(Pdev* pdev, int count);
 // Escape 0x5024: keeps the fax destination list ("VSND001" block) of the
 // job: 0 taken, -1 refused.
 int fax_TakeSendList(Pdev* pdev, const uint8_t* block, uint32_t size);

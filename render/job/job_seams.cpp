@@ -10,7 +10,6 @@
 #include "render/job/job_flow.h"
 #include "render/job/job_header.h"
 #include "render/job/job_info.h"
-#include "render/job/layout_transforms.h"
 #include "render/job/output_channel.h"
 #include "render/job/recorder.h"
 #include "render/job/zk_binding.h"
@@ -102,8 +101,6 @@ int job_Replay(Pdev* pdev) {
   return result;
 }
 
-int job_ReplayBooklet(Pdev* pdev) { return job_Replay(pdev); }
-
 int job_ReplayPerDestination(Pdev* pdev) {
   int result = job_BeginJobOutput(pdev, 0);
   if (result == 0) result = job_DrawFaxCover(pdev, 0);
@@ -111,15 +108,8 @@ int job_ReplayPerDestination(Pdev* pdev) {
   return result | job_SendTrailer(pdev);
 }
 
-int job_PlayPosterTiles(Pdev* pdev, uint16_t side) { return job_PlaySide(pdev, side, 1 | 8); }
-
 int fax_TakeSendList(Pdev*, const uint8_t*, uint32_t) { return -1; }
 
 ULONG app_QueryEscape(Pdev*, ULONG) { return 0; }
 
 ULONG app_Escape(Pdev*, ULONG, ULONG, const void*, ULONG, void*) { return 0; }
-
-int lay_OffsetAxis(Pdev*, int32_t x, int32_t y, LayoutMatrix* out) {
-  *out = LayoutMatrix{{1, 0, 0, 1, static_cast<float>(x), static_cast<float>(y)}};
-  return 0;
-}
