@@ -279,9 +279,14 @@ int EndSheet(Pdev* pdev) {
   int result = 0;
   LayoutMatrix axis{};
   if (l.poster && l.posterMarks) {
+    // The marks belong to each tile's sheet, not to the poster page: their
+    // axes are recorded as drawing, so the tile transform leaves them alone.
+    const uint32_t kinds = job.record;
+    job.record &= ~RF_AXIS;
     result |= lay_SheetMatrixAt(pdev, &axis, 0, 0, pdev->geometry.sideLandscape);
     if (result == 0) result |= job_SetAxis(pdev, axis.m);
     if (result == 0) result |= lay_DrawPosterMarks(pdev);
+    job.record = kinds;
   }
   if (Int(pdev, 1337)) {
     result |= lay_SheetMatrix(pdev, &axis);
@@ -797,7 +802,7 @@ int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags, const LayoutMatrix* 
       } else if (flags & 8) {
         LayoutMatrix axis{};
         std::memcpy(axis.m, matrix, sizeof matrix);
-        if (transform) axis = lay_Then(*transform, axis);
+        if (transform) axis = lay_Then(axis, *transform);
         if (gst_SetAxis(gs, axis.m) != 0) result = -1;
       }
     } else {

@@ -143,8 +143,8 @@ int job_CloseRecordedSide(Pdev* pdev);
 // A side number that names no side.
 constexpr uint16_t kNoSide = 0x8000;
 // Plays one recorded side (play flags: 1 page setup, 2 show page at its
-// block, 4 end page at its block, 8 axis blocks, each set as `transform`
-// followed by the recorded axis). A partner side shares the sheet side: the
+// block, 4 end page at its block, 8 axis blocks, each set as the recorded
+// axis followed by `transform`). A partner side shares the sheet side: the
 // page setup is colour when either is.
 int job_PlaySide(Pdev* pdev, uint16_t side, uint32_t flags, const LayoutMatrix* transform = nullptr,
                  uint16_t partner = kNoSide);

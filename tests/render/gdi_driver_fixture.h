@@ -68,6 +68,17 @@ class SamplePrinterDriver : public testing::Test {
     ASSERT_TRUE(library.enableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof ded, &ded));
     enabled = true;
   }
+  // Sets a numeric setting in its own value type; the item engine's answer.
+  static uint16_t SetSetting(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id, int32_t value) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint8_t cell[8] = {};
+    const uint16_t got = ddm_GetValue(id, settings, device, &type, &length, cell);
+    if (got != 0) return got;
+    if (type == DDMTYPE_STRING || type == DDMTYPE_LOGFONT) return 0xFFFF;
+    const int32_t size = type == DDMTYPE_BYTE ? 1 : (type == DDMTYPE_SHORT || type == DDMTYPE_WORD) ? 2 : 4;
+    return ddm_SetValue(id, settings, device, type, size, &value);
+  }
   // A setting of a job DEVMODE (its settings lead the image).
   static SettingsBuffer* Settings(std::vector<BYTE>& devmode) { return reinterpret_cast<SettingsBuffer*>(devmode.data()); }
   void Set(std::vector<BYTE>& devmode, uint16_t functionId, uint16_t type, int32_t value) {

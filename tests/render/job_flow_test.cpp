@@ -31,18 +31,6 @@ bool CallLine(const std::string& line) {
 
 namespace sim = winsys::sim;
 
-// Sets a numeric setting in its own value type; the item engine's answer.
-uint16_t SetSetting(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id, int32_t value) {
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint8_t cell[8] = {};
-  const uint16_t got = ddm_GetValue(id, settings, device, &type, &length, cell);
-  if (got != 0) return got;
-  if (type == DDMTYPE_STRING || type == DDMTYPE_LOGFONT) return 0xFFFF;
-  const int32_t size = type == DDMTYPE_BYTE ? 1 : (type == DDMTYPE_SHORT || type == DDMTYPE_WORD) ? 2 : 4;
-  return ddm_SetValue(id, settings, device, type, size, &value);
-}
-
 // The renderer's temporary files in the user's temporary folder.
 size_t TempFiles() {
   WCHAR folder[MAX_PATH];
