@@ -230,6 +230,14 @@ TEST_F(LayoutJob, EachWayOfProducingAJobGivesItsSides) {
       {"side-buffered", {{270, 0}}, 3, "J[a0S][a1S][a2S]E"},
       {"booklet", {{270, 2}, {321, 2}}, 4, "J[a3a0S][a2a1S]E"},
       {"booklet with blank halves", {{270, 2}, {321, 2}}, 3, "J[a0S][a2a1S]E"},
+      // Sub-booklets of one sheet, each played as soon as its pages are in.
+      {"booklet divided as it fills", {{270, 2}, {321, 2}, {446, 2}, {323, 1}}, 6, "J[a3a0S][a2a1S][a4S][a5S]E"},
+      {"booklet divided as it fills, evenly", {{270, 2}, {321, 2}, {446, 2}, {323, 1}}, 8,
+       "J[a3a0S][a2a1S][a7a4S][a6a5S]E"},
+      // Recorded (reverse order): divided at the end, the last sub-booklet
+      // first and each unmirrored, so its sheets come out inner first.
+      {"booklet in reverse, divided at the end", {{270, 2}, {321, 2}, {446, 2}, {323, 1}, {1312, 1}}, 6,
+       "J[a5S][a4S][a2a1S][a3a0S]E"},
       {"poster", {{270, 2}, {321, 1}, {296, 514}}, 1, "J[a0S][a0S][a0S][a0S]E"},
       {"poster of two pages", {{270, 0}, {321, 1}, {296, 514}}, 2, "J[a0S][a0S][a0S][a0S][a1S][a1S][a1S][a1S]E"},
   };
