@@ -73,6 +73,19 @@ MarkPen lay_MarkPen(int32_t resolutionX, int32_t resolutionY) {
   return pen;
 }
 
+int lay_SetMarkPen(Pdev* pdev, const MarkPen& pen, uint8_t lineType, uint32_t dashCount, const float* dashes) {
+  GraphicsState* gs = pdev->graphics;
+  static const uint8_t kBlack[3] = {0, 0, 0};
+  int result = gst_SetLineWidth(gs, static_cast<float>(pen.width));
+  result |= gst_SetLineCap(gs, 2);
+  result |= gst_SetLineJoin(gs, 2);
+  result |= gst_SetLineType(gs, lineType, 0, dashCount, dashes);
+  result |= gst_SetDrawMode(gs, 1);
+  result |= gst_SetRopMode(gs, 1, 13);
+  result |= gst_SetSolidColor(gs, 1, 4, kBlack);
+  return result;
+}
+
 int lay_DrawMarkLine(Pdev* pdev, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (!pdev || !pdev->graphics) return -1;
   GraphicsState* gs = pdev->graphics;
@@ -98,14 +111,7 @@ int lay_DrawPosterMarks(Pdev* pdev) {
   int32_t r = job_Setting(pdev, 20);
   if (r < 1) r = 600;
   const float dashes[2] = {static_cast<float>(r * 40 / 600), static_cast<float>(r * 10 / 600)};
-  static const uint8_t kBlack[3] = {0, 0, 0};
-  result |= gst_SetLineWidth(gs, static_cast<float>(pen.width));
-  result |= gst_SetLineCap(gs, 2);
-  result |= gst_SetLineJoin(gs, 2);
-  result |= gst_SetLineType(gs, 6, 0, 2, dashes);
-  result |= gst_SetDrawMode(gs, 1);
-  result |= gst_SetRopMode(gs, 1, 13);
-  result |= gst_SetSolidColor(gs, 1, 4, kBlack);
+  result |= lay_SetMarkPen(pdev, pen, 6, 2, dashes);
   const int32_t ix = pen.insetX, iy = pen.insetY;
   const int32_t b = py - iy, ex = px - ix;
   const int32_t lines[12][4] = {

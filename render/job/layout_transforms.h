@@ -130,6 +130,9 @@ struct MarkPen {
   int32_t insetX, insetY;
 };
 MarkPen lay_MarkPen(int32_t resolutionX, int32_t resolutionY);
+// Sets the pen of marks and borders (black, square caps and joins) with a
+// line type (6 with its dashes).
+int lay_SetMarkPen(Pdev* pdev, const MarkPen& pen, uint8_t lineType, uint32_t dashCount, const float* dashes);
 
 // ---- booklet arithmetic (pages numbered from 0) ----
 constexpr uint16_t kBookletBlank = 65436;  // -100: the position stays blank

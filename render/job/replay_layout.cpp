@@ -189,14 +189,7 @@ int job_DrawSlotBorders(Pdev* pdev, int count) {
   int result = gst_InitClip(gs);
   const PageGeometry& g = pdev->geometry;
   const MarkPen pen = lay_MarkPen(g.resolutionX, g.resolutionY);
-  static const uint8_t kBlack[3] = {0, 0, 0};
-  result |= gst_SetLineWidth(gs, static_cast<float>(pen.width));
-  result |= gst_SetLineCap(gs, 2);
-  result |= gst_SetLineJoin(gs, 2);
-  result |= gst_SetLineType(gs, 1, 0, 0, nullptr);
-  result |= gst_SetDrawMode(gs, 1);
-  result |= gst_SetRopMode(gs, 1, 13);
-  result |= gst_SetSolidColor(gs, 1, 4, kBlack);
+  result |= lay_SetMarkPen(pdev, pen, 1, 0, nullptr);
   const int32_t i = static_cast<int32_t>((static_cast<float>(pen.width) + 1.999f) * 0.5f);
   for (int slot = 0; slot < count; ++slot) {
     int32_t r[4] = {};
