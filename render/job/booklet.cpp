@@ -53,6 +53,16 @@ int bkl_SubBookletDone(int first, int last, int sheets, int oneSidedCover) {
   return last - first + 1 >= 4 * sheets ? 1 : 2;
 }
 
+// The alignment of a booklet page: the layout's on even pages, mirrored
+// across the fold on odd ones; centred when the layout names none.
+int32_t bkl_PageAlignment(int32_t kind, int page, int landscape) {
+  if (kind < 0 || kind > 4) return 4;
+  if (page % 2 == 0 || kind == 4) return kind;
+  static const int32_t kVertical[4] = {3, 2, 1, 0};
+  static const int32_t kHorizontal[4] = {1, 0, 3, 2};
+  return landscape ? kVertical[kind] : kHorizontal[kind];
+}
+
 int bkl_PageMatrix(LayoutMatrix* out, const BookletPageInput& input) {
   if (!out) return -1;
   const BookletPageInput& b = input;

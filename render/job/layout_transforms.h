@@ -152,4 +152,6 @@ uint16_t bkl_PageOfSide(int first, int last, int side, int binding, int position
 int bkl_Divide(int pages, int reverse, int sheets, BookletRange* out);
 // 1 when pages first..last complete a sub-booklet of `sheets` sheets, else 2.
 int bkl_SubBookletDone(int first, int last, int sheets, int oneSidedCover);
+// The alignment kind of booklet page `page` (0-4) for the layout's kind.
+int32_t bkl_PageAlignment(int32_t kind, int page, int landscape);
 int bkl_PageMatrix(LayoutMatrix* out, const BookletPageInput& input);

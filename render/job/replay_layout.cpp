@@ -20,16 +20,6 @@ enum : uint32_t { kPassOne = 1, kPassTwo = 2, kCounting = 4 };
 
 int OneSidedCover(const Pdev* pdev) { return pdev->layout.frontCoverOneSided ? 1 : 0; }
 
-// The alignment of a booklet page: the layout's on even pages, mirrored
-// across the fold on odd ones; centred when the layout names none.
-int32_t BookletAlignment(int32_t kind, int page, bool landscape) {
-  if (kind < 0 || kind > 4) return 4;
-  if (page % 2 == 0 || kind == 4) return kind;
-  static const int32_t kVertical[4] = {3, 2, 1, 0};
-  static const int32_t kHorizontal[4] = {1, 0, 3, 2};
-  return landscape ? kVertical[kind] : kHorizontal[kind];
-}
-
 // The axis of recorded page `page` in half `position` of its booklet side.
 int BookletPageAxis(Pdev* pdev, uint16_t page, int position, LayoutMatrix* out) {
   PageInfoRecord info{};
@@ -56,7 +46,7 @@ int BookletPageAxis(Pdev* pdev, uint16_t page, int position, LayoutMatrix* out) 
   in.landscape = slot.landscape;
   in.marginLeft = slot.marginLeft, in.marginRight = slot.marginRight;
   in.marginTop = slot.marginTop, in.marginBottom = slot.marginBottom;
-  in.alignment = BookletAlignment(g.alignment, page, slot.landscape != 0);
+  in.alignment = bkl_PageAlignment(g.alignment, page, slot.landscape);
   in.resolutionX = static_cast<uint16_t>(rx);
   in.resolutionY = static_cast<uint16_t>(ry);
   in.gutterExtra = lay_Pixels(g.bookletCover[1], rx);

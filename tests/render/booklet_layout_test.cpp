@@ -86,6 +86,18 @@ TEST(BookletTest, SubBookletComplete) {
         << c.first << "-" << c.last << " by " << c.sheets << " cover " << c.cover;
 }
 
+TEST(BookletTest, OddPagesMirrorTheirAlignmentAcrossTheFold) {
+  struct Case {
+    int32_t kind;
+    int page, landscape;
+    int32_t want;
+  } cases[] = {{1, 0, 0, 1}, {1, 1, 0, 0}, {2, 3, 0, 3}, {1, 1, 1, 2}, {0, 5, 1, 3},
+               {4, 1, 0, 4}, {4, 1, 1, 4}, {5, 0, 0, 4}, {-1, 1, 0, 4}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.want, bkl_PageAlignment(c.kind, c.page, c.landscape))
+        << "kind " << c.kind << ", page " << c.page << ", landscape " << c.landscape;
+}
+
 // An A4 sheet at 254 dpi (a tenth of a millimetre is a pixel), printable
 // 2016 x 2886 at (42, 42), holding portrait pages.
 BookletPageInput A4Half(int half) {

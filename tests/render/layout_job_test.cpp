@@ -140,6 +140,31 @@ TEST_F(LayoutJob, PagesPerSheetFillSidesSlotBySlot) {
   ExpectAxes({side, side}, AxesPerSide(Print(8, true)));
 }
 
+TEST_F(LayoutJob, TheBackOfADuplexSheetIsTurnedUnlessItsFeedTurnsIt) {
+  // Turned about the paper: (x, y) to (5100 - x, 6600 - y), from the printable corner.
+  const Matrix straight = {1, 0, 0, 1, kInset, kInset};
+  const Matrix turned = {-1, 0, 0, -1, 5100 - kInset, kLength - kInset};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, int32_t>> settings;
+    bool turned;
+  } cases[] = {
+      {"long edge", {{16, 2}}, true},
+      {"long edge, the source feeds turned", {{16, 2}, {1352, 1}}, false},
+      {"short edge", {{16, 3}}, false},
+      {"short edge, the source feeds turned", {{16, 3}, {1352, 1}}, true},
+      // From the bypass the source's record decides: it pairs Letter (its
+      // first paper) with property 4, a paper fed straight.
+      {"long edge from the bypass", {{16, 2}, {265, 4}, {1352, 1}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    changes = c.settings;
+    changes.push_back({270, 2});
+    ExpectAxes({{straight}, {c.turned ? turned : straight}}, AxesPerSide(Print(2, true)));
+  }
+}
+
 TEST_F(LayoutJob, APosterPageIsPlayedOncePerTile) {
   // Two by two: the page is drawn at twice its size and each tile shows one
   // quarter, row by row.

@@ -163,6 +163,10 @@ TEST(LayoutSlotTest, OnePageScalingGutterAndBackSide) {
          g.bindingRotation = 3;
        },
        0, {{-1, 0, 0, -1, 2057, 2927}}},
+      {"kind 2 turns a side that lies portrait", [](PageGeometry& g) { g.bindingRotation = 2; }, 0,
+       {{-1, 0, 0, -1, 2057, 2927}}},
+      {"kind 1 only turns a side that lies landscape", [](PageGeometry& g) { g.bindingRotation = 1; }, 0,
+       {{1, 0, 0, 1, 42, 42}}},
       {"the back of a long-edge sheet is turned about the paper", [](PageGeometry& g) { g.duplexBinding = 2; },
        1, {{-1, 0, 0, -1, 2058, 2928}}},
       {"the back of a short-edge sheet fed straight is not", [](PageGeometry& g) { g.duplexBinding = 1; }, 1,
@@ -174,6 +178,30 @@ TEST(LayoutSlotTest, OnePageScalingGutterAndBackSide) {
          g.gutterValues[1] = 300;
        },
        1, {{-1, 0, 0, -1, 2316, 2928}}},
+      {"gutter kind 2 sits at the right edge of the front", [](PageGeometry& g) {
+         g.duplexBinding = 2;
+         g.gutterKind = 2;
+         g.gutterValues[0] = 200;
+       },
+       0, {{1, 0, 0, 1, -116, 42}}},
+      {"and at the left edge of a long-edge back", [](PageGeometry& g) {
+         g.duplexBinding = 2;
+         g.gutterKind = 2;
+         g.gutterValues[1] = 200;
+       },
+       1, {{-1, 0, 0, -1, 1900, 2928}}},
+      {"gutter kind 3 at the head stays at the head of a long-edge back", [](PageGeometry& g) {
+         g.duplexBinding = 2;
+         g.gutterKind = 3;
+         g.gutterValues[1] = 200;
+       },
+       1, {{-1, 0, 0, -1, 2058, 2770}}},
+      {"and goes to the foot of a short-edge back", [](PageGeometry& g) {
+         g.duplexBinding = 1;
+         g.gutterKind = 3;
+         g.gutterValues[1] = 200;
+       },
+       1, {{1, 0, 0, 1, 42, -116}}},
       {"a shift moves the printable area", [](PageGeometry& g) {
          g.shiftKind = 1;
          g.shiftValues[0] = 10;
@@ -184,6 +212,11 @@ TEST(LayoutSlotTest, OnePageScalingGutterAndBackSide) {
          g.side.printableWidth = g.side.printableLength = 0;
        },
        0, {{1, 0, 0, 1, 42, -5730}}},
+      {"a side without printable length is fitted by its width", [](PageGeometry& g) {
+         g.side.printableWidth = 1008;
+         g.side.printableLength = 0;
+       },
+       0, {{2, 0, 0, 2, 42, -11502}}},
   };
   for (const Case& c : cases) {
     PageGeometry g = Sheet();
@@ -260,6 +293,15 @@ TEST(LayoutSheetTest, OffsetAndSheetAxesFollowThePagesRotation) {
   pdev->geometry.bookletBinding = 2;
   ASSERT_EQ(0, lay_OffsetMatrix(pdev.get(), &m, 100, 50, 0));
   ExpectMatrix({{1, 0, 0, 1, 142, 92}}, m, "booklet bound on its second edge");
+  // Outside booklets one page per sheet follows the binding turn; N-up does not.
+  pdev->layout.booklet = 0;
+  pdev->geometry.bindingRotation = 3;
+  ASSERT_EQ(0, lay_OffsetMatrix(pdev.get(), &m, 100, 50, 0));
+  ExpectMatrix({{-1, 0, 0, -1, 1958, 2878}}, m, "binding turn");
+  pdev->geometry.pagesPerSheet = 4;
+  ASSERT_EQ(0, lay_OffsetMatrix(pdev.get(), &m, 100, 50, 0));
+  ExpectMatrix({{1, 0, 0, 1, 142, 92}}, m, "binding turn, 4 up");
+  pdev->geometry.bindingRotation = 0;
 
   struct Case {
     int32_t booklet, landscape, sideLandscape;
