@@ -1,20 +1,36 @@
-// The string object a driver's DrvTextOut reads (STROBJ_vEnumStart and
-// STROBJ_bEnum) and EngFindResource over a module's resources.
-#include <gtest/gtest.h>
-#include <windows.h>
+// The string and font objects a driver's DrvTextOut reads (STROBJ, FONTOBJ
+// and their services), EngFindResource over a module's resources, and the
+// GDI client's fonts and text: what an application's TextOutW / ExtTextOutW
+// hands the fake driver.
 #include <winddi.h>
 #include <winsys/resources.h>
-#include <winsys/sim.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
+
+#include "winsys/gdi_driver/fake_printer.h"
 
 #ifdef WINSYS_TESTS_HAVE_FREETYPE
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
 #endif
 
-namespace sim = winsys::sim;
+// Points and rectangles compare member by member and print as numbers.
+inline bool operator==(const POINTL& a, const POINTL& b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(const POINTFIX& a, const POINTFIX& b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(const SIZEL& a, const SIZEL& b) { return a.cx == b.cx && a.cy == b.cy; }
+inline bool operator==(const RECTL& a, const RECTL& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline void PrintTo(const POINTL& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
+inline void PrintTo(const POINTFIX& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
+inline void PrintTo(const SIZEL& s, std::ostream* os) { *os << s.cx << "x" << s.cy; }
+inline void PrintTo(const RECTL& r, std::ostream* os) {
+  *os << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+}
 
 namespace {
 
@@ -105,10 +121,16 @@ TEST(GdiText, FindResourceAnswersBytesAndSize) {
 struct Reference {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  explicit Reference(LONG emPixels) {
+  explicit Reference(LONG emPixels, const char* file = sim::kDejaVuSans) {
     EXPECT_EQ(0, FT_Init_FreeType(&library));
-    EXPECT_EQ(0, FT_New_Face(library, sim::kDejaVuSans, 0, &face));
+    EXPECT_EQ(0, FT_New_Face(library, file, 0, &face));
     EXPECT_EQ(0, FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(emPixels)));
+  }
+  // The unhinted advance in whole pixels.
+  LONG Advance(char16_t c) const {
+    FT_Fixed a = 0;
+    EXPECT_EQ(0, FT_Get_Advance(face, FT_Get_Char_Index(face, c), FT_LOAD_NO_HINTING, &a));
+    return static_cast<LONG>((a + 0x8000) >> 16);
   }
   ~Reference() {
     FT_Done_Face(face);
@@ -262,6 +284,193 @@ TEST(GdiText, BadGlyphRequestsAreRefused) {
     EXPECT_EQ(nullptr, sim::CreateFontObj(sim::kDejaVuSans, em, 300, 0, 1)) << em;
   }
   EXPECT_EQ(nullptr, sim::CreateFontObj("/nonexistent.ttf", 30, 300, 0, 1));
+}
+#endif
+
+#ifdef WINSYS_TESTS_HAVE_FREETYPE
+// ---- the GDI client: fonts and text on a printer DC ----
+
+const std::string kFolder = "/usr/share/fonts/truetype/dejavu/";
+const WCHAR kHello[] = TEXT("Hello, world");
+
+class GdiTextOut : public GdiPrinterDc {
+ protected:
+  void SetUp() override {
+    GdiPrinterDc::SetUp();
+    script->caps.ulLogPixelsX = 600;
+    script->caps.ulLogPixelsY = 600;
+    Open(HOOK_TEXTOUT);
+  }
+  void TearDown() override {
+    if (dc) SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    for (HFONT f : fonts) EXPECT_TRUE(DeleteObject(f));
+    GdiPrinterDc::TearDown();
+  }
+  // Makes a font and selects it.
+  HFONT Use(LONG height, const WCHAR* face, LONG weight = FW_NORMAL, BYTE pitchAndFamily = 0) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfPitchAndFamily = pitchAndFamily;
+    for (size_t i = 0; face[i] && i + 1 < LF_FACESIZE; ++i) lf.lfFaceName[i] = face[i];
+    HFONT f = CreateFontIndirectW(&lf);
+    EXPECT_NE(nullptr, f);
+    fonts.push_back(f);
+    SelectObject(dc, f);
+    return f;
+  }
+  // The last DrvTextOut.
+  const FakeTextCall& Last() {
+    static const FakeTextCall none;
+    EXPECT_FALSE(script->texts.empty());
+    return script->texts.empty() ? none : script->texts.back();
+  }
+  std::vector<HFONT> fonts;
+};
+
+// "Hello, world" in two faces and two sizes: the glyphs are the face's,
+// each glyph sits one advance after the previous one and the advances add
+// up to GetTextExtentPoint32W's width; the reference point is the top left
+// of the text's box (TA_TOP); the font reports its face and em size.
+TEST_F(GdiTextOut, HelloWorldReachesTheDriver) {
+  struct Case {
+    const WCHAR* face;
+    LONG height;
+    const char* file;
+    LONG em;  // pixels
+  } cases[] = {{TEXT("Arial"), -50, "DejaVuSans.ttf", 50},
+               {TEXT("Arial"), 117, "DejaVuSans.ttf", 0},  // a cell height: the em is smaller
+               {TEXT("Times New Roman"), -75, "DejaVuSerif.ttf", 75},
+               {TEXT("Times New Roman"), -20, "DejaVuSerif.ttf", 20}};
+  SetTextColor(dc, RGB(0x11, 0x22, 0x33));
+  for (const Case& c : cases) {
+    Use(c.height, c.face);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, kHello, 12, &extent));
+    EXPECT_EQ(tm.tmHeight, extent.cy);
+    if (c.height > 0) {
+      EXPECT_EQ(c.height, tm.tmHeight);
+    } else {
+      EXPECT_EQ(-c.height, tm.tmHeight - tm.tmInternalLeading);
+    }
+    ASSERT_TRUE(TextOutW(dc, 10, 20, kHello, 12));
+    const FakeTextCall& t = Last();
+    EXPECT_EQ(std::u16string(u"Hello, world"), t.text);
+    EXPECT_EQ(std::u16string(c.face), t.family);
+    EXPECT_EQ(std::u16string(c.face), t.face);
+    EXPECT_EQ(400, t.weight);
+    EXPECT_EQ(0u, t.fontType & (FO_SIM_BOLD | FO_SIM_ITALIC));
+    EXPECT_EQ(FLONG(SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT), t.accel);
+    EXPECT_TRUE(t.inPgp);
+    EXPECT_EQ(0x112233u, t.fore);  // the device's palette is BGR: red in the high byte
+    Reference ref(1, (kFolder + c.file).c_str());
+    // A cell height holds the face's Windows ascent and descent: the em is
+    // the height's share of them, in 1/64 pixel.
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ref.face, FT_SFNT_OS2));
+    ASSERT_NE(nullptr, os2);
+    const LONG em64 = c.em ? c.em * 64
+                           : LONG(std::lround(c.height * 64.0 * ref.face->units_per_EM /
+                                              (os2->usWinAscent + os2->usWinDescent)));
+    ASSERT_EQ(0, FT_Set_Char_Size(ref.face, 0, em64, 72, 72));
+    EXPECT_EQ(std::lround(em64 / 4.0), t.emFix) << "the em in 28.4";
+    ASSERT_EQ(12u, t.glyphs.size());
+    LONG x = 10;
+    for (size_t i = 0; i < 12; ++i) {
+      EXPECT_EQ(FT_Get_Char_Index(ref.face, kHello[i]), t.glyphs[i]) << i;
+      EXPECT_EQ((POINTL{x, 20 + tm.tmAscent}), t.positions[i]) << i;
+      x += ref.Advance(kHello[i]);
+    }
+    EXPECT_EQ(10 + extent.cx, x);
+    EXPECT_EQ((RECTL{10, 20, 10 + extent.cx, 20 + tm.tmHeight}), t.background);
+    // The default background mode is OPAQUE: the text's box in the background colour.
+    EXPECT_TRUE(t.opaque);
+    EXPECT_EQ(t.background, t.opaqueRect);
+    EXPECT_EQ(0xFFFFFFu, t.opaqueColor);
+    EXPECT_EQ(MIX((R2_COPYPEN << 8) | R2_COPYPEN), t.mix);
+  }
+  // One font at one size is one realization; another size is another.
+  ASSERT_EQ(4u, script->texts.size());
+  EXPECT_NE(script->texts[0].iUniq, script->texts[1].iUniq);
+  EXPECT_NE(script->texts[2].iUniq, script->texts[3].iUniq);
+  ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("x"), 1));
+  EXPECT_EQ(script->texts[3].iUniq, Last().iUniq);
+}
+
+// The first glyph's outline and bitmap, as the driver asks for them, are
+// FreeType's at the realized size: 'H' is straight lines only, so its
+// outline is FreeType's points in 28.4 with y down.
+TEST_F(GdiTextOut, GlyphOutlineAndBitmapAreFreeTypes) {
+  Use(-40, TEXT("DejaVu Sans"));
+  ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("H"), 1));
+  const FakeTextCall& t = Last();
+  Reference ref(40);
+  ASSERT_EQ(0, FT_Load_Glyph(ref.face, FT_Get_Char_Index(ref.face, 'H'), FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING));
+  const FT_Outline& o = ref.face->glyph->outline;
+  EXPECT_EQ(size_t(o.n_contours), t.contours);
+  ASSERT_EQ(size_t(o.n_points), t.outline.size());
+  for (short i = 0; i < o.n_points; ++i) {
+    EXPECT_EQ((POINTFIX{FIX(o.points[i].x / 4), FIX(-o.points[i].y / 4)}), t.outline[i]) << i;
+  }
+  ASSERT_EQ(0, FT_Load_Glyph(ref.face, FT_Get_Char_Index(ref.face, 'H'), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO));
+  const FT_Bitmap& b = ref.face->glyph->bitmap;
+  EXPECT_EQ((SIZEL{LONG(b.width), LONG(b.rows)}), t.bitsSize);
+  EXPECT_EQ((POINTL{ref.face->glyph->bitmap_left, -ref.face->glyph->bitmap_top}), t.bitsOrigin);
+  const size_t stride = (b.width + 7) / 8;
+  ASSERT_EQ(stride * b.rows, t.bits.size());
+  for (unsigned r = 0; r < b.rows; ++r) {
+    EXPECT_EQ(0, memcmp(t.bits.data() + r * stride, b.buffer + r * b.pitch, stride)) << "row " << r;
+  }
+}
+
+// Which face a LOGFONTW gets: a known name or alias keeps its name; an
+// unknown one falls back by pitch and family; bold and italic take the
+// face's own files, or are simulated where it has none.
+TEST_F(GdiTextOut, FacesAreChosenByNameThenByFamily) {
+  struct Case {
+    const WCHAR* face;
+    LONG weight;
+    BYTE pitchAndFamily;
+    const char16_t* family;
+    const char* file;
+    FLONG sims;
+  } cases[] = {
+      {TEXT("courier new"), FW_NORMAL, 0, u"Courier New", "DejaVuSansMono.ttf", 0},
+      {TEXT("Arial"), FW_BOLD, 0, u"Arial", "DejaVuSans-Bold.ttf", 0},
+      {TEXT("Arial"), FW_SEMIBOLD - 1, 0, u"Arial", "DejaVuSans.ttf", 0},
+      {TEXT("No Such Face"), FW_NORMAL, FF_ROMAN | VARIABLE_PITCH, u"DejaVu Serif", "DejaVuSerif.ttf", 0},
+      {TEXT("No Such Face"), FW_NORMAL, FIXED_PITCH, u"DejaVu Sans Mono", "DejaVuSansMono.ttf", 0},
+      {TEXT(""), FW_SEMIBOLD, 0, u"DejaVu Sans", "DejaVuSans-Bold.ttf", 0},
+      {u"\u6977\u4F53_GB2312", FW_BOLD, 0, u"\u6977\u4F53_GB2312", "DejaVuSans.ttf", FO_SIM_BOLD},
+      {u"\u4EFF\u5B8B_GB2312", FW_NORMAL, 0, u"\u4EFF\u5B8B_GB2312", "DejaVuSans.ttf", 0},
+  };
+  for (const Case& c : cases) {
+    Use(-30, c.face, c.weight, c.pitchAndFamily);
+    ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("W"), 1));
+    const FakeTextCall& t = Last();
+    EXPECT_EQ(std::u16string(c.family), t.family) << c.file;
+    EXPECT_EQ(c.sims, t.fontType & (FO_SIM_BOLD | FO_SIM_ITALIC)) << c.file;
+    EXPECT_EQ(c.weight >= FW_SEMIBOLD ? 700 : 400, t.weight) << c.file;
+    // The outline is the file's: its first point, with simulated bold widening it.
+    Reference ref(30, (kFolder + c.file).c_str());
+    ASSERT_EQ(0, FT_Load_Glyph(ref.face, t.glyphs[0], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING));
+    const FT_Outline& o = ref.face->glyph->outline;
+    ASSERT_EQ(FT_Get_Char_Index(ref.face, 'W'), t.glyphs[0]);
+    ASSERT_FALSE(t.outline.empty());
+    if (!c.sims) {
+      EXPECT_EQ(size_t(o.n_points), t.outline.size()) << c.file;
+      EXPECT_EQ(FIX(o.points[0].x / 4), t.outline[0].x) << c.file;
+    }
+  }
+  // Fixed pitch at its own advances steps by one increment.
+  Use(-30, TEXT("Courier New"));
+  ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("il"), 2));
+  EXPECT_EQ(ULONG(Last().positions[1].x - Last().positions[0].x), Last().charInc);
+  EXPECT_NE(0u, Last().charInc);
+  Use(-30, TEXT("Arial"));
+  ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("il"), 2));
+  EXPECT_EQ(0u, Last().charInc);
 }
 #endif
 

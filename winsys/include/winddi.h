@@ -49,6 +49,7 @@ typedef struct tagDRVENABLEDATA {
 #define INDEX_DrvCopyBits 19L
 #define INDEX_DrvStretchBlt 20L
 #define INDEX_DrvTextOut 23L
+#define INDEX_DrvDestroyFont 43L
 #define INDEX_DrvEscape 24L
 #define INDEX_DrvQueryFont 26L
 #define INDEX_DrvQueryFontTree 27L

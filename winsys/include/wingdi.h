@@ -382,6 +382,50 @@ WINSYS_API BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
 WINSYS_API BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
 WINSYS_API int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 
+// ---- fonts and text (winsys/src/gdi_client/text.cpp) ----
+// A font's face is chosen among the DejaVu faces: its name where it is one of
+// them or an installed alias, else by the pitch and family bits. lfHeight in
+// logical units: negative the character (em) height, positive the cell height,
+// 0 twelve points.
+#define FW_THIN 100
+#define FW_LIGHT 300
+#define FW_MEDIUM 500
+#define FW_SEMIBOLD 600
+#define FW_HEAVY 900
+#define OUT_DEFAULT_PRECIS 0
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+#define TMPF_DEVICE 0x08
+// Stock objects: the fonts only.
+#define OEM_FIXED_FONT 10
+#define ANSI_FIXED_FONT 11
+#define ANSI_VAR_FONT 12
+#define SYSTEM_FONT 13
+#define DEVICE_DEFAULT_FONT 14
+#define SYSTEM_FIXED_FONT 16
+#define DEFAULT_GUI_FONT 17
+#define OBJ_FONT 6
+// ExtTextOutW options.
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+#define ETO_GLYPH_INDEX 0x0010
+#define ETO_PDY 0x2000
+WINSYS_API HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf);
+WINSYS_API HGDIOBJ WINAPI GetStockObject(int i);
+WINSYS_API BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
+WINSYS_API BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
+WINSYS_API BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
+WINSYS_API BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
+                                   const INT* lpDx);
+#define CreateFontIndirect CreateFontIndirectW
+#define GetTextMetrics GetTextMetricsW
+#define GetTextExtentPoint32 GetTextExtentPoint32W
+#define TextOut TextOutW
+#define ExtTextOut ExtTextOutW
+
 // ---- bitmaps and blits (winsys/src/gdi_client/blit.cpp) ----
 typedef struct tagRGBQUAD {
   BYTE rgbBlue;
@@ -559,6 +603,7 @@ WINSYS_API int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID
 #define PS_NULL 5
 #define BS_SOLID 0
 #define BS_NULL 1
+#define R2_NOP 11
 #define R2_COPYPEN 13
 #define ALTERNATE 1
 #define WINDING 2

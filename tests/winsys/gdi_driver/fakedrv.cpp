@@ -303,6 +303,84 @@ BOOL APIENTRY StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*,
   return Drawn(ppo, pco, fill, "DrvStrokeAndFillPath" + Pen(la, pen) + Brush(fill) + " " + Points(ppo));
 }
 
+std::u16string IfiName(const IFIMETRICS* ifi, PTRDIFF offset) {
+  return std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(ifi) + offset));
+}
+
+// Records the string, the font and the first glyph's outline and bitmap.
+BOOL APIENTRY TextOutCall(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
+                      BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL*, MIX mix) {
+  FakeTextCall t;
+  t.text.assign(reinterpret_cast<const char16_t*>(pstro->pwszOrg), pstro->cGlyphs);
+  t.accel = pstro->flAccel;
+  t.charInc = pstro->ulCharInc;
+  t.background = pstro->rclBkGround;
+  t.inPgp = pstro->pgp != nullptr;
+  STROBJ_vEnumStart(pstro);
+  BOOL more;
+  do {
+    ULONG count = 0;
+    GLYPHPOS* gp = nullptr;
+    more = STROBJ_bEnum(pstro, &count, &gp);
+    for (ULONG i = 0; i < count; ++i) {
+      t.glyphs.push_back(gp[i].hg);
+      t.positions.push_back(gp[i].ptl);
+    }
+  } while (more);
+  t.iUniq = pfo->iUniq;
+  t.fontType = pfo->flFontType;
+  if (const IFIMETRICS* ifi = FONTOBJ_pifi(pfo)) {
+    t.family = IfiName(ifi, ifi->dpwszFamilyName);
+    t.face = IfiName(ifi, ifi->dpwszFaceName);
+    t.weight = ifi->usWinWeight;
+    t.unitsPerEm = ifi->fwdUnitsPerEm;
+    POINTL em{0, ifi->fwdUnitsPerEm}, fx{};
+    if (XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(pfo), XF_LTOFX, 1, &em, &fx)) t.emFix = fx.y;
+  }
+  t.fore = pboFore ? pboFore->iSolidColor : 0xFFFFFFFF;
+  t.opaque = prclOpaque != nullptr;
+  if (prclOpaque) t.opaqueRect = *prclOpaque;
+  t.opaqueColor = pboOpaque ? pboOpaque->iSolidColor : 0xFFFFFFFF;
+  for (const RECTL* r = prclExtra; r && (r->left || r->top || r->right || r->bottom); ++r) t.extra.push_back(*r);
+  t.clip = Clip(pco);
+  t.mix = mix;
+  if (!t.glyphs.empty()) {
+    HGLYPH hg = t.glyphs[0];
+    void* out = nullptr;
+    if (FONTOBJ_cGetGlyphs(pfo, FO_PATHOBJ, 1, &hg, &out) == 1) {
+      PATHOBJ* ppo = static_cast<GLYPHDATA*>(out)->gdf.ppo;
+      PATHDATA pd;
+      PATHOBJ_vEnumStart(ppo);
+      do {
+        more = PATHOBJ_bEnum(ppo, &pd);
+        if (pd.flags & PD_BEGINSUBPATH) ++t.contours;
+        t.outline.insert(t.outline.end(), pd.pptfx, pd.pptfx + pd.count);
+      } while (more);
+    }
+    if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, &out) == 1) {
+      const GLYPHBITS* gb = static_cast<GLYPHDATA*>(out)->gdf.pgb;
+      t.bitsSize = gb->sizlBitmap;
+      t.bitsOrigin = gb->ptlOrigin;
+      t.bits.assign(gb->aj, gb->aj + (gb->sizlBitmap.cx + 7) / 8 * gb->sizlBitmap.cy);
+    }
+  }
+  std::string line = "DrvTextOut " + std::to_string(t.glyphs.size()) + " glyphs fore " + Hex(t.fore);
+  if (t.opaque) line += " opaque " + Rect(prclOpaque) + " " + Hex(t.opaqueColor);
+  for (const RECTL& r : t.extra) line += " extra " + Rect(&r);
+  Record(line + t.clip);
+  g_script.texts.push_back(std::move(t));
+  g_script.lastFont = pfo;
+  g_script.lastString = pstro;
+  if (g_script.hangFontData && !pfo->pvConsumer) pfo->pvConsumer = new int(1);
+  return g_script.failDrawing ? FALSE : TRUE;
+}
+
+void APIENTRY DestroyFont(FONTOBJ* pfo) {
+  Record("DrvDestroyFont");
+  delete static_cast<int*>(pfo->pvConsumer);
+  pfo->pvConsumer = nullptr;
+}
+
 PFN Fn(void* f) { return reinterpret_cast<PFN>(f); }
 
 const DRVFN kTable[] = {
@@ -325,6 +403,8 @@ const DRVFN kTable[] = {
     {INDEX_DrvStretchBltROP, Fn(reinterpret_cast<void*>(&StretchBltRop))},
     {INDEX_DrvCopyBits, Fn(reinterpret_cast<void*>(&CopyBits))},
     {INDEX_DrvRealizeBrush, Fn(reinterpret_cast<void*>(&RealizeBrush))},
+    {INDEX_DrvTextOut, Fn(reinterpret_cast<void*>(&TextOutCall))},
+    {INDEX_DrvDestroyFont, Fn(reinterpret_cast<void*>(&DestroyFont))},
 };
 
 }  // namespace

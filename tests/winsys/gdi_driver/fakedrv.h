@@ -8,6 +8,36 @@
 #include <windows.h>
 #include <winddi.h>
 
+// What one DrvTextOut was handed.
+struct FakeTextCall {
+  std::u16string text;           // the STROBJ's string
+  std::vector<HGLYPH> glyphs;    // by STROBJ_bEnum
+  std::vector<POINTL> positions;
+  bool inPgp = false;            // the glyphs also stood in STROBJ.pgp
+  FLONG accel = 0;
+  ULONG charInc = 0;
+  RECTL background{};
+  ULONG iUniq = 0;
+  FLONG fontType = 0;
+  std::u16string family, face;   // of FONTOBJ_pifi
+  USHORT weight = 0;
+  SHORT unitsPerEm = 0;
+  LONG emFix = 0;                // the font transform of (0, fwdUnitsPerEm), XF_LTOFX: the em in 28.4
+  ULONG fore = 0;
+  bool opaque = false;
+  RECTL opaqueRect{};
+  ULONG opaqueColor = 0;
+  std::vector<RECTL> extra;      // up to the all-zero end
+  std::string clip;              // " clip l,t,r,b ..." as for the path calls
+  MIX mix = 0;
+  // The first glyph: its outline (28.4, y down, relative to its origin) and bitmap.
+  std::vector<POINTFIX> outline;
+  size_t contours = 0;
+  SIZEL bitsSize{};
+  POINTL bitsOrigin{};
+  std::vector<BYTE> bits;
+};
+
 struct FakeDriverScript {
   std::vector<std::string> calls;  // "DrvEnablePDEV", "DrvEndDoc 1" ...
   bool failEnableDriver = false;
@@ -29,5 +59,9 @@ struct FakeDriverScript {
   std::vector<BYTE> copiedBits;   // DrvCopyBits: the source's rows (3 bytes a pixel), top first
   bool realizeBrushes = true;     // DrvRealizeBrush answers TRUE
   std::vector<ULONG> indexedPalette;  // the device palette is PAL_INDEXED with these colours (else PAL_BGR)
+  std::vector<FakeTextCall> texts;    // every DrvTextOut
+  FONTOBJ* lastFont = nullptr;        // the last DrvTextOut's objects, kept past the call
+  STROBJ* lastString = nullptr;
+  bool hangFontData = false;          // DrvTextOut sets FONTOBJ.pvConsumer (DrvDestroyFont frees it)
 };
 typedef FakeDriverScript*(WINAPI* PFN_fakedrv_Script)(void);

@@ -27,6 +27,20 @@ namespace winsys::sim {
 // FreeType (ERROR_NOT_SUPPORTED).
 WINSYS_API FONTOBJ* CreateFontObj(const std::string& fontFile, LONG emPixels, LONG dpi, FLONG simulations,
                                   ULONG iUniq);
+// The same with everything the GDI client's realization decides: an em size
+// in 1/64 pixel, and the names and weight the metrics report (empty names:
+// the file's own).
+struct FontObjSpec {
+  std::string file;
+  LONG em64 = 0;
+  LONG dpi = 0;
+  FLONG simulations = 0;
+  ULONG iUniq = 0;
+  std::u16string familyName;
+  std::u16string faceName;
+  USHORT weight = 0;  // 0: the file's own (400, or 700 for a bold face)
+};
+WINSYS_API FONTOBJ* CreateFontObjFor(const FontObjSpec& spec);
 WINSYS_API void DeleteFontObj(FONTOBJ* font);
 // The glyph index of a character in a font made by CreateFontObj (0: none).
 WINSYS_API HGLYPH GlyphOf(FONTOBJ* font, char32_t c);

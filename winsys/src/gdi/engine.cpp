@@ -125,7 +125,9 @@ const EngineLink kLink = {&CreatePdev,          &BindPdev,          &DeletePdev,
                           &sim::CreateClipObj,  &sim::DeleteClipObj, &sim::CreatePatternBrushObj,
                           &sim::CreateBitmapObj, &sim::DeleteBitmapObj, &sim::CreateXlateObj,
                           &sim::DeleteXlateObj, &SurfaceHooks,       &PaletteOf,
-                          &EngBitBlt,           &EngStretchBltROP};
+                          &EngBitBlt,           &EngStretchBltROP,
+                          &sim::CreateFontObjFor, &sim::DeleteFontObj, &sim::CreateStrObj,
+                          &sim::DeleteStrObj};
 struct Registration {
   Registration() { SetEngineLink(&kLink); }
 } g_registration;

@@ -110,23 +110,30 @@ int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
   return CubicTo(&c1, &c2, to, user);
 }
 
-void PutName(std::vector<unsigned char>& buf, PTRDIFF& field, const std::string& name) {
+void PutName(std::vector<unsigned char>& buf, PTRDIFF& field, const std::u16string& name) {
   field = static_cast<PTRDIFF>(buf.size());
-  for (char c : name) {
-    const char16_t w = static_cast<unsigned char>(c);
+  for (char16_t w : name)
     buf.insert(buf.end(), reinterpret_cast<const unsigned char*>(&w), reinterpret_cast<const unsigned char*>(&w) + 2);
-  }
   buf.insert(buf.end(), 2, 0);
+}
+
+std::u16string Widen(const char* s) {
+  std::u16string out;
+  for (; s && *s; ++s) out += static_cast<char16_t>(static_cast<unsigned char>(*s));
+  return out;
 }
 
 FWORD Clamp(long v) { return static_cast<FWORD>(v < SHRT_MIN ? SHRT_MIN : v > SHRT_MAX ? SHRT_MAX : v); }
 
-void BuildMetrics(EngFont& f, LONG dpi) {
+void BuildMetrics(EngFont& f, const winsys::sim::FontObjSpec& spec) {
   FT_Face face = f.face;
+  const LONG dpi = spec.dpi;
   IFIMETRICS m{};
   m.jWinCharSet = 0;  // ANSI_CHARSET
   m.jWinPitchAndFamily = FT_IS_FIXED_WIDTH(face) ? 0x31 : 0x22;  // modern fixed / swiss variable
-  m.usWinWeight = (face->style_flags & FT_STYLE_FLAG_BOLD) || (f.simulations & FO_SIM_BOLD) ? 700 : 400;
+  m.usWinWeight = spec.weight                                                           ? spec.weight
+                  : (face->style_flags & FT_STYLE_FLAG_BOLD) || (f.simulations & FO_SIM_BOLD) ? 700
+                                                                                          : 400;
   m.flInfo = FM_INFO_TECH_TRUETYPE | FM_INFO_ARB_XFORMS | FM_INFO_1BPP | FM_INFO_RETURNS_OUTLINES |
              FM_INFO_RETURNS_BITMAPS | FM_INFO_RIGHT_HANDED;
   if (FT_IS_FIXED_WIDTH(face)) m.flInfo |= FM_INFO_CONSTANT_WIDTH;
@@ -166,12 +173,15 @@ void BuildMetrics(EngFont& f, LONG dpi) {
                       static_cast<LONG>(face->bbox.xMax), static_cast<LONG>(face->bbox.yMin)};
   m.panose.bWeight = static_cast<BYTE>(m.usWinWeight / 100 + 1);
   f.ifi.assign(sizeof m, 0);
-  const std::string family = face->family_name ? face->family_name : "";
-  const std::string style = face->style_name ? face->style_name : "";
+  const std::u16string family = spec.familyName.empty() ? Widen(face->family_name) : spec.familyName;
+  const std::u16string style = Widen(face->style_name);
+  const std::u16string face_ = !spec.faceName.empty()                                   ? spec.faceName
+                               : style == u"Book" || style == u"Regular" || style.empty() ? family
+                                                                                          : family + u" " + style;
   PutName(f.ifi, m.dpwszFamilyName, family);
   PutName(f.ifi, m.dpwszStyleName, style);
-  PutName(f.ifi, m.dpwszFaceName, style == "Book" || style == "Regular" || style.empty() ? family : family + " " + style);
-  PutName(f.ifi, m.dpwszUniqueName, family + " " + style);
+  PutName(f.ifi, m.dpwszFaceName, face_);
+  PutName(f.ifi, m.dpwszUniqueName, family + u" " + style);
   f.ifi.resize((f.ifi.size() + 7) & ~size_t{7}, 0);
   m.cjThis = static_cast<ULONG>(f.ifi.size());
   std::memcpy(f.ifi.data(), &m, sizeof m);
@@ -288,39 +298,55 @@ WINSYS_API XFORMOBJ* APIENTRY FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
 namespace winsys::sim {
 
 FONTOBJ* CreateFontObj(const std::string& fontFile, LONG emPixels, LONG dpi, FLONG simulations, ULONG iUniq) {
+  if (emPixels <= 0 || emPixels > 0x7FFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  FontObjSpec spec;
+  spec.file = fontFile;
+  spec.em64 = emPixels * 64;
+  spec.dpi = dpi;
+  spec.simulations = simulations;
+  spec.iUniq = iUniq;
+  return CreateFontObjFor(spec);
+}
+
+FONTOBJ* CreateFontObjFor(const FontObjSpec& spec) {
 #ifdef WINSYS_HAS_FREETYPE
-  if (emPixels <= 0 || emPixels > 0x7FFF || dpi <= 0) {
+  if (spec.em64 <= 0 || spec.em64 > 0x7FFF * 64 || spec.dpi <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   auto* f = new EngFont{};
-  if (FT_Init_FreeType(&f->library) != 0 || FT_New_Face(f->library, fontFile.c_str(), 0, &f->face) != 0 ||
-      !FT_IS_SCALABLE(f->face) || FT_Set_Pixel_Sizes(f->face, 0, static_cast<FT_UInt>(emPixels)) != 0) {
+  // At 72 dots per inch a point is a pixel: the em is em64 / 64 pixels.
+  if (FT_Init_FreeType(&f->library) != 0 || FT_New_Face(f->library, spec.file.c_str(), 0, &f->face) != 0 ||
+      !FT_IS_SCALABLE(f->face) || FT_Set_Char_Size(f->face, 0, spec.em64, 72, 72) != 0) {
     if (f->face) FT_Done_Face(f->face);
     if (f->library) FT_Done_FreeType(f->library);
     delete f;
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
+  const FLONG simulations = spec.simulations;
   if (simulations & FO_SIM_ITALIC) {
     FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
     FT_Set_Transform(f->face, &shear, nullptr);
   }
   f->simulations = simulations & (FO_SIM_BOLD | FO_SIM_ITALIC);
-  f->fo.iUniq = iUniq;
+  f->fo.iUniq = spec.iUniq;
   f->fo.iFace = 1;
   f->fo.cxMax = static_cast<ULONG>(FT_MulFix(f->face->max_advance_width, f->face->size->metrics.x_scale) >> 6);
   f->fo.flFontType = FO_TYPE_TRUETYPE | f->simulations;
-  f->fo.sizLogResPpi = SIZE{dpi, dpi};
+  f->fo.sizLogResPpi = SIZE{spec.dpi, spec.dpi};
   f->fo.ulStyleSize = 0;
-  BuildMetrics(*f, dpi);
+  BuildMetrics(*f, spec);
   // Font units to device pixels.
-  const FLOATL scale = static_cast<FLOATL>(emPixels) / static_cast<FLOATL>(f->face->units_per_EM);
+  const FLOATL scale = static_cast<FLOATL>(spec.em64) / 64.0f / static_cast<FLOATL>(f->face->units_per_EM);
   f->xform = CreateXformObj(XFORML{scale, 0, 0, scale, 0, 0});
   Fonts().Add(f);
   return &f->fo;
 #else
-  (void)fontFile, (void)emPixels, (void)dpi, (void)simulations, (void)iUniq;
+  (void)spec;
   SetLastError(ERROR_NOT_SUPPORTED);
   return nullptr;
 #endif

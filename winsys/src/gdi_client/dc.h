@@ -44,6 +44,13 @@ struct BrushObject : GdiObject {
   BrushAttrs attrs;
 };
 
+// A logical font: the application's description, kept as given (the face
+// name cut to 31 characters). `id` tells realizations of fonts apart.
+struct FontObject : GdiObject {
+  LOGFONTW lf{};
+  ULONG id = 0;
+};
+
 struct DcState {
   PenAttrs pen;
   BrushAttrs brush;
@@ -65,6 +72,8 @@ struct DcState {
   int bkMode = OPAQUE;
   int mapMode = MM_TEXT;
   UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+  std::shared_ptr<const FontObject> font;  // null: the stock system font
+  HGDIOBJ fontHandle = nullptr;
 };
 
 enum class DcKind { Window, Display, Memory, Printer };
@@ -88,6 +97,9 @@ struct Dc : GdiObject {
   std::shared_ptr<PrinterDevice> printer;
   ~Dc() override;
 };
+
+// The largest device coordinate whose 28.4 form fits a FIX.
+constexpr LONG kMaxFixCoordinate = 0x7FFFFFFF >> 4;
 
 std::shared_ptr<Dc> FindDc(HDC hdc);
 // What a DC can draw on, in device units: the printer's surface, a memory
@@ -121,8 +133,30 @@ struct BlitDraw {
   RECTL dest{};  // may be inverted (a mirrored stretch)
   RECTL src{};   // in the source's top-down pixel rows
   DWORD rop4 = 0xCCCC;
+  const BrushAttrs* brush = nullptr;  // null: the DC's brush
 };
 BOOL PrinterBlit(Dc& dc, const BlitDraw& draw);
+// Hands one string to the printer's driver (DrvTextOut). The font and the
+// string are the caller's; device rectangles; `extra` holds the underline and
+// strike-out rectangles (the call adds the all-zero end).
+struct TextDraw {
+  FONTOBJ* font = nullptr;
+  STROBJ* str = nullptr;
+  COLORREF fore = 0;
+  const COLORREF* back = nullptr;  // with an opaque rectangle
+  const RECTL* opaque = nullptr;
+  const RECTL* clipTo = nullptr;   // ETO_CLIPPED
+  std::vector<RECTL> extra;
+  MIX mix = (R2_COPYPEN << 8) | R2_COPYPEN;
+};
+BOOL PrinterTextOut(Dc& dc, const TextDraw& draw);
+// The font selected into a DC state (the stock system font when none).
+std::shared_ptr<const FontObject> SelectedFont(const DcState& state);
+// SelectObject, DeleteObject and GetObjectW of fonts (text.cpp); false when
+// the handle is not a font.
+bool SelectFont(DcState& state, HGDIOBJ h, HGDIOBJ* previous);
+bool DeleteFontObject(HGDIOBJ h);
+int FontObjectInfo(HGDIOBJ h, int c, void* pv);  // -1: not a font
 
 // A packed DIB's header and colours as a bitmap with zeroed rows of the
 // right size (blit.cpp); false (with the last error) for a DIB the client

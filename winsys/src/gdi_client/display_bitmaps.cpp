@@ -383,6 +383,8 @@ int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
     std::memcpy(pv, &n, sizeof n);
     return sizeof(WORD);
   }
+  const int font = FontObjectInfo(h, c, pv);
+  if (font >= 0) return font;
   SetLastError(ERROR_INVALID_HANDLE);
   return 0;
 }
@@ -393,6 +395,7 @@ DWORD WINAPI GetObjectType(HGDIOBJ h) {
   if (FindObject(v, ObjectType::Pen)) return OBJ_PEN;
   if (FindObject(v, ObjectType::Brush)) return OBJ_BRUSH;
   if (FindObject(v, ObjectType::Bitmap)) return OBJ_BITMAP;
+  if (FontObjectInfo(h, 0, nullptr) > 0) return OBJ_FONT;
   if (FindObject(v, ObjectType::LogicalPalette) || h == kDefaultPalette) return OBJ_PAL;
   SetLastError(ERROR_INVALID_HANDLE);
   return 0;

@@ -18,9 +18,6 @@
 namespace winsys::gdi {
 namespace {
 
-// The largest device coordinate whose 28.4 form fits a FIX.
-constexpr LONG kMaxFixCoordinate = INT_MAX >> 4;
-
 bool ToFix(const POINT& pt, POINTFIX* out) {
   if (pt.x > kMaxFixCoordinate || pt.x < -kMaxFixCoordinate || pt.y > kMaxFixCoordinate ||
       pt.y < -kMaxFixCoordinate) {
@@ -404,6 +401,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     dc->state.bitmapHandle = h;
     return previous ? previous : h;
   }
+  HGDIOBJ previousFont = nullptr;
+  if (SelectFont(dc->state, h, &previousFont)) return previousFont;
   if (FindAs<RegionObject>(h, ObjectType::Region)) {
     const int kind = SelectClipRgn(hdc, static_cast<HRGN>(h));
     return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(kind == ERROR ? GDI_ERROR : kind));
@@ -417,6 +416,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   for (ObjectType type : {ObjectType::Pen, ObjectType::Brush, ObjectType::Bitmap, ObjectType::Region})
     if (RemoveObject(value, type)) return TRUE;
   if (winsys::gdi::DeleteDisplayObject(value)) return TRUE;  // logical palettes
+  if (winsys::gdi::DeleteFontObject(ho)) return TRUE;
   SetLastError(ERROR_INVALID_HANDLE);
   return FALSE;
 }

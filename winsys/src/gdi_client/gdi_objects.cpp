@@ -71,6 +71,7 @@ const char* TypeName(ObjectType type) {
     case ObjectType::Memory: return "engine memory block";
     case ObjectType::LogicalPalette: return "logical palette";
     case ObjectType::Icon: return "icon";
+    case ObjectType::Font: return "font";
   }
   return "object";
 }

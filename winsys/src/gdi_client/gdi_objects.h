@@ -12,6 +12,7 @@
 #include "windows.h"
 #include "winddi.h"
 #include "winsys/sim_gdi_draw.h"
+#include "winsys/sim_gdi_text.h"
 
 namespace winsys::gdi {
 
@@ -25,9 +26,10 @@ enum class ObjectType : uint8_t {
   Bitmap = 0x50,  // HBITMAP
   Region = 0x04,  // HRGN
   Memory = 0x20,  // EngAllocMem blocks (glyph sets ...), counted but not handles
-  // Display side (display_*.cpp): logical palettes and icons.
+  // Display side (display_*.cpp): logical palettes and icons; fonts (text.cpp).
   LogicalPalette = 0x0B,
   Icon = 0x0C,
+  Font = 0x0A,  // HFONT
 };
 const char* TypeName(ObjectType type);
 
@@ -102,6 +104,12 @@ struct EngineLink {
   // The engine's own blits, for what the driver does not hook.
   PFN_DrvBitBlt bitBlt;
   PFN_DrvStretchBltROP stretchBltRop;
+  // The realized font and the string of one text call.
+  FONTOBJ* (*createFont)(const sim::FontObjSpec& spec);
+  void (*deleteFont)(FONTOBJ* font);
+  STROBJ* (*createString)(const std::u16string& text, const std::vector<GLYPHPOS>& glyphs, FLONG flAccel,
+                          ULONG ulCharInc, const RECTL& background);
+  void (*deleteString)(STROBJ* str);
 };
 void SetEngineLink(const EngineLink* link);
 const EngineLink* Engine();

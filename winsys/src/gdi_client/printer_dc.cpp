@@ -443,11 +443,14 @@ namespace {
 // The DC's clip for a call, cut to the surface: trivial without a clip
 // region, a rectangle or a complex clip of its rectangles. Null when
 // nothing of the surface is left to draw on.
-CLIPOBJ* MakeClip(const Dc& dc, const PrinterDevice& p) {
+// `limit` narrows it further (a device rectangle).
+CLIPOBJ* MakeClip(const Dc& dc, const PrinterDevice& p, const RECTL* limit = nullptr) {
   const EngineLink* e = Engine();  // a printer DC exists only with an engine
   const RECTL surface{0, 0, p.surface->sizlBitmap.cx, p.surface->sizlBitmap.cy};
-  if (!dc.state.clip) return e->createClip(DC_TRIVIAL, surface, {surface});
-  const Region cut = CombineRegions(*dc.state.clip, RegionFromRect(0, 0, surface.right, surface.bottom), RGN_AND);
+  if (!dc.state.clip && !limit) return e->createClip(DC_TRIVIAL, surface, {surface});
+  Region cut = RegionFromRect(0, 0, surface.right, surface.bottom);
+  if (dc.state.clip) cut = CombineRegions(*dc.state.clip, cut, RGN_AND);
+  if (limit) cut = CombineRegions(cut, RegionFromRect(limit->left, limit->top, limit->right, limit->bottom), RGN_AND);
   if (cut.rects.empty()) return nullptr;
   std::vector<RECTL> rects;
   for (const RECT& r : cut.rects) rects.push_back(RECTL{r.left, r.top, r.right, r.bottom});
@@ -650,7 +653,8 @@ BOOL PrinterBlit(Dc& dc, const BlitDraw& draw) {
   XLATEOBJ* xlate = draw.source ? MakeXlate(pal, *draw.source) : nullptr;
   const BYTE fore = static_cast<BYTE>(draw.rop4), back = static_cast<BYTE>(draw.rop4 >> 8);
   const bool usesBrush = (((fore >> 4) ^ fore) & 0x0F) || (((back >> 4) ^ back) & 0x0F);
-  BRUSHOBJ* brush = usesBrush && dc.state.brush.style != BS_NULL ? MakeBrush(*p, pal, dc.state.brush) : nullptr;
+  const BrushAttrs& brushAttrs = draw.brush ? *draw.brush : dc.state.brush;
+  BRUSHOBJ* brush = usesBrush && brushAttrs.style != BS_NULL ? MakeBrush(*p, pal, brushAttrs) : nullptr;
   RECTL dest = draw.dest, src = draw.src;
   POINTL srcPoint{src.left, src.top}, origin{0, 0};
   const LONG dw = dest.right - dest.left, dh = dest.bottom - dest.top;
@@ -689,6 +693,44 @@ BOOL PrinterBlit(Dc& dc, const BlitDraw& draw) {
   e->deleteBrush(brush);
   e->deleteXlate(xlate);
   e->deleteBitmap(source);
+  e->deleteClip(clip);
+  return ok;
+}
+
+// A driver that does not hook DrvTextOut gets no text: the engine has no
+// text drawing of its own for a device surface, so the call fails with
+// ERROR_NOT_SUPPORTED rather than dropping the text unseen.
+BOOL PrinterTextOut(Dc& dc, const TextDraw& draw) {
+  PrinterDevice* p = dc.printer.get();
+  if (!p || !p->surface || !draw.font || !draw.str) return FALSE;
+  const EngineLink* e = Engine();
+  auto textOut = p->Fn<PFN_DrvTextOut>(INDEX_DrvTextOut);
+  if (!textOut || !(e->surfaceHooks(p->surface) & HOOK_TEXTOUT)) {
+    LogCall("EngTextOut", false);
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
+  CLIPOBJ* clip = MakeClip(dc, *p, draw.clipTo);
+  if (!clip) return TRUE;  // all clipped away
+  const DevicePalette pal = PaletteOf(*p);
+  BRUSHOBJ* fore = e->createBrush(ToDeviceColor(pal, draw.fore));
+  BRUSHOBJ* back = draw.opaque && draw.back ? e->createBrush(ToDeviceColor(pal, *draw.back)) : nullptr;
+  std::vector<RECTL> extra = draw.extra;
+  if (!extra.empty()) extra.push_back(RECTL{0, 0, 0, 0});
+  RECTL opaque = draw.opaque ? *draw.opaque : RECTL{};
+  POINTL origin{0, 0};
+  const BOOL ok = Serve(p->hdev, [&] {
+    return textOut(p->surface, draw.str, draw.font, clip, extra.empty() ? nullptr : extra.data(),
+                   back ? &opaque : nullptr, fore, back, &origin, draw.mix);
+  });
+  LogCall("DrvTextOut", ok != FALSE);
+  // The font dies with the call: a driver that hung data on it frees it now.
+  auto destroy = p->Fn<PFN_DrvDestroyFont>(INDEX_DrvDestroyFont);
+  if (destroy && draw.font->pvConsumer) {
+    ServeVoid(p->hdev, [&] { destroy(draw.font); });
+  }
+  e->deleteBrush(fore);
+  e->deleteBrush(back);
   e->deleteClip(clip);
   return ok;
 }
