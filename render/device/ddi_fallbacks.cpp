@@ -1,6 +1,6 @@
-// The text, font and escape entry points, until their own code exists:
-// each checks its PDEV and answers as the engine would for a device that
-// draws nothing of its own (no device fonts, no escapes).
+// The text and font entry points, until their own code exists: each
+// checks its PDEV and answers as the engine would for a device that draws
+// nothing of its own (no device fonts).
 #include <windows.h>
 #include <winddi.h>
 
@@ -34,13 +34,5 @@ DDI_EXPORT BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV, void*, ULONG, HGLYPH*, PV
   trc_Enter(TEXT("DrvQueryAdvanceWidths"));
   const BOOL result = FALSE;
   trc_Leave(TEXT("DrvQueryAdvanceWidths RetValue = %d"), result);
-  return result;
-}
-
-DDI_EXPORT ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
-  trc_Enter(TEXT("DrvEscape"));
-  pdev_FromSurface(pso);
-  const ULONG result = 0;  // not supported
-  trc_Leave(TEXT("DrvEscape RetValue = %ld"), static_cast<long>(result));
   return result;
 }

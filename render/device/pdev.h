@@ -10,6 +10,7 @@
 #include "core/item_engine.h"
 #include "core/settings_model.h"
 #include "render/device/draw_entry.h"
+#include "render/device/escape_records.h"
 #include "render/job/app_escape_state.h"
 #include "render/job/draw_channel.h"
 #include "render/job/job_layout.h"
@@ -102,6 +103,9 @@ struct Pdev {
   AppEscapeState appEscape;
   void* appDataBlock;
   uint32_t appDataSize;
+  // The annotation, job origin, job-code blocks and page margins of the
+  // private escapes (render/device/escape.h).
+  EscapeData escapes;
   uint32_t magicEnd;
 };
 

@@ -16,6 +16,7 @@
 #include "core/trace_log.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/dm_link.h"
+#include "render/device/escape.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
 
@@ -69,6 +70,7 @@ void FreePdev(Pdev* pdev) {
   if (pdev->fontSubstitutes) GlobalFree(pdev->fontSubstitutes);
   pdev_FreePaper(&pdev->documentPaper);
   pdev_FreePaper(&pdev->outputPaper);
+  esc_FreePdevData(pdev);
   if (pdev->model) ddm_Close(pdev->model);
   HANDLE heap = pdev->heap;
   pdev->magic = pdev->magicEnd = 0;
@@ -253,6 +255,7 @@ DDI_EXPORT BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
         if (oldPdev->faxJob) job_CopyFaxSettings(newPdev, oldPdev);
       }
       refused = job_MoveJob(newPdev, oldPdev) != 0;
+      esc_MoveJobData(newPdev, oldPdev);
       newPdev->state |= PS_JOB_CARRIED | (oldPdev->state & (PS_DOC_STARTED | PS_PAGES_BEGUN));
       oldPdev->state &= ~(PS_DOC_STARTED | PS_PAGES_BEGUN);
       newPdev->startDocAnnounced = oldPdev->startDocAnnounced;

@@ -11,6 +11,7 @@
 #include "core/settings_blocks.h"
 #include "render/device/colour_pipeline.h"
 #include "render/device/draw_output.h"
+#include "render/device/escape.h"
 #include "render/device/graphics_state.h"
 #include "render/device/image_classify.h"
 #include "render/device/pdev.h"
@@ -91,6 +92,7 @@ void FreeJobResources(Pdev* pdev) {
   pdev->graphics = nullptr;
   clr_Destroy(&pdev->colour);
   FreeFaxSendList(pdev);
+  esc_FreeJobData(pdev);
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ int job_SnapshotLayout(Pdev* pdev) {
   l.bookletTrayMark = r.Feature(kFeatureBookletTray) && l.bookletDivision == 1 && r.Is(1328, 1);
 
   l.stampKind[0] = l.stampKind[1] = 0;
-  if (r.NonEmptyText(297) && r.NonEmptyText(299)) l.stampKind[r.On(1288) ? 0 : 1] = 1;
+  // A stamp is its text or its logo picture.
+  if (r.NonEmptyText(297) && (r.NonEmptyText(299) || r.NonEmptyText(1857))) l.stampKind[r.On(1288) ? 0 : 1] = 1;
   l.stampValue[0] = r.Int(1286);
   l.stampValue[1] = r.Int(1287);
 

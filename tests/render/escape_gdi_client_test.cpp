@@ -1,0 +1,173 @@
+// The private escapes sent through the GDI client's ExtEscape on a printer
+// DC, in the order and with the blocks the user-interface library sends
+// them: before the document, the job data inside its bracket after
+// StartDocW, the margins at each page and the decoration questions and
+// brackets at its end.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winspool.h>
+#include <winsys/sim.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/byte_access.h"
+#include "core/device_buffer_load.h"
+#include "core/job_records.h"
+#include "core/settings_model.h"
+#include "gdi_driver_fixture.h"
+
+namespace {
+
+namespace sim = winsys::sim;
+
+class EscapesThroughGdi : public SamplePrinterDriver {
+ protected:
+  void SetUp() override {
+    SamplePrinterDriver::SetUp();
+    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
+      std::vector<BYTE> devmode = Job(application);
+      Set(devmode, 1296, DDMTYPE_BYTE, 1);  // the annotation shows the user
+      Set(devmode, 1298, DDMTYPE_BYTE, 1);  // and the document name
+      Set(devmode, 1288, DDMTYPE_BOOL, 0);  // the stamp goes on every page
+      DeviceBuffer device{};
+      for (const auto& text : texts) {
+        const WCHAR* value = text.second;
+        EXPECT_EQ(1, ddm_StoreValue(text.first, Settings(devmode), &device, -1, DDMTYPE_STRING, &value));
+      }
+      return devmode;
+    });
+  }
+  template <class T>
+  int Send(HDC dc, int code, const T& in) {
+    return ExtEscape(dc, code, sizeof in, reinterpret_cast<LPCSTR>(&in), 0, nullptr);
+  }
+  int Send(HDC dc, int code, const std::vector<BYTE>& in) {
+    return ExtEscape(dc, code, static_cast<int>(in.size()), reinterpret_cast<LPCSTR>(in.data()), 0, nullptr);
+  }
+  template <class T>
+  int Ask(HDC dc, int code, T* out, uint32_t in = 0, bool withInput = false) {
+    return ExtEscape(dc, code, withInput ? 4 : 0, withInput ? reinterpret_cast<LPCSTR>(&in) : nullptr, sizeof *out,
+                     reinterpret_cast<LPSTR>(out));
+  }
+  std::vector<std::pair<uint16_t, const WCHAR*>> texts = {{297, TEXT("Stamp")}, {299, TEXT("Draft")}};
+};
+
+// The PJL header set as the user-interface library builds it: one header.
+std::vector<BYTE> OneHeader() {
+  const uint32_t slot = 48;
+  std::vector<BYTE> b(20 + slot + 8, 0);
+  MutableByteSpan w(b.data(), b.size());
+  const char text[] = "@PJL JOB\r\n";
+  w.PutU32(0, 1);
+  w.PutU32(4, slot);
+  w.PutU32(8, 20);
+  w.PutU32(12, 20 + slot);
+  w.PutU32(16, 24 + slot);
+  w.PutU32(20, sizeof text - 1);
+  w.Put(24, text, sizeof text - 1);
+  return b;
+}
+
+TEST_F(EscapesThroughGdi, TheUserInterfaceLibrarysEscapesReachTheRendererInTheirOrder) {
+  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  ASSERT_NE(nullptr, dc);
+  for (int code : {0x5001, 0x5002, 0x5003, 0x5004, 0x5005, 0x5006, 0x5007, 0x5008, 0x5009, 0x500A, 0x500B, 0x5010,
+                   0x5020, 0x5021, 0x5023, 0x5024, 0x5025, 0x5028, 0x5029, 0x502A, 0x502B, 0x502C, 0x5100}) {
+    const uint16_t queried = static_cast<uint16_t>(code);
+    EXPECT_EQ(1, Send(dc, QUERYESCSUPPORT, queried)) << std::hex << code;
+  }
+
+  // Before the document: the application escape state is fetched, the
+  // document announced, and the renderer says a new job begins.
+  BYTE appState[12];
+  EXPECT_EQ(1, Ask(dc, 0x5028, &appState));
+  EXPECT_EQ(1, Send(dc, 0x5020, uint32_t{1}));
+  uint32_t word = 0;
+  EXPECT_EQ(1, Ask(dc, 0x502A, &word));
+  EXPECT_EQ(1u, word);
+  EXPECT_EQ(1, Ask(dc, 0x5009, &word));
+  EXPECT_EQ(0u, word);  // not the fax product: no send list follows
+
+  DOCINFOW doc = {sizeof doc, TEXT("From the application"), nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &doc);
+  ASSERT_GT(job, 0);
+
+  // The job data, as sent after the document started.
+  std::vector<BYTE> settings(kSettingsBufferSize);
+  EXPECT_EQ(1, ExtEscape(dc, 0x5002, 0, nullptr, static_cast<int>(settings.size()),
+                         reinterpret_cast<LPSTR>(settings.data())));
+  EXPECT_EQ(1, Send(dc, 0x5021, uint16_t{0}));
+  EXPECT_EQ(1, Send(dc, 0x5100, uint16_t{2}));
+  WCHAR name[261] = {};
+  std::memcpy(name, TEXT("Sent name"), sizeof(TEXT("Sent name")));
+  EXPECT_EQ(1, Send(dc, 0x5023, name));
+  EXPECT_EQ(1, Send(dc, 0x5005, settings));
+  std::vector<BYTE> device(kDeviceBufferSize);
+  SettingsModel* model = ddm_Open(printer.handle);
+  ASSERT_NE(nullptr, model);
+  EXPECT_TRUE(prv_LoadDeviceBuffer(printer.handle, reinterpret_cast<DeviceBuffer*>(device.data()), model));
+  ddm_Close(model);
+  EXPECT_EQ(1, Send(dc, 0x500B, device));
+  PrintAnnotation annotation{};
+  annotation.on = 1;
+  std::memcpy(annotation.user, TEXT("sender"), sizeof(TEXT("sender")));
+  EXPECT_EQ(1, Send(dc, 0x5007, annotation));
+  EXPECT_EQ(1, Send(dc, 0x5029, appState));
+  EXPECT_EQ(1, Send(dc, 0x502B, uint32_t{1}));
+  EXPECT_EQ(1, Send(dc, 0x5025, OneHeader()));
+  EXPECT_EQ(1, Send(dc, 0x502C, std::vector<BYTE>(2112, 0)));
+  EXPECT_EQ(1, Send(dc, 0x5021, uint16_t{1}));
+  EXPECT_EQ(1, Ask(dc, 0x502A, &word));
+  EXPECT_EQ(0u, word);  // the job is open now
+
+  // A page: its margins first, a drawing, then the decorations due.
+  ASSERT_GT(StartPage(dc), 0);
+  const uint16_t margins[5] = {256, 46, 46, 46, 46};
+  EXPECT_EQ(1, Send(dc, 0x5010, margins));
+  EXPECT_TRUE(Rectangle(dc, 100, 100, 600, 400));
+  float due[11] = {};
+  EXPECT_EQ(1, Ask(dc, 0x5001, &due, 0, true));
+  uint32_t flags[3];
+  std::memcpy(flags, due, sizeof flags);
+  EXPECT_EQ(1u, flags[1]);  // the text stamp is due on this page
+  EXPECT_GT(due[5], due[3]);
+  EXPECT_GT(due[6], due[4]);
+  EXPECT_EQ(1, Send(dc, 0x5003, uint32_t{1}));
+  EXPECT_EQ(1, Ask(dc, 0x5003, &word));
+  EXPECT_EQ(1u, word);
+  const int32_t offset[2] = {10, 20};
+  EXPECT_EQ(1, Send(dc, 0x5004, offset));
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 200, 50));  // the stamp's frame
+  EXPECT_EQ(1, Send(dc, 0x5003, uint32_t{0}));
+  EXPECT_EQ(1, Send(dc, 0x5008, uint32_t{1}));
+  EXPECT_EQ(1, Send(dc, 0x5008, uint32_t{0}));
+  PrintAnnotation back{};
+  EXPECT_EQ(1, Ask(dc, 0x5006, &back));
+  EXPECT_EQ(std::u16string(u"sender"), std::u16string(back.user));
+  EXPECT_EQ(std::u16string(u"Sent name"), std::u16string(back.documentName));
+  EXPECT_EQ(1, back.pageNumber);
+  EXPECT_EQ(1, Ask(dc, 0x500A, &word));
+  EXPECT_EQ(0u, word);
+  ASSERT_GT(EndPage(dc), 0);
+
+  // Sent again after the first page (as after a ResetDC), the job data
+  // answers 1 and changes nothing.
+  EXPECT_EQ(1, Send(dc, 0x5021, uint16_t{0}));
+  std::memcpy(name, TEXT("Too late"), sizeof(TEXT("Too late")));
+  EXPECT_EQ(1, Send(dc, 0x5023, name));
+  EXPECT_EQ(1, Send(dc, 0x5021, uint16_t{1}));
+  EXPECT_EQ(1, Ask(dc, 0x5006, &back));
+  EXPECT_EQ(std::u16string(u"Sent name"), std::u16string(back.documentName));
+  EXPECT_EQ(2, back.pageNumber);
+
+  EXPECT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  sim::JobRecord record;
+  ASSERT_TRUE(sim::FindJob(static_cast<DWORD>(job), &record));
+  EXPECT_NE(std::string::npos, std::string(record.bytes.begin(), record.bytes.end()).find("ZK_EndJob"));
+  EXPECT_EQ(0u, sim::LiveGdiObjects());
+}
+
+}  // namespace
