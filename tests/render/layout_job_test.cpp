@@ -255,6 +255,7 @@ TEST_F(LayoutJob, EachWayOfProducingAJobGivesItsSides) {
       {"side-buffered", {{270, 0}}, 3, "J[a0S][a1S][a2S]E"},
       {"booklet", {{270, 2}, {321, 2}}, 4, "J[a3a0S][a2a1S]E"},
       {"booklet with blank halves", {{270, 2}, {321, 2}}, 3, "J[a0S][a2a1S]E"},
+      {"booklet of one page", {{270, 2}, {321, 2}}, 1, "J[a0S]E"},
       // Sub-booklets of one sheet, each played as soon as its pages are in.
       {"booklet divided as it fills", {{270, 2}, {321, 2}, {446, 2}, {323, 1}}, 6, "J[a3a0S][a2a1S][a4S][a5S]E"},
       {"booklet divided as it fills, evenly", {{270, 2}, {321, 2}, {446, 2}, {323, 1}}, 8,

@@ -248,6 +248,52 @@ TEST(LayoutSlotTest, AlignmentPlacesThePageInItsCellAndMirrorsOnTheBack) {
   g.alignment = 1;
   g.duplexBinding = 2;
   ExpectMatrix({{-0.5f, 0, 0, -0.5f, 2058, 2928}}, Slot(g, 0, 1), "back");
+
+  // On any back side the page sits where the mirrored kind puts it on a
+  // front: left and right swap when the binding edge runs along the page's
+  // height, head and foot otherwise. The back of a long-edge sheet is then
+  // turned about the paper.
+  static const int32_t kAcross[5] = {1, 0, 3, 2, 4}, kAlong[5] = {3, 2, 1, 0, 4};
+  struct Mirror {
+    int32_t binding, rotation;
+    const int32_t* map;
+  } mirrors[] = {{2, 0, kAcross}, {2, 1, kAlong}, {1, 0, kAlong}, {1, 1, kAcross}};
+  for (const Mirror& c : mirrors) {
+    for (int32_t kind = 0; kind <= 5; ++kind) {
+      PageGeometry back = Sheet();
+      back.scaling = 1;
+      back.scalePercent = 50;
+      back.duplexBinding = c.binding;
+      back.slotRotation = c.rotation;
+      back.alignment = kind;
+      PageGeometry front = back;
+      front.alignment = kind <= 4 ? c.map[kind] : kind;
+      LayoutMatrix want = Slot(front, 0, 0);
+      if (c.binding == 2) want = lay_Then(want, {{-1, 0, 0, -1, 2100, 2970}});
+      ExpectMatrix(want, Slot(back, 0, 1),
+                   "binding " + std::to_string(c.binding) + " rotation " + std::to_string(c.rotation) + " kind " +
+                       std::to_string(kind));
+    }
+  }
+}
+
+TEST(LayoutSlotTest, AShiftFollowsTheGrid) {
+  // Shift (10, 20): along the page's axes, turned by a quarter on grids that
+  // lie turned (2, 8 and 32 up).
+  struct Case {
+    uint16_t pages, columns, rows;
+    float dx, dy;
+  } cases[] = {{1, 1, 1, 10, -20}, {2, 1, 2, -20, -10}, {4, 2, 2, 10, -20}, {8, 2, 4, -20, -10}, {32, 4, 8, -20, -10}};
+  for (const Case& c : cases) {
+    PageGeometry g = NUp(c.pages, c.columns, c.rows, 3);
+    const LayoutMatrix plain = Slot(g, 0);
+    g.shiftKind = 1;
+    g.shiftValues[0] = 10;
+    g.shiftValues[1] = 20;
+    const LayoutMatrix shifted = Slot(g, 0);
+    EXPECT_NEAR(c.dx, shifted.m[4] - plain.m[4], 0.01) << c.pages << " up";
+    EXPECT_NEAR(c.dy, shifted.m[5] - plain.m[5], 0.01) << c.pages << " up";
+  }
 }
 
 TEST(LayoutSlotTest, RefusesSlotsSidesAndMissingArguments) {
@@ -268,6 +314,20 @@ TEST(LayoutSlotTest, RefusesSlotsSidesAndMissingArguments) {
   EXPECT_EQ(-1, lay_Identity(nullptr));
   EXPECT_EQ(-1, lay_BuildSlotInput(nullptr, &g));
   EXPECT_EQ(1, lay_IsPageRotated(nullptr));
+  // Without a PDEV nothing is answered.
+  EXPECT_EQ(-1, lay_CurrentSlotMatrix(nullptr, &m));
+  EXPECT_EQ(-1, lay_SheetMatrix(nullptr, &m));
+  EXPECT_EQ(-1, lay_SheetMatrixAt(nullptr, &m, 0, 0, 0));
+  EXPECT_EQ(-1, lay_OffsetMatrix(nullptr, &m, 0, 0, 0));
+  EXPECT_EQ(-1, lay_CurrentSlotRect(nullptr, rect, 0));
+  auto pdev = std::make_unique<Pdev>();
+  pdev->geometry = g;
+  EXPECT_EQ(-1, lay_SheetMatrix(pdev.get(), nullptr));
+  EXPECT_EQ(-1, lay_OffsetMatrix(pdev.get(), nullptr, 0, 0, 0));
+  // A geometry without a resolution moves nothing and divides by nothing.
+  pdev->geometry.resolutionX = pdev->geometry.resolutionY = 0;
+  ASSERT_EQ(0, lay_OffsetAxis(pdev.get(), 100, 50, &m));
+  ExpectMatrix({{1, 0, 0, 1, 0, 0}}, m, "no resolution");
   // A resolution of 0 makes every length 0.
   EXPECT_EQ(0.0f, lay_Pixels(2100, 0));
   EXPECT_FLOAT_EQ(4960.6299f, lay_Pixels(2100, 600));
