@@ -325,13 +325,15 @@ int ddd_ReadEntryArray(const DddImage* image, int key, int elementSize, uint16_t
 
 // String n of a string entry, decoded; the library names of entry 35 are
 // always taken as inline text (they cannot refer to a library themselves).
+// Entry 28's elements have the same shape: the renderer reads the cover
+// template's file name from it.
 static int EntryString(const DddImage* image, int key, int number, bool allowRefs, WCHAR** out) {
   if (!out) return DDD_EBAD;
   *out = nullptr;
   DddCursor c;
   uint16_t count = 0;
   if (!EntryCursor(image, key, c, count)) return DDD_EBAD;
-  if (kEntryLayout[key].size != kStored || key == 28) return DDD_EBAD;
+  if (kEntryLayout[key].size != kStored) return DDD_EBAD;
   if (number < 0 || number >= count) return DDD_EBAD;
   for (int i = 0;; ++i) {
     uint16_t n = 0;

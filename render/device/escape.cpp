@@ -58,7 +58,9 @@ LONG QuerySupport(Pdev* pdev, uint16_t code) {
   const bool valid = pdev_IsValid(pdev);
   switch (row->query) {
     case kQueryCopyCount: return valid && !Int(pdev, 1333) ? 999 : 0;
-    case kQueryApplication: return valid ? static_cast<LONG>(app_QueryEscape(pdev, code)) : 0;
+    // 4209 is always there; the others follow the pass-through switch,
+    // which an unchecked PDEV cannot tell.
+    case kQueryApplication: return static_cast<LONG>(app_QueryEscape(valid ? pdev : nullptr, code));
     default: return row->query;
   }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/device/pdev.h"
+#include "render/job/app_escapes.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ int pdev_FillGdiInfo(Pdev* pdev, ULONG capsSize, GDIINFO* caps) {
   g.ulHTOutputFormat = color ? (pdev_GetValue(pdev, 270) == 1 ? 0 : 2) : 0;
   g.flHTFlags = HT_FLAG_HAS_BLACK_DYE;
   memcpy(caps, &g, capsSize < kGdiInfoSize ? capsSize : kGdiInfoSize);
+  // The application escapes start from the job's settings; a model whose
+  // colour class cannot be read still prints (the overrides stay cleared).
+  esc_InitAppState(pdev);
   return 1;
 }
 

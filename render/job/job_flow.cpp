@@ -15,6 +15,7 @@
 #include "render/device/graphics_state.h"
 #include "render/device/image_classify.h"
 #include "render/device/pdev.h"
+#include "render/job/app_escapes.h"
 #include "render/job/job_flow.h"
 #include "render/job/player.h"
 #include "render/job/recorder.h"
@@ -93,6 +94,7 @@ void FreeJobResources(Pdev* pdev) {
   clr_Destroy(&pdev->colour);
   FreeFaxSendList(pdev);
   esc_FreeJobData(pdev);
+  app_EndJob(pdev);
 }
 
 }  // namespace
@@ -122,7 +124,13 @@ int StartOutput(Pdev* pdev) {
   JobState& job = pdev->job;
   if (Aborted(pdev) || !Has(pdev, JF_OPEN) || SideRecording(pdev)) return -1;
   job.flags |= JF_OUTPUT;
+  // The application's overrides hold for the job; a held application data
+  // block is announced to the snapshot only.
+  esc_ApplyAppState(&pdev->settings, pdev->device, &pdev->appEscape);
+  const int32_t dataBlockSetting = Int(pdev, 1339);
+  if (pdev->appDataBlock) pdev_SetShort(pdev, 1339, 1);
   int result = job_SnapshotLayout(pdev);
+  if (pdev->appDataBlock) pdev_SetShort(pdev, 1339, static_cast<int16_t>(dataBlockSetting));
   int32_t resolution = Int(pdev, 20);
   if (resolution < 1) resolution = 600;
   PageGeometry& g = pdev->geometry;
@@ -583,6 +591,8 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   newPdev->imageSpool = oldPdev->imageSpool;
   newPdev->colorClass = oldPdev->colorClass;
   newPdev->drawChannel = oldPdev->drawChannel;
+  newPdev->appEscape = oldPdev->appEscape;
+  oldPdev->appEscape.applied = 0;  // the job's settings moved with it
   if (newPdev->graphics) newPdev->graphics->channel = &newPdev->drawChannel;
   oldPdev->channel = nullptr;
   oldPdev->graphics = nullptr;

@@ -110,6 +110,3 @@ int job_ReplayPerDestination(Pdev* pdev) {
 
 int fax_TakeSendList(Pdev*, const uint8_t*, uint32_t) { return -1; }
 
-ULONG app_QueryEscape(Pdev*, ULONG) { return 0; }
-
-ULONG app_Escape(Pdev*, ULONG, ULONG, const void*, ULONG, void*) { return 0; }

@@ -124,6 +124,8 @@ TEST_F(EscapeOnPdev, QueryAnswersPerCodeWithoutNeedingAValidPdev) {
   // A PDEV that fails its check: queries still answer, other codes do not.
   pdev->magicEnd = 0;
   EXPECT_EQ(1, Query(0x5002));
+  EXPECT_EQ(1, Query(4209));
+  EXPECT_EQ(0, Query(4210));
   SetLastError(0);
   BYTE settings[kSettingsBufferSize];
   EXPECT_EQ(0, Esc(0x5002, 0, nullptr, sizeof settings, settings));

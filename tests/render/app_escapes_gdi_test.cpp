@@ -1,0 +1,97 @@
+// An application that knows this driver switches the pass-through on and
+// overrides pages per sheet and duplex with ExtEscape on a printer DC: the
+// job is printed with the overrides, and the DC's settings are its own
+// again once the document has ended.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winspool.h>
+#include <winsys/sim.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gdi_driver_fixture.h"
+
+namespace {
+
+namespace sim = winsys::sim;
+
+std::vector<char> Control(uint16_t sub, uint16_t argument) {
+  return {8, 0, 0, 0, static_cast<char>(sub & 0xFF), static_cast<char>(sub >> 8), static_cast<char>(argument & 0xFF),
+          static_cast<char>(argument >> 8)};
+}
+
+class AppEscapesOnPrinterDc : public SamplePrinterDriver {
+ protected:
+  void SetUp() override {
+    SamplePrinterDriver::SetUp();
+    // The application's DEVMODE offers duplex; images need the job language off.
+    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
+      std::vector<BYTE> devmode = Job(application);
+      Set(devmode, 6, DDMTYPE_DWORD, Get(devmode, 6) | DM_DUPLEX);
+      return devmode;
+    });
+  }
+  void TearDown() override {
+    sim::SetJobDevmodeSource(nullptr);
+    SamplePrinterDriver::TearDown();
+  }
+  int Escape(HDC dc, uint16_t code, uint16_t sub, uint16_t argument, uint16_t* answer = nullptr) {
+    const std::vector<char> in = Control(sub, argument);
+    return ExtEscape(dc, code, static_cast<int>(in.size()), in.data(), answer ? 2 : 0,
+                     reinterpret_cast<LPSTR>(answer));
+  }
+  // The side ends that reached the job.
+  int Sides(DWORD jobId) {
+    sim::JobRecord record;
+    EXPECT_TRUE(sim::FindJob(jobId, &record));
+    std::istringstream in(std::string(record.bytes.begin(), record.bytes.end()));
+    int sides = 0;
+    for (std::string line; std::getline(in, line);) sides += line.rfind("ZK_ShowPage", 0) == 0 ? 1 : 0;
+    return sides;
+  }
+};
+
+TEST_F(AppEscapesOnPrinterDc, OverridesHoldForTheJobAndTheSettingsComeBack) {
+  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  ASSERT_NE(nullptr, dc);
+  char signature[4] = {};
+  const std::vector<char> ask = Control(25989, 0);
+  EXPECT_EQ(1, ExtEscape(dc, 4209, 8, ask.data(), 4, signature));
+  EXPECT_EQ(0, std::string(signature, 4).compare("EPVQ"));
+  // Pass-through off: the overrides are not taken.
+  EXPECT_EQ(0, Escape(dc, 4212, 4868, 4));
+  ASSERT_EQ(1, Escape(dc, 4209, 1, 0));
+  ASSERT_EQ(1, Escape(dc, 4212, 4868, 4));     // 4 pages per sheet
+  ASSERT_EQ(1, Escape(dc, 4212, 4866, 4882));  // long-edge duplex
+  uint16_t pages = 0, duplex = 0;
+  ASSERT_EQ(1, Escape(dc, 4212, 4867, 0, &pages));
+  EXPECT_EQ(1, pages) << "the settings are the DC's own before the job";
+
+  DOCINFOW doc = {sizeof doc, TEXT("Overrides"), nullptr, nullptr, 0};
+  const int jobId = StartDocW(dc, &doc);
+  ASSERT_GT(jobId, 0);
+  for (int page = 0; page < 5; ++page) {
+    ASSERT_GT(StartPage(dc), 0);
+    Rectangle(dc, 100, 100, 400, 300);
+    if (page == 0) {
+      // The job's settings show the overrides once its output has started.
+      EXPECT_EQ(1, Escape(dc, 4212, 4867, 0, &pages));
+      EXPECT_EQ(4, pages);
+      EXPECT_EQ(1, Escape(dc, 4212, 4865, 0, &duplex));
+      EXPECT_EQ(4882, duplex);
+    }
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDoc(dc), 0);
+  // Five pages four to a side make two sides.
+  EXPECT_EQ(2, Sides(static_cast<DWORD>(jobId)));
+  EXPECT_EQ(1, Escape(dc, 4212, 4867, 0, &pages));
+  EXPECT_EQ(1, pages) << "restored after the job";
+  EXPECT_EQ(1, Escape(dc, 4212, 4865, 0, &duplex));
+  EXPECT_EQ(4881, duplex);
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+}  // namespace
