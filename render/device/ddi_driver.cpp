@@ -6,6 +6,7 @@
 #include "core/module_locks.h"
 #include "core/trace_log.h"
 #include "render/device/ddi_entry.h"
+#include "render/device/device_fonts.h"
 
 namespace {
 
@@ -56,6 +57,12 @@ void DeleteCoreLocks() {
 }  // namespace
 
 FD_GLYPHSET* ddi_SharedGlyphSet() { return g_glyphSet; }
+void ddi_EnterFontLock() {
+  if (g_fontLockMade) EnterCriticalSection(&g_fontLock);
+}
+void ddi_LeaveFontLock() {
+  if (g_fontLockMade) LeaveCriticalSection(&g_fontLock);
+}
 
 // Refuses an engine older than 0x20000 or a buffer under 16 bytes
 // (ERROR_BAD_DRIVER_LEVEL). Otherwise fills the table and creates the locks
@@ -98,6 +105,7 @@ DDI_EXPORT void APIENTRY DrvDisableDriver(void) {
     EnterCriticalSection(&g_fontLock);
     if (g_glyphSet) EngFreeMem(g_glyphSet);
     g_glyphSet = nullptr;
+    fnt_ForgetUnicodeGlyphSet();
     LeaveCriticalSection(&g_fontLock);
     DeleteCriticalSection(&g_fontLock);
     g_fontLockMade = false;

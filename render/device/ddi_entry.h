@@ -27,14 +27,15 @@ DDI_EXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOB
                                        RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
 DDI_EXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
                                      POINTL* pptlSrc);
-DDI_EXPORT BOOL APIENTRY DrvTextOut(SURFOBJ* pso, void* pstro, void* pfo, void* pco, RECTL* prclExtra,
-                                    RECTL* prclOpaque, void* pboFore, void* pboOpaque, POINTL* pptlOrg, ULONG mix);
+DDI_EXPORT BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+                                    RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg,
+                                    MIX mix);
 DDI_EXPORT PVOID APIENTRY DrvQueryFont(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG_PTR* pid);
 DDI_EXPORT PVOID APIENTRY DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG iMode,
                                            ULONG_PTR* pid);
-DDI_EXPORT LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, void* pfo, ULONG iMode, HGLYPH hg, void* pgd, PVOID pv,
-                                          ULONG cjSize);
-DDI_EXPORT BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, void* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths,
+DDI_EXPORT LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd,
+                                          PVOID pv, ULONG cjSize);
+DDI_EXPORT BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths,
                                                ULONG cGlyphs);
 DDI_EXPORT BOOL APIENTRY DrvSendPage(SURFOBJ* pso);
 DDI_EXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
@@ -57,3 +58,13 @@ DDI_EXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SUR
 
 // The shared 256-glyph set of the device fonts (null before DrvEnableDriver).
 FD_GLYPHSET* ddi_SharedGlyphSet();
+
+// The font lock over the process-wide glyph sets (nothing before DrvEnableDriver).
+void ddi_EnterFontLock();
+void ddi_LeaveFontLock();
+struct FontLock {
+  FontLock() { ddi_EnterFontLock(); }
+  ~FontLock() { ddi_LeaveFontLock(); }
+  FontLock(const FontLock&) = delete;
+  FontLock& operator=(const FontLock&) = delete;
+};

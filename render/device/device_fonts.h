@@ -2,6 +2,7 @@
 // font metrics block whose header fields and tables give a font's names,
 // metrics, advance widths and kerning pairs.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,3 +75,68 @@ struct DeviceFontIfiValues {
   uint8_t panoseFamily, panoseWeight, panoseProportion;
 };
 void fnt_IfiValues(const DeviceFontMetrics& m, DeviceFontIfiValues& v);
+
+// ---- the device fonts of a PDEV ----------------------------------------------------------
+#include <winddi.h>
+
+struct Pdev;
+
+// One offered device font, in the PDEV's private heap: this head, then the
+// IFIMETRICS (with its names and simulations), the kerning pairs (ended by
+// an all-zero pair) and the copy of the DDD font block.
+struct DeviceFontRecord {
+  uint32_t version;  // 0x10000
+  uint32_t totalSize;
+  uint32_t ifiAt;
+  uint32_t kernCount;
+  uint32_t kernAt;     // 0: none
+  uint32_t blockSize;
+  uint32_t blockAt;    // 0: none
+  uint32_t fontId;
+  uint8_t extMetrics[52];
+  uint32_t glyphTable;  // 1 when the block's glyph table could be opened
+  uint16_t widths[256];
+};
+
+// The face of each DDD font record, offered or not.
+struct DeviceFontName {
+  WCHAR faceName[33];
+  uint8_t pitchAndFamily;
+  uint8_t charSet;
+  int16_t weight;
+  int32_t italic;
+};
+
+struct DeviceFontSet {
+  uint32_t count;  // offered fonts
+  DeviceFontRecord** fonts;
+  uint32_t nameCount;
+  DeviceFontName* names;
+};
+
+// Builds the IFIMETRICS of a font block into `out` (replaced): the metrics,
+// then the face and family names, then the simulations.
+void fnt_BuildIfiMetrics(const DeviceFontMetrics& m, std::vector<uint8_t>& out);
+
+// Builds the device-font record of one font block (FNT_OK), into `out`.
+int fnt_BuildDeviceFontRecord(const uint8_t* block, size_t size, std::vector<uint8_t>& out);
+
+// At PDEV enable: the device fonts of the DDD's font records. The fonts
+// whose TrueType face is installed are left out (the system's own draws
+// them). Answers 1 with pdev->deviceFonts set (null when the DDD has no
+// font records), or 0 when a record could not be built: then no device fonts.
+int fnt_BuildDeviceFonts(Pdev* pdev);
+// Device font `face` (1-based) of a PDEV, or null.
+const DeviceFontRecord* fnt_DeviceFont(const Pdev* pdev, ULONG face);
+const IFIMETRICS* fnt_Ifi(const DeviceFontRecord* font);
+
+// The glyph set GDI gets for a device font (under the font lock): the
+// Unicode table of the resource file for Shift-JIS fonts, the shared
+// 256-glyph set for the others; null when the resource is missing or bad.
+FD_GLYPHSET* fnt_GetGlyphSet(Pdev* pdev, ULONG face);
+// At DrvDisableDriver, under the font lock: the Unicode glyph set is read again next time.
+void fnt_ForgetUnicodeGlyphSet();
+// Builds an FD_GLYPHSET over a read glyph table (its runs point at the
+// table's handles) in `storage` of `size` bytes; null when it does not fit.
+FD_GLYPHSET* fnt_MakeUnicodeGlyphSet(GlyphTable& table, void* storage, size_t size);
+constexpr size_t kUnicodeGlyphSetBytes = offsetof(FD_GLYPHSET, awcrun) + kGlyphTableMaxRuns * sizeof(WCRUN);

@@ -50,6 +50,7 @@ struct PaperRecord {
 };
 
 struct ColorState;
+struct DeviceFontSet;
 
 struct Pdev {
   uint32_t magic;
@@ -69,6 +70,7 @@ struct Pdev {
   const DddImage* mainDdd;
   const DddImage* linkedDdd;
   WCHAR* fontSubstitutes;  // GlobalAlloc'ed table
+  DeviceFontSet* deviceFonts;  // in the private heap; null: none
   MarginOverride marginOverride;
   MarginOverride resetMarginOverride;
   uint32_t dmeSwitch;

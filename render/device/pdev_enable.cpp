@@ -16,6 +16,7 @@
 #include "core/trace_log.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/dm_link.h"
+#include "render/device/device_fonts.h"
 #include "render/device/escape.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
@@ -140,6 +141,8 @@ Pdev* EnablePdev(DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG c
   pdev->mainDdd = pdev->model->main;
   pdev->linkedDdd = pdev->model->linked;
   pdev->settings = input;
+  // Without device fonts the PDEV still prints: text goes out as glyphs.
+  fnt_BuildDeviceFonts(pdev);
   if (!InitPdev(pdev)) return fail();
   if (!pdev_FillGdiInfo(pdev, capsSize, caps) || !pdev_FillDevInfo(pdev, devInfoSize, devInfo)) return fail();
   if (patterns && patternCount) memset(patterns, 0, patternCount * sizeof(HSURF));

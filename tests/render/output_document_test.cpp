@@ -25,19 +25,14 @@
 #include "render/jpeg_decoder.h"
 #include "render/row_decoder.h"
 #include "standins/zk/zk_standin.h"
+#include "zk_lines.h"
 
 namespace {
 
 namespace sim = winsys::sim;
 
-// The drawing library's summary of bytes: "<count>#<FNV-1a 32>".
-std::string Summary(const std::vector<uint8_t>& bytes) {
-  uint32_t h = 2166136261u;
-  for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
-  char text[32];
-  std::snprintf(text, sizeof text, "%zu#%08x", bytes.size(), h);
-  return text;
-}
+using zklines::PageLines;
+using zklines::Summary;
 
 class OutputDocument : public SamplePrinterDriver {
  protected:
@@ -58,22 +53,6 @@ class OutputDocument : public SamplePrinterDriver {
     uint8_t cell[8] = {};
     ASSERT_EQ(ITEM_OK, ddm_GetValue(270, Settings(devmode), &device, &type, &length, cell));
     Set(devmode, 270, type, value);
-  }
-
-  // The lines the page's drawing made: after the page's set-up, before its show page.
-  std::vector<std::string> PageLines(int jobId) {
-    sim::JobRecord record;
-    EXPECT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
-    std::vector<std::string> lines;
-    bool inPage = false;
-    std::istringstream in(std::string(record.bytes.begin(), record.bytes.end()));
-    for (std::string line; std::getline(in, line);) {
-      const std::string name = line.substr(0, line.find(' '));
-      if (name == "ZK_ShowPage") break;
-      if (inPage) lines.push_back(line);
-      if (name == "ZK_AdjustStroke") inPage = true;
-    }
-    return lines;
   }
 };
 
