@@ -15,7 +15,8 @@ namespace {
 
 using WString = std::basic_string<WCHAR>;
 
-const char kFaxTag[8] = {'V', 'S', 'N', 'D', '0', '0', '1', 0};
+// The list's tag as every stored block has it: UTF-16 with its NUL.
+const char kFaxTag[16] = {'V', 0, 'S', 0, 'N', 0, 'D', 0, '0', 0, '0', 0, '1', 0, 0, 0};
 constexpr size_t kFaxCountAt = 16;
 
 // Characters that would end or reshape a PJL line or its quoting: a value
@@ -206,9 +207,9 @@ bool BuildFields(int kind, const FaxDestination* dest, const FaxOptions* options
 }
 
 bool IsWholeList(ByteSpan list, uint16_t* count) {
-  char tag[8];
+  char tag[16];
   uint16_t n = 0;
-  if (!list.Copy(0, tag, 8) || std::memcmp(tag, kFaxTag, 8) != 0 || !list.U16(kFaxCountAt, n)) return false;
+  if (!list.Copy(0, tag, 16) || std::memcmp(tag, kFaxTag, 16) != 0 || !list.U16(kFaxCountAt, n)) return false;
   if (static_cast<uint64_t>(kFaxHeaderSize) + static_cast<uint64_t>(kFaxDestinationSize) * n > list.size)
     return false;
   *count = n;

@@ -18,6 +18,7 @@
 struct GraphicsState;
 struct ImageBlockCache;
 struct ImageSpool;
+struct JobInfoBuilder;
 
 constexpr uint32_t kPdevMagic = 0x58504C44;  // "DLPX"
 
@@ -101,6 +102,8 @@ struct Pdev {
   // its size; null when none was sent.
   uint8_t* headerBlock;
   uint32_t headerBlockSize;
+  // The job-information comments of the job (job_CreateJobInfo).
+  JobInfoBuilder* jobInfo;
   // The application's escape switches and its opaque data block (GlobalAlloc).
   AppEscapeState appEscape;
   void* appDataBlock;

@@ -93,13 +93,22 @@ void FreeJobResources(Pdev* pdev) {
   pdev->graphics = nullptr;
   clr_Destroy(&pdev->colour);
   FreeFaxSendList(pdev);
+  job_FreeJobInfo(pdev);
   esc_FreeJobData(pdev);
   app_EndJob(pdev);
+}
+
+// A booklet with the tray mark holds its header to the job end, when its
+// sides are known; so does a two-pass duplex job.
+bool HeaderAtEnd(const Pdev* pdev) {
+  const JobLayout& l = pdev->layout;
+  return l.twoPassDuplex || (l.booklet && l.bookletTrayMark);
 }
 
 }  // namespace
 
 int job_BeginJobOutput(Pdev* pdev, int destination) {
+  if (!pdev->graphics) return -1;
   const int third = static_cast<int>(pdev->jobStartOption & 0xFF);
   int result = gst_StartJob(pdev->graphics, 2, 1, static_cast<uint32_t>(third), Int(pdev, 1316) ? 2 : 0, 0);
   if (result == 0) result = job_SendHeaderBlob(pdev, destination);
@@ -112,6 +121,7 @@ int job_BeginJobOutput(Pdev* pdev, int destination) {
 }
 
 int job_SendTrailer(Pdev* pdev) {
+  if (!pdev->graphics) return -1;
   int result = job_SendTrailerBlob(pdev);
   if (gst_EndJob(pdev->graphics) != 0) result = -1;
   return result;
@@ -152,13 +162,14 @@ int StartOutput(Pdev* pdev) {
     if (l.formRegistration) {
       l.recorded = 1;
     } else if (FaxPerDestination(pdev)) {
+      job.faxFirstPaper = g.side;
       l.recorded = 1;
     } else {
-      // A two-pass job sends its header at the end (it counts the sides);
-      // a fax cover sheet then waits for it as well, so that its bytes
-      // never come before the header.
-      if (!l.twoPassDuplex) result = job_BeginJobOutput(pdev, 0);
-      if (result == 0 && pdev->faxJob && job.faxCover && !l.twoPassDuplex) {
+      // A header held to the job end (it counts the sides) holds a fax
+      // cover sheet as well, so that its bytes never come before the header.
+      const bool held = HeaderAtEnd(pdev);
+      if (!held) result = job_BeginJobOutput(pdev, 0);
+      if (result == 0 && pdev->faxJob && job.faxCover && !held) {
         result = job_DrawFaxCover(pdev, 0);
         if (result == 0 && job.faxCoverOnly) ++job.logicalPages;
       }
@@ -406,6 +417,7 @@ int job_OpenOutput(Pdev* pdev, const WCHAR* documentName, const WCHAR* outputFil
   job.twoPassPaperSet = 0;
   CopyName(pdev->layout.documentName, documentName);
   CopyName(pdev->layout.outputFile, outputFile);
+  if (job_CreateJobInfo(pdev) != 0) result = -1;
   if (result == 0) {
     ResetColorSet(pdev);
     result = chn_OpenPrinter(pdev->channel, pdev->layout.printer, pdev->layout.outputFile,
@@ -515,15 +527,18 @@ int job_End(Pdev* pdev) {
       if (FaxPerDestination(pdev)) {
         result |= job_ReplayPerDestination(pdev);
       } else {
-        if (l.twoPassDuplex || (job.twoPass & 0x100)) result |= job_BeginJobOutput(pdev, 0);
-        if (l.twoPassDuplex && pdev->faxJob && job.faxCover) result |= job_DrawFaxCover(pdev, 0);
-        if (l.booklet)
+        const bool held = HeaderAtEnd(pdev) || (job.twoPass & 0x100);
+        if (held) result |= job_BeginJobOutput(pdev, 0);
+        if (held && result == 0 && pdev->faxJob && job.faxCover) result |= job_DrawFaxCover(pdev, 0);
+        if (Aborted(pdev))
+          result = -1;
+        else if (l.booklet)
           result |= job_ReplayBooklet(pdev);
         else if (l.recorded)
           result |= job_Replay(pdev);
         else
           result = -1;
-        result |= job_SendTrailer(pdev);
+        if (!Aborted(pdev)) result |= job_SendTrailer(pdev);
       }
       result |= job_CloseExtent(pdev);
     } else {
@@ -590,6 +605,8 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   newPdev->imageCache = oldPdev->imageCache;
   newPdev->imageSpool = oldPdev->imageSpool;
   newPdev->colorClass = oldPdev->colorClass;
+  newPdev->jobInfo = oldPdev->jobInfo;
+  oldPdev->jobInfo = nullptr;
   newPdev->drawChannel = oldPdev->drawChannel;
   newPdev->appEscape = oldPdev->appEscape;
   oldPdev->appEscape.applied = 0;  // the job's settings moved with it

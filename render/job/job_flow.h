@@ -66,6 +66,10 @@ static_assert(sizeof(PageSetupBlock) == kPageSetupBlockSize, "a page setup block
 // paper with one. `dddId` 0xFFFF means none.
 int psu_PaperId(uint16_t dddId, bool custom, int16_t widthTenths, int16_t lengthTenths, uint8_t* id, float* width,
                 float* length);
+// The DDD paper record of a paper code (ddd_FreeRecord it); null when the
+// DDD has none.
+struct DddPaperRecord;
+DddPaperRecord* psu_ReadPaper(Pdev* pdev, int16_t code);
 // The source of the side about to begin, or -1.
 int16_t job_SelectPaperSource(Pdev* pdev);
 // The page setup change test of a side begin: whether the source or paper changed.
@@ -165,6 +169,14 @@ int job_WriteFormCopy(Pdev* pdev);
 int job_SendHeaderBlob(Pdev* pdev, int destination);
 int job_SendTrailerBlob(Pdev* pdev);
 int job_AddPageInfo(Pdev* pdev, bool custom);
+// The job's job-information builder: made (or emptied) when the output
+// opens, freed with the job's resources.
+// The job values of the comment lines, from the job layout, the page
+// geometry and the job's counters.
+struct JobInfoJob;
+JobInfoJob job_InfoValues(Pdev* pdev);
+int job_CreateJobInfo(Pdev* pdev);
+void job_FreeJobInfo(Pdev* pdev);
 // The fax cover sheet of a destination.
 int job_DrawFaxCover(Pdev* pdev, int destination);
 // Replays of recorded jobs in their final order.

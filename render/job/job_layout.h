@@ -175,4 +175,5 @@ struct JobState {
   uint32_t faxDelayed;
   void* faxSendList;  // the "VSND001" list of escape 0x5024 (prv_FreeFaxSendList)
   uint16_t faxSendCount;
+  PaperGeometry faxFirstPaper;  // the first side's paper, for the covers of later destinations
 };

@@ -62,18 +62,6 @@ bool SamePaper(const PaperGeometry& a, const PaperGeometry& b) {
   return a.code == b.code && a.width == b.width && a.length == b.length;
 }
 
-// The DDD paper of a paper code.
-DddPaperRecord* ReadPaper(Pdev* pdev, int16_t code) {
-  DddRecord* record = nullptr;
-  if (!pdev->mainDdd || code <= 0 ||
-      ddd_ReadRecord(0, pdev->mainDdd, pdev->linkedDdd, 10, static_cast<uint16_t>(code), 0, &record) != DDD_OK)
-    return nullptr;
-  if (record->kind != 10) {
-    ddd_FreeRecord(&record);
-    return nullptr;
-  }
-  return static_cast<DddPaperRecord*>(record);
-}
 
 int32_t DeviceUnits(int32_t tenths, int32_t resolution) {
   int16_t whole = 0;
@@ -143,6 +131,18 @@ bool Records(const Pdev* pdev, uint32_t kinds) {
 }
 
 }  // namespace
+
+DddPaperRecord* psu_ReadPaper(Pdev* pdev, int16_t code) {
+  DddRecord* record = nullptr;
+  if (!pdev->mainDdd || code <= 0 ||
+      ddd_ReadRecord(0, pdev->mainDdd, pdev->linkedDdd, 10, static_cast<uint16_t>(code), 0, &record) != DDD_OK)
+    return nullptr;
+  if (record->kind != 10) {
+    ddd_FreeRecord(&record);
+    return nullptr;
+  }
+  return static_cast<DddPaperRecord*>(record);
+}
 
 int psu_PaperId(uint16_t dddId, bool custom, int16_t widthTenths, int16_t lengthTenths, uint8_t* id, float* width,
                 float* length) {
@@ -280,7 +280,7 @@ int job_EmitPageSetup(Pdev* pdev, int16_t source, uint8_t kind) {
   pdev->job.source = source;
   pdev->job.trayCode = block.trayCode;
   const PageGeometry& g = pdev->geometry;
-  DddPaperRecord* paper = ReadPaper(pdev, g.current.code ? g.current.code : g.side.code);
+  DddPaperRecord* paper = psu_ReadPaper(pdev, g.current.code ? g.current.code : g.side.code);
   if (!paper) return -1;
   const bool custom = paper->minSize.x != paper->maxSize.x || paper->minSize.y != paper->maxSize.y;
   const PaperGeometry& size = g.current.width ? g.current : g.side;

@@ -21,8 +21,11 @@
 
 namespace {
 
+// The printer block stays the driver's: its handle is read at every write,
+// so output follows the channel onto another spooler job (a fax destination).
 struct Instance {
-  HANDLE printer;
+  const ZkPrinterBlock* block;
+  HANDLE Printer() const { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(block->printer)); }
 };
 
 struct State {
@@ -156,7 +159,7 @@ ZkResult Answer(const char* name, Instance* instance, const std::string& bytes, 
     known = instance && s.instances.count(instance);
   }
   if (!known) return -1;
-  const bool written = WriteJob(instance->printer, bytes.data(), bytes.size());
+  const bool written = WriteJob(instance->Printer(), bytes.data(), bytes.size());
   ZkResult injected = 0;
   if (Faulted(name, &injected)) return injected;
   return written && !bad ? 0 : -1;
@@ -271,7 +274,7 @@ ZK_EXPORT ZkHandle ZK_Initialize(ZkWorkFileBlock* work, ZkPrinterBlock* printer,
   line.Text("pairs", pairs.empty() ? "-" : pairs);
   line.Int("media", options->slot[kZkOptionMediaValue]);
   ColorFields(line, color);
-  auto* instance = new Instance{reinterpret_cast<HANDLE>(static_cast<uintptr_t>(printer->printer))};
+  auto* instance = new Instance{printer};
   {
     std::lock_guard<std::mutex> guard(s.lock);
     s.instances.insert(instance);

@@ -183,7 +183,7 @@ TEST(FaxAttributes, TextsCannotAddCommands) {
 
 std::vector<BYTE> SendList(uint16_t count, size_t entries) {
   std::vector<BYTE> block(kFaxHeaderSize + kFaxDestinationSize * entries, 0);
-  std::memcpy(block.data(), "VSND001", 8);
+  for (int i = 0; i < 7; ++i) block[2 * static_cast<size_t>(i)] = static_cast<BYTE>("VSND001"[i]);  // UTF-16
   MutableByteSpan(block.data(), block.size()).PutU16(16, count);
   for (size_t i = 0; i < entries; ++i) block[kFaxHeaderSize + kFaxDestinationSize * i + 2] = static_cast<BYTE>('0' + i);
   return block;

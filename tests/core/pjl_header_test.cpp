@@ -588,7 +588,7 @@ TEST_F(PjlHeaderTest, JobControlLibraryLines) {
 
 TEST_F(PjlHeaderTest, FaxLinesAtThePlaceholder) {
   std::vector<BYTE> list(kFaxHeaderSize + 2 * kFaxDestinationSize, 0);
-  std::memcpy(list.data(), "VSND001", 8);
+  for (int i = 0; i < 7; ++i) list[2 * static_cast<size_t>(i)] = static_cast<BYTE>("VSND001"[i]);  // UTF-16
   MutableByteSpan span(list.data(), list.size());
   span.PutU16(16, 2);
   for (int i = 0; i < 2; ++i) {

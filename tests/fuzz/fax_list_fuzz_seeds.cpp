@@ -20,7 +20,7 @@ void PutText(std::vector<uint8_t>& b, size_t at, const char* text) {
 
 std::vector<uint8_t> List(int n, int variant) {
   std::vector<uint8_t> b(1442 + 742 * static_cast<size_t>(n), 0);
-  std::memcpy(b.data(), "VSND001", 8);
+  PutText(b, 0, "VSND001");  // UTF-16
   Put16(b, 16, static_cast<uint16_t>(n));
   for (int i = 0; i < n; ++i) {
     const size_t at = 1442 + 742 * static_cast<size_t>(i);

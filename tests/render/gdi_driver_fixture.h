@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/item_engine.h"
+#include "core/module_state.h"
 #include "core/settings_model.h"
 #include "core/value_link.h"
 #include "tools/install/job_devmode.h"
@@ -57,16 +58,22 @@ class SamplePrinterDriver : public testing::Test {
         reinterpret_cast<DmaSetValueFn>(reinterpret_cast<void*>(GetProcAddress(dataAccess, "dma_SetValue"))));
   }
   void TearDown() override {
+    mod_ForgetFolder();
     ddm_BindValueAccess(nullptr, nullptr);
     if (dataAccess) FreeLibrary(dataAccess);
     if (enabled) library.disableDriver();
     if (library.module) FreeLibrary(library.module);
     if (printer.handle) ClosePrinter(printer.handle);
   }
+  // Enables the driver for tests that drive the job code themselves: that
+  // code, linked into this program, then finds the driver's companion
+  // libraries (the job-control string library of the job header) beside it.
   void EnableDriver() {
     DRVENABLEDATA ded{};
     ASSERT_TRUE(library.enableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof ded, &ded));
     enabled = true;
+    winsys::sim::SetExecutablePath((printer.driverFolder + u"render_tests.exe").c_str());
+    mod_ForgetFolder();
   }
   // Sets a numeric setting in its own value type; the item engine's answer.
   static uint16_t SetSetting(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id, int32_t value) {

@@ -19,13 +19,16 @@
 #include "render/device/ddi_entry.h"
 #include "render/device/graphics_state.h"
 #include "render/job/job_flow.h"
+#include "render/job/job_info.h"
 
 namespace {
 
 // A line of a library call, other than the library's own start-up line (the
-// job trailer's PJL lines have tests of their own).
+// job header's and trailer's PJL lines and the stream header line have tests
+// of their own).
 bool CallLine(const std::string& line) {
-  return line.rfind("ZK_Initialize", 0) != 0 && line.rfind("\x1b", 0) != 0 && line.rfind("@", 0) != 0;
+  return line.rfind("ZK_Initialize", 0) != 0 && line.rfind("\x1b", 0) != 0 && line.rfind("@", 0) != 0 &&
+         line.rfind(")", 0) != 0;
 }
 
 
@@ -671,6 +674,131 @@ TEST_F(JobOnPdev, AFaxJobKeepsItsDestinationsAndCarriesItsSettingsOverAReset) {
   job_CopyFaxSettings(fresh, pdev);
   for (uint16_t id : {376, 377, 380}) EXPECT_EQ(job_Setting(pdev, id), job_Setting(fresh, id)) << id;
   library.disablePdev(reinterpret_cast<DHPDEV>(fresh));
+}
+
+}  // namespace
+
+namespace {
+
+size_t Occurrences(const std::string& bytes, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(JobFlow, EachJobIsFramedByItsHeaderAndATrailerWithOnePageLinePerSide) {
+  Setting(270, 2);
+  Print(3);
+  sim::JobRecord record;
+  ASSERT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
+  const std::string bytes(record.bytes.begin(), record.bytes.end());
+  const size_t header = bytes.find("\x1b%-12345X@PJL JOB MODE=PRINTER\n");
+  const size_t trailer = bytes.rfind("\x1b%-12345X@PJL COMMENT QVJOBINFO VERSION=1.1.0\n");
+  ASSERT_NE(std::string::npos, header);
+  ASSERT_NE(std::string::npos, trailer);
+  EXPECT_LT(header, bytes.find("ZK_SetPatternResolution"));
+  EXPECT_LT(bytes.rfind("ZK_EndPage"), trailer);
+  EXPECT_EQ(3u, Occurrences(bytes, "@PJL COMMENT QVJOBINFO PAGEINFO=SIZE["));
+  for (const char* line : {"@PJL COMMENT QVJOBINFO PDLTYPE=PDL[ZKPL]:VERSION[0.0.0]\n",
+                           "@PJL COMMENT QVJOBINFO JOBTYPE=PRINT\n", "@PJL COMMENT QVJOBINFO LOGICALPAGES=3\n",
+                           "@PJL COMMENT QVJOBINFO PHYSICALPAGES=3\n", "@PJL COMMENT QVJOBINFO END\n@PJL EOJ\n"})
+    EXPECT_NE(std::string::npos, bytes.find(line, trailer)) << line;
+  // A blank front cover is a page record of its own, left out of the printed pages.
+  changes.clear();
+  Setting(270, 2);
+  Setting(332, 2);
+  Print(3);
+  ASSERT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
+  const std::string covered(record.bytes.begin(), record.bytes.end());
+  EXPECT_EQ(4u, Occurrences(covered, "@PJL COMMENT QVJOBINFO PAGEINFO=SIZE["));
+  EXPECT_EQ(1u, Occurrences(covered, "MODE[EMPTY]"));
+  EXPECT_EQ(1u, Occurrences(covered, "@PJL COMMENT QVJOBINFO PHYSICALPAGES=3\n"));
+}
+
+TEST_F(JobFlow, ABookletWithTheTrayMarkHoldsItsHeaderUntilItsSidesAreKnown) {
+  // Five pages make a booklet of 2 sheets, 4 sheet sides.
+  Setting(321, 2);
+  Setting(446, 1);
+  Setting(1328, 1);
+  Print(5);
+  sim::JobRecord record;
+  ASSERT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
+  const std::string bytes(record.bytes.begin(), record.bytes.end());
+  const size_t mark = bytes.find("@PJL SET JOBPROP=\"@BKTP=4\"\n");
+  ASSERT_NE(std::string::npos, mark);
+  EXPECT_LT(mark, bytes.find("ZK_StartPage"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobOnPdev, TheJobValuesOfTheCommentLinesFollowTheJob) {
+  ASSERT_NE(nullptr, Open());
+  struct Case {
+    const char* what;
+    std::function<void(Pdev*)> set;
+    std::function<void(const JobInfoJob&)> check;
+  };
+  auto copies = [](int32_t job, int32_t page) {
+    return [=](const JobInfoJob& j) {
+      EXPECT_EQ(job, j.jobCopies);
+      EXPECT_EQ(page, j.pageCopies);
+    };
+  };
+  const Case cases[] = {
+      {"collated copies", [](Pdev* p) { p->layout.copies = 3, p->layout.collate = 1; }, copies(3, 1)},
+      {"uncollated copies", [](Pdev* p) { p->layout.copies = 3; }, copies(1, 3)},
+      {"copies of a stored job", [](Pdev* p) { p->layout.copies = 3, p->layout.jobType = 2; }, copies(3, 1)},
+      {"copies the driver makes", [](Pdev* p) { p->layout.copies = 3, p->layout.driverCopies = 1; }, copies(1, 1)},
+      {"a secured job", [](Pdev* p) { p->layout.jobType = 1; },
+       [](const JobInfoJob& j) { EXPECT_EQ(1, j.storedJobType); }},
+      {"a personal box job", [](Pdev* p) { p->layout.jobType = 3; },
+       [](const JobInfoJob& j) { EXPECT_EQ(5, j.storedJobType); }},
+      {"long-edge duplex", [](Pdev* p) { p->geometry.duplexBinding = 2; },
+       [](const JobInfoJob& j) { EXPECT_EQ(1, j.duplex); }},
+      {"short-edge duplex", [](Pdev* p) { p->geometry.duplexBinding = 1; },
+       [](const JobInfoJob& j) { EXPECT_EQ(2, j.duplex); }},
+      {"a booklet of fixed sub-booklets",
+       [](Pdev* p) { p->layout.booklet = 1, p->layout.bookletDivision = 1, p->layout.bookletDivisionValue = 5; },
+       [](const JobInfoJob& j) {
+         EXPECT_EQ(2, j.bookletType);
+         EXPECT_EQ(5, j.bookletThreshold);
+         EXPECT_EQ(2, j.duplex);
+       }},
+      {"a booklet undivided", [](Pdev* p) { p->layout.booklet = 1, p->layout.bookletDivisionValue = 5; },
+       [](const JobInfoJob& j) {
+         EXPECT_EQ(1, j.bookletType);
+         EXPECT_EQ(0, j.bookletThreshold);
+       }},
+      {"a fax with its cover",
+       [](Pdev* p) { p->faxJob = 1, p->job.faxCover = 1, p->job.faxDelayed = 1, p->job.sheet = 2; },
+       [](const JobInfoJob& j) {
+         EXPECT_EQ(1, j.jobType);
+         EXPECT_EQ(3, j.storedJobType);
+         EXPECT_EQ(3u, j.estimatedSheets);
+       }},
+      {"the cover alone", [](Pdev* p) { p->faxJob = 1, p->job.faxCover = p->job.faxCoverOnly = 1, p->job.sheet = 1; },
+       [](const JobInfoJob& j) {
+         EXPECT_EQ(0, j.jobType);
+         EXPECT_EQ(1u, j.estimatedSheets);
+       }},
+  };
+  const JobLayout layout = pdev->layout;
+  const PageGeometry geometry = pdev->geometry;
+  const JobState job = pdev->job;
+  const uint32_t fax = pdev->faxJob;
+  for (const Case& c : cases) {
+    c.set(pdev);
+    const JobInfoJob values = job_InfoValues(pdev);
+    EXPECT_STREQ("0.0.0", values.pdlVersion) << c.what;
+    SCOPED_TRACE(c.what);
+    c.check(values);
+    pdev->layout = layout;
+    pdev->geometry = geometry;
+    pdev->job = job;
+    pdev->faxJob = fax;
+  }
 }
 
 }  // namespace
