@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ./run.sh test   install what is missing, build every tree, run every test
-# ./run.sh demo   build the release tree and run the main job (tolvprint)
+# ./run.sh demo [OPTIONS]  build the release tree and run the main job (tolvprint OPTIONS)
 # ./run.sh bench  build the release tree and run the benchmarks
 # ./run.sh fuzz [SECONDS] [TARGET...]
 #                 build the fuzz tree and run every fuzz target (or those named)
@@ -143,11 +143,8 @@ case "$cmd" in
   demo)
     ensure_packages
     configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_WERROR=OFF
-    if [ -x "$here/build-rel/tools/tolvprint/tolvprint" ]; then
-      "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
-    else
-      echo "The main job is not available yet: the settings model has not landed."
-    fi
+    "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
+    echo "Open $here/out/demo/index.html for the sheets; what the printer received: $here/out/demo/job.prn"
     ;;
   bench)
     ensure_packages

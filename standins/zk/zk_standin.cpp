@@ -34,7 +34,18 @@ struct State {
   std::set<Instance*> instances;
   std::string log;
   std::vector<std::vector<uint8_t>> images;  // each ZK_DrawImage's image bytes
+  std::vector<std::vector<uint8_t>> palettes;  // and its palette (empty for none)
+  std::vector<std::vector<uint8_t>> glyphs;  // each ZK_DrawDataFont's glyph record
 };
+
+// Copies one kept block for a test control: its full length, -1 for none.
+int CopyKept(const std::vector<std::vector<uint8_t>>& kept, int index, uint8_t* buffer, int capacity) {
+  if (index < 0 || static_cast<size_t>(index) >= kept.size()) return -1;
+  const std::vector<uint8_t>& bytes = kept[static_cast<size_t>(index)];
+  if (buffer && capacity > 0 && !bytes.empty())
+    std::memcpy(buffer, bytes.data(), std::min(bytes.size(), static_cast<size_t>(capacity)));
+  return static_cast<int>(bytes.size());
+}
 
 // Every entry point is a fault point of its own name: a failed call answers
 // the rule's error as a signed 32-bit result (ZK_Initialize: null).
@@ -216,6 +227,8 @@ ZK_EXPORT void ZkTest_Reset() {
   s.pdlKind = kZkPdlKindPclXl;
   s.log.clear();
   s.images.clear();
+  s.palettes.clear();
+  s.glyphs.clear();
 }
 ZK_EXPORT void ZkTest_SetPdlKind(uint32_t kind) {
   State& s = TheState();
@@ -230,10 +243,17 @@ ZK_EXPORT int ZkTest_Log(char* buffer, int capacity) {
 ZK_EXPORT int ZkTest_ImageData(int index, uint8_t* buffer, int capacity) {
   State& s = TheState();
   std::lock_guard<std::mutex> guard(s.lock);
-  if (index < 0 || static_cast<size_t>(index) >= s.images.size()) return -1;
-  const std::vector<uint8_t>& bytes = s.images[static_cast<size_t>(index)];
-  if (buffer && capacity > 0) std::memcpy(buffer, bytes.data(), std::min(bytes.size(), static_cast<size_t>(capacity)));
-  return static_cast<int>(bytes.size());
+  return CopyKept(s.images, index, buffer, capacity);
+}
+ZK_EXPORT int ZkTest_ImagePalette(int index, uint8_t* buffer, int capacity) {
+  State& s = TheState();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return CopyKept(s.palettes, index, buffer, capacity);
+}
+ZK_EXPORT int ZkTest_GlyphData(int index, uint8_t* buffer, int capacity) {
+  State& s = TheState();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return CopyKept(s.glyphs, index, buffer, capacity);
 }
 
 // ---- the library ----
@@ -414,6 +434,7 @@ ZK_EXPORT ZkResult ZK_DrawImage(ZkHandle h, float left, float top, float m0, flo
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.images.emplace_back(data, data + dataBytes);
+    s.palettes.emplace_back(palette ? std::vector<uint8_t>(palette, palette + paletteBytes) : std::vector<uint8_t>());
   }
   return Emit(h, line);
 }
@@ -486,7 +507,12 @@ ZK_EXPORT ZkResult ZK_DrawDataFont(ZkHandle h, float x, float y, uint32_t value,
   Line line("ZK_DrawDataFont");
   line.Points("at", at, 1).Int("value", value);
   uint32_t length = 0;
-  if (glyphBlock) std::memcpy(&length, glyphBlock + 4, 4);
+  if (glyphBlock) {
+    std::memcpy(&length, glyphBlock + 4, 4);
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.glyphs.emplace_back(glyphBlock, glyphBlock + length);
+  }
   return Emit(h, line.Bytes("glyphs", glyphBlock, glyphBlock ? length : 1));
 }
 ZK_EXPORT ZkResult ZK_SendJobHeader(ZkHandle h, const uint8_t* blob) { return Blob("ZK_SendJobHeader", h, blob); }

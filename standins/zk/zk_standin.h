@@ -83,3 +83,7 @@ typedef int (*ZkTestLogFn)(char* buffer, int capacity);
 // the full length is answered (-1 for no such call), the buffer gets at most
 // capacity bytes.
 typedef int (*ZkTestImageDataFn)(int index, uint8_t* buffer, int capacity);
+// The palette bytes of that same call (0 for none), and the glyph record of
+// the index-th ZK_DrawDataFont with a record, alike: for pictures of a job.
+typedef int (*ZkTestImagePaletteFn)(int index, uint8_t* buffer, int capacity);
+typedef int (*ZkTestGlyphDataFn)(int index, uint8_t* buffer, int capacity);

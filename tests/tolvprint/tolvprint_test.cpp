@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/sheets/sheet_picture.h"
 
 extern char** environ;
 
@@ -82,6 +86,10 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--copies", "1000"}, "\"1000\""},
       {{"--copies", ""}, "--copies"},
       {{"--duplex", "both"}, "\"both\""},
+      {{"--nup", "3"}, "\"3\""},
+      {{"--nup", "64"}, "\"64\""},
+      {{"--poster", "2x3"}, "\"2x3\""},
+      {{"--booklet", "--poster", "2x2"}, "choose one"},
       {{"--colour", "red"}, "unknown option \"--colour\""},
       {{"extra"}, "unknown option \"extra\""},
       {{"--copies"}, "--copies needs a value"},
@@ -112,18 +120,93 @@ TEST_F(Tolvprint, HelpExits0) {
 }
 
 TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
-  const Outcome o = Run({"--out", Out(), "--copies", "007", "--duplex", "long", "--document", "Caf\xC3\xA9"});
+  const Outcome o = Run({"--out", Out(), "--copies", "007", "--collate", "--document", "Caf\xC3\xA9"});
   ASSERT_EQ(0, o.code) << o.err;
   // The name arrives as UTF-8, shown as given, never re-encoded byte by byte.
-  EXPECT_NE(std::string::npos, o.out.find("document \"Caf\xC3\xA9\" (7 copies, two-sided, long edge)")) << o.out;
+  EXPECT_NE(std::string::npos, o.out.find("document \"Caf\xC3\xA9\" (7 copies, collated, one-sided)")) << o.out;
   EXPECT_EQ(std::string::npos, o.out.find("Caf\xC3\x83\xC2\xA9"));
   const std::string header = ReadAll(fs::path(Out()) / "job-header.pjl");
   EXPECT_NE(std::string::npos, header.find("@PJL SET QTY=7\n"));
   EXPECT_EQ(std::string::npos, header.find("Caf\xC3\x83"));
   EXPECT_EQ(o.out.substr(o.out.find("tolvprint stage 1")), ReadAll(fs::path(Out()) / "summary.txt"));
   EXPECT_TRUE(fs::exists(fs::path(Out()) / "settings.txt"));
+  // What the printer received, one picture per sheet side and the page that shows them.
+  const std::string prn = ReadAll(fs::path(Out()) / "job.prn");
+  EXPECT_NE(std::string::npos, prn.find("ZK_StartPage ")) << prn.substr(0, 200);
+  EXPECT_NE(std::string::npos, prn.find("@PJL EOJ"));
+  // The options reached the driver with the job's settings.
+  EXPECT_NE(std::string::npos, prn.find("JOBCOPIES=7\n")) << prn.substr(prn.find("@PJL"));
+  EXPECT_NE(std::string::npos, o.out.find("bytes " + std::to_string(prn.size()) + ", time ")) << o.out;
+  EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "side-001.svg").find("<svg"));
+  EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "index.html").find("src=\"side-001.svg\""));
   // A second run replaces the simulated Windows it made itself.
   EXPECT_EQ(0, Run({"--out", Out()}).code);
+}
+
+// The options go through the printer's settings and rules: a conflict the
+// property sheet would show is shown in its words; a refused option ends the
+// run with exit code 2 and nothing printed.
+TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
+  Outcome o = Run({"--out", Out(), "--poster", "2x2"});
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_NE(std::string::npos, o.out.find("--poster (answered OK):\nLayout cannot be set to Poster with the following "
+                                          "settings:"))
+      << o.out;
+  EXPECT_NE(std::string::npos, o.out.find("Do you want to continue?"));
+
+  o = Run({"--out", Out(), "--duplex", "long"});
+  EXPECT_EQ(2, o.code);
+  EXPECT_NE(std::string::npos, o.err.find("--duplex long is refused by the printer's settings")) << o.err;
+  EXPECT_EQ(std::string::npos, o.out.find("tolvprint stage 3"));
+}
+
+// Which page of the sample document a sheet side shows, told from its
+// lines: the first bar of the chart is (8 + 7 x page mod 20) hundredths of
+// the page wide high, standing at 12 and 88 hundredths (the title bar, the
+// side's first rectangle, starts at 5). 0 when the side shows no such bar.
+int PageOnSide(const sheets::Side& side) {
+  const sheets::Mark* title = nullptr;
+  for (const sheets::Mark& m : side.marks)
+    if (m.kind == "rectangle") {
+      title = &m;
+      break;
+    }
+  if (!title) return 0;
+  const double u = title->left / 5;
+  for (const sheets::Mark& m : side.marks) {
+    if (m.kind != "rectangle" || std::abs(m.left - 12 * u) > 2 || std::abs(m.bottom - 88 * u) > 2) continue;
+    const int height = static_cast<int>(std::lround((m.bottom - m.top) / u));
+    for (int page = 1; page <= 8; ++page)
+      if (height == 8 + (7 * page) % 20) return page;
+  }
+  return 0;
+}
+
+// The printer receives the pages of a direct job in order, one a side, each
+// where the application drew it.
+TEST_F(Tolvprint, TheSidesShowThePagesInOrder) {
+  const Outcome o = Run({"--out", Out()});
+  ASSERT_EQ(0, o.code) << o.err;
+  sheets::Job job;
+  std::string error;
+  ASSERT_TRUE(sheets::ReadJob(ReadAll(fs::path(Out()) / "job.prn"), {}, &job, &error)) << error;
+  ASSERT_EQ(8u, job.sides.size());
+  for (size_t i = 0; i < job.sides.size(); ++i) EXPECT_EQ(static_cast<int>(i) + 1, PageOnSide(job.sides[i])) << i;
+}
+
+// Four pages to a sheet print the eight pages on fewer sheets than one.
+TEST_F(Tolvprint, FourPagesPerSheetTakeFewerSheets) {
+  auto sheets = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--out", Out()});
+    const Outcome o = Run(args);
+    EXPECT_EQ(0, o.code) << o.err;
+    const size_t at = o.out.find(", sheets ");
+    return at == std::string::npos ? -1 : std::atoi(o.out.c_str() + at + 9);
+  };
+  const int one = sheets({}), four = sheets({"--nup", "4"});
+  EXPECT_EQ(8, one);
+  EXPECT_GT(four, 0);
+  EXPECT_LT(four, one);
 }
 
 TEST_F(Tolvprint, ControlCharactersAreNeverEchoedRaw) {

@@ -39,6 +39,28 @@ TEST_F(GdiShapes, EllipsesAndBeziersAreCurvesInThePath) {
 // Dashed and dotted pens carry their dashes in LINEATTRS: pixels for a
 // cosmetic pen, multiples of the width for a geometric one; a user style is
 // taken as given. ExtCreatePen refuses what GDI refuses.
+// Stock pens and brushes draw like made ones: the hollow brush fills
+// nothing, the grey one fills grey; the null pen strokes nothing.
+TEST_F(GdiShapes, StockPensAndBrushesDraw) {
+  EXPECT_EQ(GetStockObject(WHITE_BRUSH), SelectObject(dc, GetStockObject(HOLLOW_BRUSH)));
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 3, 3));
+  SelectObject(dc, GetStockObject(GRAY_BRUSH));
+  EXPECT_EQ(GetStockObject(BLACK_PEN), SelectObject(dc, GetStockObject(NULL_PEN)));
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 3, 3));
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 3, 3));  // nothing visible: no call
+  EXPECT_EQ((Strings{"DrvStrokePath pen 000000 cosmetic (0,0)(2,0)(2,2)(0,2) close",
+                     "DrvFillPath brush 808080 (0,0)(2,0)(2,2)(0,2) close"}),
+            Calls());
+  EXPECT_EQ(nullptr, GetStockObject(9));  // no stock object there
+  // The origin queries want a DC and a place for the answer.
+  POINT at{};
+  EXPECT_FALSE(GetWindowOrgEx(dc, nullptr));
+  EXPECT_FALSE(GetViewportOrgEx(dc, nullptr));
+  EXPECT_FALSE(GetWindowOrgEx(reinterpret_cast<HDC>(0x1234), &at));
+  EXPECT_FALSE(GetViewportOrgEx(reinterpret_cast<HDC>(0x1234), &at));
+}
+
 TEST_F(GdiShapes, StyledPensCarryTheirDashes) {
   const LOGBRUSH solid{BS_SOLID, RGB(0, 0, 0x80), 0};
   const DWORD user[2] = {5, 3};

@@ -6,6 +6,7 @@
 #include <winsys/resources.h>
 
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -284,6 +285,16 @@ TEST(GdiText, BadGlyphRequestsAreRefused) {
     EXPECT_EQ(nullptr, sim::CreateFontObj(sim::kDejaVuSans, em, 300, 0, 1)) << em;
   }
   EXPECT_EQ(nullptr, sim::CreateFontObj("/nonexistent.ttf", 30, 300, 0, 1));
+  // The em in 1/64 pixel: from one 64th up to 0x7FFF pixels.
+  for (LONG em64 : {LONG{0}, LONG{1}, LONG{0x7FFF * 64}, LONG{0x7FFF * 64 + 1}}) {
+    sim::FontObjSpec spec;
+    spec.file = sim::kDejaVuSans;
+    spec.em64 = em64;
+    spec.dpi = 300;
+    FONTOBJ* made = sim::CreateFontObjFor(spec);
+    EXPECT_EQ(em64 >= 1 && em64 <= 0x7FFF * 64, made != nullptr) << em64;
+    sim::DeleteFontObj(made);
+  }
 }
 #endif
 
@@ -463,6 +474,31 @@ TEST_F(GdiTextOut, FacesAreChosenByNameThenByFamily) {
       EXPECT_EQ(FIX(o.points[0].x / 4), t.outline[0].x) << c.file;
     }
   }
+  // Simulated italic slants the plain face's outline: the top of the 'l'
+  // leans right, its foot stays.
+  LOGFONTW lf{};
+  lf.lfHeight = -30;
+  const std::u16string_view face = u"\u4EFF\u5B8B_GB2312";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  HFONT plain = CreateFontIndirectW(&lf);
+  lf.lfItalic = TRUE;
+  HFONT slanted = CreateFontIndirectW(&lf);
+  fonts.push_back(plain);
+  fonts.push_back(slanted);
+  RECTFX bounds[2]{};
+  for (int i = 0; i < 2; ++i) {
+    SelectObject(dc, i ? slanted : plain);
+    ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("l"), 1));
+    EXPECT_EQ(i ? FLONG(FO_SIM_ITALIC) : 0u, Last().fontType & FO_SIM_ITALIC);
+    bounds[i] = RECTFX{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const POINTFIX& p : Last().outline) {
+      bounds[i] = RECTFX{std::min(bounds[i].xLeft, p.x), std::min(bounds[i].yTop, p.y), std::max(bounds[i].xRight, p.x),
+                         std::max(bounds[i].yBottom, p.y)};
+    }
+  }
+  EXPECT_EQ(bounds[0].yTop, bounds[1].yTop);
+  EXPECT_GT(bounds[1].xRight, bounds[0].xRight + 16);  // more than a pixel
+
   // Fixed pitch at its own advances steps by one increment.
   Use(-30, TEXT("Courier New"));
   ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("il"), 2));
@@ -471,6 +507,257 @@ TEST_F(GdiTextOut, FacesAreChosenByNameThenByFamily) {
   Use(-30, TEXT("Arial"));
   ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("il"), 2));
   EXPECT_EQ(0u, Last().charInc);
+}
+
+// ExtTextOutW's options: ETO_OPAQUE's rectangle in the background colour (in
+// either background mode), ETO_CLIPPED narrowing the DC's clip, lpDx in place
+// of the advances, underline and strike-out as extra rectangles, the
+// transparent background mode's mix, and the text alignment.
+TEST_F(GdiTextOut, ExtTextOutOptions) {
+  Use(-20, TEXT("Arial"));
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  SetBkColor(dc, RGB(0, 0, 0xFF));
+  SetBkMode(dc, TRANSPARENT);
+  const RECT box{5, 6, 50, 40};
+  ASSERT_TRUE(ExtTextOutW(dc, 10, 10, ETO_OPAQUE, &box, TEXT("ab"), 2, nullptr));
+  EXPECT_TRUE(Last().opaque);
+  EXPECT_EQ((RECTL{5, 6, 50, 40}), Last().opaqueRect);
+  EXPECT_EQ(0x0000FFu, Last().opaqueColor);  // blue: the BGR palette keeps red in the high byte
+  EXPECT_EQ(MIX((R2_NOP << 8) | R2_COPYPEN), Last().mix);
+  EXPECT_EQ("", Last().clip);
+  // Transparent without ETO_OPAQUE: no opaque rectangle.
+  ASSERT_TRUE(ExtTextOutW(dc, 10, 10, ETO_CLIPPED, &box, TEXT("ab"), 2, nullptr));
+  EXPECT_FALSE(Last().opaque);
+  EXPECT_EQ(" clip 5,6,50,40", Last().clip);
+  // The DC's clip and the rectangle meet.
+  IntersectClipRect(dc, 0, 0, 20, 30);
+  ASSERT_TRUE(ExtTextOutW(dc, 10, 10, ETO_CLIPPED, &box, TEXT("ab"), 2, nullptr));
+  EXPECT_EQ(" clip 5,6,20,30", Last().clip);
+  // Nothing left to draw on: no call, and success.
+  const RECT outside{60, 60, 70, 70};
+  const size_t calls = script->texts.size();
+  EXPECT_TRUE(ExtTextOutW(dc, 10, 10, ETO_CLIPPED, &outside, TEXT("ab"), 2, nullptr));
+  EXPECT_EQ(calls, script->texts.size());
+  SelectClipRgn(dc, nullptr);
+
+  // lpDx: each character's distance to the next, in place of its advance.
+  const INT dx[3] = {7, -2, 100};
+  ASSERT_TRUE(ExtTextOutW(dc, 10, 10, 0, nullptr, TEXT("abc"), 3, dx));
+  ASSERT_EQ(3u, Last().positions.size());
+  EXPECT_EQ(10, Last().positions[0].x);
+  EXPECT_EQ(17, Last().positions[1].x);
+  EXPECT_EQ(15, Last().positions[2].x);
+  EXPECT_EQ(FLONG(SO_HORIZONTAL), Last().accel);  // not the font's own placement
+  EXPECT_EQ((RECTL{10, 10, 115, 10 + tm.tmHeight}), Last().background);
+
+  // Alignment: the reference point is the baseline's right end.
+  SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, TEXT("ab"), 2, &extent));
+  ASSERT_TRUE(TextOutW(dc, 80, 50, TEXT("ab"), 2));
+  EXPECT_EQ((POINTL{80 - extent.cx, 50}), Last().positions[0]);
+  SetTextAlign(dc, TA_CENTER | TA_BOTTOM);
+  ASSERT_TRUE(TextOutW(dc, 80, 50, TEXT("ab"), 2));
+  EXPECT_EQ((POINTL{80 - extent.cx / 2, 50 - tm.tmDescent}), Last().positions[0]);
+  // TA_UPDATECP: from the current position, which moves past the text.
+  SetTextAlign(dc, TA_UPDATECP);
+  MoveToEx(dc, 3, 4, nullptr);
+  ASSERT_TRUE(TextOutW(dc, 99, 99, TEXT("ab"), 2));
+  EXPECT_EQ((POINTL{3, 4 + tm.tmAscent}), Last().positions[0]);
+  POINT now{};
+  MoveToEx(dc, 0, 0, &now);
+  EXPECT_EQ(3 + extent.cx, now.x);
+  SetTextAlign(dc, TA_TOP);
+
+  // Underline and strike-out: one rectangle each across the text's box.
+  LOGFONTW lf{};
+  lf.lfHeight = -20;
+  lf.lfUnderline = TRUE;
+  lf.lfStrikeOut = TRUE;
+  HFONT lined = CreateFontIndirectW(&lf);
+  fonts.push_back(lined);
+  SelectObject(dc, lined);
+  ASSERT_TRUE(TextOutW(dc, 10, 10, TEXT("ab"), 2));
+  ASSERT_EQ(2u, Last().extra.size());
+  const RECTL under = Last().extra[0], strike = Last().extra[1];
+  const LONG baseline = Last().positions[0].y;
+  EXPECT_EQ(Last().background.left, under.left);
+  EXPECT_EQ(Last().background.right, under.right);
+  EXPECT_GT(under.top, baseline);
+  EXPECT_LT(strike.bottom, baseline);
+  EXPECT_LT(under.top, under.bottom);
+  EXPECT_LT(strike.top, strike.bottom);
+
+  // No characters: only the opaque rectangle, as a pattern blit.
+  Calls();
+  ASSERT_TRUE(ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr));
+  EXPECT_EQ((Strings{"DrvBitBlt rop F0F0 5,6,50,40 brush 0000FF"}), Calls());
+  EXPECT_TRUE(ExtTextOutW(dc, 0, 0, 0, nullptr, nullptr, 0, nullptr));
+  EXPECT_TRUE(Calls().empty());
+}
+
+// Under MM_ANISOTROPIC the height, the positions and the metrics follow the
+// mapping: two device pixels a logical unit here.
+TEST_F(GdiTextOut, HeightsFollowTheMapping) {
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetViewportExtEx(dc, 2, 2, nullptr);
+  Use(-20, TEXT("Arial"));
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  EXPECT_EQ(20, tm.tmHeight - tm.tmInternalLeading);
+  SIZE logical{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, kHello, 12, &logical));
+  ASSERT_TRUE(TextOutW(dc, 5, 5, kHello, 12));
+  EXPECT_EQ(40 * 16, Last().emFix);
+  EXPECT_EQ(10, Last().positions[0].x);
+  const LONG deviceWidth = Last().background.right - Last().background.left;
+  EXPECT_NEAR(2 * logical.cx, deviceWidth, 1);
+  SetMapMode(dc, MM_TEXT);
+  ASSERT_TRUE(TextOutW(dc, 0, 0, kHello, 1));
+  EXPECT_EQ(20 * 16, Last().emFix);
+  // The default height is twelve points at the device's resolution.
+  Use(0, TEXT("Arial"));
+  ASSERT_TRUE(TextOutW(dc, 0, 0, kHello, 1));
+  EXPECT_EQ(100 * 16, Last().emFix);
+}
+
+// Sizes and counts beyond what one call can carry are refused before the
+// driver sees anything; a driver without DrvTextOut gets no text.
+TEST_F(GdiTextOut, OversizedCallsAreRefused) {
+  Use(-10, TEXT("Arial"));
+  std::vector<WCHAR> longText(8193, u'i');
+  std::vector<INT> bigDx(8193, 0x40000000);
+  const INT farDx[2] = {0x8000000, 0};  // 2^27: one past the largest 28.4 coordinate
+  ASSERT_TRUE(ExtTextOutW(dc, 0, 0, 0, nullptr, longText.data(), 8192, nullptr));
+  EXPECT_EQ(8192u, Last().glyphs.size());
+  EXPECT_FALSE(Last().inPgp);  // a long string is handed out in chunks only
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32W(dc, TEXT("i"), 1, &extent));
+  const LONG edge = 0x7FFFFFF - extent.cx;  // the largest 28.4 coordinate minus the width
+  ASSERT_TRUE(TextOutW(dc, edge, 0, TEXT("i"), 1));
+  ASSERT_TRUE(TextOutW(dc, -0x7FFFFFF, 0, TEXT("i"), 1));
+  Calls();
+  struct Case {
+    const char* what;
+    std::function<BOOL()> call;
+    DWORD error;
+  } cases[] = {
+      {"8193 characters", [&] { return ExtTextOutW(dc, 0, 0, 0, nullptr, longText.data(), 8193, nullptr); },
+       ERROR_INVALID_PARAMETER},
+      {"negative count", [&] { return TextOutW(dc, 0, 0, TEXT("a"), -1); }, ERROR_INVALID_PARAMETER},
+      {"no string", [&] { return TextOutW(dc, 0, 0, nullptr, 1); }, ERROR_INVALID_PARAMETER},
+      {"past the 28.4 range", [&] { return TextOutW(dc, edge + 1, 0, TEXT("i"), 1); }, ERROR_ARITHMETIC_OVERFLOW},
+      {"below the 28.4 range", [&] { return TextOutW(dc, -0x7FFFFFF - 1, 0, TEXT("i"), 1); },
+       ERROR_ARITHMETIC_OVERFLOW},
+      {"lpDx beyond an int",
+       [&] { return ExtTextOutW(dc, 0, 0, 0, nullptr, longText.data(), 3, bigDx.data()); },
+       ERROR_ARITHMETIC_OVERFLOW},
+      {"lpDx beyond 28.4", [&] { return ExtTextOutW(dc, 0, 0, 0, nullptr, longText.data(), 2, farDx); },
+       ERROR_ARITHMETIC_OVERFLOW},
+      {"ETO_PDY", [&] { return ExtTextOutW(dc, 0, 0, ETO_PDY, nullptr, TEXT("ab"), 2, bigDx.data()); },
+       ERROR_NOT_SUPPORTED},
+      {"no such DC", [&] { return TextOutW(reinterpret_cast<HDC>(0x1234), 0, 0, TEXT("a"), 1); },
+       ERROR_INVALID_HANDLE},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_EQ(c.error, GetLastError()) << c.what;
+  }
+  TEXTMETRICW tm{};
+  SetLastError(0);
+  EXPECT_FALSE(GetTextMetricsW(reinterpret_cast<HDC>(0x1234), &tm));
+  EXPECT_EQ(DWORD(ERROR_INVALID_HANDLE), GetLastError());
+  EXPECT_FALSE(GetTextExtentPoint32W(reinterpret_cast<HDC>(0x1234), TEXT("a"), 1, &extent));
+  EXPECT_FALSE(GetTextMetricsW(dc, nullptr));
+  EXPECT_FALSE(GetTextExtentPoint32W(dc, TEXT("a"), 1, nullptr));
+  EXPECT_FALSE(GetTextExtentPoint32W(dc, nullptr, 1, &extent));
+  // A font too large to realize.
+  Use(-40000, TEXT("Arial"));
+  SetLastError(0);
+  EXPECT_FALSE(TextOutW(dc, 0, 0, TEXT("a"), 1));
+  EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError());
+  EXPECT_FALSE(GetTextMetricsW(dc, &tm));
+  // DrawTextW falls back to the dialog font's measures.
+  RECT box{0, 0, 0, 0};
+  EXPECT_LT(0, DrawTextW(dc, TEXT("a"), 1, &box, DT_CALCRECT | DT_SINGLELINE));
+  EXPECT_LT(0, box.right);
+  EXPECT_TRUE(Calls().empty());
+}
+
+// The string and font objects live for the one call: afterwards the engine
+// refuses them; a driver that hung data on the font frees it in
+// DrvDestroyFont. Text on a DC that cannot draw, or through a driver that
+// does not hook DrvTextOut, fails with ERROR_NOT_SUPPORTED.
+TEST_F(GdiTextOut, ObjectsLiveForOneCall) {
+  Use(-10, TEXT("Arial"));
+  script->hangFontData = true;
+  ASSERT_TRUE(TextOutW(dc, 0, 0, TEXT("ab"), 2));
+  EXPECT_EQ((Strings{"DrvTextOut 2 glyphs fore 000000 opaque " + std::to_string(Last().background.left) + "," +
+                     std::to_string(Last().background.top) + "," + std::to_string(Last().background.right) + "," +
+                     std::to_string(Last().background.bottom) + " FFFFFF",
+                     "DrvDestroyFont"}),
+            Calls());
+  EXPECT_EQ(nullptr, FONTOBJ_pifi(script->lastFont));
+  ULONG count = 9;
+  GLYPHPOS* pos = nullptr;
+  EXPECT_FALSE(STROBJ_bEnum(script->lastString, &count, &pos));
+  EXPECT_EQ(0u, count);
+  script->failDrawing = true;
+  EXPECT_FALSE(TextOutW(dc, 0, 0, TEXT("ab"), 2));
+  script->failDrawing = false;
+
+  HDC memory = CreateCompatibleDC(nullptr);
+  SetLastError(0);
+  EXPECT_FALSE(TextOutW(memory, 0, 0, TEXT("ab"), 2));
+  EXPECT_EQ(DWORD(ERROR_NOT_SUPPORTED), GetLastError());
+  DeleteDC(memory);
+}
+
+// lfEscapement turns the baseline and the glyphs counter-clockwise: at 90
+// degrees the text runs up the page, each outline point (x, y) of the level
+// glyph becomes (y, -x), and the font's transform turns the em with it.
+TEST_F(GdiTextOut, EscapementTurnsTheText) {
+  Use(-30, TEXT("Arial"));
+  SetTextAlign(dc, TA_BASELINE);
+  ASSERT_TRUE(TextOutW(dc, 50, 150, TEXT("Hb"), 2));
+  const FakeTextCall level = Last();
+  LOGFONTW lf{};
+  lf.lfHeight = -30;
+  lf.lfEscapement = 900;
+  HFONT up = CreateFontIndirectW(&lf);
+  fonts.push_back(up);
+  SelectObject(dc, up);
+  ASSERT_TRUE(TextOutW(dc, 50, 150, TEXT("Hb"), 2));
+  const FakeTextCall& t = Last();
+  ASSERT_EQ(2u, t.positions.size());
+  const LONG advance = level.positions[1].x - level.positions[0].x;
+  EXPECT_EQ((POINTL{50, 150}), t.positions[0]);
+  EXPECT_EQ((POINTL{50, 150 - advance}), t.positions[1]);
+  EXPECT_EQ(0u, t.accel & SO_HORIZONTAL);
+  EXPECT_FALSE(t.opaque);  // turned text has no opaque box of its own
+  EXPECT_EQ(30 * 16, t.emFixX);
+  EXPECT_EQ(0, t.emFix);
+  ASSERT_EQ(level.outline.size(), t.outline.size());
+  for (size_t i = 0; i < t.outline.size(); ++i) {
+    EXPECT_EQ((POINTFIX{level.outline[i].y, -level.outline[i].x}), t.outline[i]) << i;
+  }
+  // The box holds the turned text: ascent to the left of the baseline.
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  const LONG width = level.background.right - level.background.left;
+  EXPECT_EQ((RECTL{50 - tm.tmAscent, 150 - width, 50 + tm.tmDescent, 150}), t.background);
+}
+
+TEST_F(GdiPrinterDc, TextNeedsADriverThatHooksIt) {
+  Open(0);
+  SetLastError(0);
+  EXPECT_FALSE(TextOutW(dc, 0, 0, TEXT("ab"), 2));
+  EXPECT_EQ(DWORD(ERROR_NOT_SUPPORTED), GetLastError());
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ("EngTextOut -> failed", sim::DriverCalls().back());
 }
 #endif
 

@@ -20,7 +20,8 @@ bool Fail(std::string* error, const std::string& why) {
 }  // namespace
 
 bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16string& name,
-                          const std::u16string& port, const std::string& rendererHost) {
+                          const std::u16string& port, const std::string& rendererHost,
+                          const std::u16string& monitorName) {
   if (!out) return Fail(error, "no result record");
   using winsys::sim::DriverFile;
   winsys::sim::DriverSpec driver;
@@ -33,6 +34,7 @@ bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16
   driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
   driver.configFile = {TOLV_LIBRARY_UI, u"tolvui.dll"};
   driver.helpFile = {"", u"VMZ220B.HLP"};  // named only: no help content ships
+  driver.monitorName = monitorName;
   driver.dependentFiles = {
       {SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"},
       {SampleFile("VMZ220BX.cfg"), u"VMZ220BX.cfg"},

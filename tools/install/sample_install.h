@@ -25,8 +25,10 @@ struct SamplePrinter {
 // the spooler refuses; `error` then says why.
 // With rendererHost, the printer gets a driver of its own (the sample
 // driver's name with " (renderer build)") whose rendering library is that
-// host file, as "tolvgrb.dll".
+// host file, as "tolvgrb.dll". A monitor name makes the driver name that
+// language monitor (registered with the spooler by the caller).
 bool InstallSamplePrinter(SamplePrinter* out, std::string* error = nullptr, const std::u16string& name = u"",
-                          const std::u16string& port = u"LPT1:", const std::string& rendererHost = "");
+                          const std::u16string& port = u"LPT1:", const std::string& rendererHost = "",
+                          const std::u16string& monitorName = u"");
 
 }  // namespace tolv_install

@@ -1,8 +1,11 @@
-// tolvprint: the main job. Installs the sample printer into a fresh simulated
-// Windows, opens its settings, and shows what the driver would print with.
-// This stage builds the printer's default settings and writes them as a
-// table, then builds the PJL job header of a sample document printed with
-// those settings and the options of the command line.
+// tolvprint: the main job. Installs the sample printer (on a USB port with
+// the language monitor and the printer stand-in behind it) into a fresh
+// simulated Windows, builds its default settings and writes them as a table,
+// takes the options of the command line through the settings core and the
+// model's rules as the property sheet would, builds the PJL job header, then
+// prints the sample document from an application's point of view. What the
+// printer received goes to job.prn, a picture of every sheet side to
+// side-NNN.svg with index.html beside them, and a short summary.
 #include <winddiui.h>
 #include <winspool.h>
 #include <winsys/sim.h>
@@ -19,12 +22,21 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+
+#include "core/conflict_messages.h"
+#include "core/constraint_engine.h"
+#include "core/device_buffer_load.h"
 #include "core/model_config.h"
 #include "core/module_state.h"
 #include "core/pjl_header.h"
 #include "core/settings_model.h"
+#include "core/sheet_state.h"
+#include "standins/zk/zk_standin.h"
 #include "tools/install/job_devmode.h"
 #include "tools/install/sample_install.h"
+#include "tools/sheets/sheet_picture.h"
+#include "tools/tolvprint/sample_document.h"
 
 namespace {
 
@@ -94,20 +106,42 @@ struct JobOptions {
   std::string document = "Quarterly report";      // UTF-8
   std::basic_string<WCHAR> documentWide = TEXT("Quarterly report");
   int copies = 1;
+  bool collate = false;
   int duplex = 1;  // setting 16: 1 one-sided, 2 long edge, 3 short edge
+  int nup = 1;     // setting 295: pages per sheet
+  bool booklet = false;
+  int poster = 0;  // setting 296 for a poster (514 is 2 x 2), 0 for none
 };
+
+constexpr int kSamplePages = 8;
 
 bool SetNumber(SettingsBuffer* settings, DeviceBuffer* device, uint16_t functionId, uint16_t type, uint32_t value) {
   return ddm_SetValue(functionId, settings, device, type, static_cast<int32_t>(ddm_NumericTypeSize(type)), &value) ==
          ITEM_OK;
 }
 
+// Sets a number in the setting's own type.
+bool SetStored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t functionId, int32_t value) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint64_t cell = 0;
+  return ddm_GetValue(functionId, settings, device, &type, &length, &cell) == ITEM_OK &&
+         SetNumber(settings, device, functionId, type, static_cast<uint32_t>(value));
+}
+
 const char kUsage[] =
-    "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--duplex none|long|short]\n"
+    "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--collate] [--duplex none|long|short]\n"
+    "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4]\n"
     "  --out FOLDER     where the simulated Windows (FOLDER/windows) and the results go\n"
     "  --document NAME  the sample document's name (UTF-8)\n"
     "  --copies N       1 to 999\n"
-    "  --duplex MODE    none, long or short\n";
+    "  --collate        collated copies\n"
+    "  --duplex MODE    none, long or short\n"
+    "  --nup N          pages per sheet\n"
+    "  --booklet        a booklet (two pages a side, folded)\n"
+    "  --poster GRID    each page over several sheets\n"
+    "Writes FOLDER/job.prn (what the printer received), FOLDER/side-NNN.svg (each sheet side),\n"
+    "FOLDER/index.html (the sheets side by side), FOLDER/summary.txt, settings.txt and job-header.pjl.\n";
 
 // Text for the terminal: control characters (C0, DEL and the UTF-8 encoded
 // C1 range) are shown as escapes, never sent raw; line ends stay.
@@ -151,10 +185,7 @@ std::string Readable(const std::string& bytes) {
 // settings and the job options; the header bytes, or an error text.
 bool BuildJobHeader(SettingsModel* model, HANDLE printer, SettingsBuffer* settings, DeviceBuffer* device,
                     const JobOptions& job, std::string* header, std::string* error) {
-  if (!SetNumber(settings, device, 12, DDMTYPE_SHORT, static_cast<uint32_t>(job.copies)) ||
-      !SetNumber(settings, device, 16, DDMTYPE_SHORT, static_cast<uint32_t>(job.duplex)) ||
-      !SetNumber(settings, device, 295, DDMTYPE_WORD, 1) ||   // one page per sheet
-      !SetNumber(settings, device, 5203, DDMTYPE_BOOL, 1)) {  // the job owner goes into the header
+  if (!SetNumber(settings, device, 5203, DDMTYPE_BOOL, 1)) {  // the job owner goes into the header
     *error = "the job options were refused";
     return false;
   }
@@ -179,44 +210,6 @@ bool BuildJobHeader(SettingsModel* model, HANDLE printer, SettingsBuffer* settin
   header->assign(buffer.data(), static_cast<size_t>(n));
   return true;
 }
-
-// Stage 3: the document as an application prints it, through a printer DC
-// whose driver is the sample's rendering library. The summary tells what the
-// DC reported and which driver calls the document became.
-std::string PrintThroughGdi(const std::u16string& printerName, const JobOptions& job) {
-  std::ostringstream out;
-  tolv_install::UseJobDevmodes();
-  DEVMODEW application{};
-  application.dmSize = sizeof application;
-  application.dmFields = DM_COPIES | DM_DUPLEX;
-  application.dmCopies = static_cast<short>(job.copies);
-  application.dmDuplex = static_cast<short>(job.duplex);
-  HDC dc = CreateDCW(nullptr, printerName.c_str(), nullptr, &application);
-  if (!dc) {
-    out << "tolvprint stage 3: the printer DC could not be made (error " << GetLastError() << ")\n";
-    return out.str();
-  }
-  out << "tolvprint stage 3: a printer DC of " << GetDeviceCaps(dc, LOGPIXELSX) << " dpi, printable area "
-      << GetDeviceCaps(dc, HORZRES) << " x " << GetDeviceCaps(dc, VERTRES) << " pixels on a sheet of "
-      << GetDeviceCaps(dc, PHYSICALWIDTH) << " x " << GetDeviceCaps(dc, PHYSICALHEIGHT) << "\n";
-  std::basic_string<WCHAR> document(job.document.size() + 1, 0);
-  MultiByteToWideChar(CP_UTF8, 0, job.document.data(), static_cast<int>(job.document.size()), document.data(),
-                      static_cast<int>(document.size()));
-  DOCINFOW doc = {sizeof doc, document.c_str(), nullptr, nullptr, 0};
-  const int jobId = StartDocW(dc, &doc);
-  int pages = 0;
-  if (jobId > 0) {
-    for (int page = 0; page < 2; ++page)
-      if (StartPage(dc) > 0 && EndPage(dc) > 0) ++pages;
-    EndDoc(dc);
-  }
-  DeleteDC(dc);
-  out << "  spooler job " << jobId << ", " << pages << " pages; the driver calls:";
-  for (const std::string& call : winsys::sim::DriverCalls()) out << "\n    " << call;
-  out << "\n";
-  return out.str();
-}
-
 
 // The sample printer's papers and bins as DeviceCapabilitiesW answers them
 // (the spooler loads tolvui from the driver folder for it).
@@ -279,7 +272,16 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
       o->help = true;
       continue;
     }
-    if (flag != "--out" && flag != "--document" && flag != "--copies" && flag != "--duplex") {
+    if (flag == "--collate") {
+      o->job.collate = true;
+      continue;
+    }
+    if (flag == "--booklet") {
+      o->job.booklet = true;
+      continue;
+    }
+    if (flag != "--out" && flag != "--document" && flag != "--copies" && flag != "--duplex" && flag != "--nup" &&
+        flag != "--poster") {
       *error = "unknown option \"" + flag + "\"";
       return 2;
     }
@@ -311,6 +313,27 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
         *error = "the value of --copies must be a whole number from 1 to 999, not \"" + value + "\"";
         return 2;
       }
+    } else if (flag == "--nup") {
+      static const char* kNup[] = {"1", "2", "4", "8", "16", "32"};
+      bool known = false;
+      for (const char* n : kNup) known = known || value == n;
+      if (!known) {
+        *error = "the value of --nup must be 1, 2, 4, 8, 16 or 32, not \"" + value + "\"";
+        return 2;
+      }
+      o->job.nup = std::atoi(value.c_str());
+    } else if (flag == "--poster") {
+      // The poster grid as the settings store it: columns in the high byte.
+      if (value == "2x2") {
+        o->job.poster = 0x0202;
+      } else if (value == "3x3") {
+        o->job.poster = 0x0303;
+      } else if (value == "4x4") {
+        o->job.poster = 0x0404;
+      } else {
+        *error = "the value of --poster must be 2x2, 3x3 or 4x4, not \"" + value + "\"";
+        return 2;
+      }
     } else {
       if (value == "none") {
         o->job.duplex = 1;
@@ -323,6 +346,10 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
         return 2;
       }
     }
+  }
+  if (o->job.booklet && o->job.poster) {
+    *error = "--booklet and --poster are two layouts of one setting: choose one";
+    return 2;
   }
   if (!o->help && o->out.empty()) {
     *error = "the option --out is missing";
@@ -377,6 +404,229 @@ bool PrepareRoot(const std::filesystem::path& root, std::string* error) {
   return WriteWholeFile(root / kRootMark, "", error);
 }
 
+
+// ---- the options through the settings core ----
+
+// A page window of the settings sheet as the conflict messages find it: its
+// dialog user value leads to the sheet's state (model, feature words, units).
+struct SettingsPage {
+  SheetState state{};
+  SheetContext context{};
+  HWND window = nullptr;
+
+  bool Open(SettingsModel* model) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.lpszClassName = TEXT("TolvprintSettingsPage");
+    RegisterClassW(&wc);
+    window = CreateWindowExW(0, wc.lpszClassName, TEXT(""), 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    if (!window) return false;
+    state.model = model;
+    dlg_LoadFeatureFlags(&state);
+    state.localeMeasure = MEASURE_METRIC;
+    context.state = &state;
+    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(&context));
+    return true;
+  }
+  ~SettingsPage() {
+    if (window) DestroyWindow(window);
+  }
+};
+
+// A message box's text for the terminal: one line per line, no CR.
+std::string MessageText(const std::u16string& text) {
+  std::string out = Utf8(text.c_str(), text.size());
+  out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+  return out;
+}
+
+// One option's change, evaluated and reported as the property sheet does: the
+// constraint engine collects the rules it fires, the conflict messages tell
+// the user (a question is answered with its default button, OK, as a user who
+// accepts the forced settings), and only an accepted change is stored with
+// the settings its rules force. The settings changed go to `touched`, what
+// the messages said to `notes`; false with `error` when the change is refused.
+bool ChangeSetting(HANDLE printer, SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
+                   HWND page, uint16_t functionId, int32_t number, const std::string& option,
+                   const WCHAR* valueText, std::vector<uint16_t>* touched, std::string* notes, std::string* error) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint64_t cell = 0;
+  if (ddm_GetValue(functionId, settings, device, &type, &length, &cell) != ITEM_OK || type == DDMTYPE_STRING ||
+      type == DDMTYPE_LOGFONT) {
+    *error = option + ": the printer has no setting for it";
+    return false;
+  }
+  uint8_t value[4] = {};
+  const uint32_t bits = static_cast<uint32_t>(number);
+  for (size_t i = 0; i < sizeof value; ++i) value[i] = static_cast<uint8_t>(bits >> (8 * i));
+  ConflictSet* set = cst_NewConflictSet();
+  if (!set) {
+    *error = "out of memory";
+    return false;
+  }
+  uint16_t* changed = nullptr;
+  const uint16_t rc = cst_EvaluateChange(CST_MODE_PAGE, printer, model, settings, device, nullptr, functionId, type,
+                                         value, set, &changed, 0);
+  if (changed) GlobalFree(changed);
+  ConstraintContext context{model, settings, device};
+  ItemChange change{functionId, type, value};
+  const size_t shown = winsys::sim::MessageBoxLog().size();
+  const int reaction = rc == CST_OK ? cst_ReportConflict(page, &context, &change, nullptr, nullptr, nullptr, valueText, set)
+                                    : CST_REACT_ERROR;
+  std::string said;
+  const std::vector<winsys::sim::MessageBoxCall> log = winsys::sim::MessageBoxLog();
+  for (size_t i = shown; i < log.size(); ++i) said += MessageText(log[i].text) + "\n";
+  bool ok = reaction == CST_REACT_APPLY;
+  if (ok) {
+    uint16_t inlineIds[kChangedInline];
+    uint16_t* list = inlineIds;
+    uint16_t count = 0;
+    ok = cst_StoreItemChange(&context, &change) == 0 &&
+         cst_ApplyRuleRecords(1, &context, &list, &count, set->fired7Count, set->fired7) != 1 &&
+         cst_ApplyRuleRecords(0, &context, &list, &count, set->fired8Count, set->fired8) != 1;
+    for (uint16_t i = 0; i < count; ++i) touched->push_back(list[i]);
+    cst_ReleaseIdList(kChangedInline, inlineIds, &list, &count);
+    touched->push_back(functionId);
+    if (!ok) *error = option + ": the settings core could not store it";
+    if (!said.empty()) *notes += option + " (answered OK):\n" + said;
+  } else {
+    // Without a message the option is one the printer does not offer (its
+    // rule hides it on the settings page).
+    *error = option + " is refused by the printer's settings" +
+             (said.empty() ? std::string(": the printer does not offer it with its installed options.") : ":\n" + said);
+  }
+  cst_FreeConflictSet(set);
+  return ok;
+}
+
+// The options in the order the property sheet offers them.
+bool ApplyOptions(HANDLE printer, SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
+                  const JobOptions& job, std::vector<uint16_t>* touched, std::string* notes, std::string* error) {
+  SettingsPage page;
+  // The messages come from the resource file the user-interface library
+  // names, as on its settings pages.
+  if (!mod_GetModuleHandle()) {
+    WCHAR folder[MAX_PATH];
+    if (mod_GetFolder(folder, sizeof folder)) {
+      std::basic_string<WCHAR> path = folder;
+      path += TEXT("tolvui.dll");
+      mod_SetModuleHandle(LoadLibraryW(path.c_str()));
+    }
+  }
+  if (!mod_GetResDll()) {
+    *error = "the resource file does not load";
+    return false;
+  }
+  if (!page.Open(model)) {
+    *error = "the settings page could not be made";
+    return false;
+  }
+  struct Change {
+    uint16_t id;
+    int32_t value;
+    std::string option;
+    std::basic_string<WCHAR> valueText;  // the value as the settings page names it
+    bool wanted;
+  };
+  std::basic_string<WCHAR> copies, nup, poster;
+  for (char c : std::to_string(job.copies)) copies += static_cast<WCHAR>(c);
+  for (char c : std::to_string(job.nup)) nup += static_cast<WCHAR>(c);
+  const int side = job.poster >> 8;
+  poster = {static_cast<WCHAR>('0' + side), ' ', 'x', ' ', static_cast<WCHAR>('0' + side)};
+  const Change changes[] = {
+      {12, job.copies, "--copies " + std::to_string(job.copies), copies, job.copies != 1},
+      {18, 1, "--collate", TEXT("On"), job.collate},
+      {16, job.duplex, std::string("--duplex ") + (job.duplex == 2 ? "long" : "short"),
+       job.duplex == 2 ? TEXT("Long Edge") : TEXT("Short Edge"), job.duplex != 1},
+      {295, job.nup, "--nup " + std::to_string(job.nup), nup, job.nup != 1},
+      {321, 2, "--booklet", TEXT("Booklet"), job.booklet},
+      {321, 1, "--poster", TEXT("Poster"), job.poster != 0},
+      {296, job.poster, "--poster", poster, job.poster != 0},
+  };
+  for (const Change& c : changes)
+    if (c.wanted && !ChangeSetting(printer, model, settings, device, page.window, c.id, c.value, c.option,
+                                   c.valueText.c_str(), touched, notes, error))
+      return false;
+  return true;
+}
+
+// ---- the print ----
+
+// The drawing library stand-in's kept bytes, for the pictures.
+struct KeptBytes {
+  ZkTestImageDataFn image = nullptr;
+  ZkTestImagePaletteFn palette = nullptr;
+  ZkTestGlyphDataFn glyph = nullptr;
+
+  static bool Copy(int (*fn)(int, uint8_t*, int), size_t index, std::vector<uint8_t>* bytes) {
+    if (!fn || index > 0x7FFFFFFF) return false;
+    const int n = fn(static_cast<int>(index), nullptr, 0);
+    if (n < 0) return false;
+    bytes->assign(static_cast<size_t>(n), 0);
+    return fn(static_cast<int>(index), bytes->data(), n) == n;
+  }
+  sheets::Extras Extras() const {
+    sheets::Extras e;
+    e.imageData = [this](size_t i, std::vector<uint8_t>* b) { return Copy(image, i, b); };
+    e.imagePalette = [this](size_t i, std::vector<uint8_t>* b) { return Copy(palette, i, b); };
+    e.glyphRecord = [this](size_t i, std::vector<uint8_t>* b) { return Copy(glyph, i, b); };
+    return e;
+  }
+};
+
+struct PrintResult {
+  int jobId = 0;
+  tolv_sample::Paper paper;
+  std::string prn;        // what the printer received
+  double seconds = 0;     // from CreateDC to the last byte at the printer
+  std::string error;
+};
+
+// The document as an application prints it: GDI loads the driver, the
+// spooler sends the job through the language monitor and the USB port.
+PrintResult PrintSample(const tolv_install::SamplePrinter& printer, const JobOptions& job) {
+  PrintResult result;
+  DEVMODEW application{};
+  application.dmSize = sizeof application;
+  application.dmFields = DM_COPIES | DM_DUPLEX | DM_COLLATE;
+  application.dmCopies = static_cast<short>(job.copies);
+  application.dmDuplex = static_cast<short>(job.duplex);
+  application.dmCollate = job.collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+  const auto start = std::chrono::steady_clock::now();
+  result.jobId = tolv_sample::PrintDocument(printer.name, job.documentWide, kSamplePages, &application, &result.error,
+                                            &result.paper);
+  if (!winsys::sim::DrainDespooler(120000) && result.error.empty())
+    result.error = "the spooler did not finish sending the job";
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::vector<BYTE> bytes = winsys::sim::PortBytes(tolv_sample::kPort);
+  result.prn.assign(bytes.begin(), bytes.end());
+  return result;
+}
+
+// Writes the pictures; the job as read, or false with `error`.
+bool WritePictures(const std::filesystem::path& outDir, const PrintResult& printed, const KeptBytes& kept,
+                   const JobOptions& options0, sheets::Job* job, std::string* error) {
+  sheets::Options options;
+  options.extras = kept.Extras();
+  // The sheet is the DC's paper; a booklet folds two pages on it sideways.
+  options.paperWidthMm = options0.booklet ? printed.paper.heightMm : printed.paper.widthMm;
+  options.paperHeightMm = options0.booklet ? printed.paper.widthMm : printed.paper.heightMm;
+  const std::string& prn = printed.prn;
+  const std::string& title = options0.document;
+  if (!sheets::ReadJob(prn, options, job, error)) {
+    *error = "the job's pictures could not be drawn: " + *error;
+    return false;
+  }
+  std::vector<std::string> files;
+  for (const sheets::Side& side : job->sides) {
+    files.push_back(sheets::SideFileName(side.number));
+    if (!WriteWholeFile(outDir / files.back(), side.svg, error)) return false;
+  }
+  return WriteWholeFile(outDir / "index.html", sheets::IndexHtml(*job, files, title), error);
+}
+
 int Run(const Options& options) {
   namespace fs = std::filesystem;
   const JobOptions& job = options.job;
@@ -391,8 +641,10 @@ int Run(const Options& options) {
   winsys::sim::KeepRoot(true);
 
   std::printf("tolvprint: a fresh simulated Windows in %s\n", Shown(root.string()).c_str());
+  // The printer stand-in behind a USB port, and the language monitor the
+  // sample driver names between the spooler and that port.
   tolv_install::SamplePrinter printer;
-  if (!tolv_install::InstallSamplePrinter(&printer, &error)) {
+  if (!tolv_sample::InstallDemoPrinter(&printer, TOLVLM_HOST, &error)) {
     return Fail(1, "installing the sample printer failed: " + error);
   }
   std::printf("installed printer \"%s\", driver folder %s\n", Shown(Utf8(printer.name.c_str(), 260)).c_str(),
@@ -411,6 +663,14 @@ int Run(const Options& options) {
   auto device = std::make_unique<DeviceBuffer>();
   const int built = ddm_SetDefaults(model, settings.get(), device.get(), printer.name.c_str());
   if (model->overrides) cfg_ApplyOverrides(model->overrides, settings.get(), device.get(), 1);
+  // The demo printer has its duplex unit installed (a device setting, stored
+  // with the printer so the driver sees it at print time too).
+  if (!SetStored(settings.get(), device.get(), 4103, 1) ||
+      !prv_UpgradeDeviceBuffer(printer.handle, device.get(), model, 1)) {
+    ddm_Close(model);
+    ClosePrinter(printer.handle);
+    return Fail(1, "the printer's device settings could not be stored");
+  }
 
   int code = 0;
   WCHAR* modelName = ddm_GetModelName(model, &code);
@@ -423,7 +683,6 @@ int Run(const Options& options) {
   table << "defaults built: " << (built == 1 ? "yes" : "with failures") << "\n\n";
 
   std::vector<const ItemEntry*> entries;
-  std::vector<uint16_t> areas;
   for (const ItemRange* r = g_itemRanges; r->entries; ++r) {
     for (const ItemEntry* e = r->entries; e->functionId; ++e) entries.push_back(e);
   }
@@ -458,12 +717,35 @@ int Run(const Options& options) {
   }
   table << "\n" << entries.size() << " settings, " << nonZero << " of them not zero.\n";
 
+  // The options of the command line, as the property sheet takes them.
+  std::vector<uint16_t> touched;
+  std::string notes;
+  if (!ApplyOptions(printer.handle, model, settings.get(), device.get(), job, &touched, &notes, &error)) {
+    ddm_Close(model);
+    ClosePrinter(printer.handle);
+    std::fprintf(stderr, "tolvprint: %s\n", Shown(error).c_str());
+    return 2;
+  }
+
   // Stage 2: the PJL job header of a sample document.
   std::string header, headerError;
   const bool headerBuilt =
       BuildJobHeader(model, printer.handle, settings.get(), device.get(), job, &header, &headerError);
+
+  // The job DEVMODE of every printer DC carries the settings the options changed.
+  std::vector<tolv_sample::JobSetting> values;
+  for (uint16_t id : touched) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint64_t cell = 0;
+    int32_t number = 0;
+    if (ddm_GetValue(id, settings.get(), device.get(), &type, &length, &cell) == ITEM_OK &&
+        ddm_ReadIntByType(&cell, type, &number))
+      values.push_back({id, type, number});
+  }
   ddm_Close(model);
   ClosePrinter(printer.handle);
+  tolv_sample::UseJobSettings(values);
 
   const fs::path headerPath = outDir / "job-header.pjl";
   if (headerBuilt && !WriteWholeFile(headerPath, header, &error)) return Fail(1, error);
@@ -475,22 +757,62 @@ int Run(const Options& options) {
   std::ostringstream summary;
   summary << "tolvprint stage 1: the sample printer was installed and its default settings built.\n"
           << "Table of all settings: " << tablePath.string() << "\n";
+  if (!notes.empty()) summary << "The settings said:\n" << notes;
   if (headerBuilt) {
     summary << "tolvprint stage 2: the PJL job header of the document \"" << job.document << "\" (" << job.copies
-            << (job.copies == 1 ? " copy" : " copies") << ", "
+            << (job.copies == 1 ? " copy" : " copies") << (job.collate ? ", collated" : "") << ", "
             << (job.duplex == 1 ? "one-sided" : job.duplex == 2 ? "two-sided, long edge" : "two-sided, short edge")
-            << "), " << header.size() << " bytes: " << headerPath.string() << "\n"
+            << (job.nup > 1 ? ", " + std::to_string(job.nup) + " pages per sheet" : std::string())
+            << (job.booklet ? ", booklet" : "") << (job.poster ? ", poster" : "") << "), " << header.size()
+            << " bytes: " << headerPath.string() << "\n"
             << Readable(header);
   } else {
     summary << "tolvprint stage 2: the PJL job header could not be built: " << headerError << "\n";
   }
   summary << CapabilityLists(printer.name);
-  summary << PrintThroughGdi(printer.name, options.job);
-  summary << "Drawing and the job bytes reaching the printer come with the later stages; no .prn file is written yet.\n";
+
+  // Stage 3: the sample document through GDI, the driver, the spooler, the
+  // language monitor and the port to the printer.
+  KeptBytes kept;
+  if (HMODULE zk = LoadLibraryW((printer.driverFolder + u"ZKzd220.DLL").c_str())) {
+    kept.image = reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_ImageData")));
+    kept.palette =
+        reinterpret_cast<ZkTestImagePaletteFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_ImagePalette")));
+    kept.glyph = reinterpret_cast<ZkTestGlyphDataFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_GlyphData")));
+    if (auto reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_Reset"))))
+      reset();
+  }
+  const PrintResult printed = PrintSample(printer, job);
+  const fs::path prnPath = outDir / "job.prn";
+  if (!WriteWholeFile(prnPath, printed.prn, &error)) return Fail(1, error);
+  sheets::Job pictures;
+  std::string pictureError;
+  const bool drawn = WritePictures(outDir, printed, kept, job, &pictures, &pictureError);
+  if (!drawn && pictureError.compare(0, 12, "cannot write") == 0) return Fail(1, pictureError);
+  summary << "tolvprint stage 3: the application printed " << kSamplePages << " pages";
+  if (printed.jobId > 0)
+    summary << " as spooler job " << printed.jobId << ".\n";
+  else
+    summary << ", which failed: " << printed.error << "\n";
+  const bool monitored = winsys::sim::LanguageMonitorOf(printer.name) != nullptr;
+  summary << "The printer received " << printed.prn.size() << " bytes "
+          << (monitored ? "through the language monitor" : "without the language monitor (it did not load)") << ": "
+          << prnPath.string() << "\n";
+  if (drawn) {
+    const size_t sides = pictures.sides.size();
+    const size_t sheetCount = pictures.duplex ? (sides + 1) / 2 : sides;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", printed.seconds);
+    summary << "Pages " << kSamplePages << ", sheets " << sheetCount << " (" << sides << " sides), bytes "
+            << printed.prn.size() << ", time " << seconds << " s.\n"
+            << "Pictures of the sheets: " << (outDir / "index.html").string() << "\n";
+  } else {
+    summary << "No pictures: " << pictureError << "\n";
+  }
   const std::string summaryText = Shown(summary.str());
   if (!WriteWholeFile(outDir / "summary.txt", summaryText, &error)) return Fail(1, error);
   std::fputs(summaryText.c_str(), stdout);
-  return 0;
+  return printed.jobId > 0 && drawn ? 0 : 1;
 }
 
 }  // namespace

@@ -381,6 +381,13 @@ WINSYS_API BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 WINSYS_API BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
 WINSYS_API BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
 WINSYS_API int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+WINSYS_API BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppt);
+WINSYS_API BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppt);
+#define R2_BLACK 1
+#define R2_NOTCOPYPEN 4
+#define R2_WHITE 16
+WINSYS_API int WINAPI SetROP2(HDC hdc, int rop2);
+WINSYS_API int WINAPI GetROP2(HDC hdc);
 
 // ---- fonts and text (winsys/src/gdi_client/text.cpp) ----
 // A font's face is chosen among the DejaVu faces: its name where it is one of
@@ -399,7 +406,17 @@ WINSYS_API int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, i
 #define TMPF_VECTOR 0x02
 #define TMPF_TRUETYPE 0x04
 #define TMPF_DEVICE 0x08
-// Stock objects: the fonts only.
+// Stock objects: brushes, pens and fonts.
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
 #define OEM_FIXED_FONT 10
 #define ANSI_FIXED_FONT 11
 #define ANSI_VAR_FONT 12

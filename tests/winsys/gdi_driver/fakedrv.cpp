@@ -335,7 +335,10 @@ BOOL APIENTRY TextOutCall(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, R
     t.weight = ifi->usWinWeight;
     t.unitsPerEm = ifi->fwdUnitsPerEm;
     POINTL em{0, ifi->fwdUnitsPerEm}, fx{};
-    if (XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(pfo), XF_LTOFX, 1, &em, &fx)) t.emFix = fx.y;
+    if (XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(pfo), XF_LTOFX, 1, &em, &fx)) {
+      t.emFix = fx.y;
+      t.emFixX = fx.x;
+    }
   }
   t.fore = pboFore ? pboFore->iSolidColor : 0xFFFFFFFF;
   t.opaque = prclOpaque != nullptr;

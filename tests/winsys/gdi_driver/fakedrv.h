@@ -23,6 +23,7 @@ struct FakeTextCall {
   USHORT weight = 0;
   SHORT unitsPerEm = 0;
   LONG emFix = 0;                // the font transform of (0, fwdUnitsPerEm), XF_LTOFX: the em in 28.4
+  LONG emFixX = 0;               // and its x part (not 0 when the text is turned)
   ULONG fore = 0;
   bool opaque = false;
   RECTL opaqueRect{};

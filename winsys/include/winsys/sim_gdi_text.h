@@ -39,6 +39,7 @@ struct FontObjSpec {
   std::u16string familyName;
   std::u16string faceName;
   USHORT weight = 0;  // 0: the file's own (400, or 700 for a bold face)
+  LONG escapement = 0;  // tenths of a degree, counter-clockwise: the glyphs and the transform turn
 };
 WINSYS_API FONTOBJ* CreateFontObjFor(const FontObjSpec& spec);
 WINSYS_API void DeleteFontObj(FONTOBJ* font);

@@ -3,6 +3,7 @@
 // (FONTOBJ_cGetGlyphs), outlines as PATHOBJs and one-bit bitmaps, read with
 // FreeType. A build without FreeType makes no fonts.
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -328,9 +329,15 @@ FONTOBJ* CreateFontObjFor(const FontObjSpec& spec) {
     return nullptr;
   }
   const FLONG simulations = spec.simulations;
-  if (simulations & FO_SIM_ITALIC) {
-    FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
-    FT_Set_Transform(f->face, &shear, nullptr);
+  // The glyphs turn counter-clockwise by the escapement (tenths of a degree),
+  // after the italic simulation's slant of about 12 degrees.
+  const double angle = spec.escapement * 3.14159265358979323846 / 1800.0;
+  const double c = spec.escapement ? std::cos(angle) : 1.0, sn = spec.escapement ? std::sin(angle) : 0.0;
+  const double slant = (simulations & FO_SIM_ITALIC) ? 0x0366A / 65536.0 : 0.0;
+  if (spec.escapement || slant != 0.0) {
+    auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); };
+    FT_Matrix turn{fixed(c), fixed(c * slant - sn), fixed(sn), fixed(sn * slant + c)};
+    FT_Set_Transform(f->face, &turn, nullptr);
   }
   f->simulations = simulations & (FO_SIM_BOLD | FO_SIM_ITALIC);
   f->fo.iUniq = spec.iUniq;
@@ -342,7 +349,8 @@ FONTOBJ* CreateFontObjFor(const FontObjSpec& spec) {
   BuildMetrics(*f, spec);
   // Font units to device pixels.
   const FLOATL scale = static_cast<FLOATL>(spec.em64) / 64.0f / static_cast<FLOATL>(f->face->units_per_EM);
-  f->xform = CreateXformObj(XFORML{scale, 0, 0, scale, 0, 0});
+  const FLOATL sc = scale * static_cast<FLOATL>(c), ss = scale * static_cast<FLOATL>(sn);
+  f->xform = CreateXformObj(XFORML{sc, -ss, ss, sc, 0, 0});
   Fonts().Add(f);
   return &f->fo;
 #else

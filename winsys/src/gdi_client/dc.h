@@ -2,6 +2,7 @@
 // their state and its saved copies. A printer DC also holds the driver it
 // loaded and the PDEV and surface the driver enabled (printer_dc.cpp).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +45,8 @@ struct BrushObject : GdiObject {
   BrushAttrs attrs;
 };
 
-// A logical font: the application's description, kept as given (the face
-// name cut to 31 characters). `id` tells realizations of fonts apart.
+// A logical font: the application's description, kept as given (a face
+// name may fill all 32 characters). `id` tells realizations of fonts apart.
 struct FontObject : GdiObject {
   LOGFONTW lf{};
   ULONG id = 0;
@@ -72,6 +73,7 @@ struct DcState {
   int bkMode = OPAQUE;
   int mapMode = MM_TEXT;
   UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+  int rop2 = R2_COPYPEN;  // kept and answered; drawing always copies
   std::shared_ptr<const FontObject> font;  // null: the stock system font
   HGDIOBJ fontHandle = nullptr;
 };
@@ -97,6 +99,15 @@ struct Dc : GdiObject {
   std::shared_ptr<PrinterDevice> printer;
   ~Dc() override;
 };
+
+// Stock objects carry their type but lie outside the handle table (bit 31
+// set), so they are never reported as leaks and never deleted.
+constexpr uintptr_t kStockHandleBit = uintptr_t{1} << 31;
+// The stock pens and brushes (draw.cpp): the object behind a stock handle,
+// or the handle of a stock index; null when it is none.
+std::shared_ptr<PenObject> StockPen(const void* h);
+std::shared_ptr<BrushObject> StockBrush(const void* h);
+HGDIOBJ StockDrawingObject(int index);
 
 // The largest device coordinate whose 28.4 form fits a FIX.
 constexpr LONG kMaxFixCoordinate = 0x7FFFFFFF >> 4;
@@ -157,6 +168,10 @@ std::shared_ptr<const FontObject> SelectedFont(const DcState& state);
 bool SelectFont(DcState& state, HGDIOBJ h, HGDIOBJ* previous);
 bool DeleteFontObject(HGDIOBJ h);
 int FontObjectInfo(HGDIOBJ h, int c, void* pv);  // -1: not a font
+// The line height (the cell height) and the advances, in logical units, of
+// the font the application selected into the DC; false when it selected
+// none, or the font cannot be measured.
+bool SelectedFontMeasure(HDC hdc, int* lineHeight, std::function<int(char16_t)>* advance);
 
 // A packed DIB's header and colours as a bitmap with zeroed rows of the
 // right size (blit.cpp); false (with the last error) for a DIB the client

@@ -392,8 +392,8 @@ int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
 DWORD WINAPI GetObjectType(HGDIOBJ h) {
   const auto v = reinterpret_cast<uintptr_t>(h);
   if (auto dc = FindDc(static_cast<HDC>(h))) return dc->kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
-  if (FindObject(v, ObjectType::Pen)) return OBJ_PEN;
-  if (FindObject(v, ObjectType::Brush)) return OBJ_BRUSH;
+  if (FindObject(v, ObjectType::Pen) || StockPen(h)) return OBJ_PEN;
+  if (FindObject(v, ObjectType::Brush) || StockBrush(h)) return OBJ_BRUSH;
   if (FindObject(v, ObjectType::Bitmap)) return OBJ_BITMAP;
   if (FontObjectInfo(h, 0, nullptr) > 0) return OBJ_FONT;
   if (FindObject(v, ObjectType::LogicalPalette) || h == kDefaultPalette) return OBJ_PAL;

@@ -4,7 +4,9 @@
 // i386 tree has no FreeType and measures every character 6 pixels wide and
 // every line 13 pixels high (at 96 dpi), the dialog base units' default.
 // The headless display draws no pixels: DrawTextW measures and answers.
+// A DC with a font the application selected measures with that font.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -75,10 +77,10 @@ int Advance(FontMetrics& f, char16_t c) {
 }
 
 struct Measure {
-  FontMetrics& font;
+  std::function<int(char16_t)> advance;
   int Width(const std::u16string& s) const {
     int w = 0;
-    for (char16_t c : s) w += Advance(font, c);
+    for (char16_t c : s) w += advance(c);
     return w;
   }
 };
@@ -148,10 +150,17 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
       n = static_cast<size_t>(cchText);
     text.assign(lpchText, n);
   }
-  std::lock_guard<std::mutex> g(g_fontLock);
-  FontMetrics& font = Font();
-  Prepare(font, DisplayDeviceCaps(LOGPIXELSY));
-  const Measure m{font};
+  // A font the application selected measures the text; otherwise the dialog font.
+  std::unique_lock<std::mutex> g(g_fontLock, std::defer_lock);
+  int lineHeight = 0;
+  Measure m;
+  if (!SelectedFontMeasure(hdc, &lineHeight, &m.advance)) {
+    g.lock();
+    FontMetrics& font = Font();
+    Prepare(font, DisplayDeviceCaps(LOGPIXELSY));
+    lineHeight = font.lineHeight;
+    m.advance = [&font](char16_t c) { return Advance(font, c); };
+  }
   std::vector<std::u16string> lines;
   if (format & DT_SINGLELINE) {
     lines.push_back(text);
@@ -171,7 +180,7 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   if ((format & DT_SINGLELINE) && !(format & DT_NOPREFIX)) lines[0] = StripPrefixes(lines[0]);
   int widest = 0;
   for (const auto& line : lines) widest = std::max(widest, m.Width(line));
-  const int height = static_cast<int>(lines.size()) * font.lineHeight;
+  const int height = static_cast<int>(lines.size()) * lineHeight;
   if (format & DT_CALCRECT) {
     lprc->right = lprc->left + widest;
     lprc->bottom = lprc->top + height;

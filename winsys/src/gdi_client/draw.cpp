@@ -273,7 +273,65 @@ HBRUSH AddBrush(const BrushAttrs& attrs) {
   return reinterpret_cast<HBRUSH>(AddObject(brush, ObjectType::Brush));
 }
 
+// The stock pens and brushes, by their GetStockObject index.
+struct StockEntry {
+  int index;
+  ObjectType type;
+  std::shared_ptr<GdiObject> object;
+};
+const std::vector<StockEntry>& StockEntries() {
+  static const auto* entries = [] {
+    auto* all = new std::vector<StockEntry>;
+    auto brush = [&](int index, UINT style, COLORREF color) {
+      auto b = std::make_shared<BrushObject>();
+      b->type = ObjectType::Brush;
+      b->attrs.style = style;
+      b->attrs.color = color;
+      all->push_back({index, ObjectType::Brush, b});
+    };
+    auto pen = [&](int index, int style, COLORREF color) {
+      auto p = std::make_shared<PenObject>();
+      p->type = ObjectType::Pen;
+      p->attrs.style = style;
+      p->attrs.color = color;
+      all->push_back({index, ObjectType::Pen, p});
+    };
+    brush(WHITE_BRUSH, BS_SOLID, 0xFFFFFF);
+    brush(LTGRAY_BRUSH, BS_SOLID, 0xC0C0C0);
+    brush(GRAY_BRUSH, BS_SOLID, 0x808080);
+    brush(DKGRAY_BRUSH, BS_SOLID, 0x404040);
+    brush(BLACK_BRUSH, BS_SOLID, 0);
+    brush(NULL_BRUSH, BS_NULL, 0);
+    pen(WHITE_PEN, PS_SOLID, 0xFFFFFF);
+    pen(BLACK_PEN, PS_SOLID, 0);
+    pen(NULL_PEN, PS_NULL, 0);
+    return all;
+  }();
+  return *entries;
+}
+uintptr_t StockEntryHandle(size_t i) {
+  return kStockHandleBit | (static_cast<uintptr_t>(StockEntries()[i].type) << 24) | ((i + 1) << 2) | 1;
+}
+template <class T>
+std::shared_ptr<T> StockOf(const void* h, ObjectType type) {
+  const auto v = reinterpret_cast<uintptr_t>(h);
+  if (!(v & kStockHandleBit)) return nullptr;
+  for (size_t i = 0; i < StockEntries().size(); ++i)
+    if (StockEntries()[i].type == type && v == StockEntryHandle(i))
+      return std::static_pointer_cast<T>(StockEntries()[i].object);
+  return nullptr;
+}
+HGDIOBJ StockHandleOf(int index) {
+  for (size_t i = 0; i < StockEntries().size(); ++i)
+    if (StockEntries()[i].index == index) return reinterpret_cast<HGDIOBJ>(StockEntryHandle(i));
+  return nullptr;
+}
+
 }  // namespace
+
+std::shared_ptr<PenObject> StockPen(const void* h) { return StockOf<PenObject>(h, ObjectType::Pen); }
+std::shared_ptr<BrushObject> StockBrush(const void* h) { return StockOf<BrushObject>(h, ObjectType::Brush); }
+HGDIOBJ StockDrawingObject(int index) { return StockHandleOf(index); }
 
 // Logical points to device points; false (ERROR_ARITHMETIC_OVERFLOW) when
 // one does not fit.
@@ -379,17 +437,21 @@ HBRUSH WINAPI CreateDIBPatternBrushPt(const VOID* lpPackedDIB, UINT iUsage) {
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return nullptr;
-  if (auto pen = FindAs<PenObject>(h, ObjectType::Pen)) {
+  auto pen = FindAs<PenObject>(h, ObjectType::Pen);
+  if (!pen) pen = StockPen(h);
+  if (pen) {
     HGDIOBJ previous = dc->state.penHandle;
     dc->state.pen = pen->attrs;
     dc->state.penHandle = h;
-    return previous ? previous : h;  // the default pen has no handle of its own
+    return previous ? previous : StockHandleOf(BLACK_PEN);  // the default pen
   }
-  if (auto brush = FindAs<BrushObject>(h, ObjectType::Brush)) {
+  auto brush = FindAs<BrushObject>(h, ObjectType::Brush);
+  if (!brush) brush = StockBrush(h);
+  if (brush) {
     HGDIOBJ previous = dc->state.brushHandle;
     dc->state.brush = brush->attrs;
     dc->state.brushHandle = h;
-    return previous ? previous : h;
+    return previous ? previous : StockHandleOf(WHITE_BRUSH);  // the default brush
   }
   if (auto bitmap = FindAs<BitmapObject>(h, ObjectType::Bitmap)) {
     if (dc->kind != DcKind::Memory) {  // only a memory DC holds a bitmap
@@ -413,6 +475,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   const auto value = reinterpret_cast<uintptr_t>(ho);
+  if (StockPen(ho) || StockBrush(ho)) return TRUE;  // stock objects stay
   for (ObjectType type : {ObjectType::Pen, ObjectType::Brush, ObjectType::Bitmap, ObjectType::Region})
     if (RemoveObject(value, type)) return TRUE;
   if (winsys::gdi::DeleteDisplayObject(value)) return TRUE;  // logical palettes
@@ -602,6 +665,39 @@ BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
   if (lppt) *lppt = dc->state.viewportOrg;
   dc->state.viewportOrg = POINT{x, y};
   return TRUE;
+}
+
+BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppt) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc || !lppt) return FALSE;
+  *lppt = dc->state.windowOrg;
+  return TRUE;
+}
+
+BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppt) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc || !lppt) return FALSE;
+  *lppt = dc->state.viewportOrg;
+  return TRUE;
+}
+
+// The mix mode is kept and answered (R2_BLACK to R2_WHITE); what reaches the
+// driver is always a copy.
+int WINAPI SetROP2(HDC hdc, int rop2) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  if (!dc) return 0;
+  if (rop2 < R2_BLACK || rop2 > R2_WHITE) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const int old = dc->state.rop2;
+  dc->state.rop2 = rop2;
+  return old;
+}
+
+int WINAPI GetROP2(HDC hdc) {
+  std::shared_ptr<Dc> dc = DrawingDc(hdc);
+  return dc ? dc->state.rop2 : 0;
 }
 
 static BOOL SetExtent(HDC hdc, int x, int y, LPSIZE lpsz, SIZE DcState::*extent) {

@@ -44,9 +44,6 @@ namespace {
 
 // ---- logical fonts ----
 
-// Stock handles carry the font type but lie outside the handle table, so
-// they are never reported as leaks and never deleted.
-constexpr uintptr_t kStockBit = uintptr_t{1} << 31;
 
 struct StockFont {
   int index;
@@ -67,7 +64,7 @@ constexpr size_t kStockCount = sizeof kStockFonts / sizeof kStockFonts[0];
 constexpr size_t kSystemFont = 3;
 
 uintptr_t StockHandle(size_t i) {
-  return kStockBit | (static_cast<uintptr_t>(ObjectType::Font) << 24) | ((i + 1) << 2) | 1;
+  return kStockHandleBit | (static_cast<uintptr_t>(ObjectType::Font) << 24) | ((i + 1) << 2) | 1;
 }
 
 const std::shared_ptr<const FontObject>& StockObject(size_t i) {
@@ -335,6 +332,7 @@ class Realized {
     spec.familyName = face.family;
     spec.faceName = face.family;
     spec.weight = face.weight;
+    spec.escapement = lf.lfEscapement % 3600;
     return spec;
   }
 
@@ -361,10 +359,27 @@ std::shared_ptr<Dc> DcOrFail(HDC hdc) {
   return dc;
 }
 
+// The direction of the baseline: exact for the four right angles.
+struct Turn {
+  double c = 1, s = 0;
+  bool level = true;  // no escapement
+};
+Turn TurnOf(LONG escapement) {
+  const LONG tenths = ((escapement % 3600) + 3600) % 3600;
+  switch (tenths) {
+    case 0: return Turn{};
+    case 900: return Turn{0, 1, false};
+    case 1800: return Turn{-1, 0, false};
+    case 2700: return Turn{0, -1, false};
+  }
+  const double a = tenths * 3.14159265358979323846 / 1800.0;
+  return Turn{std::cos(a), std::sin(a), false};
+}
+
 // The longest string ExtTextOutW draws in one call.
 constexpr UINT kMaxTextLength = 8192;
 
-bool FitsFix(int64_t v) { return v <= kMaxFixCoordinate && v >= -kMaxFixCoordinate; }
+bool FitsFix(double v) { return v <= kMaxFixCoordinate && v >= -kMaxFixCoordinate; }
 
 // A logical rectangle in device units, ordered; false when it does not map.
 bool DeviceRectOf(const DcState& s, const RECT& r, RECTL* out) {
@@ -407,6 +422,17 @@ int FontObjectInfo(HGDIOBJ h, int c, void* pv) {
   return n;
 }
 
+bool SelectedFontMeasure(HDC hdc, int* lineHeight, std::function<int(char16_t)>* advance) {
+  auto dc = FindDc(hdc);
+  if (!dc || !dc->state.font) return false;
+  std::shared_ptr<Realized> font = Realize(hdc, dc->state);
+  if (!font) return false;
+  const double k = ScaleOf(dc->state).x;
+  *lineHeight = Round((font->ascent + font->descent) / ScaleOf(dc->state).y);
+  *advance = [font, k](char16_t c) { return Round(font->Advance(font->Glyph(c)) / k); };
+  return true;
+}
+
 }  // namespace winsys::gdi
 
 using winsys::gdi::Dc;
@@ -421,13 +447,13 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf) {
     return nullptr;
   }
   auto font = std::make_shared<winsys::gdi::FontObject>();
-  font->lf = *lplf;
-  font->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  font->lf = *lplf;  // a face name of 32 characters has no terminating zero, and keeps none
   font->id = winsys::gdi::g_nextFontId++;
   return reinterpret_cast<HFONT>(winsys::gdi::AddObject(font, winsys::gdi::ObjectType::Font));
 }
 
 HGDIOBJ WINAPI GetStockObject(int i) {
+  if (HGDIOBJ drawing = winsys::gdi::StockDrawingObject(i)) return drawing;
   for (size_t k = 0; k < winsys::gdi::kStockCount; ++k)
     if (winsys::gdi::kStockFonts[k].index == i) return reinterpret_cast<HGDIOBJ>(winsys::gdi::StockHandle(k));
   SetLastError(ERROR_INVALID_PARAMETER);
@@ -509,8 +535,11 @@ BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
 // the logical distance from each character to the next in place of its
 // advance; the opaque rectangle (ETO_OPAQUE's, else the text's box in
 // OPAQUE background mode) in the background colour; ETO_CLIPPED narrows the
-// DC's clip to the rectangle. Only printer DCs draw (ERROR_NOT_SUPPORTED
-// elsewhere). ETO_PDY is not taken (ERROR_NOT_SUPPORTED).
+// DC's clip to the rectangle. lfEscapement turns the baseline and the glyphs
+// counter-clockwise; turned text has no opaque box of its own (only
+// ETO_OPAQUE's rectangle), no underline or strike-out rectangles and no
+// SO_HORIZONTAL. Only printer DCs draw (ERROR_NOT_SUPPORTED elsewhere).
+// ETO_PDY is not taken (ERROR_NOT_SUPPORTED).
 BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
                         const INT* lpDx) {
   using namespace winsys::gdi;
@@ -584,28 +613,39 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
   const UINT align = st.textAlign;
   const int64_t shift = (align & TA_CENTER) == TA_CENTER ? -width / 2 : (align & TA_RIGHT) ? -width : 0;
   const int64_t lift = (align & TA_BASELINE) == TA_BASELINE ? 0 : (align & TA_BOTTOM) ? -font->descent : font->ascent;
-  const int64_t originX = deviceRef[0].x + shift, baseline = deviceRef[0].y + lift;
-  const int64_t left = originX + std::min<int64_t>(0, width), right = originX + std::max<int64_t>(0, width);
-  const int64_t top = baseline - font->ascent, bottom = baseline + font->descent;
-  if (!FitsFix(left) || !FitsFix(right) || !FitsFix(top) || !FitsFix(bottom)) {
+  // Along the baseline and down from it, turned by the escapement (y grows
+  // downwards on the device, so a positive angle turns the text up).
+  const Turn turn = TurnOf(font->lf.lfEscapement);
+  auto place = [&](int64_t along, int64_t down, POINTL* out) {
+    const double x = deviceRef[0].x + along * turn.c + down * turn.s;
+    const double y = deviceRef[0].y - along * turn.s + down * turn.c;
+    if (!FitsFix(x) || !FitsFix(y)) return false;
+    *out = POINTL{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
+    return true;
+  };
+  const int64_t first = shift + std::min<int64_t>(0, width), last = shift + std::max<int64_t>(0, width);
+  POINTL corners[4];
+  if (!place(first, lift - font->ascent, &corners[0]) || !place(last, lift - font->ascent, &corners[1]) ||
+      !place(first, lift + font->descent, &corners[2]) || !place(last, lift + font->descent, &corners[3])) {
     SetLastError(ERROR_ARITHMETIC_OVERFLOW);
     return FALSE;
   }
+  RECTL box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (const POINTL& p : corners) {
+    box = RECTL{std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+  }
   bool evenSteps = true;
   for (UINT i = 0; i < c; ++i) {
-    const int64_t gx = originX + pen[i];
-    if (!FitsFix(gx)) {
+    if (!place(shift + pen[i], lift, &glyphs[i].ptl)) {
       SetLastError(ERROR_ARITHMETIC_OVERFLOW);
       return FALSE;
     }
-    glyphs[i].ptl = POINTL{static_cast<LONG>(gx), static_cast<LONG>(baseline)};
     evenSteps = evenSteps && advances[i] == advances[0];
   }
-  const RECTL box{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
-                  static_cast<LONG>(bottom)};
+  const LONG baseline = glyphs[0].ptl.y;
   // A fixed-pitch font drawn at its own advances steps by one increment.
-  const ULONG charInc = !lpDx && font->fixedPitch && evenSteps ? static_cast<ULONG>(advances[0]) : 0;
-  const FLONG accel = SO_HORIZONTAL | (lpDx ? 0 : SO_FLAG_DEFAULT_PLACEMENT);
+  const ULONG charInc = !lpDx && font->fixedPitch && evenSteps && turn.level ? static_cast<ULONG>(advances[0]) : 0;
+  const FLONG accel = (turn.level ? SO_HORIZONTAL : 0) | (lpDx ? 0 : SO_FLAG_DEFAULT_PLACEMENT);
   STROBJ* str = e->createString(std::u16string(lpString, c), glyphs, accel, charInc, box);
   FONTOBJ* fo = e->createFont(font->Spec());
   if (!str || !fo) {
@@ -625,17 +665,17 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
   if (rect && (options & ETO_OPAQUE)) {
     opaque = *rect;
     draw.opaque = &opaque;
-  } else if (st.bkMode == OPAQUE) {
+  } else if (st.bkMode == OPAQUE && turn.level) {
     opaque = box;
     draw.opaque = &opaque;
   }
   draw.back = &back;
   if (rect && (options & ETO_CLIPPED)) draw.clipTo = &*rect;
-  const LONG base = static_cast<LONG>(baseline);
-  if (font->lf.lfUnderline)
+  const LONG base = baseline;
+  if (font->lf.lfUnderline && turn.level)
     draw.extra.push_back(RECTL{box.left, base + font->underlinePos, box.right,
                                base + font->underlinePos + font->underlineSize});
-  if (font->lf.lfStrikeOut)
+  if (font->lf.lfStrikeOut && turn.level)
     draw.extra.push_back(RECTL{box.left, base - font->strikeoutPos, box.right,
                                base - font->strikeoutPos + font->strikeoutSize});
   draw.mix = ((st.bkMode == OPAQUE ? R2_COPYPEN : R2_NOP) << 8) | R2_COPYPEN;
@@ -643,8 +683,9 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
   e->deleteString(str);
   e->deleteFont(fo);
   if (ok && (align & TA_UPDATECP)) {
-    const int64_t advance = lpDx ? logicalWidth : Round(static_cast<double>(width) / ScaleOf(st).x);
-    st.position.x = static_cast<LONG>(std::clamp<int64_t>(ref.x + advance, INT_MIN, INT_MAX));
+    const double advance = lpDx ? static_cast<double>(logicalWidth) : static_cast<double>(width) / ScaleOf(st).x;
+    st.position.x = static_cast<LONG>(std::clamp<double>(std::round(ref.x + advance * turn.c), INT_MIN, INT_MAX));
+    st.position.y = static_cast<LONG>(std::clamp<double>(std::round(ref.y - advance * turn.s), INT_MIN, INT_MAX));
   }
   return ok;
 }

@@ -1,0 +1,339 @@
+// The sheet pictures drawn from small hand-made jobs of library lines: a
+// rectangle, pages placed by drawing axes, an image with and without its
+// pixels, a glyph outline, and the lines the reader must refuse.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/sheets/sheet_picture.h"
+
+namespace {
+
+const std::string kStart =
+    "\x1B%-12345X@PJL JOB\r\n@PJL SET PAPER=A4\r\n"
+    "ZK_Initialize pdl=7 dpi=600x600 raster=0x0 band=0x0 depth=24 pairs=- media=0 model=0 render=0,0,0 "
+    "flags=0,0,0 codes=00\n";
+const std::string kPage = "ZK_StartPage page20=20#00000000 printer=552#00000000 page48=48#00000000\n";
+const std::string kShow = "ZK_ShowPage\nZK_EndPage value=0\n";
+
+sheets::Job Read(const std::string& lines, const sheets::Options& options = {}) {
+  sheets::Job job;
+  std::string error;
+  EXPECT_TRUE(sheets::ReadJob(lines, options, &job, &error)) << error;
+  return job;
+}
+
+void ExpectBox(const sheets::Mark& m, double l, double t, double r, double b) {
+  EXPECT_NEAR(l, m.left, 0.01);
+  EXPECT_NEAR(t, m.top, 0.01);
+  EXPECT_NEAR(r, m.right, 0.01);
+  EXPECT_NEAR(b, m.bottom, 0.01);
+}
+
+TEST(SheetPicture, ARectangleInItsFillColourOnAnA4Frame) {
+  const sheets::Job job = Read(kStart + kPage +
+                               "ZK_SetSolidColor kind=2 color=4:0000FF\nZK_SetSolidColor kind=1 color=3:80\n"
+                               "ZK_SetDrawMode mode=3\nZK_DrawRectangle rect=100,100,299,199 mode=1\n" + kShow +
+                               "\x1B%-12345X@PJL EOJ\r\n");
+  EXPECT_EQ(600, job.dpiX);
+  EXPECT_EQ("A4", job.paperName);
+  ASSERT_EQ(1u, job.sides.size());
+  const sheets::Side& side = job.sides[0];
+  ASSERT_EQ(1u, side.marks.size());
+  EXPECT_EQ("rectangle", side.marks[0].kind);
+  ExpectBox(side.marks[0], 100, 100, 299, 199);
+  // The device bytes come blue first: 00 00 FF is red; grey 80 for the pen.
+  EXPECT_NE(std::string::npos, side.svg.find("fill=\"#ff0000\"")) << side.svg;
+  EXPECT_NE(std::string::npos, side.svg.find("stroke=\"#808080\""));
+  // The paper frame: A4 at 600 dpi.
+  EXPECT_NE(std::string::npos, side.svg.find("viewBox=\"0 0 4960.6299 7015.748\"")) << side.svg;
+  EXPECT_NE(std::string::npos, side.svg.find("width=\"210mm\" height=\"297mm\""));
+}
+
+// Two pages on one side, the second turned: each page's drawing lands where
+// its axis puts it; a new StartPage begins the next side.
+TEST(SheetPicture, PagesLandWhereTheirAxesPutThem) {
+  const std::string page = "ZK_InitPath\nZK_MovePoint at=0,0\nZK_AddLinePath n=3 points=100,0;100,50;0,50\n"
+                           "ZK_ClosePath\nZK_SetDrawMode mode=2\nZK_DrawPath\n";
+  const sheets::Job job = Read(kStart + kPage + "ZK_SetAxis m=0.5,0,0,0.5,10,20\n" + page +
+                               "ZK_SetAxis m=0,1,-1,0,1000,0\n" + page + kShow + kPage +
+                               "ZK_DrawLine n=1 points=5,5;15,25\n" + kShow);
+  ASSERT_EQ(2u, job.sides.size());
+  EXPECT_EQ(2, job.sides[0].axes);
+  ASSERT_EQ(2u, job.sides[0].marks.size());
+  ExpectBox(job.sides[0].marks[0], 10, 20, 60, 45);
+  // (x, y) -> (1000 - y, x): the 100 x 50 page stands upright.
+  ExpectBox(job.sides[0].marks[1], 950, 0, 1000, 100);
+  EXPECT_NE(std::string::npos, job.sides[0].svg.find("matrix(0 1 -1 0 1000 0)"));
+  // The second side starts again from no axis.
+  EXPECT_EQ(0, job.sides[1].axes);
+  ASSERT_EQ(1u, job.sides[1].marks.size());
+  EXPECT_EQ("line", job.sides[1].marks[0].kind);
+  ExpectBox(job.sides[1].marks[0], 5, 5, 15, 25);
+}
+
+// A 2 x 2 24-bit image stretched ten times: with its bytes at hand it is
+// drawn as pixels; without them, or coded, as a box with the bytes' hash.
+TEST(SheetPicture, AnImageAsPixelsOrAsABoxWithItsHash) {
+  const std::string image = "ZK_DrawImage at=100,600 matrix=0.1,0,0,0.1,0,0 size=2x2 mask=0,0,0 source=1 kind=4 "
+                            "palette=0,0,0#- format=1,8,%C data=0#-/12#b318c1e5 rows=2 tail=0\n";
+  auto job = [&](int compression, bool withBytes) {
+    std::string line = image;
+    line.replace(line.find("%C"), 2, std::to_string(compression));
+    sheets::Options options;
+    if (withBytes)
+      options.extras.imageData = [](size_t index, std::vector<uint8_t>* bytes) {
+        *bytes = {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};
+        return index == 0;
+      };
+    return Read(kStart + kPage + line + kShow, options);
+  };
+  const sheets::Job pixels = job(1, true);
+  ASSERT_EQ(1u, pixels.sides[0].marks.size());
+  ExpectBox(pixels.sides[0].marks[0], 100, 600, 120, 620);
+  // A PNG of 2 x 2 pixels, 8 bits, RGB.
+  EXPECT_NE(std::string::npos, pixels.sides[0].svg.find("href=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIA"));
+  EXPECT_NE(std::string::npos, pixels.sides[0].svg.find("matrix(10 0 0 10 100 600)"));
+  for (const sheets::Job& box : {job(1, false), job(4, true)}) {
+    EXPECT_EQ(std::string::npos, box.sides[0].svg.find("data:image"));
+    EXPECT_NE(std::string::npos, box.sides[0].svg.find("12#b318c1e5"));
+  }
+}
+
+// Indexed images at each depth decode through their palette; an image of no
+// pixels or bytes that do not fill its rows stays a box; a mask is a box in
+// the fill colour.
+TEST(SheetPicture, IndexedImagesMasksAndShortBlocks) {
+  struct Case {
+    const char* size;
+    int bits;
+    size_t bytes;
+    bool pixels;
+  } cases[] = {
+      {"8x1", 1, 1, true}, {"4x1", 2, 1, true}, {"2x1", 4, 1, true}, {"1x1", 8, 1, true},
+      {"4x2", 8, 4, false},  // two rows of four need eight bytes
+      {"0x0", 8, 1, false},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string("ZK_DrawImage at=0,0 matrix=1,0,0,1,0,0 size=") + c.size +
+                             " mask=0,0,0 source=1 kind=11 palette=8,4,12#00000000 format=1," + std::to_string(c.bits) +
+                             ",1 data=0#-/" + std::to_string(c.bytes) + "#00000000 rows=1 tail=0\n";
+    sheets::Options options;
+    options.extras.imageData = [&](size_t, std::vector<uint8_t>* b) {
+      b->assign(c.bytes, 0x1B);
+      return true;
+    };
+    options.extras.imagePalette = [](size_t, std::vector<uint8_t>* b) {
+      *b = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+      return true;
+    };
+    const sheets::Job job = Read(kStart + kPage + line + kShow, options);
+    EXPECT_EQ(c.pixels, job.sides[0].svg.find("data:image/png") != std::string::npos) << c.size << " " << c.bits;
+  }
+  const sheets::Job mask = Read(kStart + kPage + "ZK_SetSolidColor kind=2 color=4:00FF00\n" +
+                                "ZK_DrawImageMask at=10,20 transform=0.5,0,0,0.5,0,0 size=8x4 polarity=1 "
+                                "data=4#00000000\n" + kShow);
+  ASSERT_EQ(1u, mask.sides[0].marks.size());
+  ExpectBox(mask.sides[0].marks[0], 10, 20, 26, 28);
+  EXPECT_NE(std::string::npos, mask.sides[0].svg.find("fill=\"#00ff00\" fill-opacity"));
+}
+
+// An outline glyph record: a square of four points, closed, then the end.
+std::vector<uint8_t> SquareGlyph() {
+  const float points[8] = {0, -10, 8, -10, 8, 0, 0, 0};
+  const size_t n = 6;  // 1 2 2 2 5 6
+  const size_t size = ((n + 1) / 2 + 8 * 4 + 19) / 4 * 4;
+  std::vector<uint8_t> r(size, 0);
+  r[0] = 1;
+  const uint32_t s = static_cast<uint32_t>(size);
+  std::memcpy(&r[4], &s, 4);
+  const float em = 12;
+  std::memcpy(&r[8], &em, 4);
+  r[12] = 4;
+  r[14] = static_cast<uint8_t>(n);
+  std::memcpy(&r[16], points, sizeof points);
+  r[48] = 0x12;
+  r[49] = 0x22;
+  r[50] = 0x56;
+  return r;
+}
+
+TEST(SheetPicture, TextAsItsGlyphOutlines) {
+  sheets::Options options;
+  options.extras.glyphRecord = [](size_t index, std::vector<uint8_t>* bytes) {
+    *bytes = SquareGlyph();
+    return index == 0;
+  };
+  const sheets::Job job =
+      Read(kStart + kPage + "ZK_DrawDataFont at=200,300 value=65 glyphs=52#00000000\n" + kShow, options);
+  ASSERT_EQ(1u, job.sides[0].marks.size());
+  EXPECT_EQ("glyph", job.sides[0].marks[0].kind);
+  ExpectBox(job.sides[0].marks[0], 200, 290, 208, 300);
+  EXPECT_NE(std::string::npos, job.sides[0].svg.find("d=\"M200 290L208 290L208 300L200 300Z\"")) << job.sides[0].svg;
+}
+
+// Every count and length a line gives is checked against what it holds.
+TEST(SheetPicture, MalformedLinesAreRefusedWithTheirLineNumber) {
+  struct Case {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"ZK_AddLinePath n=3 points=1,2;3,4", "holds 4 values, not 6"},
+      {"ZK_AddLinePath n=1 points=1,2;3,4", "more than 2"},
+      {"ZK_DrawLine n=1 points=1,2", "holds 2 values, not 4"},
+      {"ZK_AddBezierPath n=1 points=1,2;3,4", "not 6"},
+      {"ZK_DrawScanline n=1 runs=1,2", "not 3"},
+      {"ZK_DrawRectangle rect=1,2,3", "not 4"},
+      {"ZK_DrawRectangle rect=1,2,3,1e400", "bad number"},
+      {"ZK_DrawRectangle rect=1,2,3,0x10", "bad number"},
+      {"ZK_DrawRectangle mode=1", "no rect="},
+      {"ZK_SetAxis m=1,0,0,1,0", "not 6"},
+      {"ZK_SetSolidColor kind=2 color=5:000000", "colour"},
+      {"ZK_SetSolidColor kind=2 color=4:00FG00", "colour"},
+      {"ZK_AddLinePath n=65536 points=-", "out of range"},
+      {"ZK_DrawImage at=0,0 matrix=1,0,0,1,0,0 size=65536x1 mask=0,0,0 source=1 kind=4 palette=0,0,0#- "
+       "format=1,8,1 data=0#-/3#00000000 rows=1 tail=0",
+       "size is out of range"},
+      {"ZK_DrawImage at=0,0 matrix=1,0,0,1,0,0 size=1x1 mask=0,0,0 source=1 kind=4 palette=0,0,0#- "
+       "format=1,8,1 data=3#00000000 rows=1 tail=0",
+       "<mask>/<image>"},
+      {"ZK_DrawImage at=0,0 matrix=1,0,0,1,0,0 size=1x1 mask=0,0,0 source=1 kind=4 palette=0,0,0#- "
+       "format=1,8,1 data=0#-/3#<script> rows=1 tail=0",
+       "<count>#<hash>"},
+      {"ZK_DrawImage at=0,0 matrix=1,0,0,1,0,0 size=1x1 mask=0,0,0 source=1 kind=4 palette=0,0,0#- "
+       "format=1,8,1 data=0#-/3#0000000 rows=1 tail=0",
+       "<count>#<hash>"},
+      {"ZK_SetLineType style=6 offset=0 dashes=4,-2", "negative dash"},
+      {"ZK_DrawEllipseArc v=1,2,3,4,5", "not 6"},
+      {"ZK_MovePoint at", "key=value"},
+      {"ZK_MovePoint at=1", "not 2"},
+      {"ZK_SetDrawMode mode=x", "bad number"},
+      {"ZK_SetDrawMode mode=1.5", "out of range"},
+      {"ZK_SetSolidColor kind=x color=3:00", "bad number"},
+      {"ZK_AddRectanglePath size=1", "not 2"},
+      {"ZK_Initialize pdl=7 dpi=600x10001", "dpi is out of range"},
+      {"ZK_Initialize pdl=7 dpi=0x600", "dpi is out of range"},
+  };
+  for (const Case& c : cases) {
+    sheets::Job job;
+    std::string error;
+    EXPECT_FALSE(sheets::ReadJob(kStart + kPage + c.line + "\n", {}, &job, &error)) << c.line;
+    EXPECT_NE(std::string::npos, error.find("line 5: ")) << error;
+    EXPECT_NE(std::string::npos, error.find(c.says)) << c.line << ": " << error;
+  }
+}
+
+// A bitmap glyph record: 10 x 3 pixels, two bytes a row, its origin above
+// the base line; each set pixel is a square.
+TEST(SheetPicture, BitmapGlyphsAsTheirPixels) {
+  std::vector<uint8_t> r(28, 0x11);
+  const uint32_t kind = 2, size = 28;
+  const float origin[2] = {1, -3};
+  std::memcpy(&r[0], &kind, 4);
+  std::memcpy(&r[4], &size, 4);
+  std::memcpy(&r[8], origin, 8);
+  r[16] = 3;
+  r[17] = 0;
+  r[18] = 10;
+  r[19] = 0;
+  r[20] = 2;
+  r[21] = 1;
+  const uint8_t rows[6] = {0x80, 0x00, 0x00, 0x00, 0x00, 0x40};  // (0, 0) and (9, 2)
+  std::memcpy(&r[22], rows, 6);
+  sheets::Options options;
+  options.extras.glyphRecord = [r](size_t, std::vector<uint8_t>* bytes) {
+    *bytes = r;
+    return true;
+  };
+  const sheets::Job job =
+      Read(kStart + kPage + "ZK_DrawDataFont at=100,50 value=0 glyphs=28#00000000\n" + kShow, options);
+  ASSERT_EQ(1u, job.sides[0].marks.size());
+  ExpectBox(job.sides[0].marks[0], 101, 47, 111, 50);
+  r[20] = 1;  // a row length that does not fit the width
+  sheets::Job refused;
+  std::string error;
+  options.extras.glyphRecord = [r](size_t, std::vector<uint8_t>* bytes) {
+    *bytes = r;
+    return true;
+  };
+  EXPECT_FALSE(sheets::ReadJob(kStart + kPage + "ZK_DrawDataFont at=0,0 value=0 glyphs=28#0\n", options, &refused,
+                               &error));
+  EXPECT_NE(std::string::npos, error.find("rows overrun")) << error;
+}
+
+// Glyph records come from outside too: their size and counts must fit.
+TEST(SheetPicture, GlyphRecordsThatOverrunAreRefused) {
+  auto refuse = [](std::vector<uint8_t> record, const char* says) {
+    sheets::Options options;
+    options.extras.glyphRecord = [record](size_t, std::vector<uint8_t>* bytes) {
+      *bytes = record;
+      return true;
+    };
+    sheets::Job job;
+    std::string error;
+    EXPECT_FALSE(sheets::ReadJob(kStart + kPage + "ZK_DrawDataFont at=0,0 value=0 glyphs=1#0\n", options, &job,
+                                 &error));
+    EXPECT_NE(std::string::npos, error.find(says)) << error;
+  };
+  std::vector<uint8_t> r = SquareGlyph();
+  r[4] = static_cast<uint8_t>(r.size() + 1);  // its size beyond the bytes
+  refuse(r, "size field");
+  r = SquareGlyph();
+  r[12] = 5;  // five points in the room of four
+  refuse(r, "overrun");
+  r = SquareGlyph();
+  r[50] = 0x22;  // five point operations over four points
+  refuse(r, "more points");
+  r = SquareGlyph();
+  r[49] = 0x27;  // operation 7
+  refuse(r, "unknown operation");
+}
+
+// Path pieces: empty lists, a rectangle from the current point, Beziers
+// (their control points count for the box), the solid line type.
+TEST(SheetPicture, PathPiecesAndTheirBoxes) {
+  const sheets::Job job = Read(
+      kStart + kPage +
+      "ZK_SetLineType style=1 offset=0 dashes=-\nZK_InitPath\nZK_MovePoint at=100,200\n"
+      "ZK_AddLinePath n=0 points=-\nZK_AddRectanglePath size=30,40\nZK_SetDrawMode mode=2\nZK_DrawPath\n"
+      "ZK_DrawBezier n=1 start=0,0 points=0,10;10,10;30,40\n"
+      "ZK_InitPath\nZK_MovePoint at=5,5\nZK_AddBezierPath n=1 points=5,9;60,70;7,8\nZK_DrawPath\n" + kShow);
+  ASSERT_EQ(3u, job.sides[0].marks.size());
+  ExpectBox(job.sides[0].marks[0], 100, 200, 130, 240);
+  ExpectBox(job.sides[0].marks[1], 0, 0, 30, 40);
+  ExpectBox(job.sides[0].marks[2], 5, 5, 60, 70);
+  EXPECT_EQ(std::string::npos, job.sides[0].svg.find("dasharray"));
+}
+
+TEST(SheetPicture, ThePaperComesFromTheHeaderOrTheCaller) {
+  std::string a3 = kStart;
+  a3.replace(a3.find("A4"), 2, "A3");
+  EXPECT_NEAR(297, Read(a3 + kPage + kShow).paperWidthMm, 1e-9);
+  // A vertical resolution of 0 is the horizontal one.
+  std::string dpi = kStart;
+  dpi.replace(dpi.find("600x600"), 7, "300x0");
+  const sheets::Job low = Read(dpi + kPage + kShow);
+  EXPECT_EQ(300, low.dpiY);
+  EXPECT_NE(std::string::npos, low.sides[0].svg.find("viewBox=\"0 0 2480.315 3507.874\"")) << low.sides[0].svg;
+  sheets::Options options;
+  options.paperWidthMm = 100;
+  options.paperHeightMm = 150;
+  const sheets::Job job = Read(a3 + kPage + kShow, options);
+  EXPECT_NE(std::string::npos, job.sides[0].svg.find("width=\"100mm\" height=\"150mm\""));
+}
+
+TEST(SheetPicture, TwoSidedJobsPairFrontAndBackInTheIndex) {
+  std::string duplex = kStart + "@PJL SET DUPLEX=ON\r\n" + kPage + kShow + kPage + kShow + kPage + kShow;
+  const sheets::Job job = Read(duplex);
+  ASSERT_TRUE(job.duplex);
+  const std::string html =
+      sheets::IndexHtml(job, {"side-001.svg", "side-002.svg", "side-003.svg"}, "<job>");
+  EXPECT_NE(std::string::npos, html.find("sheet 1 front (side 1)</div><div class=\"side\"><img src=\"side-002.svg\""));
+  EXPECT_NE(std::string::npos, html.find("sheet 2 front (side 3)"));
+  EXPECT_NE(std::string::npos, html.find("&lt;job&gt;"));
+  EXPECT_EQ(std::string::npos, html.find("<job>"));
+}
+
+}  // namespace

@@ -1,0 +1,1039 @@
+// The pictures of a printed job (see sheet_picture.h).
+#include "tools/sheets/sheet_picture.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "core/byte_access.h"
+
+namespace sheets {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr size_t kMaxValues = 3u * 65535u + 2u;    // the longest list a 16-bit count allows
+constexpr double kMaxCoordinate = 1e7;              // far beyond any sheet at any resolution
+constexpr uint64_t kMaxImagePixels = 64u << 20;     // larger images are shown as a box
+constexpr int kArcSteps = 64;
+
+struct Paper {
+  const char* name;
+  double width, height;  // mm
+};
+constexpr Paper kPapers[] = {
+    {"A3", 297, 420},     {"A4", 210, 297},        {"A5", 148, 210},      {"A6", 105, 148},
+    {"B4", 257, 364},     {"B5", 182, 257},        {"LETTER", 215.9, 279.4}, {"LEGAL", 215.9, 355.6},
+    {"EXECUTIVE", 184.15, 266.7}, {"LEDGER", 279.4, 431.8}, {"TABLOID", 279.4, 431.8},
+};
+
+// ---- reading a line ----
+
+struct Field {
+  std::string key, value;
+};
+
+struct LineReader {
+  size_t number = 0;
+  std::string name;
+  std::vector<Field> fields;
+  std::string* error = nullptr;
+
+  bool Fail(const std::string& what) {
+    *error = "line " + std::to_string(number) + ": " + name + ": " + what;
+    return false;
+  }
+  const std::string* Find(const char* key) {
+    for (const Field& f : fields)
+      if (f.key == key) return &f.value;
+    return nullptr;
+  }
+  bool Text(const char* key, std::string* out) {
+    const std::string* v = Find(key);
+    if (!v) return Fail(std::string("no ") + key + "=");
+    *out = *v;
+    return true;
+  }
+  // A list of numbers separated by any of `separators`; exactly `count` of them.
+  bool Numbers(const char* key, size_t count, const char* separators, std::vector<double>* out) {
+    std::string text;
+    if (!Text(key, &text)) return false;
+    return ParseNumbers(key, text, count, separators, out);
+  }
+  bool ParseNumbers(const char* key, const std::string& text, size_t count, const char* separators,
+                    std::vector<double>* out) {
+    out->clear();
+    if (count == 0) {
+      if (text == "-" || text.empty()) return true;
+      return Fail(std::string(key) + " holds values where none are due");
+    }
+    if (count > kMaxValues) return Fail(std::string(key) + " is too long");
+    size_t at = 0;
+    while (at <= text.size()) {
+      size_t end = text.find_first_of(separators, at);
+      if (end == std::string::npos) end = text.size();
+      if (out->size() == count) return Fail(std::string(key) + " holds more than " + std::to_string(count) + " values");
+      double v = 0;
+      if (!Number(text.substr(at, end - at), &v)) return Fail(std::string(key) + " holds a bad number");
+      out->push_back(v);
+      at = end + 1;
+    }
+    if (out->size() != count)
+      return Fail(std::string(key) + " holds " + std::to_string(out->size()) + " values, not " + std::to_string(count));
+    return true;
+  }
+  bool One(const char* key, double* v) {
+    std::vector<double> values;
+    if (!Numbers(key, 1, ",", &values)) return false;
+    *v = values[0];
+    return true;
+  }
+  // A whole number from lo to hi.
+  bool Whole(const char* key, int64_t lo, int64_t hi, int64_t* v) {
+    double d = 0;
+    if (!One(key, &d)) return false;
+    if (d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
+      return Fail(std::string(key) + " is out of range");
+    *v = static_cast<int64_t>(d);
+    return true;
+  }
+  // "WxH", each 0..65535.
+  bool Size(const char* key, uint32_t* w, uint32_t* h) {
+    std::string text;
+    if (!Text(key, &text)) return false;
+    std::vector<double> v;
+    if (!ParseNumbers(key, text, 2, "x", &v)) return false;
+    for (double d : v)
+      if (d != std::floor(d) || d < 0 || d > 65535) return Fail(std::string(key) + " is out of range");
+    *w = static_cast<uint32_t>(v[0]);
+    *h = static_cast<uint32_t>(v[1]);
+    return true;
+  }
+
+  static bool Number(const std::string& text, double* v) {
+    if (text.empty() || text.size() > 40) return false;
+    for (char c : text)
+      if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(text.c_str(), &end);
+    if (errno || end != text.c_str() + text.size() || !std::isfinite(d) || std::fabs(d) > kMaxCoordinate) return false;
+    *v = d;
+    return true;
+  }
+};
+
+bool SplitLine(const std::string& line, LineReader* r) {
+  r->fields.clear();
+  const size_t space = line.find(' ');
+  r->name = line.substr(0, space);
+  if (space == std::string::npos) return true;
+  size_t at = space + 1;
+  while (at < line.size()) {
+    size_t end = line.find(' ', at);
+    if (end == std::string::npos) end = line.size();
+    const std::string token = line.substr(at, end - at);
+    const size_t eq = token.find('=');
+    if (eq == std::string::npos || eq == 0) return r->Fail("a field without key=value");
+    r->fields.push_back({token.substr(0, eq), token.substr(eq + 1)});
+    at = end + 1;
+  }
+  return true;
+}
+
+// ---- geometry ----
+
+struct Matrix {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;  // (x, y) -> (a x + c y + e, b x + d y + f)
+  void Apply(double x, double y, double* ox, double* oy) const {
+    *ox = a * x + c * y + e;
+    *oy = b * x + d * y + f;
+  }
+  bool Invert(Matrix* out) const {
+    const double det = a * d - b * c;
+    if (std::fabs(det) < 1e-12) return false;
+    out->a = d / det;
+    out->b = -b / det;
+    out->c = -c / det;
+    out->d = a / det;
+    out->e = (c * f - d * e) / det;
+    out->f = (b * e - a * f) / det;
+    return true;
+  }
+};
+
+std::string Num(double v) {
+  if (std::fabs(v) < 5e-5) return "0";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.4f", v);
+  std::string s = text;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
+std::string MatrixText(const Matrix& m) {
+  return "matrix(" + Num(m.a) + " " + Num(m.b) + " " + Num(m.c) + " " + Num(m.d) + " " + Num(m.e) + " " +
+         Num(m.f) + ")";
+}
+
+// A path under construction: SVG path data and the points it went through.
+struct PathData {
+  std::string d;
+  std::vector<std::pair<double, double>> points;
+  bool hasCurrent = false;
+  double cx = 0, cy = 0, sx = 0, sy = 0;
+
+  void Move(double x, double y) {
+    d += "M" + Num(x) + " " + Num(y);
+    points.emplace_back(x, y);
+    hasCurrent = true;
+    cx = sx = x;
+    cy = sy = y;
+  }
+  void Line(double x, double y) {
+    if (!hasCurrent) return Move(x, y);
+    d += "L" + Num(x) + " " + Num(y);
+    points.emplace_back(x, y);
+    cx = x;
+    cy = y;
+  }
+  void Curve(const double* p) {
+    if (!hasCurrent) Move(p[0], p[1]);
+    d += "C" + Num(p[0]) + " " + Num(p[1]) + " " + Num(p[2]) + " " + Num(p[3]) + " " + Num(p[4]) + " " + Num(p[5]);
+    for (int i = 0; i < 3; ++i) points.emplace_back(p[2 * i], p[2 * i + 1]);
+    cx = p[4];
+    cy = p[5];
+  }
+  void Close() {
+    if (!hasCurrent) return;
+    d += "Z";
+    cx = sx;
+    cy = sy;
+  }
+  // An elliptic arc as a polyline: centre, radii, start angle and sweep in
+  // degrees (counter-clockwise on the page as seen, y growing downwards).
+  void Arc(double x, double y, double rx, double ry, double start, double sweep, bool join) {
+    const int steps = std::max(4, static_cast<int>(std::ceil(std::fabs(sweep) / 360.0 * kArcSteps)));
+    for (int i = 0; i <= steps; ++i) {
+      const double t = (start + sweep * i / steps) * kPi / 180.0;
+      const double px = x + rx * std::cos(t), py = y - ry * std::sin(t);
+      if (i == 0 && !join)
+        Move(px, py);
+      else
+        Line(px, py);
+    }
+  }
+  void Clear() { *this = PathData(); }
+};
+
+std::string Hex2(unsigned v) {
+  static const char* kHex = "0123456789abcdef";
+  return std::string(1, kHex[(v >> 4) & 15]) + kHex[v & 15];
+}
+
+// "3:80" grey, "4:BBGGRR": the renderer hands the library its device bytes,
+// blue first.
+bool ColorText(const std::string& text, std::string* out) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  auto byteAt = [&](size_t i) { return hex(text[i]) * 16 + hex(text[i + 1]); };
+  if (text.size() == 4 && text.compare(0, 2, "3:") == 0 && hex(text[2]) >= 0 && hex(text[3]) >= 0) {
+    const int g = byteAt(2);
+    *out = "#" + Hex2(g) + Hex2(g) + Hex2(g);
+    return true;
+  }
+  if (text.size() == 8 && text.compare(0, 2, "4:") == 0) {
+    for (size_t i = 2; i < 8; ++i)
+      if (hex(text[i]) < 0) return false;
+    *out = "#" + Hex2(byteAt(6)) + Hex2(byteAt(4)) + Hex2(byteAt(2));
+    return true;
+  }
+  return false;
+}
+
+// ---- PNG for image pixels ----
+
+void PutU32BE(std::string* s, uint32_t v) {
+  for (int i = 3; i >= 0; --i) s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void Chunk(std::string* png, const char* type, const std::string& data) {
+  PutU32BE(png, static_cast<uint32_t>(data.size()));
+  std::string body = std::string(type, 4) + data;
+  png->append(body);
+  PutU32BE(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                            static_cast<uInt>(body.size()))));
+}
+
+// An RGB picture (3 bytes a pixel, rows top first) as PNG; empty on failure.
+std::string Png(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb) {
+  std::string raw;
+  raw.reserve(static_cast<size_t>(height) * (width * 3u + 1u));
+  for (uint32_t y = 0; y < height; ++y) {
+    raw.push_back('\0');
+    raw.append(reinterpret_cast<const char*>(rgb.data()) + static_cast<size_t>(y) * width * 3u, width * 3u);
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(packedSize, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+                static_cast<uLong>(raw.size()), 6) != Z_OK)
+    return std::string();
+  packed.resize(packedSize);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string head;
+  PutU32BE(&head, width);
+  PutU32BE(&head, height);
+  head += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB
+  Chunk(&png, "IHDR", head);
+  Chunk(&png, "IDAT", packed);
+  Chunk(&png, "IEND", std::string());
+  return png;
+}
+
+std::string Base64(const std::string& bytes) {
+  static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const uint32_t v = (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8) |
+                       static_cast<uint8_t>(bytes[i + 2]);
+    for (int k = 3; k >= 0; --k) out += kAlphabet[(v >> (6 * k)) & 63];
+  }
+  if (i < bytes.size()) {
+    uint32_t v = static_cast<uint8_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+// Uncompressed image rows (top first) to RGB: kind 4 is 24 bits a pixel in
+// device order (blue first), kind 11 indexed by a palette of 3-byte device
+// colours at 1, 2, 4 or 8 bits, kind 5... any other kind or a short block:
+// false.
+bool DecodePixels(uint32_t width, uint32_t height, int kind, int bits, const std::vector<uint8_t>& data,
+                  const std::vector<uint8_t>& palette, std::vector<uint8_t>* rgb) {
+  if (width == 0 || height == 0 || static_cast<uint64_t>(width) * height > kMaxImagePixels) return false;
+  rgb->assign(static_cast<size_t>(width) * height * 3u, 0);
+  if (kind == 4 && bits == 8) {
+    const size_t row = static_cast<size_t>(width) * 3u;
+    if (data.size() / height < row) return false;
+    const size_t stride = data.size() / height;
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x)
+        for (int k = 0; k < 3; ++k)
+          (*rgb)[(static_cast<size_t>(y) * width + x) * 3u + k] = data[y * stride + x * 3u + (2 - k)];
+    return true;
+  }
+  if (kind == 11 && (bits == 1 || bits == 2 || bits == 4 || bits == 8)) {
+    const size_t row = (static_cast<size_t>(width) * bits + 7) / 8;
+    if (data.size() / height < row) return false;
+    const size_t stride = data.size() / height;
+    const size_t entries = palette.size() / 3;
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) {
+        const size_t bit = static_cast<size_t>(x) * bits;
+        const unsigned index = (data[y * stride + bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+        uint8_t* p = &(*rgb)[(static_cast<size_t>(y) * width + x) * 3u];
+        if (index < entries) {
+          p[0] = palette[index * 3 + 2];
+          p[1] = palette[index * 3 + 1];
+          p[2] = palette[index * 3];
+        } else if (entries == 0) {  // no palette at hand: a grey ramp
+          p[0] = p[1] = p[2] = static_cast<uint8_t>(index * 255u / ((1u << bits) - 1));
+        }
+      }
+    return true;
+  }
+  return false;
+}
+
+// ---- the sides ----
+
+struct Drawing {
+  std::string pen = "#000000", fill = "#000000";
+  double lineWidth = 1;
+  std::string dashes;
+  int drawMode = 3;  // 1 stroke, 2 fill, 3 both
+  int fillMode = 1;  // 1 alternate, 2 winding
+  Matrix axis;
+  bool axisOpen = false;
+  std::string clipId;
+  PathData path;
+};
+
+class Painter {
+ public:
+  Painter(const Options& options, Job* job, std::string* error) : options_(options), job_(job), error_(error) {}
+
+  bool Line(const std::string& text, size_t number) {
+    LineReader r;
+    r.number = number;
+    r.error = error_;
+    if (!SplitLine(text, &r)) return false;
+    ++job_->lines;
+    return Dispatch(r);
+  }
+  void Finish() { EndSide(); }
+
+ private:
+  bool Dispatch(LineReader& r) {
+    const std::string& n = r.name;
+    if (n == "ZK_Initialize") return Initialize(r);
+    if (n == "ZK_StartPage") {
+      EndSide();
+      StartSide();
+      return true;
+    }
+    if (n == "ZK_ShowPage" || n == "ZK_EndPage") {
+      EndSide();
+      return true;
+    }
+    if (n == "ZK_SetAxis") return SetAxis(r);
+    if (n == "ZK_SetSolidColor") return SetColor(r);
+    if (n == "ZK_SetLineWidth") return r.One("width", &state_.lineWidth);
+    if (n == "ZK_SetLineType") return SetLineType(r);
+    if (n == "ZK_SetDrawMode") return Mode(r, &state_.drawMode);
+    if (n == "ZK_SetFillMode") return Mode(r, &state_.fillMode);
+    if (n == "ZK_InitClip") {
+      state_.clipId.clear();
+      return true;
+    }
+    if (n == "ZK_SetRectangleClip") return RectangleClip(r);
+    if (n == "ZK_ClipPath") return ClipPath();
+    if (n == "ZK_InitPath") {
+      state_.path.Clear();
+      return true;
+    }
+    if (n == "ZK_MovePoint") return MovePoint(r);
+    if (n == "ZK_AddLinePath") return AddLines(r, "points", false);
+    if (n == "ZK_AddBezierPath") return AddBeziers(r);
+    if (n == "ZK_AddRectanglePath") return AddRectangle(r);
+    if (n == "ZK_ClosePath") {
+      state_.path.Close();
+      return true;
+    }
+    if (n == "ZK_DrawPath") return DrawPath(state_.path, "path", state_.drawMode);
+    if (n == "ZK_DrawRectangle") return DrawRectangle(r);
+    if (n == "ZK_DrawLine") return DrawLine(r);
+    if (n == "ZK_DrawBezier") return DrawBezier(r);
+    if (n == "ZK_DrawScanline") return DrawScanline(r);
+    if (n == "ZK_DrawEllipseArc" || n == "ZK_DrawEllipseChord" || n == "ZK_DrawEllipsePie" ||
+        n == "ZK_DrawCircleArc" || n == "ZK_DrawCirclePie" || n == "ZK_DrawRoundRectangle")
+      return DrawShape(r, true);
+    if (n == "ZK_AddEllipseArcPath" || n == "ZK_AddEllipseChordPath" || n == "ZK_AddEllipsePiePath" ||
+        n == "ZK_AddRoundRectanglePath")
+      return DrawShape(r, false);
+    if (n == "ZK_DrawImage") return DrawImage(r);
+    if (n == "ZK_DrawImageMask") return DrawImageMask(r);
+    if (n == "ZK_DrawDataFont") return DrawGlyph(r);
+    if (n.compare(0, 3, "ZK_") == 0) ++job_->ignored;
+    return true;
+  }
+
+  bool Initialize(LineReader& r) {
+    std::string dpi;
+    if (!r.Find("dpi")) return true;  // a refused initialisation
+    if (!r.Text("dpi", &dpi)) return false;
+    std::vector<double> v;
+    if (!r.ParseNumbers("dpi", dpi, 2, "x", &v)) return false;
+    // A vertical resolution of 0 means the horizontal one.
+    if (v[1] == 0) v[1] = v[0];
+    if (v[0] < 1 || v[1] < 1 || v[0] > 10000 || v[1] > 10000 || v[0] != std::floor(v[0]) || v[1] != std::floor(v[1]))
+      return r.Fail("dpi is out of range");
+    job_->dpiX = static_cast<int>(v[0]);
+    job_->dpiY = static_cast<int>(v[1]);
+    return true;
+  }
+
+  bool Mode(LineReader& r, int* mode) {
+    int64_t v = 0;
+    if (!r.Whole("mode", 0, 65535, &v)) return false;
+    *mode = static_cast<int>(v);
+    return true;
+  }
+
+  bool SetAxis(LineReader& r) {
+    std::vector<double> m;
+    if (!r.Numbers("m", 6, ",", &m)) return false;
+    Side& side = Current();
+    CloseGroup();
+    state_.axis = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
+    ++side.axes;
+    return true;
+  }
+
+  bool SetColor(LineReader& r) {
+    int64_t kind = 0;
+    std::string text, color;
+    if (!r.Whole("kind", 0, 65535, &kind) || !r.Text("color", &text)) return false;
+    if (!ColorText(text, &color)) return r.Fail("a colour that is not 3:GG or 4:BBGGRR");
+    if (kind == 1) state_.pen = color;
+    if (kind == 2) state_.fill = color;
+    return true;
+  }
+
+  bool SetLineType(LineReader& r) {
+    int64_t style = 0;
+    std::string dashes;
+    if (!r.Whole("style", 0, 65535, &style) || !r.Text("dashes", &dashes)) return false;
+    state_.dashes.clear();
+    if (dashes == "-") return true;
+    const size_t count = static_cast<size_t>(std::count(dashes.begin(), dashes.end(), ',')) + 1;
+    std::vector<double> v;
+    if (!r.ParseNumbers("dashes", dashes, count, ",", &v)) return false;
+    for (double d : v) {
+      if (d < 0) return r.Fail("a negative dash length");
+      state_.dashes += (state_.dashes.empty() ? "" : " ") + Num(d);
+    }
+    return true;
+  }
+
+  // A "rect=left,top,right,bottom" field as a closed path.
+  static bool RectanglePath(LineReader& r, PathData* p) {
+    std::vector<double> v;
+    if (!r.Numbers("rect", 4, ",", &v)) return false;
+    p->Move(v[0], v[1]);
+    p->Line(v[2], v[1]);
+    p->Line(v[2], v[3]);
+    p->Line(v[0], v[3]);
+    p->Close();
+    return true;
+  }
+  bool RectangleClip(LineReader& r) {
+    PathData p;
+    return RectanglePath(r, &p) && SetClip(p.d);
+  }
+  bool ClipPath() { return SetClip(state_.path.d); }
+  bool SetClip(const std::string& d) {
+    Current();
+    OpenGroup();
+    state_.clipId = "c" + std::to_string(++clips_);
+    body_ << "<clipPath id=\"" << state_.clipId << "\"><path d=\"" << (d.empty() ? "M0 0" : d) << "\" clip-rule=\""
+          << (state_.fillMode == 2 ? "nonzero" : "evenodd") << "\"/></clipPath>\n";
+    return true;
+  }
+
+  bool MovePoint(LineReader& r) {
+    std::vector<double> v;
+    if (!r.Numbers("at", 2, ",", &v)) return false;
+    state_.path.Move(v[0], v[1]);
+    return true;
+  }
+  // A 16-bit count n and exactly n points.
+  bool CountedPoints(LineReader& r, const char* key, int64_t per, int64_t extra, std::vector<double>* v,
+                     int64_t* count) {
+    if (!r.Whole("n", 0, 65535, count)) return false;
+    return r.Numbers(key, static_cast<size_t>(2 * (*count * per + extra)), ",;", v);
+  }
+  bool AddLines(LineReader& r, const char* key, bool) {
+    std::vector<double> v;
+    int64_t n = 0;
+    if (!CountedPoints(r, key, 1, 0, &v, &n)) return false;
+    for (int64_t i = 0; i < n; ++i) state_.path.Line(v[2 * i], v[2 * i + 1]);
+    return true;
+  }
+  bool AddBeziers(LineReader& r) {
+    std::vector<double> v;
+    int64_t n = 0;
+    if (!CountedPoints(r, "points", 3, 0, &v, &n)) return false;
+    for (int64_t i = 0; i < n; ++i) state_.path.Curve(&v[6 * i]);
+    return true;
+  }
+  bool AddRectangle(LineReader& r) {
+    std::vector<double> v;
+    if (!r.Numbers("size", 2, ",", &v)) return false;
+    const double x = state_.path.cx, y = state_.path.cy;
+    state_.path.Move(x, y);
+    state_.path.Line(x + v[0], y);
+    state_.path.Line(x + v[0], y + v[1]);
+    state_.path.Line(x, y + v[1]);
+    state_.path.Close();
+    return true;
+  }
+
+  bool DrawRectangle(LineReader& r) {
+    PathData p;
+    return RectanglePath(r, &p) && DrawPath(p, "rectangle", state_.drawMode);
+  }
+  bool DrawLine(LineReader& r) {
+    std::vector<double> v;
+    int64_t n = 0;
+    if (!CountedPoints(r, "points", 1, 1, &v, &n)) return false;
+    PathData p;
+    for (int64_t i = 0; i <= n; ++i) p.Line(v[2 * i], v[2 * i + 1]);
+    return DrawPath(p, "line", 1);
+  }
+  bool DrawBezier(LineReader& r) {
+    std::vector<double> start, v;
+    int64_t n = 0;
+    if (!r.Numbers("start", 2, ",", &start) || !CountedPoints(r, "points", 3, 0, &v, &n)) return false;
+    PathData p;
+    p.Move(start[0], start[1]);
+    for (int64_t i = 0; i < n; ++i) p.Curve(&v[6 * i]);
+    return DrawPath(p, "line", 1);
+  }
+  // Runs of x, y, length: one pixel row each, in the fill colour.
+  bool DrawScanline(LineReader& r) {
+    int64_t n = 0;
+    std::vector<double> v;
+    if (!r.Whole("n", 0, 65535, &n) || !r.Numbers("runs", static_cast<size_t>(3 * n), ",", &v)) return false;
+    PathData p;
+    for (int64_t i = 0; i < n; ++i) {
+      const double x = v[3 * i], y = v[3 * i + 1], len = v[3 * i + 2];
+      if (len < 0) return r.Fail("a run of negative length");
+      p.Move(x, y);
+      p.Line(x + len, y);
+      p.Line(x + len, y + 1);
+      p.Line(x, y + 1);
+      p.Close();
+    }
+    return DrawPath(p, "scanline", 2);
+  }
+  // The ellipse and round-rectangle calls: ellipses as (centre x, centre y,
+  // radius x, radius y, start, sweep), circles as (centre x, centre y,
+  // radius, start, sweep), round rectangles as (left, top, right, bottom,
+  // corner width, corner height).
+  bool DrawShape(LineReader& r, bool draw) {
+    const std::string& n = r.name;
+    const bool circle = n == "ZK_DrawCircleArc" || n == "ZK_DrawCirclePie";
+    std::vector<double> v;
+    if (!r.Numbers("v", circle ? 5 : 6, ",", &v)) return false;
+    PathData local;
+    PathData& p = draw ? local : state_.path;
+    const bool pie = n.find("Pie") != std::string::npos, chord = n.find("Chord") != std::string::npos;
+    const bool arcOnly = n == "ZK_DrawEllipseArc" || n == "ZK_DrawCircleArc" || n == "ZK_AddEllipseArcPath";
+    if (n.find("RoundRectangle") != std::string::npos) {
+      const double l = std::min(v[0], v[2]), t = std::min(v[1], v[3]), rr = std::max(v[0], v[2]),
+                   b = std::max(v[1], v[3]);
+      const double rx = std::min(std::fabs(v[4]) / 2, (rr - l) / 2), ry = std::min(std::fabs(v[5]) / 2, (b - t) / 2);
+      p.Arc(rr - rx, t + ry, rx, ry, 0, 90, false);
+      p.Arc(l + rx, t + ry, rx, ry, 90, 90, true);
+      p.Arc(l + rx, b - ry, rx, ry, 180, 90, true);
+      p.Arc(rr - rx, b - ry, rx, ry, 270, 90, true);
+      p.Close();
+    } else {
+      const double cx = v[0], cy = v[1], rx = v[2], ry = circle ? v[2] : v[3];
+      const double start = circle ? v[3] : v[4], sweep = circle ? v[4] : v[5];
+      if (rx < 0 || ry < 0) return r.Fail("a negative radius");
+      const bool full = std::fabs(sweep) >= 360;
+      if (pie && !full) p.Move(cx, cy);
+      p.Arc(cx, cy, rx, ry, start, std::max(-360.0, std::min(360.0, sweep)), pie && !full);
+      if (pie || chord || full) p.Close();
+    }
+    if (!draw) return true;
+    return DrawPath(p, "ellipse", arcOnly && !(std::fabs(v[circle ? 4 : 5]) >= 360) ? 1 : state_.drawMode);
+  }
+
+  bool DrawPath(const PathData& p, const char* kind, int mode) {
+    if (p.d.empty()) return true;
+    const bool stroke = mode & 1, fill = (mode & 2) != 0;
+    if (!stroke && !fill) return true;
+    OpenGroup();
+    body_ << "<path d=\"" << p.d << "\"";
+    body_ << " fill=\"" << (fill ? state_.fill : "none") << "\"";
+    if (fill) body_ << " fill-rule=\"" << (state_.fillMode == 2 ? "nonzero" : "evenodd") << "\"";
+    if (stroke) {
+      body_ << " stroke=\"" << state_.pen << "\"";
+      // Hair lines stay visible at any zoom.
+      if (state_.lineWidth <= 1)
+        body_ << " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"";
+      else
+        body_ << " stroke-width=\"" << Num(state_.lineWidth) << "\"";
+      if (!state_.dashes.empty()) body_ << " stroke-dasharray=\"" << state_.dashes << "\"";
+    }
+    Clip();
+    body_ << "/>\n";
+    AddMark(kind, p.points, Matrix());
+    return true;
+  }
+
+  bool DrawImage(LineReader& r) {
+    std::vector<double> at, m;
+    uint32_t w = 0, h = 0;
+    std::string format, data, palette;
+    int64_t kind = 0;
+    if (!r.Numbers("at", 2, ",", &at) || !r.Numbers("matrix", 6, ",", &m) || !r.Size("size", &w, &h) ||
+        !r.Whole("kind", 0, 65535, &kind) || !r.Text("format", &format) || !r.Text("data", &data) ||
+        !r.Text("palette", &palette))
+      return false;
+    std::vector<double> f;
+    if (!r.ParseNumbers("format", format, 3, ",", &f)) return false;
+    const int bits = static_cast<int>(f[1]), compression = static_cast<int>(f[2]);
+    const size_t slash = data.find('/');
+    if (slash == std::string::npos) return r.Fail("data is not <mask>/<image>");
+    const std::string imageSummary = data.substr(slash + 1);
+    const bool hasData = imageSummary != "0#-" && imageSummary != "-";
+    size_t dataBytes = 0;
+    if (hasData) {
+      // "<count>#<eight hex digits>": the summary is shown in the picture, so
+      // nothing else may pass.
+      const size_t hash = imageSummary.find('#');
+      double count = 0;
+      bool hex = hash != std::string::npos && imageSummary.size() == hash + 9;
+      for (size_t i = hash + 1; hex && i < imageSummary.size(); ++i)
+        hex = std::isxdigit(static_cast<unsigned char>(imageSummary[i])) != 0;
+      if (!hex || !LineReader::Number(imageSummary.substr(0, hash), &count) || count < 1 ||
+          count != std::floor(count))
+        return r.Fail("the image bytes' summary is not <count>#<hash>");
+      dataBytes = static_cast<size_t>(count);
+    }
+    const size_t index = hasData ? images_++ : 0;
+    // The image maps sheet pixels to image pixels; its inverse places the
+    // image's unit pixels on the page.
+    Matrix toImage{m[0], m[1], m[2], m[3], m[4], m[5]}, place;
+    if (!toImage.Invert(&place)) place = Matrix();
+    place.e += at[0];
+    place.f += at[1];
+    std::string href;
+    if (hasData && compression == 1 && options_.extras.imageData) {
+      std::vector<uint8_t> bytes, colors, rgb;
+      if (options_.extras.imageData(index, &bytes) && bytes.size() == dataBytes) {
+        if (options_.extras.imagePalette) options_.extras.imagePalette(index, &colors);
+        if (DecodePixels(w, h, static_cast<int>(kind), bits, bytes, colors, &rgb)) {
+          const std::string png = Png(w, h, rgb);
+          if (!png.empty()) href = "data:image/png;base64," + Base64(png);
+        }
+      }
+    }
+    OpenGroup();
+    body_ << "<g transform=\"" << MatrixText(place) << "\"";
+    Clip();
+    body_ << ">";
+    if (!href.empty()) {
+      body_ << "<image x=\"0\" y=\"0\" width=\"" << w << "\" height=\"" << h
+            << "\" preserveAspectRatio=\"none\" style=\"image-rendering:pixelated\" href=\"" << href << "\"/>";
+    } else {
+      // Coded (JPEG) or not at hand: a box with the hash of its bytes.
+      body_ << "<rect x=\"0\" y=\"0\" width=\"" << w << "\" height=\"" << h
+            << "\" fill=\"#dde4ee\" stroke=\"#556\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"/>"
+            << "<text x=\"" << Num(w / 2.0) << "\" y=\"" << Num(h / 2.0) << "\" font-size=\""
+            << Num(std::max(1.0, std::min(w, h) / 6.0)) << "\" text-anchor=\"middle\" fill=\"#334\">"
+            << (compression == 1 ? "image " : "coded image ") << imageSummary << "</text>";
+    }
+    body_ << "</g>\n";
+    AddMark("image", {{0, 0}, {static_cast<double>(w), 0}, {0, static_cast<double>(h)},
+                      {static_cast<double>(w), static_cast<double>(h)}},
+            place);
+    return true;
+  }
+
+  bool DrawImageMask(LineReader& r) {
+    std::vector<double> at, t;
+    uint32_t w = 0, h = 0;
+    if (!r.Numbers("at", 2, ",", &at) || !r.Numbers("transform", 6, ",", &t) || !r.Size("size", &w, &h))
+      return false;
+    Matrix toImage{t[0], t[1], t[2], t[3], t[4], t[5]}, place;
+    if (!toImage.Invert(&place)) place = Matrix();
+    place.e += at[0];
+    place.f += at[1];
+    OpenGroup();
+    body_ << "<g transform=\"" << MatrixText(place) << "\"";
+    Clip();
+    body_ << "><rect x=\"0\" y=\"0\" width=\"" << w << "\" height=\"" << h << "\" fill=\"" << state_.fill
+          << "\" fill-opacity=\"0.5\"/></g>\n";
+    AddMark("image", {{0, 0}, {static_cast<double>(w), static_cast<double>(h)}}, place);
+    return true;
+  }
+
+  // A glyph: its outline record when the caller has it, else a small box.
+  bool DrawGlyph(LineReader& r) {
+    std::vector<double> at;
+    std::string glyphs;
+    if (!r.Numbers("at", 2, ",", &at) || !r.Text("glyphs", &glyphs)) return false;
+    if (glyphs == "-") return true;  // the call was refused: nothing drawn
+    const size_t index = glyphs_++;
+    std::vector<uint8_t> record;
+    PathData p;
+    std::string outlineError;
+    if (options_.extras.glyphRecord && options_.extras.glyphRecord(index, &record) &&
+        !GlyphPath(record, at[0], at[1], &p, &outlineError))
+      return r.Fail("glyph record: " + outlineError);
+    if (p.d.empty()) {
+      p.Move(at[0], at[1] - 8);
+      p.Line(at[0] + 6, at[1] - 8);
+      p.Line(at[0] + 6, at[1]);
+      p.Line(at[0], at[1]);
+      p.Close();
+    }
+    return DrawPath(p, "glyph", 2);
+  }
+
+  // The outline record (kind 1): em size, p points of two floats, n
+  // operations two to a byte (1 start, 2 line, 4 Bezier of three points, 5
+  // close, 6 end). The bitmap record (kind 2): rows of bits, one square each.
+  static bool GlyphPath(const std::vector<uint8_t>& record, double x, double y, PathData* p, std::string* error) {
+    const ByteSpan span(record.data(), record.size());
+    uint8_t kind = 0;
+    uint32_t size = 0;
+    if (!span.U8(0, kind) || !span.U32(4, size) || size > record.size() || size < 8) {
+      *error = "its size field does not fit";
+      return false;
+    }
+    const ByteSpan rec = span.Sub(0, size);
+    auto f32 = [&](size_t at, double* v) {
+      uint32_t u = 0;
+      if (!rec.U32(at, u)) return false;
+      float f;
+      std::memcpy(&f, &u, sizeof f);
+      if (!std::isfinite(f) || std::fabs(f) > kMaxCoordinate) return false;
+      *v = f;
+      return true;
+    };
+    if (kind == 1) {
+      uint16_t points = 0, ops = 0;
+      if (!rec.U16(12, points) || !rec.U16(14, ops) || !rec.Has(16, 8u * points + (ops + 1u) / 2u)) {
+        *error = "its points and operations overrun it";
+        return false;
+      }
+      size_t next = 0;
+      auto point = [&](double* px, double* py) {
+        if (next >= points) return false;
+        double gx = 0, gy = 0;
+        if (!f32(16 + 8 * next, &gx) || !f32(20 + 8 * next, &gy)) return false;
+        ++next;
+        *px = x + gx;
+        *py = y + gy;
+        return true;
+      };
+      for (size_t i = 0; i < ops; ++i) {
+        uint8_t byte = 0;
+        rec.U8(16 + 8u * points + i / 2, byte);
+        const int op = i % 2 == 0 ? byte >> 4 : byte & 15;
+        double px = 0, py = 0;
+        bool ok = true;
+        if (op == 1 || op == 2) {
+          ok = point(&px, &py);
+          if (ok) op == 1 ? p->Move(px, py) : p->Line(px, py);
+        } else if (op == 4) {
+          double c[6];
+          for (int k = 0; k < 3 && ok; ++k) ok = point(&c[2 * k], &c[2 * k + 1]);
+          if (ok) p->Curve(c);
+        } else if (op == 5) {
+          p->Close();
+        } else if (op == 6) {
+          break;
+        } else {
+          *error = "an unknown operation " + std::to_string(op);
+          return false;
+        }
+        if (!ok) {
+          *error = "its operations ask for more points than it holds";
+          return false;
+        }
+      }
+      return true;
+    }
+    uint32_t kind32 = 0;
+    if (rec.U32(0, kind32) && kind32 == 2) {
+      double ox = 0, oy = 0;
+      uint16_t rows = 0, width = 0;
+      uint8_t perRow = 0;
+      if (!f32(8, &ox) || !f32(12, &oy) || !rec.U16(16, rows) || !rec.U16(18, width) || !rec.U8(20, perRow) ||
+          perRow != (width + 7) / 8 || !rec.Has(22, static_cast<size_t>(rows) * perRow)) {
+        *error = "its rows overrun it";
+        return false;
+      }
+      for (uint16_t row = 0; row < rows; ++row)
+        for (uint16_t col = 0; col < width; ++col) {
+          uint8_t b = 0;
+          rec.U8(22 + static_cast<size_t>(row) * perRow + col / 8, b);
+          if (!(b & (0x80 >> (col % 8)))) continue;
+          const double px = x + ox + col, py = y + oy + row;
+          p->Move(px, py);
+          p->Line(px + 1, py);
+          p->Line(px + 1, py + 1);
+          p->Line(px, py + 1);
+          p->Close();
+        }
+      return true;
+    }
+    *error = "an unknown kind " + std::to_string(kind);
+    return false;
+  }
+
+  // ---- sides and groups ----
+
+  Side& Current() {
+    if (!open_) StartSide();
+    return job_->sides.back();
+  }
+  void StartSide() {
+    job_->sides.emplace_back();
+    job_->sides.back().number = static_cast<int>(job_->sides.size());
+    open_ = true;
+    groupOpen_ = false;
+    body_.str("");
+    Matrix identity;
+    state_.axis = identity;
+    state_.clipId.clear();
+  }
+  void OpenGroup() {
+    Current();
+    if (groupOpen_) return;
+    body_ << "<g transform=\"" << MatrixText(state_.axis) << "\">\n";
+    groupOpen_ = true;
+  }
+  void CloseGroup() {
+    if (groupOpen_) body_ << "</g>\n";
+    groupOpen_ = false;
+    state_.clipId.clear();  // a clip belongs to the axis it was set under
+  }
+  void Clip() {
+    if (!state_.clipId.empty()) body_ << " clip-path=\"url(#" << state_.clipId << ")\"";
+  }
+  void AddMark(const char* kind, const std::vector<std::pair<double, double>>& points, const Matrix& local) {
+    if (points.empty()) return;
+    Mark mark;
+    mark.kind = kind;
+    bool first = true;
+    for (const auto& pt : points) {
+      double lx = 0, ly = 0, sx = 0, sy = 0;
+      local.Apply(pt.first, pt.second, &lx, &ly);
+      state_.axis.Apply(lx, ly, &sx, &sy);
+      if (first) {
+        mark.left = mark.right = sx;
+        mark.top = mark.bottom = sy;
+        first = false;
+      }
+      mark.left = std::min(mark.left, sx);
+      mark.right = std::max(mark.right, sx);
+      mark.top = std::min(mark.top, sy);
+      mark.bottom = std::max(mark.bottom, sy);
+    }
+    Current().marks.push_back(mark);
+  }
+  void EndSide() {
+    if (!open_) return;
+    CloseGroup();
+    Side& side = job_->sides.back();
+    const int dpiX = job_->dpiX ? job_->dpiX : 600, dpiY = job_->dpiY ? job_->dpiY : 600;
+    const double w = job_->paperWidthMm * dpiX / 25.4, h = job_->paperHeightMm * dpiY / 25.4;
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Num(job_->paperWidthMm) << "mm\" height=\""
+        << Num(job_->paperHeightMm) << "mm\" viewBox=\"0 0 " << Num(w) << " " << Num(h) << "\">\n"
+        << "<title>side " << side.number << "</title>\n"
+        << "<rect x=\"0\" y=\"0\" width=\"" << Num(w) << "\" height=\"" << Num(h)
+        << "\" fill=\"#ffffff\" stroke=\"#888888\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/>\n"
+        << "<svg x=\"0\" y=\"0\" width=\"" << Num(w) << "\" height=\"" << Num(h) << "\" overflow=\"hidden\">\n"
+        << body_.str() << "</svg>\n</svg>\n";
+    side.svg = svg.str();
+    open_ = false;
+    body_.str("");
+  }
+
+  const Options& options_;
+  Job* job_;
+  std::string* error_;
+  Drawing state_;
+  std::ostringstream body_;
+  bool open_ = false, groupOpen_ = false;
+  int clips_ = 0;
+  size_t images_ = 0, glyphs_ = 0;
+};
+
+// The PJL header's paper and duplex lines.
+void ReadPjl(const std::string& line, Job* job) {
+  const size_t paper = line.find("@PJL SET PAPER=");
+  if (paper != std::string::npos) {
+    std::string name = line.substr(paper + 15);
+    while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
+    for (const Paper& p : kPapers)
+      if (name == p.name) {
+        job->paperName = name;
+        job->paperWidthMm = p.width;
+        job->paperHeightMm = p.height;
+      }
+  }
+  if (line.find("@PJL SET DUPLEX=ON") != std::string::npos) job->duplex = true;
+}
+
+}  // namespace
+
+bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::string* error) {
+  *job = Job();
+  job->paperWidthMm = 210;
+  job->paperHeightMm = 297;
+  // The header comes before the first library line: its paper holds for the job.
+  size_t at = 0, number = 0;
+  std::vector<std::pair<size_t, std::string>> library;
+  while (at < bytes.size()) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    ++number;
+    std::string line = bytes.substr(at, end - at);
+    at = end + 1;
+    if (line.compare(0, 3, "ZK_") == 0) {
+      library.emplace_back(number, std::move(line));
+    } else if (line.find("@PJL") != std::string::npos) {
+      ReadPjl(line, job);
+    }
+  }
+  if (options.paperWidthMm > 0 && options.paperHeightMm > 0) {
+    job->paperWidthMm = options.paperWidthMm;
+    job->paperHeightMm = options.paperHeightMm;
+  }
+  Painter painter(options, job, error);
+  for (const auto& [n, line] : library)
+    if (!painter.Line(line, n)) return false;
+  painter.Finish();
+  if (job->dpiX == 0) job->dpiX = job->dpiY = 600;
+  return true;
+}
+
+std::string SideFileName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "side-%03d.svg", number);
+  return name;
+}
+
+std::string IndexHtml(const Job& job, const std::vector<std::string>& sideFiles, const std::string& title) {
+  auto escape = [](const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '<') out += "&lt;";
+      else if (c == '>') out += "&gt;";
+      else if (c == '&') out += "&amp;";
+      else if (c == '"') out += "&quot;";
+      else out += c;
+    }
+    return out;
+  };
+  std::ostringstream html;
+  html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << escape(title) << "</title>\n"
+       << "<style>body{font-family:sans-serif;background:#eee}.sheet{display:inline-block;margin:8px;"
+          "padding:6px;background:#ccc;vertical-align:top}.side{display:inline-block;margin:4px;text-align:center}"
+          ".side img{height:360px;background:#fff;box-shadow:2px 2px 4px #888}</style></head><body>\n"
+       << "<h1>" << escape(title) << "</h1>\n<p>" << job.sides.size() << " sheet sides"
+       << (job.duplex ? " (two-sided: front and back of each sheet)" : "") << ", paper "
+       << (job.paperName.empty() ? "" : escape(job.paperName) + " ") << Num(job.paperWidthMm) << " x "
+       << Num(job.paperHeightMm) << " mm, " << job.dpiX << " dpi.</p>\n";
+  const size_t perSheet = job.duplex ? 2 : 1;
+  for (size_t i = 0; i < sideFiles.size(); i += perSheet) {
+    html << "<div class=\"sheet\">";
+    for (size_t k = i; k < i + perSheet && k < sideFiles.size(); ++k)
+      html << "<div class=\"side\"><img src=\"" << escape(sideFiles[k]) << "\" alt=\"side " << k + 1
+           << "\"><br>sheet " << i / perSheet + 1 << (job.duplex ? (k == i ? " front" : " back") : "") << " (side "
+           << k + 1 << ")</div>";
+    html << "</div>\n";
+  }
+  html << "</body></html>\n";
+  return html.str();
+}
+
+}  // namespace sheets

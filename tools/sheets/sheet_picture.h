@@ -1,0 +1,70 @@
+// Pictures of a printed job: reads the drawing library stand-in's lines (one
+// line per library call, the format of standins/zk/zk_standin.h) out of the
+// bytes the printer received and draws every sheet side as an SVG: paths,
+// fills and rectangles as paths, text as the glyph outlines, images as their
+// pixels (a box with the bytes' hash where the pixels are not at hand or are
+// coded, JPEG above all), and the frame of the paper.
+//
+// A viewing tool: it reads outside bytes, so every count and length a line
+// gives is checked against what the line holds, and a malformed line ends
+// the reading with an error naming the line.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sheets {
+
+// Bytes the lines only summarise ("<count>#<hash>"), when the caller has
+// them (tolvprint asks the stand-in). Each answers false when it has none.
+struct Extras {
+  // The index-th ZK_DrawImage with data (0 first): its image bytes and its palette.
+  std::function<bool(size_t index, std::vector<uint8_t>* bytes)> imageData;
+  std::function<bool(size_t index, std::vector<uint8_t>* bytes)> imagePalette;
+  // The index-th ZK_DrawDataFont (0 first): its glyph record.
+  std::function<bool(size_t index, std::vector<uint8_t>* bytes)> glyphRecord;
+};
+
+struct Options {
+  // The paper of every side in millimetres; 0 takes the paper the job's
+  // PJL header names ("@PJL SET PAPER="), A4 when it names none.
+  double paperWidthMm = 0;
+  double paperHeightMm = 0;
+  Extras extras;
+};
+
+// One drawn thing on a side with its box in sheet pixels (after the axis).
+struct Mark {
+  std::string kind;  // "path", "rectangle", "ellipse", "line", "image", "glyph", "scanline"
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct Side {
+  int number = 0;        // 1 first, in the order the printer received them
+  int axes = 0;          // drawing axes set on the side (pages placed on it)
+  std::vector<Mark> marks;
+  std::string svg;
+};
+
+struct Job {
+  int dpiX = 0, dpiY = 0;            // from ZK_Initialize (600 when absent)
+  double paperWidthMm = 0, paperHeightMm = 0;
+  std::string paperName;             // as the PJL header names it, or empty
+  bool duplex = false;               // the PJL header asks for two-sided printing
+  std::vector<Side> sides;
+  size_t lines = 0;                  // library lines read
+  size_t ignored = 0;                // library lines the pictures do not show
+};
+
+// Reads the job; false with `error` ("line N: ...") for a malformed line.
+bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::string* error);
+
+// The page that shows the sides as sheets side by side (two-sided jobs pair
+// a sheet's front and back), each picture by its file name.
+std::string IndexHtml(const Job& job, const std::vector<std::string>& sideFiles, const std::string& title);
+
+// The file name of a side's picture: "side-001.svg".
+std::string SideFileName(int number);
+
+}  // namespace sheets

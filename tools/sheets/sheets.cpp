@@ -1,0 +1,84 @@
+// sheets: draws the sheet sides of a printed job (the bytes the printer
+// received, with the drawing library stand-in's lines) as SVG pictures and
+// an index.html that shows them side by side.
+//   sheets JOB.prn FOLDER [--paper WIDTHxHEIGHT]   (millimetres)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/sheets/sheet_picture.h"
+
+namespace {
+
+const char kUsage[] = "usage: sheets JOB.prn FOLDER [--paper WIDTHxHEIGHT]  (paper in millimetres)\n";
+
+bool ParsePaper(const std::string& text, double* w, double* h) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  char* end = nullptr;
+  const std::string a = text.substr(0, x), b = text.substr(x + 1);
+  *w = std::strtod(a.c_str(), &end);
+  if (a.empty() || *end) return false;
+  *h = std::strtod(b.c_str(), &end);
+  if (b.empty() || *end) return false;
+  return *w >= 10 && *w <= 2000 && *h >= 10 && *h <= 2000;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  sheets::Options options;
+  if (argc == 5 && std::strcmp(argv[3], "--paper") == 0) {
+    if (!ParsePaper(argv[4], &options.paperWidthMm, &options.paperHeightMm)) {
+      std::fprintf(stderr, "sheets: --paper needs WIDTHxHEIGHT in millimetres (10 to 2000)\n%s", kUsage);
+      return 2;
+    }
+  } else if (argc != 3) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "sheets: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  sheets::Job job;
+  std::string error;
+  if (!sheets::ReadJob(bytes.str(), options, &job, &error)) {
+    std::fprintf(stderr, "sheets: %s: %s\n", argv[1], error.c_str());
+    return 1;
+  }
+  namespace fs = std::filesystem;
+  const fs::path folder = argv[2];
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  std::vector<std::string> files;
+  for (const sheets::Side& side : job.sides) {
+    files.push_back(sheets::SideFileName(side.number));
+    std::ofstream out(folder / files.back(), std::ios::binary | std::ios::trunc);
+    out << side.svg;
+    if (!out) {
+      std::fprintf(stderr, "sheets: cannot write %s\n", (folder / files.back()).string().c_str());
+      return 1;
+    }
+  }
+  std::ofstream index(folder / "index.html", std::ios::binary | std::ios::trunc);
+  index << sheets::IndexHtml(job, files, fs::path(argv[1]).filename().string());
+  if (!index) {
+    std::fprintf(stderr, "sheets: cannot write index.html\n");
+    return 1;
+  }
+  std::printf("%zu sheet sides from %zu library lines: %s\n", job.sides.size(), job.lines,
+              (folder / "index.html").string().c_str());
+  return 0;
+}

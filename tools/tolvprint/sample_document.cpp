@@ -1,0 +1,273 @@
+// The sample document (see sample_document.h).
+#include "tools/tolvprint/sample_document.h"
+
+#include <winsys/sim.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/item_engine.h"
+#include "core/settings_model.h"
+#include "printer_standin.h"
+#include "tools/install/job_devmode.h"
+
+namespace tolv_sample {
+namespace {
+
+// The segments of each digit: a b c d e f g (top, upper right, lower right,
+// bottom, lower left, upper left, middle).
+constexpr unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+// One digit of width w and height 2w at (x, y), segments of thickness t.
+bool Digit(HDC dc, int x, int y, int w, int digit) {
+  const int t = w / 5, h = 2 * w;
+  const RECT parts[7] = {
+      {x, y, x + w, y + t},                      // a
+      {x + w - t, y, x + w, y + h / 2},          // b
+      {x + w - t, y + h / 2, x + w, y + h},      // c
+      {x, y + h - t, x + w, y + h},              // d
+      {x, y + h / 2, x + t, y + h},              // e
+      {x, y, x + t, y + h / 2},                  // f
+      {x, y + h / 2 - t / 2, x + w, y + h / 2 + t / 2},  // g
+  };
+  bool ok = true;
+  for (int s = 0; s < 7; ++s)
+    if (kSegments[digit] & (1 << s)) ok = Rectangle(dc, parts[s].left, parts[s].top, parts[s].right, parts[s].bottom) && ok;
+  return ok;
+}
+
+bool Number(HDC dc, int x, int y, int w, int n) {
+  std::vector<int> digits;
+  do {
+    digits.insert(digits.begin(), n % 10);
+    n /= 10;
+  } while (n > 0);
+  bool ok = true;
+  for (size_t i = 0; i < digits.size(); ++i) ok = Digit(dc, x + static_cast<int>(i) * (w + w / 2), y, w, digits[i]) && ok;
+  return ok;
+}
+
+// A 96 x 64 photo: a sky-to-field gradient with a sun, 24 bits, bottom-up rows.
+const std::vector<BYTE>& Photo() {
+  static const std::vector<BYTE> pixels = [] {
+    const int w = 96, h = 64, stride = w * 3;
+    std::vector<BYTE> p(static_cast<size_t>(stride) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int top = h - 1 - y;  // rows are stored bottom-up
+        BYTE r, g, b;
+        if (top < 40) {
+          r = static_cast<BYTE>(90 + top * 3);
+          g = static_cast<BYTE>(140 + top * 2);
+          b = 235;
+        } else {
+          r = static_cast<BYTE>(60 + (x % 7) * 4);
+          g = static_cast<BYTE>(150 - (top - 40) * 2);
+          b = 50;
+        }
+        const int dx = x - 70, dy = top - 14;
+        if (dx * dx + dy * dy < 81) r = 255, g = 215, b = 40;
+        BYTE* px = &p[static_cast<size_t>(y) * stride + x * 3];
+        px[0] = b;
+        px[1] = g;
+        px[2] = r;
+      }
+    return p;
+  }();
+  return pixels;
+}
+
+// A 32 x 32 logo, one bit a pixel: a ring with a bar, bottom-up rows.
+const std::vector<BYTE>& Logo() {
+  static const std::vector<BYTE> bits = [] {
+    std::vector<BYTE> b(32 * 4, 0);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const int dx = 2 * x - 31, dy = 2 * y - 31, d = dx * dx + dy * dy;
+        const bool ink = (d < 900 && d > 500) || (y >= 14 && y <= 17 && x >= 6 && x <= 25);
+        if (!ink) b[static_cast<size_t>(y) * 4 + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));  // 1 = white
+      }
+    return b;
+  }();
+  return bits;
+}
+
+template <class T>
+struct Selected {
+  HDC dc;
+  HGDIOBJ object, old;
+  Selected(HDC d, T o) : dc(d), object(o), old(SelectObject(d, o)) {}
+  ~Selected() {
+    SelectObject(dc, old);
+    DeleteObject(object);
+  }
+};
+
+}  // namespace
+
+bool DrawPage(HDC dc, int page) {
+  const int width = GetDeviceCaps(dc, HORZRES), height = GetDeviceCaps(dc, VERTRES);
+  const int u = width / 100;  // one hundredth of the printable width
+  bool ok = true;
+  {
+    // Title bar.
+    Selected<HPEN> pen(dc, CreatePen(PS_SOLID, 1, RGB(20, 40, 90)));
+    Selected<HBRUSH> brush(dc, CreateSolidBrush(RGB(20, 40, 90)));
+    ok = Rectangle(dc, 5 * u, 4 * u, 95 * u, 11 * u) && ok;
+  }
+  {
+    // Text in two faces: the title in a bold serif face on the bar, the body
+    // in a sans-serif face above ruled lines.
+    LOGFONTW title{};
+    title.lfHeight = -5 * u;
+    title.lfWeight = FW_BOLD;
+    title.lfPitchAndFamily = VARIABLE_PITCH | FF_ROMAN;
+    lstrcpynW(title.lfFaceName, TEXT("DejaVu Serif"), LF_FACESIZE);
+    LOGFONTW body{};
+    body.lfHeight = -2 * u;
+    body.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lstrcpynW(body.lfFaceName, TEXT("DejaVu Sans"), LF_FACESIZE);
+    SetBkMode(dc, TRANSPARENT);
+    {
+      Selected<HFONT> font(dc, CreateFontIndirectW(&title));
+      SetTextColor(dc, RGB(255, 255, 255));
+      std::basic_string<WCHAR> text = TEXT("Quarterly report, page ");
+      for (char c : std::to_string(page)) text += static_cast<WCHAR>(c);
+      ok = TextOutW(dc, 7 * u, 5 * u, text.c_str(), static_cast<int>(text.size())) && ok;
+    }
+    Selected<HFONT> font(dc, CreateFontIndirectW(&body));
+    SetTextColor(dc, RGB(30, 30, 30));
+    static const WCHAR* const kLines[4] = {
+        TEXT("Sales rose in every region this quarter; the bars below compare the four quarters."),
+        TEXT("The pie shows the share of the largest customer, the dashed line the target."),
+        TEXT("Photo: the new warehouse at sunrise. Logo: the company ring."),
+        TEXT("Figures are preliminary until the annual accounts are closed."),
+    };
+    Selected<HPEN> pen(dc, CreatePen(PS_SOLID, u / 6 + 1, RGB(120, 120, 120)));
+    for (int i = 0; i < 12; ++i) {
+      const int y = 16 * u + i * 3 * u;
+      if (i % 3 == 0) {
+        const WCHAR* text = kLines[(i / 3 + page) % 4];
+        ok = TextOutW(dc, 5 * u, y - 5 * u / 2, text, lstrlenW(text)) && ok;
+      }
+      const POINT line[2] = {{5 * u, y}, {(i % 4 == 3 ? 60 : 95) * u, y}};
+      ok = Polyline(dc, line, 2) && ok;
+    }
+  }
+  {
+    // Bar chart: axes, then one filled bar per quarter.
+    Selected<HPEN> axes(dc, CreatePen(PS_SOLID, u / 4 + 1, RGB(0, 0, 0)));
+    const POINT axis[3] = {{8 * u, 56 * u}, {8 * u, 88 * u}, {60 * u, 88 * u}};
+    ok = Polyline(dc, axis, 3) && ok;
+    const COLORREF colours[4] = {RGB(200, 30, 30), RGB(240, 150, 20), RGB(30, 150, 60), RGB(40, 90, 200)};
+    for (int q = 0; q < 4; ++q) {
+      Selected<HBRUSH> brush(dc, CreateSolidBrush(colours[q]));
+      const int h = 8 + ((page * 7 + q * 5) % 20);
+      ok = Rectangle(dc, (12 + q * 12) * u, (88 - h) * u, (20 + q * 12) * u, 88 * u) && ok;
+    }
+    Selected<HPEN> dashed(dc, CreatePen(PS_DASH, 1, RGB(200, 30, 30)));
+    const POINT target[2] = {{8 * u, 66 * u}, {60 * u, 66 * u}};
+    ok = Polyline(dc, target, 2) && ok;
+  }
+  {
+    // A filled shape: a pie of the quarters as an ellipse with a wedge.
+    Selected<HBRUSH> brush(dc, CreateSolidBrush(RGB(250, 220, 120)));
+    Selected<HPEN> pen(dc, CreatePen(PS_SOLID, u / 4 + 1, RGB(120, 80, 0)));
+    ok = Ellipse(dc, 66 * u, 58 * u, 92 * u, 84 * u) && ok;
+    Selected<HBRUSH> wedge(dc, CreateSolidBrush(RGB(200, 30, 30)));
+    const POINT slice[4] = {{79 * u, 71 * u}, {79 * u, 58 * u}, {90 * u, 64 * u}, {92 * u, 71 * u}};
+    ok = Polygon(dc, slice, 4) && ok;
+  }
+  {
+    // The photo, stretched, and the logo at its own size times four.
+    BITMAPINFO photo{};
+    photo.bmiHeader = {sizeof(BITMAPINFOHEADER), 96, 64, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    ok = StretchDIBits(dc, 5 * u, 92 * u, 40 * u, 26 * u, 0, 0, 96, 64, Photo().data(), &photo, DIB_RGB_COLORS,
+                       SRCCOPY) > 0 && ok;
+    struct {
+      BITMAPINFOHEADER header;
+      RGBQUAD colors[2];
+    } logo = {{sizeof(BITMAPINFOHEADER), 32, 32, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, {{90, 40, 20, 0}, {255, 255, 255, 0}}};
+    ok = StretchDIBits(dc, 85 * u, 4 * u - u / 2, 8 * u, 8 * u, 0, 0, 32, 32, Logo().data(),
+                       reinterpret_cast<BITMAPINFO*>(&logo), DIB_RGB_COLORS, SRCCOPY) > 0 && ok;
+  }
+  {
+    // The page number, large, at the lower right.
+    Selected<HPEN> pen(dc, CreatePen(PS_NULL, 0, 0));
+    Selected<HBRUSH> brush(dc, CreateSolidBrush(RGB(20, 40, 90)));
+    ok = Number(dc, 70 * u, height - 36 * u, 8 * u, page) && ok;
+  }
+  return ok;
+}
+
+int PrintDocument(const std::u16string& printer, const std::u16string& name, int pages, const DEVMODEW* application,
+                  std::string* error, Paper* paper, const std::function<void(int)>& afterPage) {
+  HDC dc = CreateDCW(nullptr, printer.c_str(), nullptr, application);
+  if (!dc) {
+    *error = "the printer DC could not be made (error " + std::to_string(GetLastError()) + ")";
+    return 0;
+  }
+  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  if (paper && dpiX > 0 && dpiY > 0) {
+    paper->widthMm = GetDeviceCaps(dc, PHYSICALWIDTH) * 25.4 / dpiX;
+    paper->heightMm = GetDeviceCaps(dc, PHYSICALHEIGHT) * 25.4 / dpiY;
+  }
+  DOCINFOW doc = {sizeof doc, name.c_str(), nullptr, nullptr, 0};
+  const int job = StartDocW(dc, &doc);
+  bool ok = job > 0;
+  if (!ok) *error = "StartDoc failed (error " + std::to_string(GetLastError()) + ")";
+  for (int page = 1; ok && page <= pages; ++page) {
+    if (StartPage(dc) <= 0) {
+      *error = "StartPage " + std::to_string(page) + " failed";
+      ok = false;
+    } else if (!DrawPage(dc, page)) {
+      *error = "drawing page " + std::to_string(page) + " failed";
+      ok = false;
+      EndPage(dc);
+    } else if (EndPage(dc) <= 0) {
+      *error = "EndPage " + std::to_string(page) + " failed";
+      ok = false;
+    } else if (afterPage) {
+      afterPage(page);
+    }
+  }
+  if (job > 0) {
+    if (ok && EndDoc(dc) <= 0) {
+      *error = "EndDoc failed";
+      ok = false;
+    } else if (!ok) {
+      AbortDoc(dc);
+    }
+  }
+  DeleteDC(dc);
+  return ok ? job : 0;
+}
+
+bool InstallDemoPrinter(tolv_install::SamplePrinter* printer, const std::string& monitorHost, std::string* error) {
+  printer_standin::Install();
+  if (!winsys::sim::AddPort(kPort, TEXT("USB Monitor")) ||
+      !winsys::sim::PlaceModule(TEXT("C:\\Windows\\System32\\libtolvlm.so"), monitorHost) ||
+      !winsys::sim::RegisterMonitorLibrary(kMonitorName, TEXT("tolvlm.dll"))) {
+    *error = "the USB port or the language monitor could not be set up";
+    return false;
+  }
+  return tolv_install::InstallSamplePrinter(printer, error, u"", kPort, "", kMonitorName);
+}
+
+void UseJobSettings(const std::vector<JobSetting>& settings) {
+  winsys::sim::SetJobDevmodeSource([settings](HANDLE h, const std::u16string&, const DEVMODEW* application) {
+    std::vector<BYTE> devmode = tolv_install::BuildJobDevmode(h, application);
+    if (devmode.size() < sizeof(SettingsBuffer)) return devmode;
+    DeviceBuffer scratch{};
+    auto* jobSettings = reinterpret_cast<SettingsBuffer*>(devmode.data());
+    auto set = [&](uint16_t id, uint16_t type, int32_t value) {
+      ddm_SetValue(id, jobSettings, &scratch, type, static_cast<int32_t>(ddm_NumericTypeSize(type)), &value);
+    };
+    set(11, DDMTYPE_SHORT, 100);  // 100 %
+    for (const JobSetting& s : settings) set(s.id, s.type, s.value);
+    return devmode;
+  });
+}
+
+}  // namespace tolv_sample

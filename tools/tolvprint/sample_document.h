@@ -1,0 +1,52 @@
+// The sample document an application prints in the demo and the benches: a
+// report page with a title bar, ruled lines, a bar chart (filled shapes), a
+// pie, a photo (24-bit) and a logo (1 bit a pixel), and the page number in
+// large segment digits, so the page order shows on every sheet picture.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/install/sample_install.h"
+
+namespace tolv_sample {
+
+// Draws page `page` (1 first) of the document on a printer DC between
+// StartPage and EndPage; false when a drawing call fails.
+bool DrawPage(HDC dc, int page);
+
+// The paper of the printer DC in millimetres.
+struct Paper {
+  double widthMm = 0, heightMm = 0;
+};
+
+// Prints `pages` pages on the printer as one document named `name` (with the
+// application's DEVMODE, may be null); the spooler job id, or 0 with
+// `error` saying which call failed. `paper` (may be null) gets the DC's
+// paper; `afterPage` (may be empty) is called after each EndPage.
+int PrintDocument(const std::u16string& printer, const std::u16string& name, int pages, const DEVMODEW* application,
+                  std::string* error, Paper* paper = nullptr, const std::function<void(int)>& afterPage = {});
+
+// The USB port the demo printer stands on, and its language monitor's name.
+constexpr const WCHAR* kPort = TEXT("USB001");
+constexpr const WCHAR* kMonitorName = TEXT("Tolv Language Monitor");
+
+// In a fresh simulated Windows (reset, root set): the printer stand-in behind
+// the USB port, the language monitor (its library at `monitorHost`) and the
+// sample printer on that port, its driver naming the monitor. false with
+// `error` when something is refused.
+bool InstallDemoPrinter(tolv_install::SamplePrinter* printer, const std::string& monitorHost, std::string* error);
+
+// One setting of the job DEVMODE (a FunctionID, its value type and value).
+struct JobSetting {
+  uint16_t id, type;
+  int32_t value;
+};
+// Every printer DC then takes the sample driver's job DEVMODE at 100 % with
+// these settings written over it.
+void UseJobSettings(const std::vector<JobSetting>& settings);
+
+}  // namespace tolv_sample
