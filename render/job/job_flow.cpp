@@ -266,14 +266,16 @@ int BeginSheet(Pdev* pdev) {
 }
 
 int OpenPageContent(Pdev* pdev) {
-  static const float kIdentity[6] = {1, 0, 0, 1, 0, 0};
   JobState& job = pdev->job;
   if (job.flags & JF_CONTENT) return -1;
   job.flags |= JF_CONTENT;
   if (job_DecorationSkipsClip(pdev)) job.decorationSide = 1;
-  // The slot transform of n-up layouts is applied at replay; a plain page
-  // is drawn in the identity.
-  int result = job_SetAxis(pdev, kIdentity);
+  // A side that records its axis blocks gets its slot transform when it is
+  // played; any other page is drawn in its slot at once.
+  LayoutMatrix axis = {{1, 0, 0, 1, 0, 0}};
+  int result = 0;
+  if ((job.record & (RF_EXTENT | RF_AXIS)) != (RF_EXTENT | RF_AXIS)) result = lay_CurrentSlotMatrix(pdev, &axis);
+  if (result == 0) result = job_SetAxis(pdev, axis.m);
   const JobLayout& l = pdev->layout;
   if (result == 0 && l.graphicsMode[0] != 0xFFFFFFFFu && l.graphicsMode[1] != 0xFFFFFFFFu) {
     result = gst_SetGraphicsMode(pdev->graphics, static_cast<int32_t>(l.graphicsMode[0]),
@@ -294,6 +296,22 @@ int EndSheet(Pdev* pdev) {
   const JobLayout& l = pdev->layout;
   if (job.flags & JF_CONTENT) return -1;
   int result = 0;
+  LayoutMatrix axis{};
+  if (l.poster && l.posterMarks) {
+    // The marks belong to each tile's sheet, not to the poster page: their
+    // axes are recorded as drawing, so the tile transform leaves them alone.
+    const uint32_t kinds = job.record;
+    job.record &= ~RF_AXIS;
+    result |= lay_SheetMatrixAt(pdev, &axis, 0, 0, pdev->geometry.sideLandscape);
+    if (result == 0) result |= job_SetAxis(pdev, axis.m);
+    if (result == 0) result |= lay_DrawPosterMarks(pdev);
+    job.record = kinds;
+  }
+  if (Int(pdev, 1337)) {
+    result |= lay_SheetMatrix(pdev, &axis);
+    if (result == 0) result |= job_SetAxis(pdev, axis.m);
+    if (result == 0) result |= job_DrawSlotBorders(pdev, job.slot - (job.decorationSide ? 1 : 0));
+  }
   if (!l.formRegistration) {
     result |= job_ShowPage(pdev);
     result |= job_EndPage(pdev);
@@ -304,7 +322,15 @@ int EndSheet(Pdev* pdev) {
       result |= job_CloseRecordedSide(pdev);
       result |= job_PlayPosterTiles(pdev, side);
       result |= job_CloseExtent(pdev);
-    } else if (l.booklet || l.recorded) {
+    } else if (l.booklet) {
+      result |= job_CloseRecordedSide(pdev);
+      // A booklet divided by a threshold is played as each sub-booklet fills.
+      if (l.bookletDivision == 2 && !l.recorded &&
+          bkl_SubBookletDone(job.extentFirst, side, l.bookletDivisionValue, l.frontCoverOneSided) == 1) {
+        result |= job_ReplayBooklet(pdev);
+        result |= job_CloseExtent(pdev);
+      }
+    } else if (l.recorded) {
       result |= job_CloseRecordedSide(pdev);
     } else if (l.colorMode == 0) {
       result |= job_CloseRecordedSide(pdev);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "render/job/job_layout.h"
+#include "render/job/layout_transforms.h"
 
 struct Pdev;
 struct LayoutMatrix;
@@ -187,7 +188,9 @@ DWORD job_CreateFolderPath(const WCHAR* folder);
 // user cancelled the job.
 int job_WriteFormCopy(Pdev* pdev);
 
-// ---- steps later work fills in (job_seams.cpp) ----
+// ---- the job's other steps: header and trailer (job_header.cpp), the fax
+// cover and destinations (fax_job.cpp), booklets and posters
+// (replay_layout.cpp), the application escapes (app_escapes.cpp) ----
 // The job header blob of a destination and the trailer blob; the
 // job-information page record of a side.
 int job_SendHeaderBlob(Pdev* pdev, int destination);
@@ -207,6 +210,10 @@ int job_DrawFaxCover(Pdev* pdev, int destination);
 int job_ReplayBooklet(Pdev* pdev);
 int job_ReplayPerDestination(Pdev* pdev);
 int job_PlayPosterTiles(Pdev* pdev, uint16_t side);
+// Plays booklet pages first..last (page-store sides), two to a sheet side.
+int job_PlayBookletRange(Pdev* pdev, int first, int last);
+// Draws the borders of the first `count` slots of the current side.
+int job_DrawSlotBorders(Pdev* pdev, int count);
 // Escape 0x5024: keeps the fax destination list ("VSND001" block) of the
 // job: 0 taken, -1 refused.
 int fax_TakeSendList(Pdev* pdev, const uint8_t* block, uint32_t size);

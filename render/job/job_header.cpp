@@ -1,4 +1,5 @@
 #include "render/job/job_header.h"
+#include "render/job/layout_transforms.h"
 
 #include <cstdio>
 #include <cstring>
@@ -145,9 +146,8 @@ namespace {
 // The booklet sheet sides of the pages recorded so far (a one-sided front
 // cover takes a side of its own).
 uint16_t BookletSides(const Pdev* pdev) {
-  const int32_t last = static_cast<int32_t>(pdev->job.extentSides) - 1;
-  const int32_t sides = pdev->layout.frontCoverOneSided ? 2 * ((last + 6) / 4) - 1 : 2 * ((last + 4) / 4);
-  return static_cast<uint16_t>(sides);
+  const int last = static_cast<int>(pdev->job.extentSides) - 1;
+  return static_cast<uint16_t>(bkl_Sides(0, last, pdev->layout.frontCoverOneSided ? 1 : 0));
 }
 
 bool TwoPass(const Pdev* pdev) { return pdev->layout.twoPassDuplex || (pdev->job.twoPass & 0x100); }

@@ -45,18 +45,10 @@ bool Descending(const Pdev* pdev) {
 
 // (x, y) through `recorded`, then through `outer`.
 void Compose(const float recorded[6], const LayoutMatrix* outer, float out[6]) {
-  if (!outer) {
-    std::memcpy(out, recorded, 6 * sizeof(float));
-    return;
-  }
-  const float* a = recorded;
-  const float* b = outer->m;
-  out[0] = a[0] * b[0] + a[1] * b[2];
-  out[1] = a[0] * b[1] + a[1] * b[3];
-  out[2] = a[2] * b[0] + a[3] * b[2];
-  out[3] = a[2] * b[1] + a[3] * b[3];
-  out[4] = a[4] * b[0] + a[5] * b[2] + b[4];
-  out[5] = a[4] * b[1] + a[5] * b[3] + b[5];
+  LayoutMatrix a;
+  std::memcpy(a.m, recorded, sizeof a.m);
+  if (outer) a = lay_Then(a, *outer);
+  std::memcpy(out, a.m, sizeof a.m);
 }
 
 // The page setup kind a replayed side with content gets, and the colour

@@ -199,9 +199,10 @@ TEST_F(JobFlow, ADuplexSheetLeftHalfFilledGetsABlankBackOnlyWhenItsSidesAreRepla
     Setting(16, c.duplex);
     Setting(1312, c.reverse);
     std::vector<std::string> want = Expected(3);
-    // A blank sheet is its page setup and end page alone; in reverse order
-    // the last sheet's blank back comes first.
-    if (c.blankBack) want.insert(want.begin() + kJobStart.size(), {"ZK_StartPage", "ZK_SetColorParameter", "ZK_EndPage"});
+    // A blank sheet is its page setup, the sheet's own axis and end page; in
+    // reverse order the last sheet's blank back comes first.
+    if (c.blankBack)
+      want.insert(want.begin() + kJobStart.size(), {"ZK_StartPage", "ZK_SetColorParameter", "ZK_SetAxis", "ZK_EndPage"});
     EXPECT_EQ(want, Print(3)) << c.duplex << " " << c.reverse;
   }
 }
@@ -214,7 +215,15 @@ TEST_F(JobFlow, PagesFillTheSlotsOfASideAndTheLastSideMayStayHalfFilled) {
     changes.clear();
     Setting(270, 2);
     Setting(295, c.perSheet);
-    EXPECT_EQ(Expected(c.sides), Print(c.pages)) << c.perSheet << " up, " << c.pages << " pages";
+    // Every further page of a side moves the axis to its own slot.
+    std::vector<std::string> want = kJobStart;
+    for (int side = 0, left = c.pages; side < c.sides; ++side, left -= c.perSheet) {
+      want.insert(want.end(), kSide.begin(), kSide.end() - 2);
+      want.insert(want.end(), static_cast<size_t>(std::min(left, c.perSheet) - 1), "ZK_SetAxis");
+      want.insert(want.end(), kSide.end() - 2, kSide.end());
+    }
+    want.insert(want.end(), kJobEnd.begin(), kJobEnd.end());
+    EXPECT_EQ(want, Print(c.pages)) << c.perSheet << " up, " << c.pages << " pages";
   }
 }
 

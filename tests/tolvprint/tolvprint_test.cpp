@@ -172,9 +172,12 @@ int PageOnSide(const sheets::Side& side) {
       break;
     }
   if (!title) return 0;
-  const double u = title->left / 5;
+  // The title bar runs from 5 to 95 hundredths, 4 from the top; the page
+  // lands at the sheet's printable corner, so positions count from there.
+  const double u = (title->right - title->left) / 90;
+  const double x0 = title->left - 5 * u, y0 = title->top - 4 * u;
   for (const sheets::Mark& m : side.marks) {
-    if (m.kind != "rectangle" || std::abs(m.left - 12 * u) > 2 || std::abs(m.bottom - 88 * u) > 2) continue;
+    if (m.kind != "rectangle" || std::abs(m.left - x0 - 12 * u) > 2 || std::abs(m.bottom - y0 - 88 * u) > 2) continue;
     const int height = static_cast<int>(std::lround((m.bottom - m.top) / u));
     for (int page = 1; page <= 8; ++page)
       if (height == 8 + (7 * page) % 20) return page;

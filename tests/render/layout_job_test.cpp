@@ -1,0 +1,279 @@
+// Pages placed on their sheets as an application prints them through the
+// GDI client on the sample printer: N-up sides, posters and booklets reach
+// the drawing-library stand-in with the axis of every page, and each way a
+// job is produced gives its own call and side sequence.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winspool.h>
+#include <winsys/sim.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gdi_driver_fixture.h"
+
+namespace {
+
+namespace sim = winsys::sim;
+
+class LayoutJob : public SamplePrinterDriver {
+ protected:
+  void SetUp() override {
+    SamplePrinterDriver::SetUp();
+    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
+      std::vector<BYTE> devmode = Job(application);
+      DeviceBuffer device{};
+      for (const auto& change : changes)
+        EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.first, change.second)) << change.first;
+      return devmode;
+    });
+  }
+  void Setting(uint16_t id, int32_t value) { changes.push_back({id, value}); }
+
+  // Prints `pages` pages, each with one rectangle, and answers the job's
+  // library calls, one per line (names only unless `full`).
+  std::vector<std::string> Print(int pages, bool full = false) {
+    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+    EXPECT_NE(nullptr, dc);
+    if (!dc) return {};
+    DOCINFOW doc = {sizeof doc, TEXT("Layout"), nullptr, nullptr, 0};
+    const int jobId = StartDocW(dc, &doc);
+    EXPECT_GT(jobId, 0);
+    for (int page = 0; page < pages; ++page) {
+      EXPECT_GT(StartPage(dc), 0);
+      // The rectangle's left edge names the page.
+      EXPECT_TRUE(Rectangle(dc, 100 + 10 * page, 100, 400, 200));
+      EXPECT_GT(EndPage(dc), 0);
+    }
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    sim::JobRecord record;
+    EXPECT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
+    std::vector<std::string> lines;
+    std::istringstream in(std::string(record.bytes.begin(), record.bytes.end()));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("ZK_", 0) != 0 || line.rfind("ZK_Initialize", 0) == 0) continue;
+      lines.push_back(full ? line : line.substr(0, line.find(' ')));
+    }
+    return lines;
+  }
+
+  std::vector<std::pair<uint16_t, int32_t>> changes;
+};
+
+// The job in short: J and E its start and end, [ ] a page start and end, S
+// a show page, a an axis, and each page's rectangle as its page number.
+std::string Sequence(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    const std::string name = line.substr(0, line.find(' '));
+    if (name == "ZK_StartJob") out += "J";
+    if (name == "ZK_EndJob") out += "E";
+    if (name == "ZK_StartPage") out += "[";
+    if (name == "ZK_EndPage") out += "]";
+    if (name == "ZK_ShowPage") out += "S";
+    if (name == "ZK_SetAxis") out += "a";
+    if (name == "ZK_DrawRectangle") out += std::to_string((std::stoi(line.substr(line.find("rect=") + 5)) - 100) / 10);
+  }
+  return out;
+}
+
+using Matrix = std::vector<float>;
+
+// The axes the job set, one list per sheet side.
+std::vector<std::vector<Matrix>> AxesPerSide(const std::vector<std::string>& lines) {
+  std::vector<std::vector<Matrix>> sides;
+  for (const std::string& line : lines) {
+    if (line.rfind("ZK_StartPage", 0) == 0) sides.emplace_back();
+    if (line.rfind("ZK_SetAxis", 0) != 0 || sides.empty()) continue;
+    Matrix m;
+    std::istringstream in(line.substr(line.find("m=") + 2));
+    for (std::string v; std::getline(in, v, ',');) m.push_back(std::stof(v));
+    sides.back().push_back(m);
+  }
+  return sides;
+}
+
+void ExpectAxes(const std::vector<std::vector<Matrix>>& want, const std::vector<std::vector<Matrix>>& got) {
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t side = 0; side < want.size(); ++side) {
+    ASSERT_EQ(want[side].size(), got[side].size()) << "side " << side;
+    for (size_t page = 0; page < want[side].size(); ++page)
+      for (size_t i = 0; i < 6; ++i)
+        EXPECT_NEAR(want[side][page][i], got[side][page][i], 0.01) << "side " << side << ", axis " << page << ", entry " << i;
+  }
+}
+
+// The sample printer's Letter sheet at 600 dpi: 8.5 x 11 inches (5100 x
+// 6600 pixels) with its printable area 4.2 mm in from each edge.
+constexpr float kInset = 42 * 600 / 254.0f;            // 99.2126
+constexpr float kPrintableWidth = 2075 * 600 / 254.0f;   // 215.9 - 8.4 mm: 4901.57
+constexpr float kPrintableLength = 2710 * 600 / 254.0f;  // 279.4 - 8.4 mm: 6401.57
+constexpr float kLength = 6600;
+
+TEST_F(LayoutJob, PagesPerSheetFillSidesSlotBySlot) {
+  struct Case {
+    int32_t perSheet;
+    int pages;
+    const char* sequence;
+  } cases[] = {
+      {4, 5, "J[a0a1a2a3S][a4S]E"},
+      {4, 8, "J[a0a1a2a3S][a4a5a6a7S]E"},
+      {2, 3, "J[a0a1S][a2S]E"},
+  };
+  for (const Case& c : cases) {
+    changes = {{270, 2}, {295, c.perSheet}};
+    EXPECT_EQ(c.sequence, Sequence(Print(c.pages, true))) << c.perSheet << " up, " << c.pages << " pages";
+  }
+  // Four up, left to right and top to bottom. Each page is halved (a cell
+  // is half the printable area each way); slot 1 starts half the printable
+  // width to the right of the printable corner: 99.2126 + 4901.57 / 2 =
+  // 2550, and slot 2 half its length lower: 99.2126 + 6401.57 / 2 = 3300.
+  changes = {{270, 2}, {295, 4}};
+  const float right = kInset + kPrintableWidth / 2, low = kInset + kPrintableLength / 2;
+  EXPECT_NEAR(2550.0f, right, 0.01);
+  const std::vector<Matrix> side = {{0.5f, 0, 0, 0.5f, kInset, kInset},
+                                    {0.5f, 0, 0, 0.5f, right, kInset},
+                                    {0.5f, 0, 0, 0.5f, kInset, low},
+                                    {0.5f, 0, 0, 0.5f, right, low}};
+  ExpectAxes({side, side}, AxesPerSide(Print(8, true)));
+}
+
+TEST_F(LayoutJob, TheBackOfADuplexSheetIsTurnedUnlessItsFeedTurnsIt) {
+  // Turned about the paper: (x, y) to (5100 - x, 6600 - y), from the printable corner.
+  const Matrix straight = {1, 0, 0, 1, kInset, kInset};
+  const Matrix turned = {-1, 0, 0, -1, 5100 - kInset, kLength - kInset};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, int32_t>> settings;
+    bool turned;
+  } cases[] = {
+      {"long edge", {{16, 2}}, true},
+      {"long edge, the source feeds turned", {{16, 2}, {1352, 1}}, false},
+      {"short edge", {{16, 3}}, false},
+      {"short edge, the source feeds turned", {{16, 3}, {1352, 1}}, true},
+      // From the bypass the source's record decides: it pairs Letter (its
+      // first paper) with property 4, a paper fed straight.
+      {"long edge from the bypass", {{16, 2}, {265, 4}, {1352, 1}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    changes = c.settings;
+    changes.push_back({270, 2});
+    ExpectAxes({{straight}, {c.turned ? turned : straight}}, AxesPerSide(Print(2, true)));
+  }
+}
+
+TEST_F(LayoutJob, APosterPageIsPlayedOncePerTile) {
+  // Two by two: the page is drawn at twice its size and each tile shows one
+  // quarter, row by row.
+  changes = {{270, 2}, {321, 1}, {296, 514}};
+  const std::vector<std::string> lines = Print(1, true);
+  EXPECT_EQ("J[a0S][a0S][a0S][a0S]E", Sequence(lines));
+  const float left = kInset - kPrintableWidth, up = kInset - kPrintableLength;
+  ExpectAxes({{{2, 0, 0, 2, kInset, kInset}},
+              {{2, 0, 0, 2, left, kInset}},
+              {{2, 0, 0, 2, kInset, up}},
+              {{2, 0, 0, 2, left, up}}},
+             AxesPerSide(lines));
+}
+
+TEST_F(LayoutJob, ATwelvePageBookletTakesThreeSheets) {
+  changes = {{270, 2}, {321, 2}};
+  const std::vector<std::string> lines = Print(12, true);
+  // The outer sheet first; on each side the higher page brings the page
+  // start and the lower one ends it.
+  EXPECT_EQ("J[a11a0S][a10a1S][a9a2S][a8a3S][a7a4S][a6a5S]E", Sequence(lines));
+  // Each page is turned by a quarter into one half of the sheet: the half
+  // is half the printable length across and the printable width along, so
+  // the fit is 3200.79 / 4901.57 = 0.653. Page (0, 0) of the lower half
+  // lands at the sheet's printable left, one pixel above its printable foot
+  // (6600 - 99.21 - 1); the upper half starts half the printable length higher.
+  const float f = (kPrintableLength / 2) / kPrintableWidth;
+  EXPECT_NEAR(0.653012f, f, 1e-5);
+  const Matrix lower = {0, -f, f, 0, kInset, kLength - kInset - 1};
+  const Matrix upper = {0, -f, f, 0, kInset, kLength - kInset - 1 - kPrintableLength / 2};
+  // Binding on the first edge puts the higher page of the first side in the lower half.
+  ExpectAxes({{lower, upper}, {upper, lower}, {lower, upper}, {upper, lower}, {lower, upper}, {upper, lower}},
+             AxesPerSide(lines));
+}
+
+// Lines drawn on each side: slot borders and poster marks.
+std::vector<std::vector<std::string>> PathsPerSide(const std::vector<std::string>& lines) {
+  std::vector<std::vector<std::string>> sides;
+  std::string at;
+  for (const std::string& line : lines) {
+    if (line.rfind("ZK_StartPage", 0) == 0) sides.emplace_back();
+    if (line.rfind("ZK_MovePoint", 0) == 0) at = line.substr(line.find("at=") + 3);
+    if (line.rfind("ZK_AddLinePath", 0) == 0 && !sides.empty())
+      sides.back().push_back(at + ">" + line.substr(line.find("points=") + 7));
+  }
+  return sides;
+}
+
+TEST_F(LayoutJob, SlotBordersAndPosterMarks) {
+  // Borders around the used slots of each side (two up: the upper and the
+  // lower half of the printable area), one pixel inside each slot.
+  changes = {{270, 2}, {295, 2}, {1337, 1}};
+  std::vector<std::vector<std::string>> paths = PathsPerSide(Print(3, true));
+  const std::vector<std::string> upper = {"100,100>4999,100", "4999,100>4999,3298", "4999,3298>100,3298",
+                                          "100,3298>100,100"};
+  const std::vector<std::string> lower = {"100,3300>4999,3300", "4999,3300>4999,6499", "4999,6499>100,6499",
+                                          "100,6499>100,3300"};
+  std::vector<std::string> both = upper;
+  both.insert(both.end(), lower.begin(), lower.end());
+  EXPECT_EQ((std::vector<std::vector<std::string>>{both, upper}), paths);
+
+  // Twelve cut marks on every tile of a poster, each tile's the same: drawn
+  // on the tile's sheet, not cut out of the poster page. A quarter-point
+  // pen, two pixels in from the printable edges, marks 10 mm (236 pixels) long.
+  changes = {{270, 2}, {321, 1}, {296, 514}, {1285, 1}};
+  const std::vector<std::string> lines = Print(1, true);
+  paths = PathsPerSide(lines);
+  ASSERT_EQ(4u, paths.size());
+  ASSERT_EQ(12u, paths[0].size());
+  EXPECT_EQ("2,6399>238,6399", paths[0][0]);
+  EXPECT_EQ("4899,2>4899,238", paths[0][7]);
+  for (const auto& side : paths) EXPECT_EQ(paths[0], side);
+  const std::vector<std::vector<Matrix>> axes = AxesPerSide(lines);
+  ASSERT_EQ(4u, axes.size());
+  for (const auto& side : axes) {
+    ASSERT_EQ(3u, side.size());  // the tile's page, the marks' sheet, the identity after them
+    ExpectAxes({{{1, 0, 0, 1, kInset, kInset}, {1, 0, 0, 1, 0, 0}}}, {{side[1], side[2]}});
+  }
+}
+
+TEST_F(LayoutJob, EachWayOfProducingAJobGivesItsSides) {
+  struct Case {
+    const char* way;
+    std::vector<std::pair<uint16_t, int32_t>> settings;
+    int pages;
+    const char* sequence;
+  } cases[] = {
+      {"direct", {{270, 2}}, 3, "J[a0S][a1S][a2S]E"},
+      {"side-buffered", {{270, 0}}, 3, "J[a0S][a1S][a2S]E"},
+      {"recorded and replayed in reverse", {{270, 2}, {1312, 1}}, 3, "J[a2S][a1S][a0S]E"},
+      {"recorded four up, in reverse", {{270, 2}, {295, 4}, {1312, 1}}, 5, "J[a4S][a0a1a2a3S]E"},
+      {"booklet", {{270, 2}, {321, 2}}, 4, "J[a3a0S][a2a1S]E"},
+      {"booklet with blank halves", {{270, 2}, {321, 2}}, 3, "J[a0S][a2a1S]E"},
+      {"booklet of one page", {{270, 2}, {321, 2}}, 1, "J[a0S]E"},
+      // Sub-booklets of one sheet, each played as soon as its pages are in.
+      {"booklet divided as it fills", {{270, 2}, {321, 2}, {446, 2}, {323, 1}}, 6, "J[a3a0S][a2a1S][a4S][a5S]E"},
+      {"booklet divided as it fills, evenly", {{270, 2}, {321, 2}, {446, 2}, {323, 1}}, 8,
+       "J[a3a0S][a2a1S][a7a4S][a6a5S]E"},
+      // Recorded (reverse order): divided at the end, the last sub-booklet
+      // first and each unmirrored, so its sheets come out inner first.
+      {"booklet in reverse, divided at the end", {{270, 2}, {321, 2}, {446, 2}, {323, 1}, {1312, 1}}, 6,
+       "J[a5S][a4S][a2a1S][a3a0S]E"},
+      {"poster", {{270, 2}, {321, 1}, {296, 514}}, 1, "J[a0S][a0S][a0S][a0S]E"},
+      {"poster of two pages", {{270, 0}, {321, 1}, {296, 514}}, 2, "J[a0S][a0S][a0S][a0S][a1S][a1S][a1S][a1S]E"},
+  };
+  for (const Case& c : cases) {
+    changes = c.settings;
+    const std::vector<std::string> lines = Print(c.pages, true);
+    EXPECT_EQ(c.sequence, Sequence(lines)) << c.way;
+  }
+}
+
+}  // namespace
