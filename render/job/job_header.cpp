@@ -1,5 +1,4 @@
 #include "render/job/job_header.h"
-#include "render/job/layout_transforms.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "core/settings_blocks.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
+#include "render/job/layout_transforms.h"
 #include "render/job/output_channel.h"
 #include "render/job/recorder.h"
 #include "render/job/zk_binding.h"
