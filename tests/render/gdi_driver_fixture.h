@@ -88,6 +88,18 @@ class SamplePrinterDriver : public testing::Test {
     const int32_t size = type == DDMTYPE_BYTE ? 1 : (type == DDMTYPE_SHORT || type == DDMTYPE_WORD) ? 2 : 4;
     return ddm_SetValue(id, settings, device, type, size, &value);
   }
+  // From now on every job DEVMODE GDI asks for is the sample printer's job
+  // with `jobChanges` (numeric settings in their own value types) made.
+  void JobsCarryChanges() {
+    winsys::sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
+      std::vector<BYTE> devmode = Job(application);
+      DeviceBuffer device{};
+      for (const auto& change : jobChanges)
+        EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.first, change.second)) << change.first;
+      return devmode;
+    });
+  }
+  std::vector<std::pair<uint16_t, int32_t>> jobChanges;
   // A setting of a job DEVMODE (its settings lead the image).
   static SettingsBuffer* Settings(std::vector<BYTE>& devmode) { return reinterpret_cast<SettingsBuffer*>(devmode.data()); }
   void Set(std::vector<BYTE>& devmode, uint16_t functionId, uint16_t type, int32_t value) {
@@ -142,4 +154,15 @@ class SamplePrinterDriver : public testing::Test {
   RenderingLibrary library;
   HMODULE dataAccess = nullptr;
   bool enabled = false;
+};
+
+// The sample printer with fixed colour in every job: pages are drawn
+// straight to the drawing library, not buffered by side.
+class FixedColourPrinterDriver : public SamplePrinterDriver {
+ protected:
+  void SetUp() override {
+    SamplePrinterDriver::SetUp();
+    jobChanges = {{270, 2}};
+    JobsCarryChanges();
+  }
 };

@@ -21,15 +21,9 @@ class LayoutJob : public SamplePrinterDriver {
  protected:
   void SetUp() override {
     SamplePrinterDriver::SetUp();
-    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-      std::vector<BYTE> devmode = Job(application);
-      DeviceBuffer device{};
-      for (const auto& change : changes)
-        EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.first, change.second)) << change.first;
-      return devmode;
-    });
+    JobsCarryChanges();
   }
-  void Setting(uint16_t id, int32_t value) { changes.push_back({id, value}); }
+  void Setting(uint16_t id, int32_t value) { jobChanges.push_back({id, value}); }
 
   // Prints `pages` pages, each with one rectangle, and answers the job's
   // library calls, one per line (names only unless `full`).
@@ -59,7 +53,6 @@ class LayoutJob : public SamplePrinterDriver {
     return lines;
   }
 
-  std::vector<std::pair<uint16_t, int32_t>> changes;
 };
 
 // The job in short: J and E its start and end, [ ] a page start and end, S
@@ -123,14 +116,14 @@ TEST_F(LayoutJob, PagesPerSheetFillSidesSlotBySlot) {
       {2, 3, "J[a0a1S][a2S]E"},
   };
   for (const Case& c : cases) {
-    changes = {{270, 2}, {295, c.perSheet}};
+    jobChanges = {{270, 2}, {295, c.perSheet}};
     EXPECT_EQ(c.sequence, Sequence(Print(c.pages, true))) << c.perSheet << " up, " << c.pages << " pages";
   }
   // Four up, left to right and top to bottom. Each page is halved (a cell
   // is half the printable area each way); slot 1 starts half the printable
   // width to the right of the printable corner: 99.2126 + 4901.57 / 2 =
   // 2550, and slot 2 half its length lower: 99.2126 + 6401.57 / 2 = 3300.
-  changes = {{270, 2}, {295, 4}};
+  jobChanges = {{270, 2}, {295, 4}};
   const float right = kInset + kPrintableWidth / 2, low = kInset + kPrintableLength / 2;
   EXPECT_NEAR(2550.0f, right, 0.01);
   const std::vector<Matrix> side = {{0.5f, 0, 0, 0.5f, kInset, kInset},
@@ -159,8 +152,8 @@ TEST_F(LayoutJob, TheBackOfADuplexSheetIsTurnedUnlessItsFeedTurnsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    changes = c.settings;
-    changes.push_back({270, 2});
+    jobChanges = c.settings;
+    jobChanges.push_back({270, 2});
     ExpectAxes({{straight}, {c.turned ? turned : straight}}, AxesPerSide(Print(2, true)));
   }
 }
@@ -168,7 +161,7 @@ TEST_F(LayoutJob, TheBackOfADuplexSheetIsTurnedUnlessItsFeedTurnsIt) {
 TEST_F(LayoutJob, APosterPageIsPlayedOncePerTile) {
   // Two by two: the page is drawn at twice its size and each tile shows one
   // quarter, row by row.
-  changes = {{270, 2}, {321, 1}, {296, 514}};
+  jobChanges = {{270, 2}, {321, 1}, {296, 514}};
   const std::vector<std::string> lines = Print(1, true);
   EXPECT_EQ("J[a0S][a0S][a0S][a0S]E", Sequence(lines));
   const float left = kInset - kPrintableWidth, up = kInset - kPrintableLength;
@@ -180,7 +173,7 @@ TEST_F(LayoutJob, APosterPageIsPlayedOncePerTile) {
 }
 
 TEST_F(LayoutJob, ATwelvePageBookletTakesThreeSheets) {
-  changes = {{270, 2}, {321, 2}};
+  jobChanges = {{270, 2}, {321, 2}};
   const std::vector<std::string> lines = Print(12, true);
   // The outer sheet first; on each side the higher page brings the page
   // start and the lower one ends it.
@@ -215,7 +208,7 @@ std::vector<std::vector<std::string>> PathsPerSide(const std::vector<std::string
 TEST_F(LayoutJob, SlotBordersAndPosterMarks) {
   // Borders around the used slots of each side (two up: the upper and the
   // lower half of the printable area), one pixel inside each slot.
-  changes = {{270, 2}, {295, 2}, {1337, 1}};
+  jobChanges = {{270, 2}, {295, 2}, {1337, 1}};
   std::vector<std::vector<std::string>> paths = PathsPerSide(Print(3, true));
   const std::vector<std::string> upper = {"100,100>4999,100", "4999,100>4999,3298", "4999,3298>100,3298",
                                           "100,3298>100,100"};
@@ -228,7 +221,7 @@ TEST_F(LayoutJob, SlotBordersAndPosterMarks) {
   // Twelve cut marks on every tile of a poster, each tile's the same: drawn
   // on the tile's sheet, not cut out of the poster page. A quarter-point
   // pen, two pixels in from the printable edges, marks 10 mm (236 pixels) long.
-  changes = {{270, 2}, {321, 1}, {296, 514}, {1285, 1}};
+  jobChanges = {{270, 2}, {321, 1}, {296, 514}, {1285, 1}};
   const std::vector<std::string> lines = Print(1, true);
   paths = PathsPerSide(lines);
   ASSERT_EQ(4u, paths.size());
@@ -270,7 +263,7 @@ TEST_F(LayoutJob, EachWayOfProducingAJobGivesItsSides) {
       {"poster of two pages", {{270, 0}, {321, 1}, {296, 514}}, 2, "J[a0S][a0S][a0S][a0S][a1S][a1S][a1S][a1S]E"},
   };
   for (const Case& c : cases) {
-    changes = c.settings;
+    jobChanges = c.settings;
     const std::vector<std::string> lines = Print(c.pages, true);
     EXPECT_EQ(c.sequence, Sequence(lines)) << c.way;
   }

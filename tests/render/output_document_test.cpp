@@ -34,27 +34,7 @@ namespace sim = winsys::sim;
 using zklines::PageLines;
 using zklines::Summary;
 
-class OutputDocument : public SamplePrinterDriver {
- protected:
-  void SetUp() override {
-    SamplePrinterDriver::SetUp();
-    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-      std::vector<BYTE> devmode = Job(application);
-      SetColorMode(devmode, 2);  // fixed colour: the page is drawn directly
-      return devmode;
-    });
-  }
-
-  // Setting 270 in its own value type.
-  void SetColorMode(std::vector<BYTE>& devmode, int32_t value) {
-    DeviceBuffer device{};
-    uint16_t type = 0;
-    uint32_t length = 0;
-    uint8_t cell[8] = {};
-    ASSERT_EQ(ITEM_OK, ddm_GetValue(270, Settings(devmode), &device, &type, &length, cell));
-    Set(devmode, 270, type, value);
-  }
-};
+class OutputDocument : public FixedColourPrinterDriver {};
 
 // Whether `part` appears in `whole` as consecutive lines.
 bool Contains(const std::vector<std::string>& whole, const std::vector<std::string>& part) {

@@ -86,13 +86,7 @@ class Replay : public SamplePrinterDriver {
   void SetUp() override {
     SamplePrinterDriver::SetUp();
     features = std::make_unique<DddFeatures>(printer.dddPath);
-    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-      std::vector<BYTE> devmode = Job(application);
-      DeviceBuffer device{};
-      for (const auto& change : changes)
-        EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.first, change.second)) << change.first;
-      return devmode;
-    });
+    JobsCarryChanges();
   }
 
   // Prints `pages` pages, page n marked by a rectangle n pixels wide, on a
@@ -118,7 +112,6 @@ class Replay : public SamplePrinterDriver {
     return std::string(record.bytes.begin(), record.bytes.end());
   }
 
-  std::vector<std::pair<uint16_t, int32_t>> changes;
   std::unique_ptr<DddFeatures> features;
 };
 
@@ -202,7 +195,7 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(features->Use(c.word0, c.word1));
-    changes = c.settings;
+    jobChanges = c.settings;
     const std::string job = Print(c.pages);
     EXPECT_EQ(c.sides, Sides(job));
     // One job, started and ended once: its header before the first side,
@@ -228,7 +221,7 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
 
 TEST_F(Replay, AnApplicationsCollatedCopiesInReverseOrderComeOutAsOneJob) {
   ASSERT_TRUE(features->Use(kDriverCopies, 0));
-  changes = {{1312, 1}};  // reverse order has no DEVMODE field
+  jobChanges = {{1312, 1}};  // reverse order has no DEVMODE field
   DEVMODEW application = {};
   application.dmSize = sizeof application;
   application.dmFields = DM_COPIES | DM_COLLATE;

@@ -1,7 +1,7 @@
 // An application's text through the GDI client on the sample printer:
 // "Hello, world" in two sizes and in a face the printer's substitution
 // table maps to a device font, a bold "楷体_GB2312" word (sent as glyph
-// bitmaps), then one "l" whose glyph record is worked out here from the
+// bitmaps), then one "l" whose glyph record is worked out by hand from the
 // font's outline. The drawing library's lines for the page are compared
 // exactly with golden lines.
 //
@@ -22,6 +22,7 @@
 #include "core/byte_access.h"
 #include "core/font_substitution.h"
 #include "gdi_driver_fixture.h"
+#include "text_font_block.h"
 #include "zk_lines.h"
 
 namespace {
@@ -31,12 +32,6 @@ namespace sim = winsys::sim;
 using zklines::PageLines;
 using zklines::Summary;
 
-void PutF32(MutableByteSpan& w, size_t at, float v) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, 4);
-  w.PutU32(at, bits);
-}
-
 // The value of " key=" in a line.
 std::string Field(const std::string& line, const std::string& key) {
   const size_t at = line.find(" " + key + "=");
@@ -45,28 +40,8 @@ std::string Field(const std::string& line, const std::string& key) {
   return line.substr(from, line.find(' ', from) - from);
 }
 
-class TextDocument : public SamplePrinterDriver {
+class TextDocument : public FixedColourPrinterDriver {
  protected:
-  void SetUp() override {
-    SamplePrinterDriver::SetUp();
-    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-      std::vector<BYTE> devmode = Job(application);
-      SetColorMode(devmode, 2);  // fixed colour: the page is drawn directly
-      return devmode;
-    });
-  }
-
-  // Setting 270 in its own value type.
-  void SetColorMode(std::vector<BYTE>& devmode, int32_t value) {
-    DeviceBuffer device{};
-    uint16_t type = 0;
-    uint32_t length = 0;
-    uint8_t cell[8] = {};
-    ASSERT_EQ(ITEM_OK, ddm_GetValue(270, Settings(devmode), &device, &type, &length, cell));
-    Set(devmode, 270, type, value);
-  }
-
-
   // Text in a font of `height` (negative: the em) and face, at (x, y).
   void Write(HDC dc, LONG height, const WCHAR* face, int x, int y, const std::u16string& text,
              LONG weight = FW_NORMAL) {
@@ -123,25 +98,8 @@ TEST_F(TextDocument, HelloWorldReachesTheLibraryAsTheGoldenGlyphRecords) {
     EXPECT_EQ(bitmap ? 0u : uint32_t{characters[i]}, value & 0xFFFF) << glyphs[i];
   }
 
-  // "l" of DejaVu Sans is one rectangle: in font units (2048 to the em)
-  // from x 193 to 377 and from the baseline up to 1556. At 128 pixels to the
-  // em a unit is 1/16 pixel, so in pixels the points are the units / 16,
-  // y pointing down; four points, operations 1 2 2 2 5 6 packed in three
-  // bytes, a record of (3 + 32 + 19) / 4 x 4 = 52 bytes; the em is
-  // 128 x 72 / 600 = 15.36 points at the model's 600 dpi.
-  std::vector<uint8_t> record(52, 0);
-  MutableByteSpan w(record.data(), record.size());
-  w.PutU8(0, 1);
-  w.PutU32(4, 52);
-  PutF32(w, 8, 15.36f);
-  w.PutU16(12, 4);
-  w.PutU16(14, 6);
-  const float points[8] = {193 / 16.0f, -1556 / 16.0f, 377 / 16.0f, -1556 / 16.0f,
-                           377 / 16.0f, 0.0f,          193 / 16.0f, 0.0f};
-  for (int i = 0; i < 8; ++i) PutF32(w, 16 + 4 * i, points[i]);
-  w.PutU8(48, 0x12);
-  w.PutU8(49, 0x22);
-  w.PutU8(50, 0x56);
+  // The hand-worked record of "l" at 128 pixels to the em.
+  const std::vector<uint8_t> record = textfixture::DejaVuL128Record();
   EXPECT_EQ(Summary(record), Field(glyphs.back(), "glyphs")) << glyphs.back();
   EXPECT_EQ("100", Field(glyphs.back(), "at").substr(0, 3)) << glyphs.back();
 

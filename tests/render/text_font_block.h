@@ -2,11 +2,41 @@
 // font tests.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/byte_access.h"
 
 namespace textfixture {
+
+// "l" of DejaVu Sans is one rectangle: in font units (2048 to the em) from
+// x 193 to 377 and from the baseline up to 1556. At 128 pixels to the em a
+// unit is 1/16 pixel, so in pixels the points are the units / 16, y
+// pointing down; four points, operations 1 2 2 2 5 6 packed in three
+// bytes, a record of (3 + 32 + 19) / 4 x 4 = 52 bytes; the em is
+// 128 x 72 / 600 = 15.36 points at 600 dpi. Worked out by hand, not by the
+// renderer's code.
+inline std::vector<uint8_t> DejaVuL128Record() {
+  std::vector<uint8_t> record(52, 0);
+  MutableByteSpan w(record.data(), record.size());
+  const auto putF32 = [&w](size_t at, float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    w.PutU32(at, bits);
+  };
+  w.PutU8(0, 1);
+  w.PutU32(4, 52);
+  putF32(8, 15.36f);
+  w.PutU16(12, 4);
+  w.PutU16(14, 6);
+  const float points[8] = {193 / 16.0f, -1556 / 16.0f, 377 / 16.0f, -1556 / 16.0f,
+                           377 / 16.0f, 0.0f,          193 / 16.0f, 0.0f};
+  for (int i = 0; i < 8; ++i) putF32(16 + 4 * i, points[i]);
+  w.PutU8(48, 0x12);
+  w.PutU8(49, 0x22);
+  w.PutU8(50, 0x56);
+  return record;
+}
 
 // A 192-byte font block: names at 100, extended metrics at 120, widths of
 // 'A'..'D' at 172, one kerning pair at 180, the font id text at 186.

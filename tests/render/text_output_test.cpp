@@ -9,6 +9,7 @@
 #include "render/device/glyph_records.h"
 #include "render/device/text_output.h"
 #include "tests/render/output_fixture.h"
+#include "tests/render/text_font_block.h"
 #include <winsys/sim_gdi_text.h>
 
 namespace sim = winsys::sim;
@@ -20,12 +21,6 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
   std::string s;
   drawdouble::Bytes(s, bytes.data(), bytes.size());
   return s;
-}
-
-void PutF32(MutableByteSpan& w, size_t at, float v) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, 4);
-  w.PutU32(at, bits);
 }
 
 std::vector<std::string> Matching(const std::vector<std::string>& log, const std::string& prefix) {
@@ -118,28 +113,12 @@ TEST_F(TextOutputTest, CoverOnlyFaxAnswersTrueWithNothingEmitted) {
   EXPECT_TRUE(Log().empty());
 }
 
-// "l" of DejaVu Sans is one rectangle: in font units (2048 to the em) from
-// x 193 to 377 and from the baseline to 1556. At 128 pixels to the em a
-// font unit is 1/16 pixel, so the points in pixels are the units / 16, y
-// pointing down. Four points, operations 1 2 2 2 5 6 (three bytes), record
-// size (3 + 32 + 19) / 4 x 4 = 52; the em is 128 x 72 / 600 = 15.36 points.
+// The hand-worked record of "l" at 128 pixels to the em.
 TEST_F(TextOutputTest, AGlyphBecomesItsOutlineRecordAtItsPosition) {
   MakeFont(128);
   MakeString(u"l", 100, 200, {0});
   ASSERT_TRUE(Draw());
-  std::vector<uint8_t> expected(52, 0);
-  MutableByteSpan w(expected.data(), expected.size());
-  w.PutU8(0, 1);
-  w.PutU32(4, 52);
-  PutF32(w, 8, 15.36f);
-  w.PutU16(12, 4);
-  w.PutU16(14, 6);
-  const float points[8] = {193 / 16.0f, -1556 / 16.0f, 377 / 16.0f, -1556 / 16.0f,
-                           377 / 16.0f, 0.0f,          193 / 16.0f, 0.0f};
-  for (int i = 0; i < 8; ++i) PutF32(w, 16 + 4 * i, points[i]);
-  w.PutU8(48, 0x12);
-  w.PutU8(49, 0x22);
-  w.PutU8(50, 0x56);
+  const std::vector<uint8_t> expected = textfixture::DejaVuL128Record();
   const std::vector<std::string> calls = Take();
   // The glyph value is the font's iUniq (7) above the character's code.
   const std::string glyph = "ZK_DrawDataFont(100,200," + std::to_string((7u << 16) | u'l') + "," + Hex(expected) + ")";
