@@ -50,8 +50,8 @@ TEST_F(SpoolerPathTest, ServedJobThroughTheSpooler) {
   // Two threads race here, both rightly: the job's polling thread, reading
   // the printer's report of the job's end, stops and turns the printer's
   // unsolicited status off; the spooler, its queue empty, closes the port,
-  // after which the thread stops without it. Either way nothing else follows
-  // the trailer.
+  // after which the thread stops without it. The status-off message is all
+  // that may follow the trailer.
   std::string sent = Text(winsys::sim::PortBytes(u"USB001"));
   std::string expected = header + body + trailer;
   if (sent.size() > expected.size()) expected += kUelText + "@PJL USTATUSOFF\r\n" + kUelText;
