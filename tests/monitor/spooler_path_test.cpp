@@ -47,7 +47,15 @@ TEST_F(SpoolerPathTest, ServedJobThroughTheSpooler) {
                        "@PJL USTATUS DEVICE=ON\r\n@PJL USTATUS JOB=ON\r\n@PJL USTATUS PAGE=ON\r\n@PJL INFO STATUS\r\n"
                        "@PJL JOB NAME=\"" + jcid + "\"\r\n";
   std::string trailer = "@PJL EOJ NAME=\"" + jcid + "\"\r\n" + kUelText;
-  EXPECT_EQ(Text(winsys::sim::PortBytes(u"USB001")), header + body + trailer);
+  // Two threads race here, both rightly: the job's polling thread, reading
+  // the printer's report of the job's end, stops and turns the printer's
+  // unsolicited status off; the spooler, its queue empty, closes the port,
+  // after which the thread stops without it. The status-off message is all
+  // that may follow the trailer.
+  std::string sent = Text(winsys::sim::PortBytes(u"USB001"));
+  std::string expected = header + body + trailer;
+  if (sent.size() > expected.size()) expected += kUelText + "@PJL USTATUSOFF\r\n" + kUelText;
+  EXPECT_EQ(sent, expected);
   auto jobs = winsys::sim::DespooledJobs();
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].started && jobs[0].ended);
