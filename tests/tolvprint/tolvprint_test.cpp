@@ -132,7 +132,16 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
   EXPECT_TRUE(fs::exists(fs::path(Out()) / "settings.txt"));
   // What the printer received, one picture per sheet side and the page that shows them.
   const std::string prn = ReadAll(fs::path(Out()) / "job.prn");
-  EXPECT_EQ(0u, prn.find("\x1B%-12345X@PJL")) << "the job begins with its header: " << prn.substr(0, 200);
+  // The language monitor frames the job: its header (the driver's own exit
+  // sequence dropped) and its end-of-job line and exit sequence.
+  EXPECT_EQ(0u, prn.find("\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n")) << prn.substr(0, 200);
+  const size_t name = prn.find("@PJL JOB NAME=\"");
+  ASSERT_NE(std::string::npos, name);
+  const std::string jobName = prn.substr(name + 15, prn.find('"', name + 15) - name - 15);
+  EXPECT_NE(std::string::npos, prn.find("\"\r\n@PJL JOB MODE=PRINTER\n", name)) << "then the driver's header";
+  const std::string end = "@PJL EOJ NAME=\"" + jobName + "\"\r\n\x1B%-12345X";
+  ASSERT_GE(prn.size(), end.size());
+  EXPECT_EQ(end, prn.substr(prn.size() - end.size()));
   EXPECT_NE(std::string::npos, prn.find("ZK_StartPage ")) << prn.substr(0, 200);
   EXPECT_NE(std::string::npos, prn.find("ZK_Initialize pdl=7 dpi=600x600 ")) << prn.substr(0, 1000);
   EXPECT_NE(std::string::npos, prn.find("@PJL EOJ"));
