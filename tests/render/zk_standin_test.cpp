@@ -260,6 +260,14 @@ TEST_F(ZkStandinTest, FailuresTestsCanAskFor) {
   EXPECT_NE(std::string::npos, Log().find("ZK_InitClip\nZK_InitClip\nZK_InitClip\nZK_InitClip\n"));
   EXPECT_EQ(0, table.ZK_Finalize(handle));
   handle = nullptr;
+  EXPECT_EQ(-1, table.ZK_Finalize(&other));
+
+  // Held lines the spooler refuses at the end fail the finalize.
+  handle = Initialize();
+  ASSERT_NE(nullptr, handle);
+  ASSERT_TRUE(winsys::sim::ScriptWritePrinter(printer.name, {{0xFFFFFFFFu, ERROR_NOT_ENOUGH_MEMORY}}));
+  EXPECT_EQ(-1, table.ZK_Finalize(handle));
+  handle = nullptr;
 }
 
 }  // namespace
