@@ -23,8 +23,15 @@ namespace {
 
 // The printer block stays the driver's: its handle is read at every write,
 // so output follows the channel onto another spooler job (a fax destination).
+// A job must begin with its job header (the printer and the language monitor
+// read the job's first bytes), so the lines of calls made while the current
+// spooler job has had no header yet are held and written right after its
+// header, or at the end of the instance when no header follows.
 struct Instance {
   const ZkPrinterBlock* block;
+  bool headed = false;       // a header went to the spooler job of `headedFor`
+  uint64_t headedFor = 0;
+  std::string held;
   HANDLE Printer() const { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(block->printer)); }
 };
 
@@ -160,17 +167,35 @@ bool WriteJob(HANDLE printer, const void* bytes, size_t n) {
          written == n;
 }
 
-// Logs and writes what a call produced and answers for it.
-ZkResult Answer(const char* name, Instance* instance, const std::string& bytes, bool bad) {
+enum class Framing { kLine, kHeader, kTrailer };  // a trailer is written as it comes
+
+// Logs and writes (or holds) what a call produced and answers for it.
+ZkResult Answer(const char* name, Instance* instance, const std::string& bytes, bool bad,
+                Framing framing = Framing::kLine) {
   State& s = TheState();
   bool known = false;
+  std::string out;
   {
     std::lock_guard<std::mutex> guard(s.lock);
     s.log += bytes;
     known = instance && s.instances.count(instance);
+    if (known) {
+      const bool headed = instance->headed && instance->headedFor == instance->block->printer;
+      if (framing == Framing::kLine && !headed) {
+        instance->held += bytes;
+      } else {
+        out = bytes;
+        if (framing == Framing::kHeader) {
+          out += instance->held;
+          instance->held.clear();
+          instance->headed = true;
+          instance->headedFor = instance->block->printer;
+        }
+      }
+    }
   }
   if (!known) return -1;
-  const bool written = WriteJob(instance->Printer(), bytes.data(), bytes.size());
+  const bool written = WriteJob(instance->Printer(), out.data(), out.size());
   ZkResult injected = 0;
   if (Faulted(name, &injected)) return injected;
   return written && !bad ? 0 : -1;
@@ -183,7 +208,7 @@ ZkResult Emit(ZkHandle handle, const Line& line) {
   return Answer(name.c_str(), static_cast<Instance*>(handle), text + "\n", line.bad());
 }
 
-ZkResult Blob(const char* name, ZkHandle handle, const uint8_t* blob) {
+ZkResult Blob(const char* name, ZkHandle handle, const uint8_t* blob, Framing framing) {
   if (!blob) return Answer(name, static_cast<Instance*>(handle), std::string(name) + " blob=-\n", true);
   uint32_t total = 0, payload = 0;
   std::memcpy(&total, blob, 4);
@@ -191,7 +216,7 @@ ZkResult Blob(const char* name, ZkHandle handle, const uint8_t* blob) {
   if (total != payload + kZkBlobHeadSize)
     return Answer(name, static_cast<Instance*>(handle), std::string(name) + " blob=inconsistent\n", true);
   return Answer(name, static_cast<Instance*>(handle),
-                std::string(reinterpret_cast<const char*>(blob) + kZkBlobHeadSize, payload), false);
+                std::string(reinterpret_cast<const char*>(blob) + kZkBlobHeadSize, payload), false, framing);
 }
 
 std::string Hex(const uint8_t* bytes, size_t n) {
@@ -294,7 +319,7 @@ ZK_EXPORT ZkHandle ZK_Initialize(ZkWorkFileBlock* work, ZkPrinterBlock* printer,
   line.Text("pairs", pairs.empty() ? "-" : pairs);
   line.Int("media", options->slot[kZkOptionMediaValue]);
   ColorFields(line, color);
-  auto* instance = new Instance{printer};
+  auto* instance = new Instance{printer, false, 0, {}};
   {
     std::lock_guard<std::mutex> guard(s.lock);
     s.instances.insert(instance);
@@ -311,11 +336,20 @@ ZK_EXPORT ZkHandle ZK_Initialize(ZkWorkFileBlock* work, ZkPrinterBlock* printer,
 namespace {
 
 ZkResult EndInstance(const char* name, ZkHandle handle) {
-  const ZkResult r = Emit(handle, Line(name));
+  ZkResult r = Emit(handle, Line(name));
   State& s = TheState();
-  std::lock_guard<std::mutex> guard(s.lock);
   auto* instance = static_cast<Instance*>(handle);
-  if (s.instances.erase(instance)) delete instance;
+  std::string held;
+  HANDLE printer = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.instances.erase(instance)) return r;
+    held.swap(instance->held);
+    printer = instance->Printer();
+    delete instance;
+  }
+  // What no header came for still reaches the job, after everything else.
+  if (!WriteJob(printer, held.data(), held.size()) && r == 0) r = -1;
   return r;
 }
 
@@ -515,8 +549,12 @@ ZK_EXPORT ZkResult ZK_DrawDataFont(ZkHandle h, float x, float y, uint32_t value,
   }
   return Emit(h, line.Bytes("glyphs", glyphBlock, glyphBlock ? length : 1));
 }
-ZK_EXPORT ZkResult ZK_SendJobHeader(ZkHandle h, const uint8_t* blob) { return Blob("ZK_SendJobHeader", h, blob); }
-ZK_EXPORT ZkResult ZK_SendJobTrailer(ZkHandle h, const uint8_t* blob) { return Blob("ZK_SendJobTrailer", h, blob); }
+ZK_EXPORT ZkResult ZK_SendJobHeader(ZkHandle h, const uint8_t* blob) {
+  return Blob("ZK_SendJobHeader", h, blob, Framing::kHeader);
+}
+ZK_EXPORT ZkResult ZK_SendJobTrailer(ZkHandle h, const uint8_t* blob) {
+  return Blob("ZK_SendJobTrailer", h, blob, Framing::kTrailer);
+}
 ZK_EXPORT ZkResult ZK_SetRasterSmoothingMode(ZkHandle h, uint16_t a, uint16_t b) {
   return Emit(h, Line("ZK_SetRasterSmoothingMode").Int("a", a).Int("b", b));
 }

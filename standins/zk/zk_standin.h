@@ -20,6 +20,11 @@
 //     call then answers -1.
 //   - ZK_SendJobHeader and ZK_SendJobTrailer write no line: they write the
 //     payload of their blob (the bytes after its two length words) unchanged.
+//   - A job begins with its header: the lines of calls made while the
+//     current spooler job (the printer handle of the ZkPrinterBlock) has had
+//     no job header yet are held and written right after its header (in
+//     call order), or at ZK_Finalize / ZK_ErrorFinalize when no header
+//     follows. The log keeps call order.
 //
 // The lines of each function (keys in order):
 //   ZK_Initialize pdl dpi raster band depth pairs media model render flags codes

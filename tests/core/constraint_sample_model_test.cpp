@@ -44,7 +44,7 @@ TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
   struct Case {
     uint16_t kind, number, trigger, flags;
   } const cases[] = {{7, 3, 321, 0x0003}, {7, 14, 265, 0x0005}, {7, 17, 321, 0x4006},
-                     {8, 5, 295, 0x0002}, {8, 6, 4110, 0x0201}};
+                     {8, 5, 295, 0x0009}, {8, 6, 4110, 0x0201}};
   for (const Case& c : cases) {
     DddRecord* r = nullptr;
     ASSERT_EQ(DDD_OK, ddd_GetRecordByOrdinal(1, model->main, model->linked, c.kind, c.number, &r));
@@ -58,19 +58,36 @@ TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
 TEST_F(SampleRules, BookletGroupsAndFeedChange) {
   Set(16, DDMTYPE_SHORT, 1);
   Set(18, DDMTYPE_SHORT, 1);
-  ASSERT_EQ(0, Evaluate(321, DDMTYPE_WORD, 1));
+  ASSERT_EQ(0, Evaluate(321, DDMTYPE_WORD, 2));  // the booklet layout
   EXPECT_EQ(3, set->outcome);
   ASSERT_EQ(1, set->fired7Count);
   EXPECT_EQ(3, set->fired7[0]);
 
   Set(295, DDMTYPE_WORD, 1);
   ASSERT_EQ(0, Evaluate(295, DDMTYPE_WORD, 2));
-  EXPECT_EQ(2, set->outcome);
+  EXPECT_EQ(9, set->outcome) << "an automatic change";
   ASSERT_EQ(1, set->fired8Count);
   EXPECT_EQ(5, set->fired8[0]);
   Set(16, DDMTYPE_SHORT, 3);
   ASSERT_EQ(0, Evaluate(295, DDMTYPE_WORD, 2));
   EXPECT_EQ(1, set->outcome) << "short-edge duplex refuses it";
+}
+
+// Duplex needs the duplex unit: refused without it, let through with it (the
+// unit's table-8 rule must not fire on its own).
+TEST_F(SampleRules, DuplexFollowsTheDuplexUnit) {
+  struct Case {
+    uint32_t unit;
+    int16_t duplex;
+    int16_t outcome;
+  } const cases[] = {{1, 2, 0}, {1, 3, 0}, {0, 2, 1}, {0, 3, 1}, {0, 1, 0}};
+  for (const Case& c : cases) {
+    Set(4103, DDMTYPE_BOOL, c.unit);
+    Set(16, DDMTYPE_SHORT, 1);
+    ASSERT_EQ(0, Evaluate(16, DDMTYPE_SHORT, static_cast<uint16_t>(c.duplex))) << c.unit << " " << c.duplex;
+    EXPECT_EQ(c.outcome, set->outcome) << c.unit << " " << c.duplex;
+    EXPECT_EQ(0, set->fired8Count) << c.unit << " " << c.duplex;
+  }
 }
 
 TEST_F(SampleRules, ForcedDefaultsAndTheRangePass) {

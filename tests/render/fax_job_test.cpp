@@ -238,7 +238,9 @@ TEST_F(FaxJob, AHeldHeaderIsSentBeforeTheCoverAndCarriesTheSecondPassStart) {
   const size_t cover = job.find(CoverText("Board"));
   ASSERT_NE(std::string::npos, cover);
   EXPECT_LT(header, cover);
-  EXPECT_LT(job.find("ZK_StartJob"), header);
+  // The job begins with that header; the job start made before it follows it.
+  EXPECT_EQ(0u, job.find("\x1B%-12345X"));
+  EXPECT_LT(header, job.find("ZK_StartJob"));
 }
 
 // A header block as the settings UI sends it: n slots of b bytes, the BKTP

@@ -382,7 +382,10 @@ TEST_F(ZkJobTest, OpenInitialisesTheLibraryAndCloseFreesEveryBlock) {
   EXPECT_NE(std::string::npos, lines.find("\n@PJLZK_InitClip\nZK_Finalize\n"));
   const auto jobs = winsys::sim::Jobs(printer.name);
   ASSERT_EQ(1u, jobs.size());
-  EXPECT_EQ(lines, std::string(jobs[0].bytes.begin(), jobs[0].bytes.end()));
+  // The job itself begins with its header; the library's start-up line follows it.
+  const size_t init = lines.find('\n') + 1;
+  EXPECT_EQ("@PJL" + lines.substr(0, init) + lines.substr(init + 4),
+            std::string(jobs[0].bytes.begin(), jobs[0].bytes.end()));
 }
 
 TEST_F(ZkJobTest, FailedOpensLeaveNothingBehind) {

@@ -77,6 +77,23 @@ struct ZkStandinTest : testing::Test {
   ZkHandle Initialize() {
     return table.ZK_Initialize(&work, &printerBlock, &options, &color, &debug, &data);
   }
+  // Initialises and sends an empty job header, so that every later line
+  // reaches the job as it is made.
+  ZkHandle Open() {
+    ZkHandle h = Initialize();
+    const uint8_t empty[] = {8, 0, 0, 0, 0, 0, 0, 0};
+    if (h) {
+      EXPECT_EQ(0, table.ZK_SendJobHeader(h, empty));
+    }
+    return h;
+  }
+  std::string Log() {
+    const int length = Control<ZkTestLogFn>("ZkTest_Log")(nullptr, 0);
+    std::string log(static_cast<size_t>(length) + 1, '\0');
+    Control<ZkTestLogFn>("ZkTest_Log")(&log[0], length + 1);
+    log.pop_back();
+    return log;
+  }
   std::string JobText() const {
     const auto jobs = winsys::sim::Jobs(printer.name);
     return jobs.empty() ? std::string() : std::string(jobs.back().bytes.begin(), jobs.back().bytes.end());
@@ -93,7 +110,7 @@ TEST_F(ZkStandinTest, InitializeWritesThePdlKindAndItsLine) {
   EXPECT_EQ(
       "ZK_Initialize pdl=3 dpi=600x600 raster=600x600 band=7200x21260 depth=1 pairs=0x3001:5 media=64 model=3 "
       "render=1,1,2 flags=c00,c00,c00 codes=AB00000000000000000000000000000F\n",
-      JobText());
+      Log());
 
   // Failed: null, and no line reaches the job.
   ASSERT_TRUE(winsys::sim::FailCall("ZK_Initialize", 1, winsys::sim::kAlways));
@@ -107,7 +124,7 @@ TEST_F(ZkStandinTest, InitializeWritesThePdlKindAndItsLine) {
 }
 
 TEST_F(ZkStandinTest, EveryCallIsOneDecodedLine) {
-  handle = Initialize();
+  handle = Open();
   ASSERT_NE(nullptr, handle);
   ZkHandle h = handle;
   const int32_t lt[2] = {-2, 3}, rb[2] = {100, 200};
@@ -152,7 +169,7 @@ TEST_F(ZkStandinTest, EveryCallIsOneDecodedLine) {
 }
 
 TEST_F(ZkStandinTest, BlobsGoOutUnchanged) {
-  handle = Initialize();
+  handle = Open();
   ASSERT_NE(nullptr, handle);
   const size_t at = JobText().size();
   const uint8_t header[] = {14, 0, 0, 0, 6, 0, 0, 0, 0x1B, '%', '-', '1', '\r', '\n'};
@@ -164,8 +181,58 @@ TEST_F(ZkStandinTest, BlobsGoOutUnchanged) {
   EXPECT_EQ(-1, table.ZK_SendJobTrailer(handle, inconsistent));
 }
 
-TEST_F(ZkStandinTest, FailuresTestsCanAskFor) {
+// The printer and the language monitor read a job's first bytes: the job
+// header comes first; lines made before it follow it, or end the job when no
+// header comes. A channel moved onto a new spooler job (a fax destination)
+// holds again until that job's header.
+TEST_F(ZkStandinTest, AJobBeginsWithItsHeader) {
   handle = Initialize();
+  ASSERT_NE(nullptr, handle);
+  const std::string init = Log();
+  EXPECT_EQ(0, table.ZK_StartJob(handle, 2));
+  EXPECT_EQ("", JobText());
+  const uint8_t header[] = {14, 0, 0, 0, 6, 0, 0, 0, 0x1B, '%', '-', '1', '\r', '\n'};
+  EXPECT_EQ(0, table.ZK_SendJobHeader(handle, header));
+  std::string want = "\x1B%-1\r\n" + init + "ZK_StartJob kind=2\n";
+  EXPECT_EQ(want, JobText());
+  const uint8_t trailer[] = {11, 0, 0, 0, 3, 0, 0, 0, 'E', 'N', 'D'};
+  EXPECT_EQ(0, table.ZK_SendJobTrailer(handle, trailer));
+  EXPECT_EQ(0, table.ZK_EndJob(handle));
+  EXPECT_EQ(want + "ENDZK_EndJob\n", JobText());
+
+  HANDLE second = nullptr;
+  std::u16string name = printer.name;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &second, nullptr));
+  DOC_INFO_1W doc = {const_cast<WCHAR*>(TEXT("second")), nullptr, const_cast<WCHAR*>(TEXT("RAW"))};
+  ASSERT_NE(0u, StartDocPrinterW(second, 1, reinterpret_cast<BYTE*>(&doc)));
+  printerBlock.printer = reinterpret_cast<uintptr_t>(second);
+  EXPECT_EQ(0, table.ZK_StartJob(handle, 2));
+  EXPECT_EQ("", JobText());
+  EXPECT_EQ(0, table.ZK_SendJobHeader(handle, header));
+  EXPECT_EQ("\x1B%-1\r\nZK_StartJob kind=2\n", JobText());
+  EXPECT_EQ(0, table.ZK_Finalize(handle));
+  handle = nullptr;
+  EXPECT_EQ("\x1B%-1\r\nZK_StartJob kind=2\nZK_Finalize\n", JobText());
+  EndDocPrinter(second);
+  ClosePrinter(second);
+
+  // No header at all: the lines still reach the job, at its end.
+  printerBlock.printer = reinterpret_cast<uintptr_t>(printer.handle);
+  auto first = [&] {
+    const auto jobs = winsys::sim::Jobs(printer.name);
+    return std::string(jobs.front().bytes.begin(), jobs.front().bytes.end());
+  };
+  handle = Initialize();
+  ASSERT_NE(nullptr, handle);
+  EXPECT_EQ(0, table.ZK_InitClip(handle));
+  EXPECT_EQ(want + "ENDZK_EndJob\n", first());
+  EXPECT_EQ(0, table.ZK_Finalize(handle));
+  handle = nullptr;
+  EXPECT_EQ(want + "ENDZK_EndJob\n" + init + "ZK_InitClip\nZK_Finalize\n", first());
+}
+
+TEST_F(ZkStandinTest, FailuresTestsCanAskFor) {
+  handle = Open();
   ASSERT_NE(nullptr, handle);
   // A failed call still writes its line and answers the rule's error.
   ASSERT_TRUE(winsys::sim::FailCall("ZK_ShowPage", 5, winsys::sim::kAlways));
@@ -190,12 +257,16 @@ TEST_F(ZkStandinTest, FailuresTestsCanAskFor) {
   EXPECT_EQ(0, table.ZK_InitClip(handle));
 
   // Everything written is also in the log, whatever the spooler did with it.
-  const int length = Control<ZkTestLogFn>("ZkTest_Log")(nullptr, 0);
-  std::string log(static_cast<size_t>(length) + 1, '\0');
-  Control<ZkTestLogFn>("ZkTest_Log")(&log[0], length + 1);
-  log.pop_back();
-  EXPECT_NE(std::string::npos, log.find("ZK_InitClip\nZK_InitClip\nZK_InitClip\nZK_InitClip\n"));
+  EXPECT_NE(std::string::npos, Log().find("ZK_InitClip\nZK_InitClip\nZK_InitClip\nZK_InitClip\n"));
   EXPECT_EQ(0, table.ZK_Finalize(handle));
+  handle = nullptr;
+  EXPECT_EQ(-1, table.ZK_Finalize(&other));
+
+  // Held lines the spooler refuses at the end fail the finalize.
+  handle = Initialize();
+  ASSERT_NE(nullptr, handle);
+  ASSERT_TRUE(winsys::sim::ScriptWritePrinter(printer.name, {{0xFFFFFFFFu, ERROR_NOT_ENOUGH_MEMORY}}));
+  EXPECT_EQ(-1, table.ZK_Finalize(handle));
   handle = nullptr;
 }
 

@@ -132,7 +132,18 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
   EXPECT_TRUE(fs::exists(fs::path(Out()) / "settings.txt"));
   // What the printer received, one picture per sheet side and the page that shows them.
   const std::string prn = ReadAll(fs::path(Out()) / "job.prn");
+  // The language monitor frames the job: its header (the driver's own exit
+  // sequence dropped) and its end-of-job line and exit sequence.
+  EXPECT_EQ(0u, prn.find("\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n")) << prn.substr(0, 200);
+  const size_t name = prn.find("@PJL JOB NAME=\"");
+  ASSERT_NE(std::string::npos, name);
+  const std::string jobName = prn.substr(name + 15, prn.find('"', name + 15) - name - 15);
+  EXPECT_NE(std::string::npos, prn.find("\"\r\n@PJL JOB MODE=PRINTER\n", name)) << "then the driver's header";
+  const std::string end = "@PJL EOJ NAME=\"" + jobName + "\"\r\n\x1B%-12345X";
+  ASSERT_GE(prn.size(), end.size());
+  EXPECT_EQ(end, prn.substr(prn.size() - end.size()));
   EXPECT_NE(std::string::npos, prn.find("ZK_StartPage ")) << prn.substr(0, 200);
+  EXPECT_NE(std::string::npos, prn.find("ZK_Initialize pdl=7 dpi=600x600 ")) << prn.substr(0, 1000);
   EXPECT_NE(std::string::npos, prn.find("@PJL EOJ"));
   // The options reached the driver with the job's settings.
   EXPECT_NE(std::string::npos, prn.find("JOBCOPIES=7\n")) << prn.substr(prn.find("@PJL"));
@@ -147,16 +158,26 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
 // property sheet would show is shown in its words; a refused option ends the
 // run with exit code 2 and nothing printed.
 TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
-  Outcome o = Run({"--out", Out(), "--poster", "2x2"});
+  Outcome o = Run({"--out", Out(), "--booklet"});
   ASSERT_EQ(0, o.code) << o.err;
-  EXPECT_NE(std::string::npos, o.out.find("--poster (answered OK):\nLayout cannot be set to Poster with the following "
+  EXPECT_NE(std::string::npos, o.out.find("--booklet (answered OK):\nLayout cannot be set to Booklet with the following "
                                           "settings:"))
       << o.out;
   EXPECT_NE(std::string::npos, o.out.find("Do you want to continue?"));
 
+  // The demo printer has its duplex unit: duplex and two pages a sheet are
+  // taken, each alone.
   o = Run({"--out", Out(), "--duplex", "long"});
+  ASSERT_EQ(0, o.code) << o.err;
+  const std::string header = ReadAll(fs::path(Out()) / "job-header.pjl");
+  EXPECT_NE(std::string::npos, header.find("@PJL SET DUPLEX=ON\n")) << header;
+  EXPECT_NE(std::string::npos, header.find("@PJL SET BINDING=LONGEDGE\n")) << header;
+  EXPECT_EQ(0, Run({"--out", Out(), "--nup", "2"}).code);
+
+  // Two pages a sheet with short-edge duplex is not offered.
+  o = Run({"--out", Out(), "--duplex", "short", "--nup", "2"});
   EXPECT_EQ(2, o.code);
-  EXPECT_NE(std::string::npos, o.err.find("--duplex long is refused by the printer's settings")) << o.err;
+  EXPECT_NE(std::string::npos, o.err.find("--nup 2 is refused by the printer's settings")) << o.err;
   EXPECT_EQ(std::string::npos, o.out.find("tolvprint stage 3"));
 }
 

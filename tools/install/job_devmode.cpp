@@ -73,11 +73,18 @@ std::vector<BYTE> BuildJobDevmode(HANDLE printer, const DEVMODEW* application, c
                                    device.get(), printer, DMX_RES_OPTIONS) == 1;
   if (ok && application)
     ok = dmx_MergeDevmodeWithRules(model, settings.get(), application, device.get(), printer, DMX_RES_OPTIONS) == 1;
-  // The sample model has no resolution setting of its own: its printers print at 600 dpi.
-  int32_t dpi = 0;
+  // The sample model has no resolution setting of its own: its printers print
+  // at 600 dpi. A print quality without a Y resolution prints square, as the
+  // merge does with a positive print quality.
+  int32_t dpi = 0, yDpi = 0;
   if (ok && ddm_GetIntValue(20, settings.get(), device.get(), &dpi) && dpi == 0) {
     const int16_t resolution = 600;
     ok = ddm_SetValue(20, settings.get(), device.get(), DDMTYPE_SHORT, sizeof resolution, &resolution) == ITEM_OK;
+    dpi = resolution;
+  }
+  if (ok && ddm_GetIntValue(21, settings.get(), device.get(), &yDpi) && yDpi == 0) {
+    const int16_t resolution = static_cast<int16_t>(dpi > 0 ? dpi : 600);
+    ok = ddm_SetValue(21, settings.get(), device.get(), DDMTYPE_SHORT, sizeof resolution, &resolution) == ITEM_OK;
   }
   ddm_Close(model);
   if (!ok) return {};

@@ -21,11 +21,11 @@ bool Fail(std::string* error, const std::string& why) {
 
 bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16string& name,
                           const std::u16string& port, const std::string& rendererHost,
-                          const std::u16string& monitorName) {
+                          const std::u16string& monitorName, const std::u16string& driverName) {
   if (!out) return Fail(error, "no result record");
   using winsys::sim::DriverFile;
   winsys::sim::DriverSpec driver;
-  driver.name = kSampleDriverName;
+  driver.name = driverName.empty() ? std::u16string(kSampleDriverName) : driverName;
   driver.driverFile = {TOLV_LIBRARY_GR, u"tolvgr.dll"};
   if (!rendererHost.empty()) {
     driver.name += u" (renderer build)";

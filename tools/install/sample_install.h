@@ -26,9 +26,10 @@ struct SamplePrinter {
 // With rendererHost, the printer gets a driver of its own (the sample
 // driver's name with " (renderer build)") whose rendering library is that
 // host file, as "tolvgrb.dll". A monitor name makes the driver name that
-// language monitor (registered with the spooler by the caller).
+// language monitor (registered with the spooler by the caller). A driver
+// name installs the sample driver under that name instead.
 bool InstallSamplePrinter(SamplePrinter* out, std::string* error = nullptr, const std::u16string& name = u"",
                           const std::u16string& port = u"LPT1:", const std::string& rendererHost = "",
-                          const std::u16string& monitorName = u"");
+                          const std::u16string& monitorName = u"", const std::u16string& driverName = u"");
 
 }  // namespace tolv_install
