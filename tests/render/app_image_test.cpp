@@ -13,6 +13,7 @@
 
 #include "app_pdev_fixture.h"
 #include "standins/zk/zk_standin.h"
+#include "zk_lines.h"
 
 // The Windows headers own INT32; libjpeg must not declare it again.
 #define XMD_H
@@ -137,22 +138,13 @@ class AppImages : public AppPdev {
   void SetUp() override {
     AppPdev::SetUp();
     if (HasFatalFailure()) return;
-    standin = LoadLibraryW((printer.driverFolder + u"ZKzd220.DLL").c_str());
-    ASSERT_NE(nullptr, standin);
-    reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(standin, "ZkTest_Reset")));
-    imageData =
-        reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(standin, "ZkTest_ImageData")));
-    ASSERT_TRUE(reset && imageData);
-    reset();
+    ASSERT_TRUE(zk.Load(printer.driverFolder));
+    zk.reset();
     // Fixed colour: the side goes straight to the library. Images need
     // the job language off.
     ASSERT_NE(nullptr, Enable({{270, 2}, {1333, 0}}));
     ASSERT_EQ(1, Escape(4209, Control(1)));
     ASSERT_TRUE(StartDocument());
-  }
-  void TearDown() override {
-    AppPdev::TearDown();
-    if (standin) FreeLibrary(standin);
   }
   LONG Send(const Block& block) { return Escape(4210, block.Build()); }
   std::vector<std::string> ImageLines() {
@@ -162,15 +154,13 @@ class AppImages : public AppPdev {
     return found;
   }
   Bytes Image(int index) {
-    const int n = imageData(index, nullptr, 0);
+    const int n = zk.imageData(index, nullptr, 0);
     if (n < 0) return {};
     Bytes bytes(static_cast<size_t>(n));
-    imageData(index, bytes.data(), n);
+    zk.imageData(index, bytes.data(), n);
     return bytes;
   }
-  HMODULE standin = nullptr;
-  ZkTestResetFn reset = nullptr;
-  ZkTestImageDataFn imageData = nullptr;
+  zklines::StandinControls zk;
 };
 
 TEST_F(AppImages, AJpegInTwoBlocksReachesTheLibraryAsOneImage) {

@@ -130,17 +130,7 @@ TEST_F(OutputDocument, APageOfShapesClipsAndImagesReachesTheLibraryAsTheGoldenLi
   };
   EXPECT_TRUE(Contains(lines, logoLines)) << "the logo's lines";
 
-  const std::string golden = std::string(TOLV_RENDER_GOLDEN) + "/output_document.txt";
-  if (std::getenv("TOLV_UPDATE_GOLDEN")) {
-    std::ofstream out(golden, std::ios::binary);
-    for (const std::string& l : lines) out << l << '\n';
-    GTEST_SKIP() << "golden lines written to " << golden;
-  }
-  std::ifstream in(golden, std::ios::binary);
-  ASSERT_TRUE(in) << golden;
-  std::vector<std::string> expected;
-  for (std::string l; std::getline(in, l);) expected.push_back(l);
-  EXPECT_EQ(expected, lines);
+  zklines::ExpectGoldenLines("output_document.txt", lines);
 }
 
 // A second printer of the sample model whose driver is the renderer build
@@ -150,12 +140,7 @@ class CodedImageDocument : public OutputDocument {
   void SetUp() override {
     OutputDocument::SetUp();
     if (HasFatalFailure()) return;
-    standin = LoadLibraryW((printer.driverFolder + u"ZKzd220.DLL").c_str());
-    ASSERT_NE(nullptr, standin);
-    reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(standin, "ZkTest_Reset")));
-    imageData =
-        reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(standin, "ZkTest_ImageData")));
-    ASSERT_TRUE(reset && imageData);
+    ASSERT_TRUE(zk.Load(printer.driverFolder));
     // Installed while the sample driver's stand-in is loaded: the second
     // driver shares its files, and installing copies them again.
     std::string error;
@@ -170,7 +155,6 @@ class CodedImageDocument : public OutputDocument {
   }
   void TearDown() override {
     if (setChoice) setChoice(0);
-    if (standin) FreeLibrary(standin);
     if (renderer) FreeLibrary(renderer);
     if (choicePrinter.handle) ClosePrinter(choicePrinter.handle);
     OutputDocument::TearDown();
@@ -184,7 +168,7 @@ class CodedImageDocument : public OutputDocument {
   // under the compression choice; what the library got for it.
   Sent PrintPhoto(uint8_t choice, const std::vector<uint8_t>& photo, int width, int height) {
     setChoice(choice);
-    reset();
+    zk.reset();
     Sent sent;
     HDC dc = CreateDCW(nullptr, choicePrinter.name.c_str(), nullptr, nullptr);
     EXPECT_NE(nullptr, dc);
@@ -202,17 +186,17 @@ class CodedImageDocument : public OutputDocument {
     EXPECT_TRUE(DeleteDC(dc));
     for (const std::string& l : PageLines(jobId))
       if (l.rfind("ZK_DrawImage ", 0) == 0) sent.line = l;
-    const int length = imageData(0, nullptr, 0);
+    const int length = zk.imageData(0, nullptr, 0);
     EXPECT_GT(length, 0);
-    EXPECT_EQ(-1, imageData(1, nullptr, 0)) << "one image block";
+    EXPECT_EQ(-1, zk.imageData(1, nullptr, 0)) << "one image block";
     if (length > 0) {
       // The length comes without a buffer too, and a short buffer is filled
       // to its end, no further (the sanitizer sees an overrun).
-      EXPECT_EQ(length, imageData(0, nullptr, length));
+      EXPECT_EQ(length, zk.imageData(0, nullptr, length));
       std::vector<uint8_t> head(static_cast<size_t>(length) - 1);
-      EXPECT_EQ(length, imageData(0, head.data(), length - 1));
+      EXPECT_EQ(length, zk.imageData(0, head.data(), length - 1));
       sent.bytes.resize(static_cast<size_t>(length));
-      imageData(0, sent.bytes.data(), length);
+      zk.imageData(0, sent.bytes.data(), length);
       EXPECT_TRUE(std::equal(head.begin(), head.end(), sent.bytes.begin()));
     }
     return sent;
@@ -229,9 +213,7 @@ class CodedImageDocument : public OutputDocument {
   tolv_install::SamplePrinter choicePrinter;
   HMODULE renderer = nullptr;
   void (*setChoice)(uint8_t) = nullptr;
-  HMODULE standin = nullptr;
-  ZkTestResetFn reset = nullptr;
-  ZkTestImageDataFn imageData = nullptr;
+  zklines::StandinControls zk;
 };
 
 TEST_F(CodedImageDocument, APhotoReachesTheLibraryAsCodedBlocksThatDecodeBack) {

@@ -103,17 +103,7 @@ TEST_F(TextDocument, HelloWorldReachesTheLibraryAsTheGoldenGlyphRecords) {
   EXPECT_EQ(Summary(record), Field(glyphs.back(), "glyphs")) << glyphs.back();
   EXPECT_EQ("100", Field(glyphs.back(), "at").substr(0, 3)) << glyphs.back();
 
-  const std::string golden = std::string(TOLV_RENDER_GOLDEN) + "/text_document.txt";
-  if (std::getenv("TOLV_UPDATE_GOLDEN")) {
-    std::ofstream out(golden, std::ios::binary);
-    for (const std::string& l : lines) out << l << '\n';
-    GTEST_SKIP() << "golden lines written to " << golden;
-  }
-  std::ifstream in(golden, std::ios::binary);
-  ASSERT_TRUE(in) << golden;
-  std::vector<std::string> expected;
-  for (std::string l; std::getline(in, l);) expected.push_back(l);
-  EXPECT_EQ(expected, lines);
+  zklines::ExpectGoldenLines("text_document.txt", lines);
 }
 
 }  // namespace

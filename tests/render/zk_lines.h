@@ -7,11 +7,53 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "standins/zk/zk_standin.h"
+
 namespace zklines {
+
+// The drawing-library stand-in of an installed driver folder, loaded for its
+// test controls (the driver's own load is the same module).
+struct StandinControls {
+  ~StandinControls() {
+    if (module) FreeLibrary(module);
+  }
+  // True when the stand-in and both controls were found.
+  bool Load(const std::u16string& driverFolder) {
+    module = LoadLibraryW((driverFolder + u"ZKzd220.DLL").c_str());
+    if (!module) return false;
+    reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(module, "ZkTest_Reset")));
+    imageData =
+        reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(module, "ZkTest_ImageData")));
+    return reset && imageData;
+  }
+  HMODULE module = nullptr;
+  ZkTestResetFn reset = nullptr;
+  ZkTestImageDataFn imageData = nullptr;
+};
+
+#ifdef TOLV_RENDER_GOLDEN
+// Compares the lines with a golden file of the render tests;
+// TOLV_UPDATE_GOLDEN=1 writes the file from the lines instead (and skips).
+inline void ExpectGoldenLines(const std::string& name, const std::vector<std::string>& lines) {
+  const std::string golden = std::string(TOLV_RENDER_GOLDEN) + "/" + name;
+  if (std::getenv("TOLV_UPDATE_GOLDEN")) {
+    std::ofstream out(golden, std::ios::binary);
+    for (const std::string& l : lines) out << l << '\n';
+    GTEST_SKIP() << "golden lines written to " << golden;
+  }
+  std::ifstream in(golden, std::ios::binary);
+  ASSERT_TRUE(in) << golden;
+  std::vector<std::string> expected;
+  for (std::string l; std::getline(in, l);) expected.push_back(l);
+  EXPECT_EQ(expected, lines);
+}
+#endif
 
 // "<count>#<FNV-1a 32-bit hash in eight lower-case hex digits>".
 inline std::string Summary(const std::vector<uint8_t>& bytes) {
