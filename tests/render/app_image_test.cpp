@@ -339,6 +339,12 @@ TEST_F(AppImages, PositionsOutsideTheBlockNameNothing) {
       EXPECT_EQ(c.want, answer) << c.what;
     }
   }
+  // A data item of one byte is checked like any other.
+  Block one;
+  one.data = Bytes(1, 1);
+  Bytes single = one.Build();
+  Put32(single, Block::kDescription + 20, static_cast<uint32_t>(single.size()));
+  EXPECT_EQ(-4, Escape(4210, single)) << "one byte of data past the end";
   // A clip item inside the block is the image's clip.
   good.clip = true;
   EXPECT_EQ(++id, Send(good));
