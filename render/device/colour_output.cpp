@@ -7,6 +7,7 @@
 
 #include "render/device/colour_pipeline.h"
 #include "render/device/draw_output.h"
+#include "render/device/image_classify.h"
 #include "render/device/pdev.h"
 
 namespace {
@@ -18,7 +19,8 @@ ColorState* State(Pdev* pdev) { return pdev ? pdev->colour : nullptr; }
 
 }  // namespace
 
-int clr_OutConvertColors(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t pixelsPerRow, uint32_t rows, int cls) {
+int clr_OutConvertColors(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t pixelsPerRow, uint32_t rows, int cls,
+                         bool classified) {
   ColorState* s = State(pdev);
   if (!s) {
     if (!in || !out) return CLR_FAILED;
@@ -26,7 +28,10 @@ int clr_OutConvertColors(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t p
     std::memmove(out, in, size_t{pixelsPerRow} * rows * 3);
     return CLR_RGB;
   }
-  return clr_ConvertColors(s, 0, pdev, &pdev->settings, in, out, pixelsPerRow, rows, cls, 0);
+  // A word that is not there, or not written for these pixels, is not taken.
+  const bool useWord = classified && pdev->colorClass;
+  return clr_ConvertColors(s, useWord ? *pdev->colorClass : kClassNotExamined, pdev, &pdev->settings, in, out,
+                           pixelsPerRow, rows, cls, useWord ? 1 : 0);
 }
 
 int clr_OutPrepareImage(Pdev* pdev, ImageBlockCache* cache, int bits, uint32_t width, uint32_t height, int ropKind,

@@ -22,6 +22,7 @@
 struct Pdev;
 struct ImageBlockCache;
 struct ImageSpool;
+struct ImgRowBuffer;
 
 // ---- services ----------------------------------------------------------------------------
 
@@ -54,13 +55,14 @@ struct OutputServices {
 
   // The job flow: open the page's content before its first drawing (0 or
   // -1; default 0), whether a stamp or annotation is being drawn, whether
-  // that drawing ignores the clip, whether stamps use the stamp colour, and
-  // whether the page's images are turned (defaults: no).
+  // that drawing ignores the clip, whether stamps use the stamp colour
+  // (defaults: no), and the buffer that turns the images of a turned page
+  // (null, the default: the page's images are not turned).
   int (*ensurePageContent)(Pdev* pdev);
   bool (*decorationDrawing)(Pdev* pdev);
   bool (*decorationSkipsClip)(Pdev* pdev);
   bool (*stampColorMode)(Pdev* pdev);
-  bool (*turnImages)(Pdev* pdev);
+  ImgRowBuffer* (*turnBuffer)(Pdev* pdev);
 
   // Colour. The page colour classification of data (image kind 4, 3 bytes a
   // pixel) or of a palette (kind 11): 0 or -1 (default 0).
@@ -68,7 +70,10 @@ struct OutputServices {
                   uint32_t paletteCount, int kind, int bits);
   // The text and graphics pipeline: pixels of 3 bytes in, 3 bytes (kColorRgb)
   // or one grey byte (kColorGrey) a pixel out, or -1 (default: copied, RGB).
-  int (*convertColors)(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t pixelsPerRow, uint32_t rows, int cls);
+  // With `classified` the pixels have just passed the page colour
+  // classification, whose answer settles whether they are grey.
+  int (*convertColors)(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t pixelsPerRow, uint32_t rows, int cls,
+                       bool classified);
   // Before every image: may flush pending images and says whether this one
   // is held back for the colour library; 0 or -1 (default: 0, not held).
   int (*prepareImage)(Pdev* pdev, ImageBlockCache* cache, int bits, uint32_t width, uint32_t height, int ropKind,
@@ -97,10 +102,11 @@ int out_EnsurePageContent(Pdev* pdev);
 bool out_DecorationDrawing(Pdev* pdev);
 bool out_DecorationSkipsClip(Pdev* pdev);
 bool out_StampColorMode(Pdev* pdev);
-bool out_TurnImages(Pdev* pdev);
+ImgRowBuffer* out_TurnBuffer(Pdev* pdev);
 int out_Classify(Pdev* pdev, const uint8_t* data, uint32_t width, uint32_t height, const uint8_t* palette,
                  uint32_t paletteCount, int kind, int bits);
-int out_ConvertColors(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t pixelsPerRow, uint32_t rows, int cls);
+int out_ConvertColors(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t pixelsPerRow, uint32_t rows, int cls,
+                      bool classified = false);
 
 // The job's front end and the page's device clip of a PDEV.
 GraphicsState* out_Graphics(Pdev* pdev);
@@ -113,8 +119,8 @@ inline RECTL out_Normalised(const RECTL& r) {
 }
 
 // Emits one graphics colour (3 device bytes) after the colour pipeline as
-// the solid colour of a use; 0 or -1.
-int out_SetGraphicsColor(Pdev* pdev, int use, const uint8_t bytes[3]);
+// the solid colour of a use (`classified`: as out_ConvertColors); 0 or -1.
+int out_SetGraphicsColor(Pdev* pdev, int use, const uint8_t bytes[3], bool classified = false);
 
 // ---- raster operations -------------------------------------------------------------------
 

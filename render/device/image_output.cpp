@@ -5,10 +5,10 @@
 #include <winddi.h>
 
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "render/device/draw_output.h"
+#include "render/device/image_turn.h"
 #include "render/device/pdev.h"
 
 namespace {
@@ -189,11 +189,6 @@ struct Data {
     bytes = nullptr;
     return h;
   }
-  void Swap(Data& other) {
-    std::swap(handle, other.handle);
-    std::swap(bytes, other.bytes);
-    std::swap(length, other.length);
-  }
   ~Data() {
     if (handle) {
       GlobalUnlock(handle);
@@ -202,25 +197,24 @@ struct Data {
   }
 };
 
-// Turns whole-byte pixels by 90 degrees: result row x holds source column x
-// read from the bottom row up; the origin moves to the target's bottom.
-// Images of other pixel sizes, and coded ones, stay as they are.
-void Turn(ImageDescriptor* image, const RECTL& target, Data* data) {
+// Turns whole-byte pixels by 90 degrees in the page's turning buffer:
+// result row x holds source column x read from the bottom row up; the
+// origin moves to the target's bottom. Images of other pixel sizes, coded
+// ones, and any the buffer cannot take stay as they are.
+void Turn(ImgRowBuffer* buffer, ImageDescriptor* image, const RECTL& target, Data* data) {
   ZkImageArgs& head = image->head;
   uint32_t px = 0;
   if (head.imageKind == kKindDirect) px = 3;
   else if (head.bitsPerComponent == 8) px = 1;
   if (!px || head.compression != kDrawImageUncompressed) return;
   const uint32_t w = head.width, h = head.height;
-  Data turned;
-  if (!turned.Allocate(uint64_t(w) * h * px)) return;
-  for (uint32_t y = 0; y < h; ++y)
-    for (uint32_t x = 0; x < w; ++x)
-      std::memcpy(turned.bytes + (size_t(x) * h + (h - 1 - y)) * px, data->bytes + (size_t(y) * w + x) * px, px);
-  data->Swap(turned);
+  uint8_t* turned = nullptr;
+  if (img_TurnImage(buffer, w, h, w * px, static_cast<int>(px * 8), data->bytes, head.dataBytes, 1, &turned) != 0)
+    return;
+  // The same bytes in another order: they go back into the image's block.
+  std::memcpy(data->bytes, turned, size_t(w) * h * px);
   head.width = static_cast<uint16_t>(h);
   head.height = static_cast<uint16_t>(w);
-  head.dataBytes = data->length;
   head.left = static_cast<float>(target.left);
   head.top = static_cast<float>(target.bottom);
   const float* m = head.matrix;
@@ -228,9 +222,12 @@ void Turn(ImageDescriptor* image, const RECTL& target, Data* data) {
   std::memcpy(head.matrix, next, sizeof next);
 }
 
-bool ShouldTurn(Pdev* pdev, const ImageDescriptor& image) {
-  return out_TurnImages(pdev) && image.head.maskFlag != kDrawImageHasMask && image.head.width > kTurnThreshold &&
-         image.head.height > kTurnThreshold;
+// The turning buffer when this image is to be turned, else null.
+ImgRowBuffer* TurnBufferFor(Pdev* pdev, const ImageDescriptor& image) {
+  if (image.head.maskFlag == kDrawImageHasMask || image.head.width <= kTurnThreshold ||
+      image.head.height <= kTurnThreshold)
+    return nullptr;
+  return out_TurnBuffer(pdev);
 }
 
 int Compress(Pdev* pdev, ImageDescriptor* image, uint8_t* data, int ropKind, int32_t ropValue) {
@@ -309,7 +306,7 @@ int DrawPending(Pdev* pdev, GraphicsState* gs, ImageBlockCache* cache) {
     if (!bmp_ApplyClip(pdev, &s.clip, nullptr, &s.target, s.path ? &saved : nullptr)) return -1;
     ImageDescriptor& image = block->descriptor;
     if (!fatal) {
-      if (ShouldTurn(pdev, image)) Turn(&image, s.target, &data);
+      if (ImgRowBuffer* buffer = TurnBufferFor(pdev, image)) Turn(buffer, &image, s.target, &data);
       if (Compress(pdev, &image, data.bytes, 2, kRopSourceCopy) == kCompressFatal) fatal = true;
     }
     if (!Emit(gs, &image, nullptr, data.bytes)) return -1;
@@ -465,7 +462,7 @@ BOOL img_DrawSource(Pdev* pdev, const ImageRequest& q) {
     const ULONG c = q.brush->iSolidColor;
     const uint8_t bytes[3] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16)};
     if (out_Classify(pdev, bytes, 1, 1, nullptr, 0, kKindDirect, 24) != 0 ||
-        out_SetGraphicsColor(pdev, kUseFill, bytes) != 0)
+        out_SetGraphicsColor(pdev, kUseFill, bytes, true) != 0)
       return FALSE;
   } else if (q.brush && !bmp_ApplyBrush(pdev, kUseFill, q.brushOrigin, q.brush, nullptr)) {
     return FALSE;
@@ -563,7 +560,7 @@ BOOL img_DrawSource(Pdev* pdev, const ImageRequest& q) {
       head.paletteBytes = static_cast<uint16_t>(paletteCount);
     }
   }
-  if (ShouldTurn(pdev, image)) Turn(&image, q.target, &data);
+  if (ImgRowBuffer* buffer = TurnBufferFor(pdev, image)) Turn(buffer, &image, q.target, &data);
   if (Compress(pdev, &image, data.bytes, ropKind, ropValue) == kCompressFatal) return FALSE;
   std::vector<uint8_t> mask;
   if (useMask) {

@@ -51,6 +51,7 @@ const OutputServices kDefaults = [] {
   s.decorationDrawing = job_IsDecorationDrawing;
   s.decorationSkipsClip = [](Pdev* pdev) { return job_DecorationSkipsClip(pdev) != 0; };
   s.stampColorMode = [](Pdev* pdev) { return job_GetStampColorMode(pdev) != 0; };
+  s.turnBuffer = job_ImageTurnBuffer;
   s.classify = ClassifyForJob;
   s.convertColors = clr_OutConvertColors;
   s.prepareImage = clr_OutPrepareImage;
@@ -87,9 +88,9 @@ bool out_StampColorMode(Pdev* pdev) {
   auto fn = out_Services().stampColorMode;
   return fn && fn(pdev);
 }
-bool out_TurnImages(Pdev* pdev) {
-  auto fn = out_Services().turnImages;
-  return fn && fn(pdev);
+ImgRowBuffer* out_TurnBuffer(Pdev* pdev) {
+  auto fn = out_Services().turnBuffer;
+  return fn ? fn(pdev) : nullptr;
 }
 
 int out_Classify(Pdev* pdev, const uint8_t* data, uint32_t width, uint32_t height, const uint8_t* palette,
@@ -98,8 +99,9 @@ int out_Classify(Pdev* pdev, const uint8_t* data, uint32_t width, uint32_t heigh
   return fn ? fn(pdev, data, width, height, palette, paletteCount, kind, bits) : 0;
 }
 
-int out_ConvertColors(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t pixelsPerRow, uint32_t rows, int cls) {
-  if (auto fn = out_Services().convertColors) return fn(pdev, in, out, pixelsPerRow, rows, cls);
+int out_ConvertColors(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t pixelsPerRow, uint32_t rows, int cls,
+                      bool classified) {
+  if (auto fn = out_Services().convertColors) return fn(pdev, in, out, pixelsPerRow, rows, cls, classified);
   std::memmove(out, in, size_t{pixelsPerRow} * rows * 3);
   return kColorRgb;
 }
@@ -107,9 +109,9 @@ int out_ConvertColors(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t pixe
 GraphicsState* out_Graphics(Pdev* pdev) { return pdev ? pdev->graphics : nullptr; }
 ClipPathCache* out_Clip(Pdev* pdev) { return pdev ? &pdev->clip : nullptr; }
 
-int out_SetGraphicsColor(Pdev* pdev, int use, const uint8_t bytes[3]) {
+int out_SetGraphicsColor(Pdev* pdev, int use, const uint8_t bytes[3], bool classified) {
   uint8_t converted[3] = {};
-  const int rc = out_ConvertColors(pdev, bytes, converted, 1, 1, kColorGraphics);
+  const int rc = out_ConvertColors(pdev, bytes, converted, 1, 1, kColorGraphics, classified);
   if (rc != kColorRgb && rc != kColorGrey) return -1;
   return gst_SetSolidColor(out_Graphics(pdev), static_cast<uint8_t>(use),
                            rc == kColorGrey ? kDrawSpaceGrey : kDrawSpaceRgb, converted);

@@ -19,6 +19,7 @@ struct GraphicsState;
 struct ImageBlockCache;
 struct ImageSpool;
 struct JobInfoBuilder;
+struct ImgRowBuffer;
 
 constexpr uint32_t kPdevMagic = 0x58504C44;  // "DLPX"
 
@@ -96,6 +97,9 @@ struct Pdev {
   // The last colour classification (1 colour, 2 exact grey, 3 near grey, 4
   // not examined), from job_OpenOutput to job_Cleanup.
   int32_t* colorClass;
+  // The buffer that turns the images of turned pages, from job_OpenOutput
+  // to job_Cleanup; made only for a job whose layout may turn its pages.
+  ImgRowBuffer* turnBuffer;
   // ---- data handed over with escapes ----
   // The PJL header block of escape 0x5025 as the job header reads it (its
   // 20-byte head, the slots and the two offset arrays; GlobalAlloc), and

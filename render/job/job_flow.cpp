@@ -14,6 +14,7 @@
 #include "render/device/escape.h"
 #include "render/device/graphics_state.h"
 #include "render/device/image_classify.h"
+#include "render/device/image_turn.h"
 #include "render/device/pdev.h"
 #include "render/job/app_escapes.h"
 #include "render/job/job_flow.h"
@@ -94,6 +95,16 @@ void FreeJobResources(Pdev* pdev) {
   job_FreeJobInfo(pdev);
   esc_FreeJobData(pdev);
   app_EndJob(pdev);
+}
+
+// Whether the job's layout may lay its pages turned on their sheets (the
+// page geometry as the settings give it now); only such a job gets a
+// turning buffer.
+bool MayTurnImages(Pdev* pdev) {
+  const PageGeometry saved = pdev->geometry;
+  const bool turned = job_SnapshotGeometry(pdev) == 0 && lay_IsPageRotated(pdev) == 1;
+  pdev->geometry = saved;
+  return turned;
 }
 
 // A booklet with the tray mark holds its header to the job end, when its
@@ -199,11 +210,56 @@ void StorePageInfo(Pdev* pdev) {
   chn_PutPageInfo(pdev->channel, pdev->job.side, kPageInfoRecordSize, &info);
 }
 
+// One side of a separator sheet in a job recorded whole: a recorded side of
+// its own, so that the replay keeps it in its place between the sheets.
+int RecordSeparatorSide(Pdev* pdev) {
+  JobState& job = pdev->job;
+  if (!Extent(pdev) && job_OpenExtent(pdev, kGrowthWhole) != 0) return -1;
+  if (job_BeginSideRecording(pdev, RF_SETUP | RF_WHOLE) != 0) return -1;
+  int result = job_EmitBlankSheet(pdev, pdev->layout.separatorSource);
+  if (job_CloseRecordedSide(pdev) != 0) result = -1;
+  ++job.side;
+  return result;
+}
+
+// The separator sheets due before the physical sheet about to begin (each
+// number fires once a job). A separator is a sheet of its own: its front,
+// and its blank back when the cover source prints both sides, or always in
+// two-pass duplex, which runs every sheet through the printer twice. In a
+// job recorded whole each of its sides is recorded on its own, so that the
+// passes of two-pass duplex keep fronts and backs apart and reverse order
+// keeps it between the same sheets. A booklet's sheets are only laid out
+// when it is played, and a form registration keeps one page: neither takes
+// separators.
+int EmitSeparators(Pdev* pdev) {
+  JobState& job = pdev->job;
+  JobLayout& l = pdev->layout;
+  if (!l.separators || l.booklet || l.formRegistration) return 0;
+  const bool recorded = l.recorded && !l.poster;
+  const int16_t sideInSheet = job.sideInSheet;
+  int result = 0;
+  for (uint16_t& number : l.separatorNumbers) {
+    if (number == 0 || number != job.sheet + 1) continue;
+    number = 0;
+    job_ResetGraphicsState(pdev, false);
+    const int sides = job_NeedsBlankBack(pdev, 2) || l.twoPassDuplex ? 2 : 1;
+    for (int16_t side = 0; side < sides && result == 0; ++side) {
+      job.sideInSheet = side;
+      result = recorded ? RecordSeparatorSide(pdev) : job_EmitBlankSheet(pdev, l.separatorSource);
+    }
+    job.flags |= JF_SIDE;
+    if (result != 0) break;
+  }
+  job.sideInSheet = sideInSheet;
+  return result;
+}
+
 int BeginSheet(Pdev* pdev) {
   JobState& job = pdev->job;
   const JobLayout& l = pdev->layout;
   if (job.flags & (JF_SIDE | JF_CONTENT)) return -1;
   job.flags |= JF_SIDE;
+  job.turnImages = lay_IsPageRotated(pdev) == 1 ? 1 : 0;
   // An application colour override is not held yet: the job's colour mode.
   job.colorKind = static_cast<uint32_t>(l.colorMode);
   job.contentFlag = 2;
@@ -223,22 +279,7 @@ int BeginSheet(Pdev* pdev) {
       job.sideInSheet = 0;
     }
   }
-  bool separatorBegan = false;
-  if (result == 0 && l.separators) {
-    for (uint16_t& number : pdev->layout.separatorNumbers) {
-      if (number == 0 || number != job.sheet + 1) continue;
-      if (!separatorBegan) {
-        separatorBegan = true;
-        if (l.recorded && !Extent(pdev)) result |= job_OpenExtent(pdev, kGrowthWhole);
-        if (l.recorded && result == 0) result |= job_BeginSideRecording(pdev, RF_SETUP | RF_WHOLE);
-      }
-      job_ResetGraphicsState(pdev, false);
-      result |= job_EmitBlankSheet(pdev, l.separatorSource);
-      if (job_NeedsBlankBack(pdev, 2)) result |= job_EmitBlankSheet(pdev, l.separatorSource);
-      number = 0;
-      job.flags |= JF_SIDE;
-    }
-  }
+  if (result == 0) result = EmitSeparators(pdev);
   if (result != 0) return -1;
   if (l.poster) {
     result = job_OpenExtent(pdev, kGrowthSide);
@@ -251,7 +292,7 @@ int BeginSheet(Pdev* pdev) {
     }
     if (result == 0) result = job_BeginSideRecording(pdev, RF_KINDS);
     if (result == 0) StorePageInfo(pdev);
-  } else if (!separatorBegan) {
+  } else {
     if (l.recorded) {
       if (!Extent(pdev)) result = job_OpenExtent(pdev, kGrowthWhole);
       if (result == 0) result = job_BeginSideRecording(pdev, RF_WHOLE | RF_SETUP);
@@ -426,6 +467,8 @@ int job_OpenOutput(Pdev* pdev, const WCHAR* documentName, const WCHAR* outputFil
     result = -1;
   // The word that carries each image's colour class to the colour pipeline.
   if (result == 0 && !pdev->colorClass && !(pdev->colorClass = img_CreateColorClass())) result = -1;
+  if (result == 0 && !pdev->turnBuffer && MayTurnImages(pdev) && !(pdev->turnBuffer = img_CreateRowBuffer()))
+    result = -1;
   return result;
 }
 
@@ -581,6 +624,8 @@ void job_Cleanup(Pdev* pdev) {
   img_DestroySpool(&pdev->imageSpool, &pdev->imageCache);
   img_FreeColorClass(pdev->colorClass);
   pdev->colorClass = nullptr;
+  img_FreeRowBuffer(pdev->turnBuffer);
+  pdev->turnBuffer = nullptr;
   bmp_ResetClipState(pdev);
   FreeJobResources(pdev);
   if (pdev->channel) chn_Destroy(pdev->channel);
@@ -606,6 +651,7 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   newPdev->imageCache = oldPdev->imageCache;
   newPdev->imageSpool = oldPdev->imageSpool;
   newPdev->colorClass = oldPdev->colorClass;
+  newPdev->turnBuffer = oldPdev->turnBuffer;
   newPdev->jobInfo = oldPdev->jobInfo;
   oldPdev->jobInfo = nullptr;
   newPdev->drawChannel = oldPdev->drawChannel;
@@ -618,6 +664,7 @@ int job_MoveJob(Pdev* newPdev, Pdev* oldPdev) {
   oldPdev->imageCache = nullptr;
   oldPdev->imageSpool = nullptr;
   oldPdev->colorClass = nullptr;
+  oldPdev->turnBuffer = nullptr;
   oldPdev->drawChannel = DrawChannel();
   std::memset(&oldPdev->job, 0, sizeof oldPdev->job);
   return job_MarkReset(newPdev, newPdev);
@@ -697,6 +744,8 @@ int job_MarkPageColor(Pdev* pdev) {
 }
 
 void job_ClearColorSetFlag(Pdev* pdev) { pdev->job.colors.flag = 0; }
+
+ImgRowBuffer* job_ImageTurnBuffer(Pdev* pdev) { return pdev && pdev->job.turnImages ? pdev->turnBuffer : nullptr; }
 
 int job_SetAxis(Pdev* pdev, const float matrix[6]) {
   if ((pdev->job.flags & 7) != 7 || !pdev->graphics) return 0;

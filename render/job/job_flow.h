@@ -71,6 +71,9 @@ int psu_PaperId(uint16_t dddId, bool custom, int16_t widthTenths, int16_t length
 // DDD has none.
 struct DddPaperRecord;
 DddPaperRecord* psu_ReadPaper(Pdev* pdev, int16_t code);
+// The tray code the drawing library gets for a paper source: the byte of
+// the source's DDD record (0 when the DDD has none).
+uint8_t job_TrayCode(Pdev* pdev, int16_t source);
 // The source of the side about to begin, or -1.
 int16_t job_SelectPaperSource(Pdev* pdev);
 // The page setup change test of a side begin: whether the source or paper changed.
@@ -131,6 +134,10 @@ bool job_IsPageColorDecided(Pdev* pdev);
 bool job_IsColorDetectOff(Pdev* pdev);
 int job_MarkPageColor(Pdev* pdev);
 void job_ClearColorSetFlag(Pdev* pdev);
+// The job's turning buffer while the page lies turned on its sheet (its
+// images are then sent turned), else null.
+struct ImgRowBuffer;
+ImgRowBuffer* job_ImageTurnBuffer(Pdev* pdev);
 int job_SetAxis(Pdev* pdev, const float matrix[6]);
 // Show page and end page of the side: page-store blocks while the side
 // records them, else drawing-library calls.

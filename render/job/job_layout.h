@@ -159,6 +159,13 @@ struct JobState {
   uint16_t twoPassSides;
   PaperGeometry twoPassPaper;
   uint32_t twoPassPaperSet;
+  // Whether the page lies turned by a quarter on its sheet: the page's
+  // images larger than 64 by 64 pixels are then sent turned (set at each
+  // side begin).
+  uint32_t turnImages;
+  // A printed front cover was fed from the cover source on the first side
+  // (the booklet replay feeds its cover sheet from there).
+  uint32_t frontCoverTaken;
   int16_t source;    // the source of the current side's page setup
   uint8_t trayCode;
   int32_t contentFlag;  // 2 a side with content, 0 a blank sheet

@@ -51,13 +51,6 @@ bool RangeAllowsDuplex(Pdev* pdev, uint16_t kind, int16_t key) {
   return pass;
 }
 
-uint8_t TrayCode(Pdev* pdev, int16_t source) {
-  DddRangeRecord* record = ReadRange(pdev, 5, source);
-  const uint8_t code = record ? static_cast<uint8_t>(record->value) : 0;
-  Free(record);
-  return code;
-}
-
 bool SamePaper(const PaperGeometry& a, const PaperGeometry& b) {
   return a.code == b.code && a.width == b.width && a.length == b.length;
 }
@@ -164,6 +157,13 @@ int psu_PaperId(uint16_t dddId, bool custom, int16_t widthTenths, int16_t length
   return 0;
 }
 
+uint8_t job_TrayCode(Pdev* pdev, int16_t source) {
+  DddRangeRecord* record = ReadRange(pdev, 5, source);
+  const uint8_t code = record ? static_cast<uint8_t>(record->value) : 0;
+  Free(record);
+  return code;
+}
+
 bool job_IsDuplexCapable(Pdev* pdev, const PaperGeometry& paper, int16_t source) {
   bool pass = true;
   if (source == kSourceAuto) {
@@ -219,6 +219,7 @@ int16_t job_SelectPaperSource(Pdev* pdev) {
       source = l.frontCoverSource;
     else
       l.frontCoverMode = 0;
+    if (take && side == 0) pdev->job.frontCoverTaken = 1;
   }
   return source;
 }
@@ -277,7 +278,7 @@ int job_StartPageFromSetup(Pdev* pdev, const PageSetupBlock& block) {
 int job_EmitPageSetup(Pdev* pdev, int16_t source, uint8_t kind) {
   PageSetupBlock block{};
   block.kind = kind;
-  block.trayCode = TrayCode(pdev, source);
+  block.trayCode = job_TrayCode(pdev, source);
   block.source = source;
   pdev->job.source = source;
   pdev->job.trayCode = block.trayCode;

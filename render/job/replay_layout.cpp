@@ -60,10 +60,24 @@ int BookletPageAxis(Pdev* pdev, uint16_t page, int position, LayoutMatrix* out) 
   return bkl_PageMatrix(out, in) == 0 ? 0 : -1;
 }
 
-int PlayBookletPage(Pdev* pdev, uint16_t page, int position, uint32_t flags, uint16_t partner) {
+int PlayBookletPage(Pdev* pdev, uint16_t page, int position, uint32_t flags, uint16_t partner,
+                    int16_t sourceOverride) {
   LayoutMatrix axis{};
   if (BookletPageAxis(pdev, page, position, &axis) != 0) return -1;
-  return job_PlaySide(pdev, page, flags, &axis, partner);
+  return job_PlaySide(pdev, page, flags, &axis, partner, kJobColourMode, sourceOverride);
+}
+
+// The tray code a booklet side is fed from when it carries the printed
+// front cover, else -1. The cover's pages were recorded from the cover
+// source, but the page setup of a booklet side comes from the higher page
+// of the pair, which is the booklet's last: the cover sheet must be fed
+// from the cover source whichever page brings it.
+int16_t CoverTray(Pdev* pdev, uint16_t a, uint16_t b) {
+  if (!pdev->job.frontCoverTaken) return -1;
+  const bool oneSided = pdev->layout.frontCoverOneSided != 0;
+  auto cover = [&](uint16_t page) { return page == 0 || (page == 1 && !oneSided); };
+  if (!cover(a) && !cover(b)) return -1;
+  return job_TrayCode(pdev, pdev->layout.frontCoverSource);
 }
 
 }  // namespace
@@ -99,12 +113,13 @@ int job_PlayBookletRange(Pdev* pdev, int first, int last) {
       if (!mirrored) result |= job_EmitBlankSheet(pdev, pdev->geometry.currentSource);
     } else if (blankA || blankB) {
       const uint16_t page = blankA ? b : a;
-      result |= PlayBookletPage(pdev, page, blankA ? 1 : 0, 15, kNoSide);
+      result |= PlayBookletPage(pdev, page, blankA ? 1 : 0, 15, kNoSide, CoverTray(pdev, page, page));
     } else {
       // The higher page brings the side's page setup, the lower one ends it.
       const bool aHigher = a > b;
-      result |= PlayBookletPage(pdev, aHigher ? a : b, aHigher ? 0 : 1, 9, aHigher ? b : a);
-      result |= PlayBookletPage(pdev, aHigher ? b : a, aHigher ? 1 : 0, 14, aHigher ? a : b);
+      const int16_t tray = CoverTray(pdev, a, b);
+      result |= PlayBookletPage(pdev, aHigher ? a : b, aHigher ? 0 : 1, 9, aHigher ? b : a, tray);
+      result |= PlayBookletPage(pdev, aHigher ? b : a, aHigher ? 1 : 0, 14, aHigher ? a : b, tray);
     }
   }
   if (pdev->graphics) gst_Invalidate(pdev->graphics);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "render/device/image_turn.h"
 #include "tests/render/output_fixture.h"
 
 namespace {
@@ -559,8 +560,15 @@ TEST_F(ImageStagesTest, AJobThatCodesImagesWidensFourBitRowsToBytes) {
   EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), Last().data);
 }
 
+ImgRowBuffer*& PageTurnBuffer() {
+  static ImgRowBuffer* buffer = nullptr;
+  return buffer;
+}
+
 TEST_F(ImageStagesTest, ImagesOfTurnedPagesAreTurnedOnceLargerThan64) {
-  services.turnImages = [](Pdev*) { return true; };
+  PageTurnBuffer() = img_CreateRowBuffer();
+  ASSERT_NE(nullptr, PageTurnBuffer());
+  services.turnBuffer = [](Pdev*) { return PageTurnBuffer(); };
   const uint32_t w = 65, h = 66;
   std::vector<uint8_t> pixels(w * h);
   for (uint32_t y = 0; y < h; ++y)
@@ -581,9 +589,13 @@ TEST_F(ImageStagesTest, ImagesOfTurnedPagesAreTurnedOnceLargerThan64) {
     for (uint32_t x = 0; x < w; ++x) same = same && Last().data[x * h + (h - 1 - y)] == pixels[y * w + x];
   EXPECT_TRUE(same) << "row x holds source column x from the bottom row up";
 
+  EXPECT_EQ(w * h, PageTurnBuffer()->capacity) << "turned in the page's buffer";
+
   SURFOBJ small = Bitmap(BMF_8BPP, 64, 66, pixels, 64);
   ASSERT_TRUE(BitBlt(&small, &palette, {0, 0, 64, 66}, {0, 0}, 0xCCCC));
   EXPECT_EQ(64, Last().image.head.width) << "64 wide is not turned";
+  img_FreeRowBuffer(PageTurnBuffer());
+  PageTurnBuffer() = nullptr;
 }
 
 }  // namespace

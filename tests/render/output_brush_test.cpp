@@ -128,7 +128,7 @@ TEST_F(BrushOutputTest, BrushesThatCannotBeSentAreRefused) {
 
 TEST_F(BrushOutputTest, APipelineFailureFailsTheBrush) {
   OutputServices services{};
-  services.convertColors = [](Pdev*, const uint8_t*, uint8_t*, uint32_t, uint32_t, int) { return -1; };
+  services.convertColors = [](Pdev*, const uint8_t*, uint8_t*, uint32_t, uint32_t, int, bool) { return -1; };
   out_SetServices(&services);
   brush->iSolidColor = 0;
   EXPECT_FALSE(bmp_ApplyBrush(&pdev, kUseFill, nullptr, brush, nullptr));
@@ -156,7 +156,7 @@ TEST_F(BrushOutputTest, AStampInTheStampColourModeIsAGreyMaskInTheStampColour) {
 
 TEST_F(BrushOutputTest, ColoursPassThePipelineAndAGreyAnswerSendsOneByte) {
   OutputServices services{};
-  services.convertColors = [](Pdev*, const uint8_t* in, uint8_t* out, uint32_t pixels, uint32_t rows, int cls) {
+  services.convertColors = [](Pdev*, const uint8_t* in, uint8_t* out, uint32_t pixels, uint32_t rows, int cls, bool) {
     EXPECT_EQ(kColorGraphics, cls);
     for (uint32_t i = 0; i < pixels * rows; ++i) out[i] = static_cast<uint8_t>(~in[3 * i]);
     return static_cast<int>(kColorGrey);

@@ -261,7 +261,7 @@ TEST_F(TextOutputTest, TextColourThroughThePipelineOrAsAStampMask) {
   MakeString(u"l", 10, 40, {0});
   OutputServices services{};
   static int s_class = -1;
-  services.convertColors = [](Pdev*, const uint8_t* in, uint8_t* out, uint32_t, uint32_t, int cls) -> int {
+  services.convertColors = [](Pdev*, const uint8_t* in, uint8_t* out, uint32_t, uint32_t, int cls, bool) -> int {
     s_class = cls;
     out[0] = static_cast<uint8_t>(255 - in[0]);
     return kColorGrey;
@@ -272,7 +272,7 @@ TEST_F(TextOutputTest, TextColourThroughThePipelineOrAsAStampMask) {
   EXPECT_EQ(kColorText, s_class);
   EXPECT_EQ(1u, Matching(Take(), "ZK_SetSolidColor(2,3,[cf])").size());
   // A pipeline that cannot convert the colour fails the call before any glyph.
-  services.convertColors = [](Pdev*, const uint8_t*, uint8_t*, uint32_t, uint32_t, int) -> int { return -1; };
+  services.convertColors = [](Pdev*, const uint8_t*, uint8_t*, uint32_t, uint32_t, int, bool) -> int { return -1; };
   out_SetServices(&services);
   brush.iSolidColor = 0x405060;
   EXPECT_FALSE(Draw());
