@@ -7,6 +7,7 @@
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,9 +26,10 @@ class LayoutJob : public SamplePrinterDriver {
   }
   void Setting(uint16_t id, int32_t value) { jobChanges.push_back({id, value}); }
 
-  // Prints `pages` pages, each with one rectangle, and answers the job's
-  // library calls, one per line (names only unless `full`).
-  std::vector<std::string> Print(int pages, bool full = false) {
+  // Prints `pages` pages, each with one rectangle (and what `draw` adds),
+  // and answers the job's library calls, one per line (names only unless
+  // `full`).
+  std::vector<std::string> Print(int pages, bool full = false, const std::function<void(HDC)>& draw = nullptr) {
     HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
     EXPECT_NE(nullptr, dc);
     if (!dc) return {};
@@ -38,6 +40,7 @@ class LayoutJob : public SamplePrinterDriver {
       EXPECT_GT(StartPage(dc), 0);
       // The rectangle's left edge names the page.
       EXPECT_TRUE(Rectangle(dc, 100 + 10 * page, 100, 400, 200));
+      if (draw) draw(dc);
       EXPECT_GT(EndPage(dc), 0);
     }
     EXPECT_GT(EndDoc(dc), 0);
@@ -235,6 +238,70 @@ TEST_F(LayoutJob, SlotBordersAndPosterMarks) {
     ASSERT_EQ(3u, side.size());  // the tile's page, the marks' sheet, the identity after them
     ExpectAxes({{{1, 0, 0, 1, kInset, kInset}, {1, 0, 0, 1, 0, 0}}}, {{side[1], side[2]}});
   }
+}
+
+// The value of a key ("key=value") of each line of a call.
+std::vector<std::string> Values(const std::vector<std::string>& lines, const std::string& call, const std::string& key) {
+  std::vector<std::string> values;
+  for (const std::string& line : lines) {
+    if (line.rfind(call + " ", 0) != 0) continue;
+    const size_t at = line.find(" " + key + "=");
+    values.push_back(at == std::string::npos ? "" : line.substr(at + key.size() + 2, line.find(' ', at + 1) - at - key.size() - 2));
+  }
+  return values;
+}
+
+TEST_F(LayoutJob, AnImageOfATurnedPageIsSentTurnedOnceLargerThan64) {
+  // A colour photo of w x h pixels.
+  auto photo = [](int w, int h) {
+    return [w, h](HDC dc) {
+      BITMAPINFO info = {};
+      info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+      std::vector<uint8_t> pixels(static_cast<size_t>((w * 3 + 3) / 4 * 4 * h));
+      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
+      EXPECT_EQ(h, StretchDIBits(dc, 500, 500, w, h, 0, 0, w, h, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY));
+    };
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, int32_t>> settings;
+    int w, h;
+    const char* size;
+  } cases[] = {
+      {"one page a sheet lies straight", {{270, 2}}, 100, 80, "100x80"},
+      {"two pages a sheet lie turned", {{270, 2}, {295, 2}}, 100, 80, "80x100"},
+      {"four pages a sheet lie straight", {{270, 2}, {295, 4}}, 100, 80, "100x80"},
+      {"a booklet's pages lie turned", {{270, 2}, {321, 2}}, 100, 80, "80x100"},
+      {"64 high is not turned", {{270, 2}, {295, 2}}, 100, 64, "100x64"},
+      {"64 wide is not turned", {{270, 2}, {295, 2}}, 64, 80, "64x80"},
+      // Automatic colour holds the side until its colour is known; the
+      // image is turned all the same.
+      {"a side-buffered turned page", {{270, 0}, {295, 2}}, 100, 80, "80x100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobChanges = c.settings;
+    const std::vector<std::string> lines = Print(1, true, photo(c.w, c.h));
+    EXPECT_EQ(std::vector<std::string>{c.size}, Values(lines, "ZK_DrawImage", "size"));
+  }
+}
+
+TEST_F(LayoutJob, ABookletsPrintedCoverSheetIsFedFromTheCoverSource) {
+  // The page block of each side (its hash): it carries the side's tray.
+  auto pageBlocks = [&](std::vector<std::pair<uint16_t, int32_t>> settings) {
+    jobChanges = {{270, 2}, {321, 2}};
+    jobChanges.insert(jobChanges.end(), settings.begin(), settings.end());
+    return Values(Print(8, true), "ZK_StartPage", "page48");
+  };
+  const std::vector<std::string> tray1 = pageBlocks({{265, 1}});
+  const std::vector<std::string> tray2 = pageBlocks({{265, 2}});
+  ASSERT_EQ(4u, tray1.size());
+  ASSERT_EQ(4u, tray2.size());
+  EXPECT_NE(tray1[0], tray2[0]);
+  // A printed front cover from tray 2: the outer sheet (pages 8 and 1, 2
+  // and 7) from tray 2, the inner sheet from tray 1.
+  EXPECT_EQ((std::vector<std::string>{tray2[0], tray2[1], tray1[2], tray1[3]}),
+            pageBlocks({{265, 1}, {332, 1}, {333, 2}}));
 }
 
 TEST_F(LayoutJob, EachWayOfProducingAJobGivesItsSides) {

@@ -191,6 +191,14 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
       {"two-pass in reverse order", 0, kTwoPass, {{16, 2}, {1312, 1}}, 4, "2 4 3 1", nullptr, 3},
       {"two-pass from a one-sided tray: no blank back, no side twice", 0, kTwoPass, {{16, 2}, {265, 4}}, 3, "2 1 3",
        nullptr, 2},
+      // A separator is a sheet of its own: its back among the backs, its
+      // front among the fronts, between the same sheets in both passes.
+      {"two-pass with a separator before the second sheet", 0, kTwoPass | kCovers,
+       {{16, 2}, {406, 1}, {409, 2}, {1834, 2}}, 4, "4 - 2 1 - 3", nullptr, 4},
+      {"two-pass with separators before the first and third sheets", 0, kTwoPass | kCovers,
+       {{16, 2}, {406, 1}, {409, 2}, {1834, 1}, {1835, 3}}, 5, "- - 4 2 - - 1 3 - 5", nullptr, 6},
+      {"a separator keeps its place in reverse order", 0, kCovers, {{1312, 1}, {406, 1}, {409, 2}, {1834, 2}}, 3,
+       "3 2 - 1", "PAGEORDER=NTO1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
