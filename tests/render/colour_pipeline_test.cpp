@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/device/colour_output.h"
+#include "render/device/image_classify.h"
 #include "tests/render/colour_fixture.h"
 #include "tools/install/sample_install.h"
 
@@ -207,6 +208,39 @@ TEST_F(ColourStateTest, ImagesDrawnAtOnce) {
                                          r.bits, 0))
         << r.kind << " " << r.bits;
   }
+}
+
+TEST_F(ColourStateTest, TheJobsClassWordSettlesGreyOnlyForColoursJustClassified) {
+  // Grey detection for graphics in automatic colour.
+  ASSERT_NO_FATAL_FAILURE(Set({{455, 2}, {270, 0}}));
+  ASSERT_EQ(0, Create());
+  pdev.settings = *settings;
+  pdev.colour = state;
+  int32_t word = kClassNotExamined;
+  struct Case {
+    const char* what;
+    int32_t* words;
+    int32_t word;
+    bool classified;
+    std::vector<uint8_t> in;
+    int answer;
+  } cases[] = {
+      {"the word says exact grey", &word, kClassExactGrey, true, {10, 20, 30}, CLR_GREY},
+      {"the word says colour", &word, kClassColor, true, {9, 9, 9}, CLR_RGB},
+      {"near grey: the pixels are tested", &word, kClassNearGrey, true, {9, 9, 9}, CLR_GREY},
+      {"not examined: the pixels are tested", &word, kClassNotExamined, true, {10, 20, 30}, CLR_RGB},
+      {"a word not written for these pixels is not taken", &word, kClassExactGrey, false, {10, 20, 30}, CLR_RGB},
+      {"no word: the pixels are tested", nullptr, kClassColor, true, {9, 9, 9}, CLR_GREY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    word = c.word;
+    pdev.colorClass = c.words;
+    uint8_t out[3] = {};
+    EXPECT_EQ(c.answer, clr_OutConvertColors(&pdev, c.in.data(), out, 1, 1, CLR_CLASS_GRAPHICS, c.classified));
+  }
+  pdev.colorClass = nullptr;
+  pdev.colour = nullptr;  // the fixture destroys the state
 }
 
 TEST_F(ColourStateTest, WithoutAJobColoursPassTheDrawingCoresUnchanged) {

@@ -18,6 +18,7 @@
 #include "render/device/pdev.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/graphics_state.h"
+#include "render/device/image_turn.h"
 #include "render/job/job_flow.h"
 #include "render/job/job_info.h"
 
@@ -640,6 +641,43 @@ TEST_F(JobOnPdev, DecorationsAreDrawnWithoutBeginningAPage) {
   EXPECT_EQ(0u, pdev->job.flags & (JF_SIDE | JF_CONTENT));
 }
 
+TEST_F(JobOnPdev, AJobWhosePagesMayLieTurnedKeepsATurningBufferWhileItRuns) {
+  struct Case {
+    const char* what;
+    int32_t setting, value;
+    bool turned;
+  } cases[] = {
+      {"one page a sheet", 295, 1, false},
+      {"two pages a sheet", 295, 2, true},
+      {"four pages a sheet", 295, 4, false},
+      {"a booklet", 321, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(nullptr, Open({{270, 2}, {c.setting, c.value}}));
+    ASSERT_TRUE(DrvStartDoc(&surface, document, jobId));
+    ImgRowBuffer* buffer = pdev->turnBuffer;
+    EXPECT_EQ(c.turned, buffer != nullptr);
+    ASSERT_TRUE(DrvStartPage(&surface));
+    ASSERT_EQ(0, job_EnsurePageContent(pdev));
+    EXPECT_EQ(c.turned ? buffer : nullptr, job_ImageTurnBuffer(pdev));
+    ASSERT_TRUE(DrvSendPage(&surface));
+    // A reset between pages moves the buffer with the job.
+    std::vector<BYTE> devmode = Job();
+    GDIINFO caps{};
+    DEVINFO info{};
+    Pdev* fresh = reinterpret_cast<Pdev*>(EnablePdev(devmode, &caps, &info));
+    ASSERT_NE(nullptr, fresh);
+    EXPECT_EQ(0, job_MoveJob(fresh, pdev));
+    EXPECT_EQ(buffer, fresh->turnBuffer);
+    EXPECT_EQ(nullptr, pdev->turnBuffer);
+    EXPECT_EQ(0, job_MoveJob(pdev, fresh));
+    library.disablePdev(reinterpret_cast<DHPDEV>(fresh));
+    ASSERT_TRUE(DrvEndDoc(&surface, 0));
+    EXPECT_EQ(nullptr, pdev->turnBuffer);
+    Close();
+  }
+}
 
 TEST_F(JobOnPdev, AFaxJobKeepsItsDestinationsAndCarriesItsSettingsOverAReset) {
   ASSERT_NE(nullptr, Open({{376, 1}, {377, 1}, {379, 0}, {380, 2}, {381, 0}}));

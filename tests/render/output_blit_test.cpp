@@ -3,6 +3,7 @@
 // the images held back for the colour library.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -506,6 +507,31 @@ class ImageStagesTest : public BlitOutputTest {
   }
   OutputServices services{};
 };
+
+TEST_F(ImageStagesTest, AMasksColourIsClassifiedBeforeThePipelineTakesItAsSuch) {
+  static std::vector<std::string> steps;
+  steps.clear();
+  services.classify = [](Pdev*, const uint8_t*, uint32_t, uint32_t, const uint8_t*, uint32_t, int, int) {
+    steps.push_back("classify");
+    return 0;
+  };
+  services.convertColors = [](Pdev*, const uint8_t* in, uint8_t* out, uint32_t, uint32_t, int, bool classified) {
+    steps.push_back(classified ? "classified colour" : "colour");
+    std::memcpy(out, in, 3);
+    return static_cast<int>(kColorRgb);
+  };
+  withBrush = true;
+  ULONG blackFirst[2] = {0x000000, 0xFFFFFF};
+  XLATEOBJ bw{0, XO_TABLE, 0, 0, 2, blackFirst};
+  std::vector<uint8_t> bits = {0xF0};
+  SURFOBJ logo = Bitmap(BMF_1BPP, 8, 1, bits, 1);
+  ASSERT_TRUE(BitBlt(&logo, &bw, {0, 0, 8, 1}, {0, 0}, 0xB8B8));
+  EXPECT_EQ((std::vector<std::string>{"classify", "classified colour"}), steps);
+  // A fill's colour is not classified: the pipeline tests it itself.
+  steps.clear();
+  ASSERT_TRUE(BitBlt(nullptr, nullptr, {0, 0, 8, 1}, {0, 0}, 0xF0F0));
+  EXPECT_EQ(std::vector<std::string>{"colour"}, steps);
+}
 
 TEST_F(ImageStagesTest, AGreyAnswerMakesGreyKinds) {
   services.convertImage = [](Pdev*, uint8_t* data, uint32_t w, uint32_t h, uint8_t* palette, uint32_t count, int kind,

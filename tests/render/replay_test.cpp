@@ -197,6 +197,8 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
        {{16, 2}, {406, 1}, {409, 2}, {1834, 2}}, 4, "4 - 2 1 - 3", nullptr, 4},
       {"two-pass with separators before the first and third sheets", 0, kTwoPass | kCovers,
        {{16, 2}, {406, 1}, {409, 2}, {1834, 1}, {1835, 3}}, 5, "- - 4 2 - - 1 3 - 5", nullptr, 6},
+      {"a separator sheet between the sheets of a job drawn as it comes", 0, kCovers,
+       {{16, 2}, {406, 1}, {409, 2}, {1834, 2}}, 4, "1 2 - - 3 4", nullptr},
       {"a separator keeps its place in reverse order", 0, kCovers, {{1312, 1}, {406, 1}, {409, 2}, {1834, 2}}, 3,
        "3 2 - 1", "PAGEORDER=NTO1"},
   };
