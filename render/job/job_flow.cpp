@@ -248,7 +248,6 @@ int EmitSeparators(Pdev* pdev) {
       result = recorded ? RecordSeparatorSide(pdev) : job_EmitBlankSheet(pdev, l.separatorSource);
     }
     job.flags |= JF_SIDE;
-    if (result != 0) break;
   }
   job.sideInSheet = sideInSheet;
   return result;

@@ -677,6 +677,15 @@ TEST_F(JobOnPdev, AJobWhosePagesMayLieTurnedKeepsATurningBufferWhileItRuns) {
     EXPECT_EQ(nullptr, pdev->turnBuffer);
     Close();
   }
+  // The layout the first page starts with decides: a job made for two pages
+  // a sheet that prints one page a sheet turns nothing.
+  ASSERT_NE(nullptr, Open({{270, 2}, {295, 2}}));
+  ASSERT_TRUE(DrvStartDoc(&surface, document, jobId));
+  ASSERT_NE(nullptr, pdev->turnBuffer);
+  ASSERT_EQ(ITEM_OK, SetSetting(&pdev->settings, pdev->device, 295, 1));
+  ASSERT_TRUE(DrvStartPage(&surface));
+  ASSERT_EQ(0, job_EnsurePageContent(pdev));
+  EXPECT_EQ(nullptr, job_ImageTurnBuffer(pdev));
 }
 
 TEST_F(JobOnPdev, AFaxJobKeepsItsDestinationsAndCarriesItsSettingsOverAReset) {
