@@ -176,6 +176,36 @@ CONF_TEST(Spooler, EnumPrintersListsTheTestPrinter) {
   }
 }
 
+// An installed printer has a key of its own in the machine's registry whose
+// "Printer Driver" value names its driver (language monitors read it there).
+CONF_TEST(Spooler, PrinterKeyNamesItsDriver) {
+  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
+  CHECK(h != nullptr);
+  if (!h) return;
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  CHECK(GetPrinterW(h, 2, buffer.data(), needed, &needed));
+  ClosePrinter(h);
+  const WCHAR* driver = ((PRINTER_INFO_2W*)buffer.data())->pDriverName;
+  CHECK(Length(driver) > 0);
+
+  WCHAR path[400] = TEXT("System\\CurrentControlSet\\Control\\Print\\Printers\\");
+  size_t at = Length(path);
+  for (const WCHAR* n = conf_PrinterName(); *n && at + 1 < 400; ++n) path[at++] = *n;
+  path[at] = 0;
+  HKEY key = nullptr;
+  CHECK_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key), (LONG)ERROR_SUCCESS);
+  if (!key) return;
+  WCHAR value[260] = {};
+  DWORD type = 0, size = sizeof value - sizeof(WCHAR);
+  CHECK_EQ(RegQueryValueExW(key, TEXT("Printer Driver"), nullptr, &type, (BYTE*)value, &size), (LONG)ERROR_SUCCESS);
+  RegCloseKey(key);
+  CHECK_EQ(type, (DWORD)REG_SZ);
+  CHECK_EQ(size, (DWORD)((Length(driver) + 1) * sizeof(WCHAR)));
+  CHECK_WSTR(value, driver);
+}
+
 CONF_TEST(Spooler, DriverFilesLieInTheDriverDirectory) {
   DWORD needed = 0;
   SetLastError(0);

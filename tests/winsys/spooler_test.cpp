@@ -396,6 +396,54 @@ TEST(Spooler, HandlesOfRemovedPrintersAndReset) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// The printer's key under HKLM names its driver from installation on, follows
+// a new driver or name, and goes with the printer.
+std::u16string RecordedDriver(const std::u16string& printer) {
+  const std::u16string path = u"System\\CurrentControlSet\\Control\\Print\\Printers\\" + printer;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return u"(no key)";
+  WCHAR value[64] = {};
+  DWORD type = 0, size = sizeof value - sizeof(WCHAR);
+  const LONG r = RegQueryValueExW(key, u"Printer Driver", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  if (r != ERROR_SUCCESS || type != REG_SZ || size != (std::char_traits<char16_t>::length(value) + 1) * 2)
+    return u"(no value)";
+  return value;
+}
+
+TEST(Spooler, PrinterKeyNamesTheDriver) {
+  InstallTestPrinter();
+  EXPECT_EQ(kDriver, RecordedDriver(kPrinter));
+  sim::DriverSpec other = TestDriver();
+  other.name = u"Other Driver";
+  ASSERT_TRUE(sim::InstallDriver(other));
+
+  HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  PRINTER_INFO_2W info{};
+  // A change that leaves the driver alone leaves the key alone; a refused
+  // change changes nothing.
+  info.pComment = const_cast<LPWSTR>(u"second floor");
+  EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  EXPECT_EQ(kDriver, RecordedDriver(kPrinter));
+  info.pDriverName = const_cast<LPWSTR>(u"No Such Driver");
+  EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  EXPECT_EQ(kDriver, RecordedDriver(kPrinter));
+
+  info.pDriverName = const_cast<LPWSTR>(u"Other Driver");
+  EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  EXPECT_EQ(u"Other Driver", RecordedDriver(kPrinter));
+  info.pDriverName = nullptr;
+  info.pPrinterName = const_cast<LPWSTR>(u"Renamed Printer");
+  EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  EXPECT_EQ(u"(no key)", RecordedDriver(kPrinter));
+  EXPECT_EQ(u"Other Driver", RecordedDriver(u"Renamed Printer"));
+  EXPECT_TRUE(ClosePrinter(h));
+
+  ASSERT_TRUE(sim::RemovePrinter(u"Renamed Printer"));
+  EXPECT_EQ(u"(no key)", RecordedDriver(u"Renamed Printer"));
+}
+
 TEST(Spooler, FaultInjection) {
   InstallTestPrinter();
   HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);

@@ -207,6 +207,16 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
 }
 
 BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) try {
+  // A new name or driver reaches the printer's registry key once the
+  // spooler's lock is released (this is destroyed after the guard below).
+  struct KeyUpdate {
+    std::u16string oldName, name, driver;
+    ~KeyUpdate() {
+      if (name.empty()) return;
+      if (!winsys::internal::EqualNoCase(oldName, name)) ForgetPrinterKey(oldName);
+      RecordPrinterKey(name, driver);
+    }
+  } keyUpdate;
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
   DWORD error = 0;
@@ -242,6 +252,7 @@ BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Com
     return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
   if (info.Priority > 99) return Fail(ERROR_INVALID_PRIORITY);
   if (info.pDevMode && !ValidDevMode(info.pDevMode)) return Fail(ERROR_INVALID_PARAMETER);
+  const std::u16string oldName = p.name, oldDriver = p.driver;
   if (info.pPrinterName) p.name = info.pPrinterName;
   if (info.pDriverName) p.driver = info.pDriverName;
   if (info.pPortName) p.port = info.pPortName;
@@ -253,6 +264,11 @@ BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Com
   if (info.pDevMode) p.devmode = CopyDevMode(info.pDevMode);
   p.attributes = info.Attributes;
   if (info.Priority) p.priority = info.Priority;
+  if (oldName != p.name || !winsys::internal::EqualNoCase(oldDriver, p.driver)) {
+    keyUpdate.oldName = oldName;
+    keyUpdate.driver = p.driver;
+    keyUpdate.name = p.name;
+  }
   return TRUE;
 } catch (const std::bad_alloc&) {
   return Fail(ERROR_NOT_ENOUGH_MEMORY);
