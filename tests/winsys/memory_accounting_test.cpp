@@ -5,6 +5,8 @@
 
 #include <winsys/sim.h>
 
+#include <string>
+
 #include "modules_dll/recorder.h"
 
 namespace {
@@ -48,6 +50,8 @@ TEST_F(MemoryAccounting, EachModuleCountsWhatItsOwnCodeTook) {
   HGLOBAL fixed = GlobalAlloc(GPTR, 100);
   HGLOBAL moveable = GlobalAlloc(GHND, 30);
   HLOCAL local = LocalAlloc(LPTR, 7);
+  ASSERT_NE(nullptr, local);
+  EXPECT_EQ(std::string(7, '\0'), std::string(static_cast<const char*>(local), 7));
   HGLOBAL fromDll = dllAlloc(GPTR, 1000);
   HGLOBAL moveableFromDll = dllAlloc(GHND, 24);
   ASSERT_TRUE(fixed && moveable && local && fromDll && moveableFromDll);
@@ -66,7 +70,8 @@ TEST_F(MemoryAccounting, EachModuleCountsWhatItsOwnCodeTook) {
   ASSERT_NE(nullptr, GlobalReAlloc(moveableFromDll, 2000, GMEM_MOVEABLE));
   EXPECT_EQ(2000u, DllLive());
   EXPECT_EQ(2000u, DllMark());
-  ASSERT_NE(nullptr, GlobalReAlloc(moveableFromDll, 10, GMEM_MOVEABLE));
+  // Shrinking with GMEM_ZEROINIT zeroes nothing (and writes nowhere).
+  ASSERT_NE(nullptr, GlobalReAlloc(moveableFromDll, 10, GMEM_MOVEABLE | GMEM_ZEROINIT));
   EXPECT_EQ(10u, DllLive());
   EXPECT_EQ(2000u, DllMark());
 

@@ -426,6 +426,7 @@ TEST(Spooler, PrinterKeyNamesTheDriver) {
   info.pComment = const_cast<LPWSTR>(u"second floor");
   EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
   EXPECT_EQ(kDriver, RecordedDriver(kPrinter));
+  EXPECT_EQ(u"(no value)", RecordedDriver(u""));  // nothing written on the folder of the printers' keys
   info.pDriverName = const_cast<LPWSTR>(u"No Such Driver");
   EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
   EXPECT_EQ(kDriver, RecordedDriver(kPrinter));
@@ -442,6 +443,7 @@ TEST(Spooler, PrinterKeyNamesTheDriver) {
 
   ASSERT_TRUE(sim::RemovePrinter(u"Renamed Printer"));
   EXPECT_EQ(u"(no key)", RecordedDriver(u"Renamed Printer"));
+  EXPECT_FALSE(sim::RemovePrinter(u"Renamed Printer"));
 }
 
 TEST(Spooler, FaultInjection) {
