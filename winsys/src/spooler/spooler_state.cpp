@@ -71,7 +71,7 @@ std::u16string EnvironmentFolder(std::u16string_view environment) {
 }
 
 namespace {
-sim::FaultPoints faultPoints({"AddFormW", "DeleteFormW", "DeletePrinterDataExW", "DeletePrinterDataW",
+sim::FaultPoints faultPoints({"AddFormW", "AddPrinterW", "DeleteFormW", "DeletePrinter", "DeletePrinterDataExW", "DeletePrinterDataW",
                               "DeletePrinterKeyW", "EnumFormsW", "EnumPrinterDataW", "EnumPrintersW", "GetFormW",
                               "GetPrinterDataExW", "GetPrinterDataW", "GetPrinterDriverDirectoryW", "GetPrinterDriverW",
                               "GetPrinterW", "OpenPrinterW", "SetFormW", "SetPrinterDataExW", "SetPrinterDataW",
