@@ -475,11 +475,15 @@ TEST(Spooler, AddPrinterChecksItsRequestAndDeletePrinterItsRights) {
       {"no driver", nullptr, 2, info(&name, &port, nullptr), true, ERROR_INVALID_PARAMETER},
       {"name taken", nullptr, 2, info(&existing, &port, &driver), true, ERROR_PRINTER_ALREADY_EXISTS},
       {"unknown driver", nullptr, 2, info(&name, &port, &unknown), true, ERROR_UNKNOWN_PRINTER_DRIVER},
+      {"short DEVMODE", nullptr, 2, info(&name, &port, &driver), true, ERROR_INVALID_PARAMETER},
   };
+  DEVMODEW shortDevmode{};
+  shortDevmode.dmSize = 40;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetLastError(0);
     PRINTER_INFO_2W copy = c.info;
+    if (std::string(c.what) == "short DEVMODE") copy.pDevMode = &shortDevmode;
     EXPECT_EQ(nullptr, AddPrinterW(c.server, c.level, c.withInfo ? reinterpret_cast<LPBYTE>(&copy) : nullptr));
     EXPECT_EQ(c.error, GetLastError());
   }
@@ -498,6 +502,9 @@ TEST(Spooler, AddPrinterChecksItsRequestAndDeletePrinterItsRights) {
   ASSERT_NE(user, nullptr);
   EXPECT_FALSE(DeletePrinter(user));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  sim::FailCall("DeletePrinter", ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_FALSE(DeletePrinter(added));
+  EXPECT_EQ(kDriver, RecordedDriver(name));
   EXPECT_TRUE(DeletePrinter(added));
   EXPECT_EQ(u"(no key)", RecordedDriver(name));
   DWORD needed = 0;
