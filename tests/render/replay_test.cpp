@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ddd_internal.h"
+#include "common/ddd_features.h"
 #include "gdi_driver_fixture.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/graphics_state.h"
@@ -34,58 +34,11 @@ constexpr uint32_t kDriverCopies = 0x10000;           // feature word 0
 constexpr uint32_t kCovers = 1u << (38 - 32);         // feature word 1: front, end and separator sheets
 constexpr uint32_t kTwoPass = 1u << (55 - 32);        // feature word 1: two-pass duplex
 
-std::vector<uint8_t> ReadAll(const std::u16string& path) {
-  std::vector<uint8_t> bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) || got != bytes.size())
-    bytes.clear();
-  CloseHandle(file);
-  return bytes;
-}
-
-bool WriteAll(const std::u16string& path, const std::vector<uint8_t>& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD put = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) && put == bytes.size();
-  CloseHandle(file);
-  return ok;
-}
-
-void OrWord(std::vector<uint8_t>& bytes, int64_t at, uint32_t bits) {
-  for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(at + i)] |= static_cast<uint8_t>(bits >> (8 * i));
-}
-
-// The installed sample DDD, with feature bits added to the original.
-class DddFeatures {
- public:
-  explicit DddFeatures(const std::u16string& path) : path_(path), original_(ReadAll(path)) {}
-  bool Use(uint32_t word0, uint32_t word1) {
-    std::vector<uint8_t> bytes = original_;
-    DddImage image{};
-    if (bytes.empty() || ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &image, nullptr, 2) != DDD_OK) return false;
-    const int64_t at0 = image.index->entryStart[26];
-    const int64_t at1 = image.index->entryStart[39];
-    ddd_Close(&image);
-    if (at0 < 0 || at1 < 0) return false;
-    OrWord(bytes, at0, word0);
-    OrWord(bytes, at1 + 2, word1);  // after the stored count
-    return WriteAll(path_, bytes);
-  }
-
- private:
-  std::u16string path_;
-  std::vector<uint8_t> original_;
-};
-
 class Replay : public SamplePrinterDriver {
  protected:
   void SetUp() override {
     SamplePrinterDriver::SetUp();
-    features = std::make_unique<DddFeatures>(printer.dddPath);
+    features = std::make_unique<ddd_features::DddFeatures>(printer.dddPath);
     JobsCarryChanges();
   }
 
@@ -112,7 +65,7 @@ class Replay : public SamplePrinterDriver {
     return std::string(record.bytes.begin(), record.bytes.end());
   }
 
-  std::unique_ptr<DddFeatures> features;
+  std::unique_ptr<ddd_features::DddFeatures> features;
 };
 
 // The sheet sides of a job as the printer gets them, one word each: the

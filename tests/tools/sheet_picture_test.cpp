@@ -337,3 +337,82 @@ TEST(SheetPicture, TwoSidedJobsPairFrontAndBackInTheIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+// A job of as many sides as `where` has entries, the page block of side i
+// naming `where[i]` as its side of the sheet (0 one-sided, 1 front, 2
+// back); -1 leaves the page block out.
+sheets::Job Placed(const std::vector<int>& where, const std::string& header = "") {
+  std::string lines = kStart + header;
+  for (size_t i = 0; i < where.size(); ++i) lines += kPage + kShow;
+  sheets::Options options;
+  options.extras.pageBlock = [where](size_t index, std::vector<uint8_t>* block) {
+    if (index >= where.size() || where[index] < 0) return false;
+    block->assign(48, 0);
+    (*block)[0] = 48;
+    (*block)[37] = static_cast<uint8_t>(where[index]);
+    return true;
+  };
+  return Read(lines, options);
+}
+
+TEST(SheetPicture, SidesShareASheetWhereThePageSetupPutsThemOnItsTwoSides) {
+  struct Case {
+    const char* what;
+    std::vector<int> where;
+    std::string header;
+    int sheets;
+    const char* labels;  // each side's label in the index, in order
+  } cases[] = {
+      {"one-sided", {0, 0, 0}, "", 3, "1 2 3"},
+      {"front and back, the last front alone", {1, 2, 1}, "", 2, "1f 1b 2f"},
+      {"reverse order: each back before its front", {2, 1, 2, 1}, "", 2, "1b 1f 2b 2f"},
+      {"two fronts never share a sheet", {1, 1, 2, 2}, "", 3, "1f 2f 2b 3b"},
+      // Not every page block at hand: the PJL header's duplex line pairs the sides.
+      {"no page blocks, duplex in the header", {-1, -1, -1}, "@PJL SET DUPLEX=ON\r\n", 2, "1f 1b 2f"},
+      // (each side still labelled as its own page block says)
+      {"a page block missing, one-sided header", {1, -1, 2}, "", 3, "1f 2 3b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const sheets::Job job = Placed(c.where, c.header);
+    EXPECT_EQ(c.sheets, job.sheets);
+    std::vector<std::string> files;
+    for (const sheets::Side& side : job.sides) files.push_back(sheets::SideFileName(side.number));
+    const std::string html = sheets::IndexHtml(job, files, "job");
+    std::string labels;
+    for (size_t at = html.find("<br>sheet "); at != std::string::npos; at = html.find("<br>sheet ", at + 1)) {
+      const std::string label = html.substr(at + 10, html.find(" (side", at) - at - 10);
+      labels += (labels.empty() ? "" : " ") + label.substr(0, label.find(' ')) +
+                (label.find("front") != std::string::npos ? "f" : label.find("back") != std::string::npos ? "b" : "");
+    }
+    EXPECT_EQ(c.labels, labels);
+  }
+  // A page block of another size, or naming no side of a sheet, is not read.
+  for (size_t size : {47u, 49u}) {
+    sheets::Options options;
+    options.extras.pageBlock = [size](size_t, std::vector<uint8_t>* block) {
+      block->assign(size, 0);
+      (*block)[0] = 48;
+      (*block)[37] = 1;
+      return true;
+    };
+    EXPECT_EQ(-1, Read(kStart + kPage + kShow, options).sides[0].sheetSide) << size;
+  }
+  EXPECT_EQ(-1, Placed({3}).sides[0].sheetSide);
+  EXPECT_EQ(2, Placed({2}).sides[0].sheetSide);
+}
+
+TEST(SheetPicture, TheCopiesThePrinterMakesComeFromTheHeader) {
+  struct Case {
+    const char* line;
+    int copies;
+  } cases[] = {
+      {"@PJL SET QTY=2\r\n", 2}, {"@PJL SET QTY=65535\n", 65535}, {"@PJL SET QTY=0\n", 1},
+      {"@PJL SET QTY=65536\n", 1}, {"@PJL SET QTY=2x\n", 1},      {"@PJL SET QTY=\n", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.copies, Read(kStart + c.line + kPage + kShow).copies) << c.line;
+}
+
+}  // namespace
