@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/constraint_engine.h"
@@ -87,6 +88,41 @@ TEST_F(SampleRules, DuplexFollowsTheDuplexUnit) {
     ASSERT_EQ(0, Evaluate(16, DDMTYPE_SHORT, static_cast<uint16_t>(c.duplex))) << c.unit << " " << c.duplex;
     EXPECT_EQ(c.outcome, set->outcome) << c.unit << " " << c.duplex;
     EXPECT_EQ(0, set->fired8Count) << c.unit << " " << c.duplex;
+  }
+}
+
+// Tray 3, the finisher tray and stored jobs each need an installable option:
+// refused while it is missing, let through once it is installed (their
+// table-8 rules, naming the option, never fire on their own).
+TEST_F(SampleRules, OptionsThatNeedInstalledHardwareFollowIt) {
+  struct Case {
+    uint16_t id, type;
+    uint32_t value;
+    uint16_t option, optionType;
+    uint32_t missing, installed;
+    uint16_t rule;
+  } const cases[] = {
+      {13, DDMTYPE_SHORT, 3, 4097, DDMTYPE_BOOL, 0, 1, 19},   // tray 3: the large-capacity tray
+      {266, DDMTYPE_WORD, 2, 4359, DDMTYPE_BYTE, 15, 10, 20},  // finisher tray: a finisher
+      {334, DDMTYPE_WORD, 1, 4099, DDMTYPE_BOOL, 0, 1, 21},   // secure print: the hard disk
+      {334, DDMTYPE_WORD, 3, 4099, DDMTYPE_BOOL, 0, 1, 21},   // document box: the hard disk
+  };
+  for (const Case& c : cases) {
+    for (const bool present : {false, true}) {
+      Set(c.option, c.optionType, present ? c.installed : c.missing);
+      ASSERT_EQ(0, Evaluate(c.id, c.type, c.value)) << c.id << " " << present;
+      const std::string what = std::to_string(c.id) + " = " + std::to_string(c.value) + (present ? " with " : " without ") +
+                               std::to_string(c.option);
+      EXPECT_EQ(0, set->fired8Count) << what;
+      if (present) {
+        EXPECT_EQ(0, set->outcome) << what;
+        EXPECT_EQ(0, set->fired7Count) << what;
+      } else {
+        EXPECT_EQ(1, set->outcome) << what;
+        ASSERT_EQ(1, set->fired7Count) << what;
+        EXPECT_EQ(c.rule, set->fired7[0]) << what;
+      }
+    }
   }
 }
 
