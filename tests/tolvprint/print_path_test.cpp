@@ -153,7 +153,8 @@ void ExpectSides(const std::vector<Side>& want, const sheets::Job& job) {
     for (size_t p = 0; p < got.size(); ++p) {
       EXPECT_EQ(want[s].pages[p].page, got[p].page) << "page " << p;
       for (size_t i = 0; i < 6; ++i)
-        EXPECT_NEAR(want[s].pages[p].axis[i], got[p].axis[i], 0.01) << "page " << want[s].pages[p].page << ", entry " << i;
+        EXPECT_NEAR(want[s].pages[p].axis[i], got[p].axis[i], 0.01)
+            << "page " << want[s].pages[p].page << ", entry " << i;
     }
   }
 }

@@ -190,7 +190,8 @@ TEST_F(Tolvprint, TheSidesShowThePagesInOrder) {
   std::string error;
   ASSERT_TRUE(sheets::ReadJob(ReadAll(fs::path(Out()) / "job.prn"), {}, &job, &error)) << error;
   ASSERT_EQ(8u, job.sides.size());
-  for (size_t i = 0; i < job.sides.size(); ++i) EXPECT_EQ(static_cast<int>(i) + 1, sample_pages::PageOnSide(job.sides[i])) << i;
+  for (size_t i = 0; i < job.sides.size(); ++i)
+    EXPECT_EQ(static_cast<int>(i) + 1, sample_pages::PageOnSide(job.sides[i])) << i;
 }
 
 // Four pages to a sheet print the eight pages on fewer sheets than one.
@@ -234,6 +235,23 @@ TEST_F(Tolvprint, TheSummaryCountsTheSheetsThePrinterPutsOut) {
   EXPECT_EQ(0, Run({"--out", Out(), "--booklet"}).code);
   const std::string booklet = ReadAll(fs::path(Out()) / "index.html");
   EXPECT_NE(std::string::npos, booklet.find("sheet 2 back (side 4)")) << booklet;
+}
+
+// A second run into the same folder leaves only its own sheet pictures
+// there: an earlier run's extra sides go, files of other names stay.
+TEST_F(Tolvprint, ASecondRunLeavesNoPictureOfTheFirst) {
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  const fs::path out = Out();
+  ASSERT_TRUE(fs::exists(out / "side-008.svg"));
+  for (const char* other : {"side-001.txt", "side-1.svg", "side-x01.svg", "side-0012b.svg"})
+    std::ofstream(out / other) << "mine";
+  fs::create_directories(out / "side-100.svg");  // not a file
+  const Outcome o = Run({"--out", Out(), "--nup", "4"});
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_TRUE(fs::exists(out / "side-002.svg"));
+  for (const char* gone : {"side-003.svg", "side-008.svg"}) EXPECT_FALSE(fs::exists(out / gone)) << gone;
+  for (const char* other : {"side-001.txt", "side-1.svg", "side-x01.svg", "side-0012b.svg", "side-100.svg"})
+    EXPECT_TRUE(fs::exists(out / other)) << other;
 }
 
 TEST_F(Tolvprint, ControlCharactersAreNeverEchoedRaw) {

@@ -380,11 +380,41 @@ bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes,
 // tolvprint did not make (it carries no mark) is never removed.
 constexpr const char* kRootMark = ".made-by-tolvprint";
 
+// The side pictures of an earlier run in `folder` ("side-" three or more
+// digits ".svg"): removed, so the folder shows only this run's sheets.
+bool RemoveEarlierPictures(const std::filesystem::path& folder, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> pictures;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() < 12 || name.compare(0, 5, "side-") != 0 || name.compare(name.size() - 4, 4, ".svg") != 0 ||
+        name.find_first_not_of("0123456789", 5) != name.size() - 4)
+      continue;
+    std::error_code kind;
+    if (it->is_regular_file(kind)) pictures.push_back(it->path());
+  }
+  if (ec) {
+    *error = "cannot read " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  for (const fs::path& picture : pictures) {
+    fs::remove(picture, ec);
+    if (ec) {
+      *error = "cannot remove the earlier picture " + picture.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
 bool PrepareRoot(const std::filesystem::path& root, std::string* error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::exists(root, ec)) {
     const bool ours = fs::is_directory(root, ec) && fs::exists(root / kRootMark, ec);
+    // An earlier run wrote its pictures beside the simulated Windows it made.
+    if (ours && !RemoveEarlierPictures(root.parent_path(), error)) return false;
     const bool empty = fs::is_directory(root, ec) && fs::is_empty(root, ec);
     if (!ours && !empty) {
       *error = root.string() + " exists and was not made by tolvprint; it is left alone (choose another --out)";
