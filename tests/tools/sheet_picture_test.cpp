@@ -366,6 +366,9 @@ TEST(SheetPicture, SidesShareASheetWhereThePageSetupPutsThemOnItsTwoSides) {
     const char* labels;  // each side's label in the index, in order
   } cases[] = {
       {"one-sided", {0, 0, 0}, "", 3, "1 2 3"},
+      {"one front", {1}, "", 1, "1f"},
+      // The page blocks say what each side is, whatever the header says.
+      {"one-sided page blocks in a duplex job", {0, 0, 0}, "@PJL SET DUPLEX=ON\r\n", 3, "1 2 3"},
       {"front and back, the last front alone", {1, 2, 1}, "", 2, "1f 1b 2f"},
       {"reverse order: each back before its front", {2, 1, 2, 1}, "", 2, "1b 1f 2b 2f"},
       {"two fronts never share a sheet", {1, 1, 2, 2}, "", 3, "1f 2f 2b 3b"},
@@ -388,7 +391,18 @@ TEST(SheetPicture, SidesShareASheetWhereThePageSetupPutsThemOnItsTwoSides) {
                 (label.find("front") != std::string::npos ? "f" : label.find("back") != std::string::npos ? "b" : "");
     }
     EXPECT_EQ(c.labels, labels);
+    const size_t sides = c.where.size();
+    const bool twoSided = std::string(c.labels).find_first_of("fb") != std::string::npos;
+    EXPECT_NE(std::string::npos, html.find(std::to_string(sides) + (sides == 1 ? " sheet side on " : " sheet sides on ") +
+                                           std::to_string(c.sheets) + (c.sheets == 1 ? " sheet" : " sheets") +
+                                           (twoSided ? " (two-sided" : ", paper")))
+        << html;
+    EXPECT_EQ(std::string::npos, html.find("copies the printer makes"));
   }
+  // Fewer picture names than sides: only the named sides are shown.
+  const std::string shortIndex = sheets::IndexHtml(Placed({1, 2, 1}), {"side-001.svg"}, "job");
+  EXPECT_NE(std::string::npos, shortIndex.find("side-001.svg"));
+  EXPECT_EQ(std::string::npos, shortIndex.find("(side 2)"));
   // A page block of another size, or naming no side of a sheet, is not read.
   for (size_t size : {47u, 49u}) {
     sheets::Options options;
@@ -409,10 +423,12 @@ TEST(SheetPicture, TheCopiesThePrinterMakesComeFromTheHeader) {
     const char* line;
     int copies;
   } cases[] = {
-      {"@PJL SET QTY=2\r\n", 2}, {"@PJL SET QTY=65535\n", 65535}, {"@PJL SET QTY=0\n", 1},
+      {"@PJL SET QTY=2\r\n", 2}, {"@PJL SET QTY=10\n", 10}, {"@PJL SET QTY=65535\n", 65535}, {"@PJL SET QTY=0\n", 1},
       {"@PJL SET QTY=65536\n", 1}, {"@PJL SET QTY=2x\n", 1},      {"@PJL SET QTY=\n", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.copies, Read(kStart + c.line + kPage + kShow).copies) << c.line;
+  const sheets::Job twice = Read(kStart + "@PJL SET QTY=2\n" + kPage + kShow);
+  EXPECT_NE(std::string::npos, sheets::IndexHtml(twice, {"side-001.svg"}, "job").find("each sheet 2 times"));
 }
 
 }  // namespace

@@ -993,10 +993,16 @@ void ReadPjl(const std::string& line, Job* job) {
   }
 }
 
-// The sides of each sheet, by the index of the side.
-std::vector<std::vector<size_t>> SheetsOf(const Job& job) {
+// Whether every side's page block said which side of the sheet it is.
+bool AllPlaced(const Job& job) {
   bool placed = !job.sides.empty();
   for (const Side& side : job.sides) placed = placed && side.sheetSide >= 0;
+  return placed;
+}
+
+// The sides of each sheet, by the index of the side.
+std::vector<std::vector<size_t>> SheetsOf(const Job& job) {
+  const bool placed = AllPlaced(job);
   std::vector<std::vector<size_t>> sheets;
   for (size_t i = 0; i < job.sides.size(); ++i) {
     // A side completes a sheet begun by its other side: the back after the
@@ -1068,14 +1074,15 @@ std::string IndexHtml(const Job& job, const std::vector<std::string>& sideFiles,
     return out;
   };
   const std::vector<std::vector<size_t>> sheets = SheetsOf(job);
-  bool twoSidedJob = job.duplex;
+  bool twoSidedJob = job.duplex && !AllPlaced(job);
   for (const Side& side : job.sides) twoSidedJob = twoSidedJob || side.sheetSide > 0;
   std::ostringstream html;
   html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << escape(title) << "</title>\n"
        << "<style>body{font-family:sans-serif;background:#eee}.sheet{display:inline-block;margin:8px;"
           "padding:6px;background:#ccc;vertical-align:top}.side{display:inline-block;margin:4px;text-align:center}"
           ".side img{height:360px;background:#fff;box-shadow:2px 2px 4px #888}</style></head><body>\n"
-       << "<h1>" << escape(title) << "</h1>\n<p>" << job.sides.size() << " sheet sides on " << sheets.size()
+       << "<h1>" << escape(title) << "</h1>\n<p>" << job.sides.size()
+       << (job.sides.size() == 1 ? " sheet side on " : " sheet sides on ") << sheets.size()
        << (sheets.size() == 1 ? " sheet" : " sheets")
        << (twoSidedJob ? " (two-sided: front and back of each sheet)" : "")
        << (job.copies > 1 ? ", each sheet " + std::to_string(job.copies) + " times (copies the printer makes)" : "")
