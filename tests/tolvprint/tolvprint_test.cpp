@@ -243,14 +243,14 @@ TEST_F(Tolvprint, ASecondRunLeavesNoPictureOfTheFirst) {
   ASSERT_EQ(0, Run({"--out", Out()}).code);
   const fs::path out = Out();
   ASSERT_TRUE(fs::exists(out / "side-008.svg"));
-  for (const char* other : {"side-001.txt", "side-1.svg", "side-x01.svg", "side-0012b.svg"})
+  for (const char* other : {"side-001.txt", "side-12.svg", "side-x01.svg", "side-0012b.svg"})
     std::ofstream(out / other) << "mine";
   fs::create_directories(out / "side-100.svg");  // not a file
   const Outcome o = Run({"--out", Out(), "--nup", "4"});
   ASSERT_EQ(0, o.code) << o.err;
   EXPECT_TRUE(fs::exists(out / "side-002.svg"));
   for (const char* gone : {"side-003.svg", "side-008.svg"}) EXPECT_FALSE(fs::exists(out / gone)) << gone;
-  for (const char* other : {"side-001.txt", "side-1.svg", "side-x01.svg", "side-0012b.svg", "side-100.svg"})
+  for (const char* other : {"side-001.txt", "side-12.svg", "side-x01.svg", "side-0012b.svg", "side-100.svg"})
     EXPECT_TRUE(fs::exists(out / other)) << other;
 }
 
