@@ -4,20 +4,24 @@
 // USB port to the printer stand-in.
 //   - BM_SampleDocument: pages per second of a direct job.
 //   - BM_PerPage: the time per page of a direct job against a recorded and
-//     replayed one (two collated copies of a booklet).
-//   - BM_LiveBlocks: the most GlobalAlloc/LocalAlloc blocks alive in the
-//     process after any page of a 10-page and of a 1,000-page job (pages must
-//     spool to temp files, not pile up in memory).
+//     replayed one (two collated copies of a booklet), with the copies made
+//     by the printer (the sample model) and by the driver.
+//   - BM_TolvgrHighWater: the most bytes the rendering library itself holds
+//     (its PDEV heaps and its GlobalAlloc blocks, the counted pool's among
+//     them) during a 10-page and a 1,000-page job, direct and recorded (pages
+//     must spool to temp files, not pile up in memory).
 #include <benchmark/benchmark.h>
+#include <winspool.h>
 #include <winsys/sim.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/item_engine.h"
+#include "tools/install/ddd_features.h"
 #include "tools/tolvprint/sample_document.h"
 
 namespace {
@@ -26,6 +30,8 @@ struct World {
   tolv_install::SamplePrinter printer;
   std::string error;
   bool ready = false;
+
+  std::unique_ptr<tolv_install::DddFeatures> features;
 
   World() {
     char folder[] = "/tmp/bench-print-XXXXXX";
@@ -37,6 +43,7 @@ struct World {
     setenv("TOLV_ROOT", folder, 1);
     winsys::sim::Reset();
     ready = tolv_sample::InstallDemoPrinter(&printer, TOLVLM_HOST, &error);
+    if (ready) features = std::make_unique<tolv_install::DddFeatures>(printer.dddPath);
     if (printer.handle) ClosePrinter(printer.handle);
     printer.handle = nullptr;
   }
@@ -89,10 +96,28 @@ void BM_SampleDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleDocument)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Argument 0: direct; 1: two collated copies of a booklet, recorded and replayed.
+// The sample model leaves copies to the printer; with this feature bit in its
+// DDD the driver makes them, replaying the recorded pages once per copy.
+constexpr uint32_t kDriverCopies = 0x10000;
+
+// The installed DDD with the driver making copies for the scope's length.
+struct DriverCopies {
+  bool ok;
+  explicit DriverCopies(bool on) : ok(!on || TheWorld().features->Use(kDriverCopies, 0)) {}
+  ~DriverCopies() { TheWorld().features->Use(0, 0); }
+};
+
+// Argument 0: direct; 1: two collated copies of a booklet, recorded and
+// replayed, copies made by the printer; 2: the same with the copies made by
+// the driver.
 void BM_PerPage(benchmark::State& state) {
   if (!Ready(state)) return;
   const int pages = 100;
+  DriverCopies copies(state.range(0) == 2);
+  if (!copies.ok) {
+    state.SkipWithError("the DDD could not be changed");
+    return;
+  }
   for (auto _ : state) {
     if (!Print(pages, state.range(0) ? kBookletCopies : kDirect)) {
       state.SkipWithError("the job failed");
@@ -100,27 +125,61 @@ void BM_PerPage(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * pages);
-  state.SetLabel(state.range(0) ? "booklet, 2 collated copies" : "direct");
+  static const char* const kLabels[] = {"direct", "booklet, 2 collated copies by the printer",
+                                        "booklet, 2 collated copies by the driver"};
+  state.SetLabel(kLabels[state.range(0)]);
 }
-BENCHMARK(BM_PerPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PerPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Argument: pages of the job (a booklet of two collated copies, so every
-// page is kept until the end).
-void BM_LiveBlocks(benchmark::State& state) {
+// The rendering library as the spooler installed it, loaded for the
+// benchmark's length, so its load base (under which winsys keeps its
+// figures) stays the same through every DC that loads it again.
+HMODULE LoadRenderer() {
+  HANDLE printer = nullptr;
+  std::u16string name = TheWorld().printer.name;
+  if (!OpenPrinterW(&name[0], &printer, nullptr)) return nullptr;
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed ? needed : 1);
+  HMODULE renderer = nullptr;
+  if (needed && GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed))
+    renderer = LoadLibraryW(reinterpret_cast<DRIVER_INFO_2W*>(info.data())->pDriverPath);
+  ClosePrinter(printer);
+  return renderer;
+}
+
+// Arguments: pages of the job; 0 direct, 1 two collated copies of a booklet
+// (every page recorded into the page store until the end).
+void BM_TolvgrHighWater(benchmark::State& state) {
   if (!Ready(state)) return;
   const int pages = static_cast<int>(state.range(0));
-  size_t most = 0, before = 0;
-  for (auto _ : state) {
-    before = winsys::sim::LiveGlobalBlocks();
-    most = before;
-    if (!Print(pages, kBookletCopies, [&](int) { most = std::max(most, winsys::sim::LiveGlobalBlocks()); })) {
-      state.SkipWithError("the job failed");
-      return;
-    }
+  HMODULE renderer = LoadRenderer();
+  if (!renderer) {
+    state.SkipWithError("the rendering library could not be loaded");
+    return;
   }
-  state.counters["most_live_blocks"] = static_cast<double>(most - before);
+  size_t most = 0;
+  for (auto _ : state) {
+    const size_t before = winsys::sim::MemoryOfModule(renderer).liveBytes;
+    winsys::sim::ResetMemoryMarks();
+    if (!Print(pages, state.range(1) ? kBookletCopies : kDirect)) {
+      state.SkipWithError("the job failed");
+      break;
+    }
+    most = winsys::sim::MemoryOfModule(renderer).highWaterBytes - before;
+  }
+  FreeLibrary(renderer);
+  state.counters["tolvgr_high_water_bytes"] = static_cast<double>(most);
+  state.SetLabel(state.range(1) ? "booklet, 2 collated copies" : "direct");
 }
-BENCHMARK(BM_LiveBlocks)->Arg(10)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TolvgrHighWater)
+    ->Args({10, 0})
+    ->Args({1000, 0})
+    ->Args({10, 1})
+    ->Args({1000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

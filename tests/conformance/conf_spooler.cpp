@@ -176,6 +176,99 @@ CONF_TEST(Spooler, EnumPrintersListsTheTestPrinter) {
   }
 }
 
+// An installed printer has a key of its own in the machine's registry whose
+// "Printer Driver" value names its driver (language monitors read it there).
+CONF_TEST(Spooler, PrinterKeyNamesItsDriver) {
+  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
+  CHECK(h != nullptr);
+  if (!h) return;
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  CHECK(GetPrinterW(h, 2, buffer.data(), needed, &needed));
+  ClosePrinter(h);
+  const WCHAR* driver = ((PRINTER_INFO_2W*)buffer.data())->pDriverName;
+  CHECK(Length(driver) > 0);
+
+  WCHAR path[400] = TEXT("System\\CurrentControlSet\\Control\\Print\\Printers\\");
+  size_t at = Length(path);
+  for (const WCHAR* n = conf_PrinterName(); *n && at + 1 < 400; ++n) path[at++] = *n;
+  path[at] = 0;
+  HKEY key = nullptr;
+  CHECK_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key), (LONG)ERROR_SUCCESS);
+  if (!key) return;
+  WCHAR value[260] = {};
+  DWORD type = 0, size = sizeof value - sizeof(WCHAR);
+  CHECK_EQ(RegQueryValueExW(key, TEXT("Printer Driver"), nullptr, &type, (BYTE*)value, &size), (LONG)ERROR_SUCCESS);
+  RegCloseKey(key);
+  CHECK_EQ(type, (DWORD)REG_SZ);
+  CHECK_EQ(size, (DWORD)((Length(driver) + 1) * sizeof(WCHAR)));
+  CHECK_WSTR(value, driver);
+}
+
+// A printer added beside the test printer (same driver and port): its key
+// names the driver, a second add of the name is refused, and the key goes
+// with the printer.
+CONF_TEST(Spooler, AddAndDeletePrinter) {
+  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
+  CHECK(h != nullptr);
+  if (!h) return;
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  CHECK(GetPrinterW(h, 2, buffer.data(), needed, &needed));
+  ClosePrinter(h);
+  const PRINTER_INFO_2W* test = (const PRINTER_INFO_2W*)buffer.data();
+
+  Text name(TEXT("Tolv Conformance Added"));
+  PRINTER_INFO_2W info = {};
+  info.pPrinterName = name;
+  info.pPortName = test->pPortName;
+  info.pDriverName = test->pDriverName;
+  info.pPrintProcessor = test->pPrintProcessor;
+  info.pDatatype = test->pDatatype;
+  info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+  SetLastError(0);
+  CHECK(AddPrinterW(nullptr, 1, (LPBYTE)&info) == nullptr);
+  CHECK_LASTERROR(ERROR_INVALID_LEVEL);
+  Text unknown(TEXT("No Such Tolv Driver"));
+  info.pDriverName = unknown;
+  SetLastError(0);
+  CHECK(AddPrinterW(nullptr, 2, (LPBYTE)&info) == nullptr);
+  CHECK_LASTERROR(ERROR_UNKNOWN_PRINTER_DRIVER);
+  info.pDriverName = test->pDriverName;
+
+  HANDLE added = AddPrinterW(nullptr, 2, (LPBYTE)&info);
+  CHECK(added != nullptr);
+  if (!added) return;
+  SetLastError(0);
+  HANDLE twice = AddPrinterW(nullptr, 2, (LPBYTE)&info);
+  CHECK_AS("spooler.add_existing_printer", twice == nullptr);
+  CHECK_EQ_AS("spooler.add_existing_printer", GetLastError(), (DWORD)ERROR_PRINTER_ALREADY_EXISTS);
+  if (twice) ClosePrinter(twice);
+
+  const WCHAR path[] = TEXT("System\\CurrentControlSet\\Control\\Print\\Printers\\Tolv Conformance Added");
+  HKEY key = nullptr;
+  CHECK_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key), (LONG)ERROR_SUCCESS);
+  if (key) {
+    WCHAR value[260] = {};
+    DWORD type = 0, size = sizeof value - sizeof(WCHAR);
+    CHECK_EQ(RegQueryValueExW(key, TEXT("Printer Driver"), nullptr, &type, (BYTE*)value, &size), (LONG)ERROR_SUCCESS);
+    CHECK_WSTR(value, test->pDriverName);
+    RegCloseKey(key);
+  }
+
+  CHECK(DeletePrinter(added));
+  CHECK(ClosePrinter(added));
+  key = nullptr;
+  CHECK_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key), (LONG)ERROR_FILE_NOT_FOUND);
+  if (key) RegCloseKey(key);
+  HANDLE again = nullptr;
+  SetLastError(0);
+  CHECK(!OpenPrinterW(name, &again, nullptr));
+  CHECK_LASTERROR(ERROR_INVALID_PRINTER_NAME);
+}
+
 CONF_TEST(Spooler, DriverFilesLieInTheDriverDirectory) {
   DWORD needed = 0;
   SetLastError(0);

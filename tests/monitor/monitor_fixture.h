@@ -22,7 +22,9 @@ inline std::vector<BYTE> Bytes(const std::string& text) { return std::vector<BYT
 inline std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 inline const std::string kUelText = "\x1B%-12345X";
 
-// Writes the registry value through which the monitor learns a printer's driver.
+// Writes the registry value through which the monitor learns a printer's
+// driver (the spooler writes the installed driver's name there), so a test
+// can make the printer's driver look like another one.
 inline void RegisterPrinterDriverValue(const std::u16string& printer, const std::u16string& driver) {
   std::u16string path = u"System\\CurrentControlSet\\control\\Print\\Printers\\" + printer;
   HKEY key = nullptr;
@@ -62,7 +64,6 @@ inline void InstallPrinter(const std::u16string& name, const std::u16string& por
   // queue until the monitor reports their last page ejected.
   if (!monitorName.empty()) printer.attributes |= PRINTER_ATTRIBUTE_ENABLE_BIDI;
   ASSERT_TRUE(winsys::sim::InstallPrinter(printer));
-  RegisterPrinterDriverValue(name, kDriver);
 }
 
 // The virtual clock, the computer PC1, and the stand-in's port monitors

@@ -258,4 +258,21 @@ TEST(IccApply, WideGamutSumsDoNotWrap) {
   EXPECT_EQ((std::vector<int>{255, 255, 255}), t.Apply(255, 255, 255));
 }
 
+// A profile read whole whose file then fails to close is refused and leaves
+// no transform; a read that failed already keeps its own answer.
+TEST(IccRead, FailedCloseRefusesTheProfile) {
+  Transform good;
+  winsys::sim::FailCall("_close", ERROR_DISK_FULL);
+  EXPECT_EQ(ICC_READ_CLOSE_FAILED, good.Read(Srgb().Build()));
+  EXPECT_EQ(ICC_KIND_NONE, good.t.kind);
+  EXPECT_EQ(1u, winsys::sim::InjectedFaults("_close"));
+  EXPECT_EQ(ICC_READ_OK, good.Read(Srgb().Build()));
+  EXPECT_NE(ICC_KIND_NONE, good.t.kind);
+
+  Transform broken;
+  winsys::sim::FailCall("_close", ERROR_DISK_FULL);
+  EXPECT_EQ(ICC_READ_SHORT, broken.Read(Bytes(20, 0)));
+  EXPECT_EQ(2u, winsys::sim::InjectedFaults("_close"));
+}
+
 }  // namespace

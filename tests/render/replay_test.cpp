@@ -25,10 +25,12 @@
 #include "render/job/job_flow.h"
 #include "render/job/layout_transforms.h"
 #include "render/job/output_channel.h"
+#include "tools/install/ddd_features.h"
 
 namespace {
 
 namespace sim = winsys::sim;
+using tolv_install::DddFeatures;
 
 constexpr uint32_t kDriverCopies = 0x10000;           // feature word 0
 constexpr uint32_t kCovers = 1u << (38 - 32);         // feature word 1: front, end and separator sheets

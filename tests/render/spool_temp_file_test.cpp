@@ -258,4 +258,25 @@ TEST_F(SpoolTempFileTest, AnExtentLeftOpenIsDeletedAtResetAndDestroy) {
   }
 }
 
+// Without the temp folder's path no file is made: not in another folder, not
+// under a fixed name, and nothing is listed for the clean-up.
+TEST_F(SpoolTempFileTest, NoTempPathMakesNoFile) {
+  WCHAR path[kFilPathChars] = {u'x', 0};
+  sim::FailCall("GetTempPathW", ERROR_ACCESS_DENIED, sim::kAlways);
+  EXPECT_EQ(fil_MakeTempNameDefault(path), 0);
+  EXPECT_EQ(path[0], 0);
+  SpoolTempFile f;
+  spl_Init(&f, 0, owner_);
+  EXPECT_EQ(spl_Create(&f), -1);
+  EXPECT_EQ(spl_IsOpen(&f), -1);
+  EXPECT_EQ(f.name[0], 0);
+  OutputChannel* ch = OpenChannel();
+  EXPECT_EQ(chn_BeginExtent(ch, 0, kPageInfoRecordSize, 80), -1);
+  EXPECT_FALSE(chn_IsStoreUsable(ch));
+  sim::ClearFaults();
+  EXPECT_TRUE(TempFilesLeft().empty());
+  EXPECT_TRUE(Listed(SPL_DEFAULT_REGISTRY_BASE).empty());
+  EXPECT_EQ(GetFileAttributesW(TEXT("C:\\qvqrm.tmp")), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace

@@ -396,6 +396,126 @@ TEST(Spooler, HandlesOfRemovedPrintersAndReset) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// The printer's key under HKLM names its driver from installation on, follows
+// a new driver or name, and goes with the printer.
+std::u16string RecordedDriver(const std::u16string& printer) {
+  const std::u16string path = u"System\\CurrentControlSet\\Control\\Print\\Printers\\" + printer;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return u"(no key)";
+  WCHAR value[64] = {};
+  DWORD type = 0, size = sizeof value - sizeof(WCHAR);
+  const LONG r = RegQueryValueExW(key, u"Printer Driver", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  if (r != ERROR_SUCCESS || type != REG_SZ || size != (std::char_traits<char16_t>::length(value) + 1) * 2)
+    return u"(no value)";
+  return value;
+}
+
+TEST(Spooler, PrinterKeyNamesTheDriver) {
+  InstallTestPrinter();
+  EXPECT_EQ(kDriver, RecordedDriver(kPrinter));
+  sim::DriverSpec other = TestDriver();
+  other.name = u"Other Driver";
+  ASSERT_TRUE(sim::InstallDriver(other));
+
+  HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  PRINTER_INFO_2W info{};
+  // A change that leaves the driver alone leaves the key alone; a refused
+  // change changes nothing.
+  info.pComment = const_cast<LPWSTR>(u"second floor");
+  EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  EXPECT_EQ(kDriver, RecordedDriver(kPrinter));
+  EXPECT_EQ(u"(no value)", RecordedDriver(u""));  // nothing written on the folder of the printers' keys
+  info.pDriverName = const_cast<LPWSTR>(u"No Such Driver");
+  EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  EXPECT_EQ(kDriver, RecordedDriver(kPrinter));
+
+  info.pDriverName = const_cast<LPWSTR>(u"Other Driver");
+  EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  EXPECT_EQ(u"Other Driver", RecordedDriver(kPrinter));
+  info.pDriverName = nullptr;
+  info.pPrinterName = const_cast<LPWSTR>(u"Renamed Printer");
+  EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  EXPECT_EQ(u"(no key)", RecordedDriver(kPrinter));
+  EXPECT_EQ(u"Other Driver", RecordedDriver(u"Renamed Printer"));
+  EXPECT_TRUE(ClosePrinter(h));
+
+  ASSERT_TRUE(sim::RemovePrinter(u"Renamed Printer"));
+  EXPECT_EQ(u"(no key)", RecordedDriver(u"Renamed Printer"));
+  EXPECT_FALSE(sim::RemovePrinter(u"Renamed Printer"));
+}
+
+TEST(Spooler, AddPrinterChecksItsRequestAndDeletePrinterItsRights) {
+  InstallTestPrinter();
+  std::u16string name = u"Added Printer", port = u"LPT1:", driver = kDriver, empty, existing = u"OFFICE printer",
+                 unknown = u"No Such Driver", remote = u"\\\\ELSEWHERE";
+  auto info = [&](std::u16string* printerName, std::u16string* portName, std::u16string* driverName) {
+    PRINTER_INFO_2W i{};
+    i.pPrinterName = printerName ? printerName->data() : nullptr;
+    i.pPortName = portName ? portName->data() : nullptr;
+    i.pDriverName = driverName ? driverName->data() : nullptr;
+    return i;
+  };
+  struct Case {
+    const char* what;
+    LPWSTR server;
+    DWORD level;
+    PRINTER_INFO_2W info;
+    bool withInfo;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"another server", remote.data(), 2, info(&name, &port, &driver), true, ERROR_INVALID_NAME},
+      {"level 1", nullptr, 1, info(&name, &port, &driver), true, ERROR_INVALID_LEVEL},
+      {"no information", nullptr, 2, {}, false, ERROR_INVALID_PARAMETER},
+      {"no name", nullptr, 2, info(nullptr, &port, &driver), true, ERROR_INVALID_PRINTER_NAME},
+      {"empty name", nullptr, 2, info(&empty, &port, &driver), true, ERROR_INVALID_PRINTER_NAME},
+      {"no port", nullptr, 2, info(&name, nullptr, &driver), true, ERROR_INVALID_PARAMETER},
+      {"no driver", nullptr, 2, info(&name, &port, nullptr), true, ERROR_INVALID_PARAMETER},
+      {"name taken", nullptr, 2, info(&existing, &port, &driver), true, ERROR_PRINTER_ALREADY_EXISTS},
+      {"unknown driver", nullptr, 2, info(&name, &port, &unknown), true, ERROR_UNKNOWN_PRINTER_DRIVER},
+      {"short DEVMODE", nullptr, 2, info(&name, &port, &driver), true, ERROR_INVALID_PARAMETER},
+  };
+  DEVMODEW shortDevmode{};
+  shortDevmode.dmSize = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLastError(0);
+    PRINTER_INFO_2W copy = c.info;
+    if (std::string(c.what) == "short DEVMODE") copy.pDevMode = &shortDevmode;
+    EXPECT_EQ(nullptr, AddPrinterW(c.server, c.level, c.withInfo ? reinterpret_cast<LPBYTE>(&copy) : nullptr));
+    EXPECT_EQ(c.error, GetLastError());
+  }
+  EXPECT_EQ(sim::Printers().size(), 1u);
+
+  PRINTER_INFO_2W good = info(&name, &port, &driver);
+  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&good));
+  ASSERT_NE(added, nullptr);
+  std::vector<BYTE> block = GetPrinterBlock(added, 2);
+  const auto* got = reinterpret_cast<const PRINTER_INFO_2W*>(block.data());
+  EXPECT_EQ(std::u16string(got->pPortName), port);
+  EXPECT_EQ(std::u16string(got->pDriverName), kDriver);
+  EXPECT_EQ(kDriver, RecordedDriver(name));
+
+  HANDLE user = Open(name, PRINTER_ACCESS_USE);
+  ASSERT_NE(user, nullptr);
+  EXPECT_FALSE(DeletePrinter(user));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  sim::FailCall("DeletePrinter", ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_FALSE(DeletePrinter(added));
+  EXPECT_EQ(kDriver, RecordedDriver(name));
+  EXPECT_TRUE(DeletePrinter(added));
+  EXPECT_EQ(u"(no key)", RecordedDriver(name));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterW(user, 2, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_DELETED));
+  EXPECT_FALSE(DeletePrinter(added));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_DELETED));
+  EXPECT_TRUE(ClosePrinter(user));
+  EXPECT_TRUE(ClosePrinter(added));
+}
+
 TEST(Spooler, FaultInjection) {
   InstallTestPrinter();
   HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);

@@ -254,20 +254,9 @@ bool InstallDemoPrinter(tolv_install::SamplePrinter* printer, const std::string&
   }
   // The language monitor serves (frames and follows) only the jobs of the
   // driver of its model table, which it finds under the printer's registry
-  // key, as the spooler keeps it.
+  // key, where the spooler records it at installation.
   static const char16_t kServedDriver[] = u"NV R314m for Verdalyne MZ220 b";
-  if (!tolv_install::InstallSamplePrinter(printer, error, u"", kPort, "", kMonitorName, kServedDriver)) return false;
-  std::u16string key = u"System\\CurrentControlSet\\control\\Print\\Printers\\" + printer->name;
-  HKEY printerKey = nullptr;
-  if (RegCreateKeyW(HKEY_LOCAL_MACHINE, key.c_str(), &printerKey) != ERROR_SUCCESS ||
-      RegSetValueExW(printerKey, u"Printer Driver", 0, REG_SZ, reinterpret_cast<const BYTE*>(kServedDriver),
-                     sizeof kServedDriver) != ERROR_SUCCESS) {
-    if (printerKey) RegCloseKey(printerKey);
-    *error = "the printer's driver name could not be recorded";
-    return false;
-  }
-  RegCloseKey(printerKey);
-  return true;
+  return tolv_install::InstallSamplePrinter(printer, error, u"", kPort, "", kMonitorName, kServedDriver);
 }
 
 void UseJobSettings(const std::vector<JobSetting>& settings) {

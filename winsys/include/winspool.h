@@ -212,6 +212,14 @@ WINSYS_API BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
 // share name, attributes, priority and the printer's name. Level 0: Command
 // PRINTER_CONTROL_PAUSE / RESUME / SET_STATUS.
 WINSYS_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
+// Level 2 on the local print server (pName NULL or empty): installs a printer
+// of a driver the spooler has, on the named port, and answers a handle with
+// PRINTER_ALL_ACCESS. The printer's key under
+// HKLM\System\CurrentControlSet\Control\Print\Printers names its driver.
+WINSYS_API HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
+// Removes the printer (the handle needs DELETE access) with its registry key;
+// its handles then fail with ERROR_PRINTER_DELETED until closed.
+WINSYS_API BOOL WINAPI DeletePrinter(HANDLE hPrinter);
 // PRINTER_ENUM_LOCAL (alone or with PRINTER_ENUM_CONNECTIONS), levels 1, 2, 4
 // and 5, printers in the order they were installed. *pcReturned is 0 when the
 // buffer is too small.
@@ -418,6 +426,7 @@ typedef PFORM_INFO_1W PFORM_INFO_1;
 #define OpenPrinter OpenPrinterW
 #define GetPrinter GetPrinterW
 #define SetPrinter SetPrinterW
+#define AddPrinter AddPrinterW
 #define EnumPrinters EnumPrintersW
 #define GetPrinterDriver GetPrinterDriverW
 #define GetPrinterDriverDirectory GetPrinterDriverDirectoryW

@@ -52,6 +52,10 @@ std::string WindowsPathOf(const std::string& hostPath);
 // `function` or its `group` (see winsys/sim_faults.h).
 bool InjectFault(const char* function, const char* group = nullptr);
 
+// The memory service's cache of which module each call site belongs to;
+// dropped by the loader whenever a module is unloaded.
+void ForgetCallerModules();
+
 // The one path normaliser: the full Windows form of a path, as
 // GetFullPathNameW makes it. Relative paths are taken from the current folder
 // (a drive-relative "D:x" from the root of another drive), "." and ".."

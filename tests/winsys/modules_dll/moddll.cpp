@@ -15,3 +15,9 @@ extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE 
 }
 
 extern "C" __attribute__((visibility("default"))) int WINAPI moddll_Answer(void) { return 42; }
+
+// Memory taken by this module's own code, for the per-module accounting.
+extern "C" __attribute__((visibility("default"))) HGLOBAL WINAPI moddll_GlobalAlloc(UINT flags, SIZE_T bytes) {
+  return GlobalAlloc(flags, bytes);
+}
+extern "C" __attribute__((visibility("default"))) HANDLE WINAPI moddll_HeapCreate(void) { return HeapCreate(0, 0, 0); }

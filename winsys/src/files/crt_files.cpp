@@ -382,6 +382,9 @@ int _close(int fd) {
   if (it == t.fds.end()) return SetErrno(EBADF);
   dropped = std::move(it->second);
   t.fds.erase(it);
+  // A failed close (the last write-back refused) still frees the descriptor.
+  DWORD error = 0;
+  if (winsys::sim::Faulted("_close", &error)) return SetErrno(ErrnoOf(error));
   return 0;
 }
 

@@ -22,7 +22,7 @@ struct State {
   std::set<const File*> live;            // every open file, for the leak check
 };
 sim::FaultPoints faultPoints({"file.write", "file.create_for_write", "CreateFileW", "WriteFile", "_wopen", "_write",
-                              "CopyFileW", "GetTempFileNameW"});
+                              "_close", "CopyFileW", "GetTempFileNameW", "GetTempPathW"});
 State& S() {
   static State* s = new State;  // open files may close during static destruction
   return *s;

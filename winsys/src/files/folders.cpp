@@ -353,6 +353,7 @@ BOOL WINAPI FindClose(HANDLE h) {
 }
 
 DWORD WINAPI GetTempPathW(DWORD size, LPWSTR buffer) {
+  if (winsys::internal::InjectFault("GetTempPathW")) return 0;
   EnsureFolders();
   return CopyOut(kTempFolder, buffer, size);
 }

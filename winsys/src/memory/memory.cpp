@@ -2,7 +2,9 @@
 // address. A moveable block's handle is not: it lies in a reserved region
 // that may not be touched, so code that uses it as a pointer without
 // GlobalLock fails at once (on Windows it would read a handle-table entry).
-// Every block records its size so GlobalSize answers exactly.
+// Every block records its size so GlobalSize answers exactly, and the module
+// that asked for it (a private heap's blocks belong to the heap's creator), so
+// the simulation can tell each module's live bytes and their high-water mark.
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "../modules/modules.h"
 #include "winsys/sim.h"
 
 namespace {
@@ -22,9 +25,20 @@ struct Moveable {
   unsigned locks = 0;
 };
 
+struct Block {
+  size_t bytes = 0;
+  uintptr_t owner = 0;  // load base of the module that asked for it
+};
+
+struct Usage {
+  size_t live = 0;
+  size_t highWater = 0;
+};
+
 struct Blocks {
   std::mutex lock;
-  std::unordered_map<const void*, size_t> sizes;  // global and local blocks (moveable ones by address)
+  std::unordered_map<const void*, Block> sizes;  // global, local and heap blocks (moveable ones by address)
+  std::unordered_map<uintptr_t, Usage> usage;     // by module load base
   // Moveable blocks: handle -> block, block -> handle, handle slots free for reuse.
   std::unordered_map<uintptr_t, Moveable> moveable;
   std::unordered_map<const void*, uintptr_t> handleOf;
@@ -69,6 +83,40 @@ Moveable* FindMoveableLocked(Blocks& b, const void* h) {
   return it == b.moveable.end() ? nullptr : &it->second;
 }
 
+void CountLocked(Blocks& b, uintptr_t owner, size_t added, size_t removed) {
+  Usage& u = b.usage[owner];
+  u.live = u.live - removed + added;
+  if (u.live > u.highWater) u.highWater = u.live;
+}
+
+// The module of each call site, cached: dladdr is far dearer than a lookup.
+// The cache is dropped whenever a module is unloaded, since another may then
+// be mapped at the same addresses.
+struct Callers {
+  std::mutex lock;
+  std::unordered_map<const void*, uintptr_t> moduleOf;
+};
+Callers& CallerCache() {
+  static Callers* c = new Callers;
+  return *c;
+}
+
+uintptr_t ModuleOfCaller(const void* returnAddress) {
+  Callers& c = CallerCache();
+  {
+    std::lock_guard<std::mutex> g(c.lock);
+    auto it = c.moduleOf.find(returnAddress);
+    if (it != c.moduleOf.end()) return it->second;
+  }
+  // Outside the lock: dladdr takes the dynamic linker's own lock.
+  const uintptr_t base = winsys::internal::ModuleBaseOfAddress(returnAddress);
+  std::lock_guard<std::mutex> g(c.lock);
+  c.moduleOf.emplace(returnAddress, base);
+  return base;
+}
+
+#define WINSYS_CALLER ModuleOfCaller(__builtin_return_address(0))
+
 Moveable* FindMoveable(const void* h, Blocks*& b) {
   b = &State();
   return FindMoveableLocked(*b, h);
@@ -77,7 +125,7 @@ Moveable* FindMoveable(const void* h, Blocks*& b) {
 // An injected fault for an allocating call: true with the last error set.
 bool ShouldFail(const char* function) { return winsys::internal::InjectFault(function, "alloc"); }
 
-void* NewBlock(size_t bytes, bool zero, const char* function) {
+void* NewBlock(size_t bytes, bool zero, const char* function, uintptr_t owner) {
   if (ShouldFail(function)) return nullptr;
   Blocks& b = State();
   std::lock_guard<std::mutex> g(b.lock);
@@ -86,7 +134,8 @@ void* NewBlock(size_t bytes, bool zero, const char* function) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  b.sizes[p] = bytes;
+  b.sizes[p] = Block{bytes, owner};
+  CountLocked(b, owner, bytes, 0);
   return p;
 }
 
@@ -95,6 +144,7 @@ bool FreeBlock(void* p) {
   std::lock_guard<std::mutex> g(b.lock);
   auto it = b.sizes.find(p);
   if (it == b.sizes.end()) return false;
+  CountLocked(b, it->second.owner, 0, it->second.bytes);
   b.sizes.erase(it);
   std::free(p);
   return true;
@@ -105,7 +155,7 @@ size_t BlockSize(const void* p, bool* found) {
   std::lock_guard<std::mutex> g(b.lock);
   auto it = b.sizes.find(p);
   *found = it != b.sizes.end();
-  return *found ? it->second : 0;
+  return *found ? it->second.bytes : 0;
 }
 
 void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function) {
@@ -117,19 +167,21 @@ void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function) {
     return nullptr;
   }
   if (ShouldFail(function)) return nullptr;
-  size_t old = it->second;
+  const Block old = it->second;
   void* q = std::realloc(p, bytes ? bytes : 1);
   if (!q) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  if (zero && bytes > old) std::memset(static_cast<char*>(q) + old, 0, bytes - old);
+  if (zero && bytes > old.bytes) std::memset(static_cast<char*>(q) + old.bytes, 0, bytes - old.bytes);
   b.sizes.erase(it);  // by iterator: the old pointer value is not used after realloc
-  b.sizes[q] = bytes;
+  b.sizes[q] = Block{bytes, old.owner};
+  CountLocked(b, old.owner, bytes, old.bytes);
   return q;
 }
 
 struct Heap : winsys::internal::KernelObject {
+  uintptr_t owner = 0;  // the creator's module; 0 for the process heap (each caller's own)
   std::mutex lock;
   std::set<void*> blocks;
   ~Heap() override {
@@ -152,13 +204,17 @@ std::shared_ptr<Heap> FindHeap(HANDLE h) { return winsys::internal::LookupHandle
 
 extern "C" {
 
-HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
-  void* p = NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalAlloc");
+// The allocating entry points stay out of line, so that their return address
+// is their caller's.
+__attribute__((noinline)) HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
+  void* p = NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalAlloc", WINSYS_CALLER);
   if (!p || !(flags & GMEM_MOVEABLE)) return p;
   Blocks& b = State();
   std::lock_guard<std::mutex> g(b.lock);
   if (uintptr_t h = NewHandleLocked(b, p)) return reinterpret_cast<HGLOBAL>(h);
-  b.sizes.erase(p);
+  auto it = b.sizes.find(p);
+  CountLocked(b, it->second.owner, 0, it->second.bytes);
+  b.sizes.erase(it);
   std::free(p);
   SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return nullptr;
@@ -282,13 +338,17 @@ UINT WINAPI GlobalFlags(HGLOBAL mem) {
   return 0;
 }
 
-HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) { return NewBlock(bytes, (flags & LMEM_ZEROINIT) != 0, "LocalAlloc"); }
+__attribute__((noinline)) HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
+  return NewBlock(bytes, (flags & LMEM_ZEROINIT) != 0, "LocalAlloc", WINSYS_CALLER);
+}
 HLOCAL WINAPI LocalFree(HLOCAL mem) { return GlobalFree(mem); }
 SIZE_T WINAPI LocalSize(HLOCAL mem) { return GlobalSize(mem); }
 
-HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T) {
+__attribute__((noinline)) HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T) {
   if (ShouldFail("HeapCreate")) return nullptr;
-  return winsys::internal::AddHandle(std::make_shared<Heap>());
+  auto heap = std::make_shared<Heap>();
+  heap->owner = WINSYS_CALLER;
+  return winsys::internal::AddHandle(heap);
 }
 
 BOOL WINAPI HeapDestroy(HANDLE heap) {
@@ -300,13 +360,13 @@ BOOL WINAPI HeapDestroy(HANDLE heap) {
   return TRUE;
 }
 
-LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
+__attribute__((noinline)) LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
   auto h = FindHeap(heap);
   if (!h) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  void* p = NewBlock(bytes, (flags & HEAP_ZERO_MEMORY) != 0, "HeapAlloc");
+  void* p = NewBlock(bytes, (flags & HEAP_ZERO_MEMORY) != 0, "HeapAlloc", h->owner ? h->owner : WINSYS_CALLER);
   if (p) {
     std::lock_guard<std::mutex> g(h->lock);
     h->blocks.insert(p);
@@ -366,4 +426,26 @@ size_t LiveGlobalBlocks() {
   std::lock_guard<std::mutex> g(b.lock);
   return b.sizes.size();
 }
+
+ModuleMemory MemoryOfModule(HMODULE module) {
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  auto it = b.usage.find(winsys::internal::ModuleBaseOrExecutable(module));
+  if (it == b.usage.end()) return {};
+  return ModuleMemory{it->second.live, it->second.highWater};
+}
+
+void ResetMemoryMarks() {
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  for (auto& [owner, u] : b.usage) u.highWater = u.live;
+}
 }  // namespace winsys::sim
+
+namespace winsys::internal {
+void ForgetCallerModules() {
+  Callers& c = CallerCache();
+  std::lock_guard<std::mutex> g(c.lock);
+  c.moduleOf.clear();
+}
+}  // namespace winsys::internal

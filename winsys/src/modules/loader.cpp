@@ -256,6 +256,7 @@ void Unload(Module* m, void* reserved) {
   State().loaded.erase(base);
   if (dl && !linked) State().unloaded.insert(base);
   if (dl) dlclose(dl);
+  ForgetCallerModules();
 }
 
 bool NeedsNoEntry(DWORD flags) {

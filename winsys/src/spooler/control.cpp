@@ -117,6 +117,7 @@ bool InstallDriver(const DriverSpec& spec) try {
 
 bool InstallPrinter(const PrinterSpec& spec) try {
   if (!AddPrinterRecord(spec)) return false;
+  spooler::RecordPrinterKey(spec.name, spec.driver);
   AfterPrinterInstalled(spec.name);
   return true;
 } catch (const std::bad_alloc&) {
@@ -151,16 +152,22 @@ bool AddPrinterRecord(const sim::PrinterSpec& spec) {
 namespace winsys::sim {
 
 bool RemovePrinter(const std::u16string& name) {
-  State& s = GetState();
-  std::lock_guard<std::mutex> g(s.lock);
-  for (auto it = s.printers.begin(); it != s.printers.end(); ++it) {
-    if (internal::EqualNoCase((*it)->name, name)) {
-      (*it)->deleted = true;
-      s.printers.erase(it);
-      return true;
+  std::u16string removed;
+  {
+    State& s = GetState();
+    std::lock_guard<std::mutex> g(s.lock);
+    for (auto it = s.printers.begin(); it != s.printers.end(); ++it) {
+      if (internal::EqualNoCase((*it)->name, name)) {
+        (*it)->deleted = true;
+        removed = (*it)->name;
+        s.printers.erase(it);
+        break;
+      }
     }
   }
-  return false;
+  if (removed.empty()) return false;
+  spooler::ForgetPrinterKey(removed);
+  return true;
 }
 
 std::vector<std::u16string> Printers() {

@@ -207,6 +207,16 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
 }
 
 BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) try {
+  // A new name or driver reaches the printer's registry key once the
+  // spooler's lock is released (this is destroyed after the guard below).
+  struct KeyUpdate {
+    std::u16string oldName, name, driver;
+    ~KeyUpdate() {
+      if (name.empty()) return;
+      if (!winsys::internal::EqualNoCase(oldName, name)) ForgetPrinterKey(oldName);
+      RecordPrinterKey(name, driver);
+    }
+  } keyUpdate;
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
   DWORD error = 0;
@@ -242,6 +252,7 @@ BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Com
     return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
   if (info.Priority > 99) return Fail(ERROR_INVALID_PRIORITY);
   if (info.pDevMode && !ValidDevMode(info.pDevMode)) return Fail(ERROR_INVALID_PARAMETER);
+  const std::u16string oldName = p.name, oldDriver = p.driver;
   if (info.pPrinterName) p.name = info.pPrinterName;
   if (info.pDriverName) p.driver = info.pDriverName;
   if (info.pPortName) p.port = info.pPortName;
@@ -253,6 +264,69 @@ BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Com
   if (info.pDevMode) p.devmode = CopyDevMode(info.pDevMode);
   p.attributes = info.Attributes;
   if (info.Priority) p.priority = info.Priority;
+  if (oldName != p.name || !winsys::internal::EqualNoCase(oldDriver, p.driver)) {
+    keyUpdate.oldName = oldName;
+    keyUpdate.driver = p.driver;
+    keyUpdate.name = p.name;
+  }
+  return TRUE;
+} catch (const std::bad_alloc&) {
+  return Fail(ERROR_NOT_ENOUGH_MEMORY);
+}
+
+HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) try {
+  auto failed = [](DWORD error) -> HANDLE {
+    SetLastError(error);
+    return nullptr;
+  };
+  winsys::sim::PrinterSpec spec;
+  {
+    State& s = GetState();
+    std::lock_guard<std::mutex> g(s.lock);
+    DWORD error = 0;
+    if (winsys::sim::Faulted("AddPrinterW", &error)) return failed(error);
+    if (!IsLocalServer(pName)) return failed(ERROR_INVALID_NAME);
+    if (Level != 2) return failed(ERROR_INVALID_LEVEL);
+    if (!pPrinter) return failed(ERROR_INVALID_PARAMETER);
+    PRINTER_INFO_2W info;
+    std::memcpy(&info, pPrinter, sizeof info);
+    if (!info.pPrinterName || !*info.pPrinterName) return failed(ERROR_INVALID_PRINTER_NAME);
+    if (!info.pPortName || !info.pDriverName) return failed(ERROR_INVALID_PARAMETER);
+    if (FindPrinter(s, info.pPrinterName)) return failed(ERROR_PRINTER_ALREADY_EXISTS);
+    if (!FindDriver(s, info.pDriverName, kNativeEnvironment)) return failed(ERROR_UNKNOWN_PRINTER_DRIVER);
+    if (info.pDevMode && !ValidDevMode(info.pDevMode)) return failed(ERROR_INVALID_PARAMETER);
+    spec.name = info.pPrinterName;
+    spec.driver = info.pDriverName;
+    spec.port = info.pPortName;
+    spec.attributes = info.Attributes | PRINTER_ATTRIBUTE_LOCAL;
+    if (info.pDevMode) spec.devmode = CopyDevMode(info.pDevMode);
+    if (info.pComment) spec.comment = info.pComment;
+    if (info.pLocation) spec.location = info.pLocation;
+    if (info.pShareName) spec.shareName = info.pShareName;
+  }
+  // Installed as the installer's sim::InstallPrinter does (the driver is told).
+  if (!winsys::sim::InstallPrinter(spec)) return failed(ERROR_PRINTER_ALREADY_EXISTS);
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE h = nullptr;
+  return OpenPrinterW(&spec.name[0], &h, &all) ? h : nullptr;
+} catch (const std::bad_alloc&) {
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return nullptr;
+}
+
+BOOL WINAPI DeletePrinter(HANDLE hPrinter) try {
+  std::u16string name;
+  {
+    State& s = GetState();
+    std::lock_guard<std::mutex> g(s.lock);
+    DWORD error = 0;
+    auto handle = FindHandle(s, hPrinter, &error);
+    if (!handle) return Fail(error);
+    if (winsys::sim::Faulted("DeletePrinter", &error)) return Fail(error);
+    if (!(handle->access & DELETE)) return Fail(ERROR_ACCESS_DENIED);
+    name = handle->printer->name;
+  }
+  winsys::sim::RemovePrinter(name);
   return TRUE;
 } catch (const std::bad_alloc&) {
   return Fail(ERROR_NOT_ENOUGH_MEMORY);

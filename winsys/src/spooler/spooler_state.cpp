@@ -71,7 +71,7 @@ std::u16string EnvironmentFolder(std::u16string_view environment) {
 }
 
 namespace {
-sim::FaultPoints faultPoints({"AddFormW", "DeleteFormW", "DeletePrinterDataExW", "DeletePrinterDataW",
+sim::FaultPoints faultPoints({"AddFormW", "AddPrinterW", "DeleteFormW", "DeletePrinter", "DeletePrinterDataExW", "DeletePrinterDataW",
                               "DeletePrinterKeyW", "EnumFormsW", "EnumPrinterDataW", "EnumPrintersW", "GetFormW",
                               "GetPrinterDataExW", "GetPrinterDataW", "GetPrinterDriverDirectoryW", "GetPrinterDriverW",
                               "GetPrinterW", "OpenPrinterW", "SetFormW", "SetPrinterDataExW", "SetPrinterDataW",
@@ -166,6 +166,36 @@ bool CheckBuffer(const BYTE* buffer, DWORD cbBuf, size_t needed, DWORD* error) {
     return false;
   }
   return true;
+}
+
+}  // namespace winsys::spooler
+
+namespace winsys::spooler {
+namespace {
+std::u16string PrinterKeyPath(const std::u16string& printer) {
+  return u"System\\CurrentControlSet\\Control\\Print\\Printers\\" + printer;
+}
+}  // namespace
+
+void RecordPrinterKey(const std::u16string& printer, const std::u16string& driver) {
+  try {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, PrinterKeyPath(printer).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+      return;
+    RegSetValueExW(key, u"Printer Driver", 0, REG_SZ, reinterpret_cast<const BYTE*>(driver.c_str()),
+                   static_cast<DWORD>((driver.size() + 1) * sizeof(WCHAR)));
+    RegCloseKey(key);
+  } catch (const std::bad_alloc&) {
+    // The printer stays installed without its key, as when the registry refuses.
+  }
+}
+
+void ForgetPrinterKey(const std::u16string& printer) {
+  try {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, PrinterKeyPath(printer).c_str());
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 }  // namespace winsys::spooler

@@ -116,6 +116,12 @@ std::shared_ptr<Driver> FindDriver(State& s, std::u16string_view name, std::u16s
 // for an environment this system does not know.
 std::u16string EnvironmentFolder(std::u16string_view environment);
 
+// The printer's key that Windows keeps under
+// HKLM\System\CurrentControlSet\Control\Print\Printers: its "Printer Driver" value names the printer's
+// driver (language monitors read it there). Called without the spooler's lock.
+void RecordPrinterKey(const std::u16string& printer, const std::u16string& driver);
+void ForgetPrinterKey(const std::u16string& printer);
+
 // Data keys and values (lock held). Names match without case.
 DataKey* FindKey(Printer& p, std::u16string_view key);
 DataValue* FindValue(DataKey& k, std::u16string_view name);
