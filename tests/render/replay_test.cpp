@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ddd_features.h"
+#include "core/ddd_internal.h"
 #include "gdi_driver_fixture.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/graphics_state.h"
@@ -40,7 +40,7 @@ class Replay : public SamplePrinterDriver {
  protected:
   void SetUp() override {
     SamplePrinterDriver::SetUp();
-    features = std::make_unique<ddd_features::DddFeatures>(printer.dddPath);
+    features = std::make_unique<DddFeatures>(printer.dddPath);
     JobsCarryChanges();
   }
 
@@ -67,7 +67,7 @@ class Replay : public SamplePrinterDriver {
     return std::string(record.bytes.begin(), record.bytes.end());
   }
 
-  std::unique_ptr<ddd_features::DddFeatures> features;
+  std::unique_ptr<DddFeatures> features;
 };
 
 // The sheet sides of a job as the printer gets them, one word each: the

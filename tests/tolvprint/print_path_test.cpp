@@ -10,14 +10,15 @@
 #include <winsys/sim.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/ddd_features.h"
 #include "core/item_engine.h"
 #include "core/settings_model.h"
 #include "standins/zk/zk_standin.h"
 #include "tolvprint/sample_pages.h"
+#include "tools/install/ddd_features.h"
 #include "tools/sheets/sheet_picture.h"
 #include "tools/tolvprint/sample_document.h"
 
@@ -51,7 +52,7 @@ class PrintPath : public testing::Test {
     ASSERT_TRUE(tolv_sample::InstallDemoPrinter(&printer, TOLVLM_HOST, &error)) << error;
     ClosePrinter(printer.handle);
     printer.handle = nullptr;
-    features = std::make_unique<ddd_features::DddFeatures>(printer.dddPath);
+    features = std::make_unique<tolv_install::DddFeatures>(printer.dddPath);
     // The drawing library stand-in keeps each page block it is given: the
     // side of the sheet the printer is told to print.
     zk = LoadLibraryW((printer.driverFolder + u"ZKzd220.DLL").c_str());
@@ -86,7 +87,7 @@ class PrintPath : public testing::Test {
   }
 
   tolv_install::SamplePrinter printer;
-  std::unique_ptr<ddd_features::DddFeatures> features;
+  std::unique_ptr<tolv_install::DddFeatures> features;
   HMODULE zk = nullptr;
   ZkTestResetFn reset = nullptr;
   ZkTestPageBlockFn pageBlock = nullptr;
