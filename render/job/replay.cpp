@@ -106,7 +106,13 @@ int PlayBlock(Pdev* pdev, const PageBlockHeader& header, uint32_t flags, const L
       pdev->geometry.side = block.paper;
       job.trayCode = block.trayCode;
       job.contentFlag = block.contentFlag;
-      if (!pdev->layout.booklet) job.sideInSheet = block.sideInSheet;
+      // A booklet's side within the sheet is the one its replay is playing
+      // (a page was recorded on a sheet of its own), and the printer must
+      // be told it.
+      if (!pdev->layout.booklet)
+        job.sideInSheet = block.sideInSheet;
+      else
+        block.sideInSheet = job.sideInSheet;
       if (!(flags & kPlaySetup)) return 0;
       // A blank sheet keeps the kind it was recorded with.
       if (block.contentFlag != 0) block.kind = kind;

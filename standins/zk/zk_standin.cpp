@@ -43,6 +43,7 @@ struct State {
   std::vector<std::vector<uint8_t>> images;  // each ZK_DrawImage's image bytes
   std::vector<std::vector<uint8_t>> palettes;  // and its palette (empty for none)
   std::vector<std::vector<uint8_t>> glyphs;  // each ZK_DrawDataFont's glyph record
+  std::vector<std::vector<uint8_t>> pages;   // each ZK_StartPage's 48-byte page block
 };
 
 // Copies one kept block for a test control: its full length, -1 for none.
@@ -254,6 +255,7 @@ ZK_EXPORT void ZkTest_Reset() {
   s.images.clear();
   s.palettes.clear();
   s.glyphs.clear();
+  s.pages.clear();
 }
 ZK_EXPORT void ZkTest_SetPdlKind(uint32_t kind) {
   State& s = TheState();
@@ -279,6 +281,11 @@ ZK_EXPORT int ZkTest_GlyphData(int index, uint8_t* buffer, int capacity) {
   State& s = TheState();
   std::lock_guard<std::mutex> guard(s.lock);
   return CopyKept(s.glyphs, index, buffer, capacity);
+}
+ZK_EXPORT int ZkTest_PageBlock(int index, uint8_t* buffer, int capacity) {
+  State& s = TheState();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return CopyKept(s.pages, index, buffer, capacity);
 }
 
 // ---- the library ----
@@ -483,6 +490,12 @@ ZK_EXPORT ZkResult ZK_StartPage(ZkHandle h, const ZkPageBlock20* page20, const Z
   Line line("ZK_StartPage");
   line.Bytes("page20", reinterpret_cast<const uint8_t*>(page20), sizeof *page20);
   line.Bytes("printer", reinterpret_cast<const uint8_t*>(printer), printer ? sizeof *printer : 1);
+  if (page48) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(page48);
+    s.pages.emplace_back(bytes, bytes + sizeof *page48);
+  }
   return Emit(h, line.Bytes("page48", reinterpret_cast<const uint8_t*>(page48), sizeof *page48));
 }
 ZK_EXPORT ZkResult ZK_EndPage(ZkHandle h, uint32_t v) { return Emit(h, Line("ZK_EndPage").Int("value", v)); }

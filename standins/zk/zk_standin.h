@@ -92,3 +92,6 @@ typedef int (*ZkTestImageDataFn)(int index, uint8_t* buffer, int capacity);
 // the index-th ZK_DrawDataFont with a record, alike: for pictures of a job.
 typedef int (*ZkTestImagePaletteFn)(int index, uint8_t* buffer, int capacity);
 typedef int (*ZkTestGlyphDataFn)(int index, uint8_t* buffer, int capacity);
+// The 48-byte page block of the index-th ZK_StartPage (0 first), alike: it
+// tells on which side of the sheet the printer puts the page.
+typedef int (*ZkTestPageBlockFn)(int index, uint8_t* buffer, int capacity);

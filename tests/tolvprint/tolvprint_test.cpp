@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tolvprint/sample_pages.h"
 #include "tools/sheets/sheet_picture.h"
 
 extern char** environ;
@@ -181,31 +181,6 @@ TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
   EXPECT_EQ(std::string::npos, o.out.find("tolvprint stage 3"));
 }
 
-// Which page of the sample document a sheet side shows, told from its
-// lines: the first bar of the chart is (8 + 7 x page mod 20) hundredths of
-// the page wide high, standing at 12 and 88 hundredths (the title bar, the
-// side's first rectangle, starts at 5). 0 when the side shows no such bar.
-int PageOnSide(const sheets::Side& side) {
-  const sheets::Mark* title = nullptr;
-  for (const sheets::Mark& m : side.marks)
-    if (m.kind == "rectangle") {
-      title = &m;
-      break;
-    }
-  if (!title) return 0;
-  // The title bar runs from 5 to 95 hundredths, 4 from the top; the page
-  // lands at the sheet's printable corner, so positions count from there.
-  const double u = (title->right - title->left) / 90;
-  const double x0 = title->left - 5 * u, y0 = title->top - 4 * u;
-  for (const sheets::Mark& m : side.marks) {
-    if (m.kind != "rectangle" || std::abs(m.left - x0 - 12 * u) > 2 || std::abs(m.bottom - y0 - 88 * u) > 2) continue;
-    const int height = static_cast<int>(std::lround((m.bottom - m.top) / u));
-    for (int page = 1; page <= 8; ++page)
-      if (height == 8 + (7 * page) % 20) return page;
-  }
-  return 0;
-}
-
 // The printer receives the pages of a direct job in order, one a side, each
 // where the application drew it.
 TEST_F(Tolvprint, TheSidesShowThePagesInOrder) {
@@ -215,7 +190,8 @@ TEST_F(Tolvprint, TheSidesShowThePagesInOrder) {
   std::string error;
   ASSERT_TRUE(sheets::ReadJob(ReadAll(fs::path(Out()) / "job.prn"), {}, &job, &error)) << error;
   ASSERT_EQ(8u, job.sides.size());
-  for (size_t i = 0; i < job.sides.size(); ++i) EXPECT_EQ(static_cast<int>(i) + 1, PageOnSide(job.sides[i])) << i;
+  for (size_t i = 0; i < job.sides.size(); ++i)
+    EXPECT_EQ(static_cast<int>(i) + 1, sample_pages::PageOnSide(job.sides[i])) << i;
 }
 
 // Four pages to a sheet print the eight pages on fewer sheets than one.
@@ -231,6 +207,51 @@ TEST_F(Tolvprint, FourPagesPerSheetTakeFewerSheets) {
   EXPECT_EQ(8, one);
   EXPECT_GT(four, 0);
   EXPECT_LT(four, one);
+}
+
+// The summary counts the sheets the printer puts out: a two-sided job and a
+// booklet print two sides a sheet, and copies the printer makes multiply them.
+TEST_F(Tolvprint, TheSummaryCountsTheSheetsThePrinterPutsOut) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* summary;
+  } cases[] = {
+      {{"--duplex", "long"}, "Pages 8, sheets 4 (8 sides)"},
+      {{"--booklet"}, "Pages 8, sheets 2 (4 sides)"},
+      {{"--nup", "2"}, "Pages 8, sheets 4 (4 sides)"},
+      {{"--poster", "2x2"}, "Pages 8, sheets 32 (32 sides)"},
+      {{"--copies", "2", "--collate"}, "Pages 8, sheets 16 (8 sides on 8 sheets, 2 copies made by the printer)"},
+  };
+  for (Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--out", Out()});
+    const Outcome o = Run(args);
+    EXPECT_EQ(0, o.code) << c.args[0] << o.err;
+    EXPECT_NE(std::string::npos, o.out.find(c.summary)) << c.args[0] << "\n" << o.out.substr(o.out.find("Pages "));
+  }
+  // The booklet's sheets are shown front and back in the index.
+  const std::string index = ReadAll(fs::path(Out()) / "index.html");
+  EXPECT_NE(std::string::npos, index.find("8 sheet sides on 8 sheets")) << "the last run: the copies";
+  EXPECT_EQ(0, Run({"--out", Out(), "--booklet"}).code);
+  const std::string booklet = ReadAll(fs::path(Out()) / "index.html");
+  EXPECT_NE(std::string::npos, booklet.find("sheet 2 back (side 4)")) << booklet;
+}
+
+// A second run into the same folder leaves only its own sheet pictures
+// there: an earlier run's extra sides go, files of other names stay.
+TEST_F(Tolvprint, ASecondRunLeavesNoPictureOfTheFirst) {
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  const fs::path out = Out();
+  ASSERT_TRUE(fs::exists(out / "side-008.svg"));
+  for (const char* other : {"side-001.txt", "side-12.svg", "side-x01.svg", "side-0012b.svg"})
+    std::ofstream(out / other) << "mine";
+  fs::create_directories(out / "side-100.svg");  // not a file
+  const Outcome o = Run({"--out", Out(), "--nup", "4"});
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_TRUE(fs::exists(out / "side-002.svg"));
+  for (const char* gone : {"side-003.svg", "side-008.svg"}) EXPECT_FALSE(fs::exists(out / gone)) << gone;
+  for (const char* other : {"side-001.txt", "side-12.svg", "side-x01.svg", "side-0012b.svg", "side-100.svg"})
+    EXPECT_TRUE(fs::exists(out / other)) << other;
 }
 
 TEST_F(Tolvprint, ControlCharactersAreNeverEchoedRaw) {

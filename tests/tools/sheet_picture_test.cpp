@@ -337,3 +337,98 @@ TEST(SheetPicture, TwoSidedJobsPairFrontAndBackInTheIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+// A job of as many sides as `where` has entries, the page block of side i
+// naming `where[i]` as its side of the sheet (0 one-sided, 1 front, 2
+// back); -1 leaves the page block out.
+sheets::Job Placed(const std::vector<int>& where, const std::string& header = "") {
+  std::string lines = kStart + header;
+  for (size_t i = 0; i < where.size(); ++i) lines += kPage + kShow;
+  sheets::Options options;
+  options.extras.pageBlock = [where](size_t index, std::vector<uint8_t>* block) {
+    if (index >= where.size() || where[index] < 0) return false;
+    block->assign(48, 0);
+    (*block)[0] = 48;
+    (*block)[37] = static_cast<uint8_t>(where[index]);
+    return true;
+  };
+  return Read(lines, options);
+}
+
+TEST(SheetPicture, SidesShareASheetWhereThePageSetupPutsThemOnItsTwoSides) {
+  struct Case {
+    const char* what;
+    std::vector<int> where;
+    std::string header;
+    int sheets;
+    const char* labels;  // each side's label in the index, in order
+  } cases[] = {
+      {"one-sided", {0, 0, 0}, "", 3, "1 2 3"},
+      {"one front", {1}, "", 1, "1f"},
+      // The page blocks say what each side is, whatever the header says.
+      {"one-sided page blocks in a duplex job", {0, 0, 0}, "@PJL SET DUPLEX=ON\r\n", 3, "1 2 3"},
+      {"front and back, the last front alone", {1, 2, 1}, "", 2, "1f 1b 2f"},
+      {"reverse order: each back before its front", {2, 1, 2, 1}, "", 2, "1b 1f 2b 2f"},
+      {"two fronts never share a sheet", {1, 1, 2, 2}, "", 3, "1f 2f 2b 3b"},
+      // Not every page block at hand: the PJL header's duplex line pairs the sides.
+      {"no page blocks, duplex in the header", {-1, -1, -1}, "@PJL SET DUPLEX=ON\r\n", 2, "1f 1b 2f"},
+      // (each side still labelled as its own page block says)
+      {"a page block missing, one-sided header", {1, -1, 2}, "", 3, "1f 2 3b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const sheets::Job job = Placed(c.where, c.header);
+    EXPECT_EQ(c.sheets, job.sheets);
+    std::vector<std::string> files;
+    for (const sheets::Side& side : job.sides) files.push_back(sheets::SideFileName(side.number));
+    const std::string html = sheets::IndexHtml(job, files, "job");
+    std::string labels;
+    for (size_t at = html.find("<br>sheet "); at != std::string::npos; at = html.find("<br>sheet ", at + 1)) {
+      const std::string label = html.substr(at + 10, html.find(" (side", at) - at - 10);
+      labels += (labels.empty() ? "" : " ") + label.substr(0, label.find(' ')) +
+                (label.find("front") != std::string::npos ? "f" : label.find("back") != std::string::npos ? "b" : "");
+    }
+    EXPECT_EQ(c.labels, labels);
+    const size_t sides = c.where.size();
+    const bool twoSided = std::string(c.labels).find_first_of("fb") != std::string::npos;
+    EXPECT_NE(std::string::npos, html.find(std::to_string(sides) + (sides == 1 ? " sheet side on " : " sheet sides on ") +
+                                           std::to_string(c.sheets) + (c.sheets == 1 ? " sheet" : " sheets") +
+                                           (twoSided ? " (two-sided" : ", paper")))
+        << html;
+    EXPECT_EQ(std::string::npos, html.find("copies the printer makes"));
+  }
+  // Fewer picture names than sides: only the named sides are shown.
+  const std::string shortIndex = sheets::IndexHtml(Placed({1, 2, 1}), {"side-001.svg"}, "job");
+  EXPECT_NE(std::string::npos, shortIndex.find("side-001.svg"));
+  EXPECT_EQ(std::string::npos, shortIndex.find("(side 2)"));
+  // A page block of another size, or naming no side of a sheet, is not read.
+  for (size_t size : {47u, 49u}) {
+    sheets::Options options;
+    options.extras.pageBlock = [size](size_t, std::vector<uint8_t>* block) {
+      block->assign(size, 0);
+      (*block)[0] = 48;
+      (*block)[37] = 1;
+      return true;
+    };
+    EXPECT_EQ(-1, Read(kStart + kPage + kShow, options).sides[0].sheetSide) << size;
+  }
+  EXPECT_EQ(-1, Placed({3}).sides[0].sheetSide);
+  EXPECT_EQ(2, Placed({2}).sides[0].sheetSide);
+}
+
+TEST(SheetPicture, TheCopiesThePrinterMakesComeFromTheHeader) {
+  struct Case {
+    const char* line;
+    int copies;
+  } cases[] = {
+      {"@PJL SET QTY=2\r\n", 2}, {"@PJL SET QTY=10\n", 10}, {"@PJL SET QTY=65535\n", 65535}, {"@PJL SET QTY=0\n", 1},
+      {"@PJL SET QTY=65536\n", 1}, {"@PJL SET QTY=2x\n", 1},      {"@PJL SET QTY=\n", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.copies, Read(kStart + c.line + kPage + kShow).copies) << c.line;
+  const sheets::Job twice = Read(kStart + "@PJL SET QTY=2\n" + kPage + kShow);
+  EXPECT_NE(std::string::npos, sheets::IndexHtml(twice, {"side-001.svg"}, "job").find("each sheet 2 times"));
+}
+
+}  // namespace

@@ -398,6 +398,7 @@ class Painter {
     if (n == "ZK_StartPage") {
       EndSide();
       StartSide();
+      SheetSide(job_->sides.back());
       return true;
     }
     if (n == "ZK_ShowPage" || n == "ZK_EndPage") {
@@ -474,6 +475,7 @@ class Painter {
     Side& side = Current();
     CloseGroup();
     state_.axis = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
+    side.axisMatrices.push_back({m[0], m[1], m[2], m[3], m[4], m[5]});
     ++side.axes;
     return true;
   }
@@ -869,6 +871,20 @@ class Painter {
 
   // ---- sides and groups ----
 
+  // The side of the sheet the page setup gives the printer: byte 33 of the
+  // 48-byte page block's body (after its size word) is 0 for a one-sided
+  // sheet, 1 for a front and 2 for a back.
+  void SheetSide(Side& side) {
+    const size_t index = pages_++;
+    std::vector<uint8_t> block;
+    if (!options_.extras.pageBlock || !options_.extras.pageBlock(index, &block)) return;
+    const ByteSpan bytes(block.data(), block.size());
+    uint32_t size = 0;
+    uint8_t where = 0;
+    if (block.size() != 48 || !bytes.U32(0, size) || size != 48 || !bytes.U8(4 + 33, where) || where > 2) return;
+    side.sheetSide = where;
+  }
+
   Side& Current() {
     if (!open_) StartSide();
     return job_->sides.back();
@@ -916,7 +932,9 @@ class Painter {
       mark.top = std::min(mark.top, sy);
       mark.bottom = std::max(mark.bottom, sy);
     }
-    Current().marks.push_back(mark);
+    Side& side = Current();
+    mark.axis = side.axes - 1;
+    side.marks.push_back(mark);
   }
   void EndSide() {
     if (!open_) return;
@@ -944,7 +962,7 @@ class Painter {
   std::ostringstream body_;
   bool open_ = false, groupOpen_ = false;
   int clips_ = 0;
-  size_t images_ = 0, glyphs_ = 0;
+  size_t images_ = 0, glyphs_ = 0, pages_ = 0;
 };
 
 // The PJL header's paper and duplex lines.
@@ -961,6 +979,46 @@ void ReadPjl(const std::string& line, Job* job) {
       }
   }
   if (line.find("@PJL SET DUPLEX=ON") != std::string::npos) job->duplex = true;
+  const size_t qty = line.find("@PJL SET QTY=");
+  if (qty != std::string::npos) {
+    std::string digits = line.substr(qty + 13);
+    while (!digits.empty() && (digits.back() == '\r' || digits.back() == ' ')) digits.pop_back();
+    int64_t n = 0;
+    bool whole = !digits.empty() && digits.size() <= 5;
+    for (char c : digits) {
+      whole = whole && c >= '0' && c <= '9';
+      if (whole) n = n * 10 + (c - '0');
+    }
+    if (whole && n >= 1 && n <= 65535) job->copies = static_cast<int>(n);
+  }
+}
+
+// Whether every side's page block said which side of the sheet it is.
+bool AllPlaced(const Job& job) {
+  bool placed = !job.sides.empty();
+  for (const Side& side : job.sides) placed = placed && side.sheetSide >= 0;
+  return placed;
+}
+
+// The sides of each sheet, by the index of the side.
+std::vector<std::vector<size_t>> SheetsOf(const Job& job) {
+  const bool placed = AllPlaced(job);
+  std::vector<std::vector<size_t>> sheets;
+  for (size_t i = 0; i < job.sides.size(); ++i) {
+    // A side completes a sheet begun by its other side: the back after the
+    // front, or in reverse order the front after the back.
+    bool completes = !sheets.empty() && sheets.back().size() == 1;
+    if (placed)
+      completes = completes && job.sides[i].sheetSide != 0 &&
+                  job.sides[i].sheetSide + job.sides[sheets.back()[0]].sheetSide == 3;
+    else
+      completes = completes && job.duplex;
+    if (completes)
+      sheets.back().push_back(i);
+    else
+      sheets.push_back({i});
+  }
+  return sheets;
 }
 
 }  // namespace
@@ -993,6 +1051,7 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
     if (!painter.Line(line, n)) return false;
   painter.Finish();
   if (job->dpiX == 0) job->dpiX = job->dpiY = 600;
+  job->sheets = static_cast<int>(SheetsOf(*job).size());
   return true;
 }
 
@@ -1014,22 +1073,33 @@ std::string IndexHtml(const Job& job, const std::vector<std::string>& sideFiles,
     }
     return out;
   };
+  const std::vector<std::vector<size_t>> sheets = SheetsOf(job);
+  bool twoSidedJob = job.duplex && !AllPlaced(job);
+  for (const Side& side : job.sides) twoSidedJob = twoSidedJob || side.sheetSide > 0;
   std::ostringstream html;
   html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << escape(title) << "</title>\n"
        << "<style>body{font-family:sans-serif;background:#eee}.sheet{display:inline-block;margin:8px;"
           "padding:6px;background:#ccc;vertical-align:top}.side{display:inline-block;margin:4px;text-align:center}"
           ".side img{height:360px;background:#fff;box-shadow:2px 2px 4px #888}</style></head><body>\n"
-       << "<h1>" << escape(title) << "</h1>\n<p>" << job.sides.size() << " sheet sides"
-       << (job.duplex ? " (two-sided: front and back of each sheet)" : "") << ", paper "
+       << "<h1>" << escape(title) << "</h1>\n<p>" << job.sides.size()
+       << (job.sides.size() == 1 ? " sheet side on " : " sheet sides on ") << sheets.size()
+       << (sheets.size() == 1 ? " sheet" : " sheets")
+       << (twoSidedJob ? " (two-sided: front and back of each sheet)" : "")
+       << (job.copies > 1 ? ", each sheet " + std::to_string(job.copies) + " times (copies the printer makes)" : "")
+       << ", paper "
        << (job.paperName.empty() ? "" : escape(job.paperName) + " ") << Num(job.paperWidthMm) << " x "
        << Num(job.paperHeightMm) << " mm, " << job.dpiX << " dpi.</p>\n";
-  const size_t perSheet = job.duplex ? 2 : 1;
-  for (size_t i = 0; i < sideFiles.size(); i += perSheet) {
+  for (size_t n = 0; n < sheets.size(); ++n) {
     html << "<div class=\"sheet\">";
-    for (size_t k = i; k < i + perSheet && k < sideFiles.size(); ++k)
+    for (size_t k : sheets[n]) {
+      if (k >= sideFiles.size()) continue;
+      const int where = job.sides[k].sheetSide;
+      const bool twoSided = where > 0 || (where < 0 && job.duplex);
       html << "<div class=\"side\"><img src=\"" << escape(sideFiles[k]) << "\" alt=\"side " << k + 1
-           << "\"><br>sheet " << i / perSheet + 1 << (job.duplex ? (k == i ? " front" : " back") : "") << " (side "
-           << k + 1 << ")</div>";
+           << "\"><br>sheet " << n + 1
+           << (twoSided ? ((where < 0 ? k == sheets[n][0] : where == 1) ? " front" : " back") : "")
+           << " (side " << k + 1 << ")</div>";
+    }
     html << "</div>\n";
   }
   html << "</body></html>\n";

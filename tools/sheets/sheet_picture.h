@@ -9,6 +9,7 @@
 // gives is checked against what the line holds, and a malformed line ends
 // the reading with an error naming the line.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ struct Extras {
   std::function<bool(size_t index, std::vector<uint8_t>* bytes)> imagePalette;
   // The index-th ZK_DrawDataFont (0 first): its glyph record.
   std::function<bool(size_t index, std::vector<uint8_t>* bytes)> glyphRecord;
+  // The index-th ZK_StartPage (0 first): its 48-byte page block.
+  std::function<bool(size_t index, std::vector<uint8_t>* bytes)> pageBlock;
 };
 
 struct Options {
@@ -38,11 +41,18 @@ struct Options {
 struct Mark {
   std::string kind;  // "path", "rectangle", "ellipse", "line", "image", "glyph", "scanline"
   double left = 0, top = 0, right = 0, bottom = 0;
+  int axis = -1;  // the side's axis it was drawn under (index into axisMatrices), -1 before any
 };
 
 struct Side {
   int number = 0;        // 1 first, in the order the printer received them
   int axes = 0;          // drawing axes set on the side (pages placed on it)
+  // Each axis as set: m11, m12, m21, m22, dx, dy; a page point (x, y) lands
+  // at (x m11 + y m21 + dx, x m12 + y m22 + dy) on the sheet.
+  std::vector<std::array<double, 6>> axisMatrices;
+  // Where the page setup puts the side: 0 a one-sided sheet, 1 the front and
+  // 2 the back of a two-sided one; -1 when the page block is not at hand.
+  int sheetSide = -1;
   std::vector<Mark> marks;
   std::string svg;
 };
@@ -52,7 +62,13 @@ struct Job {
   double paperWidthMm = 0, paperHeightMm = 0;
   std::string paperName;             // as the PJL header names it, or empty
   bool duplex = false;               // the PJL header asks for two-sided printing
+  int copies = 1;                    // copies the printer makes ("@PJL SET QTY=")
   std::vector<Side> sides;
+  // The sheets the printer is sent (once each; it makes `copies` of them):
+  // a front and the back after it (or, in reverse order, a back and the
+  // front after it) share a sheet. Without the page blocks, a two-sided job
+  // (duplex in the PJL header) takes two sides a sheet.
+  int sheets = 0;
   size_t lines = 0;                  // library lines read
   size_t ignored = 0;                // library lines the pictures do not show
 };

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sheets: cannot write index.html\n");
     return 1;
   }
-  std::printf("%zu sheet sides from %zu library lines: %s\n", job.sides.size(), job.lines,
+  std::printf("%zu sheet sides on %d sheets from %zu library lines: %s\n", job.sides.size(), job.sheets, job.lines,
               (folder / "index.html").string().c_str());
   return 0;
 }

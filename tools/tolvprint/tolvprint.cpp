@@ -380,11 +380,41 @@ bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes,
 // tolvprint did not make (it carries no mark) is never removed.
 constexpr const char* kRootMark = ".made-by-tolvprint";
 
+// The side pictures of an earlier run in `folder` ("side-" three or more
+// digits ".svg"): removed, so the folder shows only this run's sheets.
+bool RemoveEarlierPictures(const std::filesystem::path& folder, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> pictures;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() < 12 || name.compare(0, 5, "side-") != 0 || name.compare(name.size() - 4, 4, ".svg") != 0 ||
+        name.find_first_not_of("0123456789", 5) != name.size() - 4)
+      continue;
+    std::error_code kind;
+    if (it->is_regular_file(kind)) pictures.push_back(it->path());
+  }
+  if (ec) {
+    *error = "cannot read " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  for (const fs::path& picture : pictures) {
+    fs::remove(picture, ec);
+    if (ec) {
+      *error = "cannot remove the earlier picture " + picture.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
 bool PrepareRoot(const std::filesystem::path& root, std::string* error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::exists(root, ec)) {
     const bool ours = fs::is_directory(root, ec) && fs::exists(root / kRootMark, ec);
+    // An earlier run wrote its pictures beside the simulated Windows it made.
+    if (ours && !RemoveEarlierPictures(root.parent_path(), error)) return false;
     const bool empty = fs::is_directory(root, ec) && fs::is_empty(root, ec);
     if (!ours && !empty) {
       *error = root.string() + " exists and was not made by tolvprint; it is left alone (choose another --out)";
@@ -559,6 +589,7 @@ struct KeptBytes {
   ZkTestImageDataFn image = nullptr;
   ZkTestImagePaletteFn palette = nullptr;
   ZkTestGlyphDataFn glyph = nullptr;
+  ZkTestPageBlockFn page = nullptr;
 
   static bool Copy(int (*fn)(int, uint8_t*, int), size_t index, std::vector<uint8_t>* bytes) {
     if (!fn || index > 0x7FFFFFFF) return false;
@@ -572,6 +603,7 @@ struct KeptBytes {
     e.imageData = [this](size_t i, std::vector<uint8_t>* b) { return Copy(image, i, b); };
     e.imagePalette = [this](size_t i, std::vector<uint8_t>* b) { return Copy(palette, i, b); };
     e.glyphRecord = [this](size_t i, std::vector<uint8_t>* b) { return Copy(glyph, i, b); };
+    e.pageBlock = [this](size_t i, std::vector<uint8_t>* b) { return Copy(page, i, b); };
     return e;
   }
 };
@@ -607,14 +639,14 @@ PrintResult PrintSample(const tolv_install::SamplePrinter& printer, const JobOpt
 
 // Writes the pictures; the job as read, or false with `error`.
 bool WritePictures(const std::filesystem::path& outDir, const PrintResult& printed, const KeptBytes& kept,
-                   const JobOptions& options0, sheets::Job* job, std::string* error) {
+                   const std::string& title, sheets::Job* job, std::string* error) {
   sheets::Options options;
   options.extras = kept.Extras();
-  // The sheet is the DC's paper; a booklet folds two pages on it sideways.
-  options.paperWidthMm = options0.booklet ? printed.paper.heightMm : printed.paper.widthMm;
-  options.paperHeightMm = options0.booklet ? printed.paper.widthMm : printed.paper.heightMm;
+  // The sheet is the DC's paper, as it stands; a booklet puts its two pages
+  // on it turned by a quarter, one in each half.
+  options.paperWidthMm = printed.paper.widthMm;
+  options.paperHeightMm = printed.paper.heightMm;
   const std::string& prn = printed.prn;
-  const std::string& title = options0.document;
   if (!sheets::ReadJob(prn, options, job, error)) {
     *error = "the job's pictures could not be drawn: " + *error;
     return false;
@@ -625,6 +657,21 @@ bool WritePictures(const std::filesystem::path& outDir, const PrintResult& print
     if (!WriteWholeFile(outDir / files.back(), side.svg, error)) return false;
   }
   return WriteWholeFile(outDir / "index.html", sheets::IndexHtml(*job, files, title), error);
+}
+
+// The sheets the printer puts out, from what it received: the sides, the
+// side of the sheet each page setup names, and the copies the PJL header
+// asks the printer to make.
+std::string SheetsText(const sheets::Job& job) {
+  const size_t sides = job.sides.size();
+  std::ostringstream text;
+  text << "sheets " << static_cast<int64_t>(job.sheets) * job.copies << " (" << sides
+       << (sides == 1 ? " side" : " sides");
+  if (job.copies > 1)
+    text << " on " << job.sheets << (job.sheets == 1 ? " sheet" : " sheets") << ", " << job.copies
+         << " copies made by the printer";
+  text << ")";
+  return text.str();
 }
 
 int Run(const Options& options) {
@@ -779,6 +826,7 @@ int Run(const Options& options) {
     kept.palette =
         reinterpret_cast<ZkTestImagePaletteFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_ImagePalette")));
     kept.glyph = reinterpret_cast<ZkTestGlyphDataFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_GlyphData")));
+    kept.page = reinterpret_cast<ZkTestPageBlockFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_PageBlock")));
     if (auto reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_Reset"))))
       reset();
   }
@@ -787,7 +835,7 @@ int Run(const Options& options) {
   if (!WriteWholeFile(prnPath, printed.prn, &error)) return Fail(1, error);
   sheets::Job pictures;
   std::string pictureError;
-  const bool drawn = WritePictures(outDir, printed, kept, job, &pictures, &pictureError);
+  const bool drawn = WritePictures(outDir, printed, kept, job.document, &pictures, &pictureError);
   if (!drawn && pictureError.compare(0, 12, "cannot write") == 0) return Fail(1, pictureError);
   summary << "tolvprint stage 3: the application printed " << kSamplePages << " pages";
   if (printed.jobId > 0)
@@ -799,12 +847,10 @@ int Run(const Options& options) {
           << (monitored ? "through the language monitor" : "without the language monitor (it did not load)") << ": "
           << prnPath.string() << "\n";
   if (drawn) {
-    const size_t sides = pictures.sides.size();
-    const size_t sheetCount = pictures.duplex ? (sides + 1) / 2 : sides;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", printed.seconds);
-    summary << "Pages " << kSamplePages << ", sheets " << sheetCount << " (" << sides << " sides), bytes "
-            << printed.prn.size() << ", time " << seconds << " s.\n"
+    summary << "Pages " << kSamplePages << ", " << SheetsText(pictures) << ", bytes " << printed.prn.size()
+            << ", time " << seconds << " s.\n"
             << "Pictures of the sheets: " << (outDir / "index.html").string() << "\n";
   } else {
     summary << "No pictures: " << pictureError << "\n";
