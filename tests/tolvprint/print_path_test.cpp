@@ -179,24 +179,25 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
     int sheets;        // sent to the printer, each once
     int copies;        // the printer makes of them (PJL QTY); 0: not checked
     const char* info;  // a line of the job information the trailer must carry
+    const char* pjl;   // a line the PJL job header must carry
   };
   const Case cases[] = {
-      {"direct", {}, 0, OnePerSide(inOrder, {0}, {kStraight}), 8, 1, "JOBCOPIES=1"},
+      {"direct", {}, 0, OnePerSide(inOrder, {0}, {kStraight}), 8, 1, "JOBCOPIES=1", "DUPLEX=OFF"},
       // The sample model leaves collated copies to the printer: the job is
       // sent once and the printer is asked for two.
       {"two collated copies made by the printer", {Setting(12, 2), Setting(18, 1)}, 0,
-       OnePerSide(inOrder, {0}, {kStraight}), 8, 2, "JOBCOPIES=2"},
+       OnePerSide(inOrder, {0}, {kStraight}), 8, 2, "JOBCOPIES=2", "QTY=2"},
       // With driver-made copies the pages are recorded and played once per
       // copy, the whole document before the next copy. (The sample model's
       // header entries are written for copies the printer makes, so its QTY
       // line is not this case's to check.)
       {"two collated copies made by the driver", {Setting(12, 2), Setting(18, 1)}, kDriverCopies,
-       OnePerSide(twice, {0}, {kStraight}), 16, 0, "JOBCOPIES=1"},
+       OnePerSide(twice, {0}, {kStraight}), 16, 0, "JOBCOPIES=1", "DUPLEX=OFF"},
       // Reverse order on long-edge duplex: the last sheet first, each sheet
       // back then front; the backs turned.
       {"reverse duplex", {Setting(16, 2), Setting(1312, 1)}, 0,
-       OnePerSide({8, 7, 6, 5, 4, 3, 2, 1}, {2, 1}, {kTurned, kStraight}), 4, 1, "PAGEORDER=NTO1"},
-      {"four up", {Setting(295, 4)}, 0, fourUp, 2, 1, "NUP=4"},
+       OnePerSide({8, 7, 6, 5, 4, 3, 2, 1}, {2, 1}, {kTurned, kStraight}), 4, 1, "PAGEORDER=NTO1", "BINDING=LONGEDGE"},
+      {"four up", {Setting(295, 4)}, 0, fourUp, 2, 1, "NUP=4", "DUPLEX=OFF"},
       // Two pages a side, folded: the outer sheet first (8 and 1 on its
       // front, 2 and 7 on its back), the higher page placed first.
       {"booklet", {Setting(321, 2)}, 0,
@@ -204,8 +205,8 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
         {2, {{7, kUpper}, {2, kLower}}},
         {1, {{6, kLower}, {3, kUpper}}},
         {2, {{5, kUpper}, {4, kLower}}}},
-       2, 1, "PHYSICALPAGES=4"},
-      {"2x2 poster", {Setting(321, 1), Setting(296, 514)}, 0, poster, 32, 1, "POSTER=4"},
+       2, 1, "PHYSICALPAGES=4", "DUPLEX=ON"},  // the printer is told to print both sides
+      {"2x2 poster", {Setting(321, 1), Setting(296, 514)}, 0, poster, 32, 1, "POSTER=4", "DUPLEX=OFF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,6 +218,7 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
       EXPECT_EQ(c.copies, printed.job.copies);
     }
     EXPECT_NE(std::string::npos, printed.bytes.find("QVJOBINFO " + std::string(c.info) + "\n")) << c.info;
+    EXPECT_NE(std::string::npos, printed.bytes.find("@PJL SET " + std::string(c.pjl) + "\n")) << c.pjl;
   }
 }
 
