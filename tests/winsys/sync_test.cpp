@@ -347,7 +347,11 @@ TEST_F(VirtualClock, ThreadWaitCountsTellBlockedWaitsFromAnsweredOnes) {
   winsys::sim::ThreadWaits mid = counts();
   EXPECT_EQ(mid.waits - base.waits, 6u);  // three polls, three sleeps (the third still asleep)
   EXPECT_EQ(mid.blockedWaits - base.blockedWaits, 3u);
+#if !defined(__i386__)
+  // (The i386 tree runs under an emulator whose own futexes a busy machine
+  // can show twice at one address; there the looks say nothing of the code.)
   EXPECT_EQ(mid.hostLockLooks, 0u);
+#endif
   Finish(t);
   CloseHandle(s.event);
 }
