@@ -42,6 +42,20 @@ HANDLE OpenConfPrinter(ACCESS_MASK access) {
   return h;
 }
 
+// The test printer's PRINTER_INFO_2W in a buffer of its own; empty when it
+// cannot be read.
+std::vector<BYTE> ConfPrinterInfo2() {
+  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
+  if (!h) return {};
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  const BOOL ok = GetPrinterW(h, 2, buffer.data(), needed, &needed);
+  ClosePrinter(h);
+  if (!ok) buffer.clear();
+  return buffer;
+}
+
 // True when [p, p + n) lies inside [base, base + size).
 bool Inside(const void* p, size_t n, const BYTE* base, size_t size) {
   const BYTE* b = (const BYTE*)p;
@@ -179,14 +193,9 @@ CONF_TEST(Spooler, EnumPrintersListsTheTestPrinter) {
 // An installed printer has a key of its own in the machine's registry whose
 // "Printer Driver" value names its driver (language monitors read it there).
 CONF_TEST(Spooler, PrinterKeyNamesItsDriver) {
-  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
-  CHECK(h != nullptr);
-  if (!h) return;
-  DWORD needed = 0;
-  GetPrinterW(h, 2, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed ? needed : 1);
-  CHECK(GetPrinterW(h, 2, buffer.data(), needed, &needed));
-  ClosePrinter(h);
+  const std::vector<BYTE> buffer = ConfPrinterInfo2();
+  CHECK(!buffer.empty());
+  if (buffer.empty()) return;
   const WCHAR* driver = ((PRINTER_INFO_2W*)buffer.data())->pDriverName;
   CHECK(Length(driver) > 0);
 
@@ -210,14 +219,9 @@ CONF_TEST(Spooler, PrinterKeyNamesItsDriver) {
 // names the driver, a second add of the name is refused, and the key goes
 // with the printer.
 CONF_TEST(Spooler, AddAndDeletePrinter) {
-  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
-  CHECK(h != nullptr);
-  if (!h) return;
-  DWORD needed = 0;
-  GetPrinterW(h, 2, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed ? needed : 1);
-  CHECK(GetPrinterW(h, 2, buffer.data(), needed, &needed));
-  ClosePrinter(h);
+  const std::vector<BYTE> buffer = ConfPrinterInfo2();
+  CHECK(!buffer.empty());
+  if (buffer.empty()) return;
   const PRINTER_INFO_2W* test = (const PRINTER_INFO_2W*)buffer.data();
 
   Text name(TEXT("Tolv Conformance Added"));
