@@ -17,6 +17,7 @@
 #include "core/job_records.h"
 #include "core/settings_model.h"
 #include "gdi_driver_fixture.h"
+#include "tools/install/ddd_features.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ class EscapesThroughGdi : public SamplePrinterDriver {
     sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
       std::vector<BYTE> devmode = Job(application);
       Set(devmode, 1296, DDMTYPE_BYTE, 1);  // the annotation shows the user
+      Set(devmode, 1297, DDMTYPE_BYTE, 1);  // the user and host
       Set(devmode, 1298, DDMTYPE_BYTE, 1);  // and the document name
       Set(devmode, 1288, DDMTYPE_BOOL, 0);  // the stamp goes on every page
       DeviceBuffer device{};
@@ -168,6 +170,71 @@ TEST_F(EscapesThroughGdi, TheUserInterfaceLibrarysEscapesReachTheRendererInTheir
   ASSERT_TRUE(sim::FindJob(static_cast<DWORD>(job), &record));
   EXPECT_NE(std::string::npos, std::string(record.bytes.begin(), record.bytes.end()).find("ZK_EndJob"));
   EXPECT_EQ(0u, sim::LiveGdiObjects());
+}
+
+// The annotation's user-and-host part comes from an account setting the
+// model and the account mode name, or else from the record the
+// user-interface library sends; models without account names (DDD feature
+// word 0, bit 0x2000000) consult only the account kinds.
+TEST_F(EscapesThroughGdi, TheAnnotationsUserAndHostPartFollowsTheAccountSettings) {
+  constexpr uint32_t kAccountNames = 0x2000000;
+  tolv_install::DddFeatures features(printer.dddPath);
+  struct Case {
+    int mode, popupAdmin, popupUser, adminKind, userKind;  // settings 5163, 5164, 5165, 5127, 5178
+    const char16_t* admin;                                // setting 5121
+    const char16_t* without;                              // the part on a model without account names
+    const char16_t* with;                                 // and with them
+  } cases[] = {
+      {0, 0, 0, 7, 0, u"admin", u"admin", u"admin"},
+      {0, 1, 0, 7, 0, u"admin", u"admin", u"popup"},
+      {0, 0, 0, 5, 7, u"admin", u"record", u"record"},
+      {0, 0, 0, 7, 0, u"", u"record", u"record"},  // an empty setting leaves the record's
+      {1, 0, 0, 7, 7, u"admin", u"owner", u"owner"},
+      {1, 0, 1, 7, 7, u"admin", u"owner", u"popup"},
+      {1, 0, 0, 7, 0, u"admin", u"record", u"record"},
+      {1, 1, 0, 7, 0, u"admin", u"record", u"record"},
+      {2, 0, 1, 7, 7, u"admin", u"record", u"popup"},
+      {2, 0, 0, 7, 7, u"admin", u"record", u"owner"},
+  };
+  for (bool accountNames : {false, true}) {
+    SCOPED_TRACE(accountNames ? "with account names" : "without account names");
+    ASSERT_TRUE(features.Use(0, 0, accountNames ? 0 : kAccountNames));
+    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+    ASSERT_NE(nullptr, dc);
+    DOCINFOW doc = {sizeof doc, TEXT("Accounts"), nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &doc), 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", pop-ups " << c.popupAdmin << c.popupUser
+                                      << ", kinds " << c.adminKind << "/" << c.userKind);
+      std::vector<BYTE> device(kDeviceBufferSize);
+      auto* buffer = reinterpret_cast<DeviceBuffer*>(device.data());
+      SettingsModel* model = ddm_Open(printer.handle);
+      ASSERT_NE(nullptr, model);
+      EXPECT_TRUE(prv_LoadDeviceBuffer(printer.handle, buffer, model));
+      ddm_Close(model);
+      SettingsBuffer unused{};
+      const std::pair<uint16_t, int32_t> numbers[] = {
+          {5163, c.mode}, {5164, c.popupAdmin}, {5165, c.popupUser}, {5127, c.adminKind}, {5178, c.userKind}};
+      for (const auto& n : numbers) EXPECT_EQ(ITEM_OK, SetSetting(&unused, buffer, n.first, n.second)) << n.first;
+      const std::pair<uint16_t, const char16_t*> texts[] = {{5121, c.admin}, {5150, u"owner"}, {5174, u"popup"}};
+      for (const auto& t : texts) {
+        const WCHAR* value = t.second;
+        EXPECT_EQ(1, ddm_StoreValue(t.first, &unused, buffer, -1, DDMTYPE_STRING, &value)) << t.first;
+      }
+      PrintAnnotation annotation{};
+      annotation.on = 1;
+      std::memcpy(annotation.userAndHost, u"record", sizeof(u"record"));
+      EXPECT_EQ(1, Send(dc, 0x5021, uint16_t{0}));
+      EXPECT_EQ(1, Send(dc, 0x500B, device));
+      EXPECT_EQ(1, Send(dc, 0x5007, annotation));
+      EXPECT_EQ(1, Send(dc, 0x5021, uint16_t{1}));
+      PrintAnnotation back{};
+      EXPECT_EQ(1, Ask(dc, 0x5006, &back));
+      EXPECT_EQ(std::u16string(accountNames ? c.with : c.without), std::u16string(back.userAndHost));
+    }
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+  }
 }
 
 }  // namespace

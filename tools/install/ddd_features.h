@@ -1,6 +1,6 @@
-// The installed sample DDD with feature bits added to the original, so a test
-// or bench can print with a driver that, say, makes copies itself (feature
-// word 0, bit 0x10000) without a model of its own.
+// The installed sample DDD with feature bits added to the original (or taken
+// from it), so a test or bench can print with a driver that, say, makes
+// copies itself (feature word 0, bit 0x10000) without a model of its own.
 #pragma once
 #include <windows.h>
 
@@ -17,8 +17,9 @@ class DddFeatures {
   explicit DddFeatures(const std::u16string& path) : path_(path), original_(ReadAll(path)) {}
 
   // Writes the original DDD with `word0` ORed into feature word 0 and `word1`
-  // into feature word 1; Use(0, 0) restores it.
-  bool Use(uint32_t word0, uint32_t word1) {
+  // into feature word 1, and the bits of `clear0` cleared from feature word
+  // 0; Use(0, 0) restores it.
+  bool Use(uint32_t word0, uint32_t word1, uint32_t clear0 = 0) {
     std::vector<uint8_t> bytes = original_;
     DddImage image{};
     if (bytes.empty() || ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &image, nullptr, 2) != DDD_OK) return false;
@@ -27,6 +28,7 @@ class DddFeatures {
     ddd_Close(&image);
     if (at0 < 0 || at1 < 0) return false;
     OrWord(bytes, at0, word0);
+    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(at0 + i)] &= static_cast<uint8_t>(~(clear0 >> (8 * i)));
     OrWord(bytes, at1 + 2, word1);  // after the stored count
     return WriteAll(path_, bytes);
   }
