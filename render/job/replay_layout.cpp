@@ -105,7 +105,10 @@ int job_PlayBookletRange(Pdev* pdev, int first, int last) {
       if ((job.twoPass & kPassOne) && side % 2 == 0) continue;
       if ((job.twoPass & kPassTwo) && side % 2 == 1) continue;
     }
-    job.sideInSheet = static_cast<int16_t>(side & 1);
+    // A one-sided cover is a sheet of its own: played first (first to
+    // last), it shifts every later sheet's front to an odd side.
+    const bool afterCover = cover && first == 0 && mirrored && side != 0;
+    job.sideInSheet = static_cast<int16_t>((side + (afterCover ? 1 : 0)) & 1);
     const uint16_t a = bkl_PageOfSide(first, last, side, binding, 0, mirrored, cover);
     const uint16_t b = bkl_PageOfSide(first, last, side, binding, 1, mirrored, cover);
     const bool blankA = a == kBookletBlank, blankB = b == kBookletBlank;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gdi_driver_fixture.h"
+#include "zk_lines.h"
 
 namespace {
 
@@ -302,6 +303,57 @@ TEST_F(LayoutJob, ABookletsPrintedCoverSheetIsFedFromTheCoverSource) {
   // and 7) from tray 2, the inner sheet from tray 1.
   EXPECT_EQ((std::vector<std::string>{tray2[0], tray2[1], tray1[2], tray1[3]}),
             pageBlocks({{265, 1}, {332, 1}, {333, 2}}));
+}
+
+// A printed front cover from a tray that cannot print both sides is a
+// sheet of its own with nothing on its back: the booklet's other pages
+// fold into the sheets after it, each sheet a front and a back again.
+TEST_F(LayoutJob, ABookletsOneSidedCoverIsASheetOfItsOwn) {
+  zklines::StandinControls zk;
+  ASSERT_TRUE(zk.Load(printer.driverFolder));
+  struct Case {
+    const char* what;
+    int coverTray;  // setting 333; tray 4 cannot print both sides
+    bool reverse;
+    int pages;
+    const char* sequence;
+    const char* faces;  // per sheet side: F front, B back, as the page block tells the printer
+  } cases[] = {
+      // Two-sided cover: the usual booklet, the cover sheet's back holds pages 2 and 7.
+      {"two-sided cover", 2, false, 8, "J[a7a0S][a6a1S][a5a2S][a4a3S]E", "FBFB"},
+      // One-sided: page 1 alone on the cover sheet's front; pages 2 to 8 (8
+      // blank) make a booklet of two sheets after it.
+      {"one-sided cover", 4, false, 8, "J[a0S][a1S][a7a2S][a6a3S][a5a4S]E", "FFBFB"},
+      {"one-sided cover, seven pages", 4, false, 7, "J[a0S][a1S][a2S][a6a3S][a5a4S]E", "FFBFB"},
+      {"one-sided cover, five pages", 4, false, 5, "J[a0S][a4a1S][a3a2S]E", "FFB"},
+      // In reverse order the inner sheet comes first and the cover last.
+      {"one-sided cover in reverse", 4, true, 8, "J[a5a4S][a6a3S][a7a2S][a1S][a0S]E", "FBFBF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobChanges = {{270, 2}, {321, 2}, {265, 1}, {332, 1}, {333, c.coverTray}};
+    if (c.reverse) jobChanges.push_back({1312, 1});
+    zk.reset();
+    EXPECT_EQ(c.sequence, Sequence(Print(c.pages, true)));
+    // Bytes 30 and 37 of a page block: the tray code and the side of the sheet (1 front, 2 back).
+    std::string faces;
+    std::vector<int> trays;
+    uint8_t block[48];
+    for (int i = 0; zk.pageBlock(i, block, sizeof block) == 48; ++i) {
+      faces += block[37] == 1 ? "F" : block[37] == 2 ? "B" : "?";
+      trays.push_back(block[30]);
+    }
+    EXPECT_EQ(c.faces, faces);
+    ASSERT_EQ(faces.size(), trays.size());
+    if (trays.empty()) continue;
+    // The cover sheet's sides from the cover tray, every other side from tray 1.
+    const size_t cover = c.reverse ? trays.size() - 1 : 0;
+    const size_t coverSides = c.coverTray == 4 ? 1 : 2;
+    for (size_t i = 0; i < trays.size(); ++i) {
+      const bool onCover = c.reverse ? i + coverSides > cover : i < coverSides;
+      EXPECT_EQ(onCover, trays[i] == trays[cover]) << "side " << i;
+    }
+  }
 }
 
 TEST_F(LayoutJob, EachWayOfProducingAJobGivesItsSides) {

@@ -23,18 +23,21 @@ struct StandinControls {
   ~StandinControls() {
     if (module) FreeLibrary(module);
   }
-  // True when the stand-in and both controls were found.
+  // True when the stand-in and its controls were found.
   bool Load(const std::u16string& driverFolder) {
     module = LoadLibraryW((driverFolder + u"ZKzd220.DLL").c_str());
     if (!module) return false;
     reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(module, "ZkTest_Reset")));
     imageData =
         reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(module, "ZkTest_ImageData")));
-    return reset && imageData;
+    pageBlock =
+        reinterpret_cast<ZkTestPageBlockFn>(reinterpret_cast<void*>(GetProcAddress(module, "ZkTest_PageBlock")));
+    return reset && imageData && pageBlock;
   }
   HMODULE module = nullptr;
   ZkTestResetFn reset = nullptr;
   ZkTestImageDataFn imageData = nullptr;
+  ZkTestPageBlockFn pageBlock = nullptr;
 };
 
 #ifdef TOLV_RENDER_GOLDEN
