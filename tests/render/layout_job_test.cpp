@@ -318,6 +318,7 @@ TEST_F(LayoutJob, ABookletsOneSidedCoverIsASheetOfItsOwn) {
     int pages;
     const char* sequence;
     const char* faces;  // per sheet side: F front, B back, as the page block tells the printer
+    std::vector<std::pair<uint16_t, int32_t>> more = {};
   } cases[] = {
       // Two-sided cover: the usual booklet, the cover sheet's back holds pages 2 and 7.
       {"two-sided cover", 2, false, 8, "J[a7a0S][a6a1S][a5a2S][a4a3S]E", "FBFB"},
@@ -328,11 +329,15 @@ TEST_F(LayoutJob, ABookletsOneSidedCoverIsASheetOfItsOwn) {
       {"one-sided cover, five pages", 4, false, 5, "J[a0S][a4a1S][a3a2S]E", "FFB"},
       // In reverse order the inner sheet comes first and the cover last.
       {"one-sided cover in reverse", 4, true, 8, "J[a5a4S][a6a3S][a7a2S][a1S][a0S]E", "FBFBF"},
+      // Sub-booklets of one sheet as it fills: the cover's takes pages 1 and
+      // 2 on its one side, the next sheet pages 3 to 6.
+      {"one-sided cover, divided", 4, false, 6, "J[a1a0S][a5a2S][a4a3S]E", "FFB", {{446, 2}, {323, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     jobChanges = {{270, 2}, {321, 2}, {265, 1}, {332, 1}, {333, c.coverTray}};
     if (c.reverse) jobChanges.push_back({1312, 1});
+    jobChanges.insert(jobChanges.end(), c.more.begin(), c.more.end());
     zk.reset();
     EXPECT_EQ(c.sequence, Sequence(Print(c.pages, true)));
     // Bytes 30 and 37 of a page block: the tray code and the side of the sheet (1 front, 2 back).
