@@ -78,13 +78,22 @@ TEST_F(GdiBlit, StretchDibitsRefusesWhatItCannotRepresent) {
     UINT usage;
     DWORD error;
   } cases[] = {
-      {"16 bits", [](Dib& d) { d.header.biBitCount = 16; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
-      {"bit fields", [](Dib& d) { d.header.biCompression = BI_BITFIELDS; }, 0, 4, 0, DIB_RGB_COLORS,
+      {"bit fields of 24 bits", [](Dib& d) { d.header.biCompression = BI_BITFIELDS; }, 0, 4, 0, DIB_RGB_COLORS,
        ERROR_INVALID_PARAMETER},
+      {"16-bit run lengths",
+       [](Dib& d) {
+         d.header.biBitCount = 16;
+         d.header.biCompression = BI_RLE8;
+       },
+       0, 4, 0, DIB_PAL_COLORS, ERROR_INVALID_PARAMETER},
       {"no width", [](Dib& d) { d.header.biWidth = 0; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
       {"height INT_MIN", [](Dib& d) { d.header.biHeight = INT_MIN; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
       {"short header", [](Dib& d) { d.header.biSize = 39; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
-      {"palette indexes", [](Dib&) {}, 0, 4, 0, DIB_PAL_COLORS, ERROR_INVALID_PARAMETER},
+      {"header past the longest", [](Dib& d) { d.header.biSize = 125; }, 0, 4, 0, DIB_RGB_COLORS,
+       ERROR_INVALID_PARAMETER},
+      {"header past the longest, indexes", [](Dib& d) { d.header.biSize = 125; }, 0, 4, 0, DIB_PAL_COLORS,
+       ERROR_INVALID_PARAMETER},
+      {"palette's own indexes", [](Dib&) {}, 0, 4, 0, 2 /* DIB_PAL_INDICES */, ERROR_INVALID_PARAMETER},
       {"over 1 GiB", [](Dib& d) { d.header.biWidth = 0x4000001; d.header.biHeight = 16; }, 0, 4, 0, DIB_RGB_COLORS,
        ERROR_NOT_ENOUGH_MEMORY},
       {"source past the right", [](Dib&) {}, 0, 4, 1, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
@@ -104,6 +113,87 @@ TEST_F(GdiBlit, StretchDibitsRefusesWhatItCannotRepresent) {
   EXPECT_EQ(1u, Calls().size());
   EXPECT_EQ(0, StretchDIBits(dc, 0, 0, 4, 2, 0, 0, 4, 2, nullptr, d.info(), DIB_RGB_COLORS, SRCCOPY));
   EXPECT_TRUE(Calls().empty());
+}
+
+// A colour table of DIB_PAL_COLORS holds 16-bit indexes into the DC's
+// selected palette: the driver gets their colours (an index past the
+// palette is black), and true-colour rows ignore the table.
+TEST_F(GdiBlit, PaletteIndexTablesTakeTheSelectedPalettesColours) {
+  Open();
+  struct {
+    LOGPALETTE head;
+    PALETTEENTRY more[2];
+  } logical{{0x300, 3, {{0xFF, 0, 0, 0}}}, {{0, 0xFF, 0, 0}, {0, 0, 0xFF, 0}}};  // red, green, blue
+  HPALETTE pal = CreatePalette(&logical.head);
+  ASSERT_NE(nullptr, pal);
+  HPALETTE previous = SelectPalette(dc, pal, FALSE);
+  Dib indexed = MakeDib(2, 1, 8);
+  indexed.header.biClrUsed = 3;
+  const WORD indexes[3] = {2, 0, 7};
+  std::memcpy(indexed.colors, indexes, sizeof indexes);
+  EXPECT_EQ(1, StretchDIBits(dc, 0, 0, 2, 1, 0, 0, 2, 1, indexed.bits.data(), indexed.info(), DIB_PAL_COLORS, SRCCOPY));
+  Dib rgb = MakeDib(1, 1, 24);
+  EXPECT_EQ(1, StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, rgb.bits.data(), rgb.info(), DIB_PAL_COLORS, SRCCOPY));
+  EXPECT_EQ((Strings{"DrvBitBlt rop CCCC 0,0,2,1 from 0,0 source 2x1 fmt 3 palette 0000FF,FF0000,000000,000000",
+                     "DrvBitBlt rop CCCC 0,0,1,1 from 0,0 source 1x1 fmt 5 xlate 0000FF"}),
+            Calls());
+  SelectPalette(dc, previous, FALSE);
+  EXPECT_TRUE(DeleteObject(pal));
+}
+
+// 16-bit rows (5-5-5 without masks, 5-6-5 or 5-5-5 with them) and 32-bit
+// rows with masks reach the driver as 32-bit rows: the engine's copy shows
+// each pixel's colour (blue, green, red), rows padded to 4 bytes, the top
+// row first.
+TEST_F(GdiBlit, MaskedRowsReachTheDriverAsTrueColour) {
+  Open(HOOK_COPYBITS);
+  script->leaveToEngine = true;
+  struct Case {
+    const char* name;
+    WORD bpp;
+    DWORD compression;
+    DWORD masks[3];
+    uint32_t pixels[6];  // 3 x 2, the bottom row first (as in memory)
+    std::vector<BYTE> copied;
+  } cases[] = {
+      {"5-5-5",
+       16,
+       BI_RGB,
+       {},
+       {0x7C00, 0x8000, 0x0010, 0x03E0, 0x001F, 0x7FFF},
+       {0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x83, 0x00, 0x00}},
+      {"5-6-5",
+       16,
+       BI_BITFIELDS,
+       {0xF800, 0x07E0, 0x001F},
+       {0x8000, 0x0020, 0x001F, 0xF800, 0x07E0, 0xFFFF},
+       {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x83, 0x00, 0x04, 0x00, 0xFF, 0x00, 0x00}},
+      {"5-5-5 masks",
+       16,
+       BI_BITFIELDS,
+       {0x7C00, 0x03E0, 0x001F},
+       {0x8000, 0x7C00, 0x0001, 0x03E0, 0, 0},
+       {0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x08, 0x00, 0x00}},
+      {"32-bit masks",
+       32,
+       BI_BITFIELDS,
+       {0x0000FF, 0x00FF00, 0xFF0000},
+       {0x112233, 0, 0xFF000000, 0x0000FF, 0x00FF00, 0xFF0000},
+       {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x11, 0x22, 0x33, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dib d = MakeDib(3, 2, c.bpp);
+    d.header.biCompression = c.compression;
+    std::memcpy(d.colors, c.masks, sizeof c.masks);  // the masks follow the header
+    const size_t stride = d.bits.size() / 2, size = c.bpp / 8;
+    for (size_t i = 0; i < 6; ++i) std::memcpy(&d.bits[i / 3 * stride + i % 3 * size], &c.pixels[i], size);
+    EXPECT_EQ(2, StretchDIBits(dc, 0, 0, 3, 2, 0, 0, 3, 2, d.bits.data(), d.info(), DIB_RGB_COLORS, SRCCOPY));
+    EXPECT_EQ(c.copied, script->copiedBits);
+    EXPECT_EQ((Strings{"DrvBitBlt rop CCCC 0,0,3,2 from 0,0 source 3x2 fmt 6 xlate 0000FF",
+                       "DrvCopyBits 0,0,3,2 from 0,0 source 3x2 fmt 5 top-down"}),
+              Calls());
+  }
 }
 
 // PatBlt is a DrvBitBlt of the brush (the ROP3 in both bytes of the ROP4);

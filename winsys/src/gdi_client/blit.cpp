@@ -11,6 +11,7 @@
 
 #include "../internal.h"
 #include "dc.h"
+#include "display.h"
 
 namespace winsys::gdi {
 
@@ -26,7 +27,7 @@ bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out) {
   std::memcpy(&h, &info->bmiHeader, sizeof h);
   const WORD bpp = h.biBitCount;
   const bool depthKnown = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || !depthKnown || h.biCompression != BI_RGB ||
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > kMaxDibHeaderSize || h.biPlanes != 1 || !depthKnown || h.biCompression != BI_RGB ||
       h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -53,6 +54,61 @@ bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out) {
     std::memcpy(out->palette.data(), colors, given * sizeof(RGBQUAD));
   }
   out->bits.assign(static_cast<size_t>(stride * rows), 0);
+  return true;
+}
+
+bool ReadDibWithRows(HDC hdc, const BITMAPINFO* info, UINT usage, const void* bits, BitmapObject* out) {
+  if (!info || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, &info->bmiHeader, sizeof h);
+  const bool masked = h.biBitCount == 16 || h.biCompression == BI_BITFIELDS;
+  if (usage == DIB_RGB_COLORS && !masked) {
+    if (!ReadDib(info, usage, out)) return false;
+    if (bits) std::memcpy(out->bits.data(), bits, out->bits.size());
+    return true;
+  }
+  // Palette indexes and masked rows go through the display side's reader,
+  // so both sides see one DIB the same way.
+  DibFormat f;
+  if (!ReadDibFormat(hdc, info, usage, &f)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const WORD bpp = masked ? 32 : static_cast<WORD>(f.bpp);
+  const uint64_t stride = masked ? uint64_t{static_cast<uint32_t>(f.width)} * 4 : f.stride;
+  if (stride * static_cast<uint64_t>(f.height) > kMaxDibBytes) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  out->width = f.width;
+  out->height = f.height;
+  out->bitCount = bpp;
+  out->topDown = f.topDown;
+  out->stride = static_cast<size_t>(stride);
+  out->palette.clear();
+  for (uint32_t c : f.colors)
+    out->palette.push_back(RGBQUAD{static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0});
+  out->bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(f.height), 0);
+  if (!bits) return true;
+  if (!masked) {
+    std::memcpy(out->bits.data(), bits, out->bits.size());
+    return true;
+  }
+  // 16-bit and bit-field rows become 32-bit BI_RGB rows (blue first).
+  const auto* in = static_cast<const unsigned char*>(bits);
+  for (int y = 0; y < f.height; ++y) {
+    const unsigned char* row = in + static_cast<size_t>(y) * f.stride;
+    BYTE* to = out->bits.data() + static_cast<size_t>(y) * out->stride;
+    for (int x = 0; x < f.width; ++x) {
+      const uint32_t c = DibPixel(f, row, x);
+      to[4 * x] = static_cast<BYTE>(c);
+      to[4 * x + 1] = static_cast<BYTE>(c >> 8);
+      to[4 * x + 2] = static_cast<BYTE>(c >> 16);
+    }
+  }
   return true;
 }
 
@@ -192,13 +248,12 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
                          DWORD rop) {
   std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
   if (!dc) return 0;
-  BitmapObject dib;
-  if (!ReadDib(lpbmi, iUsage, &dib)) return 0;
   if (!lpBits && UsesSource(rop)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (lpBits) std::memcpy(dib.bits.data(), lpBits, dib.bits.size());
+  BitmapObject dib;
+  if (!ReadDibWithRows(hdc, lpbmi, iUsage, lpBits, &dib)) return 0;
   BlitDraw draw;
   if (!DeviceExtent(dc->state, xDest, yDest, DestWidth, DestHeight, &draw.dest)) return 0;
   // A negative source extent mirrors: the destination is inverted instead.
