@@ -208,12 +208,22 @@ bool ReadDibFormat(HDC hdc, const BITMAPINFO* bmi, UINT usage, DibFormat* f) {
   return true;
 }
 
+// A channel of `mask` widened to 8 bits by repeating its bits (5 bits of
+// 16 give 132, all ones give 255); a wider channel keeps its top 8 bits.
 uint32_t MaskedChannel(uint32_t value, uint32_t mask) {
   if (!mask) return 0;
   int shift = 0;
   while (!((mask >> shift) & 1)) ++shift;
-  const uint32_t max = mask >> shift;
-  return ((value & mask) >> shift) * 255 / max;
+  int width = 0;
+  while (width < 32 - shift && ((mask >> shift) >> width)) ++width;
+  const uint32_t v = (value & mask) >> shift;
+  uint64_t wide = v;
+  int have = width;
+  while (have < 8) {
+    wide = (wide << width) | v;
+    have += width;
+  }
+  return static_cast<uint32_t>(wide >> (have - 8)) & 0xFF;
 }
 
 uint32_t DibPixel(const DibFormat& f, const unsigned char* row, int x) {
