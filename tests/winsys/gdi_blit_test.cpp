@@ -5,7 +5,9 @@
 // comes back to it as DrvCopyBits; DIBs and sizes GDI cannot take fail
 // without a driver call.
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "winsys/gdi_driver/fake_printer.h"
 
@@ -194,6 +196,62 @@ TEST_F(GdiBlit, MaskedRowsReachTheDriverAsTrueColour) {
                        "DrvCopyBits 0,0,3,2 from 0,0 source 3x2 fmt 5 top-down"}),
               Calls());
   }
+}
+
+// SetDIBitsToDevice copies without stretching, and the rows may come in
+// bands: scan line 0 is the first row in memory (the bottom of a bottom-up
+// DIB) and ySrc counts from it; only the source rows inside the band are
+// drawn, at their place. The band's rows are all it reads (a count past the
+// DIB's end is cut), and its masks come with it.
+TEST_F(GdiBlit, SetDibitsToDeviceDrawsTheBandsPartOfTheSource) {
+  Open(HOOK_COPYBITS);
+  struct Case {
+    LONG height;  // of the whole 4-wide 8-bit DIB
+    int y, ySrc;
+    DWORD h;
+    UINT start, lines;
+    int answer;
+    std::string call;  // empty: nothing drawn
+  } cases[] = {
+      {3, 20, 0, 2, 0, 3, 3, "DrvBitBlt rop CCCC 10,20,12,22 from 1,1 source 4x3 fmt 3"},
+      {4, 0, 0, 4, 2, 2, 2, "DrvBitBlt rop CCCC 10,0,12,2 from 1,0 source 4x2 fmt 3"},  // the top band
+      {4, 0, 0, 4, 0, 2, 2, "DrvBitBlt rop CCCC 10,2,12,4 from 1,0 source 4x2 fmt 3"},  // the bottom band
+      {4, 0, 0, 4, 1, 9, 3, "DrvBitBlt rop CCCC 10,0,12,3 from 1,0 source 4x3 fmt 3"},  // cut at the DIB's end
+      {-4, 5, 1, 2, 2, 2, 2, "DrvBitBlt rop CCCC 10,6,12,7 from 1,0 source 4x2 fmt 3 top-down"},
+      {4, 0, 0, 2, 2, 2, 2, ""},  // the band holds none of the source
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    Dib d = MakeDib(4, c.height, 8);
+    const size_t rows = std::min<size_t>(c.lines, static_cast<size_t>(std::abs(c.height)) - c.start);
+    std::vector<BYTE> band(rows * 4);  // exactly the band's rows
+    EXPECT_EQ(c.answer, SetDIBitsToDevice(dc, 10, c.y, 2, c.h, 1, c.ySrc, c.start, c.lines, band.data(), d.info(),
+                                          DIB_RGB_COLORS));
+    const Strings calls = Calls();
+    ASSERT_EQ(c.call.empty() ? 0u : 1u, calls.size());
+    if (!c.call.empty()) {
+      EXPECT_EQ(c.call, calls[0].substr(0, c.call.size()));
+    }
+  }
+  Dib d = MakeDib(4, 2, 8);
+  std::vector<BYTE> bits = d.bits;
+  SetLastError(0);
+  EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, 0, 4, 2, 0, 0, 2, 1, bits.data(), d.info(), DIB_RGB_COLORS));
+  EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, 0, 4, 2, 0, 0, 0, 2, nullptr, d.info(), DIB_RGB_COLORS));
+  EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, 0, 0x80000000u, 2, 0, 0, 0, 2, bits.data(), d.info(), DIB_RGB_COLORS));
+  d.header.biSize = 125;
+  EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, 0, 4, 2, 0, 0, 0, 2, bits.data(), d.info(), DIB_RGB_COLORS));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  EXPECT_TRUE(Calls().empty());
+
+  script->leaveToEngine = true;
+  Dib masked = MakeDib(1, 2, 16);
+  masked.header.biCompression = BI_BITFIELDS;
+  const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+  std::memcpy(masked.colors, masks, sizeof masks);
+  const DWORD red = 0xF800;  // the top row, alone in its band
+  EXPECT_EQ(1, SetDIBitsToDevice(dc, 0, 0, 1, 2, 0, 0, 1, 1, &red, masked.info(), DIB_RGB_COLORS));
+  EXPECT_EQ((std::vector<BYTE>{0x00, 0x00, 0xFF}), script->copiedBits);
 }
 
 // PatBlt is a DrvBitBlt of the brush (the ROP3 in both bytes of the ROP4);
