@@ -213,16 +213,18 @@ TEST_F(GdiBlit, SetDibitsToDeviceDrawsTheBandsPartOfTheSource) {
     int answer;
     std::string call;  // empty: nothing drawn
   } cases[] = {
-      {3, 20, 0, 2, 0, 3, 3, "DrvBitBlt rop CCCC 10,20,12,22 from 1,1 source 4x3 fmt 3"},
-      {4, 0, 0, 4, 2, 2, 2, "DrvBitBlt rop CCCC 10,0,12,2 from 1,0 source 4x2 fmt 3"},  // the top band
-      {4, 0, 0, 4, 0, 2, 2, "DrvBitBlt rop CCCC 10,2,12,4 from 1,0 source 4x2 fmt 3"},  // the bottom band
-      {4, 0, 0, 4, 1, 9, 3, "DrvBitBlt rop CCCC 10,0,12,3 from 1,0 source 4x3 fmt 3"},  // cut at the DIB's end
-      {-4, 5, 1, 2, 2, 2, 2, "DrvBitBlt rop CCCC 10,6,12,7 from 1,0 source 4x2 fmt 3 top-down"},
+      {3, 20, 0, 2, 0, 3, 3, "DrvBitBlt rop CCCC 10,20,12,22 from 1,1 source 4x3 fmt 3 palette 0000FF,FF0000"},
+      {4, 0, 0, 4, 2, 2, 2, "DrvBitBlt rop CCCC 10,0,12,2 from 1,0 source 4x2 fmt 3 palette 0000FF,FF0000"},  // the top band
+      {4, 0, 0, 4, 0, 2, 2, "DrvBitBlt rop CCCC 10,2,12,4 from 1,0 source 4x2 fmt 3 palette 0000FF,FF0000"},  // the bottom band
+      {4, 0, 0, 4, 1, 9, 3, "DrvBitBlt rop CCCC 10,0,12,3 from 1,0 source 4x3 fmt 3 palette 0000FF,FF0000"},  // cut at the DIB's end
+      {-4, 5, 1, 2, 2, 2, 2, "DrvBitBlt rop CCCC 10,6,12,7 from 1,0 source 4x2 fmt 3 top-down palette 0000FF,FF0000"},
       {4, 0, 0, 2, 2, 2, 2, ""},  // the band holds none of the source
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     Dib d = MakeDib(4, c.height, 8);
+    d.colors[0] = RGBQUAD{0xFF, 0, 0, 0};  // the whole table comes with every band
+    d.colors[1] = RGBQUAD{0, 0, 0xFF, 0};
     const size_t rows = std::min<size_t>(c.lines, static_cast<size_t>(std::abs(c.height)) - c.start);
     std::vector<BYTE> band(rows * 4);  // exactly the band's rows
     EXPECT_EQ(c.answer, SetDIBitsToDevice(dc, 10, c.y, 2, c.h, 1, c.ySrc, c.start, c.lines, band.data(), d.info(),
@@ -242,6 +244,10 @@ TEST_F(GdiBlit, SetDibitsToDeviceDrawsTheBandsPartOfTheSource) {
   d.header.biSize = 125;
   EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, 0, 4, 2, 0, 0, 0, 2, bits.data(), d.info(), DIB_RGB_COLORS));
   EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  d.header.biSize = sizeof(BITMAPINFOHEADER);
+  // The bottom band of a copy starting at INT_MAX lands past an int.
+  EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, INT_MAX, 4, 2, 0, 0, 0, 1, bits.data(), d.info(), DIB_RGB_COLORS));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
   EXPECT_TRUE(Calls().empty());
 
   script->leaveToEngine = true;
