@@ -81,3 +81,37 @@ CONF_TEST(Gdi, DcHandlesAreNotKernelHandles) {
   CHECK(screen != nullptr);
   CHECK_EQ(ReleaseDC(nullptr, screen), 1);
 }
+
+// SaveDC keeps the path bracket: an open bracket comes back open with its
+// open figure, a closed path comes back after it was dropped, and a restore
+// ends a bracket opened after the save.
+CONF_TEST(Gdi, SaveDcKeepsThePathBracket) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  CHECK(BeginPath(dc));
+  MoveToEx(dc, 1, 1, nullptr);
+  CHECK(LineTo(dc, 4, 1));
+  CHECK_EQ(SaveDC(dc), 1);
+  CHECK(AbortPath(dc));
+  CHECK(EndPath(dc) == FALSE);
+  CHECK(RestoreDC(dc, -1));
+  CHECK(CloseFigure(dc));
+  CHECK(EndPath(dc));
+  CHECK(EndPath(dc) == FALSE);  // closed, not open
+  CHECK_EQ(SaveDC(dc), 1);
+  CHECK(BeginPath(dc));
+  CHECK(RestoreDC(dc, -1));
+  CHECK(EndPath(dc) == FALSE);  // the later bracket went with the restore
+  CHECK(AbortPath(dc));
+  // An empty closed path: filling it draws nothing and drops it.
+  CHECK(BeginPath(dc));
+  CHECK(EndPath(dc));
+  CHECK_EQ(SaveDC(dc), 1);
+  CHECK(AbortPath(dc));
+  SetLastError(0);
+  CHECK(FillPath(dc) == FALSE);
+  CHECK_LASTERROR(ERROR_CAN_NOT_COMPLETE);
+  CHECK(RestoreDC(dc, -1));
+  CHECK(FillPath(dc));
+  CHECK(FillPath(dc) == FALSE);
+  CHECK(DeleteDC(dc));
+}

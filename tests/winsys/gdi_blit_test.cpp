@@ -5,7 +5,9 @@
 // comes back to it as DrvCopyBits; DIBs and sizes GDI cannot take fail
 // without a driver call.
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "winsys/gdi_driver/fake_printer.h"
 
@@ -78,13 +80,22 @@ TEST_F(GdiBlit, StretchDibitsRefusesWhatItCannotRepresent) {
     UINT usage;
     DWORD error;
   } cases[] = {
-      {"16 bits", [](Dib& d) { d.header.biBitCount = 16; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
-      {"bit fields", [](Dib& d) { d.header.biCompression = BI_BITFIELDS; }, 0, 4, 0, DIB_RGB_COLORS,
+      {"bit fields of 24 bits", [](Dib& d) { d.header.biCompression = BI_BITFIELDS; }, 0, 4, 0, DIB_RGB_COLORS,
        ERROR_INVALID_PARAMETER},
+      {"16-bit run lengths",
+       [](Dib& d) {
+         d.header.biBitCount = 16;
+         d.header.biCompression = BI_RLE8;
+       },
+       0, 4, 0, DIB_PAL_COLORS, ERROR_INVALID_PARAMETER},
       {"no width", [](Dib& d) { d.header.biWidth = 0; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
       {"height INT_MIN", [](Dib& d) { d.header.biHeight = INT_MIN; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
       {"short header", [](Dib& d) { d.header.biSize = 39; }, 0, 4, 0, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
-      {"palette indexes", [](Dib&) {}, 0, 4, 0, DIB_PAL_COLORS, ERROR_INVALID_PARAMETER},
+      {"header past the longest", [](Dib& d) { d.header.biSize = 125; }, 0, 4, 0, DIB_RGB_COLORS,
+       ERROR_INVALID_PARAMETER},
+      {"header past the longest, indexes", [](Dib& d) { d.header.biSize = 125; }, 0, 4, 0, DIB_PAL_COLORS,
+       ERROR_INVALID_PARAMETER},
+      {"palette's own indexes", [](Dib&) {}, 0, 4, 0, 2 /* DIB_PAL_INDICES */, ERROR_INVALID_PARAMETER},
       {"over 1 GiB", [](Dib& d) { d.header.biWidth = 0x4000001; d.header.biHeight = 16; }, 0, 4, 0, DIB_RGB_COLORS,
        ERROR_NOT_ENOUGH_MEMORY},
       {"source past the right", [](Dib&) {}, 0, 4, 1, DIB_RGB_COLORS, ERROR_INVALID_PARAMETER},
@@ -104,6 +115,149 @@ TEST_F(GdiBlit, StretchDibitsRefusesWhatItCannotRepresent) {
   EXPECT_EQ(1u, Calls().size());
   EXPECT_EQ(0, StretchDIBits(dc, 0, 0, 4, 2, 0, 0, 4, 2, nullptr, d.info(), DIB_RGB_COLORS, SRCCOPY));
   EXPECT_TRUE(Calls().empty());
+}
+
+// A colour table of DIB_PAL_COLORS holds 16-bit indexes into the DC's
+// selected palette: the driver gets their colours (an index past the
+// palette is black), and true-colour rows ignore the table.
+TEST_F(GdiBlit, PaletteIndexTablesTakeTheSelectedPalettesColours) {
+  Open();
+  struct {
+    LOGPALETTE head;
+    PALETTEENTRY more[2];
+  } logical{{0x300, 3, {{0xFF, 0, 0, 0}}}, {{0, 0xFF, 0, 0}, {0, 0, 0xFF, 0}}};  // red, green, blue
+  HPALETTE pal = CreatePalette(&logical.head);
+  ASSERT_NE(nullptr, pal);
+  HPALETTE previous = SelectPalette(dc, pal, FALSE);
+  Dib indexed = MakeDib(2, 1, 8);
+  indexed.header.biClrUsed = 3;
+  const WORD indexes[3] = {2, 0, 7};
+  std::memcpy(indexed.colors, indexes, sizeof indexes);
+  EXPECT_EQ(1, StretchDIBits(dc, 0, 0, 2, 1, 0, 0, 2, 1, indexed.bits.data(), indexed.info(), DIB_PAL_COLORS, SRCCOPY));
+  Dib rgb = MakeDib(1, 1, 24);
+  EXPECT_EQ(1, StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, rgb.bits.data(), rgb.info(), DIB_PAL_COLORS, SRCCOPY));
+  EXPECT_EQ((Strings{"DrvBitBlt rop CCCC 0,0,2,1 from 0,0 source 2x1 fmt 3 palette 0000FF,FF0000,000000,000000",
+                     "DrvBitBlt rop CCCC 0,0,1,1 from 0,0 source 1x1 fmt 5 xlate 0000FF"}),
+            Calls());
+  SelectPalette(dc, previous, FALSE);
+  EXPECT_TRUE(DeleteObject(pal));
+}
+
+// 16-bit rows (5-5-5 without masks, 5-6-5 or 5-5-5 with them) and 32-bit
+// rows with masks reach the driver as 32-bit rows: the engine's copy shows
+// each pixel's colour (blue, green, red), rows padded to 4 bytes, the top
+// row first.
+TEST_F(GdiBlit, MaskedRowsReachTheDriverAsTrueColour) {
+  Open(HOOK_COPYBITS);
+  script->leaveToEngine = true;
+  struct Case {
+    const char* name;
+    WORD bpp;
+    DWORD compression;
+    DWORD masks[3];
+    uint32_t pixels[6];  // 3 x 2, the bottom row first (as in memory)
+    std::vector<BYTE> copied;
+  } cases[] = {
+      {"5-5-5",
+       16,
+       BI_RGB,
+       {},
+       {0x7C00, 0x8000, 0x0010, 0x03E0, 0x001F, 0x7FFF},
+       {0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x84, 0x00, 0x00}},
+      {"5-6-5",
+       16,
+       BI_BITFIELDS,
+       {0xF800, 0x07E0, 0x001F},
+       {0x8000, 0x0020, 0x001F, 0xF800, 0x07E0, 0xFFFF},
+       {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x84, 0x00, 0x04, 0x00, 0xFF, 0x00, 0x00}},
+      {"5-5-5 masks",
+       16,
+       BI_BITFIELDS,
+       {0x7C00, 0x03E0, 0x001F},
+       {0x8000, 0x7C00, 0x0001, 0x03E0, 0, 0},
+       {0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x08, 0x00, 0x00}},
+      {"32-bit masks",
+       32,
+       BI_BITFIELDS,
+       {0x0000FF, 0x00FF00, 0xFF0000},
+       {0x112233, 0, 0xFF000000, 0x0000FF, 0x00FF00, 0xFF0000},
+       {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x11, 0x22, 0x33, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dib d = MakeDib(3, 2, c.bpp);
+    d.header.biCompression = c.compression;
+    std::memcpy(d.colors, c.masks, sizeof c.masks);  // the masks follow the header
+    const size_t stride = d.bits.size() / 2, size = c.bpp / 8;
+    for (size_t i = 0; i < 6; ++i) std::memcpy(&d.bits[i / 3 * stride + i % 3 * size], &c.pixels[i], size);
+    EXPECT_EQ(2, StretchDIBits(dc, 0, 0, 3, 2, 0, 0, 3, 2, d.bits.data(), d.info(), DIB_RGB_COLORS, SRCCOPY));
+    EXPECT_EQ(c.copied, script->copiedBits);
+    EXPECT_EQ((Strings{"DrvBitBlt rop CCCC 0,0,3,2 from 0,0 source 3x2 fmt 6 xlate 0000FF",
+                       "DrvCopyBits 0,0,3,2 from 0,0 source 3x2 fmt 5 top-down"}),
+              Calls());
+  }
+}
+
+// SetDIBitsToDevice copies without stretching, and the rows may come in
+// bands: scan line 0 is the first row in memory (the bottom of a bottom-up
+// DIB) and ySrc counts from it; only the source rows inside the band are
+// drawn, at their place. The band's rows are all it reads (a count past the
+// DIB's end is cut), and its masks come with it.
+TEST_F(GdiBlit, SetDibitsToDeviceDrawsTheBandsPartOfTheSource) {
+  Open(HOOK_COPYBITS);
+  struct Case {
+    LONG height;  // of the whole 4-wide 8-bit DIB
+    int y, ySrc;
+    DWORD h;
+    UINT start, lines;
+    int answer;
+    std::string call;  // empty: nothing drawn
+  } cases[] = {
+      {3, 20, 0, 2, 0, 3, 3, "DrvBitBlt rop CCCC 10,20,12,22 from 1,1 source 4x3 fmt 3 palette 0000FF,FF0000"},
+      {4, 0, 0, 4, 2, 2, 2, "DrvBitBlt rop CCCC 10,0,12,2 from 1,0 source 4x2 fmt 3 palette 0000FF,FF0000"},  // the top band
+      {4, 0, 0, 4, 0, 2, 2, "DrvBitBlt rop CCCC 10,2,12,4 from 1,0 source 4x2 fmt 3 palette 0000FF,FF0000"},  // the bottom band
+      {4, 0, 0, 4, 1, 9, 3, "DrvBitBlt rop CCCC 10,0,12,3 from 1,0 source 4x3 fmt 3 palette 0000FF,FF0000"},  // cut at the DIB's end
+      {-4, 5, 1, 2, 2, 2, 2, "DrvBitBlt rop CCCC 10,6,12,7 from 1,0 source 4x2 fmt 3 top-down palette 0000FF,FF0000"},
+      {4, 0, 0, 2, 2, 2, 2, ""},  // the band holds none of the source
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    Dib d = MakeDib(4, c.height, 8);
+    d.colors[0] = RGBQUAD{0xFF, 0, 0, 0};  // the whole table comes with every band
+    d.colors[1] = RGBQUAD{0, 0, 0xFF, 0};
+    const size_t rows = std::min<size_t>(c.lines, static_cast<size_t>(std::abs(c.height)) - c.start);
+    std::vector<BYTE> band(rows * 4);  // exactly the band's rows
+    EXPECT_EQ(c.answer, SetDIBitsToDevice(dc, 10, c.y, 2, c.h, 1, c.ySrc, c.start, c.lines, band.data(), d.info(),
+                                          DIB_RGB_COLORS));
+    const Strings calls = Calls();
+    ASSERT_EQ(c.call.empty() ? 0u : 1u, calls.size());
+    if (!c.call.empty()) {
+      EXPECT_EQ(c.call, calls[0].substr(0, c.call.size()));
+    }
+  }
+  Dib d = MakeDib(4, 2, 8);
+  std::vector<BYTE> bits = d.bits;
+  SetLastError(0);
+  EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, 0, 4, 2, 0, 0, 2, 1, bits.data(), d.info(), DIB_RGB_COLORS));
+  EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, 0, 4, 2, 0, 0, 0, 2, nullptr, d.info(), DIB_RGB_COLORS));
+  EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, 0, 0x80000000u, 2, 0, 0, 0, 2, bits.data(), d.info(), DIB_RGB_COLORS));
+  d.header.biSize = 125;
+  EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, 0, 4, 2, 0, 0, 0, 2, bits.data(), d.info(), DIB_RGB_COLORS));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  d.header.biSize = sizeof(BITMAPINFOHEADER);
+  // The bottom band of a copy starting at INT_MAX lands past an int.
+  EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, INT_MAX, 4, 2, 0, 0, 0, 1, bits.data(), d.info(), DIB_RGB_COLORS));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+  EXPECT_TRUE(Calls().empty());
+
+  script->leaveToEngine = true;
+  Dib masked = MakeDib(1, 2, 16);
+  masked.header.biCompression = BI_BITFIELDS;
+  const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+  std::memcpy(masked.colors, masks, sizeof masks);
+  const DWORD red = 0xF800;  // the top row, alone in its band
+  EXPECT_EQ(1, SetDIBitsToDevice(dc, 0, 0, 1, 2, 0, 0, 1, 1, &red, masked.info(), DIB_RGB_COLORS));
+  EXPECT_EQ((std::vector<BYTE>{0x00, 0x00, 0xFF}), script->copiedBits);
 }
 
 // PatBlt is a DrvBitBlt of the brush (the ROP3 in both bytes of the ROP4);

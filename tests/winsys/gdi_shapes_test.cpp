@@ -236,4 +236,38 @@ TEST_F(GdiShapes, PathBracketsCollectFiguresAndDrawThemOnce) {
             Calls());
 }
 
+// SaveDC keeps the path bracket with the state: an open bracket and its
+// figures come back open (later figures gone), a closed path comes back
+// drawable after it was drawn and dropped, and a restore past a bracket
+// opened later ends that bracket.
+TEST_F(GdiShapes, SaveDcKeepsThePathBracket) {
+  EXPECT_TRUE(BeginPath(dc));
+  MoveToEx(dc, 1, 1, nullptr);
+  EXPECT_TRUE(LineTo(dc, 4, 1));
+  EXPECT_EQ(1, SaveDC(dc));
+  EXPECT_TRUE(LineTo(dc, 4, 4));
+  MoveToEx(dc, 9, 9, nullptr);
+  EXPECT_TRUE(LineTo(dc, 9, 12));
+  EXPECT_TRUE(AbortPath(dc));
+  EXPECT_TRUE(RestoreDC(dc, -1));
+  EXPECT_TRUE(CloseFigure(dc));  // the saved figure is open again
+  EXPECT_TRUE(EndPath(dc));
+  EXPECT_EQ(1, SaveDC(dc));
+  EXPECT_TRUE(StrokePath(dc));
+  EXPECT_FALSE(StrokePath(dc));
+  EXPECT_EQ(2, SaveDC(dc));  // no path in this save
+  EXPECT_TRUE(BeginPath(dc));
+  EXPECT_TRUE(RestoreDC(dc, 1));
+  EXPECT_FALSE(EndPath(dc));  // the later bracket went with the restore
+  EXPECT_TRUE(FillPath(dc));
+  EXPECT_TRUE(BeginPath(dc));
+  EXPECT_TRUE(LineTo(dc, 2, 2));
+  EXPECT_EQ(1, SaveDC(dc));
+  EXPECT_TRUE(RestoreDC(dc, -1));
+  EXPECT_TRUE(EndPath(dc));
+  EXPECT_EQ((Strings{"DrvStrokePath pen 000000 cosmetic (1,1)(4,1) close",
+                     "DrvFillPath brush FFFFFF (1,1)(4,1) close"}),
+            Calls());
+}
+
 }  // namespace

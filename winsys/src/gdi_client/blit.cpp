@@ -11,6 +11,7 @@
 
 #include "../internal.h"
 #include "dc.h"
+#include "display.h"
 
 namespace winsys::gdi {
 
@@ -26,7 +27,7 @@ bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out) {
   std::memcpy(&h, &info->bmiHeader, sizeof h);
   const WORD bpp = h.biBitCount;
   const bool depthKnown = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || !depthKnown || h.biCompression != BI_RGB ||
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > kMaxDibHeaderSize || h.biPlanes != 1 || !depthKnown || h.biCompression != BI_RGB ||
       h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -53,6 +54,61 @@ bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out) {
     std::memcpy(out->palette.data(), colors, given * sizeof(RGBQUAD));
   }
   out->bits.assign(static_cast<size_t>(stride * rows), 0);
+  return true;
+}
+
+bool ReadDibWithRows(HDC hdc, const BITMAPINFO* info, UINT usage, const void* bits, BitmapObject* out) {
+  if (!info || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, &info->bmiHeader, sizeof h);
+  const bool masked = h.biBitCount == 16 || h.biCompression == BI_BITFIELDS;
+  if (usage == DIB_RGB_COLORS && !masked) {
+    if (!ReadDib(info, usage, out)) return false;
+    if (bits) std::memcpy(out->bits.data(), bits, out->bits.size());
+    return true;
+  }
+  // Palette indexes and masked rows go through the display side's reader,
+  // so both sides see one DIB the same way.
+  DibFormat f;
+  if (!ReadDibFormat(hdc, info, usage, &f)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const WORD bpp = masked ? 32 : static_cast<WORD>(f.bpp);
+  const uint64_t stride = masked ? uint64_t{static_cast<uint32_t>(f.width)} * 4 : f.stride;
+  if (stride * static_cast<uint64_t>(f.height) > kMaxDibBytes) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  out->width = f.width;
+  out->height = f.height;
+  out->bitCount = bpp;
+  out->topDown = f.topDown;
+  out->stride = static_cast<size_t>(stride);
+  out->palette.clear();
+  for (uint32_t c : f.colors)
+    out->palette.push_back(RGBQUAD{static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0});
+  out->bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(f.height), 0);
+  if (!bits) return true;
+  if (!masked) {
+    std::memcpy(out->bits.data(), bits, out->bits.size());
+    return true;
+  }
+  // 16-bit and bit-field rows become 32-bit BI_RGB rows (blue first).
+  const auto* in = static_cast<const unsigned char*>(bits);
+  for (int y = 0; y < f.height; ++y) {
+    const unsigned char* row = in + static_cast<size_t>(y) * f.stride;
+    BYTE* to = out->bits.data() + static_cast<size_t>(y) * out->stride;
+    for (int x = 0; x < f.width; ++x) {
+      const uint32_t c = DibPixel(f, row, x);
+      to[4 * x] = static_cast<BYTE>(c);
+      to[4 * x + 1] = static_cast<BYTE>(c >> 8);
+      to[4 * x + 2] = static_cast<BYTE>(c >> 16);
+    }
+  }
   return true;
 }
 
@@ -112,6 +168,39 @@ RECTL Ordered(const RECTL& r) {
 
 bool Inside(const RECTL& r, const BitmapObject& b) {
   return r.left >= 0 && r.top >= 0 && r.right <= b.width && r.bottom <= b.height;
+}
+
+// Draws the source rectangle of a DIB, stretched to the destination; both
+// are given as corner and extents (RECT: left, top, width, height; negative
+// extents mirror). Answers the source rows drawn, 0 when nothing is, -1 on
+// failure.
+int DrawDib(Dc& dc, const BitmapObject& dib, const RECT& d, const RECT& sr, DWORD rop) {
+  BlitDraw draw;
+  if (!DeviceExtent(dc.state, d.left, d.top, d.right, d.bottom, &draw.dest)) return -1;
+  // A negative source extent mirrors: the destination is inverted instead.
+  int64_t sx = sr.left, sy = sr.top, sw = sr.right, sh = sr.bottom;
+  if (sw < 0) {
+    sx += sw;
+    sw = -sw;
+    std::swap(draw.dest.left, draw.dest.right);
+  }
+  if (sh < 0) {
+    sy += sh;
+    sh = -sh;
+    std::swap(draw.dest.top, draw.dest.bottom);
+  }
+  const int64_t top = dib.topDown ? sy : int64_t{dib.height} - sy - sh;
+  if (sx < 0 || top < 0 || sx + sw > dib.width || top + sh > dib.height) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  if (sw == 0 || sh == 0 || draw.dest.left == draw.dest.right || draw.dest.top == draw.dest.bottom) return 0;
+  draw.src = RECTL{static_cast<LONG>(sx), static_cast<LONG>(top), static_cast<LONG>(sx + sw),
+                   static_cast<LONG>(top + sh)};
+  draw.source = UsesSource(rop) ? &dib : nullptr;
+  if (!draw.source) draw.dest = Ordered(draw.dest);
+  draw.rop4 = Rop4(rop);
+  return PrinterBlit(dc, draw) ? static_cast<int>(sh) : -1;
 }
 
 }  // namespace
@@ -192,39 +281,66 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
                          DWORD rop) {
   std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
   if (!dc) return 0;
-  BitmapObject dib;
-  if (!ReadDib(lpbmi, iUsage, &dib)) return 0;
   if (!lpBits && UsesSource(rop)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (lpBits) std::memcpy(dib.bits.data(), lpBits, dib.bits.size());
-  BlitDraw draw;
-  if (!DeviceExtent(dc->state, xDest, yDest, DestWidth, DestHeight, &draw.dest)) return 0;
-  // A negative source extent mirrors: the destination is inverted instead.
-  int64_t sx = xSrc, sy = ySrc, sw = SrcWidth, sh = SrcHeight;
-  if (sw < 0) {
-    sx += sw;
-    sw = -sw;
-    std::swap(draw.dest.left, draw.dest.right);
-  }
-  if (sh < 0) {
-    sy += sh;
-    sh = -sh;
-    std::swap(draw.dest.top, draw.dest.bottom);
-  }
-  const int64_t top = dib.topDown ? sy : int64_t{dib.height} - sy - sh;
-  if (sx < 0 || top < 0 || sx + sw > dib.width || top + sh > dib.height) {
+  BitmapObject dib;
+  if (!ReadDibWithRows(hdc, lpbmi, iUsage, lpBits, &dib)) return 0;
+  return std::max(0, DrawDib(*dc, dib, RECT{xDest, yDest, DestWidth, DestHeight}, RECT{xSrc, ySrc, SrcWidth, SrcHeight},
+                             rop));
+}
+
+// An unstretched copy of part of a DIB whose rows may come in bands: the
+// rows given are scan lines StartScan .. StartScan + cLines - 1 (scan line 0
+// is the first row in memory, the bottom one of a bottom-up DIB, and ySrc
+// counts from it too). Only the part of the source rectangle inside the band
+// is drawn, at its place in the destination. Answers the scan lines given,
+// 0 on failure.
+int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,
+                             UINT cLines, const VOID* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse) {
+  std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
+  if (!dc) return 0;
+  if (!lpvBits || !lpbmi || w > INT_MAX || h > INT_MAX) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (sw == 0 || sh == 0 || draw.dest.left == draw.dest.right || draw.dest.top == draw.dest.bottom) return 0;
-  draw.src = RECTL{static_cast<LONG>(sx), static_cast<LONG>(top), static_cast<LONG>(sx + sw),
-                   static_cast<LONG>(top + sh)};
-  draw.source = UsesSource(rop) ? &dib : nullptr;
-  if (!draw.source) draw.dest = Ordered(draw.dest);
-  draw.rop4 = Rop4(rop);
-  return PrinterBlit(*dc, draw) ? static_cast<int>(sh) : 0;
+  BITMAPINFOHEADER head;
+  std::memcpy(&head, &lpbmi->bmiHeader, sizeof head);
+  const int64_t rows = head.biHeight < 0 ? -int64_t{head.biHeight} : head.biHeight;
+  if (head.biSize < sizeof head || head.biSize > kMaxDibHeaderSize || rows == 0 || StartScan >= rows) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const int64_t lines = std::min<int64_t>(cLines, rows - StartScan);
+  if (lines == 0) return 0;
+  // The band as a DIB of its own: the header and its colour table or masks
+  // copied, with the band's height.
+  alignas(BITMAPINFOHEADER) BYTE band[kMaxDibHeaderSize + 256 * sizeof(RGBQUAD)] = {};
+  size_t tableBytes = 0;
+  if (head.biBitCount <= 8) {
+    const size_t entries = head.biClrUsed == 0 || head.biClrUsed > (1u << head.biBitCount) ? 1u << head.biBitCount
+                                                                                           : head.biClrUsed;
+    tableBytes = entries * (ColorUse == DIB_PAL_COLORS ? sizeof(WORD) : sizeof(RGBQUAD));
+  } else if (head.biCompression == BI_BITFIELDS && head.biSize == sizeof head) {
+    tableBytes = 3 * sizeof(DWORD);
+  }
+  std::memcpy(band, lpbmi, head.biSize + tableBytes);
+  head.biHeight = static_cast<LONG>(head.biHeight < 0 ? -lines : lines);
+  std::memcpy(band, &head, sizeof head);
+  BitmapObject dib;
+  if (!ReadDibWithRows(hdc, reinterpret_cast<const BITMAPINFO*>(band), ColorUse, lpvBits, &dib)) return 0;
+  // The source rows inside the band, and where they land.
+  const int64_t first = std::max<int64_t>(ySrc, StartScan), last = std::min<int64_t>(int64_t{ySrc} + h, StartScan + lines);
+  if (first >= last || w == 0) return static_cast<int>(lines);
+  const int64_t destTop = dib.topDown ? int64_t{yDest} + (first - ySrc) : int64_t{yDest} + (int64_t{ySrc} + h - last);
+  if (destTop > INT_MAX) {
+    SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+    return 0;
+  }
+  const int n = static_cast<int>(last - first), band0 = static_cast<int>(first - StartScan);
+  const RECT dest{xDest, static_cast<LONG>(destTop), static_cast<LONG>(w), n};
+  return DrawDib(*dc, dib, dest, RECT{xSrc, band0, static_cast<LONG>(w), n}, SRCCOPY) < 0 ? 0 : static_cast<int>(lines);
 }
 
 }  // extern "C"

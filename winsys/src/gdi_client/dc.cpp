@@ -117,20 +117,22 @@ BOOL WINAPI DeleteDC(HDC hdc) {
 int WINAPI SaveDC(HDC hdc) {
   auto dc = FindDcOrFail(hdc);
   if (!dc) return 0;
-  dc->saved.push_back(dc->state);
+  dc->saved.push_back(winsys::gdi::SavedDc{dc->state, dc->path});
   return static_cast<int>(dc->saved.size());
 }
 
 // A positive level names a SaveDC answer; a negative one counts back from the
-// latest save (-1 the latest). The state returns to that save, which is
-// dropped together with every later one.
+// latest save (-1 the latest). The state and the path bracket return to
+// that save, which is dropped together with every later one.
 BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
   auto dc = FindDcOrFail(hdc);
   if (!dc) return FALSE;
   const int levels = static_cast<int>(dc->saved.size());
   const int level = nSavedDC < 0 ? levels + nSavedDC + 1 : nSavedDC;
   if (nSavedDC == 0 || level < 1 || level > levels) return FALSE;
-  dc->state = dc->saved[static_cast<size_t>(level - 1)];
+  winsys::gdi::SavedDc& back = dc->saved[static_cast<size_t>(level - 1)];
+  dc->state = std::move(back.state);
+  dc->path = std::move(back.path);
   dc->saved.resize(static_cast<size_t>(level - 1));
   return TRUE;
 }

@@ -90,11 +90,18 @@ struct PathBracket {
 
 struct PrinterDevice;  // printer_dc.cpp
 
+// What SaveDC keeps: the state and the path bracket with its figures (an
+// open bracket is open again after RestoreDC, a closed path drawable).
+struct SavedDc {
+  DcState state;
+  PathBracket path;
+};
+
 struct Dc : GdiObject {
   DcKind kind = DcKind::Display;
   HWND window = nullptr;  // GetDC's window (null: the desktop)
   DcState state;
-  std::vector<DcState> saved;
+  std::vector<SavedDc> saved;
   PathBracket path;
   std::shared_ptr<PrinterDevice> printer;
   ~Dc() override;
@@ -178,6 +185,11 @@ bool SelectedFontMeasure(HDC hdc, int* lineHeight, std::function<int(char16_t)>*
 // does not take: 1, 4, 8, 24 and 32 bits, BI_RGB, DIB_RGB_COLORS.
 bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out);
 size_t DibColorBytes(const BITMAPINFO* info);
+// A DIB and its rows (null: zeroed rows) as the printer's driver takes them:
+// what ReadDib takes, besides DIB_PAL_COLORS (the table's indexes resolved
+// through the DC's selected palette) and 16-bit or BI_BITFIELDS rows (made
+// 32-bit). False with the last error for a DIB it does not take.
+bool ReadDibWithRows(HDC hdc, const BITMAPINFO* info, UINT usage, const void* bits, BitmapObject* out);
 int PrinterEscape(Dc& dc, int escape, int cjIn, const void* in, int cjOut, void* out);
 
 }  // namespace winsys::gdi

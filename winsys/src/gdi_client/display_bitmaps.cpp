@@ -151,21 +151,12 @@ std::vector<PALETTEENTRY> SelectedPalette(HDC hdc) {
   return {};
 }
 
-// A DIB as SetDIBits and CreateDIBitmap read it: header, colour table, rows.
-struct DibFormat {
-  int width = 0;
-  int height = 0;  // rows, positive
-  bool topDown = false;
-  int bpp = 0;
-  size_t stride = 0;
-  uint32_t masks[3] = {0, 0, 0};  // BI_BITFIELDS (16 and 32 bits)
-  std::vector<uint32_t> colors;  // 0x00RRGGBB
-};
+}  // namespace
 
 bool ReadDibFormat(HDC hdc, const BITMAPINFO* bmi, UINT usage, DibFormat* f) {
   if (!bmi) return false;
   const BITMAPINFOHEADER& h = bmi->bmiHeader;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN ||
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > kMaxDibHeaderSize || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN ||
       h.biPlanes != 1)
     return false;
   if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return false;
@@ -185,7 +176,10 @@ bool ReadDibFormat(HDC hdc, const BITMAPINFO* bmi, UINT usage, DibFormat* f) {
   // The colour table follows the header (biSize bytes in).
   const auto* table = reinterpret_cast<const unsigned char*>(bmi) + h.biSize;
   if (h.biCompression == BI_BITFIELDS) {
-    for (int i = 0; i < 3; ++i) std::memcpy(&f->masks[i], table + 4 * i, 4);
+    // The masks follow a plain header and stand at the same place inside
+    // the longer ones.
+    const auto* masks = reinterpret_cast<const unsigned char*>(bmi) + sizeof(BITMAPINFOHEADER);
+    for (int i = 0; i < 3; ++i) std::memcpy(&f->masks[i], masks + 4 * i, 4);
   } else if (bpp == 16) {
     f->masks[0] = 0x7C00, f->masks[1] = 0x03E0, f->masks[2] = 0x001F;
   } else if (bpp == 32) {
@@ -214,12 +208,22 @@ bool ReadDibFormat(HDC hdc, const BITMAPINFO* bmi, UINT usage, DibFormat* f) {
   return true;
 }
 
+// A channel of `mask` widened to 8 bits by repeating its bits (5 bits of
+// 16 give 132, all ones give 255); a wider channel keeps its top 8 bits.
 uint32_t MaskedChannel(uint32_t value, uint32_t mask) {
   if (!mask) return 0;
   int shift = 0;
   while (!((mask >> shift) & 1)) ++shift;
-  const uint32_t max = mask >> shift;
-  return ((value & mask) >> shift) * 255 / max;
+  int width = 0;
+  while (width < 32 - shift && ((mask >> shift) >> width)) ++width;
+  const uint32_t v = (value & mask) >> shift;
+  uint64_t wide = v;
+  int have = width;
+  while (have < 8) {
+    wide = (wide << width) | v;
+    have += width;
+  }
+  return static_cast<uint32_t>(wide >> (have - 8)) & 0xFF;
 }
 
 uint32_t DibPixel(const DibFormat& f, const unsigned char* row, int x) {
@@ -237,6 +241,8 @@ uint32_t DibPixel(const DibFormat& f, const unsigned char* row, int x) {
   }
   return 0;
 }
+
+namespace {
 
 // Copies scan lines start..start+lines-1 of the DIB (scan line 0 is its
 // bottom row unless it is top-down) into the bitmap; answers the lines copied.
