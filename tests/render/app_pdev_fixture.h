@@ -36,9 +36,7 @@ class AppPdev : public SamplePrinterDriver {
   Pdev* Enable(std::initializer_list<std::pair<uint16_t, int32_t>> settings = {}) {
     std::vector<BYTE> devmode = Job();
     for (const auto& s : settings) SetAny(devmode, s.first, s.second);
-    GDIINFO caps{};
-    DEVINFO info{};
-    pdev = reinterpret_cast<Pdev*>(EnablePdev(devmode, &caps, &info));
+    pdev = reinterpret_cast<Pdev*>(EnableJob(devmode));
     EXPECT_NE(nullptr, pdev);
     surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
     return pdev;
@@ -88,12 +86,7 @@ class AppPdev : public SamplePrinterDriver {
   void SetOnPdev(uint16_t id, int32_t value) { SetIn(&pdev->settings, id, value); }
   static void SetIn(SettingsBuffer* settings, uint16_t id, int32_t value) {
     DeviceBuffer device{};
-    uint16_t type = 0;
-    uint32_t length = 0;
-    uint8_t cell[8] = {};
-    ASSERT_EQ(0, ddm_GetValue(id, settings, &device, &type, &length, cell)) << id;
-    const int32_t size = type == DDMTYPE_BYTE ? 1 : (type == DDMTYPE_SHORT || type == DDMTYPE_WORD) ? 2 : 4;
-    ASSERT_EQ(ITEM_OK, ddm_SetValue(id, settings, &device, type, size, &value)) << id;
+    ASSERT_EQ(ITEM_OK, SetSetting(settings, &device, id, value)) << id;
   }
 
   Pdev* pdev = nullptr;

@@ -41,23 +41,13 @@ class EscapeOnPdev : public SamplePrinterDriver {
   Pdev* Open(std::initializer_list<std::pair<uint16_t, int32_t>> settings = {},
              std::initializer_list<std::pair<uint16_t, std::u16string>> texts = {}) {
     std::vector<BYTE> devmode = Job();
-    for (const auto& s : settings) {
-      DeviceBuffer device{};
-      uint16_t type = 0;
-      uint32_t length = 0;
-      uint8_t cell[8] = {};
-      EXPECT_EQ(ITEM_OK, ddm_GetValue(s.first, Settings(devmode), &device, &type, &length, cell)) << s.first;
-      const int32_t size = type == DDMTYPE_BYTE ? 1 : (type == DDMTYPE_SHORT || type == DDMTYPE_WORD) ? 2 : 4;
-      EXPECT_EQ(ITEM_OK, ddm_SetValue(s.first, Settings(devmode), &device, type, size, &s.second)) << s.first;
-    }
+    DeviceBuffer device{};
+    for (const auto& s : settings) EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, s.first, s.second)) << s.first;
     for (const auto& t : texts) {
-      DeviceBuffer device{};
       const WCHAR* value = t.second.c_str();
       EXPECT_EQ(1, ddm_StoreValue(t.first, Settings(devmode), &device, -1, DDMTYPE_STRING, &value)) << t.first;
     }
-    GDIINFO caps{};
-    DEVINFO info{};
-    pdev = reinterpret_cast<Pdev*>(EnablePdev(devmode, &caps, &info));
+    pdev = reinterpret_cast<Pdev*>(EnableJob(devmode));
     EXPECT_NE(nullptr, pdev);
     surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
     return pdev;

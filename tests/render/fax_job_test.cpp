@@ -60,6 +60,17 @@ class FaxJob : public SamplePrinterDriver {
     if (jobId) EndDocPrinter(printer.handle);
     SamplePrinterDriver::TearDown();
   }
+  // The PDEV enabled with this job DEVMODE and its document begun, the
+  // spooler's job first, as GDI does.
+  void BeginFax(std::vector<BYTE> devmode) {
+    pdev = reinterpret_cast<Pdev*>(EnableJob(std::move(devmode)));
+    ASSERT_NE(nullptr, pdev);
+    surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+    WCHAR name[] = TEXT("Fax");
+    jobId = StartSpoolerJob(name);
+    ASSERT_NE(0u, jobId);
+    ASSERT_TRUE(DrvStartDoc(&surface, name, jobId));
+  }
   // Prints `pages` pages of a fax with the given settings to the
   // destinations, as GDI drives the library; the send list goes in as
   // escape 0x5024 hands it over.
@@ -69,30 +80,14 @@ class FaxJob : public SamplePrinterDriver {
     DeviceBuffer device{};
     settings.insert(settings.begin(), {{270, 2}, {376, 1}, {377, 1}, {379, 0}, {381, 0}});
     settings.push_back({380, static_cast<int32_t>(to.size())});
-    for (const auto& s : settings) {
-      uint16_t type = 0;
-      uint32_t length = 0;
-      uint8_t cell[8] = {};
-      ASSERT_EQ(0, ddm_GetValue(s.first, Settings(devmode), &device, &type, &length, cell)) << s.first;
-      const int32_t size = type == DDMTYPE_BYTE ? 1 : (type == DDMTYPE_SHORT || type == DDMTYPE_WORD) ? 2 : 4;
-      ASSERT_EQ(ITEM_OK, ddm_SetValue(s.first, Settings(devmode), &device, type, size, &s.second)) << s.first;
-    }
+    for (const auto& s : settings) ASSERT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, s.first, s.second)) << s.first;
     for (const auto& t : std::vector<std::pair<uint16_t, const WCHAR*>>{
              {1805, u"1/31"}, {1806, u"Board"}, {1820, u"Ann"}, {1830, u"C:\\Docs\\plan.txt"}}) {
       const WCHAR* value = t.second;
       ASSERT_EQ(1, ddm_StoreValue(t.first, Settings(devmode), &device, -1, DDMTYPE_STRING, &value)) << t.first;
     }
-    GDIINFO caps{};
-    DEVINFO info{};
-    pdev = reinterpret_cast<Pdev*>(EnablePdev(devmode, &caps, &info));
-    ASSERT_NE(nullptr, pdev);
+    ASSERT_NO_FATAL_FAILURE(BeginFax(devmode));
     ASSERT_EQ(1u, pdev->faxJob);
-    surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
-    WCHAR name[] = TEXT("Fax");
-    DOC_INFO_1W doc = {name, nullptr, nullptr};
-    jobId = StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
-    ASSERT_NE(0u, jobId);
-    ASSERT_TRUE(DrvStartDoc(&surface, name, jobId));
     const std::vector<BYTE> list = SendList(to);
     ASSERT_EQ(0, fax_TakeSendList(pdev, list.data(), static_cast<uint32_t>(list.size())));
     if (!headerBlock.empty()) {
@@ -285,15 +280,7 @@ TEST_F(FaxJob, TheSettingsUiHeaderOfEachDestinationIsItsSlot) {
 namespace {
 
 TEST_F(FaxJob, ASendListIsTakenOnlyWhenItsTagAndCountMatchItsBytes) {
-  GDIINFO caps{};
-  DEVINFO info{};
-  pdev = reinterpret_cast<Pdev*>(EnablePdev(Job(), &caps, &info));
-  ASSERT_NE(nullptr, pdev);
-  surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
-  WCHAR name[] = TEXT("Fax");
-  DOC_INFO_1W doc = {name, nullptr, nullptr};
-  jobId = StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
-  ASSERT_TRUE(DrvStartDoc(&surface, name, jobId));
+  ASSERT_NO_FATAL_FAILURE(BeginFax(Job()));
   const std::vector<BYTE> two = SendList({{u"1", u"a"}, {u"2", u"b"}});
   struct Case {
     const char* what;
@@ -370,18 +357,10 @@ TEST_F(FaxJob, AFaxToTwoDestinationsThroughTheGdiClient) {
 namespace {
 
 TEST_F(FaxJob, AFaxWhoseListNeverCameHasNoHeaderAndStopsAtItsFirstPage) {
-  GDIINFO caps{};
-  DEVINFO info{};
   std::vector<BYTE> devmode = Job();
   Set(devmode, 376, DDMTYPE_WORD, 0);
   Set(devmode, 380, DDMTYPE_WORD, 1);
-  pdev = reinterpret_cast<Pdev*>(EnablePdev(devmode, &caps, &info));
-  ASSERT_NE(nullptr, pdev);
-  surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
-  WCHAR name[] = TEXT("Fax");
-  DOC_INFO_1W doc = {name, nullptr, nullptr};
-  jobId = StartDocPrinterW(printer.handle, 1, reinterpret_cast<LPBYTE>(&doc));
-  ASSERT_TRUE(DrvStartDoc(&surface, name, jobId));
+  ASSERT_NO_FATAL_FAILURE(BeginFax(devmode));
   ASSERT_TRUE(DrvStartPage(&surface));
   EXPECT_EQ(-1, job_EnsurePageContent(pdev));
   EXPECT_TRUE(job_IsAborted(pdev));

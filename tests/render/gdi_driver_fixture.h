@@ -137,9 +137,13 @@ class SamplePrinterDriver : public testing::Test {
     std::vector<BYTE> devmode = Job();
     DeviceBuffer device{};
     for (const auto& s : settings) EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, s.first, s.second));
+    return EnableJob(devmode);
+  }
+  // A PDEV enabled with this job DEVMODE, its capabilities not kept.
+  DHPDEV EnableJob(std::vector<BYTE> devmode) {
     GDIINFO caps{};
     DEVINFO info{};
-    return EnablePdev(devmode, &caps, &info);
+    return EnablePdev(std::move(devmode), &caps, &info);
   }
   DWORD StartSpoolerJob(WCHAR* documentName) {
     DOC_INFO_1W doc = {documentName, nullptr, nullptr};
