@@ -115,6 +115,28 @@ TEST(FaxCoverItems, ADoubleByteCharacterIsNeverCutBetweenLines) {
   winsys::sim::SetAnsiCodePage(1252);
 }
 
+// A conversion that cannot get its memory fails the split: never a line
+// cut short or left out while the split reports success.
+TEST(FaxCoverItems, ASplitWhoseMemoryRunsOutFails) {
+  for (int skip = 0;; ++skip) {
+    SCOPED_TRACE(skip);
+    const size_t before = winsys::sim::InjectedFaults("GlobalAlloc");
+    winsys::sim::FailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, 1, skip);
+    std::vector<std::vector<WCHAR>> lines;
+    const int answer = cov_SplitLines(u"ab\r\ncd", 40, 16, &lines);
+    const bool failed = winsys::sim::InjectedFaults("GlobalAlloc") != before;
+    winsys::sim::ClearFaults();
+    if (!failed) {
+      ASSERT_EQ(1, answer);
+      ASSERT_EQ(2u, lines.size());
+      EXPECT_EQ(WText(u"cd"), WText(lines[1].begin(), lines[1].end()));
+      EXPECT_GE(skip, 2) << "the text and each line are converted";
+      break;
+    }
+    EXPECT_EQ(0, answer);
+  }
+}
+
 // A destination record of the send list with its two cover texts and number.
 CoverRecord Destination(uint16_t entryKind, const WText& name, const WText& details, const WText& number,
                         uint16_t prefixChoice) {

@@ -250,6 +250,17 @@ TEST_F(GdiBlit, SetDibitsToDeviceDrawsTheBandsPartOfTheSource) {
   EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
   EXPECT_TRUE(Calls().empty());
 
+  // A band's colour table is as long as biClrUsed says, every entry whole.
+  Dib three = MakeDib(4, 1, 8);
+  three.header.biClrUsed = 3;
+  three.colors[0] = RGBQUAD{0xFF, 0, 0, 0};
+  three.colors[1] = RGBQUAD{0, 0, 0xFF, 0};
+  three.colors[2] = RGBQUAD{0, 0xFF, 0, 0};
+  EXPECT_EQ(1, SetDIBitsToDevice(dc, 0, 0, 4, 1, 0, 0, 0, 1, three.bits.data(), three.info(), DIB_RGB_COLORS));
+  const Strings threeCalls = Calls();
+  ASSERT_EQ(1u, threeCalls.size());
+  EXPECT_NE(std::string::npos, threeCalls[0].find("palette 0000FF,FF0000,00FF00")) << threeCalls[0];
+
   script->leaveToEngine = true;
   Dib masked = MakeDib(1, 2, 16);
   masked.header.biCompression = BI_BITFIELDS;
