@@ -32,7 +32,13 @@ ensure_packages() {
 configure_build() {
   local dir=$1
   shift
-  cmake -S "$here" -B "$here/$dir" -G Ninja "$@" >/dev/null
+  # Several work trees of one machine share compiled objects through ccache
+  # when it is there; a build without it is the same build.
+  local launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$here" -B "$here/$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
   cmake --build "$here/$dir" -j "$jobs"
 }
 
