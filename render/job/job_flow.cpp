@@ -399,7 +399,7 @@ int EndPageContent(Pdev* pdev) {
   job.flags &= ~(JF_CONTENT | JF_RESET);
   ++job.logicalPages;
   ++job.slot;
-  if (job.slot >= static_cast<int16_t>(pdev->layout.pagesPerSheet)) EndSheet(pdev);
+  if (job.slot >= static_cast<int16_t>(job_PagesPerSide(pdev))) EndSheet(pdev);
   return 0;
 }
 
@@ -728,6 +728,11 @@ int job_GetStampColorMode(Pdev* pdev) {
 }
 
 bool job_IsPageOpen(Pdev* pdev) { return Has(pdev, JF_OPEN | JF_OUTPUT); }
+
+uint16_t job_PagesPerSide(const Pdev* pdev) {
+  const JobLayout& l = pdev->layout;
+  return l.booklet || l.poster ? 1 : l.pagesPerSheet;
+}
 bool job_IsAborted(Pdev* pdev) { return Aborted(pdev); }
 
 bool job_IsPageColorDecided(Pdev* pdev) { return !(pdev->job.flags & JF_SIDE) || pdev->job.colorKind != 0; }

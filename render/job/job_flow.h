@@ -129,6 +129,9 @@ bool job_IsDecorationDrawing(Pdev* pdev);
 int job_DecorationSkipsClip(Pdev* pdev);
 int job_GetStampColorMode(Pdev* pdev);
 bool job_IsPageOpen(Pdev* pdev);
+// The application pages that fill one sheet side: the job's pages per
+// sheet, but 1 for booklets and posters, which place each page themselves.
+uint16_t job_PagesPerSide(const Pdev* pdev);
 bool job_IsAborted(Pdev* pdev);
 bool job_IsPageColorDecided(Pdev* pdev);
 bool job_IsColorDetectOff(Pdev* pdev);

@@ -252,6 +252,38 @@ std::vector<std::string> Values(const std::vector<std::string>& lines, const std
   return values;
 }
 
+TEST_F(LayoutJob, BookletsAndPostersPlaceOnePageASideWhateverPagesPerSheetSays) {
+  // Pages per sheet (setting 295, which application escape 4212 can also
+  // set) is not a layout of booklets and posters: their sides are those of
+  // one page per sheet.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, int32_t>> settings;
+    int pages;
+  } cases[] = {
+      {"booklet", {{270, 2}, {321, 2}}, 4},
+      {"booklet in automatic colour", {{270, 0}, {321, 2}}, 5},
+      {"booklet divided as it fills", {{270, 2}, {321, 2}, {446, 2}, {323, 1}}, 6},
+      {"poster", {{270, 2}, {321, 1}, {296, 514}}, 2},
+      {"poster in reverse", {{270, 2}, {321, 1}, {296, 514}, {1312, 1}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobChanges = c.settings;
+    jobChanges.push_back({295, 1});
+    const std::vector<std::string> one = Print(c.pages, true);
+    ASSERT_FALSE(one.empty());
+    for (int32_t perSheet : {2, 4}) {
+      SCOPED_TRACE(std::to_string(perSheet) + " pages per sheet");
+      jobChanges.back().second = perSheet;
+      const std::vector<std::string> lines = Print(c.pages, true);
+      EXPECT_EQ(Sequence(one), Sequence(lines));
+      EXPECT_EQ(Values(one, "ZK_StartPage", "page48"), Values(lines, "ZK_StartPage", "page48"));
+      ExpectAxes(AxesPerSide(one), AxesPerSide(lines));
+    }
+  }
+}
+
 TEST_F(LayoutJob, AnImageOfATurnedPageIsSentTurnedOnceLargerThan64) {
   // A colour photo of w x h pixels.
   auto photo = [](int w, int h) {
