@@ -284,6 +284,83 @@ TEST_F(LayoutJob, BookletsAndPostersPlaceOnePageASideWhateverPagesPerSheetSays) 
   }
 }
 
+// (a, then b) of two axes in their stored order.
+Matrix Then(const Matrix& a, const Matrix& b) {
+  return {a[0] * b[0] + a[1] * b[2],        a[0] * b[1] + a[1] * b[3],        a[2] * b[0] + a[3] * b[2],
+          a[2] * b[1] + a[3] * b[3],        a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5]};
+}
+
+Matrix AxisOf(const std::string& line) {
+  Matrix m;
+  std::istringstream in(line.substr(line.find("m=") + 2));
+  for (std::string v; std::getline(in, v, ',');) m.push_back(std::stof(v));
+  return m;
+}
+
+void ExpectMatrix(const Matrix& want, const Matrix& got, const std::string& what) {
+  ASSERT_EQ(want.size(), got.size()) << what;
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(want[i], got[i], 0.01) << what << ", entry " << i;
+}
+
+// A geometric dashed pen under a world transform that scales by 2 and 3
+// strokes under the page's placement combined with the pen's scale, and the
+// page's placement comes back for what follows, however the job places its
+// pages: direct, N-up, recorded, booklet or poster.
+TEST_F(LayoutJob, AScaledPenStrokesInThePagesPlacement) {
+  const Matrix pen = {2, 0, 0, 3, 0, 0};
+  auto draw = [](HDC dc) {
+    ASSERT_EQ(GM_COMPATIBLE, SetGraphicsMode(dc, GM_ADVANCED));
+    const XFORM scale = {2, 0, 0, 3, 0, 0};
+    ASSERT_TRUE(SetWorldTransform(dc, &scale));
+    const LOGBRUSH brush = {BS_SOLID, 0, 0};
+    HPEN dashed = ExtCreatePen(PS_GEOMETRIC | PS_DASH, 2, &brush, 0, nullptr);
+    HGDIOBJ old = SelectObject(dc, dashed);
+    const POINT line[3] = {{100, 300}, {200, 300}, {200, 400}};
+    EXPECT_TRUE(Polyline(dc, line, 3));
+    SelectObject(dc, old);
+    DeleteObject(dashed);
+    ASSERT_TRUE(ModifyWorldTransform(dc, nullptr, MWT_IDENTITY));
+    ASSERT_EQ(GM_ADVANCED, SetGraphicsMode(dc, GM_COMPATIBLE));
+    EXPECT_TRUE(Rectangle(dc, 1000, 100, 1100, 200));
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, int32_t>> settings;
+    int pages, strokes;
+  } cases[] = {
+      {"direct", {{270, 2}}, 1, 1},
+      {"two up", {{270, 2}, {295, 2}}, 2, 2},
+      {"two up in reverse", {{270, 2}, {295, 2}, {1312, 1}}, 2, 2},
+      {"booklet", {{270, 2}, {321, 2}}, 4, 4},
+      {"booklet in automatic colour", {{270, 0}, {321, 2}}, 2, 2},
+      {"poster", {{270, 2}, {321, 1}, {296, 514}}, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobChanges = c.settings;
+    const std::vector<std::string> lines = Print(c.pages, true, draw);
+    Matrix placement, current;
+    int strokes = 0;
+    bool stroked = false;  // between the stroke and the page's next shape
+    for (const std::string& line : lines) {
+      if (line.rfind("ZK_SetAxis", 0) == 0) {
+        placement = stroked ? placement : current;
+        current = AxisOf(line);
+      } else if (line.rfind("ZK_DrawPath", 0) == 0 && !placement.empty()) {
+        ExpectMatrix(Then(pen, placement), current, "the stroke");
+        stroked = true;
+        ++strokes;
+      } else if (line.rfind("ZK_DrawRectangle", 0) == 0 && stroked) {
+        ExpectMatrix(placement, current, "the rectangle after the stroke");
+        stroked = false;
+      } else if (line.rfind("ZK_StartPage", 0) == 0) {
+        current.clear();
+      }
+    }
+    EXPECT_EQ(c.strokes, strokes);
+  }
+}
+
 TEST_F(LayoutJob, AnImageOfATurnedPageIsSentTurnedOnceLargerThan64) {
   // A colour photo of w x h pixels.
   auto photo = [](int w, int h) {
