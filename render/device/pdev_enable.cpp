@@ -243,7 +243,11 @@ DDI_EXPORT BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
   BOOL result = FALSE;
   Pdev* oldPdev = reinterpret_cast<Pdev*>(dhpdevOld);
   Pdev* newPdev = reinterpret_cast<Pdev*>(dhpdevNew);
-  if (!pdev_IsValid(oldPdev) || !pdev_IsValid(newPdev)) {
+  const bool valid = pdev_IsValid(oldPdev) && pdev_IsValid(newPdev);
+  // A failed document stays failed, whichever PDEV it goes on with.
+  if (valid && (oldPdev->state & PS_DOC_FAILED)) newPdev->state |= PS_DOC_FAILED;
+  if (!valid || ((oldPdev->state & PS_DOC_STARTED) && !oldPdev->graphics)) {
+    // A started document without its drawing state has no job to move.
     SetLastError(ERROR_INVALID_PARAMETER);
   } else {
     bool refused = false;
@@ -253,6 +257,13 @@ DDI_EXPORT BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
       newPdev->marginOverride = oldPdev->marginOverride;
       if (oldPdev->state & PS_PAGES_BEGUN) {
         KeepOldSettings(oldPdev, newPdev);
+        // Where the job's paper may not change, the sheets stay on the old
+        // output paper, its DDD paper with it.
+        if (!oldPdev->layout.paperMayChange) {
+          pdev_FreePaper(&newPdev->outputPaper);
+          newPdev->outputPaper = oldPdev->outputPaper;
+          oldPdev->outputPaper.dddPaper = nullptr;
+        }
       } else {
         memcpy(newPdev->settings.bytes + kNdevOffset, oldPdev->settings.bytes + kNdevOffset, kNdevSize);
         if (oldPdev->faxJob) job_CopyFaxSettings(newPdev, oldPdev);
