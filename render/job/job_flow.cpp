@@ -799,7 +799,12 @@ int job_BeginSideRecording(Pdev* pdev, uint32_t kinds) {
   if (chn_BeginSide(pdev->channel, job.side) != 0) return -1;
   job.record = kinds | RF_EXTENT | RF_SIDE;
   ResetColorSet(pdev);
-  if (pdev->layout.colorCountMode) job.colors.value = static_cast<uint32_t>(pdev->layout.colorCountValue);
+  // A job that counts its colours collects those of every recorded side.
+  const JobLayout& l = pdev->layout;
+  if (l.colorCountMode) {
+    job.colors.flag = static_cast<uint32_t>(l.colorCountFlag);
+    job.colors.value = static_cast<uint32_t>(l.colorCountValue);
+  }
   return 0;
 }
 

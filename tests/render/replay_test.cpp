@@ -121,6 +121,8 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
   const Case cases[] = {
       {"copies the printer makes", 0, 0, copies, 3, "1 2 3", "JOBCOPIES=2"},
       {"collated copies the driver makes", kDriverCopies, 0, copies, 3, "1 2 3 1 2 3", "JOBCOPIES=1"},
+      {"the driver's copies in the sheet estimate", kDriverCopies, 0, copies, 3, "1 2 3 1 2 3", "ESTIMATEDSHEETS=6"},
+      {"the printer's copies in the sheet estimate", 0, 0, copies, 3, "1 2 3", "ESTIMATEDSHEETS=6"},
       {"uncollated copies stay the printer's", kDriverCopies, 0, {{12, 2}, {18, 0}}, 3, "1 2 3", "PAGECOPIES=2"},
       {"reverse order", 0, 0, {{1312, 1}}, 3, "3 2 1", "PAGEORDER=NTO1"},
       {"reverse order of one page", 0, 0, {{1312, 1}}, 1, "1", "LOGICALPAGES=1"},
