@@ -30,7 +30,9 @@ class LayoutJob : public SamplePrinterDriver {
   // Prints `pages` pages, each with one rectangle (and what `draw` adds),
   // and answers the job's library calls, one per line (names only unless
   // `full`).
-  std::vector<std::string> Print(int pages, bool full = false, const std::function<void(HDC)>& draw = nullptr) {
+  // `before` runs at the start of each page, before anything is drawn.
+  std::vector<std::string> Print(int pages, bool full = false, const std::function<void(HDC)>& draw = nullptr,
+                                 const std::function<void(HDC)>& before = nullptr) {
     HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
     EXPECT_NE(nullptr, dc);
     if (!dc) return {};
@@ -39,6 +41,7 @@ class LayoutJob : public SamplePrinterDriver {
     EXPECT_GT(jobId, 0);
     for (int page = 0; page < pages; ++page) {
       EXPECT_GT(StartPage(dc), 0);
+      if (before) before(dc);
       // The rectangle's left edge names the page.
       EXPECT_TRUE(Rectangle(dc, 100 + 10 * page, 100, 400, 200));
       if (draw) draw(dc);
@@ -135,6 +138,37 @@ TEST_F(LayoutJob, PagesPerSheetFillSidesSlotBySlot) {
                                     {0.5f, 0, 0, 0.5f, kInset, low},
                                     {0.5f, 0, 0, 0.5f, right, low}};
   ExpectAxes({side, side}, AxesPerSide(Print(8, true)));
+}
+
+// The margins an application's page sends with escape 0x5010 place the
+// page when the job takes them (setting 387): the page's corner moves to
+// the left and top margins, unless the margins leave no room on the paper.
+TEST_F(LayoutJob, EscapeMarginsPlaceThePage) {
+  auto margins = [](uint16_t left, uint16_t right, uint16_t top, uint16_t bottom) {
+    return [=](HDC dc) {
+      const uint16_t record[5] = {0xEE, left, right, top, bottom};  // a paper id the job DEVMODE does not name
+      EXPECT_EQ(1, ExtEscape(dc, 0x5010, sizeof record, reinterpret_cast<LPCSTR>(record), 0, nullptr));
+    };
+  };
+  const float mm = 600 / 25.4f;
+  struct Case {
+    const char* what;
+    int32_t taken;  // setting 387
+    std::function<void(HDC)> before;
+    float x, y;
+  } cases[] = {
+      {"taken", 1, margins(100, 50, 200, 80), 10 * mm, 20 * mm},
+      {"not taken", 0, margins(100, 50, 200, 80), kInset, kInset},
+      {"none sent", 1, nullptr, kInset, kInset},
+      {"no room across", 1, margins(1100, 1059, 200, 80), kInset, kInset},
+      {"no room down", 1, margins(100, 50, 2000, 794), kInset, kInset},
+      {"just room", 1, margins(1100, 1058, 2000, 793), 110 * mm, 200 * mm},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobChanges = {{270, 2}, {387, c.taken}};
+    ExpectAxes({{{1, 0, 0, 1, c.x, c.y}}}, AxesPerSide(Print(1, true, nullptr, c.before)));
+  }
 }
 
 TEST_F(LayoutJob, TheBackOfADuplexSheetIsTurnedUnlessItsFeedTurnsIt) {
