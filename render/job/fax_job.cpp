@@ -82,7 +82,7 @@ bool A4Record(Pdev* pdev, PaperGeometry* out, uint8_t* paperId) {
   p.marginTop = static_cast<int16_t>(a4->margin1.y);
   p.marginRight = static_cast<int16_t>(a4->margin2.x);
   p.marginBottom = static_cast<int16_t>(a4->margin2.y);
-  p.duplexRange = 1;
+  p.duplexRange = job_DuplexRange(pdev, p.width, p.length);
   *paperId = static_cast<uint8_t>(a4->paperNumber);
   FreePaper(a4);
   *out = p;

@@ -314,8 +314,6 @@ void job_FillPaperGeometry(Pdev* pdev, PaperGeometry* out) {
     p.marginTop = static_cast<int16_t>(e.margins[2]);
     p.marginBottom = static_cast<int16_t>(e.margins[3]);
   }
-  // The duplex size range is the paper's own DDD range: any paper the DDD
-  // knows is taken as printable on both sides.
-  p.duplexRange = 1;
+  p.duplexRange = job_DuplexRange(pdev, p.width, p.length);
   *out = p;
 }
