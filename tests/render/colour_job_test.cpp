@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/device_buffer_load.h"
-#include "core/settings_blocks.h"
 #include "gdi_driver_fixture.h"
 #include "standins/nie/nie_standin.h"
 
@@ -198,15 +196,7 @@ TEST_F(ColourJob, AColourPageTellsHowManyColoursItHas) {
   } cases[] = {{0, "COLORS[3]"}, {1, "COLORS[2]"}};
   for (const Case& c : cases) {
     // The counting settings are the printer's own.
-    SettingsModel* model = ddm_Open(printer.handle);
-    ASSERT_NE(nullptr, model);
-    DeviceBuffer device{};
-    SettingsBuffer unused{};
-    ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, &device, model));
-    ddm_Close(model);
-    for (const auto& s : std::vector<std::pair<uint16_t, int32_t>>{{4129, 1}, {5153, 1}, {5126, 0x100 | c.kind}})
-      ASSERT_EQ(ITEM_OK, SetSetting(&unused, &device, s.first, s.second)) << s.first;
-    ASSERT_EQ(1, prv_SetPrinterTable(printer.handle, &device, sizeof device, TABLE_PRINTER_DATA));
+    ASSERT_NO_FATAL_FAILURE(ChangePrinterSettings({{4129, 1}, {5153, 1}, {5126, 0x100 | c.kind}}));
     changes = {{270, 0}};
     const int jobId = PrintOnePage(draw);
     ASSERT_GT(jobId, 0);
