@@ -365,6 +365,46 @@ TEST_F(JobMessagesTest, StartQueuedBehindAJobThatHasNotEnded) {
   EXPECT_EQ(Data("PrinterStatus")[8] & 0x8, 0) << "no job is printing any more";
 }
 
+// After the end of the first job the value moves on to the start queued
+// behind it, which stays queued for its own end. Whatever then ends the jobs
+// (the printer's cancel; the end of the records that EndDocPort, an offline
+// printer and ClosePort make; a port thread's reset; the port's last free),
+// each block is written while it is held and freed once.
+TEST_F(JobMessagesTest, StartTakenFromTheQueueHasOneOwner) {
+  struct Ending {
+    const char* what;
+    std::function<void()> end;
+    std::vector<DWORD> delivered;
+  };
+  const Ending endings[] = {
+      {"the printer cancels", [this] { Parse("@PJL USTATUS JOB\r\nRESULT=HOST_CANCELED\r\n\f"); }, {1, 0, 2, 0}},
+      {"the records end", [this] { lm_EndJobRecords(port_, FALSE); }, {1, 0, 2, 0}},
+      {"a port thread ends", [this] { stv_ResetForJob(port_); }, {1, 0, 2}},
+      {"the table is freed", [this] { ResetTable(); }, {1, 0, 2}},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.what);
+    Recorder() = ManagerRecorder{};
+    Prepare();
+    lm_FreeJobRecords(port_);
+    AddJob(1);
+    AddJob(2);
+    Parse(Start(1));
+    Parse(Start(2));
+    Parse(End(1));
+    StatusValue* info = stv_Find("PrintingJobInfo2", port_);
+    ASSERT_NE(info->data, nullptr);
+    ASSERT_NE(port_->jobInfoQueue.first, nullptr);
+    EXPECT_NE(info->data, port_->jobInfoQueue.first->value.data);
+    EXPECT_EQ(Data("PrintingJobInfo2"), port_->jobInfoQueue.first->value.data
+                                            ? std::vector<BYTE>(port_->jobInfoQueue.first->value.data,
+                                                                port_->jobInfoQueue.first->value.data + 320)
+                                            : std::vector<BYTE>());
+    e.end();
+    EXPECT_EQ(Delivered(), e.delivered);
+  }
+}
+
 // A start for a job further down: the connections of the jobs before it hear
 // of their job once more, then of no job, and their records go.
 TEST_F(JobMessagesTest, StartOfALaterJobClosesOutTheJobsBeforeIt) {

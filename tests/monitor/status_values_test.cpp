@@ -308,6 +308,7 @@ TEST_F(StatusValuesTest, JobStatusChangesAtTheStatusManager) {
   stv_ResetJobStatus(port_);  // the port's own value: 0
   EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // no job node
   port_->jobNode = node;
+  node->getStatus = nullptr;
   EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // the node cannot read values
   node->getStatus = ReadJobStatus;
   node->manager = nullptr;
