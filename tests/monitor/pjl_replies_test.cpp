@@ -434,5 +434,49 @@ TEST_F(JobMessagesTest, StartOfALaterJobClosesOutTheJobsBeforeIt) {
   node_->nodeFlags = 0;
 }
 
+// The printer's own messages and its answers to other hosts' queries, read
+// through the port the way the polling thread reads them.
+TEST_F(JobMessagesTest, PrinterMessagesReadThroughThePort) {
+  using namespace printer_standin;
+  auto read = [this](const std::string& message) {
+    Send(u"USB001", message);
+    ASSERT_TRUE(lm_TakeMutex(port_));
+    EXPECT_TRUE(lm_ReadReplies(port_, TRUE));
+    lm_ReleaseMutex(port_);
+    EXPECT_TRUE(Snapshot(u"USB001").pending.empty());
+  };
+  read(UstatusDevice(10001, "Paper out"));
+  EXPECT_EQ(Data("PrinterDisplay")[4], 'P');
+  read(ReplyFor("@PJL INFO VARIABLES"));
+  EXPECT_EQ(U32("OppPaperType2"), 18u);
+  EXPECT_EQ(U32("OppPowerSaveTime"), 30u);
+  read(ReplyFor("@PJL INFO PAGECOUNT"));
+  EXPECT_EQ(U32("PageCount"), 1234u);
+  read(ReplyFor("@PJL INQUIRE PAPERTYPE"));
+  EXPECT_EQ(U32("OppPaperType"), 16u);
+
+  // A job reported in full: started, two pages, ended; then two queued
+  // jobs, the first ended, the second cancelled by the host.
+  AddJob(7);
+  read(UstatusJob("START", "MSJOB 7") + UstatusPage(1) + UstatusPage(2));
+  EXPECT_EQ(Delivered(292).back(), 2u);
+  read(UstatusEoj("MSJOB 7", 2) + UstatusJob("END", "MSJOB 7"));
+  EXPECT_EQ(Delivered(), (std::vector<DWORD>{7, 7, 7, 0}));
+  EXPECT_TRUE(Jobs().empty());
+  AddJob(1);
+  AddJob(2);
+  read(UstatusJob("START", "MSJOB 1") + UstatusJob("START", "MSJOB 2") + UstatusJob("END", "MSJOB 1") +
+       "@PJL USTATUS JOB\r\nRESULT=HOST_CANCELED\r\n\f");
+  EXPECT_EQ(port_->cancelAcknowledged, 1u);
+  EXPECT_TRUE(Jobs().empty());
+
+  // The idle code in the device ID: the printer is done with what it was sent.
+  port_->cancelAcknowledged = 0;
+  SetStatusCode(u"USB001", kIdleCode);
+  EXPECT_TRUE(lm_ReadDeviceId(port_));
+  EXPECT_EQ(Data("PrinterStatus"), LittleEndian({0, 0, 0x1}));
+  EXPECT_EQ(port_->cancelAcknowledged, 1u);
+}
+
 }  // namespace
 }  // namespace monitor_test
