@@ -221,18 +221,19 @@ DWORD WINAPI PublishThenWait(LPVOID parameter) {
 
 TEST_F(StatusBlockTest, BlockChangesValuesUnderThePublishersLock) {
   Connect();
-  auto apply = [this](const char* sts) {
-    BYTE* block = dev_DecodeStatusBlock(sts, std::strlen(sts));
-    ASSERT_NE(block, nullptr);
-    dev_ApplyStatusBlock(block, port_);
-    lm_Free(block);
-  };
-  apply(kIdleBlock);
+  // Both blocks decoded first: after the publisher's flag the test touches
+  // nothing the publisher touched but the values.
+  BYTE* idle = dev_DecodeStatusBlock(kIdleBlock, std::strlen(kIdleBlock));
+  BYTE* emptyFeeder = dev_DecodeStatusBlock(kEmptyFeederBlock, std::strlen(kEmptyFeederBlock));
+  ASSERT_TRUE(idle && emptyFeeder);
+  dev_ApplyStatusBlock(idle, port_);
   Publisher publisher{port_, 0, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   HANDLE thread = CreateThread(nullptr, 0, PublishThenWait, &publisher, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   while (!__atomic_load_n(&publisher.published, __ATOMIC_RELAXED)) std::this_thread::yield();
-  apply(kEmptyFeederBlock);
+  dev_ApplyStatusBlock(emptyFeeder, port_);
+  lm_Free(idle);
+  lm_Free(emptyFeeder);
   SetEvent(publisher.done);
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
