@@ -10,15 +10,15 @@
 // reported (and the call fails as Windows' checked heap fails it).
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "../internal.h"
@@ -38,23 +38,19 @@ struct Block {
   HANDLE heap = nullptr;  // the heap that gave it; none for GlobalAlloc and LocalAlloc blocks
 };
 
-// Heap blocks freed lately (their addresses, until an allocation gives one
-// out again), so that a second free of one is told from a pointer no heap gave.
+// Heap blocks freed lately, so that a second free of one is told from a
+// pointer no heap gave. A fixed ring, written only as blocks are freed: it
+// allocates nothing, and a lookup runs only when a free is misuse anyway. An
+// address given out again is a live block first (looked up before the ring).
 struct FreedBlocks {
-  std::unordered_set<const void*> addresses;
-  std::deque<const void*> order;  // oldest first; the record keeps the newest
-  static constexpr size_t kKept = 1 << 16;
+  static constexpr size_t kKept = 4096;
+  std::array<const void*, kKept> ring{};
+  size_t next = 0;
   void Add(const void* p) {
-    if (!addresses.insert(p).second) return;
-    order.push_back(p);
-    if (order.size() > kKept) {
-      addresses.erase(order.front());
-      order.pop_front();
-    }
+    ring[next] = p;
+    next = (next + 1) % kKept;
   }
-  // An address given out again is a live block, no longer a freed one.
-  void Forget(const void* p) { addresses.erase(p); }
-  bool Has(const void* p) const { return addresses.count(p) != 0; }
+  bool Has(const void* p) const { return std::find(ring.begin(), ring.end(), p) != ring.end(); }
 };
 
 struct Usage {
@@ -163,7 +159,6 @@ void* NewBlock(size_t bytes, bool zero, const char* function, uintptr_t owner) {
     return nullptr;
   }
   b.sizes[p] = Block{bytes, owner, nullptr};
-  b.freed.Forget(p);
   CountLocked(b, owner, bytes, 0);
   return p;
 }
@@ -241,7 +236,6 @@ void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function) {
   if (zero && bytes > old.bytes) std::memset(static_cast<char*>(q) + old.bytes, 0, bytes - old.bytes);
   b.sizes.erase(it);  // by iterator: the old pointer value is not used after realloc
   if (q != p && old.heap) b.freed.Add(p);
-  b.freed.Forget(q);
   b.sizes[q] = Block{bytes, old.owner, old.heap};
   CountLocked(b, old.owner, bytes, old.bytes);
   return q;
