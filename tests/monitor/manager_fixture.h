@@ -56,13 +56,7 @@ class ManagerLinkTest : public MonitorTest {
     ASSERT_NE(fn, nullptr) << name;
   }
 
-  int32_t Request(const char16_t* name) {
-    int32_t answer = 0x7777;
-    DWORD returned = 0;
-    table_->pfnGetPrinterDataFromPort(port_, 0, const_cast<LPWSTR>(name), nullptr, 0,
-                                      reinterpret_cast<LPWSTR>(&answer), 4, &returned);
-    return answer;
-  }
+  int32_t Request(const char16_t* name) { return MonitorTest::Request(port_, name); }
   // The manager's value of a printer as 32-bit words (empty when it has none).
   std::vector<DWORD> Words(const char* name, const std::u16string& printer = kPrinter) {
     BYTE buffer[64] = {};

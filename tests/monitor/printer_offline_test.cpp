@@ -32,18 +32,7 @@ class PrinterOfflineTest : public testing::Test {
   }
   void TearDown() override { FreeLibrary(aux_); }
 
-  // Spools one RAW job; answers its id.
-  DWORD Print(const std::string& data) {
-    HANDLE h = nullptr;
-    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter.c_str()), &h, nullptr));
-    DOC_INFO_1W info{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW")};
-    DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&info));
-    DWORD written = 0;
-    EXPECT_TRUE(WritePrinter(h, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &written));
-    EXPECT_TRUE(EndDocPrinter(h));
-    ClosePrinter(h);
-    return id;
-  }
+  DWORD Print(const std::string& data) { return SpoolRawJob(kPrinter, data); }
   std::string Log() {
     std::string text(static_cast<size_t>(log_(nullptr, 0)) + 1, '\0');
     log_(text.data(), static_cast<int>(text.size()));
@@ -64,14 +53,7 @@ class PrinterOfflineTest : public testing::Test {
     return lines;
   }
 
-  static std::vector<DWORD> JobControls(DWORD jobId) {
-    winsys::sim::JobRecord job;
-    std::vector<DWORD> controls;
-    if (!winsys::sim::FindJob(jobId, &job)) return controls;
-    for (const auto& call : job.calls)
-      if (call.function == "SetJobW") controls.push_back(call.requested);
-    return controls;
-  }
+  static std::vector<DWORD> JobControls(DWORD jobId) { return JobControlsOf(jobId); }
 
   // Whether `wanted` occurs in `lines` in its order (other lines between).
   static bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
