@@ -109,6 +109,7 @@ TEST_F(PrinterOfflineTest, OfflineAfterTheHeaderThenBackAndACancel) {
   EXPECT_TRUE(InOrder(status, {"12 0 0 9", "12 0 0 1"}));
   EXPECT_EQ(std::count(status.begin(), status.end(), "12 0 100 0"), 0);
   EXPECT_TRUE(InOrder(Lines(back, "FWStatus"), {"4 1500", "4 800", "4 1500"}));
+  EXPECT_EQ(Lines(back, "PrinterMemory").front(), "4 20000");  // 128 MB, in KB
   jobStatus = Lines(back, "JobStatus");
   EXPECT_TRUE(InOrder(jobStatus, {"4 1", "4 5", "4 0"}));
   EXPECT_EQ(jobStatus.back(), "4 0");

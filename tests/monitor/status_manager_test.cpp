@@ -75,6 +75,25 @@ TEST_F(ManagerLinkTest, JobStatusBitsReachTheManagerFromTheFirstJob) {
   EXPECT_FALSE(lm_Has(port_, ST_THREAD));
 }
 
+// Jobs still followed after their data went out, on a printer that goes
+// away: the manager sees them cancelled for a moment; with no job open the
+// bit does not stay.
+TEST_F(ManagerLinkTest, PrinterGoneAfterTheJobShowsTheCancelOnlyForAMoment) {
+  printer_standin::At(u"USB001").answerPjl = false;  // the printer never reports the job's end
+  DWORD job = SpoolingJob();
+  Start(port_, job);
+  Write(port_, kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\nDATA");
+  EXPECT_TRUE(table_->pfnEndDocPort(port_));
+  ASSERT_NE(port_->jobHead, nullptr);
+  printer_standin::SetOnline(u"USB001", false);
+  Sleep(5000);  // the job's polling thread finds the printer gone
+  EXPECT_EQ(port_->jobHead, nullptr);
+  EXPECT_NE(Log().find("Office MZ220 JobStatus 4 4\n"), std::string::npos);
+  EXPECT_EQ(Words("JobStatus"), std::vector<DWORD>{0});
+  Sleep(8000);  // the thread ends
+  EXPECT_FALSE(lm_Has(port_, ST_THREAD));
+}
+
 // The first device ID that names the model gives every connection the
 // values anew (the job status among them, which only a snapshot carries);
 // the same model again, or a model change while jobs are followed, does not.

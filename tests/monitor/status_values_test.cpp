@@ -575,6 +575,29 @@ TEST_F(StatusValuesTest, InputBinsOfThePortOrTheManager) {
     EXPECT_EQ(lm_CountInputBins(port_, node), c.bins) << c.what;
   }
   EXPECT_EQ(lm_CountInputBins(port_, nullptr), 0u);
+
+  // The manager's sizing call may answer 0, -33 or -36 with the size; any
+  // other answer, or no size, leaves the bins unknown.
+  ResetTable();
+  Recorder() = ManagerRecorder{};
+  Recorder().deliveries.push_back({node->manager, "PrinterBinConfig", bins({1, 2}, 2)});
+  static int sizingAnswer;
+  static DWORD sizingSize;
+  node->getStatus = [](HANDLE manager, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
+    if (buffer) return RecordRead(manager, name, buffer, size, needed);
+    *needed = sizingSize;
+    return sizingAnswer;
+  };
+  struct Sizing {
+    int answer;
+    DWORD size;
+    DWORD bins;
+  };
+  for (Sizing c : {Sizing{0, 28, 2}, Sizing{-33, 28, 2}, Sizing{-36, 28, 2}, Sizing{-2, 28, 0}, Sizing{-33, 0, 0}}) {
+    sizingAnswer = c.answer;
+    sizingSize = c.size;
+    EXPECT_EQ(lm_CountInputBins(port_, node), c.bins) << c.answer << " " << c.size;
+  }
 }
 
 }  // namespace
