@@ -73,7 +73,7 @@ size_t ReadWhole(const WCHAR* path, std::vector<uint8_t>& buffer) {
 }
 
 // The floor: the bytes of both files read into memory.
-void ReadFileBytes(std::vector<uint8_t>& a, std::vector<uint8_t>& b) {
+[[gnu::noinline]] void ReadFileBytes(std::vector<uint8_t>& a, std::vector<uint8_t>& b) {
   benchmark::DoNotOptimize(ReadWhole(kMain, a) + ReadWhole(kLinked, b));
 }
 void BM_ReadFileBytes(benchmark::State& state) {
@@ -102,7 +102,8 @@ void BM_MapFileBytes(benchmark::State& state) {
 BENCHMARK(BM_MapFileBytes);
 
 // Open both files and read the default of every item (locale rules included).
-void OpenAndReadEveryDefault(const World& world) {
+// The measured pieces are kept out of line, so that a profiler can tell them apart.
+[[gnu::noinline]] void OpenAndReadEveryDefault(const World& world) {
   DddImage main{}, linked{};
   ddd_Open(kMain, &main, &linked);
   for (uint16_t id : world.items) {
@@ -156,7 +157,7 @@ uint32_t TouchPages(const void* view, size_t size) {
   for (size_t at = 0; at < size; at += 4096) sum += static_cast<const uint8_t*>(view)[at];
   return sum;
 }
-void MapThroughWinsys(HANDLE file, size_t size) {
+[[gnu::noinline]] void MapThroughWinsys(HANDLE file, size_t size) {
   HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
   CloseHandle(mapping);
@@ -164,7 +165,7 @@ void MapThroughWinsys(HANDLE file, size_t size) {
   benchmark::DoNotOptimize(TouchPages(view, size));
   UnmapViewOfFile(view);
 }
-void MapOnTheHost(int fd, size_t size) {
+[[gnu::noinline]] void MapOnTheHost(int fd, size_t size) {
   void* view = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
   if (view == MAP_FAILED) return;
   benchmark::DoNotOptimize(TouchPages(view, size));
