@@ -210,10 +210,4 @@ void Summary() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Summary();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Summary); }

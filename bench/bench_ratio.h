@@ -3,6 +3,8 @@
 // floor in turn, so a load that comes and goes falls on both alike, and the
 // median of each over the rounds.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +51,15 @@ inline void PrintRatio(const char* path, const char* floor, const Figures& f, co
   const double ratio = f.Ratio();
   std::printf("  %s %.2f %s, %s %.2f %s, ratio %.2f (goal: at most %g)%s\n", path, f.path, unit, floor, f.floor,
               unit, ratio, goal, ratio > goal ? " -- MISSES ITS GOAL" : "");
+}
+
+// The benchmarks' tables, then the summary lines.
+inline int RunThenSummary(int argc, char** argv, void (*summary)()) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  summary();
+  return 0;
 }
 
 }  // namespace bench_ratio

@@ -85,39 +85,31 @@ struct Reader {
     v = DrawBitsFloat(u);
     return true;
   }
-  // n f32 values; those the buffer holds whole are taken in one pass.
-  bool Floats(float* v, uint64_t n) {
+  // n values of Size bytes each, converted by Convert; those the buffer
+  // holds whole are taken in one pass.
+  template <uint32_t Size, typename Convert>
+  bool Values(float* v, uint64_t n, Convert convert) {
     while (n) {
-      uint64_t k = Held() / 4;
+      uint64_t k = Held() / Size;
       if (k == 0) {
-        if (!Need(4)) return false;
+        if (!Need(Size)) return false;
         continue;
       }
       if (k > n) k = n;
       const uint8_t* at = buf + pos;
-      for (uint64_t i = 0; i < k; ++i) v[i] = DrawBitsFloat(BigEndian32(at + 4 * i));
-      pos += static_cast<uint32_t>(4 * k);
+      for (uint64_t i = 0; i < k; ++i) v[i] = convert(at + Size * i);
+      pos += static_cast<uint32_t>(Size * k);
       v += k;
       n -= k;
     }
     return true;
   }
-  // n i16 values widened to floats, the same way.
+  bool Floats(float* v, uint64_t n) {
+    return Values<4>(v, n, [](const uint8_t* p) { return DrawBitsFloat(BigEndian32(p)); });
+  }
+  // i16 values widened to floats.
   bool I16Floats(float* v, uint64_t n) {
-    while (n) {
-      uint64_t k = Held() / 2;
-      if (k == 0) {
-        if (!Need(2)) return false;
-        continue;
-      }
-      if (k > n) k = n;
-      const uint8_t* at = buf + pos;
-      for (uint64_t i = 0; i < k; ++i) v[i] = static_cast<float>(static_cast<int16_t>(BigEndian16(at + 2 * i)));
-      pos += static_cast<uint32_t>(2 * k);
-      v += k;
-      n -= k;
-    }
-    return true;
+    return Values<2>(v, n, [](const uint8_t* p) { return static_cast<float>(static_cast<int16_t>(BigEndian16(p))); });
   }
   // A colour in its space: grey one byte (widened to 0x00gggggg), RGB three.
   // A space that is neither fails with the status left at 0.
@@ -539,21 +531,11 @@ int DrawBezier(DrawChannel* ch, Reader& r) {
   if (!r.U16(u) || !r.Floats(f, 2)) return kFail;
   return WithFloats(ch, r, 6ull * u, [&](const float* p) { return zkw_DrawBezier(Link(ch), u, f[0], f[1], p); });
 }
-template <bool Floats>
-int LineTypeOf(DrawChannel* ch, Reader& r) {
-  return LineType(ch, r, Floats);
-}
-template <bool Floats>
-int HatchOf(DrawChannel* ch, Reader& r) {
-  return HatchPattern(ch, r, Floats);
-}
-template <bool Floats>
-int MaskOf(DrawChannel* ch, Reader& r) {
-  return MaskPattern(ch, r, Floats);
-}
-template <bool KeepColor>
-int GlyphRunOf(DrawChannel* ch, Reader& r) {
-  return GlyphRun(ch, r, KeepColor);
+// A record played by a function that takes one more flag (floats or 16-bit
+// values, or whether a colour is kept).
+template <int (*Play)(DrawChannel*, Reader&, bool), bool Flag>
+int WithFlag(DrawChannel* ch, Reader& r) {
+  return Play(ch, r, Flag);
 }
 int ScanlineRunsOf(DrawChannel*, Reader& r) { return ScanlineRuns(r); }
 // Records the stream may not hold: reported as "Store Data Error" with their caption.
@@ -569,8 +551,8 @@ constexpr RecordPlay kRecords[] = {
     {DrawOp('A', 'F'), OneByte<zkw_SetLineJoin>},
     {DrawOp('A', 'G'), OneByte<zkw_SetMiterLimit>},
     {DrawOp('A', 'g'), OneF32<zkw_SetMiterLimit>},
-    {DrawOp('A', 'H'), LineTypeOf<false>},
-    {DrawOp('A', 'h'), LineTypeOf<true>},
+    {DrawOp('A', 'H'), WithFlag<LineType, false>},
+    {DrawOp('A', 'h'), WithFlag<LineType, true>},
     {DrawOp('A', 'I'), OneByte<zkw_AdjustStroke>},
     {DrawOp('A', 'J'), OneByte<zkw_SetFillMode>},
     {DrawOp('A', 'K'), OneByte<zkw_SetDrawMode>},
@@ -581,10 +563,10 @@ constexpr RecordPlay kRecords[] = {
        return r.U8(b) && r.U32(w) ? Call(zkw_SetRopMode(Link(ch), b, w)) : kFail;
      }},
     {DrawOp('A', 'M'), SetSolidColor},
-    {DrawOp('A', 'N'), HatchOf<false>},
-    {DrawOp('A', 'n'), HatchOf<true>},
-    {DrawOp('A', 'O'), MaskOf<false>},
-    {DrawOp('A', 'o'), MaskOf<true>},
+    {DrawOp('A', 'N'), WithFlag<HatchPattern, false>},
+    {DrawOp('A', 'n'), WithFlag<HatchPattern, true>},
+    {DrawOp('A', 'O'), WithFlag<MaskPattern, false>},
+    {DrawOp('A', 'o'), WithFlag<MaskPattern, true>},
     {DrawOp('A', 'P'), RasterPattern},
     {DrawOp('A', 'Q'), TOLV_REFUSED("BC Command")},
     {DrawOp('A', 'R'), NoArgs<zkw_InitClip>},
@@ -631,8 +613,8 @@ constexpr RecordPlay kRecords[] = {
     {DrawOp('C', 'q'), Image},
 
     {DrawOp('D', 'A'), SkipDA},
-    {DrawOp('D', 'C'), GlyphRunOf<true>},
-    {DrawOp('D', 'D'), GlyphRunOf<false>},
+    {DrawOp('D', 'C'), WithFlag<GlyphRun, true>},
+    {DrawOp('D', 'D'), WithFlag<GlyphRun, false>},
     {DrawOp('D', 'E'), DataFont},
     {DrawOp('D', 'F'), TOLV_REFUSED("FE Command")},
     {DrawOp('D', 'H'), SkipDH},
