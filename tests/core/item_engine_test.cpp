@@ -358,6 +358,8 @@ TEST(ItemEngine, EdgeCases) {
   for (int i = 0; i < 92; ++i) font[i] = static_cast<uint8_t>(i + 1);
   const uint8_t* fontPointer = font;
   EXPECT_EQ(ITEM_EFIT, dma_SetValue(304, b.settings.get(), b.device.get(), DDMTYPE_LOGFONT, 93, &fontPointer));
+  const uint8_t* noFont = nullptr;
+  EXPECT_EQ(ITEM_ENOTLISTED, dma_SetValue(304, b.settings.get(), b.device.get(), DDMTYPE_LOGFONT, 92, &noFont));
   EXPECT_EQ(ITEM_OK, dma_SetValue(304, b.settings.get(), b.device.get(), DDMTYPE_LOGFONT, 92, &fontPointer));
   EXPECT_EQ(0, std::memcmp(b.settings->bytes + 588, font, 92));
   EXPECT_EQ(ITEM_OK, b.Get(304, &v, &type, &length));
