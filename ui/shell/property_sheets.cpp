@@ -50,6 +50,11 @@ WCHAR* Duplicate(const WCHAR* text) {
   return copy;
 }
 
+// A text setting, its terminator counted.
+void SetText(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id, const WCHAR* text) {
+  ddm_SetValue(id, settings, device, DDMTYPE_STRING, static_cast<int32_t>(2 * lstrlenW(text) + 2), &text);
+}
+
 SheetContext* SheetOf(const PROPSHEETUI_INFO* info) {
   return info ? reinterpret_cast<SheetContext*>(info->UserData) : nullptr;
 }
@@ -122,7 +127,7 @@ void LoadPrivateBlocks(HANDLE printer, SettingsModel* model, SheetState* state, 
   bool loaded = false;
   if (path && path[0]) {
     loaded = fax_LoadSendList(printer, model, path, STORE_FILE, &list, ndev, &state->tmbBlock, &state->tmbSize) != 0;
-    if (!loaded) ddm_SetValueArg(settings, device, kIdExchangeFile, DDMTYPE_STRING, -1, SettingArg::String(TEXT("")));
+    if (!loaded) SetText(settings, device, kIdExchangeFile, TEXT(""));
   }
   if (!loaded) {
     uint32_t where = 0;
@@ -155,7 +160,7 @@ void EnsureExchangeFile(SettingsBuffer* settings, DeviceBuffer* device, WCHAR* n
   if (!made && GetSystemDirectoryW(folder, MAX_PATH)) made = GetTempFileNameW(folder, TEXT("QVF"), 0, name) != 0;
   if (!made && GetCurrentDirectoryW(MAX_PATH, folder)) made = GetTempFileNameW(folder, TEXT("QVF"), 0, name) != 0;
   if (!made) lstrcpyW(name, TEXT("c:\\qvfdp.tmp"));
-  ddm_SetValueArg(settings, device, kIdExchangeFile, DDMTYPE_STRING, -1, SettingArg::String(name));
+  SetText(settings, device, kIdExchangeFile, name);
 }
 
 // OK on the document sheet with an output request: the DEVMODE to pdmOut, the
