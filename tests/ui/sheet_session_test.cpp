@@ -235,3 +235,134 @@ TEST_F(SheetSessionTest, CancelChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system's printing-preferences window as the common host's top group:
+// its header shows Apply Now, and it adds the driver's sheet under itself.
+struct PreferencesHost {
+  PFNPROPSHEETUI driver = nullptr;
+  DOCUMENTPROPERTYHEADER header{};
+  int setResults = 0;
+  ULONG_PTR lastResult = 0;
+};
+PreferencesHost* g_host = nullptr;
+
+LONG CALLBACK HostCallback(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT:
+      return info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW,
+                                   reinterpret_cast<LPARAM>(g_host->driver),
+                                   reinterpret_cast<LPARAM>(&g_host->header))
+                 ? 1
+                 : -1;
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
+      auto* header = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam);
+      header->Flags = PSUIHDRF_EXACT_PTITLE;
+      header->pTitle = const_cast<LPWSTR>(TEXT("Verdalyne MZ220 b Printing Preferences"));
+      return 1;
+    }
+    case PROPSHEETUI_REASON_SET_RESULT:
+      ++g_host->setResults;
+      g_host->lastResult = static_cast<ULONG_PTR>(reinterpret_cast<const SETRESULT_INFO*>(lParam)->Result);
+      return 1;
+    case PROPSHEETUI_REASON_DESTROY:
+      return 1;
+  }
+  return -1;
+}
+
+struct PreferencesTest : SheetSessionTest {
+  PreferencesHost host;
+  std::vector<BYTE> out = std::vector<BYTE>(kDevmodeSize, 0xEE);
+  std::unique_ptr<LoadedUi> ui;
+  void SetUp() override {
+    SheetSessionTest::SetUp();
+    ui = std::make_unique<LoadedUi>(printer.driverFolder);
+    host.driver = ui->Get<PFNPROPSHEETUI>("DrvDocumentPropertySheets");
+    host.header.cbSize = sizeof host.header;
+    host.header.hPrinter = printer.handle;
+    host.header.pszPrinterName = &name[0];
+    host.header.pdmOut = reinterpret_cast<PDEVMODEW>(out.data());
+    host.header.cbOut = kDevmodeSize;
+    host.header.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    g_host = &host;
+  }
+  void TearDown() override {
+    g_host = nullptr;
+    ui.reset();
+    SheetSessionTest::TearDown();
+  }
+  LONG Run() {
+    HMODULE compstui = LoadLibraryW(TEXT("compstui.dll"));
+    auto common = reinterpret_cast<PFN_CommonPropertySheetUIW>(
+        reinterpret_cast<void*>(GetProcAddress(compstui, "CommonPropertySheetUIW")));
+    DWORD result = 0;
+    const LONG answer = common(nullptr, HostCallback, 0, &result);
+    FreeLibrary(compstui);
+    return answer;
+  }
+};
+
+// Leaves the first tab and comes back to it.
+winsys::sim::UiStep VisitSecondTab() {
+  return ui::Check([](HWND sheet) {
+    ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
+    ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 0, 0));
+  });
+}
+
+TEST_F(PreferencesTest, ApplyNowThenCancelKeepsTheAppliedSettings) {
+  ScriptUi({
+      ui::Check([](HWND sheet) { EXPECT_TRUE(IsWindowVisible(GetDlgItem(sheet, 12321))); }),
+      ui::Select(kDuplexCombo, u"Long Edge"),
+      ui::Apply(),
+      VisitSecondTab(),
+      ui::Select(kDuplexCombo, u"Short Edge"),
+      ui::Check([](HWND sheet) { EXPECT_EQ(ComboText(sheet, kDuplexCombo), u"Short Edge"); }),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(Run(), CPSUI_OK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(host.lastResult, static_cast<ULONG_PTR>(CPSUI_OK));
+  EXPECT_EQ(Short(out, 16), 2);  // Long Edge, as applied; the later change is gone
+}
+
+TEST_F(PreferencesTest, OkOnASheetWithVisitedTabsReportsOnce) {
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        for (WPARAM tab : {1, 2, 3, 0}) ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, tab, 0));
+      }),
+      ui::Select(kColourCombo, u"Greyscale"),
+      ui::Ok(),
+  });
+  EXPECT_EQ(Run(), CPSUI_OK);
+  // One report from the pages' Apply, one from the host as the sheet closes.
+  EXPECT_EQ(host.setResults, 2);
+  EXPECT_EQ(Short(out, 270), 1);
+}
+
+TEST_F(PreferencesTest, AnOutputBlockThatCannotTakeTheDevmodeGetsNothing) {
+  host.header.cbOut = kDevmodeSize - 1;
+  ScriptUi({ui::Select(kDuplexCombo, u"Long Edge"), ui::Ok()});
+  Run();
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](BYTE b) { return b == 0xEE; }));
+}
+
+TEST_F(PreferencesTest, AReadOnlySheetShowsItsValuesAndKeepsOnlyTheUsableControls) {
+  host.header.fMode |= DM_NOPERMISSION;
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kDuplexCombo), u"Off");
+        for (int id : {kDuplexCombo, kColourCombo, kCopiesEdit, kCollateCheck, 1698})
+          EXPECT_FALSE(IsWindowEnabled(Control(sheet, id))) << id;
+        EXPECT_TRUE(IsWindowEnabled(Control(sheet, 3831)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, IDOK)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, IDCANCEL)));
+      }),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(Run(), CPSUI_CANCEL);
+}
+
+}  // namespace
