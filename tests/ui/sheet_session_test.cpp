@@ -366,3 +366,80 @@ TEST_F(PreferencesTest, AReadOnlySheetShowsItsValuesAndKeepsOnlyTheUsableControl
 }
 
 }  // namespace
+
+namespace {
+
+// The printers folder opens the device sheet through winspool's PrinterProperties.
+struct DeviceSheetTest : SheetSessionTest {
+  // The stored "PrinterData" with custom slot 0 at 1234 wide (the sheet makes
+  // it 2100 from the spooler's forms) and signature `signature` (0: as loaded).
+  void StoreDeviceSettings(uint32_t signatureDelta) {
+    auto device = std::make_unique<DeviceBuffer>();
+    ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+    ddm_SetValueArgTyped(nullptr, device.get(), 5889, DDMTYPE_WORD, SettingArg::Number(1234));
+    uint32_t mark = 0;
+    ASSERT_TRUE(ddm_GetUIntValue(8203, nullptr, device.get(), &mark));
+    ddm_SetValueArgTyped(nullptr, device.get(), 8203, DDMTYPE_WORD, SettingArg::Number(mark + signatureDelta));
+    ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+  }
+  int32_t StoredSlotWidth() {
+    auto device = std::make_unique<DeviceBuffer>();
+    DWORD size = sizeof(DeviceBuffer);
+    EXPECT_TRUE(prv_GetPrinterTable(printer.handle, TABLE_PRINTER_DATA, device.get(), &size));
+    int32_t width = 0;
+    ddm_GetIntValue(5889, nullptr, device.get(), &width);
+    return width;
+  }
+  BOOL Properties(HANDLE handle) {
+    HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
+    auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
+        reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")));
+    const BOOL answer = properties ? properties(nullptr, handle) : FALSE;
+    FreeLibrary(winspool);
+    return answer;
+  }
+};
+
+TEST_F(DeviceSheetTest, OkWritesTheDeviceSettingsWhenTheUserMayAndTheyAreNotNewer) {
+  struct Case {
+    const char* what;
+    bool administrator;
+    uint32_t signatureDelta;
+    int32_t storedWidth;
+  } cases[] = {
+      {"an administrator's sheet", true, 0, 2100},
+      {"a user without the right to change printer data", false, 0, 1234},
+      {"stored settings with a higher signature", true, 1, 1234},
+  };
+  for (const Case& c : cases) {
+    StoreDeviceSettings(c.signatureDelta);
+    winsys::sim::DenyFullAccess(printer.name, !c.administrator);
+    HANDLE handle = nullptr;
+    PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(&name[0], &handle, c.administrator ? &full : nullptr)) << c.what;
+    ScriptUi({
+        ui::Check([&](HWND sheet) {
+          EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet, 12321))) << c.what;  // no Apply Now here
+        }),
+        ui::Ok(),
+    });
+    EXPECT_TRUE(Properties(handle)) << c.what;
+    ClosePrinter(handle);
+    winsys::sim::DenyFullAccess(printer.name, false);
+    EXPECT_EQ(StoredSlotWidth(), c.storedWidth) << c.what;
+  }
+}
+
+TEST_F(DeviceSheetTest, PrinterPropertiesAnswersFalseWhenTheSheetCannotRun) {
+  LoadedUi ui(printer.driverFolder);
+  auto properties = ui.Get<BOOL(WINAPI*)(HWND, HANDLE)>("PrinterProperties");
+  winsys::sim::SetSystemModuleAbsent(TEXT("compstui.dll"), true);
+  EXPECT_FALSE(properties(nullptr, printer.handle));
+  winsys::sim::SetSystemModuleAbsent(TEXT("compstui.dll"), false);
+  ScriptUi({ui::Cancel()});
+  EXPECT_FALSE(properties(nullptr, printer.handle));  // closed without a result
+  ScriptUi({ui::Ok()});
+  EXPECT_TRUE(properties(nullptr, printer.handle));
+}
+
+}  // namespace
