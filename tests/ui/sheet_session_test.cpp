@@ -8,7 +8,9 @@
 #include <prsht.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "core/device_buffer_load.h"
@@ -19,6 +21,7 @@
 #include "core/model_config.h"
 #include "core/paper_checks.h"
 #include "core/user_store.h"
+#include "tools/tolvprint/show_sheet.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -440,6 +443,57 @@ TEST_F(DeviceSheetTest, PrinterPropertiesAnswersFalseWhenTheSheetCannotRun) {
   EXPECT_FALSE(properties(nullptr, printer.handle));  // closed without a result
   ScriptUi({ui::Ok()});
   EXPECT_TRUE(properties(nullptr, printer.handle));
+}
+
+}  // namespace
+
+namespace {
+
+// The group of one control in a tab picture, or "".
+std::string ControlGroup(const std::string& svg, int id) {
+  const std::string key = "data-id=\"" + std::to_string(id) + "\"";
+  const size_t at = svg.find(key);
+  if (at == std::string::npos) return "";
+  const size_t start = svg.rfind("<g ", at), end = svg.find("</g>", at);
+  return svg.substr(start, end - start);
+}
+
+TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
+  std::vector<tolv_show_sheet::TabPicture> pictures;
+  std::string error;
+  ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
+  ASSERT_EQ(pictures.size(), 4u);
+  EXPECT_EQ(pictures[0].file, "tab-01.svg");
+  EXPECT_EQ(pictures[0].title, "Basic");
+  const std::string& svg = pictures[0].svg;
+  if (const char* keep = getenv("TOLV_KEEP_PICTURE")) std::ofstream(keep) << svg;
+  struct Expect {
+    int id;
+    const char* cls;
+    const char* state;
+    const char* text;
+  } expected[] = {
+      {kDuplexCombo, "COMBOBOX", "enabled", "Off"},
+      {kColourCombo, "COMBOBOX", "enabled", "Auto Colour"},
+      {kCopiesEdit, "EDIT", "enabled", "1"},
+      {kCollateCheck, "BUTTON", "enabled checked", nullptr},
+      {kPaperCombo, "COMBOBOX", "enabled", "Letter"},
+  };
+  for (const Expect& e : expected) {
+    const std::string group = ControlGroup(svg, e.id);
+    ASSERT_FALSE(group.empty()) << e.id;
+    EXPECT_NE(group.find(std::string("data-class=\"") + e.cls + "\""), std::string::npos) << group;
+    EXPECT_NE(group.find(std::string("data-state=\"") + e.state), std::string::npos) << group;
+    if (e.text) {
+      EXPECT_NE(group.find(std::string("data-text=\"") + e.text + "\""), std::string::npos) << group;
+    }
+  }
+  // The label of the duplex combo box names its setting; the tab names and the sheet's buttons are drawn.
+  EXPECT_NE(ControlGroup(svg, 1179).find("data-text=\""), std::string::npos);
+  EXPECT_EQ(ControlGroup(svg, 1179).find("data-text=\"\""), std::string::npos);
+  EXPECT_NE(svg.find(">Layout</text>"), std::string::npos);
+  EXPECT_NE(ControlGroup(svg, IDOK).find("data-text=\"OK\""), std::string::npos);
+  EXPECT_EQ(ControlGroup(svg, 12321), "");  // Apply Now is not shown to an application
 }
 
 }  // namespace
