@@ -522,6 +522,8 @@ using namespace winsys::comctl;
 extern "C" {
 
 HPROPSHEETPAGE WINAPI CreatePropertySheetPageW(LPCPROPSHEETPAGEW psp) {
+  // The library that makes pages is loaded, and with it every class of its controls.
+  EnsureClasses(0xFFFFFFFF);
   if (!psp || psp->dwSize < PROPSHEETPAGEW_V1_SIZE || psp->dwSize > 0x10000) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -577,7 +579,7 @@ INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  EnsureClasses(ICC_TAB_CLASSES);
+  EnsureClasses(0xFFFFFFFF);
   Sheet s;
   std::memcpy(&s.header, header, header->dwSize);
   s.wizard = (header->dwFlags & PSH_WIZARD) != 0;
