@@ -48,6 +48,7 @@ struct SheetSessionTest : SamplePrinterTest {
     HANDLE app = nullptr;
     EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
     out->assign(kDevmodeSize + 16, 0xEE);
+    winsys::sim::ScriptMessageBoxes({IDOK});  // the open-time check's warning
     const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
                                             DM_IN_PROMPT | DM_OUT_BUFFER);
     ClosePrinter(app);
@@ -116,6 +117,11 @@ CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::vector<
   void* ndev = r.settings->bytes + kDevmodeSize;
   if (!prv_LoadBlocks(printer, model, nullptr, 2, nullptr, ndev, nullptr, nullptr))
     prv_GetDefaultNdevBlock(printer, ndev);
+  // The open-time check: the sheet-wide pass; the custom papers' margins,
+  // too large for them, are reset and kept per user from then on (setting
+  // 463), since the sheet is not hosted by the system's preferences window.
+  EXPECT_NE(cst_ResolveSheet(printer, model, r.settings.get(), r.device.get(), nullptr, nullptr), 1);
+  ddm_SetValueArgTyped(r.settings.get(), r.device.get(), 463, DDMTYPE_BYTE, SettingArg::Number(1));
   ConstraintContext context{model, r.settings.get(), r.device.get()};
   for (const Change& c : changes) {
     uint8_t cell[8] = {};
@@ -301,6 +307,7 @@ struct PreferencesTest : SheetSessionTest {
     auto common = reinterpret_cast<PFN_CommonPropertySheetUIW>(
         reinterpret_cast<void*>(GetProcAddress(compstui, "CommonPropertySheetUIW")));
     DWORD result = 0;
+    winsys::sim::ScriptMessageBoxes({IDOK});  // the open-time check's warning
     const LONG answer = common(nullptr, HostCallback, 0, &result);
     FreeLibrary(compstui);
     return answer;
@@ -394,6 +401,7 @@ struct DeviceSheetTest : SheetSessionTest {
     return width;
   }
   BOOL Properties(HANDLE handle) {
+    winsys::sim::ScriptMessageBoxes({IDOK});  // the open-time check's warning
     HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
     auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
         reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")));
@@ -439,6 +447,7 @@ TEST_F(DeviceSheetTest, PrinterPropertiesAnswersFalseWhenTheSheetCannotRun) {
   winsys::sim::SetSystemModuleAbsent(TEXT("compstui.dll"), true);
   EXPECT_FALSE(properties(nullptr, printer.handle));
   winsys::sim::SetSystemModuleAbsent(TEXT("compstui.dll"), false);
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});  // the open-time check's warnings
   ScriptUi({ui::Cancel()});
   EXPECT_FALSE(properties(nullptr, printer.handle));  // closed without a result
   ScriptUi({ui::Ok()});
@@ -461,6 +470,7 @@ std::string ControlGroup(const std::string& svg, int id) {
 TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   std::vector<tolv_show_sheet::TabPicture> pictures;
   std::string error;
+  winsys::sim::ScriptMessageBoxes({IDOK});  // the open-time check's warning
   ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
   ASSERT_EQ(pictures.size(), 4u);
   EXPECT_EQ(pictures[0].file, "tab-01.svg");
@@ -494,6 +504,58 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   EXPECT_NE(svg.find(">Layout</text>"), std::string::npos);
   EXPECT_NE(ControlGroup(svg, IDOK).find("data-text=\"OK\""), std::string::npos);
   EXPECT_EQ(ControlGroup(svg, 12321), "");  // Apply Now is not shown to an application
+}
+
+}  // namespace
+
+namespace {
+
+// The open-time check's warning comes once the page is there: posted to the
+// page, it is shown over it before the person does anything.
+TEST_F(SheetSessionTest, OpenTimeWarningsAreShownOverThePage) {
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        const auto log = winsys::sim::MessageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].owner, reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
+        EXPECT_TRUE(log[0].flags & MB_ICONWARNING);
+        EXPECT_NE(log[0].text.find(u"4.6 mm"), std::u16string::npos);  // the custom papers' margins were reset
+      }),
+      ui::Cancel(),
+  });
+  std::vector<BYTE> out;
+  EXPECT_EQ(Prompt(&out), IDCANCEL);
+}
+
+// A change the rules object to is put to the person: declined, nothing
+// changes; accepted, the change and what the rule forces are made.
+TEST_F(SheetSessionTest, DISABLED_AConflictIsDeclinedThenAccepted) {
+  ScriptUi({
+      ui::Select(kSourceCombo, u"Bypass Tray"),
+      ui::Select(kPaperCombo, u"A3"),  // A3 cannot come from the bypass: the question is declined
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kPaperCombo), u"Letter");
+        EXPECT_EQ(ComboText(sheet, kSourceCombo), u"Bypass Tray");
+      }),
+      ui::Select(kPaperCombo, u"A3"),  // accepted this time
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kPaperCombo), u"A3");
+        EXPECT_EQ(ComboText(sheet, kSourceCombo), u"Automatically Select");
+      }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  winsys::sim::ScriptMessageBoxes({IDOK, IDCANCEL, IDOK});
+  HANDLE app = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+  out.assign(kDevmodeSize, 0xEE);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
+                                DM_IN_PROMPT | DM_OUT_BUFFER),
+            IDOK);
+  ClosePrinter(app);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  EXPECT_EQ(Short(out, 8), 8);  // A3
+  EXPECT_EQ(Short(out, 13), 7);  // the source the rule forces
 }
 
 }  // namespace
