@@ -22,26 +22,10 @@ namespace tolv_show_sheet {
 namespace {
 
 std::string Utf8(const std::u16string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  if (text.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
   return out;
 }
 
@@ -107,6 +91,18 @@ struct Canvas {
 };
 
 bool Shown(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+std::u16string TabName(HWND tab, int index) {
+  WCHAR name[128] = {};
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = name;
+  item.cchTextMax = 128;
+  SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  std::u16string text;
+  for (const WCHAR* p = name; *p; ++p) text += static_cast<char16_t>(*p);
+  return text;
+}
 
 // One control: its look by class and style, in a group that names it.
 void DrawControl(Canvas& c, HWND h) {
@@ -214,14 +210,7 @@ void DrawTabs(Canvas& c, HWND tab) {
   int x = r.left;
   c.Rect({r.left, r.top + 22, r.right, r.bottom}, "#ffffff", "#a0a0a0");
   for (int i = 0; i < count; ++i) {
-    WCHAR name[128] = {};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = name;
-    item.cchTextMax = 128;
-    SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    std::u16string text;
-    for (const WCHAR* p = name; *p; ++p) text += static_cast<char16_t>(*p);
+    const std::u16string text = TabName(tab, i);
     const int width = 14 + 7 * static_cast<int>(text.size());
     c.svg << "<g class=\"tab\" data-index=\"" << i << "\" data-current=\"" << (i == current ? 1 : 0) << "\">\n";
     c.Rect({x, r.top + (i == current ? 0 : 3), x + width, r.top + 22}, i == current ? "#ffffff" : "#ececec",
@@ -271,17 +260,9 @@ void CaptureTabs(HWND sheet) {
   const int count = tab ? static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) : 0;
   for (int i = 0; i < count; ++i) {
     if (!SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) continue;
-    WCHAR name[128] = {};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = name;
-    item.cchTextMax = 128;
-    SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
     char file[32];
     std::snprintf(file, sizeof file, "tab-%02d.svg", i + 1);
-    std::u16string title;
-    for (const WCHAR* p = name; *p; ++p) title += static_cast<char16_t>(*p);
-    g_pictures->push_back({file, Utf8(title), DrawSheet(sheet)});
+    g_pictures->push_back({file, Utf8(TabName(tab, i)), DrawSheet(sheet)});
   }
 }
 
