@@ -34,27 +34,3 @@ TOLV_PENDING int cfl_CheckChange(HWND page, HANDLE printer, int pageFlag, Settin
   return out ? 4 : 1;
 }
 
-
-
-
-
-TOLV_PENDING int psz_CheckSettingsOnApply(HMODULE, HANDLE, SettingsModel*, SettingsBuffer*, int, DeviceBuffer*, int,
-                                          uint32_t, int, int, const uint32_t*, HWND, MessagePair** pair) {
-  if (pair) *pair = nullptr;
-  return 1;
-}
-
-TOLV_PENDING const WCHAR* psz_GetMessageText(const MessagePair*, int, int* status) {
-  if (status) *status = 0;
-  return nullptr;
-}
-
-TOLV_PENDING int psz_FreeMessagePair(MessagePair** pair) {
-  if (!pair) return 0;
-  *pair = nullptr;
-  return 1;
-}
-
-TOLV_PENDING HWND lst_CreateTooltip(HWND, int) { return nullptr; }
-
-
