@@ -10,9 +10,7 @@
 
 struct SheetState;
 
-int cfl_CheckChange(HWND page, HANDLE printer, int pageFlag, SettingsModel* model, SettingsBuffer* settings,
-                    DeviceBuffer* device, uint16_t functionId, uint16_t type, const void* value, uint16_t** changed,
-                    ConflictSet* set);
+#include "ui/sheet/conflict_handling.h"
 
 
 #include "ui/sheet/driver_features.h"
