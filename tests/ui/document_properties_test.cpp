@@ -76,7 +76,6 @@ TEST_F(DocumentPropertiesTest, SizesInputsAndWhatIsCopied) {
   // nothing; without the common host the prompt fails.
   std::fill(out.begin(), out.end(), 0xEE);
   winsys::sim::ScriptUi({winsys::sim::ui::Cancel()});
-  winsys::sim::ScriptMessageBoxes({IDOK});  // the open-time check's warning
   EXPECT_EQ(Properties(out.data(), nullptr, DM_OUT_BUFFER | DM_IN_PROMPT), IDCANCEL);
   EXPECT_EQ(out[0], 0xEE);
   winsys::sim::SetSystemModuleAbsent(TEXT("compstui.dll"), true);
@@ -88,7 +87,6 @@ TEST_F(DocumentPropertiesTest, AdvancedPropertiesAnswerTheSizeWithoutAnOutput) {
   EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, printer.handle, &name[0], nullptr, nullptr), 1576);
   std::vector<BYTE> out(kDevmodeSize);
   winsys::sim::ScriptUi({winsys::sim::ui::Cancel()});
-  winsys::sim::ScriptMessageBoxes({IDOK});  // the open-time check's warning
   EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, printer.handle, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
                                         nullptr),
             0);  // the advanced sheet, cancelled

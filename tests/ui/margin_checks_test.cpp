@@ -43,6 +43,9 @@ TEST_F(MarginChecks, NothingToSayGivesNoPair) {
   MessagePair* pair = reinterpret_cast<MessagePair*>(1);
   ASSERT_EQ(1, Check(0, 1, &pair));
   EXPECT_EQ(nullptr, pair);
+  SetNumber(1863, 0);  // a user-defined size never set
+  ASSERT_EQ(1, Check(0, 1, &pair));
+  EXPECT_EQ(nullptr, pair);
   int status = -1;
   EXPECT_EQ(nullptr, psz_GetMessageText(nullptr, 0, &status));
   EXPECT_EQ(0, status);

@@ -48,7 +48,6 @@ struct SheetSessionTest : SamplePrinterTest {
     HANDLE app = nullptr;
     EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
     out->assign(kDevmodeSize + 16, 0xEE);
-    winsys::sim::ScriptMessageBoxes({IDOK});  // the open-time check's warning
     const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
                                             DM_IN_PROMPT | DM_OUT_BUFFER);
     ClosePrinter(app);
@@ -117,11 +116,8 @@ CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::vector<
   void* ndev = r.settings->bytes + kDevmodeSize;
   if (!prv_LoadBlocks(printer, model, nullptr, 2, nullptr, ndev, nullptr, nullptr))
     prv_GetDefaultNdevBlock(printer, ndev);
-  // The open-time check: the sheet-wide pass; the custom papers' margins,
-  // too large for them, are reset and kept per user from then on (setting
-  // 463), since the sheet is not hosted by the system's preferences window.
+  // The open-time check's sheet-wide pass.
   EXPECT_NE(cst_ResolveSheet(printer, model, r.settings.get(), r.device.get(), nullptr, nullptr), 1);
-  ddm_SetValueArgTyped(r.settings.get(), r.device.get(), 463, DDMTYPE_BYTE, SettingArg::Number(1));
   ConstraintContext context{model, r.settings.get(), r.device.get()};
   for (const Change& c : changes) {
     uint8_t cell[8] = {};
@@ -307,7 +303,6 @@ struct PreferencesTest : SheetSessionTest {
     auto common = reinterpret_cast<PFN_CommonPropertySheetUIW>(
         reinterpret_cast<void*>(GetProcAddress(compstui, "CommonPropertySheetUIW")));
     DWORD result = 0;
-    winsys::sim::ScriptMessageBoxes({IDOK});  // the open-time check's warning
     const LONG answer = common(nullptr, HostCallback, 0, &result);
     FreeLibrary(compstui);
     return answer;
@@ -401,7 +396,6 @@ struct DeviceSheetTest : SheetSessionTest {
     return width;
   }
   BOOL Properties(HANDLE handle) {
-    winsys::sim::ScriptMessageBoxes({IDOK});  // the open-time check's warning
     HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
     auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
         reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")));
@@ -447,7 +441,6 @@ TEST_F(DeviceSheetTest, PrinterPropertiesAnswersFalseWhenTheSheetCannotRun) {
   winsys::sim::SetSystemModuleAbsent(TEXT("compstui.dll"), true);
   EXPECT_FALSE(properties(nullptr, printer.handle));
   winsys::sim::SetSystemModuleAbsent(TEXT("compstui.dll"), false);
-  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});  // the open-time check's warnings
   ScriptUi({ui::Cancel()});
   EXPECT_FALSE(properties(nullptr, printer.handle));  // closed without a result
   ScriptUi({ui::Ok()});
@@ -470,7 +463,6 @@ std::string ControlGroup(const std::string& svg, int id) {
 TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   std::vector<tolv_show_sheet::TabPicture> pictures;
   std::string error;
-  winsys::sim::ScriptMessageBoxes({IDOK});  // the open-time check's warning
   ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
   ASSERT_EQ(pictures.size(), 4u);
   EXPECT_EQ(pictures[0].file, "tab-01.svg");
@@ -511,25 +503,43 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
 namespace {
 
 // The open-time check's warning comes once the page is there: posted to the
-// page, it is shown over it before the person does anything.
+// page, it is shown over it before the person does anything. The
+// application's DEVMODE asks for A3 from the bypass, which the sheet-wide
+// pass turns into A3 from the automatically selected source.
 TEST_F(SheetSessionTest, OpenTimeWarningsAreShownOverThePage) {
+  std::vector<BYTE> in(kDevmodeSize);
+  HANDLE app = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+  ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
+                                DM_OUT_BUFFER),
+            IDOK);
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::memcpy(settings.get(), in.data(), kDevmodeSize);
+  ddm_SetValueArgTyped(settings.get(), nullptr, 8, DDMTYPE_SHORT, SettingArg::Number(8));
+  ddm_SetValueArgTyped(settings.get(), nullptr, 13, DDMTYPE_SHORT, SettingArg::Number(4));
+  std::memcpy(in.data(), settings.get(), kDevmodeSize);
   ScriptUi({
       ui::Check([](HWND sheet) {
         const auto log = winsys::sim::MessageBoxLog();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].owner, reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
         EXPECT_TRUE(log[0].flags & MB_ICONWARNING);
-        EXPECT_NE(log[0].text.find(u"4.6 mm"), std::u16string::npos);  // the custom papers' margins were reset
+        EXPECT_EQ(ComboText(sheet, kSourceCombo), u"Automatically Select");
+        EXPECT_EQ(ComboText(sheet, kPaperCombo), u"A3");
       }),
       ui::Cancel(),
   });
-  std::vector<BYTE> out;
-  EXPECT_EQ(Prompt(&out), IDCANCEL);
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out(kDevmodeSize);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
+                                reinterpret_cast<PDEVMODEW>(in.data()), DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
+            IDCANCEL);
+  ClosePrinter(app);
 }
 
 // A change the rules object to is put to the person: declined, nothing
 // changes; accepted, the change and what the rule forces are made.
-TEST_F(SheetSessionTest, DISABLED_AConflictIsDeclinedThenAccepted) {
+TEST_F(SheetSessionTest, AConflictIsDeclinedThenAccepted) {
   ScriptUi({
       ui::Select(kSourceCombo, u"Bypass Tray"),
       ui::Select(kPaperCombo, u"A3"),  // A3 cannot come from the bypass: the question is declined
@@ -545,7 +555,7 @@ TEST_F(SheetSessionTest, DISABLED_AConflictIsDeclinedThenAccepted) {
       ui::Ok(),
   });
   std::vector<BYTE> out;
-  winsys::sim::ScriptMessageBoxes({IDOK, IDCANCEL, IDOK});
+  winsys::sim::ScriptMessageBoxes({IDCANCEL, IDOK});
   HANDLE app = nullptr;
   ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
   out.assign(kDevmodeSize, 0xEE);

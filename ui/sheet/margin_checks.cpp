@@ -10,6 +10,7 @@
 #include "core/devmode_merge.h"
 #include "core/paper_checks.h"
 #include "core/settings_blocks.h"
+#include "core/sheet_state.h"
 #include "ui/sheet/host_window.h"
 #include "ui/sheet/number_text.h"
 
@@ -155,6 +156,8 @@ int psz_FindOversizedMargins(HANDLE printer, SettingsBuffer* settings, DeviceBuf
       answer = 0;
       break;
     }
+    // A size never set (no extent) has no margins that could stop fitting.
+    if (extent.x == 0 || extent.y == 0) continue;
     for (int axis = 0; axis < 2; ++axis) {
       const int fits = psz_CheckMarginAxis(printer, &context, code, axis, nullptr, &extent, table, perUser, 1);
       if (fits == 0) {
@@ -249,9 +252,15 @@ int psz_CheckSettingsOnApply(HMODULE resources, HANDLE printer, SettingsModel* m
   int perUser = perUserStored;
   bool checkMargins = marginCheck != 0;
   if (ok && page) {
+    // The host test reads the sheet's own name and flags when the page keeps them.
+    const SheetState* state = dlg_GetSheetState(page);
     WString name;
-    PrinterName(printer, &name);
-    perUser = host_ClassifyHostCaption(page, name.c_str(), static_cast<uint32_t>(sheetFlags)) != HOST_OTHER ? 1 : 0;
+    if (state && state->printerName)
+      name = state->printerName;
+    else
+      PrinterName(printer, &name);
+    const uint32_t hostFlags = state ? state->sheetFlags : static_cast<uint32_t>(sheetFlags);
+    perUser = host_ClassifyHostCaption(page, name.c_str(), hostFlags) != HOST_OTHER ? 1 : 0;
   } else if (ok && perUserStored != 1) {
     checkMargins = false;
   }

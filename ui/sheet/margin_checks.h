@@ -21,8 +21,9 @@ enum : uint32_t { CHECK_SHEET_PASS = 0x1, CHECK_PAGE_FIT = 0x2 };
 constexpr int kMarginPaperSlots = 21;
 
 // Runs the checks. `mode` names the occasion: 1 the check at sheet open, 0 at
-// Apply or when a favorite is taken; both run the same steps. `sheetFlags`
-// are the sheet's flags (the host-window test reads them). With a page window
+// Apply or when a favorite is taken; both run the same steps. The host-window
+// test reads the sheet's name and flags from the page's sheet state, or the
+// printer's name and `sheetFlags` when the page keeps none. With a page window
 // the margins are written per user when the window's host is the system's
 // printing-preferences window; without one the margin check runs only when
 // setting 463 (per-user margins) is 1. 1 with *pair (null when nothing is to
@@ -46,7 +47,8 @@ int psz_CheckMarginAxis(HANDLE printer, const ConstraintContext* context, uint16
                         const int32_t margins[4], const DddPoint* extent, const MarginTable* table, int perUser,
                         int useStored);
 // The custom and user-defined papers (at most 21) whose stored margins no
-// longer fit, into `papers` (zero for a free slot). 1 none, -1 some, 0 failure.
+// longer fit, into `papers` (zero for a free slot); a paper whose size was
+// never set (an extent of 0) is passed over. 1 none, -1 some, 0 failure.
 int psz_FindOversizedMargins(HANDLE printer, SettingsBuffer* settings, DeviceBuffer* device, SettingsModel* model,
                              int perUser, uint16_t papers[kMarginPaperSlots]);
 // Writes the default margins for each listed paper (per user or into the

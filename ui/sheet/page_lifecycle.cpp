@@ -13,7 +13,10 @@
 #include "core/paper_checks.h"
 #include "core/user_store.h"
 #include "ui/sheet/item_change.h"
-#include "ui/sheet/pending_services.h"
+#include "ui/sheet/host_window.h"
+#include "ui/sheet/margin_checks.h"
+#include "ui/sheet/tooltips.h"
+#include "ui/sheet/window_services.h"
 #include "ui/sheet/sheet_context.h"
 
 namespace {

@@ -25,7 +25,9 @@
 #include "ui/shell/document_properties.h"
 #include "ui/shell/export_frame.h"
 #include "ui/shell/printer_events.h"
-#include "ui/sheet/pending_services.h"
+#include "ui/sheet/host_window.h"
+#include "ui/sheet/margin_checks.h"
+#include "ui/sheet/option_lists.h"
 #include "ui/sheet/sheet_context.h"
 #include "ui/sheet/tab_lists.h"
 
