@@ -38,6 +38,22 @@ struct MarginChecks : SheetSettingsTest {
   }
 };
 
+// A page window without a sheet state: the host test takes the printer's own
+// name, and a printer that gives none leaves it empty.
+TEST_F(MarginChecks, APageWithoutSheetStateAndNoPrinter) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = TEXT("TolvBarePage");
+  RegisterClassW(&wc);
+  HWND bare = CreateWindowExW(0, TEXT("TolvBarePage"), TEXT(""), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                              nullptr);
+  MessagePair* pair = nullptr;
+  EXPECT_EQ(1, psz_CheckSettingsOnApply(mod_GetResDll(), nullptr, model, settings.get(), 0x10, device.get(), 0, 0, 0,
+                                        0, -3, kMetric, bare, &pair));
+  EXPECT_EQ(nullptr, pair);
+  DestroyWindow(bare);
+}
+
 TEST_F(MarginChecks, NothingToSayGivesNoPair) {
   SetNumber(463, 1);
   MessagePair* pair = reinterpret_cast<MessagePair*>(1);
@@ -213,6 +229,7 @@ TEST_F(SummaryScale, FitPercentagesOfPaperOutputAndLayout) {
       {9, 267, 0, 1, 250, 0, 257, 0, 0, 0, 1, 250},  // a scale of its own
       {9, 267, 0, 0, 0, 1, 514, 0, 0, 0, 1, 200},    // 2 x 2 doubles both extents
       {9, 267, 0, 0, 0, 1, 258, 0, 0, 0, 1, 140},    // 258: the length across, twice the width down
+      {9, 267, 0, 0, 0, 1, 259, 0, 0, 0, 1, 100},    // 1 across, 3 down: the smaller is taken
       {9, 267, 1, 0, 0, 0, 257, 0, 0, 0, 1, 100},    // whole papers
       {9, 267, 0, 0, 0, 0, 257, 1, 1, 100, 1, 97},   // a binding margin beyond the paper's margin
       {9, 267, 0, 0, 0, 0, 257, 1, 1, 30, 1, 100},   // within it: no change

@@ -13,6 +13,7 @@
 #include "core/sheet_state.h"
 #include "ui/sheet/host_window.h"
 #include "ui/sheet/number_text.h"
+#include "ui/sheet/sheet_context.h"
 
 namespace {
 
@@ -130,6 +131,41 @@ int psz_CheckMarginAxis(HANDLE printer, const ConstraintContext* context, uint16
   }
   const int along = axis == 0 ? size.x : size.y;
   return AxisSum(m, axis, orientation) < along ? 1 : -1;
+}
+
+int psz_CheckMarginValue(MessageContext* context, const MarginValues* margins, uint16_t paperCode, int index,
+                         uint32_t value, int sizeMode) {
+  SettingsBuffer* settings = nullptr;
+  DeviceBuffer* device = nullptr;
+  const SheetState* state = context ? dlg_GetSheetState(context->window) : nullptr;
+  if (!state || !context->model || !dlg_GetSettings(context, &settings, &device)) return 0;
+  const ConstraintContext constraint{context->model, settings, device};
+  int32_t perUser = 0;
+  if (!ddm_GetIntValue(kPerUserMargins, settings, device, &perUser)) return 0;
+  MarginTable* table = mrg_LoadTable(state->printer);
+  if (!table) return 0;
+  int answer = 0;
+  if (sizeMode) {
+    DddPoint extent{};
+    if ((index == 0 || index == 1) && cst_GetPaperExtent(&constraint, paperCode, &extent)) {
+      (index == 0 ? extent.x : extent.y) = static_cast<uint16_t>(value > 0xFFFF ? 0xFFFF : value);
+      answer = psz_CheckMarginAxis(state->printer, &constraint, paperCode, index, nullptr, &extent, table, perUser == 1,
+                                   1);
+    }
+  } else if (margins && index >= 0 && index <= 4) {
+    int32_t copy[4];
+    for (int i = 0; i < 4; ++i) copy[i] = static_cast<int32_t>(index == 4 || index == i ? value : margins->value[i]);
+    // The axes the index touches: both for all four margins.
+    const int portrait = Orientation(&constraint) == MARGIN_PORTRAIT;
+    const int axisOfIndex = ((index % 2 == 0) == (portrait != 0)) ? 0 : 1;
+    answer = 1;
+    for (int axis = 0; axis < 2 && answer == 1; ++axis) {
+      if (index != 4 && axis != axisOfIndex) continue;
+      answer = psz_CheckMarginAxis(state->printer, &constraint, paperCode, axis, copy, nullptr, table, perUser == 1, 0);
+    }
+  }
+  mrg_FreeTable(table);
+  return answer;
 }
 
 int psz_FindOversizedMargins(HANDLE printer, SettingsBuffer* settings, DeviceBuffer* device, SettingsModel* model,

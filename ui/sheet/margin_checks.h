@@ -38,6 +38,17 @@ const WCHAR* psz_GetMessageText(const MessagePair* pair, int index, int* status)
 // Frees both texts and the pair and nulls the pointer: 1, 0 for a null pointer.
 int psz_FreeMessagePair(MessagePair** pair);
 
+struct MessageContext;
+struct MarginValues;
+
+// A new margin or paper size of a page checked against the margins: size
+// mode 0 puts the value into a copy of `margins` at `index` (4: all four) and
+// tests the axes it touches; with size mode the value is the paper's new width
+// (index 0) or length (index 1), tested against its stored margins. 1 fits, -1
+// too large, 0 on failure.
+int psz_CheckMarginValue(MessageContext* context, const MarginValues* margins, uint16_t paperCode, int index,
+                         uint32_t value, int sizeMode);
+
 // The two margins of one axis (index 0 the width, 1 the length) against the
 // paper's extent on it: with `useStored` the paper's stored margins (per user
 // or from the table) and the given extent, otherwise the given margins and
