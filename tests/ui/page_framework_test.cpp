@@ -630,3 +630,27 @@ TEST_F(PageTest, ApplyReleasesTheRuntimeAndTheNextActivationRebuildsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The status monitor is on for a page when setting 5199 is on and the driver
+// has no web status page (feature -65486).
+TEST_F(PageTest, TheStatusMonitorFollowsItsSettingAndTheDriver) {
+  Open({PageRecord()});
+  struct Case {
+    uint32_t on;
+    bool webFeature;
+    int enabled;
+  } cases[] = {{1, false, 1}, {0, false, 0}, {1, true, 0}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(ddm_SetValue(5199, sheet->working.settings, sheet->working.device, DDMTYPE_BOOL, 4, &c.on), ITEM_OK);
+    if (c.webFeature)
+      State()->featureWords[1] |= 1u << 18;  // bit 50
+    else
+      State()->featureWords[1] &= ~(1u << 18);
+    EXPECT_EQ(smon_IsEnabled(page), c.enabled) << c.on << " " << c.webFeature;
+  }
+  EXPECT_EQ(smon_IsEnabled(nullptr), 0);
+}
+
+}  // namespace
