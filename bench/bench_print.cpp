@@ -14,6 +14,7 @@
 // median of the repetitions when there are several).
 #include <benchmark/benchmark.h>
 #include <winspool.h>
+#include <unistd.h>
 #include <winsys/sim.h>
 
 #include <algorithm>
@@ -189,6 +190,9 @@ BENCHMARK(BM_TolvgrHighWater)
 // The console rows, and each run's time and counters kept for the figures.
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
+  // Coloured on a terminal only, as the library's own console rows are.
+  GoalReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {

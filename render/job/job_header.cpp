@@ -18,10 +18,6 @@
 
 namespace {
 
-// The most bytes of job information a trailer carries: its blob's length is
-// a 32-bit field, with room for the exit sequence and the end line.
-constexpr size_t kMaxTrailerPayload = 0x7FFFFF00;
-
 // The placeholder or text of `patch` bytes written over text[offset..]: only
 // when it fits wholly inside the text.
 void Overwrite(std::vector<char>* text, int32_t offset, const char* patch, uint32_t length) {
@@ -124,19 +120,15 @@ int jhdr_BuildTrailer(bool comments, JobInfoBuilder* builder, std::vector<uint8_
       const int32_t n = jinf_Write(builder, piece, &more);
       if (n < 0) return -1;
       measured += static_cast<size_t>(n);
-      if (measured > kMaxTrailerPayload) return -1;  // the blob's length is a 32-bit field
     }
-    const size_t start = payload.size();
-    payload.resize(start + measured);
-    size_t at = start;
+    const size_t end = payload.size() + measured;
+    payload.reserve(end);
     more = 1;
     while (more) {
       const int32_t n = jinf_Write(builder, piece, &more);
-      if (n < 0 || at + static_cast<size_t>(n) > payload.size()) return -1;
-      std::memcpy(payload.data() + at, piece, static_cast<size_t>(n));
-      at += static_cast<size_t>(n);
+      if (n < 0 || payload.size() + static_cast<size_t>(n) > end) return -1;
+      payload.insert(payload.end(), piece, piece + n);
     }
-    payload.resize(at);
   }
   payload.insert(payload.end(), endLine, endLine + std::strlen(endLine));
   payload.push_back('\n');

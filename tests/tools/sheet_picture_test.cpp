@@ -204,9 +204,9 @@ TEST(SheetPicture, GlyphsWithoutInkDrawNothing) {
 // Without the glyph records (the lines carry only their hashes) the text is
 // drawn from the glyphs' character codes in a generic face, each character
 // at its glyph's place, its size told from the spacing (55 pixels apart:
-// 100); a space draws nothing, XML's characters are escaped, half a
-// surrogate pair is the replacement character, and a glyph without a code
-// is a small box.
+// 100); a space draws nothing but ends a word, XML's characters are
+// escaped, half a surrogate pair is the replacement character, and a glyph
+// without a code is a small box.
 TEST(SheetPicture, TextWithoutItsRecordsIsDrawnFromItsCodes) {
   const std::string glyphs = "ZK_DrawDataFont at=100,300 value=65601 glyphs=52#00000000\n"   // A
                              "ZK_DrawDataFont at=155,300 value=65568 glyphs=20#00000000\n"   // space
@@ -215,8 +215,10 @@ TEST(SheetPicture, TextWithoutItsRecordsIsDrawnFromItsCodes) {
                              "ZK_DrawDataFont at=400,500 value=65536 glyphs=52#00000000\n";  // no code
   const sheets::Job job = Read(kStart + kPage + "ZK_SetSolidColor kind=2 color=4:0000FF\n" + glyphs + kShow);
   const std::string& svg = job.sides[0].svg;
-  EXPECT_NE(std::string::npos, svg.find("<text x=\"100 210 265\" y=\"300\" font-family=\"sans-serif\" "
-                                        "font-size=\"100\" fill=\"#ff0000\">A&amp;\xEF\xBF\xBD</text>"))
+  // A word a text element, each character at its glyph's place.
+  EXPECT_NE(std::string::npos, svg.find("<text x=\"100\" y=\"300\" font-family=\"sans-serif\" font-size=\"100\" "
+                                        "fill=\"#ff0000\">A</text>\n<text x=\"210 265\" y=\"300\" "
+                                        "font-family=\"sans-serif\" font-size=\"100\" fill=\"#ff0000\">&amp;\xEF\xBF\xBD</text>"))
       << svg;
   EXPECT_EQ(4u, job.glyphsFromCodes);
   ASSERT_EQ(2u, job.sides[0].marks.size());

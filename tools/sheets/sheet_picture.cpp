@@ -810,23 +810,33 @@ class Painter {
     if (!advances.empty()) size = advances[advances.size() / 2] / 0.55;
     if (size <= 0) size = (job_->dpiY ? job_->dpiY : 600) * 10.0 / 72;  // ten points
     textSize_ = size;
-    std::string xs, chars;
-    for (size_t i = 0; i < text_.size(); ++i) {
-      uint32_t c = text_[i].code;
-      if (c == 0x20) continue;
-      if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // half a character: its glyph's code says no more
-      xs += (xs.empty() ? "" : " ") + Num(text_[i].x);
-      chars += XmlCharacter(c);
-    }
-    if (!chars.empty()) {
+    // A word a text element, at its first glyph's place (viewers that take
+    // one place per character put every character at its glyph's).
+    bool drawn = false;
+    for (size_t i = 0; i < text_.size();) {
+      if (text_[i].code == 0x20) {
+        ++i;
+        continue;
+      }
+      std::string xs, chars;
+      const size_t first = i;
+      for (; i < text_.size() && text_[i].code != 0x20; ++i) {
+        uint32_t c = text_[i].code;
+        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // half a character: its glyph's code says no more
+        if (!xs.empty()) xs += ' ';
+        xs += Num(text_[i].x);
+        chars += XmlCharacter(c);
+      }
       OpenGroup();
-      body_ << "<text x=\"" << xs << "\" y=\"" << Num(text_[0].y) << "\" font-family=\"sans-serif\" font-size=\""
+      body_ << "<text x=\"" << xs << "\" y=\"" << Num(text_[first].y) << "\" font-family=\"sans-serif\" font-size=\""
             << Num(size) << "\" fill=\"" << state_.fill << "\"";
       Clip();
       body_ << ">" << chars << "</text>\n";
+      drawn = true;
+    }
+    if (drawn)
       AddMark("glyph", {{text_.front().x, text_[0].y - 0.75 * size}, {text_.back().x + 0.55 * size, text_[0].y}},
               Matrix());
-    }
     job_->glyphsFromCodes += text_.size();
     text_.clear();
   }
