@@ -61,6 +61,16 @@ TEST_F(GdiShapes, ArcsChordsAndPiesAreBezierArcs) {
        "curve(160,80)(160,35)(124,0)(80,0)(35,0)(0,35)(0,80)(0,124)(35,160)(80,160)(124,160)(160,124)(160,80)"},
       {"a pie of a flat ellipse, between its upper corners", Pie, {0, 0, 161, 81}, {160, 0, 0, 0},
        "DrvStrokeAndFillPath pen 000000 cosmetic brush FFFFFF curve(136,11)(105,-3)(54,-3)(23,11)(80,40) close"},
+      // A box one pixel high or wide has no radius across: its radials are
+      // measured along it alone, here a half turn each way.
+      {"an arc of a box one pixel high", Arc, {0, 0, 161, 1}, {200, 0, 0, 0},
+       "DrvStrokePath pen 000000 cosmetic curve(160,0)(160,0)(124,0)(80,0)(35,0)(0,0)(0,0)"},
+      {"an arc of a box one pixel wide", Arc, {0, 0, 1, 161}, {0, -10, 0, 200},
+       "DrvStrokePath pen 000000 cosmetic curve(0,0)(0,0)(0,35)(0,80)(0,124)(0,160)(0,160)"},
+      // Radial points at the edge of what 28.4 holds.
+      {"radials at the 28.4 limits", Chord, {0, 0, 161, 161}, {0x7FFFFFF, -0x7FFFFFF, -0x7FFFFFF, 0x7FFFFFF},
+       "DrvStrokeAndFillPath pen 000000 cosmetic brush FFFFFF "
+       "curve(136,23)(105,-7)(54,-7)(23,23)(-7,54)(-7,105)(23,136) close"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -75,9 +85,11 @@ TEST_F(GdiShapes, ArcsChordsAndPiesAreBezierArcs) {
   EXPECT_TRUE(Pie(dc, 5, 5, 5, 50, 0, 0, 1, 1));
   EXPECT_TRUE(Arc(dc, 5, 5, 50, 5, 0, 0, 1, 1));
   EXPECT_TRUE(Calls().empty());
-  SetLastError(0);
-  EXPECT_FALSE(Chord(dc, 0, 0, 10, 10, 0x8000000, 0, 0, 0));
-  EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+  for (const POINT& beyond : {POINT{0x8000000, 0}, POINT{-0x8000000, 0}, POINT{0, 0x8000000}, POINT{0, -0x8000000}}) {
+    SetLastError(0);
+    EXPECT_FALSE(Chord(dc, 0, 0, 10, 10, 0, 0, beyond.x, beyond.y));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+  }
   SetLastError(0);
   EXPECT_FALSE(Arc(reinterpret_cast<HDC>(0x1234), 0, 0, 10, 10, 0, 0, 1, 1));
   EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
