@@ -56,6 +56,8 @@ TEST_F(GdiShapes, ArcsChordsAndPiesAreBezierArcs) {
       {"a chord of three quarters, from twelve round to three", Chord, {161, 161, 0, 0}, {80, 0, 160, 80},
        "DrvStrokeAndFillPath pen 000000 cosmetic brush FFFFFF "
        "curve(80,0)(35,0)(0,35)(0,80)(0,124)(35,160)(80,160)(124,160)(160,124)(160,80) close"},
+      {"an eighth of a turn: one curve", Arc, {0, 0, 161, 161}, {200, 80, 200, -40},
+       "DrvStrokePath pen 000000 cosmetic curve(160,80)(160,58)(151,38)(136,23)"},
       {"an arc whose radials coincide: the whole ellipse, open", Arc, {0, 0, 161, 161}, {170, 80, 300, 80},
        "DrvStrokePath pen 000000 cosmetic "
        "curve(160,80)(160,35)(124,0)(80,0)(35,0)(0,35)(0,80)(0,124)(35,160)(80,160)(124,160)(160,124)(160,80)"},
