@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./run.sh test   install what is missing, build every tree, run every test
-# ./run.sh demo [OPTIONS]  build the release tree and run the main job (tolvprint OPTIONS)
+# ./run.sh demo [OPTIONS]  build the release tree and run the main job (tolvprint OPTIONS;
+#                 --out DIR writes into DIR instead of out/demo)
 # ./run.sh bench  build the release tree and run the benchmarks
 # ./run.sh fuzz [SECONDS] [TARGET...]
 #                 build the fuzz tree and run every fuzz target (or those named)
@@ -76,6 +77,19 @@ run_conformance_win() {
   return 1
 }
 
+# configure_build_quietly <dir> <cmake args...>: the same with its output in
+# <dir>/build.log, shown only when the build fails.
+configure_build_quietly() {
+  local log="$here/$1/build.log"
+  mkdir -p "$here/$1"
+  echo "building $1 (log: $log)"
+  if ! configure_build "$@" >"$log" 2>&1; then
+    tail -40 "$log"
+    echo "the build of $1 failed (log: $log)"
+    return 1
+  fi
+}
+
 run_ctest() {
   local dir=$1
   (cd "$here/$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
@@ -126,7 +140,13 @@ run_fuzz() {
   return $status
 }
 
-cmd=${1:-test}
+usage() {
+  echo "usage: $0 test | demo [OPTIONS] | bench | fuzz [SECONDS] [TARGET...]   (demo --help lists its options)" >&2
+  exit 2
+}
+
+[ $# -ge 1 ] || usage
+cmd=$1
 case "$cmd" in
   test)
     ensure_packages
@@ -148,16 +168,14 @@ case "$cmd" in
     ;;
   demo)
     ensure_packages
-    configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_WERROR=OFF
+    configure_build_quietly build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_WERROR=ON
+    # tolvprint takes the last --out it is given: one on the command line
+    # wins over out/demo, and its last line names the folder it wrote.
     "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
-    case " ${*:2} " in
-      *" --show-sheet "*) echo "Open $here/out/demo/index.html for the pictures of the sheet's tabs" ;;
-      *) echo "Open $here/out/demo/index.html for the sheets; what the printer received: $here/out/demo/job.prn" ;;
-    esac
     ;;
   bench)
     ensure_packages
-    configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_BENCH=ON -DTOLV_WERROR=OFF
+    configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_BENCH=ON -DTOLV_WERROR=ON
     found=0
     for b in "$here"/build-rel/bench/bench_*; do
       [ -x "$b" ] || continue
@@ -173,7 +191,6 @@ case "$cmd" in
     echo "run.sh fuzz: no target found a fault"
     ;;
   *)
-    echo "usage: $0 test|demo|bench|fuzz [seconds] [target...]" >&2
-    exit 2
+    usage
     ;;
 esac

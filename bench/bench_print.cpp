@@ -10,12 +10,18 @@
 //     (its PDEV heaps and its GlobalAlloc blocks, the counted pool's among
 //     them) during a 10-page and a 1,000-page job, direct and recorded (pages
 //     must spool to temp files, not pile up in memory).
+// After the rows, the figures against their goals, from the same runs (the
+// median of the repetitions when there are several).
 #include <benchmark/benchmark.h>
 #include <winspool.h>
+#include <unistd.h>
 #include <winsys/sim.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +187,81 @@ BENCHMARK(BM_TolvgrHighWater)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The console rows, and each run's time and counters kept for the figures.
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  // Coloured on a terminal only, as the library's own console rows are.
+  GoalReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const std::string key = run.run_name.function_name + "/" + run.run_name.args;
+      values_[key + " ms"].push_back(run.GetAdjustedRealTime());
+      for (const auto& [name, counter] : run.counters) values_[key + " " + name].push_back(counter.value);
+    }
+  }
+
+  // The median of a figure's runs, 0 when it did not run.
+  double Median(const std::string& figure) const {
+    auto it = values_.find(figure);
+    if (it == values_.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  }
+
+  void Summary() const {
+    std::printf("\nprint path, the sample document from the application to the printer stand-in:\n");
+    const double pages = Median("BM_SampleDocument/200 pages_per_second");
+    Line("  pages per second, direct job of 200 pages", pages, kAtLeast, 50, "%.0f", "");
+    const double direct = Median("BM_PerPage/0 ms");
+    Line("  time per page, two collated copies of a booklet against a direct job (100 pages), copies made by the "
+         "printer",
+         Ratio(Median("BM_PerPage/1 ms"), direct), kAtMost, 1.5, "%.2f", " x");
+    Line("  the same, copies made by the driver (two replays)", Ratio(Median("BM_PerPage/2 ms"), direct), kAtMost,
+         1.5, "%.2f", " x");
+    const char* kBytes = " tolvgr_high_water_bytes";
+    const double small = Median(std::string("BM_TolvgrHighWater/10/0") + kBytes);
+    const double large = Median(std::string("BM_TolvgrHighWater/1000/0") + kBytes);
+    Line("  tolvgr's own memory high-water mark, 1,000-page against 10-page direct job", Ratio(large, small), kAtMost,
+         1.2, "%.2f", " x");
+    const double smallBooklet = Median(std::string("BM_TolvgrHighWater/10/1") + kBytes);
+    const double largeBooklet = Median(std::string("BM_TolvgrHighWater/1000/1") + kBytes);
+    Line("  the same, booklet of two collated copies (every page recorded)", Ratio(largeBooklet, smallBooklet),
+         kAtMost, 1.2, "%.2f", " x");
+    std::printf("  (high-water marks: %.2f and %.2f MB direct, %.2f and %.2f MB booklet)\n", small / 1e6, large / 1e6,
+                smallBooklet / 1e6, largeBooklet / 1e6);
+  }
+
+ private:
+  static double Ratio(double a, double b) { return a > 0 && b > 0 ? a / b : 0; }
+  // One figure against its goal; a figure that did not run says so.
+  enum Bound { kAtLeast, kAtMost };
+  static void Line(const char* what, double value, Bound bound, double goal, const char* format, const char* unit) {
+    const char* words = bound == kAtLeast ? "at least" : "at most";
+    if (value <= 0) {
+      std::printf("%s: not measured (goal: %s %g%s)\n", what, words, goal, unit);
+      return;
+    }
+    char figure[32];
+    std::snprintf(figure, sizeof figure, format, value);
+    const bool met = bound == kAtLeast ? value >= goal : value <= goal;
+    std::printf("%s: %s%s (goal: %s %g%s, %s)\n", what, figure, unit, words, goal, unit, met ? "met" : "MISSED");
+  }
+
+  std::map<std::string, std::vector<double>> values_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  reporter.Summary();
+  return 0;
+}

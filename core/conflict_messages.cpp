@@ -719,6 +719,22 @@ int cst_BuildMessageKind(int kind, HMODULE resources, ConstraintContext* context
   return cst_LoadFormattedText(resources, text, kMessageTextSize, kIds[k], a.data(), static_cast<int>(a.size()));
 }
 
+int cst_BuildConflictMessage(HMODULE resources, ConstraintContext* context, const ItemChange* change,
+                             const WCHAR* itemText, const WCHAR* valueText, const ConflictSet* set,
+                             const uint32_t unitFlags[2], WCHAR** text) {
+  if (!text) return 0;
+  *text = nullptr;
+  if (!Valid(context) || !change || !set || !unitFlags) return 0;
+  WString item, value, conflicts;
+  if (!ItemAndValue(resources, context, change, unitFlags, itemText, valueText, &item, &value) ||
+      !ConflictList(resources, context, change, set, unitFlags, &conflicts))
+    return 0;
+  const bool hasValue = change->value || valueText;
+  const WCHAR* args[3] = {item.c_str(), hasValue ? value.c_str() : conflicts.c_str(), conflicts.c_str()};
+  return cst_LoadFormattedText(resources, text, kMessageTextSize, hasValue ? IDS_MSG_CONFLICT_VALUE : IDS_MSG_CONFLICT,
+                               args, hasValue ? 3 : 2);
+}
+
 int cst_ShowMessageKind(int kind, HWND window, ConstraintContext* context, const ItemChange* change,
                         const WCHAR* itemText, const WCHAR* valueText, const uint16_t* changed) {
   uint32_t flags[2];

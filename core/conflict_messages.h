@@ -70,6 +70,14 @@ int cst_BuildMessageKind(int kind, HMODULE resources, ConstraintContext* context
                          const WCHAR* itemText, const WCHAR* valueText, const uint16_t* changed,
                          const uint32_t unitFlags[2], WCHAR** text);
 
+// The conflict message of a change as a warning of outcome 2 words it (701
+// with a value, 724 without), whatever the set's outcome, into a new
+// GlobalAlloc block (1024 units): for a caller without a page that refuses
+// the change and names the settings in its way. 1/0.
+int cst_BuildConflictMessage(HMODULE resources, ConstraintContext* context, const ItemChange* change,
+                             const WCHAR* itemText, const WCHAR* valueText, const ConflictSet* set,
+                             const uint32_t unitFlags[2], WCHAR** text);
+
 // The page-fit warning: 9 go on (also after the warning), 3 when it cannot be
 // built or shown, 1 when the test fails.
 int cst_CheckPageFit(HWND window, ConstraintContext* context, const ItemChange* change);

@@ -121,17 +121,14 @@ int jhdr_BuildTrailer(bool comments, JobInfoBuilder* builder, std::vector<uint8_
       if (n < 0) return -1;
       measured += static_cast<size_t>(n);
     }
-    const size_t start = payload.size();
-    payload.resize(start + measured);
-    size_t at = start;
+    const size_t end = payload.size() + measured;
+    payload.reserve(end);
     more = 1;
     while (more) {
       const int32_t n = jinf_Write(builder, piece, &more);
-      if (n < 0 || at + static_cast<size_t>(n) > payload.size()) return -1;
-      std::memcpy(payload.data() + at, piece, static_cast<size_t>(n));
-      at += static_cast<size_t>(n);
+      if (n < 0 || payload.size() + static_cast<size_t>(n) > end) return -1;
+      payload.insert(payload.end(), piece, piece + n);
     }
-    payload.resize(at);
   }
   payload.insert(payload.end(), endLine, endLine + std::strlen(endLine));
   payload.push_back('\n');

@@ -250,12 +250,16 @@ int lay_BuildSlotInput(SlotLayoutInput* out, const PageGeometry* geometry) {
 
 int lay_TraversalCode(int pagesPerSheet, int slotOrder, int slotRotation) {
   if (pagesPerSheet == 1) return 4;
-  if (pagesPerSheet == 2) {
+  // Orders 0-2 belong to one and two pages per sheet. On a larger grid whose
+  // slots are turned (8 and 32 up, portrait) they run the way two pages a
+  // sheet run in that order, so a sheet turned to read its pages reads them
+  // in the same direction at 2 and at 8 up; on an upright grid they take the
+  // first N-up order.
+  const bool small = slotOrder >= 0 && slotOrder <= 2;
+  if (pagesPerSheet == 2 || (small && slotRotation)) {
     const bool listed = slotOrder == 1 || slotOrder == 3 || slotOrder == 4;
     return (slotRotation && listed) || (!slotRotation && !listed) ? 1 : 5;
   }
-  // Orders 0-2 belong to one and two pages per sheet; on a larger grid they
-  // take the first N-up order.
   static const int kTurned[7] = {1, 1, 1, 1, 0, 5, 4};
   static const int kPlain[7] = {4, 4, 4, 4, 5, 6, 7};
   const int order = slotOrder >= 0 && slotOrder <= 6 ? slotOrder : 3;

@@ -72,7 +72,7 @@ std::string UserName() {
 }
 
 std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 0) {
-  char text[64];
+  char text[96];  // the longest format with three 16-bit numbers
   std::snprintf(text, sizeof text, format, a, b, c);
   return text;
 }

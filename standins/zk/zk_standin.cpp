@@ -97,20 +97,31 @@ class Line {
   Line& Floats(const char* key, const float* v, size_t n) {
     if (!Need(key, v, n)) return *this;
     std::string s;
-    for (size_t i = 0; i < n; ++i) s += (i ? "," : "") + FloatText(v[i]);
+    for (size_t i = 0; i < n; ++i) {
+      if (i) s += ',';
+      s += FloatText(v[i]);
+    }
     return Put(key, n ? s : "-");
   }
   // n points (2n floats), "x,y;x,y".
   Line& Points(const char* key, const float* v, size_t n) {
     if (!Need(key, v, n)) return *this;
     std::string s;
-    for (size_t i = 0; i < n; ++i) s += (i ? ";" : "") + FloatText(v[2 * i]) + "," + FloatText(v[2 * i + 1]);
+    for (size_t i = 0; i < n; ++i) {
+      if (i) s += ';';
+      s += FloatText(v[2 * i]);
+      s += ',';
+      s += FloatText(v[2 * i + 1]);
+    }
     return Put(key, n ? s : "-");
   }
   Line& Ints(const char* key, const int32_t* v, size_t n) {
     if (!Need(key, v, n)) return *this;
     std::string s;
-    for (size_t i = 0; i < n; ++i) s += (i ? "," : "") + std::to_string(v[i]);
+    for (size_t i = 0; i < n; ++i) {
+      if (i) s += ',';
+      s += std::to_string(v[i]);
+    }
     return Put(key, s);
   }
   Line& Color(const char* key, uint16_t space, const uint8_t* bytes) {

@@ -246,6 +246,44 @@ TEST_F(ConflictMessages, ListsNameTheConflictingAndForcedSettings) {
   EXPECT_EQ(UINT(MB_OK | MB_ICONWARNING), more[2].flags);
 }
 
+// A caller without a page (a command line that refuses the change) gets the
+// conflict message of any outcome as text: with the change's value or a given
+// value text (701), without a value (724). Nothing is shown.
+TEST_F(ConflictMessages, ConflictMessageAsText) {
+  const int16_t longEdge = 2;
+  const ItemChange change = {16, DDMTYPE_SHORT, &longEdge};
+  const ItemChange noValue = {16, DDMTYPE_SHORT, nullptr};
+  const ConflictSet set = Fired(1, {1});
+  const uint32_t units[2] = {0, 0};
+  struct Case {
+    const ItemChange* change;
+    const WCHAR* valueText;
+    const WCHAR* text;
+  } cases[] = {
+      {&change, nullptr, TEXT("Duplex cannot be set to Long Edge with the following settings:\r\n\r\n"
+                              "Orientation: Landscape\r\n")},
+      {&change, TEXT("Both Edges"), TEXT("Duplex cannot be set to Both Edges with the following settings:\r\n\r\n"
+                                         "Orientation: Landscape\r\n")},
+      {&noValue, nullptr, TEXT("Duplex cannot be changed with the following settings:\r\n\r\nOrientation: Landscape\r\n")},
+  };
+  for (const Case& c : cases) {
+    WCHAR* text = nullptr;
+    ASSERT_EQ(1, cst_BuildConflictMessage(mod_GetResDll(), &context, c.change, nullptr, c.valueText, &set, units, &text));
+    EXPECT_EQ(WString(c.text), WString(text));
+    GlobalFree(text);
+  }
+  // Without one of its arguments it makes no text.
+  ConstraintContext none = {};
+  WCHAR* text = nullptr;
+  EXPECT_EQ(0, cst_BuildConflictMessage(mod_GetResDll(), &context, &change, nullptr, nullptr, &set, units, nullptr));
+  EXPECT_EQ(0, cst_BuildConflictMessage(mod_GetResDll(), &none, &change, nullptr, nullptr, &set, units, &text));
+  EXPECT_EQ(0, cst_BuildConflictMessage(mod_GetResDll(), &context, nullptr, nullptr, nullptr, &set, units, &text));
+  EXPECT_EQ(0, cst_BuildConflictMessage(mod_GetResDll(), &context, &change, nullptr, nullptr, nullptr, units, &text));
+  EXPECT_EQ(0, cst_BuildConflictMessage(mod_GetResDll(), &context, &change, nullptr, nullptr, &set, nullptr, &text));
+  EXPECT_EQ(nullptr, text);
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+}
+
 TEST_F(ConflictMessages, ChangeNarrowerThanItsSetting) {
   // A one-byte change of a 16-bit setting: its text is read within the change.
   const uint8_t landscape = 2;

@@ -95,7 +95,10 @@ TEST(LayoutSlotTest, TraversalCodesAndCells) {
   } codes[] = {
       {1, 0, 0, 4}, {2, 0, 1, 5}, {2, 1, 1, 1}, {2, 0, 0, 1}, {2, 3, 0, 5}, {2, 4, 1, 1},
       {4, 3, 0, 4}, {4, 4, 0, 5}, {4, 5, 0, 6}, {4, 6, 0, 7}, {8, 3, 1, 1}, {8, 4, 1, 0},
-      {8, 5, 1, 5}, {8, 6, 1, 4}, {16, 0, 0, 4},  // an order of the smaller layouts takes the first N-up order
+      {8, 5, 1, 5}, {8, 6, 1, 4},
+      // An order of the smaller layouts: on a turned grid it runs as two up
+      // does in that order; on an upright one it takes the first N-up order.
+      {8, 0, 1, 5}, {8, 1, 1, 1}, {32, 2, 1, 5}, {16, 0, 0, 4}, {4, 1, 0, 4},
   };
   for (const Code& c : codes)
     EXPECT_EQ(c.code, lay_TraversalCode(c.pages, c.order, c.rotation)) << c.pages << " up, order " << c.order;

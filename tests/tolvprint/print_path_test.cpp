@@ -124,6 +124,12 @@ constexpr Matrix kQuarter[4] = {{0.5, 0, 0, 0.5, kInset, kInset},
 constexpr double kFit = (kLength / 2) / kWidth;
 constexpr Matrix kLower = {0, -kFit, kFit, 0, kInset, 6600 - kInset - 1};
 constexpr Matrix kUpper = {0, -kFit, kFit, 0, kInset, 6600 - kInset - 1 - kLength / 2};
+// Eight up: each page turned as in the booklet, at half its scale, in a
+// cell half the printable width across and a quarter of its length down;
+// `row` counts cells up from the printable foot.
+constexpr Matrix EighthAt(int column, int row) {
+  return {0, -kFit / 2, kFit / 2, 0, kInset + column * kWidth / 2, 6600 - kInset - 1 - row * kLength / 4};
+}
 // A 2 x 2 poster: the page at twice its size, each tile's sheet showing one
 // quarter of it, row by row: the next column a printable width to the left,
 // the next row a printable length up.
@@ -273,6 +279,19 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
     for (const Matrix& tile : kTile) poster.push_back({0, {{p, tile}}});
   std::vector<int> twice = inOrder;
   twice.insert(twice.end(), inOrder.begin(), inOrder.end());
+  // Two and eight up turn each page by a quarter, its top to the sheet's
+  // left: turned to read them, a sheet shows its pages right to left, then
+  // the next row down (the sample model's slot order, 0, at both).
+  std::vector<Side> twoUp;
+  for (int p = 1; p <= 8; p += 2) twoUp.push_back({0, {{p, kUpper}, {p + 1, kLower}}});
+  std::vector<Side> eightUp(1);
+  for (int p = 0; p < 8; ++p) eightUp[0].pages.push_back({p + 1, EighthAt(p / 4, 3 - p % 4)});
+  // Two pages a side, folded: the outer sheet first (8 and 1 on its front, 2
+  // and 7 on its back), the higher page placed first.
+  const std::vector<Side> booklet = {{1, {{8, kLower}, {1, kUpper}}},
+                                     {2, {{7, kUpper}, {2, kLower}}},
+                                     {1, {{6, kLower}, {3, kUpper}}},
+                                     {2, {{5, kUpper}, {4, kLower}}}};
 
   struct Case {
     const char* what;
@@ -283,6 +302,7 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
     int copies;        // the printer makes of them (PJL QTY); 0: not checked
     const char* info;  // a line of the job information the trailer must carry
     const char* pjl;   // a line the PJL job header must carry
+    const char* notPjl = nullptr;  // one it must not carry
     tolv_sample::PrintSteps steps = {};            // what the application does besides drawing
     std::function<void(const Printed&)> check = {};  // more of what the printer must receive
     bool fax = false;                              // printed on the fax product
@@ -304,15 +324,16 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
       {"reverse duplex", {Setting(16, 2), Setting(1312, 1)}, 0,
        OnePerSide({8, 7, 6, 5, 4, 3, 2, 1}, {2, 1}, {kTurned, kStraight}), 4, 1, "PAGEORDER=NTO1", "BINDING=LONGEDGE"},
       {"four up", {Setting(295, 4)}, 0, fourUp, 2, 1, "NUP=4", "DUPLEX=OFF"},
-      // Two pages a side, folded: the outer sheet first (8 and 1 on its
-      // front, 2 and 7 on its back), the higher page placed first.
-      {"booklet", {Setting(321, 2)}, 0,
-       {{1, {{8, kLower}, {1, kUpper}}},
-        {2, {{7, kUpper}, {2, kLower}}},
-        {1, {{6, kLower}, {3, kUpper}}},
-        {2, {{5, kUpper}, {4, kLower}}}},
-       2, 1, "PHYSICALPAGES=4", "DUPLEX=ON"},  // the printer is told to print both sides
+      {"two up", {Setting(295, 2)}, 0, twoUp, 4, 1, "NUP=2", "DUPLEX=OFF"},
+      {"eight up", {Setting(295, 8)}, 0, eightUp, 1, 1, "NUP=8", "DUPLEX=OFF"},
+      {"booklet", {Setting(321, 2)}, 0, booklet, 2, 1, "PHYSICALPAGES=4", "DUPLEX=ON"},  // both sides
+      // Whatever the duplex setting says, a booklet's sheets turn over their
+      // short edge and a poster's tiles are one-sided: the header says so.
+      {"booklet with long-edge duplex", {Setting(321, 2), Setting(16, 2)}, 0, booklet, 2, 1, "DUPLEXTYPE=TUMBLE",
+       "BINDING=SHORTEDGE", "BINDING=LONGEDGE"},
       {"2x2 poster", {Setting(321, 1), Setting(296, 514)}, 0, poster, 32, 1, "POSTER=4", "DUPLEX=OFF"},
+      {"2x2 poster with long-edge duplex", {Setting(321, 1), Setting(296, 514), Setting(16, 2)}, 0, poster, 32, 1,
+       "DUPLEXTYPE=SIMPLEX", "DUPLEX=OFF", "BINDING="},
       // Before each page a dashed pen two units wide strokes a line under a
       // world transform that scales by 2 and 3: the stroke is drawn in the
       // page's place on the sheet, and the page after it too.
@@ -321,18 +342,18 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
         {2, {{7, kUpper}, {2, kLower}}},
         {1, {{6, kLower}, {3, kUpper}}},
         {2, {{5, kUpper}, {4, kLower}}}},
-       2, 1, "PHYSICALPAGES=4", "DUPLEX=ON", {nullptr, nullptr, ScaledDashedLine}, ExpectPenInPlace},
+       2, 1, "PHYSICALPAGES=4", "DUPLEX=ON", nullptr, {nullptr, nullptr, ScaledDashedLine}, ExpectPenInPlace},
       // The application sends a JPEG of 650 bytes (not whole rows of its 7)
       // on the first page: each side is buffered until its colour is known,
       // and the document replayed last page first.
       {"an application JPEG in automatic colour and reverse order",
        {Setting(270, 0), Setting(1312, 1), Setting(1333, 0)}, 0, OnePerSide({8, 7, 6, 5, 4, 3, 2, 1}, {0}, {kStraight}),
-       8, 1, "PAGEORDER=NTO1", "DUPLEX=OFF", {PassThroughOn, nullptr, SendJpeg}, ExpectJpegWhole},
+       8, 1, "PAGEORDER=NTO1", "DUPLEX=OFF", nullptr, {PassThroughOn, nullptr, SendJpeg}, ExpectJpegWhole},
       // A fax to two destinations with one cover for the group: one job,
       // the cover first, its bytes between the header and the job's end.
       {"a fax with a group cover",
        {Setting(270, 2), Setting(376, 1), Setting(377, 1), Setting(379, 1), Setting(380, 2), Setting(381, 0)}, 0,
-       WithCover(OnePerSide(inOrder, {0}, {kStraight})), 9, 1, "JOBTYPE=VELOSEND", "DUPLEX=OFF",
+       WithCover(OnePerSide(inOrder, {0}, {kStraight})), 9, 1, "JOBTYPE=VELOSEND", "DUPLEX=OFF", nullptr,
        {nullptr, SendDestinations, nullptr}, ExpectCoverInPlace, true},
   };
   for (const Case& c : cases) {
@@ -350,6 +371,9 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
     }
     EXPECT_NE(std::string::npos, printed.bytes.find("QVJOBINFO " + std::string(c.info) + "\n")) << c.info;
     EXPECT_NE(std::string::npos, printed.bytes.find("@PJL SET " + std::string(c.pjl) + "\n")) << c.pjl;
+    if (c.notPjl) {
+      EXPECT_EQ(std::string::npos, printed.bytes.find("@PJL SET " + std::string(c.notPjl))) << c.notPjl;
+    }
   }
 }
 

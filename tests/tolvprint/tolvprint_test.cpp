@@ -2,16 +2,21 @@
 // writes, what it leaves alone and what it shows on the terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tolvprint/sample_pages.h"
@@ -46,33 +51,67 @@ struct Tolvprint : testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  // Runs tolvprint with these arguments (no shell in between).
-  Outcome Run(std::vector<std::string> args) {
+  // Starts tolvprint with these arguments (no shell in between), its
+  // output in files named by `tag`; 0 when it cannot be started.
+  pid_t Start(std::vector<std::string> args, const std::string& tag = "run") {
     std::vector<char*> argv;
     std::string program = TOLVPRINT;
     argv.push_back(program.data());
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
+    const std::string out = (dir / (tag + ".stdout")).string(), err = (dir / (tag + ".stderr")).string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    Outcome o;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(0, spawned);
-    if (spawned != 0) return o;
+    return spawned == 0 ? pid : 0;
+  }
+  Outcome Wait(pid_t pid, const std::string& tag = "run") {
+    Outcome o;
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return o;
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = ReadAll(out);
-    o.err = ReadAll(err);
+    o.out = ReadAll(dir / (tag + ".stdout"));
+    o.err = ReadAll(dir / (tag + ".stderr"));
     return o;
   }
+  Outcome Run(std::vector<std::string> args) { return Wait(Start(std::move(args))); }
   std::string Out() const { return (dir / "out").string(); }
 };
+
+// Every file under `folder` (the simulated Windows included) with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadAll(e.path());
+  return files;
+}
+
+// Whether the output folder is one run's whole output: what index.html shows
+// is there and nothing else is, and the header is the one in job.prn.
+void ExpectWhole(const fs::path& out) {
+  const std::string index = ReadAll(out / "index.html");
+  std::vector<std::string> shown, present;
+  for (size_t at = index.find("src=\""); at != std::string::npos; at = index.find("src=\"", at + 1))
+    shown.push_back(index.substr(at + 5, index.find('"', at + 5) - at - 5));
+  for (const fs::directory_entry& e : fs::directory_iterator(out)) {
+    const std::string name = e.path().filename().string();
+    if (name.compare(0, 5, "side-") == 0) present.push_back(name);
+  }
+  std::sort(present.begin(), present.end());
+  EXPECT_FALSE(shown.empty());
+  EXPECT_EQ(shown, present);
+  const std::string prn = ReadAll(out / "job.prn"), header = ReadAll(out / "job-header.pjl");
+  EXPECT_FALSE(header.empty());
+  EXPECT_EQ(0u, prn.find(header));
+  EXPECT_NE(std::string::npos, ReadAll(out / "summary.txt").find("Files in " + out.string()));
+  for (const fs::directory_entry& e : fs::directory_iterator(out.parent_path()))
+    EXPECT_EQ(std::string::npos, e.path().string().find("tolvprint-new")) << "a working folder was left behind";
+}
 
 TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
   struct Case {
@@ -123,15 +162,33 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
   const Outcome o = Run({"--out", Out(), "--copies", "007", "--collate", "--document", "Caf\xC3\xA9"});
   ASSERT_EQ(0, o.code) << o.err;
   // The name arrives as UTF-8, shown as given, never re-encoded byte by byte.
-  EXPECT_NE(std::string::npos, o.out.find("document \"Caf\xC3\xA9\" (7 copies, collated, one-sided)")) << o.out;
+  EXPECT_NE(std::string::npos, o.out.find("the 8 pages of \"Caf\xC3\xA9\"")) << o.out;
   EXPECT_EQ(std::string::npos, o.out.find("Caf\xC3\x83\xC2\xA9"));
-  const std::string header = ReadAll(fs::path(Out()) / "job-header.pjl");
-  EXPECT_NE(std::string::npos, header.find("@PJL SET QTY=7\n"));
-  EXPECT_EQ(std::string::npos, header.find("Caf\xC3\x83"));
-  EXPECT_EQ(o.out.substr(o.out.find("tolvprint stage 1")), ReadAll(fs::path(Out()) / "summary.txt"));
-  EXPECT_TRUE(fs::exists(fs::path(Out()) / "settings.txt"));
+  // The terminal gets the summary and where the files are; every line of it
+  // but the last is in summary.txt, the settings table only in settings.txt.
+  const std::string summary = ReadAll(fs::path(Out()) / "summary.txt");
+  std::istringstream lines(o.out);
+  std::vector<std::string> shown;
+  for (std::string line; std::getline(lines, line);) shown.push_back(line);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_LE(shown.size(), 12u) << o.out;
+  for (size_t i = 0; i + 1 < shown.size(); ++i) EXPECT_NE(std::string::npos, summary.find(shown[i])) << shown[i];
+  EXPECT_EQ("Open " + Out() + "/index.html for the sheets; what the printer received: " + Out() + "/job.prn",
+            shown.back());
+  EXPECT_NE(std::string::npos, o.out.find("Its job header told it: 7 copies, collated; one-sided;")) << o.out;
+  const std::string table = ReadAll(fs::path(Out()) / "settings.txt");
+  EXPECT_NE(std::string::npos, table.find("2-sided Printing"));
+  EXPECT_EQ(std::string::npos, o.out.find("2-sided Printing"));
   // What the printer received, one picture per sheet side and the page that shows them.
   const std::string prn = ReadAll(fs::path(Out()) / "job.prn");
+  // job-header.pjl is the job's PJL header as the printer received it: the
+  // start of job.prn up to the line that enters the page language.
+  const std::string header = ReadAll(fs::path(Out()) / "job-header.pjl");
+  EXPECT_EQ(0u, prn.find(header));
+  ASSERT_GT(header.size(), 24u);
+  EXPECT_EQ("@PJL ENTER LANGUAGE=ZKL\n", header.substr(header.size() - 24));
+  EXPECT_NE(std::string::npos, header.find("@PJL SET QTY=7\n"));
+  EXPECT_EQ(std::string::npos, header.find("Caf\xC3\x83"));
   // The language monitor frames the job: its header (the driver's own exit
   // sequence dropped) and its end-of-job line and exit sequence.
   EXPECT_EQ(0u, prn.find("\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n")) << prn.substr(0, 200);
@@ -150,8 +207,13 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
   EXPECT_NE(std::string::npos, o.out.find("bytes " + std::to_string(prn.size()) + ", time ")) << o.out;
   EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "side-001.svg").find("<svg"));
   EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "index.html").find("src=\"side-001.svg\""));
-  // A second run replaces the simulated Windows it made itself.
-  EXPECT_EQ(0, Run({"--out", Out()}).code);
+  ExpectWhole(Out());
+  // A second run replaces the simulated Windows it made itself; --verbose
+  // shows the settings table and the whole summary too.
+  const Outcome verbose = Run({"--out", Out(), "--verbose"});
+  EXPECT_EQ(0, verbose.code);
+  EXPECT_NE(std::string::npos, verbose.out.find(ReadAll(fs::path(Out()) / "settings.txt")));
+  EXPECT_NE(std::string::npos, verbose.out.find("Papers (8):"));
 }
 
 // The options go through the printer's settings and rules: a conflict the
@@ -172,13 +234,28 @@ TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
   const std::string header = ReadAll(fs::path(Out()) / "job-header.pjl");
   EXPECT_NE(std::string::npos, header.find("@PJL SET DUPLEX=ON\n")) << header;
   EXPECT_NE(std::string::npos, header.find("@PJL SET BINDING=LONGEDGE\n")) << header;
+  EXPECT_NE(std::string::npos, o.out.find("told it: 1 copy; two-sided, turned over the long edge;")) << o.out;
   EXPECT_EQ(0, Run({"--out", Out(), "--nup", "2"}).code);
 
-  // Two pages a sheet with short-edge duplex is not offered.
+  // Two pages a sheet with short-edge duplex is not offered: the refusal
+  // names the setting in the way, as the rule's conflict message words it.
   o = Run({"--out", Out(), "--duplex", "short", "--nup", "2"});
   EXPECT_EQ(2, o.code);
-  EXPECT_NE(std::string::npos, o.err.find("--nup 2 is refused by the printer's settings")) << o.err;
-  EXPECT_EQ(std::string::npos, o.out.find("tolvprint stage 3"));
+  EXPECT_NE(std::string::npos, o.err.find("tolvprint: --nup 2 is refused by the printer's settings:\n"
+                                          "Pages per Sheet cannot be set to 2 with the following settings:\n\n"
+                                          "2-sided Printing: Short Edge\n"))
+      << o.err;
+  EXPECT_EQ("", o.out);
+
+  // A booklet prints on both sides, turned over the short edge, whatever
+  // the duplex setting says; the summary says what the printer was told.
+  for (const char* duplex : {"none", "long"}) {
+    o = Run({"--out", Out(), "--booklet", "--duplex", duplex});
+    ASSERT_EQ(0, o.code) << duplex << o.err;
+    EXPECT_NE(std::string::npos, o.out.find("told it: 1 copy; two-sided, turned over the short edge; a booklet;"))
+        << duplex << o.out;
+    EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "job-header.pjl").find("BINDING=SHORTEDGE\n")) << duplex;
+  }
 }
 
 // The printer receives the pages of a direct job in order, one a side, each
@@ -254,6 +331,60 @@ TEST_F(Tolvprint, ASecondRunLeavesNoPictureOfTheFirst) {
     EXPECT_TRUE(fs::exists(out / other)) << other;
 }
 
+// A run that is refused, fails, is interrupted or is killed leaves the
+// earlier run's folder byte for byte as it was; a later run cleans up after
+// the one that was killed.
+TEST_F(Tolvprint, ARunThatDoesNotFinishLeavesTheEarlierFolderAsItWas) {
+  ASSERT_EQ(0, Run({"--out", Out(), "--nup", "4"}).code);
+  std::ofstream(fs::path(Out()) / "notes.txt") << "mine";
+  const std::map<std::string, std::string> earlier = Snapshot(Out());
+  ASSERT_TRUE(earlier.count("side-002.svg") && earlier.count("index.html") && earlier.count("windows/.made-by-tolvprint"));
+
+  Outcome o = Run({"--out", Out(), "--duplex", "short", "--nup", "2"});  // refused by the settings
+  EXPECT_EQ(2, o.code);
+  EXPECT_TRUE(earlier == Snapshot(Out())) << "after a refused run";
+
+  // Interrupted or killed while the job prints (its simulated Windows is up).
+  const fs::path working = dir / ".out.tolvprint-new" / "windows" / "c";
+  for (int sig : {SIGINT, SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    const pid_t pid = Start({"--out", Out(), "--booklet"});
+    for (int i = 0; i < 3000 && !fs::exists(working); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(fs::exists(working));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, sig);
+    o = Wait(pid);
+    EXPECT_EQ(128 + sig, o.code) << o.err;
+    EXPECT_TRUE(earlier == Snapshot(Out()));
+    if (sig != SIGKILL) {
+      EXPECT_NE(std::string::npos, o.err.find(Out() + " is left as it was")) << o.err;
+      EXPECT_FALSE(fs::exists(working.parent_path().parent_path())) << "the working folder is removed";
+    }
+  }
+  o = Run({"--out", Out(), "--booklet"});
+  EXPECT_EQ(0, o.code) << o.err;
+  ExpectWhole(Out());
+  EXPECT_EQ("mine", ReadAll(fs::path(Out()) / "notes.txt"));
+}
+
+// Two runs into one folder at once: one writes it, the other says that
+// another run is writing there and leaves it alone.
+TEST_F(Tolvprint, TwoRunsIntoOneFolderAtOnce) {
+  const pid_t a = Start({"--out", Out(), "--nup", "2"}, "a");
+  const pid_t b = Start({"--out", Out(), "--nup", "4"}, "b");
+  const Outcome oa = Wait(a, "a"), ob = Wait(b, "b");
+  ASSERT_EQ(1, std::max(oa.code, ob.code)) << oa.err << ob.err;
+  const Outcome& refused = oa.code == 1 ? oa : ob;
+  const Outcome& printed = oa.code == 1 ? ob : oa;
+  EXPECT_EQ(0, printed.code) << printed.err;
+  EXPECT_EQ("tolvprint: another run is writing into " + Out() + "; it is left to that run\n", refused.err);
+  EXPECT_EQ("", refused.out);
+  ExpectWhole(Out());
+  // The folder is the printing run's: two up gives four sheets, four up two.
+  EXPECT_TRUE(fs::exists(fs::path(Out()) / "side-002.svg"));
+  EXPECT_EQ(&printed == &oa, fs::exists(fs::path(Out()) / "side-004.svg"));
+}
+
 TEST_F(Tolvprint, ControlCharactersAreNeverEchoedRaw) {
   const std::string bell = "A\x07" "B\x1B[31mC\x7F" "D\xC2\x85";
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--out", Out(), "--document", bell},
@@ -286,7 +417,8 @@ TEST_F(Tolvprint, OutputThatCannotBeWrittenFailsWithExitCode1) {
     o = Run({"--out", out.string()});
     EXPECT_EQ(1, o.code) << blocked;
     EXPECT_NE(std::string::npos, o.err.find("cannot write " + (out / blocked).string())) << blocked << o.err;
-    EXPECT_EQ(std::string::npos, o.out.find("tolvprint stage 2")) << blocked;
+    EXPECT_EQ("", o.out) << blocked;
+    EXPECT_TRUE(fs::is_directory(out / blocked));
   }
 }
 

@@ -174,6 +174,58 @@ TEST(SheetPicture, TextAsItsGlyphOutlines) {
   EXPECT_NE(std::string::npos, job.sides[0].svg.find("d=\"M200 290L208 290L208 300L200 300Z\"")) << job.sides[0].svg;
 }
 
+// A glyph without ink, a space's, draws nothing: an outline of no points,
+// a bitmap of no set pixels.
+TEST(SheetPicture, GlyphsWithoutInkDrawNothing) {
+  std::vector<uint8_t> outline(20, 0);  // kind 1, no points, one operation: the end
+  outline[0] = 1;
+  outline[4] = 20;
+  outline[14] = 1;
+  outline[16] = 0x60;
+  std::vector<uint8_t> bitmap(28, 0);  // kind 2, 10 x 3 pixels, none set
+  bitmap[0] = 2;
+  bitmap[4] = 28;
+  bitmap[16] = 3;
+  bitmap[18] = 10;
+  bitmap[20] = 2;
+  for (const std::vector<uint8_t>& record : {outline, bitmap}) {
+    sheets::Options options;
+    options.extras.glyphRecord = [record](size_t, std::vector<uint8_t>* bytes) {
+      *bytes = record;
+      return true;
+    };
+    const sheets::Job job = Read(kStart + kPage + "ZK_DrawDataFont at=10,20 value=65568 glyphs=20#00000000\n" + kShow,
+                                 options);
+    EXPECT_TRUE(job.sides[0].marks.empty()) << job.sides[0].svg;
+    EXPECT_EQ(std::string::npos, job.sides[0].svg.find("<path"));
+  }
+}
+
+// Without the glyph records (the lines carry only their hashes) the text is
+// drawn from the glyphs' character codes in a generic face, each character
+// at its glyph's place, its size told from the spacing (55 pixels apart:
+// 100); a space draws nothing but ends a word, XML's characters are
+// escaped, half a surrogate pair is the replacement character, and a glyph
+// without a code is a small box.
+TEST(SheetPicture, TextWithoutItsRecordsIsDrawnFromItsCodes) {
+  const std::string glyphs = "ZK_DrawDataFont at=100,300 value=65601 glyphs=52#00000000\n"   // A
+                             "ZK_DrawDataFont at=155,300 value=65568 glyphs=20#00000000\n"   // space
+                             "ZK_DrawDataFont at=210,300 value=4294901798 glyphs=52#00000000\n"  // &, font 65535
+                             "ZK_DrawDataFont at=265,300 value=120893 glyphs=52#00000000\n"  // U+D83D
+                             "ZK_DrawDataFont at=400,500 value=65536 glyphs=52#00000000\n";  // no code
+  const sheets::Job job = Read(kStart + kPage + "ZK_SetSolidColor kind=2 color=4:0000FF\n" + glyphs + kShow);
+  const std::string& svg = job.sides[0].svg;
+  // A word a text element, each character at its glyph's place.
+  EXPECT_NE(std::string::npos, svg.find("<text x=\"100\" y=\"300\" font-family=\"sans-serif\" font-size=\"100\" "
+                                        "fill=\"#ff0000\">A</text>\n<text x=\"210 265\" y=\"300\" "
+                                        "font-family=\"sans-serif\" font-size=\"100\" fill=\"#ff0000\">&amp;\xEF\xBF\xBD</text>"))
+      << svg;
+  EXPECT_EQ(4u, job.glyphsFromCodes);
+  ASSERT_EQ(2u, job.sides[0].marks.size());
+  ExpectBox(job.sides[0].marks[0], 100, 225, 320, 300);
+  ExpectBox(job.sides[0].marks[1], 400, 492, 406, 500);  // the box
+}
+
 // Every count and length a line gives is checked against what it holds.
 TEST(SheetPicture, MalformedLinesAreRefusedWithTheirLineNumber) {
   struct Case {
@@ -215,6 +267,8 @@ TEST(SheetPicture, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"ZK_AddRectanglePath size=1", "not 2"},
       {"ZK_Initialize pdl=7 dpi=600x10001", "dpi is out of range"},
       {"ZK_Initialize pdl=7 dpi=0x600", "dpi is out of range"},
+      {"ZK_DrawDataFont at=0,0 value=4294967296 glyphs=1#0", "not a 32-bit number"},
+      {"ZK_DrawDataFont at=0,0 value=-1 glyphs=1#0", "not a 32-bit number"},
   };
   for (const Case& c : cases) {
     sheets::Job job;

@@ -36,6 +36,81 @@ TEST_F(GdiShapes, EllipsesAndBeziersAreCurvesInThePath) {
             Calls());
 }
 
+// Arcs, chords and pies: Bezier curves, one a quarter turn or less,
+// counter-clockwise from the first radial to the second. The box 0..161
+// covers pixels 0..160: in 28.4 a circle of centre (1280, 1280) and radius
+// 1280, whose quarter arcs have their control points 707 (0.5523 of the
+// radius) from their ends; shown in whole pixels (x / 16, cut toward zero).
+// The flat box 0..161 x 0..81 has the radii 1280 and 640: the radial to its
+// corner (160, 0) meets the ellipse at 45 degrees of its own measure, at
+// (136.6, 11.7); the radial to (0, 0) at 135 degrees.
+TEST_F(GdiShapes, ArcsChordsAndPiesAreBezierArcs) {
+  struct Case {
+    const char* what;
+    BOOL (*call)(HDC, int, int, int, int, int, int, int, int);
+    int box[4], radials[4];
+    const char* drawn;
+  } cases[] = {
+      {"a quarter pie from three o'clock to twelve", Pie, {0, 0, 161, 161}, {200, 80, 80, -10},
+       "DrvStrokeAndFillPath pen 000000 cosmetic brush FFFFFF curve(160,80)(160,35)(124,0)(80,0)(80,80) close"},
+      {"a chord of three quarters, from twelve round to three", Chord, {161, 161, 0, 0}, {80, 0, 160, 80},
+       "DrvStrokeAndFillPath pen 000000 cosmetic brush FFFFFF "
+       "curve(80,0)(35,0)(0,35)(0,80)(0,124)(35,160)(80,160)(124,160)(160,124)(160,80) close"},
+      {"an eighth of a turn: one curve", Arc, {0, 0, 161, 161}, {200, 80, 200, -40},
+       "DrvStrokePath pen 000000 cosmetic curve(160,80)(160,58)(151,38)(136,23)"},
+      {"an arc whose radials coincide: the whole ellipse, open", Arc, {0, 0, 161, 161}, {170, 80, 300, 80},
+       "DrvStrokePath pen 000000 cosmetic "
+       "curve(160,80)(160,35)(124,0)(80,0)(35,0)(0,35)(0,80)(0,124)(35,160)(80,160)(124,160)(160,124)(160,80)"},
+      {"a pie of a flat ellipse, between its upper corners", Pie, {0, 0, 161, 81}, {160, 0, 0, 0},
+       "DrvStrokeAndFillPath pen 000000 cosmetic brush FFFFFF curve(136,11)(105,-3)(54,-3)(23,11)(80,40) close"},
+      // A box one pixel high or wide has no radius across: its radials are
+      // measured along it alone, here a half turn each way.
+      {"an arc of a box one pixel high", Arc, {0, 0, 161, 1}, {200, 0, 0, 0},
+       "DrvStrokePath pen 000000 cosmetic curve(160,0)(160,0)(124,0)(80,0)(35,0)(0,0)(0,0)"},
+      {"an arc of a box one pixel wide", Arc, {0, 0, 1, 161}, {0, -10, 0, 200},
+       "DrvStrokePath pen 000000 cosmetic curve(0,0)(0,0)(0,35)(0,80)(0,124)(0,160)(0,160)"},
+      // Radial points at the edge of what 28.4 holds.
+      {"radials at the 28.4 limits", Chord, {0, 0, 161, 161}, {0x7FFFFFF, -0x7FFFFFF, -0x7FFFFFF, 0x7FFFFFF},
+       "DrvStrokeAndFillPath pen 000000 cosmetic brush FFFFFF "
+       "curve(136,23)(105,-7)(54,-7)(23,23)(-7,54)(-7,105)(23,136) close"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(c.call(dc, c.box[0], c.box[1], c.box[2], c.box[3], c.radials[0], c.radials[1], c.radials[2],
+                       c.radials[3]));
+    EXPECT_EQ(Strings{c.drawn}, Calls());
+  }
+
+  // An empty box draws nothing; none of them uses or moves the current
+  // position; a point beyond 28.4 and a handle that is no DC fail.
+  MoveToEx(dc, 7, 9, nullptr);
+  EXPECT_TRUE(Pie(dc, 5, 5, 5, 50, 0, 0, 1, 1));
+  EXPECT_TRUE(Arc(dc, 5, 5, 50, 5, 0, 0, 1, 1));
+  EXPECT_TRUE(Calls().empty());
+  for (const POINT& beyond : {POINT{0x8000000, 0}, POINT{-0x8000000, 0}, POINT{0, 0x8000000}, POINT{0, -0x8000000}}) {
+    SetLastError(0);
+    EXPECT_FALSE(Chord(dc, 0, 0, 10, 10, 0, 0, beyond.x, beyond.y));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+  }
+  SetLastError(0);
+  EXPECT_FALSE(Arc(reinterpret_cast<HDC>(0x1234), 0, 0, 10, 10, 0, 0, 1, 1));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+  POINT at{};
+  MoveToEx(dc, 0, 0, &at);
+  EXPECT_EQ(7, at.x);
+  EXPECT_EQ(9, at.y);
+
+  // In a path bracket an arc stays an open figure and a pie a closed one.
+  EXPECT_TRUE(BeginPath(dc));
+  EXPECT_TRUE(Arc(dc, 0, 0, 161, 161, 200, 80, 80, -10));
+  EXPECT_TRUE(Pie(dc, 0, 0, 161, 161, 200, 80, 80, -10));
+  EXPECT_TRUE(EndPath(dc));
+  EXPECT_TRUE(StrokePath(dc));
+  EXPECT_EQ(Strings{"DrvStrokePath pen 000000 cosmetic curve(160,80)(160,35)(124,0)(80,0) | "
+                    "curve(160,80)(160,35)(124,0)(80,0)(80,80) close"},
+            Calls());
+}
+
 // Dashed and dotted pens carry their dashes in LINEATTRS: pixels for a
 // cosmetic pen, multiples of the width for a geometric one; a user style is
 // taken as given. ExtCreatePen refuses what GDI refuses.

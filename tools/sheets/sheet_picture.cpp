@@ -389,11 +389,15 @@ class Painter {
     ++job_->lines;
     return Dispatch(r);
   }
-  void Finish() { EndSide(); }
+  void Finish() {
+    FlushText();
+    EndSide();
+  }
 
  private:
   bool Dispatch(LineReader& r) {
     const std::string& n = r.name;
+    if (n != "ZK_DrawDataFont") FlushText();
     if (n == "ZK_Initialize") return Initialize(r);
     if (n == "ZK_StartPage") {
       EndSide();
@@ -753,7 +757,9 @@ class Painter {
     return true;
   }
 
-  // A glyph: its outline record when the caller has it, else a small box.
+  // A glyph: its outline record when the caller has it (an empty outline,
+  // a space's, draws nothing); else the character its code names, in a
+  // generic face (FlushText), or a small box where the code names none.
   bool DrawGlyph(LineReader& r) {
     std::vector<double> at;
     std::string glyphs;
@@ -763,17 +769,97 @@ class Painter {
     std::vector<uint8_t> record;
     PathData p;
     std::string outlineError;
-    if (options_.extras.glyphRecord && options_.extras.glyphRecord(index, &record) &&
-        !GlyphPath(record, at[0], at[1], &p, &outlineError))
-      return r.Fail("glyph record: " + outlineError);
-    if (p.d.empty()) {
-      p.Move(at[0], at[1] - 8);
-      p.Line(at[0] + 6, at[1] - 8);
-      p.Line(at[0] + 6, at[1]);
-      p.Line(at[0], at[1]);
-      p.Close();
+    if (options_.extras.glyphRecord && options_.extras.glyphRecord(index, &record)) {
+      if (!GlyphPath(record, at[0], at[1], &p, &outlineError)) return r.Fail("glyph record: " + outlineError);
+      return DrawPath(p, "glyph", 2);
     }
+    // The value, a 32-bit number, carries the character's UTF-16 code in
+    // its low half.
+    uint32_t code = 0;
+    if (const std::string* value = r.Find("value")) {
+      uint64_t v = 0;
+      if (value->empty() || value->size() > 10 || value->find_first_not_of("0123456789") != std::string::npos ||
+          (v = std::strtoull(value->c_str(), nullptr, 10)) > 0xFFFFFFFFu)
+        return r.Fail("value is not a 32-bit number");
+      code = static_cast<uint32_t>(v & 0xFFFF);
+    }
+    if (code >= 0x20 && code != 0x7F) {
+      if (!text_.empty() && (text_.back().y != at[1] || at[0] <= text_.back().x)) FlushText();
+      text_.push_back({at[0], at[1], code});
+      return true;
+    }
+    FlushText();
+    p.Move(at[0], at[1] - 8);
+    p.Line(at[0] + 6, at[1] - 8);
+    p.Line(at[0] + 6, at[1]);
+    p.Line(at[0], at[1]);
+    p.Close();
     return DrawPath(p, "glyph", 2);
+  }
+
+  // The characters gathered along one base line, each at its glyph's place.
+  // The lines give no face and no size: the size is told from the spacing
+  // (a generic face's characters are about 0.55 of the size wide), or taken
+  // from the text before.
+  void FlushText() {
+    if (text_.empty()) return;
+    std::vector<double> advances;
+    for (size_t i = 0; i + 1 < text_.size(); ++i) advances.push_back(text_[i + 1].x - text_[i].x);
+    std::sort(advances.begin(), advances.end());
+    double size = textSize_;
+    if (!advances.empty()) size = advances[advances.size() / 2] / 0.55;
+    if (size <= 0) size = (job_->dpiY ? job_->dpiY : 600) * 10.0 / 72;  // ten points
+    textSize_ = size;
+    // A word a text element, at its first glyph's place (viewers that take
+    // one place per character put every character at its glyph's).
+    bool drawn = false;
+    for (size_t i = 0; i < text_.size();) {
+      if (text_[i].code == 0x20) {
+        ++i;
+        continue;
+      }
+      std::string xs, chars;
+      const size_t first = i;
+      for (; i < text_.size() && text_[i].code != 0x20; ++i) {
+        uint32_t c = text_[i].code;
+        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // half a character: its glyph's code says no more
+        if (!xs.empty()) xs += ' ';
+        xs += Num(text_[i].x);
+        chars += XmlCharacter(c);
+      }
+      OpenGroup();
+      body_ << "<text x=\"" << xs << "\" y=\"" << Num(text_[first].y) << "\" font-family=\"sans-serif\" font-size=\""
+            << Num(size) << "\" fill=\"" << state_.fill << "\"";
+      Clip();
+      body_ << ">" << chars << "</text>\n";
+      drawn = true;
+    }
+    if (drawn)
+      AddMark("glyph", {{text_.front().x, text_[0].y - 0.75 * size}, {text_.back().x + 0.55 * size, text_[0].y}},
+              Matrix());
+    job_->glyphsFromCodes += text_.size();
+    text_.clear();
+  }
+
+  // One character of the basic plane as UTF-8, the characters XML gives a
+  // meaning escaped.
+  static std::string XmlCharacter(uint32_t c) {
+    if (c == '<') return "&lt;";
+    if (c == '>') return "&gt;";
+    if (c == '&') return "&amp;";
+    if (c == 0xFFFE || c == 0xFFFF) c = 0xFFFD;  // not characters XML allows
+    std::string out;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
   }
 
   // The outline record (kind 1): em size, p points of two floats, n
@@ -938,6 +1024,7 @@ class Painter {
   }
   void EndSide() {
     if (!open_) return;
+    FlushText();
     CloseGroup();
     Side& side = job_->sides.back();
     const int dpiX = job_->dpiX ? job_->dpiX : 600, dpiY = job_->dpiY ? job_->dpiY : 600;
@@ -963,6 +1050,12 @@ class Painter {
   bool open_ = false, groupOpen_ = false;
   int clips_ = 0;
   size_t images_ = 0, glyphs_ = 0, pages_ = 0;
+  struct TextGlyph {
+    double x, y;
+    uint32_t code;
+  };
+  std::vector<TextGlyph> text_;  // characters waiting to be drawn as one text
+  double textSize_ = 0;          // the size told for the text before
 };
 
 // The PJL header's paper and duplex lines.

@@ -3,7 +3,9 @@
 // bytes the printer received and draws every sheet side as an SVG: paths,
 // fills and rectangles as paths, text as the glyph outlines, images as their
 // pixels (a box with the bytes' hash where the pixels are not at hand or are
-// coded, JPEG above all), and the frame of the paper.
+// coded, JPEG above all), and the frame of the paper. Where the glyph
+// outlines are not at hand, text is drawn from the glyphs' character codes
+// in a generic face at the glyphs' places, its size told from their spacing.
 //
 // A viewing tool: it reads outside bytes, so every count and length a line
 // gives is checked against what the line holds, and a malformed line ends
@@ -71,6 +73,9 @@ struct Job {
   int sheets = 0;
   size_t lines = 0;                  // library lines read
   size_t ignored = 0;                // library lines the pictures do not show
+  // Glyphs drawn from their character codes in a generic face, their
+  // outline records not at hand (the lines carry only a hash of them).
+  size_t glyphsFromCodes = 0;
 };
 
 // Reads the job; false with `error` ("line N: ...") for a malformed line.

@@ -80,5 +80,10 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu sheet sides on %d sheets from %zu library lines: %s\n", job.sides.size(), job.sheets, job.lines,
               (folder / "index.html").string().c_str());
+  if (job.glyphsFromCodes)
+    std::printf("The text (%zu glyphs) is drawn from its character codes in a generic face at the glyphs' places: "
+                "the lines carry no glyph outlines, so the face and the shapes are not the printed ones and the size "
+                "is told from the spacing.\n",
+                job.glyphsFromCodes);
   return 0;
 }

@@ -171,13 +171,13 @@ bool DrawPage(HDC dc, int page) {
     ok = Polyline(dc, target, 2) && ok;
   }
   {
-    // A filled shape: a pie of the quarters as an ellipse with a wedge.
+    // Filled curves: a pie chart, the largest customer's share a slice of
+    // it from three o'clock round to twelve.
     Selected<HBRUSH> brush(dc, CreateSolidBrush(RGB(250, 220, 120)));
     Selected<HPEN> pen(dc, CreatePen(PS_SOLID, u / 4 + 1, RGB(120, 80, 0)));
     ok = Ellipse(dc, 66 * u, 58 * u, 92 * u, 84 * u) && ok;
-    Selected<HBRUSH> wedge(dc, CreateSolidBrush(RGB(200, 30, 30)));
-    const POINT slice[4] = {{79 * u, 71 * u}, {79 * u, 58 * u}, {90 * u, 64 * u}, {92 * u, 71 * u}};
-    ok = Polygon(dc, slice, 4) && ok;
+    Selected<HBRUSH> slice(dc, CreateSolidBrush(RGB(200, 30, 30)));
+    ok = Pie(dc, 66 * u, 58 * u, 92 * u, 84 * u, 92 * u, 71 * u, 79 * u, 58 * u) && ok;
   }
   {
     // The photo, stretched, and the logo at its own size times four.

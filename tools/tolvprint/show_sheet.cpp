@@ -5,6 +5,7 @@
 // names across the top and the sheet's buttons at the bottom. Each control
 // is a group carrying its id, class and state, so a picture can be read back.
 #include "tools/tolvprint/show_sheet.h"
+#include "tools/tolvprint/output_folder.h"
 
 #include <commctrl.h>
 #include <prsht.h>
@@ -316,7 +317,7 @@ std::string IndexHtml(const std::vector<TabPicture>& pictures, const std::string
   return html.str();
 }
 
-int Main(int argc, char** argv, bool (*prepareRoot)(const std::filesystem::path&, std::string*), bool* handled) {
+int Main(int argc, char** argv, bool* handled) {
   namespace fs = std::filesystem;
   *handled = false;
   std::string kind, out;
@@ -339,12 +340,22 @@ int Main(int argc, char** argv, bool (*prepareRoot)(const std::filesystem::path&
   }
   if (kind != "preferences" && kind != "device") return fail(2, "--show-sheet needs preferences or device");
   if (out.empty()) return fail(2, "the option --out is missing");
-  std::error_code ec;
-  const fs::path outDir = fs::absolute(out, ec);
-  if (ec) return fail(1, "cannot use the folder " + out + ": " + ec.message());
-  const fs::path root = outDir / "windows";
+  // The same folder rules as a print: a lock, and the earlier folder
+  // replaced only when every picture is written.
+  tolvprint::OutputFolder folder;
   std::string error;
-  if (!prepareRoot(root, &error)) return fail(1, error);
+  switch (folder.Open(out, &error)) {
+    case tolvprint::OutputFolder::Opened::kOk:
+      break;
+    case tolvprint::OutputFolder::Opened::kBusy:
+      return fail(1, "another run is writing into " + out + "; it is left to that run");
+    case tolvprint::OutputFolder::Opened::kFailed:
+      return fail(1, error);
+  }
+  folder.HandleSignals();
+  fs::path root;
+  if (!folder.MakeWindows(&root, &error)) return fail(1, error);
+  const fs::path outDir = folder.Work();
   setenv("TOLV_ROOT", root.string().c_str(), 1);
   winsys::sim::Reset();
   winsys::sim::KeepRoot(true);
@@ -363,9 +374,10 @@ int Main(int argc, char** argv, bool (*prepareRoot)(const std::filesystem::path&
   std::ofstream index(outDir / "index.html", std::ios::binary);
   index << IndexHtml(pictures, device ? "Printer properties" : "Printing preferences");
   if (!index) return fail(1, "cannot write " + (outDir / "index.html").string());
+  if (!folder.Commit(&error)) return fail(1, error);
   std::printf("tolvprint: the %s sheet of \"%s\": %zu tabs drawn in %s (open index.html)\n",
               device ? "printer properties" : "printing preferences", Utf8(printer.name).c_str(), pictures.size(),
-              outDir.string().c_str());
+              folder.Final().string().c_str());
   return 0;
 }
 

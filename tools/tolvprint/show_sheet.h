@@ -26,7 +26,7 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
 std::string IndexHtml(const std::vector<TabPicture>& pictures, const std::string& title);
 
 // The command: true in *handled when the arguments ask for --show-sheet.
-// `prepareRoot` makes the folder of the simulated Windows (tolvprint's own).
-int Main(int argc, char** argv, bool (*prepareRoot)(const std::filesystem::path&, std::string*), bool* handled);
+// The folder is replaced as a print replaces it: whole, under its lock.
+int Main(int argc, char** argv, bool* handled);
 
 }  // namespace tolv_show_sheet

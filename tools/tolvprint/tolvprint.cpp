@@ -2,10 +2,12 @@
 // the language monitor and the printer stand-in behind it) into a fresh
 // simulated Windows, builds its default settings and writes them as a table,
 // takes the options of the command line through the settings core and the
-// model's rules as the property sheet would, builds the PJL job header, then
-// prints the sample document from an application's point of view. What the
-// printer received goes to job.prn, a picture of every sheet side to
-// side-NNN.svg with index.html beside them, and a short summary.
+// model's rules as the property sheet would, then prints the sample document
+// from an application's point of view. What the printer received goes to
+// job.prn (its PJL job header also to job-header.pjl), a picture of every
+// sheet side to side-NNN.svg with index.html beside them, and a summary. The
+// files are written into a new folder that replaces the output folder only
+// when the job is whole (output_folder.h).
 #include <winddiui.h>
 #include <winspool.h>
 #include <winsys/sim.h>
@@ -29,13 +31,14 @@
 #include "core/device_buffer_load.h"
 #include "core/model_config.h"
 #include "core/module_state.h"
-#include "core/pjl_header.h"
 #include "core/settings_model.h"
 #include "core/sheet_state.h"
 #include "standins/zk/zk_standin.h"
 #include "tools/install/job_devmode.h"
 #include "tools/install/sample_install.h"
 #include "tools/sheets/sheet_picture.h"
+#include "tools/tolvprint/job_report.h"
+#include "tools/tolvprint/output_folder.h"
 #include "tools/tolvprint/sample_document.h"
 #include "tools/tolvprint/show_sheet.h"
 
@@ -132,7 +135,7 @@ bool SetStored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t function
 
 const char kUsage[] =
     "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--collate] [--duplex none|long|short]\n"
-    "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4]\n"
+    "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4] [--verbose]\n"
     "       tolvprint --show-sheet preferences|device --out FOLDER\n"
     "  --out FOLDER     where the simulated Windows (FOLDER/windows) and the results go\n"
     "  --document NAME  the sample document's name (UTF-8)\n"
@@ -142,8 +145,10 @@ const char kUsage[] =
     "  --nup N          pages per sheet\n"
     "  --booklet        a booklet (two pages a side, folded)\n"
     "  --poster GRID    each page over several sheets\n"
-    "Writes FOLDER/job.prn (what the printer received), FOLDER/side-NNN.svg (each sheet side),\n"
-    "FOLDER/index.html (the sheets side by side), FOLDER/summary.txt, settings.txt and job-header.pjl.\n"
+    "  --verbose        also print the table of all settings and the whole summary\n"
+    "Writes FOLDER/job.prn (what the printer received), FOLDER/job-header.pjl (its PJL job header),\n"
+    "FOLDER/side-NNN.svg (each sheet side), FOLDER/index.html (the sheets side by side),\n"
+    "FOLDER/summary.txt and FOLDER/settings.txt. The folder is replaced only when the job is whole.\n"
     "With --show-sheet: a picture of every tab of the sheet (FOLDER/tab-NN.svg) and FOLDER/index.html.\n";
 
 // Text for the terminal: control characters (C0, DEL and the UTF-8 encoded
@@ -182,36 +187,6 @@ std::string Readable(const std::string& bytes) {
       out += c;
   }
   return Shown(out);
-}
-
-// Builds the PJL job header of the sample document with the printer's
-// settings and the job options; the header bytes, or an error text.
-bool BuildJobHeader(SettingsModel* model, HANDLE printer, SettingsBuffer* settings, DeviceBuffer* device,
-                    const JobOptions& job, std::string* header, std::string* error) {
-  if (!SetNumber(settings, device, 5203, DDMTYPE_BOOL, 1)) {  // the job owner goes into the header
-    *error = "the job options were refused";
-    return false;
-  }
-  std::basic_string<WCHAR> document = job.documentWide;
-  PjlHeaderRequest request{};
-  request.settings = settings;
-  request.device = device;
-  request.documentName = document.c_str();
-  request.jobControlLines = 1;
-  request.printer = printer;
-  const int32_t size = pjl_EstimateHeaderSize(model->main, model->linked);
-  if (size <= 0) {
-    *error = "no header size estimate (" + std::to_string(size) + ")";
-    return false;
-  }
-  std::vector<char> buffer(static_cast<size_t>(size));
-  const int32_t n = pjl_BuildHeader(model->main, model->linked, &request, buffer.data(), static_cast<uint32_t>(size));
-  if (n < 0) {
-    *error = "the header builder answered " + std::to_string(n);
-    return false;
-  }
-  header->assign(buffer.data(), static_cast<size_t>(n));
-  return true;
 }
 
 // The sample printer's papers and bins as DeviceCapabilitiesW answers them
@@ -254,6 +229,7 @@ struct Options {
   std::string out;
   JobOptions job;
   bool help = false;
+  bool verbose = false;
 };
 
 bool ParseCopies(const std::string& text, int* copies) {
@@ -281,6 +257,10 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
     }
     if (flag == "--booklet") {
       o->job.booklet = true;
+      continue;
+    }
+    if (flag == "--verbose") {
+      o->verbose = true;
       continue;
     }
     if (flag != "--out" && flag != "--document" && flag != "--copies" && flag != "--duplex" && flag != "--nup" &&
@@ -379,65 +359,6 @@ bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes,
   return true;
 }
 
-// The simulated Windows goes into FOLDER/windows. A folder of that name that
-// tolvprint did not make (it carries no mark) is never removed.
-constexpr const char* kRootMark = ".made-by-tolvprint";
-
-// The side pictures of an earlier run in `folder` ("side-" three or more
-// digits ".svg"): removed, so the folder shows only this run's sheets.
-bool RemoveEarlierPictures(const std::filesystem::path& folder, std::string* error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  std::vector<fs::path> pictures;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() < 12 || name.compare(0, 5, "side-") != 0 || name.compare(name.size() - 4, 4, ".svg") != 0 ||
-        name.find_first_not_of("0123456789", 5) != name.size() - 4)
-      continue;
-    std::error_code kind;
-    if (it->is_regular_file(kind)) pictures.push_back(it->path());
-  }
-  if (ec) {
-    *error = "cannot read " + folder.string() + ": " + ec.message();
-    return false;
-  }
-  for (const fs::path& picture : pictures) {
-    fs::remove(picture, ec);
-    if (ec) {
-      *error = "cannot remove the earlier picture " + picture.string() + ": " + ec.message();
-      return false;
-    }
-  }
-  return true;
-}
-
-bool PrepareRoot(const std::filesystem::path& root, std::string* error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(root, ec)) {
-    const bool ours = fs::is_directory(root, ec) && fs::exists(root / kRootMark, ec);
-    // An earlier run wrote its pictures beside the simulated Windows it made.
-    if (ours && !RemoveEarlierPictures(root.parent_path(), error)) return false;
-    const bool empty = fs::is_directory(root, ec) && fs::is_empty(root, ec);
-    if (!ours && !empty) {
-      *error = root.string() + " exists and was not made by tolvprint; it is left alone (choose another --out)";
-      return false;
-    }
-    if (ours) fs::remove_all(root, ec);
-    if (ec) {
-      *error = "cannot remove the earlier simulated Windows " + root.string() + ": " + ec.message();
-      return false;
-    }
-  }
-  fs::create_directories(root, ec);
-  if (ec) {
-    *error = "cannot create " + root.string() + ": " + ec.message();
-    return false;
-  }
-  return WriteWholeFile(root / kRootMark, "", error);
-}
-
-
 // ---- the options through the settings core ----
 
 // A page window of the settings sheet as the conflict messages find it: its
@@ -525,10 +446,19 @@ bool ChangeSetting(HANDLE printer, SettingsModel* model, SettingsBuffer* setting
     if (!ok) *error = option + ": the settings core could not store it";
     if (!said.empty()) *notes += option + " (answered OK):\n" + said;
   } else {
-    // Without a message the option is one the printer does not offer (its
-    // rule hides it on the settings page).
+    // A rule that hides the option on the settings page shows no message:
+    // its conflict message names the settings in the option's way.
+    if (said.empty() && rc == CST_OK) {
+      const uint32_t units[2] = {0, 0};
+      WCHAR* text = nullptr;
+      if (cst_BuildConflictMessage(mod_GetResDll(), &context, &change, nullptr, valueText, set, units, &text)) {
+        said = MessageText(text);
+        GlobalFree(text);
+      }
+    }
+    while (!said.empty() && said.back() == '\n') said.pop_back();
     *error = option + " is refused by the printer's settings" +
-             (said.empty() ? std::string(": the printer does not offer it with its installed options.") : ":\n" + said);
+             (said.empty() ? std::string(": the printer does not offer it.") : ":\n" + said);
   }
   cst_FreeConflictSet(set);
   return ok;
@@ -677,28 +607,29 @@ std::string SheetsText(const sheets::Job& job) {
   return text.str();
 }
 
-int Run(const Options& options) {
+int Run(const Options& options, tolvprint::OutputFolder* folder) {
   namespace fs = std::filesystem;
   const JobOptions& job = options.job;
-  std::error_code ec;
-  const fs::path outDir = fs::absolute(options.out, ec);
-  if (ec) return Fail(1, "cannot use the folder " + options.out + ": " + ec.message());
-  const fs::path root = outDir / "windows";
+  // Files go into the new folder (work); what they say names the folder
+  // they will be in (out).
+  const fs::path outDir = folder->Final(), work = folder->Work();
+  fs::path root;
   std::string error;
-  if (!PrepareRoot(root, &error)) return Fail(1, error);
+  if (!folder->MakeWindows(&root, &error)) return Fail(1, error);
   setenv("TOLV_ROOT", root.string().c_str(), 1);
   winsys::sim::Reset();
   winsys::sim::KeepRoot(true);
 
-  std::printf("tolvprint: a fresh simulated Windows in %s\n", Shown(root.string()).c_str());
   // The printer stand-in behind a USB port, and the language monitor the
   // sample driver names between the spooler and that port.
   tolv_install::SamplePrinter printer;
   if (!tolv_sample::InstallDemoPrinter(&printer, TOLVLM_HOST, &error)) {
     return Fail(1, "installing the sample printer failed: " + error);
   }
-  std::printf("installed printer \"%s\", driver folder %s\n", Shown(Utf8(printer.name.c_str(), 260)).c_str(),
-              Shown(Utf8(printer.driverFolder.c_str(), 260)).c_str());
+  std::ostringstream summary;
+  summary << "The sample printer \"" << Utf8(printer.name.c_str(), 260) << "\" was installed into a fresh simulated "
+          << "Windows in " << (outDir / "windows").string() << " (driver folder "
+          << Utf8(printer.driverFolder.c_str(), 260) << ").\n";
 
   // The driver's libraries find their companion files in their own folder.
   winsys::sim::SetExecutablePath((printer.driverFolder + u"tolvui.dll").c_str());
@@ -777,11 +708,6 @@ int Run(const Options& options) {
     return 2;
   }
 
-  // Stage 2: the PJL job header of a sample document.
-  std::string header, headerError;
-  const bool headerBuilt =
-      BuildJobHeader(model, printer.handle, settings.get(), device.get(), job, &header, &headerError);
-
   // The job DEVMODE of every printer DC carries the settings the options changed.
   std::vector<tolv_sample::JobSetting> values;
   for (uint16_t id : touched) {
@@ -797,32 +723,11 @@ int Run(const Options& options) {
   ClosePrinter(printer.handle);
   tolv_sample::UseJobSettings(values);
 
-  const fs::path headerPath = outDir / "job-header.pjl";
-  if (headerBuilt && !WriteWholeFile(headerPath, header, &error)) return Fail(1, error);
-  const fs::path tablePath = outDir / "settings.txt";
   const std::string tableText = Shown(table.str());
-  if (!WriteWholeFile(tablePath, tableText, &error)) return Fail(1, error);
-  std::fputs(tableText.c_str(), stdout);
+  if (!WriteWholeFile(work / "settings.txt", tableText, &error)) return Fail(1, error);
 
-  std::ostringstream summary;
-  summary << "tolvprint stage 1: the sample printer was installed and its default settings built.\n"
-          << "Table of all settings: " << tablePath.string() << "\n";
-  if (!notes.empty()) summary << "The settings said:\n" << notes;
-  if (headerBuilt) {
-    summary << "tolvprint stage 2: the PJL job header of the document \"" << job.document << "\" (" << job.copies
-            << (job.copies == 1 ? " copy" : " copies") << (job.collate ? ", collated" : "") << ", "
-            << (job.duplex == 1 ? "one-sided" : job.duplex == 2 ? "two-sided, long edge" : "two-sided, short edge")
-            << (job.nup > 1 ? ", " + std::to_string(job.nup) + " pages per sheet" : std::string())
-            << (job.booklet ? ", booklet" : "") << (job.poster ? ", poster" : "") << "), " << header.size()
-            << " bytes: " << headerPath.string() << "\n"
-            << Readable(header);
-  } else {
-    summary << "tolvprint stage 2: the PJL job header could not be built: " << headerError << "\n";
-  }
-  summary << CapabilityLists(printer.name);
-
-  // Stage 3: the sample document through GDI, the driver, the spooler, the
-  // language monitor and the port to the printer.
+  // The sample document through GDI, the driver, the spooler, the language
+  // monitor and the port to the printer.
   KeptBytes kept;
   if (HMODULE zk = LoadLibraryW((printer.driverFolder + u"ZKzd220.DLL").c_str())) {
     kept.image = reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_ImageData")));
@@ -834,51 +739,89 @@ int Run(const Options& options) {
       reset();
   }
   const PrintResult printed = PrintSample(printer, job);
-  const fs::path prnPath = outDir / "job.prn";
-  if (!WriteWholeFile(prnPath, printed.prn, &error)) return Fail(1, error);
+  if (!WriteWholeFile(work / "job.prn", printed.prn, &error)) return Fail(1, error);
+  // The PJL job header as the printer received it, the language monitor's
+  // framing lines included.
+  const std::string header = tolvprint::HeaderAsReceived(printed.prn);
+  if (!header.empty() && !WriteWholeFile(work / "job-header.pjl", header, &error)) return Fail(1, error);
   sheets::Job pictures;
   std::string pictureError;
-  const bool drawn = WritePictures(outDir, printed, kept, job.document, &pictures, &pictureError);
+  const bool drawn = WritePictures(work, printed, kept, job.document, &pictures, &pictureError);
   if (!drawn && pictureError.compare(0, 12, "cannot write") == 0) return Fail(1, pictureError);
-  summary << "tolvprint stage 3: the application printed " << kSamplePages << " pages";
+
+  // What the run did, in the words of the settings and of what the printer
+  // received. The terminal gets the short form, summary.txt all of it.
+  std::ostringstream brief;
+  brief << "The application printed the " << kSamplePages << " pages of \"" << job.document << "\"";
   if (printed.jobId > 0)
-    summary << " as spooler job " << printed.jobId << ".\n";
+    brief << " as spooler job " << printed.jobId << ".\n";
   else
-    summary << ", which failed: " << printed.error << "\n";
+    brief << ", which failed: " << printed.error << "\n";
+  if (!notes.empty()) brief << "The settings said:\n" << notes;
   const bool monitored = winsys::sim::LanguageMonitorOf(printer.name) != nullptr;
-  summary << "The printer received " << printed.prn.size() << " bytes "
-          << (monitored ? "through the language monitor" : "without the language monitor (it did not load)") << ": "
-          << prnPath.string() << "\n";
+  brief << "The printer received " << printed.prn.size() << " bytes "
+        << (monitored ? "through the language monitor" : "without the language monitor (it did not load)") << ".\n";
+  if (!header.empty()) brief << "Its job header told it: " << tolvprint::ToldText(printed.prn) << ".\n";
   if (drawn) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", printed.seconds);
-    summary << "Pages " << kSamplePages << ", " << SheetsText(pictures) << ", bytes " << printed.prn.size()
-            << ", time " << seconds << " s.\n"
-            << "Pictures of the sheets: " << (outDir / "index.html").string() << "\n";
+    brief << "Pages " << kSamplePages << ", " << SheetsText(pictures) << ", bytes " << printed.prn.size() << ", time "
+          << seconds << " s.\n";
   } else {
-    summary << "No pictures: " << pictureError << "\n";
+    brief << "No pictures: " << pictureError << "\n";
   }
+  std::ostringstream files;
+  files << "Files in " << outDir.string() << ": job.prn (what the printer received), "
+        << (header.empty() ? std::string() : "job-header.pjl (its PJL job header), ");
+  if (!pictures.sides.empty())
+    files << sheets::SideFileName(1)
+          << (pictures.sides.size() > 1 ? " to " + sheets::SideFileName(static_cast<int>(pictures.sides.size())) : "")
+          << " (the sheet sides), index.html (the sheets side by side), ";
+  files << "summary.txt and settings.txt (all " << entries.size() << " settings).\n";
+  summary << brief.str();
+  if (!header.empty()) summary << "The PJL job header as the printer received it (job-header.pjl):\n" << Readable(header);
+  summary << CapabilityLists(printer.name) << files.str();
   const std::string summaryText = Shown(summary.str());
-  if (!WriteWholeFile(outDir / "summary.txt", summaryText, &error)) return Fail(1, error);
-  std::fputs(summaryText.c_str(), stdout);
-  return printed.jobId > 0 && drawn ? 0 : 1;
+  if (!WriteWholeFile(work / "summary.txt", summaryText, &error)) return Fail(1, error);
+  if (options.verbose) std::fputs(tableText.c_str(), stdout);
+  if (printed.jobId <= 0 || !drawn) {
+    // A job that is not whole replaces nothing.
+    std::fputs(Shown(options.verbose ? summary.str() : brief.str()).c_str(), stdout);
+    return Fail(1, "the job did not print whole; " + outDir.string() + " is left as it was");
+  }
+  if (!folder->Commit(&error)) return Fail(1, error);
+  std::fputs(Shown(options.verbose ? summary.str() : brief.str() + files.str()).c_str(), stdout);
+  std::printf("Open %s for the sheets; what the printer received: %s\n",
+              Shown((outDir / "index.html").string()).c_str(), Shown((outDir / "job.prn").string()).c_str());
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bool sheetShown = false;
-  const int shown = tolv_show_sheet::Main(argc, argv, PrepareRoot, &sheetShown);
+  const int shown = tolv_show_sheet::Main(argc, argv, &sheetShown);
   if (sheetShown) return shown;
   Options options;
   std::string error;
+  // The options are checked before anything is touched.
   if (ParseArguments(argc, argv, &options, &error) != 0) return Fail(2, error);
   if (options.help) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  tolvprint::OutputFolder folder;
+  folder.HandleSignals();  // before the print starts its threads
+  switch (folder.Open(options.out, &error)) {
+    case tolvprint::OutputFolder::Opened::kOk:
+      break;
+    case tolvprint::OutputFolder::Opened::kBusy:
+      return Fail(1, "another run is writing into " + options.out + "; it is left to that run");
+    case tolvprint::OutputFolder::Opened::kFailed:
+      return Fail(1, error);
+  }
   try {
-    return Run(options);
+    return Run(options, &folder);
   } catch (const std::exception& e) {
     return Fail(1, e.what());
   }

@@ -534,6 +534,10 @@ WINSYS_API HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color);
 WINSYS_API HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm);
 WINSYS_API HBRUSH WINAPI CreateDIBPatternBrushPt(const VOID* lpPackedDIB, UINT iUsage);
 WINSYS_API BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
+// ---- elliptic arcs (arcs.cpp) ----
+WINSYS_API BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+WINSYS_API BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2);
+WINSYS_API BOOL WINAPI Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
 WINSYS_API BOOL WINAPI PolyBezier(HDC hdc, const POINT* apt, DWORD cpt);
 
 // ---- paths (draw.cpp) ----

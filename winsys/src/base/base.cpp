@@ -181,7 +181,7 @@ std::string WindowsPathOf(const std::string& host) {
   std::string out(1, static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))));
   out += ":";
   rest.erase(0, 1);
-  if (rest.empty()) rest = "/";
+  if (rest.empty()) rest.assign(1, '/');
   for (char& c : rest)
     if (c == '/') c = '\\';
   return out + rest;

@@ -309,8 +309,8 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR name, LPWIN32_FIND_DATAW data) {
       if (!NameMatches(n, pattern)) continue;
       std::u16string key = n;
       for (auto& c : key) c = winsys::internal::FoldCase(c);
-      if (n == u".") key = u"\x01";
-      if (n == u"..") key = u"\x02";
+      if (n == u".") key.assign(1, u'\x01');
+      if (n == u"..") key.assign(1, u'\x02');
       names.emplace_back(key, n);
     }
     closedir(d);

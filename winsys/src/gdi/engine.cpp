@@ -73,7 +73,7 @@ std::string Hex(const void* p) {
 
 // The delete services: the handle must name a live object of their type.
 BOOL DeleteObjectOf(const char* function, const void* handle, ObjectType type) {
-  const std::string args = "(" + Hex(handle) + ")";
+  const std::string args = std::string(1, '(').append(Hex(handle)) + ')';
   if (EngineFault(function, args)) return FALSE;
   const bool ok = RemoveObject(reinterpret_cast<uintptr_t>(handle), type);
   LogEngineCall(function, args + (ok ? " -> ok" : std::string(" -> no such ") + TypeName(type)), !ok);
@@ -147,8 +147,8 @@ using winsys::gdi::ObjectType;
 extern "C" {
 
 HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat) {
-  const std::string args = "(" + std::to_string(sizl.cx) + "x" + std::to_string(sizl.cy) + ", format " +
-                           std::to_string(iFormatCompat) + ")";
+  const std::string args = std::string(1, '(').append(std::to_string(sizl.cx)) + "x" + std::to_string(sizl.cy) +
+                           ", format " + std::to_string(iFormatCompat) + ")";
   if (EngineFault("EngCreateDeviceSurface", args)) return nullptr;
   if (sizl.cx <= 0 || sizl.cy <= 0 || iFormatCompat < BMF_1BPP || iFormatCompat > BMF_32BPP) {
     LogEngineCall("EngCreateDeviceSurface", args + " -> refused", true);

@@ -129,6 +129,10 @@ RECT DcBounds(const Dc& dc);
 // Logical to device units (rounded, halves away from zero); false
 // (ERROR_ARITHMETIC_OVERFLOW) when a point does not fit.
 bool DevicePoints(const DcState& s, const POINT* in, size_t count, std::vector<POINT>* out);
+// One shape of 28.4 device figures, as a drawing call makes it (draw.cpp):
+// added to the open path bracket, or drawn at once, stroked with the pen
+// and, when closed, filled with the brush.
+BOOL DrawShape(Dc& dc, std::vector<sim::PathRecord> shape, bool closed);
 
 // World transforms (world_transform.cpp). With a world transform other than
 // the identity, logical points pass it before the window-to-viewport

@@ -331,6 +331,8 @@ HGDIOBJ StockHandleOf(int index) {
 
 }  // namespace
 
+BOOL DrawShape(Dc& dc, std::vector<sim::PathRecord> shape, bool closed) { return Shape(dc, std::move(shape), closed); }
+
 std::shared_ptr<PenObject> StockPen(const void* h) { return StockOf<PenObject>(h, ObjectType::Pen); }
 std::shared_ptr<BrushObject> StockBrush(const void* h) { return StockOf<BrushObject>(h, ObjectType::Brush); }
 HGDIOBJ StockDrawingObject(int index) { return StockHandleOf(index); }

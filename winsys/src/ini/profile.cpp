@@ -378,7 +378,7 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR value, 
       p.lines.insert(p.lines.begin() + static_cast<ptrdiff_t>(last), std::u16string(key) + u"=" + value);
     } else {
       while (!p.lines.empty() && Trim(p.lines.back()).empty()) p.lines.pop_back();
-      p.lines.push_back(u"[" + std::u16string(app) + u"]");
+      p.lines.push_back(std::u16string(1, u'[').append(app) + u"]");
       p.lines.push_back(std::u16string(key) + u"=" + value);
     }
     return Save(path, p) ? TRUE : FALSE;
@@ -411,7 +411,7 @@ BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR app, LPCWSTR text, LPCWSTR file)
       if (text) p.lines.insert(p.lines.begin() + static_cast<ptrdiff_t>(first), body.begin(), body.end());
     } else if (text) {
       while (!p.lines.empty() && Trim(p.lines.back()).empty()) p.lines.pop_back();
-      p.lines.push_back(u"[" + std::u16string(app) + u"]");
+      p.lines.push_back(std::u16string(1, u'[').append(app) + u"]");
       p.lines.insert(p.lines.end(), body.begin(), body.end());
     } else {
       return TRUE;

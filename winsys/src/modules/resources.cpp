@@ -47,7 +47,7 @@ bool SameKey(const WCHAR* a, const WCHAR* b) {
     *id = v;
     return v <= 0xFFFF;
   };
-  uintptr_t ia, ib;
+  uintptr_t ia = 0, ib = 0;
   bool na = idOf(a, &ia), nb = idOf(b, &ib);
   if (na || nb) return na && nb && ia == ib;
   return EqualNoCase(a, b);

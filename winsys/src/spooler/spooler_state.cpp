@@ -84,8 +84,8 @@ std::vector<std::string> OpenHandleLines() {
   std::vector<std::string> lines;
   for (HANDLE h : s.handles) {
     auto handle = internal::LookupHandleAs<PrinterHandle>(h);
-    std::string target = handle && handle->printer ? "\"" + internal::ToUtf8(handle->printer->name) + "\""
-                                                   : std::string("the print server");
+    std::string target("the print server");
+    if (handle && handle->printer) target = std::string(1, '"').append(internal::ToUtf8(handle->printer->name)) + '"';
     lines.push_back("printer handle " + internal::HexOf(h) + " on " + target);
   }
   return lines;

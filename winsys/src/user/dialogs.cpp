@@ -232,7 +232,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
             Scale(item.y + item.cy, by, 8)};
     std::u16string title = item.title;
     if (item.titleOrdinal) {
-      std::string n = "#" + std::to_string(item.titleOrdinal);
+      std::string n(1, '#');
+      n += std::to_string(item.titleOrdinal);
       title.assign(n.begin(), n.end());
     }
     HWND c = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, item.cls.c_str(), title.c_str(),

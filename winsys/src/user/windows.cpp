@@ -248,7 +248,8 @@ void Destroy(const std::shared_ptr<Window>& w) {
 // A property's key: its name, or "#<atom>" for an atom.
 std::u16string PropKey(LPCWSTR name) {
   if (!IS_INTRESOURCE(name)) return name;
-  std::string n = "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
+  std::string n(1, '#');
+  n += std::to_string(reinterpret_cast<ULONG_PTR>(name));
   return std::u16string(n.begin(), n.end());
 }
 

@@ -1,0 +1,20 @@
+// What a printed job told the printer, read from the bytes it received: the
+// PJL job header as it arrived (the language monitor's framing lines
+// included) and the settings that header and the job-information comments
+// of the trailer name.
+#pragma once
+#include <string>
+
+namespace tolvprint {
+
+// The bytes from the start of the job up to and including the line that
+// enters the page language ("@PJL ENTER LANGUAGE="); empty when no such line
+// came.
+std::string HeaderAsReceived(const std::string& job);
+
+// What the printer was told to make, in words: copies, sides, layout and
+// paper, e.g. "2 copies, collated; two-sided, turned over the short edge;
+// a booklet; paper LETTER".
+std::string ToldText(const std::string& job);
+
+}  // namespace tolvprint

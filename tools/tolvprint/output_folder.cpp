@@ -1,0 +1,272 @@
+// The output folder of a run (see output_folder.h).
+#include "tools/tolvprint/output_folder.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tolvprint {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder of the simulated Windows a run makes, and the mark it leaves in
+// it; a folder of that name without the mark is never replaced.
+constexpr const char* kWindows = "windows";
+constexpr const char* kWindowsMark = ".made-by-tolvprint";
+
+// Held while a new folder is put in place or removed; the signal watcher
+// takes it too, so an interrupt never lands in the middle of either.
+std::mutex g_placing;
+OutputFolder* g_watched = nullptr;  // the folder the watcher discards
+
+std::string Failure(const std::string& what, const fs::path& path, const std::error_code& ec) {
+  return what + " " + path.string() + ": " + ec.message();
+}
+
+// What the earlier folder holds under `name`, as a run sees it.
+enum class Entry { kRunFile, kRunWindows, kTheirs, kInTheWay };
+
+Entry Classify(const fs::directory_entry& entry) {
+  const std::string name = entry.path().filename().string();
+  std::error_code ec;
+  const fs::file_status status = entry.symlink_status(ec);
+  if (name == kWindows) {
+    if (!fs::is_directory(status)) return Entry::kInTheWay;
+    if (fs::exists(entry.path() / kWindowsMark, ec) || fs::is_empty(entry.path(), ec)) return Entry::kRunWindows;
+    return Entry::kInTheWay;
+  }
+  if (!IsRunFile(name)) return Entry::kTheirs;
+  return fs::is_regular_file(status) ? Entry::kRunFile : Entry::kTheirs;
+}
+
+}  // namespace
+
+bool IsRunFile(const std::string& name) {
+  for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "index.html"})
+    if (name == fixed) return true;
+  // A sheet side ("side-NNN.svg") or a tab of a property sheet ("tab-NN.svg").
+  for (const char* prefix : {"side-", "tab-"}) {
+    const size_t n = std::char_traits<char>::length(prefix);
+    const size_t digits = n == 5 ? 3 : 2;
+    if (name.size() >= n + digits + 4 && name.compare(0, n, prefix) == 0 &&
+        name.compare(name.size() - 4, 4, ".svg") == 0 && name.find_first_not_of("0123456789", n) == name.size() - 4)
+      return true;
+  }
+  return false;
+}
+
+OutputFolder::~OutputFolder() {
+  std::lock_guard<std::mutex> hold(g_placing);
+  Discard();
+  if (g_watched == this) g_watched = nullptr;
+  if (lockFd_ >= 0) close(lockFd_);
+}
+
+OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* error) {
+  std::error_code ec;
+  fs::path wanted = fs::absolute(folder, ec);
+  if (!ec) wanted = fs::weakly_canonical(wanted, ec);  // a link to a folder: the folder it names
+  if (ec || !wanted.has_filename()) {
+    *error = "cannot use the folder " + folder.string() + (ec ? ": " + ec.message() : std::string());
+    return Opened::kFailed;
+  }
+  const fs::path parent = wanted.parent_path();
+  const std::string name = wanted.filename().string();
+  fs::create_directories(parent, ec);
+  if (ec) {
+    *error = Failure("cannot create", parent, ec);
+    return Opened::kFailed;
+  }
+  // The lock lies beside the folder, so it stays with the name while the
+  // folder behind the name is replaced.
+  const fs::path lock = parent / ("." + name + ".lock");
+  lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockFd_ < 0) {
+    *error = "cannot create " + lock.string() + ": " + std::strerror(errno);
+    return Opened::kFailed;
+  }
+  if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return Opened::kBusy;
+    *error = "cannot lock " + lock.string() + ": " + std::strerror(errno);
+    return Opened::kFailed;
+  }
+  // Whatever an earlier run that was ended left under the working name goes
+  // (only a run holding the lock uses that name).
+  const fs::path work = parent / ("." + name + ".tolvprint-new");
+  fs::remove_all(work, ec);
+  if (ec) {
+    *error = Failure("cannot remove", work, ec);
+    return Opened::kFailed;
+  }
+  if (fs::exists(wanted, ec)) {
+    if (!fs::is_directory(wanted, ec)) {
+      *error = wanted.string() + " exists and is not a folder; it is left alone (choose another --out)";
+      return Opened::kFailed;
+    }
+    for (fs::directory_iterator it(wanted, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string entry = it->path().filename().string();
+      const Entry kind = Classify(*it);
+      if (kind == Entry::kInTheWay) {
+        *error = it->path().string() + " exists and was not made by tolvprint; it is left alone (choose another --out)";
+        return Opened::kFailed;
+      }
+      // A fixed file name taken by something else (a folder, say) would be
+      // lost when the folder is replaced. A picture's name is checked when
+      // the run knows its pictures.
+      if (kind == Entry::kTheirs && IsRunFile(entry) && entry.compare(0, 5, "side-") != 0 &&
+          entry.compare(0, 4, "tab-") != 0) {
+        *error = "cannot write " + it->path().string() + ": something that is not a file stands there";
+        return Opened::kFailed;
+      }
+    }
+    if (ec) {
+      *error = Failure("cannot read", wanted, ec);
+      return Opened::kFailed;
+    }
+  }
+  fs::create_directories(work, ec);
+  if (ec) {
+    *error = Failure("cannot create", work, ec);
+    return Opened::kFailed;
+  }
+  std::lock_guard<std::mutex> hold(g_placing);
+  final_ = wanted;
+  work_ = work;
+  return Opened::kOk;
+}
+
+bool OutputFolder::MakeWindows(fs::path* root, std::string* error) {
+  std::error_code ec;
+  *root = work_ / kWindows;
+  fs::create_directories(*root, ec);
+  if (ec) {
+    *error = Failure("cannot create", *root, ec);
+    return false;
+  }
+  std::FILE* mark = std::fopen((*root / kWindowsMark).c_str(), "wb");
+  if (!mark || std::fclose(mark) != 0) {
+    *error = "cannot write " + (*root / kWindowsMark).string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// One entry of the earlier folder into the new one: files as hard links
+// (the earlier folder is not changed, and nothing is copied), folders and
+// links as copies.
+bool OutputFolder::Carry(const fs::path& from, const fs::path& to, std::string* error) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(to, ec))) {
+    *error = "cannot write " + from.string() + ": something that is not a file stands there";
+    return false;
+  }
+  const fs::file_status status = fs::symlink_status(from, ec);
+  if (fs::is_regular_file(status)) {
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to, ec);
+  } else if (fs::is_symlink(status)) {
+    fs::copy_symlink(from, to, ec);
+  } else {
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  }
+  if (ec) {
+    *error = "cannot carry " + from.string() + " over: " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool OutputFolder::Commit(std::string* error) {
+  std::lock_guard<std::mutex> hold(g_placing);
+  if (work_.empty() || committed_) {
+    *error = "no new folder to put in place";
+    return false;
+  }
+  std::error_code ec;
+  const bool earlier = fs::exists(final_, ec);
+  if (earlier) {
+    for (fs::directory_iterator it(final_, ec), end; !ec && it != end; it.increment(ec))
+      if (Classify(*it) == Entry::kTheirs && !Carry(it->path(), work_ / it->path().filename(), error)) return false;
+    if (ec) {
+      *error = Failure("cannot read", final_, ec);
+      return false;
+    }
+    // One step: the new folder takes the name, the earlier one the working
+    // name, from where it is removed.
+    if (renameat2(AT_FDCWD, work_.c_str(), AT_FDCWD, final_.c_str(), RENAME_EXCHANGE) != 0) {
+      // A file system without the exchange: two renames, the earlier folder
+      // put back when the second fails.
+      const fs::path aside = work_.string() + "-earlier";
+      fs::remove_all(aside, ec);
+      if (rename(final_.c_str(), aside.c_str()) != 0) {
+        *error = "cannot move " + final_.string() + " aside: " + std::strerror(errno);
+        return false;
+      }
+      if (rename(work_.c_str(), final_.c_str()) != 0) {
+        *error = "cannot move the new folder to " + final_.string() + ": " + std::strerror(errno);
+        rename(aside.c_str(), final_.c_str());
+        return false;
+      }
+      fs::rename(aside, work_, ec);
+    }
+  } else if (rename(work_.c_str(), final_.c_str()) != 0) {
+    *error = "cannot move the new folder to " + final_.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  committed_ = true;
+  fs::remove_all(work_, ec);  // the earlier folder
+  return true;
+}
+
+void OutputFolder::Discard() {
+  if (committed_ || work_.empty()) return;
+  std::error_code ec;
+  fs::remove_all(work_, ec);
+  work_.clear();
+}
+
+void OutputFolder::HandleSignals() {
+  static std::once_flag once;
+  {
+    std::lock_guard<std::mutex> hold(g_placing);
+    g_watched = this;
+  }
+  std::call_once(once, [] {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread(&OutputFolder::Watch).detach();
+  });
+}
+
+void OutputFolder::Watch() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+  int sig = 0;
+  while (sigwait(&set, &sig) != 0) {
+  }
+  std::lock_guard<std::mutex> hold(g_placing);
+  if (g_watched && !g_watched->final_.empty()) {
+    const bool placed = g_watched->committed_;
+    g_watched->Discard();
+    std::fprintf(stderr, "tolvprint: stopped by signal %d; %s %s\n", sig, g_watched->final_.c_str(),
+                 placed ? "holds this run's files" : "is left as it was");
+  } else {
+    std::fprintf(stderr, "tolvprint: stopped by signal %d before it wrote anything\n", sig);
+  }
+  _exit(128 + sig);
+}
+
+}  // namespace tolvprint

@@ -1,0 +1,64 @@
+// The output folder of a run, replaced whole or not at all. A run holds a
+// lock beside the folder for its length (a second run into the same folder
+// is told that another run is writing there), writes everything into a new
+// folder beside it, and only when the job is whole puts that folder in the
+// place of the earlier one in one step, carrying over what the earlier
+// folder held that is not a run's own (a user's notes). A refused, failed,
+// interrupted or killed run leaves the earlier folder as it was.
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace tolvprint {
+
+class OutputFolder {
+ public:
+  OutputFolder() = default;
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
+  // Discards the new folder unless it was put in place; gives up the lock.
+  ~OutputFolder();
+
+  enum class Opened { kOk, kBusy, kFailed };
+  // Takes the lock for `folder` (its parent folders are made when missing),
+  // checks that the earlier folder can be replaced (what stands where the
+  // run writes must be a run's own) and makes the new folder, an earlier
+  // interrupted run's left-overs removed first. kBusy: another run holds the
+  // lock; kFailed with `error`.
+  Opened Open(const std::filesystem::path& folder, std::string* error);
+
+  // Where the run writes its files, and where they will be once in place.
+  const std::filesystem::path& Work() const { return work_; }
+  const std::filesystem::path& Final() const { return final_; }
+
+  // Makes the folder of the simulated Windows in the new folder, with the
+  // mark that lets a later run replace it; false with `error`.
+  bool MakeWindows(std::filesystem::path* root, std::string* error);
+
+  // Puts the new folder in place of the earlier one; false with `error`
+  // (the earlier folder then stays as it was).
+  bool Commit(std::string* error);
+
+  // From this call on, SIGINT, SIGTERM and SIGHUP end the process (exit
+  // 128 + the signal) after removing the new folder, never while it is
+  // being put in place. Call before any thread is started, so that every
+  // thread leaves those signals to the one that waits for them.
+  void HandleSignals();
+
+ private:
+  static void Watch();
+  void Discard();  // with the placing lock held
+  bool Carry(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error);
+
+  std::filesystem::path final_, work_;
+  int lockFd_ = -1;
+  bool committed_ = false;
+};
+
+// Whether `name` is a file a run writes into its folder: job.prn,
+// job-header.pjl, summary.txt, settings.txt, index.html, a sheet picture
+// ("side-" three or more digits ".svg") or a tab picture ("tab-" two or more
+// digits ".svg").
+bool IsRunFile(const std::string& name);
+
+}  // namespace tolvprint
