@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app_image_block.h"
 #include "app_pdev_fixture.h"
 #include "standins/zk/zk_standin.h"
 #include "zk_lines.h"
@@ -21,7 +22,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using appimage::Block;
+using appimage::Bytes;
+using appimage::Put32;
+using appimage::Summary;
 
 // A small baseline JPEG of width x height pixels.
 Bytes MakeJpeg(int width, int height) {
@@ -55,94 +59,30 @@ Bytes MakeJpeg(int width, int height) {
   return jpeg;
 }
 
-// The stand-in's summary of bytes: "<count>#<FNV-1a 32>".
-std::string Summary(const Bytes& bytes) {
-  uint32_t h = 2166136261u;
-  for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
-  char text[32];
-  std::snprintf(text, sizeof text, "%zu#%08x", bytes.size(), h);
-  return text;
-}
-
-void Put16(Bytes& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// One escape block: the 40-byte head, the image description at 40, the
-// bitmap header at 72 with its palette quads, an optional clip item, then
-// the block's data.
-struct Block {
-  uint32_t total = 0, offset = 0;
-  uint16_t id = 0, rotation = 0;
-  int16_t x = 10, y = 20, size[2] = {0, 0}, reserved = 0;
-  int16_t width = 8, height = 4;
-  uint32_t rop = 0xCC0020;
-  uint16_t bits = 24;
-  uint32_t compression = 4;
-  uint32_t colours = 0, quads = 0;
-  bool clip = false;
-  uint32_t declaredSize = 0;  // 0: not given
-  Bytes data;
-
-  static constexpr size_t kDescription = 40, kHeader = 72;
-  size_t QuadsEnd() const { return kHeader + 40 + 4 * quads; }
-  size_t ClipAt() const { return QuadsEnd(); }
-  size_t DataAt() const { return QuadsEnd() + (clip ? 8 : 0); }
-
-  Bytes Build() const {
-    Bytes b(DataAt() + data.size(), 0);
-    Put32(b, 0, declaredSize);
-    Put32(b, 8, kDescription);
-    Put32(b, 12, total ? total : static_cast<uint32_t>(data.size()));
-    Put32(b, 16, offset);
-    Put32(b, 20, static_cast<uint32_t>(data.size()));
-    Put16(b, 24, id);
-    Put16(b, 26, rotation);
-    Put32(b, 36, clip ? static_cast<uint32_t>(ClipAt()) : 0);
-    Put16(b, kDescription + 4, static_cast<uint16_t>(x));
-    Put16(b, kDescription + 6, static_cast<uint16_t>(y));
-    Put16(b, kDescription + 8, static_cast<uint16_t>(size[0]));
-    Put16(b, kDescription + 10, static_cast<uint16_t>(size[1]));
-    Put16(b, kDescription + 12, static_cast<uint16_t>(reserved));
-    Put16(b, kDescription + 16, static_cast<uint16_t>(width));
-    Put16(b, kDescription + 18, static_cast<uint16_t>(height));
-    Put32(b, kDescription + 20, static_cast<uint32_t>(DataAt()));
-    Put32(b, kDescription + 24, kHeader);
-    Put32(b, kDescription + 28, rop);
-    Put32(b, kHeader, 40);
-    Put32(b, kHeader + 4, static_cast<uint32_t>(width));
-    Put32(b, kHeader + 8, static_cast<uint32_t>(height));
-    Put16(b, kHeader + 12, 1);
-    Put16(b, kHeader + 14, bits);
-    Put32(b, kHeader + 16, compression);
-    Put32(b, kHeader + 32, colours);
-    for (uint32_t q = 0; q < quads; ++q)
-      for (int k = 0; k < 4; ++k) b[kHeader + 40 + 4 * q + static_cast<size_t>(k)] = static_cast<uint8_t>(q * 4 + k);
-    if (clip) {
-      Put16(b, ClipAt(), 5);
-      Put16(b, ClipAt() + 2, 6);
-      Put16(b, ClipAt() + 4, 70);
-      Put16(b, ClipAt() + 6, 80);
-    }
-    std::copy(data.begin(), data.end(), b.begin() + static_cast<long>(DataAt()));
-    return b;
-  }
+// How the side that holds the images is produced: drawn straight to the
+// library, recorded and replayed at the end, or buffered until its colour
+// is known. Images need the job language off in every way.
+struct Way {
+  const char* name;
+  std::vector<std::pair<uint16_t, int32_t>> settings;
+};
+const Way kWays[] = {
+    {"direct", {{270, 2}, {1333, 0}}},
+    {"reverse", {{270, 2}, {1312, 1}, {1333, 0}}},
+    {"automatic", {{270, 0}, {1333, 0}}},
+    {"automaticReverse", {{270, 0}, {1312, 1}, {1333, 0}}},
 };
 
-class AppImages : public AppPdev {
+void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
+
+class AppImages : public AppPdev, public testing::WithParamInterface<Way> {
  protected:
   void SetUp() override {
     AppPdev::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(zk.Load(printer.driverFolder));
     zk.reset();
-    // Fixed colour: the side goes straight to the library. Images need
-    // the job language off.
-    ASSERT_NE(nullptr, Enable({{270, 2}, {1333, 0}}));
+    ASSERT_NE(nullptr, Enable(GetParam().settings));
     ASSERT_EQ(1, Escape(4209, Control(1)));
     ASSERT_TRUE(StartDocument());
   }
@@ -163,11 +103,15 @@ class AppImages : public AppPdev {
   zklines::StandinControls zk;
 };
 
-TEST_F(AppImages, AJpegInTwoBlocksReachesTheLibraryAsOneImage) {
-  const Bytes jpeg = MakeJpeg(8, 4);
+TEST_P(AppImages, AJpegInTwoBlocksReachesTheLibraryAsOneImage) {
+  // A compressed image is taken whole, however its size divides by its
+  // height, whether the side was drawn direct, recorded or buffered.
+  const Bytes jpeg = MakeJpeg(8, 6);
   ASSERT_GT(jpeg.size(), 100u);
+  ASSERT_NE(0u, jpeg.size() % 6) << "the size must not be whole rows";
   const size_t half = jpeg.size() / 2;
   Block first;
+  first.height = 6;
   first.total = static_cast<uint32_t>(jpeg.size());
   first.data.assign(jpeg.begin(), jpeg.begin() + static_cast<long>(half));
   EXPECT_EQ(1, Send(first));
@@ -181,8 +125,8 @@ TEST_F(AppImages, AJpegInTwoBlocksReachesTheLibraryAsOneImage) {
   ASSERT_TRUE(EndDocument());
   const std::vector<std::string> lines = ImageLines();
   ASSERT_EQ(1u, lines.size());
-  EXPECT_EQ("ZK_DrawImage at=10,20 matrix=1,0,0,1,0,0 size=8x4 mask=0,0,0 source=1 kind=5 palette=0,0,0#- format=1,8,4 "
-            "data=0#-/" + Summary(jpeg) + " rows=4 tail=0",
+  EXPECT_EQ("ZK_DrawImage at=10,20 matrix=1,0,0,1,0,0 size=8x6 mask=0,0,0 source=1 kind=5 palette=0,0,0#- format=1,8,4 "
+            "data=0#-/" + Summary(jpeg) + " rows=6 tail=0",
             lines[0]);
   EXPECT_EQ(jpeg, Image(0));
   // Raster operation kind 2 with SRCCOPY's 0xCC, and the page's printable area as the clip.
@@ -190,7 +134,7 @@ TEST_F(AppImages, AJpegInTwoBlocksReachesTheLibraryAsOneImage) {
   EXPECT_NE(all.end(), std::find(all.begin(), all.end(), "ZK_SetRopMode rop=2 value=204"));
 }
 
-TEST_F(AppImages, BlocksMustFollowTheirImage) {
+TEST_P(AppImages, BlocksMustFollowTheirImage) {
   Block first;
   first.total = 30;
   first.data = Bytes(10, 1);
@@ -224,7 +168,7 @@ TEST_F(AppImages, BlocksMustFollowTheirImage) {
   EXPECT_EQ(0, Send(inverted));
 }
 
-TEST_F(AppImages, ADataBlockCarriesAtMost65280Bytes) {
+TEST_P(AppImages, ADataBlockCarriesAtMost65280Bytes) {
   Block largest;
   largest.data = Bytes(65280, 1);
   EXPECT_EQ(1, Send(largest));
@@ -235,7 +179,7 @@ TEST_F(AppImages, ADataBlockCarriesAtMost65280Bytes) {
   EXPECT_EQ(1u, ImageLines().size());
 }
 
-TEST_F(AppImages, BlockIdsStartAgainAfter0x3FFF) {
+TEST_P(AppImages, BlockIdsStartAgainAfter0x3FFF) {
   Block one;
   one.data = Bytes(4, 9);
   pdev->appEscape.blockCounter = 0x3FFE;
@@ -243,7 +187,7 @@ TEST_F(AppImages, BlockIdsStartAgainAfter0x3FFF) {
   EXPECT_EQ(1, Send(one));
 }
 
-TEST_F(AppImages, TheImageRecordTakesKindPaletteAndRotationFromTheBlock) {
+TEST_P(AppImages, TheImageRecordTakesKindPaletteAndRotationFromTheBlock) {
   struct Case {
     const char* what;
     uint32_t compression;
@@ -303,7 +247,7 @@ TEST_F(AppImages, TheImageRecordTakesKindPaletteAndRotationFromTheBlock) {
   EXPECT_NE(std::string::npos, lines[4].find("palette=8,16," + Summary(palette)));
 }
 
-TEST_F(AppImages, PositionsOutsideTheBlockNameNothing) {
+TEST_P(AppImages, PositionsOutsideTheBlockNameNothing) {
   Block good;
   good.data = Bytes(8, 1);
   const Bytes base = good.Build();
@@ -354,5 +298,8 @@ TEST_F(AppImages, PositionsOutsideTheBlockNameNothing) {
               return l.rfind("ZK_SetRectangleClip", 0) == 0 && l.find("rect=5,6,70,80") != std::string::npos;
             }));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, AppImages, testing::ValuesIn(kWays),
+                         [](const testing::TestParamInfo<Way>& info) { return std::string(info.param.name); });
 
 }  // namespace
