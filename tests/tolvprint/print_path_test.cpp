@@ -67,10 +67,14 @@ class PrintPath : public testing::Test {
 
   Printed Print(const std::vector<tolv_sample::JobSetting>& settings) {
     Printed out;
-    tolv_sample::UseJobSettings(settings);
+    const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, settings);
+    EXPECT_FALSE(devmode.empty());
     reset();
     std::string error;
-    EXPECT_GT(tolv_sample::PrintDocument(printer.name, u"Report", 8, nullptr, &error), 0) << error;
+    EXPECT_GT(tolv_sample::PrintDocument(printer.name, u"Report", 8, reinterpret_cast<const DEVMODEW*>(devmode.data()),
+                                         &error),
+              0)
+        << error;
     EXPECT_TRUE(sim::DrainDespooler());
     const std::vector<BYTE> bytes = sim::PortBytes(tolv_sample::kPort);
     sim::ClearPortBytes(tolv_sample::kPort);

@@ -29,11 +29,9 @@
 #include "core/device_buffer_load.h"
 #include "core/model_config.h"
 #include "core/module_state.h"
-#include "core/pjl_header.h"
 #include "core/settings_model.h"
 #include "core/sheet_state.h"
 #include "standins/zk/zk_standin.h"
-#include "tools/install/job_devmode.h"
 #include "tools/install/sample_install.h"
 #include "tools/sheets/sheet_picture.h"
 #include "tools/tolvprint/sample_document.h"
@@ -181,34 +179,14 @@ std::string Readable(const std::string& bytes) {
   return Shown(out);
 }
 
-// Builds the PJL job header of the sample document with the printer's
-// settings and the job options; the header bytes, or an error text.
-bool BuildJobHeader(SettingsModel* model, HANDLE printer, SettingsBuffer* settings, DeviceBuffer* device,
-                    const JobOptions& job, std::string* header, std::string* error) {
-  if (!SetNumber(settings, device, 5203, DDMTYPE_BOOL, 1)) {  // the job owner goes into the header
-    *error = "the job options were refused";
-    return false;
-  }
-  std::basic_string<WCHAR> document = job.documentWide;
-  PjlHeaderRequest request{};
-  request.settings = settings;
-  request.device = device;
-  request.documentName = document.c_str();
-  request.jobControlLines = 1;
-  request.printer = printer;
-  const int32_t size = pjl_EstimateHeaderSize(model->main, model->linked);
-  if (size <= 0) {
-    *error = "no header size estimate (" + std::to_string(size) + ")";
-    return false;
-  }
-  std::vector<char> buffer(static_cast<size_t>(size));
-  const int32_t n = pjl_BuildHeader(model->main, model->linked, &request, buffer.data(), static_cast<uint32_t>(size));
-  if (n < 0) {
-    *error = "the header builder answered " + std::to_string(n);
-    return false;
-  }
-  header->assign(buffer.data(), static_cast<size_t>(n));
-  return true;
+// The driver's PJL job header as the printer received it: after the
+// language monitor's own job line, up to the drawing library's first line.
+std::string JobHeaderOf(const std::string& prn) {
+  const size_t start = prn.find("@PJL JOB MODE=");
+  if (start == std::string::npos) return std::string();
+  size_t end = prn.find("\nZK_", start);
+  end = end == std::string::npos ? prn.size() : end + 1;
+  return prn.substr(start, end - start);
 }
 
 // The sample printer's papers and bins as DeviceCapabilitiesW answers them
@@ -618,16 +596,16 @@ struct PrintResult {
 
 // The document as an application prints it: GDI loads the driver, the
 // spooler sends the job through the language monitor and the USB port.
-PrintResult PrintSample(const tolv_install::SamplePrinter& printer, const JobOptions& job) {
+PrintResult PrintSample(const tolv_install::SamplePrinter& printer, const JobOptions& job,
+                        const std::vector<BYTE>& devmode) {
   PrintResult result;
-  DEVMODEW application{};
-  application.dmSize = sizeof application;
-  application.dmFields = DM_COPIES | DM_DUPLEX | DM_COLLATE;
-  application.dmCopies = static_cast<short>(job.copies);
-  application.dmDuplex = static_cast<short>(job.duplex);
-  application.dmCollate = job.collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+  if (devmode.empty()) {
+    result.error = "DocumentPropertiesW did not answer the job's DEVMODE";
+    return result;
+  }
   const auto start = std::chrono::steady_clock::now();
-  result.jobId = tolv_sample::PrintDocument(printer.name, job.documentWide, kSamplePages, &application, &result.error,
+  result.jobId = tolv_sample::PrintDocument(printer.name, job.documentWide, kSamplePages,
+                                            reinterpret_cast<const DEVMODEW*>(devmode.data()), &result.error,
                                             &result.paper);
   if (!winsys::sim::DrainDespooler(120000) && result.error.empty())
     result.error = "the spooler did not finish sending the job";
@@ -774,12 +752,7 @@ int Run(const Options& options) {
     return 2;
   }
 
-  // Stage 2: the PJL job header of a sample document.
-  std::string header, headerError;
-  const bool headerBuilt =
-      BuildJobHeader(model, printer.handle, settings.get(), device.get(), job, &header, &headerError);
-
-  // The job DEVMODE of every printer DC carries the settings the options changed.
+  // The application's DEVMODE carries the settings the options changed.
   std::vector<tolv_sample::JobSetting> values;
   for (uint16_t id : touched) {
     uint16_t type = 0;
@@ -792,7 +765,24 @@ int Run(const Options& options) {
   }
   ddm_Close(model);
   ClosePrinter(printer.handle);
-  tolv_sample::UseJobSettings(values);
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, values);
+
+  // The sample document through GDI, the driver, the spooler, the language
+  // monitor and the port to the printer; the driver's user-interface library
+  // builds the PJL job header the printer receives.
+  KeptBytes kept;
+  if (HMODULE zk = LoadLibraryW((printer.driverFolder + u"ZKzd220.DLL").c_str())) {
+    kept.image = reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_ImageData")));
+    kept.palette =
+        reinterpret_cast<ZkTestImagePaletteFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_ImagePalette")));
+    kept.glyph = reinterpret_cast<ZkTestGlyphDataFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_GlyphData")));
+    kept.page = reinterpret_cast<ZkTestPageBlockFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_PageBlock")));
+    if (auto reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_Reset"))))
+      reset();
+  }
+  const PrintResult printed = PrintSample(printer, job, devmode);
+  const std::string header = JobHeaderOf(printed.prn);
+  const bool headerBuilt = !header.empty();
 
   const fs::path headerPath = outDir / "job-header.pjl";
   if (headerBuilt && !WriteWholeFile(headerPath, header, &error)) return Fail(1, error);
@@ -814,23 +804,10 @@ int Run(const Options& options) {
             << " bytes: " << headerPath.string() << "\n"
             << Readable(header);
   } else {
-    summary << "tolvprint stage 2: the PJL job header could not be built: " << headerError << "\n";
+    summary << "tolvprint stage 2: the printer received no PJL job header from the driver\n";
   }
   summary << CapabilityLists(printer.name);
 
-  // Stage 3: the sample document through GDI, the driver, the spooler, the
-  // language monitor and the port to the printer.
-  KeptBytes kept;
-  if (HMODULE zk = LoadLibraryW((printer.driverFolder + u"ZKzd220.DLL").c_str())) {
-    kept.image = reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_ImageData")));
-    kept.palette =
-        reinterpret_cast<ZkTestImagePaletteFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_ImagePalette")));
-    kept.glyph = reinterpret_cast<ZkTestGlyphDataFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_GlyphData")));
-    kept.page = reinterpret_cast<ZkTestPageBlockFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_PageBlock")));
-    if (auto reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_Reset"))))
-      reset();
-  }
-  const PrintResult printed = PrintSample(printer, job);
   const fs::path prnPath = outDir / "job.prn";
   if (!WriteWholeFile(prnPath, printed.prn, &error)) return Fail(1, error);
   sheets::Job pictures;
