@@ -1,6 +1,8 @@
 // The job-start prompt component stand-in (see job_prompt_standin.h).
 #include "job_prompt_standin.h"
 
+#include "core/account_component.h"
+
 #include <winsys/sim.h>
 
 #include <algorithm>
@@ -9,11 +11,6 @@
 
 namespace standins::job_prompt {
 namespace {
-
-// {BC594EE3-BD02-4066-9775-4BADDA21826E}
-const CLSID kClsid = {0xBC594EE3, 0xBD02, 0x4066, {0x97, 0x75, 0x4B, 0xAD, 0xDA, 0x21, 0x82, 0x6E}};
-// {D7CFDAD6-5539-416C-9979-C85B48F29814}
-const IID kIid = {0xD7CFDAD6, 0x5539, 0x416C, {0x99, 0x79, 0xC8, 0x5B, 0x48, 0xF2, 0x98, 0x14}};
 
 struct State {
   std::mutex lock;
@@ -34,13 +31,12 @@ std::vector<std::string> Strings(const char* list) {
   return out;
 }
 
-// The component's interface: IUnknown, two slots it keeps for itself, then
-// the field definition and the prompt.
-class Prompt final : public IUnknown {
+// The component behind the interface the driver calls.
+class PromptComponent final : public IJobAccountPrompt {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
-    if (iid != IID_IUnknown && iid != kIid) {
+    if (iid != IID_IUnknown && iid != kJobAccountPromptIid) {
       *object = nullptr;
       return E_NOINTERFACE;
     }
@@ -60,14 +56,14 @@ class Prompt final : public IUnknown {
     }
     return left;
   }
-  virtual HRESULT STDMETHODCALLTYPE Slot3() { return E_NOTIMPL; }
-  virtual HRESULT STDMETHODCALLTYPE Slot4() { return E_NOTIMPL; }
-  virtual HRESULT STDMETHODCALLTYPE DefineField(const char* label, const char* description) {
+  HRESULT STDMETHODCALLTYPE Unused3() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Unused4() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DefineField(const char* label, const char* description) override {
     std::lock_guard<std::mutex> g(S().lock);
     S().fields.push_back(FieldCall{label ? label : "", Strings(description)});
     return S_OK;
   }
-  virtual HRESULT STDMETHODCALLTYPE Run(HWND owner, const char* labels, char* answer, ULONG size) {
+  HRESULT STDMETHODCALLTYPE Prompt(HWND owner, const char* labels, char* answer, ULONG size) override {
     std::lock_guard<std::mutex> g(S().lock);
     S().prompts.push_back(PromptCall{owner, Strings(labels), size});
     const std::vector<char>& scripted = S().script.answer;
@@ -88,8 +84,8 @@ void Install(const Script& script) {
     S().fields.clear();
     S().prompts.clear();
   }
-  winsys::sim::RegisterComponent(kClsid, [](REFIID iid, void** object) -> HRESULT {
-    auto* prompt = new Prompt;
+  winsys::sim::RegisterComponent(kJobAccountPromptClsid, [](REFIID iid, void** object) -> HRESULT {
+    auto* prompt = new PromptComponent;
     {
       std::lock_guard<std::mutex> g(S().lock);
       ++S().live;
