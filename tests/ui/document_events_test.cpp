@@ -6,6 +6,7 @@
 
 #include "core/byte_access.h"
 #include "core/job_records.h"
+#include "core/margin_store.h"
 #include "recorded_printer.h"
 
 namespace {
@@ -205,6 +206,47 @@ TEST_F(DocumentEventsTest, TheCompanionProgramIsStartedByItsPathWithTheJob) {
                 u" /LOCALE:1033 /TRAY:" + std::u16string(trayText.begin(), trayText.end()) +
                 u" /PNAME:Recorded Printer /DUPLEX:2",
             started[0].commandLine);
+  EXPECT_EQ(1, EndDoc(dc));
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+// Each page's margins: the user's (setting 463), else the printer's table,
+// else 46 each; a paper no driver paper stands for is paper 256.
+TEST_F(DocumentEventsTest, TheMarginsOfEachPage) {
+  SettingsModel* own = ddm_Open(recorded.handle);
+  ASSERT_NE(nullptr, own);
+  PaperMarginRecord letter{1, {10, 20, 30, 40}};  // stored order
+  MarginTable table{&letter, sizeof letter, 1};
+  ASSERT_EQ(1, mrg_SaveTable(recorded.handle, &table));
+  WCHAR* modelKey = nullptr;
+  ASSERT_EQ(DDD_OK, ddd_GetRegistryBasePath(own->main, 0, &modelKey));
+  const int32_t user[4] = {11, 12, 13, 14};
+  ASSERT_EQ(1, mrg_WriteUserValue(recorded.handle, own, modelKey, 1, user));
+  GlobalFree(modelKey);
+  ddm_Close(own);
+  HDC dc = Create(Devmode());
+  ASSERT_NE(nullptr, dc);
+  ASSERT_GT(Start(dc), 0);
+  struct Case {
+    int32_t paper, perUser;
+    std::vector<uint16_t> record;
+  } cases[] = {
+      {1, 0, {1, 30, 40, 10, 20}},
+      {1, 1, {1, 13, 14, 11, 12}},
+      {9, 1, {9, 46, 46, 46, 46}},  // A4: no margins of its own anywhere
+      {999, 0, {256, 46, 46, 46, 46}},
+  };
+  for (const Case& c : cases) {
+    SetPdevSetting(script, 8, c.paper);
+    SetPdevSetting(script, 463, c.perUser);
+    ASSERT_GT(StartPage(dc), 0);
+    ASSERT_EQ(0x5010u, script->escapes.back().code);
+    std::vector<uint16_t> record(5);
+    ASSERT_EQ(10u, script->escapes.back().in.size());
+    std::memcpy(record.data(), script->escapes.back().in.data(), 10);
+    EXPECT_EQ(c.record, record) << c.paper << " " << c.perUser;
+    ASSERT_GT(EndPage(dc), 0);
+  }
   EXPECT_EQ(1, EndDoc(dc));
   EXPECT_TRUE(DeleteDC(dc));
 }
