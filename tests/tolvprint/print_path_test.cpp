@@ -6,9 +6,11 @@
 // place and scale, and how many sheets come out.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winddiui.h>
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -224,6 +226,50 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
     EXPECT_NE(std::string::npos, printed.bytes.find("QVJOBINFO " + std::string(c.info) + "\n")) << c.info;
     EXPECT_NE(std::string::npos, printed.bytes.find("@PJL SET " + std::string(c.pjl) + "\n")) << c.pjl;
   }
+}
+
+// An application prints as applications do: its DEVMODE from
+// DocumentPropertiesW, then CreateDCW, a document of two pages with text,
+// lines and an image, EndDoc and DeleteDC. The driver's user-interface
+// library takes part through the document events: the PJL job header the
+// printer receives is the one it built and handed the renderer, which filled
+// in its placeholder; afterwards the library keeps nothing.
+TEST_F(PrintPath, TheJobHeaderComesFromTheUserInterfaceLibrary) {
+  ASSERT_TRUE(features->Use(0, 0x800000));  // feature 55: two-sided jobs print in two passes
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, {Setting(12, 2), Setting(16, 2)});
+  ASSERT_EQ(1576u, devmode.size());
+  size_t blocks = 0;
+  std::string prn;
+  // The second job is measured: the first leaves the port's own state behind.
+  for (int job = 0; job < 2; ++job) {
+    blocks = sim::LiveGlobalBlocks();
+    sim::ClearPortBytes(tolv_sample::kPort);
+    std::string error;
+    ASSERT_GT(tolv_sample::PrintDocument(printer.name, u"Minutes", 2,
+                                         reinterpret_cast<const DEVMODEW*>(devmode.data()), &error),
+              0)
+        << error;
+    ASSERT_TRUE(sim::DrainDespooler());
+    const std::vector<BYTE> bytes = sim::PortBytes(tolv_sample::kPort);
+    prn.assign(bytes.begin(), bytes.end());
+  }
+  std::vector<int> events;
+  for (const sim::DocumentEventCall& e : sim::DocumentEventCalls()) {
+    EXPECT_EQ(e.event == DOCUMENTEVENT_ENDDOCPOST ? 0 : 1, e.result) << e.event;
+    events.push_back(e.event);
+  }
+  const std::vector<int> job = {1, 2, 5, 13, 6, 7, 6, 7, 8, 12, 10};
+  EXPECT_EQ(job, std::vector<int>(events.end() - static_cast<long>(job.size()), events.end()));
+  const std::vector<std::string> calls = sim::DriverCalls();
+  EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "DrvEscape(" + std::to_string(0x5025) + ") -> ok"));
+  // The header's two-sided placeholder is filled in with the sides of the first pass.
+  for (const char* line : {"@PJL SET JOBNAME=Minutes\n", "@PJL SET QTY=2\n", "@PJL SET BINDING=LONGEDGE\n",
+                           "@PJL SET IWASIDE2START=    2\n"})
+    EXPECT_NE(std::string::npos, prn.find(line)) << line << prn.substr(0, 800);
+  EXPECT_EQ(nullptr, GetModuleHandleW((printer.driverFolder + u"tolvui.dll").c_str()));
+  EXPECT_EQ(0u, sim::OpenPrinterHandles());
+  EXPECT_EQ(blocks, sim::LiveGlobalBlocks());
+  features->Use(0, 0);
 }
 
 }  // namespace
