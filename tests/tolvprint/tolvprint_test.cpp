@@ -96,6 +96,9 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--document"}, "--document needs a value"},
       {{"--duplex", "--copies", "2"}, "--duplex needs a value"},
       {{"--document", "Caf\xC3"}, "--document"},  // cut UTF-8
+      {{"--fax", "555;rm"}, "\"555;rm\""},
+      {{"--fax", std::string(41, '5')}, "--fax"},
+      {{"--fax", "5551", "--fax"}, "--fax needs a value"},
       {{}, "--out is missing"},
   };
   for (const Case& c : cases) {
@@ -235,6 +238,28 @@ TEST_F(Tolvprint, TheSummaryCountsTheSheetsThePrinterPutsOut) {
   EXPECT_EQ(0, Run({"--out", Out(), "--booklet"}).code);
   const std::string booklet = ReadAll(fs::path(Out()) / "index.html");
   EXPECT_NE(std::string::npos, booklet.find("sheet 2 back (side 4)")) << booklet;
+}
+
+// Each fax destination gets a job of its own: its PJL fax line names it,
+// and its cover sheet comes before the document's pages.
+TEST_F(Tolvprint, AFaxGoesToEachDestinationAsAJobOfItsOwn) {
+  const Outcome o = Run({"--out", Out(), "--fax", "5551", "--fax", "+1 (555) 2"});
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_NE(std::string::npos, o.out.find("Faxed to 2 destinations: 2 jobs")) << o.out;
+  EXPECT_NE(std::string::npos, o.out.find("Pages 8, sheets 18 (18 sides)")) << o.out;
+  const std::string prn = ReadAll(fs::path(Out()) / "job.prn");
+  std::vector<std::string> jobs;
+  for (size_t at = prn.find("@PJL JOB NAME="); at != std::string::npos;) {
+    const size_t next = prn.find("@PJL JOB NAME=", at + 1);
+    jobs.push_back(prn.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    at = next;
+  }
+  ASSERT_EQ(2u, jobs.size());
+  for (const char* number : {"5551{", "+1 (555) 2{"}) {
+    size_t naming = 0;
+    for (const std::string& job : jobs) naming += job.find(std::string("@FANU=") + number) != std::string::npos;
+    EXPECT_EQ(1u, naming) << number;
+  }
 }
 
 // A second run into the same folder leaves only its own sheet pictures

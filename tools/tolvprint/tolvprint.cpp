@@ -34,6 +34,7 @@
 #include "standins/zk/zk_standin.h"
 #include "tools/install/sample_install.h"
 #include "tools/sheets/sheet_picture.h"
+#include "tools/tolvprint/fax_job.h"
 #include "tools/tolvprint/sample_document.h"
 
 namespace {
@@ -109,6 +110,7 @@ struct JobOptions {
   int nup = 1;     // setting 295: pages per sheet
   bool booklet = false;
   int poster = 0;  // setting 296 for a poster (514 is 2 x 2), 0 for none
+  std::vector<std::u16string> fax;  // fax numbers: the document goes as a fax to each
 };
 
 constexpr int kSamplePages = 8;
@@ -129,7 +131,7 @@ bool SetStored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t function
 
 const char kUsage[] =
     "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--collate] [--duplex none|long|short]\n"
-    "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4]\n"
+    "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4] [--fax NUMBER]...\n"
     "  --out FOLDER     where the simulated Windows (FOLDER/windows) and the results go\n"
     "  --document NAME  the sample document's name (UTF-8)\n"
     "  --copies N       1 to 999\n"
@@ -138,6 +140,8 @@ const char kUsage[] =
     "  --nup N          pages per sheet\n"
     "  --booklet        a booklet (two pages a side, folded)\n"
     "  --poster GRID    each page over several sheets\n"
+    "  --fax NUMBER     send the document as a fax to NUMBER (repeat it for more destinations;\n"
+    "                   each gets a job of its own with a cover sheet)\n"
     "Writes FOLDER/job.prn (what the printer received), FOLDER/side-NNN.svg (each sheet side),\n"
     "FOLDER/index.html (the sheets side by side), FOLDER/summary.txt, settings.txt and job-header.pjl.\n";
 
@@ -259,7 +263,7 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
       continue;
     }
     if (flag != "--out" && flag != "--document" && flag != "--copies" && flag != "--duplex" && flag != "--nup" &&
-        flag != "--poster") {
+        flag != "--poster" && flag != "--fax") {
       *error = "unknown option \"" + flag + "\"";
       return 2;
     }
@@ -286,6 +290,10 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
       MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(), static_cast<int>(value.size()),
                           &o->job.documentWide[0], n);
       o->job.document = value;
+    } else if (flag == "--fax") {
+      std::u16string number;
+      if (!tolv_fax::ParseNumber(value, &number, error)) return 2;
+      o->job.fax.push_back(number);
     } else if (flag == "--copies") {
       if (!ParseCopies(value, &o->job.copies)) {
         *error = "the value of --copies must be a whole number from 1 to 999, not \"" + value + "\"";
@@ -672,6 +680,8 @@ int Run(const Options& options) {
   if (!tolv_sample::InstallDemoPrinter(&printer, TOLVLM_HOST, &error)) {
     return Fail(1, "installing the sample printer failed: " + error);
   }
+  // A fax goes out through the same printer as the model's fax product.
+  if (!job.fax.empty() && !tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) return Fail(1, error);
   std::printf("installed printer \"%s\", driver folder %s\n", Shown(Utf8(printer.name.c_str(), 260)).c_str(),
               Shown(Utf8(printer.driverFolder.c_str(), 260)).c_str());
 
@@ -763,6 +773,16 @@ int Run(const Options& options) {
         ddm_ReadIntByType(&cell, type, &number))
       values.push_back({id, type, number});
   }
+  // A fax's destinations wait in the printer's stores for the start of the document.
+  if (!job.fax.empty()) {
+    if (!tolv_fax::StoreDestinations(printer.handle, model, settings.get(), device.get(), job.fax, &error)) {
+      ddm_Close(model);
+      ClosePrinter(printer.handle);
+      return Fail(1, error);
+    }
+    const std::vector<tolv_sample::JobSetting> fax = tolv_fax::JobSettings(job.fax.size());
+    values.insert(values.end(), fax.begin(), fax.end());
+  }
   ddm_Close(model);
   ClosePrinter(printer.handle);
   const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, values);
@@ -819,6 +839,9 @@ int Run(const Options& options) {
     summary << " as spooler job " << printed.jobId << ".\n";
   else
     summary << ", which failed: " << printed.error << "\n";
+  if (!job.fax.empty())
+    summary << "Faxed to " << job.fax.size() << (job.fax.size() == 1 ? " destination: " : " destinations: ")
+            << tolv_fax::CountJobs(printed.prn) << " jobs reached the printer, each with its cover sheet.\n";
   const bool monitored = winsys::sim::LanguageMonitorOf(printer.name) != nullptr;
   summary << "The printer received " << printed.prn.size() << " bytes "
           << (monitored ? "through the language monitor" : "without the language monitor (it did not load)") << ": "
