@@ -6,8 +6,13 @@
 
 #include "core/byte_access.h"
 #include "core/job_records.h"
+#include "core/device_buffer_load.h"
 #include "core/margin_store.h"
+#include "core/settings_blocks.h"
+#include "job_prompt_standin.h"
+#include "tools/install/ddd_features.h"
 #include "recorded_printer.h"
+#include "ui/shell/document_context.h"
 
 namespace {
 
@@ -249,6 +254,54 @@ TEST_F(DocumentEventsTest, TheMarginsOfEachPage) {
   }
   EXPECT_EQ(1, EndDoc(dc));
   EXPECT_TRUE(DeleteDC(dc));
+}
+
+// The job-start prompt's answers are device settings of the job: they reach
+// the renderer with the job data although the companion program looks at
+// the printer's own device settings in between.
+TEST_F(DocumentEventsTest, TheComponentsAnswersReachTheRenderer) {
+  tolv_install::DddFeatures features(recorded.driverFolder + u"VMZ220B.DDD");
+  ASSERT_TRUE(features.Use(0, 0x800));  // feature 43: the component may be used
+  SettingsModel* own = ddm_Open(recorded.handle);
+  ASSERT_NE(nullptr, own);
+  DeviceBuffer device{};
+  ASSERT_EQ(1, prv_LoadDeviceBuffer(recorded.handle, &device, own));
+  for (uint16_t id : {5203, 5186}) ASSERT_EQ(1, doc_SetSetting(id, nullptr, &device, 1));
+  ASSERT_TRUE(prv_SetPrinterTable(recorded.handle, device.bytes, sizeof device.bytes, TABLE_PRINTER_DATA));
+  ddm_Close(own);
+  standins::job_prompt::Install(
+      {S_OK, standins::job_prompt::Answer({{"User name", "Ann"}, {"Account", "7"}, {"Code", "9"}})});
+  HDC dc = Create(Devmode());
+  ASSERT_NE(nullptr, dc);
+  ASSERT_GT(Start(dc), 0);
+  EXPECT_EQ(1u, standins::job_prompt::Prompts().size());
+  ASSERT_NE(nullptr, Last(0x500B));
+  std::vector<BYTE> sent = Last(0x500B)->in;
+  ASSERT_EQ(sizeof(DeviceBuffer), sent.size());
+  WCHAR user[40] = {};
+  doc_ReadText(5174, nullptr, reinterpret_cast<DeviceBuffer*>(sent.data()), user, 40);
+  EXPECT_EQ(WString(TEXT("Ann")), WString(user));
+  EXPECT_EQ(1, EndDoc(dc));
+  EXPECT_TRUE(DeleteDC(dc));
+  features.Use(0, 0);
+}
+
+// A text of the settings that fills its cell without a terminator is read
+// to the end of its cell and no further.
+TEST_F(DocumentEventsTest, TextsEndWithTheirCells) {
+  auto settings = std::make_unique<SettingsBuffer>();
+  auto device = std::make_unique<DeviceBuffer>();
+  std::memset(settings->bytes, 'A', sizeof settings->bytes);
+  std::memset(device->bytes, 'B', sizeof device->bytes);
+  const std::pair<uint16_t, size_t> cells[] = {{1, 32}, {374, 129}, {5129, 25}};
+  for (const auto& cell : cells) {
+    WCHAR text[300] = {};
+    EXPECT_EQ(1, doc_ReadText(cell.first, settings.get(), device.get(), text, 300)) << cell.first;
+    EXPECT_EQ(cell.second, static_cast<size_t>(lstrlenW(text))) << cell.first;
+    WCHAR small[8] = {};
+    doc_ReadText(cell.first, settings.get(), device.get(), small, 8);
+    EXPECT_EQ(7, lstrlenW(small)) << cell.first;
+  }
 }
 
 // GDI never sends STARTDOCPOST alone; the library refuses it without a started document.
