@@ -15,6 +15,7 @@
 #include "gdi_driver_fixture.h"
 #include "core/byte_access.h"
 #include "core/settings_blocks.h"
+#include "tools/install/fax_send_list.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
@@ -26,20 +27,7 @@ using WText = std::u16string;
 
 // A "VSND001" list of destinations {number, recipient name}, with a subject.
 std::vector<BYTE> SendList(const std::vector<std::pair<WText, WText>>& destinations) {
-  std::vector<BYTE> list(kFaxHeaderSize + kFaxDestinationSize * destinations.size(), 0);
-  MutableByteSpan w(list.data(), list.size());
-  auto text = [&w](size_t at, const WText& t) {
-    for (size_t i = 0; i < t.size(); ++i) w.PutU16(at + 2 * i, t[i]);
-  };
-  text(0, u"VSND001");
-  w.PutU16(16, static_cast<uint16_t>(destinations.size()));
-  text(18, u"Plans");
-  for (size_t i = 0; i < destinations.size(); ++i) {
-    const size_t at = kFaxHeaderSize + kFaxDestinationSize * i;
-    text(at + 2, destinations[i].first);
-    text(at + 262, destinations[i].second);
-  }
-  return list;
+  return tolv_install::FaxSendList(u"Plans", destinations);
 }
 
 class FaxJob : public SamplePrinterDriver {

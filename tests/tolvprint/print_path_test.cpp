@@ -33,13 +33,9 @@ constexpr uint32_t kDriverCopies = 0x10000;  // feature word 0: the driver makes
 
 // A numeric setting of the job in its own value type.
 tolv_sample::JobSetting Setting(uint16_t id, int32_t value) {
-  SettingsBuffer settings{};
-  DeviceBuffer device{};
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint64_t cell = 0;
-  EXPECT_EQ(ITEM_OK, ddm_GetValue(id, &settings, &device, &type, &length, &cell)) << id;
-  return {id, type, value};
+  const tolv_sample::JobSetting setting = tolv_sample::JobSettingOf(id, value);
+  EXPECT_NE(0, setting.type) << id;
+  return setting;
 }
 
 struct Printed {

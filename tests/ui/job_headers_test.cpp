@@ -7,6 +7,7 @@
 #include "core/byte_access.h"
 #include "core/settings_blocks.h"
 #include "recorded_printer.h"
+#include "tools/install/fax_send_list.h"
 
 namespace {
 
@@ -14,15 +15,9 @@ namespace sim = winsys::sim;
 
 // A "VSND001" list of destinations with these fax numbers.
 std::vector<BYTE> SendList(const std::vector<std::u16string>& numbers) {
-  std::vector<BYTE> list(kFaxHeaderSize + kFaxDestinationSize * numbers.size(), 0);
-  MutableByteSpan w(list.data(), list.size());
-  auto text = [&w](size_t at, const std::u16string& t) {
-    for (size_t i = 0; i < t.size(); ++i) w.PutU16(at + 2 * i, t[i]);
-  };
-  text(0, u"VSND001");
-  w.PutU16(16, static_cast<uint16_t>(numbers.size()));
-  for (size_t i = 0; i < numbers.size(); ++i) text(kFaxHeaderSize + kFaxDestinationSize * i + 2, numbers[i]);
-  return list;
+  std::vector<tolv_install::FaxDestinationText> destinations;
+  for (const std::u16string& number : numbers) destinations.push_back({number, u""});
+  return tolv_install::FaxSendList(u"", destinations);
 }
 
 struct HeaderBlock {

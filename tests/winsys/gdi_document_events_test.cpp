@@ -30,19 +30,24 @@ std::vector<BYTE> Devmode(WORD size, WORD extra, BYTE fill) {
 }
 const DEVMODEW* As(const std::vector<BYTE>& dm) { return reinterpret_cast<const DEVMODEW*>(dm.data()); }
 
+// A printer on the fake graphics driver with this configuration file.
+void InstallPrinter(const std::u16string& printer, const std::u16string& driverName, const sim::DriverFile& config) {
+  sim::DriverSpec driver;
+  driver.name = driverName;
+  driver.driverFile = {FAKEDRV_HOST, u"fakedrv.dll"};
+  driver.dataFile = {"", u"fake.ddd"};
+  driver.configFile = config;
+  ASSERT_TRUE(sim::InstallDriver(driver));
+  sim::PrinterSpec spec;
+  spec.name = printer;
+  spec.driver = driverName;
+  ASSERT_TRUE(sim::InstallPrinter(spec));
+}
+
 class DocumentEvents : public testing::Test {
  protected:
   void SetUp() override {
-    sim::DriverSpec driver;
-    driver.name = u"Event Driver";
-    driver.driverFile = {FAKEDRV_HOST, u"fakedrv.dll"};
-    driver.dataFile = {"", u"fake.ddd"};
-    driver.configFile = {FAKEUI_HOST, u"fakeui.dll"};
-    ASSERT_TRUE(sim::InstallDriver(driver));
-    sim::PrinterSpec printer;
-    printer.name = kPrinter;
-    printer.driver = driver.name;
-    ASSERT_TRUE(sim::InstallPrinter(printer));
+    ASSERT_NO_FATAL_FAILURE(InstallPrinter(kPrinter, u"Event Driver", {FAKEUI_HOST, u"fakeui.dll"}));
     drv = LoadLibraryW((sim::DriverFolder() + u"fakedrv.dll").c_str());
     ui = LoadLibraryW((sim::DriverFolder() + u"fakeui.dll").c_str());
     ASSERT_TRUE(drv && ui);
@@ -205,16 +210,7 @@ TEST_F(DocumentEvents, ARefusedCreationOrResetKeepsNothing) {
 // A configuration file without DrvDocumentEvent (here the graphics driver
 // itself) gets no events, and is not kept loaded.
 TEST_F(DocumentEvents, AConfigurationFileWithoutTheEntryGetsNoEvents) {
-  sim::DriverSpec driver;
-  driver.name = u"Quiet Driver";
-  driver.driverFile = {FAKEDRV_HOST, u"fakedrv.dll"};
-  driver.dataFile = {"", u"fake.ddd"};
-  driver.configFile = {FAKEDRV_HOST, u"fakedrv.dll"};
-  ASSERT_TRUE(sim::InstallDriver(driver));
-  sim::PrinterSpec printer;
-  printer.name = u"Quiet Printer";
-  printer.driver = driver.name;
-  ASSERT_TRUE(sim::InstallPrinter(printer));
+  ASSERT_NO_FATAL_FAILURE(InstallPrinter(u"Quiet Printer", u"Quiet Driver", {FAKEDRV_HOST, u"fakedrv.dll"}));
   const std::vector<BYTE> app = Devmode(220, 8, 5);
   HDC dc = CreateDCW(nullptr, TEXT("Quiet Printer"), nullptr, As(app));
   ASSERT_NE(nullptr, dc);

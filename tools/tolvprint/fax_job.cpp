@@ -3,27 +3,15 @@
 
 #include <cstring>
 
-#include "core/byte_access.h"
-#include "core/fax_attributes.h"
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
+#include "tools/install/fax_send_list.h"
 
 namespace tolv_fax {
 
 namespace {
 
 constexpr char kDialChars[] = "0123456789+-()*# ";
-
-// The numeric settings of a fax job, each in its own value type.
-tolv_sample::JobSetting Setting(uint16_t id, int32_t value) {
-  SettingsBuffer settings{};
-  DeviceBuffer device{};
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint64_t cell = 0;
-  ddm_GetValue(id, &settings, &device, &type, &length, &cell);
-  return {id, type, value};
-}
 
 }  // namespace
 
@@ -48,19 +36,10 @@ bool UseFaxProduct(const tolv_install::SamplePrinter& printer, const std::string
 
 bool StoreDestinations(HANDLE printer, SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
                        const std::vector<std::u16string>& numbers, std::string* error) {
-  std::vector<BYTE> list(kFaxHeaderSize + kFaxDestinationSize * numbers.size(), 0);
-  MutableByteSpan w(list.data(), list.size());
-  auto text = [&w](size_t at, const std::u16string& t) {
-    for (size_t i = 0; i < t.size(); ++i) w.PutU16(at + 2 * i, t[i]);
-  };
-  text(0, u"VSND001");
-  w.PutU16(16, static_cast<uint16_t>(numbers.size()));
-  text(18, u"Quarterly report");
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    const size_t at = kFaxHeaderSize + kFaxDestinationSize * i;
-    text(at + kFaxNumber, numbers[i]);
-    text(at + kFaxCoverText1, u"Recipient " + std::u16string(1, static_cast<char16_t>(u'1' + i % 9)));
-  }
+  std::vector<tolv_install::FaxDestinationText> destinations;
+  for (size_t i = 0; i < numbers.size(); ++i)
+    destinations.push_back({numbers[i], u"Recipient " + std::u16string(1, static_cast<char16_t>(u'1' + i % 9))});
+  const std::vector<BYTE> list = tolv_install::FaxSendList(u"Quarterly report", destinations);
   int32_t userStores = 0;
   ddm_GetIntValue(439, settings, device, &userStores);
   if (!prv_SaveBlocks(printer, model, nullptr, userStores == 1 ? BLOCKS_USER_KEY : BLOCKS_PRINTER_DATA, list.data(),
@@ -72,8 +51,9 @@ bool StoreDestinations(HANDLE printer, SettingsModel* model, SettingsBuffer* set
 }
 
 std::vector<tolv_sample::JobSetting> JobSettings(size_t count) {
-  return {Setting(376, 1), Setting(377, 1), Setting(379, 0), Setting(380, static_cast<int32_t>(count)),
-          Setting(381, 0)};
+  using tolv_sample::JobSettingOf;
+  return {JobSettingOf(376, 1), JobSettingOf(377, 1), JobSettingOf(379, 0),
+          JobSettingOf(380, static_cast<int32_t>(count)), JobSettingOf(381, 0)};
 }
 
 size_t CountJobs(const std::string& prn) {

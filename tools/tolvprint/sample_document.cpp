@@ -261,6 +261,16 @@ bool InstallDemoPrinter(tolv_install::SamplePrinter* printer, const std::string&
   return tolv_install::InstallSamplePrinter(printer, error, u"", kPort, "", kMonitorName, kServedDriver);
 }
 
+JobSetting JobSettingOf(uint16_t id, int32_t value) {
+  SettingsBuffer settings{};
+  DeviceBuffer device{};
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint64_t cell = 0;
+  if (ddm_GetValue(id, &settings, &device, &type, &length, &cell) != ITEM_OK) type = 0;
+  return {id, type, value};
+}
+
 std::vector<BYTE> ApplicationDevmode(const std::u16string& printer, const std::vector<JobSetting>& settings) {
   std::u16string name = printer;
   HANDLE handle = nullptr;

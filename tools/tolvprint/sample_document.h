@@ -45,6 +45,8 @@ struct JobSetting {
   uint16_t id, type;
   int32_t value;
 };
+// A numeric setting in its own value type (type 0 when there is no such setting).
+JobSetting JobSettingOf(uint16_t id, int32_t value);
 // The printer's DEVMODE with these settings, as an application gets one:
 // DocumentPropertiesW answers the printer's DEVMODE (DM_OUT_BUFFER), the
 // settings are written into the driver's part as its settings sheet writes
