@@ -73,6 +73,8 @@ TEST_F(DocumentEventsTest, AJobsEscapesInOrderAndTheSameAgainAfterAReset) {
   EXPECT_EQ(kJobData, Codes(reset));
   EXPECT_GT(EndDoc(dc), 0);
   EXPECT_TRUE(DeleteDC(dc));
+  // Every event gave back its hold on the resource file.
+  EXPECT_EQ(nullptr, GetModuleHandleW((recorded.driverFolder + u"tolvres.dll").c_str()));
   for (int event : {DOCUMENTEVENT_CREATEDCPRE, DOCUMENTEVENT_STARTDOCPRE, DOCUMENTEVENT_STARTDOCPOST,
                     DOCUMENTEVENT_STARTPAGE, DOCUMENTEVENT_RESETDCPOST, DOCUMENTEVENT_DELETEDC})
     EXPECT_EQ(DOCUMENTEVENT_SUCCESS, EventResult(event)) << event;
@@ -315,11 +317,24 @@ TEST_F(DocumentEventsTest, StartDocPostWithoutStartDocPreFails) {
   ASSERT_EQ(DOCUMENTEVENT_SUCCESS,
             event(recorded.handle, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof job, &job));
   ASSERT_NE(nullptr, job);
+  std::vector<BYTE> kept(reinterpret_cast<BYTE*>(job), reinterpret_cast<BYTE*>(job) + sizeof(JobDevmode));
   EXPECT_EQ(DOCUMENTEVENT_SUCCESS, event(recorded.handle, nullptr, DOCUMENTEVENT_CREATEDCPOST, sizeof job, &job, 0, nullptr));
+  job = reinterpret_cast<DEVMODEW*>(kept.data());
   DWORD id = 7;
   EXPECT_EQ(DOCUMENTEVENT_FAILURE, event(recorded.handle, dc, DOCUMENTEVENT_STARTDOCPOST, sizeof id, &id, 0, nullptr));
   EXPECT_EQ(DOCUMENTEVENT_FAILURE, event(recorded.handle, nullptr, DOCUMENTEVENT_STARTDOCPOST, sizeof id, &id, 0, nullptr));
   EXPECT_EQ(DOCUMENTEVENT_UNSUPPORTED, event(recorded.handle, dc, DOCUMENTEVENT_ESCAPE, 0, nullptr, 0, nullptr));
+  // Blocks that cannot carry what the event carries are refused, or taken for none.
+  DEVMODEW* out = nullptr;
+  EXPECT_EQ(DOCUMENTEVENT_FAILURE, event(recorded.handle, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre - 1, &pre,
+                                         sizeof out, &out));
+  EXPECT_EQ(DOCUMENTEVENT_FAILURE, event(recorded.handle, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, 0, &out));
+  EXPECT_EQ(DOCUMENTEVENT_FAILURE, event(recorded.handle, dc, DOCUMENTEVENT_RESETDCPRE, 0, nullptr, sizeof out, nullptr));
+  const DEVMODEW* given = job;  // a job DEVMODE, but named in a block too small for its pointer
+  EXPECT_EQ(DOCUMENTEVENT_SUCCESS,
+            event(recorded.handle, dc, DOCUMENTEVENT_RESETDCPRE, sizeof given - 1, &given, sizeof out, &out));
+  ASSERT_NE(nullptr, out) << "built afresh, not the given one passed on";
+  EXPECT_EQ(DOCUMENTEVENT_SUCCESS, event(recorded.handle, dc, DOCUMENTEVENT_RESETDCPOST, sizeof out, &out, 0, nullptr));
   EXPECT_EQ(DOCUMENTEVENT_FAILURE, event(nullptr, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr));
   EXPECT_EQ(DOCUMENTEVENT_SUCCESS, event(recorded.handle, nullptr, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr));
   EXPECT_TRUE(Codes().empty());

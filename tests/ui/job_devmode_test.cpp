@@ -8,6 +8,7 @@
 #include "core/system_info.h"
 #include "ui/shell/document_context.h"
 #include "ui/shell/job_devmode.h"
+#include "ui/shell/paper_margins.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -81,11 +82,19 @@ TEST_F(JobDevmodeTest, AJobDevmodePassesAsItIsAndNothingElseIsTakenForOne) {
     EXPECT_EQ(24, reinterpret_cast<const JobDevmode*>(out)->trailerSize);
     GlobalFree(out);
   }
-  // Without its context the printer gets none.
+  EXPECT_EQ(-1, doc_BuildJobDevmode(printer.handle, nullptr, nullptr));
+  // Without its context the printer gets none, and no margins of its own.
   out = nullptr;
   doc_DeleteContext(printer.handle);
   EXPECT_EQ(-1, doc_BuildJobDevmode(printer.handle, nullptr, &out));
   EXPECT_EQ(nullptr, out);
+  uint16_t margins[4] = {};
+  EXPECT_EQ(-1, doc_GetPaperMargins(printer.handle, 1, 0, margins));
+  for (uint16_t m : margins) EXPECT_EQ(46, m);
+  // A context that cannot be had is none.
+  ASSERT_TRUE(sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY));
+  EXPECT_EQ(nullptr, doc_CreateContext(printer.handle));
+  EXPECT_EQ(nullptr, doc_FindContext(printer.handle));
 }
 
 // On Windows 6.2 and later an application's monochrome request sets the
@@ -173,11 +182,19 @@ TEST_F(JobDevmodeTest, EachConditionTurnsTheHeaderSwitchOff) {
   }
 }
 
-// When it stays on, three values are tidied.
+// When it stays on, three values are tidied; a switch that is off touches nothing.
 TEST_F(JobDevmodeTest, ASwitchThatStaysOnTidiesThreeValues) {
   auto settings = std::make_unique<SettingsBuffer>();
   auto device = std::make_unique<DeviceBuffer>();
   ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("P")));
+  ASSERT_EQ(1, doc_SetSetting(1321, settings.get(), device.get(), 1));  // 8201 off: kept
+  ASSERT_EQ(1, doc_SetSetting(5146, settings.get(), device.get(), 1));
+  ASSERT_EQ(1, doc_SetSetting(1333, settings.get(), device.get(), 0));
+  doc_SettleHeaderSwitch(model, settings.get(), device.get());
+  EXPECT_EQ(1, doc_Setting(5146, settings.get(), device.get())) << "the switch was off";
+  ASSERT_EQ(1, doc_SetSetting(1333, settings.get(), device.get(), 1));
+  doc_SettleHeaderSwitch(model, settings.get(), device.get());
+  EXPECT_EQ(1, doc_Setting(1321, settings.get(), device.get())) << "8201 is off";
   ASSERT_EQ(1, doc_SetSetting(5146, settings.get(), device.get(), 1));
   ASSERT_EQ(1, doc_SetSetting(8201, settings.get(), device.get(), 1));
   ASSERT_EQ(1, doc_SetSetting(1321, settings.get(), device.get(), 1));

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "core/byte_access.h"
+#include "core/ddd_internal.h"
+#include "core/pjl_header.h"
 #include "core/settings_blocks.h"
 #include "recorded_printer.h"
 #include "tools/install/fax_send_list.h"
@@ -118,6 +120,43 @@ TEST_F(JobHeadersTest, OneHeaderOrOnePerDestinationOrOneForAll) {
       EXPECT_EQ(SendList({u"5551", u"5552", u"5553"}), list->in) << c.what;
     }
   }
+}
+
+// Headers whose block would not fit 32 bits are not built: the job goes on,
+// and the renderer builds its own.
+TEST_F(JobHeadersTest, ABlockTooLargeForItsSizesIsNotBuilt) {
+  // The driver data's header base size so large that three slots overflow.
+  const std::u16string path = recorded.driverFolder + u"VMZ220B.DDD";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  std::vector<uint8_t> bytes(GetFileSize(file, nullptr));
+  DWORD done = 0;
+  ASSERT_TRUE(ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr));
+  DddImage image{};
+  ASSERT_EQ(DDD_OK, ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &image, nullptr, 2));
+  const int64_t at = image.index->entryStart[2];
+  ddd_Close(&image);
+  ASSERT_GE(at, 0);
+  const uint32_t base = 700000000;
+  std::memcpy(&bytes[static_cast<size_t>(at)], &base, sizeof base);
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr));
+  CloseHandle(file);
+  SettingsModel* huge = ddm_Open(recorded.handle);
+  ASSERT_NE(nullptr, huge);
+  const int32_t b = pjl_EstimateHeaderSize(huge->main, huge->linked);
+  ddm_Close(huge);
+  ASSERT_GT(b, 0);
+  ASSERT_GT(3 * (static_cast<int64_t>(b) + 8), 0xFFFFFFFFll);
+  script->faxProduct = 1;
+  HDC dc = Create(Devmode({{379, 0}, {380, 3}}));
+  ASSERT_NE(nullptr, dc);
+  DOCINFOW doc = {sizeof doc, TEXT("Fax"), nullptr, nullptr, 0};
+  EXPECT_GT(StartDocW(dc, &doc), 0);
+  EXPECT_EQ(nullptr, Last(0x5025));
+  EXPECT_NE(nullptr, Last(0x5024));
+  EXPECT_EQ(1, EndDoc(dc));
+  EXPECT_TRUE(DeleteDC(dc));
 }
 
 }  // namespace
