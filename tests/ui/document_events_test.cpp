@@ -303,6 +303,9 @@ TEST_F(DocumentEventsTest, TextsEndWithTheirCells) {
     WCHAR small[8] = {};
     doc_ReadText(cell.first, settings.get(), device.get(), small, 8);
     EXPECT_EQ(7, lstrlenW(small)) << cell.first;
+    WCHAR none[1] = {u'x'};
+    EXPECT_EQ(1, doc_ReadText(cell.first, settings.get(), device.get(), none, 1)) << cell.first;
+    EXPECT_EQ(0, none[0]) << cell.first;
   }
 }
 

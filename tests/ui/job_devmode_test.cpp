@@ -129,6 +129,20 @@ TEST_F(JobDevmodeTest, AMonochromeRequestOnNewerSystems) {
     EXPECT_EQ(c.mode, Get(job, 270)) << c.minor << " " << c.profile << " " << c.fields;
     EXPECT_EQ(c.color, Get(job, 15)) << c.minor << " " << c.profile << " " << c.fields;
   }
+  // A DEVMODE too short to carry dmColor asks for nothing.
+  sim::OsVersion os;
+  os.major = 6;
+  os.minor = 2;
+  sim::SetOsVersion(os);
+  sys_ForgetCaches();
+  std::vector<BYTE> app = PrinterDevmode();
+  auto* dm = reinterpret_cast<DEVMODEW*>(app.data());
+  dm->dmFields |= DM_COLOR;
+  dm->dmColor = DMCOLOR_MONOCHROME;
+  dm->dmSize = 210;
+  dm->dmDriverExtra = 0;
+  std::vector<BYTE> shortJob = Build(dm);
+  EXPECT_EQ(0, Get(shortJob, 270));
 }
 
 // The trailer names a paper's margins only with setting 387 on; its flags
