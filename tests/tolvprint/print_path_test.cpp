@@ -22,6 +22,7 @@
 #include "tolvprint/sample_pages.h"
 #include "tools/install/ddd_features.h"
 #include "tools/sheets/sheet_picture.h"
+#include "tools/tolvprint/fax_job.h"
 #include "tools/tolvprint/sample_document.h"
 
 namespace {
@@ -266,6 +267,42 @@ TEST_F(PrintPath, TheJobHeaderComesFromTheUserInterfaceLibrary) {
   EXPECT_EQ(0u, sim::OpenPrinterHandles());
   EXPECT_EQ(blocks, sim::LiveGlobalBlocks());
   features->Use(0, 0);
+}
+
+// A fax to two destinations as the demo sends it: each destination's own
+// spooler job, its PJL fax line naming it alone, its cover sheet naming its
+// recipient, then the document.
+TEST_F(PrintPath, AFaxToEachDestinationIsAJobOfItsOwn) {
+  std::string error;
+  ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
+  HANDLE handle = nullptr;
+  std::u16string name = printer.name;
+  PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
+  SettingsModel* model = ddm_Open(handle);
+  ASSERT_NE(nullptr, model);
+  auto settings = std::make_unique<SettingsBuffer>();
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), name.c_str()));
+  EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
+      << error;
+  ddm_Close(model);
+  ClosePrinter(handle);
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, tolv_fax::JobSettings(2));
+  ASSERT_GT(tolv_sample::PrintDocument(printer.name, u"Plans", 1, reinterpret_cast<const DEVMODEW*>(devmode.data()),
+                                       &error),
+            0)
+      << error;
+  const std::vector<sim::JobRecord> jobs = sim::Jobs(printer.name);
+  ASSERT_EQ(2u, jobs.size());
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string bytes(jobs[i].bytes.begin(), jobs[i].bytes.end());
+    const std::string number = i == 0 ? "5551" : "5552", other = i == 0 ? "5552" : "5551";
+    EXPECT_NE(std::string::npos, bytes.find("@FANU=" + number + "{")) << i;
+    EXPECT_EQ(std::string::npos, bytes.find("@FANU=" + other)) << i;
+    EXPECT_NE(std::string::npos, bytes.find(i == 0 ? "Recipient 1" : "Recipient 2")) << i;
+  }
+  sim::DrainDespooler();
 }
 
 }  // namespace

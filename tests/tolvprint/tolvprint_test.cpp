@@ -240,26 +240,16 @@ TEST_F(Tolvprint, TheSummaryCountsTheSheetsThePrinterPutsOut) {
   EXPECT_NE(std::string::npos, booklet.find("sheet 2 back (side 4)")) << booklet;
 }
 
-// Each fax destination gets a job of its own: its PJL fax line names it,
-// and its cover sheet comes before the document's pages.
-TEST_F(Tolvprint, AFaxGoesToEachDestinationAsAJobOfItsOwn) {
-  const Outcome o = Run({"--out", Out(), "--fax", "5551", "--fax", "+1 (555) 2"});
+// A fax: the printer gets the job with its PJL fax line naming the
+// destination, and the cover sheet before the document's pages.
+TEST_F(Tolvprint, AFaxReachesThePrinterWithItsFaxLineAndCover) {
+  const Outcome o = Run({"--out", Out(), "--fax", "+1 (555) 2"});
   ASSERT_EQ(0, o.code) << o.err;
-  EXPECT_NE(std::string::npos, o.out.find("Faxed to 2 destinations: 2 jobs")) << o.out;
-  EXPECT_NE(std::string::npos, o.out.find("Pages 8, sheets 18 (18 sides)")) << o.out;
+  EXPECT_NE(std::string::npos, o.out.find("Faxed to 1 destination: 1 jobs")) << o.out;
+  EXPECT_NE(std::string::npos, o.out.find("Pages 8, sheets 9 (9 sides)")) << o.out;
   const std::string prn = ReadAll(fs::path(Out()) / "job.prn");
-  std::vector<std::string> jobs;
-  for (size_t at = prn.find("@PJL JOB NAME="); at != std::string::npos;) {
-    const size_t next = prn.find("@PJL JOB NAME=", at + 1);
-    jobs.push_back(prn.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    at = next;
-  }
-  ASSERT_EQ(2u, jobs.size());
-  for (const char* number : {"5551{", "+1 (555) 2{"}) {
-    size_t naming = 0;
-    for (const std::string& job : jobs) naming += job.find(std::string("@FANU=") + number) != std::string::npos;
-    EXPECT_EQ(1u, naming) << number;
-  }
+  EXPECT_NE(std::string::npos, prn.find("@FANU=+1 (555) 2{")) << prn.substr(0, 800);
+  EXPECT_NE(std::string::npos, prn.find("Recipient 1"));
 }
 
 // A second run into the same folder leaves only its own sheet pictures
