@@ -25,18 +25,11 @@ std::vector<char> Control(uint16_t sub, uint16_t argument) {
 
 class AppEscapesOnPrinterDc : public SamplePrinterDriver {
  protected:
-  void SetUp() override {
-    SamplePrinterDriver::SetUp();
-    // The application's DEVMODE offers duplex; images need the job language off.
-    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-      std::vector<BYTE> devmode = Job(application);
-      Set(devmode, 6, DDMTYPE_DWORD, Get(devmode, 6) | DM_DUPLEX);
-      return devmode;
-    });
-  }
-  void TearDown() override {
-    sim::SetJobDevmodeSource(nullptr);
-    SamplePrinterDriver::TearDown();
+  // The application's DEVMODE offers duplex; images need the job language off.
+  std::vector<BYTE> ChangedJob(const DEVMODEW* application) override {
+    std::vector<BYTE> devmode = Job(application);
+    Set(devmode, 6, DDMTYPE_DWORD, Get(devmode, 6) | DM_DUPLEX);
+    return devmode;
   }
   int Escape(HDC dc, uint16_t code, uint16_t sub, uint16_t argument, uint16_t* answer = nullptr) {
     const std::vector<char> in = Control(sub, argument);
@@ -55,7 +48,7 @@ class AppEscapesOnPrinterDc : public SamplePrinterDriver {
 };
 
 TEST_F(AppEscapesOnPrinterDc, OverridesHoldForTheJobAndTheSettingsComeBack) {
-  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  HDC dc = CreateJobDc();
   ASSERT_NE(nullptr, dc);
   char signature[4] = {};
   const std::vector<char> ask = Control(25989, 0);

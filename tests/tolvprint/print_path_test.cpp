@@ -6,9 +6,11 @@
 // place and scale, and how many sheets come out.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winddiui.h>
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -24,6 +26,7 @@
 #include "tolvprint/sample_pages.h"
 #include "tools/install/ddd_features.h"
 #include "tools/sheets/sheet_picture.h"
+#include "tools/tolvprint/fax_job.h"
 #include "tools/tolvprint/sample_document.h"
 
 namespace {
@@ -35,13 +38,9 @@ constexpr uint32_t kDriverCopies = 0x10000;  // feature word 0: the driver makes
 
 // A numeric setting of the job in its own value type.
 tolv_sample::JobSetting Setting(uint16_t id, int32_t value) {
-  SettingsBuffer settings{};
-  DeviceBuffer device{};
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint64_t cell = 0;
-  EXPECT_EQ(ITEM_OK, ddm_GetValue(id, &settings, &device, &type, &length, &cell)) << id;
-  return {id, type, value};
+  const tolv_sample::JobSetting setting = tolv_sample::JobSettingOf(id, value);
+  EXPECT_NE(0, setting.type) << id;
+  return setting;
 }
 
 struct Printed {
@@ -71,10 +70,13 @@ class PrintPath : public testing::Test {
 
   Printed Print(const std::vector<tolv_sample::JobSetting>& settings, const tolv_sample::PrintSteps& steps = {}) {
     Printed out;
-    tolv_sample::UseJobSettings(settings);
+    const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, settings);
+    EXPECT_FALSE(devmode.empty());
     reset();
     std::string error;
-    EXPECT_GT(tolv_sample::PrintDocument(printer.name, u"Report", 8, nullptr, &error, nullptr, {}, steps), 0)
+    EXPECT_GT(tolv_sample::PrintDocument(printer.name, u"Report", 8, reinterpret_cast<const DEVMODEW*>(devmode.data()),
+                                         &error, nullptr, {}, steps),
+              0)
         << error;
     EXPECT_TRUE(sim::DrainDespooler());
     const std::vector<BYTE> bytes = sim::PortBytes(tolv_sample::kPort);
@@ -375,6 +377,86 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
       EXPECT_EQ(std::string::npos, printed.bytes.find("@PJL SET " + std::string(c.notPjl))) << c.notPjl;
     }
   }
+}
+
+// An application prints as applications do: its DEVMODE from
+// DocumentPropertiesW, then CreateDCW, a document of two pages with text,
+// lines and an image, EndDoc and DeleteDC. The driver's user-interface
+// library takes part through the document events: the PJL job header the
+// printer receives is the one it built and handed the renderer, which filled
+// in its placeholder; afterwards the library keeps nothing.
+TEST_F(PrintPath, TheJobHeaderComesFromTheUserInterfaceLibrary) {
+  ASSERT_TRUE(features->Use(0, 0x800000));  // feature 55: two-sided jobs print in two passes
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, {Setting(12, 2), Setting(16, 2)});
+  ASSERT_EQ(1576u, devmode.size());
+  size_t blocks = 0;
+  std::string prn;
+  // The second job is measured: the first leaves the port's own state behind.
+  for (int job = 0; job < 2; ++job) {
+    blocks = sim::LiveGlobalBlocks();
+    sim::ClearPortBytes(tolv_sample::kPort);
+    std::string error;
+    ASSERT_GT(tolv_sample::PrintDocument(printer.name, u"Minutes", 2,
+                                         reinterpret_cast<const DEVMODEW*>(devmode.data()), &error),
+              0)
+        << error;
+    ASSERT_TRUE(sim::DrainDespooler());
+    const std::vector<BYTE> bytes = sim::PortBytes(tolv_sample::kPort);
+    prn.assign(bytes.begin(), bytes.end());
+  }
+  std::vector<int> events;
+  for (const sim::DocumentEventCall& e : sim::DocumentEventCalls()) {
+    EXPECT_EQ(e.event == DOCUMENTEVENT_ENDDOCPOST ? 0 : 1, e.result) << e.event;
+    events.push_back(e.event);
+  }
+  const std::vector<int> job = {1, 2, 5, 13, 6, 7, 6, 7, 8, 12, 10};
+  EXPECT_EQ(job, std::vector<int>(events.end() - static_cast<long>(job.size()), events.end()));
+  const std::vector<std::string> calls = sim::DriverCalls();
+  EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "DrvEscape(" + std::to_string(0x5025) + ") -> ok"));
+  // The header's two-sided placeholder is filled in with the sides of the first pass.
+  for (const char* line : {"@PJL SET JOBNAME=Minutes\n", "@PJL SET QTY=2\n", "@PJL SET BINDING=LONGEDGE\n",
+                           "@PJL SET IWASIDE2START=    2\n"})
+    EXPECT_NE(std::string::npos, prn.find(line)) << line << prn.substr(0, 800);
+  EXPECT_EQ(nullptr, GetModuleHandleW((printer.driverFolder + u"tolvui.dll").c_str()));
+  EXPECT_EQ(0u, sim::OpenPrinterHandles());
+  EXPECT_EQ(blocks, sim::LiveGlobalBlocks());
+  features->Use(0, 0);
+}
+
+// A fax to two destinations as the demo sends it: each destination's own
+// spooler job, its PJL fax line naming it alone, its cover sheet naming its
+// recipient, then the document.
+TEST_F(PrintPath, AFaxToEachDestinationIsAJobOfItsOwn) {
+  std::string error;
+  ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
+  HANDLE handle = nullptr;
+  std::u16string name = printer.name;
+  PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
+  SettingsModel* model = ddm_Open(handle);
+  ASSERT_NE(nullptr, model);
+  auto settings = std::make_unique<SettingsBuffer>();
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), name.c_str()));
+  EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
+      << error;
+  ddm_Close(model);
+  ClosePrinter(handle);
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, tolv_fax::JobSettings(2));
+  ASSERT_GT(tolv_sample::PrintDocument(printer.name, u"Plans", 1, reinterpret_cast<const DEVMODEW*>(devmode.data()),
+                                       &error),
+            0)
+      << error;
+  const std::vector<sim::JobRecord> jobs = sim::Jobs(printer.name);
+  ASSERT_EQ(2u, jobs.size());
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string bytes(jobs[i].bytes.begin(), jobs[i].bytes.end());
+    const std::string number = i == 0 ? "5551" : "5552", other = i == 0 ? "5552" : "5551";
+    EXPECT_NE(std::string::npos, bytes.find("@FANU=" + number + "{")) << i;
+    EXPECT_EQ(std::string::npos, bytes.find("@FANU=" + other)) << i;
+    EXPECT_NE(std::string::npos, bytes.find(i == 0 ? "Recipient 1" : "Recipient 2")) << i;
+  }
+  sim::DrainDespooler();
 }
 
 }  // namespace
