@@ -146,9 +146,9 @@ DWORD WINAPI DespoolerMain(LPVOID param) {
     }
     if (opened) SendJob(stack, port, queue->printer, job, &record);
     // The port is done with the job: one deleted meanwhile leaves the queue
-    // now, never sent.
-    bool deleted = EndDespool(queue->printer, job.jobId);
-    if (record.ended && !deleted) MarkSent(queue->printer, job.jobId);
+    // now, so it is never marked sent.
+    EndDespool(queue->printer, job.jobId);
+    if (record.ended) MarkSent(queue->printer, job.jobId);
     std::lock_guard<std::mutex> g(d.lock);
     d.done.push_back(std::move(record));
   }

@@ -200,16 +200,14 @@ bool DespoolCancelled(const std::u16string& printer, DWORD jobId) {
   return job && (job->status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED));
 }
 
-bool EndDespool(const std::u16string& printer, DWORD jobId) {
+void EndDespool(const std::u16string& printer, DWORD jobId) {
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
   Job* job = FindJobOf(s, printer, jobId);
-  if (!job || !job->despooling) return false;
+  if (!job || !job->despooling) return;
   job->despooling = false;
   job->status &= ~DWORD{JOB_STATUS_PRINTING};
-  if (!(job->status & JOB_STATUS_DELETING)) return false;
-  Unqueue(*job, JOB_STATUS_DELETED);
-  return true;
+  if (job->status & JOB_STATUS_DELETING) Unqueue(*job, JOB_STATUS_DELETED);
 }
 
 }  // namespace winsys::spooler

@@ -77,10 +77,9 @@ void AnnounceSpooled(const std::shared_ptr<Printer>& printer, DWORD jobId);
 // is queued or is no job of the spooler's (one handed to the despooler
 // directly). DespoolCancelled tells the despooler to stop offering the job's
 // bytes to the port. EndDespool follows the port's EndDocPort: the job is no
-// longer printing, and a job deleted meanwhile leaves the queue; it answers
-// whether that happened.
+// longer printing, and a job deleted meanwhile leaves the queue.
 bool BeginDespool(const std::u16string& printer, DWORD jobId);
 bool DespoolCancelled(const std::u16string& printer, DWORD jobId);
-bool EndDespool(const std::u16string& printer, DWORD jobId);
+void EndDespool(const std::u16string& printer, DWORD jobId);
 
 }  // namespace winsys::spooler
