@@ -586,6 +586,8 @@ TEST_F(DrawStream, DamagedStreamsAnswerTheirCodes) {
       {"invalid colour space", Op("AM") + "0105" + "123456", kPlayRefused, 0},
       {"invalid background space", Op("An") + "0000000000000000" + "01" + "0311" + "00" + "02" + "09", kPlayRefused, 0},
       {"DH length below its own head", Op("DH") + "00000000" + "00000003", kPlayRefused, 0},
+      {"DH block of its head alone", Op("DH") + "00000000" + "00000004" + Op("BA"), kPlayDone, 1},
+      {"Cf cut inside its start point", Op("Cf") + "0000" + "3f800000", kPlayBadStream, 0},
       {"DE glyph block shorter than its head", Op("DE") + "000000000000000000000000" + "0102030407000000",
        kPlayRefused, 0},
       {"image rows of height 0", Op("Cq") + std::string(64, '0') + "00000000" + "01" + "02" + "03" + "01" + "08" +

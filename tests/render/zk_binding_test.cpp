@@ -592,9 +592,11 @@ TEST_F(ZkJobTest, AnImageInThreeBlocksIsDrawnOnceAndAFourthIsRefused) {
   // beyond the room drops the image, the room's own count draws it.
   uint32_t room = 99;
   EXPECT_EQ(nullptr, zkw_ImageDataRoom(&channel, &room));
+  EXPECT_EQ(nullptr, zkw_ImageDataRoom(nullptr, &room));
   EXPECT_EQ(-1, zkw_ImageDataWritten(&channel, 0));
   for (uint32_t written : {3u, 2u}) {
     EXPECT_EQ(0, zkw_DrawImageMask(&channel, mask));
+    EXPECT_EQ(nullptr, zkw_ImageDataRoom(&channel, nullptr));
     uint8_t* to = zkw_ImageDataRoom(&channel, &room);
     ASSERT_NE(nullptr, to);
     EXPECT_EQ(2u, room);
