@@ -20,7 +20,6 @@
 
 #include "core/item_engine.h"
 #include "render/app_image_block.h"
-#include "render/fax_send_list.h"
 #include "core/settings_model.h"
 #include "standins/zk/zk_standin.h"
 #include "tolvprint/sample_pages.h"
@@ -242,11 +241,6 @@ void ExpectJpegWhole(const Printed& printed) {
   EXPECT_NE(std::string::npos, printed.bytes.substr(at, end - at).find("data=0#-/" + appimage::Summary(Jpeg())));
 }
 
-// The destinations (escape 0x5024) right after StartDoc, as the settings UI sends them.
-bool SendDestinations(HDC dc) {
-  const std::vector<BYTE> list = faxlist::SendList({{u"5551", u"Bo"}, {u"5552", u"Cy"}});
-  return ExtEscape(dc, 0x5024, static_cast<int>(list.size()), reinterpret_cast<LPCSTR>(list.data()), 0, nullptr) == 1;
-}
 std::vector<Side> WithCover(std::vector<Side> sides) {
   sides.insert(sides.begin(), Side{0, {}});
   return sides;
@@ -258,7 +252,7 @@ void ExpectCoverInPlace(const Printed& printed) {
   const std::string& b = printed.bytes;
   auto text = [](const std::string& t) { return std::string(1, '\0') + static_cast<char>(t.size()) + t; };
   const size_t header = b.find("@PJL SET JOBPROP=\"@FANU="), start = b.find("ZK_StartPage");
-  const size_t label = b.find(text("To:"), start), subject = b.find(text("Plans"), start);
+  const size_t label = b.find(text("To:"), start), subject = b.find(text("Quarterly report"), start);
   const size_t shown = b.find("ZK_ShowPage", start), end = b.find("ZK_EndJob");
   ASSERT_NE(std::string::npos, header);
   ASSERT_NE(std::string::npos, label);
@@ -356,13 +350,29 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
       {"a fax with a group cover",
        {Setting(270, 2), Setting(376, 1), Setting(377, 1), Setting(379, 1), Setting(380, 2), Setting(381, 0)}, 0,
        WithCover(OnePerSide(inOrder, {0}, {kStraight})), 9, 1, "JOBTYPE=VELOSEND", "DUPLEX=OFF", nullptr,
-       {nullptr, SendDestinations, nullptr}, ExpectCoverInPlace, true},
+       {}, ExpectCoverInPlace, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(features->Use(c.features, 0));
     if (c.fax) {
-      ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(u"" TOLV_FAX_MODEL_DDD), printer.dddPath.c_str(), FALSE));
+      // The fax product, and the destinations in the printer's stores,
+      // where the start of the document finds them.
+      std::string error;
+      ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
+      HANDLE handle = nullptr;
+      std::u16string name = printer.name;
+      PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+      ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
+      SettingsModel* model = ddm_Open(handle);
+      ASSERT_NE(nullptr, model);
+      auto settings = std::make_unique<SettingsBuffer>();
+      auto device = std::make_unique<DeviceBuffer>();
+      ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), name.c_str()));
+      EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
+          << error;
+      ddm_Close(model);
+      ClosePrinter(handle);
     }
     const Printed printed = Print(c.settings, c.steps);
     if (c.check) c.check(printed);

@@ -742,6 +742,9 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   ClosePrinter(printer.handle);
   const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, values);
 
+  const std::string tableText = Shown(table.str());
+  if (!WriteWholeFile(work / "settings.txt", tableText, &error)) return Fail(1, error);
+
   // The sample document through GDI, the driver, the spooler, the language
   // monitor and the port to the printer; the driver's user-interface library
   // builds the PJL job header the printer receives.
@@ -756,25 +759,6 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
       reset();
   }
   const PrintResult printed = PrintSample(printer, job, devmode);
-  const std::string header = JobHeaderOf(printed.prn);
-  const bool headerBuilt = !header.empty();
-
-  const std::string tableText = Shown(table.str());
-  if (!WriteWholeFile(work / "settings.txt", tableText, &error)) return Fail(1, error);
-
-  // The sample document through GDI, the driver, the spooler, the language
-  // monitor and the port to the printer.
-  KeptBytes kept;
-  if (HMODULE zk = LoadLibraryW((printer.driverFolder + u"ZKzd220.DLL").c_str())) {
-    kept.image = reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_ImageData")));
-    kept.palette =
-        reinterpret_cast<ZkTestImagePaletteFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_ImagePalette")));
-    kept.glyph = reinterpret_cast<ZkTestGlyphDataFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_GlyphData")));
-    kept.page = reinterpret_cast<ZkTestPageBlockFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_PageBlock")));
-    if (auto reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_Reset"))))
-      reset();
-  }
-  const PrintResult printed = PrintSample(printer, job);
   if (!WriteWholeFile(work / "job.prn", printed.prn, &error)) return Fail(1, error);
   // The PJL job header as the printer received it, the language monitor's
   // framing lines included.
