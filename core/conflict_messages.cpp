@@ -598,7 +598,7 @@ int cst_CheckValueRange(ConstraintContext* context, const ItemChange* change, Ra
     for (int32_t* shown : {&shownLower, &shownUpper}) {
       if (range->inputFlags & RANGE_INPUT_CONVERT) {
         int32_t converted = 0;
-        if (uiu_ConvertItemValue(UNIT_TO_DISPLAY, id, change->type, shown, &converted)) {
+        if (uiu_ConvertItemValue(UNIT_TO_DISPLAY, id, change->type, shown, &converted) == 1) {
           *shown = (id >= 392 && id <= 403) || id == 1856 ? converted : static_cast<int16_t>(converted);
         }
       }
