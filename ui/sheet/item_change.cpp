@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kLabelChars = 257;
 constexpr int kSuffixLabel = 466;
 constexpr int kSuffixButton = 477;
 
@@ -292,7 +291,7 @@ int dlg_BuildPageRuntime(HWND page, MessageContext* context, SheetContext* sheet
       const uint16_t id = TagFunctionId(record.tags[t]);
       bool ok = t > 0 || dlg_CreateControlState(page, &record, sheet->controlStates) >= 0;
       OptionList* list = nullptr;
-      const int acquired = ok ? opt_AcquireList(page, resources, model, id, nullptr, nullptr, &list) : -1;
+      const int acquired = ok ? opt_AcquireList(page, resources, model, id, nullptr, &list) : -1;
       ok = acquired != -1;
       if (ok && acquired == 0) ok = dlg_CreateItemStatus(page, id, list->count > 0 ? list->count : 0) >= 0;
       if (!ok) {

@@ -23,8 +23,8 @@ const void* EntryValue(const OptionList* list, int32_t i) {
 
 }  // namespace
 
-int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16_t functionId, const void* value,
-                    const void* data, OptionList** list) {
+int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16_t functionId,
+                    const OptionListSources* sources, OptionList** list) {
   if (list) *list = nullptr;
   SheetContext* context = dlg_GetSheetContext(window);
   SheetState* state = context ? context->state : nullptr;
@@ -38,7 +38,7 @@ int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16
   uint32_t unitFlags[2] = {};
   if (!dlg_IsSnapshotValid(&context->working) || !uiu_GetUnitFlags(state, unitFlags)) return -1;
   if (!state->listCache && !(state->listCache = uiu_ListCreate())) return -1;
-  OptionList* built = opt_BuildList(state->printer, model, functionId, resources, value, data,
+  OptionList* built = opt_BuildList(state->printer, model, functionId, resources, sources,
                                     context->working.settings, context->working.device, unitFlags);
   if (!built) return -1;
   auto* entry = static_cast<CachedList*>(GlobalAlloc(GPTR, sizeof(CachedList)));

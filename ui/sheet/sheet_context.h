@@ -14,6 +14,7 @@
 #include "ui/sheet/page_framework.h"
 
 struct OptionList;
+struct OptionListSources;
 struct OptionEntry;
 
 // The sheet's page table: a private copy of the PageControlTable of each page.
@@ -133,8 +134,8 @@ int dlg_GetItemConflictIds(HWND window, const ControlRecord* record, const uint1
 
 // ---- option lists ----
 // 0 with the list, -2 when the setting has no option list, -1 on failure.
-int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16_t functionId, const void* value,
-                    const void* data, OptionList** list);
+int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16_t functionId,
+                    const OptionListSources* sources, OptionList** list);
 int opt_ReleaseList(HWND window, uint16_t functionId);
 OptionList* opt_GetCachedList(SheetContext* context, uint16_t functionId);
 OptionList* opt_GetControlItemList(HWND window, const ControlRecord* record, int32_t n);
