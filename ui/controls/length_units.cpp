@@ -15,7 +15,6 @@ namespace {
 
 enum : UINT { kUnitMillimetres = 460, kUnitInches = 461 };
 constexpr int kLabelSuffix = 466;
-constexpr int kLabelChars = 257;
 constexpr int kRangeChars = 128;
 constexpr uint32_t kRoundedInchRanges = 0xFFFF0023;  // inch values with one decimal
 

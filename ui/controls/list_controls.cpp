@@ -551,7 +551,7 @@ int ctl_ReloadValueList(HWND window, int32_t page, uint16_t functionId) {
   status->options = nullptr;
   status->optionCount = 0;
   OptionList* list = nullptr;
-  if (opt_AcquireList(window, dlg_GetResourceModule(), sheet->state->model, functionId, nullptr, nullptr, &list) != 0 ||
+  if (opt_AcquireList(window, dlg_GetResourceModule(), sheet->state->model, functionId, nullptr, &list) != 0 ||
       !list)
     return 0;
   const int32_t count = list->count > 0 ? list->count : 0;
