@@ -66,6 +66,24 @@ struct TemplateBuilder {
     bytes[16] = (BYTE)(count & 0xFF);
     bytes[17] = (BYTE)(count >> 8);
   }
+  // An item of a class named by its name (common controls).
+  void Item(const WCHAR* className, const WCHAR* text, DWORD id, DWORD style, short x, short y, short cx, short cy) {
+    Align();
+    Dword(0);
+    Dword(0);
+    Dword(style | WS_CHILD | WS_VISIBLE);
+    Word((WORD)x);
+    Word((WORD)y);
+    Word((WORD)cx);
+    Word((WORD)cy);
+    Dword(id);
+    Text(className);
+    Text(text);
+    Word(0);  // no creation data
+    ++count;
+    bytes[16] = (BYTE)(count & 0xFF);
+    bytes[17] = (BYTE)(count >> 8);
+  }
   // The template in DWORD-aligned memory.
   std::vector<DWORD> Build() const {
     std::vector<DWORD> out((bytes.size() + 3) / 4);
