@@ -52,7 +52,14 @@ struct Control {
   const WCHAR* text = TEXT("");
 };
 
-enum : WORD { kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kListBox = 0x83, kScrollBar = 0x84, kComboBox = 0x85 };
+enum : WORD {
+  kButtonClass = 0x80,
+  kEditClass = 0x81,
+  kStaticClass = 0x82,
+  kListBoxClass = 0x83,
+  kScrollBarClass = 0x84,
+  kComboBoxClass = 0x85
+};
 
 struct ControlPage : RuleModelOver<SheetResourceTest> {
   SheetContext* sheet = nullptr;
@@ -113,7 +120,7 @@ struct ControlPage : RuleModelOver<SheetResourceTest> {
     conf::TemplateBuilder t(WS_POPUP | WS_CAPTION, 300, 200, TEXT("Page"));
     short y = 2;
     for (const Control& c : controls) {
-      const short height = c.atom == kComboBox || c.atom == kListBox ? 60 : 12;
+      const short height = c.atom == kComboBoxClass || c.atom == kListBoxClass ? 60 : 12;
       if (c.className)
         t.Item(c.className, c.text, static_cast<DWORD>(c.id), c.style, 5, y, 120, height);
       else

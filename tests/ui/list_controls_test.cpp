@@ -52,9 +52,9 @@ TEST_F(ListControls, OptionListsShowSelectableOptionsAndTheCurrentOne) {
   AddTrays();
   Open();
   SetWord(kTray, DDMTYPE_SHORT, 2);
-  OpenPage({{nullptr, kComboBox, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL},
-            {nullptr, kComboBox, kSorted, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
-            {nullptr, kListBox, kList, LBS_NOTIFY | LBS_HASSTRINGS}},
+  OpenPage({{nullptr, kComboBoxClass, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL},
+            {nullptr, kComboBoxClass, kSorted, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
+            {nullptr, kListBoxClass, kList, LBS_NOTIFY | LBS_HASSTRINGS}},
            {{kCombo, 1, kTrayTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
             {kSorted, 1, kTrayTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
             {kList, 1, kTrayTag, CTL_LISTBOX, nullptr, &kOptionsWithIcons, ID_NONE, ID_NONE, nullptr}});
@@ -104,9 +104,9 @@ TEST_F(ListControls, ADimmedItemAndAListWithoutChoices) {
                                          nullptr, nullptr, nullptr};
   Open();
   SetWord(kTray, DDMTYPE_SHORT, 1);
-  OpenPage({{nullptr, kComboBox, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL},
-            {nullptr, kListBox, kList, LBS_NOTIFY | LBS_HASSTRINGS},
-            {nullptr, kListBox, kItems, LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS}},
+  OpenPage({{nullptr, kComboBoxClass, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL},
+            {nullptr, kListBoxClass, kList, LBS_NOTIFY | LBS_HASSTRINGS},
+            {nullptr, kListBoxClass, kItems, LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS}},
            {{kCombo, 1, kTrayTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
             {kList, 1, kTrayTag, CTL_LISTBOX, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
             {kItems, 2, kSwitches, CTL_LISTBOX, nullptr, &kItemList, ID_NONE, ID_NONE, nullptr}});
@@ -141,8 +141,8 @@ TEST_F(ListControls, CheckListKeysToggleAndDoubleClicksCycleOnce) {
   SetWord(4098, DDMTYPE_BOOL, 1);
   SetWord(16, DDMTYPE_SHORT, 1);
   SetWord(18, DDMTYPE_SHORT, 9);
-  OpenPage({{nullptr, kListBox, kItems, LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS | LBS_WANTKEYBOARDINPUT},
-            {nullptr, kListBox, kList, LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS}},
+  OpenPage({{nullptr, kListBoxClass, kItems, LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS | LBS_WANTKEYBOARDINPUT},
+            {nullptr, kListBoxClass, kList, LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS}},
            {{kItems, 2, kSwitches, CTL_LISTBOX, nullptr, &kChecks, ID_NONE, ID_NONE, nullptr},
             {kList, 2, kSides, CTL_LISTBOX, nullptr, &kCycling, ID_NONE, ID_NONE, nullptr}});
   EXPECT_EQ((std::vector<std::u16string>{u"Tray A\tOff", u"Tray B\tOn"}), Entries(kItems, false));
@@ -181,7 +181,7 @@ TEST_F(ListControls, CheckListKeysToggleAndDoubleClicksCycleOnce) {
 
 TEST_F(ListControls, EntryTextsAreReadWithinTheirBuffers) {
   Open();
-  OpenPage({{nullptr, kListBox, kList, LBS_HASSTRINGS}, {nullptr, kComboBox, kCombo, CBS_DROPDOWNLIST}}, {});
+  OpenPage({{nullptr, kListBoxClass, kList, LBS_HASSTRINGS}, {nullptr, kComboBoxClass, kCombo, CBS_DROPDOWNLIST}}, {});
   const std::u16string longText(400, u'x');
   for (int index : {0, 1}) {
     HWND c = Item(index == 0 ? kList : kCombo);
@@ -212,6 +212,55 @@ TEST_F(ListControls, ValueIconsOfSetting296) {
     }
   }
   EXPECT_EQ(0, ctl_IconForValue(1, nullptr, nullptr, nullptr));
+}
+
+
+int g_checked = 0;
+int32_t RefuseAbove200(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, const void* value,
+                       uint32_t) {
+  ++g_checked;
+  uint16_t v = 0;
+  std::memcpy(&v, value, sizeof v);
+  return v > 200 ? EDIT_CALLBACK_REFUSE : EDIT_CALLBACK_ACCEPT;
+}
+
+// An editable combo box checks its text when the page is left, but neither
+// on Cancel nor at a reset.
+TEST_F(ListControls, AnEditableComboBoxValidatesOnlyWhenThePageIsLeft) {
+  constexpr uint16_t kScale = 385;
+  file.AddItem(4, kScale, NamedItem("Scale"),
+               {Named("50", dddw::U16(50)), Named("100", dddw::U16(100)), Named("200", dddw::U16(200))});
+  static const NumberEditInfo kNumber{EDIT_NUMERIC, 3, nullptr, nullptr, 0, RefuseAbove200};
+  static const ListControlInfo kEditableInfo{LIST_MODE_OPTIONS, 0, 0, LIST_EDITABLE_COMBO, &kNumber, nullptr, nullptr,
+                                             nullptr};
+  static const uint32_t kScaleTag[] = {Tag(kScale)};
+  Open();
+  SetWord(kScale, DDMTYPE_WORD, 100);
+  OpenPage({{nullptr, kComboBoxClass, kEditable, CBS_DROPDOWN | WS_VSCROLL}},
+           {{kEditable, 1, kScaleTag, CTL_COMBO, nullptr, &kEditableInfo, ID_NONE, ID_NONE, nullptr}});
+  EXPECT_EQ(u"100", WindowText(kEditable)) << "the value in the edit part";
+  g_checked = 0;
+  SetWindowTextW(Item(kEditable), TEXT("240"));
+  MessageContext context = Context();
+  PSHNOTIFY leave{};
+  leave.hdr.code = static_cast<UINT>(PSN_RESET);
+  EXPECT_EQ(0, ctl_ComboBoxHandler(&context, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave), Record(kEditable),
+                                   &kEditableInfo));
+  EXPECT_EQ(0, g_checked) << "a reset does not validate";
+  leave.hdr.code = static_cast<UINT>(PSN_KILLACTIVE);
+  context.buttonAction = ACTION_CANCEL;
+  EXPECT_EQ(0, ctl_ComboBoxHandler(&context, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave), Record(kEditable),
+                                   &kEditableInfo));
+  EXPECT_EQ(0, g_checked) << "nor does Cancel";
+  context.buttonAction = 0;
+  Notify(PSN_SETACTIVE);
+  SetWindowTextW(Item(kEditable), TEXT("240"));
+  EXPECT_EQ(1, ctl_ComboBoxHandler(&context, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave), Record(kEditable),
+                                   &kEditableInfo))
+      << "leaving the page validates and refuses";
+  EXPECT_EQ(1, g_checked);
+  EXPECT_EQ(u"100", WindowText(kEditable)) << "the stored value again";
+  EXPECT_EQ(100, Working(kScale));
 }
 
 }  // namespace

@@ -14,9 +14,12 @@ TOLV_PENDING int uiu_ReadLimitedText(HWND page, int32_t controlId, int maximumBy
   if (text) *text = nullptr;
   HWND control = page ? GetDlgItem(page, controlId) : nullptr;
   if (!control || maximumBytes < 0) return -1;
-  std::unique_ptr<WCHAR[]> typed(new (std::nothrow) WCHAR[static_cast<size_t>(maximumBytes) + 1]);
+  // Read whole, so that a longer text is seen as cut.
+  const int length = GetWindowTextLengthW(control);
+  std::unique_ptr<WCHAR[]> typed(new (std::nothrow) WCHAR[static_cast<size_t>(length) + 1]);
   if (!typed) return -1;
-  GetWindowTextW(control, typed.get(), maximumBytes + 1);
+  typed[0] = 0;
+  GetWindowTextW(control, typed.get(), length + 1);
   const bool combo = controlType == 1;
   auto caretToEnd = [&](const WCHAR* shown) {
     const int end = lstrlenW(shown);
@@ -42,8 +45,8 @@ TOLV_PENDING int uiu_ReadLimitedText(HWND page, int32_t controlId, int maximumBy
     return 0;
   }
   char* narrow = nullptr;
-  int length = 0;
-  if (fallback && uiu_WideToAnsiStrict(fallback, &narrow, &length)) {
+  int bytes = 0;
+  if (fallback && uiu_WideToAnsiStrict(fallback, &narrow, &bytes)) {
     GlobalFree(narrow);
     SetWindowTextW(control, fallback);
     caretToEnd(fallback);
