@@ -117,6 +117,8 @@ struct ControlPage : RuleModelOver<SheetResourceTest> {
     state->context = sheet;
     const PageEntry* entries[] = {&entry};
     state->pages = dlg_CreatePageRuntime(entries, 1);
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&classes);
     conf::TemplateBuilder t(WS_POPUP | WS_CAPTION, 300, 200, TEXT("Page"));
     short y = 2;
     for (const Control& c : controls) {
