@@ -68,6 +68,7 @@ struct ControlPage : RuleModelOver<SheetResourceTest> {
   PageEntry entry{};
   std::vector<ControlRecord> records;
   std::vector<HelpPair> helpPairs;
+  std::vector<PageEntry> dependents;  // further pages of the runtime (dialogs and nested-sheet pages)
 
   void SetUp() override {
     RuleModelOver<SheetResourceTest>::SetUp();
@@ -115,8 +116,9 @@ struct ControlPage : RuleModelOver<SheetResourceTest> {
     dlg_FreeSnapshot(&initial);
     ASSERT_NE(sheet, nullptr);
     state->context = sheet;
-    const PageEntry* entries[] = {&entry};
-    state->pages = dlg_CreatePageRuntime(entries, 1);
+    std::vector<const PageEntry*> entries = {&entry};
+    for (const PageEntry& e : dependents) entries.push_back(&e);
+    state->pages = dlg_CreatePageRuntime(entries.data(), static_cast<int32_t>(entries.size()));
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
     conf::TemplateBuilder t(WS_POPUP | WS_CAPTION, 300, 200, TEXT("Page"));

@@ -218,6 +218,7 @@ int ctl_ShellOpen(MessageContext* context, const ShellOpenAction* action) {
       return 0;
     lstrcpynW(file, address, kShellFileChars);
     GlobalFree(address);
+    if (!file[0]) return 0;  // an empty address is none
   } else if (!LoadStringW(dlg_GetResourceModule(), static_cast<UINT>(action->stringId), file, kShellFileChars)) {
     return 0;
   }

@@ -181,8 +181,9 @@ int ctl_AcceptFileChoice(MessageContext* context, const FileDialogAction* action
   if (nameOffset < 0 || static_cast<size_t>(nameOffset) > full.size()) return -1;
   const WString folder = full.substr(0, static_cast<size_t>(nameOffset));
   WString name = full.substr(static_cast<size_t>(nameOffset));
+  // The extension offset may point at the terminator when there is none.
   if ((action->checks & FILE_CUT_EXTENSION) && extensionOffset > nameOffset &&
-      static_cast<size_t>(extensionOffset) <= full.size())
+      static_cast<size_t>(extensionOffset) <= full.size() && full[static_cast<size_t>(extensionOffset) - 1] == u'.')
     name = full.substr(static_cast<size_t>(nameOffset), static_cast<size_t>(extensionOffset - nameOffset - 1));
   HWND window = context->window;
   bool lengthOk = true;
