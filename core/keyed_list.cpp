@@ -1,16 +1,23 @@
 // The keyed list shared by the settings core and the property-sheet shell.
 #include "core/keyed_list.h"
 
+namespace {
+
+// A new node before `next`, or null without memory.
+KeyedListNode* NewNode(uint64_t key, uint64_t subkey, void* data, KeyedListNode* next) {
+  KeyedListNode* node = static_cast<KeyedListNode*>(GlobalAlloc(GPTR, sizeof(KeyedListNode)));
+  if (node) *node = KeyedListNode{key, subkey, next, data};
+  return node;
+}
+
+}  // namespace
+
 KeyedList* uiu_ListCreate() { return static_cast<KeyedList*>(GlobalAlloc(GPTR, sizeof(KeyedList))); }
 
 int uiu_ListAdd(KeyedList* list, uint64_t key, uint64_t subkey, void* data) {
   if (!list || !data) return 0;
-  KeyedListNode* node = static_cast<KeyedListNode*>(GlobalAlloc(GPTR, sizeof(KeyedListNode)));
+  KeyedListNode* node = NewNode(key, subkey, data, list->head);
   if (!node) return 0;
-  node->key = key;
-  node->subkey = subkey;
-  node->data = data;
-  node->next = list->head;
   list->head = node;
   ++list->count;
   return 1;
@@ -117,14 +124,10 @@ int uiu_ListInsertAt(KeyedList* list, int i, uint64_t key, uint64_t subkey, void
   KeyedListNode* newer = nullptr;
   KeyedListNode* at = NodeAt(list, i, &newer);
   if (!at || !data) return 0;
-  KeyedListNode* node = static_cast<KeyedListNode*>(GlobalAlloc(GPTR, sizeof(KeyedListNode)));
-  if (!node) return 0;
-  node->key = key;
-  node->subkey = subkey;
-  node->data = data;
   // The new node goes right behind entry i in the walk (older than it), so
   // it takes index i and entry i moves up.
-  node->next = at->next;
+  KeyedListNode* node = NewNode(key, subkey, data, at->next);
+  if (!node) return 0;
   at->next = node;
   ++list->count;
   return 1;

@@ -34,6 +34,14 @@ struct SheetSettingsTest : SamplePrinterTest {
     ASSERT_TRUE(ddm_StoreByType(cell, type, v));
     ASSERT_EQ(1, ddm_StoreValue(id, settings.get(), device.get(), -1, type, cell)) << id;
   }
+  // Stores v in the setting's own value type.
+  void SetNumber(uint16_t id, int64_t v) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint8_t cell[8] = {};
+    ASSERT_EQ(0, ddm_GetValue(id, settings.get(), device.get(), &type, &length, cell)) << id;
+    Set(id, type, static_cast<uint64_t>(v));
+  }
   int32_t Get(uint16_t id) {
     int32_t v = 0;
     EXPECT_EQ(1, ddm_GetIntValue(id, settings.get(), device.get(), &v)) << id;

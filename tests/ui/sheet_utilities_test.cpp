@@ -132,6 +132,7 @@ TEST_F(SheetUtilities, DecimalsOfLengthsAndMarginParts) {
   ASSERT_EQ(1, uiu_SetMarginPart(&m, 4, four));
   const uint32_t other[4] = {9, 9, 7, 9};
   ASSERT_EQ(1, uiu_SetMarginPart(&m, 2, other));
+  ASSERT_EQ(1, uiu_SetMarginPart(&m, 0, four));
   ASSERT_EQ(1, uiu_GetMarginPart(&m, 4, out));
   EXPECT_EQ((std::vector<uint32_t>{1, 2, 7, 4}), std::vector<uint32_t>(out, out + 4));
   EXPECT_EQ(0, uiu_SetMarginPart(&m, 5, four));
@@ -272,6 +273,7 @@ TEST_F(SheetUtilities, TextCutsKeepDoubleByteCharactersWhole) {
       {3, u"ab\u8868c", u"ab", 1},   // the double-byte character would end at 4
       {4, u"ab\u8868c", u"ab\u8868", 1},
       {5, u"ab\u8868c", u"ab\u8868c", 0},
+      {1, u"ab", u"a", 1},
       {0, u"x", u"", 1},
   };
   for (const Cut& c : cuts) {
@@ -339,6 +341,8 @@ TEST_F(SheetUtilities, ParenthesesBracketsAndFileNames) {
   WCHAR buffer[8] = TEXT("abc");
   ASSERT_EQ(1, uiu_AppendBounded(buffer, TEXT("defghij"), 8));
   EXPECT_EQ(std::u16string(u"abcdefg"), buffer);
+  EXPECT_EQ(0, uiu_AppendBounded(buffer, TEXT("x"), 0));
+  EXPECT_EQ(std::u16string(u"abcdefg"), buffer);
 }
 
 TEST_F(SheetUtilities, ResourceMessages) {
@@ -379,6 +383,15 @@ TEST_F(SheetUtilities, FoldersAndTheMachineRegistry) {
             RegQueryValueExW(HKEY_LOCAL_MACHINE, TEXT("WriteCheck"), nullptr, nullptr, nullptr, nullptr));
   winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, winsys::sim::kAlways);
   EXPECT_EQ(0, uiu_CanWriteLocalMachine());
+}
+
+// A resource file without the decimal separator: the point stands in.
+using SheetWithoutSeparator = DriverModuleTest;
+TEST_F(SheetWithoutSeparator, FixedPointFallsBackToThePoint) {
+  PlaceResourceFile();
+  WCHAR* text = nullptr;
+  ASSERT_EQ(1, uiu_FormatFixedPoint(&text, 2, 0, 0x40, 1205));
+  EXPECT_EQ(std::u16string(u"12.05"), TakeText(text));
 }
 
 using SheetFeatures = SheetSettingsTest;

@@ -12,6 +12,7 @@
 #include "core/paper_checks.h"
 #include "ui/sheet/pending_services.h"
 #include "ui/sheet/sheet_context.h"
+#include "ui/sheet/working_copy.h"
 
 namespace {
 
@@ -27,38 +28,6 @@ const void* CellValue(const ItemValue& value) {
   std::memcpy(&text, value.cell, sizeof text);
   return text;
 }
-
-// A copy of the working pair, put back when a change does not go through.
-class WorkingCopy {
- public:
-  WorkingCopy(SettingsBuffer* settings, DeviceBuffer* device) : settings_(settings), device_(device) {
-    savedSettings_ = static_cast<SettingsBuffer*>(prv_AllocSettingsBuffer(0));
-    savedDevice_ = static_cast<DeviceBuffer*>(GlobalAlloc(GMEM_FIXED, sizeof(DeviceBuffer)));
-    if (!savedSettings_ || !savedDevice_) return;
-    prv_CopySettingsBuffer(savedSettings_, settings_, 0);
-    std::memcpy(savedDevice_, device_, sizeof(DeviceBuffer));
-    ok_ = true;
-  }
-  ~WorkingCopy() {
-    if (savedSettings_) GlobalFree(savedSettings_);
-    if (savedDevice_) GlobalFree(savedDevice_);
-  }
-  WorkingCopy(const WorkingCopy&) = delete;
-  WorkingCopy& operator=(const WorkingCopy&) = delete;
-  bool ok() const { return ok_; }
-  void Restore() {
-    if (!ok_) return;
-    prv_CopySettingsBuffer(settings_, savedSettings_, 0);
-    std::memcpy(device_, savedDevice_, sizeof(DeviceBuffer));
-  }
-
- private:
-  SettingsBuffer* settings_;
-  DeviceBuffer* device_;
-  SettingsBuffer* savedSettings_ = nullptr;
-  DeviceBuffer* savedDevice_ = nullptr;
-  bool ok_ = false;
-};
 
 // Clears the state's re-entry flag on every way out.
 struct ReentryGuard {

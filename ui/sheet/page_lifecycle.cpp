@@ -24,6 +24,8 @@ constexpr int kTooltipWidth = 256;
 constexpr WPARAM kReactivation = static_cast<WPARAM>(-201);
 // Flags of the open-time check: the sheet-wide pass and the page-fit test.
 constexpr uint32_t kOpenCheckFlags = 3;
+// The check at sheet open (0 at Apply and for favorites).
+constexpr int kOpenCheckMode = 1;
 
 PageControlTable* TableOf(HWND page, int32_t number) { return dlg_GetPageTable(page, number); }
 
@@ -121,7 +123,7 @@ int dlg_RunOpenCheck(HWND page, SheetContext* sheet) {
   if (state->messages) psz_FreeMessagePair(&state->messages);
   const int documentSheet = (state->sheetFlags & SHEET_DOCUMENT) ? 1 : 0;
   if (!psz_CheckSettingsOnApply(dlg_GetResourceModule(), state->printer, state->model, settings, documentSheet,
-                                device, 0, kOpenCheckFlags, 1, kOpenCheckMessage, unitFlags, page,
+                                device, 0, kOpenCheckMode, kOpenCheckFlags, 1, kOpenCheckMessage, unitFlags, page,
                                 &state->messages))
     return 1;
   dlg_SetOpenCheckDone(state);
