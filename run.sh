@@ -150,7 +150,10 @@ case "$cmd" in
     ensure_packages
     configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_WERROR=OFF
     "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
-    echo "Open $here/out/demo/index.html for the sheets; what the printer received: $here/out/demo/job.prn"
+    case " ${*:2} " in
+      *" --show-sheet "*) echo "Open $here/out/demo/index.html for the pictures of the sheet's tabs" ;;
+      *) echo "Open $here/out/demo/index.html for the sheets; what the printer received: $here/out/demo/job.prn" ;;
+    esac
     ;;
   bench)
     ensure_packages

@@ -146,6 +146,20 @@ void PressOk(HWND sheet, HWND) { SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 
 void PressCancel(HWND sheet, HWND) { SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); }
 void PressApply(HWND sheet, HWND) { SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0); }
 void AcceptApply(HWND, HWND) { g.apply[0] = g.apply[1] = PSNRET_NOERROR; }
+// Page 1 refuses Apply (with `answer`) and OK is pressed; the log starts afresh.
+template <LRESULT answer>
+void OkRefusedByPage1(HWND sheet, HWND) {
+  g.apply[1] = answer;
+  g.log.clear();
+  PressOk(sheet, nullptr);
+}
+// The sheet stayed open on page `page`, page 1 not told PSN_SETACTIVE again.
+template <int page>
+void StillOpenOn(HWND sheet, HWND) {
+  CHECK(IsWindow(sheet));
+  CHECK_EQ(Current(sheet), g.pages[page]);
+  CHECK(!Logged("setactive 1"));
+}
 
 }  // namespace
 
@@ -167,57 +181,27 @@ CONF_TEST(PropSheetRules, KillActiveRefusedKeepsThePage) {
 
 CONF_TEST(PropSheetRules, ApplyInvalidMovesToTheRefusingPage) {
   static const Step steps[] = {
-      Select1, Select0,
-      [](HWND sheet, HWND) {
-        g.apply[1] = PSNRET_INVALID;
-        g.log.clear();
-        PressOk(sheet, nullptr);
-      },
-      [](HWND sheet, HWND) {
-        CHECK(IsWindow(sheet));
-        CHECK_EQ(Current(sheet), g.pages[1]);
+      Select1, Select0, OkRefusedByPage1<PSNRET_INVALID>,
+      StillOpenOn<1>,  // shown as it is
+      [](HWND, HWND) {
         CHECK(Logged("apply 0"));
         CHECK(Logged("apply 1"));
-        CHECK(!Logged("setactive 1"));  // shown as it is
       },
       AcceptApply, PressOk};
-  Reset(steps, 6);
+  Reset(steps, 7);
   CHECK_EQ(RunSheet(0), 1);
 }
 
 // The page that refuses is the current one: it stays, and becomes active no second time.
 CONF_TEST(PropSheetRules, ApplyInvalidOnTheCurrentPage) {
-  static const Step steps[] = {
-      Select1,
-      [](HWND sheet, HWND) {
-        g.apply[1] = PSNRET_INVALID;
-        g.log.clear();
-        PressOk(sheet, nullptr);
-      },
-      [](HWND sheet, HWND) {
-        CHECK(IsWindow(sheet));
-        CHECK_EQ(Current(sheet), g.pages[1]);
-        CHECK(!Logged("setactive 1"));
-      },
-      AcceptApply, PressOk};
+  static const Step steps[] = {Select1, OkRefusedByPage1<PSNRET_INVALID>, StillOpenOn<1>, AcceptApply, PressOk};
   Reset(steps, 5);
   CHECK_EQ(RunSheet(0), 1);
 }
 
 CONF_TEST(PropSheetRules, ApplyInvalidNoChangePageStays) {
   static const Step steps[] = {
-      Select1, Select0,
-      [](HWND sheet, HWND) {
-        g.apply[1] = PSNRET_INVALID_NOCHANGEPAGE;
-        g.log.clear();
-        PressOk(sheet, nullptr);
-      },
-      [](HWND sheet, HWND) {
-        CHECK(IsWindow(sheet));
-        CHECK_EQ(Current(sheet), g.pages[0]);
-        CHECK(!Logged("setactive 1"));
-      },
-      AcceptApply, PressOk};
+      Select1, Select0, OkRefusedByPage1<PSNRET_INVALID_NOCHANGEPAGE>, StillOpenOn<0>, AcceptApply, PressOk};
   Reset(steps, 6);
   CHECK_EQ(RunSheet(0), 1);
 }

@@ -16,6 +16,7 @@
 #include "ui/pages/sheet_pages.h"
 #include "ui/shell/property_sheets.h"
 #include "ui/sheet/item_change.h"
+#include "ui/sheet/page_lifecycle.h"
 #include "ui/sheet/sheet_context.h"
 #include "ui/sheet/tab_lists.h"
 #include "ui_fixture.h"
@@ -133,7 +134,8 @@ ControlRecord Record(int id, int16_t type, const uint32_t* tags = nullptr, int t
 ControlRecord PageRecord() { return {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr}; }
 
 TEST_F(PageTest, DispatchFollowsTheMessageTableTheProfilesAndTheRouting) {
-  Open({PageRecord(), Record(kCombo, CTL_COMBO), Record(kCheck, CTL_CHECKBOX), Record(kEdit, CTL_EDIT)});
+  Open({PageRecord(), Record(kCombo, CTL_COMBO), Record(kCheck, CTL_CHECKBOX), Record(kEdit, CTL_EDIT),
+        Record(IDCANCEL, CTL_BUTTON)});
   g_calls.answers = {{kCombo, 7}, {kCheck, 5}};
   NMHDR queryCancel{page, 0, static_cast<UINT>(PSN_QUERYCANCEL)};
   NMHDR apply{page, 0, static_cast<UINT>(PSN_APPLY)};
@@ -155,6 +157,7 @@ TEST_F(PageTest, DispatchFollowsTheMessageTableTheProfilesAndTheRouting) {
       {"notification not in the table", PAGE_KIND_DIALOG, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&queryCancel),
        nullptr, 0, 0, 0},
       {"Escape on a sheet tab is not routed", PAGE_KIND_SHEET_TAB, WM_COMMAND, IDCANCEL, 0, nullptr, 0, 0, 0},
+      {"Escape on a dialog is routed", PAGE_KIND_DIALOG, WM_COMMAND, IDCANCEL, 0, nullptr, 0, 0, IDCANCEL},
       {"a command reaches its control", PAGE_KIND_DIALOG, WM_COMMAND, MAKEWPARAM(kCombo, CBN_SELCHANGE), 0, nullptr,
        0, 7, kCombo},
       {"a command for an unlisted control", PAGE_KIND_DIALOG, WM_COMMAND, 999, 0, nullptr, 0, 1, 0},
@@ -190,8 +193,7 @@ TEST_F(PageTest, DispatchFollowsTheMessageTableTheProfilesAndTheRouting) {
   EXPECT_TRUE(g_calls.Saw(kCheck, WM_HSCROLL));
   // Escape on a dialog reaches the Cancel action of the common buttons.
   const ControlRecord* found = nullptr;
-  ASSERT_TRUE(dlg_FindAddressedControl(page, WM_COMMAND, IDCANCEL, 0, records.data(),
-                                       static_cast<int32_t>(records.size()), &found));
+  ASSERT_TRUE(dlg_FindAddressedControl(page, WM_COMMAND, IDCANCEL, 0, records.data(), 4, &found));
   EXPECT_EQ(found, &CommonButtons[2]);
   EXPECT_FALSE(dlg_FindAddressedControl(page, WM_HSCROLL, 0, reinterpret_cast<LPARAM>(page), records.data(),
                                         static_cast<int32_t>(records.size()), &found));
@@ -468,6 +470,128 @@ TEST_F(PageTest, VariantsDecideTemplatesAndThePageTable) {
   GlobalFree(expanded);
   for (int32_t p : {56, 57, 58}) EXPECT_NE(std::find(pages.begin(), pages.end(), p), pages.end()) << p;
   for (int32_t p : {20, 40, 53}) EXPECT_EQ(std::find(pages.begin(), pages.end(), p), pages.end()) << p;
+}
+
+}  // namespace
+
+namespace {
+
+const uint32_t kTwoItems[] = {Tag(16), Tag(270)};
+const uint32_t kActivationOnly[] = {TAG_PASS_ACTIVATE | 16};
+const uint32_t kButtonItem[] = {kTagBase | TAG_PASS_ACTIVATE | TAG_PASS_REFRESH | 0x9020};
+
+TEST_F(PageTest, AccessorsKeepToTheirPagesItemsAndLists) {
+  Open({PageRecord(), Record(kCombo, CTL_COMBO, kDuplexTag, 1), Record(kPicture, CTL_PICTURE, kButtonItem, 1)});
+  // Page numbers outside 0..58 find nothing.
+  for (int32_t n : {59, PAGE_NONE, -1}) {
+    EXPECT_EQ(dlg_GetPageTable(page, n), nullptr) << n;
+    EXPECT_EQ(dlg_GetPageControlCount(page, n), -1) << n;
+  }
+  EXPECT_EQ(dlg_GetPageControlCount(page, 4), 3);
+  // A record with one tag has item 0 as its current one even without a state.
+  ControlRecord loose = Record(999, CTL_COMBO, kDuplexTag, 1);
+  EXPECT_EQ(dlg_GetCurrentItemIndex(page, &loose), 0);
+  ControlRecord two = Record(998, CTL_COMBO, kTwoItems, 2);
+  EXPECT_EQ(dlg_GetCurrentItemIndex(page, &two), -1);
+  // The current entry of a setting's cached list and its name.
+  int32_t entry = -1;
+  ASSERT_TRUE(opt_FindCurrentEntry(sheet, 16, &entry));
+  EXPECT_EQ(entry, 0);
+  const WCHAR* name = nullptr;
+  ASSERT_TRUE(opt_GetValueName(sheet, 16, &name));
+  EXPECT_EQ(std::u16string(name), u"Off");
+  EXPECT_FALSE(opt_FindCurrentEntry(sheet, 270, &entry));  // not on this page
+  MessageContext none{};
+  SettingsBuffer* s = nullptr;
+  DeviceBuffer* d = nullptr;
+  EXPECT_FALSE(dlg_GetSettings(&none, &s, &d));
+  const PageEntry* entries[] = {&kTabPage2};
+  int32_t total = 0;
+  EXPECT_EQ(tab_ExpandDependents(entries, 1, nullptr), nullptr);
+  EXPECT_EQ(tab_ChooseTabs(entries, 1, 1, nullptr, nullptr), 0);
+  (void)total;
+}
+
+TEST_F(PageTest, ItemRangesComeFromFixedRangesOrTheList) {
+  Open({PageRecord(), Record(kCombo, CTL_COMBO, kDuplexTag, 1), Record(kEdit, CTL_EDIT, kDuplexTag, 1)});
+  MessageContext context = Context();
+  int32_t min = 0, max = 0;
+  EXPECT_FALSE(dlg_GetItemRange(&context, &records[1], &min, &max));  // a combo box of 16 has no range
+  ASSERT_TRUE(dlg_GetItemRange(&context, &records[2], &min, &max));   // a list of three choices
+  EXPECT_EQ(min, 1);
+  EXPECT_EQ(max, 3);
+  // Number and text-length lists need two entries.
+  OptionList* list = opt_GetCachedList(sheet, 16);
+  const uint16_t kind = list->kind;
+  const int32_t count = list->count;
+  for (uint16_t k : {OPT_KIND_RANGE, OPT_KIND_TEXT_LENGTH}) {
+    list->kind = k;
+    list->count = 1;
+    EXPECT_FALSE(dlg_GetItemRange(&context, &records[2], &min, &max)) << k;
+    list->count = 2;
+    EXPECT_TRUE(dlg_GetItemRange(&context, &records[2], &min, &max)) << k;
+    EXPECT_EQ(min, 1) << k;
+    EXPECT_EQ(max, 2) << k;
+  }
+  list->kind = kind;
+  list->count = count;
+}
+
+TEST_F(PageTest, SelectionPassesAndReloadsFollowTheirRules) {
+  Open({PageRecord(), Record(kCombo, CTL_COMBO, kTwoItems, 2), Record(kEdit, CTL_EDIT, kActivationOnly, 1),
+        Record(kPicture, CTL_PICTURE, kButtonItem, 1)});
+  const ControlRecord* combo = &records[1];
+  MessageContext context = Context();
+  ASSERT_EQ(dlg_GetCurrentItemIndex(page, combo), 0);
+  // The current item hidden: the control goes to its first selectable item.
+  ASSERT_TRUE(dlg_SetItemDisplayState(page, 16, DISP_HIDE));
+  ASSERT_TRUE(dlg_SyncItemSelection(&context, records.data(), static_cast<int32_t>(records.size())));
+  EXPECT_EQ(dlg_GetCurrentItemIndex(page, combo), 1);
+  // A refresh pass leaves items whose tags ask for the activation pass only.
+  ASSERT_TRUE(dlg_SetItemDisplayState(page, 16, 5));
+  const ControlRecord* edit = &records[2];
+  const uint16_t changed[] = {16, 0};
+  ASSERT_TRUE(dlg_EvaluatePage(&context, edit, 1, PASS_REFRESH, changed));
+  int16_t state = 0;
+  int32_t detail = 0;
+  ASSERT_TRUE(dlg_GetItemDisplayState(page, 16, &state, &detail));
+  EXPECT_EQ(state, 5);
+  ASSERT_TRUE(dlg_EvaluatePage(&context, edit, 1, PASS_ACTIVATE, nullptr));
+  ASSERT_TRUE(dlg_GetItemDisplayState(page, 16, &state, &detail));
+  EXPECT_EQ(state, DISP_SHOW);
+  // A pseudo item has no list: a change of it fails; its default is left alone.
+  const ItemValue* pseudo = dlg_GetCurrentItemValue(page, &records[3]);
+  ASSERT_NE(pseudo, nullptr);
+  const uint16_t one = 1;
+  uint16_t* list = nullptr;
+  EXPECT_EQ(dlg_ApplyItemChange(&context, &records[3], pseudo, DDMTYPE_WORD, &one, &list), CHANGE_FAILED);
+  EXPECT_EQ(dlg_ResetPageToDefaults(&context, &records[3], 1), 1);
+  EXPECT_EQ(dlg_ApplyDefaultValue(page, nullptr, sheet->working.settings, 16, sheet->working.device), 0);
+}
+
+// Apply releases the page's runtime; the next activation rebuilds it and
+// shows the stored values again.
+TEST_F(PageTest, ApplyReleasesTheRuntimeAndTheNextActivationRebuildsIt) {
+  Open({PageRecord(), Record(kCombo, CTL_COMBO, kDuplexTag, 1)});
+  const ControlRecord* combo = &records[1];
+  MessageContext context = Context();
+  PSHNOTIFY apply{};
+  apply.hdr.code = static_cast<UINT>(PSN_APPLY);
+  apply.lParam = 1;
+  dlg_ApplyPage(&context, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply), records.data(),
+                static_cast<int32_t>(records.size()), PAGE_KIND_DIALOG);
+  EXPECT_EQ(dlg_GetControlState(page, combo), nullptr);
+  EXPECT_EQ(dlg_GetPageTable(page, 4)->reload, 1u);
+  const int16_t shortEdge = 3;
+  ASSERT_EQ(ddm_SetValue(16, sheet->working.settings, sheet->working.device, DDMTYPE_SHORT, 2, &shortEdge), ITEM_OK);
+  PSHNOTIFY active{};
+  active.hdr.code = static_cast<UINT>(PSN_SETACTIVE);
+  EXPECT_EQ(dlg_ActivatePage(&context, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active), records.data(),
+                             static_cast<int32_t>(records.size())),
+            0);
+  EXPECT_EQ(dlg_GetPageTable(page, 4)->reload, 0u);
+  EXPECT_EQ(dlg_GetCurrentOptionIndex(page, combo), 2);  // Short Edge, reloaded
+  EXPECT_EQ(State()->applyDone, 0u);
 }
 
 }  // namespace

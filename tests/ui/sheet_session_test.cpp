@@ -8,7 +8,9 @@
 #include <prsht.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "core/device_buffer_load.h"
@@ -19,6 +21,7 @@
 #include "core/model_config.h"
 #include "core/paper_checks.h"
 #include "core/user_store.h"
+#include "tools/tolvprint/show_sheet.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -113,6 +116,8 @@ CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::vector<
   void* ndev = r.settings->bytes + kDevmodeSize;
   if (!prv_LoadBlocks(printer, model, nullptr, 2, nullptr, ndev, nullptr, nullptr))
     prv_GetDefaultNdevBlock(printer, ndev);
+  // The open-time check's sheet-wide pass.
+  EXPECT_NE(cst_ResolveSheet(printer, model, r.settings.get(), r.device.get(), nullptr, nullptr), 1);
   ConstraintContext context{model, r.settings.get(), r.device.get()};
   for (const Change& c : changes) {
     uint8_t cell[8] = {};
@@ -440,6 +445,127 @@ TEST_F(DeviceSheetTest, PrinterPropertiesAnswersFalseWhenTheSheetCannotRun) {
   EXPECT_FALSE(properties(nullptr, printer.handle));  // closed without a result
   ScriptUi({ui::Ok()});
   EXPECT_TRUE(properties(nullptr, printer.handle));
+}
+
+}  // namespace
+
+namespace {
+
+// The group of one control in a tab picture, or "".
+std::string ControlGroup(const std::string& svg, int id) {
+  const std::string key = "data-id=\"" + std::to_string(id) + "\"";
+  const size_t at = svg.find(key);
+  if (at == std::string::npos) return "";
+  const size_t start = svg.rfind("<g ", at), end = svg.find("</g>", at);
+  return svg.substr(start, end - start);
+}
+
+TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
+  std::vector<tolv_show_sheet::TabPicture> pictures;
+  std::string error;
+  ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
+  ASSERT_EQ(pictures.size(), 4u);
+  EXPECT_EQ(pictures[0].file, "tab-01.svg");
+  EXPECT_EQ(pictures[0].title, "Basic");
+  const std::string& svg = pictures[0].svg;
+  if (const char* keep = getenv("TOLV_KEEP_PICTURE")) std::ofstream(keep) << svg;
+  struct Expect {
+    int id;
+    const char* cls;
+    const char* state;
+    const char* text;
+  } expected[] = {
+      {kDuplexCombo, "COMBOBOX", "enabled", "Off"},
+      {kColourCombo, "COMBOBOX", "enabled", "Auto Colour"},
+      {kCopiesEdit, "EDIT", "enabled", "1"},
+      {kCollateCheck, "BUTTON", "enabled checked", nullptr},
+      {kPaperCombo, "COMBOBOX", "enabled", "Letter"},
+  };
+  for (const Expect& e : expected) {
+    const std::string group = ControlGroup(svg, e.id);
+    ASSERT_FALSE(group.empty()) << e.id;
+    EXPECT_NE(group.find(std::string("data-class=\"") + e.cls + "\""), std::string::npos) << group;
+    EXPECT_NE(group.find(std::string("data-state=\"") + e.state), std::string::npos) << group;
+    if (e.text) {
+      EXPECT_NE(group.find(std::string("data-text=\"") + e.text + "\""), std::string::npos) << group;
+    }
+  }
+  // The label of the duplex combo box names its setting; the tab names and the sheet's buttons are drawn.
+  EXPECT_NE(ControlGroup(svg, 1179).find("data-text=\""), std::string::npos);
+  EXPECT_EQ(ControlGroup(svg, 1179).find("data-text=\"\""), std::string::npos);
+  EXPECT_NE(svg.find(">Layout</text>"), std::string::npos);
+  EXPECT_NE(ControlGroup(svg, IDOK).find("data-text=\"OK\""), std::string::npos);
+  EXPECT_EQ(ControlGroup(svg, 12321), "");  // Apply Now is not shown to an application
+}
+
+}  // namespace
+
+namespace {
+
+// The open-time check's warning comes once the page is there: posted to the
+// page, it is shown over it before the person does anything. The
+// application's DEVMODE asks for A3 from the bypass, which the sheet-wide
+// pass turns into A3 from the automatically selected source.
+TEST_F(SheetSessionTest, OpenTimeWarningsAreShownOverThePage) {
+  std::vector<BYTE> in(kDevmodeSize);
+  HANDLE app = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+  ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
+                                DM_OUT_BUFFER),
+            IDOK);
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::memcpy(settings.get(), in.data(), kDevmodeSize);
+  ddm_SetValueArgTyped(settings.get(), nullptr, 8, DDMTYPE_SHORT, SettingArg::Number(8));
+  ddm_SetValueArgTyped(settings.get(), nullptr, 13, DDMTYPE_SHORT, SettingArg::Number(4));
+  std::memcpy(in.data(), settings.get(), kDevmodeSize);
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        const auto log = winsys::sim::MessageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].owner, reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
+        EXPECT_TRUE(log[0].flags & MB_ICONWARNING);
+        EXPECT_EQ(ComboText(sheet, kSourceCombo), u"Automatically Select");
+        EXPECT_EQ(ComboText(sheet, kPaperCombo), u"A3");
+      }),
+      ui::Cancel(),
+  });
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out(kDevmodeSize);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
+                                reinterpret_cast<PDEVMODEW>(in.data()), DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
+            IDCANCEL);
+  ClosePrinter(app);
+}
+
+// A change the rules object to is put to the person: declined, nothing
+// changes; accepted, the change and what the rule forces are made.
+TEST_F(SheetSessionTest, AConflictIsDeclinedThenAccepted) {
+  ScriptUi({
+      ui::Select(kSourceCombo, u"Bypass Tray"),
+      ui::Select(kPaperCombo, u"A3"),  // A3 cannot come from the bypass: the question is declined
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kPaperCombo), u"Letter");
+        EXPECT_EQ(ComboText(sheet, kSourceCombo), u"Bypass Tray");
+      }),
+      ui::Select(kPaperCombo, u"A3"),  // accepted this time
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kPaperCombo), u"A3");
+        EXPECT_EQ(ComboText(sheet, kSourceCombo), u"Automatically Select");
+      }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  winsys::sim::ScriptMessageBoxes({IDCANCEL, IDOK});
+  HANDLE app = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+  out.assign(kDevmodeSize, 0xEE);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
+                                DM_IN_PROMPT | DM_OUT_BUFFER),
+            IDOK);
+  ClosePrinter(app);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  EXPECT_EQ(Short(out, 8), 8);  // A3
+  EXPECT_EQ(Short(out, 13), 7);  // the source the rule forces
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "tools/install/sample_install.h"
 #include "tools/sheets/sheet_picture.h"
 #include "tools/tolvprint/sample_document.h"
+#include "tools/tolvprint/show_sheet.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ bool SetStored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t function
 const char kUsage[] =
     "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--collate] [--duplex none|long|short]\n"
     "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4]\n"
+    "       tolvprint --show-sheet preferences|device --out FOLDER\n"
     "  --out FOLDER     where the simulated Windows (FOLDER/windows) and the results go\n"
     "  --document NAME  the sample document's name (UTF-8)\n"
     "  --copies N       1 to 999\n"
@@ -141,7 +143,8 @@ const char kUsage[] =
     "  --booklet        a booklet (two pages a side, folded)\n"
     "  --poster GRID    each page over several sheets\n"
     "Writes FOLDER/job.prn (what the printer received), FOLDER/side-NNN.svg (each sheet side),\n"
-    "FOLDER/index.html (the sheets side by side), FOLDER/summary.txt, settings.txt and job-header.pjl.\n";
+    "FOLDER/index.html (the sheets side by side), FOLDER/summary.txt, settings.txt and job-header.pjl.\n"
+    "With --show-sheet: a picture of every tab of the sheet (FOLDER/tab-NN.svg) and FOLDER/index.html.\n";
 
 // Text for the terminal: control characters (C0, DEL and the UTF-8 encoded
 // C1 range) are shown as escapes, never sent raw; line ends stay.
@@ -864,6 +867,9 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool sheetShown = false;
+  const int shown = tolv_show_sheet::Main(argc, argv, PrepareRoot, &sheetShown);
+  if (sheetShown) return shown;
   Options options;
   std::string error;
   if (ParseArguments(argc, argv, &options, &error) != 0) return Fail(2, error);

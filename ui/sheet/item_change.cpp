@@ -10,7 +10,9 @@
 #include "core/model_config.h"
 #include "core/option_list.h"
 #include "core/paper_checks.h"
-#include "ui/sheet/pending_services.h"
+#include "ui/sheet/conflict_handling.h"
+#include "ui/sheet/labels.h"
+#include "ui/sheet/window_services.h"
 #include "ui/sheet/sheet_context.h"
 #include "ui/sheet/working_copy.h"
 

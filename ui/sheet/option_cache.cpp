@@ -4,7 +4,7 @@
 
 #include "core/display_units.h"
 #include "core/option_list.h"
-#include "ui/sheet/pending_services.h"
+#include "ui/sheet/option_lists.h"
 #include "ui/sheet/sheet_context.h"
 
 namespace {

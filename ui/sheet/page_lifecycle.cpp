@@ -13,7 +13,10 @@
 #include "core/paper_checks.h"
 #include "core/user_store.h"
 #include "ui/sheet/item_change.h"
-#include "ui/sheet/pending_services.h"
+#include "ui/sheet/host_window.h"
+#include "ui/sheet/margin_checks.h"
+#include "ui/sheet/tooltips.h"
+#include "ui/sheet/window_services.h"
 #include "ui/sheet/sheet_context.h"
 
 namespace {
@@ -23,9 +26,8 @@ constexpr int kOpenCheckMessage = 711;
 constexpr int kTooltipWidth = 256;
 constexpr WPARAM kReactivation = static_cast<WPARAM>(-201);
 // Flags of the open-time check: the sheet-wide pass and the page-fit test.
-constexpr uint32_t kOpenCheckFlags = 3;
-// The check at sheet open (0 at Apply and for favorites).
-constexpr int kOpenCheckMode = 1;
+constexpr uint32_t kOpenCheckFlags = CHECK_SHEET_PASS | CHECK_PAGE_FIT;
+constexpr int kOpenCheckMode = 1;  // the check at sheet open
 
 PageControlTable* TableOf(HWND page, int32_t number) { return dlg_GetPageTable(page, number); }
 
@@ -121,8 +123,7 @@ int dlg_RunOpenCheck(HWND page, SheetContext* sheet) {
   uint32_t unitFlags[2] = {};
   if (!uiu_GetUnitFlags(state, unitFlags)) return 0;
   if (state->messages) psz_FreeMessagePair(&state->messages);
-  const int documentSheet = (state->sheetFlags & SHEET_DOCUMENT) ? 1 : 0;
-  if (!psz_CheckSettingsOnApply(dlg_GetResourceModule(), state->printer, state->model, settings, documentSheet,
+  if (!psz_CheckSettingsOnApply(dlg_GetResourceModule(), state->printer, state->model, settings, state->sheetFlags,
                                 device, 0, kOpenCheckMode, kOpenCheckFlags, 1, kOpenCheckMessage, unitFlags, page,
                                 &state->messages))
     return 1;

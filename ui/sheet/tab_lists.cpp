@@ -6,7 +6,7 @@
 #include "core/ddd_reader.h"
 #include "core/settings_model.h"
 #include "ui/pages/sheet_pages.h"
-#include "ui/sheet/pending_services.h"
+#include "ui/sheet/driver_features.h"
 #include "ui/sheet/sheet_context.h"
 
 namespace {

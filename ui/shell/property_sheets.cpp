@@ -19,12 +19,15 @@
 #include "core/settings_model.h"
 #include "core/units_paper.h"
 #include "core/user_store.h"
+#include "ui/pages/favorites_ui.h"
 #include "ui/pages/status_monitor.h"
 #include "ui/shell/devmode_input.h"
 #include "ui/shell/document_properties.h"
 #include "ui/shell/export_frame.h"
 #include "ui/shell/printer_events.h"
-#include "ui/sheet/pending_services.h"
+#include "ui/sheet/host_window.h"
+#include "ui/sheet/margin_checks.h"
+#include "ui/sheet/option_lists.h"
 #include "ui/sheet/sheet_context.h"
 #include "ui/sheet/tab_lists.h"
 
@@ -270,6 +273,7 @@ SheetContext* psh_CreateSheet(HANDLE printer, const DEVMODEW* input, DWORD mode,
     state->printer = printer;
     state->activePage = PAGE_NONE;
     dlg_CachePortName(state);
+    favui_CreateState(state);
     fax_PurgeTempFiles(model, nullptr, nullptr);
     LoadPrivateBlocks(printer, model, state, &initial);
   }
@@ -449,7 +453,7 @@ LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* head
       SheetState* state = sheet->state;
       if (kind == PSH_DOCUMENT && StatusMonitorOn(state, sheet->working.settings, sheet->working.device))
         smon_Unregister(state->printer, state->model);
-      // The favorites controls keep their state here once they exist.
+      favui_SaveAndRelease(state, sheet->working.settings, sheet->working.device, state->resultSet);
       psh_FreeSheet(sheet);
       info->UserData = 0;
       mod_ReleaseResDll();
