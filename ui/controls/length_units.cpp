@@ -9,7 +9,7 @@
 #include "ui/controls/control_handlers.h"
 #include "ui/sheet/driver_features.h"
 #include "ui/sheet/number_text.h"
-#include "ui/sheet/pending_services.h"
+#include "ui/sheet/labels.h"
 
 namespace {
 

@@ -14,11 +14,10 @@
 #include "core/scrambler.h"
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
-#include "ui/controls/pending_services.h"
 #include "ui/sheet/ansi_text.h"
 #include "ui/sheet/char_checks.h"
 #include "ui/sheet/number_text.h"
-#include "ui/sheet/pending_services.h"
+#include "ui/sheet/limited_text.h"
 #include "ui/sheet/resource_messages.h"
 
 namespace {
@@ -181,11 +180,13 @@ int32_t OnChange(MessageContext* context, const ControlRecord* record, const Num
   const bool live = (info->flags & EDIT_LIVE_COMMIT) != 0;
   int32_t min = 0, max = 0;
   if (live && dlg_GetItemRange(context, record, &min, &max) && max < limit) limit = max;
-  WCHAR* text = nullptr;
+  if (limit < 0) limit = 0;
+  auto* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, (static_cast<SIZE_T>(limit) + 1) * sizeof(WCHAR)));
+  if (!text) return 0;
   const int held = uiu_ReadLimitedText(context->window, record->controlId, limit, scratch ? scratch->typed : nullptr,
-                                       &text, record->type == CTL_COMBO ? CTL_COMBO : CTL_EDIT);
-  if (held != 0 || !live || !scratch) {
-    if (text) GlobalFree(text);
+                                       text, record->type == CTL_COMBO ? LIMITED_COMBO : LIMITED_EDIT);
+  if (held != LIMITED_OK || !live || !scratch) {
+    GlobalFree(text);
     return 0;
   }
   const ItemValue* item = dlg_GetCurrentItemValue(context->window, record);

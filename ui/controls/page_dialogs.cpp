@@ -12,7 +12,7 @@
 #include "ui/controls/control_handlers.h"
 #include "ui/sheet/driver_features.h"
 #include "ui/sheet/page_lifecycle.h"
-#include "ui/sheet/pending_services.h"
+#include "ui/sheet/conflict_handling.h"
 
 namespace {
 
