@@ -175,6 +175,29 @@ int16_t Short(const std::vector<BYTE>& dm, uint16_t id) {
   return static_cast<int16_t>(v);
 }
 
+// Every DEVMODE byte the sheet handed back is the settings core's.
+void ExpectSameDevmode(const std::vector<BYTE>& out, const CoreResult& core) {
+  for (size_t i = 0; i < kDevmodeSize; ++i)
+    if (out[i] != core.settings->bytes[i]) {
+      ADD_FAILURE() << "DEVMODE byte " << i << ": " << int(out[i]) << " != " << int(core.settings->bytes[i]);
+      break;
+    }
+}
+
+// An application's DEVMODE: the printer's, with the given settings changed.
+std::vector<BYTE> ApplicationDevmode(HANDLE app, WCHAR* printerName, const std::vector<Change>& changes) {
+  std::vector<BYTE> in(kDevmodeSize);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, app, printerName, reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
+                                DM_OUT_BUFFER),
+            IDOK);
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::memcpy(settings.get(), in.data(), kDevmodeSize);
+  for (const Change& c : changes)
+    ddm_SetValueArgTyped(settings.get(), nullptr, c.id, c.type, SettingArg::Number(static_cast<uint32_t>(c.value)));
+  std::memcpy(in.data(), settings.get(), kDevmodeSize);
+  return in;
+}
+
 TEST_F(SheetSessionTest, AClickAndATypedValueChangeTheSettingsAndOkHandsThemBack) {
   ScriptUi({
       ui::Check([](HWND sheet) {
@@ -200,12 +223,7 @@ TEST_F(SheetSessionTest, AClickAndATypedValueChangeTheSettingsAndOkHandsThemBack
   ASSERT_NE(exchange[0], 0);
   EXPECT_NE(std::u16string(exchange).find(u"QVF"), std::u16string::npos);
   CoreResult core = CoreSettings(printer.handle, model, {{16, DDMTYPE_SHORT, 2}, {12, DDMTYPE_SHORT, 3}}, exchange);
-  EXPECT_EQ(std::memcmp(out.data(), core.settings.get(), kDevmodeSize), 0);
-  for (size_t i = 0; i < kDevmodeSize; ++i)
-    if (out[i] != core.settings->bytes[i]) {
-      ADD_FAILURE() << "DEVMODE byte " << i << ": " << int(out[i]) << " != " << int(core.settings->bytes[i]);
-      break;
-    }
+  ExpectSameDevmode(out, core);
   EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));
   void* raw = nullptr;
   DWORD rawSize = 0;
@@ -508,17 +526,9 @@ namespace {
 // application's DEVMODE asks for A3 from the bypass, which the sheet-wide
 // pass turns into A3 from the automatically selected source.
 TEST_F(SheetSessionTest, OpenTimeWarningsAreShownOverThePage) {
-  std::vector<BYTE> in(kDevmodeSize);
   HANDLE app = nullptr;
   ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-  ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
-                                DM_OUT_BUFFER),
-            IDOK);
-  auto settings = std::make_unique<SettingsBuffer>();
-  std::memcpy(settings.get(), in.data(), kDevmodeSize);
-  ddm_SetValueArgTyped(settings.get(), nullptr, 8, DDMTYPE_SHORT, SettingArg::Number(8));
-  ddm_SetValueArgTyped(settings.get(), nullptr, 13, DDMTYPE_SHORT, SettingArg::Number(4));
-  std::memcpy(in.data(), settings.get(), kDevmodeSize);
+  std::vector<BYTE> in = ApplicationDevmode(app, &name[0], {{8, DDMTYPE_SHORT, 8}, {13, DDMTYPE_SHORT, 4}});
   ScriptUi({
       ui::Check([](HWND sheet) {
         const auto log = winsys::sim::MessageBoxLog();
@@ -583,16 +593,9 @@ constexpr int kCopiesSpin = 1029, kLayoutOff = 1763, kPosterRadio = 1769, kFinis
 // for a poster, which only the defaults check questions. What the sheet hands
 // back is what the settings core makes from the accepted changes.
 TEST_F(SheetSessionTest, AFullSessionOfEveryGenericControl) {
-  std::vector<BYTE> in(kDevmodeSize);
   HANDLE app = nullptr;
   ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-  ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
-                                DM_OUT_BUFFER),
-            IDOK);
-  auto poster = std::make_unique<SettingsBuffer>();
-  std::memcpy(poster.get(), in.data(), kDevmodeSize);
-  ddm_SetValueArgTyped(poster.get(), nullptr, 321, DDMTYPE_WORD, SettingArg::Number(1));
-  std::memcpy(in.data(), poster.get(), kDevmodeSize);
+  std::vector<BYTE> in = ApplicationDevmode(app, &name[0], {{321, DDMTYPE_WORD, 1}});
 
   std::u16string dialogTitle;
   ScriptUi({
@@ -647,11 +650,7 @@ TEST_F(SheetSessionTest, AFullSessionOfEveryGenericControl) {
                                   {12, DDMTYPE_SHORT, 4},
                                   {18, DDMTYPE_SHORT, 0}},
                                  exchange);
-  for (size_t i = 0; i < kDevmodeSize; ++i)
-    if (out[i] != core.settings->bytes[i]) {
-      ADD_FAILURE() << "DEVMODE byte " << i << ": " << int(out[i]) << " != " << int(core.settings->bytes[i]);
-      break;
-    }
+  ExpectSameDevmode(out, core);
   EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));
 }
 

@@ -176,15 +176,9 @@ int32_t ctl_OkAction(HWND dialog, MessageContext* context, const ControlRecord* 
     context->refreshList = nullptr;
     return 1;
   }
-  PSHNOTIFY leave{};
-  leave.hdr.hwndFrom = dialog;
-  leave.hdr.code = static_cast<UINT>(PSN_KILLACTIVE);
-  dlg_ValidatePage(context, dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave), records, count);
-  PSHNOTIFY apply{};
-  apply.hdr.hwndFrom = dialog;
-  apply.hdr.code = static_cast<UINT>(PSN_APPLY);
-  apply.lParam = 1;
-  dlg_ApplyPage(context, dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply), records, count, PAGE_KIND_DIALOG);
+  ctl::SheetNotice leave(dialog, PSN_KILLACTIVE), apply(dialog, PSN_APPLY, 1);
+  dlg_ValidatePage(context, dialog, WM_NOTIFY, 0, leave.Param(), records, count);
+  dlg_ApplyPage(context, dialog, WM_NOTIFY, 0, apply.Param(), records, count, PAGE_KIND_DIALOG);
   EndDialog(dialog, 1);
   return 1;
 }
@@ -196,14 +190,9 @@ int32_t ctl_CancelAction(HWND dialog, MessageContext* context, const ControlReco
   int32_t count = 0;
   dlg_GetPageRecords(dialog, context->page, &records, &count);
   dlg_SendToControls(context, UM_RESET_CONTROL, 0, 0, records, count, 0);
-  PSHNOTIFY leave{};
-  leave.hdr.hwndFrom = dialog;
-  leave.hdr.code = static_cast<UINT>(PSN_KILLACTIVE);
-  dlg_ValidatePage(context, dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave), records, count);
-  PSHNOTIFY reset{};
-  reset.hdr.hwndFrom = dialog;
-  reset.hdr.code = static_cast<UINT>(PSN_RESET);
-  dlg_ResetPage(context, dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset), records, count, PAGE_KIND_DIALOG);
+  ctl::SheetNotice leave(dialog, PSN_KILLACTIVE), reset(dialog, PSN_RESET);
+  dlg_ValidatePage(context, dialog, WM_NOTIFY, 0, leave.Param(), records, count);
+  dlg_ResetPage(context, dialog, WM_NOTIFY, 0, reset.Param(), records, count, PAGE_KIND_DIALOG);
   EndDialog(dialog, 2);
   return 1;
 }

@@ -3,6 +3,7 @@
 // change handed to the item change with its refresh queued.
 #pragma once
 #include <windows.h>
+#include <prsht.h>
 
 #include <cstdint>
 #include <cstring>
@@ -67,6 +68,17 @@ inline int32_t ChainDefault(MessageContext* context, UINT message, WPARAM wParam
   if (!generic || generic == record->handler) return 0;
   return generic(context, message, wParam, lParam, record, extra);
 }
+
+// A notification of the sheet that a button's action hands to a page's steps.
+struct SheetNotice {
+  PSHNOTIFY notice{};
+  SheetNotice(HWND page, int code, LPARAM lParam = 0) {
+    notice.hdr.hwndFrom = page;
+    notice.hdr.code = static_cast<UINT>(code);
+    notice.lParam = lParam;
+  }
+  LPARAM Param() { return reinterpret_cast<LPARAM>(&notice); }
+};
 
 inline HWND ControlOf(MessageContext* context, const ControlRecord* record) {
   return context && record ? GetDlgItem(context->window, record->controlId) : nullptr;

@@ -43,20 +43,8 @@ int ctl_SetComboState(HWND window, int16_t state) {
 int ctl_SetEditState(HWND page, int32_t controlId, int16_t state) {
   HWND edit = page ? GetDlgItem(page, controlId) : nullptr;
   if (!edit) return 0;
-  switch (state) {
-    case DISP_DIMOUT:
-      Show(edit, true);
-      EnableWindow(edit, FALSE);
-      break;
-    case DISP_HIDE:
-      EnableWindow(edit, FALSE);
-      Show(edit, false);
-      break;
-    default:
-      Show(edit, true);
-      EnableWindow(edit, TRUE);
-      break;
-  }
+  // An edit whose item is shown but dimmed stays enabled; a read-only item is read-only.
+  ctl_SetWindowState(edit, state == DISP_DIMMED_SELECTABLE ? static_cast<int16_t>(DISP_SHOW) : state);
   SendMessageW(edit, EM_SETREADONLY, state == DISP_READONLY ? TRUE : FALSE, 0);
   return 1;
 }

@@ -59,24 +59,30 @@ int ctl_ConvertLengthValue(HWND window, int direction, uint16_t functionId, uint
   return 1;
 }
 
+namespace {
+
+// The display conversion, then the page's unit for a length, in one direction.
+int Convert(HWND window, int toDisplay, uint16_t functionId, uint16_t valueType, int32_t convert, int32_t in,
+            int32_t* out, const NumberEditInfo* info) {
+  if (!out) return 0;
+  int32_t v = in;
+  if (convert && !ConvertForDisplay(toDisplay ? UNIT_TO_DISPLAY : UNIT_TO_STORED, functionId, valueType, v, &v))
+    return 0;
+  ctl_ConvertLengthValue(window, toDisplay ? LENGTH_TO_DISPLAY : LENGTH_TO_STORED, functionId, valueType, v, &v, info);
+  *out = v;
+  return 1;
+}
+
+}  // namespace
+
 int ctl_ToDisplay(HWND window, uint16_t functionId, uint16_t valueType, int32_t convert, int32_t stored,
                   int32_t* display, const NumberEditInfo* info) {
-  if (!display) return 0;
-  int32_t v = stored;
-  if (convert && !ConvertForDisplay(UNIT_TO_DISPLAY, functionId, valueType, v, &v)) return 0;
-  ctl_ConvertLengthValue(window, LENGTH_TO_DISPLAY, functionId, valueType, v, &v, info);
-  *display = v;
-  return 1;
+  return Convert(window, 1, functionId, valueType, convert, stored, display, info);
 }
 
 int ctl_ToStored(HWND window, uint16_t functionId, uint16_t valueType, int32_t convert, int32_t display,
                  int32_t* stored, const NumberEditInfo* info) {
-  if (!stored) return 0;
-  int32_t v = display;
-  if (convert && !ConvertForDisplay(UNIT_TO_STORED, functionId, valueType, v, &v)) return 0;
-  ctl_ConvertLengthValue(window, LENGTH_TO_STORED, functionId, valueType, v, &v, info);
-  *stored = v;
-  return 1;
+  return Convert(window, 0, functionId, valueType, convert, display, stored, info);
 }
 
 int ctl_GetDisplayValue(HWND window, const ControlRecord* record, int32_t convert, int32_t* value) {

@@ -126,10 +126,8 @@ int ctl_OpenPageDialog(HWND page, MessageContext* context, const ControlRecord* 
   const ControlRecord* records = nullptr;
   int32_t count = 0;
   dlg_GetPageRecords(page, context->page, &records, &count);
-  PSHNOTIFY leave{};
-  leave.hdr.hwndFrom = page;
-  leave.hdr.code = static_cast<UINT>(PSN_KILLACTIVE);
-  if (dlg_ValidatePage(context, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave), records, count) == 1) {
+  ctl::SheetNotice leave(page, PSN_KILLACTIVE);
+  if (dlg_ValidatePage(context, page, WM_NOTIFY, 0, leave.Param(), records, count) == 1) {
     dlg_FreeSheetContext(&inner);
     return 1;
   }
@@ -150,9 +148,7 @@ int ctl_OpenPageDialog(HWND page, MessageContext* context, const ControlRecord* 
   const int copied = dlg_CopySnapshot(&sheet->working, &inner->working);
   dlg_FreeSheetContext(&inner);
   if (!copied) return 0;
-  PSHNOTIFY again{};
-  again.hdr.hwndFrom = page;
-  again.hdr.code = static_cast<UINT>(PSN_SETACTIVE);
-  dlg_ActivatePage(context, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&again), records, count);
+  ctl::SheetNotice again(page, PSN_SETACTIVE);
+  dlg_ActivatePage(context, page, WM_NOTIFY, 0, again.Param(), records, count);
   return 1;
 }
