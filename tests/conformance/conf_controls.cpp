@@ -233,6 +233,24 @@ CONF_TEST(Controls, StaticIconsAndIconImages) {
   HICON copy = CopyIcon(sized);
   CHECK(copy != nullptr && copy != sized);
   CHECK_EQ(width(copy), (LONG)16);
+  // A monochrome icon keeps its two masks through a copy.
+  BYTE andBits[32], xorBits[32];
+  for (int i = 0; i < 32; ++i) andBits[i] = (BYTE)(i % 2 ? 0xF0 : 0x0F), xorBits[i] = (BYTE)(0x11 * (i % 16));
+  HICON mono = CreateIcon(nullptr, 16, 16, 1, 1, andBits, xorBits);
+  HICON monoCopy = mono ? CopyIcon(mono) : nullptr;
+  CHECK(monoCopy != nullptr);
+  if (monoCopy) {
+    ICONINFO info = {};
+    CHECK(GetIconInfo(monoCopy, &info));
+    CHECK(info.hbmColor == nullptr);
+    BYTE bits[64] = {};
+    CHECK_EQ(GetBitmapBits(info.hbmMask, sizeof bits, bits), 64L);
+    CHECK_MEM(bits, andBits, 32);
+    CHECK_MEM(bits + 32, xorBits, 32);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(monoCopy);
+  }
+  if (mono) DestroyIcon(mono);
   SetLastError(0);
   CHECK(LoadImageW(dll.module, MAKEINTRESOURCEW(IDI_CONF + 1), IMAGE_ICON, 0, 0, 0) == nullptr);
   CHECK(GetLastError() != 0);

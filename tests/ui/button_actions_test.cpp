@@ -117,6 +117,17 @@ int32_t RefuseEverything(MessageContext*, UINT, const ControlRecord*, const Numb
   return EDIT_CALLBACK_REFUSE;
 }
 
+TEST_F(ButtonActions, AnActionWithoutItsDialogOpensNothing) {
+  AddSides();
+  Open();
+  static const ModalDialogAction kNoDialog{nullptr, 0, 0x9001};
+  static const ButtonAction kButton{ACTION_MODAL_DIALOG, &kNoDialog};
+  OpenWithButton(&kButton);
+  MessageContext context = Context();
+  EXPECT_EQ(0, ctl_OpenPageDialog(page, &context, Record(kButtonId), &kButton));
+  EXPECT_EQ(0u, winsys::sim::UnexpectedModalLoops());
+}
+
 TEST_F(ButtonActions, APageThatRefusesItsInputOpensNothing) {
   AddSides();
   Open();

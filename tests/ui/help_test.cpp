@@ -56,6 +56,10 @@ TEST_F(Help, TheHelpFileKindGoesByItsExactExtension) {
       {TEXT("C:\\Help\\tolv.CHM"), false, false}, {TEXT("C:\\Help\\tolv.txt"), false, false},
       {TEXT("C:\\Help\\tolv"), false, false},     {TEXT(""), false, false},
   };
+  OpenWithHelp(TEXT("C:\\Help\\tolv.chm"));
+  EXPECT_EQ(1, dlg_ShowHelp(page, static_cast<UINT>(PSN_HELP), 0, 0, 5)) << "a page without a table";
+  EXPECT_EQ(1, dlg_ShowHelp(page, static_cast<UINT>(PSN_HELP), 0, 0, PAGE_NONE));
+  EXPECT_TRUE(Calls().empty());
   for (const auto& c : cases) {
     Close();
     OpenWithHelp(c.file);

@@ -263,4 +263,73 @@ TEST_F(ListControls, AnEditableComboBoxValidatesOnlyWhenThePageIsLeft) {
   EXPECT_EQ(100, Working(kScale));
 }
 
+
+TEST_F(ListControls, TextsUpToTheLastCarriageReturn) {
+  const struct {
+    const WCHAR* text;
+    int capacity;
+    std::u16string expected;
+  } cases[] = {{TEXT("a\rb\rc"), 16, u"a\rb"}, {TEXT("\rabc"), 16, u""}, {TEXT("plain"), 16, u"plain"},
+               {TEXT("plain"), 3, u"pl"}, {TEXT(""), 4, u""}};
+  for (const auto& c : cases) {
+    WCHAR out[16];
+    ctl_TextBeforeLastCr(c.text, out, c.capacity);
+    EXPECT_EQ(c.expected, std::u16string(out)) << std::u16string(c.text).size();
+  }
+}
+
+// A combo box about to drop down evaluates its options again: a value the
+// rules now hide is no longer offered.
+TEST_F(ListControls, DroppingDownEvaluatesTheOptionsAgain) {
+  const uint16_t hides = Rule(7, rule_model::MakeRule(C(1, kTray, dddw::I16(2)), 6, {C(1, 16, dddw::I16(1))}));
+  file.AddItem(4, kTray, NamedItem("Tray"), {Named("Tray 1", dddw::I16(1)), Named("Tray 2", dddw::I16(2), {hides})});
+  file.AddItem(4, 16, NamedItem("Sides"), {Named("One", dddw::I16(1)), Named("Two", dddw::I16(2))});
+  Open();
+  SetWord(kTray, DDMTYPE_SHORT, 1);
+  SetWord(16, DDMTYPE_SHORT, 2);
+  OpenPage({{nullptr, kComboBoxClass, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL}},
+           {{kCombo, 1, kTrayTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr}});
+  EXPECT_EQ((std::vector<std::u16string>{u"Tray 1", u"Tray 2"}), Entries(kCombo, true));
+  SetWorking(16, DDMTYPE_SHORT, 1);  // changed elsewhere, without a refresh of this page
+  MessageContext context = Context();
+  EXPECT_EQ(0, ctl_ComboBoxHandler(&context, UM_REFRESH_CONTROL, 0, 0, Record(kCombo), &kOptions))
+      << "a refresh no control queued is not taken";
+  EXPECT_EQ((std::vector<std::u16string>{u"Tray 1", u"Tray 2"}), Entries(kCombo, true));
+  Command(kCombo, CBN_DROPDOWN);
+  EXPECT_EQ(std::vector<std::u16string>{u"Tray 1"}, Entries(kCombo, true));
+  EXPECT_EQ(u"Tray 1", Selected(kCombo, true));
+}
+
+// A list that updates its entries in place keeps the others and its scroll
+// position, and selects the current item's entry.
+TEST_F(ListControls, AListUpdatedInPlaceKeepsItsOtherEntriesAndPosition) {
+  std::vector<uint32_t> tags;
+  for (uint16_t id = 4097; id < 4097 + 8; ++id) {
+    file.AddItem(3, id, NamedItem("Option", OPT_KIND_ONOFF), {Named("Off", dddw::Bool(false)), Named("On", dddw::Bool(true))});
+    tags.push_back(Tag(id));
+  }
+  static std::vector<uint32_t> kept;
+  kept = tags;
+  static const ListControlInfo kInPlace{LIST_MODE_ITEMS, LIST_TEXT_VALUE, 0, LIST_UPDATE_IN_PLACE | LIST_CHECK_LIST,
+                                        nullptr, nullptr, nullptr, nullptr};
+  Open();
+  OpenPage({{nullptr, kListBoxClass, kItems, LBS_NOTIFY | LBS_HASSTRINGS | LBS_WANTKEYBOARDINPUT},
+            {nullptr, kListBoxClass, kList, LBS_NOTIFY | LBS_HASSTRINGS}},
+           {{kItems, 8, kept.data(), CTL_LISTBOX, nullptr, &kInPlace, ID_NONE, ID_NONE, nullptr}});
+  ASSERT_EQ(8u, Entries(kItems, false).size());
+  SendMessageW(Item(kItems), LB_SETTOPINDEX, 3, 0);
+  const LRESULT top = SendMessageW(Item(kItems), LB_GETTOPINDEX, 0, 0);
+  // Space on the entry after the top switches its option on: only its entry changes.
+  SendMessageW(Item(kItems), LB_SETCURSEL, static_cast<WPARAM>(top), 0);
+  SendMessageW(page, WM_VKEYTOITEM, MAKEWPARAM(VK_SPACE, 0), reinterpret_cast<LPARAM>(Item(kItems)));
+  EXPECT_EQ(1, Working(static_cast<uint16_t>(4097 + top)));
+  EXPECT_EQ(0, Working(4097));
+  const auto entries = Entries(kItems, false);
+  ASSERT_EQ(8u, entries.size());
+  EXPECT_EQ(u"On", entries[static_cast<size_t>(top)]);
+  EXPECT_EQ(u"Off", entries[0]);
+  EXPECT_EQ(top, SendMessageW(Item(kItems), LB_GETCURSEL, 0, 0)) << "the current item's entry";
+  EXPECT_EQ(top, SendMessageW(Item(kItems), LB_GETTOPINDEX, 0, 0)) << "the list keeps its place";
+}
+
 }  // namespace

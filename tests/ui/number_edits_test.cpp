@@ -206,4 +206,39 @@ TEST_F(NumberEdits, ProtectedAndLiveCommitTexts) {
   EXPECT_EQ(u"abcdefgh", WorkingText(kName));
 }
 
+
+// A live-commit text follows a change another control makes to its setting;
+// a text edit without a length message shows none.
+TEST_F(NumberEdits, ALiveTextFollowsOtherControlsAndAMissingMessageShowsNothing) {
+  AddItems();
+  Open();
+  SetText(kName, TEXT("Old"));
+  static const NumberEditInfo kLive{EDIT_LIVE_COMMIT, 20, nullptr, nullptr, 0, nullptr};
+  static const EditControlInfo kLiveExtra{&kLive, nullptr};
+  static const TextCharSets kSilent{nullptr, nullptr, nullptr, nullptr, ID_NONE};
+  static const NumberEditInfo kQuiet{0, 20, &kSilent, nullptr, EDIT_CHECK_ON_LEAVE, nullptr};
+  static const EditControlInfo kQuietExtra{&kQuiet, nullptr};
+  OpenPage({{nullptr, kEditClass, kText, ES_AUTOHSCROLL}, {nullptr, kEditClass, kEdit, ES_AUTOHSCROLL},
+            {nullptr, kButtonClass, kInches, BS_PUSHBUTTON}},
+           {{kText, 1, kNameTag, CTL_EDIT, nullptr, &kLiveExtra, ID_NONE, ID_NONE, nullptr},
+            {kEdit, 1, kNameTag, CTL_EDIT, nullptr, &kQuietExtra, ID_NONE, ID_NONE, nullptr},
+            {kInches, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr}});
+  SetWindowTextW(Item(kText), TEXT("Typed"));
+  EXPECT_EQ(u"Typed", WindowText(kText));
+  EXPECT_EQ(u"Typed", WorkingText(kName));
+  // Another control's change of the setting: the live text shows it.
+  const WCHAR* other = TEXT("Other");
+  ddm_StoreValue(kName, sheet->working.settings, sheet->working.device, -1, DDMTYPE_STRING, &other);
+  MessageContext context = Context();
+  dlg_QueueRefresh(&context, 1, nullptr, Record(kInches));
+  dlg_RefreshPage(&context, nullptr);
+  EXPECT_EQ(u"Other", WindowText(kText));
+
+  SetWindowTextW(Item(kEdit), TEXT("this is far too long"));
+  EXPECT_EQ(EDIT_REFUSED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kQuiet, 1));
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(nullptr, ctl_GetEditInfo(Record(kInches)));
+  EXPECT_EQ(nullptr, ctl_GetEditInfo(nullptr));
+}
+
 }  // namespace

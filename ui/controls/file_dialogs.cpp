@@ -48,7 +48,7 @@ WString CommonDataFolder() {
 }
 
 WString ResourceString(int32_t id, int capacity) {
-  if (id == ID_NONE || id <= 0) return WString();
+  if (id <= 0) return WString();  // ID_NONE and no string
   std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[capacity]);
   if (!text) return WString();
   text[0] = 0;
