@@ -263,6 +263,51 @@ TEST_F(RuleConflicts, TheRangeMessageOfANumberEdit) {
   EXPECT_EQ(50, Get(11));
 }
 
+// A 16-bit unsigned setting reads its limits as unsigned; limits that are
+// not numbers make the check fail.
+TEST_F(RuleConflicts, RangesOfUnsignedAndOfTextLimits) {
+  file.AddItem(4, 8210, rule_model::It(), {rule_model::Opt(dddw::U16(1)), rule_model::Opt(dddw::U16(40000))});
+  file.AddItem(4, 1812, rule_model::It(), {rule_model::Opt(dddw::Text(dddw::S("1"))), rule_model::Opt(dddw::U16(9))});
+  Open();
+  static const uint32_t kTags[] = {kTagBase | 8210, kTagBase | 1812};
+  static const NumberEditInfo kEdit{EDIT_NUMERIC, 5, nullptr, nullptr, 0, nullptr};
+  static const NumberEditExtra kExtra{&kEdit, nullptr};
+  static const ControlRecord kRecords[] = {{1011, 2, kTags, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}};
+  static const PageControlTable kTable{kRecords, 1, 9999, nullptr, nullptr, 0};
+  page = std::make_unique<Page>(&model);
+  page->ShowPage(&kTable);
+  SetWord(8210, DDMTYPE_WORD, 5);
+  EXPECT_EQ(CFL_APPLIED, Change(8210, DDMTYPE_WORD, 35000).answer);
+  EXPECT_EQ(35000, Get(8210));
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  EXPECT_EQ(CFL_UNCHANGED, Change(8210, DDMTYPE_WORD, 41000).answer);
+  EXPECT_EQ(35000, Get(8210));
+  EXPECT_EQ(CFL_ERROR, Change(1812, DDMTYPE_WORD, 3).answer);
+}
+
+// An edit that shows its value converted (tenths as units) shows the limits
+// of the message converted too.
+TEST_F(RuleConflicts, ConvertedLimitsInTheRangeMessage) {
+  file.AddItem(4, 311, rule_model::It(), {rule_model::Opt(dddw::Int(-900)), rule_model::Opt(dddw::Int(900))});
+  Open();
+  static const uint32_t kTags[] = {kTagBase | 311};
+  static const NumberFormat kTenths{0, 1};
+  static const NumberEditInfo kEdit{EDIT_NUMERIC | EDIT_SIGN_ACCEPTED, 4, nullptr, &kTenths, 0, nullptr};
+  static const NumberEditExtra kExtra{&kEdit, nullptr};
+  static const ControlRecord kRecords[] = {{1011, 1, kTags, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}};
+  static const PageControlTable kTable{kRecords, 1, 9999, nullptr, nullptr, 0};
+  page = std::make_unique<Page>(&model);
+  page->ShowPage(&kTable);
+  uint16_t shown = 0;
+  uint32_t inputs = 0;
+  ASSERT_EQ(1, cfl_DescribeEditControl(page->window, 1, 311, &shown, &inputs));
+  EXPECT_EQ(static_cast<uint32_t>(RANGE_INPUT_CONVERT), inputs);
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  EXPECT_EQ(CFL_UNCHANGED, Change(311, DDMTYPE_INT, 1000).answer);
+  ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
+  EXPECT_EQ(u"item must lie between -90 and 90.", winsys::sim::MessageBoxLog()[0].text);
+}
+
 // A rule that fails after the change itself was written: the working
 // settings are as they were before the change.
 TEST_F(RuleConflicts, AChangeThatFailsAfterWritingLeavesTheSettingsAsBefore) {
