@@ -120,13 +120,16 @@ LONG esc_AppImage(Pdev* pdev, ULONG inSize, const void* in, ULONG, void*) {
   if (block.dataBytes > state.expectedBytes - state.receivedBytes) return -4;
   const uint16_t id = state.currentBlock;
   state.receivedBytes += block.dataBytes;
-  if (state.receivedBytes == state.expectedBytes) {
+  const bool complete = state.receivedBytes == state.expectedBytes;
+  if (complete) {
     state.currentBlock = 0;
     state.expectedBytes = state.receivedBytes = 0;
   }
   if (app_FlushImages(pdev) != 1) return -1;
   if (const int drawn = app_DrawImageBlock(pdev, block)) return drawn;
-  if (!job_IsPageColorDecided(pdev)) job_MarkPageColor(pdev);
+  // The side's colour is known once the whole image is in: a side buffered
+  // until then must not be played between the blocks of one image.
+  if (complete && !job_IsPageColorDecided(pdev)) job_MarkPageColor(pdev);
   job_ClearColorSetFlag(pdev);
   return id;
 }

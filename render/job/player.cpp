@@ -318,9 +318,12 @@ int Image(DrawChannel* ch, Reader& r) {
   if (!r.U8(one) || !r.U8(bits) || !r.U8(compression) || !r.U32(i.dataBytes)) return kFail;
   i.bitsPerComponent = bits;
   i.compression = compression;
-  // The data is a whole number of rows; without rows there can be no data.
-  if (i.height == 0 && i.dataBytes != 0) return kFail;
-  i.dataBytes = i.height ? i.dataBytes / i.height * i.height : 0;
+  // Uncompressed data is a whole number of rows (without rows there can be
+  // no data); a compressed block's count is its coded size and is taken whole.
+  if (i.compression == kDrawImageUncompressed) {
+    if (i.height == 0 && i.dataBytes != 0) return kFail;
+    i.dataBytes = i.height ? i.dataBytes / i.height * i.height : 0;
+  }
   const uint64_t total = static_cast<uint64_t>(i.maskBytes) + i.dataBytes;
   if (!r.Fits(total)) return kFail;
   zkw_DrawImage(Link(ch), i);  // drawn when its data is in: the answer is not looked at

@@ -133,16 +133,30 @@ struct Block {
   }
 };
 
-class AppImages : public AppPdev {
+// How the side that holds the images is produced: drawn straight to the
+// library, recorded and replayed at the end, or buffered until its colour
+// is known. Images need the job language off in every way.
+struct Way {
+  const char* name;
+  std::vector<std::pair<uint16_t, int32_t>> settings;
+};
+const Way kWays[] = {
+    {"direct", {{270, 2}, {1333, 0}}},
+    {"reverse", {{270, 2}, {1312, 1}, {1333, 0}}},
+    {"automatic", {{270, 0}, {1333, 0}}},
+    {"automaticReverse", {{270, 0}, {1312, 1}, {1333, 0}}},
+};
+
+void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
+
+class AppImages : public AppPdev, public testing::WithParamInterface<Way> {
  protected:
   void SetUp() override {
     AppPdev::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(zk.Load(printer.driverFolder));
     zk.reset();
-    // Fixed colour: the side goes straight to the library. Images need
-    // the job language off.
-    ASSERT_NE(nullptr, Enable({{270, 2}, {1333, 0}}));
+    ASSERT_NE(nullptr, Enable(GetParam().settings));
     ASSERT_EQ(1, Escape(4209, Control(1)));
     ASSERT_TRUE(StartDocument());
   }
@@ -163,11 +177,15 @@ class AppImages : public AppPdev {
   zklines::StandinControls zk;
 };
 
-TEST_F(AppImages, AJpegInTwoBlocksReachesTheLibraryAsOneImage) {
-  const Bytes jpeg = MakeJpeg(8, 4);
+TEST_P(AppImages, AJpegInTwoBlocksReachesTheLibraryAsOneImage) {
+  // A compressed image is taken whole, however its size divides by its
+  // height, whether the side was drawn direct, recorded or buffered.
+  const Bytes jpeg = MakeJpeg(8, 6);
   ASSERT_GT(jpeg.size(), 100u);
+  ASSERT_NE(0u, jpeg.size() % 6) << "the size must not be whole rows";
   const size_t half = jpeg.size() / 2;
   Block first;
+  first.height = 6;
   first.total = static_cast<uint32_t>(jpeg.size());
   first.data.assign(jpeg.begin(), jpeg.begin() + static_cast<long>(half));
   EXPECT_EQ(1, Send(first));
@@ -181,8 +199,8 @@ TEST_F(AppImages, AJpegInTwoBlocksReachesTheLibraryAsOneImage) {
   ASSERT_TRUE(EndDocument());
   const std::vector<std::string> lines = ImageLines();
   ASSERT_EQ(1u, lines.size());
-  EXPECT_EQ("ZK_DrawImage at=10,20 matrix=1,0,0,1,0,0 size=8x4 mask=0,0,0 source=1 kind=5 palette=0,0,0#- format=1,8,4 "
-            "data=0#-/" + Summary(jpeg) + " rows=4 tail=0",
+  EXPECT_EQ("ZK_DrawImage at=10,20 matrix=1,0,0,1,0,0 size=8x6 mask=0,0,0 source=1 kind=5 palette=0,0,0#- format=1,8,4 "
+            "data=0#-/" + Summary(jpeg) + " rows=6 tail=0",
             lines[0]);
   EXPECT_EQ(jpeg, Image(0));
   // Raster operation kind 2 with SRCCOPY's 0xCC, and the page's printable area as the clip.
@@ -190,7 +208,7 @@ TEST_F(AppImages, AJpegInTwoBlocksReachesTheLibraryAsOneImage) {
   EXPECT_NE(all.end(), std::find(all.begin(), all.end(), "ZK_SetRopMode rop=2 value=204"));
 }
 
-TEST_F(AppImages, BlocksMustFollowTheirImage) {
+TEST_P(AppImages, BlocksMustFollowTheirImage) {
   Block first;
   first.total = 30;
   first.data = Bytes(10, 1);
@@ -224,7 +242,7 @@ TEST_F(AppImages, BlocksMustFollowTheirImage) {
   EXPECT_EQ(0, Send(inverted));
 }
 
-TEST_F(AppImages, ADataBlockCarriesAtMost65280Bytes) {
+TEST_P(AppImages, ADataBlockCarriesAtMost65280Bytes) {
   Block largest;
   largest.data = Bytes(65280, 1);
   EXPECT_EQ(1, Send(largest));
@@ -235,7 +253,7 @@ TEST_F(AppImages, ADataBlockCarriesAtMost65280Bytes) {
   EXPECT_EQ(1u, ImageLines().size());
 }
 
-TEST_F(AppImages, BlockIdsStartAgainAfter0x3FFF) {
+TEST_P(AppImages, BlockIdsStartAgainAfter0x3FFF) {
   Block one;
   one.data = Bytes(4, 9);
   pdev->appEscape.blockCounter = 0x3FFE;
@@ -243,7 +261,7 @@ TEST_F(AppImages, BlockIdsStartAgainAfter0x3FFF) {
   EXPECT_EQ(1, Send(one));
 }
 
-TEST_F(AppImages, TheImageRecordTakesKindPaletteAndRotationFromTheBlock) {
+TEST_P(AppImages, TheImageRecordTakesKindPaletteAndRotationFromTheBlock) {
   struct Case {
     const char* what;
     uint32_t compression;
@@ -303,7 +321,7 @@ TEST_F(AppImages, TheImageRecordTakesKindPaletteAndRotationFromTheBlock) {
   EXPECT_NE(std::string::npos, lines[4].find("palette=8,16," + Summary(palette)));
 }
 
-TEST_F(AppImages, PositionsOutsideTheBlockNameNothing) {
+TEST_P(AppImages, PositionsOutsideTheBlockNameNothing) {
   Block good;
   good.data = Bytes(8, 1);
   const Bytes base = good.Build();
@@ -354,5 +372,8 @@ TEST_F(AppImages, PositionsOutsideTheBlockNameNothing) {
               return l.rfind("ZK_SetRectangleClip", 0) == 0 && l.find("rect=5,6,70,80") != std::string::npos;
             }));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, AppImages, testing::ValuesIn(kWays),
+                         [](const testing::TestParamInfo<Way>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -33,7 +33,7 @@ class AppPdev : public SamplePrinterDriver {
     SamplePrinterDriver::TearDown();
   }
   // A PDEV with the given settings (each in its own value type).
-  Pdev* Enable(std::initializer_list<std::pair<uint16_t, int32_t>> settings = {}) {
+  Pdev* Enable(const std::vector<std::pair<uint16_t, int32_t>>& settings = {}) {
     std::vector<BYTE> devmode = Job();
     for (const auto& s : settings) SetAny(devmode, s.first, s.second);
     pdev = reinterpret_cast<Pdev*>(EnableJob(devmode));

@@ -501,6 +501,29 @@ TEST_F(PageTest, AccessorsKeepToTheirPagesItemsAndLists) {
   ASSERT_TRUE(opt_GetValueName(sheet, 16, &name));
   EXPECT_EQ(std::u16string(name), u"Off");
   EXPECT_FALSE(opt_FindCurrentEntry(sheet, 270, &entry));  // not on this page
+  EXPECT_EQ(dlg_GetItemTag(&loose, 0), Tag(16));
+  EXPECT_EQ(dlg_GetItemTag(&loose, 1), 0u);
+  EXPECT_EQ(dlg_CountPageItems(records.data(), static_cast<int32_t>(records.size())), 2);
+  // An option list acquired twice stays cached until its second release.
+  OptionList* list = nullptr;
+  ASSERT_EQ(opt_AcquireList(page, mod_GetResDll(), State()->model, 16, nullptr, &list), 0);
+  ASSERT_EQ(list, opt_GetCachedList(sheet, 16));
+  EXPECT_EQ(opt_ReleaseList(page, 16), 1);
+  EXPECT_EQ(opt_GetCachedList(sheet, 16), list);
+  // Item status: dropping one that is gone answers 1.
+  EXPECT_EQ(dlg_DropItemStatus(page, 9999), 1);
+  // Control data by kind 0 to 2 only, keyed by id and page window.
+  int data = 0;
+  EXPECT_EQ(dlg_GetControlDataMap(3, page), nullptr);
+  EXPECT_EQ(dlg_AddControlData(3, page, 7, page, &data), -1);
+  EXPECT_EQ(dlg_AddControlData(2, page, 7, page, &data), 0);
+  EXPECT_EQ(dlg_AddControlData(2, page, 7, page, &data), 2);
+  EXPECT_EQ(dlg_GetControlData(2, page, 7, page), &data);
+  EXPECT_EQ(dlg_GetControlData(2, page, 7, nullptr), nullptr);
+  EXPECT_EQ(dlg_RemoveControlData(2, page, 7, page), 1);
+  SheetContext* nothing = nullptr;
+  EXPECT_EQ(dlg_FreeSheetContext(&nothing), 1);
+  EXPECT_EQ(dlg_FreeSheetContext(nullptr), 0);
   MessageContext none{};
   SettingsBuffer* s = nullptr;
   DeviceBuffer* d = nullptr;
@@ -533,8 +556,20 @@ TEST_F(PageTest, ItemRangesComeFromFixedRangesOrTheList) {
     EXPECT_EQ(min, 1) << k;
     EXPECT_EQ(max, 2) << k;
   }
+  list->kind = OPT_KIND_CHOICES;
+  list->count = 0;
+  EXPECT_FALSE(dlg_GetItemRange(&context, &records[2], &min, &max));
   list->kind = kind;
   list->count = count;
+  // Validation of a page without a number broadcasts nothing.
+  g_calls.seen.clear();
+  MessageContext unnumbered = Context();
+  unnumbered.page = PAGE_NONE;
+  NMHDR kill{page, 0, static_cast<UINT>(PSN_KILLACTIVE)};
+  EXPECT_EQ(dlg_ValidatePage(&unnumbered, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&kill), records.data(),
+                             static_cast<int32_t>(records.size())),
+            0);
+  EXPECT_TRUE(g_calls.seen.empty());
 }
 
 TEST_F(PageTest, SelectionPassesAndReloadsFollowTheirRules) {
