@@ -95,6 +95,10 @@ CONF_TEST(Gdi, WorldTransformsCombineOnEitherSide) {
   CHECK(ModifyWorldTransform(dc, &shift, MWT_RIGHTMULTIPLY + 1));
   CHECK(GetWorldTransform(dc, &after));
   CHECK(SameXform(after, shift));
+  const XFORM flat = {1, 2, 2, 4, 0, 0};
+  CHECK(ModifyWorldTransform(dc, &flat, MWT_RIGHTMULTIPLY + 1) == FALSE);
+  CHECK(GetWorldTransform(dc, &after));
+  CHECK(SameXform(after, shift));
   // Device units are rounded halves up: 2.5 is 3, -2.5 is -2.
   const XFORM half = {2.5f, 0, 0, 2.5f, 0, 0};
   CHECK(SetWorldTransform(dc, &half));
@@ -133,6 +137,30 @@ CONF_TEST(Gdi, LogicalPointsPassTheWorldTransformBeforeTheViewport) {
   CHECK_EQ(p.x, 2);
   CHECK_EQ(p.y, 2);
   CHECK(DeleteDC(dc));
+}
+
+CONF_TEST(Gdi, AFlatWorldTransformMapsNoDevicePointBack) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  CHECK_EQ(SetGraphicsMode(dc, GM_ADVANCED), GM_COMPATIBLE);
+  // A product may flatten the plane: logical points still map, device
+  // points have no logical point to go back to.
+  const XFORM flat = {1, 2, 2, 4, 0, 0};
+  CHECK(ModifyWorldTransform(dc, &flat, MWT_LEFTMULTIPLY));
+  POINT p = Device(dc, 1, 1);
+  CHECK_EQ(p.x, 3);
+  CHECK_EQ(p.y, 6);
+  p = {5, 5};
+  CHECK(DPtoLP(dc, &p, 1) == FALSE);
+  CHECK_EQ(p.x, 5);
+  CHECK_EQ(p.y, 5);
+  CHECK(DeleteDC(dc));
+  // Without a DC every call answers 0.
+  XFORM x = {2, 0, 0, 2, 0, 0};
+  CHECK(SetWorldTransform(dc, &x) == FALSE);
+  CHECK(ModifyWorldTransform(dc, &x, MWT_LEFTMULTIPLY) == FALSE);
+  CHECK(ModifyWorldTransform(dc, nullptr, MWT_IDENTITY) == FALSE);
+  CHECK(GetWorldTransform(dc, &x) == FALSE);
+  CHECK_EQ(SetGraphicsMode(dc, GM_ADVANCED), 0);
 }
 
 CONF_TEST(Gdi, SaveDcKeepsTheGraphicsModeAndTheWorldTransform) {

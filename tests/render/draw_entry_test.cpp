@@ -185,37 +185,65 @@ TEST(DrawEntry, MissingArgumentsAreRefused) {
   bitmap.iType = STYPE_BITMAP;
   struct Case {
     const char* name;
-    BOOL result;
+    std::function<BOOL()> call;
   };
   const Case cases[] = {
       {"bitblt without rectangle",
-       DrvBitBlt(&device.so, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0xF0F0)},
+       [&] {
+         return DrvBitBlt(&device.so, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          0xF0F0);
+       }},
       {"stretchblt without destination",
-       DrvStretchBlt(nullptr, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect, nullptr, 0)},
+       [&] {
+         return DrvStretchBlt(nullptr, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect, nullptr, 0);
+       }},
       {"stretchblt without destination rectangle",
-       DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, 0)},
+       [&] {
+         return DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr,
+                              0);
+       }},
       {"stretchblt without source rectangle",
-       DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, 0)},
-      {"stretchbltrop without destination", DrvStretchBltROP(nullptr, &bitmap, nullptr, nullptr, nullptr, nullptr,
-                                                             nullptr, &rect, &rect, nullptr, 0, nullptr, 0xCCCC)},
-      {"copybits without source", DrvCopyBits(&device.so, nullptr, nullptr, nullptr, &rect, nullptr)},
-      {"copybits without rectangle", DrvCopyBits(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr)},
-      {"copybits from a bitmap to a bitmap", DrvCopyBits(&bitmap, &bitmap, nullptr, nullptr, &rect, nullptr)},
+       [&] {
+         return DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr,
+                              0);
+       }},
+      {"stretchbltrop without destination",
+       [&] {
+         return DrvStretchBltROP(nullptr, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect, nullptr,
+                                 0, nullptr, 0xCCCC);
+       }},
+      {"copybits without source", [&] { return DrvCopyBits(&device.so, nullptr, nullptr, nullptr, &rect, nullptr); }},
+      {"copybits without rectangle",
+       [&] { return DrvCopyBits(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr); }},
+      {"copybits from a bitmap to a bitmap",
+       [&] { return DrvCopyBits(&bitmap, &bitmap, nullptr, nullptr, &rect, nullptr); }},
       {"stroke, geometric without transform",
-       DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, &geometric, 0)},
+       [&] { return DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, &geometric, 0); }},
       {"stroke without line attributes",
-       DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, nullptr, 0)},
-      {"stroke without surface", DrvStrokePath(nullptr, path, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0)},
-      {"stroke without path", DrvStrokePath(&device.so, nullptr, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0)},
-      {"fill without path", DrvFillPath(&device.so, nullptr, nullptr, nullptr, nullptr, 0, 0)},
+       [&] { return DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, nullptr, 0); }},
+      {"stroke without surface",
+       [&] { return DrvStrokePath(nullptr, path, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0); }},
+      {"stroke without path",
+       [&] { return DrvStrokePath(&device.so, nullptr, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0); }},
+      {"fill without path", [&] { return DrvFillPath(&device.so, nullptr, nullptr, nullptr, nullptr, 0, 0); }},
       {"stroke and fill without path",
-       DrvStrokeAndFillPath(&device.so, nullptr, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0)},
+       [&] {
+         return DrvStrokeAndFillPath(&device.so, nullptr, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0);
+       }},
       {"stroke and fill without surface",
-       DrvStrokeAndFillPath(nullptr, path, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0)},
+       [&] {
+         return DrvStrokeAndFillPath(nullptr, path, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0);
+       }},
       {"stroke and fill, geometric without transform",
-       DrvStrokeAndFillPath(&device.so, path, nullptr, nullptr, nullptr, &geometric, nullptr, nullptr, 0, 0)},
+       [&] {
+         return DrvStrokeAndFillPath(&device.so, path, nullptr, nullptr, nullptr, &geometric, nullptr, nullptr, 0, 0);
+       }},
   };
-  for (const Case& c : cases) EXPECT_FALSE(c.result) << c.name;
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(c.call()) << c.name;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError()) << c.name;
+  }
   winsys::sim::DeletePathObj(path);
 }
 

@@ -138,7 +138,8 @@ BOOL WINAPI SetWorldTransform(HDC hdc, const XFORM* lpxf) {
 
 // Unlike SetWorldTransform, GDI takes it in either graphics mode, and with
 // mode 4 (beyond the documented three) the given transform replaces the
-// world transform.
+// world transform, refused as SetWorldTransform refuses it; a product that
+// flattens the plane is taken.
 BOOL WINAPI ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode) {
   constexpr DWORD kSet = 4;
   auto dc = DcOrFail(hdc);
@@ -147,7 +148,7 @@ BOOL WINAPI ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode) {
   switch (mode) {
     case MWT_IDENTITY: world = winsys::gdi::kIdentity; return TRUE;
     case kSet:
-      if (!lpxf) return FALSE;
+      if (!lpxf || winsys::gdi::Degenerate(*lpxf)) return FALSE;
       world = *lpxf;
       return TRUE;
     case MWT_LEFTMULTIPLY:
