@@ -279,3 +279,34 @@ TEST(GdiEngine, XlateObjectsTranslateBetweenPaletteKinds) {
 }
 
 }  // namespace
+
+// A point the transform carries beyond a 32-bit LONG fails the whole call
+// (LONG is 32 bits here as on Windows, wider than the host's long is not);
+// one that lands on the last LONG is taken.
+TEST(GdiEngine, TransformedPointsMustFitALong) {
+  XFORMOBJ* scale = winsys::sim::CreateXformObj(XFORML{2, 0, 0, 2, 0, 0});
+  struct Case {
+    ULONG mode;
+    POINTL in;
+    bool fits;
+    POINTL out;
+  } cases[] = {
+      {XF_LTOL, {0x3FFFFFFF, -0x40000000}, true, {0x7FFFFFFE, INT32_MIN}},
+      {XF_LTOL, {0x40000000, 0}, false, {}},
+      {XF_LTOL, {0, -0x40000001}, false, {}},
+      {XF_LTOFX, {0x3FFFFFF, 0}, true, {0x7FFFFFE0, 0}},
+      {XF_LTOFX, {0x4000000, 0}, false, {}},
+  };
+  for (const Case& c : cases) {
+    POINTL in = c.in, out = {1, 1};
+    SetLastError(0);
+    EXPECT_EQ(c.fits, XFORMOBJ_bApplyXform(scale, c.mode, 1, &in, &out) != FALSE) << c.in.x << "," << c.in.y;
+    if (c.fits) {
+      EXPECT_EQ(c.out.x, out.x);
+      EXPECT_EQ(c.out.y, out.y);
+    } else {
+      EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+    }
+  }
+  winsys::sim::DeleteXformObj(scale);
+}
