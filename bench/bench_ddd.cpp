@@ -1,7 +1,13 @@
 // The DDD reader on the sample model: opening the main and linked files and
-// reading the default of every item, against reading the two files' bytes.
+// reading the default of every item, against reading the two files' bytes
+// (goal: at most 3 times); and a file's view mapped and unmapped through
+// winsys against the host's own mmap and munmap.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +17,7 @@
 #include <windows.h>
 #include <winsys/sim.h>
 
+#include "bench_ratio.h"
 #include "core/ddd_reader.h"
 #include "core/system_info.h"
 
@@ -66,17 +73,18 @@ size_t ReadWhole(const WCHAR* path, std::vector<uint8_t>& buffer) {
 }
 
 // The floor: the bytes of both files read into memory.
+[[gnu::noinline]] void ReadFileBytes(std::vector<uint8_t>& a, std::vector<uint8_t>& b) {
+  benchmark::DoNotOptimize(ReadWhole(kMain, a) + ReadWhole(kLinked, b));
+}
 void BM_ReadFileBytes(benchmark::State& state) {
   TheWorld();
   std::vector<uint8_t> a, b;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(ReadWhole(kMain, a) + ReadWhole(kLinked, b));
-  }
+  for (auto _ : state) ReadFileBytes(a, b);
 }
 BENCHMARK(BM_ReadFileBytes);
 
-// The floor when the bytes come the way the reader must take them: each file
-// mapped read-only, copied into private memory and unmapped.
+// Each file mapped read-only, copied into private memory and unmapped: the
+// way the reader takes a file too large to read at once.
 void BM_MapFileBytes(benchmark::State& state) {
   TheWorld();
   std::vector<uint8_t> copy;
@@ -94,20 +102,22 @@ void BM_MapFileBytes(benchmark::State& state) {
 BENCHMARK(BM_MapFileBytes);
 
 // Open both files and read the default of every item (locale rules included).
+// The measured pieces are kept out of line, so that a profiler can tell them apart.
+[[gnu::noinline]] void OpenAndReadEveryDefault(const World& world) {
+  DddImage main{}, linked{};
+  ddd_Open(kMain, &main, &linked);
+  for (uint16_t id : world.items) {
+    DddValue value{};
+    uint16_t type = 0;
+    ddd_GetDefaultValue(&main, &linked, id, &value, &type);
+    ddd_FreeValue(&value);
+  }
+  ddd_CloseBoth(&main, &linked);
+}
 void BM_OpenAndReadEveryDefault(benchmark::State& state) {
   World& world = TheWorld();
   if (world.items.empty()) state.SkipWithError("sample model not found");
-  for (auto _ : state) {
-    DddImage main{}, linked{};
-    ddd_Open(kMain, &main, &linked);
-    for (uint16_t id : world.items) {
-      DddValue value{};
-      uint16_t type = 0;
-      ddd_GetDefaultValue(&main, &linked, id, &value, &type);
-      ddd_FreeValue(&value);
-    }
-    ddd_CloseBoth(&main, &linked);
-  }
+  for (auto _ : state) OpenAndReadEveryDefault(world);
   state.counters["items"] = static_cast<double>(world.items.size());
 }
 BENCHMARK(BM_OpenAndReadEveryDefault);
@@ -139,6 +149,65 @@ void BM_DefaultQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultQuery);
 
+// A view of the whole main file mapped, its bytes summed page by page, and
+// unmapped: through winsys (the file handle open already) and with the
+// host's own calls on an open descriptor.
+uint32_t TouchPages(const void* view, size_t size) {
+  uint32_t sum = 0;
+  for (size_t at = 0; at < size; at += 4096) sum += static_cast<const uint8_t*>(view)[at];
+  return sum;
+}
+[[gnu::noinline]] void MapThroughWinsys(HANDLE file, size_t size) {
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  CloseHandle(mapping);
+  if (!view) return;
+  benchmark::DoNotOptimize(TouchPages(view, size));
+  UnmapViewOfFile(view);
+}
+[[gnu::noinline]] void MapOnTheHost(int fd, size_t size) {
+  void* view = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  if (view == MAP_FAILED) return;
+  benchmark::DoNotOptimize(TouchPages(view, size));
+  munmap(view, size);
+}
+
+void Summary() {
+  World& world = TheWorld();
+  if (world.items.empty()) return;
+  constexpr int kOpens = 200;
+  std::vector<uint8_t> a, b;
+  const bench_ratio::Figures reader = bench_ratio::Measure<std::micro>(
+      [&] {
+        for (int i = 0; i < kOpens; ++i) OpenAndReadEveryDefault(world);
+      },
+      [&] {
+        for (int i = 0; i < kOpens; ++i) ReadFileBytes(a, b);
+      },
+      kOpens);
+  std::printf("\nDDD reader on the sample model (main and linked file, %zu items):\n", world.items.size());
+  bench_ratio::PrintRatio("open and read every default", "read the files' bytes", reader, "us", 3);
+
+  HANDLE file = CreateFileW(kMain, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const int fd = open(winsys::sim::HostPath(kMain).c_str(), O_RDONLY | O_CLOEXEC);
+  const size_t size = GetFileSize(file, nullptr);
+  if (file != INVALID_HANDLE_VALUE && fd >= 0) {
+    const bench_ratio::Figures mapping = bench_ratio::Measure<std::micro>(
+        [&] {
+          for (int i = 0; i < kOpens; ++i) MapThroughWinsys(file, size);
+        },
+        [&] {
+          for (int i = 0; i < kOpens; ++i) MapOnTheHost(fd, size);
+        },
+        kOpens);
+    std::printf("  a view of the main file (%zu bytes) mapped, read and unmapped: winsys %.2f us, the host's mmap and "
+                "munmap %.2f us\n",
+                size, mapping.path, mapping.floor);
+  }
+  if (fd >= 0) close(fd);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Summary); }

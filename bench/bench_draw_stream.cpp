@@ -4,9 +4,11 @@
 // record + play within 1.5 times the direct calls per record.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "render/job/player.h"
 #include "render/job/recorder.h"
 #include "tests/render/draw_double.h"
@@ -77,14 +79,23 @@ void Counting() {
   drawdouble::Calls().logging = false;
 }
 
-void BM_DirectCalls(benchmark::State& state) {
-  Counting();
+// A page drawn with the direct calls (kept out of line, so that a profiler
+// can tell the pages apart).
+struct Direct {
   drawdouble::MemoryStream m;
-  m.mode = kDrawModePrinter;
   Page page;
-  for (auto _ : state) {
-    for (int i = 0; i < kRecords / kRecordsPerCycle; ++i) page.Draw(&m.ch, i);
+  Direct() {
+    Counting();
+    m.mode = kDrawModePrinter;
   }
+};
+[[gnu::noinline]] void DrawDirect(Direct& d) {
+  for (int i = 0; i < kRecords / kRecordsPerCycle; ++i) d.page.Draw(&d.m.ch, i);
+}
+
+void BM_DirectCalls(benchmark::State& state) {
+  Direct d;
+  for (auto _ : state) DrawDirect(d);
   benchmark::DoNotOptimize(drawdouble::Calls().calls);
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
@@ -106,12 +117,17 @@ struct Recording {
   }
 };
 
+// A page recorded, then played with the job flow's buffer of 1,024 bytes.
+[[gnu::noinline]] bool RecordThenPlay(Recording& r, std::vector<uint8_t>& buffer) {
+  r.Record();
+  return ply_PlayPage(&r.m.ch, static_cast<uint32_t>(buffer.size()), buffer.data()) == kPlayDone;
+}
+
 void BM_RecordThenPlay(benchmark::State& state) {
   Recording r;
   std::vector<uint8_t> buffer(1024);
   for (auto _ : state) {
-    r.Record();
-    if (ply_PlayPage(&r.m.ch, 1024, buffer.data()) != kPlayDone) state.SkipWithError("play failed");
+    if (!RecordThenPlay(r, buffer)) state.SkipWithError("play failed");
   }
   benchmark::DoNotOptimize(drawdouble::Calls().calls);
   state.SetItemsProcessed(state.iterations() * kRecords);
@@ -126,6 +142,25 @@ void BM_RecordOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordOnly)->Unit(benchmark::kMicrosecond);
 
+void Summary() {
+  constexpr int kPages = 20;
+  Direct direct;
+  Recording recording;
+  std::vector<uint8_t> buffer(1024);
+  bool played = true;
+  const bench_ratio::Figures page = bench_ratio::Measure<std::micro>(
+      [&] {
+        for (int i = 0; i < kPages; ++i) played = RecordThenPlay(recording, buffer) && played;
+      },
+      [&] {
+        for (int i = 0; i < kPages; ++i) DrawDirect(direct);
+      },
+      kPages);
+  std::printf("\ndrawing stream, a page of %d records:\n", kRecords);
+  if (!played) std::printf("  the play failed\n");
+  bench_ratio::PrintRatio("record then play", "direct calls", page, "us/page", 1.5);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Summary); }

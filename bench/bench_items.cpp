@@ -1,13 +1,14 @@
 // The item engine against a plain indexed read and write of the same bytes,
 // over a mix of cells: plain numbers, bit flags, packed bytes and strings in
-// all three storage areas.
+// all three storage areas. Goal: get and set each at most 2.5 times the plain
+// access.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "bench_ratio.h"
 #include "core/item_engine.h"
 
 namespace {
@@ -112,40 +113,34 @@ BENCHMARK_TEMPLATE(BM_Mix, CallPlainGet)->Name("BM_PlainGet");
 BENCHMARK_TEMPLATE(BM_Mix, CallEngineSet)->Name("BM_EngineSet");
 BENCHMARK_TEMPLATE(BM_Mix, CallPlainSet)->Name("BM_PlainSet");
 
-// The ratio of the engine to the plain access, measured in the same run with
-// the same calls as the single benchmarks.
+// The engine against the plain access, measured in the same run with the
+// same calls as the single benchmarks (kept out of line, so that a profiler
+// can tell the two apart).
 template <void (*Call)(Buffers&, Cursor&)>
-double NsPerCall() {
-  constexpr int kCalls = 4000000;
-  Buffers b;
-  Cursor c;
-  const auto start = std::chrono::steady_clock::now();
-  for (int n = 0; n < kCalls; ++n) {
+[[gnu::noinline]] void Batch(Buffers& b, Cursor& c, int calls) {
+  for (int n = 0; n < calls; ++n) {
     Call(b, c);
     c.Next();
   }
-  const auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::nano>(end - start).count() / kCalls;
+}
+
+template <void (*Engine)(Buffers&, Cursor&), void (*Plain)(Buffers&, Cursor&)>
+bench_ratio::Figures EngineAgainstPlain() {
+  constexpr int kCalls = 400000;
+  Buffers b;
+  Cursor engine, plain;
+  return bench_ratio::Measure<std::nano>([&] { Batch<Engine>(b, engine, kCalls); },
+                                         [&] { Batch<Plain>(b, plain, kCalls); }, kCalls);
 }
 
 void Summary() {
-  const double engineGet = NsPerCall<CallEngineGet>();
-  const double plainGet = NsPerCall<CallPlainGet>();
-  const double engineSet = NsPerCall<CallEngineSet>();
-  const double plainSet = NsPerCall<CallPlainSet>();
+  const bench_ratio::Figures get = EngineAgainstPlain<CallEngineGet, CallPlainGet>();
+  const bench_ratio::Figures set = EngineAgainstPlain<CallEngineSet, CallPlainSet>();
   std::printf("\nitem engine over %d cells (plain, byte as u16, bit flags, packed byte, string):\n", kMixCount);
-  std::printf("  get: engine %.2f ns/call, plain %.2f ns/call, ratio %.2f\n", engineGet, plainGet,
-              engineGet / plainGet);
-  std::printf("  set: engine %.2f ns/call, plain %.2f ns/call, ratio %.2f\n", engineSet, plainSet,
-              engineSet / plainSet);
+  bench_ratio::PrintRatio("get: engine", "plain", get, "ns/call", 2.5);
+  bench_ratio::PrintRatio("set: engine", "plain", set, "ns/call", 2.5);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Summary();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Summary); }

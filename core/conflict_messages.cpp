@@ -10,6 +10,7 @@
 #include "core/display_units.h"
 #include "core/item_engine.h"
 #include "core/module_state.h"
+#include "core/option_list.h"
 #include "core/paper_checks.h"
 #include "core/paper_list.h"
 #include "core/settings_model.h"
@@ -530,6 +531,63 @@ int cst_ShowConflictMessage(HWND window, ConstraintContext* context, int divisor
   return ShowMessage(window, resources, IDS_MSG_OUT_OF_RANGE, {name, low, high}, kWarning) < 0 ? 1 : 0;
 }
 
+namespace {
+
+// The limits of a number setting: options 1 and 2 of its driver-data item,
+// read in the width of the change's type, or, for a setting whose handler
+// gives its list, the minimum and maximum of that range. false when neither
+// can be read.
+bool RangeLimits(ConstraintContext* context, uint16_t id, uint16_t changeType, int32_t limits[2]) {
+  auto read = [&](const void* v, uint16_t type, int32_t* out) {
+    if (!v || !ddm_NumericTypeSize(type)) return false;  // limits are numbers
+    if (changeType == DDMTYPE_SHORT) {
+      int16_t x;
+      std::memcpy(&x, v, 2);
+      *out = x;
+    } else if (changeType == DDMTYPE_WORD) {
+      uint16_t x;
+      std::memcpy(&x, v, 2);
+      *out = x;
+    } else {
+      std::memcpy(out, v, 4);
+    }
+    return true;
+  };
+  int code = 0;
+  DddRecord* first = ddm_GetOption(context->model, id, 1, &code);
+  if (!first) {
+    OptionList list{};
+    OptionEntryRequest r{};
+    r.list = &list;
+    if (!ddm_GetOptionListEntry(context->model, id, SVR_LIST_HEADER, &r) || list.kind != OPT_KIND_RANGE ||
+        list.count < 2)
+      return false;
+    for (int32_t n = 0; n < 2; ++n) {
+      r = OptionEntryRequest{};
+      r.list = &list;
+      r.index = n;
+      if (!ddm_GetOptionListEntry(context->model, id, SVR_LIST_ENTRY, &r) ||
+          !read(r.value, static_cast<uint16_t>(r.valueType), &limits[n]))
+        return false;
+    }
+    return true;
+  }
+  for (uint16_t n = 1; n <= 2; ++n) {
+    DddRecord* option = n == 1 ? first : ddm_GetOption(context->model, id, n, &code);
+    if (!option) return false;
+    const void* v = nullptr;
+    const WCHAR* name = nullptr;
+    uint16_t type = 0;
+    const bool got = ddm_GetOptionFields(context->model, option, &v, &name, &type, nullptr) == 1 &&
+                     read(v, type, &limits[n - 1]);
+    ddm_FreeOption(option);
+    if (!got) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int cst_CheckValueRange(ConstraintContext* context, const ItemChange* change, RangeMessage* range, int* choice) {
   if (!Valid(context) || !change || !range || !choice) return CST_REACT_ERROR;
   if (!change->value) return CST_REACT_STOP;
@@ -568,37 +626,13 @@ int cst_CheckValueRange(ConstraintContext* context, const ItemChange* change, Ra
       if (enabled == 0) return CST_REACT_APPLY;
     }
     int32_t limits[2] = {};
-    for (uint16_t n = 1; n <= 2; ++n) {
-      int code = 0;
-      DddRecord* option = ddm_GetOption(context->model, id, n, &code);
-      if (!option) return CST_REACT_ERROR;
-      const void* v = nullptr;
-      const WCHAR* name = nullptr;
-      uint16_t type = 0;
-      int got = ddm_GetOptionFields(context->model, option, &v, &name, &type, nullptr);
-      if (got == 1 && !ddm_NumericTypeSize(type)) got = 0;  // limits are numbers
-      if (got == 1 && v) {
-        if (change->type == DDMTYPE_SHORT) {
-          int16_t s;
-          std::memcpy(&s, v, 2);
-          limits[n - 1] = s;
-        } else if (change->type == DDMTYPE_WORD) {
-          uint16_t w;
-          std::memcpy(&w, v, 2);
-          limits[n - 1] = w;
-        } else {
-          std::memcpy(&limits[n - 1], v, 4);
-        }
-      }
-      ddm_FreeOption(option);
-      if (got != 1 || !v) return CST_REACT_ERROR;
-    }
+    if (!RangeLimits(context, id, change->type, limits)) return CST_REACT_ERROR;
     lower = shownLower = limits[0];
     upper = shownUpper = limits[1];
     for (int32_t* shown : {&shownLower, &shownUpper}) {
       if (range->inputFlags & RANGE_INPUT_CONVERT) {
         int32_t converted = 0;
-        if (uiu_ConvertItemValue(UNIT_TO_DISPLAY, id, change->type, shown, &converted)) {
+        if (uiu_ConvertItemValue(UNIT_TO_DISPLAY, id, change->type, shown, &converted) == 1) {
           *shown = (id >= 392 && id <= 403) || id == 1856 ? converted : static_cast<int16_t>(converted);
         }
       }

@@ -65,23 +65,26 @@ int ddd_GetDefaultValue(const DddImage* main, const DddImage* linked, uint16_t i
                         uint16_t* type) {
   int status = ddd_ReadDefaultOption(main, linked, id, value, type);
   if (status != DDD_OK) return status;
-  uint32_t words[3];
-  ddd_GetFeatureFlags(main, words);
+  // The feature words are read only for the defaults that depend on them.
+  uint32_t words[3] = {};
   switch (id) {
     case 8:
     case 327:
     case 1824:
     case 1883:
+      ddd_GetFeatureFlags(main, words);
       if ((words[0] & (1u << 22)) && sys_GetLocalePaperRegion(1) == PAPER_REGION_LETTER)
         SetLow(value, id == 327 ? 3 : 1, 2);
       break;
     case 4356:
+      ddd_GetFeatureFlags(main, words);
       if (ddd_TestFeatureFlag(words, DddFeatureBit(32))) {
         int v = ddd_GetCountryValue(1, ddd_TestFeatureFlag(words, DddFeatureBit(39)));
         if (v != kUnreadable) SetLow(value, static_cast<uint32_t>(v), 1);
       }
       break;
     case 4358:
+      ddd_GetFeatureFlags(main, words);
       if (ddd_TestFeatureFlag(words, DddFeatureBit(33))) {
         int v = ddd_GetCountryValue(2, 0);
         if (v != kUnreadable) SetLow(value, static_cast<uint32_t>(v), 1);

@@ -119,12 +119,18 @@ constexpr uint8_t kFileLinked = 1;
 constexpr uint32_t kRecordHead = 6;
 
 // Position of a kind in the section index, -1 when it has no section.
-constexpr int KindSlot(uint16_t kind) {
-  for (int i = 0; i < kSectionKinds; ++i)
-    if (kKindOrder[i] == kind) return i;
-  return -1;
-}
-static_assert(KindSlot(3) == 0 && KindSlot(17) == 4 && KindSlot(7) == 5 && KindSlot(23) == 20, "kind order");
+struct KindSlots {
+  int8_t slot[24];
+  constexpr KindSlots() : slot() {
+    for (int8_t& s : slot) s = -1;
+    for (int i = 0; i < kSectionKinds; ++i) slot[kKindOrder[i]] = static_cast<int8_t>(i);
+  }
+};
+constexpr KindSlots kKindSlots;
+constexpr int KindSlot(uint16_t kind) { return kind < 24 ? kKindSlots.slot[kind] : -1; }
+static_assert(KindSlot(3) == 0 && KindSlot(17) == 4 && KindSlot(7) == 5 && KindSlot(23) == 20 && KindSlot(2) == -1 &&
+                  KindSlot(24) == -1 && KindSlot(0xFFFF) == -1,
+              "kind order");
 
 // Value types of value fields.
 enum : uint8_t {

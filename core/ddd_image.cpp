@@ -27,6 +27,13 @@ static int64_t EntryBytes(DddCursor& c, int key) {
   return c.pos;
 }
 
+// The key of entry i of a section (i below its present count).
+static uint16_t EntryKey(const DddSection& s, uint16_t i) {
+  uint16_t key = 0;
+  s.entries.U16(static_cast<size_t>(i) * kSectionEntry + 1, key);
+  return key;
+}
+
 int ddd_BuildIndex(DddImage* image) {
   DddIndex* index = new (std::nothrow) DddIndex();
   if (!index) return DDD_ENOMEM;
@@ -50,6 +57,7 @@ int ddd_BuildIndex(DddImage* image) {
   index->sectionIndexReadable = file.U32(kOffEntries, entry0) &&
                                 static_cast<uint64_t>(kOffEntry1) + entry0 + kSectionIndexSize <= length;
   if (index->sectionIndexReadable) at = static_cast<uint64_t>(kOffEntry1) + entry0;
+  size_t unsorted = 0;
   for (int slot = 0; slot < kSectionKinds; ++slot) {
     DddSection& s = index->sections[slot];
     s = DddSection{};
@@ -61,62 +69,77 @@ int ddd_BuildIndex(DddImage* image) {
     file.U16(static_cast<size_t>(offset) + 4, count);
     s.readable = true;
     s.count = count;
-    uint64_t first = static_cast<uint64_t>(offset) + kSectionHead;
-    uint64_t fit = (length - first) / kSectionEntry;
-    s.present = static_cast<uint16_t>(std::min<uint64_t>(count, fit));
-    if (!s.present) continue;
-    s.entries = ddd_NewArray<DddSectionEntry>(s.present);
-    s.byKey = ddd_NewArray<uint16_t>(s.present);
-    if (!s.entries || !s.byKey) return DDD_ENOMEM;
-    for (uint16_t i = 0; i < s.present; ++i) {
-      size_t e = static_cast<size_t>(first + static_cast<uint64_t>(i) * kSectionEntry);
-      file.U8(e, s.entries[i].file);
-      file.U16(e + 1, s.entries[i].key);
-      file.U32(e + 3, s.entries[i].offset);
-      s.byKey[i] = i;
-    }
-    DddSectionEntry* entries = s.entries;
+    const uint64_t first = static_cast<uint64_t>(offset) + kSectionHead;
+    s.entries = file.Sub(static_cast<size_t>(first), static_cast<size_t>(length - first));
+    s.present = static_cast<uint16_t>(std::min<uint64_t>(count, (length - first) / kSectionEntry));
+    // Sections whose keys ascend (as the DDD writer lays them out) are
+    // searched in the file's bytes; the others through a list sorted by key.
+    s.sorted = true;
+    for (uint16_t i = 1; i < s.present && s.sorted; ++i) s.sorted = EntryKey(s, i - 1) <= EntryKey(s, i);
+    if (!s.sorted) unsorted += s.present;
+  }
+  if (!unsorted) return DDD_OK;
+  index->byKey = ddd_NewArray<uint16_t>(unsorted);
+  if (!index->byKey) return DDD_ENOMEM;
+  size_t used = 0;
+  for (DddSection& s : index->sections) {
+    if (!s.present || s.sorted) continue;
+    s.byKey = index->byKey + used;
+    used += s.present;
+    for (uint16_t i = 0; i < s.present; ++i) s.byKey[i] = i;
+    const DddSection* section = &s;
     std::stable_sort(s.byKey, s.byKey + s.present,
-                     [entries](uint16_t a, uint16_t b) { return entries[a].key < entries[b].key; });
+                     [section](uint16_t a, uint16_t b) { return EntryKey(*section, a) < EntryKey(*section, b); });
   }
   return DDD_OK;
 }
 
 void ddd_FreeIndex(DddImage* image) {
   if (!image->index) return;
-  for (DddSection& s : image->index->sections) {
-    delete[] s.entries;
-    delete[] s.byKey;
-  }
+  delete[] image->index->byKey;
   delete image->index;
   image->index = nullptr;
 }
 
-static const DddSection* SectionOf(const DddImage* image, uint16_t kind) {
-  int slot = KindSlot(kind);
+static const DddSection* SectionOf(const DddImage* image, int slot) {
   if (slot < 0 || !ddd_IsLoaded(image) || !image->index || !image->index->sectionIndexReadable) return nullptr;
   const DddSection* s = &image->index->sections[slot];
   return s->readable ? s : nullptr;
 }
 
-static int Resolve(const DddSectionEntry& e, const DddImage* main, const DddImage* linked, DddLocation* out) {
-  const DddImage* target = e.file == kFileMain ? main : linked;
+// Entry i of a section (below its present count) names its record's file and offset.
+static int Resolve(const DddSection& s, uint16_t i, const DddImage* main, const DddImage* linked,
+                   DddLocation* out) {
+  const size_t at = static_cast<size_t>(i) * kSectionEntry;
+  uint8_t file = 0;
+  uint32_t offset = 0;
+  s.entries.U8(at, file);
+  s.entries.U32(at + 3, offset);
+  const DddImage* target = file == kFileMain ? main : linked;
   if (!ddd_IsLoaded(target)) return DDD_EBAD;
   out->image = target;
-  out->file = e.file;
-  out->offset = e.offset;
+  out->file = file;
+  out->offset = offset;
   return DDD_OK;
 }
 
 int ddd_LocateByKey(const DddImage* sections, const DddImage* main, const DddImage* linked, uint16_t kind,
                     uint16_t key, DddLocation* out) {
-  if (KindSlot(kind) < 0) return DDD_ENOTFOUND;
-  const DddSection* s = SectionOf(sections, kind);
+  const int slot = KindSlot(kind);
+  if (slot < 0) return DDD_ENOTFOUND;
+  const DddSection* s = SectionOf(sections, slot);
   if (!s) return DDD_EBAD;
-  const uint16_t* end = s->byKey + s->present;
-  const uint16_t* it = std::lower_bound(static_cast<const uint16_t*>(s->byKey), end, key,
-                                        [s](uint16_t i, uint16_t k) { return s->entries[i].key < k; });
-  if (it != end && s->entries[*it].key == key) return Resolve(s->entries[*it], main, linked, out);
+  // The first entry with the key, as a scan in ordinal order finds it.
+  uint16_t lo = 0, hi = s->present;
+  while (lo < hi) {
+    const uint16_t mid = static_cast<uint16_t>(lo + (hi - lo) / 2);
+    if (EntryKey(*s, s->sorted ? mid : s->byKey[mid]) < key) lo = static_cast<uint16_t>(mid + 1);
+    else hi = mid;
+  }
+  if (lo < s->present) {
+    const uint16_t i = s->sorted ? lo : s->byKey[lo];
+    if (EntryKey(*s, i) == key) return Resolve(*s, i, main, linked, out);
+  }
   // A scan would have run into the entries that lie beyond the file's end.
   return s->present < s->count ? DDD_EBAD : DDD_ENOTFOUND;
 }
@@ -124,25 +147,26 @@ int ddd_LocateByKey(const DddImage* sections, const DddImage* main, const DddIma
 int ddd_LocateByOrdinal(const DddImage* sections, const DddImage* main, const DddImage* linked, uint16_t kind,
                         uint32_t ordinal, DddLocation* out) {
   if (ordinal == 0) return DDD_EBAD;
-  if (KindSlot(kind) < 0) return DDD_ENOTFOUND;
-  const DddSection* s = SectionOf(sections, kind);
+  const int slot = KindSlot(kind);
+  if (slot < 0) return DDD_ENOTFOUND;
+  const DddSection* s = SectionOf(sections, slot);
   if (!s) return DDD_EBAD;
   if (ordinal > s->count) return DDD_ENOTFOUND;
   if (ordinal > s->present) return DDD_EBAD;
-  return Resolve(s->entries[ordinal - 1], main, linked, out);
+  return Resolve(*s, static_cast<uint16_t>(ordinal - 1), main, linked, out);
 }
 
 uint16_t ddd_GetRecordCount(const DddImage* image, uint16_t kind) {
-  const DddSection* s = SectionOf(image, kind);
+  const DddSection* s = SectionOf(image, KindSlot(kind));
   return s ? s->count : 0;
 }
 
 // ---- loading ----
 
-int ddd_LoadCopy(const void* bytes, size_t size, DddImage* image, DddImage* owner, uint16_t file) {
+int ddd_NewCopy(size_t size, DddImage* image, DddImage* owner, uint16_t file) {
   if (!image) return DDD_EBAD;
   *image = DddImage{};
-  if ((!bytes && size) || size > 0xFFFFFFFFu) return DDD_EBAD;
+  if (size > 0xFFFFFFFFu) return DDD_EBAD;
   if (owner) {
     image->owner = owner;
     image->strings = owner->strings;
@@ -156,12 +180,22 @@ int ddd_LoadCopy(const void* bytes, size_t size, DddImage* image, DddImage* owne
     ddd_Close(image);
     return DDD_ENOMEM;
   }
-  if (size) std::memcpy(image->copy, bytes, size);
   image->length = static_cast<uint32_t>(size);
   image->view = image->copy;
   image->loaded = 1;
   image->file = file;
   return DDD_OK;
+}
+
+int ddd_LoadCopy(const void* bytes, size_t size, DddImage* image, DddImage* owner, uint16_t file) {
+  if (!image) return DDD_EBAD;
+  if (!bytes && size) {
+    *image = DddImage{};
+    return DDD_EBAD;
+  }
+  const int status = ddd_NewCopy(size, image, owner, file);
+  if (status == DDD_OK && size) std::memcpy(image->copy, bytes, size);
+  return status;
 }
 
 int ddd_LoadImageFromBytes(const void* bytes, size_t size, DddImage* image, DddImage* owner, uint16_t file) {

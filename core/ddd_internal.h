@@ -50,18 +50,15 @@ struct DddCursor {
   }
 };
 
-// Section of one kind as found at load.
-struct DddSectionEntry {
-  uint8_t file;
-  uint16_t key;
-  uint32_t offset;
-};
+// Section of one kind as found at load. Its entries (7 bytes each: u8
+// file, u16 key, u32 offset) are read where they stand in the image's copy.
 struct DddSection {
-  bool readable;             // the section's head lies in the file
-  uint16_t count;            // the count the file states
-  uint16_t present;          // entries that lie wholly in the file (the first ones)
-  DddSectionEntry* entries;  // in ordinal order
-  uint16_t* byKey;           // indexes into entries, sorted by key, first occurrence first
+  bool readable;       // the section's head lies in the file
+  uint16_t count;      // the count the file states
+  uint16_t present;    // entries that lie wholly in the file (the first ones)
+  bool sorted;         // keys ascend in ordinal order
+  ByteSpan entries;    // from the first entry to the end of the file
+  uint16_t* byKey;     // unsorted sections: entry numbers sorted by key, first occurrence first
 };
 
 struct DddIndex {
@@ -70,8 +67,11 @@ struct DddIndex {
   int64_t entryStart[ddd_format::kEntryCount + 1];
   bool sectionIndexReadable;
   DddSection sections[ddd_format::kSectionKinds];
+  uint16_t* byKey;  // every unsorted section's list, one block
 };
 
+// A new image with a private copy of `size` bytes, not yet filled (no index, no header check).
+int ddd_NewCopy(size_t size, DddImage* image, DddImage* owner, uint16_t file);
 // Copies bytes into a new image (no index, no header check).
 int ddd_LoadCopy(const void* bytes, size_t size, DddImage* image, DddImage* owner, uint16_t file);
 // Builds the index of a loaded image (entries, section index, sections).

@@ -8,6 +8,31 @@
 
 using namespace ddd_format;
 
+namespace {
+
+// A file up to this size is read straight into its private copy: one copy,
+// and none of the cost of setting up and tearing down a mapping. A larger
+// file is mapped and copied from the view.
+constexpr DWORD kReadWholeLimit = 1u << 20;
+
+int ReadWhole(HANDLE file, DWORD size, DddImage* image, DddImage* owner, uint16_t kind) {
+  int status = ddd_NewCopy(size, image, owner, kind);
+  if (status != DDD_OK) return status;
+  DWORD read = 0;
+  if (!ReadFile(file, image->copy, size, &read, nullptr) || read != size) status = DDD_EBAD;
+  return status;
+}
+
+int CopyMapped(HANDLE file, DWORD size, DddImage* image, DddImage* owner, uint16_t kind) {
+  void* view = sys_MapOpenFile(file);
+  if (!view) return DDD_EBAD;
+  const int status = ddd_LoadCopy(view, size, image, owner, kind);
+  UnmapViewOfFile(view);
+  return status;
+}
+
+}  // namespace
+
 int ddd_LoadImage(const WCHAR* path, DddImage* image, DddImage* owner) {
   if (!image) return DDD_EBAD;
   *image = DddImage{};
@@ -16,11 +41,13 @@ int ddd_LoadImage(const WCHAR* path, DddImage* image, DddImage* owner) {
   {
     // The file is held only while it is copied.
     ModuleLock lock(LOCK_DDD);
-    void* view = nullptr;
     DWORD size = 0;
-    if (sys_MapFileReadOnly(path, &view, &size)) {
-      status = ddd_LoadCopy(view, size, image, owner, owner ? kFileLinked : kFileMain);
-      UnmapViewOfFile(view);
+    HANDLE file = sys_OpenFileForRead(path, &size);
+    if (file != INVALID_HANDLE_VALUE) {
+      const uint16_t kind = owner ? kFileLinked : kFileMain;
+      status = size <= kReadWholeLimit ? ReadWhole(file, size, image, owner, kind)
+                                       : CopyMapped(file, size, image, owner, kind);
+      CloseHandle(file);
     }
   }
   if (status == DDD_OK) status = ddd_BuildIndex(image);

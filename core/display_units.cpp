@@ -22,14 +22,14 @@ uint32_t StepBase(uint16_t id) {
   return kBases[(id - 392) % 3];
 }
 
+// The stored value of a display step, or -1 when it does not fit 32 bits.
 int64_t StepToStored(uint16_t id, int32_t step) {
   const uint64_t base = StepBase(id);
   if (step < -3) return static_cast<int64_t>(base / 2);
-  // A step far beyond any stored value would shift past 64 bits: the result
-  // is capped at the largest 32-bit value instead.
   const int64_t exponent = static_cast<int64_t>(step) + 3;
-  if (exponent >= 32) return 0xFFFFFFFFll;
-  return Clamp(static_cast<int64_t>(base << exponent), 0, 0xFFFFFFFFll);
+  if (exponent >= 32) return -1;
+  const uint64_t stored = base << exponent;
+  return stored > 0xFFFFFFFFull ? -1 : static_cast<int64_t>(stored);
 }
 
 int32_t StoredToStep(uint16_t id, uint32_t stored) {
@@ -76,6 +76,8 @@ int uiu_ConvertItemValue(int direction, uint16_t functionId, uint16_t valueType,
   if (IsStepItem(functionId)) {
     result = direction == UNIT_TO_STORED ? StepToStored(functionId, static_cast<int32_t>(v))
                                          : StoredToStep(functionId, static_cast<uint32_t>(v));
+    // A step whose stored value needs more than 32 bits is refused, not cut.
+    if (direction == UNIT_TO_STORED && result < 0) return -1;
   } else if (direction == UNIT_TO_DISPLAY) {
     result = v / 10;  // truncates toward zero
   } else {

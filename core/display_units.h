@@ -21,7 +21,9 @@ enum : int { UNIT_TO_STORED = 1, UNIT_TO_DISPLAY = 2 };
 // Converts a value between its stored and displayed form. Items 392-403 and
 // 1856 are read and written as 32-bit values, all others as signed 16-bit.
 // 1 when converted; 0 for an item that needs no conversion (the caller keeps
-// the value as it is), a null pointer or an unknown direction.
+// the value as it is), a null pointer or an unknown direction; -1 when a
+// display step of items 392-403 gives a stored value beyond 32 bits (the
+// value is refused; out is left alone).
 int uiu_ConvertItemValue(int direction, uint16_t functionId, uint16_t valueType, const void* value, void* out);
 
 // A length in tenths of a millimetre as hundredths of an inch; clamped to

@@ -236,13 +236,21 @@ DmeRules* dme_Load(const WCHAR* path, int n) {
   if (dme_Create(&rules) != 1) return nullptr;
   WCHAR name[32];
   wsprintfW(name, TEXT("%s,%d"), TEXT("DME"), n);
-  if (!cfg_HasSection(path, name)) return rules;
-  WCHAR* section = cfg_ReadSection(path, name);
-  rules->sectionPresent = 1;
-  if (!section) return rules;
-  for (int r = 0; r < kDmeRowCount; ++r) ReadRow(&rules->rows[r], kRows[r], section);
-  int32_t mode = 0;
-  if (LastNumber(section, TEXT("formdb"), TEXT("mode"), &mode)) rules->formdbMode = static_cast<uint8_t>(mode);
+  // The section is read into containers: running out of memory gives all back.
+  WCHAR* section = nullptr;
+  try {
+    if (!cfg_HasSection(path, name)) return rules;
+    section = cfg_ReadSection(path, name);
+    rules->sectionPresent = 1;
+    if (!section) return rules;
+    for (int r = 0; r < kDmeRowCount; ++r) ReadRow(&rules->rows[r], kRows[r], section);
+    int32_t mode = 0;
+    if (LastNumber(section, TEXT("formdb"), TEXT("mode"), &mode)) rules->formdbMode = static_cast<uint8_t>(mode);
+  } catch (...) {
+    if (section) GlobalFree(section);
+    dme_Free(rules);
+    throw;
+  }
   GlobalFree(section);
   return rules;
 }

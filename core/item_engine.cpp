@@ -2,6 +2,7 @@
 // packing rules of the stored format and the values a change drags along.
 #include "core/item_engine.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/item_table_index.h"
@@ -16,45 +17,54 @@ constexpr uint16_t kModelNameId = 259;
 constexpr uint32_t kModelNameCap = 62;
 constexpr uint32_t kRecordLength = 92;
 
-uint32_t TypeSize(uint16_t type) {
-  switch (type) {
-    case DDMTYPE_STRING:
-    case DDMTYPE_LOGFONT:
-      return sizeof(void*);
-    default:
-      return ddm_NumericTypeSize(type);
-  }
-}
-
-bool IsBitFlag(uint16_t id, uint16_t* first) {
-  if (id >= 1281 && id <= 1376) {
-    *first = 1281;
-  } else if (id >= 4097 && id <= 4160) {
-    *first = 4097;
-  } else if (id >= 4609 && id <= 4640) {
-    *first = 4609;
-  } else {
-    return false;
-  }
-  return true;
-}
+constexpr uint32_t TypeSize(uint16_t type) { return ItemTypeSize(type); }
 
 uint32_t BitMask(uint16_t id) {
-  uint16_t first = 0;
-  if (!IsBitFlag(id, &first)) return 0;
+  uint16_t first;
+  if (id >= 1281 && id <= 1376) first = 1281;
+  else if (id >= 4097 && id <= 4160) first = 4097;
+  else if (id >= 4609 && id <= 4640) first = 4609;
+  else return 0;
   return 1u << ((id - first) % 32);
 }
 
-// Byte j (0..2) of a packed word for IDs 392-403.
-int PackedByte(uint16_t id) { return id >= 392 && id <= 403 ? (id - 392) % 3 : -1; }
+// Little-endian numbers of up to 4 bytes (a larger size takes 4). On a
+// little-endian host the bytes are the number's own.
+constexpr bool kLittleHost = std::endian::native == std::endian::little;
 
-uint32_t LoadLE(const BYTE* p, uint32_t size) {
+inline uint32_t LoadLE(const BYTE* p, uint32_t size) {
+  if (size > 4) size = 4;
   uint32_t v = 0;
-  for (uint32_t i = 0; i < size && i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+  if constexpr (kLittleHost) {
+    switch (size) {
+      case 1: return p[0];
+      case 2: {
+        uint16_t h;
+        std::memcpy(&h, p, 2);
+        return h;
+      }
+      case 4: std::memcpy(&v, p, 4); return v;
+      default: break;
+    }
+  }
+  for (uint32_t i = 0; i < size; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
   return v;
 }
-void StoreLE(BYTE* p, uint32_t size, uint32_t v) {
-  for (uint32_t i = 0; i < size && i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
+inline void StoreLE(BYTE* p, uint32_t size, uint32_t v) {
+  if (size > 4) size = 4;
+  if constexpr (kLittleHost) {
+    switch (size) {
+      case 1: p[0] = static_cast<BYTE>(v); return;
+      case 2: {
+        const uint16_t h = static_cast<uint16_t>(v);
+        std::memcpy(p, &h, 2);
+        return;
+      }
+      case 4: std::memcpy(p, &v, 4); return;
+      default: break;
+    }
+  }
+  for (uint32_t i = 0; i < size; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
 // Characters before the first NUL, reading at most `limitUnits` code units.
@@ -65,54 +75,28 @@ uint32_t BoundedLength(const BYTE* text, uint32_t limitUnits) {
 }
 
 struct Found {
-  const ItemEntry* entry;
-  uint16_t area;
+  const ItemCell* c;
   BYTE* cell;
 };
 
-uint16_t Find(uint16_t id, SettingsBuffer* settings, DeviceBuffer* device, Found* found) {
+// A bounds-checked look into the index, then the cell's buffer.
+inline uint16_t Find(uint16_t id, SettingsBuffer* settings, DeviceBuffer* device, Found* found) {
   if (id >= kItemIndexLimit) return ITEM_ENORANGE;
-  const ItemIndexSlot slot = g_itemIndex[id];
-  if (!slot.row) return ITEM_ENORANGE;
-  const ItemRange& range = g_itemRanges[slot.row - 1];
-  if (!slot.entry) return ITEM_ENOTLISTED;
-  const ItemEntry* entry = &range.entries[slot.entry - 1];
-  BYTE* base = nullptr;
-  switch (range.area) {
-    case AREA_DEVMODE:
-      base = settings ? settings->bytes : nullptr;
-      break;
-    case AREA_NDEV:
-      base = settings ? settings->bytes + kNdevOffset : nullptr;
-      break;
-    default:
-      base = device ? device->bytes : nullptr;
-      break;
-  }
-  if (!base || !TypeSize(entry->storedType)) return ITEM_ENOTLISTED;
-  found->entry = entry;
-  found->area = range.area;
-  found->cell = base + entry->offset;
+  const uint16_t slot = g_itemCellIndex[id];
+  if (slot == kIndexNoRow) return ITEM_ENORANGE;
+  if (slot == kIndexNotListed) return ITEM_ENOTLISTED;
+  const ItemCell& c = g_itemCells[slot - 1u];
+  BYTE* base = c.area == AREA_DEVICE ? (device ? device->bytes : nullptr) : (settings ? settings->bytes : nullptr);
+  if (!base) return ITEM_ENOTLISTED;
+  found->c = &c;
+  found->cell = base + c.bufferOffset;
   return ITEM_OK;
 }
 
 }  // namespace
 
 uint32_t ddm_NumericTypeSize(uint16_t type) {
-  switch (type) {
-    case DDMTYPE_BOOL:
-    case DDMTYPE_LONG:
-    case DDMTYPE_DWORD:
-    case DDMTYPE_INT:
-      return 4;
-    case DDMTYPE_SHORT:
-    case DDMTYPE_WORD:
-      return 2;
-    case DDMTYPE_BYTE:
-      return 1;
-    default:
-      return 0;
-  }
+  return type == DDMTYPE_STRING || type == DDMTYPE_LOGFONT ? 0 : TypeSize(type);
 }
 
 int dma_GetTypeSize(uint16_t functionId, uint16_t type, uint32_t* size) {
@@ -135,13 +119,13 @@ uint16_t dma_LookupItem(uint16_t functionId, uint16_t* storedType, uint16_t* pre
   Found f{};
   const uint16_t rc = Find(functionId, settings, device, &f);
   if (rc) return rc;
-  if (storedType) *storedType = f.entry->storedType;
-  if (presentedType) *presentedType = f.entry->presentedType;
-  if (typeSize) *typeSize = TypeSize(f.entry->storedType);
-  if (cellSize) *cellSize = f.entry->cellSize;
+  if (storedType) *storedType = f.c->storedType;
+  if (presentedType) *presentedType = f.c->presentedType;
+  if (typeSize) *typeSize = TypeSize(f.c->storedType);
+  if (cellSize) *cellSize = f.c->cellSize;
   if (cell) *cell = f.cell;
-  if (offset) *offset = f.entry->offset;
-  if (area) *area = f.area;
+  if (offset) *offset = f.c->areaOffset;
+  if (area) *area = f.c->area;
   return ITEM_OK;
 }
 
@@ -151,140 +135,109 @@ uint16_t dma_GetValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffe
   Found f{};
   const uint16_t rc = Find(functionId, settings, device, &f);
   if (rc) return rc;
-  const ItemEntry& e = *f.entry;
+  const ItemCell& c = *f.c;
 
-  if (functionId == kEscapementId &&
-      LoadLE(settings->bytes + kEscapementAt, 4) != LoadLE(settings->bytes + kOrientationAt, 4)) {
-    return ITEM_ENOTLISTED;
+  // The value cell: cleared, then the value's bytes over it (numbers zero-extended).
+  BYTE* const out = static_cast<BYTE*>(value);
+  uint32_t number = 0;
+  uint32_t reportedLength = c.reportedLength;
+  switch (c.access) {
+    case kAccessNumber:
+    case kAccessPacked:
+      number = LoadLE(f.cell, 4) & c.mask;
+      break;
+    case kAccessQuality: {
+      // An addition of the two signed halves: a negative Y resolution borrows from the upper half.
+      const int16_t quality = static_cast<int16_t>(LoadLE(f.cell, 2));
+      const int16_t yres = static_cast<int16_t>(LoadLE(settings->bytes + 96, 2));
+      number = (static_cast<uint32_t>(static_cast<uint16_t>(quality)) << 16) +
+               static_cast<uint32_t>(static_cast<int32_t>(yres));
+      break;
+    }
+    case kAccessAngle:
+      if (LoadLE(settings->bytes + kEscapementAt, 4) != LoadLE(settings->bytes + kOrientationAt, 4))
+        return ITEM_ENOTLISTED;
+      number = LoadLE(f.cell, 4) & c.mask;
+      break;
+    case kAccessBit:
+      number = (LoadLE(f.cell, 4) & c.mask) != 0;
+      break;
+    case kAccessBitInverted:
+      number = (LoadLE(f.cell, 4) & c.mask) == 0;
+      break;
+    default: {  // strings and records: their offset within the area, pointer-sized
+      const uintptr_t at = c.areaOffset;
+      std::memset(out, 0, 8);
+      std::memcpy(out, &at, sizeof at);
+      if (c.access == kAccessString) {
+        // Counted within the cell: an unterminated string reports its cell, never more.
+        const uint32_t n = BoundedLength(f.cell, c.cellSize / 2u);
+        reportedLength = 2 * n + 2 <= c.cellSize ? 2 * n + 2 : c.cellSize;
+      }
+      break;
+    }
   }
-
-  BYTE source[8] = {};
-  uint32_t sourceSize = TypeSize(e.storedType);
-  uint32_t reportedLength;
-  const uint16_t reportedType = e.presentedType ? e.presentedType : e.storedType;
-  const uint32_t mask = BitMask(functionId);
-  const int packed = PackedByte(functionId);
-
-  if (functionId == 14) {
-    // An addition of the two signed halves: a negative Y resolution borrows from the upper half.
-    const int16_t quality = static_cast<int16_t>(LoadLE(f.cell, 2));
-    const int16_t yres = static_cast<int16_t>(LoadLE(settings->bytes + 96, 2));
-    const uint32_t v = (static_cast<uint32_t>(static_cast<uint16_t>(quality)) << 16) +
-                       static_cast<uint32_t>(static_cast<int32_t>(yres));
-    StoreLE(source, 4, v);
-  } else if (packed >= 0) {
-    StoreLE(source, 4, LoadLE(f.cell, 4) & (0xFFu << (8 * packed)));
-  } else if (mask) {
-    const bool set = (LoadLE(f.cell, 4) & mask) != 0;
-    StoreLE(source, 4, functionId == 1284 ? !set : set);
-    sourceSize = 4;
-  } else if (e.storedType == DDMTYPE_STRING || e.storedType == DDMTYPE_LOGFONT) {
-    const uintptr_t at = static_cast<uintptr_t>(e.offset);
-    std::memcpy(source, &at, sizeof at);
-  } else {
-    std::memcpy(source, f.cell, sourceSize);
+  if (c.access <= kAccessPacked) {
+    if constexpr (kLittleHost) {
+      const uint64_t cell = number;
+      std::memcpy(out, &cell, 8);
+    } else {
+      StoreLE(out, 4, number);
+      StoreLE(out + 4, 4, 0);
+    }
   }
-
-  if (e.storedType == DDMTYPE_STRING) {
-    // Counted within the cell: an unterminated string reports its cell, never more.
-    const uint32_t n = BoundedLength(f.cell, e.cellSize / 2);
-    reportedLength = 2 * n + 2 <= e.cellSize ? 2 * n + 2 : e.cellSize;
-  } else if (e.storedType == DDMTYPE_LOGFONT) {
-    reportedLength = kRecordLength;
-  } else {
-    reportedLength = TypeSize(reportedType);
-  }
-
-  std::memset(value, 0, 8);
-  std::memcpy(value, source, sourceSize < 8 ? sourceSize : 8);
-  *type = reportedType;
+  *type = c.reportedType;
   *length = reportedLength;
-  if (area) *area = f.area;
+  if (area) *area = c.area;
   return ITEM_OK;
 }
 
-uint16_t dma_SetValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, uint16_t type,
-                      int32_t length, const void* value) {
-  if (!value) return ITEM_ENOTLISTED;
-  Found f{};
-  const uint16_t rc = Find(functionId, settings, device, &f);
-  if (rc) return rc;
-  const ItemEntry& e = *f.entry;
-  const uint32_t mask = BitMask(functionId);
-  const int packed = PackedByte(functionId);
-  if (mask && !e.presentedType) length = 4;
+namespace {
 
-  const BYTE* data = nullptr;  // strings and records: the caller's data
+// A string or record set: the data the value points to, checked against the
+// cell and the declared length; the model name keeps its cap of 62 bytes
+// without the usual length checks, but only a string is taken.
+uint16_t SetData(uint16_t functionId, const ItemCell& e, BYTE* cell, uint16_t type, int32_t length,
+                 const void* value) {
+  const BYTE* data = nullptr;
   uint32_t copyLength = 0;
-  uint32_t given = 0;          // numbers: the given value
-
   if (functionId == kModelNameId) {
-    // The model name keeps its cap of 62 bytes without the usual length checks,
-    // but only a string is taken.
     if (type != DDMTYPE_STRING) return ITEM_ETYPE;
     std::memcpy(&data, value, sizeof data);
     if (!data) return ITEM_ENOTLISTED;
     copyLength = 2 * BoundedLength(data, e.cellSize / 2) + 2;
     if (copyLength >= 64) copyLength = kModelNameCap;
-  } else {
-    uint32_t expected;
-    if (type == e.storedType) {
-      expected = TypeSize(e.storedType);
-    } else if (e.presentedType && type == e.presentedType) {
-      expected = TypeSize(e.presentedType);
-    } else {
-      return ITEM_ETYPE;
-    }
-    if (type == DDMTYPE_STRING) {
-      std::memcpy(&data, value, sizeof data);
-      if (!data) return ITEM_ENOTLISTED;
-      if (!e.presentedType) {
-        if (length > static_cast<int32_t>(e.cellSize)) return ITEM_EFIT;
-        // Count within both the cell and the declared length: the caller's
-        // text is never read beyond what it declared.
-        const uint32_t limit = (length > 0 ? static_cast<uint32_t>(length) : 0) / 2;
-        const uint32_t n = BoundedLength(data, limit < e.cellSize / 2 ? limit : e.cellSize / 2);
-        if (2 * n + 2 > e.cellSize) return ITEM_EFIT;
-        if (length < static_cast<int32_t>(2 * n + 2)) return ITEM_EFIT;
-        copyLength = 2 * n + 2;
-      } else {
-        copyLength = 2 * BoundedLength(data, e.cellSize / 2) + 2;
-        if (copyLength > e.cellSize) return ITEM_EFIT;
-      }
-    } else if (type == DDMTYPE_LOGFONT) {
-      std::memcpy(&data, value, sizeof data);
-      if (!data) return ITEM_ENOTLISTED;
-      if (!e.presentedType && length > static_cast<int32_t>(e.cellSize)) return ITEM_EFIT;
-      copyLength = e.cellSize;
-    } else {
-      if (length != static_cast<int32_t>(expected)) return ITEM_ELENGTH;
-      given = LoadLE(static_cast<const BYTE*>(value), expected);
-      copyLength = TypeSize(e.storedType);
-    }
+  } else if (type != e.storedType) {
+    return ITEM_ETYPE;  // strings and records have no presented type
+  } else if (type == DDMTYPE_STRING) {
+    std::memcpy(&data, value, sizeof data);
+    if (!data) return ITEM_ENOTLISTED;
+    if (length > static_cast<int32_t>(e.cellSize)) return ITEM_EFIT;
+    // Count within both the cell and the declared length: the caller's
+    // text is never read beyond what it declared.
+    const uint32_t limit = (length > 0 ? static_cast<uint32_t>(length) : 0) / 2;
+    const uint32_t n = BoundedLength(data, limit < e.cellSize / 2u ? limit : e.cellSize / 2u);
+    if (2 * n + 2 > e.cellSize) return ITEM_EFIT;
+    if (length < static_cast<int32_t>(2 * n + 2)) return ITEM_EFIT;
+    copyLength = 2 * n + 2;
+  } else {  // a record, copied whole
+    std::memcpy(&data, value, sizeof data);
+    if (!data) return ITEM_ENOTLISTED;
+    if (length > static_cast<int32_t>(e.cellSize)) return ITEM_EFIT;
+    copyLength = e.cellSize;
   }
+  std::memcpy(cell, data, copyLength);
+  return ITEM_OK;
+}
 
-  if (data) {
-    std::memcpy(f.cell, data, copyLength);
-  } else if (functionId == 14) {
-    StoreLE(f.cell, 2, given >> 16);
-    StoreLE(settings->bytes + 96, 2, given & 0xFFFF);
-  } else if (packed >= 0) {
-    const uint32_t byteMask = 0xFFu << (8 * packed);
-    StoreLE(f.cell, 4, (LoadLE(f.cell, 4) & ~byteMask) | (given & byteMask));
-  } else if (mask) {
-    const bool on = functionId == 1284 ? (given & 1) == 0 : (given & 0xFF) != 0;
-    const uint32_t word = LoadLE(f.cell, 4);
-    StoreLE(f.cell, 4, on ? word | mask : word & ~mask);
-  } else {
-    StoreLE(f.cell, copyLength, given);
-  }
-
-  if (functionId == kEscapementId) std::memcpy(settings->bytes + kOrientationAt, f.cell, 4);
-  if (functionId == kEscapementId2) std::memcpy(settings->bytes + kOrientationAt2, f.cell, 4);
-
+// What a set of a number drags along: the mirrored angle of each font and
+// the finishing values that follow a finishing setting.
+uint16_t SetFollowers(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, const BYTE* cell) {
+  if (functionId == kEscapementId) std::memcpy(settings->bytes + kOrientationAt, cell, 4);
+  if (functionId == kEscapementId2) std::memcpy(settings->bytes + kOrientationAt2, cell, 4);
   if (functionId == 267) {
     uint16_t cls = 0;
-    if (ddm_GetFinishingClass(static_cast<uint16_t>(LoadLE(f.cell, 1)), &cls)) return ITEM_ENOTLISTED;
+    if (ddm_GetFinishingClass(static_cast<uint16_t>(LoadLE(cell, 1)), &cls)) return ITEM_ENOTLISTED;
     return dma_SetValue(325, settings, device, DDMTYPE_WORD, 2, &cls);
   }
   if (functionId == 320 || functionId == 341) {
@@ -297,11 +250,61 @@ uint16_t dma_SetValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffe
     FinishingQuery q{};
     q.orientation = static_cast<uint16_t>(LoadLE(orientation, 2));
     q.feed = static_cast<uint16_t>(LoadLE(feed, 2));
-    q.pagePosition = static_cast<uint16_t>(LoadLE(f.cell, 1));
+    q.pagePosition = static_cast<uint16_t>(LoadLE(cell, 1));
     uint16_t code = 0;
     if (ddm_MapFinishingToDevice(functionId, &q, &code)) return ITEM_ENOTLISTED;
     return dma_SetValue(functionId == 320 ? 326 : 344, settings, device, DDMTYPE_WORD, 2, &code);
   }
+  return ITEM_OK;
+}
+
+}  // namespace
+
+uint16_t dma_SetValue(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, uint16_t type,
+                      int32_t length, const void* value) {
+  if (!value) return ITEM_ENOTLISTED;
+  Found f{};
+  const uint16_t rc = Find(functionId, settings, device, &f);
+  if (rc) return rc;
+  const ItemCell& e = *f.c;
+  if (e.access >= kAccessString) return SetData(functionId, e, f.cell, type, length, value);
+
+  // Numbers: the given type is the stored or the presented one, and the
+  // length its size (a bit flag without a presented type takes 4 whatever
+  // the caller passed).
+  const bool bit = e.access == kAccessBit || e.access == kAccessBitInverted;
+  if (bit && !e.presentedType) length = 4;
+  uint32_t expected;
+  if (type == e.storedType) {
+    expected = e.storedSize;
+  } else if (e.presentedType && type == e.presentedType) {
+    expected = TypeSize(e.presentedType);
+  } else {
+    return ITEM_ETYPE;
+  }
+  if (length != static_cast<int32_t>(expected)) return ITEM_ELENGTH;
+  const uint32_t given = LoadLE(static_cast<const BYTE*>(value), expected);
+
+  switch (e.access) {
+    case kAccessQuality:
+      StoreLE(f.cell, 2, given >> 16);
+      StoreLE(settings->bytes + 96, 2, given & 0xFFFF);
+      break;
+    case kAccessPacked:
+      StoreLE(f.cell, 4, (LoadLE(f.cell, 4) & ~e.mask) | (given & e.mask));
+      break;
+    case kAccessBit:
+    case kAccessBitInverted: {
+      const bool on = e.access == kAccessBitInverted ? (given & 1) == 0 : (given & 0xFF) != 0;
+      const uint32_t word = LoadLE(f.cell, 4);
+      StoreLE(f.cell, 4, on ? word | e.mask : word & ~e.mask);
+      break;
+    }
+    default:
+      StoreLE(f.cell, e.storedSize, given);
+      break;
+  }
+  if (e.follows) return SetFollowers(functionId, settings, device, f.cell);
   return ITEM_OK;
 }
 

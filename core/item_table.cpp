@@ -221,20 +221,82 @@ constexpr size_t kTotal = kList257.size() + kList304.size() + kList352.size() + 
                           kList5121.size() + kList5633.size() + kListPublic.size() - 12;
 static_assert(kTotal == kItemCount, "the item table lists 878 FunctionIDs");
 
-// Direct index: for each FunctionID up to kIndexLimit, the first range row
-// whose bounds hold it (row + 1, 0 for none) and its entry in that row
-// (entry + 1, 0 when the row does not list it).
-constexpr std::array<ItemIndexSlot, kItemIndexLimit> BuildIndex() {
-  std::array<ItemIndexSlot, kItemIndexLimit> index{};
+// The packing rule of an ID and its cell, with what get reports.
+constexpr ItemCell MakeCell(uint16_t area, const ItemEntry& e) {
+  ItemCell c{};
+  c.functionId = e.functionId;
+  c.area = static_cast<uint8_t>(area);
+  c.areaOffset = static_cast<uint16_t>(e.offset);
+  c.bufferOffset = static_cast<uint16_t>(e.offset + (area == AREA_NDEV ? kNdevOffset : 0));
+  c.cellSize = static_cast<uint16_t>(e.cellSize);
+  c.storedType = static_cast<uint8_t>(e.storedType);
+  c.presentedType = static_cast<uint8_t>(e.presentedType);
+  c.reportedType = static_cast<uint8_t>(e.presentedType ? e.presentedType : e.storedType);
+  c.storedSize = static_cast<uint8_t>(ItemTypeSize(e.storedType));
+  c.reportedLength = static_cast<uint8_t>(ItemTypeSize(c.reportedType));
+  const uint16_t id = e.functionId;
+  const uint16_t firstBit = id >= 1281 && id <= 1376   ? 1281
+                            : id >= 4097 && id <= 4160 ? 4097
+                            : id >= 4609 && id <= 4640 ? 4609
+                                                       : 0;
+  if (firstBit) {
+    c.access = id == 1284 ? kAccessBitInverted : kAccessBit;
+    c.mask = 1u << ((id - firstBit) % 32);
+    c.storedSize = 4;
+  } else if (id >= 392 && id <= 403) {
+    c.access = kAccessPacked;
+    c.mask = 0xFFu << (8 * ((id - 392) % 3));
+  } else if (e.storedType == DDMTYPE_STRING) {
+    c.access = kAccessString;
+  } else if (e.storedType == DDMTYPE_LOGFONT) {
+    c.access = kAccessRecord;
+    c.reportedLength = 92;
+  } else {
+    c.access = id == 14 ? kAccessQuality : id == 311 ? kAccessAngle : kAccessNumber;
+    c.mask = c.storedSize >= 4 ? 0xFFFFFFFFu : (1u << (8 * c.storedSize)) - 1;
+  }
+  c.follows = id == 311 || id == 364 || id == 267 || id == 320 || id == 341;
+  if (c.access >= kAccessString && e.presentedType) throw "strings and records are handed out as they are stored";
+  // Every cell lies inside its area, and its offsets fit the description.
+  const uint64_t areaSize = area == AREA_DEVMODE ? kDevmodeSize : area == AREA_NDEV ? kNdevSize : kDeviceBufferSize;
+  const uint64_t bytes = e.cellSize ? e.cellSize : ItemTypeSize(e.storedType);
+  if (e.offset + bytes > areaSize || e.cellSize > 0xFFFF) throw "a cell outside its area";
+  // Numbers are read as the 32 bits at their cell: those bits lie in the buffer.
+  const uint64_t bufferSize = area == AREA_DEVICE ? kDeviceBufferSize : kSettingsBufferSize;
+  if (c.access <= kAccessPacked && c.bufferOffset + uint64_t{4} > bufferSize) throw "a number too near the buffer's end";
+  return c;
+}
+
+// Cells row by row, entry by entry.
+constexpr std::array<ItemCell, kItemCount> BuildCells() {
+  std::array<ItemCell, kItemCount> cells{};
+  size_t n = 0;
+  for (int row = 0; row < 12; ++row)
+    for (uint16_t e = 0; kRanges[row].entries[e].functionId; ++e)
+      cells[n++] = MakeCell(kRanges[row].area, kRanges[row].entries[e]);
+  return cells;
+}
+
+// Direct index: for each FunctionID up to kItemIndexLimit, the cell of its
+// entry in the first range row whose bounds hold it (cell + 1), or why there
+// is none; exactly what a walk of the rows in order answers.
+constexpr std::array<uint16_t, kItemIndexLimit> BuildIndex() {
+  std::array<uint16_t, kItemIndexLimit> index{};
+  std::array<uint16_t, 13> firstCell{};
+  for (int row = 0; row < 12; ++row) {
+    uint16_t n = 0;
+    while (kRanges[row].entries[n].functionId) ++n;
+    firstCell[row + 1] = static_cast<uint16_t>(firstCell[row] + n);
+  }
   // Rows in reverse, so that where bounds overlapped the first row would win.
   for (int row = 11; row >= 0; --row) {
-    for (uint32_t id = kRanges[row].first; id <= kRanges[row].last; ++id) {
-      index[id].row = static_cast<uint8_t>(row + 1);
-      index[id].entry = 0;
-    }
+    for (uint32_t id = kRanges[row].first; id <= kRanges[row].last; ++id) index[id] = kIndexNotListed;
     for (uint16_t e = 0; kRanges[row].entries[e].functionId; ++e) {
-      ItemIndexSlot& slot = index[kRanges[row].entries[e].functionId];
-      if (slot.row == row + 1 && !slot.entry) slot.entry = static_cast<uint16_t>(e + 1);
+      const uint16_t id = kRanges[row].entries[e].functionId;
+      if (id < kRanges[row].first || id > kRanges[row].last) continue;
+      uint16_t& slot = index[id];
+      const bool sized = ItemTypeSize(kRanges[row].entries[e].storedType) != 0;
+      if (slot == kIndexNotListed && sized) slot = static_cast<uint16_t>(firstCell[row] + e + 1);
     }
   }
   return index;
@@ -247,4 +309,5 @@ const ItemRange g_itemRanges[13] = {
     kRanges[7], kRanges[8], kRanges[9], kRanges[10], kRanges[11], kRanges[12],
 };
 
-constinit const std::array<ItemIndexSlot, kItemIndexLimit> g_itemIndex = BuildIndex();
+constinit const std::array<ItemCell, kItemCount> g_itemCells = BuildCells();
+constinit const std::array<uint16_t, kItemIndexLimit> g_itemCellIndex = BuildIndex();

@@ -1,16 +1,23 @@
 // The keyed list shared by the settings core and the property-sheet shell.
 #include "core/keyed_list.h"
 
+namespace {
+
+// A new node before `next`, or null without memory.
+KeyedListNode* NewNode(uint64_t key, uint64_t subkey, void* data, KeyedListNode* next) {
+  KeyedListNode* node = static_cast<KeyedListNode*>(GlobalAlloc(GPTR, sizeof(KeyedListNode)));
+  if (node) *node = KeyedListNode{key, subkey, next, data};
+  return node;
+}
+
+}  // namespace
+
 KeyedList* uiu_ListCreate() { return static_cast<KeyedList*>(GlobalAlloc(GPTR, sizeof(KeyedList))); }
 
 int uiu_ListAdd(KeyedList* list, uint64_t key, uint64_t subkey, void* data) {
   if (!list || !data) return 0;
-  KeyedListNode* node = static_cast<KeyedListNode*>(GlobalAlloc(GPTR, sizeof(KeyedListNode)));
+  KeyedListNode* node = NewNode(key, subkey, data, list->head);
   if (!node) return 0;
-  node->key = key;
-  node->subkey = subkey;
-  node->data = data;
-  node->next = list->head;
   list->head = node;
   ++list->count;
   return 1;
@@ -74,4 +81,54 @@ void* uiu_ListNext(KeyedListNode* node, KeyedListNode** next) {
   if (!node) return nullptr;
   if (next) *next = node->next;
   return node->data;
+}
+
+namespace {
+
+// The node holding insertion-order entry i and its predecessor (the next newer
+// node, null for the head); null when there is no entry i.
+KeyedListNode* NodeAt(KeyedList* list, int i, KeyedListNode** newer) {
+  *newer = nullptr;
+  if (!list || i < 0 || i >= list->count) return nullptr;
+  // The head is entry count - 1; walking toward older entries counts down.
+  KeyedListNode* n = list->head;
+  for (int at = list->count - 1; n && at > i; --at) {
+    *newer = n;
+    n = n->next;
+  }
+  return n;
+}
+
+}  // namespace
+
+void* uiu_ListGetAt(KeyedList* list, int i) {
+  KeyedListNode* newer = nullptr;
+  KeyedListNode* n = NodeAt(list, i, &newer);
+  return n ? n->data : nullptr;
+}
+
+int uiu_ListRemoveAt(KeyedList* list, int i) {
+  KeyedListNode* newer = nullptr;
+  KeyedListNode* n = NodeAt(list, i, &newer);
+  if (!n) return 0;
+  if (newer)
+    newer->next = n->next;
+  else
+    list->head = n->next;
+  GlobalFree(n);
+  --list->count;
+  return 1;
+}
+
+int uiu_ListInsertAt(KeyedList* list, int i, uint64_t key, uint64_t subkey, void* data) {
+  KeyedListNode* newer = nullptr;
+  KeyedListNode* at = NodeAt(list, i, &newer);
+  if (!at || !data) return 0;
+  // The new node goes right behind entry i in the walk (older than it), so
+  // it takes index i and entry i moves up.
+  KeyedListNode* node = NewNode(key, subkey, data, at->next);
+  if (!node) return 0;
+  at->next = node;
+  ++list->count;
+  return 1;
 }

@@ -33,3 +33,14 @@ int uiu_ListCount(const KeyedList* list);
 void* uiu_ListFirst(KeyedList* list, KeyedListNode** next);
 // Data of the node, with its successor in *next; null for a null node.
 void* uiu_ListNext(KeyedListNode* node, KeyedListNode** next);
+
+// Index access counts in insertion order: index 0 is the oldest entry,
+// count - 1 the newest. Each walks from the head, so lists stay short.
+// Data of entry i, or null when i is negative or not below the count.
+void* uiu_ListGetAt(KeyedList* list, int i);
+// Unlinks and frees entry i: 1, or 0 when there is no entry i.
+int uiu_ListRemoveAt(KeyedList* list, int i);
+// Inserts a node that becomes entry i (the former entry i and the newer ones
+// move up by one): 1, or 0 when i is not below the count, the data is null or
+// memory is short. Appending as the newest is uiu_ListAdd.
+int uiu_ListInsertAt(KeyedList* list, int i, uint64_t key, uint64_t subkey, void* data);

@@ -62,14 +62,21 @@ SettingsModel* ddm_OpenFromDataFile(const WCHAR* dataFile) {
     FreeModel(model);
     return nullptr;
   }
-  model->configPath = cfg_GetModelConfigPath(model);
-  if (model->configPath) {
-    int code = 0;
-    WCHAR* name = ddm_GetModelName(model, &code);
-    model->overrides = cfg_LoadOverrides(name, model->configPath);
-    if (name) GlobalFree(name);
-    model->dme = dme_Load(model->configPath, 1);
-    trc_ReloadConfig();  // support staff may have switched the trace log on meanwhile
+  // The configuration is read into containers: a model that runs out of
+  // memory on the way is given back whole before the failure goes on.
+  try {
+    model->configPath = cfg_GetModelConfigPath(model);
+    if (model->configPath) {
+      int code = 0;
+      WCHAR* name = ddm_GetModelName(model, &code);
+      model->overrides = cfg_LoadOverrides(name, model->configPath);
+      if (name) GlobalFree(name);
+      model->dme = dme_Load(model->configPath, 1);
+      trc_ReloadConfig();  // support staff may have switched the trace log on meanwhile
+    }
+  } catch (...) {
+    FreeModel(model);
+    throw;
   }
   return model;
 }

@@ -12,18 +12,95 @@ struct SettingsModel;
 // Locale measurement systems (LOCALE_IMEASURE), and the mark of one not read.
 enum : uint32_t { MEASURE_METRIC = 0, MEASURE_US = 1, MEASURE_UNKNOWN = 0xFFFFFFFFu };
 
-// One property-sheet invocation.
+struct KeyedList;
+struct PageRuntime;
+struct MessagePair;
+struct FavoritesUiState;
+struct PictureNode;
+struct SettingsBuffer;
+struct DeviceBuffer;
+
+// Sheet flags: what kind of sheet, and how it was opened.
+enum : uint16_t {
+  SHEET_DOCUMENT = 0x01,
+  SHEET_DEVICE = 0x02,
+  SHEET_USER_DEFAULT = 0x10,
+  SHEET_APPLICATION = 0x20,
+};
+
+// Tooltip windows the state keeps: one for the sheet's tabs, one for dialogs.
+enum : int { TOOLTIP_TABS = 0, TOOLTIP_DIALOGS = 1 };
+
+// Summary text of the main pages: at most this many ANSI bytes.
+constexpr int kSummaryTextBytes = 127;
+constexpr int kHelpPathChars = 260;
+
+// One property-sheet invocation. The leading fields are the core's; the
+// property-sheet shell owns the rest and creates and frees them.
 struct SheetState {
   SettingsModel* model;     // the sheet's settings model
   uint32_t featureWords[3]; // the DDD feature words, read when the sheet opens
   uint32_t localeMeasure;   // MEASURE_*: the user's measurement system at sheet open
   uint32_t unit;            // length unit of the pages: 0 millimetres, 1 inches
+
+  // ---- the sheet entry point's ----
+  WCHAR* printerName;            // owned copy of the printer's name
+  HANDLE printer;                // the caller's printer handle (not owned)
+  void* pfnComPropSheet;         // the common host's callback (PFNCOMPROPSHEET)
+  HANDLE hComPropSheet;          // and its handle for this sheet
+  HANDLE* pageHandles;           // owned array of the handles the host gave the tabs
+  uint32_t pageHandleCount;
+  uint32_t mayChange;            // 1 when the user may change the settings
+  uint16_t sheetFlags;           // SHEET_*
+  WCHAR* userKeyPath;            // owned per-user key path of the printer
+  FavoritesUiState* favoritesUi; // the favorites controls' state
+  void* tmbBlock;                // owned "TMBINFO" block the sheet loaded, and its size
+  DWORD tmbSize;
+  uint32_t resultSet;            // 1 once Apply has reported CPSUI_OK to the host
+  struct SheetContext* context;  // the sheet's first context (the tabs' own)
+
+  // ---- the page framework's ----
+  PageRuntime* pages;            // the 59-slot page table
+  KeyedList* listCache;          // option lists by FunctionID
+  WCHAR helpFile[kHelpPathChars];
+  uint32_t skipValidation;
+  uint32_t applyDone;            // the sheet-level part of Apply or Reset ran
+  int32_t activePage;
+  uint32_t openCheckDone;
+  uint32_t reentry;              // a change is being evaluated
+  uint16_t savedValue;
+  uint16_t dialogTitleId;        // title FunctionID of the next dialog
+  WCHAR** titles;                // owned, zero-terminated: tab titles made from display names
+  HWND tooltips[2];              // TOOLTIP_*
+  WCHAR* portName;               // owned, read once
+  PictureNode* pictures;
+  void* iconStrip;
+  void* infoPanel;
+  char summaryText[kSummaryTextBytes + 1];
+  uint32_t userInfoComponent;
+  MessagePair* messages;         // warnings of the open-time check, shown after the page
+};
+
+// A snapshot of a sheet's settings: the settings record, the device settings
+// and the fax send list ("VSND001" block, owned; null when there is none).
+struct SettingsSnapshot {
+  SettingsBuffer* settings;
+  DeviceBuffer* device;
+  uint32_t faxSize;
+  void* fax;
 };
 
 // What a page or dialog window keeps as its DWLP_USER value: its context
 // begins with the sheet's state.
 struct SheetContext {
   SheetState* state;
+  SettingsSnapshot working{};   // what every control reads and writes
+  SettingsSnapshot opening{};   // the values when the context was made
+  SettingsSnapshot applied{};   // the last-applied values (invalid until the first Apply)
+  HWND sheetWindow{};           // the sheet frame, or the page that opened a nested sheet or dialog
+  KeyedList* controlData[3]{};  // number-edit scratch, list bitmaps, list icons (by id and page window)
+  KeyedList* controlStates{};   // ControlState by (control id, page window)
+  KeyedList* itemStatus{};      // ItemStatus by FunctionID
 };
 
 // The SheetState of a page or dialog window, or null when the window keeps no

@@ -9,24 +9,39 @@ uint64_t ToUnits(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDate
 
 }  // namespace
 
-int sys_MapFileReadOnly(const WCHAR* path, void** view, DWORD* size) {
-  if (!path || !view || !size) return 0;
+HANDLE sys_OpenFileForRead(const WCHAR* path, DWORD* size) {
+  if (!path || !size) return INVALID_HANDLE_VALUE;
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  if (file == INVALID_HANDLE_VALUE) return file;
   DWORD high = 0;
   const DWORD low = GetFileSize(file, &high);
   if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0 || low == 0) {
     // Too large to describe in 32 bits, or empty (an empty file cannot be mapped).
     CloseHandle(file);
-    return 0;
+    return INVALID_HANDLE_VALUE;
   }
+  *size = low;
+  return file;
+}
+
+void* sys_MapOpenFile(HANDLE file) {
   HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  void* mapped = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
-  if (mapping) CloseHandle(mapping);
+  if (!mapping) return nullptr;
+  void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  CloseHandle(mapping);
+  return view;
+}
+
+int sys_MapFileReadOnly(const WCHAR* path, void** view, DWORD* size) {
+  if (!path || !view || !size) return 0;
+  DWORD length = 0;
+  HANDLE file = sys_OpenFileForRead(path, &length);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  void* mapped = sys_MapOpenFile(file);
   CloseHandle(file);
   if (!mapped) return 0;
   *view = mapped;
-  *size = low;
+  *size = length;
   return 1;
 }
 

@@ -43,6 +43,12 @@ void sys_SetLocalePaperRegion(int region);
 // Forgets the cached OS and locale answers (tests start each case afresh).
 void sys_ForgetCaches();
 
+// The file opened for reading (shared read, existing only) with its size;
+// INVALID_HANDLE_VALUE when it cannot be opened, is empty or is 4 GB or larger.
+HANDLE sys_OpenFileForRead(const WCHAR* path, DWORD* size);
+// A read-only view of the whole of an open file, null on failure; the
+// mapping handle is closed before returning. Unmap with UnmapViewOfFile.
+void* sys_MapOpenFile(HANDLE file);
 // A read-only view of the whole file; 1/0. Unmap the view with UnmapViewOfFile.
 int sys_MapFileReadOnly(const WCHAR* path, void** view, DWORD* size);
 // The file's size, 0 when it cannot be opened or measured.

@@ -23,7 +23,10 @@ const WCHAR kLogFolder[] = TEXT("c:\\DEBUG_LOG");
 const WCHAR kLogSubfolder[] = TEXT("\\WIN2000");
 const WCHAR kExtraIdKey[] = TEXT("LOGOUT.DDMID=");
 constexpr int kExtraIdKeyLength = 13;
-constexpr int kFormatBuffer = 1024;  // wvsprintfW writes at most 1023 characters
+// wvsprintfW is documented to stop at 1024 characters, and Windows has been
+// seen to store 1024 and the terminator, one more than the documented buffer:
+// the buffers hold 1025 so no Windows version writes past them.
+constexpr int kFormatBuffer = 1025;
 
 struct TraceState {
   DWORD flags;

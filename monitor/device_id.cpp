@@ -36,9 +36,9 @@ bool Acceptable(const char* text) {
 // Ends the jobs the monitor follows on a printer that went away.
 void EndPrinterJobs(PortRecord* port) {
   if (!port->jobHead) return;
-  lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
+  stv_ChangeJobStatus(port, JS_CANCELLING, TRUE);
   Sleep(100);
-  if (!(lm_Has(port, ST_JOB) && lm_Has(port, ST_HEADER_SENT))) lm_ChangeJobStatus(port, JS_CANCELLING, FALSE);
+  if (!(lm_Has(port, ST_JOB) && lm_Has(port, ST_HEADER_SENT))) stv_ChangeJobStatus(port, JS_CANCELLING, FALSE);
   lm_EndJobRecords(port, TRUE);
 }
 
@@ -94,8 +94,11 @@ void lm_ReadDriverModelMask(LPCWSTR printerName, PortRecord* port) {
   if (uint64_t mask = lm_DriverModelMask(printerName)) port->driverModelMask = mask;
 }
 
-BOOL lm_RecognizeModel(PortRecord* port, char* text) {
-  if (!port->driverModelMask) lm_ReadDriverModelMask(port->printerName, port);
+namespace {
+
+// The model the device ID names: the value of its last "MODEL:" or "MDL:"
+// key, cut out of the text in place; NULL without one.
+const char* ModelOf(char* text) {
   const char* model = nullptr;
   // key:value; pairs; each value ends with a NUL in the copy.
   char* at = text;
@@ -108,7 +111,11 @@ BOOL lm_RecognizeModel(PortRecord* port, char* text) {
     if (std::strcmp(at, "MODEL") == 0 || std::strcmp(at, "MDL") == 0) model = colon + 1;
     at = semicolon + 1;
   }
-  if (!model) return FALSE;
+  return model;
+}
+
+// Whether the model belongs to the printer's driver; sets the port's model bits.
+BOOL MatchModel(PortRecord* port, const char* model) {
   const ModelRow* row = kModelTable;
   for (; row->model; ++row) {
     if (!std::strstr(row->model, model)) continue;
@@ -121,6 +128,22 @@ BOOL lm_RecognizeModel(PortRecord* port, char* text) {
   }
   lm_SetPortModelMask(port, row->mask);
   return FALSE;
+}
+
+}  // namespace
+
+BOOL lm_RecognizeModel(PortRecord* port, char* text) {
+  if (!port->driverModelMask) lm_ReadDriverModelMask(port->printerName, port);
+  uint64_t before = lm_PortModelMask(port);
+  const char* model = ModelOf(text);
+  BOOL recognised = model ? MatchModel(port, model) : FALSE;
+  // A printer whose model changed while nothing is being followed: every
+  // status tool gets the values anew, with the values the new model has.
+  lm_Lock(port);
+  if (!lm_Has(port, ST_JOB) && !port->jobHead && lm_PortModelMask(port) != before)
+    for (ManagerNode* node = port->managerNodes; node; node = node->next) stv_SendSnapshot(port, node);
+  lm_Unlock(port);
+  return recognised;
 }
 
 BOOL lm_ReadDeviceId(PortRecord* port) {

@@ -183,7 +183,7 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
   if (port->jobNode) lm_AddJobRecord(jobId, port);
   lm_MakeJcid(port->jcid);
   stv_SetSendingJobInfo(port, TRUE);
-  lm_ChangeJobStatus(port, JS_ACTIVE, TRUE);
+  stv_ChangeJobStatus(port, JS_ACTIVE, TRUE);
   ApplyPrintingPriority();
   lm_Unlock(port);
   release();
@@ -377,7 +377,7 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
 
   DWORD status = 0;
   if (CurrentJobStatus(port, &status) && (status & JOB_STATUS_DELETING)) {
-    lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
+    stv_ChangeJobStatus(port, JS_CANCELLING, TRUE);
     BYTE init = PARALLEL_INIT;
     DWORD returned = 0;
     lm_LowerGetData(port, IOCTL_PAR_SET_INFORMATION, nullptr, reinterpret_cast<LPWSTR>(&init), 1, nullptr, 0,
@@ -411,7 +411,8 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
       if (!port->trailerJcid[0]) lm_MakeJcid(port->trailerJcid);
       char trailer[256];
       DWORD length = lm_BuildPjlTrailer(trailer, sizeof(trailer), port->trailerJcid, port);
-      lm_SetJobJcid(port->jcid, 0x2, port);
+      // The printer names the job's end by the id its trailer carries.
+      lm_SetJobJcid(port->trailerJcid, 0x2, port);
       DWORD sent = 0;
       lm_WriteQueued(port, reinterpret_cast<BYTE*>(trailer), length, &sent, TRUE);
     }
@@ -432,7 +433,7 @@ BOOL WINAPI lm_EndDocPort(HANDLE handle) {
   port->docInfo = nullptr;
   port->docInfoLevel = 0;
   if (!lm_Has(port, ST_JOB_END_DONE)) stv_SetSendingJobInfo(port, FALSE);
-  lm_ChangeJobStatus(port, JS_CLEARED_AT_END, FALSE);
+  stv_ChangeJobStatus(port, JS_CLEARED_AT_END, FALSE);
 
   if (!port->writeSeen) {
     lm_Lock(port);

@@ -124,7 +124,7 @@ BOOL lm_EndJobRecords(PortRecord* port, BOOL cancel) {
       lm_SetState(port, ST_JOB_END_DONE | ST_JOB_DELETING);
       if (NodePrinter(last)) {
         lm_SetJobControl(NodePrinter(last), last->jobId, JOB_CONTROL_DELETE);
-        lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
+        stv_ChangeJobStatus(port, JS_CANCELLING, TRUE);
       }
       result = TRUE;
     }
@@ -186,12 +186,6 @@ DWORD lm_CountWaitingJobs(PortRecord* port) {
   return count;
 }
 
-void lm_ChangeJobStatus(PortRecord* port, DWORD bits, BOOL set) {
-  lm_Lock(port);
-  if (set) port->jobStatus |= bits;
-  else port->jobStatus &= ~bits;
-  lm_Unlock(port);
-}
 
 void lm_SignalCloseEvent(PortRecord* port, DWORD waitMs) {
   if (!port->printerName) return;

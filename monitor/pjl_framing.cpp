@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "monitor/port_record.h"
+#include "monitor/status_values.h"
 
 namespace tolvlm {
 namespace {
@@ -32,8 +32,8 @@ struct Line {
 };
 
 void JobModeHandler(PortRecord* port, const Line& line) {
-  if (line.HasAt(14, "PRINTER")) lm_ChangeJobStatus(port, JS_MODE_PRINTER, TRUE);
-  else if (line.HasAt(14, "VELOSEND")) lm_ChangeJobStatus(port, JS_MODE_VELOSEND, TRUE);
+  if (line.HasAt(14, "PRINTER")) stv_ChangeJobStatus(port, JS_MODE_PRINTER, TRUE);
+  else if (line.HasAt(14, "VELOSEND")) stv_ChangeJobStatus(port, JS_MODE_VELOSEND, TRUE);
 }
 
 void DriverJcidHandler(PortRecord* port, const Line& line) {

@@ -48,6 +48,22 @@ void ClearJobFields(PortRecord* port) {
   port->resetTrailer = port->cancelAcknowledged = port->ejectCount = port->writeSeen = 0;
 }
 
+// Bits 0x1 to 0x4 of "PrinterExtStatus" say that the port is open; they go
+// with ClosePort, published when a status tool follows the port.
+void ClearPortBits(PortRecord* port) {
+  lm_Lock(port);
+  StatusValue* ext = stv_Find("PrinterExtStatus", port);
+  DWORD bits = 0;
+  if (ext && ext->data) std::memcpy(&bits, ext->data, 4);
+  stv_StoreU32("PrinterExtStatus", bits & ~0x7u, port);
+  bool nodes = port->managerNodes != nullptr;
+  if (nodes && ext) ext->changed = 1;
+  lm_Unlock(port);
+  if (!nodes) return;
+  stv_PublishChanged(port);
+  stv_PublishPortStatusAll(port);
+}
+
 }  // namespace
 
 BOOL WINAPI lm_OpenPortEx(HANDLE monitor, HANDLE monitorPort, LPWSTR portName, LPWSTR printerName, PHANDLE handle,
@@ -99,6 +115,10 @@ BOOL WINAPI lm_OpenPortEx(HANDLE monitor, HANDLE monitorPort, LPWSTR portName, L
   PortRecord** tail = &m.ports;
   while (*tail) tail = &(*tail)->next;
   *tail = port;
+  // Nothing is known of the printer yet: every value starts undetermined.
+  stv_ResetErrorValues(port, FALSE);
+  stv_ResetJobStatus(port);
+  stv_ResetUndeterminedValues(port, FALSE);
   if (port->printerName) lm_ReadDriverModelMask(port->printerName, port);
 
   if (!lower->pfnOpenPort(monitorPort, portName, &port->lowerHandle)) {
@@ -117,6 +137,9 @@ BOOL WINAPI lm_OpenPortEx(HANDLE monitor, HANDLE monitorPort, LPWSTR portName, L
   size_t copy = lower->cbSize < sizeof(MONITOR2) ? lower->cbSize : sizeof(MONITOR2);
   std::memcpy(&port->lowerMonitor, lower, copy);
   port->kind = lm_PortKind(portName);
+  // A status tool sees the new port at once: idle until the printer says more.
+  stv_UpdateExtStatus(port);
+  stv_ResetPrinterStatus(port, TRUE);
   LeaveCriticalSection(&m.lock);
   return TRUE;
 }
@@ -129,8 +152,13 @@ BOOL WINAPI lm_ClosePort(HANDLE handle) {
   auto* port = static_cast<PortRecord*>(handle);
   if (!lm_IsListed(port)) return TRUE;
   lm_SetState(port, ST_CLOSING);
-  if (port->jobHead) {
-    lm_SignalCloseEvent(port, 1000);
+  lm_Lock(port);
+  bool records = port->jobHead != nullptr;
+  // A printer that lists the option (1, 1) has no status tool to tell.
+  bool toolTold = !dev_HasOption(1, 1, port);
+  lm_Unlock(port);
+  if (records) {
+    if (toolTold) lm_SignalCloseEvent(port, 1000);
     lm_EndJobRecords(port, TRUE);
   }
   // The notification threads end on closeEvent; like the port thread they
@@ -159,6 +187,9 @@ BOOL WINAPI lm_ClosePort(HANDLE handle) {
   lm_Lock(port);
   if (port->lowerMonitor.pfnClosePort) port->lowerMonitor.pfnClosePort(port->lowerHandle);
   lm_Unlock(port);
+  // The status tools learn that the port is gone.
+  lm_SyncManagerNodes(port);
+  ClearPortBits(port);
   Sleep(300);
 
   Monitor& m = lm_Globals();

@@ -236,7 +236,6 @@ struct PortRecord {
   uint64_t driverModelMask;
   DWORD recognised;
   DWORD deviceReadAtStart;
-  DWORD jobStatus;  // the job status bits of the current job
   DWORD resetTrailerSent;  // the job's reset trailer went out
   HANDLE portThread;  // the running port thread, joined before the record is freed
   HANDLE notifyThreads[16];  // notification threads, joined before the record is freed
@@ -350,7 +349,6 @@ BOOL lm_CompleteFirstJob(PortRecord* port);
 BOOL lm_MarkJobEjected(HANDLE printer, DWORD jobId, JobRecord* record);
 BOOL lm_EndJobRecords(PortRecord* port, BOOL cancel);
 DWORD lm_CountWaitingJobs(PortRecord* port);
-void lm_ChangeJobStatus(PortRecord* port, DWORD bits, BOOL set);
 void lm_SignalCloseEvent(PortRecord* port, DWORD waitMs);
 
 // ---- device ID and the printers on a port ----

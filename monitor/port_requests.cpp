@@ -255,14 +255,20 @@ int32_t PrinterCheck(PortRecord* port, ManagerNode* node) {
   return 0;
 }
 
+// The printers of the port and their connections, brought up to date
+// before a request looks for the node of its printer.
+void SyncAndReconnect(PortRecord* port) {
+  lm_SyncManagerNodes(port);
+  lm_ReconnectManagers(port);
+}
+
 // The status refresh an outside tool asks for through the status manager:
 // "RefreshStatus" names the values it wants, whose groups say which queries
 // to send.
 int32_t RefreshRequest(PortRecord* port, LPCWSTR printerName) {
   port->utilityWrite = 0;
   if (!printerName || !*printerName) return RQ_NOT_ALLOWED;
-  lm_SyncManagerNodes(port);
-  lm_ReconnectManagers(port);
+  SyncAndReconnect(port);
   if (!lm_IsUsb(port)) return RQ_NOT_ALLOWED;
   ManagerNode* node = FindNode(port, printerName);
   if (!node) return RQ_NOT_ALLOWED;
@@ -341,6 +347,8 @@ enum Transfer { RELAY, RELAY_SECOND, EXCHANGE_READ };
 // answer is stored as "RWResult".
 int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, int32_t value) {
   port->utilityWrite = 0;
+  if (!printerName || !*printerName) return RQ_NOT_ALLOWED;
+  SyncAndReconnect(port);
   if (!lm_IsUsb(port)) return RQ_NOT_ALLOWED;
   ManagerNode* node = FindNode(port, printerName);
   if (!node) return RQ_NOT_ALLOWED;
@@ -388,7 +396,19 @@ int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, in
           break;
         }
       }
-      if (!reply) answer = 1;
+      // The reply and its terminator: a reply that filled the buffer gets
+      // one byte more.
+      if (reply && replyLength >= capacity) {
+        auto* room = static_cast<BYTE*>(lm_Alloc(static_cast<size_t>(replyLength) + 1));
+        if (room) std::memcpy(room, reply, replyLength);
+        lm_Free(reply);
+        reply = room;
+        capacity = replyLength + 1;
+      }
+      if (!reply) {
+        replyLength = 0;
+        answer = 1;
+      }
     }
   }
   int32_t stored = 0;
@@ -396,7 +416,7 @@ int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, in
   if (node->manager && node->updateStatus && replies && !muted) {
     // The reply and a closing NUL, or an empty value.
     if (reply && replyLength) {
-      reply[replyLength < capacity ? replyLength : capacity - 1] = 0;
+      reply[replyLength] = 0;
       stored = node->updateStatus(node->manager, "PKValue", reply, replyLength + 1);
     } else {
       stored = node->updateStatus(node->manager, "PKValue", reinterpret_cast<const BYTE*>(""), 0);
@@ -419,6 +439,8 @@ int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, in
 // of the printer's node, never into the caller's buffer.
 int32_t StartExchange(PortRecord* port, LPCWSTR printerName, int32_t value) {
   port->utilityWrite = 0;
+  if (!printerName || !*printerName) return RQ_NOT_ALLOWED;
+  SyncAndReconnect(port);
   if (!lm_IsUsb(port)) return RQ_NOT_ALLOWED;
   ManagerNode* node = FindNode(port, printerName);
   if (!node) return RQ_NOT_ALLOWED;
@@ -567,7 +589,7 @@ BOOL ControlCode(PortRecord* port, DWORD controlId, LPWSTR valueName, LPWSTR inB
     return FALSE;
   }
   if (controlId == 7 || controlId == IOCTL_PAR_SET_INFORMATION) {
-    if (lm_Has(port, ST_JOB) && !lm_Has(port, ST_JOB_INFO_MISSING)) lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
+    if (lm_Has(port, ST_JOB) && !lm_Has(port, ST_JOB_INFO_MISSING)) stv_ChangeJobStatus(port, JS_CANCELLING, TRUE);
     lm_SetState(port, ST_RESET_SENT);
   }
   if (!lm_Has(port, ST_LOWER_OPEN) && !lm_OpenForMonitor(port)) {
@@ -582,7 +604,7 @@ BOOL ControlCode(PortRecord* port, DWORD controlId, LPWSTR valueName, LPWSTR inB
     bool cleared = false;
     while (port->writeStalled && port->lastWriteError != ERROR_CANCELLED && !lm_Has(port, ST_OFFLINE)) {
       if (!cleared && static_cast<DWORD>(GetTickCount() - start) >= 60000) {
-        lm_ChangeJobStatus(port, JS_CANCELLING, FALSE);
+        stv_ChangeJobStatus(port, JS_CANCELLING, FALSE);
         cleared = true;
       }
       if (owned) lm_ReleaseMutex(port);

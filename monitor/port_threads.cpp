@@ -342,7 +342,6 @@ BOOL lm_PublishJobPaused(PortRecord* port) {
   DWORD status = 0;
   bool paused = lm_Has(port, ST_JOB) && port->jobNode && port->jobNode->printer &&
                 lm_GetJobStatus(port->jobNode->printer, port->jobId, &status) && (status & JOB_STATUS_PAUSED);
-  lm_ChangeJobStatus(port, JS_PAUSED, paused);
   return stv_ChangeJobStatus(port, JS_PAUSED, paused);
 }
 

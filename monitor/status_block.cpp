@@ -339,13 +339,8 @@ bool ApplyStatusCode(const Block& block, PortRecord* port, DWORD code) {
   }
   if (code == 7) port->cancelAcknowledged = 1;
   if (block.U8(12) == 2 && code != 40 && !HasJobs(port)) port->cancelAcknowledged = 1;
-  if (code == 4) {
-    lm_ChangeJobStatus(port, JS_CANCELLING, TRUE);
-    stv_ChangeJobStatus(port, JS_CANCELLING, TRUE);
-  } else if (!lm_Has(port, ST_JOB_CANCELLED)) {
-    lm_ChangeJobStatus(port, JS_CANCELLING, FALSE);
-    stv_ChangeJobStatus(port, JS_CANCELLING, FALSE);
-  }
+  if (code == 4) stv_ChangeJobStatus(port, JS_CANCELLING, TRUE);
+  else if (!lm_Has(port, ST_JOB_CANCELLED)) stv_ChangeJobStatus(port, JS_CANCELLING, FALSE);
   if (block.U8(24) == 1 && code == 40) code = 54;
   const CodeRow* row = RowOf(code);
   bool changed = false;
@@ -415,13 +410,14 @@ BOOL dev_ApplyStatusBlock(const BYTE* bytes, PortRecord* port) {
   Block block{ByteSpan(bytes, kStatusBlockBytes)};
   DWORD raw = block.U32(0);
   bool changed = false;
+  DWORD code = Translate(raw);
+  // Every value changes under the port lock, which publishing holds too.
+  lm_Lock(port);
   if (StatusValue* fw = stv_Find("FWStatus", port)) {
     stv_Store(fw, &raw, TRUE);
     fw->changed = 1;
     changed = true;
   }
-  DWORD code = Translate(raw);
-  lm_Lock(port);
   port->supplyCodeMark = (code == 19 || code == 43 || code == 45) ? 1 : 0;
   DWORD mb = DWORD{block.U8(13)} * 32;
   port->configBlock.memoryMb = mb;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/byte_access.h"
 #include "monitor/status_values.h"
 
 namespace tolvlm {
@@ -207,7 +208,9 @@ void CloseOutEarlierJobs(PortRecord* port, const StatusValue& value, DWORD size,
 }
 
 // The start and end of a job were both reported: the entry moves on to the
-// start that was queued behind it, or empties.
+// start that was queued behind it, or empties. The start stays queued (the
+// next end looks for it there), so the entry takes a copy of it: each block
+// has one owner.
 void NextQueuedJobInfo(PortRecord* port, StatusValue& value, DWORD size, ManagerNode* node, bool delivered) {
   JobInfoQueue& queue = port->jobInfoQueue;
   JobInfoNode* head = queue.first;
@@ -217,8 +220,16 @@ void NextQueuedJobInfo(PortRecord* port, StatusValue& value, DWORD size, Manager
     lm_Free(head);
     queue.first = next;
     if (queue.count) --queue.count;
-    if (value.data != next->value.data) lm_Free(value.data);
-    value.data = next->value.data;
+    BYTE* copy = next->value.data ? static_cast<BYTE*>(lm_Alloc(size)) : nullptr;
+    if (copy) {
+      std::memcpy(copy, next->value.data, size);
+    } else {
+      // No room for a copy: the queued start gives its block up to the entry.
+      copy = next->value.data;
+      next->value.data = nullptr;
+    }
+    if (value.data != copy) lm_Free(value.data);
+    value.data = copy;
     value.flags = next->value.flags;
     if (delivered) {
       Sleep(kJobInfoPause);
@@ -527,12 +538,14 @@ BOOL stv_PublishPortStatusAll(PortRecord* port) {
 }
 
 BOOL stv_ResetPrinterStatus(PortRecord* port, BOOL publish) {
+  lm_Lock(port);
   StatusValue* value = stv_Find("PrinterStatus", port);
-  if (!value) return FALSE;
   DWORD words[3] = {0, lm_IsUsb(port) ? 0x800u : 0x400u, 0};
-  if (!stv_Store(value, words, TRUE)) return FALSE;
+  BOOL stored = value && stv_Store(value, words, TRUE);
+  if (stored && publish) value->changed = 1;
+  lm_Unlock(port);
+  if (!stored) return FALSE;
   if (publish) {
-    value->changed = 1;
     stv_PublishChanged(port);
     stv_PublishPortStatusAll(port);
   }
@@ -575,7 +588,9 @@ BOOL stv_ResetErrorValues(PortRecord* port, BOOL markChanged) {
 
 void stv_ResetJobStatus(PortRecord* port) {
   DWORD zero = 0;
+  lm_Lock(port);
   if (StatusValue* value = stv_Find("JobStatus", port)) stv_Store(value, &zero, TRUE);
+  lm_Unlock(port);
 }
 
 BOOL stv_ResetUndeterminedValues(PortRecord* port, BOOL force) {
@@ -723,9 +738,13 @@ BOOL stv_SetJobActive(PortRecord* port, BOOL active) {
 }
 
 BOOL stv_UpdateExtStatus(PortRecord* port) {
+  lm_Lock(port);
   stv_StoreU32("PrinterExtStatus", lm_IsUsb(port) ? 7 : 1, port);
-  if (port->managerNodes) {
+  bool nodes = port->managerNodes != nullptr;
+  if (nodes)
     if (StatusValue* value = stv_Find("PrinterExtStatus", port)) value->changed = 1;
+  lm_Unlock(port);
+  if (nodes) {
     stv_PublishChanged(port);
     stv_PublishPortStatusAll(port);
   }
@@ -733,25 +752,29 @@ BOOL stv_UpdateExtStatus(PortRecord* port) {
 }
 
 BOOL stv_ChangeJobStatus(PortRecord* port, DWORD bits, BOOL set) {
+  lm_Lock(port);
   ManagerNode* node = port->jobNode;
   StatusValue* value = stv_Find("JobStatus", port);
-  if (!node || !value || !value->data || !node->manager || !node->getStatus) return FALSE;
+  BOOL changed = FALSE;
   BYTE current[4] = {};
   DWORD needed = 0;
-  if (node->getStatus(node->manager, "JobStatus", current, sizeof(current), &needed) != 0) return FALSE;
-  DWORD old = 0;
-  std::memcpy(&old, current, 4);
-  DWORD now = set ? old | bits : old & ~bits;
-  if (now == old) return FALSE;
-  lm_Lock(port);
-  BYTE own[4];
-  std::memcpy(own, value->data, 4);
-  std::memcpy(value->data, &now, 4);
-  value->changed = 1;
-  stv_PublishChanged(port);
-  if (value->data) std::memcpy(value->data, own, 4);
+  if (node && value && value->data && node->manager && node->getStatus &&
+      node->getStatus(node->manager, "JobStatus", current, sizeof(current), &needed) == 0) {
+    DWORD old = 0;
+    std::memcpy(&old, current, 4);
+    DWORD now = set ? old | bits : old & ~bits;
+    if (now != old) {
+      // The manager's value goes out changed; the entry keeps its own data.
+      BYTE own[4];
+      std::memcpy(own, value->data, 4);
+      std::memcpy(value->data, &now, 4);
+      Deliver(port, *value, 4);
+      std::memcpy(value->data, own, 4);
+      changed = TRUE;
+    }
+  }
   lm_Unlock(port);
-  return TRUE;
+  return changed;
 }
 
 void stv_ResetForJob(PortRecord* port) {
@@ -790,6 +813,51 @@ BOOL stv_EndPrintingJobInfo(PortRecord* port, DWORD jobId) {
   }
   lm_Unlock(port);
   return changed;
+}
+
+}  // namespace tolvlm
+
+namespace tolvlm {
+
+namespace {
+
+// Input bins are the records whose bin id is below 1000 (the others are
+// output bins); `bytes` is a "PrinterBinConfig" value, its count first.
+DWORD InputBinsOf(const BYTE* bytes, size_t size) {
+  ByteSpan value(bytes, size);
+  uint32_t count = 0;
+  if (!value.U32(0, count)) return 0;
+  DWORD bins = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint16_t id = 0;
+    if (!value.U16(4 + size_t{i} * 12, id) || 4 + (size_t{i} + 1) * 12 > size) break;
+    if (id < 1000) ++bins;
+  }
+  return bins;
+}
+
+}  // namespace
+
+DWORD lm_CountInputBins(PortRecord* port, ManagerNode* node) {
+  lm_Lock(port);
+  StatusValue* value = stv_Find("PrinterBinConfig", port);
+  if (value && value->data) {
+    DWORD bins = InputBinsOf(value->data, stv_Size(value));
+    lm_Unlock(port);
+    return bins;
+  }
+  lm_Unlock(port);
+  // The port has not read its bins: the status manager may know them.
+  if (!node || !node->manager || !node->getStatus) return 0;
+  DWORD needed = 0;
+  int sizing = node->getStatus(node->manager, "PrinterBinConfig", nullptr, 0, &needed);
+  if ((sizing != 0 && sizing != -33 && sizing != -36) || needed == 0) return 0;
+  auto* bytes = static_cast<BYTE*>(lm_Alloc(needed));
+  if (!bytes) return 0;
+  DWORD got = 0;
+  DWORD bins = node->getStatus(node->manager, "PrinterBinConfig", bytes, needed, &got) == 0 ? InputBinsOf(bytes, needed) : 0;
+  lm_Free(bytes);
+  return bins;
 }
 
 }  // namespace tolvlm

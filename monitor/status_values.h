@@ -88,6 +88,11 @@ BOOL cfg_IsConfigName(LPCWSTR name);
 // ERROR_INSUFFICIENT_BUFFER or ERROR_INVALID_PARAMETER.
 BOOL cfg_Answer(PortRecord* port, LPCWSTR name, BYTE* buffer, DWORD size, DWORD* returned);
 
+// The printer's input bins (bin ids below 1000) in "PrinterBinConfig": the
+// port's value, or the status manager's when the port has none; 0 when
+// neither can be read.
+DWORD lm_CountInputBins(PortRecord* port, ManagerNode* node);
+
 // ---- PJL replies ----
 int rpl_ParseReplies(const char* text, size_t* cursor, PortRecord* port, DWORD* requestWord, BOOL publish);
 void rpl_ResetParser(PortRecord* port, BOOL withValue);

@@ -3,6 +3,7 @@
 #include "render/device/colour_pipeline.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/driver_files.h"
@@ -285,10 +286,15 @@ int clr_Create(ColorState** slot, SettingsBuffer* settings, DeviceBuffer* device
   s->flags = request.flags;
   int rc = BuildTables(s, request, settings, device, printer);
   if (rc == CLR_PROFILE_FAILED || rc == CLR_IMAGE_PROFILE_FAILED) {
-    const std::u16string text =
-        ProfileMessage(resourceModule, rc == CLR_PROFILE_FAILED ? request.profilePath : request.imagePath);
-    if (mod_MessageBox(GetActiveWindow(), text.c_str(), TEXT("Error"), MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
-      rc = 0;
+    // A message that cannot be put together asks nothing: the job does not start.
+    try {
+      const std::u16string text =
+          ProfileMessage(resourceModule, rc == CLR_PROFILE_FAILED ? request.profilePath : request.imagePath);
+      if (mod_MessageBox(GetActiveWindow(), text.c_str(), TEXT("Error"), MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
+        rc = 0;
+    } catch (const std::bad_alloc&) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    }
   }
   if (rc != 0) {
     clr_Destroy(&s);

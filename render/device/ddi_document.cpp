@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winddi.h>
 
+#include <new>
+
 #include "core/trace_log.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/draw_output.h"
@@ -14,6 +16,7 @@
 DDI_EXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
   trc_Enter(TEXT("DrvStartDoc"));
   BOOL result = FALSE;
+  bool outOfMemory = false;
   if (Pdev* pdev = pso ? pdev_FromSurface(pso) : nullptr) {
     trc_DumpItems(TRC_CAT_STARTDOC, TEXT("<INPUT  DEVMODE>"), &pdev->settings, pdev->device);
     pdev->state |= PS_DOC_STARTED;
@@ -21,17 +24,27 @@ DDI_EXPORT BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJ
       result = TRUE;
     } else {
       // Every step runs even after an earlier one failed, so that the job's
-      // state is whole for DrvEndDoc's clean-up.
-      int failed = job_Begin(pdev, pdev->printer);
-      failed |= job_OpenOutput(pdev, pwszDocName, nullptr);
+      // state is whole for DrvEndDoc's clean-up; one that runs out of memory
+      // fails the document.
+      auto step = [&](auto run) {
+        try {
+          return run();
+        } catch (const std::bad_alloc&) {
+          outOfMemory = true;
+          return -1;
+        }
+      };
+      int failed = step([&] { return job_Begin(pdev, pdev->printer); });
+      failed |= step([&] { return job_OpenOutput(pdev, pwszDocName, nullptr); });
       job_InitJobCodeState(pdev, dwJobId);
       pdev->state &= ~(PS_PAGES_BEGUN | PS_PAGE_OPEN);
-      if (!failed) failed = job_OpenLibrary(pdev);
+      if (!failed) failed = step([&] { return job_OpenLibrary(pdev); });
       if (failed) pdev->state |= PS_DOC_FAILED;
       result = failed ? FALSE : TRUE;
     }
   }
   trc_Leave(TEXT("DrvStartDoc RetValue = %d"), result);
+  if (outOfMemory) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return result;
 }
 
@@ -64,8 +77,9 @@ DDI_EXPORT BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
   trc_Enter(TEXT("DrvSendPage"));
   BOOL result = FALSE;
   if (Pdev* pdev = pso ? pdev_FromSurface(pso) : nullptr) {
-    // Images held back for the colour library go out before the page ends.
-    const bool flushed = img_FlushPending(pdev, true) == 0;
+    // Images held back for the colour library go out before the page ends;
+    // an aborted job sends nothing more.
+    const bool flushed = job_IsAborted(pdev) || img_FlushPending(pdev, true) == 0;
     result = job_SendPage(pdev) == 0 && flushed ? TRUE : FALSE;
     pdev->state &= ~PS_PAGE_OPEN;
   }

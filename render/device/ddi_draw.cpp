@@ -18,8 +18,11 @@ BOOL Refuse() {
   return FALSE;
 }
 
-BOOL Traced(const WCHAR* name, const WCHAR* exitLine, BOOL result) {
+// The entry line, the body, then the exit line with the body's answer.
+template <class Body>
+BOOL Traced(const WCHAR* name, const WCHAR* exitLine, Body body) {
   trc_Enter(name);
+  const BOOL result = body();
   trc_Leave(exitLine, result);
   return result;
 }
@@ -152,74 +155,67 @@ bool drw_PatternRowBytes(ULONG format, LONG width, uint32_t* rowBytes) {
 DDI_EXPORT BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
                                      POINTL* pptlSrc) {
   return Traced(TEXT("DrvCopyBits"), TEXT("DrvCopyBits RetValue = %d"),
-                CopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc));
+                [&] { return CopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc); });
 }
 
 DDI_EXPORT BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                                        XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL*, RECTL* prclDest, RECTL* prclSrc,
                                        POINTL* pptlMask, ULONG iMode) {
-  return Traced(TEXT("DrvStretchBlt"), TEXT("DrvStretchBlt RetValue = %d"),
-                Stretch(psoDest, psoSrc, psoMask, pco, pxlo, pca, prclDest, prclSrc, pptlMask, iMode, nullptr,
-                        nullptr, 0xCCCC, kBlitStretchBlt));
+  return Traced(TEXT("DrvStretchBlt"), TEXT("DrvStretchBlt RetValue = %d"), [&] {
+    return Stretch(psoDest, psoSrc, psoMask, pco, pxlo, pca, prclDest, prclSrc, pptlMask, iMode, nullptr, nullptr,
+                   0xCCCC, kBlitStretchBlt);
+  });
 }
 
 DDI_EXPORT BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                                    RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
                                    POINTL* pptlBrush, ROP4 rop4) {
-  BOOL rc;
-  if (!psoTrg || !prclTrg) {
-    rc = Refuse();
-  } else {
+  return Traced(TEXT("DrvBitBlt"), TEXT("DrvBitBlt RetValue = %d"), [&] {
+    if (!psoTrg || !prclTrg) return Refuse();
     RECTL sourceRect = *prclTrg;
-    rc = bmp_BlitCore(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, &sourceRect, pptlSrc, pptlMask, pbo, pptlBrush,
-                      rop4, kBlitBitBlt, nullptr, 0);
-  }
-  return Traced(TEXT("DrvBitBlt"), TEXT("DrvBitBlt RetValue = %d"), rc);
+    return bmp_BlitCore(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, &sourceRect, pptlSrc, pptlMask, pbo, pptlBrush,
+                        rop4, kBlitBitBlt, nullptr, 0);
+  });
 }
 
 DDI_EXPORT BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                                           XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
                                           RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
   // The halftone origin serves as the brush origin.
-  return Traced(TEXT("DrvStretchBltROP"), TEXT("DrvStretchBltROP RetValue = %d"),
-                Stretch(psoDest, psoSrc, psoMask, pco, pxlo, pca, prclDest, prclSrc, pptlMask, iMode, pbo, pptlHTOrg,
-                        rop4, kBlitStretchBltRop));
+  return Traced(TEXT("DrvStretchBltROP"), TEXT("DrvStretchBltROP RetValue = %d"), [&] {
+    return Stretch(psoDest, psoSrc, psoMask, pco, pxlo, pca, prclDest, prclSrc, pptlMask, iMode, pbo, pptlHTOrg, rop4,
+                   kBlitStretchBltRop);
+  });
 }
 
 DDI_EXPORT BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
                                        POINTL* pptlBrushOrg, LINEATTRS* line, MIX mix) {
-  BOOL rc;
-  if (!pso || !ppo || !line || ((line->fl & LA_GEOMETRIC) && !pxo))
-    rc = Refuse();
-  else
-    rc = bmp_DrawPathCore(pso, ppo, pco, pxo, pbo, nullptr, pptlBrushOrg, line, mix, 0, kPathStroke);
-  return Traced(TEXT("DrvStrokePath"), TEXT("DrvStrokePath RetValue = %d"), rc);
+  return Traced(TEXT("DrvStrokePath"), TEXT("DrvStrokePath RetValue = %d"), [&] {
+    if (!pso || !ppo || !line || ((line->fl & LA_GEOMETRIC) && !pxo)) return Refuse();
+    return bmp_DrawPathCore(pso, ppo, pco, pxo, pbo, nullptr, pptlBrushOrg, line, mix, 0, kPathStroke);
+  });
 }
 
 DDI_EXPORT BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                                      MIX mix, FLONG flOptions) {
-  BOOL rc;
-  if (!pso || !ppo)
-    rc = Refuse();
-  else
-    rc = bmp_DrawPathCore(pso, ppo, pco, nullptr, nullptr, pbo, pptlBrushOrg, nullptr, mix, flOptions, kPathFill);
-  return Traced(TEXT("DrvFillPath"), TEXT("DrvFillPath RetValue = %d"), rc);
+  return Traced(TEXT("DrvFillPath"), TEXT("DrvFillPath RetValue = %d"), [&] {
+    if (!pso || !ppo) return Refuse();
+    return bmp_DrawPathCore(pso, ppo, pco, nullptr, nullptr, pbo, pptlBrushOrg, nullptr, mix, flOptions, kPathFill);
+  });
 }
 
 DDI_EXPORT BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
                                               BRUSHOBJ* pboStroke, LINEATTRS* line, BRUSHOBJ* pboFill,
                                               POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions) {
-  BOOL rc;
-  if (!pso || !ppo || !line || ((line->fl & LA_GEOMETRIC) && !pxo))
-    rc = Refuse();
-  else
-    rc = bmp_DrawPathCore(pso, ppo, pco, pxo, pboStroke, pboFill, pptlBrushOrg, line, mixFill, flOptions,
-                          kPathStrokeAndFill);
-  return Traced(TEXT("DrvStrokeAndFillPath"), TEXT("DrvStrokeAndFillPath RetValue = %d"), rc);
+  return Traced(TEXT("DrvStrokeAndFillPath"), TEXT("DrvStrokeAndFillPath RetValue = %d"), [&] {
+    if (!pso || !ppo || !line || ((line->fl & LA_GEOMETRIC) && !pxo)) return Refuse();
+    return bmp_DrawPathCore(pso, ppo, pco, pxo, pboStroke, pboFill, pptlBrushOrg, line, mixFill, flOptions,
+                            kPathStrokeAndFill);
+  });
 }
 
 DDI_EXPORT BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ*,
                                          XLATEOBJ* pxlo, ULONG iHatch) {
   return Traced(TEXT("DrvRealizeBrush"), TEXT("DrvRealizeBrush RetValue = %d"),
-                RealizeBrush(pbo, psoTarget, psoPattern, pxlo, iHatch));
+                [&] { return RealizeBrush(pbo, psoTarget, psoPattern, pxlo, iHatch); });
 }

@@ -3,6 +3,7 @@
 // private heap, and the glyph sets GDI gets for them.
 #include <cstring>
 #include <string>
+#include <new>
 #include <vector>
 
 #include <wingdi.h>
@@ -32,24 +33,43 @@ WCHAR Cp1252(uint8_t c) {
   return w;
 }
 
-// The family names of the TrueType fonts installed on the system.
+// The family names of the TrueType fonts installed on the system. Running
+// out of memory stops the enumeration (no exception crosses the system's
+// call) and is thrown again once the DC is given back.
+struct TrueTypeNames {
+  std::vector<std::u16string> names;
+  bool outOfMemory = false;
+};
 int CALLBACK CollectTrueType(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM param) {
-  if (type & TRUETYPE_FONTTYPE) {
-    auto* names = reinterpret_cast<std::vector<std::u16string>*>(param);
-    names->emplace_back(reinterpret_cast<const char16_t*>(font->lfFaceName));
+  auto* collected = reinterpret_cast<TrueTypeNames*>(param);
+  if (!(type & TRUETYPE_FONTTYPE)) return 1;
+  try {
+    collected->names.emplace_back(reinterpret_cast<const char16_t*>(font->lfFaceName));
+    return 1;
+  } catch (const std::bad_alloc&) {
+    collected->outOfMemory = true;
+    return 0;
   }
-  return 1;
 }
 
 std::vector<std::u16string> InstalledTrueTypeFamilies() {
-  std::vector<std::u16string> names;
+  TrueTypeNames collected;
   HWND desktop = GetDesktopWindow();
   HDC dc = GetDC(desktop);
-  if (!dc) return names;
-  EnumFontFamiliesW(dc, nullptr, CollectTrueType, reinterpret_cast<LPARAM>(&names));
+  if (!dc) return {};
+  EnumFontFamiliesW(dc, nullptr, CollectTrueType, reinterpret_cast<LPARAM>(&collected));
   ReleaseDC(desktop, dc);
-  return names;
+  if (collected.outOfMemory) throw std::bad_alloc();
+  return std::move(collected.names);
 }
+
+// The DDD's font records of a build, freed whichever way the build ends.
+struct FontRecords {
+  std::vector<DddRecord*> items;
+  ~FontRecords() {
+    for (DddRecord*& r : items) ddd_FreeRecord(&r);
+  }
+};
 
 bool Listed(const std::vector<std::u16string>& names, const WCHAR* name) {
   if (!name) return false;
@@ -227,10 +247,8 @@ int fnt_BuildDeviceFonts(Pdev* pdev) {
   if (!pdev || !pdev->heap) return 0;
   pdev->deviceFonts = nullptr;
   // The DDD's font records in ordinal order, read whole (with their blocks).
-  std::vector<DddRecord*> records;
-  auto freeRecords = [&] {
-    for (DddRecord*& r : records) ddd_FreeRecord(&r);
-  };
+  FontRecords held;
+  std::vector<DddRecord*>& records = held.items;
   for (uint32_t ordinal = 1;; ++ordinal) {
     DddRecord* record = nullptr;
     const int rc = ddd_GetRecordByOrdinal(1, pdev->mainDdd, pdev->linkedDdd, 11, ordinal, &record);
@@ -238,7 +256,12 @@ int fnt_BuildDeviceFonts(Pdev* pdev) {
       if (record) ddd_FreeRecord(&record);
       break;
     }
-    records.push_back(record);
+    try {
+      records.push_back(record);
+    } catch (...) {
+      ddd_FreeRecord(&record);
+      throw;
+    }
   }
   if (records.empty()) return 1;
 
@@ -282,7 +305,6 @@ int fnt_BuildDeviceFonts(Pdev* pdev) {
     std::memcpy(record, built.data(), built.size());
     fonts[set->count++] = record;
   }
-  freeRecords();
   if (!ok) {
     if (fonts && set)
       for (uint32_t i = 0; i < set->count; ++i) HeapFree(heap, 0, fonts[i]);

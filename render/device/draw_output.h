@@ -63,6 +63,10 @@ struct OutputServices {
   bool (*decorationSkipsClip)(Pdev* pdev);
   bool (*stampColorMode)(Pdev* pdev);
   ImgRowBuffer* (*turnBuffer)(Pdev* pdev);
+  // The page's drawing matrix for what follows: a recorded side keeps it as
+  // a block that its replay places on the sheet (0 or -1; default: the
+  // matrix goes to the front end as it is).
+  int (*setAxis)(Pdev* pdev, const float matrix[6]);
 
   // Colour. The page colour classification of data (image kind 4, 3 bytes a
   // pixel) or of a palette (kind 11): 0 or -1 (default 0).
@@ -103,6 +107,7 @@ bool out_DecorationDrawing(Pdev* pdev);
 bool out_DecorationSkipsClip(Pdev* pdev);
 bool out_StampColorMode(Pdev* pdev);
 ImgRowBuffer* out_TurnBuffer(Pdev* pdev);
+int out_SetAxis(Pdev* pdev, const float matrix[6]);
 int out_Classify(Pdev* pdev, const uint8_t* data, uint32_t width, uint32_t height, const uint8_t* palette,
                  uint32_t paletteCount, int kind, int bits);
 int out_ConvertColors(Pdev* pdev, const uint8_t* in, uint8_t* out, uint32_t pixelsPerRow, uint32_t rows, int cls,

@@ -84,7 +84,7 @@ int esc_QueryOverlayDue(Pdev* pdev, uint32_t endOfDocument, void* out) {
   MutableByteSpan o(out, kOverlayDueSize);
   std::memset(out, 0, kOverlayDueSize);
   if ((pdev->job.flags & (JF_OPEN | JF_OUTPUT | JF_SIDE)) != (JF_OPEN | JF_OUTPUT | JF_SIDE)) return 1;
-  const uint32_t pagesPerSheet = pdev->layout.pagesPerSheet;
+  const uint32_t pagesPerSheet = job_PagesPerSide(pdev);
   if (pagesPerSheet == 0) return -1;
   const Due due = ComputeDue(pdev, endOfDocument == 1, pagesPerSheet);
   o.PutU32(0, due.sheetStamp);

@@ -52,6 +52,7 @@ const OutputServices kDefaults = [] {
   s.decorationSkipsClip = [](Pdev* pdev) { return job_DecorationSkipsClip(pdev) != 0; };
   s.stampColorMode = [](Pdev* pdev) { return job_GetStampColorMode(pdev) != 0; };
   s.turnBuffer = job_ImageTurnBuffer;
+  s.setAxis = job_SetAxis;
   s.classify = ClassifyForJob;
   s.convertColors = clr_OutConvertColors;
   s.prepareImage = clr_OutPrepareImage;
@@ -91,6 +92,12 @@ bool out_StampColorMode(Pdev* pdev) {
 ImgRowBuffer* out_TurnBuffer(Pdev* pdev) {
   auto fn = out_Services().turnBuffer;
   return fn ? fn(pdev) : nullptr;
+}
+int out_SetAxis(Pdev* pdev, const float matrix[6]) {
+  auto fn = out_Services().setAxis;
+  if (fn) return fn(pdev, matrix);
+  GraphicsState* gs = out_Graphics(pdev);
+  return gs ? gst_SetAxis(gs, matrix) : -1;
 }
 
 int out_Classify(Pdev* pdev, const uint8_t* data, uint32_t width, uint32_t height, const uint8_t* palette,

@@ -94,16 +94,19 @@ bool DrawEllipse(GraphicsState* gs, const RECTFX& fx, int mode) {
 }
 
 // "BD" for a stroke, under the pen's own transform when it is geometric and
-// not the identity: the drawing matrix is combined with it for this path only.
-bool StrokeUnderPen(GraphicsState* gs, const LINEATTRS* line, XFORMOBJ* xform, int mode) {
+// not the identity: the combined matrix is the page's drawing matrix for
+// this path only, and the page's own comes back after it. Both go through
+// the job, so that a recorded side keeps them where its replay places the
+// page on the sheet.
+bool StrokeUnderPen(Pdev* pdev, GraphicsState* gs, const LINEATTRS* line, XFORMOBJ* xform, int mode) {
   float saved[6], combined[6];
   gst_GetAxis(gs, saved);
   const int pen = pth_SetPenTransform(line, saved, xform, combined);
   if (pen < 0) return false;
   if (pen == 0) return gst_SetDrawMode(gs, mode) == 0 && gst_DrawPath(gs) == 0;
-  if (gst_SetAxis(gs, combined) != 0) return false;
+  if (out_SetAxis(pdev, combined) != 0) return false;
   const bool drawn = gst_SetDrawMode(gs, mode) == 0 && gst_DrawPath(gs) == 0;
-  return gst_SetAxis(gs, saved) == 0 && drawn;
+  return out_SetAxis(pdev, saved) == 0 && drawn;
 }
 
 BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* strokeBrush,
@@ -162,7 +165,7 @@ BOOL DrawPathCore(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xfor
     default:
       if (!out_EmitPath(gs, path, nullptr)) return FALSE;
       if (!stroke) return gst_SetDrawMode(gs, kPathFill) == 0 && gst_DrawPath(gs) == 0 ? TRUE : FALSE;
-      return StrokeUnderPen(gs, line, xform, mode) ? TRUE : FALSE;
+      return StrokeUnderPen(pdev, gs, line, xform, mode) ? TRUE : FALSE;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <winddi.h>
 
 #include <cstring>
+#include <new>
 
 #include "core/byte_access.h"
 #include "core/font_substitution.h"
@@ -105,9 +106,12 @@ Pdev* CheckedPdev(DHPDEV dhpdev) {
   return pdev;
 }
 
+bool EnableSteps(Pdev* pdev, DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG capsSize, GDIINFO* caps,
+                 ULONG devInfoSize, DEVINFO* devInfo, HANDLE printer);
+
 // The body of DrvEnablePDEV; every failure gives back what was taken.
 Pdev* EnablePdev(DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG capsSize, GDIINFO* caps,
-                 ULONG devInfoSize, DEVINFO* devInfo, HDEV hdev, HANDLE printer) {
+                 ULONG devInfoSize, DEVINFO* devInfo, HDEV hdev, HANDLE printer, bool* outOfMemory) {
   if (!caps || !devInfo || !hdev || !printer) return nullptr;
   HANDLE heap = HeapCreate(0, 8192, 0);
   if (!heap) return nullptr;
@@ -131,24 +135,40 @@ Pdev* EnablePdev(DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG c
     return nullptr;
   };
   if (!IsJobDevmode(devmode)) return fail();
+  // The paper names and the device-font records are built in containers
+  // that can run out of memory: the enable then fails like any other.
+  try {
+    return EnableSteps(pdev, devmode, patternCount, patterns, capsSize, caps, devInfoSize, devInfo, printer)
+               ? pdev
+               : fail();
+  } catch (const std::bad_alloc&) {
+    *outOfMemory = true;
+    return fail();
+  }
+}
+
+// The enable's steps once the PDEV, its heap, the data-access library and the
+// resource file are held; false when one fails.
+bool EnableSteps(Pdev* pdev, DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG capsSize, GDIINFO* caps,
+                 ULONG devInfoSize, DEVINFO* devInfo, HANDLE printer) {
   SettingsBuffer input;
   ReadJobDevmode(devmode, &input, &pdev->marginOverride, &pdev->dmeSwitch, &pdev->modelConfigFlag);
   {
     ModuleLock lock(LOCK_DDD);
     pdev->model = ddm_Open(printer);
   }
-  if (!pdev->model) return fail();
+  if (!pdev->model) return false;
   pdev->mainDdd = pdev->model->main;
   pdev->linkedDdd = pdev->model->linked;
   pdev->settings = input;
   // Without device fonts the PDEV still prints: text goes out as glyphs.
   fnt_BuildDeviceFonts(pdev);
-  if (!InitPdev(pdev)) return fail();
-  if (!pdev_FillGdiInfo(pdev, capsSize, caps) || !pdev_FillDevInfo(pdev, devInfoSize, devInfo)) return fail();
+  if (!InitPdev(pdev)) return false;
+  if (!pdev_FillGdiInfo(pdev, capsSize, caps) || !pdev_FillDevInfo(pdev, devInfoSize, devInfo)) return false;
   if (patterns && patternCount) memset(patterns, 0, patternCount * sizeof(HSURF));
   trc_DumpItems(TRC_CAT_ENABLEPDEV, TEXT("<INPUT  DEVMODE>"), &input, pdev->device);
   trc_DumpItems(TRC_CAT_ENABLEPDEV, TEXT("<OUTPUT DEVMODE>"), &pdev->settings, pdev->device);
-  return pdev;
+  return true;
 }
 
 // What the new PDEV takes from the DEVMODE it was made with when the page of
@@ -181,9 +201,11 @@ DDI_EXPORT DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSUR
                                          HANDLE hDriver) {
   trc_ReloadConfig();
   trc_Enter(TEXT("DrvEnablePDEV"));
+  bool outOfMemory = false;
   Pdev* pdev = EnablePdev(pdm, cPat, phsurfPatterns, cjCaps, reinterpret_cast<GDIINFO*>(pdevcaps), cjDevInfo, pdi,
-                          hdev, hDriver);
+                          hdev, hDriver, &outOfMemory);
   trc_Leave(TEXT("DrvEnablePDEV RetValue = 0x%08X"), static_cast<unsigned>(reinterpret_cast<uintptr_t>(pdev)));
+  if (outOfMemory) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return reinterpret_cast<DHPDEV>(pdev);
 }
 
@@ -243,7 +265,11 @@ DDI_EXPORT BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
   BOOL result = FALSE;
   Pdev* oldPdev = reinterpret_cast<Pdev*>(dhpdevOld);
   Pdev* newPdev = reinterpret_cast<Pdev*>(dhpdevNew);
-  if (!pdev_IsValid(oldPdev) || !pdev_IsValid(newPdev)) {
+  const bool valid = pdev_IsValid(oldPdev) && pdev_IsValid(newPdev);
+  // A failed document stays failed, whichever PDEV it goes on with.
+  if (valid && (oldPdev->state & PS_DOC_FAILED)) newPdev->state |= PS_DOC_FAILED;
+  if (!valid || ((oldPdev->state & PS_DOC_STARTED) && !oldPdev->graphics)) {
+    // A started document without its drawing state has no job to move.
     SetLastError(ERROR_INVALID_PARAMETER);
   } else {
     bool refused = false;
@@ -253,6 +279,13 @@ DDI_EXPORT BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
       newPdev->marginOverride = oldPdev->marginOverride;
       if (oldPdev->state & PS_PAGES_BEGUN) {
         KeepOldSettings(oldPdev, newPdev);
+        // Where the job's paper may not change, the sheets stay on the old
+        // output paper, its DDD paper with it.
+        if (!oldPdev->layout.paperMayChange) {
+          pdev_FreePaper(&newPdev->outputPaper);
+          newPdev->outputPaper = oldPdev->outputPaper;
+          oldPdev->outputPaper.dddPaper = nullptr;
+        }
       } else {
         memcpy(newPdev->settings.bytes + kNdevOffset, oldPdev->settings.bytes + kNdevOffset, kNdevSize);
         if (oldPdev->faxJob) job_CopyFaxSettings(newPdev, oldPdev);

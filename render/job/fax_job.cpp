@@ -82,7 +82,7 @@ bool A4Record(Pdev* pdev, PaperGeometry* out, uint8_t* paperId) {
   p.marginTop = static_cast<int16_t>(a4->margin1.y);
   p.marginRight = static_cast<int16_t>(a4->margin2.x);
   p.marginBottom = static_cast<int16_t>(a4->margin2.y);
-  p.duplexRange = 1;
+  p.duplexRange = job_DuplexRange(pdev, p.width, p.length);
   *paperId = static_cast<uint8_t>(a4->paperNumber);
   FreePaper(a4);
   *out = p;
@@ -121,6 +121,14 @@ void ReadCoverFonts(Pdev* pdev, CoverFontSet* set) {
   }
 }
 
+// Bytes of the cover written through the channel: the drawing library
+// writes its own output past the channel's buffer, so they go out whole
+// before its next call.
+int WriteCoverBytes(Pdev* pdev, uint32_t n, const void* bytes) {
+  if (chn_Write(pdev->channel, n, bytes) != static_cast<int64_t>(n)) return -1;
+  return chn_Flush(pdev->channel) == 0 ? 0 : -1;
+}
+
 // The cover template of the printer package, copied unread.
 int CopyTemplate(Pdev* pdev) {
   WCHAR* path = ddd_GetDLLName(pdev->layout.printer ? pdev->layout.printer : pdev->printer, kTemplateString);
@@ -132,7 +140,7 @@ int CopyTemplate(Pdev* pdev) {
   int result = block ? 0 : -1;
   DWORD got = 0;
   while (result == 0 && ReadFile(file, block.get(), kTemplateBlock, &got, nullptr) && got > 0)
-    if (chn_Write(pdev->channel, got, block.get()) != static_cast<int64_t>(got)) result = -1;
+    result = WriteCoverBytes(pdev, got, block.get());
   CloseHandle(file);
   return result;
 }
@@ -153,7 +161,7 @@ int WriteTextItems(Pdev* pdev, const CoverRecord& record) {
                                           g.resolutionY > 0 ? g.resolutionY : 600, stream.get(),
                                           static_cast<uint32_t>(size));
   if (written < 0) return -1;
-  return chn_Write(pdev->channel, static_cast<uint32_t>(written), stream.get()) == written ? 0 : -1;
+  return WriteCoverBytes(pdev, static_cast<uint32_t>(written), stream.get());
 }
 
 // Draws one cover sheet as a sheet side of its own; -1 on any failure (the
@@ -198,9 +206,7 @@ int DrawCoverSheet(Pdev* pdev, const CoverRecord& record) {
 
   if (result == 0 && job.faxCoverStyle == 2) {
     const std::vector<uint8_t> name = cov_FileNameRecord(pdev_GetString(pdev, 1830));
-    if (!name.empty() && chn_Write(pdev->channel, static_cast<uint32_t>(name.size()), name.data()) !=
-                             static_cast<int64_t>(name.size()))
-      result = -1;
+    if (!name.empty()) result = WriteCoverBytes(pdev, static_cast<uint32_t>(name.size()), name.data());
   }
   static const float kIdentity[6] = {1, 0, 0, 1, 0, 0};
   pdev->geometry.side = pdev->geometry.current = a4;

@@ -191,6 +191,16 @@ int StartOutput(Pdev* pdev) {
 
 // Ends a side-buffered side's recording once its colour is known; the rest
 // of the side goes straight to the drawing library.
+// The page colour kind a side begins with: the application's colour
+// sub-mode while it is on (escape 4211), whose values are the kinds
+// themselves: 0 left to the side's colours, 1 monochrome, 2 colour; else the
+// job's colour mode.
+uint32_t SideColourKind(const Pdev* pdev) {
+  const AppEscapeState& app = pdev->appEscape;
+  if (app.subModeOn && app.subModeValue >= 0 && app.subModeValue <= 2) return static_cast<uint32_t>(app.subModeValue);
+  return static_cast<uint32_t>(pdev->layout.colorMode);
+}
+
 int DecideBufferedSide(Pdev* pdev) {
   const JobState& job = pdev->job;
   if ((job.flags & 0xF) != 0xF || !SideRecording(pdev) || (job.record & RF_WHOLE) || job.colorKind == 0 ||
@@ -259,8 +269,7 @@ int BeginSheet(Pdev* pdev) {
   if (job.flags & (JF_SIDE | JF_CONTENT)) return -1;
   job.flags |= JF_SIDE;
   job.turnImages = lay_IsPageRotated(pdev) == 1 ? 1 : 0;
-  // An application colour override is not held yet: the job's colour mode.
-  job.colorKind = static_cast<uint32_t>(l.colorMode);
+  job.colorKind = SideColourKind(pdev);
   job.contentFlag = 2;
   job_ResetGraphicsState(pdev, false);
   bool changed = false, sizeChanged = false;
@@ -399,7 +408,7 @@ int EndPageContent(Pdev* pdev) {
   job.flags &= ~(JF_CONTENT | JF_RESET);
   ++job.logicalPages;
   ++job.slot;
-  if (job.slot >= static_cast<int16_t>(pdev->layout.pagesPerSheet)) EndSheet(pdev);
+  if (job.slot >= static_cast<int16_t>(job_PagesPerSide(pdev))) EndSheet(pdev);
   return 0;
 }
 
@@ -728,6 +737,11 @@ int job_GetStampColorMode(Pdev* pdev) {
 }
 
 bool job_IsPageOpen(Pdev* pdev) { return Has(pdev, JF_OPEN | JF_OUTPUT); }
+
+uint16_t job_PagesPerSide(const Pdev* pdev) {
+  const JobLayout& l = pdev->layout;
+  return l.booklet || l.poster ? 1 : l.pagesPerSheet;
+}
 bool job_IsAborted(Pdev* pdev) { return Aborted(pdev); }
 
 bool job_IsPageColorDecided(Pdev* pdev) { return !(pdev->job.flags & JF_SIDE) || pdev->job.colorKind != 0; }
@@ -793,8 +807,14 @@ int job_BeginSideRecording(Pdev* pdev, uint32_t kinds) {
   if (job.side != job.extentFirst + job.extentSides) return -1;
   if (chn_BeginSide(pdev->channel, job.side) != 0) return -1;
   job.record = kinds | RF_EXTENT | RF_SIDE;
+  job.colorKind = SideColourKind(pdev);
   ResetColorSet(pdev);
-  if (pdev->layout.colorCountMode) job.colors.value = static_cast<uint32_t>(pdev->layout.colorCountValue);
+  // A job that counts its colours collects those of every recorded side.
+  const JobLayout& l = pdev->layout;
+  if (l.colorCountMode) {
+    job.colors.flag = static_cast<uint32_t>(l.colorCountFlag);
+    job.colors.value = static_cast<uint32_t>(l.colorCountValue);
+  }
   return 0;
 }
 

@@ -80,6 +80,11 @@ int16_t job_SelectPaperSource(Pdev* pdev);
 void job_TestSetupChange(Pdev* pdev, bool* changed, bool* sizeChanged);
 // Whether a sheet from `source` can be printed on both sides.
 bool job_IsDuplexCapable(Pdev* pdev, const PaperGeometry& paper, int16_t source);
+// 1 when a paper of this size (tenths of a millimetre) lies inside the size
+// range of duplex printing: the size pair that the duplex setting's option
+// (the job's long or short edge, long edge for a simplex job) names with its
+// further number; a duplex without a range takes every paper.
+int16_t job_DuplexRange(Pdev* pdev, int16_t width, int16_t length);
 // Whether a blank back is due: type 0 after a setup change, 1 at job end, 2
 // after a separator sheet.
 bool job_NeedsBlankBack(Pdev* pdev, int type);
@@ -129,6 +134,9 @@ bool job_IsDecorationDrawing(Pdev* pdev);
 int job_DecorationSkipsClip(Pdev* pdev);
 int job_GetStampColorMode(Pdev* pdev);
 bool job_IsPageOpen(Pdev* pdev);
+// The application pages that fill one sheet side: the job's pages per
+// sheet, but 1 for booklets and posters, which place each page themselves.
+uint16_t job_PagesPerSide(const Pdev* pdev);
 bool job_IsAborted(Pdev* pdev);
 bool job_IsPageColorDecided(Pdev* pdev);
 bool job_IsColorDetectOff(Pdev* pdev);

@@ -248,7 +248,9 @@ JobInfoJob job_InfoValues(Pdev* pdev) {
   j.slipSheet = l.slipSheetMode == 1 || l.slipSheetMode == 2 ? l.slipSheetMode : 0;
   j.tonerSave = l.tonerSave ? 1 : 0;
   j.logicalPages = state.logicalPages;
-  const uint32_t printed = l.driverCopies ? 1u : static_cast<uint32_t>(copies);
+  // Every copy counts, whether the printer or the driver makes it: the
+  // sheet counters hold one copy's sheets either way.
+  const uint32_t printed = static_cast<uint32_t>(copies);
   if (l.booklet)
     j.estimatedSheets = printed * ((state.side + 3u) / 4u);
   else if (l.poster)
@@ -313,7 +315,7 @@ int job_AddPageInfo(Pdev* pdev, bool custom) {
   in.colourMode = l.colorMode;
   in.pageColourKind = static_cast<int32_t>(pdev->job.colorKind);
   in.countColours = l.colorCountMode != 0;
-  in.colourCount = static_cast<int32_t>(pdev->job.colors.value);
+  in.colourCount = pdev->job.colors.count;  // the colours counted on the side
   in.paperSource = pdev->job.source;
   in.booklet = l.booklet != 0;
   in.duplexBinding = g.duplexBinding;

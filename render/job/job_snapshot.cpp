@@ -304,8 +304,16 @@ void job_FillPaperGeometry(Pdev* pdev, PaperGeometry* out) {
   p.marginBottom = static_cast<int16_t>(p.length - p.printableLength - p.marginTop);
   p.offsetLeft = p.marginLeft;
   p.offsetTop = p.marginTop;
-  // The duplex size range is the paper's own DDD range: any paper the DDD
-  // knows is taken as printable on both sides.
-  p.duplexRange = 1;
+  // The margins of escape 0x5010 place the page while the job takes them
+  // (setting 387), unless they leave no room on the paper.
+  const EscapeData& e = pdev->escapes;
+  if (pdev->layout.escapeMargins && e.marginsSet && e.margins[0] + e.margins[1] < p.width &&
+      e.margins[2] + e.margins[3] < p.length) {
+    p.marginLeft = static_cast<int16_t>(e.margins[0]);
+    p.marginRight = static_cast<int16_t>(e.margins[1]);
+    p.marginTop = static_cast<int16_t>(e.margins[2]);
+    p.marginBottom = static_cast<int16_t>(e.margins[3]);
+  }
+  p.duplexRange = job_DuplexRange(pdev, p.width, p.length);
   *out = p;
 }

@@ -357,8 +357,13 @@ int lay_ComposeSlot(LayoutMatrix* out, const SlotLayoutInput& input, int number,
 
 bool lay_IsFeedRotated(Pdev* pdev, const PageGeometry& g) {
   if (!pdev) return false;
-  if (g.currentSource != kFeedCheckedSource) return job_Setting(pdev, 1352) != 0;
-  const int16_t code = g.current.code == kCurrentPaperAsSide ? g.side.code : g.current.code;
+  return lay_IsSourceFeedRotated(pdev, g.currentSource,
+                                 g.current.code == kCurrentPaperAsSide ? g.side.code : g.current.code);
+}
+
+bool lay_IsSourceFeedRotated(Pdev* pdev, int16_t source, int16_t code) {
+  if (!pdev) return false;
+  if (source != kFeedCheckedSource) return job_Setting(pdev, 1352) != 0;
   // The source's record pairs paper codes (first list) with their feed
   // property (second list).
   int32_t property = 0;

@@ -112,6 +112,9 @@ int lay_IsPageRotated(Pdev* pdev);
 int lay_Identity(LayoutMatrix* out);
 // Whether the back side of the current paper is fed turned.
 bool lay_IsFeedRotated(Pdev* pdev, const PageGeometry& geometry);
+// The same for a paper code fed from a source: the feed property of the
+// bypass tray's record (source 4), else setting 1352.
+bool lay_IsSourceFeedRotated(Pdev* pdev, int16_t source, int16_t paperCode);
 // A slot's rectangle in sheet pixels: left, top, right, bottom.
 int lay_SlotRect(int32_t out[4], const PageGeometry* geometry, int slot, int side);
 int lay_CurrentSlotRect(Pdev* pdev, int32_t out[4], int slot);

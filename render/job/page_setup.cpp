@@ -90,7 +90,7 @@ int FillPageValues(Pdev* pdev, const PageSetupBlock& b) {
   PutI32(p + 16, DeviceUnits(paper.offsetLeft, dpi));
   PutI32(p + 20, DeviceUnits(paper.offsetTop, dpi));
   const bool custom = b.paperId == kCustomPaperId;
-  const bool rotated = b.source != 4 ? Int(pdev, 1352) != 0 : false;
+  const bool rotated = lay_IsSourceFeedRotated(pdev, b.source, paper.code);
   const bool portrait = Int(pdev, 7) != 2;
   const bool disagrees = portrait == (rotated != (g.slotRotation != 0));
   p[24] = b.paperId;
@@ -175,6 +175,31 @@ bool job_IsDuplexCapable(Pdev* pdev, const PaperGeometry& paper, int16_t source)
   const int32_t tray = Int(pdev, 266);
   if (pass && tray != 0) pass = RangeAllowsDuplex(pdev, 6, static_cast<int16_t>(tray));
   return pass;
+}
+
+int16_t job_DuplexRange(Pdev* pdev, int16_t width, int16_t length) {
+  if (!pdev->mainDdd) return 1;
+  int16_t value = static_cast<int16_t>(Int(pdev, 16));
+  if (value != 2 && value != 3) value = 2;
+  uint16_t kind = 0;
+  DddRecord* option = nullptr;
+  uint16_t pairs = 0;
+  if (ddd_GetItem(1, pdev->mainDdd, pdev->linkedDdd, 16, &value, &kind, &option) == DDD_OK && option) {
+    if (kind == 13 || kind == 14) pairs = static_cast<const DddOptionRecord*>(option)->further;
+    ddd_FreeRecord(&option);
+  }
+  DddRecord* record = nullptr;
+  if (pairs == 0 || ddd_ReadRecord(0, pdev->mainDdd, pdev->linkedDdd, 17, pairs, 0, &record) != DDD_OK) return 1;
+  int16_t inside = 1;
+  if (record->kind == 17) {
+    const auto* range = static_cast<const DddPairRecord*>(record);
+    inside = width >= range->first.x && width <= range->second.x && length >= range->first.y &&
+                     length <= range->second.y
+                 ? 1
+                 : 0;
+  }
+  ddd_FreeRecord(&record);
+  return inside;
 }
 
 bool job_NeedsBlankBack(Pdev* pdev, int type) {

@@ -7,6 +7,13 @@
 
 namespace {
 
+// Big-endian numbers of the stream's arguments.
+inline uint16_t BigEndian16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint32_t BigEndian32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
 // The read side of one play: a window on the caller's buffer over the
 // segment's bytes. A value never straddles a refill: the unread bytes move to
 // the front of the buffer and the rest is read after them.
@@ -21,8 +28,8 @@ struct Reader {
   uint32_t Held() const { return size - pos; }
 
   // Makes at least w (at most the chunk size) bytes available at pos.
-  bool Need(uint32_t w) {
-    if (w <= Held()) return true;
+  bool Need(uint32_t w) { return w <= Held() || Refill(w); }
+  [[gnu::noinline]] bool Refill(uint32_t w) {
     const uint32_t keep = Held();
     if (keep) std::memmove(buf, buf + pos, keep);
     size = keep;
@@ -56,7 +63,7 @@ struct Reader {
   }
   bool U16(uint16_t& v) {
     if (!Need(2)) return false;
-    v = static_cast<uint16_t>((buf[pos] << 8) | buf[pos + 1]);
+    v = BigEndian16(buf + pos);
     pos += 2;
     return true;
   }
@@ -68,8 +75,7 @@ struct Reader {
   }
   bool U32(uint32_t& v) {
     if (!Need(4)) return false;
-    v = (static_cast<uint32_t>(buf[pos]) << 24) | (static_cast<uint32_t>(buf[pos + 1]) << 16) |
-        (static_cast<uint32_t>(buf[pos + 2]) << 8) | buf[pos + 3];
+    v = BigEndian32(buf + pos);
     pos += 4;
     return true;
   }
@@ -79,10 +85,31 @@ struct Reader {
     v = DrawBitsFloat(u);
     return true;
   }
-  bool Floats(float* v, uint32_t n) {
-    for (uint32_t i = 0; i < n; ++i)
-      if (!F32(v[i])) return false;
+  // n values of Size bytes each, converted by Convert; those the buffer
+  // holds whole are taken in one pass.
+  template <uint32_t Size, typename Convert>
+  bool Values(float* v, uint64_t n, Convert convert) {
+    while (n) {
+      uint64_t k = Held() / Size;
+      if (k == 0) {
+        if (!Need(Size)) return false;
+        continue;
+      }
+      if (k > n) k = n;
+      const uint8_t* at = buf + pos;
+      for (uint64_t i = 0; i < k; ++i) v[i] = convert(at + Size * i);
+      pos += static_cast<uint32_t>(Size * k);
+      v += k;
+      n -= k;
+    }
     return true;
+  }
+  bool Floats(float* v, uint64_t n) {
+    return Values<4>(v, n, [](const uint8_t* p) { return DrawBitsFloat(BigEndian32(p)); });
+  }
+  // i16 values widened to floats.
+  bool I16Floats(float* v, uint64_t n) {
+    return Values<2>(v, n, [](const uint8_t* p) { return static_cast<float>(static_cast<int16_t>(BigEndian16(p))); });
   }
   // A colour in its space: grey one byte (widened to 0x00gggggg), RGB three.
   // A space that is neither fails with the status left at 0.
@@ -162,7 +189,6 @@ class Scratch {
 };
 
 constexpr int kFail = -1;
-constexpr int kBadOpcode = -2;  // no record has this opcode
 // A library answer: a non-zero low 32 bits is a failure.
 int Call(ZkResult result) { return static_cast<uint32_t>(result) == 0 ? 0 : kFail; }
 OutputChannel* Link(DrawChannel* ch) { return ch->channel; }
@@ -171,7 +197,7 @@ OutputChannel* Link(DrawChannel* ch) { return ch->channel; }
 template <typename F>
 int WithFloats(DrawChannel* ch, Reader& r, uint64_t n, F call) {
   Scratch s(ch);
-  if (!r.Fits(n * 4) || !s.Take(n * 4) || !r.Floats(s.floats(), static_cast<uint32_t>(n))) return kFail;
+  if (!r.Fits(n * 4) || !s.Take(n * 4) || !r.Floats(s.floats(), n)) return kFail;
   return Call(call(s.floats()));
 }
 
@@ -179,12 +205,7 @@ int WithFloats(DrawChannel* ch, Reader& r, uint64_t n, F call) {
 template <typename F>
 int WithI16Floats(DrawChannel* ch, Reader& r, uint64_t n, F call) {
   Scratch s(ch);
-  if (!r.Fits(n * 2) || !s.Take(n * 4)) return kFail;
-  for (uint64_t i = 0; i < n; ++i) {
-    int32_t v;
-    if (!r.I16(v)) return kFail;
-    s.floats()[i] = static_cast<float>(v);
-  }
+  if (!r.Fits(n * 2) || !s.Take(n * 4) || !r.I16Floats(s.floats(), n)) return kFail;
   return Call(call(s.floats()));
 }
 
@@ -275,12 +296,22 @@ int RasterPattern(DrawChannel* ch, Reader& r) {
   return Call(zkw_SetRasterPattern(Link(ch), x, y, format, length, data.bytes()));
 }
 
-// An image's data handed to the pending image as it arrives; a read that
-// fails drops the pending image (a block beyond its count is refused).
+// An image's data: read straight into the room the pending image holds for
+// it (one copy, as the direct calls make), or, when no image awaits exactly
+// this much, handed over piece by piece as it arrives (and refused there). A
+// read that fails drops the pending image (a block beyond its count is refused).
 bool FeedImage(DrawChannel* ch, Reader& r, uint64_t n) {
-  if (r.Feed(n, [&](const uint8_t* bytes, uint32_t k) { zkw_ImageData(Link(ch), bytes, k); })) return true;
-  zkw_ImageData(Link(ch), nullptr, UINT32_MAX);
-  return false;
+  uint32_t room = 0;
+  uint8_t* to = zkw_ImageDataRoom(Link(ch), &room);
+  bool read;
+  if (to && room == n) {
+    read = r.Block(to, room);
+    if (read) zkw_ImageDataWritten(Link(ch), room);
+  } else {
+    read = r.Feed(n, [&](const uint8_t* bytes, uint32_t k) { zkw_ImageData(Link(ch), bytes, k); });
+  }
+  if (!read) zkw_ImageData(Link(ch), nullptr, UINT32_MAX);
+  return read;
 }
 
 int ImageMask(DrawChannel* ch, Reader& r) {
@@ -299,9 +330,11 @@ int ImageMask(DrawChannel* ch, Reader& r) {
 int Image(DrawChannel* ch, Reader& r) {
   ZkImageArgs i{};
   uint8_t kind, paletteKind, one, bits, compression;
-  if (!r.F32(i.left) || !r.F32(i.top) || !r.Floats(i.matrix, 6) || !r.U16(i.width) || !r.U16(i.height) ||
-      !r.U8(i.maskFlag))
-    return kFail;
+  float place[8];  // left, top, the matrix
+  if (!r.Floats(place, 8) || !r.U16(i.width) || !r.U16(i.height) || !r.U8(i.maskFlag)) return kFail;
+  i.left = place[0];
+  i.top = place[1];
+  std::memcpy(i.matrix, place + 2, sizeof i.matrix);
   if (i.maskFlag == kDrawImageHasMask && (!r.U8(i.maskKind) || !r.U32(i.maskBytes))) return kFail;
   if (!r.U8(i.sourceFlag)) return kFail;
   if (i.sourceFlag != kDrawImageHasSource) return 0;  // nothing to draw
@@ -388,134 +421,248 @@ int Refused(DrawChannel* ch, const char* caption) {
   return kFail;
 }
 
-// Plays the record with opcode op; 0 or -1.
-int PlayRecord(DrawChannel* ch, Reader& r, uint16_t op) {
+// ---- the records ----
+
+// Plays one record whose opcode has been read: 0 or -1.
+using Handler = int (*)(DrawChannel* ch, Reader& r);
+struct RecordPlay {
+  uint16_t op;
+  Handler play;
+};
+
+int SetRectangleClipI16(DrawChannel* ch, Reader& r) {
+  int32_t c[4];
+  for (int32_t& e : c)
+    if (!r.I16(e)) return kFail;
+  return Call(zkw_SetRectangleClip(Link(ch), c[0], c[1], c[2], c[3]));
+}
+int SetRectangleClipF32(DrawChannel* ch, Reader& r) {
+  float f[4];
+  if (!r.Floats(f, 4)) return kFail;
+  return Call(zkw_SetRectangleClip(Link(ch), DrawTruncate(f[0]), DrawTruncate(f[1]), DrawTruncate(f[2]),
+                                   DrawTruncate(f[3])));
+}
+int SetSolidColor(DrawChannel* ch, Reader& r) {
+  uint8_t kind, space;
+  uint32_t color;
+  if (!r.U8(kind) || !r.U8(space) || !r.Color(space, color)) return kFail;
+  return Call(zkw_SetSolidColor(Link(ch), kind, space, color));
+}
+int DrawRectangleI16(DrawChannel* ch, Reader& r) {
+  float f[4];
+  if (!r.I16Floats(f, 4)) return kFail;
+  return Call(zkw_DrawRectangle(Link(ch), f[0], f[1], f[2], f[3]));
+}
+// "DA": five f32, eight bytes, a counted block, two bytes; read over.
+int SkipDA(DrawChannel*, Reader& r) {
+  uint8_t b;
+  return r.Skip(28) && r.U8(b) && r.Skip(b + 2u) ? 0 : kFail;
+}
+// "DH": a block holding its own length (with these four bytes) in the low 18 bits; read over.
+int SkipDH(DrawChannel*, Reader& r) {
+  uint32_t w;
+  if (!r.U32(w) || !r.U32(w)) return kFail;
+  const uint32_t length = w & kDrawDhLengthMask;
+  if (length < 4) return kFail;
+  return r.Skip(length - 4) ? 0 : kFail;
+}
+int SkipDI(DrawChannel*, Reader& r) {
+  uint16_t u, v;
+  float f;
+  return r.U16(u) && r.U16(v) && r.F32(f) ? 0 : kFail;
+}
+int StartJob(DrawChannel* ch, Reader& r) {
   uint8_t b;
   uint16_t u, v;
-  uint32_t w;
-  int32_t x, y;
-  float f[6];
-  switch (op) {
-    case DrawOp('A', 'B'): {
-      int32_t c[4];
-      for (int32_t& e : c)
-        if (!r.I16(e)) return kFail;
-      return Call(zkw_SetRectangleClip(Link(ch), c[0], c[1], c[2], c[3]));
-    }
-    case DrawOp('A', 'b'):
-      if (!r.Floats(f, 4)) return kFail;
-      return Call(zkw_SetRectangleClip(Link(ch), DrawTruncate(f[0]), DrawTruncate(f[1]), DrawTruncate(f[2]),
-                                       DrawTruncate(f[3])));
-    case DrawOp('A', 'C'): return Call(zkw_ClipPath(Link(ch)));
-    case DrawOp('A', 'D'): return r.U16(u) ? Call(zkw_SetLineWidth(Link(ch), u)) : kFail;
-    case DrawOp('A', 'd'): return r.F32(f[0]) ? Call(zkw_SetLineWidth(Link(ch), f[0])) : kFail;
-    case DrawOp('A', 'E'): return r.U8(b) ? Call(zkw_SetLineCap(Link(ch), b)) : kFail;
-    case DrawOp('A', 'F'): return r.U8(b) ? Call(zkw_SetLineJoin(Link(ch), b)) : kFail;
-    case DrawOp('A', 'G'): return r.U8(b) ? Call(zkw_SetMiterLimit(Link(ch), b)) : kFail;
-    case DrawOp('A', 'g'): return r.F32(f[0]) ? Call(zkw_SetMiterLimit(Link(ch), f[0])) : kFail;
-    case DrawOp('A', 'H'): return LineType(ch, r, false);
-    case DrawOp('A', 'h'): return LineType(ch, r, true);
-    case DrawOp('A', 'I'): return r.U8(b) ? Call(zkw_AdjustStroke(Link(ch), b)) : kFail;
-    case DrawOp('A', 'J'): return r.U8(b) ? Call(zkw_SetFillMode(Link(ch), b)) : kFail;
-    case DrawOp('A', 'K'): return r.U8(b) ? Call(zkw_SetDrawMode(Link(ch), b)) : kFail;
-    case DrawOp('A', 'L'): return r.U8(b) && r.U32(w) ? Call(zkw_SetRopMode(Link(ch), b, w)) : kFail;
-    case DrawOp('A', 'M'): {
-      uint8_t kind, space;
-      if (!r.U8(kind) || !r.U8(space) || !r.Color(space, w)) return kFail;
-      return Call(zkw_SetSolidColor(Link(ch), kind, space, w));
-    }
-    case DrawOp('A', 'N'): return HatchPattern(ch, r, false);
-    case DrawOp('A', 'n'): return HatchPattern(ch, r, true);
-    case DrawOp('A', 'O'): return MaskPattern(ch, r, false);
-    case DrawOp('A', 'o'): return MaskPattern(ch, r, true);
-    case DrawOp('A', 'P'): return RasterPattern(ch, r);
-    case DrawOp('A', 'Q'): return Refused(ch, "BC Command");
-    case DrawOp('A', 'R'): return Call(zkw_InitClip(Link(ch)));
-    case DrawOp('A', 'a'): return r.Floats(f, 6) ? Call(zkw_SetAxis(Link(ch), f)) : kFail;
-
-    case DrawOp('B', '0'): return kFail;
-    case DrawOp('B', 'A'): return Call(zkw_InitPath(Link(ch)));
-    case DrawOp('B', 'B'): return r.I16(x) && r.I16(y) ? Call(zkw_MovePoint(Link(ch), x, y)) : kFail;
-    case DrawOp('B', 'b'): return r.Floats(f, 2) ? Call(zkw_MovePoint(Link(ch), f[0], f[1])) : kFail;
-    case DrawOp('B', 'C'): return Call(zkw_ClosePath(Link(ch)));
-    case DrawOp('B', 'D'): return Call(zkw_DrawPath(Link(ch)));
-    case DrawOp('B', 'P'):
-      if (!r.U16(u)) return kFail;
-      return WithI16Floats(ch, r, 2ull * u, [&](const float* p) { return zkw_AddLinePath(Link(ch), u, p); });
-    case DrawOp('B', 'p'):
-      if (!r.U16(u)) return kFail;
-      return WithFloats(ch, r, 2ull * u, [&](const float* p) { return zkw_AddLinePath(Link(ch), u, p); });
-    case DrawOp('B', 'V'): return r.I16(x) && r.I16(y) ? Call(zkw_AddRectanglePath(Link(ch), x, y)) : kFail;
-    case DrawOp('B', 'v'): return r.Floats(f, 2) ? Call(zkw_AddRectanglePath(Link(ch), f[0], f[1])) : kFail;
-    case DrawOp('B', 'r'): return Shape(ch, r, 41, 6);
-    case DrawOp('B', 's'): return Shape(ch, r, 42, 6);
-    case DrawOp('B', 'o'): return Shape(ch, r, 43, 6);
-    case DrawOp('B', 'w'): return Shape(ch, r, 45, 6);
-    case DrawOp('B', 'u'):
-      if (!r.U16(u)) return kFail;
-      return WithFloats(ch, r, 6ull * u, [&](const float* p) { return zkw_AddBezierPath(Link(ch), u, p); });
-
-    case DrawOp('C', '!'): return Refused(ch, "LR Command");
-    case DrawOp('C', ','): return ScanlineRuns(r);
-    case DrawOp('C', 'A'):
-      if (!r.U16(u)) return kFail;
-      return WithI16Floats(ch, r, 2ull * u + 2, [&](const float* p) { return zkw_DrawLine(Link(ch), u, p); });
-    case DrawOp('C', 'a'):
-      if (!r.U16(u)) return kFail;
-      return WithFloats(ch, r, 2ull * u + 2, [&](const float* p) { return zkw_DrawLine(Link(ch), u, p); });
-    case DrawOp('C', 'G'): {
-      for (int i = 0; i < 4; ++i) {
-        if (!r.I16(x)) return kFail;
-        f[i] = static_cast<float>(x);
-      }
-      return Call(zkw_DrawRectangle(Link(ch), f[0], f[1], f[2], f[3]));
-    }
-    case DrawOp('C', 'g'): return r.Floats(f, 4) ? Call(zkw_DrawRectangle(Link(ch), f[0], f[1], f[2], f[3])) : kFail;
-    case DrawOp('C', 'b'): return Shape(ch, r, 46, 5);
-    case DrawOp('C', 'e'): return Shape(ch, r, 49, 5);
-    case DrawOp('C', 'c'): return Shape(ch, r, 47, 6);
-    case DrawOp('C', 'd'): return Shape(ch, r, 48, 6);
-    case DrawOp('C', 'h'): return Shape(ch, r, 52, 6);
-    case DrawOp('C', 'j'): return Shape(ch, r, 50, 6);
-    case DrawOp('C', 'f'):
-      if (!r.U16(u) || !r.Floats(f, 2)) return kFail;
-      return WithFloats(ch, r, 6ull * u, [&](const float* p) { return zkw_DrawBezier(Link(ch), u, f[0], f[1], p); });
-    case DrawOp('C', 'p'): return ImageMask(ch, r);
-    case DrawOp('C', 'q'): return Image(ch, r);
-
-    case DrawOp('D', 'A'):  // five f32, eight bytes, a counted block, two bytes
-      if (!r.Skip(28) || !r.U8(b) || !r.Skip(b + 2u)) return kFail;
-      return 0;
-    case DrawOp('D', 'C'): return GlyphRun(ch, r, true);
-    case DrawOp('D', 'D'): return GlyphRun(ch, r, false);
-    case DrawOp('D', 'E'): return DataFont(ch, r);
-    case DrawOp('D', 'F'): return Refused(ch, "FE Command");
-    case DrawOp('D', 'H'): {
-      // A block holding its own length (with these four bytes) in the low 18 bits.
-      if (!r.U32(w) || !r.U32(w)) return kFail;
-      const uint32_t length = w & kDrawDhLengthMask;
-      if (length < 4) return kFail;
-      return r.Skip(length - 4) ? 0 : kFail;
-    }
-    case DrawOp('D', 'I'): return r.U16(u) && r.U16(v) && r.F32(f[0]) ? 0 : kFail;
-    case DrawOp('D', 'L'): return Refused(ch, "HL Command");
-    case DrawOp('D', 'M'): return Refused(ch, "HS Command");
-    case DrawOp('D', 'b'): return Refused(ch, "EF Command");
-
-    case DrawOp('E', 'A'):
-      if (!r.U8(b) || !r.U16(u) || !r.U16(v)) return kFail;
-      return Call(zkw_StartJob(Link(ch), b >> 6, u, v));
-    case DrawOp('E', 'B'): return Call(zkw_EndJob(Link(ch)));
-    case DrawOp('E', 'c'): return StartPage(ch, r);
-    case DrawOp('E', 'D'): return Call(zkw_EndPage(Link(ch)));
-
-    case DrawOp('F', 'A'): return r.U8(b) && r.U16(u) ? Call(zkw_SetPatternResolution(Link(ch), u)) : kFail;
-    case DrawOp('F', 'B'): return Call(zkw_ShowPage(Link(ch)));
-    case DrawOp('F', 'F'): return r.U8(b) ? Call(zkw_SetGraphicsMode(Link(ch), b & 1, (b >> 2) & 1)) : kFail;
-    case DrawOp('F', 'a'): return Refused(ch, "PR Command");
-    default: return kBadOpcode;
-  }
+  if (!r.U8(b) || !r.U16(u) || !r.U16(v)) return kFail;
+  return Call(zkw_StartJob(Link(ch), b >> 6, u, v));
 }
+
+// One u8, u16 or f32 argument handed to a call (converted as the call takes it).
+template <auto Fn>
+int OneByte(DrawChannel* ch, Reader& r) {
+  uint8_t b;
+  return r.U8(b) ? Call(Fn(Link(ch), b)) : kFail;
+}
+template <auto Fn>
+int OneU16(DrawChannel* ch, Reader& r) {
+  uint16_t u;
+  return r.U16(u) ? Call(Fn(Link(ch), u)) : kFail;
+}
+template <auto Fn>
+int OneF32(DrawChannel* ch, Reader& r) {
+  float f;
+  return r.F32(f) ? Call(Fn(Link(ch), f)) : kFail;
+}
+// A call without arguments.
+template <auto Fn>
+int NoArgs(DrawChannel* ch, Reader&) {
+  return Call(Fn(Link(ch)));
+}
+// Two coordinates, as i16 or as f32.
+template <auto Fn>
+int TwoI16(DrawChannel* ch, Reader& r) {
+  int32_t x, y;
+  return r.I16(x) && r.I16(y) ? Call(Fn(Link(ch), x, y)) : kFail;
+}
+template <auto Fn>
+int TwoF32(DrawChannel* ch, Reader& r) {
+  float f[2];
+  return r.Floats(f, 2) ? Call(Fn(Link(ch), f[0], f[1])) : kFail;
+}
+// The five- and six-value shapes, by the entry point's slot.
+template <int Slot, int N>
+int ShapeOf(DrawChannel* ch, Reader& r) {
+  return Shape(ch, r, Slot, N);
+}
+// Arrays of points whose count a u16 gives: count x per + extra values, as
+// i16 widened to floats or as f32.
+template <auto Fn, uint64_t Per, uint64_t Extra, bool Floats>
+int Points(DrawChannel* ch, Reader& r) {
+  uint16_t u;
+  if (!r.U16(u)) return kFail;
+  auto call = [&](const float* p) { return Fn(Link(ch), u, p); };
+  const uint64_t n = Per * u + Extra;
+  return Floats ? WithFloats(ch, r, n, call) : WithI16Floats(ch, r, n, call);
+}
+int DrawBezier(DrawChannel* ch, Reader& r) {
+  uint16_t u;
+  float f[2];
+  if (!r.U16(u) || !r.Floats(f, 2)) return kFail;
+  return WithFloats(ch, r, 6ull * u, [&](const float* p) { return zkw_DrawBezier(Link(ch), u, f[0], f[1], p); });
+}
+// A record played by a function that takes one more flag (floats or 16-bit
+// values, or whether a colour is kept).
+template <int (*Play)(DrawChannel*, Reader&, bool), bool Flag>
+int WithFlag(DrawChannel* ch, Reader& r) {
+  return Play(ch, r, Flag);
+}
+int ScanlineRunsOf(DrawChannel*, Reader& r) { return ScanlineRuns(r); }
+// Records the stream may not hold: reported as "Store Data Error" with their caption.
+#define TOLV_REFUSED(caption) [](DrawChannel* ch, Reader&) { return Refused(ch, caption); }
+
+constexpr RecordPlay kRecords[] = {
+    {DrawOp('A', 'B'), SetRectangleClipI16},
+    {DrawOp('A', 'b'), SetRectangleClipF32},
+    {DrawOp('A', 'C'), NoArgs<zkw_ClipPath>},
+    {DrawOp('A', 'D'), OneU16<zkw_SetLineWidth>},
+    {DrawOp('A', 'd'), OneF32<zkw_SetLineWidth>},
+    {DrawOp('A', 'E'), OneByte<zkw_SetLineCap>},
+    {DrawOp('A', 'F'), OneByte<zkw_SetLineJoin>},
+    {DrawOp('A', 'G'), OneByte<zkw_SetMiterLimit>},
+    {DrawOp('A', 'g'), OneF32<zkw_SetMiterLimit>},
+    {DrawOp('A', 'H'), WithFlag<LineType, false>},
+    {DrawOp('A', 'h'), WithFlag<LineType, true>},
+    {DrawOp('A', 'I'), OneByte<zkw_AdjustStroke>},
+    {DrawOp('A', 'J'), OneByte<zkw_SetFillMode>},
+    {DrawOp('A', 'K'), OneByte<zkw_SetDrawMode>},
+    {DrawOp('A', 'L'),
+     [](DrawChannel* ch, Reader& r) {
+       uint8_t b;
+       uint32_t w;
+       return r.U8(b) && r.U32(w) ? Call(zkw_SetRopMode(Link(ch), b, w)) : kFail;
+     }},
+    {DrawOp('A', 'M'), SetSolidColor},
+    {DrawOp('A', 'N'), WithFlag<HatchPattern, false>},
+    {DrawOp('A', 'n'), WithFlag<HatchPattern, true>},
+    {DrawOp('A', 'O'), WithFlag<MaskPattern, false>},
+    {DrawOp('A', 'o'), WithFlag<MaskPattern, true>},
+    {DrawOp('A', 'P'), RasterPattern},
+    {DrawOp('A', 'Q'), TOLV_REFUSED("BC Command")},
+    {DrawOp('A', 'R'), NoArgs<zkw_InitClip>},
+    {DrawOp('A', 'a'),
+     [](DrawChannel* ch, Reader& r) {
+       float f[6];
+       return r.Floats(f, 6) ? Call(zkw_SetAxis(Link(ch), f)) : kFail;
+     }},
+
+    {DrawOp('B', '0'), [](DrawChannel*, Reader&) { return kFail; }},
+    {DrawOp('B', 'A'), NoArgs<zkw_InitPath>},
+    {DrawOp('B', 'B'), TwoI16<zkw_MovePoint>},
+    {DrawOp('B', 'b'), TwoF32<zkw_MovePoint>},
+    {DrawOp('B', 'C'), NoArgs<zkw_ClosePath>},
+    {DrawOp('B', 'D'), NoArgs<zkw_DrawPath>},
+    {DrawOp('B', 'P'), Points<zkw_AddLinePath, 2, 0, false>},
+    {DrawOp('B', 'p'), Points<zkw_AddLinePath, 2, 0, true>},
+    {DrawOp('B', 'V'), TwoI16<zkw_AddRectanglePath>},
+    {DrawOp('B', 'v'), TwoF32<zkw_AddRectanglePath>},
+    {DrawOp('B', 'r'), ShapeOf<41, 6>},
+    {DrawOp('B', 's'), ShapeOf<42, 6>},
+    {DrawOp('B', 'o'), ShapeOf<43, 6>},
+    {DrawOp('B', 'w'), ShapeOf<45, 6>},
+    {DrawOp('B', 'u'), Points<zkw_AddBezierPath, 6, 0, true>},
+
+    {DrawOp('C', '!'), TOLV_REFUSED("LR Command")},
+    {DrawOp('C', ','), ScanlineRunsOf},
+    {DrawOp('C', 'A'), Points<zkw_DrawLine, 2, 2, false>},
+    {DrawOp('C', 'a'), Points<zkw_DrawLine, 2, 2, true>},
+    {DrawOp('C', 'G'), DrawRectangleI16},
+    {DrawOp('C', 'g'),
+     [](DrawChannel* ch, Reader& r) {
+       float f[4];
+       return r.Floats(f, 4) ? Call(zkw_DrawRectangle(Link(ch), f[0], f[1], f[2], f[3])) : kFail;
+     }},
+    {DrawOp('C', 'b'), ShapeOf<46, 5>},
+    {DrawOp('C', 'e'), ShapeOf<49, 5>},
+    {DrawOp('C', 'c'), ShapeOf<47, 6>},
+    {DrawOp('C', 'd'), ShapeOf<48, 6>},
+    {DrawOp('C', 'h'), ShapeOf<52, 6>},
+    {DrawOp('C', 'j'), ShapeOf<50, 6>},
+    {DrawOp('C', 'f'), DrawBezier},
+    {DrawOp('C', 'p'), ImageMask},
+    {DrawOp('C', 'q'), Image},
+
+    {DrawOp('D', 'A'), SkipDA},
+    {DrawOp('D', 'C'), WithFlag<GlyphRun, true>},
+    {DrawOp('D', 'D'), WithFlag<GlyphRun, false>},
+    {DrawOp('D', 'E'), DataFont},
+    {DrawOp('D', 'F'), TOLV_REFUSED("FE Command")},
+    {DrawOp('D', 'H'), SkipDH},
+    {DrawOp('D', 'I'), SkipDI},
+    {DrawOp('D', 'L'), TOLV_REFUSED("HL Command")},
+    {DrawOp('D', 'M'), TOLV_REFUSED("HS Command")},
+    {DrawOp('D', 'b'), TOLV_REFUSED("EF Command")},
+
+    {DrawOp('E', 'A'), StartJob},
+    {DrawOp('E', 'B'), NoArgs<zkw_EndJob>},
+    {DrawOp('E', 'c'), StartPage},
+    {DrawOp('E', 'D'), NoArgs<zkw_EndPage>},
+
+    {DrawOp('F', 'A'),
+     [](DrawChannel* ch, Reader& r) {
+       uint8_t b;
+       uint16_t u;
+       return r.U8(b) && r.U16(u) ? Call(zkw_SetPatternResolution(Link(ch), u)) : kFail;
+     }},
+    {DrawOp('F', 'B'), NoArgs<zkw_ShowPage>},
+    {DrawOp('F', 'F'),
+     [](DrawChannel* ch, Reader& r) {
+       uint8_t b;
+       return r.U8(b) ? Call(zkw_SetGraphicsMode(Link(ch), b & 1, (b >> 2) & 1)) : kFail;
+     }},
+    {DrawOp('F', 'a'), TOLV_REFUSED("PR Command")},
+};
+#undef TOLV_REFUSED
+constexpr size_t kRecordCount = sizeof kRecords / sizeof kRecords[0];
+static_assert(kRecordCount < 256, "a slot is one byte");
+
+// The six record classes 'A' to 'F': for each second byte, the record's
+// place in kRecords + 1, or 0 when no record has that opcode.
+constexpr char kFirstClass = 'A', kLastClass = 'F';
+struct DispatchTable {
+  uint8_t slot[kLastClass - kFirstClass + 1][256];
+};
+constexpr DispatchTable BuildDispatch() {
+  DispatchTable t{};
+  for (size_t i = 0; i < kRecordCount; ++i) {
+    const int cls = (kRecords[i].op >> 8) - kFirstClass;
+    const int second = kRecords[i].op & 0xFF;
+    if (cls < 0 || cls > kLastClass - kFirstClass || t.slot[cls][second]) throw "an opcode outside the classes, or twice";
+    t.slot[cls][second] = static_cast<uint8_t>(i + 1);
+  }
+  return t;
+}
+constexpr DispatchTable kDispatch = BuildDispatch();
 
 }  // namespace
 
@@ -526,10 +673,12 @@ int ply_PlayPage(DrawChannel* ch, uint32_t chunkSize, uint8_t* buffer) {
     uint8_t first, second;
     if (!r.U8(first)) return r.status == -2 ? kPlayDone : r.status;
     if (first == 0) continue;  // filler
-    if (first < 'A' || first > 'F') return kPlayBadStream;
+    if (first < kFirstClass || first > kLastClass) return kPlayBadStream;
+    // A lone class byte at the segment's end ends the play as between records.
     if (!r.U8(second)) return r.status == -2 ? kPlayDone : r.status;
-    const int result = PlayRecord(ch, r, DrawOp(static_cast<char>(first), static_cast<char>(second)));
-    if (result == kBadOpcode) return kPlayBadStream;
+    const uint8_t slot = kDispatch.slot[first - kFirstClass][second];
+    if (!slot) return kPlayBadStream;
+    const int result = kRecords[slot - 1].play(ch, r);
     if (result < 0) return r.status == 0 ? kPlayRefused : r.status == -2 ? kPlayBadStream : r.status;
   }
 }

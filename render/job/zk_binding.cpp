@@ -756,14 +756,15 @@ ZkResult zkw_DrawImage(OutputChannel* channel, const ZkImageArgs& args) {
   return 0;
 }
 
-ZkResult zkw_ImageData(OutputChannel* channel, const uint8_t* bytes, uint32_t length) {
-  ZK_BOUND_OR_FAIL;
-  if (c->pendingState == ZK_PENDING_NONE) return -1;
-  if (length > c->expected - c->received || (length && !bytes)) {
+namespace {
+
+// length more bytes of the pending image are in: the library is called when
+// the last arrives. A count beyond what it awaits drops it.
+ZkResult Received(OutputChannel* channel, ZkContext* c, uint32_t length) {
+  if (length > c->expected - c->received) {
     DropPending(channel, c);
     return -1;
   }
-  if (length) std::memcpy(c->pendingData + c->received, bytes, length);
   c->received += length;
   if (c->received < c->expected) return 0;
   ZkResult r = 0;
@@ -776,6 +777,32 @@ ZkResult zkw_ImageData(OutputChannel* channel, const uint8_t* bytes, uint32_t le
   }
   DropPending(channel, c);
   return r;
+}
+
+}  // namespace
+
+ZkResult zkw_ImageData(OutputChannel* channel, const uint8_t* bytes, uint32_t length) {
+  ZK_BOUND_OR_FAIL;
+  if (c->pendingState == ZK_PENDING_NONE) return -1;
+  if (length > c->expected - c->received || (length && !bytes)) {
+    DropPending(channel, c);
+    return -1;
+  }
+  if (length) std::memcpy(c->pendingData + c->received, bytes, length);
+  return Received(channel, c, length);
+}
+
+uint8_t* zkw_ImageDataRoom(OutputChannel* channel, uint32_t* room) {
+  ZkContext* c = Bound(channel);
+  if (!c || c->pendingState == ZK_PENDING_NONE || !room) return nullptr;
+  *room = c->expected - c->received;
+  return c->pendingData + c->received;
+}
+
+ZkResult zkw_ImageDataWritten(OutputChannel* channel, uint32_t length) {
+  ZK_BOUND_OR_FAIL;
+  if (c->pendingState == ZK_PENDING_NONE) return -1;
+  return Received(channel, c, length);
 }
 
 ZkResult zkw_StartJob(OutputChannel* channel, uint16_t kind, uint16_t smoothingA, uint16_t smoothingB) {

@@ -195,6 +195,12 @@ ZkResult zkw_DrawDataFont(OutputChannel* channel, float x, float y, uint32_t val
 ZkResult zkw_DrawImageMask(OutputChannel* channel, const ZkImageMaskArgs& args);
 ZkResult zkw_DrawImage(OutputChannel* channel, const ZkImageArgs& args);
 ZkResult zkw_ImageData(OutputChannel* channel, const uint8_t* bytes, uint32_t length);
+// For a caller that reads the data in place: where the pending image's next
+// bytes go and how many it still awaits (null when none is pending); then
+// zkw_ImageDataWritten with the count written there, which does what
+// zkw_ImageData does after its copy.
+uint8_t* zkw_ImageDataRoom(OutputChannel* channel, uint32_t* room);
+ZkResult zkw_ImageDataWritten(OutputChannel* channel, uint32_t length);
 // ZK_StartJob, then ZK_SetRasterSmoothingMode after a success.
 ZkResult zkw_StartJob(OutputChannel* channel, uint16_t kind, uint16_t smoothingA, uint16_t smoothingB);
 ZkResult zkw_EndJob(OutputChannel* channel);

@@ -82,7 +82,15 @@ void AnswerPjl(Printer& p, const uint8_t* data, size_t length) {
     std::string line = p.lineBuffer.substr(start, lf - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     size_t at = line.find("@PJL");
-    if (at != std::string::npos && p.answerPjl) p.pending += ReplyFor(line.substr(at));
+    if (at != std::string::npos) {
+      std::string command = line.substr(at);
+      auto scripted = p.answers.find(command);
+      if (p.answerPjl) p.pending += scripted != p.answers.end() ? scripted->second : ReplyFor(command);
+      if (!p.offlineAfter.empty() && command.compare(0, p.offlineAfter.size(), p.offlineAfter) == 0) {
+        p.online = false;
+        p.offlineAfter.clear();
+      }
+    }
     start = lf + 1;
   }
   p.lineBuffer.erase(0, start);
@@ -257,6 +265,23 @@ Printer& At(const std::u16string& port) {
 Printer Snapshot(const std::u16string& port) {
   Lockout l;
   return AtLocked(port);
+}
+
+void Send(const std::u16string& port, const std::string& message) {
+  Lockout l;
+  AtLocked(port).pending += message;
+}
+
+void SetStatusCode(const std::u16string& port, uint32_t code) {
+  DeviceIdFields fields;
+  fields.status.statusCode = code;
+  Lockout l;
+  AtLocked(port).deviceId = DeviceId(fields);
+}
+
+void SetOnline(const std::u16string& port, bool online) {
+  Lockout l;
+  AtLocked(port).online = online;
 }
 
 void Lock() { EnterCriticalSection(Guard()); }

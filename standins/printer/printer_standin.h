@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ struct Document {
 struct Printer {
   std::u16string port;
   bool online = true;           // offline: the device-ID query fails
+  // The printer goes offline once it received a PJL line that begins with
+  // this text (then the text is cleared); empty: never.
+  std::string offlineAfter;
+  // Replies a test scripts for a command line, in place of the transcript's
+  // (the key is the line without its line end).
+  std::map<std::string, std::string> answers;
   std::string deviceId;         // answered to IOCTL_PAR_QUERY_DEVICE_ID
   std::deque<WriteStep> writes; // scripted writes, used in order; then every byte is taken
   DWORD readChunk = 1024;       // at most this many bytes per read
@@ -109,5 +116,22 @@ void Unlock();
 // The hand-written PJL answers of the printer, for the commands it knows;
 // NAME in a job reply is the job's own name.
 std::string ReplyFor(const std::string& commandLine);
+
+// Messages the printer sends on its own, in its reply forms (each ends with
+// its form feed); Send queues one for the port's next reads.
+std::string UstatusDevice(uint32_t code, const std::string& display, bool online = true);
+std::string UstatusJob(const std::string& event, const std::string& name);  // event: START, END, ...
+std::string UstatusPage(uint32_t page);
+std::string UstatusEoj(const std::string& name, uint32_t pages);
+void Send(const std::u16string& port, const std::string& message);
+
+// The raw status code of an idle printer (status 52: ready, no job) and of
+// one that cancels a job (status 4).
+constexpr uint32_t kIdleCode = 0x1500;
+constexpr uint32_t kCancellingCode = 0x800;
+// The printer's device ID with this raw status code, the rest as by default.
+void SetStatusCode(const std::u16string& port, uint32_t code);
+// Online or offline (the device-ID query fails), under the stand-in's lock.
+void SetOnline(const std::u16string& port, bool online);
 
 }  // namespace printer_standin

@@ -25,6 +25,12 @@ bool Begins(const std::string& line, const char* command) {
   return line.compare(0, std::strlen(command), command) == 0;
 }
 
+// INQUIRE answers: the variable, then its value on the next line.
+const char* const kInquired[][2] = {
+    {"POWERSAVETIME", "30"}, {"PAPERTYPE", "NORMAL"}, {"PAPERSORT", "ON"}, {"OUTBIN", "OUTTRAY2"},
+    {"INTRAYMTDIR", "LONG"}, {"COPIES", "1"},
+};
+
 }  // namespace
 
 std::vector<uint8_t> StatusBlock(const StatusFields& f) {
@@ -63,9 +69,36 @@ std::string DeviceId(const DeviceIdFields& f) {
   return id;
 }
 
+std::string UstatusDevice(uint32_t code, const std::string& display, bool online) {
+  return "@PJL USTATUS DEVICE\r\nCODE=" + std::to_string(code) + "\r\nDISPLAY=\"" + display + "\"\r\nONLINE=" +
+         (online ? "TRUE" : "FALSE") + "\r\n\f";
+}
+
+std::string UstatusJob(const std::string& event, const std::string& name) {
+  return "@PJL USTATUS JOB\r\n" + event + "\r\nNAME=\"" + name + "\"\r\n\f";
+}
+
+std::string UstatusPage(uint32_t page) { return "@PJL USTATUS PAGE\r\n" + std::to_string(page) + "\r\n\f"; }
+
+std::string UstatusEoj(const std::string& name, uint32_t pages) {
+  return "@PJL USTATUS EOJ\r\nEND\r\nNAME=\"" + name + "\"\r\nPAGE=" + std::to_string(pages) + "\r\n\f";
+}
+
 std::string ReplyFor(const std::string& line) {
   if (Begins(line, "@PJL INFO STATUS"))
     return "@PJL INFO STATUS\r\nCODE=10001\r\nDISPLAY=\"Ready\"\r\nONLINE=TRUE\r\n\f";
+  if (Begins(line, "@PJL INFO VARIABLES"))
+    return "@PJL INFO VARIABLES\r\nCOPIES=1 [2 RANGE]\r\n\t1\r\n\t999\r\n"
+           "PAPERTYPE2=HEAVY [2 ENUMERATED]\r\n\tNORMAL\r\n\tHEAVY\r\n"
+           "INTRAYMTDIR=LONG [2 ENUMERATED]\r\n\tSHORT\r\n\tLONG\r\n"
+           "PAPERSORT=ON\r\nOUTBIN=OUTTRAY2\r\nPOWERSAVETIME=30\r\n\f";
+  if (Begins(line, "@PJL INFO PAGECOUNT")) return "@PJL INFO PAGECOUNT\r\nPAGECOUNT=1234\r\n\f";
+  if (Begins(line, "@PJL INQUIRE ")) {
+    std::string variable = line.substr(13);
+    for (const auto& known : kInquired)
+      if (variable == known[0]) return "@PJL INQUIRE " + variable + "\r\n" + known[1] + "\r\n\f";
+    return "@PJL INQUIRE " + variable + "\r\n?\r\n\f";
+  }
   if (Begins(line, "@PJL INFO CONFIG"))
     return "@PJL INFO CONFIG\r\nIN TRAYS [1 ENUMERATED]\r\n\tINTRAY1 MP\r\nINTRAY1TYPE=NORMAL\r\n"
            "DUPLEX\r\nOUT TRAYSOUTTRAY2 [1 ENUMERATED]\r\nMEMORY=131072\r\n\f";

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -67,6 +68,7 @@ Store& StoreOf(State& s, const std::u16string& printer) {
   if (it != s.stores.end()) return it->second;
   Store& store = s.stores[printer];
   store["TerminateManager"] = U32(0);
+  store["JobStatus"] = U32(0);  // the manager owns the job status bits
   store["Port"] = Bytes(516, 0);
   Bytes name(520, 0);
   std::memcpy(name.data(), printer.data(), std::min<size_t>(printer.size(), 259) * 2);
@@ -93,6 +95,19 @@ void Put(State& s, const std::u16string& printer, const std::string& name, Bytes
     for (size_t i = 0; i < reg.names.size() && i < reg.events.size(); ++i)
       if (reg.names[i] == name) SetEvent(reg.events[i]);
   }
+}
+
+// A value of up to four 32-bit words, as the log shows it: " w0 w1 ..." in hex.
+std::string Words(const BYTE* data, DWORD size) {
+  if (size == 0 || size > 16 || size % 4 != 0) return "";
+  std::string words;
+  for (DWORD at = 0; at < size; at += 4) {
+    char word[16];
+    DWORD value = data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) | (static_cast<DWORD>(data[at + 3]) << 24);
+    std::snprintf(word, sizeof word, " %lx", static_cast<unsigned long>(value));
+    words += word;
+  }
+  return words;
 }
 
 void Drop(Registration& reg) {
@@ -165,7 +180,7 @@ AUX_EXPORT int WINAPI UpdatePrinterStatusA(HANDLE manager, const char* name, con
   State& s = Global();
   const std::u16string* printer = PrinterOf(s, manager);
   if (!printer) return kAuxBadHandle;
-  s.log += Ansi(printer->c_str()) + " " + name + " " + std::to_string(size) + "\n";
+  s.log += Ansi(printer->c_str()) + " " + name + " " + std::to_string(size) + Words(data, size) + "\n";
   Put(s, *printer, name, Bytes(data, data + size), false, reinterpret_cast<uintptr_t>(manager));
   return kAuxDone;
 }
@@ -241,7 +256,7 @@ AUX_EXPORT int WINAPI AuxTest_GetValue(LPCWSTR printer, const char* name, BYTE* 
   Store& store = StoreOf(Global(), printer);
   auto it = store.find(name);
   if (it == store.end()) return -1;
-  if (buffer) std::memcpy(buffer, it->second.data(), std::min<size_t>(size, it->second.size()));
+  if (buffer && !it->second.empty()) std::memcpy(buffer, it->second.data(), std::min<size_t>(size, it->second.size()));
   return static_cast<int>(it->second.size());
 }
 

@@ -33,8 +33,9 @@ typedef void(WINAPI* AuxSetValueFn)(LPCWSTR printer, const char* name, const BYT
 // -1 when it has none.
 typedef int(WINAPI* AuxGetValueFn)(LPCWSTR printer, const char* name, BYTE* buffer, DWORD size);
 // The UpdatePrinterStatusA calls since the reset, one line each
-// ("<printer ANSI> <name> <size>"), into buffer (cut, terminated); answers
-// the full length.
+// ("<printer ANSI> <name> <size>", and for a value of one to four 32-bit
+// words the words in hex: "Office PrinterStatus 12 0 800 0"), into buffer
+// (cut, terminated); answers the full length.
 typedef int(WINAPI* AuxLogFn)(char* buffer, int capacity);
 // OpenManagerExW answers `result` (0: succeeds) from now on.
 typedef void(WINAPI* AuxFailOpenFn)(int result);

@@ -91,3 +91,31 @@ CONF_TEST(Memory, PrivateHeap) {
   HeapAlloc(heap, 0, 10);  // freed with the heap
   CHECK(HeapDestroy(heap));
 }
+
+// A small block freed twice, a block freed into a heap that did not give it,
+// and a pointer into the middle of a block: the checked heap refuses each
+// with ERROR_INVALID_PARAMETER and keeps the blocks it holds. (A large block
+// freed twice is not checked: its memory went back to the system, and the
+// second free reads it.)
+CONF_TEST(Memory, HeapFreeOfForeignBlocks) {
+  HANDLE heap = HeapCreate(0, 0, 0), other = HeapCreate(0, 0, 0);
+  CHECK(heap != nullptr && other != nullptr);
+  char* a = (char*)HeapAlloc(heap, 0, 40);
+  char* b = (char*)HeapAlloc(heap, 0, 40);
+  CHECK(a != nullptr && b != nullptr);
+  conf_ExpectMisuse(3);
+  SetLastError(0);
+  CHECK_EQ(HeapFree(other, 0, a), FALSE);
+  CHECK_LASTERROR(ERROR_INVALID_PARAMETER);
+  SetLastError(0);
+  CHECK_EQ(HeapFree(heap, 0, b + 8), FALSE);
+  CHECK_LASTERROR(ERROR_INVALID_PARAMETER);
+  CHECK(HeapFree(heap, 0, a));
+  SetLastError(0);
+  CHECK_EQ(HeapFree(heap, 0, a), FALSE);
+  CHECK_LASTERROR(ERROR_INVALID_PARAMETER);
+  CHECK_EQ(HeapSize(heap, 0, b), (SIZE_T)40);
+  CHECK(HeapFree(heap, 0, b));
+  CHECK(HeapDestroy(heap));
+  CHECK(HeapDestroy(other));
+}

@@ -224,6 +224,20 @@ CONF_TEST(FileMapping, ReadOnlyViewOutlivesHandles) {
   if (view) CHECK_MEM(view, "0123456789", 10);
   CHECK(UnmapViewOfFile(view));
 
+  // A mapping keeps the file for views made after the file's handle closed,
+  // and two mappings of one handle do not depend on each other.
+  f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE first = CreateFileMappingW(f, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  HANDLE second = CreateFileMappingW(f, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  CHECK(first != nullptr && second != nullptr);
+  CloseHandle(f);
+  CloseHandle(first);
+  view = (const char*)MapViewOfFile(second, FILE_MAP_READ, 0, 0, 0);
+  CHECK(view != nullptr);
+  CloseHandle(second);
+  if (view) CHECK_MEM(view + 5, "56789", 5);
+  CHECK(UnmapViewOfFile(view));
+
   // A read-write mapping needs a handle that can write; nor can an empty file be mapped.
   f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   CHECK(CreateFileMappingW(f, nullptr, PAGE_READWRITE, 0, 0, nullptr) == nullptr);

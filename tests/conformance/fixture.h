@@ -18,6 +18,10 @@ HKEY conf_RegistryRoot();
 const WCHAR* conf_TestDll();
 // True when the program runs under Wine (its divergences then apply).
 bool conf_IsWine();
+// The simulation reports misuse that Windows punishes (a heap block freed
+// twice, say); a check that commits such misuse on purpose announces how many
+// times first. Nothing on Windows.
+void conf_ExpectMisuse(int count);
 // The name of a local test printer that conf_Setup provides, with a driver of
 // its own; the test user may open it with PRINTER_ALL_ACCESS.
 const WCHAR* conf_PrinterName();

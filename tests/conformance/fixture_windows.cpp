@@ -127,6 +127,8 @@ HKEY conf_RegistryRoot() {
   return key;
 }
 
+void conf_ExpectMisuse(int) {}
+
 bool conf_IsWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;

@@ -60,4 +60,6 @@ const WCHAR* conf_TestDll() {
 
 bool conf_IsWine() { return false; }
 
+void conf_ExpectMisuse(int count) { winsys::sim::ExpectMisuse(static_cast<size_t>(count)); }
+
 const WCHAR* conf_PrinterName() { return kConfPrinter; }

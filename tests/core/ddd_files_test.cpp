@@ -3,6 +3,8 @@
 // of the account component.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,6 +124,50 @@ TEST_F(DddFiles, OpenRefusesNamesAndMissingFiles) {
   Put((std::u16string(u"C:\\Drivers\\x64\\") + std::u16string(name64.begin(), name64.end())).c_str(), l.Build());
   EXPECT_EQ(ddd_Open(TEXT("C:\\Drivers\\x64\\FULL.DDD"), &main, &linked), DDD_OK);
   EXPECT_EQ(linked.loaded, 1u);
+}
+
+// A small file is read into its copy, a large one copied from a mapping:
+// the answers are the same. Bytes past the file's records change nothing.
+TEST_F(DddFiles, LargeFilesAnswerAsSmallOnes) {
+  CopySample("VMZ220BX.DDD", TEXT("C:\\Drivers\\x64\\VMZ220BX.DDD"));
+  std::ifstream in(std::string(TOLV_SAMPLE_MODEL_DIR) + "/VMZ220B.DDD", std::ios::binary);
+  const Bytes sample{std::istreambuf_iterator<char>(in), {}};
+  const size_t readWhole = size_t{1} << 20;
+  const std::vector<std::pair<const WCHAR*, size_t>> files = {{TEXT("C:\\Drivers\\x64\\VMZ220B.DDD"), 0},
+                                                              {TEXT("C:\\Drivers\\x64\\ATLIMIT.DDD"), readWhole},
+                                                              {TEXT("C:\\Drivers\\x64\\PASTLIMIT.DDD"), readWhole + 1}};
+  std::vector<std::vector<uint32_t>> answers;
+  for (const auto& [path, size] : files) {
+    Bytes bytes = sample;
+    if (size) bytes.resize(size, 0);
+    Put(path, bytes);
+    ASSERT_EQ(ddd_Open(path, &main, &linked), DDD_OK);
+    EXPECT_EQ(main.length, bytes.size());
+    std::vector<uint32_t> got;
+    for (uint16_t kind : {3, 4}) {
+      for (uint16_t i = 1; i <= ddd_GetRecordCount(&main, kind); ++i) {
+        DddRecord* r = nullptr;
+        ASSERT_EQ(ddd_GetRecordByOrdinal(0, &main, &linked, kind, i, &r), DDD_OK);
+        DddValue v{};
+        uint16_t type = 0;
+        got.push_back(ddd_GetDefaultValue(&main, &linked, static_cast<DddItemRecord*>(r)->key, &v, &type));
+        got.push_back(type);
+        uint32_t cell = 0;
+        if (v.data && v.owned == kOwnedBytes) std::memcpy(&cell, v.data, std::min<size_t>(v.length, 4));
+        got.push_back(cell);
+        ddd_FreeValue(&v);
+        ddd_FreeRecord(&r);
+      }
+    }
+    ddd_CloseBoth(&main, &linked);
+    answers.push_back(got);
+  }
+  EXPECT_GT(answers[0].size(), 60u);
+  EXPECT_EQ(answers[1], answers[0]);
+  EXPECT_EQ(answers[2], answers[0]);
+  // An empty file can be neither read nor mapped.
+  Put(TEXT("C:\\Drivers\\x64\\EMPTY.DDD"), {});
+  EXPECT_EQ(ddd_Open(TEXT("C:\\Drivers\\x64\\EMPTY.DDD"), &main, &linked), DDD_EBAD);
 }
 
 TEST_F(DddFiles, ReferencesReadTheStringLibraries) {

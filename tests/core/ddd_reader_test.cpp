@@ -266,15 +266,37 @@ TEST(DddReader, RecordLookupByOrdinalAndKey) {
 }
 
 TEST(DddReader, DuplicateKeysAnswerTheFirstRecord) {
-  DddFile f;
-  f.Add(18, 5, Extra{{1}});
-  f.Add(18, 5, Extra{{2}});
-  f.Add(18, 3, Extra{{3}});
-  Bytes bytes = f.Build();
-  Opened o(bytes);
-  auto* x = o.Get<DddExtraRecord>(18, 5);
-  RecordHolder h{x};
-  EXPECT_EQ(x->data[0], 1);
+  // Keys in ascending order are searched where they stand, others through a
+  // sorted list: either way the first record with the key in section order.
+  struct Case {
+    uint16_t keys[4];
+    uint8_t wanted;  // data of the record that key 5 finds
+  } const cases[] = {
+      {{5, 5, 3, 7}, 1},
+      {{3, 5, 5, 7}, 2},
+      {{3, 7, 5, 5}, 3},
+      {{7, 5, 3, 5}, 2},
+      {{5, 5, 5, 5}, 1},
+      {{1, 2, 5, 9}, 3},
+  };
+  for (const Case& c : cases) {
+    DddFile f;
+    for (uint8_t i = 0; i < 4; ++i) f.Add(18, c.keys[i], Extra{{static_cast<uint8_t>(i + 1)}});
+    Bytes bytes = f.Build();
+    Opened o(bytes);
+    auto* x = o.Get<DddExtraRecord>(18, 5);
+    RecordHolder h{x};
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->data[0], c.wanted) << c.keys[0] << c.keys[1] << c.keys[2] << c.keys[3];
+    for (uint16_t key : c.keys) {
+      auto* y = o.Get<DddExtraRecord>(18, key);
+      RecordHolder hy{y};
+      ASSERT_NE(y, nullptr);
+      EXPECT_EQ(c.keys[y->data[0] - 1], key);
+    }
+    DddRecord* none = nullptr;
+    for (uint16_t key : {0, 4, 6, 8}) EXPECT_EQ(ddd_ReadRecord(1, &o.main, &o.linked, 18, key, 0, &none), DDD_ENOTFOUND);
+  }
 }
 
 TEST(DddReader, LinkedFileHoldsItemsAndTheirOptions) {

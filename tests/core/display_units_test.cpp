@@ -52,8 +52,10 @@ TEST(DisplayUnits, ConvertItemValue) {
       {UNIT_TO_DISPLAY, 393, DDMTYPE_DWORD, 300, -2},
       {UNIT_TO_STORED, 392, DDMTYPE_DWORD, 2, 32},
       {UNIT_TO_STORED, 394, DDMTYPE_DWORD, -1, 0x40000},
-      // a step far beyond any 32-bit value is capped, never shifted past 64 bits
-      {UNIT_TO_STORED, 394, DDMTYPE_DWORD, 100, 0xFFFFFFFFll},
+      // the largest steps whose stored value still fits 32 bits
+      {UNIT_TO_STORED, 392, DDMTYPE_DWORD, 28, 0x80000000ll},
+      {UNIT_TO_STORED, 393, DDMTYPE_DWORD, 20, 0x80000000ll},
+      {UNIT_TO_STORED, 394, DDMTYPE_DWORD, 12, 0x80000000ll},
       {UNIT_TO_DISPLAY, 392, DDMTYPE_DWORD, 0xFFFFFFFFll, 29},
       // tenths: shown in units, truncated toward zero
       {UNIT_TO_DISPLAY, 268, DDMTYPE_SHORT, -15, -1},
@@ -69,6 +71,17 @@ TEST(DisplayUnits, ConvertItemValue) {
     int result = 0;
     EXPECT_EQ(c.out, Convert(c.direction, c.id, c.type, c.in, &result)) << c.id << " " << c.in;
     EXPECT_EQ(1, result) << c.id;
+  }
+
+  // One step more needs 33 bits: refused, and the output is not written.
+  for (uint16_t id : {392, 393, 394}) {
+    const int32_t beyond = id == 392 ? 29 : id == 393 ? 21 : 13;
+    for (int32_t step : {beyond, 100, 0x7FFFFFFF}) {
+      uint8_t cell[8] = {}, out[8] = {0xAA, 0xAA, 0xAA, 0xAA};
+      std::memcpy(cell, &step, 4);
+      EXPECT_EQ(-1, uiu_ConvertItemValue(UNIT_TO_STORED, id, DDMTYPE_DWORD, cell, out)) << id << " " << step;
+      EXPECT_EQ(0xAA, out[0]);
+    }
   }
 
   int result = -1;

@@ -144,6 +144,77 @@ TEST(ItemTable, LookupMatchesRowWalk) {
   }
 }
 
+// Every listed cell, straight from the table: get hands out exactly the
+// cell's bytes by its packing rule, and a set of a number writes its cell and
+// nothing beside it (but the values a change drags along).
+TEST(ItemTable, EveryCellReadsAndWritesOnlyItsBytes) {
+  auto pattern = [](size_t i) { return static_cast<BYTE>(i * 37 + 11); };
+  auto fill = [&](Buffers& b) {
+    for (size_t i = 0; i < kSettingsBufferSize; ++i) b.settings->bytes[i] = pattern(i);
+    for (size_t i = 0; i < kDeviceBufferSize; ++i) b.device->bytes[i] = pattern(i + 7);
+  };
+  const std::set<uint16_t> dragging = {14, 311, 364, 267, 320, 341};  // covered by their own cases
+  int numbers = 0;
+  for (const ItemRange* r = g_itemRanges; r->entries; ++r) {
+    for (const ItemEntry* e = r->entries; e->functionId; ++e) {
+      const uint16_t id = e->functionId;
+      SCOPED_TRACE(id);
+      if (dragging.count(id)) continue;
+      Buffers b;
+      fill(b);
+      BYTE* area = r->area == AREA_DEVICE ? b.device->bytes
+                                          : b.settings->bytes + (r->area == AREA_NDEV ? kNdevOffset : 0);
+      const BYTE* cell = area + e->offset;
+      uint64_t v = 0;
+      uint16_t type = 0;
+      uint32_t length = 0;
+      ASSERT_EQ(ITEM_OK, b.Get(id, &v, &type, &length));
+      const uint16_t shown = e->presentedType ? e->presentedType : e->storedType;
+      EXPECT_EQ(shown, type);
+      uint32_t word = 0;
+      std::memcpy(&word, cell, e->storedType == DDMTYPE_STRING || e->storedType == DDMTYPE_LOGFONT ? 0 : 4);
+      uint32_t mask = 0;
+      if (e->storedType == DDMTYPE_STRING || e->storedType == DDMTYPE_LOGFONT) {
+        EXPECT_EQ(e->offset, v);
+        EXPECT_EQ(e->storedType == DDMTYPE_STRING ? e->cellSize : 92u, length);  // the pattern has no NUL
+        continue;
+      }
+      EXPECT_EQ(StoredSize(shown), length);
+      if (dma_GetBitMask(id, &mask)) {
+        EXPECT_EQ(((word & mask) != 0) != (id == 1284) ? 1u : 0u, v);
+      } else if (id >= 392 && id <= 403) {
+        EXPECT_EQ(word & (0xFFu << (8 * ((id - 392) % 3))), v);
+      } else {
+        const uint32_t size = StoredSize(e->storedType);
+        EXPECT_EQ(size == 4 ? word : word & ((1u << (8 * size)) - 1), v);
+      }
+      // A set with the stored type: its own bytes change, no other byte does.
+      fill(b);
+      const uint32_t size = StoredSize(e->storedType);
+      ASSERT_EQ(ITEM_OK, b.Set(id, e->storedType, static_cast<int32_t>(size), 0));
+      Buffers expected;
+      fill(expected);
+      BYTE* want = (r->area == AREA_DEVICE ? expected.device->bytes
+                                           : expected.settings->bytes + (r->area == AREA_NDEV ? kNdevOffset : 0)) +
+                   e->offset;
+      if (mask) {
+        uint32_t w;
+        std::memcpy(&w, want, 4);
+        w = id == 1284 ? w | mask : w & ~mask;
+        std::memcpy(want, &w, 4);
+      } else if (id >= 392 && id <= 403) {
+        want[(id - 392) % 3] = 0;
+      } else {
+        std::memset(want, 0, size);
+      }
+      EXPECT_EQ(0, std::memcmp(expected.settings->bytes, b.settings->bytes, kSettingsBufferSize));
+      EXPECT_EQ(0, std::memcmp(expected.device->bytes, b.device->bytes, kDeviceBufferSize));
+      ++numbers;
+    }
+  }
+  EXPECT_GT(numbers, 600);
+}
+
 TEST(ItemTable, SpotPlacesAndNullBuffers) {
   struct Case {
     uint16_t id, area, stored, presented;
@@ -287,6 +358,8 @@ TEST(ItemEngine, EdgeCases) {
   for (int i = 0; i < 92; ++i) font[i] = static_cast<uint8_t>(i + 1);
   const uint8_t* fontPointer = font;
   EXPECT_EQ(ITEM_EFIT, dma_SetValue(304, b.settings.get(), b.device.get(), DDMTYPE_LOGFONT, 93, &fontPointer));
+  const uint8_t* noFont = nullptr;
+  EXPECT_EQ(ITEM_ENOTLISTED, dma_SetValue(304, b.settings.get(), b.device.get(), DDMTYPE_LOGFONT, 92, &noFont));
   EXPECT_EQ(ITEM_OK, dma_SetValue(304, b.settings.get(), b.device.get(), DDMTYPE_LOGFONT, 92, &fontPointer));
   EXPECT_EQ(0, std::memcmp(b.settings->bytes + 588, font, 92));
   EXPECT_EQ(ITEM_OK, b.Get(304, &v, &type, &length));

@@ -56,8 +56,10 @@ inline dddw::Item It(uint16_t defaultOption = 1, std::vector<uint16_t> rules7 = 
 }  // namespace rule_model
 
 // A small driver data file built by each test, opened as a settings model over
-// zeroed buffers.
-struct RuleModel : testing::Test {
+// zeroed buffers. Base is the test fixture it extends (testing::Test, or one
+// that places a module first).
+template <class Base = testing::Test>
+struct RuleModelOver : Base {
   dddw::DddFile file;
   DddImage main{}, linked{};
   SettingsModel model{};
@@ -83,6 +85,7 @@ struct RuleModel : testing::Test {
   void TearDown() override {
     cst_FreeConflictSet(set);
     ddd_CloseBoth(&main, &linked);
+    Base::TearDown();
   }
 
   void SetWord(uint16_t id, uint16_t type, int32_t v) {
@@ -139,3 +142,4 @@ struct RuleModel : testing::Test {
   }
 };
 
+using RuleModel = RuleModelOver<>;

@@ -34,6 +34,15 @@ TEST(SystemFiles, MapSizeAndDelete) {
   EXPECT_EQ(5, static_cast<const BYTE*>(view)[4]);
   EXPECT_TRUE(UnmapViewOfFile(view));
 
+  // The open the mapping and the DDD reader share: the file's size, or nothing.
+  DWORD opened = 0;
+  HANDLE file = sys_OpenFileForRead(path, &opened);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  EXPECT_EQ(5u, opened);
+  CloseHandle(file);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, sys_OpenFileForRead(path, nullptr));
+  EXPECT_EQ(INVALID_HANDLE_VALUE, sys_OpenFileForRead(nullptr, &opened));
+
   EXPECT_EQ(0, sys_MapFileReadOnly(TEXT("C:\\Data\\missing.bin"), &view, &size));
   EXPECT_EQ(0u, sys_GetFileSize(TEXT("C:\\Data\\missing.bin")));
   WriteTestFile(TEXT("C:\\Data\\empty.bin"), {});

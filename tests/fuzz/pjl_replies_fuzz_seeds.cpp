@@ -1,24 +1,30 @@
 // Writes the seed corpus of the PJL reply fuzz target into the folder given:
-// a split byte, then replies in the printer's forms.
+// a split byte and a port-state byte, then replies in the printer's forms,
+// among them the job messages of the three jobs the target's port follows.
 #include <cstdio>
 #include <string>
 #include "seed_files.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
+  const std::string job = "@PJL USTATUS JOB\r\n";
   const std::string seeds[] = {
-      "\x10@PJL USTATUS DEVICE\r\nCODE=10001\r\nDISPLAY=\"Ready \xE2\x9C\x93\"\r\nONLINE=TRUE\r\n\f",
-      "\x05@PJL INFO PAGECOUNT\r\nPAGECOUNT=1234\r\n\f@PJL INFO UNITSERIAL\r\nA1B2C3D9\r\n\f",
-      "\x30@PJL DINQUIRE LANG\r\nGERMAN\r\n\f@PJL INQUIRE POWERSAVETIME\r\n30\r\n\f",
-      "\x21@PJL INFO VARIABLES\r\nCOPIES=1 [2 RANGE]\r\n\t1\r\n\t999\r\nPAPERTYPE2=HEAVY [2 ENUMERATED]\r\n"
+      std::string("\x10\x00", 2) + "@PJL USTATUS DEVICE\r\nCODE=10001\r\nDISPLAY=\"Ready \xE2\x9C\x93\"\r\nONLINE=TRUE\r\n\f",
+      std::string("\x05\x00", 2) + "@PJL INFO PAGECOUNT\r\nPAGECOUNT=1234\r\n\f@PJL INFO UNITSERIAL\r\nA1B2C3D9\r\n\f",
+      std::string("\x30\x00", 2) + "@PJL DINQUIRE LANG\r\nGERMAN\r\n\f@PJL INQUIRE POWERSAVETIME\r\n30\r\n\f",
+      std::string("\x21\x00", 2) + "@PJL INFO VARIABLES\r\nCOPIES=1 [2 RANGE]\r\n\t1\r\n\t999\r\nPAPERTYPE2=HEAVY [2 ENUMERATED]\r\n"
       "\tNORMAL\r\nINTRAYMTDIR=LONG\r\nPAPERSORT=ON\r\nOUTBIN=OUTTRAY2\r\nPOWERSAVETIME2=15\r\n\f",
-      "\x44@PJL INFO CONFIG\r\nIN TRAYS [1 ENUMERATED]\r\n\tINTRAY1 MP\r\nINTRAY1TYPE=NORMAL\r\nDUPLEX\r\n"
+      std::string("\x44\x00", 2) + "@PJL INFO CONFIG\r\nIN TRAYS [1 ENUMERATED]\r\n\tINTRAY1 MP\r\nINTRAY1TYPE=NORMAL\r\nDUPLEX\r\n"
       "OUT TRAYSOUTTRAY2 [1 ENUMERATED]\r\n\f",
-      "\x07@PJL USTATUS JOB\r\nSTART\r\nNAME=\"MSJOB 12\"\r\n\f@PJL USTATUS PAGE\r\n3\r\n\f"
-      "@PJL USTATUS JOB\r\nEND\r\nNAME=\"0123456789ABCDEF01234567\"\r\n\f",
-      "\x03@PJL USTATUS JOB\r\nCANCELED\r\nRESULT=HOST_CANCELED\r\n\f@PJL USTATUS EOJ\r\nEND\r\nNAME=\"03\"\r\n\f",
-      "\x09@PJL USTATUS DEVICE\r\nCODE=1",
-      "\x01garbage\f@PJL ECHO\r\n\f",
+      // Two queued jobs started, the first ended, the host cancels.
+      std::string("\x07\x01", 2) + job + "START\r\nNAME=\"MSJOB 1\"\r\n\f" + job + "START\r\nNAME=\"MSJOB 2\"\r\n\f" + job +
+          "END\r\nNAME=\"MSJOB 1\"\r\n\f" + job + "RESULT=HOST_CANCELED\r\n\f",
+      // The jobs named by their control ids, pages counted, a later job first.
+      std::string("\x40\x00", 2) + job + "START\r\nNAME=\"030000000000000000000002\"\r\n\f@PJL USTATUS PAGE\r\n3\r\n\f" + job +
+          "END\r\nNAME=\"030000000000000000000002\"\r\n\f@PJL USTATUS EOJ\r\nEND\r\nNAME=\"MSJOB 3\"\r\nPAGE=1\r\n\f",
+      std::string("\x03\x06", 2) + job + "CANCELED\r\nNAME=\"030000000000000000000003\"\r\n\f@PJL USTATUS EOJ\r\nEND\r\nNAME=\"03\"\r\n\f",
+      std::string("\x09\x08", 2) + job + "START\r\nNAME=\"MSJOB 1\"\r\n\f@PJL USTATUS DEVICE\r\nCODE=1",
+      std::string("\x01\x00", 2) + "garbage\f@PJL ECHO\r\n\f",
   };
   return fuzz_WriteSeeds(argv[1], seeds);
 }

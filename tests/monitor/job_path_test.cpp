@@ -91,6 +91,25 @@ TEST_F(JobPathTest, DriverJobControlIdNamesTheJob) {
   EXPECT_EQ(JobBytes(u"USB001", job), Header("ABC123") + body + Trailer("ABC123"));
 }
 
+// A stream that begins with the UEL but names no printer language: the
+// trailer names a fresh id (made at EndDocPort, seconds after the header's),
+// the job's record ends under that id, and the printer's report of the
+// job's end under it brings the notice.
+TEST_F(JobPathTest, FreshTrailerIdEndsTheJobAtThePrinter) {
+  winsys::sim::SetTickCount(0x1000);
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  std::string body = "@PJL COMMENT no language named\r\nDATA";
+  SendJob(port, job, Bytes(kUelText + body), {}, [] { Sleep(5000); });
+  std::string header = "035043310000F5F000001000", trailer = "035043310000F5F000002388";
+  EXPECT_EQ(JobBytes(u"USB001", job), Header(header) + body + Trailer(trailer));
+  Sleep(4000);
+  EXPECT_EQ(JobControls(job), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
+  EXPECT_EQ(port->jobHead, nullptr);
+  Sleep(4000);  // the job's polling thread, with nothing left to follow, ends
+  EXPECT_FALSE(lm_Has(port, ST_THREAD));
+}
+
 TEST_F(JobPathTest, EmptyServedJobSendsNoFraming) {
   DWORD job = SpoolingJob();
   PortRecord* port = Open(u"USB001");

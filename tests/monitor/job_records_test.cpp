@@ -97,7 +97,7 @@ TEST_F(JobRecordsEndTest, CancelDeletesTheJobBeingSent) {
   EXPECT_TRUE(lm_EndJobRecords(port_, TRUE));
   EXPECT_TRUE(lm_Has(port_, ST_JOB_DELETING | ST_JOB_END_DONE));
   EXPECT_EQ(JobControls(last_), std::vector<DWORD>{JOB_CONTROL_DELETE});
-  EXPECT_EQ(port_->jobStatus & 0x4, 0x4u);
+  EXPECT_EQ(ManagerJobStatus() & JS_CANCELLING, JS_CANCELLING);
   EXPECT_EQ(port_->jobHead, nullptr);
   EXPECT_EQ(Recorder().Last("PrinterStatus"), nullptr);
   // Without the header sent there is nothing to cancel at the printer.

@@ -4,121 +4,12 @@
 #include <cstring>
 #include <functional>
 
-#include "status_fixture.h"
-#include "status_manager_control.h"
+#include "manager_fixture.h"
 
 using namespace tolvlm;
 
 namespace monitor_test {
 namespace {
-
-const char16_t kAuxPath[] = u"C:\\Windows\\System32\\tolvaux.DLL";
-
-void WatchDriver(const std::u16string& watchedName) {
-  std::u16string path = u"SOFTWARE\\NORVELTA\\QuietObserver-AP\\Printers\\" + watchedName + u"\\Status Variables";
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-}
-
-class ManagerLinkTest : public MonitorTest {
- public:
-  void SetUp() override {
-    MonitorTest::SetUp();
-    SetBidi(kPrinter, true);
-    WatchDriver(u"R314m for Verdalyne MZ220 b");
-    ASSERT_TRUE(winsys::sim::PlaceModule(kAuxPath, TOLVAUX_LIBRARY));
-    // The test's own load keeps the store across the monitor's loads.
-    aux_ = LoadLibraryW(kAuxPath);
-    ASSERT_NE(aux_, nullptr);
-    Bind(reset_, "AuxTest_Reset");
-    Bind(setValue_, "AuxTest_SetValue");
-    Bind(getValue_, "AuxTest_GetValue");
-    Bind(log_, "AuxTest_Log");
-    Bind(failOpen_, "AuxTest_FailOpen");
-    Bind(counts_, "AuxTest_Counts");
-    reset_();
-    port_ = Open(u"USB001");
-    ASSERT_NE(port_, nullptr);
-  }
-  void TearDown() override {
-    MonitorTest::TearDown();
-    // Closing the port ended every connection and registration.
-    int handles = -1, registrations = -1;
-    counts_(&handles, &registrations);
-    EXPECT_EQ(handles, 0);
-    EXPECT_EQ(registrations, 0);
-    FreeLibrary(aux_);
-  }
-  template <typename Fn>
-  void Bind(Fn& fn, const char* name) {
-    fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(aux_, name)));
-    ASSERT_NE(fn, nullptr) << name;
-  }
-
-  int32_t Request(const char16_t* name) {
-    int32_t answer = 0x7777;
-    DWORD returned = 0;
-    table_->pfnGetPrinterDataFromPort(port_, 0, const_cast<LPWSTR>(name), nullptr, 0,
-                                      reinterpret_cast<LPWSTR>(&answer), 4, &returned);
-    return answer;
-  }
-  // The manager's value of a printer as 32-bit words (empty when it has none).
-  std::vector<DWORD> Words(const char* name, const std::u16string& printer = kPrinter) {
-    BYTE buffer[64] = {};
-    int size = getValue_(printer.c_str(), name, buffer, sizeof(buffer));
-    std::vector<DWORD> words;
-    for (int at = 0; at + 4 <= size && at < 64; at += 4) {
-      DWORD w;
-      std::memcpy(&w, buffer + at, 4);
-      words.push_back(w);
-    }
-    return words;
-  }
-  void SetU32(const char* name, DWORD value, const std::u16string& printer = kPrinter) {
-    setValue_(printer.c_str(), name, reinterpret_cast<const BYTE*>(&value), 4);
-  }
-  std::string Log() {
-    std::string text(static_cast<size_t>(log_(nullptr, 0)) + 1, '\0');
-    log_(text.data(), static_cast<int>(text.size()));
-    text.resize(text.size() - 1);
-    return text;
-  }
-  int Registrations() {
-    int handles = 0, registrations = 0;
-    counts_(&handles, &registrations);
-    return registrations;
-  }
-  int Handles() {
-    int handles = 0, registrations = 0;
-    counts_(&handles, &registrations);
-    return handles;
-  }
-  static void SetPrinterCode(DWORD code) {
-    printer_standin::DeviceIdFields fields;
-    fields.status.statusCode = code;
-    printer_standin::Lock();
-    printer_standin::At(u"USB001").deviceId = printer_standin::DeviceId(fields);
-    printer_standin::Unlock();
-  }
-  std::vector<ManagerNode*> Nodes() {
-    std::vector<ManagerNode*> nodes;
-    lm_Lock(port_);
-    for (ManagerNode* n = port_->managerNodes; n; n = n->next) nodes.push_back(n);
-    lm_Unlock(port_);
-    return nodes;
-  }
-
-  HMODULE aux_ = nullptr;
-  AuxResetFn reset_ = nullptr;
-  AuxSetValueFn setValue_ = nullptr;
-  AuxGetValueFn getValue_ = nullptr;
-  AuxLogFn log_ = nullptr;
-  AuxFailOpenFn failOpen_ = nullptr;
-  AuxCountsFn counts_ = nullptr;
-  PortRecord* port_ = nullptr;
-};
 
 // A printer that runs out of paper and gets it back, seen through the
 // status manager's "PrinterStatus" and the spooler's port status at the

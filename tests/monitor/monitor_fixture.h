@@ -77,6 +77,29 @@ inline void StartWorld() {
     winsys::sim::AddPort(port, std::u16string(port).compare(0, 3, u"USB") == 0 ? u"USB Monitor" : u"Local Port");
 }
 
+// The job controls a spooler job was given (SetJobW commands, in order).
+inline std::vector<DWORD> JobControlsOf(DWORD jobId) {
+  winsys::sim::JobRecord job;
+  std::vector<DWORD> controls;
+  if (!winsys::sim::FindJob(jobId, &job)) return controls;
+  for (const auto& call : job.calls)
+    if (call.function == "SetJobW") controls.push_back(call.requested);
+  return controls;
+}
+
+// Spools one RAW job as an application prints it; answers its id.
+inline DWORD SpoolRawJob(const std::u16string& printer, const std::string& data) {
+  HANDLE h = nullptr;
+  EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr));
+  DOC_INFO_1W info{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW")};
+  DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&info));
+  DWORD written = 0;
+  EXPECT_TRUE(WritePrinter(h, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &written));
+  EXPECT_TRUE(EndDocPrinter(h));
+  ClosePrinter(h);
+  return id;
+}
+
 class MonitorTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -178,14 +201,15 @@ class MonitorTest : public testing::Test {
     spooling_.push_back(printer);
     return id;
   }
-  // The job controls the job was given (SetJobW commands, in order).
-  static std::vector<DWORD> JobControls(DWORD jobId) {
-    winsys::sim::JobRecord job;
-    std::vector<DWORD> controls;
-    if (!winsys::sim::FindJob(jobId, &job)) return controls;
-    for (const auto& call : job.calls)
-      if (call.function == "SetJobW") controls.push_back(call.requested);
-    return controls;
+  static std::vector<DWORD> JobControls(DWORD jobId) { return JobControlsOf(jobId); }
+
+  // A request of an outside tool through GetPrinterDataFromPort; its 32-bit answer.
+  int32_t Request(HANDLE port, const char16_t* name) {
+    int32_t answer = 0x7777;
+    DWORD returned = 0;
+    table_->pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(name), nullptr, 0,
+                                      reinterpret_cast<LPWSTR>(&answer), 4, &returned);
+    return answer;
   }
 
   std::vector<HANDLE> spooling_;

@@ -2,7 +2,7 @@
 // bytes, and the scan of the driver's first buffer.
 #include <cstring>
 
-#include "monitor_fixture.h"
+#include "status_fixture.h"
 
 using namespace monitor_test;
 using namespace tolvlm;
@@ -80,7 +80,10 @@ struct ScanCase {
   std::string bytesAfter;   // "" : the buffer is left as it was
 };
 
-TEST_F(PjlFramingTest, StreamScan) {
+// The job mode a stream names reaches the status manager's "JobStatus".
+class StreamScanTest : public StatusTest {};
+
+TEST_F(StreamScanTest, StreamScan) {
   const std::string uel = kUelText;
   const ScanCase cases[] = {
       {"empty driver id blanked, PCL XL", uel + "@PJL SET JOBPROP=\"@JCID=\"\r\n@PJL ENTER LANGUAGE=PCLXL\r\n", 2, 0,
@@ -108,15 +111,17 @@ TEST_F(PjlFramingTest, StreamScan) {
       {"language line at the end of the buffer", uel + "@PJL ENTER LANGUAGE=", -1, 0, "", "=", 0, ""},
       {"id key at the end of the buffer", uel + "@PJL SET JOBPROP=\"@JCID=", -1, 0, "", "", 0, ""},
   };
-  PortRecord* port = Open(u"USB001");
+  PortRecord* port = port_;
+  port->jobNode = Connect();
+  ASSERT_NE(port->jobNode, nullptr);
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.label);
+    Recorder() = ManagerRecorder{};
     std::memset(port->jcid, 0, sizeof(port->jcid));
     std::strcpy(port->jcid, "030000000000C6A000000001");
     std::memset(port->trailerJcid, 0, sizeof(port->trailerJcid));
     port->languageState = 0;
     port->postscriptJob = 0;
-    port->jobStatus = 0;
     std::unique_ptr<BYTE[]> data(new BYTE[c.stream.size()]);
     std::memcpy(data.get(), c.stream.data(), c.stream.size());
     lm_ScanJobStream(port, data.get(), static_cast<DWORD>(c.stream.size()));
@@ -127,7 +132,7 @@ TEST_F(PjlFramingTest, StreamScan) {
     EXPECT_EQ(port->driverJcid, *c.jcid ? 1u : 0u);
     std::string trailer = std::string(c.trailerJcid) == "=" ? jcid : c.trailerJcid;
     EXPECT_EQ(std::string(port->trailerJcid), trailer);
-    EXPECT_EQ(port->jobStatus, c.jobStatus);
+    EXPECT_EQ(ManagerJobStatus(), c.jobStatus);
     std::string after(reinterpret_cast<char*>(data.get()), c.stream.size());
     EXPECT_EQ(after, c.bytesAfter.empty() ? c.stream : c.bytesAfter);
   }

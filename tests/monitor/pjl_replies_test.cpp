@@ -365,6 +365,46 @@ TEST_F(JobMessagesTest, StartQueuedBehindAJobThatHasNotEnded) {
   EXPECT_EQ(Data("PrinterStatus")[8] & 0x8, 0) << "no job is printing any more";
 }
 
+// After the end of the first job the value moves on to the start queued
+// behind it, which stays queued for its own end. Whatever then ends the jobs
+// (the printer's cancel; the end of the records that EndDocPort, an offline
+// printer and ClosePort make; a port thread's reset; the port's last free),
+// each block is written while it is held and freed once.
+TEST_F(JobMessagesTest, StartTakenFromTheQueueHasOneOwner) {
+  struct Ending {
+    const char* what;
+    std::function<void()> end;
+    std::vector<DWORD> delivered;
+  };
+  const Ending endings[] = {
+      {"the printer cancels", [this] { Parse("@PJL USTATUS JOB\r\nRESULT=HOST_CANCELED\r\n\f"); }, {1, 0, 2, 0}},
+      {"the records end", [this] { lm_EndJobRecords(port_, FALSE); }, {1, 0, 2, 0}},
+      {"a port thread ends", [this] { stv_ResetForJob(port_); }, {1, 0, 2}},
+      {"the table is freed", [this] { ResetTable(); }, {1, 0, 2}},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.what);
+    Recorder() = ManagerRecorder{};
+    Prepare();
+    lm_FreeJobRecords(port_);
+    AddJob(1);
+    AddJob(2);
+    Parse(Start(1));
+    Parse(Start(2));
+    Parse(End(1));
+    StatusValue* info = stv_Find("PrintingJobInfo2", port_);
+    ASSERT_NE(info->data, nullptr);
+    ASSERT_NE(port_->jobInfoQueue.first, nullptr);
+    EXPECT_NE(info->data, port_->jobInfoQueue.first->value.data);
+    EXPECT_EQ(Data("PrintingJobInfo2"), port_->jobInfoQueue.first->value.data
+                                            ? std::vector<BYTE>(port_->jobInfoQueue.first->value.data,
+                                                                port_->jobInfoQueue.first->value.data + 320)
+                                            : std::vector<BYTE>());
+    e.end();
+    EXPECT_EQ(Delivered(), e.delivered);
+  }
+}
+
 // A start for a job further down: the connections of the jobs before it hear
 // of their job once more, then of no job, and their records go.
 TEST_F(JobMessagesTest, StartOfALaterJobClosesOutTheJobsBeforeIt) {
@@ -392,6 +432,50 @@ TEST_F(JobMessagesTest, StartOfALaterJobClosesOutTheJobsBeforeIt) {
     EXPECT_TRUE(port_->jobHead->flags & JOB_START_REPORTED);
   }
   node_->nodeFlags = 0;
+}
+
+// The printer's own messages and its answers to other hosts' queries, read
+// through the port the way the polling thread reads them.
+TEST_F(JobMessagesTest, PrinterMessagesReadThroughThePort) {
+  using namespace printer_standin;
+  auto read = [this](const std::string& message) {
+    Send(u"USB001", message);
+    ASSERT_TRUE(lm_TakeMutex(port_));
+    EXPECT_TRUE(lm_ReadReplies(port_, TRUE));
+    lm_ReleaseMutex(port_);
+    EXPECT_TRUE(Snapshot(u"USB001").pending.empty());
+  };
+  read(UstatusDevice(10001, "Paper out"));
+  EXPECT_EQ(Data("PrinterDisplay")[4], 'P');
+  read(ReplyFor("@PJL INFO VARIABLES"));
+  EXPECT_EQ(U32("OppPaperType2"), 18u);
+  EXPECT_EQ(U32("OppPowerSaveTime"), 30u);
+  read(ReplyFor("@PJL INFO PAGECOUNT"));
+  EXPECT_EQ(U32("PageCount"), 1234u);
+  read(ReplyFor("@PJL INQUIRE PAPERTYPE"));
+  EXPECT_EQ(U32("OppPaperType"), 16u);
+
+  // A job reported in full: started, two pages, ended; then two queued
+  // jobs, the first ended, the second cancelled by the host.
+  AddJob(7);
+  read(UstatusJob("START", "MSJOB 7") + UstatusPage(1) + UstatusPage(2));
+  EXPECT_EQ(Delivered(292).back(), 2u);
+  read(UstatusEoj("MSJOB 7", 2) + UstatusJob("END", "MSJOB 7"));
+  EXPECT_EQ(Delivered(), (std::vector<DWORD>{7, 7, 7, 0}));
+  EXPECT_TRUE(Jobs().empty());
+  AddJob(1);
+  AddJob(2);
+  read(UstatusJob("START", "MSJOB 1") + UstatusJob("START", "MSJOB 2") + UstatusJob("END", "MSJOB 1") +
+       "@PJL USTATUS JOB\r\nRESULT=HOST_CANCELED\r\n\f");
+  EXPECT_EQ(port_->cancelAcknowledged, 1u);
+  EXPECT_TRUE(Jobs().empty());
+
+  // The idle code in the device ID: the printer is done with what it was sent.
+  port_->cancelAcknowledged = 0;
+  SetStatusCode(u"USB001", kIdleCode);
+  EXPECT_TRUE(lm_ReadDeviceId(port_));
+  EXPECT_EQ(Data("PrinterStatus"), LittleEndian({0, 0, 0x1}));
+  EXPECT_EQ(port_->cancelAcknowledged, 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "monitor_fixture.h"
+#include "monitor/status_values.h"
 
 using namespace monitor_test;
 using namespace tolvlm;
@@ -334,6 +335,30 @@ TEST_F(PortEntryTest, ClosePortWaitsForThePortThread) {
   EXPECT_EQ(slow.ended, 1);
   EXPECT_GE(GetTickCount() - start, 10000u);
   CloseHandle(wake);
+}
+
+// A port closed while it follows jobs tells the printer's status tool to
+// let go, unless the printer lists the option (1, 1): then no status tool
+// follows it.
+TEST_F(PortEntryTest, ClosePortWithJobsTellsTheStatusToolUnlessTheOptionIsListed) {
+  HANDLE closeEvent = CreateEventW(nullptr, TRUE, FALSE, u"Global\\LMCLOSE:Office MZ220");
+  for (bool listed : {false, true}) {
+    SCOPED_TRACE(listed ? "option listed" : "option not listed");
+    ResetEvent(closeEvent);
+    PortRecord* port = Open(u"USB001");
+    ASSERT_NE(port, nullptr);
+    lm_AddJobRecord(5, port);
+    if (listed) {
+      lm_Lock(port);
+      dev_AddOption(1, 1, 0, port);
+      lm_Unlock(port);
+    }
+    DWORD start = GetTickCount();
+    Close(port);
+    EXPECT_EQ(WaitForSingleObject(closeEvent, 0), listed ? static_cast<DWORD>(WAIT_TIMEOUT) : WAIT_OBJECT_0);
+    EXPECT_EQ(GetTickCount() - start >= 1300, !listed);  // the tool gets a second to let go
+  }
+  CloseHandle(closeEvent);
 }
 
 }  // namespace

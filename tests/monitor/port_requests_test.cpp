@@ -224,6 +224,9 @@ class UtilityRelayTest : public PortRequestsTest {
   void SetUp() override {
     PortRequestsTest::SetUp();
     ManagerValues().clear();
+    // The relay brings the port's printers up to date first: a printer that
+    // talks both ways keeps its node heard.
+    SetBidi(kPrinter, true);
     node_ = Connect();
     ASSERT_NE(node_, nullptr);
     node_->getStatus = ReadManagerValue;
@@ -293,8 +296,8 @@ TEST_F(UtilityRelayTest, RelayAnswers) {
   Recorder().deliveries.clear();
   EXPECT_EQ(Answer(Ask(u"Probekit:Other", 4)), RQ_NOT_ALLOWED);
   EXPECT_TRUE(Recorder().deliveries.empty());
-  // A muted node hears nothing.
-  node_->nodeFlags |= NODE_MUTED;
+  // A printer without bidirectional support has a muted node: it hears nothing.
+  SetBidi(kPrinter, false);
   EXPECT_EQ(Answer(Ask(u"Probekit:Office MZ220", 4)), 0);
   EXPECT_TRUE(Recorder().deliveries.empty());
 }

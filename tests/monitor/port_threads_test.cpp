@@ -46,13 +46,7 @@ TEST_F(PortThreadsTest, StatusOffIsSentOnlyToAReadyPrinter) {
 
 class PollingThreadTest : public StatusTest {
  protected:
-  int32_t Request(const char16_t* name) {
-    int32_t answer = 0x7777;
-    DWORD returned = 0;
-    table_->pfnGetPrinterDataFromPort(port_, 0, const_cast<LPWSTR>(name), nullptr, 0,
-                                      reinterpret_cast<LPWSTR>(&answer), 4, &returned);
-    return answer;
-  }
+  int32_t Request(const char16_t* name) { return MonitorTest::Request(port_, name); }
   int Queries() { return printer_standin::Snapshot(u"USB001").deviceIdQueries; }
   // The thread the scheduler counts now that it did not count in `before`.
   static DWORD NewThread(const std::vector<winsys::sim::ThreadWaits>& before) {

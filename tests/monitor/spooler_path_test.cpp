@@ -20,18 +20,7 @@ class SpoolerPathTest : public testing::Test {
     ASSERT_TRUE(winsys::sim::RegisterMonitorLibrary(kMonitorName, u"tolvlm.dll"));
   }
 
-  // Prints one RAW job through the spooler; answers its id.
-  DWORD Print(const std::u16string& printer, const std::string& data) {
-    HANDLE h = nullptr;
-    EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr));
-    DOC_INFO_1W info{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW")};
-    DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&info));
-    DWORD written = 0;
-    EXPECT_TRUE(WritePrinter(h, const_cast<char*>(data.data()), static_cast<DWORD>(data.size()), &written));
-    EXPECT_TRUE(EndDocPrinter(h));
-    ClosePrinter(h);
-    return id;
-  }
+  DWORD Print(const std::u16string& printer, const std::string& data) { return SpoolRawJob(printer, data); }
 };
 
 TEST_F(SpoolerPathTest, ServedJobThroughTheSpooler) {
@@ -66,9 +55,7 @@ TEST_F(SpoolerPathTest, ServedJobThroughTheSpooler) {
   Sleep(4000);
   winsys::sim::JobRecord record;
   ASSERT_TRUE(winsys::sim::FindJob(job, &record));
-  std::vector<DWORD> controls;
-  for (const auto& call : record.calls)
-    if (call.function == "SetJobW") controls.push_back(call.requested);
+  std::vector<DWORD> controls = JobControlsOf(job);
   // (The thread may read the job's end while the port still sends the
   // trailer: the two notices come in either order.)
   std::sort(controls.begin(), controls.end());

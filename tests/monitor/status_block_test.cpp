@@ -1,6 +1,8 @@
 // The printer's device ID and the packed status block of its STS entry:
 // decoding, the values and port status they give, and the configuration
 // answered to outside tools as "LM_" values.
+#include <thread>
+
 #include "status_fixture.h"
 
 using namespace tolvlm;
@@ -193,6 +195,52 @@ TEST_F(StatusBlockTest, DeviceIdReachesSpoolerAndStatusManager) {
   Recorder() = ManagerRecorder{};
   EXPECT_FALSE(lm_ReadDeviceId(port_));
   EXPECT_TRUE(Recorder().deliveries.empty());
+}
+
+// A publisher on another thread reads the values under the port lock, and
+// the status block changes every value under that lock too: the lock alone
+// orders the block after a publishing that came first. (The publisher tells
+// the test it is done through a plain flag, which orders nothing; under
+// ThreadSanitizer a value changed outside the lock is then a data race.)
+struct Publisher {
+  PortRecord* port;
+  int published;
+  HANDLE done;
+};
+
+DWORD WINAPI PublishThenWait(LPVOID parameter) {
+  auto* p = static_cast<Publisher*>(parameter);
+  lm_Lock(p->port);
+  stv_MarkAllChanged(p->port);
+  lm_Unlock(p->port);
+  stv_PublishChanged(p->port);
+  __atomic_store_n(&p->published, 1, __ATOMIC_RELAXED);
+  WaitForSingleObject(p->done, INFINITE);
+  return 0;
+}
+
+TEST_F(StatusBlockTest, BlockChangesValuesUnderThePublishersLock) {
+  Connect();
+  // Both blocks decoded first: after the publisher's flag the test touches
+  // nothing the publisher touched but the values.
+  BYTE* idle = dev_DecodeStatusBlock(kIdleBlock, std::strlen(kIdleBlock));
+  BYTE* emptyFeeder = dev_DecodeStatusBlock(kEmptyFeederBlock, std::strlen(kEmptyFeederBlock));
+  ASSERT_TRUE(idle && emptyFeeder);
+  dev_ApplyStatusBlock(idle, port_);
+  Publisher publisher{port_, 0, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  HANDLE thread = CreateThread(nullptr, 0, PublishThenWait, &publisher, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  while (!__atomic_load_n(&publisher.published, __ATOMIC_RELAXED)) std::this_thread::yield();
+  dev_ApplyStatusBlock(emptyFeeder, port_);
+  lm_Free(idle);
+  lm_Free(emptyFeeder);
+  SetEvent(publisher.done);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  CloseHandle(publisher.done);
+  ASSERT_NE(Recorder().Last("FWStatus"), nullptr);
+  EXPECT_EQ(Recorder().Last("FWStatus")->data, LittleEndian({0x1601}));
+  EXPECT_EQ(U32("FWStatus"), 0x1002u);
 }
 
 // Which status codes tell that the printer is done with what it was sent.

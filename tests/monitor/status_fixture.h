@@ -1,6 +1,7 @@
 // A port of the monitor with a status-manager connection whose value calls
 // are recorded, and readers of the port's status values.
 #pragma once
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,25 @@ inline int RecordUpdate(HANDLE manager, const char* name, const BYTE* data, DWOR
   Recorder().deliveries.push_back({manager, name, std::vector<BYTE>(data, data + size)});
   return Recorder().result;
 }
+// The manager's value as the recorder holds it: the last delivery of the
+// name ("JobStatus" is 0 until one came), sized and read as the manager is.
+inline int RecordRead(HANDLE, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
+  static const std::vector<BYTE> kNoJob(4, 0);
+  const Delivery* last = Recorder().Last(name);
+  const std::vector<BYTE>* value = last ? &last->data : std::string(name) == "JobStatus" ? &kNoJob : nullptr;
+  if (needed) *needed = value ? static_cast<DWORD>(value->size()) : 0;
+  if (!value) return -2;
+  if (!buffer) return -33;
+  if (size < value->size()) return -36;
+  std::memcpy(buffer, value->data(), value->size());
+  return 0;
+}
+// The job status bits the manager holds.
+inline DWORD ManagerJobStatus() {
+  BYTE value[4] = {};
+  RecordRead(nullptr, "JobStatus", value, 4, nullptr);
+  return value[0] | (value[1] << 8) | (value[2] << 16) | (static_cast<DWORD>(value[3]) << 24);
+}
 
 inline std::vector<BYTE> LittleEndian(std::initializer_list<DWORD> words) {
   std::vector<BYTE> bytes;
@@ -55,6 +75,11 @@ class StatusTest : public MonitorTest {
     Recorder() = ManagerRecorder{};
     port_ = Open(u"USB001");
     ASSERT_NE(port_, nullptr);
+    // The table's own tests start from the template, without the values
+    // the port's opening set, but for "JobStatus", which lives as long as
+    // the port.
+    ResetTable();
+    tolvlm::stv_ResetJobStatus(port_);
     port_->modelMask = tolvlm::kSupportedModelBit;
   }
 
@@ -64,6 +89,7 @@ class StatusTest : public MonitorTest {
     if (!node) return nullptr;
     node->manager = manager;
     node->updateStatus = RecordUpdate;
+    node->getStatus = RecordRead;
     node->modelMask = modelMask;
     return node;
   }

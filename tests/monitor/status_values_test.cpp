@@ -308,6 +308,7 @@ TEST_F(StatusValuesTest, JobStatusChangesAtTheStatusManager) {
   stv_ResetJobStatus(port_);  // the port's own value: 0
   EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // no job node
   port_->jobNode = node;
+  node->getStatus = nullptr;
   EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // the node cannot read values
   node->getStatus = ReadJobStatus;
   node->manager = nullptr;
@@ -533,6 +534,70 @@ TEST_F(StatusValuesTest, ExtendedStatusByKindOfPort) {
   DWORD value = 0;
   std::memcpy(&value, ext->data, 4);
   EXPECT_EQ(value, 1u);
+}
+
+// The printer's input bins (ids below 1000) in "PrinterBinConfig": the
+// port's own value, or the status manager's while the port has none; only
+// whole records are read.
+TEST_F(StatusValuesTest, InputBinsOfThePortOrTheManager) {
+  auto bins = [](std::initializer_list<WORD> ids, DWORD count) {
+    std::vector<BYTE> value = LittleEndian({count});
+    for (WORD id : ids) {
+      std::vector<BYTE> record(12, 0);
+      record[0] = static_cast<BYTE>(id);
+      record[1] = static_cast<BYTE>(id >> 8);
+      value.insert(value.end(), record.begin(), record.end());
+    }
+    return value;
+  };
+  ManagerNode* node = Connect();
+  struct Case {
+    const char* what;
+    std::vector<BYTE> port, manager;  // empty: no value
+    DWORD bins;
+  };
+  const Case cases[] = {
+      {"the port's value", bins({2001, 1, 999, 1000}, 4), bins({1, 2, 3, 4, 5}, 5), 2},
+      {"the manager's value", {}, bins({1, 2, 2001, 3}, 4), 3},
+      {"a count beyond the records", {}, bins({1, 2}, 10), 2},
+      {"a value shorter than its count", {}, LittleEndian({1}), 0},
+      {"neither", {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    Recorder() = ManagerRecorder{};
+    ResetTable();
+    if (!c.port.empty()) {
+      auto* block = static_cast<BYTE*>(lm_Alloc(c.port.size()));
+      std::memcpy(block, c.port.data(), c.port.size());
+      stv_Replace(stv_Find("PrinterBinConfig", port_), block, static_cast<DWORD>(c.port.size()));
+    }
+    if (!c.manager.empty()) Recorder().deliveries.push_back({node->manager, "PrinterBinConfig", c.manager});
+    EXPECT_EQ(lm_CountInputBins(port_, node), c.bins) << c.what;
+  }
+  EXPECT_EQ(lm_CountInputBins(port_, nullptr), 0u);
+
+  // The manager's sizing call may answer 0, -33 or -36 with the size; any
+  // other answer, or no size, leaves the bins unknown.
+  ResetTable();
+  Recorder() = ManagerRecorder{};
+  Recorder().deliveries.push_back({node->manager, "PrinterBinConfig", bins({1, 2}, 2)});
+  static int sizingAnswer;
+  static DWORD sizingSize;
+  node->getStatus = [](HANDLE manager, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
+    if (buffer) return RecordRead(manager, name, buffer, size, needed);
+    *needed = sizingSize;
+    return sizingAnswer;
+  };
+  struct Sizing {
+    int answer;
+    DWORD size;
+    DWORD bins;
+  };
+  for (Sizing c : {Sizing{0, 28, 2}, Sizing{-33, 28, 2}, Sizing{-36, 28, 2}, Sizing{-2, 28, 0}, Sizing{-33, 0, 0}}) {
+    sizingAnswer = c.answer;
+    sizingSize = c.size;
+    EXPECT_EQ(lm_CountInputBins(port_, node), c.bins) << c.answer << " " << c.size;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +93,60 @@ TEST_F(AppEscapesOnPrinterDc, OverridesHoldForTheJobAndTheSettingsComeBack) {
   EXPECT_EQ(1, Escape(dc, 4212, 4865, 0, &duplex));
   EXPECT_EQ(4881, duplex);
   EXPECT_TRUE(DeleteDC(dc));
+}
+
+// The colour sub-mode (escape 4211) decides each side's colour kind: 4611
+// a monochrome page whatever it shows, 4612 a colour page, 4613 the page's
+// own colours (a colour picture, or only black lines). The application
+// features of this escape need the later job version.
+TEST_F(AppEscapesOnPrinterDc, TheColourSubModeDecidesEachPagesColour) {
+  sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
+    std::vector<BYTE> devmode = Job(application);
+    Set(devmode, 1332, DDMTYPE_BOOL, 1);
+    return devmode;
+  });
+  ASSERT_NO_FATAL_FAILURE(ChangePrinterSettings({{8205, 0x03010000}}));
+  auto picture = [](HDC dc) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, -1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const uint8_t pixels[8] = {0, 0, 255, 0, 255, 0, 0, 0};  // red and green
+    EXPECT_EQ(1, StretchDIBits(dc, 100, 300, 2, 1, 0, 0, 2, 1, pixels, &info, DIB_RGB_COLORS, SRCCOPY));
+  };
+  auto lines = [](HDC dc) { EXPECT_TRUE(Rectangle(dc, 100, 100, 400, 300)); };
+  struct Page {
+    uint16_t sub;
+    std::function<void(HDC)> draw;
+    const char* mode;
+  } pages[] = {
+      {4611, picture, "MONOCHROME"}, {4612, lines, "COLOR"}, {4613, picture, "COLOR"}, {4613, lines, "MONOCHROME"}};
+  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  ASSERT_NE(nullptr, dc);
+  ASSERT_EQ(1, Escape(dc, 4209, 1, 0));
+  ASSERT_EQ(1, ExtEscape(dc, 4211, 2, "\x01\x12", 0, nullptr));  // 4609: the sub-mode on
+  DOCINFOW doc = {sizeof doc, TEXT("Sub-mode"), nullptr, nullptr, 0};
+  const int jobId = StartDocW(dc, &doc);
+  ASSERT_GT(jobId, 0);
+  for (const Page& p : pages) {
+    const char sub[2] = {static_cast<char>(p.sub & 0xFF), static_cast<char>(p.sub >> 8)};
+    ASSERT_EQ(1, ExtEscape(dc, 4211, 2, sub, 0, nullptr)) << p.sub;
+    ASSERT_GT(StartPage(dc), 0);
+    p.draw(dc);
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  sim::JobRecord record;
+  ASSERT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
+  std::istringstream in(std::string(record.bytes.begin(), record.bytes.end()));
+  std::vector<std::string> modes;
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find(":MODE[");
+    if (line.rfind("@PJL COMMENT QVJOBINFO PAGEINFO=", 0) == 0 && at != std::string::npos)
+      modes.push_back(line.substr(at + 6, line.find(']', at) - at - 6));
+  }
+  std::vector<std::string> want;
+  for (const Page& p : pages) want.push_back(p.mode);
+  EXPECT_EQ(want, modes);
 }
 
 }  // namespace

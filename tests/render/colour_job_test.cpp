@@ -179,6 +179,34 @@ TEST_F(ColourJob, AnApplicationsColoursAreAdjustedInEachColourMode) {
   }
 }
 
+// A job that counts its colours (automatic colour, settings 4129 and 5153,
+// the count flag in setting 5126) tells the job information how many
+// colours each colour page has: a picture of red, blue, black and white
+// has three (white is never counted), or two where black is not counted.
+TEST_F(ColourJob, AColourPageTellsHowManyColoursItHas) {
+  auto draw = [](HDC dc) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, -1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const uint8_t pixels[12] = {0, 0, 255, 255, 0, 0, 0, 0, 0, 255, 255, 255};  // blue, green, red
+    EXPECT_EQ(1, StretchDIBits(dc, 100, 300, 4, 1, 0, 0, 4, 1, pixels, &info, DIB_RGB_COLORS, SRCCOPY));
+  };
+  struct Case {
+    int32_t kind;  // low byte of setting 5126: 1 leaves black out
+    const char* colours;
+  } cases[] = {{0, "COLORS[3]"}, {1, "COLORS[2]"}};
+  for (const Case& c : cases) {
+    // The counting settings are the printer's own.
+    ASSERT_NO_FATAL_FAILURE(ChangePrinterSettings({{4129, 1}, {5153, 1}, {5126, 0x100 | c.kind}}));
+    changes = {{270, 0}};
+    const int jobId = PrintOnePage(draw);
+    ASSERT_GT(jobId, 0);
+    sim::JobRecord record;
+    ASSERT_TRUE(sim::FindJob(static_cast<DWORD>(jobId), &record));
+    const std::string job(record.bytes.begin(), record.bytes.end());
+    EXPECT_NE(std::string::npos, job.find("MODE[COLOR]:" + std::string(c.colours) + ":")) << c.kind;
+  }
+}
+
 TEST_F(ColourJob, BandsOfOnePictureReachTheColourLibraryTogether) {
   // Three 24-bit bands of one width, then a fill: the bands are held back,
   // the library builds its parameters from all three, converts each, and the

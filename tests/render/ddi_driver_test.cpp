@@ -5,7 +5,10 @@
 #include <winddi.h>
 #include <winsys/sim.h>
 
+#include "app_pdev_fixture.h"
+#include "core/trace_log.h"
 #include "gdi_driver_fixture.h"
+#include "render/device/draw_output.h"
 
 namespace {
 
@@ -111,6 +114,64 @@ TEST_F(DriverEnable, GlyphModeIsGlyphHandles) {
   auto mode = library.Get<ULONG(APIENTRY*)(DHPDEV, void*)>("DrvGetGlyphMode");
   ASSERT_NE(nullptr, mode);
   EXPECT_EQ(static_cast<ULONG>(FO_HGLYPHS), mode(nullptr, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The trace log's IN line of a drawing export is written before its body
+// runs, so what the body traces (here the engine, which a mixed raster
+// operation goes back to) comes between the export's IN and OUT lines.
+class DrawingExportTrace : public AppPdev {
+ protected:
+  void TearDown() override {
+    out_SetServices(nullptr);
+    trc_Shutdown();
+    AppPdev::TearDown();
+  }
+  static std::string LogText() {
+    HANDLE f = CreateFileW(TEXT("c:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt"), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return {};
+    std::string text(1 << 20, '\0');
+    DWORD got = 0;
+    ReadFile(f, &text[0], static_cast<DWORD>(text.size()), &got, nullptr);
+    CloseHandle(f);
+    text.resize(got);
+    return text;
+  }
+};
+
+TEST_F(DrawingExportTrace, TheEntryLineComesBeforeTheBody) {
+  HANDLE cfg = CreateFileW((printer.driverFolder + u"tolv.cfg").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, cfg);
+  const std::string text = "[LOG]\r\nLog=0x3\r\n";
+  DWORD written = 0;
+  WriteFile(cfg, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(cfg);
+  trc_ReloadConfig();
+  ASSERT_NE(nullptr, Enable({{270, 2}}));
+  ASSERT_TRUE(StartDocument());
+  OutputServices services{};
+  services.engBitBlt = [](SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
+                          POINTL*, DWORD) -> BOOL {
+    trc_Enter(TEXT("Engine"));
+    trc_Leave(TEXT("Engine"));
+    return TRUE;
+  };
+  out_SetServices(&services);
+  RECTL target{0, 0, 10, 10};
+  POINTL at{0, 0};
+  EXPECT_TRUE(DrvBitBlt(&surface, nullptr, nullptr, nullptr, nullptr, &target, &at, &at, nullptr, nullptr, 0xCCF0));
+  out_SetServices(nullptr);
+  const std::string log = LogText();
+  const size_t in = log.find("IN <<DrvBitBlt"), engine = log.find("IN <<Engine"), out = log.find("OUT>>DrvBitBlt");
+  ASSERT_NE(std::string::npos, in) << log;
+  ASSERT_NE(std::string::npos, engine);
+  EXPECT_LT(in, engine);
+  EXPECT_LT(engine, out);
 }
 
 }  // namespace

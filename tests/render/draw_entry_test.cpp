@@ -1,14 +1,17 @@
-// The drawing entry points: argument checks, the realized brush and the path
-// geometry that recognises rectangles and ellipses.
+// The drawing entry points: argument checks, what a complete call draws on
+// a page, the realized brush and the path geometry that recognises
+// rectangles and ellipses.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "render/device/ddi_entry.h"
 #include "render/device/draw_entry.h"
 #include "render/device/pdev.h"
+#include "tests/render/output_fixture.h"
 #include <winsys/sim.h>
 #include <winsys/sim_gdi_draw.h>
 
@@ -183,56 +186,84 @@ TEST(DrawEntry, MissingArgumentsAreRefused) {
   struct Case {
     const char* name;
     BOOL result;
-    BOOL expected;
   };
   const Case cases[] = {
-      {"bitblt", DrvBitBlt(&device.so, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, nullptr, nullptr,
-                           0xF0F0),
-       TRUE},
       {"bitblt without rectangle",
-       DrvBitBlt(&device.so, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0xF0F0),
-       FALSE},
-      {"stretchblt", DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect,
-                                   nullptr, 0),
-       TRUE},
+       DrvBitBlt(&device.so, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0xF0F0)},
       {"stretchblt without destination",
-       DrvStretchBlt(nullptr, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect, nullptr, 0), FALSE},
+       DrvStretchBlt(nullptr, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect, nullptr, 0)},
       {"stretchblt without destination rectangle",
-       DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, 0),
-       FALSE},
+       DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, 0)},
       {"stretchblt without source rectangle",
-       DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, 0),
-       FALSE},
-      {"stretchbltrop without destination",
-       DrvStretchBltROP(nullptr, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, &rect, nullptr, 0,
-                        nullptr, 0xCCCC),
-       FALSE},
-      {"copybits from a bitmap to the device",
-       DrvCopyBits(&device.so, &bitmap, nullptr, nullptr, &rect, nullptr), TRUE},
-      {"copybits without source", DrvCopyBits(&device.so, nullptr, nullptr, nullptr, &rect, nullptr), FALSE},
-      {"copybits without rectangle", DrvCopyBits(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr), FALSE},
-      {"copybits from a bitmap to a bitmap", DrvCopyBits(&bitmap, &bitmap, nullptr, nullptr, &rect, nullptr), FALSE},
-      {"stroke, cosmetic", DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0), TRUE},
+       DrvStretchBlt(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, 0)},
+      {"stretchbltrop without destination", DrvStretchBltROP(nullptr, &bitmap, nullptr, nullptr, nullptr, nullptr,
+                                                             nullptr, &rect, &rect, nullptr, 0, nullptr, 0xCCCC)},
+      {"copybits without source", DrvCopyBits(&device.so, nullptr, nullptr, nullptr, &rect, nullptr)},
+      {"copybits without rectangle", DrvCopyBits(&device.so, &bitmap, nullptr, nullptr, nullptr, nullptr)},
+      {"copybits from a bitmap to a bitmap", DrvCopyBits(&bitmap, &bitmap, nullptr, nullptr, &rect, nullptr)},
       {"stroke, geometric without transform",
-       DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, &geometric, 0), FALSE},
+       DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, &geometric, 0)},
       {"stroke without line attributes",
-       DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, nullptr, 0), FALSE},
-      {"stroke without surface", DrvStrokePath(nullptr, path, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0),
-       FALSE},
-      {"stroke without path", DrvStrokePath(&device.so, nullptr, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0),
-       FALSE},
-      {"fill", DrvFillPath(&device.so, path, nullptr, nullptr, nullptr, 0, 0), TRUE},
-      {"fill without path", DrvFillPath(&device.so, nullptr, nullptr, nullptr, nullptr, 0, 0), FALSE},
-      {"stroke and fill, cosmetic",
-       DrvStrokeAndFillPath(&device.so, path, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0), TRUE},
+       DrvStrokePath(&device.so, path, nullptr, nullptr, nullptr, nullptr, nullptr, 0)},
+      {"stroke without surface", DrvStrokePath(nullptr, path, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0)},
+      {"stroke without path", DrvStrokePath(&device.so, nullptr, nullptr, nullptr, nullptr, nullptr, &cosmetic, 0)},
+      {"fill without path", DrvFillPath(&device.so, nullptr, nullptr, nullptr, nullptr, 0, 0)},
       {"stroke and fill without path",
-       DrvStrokeAndFillPath(&device.so, nullptr, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0), FALSE},
+       DrvStrokeAndFillPath(&device.so, nullptr, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0)},
       {"stroke and fill without surface",
-       DrvStrokeAndFillPath(nullptr, path, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0), FALSE},
+       DrvStrokeAndFillPath(nullptr, path, nullptr, nullptr, nullptr, &cosmetic, nullptr, nullptr, 0, 0)},
       {"stroke and fill, geometric without transform",
-       DrvStrokeAndFillPath(&device.so, path, nullptr, nullptr, nullptr, &geometric, nullptr, nullptr, 0, 0), FALSE},
+       DrvStrokeAndFillPath(&device.so, path, nullptr, nullptr, nullptr, &geometric, nullptr, nullptr, 0, 0)},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.expected, c.result) << c.name;
+  for (const Case& c : cases) EXPECT_FALSE(c.result) << c.name;
+  winsys::sim::DeletePathObj(path);
+}
+
+// The same entry points with every argument they need, on a page of a
+// document: each draws.
+class DrawEntryOnAPage : public outputtest::OutputTest {};
+
+TEST_F(DrawEntryOnAPage, ACompleteCallDraws) {
+  RECTL rect{0, 0, 10, 10};
+  PATHOBJ* path = winsys::sim::CreatePathObj(0, {{PD_BEGINSUBPATH | PD_ENDSUBPATH, {{0, 0}, {160, 16}}}});
+  BRUSHOBJ* brush = winsys::sim::CreateBrushObj(0x102030);
+  LINEATTRS cosmetic{};
+  std::vector<uint8_t> bits(4, 0x7F);
+  SURFOBJ bitmap = outputtest::Bitmap(BMF_24BPP, 1, 1, bits, 4);
+  POINTL origin{0, 0};
+  struct Case {
+    const char* name;
+    std::function<BOOL()> call;
+    const char* drawn;  // the call that reaches the drawing library last
+  } cases[] = {
+      {"bitblt of a pattern",
+       [&] { return DrvBitBlt(&device, nullptr, nullptr, nullptr, nullptr, &rect, &origin, nullptr, brush, nullptr,
+                              0xF0F0); },
+       "ZK_DrawRectangle("},
+      {"stretchblt", [&] { return DrvStretchBlt(&device, &bitmap, nullptr, nullptr, nullptr, nullptr, nullptr, &rect,
+                                                &rect, nullptr, 0); },
+       "ZK_DrawImage("},
+      {"copybits from a bitmap to the device",
+       [&] { return DrvCopyBits(&device, &bitmap, nullptr, nullptr, &rect, &origin); }, "ZK_DrawImage("},
+      {"stroke, cosmetic",
+       [&] { return DrvStrokePath(&device, path, nullptr, nullptr, brush, nullptr, &cosmetic, 0x0D0D); },
+       "ZK_DrawPath("},
+      {"fill", [&] { return DrvFillPath(&device, path, nullptr, brush, nullptr, 0x0D0D, FP_ALTERNATEMODE); },
+       "ZK_DrawPath("},
+      {"stroke and fill, cosmetic",
+       [&] { return DrvStrokeAndFillPath(&device, path, nullptr, nullptr, brush, &cosmetic, brush, nullptr, 0x0D0D,
+                                         FP_WINDINGMODE); },
+       "ZK_DrawPath("},
+  };
+  for (const Case& c : cases) {
+    Take();
+    EXPECT_TRUE(c.call()) << c.name;
+    const std::vector<std::string> drawn = Take();
+    bool found = false;
+    for (const std::string& line : drawn) found = found || line.rfind(c.drawn, 0) == 0;
+    EXPECT_TRUE(found) << c.name;
+  }
+  winsys::sim::DeleteBrushObj(brush);
   winsys::sim::DeletePathObj(path);
 }
 

@@ -535,6 +535,41 @@ TEST_F(DrawStream, LongDataBlockIsReadAcrossRefills) {
   }
 }
 
+// Image data goes straight into the room the pending image holds for it;
+// when no image waits for it (the pool refused the room) it is read over and
+// the play goes on; a store that fails inside it drops the waiting image.
+TEST_F(DrawStream, ImageDataWithoutItsImageIsReadOver) {
+  std::vector<uint8_t> pixels(1500);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 5);
+  ZkImageArgs image = Uncompressed();
+  image.width = 500, image.height = 1, image.sourceFlag = 2, image.imageKind = 3, image.bitsPerComponent = 8;
+  image.dataBytes = static_cast<uint32_t>(pixels.size());
+  ASSERT_EQ(rec_DrawImage(&m.ch, image), 0);
+  ASSERT_EQ(rec_ImageData(&m.ch, pixels.data(), image.dataBytes), 0);
+  ASSERT_EQ(rec_DrawPath(&m.ch), 0);
+
+  winsys::sim::FailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, winsys::sim::kAlways);
+  EXPECT_EQ(Play(), kPlayDone);
+  winsys::sim::ClearFaults();
+  EXPECT_EQ(Log(), std::vector<std::string>{"ZK_DrawPath()"});
+
+  // The store fails after the first kilobyte of the data.
+  Log().clear();
+  const auto read = m.ch.read;
+  m.ch.read = [](void* o, uint32_t n, void* b) {
+    auto* s = static_cast<MemoryStream*>(o);
+    if (s->pos >= 1100) return -1;
+    const size_t k = std::min<size_t>(n, 1100 - s->pos);
+    std::memcpy(b, s->bytes.data() + s->pos, k);
+    s->pos += k;
+    return static_cast<int>(k);
+  };
+  EXPECT_EQ(Play(), kPlayStoreFailed);
+  m.ch.read = read;
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(m.out.pooled, 0u) << "the waiting image is dropped";
+}
+
 TEST_F(DrawStream, DamagedStreamsAnswerTheirCodes) {
   const struct {
     const char* what;
@@ -551,6 +586,8 @@ TEST_F(DrawStream, DamagedStreamsAnswerTheirCodes) {
       {"invalid colour space", Op("AM") + "0105" + "123456", kPlayRefused, 0},
       {"invalid background space", Op("An") + "0000000000000000" + "01" + "0311" + "00" + "02" + "09", kPlayRefused, 0},
       {"DH length below its own head", Op("DH") + "00000000" + "00000003", kPlayRefused, 0},
+      {"DH block of its head alone", Op("DH") + "00000000" + "00000004" + Op("BA"), kPlayDone, 1},
+      {"Cf cut inside its start point", Op("Cf") + "0000" + "3f800000", kPlayBadStream, 0},
       {"DE glyph block shorter than its head", Op("DE") + "000000000000000000000000" + "0102030407000000",
        kPlayRefused, 0},
       {"image rows of height 0", Op("Cq") + std::string(64, '0') + "00000000" + "01" + "02" + "03" + "01" + "08" +

@@ -460,6 +460,17 @@ TEST_F(EscapeOnPdev, OverlayDueFollowsPagesSidesAndTheStampSettings) {
   uint32_t out[11];
   ASSERT_EQ(1, Esc(0x5001, 0, nullptr, sizeof out, out));
   EXPECT_EQ(1u, out[0]);
+  // Two up the first page leaves its side open; a booklet's or a poster's
+  // page fills its side whatever pages per sheet says.
+  pdev->job.logicalPages = 0;
+  ASSERT_EQ(1, Esc(0x5001, 0, nullptr, sizeof out, out));
+  EXPECT_EQ(0u, out[0]);
+  for (int32_t JobLayout::*layout : {&JobLayout::booklet, &JobLayout::poster}) {
+    pdev->layout.*layout = 1;
+    ASSERT_EQ(1, Esc(0x5001, 0, nullptr, sizeof out, out));
+    EXPECT_EQ(1u, out[0]);
+    pdev->layout.*layout = 0;
+  }
   pdev->layout.pagesPerSheet = 0;
   EXPECT_EQ(-1, Esc(0x5001, 0, nullptr, sizeof out, out));
   // Outside a begun side nothing is due and no area is given.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fax_send_list.h"
 #include "gdi_driver_fixture.h"
 #include "core/byte_access.h"
 #include "core/settings_blocks.h"
@@ -22,25 +23,8 @@
 namespace {
 
 namespace sim = winsys::sim;
-using WText = std::u16string;
-
-// A "VSND001" list of destinations {number, recipient name}, with a subject.
-std::vector<BYTE> SendList(const std::vector<std::pair<WText, WText>>& destinations) {
-  std::vector<BYTE> list(kFaxHeaderSize + kFaxDestinationSize * destinations.size(), 0);
-  MutableByteSpan w(list.data(), list.size());
-  auto text = [&w](size_t at, const WText& t) {
-    for (size_t i = 0; i < t.size(); ++i) w.PutU16(at + 2 * i, t[i]);
-  };
-  text(0, u"VSND001");
-  w.PutU16(16, static_cast<uint16_t>(destinations.size()));
-  text(18, u"Plans");
-  for (size_t i = 0; i < destinations.size(); ++i) {
-    const size_t at = kFaxHeaderSize + kFaxDestinationSize * i;
-    text(at + 2, destinations[i].first);
-    text(at + 262, destinations[i].second);
-  }
-  return list;
-}
+using faxlist::SendList;
+using faxlist::WText;
 
 class FaxJob : public SamplePrinterDriver {
  protected:
@@ -141,6 +125,29 @@ std::string CoverText(const std::string& text) {
   return std::string(1, '\0') + static_cast<char>(text.size()) + text;
 }
 
+// The cover is the job's first side: after the header and the side's
+// set-up, its file-name record, then its texts in the order drawn, all
+// before the side is shown and the job ends. (The cover's records carry no
+// line ends: the library's lines are found by name.)
+void ExpectCoverInPlace(const std::string& job, const std::string& fileName, const std::vector<std::string>& texts) {
+  const size_t header = job.find("\x1b%-12345X"), start = job.find("ZK_StartPage");
+  ASSERT_NE(std::string::npos, header);
+  ASSERT_NE(std::string::npos, start);
+  EXPECT_LT(header, start);
+  const size_t shown = job.find("ZK_ShowPage", start), end = job.find("ZK_EndJob");
+  ASSERT_NE(std::string::npos, end);
+  ASSERT_LT(shown, end);
+  size_t at = job.find("ZK_SetGraphicsMode", start);
+  std::vector<std::string> drawn = {fileName};
+  for (const std::string& t : texts) drawn.push_back(CoverText(t));
+  for (const std::string& d : drawn) {
+    const size_t found = job.find(d, start);
+    EXPECT_LT(at, found) << d << ": in the order drawn, after the side's set-up";
+    EXPECT_LT(found, shown) << d << ": on the cover's side";
+    at = found;
+  }
+}
+
 TEST_F(FaxJob, EachDestinationGetsItsOwnJobHeaderAndCover) {
   Fax({}, {{u"5551", u"Bo"}, {u"5552", u"Cy"}});
   const std::vector<std::string> jobs = Jobs();
@@ -155,6 +162,7 @@ TEST_F(FaxJob, EachDestinationGetsItsOwnJobHeaderAndCover) {
     EXPECT_TRUE(Has(job, CoverText(numbers[i]))) << i;
     EXPECT_TRUE(Has(job, "Eg" + std::string(1, '\0') + "\x04" "plan")) << i;
     EXPECT_FALSE(Has(job, CoverText(numbers[1 - i]))) << i;
+    ExpectCoverInPlace(job, "Eg" + std::string(1, '\0') + "\x04" "plan", {"1/31", names[i], numbers[i], "Ann", "Plans"});
     // The header, then the cover and the page: two pages in the library.
     const size_t header = job.find("\x1b%-12345X"), cover = job.find("ZK_StartPage");
     ASSERT_NE(std::string::npos, cover);
@@ -164,8 +172,8 @@ TEST_F(FaxJob, EachDestinationGetsItsOwnJobHeaderAndCover) {
     EXPECT_TRUE(Has(job, "@PJL COMMENT QVJOBINFO JOBTYPE=VELOSEND")) << i;
     // The cover is a side of its own on A4 (id 9), drawn in the identity.
     std::vector<std::string> calls;
-    for (size_t at = job.find("ZK_", cover); at != std::string::npos && calls.size() < 7; at = job.find("\nZK_", at + 1))
-      calls.push_back(job.substr(job[at] == '\n' ? at + 1 : at, job.find_first_of(" \n", at + 1) - (job[at] == '\n' ? at + 1 : at)));
+    for (size_t at = job.find("ZK_", cover); at != std::string::npos && calls.size() < 7; at = job.find("ZK_", at + 1))
+      calls.push_back(job.substr(at, job.find_first_of(" \n", at) - at));
     const std::vector<std::string> side = {"ZK_StartPage", "ZK_SetColorParameter", "ZK_SetGraphicsMode", "ZK_SetAxis",
                                            "ZK_SetAxis",   "ZK_ShowPage",          "ZK_EndPage"};
     EXPECT_EQ(side, calls) << i;
@@ -195,6 +203,10 @@ TEST_F(FaxJob, AGroupCoverOrASingleDestinationMakesOneJob) {
     for (const std::string& t : c.covered) EXPECT_TRUE(Has(job, CoverText(t))) << c.what << " " << t;
     for (const std::string& t : c.notCovered) EXPECT_FALSE(Has(job, CoverText(t))) << c.what << " " << t;
     EXPECT_EQ(c.pages, Count(job, "ZK_StartPage")) << c.what;
+    std::vector<std::string> drawn = {"1/31"};
+    drawn.insert(drawn.end(), c.covered.begin(), c.covered.end());
+    drawn.insert(drawn.end(), {"Ann", "Plans"});
+    ExpectCoverInPlace(job, "Eg" + std::string(1, '\0') + "\x04" "plan", drawn);
     Fresh();
   }
 }

@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/device_buffer_load.h"
 #include "core/item_engine.h"
 #include "core/module_state.h"
+#include "core/settings_blocks.h"
 #include "core/settings_model.h"
 #include "core/value_link.h"
 #include "tools/install/job_devmode.h"
@@ -100,6 +102,19 @@ class SamplePrinterDriver : public testing::Test {
     });
   }
   std::vector<std::pair<uint16_t, int32_t>> jobChanges;
+  // Changes numeric settings of the printer's own stored device settings
+  // ("PrinterData"), which every PDEV enabled afterwards loads.
+  void ChangePrinterSettings(const std::vector<std::pair<uint16_t, int32_t>>& changes) {
+    SettingsModel* model = ddm_Open(printer.handle);
+    ASSERT_NE(nullptr, model);
+    DeviceBuffer device{};
+    SettingsBuffer unused{};
+    const int loaded = prv_LoadDeviceBuffer(printer.handle, &device, model);
+    ddm_Close(model);
+    ASSERT_TRUE(loaded);
+    for (const auto& c : changes) ASSERT_EQ(ITEM_OK, SetSetting(&unused, &device, c.first, c.second)) << c.first;
+    ASSERT_EQ(1, prv_SetPrinterTable(printer.handle, &device, sizeof device, TABLE_PRINTER_DATA));
+  }
   // A setting of a job DEVMODE (its settings lead the image).
   static SettingsBuffer* Settings(std::vector<BYTE>& devmode) { return reinterpret_cast<SettingsBuffer*>(devmode.data()); }
   void Set(std::vector<BYTE>& devmode, uint16_t functionId, uint16_t type, int32_t value) {

@@ -30,7 +30,9 @@ class LayoutJob : public SamplePrinterDriver {
   // Prints `pages` pages, each with one rectangle (and what `draw` adds),
   // and answers the job's library calls, one per line (names only unless
   // `full`).
-  std::vector<std::string> Print(int pages, bool full = false, const std::function<void(HDC)>& draw = nullptr) {
+  // `before` runs at the start of each page, before anything is drawn.
+  std::vector<std::string> Print(int pages, bool full = false, const std::function<void(HDC)>& draw = nullptr,
+                                 const std::function<void(HDC)>& before = nullptr) {
     HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
     EXPECT_NE(nullptr, dc);
     if (!dc) return {};
@@ -39,6 +41,7 @@ class LayoutJob : public SamplePrinterDriver {
     EXPECT_GT(jobId, 0);
     for (int page = 0; page < pages; ++page) {
       EXPECT_GT(StartPage(dc), 0);
+      if (before) before(dc);
       // The rectangle's left edge names the page.
       EXPECT_TRUE(Rectangle(dc, 100 + 10 * page, 100, 400, 200));
       if (draw) draw(dc);
@@ -137,6 +140,37 @@ TEST_F(LayoutJob, PagesPerSheetFillSidesSlotBySlot) {
   ExpectAxes({side, side}, AxesPerSide(Print(8, true)));
 }
 
+// The margins an application's page sends with escape 0x5010 place the
+// page when the job takes them (setting 387): the page's corner moves to
+// the left and top margins, unless the margins leave no room on the paper.
+TEST_F(LayoutJob, EscapeMarginsPlaceThePage) {
+  auto margins = [](uint16_t left, uint16_t right, uint16_t top, uint16_t bottom) {
+    return [=](HDC dc) {
+      const uint16_t record[5] = {0xEE, left, right, top, bottom};  // a paper id the job DEVMODE does not name
+      EXPECT_EQ(1, ExtEscape(dc, 0x5010, sizeof record, reinterpret_cast<LPCSTR>(record), 0, nullptr));
+    };
+  };
+  const float mm = 600 / 25.4f;
+  struct Case {
+    const char* what;
+    int32_t taken;  // setting 387
+    std::function<void(HDC)> before;
+    float x, y;
+  } cases[] = {
+      {"taken", 1, margins(100, 50, 200, 80), 10 * mm, 20 * mm},
+      {"not taken", 0, margins(100, 50, 200, 80), kInset, kInset},
+      {"none sent", 1, nullptr, kInset, kInset},
+      {"no room across", 1, margins(1100, 1059, 200, 80), kInset, kInset},
+      {"no room down", 1, margins(100, 50, 2000, 794), kInset, kInset},
+      {"just room", 1, margins(1100, 1058, 2000, 793), 110 * mm, 200 * mm},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobChanges = {{270, 2}, {387, c.taken}};
+    ExpectAxes({{{1, 0, 0, 1, c.x, c.y}}}, AxesPerSide(Print(1, true, nullptr, c.before)));
+  }
+}
+
 TEST_F(LayoutJob, TheBackOfADuplexSheetIsTurnedUnlessItsFeedTurnsIt) {
   // Turned about the paper: (x, y) to (5100 - x, 6600 - y), from the printable corner.
   const Matrix straight = {1, 0, 0, 1, kInset, kInset};
@@ -159,6 +193,37 @@ TEST_F(LayoutJob, TheBackOfADuplexSheetIsTurnedUnlessItsFeedTurnsIt) {
     jobChanges = c.settings;
     jobChanges.push_back({270, 2});
     ExpectAxes({{straight}, {c.turned ? turned : straight}}, AxesPerSide(Print(2, true)));
+  }
+}
+
+// The page block tells the printer whether the sheet is fed turned: from
+// the bypass tray (source 4) its record's feed property for the paper says
+// so (Letter is paired with property 4, fed straight; Legal has none, so it
+// is turned unless setting 438 is 1); from any other source setting 1352.
+TEST_F(LayoutJob, ThePageBlockTellsWhetherTheSourceFeedsTheSheetTurned) {
+  constexpr int32_t kByPaperSize = DM_ORIENTATION | DM_PAPERSIZE;  // the paper by its code, not by a form name
+  zklines::StandinControls zk;
+  ASSERT_TRUE(zk.Load(printer.driverFolder));
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, int32_t>> settings;
+    uint8_t turned;
+  } cases[] = {
+      {"Legal from the bypass", {{265, 4}, {6, kByPaperSize}, {8, DMPAPER_LEGAL}}, 1},
+      {"Legal from the bypass, setting 438 on", {{265, 4}, {6, kByPaperSize}, {8, DMPAPER_LEGAL}, {438, 1}}, 0},
+      {"Letter from the bypass, whatever 1352 says", {{265, 4}, {1352, 1}}, 0},
+      {"tray 1 with 1352 on", {{265, 1}, {1352, 1}}, 1},
+      {"tray 1 with 1352 off", {{265, 1}, {1352, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobChanges = c.settings;
+    jobChanges.push_back({270, 2});
+    zk.reset();
+    Print(1, true);
+    uint8_t block[48];
+    ASSERT_EQ(48, zk.pageBlock(0, block, sizeof block));
+    EXPECT_EQ(c.turned, block[32]);  // the body's rotation byte, after the block's 4-byte size
   }
 }
 
@@ -250,6 +315,115 @@ std::vector<std::string> Values(const std::vector<std::string>& lines, const std
     values.push_back(at == std::string::npos ? "" : line.substr(at + key.size() + 2, line.find(' ', at + 1) - at - key.size() - 2));
   }
   return values;
+}
+
+TEST_F(LayoutJob, BookletsAndPostersPlaceOnePageASideWhateverPagesPerSheetSays) {
+  // Pages per sheet (setting 295, which application escape 4212 can also
+  // set) is not a layout of booklets and posters: their sides are those of
+  // one page per sheet.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, int32_t>> settings;
+    int pages;
+  } cases[] = {
+      {"booklet", {{270, 2}, {321, 2}}, 4},
+      {"booklet in automatic colour", {{270, 0}, {321, 2}}, 5},
+      {"booklet divided as it fills", {{270, 2}, {321, 2}, {446, 2}, {323, 1}}, 6},
+      {"poster", {{270, 2}, {321, 1}, {296, 514}}, 2},
+      {"poster in reverse", {{270, 2}, {321, 1}, {296, 514}, {1312, 1}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobChanges = c.settings;
+    jobChanges.push_back({295, 1});
+    const std::vector<std::string> one = Print(c.pages, true);
+    ASSERT_FALSE(one.empty());
+    for (int32_t perSheet : {2, 4}) {
+      SCOPED_TRACE(std::to_string(perSheet) + " pages per sheet");
+      jobChanges.back().second = perSheet;
+      const std::vector<std::string> lines = Print(c.pages, true);
+      EXPECT_EQ(Sequence(one), Sequence(lines));
+      EXPECT_EQ(Values(one, "ZK_StartPage", "page48"), Values(lines, "ZK_StartPage", "page48"));
+      ExpectAxes(AxesPerSide(one), AxesPerSide(lines));
+    }
+  }
+}
+
+// (a, then b) of two axes in their stored order.
+Matrix Then(const Matrix& a, const Matrix& b) {
+  return {a[0] * b[0] + a[1] * b[2],        a[0] * b[1] + a[1] * b[3],        a[2] * b[0] + a[3] * b[2],
+          a[2] * b[1] + a[3] * b[3],        a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5]};
+}
+
+Matrix AxisOf(const std::string& line) {
+  Matrix m;
+  std::istringstream in(line.substr(line.find("m=") + 2));
+  for (std::string v; std::getline(in, v, ',');) m.push_back(std::stof(v));
+  return m;
+}
+
+void ExpectMatrix(const Matrix& want, const Matrix& got, const std::string& what) {
+  ASSERT_EQ(want.size(), got.size()) << what;
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(want[i], got[i], 0.01) << what << ", entry " << i;
+}
+
+// A geometric dashed pen under a world transform that scales by 2 and 3
+// strokes under the page's placement combined with the pen's scale, and the
+// page's placement comes back for what follows, however the job places its
+// pages: direct, N-up, recorded, booklet or poster.
+TEST_F(LayoutJob, AScaledPenStrokesInThePagesPlacement) {
+  const Matrix pen = {2, 0, 0, 3, 0, 0};
+  auto draw = [](HDC dc) {
+    ASSERT_EQ(GM_COMPATIBLE, SetGraphicsMode(dc, GM_ADVANCED));
+    const XFORM scale = {2, 0, 0, 3, 0, 0};
+    ASSERT_TRUE(SetWorldTransform(dc, &scale));
+    const LOGBRUSH brush = {BS_SOLID, 0, 0};
+    HPEN dashed = ExtCreatePen(PS_GEOMETRIC | PS_DASH, 2, &brush, 0, nullptr);
+    HGDIOBJ old = SelectObject(dc, dashed);
+    const POINT line[3] = {{100, 300}, {200, 300}, {200, 400}};
+    EXPECT_TRUE(Polyline(dc, line, 3));
+    SelectObject(dc, old);
+    DeleteObject(dashed);
+    ASSERT_TRUE(ModifyWorldTransform(dc, nullptr, MWT_IDENTITY));
+    ASSERT_EQ(GM_ADVANCED, SetGraphicsMode(dc, GM_COMPATIBLE));
+    EXPECT_TRUE(Rectangle(dc, 1000, 100, 1100, 200));
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, int32_t>> settings;
+    int pages, strokes;
+  } cases[] = {
+      {"direct", {{270, 2}}, 1, 1},
+      {"two up", {{270, 2}, {295, 2}}, 2, 2},
+      {"two up in reverse", {{270, 2}, {295, 2}, {1312, 1}}, 2, 2},
+      {"booklet", {{270, 2}, {321, 2}}, 4, 4},
+      {"booklet in automatic colour", {{270, 0}, {321, 2}}, 2, 2},
+      {"poster", {{270, 2}, {321, 1}, {296, 514}}, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobChanges = c.settings;
+    const std::vector<std::string> lines = Print(c.pages, true, draw);
+    Matrix placement, current;
+    int strokes = 0;
+    bool stroked = false;  // between the stroke and the page's next shape
+    for (const std::string& line : lines) {
+      if (line.rfind("ZK_SetAxis", 0) == 0) {
+        placement = stroked ? placement : current;
+        current = AxisOf(line);
+      } else if (line.rfind("ZK_DrawPath", 0) == 0 && !placement.empty()) {
+        ExpectMatrix(Then(pen, placement), current, "the stroke");
+        stroked = true;
+        ++strokes;
+      } else if (line.rfind("ZK_DrawRectangle", 0) == 0 && stroked) {
+        ExpectMatrix(placement, current, "the rectangle after the stroke");
+        stroked = false;
+      } else if (line.rfind("ZK_StartPage", 0) == 0) {
+        current.clear();
+      }
+    }
+    EXPECT_EQ(c.strokes, strokes);
+  }
 }
 
 TEST_F(LayoutJob, AnImageOfATurnedPageIsSentTurnedOnceLargerThan64) {

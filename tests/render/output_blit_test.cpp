@@ -142,6 +142,28 @@ TEST_F(BlitOutputTest, MixedRopsGoBackToTheEngineAfterThePendingImages) {
   EXPECT_FALSE(BitBlt(&photo, nullptr, {0, 0, 1, 1}, {0, 0}, 0xCCF0)) << "no engine to fall back on";
 }
 
+// An aborted job's page end draws nothing more, not even the images held
+// back for the colour library.
+TEST_F(BlitOutputTest, AnAbortedJobsPageEndDrawsNoHeldImage) {
+  OutputServices services{};
+  services.prepareImage = [](Pdev*, ImageBlockCache*, int, uint32_t, uint32_t, int, int32_t, bool* hold) {
+    *hold = true;
+    return 0;
+  };
+  out_SetServices(&services);
+  std::vector<uint8_t> bits(3, 0x7F);
+  SURFOBJ photo = Bitmap(BMF_24BPP, 1, 1, bits, 4);
+  ASSERT_TRUE(BitBlt(&photo, nullptr, {0, 0, 1, 1}, {0, 0}, 0xCCCC));
+  ASSERT_EQ(1, pdev.imageCache->count) << "held back";
+  Take();
+  pdev.job.flags |= JF_ABORTED;
+  EXPECT_FALSE(DrvSendPage(&device));
+  EXPECT_EQ(std::vector<std::string>{}, Take());
+  pdev.job.flags &= ~JF_ABORTED;
+  EXPECT_EQ(0, img_FlushPending(&pdev, true));
+  EXPECT_FALSE(Take().empty()) << "the held image was still there";
+}
+
 TEST_F(BlitOutputTest, ImageKindsAndTheirRows) {
   ULONG rgbPalette[3] = {0x000000, 0xFF0000, 0x00FF00};
   ULONG bw[2] = {0x000000, 0xFFFFFF};

@@ -39,6 +39,27 @@ class PdevTest : public SamplePrinterDriver {
     info = DEVINFO{};
     return reinterpret_cast<Pdev*>(EnablePdev(std::move(dm), &caps, &info));
   }
+  // Starts a document on the PDEV as GDI does (its spooler job first); DrvStartDoc's answer.
+  BOOL StartDocument(Pdev* pdev) {
+    WCHAR name[] = TEXT("Reset");
+    if (!jobId) jobId = StartSpoolerJob(name);
+    SURFOBJ surface{};
+    surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+    return library.Get<PFN_DrvStartDoc>("DrvStartDoc")(&surface, name, jobId);
+  }
+  BOOL StartPage(Pdev* pdev) {
+    SURFOBJ surface{};
+    surface.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+    return library.Get<PFN_DrvStartPage>("DrvStartPage")(&surface);
+  }
+  BOOL Reset(Pdev* oldPdev, Pdev* newPdev) {
+    return library.resetPdev(reinterpret_cast<DHPDEV>(oldPdev), reinterpret_cast<DHPDEV>(newPdev));
+  }
+  void TearDown() override {
+    if (jobId) EndDocPrinter(printer.handle);
+    SamplePrinterDriver::TearDown();
+  }
+  DWORD jobId = 0;
   // Everything a PDEV took is back: the data-access library, the resource file, engine objects.
   void ExpectNothingHeld() {
     EXPECT_EQ(dataAccessLoads, Loads(TEXT("tolvdm.dll")));
@@ -379,7 +400,7 @@ TEST_F(PdevTest, ResetMovesTheJobAndTheTextWithinItsBounds) {
   trailer.margins[0] = 11;
   Pdev* newPdev = Enable(A4(600, trailer));
   ASSERT_TRUE(oldPdev && newPdev);
-  oldPdev->state = PS_DOC_STARTED;
+  ASSERT_TRUE(StartDocument(oldPdev));
   oldPdev->marginOverride.paperSize = DMPAPER_A4;
   // 49 bytes of text without an end, and a neighbour after it.
   memset(oldPdev->settings.bytes + 693, 'x', 49);
@@ -420,12 +441,61 @@ TEST_F(PdevTest, ResetMovesTheJobAndTheTextWithinItsBounds) {
   EXPECT_EQ(1, Get(carried, 262));  // the output paper is the old settings' own
   memcpy(&head, carried.data(), sizeof head);
   EXPECT_EQ(std::u16string(u"Letter"), std::u16string(head.dmFormName));
+  // The job's paper may change (setting 262 was 267 when it began): the
+  // new output paper is the new DEVMODE's.
+  EXPECT_EQ(1, newPdev->layout.paperMayChange);
+  EXPECT_EQ(std::u16string(u"Letter"), std::u16string(third->outputPaper.name));
+
+  // Where it may not, the sheets stay on the old output paper, which moves
+  // with its DDD paper.
+  Pdev* fourth = Enable(A4());
+  ASSERT_NE(nullptr, fourth);
+  ASSERT_NE(third->outputPaper.width, fourth->outputPaper.width);
+  third->state |= PS_PAGES_BEGUN;
+  third->layout.paperMayChange = 0;
+  const PaperRecord kept = third->outputPaper;
+  ASSERT_NE(nullptr, kept.dddPaper);
+  EXPECT_TRUE(Reset(third, fourth));
+  EXPECT_EQ(kept.width, fourth->outputPaper.width);
+  EXPECT_EQ(kept.dddPaper, fourth->outputPaper.dddPaper);
+  EXPECT_EQ(nullptr, third->outputPaper.dddPaper);
   library.disablePdev(reinterpret_cast<DHPDEV>(third));
+  library.disablePdev(reinterpret_cast<DHPDEV>(fourth));
 
   EXPECT_FALSE(library.resetPdev(reinterpret_cast<DHPDEV>(oldPdev), nullptr));
   EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
   library.disablePdev(reinterpret_cast<DHPDEV>(oldPdev));
   library.disablePdev(reinterpret_cast<DHPDEV>(newPdev));
+  ExpectNothingHeld();
+}
+
+TEST_F(PdevTest, AFailedDocumentStaysFailedAcrossAReset) {
+  // Without memory for its job the document starts failed and without its
+  // drawing state: there is no job to move, and the new PDEV draws nothing.
+  Pdev* oldPdev = Enable(A4());
+  Pdev* newPdev = Enable(A4());
+  ASSERT_TRUE(oldPdev && newPdev);
+  WCHAR name[] = TEXT("Reset");
+  jobId = StartSpoolerJob(name);
+  winsys::sim::FailCall("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY, winsys::sim::kAlways);
+  EXPECT_FALSE(StartDocument(oldPdev));
+  winsys::sim::ClearFaults();
+  ASSERT_EQ(nullptr, oldPdev->graphics);
+  SetLastError(0);
+  EXPECT_FALSE(Reset(oldPdev, newPdev));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  EXPECT_FALSE(StartPage(newPdev));
+
+  // A document that failed after its job began moves, and stays failed.
+  Pdev* third = Enable(A4());
+  Pdev* fourth = Enable(A4());
+  ASSERT_TRUE(third && fourth);
+  ASSERT_TRUE(StartDocument(third));
+  third->state |= PS_DOC_FAILED;  // as when a page cannot begin
+  EXPECT_TRUE(Reset(third, fourth));
+  EXPECT_TRUE(StartDocument(fourth));  // the job goes on here
+  EXPECT_FALSE(StartPage(fourth));
+  for (Pdev* p : {oldPdev, newPdev, third, fourth}) library.disablePdev(reinterpret_cast<DHPDEV>(p));
   ExpectNothingHeld();
 }
 

@@ -105,6 +105,10 @@ size_t Count(const std::string& text, const std::string& part) {
 TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
   using Settings = std::vector<std::pair<uint16_t, int32_t>>;
   const Settings copies = {{12, 2}, {18, 1}};
+  // Custom papers by their width and length (settings 10 and 9).
+  const int32_t kSizeFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
+  const Settings kSmallPaper = {{6, kSizeFields}, {8, 256}, {10, 1450}, {9, 2100}};
+  const Settings kSmallestDuplexPaper = {{6, kSizeFields}, {8, 256}, {10, 1480}, {9, 2100}};
   auto with = [](Settings a, const Settings& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -121,11 +125,19 @@ TEST_F(Replay, RecordedJobsReachThePrinterInTheirFinalOrder) {
   const Case cases[] = {
       {"copies the printer makes", 0, 0, copies, 3, "1 2 3", "JOBCOPIES=2"},
       {"collated copies the driver makes", kDriverCopies, 0, copies, 3, "1 2 3 1 2 3", "JOBCOPIES=1"},
+      {"the driver's copies in the sheet estimate", kDriverCopies, 0, copies, 3, "1 2 3 1 2 3", "ESTIMATEDSHEETS=6"},
+      {"the printer's copies in the sheet estimate", 0, 0, copies, 3, "1 2 3", "ESTIMATEDSHEETS=6"},
       {"uncollated copies stay the printer's", kDriverCopies, 0, {{12, 2}, {18, 0}}, 3, "1 2 3", "PAGECOPIES=2"},
       {"reverse order", 0, 0, {{1312, 1}}, 3, "3 2 1", "PAGEORDER=NTO1"},
       {"reverse order of one page", 0, 0, {{1312, 1}}, 1, "1", "LOGICALPAGES=1"},
       {"reverse order of driver copies", kDriverCopies, 0, with(copies, {{1312, 1}}), 3, "3 2 1 3 2 1", "LOGICALPAGES=3"},
       {"reverse duplex: the odd sheet's blank back first", 0, 0, {{16, 2}, {1312, 1}}, 3, "- 3 2 1", "DUPLEXTYPE=DUPLEX"},
+      // A paper outside the model's duplex size range (A5 to Ledger) cannot
+      // be printed on both sides: its sheets get no blank backs.
+      {"a paper too small for duplex: no blank back", 0, 0, with(kSmallPaper, {{16, 2}, {1312, 1}}), 3, "3 2 1",
+       nullptr},
+      {"the smallest paper for duplex", 0, 0, with(kSmallestDuplexPaper, {{16, 2}, {1312, 1}}), 3, "- 3 2 1",
+       nullptr},
       {"duplex driver copies: each copy on sheets of its own", kDriverCopies, 0, with(copies, {{16, 2}}), 3,
        "1 2 3 - 1 2 3 -", nullptr},
       {"a blank front cover with each copy", kDriverCopies, 0, with(copies, {{332, 2}, {333, 2}}), 2, "- 1 2 - 1 2",

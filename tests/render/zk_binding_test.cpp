@@ -588,6 +588,23 @@ TEST_F(ZkJobTest, AnImageInThreeBlocksIsDrawnOnceAndAFourthIsRefused) {
   EXPECT_EQ(-1, zkw_ImageData(&channel, bytes, 3));
   EXPECT_EQ(live, channel.pooled);
   EXPECT_EQ(std::string::npos, Log().find("ZK_DrawImageMask"));
+  // The same room filled in place: no room without a waiting image; a count
+  // beyond the room drops the image, the room's own count draws it.
+  uint32_t room = 99;
+  EXPECT_EQ(nullptr, zkw_ImageDataRoom(&channel, &room));
+  EXPECT_EQ(nullptr, zkw_ImageDataRoom(nullptr, &room));
+  EXPECT_EQ(-1, zkw_ImageDataWritten(&channel, 0));
+  for (uint32_t written : {3u, 2u}) {
+    EXPECT_EQ(0, zkw_DrawImageMask(&channel, mask));
+    EXPECT_EQ(nullptr, zkw_ImageDataRoom(&channel, nullptr));
+    uint8_t* to = zkw_ImageDataRoom(&channel, &room);
+    ASSERT_NE(nullptr, to);
+    EXPECT_EQ(2u, room);
+    std::memcpy(to, bytes, 2);
+    EXPECT_EQ(written == 2 ? 0 : -1, zkw_ImageDataWritten(&channel, written));
+    EXPECT_EQ(live, channel.pooled);
+    EXPECT_EQ(written == 2, Log().find("ZK_DrawImageMask") != std::string::npos);
+  }
   // Mask and image bytes that together pass 32 bits are refused.
   ZkImageArgs huge = {};
   huge.maskBytes = 1;

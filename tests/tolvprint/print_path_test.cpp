@@ -10,11 +10,15 @@
 #include <winsys/sim.h>
 
 #include <array>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/item_engine.h"
+#include "render/app_image_block.h"
+#include "render/fax_send_list.h"
 #include "core/settings_model.h"
 #include "standins/zk/zk_standin.h"
 #include "tolvprint/sample_pages.h"
@@ -65,12 +69,13 @@ class PrintPath : public testing::Test {
     if (zk) FreeLibrary(zk);
   }
 
-  Printed Print(const std::vector<tolv_sample::JobSetting>& settings) {
+  Printed Print(const std::vector<tolv_sample::JobSetting>& settings, const tolv_sample::PrintSteps& steps = {}) {
     Printed out;
     tolv_sample::UseJobSettings(settings);
     reset();
     std::string error;
-    EXPECT_GT(tolv_sample::PrintDocument(printer.name, u"Report", 8, nullptr, &error), 0) << error;
+    EXPECT_GT(tolv_sample::PrintDocument(printer.name, u"Report", 8, nullptr, &error, nullptr, {}, steps), 0)
+        << error;
     EXPECT_TRUE(sim::DrainDespooler());
     const std::vector<BYTE> bytes = sim::PortBytes(tolv_sample::kPort);
     sim::ClearPortBytes(tolv_sample::kPort);
@@ -166,6 +171,104 @@ void ExpectSides(const std::vector<Side>& want, const sheets::Job& job) {
   }
 }
 
+// (a, then b) of two axes.
+Matrix Then(const Matrix& a, const Matrix& b) {
+  return {a[0] * b[0] + a[1] * b[2],        a[0] * b[1] + a[1] * b[3],        a[2] * b[0] + a[3] * b[2],
+          a[2] * b[1] + a[3] * b[3],        a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5]};
+}
+bool Near(const std::array<double, 6>& a, const Matrix& b) {
+  for (size_t i = 0; i < 6; ++i)
+    if (std::fabs(a[i] - b[i]) > 0.01) return false;
+  return true;
+}
+
+// A line stroked with a dashed geometric pen under a world transform that
+// scales by 2 and 3, which is taken away again.
+bool ScaledDashedLine(HDC dc, int) {
+  const XFORM scale = {2, 0, 0, 3, 0, 0};
+  const LOGBRUSH solid = {BS_SOLID, 0, 0};
+  HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_DASH, 2, &solid, 0, nullptr);
+  if (!pen || !SetGraphicsMode(dc, GM_ADVANCED) || !SetWorldTransform(dc, &scale)) return false;
+  HGDIOBJ old = SelectObject(dc, pen);
+  const POINT line[3] = {{100, 100}, {300, 100}, {300, 200}};
+  const bool drawn = Polyline(dc, line, 3) != FALSE;
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  return drawn && ModifyWorldTransform(dc, nullptr, MWT_IDENTITY) && SetGraphicsMode(dc, GM_COMPATIBLE);
+}
+// Every page of a side is stroked under its place combined with the pen's
+// scale (the page's own place is checked with the pages).
+void ExpectPenInPlace(const Printed& printed) {
+  const Matrix pen = {2, 0, 0, 3, 0, 0};
+  for (const sheets::Side& side : printed.job.sides) {
+    for (const sample_pages::Placed& page : sample_pages::PagesOnSide(side)) {
+      bool stroked = false;
+      for (const std::array<double, 6>& axis : side.axisMatrices) stroked = stroked || Near(axis, Then(pen, page.axis));
+      EXPECT_TRUE(stroked) << "page " << page.page;
+    }
+  }
+}
+
+// The application's escapes: the pass-through on (4209), then a JPEG of 8 x
+// 7 pixels in one block (4210) on the first page.
+std::vector<char> Control(uint16_t sub) { return {8, 0, 0, 0, static_cast<char>(sub), static_cast<char>(sub >> 8), 0, 0}; }
+bool PassThroughOn(HDC dc) {
+  const std::vector<char> on = Control(1);
+  return ExtEscape(dc, 4209, static_cast<int>(on.size()), on.data(), 0, nullptr) == 1;
+}
+appimage::Bytes Jpeg() {
+  appimage::Bytes bytes(650);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+  return bytes;
+}
+bool SendJpeg(HDC dc, int page) {
+  if (page != 1) return true;
+  appimage::Block block;
+  block.height = 7;
+  block.data = Jpeg();
+  const appimage::Bytes escape = block.Build();
+  return ExtEscape(dc, 4210, static_cast<int>(escape.size()), reinterpret_cast<const char*>(escape.data()), 0,
+                   nullptr) > 0;
+}
+// The printer gets the image once, its bytes whole.
+void ExpectJpegWhole(const Printed& printed) {
+  const std::string image = "size=8x7 mask=0,0,0 source=1 kind=5";
+  const size_t at = printed.bytes.find(image);
+  ASSERT_NE(std::string::npos, at);
+  EXPECT_EQ(std::string::npos, printed.bytes.find(image, at + 1));
+  const size_t end = printed.bytes.find('\n', at);
+  EXPECT_NE(std::string::npos, printed.bytes.substr(at, end - at).find("data=0#-/" + appimage::Summary(Jpeg())));
+}
+
+// The destinations (escape 0x5024) right after StartDoc, as the settings UI sends them.
+bool SendDestinations(HDC dc) {
+  const std::vector<BYTE> list = faxlist::SendList({{u"5551", u"Bo"}, {u"5552", u"Cy"}});
+  return ExtEscape(dc, 0x5024, static_cast<int>(list.size()), reinterpret_cast<LPCSTR>(list.data()), 0, nullptr) == 1;
+}
+std::vector<Side> WithCover(std::vector<Side> sides) {
+  sides.insert(sides.begin(), Side{0, {}});
+  return sides;
+}
+// The cover's text records (no line ends: the library's lines are found by
+// name) lie on the first side, after the job's header, in the order drawn:
+// the recipient label, then the subject of the destination list.
+void ExpectCoverInPlace(const Printed& printed) {
+  const std::string& b = printed.bytes;
+  auto text = [](const std::string& t) { return std::string(1, '\0') + static_cast<char>(t.size()) + t; };
+  const size_t header = b.find("@PJL SET JOBPROP=\"@FANU="), start = b.find("ZK_StartPage");
+  const size_t label = b.find(text("To:"), start), subject = b.find(text("Plans"), start);
+  const size_t shown = b.find("ZK_ShowPage", start), end = b.find("ZK_EndJob");
+  ASSERT_NE(std::string::npos, header);
+  ASSERT_NE(std::string::npos, label);
+  ASSERT_NE(std::string::npos, subject);
+  ASSERT_NE(std::string::npos, end);
+  EXPECT_LT(header, start);
+  EXPECT_LT(start, label);
+  EXPECT_LT(label, subject);
+  EXPECT_LT(subject, shown);
+  EXPECT_LT(shown, end);
+}
+
 TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
   const std::vector<int> inOrder = {1, 2, 3, 4, 5, 6, 7, 8};
   std::vector<Side> fourUp(2);
@@ -199,7 +302,10 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
     int copies;        // the printer makes of them (PJL QTY); 0: not checked
     const char* info;  // a line of the job information the trailer must carry
     const char* pjl;   // a line the PJL job header must carry
-    const char* notPjl = nullptr;  // one it must not carry
+    tolv_sample::PrintSteps steps = {};            // what the application does besides drawing
+    std::function<void(const Printed&)> check = {};  // more of what the printer must receive
+    bool fax = false;                              // printed on the fax product
+    const char* notPjl = nullptr;                  // a line the PJL job header must not carry
   };
   const Case cases[] = {
       {"direct", {}, 0, OnePerSide(inOrder, {0}, {kStraight}), 8, 1, "JOBCOPIES=1", "DUPLEX=OFF"},
@@ -224,15 +330,36 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
       // Whatever the duplex setting says, a booklet's sheets turn over their
       // short edge and a poster's tiles are one-sided: the header says so.
       {"booklet with long-edge duplex", {Setting(321, 2), Setting(16, 2)}, 0, booklet, 2, 1, "DUPLEXTYPE=TUMBLE",
-       "BINDING=SHORTEDGE", "BINDING=LONGEDGE"},
+       "BINDING=SHORTEDGE", {}, {}, false, "BINDING=LONGEDGE"},
       {"2x2 poster", {Setting(321, 1), Setting(296, 514)}, 0, poster, 32, 1, "POSTER=4", "DUPLEX=OFF"},
       {"2x2 poster with long-edge duplex", {Setting(321, 1), Setting(296, 514), Setting(16, 2)}, 0, poster, 32, 1,
-       "DUPLEXTYPE=SIMPLEX", "DUPLEX=OFF", "BINDING="},
+       "DUPLEXTYPE=SIMPLEX", "DUPLEX=OFF", {}, {}, false, "BINDING="},
+      // Before each page a dashed pen two units wide strokes a line under a
+      // world transform that scales by 2 and 3: the stroke is drawn in the
+      // page's place on the sheet, and the page after it too.
+      {"booklet with a scaled dashed pen", {Setting(321, 2)}, 0, booklet, 2, 1, "PHYSICALPAGES=4", "DUPLEX=ON",
+       {nullptr, nullptr, ScaledDashedLine}, ExpectPenInPlace},
+      // The application sends a JPEG of 650 bytes (not whole rows of its 7)
+      // on the first page: each side is buffered until its colour is known,
+      // and the document replayed last page first.
+      {"an application JPEG in automatic colour and reverse order",
+       {Setting(270, 0), Setting(1312, 1), Setting(1333, 0)}, 0, OnePerSide({8, 7, 6, 5, 4, 3, 2, 1}, {0}, {kStraight}),
+       8, 1, "PAGEORDER=NTO1", "DUPLEX=OFF", {PassThroughOn, nullptr, SendJpeg}, ExpectJpegWhole},
+      // A fax to two destinations with one cover for the group: one job,
+      // the cover first, its bytes between the header and the job's end.
+      {"a fax with a group cover",
+       {Setting(270, 2), Setting(376, 1), Setting(377, 1), Setting(379, 1), Setting(380, 2), Setting(381, 0)}, 0,
+       WithCover(OnePerSide(inOrder, {0}, {kStraight})), 9, 1, "JOBTYPE=VELOSEND", "DUPLEX=OFF",
+       {nullptr, SendDestinations, nullptr}, ExpectCoverInPlace, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(features->Use(c.features, 0));
-    const Printed printed = Print(c.settings);
+    if (c.fax) {
+      ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(u"" TOLV_FAX_MODEL_DDD), printer.dddPath.c_str(), FALSE));
+    }
+    const Printed printed = Print(c.settings, c.steps);
+    if (c.check) c.check(printed);
     ExpectSides(c.sides, printed.job);
     EXPECT_EQ(c.sheets, printed.job.sheets);
     if (c.copies) {

@@ -72,16 +72,24 @@ TEST_F(DocumentPropertiesTest, SizesInputsAndWhatIsCopied) {
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmDriverExtra, 0);
   EXPECT_EQ(out[sizeof(DEVMODEW)], 0xEE);
 
-  // The sheet is not available: a prompt is refused.
+  // A prompt opens the document sheet: Cancel answers IDCANCEL and copies
+  // nothing; without the common host the prompt fails.
+  std::fill(out.begin(), out.end(), 0xEE);
+  winsys::sim::ScriptUi({winsys::sim::ui::Cancel()});
+  EXPECT_EQ(Properties(out.data(), nullptr, DM_OUT_BUFFER | DM_IN_PROMPT), IDCANCEL);
+  EXPECT_EQ(out[0], 0xEE);
+  winsys::sim::SetSystemModuleAbsent(TEXT("compstui.dll"), true);
   EXPECT_LT(Properties(out.data(), nullptr, DM_OUT_BUFFER | DM_IN_PROMPT), 0);
+  winsys::sim::SetSystemModuleAbsent(TEXT("compstui.dll"), false);
 }
 
 TEST_F(DocumentPropertiesTest, AdvancedPropertiesAnswerTheSizeWithoutAnOutput) {
   EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, printer.handle, &name[0], nullptr, nullptr), 1576);
   std::vector<BYTE> out(kDevmodeSize);
+  winsys::sim::ScriptUi({winsys::sim::ui::Cancel()});
   EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, printer.handle, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
                                         nullptr),
-            0);  // the advanced sheet cannot be shown here
+            0);  // the advanced sheet, cancelled
   LoadedUi ui(printer.driverFolder);
   auto advanced = ui.Get<PFN_DrvAdvancedDocumentProperties>("DrvAdvancedDocumentProperties");
   EXPECT_EQ(advanced(nullptr, printer.handle, &name[0], nullptr, nullptr), TRUE);

@@ -1,6 +1,7 @@
 // Misuse that Windows punishes is reported here (the test main fails the
 // test): critical sections left by a thread that does not own them or used
-// after deletion, moveable memory used without GlobalLock.
+// after deletion, moveable memory used without GlobalLock, heap blocks freed
+// twice or into the wrong heap.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,6 +86,76 @@ TEST(Misuse, CorrectUseReportsNothing) {
   LeaveCriticalSection(&cs);
   DeleteCriticalSection(&cs);
   EXPECT_TRUE(sim::Misuses().empty());
+}
+
+// A heap block has one owner: freeing it twice, freeing it into another
+// heap, or freeing what no heap gave corrupts the heap on Windows. Each is
+// reported, and the call fails as the checked heap fails it.
+TEST(Misuse, HeapFrees) {
+  struct Case {
+    const char* what;
+    bool (*misuse)(HANDLE heap, HANDLE other);
+    const char* report;
+  } cases[] = {
+      {"second free",
+       [](HANDLE heap, HANDLE) {
+         void* p = HeapAlloc(heap, 0, 24);
+         HeapFree(heap, 0, p);
+         return HeapFree(heap, 0, p) != FALSE;
+       },
+       "a heap block already freed"},
+      {"free into the wrong heap",
+       [](HANDLE heap, HANDLE other) {
+         void* p = HeapAlloc(heap, 0, 24);
+         BOOL wrong = HeapFree(other, 0, p);
+         HeapFree(heap, 0, p);  // still the first heap's: freed there
+         return wrong != FALSE;
+       },
+       "a block of another heap"},
+      {"pointer inside a block",
+       [](HANDLE heap, HANDLE) {
+         char* p = static_cast<char*>(HeapAlloc(heap, 0, 24));
+         BOOL inside = HeapFree(heap, 0, p + 8);
+         HeapFree(heap, 0, p);
+         return inside != FALSE;
+       },
+       "a pointer the heap never gave"},
+      {"a GlobalAlloc block",
+       [](HANDLE heap, HANDLE) {
+         HGLOBAL g = GlobalAlloc(GMEM_FIXED, 24);
+         BOOL freed = HeapFree(heap, 0, g);
+         GlobalFree(g);
+         return freed != FALSE;
+       },
+       "which no heap gave"},
+      {"reallocation of a freed block",
+       [](HANDLE heap, HANDLE) {
+         void* p = HeapAlloc(heap, 0, 24);
+         HeapFree(heap, 0, p);
+         return HeapReAlloc(heap, 0, p, 48) != nullptr;
+       },
+       "HeapReAlloc of"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::Reset();
+    sim::ExpectMisuse();
+    HANDLE heap = HeapCreate(0, 0, 0), other = HeapCreate(0, 0, 0);
+    SetLastError(0);
+    EXPECT_FALSE(c.misuse(heap, other));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    auto reports = sim::Misuses();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(c.report), std::string::npos) << reports[0];
+    HeapDestroy(heap);
+    HeapDestroy(other);
+  }
+  // An address freed and given out again is a live block once more.
+  sim::Reset();
+  HANDLE heap = HeapCreate(0, 0, 0);
+  for (int i = 0; i < 64; ++i) EXPECT_TRUE(HeapFree(heap, 0, HeapAlloc(heap, 0, 24)));
+  EXPECT_TRUE(sim::Misuses().empty());
+  HeapDestroy(heap);
 }
 
 // A moveable block's handle is not its address: touching it fails at once.

@@ -170,4 +170,55 @@ END
   }
 }
 
+// An icon file of `images` images (16 by 16 and up, 16 colours) as a painter writes one.
+std::string IconFile(int images, uint32_t offsetShift = 0) {
+  std::string out;
+  auto u16 = [&](uint32_t v) { out += static_cast<char>(v & 0xFF), out += static_cast<char>(v >> 8 & 0xFF); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  std::vector<std::string> data;
+  for (int i = 0; i < images; ++i) {
+    const uint32_t side = 16u << i;
+    std::string image(40 + 64 + side * side / 2 + side * 4, static_cast<char>(i + 1));
+    data.push_back(image);
+  }
+  u16(0), u16(1), u16(static_cast<uint32_t>(images));
+  uint32_t offset = 6 + 16 * static_cast<uint32_t>(images) + offsetShift;
+  for (int i = 0; i < images; ++i) {
+    const uint32_t side = 16u << i;
+    out += static_cast<char>(side), out += static_cast<char>(side), out += static_cast<char>(16), out += '\0';
+    u16(1), u16(4), u32(static_cast<uint32_t>(data[i].size())), u32(offset);
+    offset += static_cast<uint32_t>(data[i].size());
+  }
+  for (const std::string& d : data) out += d;
+  return out;
+}
+
+// Icons: one RT_ICON per image, numbered from 1 through the script, and the
+// directory that names them, as windres lays them out; a bad file is refused.
+TEST(ResourceCompiler, IconsMatchWindres) {
+  std::string dir = winsys::sim::Root() + "/rc";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/two.ico", std::ios::binary) << IconFile(2);
+  std::ofstream(dir + "/bad.ico", std::ios::binary) << IconFile(1, 1);
+  Result r = Compile("7 ICON \"bad.ico\"\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("bad.ico: image 0 lies outside the file"), std::string::npos) << r.output;
+  r = Compile("7 ICON \"none.ico\"\n");
+  EXPECT_NE(r.output.find("cannot find icon file none.ico"), std::string::npos) << r.output;
+
+  if (std::string(WINDRES_HOST).empty()) GTEST_SKIP() << "windres is not installed";
+  std::ofstream(dir + "/icons.rc", std::ios::binary)
+      << "LANGUAGE 9, 1\n5 ICON \"two.ico\"\nLANGUAGE 7, 1\n9 ICON \"two.ico\"\n";
+  int status;
+  std::string out = RunCommand(std::string(TOLVRC_HOST) + " --res " + dir + "/ours.res " + dir + "/icons.rc 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = RunCommand("cd " + dir + " && " + std::string(WINDRES_HOST) + " -O res icons.rc theirs.res 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string ours = ReadAll(dir + "/ours.res"), theirs = ReadAll(dir + "/theirs.res");
+  ASSERT_EQ(ours.size(), theirs.size());
+  for (size_t i = 0; i < ours.size(); ++i) {
+    ASSERT_EQ(ours[i], theirs[i]) << "first difference at byte " << i;
+  }
+}
+
 }  // namespace

@@ -15,7 +15,9 @@
 // EXSTYLE, CAPTION, FONT, LANGUAGE, CHARACTERISTICS, VERSION; no MENU or
 // CLASS) and its controls: CONTROL and the short statements LTEXT, RTEXT,
 // CTEXT, PUSHBUTTON, DEFPUSHBUTTON, CHECKBOX, AUTOCHECKBOX, AUTORADIOBUTTON,
-// GROUPBOX, EDITTEXT, COMBOBOX, LISTBOX, SCROLLBAR and ICON. Scripts are UTF-8.
+// GROUPBOX, EDITTEXT, COMBOBOX, LISTBOX, SCROLLBAR and ICON; icons (numeric
+// name ICON "file.ico": one RT_ICON per image, numbered from 1 through the
+// script, and their RT_GROUP_ICON directory). Scripts are UTF-8.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -617,6 +619,9 @@ struct Compiler {
   // (language, string id) -> text
   std::map<std::pair<uint16_t, uint16_t>, std::u16string> strings;
   std::vector<Resource> resources;
+  std::vector<std::string> includeDirs;  // where icon files are looked for after the script's folder
+  std::set<std::string> files;           // icon files read
+  uint16_t nextIconId = 1;
 
   const Token& Peek() const { return toks[pos]; }
   [[noreturn]] void Bad(const std::string& what) const {
@@ -1013,6 +1018,56 @@ struct Compiler {
     resources.push_back(std::move(r));
   }
 
+  // nameId ICON "file.ico": the file's images as RT_ICON resources and their
+  // directory as RT_GROUP_ICON, as windres lays them out.
+  void Icon(uint16_t nameId, const SourceLine* where) {
+    ++pos;
+    if (Peek().kind != Tok::String) Bad("ICON needs a file name");
+    std::string name;
+    for (char16_t c : toks[pos].str) {
+      if (c > 0x7F) Bad("icon file names are ASCII");
+      name += static_cast<char>(c);
+    }
+    ++pos;
+    std::vector<std::string> dirs{where ? Preprocessor::FolderOf(where->file) : std::string(".")};
+    dirs.insert(dirs.end(), includeDirs.begin(), includeDirs.end());
+    std::string found;
+    for (const auto& dir : dirs) {
+      std::string candidate = !name.empty() && name[0] == '/' ? name : dir + "/" + name;
+      if (std::ifstream(candidate).good()) {
+        found = candidate;
+        break;
+      }
+    }
+    if (found.empty()) Bad("cannot find icon file " + name);
+    files.insert(found);
+    std::ifstream in(found, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) { return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (bytes.size() < 6 || u16(0) != 0 || u16(2) != 1 || u16(4) == 0) Bad(name + " is not an icon file");
+    const uint32_t count = u16(4);
+    if (bytes.size() < 6 + 16 * static_cast<size_t>(count)) Bad(name + ": directory cut short");
+    Resource group{14, nameId, language, {}};
+    Put16(group.data, 0);
+    Put16(group.data, 1);
+    Put16(group.data, count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const size_t e = 6 + 16 * static_cast<size_t>(i);
+      const uint32_t size = u32(e + 8), offset = u32(e + 12);
+      if (offset > bytes.size() || size > bytes.size() - offset) Bad(name + ": image " + std::to_string(i) + " lies outside the file");
+      const uint16_t id = nextIconId++;
+      Resource image{3, id, language, std::vector<unsigned char>(bytes.begin() + offset, bytes.begin() + offset + size)};
+      group.data.insert(group.data.end(), bytes.begin() + e, bytes.begin() + e + 12);
+      Put16(group.data, id);
+      resources.push_back(std::move(image));
+    }
+    for (const Resource& other : resources)
+      if (other.typeId == 14 && other.nameId == nameId && other.language == language)
+        Fail(where->file, where->line, "icon " + std::to_string(nameId) + " defined twice");
+    resources.push_back(std::move(group));
+  }
+
   void Run() {
     while (Peek().kind != Tok::End) {
       if (IsName("LANGUAGE")) {
@@ -1024,6 +1079,10 @@ struct Compiler {
                                                  macros.count(Peek().text))) {
         const SourceLine* where = Peek().where;
         uint16_t nameId = Word("resource id");
+        if (IsName("ICON")) {
+          Icon(nameId, where);
+          continue;
+        }
         if (!IsName("DIALOGEX")) {
           Bad("unsupported statement " + (Peek().kind == Tok::Name ? Peek().text : "'" + Peek().text + "'"));
         }
@@ -1108,7 +1167,9 @@ std::string ResFile(std::vector<Resource> resources) {
     while (out.size() % 4) out.push_back(0);
   };
   entry(0, 0, 0, 0, {});
-  for (const Resource& r : resources) entry(r.typeId, r.nameId, 0x1030, r.language, r.data);
+  // Icons and their directories are MOVEABLE | DISCARDABLE, everything else also PURE.
+  for (const Resource& r : resources)
+    entry(r.typeId, r.nameId, r.typeId == 3 || r.typeId == 14 ? 0x1010 : 0x1030, r.language, r.data);
   return std::string(out.begin(), out.end());
 }
 
@@ -1150,7 +1211,9 @@ int main(int argc, char** argv) {
     pp.macros["RC_INVOKED"] = "1";
     pp.ReadFile(script, script, 0);
     Compiler c(pp.macros, Tokenize(pp.out));
+    c.includeDirs = pp.includeDirs;
     c.Run();
+    pp.dependencies.insert(c.files.begin(), c.files.end());
     std::string name = script.substr(script.rfind('/') == std::string::npos ? 0 : script.rfind('/') + 1);
     std::string text = res ? ResFile(c.resources) : Generate(c.resources, name);
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);

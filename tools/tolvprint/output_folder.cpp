@@ -54,8 +54,12 @@ Entry Classify(const fs::directory_entry& entry) {
 bool IsRunFile(const std::string& name) {
   for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "index.html"})
     if (name == fixed) return true;
-  return name.size() >= 12 && name.compare(0, 5, "side-") == 0 && name.compare(name.size() - 4, 4, ".svg") == 0 &&
-         name.find_first_not_of("0123456789", 5) == name.size() - 4;
+  auto numbered = [&](const char* prefix, size_t digits) {
+    const size_t n = std::strlen(prefix);
+    return name.size() >= n + digits + 4 && name.compare(0, n, prefix) == 0 &&
+           name.compare(name.size() - 4, 4, ".svg") == 0 && name.find_first_not_of("0123456789", n) == name.size() - 4;
+  };
+  return numbered("side-", 3) || numbered("tab-", 2);
 }
 
 OutputFolder::~OutputFolder() {
@@ -89,7 +93,10 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
     return Opened::kFailed;
   }
   if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return Opened::kBusy;
+    if (errno == EWOULDBLOCK) {
+      *error = "another run is writing into " + folder.string() + "; it is left to that run";
+      return Opened::kBusy;
+    }
     *error = "cannot lock " + lock.string() + ": " + std::strerror(errno);
     return Opened::kFailed;
   }
@@ -116,7 +123,7 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
       // A fixed file name taken by something else (a folder, say) would be
       // lost when the folder is replaced. A picture's name is checked when
       // the run knows its pictures.
-      if (kind == Entry::kTheirs && IsRunFile(entry) && entry.compare(0, 5, "side-") != 0) {
+      if (kind == Entry::kTheirs && IsRunFile(entry) && entry.compare(entry.size() - 4, 4, ".svg") != 0) {
         *error = "cannot write " + it->path().string() + ": something that is not a file stands there";
         return Opened::kFailed;
       }

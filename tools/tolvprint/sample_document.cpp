@@ -202,7 +202,8 @@ bool DrawPage(HDC dc, int page) {
 }
 
 int PrintDocument(const std::u16string& printer, const std::u16string& name, int pages, const DEVMODEW* application,
-                  std::string* error, Paper* paper, const std::function<void(int)>& afterPage) {
+                  std::string* error, Paper* paper, const std::function<void(int)>& afterPage,
+                  const PrintSteps& steps) {
   HDC dc = CreateDCW(nullptr, printer.c_str(), nullptr, application);
   if (!dc) {
     *error = "the printer DC could not be made (error " + std::to_string(GetLastError()) + ")";
@@ -213,14 +214,27 @@ int PrintDocument(const std::u16string& printer, const std::u16string& name, int
     paper->widthMm = GetDeviceCaps(dc, PHYSICALWIDTH) * 25.4 / dpiX;
     paper->heightMm = GetDeviceCaps(dc, PHYSICALHEIGHT) * 25.4 / dpiY;
   }
+  if (steps.beforeStart && !steps.beforeStart(dc)) {
+    *error = "the step before StartDoc failed";
+    DeleteDC(dc);
+    return 0;
+  }
   DOCINFOW doc = {sizeof doc, name.c_str(), nullptr, nullptr, 0};
   const int job = StartDocW(dc, &doc);
   bool ok = job > 0;
   if (!ok) *error = "StartDoc failed (error " + std::to_string(GetLastError()) + ")";
+  if (ok && steps.afterStart && !steps.afterStart(dc)) {
+    *error = "the step after StartDoc failed";
+    ok = false;
+  }
   for (int page = 1; ok && page <= pages; ++page) {
     if (StartPage(dc) <= 0) {
       *error = "StartPage " + std::to_string(page) + " failed";
       ok = false;
+    } else if (steps.beforePage && !steps.beforePage(dc, page)) {
+      *error = "the step before page " + std::to_string(page) + " failed";
+      ok = false;
+      EndPage(dc);
     } else if (!DrawPage(dc, page)) {
       *error = "drawing page " + std::to_string(page) + " failed";
       ok = false;

@@ -23,12 +23,21 @@ struct Paper {
   double widthMm = 0, heightMm = 0;
 };
 
+// What an application does besides drawing the document (each may be
+// empty; false fails the print): on the new DC before StartDoc, after
+// StartDoc, and at the start of each page (1 first) before it is drawn.
+struct PrintSteps {
+  std::function<bool(HDC)> beforeStart, afterStart;
+  std::function<bool(HDC, int)> beforePage;
+};
+
 // Prints `pages` pages on the printer as one document named `name` (with the
 // application's DEVMODE, may be null); the spooler job id, or 0 with
 // `error` saying which call failed. `paper` (may be null) gets the DC's
 // paper; `afterPage` (may be empty) is called after each EndPage.
 int PrintDocument(const std::u16string& printer, const std::u16string& name, int pages, const DEVMODEW* application,
-                  std::string* error, Paper* paper = nullptr, const std::function<void(int)>& afterPage = {});
+                  std::string* error, Paper* paper = nullptr, const std::function<void(int)>& afterPage = {},
+                  const PrintSteps& steps = {});
 
 // The USB port the demo printer stands on, and its language monitor's name.
 constexpr const WCHAR* kPort = TEXT("USB001");

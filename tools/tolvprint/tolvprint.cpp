@@ -40,6 +40,7 @@
 #include "tools/tolvprint/job_report.h"
 #include "tools/tolvprint/output_folder.h"
 #include "tools/tolvprint/sample_document.h"
+#include "tools/tolvprint/show_sheet.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ bool SetStored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t function
 const char kUsage[] =
     "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--collate] [--duplex none|long|short]\n"
     "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4] [--verbose]\n"
+    "       tolvprint --show-sheet preferences|device --out FOLDER\n"
     "  --out FOLDER     where the simulated Windows (FOLDER/windows) and the results go\n"
     "  --document NAME  the sample document's name (UTF-8)\n"
     "  --copies N       1 to 999\n"
@@ -146,7 +148,9 @@ const char kUsage[] =
     "  --verbose        also print the table of all settings and the whole summary\n"
     "Writes FOLDER/job.prn (what the printer received), FOLDER/job-header.pjl (its PJL job header),\n"
     "FOLDER/side-NNN.svg (each sheet side), FOLDER/index.html (the sheets side by side),\n"
-    "FOLDER/summary.txt and FOLDER/settings.txt. The folder is replaced only when the job is whole.\n";
+    "FOLDER/summary.txt and FOLDER/settings.txt.\n"
+    "With --show-sheet: a picture of every tab of the sheet (FOLDER/tab-NN.svg) and FOLDER/index.html.\n"
+    "The folder is replaced only when the run is whole.\n";
 
 // Text for the terminal: control characters (C0, DEL and the UTF-8 encoded
 // C1 range) are shown as escapes, never sent raw; line ends stay.
@@ -796,6 +800,11 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tolvprint::OutputFolder folder;
+  folder.HandleSignals();  // before a run starts its threads
+  bool sheetShown = false;
+  const int shown = tolv_show_sheet::Main(argc, argv, &folder, &sheetShown);
+  if (sheetShown) return shown;
   Options options;
   std::string error;
   // The options are checked before anything is touched.
@@ -804,16 +813,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  tolvprint::OutputFolder folder;
-  folder.HandleSignals();  // before the print starts its threads
-  switch (folder.Open(options.out, &error)) {
-    case tolvprint::OutputFolder::Opened::kOk:
-      break;
-    case tolvprint::OutputFolder::Opened::kBusy:
-      return Fail(1, "another run is writing into " + options.out + "; it is left to that run");
-    case tolvprint::OutputFolder::Opened::kFailed:
-      return Fail(1, error);
-  }
+  if (folder.Open(options.out, &error) != tolvprint::OutputFolder::Opened::kOk) return Fail(1, error);
   try {
     return Run(options, &folder);
   } catch (const std::exception& e) {

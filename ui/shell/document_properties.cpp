@@ -13,7 +13,9 @@
 #include "core/settings_model.h"
 #include "core/system_info.h"
 #include "core/trace_log.h"
+#include "ui/shell/devmode_input.h"
 #include "ui/shell/export_frame.h"
+#include "ui/shell/property_sheets.h"
 
 namespace {
 
@@ -24,30 +26,11 @@ constexpr DWORD kAdvancedMode = DM_ADVANCED | DM_PROMPT | DM_COPY;
 
 bool g_oneTimeCheckDone = false;  // guarded by LOCK_DOCPROPS_ONCE
 
-// A caller's DEVMODE copied into a scratch settings buffer (no further than its
-// own size), so that its fields can be checked like settings.
-struct InputCopy {
-  SettingsBuffer* buffer = nullptr;
-  explicit InputCopy(const DEVMODEW* input) {
-    if (!input) return;
-    buffer = new (std::nothrow) SettingsBuffer();
-    if (buffer) dmx_ReadDevmode(input, buffer);
-  }
-  ~InputCopy() { delete buffer; }
-  bool Valid(uint16_t id) const {
-    return buffer && ddm_ValidateValue(nullptr, id, buffer, nullptr, SVR_VALIDATE);
-  }
-  uint32_t Value(uint16_t id) const {
-    uint32_t v = 0;
-    return buffer && ddm_GetUIntValue(id, buffer, nullptr, &v) ? v : 0;
-  }
-};
-
 // The bytes of the answer the caller's block can take. A global block that
 // setting 1341 lets us measure gets 1576 or the public 220 bytes, or nothing
 // when it holds less; otherwise 1576, or 220 for a caller whose own DEVMODE
 // carries no private part.
-LONG BytesToCopy(const DOCUMENTPROPERTYHEADER* h, SettingsBuffer* settings, const InputCopy& input) {
+LONG BytesToCopy(const DOCUMENTPROPERTYHEADER* h, SettingsBuffer* settings, const DevmodeInput& input) {
   uint32_t measure = 0;
   ddm_GetUIntValue(1341, settings, nullptr, &measure);
   const SIZE_T global = measure ? sys_GetGlobalSize(h->pdmOut) : 0;
@@ -64,7 +47,7 @@ LONG Answer(DOCUMENTPROPERTYHEADER* h) {
   if (!model) return -1;
   SettingsBuffer* settings = static_cast<SettingsBuffer*>(prv_AllocSettingsBuffer(0));
   DeviceBuffer* device = static_cast<DeviceBuffer*>(GlobalAlloc(GPTR, sizeof(DeviceBuffer)));
-  InputCopy input(h->pdmIn);
+  DevmodeInput input(h->pdmIn);
   LONG result = -1;
   DWORD size = kDevmodeSize;
   int produced = 0;
@@ -106,7 +89,7 @@ LONG Answer(DOCUMENTPROPERTYHEADER* h) {
 
 int psh_CopyAppColor(const DEVMODEW* input, SettingsBuffer* settings, DeviceBuffer* device) {
   if (!input || !sys_IsOsAtLeast62()) return 1;
-  InputCopy copy(input);
+  DevmodeInput copy(input);
   if (!copy.buffer) return 0;
   uint32_t fields = 0, color = 0;
   if (!ddm_GetUIntValue(6, copy.buffer, nullptr, &fields)) return 0;
@@ -126,7 +109,6 @@ LONG psh_AnswerDevmode(DOCUMENTPROPERTYHEADER* h) {
 
 LONG psh_DocumentPropertiesWorker(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW output, PDEVMODEW input,
                                   DWORD mode) {
-  (void)window;
   DOCUMENTPROPERTYHEADER header{};
   header.cbSize = sizeof header;
   header.hPrinter = printer;
@@ -134,10 +116,12 @@ LONG psh_DocumentPropertiesWorker(HWND window, HANDLE printer, LPWSTR deviceName
   header.pdmIn = input;
   header.pdmOut = output;
   header.fMode = mode;
-  // The document sheet is not available here: a prompt answers as when the
-  // common property-sheet UI cannot be loaded.
-  if (mode & DM_PROMPT) return -1;
-  return psh_AnswerDevmode(&header);
+  header.cbOut = kDevmodeSize;
+  if (!(mode & DM_PROMPT)) return psh_AnswerDevmode(&header);
+  // The document sheet: its result, or -1 when the common host cannot run.
+  DWORD result = 0;
+  if (psh_RunCommonSheet(window, DrvDocumentPropertySheets, reinterpret_cast<LPARAM>(&header), &result) < 0) return -1;
+  return static_cast<LONG>(result);
 }
 
 // fMode 0 or no output: the DEVMODE's size (1576). Otherwise IDOK (1) when the

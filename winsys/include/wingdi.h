@@ -565,6 +565,28 @@ WINSYS_API int WINAPI GetClipBox(HDC hdc, LPRECT lprect);
 WINSYS_API BOOL WINAPI LPtoDP(HDC hdc, LPPOINT lppt, int c);
 WINSYS_API BOOL WINAPI DPtoLP(HDC hdc, LPPOINT lppt, int c);
 
+// ---- world transforms (winsys/src/gdi_client/world_transform.cpp) ----
+// World to page: x' = x * eM11 + y * eM21 + eDx, y' = x * eM12 + y * eM22 + eDy.
+typedef struct tagXFORM {
+  FLOAT eM11;
+  FLOAT eM12;
+  FLOAT eM21;
+  FLOAT eM22;
+  FLOAT eDx;
+  FLOAT eDy;
+} XFORM, *PXFORM, *LPXFORM;
+static_assert(sizeof(XFORM) == 24, "XFORM is six floats");
+#define GM_COMPATIBLE 1
+#define GM_ADVANCED 2
+#define MWT_IDENTITY 1
+#define MWT_LEFTMULTIPLY 2
+#define MWT_RIGHTMULTIPLY 3
+WINSYS_API int WINAPI SetGraphicsMode(HDC hdc, int iMode);
+WINSYS_API int WINAPI GetGraphicsMode(HDC hdc);
+WINSYS_API BOOL WINAPI SetWorldTransform(HDC hdc, const XFORM* lpxf);
+WINSYS_API BOOL WINAPI ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode);
+WINSYS_API BOOL WINAPI GetWorldTransform(HDC hdc, LPXFORM lpxf);
+
 typedef struct _DOCINFOW {
   int cbSize;
   LPCWSTR lpszDocName;

@@ -251,6 +251,8 @@ WINSYS_API DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWOR
 WINSYS_API DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type,
                                           LPBYTE pData, DWORD cbData);
 WINSYS_API DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName);
+// The printer-properties sheet of the printer's driver. TRUE when it ran.
+WINSYS_API BOOL WINAPI PrinterProperties(HWND hWnd, HANDLE hPrinter);
 WINSYS_API DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName);
 // Deletes a key and every value under it (and under its sub-keys).
 WINSYS_API DWORD WINAPI DeletePrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName);

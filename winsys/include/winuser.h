@@ -320,6 +320,11 @@ typedef struct tagNMHDR {
 typedef struct tagWINDOWPOS {
   HWND hwnd; HWND hwndInsertAfter; int x; int y; int cx; int cy; UINT flags;
 } WINDOWPOS, *LPWINDOWPOS, *PWINDOWPOS;
+// GetWindowPlacement: the normal (restored) position in the parent's client
+// coordinates (workspace coordinates for top-level windows).
+typedef struct tagWINDOWPLACEMENT {
+  UINT length; UINT flags; UINT showCmd; POINT ptMinPosition; POINT ptMaxPosition; RECT rcNormalPosition;
+} WINDOWPLACEMENT, *PWINDOWPLACEMENT, *LPWINDOWPLACEMENT;
 typedef struct tagPAINTSTRUCT {
   HDC hdc; BOOL fErase; RECT rcPaint; BOOL fRestore; BOOL fIncUpdate; BYTE rgbReserved[32];
 } PAINTSTRUCT, *PPAINTSTRUCT, *LPPAINTSTRUCT;
@@ -902,6 +907,7 @@ WINSYS_API BOOL WINAPI IsZoomed(HWND hWnd);
 WINSYS_API BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 WINSYS_API BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 WINSYS_API BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
+WINSYS_API BOOL WINAPI GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
 WINSYS_API BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
 WINSYS_API BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
 WINSYS_API int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);

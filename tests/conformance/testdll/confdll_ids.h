@@ -21,3 +21,6 @@
 #define IDC_THREESTATE 1011
 #define IDC_NOTIFY 1012
 #define IDC_PAGE_EDIT 100
+
+// An icon of two images, 16 by 16 and 32 by 32 at 16 colours.
+#define IDI_CONF 200

@@ -290,17 +290,28 @@ BOOL Drawn(PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, const std::string& line) {
   return g_script.failDrawing ? FALSE : TRUE;
 }
 
-BOOL APIENTRY StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo, POINTL*, LINEATTRS* la, MIX) {
-  return Drawn(ppo, pco, pbo, "DrvStrokePath" + Pen(la, pbo) + " " + Points(ppo));
+// " xform m11,m12,m21,m22,dx,dy": the transform of a geometric pen's width
+// and dashes, when it is not the identity.
+std::string Xform(XFORMOBJ* pxo, const LINEATTRS* la) {
+  XFORML m{};
+  if (!pxo || !(la->fl & LA_GEOMETRIC) || XFORMOBJ_iGetXform(pxo, &m) == GX_IDENTITY) return "";
+  char buf[96];
+  snprintf(buf, sizeof buf, " xform %g,%g,%g,%g,%g,%g", m.eM11, m.eM12, m.eM21, m.eM22, m.eDx, m.eDy);
+  return buf;
+}
+
+BOOL APIENTRY StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL*, LINEATTRS* la,
+                         MIX) {
+  return Drawn(ppo, pco, pbo, "DrvStrokePath" + Pen(la, pbo) + Xform(pxo, la) + " " + Points(ppo));
 }
 
 BOOL APIENTRY FillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX, FLONG fl) {
   return Drawn(ppo, pco, pbo, "DrvFillPath" + Brush(pbo) + (fl == FP_WINDINGMODE ? " winding " : " ") + Points(ppo));
 }
 
-BOOL APIENTRY StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pen, LINEATTRS* la,
+BOOL APIENTRY StrokeAndFillPath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pen, LINEATTRS* la,
                                 BRUSHOBJ* fill, POINTL*, MIX, FLONG) {
-  return Drawn(ppo, pco, fill, "DrvStrokeAndFillPath" + Pen(la, pen) + Brush(fill) + " " + Points(ppo));
+  return Drawn(ppo, pco, fill, "DrvStrokeAndFillPath" + Pen(la, pen) + Xform(pxo, la) + Brush(fill) + " " + Points(ppo));
 }
 
 std::u16string IfiName(const IFIMETRICS* ifi, PTRDIFF offset) {

@@ -212,15 +212,19 @@ bool CreatePage(Sheet& s, int index) {
   return true;
 }
 
-// Shows page `index` (made on first use) and tells it PSN_SETACTIVE.
-bool SetActive(Sheet& s, int index) {
+// Shows page `index` (made on first use) and, unless `quiet`, tells it
+// PSN_SETACTIVE first; while it is told, the sheet has no current page.
+bool SetActive(Sheet& s, int index, bool quiet = false) {
   if (index < 0 || index >= static_cast<int>(s.pages.size())) return false;
   if (!CreatePage(s, index)) return false;
   HWND page = s.pages[static_cast<size_t>(index)].window;
   int previous = s.current;
+  if (!quiet) {
+    s.current = -1;
+    SendNotify(s, page, PSN_SETACTIVE, 0);
+  }
   s.current = index;
   if (s.tab) SendMessageW(s.tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
-  SendNotify(s, page, PSN_SETACTIVE, 0);
   if (previous >= 0 && previous != index) {
     if (HWND old = s.pages[static_cast<size_t>(previous)].window) ShowWindow(old, SW_HIDE);
   }
@@ -244,7 +248,8 @@ bool ApplyAll(Sheet& s, bool ok) {
     LRESULT r = SendNotify(s, page, PSN_APPLY, ok ? TRUE : FALSE);
     if (r == PSNRET_INVALID_NOCHANGEPAGE) return false;
     if (r == PSNRET_INVALID) {
-      SetActive(s, static_cast<int>(i));
+      // The refusing page is shown as it is, without PSN_SETACTIVE.
+      SetActive(s, static_cast<int>(i), true);
       return false;
     }
   }
@@ -522,6 +527,8 @@ using namespace winsys::comctl;
 extern "C" {
 
 HPROPSHEETPAGE WINAPI CreatePropertySheetPageW(LPCPROPSHEETPAGEW psp) {
+  // The library that makes pages is loaded, and with it every class of its controls.
+  EnsureClasses(0xFFFFFFFF);
   if (!psp || psp->dwSize < PROPSHEETPAGEW_V1_SIZE || psp->dwSize > 0x10000) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -577,7 +584,7 @@ INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  EnsureClasses(ICC_TAB_CLASSES);
+  EnsureClasses(0xFFFFFFFF);
   Sheet s;
   std::memcpy(&s.header, header, header->dwSize);
   s.wizard = (header->dwFlags & PSH_WIZARD) != 0;

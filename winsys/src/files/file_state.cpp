@@ -72,7 +72,7 @@ File::~File() {
       if (v.empty()) s.open.erase(it);
     }
   }
-  if (fd >= 0) close(fd);
+  if (fd >= 0 && !shared_) close(fd);  // a shared descriptor closes with its last holder
   if (deleteOnClose && !host.empty()) {
     struct stat st;
     // Only when the path still names this file (it may have been moved or replaced).
@@ -81,6 +81,16 @@ File::~File() {
       ForgetFile(id);
     }
   }
+}
+
+HostDescriptor::~HostDescriptor() {
+  if (fd >= 0) close(fd);
+}
+
+std::shared_ptr<HostDescriptor> File::SharedDescriptor() {
+  std::lock_guard<std::mutex> g(lock);
+  if (!shared_ && fd >= 0) shared_ = std::make_shared<HostDescriptor>(fd);
+  return shared_;
 }
 
 bool Resolve(const WCHAR* path, std::string& host, DWORD* error) {

@@ -22,6 +22,16 @@ struct FileId {
 };
 inline FileId IdOf(const struct stat& st) { return FileId{st.st_dev, st.st_ino}; }
 
+// A host descriptor that more than one object holds: closed when the last
+// holder lets go.
+struct HostDescriptor {
+  int fd = -1;
+  explicit HostDescriptor(int d) : fd(d) {}
+  HostDescriptor(const HostDescriptor&) = delete;
+  HostDescriptor& operator=(const HostDescriptor&) = delete;
+  ~HostDescriptor();
+};
+
 // An open file: one host descriptor, the access granted and the sharing
 // allowed to later opens. Shared by handles (DuplicateHandle), CRT
 // descriptors and streams; the last holder closes it.
@@ -40,6 +50,12 @@ struct File : internal::KernelObject {
   uint64_t position = 0;
   File();
   ~File() override;
+  // The descriptor as file mappings share it (they outlive the file's
+  // handles): made on the first mapping, it then owns fd.
+  std::shared_ptr<HostDescriptor> SharedDescriptor();
+
+ private:
+  std::shared_ptr<HostDescriptor> shared_;
 };
 
 // Opens or creates a file with CreateFileW's rules. On failure: null and

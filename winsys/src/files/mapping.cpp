@@ -12,7 +12,9 @@ namespace {
 using winsys::files::File;
 
 struct Mapping : winsys::internal::KernelObject {
-  int fd = -1;
+  // The file's own descriptor, shared with its handles rather than
+  // duplicated: the mapping keeps it open after the file handle closes.
+  std::shared_ptr<winsys::files::HostDescriptor> host;
   bool writable = false;  // PAGE_READWRITE: views may write through
   uint64_t size = 0;
   std::u16string key;  // folded name of a named mapping
@@ -30,7 +32,6 @@ MappingState& M() {
 }
 
 Mapping::~Mapping() {
-  if (fd >= 0) close(fd);
   if (!key.empty()) {
     MappingState& m = M();
     std::lock_guard<std::mutex> g(m.lock);
@@ -114,8 +115,9 @@ HANDLE WINAPI CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD prote
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
       }
-      map->fd = memfd_create("winsys-mapping", MFD_CLOEXEC);
-      if (map->fd < 0 || ftruncate(map->fd, static_cast<off_t>(size)) != 0) {
+      const int fd = memfd_create("winsys-mapping", MFD_CLOEXEC);
+      if (fd >= 0) map->host = std::make_shared<winsys::files::HostDescriptor>(fd);
+      if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
       }
@@ -154,9 +156,9 @@ HANDLE WINAPI CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD prote
           return nullptr;
         }
       }
-      map->fd = dup(f->fd);
-      if (map->fd < 0) {
-        SetLastError(winsys::files::ErrnoToError(errno));
+      map->host = f->SharedDescriptor();
+      if (!map->host) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
       }
       map->size = size;
@@ -218,7 +220,7 @@ LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWOR
   }
   size_t length = bytes ? bytes : static_cast<size_t>(map->size - offset);
   int prot = PROT_READ | ((write || copy) ? PROT_WRITE : 0);
-  void* p = mmap(nullptr, length, prot, copy ? MAP_PRIVATE : MAP_SHARED, map->fd, static_cast<off_t>(offset));
+  void* p = mmap(nullptr, length, prot, copy ? MAP_PRIVATE : MAP_SHARED, map->host->fd, static_cast<off_t>(offset));
   if (p == MAP_FAILED) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;

@@ -76,6 +76,9 @@ struct DcState {
   int rop2 = R2_COPYPEN;  // kept and answered; drawing always copies
   std::shared_ptr<const FontObject> font;  // null: the stock system font
   HGDIOBJ fontHandle = nullptr;
+  // World to page (world_transform.cpp): only GM_ADVANCED sets one.
+  int graphicsMode = GM_COMPATIBLE;
+  XFORM world{1, 0, 0, 1, 0, 0};
 };
 
 enum class DcKind { Window, Display, Memory, Printer };
@@ -130,6 +133,19 @@ bool DevicePoints(const DcState& s, const POINT* in, size_t count, std::vector<P
 // added to the open path bracket, or drawn at once, stroked with the pen
 // and, when closed, filled with the brush.
 BOOL DrawShape(Dc& dc, std::vector<sim::PathRecord> shape, bool closed);
+
+// World transforms (world_transform.cpp). With a world transform other than
+// the identity, logical points pass it before the window-to-viewport
+// mapping; the answers are rounded to whole device units, false
+// (ERROR_ARITHMETIC_OVERFLOW) when one does not fit.
+bool WorldIsIdentity(const DcState& s);
+bool WorldToDevice(const DcState& s, double x, double y, POINT* out);
+// The same in device 28.4 (false when it does not fit a FIX).
+bool WorldToDeviceFix(const DcState& s, double x, double y, POINT* out);
+bool DeviceToWorld(const DcState& s, const POINT& in, POINT* out);
+// The whole world-to-device transform, as GDI hands it to a driver's
+// drawing calls (the XFORMOBJ of a stroke).
+XFORML WorldToDeviceXform(const DcState& s);
 
 // Printer DCs (printer_dc.cpp).
 HDC CreatePrinterDc(LPCWSTR device, const DEVMODEW* devmode);

@@ -47,12 +47,14 @@ bool MapAxis(LONG v, LONG windowOrg, LONG windowExt, LONG viewportExt, LONG view
 }
 
 bool ToDevice(const DcState& s, const POINT& in, POINT* out) {
+  if (!WorldIsIdentity(s)) return WorldToDevice(s, in.x, in.y, out);
   const bool scaled = s.mapMode == MM_ANISOTROPIC;
   return MapAxis(in.x, s.windowOrg.x, s.windowExt.cx, s.viewportExt.cx, s.viewportOrg.x, scaled, &out->x) &&
          MapAxis(in.y, s.windowOrg.y, s.windowExt.cy, s.viewportExt.cy, s.viewportOrg.y, scaled, &out->y);
 }
 
 bool ToLogical(const DcState& s, const POINT& in, POINT* out) {
+  if (!WorldIsIdentity(s)) return DeviceToWorld(s, in, out);
   const bool scaled = s.mapMode == MM_ANISOTROPIC;
   return MapAxis(in.x, s.viewportOrg.x, s.viewportExt.cx, s.windowExt.cx, s.windowOrg.x, scaled, &out->x) &&
          MapAxis(in.y, s.viewportOrg.y, s.viewportExt.cy, s.windowExt.cy, s.windowOrg.y, scaled, &out->y);
@@ -553,6 +555,14 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) { return DrawPointList(h
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return FALSE;
+  if (dc->state.graphicsMode == GM_ADVANCED) {
+    // Both edges belong to the rectangle, and its corners pass the world transform.
+    if (left == right || top == bottom) return TRUE;
+    const POINT corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    std::vector<POINT> device;
+    if (!DevicePoints(dc->state, corners, 4, &device)) return FALSE;
+    return DrawFigure(*dc, device, true);
+  }
   if (!DeviceRect(dc->state, &left, &top, &right, &bottom)) return FALSE;
   if (left == right || top == bottom) return TRUE;  // empty: nothing to draw
   return DrawFigure(*dc, {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}}, true);
@@ -564,12 +574,17 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return FALSE;
-  if (!DeviceRect(dc->state, &left, &top, &right, &bottom)) return FALSE;
+  // In GM_ADVANCED the arcs are laid out in logical units, both edges
+  // included, and every point passes the world transform; otherwise in
+  // device 28.4.
+  const bool world = dc->state.graphicsMode == GM_ADVANCED;
+  if (!world && !DeviceRect(dc->state, &left, &top, &right, &bottom)) return FALSE;
   if (left == right || top == bottom) return TRUE;
   std::vector<POINTFIX> corners;
-  if (!FixPoints({{left, top}, {right - 1, bottom - 1}}, &corners)) return FALSE;
-  // in 28.4: centre, radii and the control distance of a quarter arc
-  const double l = corners[0].x, t = corners[0].y, r = corners[1].x, b = corners[1].y;
+  if (!world && !FixPoints({{left, top}, {right - 1, bottom - 1}}, &corners)) return FALSE;
+  // centre, radii and the control distance of a quarter arc
+  const double l = world ? left : corners[0].x, t = world ? top : corners[0].y;
+  const double r = world ? right : corners[1].x, b = world ? bottom : corners[1].y;
   const double cx = (l + r) / 2, cy = (t + b) / 2;
   constexpr double kKappa = 0.5522847498307936;  // 4/3 (sqrt 2 - 1)
   const double kx = (r - l) / 2 * kKappa, ky = (b - t) / 2 * kKappa;
@@ -577,7 +592,14 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
                              {l, cy - ky}, {l, cy},      {l, cy + ky}, {cx - kx, b}, {cx, b},
                              {cx + kx, b}, {r, cy + ky}, {r, cy}};
   std::vector<POINTFIX> pts;
-  for (const auto& p : arc) pts.push_back(POINTFIX{static_cast<FIX>(std::lround(p[0])), static_cast<FIX>(std::lround(p[1]))});
+  for (const auto& p : arc) {
+    POINT d{};
+    if (world && !WorldToDeviceFix(dc->state, p[0], p[1], &d)) {
+      SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+      return FALSE;
+    }
+    pts.push_back(world ? POINTFIX{d.x, d.y} : POINTFIX{static_cast<FIX>(std::lround(p[0])), static_cast<FIX>(std::lround(p[1]))});
+  }
   Records shape;
   StartFigure(shape, pts[0]);
   AddBeziers(shape, pts.data() + 1, 12);

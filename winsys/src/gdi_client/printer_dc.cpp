@@ -606,8 +606,9 @@ BOOL PrinterDrawPath(Dc& dc, PATHOBJ* path, const PathDraw& draw) {
   CLIPOBJ* clipObj = MakeClip(dc, *p);
   if (!clipObj) return TRUE;  // all clipped away
   CLIPOBJ& clip = *clipObj;
-  // The identity transform: the client hands over device coordinates.
-  XFORMOBJ* xform = e->createXform(XFORML{1, 0, 0, 1, 0, 0});
+  // The path is in device coordinates; the transform carries a geometric
+  // pen's width and dashes from world units to the device.
+  XFORMOBJ* xform = e->createXform(WorldToDeviceXform(dc.state));
   const DevicePalette pal = PaletteOf(*p);
   BRUSHOBJ* penBrush = draw.pen ? e->createBrush(ToDeviceColor(pal, draw.pen->color)) : nullptr;
   BRUSHOBJ* fillBrush = draw.brush ? MakeBrush(*p, pal, *draw.brush) : nullptr;

@@ -5,12 +5,19 @@
 // Every block records its size so GlobalSize answers exactly, and the module
 // that asked for it (a private heap's blocks belong to the heap's creator), so
 // the simulation can tell each module's live bytes and their high-water mark.
+// A heap block freed twice, freed into a heap that did not give it, or a
+// pointer no heap gave is misuse: on Windows it corrupts the heap, here it is
+// reported (and the call fails as Windows' checked heap fails it).
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +35,22 @@ struct Moveable {
 struct Block {
   size_t bytes = 0;
   uintptr_t owner = 0;  // load base of the module that asked for it
+  HANDLE heap = nullptr;  // the heap that gave it; none for GlobalAlloc and LocalAlloc blocks
+};
+
+// Heap blocks freed lately, so that a second free of one is told from a
+// pointer no heap gave. A fixed ring, written only as blocks are freed: it
+// allocates nothing, and a lookup runs only when a free is misuse anyway. An
+// address given out again is a live block first (looked up before the ring).
+struct FreedBlocks {
+  static constexpr size_t kKept = 4096;
+  std::array<const void*, kKept> ring{};
+  size_t next = 0;
+  void Add(const void* p) {
+    ring[next] = p;
+    next = (next + 1) % kKept;
+  }
+  bool Has(const void* p) const { return std::find(ring.begin(), ring.end(), p) != ring.end(); }
 };
 
 struct Usage {
@@ -45,6 +68,7 @@ struct Blocks {
   std::vector<uintptr_t> freeSlots;
   uintptr_t region = 0;
   size_t usedSlots = 0;
+  FreedBlocks freed;
 };
 Blocks& State() {
   static Blocks* b = new Blocks;  // blocks may be freed during static destruction
@@ -134,7 +158,7 @@ void* NewBlock(size_t bytes, bool zero, const char* function, uintptr_t owner) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  b.sizes[p] = Block{bytes, owner};
+  b.sizes[p] = Block{bytes, owner, nullptr};
   CountLocked(b, owner, bytes, 0);
   return p;
 }
@@ -145,9 +169,45 @@ bool FreeBlock(void* p) {
   auto it = b.sizes.find(p);
   if (it == b.sizes.end()) return false;
   CountLocked(b, it->second.owner, 0, it->second.bytes);
+  if (it->second.heap) b.freed.Add(p);
   b.sizes.erase(it);
   std::free(p);
   return true;
+}
+
+// Marks a block as given by `heap`.
+void TagHeapBlock(void* p, HANDLE heap) {
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  auto it = b.sizes.find(p);
+  if (it != b.sizes.end()) it->second.heap = heap;
+}
+
+std::string Hex(const void* p) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%p", p);
+  return text;
+}
+
+// What a pointer that `heap` does not hold is: a block of another heap, a
+// GlobalAlloc or LocalAlloc block, a heap block already freed, or nothing any
+// allocator gave. Reported as misuse.
+void ReportForeignBlock(const char* function, HANDLE heap, const void* p) {
+  std::string what;
+  {
+    Blocks& b = State();
+    std::lock_guard<std::mutex> g(b.lock);
+    auto it = b.sizes.find(p);
+    if (it != b.sizes.end() && it->second.heap)
+      what = "a block of another heap (" + Hex(it->second.heap) + "): a free into the wrong heap";
+    else if (it != b.sizes.end())
+      what = "a GlobalAlloc or LocalAlloc block, which no heap gave";
+    else if (b.freed.Has(p))
+      what = "a heap block already freed: a second free of one block";
+    else
+      what = "a pointer the heap never gave";
+  }
+  winsys::sim::ReportMisuse(std::string(function) + " of " + Hex(p) + " on heap " + Hex(heap) + ": " + what);
 }
 
 size_t BlockSize(const void* p, bool* found) {
@@ -168,6 +228,9 @@ void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function) {
   }
   if (ShouldFail(function)) return nullptr;
   const Block old = it->second;
+  // The old address goes into the ring before realloc (the pointer is not
+  // used after it); while the block stays there it is found live first.
+  if (old.heap) b.freed.Add(p);
   void* q = std::realloc(p, bytes ? bytes : 1);
   if (!q) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -175,7 +238,7 @@ void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function) {
   }
   if (zero && bytes > old.bytes) std::memset(static_cast<char*>(q) + old.bytes, 0, bytes - old.bytes);
   b.sizes.erase(it);  // by iterator: the old pointer value is not used after realloc
-  b.sizes[q] = Block{bytes, old.owner};
+  b.sizes[q] = Block{bytes, old.owner, old.heap};
   CountLocked(b, old.owner, bytes, old.bytes);
   return q;
 }
@@ -369,6 +432,7 @@ __attribute__((noinline)) LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE
   void* p = NewBlock(bytes, (flags & HEAP_ZERO_MEMORY) != 0, "HeapAlloc", h->owner ? h->owner : WINSYS_CALLER);
   if (p) {
     std::lock_guard<std::mutex> g(h->lock);
+    TagHeapBlock(p, heap);
     h->blocks.insert(p);
   }
   return p;
@@ -380,9 +444,11 @@ LPVOID WINAPI HeapReAlloc(HANDLE heap, DWORD flags, LPVOID mem, SIZE_T bytes) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  std::lock_guard<std::mutex> g(h->lock);
+  std::unique_lock<std::mutex> g(h->lock);
   auto it = h->blocks.find(mem);
   if (it == h->blocks.end()) {
+    g.unlock();
+    ReportForeignBlock("HeapReAlloc", heap, mem);
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -401,8 +467,10 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID mem) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::lock_guard<std::mutex> g(h->lock);
+  std::unique_lock<std::mutex> g(h->lock);
   if (!h->blocks.erase(mem)) {
+    g.unlock();
+    ReportForeignBlock("HeapFree", heap, mem);
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

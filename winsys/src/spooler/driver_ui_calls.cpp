@@ -1,7 +1,8 @@
 // The spooler's calls into a printer's user-interface library (the driver's
 // configuration file): DeviceCapabilitiesW, DocumentPropertiesW,
-// AdvancedDocumentPropertiesW, the initialisation event at printer
-// installation and the driver upgrade. Each call loads the library by the
+// AdvancedDocumentPropertiesW, PrinterProperties (also bound by name from the
+// built-in winspool.drv), the initialisation event at printer installation and
+// the driver upgrade. Each call loads the library by the
 // Windows path the spooler keeps for the driver, binds the entry point by name
 // and frees the library again; the spooler's lock is never held while the
 // library runs, since it calls the spooler back.
@@ -9,7 +10,11 @@
 
 #include <winsys/sim_acting.h>
 #include <atomic>
+#include <iterator>
 #include <new>
+
+#include "../internal.h"
+#include "compstui.h"
 
 #include "spooler_state.h"
 #include "winddiui.h"
@@ -93,6 +98,38 @@ void ClosePrinterKeepingError(HANDLE printer) {
   SetLastError(error);
 }
 
+// PrinterProperties: the driver's own entry when it has one, else the device
+// sheet through the common host. Kept apart from the exported name, which a
+// driver library of the same process may also define.
+BOOL SpoolerPrinterProperties(HWND window, HANDLE printer) try {
+  DWORD error = 0;
+  const std::u16string path = ConfigFileByHandle(printer, &error);
+  DriverUi ui(path, error);
+  if (auto own = ui.Bind<BOOL(WINAPI*)(HWND, HANDLE)>("PrinterProperties")) return own(window, printer);
+  auto sheets = ui.Bind<PFNPROPSHEETUI>("DrvDevicePropertySheets");
+  if (!sheets) return FALSE;
+  HMODULE compstui = LoadLibraryW(u"compstui.dll");
+  auto common = compstui ? reinterpret_cast<PFN_CommonPropertySheetUIW>(
+                               reinterpret_cast<void*>(GetProcAddress(compstui, "CommonPropertySheetUIW")))
+                         : nullptr;
+  DEVICEPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = printer;
+  DWORD result = 0;
+  const LONG answer = common ? common(window, sheets, reinterpret_cast<LPARAM>(&header), &result) : -1;
+  if (compstui) FreeLibrary(compstui);
+  return answer > 0 ? TRUE : FALSE;
+} catch (const std::bad_alloc&) {
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return FALSE;
+}
+
+const internal::BuiltinExport kWinspoolExports[] = {
+    {"PrinterProperties", reinterpret_cast<void*>(&SpoolerPrinterProperties), 0},
+};
+internal::BuiltinModule kWinspool = {u"winspool.drv", kWinspoolExports, std::size(kWinspoolExports)};
+internal::BuiltinModuleRegistration winspoolRegistration(&kWinspool);
+
 }  // namespace
 
 void AfterPrinterInstalled(const std::u16string& printer) {
@@ -160,6 +197,8 @@ LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, 
   SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return -1;
 }
+
+BOOL WINAPI PrinterProperties(HWND hWnd, HANDLE hPrinter) { return SpoolerPrinterProperties(hWnd, hPrinter); }
 
 LONG WINAPI AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                         PDEVMODEW pDevModeInput) try {

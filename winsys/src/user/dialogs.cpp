@@ -91,6 +91,8 @@ struct DialogTemplate {
   std::u16string cls, title, face;
   WORD clsOrdinal = 0;
   WORD pointSize = 0;
+  WORD weight = FW_NORMAL;
+  BYTE italic = 0, charSet = DEFAULT_CHARSET;
   std::vector<ItemTemplate> items;
 };
 
@@ -133,9 +135,9 @@ bool Parse(const BYTE* bytes, size_t size, DialogTemplate& out) {
   if (out.style & DS_SETFONT) {
     out.pointSize = r.Word();
     if (ex) {
-      r.Word();  // weight
-      r.Byte();  // italic
-      r.Byte();  // character set
+      out.weight = r.Word();
+      out.italic = r.Byte();
+      out.charSet = r.Byte();
     }
     out.face = r.String();
   }
@@ -210,6 +212,21 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
     w->dialog = d;
   }
   SetWindowLongPtrW(dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+  // DS_SETFONT: the dialog makes the template's font and hands it to itself
+  // and then to each control as it is made.
+  if (t.style & DS_SETFONT) {
+    LOGFONTW lf{};
+    HDC screen = GetDC(nullptr);
+    lf.lfHeight = -MulDiv(t.pointSize, screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96, 72);
+    if (screen) ReleaseDC(nullptr, screen);
+    lf.lfWeight = t.weight;
+    lf.lfItalic = t.italic;
+    lf.lfCharSet = t.charSet;
+    lstrcpynW(lf.lfFaceName, t.face.c_str(), LF_FACESIZE);
+    d->font = CreateFontIndirectW(&lf);
+    if (d->font) SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(d->font), FALSE);
+    if (!IsWindow(dlg)) return nullptr;
+  }
   for (const ItemTemplate& item : t.items) {
     RECT ir{Scale(item.x, bx, 4), Scale(item.y, by, 8), Scale(item.x + item.cx, bx, 4),
             Scale(item.y + item.cy, by, 8)};
@@ -224,6 +241,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
                              item.data ? const_cast<BYTE*>(item.data) : nullptr);
     if (!IsWindow(dlg)) return nullptr;
+    if (c && d->font) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(d->font), FALSE);
     if (!c && !(t.style & DS_NOFAILCREATE)) {
       DestroyWindow(dlg);
       return nullptr;
@@ -352,6 +370,12 @@ void FocusControl(HWND dlg, HWND c) {
 
 LRESULT DefaultDialogMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, const std::shared_ptr<DialogData>& d) {
   switch (msg) {
+    case WM_NCDESTROY:
+      if (d && d->font) {
+        DeleteObject(d->font);
+        d->font = nullptr;
+      }
+      break;
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(h, IDCANCEL);
       if (!cancel || IsWindowEnabled(cancel))

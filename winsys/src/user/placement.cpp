@@ -184,6 +184,30 @@ BOOL WINAPI GetWindowRect(HWND h, LPRECT r) {
   return TRUE;
 }
 
+static_assert(sizeof(WINDOWPLACEMENT) == 44, "WINDOWPLACEMENT layout");
+
+// Windows keeps no minimized or maximized position here, so both read
+// (-1, -1); the normal position is the window's rectangle in its parent's
+// client area (the screen, which is the workspace, for top-level windows).
+BOOL WINAPI GetWindowPlacement(HWND h, WINDOWPLACEMENT* placement) {
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  if (!placement) {
+    SetLastError(ERROR_NOACCESS);
+    return FALSE;
+  }
+  const DWORD style = StyleOf(h);
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  placement->length = sizeof(WINDOWPLACEMENT);
+  placement->flags = 0;
+  placement->showCmd = (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                                                                      : SW_SHOWNORMAL;
+  placement->ptMinPosition = POINT{-1, -1};
+  placement->ptMaxPosition = POINT{-1, -1};
+  placement->rcNormalPosition = w->rect;
+  return TRUE;
+}
+
 BOOL WINAPI GetClientRect(HWND h, LPRECT r) {
   if (!r) return FALSE;
   if (h == kDesktop) {

@@ -133,6 +133,7 @@ struct DialogData {
   int defId = IDOK;
   HWND savedFocus = nullptr;
   int baseX = 6, baseY = 13;
+  HFONT font = nullptr;  // the template's font (DS_SETFONT), made by the dialog and deleted with it
 };
 std::shared_ptr<DialogData> DialogOf(HWND h);
 // The dialog base units in effect for new dialogs.

@@ -1,0 +1,65 @@
+// A path timed against its floor in the same process, for the summary lines
+// the benchmarks print after their tables: batches of the path and of the
+// floor in turn, so a load that comes and goes falls on both alike, and the
+// median of each over the rounds.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace bench_ratio {
+
+struct Figures {
+  double path = 0, floor = 0;  // time per call, in the unit the caller asked for
+  double Ratio() const { return floor > 0 ? path / floor : 0; }
+};
+
+template <class Unit, class F>
+double TimePerCall(F& batch, int calls) {
+  const auto start = std::chrono::steady_clock::now();
+  batch();
+  const auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, Unit>(end - start).count() / calls;
+}
+
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// `path` and `floor` each make `calls` calls when invoked once; the figures
+// are in Unit (std::micro, std::nano ...) per call.
+template <class Unit, class P, class F>
+Figures Measure(P path, F floor, int calls, int rounds = 11) {
+  path();  // warm caches and allocators first
+  floor();
+  std::vector<double> p, f;
+  for (int r = 0; r < rounds; ++r) {
+    p.push_back(TimePerCall<Unit>(path, calls));
+    f.push_back(TimePerCall<Unit>(floor, calls));
+  }
+  return {Median(p), Median(f)};
+}
+
+// "  <path> 21.3 us, <floor> 11.9 us, ratio 1.79 (goal: at most 3)", and a
+// ratio above its goal says so.
+inline void PrintRatio(const char* path, const char* floor, const Figures& f, const char* unit, double goal) {
+  const double ratio = f.Ratio();
+  std::printf("  %s %.2f %s, %s %.2f %s, ratio %.2f (goal: at most %g)%s\n", path, f.path, unit, floor, f.floor,
+              unit, ratio, goal, ratio > goal ? " -- MISSES ITS GOAL" : "");
+}
+
+// The benchmarks' tables, then the summary lines.
+inline int RunThenSummary(int argc, char** argv, void (*summary)()) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  summary();
+  return 0;
+}
+
+}  // namespace bench_ratio

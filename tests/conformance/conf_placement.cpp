@@ -1,0 +1,63 @@
+// GetWindowPlacement: the normal position of a child in its parent's client
+// coordinates and of a top-level window on the screen, and the show state.
+#include "check.h"
+
+namespace {
+
+LRESULT CALLBACK PlainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, msg, wp, lp); }
+
+const WCHAR* kPlacementClass = TEXT("TolvConfPlacement");
+
+WINDOWPLACEMENT PlacementOf(HWND h, BOOL* ok) {
+  WINDOWPLACEMENT p;
+  memset(&p, 0x5A, sizeof p);
+  p.length = sizeof p;
+  *ok = GetWindowPlacement(h, &p);
+  return p;
+}
+
+}  // namespace
+
+CONF_TEST(Placement, ChildAndTopLevelPositions) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = PlainProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kPlacementClass;
+  RegisterClassW(&wc);
+  // No borders or caption: client and window rectangles coincide.
+  HWND top = CreateWindowExW(0, kPlacementClass, TEXT("top"), WS_POPUP, 50, 60, 300, 200, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+  HWND child = CreateWindowExW(0, kPlacementClass, TEXT("child"), WS_CHILD | WS_VISIBLE, 10, 20, 30, 40, top,
+                               nullptr, wc.hInstance, nullptr);
+  CHECK(top != nullptr && child != nullptr);
+
+  BOOL ok = FALSE;
+  WINDOWPLACEMENT p = PlacementOf(child, &ok);
+  CHECK(ok);
+  CHECK_EQ(p.length, (UINT)sizeof(WINDOWPLACEMENT));
+  CHECK_EQ(p.showCmd, (UINT)SW_SHOWNORMAL);
+  CHECK_EQ(p.rcNormalPosition.left, 10);
+  CHECK_EQ(p.rcNormalPosition.top, 20);
+  CHECK_EQ(p.rcNormalPosition.right, 40);
+  CHECK_EQ(p.rcNormalPosition.bottom, 60);
+
+  MoveWindow(child, 5, 6, 7, 8, FALSE);
+  p = PlacementOf(child, &ok);
+  CHECK_EQ(p.rcNormalPosition.left, 5);
+  CHECK_EQ(p.rcNormalPosition.bottom, 14);
+
+  p = PlacementOf(top, &ok);  // hidden, never shown: still the normal state
+  CHECK(ok);
+  CHECK_EQ(p.showCmd, (UINT)SW_SHOWNORMAL);
+  CHECK_EQ(p.rcNormalPosition.left, 50);
+  CHECK_EQ(p.rcNormalPosition.top, 60);
+  CHECK_EQ(p.rcNormalPosition.right, 350);
+  CHECK_EQ(p.rcNormalPosition.bottom, 260);
+
+  DestroyWindow(top);
+  SetLastError(0);
+  p = PlacementOf(child, &ok);
+  CHECK(!ok);
+  CHECK_LASTERROR(ERROR_INVALID_WINDOW_HANDLE);
+  UnregisterClassW(kPlacementClass, wc.hInstance);
+}

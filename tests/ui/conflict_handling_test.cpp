@@ -1,0 +1,287 @@
+// Conflict handling of a setting change: unchanged values, the questions of
+// the outcome, the range message, a full stamp list, the finishing positions
+// after an orientation change, the lists handed out, and changes that are
+// refused or fail leaving the working settings as they were.
+#include <cstring>
+#include <vector>
+
+#include "core/rule_model.h"
+#include "core/stamp_store.h"
+#include "sheet_fixture.h"
+#include "ui/controls/number_edit_records.h"
+#include "ui/sheet/conflict_handling.h"
+#include "ui/sheet/page_framework.h"
+#include "ui/sheet/sheet_context.h"
+
+namespace {
+
+// A page window whose sheet state gives the unit flags.
+struct Page {
+  SheetState state{};
+  SheetContext context{};
+  HWND window = nullptr;
+  explicit Page(SettingsModel* model) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.lpszClassName = TEXT("TolvConflictPage");
+    RegisterClassW(&wc);
+    state.model = model;
+    context.state = &state;
+    window = CreateWindowExW(0, TEXT("TolvConflictPage"), TEXT(""), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                             nullptr);
+    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(&context));
+  }
+  ~Page() {
+    DestroyWindow(window);
+    dlg_FreePageRuntime(&state.pages);
+  }
+  // Page 1 with the given records becomes the active page.
+  void ShowPage(const PageControlTable* table) {
+    static PageEntry entry;
+    entry = PageEntry{1, table, nullptr};
+    const PageEntry* entries[] = {&entry};
+    state.pages = dlg_CreatePageRuntime(entries, 1);
+    state.activePage = 1;
+  }
+};
+
+// The engine's evaluation and the handling of one change; the list handed out.
+struct Outcome {
+  int answer = 0;
+  std::vector<uint16_t> changed;
+  SIZE_T listBytes = 0;
+};
+
+template <class Base>
+struct ConflictFixture : Base {
+  std::unique_ptr<Page> page;
+  ConflictSet* evaluated = nullptr;
+  void TearDown() override {
+    page.reset();
+    cst_FreeConflictSet(evaluated);
+    Base::TearDown();
+  }
+  Outcome Change(SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device, HANDLE printer,
+                 uint16_t id, uint16_t type, uint64_t v, const ConflictSet* forced = nullptr, int pageFlag = 1) {
+    if (!page) page = std::make_unique<Page>(model);
+    if (!evaluated) evaluated = cst_NewConflictSet();
+    uint8_t cell[8] = {};
+    ddm_StoreByType(cell, type, v);
+    EXPECT_EQ(0, cst_EvaluateChange(CST_MODE_ALL, printer, model, settings, device, nullptr, id, type, cell,
+                                    evaluated, nullptr, 0));
+    if (forced) cst_CopyConflictSet(evaluated, forced);
+    uint16_t* list = nullptr;
+    Outcome o;
+    o.answer = cfl_CheckChange(page->window, printer, pageFlag, model, settings, device, id, type, cell, &list, evaluated);
+    for (uint16_t* p = list; p && *p; ++p) o.changed.push_back(*p);
+    if (list) {
+      o.listBytes = GlobalSize(list);
+      GlobalFree(list);
+    }
+    return o;
+  }
+};
+
+struct SampleConflicts : ConflictFixture<SheetSettingsTest> {
+  Outcome Change(uint16_t id, int64_t v) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint8_t cell[8] = {};
+    EXPECT_EQ(0, ddm_GetValue(id, settings.get(), device.get(), &type, &length, cell)) << id;
+    return ConflictFixture::Change(model, settings.get(), device.get(), printer.handle, id, type,
+                                   static_cast<uint64_t>(v));
+  }
+  std::vector<BYTE> Snapshot() const {
+    std::vector<BYTE> b(reinterpret_cast<const BYTE*>(settings.get()),
+                        reinterpret_cast<const BYTE*>(settings.get()) + sizeof(SettingsBuffer));
+    b.insert(b.end(), reinterpret_cast<const BYTE*>(device.get()),
+             reinterpret_cast<const BYTE*>(device.get()) + sizeof(DeviceBuffer));
+    return b;
+  }
+};
+
+TEST_F(SampleConflicts, TheCurrentValueAgainIsNothingToDo) {
+  const std::vector<BYTE> before = Snapshot();
+  EXPECT_EQ(CFL_UNCHANGED, Change(7, Get(7)).answer);
+  EXPECT_EQ(before, Snapshot());
+  // 266 is handled even when unchanged: the rules are asked and the value written.
+  const Outcome output = Change(266, Get(266));
+  EXPECT_EQ(CFL_APPLIED, output.answer);
+  EXPECT_EQ(std::vector<uint16_t>{266}, output.changed);
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+}
+
+// A3 from the bypass: the question names the forced paper source; OK applies
+// both, Cancel neither.
+TEST_F(SampleConflicts, TheQuestionDecidesAndTheForcedSettingsFollow) {
+  SetNumber(13, 4);
+  const std::vector<BYTE> before = Snapshot();
+  winsys::sim::ScriptMessageBoxes({IDCANCEL});
+  const Outcome declined = Change(8, 8);
+  EXPECT_EQ(CFL_UNCHANGED, declined.answer);
+  EXPECT_TRUE(declined.changed.empty());
+  EXPECT_EQ(before, Snapshot()) << "a declined change writes nothing";
+
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  const Outcome accepted = Change(8, 8);
+  ASSERT_EQ(CFL_APPLIED, accepted.answer);
+  EXPECT_EQ((std::vector<uint16_t>{8, 13}), accepted.changed);
+  EXPECT_EQ(3u * sizeof(uint16_t), accepted.listBytes) << "a new block of exactly the settings and the 0";
+  EXPECT_EQ(8, Get(8));
+  EXPECT_EQ(7, Get(13));
+  EXPECT_EQ(2u, winsys::sim::MessageBoxLog().size());
+}
+
+// The copies range comes from the setting's own list: a value beyond it shows
+// the range message and is not written. Without a number edit showing it,
+// only the built-in ranges are known.
+TEST_F(SampleConflicts, AValueOutOfItsRangeIsRefusedAfterTheMessage) {
+  EXPECT_EQ(CFL_ERROR, Change(12, 5).answer) << "no edit shows copies";
+  static const uint32_t kCopies[] = {kTagBase | 12};
+  static const NumberEditInfo kEdit{EDIT_NUMERIC, 3, nullptr, nullptr, 0, nullptr};
+  static const NumberEditExtra kExtra{&kEdit, nullptr};
+  static const ControlRecord kRecords[] = {
+      {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr},
+      {1011, 1, kCopies, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr},
+  };
+  static const PageControlTable kTable{kRecords, 2, 9999, nullptr, nullptr, 0};
+  page->ShowPage(&kTable);
+  uint16_t shown = 0;
+  uint32_t inputs = 0;
+  ASSERT_EQ(1, cfl_DescribeEditControl(page->window, 1, 12, &shown, &inputs));
+  EXPECT_EQ(12, shown);
+  EXPECT_EQ(0u, inputs) << "a plain number in its own unit";
+  ASSERT_EQ(1, cfl_DescribeEditControl(page->window, 1, 13, &shown, &inputs));
+  EXPECT_EQ(static_cast<uint32_t>(RANGE_INPUT_FIXED), inputs) << "no edit shows 13";
+  const std::vector<BYTE> before = Snapshot();
+  // (The sample model's copies have no driver-data item, so their message
+  // has no name to show: no box, and the value is refused all the same.)
+  EXPECT_EQ(CFL_UNCHANGED, Change(12, 1000).answer);
+  EXPECT_EQ(before, Snapshot());
+  const Outcome ok = Change(12, 999);
+  EXPECT_EQ(CFL_APPLIED, ok.answer);
+  EXPECT_EQ(999, Get(12));
+}
+
+// Orientation takes flags 132: after the change the finishing positions are
+// derived for the new orientation.
+TEST_F(SampleConflicts, OrientationDerivesTheFinishingPositions) {
+  SetNumber(7, 1);
+  SetNumber(325, 1);
+  const Outcome o = Change(7, 2);
+  ASSERT_EQ(CFL_APPLIED, o.answer);
+  FinishingQuery q{2, static_cast<uint16_t>(Get(295)), 0, static_cast<uint16_t>(Get(325))};
+  uint16_t position = 0;
+  ASSERT_EQ(0, ddm_MapFinishingClassToPos(&q, &position));
+  EXPECT_EQ(position, Get(267));
+  q.orientation = 1;
+  uint16_t portrait = 0;
+  ASSERT_EQ(0, ddm_MapFinishingClassToPos(&q, &portrait));
+  EXPECT_NE(portrait, position) << "the positions of the two orientations differ, so the new one was used";
+}
+
+TEST_F(SampleConflicts, ANewStampBeyondThirtyTwoIsStoppedWithTheWarning) {
+  StampRecord record{};
+  ASSERT_EQ(1, stp_ReadByName(printer.handle, nullptr, &record, 1, model));
+  DWORD stored = 0;
+  for (int i = 0; stored < 32 && i < 40; ++i) {
+    wsprintfW(record.name, TEXT("Stamp %d"), i);
+    ASSERT_EQ(1, stp_Write(printer.handle, &record, model)) << i;
+    ASSERT_EQ(1, stp_CountStamps(printer.handle, &stored, model));
+  }
+  ASSERT_EQ(32u, stored);
+  page = std::make_unique<Page>(model);
+  evaluated = cst_NewConflictSet();
+  uint16_t* list = nullptr;
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  EXPECT_EQ(CFL_STOPPED, cfl_HandleChange(page->window, printer.handle, 0, model, settings.get(), device.get(), 36865,
+                                          0, nullptr, &list, evaluated));
+  EXPECT_EQ(nullptr, list);
+  ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
+  EXPECT_EQ(u"No more stamps can be added. Up to 32 stamps can be stored.", winsys::sim::MessageBoxLog()[0].text);
+  EXPECT_EQ(u"Printing Preferences", winsys::sim::MessageBoxLog()[0].caption);
+  EXPECT_EQ(CFL_ERROR, cfl_HandleChange(page->window, printer.handle, 0, model, settings.get(), device.get(), 0, 0,
+                                        nullptr, &list, evaluated));
+}
+
+// ---- small driver data files ----
+
+struct RuleConflicts : ConflictFixture<RuleModelOver<SheetResourceTest>> {
+  Outcome Change(uint16_t id, uint16_t type, int64_t v, const ConflictSet* forced = nullptr) {
+    return ConflictFixture::Change(&model, settings.get(), device.get(), nullptr, id, type, static_cast<uint64_t>(v),
+                                   forced);
+  }
+  // A rule of table 7 with outcome 9 (applied at once, then announced) on
+  // option 2 of setting 16 that forces the given settings to 1.
+  void ForcingRule(const std::vector<uint16_t>& forcedIds) {
+    std::vector<dddw::Cond> forced;
+    for (uint16_t id : forcedIds) forced.push_back(rule_model::C(0, id, dddw::I16(1)));
+    const uint16_t r = Rule(7, rule_model::MakeRule(rule_model::C(1, 16, dddw::I16(2)), 9, {}, forced));
+    file.AddItem(4, 16, rule_model::It(), {rule_model::Opt(dddw::I16(1)), rule_model::Opt(dddw::I16(2), {r})});
+  }
+};
+
+TEST_F(RuleConflicts, ListsOfAFewAndOfManySettings) {
+  ForcingRule({7, 18});
+  Open();
+  const Outcome few = Change(16, DDMTYPE_SHORT, 2);
+  ASSERT_EQ(CFL_APPLIED, few.answer);
+  EXPECT_EQ((std::vector<uint16_t>{16, 7, 18}), few.changed);
+  EXPECT_EQ(4u * sizeof(uint16_t), few.listBytes);
+  EXPECT_EQ(1, Get(7));
+}
+
+TEST_F(RuleConflicts, AGrownListIsHandedOutWhole) {
+  ForcingRule({7, 18, 12, 13, 8});
+  Open();
+  const Outcome many = Change(16, DDMTYPE_SHORT, 2);
+  ASSERT_EQ(CFL_APPLIED, many.answer);
+  EXPECT_EQ((std::vector<uint16_t>{16, 7, 18, 12, 13, 8}), many.changed);
+  EXPECT_LE(7u * sizeof(uint16_t), many.listBytes);
+}
+
+// The range of a number setting from its driver-data item: the message names
+// the setting and its limits.
+TEST_F(RuleConflicts, TheRangeMessageOfANumberEdit) {
+  file.AddItem(4, 11, rule_model::It(), {rule_model::Opt(dddw::I16(1)), rule_model::Opt(dddw::I16(50))});
+  Open();
+  static const uint32_t kTags[] = {kTagBase | 11};
+  static const NumberEditInfo kEdit{EDIT_NUMERIC, 3, nullptr, nullptr, 0, nullptr};
+  static const NumberEditExtra kExtra{&kEdit, nullptr};
+  static const ControlRecord kRecords[] = {{1011, 1, kTags, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}};
+  static const PageControlTable kTable{kRecords, 1, 9999, nullptr, nullptr, 0};
+  page = std::make_unique<Page>(&model);
+  page->ShowPage(&kTable);
+  SetWord(11, DDMTYPE_SHORT, 5);
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  EXPECT_EQ(CFL_UNCHANGED, Change(11, DDMTYPE_SHORT, 60).answer);
+  ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
+  EXPECT_EQ(u"item must lie between 1 and 50.", winsys::sim::MessageBoxLog()[0].text);
+  EXPECT_EQ(5, Get(11));
+  EXPECT_EQ(CFL_APPLIED, Change(11, DDMTYPE_SHORT, 50).answer);
+  EXPECT_EQ(50, Get(11));
+}
+
+// A rule that fails after the change itself was written: the working
+// settings are as they were before the change.
+TEST_F(RuleConflicts, AChangeThatFailsAfterWritingLeavesTheSettingsAsBefore) {
+  ForcingRule({7});
+  Open();
+  SetWord(16, DDMTYPE_SHORT, 1);
+  ConflictSet* broken = cst_NewConflictSet();
+  broken->outcome = 9;
+  broken->fired7Count = 1;
+  broken->fired7[0] = 99;  // no such rule record
+  const std::vector<BYTE> before(reinterpret_cast<const BYTE*>(settings.get()),
+                                 reinterpret_cast<const BYTE*>(settings.get()) + sizeof(SettingsBuffer));
+  const Outcome failed = Change(16, DDMTYPE_SHORT, 2, broken);
+  cst_FreeConflictSet(broken);
+  EXPECT_EQ(CFL_ERROR, failed.answer);
+  EXPECT_TRUE(failed.changed.empty());
+  EXPECT_EQ(1, Get(16)) << "the change was written before the rule failed, and is taken back";
+  EXPECT_EQ(before, std::vector<BYTE>(reinterpret_cast<const BYTE*>(settings.get()),
+                                      reinterpret_cast<const BYTE*>(settings.get()) + sizeof(SettingsBuffer)));
+}
+
+}  // namespace

@@ -1,0 +1,571 @@
+// Sheet sessions as a person has them: an application asks for the document
+// sheet with DocumentPropertiesW (tolvui built with a fixture control table on
+// its first tab), the printers folder opens the device sheet with
+// PrinterProperties, and scripted steps click, type, answer message boxes and
+// close the sheet. What the sheet hands back is compared byte for byte with
+// what the settings core makes from the same changes.
+#include <compstui.h>
+#include <prsht.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "core/device_buffer_load.h"
+#include "core/devmode_conversion.h"
+#include "core/devmode_merge.h"
+#include "core/settings_blocks.h"
+#include "core/keyed_list.h"
+#include "core/model_config.h"
+#include "core/paper_checks.h"
+#include "core/user_store.h"
+#include "tools/tolvprint/show_sheet.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using winsys::sim::ScriptUi;
+namespace ui = winsys::sim::ui;
+
+constexpr int kDuplexCombo = 1012, kColourCombo = 1615, kCopiesEdit = 1011, kCollateCheck = 1031;
+constexpr int kPaperCombo = 1214, kSourceCombo = 1019;
+
+struct SheetSessionTest : SamplePrinterTest {
+  WString name;
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    name = Name();
+    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvui.dll").c_str(), TOLVUI_FIXTURE));
+    // The spooler's initialisation of a new printer (its id and stored settings).
+    LoadedUi ui(printer.driverFolder);
+    ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+  }
+
+  // DocumentPropertiesW(DM_IN_PROMPT | DM_OUT_BUFFER) with an application's handle.
+  LONG Prompt(std::vector<BYTE>* out) {
+    HANDLE app = nullptr;
+    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+    out->assign(kDevmodeSize + 16, 0xEE);
+    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
+                                            DM_IN_PROMPT | DM_OUT_BUFFER);
+    ClosePrinter(app);
+    return answer;
+  }
+
+  // The control's window on the current page of a sheet.
+  static HWND Control(HWND sheet, int id) {
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    return page ? GetDlgItem(page, id) : nullptr;
+  }
+  static std::u16string ComboText(HWND sheet, int id) {
+    HWND combo = Control(sheet, id);
+    const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (at < 0) return u"";
+    WCHAR text[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+};
+
+
+// The bytes of a file of the simulated Windows (empty when it cannot be read).
+std::vector<BYTE> FileBytes(const WCHAR* path) {
+  std::vector<BYTE> bytes;
+  HANDLE f = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(f, nullptr));
+  DWORD read = 0;
+  if (!bytes.empty() && !ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) bytes.clear();
+  CloseHandle(f);
+  return bytes;
+}
+
+// A setting change as the sheet's controls hand it over.
+struct Change {
+  uint16_t id;
+  uint16_t type;
+  int32_t value;
+};
+
+// What the settings core makes of the printer's settings and the same changes,
+// as a document sheet starts and applies them: the DEVMODE, the device
+// buffer, the NDEV001 area and the fax send list.
+struct CoreResult {
+  std::unique_ptr<SettingsBuffer> settings = std::make_unique<SettingsBuffer>();
+  std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
+};
+
+CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::vector<Change>& changes,
+                        const WCHAR* exchangeFile) {
+  CoreResult r;
+  DWORD size = kDevmodeSize;
+  int produced = 0;
+  void* info = dmx_GetPrinterInfoDevmode(printer, model, reinterpret_cast<DEVMODEW*>(r.settings.get()), &size,
+                                         &produced);
+  EXPECT_NE(info, nullptr);
+  if (info) GlobalFree(info);
+  EXPECT_TRUE(prv_LoadDeviceBuffer(printer, r.device.get(), model));
+  for (int slot = 0; slot < 20; ++slot) {
+    ddm_SetValueArgTyped(r.settings.get(), r.device.get(), static_cast<uint16_t>(5889 + slot), DDMTYPE_WORD,
+                         SettingArg::Number(2100));
+    ddm_SetValueArgTyped(r.settings.get(), r.device.get(), static_cast<uint16_t>(5909 + slot), DDMTYPE_WORD,
+                         SettingArg::Number(2970));
+  }
+  void* ndev = r.settings->bytes + kDevmodeSize;
+  if (!prv_LoadBlocks(printer, model, nullptr, 2, nullptr, ndev, nullptr, nullptr))
+    prv_GetDefaultNdevBlock(printer, ndev);
+  // The open-time check's sheet-wide pass.
+  EXPECT_NE(cst_ResolveSheet(printer, model, r.settings.get(), r.device.get(), nullptr, nullptr), 1);
+  ConstraintContext context{model, r.settings.get(), r.device.get()};
+  for (const Change& c : changes) {
+    uint8_t cell[8] = {};
+    ddm_StoreByType(cell, c.type, static_cast<uint64_t>(c.value));
+    const ItemChange change{c.id, c.type, cell};
+    EXPECT_EQ(cst_StoreItemChange(&context, &change), 0) << c.id;
+    cst_ResolveOutputTray(model, r.settings.get(), r.device.get());
+    cfg_ApplyOverrides(model->overrides, r.settings.get(), r.device.get(), 1);
+  }
+  uint32_t paper = 0, trueType = 0;
+  ddm_GetUIntValue(8, r.settings.get(), r.device.get(), &paper);
+  ddm_GetUIntValue(292, r.settings.get(), r.device.get(), &trueType);
+  SettingsBuffer* s = r.settings.get();
+  DeviceBuffer* d = r.device.get();
+  EXPECT_TRUE(dmx_SyncFormName(model, printer, s, d) && dmx_SyncTrueTypeOption(s, d, static_cast<int>(trueType)) &&
+              dmx_SyncLayout(s, d) && dmx_SyncDefaultSource(s, d) && dmx_SyncIcmMethod(s, d) && dmx_SyncColor(s, d) &&
+              dmx_SyncScaleField(s, d) && ((paper & 0xFFFF) == 256 || dmx_SyncPaperSizeFields(s, d)));
+  ddm_SetValueArgTyped(s, d, 439, DDMTYPE_BYTE, SettingArg::Number(1));
+  ddm_SetValue(374, s, d, DDMTYPE_STRING, static_cast<int32_t>(2 * lstrlenW(exchangeFile) + 2), &exchangeFile);
+  return r;
+}
+
+// The exchange file the core writes for those settings (an empty fax list, no TMBINFO).
+std::vector<BYTE> CoreExchangeFile(HANDLE printer, SettingsModel* model, const CoreResult& r) {
+  WCHAR folder[MAX_PATH] = {}, path[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  EXPECT_NE(GetTempFileNameW(folder, TEXT("EXP"), 0, path), 0u);
+  FaxPageSendList list{};
+  list.destinations = uiu_ListCreate();
+  EXPECT_TRUE(fax_SaveSendList(printer, model, path, 1, &list, r.settings->bytes + kDevmodeSize, nullptr, 0));
+  uiu_ListDestroy(&list.destinations);
+  std::vector<BYTE> bytes = FileBytes(path);
+  DeleteFileW(path);
+  return bytes;
+}
+
+const WCHAR* ExchangeFileOf(const std::vector<BYTE>& dm, std::vector<WCHAR>* keep) {
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::memcpy(settings.get(), dm.data(), kDevmodeSize);
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint8_t cell[8] = {};
+  const WCHAR* text = nullptr;
+  if (ddm_GetValue(374, settings.get(), nullptr, &type, &length, cell) == ITEM_OK) std::memcpy(&text, cell, sizeof text);
+  keep->assign(text ? text : TEXT(""), text ? text + lstrlenW(text) + 1 : TEXT("") + 1);
+  return keep->data();
+}
+
+int16_t Short(const std::vector<BYTE>& dm, uint16_t id) {
+  std::vector<BYTE> copy(dm.begin(), dm.begin() + kDevmodeSize);
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::memcpy(settings.get(), copy.data(), kDevmodeSize);
+  int32_t v = 0;
+  ddm_GetIntValue(id, settings.get(), nullptr, &v);
+  return static_cast<int16_t>(v);
+}
+
+TEST_F(SheetSessionTest, AClickAndATypedValueChangeTheSettingsAndOkHandsThemBack) {
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kDuplexCombo), u"Off");
+        EXPECT_EQ(GetDlgItemInt(GetParent(Control(sheet, kCopiesEdit)), kCopiesEdit, nullptr, FALSE), 1u);
+      }),
+      ui::Select(kDuplexCombo, u"Long Edge"),
+      ui::Type(kCopiesEdit, u"3"),
+      ui::Check([](HWND sheet) { EXPECT_EQ(ComboText(sheet, kDuplexCombo), u"Long Edge"); }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(Short(out, 16), 2);
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(out.data())->dmCopies, 3);
+  EXPECT_EQ(out[kDevmodeSize], 0xEE);
+
+  // The DEVMODE, the exchange file it names and the per-user record are what
+  // the settings core makes from the same changes.
+  std::vector<WCHAR> file;
+  const WCHAR* exchange = ExchangeFileOf(out, &file);
+  ASSERT_NE(exchange[0], 0);
+  EXPECT_NE(std::u16string(exchange).find(u"QVF"), std::u16string::npos);
+  CoreResult core = CoreSettings(printer.handle, model, {{16, DDMTYPE_SHORT, 2}, {12, DDMTYPE_SHORT, 3}}, exchange);
+  EXPECT_EQ(std::memcmp(out.data(), core.settings.get(), kDevmodeSize), 0);
+  for (size_t i = 0; i < kDevmodeSize; ++i)
+    if (out[i] != core.settings->bytes[i]) {
+      ADD_FAILURE() << "DEVMODE byte " << i << ": " << int(out[i]) << " != " << int(core.settings->bytes[i]);
+      break;
+    }
+  EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));
+  void* raw = nullptr;
+  DWORD rawSize = 0;
+  EXPECT_EQ(usr_ReadValueAlloc(printer.handle, model, &raw, &rawSize, nullptr, nullptr, TEXT("UserSettingInfo")), 0);
+  if (raw) GlobalFree(raw);
+  uint8_t stored[kUserSettingInfoSize] = {}, expected[kUserSettingInfoSize] = {};
+  ASSERT_TRUE(usr_LoadUserSettingInfo(printer.handle, model, stored, 0, 0));
+  ASSERT_TRUE(prv_CaptureUserSettings(printer.handle, model, core.device.get(), expected));
+  // The sheet stores the record as a user's: group B of what was stored (the defaults) is kept.
+  uint8_t defaults[kUserSettingInfoSize] = {};
+  ASSERT_TRUE(usr_LoadUserSettingInfo(printer.handle, model, defaults, 3, 0));
+  for (size_t i = 0; i < kUserSettingInfoSize; ++i)
+    if (stored[i] != expected[i]) {
+      ADD_FAILURE() << "user record byte " << i << ": " << int(stored[i]) << " != " << int(expected[i]);
+      break;
+    }
+}
+
+TEST_F(SheetSessionTest, CancelChangesNothing) {
+  const std::vector<BYTE> printerData = Value(u"PrinterData1");
+  ScriptUi({ui::Select(kDuplexCombo, u"Long Edge"), ui::Click(kCollateCheck), ui::Cancel()});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDCANCEL);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](BYTE b) { return b == 0xEE; }));
+  EXPECT_EQ(Value(u"PrinterData1"), printerData);
+  uint8_t stored[kUserSettingInfoSize] = {};
+  void* value = nullptr;
+  DWORD size = 0;
+  EXPECT_EQ(usr_ReadValueAlloc(printer.handle, model, &value, &size, nullptr, nullptr, TEXT("UserSettingInfo")), 1);
+  if (value) GlobalFree(value);
+  (void)stored;
+}
+
+}  // namespace
+
+namespace {
+
+// The system's printing-preferences window as the common host's top group:
+// its header shows Apply Now, and it adds the driver's sheet under itself.
+struct PreferencesHost {
+  PFNPROPSHEETUI driver = nullptr;
+  DOCUMENTPROPERTYHEADER header{};
+  int setResults = 0;
+  ULONG_PTR lastResult = 0;
+};
+PreferencesHost* g_host = nullptr;
+
+LONG CALLBACK HostCallback(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT:
+      return info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW,
+                                   reinterpret_cast<LPARAM>(g_host->driver),
+                                   reinterpret_cast<LPARAM>(&g_host->header))
+                 ? 1
+                 : -1;
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
+      auto* header = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam);
+      header->Flags = PSUIHDRF_EXACT_PTITLE;
+      header->pTitle = const_cast<LPWSTR>(TEXT("Verdalyne MZ220 b Printing Preferences"));
+      return 1;
+    }
+    case PROPSHEETUI_REASON_SET_RESULT:
+      ++g_host->setResults;
+      g_host->lastResult = static_cast<ULONG_PTR>(reinterpret_cast<const SETRESULT_INFO*>(lParam)->Result);
+      return 1;
+    case PROPSHEETUI_REASON_DESTROY:
+      return 1;
+  }
+  return -1;
+}
+
+struct PreferencesTest : SheetSessionTest {
+  PreferencesHost host;
+  std::vector<BYTE> out = std::vector<BYTE>(kDevmodeSize, 0xEE);
+  std::unique_ptr<LoadedUi> ui;
+  void SetUp() override {
+    SheetSessionTest::SetUp();
+    ui = std::make_unique<LoadedUi>(printer.driverFolder);
+    host.driver = ui->Get<PFNPROPSHEETUI>("DrvDocumentPropertySheets");
+    host.header.cbSize = sizeof host.header;
+    host.header.hPrinter = printer.handle;
+    host.header.pszPrinterName = &name[0];
+    host.header.pdmOut = reinterpret_cast<PDEVMODEW>(out.data());
+    host.header.cbOut = kDevmodeSize;
+    host.header.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    g_host = &host;
+  }
+  void TearDown() override {
+    g_host = nullptr;
+    ui.reset();
+    SheetSessionTest::TearDown();
+  }
+  LONG Run() {
+    HMODULE compstui = LoadLibraryW(TEXT("compstui.dll"));
+    auto common = reinterpret_cast<PFN_CommonPropertySheetUIW>(
+        reinterpret_cast<void*>(GetProcAddress(compstui, "CommonPropertySheetUIW")));
+    DWORD result = 0;
+    const LONG answer = common(nullptr, HostCallback, 0, &result);
+    FreeLibrary(compstui);
+    return answer;
+  }
+};
+
+// Leaves the first tab and comes back to it.
+winsys::sim::UiStep VisitSecondTab() {
+  return ui::Check([](HWND sheet) {
+    ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
+    ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 0, 0));
+  });
+}
+
+TEST_F(PreferencesTest, ApplyNowThenCancelKeepsTheAppliedSettings) {
+  ScriptUi({
+      ui::Check([](HWND sheet) { EXPECT_TRUE(IsWindowVisible(GetDlgItem(sheet, 12321))); }),
+      ui::Select(kDuplexCombo, u"Long Edge"),
+      ui::Apply(),
+      VisitSecondTab(),
+      ui::Select(kDuplexCombo, u"Short Edge"),
+      ui::Check([](HWND sheet) { EXPECT_EQ(ComboText(sheet, kDuplexCombo), u"Short Edge"); }),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(Run(), CPSUI_OK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(host.lastResult, static_cast<ULONG_PTR>(CPSUI_OK));
+  EXPECT_EQ(Short(out, 16), 2);  // Long Edge, as applied; the later change is gone
+}
+
+TEST_F(PreferencesTest, OkOnASheetWithVisitedTabsReportsOnce) {
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        for (WPARAM tab : {1, 2, 3, 0}) ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, tab, 0));
+      }),
+      ui::Select(kColourCombo, u"Greyscale"),
+      ui::Ok(),
+  });
+  EXPECT_EQ(Run(), CPSUI_OK);
+  // One report from the pages' Apply, one from the host as the sheet closes.
+  EXPECT_EQ(host.setResults, 2);
+  EXPECT_EQ(Short(out, 270), 1);
+}
+
+TEST_F(PreferencesTest, AnOutputBlockThatCannotTakeTheDevmodeGetsNothing) {
+  host.header.cbOut = kDevmodeSize - 1;
+  ScriptUi({ui::Select(kDuplexCombo, u"Long Edge"), ui::Ok()});
+  Run();
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](BYTE b) { return b == 0xEE; }));
+}
+
+TEST_F(PreferencesTest, AReadOnlySheetShowsItsValuesAndKeepsOnlyTheUsableControls) {
+  host.header.fMode |= DM_NOPERMISSION;
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kDuplexCombo), u"Off");
+        for (int id : {kDuplexCombo, kColourCombo, kCopiesEdit, kCollateCheck, 1698})
+          EXPECT_FALSE(IsWindowEnabled(Control(sheet, id))) << id;
+        EXPECT_TRUE(IsWindowEnabled(Control(sheet, 3831)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, IDOK)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, IDCANCEL)));
+      }),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(Run(), CPSUI_CANCEL);
+}
+
+}  // namespace
+
+namespace {
+
+// The printers folder opens the device sheet through winspool's PrinterProperties.
+struct DeviceSheetTest : SheetSessionTest {
+  // The stored "PrinterData" with custom slot 0 at 1234 wide (the sheet makes
+  // it 2100 from the spooler's forms) and signature `signature` (0: as loaded).
+  void StoreDeviceSettings(uint32_t signatureDelta) {
+    auto device = std::make_unique<DeviceBuffer>();
+    ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+    ddm_SetValueArgTyped(nullptr, device.get(), 5889, DDMTYPE_WORD, SettingArg::Number(1234));
+    uint32_t mark = 0;
+    ASSERT_TRUE(ddm_GetUIntValue(8203, nullptr, device.get(), &mark));
+    ddm_SetValueArgTyped(nullptr, device.get(), 8203, DDMTYPE_WORD, SettingArg::Number(mark + signatureDelta));
+    ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+  }
+  int32_t StoredSlotWidth() {
+    auto device = std::make_unique<DeviceBuffer>();
+    DWORD size = sizeof(DeviceBuffer);
+    EXPECT_TRUE(prv_GetPrinterTable(printer.handle, TABLE_PRINTER_DATA, device.get(), &size));
+    int32_t width = 0;
+    ddm_GetIntValue(5889, nullptr, device.get(), &width);
+    return width;
+  }
+  BOOL Properties(HANDLE handle) {
+    HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
+    auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
+        reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")));
+    const BOOL answer = properties ? properties(nullptr, handle) : FALSE;
+    FreeLibrary(winspool);
+    return answer;
+  }
+};
+
+TEST_F(DeviceSheetTest, OkWritesTheDeviceSettingsWhenTheUserMayAndTheyAreNotNewer) {
+  struct Case {
+    const char* what;
+    bool administrator;
+    uint32_t signatureDelta;
+    int32_t storedWidth;
+  } cases[] = {
+      {"an administrator's sheet", true, 0, 2100},
+      {"a user without the right to change printer data", false, 0, 1234},
+      {"stored settings with a higher signature", true, 1, 1234},
+  };
+  for (const Case& c : cases) {
+    StoreDeviceSettings(c.signatureDelta);
+    winsys::sim::DenyFullAccess(printer.name, !c.administrator);
+    HANDLE handle = nullptr;
+    PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(&name[0], &handle, c.administrator ? &full : nullptr)) << c.what;
+    ScriptUi({
+        ui::Check([&](HWND sheet) {
+          EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet, 12321))) << c.what;  // no Apply Now here
+        }),
+        ui::Ok(),
+    });
+    EXPECT_TRUE(Properties(handle)) << c.what;
+    ClosePrinter(handle);
+    winsys::sim::DenyFullAccess(printer.name, false);
+    EXPECT_EQ(StoredSlotWidth(), c.storedWidth) << c.what;
+  }
+}
+
+TEST_F(DeviceSheetTest, PrinterPropertiesAnswersFalseWhenTheSheetCannotRun) {
+  LoadedUi ui(printer.driverFolder);
+  auto properties = ui.Get<BOOL(WINAPI*)(HWND, HANDLE)>("PrinterProperties");
+  winsys::sim::SetSystemModuleAbsent(TEXT("compstui.dll"), true);
+  EXPECT_FALSE(properties(nullptr, printer.handle));
+  winsys::sim::SetSystemModuleAbsent(TEXT("compstui.dll"), false);
+  ScriptUi({ui::Cancel()});
+  EXPECT_FALSE(properties(nullptr, printer.handle));  // closed without a result
+  ScriptUi({ui::Ok()});
+  EXPECT_TRUE(properties(nullptr, printer.handle));
+}
+
+}  // namespace
+
+namespace {
+
+// The group of one control in a tab picture, or "".
+std::string ControlGroup(const std::string& svg, int id) {
+  const std::string key = "data-id=\"" + std::to_string(id) + "\"";
+  const size_t at = svg.find(key);
+  if (at == std::string::npos) return "";
+  const size_t start = svg.rfind("<g ", at), end = svg.find("</g>", at);
+  return svg.substr(start, end - start);
+}
+
+TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
+  std::vector<tolv_show_sheet::TabPicture> pictures;
+  std::string error;
+  ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
+  ASSERT_EQ(pictures.size(), 4u);
+  EXPECT_EQ(pictures[0].file, "tab-01.svg");
+  EXPECT_EQ(pictures[0].title, "Basic");
+  const std::string& svg = pictures[0].svg;
+  if (const char* keep = getenv("TOLV_KEEP_PICTURE")) std::ofstream(keep) << svg;
+  struct Expect {
+    int id;
+    const char* cls;
+    const char* state;
+    const char* text;
+  } expected[] = {
+      {kDuplexCombo, "COMBOBOX", "enabled", "Off"},
+      {kColourCombo, "COMBOBOX", "enabled", "Auto Colour"},
+      {kCopiesEdit, "EDIT", "enabled", "1"},
+      {kCollateCheck, "BUTTON", "enabled checked", nullptr},
+      {kPaperCombo, "COMBOBOX", "enabled", "Letter"},
+  };
+  for (const Expect& e : expected) {
+    const std::string group = ControlGroup(svg, e.id);
+    ASSERT_FALSE(group.empty()) << e.id;
+    EXPECT_NE(group.find(std::string("data-class=\"") + e.cls + "\""), std::string::npos) << group;
+    EXPECT_NE(group.find(std::string("data-state=\"") + e.state), std::string::npos) << group;
+    if (e.text) {
+      EXPECT_NE(group.find(std::string("data-text=\"") + e.text + "\""), std::string::npos) << group;
+    }
+  }
+  // The label of the duplex combo box names its setting; the tab names and the sheet's buttons are drawn.
+  EXPECT_NE(ControlGroup(svg, 1179).find("data-text=\""), std::string::npos);
+  EXPECT_EQ(ControlGroup(svg, 1179).find("data-text=\"\""), std::string::npos);
+  EXPECT_NE(svg.find(">Layout</text>"), std::string::npos);
+  EXPECT_NE(ControlGroup(svg, IDOK).find("data-text=\"OK\""), std::string::npos);
+  EXPECT_EQ(ControlGroup(svg, 12321), "");  // Apply Now is not shown to an application
+}
+
+}  // namespace
+
+namespace {
+
+// The open-time check's warning comes once the page is there: posted to the
+// page, it is shown over it before the person does anything. The
+// application's DEVMODE asks for A3 from the bypass, which the sheet-wide
+// pass turns into A3 from the automatically selected source.
+TEST_F(SheetSessionTest, OpenTimeWarningsAreShownOverThePage) {
+  std::vector<BYTE> in(kDevmodeSize);
+  HANDLE app = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+  ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
+                                DM_OUT_BUFFER),
+            IDOK);
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::memcpy(settings.get(), in.data(), kDevmodeSize);
+  ddm_SetValueArgTyped(settings.get(), nullptr, 8, DDMTYPE_SHORT, SettingArg::Number(8));
+  ddm_SetValueArgTyped(settings.get(), nullptr, 13, DDMTYPE_SHORT, SettingArg::Number(4));
+  std::memcpy(in.data(), settings.get(), kDevmodeSize);
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        const auto log = winsys::sim::MessageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].owner, reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
+        EXPECT_TRUE(log[0].flags & MB_ICONWARNING);
+        EXPECT_EQ(ComboText(sheet, kSourceCombo), u"Automatically Select");
+        EXPECT_EQ(ComboText(sheet, kPaperCombo), u"A3");
+      }),
+      ui::Cancel(),
+  });
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out(kDevmodeSize);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
+                                reinterpret_cast<PDEVMODEW>(in.data()), DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
+            IDCANCEL);
+  ClosePrinter(app);
+}
+
+// A change the rules object to is put to the person: declined, nothing
+// changes; accepted, the change and what the rule forces are made.
+TEST_F(SheetSessionTest, AConflictIsDeclinedThenAccepted) {
+  ScriptUi({
+      ui::Select(kSourceCombo, u"Bypass Tray"),
+      ui::Select(kPaperCombo, u"A3"),  // A3 cannot come from the bypass: the question is declined
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kPaperCombo), u"Letter");
+        EXPECT_EQ(ComboText(sheet, kSourceCombo), u"Bypass Tray");
+      }),
+      ui::Select(kPaperCombo, u"A3"),  // accepted this time
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kPaperCombo), u"A3");
+        EXPECT_EQ(ComboText(sheet, kSourceCombo), u"Automatically Select");
+      }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  winsys::sim::ScriptMessageBoxes({IDCANCEL, IDOK});
+  HANDLE app = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+  out.assign(kDevmodeSize, 0xEE);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
+                                DM_IN_PROMPT | DM_OUT_BUFFER),
+            IDOK);
+  ClosePrinter(app);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  EXPECT_EQ(Short(out, 8), 8);  // A3
+  EXPECT_EQ(Short(out, 13), 7);  // the source the rule forces
+}
+
+}  // namespace

@@ -1,0 +1,374 @@
+// tolvprint --show-sheet: the sheets of the sample printer as pictures. Each
+// tab is drawn from its windows: every visible control at its place with its
+// class's look (frames and group boxes, check and radio states, the selected
+// list entry, edit texts), disabled controls grey, the focus dotted, the tab
+// names across the top and the sheet's buttons at the bottom. Each control
+// is a group carrying its id, class and state, so a picture can be read back.
+#include "tools/tolvprint/show_sheet.h"
+
+#include <commctrl.h>
+#include <prsht.h>
+#include <winddiui.h>
+#include <winspool.h>
+#include <winsys/sim.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace tolv_show_sheet {
+
+namespace {
+
+std::string Utf8(const std::u16string& text) {
+  if (text.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+// Text for XML: the five special characters escaped, control characters dropped.
+std::string Xml(const std::u16string& text) {
+  std::string out;
+  for (char c : Utf8(text)) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+  }
+  return out;
+}
+
+std::u16string WindowText(HWND h) {
+  WCHAR text[512] = {};
+  GetWindowTextW(h, text, 512);
+  std::u16string out;
+  for (const WCHAR* p = text; *p; ++p)
+    if (*p != '&') out += static_cast<char16_t>(*p);  // the accelerator mark is not drawn
+  return out;
+}
+
+std::u16string ClassOf(HWND h) {
+  WCHAR name[64] = {};
+  GetClassNameW(h, name, 64);
+  std::u16string out;
+  for (const WCHAR* p = name; *p; ++p) out += static_cast<char16_t>(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
+  return out;
+}
+
+std::u16string ListText(HWND h, UINT getText, LRESULT index) {
+  WCHAR text[256] = {};
+  if (index < 0 || SendMessageW(h, getText, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)) < 0) return u"";
+  return text;
+}
+
+struct Canvas {
+  std::ostringstream svg;
+  HWND origin;  // coordinates are this window's client coordinates
+
+  RECT Place(HWND h) const {
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, origin, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  void Rect(const RECT& r, const char* fill, const char* stroke, const char* extra = "") {
+    svg << "<rect x=\"" << r.left << "\" y=\"" << r.top << "\" width=\"" << (r.right - r.left) << "\" height=\""
+        << (r.bottom - r.top) << "\" fill=\"" << fill << "\" stroke=\"" << stroke << "\"" << extra << "/>\n";
+  }
+  void Text(int x, int y, const std::u16string& text, const char* colour, const char* anchor = "start") {
+    if (text.empty()) return;
+    svg << "<text x=\"" << x << "\" y=\"" << y << "\" fill=\"" << colour << "\" text-anchor=\"" << anchor
+        << "\">" << Xml(text) << "</text>\n";
+  }
+};
+
+bool Shown(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+std::u16string TabName(HWND tab, int index) {
+  WCHAR name[128] = {};
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = name;
+  item.cchTextMax = 128;
+  SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  std::u16string text;
+  for (const WCHAR* p = name; *p; ++p) text += static_cast<char16_t>(*p);
+  return text;
+}
+
+// One control: its look by class and style, in a group that names it.
+void DrawControl(Canvas& c, HWND h) {
+  const std::u16string cls = ClassOf(h);
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
+  const bool enabled = IsWindowEnabled(h) != 0;
+  const char* ink = enabled ? "#000000" : "#a0a0a0";
+  const char* face = enabled ? "#ffffff" : "#f0f0f0";
+  const RECT r = c.Place(h);
+  const int midY = (r.top + r.bottom) / 2 + 4;
+  std::u16string text = WindowText(h);
+  std::string state = enabled ? "enabled" : "disabled";
+  c.svg << "<g class=\"control\" data-id=\"" << GetDlgCtrlID(h) << "\" data-class=\"" << Xml(cls) << "\"";
+  Canvas inner{std::ostringstream(), c.origin};
+  if (cls == u"BUTTON") {
+    const DWORD kind = style & 0x0F;
+    if (kind == BS_GROUPBOX) {
+      inner.Rect({r.left, r.top + 6, r.right, r.bottom}, "none", "#808080");
+      inner.Text(r.left + 6, r.top + 10, text, ink);
+    } else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE) {
+      const bool checked = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      state += checked ? " checked" : "";
+      inner.Rect({r.left, midY - 10, r.left + 12, midY + 2}, face, ink);
+      if (checked)
+        inner.svg << "<path d=\"M" << r.left + 2 << " " << midY - 4 << " l3 4 l5 -8\" stroke=\"" << ink
+                  << "\" fill=\"none\" stroke-width=\"2\"/>\n";
+      inner.Text(r.left + 16, midY, text, ink);
+    } else if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
+      const bool checked = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      state += checked ? " checked" : "";
+      inner.svg << "<circle cx=\"" << r.left + 6 << "\" cy=\"" << midY - 4 << "\" r=\"6\" fill=\"" << face
+                << "\" stroke=\"" << ink << "\"/>\n";
+      if (checked)
+        inner.svg << "<circle cx=\"" << r.left + 6 << "\" cy=\"" << midY - 4 << "\" r=\"3\" fill=\"" << ink << "\"/>\n";
+      inner.Text(r.left + 16, midY, text, ink);
+    } else {
+      const bool isDefault = kind == BS_DEFPUSHBUTTON;
+      inner.Rect(r, enabled ? "#e8e8e8" : "#f0f0f0", ink, isDefault ? " stroke-width=\"2\" rx=\"3\"" : " rx=\"3\"");
+      inner.Text((r.left + r.right) / 2, midY, text, ink, "middle");
+    }
+  } else if (cls == u"EDIT") {
+    inner.Rect(r, face, "#7a7a7a");
+    inner.Text(r.left + 3, midY, text, ink);
+  } else if (cls == u"COMBOBOX") {
+    RECT box = r;
+    box.bottom = r.top + 21;  // the selection field; the list is closed
+    const int mid = (box.top + box.bottom) / 2 + 4;
+    text = ListText(h, CB_GETLBTEXT, SendMessageW(h, CB_GETCURSEL, 0, 0));
+    inner.Rect(box, face, "#7a7a7a");
+    inner.Text(box.left + 3, mid, text, ink);
+    inner.svg << "<path d=\"M" << box.right - 13 << " " << mid - 7 << " l4 4 l4 -4\" stroke=\"" << ink
+              << "\" fill=\"none\"/>\n";
+  } else if (cls == u"LISTBOX") {
+    inner.Rect(r, face, "#7a7a7a");
+    const LRESULT count = SendMessageW(h, LB_GETCOUNT, 0, 0), selected = SendMessageW(h, LB_GETCURSEL, 0, 0);
+    for (LRESULT i = 0; i < count && r.top + 2 + (i + 1) * 15 <= r.bottom; ++i) {
+      const int y = r.top + 2 + static_cast<int>(i) * 15;
+      if (i == selected) inner.Rect({r.left + 1, y, r.right - 1, y + 15}, enabled ? "#3399ff" : "#c0c0c0", "none");
+      inner.Text(r.left + 3, y + 11, ListText(h, LB_GETTEXT, i), i == selected ? "#ffffff" : ink);
+    }
+    if (selected >= 0) text = ListText(h, LB_GETTEXT, selected);
+  } else if (cls == u"MSCTLS_UPDOWN32") {
+    inner.Rect(r, "#e8e8e8", ink);
+    inner.svg << "<path d=\"M" << r.left + 2 << " " << (r.top + r.bottom) / 2 - 2 << " l" << (r.right - r.left - 4) / 2
+              << " -4 l" << (r.right - r.left - 4) / 2 << " 4 M" << r.left + 2 << " " << (r.top + r.bottom) / 2 + 2
+              << " l" << (r.right - r.left - 4) / 2 << " 4 l" << (r.right - r.left - 4) / 2 << " -4\" stroke=\"" << ink
+              << "\" fill=\"none\"/>\n";
+  } else if (cls == u"MSCTLS_TRACKBAR32") {
+    const LRESULT position = SendMessageW(h, TBM_GETPOS, 0, 0);
+    const LRESULT low = SendMessageW(h, TBM_GETRANGEMIN, 0, 0), high = SendMessageW(h, TBM_GETRANGEMAX, 0, 0);
+    const int x = r.left + 4 + static_cast<int>(high > low ? (position - low) * (r.right - r.left - 8) / (high - low) : 0);
+    inner.Rect({r.left + 4, (r.top + r.bottom) / 2 - 2, r.right - 4, (r.top + r.bottom) / 2 + 2}, "#e0e0e0", "#7a7a7a");
+    inner.Rect({x - 4, r.top + 2, x + 4, r.bottom - 2}, "#d0d0d0", ink);
+    text = u"";
+  } else if (cls == u"SCROLLBAR") {
+    inner.Rect(r, "#e0e0e0", "#7a7a7a");
+  } else if (cls == u"STATIC") {
+    const DWORD kind = style & 0x1F;
+    if (kind == SS_ICON || kind == SS_BITMAP || kind == SS_OWNERDRAW || kind == SS_ENHMETAFILE) {
+      // Picture controls: their own pixels come with the pictures of the pages.
+      inner.Rect(r, "#fafafa", "#b0b0b0", " stroke-dasharray=\"3 2\"");
+    } else if (kind == SS_ETCHEDFRAME || kind == SS_BLACKFRAME || kind == SS_GRAYFRAME) {
+      inner.Rect(r, "none", "#808080");
+    } else {
+      inner.Text(r.left, r.top + 11, text, ink);
+    }
+  } else if (cls == u"SYSTABCONTROL32") {
+    inner.Rect(r, "none", "#a0a0a0");
+  } else {
+    inner.Rect(r, "none", "#c0c0c0");
+    inner.Text(r.left + 2, midY, text, ink);
+  }
+  if (GetFocus() == h) {
+    state += " focus";
+    inner.Rect({r.left - 2, r.top - 2, r.right + 2, r.bottom + 2}, "none", "#000000", " stroke-dasharray=\"1 1\"");
+  }
+  c.svg << " data-state=\"" << state << "\" data-text=\"" << Xml(text) << "\">\n" << inner.svg.str() << "</g>\n";
+}
+
+// The tab control's names across the top, the current one raised.
+void DrawTabs(Canvas& c, HWND tab) {
+  const RECT r = c.Place(tab);
+  const int count = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+  const int current = static_cast<int>(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
+  int x = r.left;
+  c.Rect({r.left, r.top + 22, r.right, r.bottom}, "#ffffff", "#a0a0a0");
+  for (int i = 0; i < count; ++i) {
+    const std::u16string text = TabName(tab, i);
+    const int width = 14 + 7 * static_cast<int>(text.size());
+    c.svg << "<g class=\"tab\" data-index=\"" << i << "\" data-current=\"" << (i == current ? 1 : 0) << "\">\n";
+    c.Rect({x, r.top + (i == current ? 0 : 3), x + width, r.top + 22}, i == current ? "#ffffff" : "#ececec",
+           "#a0a0a0");
+    c.Text(x + width / 2, r.top + 16, text, "#000000", "middle");
+    c.svg << "</g>\n";
+    x += width;
+  }
+}
+
+void DrawChildren(Canvas& c, HWND parent, HWND skipTab) {
+  for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (!Shown(h) || h == skipTab) continue;
+    if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+      DrawChildren(c, h, nullptr);  // a page: its controls
+      continue;
+    }
+    DrawControl(c, h);
+  }
+}
+
+// The sheet as it stands: frame, caption, tabs, the current page, the buttons.
+std::string DrawSheet(HWND sheet) {
+  Canvas c{std::ostringstream(), sheet};
+  RECT client;
+  GetClientRect(sheet, &client);
+  const int captionHeight = 24;
+  std::ostringstream out;
+  c.svg << "<rect x=\"0\" y=\"0\" width=\"" << client.right << "\" height=\"" << client.bottom
+        << "\" fill=\"#f0f0f0\"/>\n";
+  HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+  if (tab && Shown(tab)) DrawTabs(c, tab);
+  DrawChildren(c, sheet, tab);
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << client.right << "\" height=\""
+      << client.bottom + captionHeight << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
+      << "<rect x=\"0\" y=\"0\" width=\"" << client.right << "\" height=\"" << captionHeight
+      << "\" fill=\"#2b579a\"/>\n<text x=\"8\" y=\"16\" fill=\"#ffffff\" font-size=\"12\">"
+      << Xml(WindowText(sheet)) << "</text>\n<g transform=\"translate(0," << captionHeight << ")\">\n"
+      << c.svg.str() << "</g>\n</svg>\n";
+  return out.str();
+}
+
+std::vector<TabPicture>* g_pictures = nullptr;
+
+void CaptureTabs(HWND sheet) {
+  HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+  const int count = tab ? static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int i = 0; i < count; ++i) {
+    if (!SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) continue;
+    char file[32];
+    std::snprintf(file, sizeof file, "tab-%02d.svg", i + 1);
+    g_pictures->push_back({file, Utf8(TabName(tab, i)), DrawSheet(sheet)});
+  }
+}
+
+}  // namespace
+
+bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<TabPicture>* pictures,
+                  std::string* error) {
+  namespace ui = winsys::sim::ui;
+  pictures->clear();
+  g_pictures = pictures;
+  winsys::sim::ScriptUi({ui::Check(CaptureTabs), ui::Cancel()});
+  std::u16string name = printer.name;
+  HANDLE handle = nullptr;
+  bool ran = false;
+  if (OpenPrinterW(&name[0], &handle, nullptr)) {
+    if (deviceSheet) {
+      // PrinterProperties as the printers folder reaches it, through winspool.
+      HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
+      auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
+          winspool ? reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")) : nullptr);
+      if (properties) properties(nullptr, handle), ran = true;
+      if (winspool) FreeLibrary(winspool);
+    } else {
+      std::vector<BYTE> devmode(8192);
+      ran = DocumentPropertiesW(nullptr, handle, &name[0], reinterpret_cast<PDEVMODEW>(devmode.data()), nullptr,
+                                DM_IN_PROMPT | DM_OUT_BUFFER) >= 0;
+    }
+    ClosePrinter(handle);
+  }
+  g_pictures = nullptr;
+  const size_t pending = winsys::sim::PendingUiSteps();
+  if (pending) winsys::sim::ScriptUi({});
+  if (!ran || pictures->empty()) {
+    *error = std::string("the ") + (deviceSheet ? "printer properties" : "printing preferences") +
+             " sheet showed no tab";
+    return false;
+  }
+  return true;
+}
+
+std::string IndexHtml(const std::vector<TabPicture>& pictures, const std::string& title) {
+  std::ostringstream html;
+  html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << Xml(std::u16string(title.begin(), title.end()))
+       << "</title>\n<style>body{font-family:sans-serif;background:#ddd}figure{display:inline-block;margin:12px;"
+          "vertical-align:top}figcaption{text-align:center}</style></head><body>\n<h1>"
+       << Xml(std::u16string(title.begin(), title.end())) << "</h1>\n";
+  for (const TabPicture& p : pictures)
+    html << "<figure><img src=\"" << p.file << "\" alt=\"" << p.file << "\"><figcaption>" << p.title
+         << "</figcaption></figure>\n";
+  html << "</body></html>\n";
+  return html.str();
+}
+
+int Main(int argc, char** argv, tolvprint::OutputFolder* folder, bool* handled) {
+  namespace fs = std::filesystem;
+  *handled = false;
+  std::string kind, out;
+  bool wanted = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--show-sheet") wanted = true;
+  if (!wanted) return 0;
+  *handled = true;
+  auto fail = [](int code, const std::string& message) {
+    std::fprintf(stderr, "tolvprint: %s\n", message.c_str());
+    return code;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if ((flag == "--show-sheet" || flag == "--out") && i + 1 < argc) {
+      (flag == "--out" ? out : kind) = argv[++i];
+    } else {
+      return fail(2, "--show-sheet takes only --out: " + flag + " is not understood here");
+    }
+  }
+  if (kind != "preferences" && kind != "device") return fail(2, "--show-sheet needs preferences or device");
+  if (out.empty()) return fail(2, "the option --out is missing");
+  std::string error;
+  fs::path root;
+  if (folder->Open(out, &error) != tolvprint::OutputFolder::Opened::kOk || !folder->MakeWindows(&root, &error))
+    return fail(1, error);
+  // The pictures go into the new folder; what is said names the folder they will be in.
+  const fs::path outDir = folder->Final(), work = folder->Work();
+  setenv("TOLV_ROOT", root.string().c_str(), 1);
+  winsys::sim::Reset();
+  winsys::sim::KeepRoot(true);
+  tolv_install::SamplePrinter printer;
+  if (!tolv_install::InstallSamplePrinter(&printer, &error)) return fail(1, "installing the sample printer failed: " + error);
+  std::vector<TabPicture> pictures;
+  const bool device = kind == "device";
+  const bool shown = CaptureSheet(printer, device, &pictures, &error);
+  ClosePrinter(printer.handle);
+  if (!shown) return fail(1, error);
+  for (const TabPicture& p : pictures) {
+    std::ofstream file(work / p.file, std::ios::binary);
+    file << p.svg;
+    if (!file) return fail(1, "cannot write " + (outDir / p.file).string());
+  }
+  std::ofstream index(work / "index.html", std::ios::binary);
+  index << IndexHtml(pictures, device ? "Printer properties" : "Printing preferences");
+  index.close();
+  if (!index) return fail(1, "cannot write " + (outDir / "index.html").string());
+  if (!folder->Commit(&error)) return fail(1, error);
+  std::printf("tolvprint: the %s sheet of \"%s\": %zu tabs drawn in %s (open index.html)\n",
+              device ? "printer properties" : "printing preferences", Utf8(printer.name).c_str(), pictures.size(),
+              outDir.string().c_str());
+  return 0;
+}
+
+}  // namespace tolv_show_sheet

@@ -1,0 +1,142 @@
+// The page descriptors and page entries of both sheets. Each page's control
+// table holds the page-level record; the pages' own controls join their
+// tables as the pages are built.
+#include "ui/pages/sheet_pages.h"
+
+#include <iterator>
+
+#include "ui/pages/page_tables.h"
+
+namespace {
+
+#define TOLV_TEMPLATE(id) MAKEINTRESOURCEW(id)
+
+// Dependents of the tabs: pages opened from a tab, which need only their
+// control tables in the sheet's page table.
+#define TOLV_DEPENDENT(n) const PageEntry kDependent##n = {n, &kPageOnlyTable##n, nullptr};
+TOLV_DEPENDENT(4) TOLV_DEPENDENT(8) TOLV_DEPENDENT(10) TOLV_DEPENDENT(11) TOLV_DEPENDENT(14) TOLV_DEPENDENT(16)
+TOLV_DEPENDENT(20) TOLV_DEPENDENT(21) TOLV_DEPENDENT(22) TOLV_DEPENDENT(23) TOLV_DEPENDENT(24) TOLV_DEPENDENT(26)
+TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36) TOLV_DEPENDENT(37)
+TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41) TOLV_DEPENDENT(42) TOLV_DEPENDENT(43) TOLV_DEPENDENT(44)
+TOLV_DEPENDENT(47) TOLV_DEPENDENT(48) TOLV_DEPENDENT(53) TOLV_DEPENDENT(54) TOLV_DEPENDENT(55) TOLV_DEPENDENT(56)
+TOLV_DEPENDENT(57) TOLV_DEPENDENT(58)
+#undef TOLV_DEPENDENT
+
+#define D(n) &kDependent##n
+const PageEntry* const kPage1Dependents[] = {D(20), D(35), D(36), D(53), D(40), D(21), D(37), D(48),
+                                             D(10), D(41), D(22), D(42), D(44), D(43), D(55)};
+const PageEntry* const kPage1StaplerDependents[] = {D(20), D(35), D(36), D(53), D(40), D(21), D(37), D(48),
+                                                    D(10), D(41), D(22), D(42), D(44), D(43), D(54), D(55)};
+const PageEntry* const kPage1NoticeDependents[] = {D(35), D(36), D(21), D(37), D(48), D(10), D(41), D(22),
+                                                   D(42), D(44), D(43), D(55), D(56), D(57), D(58)};
+const PageEntry* const kPage2Dependents[] = {D(16), D(14), D(29), D(28), D(39)};
+const PageEntry* const kPage3Dependents[] = {D(11), D(26), D(27)};
+const PageEntry* const kPage5Dependents[] = {D(23), D(24)};
+const PageEntry* const kPage46Dependents[] = {D(47), D(23), D(24)};
+const PageEntry* const kPage13Dependents[] = {D(4), D(8)};
+#undef D
+
+template <size_t N>
+constexpr uint32_t Count(const PageEntry* const (&)[N]) {
+  return static_cast<uint32_t>(N);
+}
+
+// Descriptors of the tabs (kind 1).
+#define TOLV_TAB(name, page, templateId, dependents, count)                                                   \
+  const PageDescriptor name = {TOLV_TEMPLATE(templateId), dlg_DefaultPageProc<page, PAGE_KIND_SHEET_TAB>, page, \
+                               ID_NONE, 0, dependents, count};
+TOLV_TAB(kTab1Descriptor, 1, 518, kPage1Dependents, Count(kPage1Dependents))
+TOLV_TAB(kTab1StaplerDescriptor, 1, 3856, kPage1StaplerDependents, Count(kPage1StaplerDependents))
+TOLV_TAB(kTab1NoticeDescriptor, 1, 580, kPage1NoticeDependents, Count(kPage1NoticeDependents))
+TOLV_TAB(kTab2Descriptor, 2, 566, kPage2Dependents, Count(kPage2Dependents))
+TOLV_TAB(kTab3Descriptor, 3, 2231, kPage3Dependents, Count(kPage3Dependents))
+TOLV_TAB(kTab3ColourDescriptor, 3, 2561, nullptr, 0)
+TOLV_TAB(kTab5Descriptor, 5, 501, kPage5Dependents, Count(kPage5Dependents))
+TOLV_TAB(kTab46Descriptor, 46, 3580, kPage46Dependents, Count(kPage46Dependents))
+TOLV_TAB(kTab13Descriptor, 13, 504, kPage13Dependents, Count(kPage13Dependents))
+TOLV_TAB(kTab52Descriptor, 52, 517, nullptr, 0)
+TOLV_TAB(kTab52ShortDescriptor, 52, 6011, nullptr, 0)
+#undef TOLV_TAB
+
+// Descriptors of nested-sheet pages (kind 3) and dialogs (kind 4). The
+// procedure dispatches as its page even where the descriptor names none.
+#define TOLV_PAGE(name, page, kind, templateId, number, titleId)                                              \
+  const PageDescriptor name = {TOLV_TEMPLATE(templateId), dlg_DefaultPageProc<page, kind>, number, ID_NONE, \
+                               titleId, nullptr, 0};
+TOLV_PAGE(kPage11Descriptor, 11, PAGE_KIND_NESTED_TAB, 506, 11, 0)
+TOLV_PAGE(kPage14Descriptor, 14, PAGE_KIND_NESTED_TAB, 2590, 14, 0)
+TOLV_PAGE(kPage26Descriptor, 26, PAGE_KIND_NESTED_TAB, 512, PAGE_NONE, 0)
+TOLV_PAGE(kPage27Descriptor, 27, PAGE_KIND_NESTED_TAB, 507, PAGE_NONE, 0)
+TOLV_PAGE(kPage28Descriptor, 28, PAGE_KIND_NESTED_TAB, 2440, 28, 0)
+TOLV_PAGE(kPage29Descriptor, 29, PAGE_KIND_NESTED_TAB, 2770, 29, 0)
+TOLV_PAGE(kPage39Descriptor, 39, PAGE_KIND_NESTED_TAB, 3430, 39, 0)
+TOLV_PAGE(kPage56Descriptor, 56, PAGE_KIND_NESTED_TAB, 3942, 56, 0)
+TOLV_PAGE(kPage57Descriptor, 57, PAGE_KIND_NESTED_TAB, 3943, 57, 0)
+TOLV_PAGE(kPage58Descriptor, 58, PAGE_KIND_NESTED_TAB, 3970, 58, 0)
+TOLV_PAGE(kPage4Descriptor, 4, PAGE_KIND_DIALOG, 869, 4, 0)
+TOLV_PAGE(kPage8Descriptor, 8, PAGE_KIND_DIALOG, 510, 8, 0)
+TOLV_PAGE(kPage10Descriptor, 10, PAGE_KIND_DIALOG, 509, 10, 0)
+TOLV_PAGE(kPage16Descriptor, 16, PAGE_KIND_DIALOG, 529, 16, 0x901B)
+TOLV_PAGE(kPage20Descriptor, 20, PAGE_KIND_DIALOG, 532, 20, 0x9004)
+TOLV_PAGE(kPage21Descriptor, 21, PAGE_KIND_DIALOG, 534, 21, 0)
+TOLV_PAGE(kPage22Descriptor, 22, PAGE_KIND_DIALOG, 533, 22, 0)
+TOLV_PAGE(kPage23Descriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
+TOLV_PAGE(kPage23SecondDescriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
+TOLV_PAGE(kPage24Descriptor, 24, PAGE_KIND_DIALOG, 514, PAGE_NONE, 0)
+TOLV_PAGE(kPage24SecondDescriptor, 24, PAGE_KIND_DIALOG, 514, PAGE_NONE, 0)
+TOLV_PAGE(kPage35Descriptor, 35, PAGE_KIND_DIALOG, 929, 35, 0)
+TOLV_PAGE(kPage36Descriptor, 36, PAGE_KIND_DIALOG, 930, 36, 0)
+TOLV_PAGE(kPage37Descriptor, 37, PAGE_KIND_DIALOG, 867, 37, 0)
+TOLV_PAGE(kPage40Descriptor, 40, PAGE_KIND_DIALOG, 3460, 40, 0)
+TOLV_PAGE(kPage41Descriptor, 41, PAGE_KIND_DIALOG, 3490, 41, 0)
+TOLV_PAGE(kPage42Descriptor, 42, PAGE_KIND_DIALOG, 3340, 42, 0)
+TOLV_PAGE(kPage43Descriptor, 43, PAGE_KIND_DIALOG, 3377, 43, 0)
+TOLV_PAGE(kPage44Descriptor, 44, PAGE_KIND_DIALOG, 3400, 44, 0)
+TOLV_PAGE(kPage47Descriptor, 47, PAGE_KIND_DIALOG, 3520, PAGE_NONE, 0)
+TOLV_PAGE(kPage48Descriptor, 48, PAGE_KIND_DIALOG, 3670, 48, 0)
+TOLV_PAGE(kPage53Descriptor, 53, PAGE_KIND_DIALOG, 3731, 53, 0)
+TOLV_PAGE(kPage54Descriptor, 54, PAGE_KIND_DIALOG, 3771, 54, 0)
+TOLV_PAGE(kPage55Descriptor, 55, PAGE_KIND_DIALOG, 3790, 55, 0)
+#undef TOLV_PAGE
+
+}  // namespace
+
+const PageEntry kTabPage1 = {1, &kPage1Controls, &kTab1Descriptor};
+const PageEntry kTabPage1Stapler = {1, &kPage1StaplerControls, &kTab1StaplerDescriptor};
+const PageEntry kTabPage1Notice = {1, &kPage1NoticeControls, &kTab1NoticeDescriptor};
+const PageEntry kTabPage2 = {2, &kPageOnlyTable2, &kTab2Descriptor};
+const PageEntry kTabPage3 = {3, &kPageOnlyTable3, &kTab3Descriptor};
+const PageEntry kTabPage3Colour = {3, &kPageOnlyTable3Colour, &kTab3ColourDescriptor};
+const PageEntry kTabPage5 = {5, &kPageOnlyTable5, &kTab5Descriptor};
+const PageEntry kTabPage46 = {46, &kPageOnlyTable46, &kTab46Descriptor};
+const PageEntry kTabPage13 = {13, &kPageOnlyTable13, &kTab13Descriptor};
+const PageEntry kTabPage52 = {52, &kPageOnlyTable52, &kTab52Descriptor};
+const PageEntry kTabPage52Short = {52, &kPageOnlyTable52Short, &kTab52ShortDescriptor};
+
+const PageDescriptor* const kAllPageDescriptors[] = {
+    &kTab1Descriptor,    &kTab1StaplerDescriptor, &kTab1NoticeDescriptor, &kTab2Descriptor,
+    &kTab3Descriptor,    &kTab3ColourDescriptor,  &kTab5Descriptor,       &kTab46Descriptor,
+    &kTab13Descriptor,   &kTab52Descriptor,       &kTab52ShortDescriptor, &kPage11Descriptor,
+    &kPage14Descriptor,  &kPage26Descriptor,      &kPage27Descriptor,     &kPage28Descriptor,
+    &kPage29Descriptor,  &kPage39Descriptor,      &kPage56Descriptor,     &kPage57Descriptor,
+    &kPage58Descriptor,  &kPage4Descriptor,       &kPage8Descriptor,      &kPage10Descriptor,
+    &kPage16Descriptor,  &kPage20Descriptor,      &kPage21Descriptor,     &kPage22Descriptor,
+    &kPage23Descriptor,  &kPage23SecondDescriptor, &kPage24Descriptor,    &kPage24SecondDescriptor,
+    &kPage35Descriptor,  &kPage36Descriptor,      &kPage37Descriptor,     &kPage40Descriptor,
+    &kPage41Descriptor,  &kPage42Descriptor,      &kPage43Descriptor,     &kPage44Descriptor,
+    &kPage47Descriptor,  &kPage48Descriptor,      &kPage53Descriptor,     &kPage54Descriptor,
+    &kPage55Descriptor,
+};
+const int kAllPageDescriptorCount = static_cast<int>(std::size(kAllPageDescriptors));
+
+const PageEntry* const kAllPageEntries[] = {
+    &kTabPage1,    &kTabPage1Stapler, &kTabPage1Notice, &kTabPage2,   &kTabPage3,    &kTabPage3Colour,
+    &kTabPage5,    &kTabPage46,       &kTabPage13,      &kTabPage52,  &kTabPage52Short,
+    &kDependent4,  &kDependent8,      &kDependent10,    &kDependent11, &kDependent14, &kDependent16,
+    &kDependent20, &kDependent21,     &kDependent22,    &kDependent23, &kDependent24, &kDependent26,
+    &kDependent27, &kDependent28,     &kDependent29,    &kDependent35, &kDependent36, &kDependent37,
+    &kDependent39, &kDependent40,     &kDependent41,    &kDependent42, &kDependent43, &kDependent44,
+    &kDependent47, &kDependent48,     &kDependent53,    &kDependent54, &kDependent55, &kDependent56,
+    &kDependent57, &kDependent58,
+};
+const int kAllPageEntryCount = static_cast<int>(std::size(kAllPageEntries));

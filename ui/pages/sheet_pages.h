@@ -1,0 +1,26 @@
+// The pages of the sheets as data: a descriptor (template and page procedure)
+// for every tab, nested-sheet page and dialog, and a page entry with the
+// page's control table for each of them and for each tab variant.
+#pragma once
+#include "ui/sheet/page_framework.h"
+
+// Tab variants, chosen by the tab lists.
+extern const PageEntry kTabPage1;        // template 518
+extern const PageEntry kTabPage1Stapler; // template 3856, finisher kind 2
+extern const PageEntry kTabPage1Notice;  // template 580, finisher kind 3
+extern const PageEntry kTabPage2;        // template 566
+extern const PageEntry kTabPage3;        // template 2231
+extern const PageEntry kTabPage3Colour;  // template 2561, device colour kind 2
+extern const PageEntry kTabPage5;        // template 501
+extern const PageEntry kTabPage46;       // template 3580, in place of page 5 with feature 0x2000000
+extern const PageEntry kTabPage13;       // template 504
+extern const PageEntry kTabPage52;       // template 517
+extern const PageEntry kTabPage52Short;  // template 6011, with feature -65495
+
+// Every descriptor of the package's pages (tabs, nested-sheet pages, dialogs),
+// for the push-button actions that open them and for the template checks.
+extern const PageDescriptor* const kAllPageDescriptors[];
+extern const int kAllPageDescriptorCount;
+// Every page entry (tab variants and dependents).
+extern const PageEntry* const kAllPageEntries[];
+extern const int kAllPageEntryCount;

@@ -1,0 +1,43 @@
+// The character checks of edits: number forms with signs and a decimal
+// separator, and allowed and forbidden characters from byte tables that the
+// resource file describes in hexadecimal.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+// Flags of the checks (the number-edit flags of the pages).
+enum : uint32_t {
+  CHK_NUMERIC = 0x0001,
+  CHK_SIGN_DROPPED = 0x0010,   // a leading sign is taken off before the check
+  CHK_SIGN_REFUSED = 0x0020,   // a leading sign refuses the text
+  CHK_FIXED_POINT = 0x0040,    // one decimal separator with at most the given decimals
+  CHK_NOT_BLANK = 0x0100,      // a text of blanks only is refused
+  CHK_EMPTY_OK = 0x0200,       // an empty text is valid, surplus decimals do not refuse
+};
+
+// Resource strings of the checks: the two sign characters, the decimal
+// separator and the table of double-byte blanks.
+enum : UINT { IDS_SIGN_MINUS = 9239, IDS_SIGN_PLUS = 9240, IDS_DECIMAL_POINT = 9241, IDS_DOUBLE_BYTE_BLANKS = 9236 };
+
+// The number form of an ANSI text of *length bytes: the sign and separator
+// rules of the flags. copy (room for *length + 1 bytes) receives the text
+// without a dropped sign and without the separator; *length follows a
+// dropped sign. Nonzero when the copy is not empty.
+int uiu_CheckNumberForm(uint32_t flags, int maximumDecimals, const char* text, int* length, char* copy);
+
+// 1 when every character of the text is allowed: mappable to the ANSI code
+// page, in the allowed tables (when given), not in the forbidden ones, and
+// the number form when the flags ask for it. Each ids argument is a list of
+// resource string ids ended by -3 (ID_NONE) or 0, or null for no table.
+int uiu_CheckTextChars(const WCHAR* text, const int* allowedSingle, const int* allowedDouble,
+                       const int* forbiddenSingle, const int* forbiddenDouble, uint32_t flags, int maximumDecimals);
+
+// A new GlobalAlloc byte table from the hexadecimal numbers of the resource
+// strings `ids` (each read with at most 255 characters), ended by four zero
+// bytes; null when the joined text exceeds 264 characters or memory is short.
+BYTE* uiu_LoadByteTable(const int* ids);
+// Counts the hexadecimal numbers of a text and, with `bytes`, stores one
+// byte per number. Numbers are separated by one character after optional
+// blanks and tabs; a final "," ends the text.
+int uiu_ParseHexBytes(const WCHAR* text, BYTE* bytes);

@@ -1,0 +1,395 @@
+// The message table, the handler profiles of the three page kinds, the page
+// procedure's dispatch, the broadcast to a page's controls and the routing of
+// a message to the one control it addresses.
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <iterator>
+
+#include "core/option_list.h"
+#include "ui/sheet/item_change.h"
+#include "ui/sheet/page_framework.h"
+#include "ui/sheet/page_lifecycle.h"
+#include "ui/sheet/sheet_context.h"
+
+namespace {
+
+struct MessageRow {
+  UINT message;
+  int16_t code;  // notification code of a WM_NOTIFY row
+  uint16_t slot;
+};
+
+constexpr UINT kWmCtlColor = 0x19;
+
+// WM_NOTIFY rows stand together: the lookup walks them as one run.
+const MessageRow kMessageTable[] = {
+    {WM_COMMAND, 0, SLOT_COMMAND},
+    {WM_INITDIALOG, 0, SLOT_INITDIALOG},
+    {WM_NOTIFY, static_cast<int16_t>(PSN_SETACTIVE), SLOT_SETACTIVE},
+    {WM_NOTIFY, static_cast<int16_t>(PSN_KILLACTIVE), SLOT_KILLACTIVE},
+    {WM_NOTIFY, static_cast<int16_t>(PSN_RESET), SLOT_RESET},
+    {WM_NOTIFY, static_cast<int16_t>(PSN_APPLY), SLOT_APPLY},
+    {WM_NOTIFY, static_cast<int16_t>(PSN_HELP), SLOT_PSN_HELP},
+    {WM_NOTIFY, static_cast<int16_t>(TCN_SELCHANGE), SLOT_TCN_SELCHANGE},
+    {WM_NOTIFY, static_cast<int16_t>(PSN_WIZFINISH), SLOT_WIZFINISH},
+    {WM_VSCROLL, 0, SLOT_VSCROLL},
+    {WM_HSCROLL, 0, SLOT_HSCROLL},
+    {WM_HELP, 0, SLOT_HELP},
+    {WM_CONTEXTMENU, 0, SLOT_CONTEXTMENU},
+    {WM_MEASUREITEM, 0, SLOT_MEASUREITEM},
+    {WM_DRAWITEM, 0, SLOT_DRAWITEM},
+    {WM_ERASEBKGND, 0, SLOT_ERASEBKGND},
+    {WM_VKEYTOITEM, 0, SLOT_VKEYTOITEM},
+    {WM_QUERYNEWPALETTE, 0, SLOT_QUERYNEWPALETTE},
+    {WM_PALETTECHANGED, 0, SLOT_PALETTECHANGED},
+    {WM_PAINT, 0, SLOT_PAINT},
+    {WM_MOUSEMOVE, 0, SLOT_MOUSEMOVE},
+    {WM_DESTROY, 0, SLOT_DESTROY},
+    {UM_PAGE_QUERY, 0, SLOT_PAGE_QUERY},
+    {UM_CONTROL_INFO, 0, SLOT_CONTROL_INFO},
+    {UM_CONTROL_NOTIFY, 0, SLOT_CONTROL_NOTIFY},
+    {UM_SHOW_WARNINGS, 0, SLOT_SHOW_WARNINGS},
+    {UM_PICTURE_CLICK, 0, SLOT_PICTURE_CLICK},
+    {UM_DEFERRED_COMMAND, 0, SLOT_DEFERRED_COMMAND},
+    {kWmCtlColor, 0, SLOT_CTLCOLOR},
+    {WM_CTLCOLORSTATIC, 0, SLOT_CTLCOLORSTATIC},
+    {WM_CTLCOLORLISTBOX, 0, SLOT_CTLCOLORLISTBOX},
+    {0, 0, 0},
+};
+
+// The default handlers of one page kind, by slot.
+struct Profile {
+  PageHandler slots[kHandlerSlots];
+};
+
+constexpr Profile MakeProfile(int16_t kind) {
+  Profile p{};
+  p.slots[SLOT_COMMAND] = kind == PAGE_KIND_SHEET_TAB ? dlg_OnCommandSheetTab : dlg_OnRouted;
+  p.slots[SLOT_INITDIALOG] = kind == PAGE_KIND_SHEET_TAB    ? dlg_OnInitSheetPage
+                             : kind == PAGE_KIND_NESTED_TAB ? dlg_OnInitNestedPage
+                                                            : dlg_OnInitModalDialog;
+  p.slots[SLOT_SETACTIVE] = dlg_OnSetActive;
+  p.slots[SLOT_KILLACTIVE] = dlg_OnKillActive;
+  p.slots[SLOT_RESET] = dlg_OnReset;
+  p.slots[SLOT_APPLY] = dlg_OnApply;
+  p.slots[SLOT_PSN_HELP] = dlg_OnPsnHelp;
+  p.slots[SLOT_HELP] = dlg_OnAnswerOne;
+  p.slots[SLOT_CONTEXTMENU] = dlg_OnAnswerOne;
+  p.slots[SLOT_WIZFINISH] = dlg_OnWizardFinish;
+  for (int slot : {SLOT_VSCROLL, SLOT_HSCROLL, SLOT_DRAWITEM, SLOT_VKEYTOITEM, SLOT_CONTROL_INFO,
+                   SLOT_CONTROL_NOTIFY, SLOT_DEFERRED_COMMAND})
+    p.slots[slot] = dlg_OnRouted;
+  p.slots[SLOT_MEASUREITEM] = dlg_OnMeasureItem;
+  for (int slot : {SLOT_QUERYNEWPALETTE, SLOT_PALETTECHANGED, SLOT_PAINT}) p.slots[slot] = dlg_OnBroadcast;
+  p.slots[SLOT_DESTROY] = kind == PAGE_KIND_SHEET_TAB ? dlg_OnDestroySheetTab : nullptr;
+  p.slots[SLOT_PAGE_QUERY] = dlg_OnPageQuery;
+  p.slots[SLOT_SHOW_WARNINGS] = dlg_OnShowWarnings;
+  p.slots[SLOT_PICTURE_CLICK] = dlg_OnPictureClick;
+  for (int slot : {SLOT_CTLCOLOR, SLOT_CTLCOLORSTATIC, SLOT_CTLCOLORLISTBOX}) p.slots[slot] = dlg_OnAnswerZero;
+  return p;
+}
+
+const Profile kSheetTabProfile = MakeProfile(PAGE_KIND_SHEET_TAB);
+const Profile kNestedTabProfile = MakeProfile(PAGE_KIND_NESTED_TAB);
+const Profile kDialogProfile = MakeProfile(PAGE_KIND_DIALOG);
+
+const Profile* ProfileOf(int16_t kind) {
+  switch (kind) {
+    case PAGE_KIND_SHEET_TAB: return &kSheetTabProfile;
+    case PAGE_KIND_NESTED_TAB: return &kNestedTabProfile;
+    case PAGE_KIND_DIALOG: return &kDialogProfile;
+  }
+  return nullptr;
+}
+
+constexpr uint8_t kUsableOnReadOnly = CTLOPT_READONLY_USABLE;
+
+// Push-button action records of the common buttons: the action codes of OK,
+// Cancel, Defaults and Help.
+enum : int32_t { ACTION_OK = 1, ACTION_CANCEL = 2, ACTION_DEFAULTS = 3, ACTION_HELP = 4 };
+const int32_t kActionOk = ACTION_OK, kActionCancel = ACTION_CANCEL, kActionDefaults = ACTION_DEFAULTS,
+              kActionHelp = ACTION_HELP;
+
+const ControlRecord* FirstWithId(const ControlRecord* records, int32_t count, int32_t id) {
+  for (int32_t i = 0; records && i < count; ++i)
+    if (records[i].controlId == id) return &records[i];
+  return nullptr;
+}
+
+// Calls one control's handler (its own, else its type's) with the message.
+int32_t CallControl(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam, const ControlRecord* record,
+                    bool* called) {
+  ControlHandler generic = ctl_GetTypeHandler(record->type);
+  context->defaultHandler = generic;
+  ControlHandler handler = record->handler ? record->handler : generic;
+  *called = handler != nullptr;
+  if (!handler) return 0;
+  context->message = static_cast<int32_t>(message);
+  return handler(context, message, wParam, lParam, record, record->extra);
+}
+
+// The refresh a handler queued, run after it returned.
+void RunQueuedRefresh(MessageContext* context) {
+  if (context->refresh != 1) return;
+  dlg_RefreshPage(context, context->refreshList);
+  context->refresh = 0;
+  if (context->refreshList) GlobalFree(context->refreshList);
+  context->refreshList = nullptr;
+}
+
+}  // namespace
+
+const ControlTypeRow ControlTypeTable[] = {
+    {CTL_COMBO, nullptr},       {CTL_LISTBOX, nullptr},   {CTL_EDIT, nullptr},          {CTL_RADIO, nullptr},
+    {CTL_BUTTON, nullptr},      {CTL_CHECKBOX, nullptr},  {CTL_SCROLLBAR, nullptr},     {CTL_UPDOWN, nullptr},
+    {CTL_VALUE_TEXT, nullptr},  {CTL_FILENAME_TEXT, nullptr}, {CTL_TRACKBAR, nullptr},  {CTL_VALUE_ICON, nullptr},
+    {CTL_PICTURE, nullptr},     {CTL_GROUP, nullptr},     {0, nullptr},
+};
+
+const ControlRecord CommonButtons[kCommonButtonCount] = {
+    {1092, 0, nullptr, CTL_BUTTON, nullptr, &kActionOk, ID_NONE, ID_NONE, &kUsableOnReadOnly},
+    {1091, 0, nullptr, CTL_BUTTON, nullptr, &kActionCancel, ID_NONE, ID_NONE, &kUsableOnReadOnly},
+    {IDCANCEL, 0, nullptr, CTL_BUTTON, nullptr, &kActionCancel, ID_NONE, ID_NONE, &kUsableOnReadOnly},
+    {1090, 0, nullptr, CTL_BUTTON, nullptr, &kActionDefaults, ID_NONE, ID_NONE, nullptr},
+    {1341, 0, nullptr, CTL_BUTTON, nullptr, &kActionHelp, ID_NONE, ID_NONE, &kUsableOnReadOnly},
+};
+
+ControlHandler ctl_GetTypeHandler(int32_t type) {
+  if (type == 0) return nullptr;
+  for (const ControlTypeRow* row = ControlTypeTable; row->type; ++row)
+    if (row->type == type) return row->handler;
+  return nullptr;
+}
+
+int dlg_LookupHandler(UINT message, WPARAM wParam, LPARAM lParam, int16_t kind, PageHandler* handler, int* slot) {
+  (void)wParam;
+  if (slot) *slot = -1;
+  const Profile* profile = ProfileOf(kind);
+  if (!profile || !handler || !slot) return 0;
+  const MessageRow* row = kMessageTable;
+  while (row->message && row->message != message) ++row;
+  if (!row->message) return 0;
+  if (message == WM_NOTIFY) {
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (!header) return 0;
+    const int16_t code = static_cast<int16_t>(header->code & 0xFFFF);
+    for (; row->message == WM_NOTIFY; ++row)
+      if (row->code == code) break;
+    if (row->message != WM_NOTIFY) return 0;
+  }
+  *slot = row->slot;
+  *handler = profile->slots[row->slot];
+  return 1;
+}
+
+int dlg_OverrideHandler(PageHandler pageHandler, int pageSlot, PageHandler* handler, int lookedUpSlot) {
+  if (pageSlot > 30 || lookedUpSlot > 30 || !handler) return 0;
+  if (pageSlot == lookedUpSlot) *handler = pageHandler;
+  return 1;
+}
+
+int dlg_NoticeOverrideHandler(PageHandler pageHandler, int pageSlot, PageHandler* handler, int lookedUpSlot) {
+  return dlg_OverrideHandler(pageHandler, pageSlot, handler, lookedUpSlot);
+}
+
+INT_PTR dlg_CallPageHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, int16_t kind,
+                            PageHandler handler) {
+  return dlg_DispatchMessage(window, message, wParam, lParam, page, kind, handler);
+}
+
+INT_PTR dlg_DispatchMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, int16_t kind,
+                            PageHandler handler) {
+  if (!handler) return 0;
+  PageCall call{};
+  call.kind = kind;
+  dlg_GetPageRecords(window, page, &call.records, &call.count);
+  SheetContext* sheet = dlg_GetSheetContext(window);
+  HWND owner = kind == PAGE_KIND_SHEET_TAB ? GetParent(window) : sheet ? sheet->sheetWindow : nullptr;
+  auto* context = static_cast<MessageContext*>(GlobalAlloc(GPTR, sizeof(MessageContext)));
+  if (!context) return 0;
+  dlg_InitMessageContext(context, window, owner, page, kind);
+  context->message = static_cast<int32_t>(message);
+  call.context = context;
+  const INT_PTR result = handler(window, message, wParam, lParam, page, &call);
+  if (context->refreshList) GlobalFree(context->refreshList);
+  GlobalFree(context);
+  return result;
+}
+
+INT_PTR dlg_RunPageProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, int16_t kind,
+                             const HandlerOverride* overrides, int overrideCount) {
+  PageHandler handler = nullptr;
+  int slot = -1;
+  if (!dlg_LookupHandler(message, wParam, lParam, kind, &handler, &slot)) return 0;
+  for (int i = 0; i < overrideCount; ++i)
+    if (!dlg_OverrideHandler(overrides[i].handler, overrides[i].slot, &handler, slot)) return 0;
+  return dlg_CallPageHandler(window, message, wParam, lParam, page, kind, handler);
+}
+
+int32_t dlg_SendToControls(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
+                           const ControlRecord* records, int32_t count, int32_t defaultResult) {
+  if (!context || !records) return defaultResult;
+  int32_t result = defaultResult;
+  for (int32_t i = 0; i < count; ++i) {
+    bool called = false;
+    const int32_t r = CallControl(context, message, wParam, lParam, &records[i], &called);
+    if (!called || r == defaultResult) continue;
+    if (message == UM_VALIDATE_CONTROL) return r;
+    result = r;
+  }
+  return result;
+}
+
+int dlg_FindAddressedControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const ControlRecord* records,
+                             int32_t count, const ControlRecord** record) {
+  if (!record) return 0;
+  *record = nullptr;
+  switch (message) {
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_VKEYTOITEM: {
+      HWND control = reinterpret_cast<HWND>(lParam);
+      for (int32_t i = 0; control && records && i < count; ++i) {
+        if (records[i].controlId == ID_NONE) continue;
+        if (GetDlgItem(window, records[i].controlId) == control) {
+          *record = &records[i];
+          return 1;
+        }
+      }
+      return 0;
+    }
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case UM_CONTROL_INFO:
+    case UM_CONTROL_NOTIFY:
+    case UM_PICTURE_CLICK:
+    case UM_DEFERRED_COMMAND: {
+      const int32_t id = message == WM_COMMAND ? LOWORD(wParam) : static_cast<int32_t>(wParam);
+      const ControlRecord* found = FirstWithId(records, count, id);
+      if (!found) found = FirstWithId(CommonButtons, kCommonButtonCount, id);
+      *record = found;
+      return found ? 1 : 0;
+    }
+  }
+  return 0;
+}
+
+INT_PTR dlg_RouteToControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, PageCall* call) {
+  (void)page;
+  if (!call || !call->context) return 1;
+  switch (message) {
+    case WM_COMMAND: case WM_DRAWITEM: case WM_MEASUREITEM: case WM_VKEYTOITEM: case WM_HSCROLL:
+    case WM_VSCROLL: case UM_CONTROL_INFO: case UM_CONTROL_NOTIFY: case UM_PICTURE_CLICK:
+    case UM_DEFERRED_COMMAND:
+      break;
+    default:
+      return 1;
+  }
+  const ControlRecord* record = nullptr;
+  if (!dlg_FindAddressedControl(window, message, wParam, lParam, call->records, call->count, &record)) return 1;
+  MessageContext* context = call->context;
+  bool called = false;
+  const int32_t result = CallControl(context, message, wParam, lParam, record, &called);
+  RunQueuedRefresh(context);
+  context->defaultHandler = nullptr;
+  return result;
+}
+
+ControlHandler dlg_GetDefaultHandler(MessageContext* context) { return context ? context->defaultHandler : nullptr; }
+
+// ---- default page handlers ----
+
+INT_PTR dlg_OnCommandSheetTab(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page,
+                              PageCall* call) {
+  if (wParam == IDCANCEL) return 0;
+  return dlg_RouteToControl(window, message, wParam, lParam, page, call);
+}
+
+INT_PTR dlg_OnRouted(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, PageCall* call) {
+  return dlg_RouteToControl(window, message, wParam, lParam, page, call);
+}
+
+INT_PTR dlg_OnAnswerOne(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*) { return 1; }
+
+INT_PTR dlg_OnAnswerZero(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*) { return 0; }
+
+// The page's help topic belongs to the help service; until it shows one, a
+// PSN_HELP is answered as handled.
+INT_PTR dlg_OnPsnHelp(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*) { return 1; }
+
+// WinHelp, when the help service used it, is told to quit here.
+INT_PTR dlg_OnDestroySheetTab(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*) { return 0; }
+
+INT_PTR dlg_OnMeasureItem(HWND window, UINT, WPARAM, LPARAM lParam, int32_t, PageCall*) {
+  auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+  if (!item) return 0;
+  HDC dc = GetDC(window);
+  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  if (dc) ReleaseDC(window, dc);
+  item->itemHeight = static_cast<UINT>(MulDiv(15, dpi, 96));
+  return 0;
+}
+
+INT_PTR dlg_OnBroadcast(HWND, UINT message, WPARAM wParam, LPARAM lParam, int32_t, PageCall* call) {
+  if (!call) return 0;
+  return dlg_SendToControls(call->context, message, wParam, lParam, call->records, call->count, 0);
+}
+
+INT_PTR dlg_OnPageQuery(HWND, UINT, WPARAM, LPARAM lParam, int32_t page, PageCall*) {
+  if (auto* out = reinterpret_cast<int32_t*>(lParam)) *out = page;
+  return 0;
+}
+
+INT_PTR dlg_OnPictureClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, PageCall* call) {
+  (void)page;
+  if (!call || !call->context) return 1;
+  const ControlRecord* record = nullptr;
+  if (!dlg_FindAddressedControl(window, message, wParam, lParam, call->records, call->count, &record)) return 1;
+  MessageContext* context = call->context;
+  context->defaultHandler = ctl_GetTypeHandler(record->type);
+  INT_PTR result = 1;
+  OptionList* list = opt_GetCurrentList(window, record);
+  const ItemValue* item = dlg_GetCurrentItemValue(window, record);
+  int16_t state = DISP_HIDE;
+  int32_t detail = 0;
+  const int32_t itemIndex = dlg_GetCurrentItemIndex(window, record);
+  if (list && item && (list->kind == OPT_KIND_ONOFF || list->kind == OPT_KIND_CHOICES) && list->count > 0 &&
+      dlg_GetItemDisplayState(window, item->functionId, &state, &detail) && state == DISP_SHOW) {
+    if (record->type == CTL_COMBO)
+      dlg_EvaluateItemOptions(window, context->settings, context->device, record, item->functionId, item->type, list,
+                              itemIndex, PASS_ACTIVATE, nullptr);
+    const int32_t current = dlg_GetCurrentOptionIndex(window, record);
+    // One pass at most: the current value may be none of the options.
+    int32_t chosen = -1;
+    for (int32_t step = 1; step <= list->count; ++step) {
+      const int32_t i = ((current < 0 ? -1 : current) + step) % list->count;
+      if (i == current) break;
+      int16_t optionState = DISP_HIDE;
+      if (dlg_GetOptionDisplayState(window, item->functionId, i, &optionState) &&
+          (optionState == 0 || optionState == 4 || optionState == 9)) {
+        chosen = i;
+        break;
+      }
+    }
+    if (chosen >= 0) {
+      const OptionEntry& entry = list->entries[chosen];
+      const void* value = list->valueType == DDMTYPE_STRING ? *reinterpret_cast<const WCHAR* const*>(entry.value)
+                                                            : static_cast<const void*>(entry.value);
+      uint16_t* changed = nullptr;
+      const int answer =
+          dlg_ApplyItemChange(context, record, item, static_cast<uint16_t>(list->valueType), value, &changed);
+      result = 0;
+      if (answer == CHANGE_ACCEPTED) {
+        dlg_QueueRefresh(context, 1, changed, record);
+        RunQueuedRefresh(context);
+        result = 1;
+      } else if (changed) {
+        GlobalFree(changed);
+      }
+    }
+  }
+  context->defaultHandler = nullptr;
+  return result;
+}
