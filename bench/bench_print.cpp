@@ -73,9 +73,10 @@ const std::vector<tolv_sample::JobSetting> kBookletCopies = {
 // One job of `pages` pages; the bytes at the port are dropped afterwards.
 bool Print(int pages, const std::vector<tolv_sample::JobSetting>& settings,
            const std::function<void(int)>& afterPage = {}) {
-  tolv_sample::UseJobSettings(settings);
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(TheWorld().printer.name, settings);
   std::string error;
-  const int job = tolv_sample::PrintDocument(TheWorld().printer.name, u"Bench", pages, nullptr, &error, nullptr,
+  const int job = tolv_sample::PrintDocument(TheWorld().printer.name, u"Bench", pages,
+                                             reinterpret_cast<const DEVMODEW*>(devmode.data()), &error, nullptr,
                                              afterPage);
   const bool sent = winsys::sim::DrainDespooler();
   winsys::sim::ClearPortBytes(tolv_sample::kPort);

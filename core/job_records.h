@@ -67,3 +67,29 @@ static_assert(offsetof(PrintAnnotation, placement) == 4 && offsetof(PrintAnnotat
                   offsetof(PrintAnnotation, pageNumber) == 730 && offsetof(PrintAnnotation, date) == 732 &&
                   offsetof(PrintAnnotation, time) == 754 && offsetof(PrintAnnotation, reserved) == 766,
               "PrintAnnotation layout");
+
+// Who printed what (escape 0x502C): each text NUL-terminated, at most 260
+// characters (the user name 256).
+struct JobOrigin {
+  WCHAR computerName[261];
+  WCHAR documentName[261];
+  BYTE reserved[32];
+  WCHAR userName[257];
+  WCHAR printerName[261];
+};
+static_assert(sizeof(JobOrigin) == 2112, "JobOrigin size");
+static_assert(offsetof(JobOrigin, documentName) == 522 && offsetof(JobOrigin, reserved) == 1044 &&
+                  offsetof(JobOrigin, userName) == 1076 && offsetof(JobOrigin, printerName) == 1590,
+              "JobOrigin layout");
+
+// The renderer's application-escape state, carried unchanged from the
+// renderer back to it around a document's start (escapes 0x5028 and 0x5029).
+constexpr uint32_t kSavedAppEscapeStateSize = 12;
+
+// The paper margins of a page (escape 0x5010): a driver paper id and four
+// margins in tenths of a millimetre.
+struct PaperMarginEscape {
+  uint16_t paperId;
+  uint16_t margins[4];
+};
+static_assert(sizeof(PaperMarginEscape) == 10, "PaperMarginEscape size");

@@ -49,6 +49,18 @@ struct TemplateBuilder {
     Text(TEXT("MS Shell Dlg"));
   }
   void Item(WORD classAtom, const WCHAR* text, DWORD id, DWORD style, short x, short y, short cx, short cy) {
+    ItemHeader(id, style, x, y, cx, cy);
+    Word(0xFFFF);
+    Word(classAtom);
+    ItemEnd(text);
+  }
+  // An item of a class named by its name (common controls).
+  void Item(const WCHAR* className, const WCHAR* text, DWORD id, DWORD style, short x, short y, short cx, short cy) {
+    ItemHeader(id, style, x, y, cx, cy);
+    Text(className);
+    ItemEnd(text);
+  }
+  void ItemHeader(DWORD id, DWORD style, short x, short y, short cx, short cy) {
     Align();
     Dword(0);
     Dword(0);
@@ -58,8 +70,8 @@ struct TemplateBuilder {
     Word((WORD)cx);
     Word((WORD)cy);
     Dword(id);
-    Word(0xFFFF);
-    Word(classAtom);
+  }
+  void ItemEnd(const WCHAR* text) {
     Text(text);
     Word(0);  // no creation data
     ++count;

@@ -51,6 +51,7 @@ TEST(DisplayUnits, ConvertItemValue) {
       {UNIT_TO_DISPLAY, 393, DDMTYPE_DWORD, 256, -3},
       {UNIT_TO_DISPLAY, 393, DDMTYPE_DWORD, 300, -2},
       {UNIT_TO_STORED, 392, DDMTYPE_DWORD, 2, 32},
+      {UNIT_TO_STORED, 392, DDMTYPE_DWORD, -5, 0},  // half of base 1: a stored 0 is a value, not a refusal
       {UNIT_TO_STORED, 394, DDMTYPE_DWORD, -1, 0x40000},
       // the largest steps whose stored value still fits 32 bits
       {UNIT_TO_STORED, 392, DDMTYPE_DWORD, 28, 0x80000000ll},

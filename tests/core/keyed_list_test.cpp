@@ -76,6 +76,9 @@ TEST(KeyedList, IndexAccessInInsertionOrder) {
   EXPECT_EQ("ABE", order());
   EXPECT_EQ(&e, uiu_ListFirst(list, nullptr));
   EXPECT_EQ(0, uiu_ListRemoveAt(nullptr, 0));
+  winsys::sim::FailCall("alloc", ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(0, uiu_ListInsertAt(list, 0, 'X', 0, &a)) << "no memory for the node";
+  EXPECT_EQ("ABE", order());
   EXPECT_EQ(1, uiu_ListDestroy(&list));
   EXPECT_EQ(0u, winsys::sim::LiveGlobalBlocks());
 }

@@ -116,7 +116,8 @@ TEST_F(ModelFixture, DefaultsOfTheSampleModel) {
     EXPECT_EQ(2100, Get(10));
     EXPECT_EQ(2970, Get(9));
   }
-  EXPECT_EQ(0, Get(20)) << "no descriptor: stays zero";
+  EXPECT_EQ(600, Get(20)) << "print quality and Y resolution from the driver data's one resolution";
+  EXPECT_EQ(600, Get(21));
   EXPECT_TRUE(ddm_ValidateValue(model, 4, settings.get(), device.get(), SVR_VALIDATE));
   EXPECT_TRUE(ddm_ValidateValue(model, 259, settings.get(), device.get(), SVR_VALIDATE));
   EXPECT_TRUE(ddm_ValidateValue(model, 13, settings.get(), device.get(), SVR_VALIDATE));

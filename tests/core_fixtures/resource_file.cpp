@@ -18,6 +18,7 @@ TestStringTable table(&anchor, {
                                    {16, TEXT("Custom2")},
                                    {17, kRendererLanguage},
                                    {5146, kUiLanguage},
+                                   {5178, TEXT("%02d:%02d:00")},  // a time format too long for its field
                                    {9374, TEXT("Tolv Data")},
                                    {9377, TEXT("Favorites")},
                                    {9378, TEXT("Stamps")},

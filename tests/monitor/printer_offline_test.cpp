@@ -1,10 +1,12 @@
 // A printer the status manager watches, printed to through the spooler, the
 // built monitor and the port: it goes offline after the header of a job and
-// comes back, and a later job is cancelled while it is sent. What the status
-// manager was told is read from its log.
+// comes back, and a later job is cancelled while it is sent, by the printer
+// or by a person through the spooler's queue. What the status manager was
+// told is read from its log.
 #include <winspool.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "manager_fixture.h"
 
@@ -54,6 +56,11 @@ class PrinterOfflineTest : public testing::Test {
   }
 
   static std::vector<DWORD> JobControls(DWORD jobId) { return JobControlsOf(jobId); }
+  // Whether the spooler removed the job as deleted.
+  static bool Deleted(DWORD jobId) {
+    winsys::sim::JobRecord job;
+    return winsys::sim::FindJob(jobId, &job) && !job.queued && (job.status & JOB_STATUS_DELETED);
+  }
 
   // Whether `wanted` occurs in `lines` in its order (other lines between).
   static bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
@@ -87,7 +94,10 @@ TEST_F(PrinterOfflineTest, OfflineAfterTheHeaderThenBackAndACancel) {
   ASSERT_FALSE(jobStatus.empty());
   EXPECT_EQ(jobStatus.back(), "4 0");
   EXPECT_EQ(Lines(offline, "PrinterExtStatus").back(), "4 0");  // the port closed
-  EXPECT_EQ(JobControls(first), std::vector<DWORD>{JOB_CONTROL_DELETE});
+  // The job stays in the queue, deleting, until the port is done with it,
+  // so the notice the monitor's EndDocPort owes it still reaches it.
+  EXPECT_EQ(JobControls(first), (std::vector<DWORD>{JOB_CONTROL_DELETE, JOB_CONTROL_LAST_PAGE_EJECTED}));
+  EXPECT_TRUE(Deleted(first));
 
   printer_standin::SetOnline(u"USB001", true);
   printer_standin::SetStatusCode(u"USB001", printer_standin::kIdleCode);
@@ -113,8 +123,87 @@ TEST_F(PrinterOfflineTest, OfflineAfterTheHeaderThenBackAndACancel) {
   jobStatus = Lines(back, "JobStatus");
   EXPECT_TRUE(InOrder(jobStatus, {"4 1", "4 5", "4 0"}));
   EXPECT_EQ(jobStatus.back(), "4 0");
-  EXPECT_EQ(JobControls(second), std::vector<DWORD>{JOB_CONTROL_DELETE});
+  EXPECT_EQ(JobControls(second), (std::vector<DWORD>{JOB_CONTROL_DELETE, JOB_CONTROL_LAST_PAGE_EJECTED}));
+  EXPECT_TRUE(Deleted(second));
   Sleep(10000);  // the port's threads have ended
 }
+
+// A person deletes the job in the printer's queue while the port is still
+// sending it (the printer takes nothing for a while): the spooler offers
+// the port no more of it and ends it there, keeping it in the queue as
+// deleting until then. The monitor's EndDocPort finds it deleting: the job
+// status shows the cancel, no normal trailer goes out (a PostScript job gets
+// the reset trailer), and the port waits until the printer is idle again;
+// only then does the job leave the queue.
+struct DeleteCase {
+  const char* language;
+  bool resetTrailer;
+  friend void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.language; }
+};
+
+class UserDeleteTest : public PrinterOfflineTest, public testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(UserDeleteTest, JobDeletedWhileThePortSendsIt) {
+  const std::string body = std::string("@PJL ENTER LANGUAGE=") + GetParam().language + "\r\n" + std::string(6000, 'z');
+  const int kStalls = 8;
+  printer_standin::Lock();
+  printer_standin::At(u"USB001").writes.push_back({});  // the header goes out, then the printer takes nothing
+  for (int i = 0; i < kStalls; ++i) printer_standin::At(u"USB001").writes.push_back({0, ERROR_TIMEOUT});
+  printer_standin::Unlock();
+  DWORD job = Print(kUelText + body);
+  Sleep(3500);
+  HANDLE queue = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter.c_str()), &queue, nullptr));
+  auto status = [&] {
+    BYTE buffer[1024];
+    DWORD needed = 0;
+    if (!GetJobW(queue, job, 1, buffer, sizeof buffer, &needed)) return DWORD{0xFFFFFFFF};
+    return reinterpret_cast<JOB_INFO_1W*>(buffer)->Status & (JOB_STATUS_PRINTING | JOB_STATUS_DELETING);
+  };
+  EXPECT_EQ(status(), DWORD{JOB_STATUS_PRINTING});
+  ASSERT_TRUE(SetJobW(queue, job, 0, nullptr, JOB_CONTROL_DELETE));
+  EXPECT_EQ(status(), DWORD{JOB_STATUS_PRINTING | JOB_STATUS_DELETING});
+  Sleep(12000);  // the monitor waits for the printer: the job is still there
+  EXPECT_EQ(status(), DWORD{JOB_STATUS_PRINTING | JOB_STATUS_DELETING});
+  printer_standin::SetStatusCode(u"USB001", printer_standin::kIdleCode);
+  ASSERT_TRUE(winsys::sim::DrainDespooler());
+  EXPECT_EQ(status(), DWORD{0xFFFFFFFF});
+  ClosePrinter(queue);
+  EXPECT_TRUE(Deleted(job));
+  // The person's deletion, the monitor's own at the printer's cancel, and
+  // the notice its EndDocPort owes; never sent to the printer.
+  EXPECT_EQ(JobControls(job),
+            (std::vector<DWORD>{JOB_CONTROL_DELETE, JOB_CONTROL_DELETE, JOB_CONTROL_LAST_PAGE_EJECTED}));
+
+  auto sent = winsys::sim::DespooledJobs();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent[0].ended);
+  EXPECT_LT(sent[0].writeCalls, DWORD{kStalls});  // the spooler stopped offering the job
+  auto printer = printer_standin::Snapshot(u"USB001");
+  std::string received = Text(printer.received);
+  EXPECT_NE(received.find("@PJL JOB NAME="), std::string::npos);
+  EXPECT_EQ(received.find(std::string(100, 'z')), std::string::npos);
+  size_t eoj = received.find("@PJL EOJ");
+  if (GetParam().resetTrailer) {
+    ASSERT_NE(eoj, std::string::npos);
+    EXPECT_EQ(received.substr(eoj - kUelText.size() - 1, kUelText.size() + 1), "\x04" + kUelText);
+  } else {
+    EXPECT_EQ(eoj, std::string::npos);
+  }
+  ASSERT_FALSE(printer.documents.empty());
+  EXPECT_TRUE(printer.documents.back().ended);
+
+  std::vector<std::string> jobStatus = Lines(Log(), "JobStatus");
+  EXPECT_TRUE(InOrder(jobStatus, {"4 1", "4 5", "4 0"}));
+  ASSERT_FALSE(jobStatus.empty());
+  EXPECT_EQ(jobStatus.back(), "4 0");
+  Sleep(10000);  // the port's threads have ended
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, UserDeleteTest,
+                         testing::Values(DeleteCase{"PCLXL", false}, DeleteCase{"POSTSCRIPT", true}),
+                         [](const testing::TestParamInfo<DeleteCase>& info) {
+                           return std::string(info.param.language);
+                         });
 
 }  // namespace

@@ -106,13 +106,19 @@ TEST_F(SpoolerPathTest, MonitorLoadFailures) {
   InstallPrinter(u"Other", u"USB001", u"No Such Monitor");
   EXPECT_EQ(winsys::sim::LanguageMonitorOf(u"Other"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINT_MONITOR));
-  // A job of a printer whose monitor cannot load never starts at the port.
-  Print(u"Other", "data");
+  // A job of a printer whose monitor cannot load never starts at the port:
+  // it stays queued, never marked sent.
+  DWORD job = Print(u"Other", "data");
   ASSERT_TRUE(winsys::sim::DrainDespooler());
   auto jobs = winsys::sim::DespooledJobs();
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_FALSE(jobs[0].started);
   EXPECT_EQ(jobs[0].startError, static_cast<DWORD>(ERROR_UNKNOWN_PRINT_MONITOR));
+  winsys::sim::JobRecord record;
+  ASSERT_TRUE(winsys::sim::FindJob(job, &record));
+  EXPECT_TRUE(record.queued);
+  EXPECT_EQ(record.status & (JOB_STATUS_PRINTING | JOB_STATUS_PRINTED), 0u);
+  EXPECT_TRUE(JobControlsOf(job).empty());
   EXPECT_TRUE(winsys::sim::PortBytes(u"USB001").empty());
 }
 

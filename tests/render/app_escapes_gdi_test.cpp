@@ -25,19 +25,14 @@ std::vector<char> Control(uint16_t sub, uint16_t argument) {
 
 class AppEscapesOnPrinterDc : public SamplePrinterDriver {
  protected:
-  void SetUp() override {
-    SamplePrinterDriver::SetUp();
-    // The application's DEVMODE offers duplex; images need the job language off.
-    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-      std::vector<BYTE> devmode = Job(application);
-      Set(devmode, 6, DDMTYPE_DWORD, Get(devmode, 6) | DM_DUPLEX);
-      return devmode;
-    });
+  // The application's DEVMODE offers duplex; images need the job language off.
+  std::vector<BYTE> ChangedJob(const DEVMODEW* application) override {
+    std::vector<BYTE> devmode = Job(application);
+    Set(devmode, 6, DDMTYPE_DWORD, Get(devmode, 6) | DM_DUPLEX);
+    if (laterJob) Set(devmode, 1332, DDMTYPE_BOOL, 1);
+    return devmode;
   }
-  void TearDown() override {
-    sim::SetJobDevmodeSource(nullptr);
-    SamplePrinterDriver::TearDown();
-  }
+  bool laterJob = false;  // the job version that offers the later application features
   int Escape(HDC dc, uint16_t code, uint16_t sub, uint16_t argument, uint16_t* answer = nullptr) {
     const std::vector<char> in = Control(sub, argument);
     return ExtEscape(dc, code, static_cast<int>(in.size()), in.data(), answer ? 2 : 0,
@@ -55,7 +50,7 @@ class AppEscapesOnPrinterDc : public SamplePrinterDriver {
 };
 
 TEST_F(AppEscapesOnPrinterDc, OverridesHoldForTheJobAndTheSettingsComeBack) {
-  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  HDC dc = CreateJobDc();
   ASSERT_NE(nullptr, dc);
   char signature[4] = {};
   const std::vector<char> ask = Control(25989, 0);
@@ -100,11 +95,7 @@ TEST_F(AppEscapesOnPrinterDc, OverridesHoldForTheJobAndTheSettingsComeBack) {
 // own colours (a colour picture, or only black lines). The application
 // features of this escape need the later job version.
 TEST_F(AppEscapesOnPrinterDc, TheColourSubModeDecidesEachPagesColour) {
-  sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-    std::vector<BYTE> devmode = Job(application);
-    Set(devmode, 1332, DDMTYPE_BOOL, 1);
-    return devmode;
-  });
+  laterJob = true;
   ASSERT_NO_FATAL_FAILURE(ChangePrinterSettings({{8205, 0x03010000}}));
   auto picture = [](HDC dc) {
     BITMAPINFO info{};
@@ -119,7 +110,7 @@ TEST_F(AppEscapesOnPrinterDc, TheColourSubModeDecidesEachPagesColour) {
     const char* mode;
   } pages[] = {
       {4611, picture, "MONOCHROME"}, {4612, lines, "COLOR"}, {4613, picture, "COLOR"}, {4613, lines, "MONOCHROME"}};
-  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  HDC dc = CreateJobDc();
   ASSERT_NE(nullptr, dc);
   ASSERT_EQ(1, Escape(dc, 4209, 1, 0));
   ASSERT_EQ(1, ExtEscape(dc, 4211, 2, "\x01\x12", 0, nullptr));  // 4609: the sub-mode on

@@ -35,16 +35,16 @@ class ColourJob : public SamplePrinterDriver {
     nie = LoadLibraryW((printer.driverFolder + u"VNIE.DLL").c_str());
     ASSERT_NE(nullptr, nie);
     Control<NieTestResetFn>("NieTest_Reset")();
-    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-      std::vector<BYTE> devmode = Job(application);
-      for (const Change& c : changes) Set(devmode, c.id, Type(devmode, c.id), c.value);
-      DeviceBuffer device{};
-      for (const auto& text : texts) {
-        const WCHAR* value = text.second.c_str();
-        EXPECT_EQ(1, ddm_StoreValue(text.first, Settings(devmode), &device, -1, DDMTYPE_STRING, &value));
-      }
-      return devmode;
-    });
+  }
+  std::vector<BYTE> ChangedJob(const DEVMODEW* application) override {
+    std::vector<BYTE> devmode = Job(application);
+    for (const Change& c : changes) Set(devmode, c.id, Type(devmode, c.id), c.value);
+    DeviceBuffer device{};
+    for (const auto& text : texts) {
+      const WCHAR* value = text.second.c_str();
+      EXPECT_EQ(1, ddm_StoreValue(text.first, Settings(devmode), &device, -1, DDMTYPE_STRING, &value));
+    }
+    return devmode;
   }
   void TearDown() override {
     if (nie) FreeLibrary(nie);
@@ -72,7 +72,7 @@ class ColourJob : public SamplePrinterDriver {
   }
   // Starts a document; answers StartDocW's answer and ends what it began.
   int PrintOnePage(const std::function<void(HDC)>& draw = nullptr) {
-    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+    HDC dc = CreateJobDc();
     EXPECT_NE(nullptr, dc);
     if (!dc) return 0;
     DOCINFOW doc = {sizeof doc, TEXT("Colours"), nullptr, nullptr, 0};

@@ -27,19 +27,19 @@ class EscapesThroughGdi : public SamplePrinterDriver {
  protected:
   void SetUp() override {
     SamplePrinterDriver::SetUp();
-    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-      std::vector<BYTE> devmode = Job(application);
-      Set(devmode, 1296, DDMTYPE_BYTE, 1);  // the annotation shows the user
-      Set(devmode, 1297, DDMTYPE_BYTE, 1);  // the user and host
-      Set(devmode, 1298, DDMTYPE_BYTE, 1);  // and the document name
-      Set(devmode, 1288, DDMTYPE_BOOL, 0);  // the stamp goes on every page
-      DeviceBuffer device{};
-      for (const auto& text : texts) {
-        const WCHAR* value = text.second;
-        EXPECT_EQ(1, ddm_StoreValue(text.first, Settings(devmode), &device, -1, DDMTYPE_STRING, &value));
-      }
-      return devmode;
-    });
+  }
+  std::vector<BYTE> ChangedJob(const DEVMODEW* application) override {
+    std::vector<BYTE> devmode = Job(application);
+    Set(devmode, 1296, DDMTYPE_BYTE, 1);  // the annotation shows the user
+    Set(devmode, 1297, DDMTYPE_BYTE, 1);  // the user and host
+    Set(devmode, 1298, DDMTYPE_BYTE, 1);  // and the document name
+    Set(devmode, 1288, DDMTYPE_BOOL, 0);  // the stamp goes on every page
+    DeviceBuffer device{};
+    for (const auto& text : texts) {
+      const WCHAR* value = text.second;
+      EXPECT_EQ(1, ddm_StoreValue(text.first, Settings(devmode), &device, -1, DDMTYPE_STRING, &value));
+    }
+    return devmode;
   }
   template <class T>
   int Send(HDC dc, int code, const T& in) {
@@ -73,7 +73,7 @@ std::vector<BYTE> OneHeader() {
 }
 
 TEST_F(EscapesThroughGdi, TheUserInterfaceLibrarysEscapesReachTheRendererInTheirOrder) {
-  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  HDC dc = CreateJobDc();
   ASSERT_NE(nullptr, dc);
   for (int code : {0x5001, 0x5002, 0x5003, 0x5004, 0x5005, 0x5006, 0x5007, 0x5008, 0x5009, 0x500A, 0x500B, 0x5010,
                    0x5020, 0x5021, 0x5023, 0x5024, 0x5025, 0x5028, 0x5029, 0x502A, 0x502B, 0x502C, 0x5100}) {
@@ -199,7 +199,7 @@ TEST_F(EscapesThroughGdi, TheAnnotationsUserAndHostPartFollowsTheAccountSettings
   for (bool accountNames : {false, true}) {
     SCOPED_TRACE(accountNames ? "with account names" : "without account names");
     ASSERT_TRUE(features.Use(0, 0, accountNames ? 0 : kAccountNames));
-    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+    HDC dc = CreateJobDc();
     ASSERT_NE(nullptr, dc);
     DOCINFOW doc = {sizeof doc, TEXT("Accounts"), nullptr, nullptr, 0};
     ASSERT_GT(StartDocW(dc, &doc), 0);

@@ -16,6 +16,7 @@
 #include "gdi_driver_fixture.h"
 #include "core/byte_access.h"
 #include "core/settings_blocks.h"
+#include "tools/install/fax_send_list.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
@@ -333,14 +334,11 @@ TEST_F(FaxJob, AFaxToTwoDestinationsThroughTheGdiClient) {
   // GDI enables the driver itself.
   library.disableDriver();
   enabled = false;
-  sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-    std::vector<BYTE> devmode = Job(application);
-    for (const auto& s : std::vector<std::pair<uint16_t, int32_t>>{
-             {270, 2}, {376, 1}, {377, 1}, {379, 0}, {380, 2}, {381, 0}})
-      Set(devmode, s.first, DDMTYPE_WORD, s.second);
-    return devmode;
-  });
-  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  std::vector<BYTE> devmode = Job();
+  for (const auto& s : std::vector<std::pair<uint16_t, int32_t>>{
+           {270, 2}, {376, 1}, {377, 1}, {379, 0}, {380, 2}, {381, 0}})
+    Set(devmode, s.first, DDMTYPE_WORD, s.second);
+  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
   ASSERT_NE(nullptr, dc);
   DOCINFOW doc = {sizeof doc, TEXT("Fax"), nullptr, nullptr, 0};
   ASSERT_GT(StartDocW(dc, &doc), 0);

@@ -1,6 +1,9 @@
 // The sample printer installed and its rendering library loaded from the
 // driver folder, with the driver enabled: the tests act as GDI over it,
-// calling the exported DDI functions the way GDI calls them.
+// calling the exported DDI functions the way GDI calls them. The printer's
+// driver answers no document events, so an application's printer DC hands
+// the renderer its DEVMODE as given: the tests pass the job DEVMODE the
+// user-interface library builds.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -19,8 +22,9 @@
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
 #include "core/value_link.h"
-#include "tools/install/job_devmode.h"
+#include "core/job_records.h"
 #include "tools/install/sample_install.h"
+#include "tools/install/ui_job_devmode.h"
 
 struct RenderingLibrary {
   HMODULE module = nullptr;
@@ -48,11 +52,20 @@ struct RenderingLibrary {
   }
 };
 
+// What a job DEVMODE's trailer carries besides its size.
+struct JobTrailer {
+  uint16_t paperSize = 0;
+  uint16_t driverPaperId = 0;
+  uint16_t margins[4] = {0, 0, 0, 0};
+  uint32_t dmeSwitch = 0;
+  uint32_t modelConfigFlag = 0;
+};
+
 class SamplePrinterDriver : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(tolv_install::InstallSamplePrinter(&printer, &error)) << error;
+    ASSERT_TRUE(tolv_install::InstallSamplePrinter(&printer, &error, u"", u"LPT1:", "", u"", u"", false)) << error;
     ASSERT_TRUE(library.Load(printer.driverFolder + u"tolvgr.dll"));
     // This suite's own core reaches settings through the installed data-access library.
     dataAccess = LoadLibraryW((printer.driverFolder + u"tolvdm.dll").c_str());
@@ -90,16 +103,14 @@ class SamplePrinterDriver : public testing::Test {
     const int32_t size = type == DDMTYPE_BYTE ? 1 : (type == DDMTYPE_SHORT || type == DDMTYPE_WORD) ? 2 : 4;
     return ddm_SetValue(id, settings, device, type, size, &value);
   }
-  // From now on every job DEVMODE GDI asks for is the sample printer's job
-  // with `jobChanges` (numeric settings in their own value types) made.
-  void JobsCarryChanges() {
-    winsys::sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-      std::vector<BYTE> devmode = Job(application);
-      DeviceBuffer device{};
-      for (const auto& change : jobChanges)
-        EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.first, change.second)) << change.first;
-      return devmode;
-    });
+  // The sample printer's job with `jobChanges` (numeric settings in their
+  // own value types) made, for the application's DEVMODE (may be null).
+  virtual std::vector<BYTE> ChangedJob(const DEVMODEW* application) {
+    std::vector<BYTE> devmode = Job(application);
+    DeviceBuffer device{};
+    for (const auto& change : jobChanges)
+      EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.first, change.second)) << change.first;
+    return devmode;
   }
   std::vector<std::pair<uint16_t, int32_t>> jobChanges;
   // Changes numeric settings of the printer's own stored device settings
@@ -115,6 +126,17 @@ class SamplePrinterDriver : public testing::Test {
     for (const auto& c : changes) ASSERT_EQ(ITEM_OK, SetSetting(&unused, &device, c.first, c.second)) << c.first;
     ASSERT_EQ(1, prv_SetPrinterTable(printer.handle, &device, sizeof device, TABLE_PRINTER_DATA));
   }
+  // An application's printer DC on the sample printer with that job DEVMODE.
+  // (Fixtures with changes of their own override ChangedJob.)
+  HDC CreateJobDc(const DEVMODEW* application = nullptr) {
+    std::vector<BYTE> devmode = ChangedJob(application);
+    return CreateDCW(nullptr, printer.name.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(devmode.data()));
+  }
+  // ResetDCW with the job DEVMODE for the application's DEVMODE.
+  HDC ResetJobDc(HDC dc, const DEVMODEW* application) {
+    std::vector<BYTE> devmode = ChangedJob(application);
+    return ResetDCW(dc, reinterpret_cast<const DEVMODEW*>(devmode.data()));
+  }
   // A setting of a job DEVMODE (its settings lead the image).
   static SettingsBuffer* Settings(std::vector<BYTE>& devmode) { return reinterpret_cast<SettingsBuffer*>(devmode.data()); }
   void Set(std::vector<BYTE>& devmode, uint16_t functionId, uint16_t type, int32_t value) {
@@ -128,14 +150,20 @@ class SamplePrinterDriver : public testing::Test {
     ddm_GetIntValue(functionId, Settings(devmode), &device, &value);
     return value;
   }
-  // The sample printer's job DEVMODE at 600 dpi and 100 %.
-  std::vector<BYTE> Job(const DEVMODEW* application = nullptr,
-                        const tolv_install::JobTrailer& trailer = tolv_install::JobTrailer()) {
-    std::vector<BYTE> devmode = tolv_install::BuildJobDevmode(printer.handle, application, trailer);
-    EXPECT_EQ(5576u, devmode.size());
-    if (devmode.size() != 5576u) return devmode;
+  // The sample printer's job DEVMODE as its user-interface library builds
+  // it (600 dpi), at 100 % and with this trailer.
+  std::vector<BYTE> Job(const DEVMODEW* application = nullptr, const JobTrailer& trailer = JobTrailer()) {
+    std::vector<BYTE> devmode = tolv_install::UiJobDevmode(printer.name, application);
+    EXPECT_EQ(sizeof(JobDevmode), devmode.size());
+    if (devmode.size() != sizeof(JobDevmode)) return devmode;
     EXPECT_EQ(600, Get(devmode, 20));
     Set(devmode, 11, DDMTYPE_SHORT, 100);
+    JobDevmode* job = reinterpret_cast<JobDevmode*>(devmode.data());
+    job->paperSize = trailer.paperSize;
+    job->driverPaperId = trailer.driverPaperId;
+    std::memcpy(job->margins, trailer.margins, sizeof job->margins);
+    job->dmeSwitch = trailer.dmeSwitch;
+    job->modelConfigFlag = trailer.modelConfigFlag;
     return devmode;
   }
   // A PDEV as GDI enables one; null when the driver refuses.
@@ -182,6 +210,5 @@ class FixedColourPrinterDriver : public SamplePrinterDriver {
   void SetUp() override {
     SamplePrinterDriver::SetUp();
     jobChanges = {{270, 2}};
-    JobsCarryChanges();
   }
 };

@@ -21,12 +21,9 @@ class PrinterDc : public SamplePrinterDriver {
     SamplePrinterDriver::SetUp();
     baseline.dataAccess = Loads(TEXT("tolvdm.dll"));
     baseline.renderer = Loads(TEXT("tolvgr.dll"));
-    // The job DEVMODE as the user interface hands it over, at 600 dpi.
-    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-      return wrongDevmode ? std::vector<BYTE>(220, 0) : Job(application);
-    });
   }
-  HDC Create(const DEVMODEW* devmode = nullptr) { return CreateDCW(nullptr, printer.name.c_str(), nullptr, devmode); }
+  // A DC with the job DEVMODE as the user interface builds it, at 600 dpi.
+  HDC Create(const DEVMODEW* devmode = nullptr) { return CreateJobDc(devmode); }
   void ExpectEverythingBack() {
     EXPECT_EQ(0u, sim::LiveGdiObjects());
     EXPECT_TRUE(sim::GdiLeakReports().empty());
@@ -43,7 +40,6 @@ class PrinterDc : public SamplePrinterDriver {
   struct {
     int dataAccess = 0, renderer = 0;
   } baseline;
-  bool wrongDevmode = false;
 };
 
 TEST_F(PrinterDc, ADocumentOnTheSamplePrinterGivesEverythingBackAtDeleteDc) {
@@ -75,17 +71,18 @@ TEST_F(PrinterDc, ADocumentOnTheSamplePrinterGivesEverythingBackAtDeleteDc) {
 }
 
 TEST_F(PrinterDc, AWrongDevmodeIsRefused) {
-  wrongDevmode = true;
-  EXPECT_EQ(nullptr, Create());
-  EXPECT_TRUE(Called("DrvEnablePDEV -> failed"));
-  EXPECT_TRUE(Called("DrvDisableDriver -> ok"));
-  ExpectEverythingBack();
-  // Without the hook the application's DEVMODE proper goes to the driver: refused too.
-  sim::SetJobDevmodeSource(nullptr);
+  // Without document events the application's DEVMODE goes to the driver as
+  // given: 220 zero bytes, and a DEVMODE proper, are both refused.
+  const std::vector<BYTE> zeros(220, 0);
   DEVMODEW application = {};
   application.dmSize = sizeof application;
-  EXPECT_EQ(nullptr, Create(&application));
-  ExpectEverythingBack();
+  for (const DEVMODEW* devmode : {reinterpret_cast<const DEVMODEW*>(zeros.data()), static_cast<const DEVMODEW*>(&application)}) {
+    EXPECT_EQ(nullptr, CreateDCW(nullptr, printer.name.c_str(), nullptr, devmode));
+    EXPECT_TRUE(Called("DrvEnablePDEV -> failed"));
+    EXPECT_TRUE(Called("DrvDisableDriver -> ok"));
+    ExpectEverythingBack();
+  }
+  EXPECT_TRUE(sim::DocumentEventCalls().empty());
 }
 
 TEST_F(PrinterDc, AFailedStartDocAndAnAbortedDocument) {
@@ -123,7 +120,7 @@ TEST_F(PrinterDc, ResetDcMovesTheDocumentToANewPdev) {
   landscape.dmSize = sizeof landscape;
   landscape.dmFields = DM_ORIENTATION;
   landscape.dmOrientation = DMORIENT_LANDSCAPE;
-  EXPECT_EQ(dc, ResetDCW(dc, &landscape));
+  EXPECT_EQ(dc, ResetJobDc(dc, &landscape));
   EXPECT_TRUE(Called("DrvResetPDEV -> ok"));
   EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), portraitWidth);  // the new PDEV's paper is turned
   // The job goes on in the new PDEV: the next page and the end are the same job's.

@@ -54,17 +54,17 @@ class JobFlow : public SamplePrinterDriver {
  protected:
   void SetUp() override {
     SamplePrinterDriver::SetUp();
-    sim::SetJobDevmodeSource([this](HANDLE, const std::u16string&, const DEVMODEW* application) {
-      std::vector<BYTE> devmode = Job(application);
-      DeviceBuffer device{};
-      for (const auto& change : changes)
-        EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.id, change.value)) << change.id;
-      for (const auto& text : texts) {
-        const WCHAR* value = text.second.c_str();
-        EXPECT_EQ(1, ddm_StoreValue(text.first, Settings(devmode), &device, -1, DDMTYPE_STRING, &value)) << text.first;
-      }
-      return devmode;
-    });
+  }
+  std::vector<BYTE> ChangedJob(const DEVMODEW* application) override {
+    std::vector<BYTE> devmode = Job(application);
+    DeviceBuffer device{};
+    for (const auto& change : changes)
+      EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.id, change.value)) << change.id;
+    for (const auto& text : texts) {
+      const WCHAR* value = text.second.c_str();
+      EXPECT_EQ(1, ddm_StoreValue(text.first, Settings(devmode), &device, -1, DDMTYPE_STRING, &value)) << text.first;
+    }
+    return devmode;
   }
   void Setting(uint16_t id, int32_t value) { changes.push_back({id, value}); }
   void Text(uint16_t id, const std::u16string& value) { texts.push_back({id, value}); }
@@ -73,7 +73,7 @@ class JobFlow : public SamplePrinterDriver {
   // calls that reached the job, one per line, without the library's own
   // start-up line.
   std::vector<std::string> Print(int pages, const std::function<void(HDC, int)>& draw = nullptr) {
-    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+    HDC dc = CreateJobDc();
     EXPECT_NE(nullptr, dc);
     if (!dc) return {};
     DOCINFOW doc = {sizeof doc, TEXT("Flow"), nullptr, nullptr, 0};
@@ -238,7 +238,7 @@ TEST_F(JobFlow, ABlankFrontCoverComesBeforeTheFirstPage) {
 
 TEST_F(JobFlow, AResetBetweenPagesKeepsOneJobGoing) {
   Setting(270, 0);  // automatic colour: the page store moves with the job
-  const std::vector<std::string> lines = Print(2, [](HDC dc, int page) {
+  const std::vector<std::string> lines = Print(2, [this](HDC dc, int page) {
     if (page != 0) return;
     DEVMODEW landscape = {};
     landscape.dmSize = sizeof landscape;
@@ -246,7 +246,7 @@ TEST_F(JobFlow, AResetBetweenPagesKeepsOneJobGoing) {
     landscape.dmOrientation = DMORIENT_LANDSCAPE;
     // Between the first page's end and the second's start, as applications do.
     EXPECT_GT(EndPage(dc), 0);
-    EXPECT_EQ(dc, ResetDCW(dc, &landscape));
+    EXPECT_EQ(dc, ResetJobDc(dc, &landscape));
     EXPECT_GT(StartPage(dc), 0);
   });
   EXPECT_EQ(Expected(3), lines);

@@ -21,10 +21,6 @@ namespace sim = winsys::sim;
 
 class LayoutJob : public SamplePrinterDriver {
  protected:
-  void SetUp() override {
-    SamplePrinterDriver::SetUp();
-    JobsCarryChanges();
-  }
   void Setting(uint16_t id, int32_t value) { jobChanges.push_back({id, value}); }
 
   // Prints `pages` pages, each with one rectangle (and what `draw` adds),
@@ -33,7 +29,7 @@ class LayoutJob : public SamplePrinterDriver {
   // `before` runs at the start of each page, before anything is drawn.
   std::vector<std::string> Print(int pages, bool full = false, const std::function<void(HDC)>& draw = nullptr,
                                  const std::function<void(HDC)>& before = nullptr) {
-    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+    HDC dc = CreateJobDc();
     EXPECT_NE(nullptr, dc);
     if (!dc) return {};
     DOCINFOW doc = {sizeof doc, TEXT("Layout"), nullptr, nullptr, 0};

@@ -44,7 +44,7 @@ bool Contains(const std::vector<std::string>& whole, const std::vector<std::stri
 }
 
 TEST_F(OutputDocument, APageOfShapesClipsAndImagesReachesTheLibraryAsTheGoldenLines) {
-  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  HDC dc = CreateJobDc();
   ASSERT_NE(nullptr, dc);
   DOCINFOW doc = {sizeof doc, TEXT("Output"), nullptr, nullptr, 0};
   const int jobId = StartDocW(dc, &doc);
@@ -145,7 +145,7 @@ class CodedImageDocument : public OutputDocument {
     // driver shares its files, and installing copies them again.
     std::string error;
     ASSERT_TRUE(tolv_install::InstallSamplePrinter(&choicePrinter, &error, u"Coded Images", u"LPT1:",
-                                                   TOLVGR_CHOICE_HOST))
+                                                   TOLVGR_CHOICE_HOST, u"", u"", false))
         << error;
     renderer = LoadLibraryW((choicePrinter.driverFolder + u"tolvgrb.dll").c_str());
     ASSERT_NE(nullptr, renderer);
@@ -170,7 +170,8 @@ class CodedImageDocument : public OutputDocument {
     setChoice(choice);
     zk.reset();
     Sent sent;
-    HDC dc = CreateDCW(nullptr, choicePrinter.name.c_str(), nullptr, nullptr);
+    const std::vector<BYTE> job = ChangedJob(nullptr);
+    HDC dc = CreateDCW(nullptr, choicePrinter.name.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(job.data()));
     EXPECT_NE(nullptr, dc);
     if (!dc) return sent;
     DOCINFOW doc = {sizeof doc, TEXT("Photo"), nullptr, nullptr, 0};

@@ -25,7 +25,7 @@ class PdevTest : public SamplePrinterDriver {
     dataAccessLoads = Loads(TEXT("tolvdm.dll"));
   }
   // A4 portrait by paper size at `dpi`, colour.
-  std::vector<BYTE> A4(int32_t dpi = 600, const tolv_install::JobTrailer& trailer = tolv_install::JobTrailer()) {
+  std::vector<BYTE> A4(int32_t dpi = 600, const JobTrailer& trailer = JobTrailer()) {
     std::vector<BYTE> dm = Job(nullptr, trailer);
     Set(dm, 6, DDMTYPE_DWORD, kFieldsPaperSize);
     Set(dm, 8, DDMTYPE_SHORT, DMPAPER_A4);
@@ -239,7 +239,7 @@ TEST_F(PdevTest, GdiInfoFollowsResolutionScaleColourAndMargins) {
        99, 99},
   };
   for (const Case& c : cases) {
-    tolv_install::JobTrailer trailer;
+    JobTrailer trailer;
     trailer.paperSize = c.trailerPaper;
     trailer.margins[0] = 50;
     trailer.margins[1] = 60;
@@ -306,7 +306,7 @@ TEST_F(PdevTest, PaperRecords) {
        {TEXT("11x17"), 3047, 3047, 199705, 310297, 202752, 313344, 0, true}},
   };
   for (const Case& c : cases) {
-    tolv_install::JobTrailer trailer;
+    JobTrailer trailer;
     trailer.dmeSwitch = c.dmeSwitch;
     std::vector<BYTE> dm = A4(600, trailer);
     Set(dm, 6, DDMTYPE_DWORD, c.fields | DM_PRINTQUALITY);
@@ -395,7 +395,7 @@ TEST_F(PdevTest, PatternHandlesAreZeroedByTheirCount) {
 
 TEST_F(PdevTest, ResetMovesTheJobAndTheTextWithinItsBounds) {
   Pdev* oldPdev = Enable(A4());
-  tolv_install::JobTrailer trailer;
+  JobTrailer trailer;
   trailer.paperSize = DMPAPER_A3;
   trailer.margins[0] = 11;
   Pdev* newPdev = Enable(A4(600, trailer));

@@ -41,14 +41,13 @@ class Replay : public SamplePrinterDriver {
   void SetUp() override {
     SamplePrinterDriver::SetUp();
     features = std::make_unique<DddFeatures>(printer.dddPath);
-    JobsCarryChanges();
   }
 
   // Prints `pages` pages, page n marked by a rectangle n pixels wide, on a
   // DC made with the application's DEVMODE, and answers the job's bytes.
   std::string Print(int pages, const DEVMODEW* application = nullptr) {
     const size_t jobs = sim::Jobs(printer.name).size();
-    HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, application);
+    HDC dc = CreateJobDc(application);
     EXPECT_NE(nullptr, dc);
     if (!dc) return {};
     DOCINFOW doc = {sizeof doc, TEXT("Replay"), nullptr, nullptr, 0};

@@ -67,7 +67,7 @@ TEST_F(TextDocument, HelloWorldReachesTheLibraryAsTheGoldenGlyphRecords) {
   EXPECT_EQ(0, lstrcmpW(substitute, TEXT("Courier")));
   GlobalFree(table);
 
-  HDC dc = CreateDCW(nullptr, printer.name.c_str(), nullptr, nullptr);
+  HDC dc = CreateJobDc();
   ASSERT_NE(nullptr, dc);
   DOCINFOW doc = {sizeof doc, TEXT("Text"), nullptr, nullptr, 0};
   const int jobId = StartDocW(dc, &doc);

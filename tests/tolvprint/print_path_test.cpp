@@ -6,9 +6,11 @@
 // place and scale, and how many sheets come out.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winddiui.h>
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -18,12 +20,12 @@
 
 #include "core/item_engine.h"
 #include "render/app_image_block.h"
-#include "render/fax_send_list.h"
 #include "core/settings_model.h"
 #include "standins/zk/zk_standin.h"
 #include "tolvprint/sample_pages.h"
 #include "tools/install/ddd_features.h"
 #include "tools/sheets/sheet_picture.h"
+#include "tools/tolvprint/fax_job.h"
 #include "tools/tolvprint/sample_document.h"
 
 namespace {
@@ -35,13 +37,9 @@ constexpr uint32_t kDriverCopies = 0x10000;  // feature word 0: the driver makes
 
 // A numeric setting of the job in its own value type.
 tolv_sample::JobSetting Setting(uint16_t id, int32_t value) {
-  SettingsBuffer settings{};
-  DeviceBuffer device{};
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint64_t cell = 0;
-  EXPECT_EQ(ITEM_OK, ddm_GetValue(id, &settings, &device, &type, &length, &cell)) << id;
-  return {id, type, value};
+  const tolv_sample::JobSetting setting = tolv_sample::JobSettingOf(id, value);
+  EXPECT_NE(0, setting.type) << id;
+  return setting;
 }
 
 struct Printed {
@@ -71,10 +69,13 @@ class PrintPath : public testing::Test {
 
   Printed Print(const std::vector<tolv_sample::JobSetting>& settings, const tolv_sample::PrintSteps& steps = {}) {
     Printed out;
-    tolv_sample::UseJobSettings(settings);
+    const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, settings);
+    EXPECT_FALSE(devmode.empty());
     reset();
     std::string error;
-    EXPECT_GT(tolv_sample::PrintDocument(printer.name, u"Report", 8, nullptr, &error, nullptr, {}, steps), 0)
+    EXPECT_GT(tolv_sample::PrintDocument(printer.name, u"Report", 8, reinterpret_cast<const DEVMODEW*>(devmode.data()),
+                                         &error, nullptr, {}, steps),
+              0)
         << error;
     EXPECT_TRUE(sim::DrainDespooler());
     const std::vector<BYTE> bytes = sim::PortBytes(tolv_sample::kPort);
@@ -240,11 +241,6 @@ void ExpectJpegWhole(const Printed& printed) {
   EXPECT_NE(std::string::npos, printed.bytes.substr(at, end - at).find("data=0#-/" + appimage::Summary(Jpeg())));
 }
 
-// The destinations (escape 0x5024) right after StartDoc, as the settings UI sends them.
-bool SendDestinations(HDC dc) {
-  const std::vector<BYTE> list = faxlist::SendList({{u"5551", u"Bo"}, {u"5552", u"Cy"}});
-  return ExtEscape(dc, 0x5024, static_cast<int>(list.size()), reinterpret_cast<LPCSTR>(list.data()), 0, nullptr) == 1;
-}
 std::vector<Side> WithCover(std::vector<Side> sides) {
   sides.insert(sides.begin(), Side{0, {}});
   return sides;
@@ -256,7 +252,7 @@ void ExpectCoverInPlace(const Printed& printed) {
   const std::string& b = printed.bytes;
   auto text = [](const std::string& t) { return std::string(1, '\0') + static_cast<char>(t.size()) + t; };
   const size_t header = b.find("@PJL SET JOBPROP=\"@FANU="), start = b.find("ZK_StartPage");
-  const size_t label = b.find(text("To:"), start), subject = b.find(text("Plans"), start);
+  const size_t label = b.find(text("To:"), start), subject = b.find(text("Quarterly report"), start);
   const size_t shown = b.find("ZK_ShowPage", start), end = b.find("ZK_EndJob");
   ASSERT_NE(std::string::npos, header);
   ASSERT_NE(std::string::npos, label);
@@ -302,10 +298,10 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
     int copies;        // the printer makes of them (PJL QTY); 0: not checked
     const char* info;  // a line of the job information the trailer must carry
     const char* pjl;   // a line the PJL job header must carry
+    const char* notPjl = nullptr;  // one it must not carry
     tolv_sample::PrintSteps steps = {};            // what the application does besides drawing
     std::function<void(const Printed&)> check = {};  // more of what the printer must receive
     bool fax = false;                              // printed on the fax product
-    const char* notPjl = nullptr;                  // a line the PJL job header must not carry
   };
   const Case cases[] = {
       {"direct", {}, 0, OnePerSide(inOrder, {0}, {kStraight}), 8, 1, "JOBCOPIES=1", "DUPLEX=OFF"},
@@ -330,33 +326,53 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
       // Whatever the duplex setting says, a booklet's sheets turn over their
       // short edge and a poster's tiles are one-sided: the header says so.
       {"booklet with long-edge duplex", {Setting(321, 2), Setting(16, 2)}, 0, booklet, 2, 1, "DUPLEXTYPE=TUMBLE",
-       "BINDING=SHORTEDGE", {}, {}, false, "BINDING=LONGEDGE"},
+       "BINDING=SHORTEDGE", "BINDING=LONGEDGE"},
       {"2x2 poster", {Setting(321, 1), Setting(296, 514)}, 0, poster, 32, 1, "POSTER=4", "DUPLEX=OFF"},
       {"2x2 poster with long-edge duplex", {Setting(321, 1), Setting(296, 514), Setting(16, 2)}, 0, poster, 32, 1,
-       "DUPLEXTYPE=SIMPLEX", "DUPLEX=OFF", {}, {}, false, "BINDING="},
+       "DUPLEXTYPE=SIMPLEX", "DUPLEX=OFF", "BINDING="},
       // Before each page a dashed pen two units wide strokes a line under a
       // world transform that scales by 2 and 3: the stroke is drawn in the
       // page's place on the sheet, and the page after it too.
-      {"booklet with a scaled dashed pen", {Setting(321, 2)}, 0, booklet, 2, 1, "PHYSICALPAGES=4", "DUPLEX=ON",
-       {nullptr, nullptr, ScaledDashedLine}, ExpectPenInPlace},
+      {"booklet with a scaled dashed pen", {Setting(321, 2)}, 0,
+       {{1, {{8, kLower}, {1, kUpper}}},
+        {2, {{7, kUpper}, {2, kLower}}},
+        {1, {{6, kLower}, {3, kUpper}}},
+        {2, {{5, kUpper}, {4, kLower}}}},
+       2, 1, "PHYSICALPAGES=4", "DUPLEX=ON", nullptr, {nullptr, nullptr, ScaledDashedLine}, ExpectPenInPlace},
       // The application sends a JPEG of 650 bytes (not whole rows of its 7)
       // on the first page: each side is buffered until its colour is known,
       // and the document replayed last page first.
       {"an application JPEG in automatic colour and reverse order",
        {Setting(270, 0), Setting(1312, 1), Setting(1333, 0)}, 0, OnePerSide({8, 7, 6, 5, 4, 3, 2, 1}, {0}, {kStraight}),
-       8, 1, "PAGEORDER=NTO1", "DUPLEX=OFF", {PassThroughOn, nullptr, SendJpeg}, ExpectJpegWhole},
+       8, 1, "PAGEORDER=NTO1", "DUPLEX=OFF", nullptr, {PassThroughOn, nullptr, SendJpeg}, ExpectJpegWhole},
       // A fax to two destinations with one cover for the group: one job,
       // the cover first, its bytes between the header and the job's end.
       {"a fax with a group cover",
        {Setting(270, 2), Setting(376, 1), Setting(377, 1), Setting(379, 1), Setting(380, 2), Setting(381, 0)}, 0,
-       WithCover(OnePerSide(inOrder, {0}, {kStraight})), 9, 1, "JOBTYPE=VELOSEND", "DUPLEX=OFF",
-       {nullptr, SendDestinations, nullptr}, ExpectCoverInPlace, true},
+       WithCover(OnePerSide(inOrder, {0}, {kStraight})), 9, 1, "JOBTYPE=VELOSEND", "DUPLEX=OFF", nullptr,
+       {}, ExpectCoverInPlace, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(features->Use(c.features, 0));
     if (c.fax) {
-      ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(u"" TOLV_FAX_MODEL_DDD), printer.dddPath.c_str(), FALSE));
+      // The fax product, and the destinations in the printer's stores,
+      // where the start of the document finds them.
+      std::string error;
+      ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
+      HANDLE handle = nullptr;
+      std::u16string name = printer.name;
+      PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+      ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
+      SettingsModel* model = ddm_Open(handle);
+      ASSERT_NE(nullptr, model);
+      auto settings = std::make_unique<SettingsBuffer>();
+      auto device = std::make_unique<DeviceBuffer>();
+      ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), name.c_str()));
+      EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
+          << error;
+      ddm_Close(model);
+      ClosePrinter(handle);
     }
     const Printed printed = Print(c.settings, c.steps);
     if (c.check) c.check(printed);
@@ -371,6 +387,86 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
       EXPECT_EQ(std::string::npos, printed.bytes.find("@PJL SET " + std::string(c.notPjl))) << c.notPjl;
     }
   }
+}
+
+// An application prints as applications do: its DEVMODE from
+// DocumentPropertiesW, then CreateDCW, a document of two pages with text,
+// lines and an image, EndDoc and DeleteDC. The driver's user-interface
+// library takes part through the document events: the PJL job header the
+// printer receives is the one it built and handed the renderer, which filled
+// in its placeholder; afterwards the library keeps nothing.
+TEST_F(PrintPath, TheJobHeaderComesFromTheUserInterfaceLibrary) {
+  ASSERT_TRUE(features->Use(0, 0x800000));  // feature 55: two-sided jobs print in two passes
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, {Setting(12, 2), Setting(16, 2)});
+  ASSERT_EQ(1576u, devmode.size());
+  size_t blocks = 0;
+  std::string prn;
+  // The second job is measured: the first leaves the port's own state behind.
+  for (int job = 0; job < 2; ++job) {
+    blocks = sim::LiveGlobalBlocks();
+    sim::ClearPortBytes(tolv_sample::kPort);
+    std::string error;
+    ASSERT_GT(tolv_sample::PrintDocument(printer.name, u"Minutes", 2,
+                                         reinterpret_cast<const DEVMODEW*>(devmode.data()), &error),
+              0)
+        << error;
+    ASSERT_TRUE(sim::DrainDespooler());
+    const std::vector<BYTE> bytes = sim::PortBytes(tolv_sample::kPort);
+    prn.assign(bytes.begin(), bytes.end());
+  }
+  std::vector<int> events;
+  for (const sim::DocumentEventCall& e : sim::DocumentEventCalls()) {
+    EXPECT_EQ(e.event == DOCUMENTEVENT_ENDDOCPOST ? 0 : 1, e.result) << e.event;
+    events.push_back(e.event);
+  }
+  const std::vector<int> job = {1, 2, 5, 13, 6, 7, 6, 7, 8, 12, 10};
+  EXPECT_EQ(job, std::vector<int>(events.end() - static_cast<long>(job.size()), events.end()));
+  const std::vector<std::string> calls = sim::DriverCalls();
+  EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "DrvEscape(" + std::to_string(0x5025) + ") -> ok"));
+  // The header's two-sided placeholder is filled in with the sides of the first pass.
+  for (const char* line : {"@PJL SET JOBNAME=Minutes\n", "@PJL SET QTY=2\n", "@PJL SET BINDING=LONGEDGE\n",
+                           "@PJL SET IWASIDE2START=    2\n"})
+    EXPECT_NE(std::string::npos, prn.find(line)) << line << prn.substr(0, 800);
+  EXPECT_EQ(nullptr, GetModuleHandleW((printer.driverFolder + u"tolvui.dll").c_str()));
+  EXPECT_EQ(0u, sim::OpenPrinterHandles());
+  EXPECT_EQ(blocks, sim::LiveGlobalBlocks());
+  features->Use(0, 0);
+}
+
+// A fax to two destinations as the demo sends it: each destination's own
+// spooler job, its PJL fax line naming it alone, its cover sheet naming its
+// recipient, then the document.
+TEST_F(PrintPath, AFaxToEachDestinationIsAJobOfItsOwn) {
+  std::string error;
+  ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
+  HANDLE handle = nullptr;
+  std::u16string name = printer.name;
+  PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
+  SettingsModel* model = ddm_Open(handle);
+  ASSERT_NE(nullptr, model);
+  auto settings = std::make_unique<SettingsBuffer>();
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), name.c_str()));
+  EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
+      << error;
+  ddm_Close(model);
+  ClosePrinter(handle);
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, tolv_fax::JobSettings(2));
+  ASSERT_GT(tolv_sample::PrintDocument(printer.name, u"Plans", 1, reinterpret_cast<const DEVMODEW*>(devmode.data()),
+                                       &error),
+            0)
+      << error;
+  const std::vector<sim::JobRecord> jobs = sim::Jobs(printer.name);
+  ASSERT_EQ(2u, jobs.size());
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string bytes(jobs[i].bytes.begin(), jobs[i].bytes.end());
+    const std::string number = i == 0 ? "5551" : "5552", other = i == 0 ? "5552" : "5551";
+    EXPECT_NE(std::string::npos, bytes.find("@FANU=" + number + "{")) << i;
+    EXPECT_EQ(std::string::npos, bytes.find("@FANU=" + other)) << i;
+    EXPECT_NE(std::string::npos, bytes.find(i == 0 ? "Recipient 1" : "Recipient 2")) << i;
+  }
+  sim::DrainDespooler();
 }
 
 }  // namespace

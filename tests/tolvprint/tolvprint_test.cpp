@@ -135,6 +135,9 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--document"}, "--document needs a value"},
       {{"--duplex", "--copies", "2"}, "--duplex needs a value"},
       {{"--document", "Caf\xC3"}, "--document"},  // cut UTF-8
+      {{"--fax", "555;rm"}, "\"555;rm\""},
+      {{"--fax", std::string(41, '5')}, "--fax"},
+      {{"--fax", "5551", "--fax"}, "--fax needs a value"},
       {{}, "--out is missing"},
   };
   for (const Case& c : cases) {
@@ -312,6 +315,18 @@ TEST_F(Tolvprint, TheSummaryCountsTheSheetsThePrinterPutsOut) {
   EXPECT_EQ(0, Run({"--out", Out(), "--booklet"}).code);
   const std::string booklet = ReadAll(fs::path(Out()) / "index.html");
   EXPECT_NE(std::string::npos, booklet.find("sheet 2 back (side 4)")) << booklet;
+}
+
+// A fax: the printer gets the job with its PJL fax line naming the
+// destination, and the cover sheet before the document's pages.
+TEST_F(Tolvprint, AFaxReachesThePrinterWithItsFaxLineAndCover) {
+  const Outcome o = Run({"--out", Out(), "--fax", "+1 (555) 2"});
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_NE(std::string::npos, o.out.find("Faxed to 1 destination: 1 jobs")) << o.out;
+  EXPECT_NE(std::string::npos, o.out.find("Pages 8, sheets 9 (9 sides)")) << o.out;
+  const std::string prn = ReadAll(fs::path(Out()) / "job.prn");
+  EXPECT_NE(std::string::npos, prn.find("@FANU=+1 (555) 2{")) << prn.substr(0, 800);
+  EXPECT_NE(std::string::npos, prn.find("Recipient 1"));
 }
 
 // A second run into the same folder leaves only its own sheet pictures

@@ -36,6 +36,22 @@ struct Page {
     DestroyWindow(window);
     dlg_FreePageRuntime(&state.pages);
   }
+  // Page 1 holds one number edit (control 1011) of the settings in `ids`.
+  void ShowEdit(std::vector<uint16_t> ids, const NumberFormat* format = nullptr) {
+    tags.clear();
+    for (uint16_t id : ids) tags.push_back(kTagBase | id);
+    edit = NumberEditInfo{EDIT_NUMERIC | EDIT_SIGN_ACCEPTED, 5, nullptr, format, 0, nullptr};
+    extra = NumberEditExtra{&edit, nullptr};
+    record = ControlRecord{1011, static_cast<int32_t>(tags.size()), tags.data(), CTL_EDIT, nullptr, &extra,
+                           ID_NONE, ID_NONE, nullptr};
+    table = PageControlTable{&record, 1, 9999, nullptr, nullptr, 0};
+    ShowPage(&table);
+  }
+  std::vector<uint32_t> tags;
+  NumberEditInfo edit{};
+  NumberEditExtra extra{};
+  ControlRecord record{};
+  PageControlTable table{};
   // Page 1 with the given records becomes the active page.
   void ShowPage(const PageControlTable* table) {
     static PageEntry entry;
@@ -138,15 +154,7 @@ TEST_F(SampleConflicts, TheQuestionDecidesAndTheForcedSettingsFollow) {
 // only the built-in ranges are known.
 TEST_F(SampleConflicts, AValueOutOfItsRangeIsRefusedAfterTheMessage) {
   EXPECT_EQ(CFL_ERROR, Change(12, 5).answer) << "no edit shows copies";
-  static const uint32_t kCopies[] = {kTagBase | 12};
-  static const NumberEditInfo kEdit{EDIT_NUMERIC, 3, nullptr, nullptr, 0, nullptr};
-  static const NumberEditExtra kExtra{&kEdit, nullptr};
-  static const ControlRecord kRecords[] = {
-      {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr},
-      {1011, 1, kCopies, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr},
-  };
-  static const PageControlTable kTable{kRecords, 2, 9999, nullptr, nullptr, 0};
-  page->ShowPage(&kTable);
+  page->ShowEdit({12});
   uint16_t shown = 0;
   uint32_t inputs = 0;
   ASSERT_EQ(1, cfl_DescribeEditControl(page->window, 1, 12, &shown, &inputs));
@@ -246,13 +254,8 @@ TEST_F(RuleConflicts, AGrownListIsHandedOutWhole) {
 TEST_F(RuleConflicts, TheRangeMessageOfANumberEdit) {
   file.AddItem(4, 11, rule_model::It(), {rule_model::Opt(dddw::I16(1)), rule_model::Opt(dddw::I16(50))});
   Open();
-  static const uint32_t kTags[] = {kTagBase | 11};
-  static const NumberEditInfo kEdit{EDIT_NUMERIC, 3, nullptr, nullptr, 0, nullptr};
-  static const NumberEditExtra kExtra{&kEdit, nullptr};
-  static const ControlRecord kRecords[] = {{1011, 1, kTags, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}};
-  static const PageControlTable kTable{kRecords, 1, 9999, nullptr, nullptr, 0};
   page = std::make_unique<Page>(&model);
-  page->ShowPage(&kTable);
+  page->ShowEdit({11});
   SetWord(11, DDMTYPE_SHORT, 5);
   winsys::sim::ScriptMessageBoxes({IDOK});
   EXPECT_EQ(CFL_UNCHANGED, Change(11, DDMTYPE_SHORT, 60).answer);
@@ -261,6 +264,41 @@ TEST_F(RuleConflicts, TheRangeMessageOfANumberEdit) {
   EXPECT_EQ(5, Get(11));
   EXPECT_EQ(CFL_APPLIED, Change(11, DDMTYPE_SHORT, 50).answer);
   EXPECT_EQ(50, Get(11));
+}
+
+// A 16-bit unsigned setting reads its limits as unsigned; limits that are
+// not numbers make the check fail.
+TEST_F(RuleConflicts, RangesOfUnsignedAndOfTextLimits) {
+  file.AddItem(4, 8210, rule_model::It(), {rule_model::Opt(dddw::U16(1)), rule_model::Opt(dddw::U16(40000))});
+  file.AddItem(4, 1812, rule_model::It(), {rule_model::Opt(dddw::Text(dddw::S("1"))), rule_model::Opt(dddw::U16(9))});
+  Open();
+  page = std::make_unique<Page>(&model);
+  page->ShowEdit({8210, 1812});
+  SetWord(8210, DDMTYPE_WORD, 5);
+  EXPECT_EQ(CFL_APPLIED, Change(8210, DDMTYPE_WORD, 35000).answer);
+  EXPECT_EQ(35000, Get(8210));
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  EXPECT_EQ(CFL_UNCHANGED, Change(8210, DDMTYPE_WORD, 41000).answer);
+  EXPECT_EQ(35000, Get(8210));
+  EXPECT_EQ(CFL_ERROR, Change(1812, DDMTYPE_WORD, 3).answer);
+}
+
+// An edit that shows its value converted (tenths as units) shows the limits
+// of the message converted too.
+TEST_F(RuleConflicts, ConvertedLimitsInTheRangeMessage) {
+  file.AddItem(4, 311, rule_model::It(), {rule_model::Opt(dddw::Int(-900)), rule_model::Opt(dddw::Int(900))});
+  Open();
+  static const NumberFormat kTenths{0, 1};
+  page = std::make_unique<Page>(&model);
+  page->ShowEdit({311}, &kTenths);
+  uint16_t shown = 0;
+  uint32_t inputs = 0;
+  ASSERT_EQ(1, cfl_DescribeEditControl(page->window, 1, 311, &shown, &inputs));
+  EXPECT_EQ(static_cast<uint32_t>(RANGE_INPUT_CONVERT), inputs);
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  EXPECT_EQ(CFL_UNCHANGED, Change(311, DDMTYPE_INT, 1000).answer);
+  ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
+  EXPECT_EQ(u"item must lie between -90 and 90.", winsys::sim::MessageBoxLog()[0].text);
 }
 
 // A rule that fails after the change itself was written: the working

@@ -82,7 +82,7 @@ TEST_F(CapabilitiesTest, OneTableOfAnswersWithAndWithoutADevmodeAndWithoutAModel
       {DC_MAXEXTENT, 4320 << 16 | 2970, 4320 << 16 | 2970, kError},  // A3 width, Ledger length
       {DC_PAPERS, 8, 8, kError},  // the user-defined size is not listed by default
       {DC_BINS, 4, 4, kError},
-      {DC_ENUMRESOLUTIONS, kError, kError, kError},  // the sample offers no resolution list
+      {DC_ENUMRESOLUTIONS, 1, 1, kError},  // the sample offers one resolution, 600 dpi
       {DC_FILEDEPENDENCIES, 0, 0, 0},
       {DC_MEDIAREADY, 9, 9, kError},
       {DC_NUP, kError, kError, kError},

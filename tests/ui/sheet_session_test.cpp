@@ -175,6 +175,29 @@ int16_t Short(const std::vector<BYTE>& dm, uint16_t id) {
   return static_cast<int16_t>(v);
 }
 
+// Every DEVMODE byte the sheet handed back is the settings core's.
+void ExpectSameDevmode(const std::vector<BYTE>& out, const CoreResult& core) {
+  for (size_t i = 0; i < kDevmodeSize; ++i)
+    if (out[i] != core.settings->bytes[i]) {
+      ADD_FAILURE() << "DEVMODE byte " << i << ": " << int(out[i]) << " != " << int(core.settings->bytes[i]);
+      break;
+    }
+}
+
+// An application's DEVMODE: the printer's, with the given settings changed.
+std::vector<BYTE> ApplicationDevmode(HANDLE app, WCHAR* printerName, const std::vector<Change>& changes) {
+  std::vector<BYTE> in(kDevmodeSize);
+  EXPECT_EQ(DocumentPropertiesW(nullptr, app, printerName, reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
+                                DM_OUT_BUFFER),
+            IDOK);
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::memcpy(settings.get(), in.data(), kDevmodeSize);
+  for (const Change& c : changes)
+    ddm_SetValueArgTyped(settings.get(), nullptr, c.id, c.type, SettingArg::Number(static_cast<uint32_t>(c.value)));
+  std::memcpy(in.data(), settings.get(), kDevmodeSize);
+  return in;
+}
+
 TEST_F(SheetSessionTest, AClickAndATypedValueChangeTheSettingsAndOkHandsThemBack) {
   ScriptUi({
       ui::Check([](HWND sheet) {
@@ -200,12 +223,7 @@ TEST_F(SheetSessionTest, AClickAndATypedValueChangeTheSettingsAndOkHandsThemBack
   ASSERT_NE(exchange[0], 0);
   EXPECT_NE(std::u16string(exchange).find(u"QVF"), std::u16string::npos);
   CoreResult core = CoreSettings(printer.handle, model, {{16, DDMTYPE_SHORT, 2}, {12, DDMTYPE_SHORT, 3}}, exchange);
-  EXPECT_EQ(std::memcmp(out.data(), core.settings.get(), kDevmodeSize), 0);
-  for (size_t i = 0; i < kDevmodeSize; ++i)
-    if (out[i] != core.settings->bytes[i]) {
-      ADD_FAILURE() << "DEVMODE byte " << i << ": " << int(out[i]) << " != " << int(core.settings->bytes[i]);
-      break;
-    }
+  ExpectSameDevmode(out, core);
   EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));
   void* raw = nullptr;
   DWORD rawSize = 0;
@@ -478,7 +496,8 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
       {kDuplexCombo, "COMBOBOX", "enabled", "Off"},
       {kColourCombo, "COMBOBOX", "enabled", "Auto Colour"},
       {kCopiesEdit, "EDIT", "enabled", "1"},
-      {kCollateCheck, "BUTTON", "enabled checked", nullptr},
+      // A check box is ticked for its setting's first option; the sample model lists Off first.
+      {kCollateCheck, "BUTTON", "enabled\"", nullptr},
       {kPaperCombo, "COMBOBOX", "enabled", "Letter"},
   };
   for (const Expect& e : expected) {
@@ -507,17 +526,9 @@ namespace {
 // application's DEVMODE asks for A3 from the bypass, which the sheet-wide
 // pass turns into A3 from the automatically selected source.
 TEST_F(SheetSessionTest, OpenTimeWarningsAreShownOverThePage) {
-  std::vector<BYTE> in(kDevmodeSize);
   HANDLE app = nullptr;
   ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-  ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
-                                DM_OUT_BUFFER),
-            IDOK);
-  auto settings = std::make_unique<SettingsBuffer>();
-  std::memcpy(settings.get(), in.data(), kDevmodeSize);
-  ddm_SetValueArgTyped(settings.get(), nullptr, 8, DDMTYPE_SHORT, SettingArg::Number(8));
-  ddm_SetValueArgTyped(settings.get(), nullptr, 13, DDMTYPE_SHORT, SettingArg::Number(4));
-  std::memcpy(in.data(), settings.get(), kDevmodeSize);
+  std::vector<BYTE> in = ApplicationDevmode(app, &name[0], {{8, DDMTYPE_SHORT, 8}, {13, DDMTYPE_SHORT, 4}});
   ScriptUi({
       ui::Check([](HWND sheet) {
         const auto log = winsys::sim::MessageBoxLog();
@@ -566,6 +577,81 @@ TEST_F(SheetSessionTest, AConflictIsDeclinedThenAccepted) {
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
   EXPECT_EQ(Short(out, 8), 8);  // A3
   EXPECT_EQ(Short(out, 13), 7);  // the source the rule forces
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kCopiesSpin = 1029, kLayoutOff = 1763, kPosterRadio = 1769, kFinishingButton = 1003,
+              kColourSheetButton = 1355, kDefaultsButton = 3833;
+
+// A person's whole session on the first tab, every generic control in turn:
+// a paper picked, copies typed and stepped, a check box clicked, a modal
+// dialog closed with OK and a nested sheet with Cancel, the defaults refused
+// at their confirmation, a radio button clicked, and OK. The application asks
+// for a poster, which only the defaults check questions. What the sheet hands
+// back is what the settings core makes from the accepted changes.
+TEST_F(SheetSessionTest, AFullSessionOfEveryGenericControl) {
+  HANDLE app = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+  std::vector<BYTE> in = ApplicationDevmode(app, &name[0], {{321, DDMTYPE_WORD, 1}});
+
+  std::u16string dialogTitle;
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kPaperCombo), u"Letter");
+        EXPECT_EQ(IsDlgButtonChecked(GetParent(Control(sheet, kPosterRadio)), kPosterRadio),
+                  static_cast<UINT>(BST_CHECKED));
+      }),
+      ui::Select(kPaperCombo, u"A4"),
+      ui::Type(kCopiesEdit, u"3"),
+      ui::Click(kCopiesSpin),  // one step up from the typed 3
+      ui::Click(kCollateCheck),
+      ui::Click(kFinishingButton),
+      ui::Check([&](HWND dialog) {
+        WCHAR title[64] = {};
+        GetWindowTextW(dialog, title, 64);
+        dialogTitle = title;
+      }),
+      ui::Click(1092),
+      ui::Click(kColourSheetButton),
+      ui::Cancel(),
+      ui::Click(kDefaultsButton),  // the confirmation of the layout's change is refused
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kPaperCombo), u"A4");
+        HWND page = GetParent(Control(sheet, kCopiesEdit));
+        EXPECT_EQ(GetDlgItemInt(page, kCopiesEdit, nullptr, FALSE), 4u);
+        EXPECT_EQ(IsDlgButtonChecked(page, kPosterRadio), static_cast<UINT>(BST_CHECKED));
+      }),
+      ui::Click(kLayoutOff),
+      ui::Ok(),
+  });
+  winsys::sim::ScriptMessageBoxes({IDCANCEL});
+  std::vector<BYTE> out(kDevmodeSize + 16, 0xEE);
+  ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
+                                reinterpret_cast<PDEVMODEW>(in.data()), DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
+            IDOK);
+  ClosePrinter(app);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  EXPECT_EQ(dialogTitle, u"Finishing");
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(u"Layout"), std::u16string::npos) << "the defaults would change the layout";
+  EXPECT_EQ(Short(out, 12), 4);
+  EXPECT_EQ(Short(out, 321), 0);
+  EXPECT_EQ(out[kDevmodeSize], 0xEE);
+
+  std::vector<WCHAR> file;
+  const WCHAR* exchange = ExchangeFileOf(out, &file);
+  CoreResult core = CoreSettings(printer.handle, model,
+                                 {{8, DDMTYPE_SHORT, Short(out, 8)},
+                                  {12, DDMTYPE_SHORT, 4},
+                                  {18, DDMTYPE_SHORT, 0}},
+                                 exchange);
+  ExpectSameDevmode(out, core);
+  EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));
 }
 
 }  // namespace

@@ -176,35 +176,19 @@ TEST_F(GdiClient, EscapesGoToTheDriverWithTheirSizes) {
   EXPECT_TRUE(DeleteDC(dc));
 }
 
-TEST_F(GdiClient, TheJobDevmodeComesFromTheHookWhenOneIsSet) {
+// A configuration file that cannot be loaded (the fake printer names one
+// that is not there) answers no document events: the application's DEVMODE
+// goes to the driver as given.
+TEST_F(GdiClient, WithoutDocumentEventsTheApplicationsDevmodeGoesAsGiven) {
   DEVMODEW app = {};
   app.dmSize = sizeof app;
   app.dmCopies = 3;
   HDC dc = Create(&app);
   ASSERT_NE(nullptr, dc);
-  ASSERT_EQ(sizeof app, script->lastDevmode.size());  // without a hook, the application's DEVMODE
+  ASSERT_EQ(sizeof app, script->lastDevmode.size());
   EXPECT_EQ(0, std::memcmp(&app, script->lastDevmode.data(), sizeof app));
   DeleteDC(dc);
-
-  // 220 bytes of DEVMODEW and 80 of a private part.
-  std::vector<BYTE> job(300, 7);
-  const WORD size = 220, extra = 80;
-  std::memcpy(&job[offsetof(DEVMODEW, dmSize)], &size, 2);
-  std::memcpy(&job[offsetof(DEVMODEW, dmDriverExtra)], &extra, 2);
-  const DEVMODEW* seen = nullptr;
-  std::u16string seenName;
-  sim::SetJobDevmodeSource([&](HANDLE printer, const std::u16string& name, const DEVMODEW* application) {
-    seen = application;
-    seenName = name;
-    EXPECT_NE(nullptr, printer);
-    return job;
-  });
-  dc = Create(&app);
-  ASSERT_NE(nullptr, dc);
-  EXPECT_EQ(&app, seen);
-  EXPECT_EQ(u"Fake Printer", seenName);
-  EXPECT_EQ(job, script->lastDevmode);
-  DeleteDC(dc);
+  EXPECT_TRUE(sim::DocumentEventCalls().empty());
 }
 
 TEST_F(GdiClient, DcHandlesAreGdiHandles) {

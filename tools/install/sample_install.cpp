@@ -21,7 +21,8 @@ bool Fail(std::string* error, const std::string& why) {
 
 bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16string& name,
                           const std::u16string& port, const std::string& rendererHost,
-                          const std::u16string& monitorName, const std::u16string& driverName) {
+                          const std::u16string& monitorName, const std::u16string& driverName,
+                          bool documentEvents) {
   if (!out) return Fail(error, "no result record");
   using winsys::sim::DriverFile;
   winsys::sim::DriverSpec driver;
@@ -45,7 +46,12 @@ bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16
       {TOLV_LIBRARY_DM, u"tolvdm.dll"},
       {TOLV_ZK_LIBRARY, u"ZKzd220.DLL"},
       {TOLV_NIE_LIBRARY, u"VNIE.DLL"},
+      {SampleFile("VMZJOB.EXE"), u"VMZJOB.EXE"},
   };
+  if (!documentEvents) {
+    driver.configFile = driver.driverFile;
+    driver.dependentFiles.push_back({TOLV_LIBRARY_UI, u"tolvui.dll"});
+  }
   for (const DriverFile* f : {&driver.driverFile, &driver.dataFile, &driver.configFile})
     if (!std::filesystem::exists(f->hostPath)) return Fail(error, "missing " + f->hostPath);
   for (const DriverFile& f : driver.dependentFiles)

@@ -1,8 +1,8 @@
 // Installs the sample model into a fresh simulated Windows: its driver (the
 // user-interface, rendering and data-access libraries, the DDD, the linked
 // DDD, the model configuration file, the DDD's string library, the
-// job-control string library, the drawing library, the resource file and the
-// trace configuration) and one printer of it. Used by tests and tolvprint.
+// job-control string library, the drawing library, the resource file, the
+// companion program and the trace configuration) and one printer of it. Used by tests and tolvprint.
 #pragma once
 #include <string>
 
@@ -28,8 +28,13 @@ struct SamplePrinter {
 // host file, as "tolvgrb.dll". A monitor name makes the driver name that
 // language monitor (registered with the spooler by the caller). A driver
 // name installs the sample driver under that name instead.
+// Without document events the driver's configuration file is its rendering
+// library, which answers none: GDI then hands the application's DEVMODE to
+// the renderer as given (the renderer's own tests pass the job DEVMODE so);
+// tolvui.dll still lies in the driver folder.
 bool InstallSamplePrinter(SamplePrinter* out, std::string* error = nullptr, const std::u16string& name = u"",
                           const std::u16string& port = u"LPT1:", const std::string& rendererHost = "",
-                          const std::u16string& monitorName = u"", const std::u16string& driverName = u"");
+                          const std::u16string& monitorName = u"", const std::u16string& driverName = u"",
+                          bool documentEvents = true);
 
 }  // namespace tolv_install

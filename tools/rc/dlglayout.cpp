@@ -43,7 +43,8 @@ const Kind kKinds[] = {
     {"combo", "ComboBox", 0x50210003, 110, 14},     // CBS_DROPDOWNLIST, WS_VSCROLL, WS_TABSTOP
     {"list", "ListBox", 0x50a10001, 110, 40},       // LBS_NOTIFY, WS_VSCROLL, WS_BORDER, WS_TABSTOP
     {"edit", "Edit", 0x50810080, 110, 14},          // ES_AUTOHSCROLL, WS_BORDER, WS_TABSTOP
-    {"updown", "msctls_updown32", 0x500000b6, 10, 14},  // UDS_SETBUDDYINT, ALIGNRIGHT, AUTOBUDDY, ARROWKEYS, NOTHOUSANDS
+    // The number edits show their own formatted values: the up-down does not write its buddy (no UDS_SETBUDDYINT).
+    {"updown", "msctls_updown32", 0x500000b4, 10, 14},  // ALIGNRIGHT, AUTOBUDDY, ARROWKEYS, NOTHOUSANDS
     {"radio", "Button", 0x50010009, 110, 10},       // BS_AUTORADIOBUTTON
     {"check", "Button", 0x50010003, 110, 10},       // BS_AUTOCHECKBOX
     {"button", "Button", 0x50010000, 70, 14},       // BS_PUSHBUTTON

@@ -54,12 +54,15 @@ Entry Classify(const fs::directory_entry& entry) {
 bool IsRunFile(const std::string& name) {
   for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "index.html"})
     if (name == fixed) return true;
-  auto numbered = [&](const char* prefix, size_t digits) {
-    const size_t n = std::strlen(prefix);
-    return name.size() >= n + digits + 4 && name.compare(0, n, prefix) == 0 &&
-           name.compare(name.size() - 4, 4, ".svg") == 0 && name.find_first_not_of("0123456789", n) == name.size() - 4;
-  };
-  return numbered("side-", 3) || numbered("tab-", 2);
+  // A sheet side ("side-NNN.svg") or a tab of a property sheet ("tab-NN.svg").
+  for (const char* prefix : {"side-", "tab-"}) {
+    const size_t n = std::char_traits<char>::length(prefix);
+    const size_t digits = n == 5 ? 3 : 2;
+    if (name.size() >= n + digits + 4 && name.compare(0, n, prefix) == 0 &&
+        name.compare(name.size() - 4, 4, ".svg") == 0 && name.find_first_not_of("0123456789", n) == name.size() - 4)
+      return true;
+  }
+  return false;
 }
 
 OutputFolder::~OutputFolder() {
@@ -93,10 +96,7 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
     return Opened::kFailed;
   }
   if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) {
-      *error = "another run is writing into " + folder.string() + "; it is left to that run";
-      return Opened::kBusy;
-    }
+    if (errno == EWOULDBLOCK) return Opened::kBusy;
     *error = "cannot lock " + lock.string() + ": " + std::strerror(errno);
     return Opened::kFailed;
   }
@@ -123,7 +123,8 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
       // A fixed file name taken by something else (a folder, say) would be
       // lost when the folder is replaced. A picture's name is checked when
       // the run knows its pictures.
-      if (kind == Entry::kTheirs && IsRunFile(entry) && entry.compare(entry.size() - 4, 4, ".svg") != 0) {
+      if (kind == Entry::kTheirs && IsRunFile(entry) && entry.compare(0, 5, "side-") != 0 &&
+          entry.compare(0, 4, "tab-") != 0) {
         *error = "cannot write " + it->path().string() + ": something that is not a file stands there";
         return Opened::kFailed;
       }

@@ -23,8 +23,8 @@ class OutputFolder {
   // Takes the lock for `folder` (its parent folders are made when missing),
   // checks that the earlier folder can be replaced (what stands where the
   // run writes must be a run's own) and makes the new folder, an earlier
-  // interrupted run's left-overs removed first. kBusy (another run holds the
-  // lock) and kFailed come with `error`.
+  // interrupted run's left-overs removed first. kBusy: another run holds the
+  // lock; kFailed with `error`.
   Opened Open(const std::filesystem::path& folder, std::string* error);
 
   // Where the run writes its files, and where they will be once in place.
@@ -56,9 +56,9 @@ class OutputFolder {
 };
 
 // Whether `name` is a file a run writes into its folder: job.prn,
-// job-header.pjl, summary.txt, settings.txt, index.html, a sheet side's
-// picture ("side-" three or more digits ".svg") or a property-sheet tab's
-// ("tab-" two or more digits ".svg").
+// job-header.pjl, summary.txt, settings.txt, index.html, a sheet picture
+// ("side-" three or more digits ".svg") or a tab picture ("tab-" two or more
+// digits ".svg").
 bool IsRunFile(const std::string& name);
 
 }  // namespace tolvprint

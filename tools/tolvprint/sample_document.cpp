@@ -1,16 +1,18 @@
 // The sample document (see sample_document.h).
 #include "tools/tolvprint/sample_document.h"
 
+#include <winddiui.h>
+#include <winspool.h>
 #include <winsys/sim.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/item_engine.h"
 #include "core/settings_model.h"
 #include "printer_standin.h"
-#include "tools/install/job_devmode.h"
 
 namespace tolv_sample {
 namespace {
@@ -273,19 +275,42 @@ bool InstallDemoPrinter(tolv_install::SamplePrinter* printer, const std::string&
   return tolv_install::InstallSamplePrinter(printer, error, u"", kPort, "", kMonitorName, kServedDriver);
 }
 
-void UseJobSettings(const std::vector<JobSetting>& settings) {
-  winsys::sim::SetJobDevmodeSource([settings](HANDLE h, const std::u16string&, const DEVMODEW* application) {
-    std::vector<BYTE> devmode = tolv_install::BuildJobDevmode(h, application);
-    if (devmode.size() < sizeof(SettingsBuffer)) return devmode;
-    DeviceBuffer scratch{};
-    auto* jobSettings = reinterpret_cast<SettingsBuffer*>(devmode.data());
-    auto set = [&](uint16_t id, uint16_t type, int32_t value) {
-      ddm_SetValue(id, jobSettings, &scratch, type, static_cast<int32_t>(ddm_NumericTypeSize(type)), &value);
-    };
-    set(11, DDMTYPE_SHORT, 100);  // 100 %
-    for (const JobSetting& s : settings) set(s.id, s.type, s.value);
-    return devmode;
-  });
+JobSetting JobSettingOf(uint16_t id, int32_t value) {
+  SettingsBuffer settings{};
+  DeviceBuffer device{};
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint64_t cell = 0;
+  if (ddm_GetValue(id, &settings, &device, &type, &length, &cell) != ITEM_OK) type = 0;
+  return {id, type, value};
+}
+
+std::vector<BYTE> ApplicationDevmode(const std::u16string& printer, const std::vector<JobSetting>& settings) {
+  std::u16string name = printer;
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(name.data(), &handle, nullptr)) return {};
+  std::vector<BYTE> devmode;
+  const LONG size = DocumentPropertiesW(nullptr, handle, name.data(), nullptr, nullptr, 0);
+  if (size >= static_cast<LONG>(sizeof(DEVMODEW))) {
+    std::vector<BYTE> own(static_cast<size_t>(size));
+    auto* dm = reinterpret_cast<DEVMODEW*>(own.data());
+    if (DocumentPropertiesW(nullptr, handle, name.data(), dm, nullptr, DM_OUT_BUFFER) == IDOK &&
+        static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra <= sizeof(SettingsBuffer)) {
+      // The settings are written into the driver's part of the DEVMODE as
+      // its settings sheet writes them.
+      SettingsBuffer buffer{};
+      DeviceBuffer scratch{};
+      std::memcpy(buffer.bytes, own.data(), own.size());
+      for (const JobSetting& s : settings)
+        ddm_SetValue(s.id, &buffer, &scratch, s.type, static_cast<int32_t>(ddm_NumericTypeSize(s.type)), &s.value);
+      std::vector<BYTE> merged(own.size());
+      if (DocumentPropertiesW(nullptr, handle, name.data(), reinterpret_cast<DEVMODEW*>(merged.data()),
+                              reinterpret_cast<DEVMODEW*>(buffer.bytes), DM_IN_BUFFER | DM_OUT_BUFFER) == IDOK)
+        devmode.swap(merged);
+    }
+  }
+  ClosePrinter(handle);
+  return devmode;
 }
 
 }  // namespace tolv_sample

@@ -54,8 +54,13 @@ struct JobSetting {
   uint16_t id, type;
   int32_t value;
 };
-// Every printer DC then takes the sample driver's job DEVMODE at 100 % with
-// these settings written over it.
-void UseJobSettings(const std::vector<JobSetting>& settings);
+// A numeric setting in its own value type (type 0 when there is no such setting).
+JobSetting JobSettingOf(uint16_t id, int32_t value);
+// The printer's DEVMODE with these settings, as an application gets one:
+// DocumentPropertiesW answers the printer's DEVMODE (DM_OUT_BUFFER), the
+// settings are written into the driver's part as its settings sheet writes
+// them, and DocumentPropertiesW takes it back (DM_IN_BUFFER |
+// DM_OUT_BUFFER). Empty on failure.
+std::vector<BYTE> ApplicationDevmode(const std::u16string& printer, const std::vector<JobSetting>& settings);
 
 }  // namespace tolv_sample

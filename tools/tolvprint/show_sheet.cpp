@@ -5,6 +5,7 @@
 // names across the top and the sheet's buttons at the bottom. Each control
 // is a group carrying its id, class and state, so a picture can be read back.
 #include "tools/tolvprint/show_sheet.h"
+#include "tools/tolvprint/output_folder.h"
 
 #include <commctrl.h>
 #include <prsht.h>
@@ -316,7 +317,7 @@ std::string IndexHtml(const std::vector<TabPicture>& pictures, const std::string
   return html.str();
 }
 
-int Main(int argc, char** argv, tolvprint::OutputFolder* folder, bool* handled) {
+int Main(int argc, char** argv, bool* handled) {
   namespace fs = std::filesystem;
   *handled = false;
   std::string kind, out;
@@ -339,12 +340,22 @@ int Main(int argc, char** argv, tolvprint::OutputFolder* folder, bool* handled) 
   }
   if (kind != "preferences" && kind != "device") return fail(2, "--show-sheet needs preferences or device");
   if (out.empty()) return fail(2, "the option --out is missing");
+  // The same folder rules as a print: a lock, and the earlier folder
+  // replaced only when every picture is written.
+  tolvprint::OutputFolder folder;
   std::string error;
+  switch (folder.Open(out, &error)) {
+    case tolvprint::OutputFolder::Opened::kOk:
+      break;
+    case tolvprint::OutputFolder::Opened::kBusy:
+      return fail(1, "another run is writing into " + out + "; it is left to that run");
+    case tolvprint::OutputFolder::Opened::kFailed:
+      return fail(1, error);
+  }
+  folder.HandleSignals();
   fs::path root;
-  if (folder->Open(out, &error) != tolvprint::OutputFolder::Opened::kOk || !folder->MakeWindows(&root, &error))
-    return fail(1, error);
-  // The pictures go into the new folder; what is said names the folder they will be in.
-  const fs::path outDir = folder->Final(), work = folder->Work();
+  if (!folder.MakeWindows(&root, &error)) return fail(1, error);
+  const fs::path outDir = folder.Work();
   setenv("TOLV_ROOT", root.string().c_str(), 1);
   winsys::sim::Reset();
   winsys::sim::KeepRoot(true);
@@ -356,18 +367,17 @@ int Main(int argc, char** argv, tolvprint::OutputFolder* folder, bool* handled) 
   ClosePrinter(printer.handle);
   if (!shown) return fail(1, error);
   for (const TabPicture& p : pictures) {
-    std::ofstream file(work / p.file, std::ios::binary);
+    std::ofstream file(outDir / p.file, std::ios::binary);
     file << p.svg;
     if (!file) return fail(1, "cannot write " + (outDir / p.file).string());
   }
-  std::ofstream index(work / "index.html", std::ios::binary);
+  std::ofstream index(outDir / "index.html", std::ios::binary);
   index << IndexHtml(pictures, device ? "Printer properties" : "Printing preferences");
-  index.close();
   if (!index) return fail(1, "cannot write " + (outDir / "index.html").string());
-  if (!folder->Commit(&error)) return fail(1, error);
+  if (!folder.Commit(&error)) return fail(1, error);
   std::printf("tolvprint: the %s sheet of \"%s\": %zu tabs drawn in %s (open index.html)\n",
               device ? "printer properties" : "printing preferences", Utf8(printer.name).c_str(), pictures.size(),
-              outDir.string().c_str());
+              folder.Final().string().c_str());
   return 0;
 }
 

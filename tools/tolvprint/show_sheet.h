@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "tools/install/sample_install.h"
-#include "tools/tolvprint/output_folder.h"
 
 namespace tolv_show_sheet {
 
@@ -27,7 +26,7 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
 std::string IndexHtml(const std::vector<TabPicture>& pictures, const std::string& title);
 
 // The command: true in *handled when the arguments ask for --show-sheet.
-// `folder` takes the output folder, replaced whole when the pictures are.
-int Main(int argc, char** argv, tolvprint::OutputFolder* folder, bool* handled);
+// The folder is replaced as a print replaces it: whole, under its lock.
+int Main(int argc, char** argv, bool* handled);
 
 }  // namespace tolv_show_sheet

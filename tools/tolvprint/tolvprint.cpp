@@ -34,11 +34,11 @@
 #include "core/settings_model.h"
 #include "core/sheet_state.h"
 #include "standins/zk/zk_standin.h"
-#include "tools/install/job_devmode.h"
 #include "tools/install/sample_install.h"
 #include "tools/sheets/sheet_picture.h"
 #include "tools/tolvprint/job_report.h"
 #include "tools/tolvprint/output_folder.h"
+#include "tools/tolvprint/fax_job.h"
 #include "tools/tolvprint/sample_document.h"
 #include "tools/tolvprint/show_sheet.h"
 
@@ -115,6 +115,7 @@ struct JobOptions {
   int nup = 1;     // setting 295: pages per sheet
   bool booklet = false;
   int poster = 0;  // setting 296 for a poster (514 is 2 x 2), 0 for none
+  std::vector<std::u16string> fax;  // fax numbers: the document goes as a fax to each
 };
 
 constexpr int kSamplePages = 8;
@@ -135,7 +136,7 @@ bool SetStored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t function
 
 const char kUsage[] =
     "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--collate] [--duplex none|long|short]\n"
-    "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4] [--verbose]\n"
+    "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4] [--verbose] [--fax NUMBER]...\n"
     "       tolvprint --show-sheet preferences|device --out FOLDER\n"
     "  --out FOLDER     where the simulated Windows (FOLDER/windows) and the results go\n"
     "  --document NAME  the sample document's name (UTF-8)\n"
@@ -145,12 +146,13 @@ const char kUsage[] =
     "  --nup N          pages per sheet\n"
     "  --booklet        a booklet (two pages a side, folded)\n"
     "  --poster GRID    each page over several sheets\n"
+    "  --fax NUMBER     send the document as a fax to NUMBER (repeat it for more destinations;\n"
+    "                   each gets a job of its own with a cover sheet)\n"
     "  --verbose        also print the table of all settings and the whole summary\n"
     "Writes FOLDER/job.prn (what the printer received), FOLDER/job-header.pjl (its PJL job header),\n"
     "FOLDER/side-NNN.svg (each sheet side), FOLDER/index.html (the sheets side by side),\n"
-    "FOLDER/summary.txt and FOLDER/settings.txt.\n"
-    "With --show-sheet: a picture of every tab of the sheet (FOLDER/tab-NN.svg) and FOLDER/index.html.\n"
-    "The folder is replaced only when the run is whole.\n";
+    "FOLDER/summary.txt and FOLDER/settings.txt. The folder is replaced only when the job is whole.\n"
+    "With --show-sheet: a picture of every tab of the sheet (FOLDER/tab-NN.svg) and FOLDER/index.html.\n";
 
 // Text for the terminal: control characters (C0, DEL and the UTF-8 encoded
 // C1 range) are shown as escapes, never sent raw; line ends stay.
@@ -265,7 +267,7 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
       continue;
     }
     if (flag != "--out" && flag != "--document" && flag != "--copies" && flag != "--duplex" && flag != "--nup" &&
-        flag != "--poster") {
+        flag != "--poster" && flag != "--fax") {
       *error = "unknown option \"" + flag + "\"";
       return 2;
     }
@@ -292,6 +294,10 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
       MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(), static_cast<int>(value.size()),
                           &o->job.documentWide[0], n);
       o->job.document = value;
+    } else if (flag == "--fax") {
+      std::u16string number;
+      if (!tolv_fax::ParseNumber(value, &number, error)) return 2;
+      o->job.fax.push_back(number);
     } else if (flag == "--copies") {
       if (!ParseCopies(value, &o->job.copies)) {
         *error = "the value of --copies must be a whole number from 1 to 999, not \"" + value + "\"";
@@ -552,16 +558,16 @@ struct PrintResult {
 
 // The document as an application prints it: GDI loads the driver, the
 // spooler sends the job through the language monitor and the USB port.
-PrintResult PrintSample(const tolv_install::SamplePrinter& printer, const JobOptions& job) {
+PrintResult PrintSample(const tolv_install::SamplePrinter& printer, const JobOptions& job,
+                        const std::vector<BYTE>& devmode) {
   PrintResult result;
-  DEVMODEW application{};
-  application.dmSize = sizeof application;
-  application.dmFields = DM_COPIES | DM_DUPLEX | DM_COLLATE;
-  application.dmCopies = static_cast<short>(job.copies);
-  application.dmDuplex = static_cast<short>(job.duplex);
-  application.dmCollate = job.collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+  if (devmode.empty()) {
+    result.error = "DocumentPropertiesW did not answer the job's DEVMODE";
+    return result;
+  }
   const auto start = std::chrono::steady_clock::now();
-  result.jobId = tolv_sample::PrintDocument(printer.name, job.documentWide, kSamplePages, &application, &result.error,
+  result.jobId = tolv_sample::PrintDocument(printer.name, job.documentWide, kSamplePages,
+                                            reinterpret_cast<const DEVMODEW*>(devmode.data()), &result.error,
                                             &result.paper);
   if (!winsys::sim::DrainDespooler(120000) && result.error.empty())
     result.error = "the spooler did not finish sending the job";
@@ -627,6 +633,8 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   if (!tolv_sample::InstallDemoPrinter(&printer, TOLVLM_HOST, &error)) {
     return Fail(1, "installing the sample printer failed: " + error);
   }
+  // A fax goes out through the same printer as the model's fax product.
+  if (!job.fax.empty() && !tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) return Fail(1, error);
   std::ostringstream summary;
   summary << "The sample printer \"" << Utf8(printer.name.c_str(), 260) << "\" was installed into a fresh simulated "
           << "Windows in " << (outDir / "windows").string() << " (driver folder "
@@ -709,7 +717,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     return 2;
   }
 
-  // The job DEVMODE of every printer DC carries the settings the options changed.
+  // The application's DEVMODE carries the settings the options changed.
   std::vector<tolv_sample::JobSetting> values;
   for (uint16_t id : touched) {
     uint16_t type = 0;
@@ -720,15 +728,26 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
         ddm_ReadIntByType(&cell, type, &number))
       values.push_back({id, type, number});
   }
+  // A fax's destinations wait in the printer's stores for the start of the document.
+  if (!job.fax.empty()) {
+    if (!tolv_fax::StoreDestinations(printer.handle, model, settings.get(), device.get(), job.fax, &error)) {
+      ddm_Close(model);
+      ClosePrinter(printer.handle);
+      return Fail(1, error);
+    }
+    const std::vector<tolv_sample::JobSetting> fax = tolv_fax::JobSettings(job.fax.size());
+    values.insert(values.end(), fax.begin(), fax.end());
+  }
   ddm_Close(model);
   ClosePrinter(printer.handle);
-  tolv_sample::UseJobSettings(values);
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, values);
 
   const std::string tableText = Shown(table.str());
   if (!WriteWholeFile(work / "settings.txt", tableText, &error)) return Fail(1, error);
 
   // The sample document through GDI, the driver, the spooler, the language
-  // monitor and the port to the printer.
+  // monitor and the port to the printer; the driver's user-interface library
+  // builds the PJL job header the printer receives.
   KeptBytes kept;
   if (HMODULE zk = LoadLibraryW((printer.driverFolder + u"ZKzd220.DLL").c_str())) {
     kept.image = reinterpret_cast<ZkTestImageDataFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_ImageData")));
@@ -739,7 +758,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     if (auto reset = reinterpret_cast<ZkTestResetFn>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_Reset"))))
       reset();
   }
-  const PrintResult printed = PrintSample(printer, job);
+  const PrintResult printed = PrintSample(printer, job, devmode);
   if (!WriteWholeFile(work / "job.prn", printed.prn, &error)) return Fail(1, error);
   // The PJL job header as the printer received it, the language monitor's
   // framing lines included.
@@ -759,6 +778,9 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   else
     brief << ", which failed: " << printed.error << "\n";
   if (!notes.empty()) brief << "The settings said:\n" << notes;
+  if (!job.fax.empty())
+    brief << "Faxed to " << job.fax.size() << (job.fax.size() == 1 ? " destination: " : " destinations: ")
+          << tolv_fax::CountJobs(printed.prn) << " jobs reached the printer, each with its cover sheet.\n";
   const bool monitored = winsys::sim::LanguageMonitorOf(printer.name) != nullptr;
   brief << "The printer received " << printed.prn.size() << " bytes "
         << (monitored ? "through the language monitor" : "without the language monitor (it did not load)") << ".\n";
@@ -800,10 +822,8 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tolvprint::OutputFolder folder;
-  folder.HandleSignals();  // before a run starts its threads
   bool sheetShown = false;
-  const int shown = tolv_show_sheet::Main(argc, argv, &folder, &sheetShown);
+  const int shown = tolv_show_sheet::Main(argc, argv, &sheetShown);
   if (sheetShown) return shown;
   Options options;
   std::string error;
@@ -813,7 +833,16 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (folder.Open(options.out, &error) != tolvprint::OutputFolder::Opened::kOk) return Fail(1, error);
+  tolvprint::OutputFolder folder;
+  folder.HandleSignals();  // before the print starts its threads
+  switch (folder.Open(options.out, &error)) {
+    case tolvprint::OutputFolder::Opened::kOk:
+      break;
+    case tolvprint::OutputFolder::Opened::kBusy:
+      return Fail(1, "another run is writing into " + options.out + "; it is left to that run");
+    case tolvprint::OutputFolder::Opened::kFailed:
+      return Fail(1, error);
+  }
   try {
     return Run(options, &folder);
   } catch (const std::exception& e) {

@@ -24,8 +24,11 @@ constexpr int kSuffixButton = 477;
 // The engine's view of a value cell: numbers point to the cell, a string is
 // the text the cell points to.
 const void* CellValue(const ItemValue& value) {
-  if (value.type == DDMTYPE_STRING) return *reinterpret_cast<const WCHAR* const*>(value.cell);
-  return value.cell;
+  if (value.type != DDMTYPE_STRING) return value.cell;
+  // The cell of a control's slot need not be aligned for a pointer.
+  const WCHAR* text = nullptr;
+  std::memcpy(&text, value.cell, sizeof text);
+  return text;
 }
 
 // Clears the state's re-entry flag on every way out.

@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "core/option_list.h"
+#include "ui/controls/control_handlers.h"
+#include "ui/controls/help.h"
 #include "ui/sheet/item_change.h"
 #include "ui/sheet/page_framework.h"
 #include "ui/sheet/page_lifecycle.h"
@@ -73,16 +75,16 @@ constexpr Profile MakeProfile(int16_t kind) {
   p.slots[SLOT_KILLACTIVE] = dlg_OnKillActive;
   p.slots[SLOT_RESET] = dlg_OnReset;
   p.slots[SLOT_APPLY] = dlg_OnApply;
-  p.slots[SLOT_PSN_HELP] = dlg_OnPsnHelp;
-  p.slots[SLOT_HELP] = dlg_OnAnswerOne;
-  p.slots[SLOT_CONTEXTMENU] = dlg_OnAnswerOne;
+  p.slots[SLOT_PSN_HELP] = dlg_OnHelpMessage;
+  p.slots[SLOT_HELP] = dlg_OnHelpMessage;
+  p.slots[SLOT_CONTEXTMENU] = dlg_OnHelpMessage;
   p.slots[SLOT_WIZFINISH] = dlg_OnWizardFinish;
   for (int slot : {SLOT_VSCROLL, SLOT_HSCROLL, SLOT_DRAWITEM, SLOT_VKEYTOITEM, SLOT_CONTROL_INFO,
                    SLOT_CONTROL_NOTIFY, SLOT_DEFERRED_COMMAND})
     p.slots[slot] = dlg_OnRouted;
   p.slots[SLOT_MEASUREITEM] = dlg_OnMeasureItem;
   for (int slot : {SLOT_QUERYNEWPALETTE, SLOT_PALETTECHANGED, SLOT_PAINT}) p.slots[slot] = dlg_OnBroadcast;
-  p.slots[SLOT_DESTROY] = kind == PAGE_KIND_SHEET_TAB ? dlg_OnDestroySheetTab : nullptr;
+  p.slots[SLOT_DESTROY] = kind == PAGE_KIND_SHEET_TAB ? dlg_OnDestroyHelp : nullptr;
   p.slots[SLOT_PAGE_QUERY] = dlg_OnPageQuery;
   p.slots[SLOT_SHOW_WARNINGS] = dlg_OnShowWarnings;
   p.slots[SLOT_PICTURE_CLICK] = dlg_OnPictureClick;
@@ -105,11 +107,9 @@ const Profile* ProfileOf(int16_t kind) {
 
 constexpr uint8_t kUsableOnReadOnly = CTLOPT_READONLY_USABLE;
 
-// Push-button action records of the common buttons: the action codes of OK,
-// Cancel, Defaults and Help.
-enum : int32_t { ACTION_OK = 1, ACTION_CANCEL = 2, ACTION_DEFAULTS = 3, ACTION_HELP = 4 };
-const int32_t kActionOk = ACTION_OK, kActionCancel = ACTION_CANCEL, kActionDefaults = ACTION_DEFAULTS,
-              kActionHelp = ACTION_HELP;
+// Push-button actions of the common buttons.
+const ButtonAction kActionOk{ACTION_OK, nullptr}, kActionCancel{ACTION_CANCEL, nullptr},
+    kActionDefaults{ACTION_DEFAULTS, nullptr}, kActionHelp{ACTION_HELP, nullptr};
 
 const ControlRecord* FirstWithId(const ControlRecord* records, int32_t count, int32_t id) {
   for (int32_t i = 0; records && i < count; ++i)
@@ -141,10 +141,21 @@ void RunQueuedRefresh(MessageContext* context) {
 }  // namespace
 
 const ControlTypeRow ControlTypeTable[] = {
-    {CTL_COMBO, nullptr},       {CTL_LISTBOX, nullptr},   {CTL_EDIT, nullptr},          {CTL_RADIO, nullptr},
-    {CTL_BUTTON, nullptr},      {CTL_CHECKBOX, nullptr},  {CTL_SCROLLBAR, nullptr},     {CTL_UPDOWN, nullptr},
-    {CTL_VALUE_TEXT, nullptr},  {CTL_FILENAME_TEXT, nullptr}, {CTL_TRACKBAR, nullptr},  {CTL_VALUE_ICON, nullptr},
-    {CTL_PICTURE, nullptr},     {CTL_GROUP, nullptr},     {0, nullptr},
+    {CTL_COMBO, ctl_ComboBoxHandler},
+    {CTL_LISTBOX, ctl_ListBoxHandler},
+    {CTL_EDIT, ctl_NumberEditHandler},
+    {CTL_RADIO, ctl_RadioHandler},
+    {CTL_BUTTON, ctl_PushButtonHandler},
+    {CTL_CHECKBOX, ctl_CheckBoxHandler},
+    {CTL_SCROLLBAR, ctl_ScrollBarHandler},
+    {CTL_UPDOWN, ctl_SpinHandler},
+    {CTL_VALUE_TEXT, ctl_ValueTextHandler},
+    {CTL_FILENAME_TEXT, ctl_FileNameTextHandler},
+    {CTL_TRACKBAR, ctl_TrackbarHandler},
+    {CTL_VALUE_ICON, ctl_IconHandler},
+    {CTL_PICTURE, nullptr},
+    {CTL_GROUP, ctl_GroupHandler},
+    {0, nullptr},
 };
 
 const ControlRecord CommonButtons[kCommonButtonCount] = {
@@ -314,13 +325,6 @@ INT_PTR dlg_OnRouted(HWND window, UINT message, WPARAM wParam, LPARAM lParam, in
 INT_PTR dlg_OnAnswerOne(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*) { return 1; }
 
 INT_PTR dlg_OnAnswerZero(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*) { return 0; }
-
-// The page's help topic belongs to the help service; until it shows one, a
-// PSN_HELP is answered as handled.
-INT_PTR dlg_OnPsnHelp(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*) { return 1; }
-
-// WinHelp, when the help service used it, is told to quit here.
-INT_PTR dlg_OnDestroySheetTab(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*) { return 0; }
 
 INT_PTR dlg_OnMeasureItem(HWND window, UINT, WPARAM, LPARAM lParam, int32_t, PageCall*) {
   auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);

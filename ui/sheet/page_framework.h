@@ -211,13 +211,11 @@ ControlHandler dlg_GetDefaultHandler(MessageContext* context);
 INT_PTR dlg_OnCommandSheetTab(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnRouted(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnAnswerOne(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
-INT_PTR dlg_OnPsnHelp(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnMeasureItem(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnBroadcast(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnPageQuery(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnPictureClick(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnAnswerZero(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
-INT_PTR dlg_OnDestroySheetTab(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 
 // A page procedure for page `Page` of kind `Kind` with the default handlers.
 template <int32_t Page, int16_t Kind>

@@ -70,8 +70,14 @@ INT_PTR InitPage(HWND page, WPARAM wParam, LPARAM lParam, SheetContext* sheet, i
   const int32_t result = dlg_InitPageCommon(page, wParam, lParam, sheet, number, call->context, &call->records,
                                             &call->count, kind);
   if (PageControlTable* table = TableOf(page, number)) table->reload = 0;
-  if (kind == PAGE_KIND_DIALOG && sheet && call->records)
-    return dlg_ActivatePage(call->context, page, WM_INITDIALOG, wParam, lParam, call->records, call->count);
+  if (kind == PAGE_KIND_DIALOG && sheet && call->records) {
+    // A modal dialog gets no PSN_SETACTIVE: its controls show their values as at an activation.
+    PSHNOTIFY shown{};
+    shown.hdr.hwndFrom = page;
+    shown.hdr.code = static_cast<UINT>(PSN_SETACTIVE);
+    return dlg_ActivatePage(call->context, page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&shown), call->records,
+                            call->count);
+  }
   return result;
 }
 

@@ -14,6 +14,9 @@ class ExportFrame {
     trc_Enter(name);
     held_ = mod_LoadResDll() != 0;
   }
+  // For an export that wrote its entry line itself (before an early refusal).
+  struct Entered {};
+  explicit ExportFrame(Entered) { held_ = mod_LoadResDll() != 0; }
   ExportFrame(const ExportFrame&) = delete;
   ExportFrame& operator=(const ExportFrame&) = delete;
   ~ExportFrame() { Release(); }

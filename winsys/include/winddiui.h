@@ -151,7 +151,47 @@ static_assert(sizeof(DEVICEPROPERTYHEADER) == 24, "DEVICEPROPERTYHEADER layout")
 #endif
 #endif
 
+// ---- document events: GDI's calls into the library at each step of a printer DC ----
+#define DOCUMENTEVENT_FIRST 1
+#define DOCUMENTEVENT_CREATEDCPRE 1   // pvIn: DOCEVENT_CREATEDCPRE; pvOut: DEVMODEW* the driver hands GDI
+#define DOCUMENTEVENT_CREATEDCPOST 2  // pvIn: the DEVMODEW* answered at CREATEDCPRE
+#define DOCUMENTEVENT_RESETDCPRE 3    // pvIn: the application's DEVMODEW*; pvOut: DEVMODEW* for GDI
+#define DOCUMENTEVENT_RESETDCPOST 4   // pvIn: the DEVMODEW* answered at RESETDCPRE
+#define DOCUMENTEVENT_STARTDOC 5      // before the document starts; pvIn: the DOCINFOW*
+#define DOCUMENTEVENT_STARTDOCPRE 5
+#define DOCUMENTEVENT_STARTPAGE 6
+#define DOCUMENTEVENT_ENDPAGE 7
+#define DOCUMENTEVENT_ENDDOC 8
+#define DOCUMENTEVENT_ENDDOCPRE 8
+#define DOCUMENTEVENT_ABORTDOC 9
+#define DOCUMENTEVENT_DELETEDC 10
+#define DOCUMENTEVENT_ESCAPE 11
+#define DOCUMENTEVENT_ENDDOCPOST 12
+#define DOCUMENTEVENT_STARTDOCPOST 13  // pvIn: the spooler's job id (a DWORD)
+#define DOCUMENTEVENT_QUERYFILTER 14
+#define DOCUMENTEVENT_LAST 15
+// Answers of DrvDocumentEvent.
+#define DOCUMENTEVENT_SUCCESS 1
+#define DOCUMENTEVENT_UNSUPPORTED 0
+#define DOCUMENTEVENT_FAILURE (-1)
+
+typedef struct _DOCEVENT_CREATEDCPRE {
+  PWSTR pszDriver;  // reserved: null
+  PWSTR pszDevice;  // the printer's name
+  PDEVMODEW pdm;    // the application's DEVMODE, or null
+  BOOL bIC;         // TRUE for CreateIC
+} DOCEVENT_CREATEDCPRE, *PDCEVENT_CREATEDCPRE;
+#ifdef __cplusplus
+#if INTPTR_MAX == INT64_MAX
+static_assert(sizeof(DOCEVENT_CREATEDCPRE) == 32 && offsetof(DOCEVENT_CREATEDCPRE, pdm) == 16 &&
+                  offsetof(DOCEVENT_CREATEDCPRE, bIC) == 24,
+              "DOCEVENT_CREATEDCPRE layout");
+#endif
+#endif
+
 // The entry points a driver's user-interface library exports for the spooler.
+typedef int(WINAPI* PFN_DrvDocumentEvent)(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
+                                          PVOID pvOut);
 typedef BOOL(WINAPI* PFN_DrvConvertDevMode)(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut, PLONG pcbNeeded,
                                             DWORD fMode);
 typedef BOOL(WINAPI* PFN_DrvPrinterEvent)(LPWSTR pPrinterName, int DriverEvent, DWORD Flags, LPARAM lParam);

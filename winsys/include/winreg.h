@@ -62,6 +62,12 @@ WINSYS_API LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Res
                                           REGSAM samDesired, const struct _SECURITY_ATTRIBUTES* lpSecurityAttributes,
                                           PHKEY phkResult, LPDWORD lpdwDisposition);
 WINSYS_API LSTATUS WINAPI RegCloseKey(HKEY hKey);
+// The ANSI forms: names in the ANSI code page; string values (REG_SZ,
+// REG_EXPAND_SZ, REG_MULTI_SZ) handed out converted to it, terminated only
+// as far as the stored value was (winsys/src/registry/registry_ansi.cpp).
+WINSYS_API LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
+WINSYS_API LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                                           LPBYTE lpData, LPDWORD lpcbData);
 WINSYS_API LSTATUS WINAPI RegFlushKey(HKEY hKey);
 WINSYS_API LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
                                            LPBYTE lpData, LPDWORD lpcbData);

@@ -915,6 +915,14 @@ WINSYS_API BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 WINSYS_API BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 WINSYS_API HWND WINAPI WindowFromPoint(POINT Point);
 WINSYS_API HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point);
+// The first immediate child (in z-order) containing the point (client
+// coordinates of the parent) that the flags do not skip; the parent when none
+// does; null outside the parent's client area (winsys/src/user/child_from_point.cpp).
+#define CWP_ALL 0x0000
+#define CWP_SKIPINVISIBLE 0x0001
+#define CWP_SKIPDISABLED 0x0002
+#define CWP_SKIPTRANSPARENT 0x0004
+WINSYS_API HWND WINAPI ChildWindowFromPointEx(HWND hwndParent, POINT pt, UINT flags);
 // Painting: an invalid region per window (kept as its bounding rectangle);
 // WM_PAINT comes when the queue is otherwise empty, or at once from
 // UpdateWindow. BeginPaint hands out a window DC of the GDI client and sends

@@ -1,5 +1,5 @@
 // Control API of the GDI engine and client (winsys/src/gdi, winsys/src/gdi_client):
-// the job DEVMODE a printer DC enables its PDEV with, the engine's call log
+// the document events a printer DC sent, the engine's call log
 // and faults, the driver calls the client made, and GDI leak reports.
 #pragma once
 #include <cstdint>
@@ -11,15 +11,16 @@
 
 namespace winsys::sim {
 
-// Where a printer DC's job DEVMODE comes from. On Windows the driver's user
-// interface hands it to GDI in a document event; until that exists a test (or
-// tolvprint) supplies it here: the source gets the printer handle the DC
-// opened, the printer's name and the application's DEVMODE (null when none)
-// and answers the bytes GDI passes to DrvEnablePDEV and DrvResetPDEV. Without
-// a source, the application's DEVMODE (else the printer's) goes as it is.
-using JobDevmodeSource =
-    std::function<std::vector<BYTE>(HANDLE printer, const std::u16string& printerName, const DEVMODEW* application)>;
-WINSYS_API void SetJobDevmodeSource(JobDevmodeSource source);
+// Document events the GDI client sent to the printers' user-interface
+// libraries (the drivers' configuration files), in order, since the last
+// Reset: the printer, the event (DOCUMENTEVENT_*) and what the library
+// answered. A configuration file without DrvDocumentEvent gets none.
+struct DocumentEventCall {
+  std::u16string printer;
+  int event = 0;
+  int result = 0;
+};
+WINSYS_API std::vector<DocumentEventCall> DocumentEventCalls();
 
 // Engine services the drivers called, in order: the function name and a
 // short account of its arguments and result ("EngCreatePalette(mode 8) -> ok").

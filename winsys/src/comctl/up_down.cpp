@@ -197,12 +197,13 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       ShowInBuddy(h, *d);
       return msg == UDM_SETPOS ? static_cast<LRESULT>(static_cast<WORD>(old)) : old;
     }
+    // Without a buddy whose number is read (UDS_SETBUDDYINT) the error is reported.
     case UDM_GETPOS: {
-      const bool ok = ReadBuddy(h, *d);
+      const bool ok = ReadBuddy(h, *d) && d->buddy && (GetWindowLongW(h, GWL_STYLE) & UDS_SETBUDDYINT);
       return MAKELONG(static_cast<WORD>(d->pos), ok ? 0 : 1);
     }
     case UDM_GETPOS32: {
-      const bool ok = ReadBuddy(h, *d);
+      const bool ok = ReadBuddy(h, *d) && d->buddy && (GetWindowLongW(h, GWL_STYLE) & UDS_SETBUDDYINT);
       if (lp) *reinterpret_cast<BOOL*>(lp) = ok ? FALSE : TRUE;
       return d->pos;
     }

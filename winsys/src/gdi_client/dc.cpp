@@ -109,7 +109,7 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
 BOOL WINAPI DeleteDC(HDC hdc) {
   auto dc = FindDcOrFail(hdc);
   if (!dc) return FALSE;
-  if (dc->printer) winsys::gdi::ReleasePrinter(*dc);
+  if (dc->printer) winsys::gdi::ReleasePrinter(*dc, hdc);
   winsys::gdi::RemoveObject(reinterpret_cast<uintptr_t>(hdc), winsys::gdi::ObjectType::Dc);
   return TRUE;
 }

@@ -149,9 +149,9 @@ XFORML WorldToDeviceXform(const DcState& s);
 
 // Printer DCs (printer_dc.cpp).
 HDC CreatePrinterDc(LPCWSTR device, const DEVMODEW* devmode);
-// Gives back everything the printer DC holds (document, surface, PDEV,
-// printer handle, driver); called by DeleteDC and when a world is reset.
-void ReleasePrinter(Dc& dc);
+// Gives back everything the printer DC `hdc` holds (document, surface, PDEV,
+// printer handle, driver, user-interface library); called by DeleteDC.
+void ReleasePrinter(Dc& dc, HDC hdc);
 int PrinterDeviceCaps(const Dc& dc, int index);
 RECT PrinterBounds(const Dc& dc);  // the surface the driver enabled
 // Hands one path to the printer's driver: a stroke (strokeColor set), a

@@ -1,8 +1,11 @@
 // Printer DCs: GDI's side of a printer graphics driver. CreateDCW loads the
-// printer's rendering library (the driver path of its DRIVER_INFO), enables
-// the driver once per load, then a PDEV from the job DEVMODE and its surface;
-// the document calls become DDI calls on that surface; DeleteDC gives
-// everything back, and the driver is disabled and unloaded with its last DC.
+// printer's user-interface library (the configuration file of its
+// DRIVER_INFO) for the document events and its rendering library (the driver
+// path), enables the driver once per load, then a PDEV from the job DEVMODE
+// the document events answer (else the application's) and its surface; the
+// document calls become document events and DDI calls on that surface;
+// DeleteDC gives everything back, and the driver is disabled and unloaded
+// with its last DC.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -10,6 +13,7 @@
 
 #include "../internal.h"
 #include "dc.h"
+#include "document_events.h"
 #include "winspool.h"
 #include "winsys/sim.h"
 
@@ -30,7 +34,6 @@ struct State {
   std::map<std::u16string, std::shared_ptr<Driver>> drivers;  // by folded path
   std::vector<std::string> calls;
   std::vector<std::string> leaks;
-  sim::JobDevmodeSource jobDevmode;
   std::map<HDEV, PrinterDevice*> devices;  // enabled PDEVs, for the engine's blits
 };
 
@@ -45,7 +48,6 @@ internal::ResetHook g_reset([] {
   s.drivers.clear();
   s.calls.clear();
   s.leaks.clear();
-  s.jobDevmode = nullptr;
   s.devices.clear();
 });
 
@@ -154,6 +156,7 @@ struct PrinterDevice {
   DWORD jobId = 0;
   bool docStarted = false;
   bool pageOpen = false;
+  DocumentEvents events;
 
   template <class F>
   F Fn(ULONG index) const {
@@ -180,16 +183,10 @@ void ServeVoid(HDEV hdev, const std::function<void()>& call) {
   });
 }
 
-// The job DEVMODE for a PDEV of the printer: the test's source, else the
-// application's DEVMODE, else the printer's own.
-std::vector<BYTE> JobDevmode(HANDLE printer, const std::u16string& name, const DEVMODEW* application) {
-  sim::JobDevmodeSource source;
-  {
-    State& s = S();
-    std::lock_guard<std::mutex> g(s.lock);
-    source = s.jobDevmode;
-  }
-  if (source) return source(printer, name, application);
+// The job DEVMODE for a PDEV of the printer: the one the document event
+// answered, else the application's DEVMODE, else the printer's own.
+std::vector<BYTE> JobDevmode(HANDLE printer, const DEVMODEW* answered, const DEVMODEW* application) {
+  if (answered) application = answered;
   if (application) {
     const auto* bytes = reinterpret_cast<const BYTE*>(application);
     return std::vector<BYTE>(bytes, bytes + application->dmSize + application->dmDriverExtra);
@@ -335,35 +332,62 @@ HDC CreatePrinterDc(LPCWSTR device, const DEVMODEW* devmode) {
     SetLastError(error);
     return nullptr;
   };
+  // The user-interface library hands GDI the job DEVMODE before the driver
+  // sees the DC; a failure there ends the creation with no further event.
+  LoadDocumentEvents(p->printer, p->name, &p->events);
+  DEVMODEW* answered = nullptr;
+  DOCEVENT_CREATEDCPRE pre{nullptr, name.data(), const_cast<DEVMODEW*>(devmode), FALSE};
+  if (SendDocumentEvent(p->events, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof answered, &answered) ==
+      DOCUMENTEVENT_FAILURE) {
+    const DWORD error = GetLastError();
+    UnloadDocumentEvents(&p->events);
+    return closePrinter(error ? error : ERROR_INVALID_PARAMETER);
+  }
+  // After a successful CREATEDCPRE the library keeps a record of the DC: a
+  // creation that fails later frees its DEVMODE and that record as a DC
+  // that is deleted would.
+  auto giveUp = [&](DWORD error) -> HDC {
+    SendDocumentEvent(p->events, nullptr, DOCUMENTEVENT_CREATEDCPOST, &answered);
+    SendDocumentEvent(p->events, nullptr, DOCUMENTEVENT_DELETEDC);
+    UnloadDocumentEvents(&p->events);
+    return closePrinter(error);
+  };
+  const std::vector<BYTE> dm = JobDevmode(p->printer, answered, devmode);
   const std::u16string path = DriverPath(p->printer);
-  if (path.empty()) return closePrinter(ERROR_UNKNOWN_PRINTER_DRIVER);
+  if (path.empty()) return giveUp(ERROR_UNKNOWN_PRINTER_DRIVER);
   p->driver = LoadDriver(path);
-  if (!p->driver) return closePrinter(GetLastError());
-  const std::vector<BYTE> dm = JobDevmode(p->printer, p->name, devmode);
+  if (!p->driver) return giveUp(GetLastError());
   if (!EnablePdev(*p, dm, &p->hdev, &p->dhpdev, &p->gdiInfo, &p->devInfo)) {
     const DWORD error = GetLastError();
     ReleaseDriver(p->driver);
-    return closePrinter(error);
+    return giveUp(error);
   }
   if (!EnableSurface(*p)) {
     DisablePdev(*p, p->hdev, p->dhpdev);
     ReleaseDriver(p->driver);
-    return closePrinter(ERROR_INVALID_PARAMETER);
+    return giveUp(ERROR_INVALID_PARAMETER);
   }
   auto dc = std::make_shared<Dc>();
   dc->kind = DcKind::Printer;
   dc->printer = p;
-  return reinterpret_cast<HDC>(AddObject(dc, ObjectType::Dc));
+  HDC hdc = reinterpret_cast<HDC>(AddObject(dc, ObjectType::Dc));
+  SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_CREATEDCPOST, &answered);
+  return hdc;
 }
 
-void ReleasePrinter(Dc& dc) {
+void ReleasePrinter(Dc& dc, HDC hdc) {
   std::shared_ptr<PrinterDevice> p = std::move(dc.printer);
   if (!p) return;
-  if (p->docStarted) EndDocument(*p, true);
+  if (p->docStarted) {
+    SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_ABORTDOC);
+    EndDocument(*p, true);
+  }
+  SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_DELETEDC);
   DisableSurface(*p);
   DisablePdev(*p, p->hdev, p->dhpdev);
   ClosePrinter(p->printer);
   ReleaseDriver(p->driver);
+  UnloadDocumentEvents(&p->events);
 }
 
 int PrinterDeviceCaps(const Dc& dc, int index) {
@@ -752,15 +776,48 @@ int PrinterEscape(Dc& dc, int escape, int cjIn, const void* in, int cjOut, void*
   return static_cast<int>(answer);
 }
 
+namespace {
+
+// The DC's new PDEV and surface for a DEVMODE; the DC, or null when the
+// driver refuses (the old PDEV then stays) or no surface comes of it.
+HDC ResetPdev(PrinterDevice* p, HDC hdc, const std::vector<BYTE>& dm) {
+  auto resetPdev = p->Fn<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV);
+  HDEV hdev = nullptr;
+  DHPDEV dhpdev = nullptr;
+  GDIINFO gdiInfo;
+  DEVINFO devInfo;
+  if (!EnablePdev(*p, dm, &hdev, &dhpdev, &gdiInfo, &devInfo)) return nullptr;
+  if (resetPdev) {
+    const BOOL moved = Serve(hdev, [&] { return resetPdev(p->dhpdev, dhpdev); });
+    LogCall("DrvResetPDEV", moved);
+    if (!moved) {
+      DisablePdev(*p, hdev, dhpdev);
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+  }
+  DisableSurface(*p);
+  DisablePdev(*p, p->hdev, p->dhpdev);
+  p->hdev = hdev;
+  p->dhpdev = dhpdev;
+  p->gdiInfo = gdiInfo;
+  p->devInfo = devInfo;
+  if (!EnableSurface(*p)) {
+    // The DC has no surface to draw on: its document cannot go on.
+    if (p->docStarted) {
+      AbortPrinter(p->printer);
+      p->docStarted = false;
+    }
+    return nullptr;
+  }
+  return hdc;
+}
+
+}  // namespace
+
 }  // namespace winsys::gdi
 
 namespace winsys::sim {
-
-void SetJobDevmodeSource(JobDevmodeSource source) {
-  auto& s = gdi::S();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.jobDevmode = std::move(source);
-}
 
 std::vector<std::string> DriverCalls() {
   auto& s = gdi::S();
@@ -785,6 +842,7 @@ size_t LoadedGraphicsDrivers() {
 using winsys::gdi::PrinterDevice;
 using winsys::gdi::DocumentOf;
 using winsys::gdi::PrinterOf;
+using winsys::gdi::SendDocumentEvent;
 
 extern "C" {
 
@@ -793,6 +851,12 @@ int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
   if (!p) return SP_ERROR;
   if (!lpdi || p->docStarted) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  // The user-interface library may stop the document before it starts.
+  const DOCINFOW* info = lpdi;
+  if (SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_STARTDOCPRE, &info) == DOCUMENTEVENT_FAILURE) {
+    SetLastError(ERROR_PRINT_CANCELLED);
     return SP_ERROR;
   }
   std::u16string docName = lpdi->lpszDocName ? lpdi->lpszDocName : u"";
@@ -812,24 +876,37 @@ int WINAPI StartDocW(HDC hdc, const DOCINFOW* lpdi) {
       return SP_ERROR;
     }
   }
+  // Told the job id, the library may still stop the job: it is dropped as AbortDoc drops it.
+  DWORD jobId = job;
+  if (SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_STARTDOCPOST, &jobId) == DOCUMENTEVENT_FAILURE) {
+    SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_ABORTDOC);
+    winsys::gdi::EndDocument(*p, true);
+    SetLastError(ERROR_PRINT_CANCELLED);
+    return SP_ERROR;
+  }
   return static_cast<int>(job);
 }
 
 int WINAPI EndDoc(HDC hdc) {
   auto p = DocumentOf(hdc);
   if (!p) return SP_ERROR;
-  return winsys::gdi::EndDocument(*p, false) ? 1 : SP_ERROR;
+  if (SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_ENDDOCPRE) == DOCUMENTEVENT_FAILURE) return SP_ERROR;
+  const bool ended = winsys::gdi::EndDocument(*p, false);
+  SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_ENDDOCPOST);
+  return ended ? 1 : SP_ERROR;
 }
 
 int WINAPI AbortDoc(HDC hdc) {
   auto p = DocumentOf(hdc);
   if (!p) return SP_ERROR;
+  SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_ABORTDOC);
   return winsys::gdi::EndDocument(*p, true) ? 1 : SP_ERROR;
 }
 
 int WINAPI StartPage(HDC hdc) {
   auto p = DocumentOf(hdc);
   if (!p) return SP_ERROR;
+  if (SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_STARTPAGE) == DOCUMENTEVENT_FAILURE) return SP_ERROR;
   if (!StartPagePrinter(p->printer)) return SP_ERROR;
   BOOL ok = TRUE;
   if (auto startPage = p->Fn<PFN_DrvStartPage>(INDEX_DrvStartPage)) {
@@ -843,6 +920,7 @@ int WINAPI StartPage(HDC hdc) {
 int WINAPI EndPage(HDC hdc) {
   auto p = DocumentOf(hdc);
   if (!p) return SP_ERROR;
+  if (SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_ENDPAGE) == DOCUMENTEVENT_FAILURE) return SP_ERROR;
   BOOL ok = TRUE;
   if (auto sendPage = p->Fn<PFN_DrvSendPage>(INDEX_DrvSendPage)) {
     ok = winsys::gdi::Serve(p->hdev, [&] { return sendPage(p->surface); });
@@ -853,9 +931,10 @@ int WINAPI EndPage(HDC hdc) {
   return ok && spooled ? 1 : SP_ERROR;
 }
 
-// A new PDEV from the DEVMODE; the driver moves what it keeps from the old
-// one (a running job) with DrvResetPDEV, then the old PDEV goes. Between the
-// pages of a document only.
+// A new PDEV from the DEVMODE (the one the document event answers, else the
+// application's); the driver moves what it keeps from the old one (a running
+// job) with DrvResetPDEV, then the old PDEV goes. Between the pages of a
+// document only.
 HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm) {
   auto p = PrinterOf(hdc);
   if (!p) return nullptr;
@@ -863,37 +942,21 @@ HDC WINAPI ResetDCW(HDC hdc, const DEVMODEW* lpdm) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto resetPdev = p->Fn<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV);
-  const std::vector<BYTE> dm = winsys::gdi::JobDevmode(p->printer, p->name, lpdm);
-  HDEV hdev = nullptr;
-  DHPDEV dhpdev = nullptr;
-  GDIINFO gdiInfo;
-  DEVINFO devInfo;
-  if (!winsys::gdi::EnablePdev(*p, dm, &hdev, &dhpdev, &gdiInfo, &devInfo)) return nullptr;
-  if (resetPdev) {
-    const BOOL moved = winsys::gdi::Serve(hdev, [&] { return resetPdev(p->dhpdev, dhpdev); });
-    winsys::gdi::LogCall("DrvResetPDEV", moved);
-    if (!moved) {
-      winsys::gdi::DisablePdev(*p, hdev, dhpdev);
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return nullptr;
-    }
-  }
-  winsys::gdi::DisableSurface(*p);
-  winsys::gdi::DisablePdev(*p, p->hdev, p->dhpdev);
-  p->hdev = hdev;
-  p->dhpdev = dhpdev;
-  p->gdiInfo = gdiInfo;
-  p->devInfo = devInfo;
-  if (!winsys::gdi::EnableSurface(*p)) {
-    // The DC has no surface to draw on: its document cannot go on.
-    if (p->docStarted) {
-      AbortPrinter(p->printer);
-      p->docStarted = false;
-    }
+  const DEVMODEW* given = lpdm;
+  DEVMODEW* answered = nullptr;
+  if (SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_RESETDCPRE, sizeof given, &given, sizeof answered, &answered) ==
+      DOCUMENTEVENT_FAILURE) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  return hdc;
+  const std::vector<BYTE> dm = winsys::gdi::JobDevmode(p->printer, answered, lpdm);
+  // The library frees its DEVMODE and sends the new PDEV its job data, whatever the reset came to.
+  HDC result = winsys::gdi::ResetPdev(p.get(), hdc, dm);
+  const DWORD error = GetLastError();
+  SendDocumentEvent(p->events, hdc, DOCUMENTEVENT_RESETDCPOST, &answered);
+  SetLastError(error);
+  return result;
 }
 
 }  // extern "C"
+

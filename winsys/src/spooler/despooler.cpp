@@ -76,7 +76,10 @@ void SendJob(const PortStack& stack, HANDLE port, const std::u16string& printer,
   record->started = true;
   size_t at = 0;
   int idle = 0;
-  while (at < job.bytes.size() && idle < kIdleWrites) {
+  // A job deleted while its port sends it gets no more of its bytes offered
+  // (as a print processor stops when the spooler cancels its job); its port
+  // still ends it with EndDocPort.
+  while (at < job.bytes.size() && idle < kIdleWrites && !DespoolCancelled(printer, job.jobId)) {
     DWORD offer = static_cast<DWORD>(std::min<size_t>(job.chunk ? job.chunk : 4096, job.bytes.size() - at));
     std::vector<BYTE> piece(job.bytes.begin() + at, job.bytes.begin() + at + offer);
     DWORD written = 0;
@@ -123,6 +126,9 @@ DWORD WINAPI DespoolerMain(LPVOID param) {
       job = std::move(queue->jobs.front());
       queue->jobs.pop_front();
     }
+    // A job deleted while it waited here has left the queue: it never
+    // reaches the port.
+    if (!BeginDespool(queue->printer, job.jobId)) continue;
     sim::DespooledJob record;
     record.printer = queue->printer;
     record.jobId = job.jobId;
@@ -139,6 +145,9 @@ DWORD WINAPI DespoolerMain(LPVOID param) {
       if (!opened) record.startError = GetLastError();
     }
     if (opened) SendJob(stack, port, queue->printer, job, &record);
+    // The port is done with the job: one deleted meanwhile leaves the queue
+    // now, so it is never marked sent.
+    EndDespool(queue->printer, job.jobId);
     if (record.ended) MarkSent(queue->printer, job.jobId);
     std::lock_guard<std::mutex> g(d.lock);
     d.done.push_back(std::move(record));

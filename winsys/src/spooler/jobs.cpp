@@ -132,14 +132,14 @@ std::vector<std::shared_ptr<Job>> Queue(const Printer& p) {
   return queue;
 }
 
+void DeleteJob(Job& job) {
+  job.status |= JOB_STATUS_DELETING;
+  if (!job.spooling && !job.despooling) Unqueue(job, JOB_STATUS_DELETED);
+}
+
 void PurgeJobs(Printer& p) {
-  for (auto& j : p.jobs) {
-    if (!j->queued) continue;
-    if (j->spooling)
-      j->status |= JOB_STATUS_DELETING;
-    else
-      Unqueue(*j, JOB_STATUS_DELETED);
-  }
+  for (auto& j : p.jobs)
+    if (j->queued) DeleteJob(*j);
 }
 
 std::shared_ptr<Job> EndJobOnClose(Printer& p, PrinterHandle& h) {
@@ -167,6 +167,48 @@ void AnnounceSpooled(const std::shared_ptr<Printer>& printer, DWORD jobId) {
 }
 
 unsigned long long NextQueueKey() { return ++lastQueueKey; }
+
+namespace {
+
+// The spooler's job of a printer by id (lock held); null when the printer or
+// the job is unknown.
+Job* FindJobOf(State& s, const std::u16string& printer, DWORD jobId) {
+  auto p = FindPrinter(s, printer);
+  if (!p) return nullptr;
+  for (auto& j : p->jobs)
+    if (j->id == jobId) return j.get();
+  return nullptr;
+}
+
+}  // namespace
+
+bool BeginDespool(const std::u16string& printer, DWORD jobId) {
+  State& s = GetState();
+  std::lock_guard<std::mutex> g(s.lock);
+  Job* job = FindJobOf(s, printer, jobId);
+  if (!job) return true;
+  if (!job->queued) return false;
+  job->despooling = true;
+  job->status |= JOB_STATUS_PRINTING;
+  return true;
+}
+
+bool DespoolCancelled(const std::u16string& printer, DWORD jobId) {
+  State& s = GetState();
+  std::lock_guard<std::mutex> g(s.lock);
+  Job* job = FindJobOf(s, printer, jobId);
+  return job && (job->status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED));
+}
+
+void EndDespool(const std::u16string& printer, DWORD jobId) {
+  State& s = GetState();
+  std::lock_guard<std::mutex> g(s.lock);
+  Job* job = FindJobOf(s, printer, jobId);
+  if (!job || !job->despooling) return;
+  job->despooling = false;
+  job->status &= ~DWORD{JOB_STATUS_PRINTING};
+  if (job->status & JOB_STATUS_DELETING) Unqueue(*job, JOB_STATUS_DELETED);
+}
 
 }  // namespace winsys::spooler
 

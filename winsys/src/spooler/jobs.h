@@ -37,6 +37,7 @@ struct Job {
   DWORD pagesPrinted = 0;
   SYSTEMTIME submitted{};
   bool spooling = true;  // open on its handle until EndDocPrinter, AbortPrinter or ClosePrinter
+  bool despooling = false;  // its port is sending it: from StartDocPort until EndDocPort returned
   bool queued = true;    // in the printer's queue
   bool aborted = false;
   bool sentToPrinter = false;
@@ -52,8 +53,12 @@ bool KnownDatatype(std::u16string_view datatype);
 unsigned long long NextQueueKey();
 // The printer's queue in order (lock held).
 std::vector<std::shared_ptr<Job>> Queue(const Printer& p);
-// Removes every job from the queue (PRINTER_CONTROL_PURGE; lock held). Jobs
-// still spooling are marked deleting: their next write fails.
+// Deletes a job (JOB_CONTROL_DELETE, PRINTER_CONTROL_PURGE; lock held). A job
+// still spooling or at its port is only marked deleting: it leaves the queue
+// when EndDocPrinter ends its spooling or its port's EndDocPort returned,
+// and its writes fail meanwhile. Any other job leaves the queue at once.
+void DeleteJob(Job& job);
+// Removes every job from the queue (PRINTER_CONTROL_PURGE; lock held).
 void PurgeJobs(Printer& p);
 // Ends the handle's job as EndDocPrinter does (ClosePrinter of a handle whose
 // job is still open; lock held). Answers the ended job (null when none), to be
@@ -65,5 +70,16 @@ std::shared_ptr<Job> EndJobOnClose(Printer& p, PrinterHandle& h);
 using JobSpooledListener = void (*)(const std::shared_ptr<Printer>& printer, DWORD jobId);
 void SetJobSpooledListener(JobSpooledListener listener);
 void AnnounceSpooled(const std::shared_ptr<Printer>& printer, DWORD jobId);
+
+// The despooler's side of a job, by printer name and job id (each takes the
+// lock). BeginDespool marks the job printing before its port is started:
+// false when the job left the queue before its turn (deleted), true when it
+// is queued or is no job of the spooler's (one handed to the despooler
+// directly). DespoolCancelled tells the despooler to stop offering the job's
+// bytes to the port. EndDespool follows the port's EndDocPort: the job is no
+// longer printing, and a job deleted meanwhile leaves the queue.
+bool BeginDespool(const std::u16string& printer, DWORD jobId);
+bool DespoolCancelled(const std::u16string& printer, DWORD jobId);
+void EndDespool(const std::u16string& printer, DWORD jobId);
 
 }  // namespace winsys::spooler

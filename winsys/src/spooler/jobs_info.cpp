@@ -121,13 +121,7 @@ BOOL Control(const Printer& p, Job& j, DWORD command) {
     case JOB_CONTROL_PAUSE: j.status |= JOB_STATUS_PAUSED; return TRUE;
     case JOB_CONTROL_RESUME: j.status &= ~DWORD{JOB_STATUS_PAUSED}; return TRUE;
     case JOB_CONTROL_CANCEL:
-    case JOB_CONTROL_DELETE:
-      j.status |= JOB_STATUS_DELETING;
-      if (!j.spooling) {
-        j.queued = false;
-        j.status |= JOB_STATUS_DELETED;
-      }
-      return TRUE;
+    case JOB_CONTROL_DELETE: DeleteJob(j); return TRUE;
     case JOB_CONTROL_RESTART:
       j.status |= JOB_STATUS_RESTART;
       j.status &= ~DWORD{JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE};

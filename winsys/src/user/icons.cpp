@@ -95,13 +95,12 @@ HICON IconFromImage(HINSTANCE module, const BYTE* image, DWORD size) {
                     static_cast<BYTE>(bm.bmBitsPixel), andBits.data(), xorBits.data());
 }
 
-// The RT_ICON id of the directory entry that fits the icon size best: the
+// The RT_ICON id of the directory entry that fits the size best: the
 // nearest size, then the highest depth the display shows. 0 when none.
-WORD BestImage(const BYTE* group, DWORD size) {
+WORD BestImage(const BYTE* group, DWORD size, int cx, int cy) {
   if (!group || size < kGroupHeader || Read16(group) != 0 || Read16(group + 2) != 1) return 0;
   const uint32_t count = Read16(group + 4);
   if (size < kGroupHeader + kGroupEntry * count) return 0;
-  const int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
   HDC dc = GetDC(nullptr);
   const int depth = GetDeviceCaps(dc, BITSPIXEL);
   ReleaseDC(nullptr, dc);
@@ -123,7 +122,9 @@ WORD BestImage(const BYTE* group, DWORD size) {
   return best;
 }
 
-HICON LoadModuleIcon(HINSTANCE module, LPCWSTR name) {
+}  // namespace
+
+HICON LoadResourceIcon(HINSTANCE module, LPCWSTR name, int cx, int cy) {
   HRSRC groupInfo = FindResourceW(module, name, MAKEINTRESOURCEW(14));
   if (!groupInfo) {
     // A missing icon is reported as a missing resource type, whatever the
@@ -132,7 +133,13 @@ HICON LoadModuleIcon(HINSTANCE module, LPCWSTR name) {
     return nullptr;
   }
   const BYTE* group = static_cast<const BYTE*>(LockResource(LoadResource(module, groupInfo)));
-  const WORD id = BestImage(group, SizeofResource(module, groupInfo));
+  const DWORD groupSize = SizeofResource(module, groupInfo);
+  if (cx <= 0 && cy <= 0 && group && groupSize >= kGroupHeader + kGroupEntry && Read16(group + 4) > 0) {
+    // No size asked for: the size of the directory's first image.
+    cx = group[kGroupHeader] ? group[kGroupHeader] : 256;
+    cy = group[kGroupHeader + 1] ? group[kGroupHeader + 1] : 256;
+  }
+  const WORD id = BestImage(group, groupSize, cx, cy);
   HRSRC imageInfo = id ? FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3)) : nullptr;
   if (!imageInfo) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
@@ -143,6 +150,8 @@ HICON LoadModuleIcon(HINSTANCE module, LPCWSTR name) {
   if (!icon) SetLastError(ERROR_INVALID_DATA);
   return icon;
 }
+
+namespace {
 
 // The system's icons: a plain square of the icon size, one colour each.
 HICON SystemIcon(LPCWSTR name) {
@@ -176,7 +185,9 @@ HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
     auto it = C().icons.find(key);
     if (it != C().icons.end() && Alive(it->second)) return it->second;
   }
-  HICON icon = hInstance ? LoadModuleIcon(hInstance, lpIconName) : SystemIcon(lpIconName);
+  HICON icon = hInstance ? LoadResourceIcon(hInstance, lpIconName, GetSystemMetrics(SM_CXICON),
+                                           GetSystemMetrics(SM_CYICON))
+                        : SystemIcon(lpIconName);
   if (!icon) return nullptr;
   std::lock_guard<std::mutex> g(C().lock);
   C().icons[key] = icon;

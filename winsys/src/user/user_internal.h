@@ -148,6 +148,11 @@ constexpr UINT kUiTrackPos = 0x03F1;
 constexpr UINT kKeyF1 = 0x004D;
 
 // Control window procedures (one per control file).
+// The icon `name` of a module's resources: the image of its directory that
+// fits cx by cy best (the first image's size when both are 0), at that
+// image's own size. Null, with the last error set, when there is none.
+HICON LoadResourceIcon(HINSTANCE module, LPCWSTR name, int cx, int cy);
+
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);

@@ -1,0 +1,324 @@
+// The control messages the settings pages send: dialog items by message,
+// combo box insertion, selection by text, edit selection and visible
+// entries; the edit's undo buffer; 16-bit up-down ranges and positions;
+// trackbar ticks; tooltip texts, widths and rectangles; scroll ranges and the
+// scroll codes of a scroll bar's keys; static icons; icons loaded as images;
+// the ANSI registry calls; the child under a point.
+#include "check.h"
+
+#include <commctrl.h>
+
+#include "dialog_template.h"
+#include "testdll/confdll_ids.h"
+
+namespace {
+
+enum { kCombo = 10, kDropList = 11, kEdit = 12, kUpDown = 13, kTrack = 14, kScroll = 15, kIcon = 16, kHidden = 17,
+       kDisabled = 18, kClear = 19 };
+
+struct Scroll {
+  int code;
+  int position;
+};
+Scroll g_scrolls[32];
+int g_scrollCount;
+
+INT_PTR CALLBACK Proc(HWND, UINT msg, WPARAM wp, LPARAM) {
+  if ((msg == WM_HSCROLL || msg == WM_VSCROLL) && g_scrollCount < 32)
+    g_scrolls[g_scrollCount++] = Scroll{LOWORD(wp), (short)HIWORD(wp)};
+  return msg == WM_INITDIALOG;
+}
+
+HWND MakePage() {
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+  conf::TemplateBuilder t(WS_POPUP | WS_CAPTION, 220, 160, TEXT("Controls"));
+  // The combo boxes stand apart: their drop-down height is no part of their window.
+  t.Item(conf::kComboBox, TEXT(""), kCombo, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 160, 4, 50, 60);
+  t.Item(conf::kComboBox, TEXT(""), kDropList, CBS_DROPDOWNLIST | WS_VSCROLL, 160, 90, 50, 60);
+  t.Item(conf::kEdit, TEXT(""), kEdit, ES_AUTOHSCROLL | WS_BORDER, 4, 24, 60, 12);
+  t.Item(UPDOWN_CLASSW, TEXT(""), kUpDown, 0, 66, 24, 10, 12);
+  t.Item(TRACKBAR_CLASSW, TEXT(""), kTrack, TBS_AUTOTICKS, 4, 40, 100, 16);
+  t.Item(conf::kScrollBar, TEXT(""), kScroll, SBS_HORZ, 4, 60, 100, 10);
+  t.Item(conf::kStatic, TEXT(""), kIcon, SS_ICON, 4, 74, 20, 20);
+  t.Item(conf::kButton, TEXT("hidden"), kHidden, BS_PUSHBUTTON, 110, 40, 40, 14);
+  t.Item(conf::kButton, TEXT("off"), kDisabled, BS_PUSHBUTTON | WS_DISABLED, 110, 60, 40, 14);
+  t.Item(conf::kStatic, TEXT("clear"), kClear, SS_LEFT, 110, 80, 40, 14);
+  std::vector<DWORD> bytes = t.Build();
+  g_scrollCount = 0;
+  HWND page = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), (LPCDLGTEMPLATEW)bytes.data(), nullptr, Proc, 0);
+  if (page) {
+    ShowWindow(GetDlgItem(page, kHidden), SW_HIDE);
+    SetWindowLongW(GetDlgItem(page, kClear), GWL_EXSTYLE,
+                   GetWindowLongW(GetDlgItem(page, kClear), GWL_EXSTYLE) | WS_EX_TRANSPARENT);
+  }
+  return page;
+}
+
+}  // namespace
+
+CONF_TEST(Controls, ComboBoxMessagesOfTheLists) {
+  HWND page = MakePage();
+  CHECK(page != nullptr);
+  if (!page) return;
+  // SendDlgItemMessageW answers what the control answers.
+  CHECK_EQ(SendDlgItemMessageW(page, kCombo, CB_ADDSTRING, 0, (LPARAM)TEXT("Letter")), (LRESULT)0);
+  CHECK_EQ(SendDlgItemMessageW(page, kCombo, CB_ADDSTRING, 0, (LPARAM)TEXT("A4")), (LRESULT)1);
+  CHECK_EQ(SendDlgItemMessageW(page, kCombo, CB_INSERTSTRING, 1, (LPARAM)TEXT("A4 Long")), (LRESULT)1);
+  CHECK_EQ(SendDlgItemMessageW(page, kCombo, CB_INSERTSTRING, (WPARAM)-1, (LPARAM)TEXT("A5")), (LRESULT)3);
+  CHECK_EQ(SendDlgItemMessageW(page, kCombo, CB_INSERTSTRING, 9, (LPARAM)TEXT("x")), (LRESULT)CB_ERR);
+  CHECK_EQ(SendDlgItemMessageW(page, 999, CB_GETCOUNT, 0, 0), (LRESULT)0);  // no such item
+  HWND combo = GetDlgItem(page, kCombo);
+  // Selection by text: the first entry from the start that begins with it, without case.
+  CHECK_EQ(SendMessageW(combo, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("a4")), (LRESULT)1);
+  WCHAR text[32] = {};
+  GetWindowTextW(combo, text, 32);
+  CHECK_WSTR(text, TEXT("A4 Long"));
+  CHECK_EQ(SendMessageW(combo, CB_SELECTSTRING, 1, (LPARAM)TEXT("A4")), (LRESULT)2);  // searched after item 1
+  CHECK_EQ(SendMessageW(combo, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)TEXT("B5")), (LRESULT)CB_ERR);
+  CHECK_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), (LRESULT)2);  // a failed search leaves the selection
+  // The edit part's selection.
+  SetWindowTextW(combo, TEXT("123456"));
+  CHECK_EQ(SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(2, 4)), (LRESULT)TRUE);
+  DWORD start = 0, end = 0;
+  SendMessageW(combo, CB_GETEDITSEL, (WPARAM)&start, (LPARAM)&end);
+  CHECK(start == 2 && end == 4);
+  CHECK_EQ(SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF)), (LRESULT)TRUE);  // -1: to the end
+  SendMessageW(combo, CB_GETEDITSEL, (WPARAM)&start, (LPARAM)&end);
+  CHECK(start == 0 && end == 6);
+  CHECK_EQ(SendDlgItemMessageW(page, kDropList, CB_SETEDITSEL, 0, MAKELPARAM(0, 1)), (LRESULT)CB_ERR);  // no edit
+  // Visible entries of the drop-down list.
+  CHECK_EQ_AS("controls.min_visible_v6", SendMessageW(combo, CB_SETMINVISIBLE, 7, 0), (LRESULT)TRUE);
+  CHECK_EQ_AS("controls.min_visible_v6", SendMessageW(combo, CB_GETMINVISIBLE, 0, 0), (LRESULT)7);
+  CHECK_EQ(SendMessageW(combo, CB_SETMINVISIBLE, 0, 0), (LRESULT)FALSE);
+  CHECK_EQ_AS("controls.min_visible_v6", SendMessageW(combo, CB_GETMINVISIBLE, 0, 0), (LRESULT)7);
+  DestroyWindow(page);
+}
+
+CONF_TEST(Controls, EditUndoBuffer) {
+  HWND page = MakePage();
+  if (!page) return;
+  HWND edit = GetDlgItem(page, kEdit);
+  SetWindowTextW(edit, TEXT("12"));
+  SendMessageW(edit, EM_SETSEL, 2, 2);
+  SendMessageW(edit, EM_REPLACESEL, TRUE, (LPARAM)TEXT("3"));
+  CHECK(SendMessageW(edit, EM_CANUNDO, 0, 0));
+  SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+  CHECK(!SendMessageW(edit, EM_CANUNDO, 0, 0));
+  CHECK(!SendMessageW(edit, EM_UNDO, 0, 0) || GetWindowTextLengthW(edit) == 3);
+  WCHAR text[8] = {};
+  GetWindowTextW(edit, text, 8);
+  CHECK_WSTR(text, TEXT("123"));
+  DestroyWindow(page);
+}
+
+CONF_TEST(Controls, UpDownSixteenBitRangeAndPosition) {
+  HWND page = MakePage();
+  if (!page) return;
+  HWND ud = GetDlgItem(page, kUpDown);
+  SendMessageW(ud, UDM_SETRANGE, 0, MAKELONG(20, -20));  // maximum in the low word
+  CHECK_EQ(SendMessageW(ud, UDM_GETRANGE, 0, 0), (LRESULT)MAKELONG(20, -20));
+  int low = 0, high = 0;
+  SendMessageW(ud, UDM_GETRANGE32, (WPARAM)&low, (LPARAM)&high);
+  CHECK(low == -20 && high == 20);
+  CHECK_EQ(SendMessageW(ud, UDM_SETPOS, 0, MAKELONG(-5, 0)), (LRESULT)0);  // answers the old position
+  CHECK_EQ((short)LOWORD(SendMessageW(ud, UDM_GETPOS, 0, 0)), -5);
+  CHECK(HIWORD(SendMessageW(ud, UDM_GETPOS, 0, 0)) != 0);  // no buddy to read: the error word
+  BOOL failed = FALSE;
+  CHECK_EQ((int)SendMessageW(ud, UDM_GETPOS32, 0, (LPARAM)&failed), -5);
+  CHECK(failed);
+  CHECK_EQ((short)SendMessageW(ud, UDM_SETPOS, 0, MAKELONG(50, 0)), -5);
+  CHECK_EQ((short)LOWORD(SendMessageW(ud, UDM_GETPOS, 0, 0)), 20);  // held within the range
+  CHECK_EQ((short)SendMessageW(ud, UDM_SETPOS, 0, MAKELONG(-50, 0)), 20);
+  CHECK_EQ((short)LOWORD(SendMessageW(ud, UDM_GETPOS, 0, 0)), -20);
+  DestroyWindow(page);
+}
+
+CONF_TEST(Controls, TrackbarTickFrequency) {
+  HWND page = MakePage();
+  if (!page) return;
+  HWND track = GetDlgItem(page, kTrack);
+  SendMessageW(track, TBM_SETRANGE, TRUE, MAKELONG(0, 10));
+  SendMessageW(track, TBM_SETTICFREQ, 2, 0);
+  CHECK_EQ(SendMessageW(track, TBM_GETNUMTICS, 0, 0), (LRESULT)6);  // 2, 4, 6, 8 and both ends
+  SendMessageW(track, TBM_SETTICFREQ, 5, 0);
+  CHECK_EQ(SendMessageW(track, TBM_GETNUMTICS, 0, 0), (LRESULT)3);
+  SendMessageW(track, TBM_SETPAGESIZE, 0, 4);
+  CHECK_EQ(SendMessageW(track, TBM_GETPAGESIZE, 0, 0), (LRESULT)4);
+  DestroyWindow(page);
+}
+
+CONF_TEST(Controls, TooltipTextWidthAndRectangle) {
+  HWND page = MakePage();
+  if (!page) return;
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, page,
+                             nullptr, nullptr, nullptr);
+  CHECK(tip != nullptr);
+  if (!tip) return;
+  CHECK_EQ(SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 256), (LRESULT)-1);  // the previous width: none
+  CHECK_EQ(SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 100), (LRESULT)256);
+  TTTOOLINFOW ti = {};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_SUBCLASS;
+  ti.hwnd = page;
+  ti.uId = 1;
+  ti.rect = RECT{0, 0, 10, 10};
+  ti.lpszText = (LPWSTR)TEXT("first");
+  CHECK(SendMessageW(tip, TTM_ADDTOOLW, 0, (LPARAM)&ti));
+  ti.lpszText = (LPWSTR)TEXT("second text");
+  SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&ti);
+  ti.rect = RECT{5, 6, 30, 40};
+  SendMessageW(tip, TTM_NEWTOOLRECTW, 0, (LPARAM)&ti);
+  WCHAR text[32] = {};
+  TTTOOLINFOW got = {};
+  got.cbSize = sizeof got;
+  got.hwnd = page;
+  got.uId = 1;
+  got.lpszText = text;
+  CHECK(SendMessageW(tip, TTM_GETTOOLINFOW, 0, (LPARAM)&got));
+  CHECK_WSTR(text, TEXT("second text"));
+  CHECK(got.rect.left == 5 && got.rect.top == 6 && got.rect.right == 30 && got.rect.bottom == 40);
+  DestroyWindow(tip);
+  DestroyWindow(page);
+}
+
+CONF_TEST(Controls, ScrollRangesAndTheCodesOfKeys) {
+  HWND page = MakePage();
+  if (!page) return;
+  HWND bar = GetDlgItem(page, kScroll);
+  CHECK(SetScrollRange(bar, SB_CTL, -50, 50, FALSE));
+  int low = 0, high = 0;
+  CHECK(GetScrollRange(bar, SB_CTL, &low, &high));
+  CHECK(low == -50 && high == 50);
+  CHECK(SetScrollRange(bar, SB_CTL, 0, 100, FALSE));
+  CHECK_EQ(SetScrollPos(bar, SB_CTL, 30, FALSE), 0);
+  CHECK_EQ(SetScrollPos(bar, SB_CTL, 130, FALSE), 30);
+  CHECK_EQ(GetScrollPos(bar, SB_CTL), 100);  // held within the range
+  // Keys on the bar tell the parent the codes; the position is the program's to set.
+  const WPARAM keys[] = {VK_LEFT, VK_RIGHT, VK_PRIOR, VK_NEXT, VK_HOME, VK_END};
+  const int codes[] = {SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_TOP, SB_BOTTOM};
+  for (int i = 0; i < 6; ++i) {
+    g_scrollCount = 0;
+    SendMessageW(bar, WM_KEYDOWN, keys[i], 1);
+    CHECK_EQ(g_scrollCount, 1);
+    CHECK_EQ(g_scrolls[0].code, codes[i]);
+    CHECK_EQ(GetScrollPos(bar, SB_CTL), 100);
+  }
+  DestroyWindow(page);
+}
+
+CONF_TEST(Controls, StaticIconsAndIconImages) {
+  ConfTestDll dll;
+  HWND page = MakePage();
+  if (!page || !dll.module) return;
+  HICON sized = (HICON)LoadImageW(dll.module, MAKEINTRESOURCEW(IDI_CONF), IMAGE_ICON, 16, 16, 0);
+  HICON first = (HICON)LoadImageW(dll.module, MAKEINTRESOURCEW(IDI_CONF), IMAGE_ICON, 0, 0, 0);
+  HICON stretched = (HICON)LoadImageW(dll.module, MAKEINTRESOURCEW(IDI_CONF), IMAGE_ICON, 24, 24, 0);
+  HICON fitted = (HICON)LoadImageW(dll.module, MAKEINTRESOURCEW(IDI_CONF), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE);
+  CHECK(sized && first && stretched && fitted);
+  auto width = [](HICON icon) {
+    ICONINFO info = {};
+    if (!GetIconInfo(icon, &info)) return (LONG)0;
+    BITMAP bm = {};
+    GetObjectW(info.hbmMask, sizeof bm, &bm);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    return (LONG)bm.bmWidth;
+  };
+  CHECK_EQ(width(sized), (LONG)16);
+  CHECK_EQ(width(first), (LONG)16);  // no size asked: the directory's first image
+  CHECK_EQ(width(stretched), (LONG)24);
+  CHECK_EQ(width(fitted), (LONG)GetSystemMetrics(SM_CXICON));
+  CHECK(sized != first);  // not shared without LR_SHARED
+  HICON copy = CopyIcon(sized);
+  CHECK(copy != nullptr && copy != sized);
+  CHECK_EQ(width(copy), (LONG)16);
+  // A monochrome icon keeps its two masks through a copy.
+  BYTE andBits[32], xorBits[32];
+  for (int i = 0; i < 32; ++i) andBits[i] = (BYTE)(i % 2 ? 0xF0 : 0x0F), xorBits[i] = (BYTE)(0x11 * (i % 16));
+  HICON mono = CreateIcon(nullptr, 16, 16, 1, 1, andBits, xorBits);
+  HICON monoCopy = mono ? CopyIcon(mono) : nullptr;
+  CHECK(monoCopy != nullptr);
+  if (monoCopy) {
+    ICONINFO info = {};
+    CHECK(GetIconInfo(monoCopy, &info));
+    CHECK(info.hbmColor == nullptr);
+    BYTE bits[64] = {};
+    CHECK_EQ(GetBitmapBits(info.hbmMask, sizeof bits, bits), 64L);
+    CHECK_MEM(bits, andBits, 32);
+    CHECK_MEM(bits + 32, xorBits, 32);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(monoCopy);
+  }
+  if (mono) DestroyIcon(mono);
+  SetLastError(0);
+  CHECK(LoadImageW(dll.module, MAKEINTRESOURCEW(IDI_CONF + 1), IMAGE_ICON, 0, 0, 0) == nullptr);
+  CHECK(GetLastError() != 0);
+  // A static of SS_ICON style answers the icon it had.
+  HWND icon = GetDlgItem(page, kIcon);
+  CHECK(SendMessageW(icon, STM_SETICON, (WPARAM)sized, 0) == 0);
+  CHECK_EQ((HICON)SendMessageW(icon, STM_GETICON, 0, 0), sized);
+  CHECK_EQ((HICON)SendMessageW(icon, STM_SETICON, (WPARAM)copy, 0), sized);
+  CHECK_EQ((HICON)SendMessageW(icon, STM_GETICON, 0, 0), copy);
+  DestroyWindow(page);
+  for (HICON h : {sized, first, stretched, fitted, copy})
+    if (h) DestroyIcon(h);
+}
+
+CONF_TEST(Controls, AnsiRegistryCalls) {
+  HKEY key = nullptr;
+  CHECK_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, TEXT("Software\\TolvConf\\Ansi"), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                           &key, nullptr),
+           ERROR_SUCCESS);
+  const WCHAR path[] = TEXT("C:\\Tools\\viewer.ocx");
+  RegSetValueExW(key, nullptr, 0, REG_SZ, (const BYTE*)path, sizeof path);
+  const DWORD number = 0x12345678;
+  RegSetValueExW(key, TEXT("Number"), 0, REG_DWORD, (const BYTE*)&number, sizeof number);
+  RegCloseKey(key);
+
+  HKEY ansi = nullptr;
+  CHECK_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\tolvconf\\ANSI", 0, KEY_READ, &ansi), ERROR_SUCCESS);
+  char text[64];
+  DWORD type = 0, size = sizeof text;
+  memset(text, 'x', sizeof text);
+  CHECK_EQ(RegQueryValueExA(ansi, nullptr, nullptr, &type, (BYTE*)text, &size), ERROR_SUCCESS);
+  CHECK_EQ(type, (DWORD)REG_SZ);
+  CHECK_EQ(size, (DWORD)20);  // the ANSI bytes with the terminator
+  CHECK_STR(text, "C:\\Tools\\viewer.ocx");
+  size = 5;
+  CHECK_EQ(RegQueryValueExA(ansi, nullptr, nullptr, &type, (BYTE*)text, &size), ERROR_MORE_DATA);
+  CHECK(size >= 20);
+  DWORD got = 0;
+  size = sizeof got;
+  CHECK_EQ(RegQueryValueExA(ansi, "number", nullptr, &type, (BYTE*)&got, &size), ERROR_SUCCESS);
+  CHECK(type == REG_DWORD && size == 4 && got == number);
+  CHECK_EQ(RegQueryValueExA(ansi, "missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(ansi);
+  HKEY none = nullptr;
+  CHECK_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\TolvConf\\Missing", 0, KEY_READ, &none),
+           ERROR_FILE_NOT_FOUND);
+  RegDeleteKeyW(HKEY_CURRENT_USER, TEXT("Software\\TolvConf\\Ansi"));
+  RegDeleteKeyW(HKEY_CURRENT_USER, TEXT("Software\\TolvConf"));
+}
+
+CONF_TEST(Controls, ChildUnderAPoint) {
+  HWND page = MakePage();
+  if (!page) return;
+  auto centre = [page](int id) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(page, id), &r);
+    MapWindowPoints(nullptr, page, (POINT*)&r, 2);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  CHECK_EQ(ChildWindowFromPointEx(page, centre(kEdit), CWP_ALL), GetDlgItem(page, kEdit));
+  CHECK_EQ(ChildWindowFromPointEx(page, centre(kHidden), CWP_ALL), GetDlgItem(page, kHidden));
+  CHECK_EQ(ChildWindowFromPointEx(page, centre(kHidden), CWP_SKIPINVISIBLE), page);
+  CHECK_EQ(ChildWindowFromPointEx(page, centre(kDisabled), CWP_SKIPINVISIBLE), GetDlgItem(page, kDisabled));
+  CHECK_EQ(ChildWindowFromPointEx(page, centre(kDisabled), CWP_SKIPDISABLED), page);
+  CHECK_EQ(ChildWindowFromPointEx(page, centre(kClear), CWP_SKIPINVISIBLE), GetDlgItem(page, kClear));
+  CHECK_EQ(ChildWindowFromPointEx(page, centre(kClear), CWP_SKIPTRANSPARENT), page);
+  RECT client = {};
+  GetClientRect(page, &client);
+  CHECK(ChildWindowFromPointEx(page, POINT{client.right + 5, 1}, CWP_ALL) == nullptr);  // outside the client area
+  DestroyWindow(page);
+}

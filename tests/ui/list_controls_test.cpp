@@ -1,0 +1,335 @@
+// Combo boxes and list boxes bound to settings: which options are listed
+// and selected, state and check icons, the keys and clicks that change a
+// value, entry texts read within their buffers, and an editable combo box
+// that validates only when the page is left by other means than Cancel.
+#include "control_page.h"
+
+namespace {
+
+using namespace control_page;
+
+constexpr int kCombo = 100, kSorted = 101, kList = 102, kItems = 103, kEditable = 104;
+constexpr uint16_t kTray = 13;
+
+const uint32_t kTrayTag[] = {Tag(kTray)};
+
+struct ListControls : ControlPage {
+  // Paper trays with names, some hidden, dimmed or in conflict by the rules.
+  void AddTrays() {
+    file.AddItem(4, kTray, NamedItem("Tray"),
+                 {Named("Tray 1", dddw::I16(1)), Named("Zeta\rsecond line", dddw::I16(2)),
+                  Named("Hidden", dddw::I16(3), {OutcomeRule(kTray, dddw::I16(3), 6)}),
+                  Named("Dimmed", dddw::I16(4), {OutcomeRule(kTray, dddw::I16(4), 1)}),
+                  Named("Alpha", dddw::I16(5)),
+                  Named("Conflict", dddw::I16(6), {OutcomeRule(kTray, dddw::I16(6), 10)}),
+                  Named("Weak", dddw::I16(7), {OutcomeRule(kTray, dddw::I16(7), 3)})});
+  }
+  std::vector<std::u16string> Entries(int id, bool combo) {
+    std::vector<std::u16string> out;
+    HWND c = Item(id);
+    const int n = static_cast<int>(SendMessageW(c, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      WCHAR text[300] = {};
+      ctl_ReadEntryText(c, combo ? 1 : 0, i, text, 300);
+      out.push_back(text);
+    }
+    return out;
+  }
+  std::u16string Selected(int id, bool combo) {
+    HWND c = Item(id);
+    const LRESULT at = SendMessageW(c, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+    if (at < 0) return u"<none>";
+    WCHAR text[300] = {};
+    ctl_ReadEntryText(c, combo ? 1 : 0, static_cast<int>(at), text, 300);
+    return text;
+  }
+};
+
+const ListControlInfo kOptions{LIST_MODE_OPTIONS, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+const ListControlInfo kOptionsWithIcons{LIST_MODE_OPTIONS, 0, 0, LIST_STATE_ICONS, nullptr, nullptr, nullptr, nullptr};
+
+TEST_F(ListControls, OptionListsShowSelectableOptionsAndTheCurrentOne) {
+  AddTrays();
+  Open();
+  SetWord(kTray, DDMTYPE_SHORT, 2);
+  OpenPage({{nullptr, kComboBoxClass, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL},
+            {nullptr, kComboBoxClass, kSorted, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
+            {nullptr, kListBoxClass, kList, LBS_NOTIFY | LBS_HASSTRINGS}},
+           {{kCombo, 1, kTrayTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
+            {kSorted, 1, kTrayTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
+            {kList, 1, kTrayTag, CTL_LISTBOX, nullptr, &kOptionsWithIcons, ID_NONE, ID_NONE, nullptr}});
+  // Hidden (6) and dimmed (1) options are left out; a name is shown up to its last carriage return.
+  const std::vector<std::u16string> inOrder = {u"Tray 1", u"Zeta", u"Alpha", u"Conflict", u"Weak"};
+  EXPECT_EQ(inOrder, Entries(kCombo, true));
+  EXPECT_EQ(u"Zeta", Selected(kCombo, true));
+  EXPECT_EQ((std::vector<std::u16string>{u"Alpha", u"Conflict", u"Tray 1", u"Weak", u"Zeta"}), Entries(kSorted, true));
+  EXPECT_EQ(u"Zeta", Selected(kSorted, true)) << "a sorted combo box selects its value by its text";
+  EXPECT_EQ(7, SendMessageW(Item(kCombo), CB_GETMINVISIBLE, 0, 0)) << "at least seven visible entries";
+  EXPECT_EQ(inOrder, Entries(kList, false));
+
+  // Conflicts show their icons: outcome 10 the strong one (859), 3 the weak one (384).
+  auto data = [&](int entry) { return SendMessageW(Item(kList), LB_GETITEMDATA, static_cast<WPARAM>(entry), 0); };
+  const LRESULT strong = reinterpret_cast<LRESULT>(dlg_GetControlData(CTLDATA_ICONS, page, 859, page));
+  const LRESULT weak = reinterpret_cast<LRESULT>(dlg_GetControlData(CTLDATA_ICONS, page, 384, page));
+  ASSERT_NE(0, strong);
+  ASSERT_NE(0, weak);
+  EXPECT_EQ(0, data(0));
+  EXPECT_EQ(strong, data(3));
+  EXPECT_EQ(weak, data(4));
+
+  // Picking an entry changes the setting; the page shows it everywhere.
+  SendMessageW(Item(kSorted), CB_SETCURSEL, 0, 0);
+  Command(kSorted, CBN_SELENDOK);
+  EXPECT_EQ(5, Working(kTray));
+  EXPECT_EQ(u"Alpha", Selected(kCombo, true));
+  EXPECT_EQ(u"Alpha", Selected(kList, false));
+
+  // Leaving the page drops the icons.
+  Notify(PSN_KILLACTIVE);
+  EXPECT_EQ(nullptr, dlg_GetControlData(CTLDATA_ICONS, page, 859, page));
+}
+
+
+TEST_F(ListControls, ADimmedItemAndAListWithoutChoices) {
+  // The tray is dimmed by a rule on its current value; both switches are hidden.
+  file.AddItem(4, kTray, rule_model::It(1, {OutcomeRule(kTray, dddw::I16(1), 1)}),
+               {Named("Tray 1", dddw::I16(1)), Named("Tray 2", dddw::I16(2))});
+  for (uint16_t id : {4097, 4098}) {
+    dddw::Item hidden = rule_model::It(1, {OutcomeRule(id, dddw::Bool(false), 6)});
+    hidden.attribute = OPT_KIND_ONOFF;
+    file.AddItem(3, id, hidden, {Named("Off", dddw::Bool(false)), Named("On", dddw::Bool(true))});
+  }
+  static const uint32_t kSwitches[] = {Tag(4097), Tag(4098)};
+  static const ListControlInfo kItemList{LIST_MODE_ITEMS, LIST_TEXT_CAPTION | LIST_TEXT_VALUE, 60, 0, nullptr,
+                                         nullptr, nullptr, nullptr};
+  Open();
+  SetWord(kTray, DDMTYPE_SHORT, 1);
+  OpenPage({{nullptr, kComboBoxClass, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL},
+            {nullptr, kListBoxClass, kList, LBS_NOTIFY | LBS_HASSTRINGS},
+            {nullptr, kListBoxClass, kItems, LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS}},
+           {{kCombo, 1, kTrayTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
+            {kList, 1, kTrayTag, CTL_LISTBOX, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
+            {kItems, 2, kSwitches, CTL_LISTBOX, nullptr, &kItemList, ID_NONE, ID_NONE, nullptr}});
+  EXPECT_EQ((std::vector<std::u16string>{u"Tray 1", u"Tray 2"}), Entries(kList, false));
+  EXPECT_EQ(u"<none>", Selected(kList, false)) << "a dimmed list box selects nothing";
+  EXPECT_EQ(u"Tray 1", Selected(kCombo, true)) << "a dimmed combo box still shows its value";
+  EXPECT_FALSE(IsWindowEnabled(Item(kCombo)));
+  EXPECT_EQ(std::vector<std::u16string>{u"(No settings to change)"}, Entries(kItems, false));
+}
+
+TEST_F(ListControls, CheckListKeysToggleAndDoubleClicksCycleOnce) {
+  for (uint16_t id : {4097, 4098}) {
+    dddw::Item item = NamedItem(id == 4097 ? "Tray A" : "Tray B", OPT_KIND_ONOFF);
+    file.AddItem(3, id, item, {Named("Off", dddw::Bool(false)), Named("On", dddw::Bool(true))});
+  }
+  // A setting whose second value is hidden and whose fourth is dimmed.
+  file.AddItem(4, 16, NamedItem("Sides"),
+               {Named("One", dddw::I16(1)), Named("Two", dddw::I16(2), {OutcomeRule(16, dddw::I16(2), 6)}),
+                Named("Three", dddw::I16(3)), Named("Four", dddw::I16(4), {OutcomeRule(16, dddw::I16(4), 1)})});
+  // A setting none of whose values can be chosen.
+  file.AddItem(4, 18, NamedItem("Pages"),
+               {Named("Dim 1", dddw::I16(1), {OutcomeRule(18, dddw::I16(1), 1)}),
+                Named("Dim 2", dddw::I16(2), {OutcomeRule(18, dddw::I16(2), 1)})});
+  static const uint32_t kSwitches[] = {Tag(4097), Tag(4098)};
+  static const uint32_t kSides[] = {Tag(16), Tag(18)};
+  static const ListControlInfo kChecks{LIST_MODE_ITEMS, LIST_TEXT_CAPTION | LIST_TEXT_VALUE, 60, LIST_CHECK_LIST,
+                                       nullptr, nullptr, nullptr, nullptr};
+  static const ListControlInfo kCycling{LIST_MODE_ITEMS, LIST_TEXT_CAPTION | LIST_TEXT_VALUE, 60,
+                                        LIST_DOUBLE_CLICK_CYCLES, nullptr, nullptr, nullptr, nullptr};
+  Open();
+  SetWord(4097, DDMTYPE_BOOL, 0);
+  SetWord(4098, DDMTYPE_BOOL, 1);
+  SetWord(16, DDMTYPE_SHORT, 1);
+  SetWord(18, DDMTYPE_SHORT, 9);
+  OpenPage({{nullptr, kListBoxClass, kItems, LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS | LBS_WANTKEYBOARDINPUT},
+            {nullptr, kListBoxClass, kList, LBS_NOTIFY | LBS_HASSTRINGS | LBS_USETABSTOPS}},
+           {{kItems, 2, kSwitches, CTL_LISTBOX, nullptr, &kChecks, ID_NONE, ID_NONE, nullptr},
+            {kList, 2, kSides, CTL_LISTBOX, nullptr, &kCycling, ID_NONE, ID_NONE, nullptr}});
+  EXPECT_EQ((std::vector<std::u16string>{u"Tray A\tOff", u"Tray B\tOn"}), Entries(kItems, false));
+  auto data = [&](int entry) { return SendMessageW(Item(kItems), LB_GETITEMDATA, static_cast<WPARAM>(entry), 0); };
+  EXPECT_EQ(reinterpret_cast<LRESULT>(dlg_GetControlData(CTLDATA_ICONS, page, 252, page)), data(0));
+  EXPECT_EQ(reinterpret_cast<LRESULT>(dlg_GetControlData(CTLDATA_ICONS, page, 253, page)), data(1));
+
+  auto key = [&](UINT vk) {
+    return SendMessageW(page, WM_VKEYTOITEM, MAKEWPARAM(vk, 0), reinterpret_cast<LPARAM>(Item(kItems)));
+  };
+  SendMessageW(Item(kItems), LB_SETCURSEL, 0, 0);
+  EXPECT_EQ(-2, key(VK_DOWN));
+  EXPECT_EQ(1, SendMessageW(Item(kItems), LB_GETCURSEL, 0, 0)) << "the arrow moves";
+  EXPECT_EQ(0, Working(4097)) << "and changes nothing";
+  EXPECT_EQ(1, Working(4098));
+  EXPECT_EQ(-2, key(VK_SPACE));
+  EXPECT_EQ(0, Working(4098)) << "space flips the selected entry's value";
+  EXPECT_EQ(0, Working(4097));
+  EXPECT_EQ(-2, key(VK_END)) << "a key that moves nowhere is still answered";
+  EXPECT_EQ(-1, key('A')) << "other keys are left to the list box";
+
+  // A double-click takes the next value that can be chosen.
+  SendMessageW(Item(kList), LB_SETCURSEL, 0, 0);
+  Command(kList, LBN_DBLCLK);
+  EXPECT_EQ(3, Working(16)) << "the hidden second value is passed over";
+  Command(kList, LBN_DBLCLK);
+  EXPECT_EQ(1, Working(16)) << "the dimmed fourth value is passed over and the cycle wraps";
+  // A value that is none of the options, and no option to choose: one pass
+  // over the options at most, and nothing changes.
+  EXPECT_EQ((std::vector<std::u16string>{u"Sides\tOne", u"Pages\t"}), Entries(kList, false));
+  SendMessageW(Item(kList), LB_SETCURSEL, 1, 0);
+  Command(kList, LBN_DBLCLK);
+  EXPECT_EQ(9, Working(18));
+  EXPECT_EQ(1, Working(16));
+}
+
+TEST_F(ListControls, EntryTextsAreReadWithinTheirBuffers) {
+  Open();
+  OpenPage({{nullptr, kListBoxClass, kList, LBS_HASSTRINGS}, {nullptr, kComboBoxClass, kCombo, CBS_DROPDOWNLIST}}, {});
+  const std::u16string longText(400, u'x');
+  for (int index : {0, 1}) {
+    HWND c = Item(index == 0 ? kList : kCombo);
+    SendMessageW(c, index == 0 ? LB_ADDSTRING : CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(longText.c_str()));
+    WCHAR small[8];
+    for (WCHAR& w : small) w = u'#';
+    EXPECT_EQ(400, ctl_ReadEntryText(c, index, 0, small, 5)) << index;
+    EXPECT_EQ(u"xxxx", std::u16string(small)) << "cut to its buffer";
+    EXPECT_EQ(u'#', small[5]) << "nothing written beyond it";
+    EXPECT_EQ(-1, ctl_ReadEntryText(c, index, 1, small, 5)) << "no such entry";
+    EXPECT_EQ(u"", std::u16string(small));
+  }
+}
+
+TEST_F(ListControls, ValueIconsOfSetting296) {
+  const struct {
+    uint16_t value;
+    int32_t icon;
+  } cases[] = {{258, 2425}, {514, 2379}, {771, 2380}, {1028, 2381}, {0, 0}, {259, 0}};
+  for (const auto& c : cases) {
+    OptionEntry entry{};
+    std::memcpy(entry.value, &c.value, sizeof c.value);
+    EXPECT_EQ(c.icon, ctl_IconForValue(1, &entry, nullptr, nullptr)) << c.value;
+    if (c.icon) {
+      HANDLE icon = LoadImageW(mod_GetResDll(), MAKEINTRESOURCEW(c.icon), IMAGE_ICON, 0, 0, 0);
+      EXPECT_NE(nullptr, icon) << c.icon;
+      DestroyIcon(static_cast<HICON>(icon));
+    }
+  }
+  EXPECT_EQ(0, ctl_IconForValue(1, nullptr, nullptr, nullptr));
+}
+
+
+int g_checked = 0;
+int32_t RefuseAbove200(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, const void* value,
+                       uint32_t) {
+  ++g_checked;
+  uint16_t v = 0;
+  std::memcpy(&v, value, sizeof v);
+  return v > 200 ? EDIT_CALLBACK_REFUSE : EDIT_CALLBACK_ACCEPT;
+}
+
+// An editable combo box checks its text when the page is left, but neither
+// on Cancel nor at a reset.
+TEST_F(ListControls, AnEditableComboBoxValidatesOnlyWhenThePageIsLeft) {
+  constexpr uint16_t kScale = 385;
+  file.AddItem(4, kScale, NamedItem("Scale"),
+               {Named("50", dddw::U16(50)), Named("100", dddw::U16(100)), Named("200", dddw::U16(200))});
+  static const NumberEditInfo kNumber{EDIT_NUMERIC, 3, nullptr, nullptr, 0, RefuseAbove200};
+  static const ListControlInfo kEditableInfo{LIST_MODE_OPTIONS, 0, 0, LIST_EDITABLE_COMBO, &kNumber, nullptr, nullptr,
+                                             nullptr};
+  static const uint32_t kScaleTag[] = {Tag(kScale)};
+  Open();
+  SetWord(kScale, DDMTYPE_WORD, 100);
+  OpenPage({{nullptr, kComboBoxClass, kEditable, CBS_DROPDOWN | WS_VSCROLL}},
+           {{kEditable, 1, kScaleTag, CTL_COMBO, nullptr, &kEditableInfo, ID_NONE, ID_NONE, nullptr}});
+  EXPECT_EQ(u"100", WindowText(kEditable)) << "the value in the edit part";
+  g_checked = 0;
+  SetWindowTextW(Item(kEditable), TEXT("240"));
+  MessageContext context = Context();
+  PSHNOTIFY leave{};
+  leave.hdr.code = static_cast<UINT>(PSN_RESET);
+  EXPECT_EQ(0, ctl_ComboBoxHandler(&context, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave), Record(kEditable),
+                                   &kEditableInfo));
+  EXPECT_EQ(0, g_checked) << "a reset does not validate";
+  leave.hdr.code = static_cast<UINT>(PSN_KILLACTIVE);
+  context.buttonAction = ACTION_CANCEL;
+  EXPECT_EQ(0, ctl_ComboBoxHandler(&context, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave), Record(kEditable),
+                                   &kEditableInfo));
+  EXPECT_EQ(0, g_checked) << "nor does Cancel";
+  context.buttonAction = 0;
+  Notify(PSN_SETACTIVE);
+  SetWindowTextW(Item(kEditable), TEXT("240"));
+  EXPECT_EQ(1, ctl_ComboBoxHandler(&context, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave), Record(kEditable),
+                                   &kEditableInfo))
+      << "leaving the page validates and refuses";
+  EXPECT_EQ(1, g_checked);
+  EXPECT_EQ(u"100", WindowText(kEditable)) << "the stored value again";
+  EXPECT_EQ(100, Working(kScale));
+}
+
+
+TEST_F(ListControls, TextsUpToTheLastCarriageReturn) {
+  const struct {
+    const WCHAR* text;
+    int capacity;
+    std::u16string expected;
+  } cases[] = {{TEXT("a\rb\rc"), 16, u"a\rb"}, {TEXT("\rabc"), 16, u""}, {TEXT("plain"), 16, u"plain"},
+               {TEXT("plain"), 3, u"pl"}, {TEXT(""), 4, u""}};
+  for (const auto& c : cases) {
+    WCHAR out[16];
+    ctl_TextBeforeLastCr(c.text, out, c.capacity);
+    EXPECT_EQ(c.expected, std::u16string(out)) << std::u16string(c.text).size();
+  }
+}
+
+// A combo box about to drop down evaluates its options again: a value the
+// rules now hide is no longer offered.
+TEST_F(ListControls, DroppingDownEvaluatesTheOptionsAgain) {
+  const uint16_t hides = Rule(7, rule_model::MakeRule(C(1, kTray, dddw::I16(2)), 6, {C(1, 16, dddw::I16(1))}));
+  file.AddItem(4, kTray, NamedItem("Tray"), {Named("Tray 1", dddw::I16(1)), Named("Tray 2", dddw::I16(2), {hides})});
+  file.AddItem(4, 16, NamedItem("Sides"), {Named("One", dddw::I16(1)), Named("Two", dddw::I16(2))});
+  Open();
+  SetWord(kTray, DDMTYPE_SHORT, 1);
+  SetWord(16, DDMTYPE_SHORT, 2);
+  OpenPage({{nullptr, kComboBoxClass, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL}},
+           {{kCombo, 1, kTrayTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr}});
+  EXPECT_EQ((std::vector<std::u16string>{u"Tray 1", u"Tray 2"}), Entries(kCombo, true));
+  SetWorking(16, DDMTYPE_SHORT, 1);  // changed elsewhere, without a refresh of this page
+  MessageContext context = Context();
+  EXPECT_EQ(0, ctl_ComboBoxHandler(&context, UM_REFRESH_CONTROL, 0, 0, Record(kCombo), &kOptions))
+      << "a refresh no control queued is not taken";
+  EXPECT_EQ((std::vector<std::u16string>{u"Tray 1", u"Tray 2"}), Entries(kCombo, true));
+  Command(kCombo, CBN_DROPDOWN);
+  EXPECT_EQ(std::vector<std::u16string>{u"Tray 1"}, Entries(kCombo, true));
+  EXPECT_EQ(u"Tray 1", Selected(kCombo, true));
+}
+
+// A list that updates its entries in place keeps the others and its scroll
+// position, and selects the current item's entry.
+TEST_F(ListControls, AListUpdatedInPlaceKeepsItsOtherEntriesAndPosition) {
+  std::vector<uint32_t> tags;
+  for (uint16_t id = 4097; id < 4097 + 8; ++id) {
+    file.AddItem(3, id, NamedItem("Option", OPT_KIND_ONOFF), {Named("Off", dddw::Bool(false)), Named("On", dddw::Bool(true))});
+    tags.push_back(Tag(id));
+  }
+  static std::vector<uint32_t> kept;
+  kept = tags;
+  static const ListControlInfo kInPlace{LIST_MODE_ITEMS, LIST_TEXT_VALUE, 0, LIST_UPDATE_IN_PLACE | LIST_CHECK_LIST,
+                                        nullptr, nullptr, nullptr, nullptr};
+  Open();
+  OpenPage({{nullptr, kListBoxClass, kItems, LBS_NOTIFY | LBS_HASSTRINGS | LBS_WANTKEYBOARDINPUT},
+            {nullptr, kListBoxClass, kList, LBS_NOTIFY | LBS_HASSTRINGS}},
+           {{kItems, 8, kept.data(), CTL_LISTBOX, nullptr, &kInPlace, ID_NONE, ID_NONE, nullptr}});
+  ASSERT_EQ(8u, Entries(kItems, false).size());
+  SendMessageW(Item(kItems), LB_SETTOPINDEX, 3, 0);
+  const LRESULT top = SendMessageW(Item(kItems), LB_GETTOPINDEX, 0, 0);
+  // Space on the entry after the top switches its option on: only its entry changes.
+  SendMessageW(Item(kItems), LB_SETCURSEL, static_cast<WPARAM>(top), 0);
+  SendMessageW(page, WM_VKEYTOITEM, MAKEWPARAM(VK_SPACE, 0), reinterpret_cast<LPARAM>(Item(kItems)));
+  EXPECT_EQ(1, Working(static_cast<uint16_t>(4097 + top)));
+  EXPECT_EQ(0, Working(4097));
+  const auto entries = Entries(kItems, false);
+  ASSERT_EQ(8u, entries.size());
+  EXPECT_EQ(u"On", entries[static_cast<size_t>(top)]);
+  EXPECT_EQ(u"Off", entries[0]);
+  EXPECT_EQ(top, SendMessageW(Item(kItems), LB_GETCURSEL, 0, 0)) << "the current item's entry";
+  EXPECT_EQ(top, SendMessageW(Item(kItems), LB_GETTOPINDEX, 0, 0)) << "the list keeps its place";
+}
+
+}  // namespace

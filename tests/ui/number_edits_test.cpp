@@ -1,0 +1,244 @@
+// Number and text edits: what a typed text becomes (fixed-point forms, half
+// steps, surplus decimals, signs), lengths in the page's unit, the length
+// message of text edits and when it is shown, protected and live-commit texts.
+#include "control_page.h"
+#include "core/scrambler.h"
+
+namespace {
+
+using namespace control_page;
+
+constexpr int kEdit = 200, kText = 201, kMillimetres = 202, kInches = 203, kUnitLabel = 204;
+constexpr uint16_t kMargin = 1825;  // a length: tenths of a millimetre
+constexpr uint16_t kName = 297;     // a text of 1 to 8 characters
+constexpr uint16_t kSecret = 8212;
+
+const uint32_t kMarginTag[] = {Tag(kMargin)};
+const uint32_t kNameTag[] = {Tag(kName)};
+const uint32_t kSecretTag[] = {Tag(kSecret)};
+
+struct NumberEdits : ControlPage {
+  void AddItems() {
+    file.AddItem(4, kMargin, NamedItem("Margin", OPT_KIND_RANGE),
+                 {Named("min", dddw::Dword(0)), Named("max", dddw::Dword(2000)), Named("step", dddw::Dword(1))});
+    // The secret's limits are those of its stored, scrambled form.
+    for (uint16_t id : {kName, kSecret})
+      file.AddItem(4, id, NamedItem(id == kName ? "Name" : "Secret", OPT_KIND_TEXT_LENGTH),
+                   {Named("min", dddw::I16(1)), Named("max", dddw::I16(id == kName ? 8 : 64)),
+                    Named("", dddw::None())});
+  }
+  void Type(int id, const WCHAR* text) { SetWindowTextW(Item(id), text); }
+};
+
+const NumberFormat kOneDecimal{1, 0};
+const int kNameChars[] = {9235, ID_NONE};
+const TextCharSets kNameSets{kNameChars, nullptr, nullptr, nullptr, 445};
+
+TEST_F(NumberEdits, TypedNumbersInTheirFixedPointForms) {
+  AddItems();
+  struct Case {
+    uint16_t flags;
+    const WCHAR* typed;
+    int expected;  // EDIT_READ_*
+    int32_t value;
+  } cases[] = {
+      {EDIT_HALF_STEPS, TEXT("12.3"), EDIT_READ_VALID, 120},
+      {EDIT_HALF_STEPS, TEXT("12.7"), EDIT_READ_VALID, 125},
+      {EDIT_HALF_STEPS, TEXT("12.5"), EDIT_READ_VALID, 125},
+      {EDIT_HALF_STEPS, TEXT("12"), EDIT_READ_VALID, 120},
+      {0, TEXT("12.3"), EDIT_READ_VALID, 123},
+      {0, TEXT("12.34"), EDIT_READ_INVALID, 2001},
+      {EDIT_EMPTY_OK, TEXT("12.34"), EDIT_READ_VALID, 123},
+      {0, TEXT("1.2.3"), EDIT_READ_INVALID, 2001},
+      {0, TEXT("abc"), EDIT_READ_INVALID, 2001},
+      {EDIT_SIGNED, TEXT("-0.5"), EDIT_READ_VALID, -5},
+      {EDIT_NO_SIGN, TEXT("-0.5"), EDIT_READ_INVALID, 2001},
+      {0, TEXT("1234567.8"), EDIT_READ_VALID, 12345670},  // held to the edit's 8 characters as it is typed
+  };
+  static std::vector<NumberEditInfo> infos;
+  static std::vector<EditControlInfo> extras;
+  infos.clear();
+  extras.clear();
+  infos.reserve(std::size(cases));
+  extras.reserve(std::size(cases));
+  std::vector<Control> controls;
+  std::vector<ControlRecord> list;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    infos.push_back({static_cast<uint16_t>(EDIT_NUMERIC | EDIT_FIXED_POINT | EDIT_LENGTH | cases[i].flags), 8,
+                     nullptr, &kOneDecimal, 0, nullptr});
+    extras.push_back({&infos.back(), nullptr});
+    controls.push_back({nullptr, kEditClass, kEdit + static_cast<int>(i) * 10, ES_AUTOHSCROLL});
+    list.push_back({kEdit + static_cast<int>(i) * 10, 1, kMarginTag, CTL_EDIT, nullptr, &extras.back(), ID_NONE,
+                    ID_NONE, nullptr});
+  }
+  OpenPage(controls, list);
+  MessageContext context = Context();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const int id = kEdit + static_cast<int>(i) * 10;
+    Type(id, cases[i].typed);
+    int32_t value = 0;
+    WCHAR* text = nullptr;
+    EXPECT_EQ(cases[i].expected, ctl_ReadNumberEdit(&context, Record(id), &value, &text, &infos[i], 1))
+        << "case " << i;
+    EXPECT_EQ(cases[i].value, value) << "case " << i << " (an invalid number is one past the maximum)";
+    EXPECT_EQ(nullptr, text);
+  }
+
+  // A valid number reaches the settings when the edit loses the focus.
+  Type(kEdit, TEXT("12.3"));
+  Command(kEdit, EN_KILLFOCUS);
+  EXPECT_EQ(120, Working(kMargin));
+  EXPECT_EQ(u"12.0", WindowText(kEdit)) << "the edit shows the stored value";
+}
+
+TEST_F(NumberEdits, LengthsFollowTheUnitRadioButtons) {
+  AddItems();
+  Open();
+  SetWord(kMargin, DDMTYPE_LONG, 100);
+  static const NumberEditInfo kLength{EDIT_NUMERIC | EDIT_FIXED_POINT | EDIT_LENGTH, 8, nullptr, &kOneDecimal, 0,
+                                      nullptr};
+  static const EditControlInfo kExtra{&kLength, nullptr};
+  static const UnitRadioInfo kUnits{kMillimetres, kInches, kInches};
+  OpenPage({{nullptr, kEditClass, kEdit, ES_AUTOHSCROLL},
+            {nullptr, kButtonClass, kMillimetres, BS_AUTORADIOBUTTON | WS_GROUP, TEXT("mm")},
+            {nullptr, kButtonClass, kInches, BS_AUTORADIOBUTTON, TEXT("in")},
+            {nullptr, kStaticClass, kUnitLabel, SS_LEFT}},
+           {{kEdit, 1, kMarginTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr},
+            {kMillimetres, 0, nullptr, CTL_NONE, ctl_UnitRadioHandler, &kUnits, ID_NONE, ID_NONE, nullptr},
+            {kInches, 0, nullptr, CTL_NONE, ctl_UnitRadioHandler, &kUnits, ID_NONE, ID_NONE, nullptr},
+            {kUnitLabel, 0, nullptr, CTL_NONE, ctl_UnitTextHandler, nullptr, ID_NONE, ID_NONE, nullptr}});
+  EXPECT_EQ(u"10.0", WindowText(kEdit));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page, kMillimetres));
+  EXPECT_EQ(u"mm", WindowText(kUnitLabel));
+
+  SendMessageW(Item(kInches), BM_CLICK, 0, 0);
+  EXPECT_EQ(1u, State()->unit);
+  EXPECT_EQ(u"0.39", WindowText(kEdit)) << "100 tenths of a millimetre with two decimals in inches";
+  EXPECT_EQ(u"in", WindowText(kUnitLabel));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page, kInches));
+
+  // A length typed in inches is stored in tenths of a millimetre.
+  SetWindowTextW(Item(kEdit), TEXT("1.00"));
+  Command(kEdit, EN_KILLFOCUS);
+  EXPECT_EQ(254, Working(kMargin));
+
+  // The ranges of lengths as label texts: inches convert both limits.
+  int decimals = -1;
+  WCHAR text[64];
+  ASSERT_TRUE(ctl_FormatValueRange(page, kMargin, 0, 2000, 1, &decimals, text, 64));
+  EXPECT_EQ(2, decimals);
+  EXPECT_EQ(u"0.00 - 7.87 in", std::u16string(text));
+  ASSERT_TRUE(ctl_FormatValueRange(page, kMargin, 0, 2000, 0, &decimals, text, 64));
+  EXPECT_EQ(u"0.0 - 200.0 mm", std::u16string(text));
+}
+
+TEST_F(NumberEdits, TheLengthMessageIsShownWhenThePageIsLeftNotOnCancel) {
+  AddItems();
+  Open();
+  SetText(kName, TEXT("Old"));
+  static const NumberEditInfo kNameEdit{0, 20, &kNameSets, nullptr, EDIT_CHECK_ON_LEAVE, nullptr};
+  static const EditControlInfo kExtra{&kNameEdit, nullptr};
+  OpenPage({{nullptr, kEditClass, kText, ES_AUTOHSCROLL}},
+           {{kText, 1, kNameTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}});
+  EXPECT_EQ(u"Old", WindowText(kText));
+
+  // Cancel does not validate: no message, and the page may go.
+  SetWindowTextW(Item(kText), TEXT("far too long"));
+  MessageContext context = Context();
+  context.buttonAction = ACTION_CANCEL;
+  PSHNOTIFY leave{};
+  leave.hdr.code = static_cast<UINT>(PSN_KILLACTIVE);
+  EXPECT_EQ(0, ctl_NumberEditHandler(&context, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave), Record(kText),
+                                     &kExtra));
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  // A reset never refuses.
+  EXPECT_EQ(0, ctl_NumberEditHandler(&context, UM_RESET_CONTROL, 0, 0, Record(kText), &kExtra));
+  EXPECT_EQ(u"Old", WindowText(kText)) << "the stored value again";
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+
+  // Leaving the page otherwise shows the range message once and keeps the page.
+  SetWindowTextW(Item(kText), TEXT("far too long"));
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  Notify(PSN_KILLACTIVE);
+  EXPECT_EQ(1, GetWindowLongPtrW(page, DWLP_MSGRESULT));
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ(u"Name must be 1 to 8 characters long.", log[0].text);
+  EXPECT_EQ(u"Printing Preferences", log[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), log[0].flags & MB_ICONMASK);
+  EXPECT_EQ(u"Old", WindowText(kText));
+  EXPECT_EQ(u"Old", WorkingText(kName));
+
+  SetWindowTextW(Item(kText), TEXT("New"));
+  Notify(PSN_KILLACTIVE);
+  EXPECT_EQ(u"New", WorkingText(kName));
+}
+
+TEST_F(NumberEdits, ProtectedAndLiveCommitTexts) {
+  AddItems();
+  Open();
+  WCHAR* encoded = nullptr;
+  ASSERT_TRUE(scr_ConvertString(1, TEXT("pass"), &encoded));
+  SetText(kSecret, encoded);
+  GlobalFree(encoded);
+  static const NumberEditInfo kSecretEdit{EDIT_PROTECTED, 64, nullptr, nullptr, 0, nullptr};
+  static const EditControlInfo kSecretExtra{&kSecretEdit, nullptr};
+  static const NumberEditInfo kLive{EDIT_LIVE_COMMIT, 20, nullptr, nullptr, 0, nullptr};
+  static const EditControlInfo kLiveExtra{&kLive, nullptr};
+  OpenPage({{nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}, {nullptr, kEditClass, kText, ES_AUTOHSCROLL}},
+           {{kEdit, 1, kSecretTag, CTL_EDIT, nullptr, &kSecretExtra, ID_NONE, ID_NONE, nullptr},
+            {kText, 1, kNameTag, CTL_EDIT, nullptr, &kLiveExtra, ID_NONE, ID_NONE, nullptr}});
+  EXPECT_EQ(u"pass", WindowText(kEdit)) << "shown decoded";
+  SetWindowTextW(Item(kEdit), TEXT("word"));
+  Command(kEdit, EN_KILLFOCUS);
+  const std::u16string stored = WorkingText(kSecret);
+  EXPECT_NE(u"word", stored);
+  WCHAR* decoded = nullptr;
+  ASSERT_TRUE(scr_ConvertString(2, stored.c_str(), &decoded));
+  EXPECT_EQ(u"word", std::u16string(decoded)) << "stored scrambled";
+  GlobalFree(decoded);
+
+  // A live-commit text is applied as it is typed, within the item's 8 characters.
+  SetWindowTextW(Item(kText), TEXT("abc"));
+  EXPECT_EQ(u"abc", WorkingText(kName));
+  SetWindowTextW(Item(kText), TEXT("abcdefghij"));
+  EXPECT_EQ(u"abcdefgh", WindowText(kText)) << "cut to the item's maximum";
+  EXPECT_EQ(u"abcdefgh", WorkingText(kName));
+}
+
+
+// A live-commit text follows a change another control makes to its setting;
+// a text edit without a length message shows none.
+TEST_F(NumberEdits, ALiveTextFollowsOtherControlsAndAMissingMessageShowsNothing) {
+  AddItems();
+  Open();
+  SetText(kName, TEXT("Old"));
+  static const NumberEditInfo kLive{EDIT_LIVE_COMMIT, 20, nullptr, nullptr, 0, nullptr};
+  static const EditControlInfo kLiveExtra{&kLive, nullptr};
+  static const TextCharSets kSilent{nullptr, nullptr, nullptr, nullptr, ID_NONE};
+  static const NumberEditInfo kQuiet{0, 20, &kSilent, nullptr, EDIT_CHECK_ON_LEAVE, nullptr};
+  static const EditControlInfo kQuietExtra{&kQuiet, nullptr};
+  OpenPage({{nullptr, kEditClass, kText, ES_AUTOHSCROLL}, {nullptr, kEditClass, kEdit, ES_AUTOHSCROLL},
+            {nullptr, kButtonClass, kInches, BS_PUSHBUTTON}},
+           {{kText, 1, kNameTag, CTL_EDIT, nullptr, &kLiveExtra, ID_NONE, ID_NONE, nullptr},
+            {kEdit, 1, kNameTag, CTL_EDIT, nullptr, &kQuietExtra, ID_NONE, ID_NONE, nullptr},
+            {kInches, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr}});
+  SetWindowTextW(Item(kText), TEXT("Typed"));
+  EXPECT_EQ(u"Typed", WindowText(kText));
+  EXPECT_EQ(u"Typed", WorkingText(kName));
+  // Another control's change of the setting: the live text shows it.
+  const WCHAR* other = TEXT("Other");
+  ddm_StoreValue(kName, sheet->working.settings, sheet->working.device, -1, DDMTYPE_STRING, &other);
+  MessageContext context = Context();
+  dlg_QueueRefresh(&context, 1, nullptr, Record(kInches));
+  dlg_RefreshPage(&context, nullptr);
+  EXPECT_EQ(u"Other", WindowText(kText));
+
+  SetWindowTextW(Item(kEdit), TEXT("this is far too long"));
+  EXPECT_EQ(EDIT_REFUSED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kQuiet, 1));
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(nullptr, ctl_GetEditInfo(Record(kInches)));
+  EXPECT_EQ(nullptr, ctl_GetEditInfo(nullptr));
+}
+
+}  // namespace

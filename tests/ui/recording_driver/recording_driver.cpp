@@ -1,0 +1,148 @@
+// The recording graphics driver (see recording_driver.h).
+#include "recording_driver.h"
+
+#include <winddi.h>
+
+#include <algorithm>
+#include <cstring>
+
+#define RECDRV_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+RecordingScript g_script;
+
+constexpr size_t kSettingsBytes = 5552;
+
+struct Pdev {
+  HDEV hdev;
+  HSURF surface;
+  HPALETTE palette;
+};
+
+void Answer(void* out, ULONG outSize, const void* bytes, size_t size) {
+  if (out) std::memcpy(out, bytes, std::min<size_t>(outSize, size));
+}
+
+DHPDEV APIENTRY EnablePdev(DEVMODEW* pdm, LPWSTR, ULONG, HSURF*, ULONG cjCaps, ULONG* caps, ULONG cjDevInfo,
+                           DEVINFO* devInfo, HDEV hdev, LPWSTR, HANDLE) {
+  g_script.enabledWith.clear();
+  if (pdm) {
+    const auto* b = reinterpret_cast<const BYTE*>(pdm);
+    g_script.enabledWith.assign(b, b + pdm->dmSize + pdm->dmDriverExtra);
+  }
+  g_script.settings.assign(kSettingsBytes, 0);
+  std::memcpy(g_script.settings.data(), g_script.enabledWith.data(),
+              std::min(kSettingsBytes, g_script.enabledWith.size()));
+  auto* p = new Pdev{hdev, nullptr, EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0)};
+  GDIINFO g{};
+  g.ulVersion = 0x5000;
+  g.ulTechnology = DT_RASPRINTER;
+  g.ulHorzRes = 4800;
+  g.ulVertRes = 6400;
+  g.ulLogPixelsX = g.ulLogPixelsY = 600;
+  g.cBitsPixel = 24;
+  g.cPlanes = 1;
+  g.szlPhysSize = {5100, 6600};
+  std::memcpy(caps, &g, std::min<size_t>(cjCaps, sizeof g));
+  DEVINFO d{};
+  d.hpalDefault = p->palette;
+  std::memcpy(devInfo, &d, std::min<size_t>(cjDevInfo, sizeof d));
+  return reinterpret_cast<DHPDEV>(p);
+}
+
+void APIENTRY CompletePdev(DHPDEV dhpdev, HDEV hdev) { reinterpret_cast<Pdev*>(dhpdev)->hdev = hdev; }
+
+BOOL APIENTRY ResetPdev(DHPDEV, DHPDEV) { return TRUE; }
+
+void APIENTRY DisablePdev(DHPDEV dhpdev) {
+  auto* p = reinterpret_cast<Pdev*>(dhpdev);
+  EngDeletePalette(p->palette);
+  delete p;
+}
+
+HSURF APIENTRY EnableSurface(DHPDEV dhpdev) {
+  auto* p = reinterpret_cast<Pdev*>(dhpdev);
+  p->surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(p), SIZEL{4800, 6400}, BMF_24BPP);
+  if (p->surface && !EngAssociateSurface(p->surface, p->hdev, HOOK_BITBLT)) {
+    EngDeleteSurface(p->surface);
+    p->surface = nullptr;
+  }
+  return p->surface;
+}
+
+void APIENTRY DisableSurface(DHPDEV dhpdev) {
+  auto* p = reinterpret_cast<Pdev*>(dhpdev);
+  if (p->surface) EngDeleteSurface(p->surface);
+  p->surface = nullptr;
+}
+
+BOOL APIENTRY StartDoc(SURFOBJ*, LPWSTR, DWORD) { return TRUE; }
+BOOL APIENTRY EndDoc(SURFOBJ*, FLONG) { return TRUE; }
+BOOL APIENTRY StartPage(SURFOBJ*) { return TRUE; }
+BOOL APIENTRY SendPage(SURFOBJ*) { return TRUE; }
+
+ULONG APIENTRY Escape(SURFOBJ*, ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
+  RecordedEscape e;
+  e.code = code;
+  if (pvIn) e.in.assign(static_cast<BYTE*>(pvIn), static_cast<BYTE*>(pvIn) + cjIn);
+  e.outSize = cjOut;
+  g_script.escapes.push_back(e);
+  auto scripted = g_script.answers.find(code);
+  if (scripted != g_script.answers.end()) {
+    Answer(pvOut, cjOut, scripted->second.out.data(), scripted->second.out.size());
+    return static_cast<ULONG>(scripted->second.answer);
+  }
+  switch (code) {
+    case 0x5002: Answer(pvOut, cjOut, g_script.settings.data(), g_script.settings.size()); break;
+    case 0x5005:
+      if (pvIn && cjIn == kSettingsBytes) std::memcpy(g_script.settings.data(), pvIn, kSettingsBytes);
+      break;
+    case 0x5009: Answer(pvOut, cjOut, &g_script.faxProduct, sizeof g_script.faxProduct); break;
+    case 0x502A: Answer(pvOut, cjOut, &g_script.newJob, sizeof g_script.newJob); break;
+    case 0x5028: {
+      const BYTE state[12] = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+      Answer(pvOut, cjOut, state, sizeof state);
+      break;
+    }
+    default: break;
+  }
+  return 1;
+}
+
+PFN Fn(void* f) { return reinterpret_cast<PFN>(f); }
+
+const DRVFN kTable[] = {
+    {INDEX_DrvEnablePDEV, Fn(reinterpret_cast<void*>(&EnablePdev))},
+    {INDEX_DrvCompletePDEV, Fn(reinterpret_cast<void*>(&CompletePdev))},
+    {INDEX_DrvResetPDEV, Fn(reinterpret_cast<void*>(&ResetPdev))},
+    {INDEX_DrvDisablePDEV, Fn(reinterpret_cast<void*>(&DisablePdev))},
+    {INDEX_DrvEnableSurface, Fn(reinterpret_cast<void*>(&EnableSurface))},
+    {INDEX_DrvDisableSurface, Fn(reinterpret_cast<void*>(&DisableSurface))},
+    {INDEX_DrvStartDoc, Fn(reinterpret_cast<void*>(&StartDoc))},
+    {INDEX_DrvEndDoc, Fn(reinterpret_cast<void*>(&EndDoc))},
+    {INDEX_DrvStartPage, Fn(reinterpret_cast<void*>(&StartPage))},
+    {INDEX_DrvSendPage, Fn(reinterpret_cast<void*>(&SendPage))},
+    {INDEX_DrvEscape, Fn(reinterpret_cast<void*>(&Escape))},
+};
+
+}  // namespace
+
+RECDRV_EXPORT RecordingScript* WINAPI recdrv_Script(void) { return &g_script; }
+
+RECDRV_EXPORT BOOL APIENTRY DrvEnableDriver(ULONG, ULONG, DRVENABLEDATA* pded) {
+  pded->iDriverVersion = DDI_DRIVER_VERSION_NT5_01;
+  pded->c = sizeof kTable / sizeof kTable[0];
+  pded->pdrvfn = const_cast<DRVFN*>(kTable);
+  return TRUE;
+}
+
+RECDRV_EXPORT void APIENTRY DrvDisableDriver(void) {}
+
+RECDRV_EXPORT BOOL APIENTRY DrvQueryDriverInfo(DWORD, PVOID buffer, DWORD size, PDWORD needed) {
+  *needed = sizeof(DWORD);
+  if (!buffer || size < sizeof(DWORD)) return FALSE;
+  const DWORD userMode = TRUE;
+  std::memcpy(buffer, &userMode, sizeof userMode);
+  return TRUE;
+}

@@ -1,0 +1,65 @@
+// The demo's fax job (see fax_job.h).
+#include "tools/tolvprint/fax_job.h"
+
+#include <cstring>
+
+#include "core/settings_blocks.h"
+#include "core/settings_model.h"
+#include "tools/install/fax_send_list.h"
+
+namespace tolv_fax {
+
+namespace {
+
+constexpr char kDialChars[] = "0123456789+-()*# ";
+
+}  // namespace
+
+bool ParseNumber(const std::string& text, std::u16string* number, std::string* error) {
+  if (text.empty() || text.size() > kMaxNumberChars || text.find_first_not_of(kDialChars) != std::string::npos) {
+    *error = "the value of --fax must be a fax number of 1 to 40 digits, '+', '-', '(', ')', '*', '#' and blanks, "
+             "not \"" + text + "\"";
+    return false;
+  }
+  number->assign(text.begin(), text.end());
+  return true;
+}
+
+bool UseFaxProduct(const tolv_install::SamplePrinter& printer, const std::string& faxDdd, std::string* error) {
+  const std::u16string source(faxDdd.begin(), faxDdd.end());
+  if (!CopyFileW(source.c_str(), (printer.driverFolder + u"VMZ220B.DDD").c_str(), FALSE)) {
+    *error = "the fax product's driver data could not be installed (" + faxDdd + ")";
+    return false;
+  }
+  return true;
+}
+
+bool StoreDestinations(HANDLE printer, SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
+                       const std::vector<std::u16string>& numbers, std::string* error) {
+  std::vector<tolv_install::FaxDestinationText> destinations;
+  for (size_t i = 0; i < numbers.size(); ++i)
+    destinations.push_back({numbers[i], u"Recipient " + std::u16string(1, static_cast<char16_t>(u'1' + i % 9))});
+  const std::vector<BYTE> list = tolv_install::FaxSendList(u"Quarterly report", destinations);
+  int32_t userStores = 0;
+  ddm_GetIntValue(439, settings, device, &userStores);
+  if (!prv_SaveBlocks(printer, model, nullptr, userStores == 1 ? BLOCKS_USER_KEY : BLOCKS_PRINTER_DATA, list.data(),
+                      static_cast<DWORD>(list.size()), settings->bytes + kNdevOffset, nullptr, 0)) {
+    *error = "the fax destinations could not be stored with the printer";
+    return false;
+  }
+  return true;
+}
+
+std::vector<tolv_sample::JobSetting> JobSettings(size_t count) {
+  using tolv_sample::JobSettingOf;
+  return {JobSettingOf(376, 1), JobSettingOf(377, 1), JobSettingOf(379, 0),
+          JobSettingOf(380, static_cast<int32_t>(count)), JobSettingOf(381, 0)};
+}
+
+size_t CountJobs(const std::string& prn) {
+  size_t jobs = 0;
+  for (size_t at = prn.find("@PJL JOB NAME="); at != std::string::npos; at = prn.find("@PJL JOB NAME=", at + 1)) ++jobs;
+  return jobs;
+}
+
+}  // namespace tolv_fax

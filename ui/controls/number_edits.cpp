@@ -1,0 +1,473 @@
+// Number and text edits bound to settings: the value shown in its display
+// form and unit, what the user typed read and checked against character
+// sets, formats and ranges, and handed to the item change when the edit is
+// left, loses the focus or is asked to validate; live-commit texts apply on
+// every change.
+#include <prsht.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/scrambler.h"
+#include "ui/controls/control_common.h"
+#include "ui/controls/control_handlers.h"
+#include "ui/sheet/ansi_text.h"
+#include "ui/sheet/char_checks.h"
+#include "ui/sheet/number_text.h"
+#include "ui/sheet/limited_text.h"
+#include "ui/sheet/resource_messages.h"
+
+namespace {
+
+using ctl::NotifyCode;
+
+const int kNumberChars[] = {9219, ID_NONE};
+const int kNumberDoubleChars[] = {9233, ID_NONE};
+constexpr int kMessageChars = 256;
+constexpr uint16_t kOneBasedNameSetting = 5147;
+
+// A running full validation of a live-commit length edit.
+bool g_liveValidation = false;
+
+WCHAR* Copy(const WCHAR* text) {
+  const int n = text ? lstrlenW(text) : 0;
+  auto* copy = static_cast<WCHAR*>(GlobalAlloc(GPTR, (n + 1) * sizeof(WCHAR)));
+  if (copy && n) std::memcpy(copy, text, n * sizeof(WCHAR));
+  return copy;
+}
+
+void Replace(WCHAR** slot, WCHAR* text) {
+  if (*slot) GlobalFree(*slot);
+  *slot = text;
+}
+
+bool IsText(const NumberEditInfo* info) { return !(info->flags & EDIT_NUMERIC); }
+
+// The decimals a number is shown with: a length's in the page's unit, else the format's.
+int DecimalsOf(HWND window, const NumberEditInfo* info, uint16_t functionId) {
+  int decimals = 0;
+  if (info->flags & EDIT_LENGTH) {
+    const SheetState* state = dlg_GetSheetState(window);
+    if (uiu_GetItemDecimals(functionId, state ? static_cast<int>(state->unit) : 0, &decimals)) return decimals;
+  }
+  return info->format ? info->format->decimals : 0;
+}
+
+int32_t ConvertFlag(const NumberEditInfo* info) { return info->format ? static_cast<int32_t>(info->format->convert) : 0; }
+
+// The edit's text, at most `limit` characters plus one read (a new buffer).
+std::unique_ptr<WCHAR[]> ReadText(HWND control, int limit, int* length) {
+  const int room = (limit > 0 ? limit : 0) + 2;
+  std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[room]);
+  if (!text) return text;
+  text[0] = 0;
+  *length = control ? GetWindowTextW(control, text.get(), room) : 0;
+  return text;
+}
+
+// The fixed-point value of an ANSI text with `decimals` decimals. 1 valid.
+int ParseFixedPoint(const char* text, int decimals, uint16_t flags, int32_t* out) {
+  WCHAR separatorText[8] = {};
+  LoadStringW(dlg_GetResourceModule(), IDS_DECIMAL_POINT, separatorText, 8);
+  const char separator = separatorText[0] && separatorText[0] < 0x80 ? static_cast<char>(separatorText[0]) : '.';
+  bool negative = false;
+  if (*text == '-') negative = true, ++text;
+  std::string whole, fraction;
+  const char* dot = nullptr;
+  for (const char* c = text; *c; ++c) {
+    if (*c != separator) continue;
+    if (dot) return 0;
+    dot = c;
+  }
+  whole.assign(text, dot ? static_cast<size_t>(dot - text) : std::strlen(text));
+  if (dot) fraction.assign(dot + 1);
+  if (static_cast<int>(fraction.size()) > decimals) {
+    if (!(flags & EDIT_EMPTY_OK)) return 0;
+    fraction.resize(static_cast<size_t>(decimals));
+  }
+  int32_t w = 0, f = 0;
+  if (!uiu_ParseDecimal(whole.c_str(), &w) || w < 0) return 0;
+  if (!fraction.empty() && (!uiu_ParseDecimal(fraction.c_str(), &f) || f < 0)) return 0;
+  for (size_t i = fraction.size(); i < static_cast<size_t>(decimals); ++i) f *= 10;
+  if ((flags & EDIT_HALF_STEPS) && decimals > 0) {
+    int64_t unit = 1;
+    for (int i = 1; i < decimals; ++i) unit *= 10;
+    const int64_t first = f / unit;
+    if (first >= 1 && first <= 4) f = 0;
+    if (first >= 6 && first <= 9) f = static_cast<int32_t>(5 * unit);
+  }
+  int64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const int64_t value = (static_cast<int64_t>(w) * scale + f) * (negative ? -1 : 1);
+  if (value < INT32_MIN || value > INT32_MAX) return 0;
+  *out = static_cast<int32_t>(value);
+  return 1;
+}
+
+// The stored value of the record's current item as a number, and its type.
+bool StoredNumber(MessageContext* context, const ControlRecord* record, int32_t* value, uint16_t* type) {
+  const ItemValue* item = dlg_GetCurrentItemValue(context->window, record);
+  if (!item || item->type == DDMTYPE_STRING) return false;
+  *value = ctl::CellNumber(item->cell, item->type);
+  *type = item->type;
+  return true;
+}
+
+// The range message of a text edit whose length is out of range, shown once.
+void ShowRangeMessage(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info,
+                      NumberEditScratch* scratch) {
+  const int32_t id = info->chars ? info->chars->lengthMessage : ID_NONE;
+  if (id == ID_NONE || (scratch && scratch->guard)) return;
+  if (scratch) scratch->guard = 1;
+  int32_t min = 0, max = 0;
+  dlg_GetItemRange(context, record, &min, &max);
+  const uint16_t functionId = dlg_GetCurrentItemId(context->window, record);
+  const WCHAR* caption = opt_GetCaption(opt_GetCurrentList(context->window, record));
+  if (!caption) caption = TEXT("");
+  WCHAR* text = nullptr;
+  switch (id) {
+    case 425:
+      uiu_FormatResourceString(nullptr, &text, kMessageChars, id, caption, min, max, max, max / 2);
+      break;
+    case 445: case 447: case 743:
+      uiu_FormatResourceString(nullptr, &text, kMessageChars, id, caption, min, max);
+      break;
+    case 737:
+      uiu_FormatResourceString(nullptr, &text, kMessageChars, id, caption, max);
+      break;
+    case 738:
+      uiu_FormatResourceString(nullptr, &text, kMessageChars, id, caption,
+                               functionId == kOneBasedNameSetting ? 1 : min, max);
+      break;
+    default:
+      uiu_ShowMessage(context->window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, id, nullptr);
+      break;
+  }
+  if (text) {
+    uiu_ShowMessage(context->window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, kNoResourceId, text);
+    GlobalFree(text);
+  }
+  if (scratch) scratch->guard = 0;
+}
+
+// Shows the stored value again and, when asked, gives the edit the focus.
+int Restore(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info, bool focus) {
+  ctl_ShowNumberEdit(context, record, info);
+  if (focus) SetFocus(ctl::ControlOf(context, record));
+  return focus ? EDIT_REFUSED : EDIT_ACCEPTED;
+}
+
+// The live-commit text as it is stored: scrambled for protected strings.
+WCHAR* StoredForm(const NumberEditInfo* info, const WCHAR* text) {
+  if (!(info->flags & EDIT_PROTECTED)) return Copy(text);
+  WCHAR* encoded = nullptr;
+  if (text && *text && scr_ConvertString(1, text, &encoded)) return encoded;
+  return Copy(TEXT(""));
+}
+
+void StoreText(MessageContext* context, uint16_t functionId, const WCHAR* text) {
+  const WCHAR* value = text ? text : TEXT("");
+  ddm_SetValue(functionId, context->settings, context->device, DDMTYPE_STRING, (lstrlenW(value) + 1) * 2, &value);
+}
+
+// EN_CHANGE: the text is held within its limit; a live-commit text applies at once.
+int32_t OnChange(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info) {
+  NumberEditScratch* scratch = ctl_GetEditScratch(context, record);
+  int limit = info->maxLength;
+  const bool live = (info->flags & EDIT_LIVE_COMMIT) != 0;
+  int32_t min = 0, max = 0;
+  if (live && dlg_GetItemRange(context, record, &min, &max) && max < limit) limit = max;
+  if (limit < 0) limit = 0;
+  auto* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, (static_cast<SIZE_T>(limit) + 1) * sizeof(WCHAR)));
+  if (!text) return 0;
+  const int held = uiu_ReadLimitedText(context->window, record->controlId, limit, scratch ? scratch->typed : nullptr,
+                                       text, record->type == CTL_COMBO ? LIMITED_COMBO : LIMITED_EDIT);
+  if (held != LIMITED_OK || !live || !scratch) {
+    GlobalFree(text);
+    return 0;
+  }
+  const ItemValue* item = dlg_GetCurrentItemValue(context->window, record);
+  WCHAR* stored = StoredForm(info, text);
+  if (item && stored && ctl::ApplyChange(context, record, item, DDMTYPE_STRING, stored) == CHANGE_ACCEPTED) {
+    Replace(&scratch->typed, text);
+    text = nullptr;
+  }
+  if (stored) GlobalFree(stored);
+  if (text) GlobalFree(text);
+  HWND control = ctl::ControlOf(context, record);
+  if ((info->flags & EDIT_LENGTH) && control && GetFocus() == control && !g_liveValidation) {
+    g_liveValidation = true;
+    ctl_ValidateAndApply(context, WM_COMMAND, record, info, info->validation & EDIT_CHECK_ON_KILLFOCUS);
+    g_liveValidation = false;
+  }
+  return 0;
+}
+
+NumberEditScratch* MakeScratch(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info) {
+  if (NumberEditScratch* scratch = ctl_GetEditScratch(context, record)) return scratch;
+  auto* scratch = static_cast<NumberEditScratch*>(GlobalAlloc(GPTR, sizeof(NumberEditScratch)));
+  if (!scratch) return nullptr;
+  if (info && (info->flags & EDIT_LIVE_COMMIT)) {
+    HWND control = ctl::ControlOf(context, record);
+    const int n = control ? GetWindowTextLengthW(control) : 0;
+    scratch->typed = static_cast<WCHAR*>(GlobalAlloc(GPTR, (n + 1) * sizeof(WCHAR)));
+    if (scratch->typed && control) GetWindowTextW(control, scratch->typed, n + 1);
+    scratch->committed = StoredForm(info, scratch->typed);
+  }
+  if (dlg_AddControlData(CTLDATA_EDITS, context->window, record->controlId, context->window, scratch) != 0) {
+    ctl_FreeTextPair(scratch);
+    GlobalFree(scratch);
+    return nullptr;
+  }
+  return scratch;
+}
+
+}  // namespace
+
+const NumberEditInfo* ctl_GetEditInfo(const ControlRecord* record) {
+  if (!record || !record->extra) return nullptr;
+  if (record->type == CTL_EDIT) return static_cast<const EditControlInfo*>(record->extra)->edit;
+  if (record->type == CTL_COMBO) {
+    const auto* list = static_cast<const ListControlInfo*>(record->extra);
+    return (list->flags & LIST_EDITABLE_COMBO) ? list->edit : nullptr;
+  }
+  return nullptr;
+}
+
+NumberEditScratch* ctl_GetEditScratch(MessageContext* context, const ControlRecord* record) {
+  if (!context || !record) return nullptr;
+  return static_cast<NumberEditScratch*>(
+      dlg_GetControlData(CTLDATA_EDITS, context->window, record->controlId, context->window));
+}
+
+void ctl_FreeTextPair(NumberEditScratch* scratch) {
+  if (!scratch) return;
+  Replace(&scratch->committed, nullptr);
+  Replace(&scratch->typed, nullptr);
+}
+
+void ctl_DiscardSavedText(MessageContext* context, const ControlRecord* record) {
+  NumberEditScratch* scratch = ctl_GetEditScratch(context, record);
+  if (!scratch) return;
+  dlg_RemoveControlData(CTLDATA_EDITS, context->window, record->controlId, context->window);
+  ctl_FreeTextPair(scratch);
+  GlobalFree(scratch);
+}
+
+int ctl_ShowNumberEdit(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info) {
+  if (!context || !record || !info) return 0;
+  HWND control = ctl::ControlOf(context, record);
+  const ItemValue* item = dlg_GetCurrentItemValue(context->window, record);
+  if (!control || !item) return 0;
+  WCHAR* text = nullptr;
+  if (item->type == DDMTYPE_STRING) {
+    const WCHAR* stored = nullptr;
+    std::memcpy(&stored, item->cell, sizeof stored);
+    WCHAR* decoded = nullptr;
+    if ((info->flags & EDIT_PROTECTED) && stored && *stored && scr_ConvertString(2, stored, &decoded)) {
+      SetWindowTextW(control, decoded);
+      GlobalFree(decoded);
+    } else {
+      SetWindowTextW(control, stored ? stored : TEXT(""));
+    }
+  } else {
+    int32_t value = 0;
+    if (!ctl_ToDisplay(context->window, item->functionId, item->type, ConvertFlag(info),
+                       ctl::CellNumber(item->cell, item->type), &value, info) ||
+        !(info->flags & EDIT_FIXED_POINT
+              ? uiu_FormatFixedPoint(&text, DecimalsOf(context->window, info, item->functionId),
+                                     (info->flags & EDIT_SIGNED) ? 1 : 0, FIXED_POINT, value)
+              : uiu_FormatItemValue(&text, DecimalsOf(context->window, info, item->functionId),
+                                    (info->flags & EDIT_SIGNED) ? 1 : 0, item->type, value)))
+      return 0;
+    SetWindowTextW(control, text);
+    GlobalFree(text);
+  }
+  if (context->canChange) {
+    int16_t state = DISP_SHOW;
+    ctl_RefreshControlState(context->window, record, &state);
+  }
+  return 1;
+}
+
+int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int32_t* value, WCHAR** text,
+                       const NumberEditInfo* info, int checkChars) {
+  if (!context || !record || !info || !value || !text) return EDIT_READ_FAILED;
+  *text = nullptr;
+  *value = 0;
+  HWND control = ctl::ControlOf(context, record);
+  const uint16_t functionId = dlg_GetCurrentItemId(context->window, record);
+  if (!control) return EDIT_READ_FAILED;
+  int length = 0;
+  std::unique_ptr<WCHAR[]> typed = ReadText(control, info->maxLength, &length);
+  if (!typed) return EDIT_READ_FAILED;
+  char* narrow = nullptr;
+  int bytes = 0;
+  bool valid = length <= info->maxLength && uiu_WideToAnsiStrict(typed.get(), &narrow, &bytes);
+  const int decimals = DecimalsOf(context->window, info, functionId);
+  if (!IsText(info)) {
+    if (valid && checkChars)
+      valid = uiu_CheckTextChars(typed.get(), kNumberChars, kNumberDoubleChars, nullptr, nullptr, info->flags,
+                                 decimals) != 0;
+    if (valid)
+      valid = (info->flags & EDIT_FIXED_POINT) ? ParseFixedPoint(narrow, decimals, info->flags, value) != 0
+                                               : uiu_ParseDecimal(narrow, value) != 0;
+    if (narrow) GlobalFree(narrow);
+    if (valid) return EDIT_READ_VALID;
+    // An invalid number is one past the display maximum, which the rules refuse.
+    int32_t min = 0, max = 0;
+    uint16_t type = 0;
+    int32_t stored = 0;
+    StoredNumber(context, record, &stored, &type);
+    if (dlg_GetItemRange(context, record, &min, &max) &&
+        ctl_ToDisplay(context->window, functionId, type, ConvertFlag(info), max, value, info))
+      *value += 1;
+    else
+      *value = INT32_MAX;
+    return EDIT_READ_INVALID;
+  }
+  if (valid && checkChars && info->chars)
+    valid = uiu_CheckTextChars(typed.get(), info->chars->allowedSingle, info->chars->allowedDouble,
+                               info->chars->forbiddenSingle, info->chars->forbiddenDouble, info->flags, 0) != 0;
+  int32_t min = 0, max = 0;
+  if (valid && !(bytes == 0 && (info->flags & EDIT_EMPTY_OK)) && dlg_GetItemRange(context, record, &min, &max))
+    valid = bytes >= min && bytes <= max;
+  if (narrow) GlobalFree(narrow);
+  *text = Copy(typed.get());
+  if (!*text) return EDIT_READ_FAILED;
+  return valid ? EDIT_READ_VALID : EDIT_READ_INVALID;
+}
+
+int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRecord* record,
+                         const NumberEditInfo* info, int checkChars) {
+  if (!context || !record || !info) return EDIT_FAILED;
+  HWND control = ctl::ControlOf(context, record);
+  if (!control) return EDIT_FAILED;
+  if (!IsWindowEnabled(control)) return EDIT_DISABLED;
+  const ItemValue* item = dlg_GetCurrentItemValue(context->window, record);
+  if (!item) return EDIT_FAILED;
+  NumberEditScratch* scratch = ctl_GetEditScratch(context, record);
+  const bool live = (info->flags & EDIT_LIVE_COMMIT) != 0;
+  if (live && scratch && scratch->committed) StoreText(context, item->functionId, scratch->committed);
+  int32_t number = 0;
+  WCHAR* text = nullptr;
+  const int read = ctl_ReadNumberEdit(context, record, &number, &text, info, checkChars);
+  if (read == EDIT_READ_FAILED) return EDIT_FAILED;
+  std::unique_ptr<WCHAR, decltype(&GlobalFree)> owned(text, &GlobalFree);
+  if (IsText(info) && read == EDIT_READ_INVALID) {
+    ShowRangeMessage(context, record, info, scratch);
+    return Restore(context, record, info, true);
+  }
+  uint8_t cell[8] = {};
+  const void* value = nullptr;
+  WCHAR* stored = nullptr;
+  if (IsText(info)) {
+    stored = live || (info->flags & EDIT_PROTECTED) ? StoredForm(info, text) : Copy(text);
+    if (!stored) return EDIT_FAILED;
+    if (live && scratch) {
+      Replace(&scratch->committed, Copy(stored));
+      Replace(&scratch->typed, Copy(text));
+    }
+    value = stored;
+  } else {
+    int32_t converted = 0;
+    if (!ctl_ToStored(context->window, item->functionId, item->type, ConvertFlag(info), number, &converted, info) ||
+        !ddm_StoreByType(cell, item->type, static_cast<uint32_t>(converted)))
+      return Restore(context, record, info, true);
+    value = cell;
+  }
+  std::unique_ptr<WCHAR, decltype(&GlobalFree)> ownedStored(stored, &GlobalFree);
+  if (info->callback) {
+    const int32_t verdict = info->callback(context, message, record, info, value, info->flags);
+    if (verdict == EDIT_CALLBACK_REFUSE) return Restore(context, record, info, true);
+    if (verdict != EDIT_CALLBACK_ACCEPT) return EDIT_FAILED;
+  }
+  const int answer = ctl::ApplyChange(context, record, item, IsText(info) ? static_cast<uint16_t>(DDMTYPE_STRING) : item->type, value);
+  if (answer == CHANGE_ACCEPTED) return EDIT_ACCEPTED;
+  Restore(context, record, info, answer == CHANGE_REFUSED);
+  if (answer == CHANGE_REFUSED) return EDIT_REFUSED;
+  return answer == CHANGE_SAME ? EDIT_ACCEPTED : EDIT_FAILED;
+}
+
+int ctl_ValidateComboText(MessageContext* context, UINT message, const ControlRecord* record,
+                          const NumberEditInfo* info) {
+  return ctl_ValidateAndApply(context, message, record, info, info && (info->validation & EDIT_CHECK_ON_VALIDATE)) ==
+                 EDIT_REFUSED
+             ? 1
+             : 0;
+}
+
+int32_t ctl_NumberEditHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
+                              const ControlRecord* record, const void* extra) {
+  (void)wParam;
+  const auto* edit = static_cast<const EditControlInfo*>(extra);
+  const NumberEditInfo* info = edit ? edit->edit : nullptr;
+  if (!context || !record || !info) return 0;
+  HWND control = ctl::ControlOf(context, record);
+  switch (message) {
+    case WM_NOTIFY: {
+      const UINT code = NotifyCode(message, lParam);
+      if (code == static_cast<UINT>(PSN_SETACTIVE)) {
+        if (control) SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(info->maxLength), 0);
+        ctl_ShowNumberEdit(context, record, info);
+        MakeScratch(context, record, info);
+        return 0;
+      }
+      if (code == static_cast<UINT>(PSN_KILLACTIVE)) {
+        int32_t result = 0;
+        if (context->buttonAction != ACTION_CANCEL &&
+            ctl_ValidateAndApply(context, message, record, info, info->validation & EDIT_CHECK_ON_LEAVE) ==
+                EDIT_REFUSED)
+          result = 1;
+        ctl_DiscardSavedText(context, record);
+        return result;
+      }
+      if (code == static_cast<UINT>(PSN_RESET) || code == static_cast<UINT>(PSN_APPLY))
+        ctl_DiscardSavedText(context, record);
+      return 0;
+    }
+    case WM_COMMAND: {
+      const UINT code = HIWORD(wParam);
+      if (code == EN_KILLFOCUS) {
+        NumberEditScratch* scratch = ctl_GetEditScratch(context, record);
+        if (scratch && !scratch->busy)
+          ctl_ValidateAndApply(context, message, record, info, info->validation & EDIT_CHECK_ON_KILLFOCUS);
+        return 0;
+      }
+      if (code == EN_CHANGE) return OnChange(context, record, info);
+      return 1;
+    }
+    case UM_REFRESH_CONTROL: {
+      const ControlRecord* from = dlg_GetCurrentControl(context);
+      if (!from) return 0;
+      if (info->flags & EDIT_LIVE_COMMIT) {
+        if (from == record) return 0;
+        NumberEditScratch* scratch = ctl_GetEditScratch(context, record);
+        const ItemValue* item = dlg_GetCurrentItemValue(context->window, record);
+        if (scratch && item && item->type == DDMTYPE_STRING) {
+          const WCHAR* stored = nullptr;
+          std::memcpy(&stored, item->cell, sizeof stored);
+          Replace(&scratch->committed, Copy(stored));
+        }
+      }
+      ctl_ShowNumberEdit(context, record, info);
+      return 0;
+    }
+    case UM_RESET_CONTROL:
+      ctl_ShowNumberEdit(context, record, info);
+      return 0;
+    case UM_VALIDATE_CONTROL:
+      return ctl_ValidateAndApply(context, message, record, info, info->validation & EDIT_CHECK_ON_VALIDATE) ==
+                     EDIT_REFUSED
+                 ? 1
+                 : 0;
+  }
+  return 0;
+}
+
+NumberEditScratch* ctl_MakeEditScratch(MessageContext* context, const ControlRecord* record) {
+  return MakeScratch(context, record, ctl_GetEditInfo(record));
+}
