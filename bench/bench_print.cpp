@@ -17,7 +17,6 @@
 #include <unistd.h>
 #include <winsys/sim.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "core/item_engine.h"
 #include "tools/install/ddd_features.h"
 #include "tools/tolvprint/sample_document.h"
@@ -207,10 +207,7 @@ class GoalReporter : public benchmark::ConsoleReporter {
   // The median of a figure's runs, 0 when it did not run.
   double Median(const std::string& figure) const {
     auto it = values_.find(figure);
-    if (it == values_.end() || it->second.empty()) return 0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return it == values_.end() ? 0 : bench_ratio::Median(it->second);
   }
 
   void Summary() const {
@@ -249,7 +246,8 @@ class GoalReporter : public benchmark::ConsoleReporter {
     char figure[32];
     std::snprintf(figure, sizeof figure, format, value);
     const bool met = bound == kAtLeast ? value >= goal : value <= goal;
-    std::printf("%s: %s%s (goal: %s %g%s, %s)\n", what, figure, unit, words, goal, unit, met ? "met" : "MISSED");
+    std::printf("%s: %s%s (goal: %s %g%s)%s\n", what, figure, unit, words, goal, unit,
+                met ? "" : " -- MISSES ITS GOAL");
   }
 
   std::map<std::string, std::vector<double>> values_;

@@ -244,10 +244,10 @@ TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
   // names the setting in the way, as the rule's conflict message words it.
   o = Run({"--out", Out(), "--duplex", "short", "--nup", "2"});
   EXPECT_EQ(2, o.code);
-  EXPECT_NE(std::string::npos, o.err.find("tolvprint: --nup 2 is refused by the printer's settings:\n"
-                                          "Pages per Sheet cannot be set to 2 with the following settings:\n\n"
-                                          "2-sided Printing: Short Edge\n"))
-      << o.err;
+  EXPECT_EQ("tolvprint: --nup 2 is refused by the printer's settings:\n"
+            "Pages per Sheet cannot be set to 2 with the following settings:\n\n"
+            "2-sided Printing: Short Edge\n",
+            o.err);
   EXPECT_EQ("", o.out);
 
   // A booklet prints on both sides, turned over the short edge, whatever

@@ -212,17 +212,21 @@ TEST(SheetPicture, TextWithoutItsRecordsIsDrawnFromItsCodes) {
                              "ZK_DrawDataFont at=155,300 value=65568 glyphs=20#00000000\n"   // space
                              "ZK_DrawDataFont at=210,300 value=4294901798 glyphs=52#00000000\n"  // &, font 65535
                              "ZK_DrawDataFont at=265,300 value=120893 glyphs=52#00000000\n"  // U+D83D
+                             "ZK_DrawDataFont at=320,300 value=65664 glyphs=52#00000000\n"   // U+0080
+                             "ZK_DrawDataFont at=375,300 value=67583 glyphs=52#00000000\n"   // U+07FF
+                             "ZK_DrawDataFont at=430,300 value=67584 glyphs=52#00000000\n"   // U+0800
                              "ZK_DrawDataFont at=400,500 value=65536 glyphs=52#00000000\n";  // no code
   const sheets::Job job = Read(kStart + kPage + "ZK_SetSolidColor kind=2 color=4:0000FF\n" + glyphs + kShow);
   const std::string& svg = job.sides[0].svg;
   // A word a text element, each character at its glyph's place.
-  EXPECT_NE(std::string::npos, svg.find("<text x=\"100\" y=\"300\" font-family=\"sans-serif\" font-size=\"100\" "
-                                        "fill=\"#ff0000\">A</text>\n<text x=\"210 265\" y=\"300\" "
-                                        "font-family=\"sans-serif\" font-size=\"100\" fill=\"#ff0000\">&amp;\xEF\xBF\xBD</text>"))
+  EXPECT_NE(std::string::npos,
+            svg.find("<text x=\"100\" y=\"300\" font-family=\"sans-serif\" font-size=\"100\" fill=\"#ff0000\">A</text>\n"
+                     "<text x=\"210 265 320 375 430\" y=\"300\" font-family=\"sans-serif\" font-size=\"100\" "
+                     "fill=\"#ff0000\">&amp;\xEF\xBF\xBD\xC2\x80\xDF\xBF\xE0\xA0\x80</text>"))
       << svg;
-  EXPECT_EQ(4u, job.glyphsFromCodes);
+  EXPECT_EQ(7u, job.glyphsFromCodes);
   ASSERT_EQ(2u, job.sides[0].marks.size());
-  ExpectBox(job.sides[0].marks[0], 100, 225, 320, 300);
+  ExpectBox(job.sides[0].marks[0], 100, 225, 485, 300);
   ExpectBox(job.sides[0].marks[1], 400, 492, 406, 500);  // the box
 }
 

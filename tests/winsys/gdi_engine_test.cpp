@@ -279,3 +279,40 @@ TEST(GdiEngine, XlateObjectsTranslateBetweenPaletteKinds) {
 }
 
 }  // namespace
+
+// A point the transform carries beyond a 32-bit LONG fails the whole call
+// (LONG is 32 bits here as on Windows, narrower than the host's long); one
+// that lands on the first or the last LONG is taken.
+TEST(GdiEngine, TransformedPointsMustFitALong) {
+  XFORMOBJ* twice = winsys::sim::CreateXformObj(XFORML{2, 0, 0, 2, 0, 0});
+  XFORMOBJ* twiceAndOne = winsys::sim::CreateXformObj(XFORML{2, 0, 0, 2, 1, 1});
+  struct Case {
+    XFORMOBJ* xform;
+    ULONG mode;
+    POINTL in;
+    bool fits;
+    POINTL out;
+  } cases[] = {
+      {twice, XF_LTOL, {-0x40000000, -0x40000000}, true, {INT32_MIN, INT32_MIN}},
+      {twiceAndOne, XF_LTOL, {0x3FFFFFFF, 0x3FFFFFFF}, true, {INT32_MAX, INT32_MAX}},
+      {twice, XF_LTOL, {0x40000000, 0}, false, {}},
+      {twice, XF_LTOL, {-0x40000001, 0}, false, {}},
+      {twice, XF_LTOL, {0, 0x40000000}, false, {}},
+      {twice, XF_LTOL, {0, -0x40000001}, false, {}},
+      {twice, XF_LTOFX, {0x3FFFFFF, 0}, true, {0x7FFFFFE0, 0}},
+      {twice, XF_LTOFX, {0x4000000, 0}, false, {}},
+  };
+  for (const Case& c : cases) {
+    POINTL in = c.in, out = {1, 1};
+    SetLastError(0);
+    EXPECT_EQ(c.fits, XFORMOBJ_bApplyXform(c.xform, c.mode, 1, &in, &out) != FALSE) << c.in.x << "," << c.in.y;
+    if (c.fits) {
+      EXPECT_EQ(c.out.x, out.x);
+      EXPECT_EQ(c.out.y, out.y);
+    } else {
+      EXPECT_EQ(static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW), GetLastError());
+    }
+  }
+  winsys::sim::DeleteXformObj(twice);
+  winsys::sim::DeleteXformObj(twiceAndOne);
+}

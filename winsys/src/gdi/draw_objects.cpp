@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -270,7 +271,9 @@ WINSYS_API BOOL APIENTRY XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG 
   for (ULONG i = 0; i < cPoints; ++i) {
     const double px = src[i].x * in, py = src[i].y * in;
     const double rx = std::nearbyint((px * a + py * c + dx) * out), ry = std::nearbyint((px * b + py * d + dy) * out);
-    if (rx < LONG_MIN || rx > LONG_MAX || ry < LONG_MIN || ry > LONG_MAX) {
+    // LONG is 32 bits here as on Windows, whatever the host's long is.
+    constexpr double kLow = std::numeric_limits<LONG>::min(), kHigh = std::numeric_limits<LONG>::max();
+    if (rx < kLow || rx > kHigh || ry < kLow || ry > kHigh) {
       SetLastError(ERROR_ARITHMETIC_OVERFLOW);
       return FALSE;
     }

@@ -228,6 +228,9 @@ void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function) {
   }
   if (ShouldFail(function)) return nullptr;
   const Block old = it->second;
+  // The old address goes into the ring before realloc (the pointer is not
+  // used after it); while the block stays there it is found live first.
+  if (old.heap) b.freed.Add(p);
   void* q = std::realloc(p, bytes ? bytes : 1);
   if (!q) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -235,7 +238,6 @@ void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function) {
   }
   if (zero && bytes > old.bytes) std::memset(static_cast<char*>(q) + old.bytes, 0, bytes - old.bytes);
   b.sizes.erase(it);  // by iterator: the old pointer value is not used after realloc
-  if (q != p && old.heap) b.freed.Add(p);
   b.sizes[q] = Block{bytes, old.owner, old.heap};
   CountLocked(b, old.owner, bytes, old.bytes);
   return q;

@@ -1,0 +1,51 @@
+// What a job told the printer, read back from the bytes it received: the
+// header is the job's start up to the line that enters the page language,
+// and the words come from that header and the job information after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/tolvprint/job_report.h"
+
+namespace {
+
+TEST(JobReport, TheHeaderAndWhatItToldThePrinter) {
+  const std::string monitor = "\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n@PJL JOB NAME=\"1\"\r\n";
+  const std::string enter = "@PJL ENTER LANGUAGE=ZKL\n";
+  struct Case {
+    const char* what;
+    std::string header, rest;
+    const char* told;
+  } cases[] = {
+      {"a booklet of two collated copies",
+       monitor + "@PJL SET QTY=2\n@PJL SET DUPLEX=ON\n@PJL SET BINDING=SHORTEDGE\r\n@PJL SET PAPER=A4 \n",
+       "@PJL COMMENT QVJOBINFO JOBCOPIES=2\n@PJL COMMENT QVJOBINFO NUP=1\n@PJL COMMENT QVJOBINFO POSTER=1\n"
+       "@PJL COMMENT QVJOBINFO BOOKLETTYPE=TYPE[NONEDIVIDE]\n",
+       "2 copies, collated; two-sided, turned over the short edge; a booklet; paper A4"},
+      // Lines after the header are the job's, not the header's: a QTY there
+      // tells the printer nothing.
+      {"nothing set in the header, four up", monitor,
+       "@PJL SET QTY=9\n@PJL SET DUPLEX=ON\n@PJL COMMENT QVJOBINFO NUP=4\n@PJL COMMENT QVJOBINFO POSTER=1\n"
+       "@PJL COMMENT QVJOBINFO BOOKLETTYPE=TYPE[NOBOOKLET]\n",
+       "1 copy; one-sided; 4 pages a sheet side"},
+      {"two-sided without a binding, a poster", "@PJL SET QTY=1\n@PJL SET DUPLEX=ON\n@PJL SET BINDING=\n",
+       "@PJL COMMENT QVJOBINFO JOBCOPIES=1\n@PJL COMMENT QVJOBINFO POSTER=4\n",
+       "1 copy; two-sided; a poster, each page on 4 sheets"},
+      {"long edge, numbers that are not counts",
+       "@PJL SET QTY=100000\n@PJL SET DUPLEX=ON\n@PJL SET BINDING=LONGEDGE\n",
+       "@PJL COMMENT QVJOBINFO NUP=2\n@PJL COMMENT QVJOBINFO POSTER=4x\n",
+       "1 copy; two-sided, turned over the long edge; 2 pages a sheet side"},
+      {"the largest count", "@PJL SET QTY=99999\n", "", "99999 copies; one-sided"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string job = c.header + enter + "ZK_StartJob kind=2\n" + c.rest;
+    EXPECT_EQ(c.header + enter, tolvprint::HeaderAsReceived(job));
+    EXPECT_EQ(c.told, tolvprint::ToldText(job));
+  }
+  // A job without the line that enters the page language has no header.
+  EXPECT_EQ("", tolvprint::HeaderAsReceived(monitor + "@PJL SET QTY=2\n"));
+  EXPECT_EQ(monitor + "@PJL ENTER LANGUAGE=ZKL", tolvprint::HeaderAsReceived(monitor + "@PJL ENTER LANGUAGE=ZKL"));
+}
+
+}  // namespace
