@@ -153,10 +153,16 @@ DWORD WINAPI DespoolerMain(LPVOID param) {
     d.done.push_back(std::move(record));
   }
   if (opened) stack.top->pfnClosePort(port);
-  std::lock_guard<std::mutex> g(d.lock);
-  // A job queued after the empty look above starts a new thread.
-  queue->running = false;
-  return 0;
+  {
+    // A job queued while the port was being closed found this thread still
+    // running and started none: it is sent on a fresh opening of the port.
+    std::lock_guard<std::mutex> g(d.lock);
+    if (queue->jobs.empty()) {
+      queue->running = false;
+      return 0;
+    }
+  }
+  return DespoolerMain(param);
 }
 
 bool Enqueue(const std::u16string& printer, QueuedJob job) {
