@@ -67,6 +67,26 @@ class PrintPath : public testing::Test {
     if (zk) FreeLibrary(zk);
   }
 
+  // The fax product in place of the sample model, and two destinations in
+  // the printer's stores, where the start of a document finds them.
+  void UseFaxProductWithDestinations() {
+    std::string error;
+    ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
+    HANDLE handle = nullptr;
+    std::u16string name = printer.name;
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
+    SettingsModel* model = ddm_Open(handle);
+    ASSERT_NE(nullptr, model);
+    auto settings = std::make_unique<SettingsBuffer>();
+    auto device = std::make_unique<DeviceBuffer>();
+    ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), name.c_str()));
+    EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
+        << error;
+    ddm_Close(model);
+    ClosePrinter(handle);
+  }
+
   Printed Print(const std::vector<tolv_sample::JobSetting>& settings, const tolv_sample::PrintSteps& steps = {}) {
     Printed out;
     const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, settings);
@@ -358,21 +378,7 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
     if (c.fax) {
       // The fax product, and the destinations in the printer's stores,
       // where the start of the document finds them.
-      std::string error;
-      ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
-      HANDLE handle = nullptr;
-      std::u16string name = printer.name;
-      PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-      ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
-      SettingsModel* model = ddm_Open(handle);
-      ASSERT_NE(nullptr, model);
-      auto settings = std::make_unique<SettingsBuffer>();
-      auto device = std::make_unique<DeviceBuffer>();
-      ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), name.c_str()));
-      EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
-          << error;
-      ddm_Close(model);
-      ClosePrinter(handle);
+      ASSERT_NO_FATAL_FAILURE(UseFaxProductWithDestinations());
     }
     const Printed printed = Print(c.settings, c.steps);
     if (c.check) c.check(printed);
@@ -437,21 +443,8 @@ TEST_F(PrintPath, TheJobHeaderComesFromTheUserInterfaceLibrary) {
 // spooler job, its PJL fax line naming it alone, its cover sheet naming its
 // recipient, then the document.
 TEST_F(PrintPath, AFaxToEachDestinationIsAJobOfItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(UseFaxProductWithDestinations());
   std::string error;
-  ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
-  HANDLE handle = nullptr;
-  std::u16string name = printer.name;
-  PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-  ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
-  SettingsModel* model = ddm_Open(handle);
-  ASSERT_NE(nullptr, model);
-  auto settings = std::make_unique<SettingsBuffer>();
-  auto device = std::make_unique<DeviceBuffer>();
-  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), name.c_str()));
-  EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
-      << error;
-  ddm_Close(model);
-  ClosePrinter(handle);
   const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, tolv_fax::JobSettings(2));
   ASSERT_GT(tolv_sample::PrintDocument(printer.name, u"Plans", 1, reinterpret_cast<const DEVMODEW*>(devmode.data()),
                                        &error),
