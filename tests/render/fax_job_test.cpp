@@ -59,8 +59,10 @@ class FaxJob : public SamplePrinterDriver {
   // Prints `pages` pages of a fax with the given settings to the
   // destinations, as GDI drives the library; the send list goes in as
   // escape 0x5024 hands it over.
+  // With `coverFails` the cover drawn at the job's start fails, and with it
+  // every page.
   void Fax(std::vector<std::pair<uint16_t, int32_t>> settings, const std::vector<std::pair<WText, WText>>& to,
-           int pages = 1, const std::vector<BYTE>& headerBlock = {}) {
+           int pages = 1, const std::vector<BYTE>& headerBlock = {}, bool coverFails = false) {
     std::vector<BYTE> devmode = Job();
     DeviceBuffer device{};
     settings.insert(settings.begin(), {{270, 2}, {376, 1}, {377, 1}, {379, 0}, {381, 0}});
@@ -83,8 +85,8 @@ class FaxJob : public SamplePrinterDriver {
     for (int page = 0; page < pages; ++page) {
       ASSERT_TRUE(DrvStartPage(&surface));
       // A cover-only fax refuses every drawing call of the document.
-      EXPECT_EQ(pdev->job.faxCoverOnly ? -1 : 0, job_EnsurePageContent(pdev));
-      ASSERT_TRUE(DrvSendPage(&surface));
+      EXPECT_EQ(pdev->job.faxCoverOnly || coverFails ? -1 : 0, job_EnsurePageContent(pdev));
+      ASSERT_EQ(!coverFails, DrvSendPage(&surface) != FALSE);
     }
     ASSERT_TRUE(DrvEndDoc(&surface, 0));
     EXPECT_EQ(TRUE, EndDocPrinter(printer.handle));
@@ -231,6 +233,16 @@ TEST_F(FaxJob, AFailingCoverStopsTheDestinationsAtTheAbort) {
   EXPECT_TRUE(Has(sent[1], FaxLine("5552")));
   EXPECT_FALSE(Has(sent[1], "ZK_EndJob"));
   for (const sim::JobRecord& r : sim::Jobs(printer.name)) EXPECT_FALSE(r.spooling);
+  // A group cover whose side cannot be set up (the library refuses its
+  // graphics mode) writes nothing more of itself and ends the job.
+  Fresh();
+  sim::FailCall("ZK_SetGraphicsMode", static_cast<DWORD>(-1));
+  Fax({{379, 1}}, {{u"5551", u"Bo"}, {u"5552", u"Cy"}}, 1, {}, true);
+  const std::vector<std::string> group = Jobs();
+  ASSERT_EQ(1u, group.size());
+  EXPECT_FALSE(Has(group[0], "Eg" + std::string(1, '\0') + "\x04" "plan"));
+  EXPECT_FALSE(Has(group[0], "ZK_ShowPage"));
+  EXPECT_FALSE(Has(group[0], "ZK_EndJob"));
 }
 
 TEST_F(FaxJob, AHeldHeaderIsSentBeforeTheCoverAndCarriesTheSecondPassStart) {
