@@ -337,3 +337,30 @@ CONF_TEST(GdiRaster, SelectedBitmapRules) {
   DeleteDC(first);
   DeleteDC(second);
 }
+
+// Pens, brushes and fonts deleted while selected stay alive until the DC
+// lets go of them, as bitmaps do.
+CONF_TEST(GdiRaster, SelectedDrawingObjectsOutliveDeleteObject) {
+  LOGFONTW lf = {};
+  lf.lfHeight = -12;
+  HGDIOBJ objects[3] = {CreatePen(PS_SOLID, 1, RGB(1, 2, 3)), CreateSolidBrush(RGB(4, 5, 6)), CreateFontIndirectW(&lf)};
+  const DWORD types[3] = {OBJ_PEN, OBJ_BRUSH, OBJ_FONT};
+  for (int i = 0; i < 3; ++i) {
+    HDC first = CreateCompatibleDC(nullptr), second = CreateCompatibleDC(nullptr);
+    HGDIOBJ old1 = SelectObject(first, objects[i]);
+    HGDIOBJ old2 = SelectObject(second, objects[i]);  // drawing objects go into several DCs at once
+    CHECK(old1 != nullptr && old2 != nullptr);
+    CHECK(DeleteObject(objects[i]));
+    CHECK_EQ(GetObjectType(objects[i]), types[i]);
+    // Until then it is an object like any other: deleted again, selected again.
+    CHECK(DeleteObject(objects[i]));
+    HDC third = CreateCompatibleDC(nullptr);
+    CHECK(SelectObject(third, objects[i]) != nullptr);
+    DeleteDC(third);
+    SelectObject(first, old1);
+    CHECK_EQ(GetObjectType(objects[i]), types[i]);  // still in the second DC
+    DeleteDC(second);
+    CHECK_EQ(GetObjectType(objects[i]), 0u);
+    DeleteDC(first);
+  }
+}

@@ -189,8 +189,9 @@ CONF_TEST(GdiWindows, DefaultControlColours) {
   ReleaseDC(p.hwnd, dc);
 }
 
-// On a true-colour screen realising a palette maps no entries, so no window
-// hears WM_PALETTECHANGED; DefWindowProc answers WM_QUERYNEWPALETTE with 0.
+// A window about to be activated hears WM_QUERYNEWPALETTE; on a true-colour
+// screen realising a palette maps no entries, so no window hears
+// WM_PALETTECHANGED; DefWindowProc answers both with 0.
 CONF_TEST(GdiWindows, PalettesOnATrueColourScreen) {
   if (!TrueColour()) return;
   Parent p;
@@ -207,6 +208,7 @@ CONF_TEST(GdiWindows, PalettesOnATrueColourScreen) {
   MSG m;
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
   CHECK_EQ(p.recorded.paletteChanged, 0);
+  CHECK_EQ(p.recorded.queryNewPalette, 1);  // its activation asked it once
   CHECK(SelectPalette(dc, old, FALSE) == palette);
   ReleaseDC(p.hwnd, dc);
   CHECK_EQ(DefWindowProcW(p.hwnd, WM_QUERYNEWPALETTE, 0, 0), 0);
