@@ -364,3 +364,31 @@ CONF_TEST(GdiRaster, SelectedDrawingObjectsOutliveDeleteObject) {
     DeleteDC(first);
   }
 }
+
+// An icon drawn on a right-to-left DC is mirrored like a blit unless
+// DI_NOMIRROR asks for it as it is.
+CONF_TEST(GdiRaster, IconsOnARightToLeftDc) {
+  const int w = 16, h = 16;
+  WORD andBits[h] = {};
+  DWORD xorBits[w * h] = {};
+  for (int y = 0; y < h; ++y) {
+    andBits[y] = 0x00FF;  // the left half transparent
+    for (int x = 8; x < w; ++x) xorBits[y * w + x] = 0x00FF0000;  // red on the right
+  }
+  HICON icon = CreateIcon(nullptr, w, h, 1, 32, reinterpret_cast<const BYTE*>(andBits), reinterpret_cast<const BYTE*>(xorBits));
+  Canvas c(w, h);
+  struct Case {
+    UINT flags;
+    COLORREF left, right;  // device pixels 2 and 12 after drawing
+  } cases[] = {{DI_NORMAL, RGB(255, 0, 0), RGB(0, 0, 255)}, {DI_NORMAL | DI_NOMIRROR, RGB(0, 0, 255), RGB(255, 0, 0)}};
+  for (const Case& k : cases) {
+    c.Fill(RGB(0, 0, 255), w, h);
+    SetLayout(c.dc, LAYOUT_RTL);
+    CHECK(DrawIconEx(c.dc, 0, 0, icon, w, h, 0, nullptr, k.flags));
+    SetLayout(c.dc, 0);
+    const char* id = (k.flags & DI_NOMIRROR) ? "gdi.draw_icon_nomirror" : nullptr;
+    CHECK_EQ_AS(id, GetPixel(c.dc, 2, 5), k.left);
+    CHECK_EQ_AS(id, GetPixel(c.dc, 12, 5), k.right);
+  }
+  DestroyIcon(icon);
+}

@@ -215,3 +215,26 @@ CONF_TEST(GdiWindows, PalettesOnATrueColourScreen) {
   CHECK_EQ(DefWindowProcW(p.hwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(p.hwnd), 0), 0);
   DeleteObject(palette);
 }
+
+// A right-to-left window's DC is mirrored: its logical left is the client
+// area's right edge.
+CONF_TEST(GdiWindows, RightToLeftWindowDc) {
+  Parent p;
+  HWND child = CreateWindowExW(WS_EX_LAYOUTRTL, TEXT("STATIC"), nullptr, WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 10, 10, 20,
+                               10, p.hwnd, nullptr, nullptr, nullptr);
+  CHECK(child != nullptr);
+  UpdateWindow(p.hwnd);
+  HDC dc = GetDC(child);
+  CHECK_EQ(GetLayout(dc), static_cast<DWORD>(LAYOUT_RTL));
+  if (TrueColour()) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT first = {0, 0, 1, 10};
+    CHECK(FillRect(dc, &first, red));
+    DeleteObject(red);
+    SetLayout(dc, 0);
+    CHECK_EQ(GetPixel(dc, 19, 5), RGB(255, 0, 0));
+    CHECK(GetPixel(dc, 0, 5) != RGB(255, 0, 0));
+  }
+  ReleaseDC(child, dc);
+  DestroyWindow(child);
+}

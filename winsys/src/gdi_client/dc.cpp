@@ -83,7 +83,11 @@ HDC WINAPI GetDC(HWND hWnd) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  return winsys::gdi::AddDc(DcKind::Window, hWnd);
+  HDC hdc = winsys::gdi::AddDc(DcKind::Window, hWnd);
+  // A right-to-left window's DC is mirrored.
+  if (hWnd && (GetWindowLongW(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL))
+    if (auto dc = winsys::gdi::FindDc(hdc)) dc->state.layout = LAYOUT_RTL;
+  return hdc;
 }
 
 int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
