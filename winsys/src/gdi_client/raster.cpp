@@ -389,6 +389,17 @@ std::shared_ptr<Dc> RasterDcOrFail(HDC hdc) {
   return dc;
 }
 
+// The one device pixel of a logical point on a raster DC.
+struct OnePixel {
+  std::shared_ptr<Dc> dc;
+  RasterTarget target;
+  RECT device{};
+  bool Open(HDC hdc, int x, int y) {
+    dc = RasterDcOrFail(hdc);
+    return dc && TargetOf(*dc, &target) && RasterRect(*dc, target, x, y, x + 1, y + 1, &device);
+  }
+};
+
 }  // namespace
 
 extern "C" {
@@ -430,28 +441,25 @@ int WINAPI GetStretchBltMode(HDC hdc) {
 
 // CLR_INVALID outside the DC's surface or its clip.
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
-  auto dc = RasterDcOrFail(hdc);
-  RasterTarget t;
-  if (!dc || !TargetOf(*dc, &t)) return CLR_INVALID;
-  RECT r;
-  if (!RasterRect(*dc, t, x, y, x + 1, y + 1, &r)) return CLR_INVALID;
+  OnePixel p;
+  if (!p.Open(hdc, x, y)) return CLR_INVALID;
   COLORREF color = CLR_INVALID;
-  ForEachPixel(*dc, t, r, [&](int px, int py) { color = ColorRefOf(RawToRgb(*t.bitmap, ReadRaw(*t.bitmap, px, py))); });
+  ForEachPixel(*p.dc, p.target, p.device, [&](int px, int py) {
+    color = ColorRefOf(RawToRgb(*p.target.bitmap, ReadRaw(*p.target.bitmap, px, py)));
+  });
   return color;
 }
 
 // Answers the colour the pixel got (the nearest the surface holds).
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
-  auto dc = RasterDcOrFail(hdc);
-  RasterTarget t;
-  if (!dc || !TargetOf(*dc, &t)) return CLR_INVALID;
-  RECT r;
-  if (!RasterRect(*dc, t, x, y, x + 1, y + 1, &r)) return CLR_INVALID;
+  OnePixel p;
+  if (!p.Open(hdc, x, y)) return CLR_INVALID;
   COLORREF set = CLR_INVALID;
-  const uint32_t raw = RgbToRaw(*t.bitmap, RgbOf(color));
-  ForEachPixel(*dc, t, r, [&](int px, int py) {
-    WriteRaw(*t.bitmap, px, py, raw);
-    set = ColorRefOf(RawToRgb(*t.bitmap, raw));
+  BitmapObject& bm = *p.target.bitmap;
+  const uint32_t raw = RgbToRaw(bm, RgbOf(color));
+  ForEachPixel(*p.dc, p.target, p.device, [&](int px, int py) {
+    WriteRaw(bm, px, py, raw);
+    set = ColorRefOf(RawToRgb(bm, raw));
   });
   return set;
 }
