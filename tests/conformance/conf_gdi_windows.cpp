@@ -12,6 +12,8 @@ struct Recorded {
   HWND ctlColorFrom = nullptr;
   HBRUSH answer = nullptr;
   int drawItem = 0;
+  DRAWITEMSTRUCT lastCombo = {};
+  int comboDraws = 0;
   COLORREF drawnPixel = CLR_INVALID;
   int queryNewPalette = 0;
   int paletteChanged = 0;
@@ -29,6 +31,10 @@ LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_DRAWITEM: {
       const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (g_recorded && dis->CtlType == ODT_COMBOBOX) {
+        ++g_recorded->comboDraws;
+        g_recorded->lastCombo = *dis;
+      }
       if (g_recorded && dis->CtlType == ODT_LISTBOX) {
         ++g_recorded->drawItem;
         HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
@@ -237,4 +243,35 @@ CONF_TEST(GdiWindows, RightToLeftWindowDc) {
   }
   ReleaseDC(child, dc);
   DestroyWindow(child);
+}
+
+// A closed owner-drawn combo box has its parent draw the selection in its
+// field, marked ODS_COMBOBOXEDIT, inside its border and left of the
+// drop-down button.
+CONF_TEST(GdiWindows, OwnerDrawnComboBoxField) {
+  Parent p;
+  HWND combo = CreateWindowExW(0, TEXT("COMBOBOX"), nullptr,
+                               WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10, 10,
+                               120, 100, p.hwnd, reinterpret_cast<HMENU>(4), nullptr, nullptr);
+  CHECK(combo != nullptr);
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("two")));
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  p.recorded.comboDraws = 0;
+  InvalidateRect(combo, nullptr, TRUE);
+  UpdateWindow(combo);
+  CHECK(p.recorded.comboDraws > 0);
+  const DRAWITEMSTRUCT& dis = p.recorded.lastCombo;
+  RECT client = {};
+  GetClientRect(combo, &client);
+  CHECK_EQ(dis.itemID, 1u);
+  CHECK_EQ(dis.itemState, static_cast<UINT>(ODS_COMBOBOXEDIT));  // not focused: not shown selected
+  CHECK_EQ(dis.itemAction, static_cast<UINT>(ODA_DRAWENTIRE));
+  CHECK(dis.hwndItem == combo);
+  // The field: the client area less a 3-pixel border and the button.
+  CHECK_EQ(dis.rcItem.left, 3);
+  CHECK_EQ(dis.rcItem.top, 3);
+  CHECK_EQ(dis.rcItem.right, client.right - GetSystemMetrics(SM_CXVSCROLL) - 3);
+  CHECK_EQ(dis.rcItem.bottom, client.bottom - 3);
+  DestroyWindow(combo);
 }
