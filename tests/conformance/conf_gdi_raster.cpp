@@ -281,6 +281,9 @@ CONF_TEST(GdiRaster, Stretching) {
   CHECK(StretchBlt(dst.dc, 3, 0, -4, 1, src.dc, 0, 0, 2, 1, SRCCOPY));
   CHECK_EQ(GetPixel(dst.dc, 0, 0), RGB(0, 0, 255));
   CHECK_EQ(GetPixel(dst.dc, 3, 0), RGB(255, 0, 0));
+  // A source without width draws nothing and succeeds.
+  CHECK(StretchBlt(dst.dc, 0, 0, 4, 2, src.dc, 0, 0, 0, 1, SRCCOPY));
+  CHECK_EQ(GetPixel(dst.dc, 0, 0), RGB(0, 0, 255));
 }
 
 // A blit into a right-to-left memory DC mirrors the picture.
@@ -383,6 +386,17 @@ CONF_TEST(GdiRaster, SelectedDrawingObjectsOutliveDeleteObject) {
     CHECK_EQ(GetObjectType(objects[i]), 0u);
     DeleteDC(first);
   }
+  // A state the DC saved does not keep one alive.
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, pen);
+  const int level = SaveDC(dc);
+  SelectObject(dc, old);
+  CHECK(DeleteObject(pen));
+  CHECK_EQ(GetObjectType(pen), 0u);
+  CHECK(RestoreDC(dc, level));
+  SelectObject(dc, old);
+  DeleteDC(dc);
 }
 
 // An icon drawn on a right-to-left DC is mirrored like a blit unless
@@ -441,11 +455,15 @@ CONF_TEST(GdiRaster, EdgesClipsAndAnswers) {
   CHECK_EQ(GetStretchBltMode(c.dc), COLORONCOLOR);
   SetLastError(0);
   CHECK(!BitBlt(c.dc, 0, 0, 1, 1, reinterpret_cast<HDC>(0x1234), 0, 0, SRCCOPY));
+  SetLastError(0);
+  CHECK_EQ(GetLayout(reinterpret_cast<HDC>(0x1234)), GDI_ERROR);
+  CHECK_LASTERROR(ERROR_INVALID_HANDLE);
   CHECK(GetSysColorBrush(COLOR_BTNFACE) == GetSysColorBrush(COLOR_BTNFACE));
 }
 
 // Hatched brushes draw their lines in the brush colour over the background
-// colour.
+// colour; a focus rectangle inverts every other pixel of its edge, and a
+// second one takes it away.
 CONF_TEST(GdiRaster, Hatches) {
   Canvas c(8, 8);
   HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(255, 0, 0));
@@ -453,16 +471,23 @@ CONF_TEST(GdiRaster, Hatches) {
   SetBkMode(c.dc, OPAQUE);
   RECT all = {0, 0, 8, 8};
   CHECK(FillRect(c.dc, &all, hatch));
-  int red = 0, blue = 0;
+  // Row 3 and column 4 of the 8 x 8 cell are the brush's, the rest the background's.
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) CHECK_EQ(GetPixel(c.dc, x, y), x == 4 || y == 3 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+  DeleteObject(hatch);
+
+  c.Fill(RGB(255, 255, 255), 8, 8);
+  RECT focus = {1, 1, 7, 6};
+  CHECK(DrawFocusRect(c.dc, &focus));
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
-      const COLORREF p = GetPixel(c.dc, x, y);
-      red += p == RGB(255, 0, 0);
-      blue += p == RGB(0, 0, 255);
+      const bool edge = ((x == 1 || x == 6) && y >= 1 && y <= 5) || ((y == 1 || y == 5) && x >= 1 && x <= 6);
+      const bool inverted = edge && (x + y) % 2 == 1;
+      CHECK_EQ(GetPixel(c.dc, x, y), inverted ? RGB(0, 0, 0) : RGB(255, 255, 255));
     }
-  CHECK_EQ(red, 15);  // one row and one column of the 8 x 8 cell
-  CHECK_EQ(blue, 49);
-  DeleteObject(hatch);
+  CHECK(DrawFocusRect(c.dc, &focus));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) CHECK_EQ(GetPixel(c.dc, x, y), RGB(255, 255, 255));
 }
 
 // Text alignment places the string's box; an opaque background fills it in

@@ -169,7 +169,6 @@ bool TargetOf(const Dc& dc, RasterTarget* t) {
     }
     default: break;
   }
-  if (dc.printer) return false;
   t->bitmap = ScreenSurface();
   const RECT screen{0, 0, t->bitmap->width, t->bitmap->height};
   if (!dc.window) {
@@ -232,11 +231,11 @@ bool DeviceCorners(const Dc& dc, const RasterTarget& t, int64_t x1, int64_t y1, 
 bool HatchInk(int hatch, int x, int y) {
   x &= 7, y &= 7;
   switch (hatch) {
-    case HS_HORIZONTAL: return y == 4;
+    case HS_HORIZONTAL: return y == 3;
     case HS_VERTICAL: return x == 4;
     case HS_FDIAGONAL: return x == y;
     case HS_BDIAGONAL: return x == 7 - y;
-    case HS_CROSS: return x == 4 || y == 4;
+    case HS_CROSS: return x == 4 || y == 3;
     case HS_DIAGCROSS: return x == y || x == 7 - y;
   }
   return false;
@@ -413,11 +412,6 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
   if (((rop3 >> 2) ^ rop3) & 0x33) {
     src = RasterDcOrFail(hdcSrc);
     if (!src) return FALSE;
-  }
-  if (dst->kind == DcKind::Printer) {
-    if (wDest == wSrc && hDest == hSrc) return BitBlt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, rop);
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
   }
   return RasterStretch(*dst, xDest, yDest, wDest, hDest, src.get(), xSrc, ySrc, wSrc, hSrc, rop);
 }

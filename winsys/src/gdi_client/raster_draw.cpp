@@ -233,7 +233,7 @@ BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
   ForEachPixel(*d.dc, d.target, r, [&](int x, int y) {
     const LONG dx = x - ox, dy = y - oy;
     const bool edge = dx == r.left || dx == r.right - 1 || dy == r.top || dy == r.bottom - 1;
-    if (edge && ((dx + dy) & 1) == 0) WriteRaw(bm, x, y, ReadRaw(bm, x, y) ^ mask);
+    if (edge && ((dx + dy) & 1)) WriteRaw(bm, x, y, ReadRaw(bm, x, y) ^ mask);
   });
   return TRUE;
 }
@@ -267,7 +267,6 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   const uint32_t all = RawMask(bm);
   const uint32_t black = RgbToRaw(bm, 0), white = RgbToRaw(bm, 0xFFFFFF);
   const LONG w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return TRUE;
   ForEachPixel(*d.dc, d.target, r, [&](int x, int y) {
     LONG i = x - d.target.origin.x - r.left;
     const LONG j = y - d.target.origin.y - r.top;
