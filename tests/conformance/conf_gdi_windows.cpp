@@ -275,3 +275,45 @@ CONF_TEST(GdiWindows, OwnerDrawnComboBoxField) {
   CHECK_EQ(dis.rcItem.bottom, client.bottom - 3);
   DestroyWindow(combo);
 }
+
+namespace {
+LRESULT CALLBACK BluePainter(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT all = {0, 0, 1000, 1000};
+    FillRect(dc, &all, blue);
+    DeleteObject(blue);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+}  // namespace
+
+// BeginPaint's DC draws only inside the part of the window made invalid.
+CONF_TEST(GdiWindows, PaintingStaysInsideTheUpdateArea) {
+  if (!TrueColour()) return;
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = BluePainter;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = TEXT("ConfBluePainter");
+  RegisterClassW(&wc);
+  HWND w = CreateWindowExW(0, wc.lpszClassName, nullptr, WS_POPUP | WS_VISIBLE, 60, 60, 40, 30, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+  UpdateWindow(w);
+  HDC dc = GetDC(w);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all = {0, 0, 40, 30};
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  RECT part = {0, 0, 10, 10};
+  InvalidateRect(w, &part, FALSE);
+  UpdateWindow(w);
+  CHECK_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 255));
+  CHECK_EQ(GetPixel(dc, 20, 20), RGB(255, 0, 0));
+  ReleaseDC(w, dc);
+  DestroyWindow(w);
+  UnregisterClassW(wc.lpszClassName, wc.hInstance);
+}
