@@ -530,3 +530,26 @@ CONF_TEST(GdiRaster, TextAlignmentAndBackgrounds) {
     for (int x = 3; x < 80; ++x) inked += GetPixel(c.dc, x, y) != RGB(255, 255, 255);
   CHECK_EQ(inked, 0);  // clipped to the rectangle
 }
+
+// RestoreDC selects the saved bitmap again: the one selected since is let
+// go of (another DC may take it), the restored one is held.
+CONF_TEST(GdiRaster, RestoreDcReselectsTheBitmap) {
+  HBITMAP a = CreateBitmap(2, 2, 1, 1, nullptr), b = CreateBitmap(2, 2, 1, 1, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr), other = CreateCompatibleDC(nullptr);
+  HGDIOBJ initial = SelectObject(dc, a);
+  const int level = SaveDC(dc);
+  CHECK(SelectObject(dc, b) == a);
+  CHECK(RestoreDC(dc, level));
+  CHECK(GetCurrentObject(dc, OBJ_BITMAP) == a);
+  CHECK(SelectObject(other, a) == nullptr);
+  HGDIOBJ otherInitial = SelectObject(other, b);
+  CHECK(otherInitial != nullptr);
+  SelectObject(other, otherInitial);
+  SelectObject(dc, initial);
+  DeleteDC(other);
+  DeleteDC(dc);
+  CHECK(DeleteObject(a));
+  CHECK(DeleteObject(b));
+  CHECK_EQ(GetObjectType(a), 0u);
+  CHECK_EQ(GetObjectType(b), 0u);
+}
