@@ -317,3 +317,26 @@ CONF_TEST(GdiWindows, PaintingStaysInsideTheUpdateArea) {
   DestroyWindow(w);
   UnregisterClassW(wc.lpszClassName, wc.hInstance);
 }
+
+// A hidden window's DC has nothing to draw on: what is drawn there does not
+// reach the screen, and what lies under it is not read.
+CONF_TEST(GdiWindows, HiddenWindowsDrawNothing) {
+  if (!TrueColour()) return;
+  Parent p;
+  UpdateWindow(p.hwnd);
+  HWND hidden = CreateWindowExW(0, TEXT("STATIC"), nullptr, WS_CHILD | SS_OWNERDRAW, 10, 10, 20, 10, p.hwnd, nullptr,
+                                nullptr, nullptr);
+  HDC parentDc = GetDC(p.hwnd);
+  const COLORREF before = GetPixel(parentDc, 15, 15);
+  HDC dc = GetDC(hidden);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all = {0, 0, 20, 10};
+  CHECK(FillRect(dc, &all, red));
+  DeleteObject(red);
+  CHECK_EQ_AS("gdi.pixel_outside_clip", GetPixel(dc, 5, 5), CLR_INVALID);
+  CHECK_EQ(GetPixel(parentDc, 15, 15), before);
+  CHECK(before != RGB(255, 0, 0));
+  ReleaseDC(hidden, dc);
+  ReleaseDC(p.hwnd, parentDc);
+  DestroyWindow(hidden);
+}

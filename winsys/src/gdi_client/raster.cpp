@@ -177,9 +177,11 @@ bool TargetOf(const Dc& dc, RasterTarget* t) {
     t->width = screen.right;
     return true;
   }
+  // A hidden window has nothing of the screen to draw on.
   RECT client{};
   POINT at{0, 0};
-  if (!GetClientRect(dc.window, &client) || !ClientToScreen(dc.window, &at)) client = RECT{};
+  if (!IsWindowVisible(dc.window) || !GetClientRect(dc.window, &client) || !ClientToScreen(dc.window, &at))
+    client = RECT{};
   t->origin = at;
   t->width = client.right - client.left;
   t->clip = RECT{std::max<LONG>(at.x, 0), std::max<LONG>(at.y, 0), std::min<LONG>(at.x + client.right, screen.right),
