@@ -211,6 +211,13 @@ CONF_TEST(GdiBitmaps, GetDIBitsLinesAndColours) {
   CHECK_EQ(words[0], 0x7C00);  // red
   CHECK_EQ(words[4], 0x7FFF);  // white
 
+  // A handle that is no DC or no bitmap, or a DIB without width, gets nothing.
+  info.h.biBitCount = 32;
+  CHECK_EQ(GetDIBits(reinterpret_cast<HDC>(0x1234), device, 0, 3, pixels, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 0);
+  CHECK_EQ(GetDIBits(dc, reinterpret_cast<HBITMAP>(0x1234), 0, 3, pixels, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 0);
+  info.h.biWidth = 0;
+  CHECK_EQ(GetDIBits(dc, device, 0, 3, pixels, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 0);
+
   DeleteDC(dc);
   DeleteObject(device);
   ReleaseDC(nullptr, screen);

@@ -189,6 +189,19 @@ CONF_TEST(GdiRaster, Brushes) {
   CHECK_EQ(GetPixel(c.dc, 1, 0), RGB(0, 128, 0));
   DeleteObject(brush);
   DeleteObject(bits);
+  // A 1-bit DIB pattern keeps its own colours.
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+    DWORD rows[8];
+  } dib = {{sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 0, 0, 0, 2, 0}, {{0, 0, 255, 0}, {0, 255, 0, 0}}, {}};
+  for (DWORD& row : dib.rows) row = 0x80;  // the first pixel of each row 1 (green), the rest 0 (red)
+  HBRUSH dibBrush = CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+  CHECK(dibBrush != nullptr);
+  CHECK(FillRect(c.dc, &r, dibBrush));
+  CHECK_EQ(GetPixel(c.dc, 0, 0), RGB(0, 255, 0));
+  CHECK_EQ(GetPixel(c.dc, 1, 0), RGB(255, 0, 0));
+  DeleteObject(dibBrush);
 
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   CHECK(face != nullptr);
@@ -450,6 +463,8 @@ CONF_TEST(GdiRaster, EdgesClipsAndAnswers) {
   CHECK_EQ(GetPixel(c.dc, 0, 0), RGB(255, 255, 255));
 
   CHECK_EQ(SetStretchBltMode(c.dc, COLORONCOLOR), BLACKONWHITE);
+  CHECK_EQ(SetStretchBltMode(c.dc, BLACKONWHITE), COLORONCOLOR);
+  CHECK_EQ(SetStretchBltMode(c.dc, COLORONCOLOR), BLACKONWHITE);
   CHECK_EQ(GetStretchBltMode(c.dc), COLORONCOLOR);
   CHECK_EQ(SetStretchBltMode(c.dc, 0), 0);
   CHECK_EQ(GetStretchBltMode(c.dc), COLORONCOLOR);
@@ -466,15 +481,28 @@ CONF_TEST(GdiRaster, EdgesClipsAndAnswers) {
 // second one takes it away.
 CONF_TEST(GdiRaster, Hatches) {
   Canvas c(8, 8);
-  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(255, 0, 0));
   SetBkColor(c.dc, RGB(0, 0, 255));
   SetBkMode(c.dc, OPAQUE);
   RECT all = {0, 0, 8, 8};
-  CHECK(FillRect(c.dc, &all, hatch));
-  // Row 3 and column 4 of the 8 x 8 cell are the brush's, the rest the background's.
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) CHECK_EQ(GetPixel(c.dc, x, y), x == 4 || y == 3 ? RGB(255, 0, 0) : RGB(0, 0, 255));
-  DeleteObject(hatch);
+  // Where each style's lines run in the 8 x 8 cell: row 3, column 4, the diagonals.
+  struct Case {
+    int style;
+    bool (*ink)(int x, int y);
+  } cases[] = {
+      {HS_HORIZONTAL, [](int, int y) { return y == 3; }},
+      {HS_VERTICAL, [](int x, int) { return x == 4; }},
+      {HS_FDIAGONAL, [](int x, int y) { return x == y; }},
+      {HS_BDIAGONAL, [](int x, int y) { return x == 7 - y; }},
+      {HS_CROSS, [](int x, int y) { return x == 4 || y == 3; }},
+      {HS_DIAGCROSS, [](int x, int y) { return x == y || x == 7 - y; }},
+  };
+  for (const Case& k : cases) {
+    HBRUSH hatch = CreateHatchBrush(k.style, RGB(255, 0, 0));
+    CHECK(FillRect(c.dc, &all, hatch));
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) CHECK_EQ(GetPixel(c.dc, x, y), k.ink(x, y) ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    DeleteObject(hatch);
+  }
 
   c.Fill(RGB(255, 255, 255), 8, 8);
   RECT focus = {1, 1, 7, 6};
@@ -516,6 +544,16 @@ CONF_TEST(GdiRaster, TextAlignmentAndBackgrounds) {
     CHECK_EQ(GetPixel(c.dc, k.left, k.top - 1), RGB(255, 255, 255));
     CHECK_EQ(GetPixel(c.dc, k.left + size.cx, k.top), RGB(255, 255, 255));
   }
+  // TA_UPDATECP: the text starts at the current position and moves it on by its width.
+  SetTextAlign(c.dc, TA_LEFT | TA_TOP | TA_UPDATECP);
+  MoveToEx(c.dc, 7, 3, nullptr);
+  CHECK(TextOutW(c.dc, 0, 0, TEXT("WW"), 2));
+  POINT at = {};
+  MoveToEx(c.dc, 0, 0, &at);
+  SIZE two = {};
+  GetTextExtentPoint32W(c.dc, TEXT("WW"), 2, &two);
+  CHECK_EQ(at.x, 7 + two.cx);
+  CHECK_EQ(at.y, 3);
   SetTextAlign(c.dc, TA_LEFT | TA_TOP);
   c.Fill(RGB(255, 255, 255), 80, 40);
   SetBkMode(c.dc, TRANSPARENT);

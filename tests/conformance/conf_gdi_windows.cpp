@@ -132,6 +132,11 @@ CONF_TEST(GdiWindows, BitmapStatics) {
                               nullptr);
   CHECK(SendMessageW(icon, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)) == 0);
   CHECK(SendMessageW(icon, STM_GETIMAGE, IMAGE_ICON, 0) == 0);
+  // It takes an icon, and the icon's size.
+  HICON shown = LoadIconW(nullptr, IDI_APPLICATION);
+  CHECK(SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(shown), 0) == 0);
+  CHECK_EQ(ClientOf(icon).right, GetSystemMetrics(SM_CXICON));
+  CHECK_EQ(ClientOf(icon).bottom, GetSystemMetrics(SM_CYICON));
 
   UpdateWindow(p.hwnd);
   UpdateWindow(centred);

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <winsys/sim.h>
 
+#include <climits>
 #include <cstring>
 
 #include "modules_test_ids.h"
@@ -338,4 +339,19 @@ TEST(RasterObjects, RefusalsOfDrawingCalls) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_FALSE(DrawIconEx(m.dc, 0, 0, reinterpret_cast<HICON>(0x5678), 0, 0, 0, nullptr, DI_NORMAL));
   EXPECT_FALSE(DrawFocusRect(m.dc, nullptr));
+  // Corners that do not fit an int fail the call; the last ones that fit draw (nothing, off the bitmap).
+  // A negative extent counts back from the corner pixel, inclusive.
+  struct Case {
+    int x, w;
+    bool ok;
+  } corners[] = {{INT_MAX - 10, 10, true}, {INT_MAX - 10, 11, false}, {INT_MIN, -2, false}, {INT_MIN + 1, -2, true}};
+  for (const Case& c : corners) {
+    SetLastError(0);
+    EXPECT_EQ(PatBlt(m.dc, c.x, 0, c.w, 1, BLACKNESS) != FALSE, c.ok) << c.x << " " << c.w;
+    EXPECT_EQ(BitBlt(m.dc, 0, 0, 1, 1, m.dc, c.x, 0, SRCCOPY) != FALSE, true);
+    if (!c.ok) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ARITHMETIC_OVERFLOW));
+    }
+  }
+  EXPECT_FALSE(StretchBlt(m.dc, 0, 0, 1, 1, m.dc, INT_MAX, 0, 1, 1, SRCCOPY));
 }

@@ -152,8 +152,8 @@ std::shared_ptr<BitmapObject> ScreenSurface() {
   const sim::Display d = sim::GetDisplay();
   std::lock_guard<std::mutex> g(S().lock);
   auto& s = S().surface;
-  if (!s || s->width != d.width || s->height != d.height || s->bitCount != (d.bitsPerPixel == 24 ? 32 : d.bitsPerPixel))
-    s = NewDeviceBitmap(d.width, d.height, d.bitsPerPixel == 24 ? 32 : d.bitsPerPixel);
+  if (!s || s->width != d.width || s->height != d.height || s->bitCount != d.bitsPerPixel)
+    s = NewDeviceBitmap(d.width, d.height, d.bitsPerPixel);
   return s;
 }
 
