@@ -198,6 +198,19 @@ TEST_F(JobPromptDialog, ARefusedTextKeepsTheDialogOpen) {
   }
 }
 
+// A text is held to the field's bytes in the ANSI code page as it is typed:
+// sixteen double-byte characters are cut to the login's twelve (24 bytes).
+TEST_F(JobPromptDialog, TypedTextsAreHeldWithinTheirBytes) {
+  ASSERT_TRUE(sim::SetAnsiCodePage(932));
+  Set(5183, 1);
+  const std::u16string typed(16, u'\u3042'), kept(12, u'\u3042');
+  ScriptUi({ui::Type(IDC_JSP_LOGIN, typed),
+            ui::Check([&kept](HWND dialog) { EXPECT_EQ(kept, ItemText(dialog, IDC_JSP_LOGIN)); }), ui::Ok()});
+  EXPECT_EQ(1, Run());
+  EXPECT_EQ(kept, Text(5184));
+  sim::SetAnsiCodePage(1252);
+}
+
 // OK needs the chosen group's first text: an empty name (group 0) or login
 // (group 1) disables OK, and an empty login also the password with its label.
 TEST_F(JobPromptDialog, AnEmptyFirstTextDisablesOk) {
