@@ -240,24 +240,33 @@ TEST_F(JobPromptDialog, AnEmptyFirstTextDisablesOk) {
   EXPECT_EQ(-1, Run());
 }
 
-// A fax job fixes the group to 0 and disables the choice; the driver data
-// may hide the choice, or the account field.
+// A fax job fixes the group to 0 and disables the choice, unless setting
+// 381 frees it; the driver data may hide the choice, or the account field.
 TEST_F(JobPromptDialog, TheGroupChoiceOfAFaxJobAndOfTheDriverData) {
-  Set(5183, 1);
-  JobPromptParams fax = Params();
-  fax.fax = 1;
-  ScriptUi({ui::Check([this](HWND dialog) {
-              EXPECT_EQ(0, doc_Setting(5183, settings.get(), device.get()));
-              EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dialog, IDC_JSP_GROUP0));
-              for (int id : {IDC_JSP_GROUP0, IDC_JSP_GROUP1}) EXPECT_FALSE(Enabled(dialog, id)) << id;
-              EXPECT_TRUE(Visible(dialog, IDC_JSP_NAME));
-              EXPECT_FALSE(Visible(dialog, IDC_JSP_LOGIN));
-            }),
-            ui::Cancel()});
-  sim::ScriptMessageBoxes({IDOK});
-  EXPECT_EQ(0, RunDialog(&fax));
+  tolv_install::DddFeatures features(printer.dddPath);  // keeps the sample data to return to
+  // The fax product's job: its group is fixed unless setting 381 frees it.
+  ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(u"" TOLV_FAX_MODEL_DDD), printer.dddPath.c_str(), FALSE));
+  SettingsModel* faxModel = ddm_Open(printer.handle);
+  ASSERT_NE(nullptr, faxModel);
+  for (const int32_t faxOption : {0, 1}) {
+    ASSERT_EQ(1, ddm_SetDefaults(faxModel, settings.get(), device.get(), TEXT("P")));
+    Set(5168, 1);
+    Set(5183, 1);
+    Set(381, faxOption);
+    SetText(5184, u"ann");
+    const bool fixed = faxOption != 1;
+    ScriptUi({ui::Check([fixed](HWND dialog) {
+                EXPECT_EQ(fixed ? BST_CHECKED : BST_UNCHECKED, IsDlgButtonChecked(dialog, IDC_JSP_GROUP0));
+                for (int id : {IDC_JSP_GROUP0, IDC_JSP_GROUP1}) EXPECT_EQ(!fixed, Enabled(dialog, id)) << id;
+                EXPECT_EQ(fixed, Visible(dialog, IDC_JSP_NAME));
+                EXPECT_EQ(!fixed, Visible(dialog, IDC_JSP_LOGIN));
+              }),
+              ui::Type(fixed ? IDC_JSP_NAME : IDC_JSP_LOGIN, u"x"), ui::Ok()});
+    EXPECT_EQ(1, doc_RunPromptDialog(printer.handle, nullptr, settings.get(), device.get(), faxModel, 0));
+    EXPECT_EQ(fixed ? 0 : 1, doc_Setting(5183, settings.get(), device.get())) << faxOption;
+  }
+  ddm_Close(faxModel);
 
-  tolv_install::DddFeatures features(printer.dddPath);
   struct Case {
     uint32_t word1;
     bool choice, account;
