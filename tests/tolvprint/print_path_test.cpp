@@ -70,47 +70,51 @@ class PrintPath : public testing::Test {
     if (zk) FreeLibrary(zk);
   }
 
+  // Runs `change` over the printer opened with full access and its settings model.
+  void WithPrinterModel(const std::function<void(HANDLE, SettingsModel*)>& change) {
+    HANDLE handle = nullptr;
+    std::u16string name = printer.name;
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
+    SettingsModel* model = ddm_Open(handle);
+    EXPECT_NE(nullptr, model);
+    if (model) {
+      change(handle, model);
+      ddm_Close(model);
+    }
+    ClosePrinter(handle);
+  }
+
   // The fax product in place of the sample model, and two destinations in
   // the printer's stores, where the start of a document finds them.
   void UseFaxProductWithDestinations() {
     std::string error;
     ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
-    HANDLE handle = nullptr;
-    std::u16string name = printer.name;
-    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
-    SettingsModel* model = ddm_Open(handle);
-    ASSERT_NE(nullptr, model);
-    auto settings = std::make_unique<SettingsBuffer>();
-    auto device = std::make_unique<DeviceBuffer>();
-    ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), name.c_str()));
-    EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
-        << error;
-    ddm_Close(model);
-    ClosePrinter(handle);
+    WithPrinterModel([this](HANDLE handle, SettingsModel* model) {
+      std::string error;
+      auto settings = std::make_unique<SettingsBuffer>();
+      auto device = std::make_unique<DeviceBuffer>();
+      ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), printer.name.c_str()));
+      EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
+          << error;
+    });
   }
 
   // The printer's device settings with the driver's own job-start prompt on
   // (mode 0, its ask flag set, the texts kept from job to job).
   void PromptAtJobStart() {
-    HANDLE handle = nullptr;
-    std::u16string name = printer.name;
-    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
-    SettingsModel* model = ddm_Open(handle);
-    ASSERT_NE(nullptr, model);
-    auto device = std::make_unique<DeviceBuffer>();
-    ASSERT_EQ(1, prv_LoadDeviceBuffer(handle, device.get(), model));
-    for (const auto& s : {std::make_pair(5203, 1), std::make_pair(5163, 0), std::make_pair(5164, 1),
-                          std::make_pair(5168, 1)}) {
-      const tolv_sample::JobSetting setting = Setting(static_cast<uint16_t>(s.first), s.second);
-      EXPECT_EQ(0, ddm_SetValue(setting.id, nullptr, device.get(), setting.type,
-                                static_cast<int32_t>(ddm_NumericTypeSize(setting.type)), &setting.value))
-          << s.first;
-    }
-    EXPECT_TRUE(prv_SetPrinterTable(handle, device->bytes, sizeof device->bytes, TABLE_PRINTER_DATA));
-    ddm_Close(model);
-    ClosePrinter(handle);
+    WithPrinterModel([](HANDLE handle, SettingsModel* model) {
+      auto device = std::make_unique<DeviceBuffer>();
+      ASSERT_EQ(1, prv_LoadDeviceBuffer(handle, device.get(), model));
+      for (const auto& s : {std::make_pair(5203, 1), std::make_pair(5163, 0), std::make_pair(5164, 1),
+                            std::make_pair(5168, 1)}) {
+        const tolv_sample::JobSetting setting = Setting(static_cast<uint16_t>(s.first), s.second);
+        EXPECT_EQ(0, ddm_SetValue(setting.id, nullptr, device.get(), setting.type,
+                                  static_cast<int32_t>(ddm_NumericTypeSize(setting.type)), &setting.value))
+            << s.first;
+      }
+      EXPECT_TRUE(prv_SetPrinterTable(handle, device->bytes, sizeof device->bytes, TABLE_PRINTER_DATA));
+    });
   }
 
   Printed Print(const std::vector<tolv_sample::JobSetting>& settings, const tolv_sample::PrintSteps& steps = {}) {

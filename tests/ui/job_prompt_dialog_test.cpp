@@ -9,12 +9,13 @@
 
 #include "core/scrambler.h"
 #include "core/user_store.h"
+#include "tools/ddd/ddd_writer.h"
 #include "tools/install/ddd_features.h"
 #include "ui/controls/help.h"
 #include "ui/pages/job_prompt_dialog.h"
 #include "ui/shell/document_context.h"
 #include "ui/shell/job_start_prompt.h"
-#include "ui_fixture.h"
+#include "sheet_fixture.h"
 
 namespace {
 
@@ -36,14 +37,19 @@ std::u16string ItemText(HWND dialog, int id) {
 }
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
 bool Visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != 0; }
+// Which group the dialog shows: every control of that group shown, none of the other's.
+void ExpectGroupShown(HWND dialog, int group) {
+  const int group0[] = {IDC_JSP_NAME_LABEL, IDC_JSP_NAME,    IDC_JSP_CODE_LABEL,
+                        IDC_JSP_CODE,       IDC_JSP_ACCOUNT_LABEL, IDC_JSP_ACCOUNT};
+  const int group1[] = {IDC_JSP_LOGIN_LABEL, IDC_JSP_LOGIN, IDC_JSP_PASSWORD_LABEL, IDC_JSP_PASSWORD};
+  for (int id : group0) EXPECT_EQ(group == 0, Visible(dialog, id)) << id;
+  for (int id : group1) EXPECT_EQ(group == 1, Visible(dialog, id)) << id;
+}
 
-struct JobPromptDialog : SamplePrinterTest {
-  std::unique_ptr<SettingsBuffer> settings = std::make_unique<SettingsBuffer>();
-  std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
+struct JobPromptDialog : SheetSettingsTest {
   void SetUp() override {
-    SamplePrinterTest::SetUp();
+    SheetSettingsTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("P")));
     // Mode 0 (5163 = 0); its keep setting on, so the stored texts are shown.
     Set(5168, 1);
   }
@@ -90,15 +96,13 @@ TEST_F(JobPromptDialog, OkKeepsTheChosenGroupsTexts) {
         ui::Check([](HWND dialog) {
           EXPECT_EQ(u"4321", ItemText(dialog, IDC_JSP_CODE)) << "shown decoded";
           EXPECT_EQ(u"old.login", ItemText(dialog, IDC_JSP_LOGIN));
-          EXPECT_TRUE(Visible(dialog, IDC_JSP_NAME));
-          EXPECT_FALSE(Visible(dialog, IDC_JSP_LOGIN));
+          ExpectGroupShown(dialog, 0);
         }),
         ui::Type(IDC_JSP_NAME, u"Ann Lee"), ui::Type(IDC_JSP_ACCOUNT, u"Sales"), ui::Type(IDC_JSP_CODE, u"1234")};
     if (c.group1)
       steps.insert(steps.end(), {ui::Click(IDC_JSP_GROUP1),
                                  ui::Check([](HWND dialog) {
-                                   EXPECT_FALSE(Visible(dialog, IDC_JSP_NAME));
-                                   EXPECT_TRUE(Visible(dialog, IDC_JSP_LOGIN));
+                                   ExpectGroupShown(dialog, 1);
                                    EXPECT_TRUE(Enabled(dialog, IDC_JSP_PASSWORD));
                                  }),
                                  ui::Type(IDC_JSP_LOGIN, u"ann.lee"), ui::Type(IDC_JSP_PASSWORD, c.password)});
@@ -211,6 +215,68 @@ TEST_F(JobPromptDialog, TypedTextsAreHeldWithinTheirBytes) {
   sim::SetAnsiCodePage(1252);
 }
 
+// The lengths come from the driver data: a model whose account texts take 4
+// to 20 bytes refuses a shorter one and says so with those bounds; a longer
+// range than the field's own 32 bytes is held to the field.
+TEST_F(JobPromptDialog, TheLengthRangeComesFromTheDriverData) {
+  dddw::DddFile file;
+  dddw::Item account;
+  account.name = dddw::S("Account Name");
+  account.attribute = 6;
+  account.defaultOption = 3;
+  auto option = [](dddw::Value v) {
+    dddw::Option o;
+    o.name = dddw::S("");
+    o.value = std::move(v);
+    return o;
+  };
+  file.AddItem(4, 5176, account, {option(dddw::I16(4)), option(dddw::I16(20)), option(dddw::Text(dddw::S("")))});
+  dddw::Item name = account;
+  name.name = dddw::S("User Name");
+  file.AddItem(4, 5174, name, {option(dddw::I16(1)), option(dddw::I16(40)), option(dddw::Text(dddw::S("")))});
+  const dddw::Bytes bytes = file.Build();
+  DddImage main{}, linked{};
+  ASSERT_EQ(DDD_OK, ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &main, nullptr, 2));
+  SettingsModel own{&main, &linked, nullptr, nullptr, nullptr, nullptr};
+  JobPromptParams params = Params();
+  params.model = &own;
+  int32_t maximum = 0, minimum = 0;
+  EXPECT_EQ(1, jsp_GetLengthRange(&params, 5176, &maximum, &minimum));
+  EXPECT_EQ(4, minimum);
+  EXPECT_EQ(20, maximum);
+  EXPECT_EQ(0, jsp_GetLengthRange(&params, 5184, &maximum, &minimum)) << "no item";
+  struct Case {
+    int field;
+    const char16_t* typed;
+    const char16_t* message;  // null: stored
+  } cases[] = {
+      {IDC_JSP_ACCOUNT, u"abc", u"Enter 4 to 20 characters for Account Name."},
+      {IDC_JSP_ACCOUNT, u"abcd", nullptr},
+      {IDC_JSP_NAME, u"N", nullptr},
+      // The name's 40 bytes are held to the field's 32, in its message too.
+      {IDC_JSP_NAME, u"N\u00e9", u"User Name: enter 1 to 32 characters (up to 32 single-byte or 16 double-byte "
+                                 u"characters)."},
+  };
+  for (const Case& c : cases) {
+    SetText(5174, u"Ann");
+    SetText(5176, u"Sales");
+    const size_t boxes = sim::MessageBoxLog().size();
+    if (c.message) sim::ScriptMessageBoxes({IDOK, IDOK});
+    ScriptUi({ui::Type(c.field, c.typed), ui::Ok()});
+    if (c.message) ScriptUi({ui::Cancel()});
+    EXPECT_EQ(c.message ? 0 : 1, RunDialog(&params));
+    const std::vector<sim::MessageBoxCall> log = sim::MessageBoxLog();
+    if (c.message) {
+      ASSERT_EQ(boxes + 2, log.size());
+      EXPECT_EQ(c.message, log[boxes].text);
+    } else {
+      EXPECT_EQ(boxes, log.size());
+      EXPECT_EQ(c.typed, Text(c.field == IDC_JSP_NAME ? 5174 : 5176));
+    }
+  }
+  ddd_CloseBoth(&main, &linked);
+}
+
 // OK needs the chosen group's first text: an empty name (group 0) or login
 // (group 1) disables OK, and an empty login also the password with its label.
 TEST_F(JobPromptDialog, AnEmptyFirstTextDisablesOk) {
@@ -258,8 +324,7 @@ TEST_F(JobPromptDialog, TheGroupChoiceOfAFaxJobAndOfTheDriverData) {
     ScriptUi({ui::Check([fixed](HWND dialog) {
                 EXPECT_EQ(fixed ? BST_CHECKED : BST_UNCHECKED, IsDlgButtonChecked(dialog, IDC_JSP_GROUP0));
                 for (int id : {IDC_JSP_GROUP0, IDC_JSP_GROUP1}) EXPECT_EQ(!fixed, Enabled(dialog, id)) << id;
-                EXPECT_EQ(fixed, Visible(dialog, IDC_JSP_NAME));
-                EXPECT_EQ(!fixed, Visible(dialog, IDC_JSP_LOGIN));
+                ExpectGroupShown(dialog, fixed ? 0 : 1);
               }),
               ui::Type(fixed ? IDC_JSP_NAME : IDC_JSP_LOGIN, u"x"), ui::Ok()});
     EXPECT_EQ(1, doc_RunPromptDialog(printer.handle, nullptr, settings.get(), device.get(), faxModel, 0));
