@@ -253,6 +253,7 @@ TEST_F(JobPromptDialog, TheLengthRangeComesFromTheDriverData) {
       {IDC_JSP_ACCOUNT, u"abc", u"Enter 4 to 20 characters for Account Name."},
       {IDC_JSP_ACCOUNT, u"abcd", nullptr},
       {IDC_JSP_NAME, u"N", nullptr},
+      {IDC_JSP_NAME, u"NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", nullptr},  // the field's whole 32
       // The name's 40 bytes are held to the field's 32, in its message too.
       {IDC_JSP_NAME, u"N\u00e9", u"User Name: enter 1 to 32 characters (up to 32 single-byte or 16 double-byte "
                                  u"characters)."},
