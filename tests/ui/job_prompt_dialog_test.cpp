@@ -217,7 +217,8 @@ TEST_F(JobPromptDialog, TypedTextsAreHeldWithinTheirBytes) {
 
 // The lengths come from the driver data: a model whose account texts take 4
 // to 20 bytes refuses a shorter one and says so with those bounds; a longer
-// range than the field's own 32 bytes is held to the field.
+// range than the field's own 32 bytes is held to the field. This model also
+// leaves out the code field.
 TEST_F(JobPromptDialog, TheLengthRangeComesFromTheDriverData) {
   dddw::DddFile file;
   dddw::Item account;
@@ -234,6 +235,7 @@ TEST_F(JobPromptDialog, TheLengthRangeComesFromTheDriverData) {
   dddw::Item name = account;
   name.name = dddw::S("User Name");
   file.AddItem(4, 5174, name, {option(dddw::I16(1)), option(dddw::I16(40)), option(dddw::Text(dddw::S("")))});
+  file.SetEntry(39, {0, 0x4});  // feature 66: no code field
   const dddw::Bytes bytes = file.Build();
   DddImage main{}, linked{};
   ASSERT_EQ(DDD_OK, ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &main, nullptr, 2));
@@ -263,7 +265,11 @@ TEST_F(JobPromptDialog, TheLengthRangeComesFromTheDriverData) {
     SetText(5176, u"Sales");
     const size_t boxes = sim::MessageBoxLog().size();
     if (c.message) sim::ScriptMessageBoxes({IDOK, IDOK});
-    ScriptUi({ui::Type(c.field, c.typed), ui::Ok()});
+    ScriptUi({ui::Check([](HWND dialog) {
+                for (int id : {IDC_JSP_CODE_LABEL, IDC_JSP_CODE}) EXPECT_FALSE(Visible(dialog, id)) << id;
+                EXPECT_TRUE(Visible(dialog, IDC_JSP_ACCOUNT));
+              }),
+              ui::Type(c.field, c.typed), ui::Ok()});
     if (c.message) ScriptUi({ui::Cancel()});
     EXPECT_EQ(c.message ? 0 : 1, RunDialog(&params));
     const std::vector<sim::MessageBoxCall> log = sim::MessageBoxLog();
