@@ -709,11 +709,6 @@ TEST_F(GdiTextOut, ObjectsLiveForOneCall) {
   EXPECT_FALSE(TextOutW(dc, 0, 0, TEXT("ab"), 2));
   script->failDrawing = false;
 
-  HDC memory = CreateCompatibleDC(nullptr);
-  SetLastError(0);
-  EXPECT_FALSE(TextOutW(memory, 0, 0, TEXT("ab"), 2));
-  EXPECT_EQ(DWORD(ERROR_NOT_SUPPORTED), GetLastError());
-  DeleteDC(memory);
 }
 
 // lfEscapement turns the baseline and the glyphs counter-clockwise: at 90

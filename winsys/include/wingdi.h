@@ -732,5 +732,34 @@ WINSYS_API HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd
 WINSYS_API UINT WINAPI RealizePalette(HDC hdc);
 WINSYS_API UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries);
 #define GetObject GetObjectW
+// Raster drawing on display, window and memory DCs (the pixels of a memory
+// DC's bitmap, or of the screen for window and display DCs).
+#define NOTSRCERASE 0x001100A6
+#define SRCERASE 0x00440328
+#define MERGEPAINT 0x00BB0226
+#define PATPAINT 0x00FB0A09
+#define OBJ_REGION 8
+#define OBJ_EXTPEN 11
+#define LAYOUT_RTL 0x00000001
+#define LAYOUT_BITMAPORIENTATIONPRESERVED 0x00000008
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+#define STRETCH_ANDSCANS BLACKONWHITE
+#define STRETCH_ORSCANS WHITEONBLACK
+#define STRETCH_DELETESCANS COLORONCOLOR
+#define STRETCH_HALFTONE HALFTONE
+WINSYS_API BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                                  int ySrc, int wSrc, int hSrc, DWORD rop);
+WINSYS_API int WINAPI SetStretchBltMode(HDC hdc, int mode);
+WINSYS_API int WINAPI GetStretchBltMode(HDC hdc);
+WINSYS_API COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
+WINSYS_API COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
+WINSYS_API int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi,
+                                UINT usage);
+WINSYS_API DWORD WINAPI SetLayout(HDC hdc, DWORD l);
+WINSYS_API DWORD WINAPI GetLayout(HDC hdc);
+WINSYS_API HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type);
 
 WINSYS_END_C

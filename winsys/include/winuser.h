@@ -1102,6 +1102,14 @@ WINSYS_API int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT l
 WINSYS_API int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 WINSYS_API int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 WINSYS_API BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc);
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+#define DI_COMPAT 0x0004
+#define DI_DEFAULTSIZE 0x0008
+#define DI_NOMIRROR 0x0010
+WINSYS_API BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
+                                  UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
 #define SM_CXVSCROLL 2

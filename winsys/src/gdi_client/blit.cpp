@@ -12,6 +12,7 @@
 #include "../internal.h"
 #include "dc.h"
 #include "display.h"
+#include "raster.h"
 
 namespace winsys::gdi {
 
@@ -135,6 +136,17 @@ std::shared_ptr<Dc> PrinterDrawingDc(HDC hdc) {
   return dc;
 }
 
+// A display, window or memory DC: drawn by the raster side.
+std::shared_ptr<Dc> RasterDc(HDC hdc) {
+  std::shared_ptr<Dc> dc = FindDc(hdc);
+  return dc && !dc->printer && dc->kind != DcKind::Printer ? dc : nullptr;
+}
+
+BOOL RasterFail() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
 bool UsesSource(DWORD rop) {
   const BYTE rop3 = static_cast<BYTE>(rop >> 16);
   return ((rop3 >> 2) ^ rop3) & 0x33;
@@ -226,6 +238,7 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
 // A raster operation of the brush and the destination over a rectangle
 // (negative extents are taken the other way round).
 BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  if (auto raster = RasterDc(hdc)) return UsesSource(rop) ? RasterFail() : RasterStretch(*raster, x, y, w, h, nullptr, 0, 0, 0, 0, rop);
   std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
   if (!dc) return FALSE;
   if (UsesSource(rop)) {
@@ -243,6 +256,14 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 // The source is a memory DC's bitmap; a ROP that reads no source is a PatBlt.
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
   if (!UsesSource(rop)) return PatBlt(hdc, x, y, cx, cy, rop);
+  if (auto raster = RasterDc(hdc)) {
+    auto source = FindDc(hdcSrc);
+    if (!source) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    return RasterStretch(*raster, x, y, cx, cy, source.get(), x1, y1, cx, cy, rop);
+  }
   std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
   if (!dc) return FALSE;
   std::shared_ptr<Dc> src = FindDc(hdcSrc);

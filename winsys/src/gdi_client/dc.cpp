@@ -3,6 +3,7 @@
 // escapes. What only printer DCs do is in printer_dc.cpp.
 #include "dc.h"
 #include "display.h"
+#include "raster.h"
 
 #include <cstring>
 #include <string_view>
@@ -110,6 +111,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
   auto dc = FindDcOrFail(hdc);
   if (!dc) return FALSE;
   if (dc->printer) winsys::gdi::ReleasePrinter(*dc, hdc);
+  winsys::gdi::ReleaseBitmap(*dc);
   winsys::gdi::RemoveObject(reinterpret_cast<uintptr_t>(hdc), winsys::gdi::ObjectType::Dc);
   return TRUE;
 }

@@ -31,6 +31,13 @@ struct BitmapObject : GdiObject {
   size_t stride = 0;
   std::vector<RGBQUAD> palette;  // 1, 4 and 8 bits
   std::vector<BYTE> bits;
+  // A device-dependent bitmap (CreateBitmap, CreateCompatibleBitmap ...):
+  // a monochrome one takes the DC's text and background colours in blits.
+  bool device = false;
+  // The memory DC it is selected into (one at a time), and a DeleteObject
+  // that waits until it is deselected.
+  HDC selectedInto = nullptr;
+  bool deletePending = false;
 };
 struct BrushAttrs {
   UINT style = BS_SOLID;  // BS_SOLID, BS_NULL, BS_HATCHED, BS_PATTERN / BS_DIBPATTERNPT
@@ -79,6 +86,8 @@ struct DcState {
   // World to page (world_transform.cpp): only GM_ADVANCED sets one.
   int graphicsMode = GM_COMPATIBLE;
   XFORM world{1, 0, 0, 1, 0, 0};
+  DWORD layout = 0;                // SetLayout: LAYOUT_RTL mirrors raster DCs
+  int stretchMode = BLACKONWHITE;  // SetStretchBltMode
 };
 
 enum class DcKind { Window, Display, Memory, Printer };

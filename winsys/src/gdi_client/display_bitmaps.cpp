@@ -13,6 +13,7 @@
 #include "../internal.h"
 #include "dc.h"
 #include "display.h"
+#include "raster.h"
 #include "winsys/sim.h"
 
 namespace winsys::gdi {
@@ -45,81 +46,14 @@ internal::ResetHook g_reset([] {
 
 int RowBytes(int width, int bpp) { return ((width * bpp + 15) / 16) * 2; }
 
-// The colour cube of 8-bit bitmaps: index rrrgggbb.
-RGBQUAD CubeColor(int i) {
-  return RGBQUAD{static_cast<BYTE>((i & 3) * 255 / 3), static_cast<BYTE>(((i >> 2) & 7) * 255 / 7),
-                 static_cast<BYTE>((i >> 5) * 255 / 7), 0};
-}
-
 BYTE* Row(BitmapObject& bm, int y) {
   const size_t row = static_cast<size_t>(bm.topDown ? y : bm.height - 1 - y);
   return bm.bits.data() + row * bm.stride;
 }
 
-// The palette entry nearest a colour (the cube's own entry when it is one).
-int Nearest(const BitmapObject& bm, uint32_t rgb) {
-  const int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF), b = static_cast<int>(rgb & 0xFF);
-  if (bm.palette.size() == 256) {
-    const int cube = ((r >> 5) << 5) | ((g >> 5) << 2) | (b >> 6);
-    const RGBQUAD c = CubeColor(cube);
-    const RGBQUAD p = bm.palette[static_cast<size_t>(cube)];
-    if (c.rgbRed == p.rgbRed && c.rgbGreen == p.rgbGreen && c.rgbBlue == p.rgbBlue) return cube;
-  }
-  int best = 0;
-  long bestDistance = -1;
-  for (size_t i = 0; i < bm.palette.size(); ++i) {
-    const RGBQUAD& p = bm.palette[i];
-    const long dr = r - p.rgbRed, dg = g - p.rgbGreen, db = b - p.rgbBlue;
-    const long d = dr * dr + dg * dg + db * db;
-    if (bestDistance < 0 || d < bestDistance) best = static_cast<int>(i), bestDistance = d;
-  }
-  return best;
-}
+void PutColor(BitmapObject& bm, int x, int y, uint32_t rgb) { WriteRaw(bm, x, y, RgbToRaw(bm, rgb)); }
 
-void SetPixel(BitmapObject& bm, int x, int y, uint32_t rgb) {
-  BYTE* row = Row(bm, y);
-  const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  switch (bm.bitCount) {
-    case 1: {
-      const BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
-      if (Nearest(bm, rgb)) row[x / 8] |= bit;
-      else row[x / 8] &= static_cast<BYTE>(~bit);
-      break;
-    }
-    case 4: {
-      const BYTE v = static_cast<BYTE>(Nearest(bm, rgb));
-      row[x / 2] = x % 2 ? static_cast<BYTE>((row[x / 2] & 0xF0) | v) : static_cast<BYTE>((row[x / 2] & 0x0F) | (v << 4));
-      break;
-    }
-    case 8: row[x] = static_cast<BYTE>(Nearest(bm, rgb)); break;
-    case 16: {
-      const uint32_t v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-      row[2 * x] = static_cast<BYTE>(v & 0xFF);
-      row[2 * x + 1] = static_cast<BYTE>(v >> 8);
-      break;
-    }
-    case 24:
-      row[3 * x] = static_cast<BYTE>(b), row[3 * x + 1] = static_cast<BYTE>(g), row[3 * x + 2] = static_cast<BYTE>(r);
-      break;
-    default:
-      row[4 * x] = static_cast<BYTE>(b), row[4 * x + 1] = static_cast<BYTE>(g), row[4 * x + 2] = static_cast<BYTE>(r);
-      row[4 * x + 3] = 0;
-  }
-}
-
-std::shared_ptr<BitmapObject> NewBitmap(int width, int height, int bpp) {
-  auto bm = std::make_shared<BitmapObject>();
-  bm->width = width;
-  bm->height = height;
-  bm->bitCount = static_cast<WORD>(bpp);
-  bm->topDown = true;
-  bm->stride = ((static_cast<size_t>(width) * static_cast<size_t>(bpp) + 31) / 32) * 4;
-  if (bpp == 1) bm->palette = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
-  if (bpp == 8)
-    for (int i = 0; i < 256; ++i) bm->palette.push_back(CubeColor(i));
-  bm->bits.assign(bm->stride * static_cast<size_t>(height), 0);
-  return bm;
-}
+std::shared_ptr<BitmapObject> NewBitmap(int width, int height, int bpp) { return NewDeviceBitmap(width, height, bpp); }
 
 HBITMAP AddBitmap(std::shared_ptr<BitmapObject> bm) {
   return reinterpret_cast<HBITMAP>(AddObject(std::move(bm), ObjectType::Bitmap));
@@ -258,12 +192,73 @@ int CopyDibLines(HDC hdc, BitmapObject& bm, UINT start, UINT lines, const void* 
     const int y = f.topDown ? line : f.height - 1 - line;  // row from the top of the DIB
     if (y < 0 || y >= bm.height) continue;
     const unsigned char* row = p + static_cast<size_t>(i) * f.stride;
-    for (int x = 0; x < std::min(static_cast<int>(bm.width), f.width); ++x) SetPixel(bm, x, y, DibPixel(f, row, x));
+    for (int x = 0; x < std::min(static_cast<int>(bm.width), f.width); ++x) PutColor(bm, x, y, DibPixel(f, row, x));
   }
   return static_cast<int>(lines);
 }
 
 }  // namespace
+
+namespace {
+// The default bitmap of memory DCs: stock-like, outside the handle table.
+const HGDIOBJ kDefaultBitmap = reinterpret_cast<HGDIOBJ>(
+    kStockHandleBit | (static_cast<uintptr_t>(ObjectType::Bitmap) << 24) | 0x3FC01);
+}  // namespace
+
+HGDIOBJ DefaultBitmap() { return kDefaultBitmap; }
+
+void ReleaseBitmap(Dc& dc) {
+  std::shared_ptr<BitmapObject> old = std::move(dc.state.bitmap);
+  HGDIOBJ oldHandle = dc.state.bitmapHandle;
+  dc.state.bitmap.reset();
+  dc.state.bitmapHandle = nullptr;
+  if (!old) return;
+  old->selectedInto = nullptr;
+  if (old->deletePending) RemoveObject(reinterpret_cast<uintptr_t>(oldHandle), ObjectType::Bitmap);
+}
+
+bool SelectBitmap(Dc& dc, HDC hdc, HGDIOBJ h, HGDIOBJ* previous) {
+  std::shared_ptr<BitmapObject> bitmap;
+  if (h != kDefaultBitmap) {
+    bitmap = FindAs<BitmapObject>(h, ObjectType::Bitmap);
+    if (!bitmap) return false;
+  }
+  // Only a memory DC holds a bitmap, and a bitmap is in one DC at a time.
+  if (dc.kind != DcKind::Memory || (bitmap && bitmap->selectedInto && bitmap->selectedInto != hdc) ||
+      (bitmap && bitmap->deletePending)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    *previous = nullptr;
+    return true;
+  }
+  *previous = dc.state.bitmapHandle ? dc.state.bitmapHandle : kDefaultBitmap;
+  if (h == *previous) return true;
+  ReleaseBitmap(dc);
+  if (bitmap) {
+    bitmap->selectedInto = hdc;
+    dc.state.bitmap = bitmap;
+    dc.state.bitmapHandle = h;
+  }
+  return true;
+}
+
+bool DeleteBitmap(HGDIOBJ h) {
+  if (h == kDefaultBitmap) return true;
+  auto bitmap = FindAs<BitmapObject>(h, ObjectType::Bitmap);
+  if (!bitmap) return false;
+  if (bitmap->selectedInto) {
+    bitmap->deletePending = true;  // gone when its DC lets go of it
+    return true;
+  }
+  return RemoveObject(reinterpret_cast<uintptr_t>(h), ObjectType::Bitmap);
+}
+
+bool IconBitmaps(HICON icon, std::shared_ptr<const BitmapObject>* mask, std::shared_ptr<const BitmapObject>* color) {
+  auto i = FindAs<IconObject>(icon, ObjectType::Icon);
+  if (!i) return false;
+  *mask = FindAs<BitmapObject>(i->info.hbmMask, ObjectType::Bitmap);
+  *color = i->info.hbmColor ? FindAs<BitmapObject>(i->info.hbmColor, ObjectType::Bitmap) : nullptr;
+  return *mask != nullptr;
+}
 
 bool DeleteDisplayObject(uintptr_t handle) {
   if (RemoveObject(handle, ObjectType::LogicalPalette)) {
@@ -369,8 +364,100 @@ LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits) {
   return want;
 }
 
+// The bitmap's rows as a DIB of the depth the header asks for (1, 4, 8,
+// 16 (5-5-5), 24 or 32 bits, BI_RGB): scan lines start..start+cLines-1,
+// scan line 0 the bottom row unless the height is negative. Up to 8 bits
+// the colour table is filled: the bitmap's own palette when it has that
+// depth, else black and white, the 16 VGA colours or the 8-bit device
+// palette, each pixel taking the nearest entry. Without bits the header is
+// completed (biBitCount 0: the bitmap's own format).
+int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi, UINT usage) {
+  auto bm = FindAs<BitmapObject>(hbm, ObjectType::Bitmap);
+  if (!bm || !FindDc(hdc)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  if (!lpbmi || lpbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  BITMAPINFOHEADER& h = lpbmi->bmiHeader;
+  if (h.biBitCount == 0) {
+    if (lpvBits) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    h.biWidth = bm->width;
+    h.biHeight = bm->height;
+    h.biPlanes = 1;
+    h.biBitCount = bm->bitCount;
+    h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<DWORD>(((static_cast<size_t>(bm->width) * bm->bitCount + 31) / 32) * 4 * bm->height);
+    h.biClrUsed = 0;
+    h.biClrImportant = 0;
+    return 1;
+  }
+  const WORD bpp = h.biBitCount;
+  if ((bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) || h.biCompression != BI_RGB ||
+      h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  BitmapObject out;
+  out.width = h.biWidth;
+  out.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  if (static_cast<long long>(out.width) * out.height > kMaxPixels) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  out.bitCount = bpp;
+  out.topDown = h.biHeight < 0;
+  out.stride = ((static_cast<size_t>(out.width) * bpp + 31) / 32) * 4;
+  if (bpp <= 8) {
+    if (bm->bitCount == bpp) {
+      out.palette = bm->palette;
+    } else if (bpp == 1) {
+      out.palette = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+    } else if (bpp == 4) {
+      static const uint32_t kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+      for (uint32_t c : kVga)
+        out.palette.push_back(RGBQUAD{static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0});
+    } else {
+      for (int i = 0; i < 256; ++i) out.palette.push_back(CubeColor(i));
+    }
+    out.palette.resize(size_t{1} << bpp, RGBQUAD{0, 0, 0, 0});
+    auto* table = reinterpret_cast<BYTE*>(lpbmi) + h.biSize;
+    for (size_t i = 0; i < out.palette.size(); ++i) {
+      if (usage == DIB_PAL_COLORS) {
+        const WORD index = static_cast<WORD>(i);
+        std::memcpy(table + 2 * i, &index, 2);
+      } else {
+        std::memcpy(table + 4 * i, &out.palette[i], 4);
+      }
+    }
+  }
+  h.biSizeImage = static_cast<DWORD>(out.stride * static_cast<size_t>(out.height));
+  if (!lpvBits) return 1;
+  if (start >= static_cast<UINT>(out.height)) return 0;
+  const UINT lines = std::min<UINT>(cLines, static_cast<UINT>(out.height) - start);
+  out.bits.assign(out.stride * static_cast<size_t>(out.height), 0);
+  const bool raw = out.bitCount == bm->bitCount && (bpp > 8 || SamePalette(out.palette, bm->palette));
+  for (int y = 0; y < std::min<int>(out.height, bm->height); ++y)
+    for (int x = 0; x < std::min<int>(out.width, bm->width); ++x) {
+      const uint32_t v = ReadRaw(*bm, x, y);
+      WriteRaw(out, x, y, raw ? v : RgbToRaw(out, RawToRgb(*bm, v)));
+    }
+  // Scan line i is stored i rows into the buffer; in memory the DIB's rows
+  // run bottom-up unless it is top-down, as out.bits holds them.
+  std::memcpy(lpvBits, out.bits.data() + static_cast<size_t>(start) * out.stride, static_cast<size_t>(lines) * out.stride);
+  return static_cast<int>(lines);
+}
+
 int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
-  if (auto bm = FindAs<BitmapObject>(h, ObjectType::Bitmap)) {
+  std::shared_ptr<BitmapObject> bm = FindAs<BitmapObject>(h, ObjectType::Bitmap);
+  if (h == DefaultBitmap()) bm = NewDeviceBitmap(1, 1, 1);
+  if (bm) {
     if (!pv) return sizeof(BITMAP);
     if (c < static_cast<int>(sizeof(BITMAP))) return 0;
     BITMAP info{};
@@ -400,7 +487,7 @@ DWORD WINAPI GetObjectType(HGDIOBJ h) {
   if (auto dc = FindDc(static_cast<HDC>(h))) return dc->kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
   if (FindObject(v, ObjectType::Pen) || StockPen(h)) return OBJ_PEN;
   if (FindObject(v, ObjectType::Brush) || StockBrush(h)) return OBJ_BRUSH;
-  if (FindObject(v, ObjectType::Bitmap)) return OBJ_BITMAP;
+  if (FindObject(v, ObjectType::Bitmap) || h == DefaultBitmap()) return OBJ_BITMAP;
   if (FontObjectInfo(h, 0, nullptr) > 0) return OBJ_FONT;
   if (FindObject(v, ObjectType::LogicalPalette) || h == kDefaultPalette) return OBJ_PAL;
   SetLastError(ERROR_INVALID_HANDLE);
@@ -486,6 +573,8 @@ HBITMAP CopyBitmap(HBITMAP source) {
   auto bm = FindAs<BitmapObject>(source, ObjectType::Bitmap);
   if (!bm) return nullptr;
   auto copy = std::make_shared<BitmapObject>(*bm);
+  copy->selectedInto = nullptr;
+  copy->deletePending = false;
   return AddBitmap(copy);
 }
 }  // namespace

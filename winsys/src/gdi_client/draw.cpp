@@ -13,6 +13,7 @@
 #include "../internal.h"
 #include "dc.h"
 #include "display.h"
+#include "raster.h"
 #include "winsys/sim_gdi_draw.h"
 
 namespace winsys::gdi {
@@ -334,7 +335,10 @@ HGDIOBJ StockHandleOf(int index) {
 BOOL DrawShape(Dc& dc, std::vector<sim::PathRecord> shape, bool closed) { return Shape(dc, std::move(shape), closed); }
 
 std::shared_ptr<PenObject> StockPen(const void* h) { return StockOf<PenObject>(h, ObjectType::Pen); }
-std::shared_ptr<BrushObject> StockBrush(const void* h) { return StockOf<BrushObject>(h, ObjectType::Brush); }
+std::shared_ptr<BrushObject> StockBrush(const void* h) {
+  if (auto sys = SysColorBrush(h)) return sys;  // GetSysColorBrush's
+  return StockOf<BrushObject>(h, ObjectType::Brush);
+}
 HGDIOBJ StockDrawingObject(int index) { return StockHandleOf(index); }
 
 // Logical points to device points; false (ERROR_ARITHMETIC_OVERFLOW) when
@@ -457,16 +461,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     dc->state.brushHandle = h;
     return previous ? previous : StockHandleOf(WHITE_BRUSH);  // the default brush
   }
-  if (auto bitmap = FindAs<BitmapObject>(h, ObjectType::Bitmap)) {
-    if (dc->kind != DcKind::Memory) {  // only a memory DC holds a bitmap
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return nullptr;
-    }
-    HGDIOBJ previous = dc->state.bitmapHandle;
-    dc->state.bitmap = bitmap;
-    dc->state.bitmapHandle = h;
-    return previous ? previous : h;
-  }
+  HGDIOBJ previousBitmap = nullptr;
+  if (SelectBitmap(*dc, hdc, h, &previousBitmap)) return previousBitmap;
   HGDIOBJ previousFont = nullptr;
   if (SelectFont(dc->state, h, &previousFont)) return previousFont;
   if (FindAs<RegionObject>(h, ObjectType::Region)) {
@@ -480,7 +476,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   const auto value = reinterpret_cast<uintptr_t>(ho);
   if (StockPen(ho) || StockBrush(ho)) return TRUE;  // stock objects stay
-  for (ObjectType type : {ObjectType::Pen, ObjectType::Brush, ObjectType::Bitmap, ObjectType::Region})
+  if (winsys::gdi::DeleteBitmap(ho)) return TRUE;  // one still selected waits for its DC
+  for (ObjectType type : {ObjectType::Pen, ObjectType::Brush, ObjectType::Region})
     if (RemoveObject(value, type)) return TRUE;
   if (winsys::gdi::DeleteDisplayObject(value)) return TRUE;  // logical palettes
   if (winsys::gdi::DeleteFontObject(ho)) return TRUE;
@@ -563,6 +560,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (!DevicePoints(dc->state, corners, 4, &device)) return FALSE;
     return DrawFigure(*dc, device, true);
   }
+  if (!dc->printer && dc->path.phase != PathPhase::Open) return RasterRectangle(*dc, left, top, right, bottom);
   if (!DeviceRect(dc->state, &left, &top, &right, &bottom)) return FALSE;
   if (left == right || top == bottom) return TRUE;  // empty: nothing to draw
   return DrawFigure(*dc, {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}}, true);

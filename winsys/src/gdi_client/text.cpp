@@ -29,6 +29,7 @@
 
 #include "../internal.h"
 #include "dc.h"
+#include "raster.h"
 #include "winsys/sim.h"
 
 #ifdef WINSYS_HAS_FREETYPE
@@ -322,6 +323,33 @@ class Realized {
 #endif
   }
 
+  // The glyph's pixels at the realized size, inked where FreeType's
+  // monochrome rendering sets them; false when it cannot be rendered.
+  bool Image(HGLYPH g, GlyphImage* out) const {
+#ifdef WINSYS_HAS_FREETYPE
+    if (g >= static_cast<HGLYPH>(ft_->num_glyphs) ||
+        FT_Load_Glyph(ft_, g, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING) != 0)
+      return false;
+    const FT_Bitmap& b = ft_->glyph->bitmap;
+    if (b.pixel_mode != FT_PIXEL_MODE_MONO) return false;
+    out->left = ft_->glyph->bitmap_left;
+    out->top = ft_->glyph->bitmap_top;
+    out->width = static_cast<int>(b.width);
+    out->rows = static_cast<int>(b.rows);
+    out->ink.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->rows), 0);
+    for (int y = 0; y < out->rows; ++y) {
+      const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
+      for (int x = 0; x < out->width; ++x)
+        out->ink[static_cast<size_t>(y) * static_cast<size_t>(out->width) + static_cast<size_t>(x)] =
+            (row[x / 8] >> (7 - x % 8)) & 1;
+    }
+    return true;
+#else
+    (void)g, (void)out;
+    return false;
+#endif
+  }
+
   sim::FontObjSpec Spec() const {
     sim::FontObjSpec spec;
     spec.file = face.file;
@@ -430,6 +458,35 @@ bool SelectedFontMeasure(HDC hdc, int* lineHeight, std::function<int(char16_t)>*
   const double k = ScaleOf(dc->state).x;
   *lineHeight = Round((font->ascent + font->descent) / ScaleOf(dc->state).y);
   *advance = [font, k](char16_t c) { return Round(font->Advance(font->Glyph(c)) / k); };
+  return true;
+}
+
+bool RenderText(HDC hdc, const DcState& state, const WCHAR* text, UINT count, const INT* dx, RenderedText* out) {
+  auto font = Realize(hdc, state);
+  if (!font) return false;
+  const double k = ScaleOf(state).x;
+  out->ascent = font->ascent;
+  out->descent = font->descent;
+  int64_t pen = 0, logical = 0;
+  for (UINT i = 0; i < count; ++i) {
+    GlyphImage g;
+    const HGLYPH glyph = font->Glyph(text[i]);
+    if (font->Image(glyph, &g)) {
+      g.penX = static_cast<LONG>(pen);
+      out->glyphs.push_back(std::move(g));
+    }
+    if (dx) {
+      logical += dx[i];
+      pen = Round(static_cast<double>(logical) * k);
+    } else {
+      pen += font->Advance(glyph);
+    }
+    if (pen > INT_MAX / 2 || pen < INT_MIN / 2) {
+      SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+      return false;
+    }
+  }
+  out->width = static_cast<LONG>(pen);
   return true;
 }
 
@@ -553,6 +610,8 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     SetLastError(ERROR_NOT_SUPPORTED);
     return FALSE;
   }
+  if (!dc->printer && dc->kind != DcKind::Printer)  // display, window and memory DCs draw pixels
+    return RasterTextOut(*dc, hdc, x, y, options, lprect, lpString, c, lpDx);
   DcState& st = dc->state;
   std::optional<RECTL> rect;
   if (lprect && (options & (ETO_OPAQUE | ETO_CLIPPED))) {

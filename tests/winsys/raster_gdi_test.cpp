@@ -1,0 +1,119 @@
+// The raster side of the GDI client where only the simulation can reach:
+// the screen's depth and dots per inch set by a test, window DCs drawing
+// into the screen surface, and the leak check's view of a bitmap deleted
+// while selected.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winsys/sim.h>
+
+namespace sim = winsys::sim;
+
+namespace {
+
+const COLORREF kMagenta = RGB(255, 0, 255);
+
+struct Memory {
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+  Memory(int w, int h) {
+    HDC screen = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    old = SelectObject(dc, bitmap);
+  }
+  ~Memory() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+};
+
+}  // namespace
+
+// The mask step of magenta-keyed pictures at every screen depth: magenta
+// inverted and XORed with a magenta pixel gives white (on the 8-bit screen
+// through the palette's complementary indexes); any other colour does not.
+TEST(RasterDepths, MagentaBecomesWhiteAtEveryDepth) {
+  for (int depth : {8, 16, 32}) {
+    ASSERT_TRUE(sim::SetDisplay({1024, 768, 96, depth}));
+    Memory pic(3, 1), mask(3, 1);
+    BITMAP info{};
+    ASSERT_EQ(GetObjectW(pic.bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmBitsPixel, depth);
+    SetPixel(pic.dc, 0, 0, kMagenta);
+    SetPixel(pic.dc, 1, 0, RGB(255, 0, 0));
+    SetPixel(pic.dc, 2, 0, RGB(255, 255, 255));
+    HBRUSH magenta = CreateSolidBrush(kMagenta);
+    RECT r = {0, 0, 3, 1};
+    FillRect(mask.dc, &r, magenta);
+    DeleteObject(magenta);
+    ASSERT_TRUE(PatBlt(mask.dc, 0, 0, 3, 1, DSTINVERT));
+    ASSERT_TRUE(BitBlt(mask.dc, 0, 0, 3, 1, pic.dc, 0, 0, SRCINVERT));
+    EXPECT_EQ(GetPixel(mask.dc, 0, 0), RGB(255, 255, 255)) << depth;
+    EXPECT_NE(GetPixel(mask.dc, 1, 0), RGB(255, 255, 255)) << depth;
+    EXPECT_NE(GetPixel(mask.dc, 2, 0), RGB(255, 255, 255)) << depth;
+  }
+}
+
+// A window DC draws into the screen inside the window's client area only;
+// a copy from it (a screen grab) reads what was drawn there.
+TEST(RasterScreen, WindowDcDrawsIntoItsClientArea) {
+  HWND w = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 100, 50, 20, 10, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  HDC dc = GetDC(w);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT big = {-5, -5, 100, 100};
+  ASSERT_TRUE(FillRect(dc, &big, red));
+  DeleteObject(red);
+  HDC screen = GetDC(nullptr);
+  POINT origin = {0, 0};
+  ClientToScreen(w, &origin);
+  RECT client{};
+  GetClientRect(w, &client);
+  EXPECT_EQ(GetPixel(screen, origin.x, origin.y), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(screen, origin.x + client.right - 1, origin.y + client.bottom - 1), RGB(255, 0, 0));
+  EXPECT_NE(GetPixel(screen, origin.x + client.right, origin.y), RGB(255, 0, 0));
+  EXPECT_NE(GetPixel(screen, origin.x - 1, origin.y), RGB(255, 0, 0));
+  Memory copy(2, 2);
+  ASSERT_TRUE(BitBlt(copy.dc, 0, 0, 2, 2, dc, client.right - 1, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(copy.dc, 0, 0), RGB(255, 0, 0));
+  EXPECT_NE(GetPixel(copy.dc, 1, 0), RGB(255, 0, 0));  // past the client area: nothing copied
+  ReleaseDC(nullptr, screen);
+  ReleaseDC(w, dc);
+  DestroyWindow(w);
+}
+
+// DrawIcon draws at the system's icon size: 48 pixels at 144 dpi.
+TEST(RasterScreen, DrawIconFollowsTheDpi) {
+  ASSERT_TRUE(sim::SetDisplay({1024, 768, 144, 32}));
+  const int n = 32;
+  WORD andBits[n * 2] = {};  // all drawn
+  DWORD xorBits[n * n];
+  for (DWORD& p : xorBits) p = 0x0000FF;  // blue
+  HICON icon = CreateIcon(nullptr, n, n, 1, 32, reinterpret_cast<const BYTE*>(andBits),
+                          reinterpret_cast<const BYTE*>(xorBits));
+  ASSERT_NE(icon, nullptr);
+  Memory m(60, 60);
+  ASSERT_TRUE(DrawIcon(m.dc, 0, 0, icon));
+  EXPECT_EQ(GetPixel(m.dc, 47, 47), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(m.dc, 48, 47), RGB(0, 0, 0));
+  DestroyIcon(icon);
+}
+
+// A bitmap deleted while selected stays in the leak count until its DC
+// lets go of it (DeleteDC here).
+TEST(RasterObjects, PendingDeleteIsALiveObjectUntilDeselected) {
+  const size_t before = sim::LiveGdiObjects();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP b = CreateBitmap(2, 2, 1, 1, nullptr);
+  SelectObject(dc, b);
+  EXPECT_TRUE(DeleteObject(b));
+  EXPECT_EQ(sim::LiveGdiObjects(), before + 2);
+  EXPECT_EQ(GetObjectType(b), static_cast<DWORD>(OBJ_BITMAP));
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_EQ(sim::LiveGdiObjects(), before);
+  EXPECT_EQ(GetObjectType(b), 0u);
+}

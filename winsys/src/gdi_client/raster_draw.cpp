@@ -1,0 +1,305 @@
+// Fills, frames, rectangles, icons and text on display, window and memory
+// DCs; system-colour brushes; GetCurrentObject.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "../internal.h"
+#include "display.h"
+#include "raster.h"
+
+namespace winsys::gdi {
+
+namespace {
+
+// GetSysColorBrush's handles: stock-like (outside the handle table, never
+// deleted), one per system colour index.
+constexpr int kSysColors = 31;
+uintptr_t SysBrushHandle(int index) {
+  return kStockHandleBit | (static_cast<uintptr_t>(ObjectType::Brush) << 24) | (static_cast<uintptr_t>(0x400 + index) << 2) |
+         1;
+}
+
+// The brush FillRect and FrameRect take: a handle, or a system colour index + 1.
+std::shared_ptr<BrushObject> FillBrush(HBRUSH hbr) {
+  const auto v = reinterpret_cast<uintptr_t>(hbr);
+  if (v >= 1 && v <= kSysColors) return SysColorBrush(reinterpret_cast<void*>(SysBrushHandle(static_cast<int>(v - 1))));
+  if (auto b = FindAs<BrushObject>(hbr, ObjectType::Brush)) return b;
+  if (auto b = StockBrush(hbr)) return b;
+  return SysColorBrush(hbr);
+}
+
+struct Drawing {
+  std::shared_ptr<Dc> dc;
+  RasterTarget target;
+};
+
+// A raster DC: false with ERROR_INVALID_HANDLE for a bad handle,
+// ERROR_NOT_SUPPORTED for a printer DC.
+bool Raster(HDC hdc, Drawing* d) {
+  d->dc = FindDc(hdc);
+  if (!d->dc) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  if (!TargetOf(*d->dc, &d->target)) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+  }
+  return true;
+}
+
+void Fill(Drawing& d, const RECT& device, const BrushAttrs& brush) {
+  RasterPatternFill(*d.dc, d.target, device, brush, 0xF0);  // PATCOPY
+}
+
+}  // namespace
+
+std::shared_ptr<BrushObject> SysColorBrush(const void* h) {
+  const auto v = reinterpret_cast<uintptr_t>(h);
+  for (int i = 0; i < kSysColors; ++i) {
+    if (v != SysBrushHandle(i)) continue;
+    auto b = std::make_shared<BrushObject>();
+    b->type = ObjectType::Brush;
+    b->attrs.style = BS_SOLID;
+    b->attrs.color = GetSysColor(i) & 0xFFFFFF;
+    return b;
+  }
+  return nullptr;
+}
+
+// A rectangle with the pen's outline (one device pixel, or the pen's
+// width, inside the rectangle) and the brush inside; without a pen the
+// brush fills the rectangle less its right column and bottom row.
+BOOL RasterRectangle(Dc& dc, int left, int top, int right, int bottom) {
+  Drawing d;
+  d.dc = std::shared_ptr<Dc>(&dc, [](Dc*) {});
+  if (!TargetOf(dc, &d.target)) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
+  RECT r;
+  if (!RasterRect(dc, d.target, left, top, right, bottom, &r)) return FALSE;
+  if (r.left == r.right || r.top == r.bottom) return TRUE;
+  const PenAttrs& pen = dc.state.pen;
+  if (pen.style == PS_NULL) {
+    Fill(d, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, dc.state.brush);
+    return TRUE;
+  }
+  const LONG w = std::max(1, pen.width);
+  Fill(d, RECT{r.left + w, r.top + w, r.right - w, r.bottom - w}, dc.state.brush);
+  BrushAttrs ink;
+  ink.color = pen.color;
+  for (const RECT& edge : {RECT{r.left, r.top, r.right, std::min(r.top + w, r.bottom)},
+                           RECT{r.left, std::max(r.bottom - w, r.top), r.right, r.bottom},
+                           RECT{r.left, r.top, std::min(r.left + w, r.right), r.bottom},
+                           RECT{std::max(r.right - w, r.left), r.top, r.right, r.bottom}})
+    Fill(d, edge, ink);
+  return TRUE;
+}
+
+BOOL RasterTextOut(Dc& dc, HDC hdc, int x, int y, UINT options, const RECT* logicalRect, const WCHAR* text, UINT count,
+                   const INT* dx) {
+  Drawing d;
+  d.dc = std::shared_ptr<Dc>(&dc, [](Dc*) {});
+  if (!TargetOf(dc, &d.target)) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
+  DcState& st = dc.state;
+  RECT box{};
+  if (logicalRect && (options & (ETO_OPAQUE | ETO_CLIPPED)) &&
+      !RasterRect(dc, d.target, logicalRect->left, logicalRect->top, logicalRect->right, logicalRect->bottom, &box))
+    return FALSE;
+  BrushAttrs back;
+  back.color = st.bkColor & 0xFFFFFF;
+  if (logicalRect && (options & ETO_OPAQUE)) Fill(d, box, back);
+  if (count == 0) return TRUE;
+  RenderedText rendered;
+  if (!RenderText(hdc, st, text, count, dx, &rendered)) return FALSE;
+  POINT ref{x, y};
+  if (st.textAlign & TA_UPDATECP) ref = st.position;
+  std::vector<POINT> device;
+  if (!DevicePoints(st, &ref, 1, &device)) return FALSE;
+  LONG left = device[0].x, baseline = device[0].y;
+  switch (st.textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER)) {
+    case TA_RIGHT: left -= rendered.width; break;
+    case TA_CENTER: left -= rendered.width / 2; break;
+  }
+  switch (st.textAlign & (TA_TOP | TA_BOTTOM | TA_BASELINE)) {
+    case TA_BOTTOM: baseline -= rendered.descent; break;
+    case TA_BASELINE: break;
+    default: baseline += rendered.ascent;
+  }
+  const RECT textBox{left, baseline - rendered.ascent, left + rendered.width, baseline + rendered.descent};
+  if (st.bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
+    RECT fill = textBox;
+    if (options & ETO_CLIPPED) {
+      fill = RECT{std::max(fill.left, box.left), std::max(fill.top, box.top), std::min(fill.right, box.right),
+                  std::min(fill.bottom, box.bottom)};
+    }
+    Fill(d, fill, back);
+  }
+  BitmapObject& bm = *d.target.bitmap;
+  const uint32_t ink = RgbToRaw(bm, RgbOf(st.textColor));
+  for (const GlyphImage& g : rendered.glyphs) {
+    RECT at{left + g.penX + g.left, baseline - g.top, left + g.penX + g.left + g.width, baseline - g.top + g.rows};
+    if (options & ETO_CLIPPED) {
+      at = RECT{std::max(at.left, box.left), std::max(at.top, box.top), std::min(at.right, box.right),
+                std::min(at.bottom, box.bottom)};
+    }
+    const LONG gx = left + g.penX + g.left, gy = baseline - g.top;
+    ForEachPixel(dc, d.target, at, [&](int px, int py) {
+      const int ix = px - d.target.origin.x - gx, iy = py - d.target.origin.y - gy;
+      if (g.ink[static_cast<size_t>(iy) * static_cast<size_t>(g.width) + static_cast<size_t>(ix)]) WriteRaw(bm, px, py, ink);
+    });
+  }
+  if (st.textAlign & TA_UPDATECP) {
+    // The current position moves on by the string's width in logical units.
+    const bool scaled = st.mapMode == MM_ANISOTROPIC && st.viewportExt.cx;
+    const int64_t logical = scaled ? int64_t{rendered.width} * std::abs(st.windowExt.cx) / std::abs(st.viewportExt.cx)
+                                   : rendered.width;
+    st.position.x = static_cast<LONG>(std::clamp<int64_t>(st.position.x + logical, INT_MIN, INT_MAX));
+  }
+  return TRUE;
+}
+
+}  // namespace winsys::gdi
+
+using namespace winsys::gdi;
+
+extern "C" {
+
+HBRUSH WINAPI GetSysColorBrush(int nIndex) {
+  if (nIndex < 0 || nIndex >= kSysColors) return nullptr;
+  return reinterpret_cast<HBRUSH>(SysBrushHandle(nIndex));
+}
+
+// Fills left..right-1, top..bottom-1 with the brush (a handle, or a system
+// colour index + 1), whatever brush the DC has selected.
+int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  Drawing d;
+  if (!Raster(hDC, &d)) return 0;
+  auto brush = FillBrush(hbr);
+  if (!lprc || !brush) {
+    SetLastError(lprc ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  RECT r;
+  if (!RasterRect(*d.dc, d.target, lprc->left, lprc->top, lprc->right, lprc->bottom, &r)) return 0;
+  Fill(d, r, brush->attrs);
+  return 1;
+}
+
+// A frame one logical unit wide inside the rectangle; an empty rectangle
+// draws nothing.
+int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  Drawing d;
+  if (!Raster(hDC, &d)) return 0;
+  auto brush = FillBrush(hbr);
+  if (!lprc || !brush) {
+    SetLastError(lprc ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const RECT& l = *lprc;
+  if (l.right <= l.left || l.bottom <= l.top) return 1;
+  for (const RECT& e : {RECT{l.left, l.top, l.right, l.top + 1}, RECT{l.left, l.bottom - 1, l.right, l.bottom},
+                        RECT{l.left, l.top, l.left + 1, l.bottom}, RECT{l.right - 1, l.top, l.right, l.bottom}}) {
+    RECT r;
+    if (!RasterRect(*d.dc, d.target, e.left, e.top, e.right, e.bottom, &r)) return 0;
+    Fill(d, r, brush->attrs);
+  }
+  return 1;
+}
+
+// Every other pixel of the rectangle's edge is inverted, so a second call
+// takes the focus rectangle away.
+BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
+  Drawing d;
+  if (!Raster(hDC, &d)) return FALSE;
+  if (!lprc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECT r;
+  if (!RasterRect(*d.dc, d.target, lprc->left, lprc->top, lprc->right, lprc->bottom, &r)) return FALSE;
+  if (r.right <= r.left || r.bottom <= r.top) return TRUE;
+  BitmapObject& bm = *d.target.bitmap;
+  const uint32_t mask = RawMask(bm);
+  const LONG ox = d.target.origin.x, oy = d.target.origin.y;
+  ForEachPixel(*d.dc, d.target, r, [&](int x, int y) {
+    const LONG dx = x - ox, dy = y - oy;
+    const bool edge = dx == r.left || dx == r.right - 1 || dy == r.top || dy == r.bottom - 1;
+    if (edge && ((dx + dy) & 1) == 0) WriteRaw(bm, x, y, ReadRaw(bm, x, y) ^ mask);
+  });
+  return TRUE;
+}
+
+// DI_NORMAL ANDs the mask onto the DC and XORs the colour bitmap on;
+// DI_MASK or DI_IMAGE alone copies that part; the icon is stretched to cx x cy (0: the
+// icon's size, or the system's icon size with DI_DEFAULTSIZE). On a
+// right-to-left DC the icon is mirrored unless DI_NOMIRROR.
+BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT, HBRUSH,
+                       UINT diFlags) {
+  Drawing d;
+  if (!Raster(hdc, &d)) return FALSE;
+  std::shared_ptr<const BitmapObject> mask, color;
+  if (!IconBitmaps(hIcon, &mask, &color)) {
+    SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+    return FALSE;
+  }
+  if (!(diFlags & DI_NORMAL)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const int iw = mask->width, ih = color ? mask->height : mask->height / 2;
+  if (cxWidth <= 0) cxWidth = (diFlags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : iw;
+  if (cyWidth <= 0) cyWidth = (diFlags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : ih;
+  RECT r;
+  if (!RasterRect(*d.dc, d.target, xLeft, yTop, int64_t{xLeft} + cxWidth > INT_MAX ? INT_MAX : xLeft + cxWidth,
+                  int64_t{yTop} + cyWidth > INT_MAX ? INT_MAX : yTop + cyWidth, &r))
+    return FALSE;
+  const bool mirror = (d.dc->state.layout & LAYOUT_RTL) && !(diFlags & DI_NOMIRROR);
+  BitmapObject& bm = *d.target.bitmap;
+  const uint32_t all = RawMask(bm);
+  const uint32_t black = RgbToRaw(bm, 0), white = RgbToRaw(bm, 0xFFFFFF);
+  const LONG w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return TRUE;
+  ForEachPixel(*d.dc, d.target, r, [&](int x, int y) {
+    LONG i = x - d.target.origin.x - r.left;
+    const LONG j = y - d.target.origin.y - r.top;
+    if (mirror) i = w - 1 - i;
+    const int sx = static_cast<int>(int64_t{i} * iw / w), sy = static_cast<int>(int64_t{j} * ih / h);
+    uint32_t v = ReadRaw(bm, x, y);
+    const bool keep = ReadRaw(*mask, sx, sy) != 0;
+    const uint32_t image = color ? RgbToRaw(bm, RawToRgb(*color, ReadRaw(*color, sx, sy)))
+                                 : (ReadRaw(*mask, sx, sy + ih) ? white : black);
+    if ((diFlags & DI_NORMAL) == DI_NORMAL) v = (v & (keep ? all : 0)) ^ image;
+    else v = (diFlags & DI_MASK) ? (keep ? white : black) : image;
+    WriteRaw(bm, x, y, v & all);
+  });
+  return TRUE;
+}
+
+// The icon at the system's icon size.
+BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
+  return DrawIconEx(hDC, X, Y, hIcon, 0, 0, 0, nullptr, DI_NORMAL | DI_COMPAT | DI_DEFAULTSIZE);
+}
+
+HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
+  auto dc = FindDc(hdc);
+  if (!dc) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  switch (type) {
+    case OBJ_PEN: return dc->state.penHandle ? dc->state.penHandle : GetStockObject(BLACK_PEN);
+    case OBJ_BRUSH: return dc->state.brushHandle ? dc->state.brushHandle : GetStockObject(WHITE_BRUSH);
+    case OBJ_FONT: return dc->state.fontHandle ? dc->state.fontHandle : GetStockObject(SYSTEM_FONT);
+    case OBJ_BITMAP: return dc->state.bitmapHandle ? dc->state.bitmapHandle : DefaultBitmap();
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return nullptr;
+}
+
+}  // extern "C"
