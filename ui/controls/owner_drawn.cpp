@@ -107,7 +107,7 @@ HICON ctl_MirrorIcon(HICON icon) {
 }
 
 int ctl_DrawIconRtl(HDC dc, int x, int y, HICON icon) {
-  if (!dc || !icon || !pic_HasRasterCall(DrawIconEx)) return 0;
+  if (!dc || !icon) return 0;
   ICONINFO info{};
   BITMAP colour{};
   bool big = false;
@@ -117,7 +117,7 @@ int ctl_DrawIconRtl(HDC dc, int x, int y, HICON icon) {
     if (info.hbmMask) DeleteObject(info.hbmMask);
     if (info.hbmColor) DeleteObject(info.hbmColor);
   }
-  const bool rtl = pic_HasRasterCall(GetLayout) && (GetLayout(dc) & LAYOUT_RTL);
+  const bool rtl = (GetLayout(dc) & LAYOUT_RTL);
   HICON shown = rtl && big ? ctl_MirrorIcon(icon) : nullptr;
   const BOOL ok = DrawIconEx(dc, x, y, shown ? shown : icon, 0, 0, 0, nullptr, DI_NORMAL);
   if (shown) DestroyIcon(shown);

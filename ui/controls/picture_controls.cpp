@@ -280,7 +280,7 @@ int pic_LoadHeaderPicture(HMODULE resources, SheetState* state, HWND control, in
 
 HBITMAP pic_MirrorBitmap(HBITMAP bitmap) {
   BITMAP info{};
-  if (!bitmap || !GetObjectW(bitmap, sizeof info, &info) || !pic_HasRasterCall(SetLayout)) return nullptr;
+  if (!bitmap || !GetObjectW(bitmap, sizeof info, &info)) return nullptr;
   HDC screen = GetDC(nullptr);
   if (!screen) return nullptr;
   HBITMAP mirrored = CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
@@ -305,7 +305,7 @@ HBITMAP pic_MirrorBitmap(HBITMAP bitmap) {
 // ---------------------------------------------------------------- drawing
 
 int pic_MaskToBlackWhite(HDC dc, HBITMAP mask, const BITMAP* info) {
-  if (!dc || !mask || !info || !pic_HasRasterCall(GetDIBits)) return 0;
+  if (!dc || !mask || !info) return 0;
   const int width = info->bmWidth, height = info->bmHeight;
   const size_t stride = (static_cast<size_t>(width) + 3) & ~static_cast<size_t>(3);
   const size_t head = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
