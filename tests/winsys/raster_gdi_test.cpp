@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <winsys/sim.h>
 
+#include <cstring>
+
 namespace sim = winsys::sim;
 
 namespace {
@@ -116,4 +118,91 @@ TEST(RasterObjects, PendingDeleteIsALiveObjectUntilDeselected) {
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_EQ(sim::LiveGdiObjects(), before);
   EXPECT_EQ(GetObjectType(b), 0u);
+}
+
+namespace {
+
+// The resource file, loaded from where the package's code finds it.
+struct ResourceFile {
+  HMODULE module = nullptr;
+  ResourceFile() {
+    const WCHAR* path = TEXT("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tolvres.dll");
+    if (sim::PlaceModule(path, TOLVRES_HOST)) module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  }
+  ~ResourceFile() {
+    if (module) FreeLibrary(module);
+  }
+};
+
+COLORREF IdColour(int id) { return RGB(id & 0xFF, id >> 8, 0x40); }
+
+COLORREF PixelOf(HBITMAP b, int x, int y) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, b);
+  const COLORREF c = GetPixel(dc, x, y);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return c;
+}
+
+}  // namespace
+
+// The resource file's pictures carry their ids in their pixels: value and
+// finishing illustrations with a magenta quarter, 8-bit colour
+// illustrations and the 256-colour sample 373, the pattern 374; ids the
+// pictures never name are not there.
+TEST(ResourcePictures, BitmapsCarryTheirIds) {
+  ResourceFile res;
+  ASSERT_NE(res.module, nullptr);
+  for (int id : {5314, 5412, 5514, 5547, 5589, 5590, 5613, 5614, 5645, 5646, 5660}) {
+    HBITMAP b = LoadBitmapW(res.module, MAKEINTRESOURCEW(id));
+    ASSERT_NE(b, nullptr) << id;
+    EXPECT_EQ(PixelOf(b, 0, 0), IdColour(id)) << id;
+    EXPECT_EQ(PixelOf(b, 15, 11), RGB(255, 0, 255)) << id;
+    EXPECT_EQ(PixelOf(b, 7, 11), IdColour(id)) << id;
+    DeleteObject(b);
+  }
+  for (int id : {5319, 5326, 5515, 5546, 5651, 904, 927}) {
+    EXPECT_EQ(FindResourceW(res.module, MAKEINTRESOURCEW(id), RT_BITMAP), nullptr) << id;
+  }
+  struct Dib {
+    int id, bits, colours, width;
+  } dibs[] = {{373, 8, 256, 32}, {915, 8, 256, 16}, {374, 24, 0, 8}, {5412, 24, 0, 16}};
+  for (const Dib& d : dibs) {
+    HRSRC r = FindResourceW(res.module, MAKEINTRESOURCEW(d.id), RT_BITMAP);
+    ASSERT_NE(r, nullptr) << d.id;
+    BITMAPINFOHEADER h{};
+    std::memcpy(&h, LockResource(LoadResource(res.module, r)), sizeof h);
+    EXPECT_EQ(h.biBitCount, d.bits) << d.id;
+    EXPECT_EQ(static_cast<int>(h.biClrUsed), d.colours) << d.id;
+    EXPECT_EQ(h.biWidth, d.width) << d.id;
+  }
+  HBITMAP sample = LoadBitmapW(res.module, MAKEINTRESOURCEW(373));
+  EXPECT_EQ(PixelOf(sample, 0, 0), IdColour(373));
+  EXPECT_EQ(PixelOf(sample, 5, 2), RGB(69, 255 - 69, 0x80));  // entry 2 x 32 + 5
+  DeleteObject(sample);
+}
+
+// Icons in their id colours; those of the output settings keep a
+// transparent right margin (8 or 16 columns) that their masks show.
+TEST(ResourcePictures, IconsAndTheirMargins) {
+  ResourceFile res;
+  ASSERT_NE(res.module, nullptr);
+  struct Case {
+    int id, margin;
+  } cases[] = {{359, 8}, {372, 8}, {801, 16}, {808, 16}, {996, 0}, {999, 0}};
+  Memory m(32, 32);
+  for (const Case& c : cases) {
+    HICON icon = LoadIconW(res.module, MAKEINTRESOURCEW(c.id));
+    ASSERT_NE(icon, nullptr) << c.id;
+    RECT all = {0, 0, 32, 32};
+    FillRect(m.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ASSERT_TRUE(DrawIconEx(m.dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(GetPixel(m.dc, 0, 5), IdColour(c.id)) << c.id;
+    EXPECT_EQ(GetPixel(m.dc, 31 - c.margin, 5), IdColour(c.id)) << c.id;
+    if (c.margin) {
+      EXPECT_EQ(GetPixel(m.dc, 32 - c.margin, 5), RGB(255, 255, 255)) << c.id;
+    }
+    DestroyIcon(icon);
+  }
 }

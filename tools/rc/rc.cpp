@@ -17,7 +17,8 @@
 // CTEXT, PUSHBUTTON, DEFPUSHBUTTON, CHECKBOX, AUTOCHECKBOX, AUTORADIOBUTTON,
 // GROUPBOX, EDITTEXT, COMBOBOX, LISTBOX, SCROLLBAR and ICON; icons (numeric
 // name ICON "file.ico": one RT_ICON per image, numbered from 1 through the
-// script, and their RT_GROUP_ICON directory). Scripts are UTF-8.
+// script, and their RT_GROUP_ICON directory); bitmaps (numeric name BITMAP
+// "file.bmp": RT_BITMAP, the file's packed DIB). Scripts are UTF-8.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -1018,14 +1019,14 @@ struct Compiler {
     resources.push_back(std::move(r));
   }
 
-  // nameId ICON "file.ico": the file's images as RT_ICON resources and their
-  // directory as RT_GROUP_ICON, as windres lays them out.
-  void Icon(uint16_t nameId, const SourceLine* where) {
+  // The bytes of a file named by the next string token, found beside the
+  // script or in an include folder.
+  std::vector<unsigned char> ReadNamedFile(const char* what, const SourceLine* where, std::string* nameOut) {
     ++pos;
-    if (Peek().kind != Tok::String) Bad("ICON needs a file name");
+    if (Peek().kind != Tok::String) Bad(std::string(what) + " needs a file name");
     std::string name;
     for (char16_t c : toks[pos].str) {
-      if (c > 0x7F) Bad("icon file names are ASCII");
+      if (c > 0x7F) Bad(std::string(what) + " file names are ASCII");
       name += static_cast<char>(c);
     }
     ++pos;
@@ -1039,10 +1040,32 @@ struct Compiler {
         break;
       }
     }
-    if (found.empty()) Bad("cannot find icon file " + name);
+    if (found.empty()) Bad("cannot find " + std::string(what) + " file " + name);
     files.insert(found);
     std::ifstream in(found, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    *nameOut = name;
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  // nameId BITMAP "file.bmp": the file without its 14-byte file header (the
+  // packed DIB) as RT_BITMAP, as windres stores it.
+  void Bitmap(uint16_t nameId, const SourceLine* where) {
+    std::string name;
+    const std::vector<unsigned char> bytes = ReadNamedFile("bitmap", where, &name);
+    if (bytes.size() < 14 + 40 || bytes[0] != 'B' || bytes[1] != 'M') Bad(name + " is not a bitmap file");
+    const uint32_t header = static_cast<uint32_t>(bytes[14] | bytes[15] << 8 | bytes[16] << 16 | bytes[17] << 24);
+    if (header < 40 || header > bytes.size() - 14) Bad(name + ": bitmap header cut short");
+    for (const Resource& other : resources)
+      if (other.typeId == 2 && other.nameId == nameId && other.language == language)
+        Fail(where->file, where->line, "bitmap " + std::to_string(nameId) + " defined twice");
+    resources.push_back(Resource{2, nameId, language, std::vector<unsigned char>(bytes.begin() + 14, bytes.end())});
+  }
+
+  // nameId ICON "file.ico": the file's images as RT_ICON resources and their
+  // directory as RT_GROUP_ICON, as windres lays them out.
+  void Icon(uint16_t nameId, const SourceLine* where) {
+    std::string name;
+    const std::vector<unsigned char> bytes = ReadNamedFile("icon", where, &name);
     auto u16 = [&](size_t at) { return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8); };
     auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
     if (bytes.size() < 6 || u16(0) != 0 || u16(2) != 1 || u16(4) == 0) Bad(name + " is not an icon file");
@@ -1081,6 +1104,10 @@ struct Compiler {
         uint16_t nameId = Word("resource id");
         if (IsName("ICON")) {
           Icon(nameId, where);
+          continue;
+        }
+        if (IsName("BITMAP")) {
+          Bitmap(nameId, where);
           continue;
         }
         if (!IsName("DIALOGEX")) {

@@ -24,3 +24,7 @@
 
 // An icon of two images, 16 by 16 and 32 by 32 at 16 colours.
 #define IDI_CONF 200
+// Bitmaps: 4 x 2, 8 bits with four colours (red, green, blue, magenta;
+// the bottom row reversed); 2 x 2, 24 bits.
+#define IDB_CONF8 210
+#define IDB_CONF24 211

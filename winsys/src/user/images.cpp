@@ -1,6 +1,8 @@
-// LoadImageW for icons of a module's resources, and CopyIcon.
+// LoadImageW for icons and bitmaps of a module's resources, LoadBitmapW, and CopyIcon.
 // An icon asked for at a size its directory does not hold is stretched to
 // that size, as Windows does.
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "../internal.h"
@@ -111,6 +113,41 @@ HANDLE LoadIconImage(HINSTANCE module, LPCWSTR name, int cx, int cy, UINT flags)
 
 extern "C" {
 
+// A bitmap resource (RT_BITMAP: a packed DIB) as a device-dependent bitmap
+// of the screen's depth. A DIB whose colour table or rows run past the
+// resource is refused (ERROR_INVALID_DATA).
+HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
+  HRSRC found = FindResourceW(hInstance, lpBitmapName, RT_BITMAP);
+  if (!found) return nullptr;
+  const DWORD size = SizeofResource(hInstance, found);
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(hInstance, found)));
+  BITMAPINFOHEADER h{};
+  if (!bytes || size < sizeof h) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  std::memcpy(&h, bytes, sizeof h);
+  const uint64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
+  const uint64_t stride = (static_cast<uint64_t>(h.biWidth < 0 ? 0 : h.biWidth) * h.biBitCount + 31) / 32 * 4;
+  uint64_t table = 0;
+  if (h.biBitCount <= 8 && h.biBitCount > 0)
+    table = 4 * uint64_t{h.biClrUsed && h.biClrUsed < (1u << h.biBitCount) ? h.biClrUsed : 1u << h.biBitCount};
+  else if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof h)
+    table = 12;
+  if (h.biSize < sizeof h || h.biSize > size || table > size - h.biSize || stride * rows > size - h.biSize - table) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  // The header and colours copied out, so they are read aligned.
+  std::vector<uint32_t> info((h.biSize + table + 3) / 4);
+  std::memcpy(info.data(), bytes, h.biSize + table);
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateDIBitmap(screen, &h, CBM_INIT, bytes + h.biSize + table,
+                                  reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
 HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
   if (!name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -120,8 +157,9 @@ HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int c
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
-  // Bitmaps and cursors are not loaded this way by the package.
+  // Cursors are not loaded this way by the package; bitmaps only at their own size.
   if (type == IMAGE_ICON) return winsys::user::LoadIconImage(hInst, name, cx, cy, fuLoad);
+  if (type == IMAGE_BITMAP && cx == 0 && cy == 0) return LoadBitmapW(hInst, name);
   SetLastError(ERROR_INVALID_PARAMETER);
   return nullptr;
 }

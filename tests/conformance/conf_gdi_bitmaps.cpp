@@ -1,0 +1,145 @@
+// Bitmap resources and device bitmaps made from DIBs: RT_BITMAP holds the
+// packed DIB of the file; LoadBitmapW makes a device bitmap of the screen's
+// depth; an 8-bit DIB reaches a device bitmap through a palette selected
+// and realised in a memory DC (SetDIBits) or through CreateDIBitmap; the
+// rows come back from GetBitmapBits.
+#include "check.h"
+#include "testdll/confdll_ids.h"
+
+namespace {
+
+const COLORREF kRow8[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 0, 255)};
+
+int ScreenDepth() {
+  HDC screen = GetDC(nullptr);
+  const int bpp = GetDeviceCaps(screen, BITSPIXEL);
+  ReleaseDC(nullptr, screen);
+  return bpp;
+}
+
+// The pixels of a bitmap read through a memory DC.
+COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF c = GetPixel(dc, x, y);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return c;
+}
+
+// The 8-bit DIB of the test DLL's bitmap, copied out of the resource.
+struct PackedDib {
+  BYTE bytes[40 + 4 * 4 + 8] = {};
+  const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(bytes); }
+  const BYTE* rows() const { return bytes + 40 + 16; }
+};
+
+}  // namespace
+
+CONF_TEST(GdiBitmaps, BitmapResources) {
+  ConfTestDll dll;
+  CHECK(dll.module != nullptr);
+  if (!dll.module) return;
+  HRSRC found = FindResourceW(dll.module, MAKEINTRESOURCEW(IDB_CONF8), RT_BITMAP);
+  CHECK(found != nullptr);
+  if (!found) return;
+  CHECK_EQ(SizeofResource(dll.module, found), 78u - 14u);  // the file without its file header
+  const BYTE* dib = static_cast<const BYTE*>(LockResource(LoadResource(dll.module, found)));
+  CHECK(dib != nullptr);
+  BITMAPINFOHEADER h = {};
+  memcpy(&h, dib, sizeof h);
+  CHECK_EQ(h.biSize, 40u);
+  CHECK_EQ(h.biBitCount, 8);
+  CHECK_EQ(h.biClrUsed, 4u);
+  CHECK(FindResourceW(dll.module, MAKEINTRESOURCEW(IDB_CONF8), RT_ICON) == nullptr);
+  CHECK(FindResourceW(dll.module, MAKEINTRESOURCEW(IDB_CONF8 + 100), RT_BITMAP) == nullptr);
+
+  struct Case {
+    int id;
+    int width;
+    COLORREF topLeft, topRight, bottomLeft;
+  } cases[] = {
+      {IDB_CONF8, 4, kRow8[0], kRow8[3], kRow8[3]},
+      {IDB_CONF24, 2, RGB(10, 20, 30), RGB(255, 0, 255), RGB(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    HBITMAP bitmap = LoadBitmapW(dll.module, MAKEINTRESOURCEW(c.id));
+    CHECK(bitmap != nullptr);
+    if (!bitmap) continue;
+    BITMAP bm = {};
+    CHECK_EQ(GetObjectW(bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
+    CHECK_EQ(bm.bmWidth, c.width);
+    CHECK_EQ(bm.bmHeight, 2);
+    CHECK_EQ(bm.bmBitsPixel, ScreenDepth());
+    if (ScreenDepth() == 32) {
+      CHECK_EQ(PixelOf(bitmap, 0, 0), c.topLeft);
+      CHECK_EQ(PixelOf(bitmap, c.width - 1, 0), c.topRight);
+      CHECK_EQ(PixelOf(bitmap, 0, 1), c.bottomLeft);
+    }
+    CHECK(DeleteObject(bitmap));
+  }
+  SetLastError(0);
+  CHECK(LoadBitmapW(dll.module, MAKEINTRESOURCEW(IDB_CONF8 + 100)) == nullptr);
+  CHECK_LASTERROR(ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
+// An 8-bit DIB made into a device bitmap with its colours as a palette
+// selected and realised in a memory DC, and with CreateDIBitmap on the
+// screen DC; both show the DIB's colours. GetBitmapBits hands the rows out
+// as 32-bit pixels, blue first.
+CONF_TEST(GdiBitmaps, DibThroughAPaletteIntoADeviceBitmap) {
+  if (ScreenDepth() != 32) return;
+  ConfTestDll dll;
+  HRSRC found = dll.module ? FindResourceW(dll.module, MAKEINTRESOURCEW(IDB_CONF8), RT_BITMAP) : nullptr;
+  CHECK(found != nullptr);
+  if (!found) return;
+  PackedDib dib;
+  memcpy(dib.bytes, LockResource(LoadResource(dll.module, found)), sizeof dib.bytes);
+
+  struct {
+    WORD version, count;
+    PALETTEENTRY entries[4];
+  } logical = {0x300, 4, {}};
+  for (int i = 0; i < 4; ++i) {
+    const RGBQUAD& q = dib.info()->bmiColors[i];
+    logical.entries[i] = PALETTEENTRY{q.rgbRed, q.rgbGreen, q.rgbBlue, 0};
+  }
+  HPALETTE palette = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&logical));
+  CHECK(palette != nullptr);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HPALETTE oldPalette = SelectPalette(memory, palette, FALSE);
+  CHECK(oldPalette != nullptr);
+  RealizePalette(memory);
+  HBITMAP device = CreateCompatibleBitmap(screen, 4, 2);
+  CHECK_EQ(SetDIBits(memory, device, 0, 2, dib.rows(), dib.info(), DIB_RGB_COLORS), 2);
+  SelectPalette(memory, oldPalette, FALSE);
+  for (int x = 0; x < 4; ++x) {
+    CHECK_EQ(PixelOf(device, x, 0), kRow8[x]);
+    CHECK_EQ(PixelOf(device, x, 1), kRow8[3 - x]);
+  }
+  BYTE bits[4 * 4 * 2] = {};
+  CHECK_EQ(GetBitmapBits(device, sizeof bits, bits), static_cast<LONG>(sizeof bits));
+  CHECK_EQ(bits[0], 0);    // red: blue byte
+  CHECK_EQ(bits[2], 255);  // red byte
+  CHECK_EQ(bits[8], 255);  // the third pixel is blue
+  CHECK_EQ(GetBitmapBits(device, 5, bits), 5);
+
+  HBITMAP made = CreateDIBitmap(screen, &dib.info()->bmiHeader, CBM_INIT, dib.rows(), dib.info(), DIB_RGB_COLORS);
+  CHECK(made != nullptr);
+  CHECK_EQ(PixelOf(made, 3, 0), kRow8[3]);
+  CHECK_EQ(PixelOf(made, 3, 1), kRow8[0]);
+  HBITMAP empty = CreateDIBitmap(screen, &dib.info()->bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS);
+  CHECK(empty != nullptr);
+  BITMAP bm = {};
+  GetObjectW(empty, sizeof bm, &bm);
+  CHECK_EQ(bm.bmWidth, 4);
+  CHECK_EQ(bm.bmBitsPixel, 32);
+
+  DeleteObject(empty);
+  DeleteObject(made);
+  DeleteObject(device);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(palette);
+}
