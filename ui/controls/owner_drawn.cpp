@@ -10,7 +10,6 @@
 #include "ui/controls/control_handlers.h"
 #include "ui/controls/owner_drawn.h"
 #include "ui/controls/picture_controls.h"
-#include "ui/controls/raster_calls.h"
 #include "ui/sheet/sheet_context.h"
 
 namespace {
@@ -78,32 +77,32 @@ int ctl_TransparentRightMargin(const uint8_t* mask, int rowBytes, int width, int
 HICON ctl_MirrorIcon(HICON icon) {
   ICONINFO info{};
   if (!icon || !GetIconInfo(icon, &info)) return nullptr;
-  HICON mirrored = nullptr;
+  HICON moved = nullptr;
   BITMAP maskInfo{}, colorInfo{};
   std::vector<uint8_t> mask, color;
   if (BitmapBits(info.hbmMask, &maskInfo, &mask) && BitmapBits(info.hbmColor, &colorInfo, &color) &&
       maskInfo.bmWidth == kIconSize && colorInfo.bmWidth == kIconSize && colorInfo.bmHeight == kIconSize &&
       maskInfo.bmHeight >= kIconSize) {
     const int margin = ctl_TransparentRightMargin(mask.data(), maskInfo.bmWidthBytes, kIconSize, kIconSize);
-    const int drawn = kIconSize - margin;
-    // The columns before the margin are turned over; the margin stays on the right, transparent.
-    std::vector<uint8_t> newMask(mask), newColor(color);
+    // The picture moves right by its margin, the margin to the left: the DC's
+    // mirror then shows the picture turned over with the margin on the right.
+    std::vector<uint8_t> newMask(mask.size(), 0xFF), newColor(color.size(), 0);
     for (int y = 0; y < kIconSize; ++y) {
       const uint8_t* m = mask.data() + static_cast<size_t>(y) * maskInfo.bmWidthBytes;
       uint8_t* nm = newMask.data() + static_cast<size_t>(y) * maskInfo.bmWidthBytes;
       const uint8_t* c = color.data() + static_cast<size_t>(y) * colorInfo.bmWidthBytes;
       uint8_t* nc = newColor.data() + static_cast<size_t>(y) * colorInfo.bmWidthBytes;
-      for (int x = 0; x < drawn; ++x) {
-        CopyPixel(m, nm, x, drawn - 1 - x, 1);
-        CopyPixel(c, nc, x, drawn - 1 - x, colorInfo.bmBitsPixel);
+      for (int x = 0; x < kIconSize - margin; ++x) {
+        CopyPixel(m, nm, x, x + margin, 1);
+        CopyPixel(c, nc, x, x + margin, colorInfo.bmBitsPixel);
       }
     }
-    mirrored = CreateIcon(nullptr, kIconSize, kIconSize, 1, static_cast<BYTE>(colorInfo.bmBitsPixel), newMask.data(),
-                          newColor.data());
+    moved = CreateIcon(nullptr, kIconSize, kIconSize, 1, static_cast<BYTE>(colorInfo.bmBitsPixel), newMask.data(),
+                       newColor.data());
   }
   if (info.hbmMask) DeleteObject(info.hbmMask);
   if (info.hbmColor) DeleteObject(info.hbmColor);
-  return mirrored;
+  return moved;
 }
 
 int ctl_DrawIconRtl(HDC dc, int x, int y, HICON icon) {

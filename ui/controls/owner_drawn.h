@@ -23,8 +23,9 @@ int32_t ctl_DrawListEntry(MessageContext* context, const ControlRecord* record, 
 // Draws an icon at (x, y); on a right-to-left DC a 32 x 32 icon is drawn
 // mirrored, keeping its transparent right margin on the right. 1 when drawn.
 int ctl_DrawIconRtl(HDC dc, int x, int y, HICON icon);
-// The mirror of a 32 x 32 icon (its columns before a transparent right
-// margin of 16 or 8 turned over), or null.
+// A 32 x 32 icon made ready for a right-to-left DC, which mirrors what it
+// draws: its picture moved right by its transparent right margin (16 or 8
+// columns, or none), the margin put on the left. Null when it cannot be read.
 HICON ctl_MirrorIcon(HICON icon);
 // 16 or 8 when that many columns at the right of a 1-bit mask (GetBitmapBits
 // rows of `rowBytes`) are all transparent (set), else 0.

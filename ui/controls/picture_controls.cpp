@@ -14,7 +14,6 @@
 #include "core/system_info.h"
 #include "ui/controls/control_handlers.h"
 #include "ui/controls/packed_dib.h"
-#include "ui/controls/raster_calls.h"
 #include "ui/controls/sample_image.h"
 #include "ui/sheet/sheet_context.h"
 
@@ -215,7 +214,7 @@ int pic_LoadResourceBitmap(HMODULE resources, HWND window, int32_t bitmapId, HPA
   if (copy.Take(dib, size)) {
     if (copy.NeedsPalette()) {
       rc = DdbFromCopy(window, copy, palette, bitmap);
-    } else if (pic_HasRasterCall(LoadBitmapW)) {
+    } else {
       *bitmap = LoadBitmapW(resources, MAKEINTRESOURCEW(bitmapId));
       rc = *bitmap ? PIC_OK : PIC_FAILED;
     }
