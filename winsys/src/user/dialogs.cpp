@@ -421,7 +421,13 @@ LRESULT DefaultDialogMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, const std::
       if (f) SetFocus(f);
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND: {
+      // The dialog's background: the brush of its own WM_CTLCOLORDLG.
+      auto brush = reinterpret_cast<HBRUSH>(SendMessageW(h, WM_CTLCOLORDLG, wp, reinterpret_cast<LPARAM>(h)));
+      RECT client;
+      if (wp && brush && GetClientRect(h, &client)) FillRect(reinterpret_cast<HDC>(wp), &client, brush);
+      return 1;
+    }
   }
   return DefWindowProcW(h, msg, wp, lp);
 }

@@ -1,5 +1,6 @@
 // Statics: text, icon and bitmap statics, frames and owner-drawn statics;
-// STM_SETICON/STM_SETIMAGE and STN_ notifications with SS_NOTIFY.
+// STM_SETICON/STM_SETIMAGE (an image static takes its image's size unless
+// it centres or fits it) and STN_ notifications with SS_NOTIFY.
 #include "user_internal.h"
 
 namespace winsys::user {
@@ -25,6 +26,77 @@ bool HoldsImage(UINT t) { return t == SS_ICON || t == SS_BITMAP || t == SS_ENHME
 
 UINT ImageTypeOf(UINT t) { return t == SS_BITMAP ? IMAGE_BITMAP : t == SS_ENHMETAFILE ? IMAGE_ENHMETAFILE : IMAGE_ICON; }
 
+// An icon or bitmap static takes the image's size when it gets one, unless
+// it centres its image or fits the image to itself.
+void FitToImage(HWND h, HANDLE image, UINT imageType) {
+  if (!image || (StyleOf(h) & (SS_CENTERIMAGE | SS_REALSIZECONTROL))) return;
+  int cx = 0, cy = 0;
+  if (imageType == IMAGE_BITMAP) {
+    BITMAP bm{};
+    if (GetObjectW(image, sizeof bm, &bm) != sizeof bm) return;
+    cx = bm.bmWidth, cy = bm.bmHeight;
+  } else {
+    ICONINFO info{};
+    if (!GetIconInfo(static_cast<HICON>(image), &info)) return;
+    BITMAP bm{};
+    if (GetObjectW(info.hbmMask, sizeof bm, &bm) == sizeof bm) cx = bm.bmWidth, cy = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+  }
+  if (cx > 0 && cy > 0) SetWindowPos(h, nullptr, 0, 0, cx, cy, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// An icon or bitmap static: its background from the parent's
+// WM_CTLCOLORSTATIC, then its image at the top left, centred with
+// SS_CENTERIMAGE (a bitmap then fills the rest with the colour of its top
+// left pixel), or fitted to the control with SS_REALSIZECONTROL.
+void PaintImage(HWND h, const StaticData& d) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (!dc) return;
+  EraseWithControlColor(h, dc, WM_CTLCOLORSTATIC);
+  RECT client;
+  GetClientRect(h, &client);
+  const DWORD style = StyleOf(h);
+  if (d.image && d.imageType == IMAGE_BITMAP) {
+    BITMAP bm{};
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = GetObjectW(d.image, sizeof bm, &bm) == sizeof bm ? SelectObject(memory, d.image) : nullptr;
+    if (old) {
+      if (style & SS_CENTERIMAGE) {
+        HBRUSH corner = CreateSolidBrush(GetPixel(memory, 0, 0));
+        FillRect(dc, &client, corner);
+        DeleteObject(corner);
+        BitBlt(dc, (client.right - bm.bmWidth) / 2, (client.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, memory, 0,
+               0, SRCCOPY);
+      } else if (style & SS_REALSIZECONTROL) {
+        StretchBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+      } else {
+        BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCCOPY);
+      }
+      SelectObject(memory, old);
+    }
+    DeleteDC(memory);
+  } else if (d.image && (d.imageType == IMAGE_ICON || d.imageType == IMAGE_CURSOR)) {
+    ICONINFO info{};
+    BITMAP bm{};
+    if (GetIconInfo(static_cast<HICON>(d.image), &info)) {
+      GetObjectW(info.hbmMask, sizeof bm, &bm);
+      if (!info.hbmColor) bm.bmHeight /= 2;
+      DeleteObject(info.hbmMask);
+      if (info.hbmColor) DeleteObject(info.hbmColor);
+    }
+    if (style & SS_CENTERIMAGE)
+      DrawIconEx(dc, (client.right - bm.bmWidth) / 2, (client.bottom - bm.bmHeight) / 2, static_cast<HICON>(d.image), 0,
+                 0, 0, nullptr, DI_NORMAL);
+    else if (style & SS_REALSIZECONTROL)
+      DrawIconEx(dc, 0, 0, static_cast<HICON>(d.image), client.right, client.bottom, 0, nullptr, DI_NORMAL);
+    else
+      DrawIconEx(dc, 0, 0, static_cast<HICON>(d.image), 0, 0, 0, nullptr, DI_NORMAL);
+  }
+  EndPaint(h, &ps);
+}
+
 }  // namespace
 
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -49,6 +121,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       HANDLE old = d->image;
       d->image = reinterpret_cast<HANDLE>(wp);
       d->imageType = IMAGE_ICON;
+      FitToImage(h, d->image, d->imageType);
       InvalidateRect(h, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(old);
     }
@@ -63,6 +136,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       HANDLE old = d->image;
       d->image = reinterpret_cast<HANDLE>(lp);
       d->imageType = static_cast<UINT>(wp);
+      FitToImage(h, d->image, d->imageType);
       InvalidateRect(h, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(old);
     }
@@ -101,7 +175,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(h, &ps);
         return 0;
       }
-      PaintAskingColor(h, WM_CTLCOLORSTATIC);
+      if (HoldsImage(t)) PaintImage(h, *d);
+      else PaintAskingColor(h, WM_CTLCOLORSTATIC);
       return 0;
   }
   return DefWindowProcW(h, msg, wp, lp);

@@ -103,6 +103,11 @@ void NotifyParent(HWND control, int code);
 // A control's plain WM_PAINT: it asks its parent for its colours
 // (WM_CTLCOLOR*, with the paint DC) as Windows' controls do, and validates.
 void PaintAskingColor(HWND h, UINT ctlColorMessage);
+// The brush DefWindowProc answers a WM_CTLCOLOR* message with (the text and
+// background colours set on the DC); and a control's background filled with
+// the brush its parent answers (the default when it answers none).
+HBRUSH DefaultControlColor(HDC dc, UINT msg);
+HBRUSH EraseWithControlColor(HWND h, HDC dc, UINT msg);
 // The window's client rectangle size (headless windows have no frame).
 RECT ClientRectOf(const Window& w);
 

@@ -116,14 +116,6 @@ void NotifyParent(HWND control, int code) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
-void PaintAskingColor(HWND h, UINT ctlColorMessage) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  HWND parent = GetParent(h);
-  if (parent && dc) SendMessageW(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h));
-  EndPaint(h, &ps);
-}
-
 RECT ClientRectOf(const Window& w) {
   return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
 }
@@ -969,9 +961,20 @@ LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_ERASEBKGND: {
-      std::lock_guard<std::recursive_mutex> g(T().lock);
-      return w->cls->background ? 1 : 0;
+      // The class brush (a handle, or a system colour index + 1) fills the client area.
+      HBRUSH background;
+      {
+        std::lock_guard<std::recursive_mutex> g(T().lock);
+        background = w->cls->background;
+      }
+      if (!background) return 0;
+      RECT client;
+      if (wp && GetClientRect(h, &client)) FillRect(reinterpret_cast<HDC>(wp), &client, background);
+      return 1;
     }
+    case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
+      return reinterpret_cast<LRESULT>(DefaultControlColor(reinterpret_cast<HDC>(wp), msg));
     case WM_SETFONT: {
       std::lock_guard<std::recursive_mutex> g(T().lock);
       w->font = reinterpret_cast<HFONT>(wp);

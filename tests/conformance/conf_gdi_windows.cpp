@@ -1,0 +1,215 @@
+// Drawing on windows: what a window DC shows of a control, bitmap statics
+// (STM_SETIMAGE, SS_BITMAP with and without SS_CENTERIMAGE and
+// SS_REALSIZEIMAGE), the list box's WM_CTLCOLORLISTBOX, owner-drawn
+// entries' DCs, system colours, and the palette messages on a true-colour
+// screen.
+#include "check.h"
+
+namespace {
+
+struct Recorded {
+  int ctlColorListBox = 0;
+  HWND ctlColorFrom = nullptr;
+  HBRUSH answer = nullptr;
+  int drawItem = 0;
+  COLORREF drawnPixel = CLR_INVALID;
+  int queryNewPalette = 0;
+  int paletteChanged = 0;
+};
+Recorded* g_recorded = nullptr;
+
+LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CTLCOLORLISTBOX:
+      if (g_recorded) {
+        ++g_recorded->ctlColorListBox;
+        g_recorded->ctlColorFrom = reinterpret_cast<HWND>(lp);
+        if (g_recorded->answer) return reinterpret_cast<LRESULT>(g_recorded->answer);
+      }
+      break;
+    case WM_DRAWITEM: {
+      const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (g_recorded && dis->CtlType == ODT_LISTBOX) {
+        ++g_recorded->drawItem;
+        HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+        FillRect(dis->hDC, &dis->rcItem, green);
+        DeleteObject(green);
+        g_recorded->drawnPixel = GetPixel(dis->hDC, dis->rcItem.left + 1, dis->rcItem.top + 1);
+      }
+      return TRUE;
+    }
+    case WM_MEASUREITEM:
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 12;
+      return TRUE;
+    case WM_QUERYNEWPALETTE:
+      if (g_recorded) ++g_recorded->queryNewPalette;
+      break;
+    case WM_PALETTECHANGED:
+      if (g_recorded) ++g_recorded->paletteChanged;
+      break;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// A visible top-level window of its own class, destroyed at the end.
+struct Parent {
+  HWND hwnd = nullptr;
+  Recorded recorded;
+  Parent() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ParentProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = TEXT("ConfPictureParent");
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    RegisterClassW(&wc);
+    g_recorded = &recorded;
+    hwnd = CreateWindowExW(0, TEXT("ConfPictureParent"), TEXT("pictures"), WS_POPUP | WS_VISIBLE, 40, 40, 200, 120,
+                           nullptr, nullptr, wc.hInstance, nullptr);
+  }
+  ~Parent() {
+    DestroyWindow(hwnd);
+    g_recorded = nullptr;
+    UnregisterClassW(TEXT("ConfPictureParent"), GetModuleHandleW(nullptr));
+  }
+};
+
+bool TrueColour() {
+  HDC screen = GetDC(nullptr);
+  const bool yes = GetDeviceCaps(screen, BITSPIXEL) == 32;
+  ReleaseDC(nullptr, screen);
+  return yes;
+}
+
+HBITMAP TwoByTwo(COLORREF topLeft, COLORREF other) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP b = CreateCompatibleBitmap(screen, 2, 2);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, b);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) SetPixel(dc, x, y, x == 0 && y == 0 ? topLeft : other);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return b;
+}
+
+RECT ClientOf(HWND h) {
+  RECT r = {};
+  GetClientRect(h, &r);
+  return r;
+}
+
+}  // namespace
+
+// A bitmap static takes its bitmap's size; with SS_CENTERIMAGE and
+// SS_REALSIZEIMAGE it keeps its own, centres the bitmap and fills the rest
+// with the colour of the bitmap's top left pixel.
+CONF_TEST(GdiWindows, BitmapStatics) {
+  Parent p;
+  CHECK(p.hwnd != nullptr);
+  HBITMAP bitmap = TwoByTwo(RGB(255, 0, 0), RGB(0, 0, 255));
+  HWND plain = CreateWindowExW(0, TEXT("STATIC"), nullptr, WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, 20, 10, p.hwnd,
+                               reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  HWND centred = CreateWindowExW(0, TEXT("STATIC"), nullptr,
+                                 WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE | SS_REALSIZEIMAGE, 50, 0, 20, 10,
+                                 p.hwnd, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+  CHECK(plain != nullptr && centred != nullptr);
+  CHECK(SendMessageW(plain, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)) == 0);
+  CHECK(SendMessageW(centred, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)) == 0);
+  CHECK(reinterpret_cast<HBITMAP>(SendMessageW(centred, STM_GETIMAGE, IMAGE_BITMAP, 0)) == bitmap);
+  CHECK_EQ(ClientOf(plain).right, 2);
+  CHECK_EQ(ClientOf(plain).bottom, 2);
+  CHECK_EQ(ClientOf(centred).right, 20);
+  CHECK_EQ(ClientOf(centred).bottom, 10);
+  // An icon static refuses a bitmap.
+  HWND icon = CreateWindowExW(0, TEXT("STATIC"), nullptr, WS_CHILD | SS_ICON, 0, 50, 20, 10, p.hwnd, nullptr, nullptr,
+                              nullptr);
+  CHECK(SendMessageW(icon, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)) == 0);
+  CHECK(SendMessageW(icon, STM_GETIMAGE, IMAGE_ICON, 0) == 0);
+
+  UpdateWindow(p.hwnd);
+  UpdateWindow(centred);
+  if (TrueColour()) {
+    HDC dc = GetDC(centred);
+    CHECK_EQ(GetPixel(dc, 9, 4), RGB(255, 0, 0));   // the bitmap at (9, 4)
+    CHECK_EQ(GetPixel(dc, 10, 5), RGB(0, 0, 255));
+    CHECK_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));   // the rest in the top left pixel's colour
+    CHECK_EQ(GetPixel(dc, 19, 9), RGB(255, 0, 0));
+    ReleaseDC(centred, dc);
+  }
+  DestroyWindow(icon);
+  DestroyWindow(plain);
+  DestroyWindow(centred);
+  DeleteObject(bitmap);
+}
+
+// A list box asks its parent for its colours with WM_CTLCOLORLISTBOX and
+// paints its background with the brush; an owner-drawn entry's DC draws
+// onto the list box.
+CONF_TEST(GdiWindows, ListBoxColoursAndOwnerDrawnEntries) {
+  Parent p;
+  HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+  p.recorded.answer = yellow;
+  HWND list = CreateWindowExW(0, TEXT("LISTBOX"), nullptr,
+                              WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, 10,
+                              10, 100, 60, p.hwnd, reinterpret_cast<HMENU>(3), nullptr, nullptr);
+  CHECK(list != nullptr);
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  CHECK(p.recorded.ctlColorListBox > 0);
+  CHECK(p.recorded.ctlColorFrom == list);
+  CHECK(p.recorded.drawItem > 0);
+  if (TrueColour()) {
+    CHECK_EQ(p.recorded.drawnPixel, RGB(0, 255, 0));
+    HDC dc = GetDC(list);
+    CHECK_EQ(GetPixel(dc, 5, 5), RGB(0, 255, 0));     // the entry
+    CHECK_EQ(GetPixel(dc, 5, 40), RGB(255, 255, 0));  // below it, the parent's brush
+    ReleaseDC(list, dc);
+  }
+  DestroyWindow(list);
+  DeleteObject(yellow);
+}
+
+// DefWindowProc's brushes for the control colours are the system colours'.
+CONF_TEST(GdiWindows, DefaultControlColours) {
+  Parent p;
+  HDC dc = GetDC(p.hwnd);
+  struct Case {
+    UINT msg;
+    int colour;
+  } cases[] = {{WM_CTLCOLORLISTBOX, COLOR_WINDOW}, {WM_CTLCOLOREDIT, COLOR_WINDOW}, {WM_CTLCOLORSTATIC, COLOR_BTNFACE},
+               {WM_CTLCOLORBTN, COLOR_BTNFACE}, {WM_CTLCOLORDLG, COLOR_BTNFACE}};
+  for (const Case& c : cases) {
+    const LRESULT brush = DefWindowProcW(p.hwnd, c.msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(p.hwnd));
+    CHECK(reinterpret_cast<HBRUSH>(brush) == GetSysColorBrush(c.colour));
+    CHECK_EQ(GetBkColor(dc), GetSysColor(c.colour));
+    CHECK_EQ(GetTextColor(dc), GetSysColor(COLOR_WINDOWTEXT));
+  }
+  ReleaseDC(p.hwnd, dc);
+}
+
+// On a true-colour screen realising a palette maps no entries, so no window
+// hears WM_PALETTECHANGED; DefWindowProc answers WM_QUERYNEWPALETTE with 0.
+CONF_TEST(GdiWindows, PalettesOnATrueColourScreen) {
+  if (!TrueColour()) return;
+  Parent p;
+  struct {
+    WORD version, count;
+    PALETTEENTRY entries[2];
+  } logical = {0x300, 2, {{255, 0, 0, 0}, {0, 0, 255, 0}}};
+  HPALETTE palette = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&logical));
+  HDC dc = GetDC(p.hwnd);
+  HPALETTE old = SelectPalette(dc, palette, FALSE);
+  CHECK(old != nullptr);
+  CHECK_EQ(GetObjectType(old), static_cast<DWORD>(OBJ_PAL));
+  CHECK_EQ(RealizePalette(dc), 0u);
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  CHECK_EQ(p.recorded.paletteChanged, 0);
+  CHECK(SelectPalette(dc, old, FALSE) == palette);
+  ReleaseDC(p.hwnd, dc);
+  CHECK_EQ(DefWindowProcW(p.hwnd, WM_QUERYNEWPALETTE, 0, 0), 0);
+  CHECK_EQ(DefWindowProcW(p.hwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(p.hwnd), 0), 0);
+  DeleteObject(palette);
+}

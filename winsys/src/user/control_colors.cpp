@@ -1,0 +1,35 @@
+// The colours of controls: the brush and text colours DefWindowProc
+// answers WM_CTLCOLOR* with, and the background a control paints with the
+// brush its parent gives it.
+#include "user_internal.h"
+
+namespace winsys::user {
+
+HBRUSH DefaultControlColor(HDC dc, UINT msg) {
+  const bool window = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+  const int background = msg == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR : window ? COLOR_WINDOW : COLOR_BTNFACE;
+  if (dc) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(background));
+  }
+  return GetSysColorBrush(background);
+}
+
+HBRUSH EraseWithControlColor(HWND h, HDC dc, UINT msg) {
+  HWND parent = GetParent(h);
+  auto brush = reinterpret_cast<HBRUSH>(
+      parent ? SendMessageW(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)) : 0);
+  if (!brush) brush = DefaultControlColor(dc, msg);
+  RECT client;
+  if (dc && GetClientRect(h, &client)) FillRect(dc, &client, brush);
+  return brush;
+}
+
+void PaintAskingColor(HWND h, UINT ctlColorMessage) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (dc) EraseWithControlColor(h, dc, ctlColorMessage);
+  EndPaint(h, &ps);
+}
+
+}  // namespace winsys::user
