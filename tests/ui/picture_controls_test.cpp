@@ -25,8 +25,9 @@ COLORREF IdColour(int id) { return RGB(id & 0xFF, id >> 8, 0x40); }
 struct Pictures : ControlPage {
   PictureDescriptor descriptor{nullptr, kValuePicture, nullptr, 0, 1, PIC_BACK_BUTTON_FACE, 0};
 
+  // The picture as the templates have it: an owner-drawn static, which paints nothing of its own.
   void OpenPicture() {
-    OpenPage({{nullptr, kStaticClass, kPicture, SS_LEFT | WS_VISIBLE}},
+    OpenPage({{nullptr, kStaticClass, kPicture, SS_OWNERDRAW | SS_NOTIFY | WS_VISIBLE}},
              {{kPicture, 0, nullptr, CTL_PICTURE, nullptr, &descriptor, ID_NONE, ID_NONE, nullptr}});
     ShowWindow(page, SW_SHOW);
   }
