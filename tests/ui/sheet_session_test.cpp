@@ -4,6 +4,7 @@
 // PrinterProperties, and scripted steps click, type, answer message boxes and
 // close the sheet. What the sheet hands back is compared byte for byte with
 // what the settings core makes from the same changes.
+#include <commctrl.h>
 #include <compstui.h>
 #include <prsht.h>
 
@@ -652,6 +653,71 @@ TEST_F(SheetSessionTest, AFullSessionOfEveryGenericControl) {
                                  exchange);
   ExpectSameDevmode(out, core);
   EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kDuplexPicture = 3838, kTray1PaperCombo = 1018;
+
+// The tooltip text of an input tray's tool on the current page, or "<none>".
+std::u16string TrayTip(HWND sheet, UINT_PTR source) {
+  HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  struct Find {
+    HWND page;
+    UINT_PTR source;
+    std::u16string text = u"<none>";
+  } find{page, source};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM l) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(l);
+        WCHAR cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        if (std::u16string(cls) != u"tooltips_class32") return TRUE;
+        WCHAR text[256] = {};
+        TTTOOLINFOW info{};
+        info.cbSize = sizeof info;
+        info.hwnd = f->page;
+        info.uId = f->source;
+        info.lpszText = text;
+        if (!SendMessageW(w, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info))) return TRUE;
+        info.lpszText = text;
+        SendMessageW(w, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
+        f->text = text;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.text;
+}
+
+// A click on the duplex picture moves duplex to its next selectable value;
+// the tooltip of tray 1 names its paper and type, and follows a change of
+// its paper when the page becomes active again.
+TEST_F(SheetSessionTest, APictureClickAndATrayTooltipThatFollowsItsPaper) {
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kDuplexCombo), u"Off");
+        EXPECT_EQ(TrayTip(sheet, 1), u"LetterPlain");
+        EXPECT_EQ(TrayTip(sheet, 4), u"Bypass");  // the bypass is named from setting 265
+        EXPECT_EQ(TrayTip(sheet, 3), u"") << "tray 3 is not installed";
+      }),
+      ui::Click(kDuplexPicture),
+      ui::Check([](HWND sheet) { EXPECT_EQ(ComboText(sheet, kDuplexCombo), u"Long Edge"); }),
+      ui::Select(kTray1PaperCombo, u"A4"),
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(TrayTip(sheet, 1), u"LetterPlain") << "brought up to date when the page becomes active";
+        SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+        SendMessageW(sheet, PSM_SETCURSEL, 0, 0);
+        EXPECT_EQ(TrayTip(sheet, 1), u"A4Plain");
+      }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(Short(out, 16), 2);
 }
 
 }  // namespace
