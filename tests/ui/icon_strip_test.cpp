@@ -145,3 +145,36 @@ TEST_F(IconStrips, ThePaperCodeOfTheSourceChoosesTheKindOfText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The printer picture: a bitmap static at the place of control 3620, with a
+// client edge and the information panel's six tools, except on printers of
+// product kinds 3 and 4.
+TEST_F(IconStrips, ThePrinterPictureAndItsInformationPanelByProductKind) {
+  for (uint32_t kind : {0u, 3u}) {
+    file.SetEntry(23, {kind});
+    OpenPage({{nullptr, kStaticClass, 3620, SS_LEFT | WS_VISIBLE}},
+             {{kPrinterPictureId, 0, nullptr, CTL_PICTURE, pic_PrinterPictureHandler, nullptr, ID_NONE, ID_NONE,
+               nullptr}});
+    HWND picture = Item(kPrinterPictureId);
+    ASSERT_NE(nullptr, picture) << kind;
+    EXPECT_EQ(kind == 0, (GetWindowLongW(picture, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0) << kind;
+    EXPECT_EQ(kind == 0, dlg_GetInfoPanel(State()) != nullptr) << kind;
+    HWND tips = dlg_GetTooltipWindow(State(), PAGE_KIND_DIALOG);
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = page;
+    for (UINT_PTR id : {kInfoFirstTool, kInfoFirstTool + 5}) {
+      info.uId = id;
+      EXPECT_EQ(kind == 0, SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)) != 0) << id;
+    }
+    Close();
+    ddd_CloseBoth(&main, &linked);
+    cst_FreeConflictSet(set);
+    set = nullptr;
+    model.main = nullptr;
+  }
+}
+
+}  // namespace

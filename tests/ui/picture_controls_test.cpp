@@ -355,3 +355,35 @@ TEST_F(Entries, AnEntryLongerThanTheTextSlotIsReadWithinIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour sample of the colour page, drawn through its recoloured palette:
+// entries 2 to 127 follow the colour settings, the others keep their colours.
+TEST_F(Pictures, TheColourSampleIsDrawnWithItsRangesRecoloured) {
+  constexpr int kSample = 1282;
+  OpenPage({{nullptr, kStaticClass, kSample, SS_OWNERDRAW | WS_VISIBLE}},
+           {{kSample, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr}});
+  ShowWindow(page, SW_SHOW);
+  Notify(PSN_SETACTIVE);
+  HWND sample = Item(kSample);
+  auto at = [&](int entry) {
+    RedrawWindow(sample, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(sample);
+    const COLORREF c = GetPixel(dc, entry % 32, entry / 32);
+    ReleaseDC(sample, dc);
+    return c;
+  };
+  // The sample's entry i is (i, 255 - i, 0x80); entry 0 its id colour.
+  EXPECT_EQ(IdColour(373), at(0));
+  EXPECT_EQ(RGB(2, 253, 0x80), at(2));
+  SetWorking(270, DDMTYPE_WORD, 1);  // greyscale
+  const BYTE grey2 = static_cast<BYTE>(((0x80 + 2) * 85 + 253 * 86) >> 8);
+  EXPECT_EQ(RGB(grey2, grey2, grey2), at(2));
+  EXPECT_EQ(RGB(1, 254, 0x80), at(1)) << "entries 0 and 1 keep their colours";
+  EXPECT_EQ(RGB(128, 127, 0x80), at(128)) << "entries from 128 keep theirs";
+  Notify(PSN_KILLACTIVE);
+  EXPECT_EQ(nullptr, GetPropW(page, TEXT("QRM_SAMPLEIMAGE"))) << "the sample is freed when the page is left";
+}
+
+}  // namespace
