@@ -143,3 +143,55 @@ CONF_TEST(GdiBitmaps, DibThroughAPaletteIntoADeviceBitmap) {
   ReleaseDC(nullptr, screen);
   DeleteObject(palette);
 }
+
+// GetDIBits of a device bitmap: scan line 0 is the bottom row; the lines
+// handed out stop at the bitmap's last and lie in the buffer in the DIB's
+// own row order; a 1-bit DIB takes black and white as its
+// colours; without bits only the header's size is completed.
+CONF_TEST(GdiBitmaps, GetDIBitsLinesAndColours) {
+  if (ScreenDepth() != 32) return;
+  HDC screen = GetDC(nullptr);
+  HBITMAP device = CreateCompatibleBitmap(screen, 2, 3);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, device);
+  const COLORREF rows[3] = {RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 0, 0)};  // top to bottom
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 2; ++x) SetPixel(dc, x, y, rows[y]);
+  SelectObject(dc, old);
+
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[256];
+  } info = {};
+  info.h.biSize = sizeof info.h;
+  info.h.biWidth = 2;
+  info.h.biHeight = 3;
+  info.h.biPlanes = 1;
+  info.h.biBitCount = 32;
+  DWORD pixels[2 * 4] = {};
+  // Bottom-up: scan lines 1 and 2 are the middle and top rows.
+  CHECK_EQ(GetDIBits(dc, device, 1, 5, pixels, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 2);
+  CHECK_EQ(pixels[0] & 0xFFFFFF, 0u);
+  CHECK_EQ(pixels[2] & 0xFFFFFF, 0xFFFFFFu);
+  info.h.biHeight = -3;  // top-down: scan lines still count from the bottom row
+  CHECK_EQ(GetDIBits(dc, device, 0, 1, pixels, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 1);
+  CHECK_EQ(pixels[0] & 0xFFFFFF, 0xFF0000u);  // red
+  CHECK_EQ(GetDIBits(dc, device, 0, 3, pixels, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 3);
+  CHECK_EQ(pixels[0] & 0xFFFFFF, 0xFFFFFFu);  // all of it: the top row first
+
+  info.h.biHeight = 3;
+  info.h.biBitCount = 1;
+  info.h.biSizeImage = 0;
+  CHECK(GetDIBits(dc, device, 0, 3, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) != 0);
+  CHECK_EQ(info.h.biSizeImage, 12u);  // three rows of 4 bytes
+  BYTE mono[12] = {};
+  CHECK_EQ(GetDIBits(dc, device, 0, 3, mono, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 3);
+  CHECK_EQ(info.colors[0].rgbRed + info.colors[0].rgbGreen + info.colors[0].rgbBlue, 0);
+  CHECK_EQ(info.colors[1].rgbRed + info.colors[1].rgbGreen + info.colors[1].rgbBlue, 3 * 255);
+  CHECK_EQ(mono[8] & 0xC0, 0xC0);  // scan line 2, the top row: white
+  CHECK_EQ(mono[4] & 0xC0, 0);     // the black row
+
+  DeleteDC(dc);
+  DeleteObject(device);
+  ReleaseDC(nullptr, screen);
+}

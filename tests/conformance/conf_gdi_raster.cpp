@@ -337,3 +337,169 @@ CONF_TEST(GdiRaster, SelectedBitmapRules) {
   DeleteDC(first);
   DeleteDC(second);
 }
+
+// Pens, brushes and fonts deleted while selected stay alive until the DC
+// lets go of them, as bitmaps do.
+CONF_TEST(GdiRaster, SelectedDrawingObjectsOutliveDeleteObject) {
+  LOGFONTW lf = {};
+  lf.lfHeight = -12;
+  HGDIOBJ objects[3] = {CreatePen(PS_SOLID, 1, RGB(1, 2, 3)), CreateSolidBrush(RGB(4, 5, 6)), CreateFontIndirectW(&lf)};
+  const DWORD types[3] = {OBJ_PEN, OBJ_BRUSH, OBJ_FONT};
+  for (int i = 0; i < 3; ++i) {
+    HDC first = CreateCompatibleDC(nullptr), second = CreateCompatibleDC(nullptr);
+    HGDIOBJ old1 = SelectObject(first, objects[i]);
+    HGDIOBJ old2 = SelectObject(second, objects[i]);  // drawing objects go into several DCs at once
+    CHECK(old1 != nullptr && old2 != nullptr);
+    CHECK(DeleteObject(objects[i]));
+    CHECK_EQ(GetObjectType(objects[i]), types[i]);
+    // Until then it is an object like any other: deleted again, selected again.
+    CHECK(DeleteObject(objects[i]));
+    HDC third = CreateCompatibleDC(nullptr);
+    CHECK(SelectObject(third, objects[i]) != nullptr);
+    DeleteDC(third);
+    SelectObject(first, old1);
+    CHECK_EQ(GetObjectType(objects[i]), types[i]);  // still in the second DC
+    DeleteDC(second);
+    CHECK_EQ(GetObjectType(objects[i]), 0u);
+    DeleteDC(first);
+  }
+}
+
+// An icon drawn on a right-to-left DC is mirrored like a blit unless
+// DI_NOMIRROR asks for it as it is.
+CONF_TEST(GdiRaster, IconsOnARightToLeftDc) {
+  const int w = 16, h = 16;
+  WORD andBits[h] = {};
+  DWORD xorBits[w * h] = {};
+  for (int y = 0; y < h; ++y) {
+    andBits[y] = 0x00FF;  // the left half transparent
+    for (int x = 8; x < w; ++x) xorBits[y * w + x] = 0x00FF0000;  // red on the right
+  }
+  HICON icon = CreateIcon(nullptr, w, h, 1, 32, reinterpret_cast<const BYTE*>(andBits), reinterpret_cast<const BYTE*>(xorBits));
+  Canvas c(w, h);
+  struct Case {
+    UINT flags;
+    COLORREF left, right;  // device pixels 2 and 12 after drawing
+  } cases[] = {{DI_NORMAL, RGB(255, 0, 0), RGB(0, 0, 255)}, {DI_NORMAL | DI_NOMIRROR, RGB(0, 0, 255), RGB(255, 0, 0)}};
+  for (const Case& k : cases) {
+    c.Fill(RGB(0, 0, 255), w, h);
+    SetLayout(c.dc, LAYOUT_RTL);
+    CHECK(DrawIconEx(c.dc, 0, 0, icon, w, h, 0, nullptr, k.flags));
+    SetLayout(c.dc, 0);
+    const char* id = (k.flags & DI_NOMIRROR) ? "gdi.draw_icon_nomirror" : nullptr;
+    CHECK_EQ_AS(id, GetPixel(c.dc, 2, 5), k.left);
+    CHECK_EQ_AS(id, GetPixel(c.dc, 12, 5), k.right);
+  }
+  DestroyIcon(icon);
+}
+
+// What lies outside a DC's surface or its clip is neither read nor drawn;
+// the pixel answers and refusals of the drawing calls.
+CONF_TEST(GdiRaster, EdgesClipsAndAnswers) {
+  Canvas c(4, 4);
+  c.Fill(RGB(255, 255, 255), 4, 4);
+  CHECK_EQ(GetPixel(c.dc, 4, 0), CLR_INVALID);
+  CHECK_EQ(GetPixel(c.dc, 0, -1), CLR_INVALID);
+  CHECK_EQ(GetPixel(c.dc, 3, 3), RGB(255, 255, 255));
+  CHECK_EQ(SetPixel(c.dc, 1, 1, RGB(1, 2, 3)), RGB(1, 2, 3));
+  CHECK_EQ_AS("gdi.pixel_outside_clip", SetPixel(c.dc, 9, 9, RGB(1, 2, 3)), CLR_INVALID);
+  HRGN clip = CreateRectRgn(1, 0, 3, 4);
+  SelectClipRgn(c.dc, clip);
+  DeleteObject(clip);
+  CHECK(PatBlt(c.dc, 0, 0, 4, 4, BLACKNESS));
+  CHECK_EQ_AS("gdi.pixel_outside_clip", GetPixel(c.dc, 0, 0), CLR_INVALID);  // outside the clip
+  SelectClipRgn(c.dc, nullptr);
+  CHECK_EQ(GetPixel(c.dc, 0, 0), RGB(255, 255, 255));
+  CHECK_EQ(GetPixel(c.dc, 1, 0), RGB(0, 0, 0));
+  CHECK_EQ(GetPixel(c.dc, 2, 3), RGB(0, 0, 0));
+  CHECK_EQ(GetPixel(c.dc, 3, 0), RGB(255, 255, 255));
+  // The mapping mode's origin moves what is drawn.
+  c.Fill(RGB(255, 255, 255), 4, 4);
+  SetViewportOrgEx(c.dc, 2, 1, nullptr);
+  CHECK(PatBlt(c.dc, 0, 0, 1, 1, BLACKNESS));
+  SetViewportOrgEx(c.dc, 0, 0, nullptr);
+  CHECK_EQ(GetPixel(c.dc, 2, 1), RGB(0, 0, 0));
+  CHECK_EQ(GetPixel(c.dc, 0, 0), RGB(255, 255, 255));
+
+  CHECK_EQ(SetStretchBltMode(c.dc, COLORONCOLOR), BLACKONWHITE);
+  CHECK_EQ(GetStretchBltMode(c.dc), COLORONCOLOR);
+  CHECK_EQ(SetStretchBltMode(c.dc, 0), 0);
+  CHECK_EQ(GetStretchBltMode(c.dc), COLORONCOLOR);
+  SetLastError(0);
+  CHECK(!BitBlt(c.dc, 0, 0, 1, 1, reinterpret_cast<HDC>(0x1234), 0, 0, SRCCOPY));
+  CHECK(GetSysColorBrush(COLOR_BTNFACE) == GetSysColorBrush(COLOR_BTNFACE));
+}
+
+// Hatched brushes draw their lines in the brush colour over the background
+// colour; a rectangle without a pen leaves its right column and bottom row.
+CONF_TEST(GdiRaster, HatchesAndPenlessRectangles) {
+  Canvas c(8, 8);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(255, 0, 0));
+  SetBkColor(c.dc, RGB(0, 0, 255));
+  SetBkMode(c.dc, OPAQUE);
+  RECT all = {0, 0, 8, 8};
+  CHECK(FillRect(c.dc, &all, hatch));
+  int red = 0, blue = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const COLORREF p = GetPixel(c.dc, x, y);
+      red += p == RGB(255, 0, 0);
+      blue += p == RGB(0, 0, 255);
+    }
+  CHECK_EQ(red, 15);  // one row and one column of the 8 x 8 cell
+  CHECK_EQ(blue, 49);
+  DeleteObject(hatch);
+
+  c.Fill(RGB(255, 255, 255), 8, 8);
+  HGDIOBJ oldPen = SelectObject(c.dc, GetStockObject(NULL_PEN));
+  HGDIOBJ oldBrush = SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+  CHECK(Rectangle(c.dc, 1, 1, 5, 5));
+  CHECK_EQ(GetPixel(c.dc, 1, 1), RGB(0, 0, 0));
+  CHECK_EQ(GetPixel(c.dc, 3, 3), RGB(0, 0, 0));
+  CHECK_EQ(GetPixel(c.dc, 4, 3), RGB(255, 255, 255));
+  CHECK_EQ(GetPixel(c.dc, 3, 4), RGB(255, 255, 255));
+  CHECK_EQ(GetPixel(c.dc, 0, 0), RGB(255, 255, 255));
+  SelectObject(c.dc, oldPen);
+  SelectObject(c.dc, oldBrush);
+}
+
+// Text alignment places the string's box; an opaque background fills it in
+// the background colour; ETO_OPAQUE fills its rectangle, ETO_CLIPPED keeps
+// the text inside it.
+CONF_TEST(GdiRaster, TextAlignmentAndBackgrounds) {
+  Canvas c(80, 40);
+  SIZE size = {};
+  CHECK(GetTextExtentPoint32W(c.dc, TEXT("W"), 1, &size));
+  struct Case {
+    UINT align;
+    int left, top;  // where the box should start, for a reference point at (40, 20)
+  } cases[] = {{TA_LEFT | TA_TOP, 40, 20},
+               {TA_RIGHT | TA_TOP, 40 - size.cx, 20},
+               {TA_CENTER | TA_BOTTOM, 40 - size.cx / 2, 20 - size.cy}};
+  for (const Case& k : cases) {
+    c.Fill(RGB(255, 255, 255), 80, 40);
+    SetTextAlign(c.dc, k.align);
+    SetBkMode(c.dc, OPAQUE);
+    SetBkColor(c.dc, RGB(0, 255, 0));
+    CHECK(TextOutW(c.dc, 40, 20, TEXT("W"), 1));
+    // The background box covers exactly the extent at its place.
+    CHECK_EQ(GetPixel(c.dc, k.left, k.top), RGB(0, 255, 0));
+    CHECK_EQ(GetPixel(c.dc, k.left + size.cx - 1, k.top + size.cy - 1) == RGB(255, 255, 255), false);
+    CHECK_EQ(GetPixel(c.dc, k.left - 1, k.top), RGB(255, 255, 255));
+    CHECK_EQ(GetPixel(c.dc, k.left, k.top - 1), RGB(255, 255, 255));
+    CHECK_EQ(GetPixel(c.dc, k.left + size.cx, k.top), RGB(255, 255, 255));
+  }
+  SetTextAlign(c.dc, TA_LEFT | TA_TOP);
+  c.Fill(RGB(255, 255, 255), 80, 40);
+  SetBkMode(c.dc, TRANSPARENT);
+  SetBkColor(c.dc, RGB(0, 0, 255));
+  RECT box = {0, 0, 3, 3};
+  CHECK(ExtTextOutW(c.dc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &box, TEXT("WWW"), 3, nullptr));
+  CHECK(ExtTextOutW(c.dc, 10, 10, ETO_OPAQUE, &box, nullptr, 0, nullptr));
+  CHECK_EQ(GetPixel(c.dc, 0, 0), RGB(0, 0, 255));
+  CHECK_EQ(GetPixel(c.dc, 2, 2), RGB(0, 0, 255));
+  int inked = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 3; x < 80; ++x) inked += GetPixel(c.dc, x, y) != RGB(255, 255, 255);
+  CHECK_EQ(inked, 0);  // clipped to the rectangle
+}

@@ -189,8 +189,9 @@ CONF_TEST(GdiWindows, DefaultControlColours) {
   ReleaseDC(p.hwnd, dc);
 }
 
-// On a true-colour screen realising a palette maps no entries, so no window
-// hears WM_PALETTECHANGED; DefWindowProc answers WM_QUERYNEWPALETTE with 0.
+// A window about to be activated hears WM_QUERYNEWPALETTE; on a true-colour
+// screen realising a palette maps no entries, so no window hears
+// WM_PALETTECHANGED; DefWindowProc answers both with 0.
 CONF_TEST(GdiWindows, PalettesOnATrueColourScreen) {
   if (!TrueColour()) return;
   Parent p;
@@ -207,9 +208,33 @@ CONF_TEST(GdiWindows, PalettesOnATrueColourScreen) {
   MSG m;
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
   CHECK_EQ(p.recorded.paletteChanged, 0);
+  CHECK_EQ(p.recorded.queryNewPalette, 1);  // its activation asked it once
   CHECK(SelectPalette(dc, old, FALSE) == palette);
   ReleaseDC(p.hwnd, dc);
   CHECK_EQ(DefWindowProcW(p.hwnd, WM_QUERYNEWPALETTE, 0, 0), 0);
   CHECK_EQ(DefWindowProcW(p.hwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(p.hwnd), 0), 0);
   DeleteObject(palette);
+}
+
+// A right-to-left window's DC is mirrored: its logical left is the client
+// area's right edge.
+CONF_TEST(GdiWindows, RightToLeftWindowDc) {
+  Parent p;
+  HWND child = CreateWindowExW(WS_EX_LAYOUTRTL, TEXT("STATIC"), nullptr, WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 10, 10, 20,
+                               10, p.hwnd, nullptr, nullptr, nullptr);
+  CHECK(child != nullptr);
+  UpdateWindow(p.hwnd);
+  HDC dc = GetDC(child);
+  CHECK_EQ(GetLayout(dc), static_cast<DWORD>(LAYOUT_RTL));
+  if (TrueColour()) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT first = {0, 0, 1, 10};
+    CHECK(FillRect(dc, &first, red));
+    DeleteObject(red);
+    SetLayout(dc, 0);
+    CHECK_EQ(GetPixel(dc, 19, 5), RGB(255, 0, 0));
+    CHECK(GetPixel(dc, 0, 5) != RGB(255, 0, 0));
+  }
+  ReleaseDC(child, dc);
+  DestroyWindow(child);
 }

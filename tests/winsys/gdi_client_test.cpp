@@ -263,12 +263,14 @@ TEST_F(GdiClient, PensAreStateOfTheDcAndOutliveTheirHandles) {
   SelectObject(dc, green);
   const int level = SaveDC(dc);
   SelectObject(dc, wide);
+  // Deleted while selected, it lives on until the DC lets go of it.
   EXPECT_TRUE(DeleteObject(wide));
-  EXPECT_FALSE(DeleteObject(wide));
-  EXPECT_EQ(nullptr, SelectObject(dc, wide));  // a deleted handle is dead
+  EXPECT_TRUE(DeleteObject(wide));
+  EXPECT_EQ(static_cast<DWORD>(OBJ_PEN), GetObjectType(wide));
   Calls();
   EXPECT_TRUE(LineTo(dc, 1, 1));
   EXPECT_TRUE(RestoreDC(dc, level));
+  EXPECT_EQ(0u, GetObjectType(wide));
   EXPECT_TRUE(LineTo(dc, 2, 2));
   EXPECT_EQ((Strings{"DrvStrokePath pen 010203 7 (0,0)(1,1)", "DrvStrokePath pen 00FF00 cosmetic (0,0)(2,2)"}),
             Calls());

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "modules_test_ids.h"
+
 namespace sim = winsys::sim;
 
 namespace {
@@ -205,4 +207,77 @@ TEST(ResourcePictures, IconsAndTheirMargins) {
     }
     DestroyIcon(icon);
   }
+}
+
+// LoadBitmapW reads a bitmap resource only when its colour table and rows
+// lie inside it.
+TEST(ResourcePictures, LoadBitmapChecksTheDibAgainstItsResource) {
+  HMODULE self = GetModuleHandleW(nullptr);
+  struct Case {
+    int id;
+    bool loads;
+  } cases[] = {{IDB_EXACT, true}, {IDB_ROWS_CUT, false}, {IDB_TABLE_CUT, false}};
+  for (const Case& c : cases) {
+    SetLastError(0);
+    HBITMAP b = LoadBitmapW(self, MAKEINTRESOURCEW(c.id));
+    EXPECT_EQ(b != nullptr, c.loads) << c.id;
+    if (b) {
+      EXPECT_EQ(PixelOf(b, 3, 3), RGB(0x40, 0x40, 0x40));
+      DeleteObject(b);
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA)) << c.id;
+    }
+  }
+}
+
+// On an 8-bit screen a window that realises a palette changes the system
+// palette: every top-level window hears WM_PALETTECHANGED naming it. A
+// memory DC's palette, the default palette and a true-colour screen change
+// nothing.
+namespace {
+int g_paletteChanged = 0;
+HWND g_paletteChangedBy = nullptr;
+LRESULT CALLBACK PaletteWatcher(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PALETTECHANGED) ++g_paletteChanged, g_paletteChangedBy = reinterpret_cast<HWND>(wp);
+  return DefWindowProcW(h, msg, wp, lp);
+}
+}  // namespace
+
+TEST(RasterPalettes, RealisingOnAPaletteScreenTellsEveryWindow) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PaletteWatcher;
+  wc.lpszClassName = TEXT("TolvPaletteWatcher");
+  ASSERT_TRUE(RegisterClassW(&wc));
+  HWND a = CreateWindowExW(0, wc.lpszClassName, TEXT("a"), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowExW(0, wc.lpszClassName, TEXT("b"), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  struct {
+    WORD version, count;
+    PALETTEENTRY entries[3];
+  } logical = {0x300, 3, {}};
+  HPALETTE palette = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&logical));
+  HDC window = GetDC(a), memory = CreateCompatibleDC(nullptr);
+  struct Case {
+    int depth;
+    HDC dc;
+    bool select;
+    UINT mapped;
+    int heard;
+  } cases[] = {{8, window, true, 3, 2}, {8, memory, true, 3, 0}, {8, window, false, 0, 0}, {32, window, true, 0, 0}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(sim::SetDisplay({1024, 768, 96, c.depth}));
+    g_paletteChanged = 0;
+    HPALETTE old = c.select ? SelectPalette(c.dc, palette, FALSE) : nullptr;
+    EXPECT_EQ(RealizePalette(c.dc), c.mapped);
+    EXPECT_EQ(g_paletteChanged, c.heard);
+    if (c.heard) {
+      EXPECT_EQ(g_paletteChangedBy, a);
+    }
+    if (old) SelectPalette(c.dc, old, FALSE);
+  }
+  ReleaseDC(a, window);
+  DeleteDC(memory);
+  DeleteObject(palette);
+  DestroyWindow(a);
+  DestroyWindow(b);
+  UnregisterClassW(wc.lpszClassName, nullptr);
 }

@@ -83,13 +83,20 @@ HDC WINAPI GetDC(HWND hWnd) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  return winsys::gdi::AddDc(DcKind::Window, hWnd);
+  HDC hdc = winsys::gdi::AddDc(DcKind::Window, hWnd);
+  // A right-to-left window's DC is mirrored.
+  if (hWnd && (GetWindowLongW(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL))
+    if (auto dc = winsys::gdi::FindDc(hdc)) dc->state.layout = LAYOUT_RTL;
+  return hdc;
 }
 
 int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
   auto dc = winsys::gdi::FindDc(hDC);
   if (!dc || dc->kind != DcKind::Window) return 0;
-  return winsys::gdi::RemoveObject(reinterpret_cast<uintptr_t>(hDC), winsys::gdi::ObjectType::Dc) ? 1 : 0;
+  const bool released = winsys::gdi::RemoveObject(reinterpret_cast<uintptr_t>(hDC), winsys::gdi::ObjectType::Dc);
+  dc.reset();
+  winsys::gdi::SweepPendingDeletes();
+  return released ? 1 : 0;
 }
 
 HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const DEVMODEW* devmode) {
@@ -113,6 +120,8 @@ BOOL WINAPI DeleteDC(HDC hdc) {
   if (dc->printer) winsys::gdi::ReleasePrinter(*dc, hdc);
   winsys::gdi::ReleaseBitmap(*dc);
   winsys::gdi::RemoveObject(reinterpret_cast<uintptr_t>(hdc), winsys::gdi::ObjectType::Dc);
+  dc.reset();  // the DC's state goes with it, so what it held is free
+  winsys::gdi::SweepPendingDeletes();
   return TRUE;
 }
 
@@ -136,6 +145,7 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
   dc->state = std::move(back.state);
   dc->path = std::move(back.path);
   dc->saved.resize(static_cast<size_t>(level - 1));
+  winsys::gdi::SweepPendingDeletes();
   return TRUE;
 }
 

@@ -207,6 +207,11 @@ const HGDIOBJ kDefaultBitmap = reinterpret_cast<HGDIOBJ>(
 
 HGDIOBJ DefaultBitmap() { return kDefaultBitmap; }
 
+BOOL CALLBACK CollectTopWindow(HWND h, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(h);
+  return TRUE;
+}
+
 void ReleaseBitmap(Dc& dc) {
   std::shared_ptr<BitmapObject> old = std::move(dc.state.bitmap);
   HGDIOBJ oldHandle = dc.state.bitmapHandle;
@@ -366,7 +371,7 @@ LONG WINAPI GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits) {
 
 // The bitmap's rows as a DIB of the depth the header asks for (1, 4, 8,
 // 16 (5-5-5), 24 or 32 bits, BI_RGB): scan lines start..start+cLines-1,
-// scan line 0 the bottom row unless the height is negative. Up to 8 bits
+// scan line 0 the bottom row (of a top-down DIB too, as Wine counts them). Up to 8 bits
 // the colour table is filled: the bitmap's own palette when it has that
 // depth, else black and white, the 16 VGA colours or the 8-bit device
 // palette, each pixel taking the nearest entry. Without bits the header is
@@ -448,9 +453,10 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBi
       const uint32_t v = ReadRaw(*bm, x, y);
       WriteRaw(out, x, y, raw ? v : RgbToRaw(out, RawToRgb(*bm, v)));
     }
-  // Scan line i is stored i rows into the buffer; in memory the DIB's rows
-  // run bottom-up unless it is top-down, as out.bits holds them.
-  std::memcpy(lpvBits, out.bits.data() + static_cast<size_t>(start) * out.stride, static_cast<size_t>(lines) * out.stride);
+  // Scan lines count from the bottom row whichever way the DIB runs; the
+  // buffer holds them in the DIB's own row order (out.bits' memory order).
+  const size_t first = out.topDown ? static_cast<size_t>(out.height) - start - lines : start;
+  std::memcpy(lpvBits, out.bits.data() + first * out.stride, static_cast<size_t>(lines) * out.stride);
   return static_cast<int>(lines);
 }
 
@@ -518,14 +524,23 @@ HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL) {
 }
 
 // On a palette device (8 bits) the selected palette's entries are mapped,
-// at most the 236 the system leaves free; other devices map none.
+// at most the 236 the system leaves free; other devices map none. A window
+// that maps entries changes the system palette: every top-level window
+// hears WM_PALETTECHANGED with that window as wParam.
 UINT WINAPI RealizePalette(HDC hdc) {
-  if (!FindDc(hdc)) {
+  auto dc = FindDc(hdc);
+  if (!dc) {
     SetLastError(ERROR_INVALID_HANDLE);
     return GDI_ERROR;
   }
   if (!(DisplayDeviceCaps(RASTERCAPS) & RC_PALETTE)) return 0;
-  return static_cast<UINT>(std::min<size_t>(SelectedPalette(hdc).size(), 236));
+  const UINT mapped = static_cast<UINT>(std::min<size_t>(SelectedPalette(hdc).size(), 236));
+  if (mapped && dc->kind == DcKind::Window && dc->window) {
+    std::vector<HWND> tops;
+    EnumWindows(&CollectTopWindow, reinterpret_cast<LPARAM>(&tops));
+    for (HWND top : tops) SendNotifyMessageW(top, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(dc->window), 0);
+  }
+  return mapped;
 }
 
 UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries) {

@@ -445,6 +445,9 @@ HBRUSH WINAPI CreateDIBPatternBrushPt(const VOID* lpPackedDIB, UINT iUsage) {
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
   std::shared_ptr<Dc> dc = DrawingDc(hdc);
   if (!dc) return nullptr;
+  struct Sweep {
+    ~Sweep() { SweepPendingDeletes(); }  // what this DC let go of may have been deleted
+  } sweep;
   auto pen = FindAs<PenObject>(h, ObjectType::Pen);
   if (!pen) pen = StockPen(h);
   if (pen) {
@@ -477,6 +480,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   const auto value = reinterpret_cast<uintptr_t>(ho);
   if (StockPen(ho) || StockBrush(ho)) return TRUE;  // stock objects stay
   if (winsys::gdi::DeleteBitmap(ho)) return TRUE;  // one still selected waits for its DC
+  if (winsys::gdi::DeferDelete(ho)) return TRUE;    // so do selected pens, brushes and fonts
   for (ObjectType type : {ObjectType::Pen, ObjectType::Brush, ObjectType::Region})
     if (RemoveObject(value, type)) return TRUE;
   if (winsys::gdi::DeleteDisplayObject(value)) return TRUE;  // logical palettes

@@ -118,6 +118,15 @@ size_t LiveObjects(ObjectType type) {
   return n;
 }
 
+std::vector<std::shared_ptr<GdiObject>> ObjectsOfType(ObjectType type) {
+  Table& t = T();
+  std::lock_guard<std::mutex> g(t.lock);
+  std::vector<std::shared_ptr<GdiObject>> out;
+  for (const auto& [handle, object] : t.objects)
+    if (object->type == type) out.push_back(object);
+  return out;
+}
+
 std::vector<std::string> ObjectsOwnedBy(HDEV owner) {
   std::map<ObjectType, size_t> counts;
   {

@@ -50,6 +50,8 @@ std::shared_ptr<T> FindAs(const void* handle, ObjectType type) {
 bool RemoveObject(uintptr_t handle, ObjectType type);
 // Live objects of one type, or of every type for ObjectType(0).
 size_t LiveObjects(ObjectType type);
+// The live objects of one type.
+std::vector<std::shared_ptr<GdiObject>> ObjectsOfType(ObjectType type);
 // Objects still attributed to a PDEV: "2 Surface" ... (empty when none).
 std::vector<std::string> ObjectsOwnedBy(HDEV owner);
 

@@ -77,6 +77,11 @@ void ReleaseBitmap(Dc& dc);
 // DeleteObject of a bitmap: one still selected stays until it is
 // deselected. False when the handle is no bitmap.
 bool DeleteBitmap(HGDIOBJ h);
+// DeleteObject of a pen, brush or font that a DC holds: true when it is
+// left for later (selection.cpp); SweepPendingDeletes deletes those no DC
+// holds any more (after SelectObject, RestoreDC and DeleteDC).
+bool DeferDelete(HGDIOBJ h);
+void SweepPendingDeletes();
 // StretchBlt / BitBlt between DCs (src null: no source); logical extents.
 BOOL RasterStretch(Dc& dst, int xd, int yd, int wd, int hd, Dc* src, int xs, int ys, int ws, int hs, DWORD rop);
 // Rectangle on a raster DC.

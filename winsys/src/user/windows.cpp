@@ -594,6 +594,8 @@ HWND WINAPI SetActiveWindow(HWND h) {
     if (h) t.active[GetCurrentThreadId()] = h;
     else t.active.erase(GetCurrentThreadId());
   }
+  // The window about to be active may realise its palette first.
+  if (w) Call(w, WM_QUERYNEWPALETTE, 0, 0);
   if (auto o = Find(old)) Call(o, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(h));
   if (w) Call(w, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
   return old;
