@@ -387,3 +387,30 @@ TEST_F(Pictures, TheColourSampleIsDrawnWithItsRangesRecoloured) {
 }
 
 }  // namespace
+
+namespace {
+
+// The output icon beside a colour control follows settings 267 and 437.
+TEST_F(Pictures, TheOutputIconFollowsItsSettings) {
+  constexpr int kIcon = 1199;
+  OpenPage({{nullptr, kStaticClass, kIcon, SS_ICON | WS_VISIBLE}},
+           {{kIcon, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr}});
+  ShowWindow(page, SW_SHOW);
+  SetWorking(267, DDMTYPE_WORD, 4);
+  SetWorking(437, DDMTYPE_BYTE, 0);
+  Notify(PSN_SETACTIVE);
+  auto shown = [&]() {
+    RedrawWindow(Item(kIcon), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(Item(kIcon));
+    const COLORREF c = GetPixel(dc, 0, 0);
+    ReleaseDC(Item(kIcon), dc);
+    return c;
+  };
+  EXPECT_EQ(IdColour(361), shown());
+  SetWorking(437, DDMTYPE_BYTE, 3);
+  MessageContext context = Context();
+  pic_SamplePageHandler(&context, UM_REFRESH_CONTROL, 0, 0, Record(kIcon), nullptr);
+  EXPECT_EQ(IdColour(996), shown());
+}
+
+}  // namespace

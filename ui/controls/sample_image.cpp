@@ -92,6 +92,7 @@ bool ReadSetting(SettingsBuffer* settings, DeviceBuffer* device, uint16_t id, in
 LRESULT pic_SamplePictureProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND page = GetParent(control);
   const int32_t id = GetDlgCtrlID(control);
+  if (IsIconControl(id) && message != WM_DESTROY) return pic_CallPreviousProc(control, message, wParam, lParam);
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint{};
@@ -100,6 +101,11 @@ LRESULT pic_SamplePictureProc(HWND control, UINT message, WPARAM wParam, LPARAM 
       EndPaint(control, &paint);
       return 0;
     }
+    case WM_DESTROY:
+      if (IsIconControl(id))
+        if (HANDLE icon = reinterpret_cast<HANDLE>(SendMessageW(control, STM_SETICON, 0, 0)))
+          DestroyIcon(static_cast<HICON>(icon));
+      break;
     case WM_ERASEBKGND:
       if (In(kPageValueIds, id)) pic_RefreshBackground(dlg_GetSheetState(page), id, control, 0);
       if (id == 1187 || id == 1310) pic_RefreshBackground(dlg_GetSheetState(page), id, control, 1);
@@ -116,7 +122,8 @@ int32_t pic_SamplePageHandler(MessageContext* context, UINT message, WPARAM wPar
   const int32_t id = record->controlId;
   switch (message) {
     case WM_INITDIALOG:
-      if (In(kSubclassedIds, id)) pic_Subclass(page, id);
+      // The icon statics too, so that the icon they show goes with them.
+      if (In(kSubclassedIds, id) || IsIconControl(id)) pic_Subclass(page, id);
       return 0;
     case WM_NOTIFY: {
       const UINT code = lParam ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
