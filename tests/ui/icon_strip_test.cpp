@@ -127,6 +127,13 @@ TEST_F(IconStrips, ATooltipOfTwoValueNamesIsCutToItsSlot) {
   EXPECT_EQ(std::u16string(100, u'P') + std::u16string(27, u'M'), text);
 }
 
+TEST_F(IconStrips, APageWithoutAStripHasNoToolsToAddOrUpdate) {
+  OpenPage({{nullptr, kStaticClass, kPrinterPictureId, SS_OWNERDRAW | WS_VISIBLE}}, {});
+  EXPECT_EQ(0, lst_IconStripCreate(page)) << "no tooltip window of the tabs";
+  EXPECT_EQ(0, lst_IconStripAddTools(page));
+  EXPECT_EQ(0, Update());
+}
+
 TEST_F(IconStrips, ThePaperCodeOfTheSourceChoosesTheKindOfText) {
   Source(1, {1, 5, 8, 9, 11}, {3, 0, 1, 2, 7});
   Open();

@@ -90,6 +90,7 @@ TEST(ColourIllustration, PairsOfModeTypeAndImageChooseTheBitmap) {
       {2, 1, 9, 2, 0, 0, -1},       {2, 1, 0, 3, 0, 0, 915},     {2, 1, 0, 2, 0, 0, 906},
       {0, 1, 0, 2, 0, 0, -1},       // modes 0 and 3 need the list of 270 in the cache
       {3, 1288, 9, 2, 1, 0, 1014},  {0, 513, 3, 2, 1, 0, 1331},  {0, 513, 1, 2, 1, 0, -1},
+      {3, 264, 9, 2, 1, 0, 1015},   {0, 1032, 2, 2, 1, 0, 948},
       {0, 1, 0, 1, 1, 1, 895},      {0, 1, 0, 1, 1, 0, 896},     {3, 1, 0, 4, 1, 1, 916},
       {4, 1, 0, 1, 1, 1, -1},
   };
@@ -193,6 +194,7 @@ TEST_F(PictureConditions, GroupsOfAlternativesAndRequirements) {
   Set(4097, DDMTYPE_BOOL, 1);   // large-capacity tray installed
   Set(4359, DDMTYPE_BYTE, 10);  // finisher A
   Set(4103, DDMTYPE_BOOL, 0);   // no duplex unit
+  Set(260, DDMTYPE_DWORD, 1);
   struct Case {
     const char* what;
     std::vector<Condition> conditions;
@@ -219,10 +221,31 @@ TEST_F(PictureConditions, GroupsOfAlternativesAndRequirements) {
       {"conditions that run out holding", {{1, 4097, {1}, kBool, 1}}, 1},
       {"conditions that run out failing", {{1, 4097, {1}, kBool, 1}, {1, 4103, {1}, kBool, 1}}, 0},
       {"a 16-bit value", {{1, 16, {1}, kI16, 4}}, 1},
+      {"a 32-bit value compared whole", {{1, 260, {0x10001}, 5, 4}}, 0},
+      {"a 32-bit value", {{1, 260, {1}, 5, 4}}, 1},
       {"a type never equal", {{1, 16, {1}, 10, 4}}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.accepted, Accepts(c.conditions, 1187)) << c.what;
   EXPECT_EQ(-1, Accepts({{1, 0x7FF0, {1}, kWord, 4}}, 1187)) << "an unreadable setting";
+}
+
+TEST_F(PictureConditions, AStringConditionComparesTheText) {
+  const WCHAR* stamp = TEXT("Draft");
+  ASSERT_EQ(1, ddm_StoreValue(297, settings.get(), device.get(), -1, DDMTYPE_STRING, &stamp));
+  WCHAR draft[] = TEXT("Draft"), final_[] = TEXT("Final");
+  for (WCHAR* listed : {draft, final_}) {
+    DddCondition c{};
+    c.op = 1;
+    c.functionId = 297;
+    c.value = DddValue{6, static_cast<uint16_t>((lstrlenW(listed) + 1) * 2), listed, kOwnedString, 1};
+    c.link = 4;
+    DddPlacementRecord record{};
+    record.kind = 9;
+    record.conditions = {1, &c};
+    int accept = -1;
+    ASSERT_EQ(PIC_OK, ill_AcceptPictureRecord(settings.get(), device.get(), &record, 1187, 0, &accept));
+    EXPECT_EQ(listed == draft ? 1 : 0, accept);
+  }
 }
 
 TEST_F(PictureConditions, The1310PictureTestsOnlyInstalledOptionsAnd5123AndThe1187PictureMaySkip4114) {
@@ -253,6 +276,8 @@ TEST_F(IllustrationModel, TheSampleModelsPrinterShowsItsInstalledOptions) {
   auto compose = [&](int32_t control, uint32_t word0) {
     BitmapEntry* list = nullptr;
     HPALETTE palette = nullptr;
+    EXPECT_EQ(PIC_BAD_ARGUMENT, ill_ComposePicture(model, settings.get(), device.get(), nullptr, nullptr, control,
+                                                   word0, nullptr, &palette));
     EXPECT_EQ(PIC_OK, ill_ComposePicture(model, settings.get(), device.get(), nullptr, nullptr, control, word0, &list,
                                          &palette));
     Places_ places = Places(list);

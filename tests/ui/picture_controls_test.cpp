@@ -22,6 +22,15 @@ const COLORREF kRed = RGB(255, 0, 0);
 
 COLORREF IdColour(int id) { return RGB(id & 0xFF, id >> 8, 0x40); }
 
+// A control repainted as the window manager does, read back from the screen at (x, y).
+COLORREF Repainted(HWND control, int x, int y) {
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  HDC dc = GetDC(control);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(control, dc);
+  return c;
+}
+
 struct Pictures : ControlPage {
   PictureDescriptor descriptor{nullptr, kValuePicture, nullptr, 0, 1, PIC_BACK_BUTTON_FACE, 0};
 
@@ -33,10 +42,7 @@ struct Pictures : ControlPage {
   }
   HWND Picture() const { return Item(kPicture); }
   // Paints the picture as the window manager does, then reads it back from the screen.
-  COLORREF Painted(int x, int y) {
-    RedrawWindow(Picture(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    return Pixel(x, y);
-  }
+  COLORREF Painted(int x, int y) { return Repainted(Picture(), x, y); }
   COLORREF Pixel(int x, int y) {
     HDC dc = GetDC(Picture());
     const COLORREF c = GetPixel(dc, x, y);
@@ -367,13 +373,7 @@ TEST_F(Pictures, TheColourSampleIsDrawnWithItsRangesRecoloured) {
   ShowWindow(page, SW_SHOW);
   Notify(PSN_SETACTIVE);
   HWND sample = Item(kSample);
-  auto at = [&](int entry) {
-    RedrawWindow(sample, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    HDC dc = GetDC(sample);
-    const COLORREF c = GetPixel(dc, entry % 32, entry / 32);
-    ReleaseDC(sample, dc);
-    return c;
-  };
+  auto at = [&](int entry) { return Repainted(sample, entry % 32, entry / 32); };
   // The sample's entry i is (i, 255 - i, 0x80); entry 0 its id colour.
   EXPECT_EQ(IdColour(373), at(0));
   EXPECT_EQ(RGB(2, 253, 0x80), at(2));
@@ -399,18 +399,54 @@ TEST_F(Pictures, TheOutputIconFollowsItsSettings) {
   SetWorking(267, DDMTYPE_WORD, 4);
   SetWorking(437, DDMTYPE_BYTE, 0);
   Notify(PSN_SETACTIVE);
-  auto shown = [&]() {
-    RedrawWindow(Item(kIcon), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    HDC dc = GetDC(Item(kIcon));
-    const COLORREF c = GetPixel(dc, 0, 0);
-    ReleaseDC(Item(kIcon), dc);
-    return c;
-  };
+  auto shown = [&]() { return Repainted(Item(kIcon), 0, 0); };
   EXPECT_EQ(IdColour(361), shown());
   SetWorking(437, DDMTYPE_BYTE, 3);
   MessageContext context = Context();
   pic_SamplePageHandler(&context, UM_REFRESH_CONTROL, 0, 0, Record(kIcon), nullptr);
   EXPECT_EQ(IdColour(996), shown());
+}
+
+}  // namespace
+
+namespace {
+
+// The colour page's printer picture: the driver data's pictures over the page background.
+TEST_F(Pictures, TheColourPagesPrinterPictureIsComposedFromTheDriverData) {
+  constexpr int kPrinter = 1310;
+  dddw::Picture body;
+  body.bitmapFile = dddw::MakeBitmapFile(8, 8);  // a diagonal of RGB(0x10, 0x30, 0x80) on white
+  file.Add(12, 1, body);
+  file.Add(9, 1, dddw::Placement{{}, 2, 3, 1});
+  OpenPage({{nullptr, kStaticClass, kPrinter, SS_OWNERDRAW | WS_VISIBLE}},
+           {{kPrinter, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr}});
+  ShowWindow(page, SW_SHOW);
+  Notify(PSN_SETACTIVE);
+  const COLORREF ink = RGB(0x10, 0x30, 0x80);
+  EXPECT_EQ(ink, Repainted(Item(kPrinter), 2 + 1, 3 + 0));
+  EXPECT_EQ(RGB(255, 255, 255), Repainted(Item(kPrinter), 2 + 0, 3 + 0));
+  EXPECT_NE(ink, Repainted(Item(kPrinter), 1, 3)) << "outside the picture";
+}
+
+TEST(MirroredBitmaps, ARightToLeftCopyTurnsTheBitmapOver) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 2);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 2; ++y) SetPixel(dc, x, y, x == 0 ? kRed : RGB(0, 0, 255));
+  SelectObject(dc, old);
+  HBITMAP mirrored = pic_MirrorBitmap(bitmap);
+  ASSERT_NE(nullptr, mirrored);
+  old = SelectObject(dc, mirrored);
+  EXPECT_EQ(kRed, GetPixel(dc, 3, 1));
+  EXPECT_EQ(RGB(0, 0, 255), GetPixel(dc, 0, 1));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(mirrored);
+  DeleteObject(bitmap);
+  EXPECT_EQ(nullptr, pic_MirrorBitmap(nullptr));
 }
 
 }  // namespace
