@@ -41,6 +41,13 @@ struct Pictures : ControlPage {
     ShowWindow(page, SW_SHOW);
   }
   HWND Picture() const { return Item(kPicture); }
+  // One picture of the colour and image pages, handled by their page handler, on an active page.
+  HWND OpenColourPagePicture(int id, DWORD kind) {
+    OpenPage({{nullptr, kStaticClass, id, static_cast<DWORD>(kind | WS_VISIBLE)}},
+             {{id, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr}});
+    ShowWindow(page, SW_SHOW);
+    return Item(id);
+  }
   // Paints the picture as the window manager does, then reads it back from the screen.
   COLORREF Painted(int x, int y) { return Repainted(Picture(), x, y); }
   COLORREF Pixel(int x, int y) {
@@ -367,12 +374,8 @@ namespace {
 // The colour sample of the colour page, drawn through its recoloured palette:
 // entries 2 to 127 follow the colour settings, the others keep their colours.
 TEST_F(Pictures, TheColourSampleIsDrawnWithItsRangesRecoloured) {
-  constexpr int kSample = 1282;
-  OpenPage({{nullptr, kStaticClass, kSample, SS_OWNERDRAW | WS_VISIBLE}},
-           {{kSample, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr}});
-  ShowWindow(page, SW_SHOW);
+  HWND sample = OpenColourPagePicture(1282, SS_OWNERDRAW);
   Notify(PSN_SETACTIVE);
-  HWND sample = Item(kSample);
   auto at = [&](int entry) { return Repainted(sample, entry % 32, entry / 32); };
   // The sample's entry i is (i, 255 - i, 0x80); entry 0 its id colour.
   EXPECT_EQ(IdColour(373), at(0));
@@ -393,13 +396,11 @@ namespace {
 // The output icon beside a colour control follows settings 267 and 437.
 TEST_F(Pictures, TheOutputIconFollowsItsSettings) {
   constexpr int kIcon = 1199;
-  OpenPage({{nullptr, kStaticClass, kIcon, SS_ICON | WS_VISIBLE}},
-           {{kIcon, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr}});
-  ShowWindow(page, SW_SHOW);
+  HWND icon = OpenColourPagePicture(kIcon, SS_ICON);
   SetWorking(267, DDMTYPE_WORD, 4);
   SetWorking(437, DDMTYPE_BYTE, 0);
   Notify(PSN_SETACTIVE);
-  auto shown = [&]() { return Repainted(Item(kIcon), 0, 0); };
+  auto shown = [&]() { return Repainted(icon, 0, 0); };
   EXPECT_EQ(IdColour(361), shown());
   SetWorking(437, DDMTYPE_BYTE, 3);
   MessageContext context = Context();
@@ -413,19 +414,16 @@ namespace {
 
 // The colour page's printer picture: the driver data's pictures over the page background.
 TEST_F(Pictures, TheColourPagesPrinterPictureIsComposedFromTheDriverData) {
-  constexpr int kPrinter = 1310;
   dddw::Picture body;
   body.bitmapFile = dddw::MakeBitmapFile(8, 8);  // a diagonal of RGB(0x10, 0x30, 0x80) on white
   file.Add(12, 1, body);
   file.Add(9, 1, dddw::Placement{{}, 2, 3, 1});
-  OpenPage({{nullptr, kStaticClass, kPrinter, SS_OWNERDRAW | WS_VISIBLE}},
-           {{kPrinter, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr}});
-  ShowWindow(page, SW_SHOW);
+  HWND printer = OpenColourPagePicture(1310, SS_OWNERDRAW);
   Notify(PSN_SETACTIVE);
   const COLORREF ink = RGB(0x10, 0x30, 0x80);
-  EXPECT_EQ(ink, Repainted(Item(kPrinter), 2 + 1, 3 + 0));
-  EXPECT_EQ(RGB(255, 255, 255), Repainted(Item(kPrinter), 2 + 0, 3 + 0));
-  EXPECT_NE(ink, Repainted(Item(kPrinter), 1, 3)) << "outside the picture";
+  EXPECT_EQ(ink, Repainted(printer, 2 + 1, 3 + 0));
+  EXPECT_EQ(RGB(255, 255, 255), Repainted(printer, 2 + 0, 3 + 0));
+  EXPECT_NE(ink, Repainted(printer, 1, 3)) << "outside the picture";
 }
 
 TEST(MirroredBitmaps, ARightToLeftCopyTurnsTheBitmapOver) {
