@@ -68,6 +68,22 @@ struct Pictures : ControlPage {
   }
 };
 
+// A colour as a screen of the current depth shows it.
+COLORREF OnScreen(COLORREF colour) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP one = CreateCompatibleBitmap(screen, 1, 1);
+  HGDIOBJ old = SelectObject(dc, one);
+  SetPixel(dc, 0, 0, colour);
+  const COLORREF shown = GetPixel(dc, 0, 0);
+  SelectObject(dc, old);
+  DeleteObject(one);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return shown;
+}
+
+// At every screen depth (the mask through an 8-bit copy above 8 bits).
 TEST_F(Pictures, AMagentaKeyedPictureShowsItsBackgroundThroughTheKey) {
   struct Case {
     int32_t mode;
@@ -76,15 +92,19 @@ TEST_F(Pictures, AMagentaKeyedPictureShowsItsBackgroundThroughTheKey) {
       {PIC_BACK_BUTTON_FACE, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE)},
       {PIC_BACK_PATTERN, RGB(255, 255, 255), IdColour(374)},  // the checkerboard of 374
   };
-  for (const Case& c : cases) {
-    descriptor.backgroundMode = c.mode;
-    OpenPicture();
-    EXPECT_EQ(IdColour(kValuePicture), Painted(0, 0)) << c.mode;
-    EXPECT_EQ(IdColour(kValuePicture), Pixel(7, 11)) << c.mode;
-    EXPECT_EQ(c.at12x9, Pixel(12, 9)) << c.mode;
-    EXPECT_EQ(c.at12x8, Pixel(12, 8)) << c.mode;
-    Close();
+  for (int depth : {32, 16, 8}) {
+    ASSERT_TRUE(winsys::sim::SetDisplay({1024, 768, 96, depth}));
+    for (const Case& c : cases) {
+      descriptor.backgroundMode = c.mode;
+      OpenPicture();
+      EXPECT_EQ(OnScreen(IdColour(kValuePicture)), Painted(0, 0)) << c.mode << " at " << depth;
+      EXPECT_EQ(OnScreen(IdColour(kValuePicture)), Pixel(7, 11)) << c.mode << " at " << depth;
+      EXPECT_EQ(OnScreen(c.at12x9), Pixel(12, 9)) << c.mode << " at " << depth;
+      EXPECT_EQ(OnScreen(c.at12x8), Pixel(12, 8)) << c.mode << " at " << depth;
+      Close();
+    }
   }
+  winsys::sim::SetDisplay({});
 }
 
 TEST_F(Pictures, DrawFlagZeroDrawsTheMagenta) {

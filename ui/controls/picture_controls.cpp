@@ -347,8 +347,10 @@ int pic_MakeTransparencyMask(HDC dc, HBITMAP bitmap, const BITMAP* info, HBITMAP
            BitBlt(maskDc.dc, 0, 0, w, h, picture.dc, 0, 0, SRCINVERT);
     }
   }
-  // Above 8 bits the other colours are made black through an 8-bit copy.
-  if (ok && GetDeviceCaps(dc, BITSPIXEL) > 8) ok = pic_MaskToBlackWhite(dc, made, info) == 1;
+  // Every other colour is made black through an 8-bit copy, at every screen
+  // depth: a mask left as it is would let the picture's bits into the
+  // destination, on an 8-bit screen too.
+  if (ok) ok = pic_MaskToBlackWhite(dc, made, info) == 1;
   if (!ok) {
     DeleteObject(made);
     return 0;
