@@ -78,6 +78,10 @@ CONF_TEST(GdiBitmaps, BitmapResources) {
     }
     CHECK(DeleteObject(bitmap));
   }
+  HANDLE image = LoadImageW(dll.module, MAKEINTRESOURCEW(IDB_CONF24), IMAGE_BITMAP, 0, 0, 0);
+  CHECK(image != nullptr);
+  CHECK_EQ(GetObjectType(image), static_cast<DWORD>(OBJ_BITMAP));
+  DeleteObject(image);
   SetLastError(0);
   CHECK(LoadBitmapW(dll.module, MAKEINTRESOURCEW(IDB_CONF8 + 100)) == nullptr);
   CHECK_LASTERROR(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -190,6 +194,22 @@ CONF_TEST(GdiBitmaps, GetDIBitsLinesAndColours) {
   CHECK_EQ(info.colors[1].rgbRed + info.colors[1].rgbGreen + info.colors[1].rgbBlue, 3 * 255);
   CHECK_EQ(mono[8] & 0xC0, 0xC0);  // scan line 2, the top row: white
   CHECK_EQ(mono[4] & 0xC0, 0);     // the black row
+
+  // 4 bits: the 16 colours of the default palette, each pixel the nearest.
+  const COLORREF vga[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
+                            0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+  info.h.biBitCount = 4;
+  BYTE nibbles[12] = {};
+  CHECK_EQ(GetDIBits(dc, device, 0, 3, nibbles, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 3);
+  for (int i = 0; i < 16; ++i) CHECK_EQ(RGB(info.colors[i].rgbRed, info.colors[i].rgbGreen, info.colors[i].rgbBlue), vga[i]);
+  CHECK_EQ(nibbles[0], 0x99);  // the bottom row: red, entry 9
+  CHECK_EQ(nibbles[8], 0xFF);  // the top row: white
+  // 16 bits: 5-5-5 pixels.
+  info.h.biBitCount = 16;
+  WORD words[2 * 3] = {};
+  CHECK_EQ(GetDIBits(dc, device, 0, 3, words, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 3);
+  CHECK_EQ(words[0], 0x7C00);  // red
+  CHECK_EQ(words[4], 0x7FFF);  // white
 
   DeleteDC(dc);
   DeleteObject(device);

@@ -39,6 +39,19 @@ struct Canvas {
   }
 };
 
+// A 16 x 16 icon whose left half is transparent (AND mask set, colour
+// black) and whose right half is red.
+HICON HalfRedIcon() {
+  const int w = 16, h = 16;
+  WORD andBits[h] = {};
+  DWORD xorBits[w * h] = {};
+  for (int y = 0; y < h; ++y) {
+    andBits[y] = 0x00FF;  // bytes 0xFF 0x00: the left half
+    for (int x = 8; x < w; ++x) xorBits[y * w + x] = 0x00FF0000;
+  }
+  return CreateIcon(nullptr, w, h, 1, 32, reinterpret_cast<const BYTE*>(andBits), reinterpret_cast<const BYTE*>(xorBits));
+}
+
 bool ScreenIsTrueColour() {
   HDC screen = GetDC(nullptr);
   const int bpp = GetDeviceCaps(screen, BITSPIXEL);
@@ -191,21 +204,34 @@ CONF_TEST(GdiRaster, Brushes) {
   CHECK(FillRect(c.dc, &r, face));
 }
 
-// Rectangle: the pen's outline on the edge pixels, the brush inside; right
-// and bottom edges outside. FrameRect: one pixel of the brush inside the rectangle.
+// Rectangle with and without a pen. FrameRect: one pixel of the brush
+// inside the rectangle.
 CONF_TEST(GdiRaster, RectanglesAndFrames) {
   Canvas c(5, 5);
-  c.Fill(RGB(255, 255, 255), 5, 5);
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  HGDIOBJ oldBrush = SelectObject(c.dc, red);
-  HGDIOBJ oldPen = SelectObject(c.dc, GetStockObject(BLACK_PEN));
-  CHECK(Rectangle(c.dc, 0, 0, 4, 4));
-  CHECK_EQ(GetPixel(c.dc, 0, 0), RGB(0, 0, 0));
-  CHECK_EQ(GetPixel(c.dc, 3, 3), RGB(0, 0, 0));
-  CHECK_EQ(GetPixel(c.dc, 1, 2), RGB(255, 0, 0));
-  CHECK_EQ(GetPixel(c.dc, 4, 4), RGB(255, 255, 255));
-  SelectObject(c.dc, oldPen);
-  SelectObject(c.dc, oldBrush);
+  const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0), redColour = RGB(255, 0, 0);
+  struct Pixel {
+    int x, y;
+    COLORREF colour;
+  };
+  struct Case {
+    int pen;
+    Pixel pixels[5];
+  } cases[] = {
+      // The outline on the edge pixels, the brush inside; the right and bottom edges outside.
+      {BLACK_PEN, {{0, 0, black}, {3, 3, black}, {1, 2, redColour}, {4, 4, white}, {2, 1, redColour}}},
+      // Without a pen the brush leaves the right column and the bottom row.
+      {NULL_PEN, {{0, 0, redColour}, {2, 2, redColour}, {3, 2, white}, {2, 3, white}, {4, 4, white}}},
+  };
+  for (const Case& k : cases) {
+    c.Fill(white, 5, 5);
+    HGDIOBJ oldBrush = SelectObject(c.dc, red);
+    HGDIOBJ oldPen = SelectObject(c.dc, GetStockObject(k.pen));
+    CHECK(Rectangle(c.dc, 0, 0, 4, 4));
+    for (const Pixel& p : k.pixels) CHECK_EQ(GetPixel(c.dc, p.x, p.y), p.colour);
+    SelectObject(c.dc, oldPen);
+    SelectObject(c.dc, oldBrush);
+  }
 
   c.Fill(RGB(255, 255, 255), 5, 5);
   RECT r = {1, 1, 4, 4};
@@ -255,6 +281,9 @@ CONF_TEST(GdiRaster, Stretching) {
   CHECK(StretchBlt(dst.dc, 3, 0, -4, 1, src.dc, 0, 0, 2, 1, SRCCOPY));
   CHECK_EQ(GetPixel(dst.dc, 0, 0), RGB(0, 0, 255));
   CHECK_EQ(GetPixel(dst.dc, 3, 0), RGB(255, 0, 0));
+  // A source without width draws nothing and succeeds.
+  CHECK(StretchBlt(dst.dc, 0, 0, 4, 2, src.dc, 0, 0, 0, 1, SRCCOPY));
+  CHECK_EQ(GetPixel(dst.dc, 0, 0), RGB(0, 0, 255));
 }
 
 // A blit into a right-to-left memory DC mirrors the picture.
@@ -278,13 +307,7 @@ CONF_TEST(GdiRaster, RightToLeftBlits) {
 // bitmap is XORed on; DI_MASK or DI_IMAGE alone copies that part.
 CONF_TEST(GdiRaster, IconMasks) {
   const int w = 16, h = 16;
-  WORD andBits[h] = {};
-  DWORD xorBits[w * h] = {};
-  for (int y = 0; y < h; ++y) {
-    andBits[y] = 0x00FF;  // bytes: 0xFF 0x00 -> the left half transparent
-    for (int x = 0; x < w; ++x) xorBits[y * w + x] = x < 8 ? 0 : 0x00FF0000;  // red on the right
-  }
-  HICON icon = CreateIcon(nullptr, w, h, 1, 32, reinterpret_cast<const BYTE*>(andBits), reinterpret_cast<const BYTE*>(xorBits));
+  HICON icon = HalfRedIcon();
   CHECK(icon != nullptr);
   if (!icon) return;
   const COLORREF blue = RGB(0, 0, 255);
@@ -363,19 +386,24 @@ CONF_TEST(GdiRaster, SelectedDrawingObjectsOutliveDeleteObject) {
     CHECK_EQ(GetObjectType(objects[i]), 0u);
     DeleteDC(first);
   }
+  // A state the DC saved does not keep one alive.
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, pen);
+  const int level = SaveDC(dc);
+  SelectObject(dc, old);
+  CHECK(DeleteObject(pen));
+  CHECK_EQ(GetObjectType(pen), 0u);
+  CHECK(RestoreDC(dc, level));
+  SelectObject(dc, old);
+  DeleteDC(dc);
 }
 
 // An icon drawn on a right-to-left DC is mirrored like a blit unless
 // DI_NOMIRROR asks for it as it is.
 CONF_TEST(GdiRaster, IconsOnARightToLeftDc) {
   const int w = 16, h = 16;
-  WORD andBits[h] = {};
-  DWORD xorBits[w * h] = {};
-  for (int y = 0; y < h; ++y) {
-    andBits[y] = 0x00FF;  // the left half transparent
-    for (int x = 8; x < w; ++x) xorBits[y * w + x] = 0x00FF0000;  // red on the right
-  }
-  HICON icon = CreateIcon(nullptr, w, h, 1, 32, reinterpret_cast<const BYTE*>(andBits), reinterpret_cast<const BYTE*>(xorBits));
+  HICON icon = HalfRedIcon();
   Canvas c(w, h);
   struct Case {
     UINT flags;
@@ -427,40 +455,39 @@ CONF_TEST(GdiRaster, EdgesClipsAndAnswers) {
   CHECK_EQ(GetStretchBltMode(c.dc), COLORONCOLOR);
   SetLastError(0);
   CHECK(!BitBlt(c.dc, 0, 0, 1, 1, reinterpret_cast<HDC>(0x1234), 0, 0, SRCCOPY));
+  SetLastError(0);
+  CHECK_EQ(GetLayout(reinterpret_cast<HDC>(0x1234)), GDI_ERROR);
+  CHECK_LASTERROR(ERROR_INVALID_HANDLE);
   CHECK(GetSysColorBrush(COLOR_BTNFACE) == GetSysColorBrush(COLOR_BTNFACE));
 }
 
 // Hatched brushes draw their lines in the brush colour over the background
-// colour; a rectangle without a pen leaves its right column and bottom row.
-CONF_TEST(GdiRaster, HatchesAndPenlessRectangles) {
+// colour; a focus rectangle inverts every other pixel of its edge, and a
+// second one takes it away.
+CONF_TEST(GdiRaster, Hatches) {
   Canvas c(8, 8);
   HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(255, 0, 0));
   SetBkColor(c.dc, RGB(0, 0, 255));
   SetBkMode(c.dc, OPAQUE);
   RECT all = {0, 0, 8, 8};
   CHECK(FillRect(c.dc, &all, hatch));
-  int red = 0, blue = 0;
+  // Row 3 and column 4 of the 8 x 8 cell are the brush's, the rest the background's.
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      const COLORREF p = GetPixel(c.dc, x, y);
-      red += p == RGB(255, 0, 0);
-      blue += p == RGB(0, 0, 255);
-    }
-  CHECK_EQ(red, 15);  // one row and one column of the 8 x 8 cell
-  CHECK_EQ(blue, 49);
+    for (int x = 0; x < 8; ++x) CHECK_EQ(GetPixel(c.dc, x, y), x == 4 || y == 3 ? RGB(255, 0, 0) : RGB(0, 0, 255));
   DeleteObject(hatch);
 
   c.Fill(RGB(255, 255, 255), 8, 8);
-  HGDIOBJ oldPen = SelectObject(c.dc, GetStockObject(NULL_PEN));
-  HGDIOBJ oldBrush = SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
-  CHECK(Rectangle(c.dc, 1, 1, 5, 5));
-  CHECK_EQ(GetPixel(c.dc, 1, 1), RGB(0, 0, 0));
-  CHECK_EQ(GetPixel(c.dc, 3, 3), RGB(0, 0, 0));
-  CHECK_EQ(GetPixel(c.dc, 4, 3), RGB(255, 255, 255));
-  CHECK_EQ(GetPixel(c.dc, 3, 4), RGB(255, 255, 255));
-  CHECK_EQ(GetPixel(c.dc, 0, 0), RGB(255, 255, 255));
-  SelectObject(c.dc, oldPen);
-  SelectObject(c.dc, oldBrush);
+  RECT focus = {1, 1, 7, 6};
+  CHECK(DrawFocusRect(c.dc, &focus));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool edge = ((x == 1 || x == 6) && y >= 1 && y <= 5) || ((y == 1 || y == 5) && x >= 1 && x <= 6);
+      const bool inverted = edge && (x + y) % 2 == 1;
+      CHECK_EQ(GetPixel(c.dc, x, y), inverted ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    }
+  CHECK(DrawFocusRect(c.dc, &focus));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) CHECK_EQ(GetPixel(c.dc, x, y), RGB(255, 255, 255));
 }
 
 // Text alignment places the string's box; an opaque background fills it in
@@ -502,4 +529,27 @@ CONF_TEST(GdiRaster, TextAlignmentAndBackgrounds) {
   for (int y = 0; y < 40; ++y)
     for (int x = 3; x < 80; ++x) inked += GetPixel(c.dc, x, y) != RGB(255, 255, 255);
   CHECK_EQ(inked, 0);  // clipped to the rectangle
+}
+
+// RestoreDC selects the saved bitmap again: the one selected since is let
+// go of (another DC may take it), the restored one is held.
+CONF_TEST(GdiRaster, RestoreDcReselectsTheBitmap) {
+  HBITMAP a = CreateBitmap(2, 2, 1, 1, nullptr), b = CreateBitmap(2, 2, 1, 1, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr), other = CreateCompatibleDC(nullptr);
+  HGDIOBJ initial = SelectObject(dc, a);
+  const int level = SaveDC(dc);
+  CHECK(SelectObject(dc, b) == a);
+  CHECK(RestoreDC(dc, level));
+  CHECK(GetCurrentObject(dc, OBJ_BITMAP) == a);
+  CHECK(SelectObject(other, a) == nullptr);
+  HGDIOBJ otherInitial = SelectObject(other, b);
+  CHECK(otherInitial != nullptr);
+  SelectObject(other, otherInitial);
+  SelectObject(dc, initial);
+  DeleteDC(other);
+  DeleteDC(dc);
+  CHECK(DeleteObject(a));
+  CHECK(DeleteObject(b));
+  CHECK_EQ(GetObjectType(a), 0u);
+  CHECK_EQ(GetObjectType(b), 0u);
 }

@@ -12,6 +12,8 @@ struct Recorded {
   HWND ctlColorFrom = nullptr;
   HBRUSH answer = nullptr;
   int drawItem = 0;
+  DRAWITEMSTRUCT lastCombo = {};
+  int comboDraws = 0;
   COLORREF drawnPixel = CLR_INVALID;
   int queryNewPalette = 0;
   int paletteChanged = 0;
@@ -29,6 +31,10 @@ LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_DRAWITEM: {
       const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (g_recorded && dis->CtlType == ODT_COMBOBOX) {
+        ++g_recorded->comboDraws;
+        g_recorded->lastCombo = *dis;
+      }
       if (g_recorded && dis->CtlType == ODT_LISTBOX) {
         ++g_recorded->drawItem;
         HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
@@ -237,4 +243,100 @@ CONF_TEST(GdiWindows, RightToLeftWindowDc) {
   }
   ReleaseDC(child, dc);
   DestroyWindow(child);
+}
+
+// A closed owner-drawn combo box has its parent draw the selection in its
+// field, marked ODS_COMBOBOXEDIT, inside its border and left of the
+// drop-down button.
+CONF_TEST(GdiWindows, OwnerDrawnComboBoxField) {
+  Parent p;
+  HWND combo = CreateWindowExW(0, TEXT("COMBOBOX"), nullptr,
+                               WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10, 10,
+                               120, 100, p.hwnd, reinterpret_cast<HMENU>(4), nullptr, nullptr);
+  CHECK(combo != nullptr);
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("two")));
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  p.recorded.comboDraws = 0;
+  InvalidateRect(combo, nullptr, TRUE);
+  UpdateWindow(combo);
+  CHECK(p.recorded.comboDraws > 0);
+  const DRAWITEMSTRUCT& dis = p.recorded.lastCombo;
+  RECT client = {};
+  GetClientRect(combo, &client);
+  CHECK_EQ(dis.itemID, 1u);
+  CHECK_EQ(dis.itemState, static_cast<UINT>(ODS_COMBOBOXEDIT));  // not focused: not shown selected
+  CHECK_EQ(dis.itemAction, static_cast<UINT>(ODA_DRAWENTIRE));
+  CHECK(dis.hwndItem == combo);
+  // The field: the client area less a 3-pixel border and the button.
+  CHECK_EQ(dis.rcItem.left, 3);
+  CHECK_EQ(dis.rcItem.top, 3);
+  CHECK_EQ(dis.rcItem.right, client.right - GetSystemMetrics(SM_CXVSCROLL) - 3);
+  CHECK_EQ(dis.rcItem.bottom, client.bottom - 3);
+  DestroyWindow(combo);
+}
+
+namespace {
+LRESULT CALLBACK BluePainter(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT all = {0, 0, 1000, 1000};
+    FillRect(dc, &all, blue);
+    DeleteObject(blue);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+}  // namespace
+
+// BeginPaint's DC draws only inside the part of the window made invalid.
+CONF_TEST(GdiWindows, PaintingStaysInsideTheUpdateArea) {
+  if (!TrueColour()) return;
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = BluePainter;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = TEXT("ConfBluePainter");
+  RegisterClassW(&wc);
+  HWND w = CreateWindowExW(0, wc.lpszClassName, nullptr, WS_POPUP | WS_VISIBLE, 60, 60, 40, 30, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+  UpdateWindow(w);
+  HDC dc = GetDC(w);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all = {0, 0, 40, 30};
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  RECT part = {0, 0, 10, 10};
+  InvalidateRect(w, &part, FALSE);
+  UpdateWindow(w);
+  CHECK_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 255));
+  CHECK_EQ(GetPixel(dc, 20, 20), RGB(255, 0, 0));
+  ReleaseDC(w, dc);
+  DestroyWindow(w);
+  UnregisterClassW(wc.lpszClassName, wc.hInstance);
+}
+
+// A hidden window's DC has nothing to draw on: what is drawn there does not
+// reach the screen, and what lies under it is not read.
+CONF_TEST(GdiWindows, HiddenWindowsDrawNothing) {
+  if (!TrueColour()) return;
+  Parent p;
+  UpdateWindow(p.hwnd);
+  HWND hidden = CreateWindowExW(0, TEXT("STATIC"), nullptr, WS_CHILD | SS_OWNERDRAW, 10, 10, 20, 10, p.hwnd, nullptr,
+                                nullptr, nullptr);
+  HDC parentDc = GetDC(p.hwnd);
+  const COLORREF before = GetPixel(parentDc, 15, 15);
+  HDC dc = GetDC(hidden);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all = {0, 0, 20, 10};
+  CHECK(FillRect(dc, &all, red));
+  DeleteObject(red);
+  CHECK_EQ_AS("gdi.pixel_outside_clip", GetPixel(dc, 5, 5), CLR_INVALID);
+  CHECK_EQ(GetPixel(parentDc, 15, 15), before);
+  CHECK(before != RGB(255, 0, 0));
+  ReleaseDC(hidden, dc);
+  ReleaseDC(p.hwnd, parentDc);
+  DestroyWindow(hidden);
 }

@@ -61,6 +61,38 @@ TEST(RasterDepths, MagentaBecomesWhiteAtEveryDepth) {
   }
 }
 
+// Colours through each depth: pure colours come back as they went in
+// (5 bits widened to 8 at 16 bits); an 8-bit DIB section's own palette is
+// read through, not its indexes, when it is copied into an 8-bit device bitmap.
+TEST(RasterDepths, ColoursSurviveEachDepth) {
+  for (int depth : {8, 16, 32}) {
+    ASSERT_TRUE(sim::SetDisplay({1024, 768, 96, depth}));
+    Memory m(4, 1);
+    const COLORREF colours[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+    for (int x = 0; x < 4; ++x) SetPixel(m.dc, x, 0, colours[x]);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(m.dc, x, 0), colours[x]) << depth << " " << x;
+  }
+  ASSERT_TRUE(sim::SetDisplay({1024, 768, 96, 8}));
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[256];
+  } info{};
+  info.h = {sizeof info.h, 1, 1, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+  info.colors[0] = RGBQUAD{0, 255, 0, 0};  // index 0 is green here, black in the device palette
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(section, nullptr);
+  static_cast<BYTE*>(bits)[0] = 0;
+  HDC sectionDc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(sectionDc, section);
+  Memory m(1, 1);
+  ASSERT_TRUE(BitBlt(m.dc, 0, 0, 1, 1, sectionDc, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(m.dc, 0, 0), RGB(0, 255, 0));
+  SelectObject(sectionDc, old);
+  DeleteDC(sectionDc);
+  DeleteObject(section);
+}
+
 // A window DC draws into the screen inside the window's client area only;
 // a copy from it (a screen grab) reads what was drawn there.
 TEST(RasterScreen, WindowDcDrawsIntoItsClientArea) {
@@ -179,6 +211,10 @@ TEST(ResourcePictures, BitmapsCarryTheirIds) {
     EXPECT_EQ(static_cast<int>(h.biClrUsed), d.colours) << d.id;
     EXPECT_EQ(h.biWidth, d.width) << d.id;
   }
+  HBITMAP colour = LoadBitmapW(res.module, MAKEINTRESOURCEW(915));
+  EXPECT_EQ(PixelOf(colour, 0, 0), IdColour(915));
+  EXPECT_EQ(PixelOf(colour, 15, 0), RGB(255, 255, 255));
+  DeleteObject(colour);
   HBITMAP sample = LoadBitmapW(res.module, MAKEINTRESOURCEW(373));
   EXPECT_EQ(PixelOf(sample, 0, 0), IdColour(373));
   EXPECT_EQ(PixelOf(sample, 5, 2), RGB(69, 255 - 69, 0x80));  // entry 2 x 32 + 5
@@ -280,4 +316,26 @@ TEST(RasterPalettes, RealisingOnAPaletteScreenTellsEveryWindow) {
   DestroyWindow(a);
   DestroyWindow(b);
   UnregisterClassW(wc.lpszClassName, nullptr);
+}
+
+// The drawing calls refuse a handle that is no DC, and a printer DC, which
+// draws through its driver only.
+TEST(RasterObjects, RefusalsOfDrawingCalls) {
+  RECT r = {0, 0, 1, 1};
+  HDC bad = reinterpret_cast<HDC>(0x1234);
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  SetLastError(0);
+  EXPECT_EQ(FillRect(bad, &r, black), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(FrameRect(bad, &r, black), 0);
+  EXPECT_FALSE(DrawFocusRect(bad, &r));
+  EXPECT_EQ(GetPixel(bad, 0, 0), CLR_INVALID);
+  Memory m(2, 2);
+  SetLastError(0);
+  EXPECT_EQ(FillRect(m.dc, nullptr, black), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(FillRect(m.dc, &r, reinterpret_cast<HBRUSH>(0x5678)), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(DrawIconEx(m.dc, 0, 0, reinterpret_cast<HICON>(0x5678), 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_FALSE(DrawFocusRect(m.dc, nullptr));
 }

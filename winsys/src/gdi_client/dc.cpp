@@ -142,7 +142,14 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
   const int level = nSavedDC < 0 ? levels + nSavedDC + 1 : nSavedDC;
   if (nSavedDC == 0 || level < 1 || level > levels) return FALSE;
   winsys::gdi::SavedDc& back = dc->saved[static_cast<size_t>(level - 1)];
+  // The saved bitmap is selected again as SelectObject would (the one the
+  // DC holds now is let go of); the rest of the state comes back as saved.
+  const HGDIOBJ savedBitmap = back.state.bitmapHandle ? back.state.bitmapHandle : winsys::gdi::DefaultBitmap();
+  back.state.bitmap = dc->state.bitmap;
+  back.state.bitmapHandle = dc->state.bitmapHandle;
   dc->state = std::move(back.state);
+  HGDIOBJ previous = nullptr;
+  winsys::gdi::SelectBitmap(*dc, hdc, savedBitmap, &previous);
   dc->path = std::move(back.path);
   dc->saved.resize(static_cast<size_t>(level - 1));
   winsys::gdi::SweepPendingDeletes();

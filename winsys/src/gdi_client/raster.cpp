@@ -169,7 +169,6 @@ bool TargetOf(const Dc& dc, RasterTarget* t) {
     }
     default: break;
   }
-  if (dc.printer) return false;
   t->bitmap = ScreenSurface();
   const RECT screen{0, 0, t->bitmap->width, t->bitmap->height};
   if (!dc.window) {
@@ -178,9 +177,11 @@ bool TargetOf(const Dc& dc, RasterTarget* t) {
     t->width = screen.right;
     return true;
   }
+  // A hidden window has nothing of the screen to draw on.
   RECT client{};
   POINT at{0, 0};
-  if (!GetClientRect(dc.window, &client) || !ClientToScreen(dc.window, &at)) client = RECT{};
+  if (!IsWindowVisible(dc.window) || !GetClientRect(dc.window, &client) || !ClientToScreen(dc.window, &at))
+    client = RECT{};
   t->origin = at;
   t->width = client.right - client.left;
   t->clip = RECT{std::max<LONG>(at.x, 0), std::max<LONG>(at.y, 0), std::min<LONG>(at.x + client.right, screen.right),
@@ -232,11 +233,11 @@ bool DeviceCorners(const Dc& dc, const RasterTarget& t, int64_t x1, int64_t y1, 
 bool HatchInk(int hatch, int x, int y) {
   x &= 7, y &= 7;
   switch (hatch) {
-    case HS_HORIZONTAL: return y == 4;
+    case HS_HORIZONTAL: return y == 3;
     case HS_VERTICAL: return x == 4;
     case HS_FDIAGONAL: return x == y;
     case HS_BDIAGONAL: return x == 7 - y;
-    case HS_CROSS: return x == 4 || y == 4;
+    case HS_CROSS: return x == 4 || y == 3;
     case HS_DIAGCROSS: return x == y || x == 7 - y;
   }
   return false;
@@ -389,6 +390,17 @@ std::shared_ptr<Dc> RasterDcOrFail(HDC hdc) {
   return dc;
 }
 
+// The one device pixel of a logical point on a raster DC.
+struct OnePixel {
+  std::shared_ptr<Dc> dc;
+  RasterTarget target;
+  RECT device{};
+  bool Open(HDC hdc, int x, int y) {
+    dc = RasterDcOrFail(hdc);
+    return dc && TargetOf(*dc, &target) && RasterRect(*dc, target, x, y, x + 1, y + 1, &device);
+  }
+};
+
 }  // namespace
 
 extern "C" {
@@ -402,11 +414,6 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
   if (((rop3 >> 2) ^ rop3) & 0x33) {
     src = RasterDcOrFail(hdcSrc);
     if (!src) return FALSE;
-  }
-  if (dst->kind == DcKind::Printer) {
-    if (wDest == wSrc && hDest == hSrc) return BitBlt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, rop);
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
   }
   return RasterStretch(*dst, xDest, yDest, wDest, hDest, src.get(), xSrc, ySrc, wSrc, hSrc, rop);
 }
@@ -430,28 +437,25 @@ int WINAPI GetStretchBltMode(HDC hdc) {
 
 // CLR_INVALID outside the DC's surface or its clip.
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
-  auto dc = RasterDcOrFail(hdc);
-  RasterTarget t;
-  if (!dc || !TargetOf(*dc, &t)) return CLR_INVALID;
-  RECT r;
-  if (!RasterRect(*dc, t, x, y, x + 1, y + 1, &r)) return CLR_INVALID;
+  OnePixel p;
+  if (!p.Open(hdc, x, y)) return CLR_INVALID;
   COLORREF color = CLR_INVALID;
-  ForEachPixel(*dc, t, r, [&](int px, int py) { color = ColorRefOf(RawToRgb(*t.bitmap, ReadRaw(*t.bitmap, px, py))); });
+  ForEachPixel(*p.dc, p.target, p.device, [&](int px, int py) {
+    color = ColorRefOf(RawToRgb(*p.target.bitmap, ReadRaw(*p.target.bitmap, px, py)));
+  });
   return color;
 }
 
 // Answers the colour the pixel got (the nearest the surface holds).
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
-  auto dc = RasterDcOrFail(hdc);
-  RasterTarget t;
-  if (!dc || !TargetOf(*dc, &t)) return CLR_INVALID;
-  RECT r;
-  if (!RasterRect(*dc, t, x, y, x + 1, y + 1, &r)) return CLR_INVALID;
+  OnePixel p;
+  if (!p.Open(hdc, x, y)) return CLR_INVALID;
   COLORREF set = CLR_INVALID;
-  const uint32_t raw = RgbToRaw(*t.bitmap, RgbOf(color));
-  ForEachPixel(*dc, t, r, [&](int px, int py) {
-    WriteRaw(*t.bitmap, px, py, raw);
-    set = ColorRefOf(RawToRgb(*t.bitmap, raw));
+  BitmapObject& bm = *p.target.bitmap;
+  const uint32_t raw = RgbToRaw(bm, RgbOf(color));
+  ForEachPixel(*p.dc, p.target, p.device, [&](int px, int py) {
+    WriteRaw(bm, px, py, raw);
+    set = ColorRefOf(RawToRgb(bm, raw));
   });
   return set;
 }

@@ -49,6 +49,17 @@ bool Raster(HDC hdc, Drawing* d) {
   return true;
 }
 
+// FillRect's and FrameRect's arguments: a raster DC, a rectangle, a brush.
+bool BrushCall(HDC hdc, const RECT* rect, HBRUSH hbr, Drawing* d, std::shared_ptr<BrushObject>* brush) {
+  if (!Raster(hdc, d)) return false;
+  *brush = FillBrush(hbr);
+  if (!rect || !*brush) {
+    SetLastError(rect ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  return true;
+}
+
 void Fill(Drawing& d, const RECT& device, const BrushAttrs& brush) {
   RasterPatternFill(*d.dc, d.target, device, brush, 0xF0);  // PATCOPY
 }
@@ -179,12 +190,8 @@ HBRUSH WINAPI GetSysColorBrush(int nIndex) {
 // colour index + 1), whatever brush the DC has selected.
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   Drawing d;
-  if (!Raster(hDC, &d)) return 0;
-  auto brush = FillBrush(hbr);
-  if (!lprc || !brush) {
-    SetLastError(lprc ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  std::shared_ptr<BrushObject> brush;
+  if (!BrushCall(hDC, lprc, hbr, &d, &brush)) return 0;
   RECT r;
   if (!RasterRect(*d.dc, d.target, lprc->left, lprc->top, lprc->right, lprc->bottom, &r)) return 0;
   Fill(d, r, brush->attrs);
@@ -195,12 +202,8 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 // draws nothing.
 int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   Drawing d;
-  if (!Raster(hDC, &d)) return 0;
-  auto brush = FillBrush(hbr);
-  if (!lprc || !brush) {
-    SetLastError(lprc ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  std::shared_ptr<BrushObject> brush;
+  if (!BrushCall(hDC, lprc, hbr, &d, &brush)) return 0;
   const RECT& l = *lprc;
   if (l.right <= l.left || l.bottom <= l.top) return 1;
   for (const RECT& e : {RECT{l.left, l.top, l.right, l.top + 1}, RECT{l.left, l.bottom - 1, l.right, l.bottom},
@@ -230,7 +233,7 @@ BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
   ForEachPixel(*d.dc, d.target, r, [&](int x, int y) {
     const LONG dx = x - ox, dy = y - oy;
     const bool edge = dx == r.left || dx == r.right - 1 || dy == r.top || dy == r.bottom - 1;
-    if (edge && ((dx + dy) & 1) == 0) WriteRaw(bm, x, y, ReadRaw(bm, x, y) ^ mask);
+    if (edge && ((dx + dy) & 1)) WriteRaw(bm, x, y, ReadRaw(bm, x, y) ^ mask);
   });
   return TRUE;
 }
@@ -264,7 +267,6 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   const uint32_t all = RawMask(bm);
   const uint32_t black = RgbToRaw(bm, 0), white = RgbToRaw(bm, 0xFFFFFF);
   const LONG w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return TRUE;
   ForEachPixel(*d.dc, d.target, r, [&](int x, int y) {
     LONG i = x - d.target.origin.x - r.left;
     const LONG j = y - d.target.origin.y - r.top;

@@ -1,6 +1,6 @@
 // Pens, brushes and fonts deleted while a DC has them selected: DeleteObject
-// succeeds, and the object lives on until no DC (nor a state a DC saved)
-// holds it any more, as on Wine; until then the leak check sees it.
+// succeeds, and the object lives on until no DC has it selected any more,
+// as on Wine; until then the leak check sees it.
 #include <mutex>
 #include <set>
 
@@ -27,13 +27,11 @@ internal::ResetHook g_reset([] {
 
 bool Holds(const DcState& s, HGDIOBJ h) { return s.penHandle == h || s.brushHandle == h || s.fontHandle == h; }
 
+// A state a DC saved does not hold its objects (as on Wine): a pen deleted
+// after SaveDC and deselected goes, and RestoreDC brings back its copy.
 bool SelectedAnywhere(HGDIOBJ h) {
-  for (const auto& object : ObjectsOfType(ObjectType::Dc)) {
-    const auto& dc = static_cast<const Dc&>(*object);
-    if (Holds(dc.state, h)) return true;
-    for (const SavedDc& saved : dc.saved)
-      if (Holds(saved.state, h)) return true;
-  }
+  for (const auto& object : ObjectsOfType(ObjectType::Dc))
+    if (Holds(static_cast<const Dc&>(*object).state, h)) return true;
   return false;
 }
 

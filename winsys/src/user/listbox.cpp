@@ -116,11 +116,22 @@ void DrawItem(HWND h, const Kind& k, ListData& d, int index, UINT action) {
   dis.itemState = (selected ? ODS_SELECTED : 0) | ((StyleOf(h) & WS_DISABLED) ? ODS_DISABLED : 0) |
                   (GetFocus() == h && index == d.cur ? ODS_FOCUS : 0);
   dis.hwndItem = h;
-  dis.rcItem = RECT{0, (index - d.top) * static_cast<int>(d.itemHeight), 0, 0};
   RECT client;
   GetClientRect(h, &client);
-  dis.rcItem.right = client.right;
-  dis.rcItem.bottom = dis.rcItem.top + static_cast<int>(d.itemHeight);
+  if (k.combo) {
+    // A closed combo box shows its selection in its field: inside a
+    // 3-pixel border, left of the drop-down button; it is shown selected
+    // only while the combo box has the focus.
+    if (index != d.cur) return;
+    constexpr int kBorder = 3;
+    const bool focused = GetFocus() == h;
+    dis.itemState = ODS_COMBOBOXEDIT | ((StyleOf(h) & WS_DISABLED) ? ODS_DISABLED : 0) |
+                    (focused ? ODS_SELECTED | ODS_FOCUS : 0);
+    dis.rcItem = RECT{kBorder, kBorder, client.right - GetSystemMetrics(SM_CXVSCROLL) - kBorder, client.bottom - kBorder};
+  } else {
+    dis.rcItem = RECT{0, (index - d.top) * static_cast<int>(d.itemHeight), client.right, 0};
+    dis.rcItem.bottom = dis.rcItem.top + static_cast<int>(d.itemHeight);
+  }
   dis.itemData = d.items[static_cast<size_t>(index)].data;
   dis.hDC = GetDC(h);
   SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));

@@ -386,6 +386,10 @@ HDC WINAPI BeginPaint(HWND h, LPPAINTSTRUCT ps) {
     SetRectEmpty(&w->update);
   }
   ps->hdc = GetDC(h);
+  // The DC draws only inside the update area, so a part made invalid does
+  // not wipe the rest (a WM_PAINT sent without one draws everywhere).
+  if (ps->hdc && !IsRectEmpty(&ps->rcPaint))
+    IntersectClipRect(ps->hdc, ps->rcPaint.left, ps->rcPaint.top, ps->rcPaint.right, ps->rcPaint.bottom);
   ps->fErase = TRUE;
   if (erase && ps->hdc) ps->fErase = SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
   return ps->hdc;
