@@ -468,3 +468,55 @@ TEST(MirroredBitmaps, ARightToLeftCopyTurnsTheBitmapOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// An 8-bit DIB without biClrUsed goes through a palette of its 256 colours:
+// made for the caller when it gives none, the caller's own used when it does.
+TEST(PalettedDibs, AnEightBitDibGoesThroughItsPalette) {
+  std::vector<uint8_t> dib(40 + 256 * 4 + 4, 0);
+  dib[0] = 40, dib[4] = 2, dib[8] = 1, dib[12] = 1, dib[14] = 8;
+  dib[40 + 4 * 1 + 2] = 0xFF;  // colour 1 is red
+  dib[40 + 256 * 4 + 1] = 1;   // pixel (1, 0) has colour 1
+  HPALETTE made = nullptr;
+  HBITMAP bitmap = nullptr;
+  ASSERT_EQ(PIC_OK, pic_CreateDdbFromDib(nullptr, nullptr, dib.data(), dib.size(), &made, &bitmap));
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(256u, GetPaletteEntries(made, 0, 0, nullptr));
+  DeleteObject(bitmap);
+  HPALETTE given = made;
+  ASSERT_EQ(PIC_OK, pic_CreateDdbFromDib(nullptr, nullptr, dib.data(), dib.size(), &given, &bitmap));
+  EXPECT_EQ(made, given);
+  EXPECT_EQ(static_cast<DWORD>(OBJ_PAL), GetObjectType(made)) << "the caller's palette is left to the caller";
+  DeleteObject(bitmap);
+  DeleteObject(made);
+  // Without a place for it, the palette made is deleted (the leak check would see it).
+  ASSERT_EQ(PIC_OK, pic_CreateDdbFromDib(nullptr, nullptr, dib.data(), dib.size(), nullptr, &bitmap));
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  EXPECT_EQ(kRed, GetPixel(dc, 1, 0));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(bitmap);
+}
+
+// The list handler's standard drawing takes the entry's own item data: its icon.
+TEST_F(Entries, TheStandardDrawingShowsTheEntrysIcon) {
+  OpenPage({{nullptr, kListBoxClass, 100, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS}}, {});
+  Surface(96);
+  auto icon = static_cast<HICON>(LoadImageW(dlg_GetResourceModule(), MAKEINTRESOURCEW(359), IMAGE_ICON, 0, 0, 0));
+  ASSERT_NE(nullptr, icon);
+  SendMessageW(Item(100), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("On")));
+  SendMessageW(Item(100), LB_SETITEMDATA, 0, reinterpret_cast<LPARAM>(icon));
+  const ListControlInfo icons{LIST_MODE_OPTIONS, 0, 0, LIST_CHECK_LIST, nullptr, nullptr, nullptr, nullptr};
+  DRAWITEMSTRUCT d = Draw(32);
+  d.hwndItem = Item(100);
+  ASSERT_EQ(1, ctl_DrawListEntry(nullptr, nullptr, &icons, &d, 0));
+  EXPECT_EQ(IdColour(359), GetPixel(memory, 0, 0));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), GetPixel(memory, 31, 0)) << "the icon's transparent margin";
+  DestroyIcon(icon);
+}
+
+}  // namespace
