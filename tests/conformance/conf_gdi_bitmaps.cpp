@@ -215,3 +215,34 @@ CONF_TEST(GdiBitmaps, GetDIBitsLinesAndColours) {
   DeleteObject(device);
   ReleaseDC(nullptr, screen);
 }
+
+// StretchDIBits on a memory DC: the source rectangle counts rows from the
+// DIB's bottom row; the picture is stretched to the destination.
+CONF_TEST(GdiBitmaps, StretchDIBitsOntoAMemoryDc) {
+  if (ScreenDepth() != 32) return;
+  struct {
+    BITMAPINFOHEADER h;
+  } info = {{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}};
+  // Rows bottom-up, blue first, padded to 8 bytes: bottom A B, top C D.
+  const BYTE rows[16] = {0, 0, 255, 0, 255, 0, 0, 0,   // A red, B green
+                         255, 0, 0, 255, 255, 255, 0, 0};  // C blue, D white
+  const COLORREF a = RGB(255, 0, 0), b = RGB(0, 255, 0), c = RGB(0, 0, 255), d = RGB(255, 255, 255);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP target = CreateCompatibleBitmap(screen, 4, 4);
+  HGDIOBJ old = SelectObject(dc, target);
+  const BITMAPINFO* bmi = reinterpret_cast<const BITMAPINFO*>(&info);
+  CHECK_EQ(StretchDIBits(dc, 0, 0, 2, 2, 0, 0, 2, 2, rows, bmi, DIB_RGB_COLORS, SRCCOPY), 2);
+  CHECK_EQ(GetPixel(dc, 0, 0), c);
+  CHECK_EQ(GetPixel(dc, 1, 1), b);
+  CHECK(StretchDIBits(dc, 0, 0, 1, 1, 1, 0, 1, 1, rows, bmi, DIB_RGB_COLORS, SRCCOPY) != 0);  // the bottom row's second
+  CHECK_EQ(GetPixel(dc, 0, 0), b);
+  CHECK_EQ(StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 2, 2, rows, bmi, DIB_RGB_COLORS, SRCCOPY), 2);
+  CHECK_EQ(GetPixel(dc, 1, 1), c);
+  CHECK_EQ(GetPixel(dc, 3, 0), d);
+  CHECK_EQ(GetPixel(dc, 0, 3), a);
+  SelectObject(dc, old);
+  DeleteObject(target);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}

@@ -300,7 +300,8 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
 int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                          int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
                          DWORD rop) {
-  std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
+  std::shared_ptr<Dc> raster = RasterDc(hdc);
+  std::shared_ptr<Dc> dc = raster ? raster : PrinterDrawingDc(hdc);
   if (!dc) return 0;
   if (!lpBits && UsesSource(rop)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -308,6 +309,8 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
   }
   BitmapObject dib;
   if (!ReadDibWithRows(hdc, lpbmi, iUsage, lpBits, &dib)) return 0;
+  if (raster)
+    return RasterStretchDib(*raster, xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, SrcWidth, SrcHeight, dib, rop);
   return std::max(0, DrawDib(*dc, dib, RECT{xDest, yDest, DestWidth, DestHeight}, RECT{xSrc, ySrc, SrcWidth, SrcHeight},
                              rop));
 }

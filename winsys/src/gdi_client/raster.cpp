@@ -378,6 +378,21 @@ BOOL RasterStretch(Dc& dst, int xd, int yd, int wd, int hd, Dc* src, int xs, int
   return TRUE;
 }
 
+int RasterStretchDib(Dc& dst, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, const BitmapObject& dib,
+                     DWORD rop) {
+  // The DIB as a memory DC's bitmap for the one call (not a handle).
+  Dc source;
+  source.kind = DcKind::Memory;
+  source.state.bitmap = std::shared_ptr<BitmapObject>(std::shared_ptr<void>(), const_cast<BitmapObject*>(&dib));
+  const int64_t top = dib.topDown ? int64_t{ys} : int64_t{dib.height} - ys - hs;
+  if (top < INT_MIN || top > INT_MAX) {
+    SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+    return 0;
+  }
+  if (!RasterStretch(dst, xd, yd, wd, hd, &source, xs, static_cast<int>(top), ws, hs, rop)) return 0;
+  return hs < 0 ? -hs : hs;
+}
+
 }  // namespace winsys::gdi
 
 using namespace winsys::gdi;

@@ -84,6 +84,11 @@ bool DeferDelete(HGDIOBJ h);
 void SweepPendingDeletes();
 // StretchBlt / BitBlt between DCs (src null: no source); logical extents.
 BOOL RasterStretch(Dc& dst, int xd, int yd, int wd, int hd, Dc* src, int xs, int ys, int ws, int hs, DWORD rop);
+// StretchDIBits on a raster DC: the source rows count from the DIB's first
+// row in memory (the bottom one of a bottom-up DIB). Answers the source
+// rows drawn, 0 on failure.
+int RasterStretchDib(Dc& dst, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, const BitmapObject& dib,
+                     DWORD rop);
 // Rectangle on a raster DC.
 BOOL RasterRectangle(Dc& dc, int left, int top, int right, int bottom);
 // ExtTextOutW on a raster DC.
