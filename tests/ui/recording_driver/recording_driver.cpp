@@ -35,7 +35,7 @@ RecordedCall Call(const char* name, ULONG code = 0, RECTL bounds = {}) {
 }
 
 void Answer(void* out, ULONG outSize, const void* bytes, size_t size) {
-  if (out) std::memcpy(out, bytes, std::min<size_t>(outSize, size));
+  if (out && size) std::memcpy(out, bytes, std::min<size_t>(outSize, size));
 }
 
 DHPDEV APIENTRY EnablePdev(DEVMODEW* pdm, LPWSTR, ULONG, HSURF*, ULONG cjCaps, ULONG* caps, ULONG cjDevInfo,
@@ -186,6 +186,13 @@ ULONG APIENTRY Escape(SURFOBJ*, ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOut,
     case 0x5005:
       if (pvIn && cjIn == kSettingsBytes) std::memcpy(g_script.settings.data(), pvIn, kSettingsBytes);
       break;
+    case 0x5001: {
+      uint32_t when = 0;
+      if (pvIn && cjIn >= sizeof when) std::memcpy(&when, pvIn, sizeof when);
+      const std::vector<BYTE>& due = when ? g_script.dueAtDocumentEnd : g_script.dueAtPageEnd;
+      Answer(pvOut, cjOut, due.data(), due.size());
+      break;
+    }
     case 0x5009: Answer(pvOut, cjOut, &g_script.faxProduct, sizeof g_script.faxProduct); break;
     case 0x502A: Answer(pvOut, cjOut, &g_script.newJob, sizeof g_script.newJob); break;
     case 0x5028: {

@@ -45,6 +45,7 @@ struct RecordingScript {
   std::vector<BYTE> enabledWith;            // the DEVMODE of the last DrvEnablePDEV
   uint32_t faxProduct = 0;                  // EscQueryFaxProduct
   uint32_t newJob = 1;                      // EscQueryNewJob
+  std::vector<BYTE> dueAtPageEnd, dueAtDocumentEnd;  // EscQueryOverlayDue by its input (0 or 1)
   std::vector<RecordedCall> calls;          // every recorded call, escapes among them
   std::function<void(const RecordedCall&)> onCall;  // told of each call as it comes
   std::vector<ULONG> codesOf(ULONG from = 0) const {
