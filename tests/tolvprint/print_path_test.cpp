@@ -439,6 +439,64 @@ TEST_F(PrintPath, TheJobHeaderComesFromTheUserInterfaceLibrary) {
   features->Use(0, 0);
 }
 
+// The text of the glyphs the printer drew on each page, in order (spaces
+// are no glyphs).
+std::vector<std::u16string> GlyphTextByPage(const std::string& prn) {
+  std::vector<std::u16string> pages;
+  size_t at = 0;
+  while ((at = prn.find("\nZK_", at)) != std::string::npos) {
+    ++at;
+    if (prn.compare(at, 12, "ZK_StartPage") == 0) pages.emplace_back();
+    const size_t value = prn.find(" value=", at), end = prn.find('\n', at);
+    if (!pages.empty() && prn.compare(at, 15, "ZK_DrawDataFont") == 0 && value < end)
+      pages.back() += static_cast<char16_t>(std::strtoul(prn.c_str() + value + 7, nullptr, 10) & 0xFFFF);
+  }
+  return pages;
+}
+
+// The driver's drawing between the brackets of escape `code` (on, then off).
+std::vector<std::vector<std::string>> Bracketed(const std::vector<std::string>& calls, size_t from, ULONG code) {
+  std::vector<std::vector<std::string>> inside;
+  const std::string bracket = "DrvEscape(" + std::to_string(code) + ") -> ok";
+  bool open = false;
+  for (size_t i = from; i < calls.size(); ++i) {
+    if (calls[i] == bracket) {
+      open = !open;
+      if (open) inside.emplace_back();
+    } else if (open && calls[i].compare(0, 9, "DrvEscape") != 0) {
+      inside.back().push_back(calls[i]);
+    }
+  }
+  return inside;
+}
+
+// Stamps and the print annotation as the user-interface library draws them
+// on the application's pages: a text stamp on every page and the annotation
+// at the foot of every sheet, each drawn by the driver between the
+// renderer's overlay brackets and received by the printer on its page.
+TEST_F(PrintPath, StampsAndTheAnnotationReachThePrinterOnTheirPages) {
+  std::vector<tolv_sample::JobSetting> settings = tolv_sample::TextStampSettings(u"DRAFT");
+  const std::vector<tolv_sample::JobSetting> annotation = tolv_sample::AnnotationSettings();
+  settings.insert(settings.end(), annotation.begin(), annotation.end());
+  size_t from = sim::DriverCalls().size();
+  const Printed text = Print(settings);
+  const std::vector<std::u16string> pages = GlyphTextByPage(text.bytes);
+  ASSERT_EQ(8u, pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const std::u16string number(1, static_cast<char16_t>(u'1' + i));
+    EXPECT_NE(std::u16string::npos, pages[i].find(u"DRAFTTestUser : Report" + number + u" p."));
+  }
+  const std::vector<std::string> calls = sim::DriverCalls();
+  const auto stamps = Bracketed(calls, from, 0x5003), lines = Bracketed(calls, from, 0x5008);
+  ASSERT_EQ(8u, stamps.size());
+  ASSERT_EQ(8u, lines.size());
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ((std::vector<std::string>{"DrvTextOut -> ok", "DrvStrokePath -> ok"}), stamps[i]);
+    EXPECT_EQ(3u, lines[i].size());  // user and document, date and time, page number
+  }
+}
+
 // A fax to two destinations as the demo sends it: each destination's own
 // spooler job, its PJL fax line naming it alone, its cover sheet naming its
 // recipient, then the document.

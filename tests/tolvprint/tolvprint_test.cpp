@@ -138,6 +138,10 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--fax", "555;rm"}, "\"555;rm\""},
       {{"--fax", std::string(41, '5')}, "--fax"},
       {{"--fax", "5551", "--fax"}, "--fax needs a value"},
+      {{"--stamp", std::string(65, 'S')}, "--stamp"},
+      {{"--stamp", "Caf\xC3"}, "--stamp"},
+      {{"--stamp"}, "--stamp needs a value"},
+      {{"--annotation", "yes"}, "unknown option \"yes\""},
       {{}, "--out is missing"},
   };
   for (const Case& c : cases) {
