@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "common/bmp_fixture.h"
 #include "core/item_engine.h"
+#include "core/settings_blocks.h"
 #include "render/app_image_block.h"
 #include "core/settings_model.h"
 #include "standins/zk/zk_standin.h"
@@ -495,6 +497,50 @@ TEST_F(PrintPath, StampsAndTheAnnotationReachThePrinterOnTheirPages) {
     EXPECT_EQ((std::vector<std::string>{"DrvTextOut -> ok", "DrvStrokePath -> ok"}), stamps[i]);
     EXPECT_EQ(3u, lines[i].size());  // user and document, date and time, page number
   }
+
+  // A logo: its file named in the document's exchange file, as the document
+  // property sheet writes it (setting 1333 off: with it on, the start of the
+  // document drops a logo).
+  bmp_fixture::Spec logo;
+  logo.width = 24;
+  logo.height = 16;
+  const std::vector<uint8_t> bmp = bmp_fixture::Build(logo);
+  CreateDirectoryW(TEXT("C:\\Stamps"), nullptr);
+  HANDLE file = CreateFileW(TEXT("C:\\Stamps\\logo.bmp"), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, bmp.data(), static_cast<DWORD>(bmp.size()), &written, nullptr));
+  CloseHandle(file);
+  const WCHAR* exchange = TEXT("C:\\Stamps\\report.dat");
+  CloseHandle(CreateFileW(exchange, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  {
+    HANDLE handle = nullptr;
+    std::u16string name = printer.name;
+    ASSERT_TRUE(OpenPrinterW(name.data(), &handle, nullptr));
+    SettingsModel* model = ddm_Open(handle);
+    ASSERT_NE(nullptr, model);
+    auto stored = std::make_unique<SettingsBuffer>();
+    auto device = std::make_unique<DeviceBuffer>();
+    ASSERT_EQ(1, ddm_SetDefaults(model, stored.get(), device.get(), name.c_str()));
+    const WCHAR* path = TEXT("C:\\Stamps\\logo.bmp");
+    const uint16_t scale = 1000;
+    EXPECT_EQ(ITEM_OK, ddm_SetValue(1857, stored.get(), device.get(), DDMTYPE_STRING, 2 * (lstrlenW(path) + 1), &path));
+    EXPECT_EQ(ITEM_OK, ddm_SetValue(1856, stored.get(), device.get(), DDMTYPE_WORD, 2, &scale));
+    EXPECT_EQ(1, prv_SaveBlocks(handle, model, exchange, 0, nullptr, 0, stored->bytes + kNdevOffset, nullptr, 0));
+    ddm_Close(model);
+    ClosePrinter(handle);
+  }
+  from = sim::DriverCalls().size();
+  const Printed logos = Print({tolv_sample::JobTextOf(374, exchange), tolv_sample::JobTextOf(297, u"Logo"),
+                               tolv_sample::JobTextOf(299, u""), Setting(303, 0x101), Setting(1288, 0),
+                               Setting(1287, 0), Setting(1333, 0)});
+  const auto drawn = Bracketed(sim::DriverCalls(), from, 0x5003);
+  ASSERT_EQ(8u, drawn.size());
+  for (const auto& inside : drawn) EXPECT_EQ((std::vector<std::string>{"DrvStretchBlt -> ok"}), inside);
+  // 24 x 16 pixels at 3780 a metre: 151 x 100 dots at 600 dpi, on every page.
+  size_t images = 0;
+  for (size_t at = 0; (at = logos.bytes.find("ZK_DrawImage", at)) != std::string::npos; ++at)
+    images += logos.bytes.compare(logos.bytes.find(" size=", at), 12, " size=24x16 ") == 0;
+  EXPECT_EQ(8u, images);
 }
 
 // A fax to two destinations as the demo sends it: each destination's own
