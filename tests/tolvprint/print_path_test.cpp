@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/bmp_fixture.h"
+#include "common/sim_file.h"
 #include "core/item_engine.h"
 #include "core/settings_blocks.h"
 #include "render/app_image_block.h"
@@ -506,12 +507,9 @@ TEST_F(PrintPath, StampsAndTheAnnotationReachThePrinterOnTheirPages) {
   logo.height = 16;
   const std::vector<uint8_t> bmp = bmp_fixture::Build(logo);
   CreateDirectoryW(TEXT("C:\\Stamps"), nullptr);
-  HANDLE file = CreateFileW(TEXT("C:\\Stamps\\logo.bmp"), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  ASSERT_TRUE(WriteFile(file, bmp.data(), static_cast<DWORD>(bmp.size()), &written, nullptr));
-  CloseHandle(file);
+  ASSERT_TRUE(sim_file::Write(TEXT("C:\\Stamps\\logo.bmp"), bmp.data(), bmp.size()));
   const WCHAR* exchange = TEXT("C:\\Stamps\\report.dat");
-  CloseHandle(CreateFileW(exchange, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  ASSERT_TRUE(sim_file::Write(exchange, "", 0));
   {
     HANDLE handle = nullptr;
     std::u16string name = printer.name;

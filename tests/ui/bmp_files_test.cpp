@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/bmp_fixture.h"
+#include "common/sim_file.h"
 #include "module_fixture.h"
 #include "ui/pages/bmp_files.h"
 
@@ -26,11 +27,7 @@ struct BmpFilesTest : DriverModuleTest {
   }
   static WString Write(const char* name, const std::vector<uint8_t>& bytes) {
     const WString path = Path(name);
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(INVALID_HANDLE_VALUE, f);
-    DWORD written = 0;
-    EXPECT_TRUE(WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    CloseHandle(f);
+    EXPECT_TRUE(sim_file::Write(path.c_str(), bytes.data(), bytes.size()));
     return path;
   }
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/bmp_fixture.h"
+#include "common/sim_file.h"
 #include "core/job_records.h"
 #include "core/stamp_geometry.h"
 #include "recorded_printer.h"
@@ -84,10 +85,7 @@ struct PrintStampsTest : RecordedPrinterTest {
     const auto bytes = bmp_fixture::Build(s);
     WString path = TEXT("C:\\Stamps\\");
     for (const char* c = name; *c; ++c) path += static_cast<WCHAR>(*c);
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    EXPECT_TRUE(WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    CloseHandle(f);
+    EXPECT_TRUE(sim_file::Write(path.c_str(), bytes.data(), bytes.size()));
     return path;
   }
   void LogoStamp(const WString& path, int scale, int transparent, int placement, bool tiled = false) {
