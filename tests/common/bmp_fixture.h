@@ -2,6 +2,7 @@
 // names, its masks and colour table, and pixel bytes of a known pattern
 // (byte i of the rows is (7 i + 1) mod 256), possibly cut short.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +25,7 @@ inline void Put(std::vector<uint8_t>& b, uint64_t v, int n) {
   for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-inline uint8_t PixelByte(size_t i) { return static_cast<uint8_t>(7 * i + 1); }
+inline uint8_t PixelByte(std::size_t i) { return static_cast<uint8_t>(7 * i + 1); }
 // Colour entry k of a table: blue k, green 2k, red 3k.
 inline uint8_t ColourByte(uint32_t k, int channel) { return static_cast<uint8_t>(k * (channel + 1)); }
 

@@ -166,7 +166,7 @@ TEST_F(BmpFilesTest, HeadersRefusedBeforeAnythingIsAllocated) {
       {"rle8.bmp", with([](Spec& s) { s.bits = 8, s.compression = 1; })},
       {"fields24.bmp", with([](Spec& s) { s.compression = 3; })},
       {"fields8.bmp", with([](Spec& s) { s.bits = 8, s.compression = 3; })},
-      {"colours257.bmp", with([](Spec& s) { s.bits = 8, s.clrUsed = 257; })},
+      {"colours257.bmp", with([](Spec& s) { s.bits = 8, s.clrUsed = 257, s.tableEntries = 257; })},
       {"huge.bmp", with([](Spec& s) { s.width = 0x7FFFFFFF, s.height = 0x7FFFFFFF, s.pixelBytes = 0; })},
       {"bigimage.bmp", with([](Spec& s) { s.sizeImage = 0x10000001; })},
       {"v4.bmp", with([](Spec& s) { s.headerSize = 108; })},

@@ -78,10 +78,11 @@ struct PrintStampsTest : RecordedPrinterTest {
     SetPdevSetting(script, 303, placement);
     SetPdevSetting(script, 1288, tiled ? 1 : 0);
   }
-  WString Logo(const char* name, int32_t ppm, int32_t size = 96) {
+  WString Logo(const char* name, int32_t ppm, int32_t yppm = -1) {
     bmp_fixture::Spec s;
-    s.width = s.height = size;
-    s.xppm = s.yppm = ppm;
+    s.width = s.height = 96;
+    s.xppm = ppm;
+    s.yppm = yppm < 0 ? ppm : yppm;
     const auto bytes = bmp_fixture::Build(s);
     WString path = TEXT("C:\\Stamps\\");
     for (const char* c = name; *c; ++c) path += static_cast<WCHAR>(*c);
@@ -151,10 +152,11 @@ TEST_F(PrintStampsTest, ALogosSizeFromItsResolutionScaleAndTheDots) {
       {"d.bmp", 7560, 1000, 0, 0x203, "DrvStretchBlt", 0xCCCC, {2250, 6101, 2549, 6400}},
       {"e.bmp", 3780, 500, 0, 0x302, "DrvStretchBlt", 0xCCCC, {4501, 3050, 4800, 3349}},
       {"f.bmp", 3780, 1, 0, 0x101, nullptr, 0, {}},  // less than a pixel: nothing
+      {"g.bmp", 3000000, 1000, 0, 0x101, nullptr, 0, {}},  // less than a pixel wide
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    LogoStamp(Logo(c.file, c.ppm), c.scale, c.transparent, c.placement);
+    LogoStamp(Logo(c.file, c.ppm, c.ppm == 3000000 ? 3780 : -1), c.scale, c.transparent, c.placement);
     const auto calls = Page(Due(0, 1, 0));
     EXPECT_EQ((std::vector<ULONG>{0x5001, 0x5002, 0x5003, 0x5003}), Escapes(calls));
     const auto blits = Named(calls, c.call ? c.call : "DrvStretchBlt");
@@ -170,6 +172,8 @@ TEST_F(PrintStampsTest, ALogosSizeFromItsResolutionScaleAndTheDots) {
     EXPECT_EQ(1, script->escapes[script->escapes.size() - 2].in[0]);
     EXPECT_EQ(0, script->escapes.back().in[0]);
   }
+  // Nothing due: the renderer is asked, and nothing more.
+  EXPECT_EQ((std::vector<ULONG>{0x5001}), Escapes(Page(Due(0, 0, 0))));
   // A file that cannot be read is left out, with its warning.
   sim::ScriptMessageBoxes({IDOK});
   LogoStamp(TEXT("C:\\Stamps\\gone.bmp"), 1000, 0, 0x101);
@@ -298,6 +302,66 @@ TEST_F(PrintStampsTest, AtTheEndOfTheDocumentTheStampAndTheAnnotationShareOneAdd
   const auto annotationLines = Named(calls, "DrvTextOut");
   ASSERT_EQ(3u, annotationLines.size());
   EXPECT_EQ(0, annotationLines[1].bounds.left);
+}
+
+// Parts with one placement share a line, joined by " : ", in the record's
+// order; an empty user-and-host part adds nothing; a line the annotation's
+// fields fill to their ends stays within them.
+TEST_F(PrintStampsTest, AnnotationPartsSharingAPlacementShareALine) {
+  SetFont(357, Font(10));
+  struct Case {
+    const WCHAR* host;
+    uint16_t codes[6];
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {TEXT("alice\\PC"), {0x101, 0x101, 0x101, 0xFFFF, 0x203, 0x203}, {u"alice : alice\\PC : Plan", u"03/07 : 14:05"}},
+      {TEXT(""), {0x101, 0x101, 0x303, 0xFFFF, 0xFFFF, 0x303}, {u"alice", u"Plan : 14:05"}},
+      {TEXT(""), {0xFFFF, 0xFFFF, 0xFFFF, 0x102, 0xFFFF, 0xFFFF}, {u"12 p."}},
+  };
+  ASSERT_GT(StartPage(dc), 0);
+  for (const Case& c : cases) {
+    PrintAnnotation a{};
+    a.on = 1;
+    std::memcpy(a.placement, c.codes, sizeof c.codes);
+    lstrcpynW(a.user, TEXT("alice"), 64);
+    lstrcpynW(a.userAndHost, c.host, 32);
+    lstrcpynW(a.documentName, TEXT("Plan"), 261);
+    a.pageNumber = 12;
+    lstrcpynW(a.date, TEXT("03/07"), 11);
+    lstrcpynW(a.time, TEXT("14:05"), 6);
+    ScriptedAnswer answer;
+    answer.out.assign(reinterpret_cast<BYTE*>(&a), reinterpret_cast<BYTE*>(&a) + sizeof a);
+    script->answers[0x5006] = answer;
+    const size_t from = script->calls.size();
+    EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 4800, 6400}, {0, 0, 4800, 6400}}));
+    std::vector<std::u16string> lines;
+    for (const auto& t : Named(Since(from), "DrvTextOut")) lines.push_back(t.text);
+    EXPECT_EQ(c.lines, lines);
+  }
+  // Fields without their terminators: each part ends with its field.
+  PrintAnnotation full{};
+  full.on = 1;
+  const uint16_t codes[6] = {0x101, 0xFFFF, 0x101, 0xFFFF, 0xFFFF, 0xFFFF};
+  std::memcpy(full.placement, codes, sizeof codes);
+  for (WCHAR& ch : full.user) ch = u'u';
+  for (WCHAR& ch : full.userAndHost) ch = u'h';
+  for (WCHAR& ch : full.documentName) ch = u'd';
+  ScriptedAnswer answer;
+  answer.out.assign(reinterpret_cast<BYTE*>(&full), reinterpret_cast<BYTE*>(&full) + sizeof full);
+  script->answers[0x5006] = answer;
+  const size_t from = script->calls.size();
+  EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 4800, 6400}, {0, 0, 4800, 6400}}));
+  const auto texts = Named(Since(from), "DrvTextOut");
+  ASSERT_EQ(1u, texts.size());
+  EXPECT_EQ(std::u16string(64, u'u') + u" : " + std::u16string(261, u'd'), texts[0].text);
+  // Off: nothing drawn, no bracket.
+  full.on = 0;
+  answer.out.assign(reinterpret_cast<BYTE*>(&full), reinterpret_cast<BYTE*>(&full) + sizeof full);
+  script->answers[0x5006] = answer;
+  const size_t off = script->calls.size();
+  EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 4800, 6400}, {0, 0, 4800, 6400}}));
+  EXPECT_EQ((std::vector<ULONG>{0x5006}), Escapes(Since(off)));
+  ASSERT_GT(EndPage(dc), 0);
 }
 
 TEST_F(PrintStampsTest, TheDcIsLeftAsSavedAlsoWhenAnEscapeFails) {

@@ -367,15 +367,15 @@ int ovl_DrawDue(HDC hdc, int endOfDocument) {
   if (!settings || !doc_Escape(hdc, EscGetSettings, nullptr, 0, settings.get(), sizeof(SettingsBuffer))) return 1;
   int result = 1;
   bool pageStarted = false;
-  if (due.stampOnThisPage) result = ovl_DrawStamp(hdc, settings.get(), due);
-  if (due.stampOnAddedPage) {
-    if (endOfDocument) pageStarted = StartPage(hdc) > 0;
-    result = ovl_DrawStamp(hdc, settings.get(), due);
-  }
-  if (due.annotation) {
+  // At the end of the document the stamp on an added page and the annotation
+  // share one new page; a page that cannot be started gets no drawing.
+  auto addedPage = [&] {
     if (endOfDocument && !pageStarted) pageStarted = StartPage(hdc) > 0;
-    result = ovl_DrawAnnotation(hdc, settings.get(), due);
-  }
+    return !endOfDocument || pageStarted;
+  };
+  if (due.stampOnThisPage) result = ovl_DrawStamp(hdc, settings.get(), due);
+  if (due.stampOnAddedPage) result = addedPage() ? ovl_DrawStamp(hdc, settings.get(), due) : -1;
+  if (due.annotation) result = addedPage() ? ovl_DrawAnnotation(hdc, settings.get(), due) : -1;
   if (pageStarted) EndPage(hdc);
   return result;
 }
