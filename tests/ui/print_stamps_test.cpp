@@ -78,9 +78,10 @@ struct PrintStampsTest : RecordedPrinterTest {
     SetPdevSetting(script, 303, placement);
     SetPdevSetting(script, 1288, tiled ? 1 : 0);
   }
-  WString Logo(const char* name, int32_t ppm, int32_t yppm = -1) {
+  WString Logo(const char* name, int32_t ppm, int32_t yppm = -1, int32_t width = 96) {
     bmp_fixture::Spec s;
-    s.width = s.height = 96;
+    s.width = width;
+    s.height = 96;
     s.xppm = ppm;
     s.yppm = yppm < 0 ? ppm : yppm;
     const auto bytes = bmp_fixture::Build(s);
@@ -172,6 +173,9 @@ TEST_F(PrintStampsTest, ALogosSizeFromItsResolutionScaleAndTheDots) {
     EXPECT_EQ(1, script->escapes[script->escapes.size() - 2].in[0]);
     EXPECT_EQ(0, script->escapes.back().in[0]);
   }
+  // A destination wider than an int holds: nothing drawn.
+  LogoStamp(Logo("wide.bmp", 1, 3780, 4000), 65535, 0, 0x101);
+  EXPECT_TRUE(Named(Page(Due(0, 1, 0)), "DrvStretchBlt").empty());
   // Nothing due: the renderer is asked, and nothing more.
   EXPECT_EQ((std::vector<ULONG>{0x5001}), Escapes(Page(Due(0, 0, 0))));
   // A file that cannot be read is left out, with its warning.
@@ -316,7 +320,7 @@ TEST_F(PrintStampsTest, AnnotationPartsSharingAPlacementShareALine) {
   } cases[] = {
       {TEXT("alice\\PC"), {0x101, 0x101, 0x101, 0xFFFF, 0x203, 0x203}, {u"alice : alice\\PC : Plan", u"03/07 : 14:05"}},
       {TEXT(""), {0x101, 0x101, 0x303, 0xFFFF, 0xFFFF, 0x303}, {u"alice", u"Plan : 14:05"}},
-      {TEXT(""), {0xFFFF, 0xFFFF, 0xFFFF, 0x102, 0xFFFF, 0xFFFF}, {u"12 p."}},
+      {TEXT(""), {0xFFFF, 0xFFFF, 0xFFFF, 0x102, 0xFFFF, 0x301}, {u"12 p.", u"14:05"}},
   };
   ASSERT_GT(StartPage(dc), 0);
   for (const Case& c : cases) {
