@@ -8,7 +8,7 @@
 
 namespace bmp_fixture {
 
-struct Spec {
+struct FileShape {
   uint16_t magic = 0x4D42;  // "BM"
   uint32_t headerSize = 40;  // 40, or 12 for a core header
   int32_t width = 3, height = 2;
@@ -29,12 +29,12 @@ inline uint8_t PixelByte(std::size_t i) { return static_cast<uint8_t>(7 * i + 1)
 // Colour entry k of a table: blue k, green 2k, red 3k.
 inline uint8_t ColourByte(uint32_t k, int channel) { return static_cast<uint8_t>(k * (channel + 1)); }
 
-inline uint64_t RowBytes(const Spec& s) {
+inline uint64_t RowBytes(const FileShape& s) {
   const uint64_t h = s.height < 0 ? -static_cast<int64_t>(s.height) : s.height;
   return (static_cast<uint64_t>(s.width < 0 ? 0 : s.width) * s.bits + 31) / 32 * 4 * h;
 }
 
-inline std::vector<uint8_t> Build(const Spec& s) {
+inline std::vector<uint8_t> Build(const FileShape& s) {
   const bool core = s.headerSize == 12;
   const uint32_t masks = s.compression == 3 ? 12 : 0;
   const uint32_t table = s.tableEntries * (core ? 3 : 4);
@@ -77,37 +77,37 @@ inline std::vector<uint8_t> Build(const Spec& s) {
 }
 
 // One file of every kind the loader takes or refuses.
-inline std::vector<Spec> Kinds() {
-  std::vector<Spec> kinds;
+inline std::vector<FileShape> Kinds() {
+  std::vector<FileShape> kinds;
   for (uint16_t bits : {1, 4, 8, 16, 24, 32}) {
-    Spec s;
+    FileShape s;
     s.bits = bits;
     s.tableEntries = bits <= 8 ? 1u << bits : 0;
     kinds.push_back(s);
   }
-  Spec fields16;
+  FileShape fields16;
   fields16.bits = 16;
   fields16.compression = 3;
   kinds.push_back(fields16);
-  Spec fields32 = fields16;
+  FileShape fields32 = fields16;
   fields32.bits = 32;
   fields32.clrUsed = 2;
   fields32.tableEntries = 2;
   kinds.push_back(fields32);
-  Spec core8;
+  FileShape core8;
   core8.headerSize = 12;
   core8.bits = 8;
   core8.tableEntries = 256;
   kinds.push_back(core8);
-  Spec topDown;
+  FileShape topDown;
   topDown.height = -2;
   kinds.push_back(topDown);
-  Spec truncated;
+  FileShape truncated;
   truncated.width = 40;
   truncated.height = 30;
   truncated.pixelBytes = 100;
   kinds.push_back(truncated);
-  Spec wrongMagic;
+  FileShape wrongMagic;
   wrongMagic.magic = 0x4D43;
   kinds.push_back(wrongMagic);
   return kinds;

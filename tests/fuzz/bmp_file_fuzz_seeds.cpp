@@ -8,6 +8,6 @@
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   std::vector<std::vector<uint8_t>> seeds;
-  for (const bmp_fixture::Spec& spec : bmp_fixture::Kinds()) seeds.push_back(bmp_fixture::Build(spec));
+  for (const bmp_fixture::FileShape& shape : bmp_fixture::Kinds()) seeds.push_back(bmp_fixture::Build(shape));
   return fuzz_WriteSeeds(argv[1], seeds);
 }

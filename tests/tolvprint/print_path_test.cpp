@@ -502,7 +502,7 @@ TEST_F(PrintPath, StampsAndTheAnnotationReachThePrinterOnTheirPages) {
   // A logo: its file named in the document's exchange file, as the document
   // property sheet writes it (setting 1333 off: with it on, the start of the
   // document drops a logo).
-  bmp_fixture::Spec logo;
+  bmp_fixture::FileShape logo;
   logo.width = 24;
   logo.height = 16;
   const std::vector<uint8_t> bmp = bmp_fixture::Build(logo);

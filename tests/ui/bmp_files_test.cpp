@@ -11,7 +11,7 @@
 namespace {
 
 namespace sim = winsys::sim;
-using bmp_fixture::Spec;
+using bmp_fixture::FileShape;
 using WString = std::basic_string<WCHAR>;
 
 struct BmpFilesTest : DriverModuleTest {
@@ -53,32 +53,32 @@ Loaded Load(const WString& path) {
 TEST_F(BmpFilesTest, EachKindOfFileInItsBlock) {
   struct Case {
     const char* name;
-    Spec spec;
+    FileShape shape;
     uint32_t sizeImage, colours, rowsAt;
   };
-  Spec rgb24;
-  Spec oneBit;
+  FileShape rgb24;
+  FileShape oneBit;
   oneBit.bits = 1;
   oneBit.tableEntries = 2;
-  Spec core8;
+  FileShape core8;
   core8.headerSize = 12;
   core8.bits = 8;
   core8.tableEntries = 256;
-  Spec fields16;
+  FileShape fields16;
   fields16.bits = 16;
   fields16.compression = 3;
-  Spec fieldsWithTable = fields16;
+  FileShape fieldsWithTable = fields16;
   fieldsWithTable.bits = 32;
   fieldsWithTable.clrUsed = 2;
   fieldsWithTable.tableEntries = 2;
-  Spec topDown;
+  FileShape topDown;
   topDown.height = -2;
-  Spec smallImage;
+  FileShape smallImage;
   smallImage.sizeImage = 5;
-  Spec largerImage;
+  FileShape largerImage;
   largerImage.sizeImage = 30;
   largerImage.pixelBytes = 30;
-  Spec twoFiftySix;
+  FileShape twoFiftySix;
   twoFiftySix.bits = 8;
   twoFiftySix.clrUsed = 256;
   twoFiftySix.tableEntries = 256;
@@ -95,18 +95,18 @@ TEST_F(BmpFilesTest, EachKindOfFileInItsBlock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Loaded l = Load(Write(c.name, bmp_fixture::Build(c.spec)));
+    const Loaded l = Load(Write(c.name, bmp_fixture::Build(c.shape)));
     if (l.bytes.empty()) continue;
     EXPECT_EQ(40u, l.header.biSize);
-    EXPECT_EQ(c.spec.width, l.header.biWidth);
-    EXPECT_EQ(c.spec.height, l.header.biHeight);
-    EXPECT_EQ(c.spec.bits, l.header.biBitCount);
+    EXPECT_EQ(c.shape.width, l.header.biWidth);
+    EXPECT_EQ(c.shape.height, l.header.biHeight);
+    EXPECT_EQ(c.shape.bits, l.header.biBitCount);
     EXPECT_EQ(c.sizeImage, l.header.biSizeImage);
     EXPECT_EQ(c.colours, l.header.biClrUsed);
     EXPECT_EQ(c.rowsAt, 40 + prev_DibColorTableSize(l.header));
     ASSERT_EQ(c.rowsAt + c.sizeImage, l.bytes.size());
-    const uint32_t tableAt = c.spec.compression == 3 ? 52 : 40;
-    if (c.spec.compression == 3) {
+    const uint32_t tableAt = c.shape.compression == 3 ? 52 : 40;
+    if (c.shape.compression == 3) {
       uint32_t red = 0;
       std::memcpy(&red, l.bytes.data() + 40, 4);
       EXPECT_EQ(0xF800u, red);
@@ -115,11 +115,11 @@ TEST_F(BmpFilesTest, EachKindOfFileInItsBlock) {
       const uint8_t* q = l.bytes.data() + tableAt + 4 * k;
       ASSERT_EQ(bmp_fixture::ColourByte(k, 0), q[0]) << k;
       ASSERT_EQ(bmp_fixture::ColourByte(k, 2), q[2]) << k;
-      if (c.spec.headerSize == 12) {
+      if (c.shape.headerSize == 12) {
         ASSERT_EQ(0, q[3]) << k;
       }
     }
-    const uint64_t given = c.spec.pixelBytes < 0 ? bmp_fixture::RowBytes(c.spec) : c.spec.pixelBytes;
+    const uint64_t given = c.shape.pixelBytes < 0 ? bmp_fixture::RowBytes(c.shape) : c.shape.pixelBytes;
     for (uint32_t i = 0; i < c.sizeImage; ++i)
       ASSERT_EQ(i < given ? bmp_fixture::PixelByte(i) : 0, l.bytes[c.rowsAt + i]) << i;
   }
@@ -128,7 +128,7 @@ TEST_F(BmpFilesTest, EachKindOfFileInItsBlock) {
 
 // Rows the file lacks stay zero, and the block still holds all of them.
 TEST_F(BmpFilesTest, AShortFileKeepsItsRowsZero) {
-  Spec s;
+  FileShape s;
   s.width = 40;
   s.height = 30;
   s.pixelBytes = 100;
@@ -137,7 +137,7 @@ TEST_F(BmpFilesTest, AShortFileKeepsItsRowsZero) {
   EXPECT_EQ(bmp_fixture::PixelByte(99), l.bytes[40 + 99]);
   for (size_t i = 40 + 100; i < l.bytes.size(); ++i) ASSERT_EQ(0, l.bytes[i]) << i;
   // A core header in a file too small for 40 bytes of header.
-  Spec tiny;
+  FileShape tiny;
   tiny.headerSize = 12;
   tiny.width = 1;
   tiny.height = 1;
@@ -150,33 +150,33 @@ TEST_F(BmpFilesTest, AShortFileKeepsItsRowsZero) {
 TEST_F(BmpFilesTest, HeadersRefusedBeforeAnythingIsAllocated) {
   struct Case {
     const char* name;
-    Spec spec;
+    FileShape shape;
   };
   auto with = [](auto change) {
-    Spec s;
+    FileShape s;
     change(s);
     return s;
   };
   const Case cases[] = {
-      {"w0.bmp", with([](Spec& s) { s.width = 0; })},
-      {"wneg.bmp", with([](Spec& s) { s.width = -3; })},
-      {"h0.bmp", with([](Spec& s) { s.height = 0; })},
-      {"bits2.bmp", with([](Spec& s) { s.bits = 2; })},
-      {"bits0.bmp", with([](Spec& s) { s.bits = 0; })},
-      {"rle8.bmp", with([](Spec& s) { s.bits = 8, s.compression = 1; })},
-      {"fields24.bmp", with([](Spec& s) { s.compression = 3; })},
-      {"fields8.bmp", with([](Spec& s) { s.bits = 8, s.compression = 3; })},
-      {"colours257.bmp", with([](Spec& s) { s.bits = 8, s.clrUsed = 257, s.tableEntries = 257; })},
-      {"huge.bmp", with([](Spec& s) { s.width = 0x7FFFFFFF, s.height = 0x7FFFFFFF, s.pixelBytes = 0; })},
-      {"bigimage.bmp", with([](Spec& s) { s.sizeImage = 0x10000001; })},
-      {"v4.bmp", with([](Spec& s) { s.headerSize = 108; })},
-      {"rowsover.bmp", with([](Spec& s) { s.width = 0x400001, s.height = 22, s.pixelBytes = 0; })},
+      {"w0.bmp", with([](FileShape& s) { s.width = 0; })},
+      {"wneg.bmp", with([](FileShape& s) { s.width = -3; })},
+      {"h0.bmp", with([](FileShape& s) { s.height = 0; })},
+      {"bits2.bmp", with([](FileShape& s) { s.bits = 2; })},
+      {"bits0.bmp", with([](FileShape& s) { s.bits = 0; })},
+      {"rle8.bmp", with([](FileShape& s) { s.bits = 8, s.compression = 1; })},
+      {"fields24.bmp", with([](FileShape& s) { s.compression = 3; })},
+      {"fields8.bmp", with([](FileShape& s) { s.bits = 8, s.compression = 3; })},
+      {"colours257.bmp", with([](FileShape& s) { s.bits = 8, s.clrUsed = 257, s.tableEntries = 257; })},
+      {"huge.bmp", with([](FileShape& s) { s.width = 0x7FFFFFFF, s.height = 0x7FFFFFFF, s.pixelBytes = 0; })},
+      {"bigimage.bmp", with([](FileShape& s) { s.sizeImage = 0x10000001; })},
+      {"v4.bmp", with([](FileShape& s) { s.headerSize = 108; })},
+      {"rowsover.bmp", with([](FileShape& s) { s.width = 0x400001, s.height = 22, s.pixelBytes = 0; })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sim::ScriptMessageBoxes({IDOK});
     const size_t before = sim::MessageBoxLog().size();
-    EXPECT_EQ(nullptr, prev_LoadBmpFile(Write(c.name, bmp_fixture::Build(c.spec)).c_str(), nullptr));
+    EXPECT_EQ(nullptr, prev_LoadBmpFile(Write(c.name, bmp_fixture::Build(c.shape)).c_str(), nullptr));
     const auto log = sim::MessageBoxLog();
     ASSERT_EQ(before + 1, log.size());
     EXPECT_EQ(u"The bitmap file C:\\Stamps\\" + std::u16string(c.name, c.name + std::strlen(c.name)) +
@@ -187,7 +187,7 @@ TEST_F(BmpFilesTest, HeadersRefusedBeforeAnythingIsAllocated) {
 
 TEST_F(BmpFilesTest, AFailureWarnsOnceUntilAnotherFileFails) {
   const WString missing = Path("missing.bmp"), other = Path("other.bmp");
-  Spec notBm;
+  FileShape notBm;
   notBm.magic = 0x4142;
   const WString wrong = Write("wrong.bmp", bmp_fixture::Build(notBm));
   sim::ScriptMessageBoxes({IDOK, IDOK, IDOK, IDOK});

@@ -79,7 +79,7 @@ struct PrintStampsTest : RecordedPrinterTest {
     SetPdevSetting(script, 1288, tiled ? 1 : 0);
   }
   WString Logo(const char* name, int32_t ppm, int32_t yppm = -1, int32_t width = 96) {
-    bmp_fixture::Spec s;
+    bmp_fixture::FileShape s;
     s.width = width;
     s.height = 96;
     s.xppm = ppm;

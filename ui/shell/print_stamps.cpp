@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -223,7 +224,7 @@ int ovl_DrawText(HDC hdc, const OverlayDue& due, int dpi, int placement, const L
   double fw = w, fh = h, tx = 0, ty = 0;
   int pen = 0;
   if (frame == kFrameRectangle || frame == kFrameEllipse) {
-    pen = static_cast<int>(pixelHeight * (font.lfWeight == FW_BOLD ? 0.07 : 0.06));
+    pen = static_cast<int>(std::abs(pixelHeight) * (font.lfWeight == FW_BOLD ? 0.07 : 0.06));
     const LOGBRUSH hollow{BS_NULL, 0, 0};
     if (!scope.Select(CreatePen(PS_SOLID, pen, colour)) || !scope.Select(CreateBrushIndirect(&hollow))) return -1;
     if (frame == kFrameRectangle) {
