@@ -15,7 +15,6 @@ constexpr size_t kEscapementAt = 596, kOrientationAt = 600;
 constexpr size_t kOrientationAt2 = 828;
 constexpr uint16_t kModelNameId = 259;
 constexpr uint32_t kModelNameCap = 62;
-constexpr uint32_t kRecordLength = 92;
 
 constexpr uint32_t TypeSize(uint16_t type) { return ItemTypeSize(type); }
 

@@ -68,13 +68,23 @@ void mod_ForgetFolder() {
   g_state.folder[0] = 0;
 }
 
-HMODULE mod_LoadLibraryInContext(const WCHAR* path, DWORD flags) {
+HANDLE mod_EnterOwnContext(ULONG_PTR* cookie) {
+  *cookie = 0;
   HANDLE context = CreateOwnActivationContext(mod_GetModuleHandle());
-  ULONG_PTR cookie = 0;
-  const bool active = context != INVALID_HANDLE_VALUE && ActivateActCtx(context, &cookie);
-  HMODULE module = LoadLibraryExW(path, nullptr, flags);
-  if (active) DeactivateActCtx(0, cookie);
+  if (context != INVALID_HANDLE_VALUE && !ActivateActCtx(context, cookie)) *cookie = 0;
+  return context;
+}
+
+void mod_LeaveOwnContext(HANDLE context, ULONG_PTR cookie) {
+  if (cookie) DeactivateActCtx(0, cookie);
   if (context != INVALID_HANDLE_VALUE) ReleaseActCtx(context);
+}
+
+HMODULE mod_LoadLibraryInContext(const WCHAR* path, DWORD flags) {
+  ULONG_PTR cookie = 0;
+  HANDLE context = mod_EnterOwnContext(&cookie);
+  HMODULE module = LoadLibraryExW(path, nullptr, flags);
+  mod_LeaveOwnContext(context, cookie);
   return module;
 }
 

@@ -32,6 +32,11 @@ void mod_ForgetFolder();
 
 // LoadLibraryExW inside the library's own activation context.
 HMODULE mod_LoadLibraryInContext(const WCHAR* path, DWORD flags);
+// Enters the library's own activation context (for the dialogs and controls
+// it shows); the answer and *cookie go to mod_LeaveOwnContext, which is called
+// whether or not the context could be entered.
+HANDLE mod_EnterOwnContext(ULONG_PTR* cookie);
+void mod_LeaveOwnContext(HANDLE context, ULONG_PTR cookie);
 
 // Takes one use of the resource file, loading it from the library's folder when
 // no handle is held. 1 when a handle is held afterwards, else 0.

@@ -322,3 +322,56 @@ CONF_TEST(Controls, ChildUnderAPoint) {
   CHECK(ChildWindowFromPointEx(page, POINT{client.right + 5, 1}, CWP_ALL) == nullptr);  // outside the client area
   DestroyWindow(page);
 }
+
+namespace {
+
+enum { kCheckedEdit = 30, kPush = 31 };
+int g_boxes, g_clicks;
+HWND g_capturedAtBox;
+
+// Closes the message box the dialog shows (Windows runs the box's own loop,
+// where this timer fires; winsys answers the box at once).
+void CALLBACK CloseBox(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = GetActiveWindow();
+  if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+INT_PTR CALLBACK CheckingProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_COMMAND && LOWORD(wp) == kCheckedEdit && HIWORD(wp) == EN_KILLFOCUS) {
+    ++g_boxes;
+    g_capturedAtBox = GetCapture();
+    UINT_PTR timer = SetTimer(nullptr, 0, 200, CloseBox);
+    MessageBoxW(dialog, TEXT("refused"), TEXT("conformance"), MB_OK);
+    KillTimer(nullptr, timer);
+  }
+  if (msg == WM_COMMAND && LOWORD(wp) == kPush && HIWORD(wp) == BN_CLICKED) ++g_clicks;
+  return msg == WM_INITDIALOG;
+}
+
+}  // namespace
+
+// A button pressed while the focus leaves an edit whose check shows a message
+// box: the box comes up inside the press, with the button holding the mouse,
+// and the release still clicks the button.
+CONF_TEST(Controls, AMessageBoxInsideAPressKeepsTheClick) {
+  conf::TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 60, TEXT("Press"));
+  t.Item(conf::kEdit, TEXT("a b"), kCheckedEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 4, 4, 60, 12);
+  t.Item(conf::kButton, TEXT("OK"), kPush, BS_PUSHBUTTON | WS_TABSTOP, 4, 24, 40, 14);
+  std::vector<DWORD> bytes = t.Build();
+  HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), (LPCDLGTEMPLATEW)bytes.data(), nullptr,
+                                           CheckingProc, 0);
+  if (!dialog) return;
+  SetForegroundWindow(dialog);
+  SetActiveWindow(dialog);
+  HWND push = GetDlgItem(dialog, kPush);
+  SetFocus(GetDlgItem(dialog, kCheckedEdit));
+  g_boxes = g_clicks = 0;
+  g_capturedAtBox = nullptr;
+  SendMessageW(push, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  SendMessageW(push, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  CHECK_EQ(g_boxes, 1);
+  CHECK(g_capturedAtBox == push);
+  CHECK_EQ(g_clicks, 1);
+  CHECK(GetCapture() == nullptr);
+  DestroyWindow(dialog);
+}

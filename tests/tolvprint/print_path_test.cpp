@@ -20,6 +20,7 @@
 
 #include "common/bmp_fixture.h"
 #include "common/sim_file.h"
+#include "core/device_buffer_load.h"
 #include "core/item_engine.h"
 #include "core/settings_blocks.h"
 #include "render/app_image_block.h"
@@ -30,6 +31,7 @@
 #include "tools/sheets/sheet_picture.h"
 #include "tools/tolvprint/fax_job.h"
 #include "tools/tolvprint/sample_document.h"
+#include "ui/pages/job_prompt_dialog.h"
 
 namespace {
 
@@ -70,24 +72,51 @@ class PrintPath : public testing::Test {
     if (zk) FreeLibrary(zk);
   }
 
-  // The fax product in place of the sample model, and two destinations in
-  // the printer's stores, where the start of a document finds them.
-  void UseFaxProductWithDestinations() {
-    std::string error;
-    ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
+  // Runs `change` over the printer opened with full access and its settings model.
+  void WithPrinterModel(const std::function<void(HANDLE, SettingsModel*)>& change) {
     HANDLE handle = nullptr;
     std::u16string name = printer.name;
     PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
     ASSERT_TRUE(OpenPrinterW(name.data(), &handle, &all));
     SettingsModel* model = ddm_Open(handle);
-    ASSERT_NE(nullptr, model);
-    auto settings = std::make_unique<SettingsBuffer>();
-    auto device = std::make_unique<DeviceBuffer>();
-    ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), name.c_str()));
-    EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
-        << error;
-    ddm_Close(model);
+    EXPECT_NE(nullptr, model);
+    if (model) {
+      change(handle, model);
+      ddm_Close(model);
+    }
     ClosePrinter(handle);
+  }
+
+  // The fax product in place of the sample model, and two destinations in
+  // the printer's stores, where the start of a document finds them.
+  void UseFaxProductWithDestinations() {
+    std::string error;
+    ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
+    WithPrinterModel([this](HANDLE handle, SettingsModel* model) {
+      std::string error;
+      auto settings = std::make_unique<SettingsBuffer>();
+      auto device = std::make_unique<DeviceBuffer>();
+      ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), printer.name.c_str()));
+      EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
+          << error;
+    });
+  }
+
+  // The printer's device settings with the driver's own job-start prompt on
+  // (mode 0, its ask flag set, the texts kept from job to job).
+  void PromptAtJobStart() {
+    WithPrinterModel([](HANDLE handle, SettingsModel* model) {
+      auto device = std::make_unique<DeviceBuffer>();
+      ASSERT_EQ(1, prv_LoadDeviceBuffer(handle, device.get(), model));
+      for (const auto& s : {std::make_pair(5203, 1), std::make_pair(5163, 0), std::make_pair(5164, 1),
+                            std::make_pair(5168, 1)}) {
+        const tolv_sample::JobSetting setting = Setting(static_cast<uint16_t>(s.first), s.second);
+        EXPECT_EQ(0, ddm_SetValue(setting.id, nullptr, device.get(), setting.type,
+                                  static_cast<int32_t>(ddm_NumericTypeSize(setting.type)), &setting.value))
+            << s.first;
+      }
+      EXPECT_TRUE(prv_SetPrinterTable(handle, device->bytes, sizeof device->bytes, TABLE_PRINTER_DATA));
+    });
   }
 
   Printed Print(const std::vector<tolv_sample::JobSetting>& settings, const tolv_sample::PrintSteps& steps = {}) {
@@ -442,8 +471,7 @@ TEST_F(PrintPath, TheJobHeaderComesFromTheUserInterfaceLibrary) {
   features->Use(0, 0);
 }
 
-// The text of the glyphs the printer drew on each page, in order (spaces
-// are no glyphs).
+// The text of the glyphs the printer drew on each page, in order.
 std::vector<std::u16string> GlyphTextByPage(const std::string& prn) {
   std::vector<std::u16string> pages;
   size_t at = 0;
@@ -539,6 +567,52 @@ TEST_F(PrintPath, StampsAndTheAnnotationReachThePrinterOnTheirPages) {
   for (size_t at = 0; (at = logos.bytes.find("ZK_DrawImage", at)) != std::string::npos; ++at)
     images += logos.bytes.compare(logos.bytes.find(" size=", at), 12, " size=24x16 ") == 0;
   EXPECT_EQ(8u, images);
+}
+
+// An application prints with the job-start prompt on: the user's answers in
+// the driver's dialog reach the printer in the job's owner line (the login
+// of group 1 sends the owner as unknown); Cancel sends nothing at all.
+TEST_F(PrintPath, TheJobStartPromptsAnswersReachThePrinter) {
+  ASSERT_NO_FATAL_FAILURE(PromptAtJobStart());
+  ASSERT_TRUE(features->Use(0x2000000, 0));  // feature 25: the job's owner goes in an owner line
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, {});
+  ASSERT_FALSE(devmode.empty());
+  struct Case {
+    const char* what;
+    std::vector<sim::UiStep> steps;
+    const char* ownerLine;  // null: Cancel, no job
+  } cases[] = {
+      {"group 0", {sim::ui::Type(IDC_JSP_NAME, u"Ann Lee"), sim::ui::Type(IDC_JSP_ACCOUNT, u"Sales"), sim::ui::Ok()},
+       ":Ann Lee"},
+      {"cancelled", {sim::ui::Type(IDC_JSP_NAME, u"Bob"), sim::ui::Cancel()}, nullptr},
+      // The user's choice of group 1 is kept for the jobs after this one.
+      {"group 1", {sim::ui::Click(IDC_JSP_GROUP1), sim::ui::Type(IDC_JSP_LOGIN, u"ann"), sim::ui::Ok()},
+       ":UnknownUser"},
+  };
+  for (const Case& c : cases) {
+    sim::ClearPortBytes(tolv_sample::kPort);
+    const size_t jobs = sim::Jobs(printer.name).size();
+    sim::ScriptUi(c.steps);
+    if (!c.ownerLine) sim::ScriptMessageBoxes({IDOK});
+    std::string error;
+    const int job = tolv_sample::PrintDocument(printer.name, u"Minutes", 1,
+                                               reinterpret_cast<const DEVMODEW*>(devmode.data()), &error);
+    EXPECT_EQ(0u, sim::PendingUiSteps()) << c.what;
+    ASSERT_TRUE(sim::DrainDespooler());
+    const std::vector<BYTE> bytes = sim::PortBytes(tolv_sample::kPort);
+    const std::string prn(bytes.begin(), bytes.end());
+    if (!c.ownerLine) {
+      EXPECT_EQ(0, job) << c.what;
+      EXPECT_TRUE(prn.empty()) << c.what;
+      EXPECT_EQ(jobs, sim::Jobs(printer.name).size()) << c.what;
+      continue;
+    }
+    EXPECT_GT(job, 0) << c.what << ": " << error;
+    const size_t owner = prn.find("@JOAU=");
+    ASSERT_NE(std::string::npos, owner) << c.what << prn.substr(0, 800);
+    EXPECT_NE(std::string::npos, prn.find(c.ownerLine, owner)) << c.what << prn.substr(owner, 80);
+  }
+  features->Use(0, 0);
 }
 
 // A fax to two destinations as the demo sends it: each destination's own

@@ -1,4 +1,4 @@
-// The job-start prompt without its dialog: whether it runs, the outside
+// The job-start prompt: whether it runs, the outside
 // component's two methods with their ANSI texts, its answers stored in the
 // job's settings, and the character ranges of its fields.
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "job_prompt_standin.h"
 #include "tools/install/ddd_features.h"
 #include "ui/shell/document_context.h"
+#include "ui/pages/job_prompt_dialog.h"
 #include "ui/shell/job_start_prompt.h"
 #include "ui_fixture.h"
 
@@ -118,6 +119,8 @@ TEST_F(JobStartPromptTest, WhetherAndHowThePromptRuns) {
       ASSERT_EQ(1, doc_SetSetting(static_cast<uint16_t>(s.first), settings.get(), device.get(), s.second));
     prompt::Install(prompt::Script{S_OK, prompt::Answer({{"User name", "Ann"}, {"Account", "7"}, {"Code", "9"}})});
     if (!c.registered) sim::RemoveComponent(kJobAccountPromptClsid);
+    // The driver's own dialog, on group 1 as 5183 says, answered with a login.
+    if (c.ask && !c.prompts && c.prompt) sim::ScriptUi({sim::ui::Type(IDC_JSP_LOGIN, u"ann"), sim::ui::Ok()});
     EXPECT_EQ(c.answer, doc_JobStartPrompt(printer.handle, nullptr, settings.get(), device.get(), withComponent, 0))
         << c.what;
     EXPECT_EQ(c.prompts, prompt::Prompts().size()) << c.what;

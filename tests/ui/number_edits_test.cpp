@@ -174,6 +174,26 @@ TEST_F(NumberEdits, TheLengthMessageIsShownWhenThePageIsLeftNotOnCancel) {
   EXPECT_EQ(u"New", WorkingText(kName));
 }
 
+// The job name's message counts from one, whatever its range's minimum.
+TEST_F(NumberEdits, TheJobNamesMessageCountsFromOne) {
+  constexpr uint16_t kJobName = 5147;
+  file.AddItem(4, kJobName, NamedItem("Job Name", OPT_KIND_TEXT_LENGTH),
+               {Named("min", dddw::I16(0)), Named("max", dddw::I16(8)), Named("", dddw::None())});
+  Open();
+  static const uint32_t kTag[] = {Tag(kJobName)};
+  static const TextCharSets kSets{kNameChars, nullptr, nullptr, nullptr, 738};
+  static const NumberEditInfo kEdit{0, 20, &kSets, nullptr, EDIT_CHECK_ON_LEAVE, nullptr};
+  static const EditControlInfo kExtra{&kEdit, nullptr};
+  OpenPage({{nullptr, kEditClass, kText, ES_AUTOHSCROLL}},
+           {{kText, 1, kTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}});
+  SetWindowTextW(Item(kText), TEXT("far too long"));
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  Notify(PSN_KILLACTIVE);
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ(u"Enter 1 to 8 characters for Job Name.", log[0].text);
+}
+
 TEST_F(NumberEdits, ProtectedAndLiveCommitTexts) {
   AddItems();
   Open();

@@ -50,6 +50,11 @@ enum : int { EDIT_READ_VALID = 0, EDIT_READ_INVALID = -2, EDIT_READ_FAILED = -1 
 int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int32_t* value, WCHAR** text,
                        const NumberEditInfo* info, int checkChars);
 int ctl_ShowNumberEdit(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info);
+// The message of a text whose length lies outside min..max: message `id`
+// (425, 445, 447, 737, 738, 743 formatted with the setting's caption and the
+// range, any other shown as it stands, the unformatted string when formatting
+// fails; ID_NONE shows nothing) in a warning box over `window`. 1 when shown.
+int ctl_ShowLengthMessage(HWND window, int32_t id, const WCHAR* caption, int32_t min, int32_t max);
 // Answers of ctl_ValidateAndApply.
 enum : int { EDIT_ACCEPTED = 1, EDIT_REFUSED = 2, EDIT_DISABLED = 3, EDIT_FAILED = -1 };
 int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRecord* record,

@@ -86,6 +86,14 @@ int ShowControlHelp(HWND page, UINT mode, WPARAM wParam, LPARAM lParam, const Pa
 
 }  // namespace
 
+int dlg_HelpFileKind(const WCHAR* file) {
+  switch (KindOf(file)) {
+    case HelpKind::Html: return HELP_FILE_HTML;
+    case HelpKind::WinHelp: return HELP_FILE_WINHELP;
+    default: return HELP_FILE_NONE;
+  }
+}
+
 void dlg_ForgetHtmlHelpBinding() {
   g_module = nullptr;
   g_entry = nullptr;

@@ -21,6 +21,9 @@ INT_PTR dlg_OnDestroyHelp(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 // HtmlHelpW of the HTML Help library, found through its registration or by
 // name and loaded once per process; after a failure no load is tried again.
 HWND dlg_HtmlHelp(HWND window, const WCHAR* file, UINT command, DWORD_PTR data);
+// The kind of a help file by its extension, written exactly ".chm" or ".hlp".
+enum : int { HELP_FILE_NONE = 0, HELP_FILE_HTML = 1, HELP_FILE_WINHELP = 2 };
+int dlg_HelpFileKind(const WCHAR* file);
 // Forgets the process's HTML Help binding (the library stays loaded), so a
 // test starts as a new process does.
 void dlg_ForgetHtmlHelpBinding();

@@ -124,32 +124,8 @@ void ShowRangeMessage(MessageContext* context, const ControlRecord* record, cons
   if (scratch) scratch->guard = 1;
   int32_t min = 0, max = 0;
   dlg_GetItemRange(context, record, &min, &max);
-  const uint16_t functionId = dlg_GetCurrentItemId(context->window, record);
-  const WCHAR* caption = opt_GetCaption(opt_GetCurrentList(context->window, record));
-  if (!caption) caption = TEXT("");
-  WCHAR* text = nullptr;
-  switch (id) {
-    case 425:
-      uiu_FormatResourceString(nullptr, &text, kMessageChars, id, caption, min, max, max, max / 2);
-      break;
-    case 445: case 447: case 743:
-      uiu_FormatResourceString(nullptr, &text, kMessageChars, id, caption, min, max);
-      break;
-    case 737:
-      uiu_FormatResourceString(nullptr, &text, kMessageChars, id, caption, max);
-      break;
-    case 738:
-      uiu_FormatResourceString(nullptr, &text, kMessageChars, id, caption,
-                               functionId == kOneBasedNameSetting ? 1 : min, max);
-      break;
-    default:
-      uiu_ShowMessage(context->window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, id, nullptr);
-      break;
-  }
-  if (text) {
-    uiu_ShowMessage(context->window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, kNoResourceId, text);
-    GlobalFree(text);
-  }
+  if (dlg_GetCurrentItemId(context->window, record) == kOneBasedNameSetting && id == 738) min = 1;
+  ctl_ShowLengthMessage(context->window, id, opt_GetCaption(opt_GetCurrentList(context->window, record)), min, max);
   if (scratch) scratch->guard = 0;
 }
 
@@ -226,6 +202,29 @@ NumberEditScratch* MakeScratch(MessageContext* context, const ControlRecord* rec
 }
 
 }  // namespace
+
+int ctl_ShowLengthMessage(HWND window, int32_t id, const WCHAR* caption, int32_t min, int32_t max) {
+  if (id == ID_NONE) return 0;
+  if (!caption) caption = TEXT("");
+  WCHAR* text = nullptr;
+  switch (id) {
+    case 425:
+      uiu_FormatResourceString(nullptr, &text, kMessageChars, static_cast<UINT>(id), caption, min, max, max, max / 2);
+      break;
+    case 445: case 447: case 743: case 738:
+      uiu_FormatResourceString(nullptr, &text, kMessageChars, static_cast<UINT>(id), caption, min, max);
+      break;
+    case 737:
+      uiu_FormatResourceString(nullptr, &text, kMessageChars, static_cast<UINT>(id), caption, max);
+      break;
+    default:
+      break;
+  }
+  const int answer = text ? uiu_ShowMessage(window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, kNoResourceId, text)
+                          : uiu_ShowMessage(window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, id, nullptr);
+  if (text) GlobalFree(text);
+  return answer != -1 ? 1 : 0;
+}
 
 const NumberEditInfo* ctl_GetEditInfo(const ControlRecord* record) {
   if (!record || !record->extra) return nullptr;

@@ -103,14 +103,9 @@ void MarkSent(const std::u16string& printer, DWORD jobId) {
   ClosePrinter(h);
 }
 
-// Runs on the despooler's thread.
-// It acts as the spooler service (LocalSystem, session 0) once winsys can
-// name the acting side; until then it shares the application's identity.
-DWORD WINAPI DespoolerMain(LPVOID param) {
-  auto* queue = static_cast<PrinterQueue*>(param);
-  // The spooler service sends jobs to the ports: the monitors it calls see
-  // its session, its user and its named objects.
-  winsys::sim::ActingScope asSpooler(winsys::sim::ActingProcess::Spooler);
+// One opening of the port: the jobs queued until the queue is empty, then
+// the port closed.
+void SendQueuedJobs(PrinterQueue* queue) {
   DespoolerState& d = Despooler();
   // The port is opened once for the jobs of this run and closed when the
   // queue is empty.
@@ -153,7 +148,19 @@ DWORD WINAPI DespoolerMain(LPVOID param) {
     d.done.push_back(std::move(record));
   }
   if (opened) stack.top->pfnClosePort(port);
-  {
+}
+
+// Runs on the despooler's thread.
+// It acts as the spooler service (LocalSystem, session 0) once winsys can
+// name the acting side; until then it shares the application's identity.
+DWORD WINAPI DespoolerMain(LPVOID param) {
+  auto* queue = static_cast<PrinterQueue*>(param);
+  // The spooler service sends jobs to the ports: the monitors it calls see
+  // its session, its user and its named objects.
+  winsys::sim::ActingScope asSpooler(winsys::sim::ActingProcess::Spooler);
+  DespoolerState& d = Despooler();
+  for (;;) {
+    SendQueuedJobs(queue);
     // A job queued while the port was being closed found this thread still
     // running and started none: it is sent on a fresh opening of the port.
     std::lock_guard<std::mutex> g(d.lock);
@@ -162,7 +169,6 @@ DWORD WINAPI DespoolerMain(LPVOID param) {
       return 0;
     }
   }
-  return DespoolerMain(param);
 }
 
 bool Enqueue(const std::u16string& printer, QueuedJob job) {

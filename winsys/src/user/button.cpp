@@ -157,8 +157,10 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return wp == d->imageType ? reinterpret_cast<LRESULT>(d->image) : 0;
     case WM_LBUTTONDOWN:
       if (t == BS_GROUPBOX) return 0;
-      SetFocus(h);
+      // The mouse is the button's before the focus moves: whatever the focus
+      // change sets off (a check's message box) runs with the button holding it.
       SetCapture(h);
+      SetFocus(h);
       d->tracking = true;
       SendMessageW(h, BM_SETSTATE, TRUE, 0);
       return 0;
