@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/sim_file.h"
+
 namespace {
 
 void Require(bool ok) {
@@ -43,11 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 14) return 0;
-  HANDLE file = CreateFileW(kFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  Require(file != INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
-  CloseHandle(file);
+  Require(sim_file::Write(kFile, data, size));
   UINT errorLine = 0;
   HINF inf = SetupOpenInfFileW(kFile, nullptr, INF_STYLE_WIN4, &errorLine);
   if (inf == INVALID_HANDLE_VALUE) return 0;

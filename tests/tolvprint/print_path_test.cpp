@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bmp_fixture.h"
+#include "common/sim_file.h"
 #include "core/device_buffer_load.h"
 #include "core/item_engine.h"
 #include "core/settings_blocks.h"
@@ -467,6 +469,104 @@ TEST_F(PrintPath, TheJobHeaderComesFromTheUserInterfaceLibrary) {
   EXPECT_EQ(0u, sim::OpenPrinterHandles());
   EXPECT_EQ(blocks, sim::LiveGlobalBlocks());
   features->Use(0, 0);
+}
+
+// The text of the glyphs the printer drew on each page, in order.
+std::vector<std::u16string> GlyphTextByPage(const std::string& prn) {
+  std::vector<std::u16string> pages;
+  size_t at = 0;
+  while ((at = prn.find("\nZK_", at)) != std::string::npos) {
+    ++at;
+    if (prn.compare(at, 12, "ZK_StartPage") == 0) pages.emplace_back();
+    const size_t value = prn.find(" value=", at), end = prn.find('\n', at);
+    if (!pages.empty() && prn.compare(at, 15, "ZK_DrawDataFont") == 0 && value < end)
+      pages.back() += static_cast<char16_t>(std::strtoul(prn.c_str() + value + 7, nullptr, 10) & 0xFFFF);
+  }
+  return pages;
+}
+
+// The driver's drawing between the brackets of escape `code` (on, then off).
+std::vector<std::vector<std::string>> Bracketed(const std::vector<std::string>& calls, size_t from, ULONG code) {
+  std::vector<std::vector<std::string>> inside;
+  const std::string bracket = "DrvEscape(" + std::to_string(code) + ") -> ok";
+  bool open = false;
+  for (size_t i = from; i < calls.size(); ++i) {
+    if (calls[i] == bracket) {
+      open = !open;
+      if (open) inside.emplace_back();
+    } else if (open && calls[i].compare(0, 9, "DrvEscape") != 0) {
+      inside.back().push_back(calls[i]);
+    }
+  }
+  return inside;
+}
+
+// Stamps and the print annotation as the user-interface library draws them
+// on the application's pages: a text stamp on every page and the annotation
+// at the foot of every sheet, each drawn by the driver between the
+// renderer's overlay brackets and received by the printer on its page.
+TEST_F(PrintPath, StampsAndTheAnnotationReachThePrinterOnTheirPages) {
+  std::vector<tolv_sample::JobSetting> settings = tolv_sample::TextStampSettings(u"DRAFT");
+  const std::vector<tolv_sample::JobSetting> annotation = tolv_sample::AnnotationSettings();
+  settings.insert(settings.end(), annotation.begin(), annotation.end());
+  size_t from = sim::DriverCalls().size();
+  const Printed text = Print(settings);
+  const std::vector<std::u16string> pages = GlyphTextByPage(text.bytes);
+  ASSERT_EQ(8u, pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const std::u16string number(1, static_cast<char16_t>(u'1' + i));
+    EXPECT_NE(std::u16string::npos, pages[i].find(u"DRAFTTestUser : Report" + number + u" p."));
+  }
+  const std::vector<std::string> calls = sim::DriverCalls();
+  const auto stamps = Bracketed(calls, from, 0x5003), lines = Bracketed(calls, from, 0x5008);
+  ASSERT_EQ(8u, stamps.size());
+  ASSERT_EQ(8u, lines.size());
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ((std::vector<std::string>{"DrvTextOut -> ok", "DrvStrokePath -> ok"}), stamps[i]);
+    EXPECT_EQ(3u, lines[i].size());  // user and document, date and time, page number
+  }
+
+  // A logo: its file named in the document's exchange file, as the document
+  // property sheet writes it (setting 1333 off: with it on, the start of the
+  // document drops a logo).
+  bmp_fixture::FileShape logo;
+  logo.width = 24;
+  logo.height = 16;
+  const std::vector<uint8_t> bmp = bmp_fixture::Build(logo);
+  CreateDirectoryW(TEXT("C:\\Stamps"), nullptr);
+  ASSERT_TRUE(sim_file::Write(TEXT("C:\\Stamps\\logo.bmp"), bmp.data(), bmp.size()));
+  const WCHAR* exchange = TEXT("C:\\Stamps\\report.dat");
+  ASSERT_TRUE(sim_file::Write(exchange, "", 0));
+  {
+    HANDLE handle = nullptr;
+    std::u16string name = printer.name;
+    ASSERT_TRUE(OpenPrinterW(name.data(), &handle, nullptr));
+    SettingsModel* model = ddm_Open(handle);
+    ASSERT_NE(nullptr, model);
+    auto stored = std::make_unique<SettingsBuffer>();
+    auto device = std::make_unique<DeviceBuffer>();
+    ASSERT_EQ(1, ddm_SetDefaults(model, stored.get(), device.get(), name.c_str()));
+    const WCHAR* path = TEXT("C:\\Stamps\\logo.bmp");
+    const uint16_t scale = 1000;
+    EXPECT_EQ(ITEM_OK, ddm_SetValue(1857, stored.get(), device.get(), DDMTYPE_STRING, 2 * (lstrlenW(path) + 1), &path));
+    EXPECT_EQ(ITEM_OK, ddm_SetValue(1856, stored.get(), device.get(), DDMTYPE_WORD, 2, &scale));
+    EXPECT_EQ(1, prv_SaveBlocks(handle, model, exchange, 0, nullptr, 0, stored->bytes + kNdevOffset, nullptr, 0));
+    ddm_Close(model);
+    ClosePrinter(handle);
+  }
+  from = sim::DriverCalls().size();
+  const Printed logos = Print({tolv_sample::JobTextOf(374, exchange), tolv_sample::JobTextOf(297, u"Logo"),
+                               tolv_sample::JobTextOf(299, u""), Setting(303, 0x101), Setting(1288, 0),
+                               Setting(1287, 0), Setting(1333, 0)});
+  const auto drawn = Bracketed(sim::DriverCalls(), from, 0x5003);
+  ASSERT_EQ(8u, drawn.size());
+  for (const auto& inside : drawn) EXPECT_EQ((std::vector<std::string>{"DrvStretchBlt -> ok"}), inside);
+  // 24 x 16 pixels at 3780 a metre: 151 x 100 dots at 600 dpi, on every page.
+  size_t images = 0;
+  for (size_t at = 0; (at = logos.bytes.find("ZK_DrawImage", at)) != std::string::npos; ++at)
+    images += logos.bytes.compare(logos.bytes.find(" size=", at), 12, " size=24x16 ") == 0;
+  EXPECT_EQ(8u, images);
 }
 
 // An application prints with the job-start prompt on: the user's answers in

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -138,6 +139,10 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--fax", "555;rm"}, "\"555;rm\""},
       {{"--fax", std::string(41, '5')}, "--fax"},
       {{"--fax", "5551", "--fax"}, "--fax needs a value"},
+      {{"--stamp", std::string(65, 'S')}, "--stamp"},
+      {{"--stamp", "Caf\xC3"}, "--stamp"},
+      {{"--stamp"}, "--stamp needs a value"},
+      {{"--annotation", "yes"}, "unknown option \"yes\""},
       {{}, "--out is missing"},
   };
   for (const Case& c : cases) {
@@ -287,6 +292,32 @@ TEST_F(Tolvprint, FourPagesPerSheetTakeFewerSheets) {
   EXPECT_EQ(8, one);
   EXPECT_GT(four, 0);
   EXPECT_LT(four, one);
+}
+
+// A stamp and the annotation show on every sheet's picture: the stamp's
+// five glyphs and its frame, the annotation's three lines of glyphs.
+TEST_F(Tolvprint, AStampAndTheAnnotationShowInThePictures) {
+  auto paths = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--out", Out()});
+    const Outcome o = Run(args);
+    EXPECT_EQ(0, o.code) << o.err;
+    std::vector<size_t> counts;
+    for (int side = 1; side <= 8; ++side) {
+      char name[16];
+      std::snprintf(name, sizeof name, "side-%03d.svg", side);
+      const std::string svg = ReadAll(fs::path(Out()) / name);
+      size_t n = 0;
+      for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++n;
+      counts.push_back(n);
+    }
+    return counts;
+  };
+  const std::vector<size_t> plain = paths({}), stamped = paths({"--stamp", "DRAFT"}),
+                            both = paths({"--stamp", "DRAFT", "--annotation"});
+  for (size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(plain[i] + 6, stamped[i]) << "side " << i + 1;  // D, R, A, F, T and the frame
+    EXPECT_GT(both[i], stamped[i] + 20) << "side " << i + 1;
+  }
 }
 
 // The summary counts the sheets the printer puts out: a two-sided job and a

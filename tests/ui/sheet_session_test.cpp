@@ -4,6 +4,7 @@
 // PrinterProperties, and scripted steps click, type, answer message boxes and
 // close the sheet. What the sheet hands back is compared byte for byte with
 // what the settings core makes from the same changes.
+#include <commctrl.h>
 #include <compstui.h>
 #include <prsht.h>
 
@@ -20,6 +21,7 @@
 #include "core/keyed_list.h"
 #include "core/model_config.h"
 #include "core/paper_checks.h"
+#include "core/scrambler.h"
 #include "core/user_store.h"
 #include "tools/tolvprint/show_sheet.h"
 #include "ui_fixture.h"
@@ -515,6 +517,24 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   EXPECT_NE(svg.find(">Layout</text>"), std::string::npos);
   EXPECT_NE(ControlGroup(svg, IDOK).find("data-text=\"OK\""), std::string::npos);
   EXPECT_EQ(ControlGroup(svg, 12321), "");  // Apply Now is not shown to an application
+
+  // The pictures carry their own pixels, each bitmap's id in its colour: duplex
+  // Off in portrait is bitmap 5358, colour mode Auto Colour 5314.
+  for (const auto& [id, bitmap] : {std::pair<int, int>{3838, 5358}, {3849, 5314}}) {
+    const std::string group = ControlGroup(svg, id);
+    const std::string key = "href=\"data:image/bmp;base64,";
+    const size_t at = group.find(key);
+    ASSERT_NE(at, std::string::npos) << group.substr(0, 200);
+    const size_t start = at + key.size(), end = group.find('"', start);
+    std::vector<BYTE> bmp(end - start);
+    int written = 0;
+    ASSERT_EQ(SCR_OK, scr_Base64Decode(group.data() + start, static_cast<int>(end - start), bmp.data(), &written,
+                                       static_cast<int>(bmp.size())));
+    ASSERT_GT(written, 54);
+    const int width = bmp[18] | bmp[19] << 8, height = bmp[22] | bmp[23] << 8, stride = (width * 3 + 3) & ~3;
+    const BYTE* topLeft = bmp.data() + 54 + static_cast<size_t>(height - 1) * stride;  // rows run bottom-up
+    EXPECT_EQ(RGB(topLeft[2], topLeft[1], topLeft[0]), RGB(bitmap & 0xFF, bitmap >> 8, 0x40)) << id;
+  }
 }
 
 }  // namespace
@@ -652,6 +672,71 @@ TEST_F(SheetSessionTest, AFullSessionOfEveryGenericControl) {
                                  exchange);
   ExpectSameDevmode(out, core);
   EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kDuplexPicture = 3838, kTray1PaperCombo = 1018;
+
+// The tooltip text of an input tray's tool on the current page, or "<none>".
+std::u16string TrayTip(HWND sheet, UINT_PTR source) {
+  HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  struct Find {
+    HWND page;
+    UINT_PTR source;
+    std::u16string text = u"<none>";
+  } find{page, source};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM l) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(l);
+        WCHAR cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        if (std::u16string(cls) != u"tooltips_class32") return TRUE;
+        WCHAR text[256] = {};
+        TTTOOLINFOW info{};
+        info.cbSize = sizeof info;
+        info.hwnd = f->page;
+        info.uId = f->source;
+        info.lpszText = text;
+        if (!SendMessageW(w, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info))) return TRUE;
+        info.lpszText = text;
+        SendMessageW(w, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
+        f->text = text;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.text;
+}
+
+// A click on the duplex picture moves duplex to its next selectable value;
+// the tooltip of tray 1 names its paper and type, and follows a change of
+// its paper when the page becomes active again.
+TEST_F(SheetSessionTest, APictureClickAndATrayTooltipThatFollowsItsPaper) {
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(ComboText(sheet, kDuplexCombo), u"Off");
+        EXPECT_EQ(TrayTip(sheet, 1), u"LetterPlain");
+        EXPECT_EQ(TrayTip(sheet, 4), u"Bypass");  // the bypass is named from setting 265
+        EXPECT_EQ(TrayTip(sheet, 3), u"") << "tray 3 is not installed";
+      }),
+      ui::Click(kDuplexPicture),
+      ui::Check([](HWND sheet) { EXPECT_EQ(ComboText(sheet, kDuplexCombo), u"Long Edge"); }),
+      ui::Select(kTray1PaperCombo, u"A4"),
+      ui::Check([](HWND sheet) {
+        EXPECT_EQ(TrayTip(sheet, 1), u"LetterPlain") << "brought up to date when the page becomes active";
+        SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+        SendMessageW(sheet, PSM_SETCURSEL, 0, 0);
+        EXPECT_EQ(TrayTip(sheet, 1), u"A4Plain");
+      }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(Short(out, 16), 2);
 }
 
 }  // namespace

@@ -285,6 +285,50 @@ JobSetting JobSettingOf(uint16_t id, int32_t value) {
   return {id, type, value};
 }
 
+JobSetting JobTextOf(uint16_t id, const std::u16string& text) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+  return {id, DDMTYPE_STRING, 0, std::vector<BYTE>(bytes, bytes + 2 * (text.size() + 1))};
+}
+
+JobSetting JobFontOf(uint16_t id, const LOGFONTW& font) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(&font);
+  return {id, DDMTYPE_LOGFONT, 0, std::vector<BYTE>(bytes, bytes + sizeof font)};
+}
+
+namespace {
+
+LOGFONTW Arial(LONG points, LONG escapement, LONG weight) {
+  LOGFONTW lf{};
+  lf.lfHeight = points;  // points: the stamp drawing scales them to the printer's dots
+  lf.lfEscapement = lf.lfOrientation = escapement;
+  lf.lfWeight = weight;
+  lstrcpynW(lf.lfFaceName, TEXT("Arial"), LF_FACESIZE);
+  return lf;
+}
+
+}  // namespace
+
+std::vector<JobSetting> TextStampSettings(const std::u16string& text) {
+  return {JobTextOf(297, text.substr(0, 32)),      JobTextOf(299, text.substr(0, 64)),
+          JobSettingOf(301, 0x00A0A0A0),           JobSettingOf(302, 1),
+          JobSettingOf(303, 0x202),                JobSettingOf(1288, 0),
+          JobFontOf(304, Arial(60, 450, FW_BOLD))};
+}
+
+std::vector<JobSetting> AnnotationSettings() {
+  std::vector<JobSetting> s;
+  // User, user and host, document name, page number, date, time.
+  const int32_t on[6] = {1, 0, 1, 1, 1, 1};
+  const int32_t placement[6] = {0x103, 0x103, 0x103, 0x303, 0x203, 0x203};
+  for (uint16_t i = 0; i < 6; ++i) {
+    s.push_back(JobSettingOf(static_cast<uint16_t>(1296 + i), on[i]));
+    s.push_back(JobSettingOf(static_cast<uint16_t>(351 + i), placement[i]));
+  }
+  s.push_back(JobFontOf(357, Arial(9, 0, FW_NORMAL)));
+  s.push_back(JobSettingOf(373, 0));
+  return s;
+}
+
 std::vector<BYTE> ApplicationDevmode(const std::u16string& printer, const std::vector<JobSetting>& settings) {
   std::u16string name = printer;
   HANDLE handle = nullptr;
@@ -301,8 +345,14 @@ std::vector<BYTE> ApplicationDevmode(const std::u16string& printer, const std::v
       SettingsBuffer buffer{};
       DeviceBuffer scratch{};
       std::memcpy(buffer.bytes, own.data(), own.size());
-      for (const JobSetting& s : settings)
-        ddm_SetValue(s.id, &buffer, &scratch, s.type, static_cast<int32_t>(ddm_NumericTypeSize(s.type)), &s.value);
+      for (const JobSetting& s : settings) {
+        if (s.record.empty()) {
+          ddm_SetValue(s.id, &buffer, &scratch, s.type, static_cast<int32_t>(ddm_NumericTypeSize(s.type)), &s.value);
+        } else {
+          const BYTE* record = s.record.data();
+          ddm_SetValue(s.id, &buffer, &scratch, s.type, static_cast<int32_t>(s.record.size()), &record);
+        }
+      }
       std::vector<BYTE> merged(own.size());
       if (DocumentPropertiesW(nullptr, handle, name.data(), reinterpret_cast<DEVMODEW*>(merged.data()),
                               reinterpret_cast<DEVMODEW*>(buffer.bytes), DM_IN_BUFFER | DM_OUT_BUFFER) == IDOK)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/install/sample_install.h"
@@ -49,13 +50,26 @@ constexpr const WCHAR* kMonitorName = TEXT("Tolv Language Monitor");
 // `error` when something is refused.
 bool InstallDemoPrinter(tolv_install::SamplePrinter* printer, const std::string& monitorHost, std::string* error);
 
-// One setting of the job DEVMODE (a FunctionID, its value type and value).
+// One setting of the job DEVMODE (a FunctionID, its value type and value;
+// a text or a LOGFONTW as the bytes of `record`, which then stands for the value).
 struct JobSetting {
+  JobSetting(uint16_t id_, uint16_t type_, int32_t value_, std::vector<BYTE> record_ = {})
+      : id(id_), type(type_), value(value_), record(std::move(record_)) {}
   uint16_t id, type;
   int32_t value;
+  std::vector<BYTE> record;
 };
 // A numeric setting in its own value type (type 0 when there is no such setting).
 JobSetting JobSettingOf(uint16_t id, int32_t value);
+// A text setting (its UTF-16 and terminator) and a font setting.
+JobSetting JobTextOf(uint16_t id, const std::u16string& text);
+JobSetting JobFontOf(uint16_t id, const LOGFONTW& font);
+// A text stamp on every page: the text (at most 32 characters are kept for
+// its name, 64 for the text), diagonal, bold, framed, in the page's middle.
+std::vector<JobSetting> TextStampSettings(const std::u16string& text);
+// The print annotation: the user and the document name on one line at the
+// bottom left, the date and the time in the middle, the page number right.
+std::vector<JobSetting> AnnotationSettings();
 // The printer's DEVMODE with these settings, as an application gets one:
 // DocumentPropertiesW answers the printer's DEVMODE (DM_OUT_BUFFER), the
 // settings are written into the driver's part as its settings sheet writes

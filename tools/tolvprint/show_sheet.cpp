@@ -2,8 +2,10 @@
 // tab is drawn from its windows: every visible control at its place with its
 // class's look (frames and group boxes, check and radio states, the selected
 // list entry, edit texts), disabled controls grey, the focus dotted, the tab
-// names across the top and the sheet's buttons at the bottom. Each control
-// is a group carrying its id, class and state, so a picture can be read back.
+// names across the top and the sheet's buttons at the bottom. Picture statics
+// and owner-drawn lists carry their own pixels, copied from the screen as
+// the page drew them. Each control is a group carrying its id, class and
+// state, so a picture can be read back.
 #include "tools/tolvprint/show_sheet.h"
 #include "tools/tolvprint/output_folder.h"
 
@@ -13,8 +15,12 @@
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include "core/scrambler.h"
+
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <vector>
 #include <functional>
 #include <sstream>
 
@@ -105,6 +111,70 @@ std::u16string TabName(HWND tab, int index) {
   return text;
 }
 
+// The client area of a control as the screen shows it, as a BMP data
+// address for an SVG image; "" when it cannot be read.
+std::string ClientPixels(HWND h) {
+  RECT client{};
+  GetClientRect(h, &client);
+  const int w = client.right, rows = client.bottom;
+  if (w <= 0 || rows <= 0) return "";
+  UpdateWindow(h);
+  const int stride = (w * 3 + 3) & ~3;
+  std::vector<BYTE> file(54 + static_cast<size_t>(stride) * rows, 0);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, rows, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  HDC screen = GetDC(h);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP copy = CreateCompatibleBitmap(screen, w, rows);
+  HGDIOBJ old = SelectObject(memory, copy);
+  bool ok = BitBlt(memory, 0, 0, w, rows, screen, 0, 0, SRCCOPY) != FALSE;
+  SelectObject(memory, old);
+  ok = ok && GetDIBits(memory, copy, 0, static_cast<UINT>(rows), file.data() + 54, &info, DIB_RGB_COLORS) == rows;
+  DeleteObject(copy);
+  DeleteDC(memory);
+  ReleaseDC(h, screen);
+  if (!ok) return "";
+  auto put32 = [&file](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<BYTE>(v >> (8 * i));
+  };
+  file[0] = 'B', file[1] = 'M';
+  put32(2, static_cast<uint32_t>(file.size()));
+  put32(10, 54);
+  std::memcpy(file.data() + 14, &info.bmiHeader, sizeof info.bmiHeader);
+  std::string text(((file.size() + 2) / 3) * 4 + 1, '\0');
+  int written = 0;
+  if (scr_Base64Encode(file.data(), static_cast<int>(file.size()), &text[0], &written,
+                       static_cast<int>(text.size())) != SCR_OK)
+    return "";
+  text.resize(static_cast<size_t>(written));
+  return "data:image/bmp;base64," + text;
+}
+
+// Whether a control draws its own pixels: picture statics and owner-drawn lists.
+bool DrawsItsOwnPixels(const std::u16string& cls, DWORD style) {
+  if (cls == u"STATIC") {
+    const DWORD kind = style & 0x1F;
+    return kind == SS_ICON || kind == SS_BITMAP || kind == SS_OWNERDRAW || kind == SS_ENHMETAFILE;
+  }
+  if (cls == u"LISTBOX") return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+  if (cls == u"COMBOBOX") return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+  return false;
+}
+
+// The control's own pixels at its client area's place. false when they cannot be read.
+bool DrawPixels(Canvas& c, HWND h) {
+  const std::string data = ClientPixels(h);
+  if (data.empty()) return false;
+  POINT at{0, 0};
+  ClientToScreen(h, &at);
+  ScreenToClient(c.origin, &at);
+  RECT client{};
+  GetClientRect(h, &client);
+  c.svg << "<image x=\"" << at.x << "\" y=\"" << at.y << "\" width=\"" << client.right << "\" height=\""
+        << client.bottom << "\" href=\"" << data << "\"/>\n";
+  return true;
+}
+
 // One control: its look by class and style, in a group that names it.
 void DrawControl(Canvas& c, HWND h) {
   const std::u16string cls = ClassOf(h);
@@ -183,8 +253,8 @@ void DrawControl(Canvas& c, HWND h) {
   } else if (cls == u"STATIC") {
     const DWORD kind = style & 0x1F;
     if (kind == SS_ICON || kind == SS_BITMAP || kind == SS_OWNERDRAW || kind == SS_ENHMETAFILE) {
-      // Picture controls: their own pixels come with the pictures of the pages.
-      inner.Rect(r, "#fafafa", "#b0b0b0", " stroke-dasharray=\"3 2\"");
+      // Picture controls without pixels of their own: an outline.
+      if (!DrawPixels(inner, h)) inner.Rect(r, "#fafafa", "#b0b0b0", " stroke-dasharray=\"3 2\"");
     } else if (kind == SS_ETCHEDFRAME || kind == SS_BLACKFRAME || kind == SS_GRAYFRAME) {
       inner.Rect(r, "none", "#808080");
     } else {
@@ -196,6 +266,7 @@ void DrawControl(Canvas& c, HWND h) {
     inner.Rect(r, "none", "#c0c0c0");
     inner.Text(r.left + 2, midY, text, ink);
   }
+  if ((cls == u"LISTBOX" || cls == u"COMBOBOX") && DrawsItsOwnPixels(cls, style)) DrawPixels(inner, h);
   if (GetFocus() == h) {
     state += " focus";
     inner.Rect({r.left - 2, r.top - 2, r.right + 2, r.bottom + 2}, "none", "#000000", " stroke-dasharray=\"1 1\"");

@@ -116,6 +116,8 @@ struct JobOptions {
   bool booklet = false;
   int poster = 0;  // setting 296 for a poster (514 is 2 x 2), 0 for none
   std::vector<std::u16string> fax;  // fax numbers: the document goes as a fax to each
+  std::u16string stamp;             // a text stamp on every page
+  bool annotation = false;          // the print annotation
 };
 
 constexpr int kSamplePages = 8;
@@ -136,7 +138,8 @@ bool SetStored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t function
 
 const char kUsage[] =
     "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--collate] [--duplex none|long|short]\n"
-    "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4] [--verbose] [--fax NUMBER]...\n"
+    "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4] [--stamp TEXT] [--annotation]\n"
+    "                 [--verbose] [--fax NUMBER]...\n"
     "       tolvprint --show-sheet preferences|device --out FOLDER\n"
     "  --out FOLDER     where the simulated Windows (FOLDER/windows) and the results go\n"
     "  --document NAME  the sample document's name (UTF-8)\n"
@@ -148,6 +151,9 @@ const char kUsage[] =
     "  --poster GRID    each page over several sheets\n"
     "  --fax NUMBER     send the document as a fax to NUMBER (repeat it for more destinations;\n"
     "                   each gets a job of its own with a cover sheet)\n"
+    "  --stamp TEXT     a text stamp on every page (UTF-8, at most 64 characters), diagonal in the middle\n"
+    "  --annotation     the print annotation at the foot of each sheet: user and document name,\n"
+    "                   date and time, page number\n"
     "  --verbose        also print the table of all settings and the whole summary\n"
     "Writes FOLDER/job.prn (what the printer received), FOLDER/job-header.pjl (its PJL job header),\n"
     "FOLDER/side-NNN.svg (each sheet side), FOLDER/index.html (the sheets side by side),\n"
@@ -262,12 +268,16 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
       o->job.booklet = true;
       continue;
     }
+    if (flag == "--annotation") {
+      o->job.annotation = true;
+      continue;
+    }
     if (flag == "--verbose") {
       o->verbose = true;
       continue;
     }
     if (flag != "--out" && flag != "--document" && flag != "--copies" && flag != "--duplex" && flag != "--nup" &&
-        flag != "--poster" && flag != "--fax") {
+        flag != "--poster" && flag != "--fax" && flag != "--stamp") {
       *error = "unknown option \"" + flag + "\"";
       return 2;
     }
@@ -294,6 +304,16 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
       MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(), static_cast<int>(value.size()),
                           &o->job.documentWide[0], n);
       o->job.document = value;
+    } else if (flag == "--stamp") {
+      const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(), static_cast<int>(value.size()),
+                                        nullptr, 0);
+      if (value.empty() || n <= 0 || n > 64) {
+        *error = "the value of --stamp must be a text of 1 to 64 characters in UTF-8, not \"" + value + "\"";
+        return 2;
+      }
+      std::basic_string<WCHAR> text(static_cast<size_t>(n), 0);
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(), static_cast<int>(value.size()), &text[0], n);
+      o->job.stamp.assign(text.begin(), text.end());
     } else if (flag == "--fax") {
       std::u16string number;
       if (!tolv_fax::ParseNumber(value, &number, error)) return 2;
@@ -727,6 +747,15 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     if (ddm_GetValue(id, settings.get(), device.get(), &type, &length, &cell) == ITEM_OK &&
         ddm_ReadIntByType(&cell, type, &number))
       values.push_back({id, type, number});
+  }
+  // Stamps are no option of the settings pages: they come in the application's DEVMODE.
+  if (!job.stamp.empty()) {
+    const std::vector<tolv_sample::JobSetting> stamp = tolv_sample::TextStampSettings(job.stamp);
+    values.insert(values.end(), stamp.begin(), stamp.end());
+  }
+  if (job.annotation) {
+    const std::vector<tolv_sample::JobSetting> annotation = tolv_sample::AnnotationSettings();
+    values.insert(values.end(), annotation.begin(), annotation.end());
   }
   // A fax's destinations wait in the printer's stores for the start of the document.
   if (!job.fax.empty()) {

@@ -11,6 +11,7 @@
 #include "core/constraint_engine.h"
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
+#include "ui/controls/owner_drawn.h"
 #include "ui/sheet/option_values.h"
 
 namespace {
@@ -609,10 +610,9 @@ int32_t ctl_ListControlHandler(MessageContext* context, UINT message, WPARAM wPa
   int32_t result = 0;
   switch (message) {
     case WM_DRAWITEM:
-      // Entries without a draw callback are drawn by the pictures' standard drawing.
-      return (info->flags & LIST_DRAW_CALLBACK) && info->draw
-                 ? info->draw(context, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), record, info, index)
-                 : 0;
+      if ((info->flags & LIST_DRAW_CALLBACK) && info->draw)
+        return info->draw(context, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), record, info, index);
+      return ctl_DrawListEntry(context, record, info, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), index);
     case WM_VKEYTOITEM:
       return index == 0 ? OnKey(context, record, info, wParam) : -2;
     case WM_NOTIFY: {

@@ -8,6 +8,7 @@
 
 #include "core/option_list.h"
 #include "ui/controls/control_handlers.h"
+#include "ui/controls/picture_controls.h"
 #include "ui/controls/help.h"
 #include "ui/sheet/item_change.h"
 #include "ui/sheet/page_framework.h"
@@ -153,7 +154,7 @@ const ControlTypeRow ControlTypeTable[] = {
     {CTL_FILENAME_TEXT, ctl_FileNameTextHandler},
     {CTL_TRACKBAR, ctl_TrackbarHandler},
     {CTL_VALUE_ICON, ctl_IconHandler},
-    {CTL_PICTURE, nullptr},
+    {CTL_PICTURE, pic_PictureControlHandler},
     {CTL_GROUP, ctl_GroupHandler},
     {0, nullptr},
 };

@@ -13,6 +13,7 @@
 #include "ui/shell/export_frame.h"
 #include "ui/shell/job_devmode.h"
 #include "ui/shell/paper_margins.h"
+#include "ui/shell/print_stamps.h"
 
 namespace {
 
@@ -61,10 +62,9 @@ int Dispatch(HANDLE printer, HDC hdc, int event, ULONG cbIn, void* pvIn, ULONG c
     case DOCUMENTEVENT_RESETDCPOST: FreeHandedOut(cbIn, pvIn); return doc_SendJobData(printer, hdc);
     case DOCUMENTEVENT_STARTDOCPRE: return doc_StartDocument(printer, hdc, PointerIn<const DOCINFOW>(cbIn, pvIn));
     case DOCUMENTEVENT_STARTPAGE: return doc_SendPaperMargins(printer, hdc);
-    // The stamps and annotation the driver draws at the end of a page or
-    // document come here; without a DC there is nothing to draw on.
-    case DOCUMENTEVENT_ENDPAGE:
-    case DOCUMENTEVENT_ENDDOCPRE: return hdc ? DOCUMENTEVENT_SUCCESS : DOCUMENTEVENT_FAILURE;
+    // The stamps and annotation due at the end of a page or of the document.
+    case DOCUMENTEVENT_ENDPAGE: return ovl_DrawDue(hdc, 0);
+    case DOCUMENTEVENT_ENDDOCPRE: return ovl_DrawDue(hdc, 1);
     case DOCUMENTEVENT_DELETEDC: doc_DeleteContext(printer); return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_STARTDOCPOST: {
       DWORD jobId = 0;

@@ -19,6 +19,7 @@
 #include "core/settings_model.h"
 #include "core/units_paper.h"
 #include "core/user_store.h"
+#include "ui/controls/icon_strip.h"
 #include "ui/pages/favorites_ui.h"
 #include "ui/pages/status_monitor.h"
 #include "ui/shell/devmode_input.h"
@@ -229,6 +230,8 @@ void psh_FreeSheet(SheetContext* sheet) {
     dlg_FreeTitleArray(state);
     dlg_FreePortName(state);
     dlg_FreePictureNodes(state);
+    lst_IconStripFree(state);
+    lst_InfoPanelFree(state);
     if (state->messages) psz_FreeMessagePair(&state->messages);
     dlg_FreePageRuntime(&state->pages);
     KeyedListNode* next = nullptr;

@@ -532,6 +532,7 @@ WINSYS_API HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUS
                                     const DWORD* pstyle);
 WINSYS_API HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color);
 WINSYS_API HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm);
+WINSYS_API HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush);
 WINSYS_API HBRUSH WINAPI CreateDIBPatternBrushPt(const VOID* lpPackedDIB, UINT iUsage);
 WINSYS_API BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
 // ---- elliptic arcs (arcs.cpp) ----
@@ -649,6 +650,7 @@ WINSYS_API int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID
 #define PS_NULL 5
 #define BS_SOLID 0
 #define BS_NULL 1
+#define BS_HOLLOW BS_NULL
 #define R2_NOP 11
 #define R2_COPYPEN 13
 #define ALTERNATE 1

@@ -1,0 +1,522 @@
+// Picture controls drawn into pixels: a magenta-keyed picture over the page
+// background, the button face or pattern 374; opaque pictures; bitmaps
+// through their palettes; the saved screen background; clicks and the hand
+// cursor; the picture shown and hidden with control 1573; the colour sample
+// recoloured within its colour table; owner-drawn entries at 96 and 144 dpi.
+#include <winsys/sim.h>
+
+#include "control_page.h"
+#include "core/system_info.h"
+#include "ui/controls/illustrations.h"
+#include "ui/controls/owner_drawn.h"
+#include "ui/controls/picture_controls.h"
+#include "ui/controls/sample_image.h"
+
+namespace {
+
+using namespace control_page;
+
+constexpr int kPicture = 300, kPartner = 1573;
+constexpr int32_t kValuePicture = 5314;  // 16 x 12, its bottom-right quarter magenta
+const COLORREF kRed = RGB(255, 0, 0);
+
+COLORREF IdColour(int id) { return RGB(id & 0xFF, id >> 8, 0x40); }
+
+// A control repainted as the window manager does, read back from the screen at (x, y).
+COLORREF Repainted(HWND control, int x, int y) {
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  HDC dc = GetDC(control);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(control, dc);
+  return c;
+}
+
+struct Pictures : ControlPage {
+  PictureDescriptor descriptor{nullptr, kValuePicture, nullptr, 0, 1, PIC_BACK_BUTTON_FACE, 0};
+
+  // The picture as the templates have it: an owner-drawn static, which paints nothing of its own.
+  void OpenPicture() {
+    OpenPage({{nullptr, kStaticClass, kPicture, SS_OWNERDRAW | SS_NOTIFY | WS_VISIBLE}},
+             {{kPicture, 0, nullptr, CTL_PICTURE, nullptr, &descriptor, ID_NONE, ID_NONE, nullptr}});
+    ShowWindow(page, SW_SHOW);
+  }
+  HWND Picture() const { return Item(kPicture); }
+  // One picture of the colour and image pages, handled by their page handler, on an active page.
+  HWND OpenColourPagePicture(int id, DWORD kind) {
+    OpenPage({{nullptr, kStaticClass, id, static_cast<DWORD>(kind | WS_VISIBLE)}},
+             {{id, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr}});
+    ShowWindow(page, SW_SHOW);
+    return Item(id);
+  }
+  // Paints the picture as the window manager does, then reads it back from the screen.
+  COLORREF Painted(int x, int y) { return Repainted(Picture(), x, y); }
+  COLORREF Pixel(int x, int y) {
+    HDC dc = GetDC(Picture());
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(Picture(), dc);
+    return c;
+  }
+  // Paints the screen under the picture, as a page's background would be.
+  void PaintUnder(COLORREF colour) {
+    HDC dc = GetDC(Picture());
+    RECT r{};
+    GetClientRect(Picture(), &r);
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    ReleaseDC(Picture(), dc);
+  }
+};
+
+// A colour as a screen of the current depth shows it.
+COLORREF OnScreen(COLORREF colour) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP one = CreateCompatibleBitmap(screen, 1, 1);
+  HGDIOBJ old = SelectObject(dc, one);
+  SetPixel(dc, 0, 0, colour);
+  const COLORREF shown = GetPixel(dc, 0, 0);
+  SelectObject(dc, old);
+  DeleteObject(one);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return shown;
+}
+
+// At every screen depth (the mask through an 8-bit copy above 8 bits).
+TEST_F(Pictures, AMagentaKeyedPictureShowsItsBackgroundThroughTheKey) {
+  struct Case {
+    int32_t mode;
+    COLORREF at12x9, at12x8;
+  } cases[] = {
+      {PIC_BACK_BUTTON_FACE, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE)},
+      {PIC_BACK_PATTERN, RGB(255, 255, 255), IdColour(374)},  // the checkerboard of 374
+  };
+  for (int depth : {32, 16, 8}) {
+    ASSERT_TRUE(winsys::sim::SetDisplay({1024, 768, 96, depth}));
+    for (const Case& c : cases) {
+      descriptor.backgroundMode = c.mode;
+      OpenPicture();
+      EXPECT_EQ(OnScreen(IdColour(kValuePicture)), Painted(0, 0)) << c.mode << " at " << depth;
+      EXPECT_EQ(OnScreen(IdColour(kValuePicture)), Pixel(7, 11)) << c.mode << " at " << depth;
+      EXPECT_EQ(OnScreen(c.at12x9), Pixel(12, 9)) << c.mode << " at " << depth;
+      EXPECT_EQ(OnScreen(c.at12x8), Pixel(12, 8)) << c.mode << " at " << depth;
+      Close();
+    }
+  }
+  winsys::sim::SetDisplay({});
+}
+
+TEST_F(Pictures, DrawFlagZeroDrawsTheMagenta) {
+  descriptor.drawFlag = 0;
+  OpenPicture();
+  EXPECT_EQ(IdColour(kValuePicture), Painted(0, 0));
+  EXPECT_EQ(RGB(255, 0, 255), Pixel(12, 9));
+}
+
+TEST_F(Pictures, ThePageBackgroundIsTheScreenSavedUnderThePictureOnWindows51AndLater) {
+  descriptor.backgroundMode = PIC_BACK_PAGE;
+  for (DWORD minor : {1u, 0u}) {
+    winsys::sim::OsVersion os;
+    os.major = 5, os.minor = minor;
+    winsys::sim::SetOsVersion(os);
+    sys_ForgetCaches();
+    OpenPicture();
+    PaintUnder(kRed);
+    SendMessageW(Picture(), WM_ERASEBKGND, 0, 0);  // the background is saved here
+    InvalidateRect(Picture(), nullptr, FALSE);
+    UpdateWindow(Picture());
+    EXPECT_EQ(IdColour(kValuePicture), Pixel(0, 0));
+    if (minor == 1) {
+      EXPECT_EQ(kRed, Pixel(12, 9)) << "the saved page background shows through";
+      EXPECT_NE(nullptr, dlg_FindPictureNode(State(), Picture()));
+    } else {
+      EXPECT_EQ(GetSysColor(COLOR_BTNFACE), Pixel(12, 9)) << "no screen copy before 5.1";
+      EXPECT_EQ(nullptr, dlg_FindPictureNode(State(), Picture()));
+    }
+    Close();
+  }
+  sys_ForgetCaches();
+}
+
+TEST_F(Pictures, AClickPostsTheCommandAndTheCursorIsTheHand) {
+  descriptor.clickCommand = 1615;
+  OpenPicture();
+  // The picture sets the hand and answers that the cursor is set.
+  EXPECT_EQ(1, SendMessageW(Picture(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Picture()), 0));
+  SendMessageW(Picture(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  MSG m{};
+  ASSERT_TRUE(PeekMessageW(&m, page, UM_PICTURE_CLICK, UM_PICTURE_CLICK, PM_REMOVE));
+  EXPECT_EQ(1615u, m.wParam);
+  Close();
+
+  descriptor.clickCommand = 0;
+  OpenPicture();
+  EXPECT_EQ(0, SendMessageW(Picture(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Picture()), 0))
+      << "the static's own answer: the cursor stays the arrow";
+  SendMessageW(Picture(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  EXPECT_FALSE(PeekMessageW(&m, page, UM_PICTURE_CLICK, UM_PICTURE_CLICK, PM_REMOVE));
+}
+
+TEST_F(Pictures, ResourceBitmapsThroughTheirPaletteOrLoadBitmap) {
+  OpenPicture();
+  struct Case {
+    int32_t id;
+    bool palette;
+    COLORREF first, last;  // pixels (0, 0) and (15, 0)
+  } cases[] = {
+      {901, true, IdColour(901), RGB(255, 255, 255)},        // 8 bits, 256 colours
+      {kValuePicture, false, IdColour(kValuePicture), IdColour(kValuePicture)},  // 24 bits
+  };
+  for (const Case& c : cases) {
+    HPALETTE palette = nullptr;
+    HBITMAP bitmap = nullptr;
+    ASSERT_EQ(PIC_OK, pic_LoadResourceBitmap(dlg_GetResourceModule(), Picture(), c.id, &palette, &bitmap)) << c.id;
+    EXPECT_EQ(c.palette, palette != nullptr) << c.id;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    EXPECT_EQ(c.first, GetPixel(memory, 0, 0)) << c.id;
+    EXPECT_EQ(c.last, GetPixel(memory, 15, 0)) << c.id;
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(bitmap);
+    if (palette) DeleteObject(palette);
+  }
+  HBITMAP none = nullptr;
+  EXPECT_EQ(PIC_NO_RESOURCE, pic_LoadResourceBitmap(dlg_GetResourceModule(), Picture(), 5319, nullptr, &none));
+}
+
+// The picture of a setting that the page shows shown and hidden with its partner 1573.
+TEST_F(Pictures, AFileNamePictureIsShownWithItsPartnerOnlyForItsSettings) {
+  file.Add(19, 1, dddw::FlagRecord{dddw::S("plain"), 0, {}});
+  file.Add(19, 2, dddw::FlagRecord{dddw::S("flagged"), 1, {}});
+  static const VisibilityInfo kOwn{nullptr, nullptr};
+  const uint32_t features37 = 1u << (37 - 32);
+  OpenPage({{nullptr, kStaticClass, kPicture, SS_LEFT | WS_VISIBLE}, {nullptr, kStaticClass, kPartner, SS_LEFT | WS_VISIBLE}},
+           {{kPicture, 0, nullptr, CTL_VALUE_TEXT, ill_VisibilityHandler, &kOwn, ID_NONE, ID_NONE, nullptr}}, 1,
+           [&](SheetState* s) { s->featureWords[1] = features37; });
+  ShowWindow(page, SW_SHOW);
+  struct Case {
+    int32_t s332, s333, s16, s388;
+    bool shown;
+  } cases[] = {
+      {1, 4, 2, 1, true}, {1, 4, 1, 1, false}, {0, 4, 2, 1, false}, {1, 3, 2, 1, false}, {1, 4, 2, 2, false},
+  };
+  for (const Case& c : cases) {
+    SetWorking(332, DDMTYPE_WORD, c.s332);
+    SetWorking(333, DDMTYPE_WORD, c.s333);
+    SetWorking(16, DDMTYPE_SHORT, c.s16);
+    SetWorking(388, DDMTYPE_WORD, c.s388);
+    MessageContext context = Context();
+    ill_VisibilityHandler(&context, UM_REFRESH_CONTROL, 0, 0, Record(kPicture), &kOwn);
+    EXPECT_EQ(c.shown, IsWindowVisible(Item(kPicture)) != FALSE) << c.s332 << c.s333 << c.s16 << c.s388;
+    EXPECT_EQ(c.shown, IsWindowVisible(Item(kPartner)) != FALSE);
+  }
+  // Without driver feature 37 nothing changes: the settings would show them, they stay hidden.
+  State()->featureWords[1] = 0;
+  SetWorking(388, DDMTYPE_WORD, 1);
+  MessageContext context = Context();
+  ill_VisibilityHandler(&context, UM_REFRESH_CONTROL, 0, 0, Record(kPicture), &kOwn);
+  EXPECT_FALSE(IsWindowVisible(Item(kPartner)));
+}
+
+// ---- the colour sample ----
+
+TEST(ColourSample, RecolouringTouchesOnlyTheEntriesTheTableHas) {
+  std::vector<RGBQUAD> source(100), table(100);
+  for (int i = 0; i < 100; ++i) source[i] = table[i] = RGBQUAD{static_cast<BYTE>(10), 20, 30, 0};
+  ColorGroup grey{0, 0, 0, 1, 1};
+  // The range 2..127 of a 100-colour table: entries 2..99 only.
+  EXPECT_EQ(98, pic_RecolorPaletteRange(source.data(), table.data(), 100, 2, 127, &grey));
+  EXPECT_EQ(10, table[1].rgbBlue);
+  EXPECT_EQ(20, table[2].rgbBlue);  // ((10 + 30) x 85 + 20 x 86) >> 8
+  EXPECT_EQ(20, table[99].rgbRed);
+  EXPECT_EQ(0, pic_RecolorPaletteRange(source.data(), table.data(), 2, 2, 127, &grey));
+  ColorGroup none{0, 0, 0, 0, 1};
+  table = source;
+  pic_RecolorPaletteRange(source.data(), table.data(), 100, 2, 99, &none);
+  EXPECT_EQ(30, table[50].rgbRed) << "no adjustment and colour: unchanged";
+  ColorGroup brighter{50, 0, 0, 0, 1};
+  pic_RecolorPaletteRange(source.data(), table.data(), 100, 2, 99, &brighter);
+  EXPECT_GT(table[50].rgbRed, 30);
+}
+
+struct SampleSettings : SheetSettingsTest {};
+
+TEST_F(SampleSettings, Setting1314ChoosesThreeRangesOrOne) {
+  std::vector<RGBQUAD> source(128, RGBQUAD{100, 100, 100, 0}), table;
+  Set(274, DDMTYPE_SHORT, 60);  // group 3
+  Set(277, DDMTYPE_SHORT, -60);  // group 2
+  Set(1314, DDMTYPE_BOOL, 0);
+  table = source;
+  ASSERT_EQ(1, pic_RecolorSample(settings.get(), device.get(), source.data(), table.data(), 128));
+  EXPECT_EQ(100, table[1].rgbRed);
+  EXPECT_GT(table[2].rgbRed, 100);
+  EXPECT_GT(table[127].rgbRed, 100);
+  Set(1314, DDMTYPE_BOOL, 1);
+  table = source;
+  ASSERT_EQ(1, pic_RecolorSample(settings.get(), device.get(), source.data(), table.data(), 128));
+  EXPECT_LT(table[2].rgbRed, 100);
+  EXPECT_LT(table[97].rgbRed, 100);
+  EXPECT_EQ(100, table[98].rgbRed) << "group 0 has no adjustment";
+  EXPECT_EQ(100, table[127].rgbRed);
+}
+
+TEST(SettingIcons, OutputAndColourIconsByTheirSettings) {
+  EXPECT_EQ(363, pic_OutputIconId(1199, 0, 2));
+  EXPECT_EQ(999, pic_OutputIconId(1199, 3, 3));
+  EXPECT_EQ(359, pic_OutputIconId(1199, 3, 1));
+  EXPECT_EQ(372, pic_OutputIconId(1205, 8, 1));
+  EXPECT_EQ(366, pic_OutputIconId(1205, 8, 2));
+  EXPECT_EQ(0, pic_OutputIconId(1205, 9, 2));
+  EXPECT_EQ(0, pic_OutputIconId(1199, -1, 2));
+  EXPECT_EQ(803, pic_ColorIconId(1508, 1, 1));
+  EXPECT_EQ(806, pic_ColorIconId(1508, 0, 0));
+  EXPECT_EQ(808, pic_ColorIconId(1531, 1, 0));
+  EXPECT_EQ(801, pic_ColorIconId(1531, 0, 2));
+}
+
+// ---- owner-drawn entries ----
+
+struct Entries : ControlPage {
+  HDC memory = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  void Surface(int dpi) {
+    ASSERT_TRUE(winsys::sim::SetDisplay({1024, 768, dpi, 32}));
+    HDC screen = GetDC(nullptr);
+    memory = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, 200, 60);
+    ReleaseDC(nullptr, screen);
+    old = SelectObject(memory, bitmap);
+  }
+  void TearDown() override {
+    if (memory) {
+      SelectObject(memory, old);
+      DeleteDC(memory);
+      DeleteObject(bitmap);
+    }
+    ControlPage::TearDown();
+  }
+  DRAWITEMSTRUCT Draw(int height) const {
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_LISTBOX;
+    d.itemID = 0;
+    d.itemAction = ODA_DRAWENTIRE;
+    d.hDC = memory;
+    d.rcItem = RECT{0, 0, 200, height};
+    return d;
+  }
+  // The first column at or after `from` on row y whose colour differs from `colour`.
+  int FirstOther(int y, int from, COLORREF colour) {
+    for (int x = from; x < 200; ++x)
+      if (GetPixel(memory, x, y) != colour) return x;
+    return -1;
+  }
+};
+
+TEST_F(Entries, AColourSquareAndTheTextOffsetScaleWithTheDpi) {
+  const ListControlInfo swatch{LIST_MODE_OPTIONS, 0, 0, LIST_COLOR_SWATCH, nullptr, nullptr, nullptr, nullptr};
+  for (int dpi : {96, 144}) {
+    Surface(dpi);
+    SIZE extent{};
+    GetTextExtentPoint32W(memory, TEXT("Red"), 3, &extent);
+    const int height = extent.cy + 8;
+    DRAWITEMSTRUCT d = Draw(height);
+    ASSERT_EQ(1, ctl_DrawIconTextItem(nullptr, nullptr, &swatch, &d, 0, nullptr, TEXT("Red"), kRed));
+    const int left = MulDiv(2, dpi, 96), top = (height - extent.cy) / 2;
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    EXPECT_EQ(window, GetPixel(memory, left - 1, top + 1)) << dpi;
+    EXPECT_EQ(RGB(0, 0, 0), GetPixel(memory, left, top + 1)) << "the frame, " << dpi;
+    EXPECT_EQ(kRed, GetPixel(memory, left + 1, top + 1)) << dpi;
+    EXPECT_EQ(RGB(0, 0, 0), GetPixel(memory, left + extent.cy - 1, top + 1)) << dpi;
+    // The text begins 20 pixels in at 96 dpi: nothing drawn between the square and there.
+    const int text = MulDiv(20, dpi, 96);
+    int first = -1;
+    for (int y = 0; y < height && first < 0; ++y) first = FirstOther(y, left + extent.cy, window);
+    EXPECT_GE(first, text) << dpi;
+    EXPECT_LT(first, text + extent.cx) << dpi;
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    memory = nullptr;
+  }
+  winsys::sim::SetDisplay({});
+}
+
+TEST_F(Entries, AnIconColumnAndAMirroredIconKeepingItsMargin) {
+  Surface(96);
+  const ListControlInfo icons{LIST_MODE_OPTIONS, 0, 0, LIST_STATE_ICONS, nullptr, nullptr, nullptr, nullptr};
+  auto icon = static_cast<HICON>(LoadImageW(dlg_GetResourceModule(), MAKEINTRESOURCEW(801), IMAGE_ICON, 0, 0, 0));
+  ASSERT_NE(nullptr, icon);
+  DRAWITEMSTRUCT d = Draw(32);
+  d.itemState = ODS_SELECTED;
+  ASSERT_EQ(1, ctl_DrawIconTextItem(nullptr, nullptr, &icons, &d, 0, nullptr, TEXT("On"),
+                                    reinterpret_cast<ULONG_PTR>(icon)));
+  EXPECT_EQ(IdColour(801), GetPixel(memory, 0, 0));
+  EXPECT_EQ(IdColour(801), GetPixel(memory, 15, 31));
+  EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), GetPixel(memory, 16, 0)) << "the icon's transparent margin";
+
+  // On a right-to-left DC the picture is mirrored and its 16-column margin stays on the right.
+  RECT all{0, 0, 200, 60};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetLayout(memory, LAYOUT_RTL);
+  ASSERT_EQ(1, ctl_DrawIconRtl(memory, 0, 0, icon));
+  SetLayout(memory, 0);
+  EXPECT_EQ(RGB(255, 255, 255), GetPixel(memory, 199 - 15, 0)) << "the margin, on the right of the drawn cell";
+  EXPECT_EQ(IdColour(801), GetPixel(memory, 199 - 16, 0));
+  EXPECT_EQ(IdColour(801), GetPixel(memory, 199 - 31, 0));
+  DestroyIcon(icon);
+}
+
+TEST_F(Entries, AnEntryLongerThanTheTextSlotIsReadWithinIt) {
+  Open();
+  OpenPage({{nullptr, kListBoxClass, 100, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS}}, {});
+  Surface(96);
+  std::u16string longText(300, u'x');
+  SendMessageW(Item(100), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(longText.c_str()));
+  const ListControlInfo plain{LIST_MODE_OPTIONS, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+  DRAWITEMSTRUCT d = Draw(20);
+  d.hwndItem = Item(100);
+  EXPECT_EQ(1, ctl_DrawIconTextItem(nullptr, nullptr, &plain, &d, 0, nullptr, nullptr, 0));
+  d.itemID = 5;  // no such entry: nothing drawn
+  EXPECT_EQ(0, ctl_DrawIconTextItem(nullptr, nullptr, &plain, &d, 0, nullptr, nullptr, 0));
+  d.itemID = static_cast<UINT>(-1);
+  EXPECT_EQ(0, ctl_DrawIconTextItem(nullptr, nullptr, &plain, &d, 0, nullptr, nullptr, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The colour sample of the colour page, drawn through its recoloured palette:
+// entries 2 to 127 follow the colour settings, the others keep their colours.
+TEST_F(Pictures, TheColourSampleIsDrawnWithItsRangesRecoloured) {
+  HWND sample = OpenColourPagePicture(1282, SS_OWNERDRAW);
+  Notify(PSN_SETACTIVE);
+  auto at = [&](int entry) { return Repainted(sample, entry % 32, entry / 32); };
+  // The sample's entry i is (i, 255 - i, 0x80); entry 0 its id colour.
+  EXPECT_EQ(IdColour(373), at(0));
+  EXPECT_EQ(RGB(2, 253, 0x80), at(2));
+  SetWorking(270, DDMTYPE_WORD, 1);  // greyscale
+  const BYTE grey2 = static_cast<BYTE>(((0x80 + 2) * 85 + 253 * 86) >> 8);
+  EXPECT_EQ(RGB(grey2, grey2, grey2), at(2));
+  EXPECT_EQ(RGB(1, 254, 0x80), at(1)) << "entries 0 and 1 keep their colours";
+  EXPECT_EQ(RGB(128, 127, 0x80), at(128)) << "entries from 128 keep theirs";
+  Notify(PSN_KILLACTIVE);
+  EXPECT_EQ(nullptr, GetPropW(page, TEXT("QRM_SAMPLEIMAGE"))) << "the sample is freed when the page is left";
+}
+
+}  // namespace
+
+namespace {
+
+// The output icon beside a colour control follows settings 267 and 437.
+TEST_F(Pictures, TheOutputIconFollowsItsSettings) {
+  constexpr int kIcon = 1199;
+  HWND icon = OpenColourPagePicture(kIcon, SS_ICON);
+  SetWorking(267, DDMTYPE_WORD, 4);
+  SetWorking(437, DDMTYPE_BYTE, 0);
+  Notify(PSN_SETACTIVE);
+  auto shown = [&]() { return Repainted(icon, 0, 0); };
+  EXPECT_EQ(IdColour(361), shown());
+  SetWorking(437, DDMTYPE_BYTE, 3);
+  MessageContext context = Context();
+  pic_SamplePageHandler(&context, UM_REFRESH_CONTROL, 0, 0, Record(kIcon), nullptr);
+  EXPECT_EQ(IdColour(996), shown());
+}
+
+}  // namespace
+
+namespace {
+
+// The colour page's printer picture: the driver data's pictures over the page background.
+TEST_F(Pictures, TheColourPagesPrinterPictureIsComposedFromTheDriverData) {
+  dddw::Picture body;
+  body.bitmapFile = dddw::MakeBitmapFile(8, 8);  // a diagonal of RGB(0x10, 0x30, 0x80) on white
+  file.Add(12, 1, body);
+  file.Add(9, 1, dddw::Placement{{}, 2, 3, 1});
+  HWND printer = OpenColourPagePicture(1310, SS_OWNERDRAW);
+  Notify(PSN_SETACTIVE);
+  const COLORREF ink = RGB(0x10, 0x30, 0x80);
+  EXPECT_EQ(ink, Repainted(printer, 2 + 1, 3 + 0));
+  EXPECT_EQ(RGB(255, 255, 255), Repainted(printer, 2 + 0, 3 + 0));
+  EXPECT_NE(ink, Repainted(printer, 1, 3)) << "outside the picture";
+}
+
+TEST(MirroredBitmaps, ARightToLeftCopyTurnsTheBitmapOver) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 2);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 2; ++y) SetPixel(dc, x, y, x == 0 ? kRed : RGB(0, 0, 255));
+  SelectObject(dc, old);
+  HBITMAP mirrored = pic_MirrorBitmap(bitmap);
+  ASSERT_NE(nullptr, mirrored);
+  old = SelectObject(dc, mirrored);
+  EXPECT_EQ(kRed, GetPixel(dc, 3, 1));
+  EXPECT_EQ(RGB(0, 0, 255), GetPixel(dc, 0, 1));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(mirrored);
+  DeleteObject(bitmap);
+  EXPECT_EQ(nullptr, pic_MirrorBitmap(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// An 8-bit DIB without biClrUsed goes through a palette of its 256 colours:
+// made for the caller when it gives none, the caller's own used when it does.
+TEST(PalettedDibs, AnEightBitDibGoesThroughItsPalette) {
+  std::vector<uint8_t> dib(40 + 256 * 4 + 4, 0);
+  dib[0] = 40, dib[4] = 2, dib[8] = 1, dib[12] = 1, dib[14] = 8;
+  dib[40 + 4 * 1 + 2] = 0xFF;  // colour 1 is red
+  dib[40 + 256 * 4 + 1] = 1;   // pixel (1, 0) has colour 1
+  HPALETTE made = nullptr;
+  HBITMAP bitmap = nullptr;
+  ASSERT_EQ(PIC_OK, pic_CreateDdbFromDib(nullptr, nullptr, dib.data(), dib.size(), &made, &bitmap));
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(256u, GetPaletteEntries(made, 0, 0, nullptr));
+  DeleteObject(bitmap);
+  HPALETTE given = made;
+  ASSERT_EQ(PIC_OK, pic_CreateDdbFromDib(nullptr, nullptr, dib.data(), dib.size(), &given, &bitmap));
+  EXPECT_EQ(made, given);
+  EXPECT_EQ(static_cast<DWORD>(OBJ_PAL), GetObjectType(made)) << "the caller's palette is left to the caller";
+  DeleteObject(bitmap);
+  DeleteObject(made);
+  // Without a place for it, the palette made is deleted (the leak check would see it).
+  ASSERT_EQ(PIC_OK, pic_CreateDdbFromDib(nullptr, nullptr, dib.data(), dib.size(), nullptr, &bitmap));
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  EXPECT_EQ(kRed, GetPixel(dc, 1, 0));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(bitmap);
+}
+
+// The list handler's standard drawing takes the entry's own item data: its icon.
+TEST_F(Entries, TheStandardDrawingShowsTheEntrysIcon) {
+  OpenPage({{nullptr, kListBoxClass, 100, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS}}, {});
+  Surface(96);
+  auto icon = static_cast<HICON>(LoadImageW(dlg_GetResourceModule(), MAKEINTRESOURCEW(359), IMAGE_ICON, 0, 0, 0));
+  ASSERT_NE(nullptr, icon);
+  SendMessageW(Item(100), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("On")));
+  SendMessageW(Item(100), LB_SETITEMDATA, 0, reinterpret_cast<LPARAM>(icon));
+  const ListControlInfo icons{LIST_MODE_OPTIONS, 0, 0, LIST_CHECK_LIST, nullptr, nullptr, nullptr, nullptr};
+  DRAWITEMSTRUCT d = Draw(32);
+  d.hwndItem = Item(100);
+  ASSERT_EQ(1, ctl_DrawListEntry(nullptr, nullptr, &icons, &d, 0));
+  EXPECT_EQ(IdColour(359), GetPixel(memory, 0, 0));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), GetPixel(memory, 31, 0)) << "the icon's transparent margin";
+  DestroyIcon(icon);
+}
+
+}  // namespace

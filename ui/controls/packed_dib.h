@@ -1,0 +1,25 @@
+// The layout of a packed DIB (a BITMAPINFOHEADER, the colour masks or
+// colour table, the pixel rows) checked against the bytes that hold it, so
+// a DIB from outside data is never read beyond its block.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct PackedDibLayout {
+  BITMAPINFOHEADER header;  // as read (biSizeImage filled in when it was 0)
+  uint32_t colors;          // colour-table entries
+  size_t tableOffset;       // where the masks or colour table begin (biSize)
+  size_t bitsOffset;        // where the pixel rows begin
+  size_t rowBytes;          // one row, padded to 32 bits
+  size_t imageBytes;        // rowBytes x |biHeight|
+};
+
+// 1 when `size` bytes hold a packed DIB with a 40-byte header, a width and a
+// height of at least one pixel (the height bottom-up or top-down), one
+// plane, 1, 4, 8, 16, 24 or 32 bits per pixel, BI_RGB (or BI_BITFIELDS for
+// 16 and 32 bits with its three masks), a colour table of at most 2^bits
+// entries (none above 8 bits unless biClrUsed names one) and every pixel row;
+// the layout is filled in. 0 otherwise.
+int pic_CheckPackedDib(const void* dib, size_t size, PackedDibLayout* layout);

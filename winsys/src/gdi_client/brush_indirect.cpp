@@ -1,0 +1,32 @@
+// CreateBrushIndirect: a brush from a LOGBRUSH, the style choosing which of
+// the brush constructors makes it. A hollow brush (BS_NULL, BS_HOLLOW) is a
+// brush object of its own that fills nothing.
+#include "../internal.h"
+#include "dc.h"
+#include "gdi_objects.h"
+
+extern "C" {
+
+HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
+  using namespace winsys::gdi;
+  if (!plbrush) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  switch (plbrush->lbStyle) {
+    case BS_SOLID: return CreateSolidBrush(plbrush->lbColor);
+    case BS_HATCHED: return CreateHatchBrush(static_cast<int>(plbrush->lbHatch), plbrush->lbColor);
+    case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(plbrush->lbHatch));
+    case BS_DIBPATTERNPT:
+      return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(plbrush->lbHatch), plbrush->lbColor);
+    case BS_NULL: {
+      auto brush = std::make_shared<BrushObject>();
+      brush->attrs.style = BS_NULL;
+      brush->attrs.color = 0;
+      return reinterpret_cast<HBRUSH>(AddObject(brush, ObjectType::Brush));
+    }
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+  }
+}
+
+}  // extern "C"
