@@ -204,6 +204,13 @@ CONF_TEST(GdiBitmaps, GetDIBitsLinesAndColours) {
   for (int i = 0; i < 16; ++i) CHECK_EQ(RGB(info.colors[i].rgbRed, info.colors[i].rgbGreen, info.colors[i].rgbBlue), vga[i]);
   CHECK_EQ(nibbles[0], 0x99);  // the bottom row: red, entry 9
   CHECK_EQ(nibbles[8], 0xFF);  // the top row: white
+  // 24 bits: blue, green, red bytes.
+  info.h.biBitCount = 24;
+  BYTE triples[8 * 3] = {};
+  CHECK_EQ(GetDIBits(dc, device, 0, 3, triples, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 3);
+  CHECK_EQ(triples[0], 0);
+  CHECK_EQ(triples[2], 255);   // the bottom row's red
+  CHECK_EQ(triples[16], 255);  // the top row, white
   // 16 bits: 5-5-5 pixels.
   info.h.biBitCount = 16;
   WORD words[2 * 3] = {};

@@ -85,6 +85,12 @@ CONF_TEST(GdiRaster, RopsWorkOnPixelValues) {
     if (got != c.expected) printf("  %s gives %06lX\n", c.name, static_cast<unsigned long>(got));
     CHECK_EQ(got, c.expected);
   }
+  // A null brush does not stop a ROP that reads no pattern.
+  HGDIOBJ oldBrush = SelectObject(dst.dc, GetStockObject(NULL_BRUSH));
+  SetPixel(src.dc, 0, 0, RGB(7, 8, 9));
+  CHECK(BitBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, SRCCOPY));
+  CHECK_EQ(GetPixel(dst.dc, 0, 0), RGB(7, 8, 9));
+  SelectObject(dst.dc, oldBrush);
   // A ROP that reads no source takes no source DC.
   SetPixel(dst.dc, 0, 0, RGB(0x0F, 0, 0));
   CHECK(PatBlt(dst.dc, 0, 0, 1, 1, DSTINVERT));
@@ -294,8 +300,10 @@ CONF_TEST(GdiRaster, Stretching) {
   CHECK(StretchBlt(dst.dc, 3, 0, -4, 1, src.dc, 0, 0, 2, 1, SRCCOPY));
   CHECK_EQ(GetPixel(dst.dc, 0, 0), RGB(0, 0, 255));
   CHECK_EQ(GetPixel(dst.dc, 3, 0), RGB(255, 0, 0));
-  // A source without width draws nothing and succeeds.
+  // A source or a destination without width or height draws nothing.
   CHECK(StretchBlt(dst.dc, 0, 0, 4, 2, src.dc, 0, 0, 0, 1, SRCCOPY));
+  StretchBlt(dst.dc, 0, 0, 4, 0, src.dc, 1, 0, 1, 1, SRCCOPY);
+  StretchBlt(dst.dc, 0, 0, 0, 2, src.dc, 1, 0, 1, 1, SRCCOPY);
   CHECK_EQ(GetPixel(dst.dc, 0, 0), RGB(0, 0, 255));
 }
 
@@ -514,6 +522,13 @@ CONF_TEST(GdiRaster, Hatches) {
       CHECK_EQ(GetPixel(c.dc, x, y), inverted ? RGB(0, 0, 0) : RGB(255, 255, 255));
     }
   CHECK(DrawFocusRect(c.dc, &focus));
+  // Rectangles without width or height frame nothing.
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  const RECT flat[2] = {{0, 2, 8, 2}, {2, 0, 2, 8}};
+  for (const RECT& f : flat) {
+    FrameRect(c.dc, &f, black);
+    DrawFocusRect(c.dc, &f);
+  }
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) CHECK_EQ(GetPixel(c.dc, x, y), RGB(255, 255, 255));
 }

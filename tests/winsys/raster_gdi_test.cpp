@@ -73,6 +73,13 @@ TEST(RasterDepths, ColoursSurviveEachDepth) {
     for (int x = 0; x < 4; ++x) SetPixel(m.dc, x, 0, colours[x]);
     for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(m.dc, x, 0), colours[x]) << depth << " " << x;
   }
+  // At 16 bits a channel keeps its top 5 bits, widened again by repeating them.
+  ASSERT_TRUE(sim::SetDisplay({1024, 768, 96, 16}));
+  {
+    Memory m(1, 1);
+    SetPixel(m.dc, 0, 0, RGB(0x80, 0x80, 0x80));
+    EXPECT_EQ(GetPixel(m.dc, 0, 0), RGB(0x84, 0x84, 0x84));
+  }
   ASSERT_TRUE(sim::SetDisplay({1024, 768, 96, 8}));
   struct {
     BITMAPINFOHEADER h;
@@ -339,6 +346,9 @@ TEST(RasterObjects, RefusalsOfDrawingCalls) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_FALSE(DrawIconEx(m.dc, 0, 0, reinterpret_cast<HICON>(0x5678), 0, 0, 0, nullptr, DI_NORMAL));
   EXPECT_FALSE(DrawFocusRect(m.dc, nullptr));
+  EXPECT_EQ(GetSysColorBrush(-1), nullptr);
+  EXPECT_EQ(GetSysColorBrush(31), nullptr);  // past the last system colour (30, the menu bar's)
+  EXPECT_NE(GetSysColorBrush(30), nullptr);
   // Corners that do not fit an int fail the call; the last ones that fit draw (nothing, off the bitmap).
   // A negative extent counts back from the corner pixel, inclusive.
   struct Case {
