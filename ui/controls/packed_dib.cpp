@@ -15,7 +15,9 @@ constexpr uint32_t kHeaderBytes = 40;
 constexpr uint32_t kMaskBytes = 12;
 constexpr uint32_t kMaxColors = 256;
 
-bool ReadHeader(const ByteSpan& s, BITMAPINFOHEADER* h) {
+}  // namespace
+
+bool dib_ReadInfoHeader(const ByteSpan& s, BITMAPINFOHEADER* h) {
   uint32_t size = 0, compression = 0, sizeImage = 0, used = 0, important = 0;
   int32_t width = 0, height = 0, xppm = 0, yppm = 0;
   uint16_t planes = 0, bits = 0;
@@ -27,19 +29,21 @@ bool ReadHeader(const ByteSpan& s, BITMAPINFOHEADER* h) {
   return true;
 }
 
-}  // namespace
+bool dib_FormatTaken(uint32_t bits, uint32_t compression) {
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  return compression == BI_RGB || (compression == BI_BITFIELDS && (bits == 16 || bits == 32));
+}
 
 int pic_CheckPackedDib(const void* dib, size_t size, PackedDibLayout* layout) {
   if (!dib || !layout) return 0;
   std::memset(layout, 0, sizeof *layout);
   const ByteSpan span(dib, size);
   BITMAPINFOHEADER h{};
-  if (!ReadHeader(span, &h) || h.biSize != kHeaderBytes) return 0;
+  if (!dib_ReadInfoHeader(span, &h) || h.biSize != kHeaderBytes) return 0;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN || h.biPlanes != 1) return 0;
   const uint32_t bits = h.biBitCount;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
+  if (!dib_FormatTaken(bits, h.biCompression)) return 0;
   const bool masks = h.biCompression == BI_BITFIELDS;
-  if (h.biCompression != BI_RGB && !(masks && (bits == 16 || bits == 32))) return 0;
   const uint32_t limit = bits <= 8 ? (1u << bits) : kMaxColors;
   const uint32_t colors = h.biClrUsed ? h.biClrUsed : (bits <= 8 ? 1u << bits : 0);
   if (colors > limit) return 0;

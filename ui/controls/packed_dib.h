@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/byte_access.h"
+
 struct PackedDibLayout {
   BITMAPINFOHEADER header;  // as read (biSizeImage filled in when it was 0)
   uint32_t colors;          // colour-table entries
@@ -23,3 +25,11 @@ struct PackedDibLayout {
 // entries (none above 8 bits unless biClrUsed names one) and every pixel row;
 // the layout is filled in. 0 otherwise.
 int pic_CheckPackedDib(const void* dib, size_t size, PackedDibLayout* layout);
+
+// The fields of a 40-byte BITMAPINFOHEADER from the first 40 bytes of
+// `bytes`, whatever its size field says; false when they are not all there.
+bool dib_ReadInfoHeader(const ByteSpan& bytes, BITMAPINFOHEADER* header);
+
+// Whether pixels of this depth and compression are taken: 1, 4, 8, 16, 24
+// or 32 bits, BI_RGB, or BI_BITFIELDS at 16 and 32 bits.
+bool dib_FormatTaken(uint32_t bits, uint32_t compression);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/byte_access.h"
+#include "ui/controls/packed_dib.h"
 #include "ui/sheet/resource_messages.h"
 
 namespace {
@@ -98,24 +99,8 @@ bool ParseHeader(ByteSpan bytes, BITMAPINFOHEADER* h) {
     h->biClrUsed = CountByBits(bits);
     return true;
   }
-  if (size != kInfoHeaderBytes) return false;
-  int32_t width = 0, height = 0, xppm = 0, yppm = 0;
-  uint16_t planes = 0, bits = 0;
-  uint32_t compression = 0, image = 0, used = 0, important = 0;
-  if (!bytes.I32(4, width) || !bytes.I32(8, height) || !bytes.U16(12, planes) || !bytes.U16(14, bits) ||
-      !bytes.U32(16, compression) || !bytes.U32(20, image) || !bytes.I32(24, xppm) || !bytes.I32(28, yppm) ||
-      !bytes.U32(32, used) || !bytes.U32(36, important))
-    return false;
-  h->biWidth = width;
-  h->biHeight = height;
-  h->biPlanes = planes;
-  h->biBitCount = bits;
-  h->biCompression = compression;
-  h->biSizeImage = image;
-  h->biXPelsPerMeter = xppm;
-  h->biYPelsPerMeter = yppm;
-  h->biClrUsed = used ? used : CountByBits(bits);
-  h->biClrImportant = important;
+  if (size != kInfoHeaderBytes || !dib_ReadInfoHeader(bytes, h)) return false;
+  if (!h->biClrUsed) h->biClrUsed = CountByBits(h->biBitCount);
   return true;
 }
 
@@ -124,8 +109,7 @@ bool ParseHeader(ByteSpan bytes, BITMAPINFOHEADER* h) {
 bool Acceptable(BITMAPINFOHEADER* h) {
   const WORD bits = h->biBitCount;
   if (h->biWidth <= 0 || h->biHeight == 0) return false;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-  if (h->biCompression != BI_RGB && !(h->biCompression == BI_BITFIELDS && (bits == 16 || bits == 32))) return false;
+  if (!dib_FormatTaken(bits, h->biCompression)) return false;
   if (h->biClrUsed > 256) return false;
   const uint64_t rows = prev_DibImageSize(*h);
   if (rows == 0 || rows > kMaxBmpImageBytes || h->biSizeImage > kMaxBmpImageBytes) return false;
