@@ -231,7 +231,15 @@ bool OutputFolder::Commit(std::string* error) {
 void OutputFolder::Discard() {
   if (committed_ || work_.empty()) return;
   std::error_code ec;
-  fs::remove_all(work_, ec);
+  // The job may still be writing its files here (a signal stops the run from
+  // another thread): the folder is first moved aside, so that no file can be
+  // made under its name any more, and then removed until it is gone.
+  fs::path doomed = work_;
+  doomed += ".discarded";
+  fs::remove_all(doomed, ec);
+  fs::rename(work_, doomed, ec);
+  if (ec) doomed = work_;
+  for (int tries = 0; tries < 100 && fs::exists(doomed, ec); ++tries) fs::remove_all(doomed, ec);
   work_.clear();
 }
 
