@@ -44,6 +44,13 @@ CONF_TEST(Icons, ModuleIconOfTheSystemSize) {
     CHECK_EQ(s.firstMaskByte, 0x80);  // the top-left pixel, from the mask's last row
     CHECK_EQ(LoadIconW(dll, MAKEINTRESOURCEW(IDI_CONF)), icon);  // shared
     CHECK(DestroyIcon(icon));
+    // A shared icon lives on while its module does: DestroyIcon leaves it
+    // whole and a second load answers the same handle.
+    ICONINFO info = {};
+    CHECK(GetIconInfo(icon, &info));
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    CHECK_EQ(LoadIconW(dll, MAKEINTRESOURCEW(IDI_CONF)), icon);
   }
 
   SetLastError(0);

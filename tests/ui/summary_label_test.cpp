@@ -208,8 +208,14 @@ TEST_F(ContextPage, ValueIconsComeFromTheResourceFile) {
   EXPECT_EQ(nullptr, reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0)));
   answer = 0;
   EXPECT_EQ(1, uiu_ShowValueIcon(&context, WM_NOTIFY, PSN_SETACTIVE, &record, callback));
-  EXPECT_NE(nullptr, reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0)));
+  // The icon is shared: the page's DestroyIcon left it to the static, which still shows it.
+  HICON shown = reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(shown, &info));
+  DeleteObject(info.hbmMask);
+  DeleteObject(info.hbmColor);
   winsys_UnregisterResources(reinterpret_cast<const void*>(mod_GetResDll()), table);
+  DestroyIcon(shown);  // with its resources gone it is no longer shared
 }
 
 }  // namespace

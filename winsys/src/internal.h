@@ -185,4 +185,13 @@ struct BuiltinModuleRegistration {
 std::u16string AnsiToWide(std::string_view text);
 std::string WideToAnsi(std::u16string_view text);
 
+// Icons LoadIconW shares (winsys/src/user/icons.cpp): one lives as long as
+// the module it came from, DestroyIcon leaves it alone and the leak check
+// does not count it. A module unloaded destroys its shared icons, as Windows
+// does; resources a test unregisters only forget theirs (the handles left
+// become ordinary icons).
+bool IsSharedIcon(HICON icon);
+std::vector<HICON> SharedIcons();
+void ForgetSharedIcons(uintptr_t moduleBase, bool destroy);
+
 }  // namespace winsys::internal

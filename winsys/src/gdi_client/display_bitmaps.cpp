@@ -25,6 +25,10 @@ struct PaletteObject : GdiObject {
 };
 struct IconObject : GdiObject {
   ICONINFO info{};  // the icon's own mask and colour bitmaps
+  void OwnedHandles(std::vector<uintptr_t>* out) const override {
+    if (info.hbmMask) out->push_back(reinterpret_cast<uintptr_t>(info.hbmMask));
+    if (info.hbmColor) out->push_back(reinterpret_cast<uintptr_t>(info.hbmColor));
+  }
   ~IconObject() override {
     if (info.hbmMask) RemoveObject(reinterpret_cast<uintptr_t>(info.hbmMask), ObjectType::Bitmap);
     if (info.hbmColor) RemoveObject(reinterpret_cast<uintptr_t>(info.hbmColor), ObjectType::Bitmap);
@@ -608,6 +612,9 @@ BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo) {
 }
 
 BOOL WINAPI DestroyIcon(HICON hIcon) {
+  // A shared icon (LoadIconW) stays for the others who loaded it.
+  if (winsys::internal::IsSharedIcon(hIcon) && FindObject(reinterpret_cast<uintptr_t>(hIcon), ObjectType::Icon))
+    return TRUE;
   if (RemoveObject(reinterpret_cast<uintptr_t>(hIcon), ObjectType::Icon)) return TRUE;
   SetLastError(ERROR_INVALID_CURSOR_HANDLE);
   return FALSE;

@@ -1,6 +1,7 @@
 // The GDI handle table (see gdi_objects.h).
 #include "gdi_objects.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -43,10 +44,21 @@ internal::ResetHook g_reset([] {
 
 // Every live GDI object, for the end-of-test leak check.
 std::vector<std::string> LiveObjectLines() {
+  // Taken before the table's lock: the icon cache's lock comes first.
+  const std::vector<HICON> shared = internal::SharedIcons();
   Table& t = T();
   std::lock_guard<std::mutex> g(t.lock);
+  // A shared icon and its bitmaps belong to its module, not to the test.
+  std::vector<uintptr_t> kept;
+  for (HICON icon : shared) {
+    auto it = t.objects.find(reinterpret_cast<uintptr_t>(icon));
+    if (it == t.objects.end()) continue;
+    kept.push_back(it->first);
+    it->second->OwnedHandles(&kept);
+  }
   std::vector<std::string> lines;
   for (const auto& [handle, object] : t.objects) {
+    if (std::find(kept.begin(), kept.end(), handle) != kept.end()) continue;
     char line[96];
     snprintf(line, sizeof line, "%s %#llx%s", TypeName(object->type), static_cast<unsigned long long>(handle),
              object->owner ? " (made for a PDEV)" : "");

@@ -35,6 +35,8 @@ const char* TypeName(ObjectType type);
 
 struct GdiObject {
   virtual ~GdiObject() = default;
+  // Handles of the objects this one owns and deletes with itself.
+  virtual void OwnedHandles(std::vector<uintptr_t>* out) const { (void)out; }
   ObjectType type = ObjectType::Dc;
   HDEV owner = nullptr;  // the PDEV that was being served when the driver made it
 };

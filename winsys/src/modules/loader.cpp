@@ -254,6 +254,7 @@ void Unload(Module* m, void* reserved) {
   void* dl = again->dl;
   bool linked = again->linked;
   State().loaded.erase(base);
+  ForgetSharedIcons(base, true);
   if (dl && !linked) State().unloaded.insert(base);
   if (dl) dlclose(dl);
   ForgetCallerModules();

@@ -152,6 +152,7 @@ BOOL WINAPI winsys_RegisterResources(const void* anchor, const winsys_resource* 
 
 void WINAPI winsys_UnregisterResources(const void* anchor, const winsys_resource* resources) {
   uintptr_t base = ModuleBaseOfAddress(anchor);
+  ForgetSharedIcons(base, false);  // icons made from these resources are no longer the module's to share
   auto& r = Resources();
   std::unique_lock<std::shared_mutex> g(r.lock);
   auto it = r.modules.find(base);

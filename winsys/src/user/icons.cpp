@@ -170,6 +170,39 @@ HICON SystemIcon(LPCWSTR name) {
 }  // namespace
 }  // namespace winsys::user
 
+namespace winsys::internal {
+bool IsSharedIcon(HICON icon) {
+  if (!icon) return false;
+  std::lock_guard<std::mutex> g(user::C().lock);
+  for (const auto& entry : user::C().icons)
+    if (entry.second == icon) return true;
+  return false;
+}
+std::vector<HICON> SharedIcons() {
+  std::lock_guard<std::mutex> g(user::C().lock);
+  std::vector<HICON> out;
+  for (const auto& entry : user::C().icons) out.push_back(entry.second);
+  return out;
+}
+void ForgetSharedIcons(uintptr_t moduleBase, bool destroy) {
+  std::vector<HICON> gone;
+  {
+    std::lock_guard<std::mutex> g(user::C().lock);
+    auto& icons = user::C().icons;
+    for (auto it = icons.begin(); it != icons.end();) {
+      if (reinterpret_cast<uintptr_t>(it->first.module) != moduleBase) {
+        ++it;
+        continue;
+      }
+      gone.push_back(it->second);
+      it = icons.erase(it);
+    }
+  }
+  if (destroy)
+    for (HICON icon : gone) DestroyIcon(icon);
+}
+}  // namespace winsys::internal
+
 using namespace winsys::user;
 
 extern "C" {
