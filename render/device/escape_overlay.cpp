@@ -112,7 +112,9 @@ int esc_QueryOverlayDue(Pdev* pdev, uint32_t endOfDocument, void* out) {
   const PaperRecord& output = pdev->outputPaper;
   float sheet[4] = {Pixels(output.left, dpi), Pixels(output.top, dpi), Pixels(output.right, dpi),
                     Pixels(output.bottom, dpi)};
-  if (pdev->geometry.gridRotated) {
+  // The sheet as the decorations' axis reads it: turned where the pages lie
+  // across it (a turned grid, or a booklet's two pages side by side).
+  if (pdev->geometry.gridRotated || (pdev->layout.booklet && lay_IsPageRotated(pdev))) {
     std::swap(sheet[0], sheet[1]);
     std::swap(sheet[2], sheet[3]);
   }
@@ -128,10 +130,17 @@ int esc_SetOverlayOffset(Pdev* pdev, int32_t x, int32_t y) {
   if (!(pdev->job.flags & JF_CONTENT)) result |= job_BeginPageContent(pdev);
   result |= img_FlushPending(pdev, true);
   LayoutMatrix axis{};
+  // The offset axis is already the booklet sheet's: a booklet side records
+  // its axis blocks for the slot transform at replay, so the offset axis is
+  // recorded as drawing, which that transform leaves alone. (A poster's tile
+  // transform still enlarges its decorations with the page.)
+  const uint32_t kinds = pdev->job.record;
+  if (pdev->layout.booklet) pdev->job.record &= ~RF_AXIS;
   if (lay_OffsetAxis(pdev, x, y, &axis) != 0)
     result = -1;
   else
     result |= job_SetAxis(pdev, axis.m);
+  pdev->job.record = kinds;
   if (pdev->graphics) result |= gst_InitClip(pdev->graphics);
   bmp_ResetClipState(pdev);
   return result != 0 ? -1 : 1;
