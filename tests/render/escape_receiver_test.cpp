@@ -540,6 +540,19 @@ TEST_F(EscapeOnPdev, OverlayAreasAreInPixelsOfThePage) {
   ASSERT_EQ(1, Esc(0x5001, 4, &end, 44, out));
   EXPECT_FLOAT_EQ(1200, out[7]);
   EXPECT_FLOAT_EQ(600, out[8]);
+  // A turned page alone on its sheet leaves the sheet as it is; a booklet's
+  // two portrait pages lie across their sheet, which the decorations read turned.
+  pdev->geometry.gridRotated = 0;
+  pdev->geometry.pagesPerSheet = 1;
+  pdev->geometry.landscape = 1;
+  ASSERT_EQ(1, Esc(0x5001, 4, &end, 44, out));
+  EXPECT_FLOAT_EQ(600, out[7]);
+  EXPECT_FLOAT_EQ(1200, out[8]);
+  pdev->layout.booklet = 1;
+  ASSERT_EQ(1, Esc(0x5001, 4, &end, 44, out));
+  EXPECT_FLOAT_EQ(1200, out[7]);
+  EXPECT_FLOAT_EQ(600, out[8]);
+  pdev->layout.booklet = 0;
   pdev->job.flags = 0;
 }
 
