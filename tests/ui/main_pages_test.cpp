@@ -209,3 +209,109 @@ TEST_F(MainPagesSession, TheFirstVariantWithStapleAndScaling) {
 }
 
 }  // namespace
+
+namespace {
+
+// Template 3856 (finisher kind 2): the layout summary and the finishing
+// dialog (54) in place of the finishing controls, and the paper dialog (53).
+TEST_F(MainPagesSession, TheStaplerVariantOpensThePaperAndFinishingDialogs) {
+  InstallFinisher(3);
+  int finishingOpened = 0;
+  std::u16string dialog54Title, dialog53Title;
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        HWND page = Page(sheet);
+        EXPECT_NE(GetDlgItem(page, 3858), nullptr) << "template 3856";
+        EXPECT_EQ(GetDlgItem(page, 1018), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 3859)));
+      }),
+      ui::Type(1011, u"2"),
+      ui::Click(3859),
+      ui::Check([&](HWND dialog) {
+        WCHAR title[64] = {};
+        GetWindowTextW(dialog, title, 64);
+        dialog54Title = title;
+        EXPECT_EQ(ComboText(dialog, 1018), u"Off");
+      }),
+      ui::Select(1018, u"Saddle Stitch"),
+      ui::Check([&](HWND dialog) {
+        ++finishingOpened;
+        EXPECT_NE(GetDlgItem(dialog, 1531), nullptr) << "the finishing dialog (template 532)";
+      }),
+      ui::Click(1092),
+      ui::Click(1092),
+      ui::Click(3855),
+      ui::Check([&](HWND dialog) {
+        WCHAR title[64] = {};
+        GetWindowTextW(dialog, title, 64);
+        dialog53Title = title;
+        EXPECT_EQ(ComboText(dialog, 1006), u"Letter");
+        EXPECT_EQ(Text(dialog, 1174), u"Paper Si&ze:");
+      }),
+      ui::Select(1006, u"A5"),
+      ui::Click(1092),
+      ui::Check([](HWND sheet) { EXPECT_EQ(GetDlgItemInt(Page(sheet), 1011, nullptr, FALSE), 2u); }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(finishingOpened, 1);
+  EXPECT_EQ(dialog54Title, u"Finishing");
+  EXPECT_EQ(dialog53Title, u"Paper");
+  EXPECT_EQ(Short(out, 12), 2);
+  EXPECT_EQ(Short(out, 320), 9);
+  EXPECT_EQ(Short(out, 8), 11);
+  ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {320, DDMTYPE_WORD, 9}, {8, DDMTYPE_SHORT, 11}});
+}
+
+// Template 580 (finisher kind 3): the custom paper opens its dialog once,
+// after the change; the special-pages button opens the dialog of the mode
+// (21 without the special-pages features, 48 in mode 2) and the options
+// button dialog 10, each with the printer picture.
+TEST_F(MainPagesSession, TheNoticeVariantOpensItsDialogsByTheMode) {
+  tolv_install::DddFeatures features(printer.dddPath);
+  ASSERT_TRUE(features.Use(0, 1u << 15));  // feature bit 47: finisher kind 3
+  std::vector<std::u16string> opened;
+  auto title = [&](HWND dialog) {
+    WCHAR text[64] = {};
+    GetWindowTextW(dialog, text, 64);
+    opened.push_back(text);
+  };
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        EXPECT_NE(GetDlgItem(Page(sheet), 1006), nullptr) << "template 580";
+        EXPECT_EQ(ComboText(Page(sheet), 1006), u"Letter");
+      }),
+      ui::Select(1006, 8),  // the custom size, named with its measures
+      ui::Check(title),
+      ui::Click(1092),
+      // Another paper opens nothing; the custom size's own measures are its dialog's.
+      ui::Select(1006, u"A4"),
+      ui::Click(1004),
+      ui::Check([&](HWND dialog) {
+        title(dialog);
+        EXPECT_NE(GetDlgItem(dialog, 1556), nullptr);
+        EXPECT_EQ(ComboText(dialog, 1558), u"Off");
+      }),
+      ui::Click(1092),
+      ui::Click(1001),
+      ui::Check([&](HWND dialog) {
+        title(dialog);
+        EXPECT_NE(GetDlgItem(dialog, 1212), nullptr);
+        EXPECT_EQ(ComboText(dialog, 1213), u"Off");
+      }),
+      ui::Select(1213, u"On"),
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(opened, (std::vector<std::u16string>{u"Custom Size", u"Special Pages", u"Installable Options"}));
+  EXPECT_EQ(Short(out, 8), 9);
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {8, DDMTYPE_SHORT, 9}, {441, DDMTYPE_BYTE, 1}});
+  features.Use(0, 0);
+}
+
+}  // namespace
