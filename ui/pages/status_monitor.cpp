@@ -16,7 +16,7 @@
 #include "core/printer_id.h"
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
-#include "ui/shell/driver_help.h"
+#include "ui/sheet/driver_help.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "ui/sheet/margin_checks.h"
 #include "ui/sheet/option_lists.h"
 #include "ui/sheet/sheet_context.h"
+#include "ui/pages/tab_pages.h"
 #include "ui/sheet/tab_lists.h"
 
 namespace {
