@@ -103,8 +103,14 @@ int info_AppendSetting(SettingsModel* model, InfoPanelLine* line, uint16_t funct
     const void* optionValue = nullptr;
     const WCHAR* optionName = nullptr;
     uint16_t optionType = 0;
+    // The option is read in its own type (it may be narrower than the
+    // setting's) and compared in the setting's.
+    int32_t number = 0;
+    uint8_t optionCell[8] = {};
     const bool matches = option && ddm_GetOptionFields(model, option, &optionValue, &optionName, &optionType, nullptr) &&
-                         optionValue && ddm_CompareValues(valueType, cell, optionValue, 0) == 0;
+                         optionValue && ddm_ReadIntByType(optionValue, optionType, &number) &&
+                         ddm_StoreByType(optionCell, valueType, static_cast<uint32_t>(number)) &&
+                         ddm_CompareValues(valueType, cell, optionCell, 0) == 0;
     if (matches) {
       WCHAR shown[kInfoLineChars] = {};
       ctl_TextBeforeLastCr(optionName ? optionName : TEXT(""), shown, kInfoLineChars);
