@@ -109,3 +109,78 @@ TEST(InfoPanelTools, TheCellsOfTheLines) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- session
+
+#include "core/device_buffer_load.h"
+#include "tools/install/ddd_features.h"
+
+namespace {
+
+using winsys::sim::ScriptUi;
+namespace ui = winsys::sim::ui;
+
+// The text of panel tool j of the dialog, from whichever tooltip holds it.
+std::u16string PanelTip(HWND dialog, int j) {
+  struct Search {
+    HWND dialog;
+    UINT_PTR id;
+    std::u16string text;
+    bool found = false;
+  } search{dialog, kInfoFirstTool + static_cast<UINT_PTR>(j), {}, false};
+  EnumWindows(
+      [](HWND window, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        WCHAR name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (std::u16string(name) != u"tooltips_class32") return TRUE;
+        WCHAR text[kInfoLineChars] = {};
+        TTTOOLINFOW info{};
+        info.cbSize = sizeof info;
+        info.hwnd = s->dialog;
+        info.uId = s->id;
+        if (!SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info))) return TRUE;
+        info.lpszText = text;
+        SendMessageW(window, TTM_GETTEXTW, kInfoLineChars, reinterpret_cast<LPARAM>(&info));
+        s->text = text;
+        s->found = true;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found ? search.text : u"<no tool>";
+}
+
+struct InfoPanelSession : SamplePrinterTest {};
+
+// The special-pages dialog (21) carries the printer picture: its panel's
+// inserts line follows the inserts chosen in the dialog.
+TEST_F(InfoPanelSession, TheLinesFollowAChangeInTheDialog) {
+  tolv_install::DddFeatures features(printer.dddPath);
+  ASSERT_TRUE(features.Use(0, 1u << 15));  // finisher kind 3: template 580 with its special-pages button
+  WString name = Name();
+  std::u16string before, after, orientation;
+  ScriptUi({
+      ui::Click(1004),
+      ui::Check([&](HWND dialog) {
+        before = PanelTip(dialog, 2);
+        orientation = PanelTip(dialog, 0);
+      }),
+      ui::Select(1558, 1),
+      ui::Check([&](HWND dialog) { after = PanelTip(dialog, 2); }),
+      ui::Click(1091),
+      ui::Cancel(),
+  });
+  HANDLE app = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+  std::vector<BYTE> out(kDevmodeSize + 16, 0);
+  DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
+                      DM_IN_PROMPT | DM_OUT_BUFFER);
+  ClosePrinter(app);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(u"", before) << "no inserts: the line is hidden";
+  EXPECT_EQ(u"Front Cover: Print", after);
+  EXPECT_EQ(u"Orientation: Portrait", orientation);
+  features.Use(0, 0);
+}
+
+}  // namespace

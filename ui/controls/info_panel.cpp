@@ -7,7 +7,9 @@
 
 #include <cstring>
 
+#include "core/ddd_reader.h"
 #include "core/driver_files.h"
+#include "core/item_engine.h"
 #include "core/module_state.h"
 #include "core/settings_model.h"
 #include "core/sheet_state.h"
@@ -29,6 +31,18 @@ bool AppendString(InfoPanelLine* line, UINT id) {
   if (!resources || LoadStringW(resources, id, text, kInfoLineChars) <= 0) return false;
   uiu_AppendBounded(line->text, text, kInfoLineChars);
   return true;
+}
+
+// An option's number read within the bytes the driver data gives it; -1 << 40
+// (matching no setting) for a text, a missing value or one shorter than its type.
+int64_t OptionNumber(const DddRecord* option, const void* value, uint16_t type) {
+  constexpr int64_t kNone = -(int64_t{1} << 40);
+  const uint32_t bytes = ddm_NumericTypeSize(type);
+  if (!value || !bytes || bytes > 8 || static_cast<const DddOptionRecord*>(option)->value.length < bytes) return kNone;
+  uint8_t cell[8] = {};
+  std::memcpy(cell, value, bytes);
+  int32_t number = 0;
+  return ddm_ReadIntByType(cell, type, &number) ? number : kNone;
 }
 
 void Clear(InfoPanelLine* line) {
@@ -96,21 +110,19 @@ int info_AppendSetting(SettingsModel* model, InfoPanelLine* line, uint16_t funct
     GlobalFree(name);
   }
   if (!AppendString(line, kIdsSeparator)) return 0;
+  // The value as the setting's type holds it; each option is read in its own
+  // type, so an option stored narrower than the setting is never over-read.
   uint8_t cell[8] = {};
-  if (!ddm_StoreByType(cell, valueType, static_cast<uint32_t>(value))) return 0;
+  int32_t wanted = 0;
+  if (!ddm_StoreByType(cell, valueType, static_cast<uint32_t>(value)) || !ddm_ReadIntByType(cell, valueType, &wanted))
+    return 0;
   for (uint16_t i = 1; i <= count; ++i) {
     DddRecord* option = ddm_GetOption(model, functionId, i, &code);
     const void* optionValue = nullptr;
     const WCHAR* optionName = nullptr;
     uint16_t optionType = 0;
-    // The option is read in its own type (it may be narrower than the
-    // setting's) and compared in the setting's.
-    int32_t number = 0;
-    uint8_t optionCell[8] = {};
     const bool matches = option && ddm_GetOptionFields(model, option, &optionValue, &optionName, &optionType, nullptr) &&
-                         optionValue && ddm_ReadIntByType(optionValue, optionType, &number) &&
-                         ddm_StoreByType(optionCell, valueType, static_cast<uint32_t>(number)) &&
-                         ddm_CompareValues(valueType, cell, optionCell, 0) == 0;
+                         OptionNumber(option, optionValue, optionType) == static_cast<int64_t>(wanted);
     if (matches) {
       WCHAR shown[kInfoLineChars] = {};
       ctl_TextBeforeLastCr(optionName ? optionName : TEXT(""), shown, kInfoLineChars);

@@ -13,6 +13,7 @@
 #include "ui/pages/main_pages.h"
 #include "ui/pages/page_tables.h"
 #include "ui/pages/sheet_pages.h"
+#include "ui/pages/status_pictures.h"
 
 namespace {
 
@@ -69,8 +70,9 @@ const PictureDescriptor kPunchPicture{ill_PunchPicture, 0, nullptr, 0, 1, PIC_BA
 const PictureDescriptor kSetting438Picture{ill_DuplexUnitPicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const PictureDescriptor kWizardPicture{nullptr, 5661, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const PictureDescriptor kLogoPicture{pg_LoadLogoPicture, 0, pg_LogoPictureProc, 3852, 1, PIC_BACK_PAGE, 0};
-const PictureDescriptor kPrinterPicture{ill_ComposeDevicePicture, 0, nullptr, 1187, 1, PIC_BACK_PAGE, 1};
-const PictureDescriptor kLinkPicture{nullptr, 5651, nullptr, 3856, 1, PIC_BACK_PAGE, 0};
+const PictureDescriptor kPrinterPicture{ill_ComposeDevicePicture, 0, pg_StatusPictureProc, 1187, 1, PIC_BACK_PAGE,
+                                        1};
+const PictureDescriptor kLinkPicture{nullptr, 5651, pg_BidiPictureProc, 3856, 1, PIC_BACK_PAGE, 0};
 
 // Push-button actions.
 const ModalDialogAction kOpenJobTypeDetails{&kPage22Descriptor, 0, 0};
@@ -125,7 +127,7 @@ const ButtonAction kNoticeButton{ACTION_NESTED_SHEET, &kOpenNotice};
   {3831, 1, kButton33, CTL_BUTTON, nullptr, nullptr, ID_NONE, ID_NONE, &kUsable},                          \
   {3852, 0, nullptr, CTL_PICTURE, pg_LogoPictureHandler, &kLogoPicture, ID_NONE, ID_NONE, &kUsable},       \
   {1187, 0, nullptr, CTL_PICTURE, nullptr, &kPrinterPicture, ID_NONE, ID_NONE, &kUsable},                  \
-  {3856, 0, nullptr, CTL_PICTURE, nullptr, &kLinkPicture, ID_NONE, ID_NONE, &kUsable}
+  {3856, 0, nullptr, CTL_PICTURE, pg_BidiPictureHandler, &kLinkPicture, ID_NONE, ID_NONE, &kUsable}
 
 const ControlRecord kPage1Records[] = {
     PAGE_RECORD,
