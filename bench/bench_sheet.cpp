@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <prsht.h>
 #include <unistd.h>
+#include <winddiui.h>
 #include <winspool.h>
 #include <winsys/sim.h>
 
