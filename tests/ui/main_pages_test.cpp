@@ -128,15 +128,7 @@ struct MainPagesSession : SamplePrinterTest {
     ASSERT_NE(model, nullptr);
   }
 
-  LONG Prompt(std::vector<BYTE>* out) {
-    HANDLE app = nullptr;
-    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-    out->assign(kDevmodeSize + 16, 0xEE);
-    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
-                                            DM_IN_PROMPT | DM_OUT_BUFFER);
-    ClosePrinter(app);
-    return answer;
-  }
+  LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
 
   // The sheet handed back what the core makes of the same changes.
   void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes) {

@@ -3,6 +3,8 @@
 // the sheet sessions, compared byte for byte with what a sheet hands back.
 #pragma once
 #include <windows.h>
+#include <winddiui.h>
+#include <winspool.h>
 
 #include <cstring>
 #include <memory>
@@ -20,6 +22,19 @@
 #include "ui_fixture.h"
 
 namespace sheet_core {
+
+// DocumentPropertiesW(DM_IN_PROMPT | DM_OUT_BUFFER) with an application's
+// handle of the printer; the output block is filled with 0xEE first, 16 bytes
+// beyond the DEVMODE.
+inline LONG PromptSheet(WString* name, std::vector<BYTE>* out) {
+  HANDLE app = nullptr;
+  EXPECT_TRUE(OpenPrinterW(&(*name)[0], &app, nullptr));
+  out->assign(kDevmodeSize + 16, 0xEE);
+  const LONG answer = DocumentPropertiesW(nullptr, app, &(*name)[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
+                                          DM_IN_PROMPT | DM_OUT_BUFFER);
+  ClosePrinter(app);
+  return answer;
+}
 
 // The bytes of a file of the simulated Windows (empty when it cannot be read).
 inline std::vector<BYTE> FileBytes(const WCHAR* path) {
