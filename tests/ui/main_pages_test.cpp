@@ -315,3 +315,31 @@ TEST_F(MainPagesSession, TheNoticeVariantOpensItsDialogsByTheMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Special-pages mode 2 (feature mask 0x8000000 with feature bit 38): the
+// button opens the page-number list (48), whose list is stored sorted.
+TEST_F(MainPagesSession, SpecialPagesInModeTwoTakeATypedList) {
+  tolv_install::DddFeatures features(printer.dddPath);
+  ASSERT_TRUE(features.Use(0x8000000, (1u << 15) | (1u << 6)));
+  std::u16string shown;
+  ScriptUi({
+      ui::Click(1004),
+      ui::Check([](HWND dialog) { EXPECT_NE(GetDlgItem(dialog, 1632), nullptr) << "template 3670"; }),
+      ui::Type(1632, u"3,1,2"),
+      ui::Click(1092),
+      ui::Click(1004),
+      ui::Check([&](HWND dialog) { shown = Text(dialog, 1632); }),
+      ui::Cancel(),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(shown, u"1,2,3");
+  ExpectCore(out, {{1834, DDMTYPE_WORD, 1}, {1835, DDMTYPE_WORD, 2}, {1836, DDMTYPE_WORD, 3}});
+  features.Use(0, 0);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "ui/controls/illustrations.h"
 #include "ui/controls/picture_controls.h"
 #include "ui/pages/main_pages.h"
+#include "ui/pages/page_number_lists.h"
 #include "ui/pages/page_tables.h"
 #include "ui/pages/sheet_pages.h"
 #include "ui/sheet/summary_label.h"
@@ -191,6 +192,20 @@ const ControlRecord kPage54Records[] = {
 };
 
 }  // namespace
+
+// ---------------------------------------------------------------- dialogs 37 (867) and 48 (3670)
+
+namespace {
+
+// The special pages typed as one list of page numbers.
+const ControlRecord kPageListRecords[] = {
+    {1632, PNL_MAX_NUMBERS, kPageListTags, CTL_EDIT, pnl_ListEditHandler, &kPageListEditExtra, 1631, 9015, nullptr},
+};
+
+}  // namespace
+
+const PageControlTable kPage37Controls = {kPageListRecords, Count(kPageListRecords), 0, nullptr, nullptr, 0};
+const PageControlTable kPage48Controls = {kPageListRecords, Count(kPageListRecords), 0, nullptr, nullptr, 0};
 
 const PageControlTable kPage10Controls = {kPage10Records, Count(kPage10Records), 1550, nullptr, nullptr, 0};
 const PageControlTable kPage21Controls = {kPage21Records, Count(kPage21Records), 91030, nullptr, nullptr, 0};

@@ -23,6 +23,7 @@
 #include "ui/controls/illustrations.h"
 #include "ui/controls/picture_controls.h"
 #include "ui/pages/page_tables.h"
+#include "ui/pages/paper_summaries.h"
 #include "ui/pages/sheet_pages.h"
 #include "ui/sheet/driver_features.h"
 #include "ui/sheet/item_change.h"
@@ -66,12 +67,6 @@ int32_t SettingOr(MessageContext* context, uint16_t functionId, int32_t fallback
   if (!context || !ddm_GetIntValue(functionId, context->settings, context->device, &v)) return fallback;
   return v;
 }
-
-// TEMPORARY until the summary texts land: the special-pages and layout
-// summaries are left as they stand.
-constexpr int kLayoutSummaryBytes = 510;
-int psum_ShowSpecialPages(MessageContext*, const ControlRecord*) { return 0; }
-int psum_BuildLayoutSummary(MessageContext*, WCHAR*, int) { return 0; }
 
 // The window after `control` among its siblings that takes the focus by Tab.
 void FocusNextTabStop(HWND control) {
@@ -415,7 +410,7 @@ int32_t pg_SpecialPagesTextHandler(MessageContext* context, UINT message, WPARAM
   (void)extra;
   if (!context || !record) return 0;
   if (IsNotify(message, lParam, PSN_SETACTIVE)) pg_RebuildOptionList(context, kPaperSize);
-  if (IsStateMessage(message, lParam)) psum_ShowSpecialPages(context, record);
+  if (IsStateMessage(message, lParam)) psum_ShowSpecialPages(context);
   if (message == WM_COMMAND && HIWORD(wParam) == EN_SETFOCUS)
     FocusNextTabStop(GetDlgItem(context->window, record->controlId));
   return 0;
@@ -427,9 +422,7 @@ int32_t pg_LayoutSummaryHandler(MessageContext* context, UINT message, WPARAM wP
   if (!context || !record) return 0;
   HWND window = context->window;
   if (IsStateMessage(message, lParam)) {
-    WCHAR text[kLayoutSummaryBytes + 1] = {};
-    if (psum_BuildLayoutSummary(context, text, kLayoutSummaryBytes))
-      SetDlgItemTextW(window, record->controlId, text);
+    psum_ShowLayoutSummary(context, record->controlId);
     const BOOL enable = SettingOr(context, kJobType, 0) != kStoredJobType;
     EnableWindow(GetDlgItem(window, record->controlId), enable);
     EnableWindow(GetDlgItem(window, kLayoutSummaryLabel), enable);

@@ -158,9 +158,9 @@ bool PageListText(MessageContext* context, WString* out) {
                             PNL_MAX_NUMBERS))
     return false;
   if (!list[0]) return true;
-  *out = TEXT("(");
-  *out += list;
-  *out += TEXT(")");
+  out->push_back(u'(');
+  out->append(list);
+  out->push_back(u')');
   return true;
 }
 

@@ -17,9 +17,9 @@ namespace {
 #define TOLV_DEPENDENT(n) const PageEntry kDependent##n = {n, &kPageOnlyTable##n, nullptr};
 TOLV_DEPENDENT(4) TOLV_DEPENDENT(8) TOLV_DEPENDENT(11) TOLV_DEPENDENT(14) TOLV_DEPENDENT(16)
 TOLV_DEPENDENT(20) TOLV_DEPENDENT(22) TOLV_DEPENDENT(23) TOLV_DEPENDENT(24) TOLV_DEPENDENT(26)
-TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36) TOLV_DEPENDENT(37)
+TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36)
 TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41) TOLV_DEPENDENT(42) TOLV_DEPENDENT(43) TOLV_DEPENDENT(44)
-TOLV_DEPENDENT(47) TOLV_DEPENDENT(48) TOLV_DEPENDENT(55) TOLV_DEPENDENT(56)
+TOLV_DEPENDENT(47) TOLV_DEPENDENT(55) TOLV_DEPENDENT(56)
 TOLV_DEPENDENT(57) TOLV_DEPENDENT(58)
 #undef TOLV_DEPENDENT
 // The main pages' dialogs, with control tables of their own.
@@ -27,6 +27,8 @@ const PageEntry kDependent10 = {10, &kPage10Controls, nullptr};
 const PageEntry kDependent21 = {21, &kPage21Controls, nullptr};
 const PageEntry kDependent53 = {53, &kPage53Controls, nullptr};
 const PageEntry kDependent54 = {54, &kPage54Controls, nullptr};
+const PageEntry kDependent37 = {37, &kPage37Controls, nullptr};
+const PageEntry kDependent48 = {48, &kPage48Controls, nullptr};
 
 #define D(n) &kDependent##n
 const PageEntry* const kPage1Dependents[] = {D(20), D(35), D(36), D(53), D(40), D(21), D(37), D(48),
