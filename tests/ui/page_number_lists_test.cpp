@@ -68,6 +68,8 @@ TEST_F(PageNumberLists, TypedListsInEachMode) {
       {0, u"a", PNL_BAD_CHARS, {}},
       {0, u"1234567890", PNL_BAD_NUMBER, {}},  // ten digits
       {0, u"123456789", PNL_BAD_NUMBER, {}},   // nine digits, beyond the range
+      {0, u"000000005", PNL_ACCEPTED, {5}},    // nine digits are read
+      {0, u"0000000005", PNL_BAD_NUMBER, {}},  // ten are not
       {0, u"65535", PNL_ACCEPTED, {65535}},
       {0, u"65536", PNL_BAD_NUMBER, {}},
       {0, u"0", PNL_BAD_NUMBER, {}},  // below the range's minimum
@@ -211,6 +213,13 @@ TEST_F(PageNumberLists, ADisabledEditIsNeitherStoredNorChecked) {
   EXPECT_EQ(0, pnl_Validate(&context, WM_NOTIFY, Record(kEdit), &kPageListEditInfo, 1));
   EXPECT_EQ(Padded({2}), Stored());
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+
+  // While Cancel runs nothing is checked, not even an empty enabled edit.
+  EnableWindow(Item(kEdit), TRUE);
+  context.buttonAction = ACTION_CANCEL;
+  EXPECT_EQ(0, pnl_Validate(&context, WM_NOTIFY, Record(kEdit), &kPageListEditInfo, 1));
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(PNL_FAILED, pnl_ParseList(nullptr, Record(kEdit), TEXT("1"), &kPageListEditInfo, nullptr, 0));
 }
 
 }  // namespace

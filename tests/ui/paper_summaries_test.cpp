@@ -23,7 +23,10 @@ struct PaperSummaries : ControlPage {
     file.AddItem(4, 8, NamedItem("Paper", 0, 1), {Named("A4 (210 x 297 mm)", dddw::U16(9)), Named("A3", dddw::U16(8)),
                                               Named(paperName.c_str(), dddw::U16(10))});
     file.AddItem(4, 265, NamedItem("Source"),
-                 {Named("Tray 1", dddw::U16(1)), Named("Bypass", dddw::U16(4)), Named("Tray 2", dddw::U16(3))});
+                 {Named("Tray 1", dddw::U16(1)), Named("Bypass", dddw::U16(4)), Named("Tray 2", dddw::U16(3)),
+                  Named("Envelopes", dddw::U16(7)), Named("Manual", dddw::U16(264))});
+    file.AddItem(4, 453, NamedItem("Envelope"), {Named("Auto", dddw::U16(48)), Named("C5 (229 x 162 mm)", dddw::U16(5))});
+    file.AddItem(4, 447, NamedItem("Manual media"), {Named("Any", dddw::U16(0)), Named("Film", dddw::U16(2))});
     file.AddItem(4, 6145, NamedItem("Tray 1 paper"), {Named(trayPaperName.c_str(), dddw::U16(9)), Named("Auto", dddw::U16(273))});
     file.AddItem(4, 6175, NamedItem("Tray 1 media"), {Named(trayMediaName.c_str(), dddw::U16(1)), Named("Any", dddw::U16(28))});
     file.AddItem(4, 6146, NamedItem("Tray 2 paper"), {Named("A3", dddw::U16(8))});
@@ -48,7 +51,8 @@ struct PaperSummaries : ControlPage {
     file.AddItem(4, 7, NamedItem("Orientation"), {Named("Portrait", dddw::U16(1)), Named("Landscape", dddw::U16(2))});
     file.AddItem(4, 327, NamedItem("Output paper"), {Named("A4 (210 x 297 mm)", dddw::U16(9)), Named("A3", dddw::U16(8))});
     file.AddItem(4, 328, NamedItem("Output orientation"), {Named("Portrait", dddw::Byte(1)), Named("Landscape", dddw::Byte(2))});
-    file.AddItem(4, 448, NamedItem("Finishing"), {Named("Off", dddw::Byte(0)), Named("Trim", dddw::Byte(1))});
+    file.AddItem(4, 448, NamedItem("Finishing"), {Named("Off", dddw::Byte(0)), Named("Trim", dddw::Byte(1)), Named("Fold", dddw::Byte(4))});
+    file.AddItem(4, 450, NamedItem("Fold kind"), {Named("Letter", dddw::Byte(2))});
     file.AddItem(4, 449, NamedItem("Trim edge"), {Named("Front and back edges", dddw::Byte(1))});
     file.AddItem(4, 1329, NamedItem("Mark"), {Named("Off", dddw::Bool(false)), Named("On", dddw::Bool(true))});
   }
@@ -61,7 +65,7 @@ struct PaperSummaries : ControlPage {
     for (uint16_t i = 0; i < PNL_MAX_NUMBERS; ++i) Set(static_cast<uint16_t>(kPageListFirstSetting + i), 0);
     // Each setting at its first option.
     const std::pair<uint16_t, int32_t> kFirst[] = {{334, 1}, {8, 9},   {265, 1}, {6145, 9}, {6175, 1}, {6146, 8},
-                                                   {6176, 2}, {388, 3}, {407, 1}, {408, 1},  {409, 1},  {333, 1},
+                                                   {6176, 2}, {388, 3}, {407, 1}, {408, 1},  {409, 1},  {333, 1}, {453, 48}, {447, 0},
                                                    {7, 1},   {327, 9}, {328, 1}, {445, 1}};
     for (const auto& [id, v] : kFirst) Set(id, v);
   }
@@ -96,7 +100,21 @@ TEST_F(PaperSummaries, TheSpecialPagesSummary) {
   EXPECT_EQ(u"A4, Tray 1", Special()) << "paper 273 and media 28 of the tray tell nothing";
   Set(265, 4);
   EXPECT_EQ(u"A4, Bypass(Labels)", Special());
+  Set(265, 7);
+  EXPECT_EQ(u"A4, Envelopes", Special()) << "envelope 48 tells nothing";
+  Set(453, 5);
+  EXPECT_EQ(u"A4, Envelopes(C5)", Special()) << "the media name without its bracket";
+  Set(265, 264);
+  EXPECT_EQ(u"A4, Manual", Special());
+  Set(447, 2);
+  EXPECT_EQ(u"A4, Manual(Film)", Special());
   Set(265, 1);
+  // The text and its terminator must fit the caller's room.
+  MessageContext context = Context();
+  WCHAR text[16] = {};
+  EXPECT_EQ(0, psum_BuildSpecialPages(&context, text, 10));  // "A4, Tray 1" is 10 characters
+  EXPECT_EQ(1, psum_BuildSpecialPages(&context, text, 11));
+  EXPECT_EQ(u"A4, Tray 1", std::u16string(text));
 
   Set(404, 1);
   Set(1340, 1);
@@ -149,6 +167,14 @@ TEST_F(PaperSummaries, TheLayoutSummary) {
   Set(448, 1);
   Set(449, 1);
   EXPECT_EQ(u"Collated, Booklet left, Fit (Z)\r\nPapers: A4 Portrait, A3 Landscape\r\nTrim (Front and back edges)", Layout());
+  Set(448, 4);
+  Set(450, 2);
+  EXPECT_EQ(u"Collated, Booklet left, Fit (Z)\r\nPapers: A4 Portrait, A3 Landscape\r\nFold (Letter)", Layout());
+  // Marking the smaller paper needs the papers' records: without them the summary ends.
+  Set(1329, 1);
+  int ok = -1;
+  Layout(kLayoutSummaryBudget, &ok);
+  EXPECT_EQ(0, ok);
 }
 
 TEST_F(PaperSummaries, APunchNameWithoutABracketIsUsedWhole) {

@@ -95,6 +95,9 @@ TEST_F(StatusPictures, TheLinkPicturePollsOnlyWhileItsPageIsActive) {
   Monitor(0);
   Wait();
   EXPECT_FALSE(Shown());
+  // No hand cursor while the monitor is off: the cursor message is not passed on.
+  EXPECT_EQ(0, SendMessageW(Item(kLinkPictureId), WM_SETCURSOR, reinterpret_cast<WPARAM>(Item(kLinkPictureId)),
+                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
 }
 
 TEST_F(StatusPictures, NeverAPollOnDriversThatShowAWebPage) {

@@ -99,8 +99,6 @@ const Profile* ProfileOf(int16_t kind) {
   return nullptr;
 }
 
-constexpr uint8_t kUsableOnReadOnly = CTLOPT_READONLY_USABLE;
-
 const ControlRecord* FirstWithId(const ControlRecord* records, int32_t count, int32_t id) {
   for (int32_t i = 0; records && i < count; ++i)
     if (records[i].controlId == id) return &records[i];
