@@ -128,7 +128,9 @@ inline const WCHAR* ExchangeFileOf(const std::vector<BYTE>& dm, std::vector<WCHA
   uint8_t cell[8] = {};
   const WCHAR* text = nullptr;
   if (ddm_GetValue(374, settings.get(), nullptr, &type, &length, cell) == ITEM_OK) std::memcpy(&text, cell, sizeof text);
-  keep->assign(text ? text : TEXT(""), text ? text + lstrlenW(text) + 1 : TEXT("") + 1);
+  static const WCHAR kEmpty[1] = {0};
+  const WCHAR* shown = text ? text : kEmpty;
+  keep->assign(shown, shown + lstrlenW(shown) + 1);
   return keep->data();
 }
 
