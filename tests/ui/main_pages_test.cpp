@@ -96,6 +96,11 @@ TEST(MainPageTables, TheLogoStaysWithinThePage) {
     EXPECT_EQ(w, c.ew) << c.w;
     EXPECT_EQ(h, c.eh) << c.h;
   }
+  const RECT pixel{0, 0, 1, 1};
+  int w1 = 0, h1 = 0;
+  ASSERT_EQ(pg_ClampLogoSize(120, 40, &pixel, &w1, &h1), 1);
+  EXPECT_EQ(w1, 1);
+  EXPECT_EQ(h1, 1);
   const RECT empty{10, 10, 10, 50};
   int w = 0, h = 0;
   EXPECT_EQ(pg_ClampLogoSize(5, 5, &empty, &w, &h), 0);
@@ -123,15 +128,7 @@ struct MainPagesSession : SamplePrinterTest {
     ASSERT_NE(model, nullptr);
   }
 
-  LONG Prompt(std::vector<BYTE>* out) {
-    HANDLE app = nullptr;
-    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-    out->assign(kDevmodeSize + 16, 0xEE);
-    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
-                                            DM_IN_PROMPT | DM_OUT_BUFFER);
-    ClosePrinter(app);
-    return answer;
-  }
+  LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
 
   // The sheet handed back what the core makes of the same changes.
   void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes) {
@@ -340,6 +337,45 @@ TEST_F(MainPagesSession, SpecialPagesInModeTwoTakeATypedList) {
   EXPECT_EQ(shown, u"1,2,3");
   ExpectCore(out, {{1834, DDMTYPE_WORD, 1}, {1835, DDMTYPE_WORD, 2}, {1836, DDMTYPE_WORD, 3}});
   features.Use(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The paper dialog's source buttons ask before they set the paper source and
+// open their dialog whatever the answer; the copies edit holds the digits of
+// the largest count (999: three).
+TEST_F(MainPagesSession, TheSourceButtonsAskBeforeTheySetTheSource) {
+  int outputOpened = 0;
+  std::u16string typedCopies, sourceShown;
+  ScriptUi({
+      ui::Type(1011, u"1234"),
+      ui::Check([&](HWND sheet) { typedCopies = Text(Page(sheet), 1011); }),
+      ui::Click(3855),
+      ui::Click(2832),  // answered No
+      ui::Check([&](HWND) { ++outputOpened; }),
+      ui::Click(1092),
+      ui::Click(2832),  // answered Yes
+      ui::Check([&](HWND) { ++outputOpened; }),
+      ui::Click(1092),
+      ui::Check([&](HWND dialog) { sourceShown = ComboText(dialog, 1016); }),
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  winsys::sim::ScriptMessageBoxes({IDNO, IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  EXPECT_EQ(typedCopies, u"123");
+  EXPECT_EQ(outputOpened, 2);
+  EXPECT_EQ(sourceShown, u"Bypass");
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, u"The paper source \"Paper Tray\" will be set to \"Bypass\". Do you want to continue?");
+  EXPECT_EQ(Short(out, 265), 4);
+  ExpectCore(out, {{12, DDMTYPE_SHORT, 123}, {265, DDMTYPE_WORD, 4}});
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the sheet sessions, compared byte for byte with what a sheet hands back.
 #pragma once
 #include <windows.h>
+#include <winddiui.h>
+#include <winspool.h>
 
 #include <cstring>
 #include <memory>
@@ -20,6 +22,19 @@
 #include "ui_fixture.h"
 
 namespace sheet_core {
+
+// DocumentPropertiesW(DM_IN_PROMPT | DM_OUT_BUFFER) with an application's
+// handle of the printer; the output block is filled with 0xEE first, 16 bytes
+// beyond the DEVMODE.
+inline LONG PromptSheet(WString* name, std::vector<BYTE>* out) {
+  HANDLE app = nullptr;
+  EXPECT_TRUE(OpenPrinterW(&(*name)[0], &app, nullptr));
+  out->assign(kDevmodeSize + 16, 0xEE);
+  const LONG answer = DocumentPropertiesW(nullptr, app, &(*name)[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
+                                          DM_IN_PROMPT | DM_OUT_BUFFER);
+  ClosePrinter(app);
+  return answer;
+}
 
 // The bytes of a file of the simulated Windows (empty when it cannot be read).
 inline std::vector<BYTE> FileBytes(const WCHAR* path) {
@@ -113,7 +128,9 @@ inline const WCHAR* ExchangeFileOf(const std::vector<BYTE>& dm, std::vector<WCHA
   uint8_t cell[8] = {};
   const WCHAR* text = nullptr;
   if (ddm_GetValue(374, settings.get(), nullptr, &type, &length, cell) == ITEM_OK) std::memcpy(&text, cell, sizeof text);
-  keep->assign(text ? text : TEXT(""), text ? text + lstrlenW(text) + 1 : TEXT("") + 1);
+  static const WCHAR kEmpty[1] = {0};
+  const WCHAR* shown = text ? text : kEmpty;
+  keep->assign(shown, shown + lstrlenW(shown) + 1);
   return keep->data();
 }
 

@@ -49,15 +49,7 @@ struct SheetSessionTest : SamplePrinterTest {
   }
 
   // DocumentPropertiesW(DM_IN_PROMPT | DM_OUT_BUFFER) with an application's handle.
-  LONG Prompt(std::vector<BYTE>* out) {
-    HANDLE app = nullptr;
-    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-    out->assign(kDevmodeSize + 16, 0xEE);
-    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
-                                            DM_IN_PROMPT | DM_OUT_BUFFER);
-    ClosePrinter(app);
-    return answer;
-  }
+  LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
 
   // The control's window on the current page of a sheet.
   static HWND Control(HWND sheet, int id) {

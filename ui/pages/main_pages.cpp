@@ -35,15 +35,11 @@
 
 namespace {
 
-constexpr uint32_t kBothPasses = TAG_PASS_ACTIVATE | TAG_PASS_REFRESH;
-constexpr uint32_t Tag(uint16_t id) { return kTagBase | kBothPasses | id; }
-constexpr uint16_t Button(int n) { return static_cast<uint16_t>(kFirstPseudoItem + n); }
-
 // Driver features the pages ask about.
 constexpr uint32_t kFeatureSkipValidation = static_cast<uint32_t>(-65490);
 
 // Settings and values the handlers react to.
-constexpr uint16_t kPaperSize = 8, kOutputPaper = 262, kScalePercent = 263, kPaperSource = 265;
+constexpr uint16_t kPaperSize = 8, kScalePercent = 263, kPaperSource = 265;
 constexpr uint16_t kStaple = 320, kPunch = 341, kJobType = 334, kManualScaling = 1281;
 constexpr int32_t kCustomPaper = 256, kStoredJobType = 5;
 constexpr int32_t kManualScale = 100;
