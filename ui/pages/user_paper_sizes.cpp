@@ -432,8 +432,8 @@ CustomPaperSlot* LoadSlots(HWND dialog, SheetContext* sheet) {
   first->unit = state->localeMeasure == MEASURE_US ? CPSZ_INCH : CPSZ_MM;
   int i = 0;
   for (CustomPaperSlot* s = first; s; s = s->next, ++i) {
-    // The form name shares the rule of the forms added at install.
-    paper_GetCustomName(i, s->formName, kFormNameMaxChars + 1);
+    // The form name follows the rule of the forms added at install.
+    paper_GetCustomFormName(i, s->formName, kSlotNameChars);
     s->paperCode = codes[i];
     s->minWidth = minSize.x, s->minLength = minSize.y, s->maxWidth = maxSize.x, s->maxLength = maxSize.y;
     ReadFormSize(state->printer, s);
@@ -770,10 +770,10 @@ int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator) {
     if (*p < '0' || *p > '9') return -1;
     whole = whole * 10 + (*p - '0');
     // No whole part beyond 32 bits: a long text must not wrap into the limits.
-    if (whole * scale + 99 > 0x7FFFFFFF) return -1;
+    if (whole > 0x7FFFFFFF) return -1;
   }
-  const int64_t v = unit == CPSZ_INCH ? whole * 100 + fraction[0] * 10 + fraction[1] : whole * 10 + fraction[0];
-  return static_cast<int>(v);
+  const int64_t v = unit == CPSZ_INCH ? whole * scale + fraction[0] * 10 + fraction[1] : whole * scale + fraction[0];
+  return v > 0x7FFFFFFF ? -1 : static_cast<int>(v);
 }
 
 int cpsz_ParseLength(const WCHAR* text, int unit) { return cpsz_ParseLengthWith(text, unit, Separator()); }
