@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "conformance/dialog_template.h"
+#include "core/settings_blocks.h"
 #include "core/sheet_state.h"
 #include "sheet_fixture.h"
 #include "ui/controls/control_handlers.h"
@@ -36,19 +37,27 @@ struct SheetDialogHost : SheetSettingsTest {
   }
 
   // The host page of a device sheet with the dialog's table beside it.
+  // `handler` replaces the button's generic handling; `on` is the printer of
+  // the sheet (the sample printer when null).
   void OpenHost(const PageDescriptor* dialog, int32_t dialogPage, const PageControlTable* dialogTable,
-                uint16_t sheetFlags = SHEET_DEVICE | SHEET_USER_DEFAULT) {
+                uint16_t sheetFlags = SHEET_DEVICE | SHEET_USER_DEFAULT, ControlHandler handler = nullptr,
+                HANDLE on = nullptr) {
     open = {dialog, 0, 0x9001};
     action = {ACTION_MODAL_DIALOG, &open};
     records[0] = {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr};
-    records[1] = {kOpenButton, 0, nullptr, CTL_BUTTON, nullptr, &action, ID_NONE, ID_NONE, nullptr};
+    records[1] = {kOpenButton, 0, nullptr, CTL_BUTTON, handler, &action, ID_NONE, ID_NONE, nullptr};
     table = {records, 2, 1990, nullptr, nullptr, 0};
     entries[0] = {kHostPage, &table, nullptr};
     entries[1] = {dialogPage, dialogTable, nullptr};
     auto* state = static_cast<SheetState*>(GlobalAlloc(GPTR, sizeof(SheetState)));
     state->model = model;
-    state->printer = printer.handle;
-    const WString name = Name();
+    state->printer = on ? on : printer.handle;
+    WString name = Name();
+    if (on) {
+      void* info = prv_GetPrinterInfo(on, 2);
+      if (info) name = static_cast<PRINTER_INFO_2W*>(info)->pPrinterName;
+      if (info) GlobalFree(info);
+    }
     state->printerName = static_cast<WCHAR*>(GlobalAlloc(GPTR, (name.size() + 1) * sizeof(WCHAR)));
     std::memcpy(state->printerName, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
     state->mayChange = 1;

@@ -245,10 +245,10 @@ int devopt_MakeLibraryArgs(HWND, SettingsModel* model, const WCHAR* printerName,
   if (!mod_GetFolder(folder, sizeof folder)) return 0;
   const int libraryString = ddd_HasFeature(model->main, kFeatureSecondLibrary) ? kHeaderSecondLibrary : kHeaderLibrary;
   WCHAR* strings[4] = {};
-  const bool read = ddd_GetHeaderString(model->main, libraryString, &strings[0]) && strings[0] &&
-                    ddd_GetHeaderString(model->main, kHeaderSettingsFile, &strings[1]) && strings[1] &&
-                    ddd_GetHeaderString(model->main, kHeaderDataFile, &strings[2]) && strings[2] &&
-                    ddd_ReadEntryString(model->main, kEntryDeviceKind, 0, &strings[3]) && strings[3];
+  const bool read = ddd_GetHeaderString(model->main, libraryString, &strings[0]) == DDD_OK && strings[0] &&
+                    ddd_GetHeaderString(model->main, kHeaderSettingsFile, &strings[1]) == DDD_OK && strings[1] &&
+                    ddd_GetHeaderString(model->main, kHeaderDataFile, &strings[2]) == DDD_OK && strings[2] &&
+                    ddd_ReadEntryString(model->main, kEntryDeviceKind, 0, &strings[3]) == DDD_OK && strings[3];
   auto* args = static_cast<DeviceLibraryArgs*>(GlobalAlloc(GPTR, sizeof(DeviceLibraryArgs)));
   bool ok = read && args;
   if (ok) {

@@ -67,8 +67,9 @@ void DrawMediaText(MessageContext* context, HDC dc, uint16_t id, int top, int le
     DrawCopy(dc, left, top, right, ValueName(context, id), 1);
 }
 
-WCHAR* Allocate(const WCHAR* text, int chars) {
-  auto* out = static_cast<WCHAR*>(GlobalAlloc(GPTR, (static_cast<size_t>(chars) + 1) * sizeof(WCHAR)));
+// A zero-filled text of room + 1 characters holding the first `chars` of text.
+WCHAR* Allocate(const WCHAR* text, int chars, int room) {
+  auto* out = static_cast<WCHAR*>(GlobalAlloc(GPTR, (static_cast<size_t>(room) + 1) * sizeof(WCHAR)));
   if (out && chars > 0) std::memcpy(out, text, static_cast<size_t>(chars) * sizeof(WCHAR));
   return out;
 }
@@ -120,7 +121,7 @@ int devopt_CopyDisplayText(HMODULE, const WCHAR* text, int strip, WCHAR** copy) 
   if (!copy) return 0;
   *copy = nullptr;
   if (!text) return 0;
-  WCHAR* out = Allocate(text, lstrlenW(text));
+  WCHAR* out = Allocate(text, lstrlenW(text), lstrlenW(text));
   if (!out) return 0;
   if (strip) uiu_StripBracketSuffix(out, 2);
   *copy = out;
@@ -133,7 +134,7 @@ int devopt_JoinDisplayText(HMODULE, const WCHAR* optionText, const WCHAR* stateT
   if (!optionText) return 0;
   const int optionLength = lstrlenW(optionText);
   const int stateLength = stateText ? lstrlenW(stateText) : 0;
-  WCHAR* out = Allocate(optionText, optionLength + stateLength + 1);
+  WCHAR* out = Allocate(optionText, optionLength, optionLength + stateLength + 1);
   if (!out) return 0;
   out[optionLength] = 0;
   if (bracketed) {

@@ -51,7 +51,7 @@ bool WebPageAvailable(MessageContext* context) {
   GlobalFree(info);
   if (local) return false;
   WCHAR* file = nullptr;
-  const bool named = ddd_GetHeaderString(state->model->main, kHeaderDataFile, &file) && file && lstrlenW(file) > 1;
+  const bool named = ddd_GetHeaderString(state->model->main, kHeaderDataFile, &file) == DDD_OK && file && lstrlenW(file) > 1;
   if (file) GlobalFree(file);
   return named;
 }
