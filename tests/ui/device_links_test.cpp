@@ -339,3 +339,62 @@ TEST(OptionLineTexts, JoinedTextsKeepTheirBracketPartOrDropTheirSuffix) {
 }
 
 }  // namespace
+
+namespace {
+
+// The status button: the status tool where the status monitor is on, else
+// hidden; or the printer's web page where the printer has one to show.
+TEST_F(DeviceLinksTest, TheStatusButtonStartsTheToolOrOpensTheWebPage) {
+  OpenHost(nullptr, 24, nullptr, SHEET_DOCUMENT | SHEET_APPLICATION, ctl_StatusButtonHandler);
+  HWND button = GetDlgItem(page, kOpenButton);
+  auto setMonitor = [&](int32_t on) {
+    ASSERT_EQ(ddm_SetValue(5199, sheet->working.settings, sheet->working.device, DDMTYPE_BOOL, 4, &on), 0);
+  };
+  setMonitor(0);
+  Activate();
+  auto shown = [&] { return (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE) != 0; };
+  EXPECT_FALSE(shown()) << "no status monitor, no status button";
+  setMonitor(1);
+  Activate();
+  EXPECT_TRUE(shown());
+  winsys::sim::ScriptShellExecute({42});
+  Press();
+  auto log = winsys::sim::ShellExecuteLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].parameters.find(u"\"Verdalyne MZ220 b\""), std::u16string::npos) << Narrow(log[0].parameters);
+  DestroyWindow(page);
+  page = nullptr;
+  sheet->state->model = nullptr;
+  psh_FreeSheet(sheet);
+  sheet = nullptr;
+
+  // The web-page form: enabled on a network port, disabled on a local one.
+  struct Case {
+    const char16_t* port;
+    bool enabled;
+  } cases[] = {{u"IP_10.0.0.9", true}, {u"FILE:", false}, {u"LPT1:", false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    HANDLE on = AddPrinter(u"Web " + std::u16string(1, static_cast<char16_t>(u'A' + n++)), c.port, PRINTER_ATTRIBUTE_LOCAL);
+    OpenHost(nullptr, 24, nullptr, SHEET_DOCUMENT | SHEET_APPLICATION, ctl_WebPageButton, on);
+    Activate();
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, kOpenButton)) != FALSE, c.enabled) << Narrow(c.port);
+    if (c.enabled) {
+      SetWorkingText(8213, TEXT("10.0.0.9"));
+      voderi->answer("_VODERI_NetworkAddress", "10.0.0.9", 0);
+      winsys::sim::ScriptShellExecute({42});
+      Press();
+      log = winsys::sim::ShellExecuteLog();
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back().file, u"http://10.0.0.9/");
+    }
+    DestroyWindow(page);
+    page = nullptr;
+    sheet->state->model = nullptr;
+    psh_FreeSheet(sheet);
+    sheet = nullptr;
+  }
+  CloseOpened();
+}
+
+}  // namespace

@@ -43,7 +43,7 @@ struct SheetDialogHost : SheetSettingsTest {
                 uint16_t sheetFlags = SHEET_DEVICE | SHEET_USER_DEFAULT, ControlHandler handler = nullptr,
                 HANDLE on = nullptr) {
     open = {dialog, 0, 0x9001};
-    action = {ACTION_MODAL_DIALOG, &open};
+    action = dialog ? ButtonAction{ACTION_MODAL_DIALOG, &open} : ButtonAction{ACTION_NONE, nullptr};
     records[0] = {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr};
     records[1] = {kOpenButton, 0, nullptr, CTL_BUTTON, handler, &action, ID_NONE, ID_NONE, nullptr};
     table = {records, 2, 1990, nullptr, nullptr, 0};
@@ -86,6 +86,13 @@ struct SheetDialogHost : SheetSettingsTest {
     ASSERT_NE(page, nullptr);
   }
   void Press() { SendMessageW(GetDlgItem(page, kOpenButton), BM_CLICK, 0, 0); }
+  // The page becomes active, as a tab does.
+  void Activate() {
+    PSHNOTIFY n{};
+    n.hdr.hwndFrom = page;
+    n.hdr.code = static_cast<UINT>(PSN_SETACTIVE);
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+  }
 
   // The page's working settings after the dialog.
   int32_t Working(uint16_t id) const {
