@@ -21,6 +21,8 @@
 struct SheetDialogHost : SheetSettingsTest {
   static constexpr int kHostPage = 4;
   static constexpr int kOpenButton = 400;
+  // The button's pseudo item, whose state the generic push-button handling shows.
+  static constexpr uint32_t kButtonTag[1] = {kTagBase | TAG_PASS_ACTIVATE | TAG_PASS_REFRESH | 0x9001};
   SheetContext* sheet = nullptr;
   HWND page = nullptr;
   ControlRecord records[2] = {};
@@ -45,7 +47,7 @@ struct SheetDialogHost : SheetSettingsTest {
     open = {dialog, 0, 0x9001};
     action = dialog ? ButtonAction{ACTION_MODAL_DIALOG, &open} : ButtonAction{ACTION_NONE, nullptr};
     records[0] = {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr};
-    records[1] = {kOpenButton, 0, nullptr, CTL_BUTTON, handler, &action, ID_NONE, ID_NONE, nullptr};
+    records[1] = {kOpenButton, 1, kButtonTag, CTL_BUTTON, handler, &action, ID_NONE, ID_NONE, nullptr};
     table = {records, 2, 1990, nullptr, nullptr, 0};
     entries[0] = {kHostPage, &table, nullptr};
     entries[1] = {dialogPage, dialogTable, nullptr};
