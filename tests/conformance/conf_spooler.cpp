@@ -491,7 +491,7 @@ CONF_TEST(Spooler, ServerHandleFormChangesNeedTheRightToAdminister) {
   BYTE buffer[256];
   CHECK(GetForm1(server, TEXT("A4"), buffer, sizeof buffer));
   SetLastError(0);
-  CHECK_EQ_AS("spooler.server_form_access", SetFormW(server, a4, 1, buffer), FALSE);
+  CHECK_EQ(SetFormW(server, a4, 1, buffer), FALSE);
   ClosePrinter(server);
 
   PRINTER_DEFAULTSW administer = {nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
@@ -538,7 +538,7 @@ CONF_TEST(Spooler, UserFormsAddChangeDelete) {
 
   form.Size.cx = 120000;
   form.ImageableArea.right = 120000;
-  CHECK(SetFormW(h, name, 1, (LPBYTE)&form));
+  CHECK_AS("spooler.form_changes", SetFormW(h, name, 1, (LPBYTE)&form));
   const BOOL changed = GetForm1(h, name.text, buffer, sizeof buffer);
   CHECK_AS("spooler.form_changes", changed);
   if (changed) CHECK_EQ(got->Size.cx, 120000);
