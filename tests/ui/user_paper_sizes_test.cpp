@@ -307,3 +307,23 @@ TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every resource the dialogs and device links load is in the resource file.
+TEST(UserPaperSizesResources, EveryStringAndIconTheyLoadExists) {
+  ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Check\\tolvres.dll"), TOLV_RESOURCE_FILE));
+  HMODULE resources = LoadLibraryExW(TEXT("C:\\Check\\tolvres.dll"), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(resources, nullptr);
+  const UINT strings[] = {16,   265,  372,  373,  374,  377,  379,  425,  460,  461,  466,  477,  700, 728, 5146,
+                          9213, 9214, 9220, 9221, 9222, 9235, 9241, 9254, 9255, 9310, 9311, 9600, 9601, 9602};
+  for (UINT id : strings) {
+    WCHAR text[256] = {};
+    EXPECT_GT(LoadStringW(resources, id, text, 256), 0) << id;
+  }
+  for (UINT id : {1011u, 1012u}) EXPECT_NE(LoadIconW(resources, MAKEINTRESOURCEW(id)), nullptr) << id;
+  for (UINT id : {514u, 3790u}) EXPECT_NE(FindResourceW(resources, MAKEINTRESOURCEW(id), RT_DIALOG), nullptr) << id;
+  FreeLibrary(resources);
+}
+
+}  // namespace
