@@ -327,3 +327,4 @@ TEST(UserPaperSizesResources, EveryStringAndIconTheyLoadExists) {
 }
 
 }  // namespace
+

@@ -200,10 +200,12 @@ void ShowRangeLabels(HWND dialog, CustomPaperSlot* first) {
   } labels[] = {{IDC_WIDTH_RANGE, kFirstWidth, first->minWidth, first->maxWidth, IDS_WIDTH, IDS_WIDTH_KEY},
                 {IDC_LENGTH_RANGE, kFirstLength, first->minLength, first->maxLength, IDS_LENGTH, IDS_LENGTH_KEY}};
   for (const Label& l : labels) {
-    WCHAR range[128] = {}, text[kLabelChars] = {};
+    WCHAR range[128] = {}, middle[136] = {}, text[kLabelChars] = {};
     int decimals = 0;
-    if (ctl_FormatValueRange(dialog, l.functionId, l.min, l.max, first->unit, &decimals, range, 128) &&
-        uiu_FormatUnitLabel(mod_GetResDll(), text, l.name, l.key, IDS_LABEL_SUFFIX, range))
+    if (!ctl_FormatValueRange(dialog, l.functionId, l.min, l.max, first->unit, &decimals, range, 128)) continue;
+    // "Width (90.0 - 297.0 mm):"
+    wsprintfW(middle, TEXT(" (%s)"), range);
+    if (uiu_FormatUnitLabel(mod_GetResDll(), text, l.name, l.key, IDS_LABEL_SUFFIX, middle))
       SetDlgItemTextW(dialog, l.id, text);
   }
 }
@@ -598,6 +600,8 @@ INT_PTR OnInitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, in
   SendDlgItemMessageW(dialog, IDC_WIDTH, EM_LIMITTEXT, kEditLimit, 0);
   SendDlgItemMessageW(dialog, IDC_LENGTH, EM_LIMITTEXT, kEditLimit, 0);
   SendDlgItemMessageW(dialog, IDC_NAME, EM_LIMITTEXT, kUserNameChars, 0);
+  WCHAR nameLabel[64] = {};
+  if (LoadStringW(mod_GetResDll(), IDS_NAME, nameLabel, 64) > 0) SetDlgItemTextW(dialog, IDC_NAME_LABEL, nameLabel);
   if (!first->formsWritable)
     for (int id : {IDC_WIDTH, IDC_LENGTH, IDC_WIDTH_SPIN, IDC_LENGTH_SPIN, IDC_WIDTH_RANGE, IDC_LENGTH_RANGE,
                    IDC_WIDTH_UNIT, IDC_LENGTH_UNIT})
