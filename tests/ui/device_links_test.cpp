@@ -302,7 +302,8 @@ TEST(OptionLineTexts, AFittedTextKeepsWholeCharactersBeforeItsEllipsis) {
   } cases[] = {
       {u"Tray 2", 6, u"Tray 2"}, {u"Tray 2", 9, u"Tray 2"}, {u"Tray 2", 3, u"Tra..."},
       {u"Tray 2", 0, u"..."},    {u"", 0, u""},            {u"A\xD83D\xDE00", 2, u"A..."},
-      {u"A\xD83D\xDE00", 3, u"A\xD83D\xDE00"},
+      {u"A\xD83D\xDE00", 3, u"A\xD83D\xDE00"}, {u"AB\xDBFF\xDFFF", 3, u"AB..."},
+      {u"AB\xD7FF", 3, u"AB\xD7FF"}, {u"AB\xD7FF" u"C", 3, u"AB\xD7FF..."},
   };
   for (const Case& c : cases) {
     WCHAR out[kFittedTextChars + 8];
@@ -333,6 +334,10 @@ TEST(OptionLineTexts, JoinedTextsKeepTheirBracketPartOrDropTheirSuffix) {
   EXPECT_EQ(TakeText(copy), u"Plain ");
   uint16_t setting = 0;
   EXPECT_FALSE(devopt_GetCustomMediaSetting(12, &setting));
+  EXPECT_TRUE(devopt_GetCustomMediaSetting(13, &setting));
+  EXPECT_EQ(setting, 6401);
+  EXPECT_TRUE(devopt_GetCustomMediaSetting(17, &setting));
+  EXPECT_EQ(setting, 6405);
   EXPECT_TRUE(devopt_GetCustomMediaSetting(14, &setting));
   EXPECT_EQ(setting, 6402);
   EXPECT_FALSE(devopt_GetCustomMediaSetting(18, &setting));
@@ -398,3 +403,4 @@ TEST_F(DeviceLinksTest, TheStatusButtonStartsTheToolOrOpensTheWebPage) {
 }
 
 }  // namespace
+

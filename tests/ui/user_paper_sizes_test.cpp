@@ -82,6 +82,11 @@ TEST(UserPaperSizesText, FormNamesKeepTheirNumberWithin31Characters) {
   WCHAR name[64];
   ASSERT_TRUE(paper_GetCustomFormName(19, name, 64));
   EXPECT_EQ(std::u16string(name), u"Custom20");
+  ASSERT_TRUE(paper_GetCustomFormName(19, name, 5));
+  EXPECT_EQ(std::u16string(name), u"Cu20") << "the number stays when the room is short";
+  name[0] = 'x';
+  EXPECT_FALSE(paper_GetCustomFormName(19, name + 1, 0));
+  EXPECT_EQ(name[0], 'x') << "no room, nothing written";
 }
 
 struct UserSizesDialogTest : SheetDialogHost {
@@ -272,6 +277,57 @@ TEST_F(UserSizesDialogTest, WithoutFullAccessNothingIsWrittenAndCancelKeepsEvery
   EXPECT_EQ(StoredDevice(), before);
   ExpectForm(TEXT("Custom1"), 210000, 297000, kInstallMargin);
   EXPECT_EQ(WorkingText(5929), u"Custom1");
+}
+
+TEST_F(UserSizesDialogTest, SpinStepsMoveBySmallestUnitAndStopAtTheLength) {
+  OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
+  auto spin = [](HWND dialog, int position) {
+    SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1029)));
+    SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1029)));
+  };
+  ScriptUi({
+      ui::Check([&](HWND dialog) {
+        spin(dialog, 1);  // a position at or above the last one steps down
+        EXPECT_EQ(Text(dialog, kWidth), u"209.9");
+        EXPECT_EQ(Line(dialog, 0), u"Custom1\t209 x 297 mm\tCustom1");
+        spin(dialog, 0);  // position 0 steps up
+        EXPECT_EQ(Text(dialog, kWidth), u"210.0");
+      }),
+      ui::Type(kLength, u"250"),
+      ui::Type(kWidth, u"297.0"),
+      ui::Check([&](HWND dialog) {
+        // Above the maximum width the step stops at the (smaller) length.
+        spin(dialog, 0);
+        EXPECT_EQ(Text(dialog, kWidth), u"250.0");
+      }),
+      ui::Click(kOk),
+  });
+  Press();
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  ExpectForm(TEXT("Custom1"), 250000, 250000);
+}
+
+TEST_F(UserSizesDialogTest, AFormBeyondTheLimitsShowsTheDefaultSizeAndALongNameIsCut) {
+  // Another program's form of the slot's name, 50 cm wide: beyond the limits.
+  FORM_INFO_1W wide = {FORM_USER, const_cast<LPWSTR>(TEXT("Custom1")), {500000, 297000}, {0, 0, 500000, 297000}};
+  ASSERT_TRUE(SetFormW(printer.handle, const_cast<LPWSTR>(TEXT("Custom1")), 1, reinterpret_cast<BYTE*>(&wide)));
+  // A stored name longer than the dialog's 14 characters.
+  const WCHAR* longName = TEXT("Twenty Characters 20");
+  ASSERT_EQ(ddm_SetValue(5929, settings.get(), device.get(), DDMTYPE_STRING, 2 * lstrlenW(longName) + 2, &longName),
+            0);
+  OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
+  ScriptUi({
+      ui::Check([](HWND dialog) {
+        EXPECT_EQ(Text(dialog, kWidth), u"210.0");
+        EXPECT_EQ(Text(dialog, kLength), u"297.0");
+        EXPECT_EQ(Text(dialog, kName), u"Twenty Charact");
+      }),
+      ui::Click(kOk),
+  });
+  Press();
+  EXPECT_EQ(WorkingText(5929), u"Twenty Charact");
+  ExpectForm(TEXT("Custom1"), 210000, 297000);
 }
 
 TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
