@@ -209,3 +209,22 @@ TEST_F(PaperSummaries, TheByteBudget) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every string the list edit, the summaries, the panel and the status
+// pictures load is in the resource file.
+struct MainPageTexts : SheetResourceTest {};
+
+TEST_F(MainPageTexts, EveryStringTheTextsLoadIsInTheResourceFile) {
+  HMODULE res = LoadLibraryExW(kResourceFile, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(res, nullptr);
+  for (int id : {265, 481, 4730, 4731, 4732, 5122, 5314, 5315, 5316, 5320, 5321, 5326, 5327, 9015, 9219, 9227, 9233,
+                 9432, 9433, 9434, 9435, 9446}) {
+    WCHAR text[256] = {};
+    EXPECT_GT(LoadStringW(res, static_cast<UINT>(id), text, 256), 0) << "string " << id;
+  }
+  FreeLibrary(res);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "ui/controls/icon_strip.h"
 #include "ui/controls/illustrations.h"
 #include "ui/controls/picture_controls.h"
+#include "ui/pages/custom_size_dialog.h"
 #include "ui/pages/main_pages.h"
 #include "ui/pages/page_number_lists.h"
 #include "ui/pages/page_tables.h"
@@ -134,7 +135,7 @@ const uint32_t kButton40[] = {ButtonTag(40)};
 const ModalDialogAction kOpenOutput{&kPage40Descriptor, 0, 0};
 const ModalDialogAction kOpenOptionsList{&kPage41Descriptor, 0, 0};
 const ModalDialogAction kOpenOptions{&kPage10Descriptor, 0, 0};
-const ModalDialogAction kOpenCustomSize{&kPage55Descriptor, 0, 0};
+const ModalDialogAction kOpenCustomSize{&kCustomSizeDialog, 0, 0};
 const ButtonAction kOutputButton{ACTION_MODAL_DIALOG, &kOpenOutput};
 const ButtonAction kOptionsListButton{ACTION_MODAL_DIALOG, &kOpenOptionsList};
 const ButtonAction kOptionsButton{ACTION_MODAL_DIALOG, &kOpenOptions};

@@ -10,6 +10,7 @@
 #include "ui/controls/control_records.h"
 #include "ui/controls/illustrations.h"
 #include "ui/controls/picture_controls.h"
+#include "ui/pages/custom_size_dialog.h"
 #include "ui/pages/main_pages.h"
 #include "ui/pages/page_tables.h"
 #include "ui/pages/sheet_pages.h"
@@ -81,7 +82,7 @@ const ModalDialogAction kOpenSaveFavorite{&kPage35Descriptor, 0, 0};
 const ModalDialogAction kOpenManageFavorites{&kPage36Descriptor, 0, 0};
 const ModalDialogAction kOpenFinishing{&kPage20Descriptor, 1, static_cast<uint32_t>(kFirstPseudoItem + 4)};
 const ModalDialogAction kOpenFinishingDialog{&kPage54Descriptor, 0, 0};
-const ModalDialogAction kOpenCustomSize{&kPage55Descriptor, 0, 0};
+const ModalDialogAction kOpenCustomSize{&kCustomSizeDialog, 0, 0};
 const ModalDialogAction kOpenOptions{&kPage10Descriptor, 0, 0};
 const PageDescriptor* const kNoticePages[] = {&kPage56Descriptor};
 const NestedSheetAction kOpenNotice{kNoticePages, 1, ID_NONE, 0, static_cast<uint16_t>(kFirstPseudoItem + 53),
