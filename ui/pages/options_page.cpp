@@ -266,7 +266,9 @@ int32_t OptionValueHandler(MessageContext* context, UINT message, WPARAM wParam,
 int32_t TextFieldHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                          const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
-  if (ctl::IsNotify(message, lParam, PSN_KILLACTIVE) && IsWindowEnabled(Control(context, kHeaderText))) {
+  // The text is required only while the header that prints it is on.
+  if (ctl::IsNotify(message, lParam, PSN_KILLACTIVE) && IsWindowEnabled(Control(context, kHeaderText)) &&
+      IsDlgButtonChecked(context->window, kHeaderCheck) == BST_CHECKED) {
     SheetState* state = dlg_GetSheetState(context->window);
     if (dlg_GetSkipValidation(state)) {
       dlg_SetSkipValidation(state, 0);
