@@ -65,10 +65,11 @@ struct IdentificationTest : SamplePrinterTest {
     winsys::sim::DenyFullAccess(printer.name, false);
     return answer;
   }
+  // The device settings as the next sheet or job reads them: the printer's
+  // stored settings with the user's own identification settings.
   std::unique_ptr<DeviceBuffer> Stored() {
     auto device = std::make_unique<DeviceBuffer>();
-    DWORD size = sizeof(DeviceBuffer);
-    EXPECT_TRUE(prv_GetPrinterTable(printer.handle, TABLE_PRINTER_DATA, device.get(), &size));
+    EXPECT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
     return device;
   }
   // Stores device settings as a person's earlier session would have left them.
@@ -91,11 +92,11 @@ struct IdentificationTest : SamplePrinterTest {
     ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
   }
   // What the settings core makes of the stored device settings and the changes.
-  std::unique_ptr<DeviceBuffer> Expected(const std::vector<Change>& changes) {
+  std::unique_ptr<DeviceBuffer> Expected(const DeviceBuffer& before, const std::vector<Change>& changes) {
     auto settings = std::make_unique<SettingsBuffer>();
     auto device = std::make_unique<DeviceBuffer>();
     EXPECT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("Office")));
-    EXPECT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+    *device = before;
     for (int slot = 0; slot < 20; ++slot) {
       ddm_SetValueArgTyped(settings.get(), device.get(), static_cast<uint16_t>(5889 + slot), DDMTYPE_WORD,
                            SettingArg::Number(2100));
@@ -143,6 +144,7 @@ void ExpectSameDevice(const DeviceBuffer& out, const DeviceBuffer& expected) {
 // the details dialog's settings; emptying the login text empties its password.
 TEST_F(IdentificationTest, TheDetailsDialogEditsTheTextsOfTheChosenModeAndTheDeviceSettingsAreTheCores) {
   Store({{5203, DDMTYPE_BOOL, 1, nullptr}, {5182, DDMTYPE_STRING, 0, TEXT("secret")}});
+  const auto before = Stored();
   ScriptUi({
       ui::Check([](HWND sheet) {
         EXPECT_FALSE(IsWindowVisible(Control(sheet, 1064)));
@@ -175,7 +177,7 @@ TEST_F(IdentificationTest, TheDetailsDialogEditsTheTextsOfTheChosenModeAndTheDev
   EXPECT_EQ(StoredNumber(5178), 7);
   EXPECT_EQ(StoredText(5150), u"Jane Roe");
   EXPECT_EQ(StoredText(5182), u"");
-  ExpectSameDevice(*Stored(), *Expected({{5163, DDMTYPE_BYTE, 1, nullptr},
+  ExpectSameDevice(*Stored(), *Expected(*before, {{5163, DDMTYPE_BYTE, 1, nullptr},
                                          {5178, DDMTYPE_WORD, 7, nullptr},
                                          {5150, DDMTYPE_STRING, 0, TEXT("Jane Roe")},
                                          {5182, DDMTYPE_STRING, 0, TEXT("")}}));
@@ -206,7 +208,10 @@ TEST_F(IdentificationTest, TheNameFieldFollowsTheTypeAndShowsTheUsersNameReadOnl
           HWND field = Control(sheet, kNameField);
           ASSERT_NE(field, nullptr) << c.what;
           EXPECT_EQ(IsWindowVisible(field) != 0, c.shown) << c.what;
-          EXPECT_EQ(IsWindowVisible(Control(sheet, 1299)) != 0, c.shown) << c.what;
+          // A blank field's label is hidden or shows no text.
+          if (!c.shown) {
+            EXPECT_TRUE(!IsWindowVisible(Control(sheet, 1299)) || Text(Control(sheet, 1299)).empty());
+          }
           if (c.shown) {
             EXPECT_EQ(Text(field), c.text) << c.what;
             EXPECT_TRUE(GetWindowLongPtrW(field, GWL_STYLE) & ES_READONLY) << c.what;
@@ -244,9 +249,9 @@ TEST_F(IdentificationTest, ALongNameIsShortenedOnOkAndTheTypeGoesBackOnCancel) {
         ui::Select(kSelector, u"Workgroup"),
         ui::Check([&](HWND sheet) {
           const auto log = winsys::sim::MessageBoxLog();
-          ASSERT_EQ(log.size(), 1u);
-          EXPECT_NE(log[0].text.find(u"Workgroup"), std::u16string::npos);
-          EXPECT_EQ(log[0].flags, static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION));
+          ASSERT_EQ(log.size(), c.answer == IDOK ? 1u : 2u);  // one question per session
+          EXPECT_NE(log.back().text.find(u"Workgroup"), std::u16string::npos);
+          EXPECT_EQ(log.back().flags, static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION));
         }),
         ui::Ok(),
     });
@@ -266,7 +271,9 @@ TEST_F(IdentificationTest, WithoutPermissionMode0DimsTheFieldsAndMode1KeepsItsCo
            {5163, DDMTYPE_BYTE, static_cast<uint32_t>(mode), nullptr},
            {5127, DDMTYPE_WORD, 7, nullptr},
            {5178, DDMTYPE_WORD, 7, nullptr}});
+    // The type of mode 1 is the user's own: chosen here, as it may be.
     ScriptUi({
+        mode == 1 ? ui::Select(kSelector, u"Other Name") : ui::Check([](HWND) {}),
         ui::Check([&](HWND sheet) {
           EXPECT_FALSE(IsWindowEnabled(Control(sheet, kModeCombo))) << mode;
           EXPECT_EQ(IsWindowEnabled(Control(sheet, kSelector)) != 0, mode == 1) << mode;

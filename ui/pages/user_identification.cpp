@@ -105,7 +105,10 @@ const EditControlInfo kLoginEdit{&kLoginText, nullptr};
 const EditControlInfo kPasswordEdit{&kPasswordText, nullptr};
 const int32_t kAccountRadios[] = {3521, 3524};
 const RadioGroupInfo kAccountGroup{2, kAccountRadios};
-const uint8_t kUsable = CTLOPT_READONLY_USABLE;
+// The user's own fields stay usable on a read-only sheet, in the state their
+// handlers give them.
+const uint8_t kUsable = CTLOPT_READONLY_AS_HANDLED;
+const uint8_t kUsableButton = CTLOPT_READONLY_USABLE;
 
 // Button 1065 opens the user-defined paper sizes dialog; 3581 the details.
 const PageDescriptor kPaperSizesDialog{MAKEINTRESOURCEW(514), dlg_DefaultPageProc<24, PAGE_KIND_DIALOG>, PAGE_NONE,
@@ -140,7 +143,7 @@ const ControlRecord kPage5Records[] = {
     {1343, COUNT(kNameItems), kNameItems, CTL_EDIT, NameFieldHandler, &kNameEdit, 1299, 9061, &kUsable},
     {1065, 0, nullptr, CTL_BUTTON, nullptr, &kPaperSizesButton, ID_NONE, ID_NONE, nullptr},
     {1347, COUNT(kCodeItems), kCodeItems, CTL_EDIT, CodeFieldHandler, &kCodeEdit, 1300, 9062, &kUsable},
-    {1090, 0, nullptr, CTL_BUTTON, DefaultsHandler, &kDefaultsButton, ID_NONE, ID_NONE, &kUsable},
+    {1090, 0, nullptr, CTL_BUTTON, DefaultsHandler, &kDefaultsButton, ID_NONE, ID_NONE, &kUsableButton},
     {3470, 1, kJobLog, CTL_CHECKBOX, nullptr, nullptr, 3470, 9064, nullptr},
     {3483, 1, kLogLevel, CTL_COMBO, ChainHandler, &kValues, 3482, 9275, nullptr},
     {3480, 1, kMerge, CTL_CHECKBOX, MergeRulesCheckHandler, nullptr, 3480, 9276, nullptr},
@@ -157,7 +160,7 @@ const ControlRecord kPage46Records[] = {
     {3484, 1, kIdentification, CTL_CHECKBOX, nullptr, nullptr, 3484, 9278, nullptr},
     {3474, 1, kMode, CTL_COMBO, nullptr, &kValues, 3473, 9300, nullptr},
     {1065, 0, nullptr, CTL_BUTTON, nullptr, &kPaperSizesButton, ID_NONE, ID_NONE, nullptr},
-    {1090, 0, nullptr, CTL_BUTTON, DefaultsHandler, &kDefaultsButton, ID_NONE, ID_NONE, &kUsable},
+    {1090, 0, nullptr, CTL_BUTTON, DefaultsHandler, &kDefaultsButton, ID_NONE, ID_NONE, &kUsableButton},
     {3470, 1, kJobLog, CTL_CHECKBOX, nullptr, nullptr, 3470, 9064, nullptr},
     {3483, 1, kLogLevel, CTL_COMBO, ChainHandler, &kValues, 3482, 9275, nullptr},
     {3480, 1, kMerge, CTL_CHECKBOX, MergeRulesCheckHandler, nullptr, 3480, 9276, nullptr},
