@@ -16,7 +16,8 @@
 #include "ui/controls/control_records.h"
 #include "ui/controls/illustrations.h"
 #include "ui/controls/picture_controls.h"
-#include "ui/sheet/item_change.h"
+#include "core/constraint_engine.h"
+#include "ui/sheet/conflict_handling.h"
 #include "ui/sheet/sheet_context.h"
 
 namespace {
@@ -24,6 +25,8 @@ namespace {
 constexpr uint32_t kBoth = TAG_PASS_ACTIVATE | TAG_PASS_REFRESH;
 constexpr uint32_t Tag(uint16_t id) { return kTagBase | kBoth | id; }
 constexpr uint16_t kStepItem = 1887;
+// The conflict handling's answer for a change it carried out.
+constexpr int kChangeCarriedOut = 4;
 constexpr int kHeadlineChars = 256;
 constexpr int kBannerMarginLeft = 3;
 constexpr int kBannerShrink = 21;
@@ -218,21 +221,20 @@ const PageControlTable kNoticePage3Controls = {kPage58Records, static_cast<uint1
                                                46900, kPage58Help, nullptr, 0};
 
 int ntc_SetStep(HWND window, PageCall* call, uint16_t value) {
-  if (!call || !call->context) return 1;
-  static const uint32_t kStepTag[] = {kTagBase | kStepItem};
-  const ControlRecord record{ID_NONE, 1, kStepTag, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr};
-  ItemValue current{};
-  current.functionId = kStepItem;
-  current.type = DDMTYPE_WORD;
-  current.length = 2;
-  int32_t stored = 0;
-  if (ddm_GetIntValue(kStepItem, call->context->settings, call->context->device, &stored))
-    ddm_StoreByType(current.cell, DDMTYPE_WORD, static_cast<uint32_t>(stored));
+  SheetState* state = dlg_GetSheetState(window);
+  if (!call || !call->context || !state || !state->model) return 1;
+  MessageContext* context = call->context;
+  ConflictSet* set = cst_NewConflictSet();
+  if (!set) return 1;
   uint16_t* changed = nullptr;
-  (void)window;
-  const int answer = dlg_ApplyItemChange(call->context, &record, &current, DDMTYPE_WORD, &value, &changed);
+  int answer = 0;
+  if (cst_EvaluateChange(CST_MODE_ALL, state->printer, state->model, context->settings, context->device, nullptr,
+                         kStepItem, DDMTYPE_WORD, &value, set, nullptr, 1) == CST_OK)
+    answer = cfl_CheckChange(window, state->printer, 0, state->model, context->settings, context->device, kStepItem,
+                             DDMTYPE_WORD, &value, &changed, set);
   if (changed) GlobalFree(changed);
-  return answer == CHANGE_ACCEPTED ? 0 : 1;
+  cst_FreeConflictSet(set);
+  return answer == kChangeCarriedOut ? 0 : 1;
 }
 
 int ntc_PlaceOverBitmap(HWND window, int32_t textId, int32_t pictureId, int32_t bitmapId) {

@@ -14,6 +14,7 @@
 #include "ui/controls/control_handlers.h"
 #include "ui/pages/about_dialog.h"
 #include "ui/sheet/ansi_text.h"
+#include "ui/sheet/labels.h"
 #include "ui/sheet/number_text.h"
 #include "ui/sheet/resource_messages.h"
 #include "ui/sheet/sheet_context.h"
@@ -180,21 +181,21 @@ int TextMissing(MessageContext* context) {
   return text[0] ? 1 : 0;
 }
 
+// A setting's caption from the driver data, as its labels show it.
+void Caption(MessageContext* context, uint16_t id, WCHAR* out) {
+  out[0] = 0;
+  uiu_ComposeItemLabel(context->window, out, id, ID_NONE, ID_NONE, nullptr);
+}
+
 void ShowTextMissing(MessageContext* context) {
-  SheetContext* sheet = dlg_GetSheetContext(context->window);
-  const WCHAR* header = nullptr;
-  const WCHAR* text = nullptr;
-  if (sheet) {
-    opt_GetItemCaption(sheet, 5146, &header);
-    opt_GetItemCaption(sheet, 5147, &text);
-  }
+  WCHAR header[kLabelChars] = {}, text[kLabelChars] = {};
+  Caption(context, 5146, header);
+  Caption(context, 5147, text);
   WCHAR join[128] = {}, end[128] = {};
   LoadStringW(dlg_GetResourceModule(), IDS_TEXT_MISSING_JOIN, join, 128);
   LoadStringW(dlg_GetResourceModule(), IDS_TEXT_MISSING_END, end, 128);
   WCHAR* message = nullptr;
-  if (!uiu_FormatResourceString(nullptr, &message, kMessageChars, IDS_TEXT_MISSING, header ? header : TEXT(""), join,
-                                text ? text : TEXT(""), end))
-    return;
+  if (!uiu_FormatResourceString(nullptr, &message, kMessageChars, IDS_TEXT_MISSING, header, join, text, end)) return;
   uiu_ShowMessage(context->window, IDS_CAPTION, nullptr, MB_ICONWARNING, -3, message);
   GlobalFree(message);
 }
@@ -297,15 +298,14 @@ int32_t NumberFieldHandler(MessageContext* context, UINT message, WPARAM wParam,
     NumberEditScratch* scratch = ctl_GetEditScratch(context, record);
     const bool pending = scratch && scratch->typed;
     if (!pending && StoredOutOfRange(context, record, &min, &max)) {
-      SheetContext* sheet = dlg_GetSheetContext(context->window);
-      const WCHAR* caption = nullptr;
-      if (sheet) opt_GetItemCaption(sheet, kNumberItem, &caption);
+      WCHAR caption[kLabelChars] = {};
+      Caption(context, kNumberItem, caption);
       WCHAR low[16] = {}, high[16] = {};
       wsprintfW(low, TEXT("%ld"), static_cast<long>(min));
       wsprintfW(high, TEXT("%ld"), static_cast<long>(max));
       WCHAR format[256] = {}, text[kMessageChars] = {};
       if (LoadStringW(dlg_GetResourceModule(), IDS_RANGE, format, 256) > 0) {
-        wsprintfW(text, format, caption ? caption : TEXT(""), low, high);
+        wsprintfW(text, format, caption, low, high);
         uiu_ShowMessage(context->window, IDS_CAPTION, nullptr, MB_ICONWARNING, -3, text);
       }
       SetFocus(Control(context, kNumberField));

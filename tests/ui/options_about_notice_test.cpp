@@ -1,0 +1,226 @@
+// Sessions on the document sheet's further-options tab (page 13) with its
+// fonts dialog (4) and the About dialog (8), and on the notice wizard (pages
+// 56 to 58, opened through a test record of the fixture build's first tab);
+// and the text builders of the About and fonts dialogs.
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <memory>
+
+#include "core/sheet_state.h"
+#include "ui/pages/about_dialog.h"
+#include "ui/pages/options_page.h"
+#include "ui/sheet/host_window.h"
+#include "ui/sheet/sheet_context.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using winsys::sim::ScriptUi;
+namespace ui = winsys::sim::ui;
+
+HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+HWND Control(HWND sheet, int id) { return GetDlgItem(Page(sheet), id); }
+std::u16string Text(HWND window) {
+  WCHAR text[1024] = {};
+  GetWindowTextW(window, text, 1024);
+  return text;
+}
+int32_t Working(HWND window, uint16_t id) {
+  SheetContext* context = dlg_GetSheetContext(window);
+  int32_t v = -1;
+  if (context) ddm_GetIntValue(id, context->working.settings, context->working.device, &v);
+  return v;
+}
+
+constexpr int kOptionsTab = 3;
+
+winsys::sim::UiStep OptionsTab() {
+  return ui::Check([](HWND sheet) { ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, kOptionsTab, 0)); });
+}
+
+struct OptionsPageTest : SamplePrinterTest {
+  WString name;
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    name = Name();
+  }
+  LONG Prompt() {
+    HANDLE app = nullptr;
+    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+    std::vector<BYTE> out(kDevmodeSize + 16);
+    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
+                                            DM_IN_PROMPT | DM_OUT_BUFFER);
+    ClosePrinter(app);
+    return answer;
+  }
+};
+
+// With the header on and its text empty, the fonts button warns and keeps
+// dialog 4 closed; with a text it opens the dialog, whose explanation joins
+// three resource strings.
+TEST_F(OptionsPageTest, TheFontsButtonWantsTheHeaderTextAndTheDialogJoinsItsExplanation) {
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  WCHAR expected[kFontTextChars] = {};
+  HMODULE resources = LoadLibraryExW(kResourceFile, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(pg4_JoinFontTexts(resources, expected, kFontTextChars));
+  FreeLibrary(resources);
+  ScriptUi({
+      OptionsTab(),
+      ui::Click(3292),
+      ui::Click(3311),
+      ui::Check([](HWND sheet) {
+        const auto log = winsys::sim::MessageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text, u"Print Header is on, so Header Text must not be empty.");
+        EXPECT_EQ(log[0].flags, static_cast<UINT>(MB_ICONWARNING));
+        EXPECT_EQ(GetFocus(), Control(sheet, 3294));
+      }),
+      ui::Type(3294, u"Internal"),
+      ui::Click(3311),
+      ui::Check([&](HWND dialog) {
+        EXPECT_EQ(Text(GetDlgItem(dialog, 1315)), std::u16string(expected));
+        EXPECT_NE(GetDlgItem(dialog, 1035), nullptr);
+      }),
+      ui::Cancel(),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(Prompt(), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+}
+
+// The About button opens dialog 8: its title, texts and comment, the logo
+// set into its control, the dialog grown below the logo with its close button
+// moved by as much.
+TEST_F(OptionsPageTest, TheAboutDialogShowsItsTextsTheCutCommentAndTheLogo) {
+  const std::u16string config = printer.driverFolder + u"VMZ220BX.cfg";
+  const std::u16string comment(1000, u'c');
+  ASSERT_TRUE(WritePrivateProfileStringW(TEXT("R314m_for_Verdalyne_MZ220_b"), TEXT("COMMENT"), comment.c_str(),
+                                         config.c_str()));
+  ScriptUi({
+      OptionsTab(),
+      ui::Click(3312),
+      ui::Check([](HWND dialog) {
+        EXPECT_EQ(Text(GetDlgItem(dialog, 1761)), (u"Comment:\r\n" + std::u16string(1000, u'c')).substr(0, 392));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 1761)));  // beside the logo
+        EXPECT_FALSE(Text(GetDlgItem(dialog, 1219)).empty());
+        const std::u16string text = Text(GetDlgItem(dialog, 1220));
+        EXPECT_NE(text.find(u"\nVer. 2.6.20.1 / "), std::u16string::npos) << std::string(text.begin(), text.end());
+        EXPECT_NE(text.find(u"Office printer and PC-fax driver"), std::u16string::npos);
+        EXPECT_NE(SendDlgItemMessageW(dialog, 1221, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+        // The dialog grew to hold the logo; the close button kept its place
+        // above the bottom edge.
+        RECT client{}, ok{}, margin{0, 0, 0, 7};
+        GetClientRect(dialog, &client);
+        GetWindowRect(GetDlgItem(dialog, 1092), &ok);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&ok), 2);
+        MapDialogRect(dialog, &margin);
+        EXPECT_EQ(client.bottom - ok.bottom, margin.bottom);
+        RECT logo{};
+        GetWindowRect(GetDlgItem(dialog, 1221), &logo);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&logo), 2);
+        RECT height{0, 0, 0, 200};
+        MapDialogRect(dialog, &height);
+        EXPECT_GT(client.bottom, height.bottom);
+      }),
+      ui::Click(1092),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(Prompt(), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+}
+
+TEST(AboutTexts, TheVersionTextAndTheJoinedComment) {
+  struct Version {
+    uint32_t header;
+    uint16_t host;
+    std::u16string text;
+  } versions[] = {
+      {0x020A019C, HOST_OTHER, u"2.6.20.1 34210204 1033 0 02062001."},
+      {0x020A019C, HOST_NOT_CHECKED, u"2.6.20.1 34210204 1033 1 02062001"},
+      {0x02060123, HOST_PRINTUI, u"2.6.20.1 291 1033 4 02062001"},  // 2 and 6: the low 16 bits
+  };
+  for (const Version& v : versions)
+    EXPECT_EQ(about_FormatVersion(TEXT("%d.%d.%d.%d %d %s %d %s"), v.header, TEXT("1033"), v.host), v.text);
+  EXPECT_EQ(about_FormatVersion(nullptr, 1, TEXT("x"), 0), u"");
+  const std::u16string longComment(1000, u'x');
+  EXPECT_EQ(about_JoinComment(TEXT("Comment:"), TEXT("sample")), u"Comment:\r\nsample");
+  EXPECT_EQ(about_JoinComment(nullptr, TEXT("sample")), u"sample");
+  EXPECT_EQ(about_JoinComment(TEXT("Comment:"), nullptr), u"Comment:\r\n");
+  EXPECT_EQ(about_JoinComment(nullptr, nullptr), u"");
+  EXPECT_EQ(about_JoinComment(TEXT("Comment:"), longComment.c_str()).size(), static_cast<size_t>(kAboutCommentChars));
+  EXPECT_EQ(about_JoinComment(nullptr, longComment.substr(0, 392).c_str()).size(), 392u);
+  EXPECT_EQ(about_JoinComment(nullptr, longComment.substr(0, 391).c_str()).size(), 391u);
+}
+
+// ---- the notice wizard ----
+
+struct NoticeWizardTest : SamplePrinterTest {
+  WString name;
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    name = Name();
+    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvui.dll").c_str(), TOLVUI_FIXTURE));
+  }
+  LONG Prompt() {
+    HANDLE app = nullptr;
+    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+    std::vector<BYTE> out(kDevmodeSize + 16);
+    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
+                                            DM_IN_PROMPT | DM_OUT_BUFFER);
+    ClosePrinter(app);
+    return answer;
+  }
+};
+
+constexpr int kBack = 0x3023, kNext = 0x3024;
+
+TEST_F(NoticeWizardTest, TheStepGoesOneTwoThreeTwoThreeAndZeroAndTheDrawingObjectsComeBack) {
+  std::vector<int32_t> steps;
+  SheetState* state = nullptr;
+  auto step = [&](int button) {
+    return ui::Check([&, button](HWND wizard) {
+      if (button >= 0) SendMessageW(wizard, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
+      HWND page = Page(wizard);
+      steps.push_back(Working(page, 1887));
+      state = dlg_GetSheetState(page);
+    });
+  };
+  auto visit = [&]() {
+    return ui::Check([&](HWND wizard) {
+      HWND page = Page(wizard);
+      ASSERT_NE(state, nullptr);
+      ASSERT_NE(state->noticeFont, nullptr);
+      ASSERT_NE(state->noticeBrush, nullptr);
+      LOGFONTW font{};
+      HFONT bold = reinterpret_cast<HFONT>(SendDlgItemMessageW(page, 4910, WM_GETFONT, 0, 0));
+      EXPECT_EQ(bold, state->noticeFont);
+      EXPECT_TRUE(GetObjectW(bold, sizeof font, &font));
+      EXPECT_EQ(font.lfWeight, FW_BOLD);
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(wizard, kBack)));
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(wizard, kNext)));
+    });
+  };
+  ScriptUi({
+      ui::Click(1356), step(-1), visit(), step(PSBTN_NEXT), step(PSBTN_NEXT),
+      ui::Check([](HWND wizard) { EXPECT_TRUE(IsWindowEnabled(GetDlgItem(wizard, kBack))); }),
+      step(PSBTN_BACK), step(PSBTN_NEXT),
+      ui::Check([&](HWND wizard) { SendMessageW(wizard, PSM_PRESSBUTTON, PSBTN_FINISH, 0); }),
+      ui::Check([&](HWND sheet) {
+        steps.push_back(Working(Page(sheet), 1887));
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->noticeFont, nullptr);  // the last notice page took them away
+        EXPECT_EQ(state->noticeBrush, nullptr);
+        EXPECT_EQ(state->noticePages, 0);
+      }),
+      ui::Click(1356), visit(), ui::Cancel(),
+      ui::Check([&](HWND) { EXPECT_EQ(state->noticeFont, nullptr); }),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(Prompt(), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 2, 3, 0}));
+}
+
+}  // namespace
