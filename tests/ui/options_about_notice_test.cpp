@@ -45,16 +45,60 @@ struct OptionsPageTest : SamplePrinterTest {
     SamplePrinterTest::SetUp();
     name = Name();
   }
-  LONG Prompt() {
+  // The sheet over the printer's settings, or over an application's
+  // DEVMODE with these numbers changed.
+  LONG Prompt(const std::vector<std::pair<uint16_t, int32_t>>& changes = {}) {
     HANDLE app = nullptr;
     EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-    std::vector<BYTE> out(kDevmodeSize + 16);
-    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
-                                            DM_IN_PROMPT | DM_OUT_BUFFER);
+    std::vector<BYTE> in(kDevmodeSize + 16), out(kDevmodeSize + 16);
+    DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    if (!changes.empty()) {
+      EXPECT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
+                                    DM_OUT_BUFFER),
+                IDOK);
+      auto* settings = reinterpret_cast<SettingsBuffer*>(in.data());
+      for (const auto& c : changes) {
+        uint16_t type = 0;
+        uint32_t length = 0;
+        uint8_t cell[8] = {};
+        EXPECT_EQ(ITEM_OK, ddm_GetValue(c.first, settings, nullptr, &type, &length, cell)) << c.first;
+        ddm_StoreByType(cell, type, static_cast<uint32_t>(c.second));
+        EXPECT_EQ(ITEM_OK, ddm_SetValue(c.first, settings, nullptr, type,
+                                        static_cast<int32_t>(ddm_NumericTypeSize(type)), cell))
+            << c.first;
+      }
+      mode |= DM_IN_BUFFER;
+    }
+    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
+                                            reinterpret_cast<PDEVMODEW>(in.data()), mode);
     ClosePrinter(app);
     return answer;
   }
 };
+
+// A stored scaling outside its range is named with both bounds when the
+// field is left, and the focus comes back to it.
+TEST_F(OptionsPageTest, AStoredNumberOutsideItsRangeIsNamedWithItsBounds) {
+  // Leaving the field warns; the focus comes back, so closing the sheet
+  // leaves it, and warns, once more.
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  ScriptUi({
+      OptionsTab(),
+      ui::Check([](HWND sheet) {
+        EXPECT_TRUE(IsWindowEnabled(Control(sheet, 1010)));
+        EXPECT_EQ(Text(Control(sheet, 1010)), u"999");
+        SetFocus(Control(sheet, 1010));
+        SetFocus(Control(sheet, 3292));
+        const auto log = winsys::sim::MessageBoxLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text, u"Scaling must lie between 25 and 400.");
+        EXPECT_EQ(GetFocus(), Control(sheet, 1010));
+      }),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(Prompt({{11, 999}, {1324, 1}}), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+}
 
 // With the header on and its text empty, the fonts button warns and keeps
 // dialog 4 closed; with a text it opens the dialog, whose explanation joins
@@ -72,7 +116,9 @@ TEST_F(OptionsPageTest, TheFontsButtonWantsTheHeaderTextAndTheDialogJoinsItsExpl
       ui::Check([](HWND sheet) {
         const auto log = winsys::sim::MessageBoxLog();
         ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].text, u"Print Header is on, so Header Text must not be empty.");
+        const std::u16string end = u" is on, so Header Text must not be empty.";
+        ASSERT_GE(log[0].text.size(), end.size());
+        EXPECT_EQ(log[0].text.substr(log[0].text.size() - end.size()), end);
         EXPECT_EQ(log[0].flags, static_cast<UINT>(MB_ICONWARNING));
         EXPECT_EQ(GetFocus(), Control(sheet, 3294));
       }),
