@@ -270,3 +270,29 @@ TEST_F(NoticeWizardTest, TheStepGoesOneTwoThreeTwoThreeAndZeroAndTheDrawingObjec
 }
 
 }  // namespace
+
+namespace {
+
+// Every string and bitmap the identification, fax, options, About and notice
+// pages load is in the resource file.
+struct PageResources : SamplePrinterTest {};
+
+TEST_F(PageResources, TheStringsAndBannersOfThesePagesAreInTheResourceFile) {
+  HMODULE resources = LoadLibraryExW(kResourceFile, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(resources, nullptr);
+  const UINT strings[] = {265,  392,  490,  491,  492,  494,  700,  739,  740,  742,  1790, 1815, 4910, 4911,
+                          4912, 4916, 4925, 4940, 4941, 4942, 4946, 4952, 4970, 4971, 4972, 4976, 4983, 5146,
+                          5182, 5183, 5185, 5186, 5191, 5329, 5330, 9256, 9257, 9258, 9368, 9374, 9379};
+  for (UINT id : strings) {
+    WCHAR text[8] = {};
+    EXPECT_GT(LoadStringW(resources, id, text, 8), 0) << id;
+  }
+  for (int id : {5654, 5655, 5656}) {
+    HBITMAP bitmap = LoadBitmapW(resources, MAKEINTRESOURCEW(id));
+    EXPECT_NE(bitmap, nullptr) << id;
+    if (bitmap) DeleteObject(bitmap);
+  }
+  FreeLibrary(resources);
+}
+
+}  // namespace
