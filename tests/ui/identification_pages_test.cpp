@@ -279,6 +279,12 @@ TEST_F(IdentificationTest, WithoutPermissionMode0DimsTheFieldsAndMode1KeepsItsCo
           EXPECT_EQ(IsWindowEnabled(Control(sheet, kSelector)) != 0, mode == 1) << mode;
           EXPECT_EQ(IsWindowEnabled(Control(sheet, kNameField)) != 0, mode == 1) << mode;
           EXPECT_EQ(IsWindowEnabled(Control(sheet, kCodeField)) != 0, mode == 1) << mode;
+          EXPECT_TRUE(IsWindowEnabled(Control(sheet, 1090))) << mode;
+        }),
+        // Defaults puts back only the user's own settings: the type of mode 1.
+        ui::Click(1090),
+        ui::Check([&](HWND sheet) {
+          EXPECT_EQ(Text(Control(sheet, kSelector)), mode == 1 ? u"Logon Name" : u"Other Name") << mode;
         }),
         ui::Cancel(),
     });

@@ -241,6 +241,26 @@ TEST_F(NoticeWizardTest, TheStepGoesOneTwoThreeTwoThreeAndZeroAndTheDrawingObjec
       ASSERT_NE(state->noticeBrush, nullptr);
       LOGFONTW font{};
       HFONT bold = reinterpret_cast<HFONT>(SendDlgItemMessageW(page, 4910, WM_GETFONT, 0, 0));
+      // Headlines draw on the banner (the null brush), body texts on the
+      // shared window brush; other statics are the dialog's.
+      HDC dc = GetDC(page);
+      auto colour = [&](int id) {
+        return SendMessageW(page, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                            reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+      };
+      EXPECT_EQ(colour(4910), reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH)));
+      EXPECT_EQ(colour(4916), reinterpret_cast<LRESULT>(state->noticeBrush));
+      EXPECT_EQ(colour(4925), reinterpret_cast<LRESULT>(state->noticeBrush));
+      EXPECT_NE(colour(4917), reinterpret_cast<LRESULT>(state->noticeBrush));
+      EXPECT_NE(colour(4917), reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH)));
+      ReleaseDC(page, dc);
+      // The short headline sits centred in the banner's height (24 pixels).
+      RECT banner{}, headline{};
+      GetWindowRect(GetDlgItem(page, 4913), &banner);
+      GetWindowRect(GetDlgItem(page, 4910), &headline);
+      EXPECT_GT(headline.top, banner.top);
+      EXPECT_LT(headline.bottom - headline.top, 24);
+      EXPECT_EQ(headline.left, banner.left + 3);
       EXPECT_EQ(bold, state->noticeFont);
       EXPECT_TRUE(GetObjectW(bold, sizeof font, &font));
       EXPECT_EQ(font.lfWeight, FW_BOLD);
