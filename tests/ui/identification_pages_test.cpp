@@ -17,6 +17,7 @@
 #include "core/settings_blocks.h"
 #include "phonebook.h"
 #include "tools/install/ddd_features.h"
+#include "document_sheet.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -342,15 +343,7 @@ struct FaxPageTest : IdentificationTest {
     WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
     CloseHandle(f);
   }
-  LONG Prompt() {
-    HANDLE app = nullptr;
-    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-    std::vector<BYTE> out(kDevmodeSize + 16);
-    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
-                                            DM_IN_PROMPT | DM_OUT_BUFFER);
-    ClosePrinter(app);
-    return answer;
-  }
+  LONG Prompt() { return PromptDocumentSheet(name); }
   static std::u16string Calls() {
     HKEY key = nullptr;
     WCHAR text[2048] = {};

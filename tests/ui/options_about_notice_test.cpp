@@ -12,6 +12,7 @@
 #include "ui/pages/options_page.h"
 #include "ui/sheet/host_window.h"
 #include "ui/sheet/sheet_context.h"
+#include "document_sheet.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -45,34 +46,8 @@ struct OptionsPageTest : SamplePrinterTest {
     SamplePrinterTest::SetUp();
     name = Name();
   }
-  // The sheet over the printer's settings, or over an application's
-  // DEVMODE with these numbers changed.
   LONG Prompt(const std::vector<std::pair<uint16_t, int32_t>>& changes = {}) {
-    HANDLE app = nullptr;
-    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-    std::vector<BYTE> in(kDevmodeSize + 16), out(kDevmodeSize + 16);
-    DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER;
-    if (!changes.empty()) {
-      EXPECT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
-                                    DM_OUT_BUFFER),
-                IDOK);
-      auto* settings = reinterpret_cast<SettingsBuffer*>(in.data());
-      for (const auto& c : changes) {
-        uint16_t type = 0;
-        uint32_t length = 0;
-        uint8_t cell[8] = {};
-        EXPECT_EQ(ITEM_OK, ddm_GetValue(c.first, settings, nullptr, &type, &length, cell)) << c.first;
-        ddm_StoreByType(cell, type, static_cast<uint32_t>(c.second));
-        EXPECT_EQ(ITEM_OK, ddm_SetValue(c.first, settings, nullptr, type,
-                                        static_cast<int32_t>(ddm_NumericTypeSize(type)), cell))
-            << c.first;
-      }
-      mode |= DM_IN_BUFFER;
-    }
-    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
-                                            reinterpret_cast<PDEVMODEW>(in.data()), mode);
-    ClosePrinter(app);
-    return answer;
+    return PromptDocumentSheet(name, changes);
   }
 };
 
@@ -209,15 +184,7 @@ struct NoticeWizardTest : SamplePrinterTest {
     name = Name();
     ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvui.dll").c_str(), TOLVUI_FIXTURE));
   }
-  LONG Prompt() {
-    HANDLE app = nullptr;
-    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-    std::vector<BYTE> out(kDevmodeSize + 16);
-    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
-                                            DM_IN_PROMPT | DM_OUT_BUFFER);
-    ClosePrinter(app);
-    return answer;
-  }
+  LONG Prompt() { return PromptDocumentSheet(name); }
 };
 
 constexpr int kBack = 0x3023, kNext = 0x3024;

@@ -16,6 +16,7 @@
 #include "ui/controls/control_records.h"
 #include "ui/controls/picture_controls.h"
 #include "ui/controls/sample_image.h"
+#include "ui/pages/page_records.h"
 #include "ui/sheet/host_window.h"
 #include "ui/sheet/sheet_context.h"
 
@@ -65,7 +66,7 @@ struct AboutState {
   HFONT small = nullptr;  // S
 };
 
-const uint32_t kLinkItem[] = {kTagBase | 36877};
+const uint32_t kLinkItem[] = {pg_PseudoTag(36877)};
 const ShellOpenAction kOpenAddress{ID_NONE};
 const ButtonAction kLinkAction{ACTION_SHELL_OPEN, &kOpenAddress};
 const ControlRecord kRecords[] = {
@@ -265,10 +266,7 @@ void ShowLogo(HWND window, SettingsModel* model) {
 }
 
 INT_PTR DefaultHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, PageCall* call) {
-  PageHandler handler = nullptr;
-  int slot = 0;
-  if (!dlg_LookupHandler(message, wParam, lParam, PAGE_KIND_DIALOG, &handler, &slot) || !handler) return 0;
-  return handler(window, message, wParam, lParam, page, call);
+  return pg_CallDefaultHandler(window, message, wParam, lParam, page, PAGE_KIND_DIALOG, call);
 }
 
 INT_PTR OnInitDialog(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, PageCall* call) {

@@ -13,13 +13,13 @@
 #include "core/settings_model.h"
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
+#include "ui/pages/page_records.h"
 #include "ui/sheet/file_probes.h"
 #include "ui/sheet/sheet_context.h"
 
 namespace {
 
-constexpr uint32_t kBoth = TAG_PASS_ACTIVATE | TAG_PASS_REFRESH;
-constexpr uint32_t Tag(uint16_t id) { return kTagBase | kBoth | id; }
+constexpr uint32_t Tag(uint16_t id) { return pg_Tag(id); }
 
 enum : int32_t { kAddressBookButton = 6010, kDefaultsButton = 1090 };
 enum : uint16_t { kFaxKitItem = 4125, kJobTypeItem = 334 };

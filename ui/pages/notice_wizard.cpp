@@ -17,13 +17,13 @@
 #include "ui/controls/illustrations.h"
 #include "ui/controls/picture_controls.h"
 #include "core/constraint_engine.h"
+#include "ui/pages/page_records.h"
 #include "ui/sheet/conflict_handling.h"
 #include "ui/sheet/sheet_context.h"
 
 namespace {
 
-constexpr uint32_t kBoth = TAG_PASS_ACTIVATE | TAG_PASS_REFRESH;
-constexpr uint32_t Tag(uint16_t id) { return kTagBase | kBoth | id; }
+constexpr uint32_t Tag(uint16_t id) { return pg_Tag(id); }
 constexpr uint16_t kStepItem = 1887;
 // The conflict handling's answer for a change it carried out.
 constexpr int kChangeCarriedOut = 4;
@@ -72,7 +72,7 @@ const uint32_t kPaper[] = {Tag(1883)};
 const uint32_t kPaperType[] = {Tag(1884)};
 const uint32_t kTray[] = {Tag(1885)};
 const uint32_t kNoticeText[] = {Tag(1886)};
-const uint32_t kSummary[] = {kTagBase | 36918};
+const uint32_t kSummary[] = {pg_PseudoTag(36918)};
 const int32_t kKindRadios[] = {4919, 4920, 4921, 4922, 4923, 4924};
 const RadioGroupInfo kKindGroup{6, kKindRadios};
 const ListControlInfo kValues{LIST_MODE_OPTIONS, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
@@ -113,10 +113,7 @@ const HelpPair kPage58Help[] = {{4977, 46400}, {4978, 46400}, {4979, 46300}, {49
 #undef RADIO
 
 INT_PTR DefaultHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, PageCall* call) {
-  PageHandler handler = nullptr;
-  int slot = 0;
-  if (!dlg_LookupHandler(message, wParam, lParam, PAGE_KIND_NESTED_TAB, &handler, &slot) || !handler) return 0;
-  return handler(window, message, wParam, lParam, page, call);
+  return pg_CallDefaultHandler(window, message, wParam, lParam, page, PAGE_KIND_NESTED_TAB, call);
 }
 
 // The shared brush and bold font, made when missing; a use is taken for the page.

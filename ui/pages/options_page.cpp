@@ -13,6 +13,7 @@
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
 #include "ui/pages/about_dialog.h"
+#include "ui/pages/page_records.h"
 #include "ui/sheet/ansi_text.h"
 #include "ui/sheet/labels.h"
 #include "ui/sheet/number_text.h"
@@ -21,9 +22,8 @@
 
 namespace {
 
-constexpr uint32_t kBoth = TAG_PASS_ACTIVATE | TAG_PASS_REFRESH;
-constexpr uint32_t Tag(uint16_t id) { return kTagBase | kBoth | id; }
-constexpr uint32_t PseudoTag(uint16_t id) { return kTagBase | id; }
+constexpr uint32_t Tag(uint16_t id) { return pg_Tag(id); }
+constexpr uint32_t PseudoTag(uint16_t id) { return pg_PseudoTag(id); }
 
 enum : int32_t {
   kOptionList = 3300,
@@ -378,11 +378,7 @@ int pg4_JoinFontTexts(HMODULE resources, WCHAR* out, int capacity) {
 }
 
 INT_PTR pg4_OnInitDialog(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, PageCall* call) {
-  PageHandler initial = nullptr;
-  int slot = 0;
-  INT_PTR result = 0;
-  if (dlg_LookupHandler(message, wParam, lParam, PAGE_KIND_DIALOG, &initial, &slot) && initial)
-    result = initial(window, message, wParam, lParam, page, call);
+  const INT_PTR result = pg_CallDefaultHandler(window, message, wParam, lParam, page, PAGE_KIND_DIALOG, call);
   WCHAR text[kFontTextChars] = {};
   pg4_JoinFontTexts(dlg_GetResourceModule(), text, kFontTextChars);
   SetDlgItemTextW(window, kFontText, text);

@@ -18,6 +18,7 @@
 #include "core/system_info.h"
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
+#include "ui/pages/page_records.h"
 #include "ui/sheet/ansi_text.h"
 #include "ui/sheet/char_checks.h"
 #include "ui/sheet/driver_features.h"
@@ -27,9 +28,8 @@
 
 namespace {
 
-constexpr uint32_t kBoth = TAG_PASS_ACTIVATE | TAG_PASS_REFRESH;
-constexpr uint32_t Tag(uint16_t id) { return kTagBase | kBoth | id; }
-constexpr uint32_t PseudoTag(uint16_t id) { return kTagBase | id; }
+constexpr uint32_t Tag(uint16_t id) { return pg_Tag(id); }
+constexpr uint32_t PseudoTag(uint16_t id) { return pg_PseudoTag(id); }
 
 enum : uint16_t {
   kModeItem = 5163,
