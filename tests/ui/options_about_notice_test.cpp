@@ -152,6 +152,42 @@ TEST_F(OptionsPageTest, TheAboutDialogShowsItsTextsTheCutCommentAndTheLogo) {
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
 }
 
+// Two About dialogs of two sheets: closing one leaves the other's fonts alive.
+TEST_F(OptionsPageTest, ClosingOneAboutDialogLeavesTheOthersFontsAlive) {
+  HFONT first = nullptr, second = nullptr;
+  auto fontOf = [](HWND dialog) {
+    return reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, 1219, WM_GETFONT, 0, 0));
+  };
+  ScriptUi({
+      OptionsTab(),
+      ui::Click(3312),
+      ui::Check([&](HWND dialog) {
+        first = fontOf(dialog);
+        ASSERT_NE(first, nullptr);
+        // The second sheet, with its own About dialog, over the first.
+        EXPECT_EQ(PromptDocumentSheet(name), IDCANCEL);
+      }),
+      OptionsTab(),
+      ui::Click(3312),
+      ui::Check([&](HWND dialog) {
+        second = fontOf(dialog);
+        EXPECT_NE(second, first);
+      }),
+      ui::Click(1092),
+      ui::Cancel(),
+      ui::Check([&](HWND dialog) {
+        LOGFONTW font{};
+        EXPECT_EQ(fontOf(dialog), first);
+        EXPECT_TRUE(GetObjectW(first, sizeof font, &font));  // still a live font
+        EXPECT_FALSE(GetObjectW(second, sizeof font, &font));  // the closed dialog's is gone
+      }),
+      ui::Click(1092),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(Prompt(), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+}
+
 TEST(AboutTexts, TheVersionTextAndTheJoinedComment) {
   struct Version {
     uint32_t header;
