@@ -338,6 +338,13 @@ void CaptureTabs(HWND sheet) {
   }
 }
 
+// The About dialog, opened from the options tab (the sheet's last tab), as a
+// picture of its own.
+void CaptureAbout(HWND dialog) {
+  if (!g_pictures || !GetDlgItem(dialog, 1221)) return;
+  g_pictures->push_back({"about.svg", Utf8(WindowText(dialog)), DrawSheet(dialog)});
+}
+
 }  // namespace
 
 bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<TabPicture>* pictures,
@@ -345,7 +352,11 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
   namespace ui = winsys::sim::ui;
   pictures->clear();
   g_pictures = pictures;
-  winsys::sim::ScriptUi({ui::Check(CaptureTabs), ui::Cancel()});
+  if (deviceSheet)
+    winsys::sim::ScriptUi({ui::Check(CaptureTabs), ui::Cancel()});
+  else
+    winsys::sim::ScriptUi({ui::Check(CaptureTabs), ui::Click(3312), ui::Check(CaptureAbout), ui::Click(1092),
+                           ui::Cancel()});
   std::u16string name = printer.name;
   HANDLE handle = nullptr;
   bool ran = false;

@@ -2,7 +2,8 @@
 // preferences (DocumentPropertiesW with a prompt, as an application does) or
 // the printer properties (PrinterProperties, as the printers folder does) of
 // the sample printer, shows every tab in turn, draws each as an SVG picture
-// (tab-NN.svg) with an index.html, and cancels the sheet.
+// (tab-NN.svg; the printing preferences also picture the About dialog of
+// their options tab, about.svg) with an index.html, and cancels the sheet.
 #pragma once
 #include <filesystem>
 #include <string>
