@@ -232,6 +232,25 @@ TEST_F(IdentificationTest, TheNameFieldFollowsTheTypeAndShowsTheUsersNameReadOnl
   }
 }
 
+// A change of the type starts the mode's code afresh.
+TEST_F(IdentificationTest, ChangingTheTypeEmptiesTheCode) {
+  ASSERT_TRUE(features->Use(0x1000000, 0, 0x2000000));
+  Store({{5203, DDMTYPE_BOOL, 1, nullptr}, {5127, DDMTYPE_WORD, 7, nullptr}, {5152, DDMTYPE_STRING, 0, TEXT("1234")}});
+  ScriptUi({
+      ui::Check([](HWND sheet) { EXPECT_EQ(Text(Control(sheet, kCodeField)), u"1234"); }),
+      ui::Select(kSelector, u"Logon Name"),
+      ui::Check([](HWND sheet) { EXPECT_EQ(Text(Control(sheet, kCodeField)), u""); }),
+      ui::Select(kSelector, u"Other Name"),
+      ui::Check([](HWND sheet) { EXPECT_EQ(Text(Control(sheet, kCodeField)), u""); }),
+      ui::Type(kNameField, u"Jane"),  // the other name takes at least one character
+      ui::Ok(),
+  });
+  ASSERT_TRUE(Properties());
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(StoredText(5152), u"");
+  EXPECT_EQ(StoredNumber(5127), 7);
+}
+
 // The types 4 and 6 keep the name nine bytes below its limit: a longer name
 // is shortened when the user agrees, and the type goes back when not.
 TEST_F(IdentificationTest, ALongNameIsShortenedOnOkAndTheTypeGoesBackOnCancel) {

@@ -188,6 +188,35 @@ TEST_F(OptionsPageTest, ClosingOneAboutDialogLeavesTheOthersFontsAlive) {
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
 }
 
+// The fonts dialog's explanation takes a part only when the whole still fits.
+TEST_F(OptionsPageTest, TheFontsExplanationTakesAPartOnlyWhenItFits) {
+  HMODULE resources = LoadLibraryExW(kResourceFile, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(resources, nullptr);
+  WCHAR part[3][kFontTextChars] = {};
+  for (int i = 0; i < 3; ++i) ASSERT_GT(LoadStringW(resources, 9256 + i, part[i], kFontTextChars), 0);
+  const std::u16string all = std::u16string(part[0]) + part[1] + part[2];
+  const int firstTwo = lstrlenW(part[0]) + lstrlenW(part[1]);
+  struct Case {
+    int capacity;
+    std::u16string text;
+  } cases[] = {
+      {kFontTextChars, all},
+      {static_cast<int>(all.size()) + 1, all},
+      {static_cast<int>(all.size()), std::u16string(part[0]) + part[1]},  // the third no longer fits
+      {firstTwo, std::u16string(part[0]) + part[2]},
+      {1, u""},
+  };
+  for (const Case& c : cases) {
+    std::vector<WCHAR> out(static_cast<size_t>(c.capacity) + 1, u'#');
+    EXPECT_EQ(pg4_JoinFontTexts(resources, out.data(), c.capacity), 1) << c.capacity;
+    EXPECT_EQ(std::u16string(out.data()), c.text) << c.capacity;
+  }
+  WCHAR none[1] = {u'#'};
+  EXPECT_EQ(pg4_JoinFontTexts(resources, none, 0), 0);
+  EXPECT_EQ(pg4_JoinFontTexts(resources, nullptr, 5), 0);
+  FreeLibrary(resources);
+}
+
 TEST(AboutTexts, TheVersionTextAndTheJoinedComment) {
   struct Version {
     uint32_t header;
