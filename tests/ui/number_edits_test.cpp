@@ -137,6 +137,33 @@ TEST_F(NumberEdits, NumbersBeyondTheSettingsWidthAreRefusedNotWrapped) {
   EXPECT_EQ(999, Working(kCount));
 }
 
+int32_t CheckByte(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, const void* value, uint32_t) {
+  g_handed = *static_cast<const uint8_t*>(value);
+  return g_handed <= 200 ? EDIT_CALLBACK_ACCEPT : EDIT_CALLBACK_REFUSE;
+}
+
+// An 8-bit setting takes 0 and refuses 256 (not taken as 0).
+TEST_F(NumberEdits, AByteSettingTakesZeroAndRefusesWhatItCannotHold) {
+  constexpr uint16_t kLevel = 308;  // an 8-bit setting
+  file.AddItem(4, kLevel, NamedItem("Level", OPT_KIND_RANGE),
+               {Named("min", dddw::U16(0)), Named("max", dddw::U16(200)), Named("step", dddw::U16(1))});
+  Open();
+  SetWord(kLevel, DDMTYPE_BYTE, 7);
+  static const NumberEditInfo kByte{EDIT_NUMERIC | EDIT_SIGNED, 11, nullptr, nullptr, 0, CheckByte};
+  static const EditControlInfo kExtra{&kByte, nullptr};
+  static const uint32_t kLevelTag[] = {Tag(kLevel)};
+  OpenPage({{nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}},
+           {{kEdit, 1, kLevelTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}});
+  MessageContext context = Context();
+  Type(kEdit, TEXT("256"));
+  EXPECT_EQ(EDIT_REFUSED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kByte, 0));
+  EXPECT_EQ(201, g_handed);
+  EXPECT_EQ(7, Working(kLevel));
+  Type(kEdit, TEXT("0"));
+  EXPECT_EQ(EDIT_ACCEPTED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kByte, 0));
+  EXPECT_EQ(0, Working(kLevel));
+}
+
 TEST_F(NumberEdits, LengthsFollowTheUnitRadioButtons) {
   AddItems();
   Open();

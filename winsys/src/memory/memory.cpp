@@ -237,7 +237,6 @@ void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function, bool i
   }
   if (inPlace) {
     // Shrunk where it lies: the address stays, the recorded size follows.
-    if (zero && bytes > old.bytes) std::memset(static_cast<char*>(p) + old.bytes, 0, bytes - old.bytes);
     it->second.bytes = bytes;
     CountLocked(b, old.owner, bytes, old.bytes);
     return p;
