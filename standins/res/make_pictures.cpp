@@ -149,6 +149,9 @@ struct IconRange {
   int first, last, margin;
 };
 const IconRange kIcons[] = {{359, 372, 8}, {801, 808, 16}, {996, 999, 0}};
+// The notice wizard's banners (120 x 24, 24 bits): their id colour with a
+// white band along the bottom row, under the headlines drawn over them.
+const Range kBanners[] = {{5654, 5656}};
 
 }  // namespace
 
@@ -180,6 +183,9 @@ int main(int argc, char** argv) {
       if (x >= 28 && y >= 28) return kMagenta;
       return x < 2 || y < 2 || x > 29 || y > 29 ? kWhite : IdColour(id);
     }));
+  for (const Range& r : kBanners)
+    for (int id = r.first; id <= r.last; ++id)
+      bitmap(id, Dib24(120, 24, [id](int, int y) { return y == 23 ? kWhite : IdColour(id); }));
   std::vector<Rgb> sample(256);
   for (int i = 0; i < 256; ++i)
     sample[static_cast<size_t>(i)] = Rgb{static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i), 0x80};

@@ -181,6 +181,7 @@ TEST_F(MainPagesSession, TheFirstVariantWithStapleAndScaling) {
       }),
       ui::Click(1092),
       ToTab(1),
+      ui::Select(1008, u"A4"),  // Letter onto A4: the fit is below 100 %
       ui::Click(1184),
       ui::Check([&](HWND sheet) { scaleOn = Text(Page(sheet), 1010); }),
       ui::Click(1184),
@@ -192,7 +193,9 @@ TEST_F(MainPagesSession, TheFirstVariantWithStapleAndScaling) {
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(finishingOpened, 1);
   EXPECT_EQ(scaleOn, u"100");
-  EXPECT_EQ(scaleOff, u"100");  // the fit of A4 onto the same paper
+  const int fit = std::stoi(std::string(scaleOff.begin(), scaleOff.end()));
+  EXPECT_GT(fit, 90);
+  EXPECT_LT(fit, 100);
   EXPECT_EQ(Short(out, 334), 4);
   EXPECT_EQ(Short(out, 12), 3);
   EXPECT_EQ(Short(out, 320), 9);
@@ -200,9 +203,11 @@ TEST_F(MainPagesSession, TheFirstVariantWithStapleAndScaling) {
   ExpectCore(out, {{334, DDMTYPE_WORD, 4},
                    {12, DDMTYPE_SHORT, 3},
                    {320, DDMTYPE_WORD, 9},
+                   {262, DDMTYPE_WORD, 9},
                    {1281, DDMTYPE_BOOL, 1},
                    {263, DDMTYPE_WORD, 100},
-                   {1281, DDMTYPE_BOOL, 0}});
+                   {1281, DDMTYPE_BOOL, 0},
+                   {263, DDMTYPE_WORD, fit}});
 }
 
 }  // namespace

@@ -54,6 +54,13 @@ Entry Classify(const fs::directory_entry& entry) {
 bool IsRunFile(const std::string& name) {
   for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "index.html"})
     if (name == fixed) return true;
+  // A dialog a tab opens ("tab-NN-dialog-ID.svg", ID the button's).
+  const size_t dialog = name.find("-dialog-");
+  if (dialog == 6 && name.compare(0, 4, "tab-") == 0 && name.size() > 18 &&
+      name.compare(name.size() - 4, 4, ".svg") == 0 &&
+      name.find_first_not_of("0123456789", 4) == dialog &&
+      name.find_first_not_of("0123456789", dialog + 8) == name.size() - 4)
+    return true;
   // A sheet side ("side-NNN.svg") or a tab of a property sheet ("tab-NN.svg").
   for (const char* prefix : {"side-", "tab-"}) {
     const size_t n = std::char_traits<char>::length(prefix);

@@ -358,7 +358,16 @@ void CaptureDialog(HWND dialog) {
 
 void CaptureTabs(HWND sheet);
 
-// Every tab, then each dialog a button of the first tab opens, then Cancel.
+// The About dialog, opened from the options tab (the sheet's last tab), as a
+// picture of its own.
+std::string g_aboutFrom;
+void CaptureAbout(HWND dialog) {
+  if (!g_pictures || !GetDlgItem(dialog, 1221)) return;
+  g_pictures->push_back({"about.svg", Utf8(WindowText(dialog)), DrawSheet(dialog), g_aboutFrom});
+}
+
+// Every tab, each dialog a button of the first tab opens, the About dialog of
+// the last tab, then Cancel.
 void CaptureAll(HWND sheet) {
   namespace ui = winsys::sim::ui;
   g_sheet = sheet;
@@ -374,7 +383,16 @@ void CaptureAll(HWND sheet) {
       g_button = 0;
     }
   }
-  winsys::sim::ScriptUi({ui::Cancel()});
+  HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+  const int last = tab ? static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) - 1 : -1;
+  if (g_tabs && last >= 0 && SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(last), 0)) {
+    char file[32];
+    std::snprintf(file, sizeof file, "tab-%02d.svg", last + 1);
+    g_aboutFrom = file;
+    winsys::sim::ScriptUi({ui::Click(3312), ui::Check(CaptureAbout), ui::Click(1092), ui::Cancel()});
+  } else {
+    winsys::sim::ScriptUi({ui::Cancel()});
+  }
 }
 
 void CaptureTabs(HWND sheet) {

@@ -4,9 +4,10 @@
 // the sample printer, shows every tab in turn, draws each as an SVG picture
 // (tab-NN.svg) with an index.html, and cancels the sheet. The dialogs that the
 // first tab's paper and finishing buttons open are drawn too
-// (tab-01-dialog-ID.svg, ID the button's), each cancelled after its picture;
-// the preferences are shown once more with the printer's stapler unit
-// installed, for the dialogs only that variant of the first tab opens.
+// (tab-01-dialog-ID.svg, ID the button's), each cancelled after its picture,
+// and the About dialog of the preferences' options tab (about.svg); the
+// preferences are shown once more with the printer's stapler unit installed,
+// for the dialogs only that variant of the first tab opens.
 #pragma once
 #include <filesystem>
 #include <string>

@@ -148,7 +148,6 @@ const ControlRecord kPage53Records[] = {
     {1008, 1, kButton35, CTL_BUTTON, pg_SourceButtonHandler, &kOptionsListButton, 1008, 9098, nullptr},
     {1004, 1, kButton10, CTL_BUTTON, pg_SpecialPagesButtonHandler, kSpecialPagesChoices, 1004, 9099, nullptr},
     {1001, 1, kButton18, CTL_BUTTON, pg_SkipValidationButtonHandler, &kOptionsButton, 1001, 9100, nullptr},
-    // 1816 takes the generic push-button handling until its own handler is there.
     {1816, 1, kButton40, CTL_BUTTON, nullptr, &kCustomSizeButton, ID_NONE, ID_NONE, nullptr},
 };
 

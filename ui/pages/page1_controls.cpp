@@ -14,6 +14,7 @@
 #include "ui/pages/main_pages.h"
 #include "ui/pages/page_tables.h"
 #include "ui/pages/sheet_pages.h"
+#include "ui/pages/status_button.h"
 #include "ui/pages/status_pictures.h"
 
 namespace {
@@ -122,10 +123,8 @@ const ButtonAction kNoticeButton{ACTION_NESTED_SHEET, &kOpenNotice};
 #define PAPER_AND_SOURCE                                                        \
   {1214, 1, kSetting444, CTL_COMBO, nullptr, &kValues, 1191, 9101, nullptr},    \
   {1015, 1, kSetting331, CTL_COMBO, nullptr, &kValues, 1181, 9102, nullptr}
-// 3831 (the status button) takes the generic push-button handling until its
-// own handler is there.
 #define STATUS                                                                                             \
-  {3831, 1, kButton33, CTL_BUTTON, nullptr, nullptr, ID_NONE, ID_NONE, &kUsable},                          \
+  {3831, 1, kButton33, CTL_BUTTON, ctl_StatusButtonHandler, nullptr, ID_NONE, ID_NONE, &kUsable},        \
   {3852, 0, nullptr, CTL_PICTURE, pg_LogoPictureHandler, &kLogoPicture, ID_NONE, ID_NONE, &kUsable},       \
   {1187, 0, nullptr, CTL_PICTURE, nullptr, &kPrinterPicture, ID_NONE, ID_NONE, &kUsable},                  \
   {3856, 0, nullptr, CTL_PICTURE, pg_BidiPictureHandler, &kLinkPicture, ID_NONE, ID_NONE, &kUsable}
@@ -174,7 +173,6 @@ const ControlRecord kPage1NoticeRecords[] = {
     COLLATE,
     {1032, 1, kSetting1349, CTL_CHECKBOX, nullptr, nullptr, 1032, 9212, nullptr},
     {1006, 1, kPaperSize, CTL_COMBO, pg_PaperComboHandler, &kValues, 1174, 9113, nullptr},
-    // 1816 takes the generic push-button handling until its own handler is there.
     {1816, 1, kButton40, CTL_BUTTON, nullptr, &kCustomSizeButton, ID_NONE, ID_NONE, nullptr},
     {1016, 1, kPaperSource, CTL_COMBO, pg_PaperSourceHandler, &kValues, 1182, 9096, nullptr},
     {3464, 1, kSetting388, CTL_COMBO, nullptr, &kValues, 3463, 9008, nullptr},

@@ -33,3 +33,5 @@ extern const int kAllPageDescriptorCount;
 // Every page entry (tab variants and dependents).
 extern const PageEntry* const kAllPageEntries[];
 extern const int kAllPageEntryCount;
+// The notice wizard's three pages (56, 57, 58), as the button that opens it lists them.
+extern const PageDescriptor* const kNoticeWizardDescriptors[3];

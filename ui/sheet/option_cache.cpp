@@ -6,8 +6,21 @@
 #include "core/option_list.h"
 #include "ui/sheet/option_lists.h"
 #include "ui/sheet/sheet_context.h"
+#include "core/ddd_reader.h"
 
 namespace {
+
+bool ListedByHandler(const FunctionDescriptor* descriptor) {
+  return descriptor->special && (descriptor->special->flags & (SVR_LIST_HEADER | SVR_LIST_ENTRY));
+}
+
+bool InDriverData(SettingsModel* model, uint16_t functionId) {
+  uint16_t kind = 0;
+  DddRecord* record = nullptr;
+  const bool found = ddd_GetItem(0, model->main, model->linked, functionId, nullptr, &kind, &record) == DDD_OK && record;
+  if (record) ddd_FreeRecord(&record);
+  return found;
+}
 
 CachedList* FindCached(SheetState* state, uint16_t functionId) {
   return state ? static_cast<CachedList*>(uiu_ListFind(state->listCache, functionId, kAnySubkey)) : nullptr;
@@ -32,7 +45,11 @@ int AcquireFor(SheetContext* context, HMODULE resources, SettingsModel* model, u
     *list = cached->list;
     return 0;
   }
-  if (!ddm_FindDescriptor(functionId)) return -2;
+  const FunctionDescriptor* descriptor = ddm_FindDescriptor(functionId);
+  if (!descriptor) return -2;
+  // A setting the driver data does not offer, and whose list no handler
+  // makes, has no option list: its control shows it not.
+  if (!ListedByHandler(descriptor) && !InDriverData(model, functionId)) return -2;
   uint32_t unitFlags[2] = {};
   if (!dlg_IsSnapshotValid(&context->working) || !uiu_GetUnitFlags(state, unitFlags)) return -1;
   if (!state->listCache && !(state->listCache = uiu_ListCreate())) return -1;
