@@ -25,6 +25,8 @@
 #include "core/user_store.h"
 #include "sheet_core.h"
 #include "tools/tolvprint/show_sheet.h"
+#include "ui/pages/status_monitor.h"
+#include "ui/shell/property_sheets.h"
 #include "ui_fixture.h"
 
 using namespace sheet_core;
@@ -123,6 +125,100 @@ TEST_F(SheetSessionTest, AClickAndATypedValueChangeTheSettingsAndOkHandsThemBack
       ADD_FAILURE() << "user record byte " << i << ": " << int(stored[i]) << " != " << int(expected[i]);
       break;
     }
+}
+
+// OK when the exchange file cannot be written: the application is told the
+// sheet failed rather than handed a DEVMODE naming an empty file.
+TEST_F(SheetSessionTest, OkFailsWhenTheExchangeFileCannotBeWritten) {
+  ScriptUi({ui::Select(kDuplexCombo, u"Long Edge"), ui::Ok()});
+  winsys::sim::FailCall("file.write", ERROR_DISK_FULL, winsys::sim::kAlways);
+  std::vector<BYTE> out;
+  const LONG answer = Prompt(&out);
+  winsys::sim::ClearFaults();
+  EXPECT_NE(IDOK, answer);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+}
+
+LONG_PTR CALLBACK RefusingHost(HANDLE, UINT function, LPARAM, LPARAM) {
+  return function == CPSFUNC_ADD_HPROPSHEETPAGE ? 0 : 1;
+}
+
+// A document sheet whose start fails after the status monitor counted it
+// takes its use back.
+TEST_F(SheetSessionTest, ASheetThatCannotStartLeavesTheStatusMonitorUncounted) {
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint8_t cell[8] = {};
+  ASSERT_EQ(ITEM_OK, ddm_GetValue(5199, nullptr, device.get(), &type, &length, cell));
+  ASSERT_TRUE(ddm_StoreByType(cell, type, 1));
+  ASSERT_EQ(1, ddm_StoreValue(5199, nullptr, device.get(), -1, type, cell));
+  ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+  winsys::sim::ScriptShellExecute({33});
+  LoadedUi ui(printer.driverFolder);
+  auto sheets = ui.Get<LONG(WINAPI*)(PPROPSHEETUI_INFO, LPARAM)>("DrvDocumentPropertySheets");
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = printer.handle;
+  header.pszPrinterName = &name[0];
+  header.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  PROPSHEETUI_INFO info{};
+  info.cbSize = sizeof info;
+  info.Version = PROPSHEETUI_INFO_VERSION;
+  info.Reason = PROPSHEETUI_REASON_INIT;
+  info.pfnComPropSheet = RefusingHost;
+  info.lParamInit = reinterpret_cast<LPARAM>(&header);
+  EXPECT_EQ(-1, sheets(&info, 0));
+  EXPECT_EQ(0u, info.UserData);
+  void* data = nullptr;
+  DWORD size = 0, valueType = 0;
+  ASSERT_EQ(SMON_READ_OK, smon_ReadValue(printer.handle, &data, &size, &valueType, TEXT("ReferenceCounter")))
+      << "the sheet did register";
+  uint32_t counter = 0xFFFF;
+  if (data && size == 4) std::memcpy(&counter, data, 4);
+  if (data) GlobalFree(data);
+  EXPECT_EQ(0u, counter) << "and took its use back";
+}
+
+// A document whose exchange file cannot be read starts its sheet with the
+// default "NDEV001" area and no file named, not with blocks stored for the
+// printer, which belong to no document.
+TEST_F(SheetSessionTest, AnUnreadableExchangeFileGivesTheDefaultArea) {
+  constexpr uint16_t kMarker = 1806;  // a text of the area
+  std::vector<BYTE> marked(sizeof(SettingsBuffer), 0);
+  ASSERT_EQ(1, prv_GetDefaultNdevBlock(printer.handle, marked.data() + kNdevOffset));
+  DeviceBuffer scratch{};
+  const WCHAR* mark = TEXT("Printer");
+  ASSERT_EQ(1, ddm_StoreValue(kMarker, reinterpret_cast<SettingsBuffer*>(marked.data()), &scratch, -1, DDMTYPE_STRING,
+                              &mark));
+  for (int store : {BLOCKS_PRINTER_DATA, BLOCKS_USER_KEY})
+    ASSERT_EQ(1, prv_SaveBlocks(printer.handle, model, nullptr, store, nullptr, 0, marked.data() + kNdevOffset,
+                                nullptr, 0));
+  HANDLE app = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+  std::vector<BYTE> in(kDevmodeSize);
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
+                                      DM_OUT_BUFFER));
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::memcpy(settings.get(), in.data(), kDevmodeSize);
+  const WCHAR* missing = TEXT("C:\\missing.dat");
+  ASSERT_EQ(ITEM_OK, ddm_SetValue(374, settings.get(), nullptr, DDMTYPE_STRING, 2 * (lstrlenW(missing) + 1), &missing));
+  std::memcpy(in.data(), settings.get(), kDevmodeSize);
+  SheetContext* sheet = psh_CreateSheet(app, reinterpret_cast<const DEVMODEW*>(in.data()), 0, nullptr);
+  ASSERT_NE(nullptr, sheet);
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint8_t cell[8] = {};
+  const WCHAR* text = nullptr;
+  ASSERT_EQ(ITEM_OK, ddm_GetValue(374, sheet->working.settings, sheet->working.device, &type, &length, cell));
+  std::memcpy(&text, cell, sizeof text);
+  EXPECT_EQ(u"", std::u16string(text ? text : TEXT("?"))) << "the name is emptied";
+  ASSERT_EQ(ITEM_OK, ddm_GetValue(kMarker, sheet->working.settings, sheet->working.device, &type, &length, cell));
+  std::memcpy(&text, cell, sizeof text);
+  EXPECT_EQ(u"", std::u16string(text ? text : TEXT("?"))) << "the default area";
+  psh_FreeSheet(sheet);
+  ClosePrinter(app);
 }
 
 TEST_F(SheetSessionTest, CancelChangesNothing) {
@@ -334,6 +430,22 @@ TEST_F(DeviceSheetTest, OkWritesTheDeviceSettingsWhenTheUserMayAndTheyAreNotNewe
     winsys::sim::DenyFullAccess(printer.name, false);
     EXPECT_EQ(StoredSlotWidth(), c.storedWidth) << c.what;
   }
+}
+
+// OK on the device sheet publishes what the printer can do for the
+// directory service, one byte each.
+TEST_F(DeviceSheetTest, OkPublishesTheDirectoryServiceValues) {
+  DWORD type = 0;
+  ASSERT_TRUE(Value(u"printDuplexSupported", &type, u"DsDriver").empty());
+  HANDLE handle = nullptr;
+  PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(&name[0], &handle, &full));
+  ScriptUi({ui::Ok()});
+  EXPECT_TRUE(Properties(handle));
+  ClosePrinter(handle);
+  EXPECT_EQ(1u, Value(u"printDuplexSupported", &type, u"DsDriver").size());
+  EXPECT_EQ(static_cast<DWORD>(REG_BINARY), type);
+  EXPECT_EQ(1u, Value(u"printStaplingSupported", &type, u"DsDriver").size());
 }
 
 TEST_F(DeviceSheetTest, PrinterPropertiesAnswersFalseWhenTheSheetCannotRun) {

@@ -516,7 +516,8 @@ int pic_RefreshBackground(SheetState* state, int32_t controlId, HWND control, in
   if (!sys_IsOsAtLeast51() || !state) return 1;
   const PictureNode* old = dlg_FindPictureNode(state, control);
   const int pending = old && old->values[1] == 0 ? eraseOption : 0;
-  dlg_RemovePicture(state, controlId);
+  (void)controlId;
+  dlg_RemovePictureNode(state, control);
   pic_SaveBackground(control, pending);
   return 1;
 }

@@ -34,12 +34,10 @@ const void* EntryValue(const OptionList* list, int32_t i) {
   return entry.value;
 }
 
-}  // namespace
-
-int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16_t functionId,
-                    const OptionListSources* sources, OptionList** list) {
+// opt_AcquireList for a sheet context.
+int AcquireFor(SheetContext* context, HMODULE resources, SettingsModel* model, uint16_t functionId,
+               const OptionListSources* sources, OptionList** list) {
   if (list) *list = nullptr;
-  SheetContext* context = dlg_GetSheetContext(window);
   SheetState* state = context ? context->state : nullptr;
   if (!state || !list || !model) return -1;
   if (CachedList* cached = FindCached(state, functionId)) {
@@ -67,6 +65,13 @@ int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16
   *entry = {functionId, built, 1};
   *list = built;
   return 0;
+}
+
+}  // namespace
+
+int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16_t functionId,
+                    const OptionListSources* sources, OptionList** list) {
+  return AcquireFor(dlg_GetSheetContext(window), resources, model, functionId, sources, list);
 }
 
 int opt_ReleaseList(HWND window, uint16_t functionId) {
@@ -104,11 +109,14 @@ const WCHAR* opt_GetControlItemCaption(HWND window, const ControlRecord* record,
 int opt_GetItemCaption(SheetContext* context, uint16_t functionId, const WCHAR** caption) {
   if (!context || !caption) return 0;
   *caption = nullptr;
-  if (OptionList* list = opt_GetCachedList(context, functionId)) {
-    *caption = list->caption;
-    return 1;
-  }
-  return 0;
+  OptionList* list = opt_GetCachedList(context, functionId);
+  // A list no page has asked for yet is built (and kept in the cache).
+  if (!list && (!context->state ||
+                AcquireFor(context, dlg_GetResourceModule(), context->state->model, functionId, nullptr, &list) != 0))
+    return 0;
+  if (!list) return 0;
+  *caption = list->caption;
+  return 1;
 }
 
 int32_t opt_FindValue(const OptionList* list, const void* value, uint16_t type) {
