@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,7 +70,17 @@ OutputFolder::~OutputFolder() {
   std::lock_guard<std::mutex> hold(g_placing);
   Discard();
   if (g_watched == this) g_watched = nullptr;
-  if (lockFd_ >= 0) close(lockFd_);
+  Unlock();
+}
+
+// The lock file goes with the run that holds it: removed while still
+// locked, so a run waiting on the same file finds it gone and makes a new one.
+void OutputFolder::Unlock() {
+  if (lockFd_ < 0) return;
+  if (locked_) unlink(lockPath_.c_str());
+  close(lockFd_);
+  lockFd_ = -1;
+  locked_ = false;
 }
 
 OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* error) {
@@ -90,16 +101,28 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
   // The lock lies beside the folder, so it stays with the name while the
   // folder behind the name is replaced.
   const fs::path lock = parent / ("." + name + ".lock");
-  lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lockFd_ < 0) {
-    *error = "cannot create " + lock.string() + ": " + std::strerror(errno);
-    return Opened::kFailed;
+  // The run that ends removes the file: a lock taken on a file that was
+  // removed (or replaced) meanwhile is no lock, and is taken again.
+  for (;;) {
+    lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) {
+      *error = "cannot create " + lock.string() + ": " + std::strerror(errno);
+      return Opened::kFailed;
+    }
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return Opened::kBusy;
+      *error = "cannot lock " + lock.string() + ": " + std::strerror(errno);
+      return Opened::kFailed;
+    }
+    struct stat held {}, named {};
+    if (fstat(lockFd_, &held) == 0 && stat(lock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      break;
+    close(lockFd_);
+    lockFd_ = -1;
   }
-  if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return Opened::kBusy;
-    *error = "cannot lock " + lock.string() + ": " + std::strerror(errno);
-    return Opened::kFailed;
-  }
+  locked_ = true;
+  lockPath_ = lock;
   // Whatever an earlier run that was ended left under the working name goes
   // (only a run holding the lock uses that name).
   const fs::path work = parent / ("." + name + ".tolvprint-new");
@@ -274,6 +297,7 @@ void OutputFolder::Watch() {
   } else {
     std::fprintf(stderr, "tolvprint: stopped by signal %d before it wrote anything\n", sig);
   }
+  if (g_watched) g_watched->Unlock();
   _exit(128 + sig);
 }
 

@@ -16,7 +16,8 @@ class OutputFolder {
   OutputFolder() = default;
   OutputFolder(const OutputFolder&) = delete;
   OutputFolder& operator=(const OutputFolder&) = delete;
-  // Discards the new folder unless it was put in place; gives up the lock.
+  // Discards the new folder unless it was put in place; gives up the lock
+  // and removes its file.
   ~OutputFolder();
 
   enum class Opened { kOk, kBusy, kFailed };
@@ -50,8 +51,11 @@ class OutputFolder {
   void Discard();  // with the placing lock held
   bool Carry(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error);
 
-  std::filesystem::path final_, work_;
+  void Unlock();  // removes the lock file when this run holds it
+
+  std::filesystem::path final_, work_, lockPath_;
   int lockFd_ = -1;
+  bool locked_ = false;
   bool committed_ = false;
 };
 

@@ -403,7 +403,10 @@ int Main(int argc, char** argv, bool* handled) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if ((flag == "--show-sheet" || flag == "--out") && i + 1 < argc) {
+    // A value is the next argument, unless that is itself an option.
+    const bool valued = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0;
+    if (flag == "--show-sheet" && !valued) return fail(2, "--show-sheet needs a value: preferences or device");
+    if ((flag == "--show-sheet" || flag == "--out") && valued) {
       (flag == "--out" ? out : kind) = argv[++i];
     } else {
       return fail(2, "--show-sheet takes only --out: " + flag + " is not understood here");
