@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -166,6 +167,20 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
   final_ = wanted;
   work_ = work;
   return Opened::kOk;
+}
+
+std::string OutputFolder::DiskFullNote() const {
+  // Below this a run cannot finish: the simulated Windows alone takes a few megabytes.
+  constexpr unsigned long long kRoom = 1ull << 20;
+  const fs::path where = work_.empty() ? final_.parent_path() : work_.parent_path();
+  struct statvfs disk {};
+  if (where.empty() || statvfs(where.c_str(), &disk) != 0) return std::string();
+  // The blocks this process may use (the reserve is root's).
+  const unsigned long long room =
+      static_cast<unsigned long long>(geteuid() == 0 ? disk.f_bfree : disk.f_bavail) * disk.f_frsize;
+  if (room >= kRoom) return std::string();
+  return "not enough disk space: the disk holding " + where.string() + " has only " + std::to_string(room / 1024) +
+         " KB free (a run needs about 5 MB, a poster more)";
 }
 
 bool OutputFolder::MakeWindows(fs::path* root, std::string* error) {

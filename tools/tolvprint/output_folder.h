@@ -36,6 +36,12 @@ class OutputFolder {
   // mark that lets a later run replace it; false with `error`.
   bool MakeWindows(std::filesystem::path* root, std::string* error);
 
+  // When the disk the run writes to is (nearly) full, what to tell the user
+  // about it ("the disk holding ... has only N KB free ..."); else empty. A
+  // failing run asks, so that a write refused for want of room is named as
+  // such whatever layer refused it.
+  std::string DiskFullNote() const;
+
   // Puts the new folder in place of the earlier one; false with `error`
   // (the earlier folder then stays as it was).
   bool Commit(std::string* error);

@@ -390,8 +390,15 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
   return 0;
 }
 
+// The run's output folder, once opened: a failure on a full disk says so.
+const tolvprint::OutputFolder* g_folder = nullptr;
+
 int Fail(int code, const std::string& message) {
-  std::fprintf(stderr, "tolvprint: %s\n", Shown(message).c_str());
+  const std::string full = code == 1 && g_folder ? g_folder->DiskFullNote() : std::string();
+  if (!full.empty())
+    std::fprintf(stderr, "tolvprint: %s\n(%s)\n", Shown(full).c_str(), Shown(message).c_str());
+  else
+    std::fprintf(stderr, "tolvprint: %s\n", Shown(message).c_str());
   if (code == 2) std::fputs(kUsage, stderr);
   return code;
 }
@@ -945,6 +952,7 @@ int main(int argc, char** argv) {
     case tolvprint::OutputFolder::Opened::kFailed:
       return Fail(1, error);
   }
+  g_folder = &folder;
   try {
     return Run(options, &folder);
   } catch (const std::exception& e) {
