@@ -1122,6 +1122,15 @@ class Painter {
         !bytes.U8(4 + 28, rotated))
       return;
     side.sheetSide = where;
+    uint32_t v[6] = {};
+    bool sized = true;
+    for (size_t i = 0; i < 6; ++i) sized = bytes.U32(4 + 4 * i, v[i]) && sized;
+    const double width = static_cast<int32_t>(v[0]), length = static_cast<int32_t>(v[1]);
+    const double pw = static_cast<int32_t>(v[2]), pl = static_cast<int32_t>(v[3]);
+    const double left = static_cast<int32_t>(v[4]), top = static_cast<int32_t>(v[5]);
+    if (sized && pw > 0 && pl > 0 && left >= 0 && top >= 0 && left + pw <= width && top + pl <= length &&
+        width <= kMaxCoordinate && length <= kMaxCoordinate)
+      side.printable = {left, top, left + pw, top + pl};
     // The printer turns a sheet over the edge it feeds first: the short
     // edge, or the long one when the feed is turned. A back bound on the
     // other edge comes turned by a half so that it reads upright once the
@@ -1197,8 +1206,19 @@ class Painter {
         << "<rect x=\"0\" y=\"0\" width=\"" << Num(w) << "\" height=\"" << Num(h)
         << "\" fill=\"#ffffff\" stroke=\"#888888\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/>\n"
         << "<svg x=\"0\" y=\"0\" width=\"" << Num(w) << "\" height=\"" << Num(h) << "\" overflow=\"hidden\">\n"
-        << (side.turned ? "<g transform=\"rotate(180 " + Num(w / 2) + " " + Num(h / 2) + ")\">\n" : std::string())
-        << body_.str() << (side.turned ? "</g>\n" : "") << "</svg>\n</svg>\n";
+        << (side.turned ? "<g transform=\"rotate(180 " + Num(w / 2) + " " + Num(h / 2) + ")\">\n" : std::string());
+    // Only the printable area prints: what is drawn beyond it (the margins
+    // of a poster's tiles, say) is left out, and the area's edge is shown.
+    const std::array<double, 4>& p = side.printable;
+    const bool clipped = p[2] > p[0];
+    if (clipped) {
+      const std::string box = "x=\"" + Num(p[0]) + "\" y=\"" + Num(p[1]) + "\" width=\"" + Num(p[2] - p[0]) +
+                              "\" height=\"" + Num(p[3] - p[1]) + "\"";
+      svg << "<clipPath id=\"printable\"><rect " << box << "/></clipPath>\n"
+          << "<rect " << box << " fill=\"none\" stroke=\"#d0d0d0\" stroke-width=\"1\" stroke-dasharray=\"4 4\" "
+          << "vector-effect=\"non-scaling-stroke\"/>\n<g clip-path=\"url(#printable)\">\n";
+    }
+    svg << body_.str() << (clipped ? "</g>\n" : "") << (side.turned ? "</g>\n" : "") << "</svg>\n</svg>\n";
     side.svg = svg.str();
     open_ = false;
     body_.str("");
@@ -1241,6 +1261,12 @@ void ReadPjl(const std::string& line, Job* job) {
   if (fax != std::string::npos && job->jobs.back().faxNumber.empty()) {
     const std::string value = After(line, fax, 6);
     job->jobs.back().faxNumber = value.substr(0, value.find('{'));
+  }
+  const size_t poster = line.find("QVJOBINFO POSTER=");
+  if (poster != std::string::npos) {
+    const std::string tiles = After(line, poster, 17);
+    if (!tiles.empty() && tiles.size() <= 3 && tiles.find_first_not_of("0123456789") == std::string::npos)
+      job->posterTiles = std::atoi(tiles.c_str()) > 1 ? std::atoi(tiles.c_str()) : 0;
   }
   const size_t binding = line.find("@PJL SET BINDING=");
   if (binding != std::string::npos) job->jobs.back().binding = After(line, binding, 17);
@@ -1428,6 +1454,11 @@ std::string IndexHtml(const Job& job, const std::vector<std::string>& sideFiles,
       html << "It is drawn as the printer receives it, which is also how it reads once the sheet is turned.";
     html << "</p>\n";
   }
+  if (job.posterTiles > 1)
+    html << "<p>A poster: each page over " << job.posterTiles
+         << " sheets, one tile a sheet, in rows from the top left. Neighbouring tiles do not overlap: each prints "
+            "its share of the page up to the edge of the sheet's printable area (the dashed frame), so trim the "
+            "blank margins on the sides where tiles meet and butt the tiles together.</p>\n";
   const bool headed = job.jobs.size() > 1 || !job.jobs.front().faxNumber.empty();
   size_t heading = static_cast<size_t>(-1);
   for (size_t n = 0; n < sheets.size(); ++n) {

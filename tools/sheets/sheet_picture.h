@@ -66,6 +66,10 @@ struct Side {
   // The back drawn as a person sees it after turning the sheet over its
   // binding edge: turned by a half from the way the printer received it.
   bool turned = false;
+  // The printable area the page setup gives the printer, in sheet pixels
+  // (left, top, right, bottom); what lies outside it does not print and is
+  // not drawn. All 0 when the page block is not at hand.
+  std::array<double, 4> printable{};
   std::string svg;
 };
 
@@ -83,6 +87,7 @@ struct Job {
   std::string paperName;             // as the PJL header names it, or empty
   bool duplex = false;               // the PJL header asks for two-sided printing
   int copies = 1;                    // copies the printer makes ("@PJL SET QTY=")
+  int posterTiles = 0;               // sheets a poster page takes (its job information), 0 for none
   std::vector<Side> sides;
   std::vector<SpoolerJob> jobs;      // at least one
   // The sheets the printer is sent (once each; it makes `copies` of them):
