@@ -573,7 +573,7 @@ TEST_F(Tolvprint, ARunThatDoesNotFinishLeavesTheEarlierFolderAsItWas) {
     EXPECT_EQ(128 + sig, o.code) << o.err;
     EXPECT_TRUE(earlier == Snapshot(Out()));
     if (sig != SIGKILL) {
-      EXPECT_NE(std::string::npos, o.err.find(Out() + " is left as it was")) << o.err;
+      EXPECT_NE(std::string::npos, o.err.find(Out() + " is left as it was")) << "[" << o.err << "]" << o.out;
       EXPECT_FALSE(fs::exists(working.parent_path().parent_path())) << "the working folder is removed";
       EXPECT_FALSE(fs::exists(dir / ".out.lock")) << "and the lock";
     }
@@ -610,6 +610,7 @@ TEST_F(Tolvprint, TheLockGoesWithTheRun) {
   EXPECT_FALSE(fs::exists(lock));
   EXPECT_EQ(2, Run({"--out", Out(), "--duplex", "short", "--nup", "2"}).code);
   EXPECT_FALSE(fs::exists(lock));
+  fs::remove(fs::path(Out()) / "summary.txt");
   fs::create_directories(fs::path(Out()) / "summary.txt" / "x");  // the run cannot write its summary
   EXPECT_EQ(1, Run({"--out", Out()}).code);
   EXPECT_FALSE(fs::exists(lock));

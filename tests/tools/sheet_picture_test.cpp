@@ -639,7 +639,7 @@ TEST(SheetPicture, EachSpoolerJobHasItsOwnSheetsAndHeading) {
   options.extras.pageBlock = [](size_t index, std::vector<uint8_t>* block) {
     block->assign(48, 0);
     (*block)[0] = 48;
-    (*block)[4 + 33] = static_cast<uint8_t>(index == 1 ? 2 : 1);  // front, back, front
+    (*block)[4 + 33] = static_cast<uint8_t>(index == 1 ? 2 : index == 0 ? 1 : 0);  // front, back, one-sided
     return true;
   };
   const sheets::Job job = Read(lines, options);
@@ -652,6 +652,8 @@ TEST(SheetPicture, EachSpoolerJobHasItsOwnSheetsAndHeading) {
   EXPECT_EQ(1u, job.sides[1].job);
   EXPECT_EQ(1u, job.sides[2].job);
   EXPECT_EQ(3, job.sheets) << "a back of the second job is no back of the first job's sheet";
+  EXPECT_EQ(1, job.jobs[0].sheets);
+  EXPECT_EQ(2, job.jobs[1].sheets);
   const std::string html = sheets::IndexHtml(job, {"side-001.svg", "side-002.svg", "side-003.svg"}, "job");
   const size_t first = html.find("<h2>Job 1 of 2: fax to 555 12 (1 sheet, job name \"first\")</h2>");
   const size_t second = html.find("<h2>Job 2 of 2: fax to +49 7 (2 sheets, job name \"second\")</h2>");

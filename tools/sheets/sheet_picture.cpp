@@ -1396,7 +1396,9 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
   }
   painter.Finish();
   if (job->dpiX == 0) job->dpiX = job->dpiY = 600;
-  job->sheets = static_cast<int>(SheetsOf(*job).size());
+  const std::vector<std::vector<size_t>> sheets = SheetsOf(*job);
+  job->sheets = static_cast<int>(sheets.size());
+  for (const std::vector<size_t>& sheet : sheets) ++job->jobs[job->sides[sheet[0]].job].sheets;
   return true;
 }
 
@@ -1466,8 +1468,7 @@ std::string IndexHtml(const Job& job, const std::vector<std::string>& sideFiles,
     if (headed && part != heading) {
       heading = part;
       const SpoolerJob& j = job.jobs[part];
-      size_t count = 0;
-      for (const std::vector<size_t>& sheet : sheets) count += job.sides[sheet[0]].job == part;
+      const int count = j.sheets;
       html << "<h2>Job " << part + 1 << " of " << job.jobs.size()
            << (j.faxNumber.empty() ? std::string() : ": fax to " + escape(j.faxNumber)) << " (" << count
            << (count == 1 ? " sheet" : " sheets") << (j.name.empty() ? "" : ", job name \"" + escape(j.name) + "\"")

@@ -79,6 +79,7 @@ struct SpoolerJob {
   std::string name;       // "@PJL JOB NAME=" as received, without the quotes
   std::string faxNumber;  // the fax destination ("@FANU=" up to its "{"), or empty
   std::string binding;    // "LONGEDGE" or "SHORTEDGE" from "@PJL SET BINDING=", or empty
+  int sheets = 0;         // the sheets its sides make (no sheet spans two jobs)
 };
 
 struct Job {

@@ -682,8 +682,7 @@ std::string FaxText(const JobOptions& job, const std::vector<std::string>& heade
         break;
       }
     if (pictures && pictures->jobs.size() == jobs) {
-      int sheets = 0;
-      for (const sheets::Side& side : pictures->sides) sheets += side.job == i && side.sheetSide != 2;
+      const int sheets = pictures->jobs[i].sheets;
       text << ", " << sheets << (sheets == 1 ? " sheet" : " sheets");
       size_t unread = 0;
       for (const sheets::Side& side : pictures->sides) unread += side.job == i ? side.unreadBlocks.size() : 0;
