@@ -185,6 +185,20 @@ TEST_F(Tolvprint, HelpExits0) {
   EXPECT_EQ(0, Run({"--out", Out(), "--poster", "2x2", "--duplex", "none"}).code);
 }
 
+// The pictures of a property sheet carry the title of the sheet a person
+// opened: the printing preferences from an application, the printer's
+// properties from the printers folder.
+TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
+  for (const char* kind : {"preferences", "device"}) {
+    const Outcome o = Run({"--show-sheet", kind, "--out", Out()});
+    ASSERT_EQ(0, o.code) << kind << o.err;
+    const std::string title =
+        std::string("Verdalyne MZ220 b ") + (kind[0] == 'p' ? "Printing Preferences" : "Properties");
+    EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "index.html").find("<h1>" + title + "</h1>")) << kind;
+    EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "tab-01.svg").find(">" + title + "</text>")) << kind;
+  }
+}
+
 // Collate is on unless turned off: copies come collated by default, and
 // --collate off or --no-collate asks for each page's copies together.
 TEST_F(Tolvprint, CollateIsOnUnlessTurnedOff) {
