@@ -270,14 +270,29 @@ void OutputFolder::Discard() {
   if (committed_ || work_.empty()) return;
   std::error_code ec;
   // The job may still be writing its files here (a signal stops the run from
-  // another thread): the folder is first moved aside, so that no file can be
-  // made under its name any more, and then removed until it is gone.
-  fs::path doomed = work_;
-  doomed += ".discarded";
-  fs::remove_all(doomed, ec);
-  fs::rename(work_, doomed, ec);
-  if (ec) doomed = work_;
-  for (int tries = 0; tries < 100 && fs::exists(doomed, ec); ++tries) fs::remove_all(doomed, ec);
+  // another thread, and the job makes the folders it writes into): the
+  // folder is moved aside and a plain file takes its name, so that nothing
+  // can be made under it any more; then the folder is removed until it is
+  // gone, and last the file that held the name.
+  std::vector<fs::path> doomed;
+  int holder = -1;
+  for (int tries = 0; tries < 100 && holder < 0; ++tries) {
+    if (fs::exists(fs::symlink_status(work_, ec))) {
+      fs::path aside = work_;
+      aside += ".discarded" + (tries ? "-" + std::to_string(tries) : std::string());
+      fs::remove_all(aside, ec);
+      fs::rename(work_, aside, ec);
+      doomed.push_back(ec ? work_ : aside);
+      if (ec) break;
+    }
+    holder = open(work_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  }
+  for (const fs::path& folder : doomed)
+    for (int tries = 0; tries < 100 && fs::exists(folder, ec); ++tries) fs::remove_all(folder, ec);
+  if (holder >= 0) {
+    close(holder);
+    unlink(work_.c_str());
+  }
   work_.clear();
 }
 
