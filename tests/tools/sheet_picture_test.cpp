@@ -551,6 +551,61 @@ TEST(SheetPicture, AFaxCoverIsDrawnFromItsTextRecords) {
   ASSERT_FALSE(side.marks.empty());
   ExpectBox(side.marks.back(), 803, 1580, 1303, 1680);
   EXPECT_TRUE(job.sides[1].texts.empty());
+  // ANSI letters above ASCII are shown as the characters they stand for.
+  const sheets::Job latin = Read(kStart + kPage + kAxis + CoverStart().Text(1, 1, "\x80" "Caf\xE9").bytes + kShow);
+  EXPECT_EQ(std::vector<std::string>{"\xC2\x80" "Caf\xC3\xA9"}, latin.sides[0].texts);
+  EXPECT_NE(std::string::npos, latin.sides[0].svg.find(">\xC2\x80" "Caf\xC3\xA9</text>"));
+}
+
+// The page block's printable area bounds what is drawn, when it lies on the
+// paper; the job information's poster line gives the tiles; the monitor's
+// job line its name.
+TEST(SheetPicture, ThePrintableAreaPosterTilesAndJobNames) {
+  struct Area {
+    int32_t width, length, pw, pl, left, top;
+    bool kept;
+  } const areas[] = {
+      {5000, 7000, 4800, 6800, 100, 100, true},  {5000, 7000, 5000, 7000, 0, 0, true},
+      {5000, 7000, 4901, 6800, 100, 100, false}, {5000, 7000, 4800, 6901, 100, 100, false},
+      {5000, 7000, 4800, 6800, -1, 100, false},  {5000, 7000, 4800, 6800, 100, -1, false},
+      {5000, 7000, 0, 6800, 100, 100, false},
+  };
+  for (const Area& a : areas) {
+    sheets::Options options;
+    options.extras.pageBlock = [a](size_t, std::vector<uint8_t>* block) {
+      block->assign(48, 0);
+      (*block)[0] = 48;
+      const int32_t v[6] = {a.width, a.length, a.pw, a.pl, a.left, a.top};
+      std::memcpy(block->data() + 4, v, sizeof v);
+      return true;
+    };
+    const sheets::Side side = Read(kStart + kPage + kShow, options).sides[0];
+    SCOPED_TRACE(std::to_string(a.pw) + "x" + std::to_string(a.pl) + " at " + std::to_string(a.left) + "," +
+                 std::to_string(a.top));
+    EXPECT_EQ(a.kept, side.printable[2] > 0);
+    EXPECT_EQ(a.kept, side.svg.find("clip-path=\"url(#printable)\"") != std::string::npos);
+    if (a.kept) {
+      EXPECT_EQ(static_cast<double>(a.left), side.printable[0]);
+      EXPECT_EQ(static_cast<double>(a.top + a.pl), side.printable[3]);
+    }
+  }
+  struct Tiles {
+    const char* line;
+    int tiles;
+  } const tiles[] = {{"4", 4}, {"999", 999}, {"1", 0}, {"1000", 0}, {"", 0}, {"4x", 0}};
+  for (const Tiles& t : tiles)
+    EXPECT_EQ(t.tiles, Read(kStart + "@PJL COMMENT QVJOBINFO POSTER=" + t.line + "\n" + kPage + kShow).posterTiles)
+        << t.line;
+  EXPECT_NE(std::string::npos,
+            sheets::IndexHtml(Read(kStart + "@PJL COMMENT QVJOBINFO POSTER=4\n" + kPage + kShow), {"a"}, "job")
+                .find("each page over 4 sheets, one tile a sheet"));
+  struct Name {
+    const char* line;
+    const char* name;
+  } const names[] = {{"\"a b\"", "a b"}, {"\"\"", "(no name)"}, {"\"", "\""}, {"plain", "plain"}};
+  for (const Name& n : names)
+    EXPECT_EQ(n.name, Read(std::string("@PJL JOB NAME=") + n.line + "\r\n" + kStart + kPage + kShow).jobs[0].name)
+        << n.line;
 }
 
 // Bytes between the lines that are no cover's records, or whose records
@@ -564,7 +619,7 @@ TEST(SheetPicture, ABlockThePictureCannotReadIsALabelledBox) {
       {"an unknown record", CoverStart().Op("Zz").bytes},
       {"widths beyond the block", CoverStart().Op("Dd").F32(1).F32(1).U8(2).U16(400).bytes},
       {"a text beyond the block", CoverStart().Op("Dd").F32(1).F32(1).U8(2).U16(0).U16(90).bytes + "short"},
-      {"a colour space that is none", Stream().Op("AR").Op("AM").U8(2).U8(5).U8(0).bytes},
+      {"a colour space that is none", Stream().Op("AR").Op("AM").U8(2).U8(5).U8(0).U8(0).U8(0).bytes},
       {"a file name beyond the block", Stream().Op("Eg").U16(200).bytes},
       {"a cut record", CoverStart().Op("Db").F32(1).bytes},
   };
