@@ -278,8 +278,10 @@ void OutputFolder::Discard() {
   int holder = -1;
   for (int tries = 0; tries < 100 && holder < 0; ++tries) {
     if (fs::exists(fs::symlink_status(work_, ec))) {
+      char suffix[32];
+      std::snprintf(suffix, sizeof suffix, tries ? ".discarded-%d" : ".discarded", tries);
       fs::path aside = work_;
-      aside += ".discarded" + (tries ? "-" + std::to_string(tries) : std::string());
+      aside += suffix;
       fs::remove_all(aside, ec);
       fs::rename(work_, aside, ec);
       doomed.push_back(ec ? work_ : aside);
