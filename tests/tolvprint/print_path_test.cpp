@@ -329,12 +329,13 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
   std::vector<int> twice = inOrder;
   twice.insert(twice.end(), inOrder.begin(), inOrder.end());
   // Two and eight up turn each page by a quarter, its top to the sheet's
-  // left: turned to read them, a sheet shows its pages right to left, then
-  // the next row down (the sample model's slot order, 0, at both).
+  // left: turned to read them, a sheet shows its pages left to right, then
+  // the next row down, as its booklets do (the sample model's page order,
+  // 1, at both): the first page at the printable foot.
   std::vector<Side> twoUp;
-  for (int p = 1; p <= 8; p += 2) twoUp.push_back({0, {{p, kUpper}, {p + 1, kLower}}});
+  for (int p = 1; p <= 8; p += 2) twoUp.push_back({0, {{p, kLower}, {p + 1, kUpper}}});
   std::vector<Side> eightUp(1);
-  for (int p = 0; p < 8; ++p) eightUp[0].pages.push_back({p + 1, EighthAt(p / 4, 3 - p % 4)});
+  for (int p = 0; p < 8; ++p) eightUp[0].pages.push_back({p + 1, EighthAt(p / 4, p % 4)});
   // Two pages a side, folded: the outer sheet first (8 and 1 on its front, 2
   // and 7 on its back), the higher page placed first.
   const std::vector<Side> booklet = {{1, {{8, kLower}, {1, kUpper}}},

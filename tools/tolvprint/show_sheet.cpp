@@ -309,8 +309,9 @@ void DrawChildren(Canvas& c, HWND parent, HWND skipTab) {
   }
 }
 
-// The sheet as it stands: frame, caption, tabs, the current page, the buttons.
-std::string DrawSheet(HWND sheet) {
+// The sheet as it stands: frame, caption (the window's, or `title`), tabs,
+// the current page, the buttons.
+std::string DrawSheet(HWND sheet, const std::u16string& title = std::u16string()) {
   Canvas c{std::ostringstream(), sheet};
   RECT client;
   GetClientRect(sheet, &client);
@@ -325,12 +326,18 @@ std::string DrawSheet(HWND sheet) {
       << client.bottom + captionHeight << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
       << "<rect x=\"0\" y=\"0\" width=\"" << client.right << "\" height=\"" << captionHeight
       << "\" fill=\"#2b579a\"/>\n<text x=\"8\" y=\"16\" fill=\"#ffffff\" font-size=\"12\">"
-      << Xml(WindowText(sheet)) << "</text>\n<g transform=\"translate(0," << captionHeight << ")\">\n"
+      << Xml(title.empty() ? WindowText(sheet) : title) << "</text>\n<g transform=\"translate(0," << captionHeight
+      << ")\">\n"
       << c.svg.str() << "</g>\n</svg>\n";
   return out.str();
 }
 
+constexpr UINT kPreferencesTitle = 751;  // the resource file's "Printing Preferences"
 std::vector<TabPicture>* g_pictures = nullptr;
+// The title the pictures of the sheet carry: a person who opens the
+// printing preferences reads them so named (the window itself is captioned
+// by its host); empty keeps the window's caption.
+std::u16string g_title;
 bool g_tabs = true;
 HWND g_sheet = nullptr;
 int g_button = 0;
@@ -402,7 +409,7 @@ void CaptureTabs(HWND sheet) {
     if (!SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) continue;
     char file[32];
     std::snprintf(file, sizeof file, "tab-%02d.svg", i + 1);
-    g_pictures->push_back({file, Utf8(TabName(tab, i)), DrawSheet(sheet), ""});
+    g_pictures->push_back({file, Utf8(TabName(tab, i)), DrawSheet(sheet, g_title), ""});
   }
 }
 
@@ -425,6 +432,17 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
   namespace ui = winsys::sim::ui;
   if (!dialogsOnly) pictures->clear();
   g_pictures = pictures;
+  g_title.clear();
+  if (!deviceSheet) {
+    // "Printing Preferences" as the driver's resource file words it.
+    g_title = printer.name + u" Printing Preferences";
+    if (HMODULE res = LoadLibraryW((printer.driverFolder + u"tolvres.dll").c_str())) {
+      WCHAR text[128] = {};
+      if (LoadStringW(res, kPreferencesTitle, text, 128) > 0)
+        g_title = printer.name + u" " + std::u16string(reinterpret_cast<const char16_t*>(text));
+      FreeLibrary(res);
+    }
+  }
   g_tabs = !dialogsOnly;
   winsys::sim::ScriptUi({ui::Check(deviceSheet ? CaptureTabs : CaptureAll)});
   if (deviceSheet) winsys::sim::ScriptUi({ui::Cancel()});
@@ -447,6 +465,7 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
     ClosePrinter(handle);
   }
   g_pictures = nullptr;
+  g_title.clear();
   const size_t pending = winsys::sim::PendingUiSteps();
   if (pending) winsys::sim::ScriptUi({});
   if (!ran || pictures->empty()) {
@@ -493,7 +512,10 @@ int Main(int argc, char** argv, bool* handled) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if ((flag == "--show-sheet" || flag == "--out") && i + 1 < argc) {
+    // A value is the next argument, unless that is itself an option.
+    const bool valued = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0;
+    if (flag == "--show-sheet" && !valued) return fail(2, "--show-sheet needs a value: preferences or device");
+    if ((flag == "--show-sheet" || flag == "--out") && valued) {
       (flag == "--out" ? out : kind) = argv[++i];
     } else {
       return fail(2, "--show-sheet takes only --out: " + flag + " is not understood here");
@@ -536,7 +558,7 @@ int Main(int argc, char** argv, bool* handled) {
     if (!file) return fail(1, "cannot write " + (outDir / p.file).string());
   }
   std::ofstream index(outDir / "index.html", std::ios::binary);
-  index << IndexHtml(pictures, device ? "Printer properties" : "Printing preferences");
+  index << IndexHtml(pictures, Utf8(printer.name) + (device ? " Properties" : " Printing Preferences"));
   if (!index) return fail(1, "cannot write " + (outDir / "index.html").string());
   if (!folder.Commit(&error)) return fail(1, error);
   size_t dialogs = 0;
