@@ -3,8 +3,9 @@
 // the printer has nothing more, a reply that is not complete kept for the
 // next call (never more than 64 KB of it), a NUL the printer sends inside a
 // read. Input: a state byte, a byte that sets how many bytes the printer
-// sends before it pauses (1 + b x 97), a repeat count (1 + r % 80, so a
-// reply may outgrow what is kept), then the printer's bytes. The state byte:
+// sends before it pauses (1 + b x 97), a repeat count (1 + r % 80, up to a
+// little more than the 64 KB kept, so a reply may outgrow what is kept), then
+// the printer's bytes. The state byte:
 // bit 0x1 publishing off (a port request's reading), 0x2 a job open whose
 // header went out, 0x4 the node holding a spooler handle of the printer, 0x8
 // an empty read failing with ERROR_GEN_FAILURE, as a USB printer says it has
@@ -69,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_printer.burst = 1 + static_cast<size_t>(data[1]) * 97;
   g_printer.failEmpty = (state & 0x8) != 0;
   const std::string bytes(reinterpret_cast<const char*>(data + 3), size - 3);
-  for (int r = 1 + data[2] % 80; r > 0; --r) g_printer.stream += bytes;
+  // Repeated to at most a little more than the rest the monitor keeps.
+  for (int r = 1 + data[2] % 80; r > 0 && g_printer.stream.size() < kMaxRemainder + 4096; --r)
+    g_printer.stream += bytes;
 
   monitor_fuzz::Port port;
   port->jobNode = monitor_fuzz::AddManagerNode(port.get(), false, (state & 0x4) != 0);

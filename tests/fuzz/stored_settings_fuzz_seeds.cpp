@@ -70,7 +70,8 @@ Bytes SendList(int n) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  DevmodeWorld w;
+  static DevmodeWorld* world = new DevmodeWorld();  // kept for the life of the program, as the target keeps it
+  DevmodeWorld& w = *world;
   std::vector<Bytes> seeds;
 
   // Blocks: an exchange file, and the printer data's two values split after the first.
