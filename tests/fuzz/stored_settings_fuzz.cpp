@@ -258,9 +258,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int store = data[0] & 0xF, variant = data[0] >> 4;
   ++data;
   --size;
-  // The readers are handed a block of exactly the stored size.
-  std::vector<uint8_t> stored(data, data + size);
-  const uint8_t* bytes = stored.data();
+  // The readers are handed a block of exactly the stored size (never null, even empty).
+  std::unique_ptr<uint8_t[]> stored(new uint8_t[size]);
+  if (size) std::memcpy(stored.get(), data, size);
+  const uint8_t* bytes = stored.get();
   switch (store % 8) {
     case 0: Blocks(w, variant, bytes, size); break;
     case 1: SendList(w, bytes, size); break;
