@@ -2,7 +2,6 @@
 // given: the font block and the glyph table resource of the device font tests.
 #include <vector>
 
-#include "core/byte_access.h"
 #include "render/text_font_block.h"
 #include "seed_files.h"
 
@@ -14,20 +13,9 @@ int main(int argc, char** argv) {
   font.insert(font.end(), block.begin(), block.end());
   seeds.push_back(font);
   // A glyph table of two runs, 'A'..'B' and 0x3000 alone.
-  std::vector<uint8_t> table(1 + 16 + 8 * 2 + 4 * 3, 0);
-  table[0] = 1;
-  MutableByteSpan w(table.data() + 1, table.size() - 1);
-  w.PutU32(0, static_cast<uint32_t>(table.size() - 1));
-  w.PutU32(4, 1);
-  w.PutU32(8, 3);
-  w.PutU32(12, 2);
-  w.PutU16(16, 'A');
-  w.PutU16(18, 2);
-  w.PutU16(24, 0x3000);
-  w.PutU16(26, 1);
-  w.PutU32(32, 0x10);
-  w.PutU32(36, 0x11);
-  w.PutU32(40, 0x20);
+  std::vector<uint8_t> table{1};
+  const std::vector<uint8_t> resource = textfixture::GlyphResource();
+  table.insert(table.end(), resource.begin(), resource.end());
   seeds.push_back(table);
   return fuzz_WriteSeeds(argv[1], seeds);
 }

@@ -16,11 +16,6 @@
 
 namespace {
 
-DevmodeWorld& World() {
-  static DevmodeWorld* world = new DevmodeWorld();
-  return *world;
-}
-
 const WCHAR kConfig[] = TEXT("C:\\fuzz.cfg");
 const WCHAR* const kModels[] = {TEXT("R314m for Verdalyne MZ220 b"), TEXT("AB-12 X/Y"), TEXT("")};
 
@@ -32,13 +27,13 @@ void RequireListEnds(const std::vector<WCHAR>& buffer, DWORD got) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  World();
+  SharedDevmodeWorld();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 65536) return 0;
-  DevmodeWorld& w = World();
+  DevmodeWorld& w = SharedDevmodeWorld();
   const DWORD room = 1 + data[0] % 64;
   if (!sim_file::Write(kConfig, data + 1, size - 1)) __builtin_trap();
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fax_page_list.h"
 #include "common/sim_file.h"
 #include "core/device_buffer_migration.h"
 #include "core/favorites.h"
@@ -25,11 +26,6 @@
 #include "tests/fuzz/devmode_world.h"
 
 namespace {
-
-DevmodeWorld& World() {
-  static DevmodeWorld* world = new DevmodeWorld();
-  return *world;
-}
 
 const WCHAR kExchangeFile[] = TEXT("C:\\fuzz.tmp");
 
@@ -51,17 +47,6 @@ void DeleteChunked(HANDLE printer, const std::u16string& name) {
     if (DeletePrinterDataW(printer, &value[0]) != ERROR_SUCCESS) break;
   }
 }
-
-// The fax page's send list, freed with its destinations.
-struct PageList {
-  FaxPageSendList list = {};
-  PageList() { list.destinations = uiu_ListCreate(); }
-  ~PageList() {
-    KeyedListNode* next = nullptr;
-    for (void* d = uiu_ListFirst(list.destinations, &next); d; d = uiu_ListNext(next, &next)) GlobalFree(d);
-    uiu_ListDestroy(&list.destinations);
-  }
-};
 
 // The list unpacked packs back to the same destinations.
 void CheckSendList(const PageList& page, const uint8_t* block, size_t size) {
@@ -248,13 +233,13 @@ void FontSubstitution(DevmodeWorld& w, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  World();
+  SharedDevmodeWorld();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 70000) return 0;
-  DevmodeWorld& w = World();
+  DevmodeWorld& w = SharedDevmodeWorld();
   const int store = data[0] & 0xF, variant = data[0] >> 4;
   ++data;
   --size;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/fax_page_list.h"
 #include "core/font_substitution.h"
-#include "core/keyed_list.h"
 #include "core/settings_blocks.h"
 #include "core/stamp_store.h"
 #include "core/user_store.h"
@@ -49,20 +49,12 @@ Bytes ReadFileBytes(const WCHAR* path) {
 
 // A send list of `n` destinations as the fax page packs it.
 Bytes SendList(int n) {
-  FaxPageSendList list = {};
-  list.destinations = uiu_ListCreate();
+  PageList page;
   const std::u16string header = u"From the office";
-  std::memcpy(list.firstHeader, header.c_str(), (header.size() + 1) * sizeof(WCHAR));
-  for (int i = 0; i < n; ++i) {
-    void* record = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, kFaxDestinationSize);
-    std::memcpy(record, u"5550100", 16);
-    uiu_ListAdd(list.destinations, 0, kAnySubkey, record);
-  }
+  std::memcpy(page.list.firstHeader, header.c_str(), (header.size() + 1) * sizeof(WCHAR));
+  for (int i = 0; i < n; ++i) page.Add(0, u"5550100");
   Bytes block(kFaxHeaderSize + kFaxDestinationSize * static_cast<size_t>(n));
-  fax_PackSendList(static_cast<uint16_t>(n), &list, block.data());
-  KeyedListNode* next = nullptr;
-  for (void* d = uiu_ListFirst(list.destinations, &next); d; d = uiu_ListNext(next, &next)) GlobalFree(d);
-  uiu_ListDestroy(&list.destinations);
+  fax_PackSendList(static_cast<uint16_t>(n), &page.list, block.data());
   return block;
 }
 
@@ -70,8 +62,7 @@ Bytes SendList(int n) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  static DevmodeWorld* world = new DevmodeWorld();  // kept for the life of the program, as the target keeps it
-  DevmodeWorld& w = *world;
+  DevmodeWorld& w = SharedDevmodeWorld();
   std::vector<Bytes> seeds;
 
   // Blocks: an exchange file, and the printer data's two values split after the first.
