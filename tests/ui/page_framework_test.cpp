@@ -18,6 +18,9 @@
 #include "ui/sheet/item_change.h"
 #include "ui/sheet/page_lifecycle.h"
 #include "ui/sheet/sheet_context.h"
+#include "ui/controls/control_handlers.h"
+#include "ui/pages/status_monitor.h"
+#include "ui/pages/tab_pages.h"
 #include "ui/sheet/tab_lists.h"
 #include "ui_fixture.h"
 

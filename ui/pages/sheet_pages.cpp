@@ -5,7 +5,10 @@
 
 #include <iterator>
 
+#include "ui/pages/main_pages.h"
 #include "ui/pages/page_tables.h"
+#include "ui/pages/custom_size_dialog.h"
+#include "ui/pages/user_paper_sizes.h"
 
 namespace {
 
@@ -14,13 +17,22 @@ namespace {
 // Dependents of the tabs: pages opened from a tab, which need only their
 // control tables in the sheet's page table.
 #define TOLV_DEPENDENT(n) const PageEntry kDependent##n = {n, &kPageOnlyTable##n, nullptr};
-TOLV_DEPENDENT(4) TOLV_DEPENDENT(8) TOLV_DEPENDENT(10) TOLV_DEPENDENT(11) TOLV_DEPENDENT(14) TOLV_DEPENDENT(16)
-TOLV_DEPENDENT(20) TOLV_DEPENDENT(21) TOLV_DEPENDENT(22) TOLV_DEPENDENT(23) TOLV_DEPENDENT(24) TOLV_DEPENDENT(26)
-TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36) TOLV_DEPENDENT(37)
+TOLV_DEPENDENT(4) TOLV_DEPENDENT(8) TOLV_DEPENDENT(11) TOLV_DEPENDENT(14) TOLV_DEPENDENT(16)
+TOLV_DEPENDENT(20) TOLV_DEPENDENT(22) TOLV_DEPENDENT(23) TOLV_DEPENDENT(26)
+TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36)
 TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41) TOLV_DEPENDENT(42) TOLV_DEPENDENT(43) TOLV_DEPENDENT(44)
-TOLV_DEPENDENT(47) TOLV_DEPENDENT(48) TOLV_DEPENDENT(53) TOLV_DEPENDENT(54) TOLV_DEPENDENT(55) TOLV_DEPENDENT(56)
+TOLV_DEPENDENT(47) TOLV_DEPENDENT(56)
 TOLV_DEPENDENT(57) TOLV_DEPENDENT(58)
 #undef TOLV_DEPENDENT
+// The main pages' dialogs, with control tables of their own.
+const PageEntry kDependent10 = {10, &kPage10Controls, nullptr};
+const PageEntry kDependent21 = {21, &kPage21Controls, nullptr};
+const PageEntry kDependent53 = {53, &kPage53Controls, nullptr};
+const PageEntry kDependent54 = {54, &kPage54Controls, nullptr};
+const PageEntry kDependent37 = {37, &kPage37Controls, nullptr};
+const PageEntry kDependent48 = {48, &kPage48Controls, nullptr};
+const PageEntry kDependent24 = {24, &kUserSizesControls, nullptr};
+const PageEntry kDependent55 = {55, &kCustomSizeControls, nullptr};
 
 #define D(n) &kDependent##n
 const PageEntry* const kPage1Dependents[] = {D(20), D(35), D(36), D(53), D(40), D(21), D(37), D(48),
@@ -45,10 +57,13 @@ constexpr uint32_t Count(const PageEntry* const (&)[N]) {
 #define TOLV_TAB(name, page, templateId, dependents, count)                                                   \
   const PageDescriptor name = {TOLV_TEMPLATE(templateId), dlg_DefaultPageProc<page, PAGE_KIND_SHEET_TAB>, page, \
                                ID_NONE, 0, dependents, count};
-TOLV_TAB(kTab1Descriptor, 1, 518, kPage1Dependents, Count(kPage1Dependents))
-TOLV_TAB(kTab1StaplerDescriptor, 1, 3856, kPage1StaplerDependents, Count(kPage1StaplerDependents))
-TOLV_TAB(kTab1NoticeDescriptor, 1, 580, kPage1NoticeDependents, Count(kPage1NoticeDependents))
-TOLV_TAB(kTab2Descriptor, 2, 566, kPage2Dependents, Count(kPage2Dependents))
+#define TOLV_MAIN_TAB(name, page, templateId, procedure, dependents) \
+  const PageDescriptor name = {TOLV_TEMPLATE(templateId), procedure, page, ID_NONE, 0, dependents, Count(dependents)};
+TOLV_MAIN_TAB(kTab1Descriptor, 1, 518, pg1_PageProc, kPage1Dependents)
+TOLV_MAIN_TAB(kTab1StaplerDescriptor, 1, 3856, pg1_PageProc, kPage1StaplerDependents)
+TOLV_MAIN_TAB(kTab1NoticeDescriptor, 1, 580, pg1_PageProc, kPage1NoticeDependents)
+TOLV_MAIN_TAB(kTab2Descriptor, 2, 566, pg2_PageProc, kPage2Dependents)
+#undef TOLV_MAIN_TAB
 TOLV_TAB(kTab3Descriptor, 3, 2231, kPage3Dependents, Count(kPage3Dependents))
 TOLV_TAB(kTab3ColourDescriptor, 3, 2561, nullptr, 0)
 TOLV_TAB(kTab5Descriptor, 5, 501, kPage5Dependents, Count(kPage5Dependents))
@@ -57,6 +72,9 @@ TOLV_TAB(kTab13Descriptor, 13, 504, kPage13Dependents, Count(kPage13Dependents))
 TOLV_TAB(kTab52Descriptor, 52, 517, nullptr, 0)
 TOLV_TAB(kTab52ShortDescriptor, 52, 6011, nullptr, 0)
 #undef TOLV_TAB
+
+
+}  // namespace
 
 // Descriptors of nested-sheet pages (kind 3) and dialogs (kind 4). The
 // procedure dispatches as its page even where the descriptor names none.
@@ -82,8 +100,6 @@ TOLV_PAGE(kPage21Descriptor, 21, PAGE_KIND_DIALOG, 534, 21, 0)
 TOLV_PAGE(kPage22Descriptor, 22, PAGE_KIND_DIALOG, 533, 22, 0)
 TOLV_PAGE(kPage23Descriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
 TOLV_PAGE(kPage23SecondDescriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
-TOLV_PAGE(kPage24Descriptor, 24, PAGE_KIND_DIALOG, 514, PAGE_NONE, 0)
-TOLV_PAGE(kPage24SecondDescriptor, 24, PAGE_KIND_DIALOG, 514, PAGE_NONE, 0)
 TOLV_PAGE(kPage35Descriptor, 35, PAGE_KIND_DIALOG, 929, 35, 0)
 TOLV_PAGE(kPage36Descriptor, 36, PAGE_KIND_DIALOG, 930, 36, 0)
 TOLV_PAGE(kPage37Descriptor, 37, PAGE_KIND_DIALOG, 867, 37, 0)
@@ -96,15 +112,12 @@ TOLV_PAGE(kPage47Descriptor, 47, PAGE_KIND_DIALOG, 3520, PAGE_NONE, 0)
 TOLV_PAGE(kPage48Descriptor, 48, PAGE_KIND_DIALOG, 3670, 48, 0)
 TOLV_PAGE(kPage53Descriptor, 53, PAGE_KIND_DIALOG, 3731, 53, 0)
 TOLV_PAGE(kPage54Descriptor, 54, PAGE_KIND_DIALOG, 3771, 54, 0)
-TOLV_PAGE(kPage55Descriptor, 55, PAGE_KIND_DIALOG, 3790, 55, 0)
 #undef TOLV_PAGE
-
-}  // namespace
 
 const PageEntry kTabPage1 = {1, &kPage1Controls, &kTab1Descriptor};
 const PageEntry kTabPage1Stapler = {1, &kPage1StaplerControls, &kTab1StaplerDescriptor};
 const PageEntry kTabPage1Notice = {1, &kPage1NoticeControls, &kTab1NoticeDescriptor};
-const PageEntry kTabPage2 = {2, &kPageOnlyTable2, &kTab2Descriptor};
+const PageEntry kTabPage2 = {2, &kPage2Controls, &kTab2Descriptor};
 const PageEntry kTabPage3 = {3, &kPageOnlyTable3, &kTab3Descriptor};
 const PageEntry kTabPage3Colour = {3, &kPageOnlyTable3Colour, &kTab3ColourDescriptor};
 const PageEntry kTabPage5 = {5, &kPageOnlyTable5, &kTab5Descriptor};
@@ -121,11 +134,11 @@ const PageDescriptor* const kAllPageDescriptors[] = {
     &kPage29Descriptor,  &kPage39Descriptor,      &kPage56Descriptor,     &kPage57Descriptor,
     &kPage58Descriptor,  &kPage4Descriptor,       &kPage8Descriptor,      &kPage10Descriptor,
     &kPage16Descriptor,  &kPage20Descriptor,      &kPage21Descriptor,     &kPage22Descriptor,
-    &kPage23Descriptor,  &kPage23SecondDescriptor, &kPage24Descriptor,    &kPage24SecondDescriptor,
+    &kPage23Descriptor,  &kPage23SecondDescriptor, &kUserSizesDialog,
     &kPage35Descriptor,  &kPage36Descriptor,      &kPage37Descriptor,     &kPage40Descriptor,
     &kPage41Descriptor,  &kPage42Descriptor,      &kPage43Descriptor,     &kPage44Descriptor,
     &kPage47Descriptor,  &kPage48Descriptor,      &kPage53Descriptor,     &kPage54Descriptor,
-    &kPage55Descriptor,
+    &kCustomSizeDialog,
 };
 const int kAllPageDescriptorCount = static_cast<int>(std::size(kAllPageDescriptors));
 

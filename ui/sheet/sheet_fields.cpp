@@ -7,7 +7,7 @@
 #include "core/account_component.h"
 #include "core/ddd_reader.h"
 #include "core/settings_blocks.h"
-#include "ui/shell/driver_help.h"
+#include "ui/sheet/driver_help.h"
 #include "ui/sheet/sheet_context.h"
 
 KeyedList* dlg_GetListCache(SheetState* state) { return state ? state->listCache : nullptr; }

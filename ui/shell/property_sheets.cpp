@@ -30,15 +30,14 @@
 #include "ui/sheet/margin_checks.h"
 #include "ui/sheet/option_lists.h"
 #include "ui/sheet/sheet_context.h"
+#include "ui/pages/tab_pages.h"
 #include "ui/sheet/tab_lists.h"
 
 namespace {
 
-constexpr uint32_t kFeatureWebStatus = 0xFFFF0032;  // -65486: the printer's web page instead of the status tool
 constexpr ULONG_PTR kSheetIcon = 64082;
 constexpr uint16_t kIdExchangeFile = 374;
 constexpr uint16_t kIdStoredWhere = 439;
-constexpr uint16_t kIdStatusMonitor = 5199;
 constexpr uint16_t kIdSignature = 8203;
 constexpr int kCustomSlots = 20;
 constexpr int kKeyPathString = 30;
@@ -63,17 +62,12 @@ SheetContext* SheetOf(const PROPSHEETUI_INFO* info) {
   return info ? reinterpret_cast<SheetContext*>(info->UserData) : nullptr;
 }
 
-bool StatusMonitorOn(SheetState* state, SettingsBuffer* settings, DeviceBuffer* device) {
-  uint32_t on = 0;
-  return ddm_GetUIntValue(kIdStatusMonitor, settings, device, &on) && on &&
-         !ddd_TestFeatureFlag(state->featureWords, kFeatureWebStatus);
-}
 
 // The custom paper slots take the size of their spooler form, or A4.
 void ReadCustomSlotForms(HANDLE printer, SettingsBuffer* settings, DeviceBuffer* device) {
   for (int slot = 0; slot < kCustomSlots; ++slot) {
     WCHAR name[64] = {};
-    paper_GetCustomName(slot, name, 64);
+    paper_GetCustomFormName(slot, name, 64);
     uint32_t width = 2100, length = 2970;
     DWORD needed = 0;
     GetFormW(printer, name, 1, nullptr, 0, &needed);
@@ -337,13 +331,6 @@ int psh_SaveDeviceSheet(SheetContext* sheet) {
   return ok ? 1 : 0;
 }
 
-int smon_IsEnabled(HWND page) {
-  SheetState* state = dlg_GetSheetState(page);
-  SettingsBuffer* settings = nullptr;
-  DeviceBuffer* device = nullptr;
-  if (!state || !dlg_GetPageSettings(page, &settings, &device)) return 0;
-  return StatusMonitorOn(state, settings, device) ? 1 : 0;
-}
 
 LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* header, LPFNPSPCALLBACKW pageCallback) {
   if (!info) return -1;
@@ -396,7 +383,7 @@ LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* head
         GlobalFree(list);
         return fail();
       }
-      if (kind == PSH_DOCUMENT && StatusMonitorOn(state, settings, device)) {
+      if (kind == PSH_DOCUMENT && smon_IsOn(state, settings, device)) {
         StatusMonitorRegistration registration;
         if (smon_CollectSettings(printer, state->model, settings, device, &registration)) {
           ++registration.referenceCounter;
@@ -454,7 +441,7 @@ LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* head
       SheetContext* sheet = SheetOf(info);
       if (!sheet) return 1;
       SheetState* state = sheet->state;
-      if (kind == PSH_DOCUMENT && StatusMonitorOn(state, sheet->working.settings, sheet->working.device))
+      if (kind == PSH_DOCUMENT && smon_IsOn(state, sheet->working.settings, sheet->working.device))
         smon_Unregister(state->printer, state->model);
       favui_SaveAndRelease(state, sheet->working.settings, sheet->working.device, state->resultSet);
       psh_FreeSheet(sheet);

@@ -1,5 +1,5 @@
 // The driver's help file path from the spooler.
-#include "ui/shell/driver_help.h"
+#include "ui/sheet/driver_help.h"
 
 #include <winspool.h>
 
