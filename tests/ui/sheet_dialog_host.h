@@ -12,6 +12,7 @@
 #include "core/settings_blocks.h"
 #include "core/sheet_state.h"
 #include "sheet_fixture.h"
+#include "tools/install/ddd_features.h"
 #include "ui/controls/control_handlers.h"
 #include "ui/controls/control_records.h"
 #include "ui/sheet/page_framework.h"
@@ -31,11 +32,27 @@ struct SheetDialogHost : SheetSettingsTest {
   ModalDialogAction open{};
   ButtonAction action{};
 
+  std::unique_ptr<tolv_install::DddFeatures> sampleData;  // the sample data to return to
+
   void TearDown() override {
     if (page && IsWindow(page)) DestroyWindow(page);
     if (sheet) sheet->state->model = nullptr;  // the fixture's own
     psh_FreeSheet(sheet);
     SheetSettingsTest::TearDown();
+    if (sampleData) {
+      EXPECT_TRUE(sampleData->Use(0, 0));
+    }
+  }
+
+  // The printer's driver data replaced by another build of the model (before
+  // OpenHost), with the working settings its defaults.
+  void UseModelFile(const char16_t* path) {
+    sampleData = std::make_unique<tolv_install::DddFeatures>(printer.dddPath);
+    ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(path), printer.dddPath.c_str(), FALSE));
+    ddm_Close(model);
+    model = ddm_Open(printer.handle);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("Office")));
   }
 
   // The host page of a device sheet with the dialog's table beside it.

@@ -11,7 +11,6 @@
 #include "core/units_paper.h"
 #include "core/user_store.h"
 #include "sheet_dialog_host.h"
-#include "tools/install/ddd_features.h"
 #include "ui/pages/user_paper_sizes.h"
 #include "ui/shell/printer_events.h"
 
@@ -237,22 +236,10 @@ TEST_F(UserSizesDialogTest, OkWritesTheFormsTheSizesAndTheNamesOfSlotsOneAndTwen
 // A printer whose driver data has a custom paper for every slot: each slot's
 // size is edited and written as its form.
 struct UserSizesTwentyPapersTest : UserSizesDialogTest {
-  std::unique_ptr<tolv_install::DddFeatures> sample;  // the sample data to return to
   void SetUp() override {
     SheetDialogHost::SetUp();
-    sample = std::make_unique<tolv_install::DddFeatures>(printer.dddPath);
-    ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(u"" TOLV_CUSTOM20_MODEL_DDD), printer.dddPath.c_str(), FALSE));
-    ddm_Close(model);
-    model = ddm_Open(printer.handle);
-    ASSERT_NE(model, nullptr);
-    ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("Office")));
-    UserSizesDialogTest::InstallFormsAndSettings();
-  }
-  void TearDown() override {
-    UserSizesDialogTest::TearDown();
-    if (sample) {
-      EXPECT_TRUE(sample->Use(0, 0));
-    }
+    UseModelFile(u"" TOLV_CUSTOM20_MODEL_DDD);
+    InstallFormsAndSettings();
   }
 };
 
