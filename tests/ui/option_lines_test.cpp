@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../conformance/dialog_template.h"
+#include "sheet_context_fixture.h"
 #include "sheet_fixture.h"
 #include "ui/controls/option_lines.h"
 #include "ui/sheet/sheet_context.h"
@@ -105,12 +106,7 @@ struct OptionLineDrawing : SheetSettingsTest {
     state.printer = printer.handle;
     dlg_LoadFeatureFlags(&state);
     dlg_ReadLocaleMeasure(&state);
-    SettingsSnapshot initial{};
-    ASSERT_TRUE(dlg_InitSnapshot(&initial));
-    std::memcpy(initial.settings, settings.get(), sizeof(SettingsBuffer));
-    std::memcpy(initial.device, device.get(), sizeof(DeviceBuffer));
-    sheet = dlg_CreateSheetContext(nullptr, &state, &initial, nullptr);
-    dlg_FreeSnapshot(&initial);
+    sheet = NewSheetContext(&state, settings.get(), device.get());
     ASSERT_NE(nullptr, sheet);
     conf::TemplateBuilder t(WS_POPUP, 200, 100, TEXT("Page"));
     const std::vector<DWORD> bytes = t.Build();
