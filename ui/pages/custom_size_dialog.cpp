@@ -102,8 +102,8 @@ const ControlRecord kRecords[] = {
     {IDC_LENGTH_SPIN, 1, kLengthTag, CTL_UPDOWN, nullptr, &kSpin, ID_NONE, ID_NONE, nullptr},
     {IDC_LENGTH_RANGE, 1, kLengthTag, CTL_VALUE_TEXT, ctl_RangeLabelHandler, &kStateOnly, ID_NONE, 9311, nullptr},
     {IDC_LENGTH_UNIT, 1, kLengthTag, CTL_VALUE_TEXT, ctl_UnitTextHandler, &kStateOnly, ID_NONE, ID_NONE, nullptr},
-    {IDC_MM, 0, nullptr, CTL_NONE, ctl_UnitRadioHandler, &kUnits, ID_NONE, ID_NONE, nullptr},
-    {IDC_INCH, 0, nullptr, CTL_NONE, ctl_UnitRadioHandler, &kUnits, ID_NONE, ID_NONE, nullptr},
+    {IDC_MM, 0, nullptr, CTL_RADIO, ctl_UnitRadioHandler, &kUnits, ID_NONE, ID_NONE, nullptr},
+    {IDC_INCH, 0, nullptr, CTL_RADIO, ctl_UnitRadioHandler, &kUnits, ID_NONE, ID_NONE, nullptr},
     {IDC_OK, 0, nullptr, CTL_BUTTON, OkHandler, &kOk, ID_NONE, ID_NONE, nullptr},
 };
 
