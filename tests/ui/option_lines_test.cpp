@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../conformance/dialog_template.h"
+#include "common/dib_canvas.h"
 #include "sheet_context_fixture.h"
 #include "sheet_fixture.h"
 #include "ui/controls/option_lines.h"
@@ -18,31 +19,9 @@ namespace {
 INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // A white 32-bit DIB section selected into a memory DC.
-struct Canvas {
+struct Canvas : DibCanvas {
   static constexpr int kWidth = 320, kHeight = 24;
-  HDC dc = CreateCompatibleDC(nullptr);
-  DWORD* bits = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  Canvas() {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = kWidth;
-    bi.bmiHeader.biHeight = -kHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* p = nullptr;
-    bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = static_cast<DWORD*>(p);
-    old = SelectObject(dc, bitmap);
-    PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
-    SetBkMode(dc, TRANSPARENT);
-  }
-  ~Canvas() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
+  Canvas() : DibCanvas(kWidth, kHeight) {}
   bool Inked(int x, int y) const { return (bits[y * kWidth + x] & 0xFFFFFF) != 0xFFFFFF; }
   // Inked pixels in columns [from, to).
   int Ink(int from, int to) const {

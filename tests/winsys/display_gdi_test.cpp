@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <winsys/sim.h>
 
+#include "common/dib_canvas.h"
+
 #include <cstring>
 #include <vector>
 
@@ -107,24 +109,11 @@ TEST(DisplayText, AnswersAndRefusals) {
 // fit, keeps as many characters as fit before "...", never keeps half of a
 // surrogate pair, and a rectangle narrower than "..." shows what of it fits.
 // Each case is compared by its pixels with the plain text it should show.
-struct TextCanvas {
+struct TextCanvas : DibCanvas {
   static constexpr int kWidth = 200, kHeight = 30;
-  HDC dc = CreateCompatibleDC(nullptr);
-  DWORD* bits = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ oldBitmap = nullptr, oldFont = nullptr;
+  HGDIOBJ oldFont = nullptr;
   HFONT font = nullptr;
-  TextCanvas() {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = kWidth;
-    bi.bmiHeader.biHeight = -kHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* p = nullptr;
-    bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = static_cast<DWORD*>(p);
-    oldBitmap = SelectObject(dc, bitmap);
+  TextCanvas() : DibCanvas(kWidth, kHeight) {
     LOGFONTW lf{};
     lf.lfHeight = -14;
     lstrcpyW(lf.lfFaceName, TEXT("DejaVu Sans"));
@@ -134,10 +123,7 @@ struct TextCanvas {
   }
   ~TextCanvas() {
     SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
     DeleteObject(font);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
   }
   int Width(const WCHAR* text) {
     RECT r = {0, 0, 0, 0};
