@@ -1,9 +1,10 @@
 // A path timed against its floor in the same process, for the summary lines
 // the benchmarks print after their tables: batches of the path and of the
 // floor in turn, so a load that comes and goes falls on both alike, and the
-// median of each over the rounds.
+// median of each over the rounds; each in the thread's CPU time.
 #pragma once
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,11 +21,19 @@ struct Figures {
   double Ratio() const { return floor > 0 ? path / floor : 0; }
 };
 
+// The calling thread's CPU time: a machine shared with other work takes the
+// core away now and then, which wall time would count and this does not.
+inline std::chrono::nanoseconds ThreadCpuTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 template <class Unit, class F>
 double TimePerCall(F& batch, int calls) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = ThreadCpuTime();
   batch();
-  const auto end = std::chrono::steady_clock::now();
+  const auto end = ThreadCpuTime();
   return std::chrono::duration<double, Unit>(end - start).count() / calls;
 }
 
