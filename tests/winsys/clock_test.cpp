@@ -62,9 +62,11 @@ TEST(Clock, SleepAdvancesAndCostsNothing) {
   Sleep(30000);
   HANDLE e = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   EXPECT_EQ(WaitForSingleObject(e, 30000), (DWORD)WAIT_TIMEOUT);
+  Sleep(1);  // the shortest pause is a pause, not a yield
+  Sleep(0);
   EXPECT_LT(RealSeconds(start), 2.0);
-  EXPECT_EQ(GetTickCount64(), 0xFFFFFF00ULL + 60000);
-  EXPECT_EQ(GetTickCount(), static_cast<DWORD>(0xFFFFFF00ULL + 60000));
+  EXPECT_EQ(GetTickCount64(), 0xFFFFFF00ULL + 60001);
+  EXPECT_EQ(GetTickCount(), static_cast<DWORD>(0xFFFFFF00ULL + 60001));
   SYSTEMTIME st;
   GetSystemTime(&st);
   EXPECT_EQ(st.wMinute, 1);
@@ -81,6 +83,7 @@ TEST(Clock, SleepsCountedByWhereAndHowLong) {
   Sleep(300);                              // another site, the same length
   SleepEx(200, FALSE);
   Sleep(0);  // a yield, not a pause
+  SleepEx(0, FALSE);
   std::vector<winsys::sim::SleepCount> counts = winsys::sim::SleepCounts();
   ASSERT_EQ(counts.size(), 3u);
   uint64_t calls300 = 0, sites300 = 0, calls200 = 0;
