@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,8 @@ TEST(Clock, SleepsCountedByWhereAndHowLong) {
   ASSERT_EQ(counts.size(), 3u);
   uint64_t calls300 = 0, sites300 = 0, calls200 = 0;
   for (const auto& c : counts) {
-    EXPECT_NE(c.module.find("winsys_tests"), std::string::npos) << c.module;  // the caller's module, not winsys
+    // The caller's module (this program), not winsys.
+    EXPECT_EQ(std::filesystem::path(c.module).filename(), std::filesystem::read_symlink("/proc/self/exe").filename());
     EXPECT_NE(c.offset, 0u);
     if (c.milliseconds == 300) calls300 += c.calls, ++sites300;
     if (c.milliseconds == 200) calls200 += c.calls;
