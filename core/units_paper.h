@@ -14,6 +14,9 @@ int paper_SplitHundredths(int oneDigit, int value, int* whole, int* fraction);
 // The name of custom paper slot `slot`: resource string 16 ("Custom" when
 // missing) without its trailing digits, followed by slot + 1. Answers 1.
 int paper_GetCustomName(int slot, WCHAR* buffer, int capacity);
+// The spooler form name of custom paper slot `slot`: the same text with its
+// stem cut so that stem and number fit 31 characters (and the capacity).
+int paper_GetCustomFormName(int slot, WCHAR* buffer, int capacity);
 
 // The five items of a tray: its paper size, two further items, custom width and
 // custom length. Indexes into the array filled by paper_GetTrayItemIds.

@@ -399,7 +399,6 @@ CONF_TEST(Spooler, PrinterDataWritesNeedAdministerAccess) {
 }
 
 CONF_TEST(Spooler, BuiltinFormsFollowThePaperSizes) {
-  if (conf::WineLacks("spooler.forms")) return;
   HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
   CHECK(h != nullptr);
   if (!h) return;
@@ -409,7 +408,7 @@ CONF_TEST(Spooler, BuiltinFormsFollowThePaperSizes) {
   CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
   std::vector<BYTE> buffer(needed);
   CHECK(EnumFormsW(h, 1, buffer.data(), needed, &needed, &count));
-  CHECK(count >= 118);
+  CHECK_AS("spooler.forms_count", count >= 118);
   const FORM_INFO_1W* forms = (const FORM_INFO_1W*)buffer.data();
   // Form n of the list is paper size n (DMPAPER_ values), sizes in 1/1000 mm.
   struct Expect {
@@ -446,32 +445,66 @@ CONF_TEST(Spooler, BuiltinFormsFollowThePaperSizes) {
 }
 
 CONF_TEST(Spooler, GetFormByName) {
-  if (conf::WineLacks("spooler.forms")) return;
   HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
   CHECK(h != nullptr);
   if (!h) return;
-  Text a4(TEXT("a4"));
+  Text a4(TEXT("A4"));
   DWORD needed = 0;
   SetLastError(0);
   CHECK_EQ(GetFormW(h, a4, 1, nullptr, 0, &needed), FALSE);
   CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
   CHECK(needed >= sizeof(FORM_INFO_1W) + 3 * sizeof(WCHAR));
-  std::vector<BYTE> buffer(needed);
-  CHECK(GetFormW(h, a4, 1, buffer.data(), needed, &needed));
+  std::vector<BYTE> buffer(needed > 256 ? needed : 256);
+  CHECK(GetFormW(h, a4, 1, buffer.data(), (DWORD)buffer.size(), &needed));
   const FORM_INFO_1W* f = (const FORM_INFO_1W*)buffer.data();
   CHECK_WSTR(f->pName, TEXT("A4"));
   CHECK_EQ(f->Size.cx, 210000);
   CHECK_EQ(f->Size.cy, 297000);
 
+  // Form names are compared without case.
+  Text lower(TEXT("a4"));
+  const BOOL found = GetFormW(h, lower, 1, buffer.data(), (DWORD)buffer.size(), &needed);
+  CHECK_AS("spooler.forms_name_case", found);
+  if (found) CHECK_WSTR(f->pName, TEXT("A4"));
+
   Text unknown(TEXT("Tolv No Such Form"));
   SetLastError(0);
-  CHECK_EQ(GetFormW(h, unknown, 1, buffer.data(), needed, &needed), FALSE);
+  CHECK_EQ(GetFormW(h, unknown, 1, buffer.data(), (DWORD)buffer.size(), &needed), FALSE);
   CHECK_LASTERROR(ERROR_INVALID_FORM_NAME);
   ClosePrinter(h);
 }
 
+// Forms are the print server's: a change through the local server's handle
+// needs the right to administer the server, asked for when it was opened.
+CONF_TEST(Spooler, ServerHandleFormChangesNeedTheRightToAdminister) {
+  Text name(TEXT("Tolv Conf Server Form"));
+  FORM_INFO_1W form = {FORM_USER, name, {100000, 150000}, {0, 0, 100000, 150000}};
+  HANDLE server = nullptr;
+  CHECK(OpenPrinterW(nullptr, &server, nullptr));
+  if (!server) return;
+  SetLastError(0);
+  const BOOL added = AddFormW(server, 1, (LPBYTE)&form);
+  CHECK_EQ_AS("spooler.server_form_access", added, FALSE);
+  CHECK_LASTERROR_AS("spooler.server_form_access", ERROR_ACCESS_DENIED);
+  if (added) DeleteFormW(server, name);
+  Text a4(TEXT("A4"));
+  BYTE buffer[256];
+  CHECK(GetForm1(server, TEXT("A4"), buffer, sizeof buffer));
+  SetLastError(0);
+  CHECK_EQ(SetFormW(server, a4, 1, buffer), FALSE);
+  ClosePrinter(server);
+
+  PRINTER_DEFAULTSW administer = {nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  CHECK(OpenPrinterW(nullptr, &server, &administer));
+  if (!server) return;
+  DeleteFormW(server, name);  // left over from an interrupted run
+  CHECK(AddFormW(server, 1, (LPBYTE)&form));
+  CHECK_AS("spooler.form_changes", GetForm1(server, name.text, buffer, sizeof buffer));
+  CHECK(DeleteFormW(server, name));
+  ClosePrinter(server);
+}
+
 CONF_TEST(Spooler, UserFormsAddChangeDelete) {
-  if (conf::WineLacks("spooler.forms")) return;
   HANDLE h = OpenConfPrinter(PRINTER_ALL_ACCESS);
   CHECK(h != nullptr);
   if (!h) return;
@@ -480,15 +513,18 @@ CONF_TEST(Spooler, UserFormsAddChangeDelete) {
   FORM_INFO_1W form = {FORM_USER, name, {100000, 150000}, {0, 0, 100000, 150000}};
   CHECK(AddFormW(h, 1, (LPBYTE)&form));
   SetLastError(0);
-  CHECK_EQ(AddFormW(h, 1, (LPBYTE)&form), FALSE);
-  CHECK_LASTERROR(ERROR_FILE_EXISTS);
+  CHECK_EQ_AS("spooler.form_changes", AddFormW(h, 1, (LPBYTE)&form), FALSE);
+  CHECK_LASTERROR_AS("spooler.form_changes", ERROR_FILE_EXISTS);
 
   BYTE buffer[256];
-  CHECK(GetForm1(h, TEXT("TOLV CONF FORM"), buffer, sizeof buffer));
   const FORM_INFO_1W* got = (const FORM_INFO_1W*)buffer;
-  CHECK_EQ(got->Flags, (DWORD)FORM_USER);
-  CHECK_EQ(got->Size.cx, 100000);
-  CHECK_EQ(got->Size.cy, 150000);
+  const BOOL kept = GetForm1(h, TEXT("TOLV CONF FORM"), buffer, sizeof buffer);
+  CHECK_AS("spooler.form_changes", kept);
+  if (kept) {
+    CHECK_EQ(got->Flags, (DWORD)FORM_USER);
+    CHECK_EQ(got->Size.cx, 100000);
+    CHECK_EQ(got->Size.cy, 150000);
+  }
 
   // The form is listed after the built-in ones.
   DWORD needed = 0, count = 0;
@@ -498,36 +534,36 @@ CONF_TEST(Spooler, UserFormsAddChangeDelete) {
   bool listed = false;
   for (DWORD i = 118; i < count; ++i)
     listed = listed || conf::WideEqual(((const FORM_INFO_1W*)list.data())[i].pName, name.text);
-  CHECK(listed);
+  CHECK_AS("spooler.form_changes", listed);
 
   form.Size.cx = 120000;
   form.ImageableArea.right = 120000;
-  CHECK(SetFormW(h, name, 1, (LPBYTE)&form));
-  CHECK(GetForm1(h, name.text, buffer, sizeof buffer));
-  CHECK_EQ(got->Size.cx, 120000);
+  CHECK_AS("spooler.form_changes", SetFormW(h, name, 1, (LPBYTE)&form));
+  const BOOL changed = GetForm1(h, name.text, buffer, sizeof buffer);
+  CHECK_AS("spooler.form_changes", changed);
+  if (changed) CHECK_EQ(got->Size.cx, 120000);
 
   CHECK(DeleteFormW(h, name));
   SetLastError(0);
   CHECK_EQ(GetForm1(h, name.text, buffer, sizeof buffer), FALSE);
   CHECK_LASTERROR(ERROR_INVALID_FORM_NAME);
   SetLastError(0);
-  CHECK_EQ(DeleteFormW(h, name), FALSE);
-  CHECK_LASTERROR(ERROR_INVALID_FORM_NAME);
+  CHECK_EQ_AS("spooler.form_changes", DeleteFormW(h, name), FALSE);
+  CHECK_LASTERROR_AS("spooler.form_changes", ERROR_INVALID_FORM_NAME);
   ClosePrinter(h);
 }
 
 CONF_TEST(Spooler, BuiltinFormsCannotBeChanged) {
-  if (conf::WineLacks("spooler.forms")) return;
   HANDLE h = OpenConfPrinter(PRINTER_ALL_ACCESS);
   CHECK(h != nullptr);
   if (!h) return;
   Text a4(TEXT("A4"));
   FORM_INFO_1W form = {FORM_USER, a4, {200000, 200000}, {0, 0, 200000, 200000}};
-  CHECK_EQ(SetFormW(h, a4, 1, (LPBYTE)&form), FALSE);
-  CHECK_EQ(DeleteFormW(h, a4), FALSE);
+  CHECK_EQ_AS("spooler.form_changes", SetFormW(h, a4, 1, (LPBYTE)&form), FALSE);
+  CHECK_EQ_AS("spooler.form_changes", DeleteFormW(h, a4), FALSE);
   SetLastError(0);
-  CHECK_EQ(AddFormW(h, 1, (LPBYTE)&form), FALSE);
-  CHECK_LASTERROR(ERROR_FILE_EXISTS);
+  CHECK_EQ_AS("spooler.form_changes", AddFormW(h, 1, (LPBYTE)&form), FALSE);
+  CHECK_LASTERROR_AS("spooler.form_changes", ERROR_FILE_EXISTS);
   BYTE buffer[256];
   CHECK(GetForm1(h, TEXT("A4"), buffer, sizeof buffer));
   CHECK_EQ(((const FORM_INFO_1W*)buffer)->Size.cx, 210000);

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "ui/pages/page_tables.h"
+#include "ui/pages/custom_size_dialog.h"
+#include "ui/pages/user_paper_sizes.h"
 
 namespace {
 
@@ -15,12 +17,14 @@ namespace {
 // control tables in the sheet's page table.
 #define TOLV_DEPENDENT(n) const PageEntry kDependent##n = {n, &kPageOnlyTable##n, nullptr};
 TOLV_DEPENDENT(4) TOLV_DEPENDENT(8) TOLV_DEPENDENT(10) TOLV_DEPENDENT(11) TOLV_DEPENDENT(14) TOLV_DEPENDENT(16)
-TOLV_DEPENDENT(20) TOLV_DEPENDENT(21) TOLV_DEPENDENT(22) TOLV_DEPENDENT(23) TOLV_DEPENDENT(24) TOLV_DEPENDENT(26)
+TOLV_DEPENDENT(20) TOLV_DEPENDENT(21) TOLV_DEPENDENT(22) TOLV_DEPENDENT(23) TOLV_DEPENDENT(26)
 TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36) TOLV_DEPENDENT(37)
 TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41) TOLV_DEPENDENT(42) TOLV_DEPENDENT(43) TOLV_DEPENDENT(44)
-TOLV_DEPENDENT(47) TOLV_DEPENDENT(48) TOLV_DEPENDENT(53) TOLV_DEPENDENT(54) TOLV_DEPENDENT(55) TOLV_DEPENDENT(56)
+TOLV_DEPENDENT(47) TOLV_DEPENDENT(48) TOLV_DEPENDENT(53) TOLV_DEPENDENT(54) TOLV_DEPENDENT(56)
 TOLV_DEPENDENT(57) TOLV_DEPENDENT(58)
 #undef TOLV_DEPENDENT
+const PageEntry kDependent24 = {24, &kUserSizesControls, nullptr};
+const PageEntry kDependent55 = {55, &kCustomSizeControls, nullptr};
 
 #define D(n) &kDependent##n
 const PageEntry* const kPage1Dependents[] = {D(20), D(35), D(36), D(53), D(40), D(21), D(37), D(48),
@@ -82,8 +86,6 @@ TOLV_PAGE(kPage21Descriptor, 21, PAGE_KIND_DIALOG, 534, 21, 0)
 TOLV_PAGE(kPage22Descriptor, 22, PAGE_KIND_DIALOG, 533, 22, 0)
 TOLV_PAGE(kPage23Descriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
 TOLV_PAGE(kPage23SecondDescriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
-TOLV_PAGE(kPage24Descriptor, 24, PAGE_KIND_DIALOG, 514, PAGE_NONE, 0)
-TOLV_PAGE(kPage24SecondDescriptor, 24, PAGE_KIND_DIALOG, 514, PAGE_NONE, 0)
 TOLV_PAGE(kPage35Descriptor, 35, PAGE_KIND_DIALOG, 929, 35, 0)
 TOLV_PAGE(kPage36Descriptor, 36, PAGE_KIND_DIALOG, 930, 36, 0)
 TOLV_PAGE(kPage37Descriptor, 37, PAGE_KIND_DIALOG, 867, 37, 0)
@@ -96,7 +98,6 @@ TOLV_PAGE(kPage47Descriptor, 47, PAGE_KIND_DIALOG, 3520, PAGE_NONE, 0)
 TOLV_PAGE(kPage48Descriptor, 48, PAGE_KIND_DIALOG, 3670, 48, 0)
 TOLV_PAGE(kPage53Descriptor, 53, PAGE_KIND_DIALOG, 3731, 53, 0)
 TOLV_PAGE(kPage54Descriptor, 54, PAGE_KIND_DIALOG, 3771, 54, 0)
-TOLV_PAGE(kPage55Descriptor, 55, PAGE_KIND_DIALOG, 3790, 55, 0)
 #undef TOLV_PAGE
 
 }  // namespace
@@ -121,11 +122,11 @@ const PageDescriptor* const kAllPageDescriptors[] = {
     &kPage29Descriptor,  &kPage39Descriptor,      &kPage56Descriptor,     &kPage57Descriptor,
     &kPage58Descriptor,  &kPage4Descriptor,       &kPage8Descriptor,      &kPage10Descriptor,
     &kPage16Descriptor,  &kPage20Descriptor,      &kPage21Descriptor,     &kPage22Descriptor,
-    &kPage23Descriptor,  &kPage23SecondDescriptor, &kPage24Descriptor,    &kPage24SecondDescriptor,
+    &kPage23Descriptor,  &kPage23SecondDescriptor, &kUserSizesDialog,
     &kPage35Descriptor,  &kPage36Descriptor,      &kPage37Descriptor,     &kPage40Descriptor,
     &kPage41Descriptor,  &kPage42Descriptor,      &kPage43Descriptor,     &kPage44Descriptor,
     &kPage47Descriptor,  &kPage48Descriptor,      &kPage53Descriptor,     &kPage54Descriptor,
-    &kPage55Descriptor,
+    &kCustomSizeDialog,
 };
 const int kAllPageDescriptorCount = static_cast<int>(std::size(kAllPageDescriptors));
 

@@ -57,7 +57,7 @@ int frm_RegisterDriverForms(HANDLE printer, SettingsModel* model) {
     if (code != kUserDefinedSize && !paper_IsBuiltinForm(printer, code)) {
       WCHAR name[kFormNameChars] = {};
       if (ddm_IsCustomPaperCode(code)) {
-        paper_GetCustomName(ddm_CustomPaperCodeToSlot(code), name, kFormNameChars);
+        paper_GetCustomFormName(ddm_CustomPaperCodeToSlot(code), name, kFormNameChars);
       } else if (const WCHAR* own = ddd_GetName(record)) {
         lstrcpynW(name, own, kFormNameChars);
       }

@@ -73,7 +73,7 @@ bool StatusMonitorOn(SheetState* state, SettingsBuffer* settings, DeviceBuffer* 
 void ReadCustomSlotForms(HANDLE printer, SettingsBuffer* settings, DeviceBuffer* device) {
   for (int slot = 0; slot < kCustomSlots; ++slot) {
     WCHAR name[64] = {};
-    paper_GetCustomName(slot, name, 64);
+    paper_GetCustomFormName(slot, name, 64);
     uint32_t width = 2100, length = 2970;
     DWORD needed = 0;
     GetFormW(printer, name, 1, nullptr, 0, &needed);

@@ -217,6 +217,13 @@ std::shared_ptr<PrinterHandle> HandleForChange(State& s, HANDLE h, const char* f
     *error = ERROR_ACCESS_DENIED;
     return nullptr;
   }
+  // The local server's handle changes forms only with the right to
+  // administer the server, asked for when it was opened.
+  const ACCESS_MASK serverAdminister = SERVER_ACCESS_ADMINISTER | GENERIC_ALL | GENERIC_WRITE | MAXIMUM_ALLOWED;
+  if (!handle->printer && !(handle->access & serverAdminister)) {
+    *error = ERROR_ACCESS_DENIED;
+    return nullptr;
+  }
   return handle;
 }
 

@@ -1,0 +1,169 @@
+// The custom-size dialog: the width and length of the user-defined paper size
+// of the document settings, each edit checked against the other and against
+// the paper margins before the generic number edit stores it. The flag that
+// keeps a warning from being followed by a second one hangs on the dialog's
+// window, so dialogs of other sheets never suppress each other's checks.
+#include "ui/pages/custom_size_dialog.h"
+
+#include "core/constraint_engine.h"
+#include "core/settings_model.h"
+#include "core/sheet_state.h"
+#include "core/units_paper.h"
+#include "ui/controls/control_handlers.h"
+#include "ui/sheet/conflict_handling.h"
+#include "ui/sheet/margin_checks.h"
+#include "ui/sheet/resource_messages.h"
+#include "ui/sheet/sheet_context.h"
+
+namespace {
+
+enum : int {
+  IDC_WIDTH = 3791, IDC_LENGTH = 3792, IDC_WIDTH_SPIN = 3793, IDC_LENGTH_SPIN = 3794, IDC_WIDTH_RANGE = 3795,
+  IDC_LENGTH_RANGE = 3796, IDC_WIDTH_UNIT = 3797, IDC_LENGTH_UNIT = 3798, IDC_MM = 3804, IDC_INCH = 3805,
+  IDC_OK = 1092,
+};
+enum : int { IDS_CAPTION = 265, IDS_LENGTH_BELOW_WIDTH = 377, IDS_WIDTH_ABOVE_LENGTH = 379, IDS_MARGINS = 728 };
+constexpr uint16_t kIdWidth = 1863, kIdLength = 1864, kIdPaper = 8;
+constexpr uint16_t kUserDefinedSize = 256;
+const WCHAR kWarningProperty[] = TEXT("TolvCustomSizeWarning");
+
+constexpr uint32_t kBoth = TAG_PASS_ACTIVATE | TAG_PASS_REFRESH;
+const uint32_t kWidthTag[] = {kTagBase | kBoth | kIdWidth};
+const uint32_t kLengthTag[] = {kTagBase | kBoth | kIdLength};
+
+// A warning of the check, with the dialog's flag set while it is on screen.
+void Warn(HWND dialog, int textId) {
+  SetPropW(dialog, kWarningProperty, reinterpret_cast<HANDLE>(1));
+  uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, textId, nullptr);
+  RemovePropW(dialog, kWarningProperty);
+}
+
+int32_t ReadEdit(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info, int32_t* value) {
+  WCHAR* text = nullptr;
+  const int read = ctl_ReadNumberEdit(context, record, value, &text, info, 0);
+  if (text) GlobalFree(text);
+  return read;
+}
+
+// The paper setting evaluated with its current value; the dialog closes only
+// when nothing stops it. 1 go on.
+int CheckPaperConflict(MessageContext* context) {
+  SheetState* state = dlg_GetSheetState(context->window);
+  if (!state) return 0;
+  ItemValue paper{};
+  uint16_t type = 0;
+  uint32_t length = 0;
+  if (ddm_GetValue(kIdPaper, context->settings, context->device, &type, &length, paper.cell) != 0) return 0;
+  ConflictSet* set = cst_NewConflictSet();
+  if (!set) return 0;
+  int goOn = 1;
+  if (cst_EvaluateChange(CST_MODE_ALL, state->printer, state->model, context->settings, context->device, nullptr,
+                         kIdPaper, type, paper.cell, set, nullptr, 1) != CST_EBAD) {
+    uint16_t* changed = nullptr;
+    const int answer = cfl_HandleChange(context->window, state->printer, 0, state->model, context->settings,
+                                        context->device, kIdPaper, type, paper.cell, &changed, set);
+    if (changed) GlobalFree(changed);
+    // Nothing to ask and nothing to change lets the dialog close as an accepted change does.
+    goOn = answer == CFL_APPLIED || answer == CFL_NO_QUESTION ? 1 : 0;
+  }
+  cst_FreeConflictSet(set);
+  return goOn;
+}
+
+int32_t OkHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam, const ControlRecord* record,
+                  const void* extra) {
+  if (!context || !record) return 0;
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    const ControlRecord* records = nullptr;
+    int32_t count = 0;
+    dlg_GetPageRecords(context->window, context->page, &records, &count);
+    if (dlg_SendToControls(context, UM_VALIDATE_CONTROL, 0, 0, records, count, 0) != 0) return 1;
+    if (!CheckPaperConflict(context)) return 1;
+  }
+  return ctl_PushButtonHandler(context, message, wParam, lParam, record, extra);
+}
+
+const NumberFormat kOneDecimal{1, 1};
+const NumberEditInfo kSizeEdit{EDIT_NUMERIC | EDIT_NO_SIGN | EDIT_FIXED_POINT | EDIT_LENGTH, 5, nullptr, &kOneDecimal,
+                               EDIT_CHECK_ON_KILLFOCUS | EDIT_CHECK_ON_VALIDATE, usz_CheckSizeEdit};
+const EditControlInfo kSizeExtra{&kSizeEdit, nullptr};
+const UpDownInfo kSpin{1};
+const ValueTextInfo kStateOnly{VALUE_TEXT_STATE_ONLY, 0};
+const UnitRadioInfo kUnits{IDC_MM, IDC_INCH, IDC_INCH};
+const ButtonAction kOk{ACTION_OK, nullptr};
+
+const ControlRecord kRecords[] = {
+    {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_WIDTH, 1, kWidthTag, CTL_EDIT, nullptr, &kSizeExtra, ID_NONE, ID_NONE, nullptr},
+    {IDC_WIDTH_SPIN, 1, kWidthTag, CTL_UPDOWN, nullptr, &kSpin, ID_NONE, ID_NONE, nullptr},
+    {IDC_WIDTH_RANGE, 1, kWidthTag, CTL_VALUE_TEXT, ctl_RangeLabelHandler, &kStateOnly, ID_NONE, 9310, nullptr},
+    {IDC_WIDTH_UNIT, 1, kWidthTag, CTL_VALUE_TEXT, ctl_UnitTextHandler, &kStateOnly, ID_NONE, ID_NONE, nullptr},
+    {IDC_LENGTH, 1, kLengthTag, CTL_EDIT, nullptr, &kSizeExtra, ID_NONE, ID_NONE, nullptr},
+    {IDC_LENGTH_SPIN, 1, kLengthTag, CTL_UPDOWN, nullptr, &kSpin, ID_NONE, ID_NONE, nullptr},
+    {IDC_LENGTH_RANGE, 1, kLengthTag, CTL_VALUE_TEXT, ctl_RangeLabelHandler, &kStateOnly, ID_NONE, 9311, nullptr},
+    {IDC_LENGTH_UNIT, 1, kLengthTag, CTL_VALUE_TEXT, ctl_UnitTextHandler, &kStateOnly, ID_NONE, ID_NONE, nullptr},
+    {IDC_MM, 0, nullptr, CTL_RADIO, ctl_UnitRadioHandler, &kUnits, ID_NONE, ID_NONE, nullptr},
+    {IDC_INCH, 0, nullptr, CTL_RADIO, ctl_UnitRadioHandler, &kUnits, ID_NONE, ID_NONE, nullptr},
+    {IDC_OK, 0, nullptr, CTL_BUTTON, OkHandler, &kOk, ID_NONE, ID_NONE, nullptr},
+};
+
+}  // namespace
+
+int32_t usz_KeepInchValue(int32_t value, int32_t typed, int32_t min, int32_t max, int32_t current) {
+  if (typed >= paper_Mm10ToInch100(min) && typed <= paper_Mm10ToInch100(max)) {
+    if (value < min) return min;
+    if (value > max) return max;
+    return value;
+  }
+  if (typed == paper_Mm10ToInch100(current)) return current;
+  return value;
+}
+
+int32_t usz_CheckSizeEdit(MessageContext* context, UINT message, const ControlRecord* record,
+                          const NumberEditInfo* info, const void* value, uint32_t) {
+  if (!context || !record || !value) return -1;
+  HWND dialog = context->window;
+  if (GetPropW(dialog, kWarningProperty)) return EDIT_CALLBACK_REFUSE;
+  if (message == UM_VALIDATE_CONTROL && GetFocus() != GetDlgItem(dialog, record->controlId))
+    return EDIT_CALLBACK_ACCEPT;
+  const bool width = record->controlId == IDC_WIDTH;
+  const ControlRecord* partner = dlg_FindControl(dialog, context->page, width ? IDC_LENGTH : IDC_WIDTH);
+  const ItemValue* item = dlg_GetCurrentItemValue(dialog, record);
+  SheetState* state = dlg_GetSheetState(dialog);
+  if (!partner || !item || !state) return -1;
+  int32_t own = 0, other = 0;
+  const int readOwn = ReadEdit(context, record, info, &own);
+  const int readOther = ReadEdit(context, partner, info, &other);
+  if (readOwn == EDIT_READ_FAILED || readOther == EDIT_READ_FAILED) return -1;
+  if (readOwn == EDIT_READ_INVALID || readOther == EDIT_READ_INVALID) return EDIT_CALLBACK_ACCEPT;
+  int32_t stored = 0;
+  if (!ddm_ReadIntByType(value, item->type, &stored)) return -1;
+  const bool inches = state->unit == 1;
+  if (inches) {
+    int32_t min = 0, max = 0, current = 0;
+    if (dlg_GetItemRange(context, record, &min, &max) && ddm_ReadIntByType(item->cell, item->type, &current)) {
+      stored = usz_KeepInchValue(stored, own, min, max, current);
+      // The generic handler stores what the check leaves in its value cell.
+      ddm_StoreByType(const_cast<void*>(value), item->type, static_cast<uint32_t>(stored));
+    }
+  }
+  const int32_t shown = inches ? paper_Mm10ToInch100(stored) : stored;
+  const int32_t widthShown = width ? shown : other;
+  const int32_t lengthShown = width ? other : shown;
+  if (lengthShown < widthShown) {
+    Warn(dialog, width ? IDS_WIDTH_ABOVE_LENGTH : IDS_LENGTH_BELOW_WIDTH);
+    return EDIT_CALLBACK_REFUSE;
+  }
+  if (psz_CheckMarginValue(context, nullptr, kUserDefinedSize, width ? 0 : 1, static_cast<uint32_t>(stored), 1) == 1)
+    return EDIT_CALLBACK_ACCEPT;
+  Warn(dialog, IDS_MARGINS);
+  return EDIT_CALLBACK_REFUSE;
+}
+
+INT_PTR CALLBACK usz_PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return dlg_RunPageProcedure(window, message, wParam, lParam, 55, PAGE_KIND_DIALOG, nullptr, 0);
+}
+
+const PageControlTable kCustomSizeControls = {kRecords, static_cast<uint16_t>(sizeof kRecords / sizeof kRecords[0]),
+                                              9999, nullptr, nullptr, 0};
+const PageDescriptor kCustomSizeDialog = {MAKEINTRESOURCEW(3790), usz_PageProc, 55, ID_NONE, 0, nullptr, 0};

@@ -1,0 +1,828 @@
+// The user-defined paper sizes dialog: twenty custom paper slots, each a
+// spooler form of the printer (Custom1 ... Custom20 by default) with a width,
+// a length and an optional user name, also kept in the device settings so the
+// paper lists can offer them. Sizes, names and forms reach the printer only at
+// OK. The dialog's state (the slots and its dialog-wide fields) hangs on its
+// window, so two sheets never share it.
+#include "ui/pages/user_paper_sizes.h"
+
+#include <commctrl.h>
+#include <winspool.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+#include "core/ddd_reader.h"
+#include "core/device_buffer_load.h"
+#include "core/display_units.h"
+#include "core/item_engine.h"
+#include "core/module_state.h"
+#include "core/settings_blocks.h"
+#include "core/settings_model.h"
+#include "core/sheet_state.h"
+#include "core/system_info.h"
+#include "core/units_paper.h"
+#include "ui/controls/control_handlers.h"
+#include "ui/sheet/ansi_text.h"
+#include "ui/sheet/char_checks.h"
+#include "ui/sheet/file_probes.h"
+#include "ui/sheet/labels.h"
+#include "ui/sheet/limited_text.h"
+#include "ui/sheet/margin_checks.h"
+#include "ui/sheet/page_lifecycle.h"
+#include "ui/sheet/resource_messages.h"
+#include "ui/sheet/sheet_context.h"
+
+namespace {
+
+bool IsHighSurrogate(WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+enum : int {
+  IDC_SLOT_LIST = 1286, IDC_WIDTH = 1010, IDC_WIDTH_SPIN = 1029, IDC_LENGTH = 1011, IDC_LENGTH_SPIN = 1030,
+  IDC_UNIT_MM = 1565, IDC_UNIT_INCH = 1566, IDC_HAS_NAME = 1014, IDC_NAME_LABEL = 1274, IDC_NAME = 1204,
+  IDC_RESTORE = 1304, IDC_OK = 1306, IDC_CANCEL = 1305, IDC_WIDTH_RANGE = 1275, IDC_LENGTH_RANGE = 1276,
+  IDC_WIDTH_UNIT = 1278, IDC_LENGTH_UNIT = 1279,
+};
+enum : UINT {
+  IDS_CAPTION = 265, IDS_WIDTH = 372, IDS_LENGTH = 373, IDS_NAME = 374, IDS_LENGTH_BELOW_WIDTH = 377,
+  IDS_WIDTH_ABOVE_LENGTH = 379, IDS_BAD_NAME = 425, IDS_LABEL_SUFFIX = 466, IDS_OUT_OF_RANGE = 700,
+  IDS_MARGINS = 728, IDS_LENGTH_KEY = 9213, IDS_WIDTH_KEY = 9214, IDS_DECIMAL = 9241, IDS_SIZE_MM = 9254,
+  IDS_SIZE_INCH = 9255,
+};
+// Answers of a commit or a step.
+enum : int { FIT_OK = 1, FIT_RANGE = -1, FIT_LENGTH_BELOW_WIDTH = -2, FIT_WIDTH_ABOVE_LENGTH = -3, FIT_MARGINS = -4 };
+
+constexpr uint16_t kPaperKind = 10;
+constexpr uint16_t kUserDefinedSize = 256;
+constexpr uint16_t kFirstWidth = 5889, kFirstLength = 5909, kFirstName = 5929;
+constexpr uint16_t kDefaultWidth = 2100, kDefaultLength = 2970;
+constexpr int kTypedChars = 32;
+constexpr int kEditLimit = 20;
+constexpr int kNameBytes = 30;  // 14 characters and the terminator
+constexpr int kTabStops[2] = {70, 120};
+constexpr int kLineChars = 160;
+const WCHAR kSlotsProperty[] = TEXT("TolvCustomPaperSlots");
+const int kNameSingleByteSets[] = {9235, 9220, 9221, ID_NONE};
+const int kNameDoubleByteSets[] = {9222, ID_NONE};
+
+CustomPaperSlot* SlotsOf(HWND dialog) { return static_cast<CustomPaperSlot*>(GetPropW(dialog, kSlotsProperty)); }
+
+CustomPaperSlot* SlotAt(CustomPaperSlot* first, int index) {
+  CustomPaperSlot* s = first;
+  for (int i = 0; s && i < index; ++i) s = s->next;
+  return s;
+}
+
+void FreeSlots(HWND dialog) {
+  CustomPaperSlot* s = static_cast<CustomPaperSlot*>(RemovePropW(dialog, kSlotsProperty));
+  while (s) {
+    CustomPaperSlot* next = s->next;
+    if (s->formName) GlobalFree(s->formName);
+    if (s->userName) GlobalFree(s->userName);
+    GlobalFree(s);
+    s = next;
+  }
+}
+
+CustomPaperSlot* NewSlot() {
+  auto* s = static_cast<CustomPaperSlot*>(GlobalAlloc(GPTR, sizeof(CustomPaperSlot)));
+  if (!s) return nullptr;
+  s->formName = static_cast<WCHAR*>(GlobalAlloc(GPTR, kSlotNameChars * sizeof(WCHAR)));
+  s->userName = static_cast<WCHAR*>(GlobalAlloc(GPTR, kSlotNameChars * sizeof(WCHAR)));
+  if (!s->formName || !s->userName) {
+    if (s->formName) GlobalFree(s->formName);
+    if (s->userName) GlobalFree(s->userName);
+    GlobalFree(s);
+    return nullptr;
+  }
+  return s;
+}
+
+WCHAR Separator() {
+  WCHAR text[4] = {};
+  return LoadStringW(mod_GetResDll(), IDS_DECIMAL, text, 4) > 0 ? text[0] : 0;
+}
+
+int Selected(HWND dialog) {
+  const LRESULT at = SendDlgItemMessageW(dialog, IDC_SLOT_LIST, LB_GETCURSEL, 0, 0);
+  return at >= 0 && at < kCustomSlotCount ? static_cast<int>(at) : 0;
+}
+
+struct Limits {
+  int32_t minWidth, minLength, maxWidth, maxLength;
+};
+
+Limits DisplayLimits(const CustomPaperSlot* slot, int unit, const SheetState* state) {
+  uint32_t flags[2] = {};
+  uiu_GetUnitFlags(state, flags);
+  const int round = flags[UNIT_FLAG_ONE_DECIMAL] ? 1 : 0;
+  return {cpsz_DisplayLimit(slot->minWidth, unit, round), cpsz_DisplayLimit(slot->minLength, unit, round),
+          cpsz_DisplayLimit(slot->maxWidth, unit, round), cpsz_DisplayLimit(slot->maxLength, unit, round)};
+}
+
+int ToDisplay(int stored, int unit) { return unit == CPSZ_INCH ? paper_Mm10ToInch100(stored) : stored; }
+
+// A display value in its stored form: inches converted and clamped into the stored limits.
+int ToStored(int display, int unit, int32_t min, int32_t max) {
+  if (unit != CPSZ_INCH) return display;
+  int v = paper_Inch100ToMm10(display);
+  if (v < min) v = min;
+  if (v > max) v = max;
+  return v;
+}
+
+void ShowLength(HWND dialog, int id, int stored, int unit, int32_t min, int32_t max) {
+  int v = ToDisplay(stored, unit);
+  if (unit == CPSZ_INCH) v = v < min ? min : v > max ? max : v;
+  WCHAR text[24];
+  cpsz_FormatLengthWith(v, unit, Separator(), text);
+  SetDlgItemTextW(dialog, id, text);
+}
+
+void ShowSizes(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
+  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+  if (!slot) return;
+  const Limits l = DisplayLimits(slot, first->unit, state);
+  ShowLength(dialog, IDC_WIDTH, slot->width, first->unit, l.minWidth, l.maxWidth);
+  ShowLength(dialog, IDC_LENGTH, slot->length, first->unit, l.minLength, l.maxLength);
+  // Sizes can be edited where the forms can be written and the driver data
+  // gives the slot a paper; other slots show their form as it is.
+  const BOOL editable = first->formsWritable && slot->paperCode ? TRUE : FALSE;
+  for (int id : {IDC_WIDTH, IDC_WIDTH_SPIN, IDC_LENGTH, IDC_LENGTH_SPIN}) EnableWindow(GetDlgItem(dialog, id), editable);
+}
+
+void ShowNameState(HWND dialog, CustomPaperSlot* slot) {
+  if (!slot) return;
+  if (!slot->userName[0]) {
+    CheckDlgButton(dialog, IDC_HAS_NAME, BST_UNCHECKED);
+    SetDlgItemTextW(dialog, IDC_NAME, TEXT(""));
+    EnableWindow(GetDlgItem(dialog, IDC_NAME), FALSE);
+    EnableWindow(GetDlgItem(dialog, IDC_NAME_LABEL), FALSE);
+    return;
+  }
+  CheckDlgButton(dialog, IDC_HAS_NAME, BST_CHECKED);
+  SetDlgItemTextW(dialog, IDC_NAME, slot->userName);
+  const BOOL admin = sys_IsUserAdmin() ? TRUE : FALSE;
+  EnableWindow(GetDlgItem(dialog, IDC_NAME), admin);
+  EnableWindow(GetDlgItem(dialog, IDC_NAME_LABEL), admin);
+}
+
+void FillList(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
+  HWND list = GetDlgItem(dialog, IDC_SLOT_LIST);
+  const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+  const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  SendMessageW(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(kTabStops));
+  uint32_t flags[2] = {};
+  uiu_GetUnitFlags(state, flags);
+  WCHAR format[64] = {};
+  LoadStringW(mod_GetResDll(), flags[UNIT_FLAG_INCH] ? IDS_SIZE_INCH : IDS_SIZE_MM, format, 64);
+  const WCHAR separator = Separator();
+  for (CustomPaperSlot* s = first; s; s = s->next) {
+    WCHAR size[64] = {}, line[kLineChars] = {};
+    cpsz_FormatSizeText(format, s->width, s->length, flags, separator, size, 64);
+    wsprintfW(line, TEXT("%s\t%s\t%s"), s->formName, size, s->userName);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+  }
+  SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(top < 0 ? 0 : top), 0);
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected < 0 ? 0 : selected), 0);
+}
+
+void ShowRangeLabels(HWND dialog, CustomPaperSlot* first) {
+  const int32_t units[] = {IDC_WIDTH_UNIT, IDC_LENGTH_UNIT, 0};
+  ctl_SetUnitTexts(dialog, first->unit, units);
+  struct Label {
+    int id;
+    uint16_t functionId;
+    int32_t min, max;
+    int name, key;
+  } labels[] = {{IDC_WIDTH_RANGE, kFirstWidth, first->minWidth, first->maxWidth, IDS_WIDTH, IDS_WIDTH_KEY},
+                {IDC_LENGTH_RANGE, kFirstLength, first->minLength, first->maxLength, IDS_LENGTH, IDS_LENGTH_KEY}};
+  for (const Label& l : labels) {
+    WCHAR range[128] = {}, middle[136] = {}, text[kLabelChars] = {};
+    int decimals = 0;
+    if (!ctl_FormatValueRange(dialog, l.functionId, l.min, l.max, first->unit, &decimals, range, 128)) continue;
+    // "Width (90.0 - 297.0 mm):"
+    wsprintfW(middle, TEXT(" (%s)"), range);
+    if (uiu_FormatUnitLabel(mod_GetResDll(), text, l.name, l.key, IDS_LABEL_SUFFIX, middle))
+      SetDlgItemTextW(dialog, l.id, text);
+  }
+}
+
+void Warn(HWND dialog, UINT textId) { uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, textId, nullptr); }
+
+void WarnOutOfRange(HWND dialog, bool width, int min, int max, int unit) {
+  WCHAR name[64] = {}, low[24], high[24];
+  LoadStringW(mod_GetResDll(), width ? IDS_WIDTH : IDS_LENGTH, name, 64);
+  const WCHAR separator = Separator();
+  cpsz_FormatLengthWith(min, unit, separator, low);
+  cpsz_FormatLengthWith(max, unit, separator, high);
+  WCHAR* text = nullptr;
+  if (uiu_FormatResourceString(nullptr, &text, 256, IDS_OUT_OF_RANGE, name, low, high) && text) {
+    uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, kNoResourceId, text);
+    GlobalFree(text);
+  }
+}
+
+void WarnCode(HWND dialog, int code, bool width, const Limits& l, int unit) {
+  switch (code) {
+    case FIT_RANGE:
+      WarnOutOfRange(dialog, width, width ? l.minWidth : l.minLength, width ? l.maxWidth : l.maxLength, unit);
+      break;
+    case FIT_WIDTH_ABOVE_LENGTH: Warn(dialog, IDS_WIDTH_ABOVE_LENGTH); break;
+    case FIT_LENGTH_BELOW_WIDTH: Warn(dialog, IDS_LENGTH_BELOW_WIDTH); break;
+    case FIT_MARGINS: Warn(dialog, IDS_MARGINS); break;
+    default: break;
+  }
+}
+
+bool MarginsFit(HWND dialog, const CustomPaperSlot* slot, int component, int stored) {
+  MessageContext context{};
+  dlg_InitMessageContext(&context, dialog, nullptr, 24, PAGE_KIND_DIALOG);
+  return psz_CheckMarginValue(&context, nullptr, slot->paperCode, component, static_cast<uint32_t>(stored), 1) == 1;
+}
+
+// The typed width (component 0) or length (1) of the selected slot, stored
+// when it fits: FIT_OK or the code of what refused it.
+int Commit(HWND dialog, CustomPaperSlot* first, const SheetState* state, int component) {
+  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+  if (!slot) return FIT_RANGE;
+  const bool width = component == 0;
+  WCHAR text[kTypedChars + 1] = {};
+  GetDlgItemTextW(dialog, width ? IDC_WIDTH : IDC_LENGTH, text, kTypedChars + 1);
+  const int unit = first->unit;
+  const Limits l = DisplayLimits(slot, unit, state);
+  const int v = cpsz_ParseLength(text, unit);
+  if (width) {
+    if (v < 0 || v < l.minWidth || v > l.maxWidth) return FIT_RANGE;
+    const int otherSide = ToDisplay(slot->length, unit);
+    if (otherSide >= l.minLength && otherSide <= l.maxLength && otherSide < v) return FIT_WIDTH_ABOVE_LENGTH;
+  } else {
+    if (v < 0 || v < l.minLength || v > l.maxLength) return FIT_RANGE;
+    const int otherSide = ToDisplay(slot->width, unit);
+    if (otherSide >= l.minWidth && otherSide <= l.maxWidth && otherSide > v) return FIT_LENGTH_BELOW_WIDTH;
+  }
+  const int stored = width ? ToStored(v, unit, slot->minWidth, slot->maxWidth)
+                           : ToStored(v, unit, slot->minLength, slot->maxLength);
+  if (!MarginsFit(dialog, slot, component, stored)) return FIT_MARGINS;
+  (width ? slot->width : slot->length) = static_cast<uint16_t>(stored);
+  return FIT_OK;
+}
+
+// One spin step of the width (component 0) or length (1); `down` lowers it.
+int Step(HWND dialog, CustomPaperSlot* first, const SheetState* state, int component, bool down) {
+  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+  if (!slot) return FIT_RANGE;
+  const bool width = component == 0;
+  const int unit = first->unit;
+  const Limits l = DisplayLimits(slot, unit, state);
+  WCHAR text[kTypedChars + 1] = {};
+  GetDlgItemTextW(dialog, width ? IDC_WIDTH : IDC_LENGTH, text, kTypedChars + 1);
+  int f = cpsz_ParseLength(text, unit);
+  if (f < 0) f = ToDisplay(width ? slot->width : slot->length, unit);
+  f += down ? -1 : 1;
+  const int32_t storedMin = width ? slot->minWidth : slot->minLength;
+  const int32_t storedMax = width ? slot->maxWidth : slot->maxLength;
+  if (!MarginsFit(dialog, slot, component, ToStored(f, unit, storedMin, storedMax))) {
+    Warn(dialog, IDS_MARGINS);
+    return FIT_OK;  // the step is undone: the slot keeps its value
+  }
+  const int lengthShown = ToDisplay(slot->length, unit);
+  const int widthShown = ToDisplay(slot->width, unit);
+  const bool lengthValid = lengthShown >= l.minLength && lengthShown <= l.maxLength;
+  const bool widthValid = widthShown >= l.minWidth && widthShown <= l.maxWidth;
+  if (width) {
+    if (f < l.minWidth) f = l.minWidth;
+    if (f > l.maxWidth) f = lengthValid && lengthShown < l.maxWidth ? lengthShown : l.maxWidth;
+    if (lengthValid && lengthShown < f) return FIT_WIDTH_ABOVE_LENGTH;
+  } else if (f >= l.minLength) {
+    if (f > l.maxLength) f = l.maxLength;
+    if (widthValid && widthShown > f) return FIT_LENGTH_BELOW_WIDTH;
+  } else {
+    f = widthValid && widthShown > l.minLength ? widthShown : l.minLength;
+  }
+  WCHAR shown[24];
+  cpsz_FormatLengthWith(f, unit, Separator(), shown);
+  SetDlgItemTextW(dialog, width ? IDC_WIDTH : IDC_LENGTH, shown);
+  (width ? slot->width : slot->length) = static_cast<uint16_t>(ToStored(f, unit, storedMin, storedMax));
+  return FIT_OK;
+}
+
+// 1 when the name edit's text can be the selected slot's user name (taken
+// then), 0 when it cannot.
+int TakeNameFromEdit(HWND dialog, CustomPaperSlot* slot) {
+  if (!slot) return 0;
+  if (!IsWindowEnabled(GetDlgItem(dialog, IDC_NAME))) {
+    slot->userName[0] = 0;
+    return 1;
+  }
+  WCHAR text[kSlotNameChars] = {};
+  GetDlgItemTextW(dialog, IDC_NAME, text, kSlotNameChars);
+  const int bytes = uiu_AnsiByteLength(text);
+  if (text[0] && (bytes == 0 || bytes > kUserNameChars)) return 0;
+  lstrcpynW(slot->userName, text, kSlotNameChars);
+  return 1;
+}
+
+// The name check of a kill-focus, the validate message or OK: 1 accepted.
+int CheckName(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
+  if (first->suppressCheck) {
+    first->suppressCheck = 0;
+    return 1;
+  }
+  WCHAR text[kTypedChars + 1] = {};
+  GetDlgItemTextW(dialog, IDC_NAME, text, kTypedChars + 1);
+  if (!text[0] || uiu_CheckTextChars(text, kNameSingleByteSets, kNameDoubleByteSets, nullptr, nullptr, 0, 0)) {
+    SendDlgItemMessageW(dialog, IDC_NAME, EM_EMPTYUNDOBUFFER, 0, 0);
+    return 1;
+  }
+  WCHAR name[64] = {};
+  LoadStringW(mod_GetResDll(), IDS_NAME, name, 64);
+  WCHAR* message = nullptr;
+  if (uiu_FormatResourceString(nullptr, &message, 256, IDS_BAD_NAME, name, kUserNameChars, kUserNameChars, 7) &&
+      message) {
+    first->suppressCheck = 1;
+    uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, kNoResourceId, message);
+    first->suppressCheck = 0;
+    GlobalFree(message);
+  }
+  SetFocus(GetDlgItem(dialog, IDC_NAME));
+  SendDlgItemMessageW(dialog, IDC_NAME, EM_UNDO, 0, 0);
+  if (TakeNameFromEdit(dialog, SlotAt(first, Selected(dialog)))) FillList(dialog, first, state);
+  return 0;
+}
+
+// A form's size in tenths of a millimetre, or the default size when the form
+// cannot be read or lies outside the slot's limits or 16 bits.
+void ReadFormSize(HANDLE printer, CustomPaperSlot* slot) {
+  slot->width = kDefaultWidth;
+  slot->length = kDefaultLength;
+  DWORD needed = 0;
+  GetFormW(printer, slot->formName, 1, nullptr, 0, &needed);
+  if (needed < sizeof(FORM_INFO_1W)) return;
+  auto* form = static_cast<FORM_INFO_1W*>(GlobalAlloc(GPTR, needed));
+  if (!form) return;
+  if (GetFormW(printer, slot->formName, 1, reinterpret_cast<BYTE*>(form), needed, &needed)) {
+    const LONG w = form->Size.cx / 100, l = form->Size.cy / 100;
+    if (w >= slot->minWidth && w <= slot->maxWidth && l >= slot->minLength && l <= slot->maxLength && w <= 0xFFFF &&
+        l <= 0xFFFF) {
+      slot->width = static_cast<uint16_t>(w);
+      slot->length = static_cast<uint16_t>(l);
+    }
+  }
+  GlobalFree(form);
+}
+
+// Whether the printer's forms can be written: slot 0's form written back unchanged.
+int ProbeFormsWritable(HANDLE printer, const WCHAR* formName) {
+  if (!sys_IsOsAtLeast60()) return uiu_CanWriteLocalMachine() ? 1 : 0;
+  void* info = prv_GetPrinterInfo(printer, 1);
+  if (!info) return 0;
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE full = nullptr;
+  const BOOL opened = OpenPrinterW(static_cast<PRINTER_INFO_1W*>(info)->pName, &full, &defaults);
+  GlobalFree(info);
+  if (!opened) return 0;
+  int writable = 0;
+  DWORD needed = 0;
+  GetFormW(full, const_cast<LPWSTR>(formName), 1, nullptr, 0, &needed);
+  if (needed >= sizeof(FORM_INFO_1W)) {
+    if (void* form = GlobalAlloc(GPTR, needed)) {
+      if (GetFormW(full, const_cast<LPWSTR>(formName), 1, static_cast<BYTE*>(form), needed, &needed))
+        writable = SetFormW(full, const_cast<LPWSTR>(formName), 1, static_cast<BYTE*>(form)) ? 1 : 0;
+      GlobalFree(form);
+    }
+  }
+  ClosePrinter(full);
+  return writable;
+}
+
+// The slots at dialog start. Null when memory runs out.
+CustomPaperSlot* LoadSlots(HWND dialog, SheetContext* sheet) {
+  SheetState* state = sheet->state;
+  uint16_t codes[kCustomSlotCount] = {};
+  int found = 0;
+  DddPoint minSize{2100, 2970}, maxSize{2100, 2970};
+  for (uint32_t ordinal = 1; state->model && found < kCustomSlotCount; ++ordinal) {
+    DddRecord* record = nullptr;
+    if (ddd_GetRecordByOrdinal(0, state->model->main, state->model->linked, kPaperKind, ordinal, &record) !=
+            DDD_OK ||
+        !record)
+      break;
+    DddPoint low{}, high{};
+    const uint16_t code = static_cast<const DddPaperRecord*>(record)->key;
+    if (ddd_GetPaperMinSize(record, &low) == DDD_OK && ddd_GetPaperMaxSize(record, &high) == DDD_OK &&
+        low.x != high.x && low.y != high.y && code != kUserDefinedSize) {
+      codes[found++] = code;
+      minSize = low;
+      maxSize = high;
+    }
+    ddd_FreeRecord(&record);
+  }
+  CustomPaperSlot* first = nullptr;
+  CustomPaperSlot* last = nullptr;
+  for (int i = 0; i < kCustomSlotCount; ++i) {
+    CustomPaperSlot* slot = NewSlot();
+    if (!slot) break;
+    if (last) last->next = slot; else first = slot;
+    last = slot;
+  }
+  if (!first) return nullptr;
+  SetPropW(dialog, kSlotsProperty, first);
+  if (!last || SlotAt(first, kCustomSlotCount - 1) != last) return nullptr;
+  first->unit = state->localeMeasure == MEASURE_US ? CPSZ_INCH : CPSZ_MM;
+  int i = 0;
+  for (CustomPaperSlot* s = first; s; s = s->next, ++i) {
+    // The form name follows the rule of the forms added at install.
+    paper_GetCustomFormName(i, s->formName, kSlotNameChars);
+    s->paperCode = codes[i];
+    s->minWidth = minSize.x, s->minLength = minSize.y, s->maxWidth = maxSize.x, s->maxLength = maxSize.y;
+    ReadFormSize(state->printer, s);
+    uint16_t type = 0;
+    uint32_t length = 0;
+    const WCHAR* name = nullptr;
+    if (ddm_GetValue(static_cast<uint16_t>(kFirstName + i), sheet->working.settings, sheet->working.device, &type,
+                     &length, &name) == ITEM_OK &&
+        type == DDMTYPE_STRING && name) {
+      // A stored name longer than the dialog's 14 characters is cut on a character boundary.
+      int n = 0;
+      while (n < kUserNameChars && n < static_cast<int>(length / 2) && name[n]) ++n;
+      if (n > 0 && IsHighSurrogate(name[n - 1])) --n;
+      std::memcpy(s->userName, name, n * sizeof(WCHAR));
+      s->userName[n] = 0;
+    }
+  }
+  first->formsWritable = found > 0 ? ProbeFormsWritable(state->printer, first->formName) : 0;
+  return first;
+}
+
+// Opens the printer by its PRINTER_INFO_2 name with every right; null when it cannot.
+HANDLE OpenFull(HANDLE printer) {
+  void* info = prv_GetPrinterInfo(printer, 2);
+  if (!info) return nullptr;
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE full = nullptr;
+  if (!OpenPrinterW(static_cast<PRINTER_INFO_2W*>(info)->pPrinterName, &full, &defaults)) full = nullptr;
+  GlobalFree(info);
+  return full;
+}
+
+// Sets one value in the dialog's working buffers and in the loaded device buffer.
+bool SetBoth(SheetContext* sheet, DeviceBuffer* loaded, uint16_t id, uint16_t type, int32_t length, const void* v) {
+  return ddm_SetValue(id, sheet->working.settings, sheet->working.device, type, length, v) == ITEM_OK &&
+         ddm_SetValue(id, nullptr, loaded, type, length, v) == ITEM_OK;
+}
+
+// Loads the printer's device buffer, sets what `set` sets in it and in the
+// working buffers and writes it back when every set worked.
+template <class Set>
+void SaveToPrinter(SheetContext* sheet, Set set) {
+  SheetState* state = sheet->state;
+  HANDLE full = OpenFull(state->printer);
+  if (!full) return;
+  auto* loaded = static_cast<DeviceBuffer*>(GlobalAlloc(GPTR, sizeof(DeviceBuffer)));
+  if (loaded && prv_LoadDeviceBuffer(full, loaded, state->model) && set(full, loaded))
+    prv_UpgradeDeviceBuffer(full, loaded, state->model, state->mayChange ? 1 : 0);
+  if (loaded) GlobalFree(loaded);
+  ClosePrinter(full);
+}
+
+void SaveFormsAndSizes(SheetContext* sheet, CustomPaperSlot* first) {
+  SaveToPrinter(sheet, [&](HANDLE full, DeviceBuffer* loaded) {
+    for (CustomPaperSlot* s = first; s; s = s->next) {
+      if (!s->paperCode) continue;  // a slot without a paper keeps its form
+      FORM_INFO_1W form{};
+      form.Flags = FORM_PRINTER;
+      form.pName = s->formName;
+      form.Size = {static_cast<LONG>(s->width) * 100, static_cast<LONG>(s->length) * 100};
+      form.ImageableArea = {0, 0, form.Size.cx, form.Size.cy};
+      SetFormW(full, s->formName, 1, reinterpret_cast<BYTE*>(&form));
+    }
+    int i = 0;
+    for (CustomPaperSlot* s = first; s; s = s->next, ++i) {
+      if (!SetBoth(sheet, loaded, static_cast<uint16_t>(kFirstWidth + i), DDMTYPE_WORD, 2, &s->width) ||
+          !SetBoth(sheet, loaded, static_cast<uint16_t>(kFirstLength + i), DDMTYPE_WORD, 2, &s->length))
+        return false;
+    }
+    return true;
+  });
+}
+
+void SaveNames(SheetContext* sheet, CustomPaperSlot* first) {
+  SaveToPrinter(sheet, [&](HANDLE, DeviceBuffer* loaded) {
+    int i = 0;
+    for (CustomPaperSlot* s = first; s; s = s->next, ++i) {
+      // 30 bytes: at most 14 characters, always with the terminator.
+      WCHAR name[kSlotNameChars] = {};
+      lstrcpynW(name, s->userName, kUserNameChars + 1);
+      if (lstrlenW(name) == kUserNameChars && IsHighSurrogate(name[kUserNameChars - 1])) name[kUserNameChars - 1] = 0;
+      const WCHAR* text = name;
+      if (!SetBoth(sheet, loaded, static_cast<uint16_t>(kFirstName + i), DDMTYPE_STRING, kNameBytes, &text))
+        return false;
+    }
+    return true;
+  });
+}
+
+void SetUnitRadios(HWND dialog, int unit) {
+  CheckRadioButton(dialog, IDC_UNIT_MM, IDC_UNIT_INCH, unit == CPSZ_INCH ? IDC_UNIT_INCH : IDC_UNIT_MM);
+}
+
+void RestoreDefaults(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
+  SetFocus(GetDlgItem(dialog, IDC_RESTORE));
+  first->lastWidthPos = first->lastLengthPos = 0;
+  first->suppressCheck = 0;
+  first->unit = state->localeMeasure == MEASURE_US ? CPSZ_INCH : CPSZ_MM;
+  for (CustomPaperSlot* s = first; s; s = s->next) {
+    if (first->formsWritable && s->paperCode) {
+      s->width = kDefaultWidth;
+      s->length = kDefaultLength;
+    }
+    lstrcpynW(s->userName, s->formName, kSlotNameChars);
+  }
+  FillList(dialog, first, state);
+  SendDlgItemMessageW(dialog, IDC_SLOT_LIST, LB_SETCURSEL, 0, 0);
+  ShowSizes(dialog, first, state);
+  ShowNameState(dialog, first);
+  SetUnitRadios(dialog, first->unit);
+  ShowRangeLabels(dialog, first);
+  SendDlgItemMessageW(dialog, IDC_WIDTH_SPIN, UDM_SETPOS, 0, 0);
+  SendDlgItemMessageW(dialog, IDC_LENGTH_SPIN, UDM_SETPOS, 0, 0);
+}
+
+// A failed commit of a focused size edit keeps the dialog open. 1 committed.
+int CommitFocused(HWND dialog, CustomPaperSlot* first, const SheetState* state, int id) {
+  if (GetFocus() != GetDlgItem(dialog, id)) return 1;
+  const int component = id == IDC_WIDTH ? 0 : 1;
+  const int code = Commit(dialog, first, state, component);
+  if (code == FIT_OK) return 1;
+  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+  first->suppressCheck = 1;
+  WarnCode(dialog, code, component == 0, DisplayLimits(slot, first->unit, state), first->unit);
+  ShowSizes(dialog, first, state);
+  SetFocus(GetDlgItem(dialog, id));
+  return 0;
+}
+
+void OnSizeKillFocus(HWND dialog, CustomPaperSlot* first, const SheetState* state, int id) {
+  if (first->suppressCheck) {
+    first->suppressCheck = 0;
+    return;
+  }
+  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+  if (!slot || !IsWindowEnabled(GetDlgItem(dialog, id))) return;
+  const int component = id == IDC_WIDTH ? 0 : 1;
+  const int code = Commit(dialog, first, state, component);
+  if (code == FIT_OK) {
+    ShowSizes(dialog, first, state);
+    FillList(dialog, first, state);
+    return;
+  }
+  first->suppressCheck = 1;
+  WarnCode(dialog, code, component == 0, DisplayLimits(slot, first->unit, state), first->unit);
+  ShowSizes(dialog, first, state);
+  SetFocus(GetDlgItem(dialog, id));
+}
+
+INT_PTR OnInitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, PageCall* call) {
+  auto* sheet = reinterpret_cast<SheetContext*>(lParam);
+  if (!sheet || !sheet->state) return dlg_OnInitModalDialog(dialog, message, wParam, lParam, page, call);
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(sheet));
+  CustomPaperSlot* first = LoadSlots(dialog, sheet);
+  if (!first) {
+    FreeSlots(dialog);
+    EndDialog(dialog, IDCANCEL);
+    return 1;
+  }
+  ShowRangeLabels(dialog, first);
+  const INT_PTR result = dlg_OnInitModalDialog(dialog, message, wParam, lParam, page, call);
+  SendDlgItemMessageW(dialog, IDC_WIDTH, EM_LIMITTEXT, kEditLimit, 0);
+  SendDlgItemMessageW(dialog, IDC_LENGTH, EM_LIMITTEXT, kEditLimit, 0);
+  SendDlgItemMessageW(dialog, IDC_NAME, EM_LIMITTEXT, kUserNameChars, 0);
+  WCHAR nameLabel[64] = {};
+  if (LoadStringW(mod_GetResDll(), IDS_NAME, nameLabel, 64) > 0) SetDlgItemTextW(dialog, IDC_NAME_LABEL, nameLabel);
+  if (!first->formsWritable)
+    for (int id : {IDC_WIDTH, IDC_LENGTH, IDC_WIDTH_SPIN, IDC_LENGTH_SPIN, IDC_WIDTH_RANGE, IDC_LENGTH_RANGE,
+                   IDC_WIDTH_UNIT, IDC_LENGTH_UNIT})
+      EnableWindow(GetDlgItem(dialog, id), FALSE);
+  SetUnitRadios(dialog, first->unit);
+  FillList(dialog, first, sheet->state);
+  SendDlgItemMessageW(dialog, IDC_SLOT_LIST, LB_SETCURSEL, 0, 0);
+  ShowSizes(dialog, first, sheet->state);
+  ShowNameState(dialog, first);
+  return result;
+}
+
+INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) {
+  CustomPaperSlot* first = SlotsOf(dialog);
+  SheetContext* sheet = dlg_GetSheetContext(dialog);
+  const int id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (id == IDCANCEL || id == IDC_CANCEL) {
+    FreeSlots(dialog);
+    EndDialog(dialog, id);
+    return 1;
+  }
+  if (!first || !sheet) return 0;
+  const SheetState* state = sheet->state;
+  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+  switch (id) {
+    case IDC_SLOT_LIST:
+      if (code == LBN_SELCHANGE) {
+        ShowSizes(dialog, first, state);
+        ShowNameState(dialog, slot);
+      }
+      return 1;
+    case IDC_WIDTH:
+    case IDC_LENGTH:
+      if (code == EN_KILLFOCUS) OnSizeKillFocus(dialog, first, state, id);
+      return 1;
+    case IDC_NAME:
+      if (code == EN_CHANGE && slot && IsWindowEnabled(GetDlgItem(dialog, IDC_NAME))) {
+        WCHAR kept[kUserNameChars + 1] = {};
+        if (uiu_ReadLimitedText(dialog, IDC_NAME, kUserNameChars, slot->userName, kept, LIMITED_EDIT) >= 0) {
+          lstrcpynW(slot->userName, kept, kSlotNameChars);
+          FillList(dialog, first, state);
+        }
+      } else if (code == EN_KILLFOCUS) {
+        CheckName(dialog, first, state);
+      }
+      return 1;
+    case IDC_HAS_NAME:
+      if (code == BN_CLICKED && slot) {
+        const bool on = IsDlgButtonChecked(dialog, IDC_HAS_NAME) == BST_CHECKED;
+        if (on) {
+          // A slot without a name starts from its form name.
+          if (!slot->userName[0]) lstrcpynW(slot->userName, slot->formName, kUserNameChars + 1);
+          EnableWindow(GetDlgItem(dialog, IDC_NAME), TRUE);
+          EnableWindow(GetDlgItem(dialog, IDC_NAME_LABEL), TRUE);
+          SetDlgItemTextW(dialog, IDC_NAME, slot->userName);
+        } else {
+          slot->userName[0] = 0;
+          SetDlgItemTextW(dialog, IDC_NAME, TEXT(""));
+          EnableWindow(GetDlgItem(dialog, IDC_NAME), FALSE);
+          EnableWindow(GetDlgItem(dialog, IDC_NAME_LABEL), FALSE);
+        }
+        FillList(dialog, first, state);
+      }
+      return 1;
+    case IDC_UNIT_MM:
+    case IDC_UNIT_INCH:
+      if (code == BN_CLICKED) {
+        first->unit = id == IDC_UNIT_INCH ? CPSZ_INCH : CPSZ_MM;
+        ShowRangeLabels(dialog, first);
+        ShowSizes(dialog, first, state);
+      }
+      return 1;
+    case IDC_RESTORE:
+      if (code == BN_CLICKED) RestoreDefaults(dialog, first, state);
+      return 1;
+    case IDOK:
+    case IDC_OK: {
+      if (!CommitFocused(dialog, first, state, IDC_WIDTH) || !CommitFocused(dialog, first, state, IDC_LENGTH))
+        return 1;
+      if (GetFocus() == GetDlgItem(dialog, IDC_NAME) && !CheckName(dialog, first, state)) return 1;
+      if (first->formsWritable) SaveFormsAndSizes(sheet, first);
+      SaveNames(sheet, first);
+      FreeSlots(dialog);
+      EndDialog(dialog, id);
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+// The up-down controls step the selected slot's width or length.
+int32_t SlotControlHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM, const ControlRecord* record,
+                           const void*) {
+  if (!context || !record || message != WM_VSCROLL) return 0;
+  if (record->controlId != IDC_WIDTH_SPIN && record->controlId != IDC_LENGTH_SPIN) return 0;
+  HWND dialog = context->window;
+  CustomPaperSlot* first = SlotsOf(dialog);
+  SheetContext* sheet = dlg_GetSheetContext(dialog);
+  if (!first || !sheet) return 0;
+  const bool width = record->controlId == IDC_WIDTH_SPIN;
+  const int edit = width ? IDC_WIDTH : IDC_LENGTH;
+  const int request = LOWORD(wParam);
+  if (request == SB_ENDSCROLL) {
+    FillList(dialog, first, sheet->state);
+    return 1;
+  }
+  if (request != SB_THUMBPOSITION) return 0;
+  const uint16_t position = HIWORD(wParam);
+  uint16_t& last = width ? first->lastWidthPos : first->lastLengthPos;
+  const bool down = position != 0 && position >= last;
+  last = position;
+  const int code = Step(dialog, first, sheet->state, width ? 0 : 1, down);
+  if (code == FIT_WIDTH_ABOVE_LENGTH || code == FIT_LENGTH_BELOW_WIDTH) {
+    if (first->suppressCheck) {
+      first->suppressCheck = 0;
+    } else {
+      first->suppressCheck = 1;
+      Warn(dialog, code == FIT_WIDTH_ABOVE_LENGTH ? IDS_WIDTH_ABOVE_LENGTH : IDS_LENGTH_BELOW_WIDTH);
+    }
+    ShowSizes(dialog, first, sheet->state);
+    SetFocus(GetDlgItem(dialog, edit));
+  }
+  return 1;
+}
+
+const ControlRecord kRecords[] = {
+    {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_SLOT_LIST, 0, nullptr, CTL_LISTBOX, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_WIDTH, 0, nullptr, CTL_EDIT, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_WIDTH_SPIN, 0, nullptr, CTL_UPDOWN, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_LENGTH, 0, nullptr, CTL_EDIT, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_LENGTH_SPIN, 0, nullptr, CTL_UPDOWN, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_UNIT_MM, 0, nullptr, CTL_RADIO, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_UNIT_INCH, 0, nullptr, CTL_RADIO, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_HAS_NAME, 0, nullptr, CTL_CHECKBOX, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_NAME_LABEL, 0, nullptr, CTL_VALUE_TEXT, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_NAME, 0, nullptr, CTL_EDIT, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_RESTORE, 0, nullptr, CTL_BUTTON, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_OK, 0, nullptr, CTL_BUTTON, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {IDC_CANCEL, 0, nullptr, CTL_BUTTON, SlotControlHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+};
+
+const HandlerOverride kOverrides[] = {{OnInitDialog, SLOT_INITDIALOG}, {OnCommand, SLOT_COMMAND}};
+
+}  // namespace
+
+int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator) {
+  if (!text || !separator) return -1;
+  const WCHAR* dot = nullptr;
+  for (const WCHAR* p = text; *p; ++p)
+    if (*p == separator) {
+      dot = p;
+      break;
+    }
+  const int maxDigits = unit == CPSZ_INCH ? 2 : 1;
+  int fraction[2] = {0, 0};
+  if (dot) {
+    const WCHAR* f = dot + 1;
+    int n = 0;
+    for (; f[n]; ++n) {
+      if (n >= maxDigits || f[n] < '0' || f[n] > '9') return -1;
+      fraction[n] = f[n] - '0';
+    }
+  }
+  const WCHAR* end = dot ? dot : text + lstrlenW(text);
+  const int64_t scale = unit == CPSZ_INCH ? 100 : 10;
+  int64_t whole = 0;
+  for (const WCHAR* p = text; p < end; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    whole = whole * 10 + (*p - '0');
+    // No whole part beyond 32 bits: a long text must not wrap into the limits.
+    if (whole > 0x7FFFFFFF) return -1;
+  }
+  const int64_t v = unit == CPSZ_INCH ? whole * scale + fraction[0] * 10 + fraction[1] : whole * scale + fraction[0];
+  return v > 0x7FFFFFFF ? -1 : static_cast<int>(v);
+}
+
+int cpsz_ParseLength(const WCHAR* text, int unit) { return cpsz_ParseLengthWith(text, unit, Separator()); }
+
+void cpsz_FormatLengthWith(int value, int unit, WCHAR separator, WCHAR* out) {
+  if (!out) return;
+  const WCHAR sep[2] = {separator, 0};
+  if (unit == CPSZ_INCH)
+    wsprintfW(out, TEXT("%d%s%d%d"), value / 100, sep, (value / 10) % 10, value % 10);
+  else
+    wsprintfW(out, TEXT("%d%s%d"), value / 10, sep, value % 10);
+}
+
+int cpsz_DisplayLimit(int stored, int unit, int roundTen) {
+  if (unit != CPSZ_INCH) return stored;
+  const int v = paper_Mm10ToInch100(stored);
+  return roundTen ? (v + 5) / 10 * 10 : v;
+}
+
+int cpsz_FormatSizeText(const WCHAR* format, int width, int length, const uint32_t unitFlags[2], WCHAR separator,
+                        WCHAR* out, int capacity) {
+  if (!format || !unitFlags || !out || capacity < 1) return 0;
+  WCHAR w[24] = {}, l[24] = {};
+  if (!unitFlags[UNIT_FLAG_INCH]) {
+    wsprintfW(w, TEXT("%3d"), width / 10);
+    wsprintfW(l, length >= 1000 ? TEXT("%3d") : TEXT("%2d"), length / 10);
+  } else {
+    const WCHAR sep[2] = {separator, 0};
+    const int oneDigit = unitFlags[UNIT_FLAG_ONE_DECIMAL] ? 1 : 0;
+    for (int side = 0; side < 2; ++side) {
+      int whole = 0, fraction = 0;
+      paper_SplitHundredths(oneDigit, paper_Mm10ToInch100(side == 0 ? width : length), &whole, &fraction);
+      wsprintfW(side == 0 ? w : l, oneDigit ? TEXT("%2d%s%d") : TEXT("%2d%s%02d"), whole, sep, fraction);
+    }
+  }
+  WCHAR text[128] = {};
+  wsprintfW(text, format, w, l);
+  lstrcpynW(out, text, capacity);
+  return 1;
+}
+
+INT_PTR CALLBACK cpsz_PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return dlg_RunPageProcedure(window, message, wParam, lParam, 24, PAGE_KIND_DIALOG, kOverrides, 2);
+}
+
+const PageControlTable kUserSizesControls = {kRecords, static_cast<uint16_t>(sizeof kRecords / sizeof kRecords[0]),
+                                             9999, nullptr, nullptr, 0};
+const PageDescriptor kUserSizesDialog = {MAKEINTRESOURCEW(514), cpsz_PageProc, PAGE_NONE, ID_NONE, 0, nullptr, 0};
