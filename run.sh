@@ -4,8 +4,10 @@
 #                 --out DIR writes into DIR instead of out/demo)
 # ./run.sh bench  build the release tree and run the benchmarks
 # ./run.sh fuzz [SECONDS] [TARGET...]
-#                 build the fuzz tree and run every fuzz target (or those named)
-#                 for SECONDS each (default 600), growing its corpus in tests/fuzz/corpus
+#                 build the optimised fuzz tree and run every fuzz target (or those
+#                 named) for SECONDS each (default 600), growing its corpus in
+#                 tests/fuzz/corpus; an input that runs longer than
+#                 TOLV_FUZZ_TIMEOUT seconds (default 25) is reported as a hang
 set -euo pipefail
 cd "$(dirname "$0")"
 here=$(pwd)
@@ -95,48 +97,60 @@ run_ctest() {
   (cd "$here/$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
 }
 
-# The fuzz tree: clang, ASan + UBSan + libFuzzer.
+# The fuzz tree: clang, ASan + UBSan + libFuzzer. build-fuzz (-O0) runs the
+# targets' fixed-count tests; build-fuzz-opt is the same tree at -O1, with
+# the sanitizers and asserts still on, for campaigns (several times as many
+# executions a second).
 configure_fuzz() {
   configure_build build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_FUZZ=ON -DTOLV_WERROR=OFF \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 }
 
+configure_fuzz_campaign() {
+  configure_build build-fuzz-opt -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_FUZZ=ON -DTOLV_WERROR=OFF \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g"
+}
+
 # run_fuzz <seconds> [target...]: each target's new inputs land in a scratch
 # folder, then the kept corpus is merged with them (libFuzzer's -merge keeps
 # only inputs that add coverage), so the tree's corpus grows but stays small.
-# A crash leaves its input under build-fuzz/fuzz-runs/<target>/.
+# An input that runs longer than the time-out is a hang and fails the run.
+# A crash or hang leaves its input under build-fuzz-opt/fuzz-runs/<target>/.
 run_fuzz() {
   local seconds=$1
   shift
   local status=0 target seeds kept maxlen
+  local timeout=${TOLV_FUZZ_TIMEOUT:-25}
   while read -r target seeds kept maxlen; do
     local name
     name=$(basename "$target")
     if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then
       continue
     fi
-    local work="$here/build-fuzz/fuzz-runs/$name"
+    local work="$here/build-fuzz-opt/fuzz-runs/$name"
     rm -rf "$work"
     mkdir -p "$work/seeds" "$work/new" "$work/merged" "$kept"
     "$seeds" "$work/seeds"
     echo "fuzzing $name for ${seconds}s (log: $work/fuzz.log)"
     local rc=0
     (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "$target" -max_total_time="$seconds" -max_len="$maxlen" -print_final_stats=1 \
+      "$target" -max_total_time="$seconds" -max_len="$maxlen" -timeout="$timeout" -print_final_stats=1 \
       "$work/new" "$kept" "$work/seeds" >"$work/fuzz.log" 2>&1) || rc=$?
     grep -E '^stat::number_of_executed_units|^stat::peak_rss' "$work/fuzz.log" | sed "s/^/  $name /" || true
     if [ $rc -ne 0 ]; then
       echo "  $name FOUND A FAULT (exit $rc):"
-      grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$work/fuzz.log" | head -5 | sed 's/^/    /'
+      grep -E 'ERROR|SUMMARY|runtime error|Test unit written|timeout' "$work/fuzz.log" | head -5 | sed 's/^/    /'
       status=1
     fi
-    "$target" -merge=1 -max_len="$maxlen" "$work/merged" "$kept" "$work/new" >"$work/merge.log" 2>&1 || true
+    "$target" -merge=1 -max_len="$maxlen" -timeout="$timeout" "$work/merged" "$kept" "$work/new" \
+      >"$work/merge.log" 2>&1 || true
     if [ -n "$(ls -A "$work/merged")" ]; then
       find "$kept" -type f -delete
       cp "$work/merged"/* "$kept"/
     fi
     echo "  $name corpus: $(ls "$kept" | wc -l) inputs"
-  done <"$here/build-fuzz/fuzz_targets.txt"
+  done <"$here/build-fuzz-opt/fuzz_targets.txt"
   return $status
 }
 
@@ -186,7 +200,7 @@ case "$cmd" in
     ;;
   fuzz)
     ensure_packages
-    configure_fuzz
+    configure_fuzz_campaign
     run_fuzz "${2:-600}" "${@:3}" || { echo "run.sh fuzz: a target found a fault"; exit 1; }
     echo "run.sh fuzz: no target found a fault"
     ;;

@@ -79,6 +79,11 @@ struct SheetState {
   char summaryText[kSummaryTextBytes + 1];
   uint32_t userInfoComponent;
   MessagePair* messages;         // warnings of the open-time check, shown after the page
+
+  // ---- the notice wizard's ----
+  HBRUSH noticeBrush;            // COLOR_WINDOW brush behind the body texts
+  HFONT noticeFont;              // bold headline font
+  int32_t noticePages;           // notice pages alive; the last one frees both
 };
 
 // A snapshot of a sheet's settings: the settings record, the device settings

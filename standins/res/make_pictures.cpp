@@ -140,11 +140,18 @@ const Range kIllustrations[] = {
 const Range kColourIllustrations[] = {
     {895, 903}, {905, 926}, {930, 933}, {935, 948}, {1013, 1015}, {1331, 1333},
 };
+// The fixed pictures of the main pages: the favorites sign (5350), the
+// printer link (5651) and the notice wizard (5661), 32 x 32, 24 bits, in
+// their id colour framed in white with a magenta (transparent) corner.
+const int kMainPagePictures[] = {5350, 5651, 5661};
 // Icons with their transparent right margins.
 struct IconRange {
   int first, last, margin;
 };
 const IconRange kIcons[] = {{359, 372, 8}, {801, 808, 16}, {996, 999, 0}};
+// The notice wizard's banners (120 x 24, 24 bits): their id colour with a
+// white band along the bottom row, under the headlines drawn over them.
+const Range kBanners[] = {{5654, 5656}};
 
 }  // namespace
 
@@ -171,6 +178,14 @@ int main(int argc, char** argv) {
       palette[1] = kWhite;
       bitmap(id, Dib8(16, 12, palette, [](int x, int) { return x == 15 ? 1 : 0; }));
     }
+  for (int id : kMainPagePictures)
+    bitmap(id, Dib24(32, 32, [id](int x, int y) {
+      if (x >= 28 && y >= 28) return kMagenta;
+      return x < 2 || y < 2 || x > 29 || y > 29 ? kWhite : IdColour(id);
+    }));
+  for (const Range& r : kBanners)
+    for (int id = r.first; id <= r.last; ++id)
+      bitmap(id, Dib24(120, 24, [id](int, int y) { return y == 23 ? kWhite : IdColour(id); }));
   std::vector<Rgb> sample(256);
   for (int i = 0; i < 256; ++i)
     sample[static_cast<size_t>(i)] = Rgb{static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i), 0x80};

@@ -1,4 +1,6 @@
 // Last-error values and handle rules.
+#include <cstring>
+
 #include "check.h"
 
 
@@ -90,6 +92,69 @@ CONF_TEST(Memory, PrivateHeap) {
   CHECK(HeapFree(heap, 0, a));
   HeapAlloc(heap, 0, 10);  // freed with the heap
   CHECK(HeapDestroy(heap));
+}
+
+// LocalFree and GlobalFree take a private heap's block for no handle of
+// theirs: refused, the pointer back, and the block still the heap's. A block
+// of the process heap (where local and global blocks lie) they free, and a
+// HeapFree of it afterwards is a second free, refused. (The block is of a
+// middle size, which the heap neither serves from its small-block pools nor
+// takes from the system.)
+CONF_TEST(Memory, LocalFreeOfHeapBlocks) {
+  HANDLE heap = HeapCreate(0, 0, 0);
+  CHECK(heap != nullptr);
+  char* a = (char*)HeapAlloc(heap, 0, 40);
+  CHECK(a != nullptr);
+  SetLastError(0);
+  CHECK(LocalFree(a) == a);
+  CHECK_LASTERROR(ERROR_INVALID_HANDLE);
+  SetLastError(0);
+  CHECK(GlobalFree(a) == a);
+  CHECK_LASTERROR(ERROR_INVALID_HANDLE);
+  CHECK_EQ(HeapSize(heap, 0, a), (SIZE_T)40);
+  CHECK(HeapFree(heap, 0, a));
+  CHECK(HeapDestroy(heap));
+
+  HANDLE process = GetProcessHeap();
+  char* before = (char*)HeapAlloc(process, 0, 65536);
+  char* b = (char*)HeapAlloc(process, 0, 65536);
+  char* after = (char*)HeapAlloc(process, 0, 65536);
+  CHECK(before != nullptr && b != nullptr && after != nullptr);
+  CHECK(LocalFree(b) == nullptr);
+  conf_ExpectMisuse(1);
+  SetLastError(0);
+  CHECK_EQ(HeapFree(process, 0, b), FALSE);
+  CHECK_LASTERROR(ERROR_INVALID_PARAMETER);
+  CHECK(HeapFree(process, 0, before));
+  CHECK(HeapFree(process, 0, after));
+}
+
+// A moveable local block's handle is not its address, as a global one's is
+// not; a fixed global block grows only where it lies unless the caller lets
+// it move (GMEM_MOVEABLE), and shrinks where it lies.
+CONF_TEST(Memory, MoveableLocalBlocksAndFixedReallocation) {
+  HLOCAL local = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 16);
+  CHECK(local != nullptr);
+  char* p = (char*)LocalLock(local);
+  CHECK(p != nullptr);
+  CHECK((void*)p != (void*)local);
+  CHECK_EQ(p[15], 0);
+  LocalUnlock(local);
+  CHECK(LocalFree(local) == nullptr);
+
+  HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, 16);
+  CHECK(fixed != nullptr);
+  memset(fixed, 7, 16);
+  SetLastError(0);
+  CHECK(GlobalReAlloc(fixed, 1 << 20, 0) == nullptr);
+  CHECK_EQ(GlobalSize(fixed), (SIZE_T)16);
+  CHECK(GlobalReAlloc(fixed, 8, 0) == fixed);
+  CHECK_EQ(GlobalSize(fixed), (SIZE_T)8);
+  HGLOBAL moved = GlobalReAlloc(fixed, 1 << 20, GMEM_MOVEABLE);
+  CHECK(moved != nullptr);
+  CHECK_EQ(((char*)moved)[7], 7);
+  CHECK_EQ(GlobalSize(moved), (SIZE_T)(1 << 20));
+  CHECK(GlobalFree(moved) == nullptr);
 }
 
 // A small block freed twice, a block freed into a heap that did not give it,

@@ -58,6 +58,7 @@ HWND MakePage() {
 }  // namespace
 
 CONF_TEST(Controls, ComboBoxMessagesOfTheLists) {
+  ConfControlsV6 v6;  // CB_SETMINVISIBLE is a message of version 6's combo boxes
   HWND page = MakePage();
   CHECK(page != nullptr);
   if (!page) return;
@@ -88,10 +89,10 @@ CONF_TEST(Controls, ComboBoxMessagesOfTheLists) {
   CHECK(start == 0 && end == 6);
   CHECK_EQ(SendDlgItemMessageW(page, kDropList, CB_SETEDITSEL, 0, MAKELPARAM(0, 1)), (LRESULT)CB_ERR);  // no edit
   // Visible entries of the drop-down list.
-  CHECK_EQ_AS("controls.min_visible_v6", SendMessageW(combo, CB_SETMINVISIBLE, 7, 0), (LRESULT)TRUE);
-  CHECK_EQ_AS("controls.min_visible_v6", SendMessageW(combo, CB_GETMINVISIBLE, 0, 0), (LRESULT)7);
-  CHECK_EQ(SendMessageW(combo, CB_SETMINVISIBLE, 0, 0), (LRESULT)FALSE);
-  CHECK_EQ_AS("controls.min_visible_v6", SendMessageW(combo, CB_GETMINVISIBLE, 0, 0), (LRESULT)7);
+  CHECK_EQ(SendMessageW(combo, CB_SETMINVISIBLE, 7, 0), (LRESULT)TRUE);
+  CHECK_EQ(SendMessageW(combo, CB_GETMINVISIBLE, 0, 0), (LRESULT)7);
+  CHECK_EQ(SendMessageW(combo, CB_SETMINVISIBLE, 30, 0), (LRESULT)TRUE);
+  CHECK_EQ(SendMessageW(combo, CB_GETMINVISIBLE, 0, 0), (LRESULT)30);
   DestroyWindow(page);
 }
 

@@ -260,3 +260,26 @@ CONF_TEST(GdiBitmaps, StretchDIBitsOntoAMemoryDc) {
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
 }
+
+// A CreateBitmap bitmap of colour goes only into a memory DC of its own
+// format: on a true-colour screen an 8-bit one is refused, a 32-bit or a
+// monochrome one taken.
+CONF_TEST(GdiBitmaps, CreateBitmapFormatsInAMemoryDc) {
+  HDC screen = GetDC(nullptr);
+  const int bpp = GetDeviceCaps(screen, BITSPIXEL);
+  ReleaseDC(nullptr, screen);
+  if (bpp != 32) return;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP eight = CreateBitmap(4, 4, 1, 8, nullptr), full = CreateBitmap(4, 4, 1, 32, nullptr),
+          mono = CreateBitmap(4, 4, 1, 1, nullptr);
+  CHECK(dc != nullptr && eight != nullptr && full != nullptr && mono != nullptr);
+  CHECK(SelectObject(dc, eight) == nullptr);
+  HGDIOBJ old = SelectObject(dc, full);
+  CHECK(old != nullptr);
+  CHECK(SelectObject(dc, mono) == (HGDIOBJ)full);
+  CHECK(SelectObject(dc, old) == (HGDIOBJ)mono);
+  CHECK(DeleteObject(eight));
+  CHECK(DeleteObject(full));
+  CHECK(DeleteObject(mono));
+  CHECK(DeleteDC(dc));
+}

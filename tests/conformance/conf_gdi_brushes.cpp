@@ -18,3 +18,32 @@ CONF_TEST(Gdi, BrushesFromALogbrush) {
   for (HBRUSH b : brushes) CHECK(DeleteObject(b));
   CHECK(DeleteDC(dc));
 }
+
+// A hollow brush from a LOGBRUSH is the stock NULL_BRUSH itself; GetObjectW
+// of a brush, made or stock, answers its LOGBRUSH.
+CONF_TEST(Gdi, BrushesDescribeThemselves) {
+  const LOGBRUSH hollow = {BS_NULL, RGB(1, 2, 3), 0};
+  CHECK(CreateBrushIndirect(&hollow) == (HBRUSH)GetStockObject(NULL_BRUSH));
+  HBRUSH solid = CreateSolidBrush(RGB(4, 5, 6)), hatched = CreateHatchBrush(HS_CROSS, RGB(7, 8, 9));
+  CHECK(solid != nullptr && hatched != nullptr);
+  CHECK_EQ(GetObjectW(solid, 0, nullptr), (int)sizeof(LOGBRUSH));
+  struct Case {
+    HGDIOBJ brush;
+    UINT style;
+    COLORREF color;
+    ULONG_PTR hatch;
+  } cases[] = {{solid, BS_SOLID, RGB(4, 5, 6), 0},
+               {hatched, BS_HATCHED, RGB(7, 8, 9), HS_CROSS},
+               {GetStockObject(NULL_BRUSH), BS_NULL, 0, 0},
+               {GetStockObject(BLACK_BRUSH), BS_SOLID, 0, 0},
+               {GetStockObject(GRAY_BRUSH), BS_SOLID, RGB(128, 128, 128), 0}};
+  for (const Case& c : cases) {
+    LOGBRUSH lb = {0xFF, 0xFFFFFFFF, 0xFF};
+    CHECK_EQ(GetObjectW(c.brush, sizeof lb, &lb), (int)sizeof(LOGBRUSH));
+    CHECK_EQ(lb.lbStyle, c.style);
+    CHECK_EQ(lb.lbColor, c.color);
+    CHECK_EQ(lb.lbHatch, c.hatch);
+  }
+  CHECK(DeleteObject(solid));
+  CHECK(DeleteObject(hatched));
+}

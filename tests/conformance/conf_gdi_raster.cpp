@@ -420,6 +420,58 @@ CONF_TEST(GdiRaster, SelectedDrawingObjectsOutliveDeleteObject) {
   DeleteDC(dc);
 }
 
+// With a flicker-free brush DrawIconEx fills the icon's whole rectangle with
+// it first: the icon's transparent half shows the brush, not the DC.
+CONF_TEST(GdiRaster, AFlickerFreeBrushUnderAnIcon) {
+  HICON icon = HalfRedIcon();
+  Canvas c(20, 20);
+  c.Fill(RGB(0, 0, 255), 20, 20);
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  CHECK(DrawIconEx(c.dc, 2, 2, icon, 16, 16, 0, green, DI_NORMAL));
+  CHECK_EQ(GetPixel(c.dc, 4, 5), RGB(0, 255, 0));
+  CHECK_EQ(GetPixel(c.dc, 14, 5), RGB(255, 0, 0));
+  CHECK_EQ(GetPixel(c.dc, 1, 1), RGB(0, 0, 255));
+  CHECK_EQ(GetPixel(c.dc, 19, 19), RGB(0, 0, 255));
+  DeleteObject(green);
+  DestroyIcon(icon);
+}
+
+// Arc, Chord and Pie draw on a memory DC: the quarter of the ellipse from
+// the radial through the right edge's middle, counter-clockwise, to the one
+// through the top's middle. An arc is stroked only; a chord fills the part
+// between its line and the arc, a pie the whole quarter.
+CONF_TEST(GdiRaster, ArcsChordsAndPiesOnAMemoryDc) {
+  const int w = 60, h = 40;
+  Canvas c(w, h);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ oldBrush = SelectObject(c.dc, red), oldPen = SelectObject(c.dc, black);
+  const COLORREF white = RGB(255, 255, 255), ink = RGB(255, 0, 0);
+  struct Case {
+    int kind;  // 0 Arc, 1 Chord, 2 Pie
+    COLORREF segment, quarter;  // (50, 9) between the chord and the arc; (35, 15) below the chord
+  } cases[] = {{0, white, white}, {1, ink, white}, {2, ink, ink}};
+  for (const Case& k : cases) {
+    c.Fill(white, w, h);
+    const BOOL ok = k.kind == 0   ? Arc(c.dc, 0, 0, w, h, w, h / 2, w / 2, 0)
+                    : k.kind == 1 ? Chord(c.dc, 0, 0, w, h, w, h / 2, w / 2, 0)
+                                  : Pie(c.dc, 0, 0, w, h, w, h / 2, w / 2, 0);
+    CHECK(ok);
+    CHECK_EQ(GetPixel(c.dc, 50, 9), k.segment);
+    CHECK_EQ(GetPixel(c.dc, 35, 15), k.quarter);
+    CHECK_EQ(GetPixel(c.dc, 15, 30), white);  // the quarter opposite
+    CHECK_EQ(GetPixel(c.dc, 1, 1), white);    // outside the ellipse
+    bool stroked = false;  // the arc passes near (50, 6)
+    for (int y = 4; y <= 8; ++y)
+      for (int x = 48; x <= 52; ++x) stroked = stroked || GetPixel(c.dc, x, y) == RGB(0, 0, 0);
+    CHECK(stroked);
+  }
+  SelectObject(c.dc, oldBrush);
+  SelectObject(c.dc, oldPen);
+  DeleteObject(red);
+  DeleteObject(black);
+}
+
 // An icon drawn on a right-to-left DC is mirrored like a blit unless
 // DI_NOMIRROR asks for it as it is.
 CONF_TEST(GdiRaster, IconsOnARightToLeftDc) {

@@ -172,3 +172,116 @@ CONF_TEST(Gdi, StockPensBrushesAndMixes) {
   CHECK_EQ(org.y, 6);
   CHECK(DeleteDC(dc));
 }
+
+namespace {
+
+// A white 32-bit top-down DIB section in a memory DC, with black text in
+// transparent mode.
+struct InkCanvas {
+  static const int kWidth = 120, kHeight = 40;
+  HDC dc = CreateCompatibleDC(nullptr);
+  DWORD* bits = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ oldBitmap = nullptr;
+  InkCanvas() {
+    BITMAPINFO bi;
+    memset(&bi, 0, sizeof bi);
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = kWidth;
+    bi.bmiHeader.biHeight = -kHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* p = nullptr;
+    bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<DWORD*>(p);
+    oldBitmap = SelectObject(dc, bitmap);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+  }
+  ~InkCanvas() {
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  void Clear() {
+    PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+  }
+  bool Inked(int x, int y) const { return (bits[y * kWidth + x] & 0xFFFFFF) != 0xFFFFFF; }
+  // Inked pixels inside and outside `r`, and the ink's bounds.
+  void Count(const RECT& r, int* inside, int* outside, RECT* bounds) const {
+    *inside = *outside = 0;
+    *bounds = RECT{kWidth, kHeight, -1, -1};
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        if (!Inked(x, y)) continue;
+        const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        ++*(in ? inside : outside);
+        if (x < bounds->left) bounds->left = x;
+        if (y < bounds->top) bounds->top = y;
+        if (x > bounds->right) bounds->right = x;
+        if (y > bounds->bottom) bounds->bottom = y;
+      }
+  }
+};
+
+}  // namespace
+
+// DrawTextW draws on a memory DC: its lines inside the rectangle (clipped to
+// it unless DT_NOCLIP), placed by DT_RIGHT, and a line too long for a
+// DT_END_ELLIPSIS rectangle ends in "..." (dots: ink only low in the line).
+CONF_TEST(Gdi, DrawTextDrawsOnAMemoryDc) {
+  InkCanvas c;
+  CHECK(c.bits != nullptr);
+  HFONT font = MakeFont(-20, TEXT("DejaVu Sans"));
+  HGDIOBJ old = SelectObject(c.dc, font);
+  int inside = 0, outside = 0;
+  RECT ink;
+
+  c.Clear();
+  RECT box = {10, 5, 110, 35};
+  CHECK(DrawTextW(c.dc, TEXT("Wg"), -1, &box, DT_SINGLELINE | DT_NOPREFIX) > 0);
+  c.Count(box, &inside, &outside, &ink);
+  CHECK(inside > 0);
+  CHECK_EQ(outside, 0);
+  CHECK(ink.left < 30);
+
+  // DT_RIGHT: the text at the rectangle's right edge.
+  c.Clear();
+  CHECK(DrawTextW(c.dc, TEXT("W"), -1, &box, DT_SINGLELINE | DT_RIGHT | DT_NOPREFIX) > 0);
+  c.Count(box, &inside, &outside, &ink);
+  CHECK(inside > 0);
+  CHECK(ink.left > 80);
+
+  // Clipped to the rectangle, unless DT_NOCLIP.
+  const WCHAR wide[] = TEXT("WWWWWWWWWW");
+  RECT narrow = {10, 5, 50, 35};
+  c.Clear();
+  DrawTextW(c.dc, wide, -1, &narrow, DT_SINGLELINE | DT_NOPREFIX);
+  c.Count(narrow, &inside, &outside, &ink);
+  CHECK(inside > 0);
+  CHECK_EQ(outside, 0);
+  c.Clear();
+  DrawTextW(c.dc, wide, -1, &narrow, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  c.Count(narrow, &inside, &outside, &ink);
+  CHECK(outside > 0);
+
+  // The ellipsis: the last inked columns are the dots, low in the line, where
+  // a cut "W" would reach the top of its letters.
+  int top = 0;
+  for (int ellipsis = 0; ellipsis < 2; ++ellipsis) {
+    c.Clear();
+    DrawTextW(c.dc, wide, -1, &narrow, DT_SINGLELINE | DT_NOPREFIX | (ellipsis ? DT_END_ELLIPSIS : 0));
+    c.Count(narrow, &inside, &outside, &ink);
+    CHECK_EQ(outside, 0);
+    if (!ellipsis) top = ink.top;
+    int highest = InkCanvas::kHeight;
+    for (int x = ink.right - 1; x <= ink.right; ++x)
+      for (int y = 0; y < InkCanvas::kHeight; ++y)
+        if (c.Inked(x, y) && y < highest) highest = y;
+    if (ellipsis) CHECK(highest > top + (ink.bottom - top) / 2);
+    else CHECK(highest < top + (ink.bottom - top) / 2);
+  }
+  SelectObject(c.dc, old);
+  DeleteObject(font);
+}

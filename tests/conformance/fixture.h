@@ -26,6 +26,17 @@ void conf_ExpectMisuse(int count);
 // its own; the test user may open it with PRINTER_ALL_ACCESS.
 const WCHAR* conf_PrinterName();
 
+// While it lives, windows are made with the common controls of version 6 (an
+// activation context of the program's manifest on Windows; winsys's controls
+// are version 6's already).
+struct ConfControlsV6 {
+  ULONG_PTR cookie = 0;
+  ConfControlsV6();
+  ~ConfControlsV6();
+  ConfControlsV6(const ConfControlsV6&) = delete;
+  ConfControlsV6& operator=(const ConfControlsV6&) = delete;
+};
+
 // The conformance test DLL loaded for one test, for its resources (dialogs
 // by id); unloaded at the end of the scope.
 struct ConfTestDll {

@@ -133,3 +133,25 @@ bool conf_IsWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
+
+namespace {
+// The activation context of the program's manifest resource 2 (made once).
+HANDLE ControlsV6Context() {
+  static HANDLE context = [] {
+    ACTCTXW ctx = {};
+    ctx.cbSize = sizeof ctx;
+    ctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID | ACTCTX_FLAG_HMODULE_VALID;
+    ctx.hModule = GetModuleHandleW(nullptr);
+    ctx.lpResourceName = MAKEINTRESOURCEW(2);
+    return CreateActCtxW(&ctx);
+  }();
+  return context;
+}
+}  // namespace
+
+ConfControlsV6::ConfControlsV6() {
+  if (ControlsV6Context() != INVALID_HANDLE_VALUE) ActivateActCtx(ControlsV6Context(), &cookie);
+}
+ConfControlsV6::~ConfControlsV6() {
+  if (cookie) DeactivateActCtx(0, cookie);
+}

@@ -63,3 +63,6 @@ bool conf_IsWine() { return false; }
 void conf_ExpectMisuse(int count) { winsys::sim::ExpectMisuse(static_cast<size_t>(count)); }
 
 const WCHAR* conf_PrinterName() { return kConfPrinter; }
+
+ConfControlsV6::ConfControlsV6() {}
+ConfControlsV6::~ConfControlsV6() {}

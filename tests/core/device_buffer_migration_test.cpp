@@ -154,9 +154,9 @@ TEST_F(DeviceBufferMigration, FieldFixUps) {
 // 5163 came to choose between 5127 and a second kind (5178). A converted
 // buffer must name the same owner text as before.
 TEST_F(DeviceBufferMigration, OwnerKindOfAnOlderVersion) {
-  // 5127 then "takes its default" from the driver data, which in the sample
-  // model has none for it: it keeps 5, unused while 5163 is 1.
-  const uint32_t kindDefault = 5;
+  // 5127 then takes its default from the driver data: the sample model's
+  // first type, 0 (unused while 5163 is 1).
+  const uint32_t kindDefault = 0;
   struct Case {
     uint32_t version, kind, secondKind;
     uint32_t selector, kindAfter, secondKindAfter;

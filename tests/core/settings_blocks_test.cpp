@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/fax_page_list.h"
 #include "tests/core/office_printer.h"
 #include <winspool.h>
 #include <winsys/sim.h>
@@ -331,21 +332,6 @@ TEST_F(Blocks, FaxSendListMustBeWhole) {
 }  // namespace
 
 namespace {
-
-struct PageList {
-  FaxPageSendList list = {};
-  PageList() { list.destinations = uiu_ListCreate(); }
-  ~PageList() {
-    KeyedListNode* next = nullptr;
-    for (void* d = uiu_ListFirst(list.destinations, &next); d; d = uiu_ListNext(next, &next)) GlobalFree(d);
-    uiu_ListDestroy(&list.destinations);
-  }
-  void Add(BYTE fill) {
-    void* record = GlobalAlloc(GMEM_FIXED, kFaxDestinationSize);
-    std::memset(record, fill, kFaxDestinationSize);
-    uiu_ListAdd(list.destinations, 0, kAnySubkey, record);
-  }
-};
 
 TEST_F(Blocks, FaxListPacksOldestFirstAndUnpacksInOrder) {
   PageList page;

@@ -1,6 +1,7 @@
 // Fuzz target of the BMP loader of bitmap stamps: the input is a BMP file.
 // A block it answers holds its header, colours and every row its header
-// names, as StretchDIBits reads them.
+// names, as StretchDIBits reads them, and nothing more: a declared image
+// size never makes the block larger than its rows.
 #include <windows.h>
 #include <winsys/sim.h>
 
@@ -35,12 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BITMAPINFOHEADER h;
   Require(prev_ReadDibHeader(block, &h) == 1);
   Require(h.biSize == 40 && h.biWidth > 0 && h.biHeight != 0 && h.biClrUsed <= 256);
-  Require(h.biSizeImage >= prev_DibImageSize(h) && h.biSizeImage <= kMaxBmpImageBytes);
-  Require(GlobalSize(block) >= 40 + static_cast<uint64_t>(prev_DibColorTableSize(h)) + h.biSizeImage);
+  Require(h.biSizeImage == prev_DibImageSize(h) && h.biSizeImage <= kMaxBmpImageBytes);
+  const uint64_t expected = 40 + static_cast<uint64_t>(prev_DibColorTableSize(h)) + h.biSizeImage;
+  Require(GlobalSize(block) >= expected);
   const auto* bytes = static_cast<const volatile uint8_t*>(GlobalLock(block));
   Require(bytes != nullptr);
   uint8_t sum = 0;
-  for (SIZE_T i = 0, n = GlobalSize(block); i < n; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+  for (uint64_t i = 0; i < expected; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
   (void)sum;
   GlobalUnlock(block);
   GlobalFree(block);

@@ -16,11 +16,6 @@
 
 namespace {
 
-DevmodeWorld& World() {
-  static DevmodeWorld* world = new DevmodeWorld();
-  return *world;
-}
-
 // The caller's DEVMODE: a block of the size its own dmSize and dmDriverExtra
 // declare, and at least the 72 bytes that hold them (a short input is padded
 // with zeros first, so the declared size is read from the block itself).
@@ -37,13 +32,13 @@ std::vector<BYTE> Declared(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  World();
+  SharedDevmodeWorld();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 70000) return 0;
-  DevmodeWorld& w = World();
+  DevmodeWorld& w = SharedDevmodeWorld();
   const uint8_t path = data[0];
   ++data;
   --size;

@@ -43,3 +43,10 @@ struct DevmodeWorld {
     }
   }
 };
+
+// The one world of a fuzz target or seed program, made on first use and kept
+// for the life of the program.
+inline DevmodeWorld& SharedDevmodeWorld() {
+  static DevmodeWorld* world = new DevmodeWorld();
+  return *world;
+}

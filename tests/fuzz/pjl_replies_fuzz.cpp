@@ -3,15 +3,19 @@
 // parser kept, and then the same rest again until the parser gives it up.
 // The port follows three queued jobs of a printer with a status-manager
 // connection, so the job messages reach the job records, the queue of job
-// information and their delivery; the second input byte sets the port's
-// state (bit 0x1 a job open whose header went out, 0x2 a PostScript job,
-// 0x4 the connection muted, 0x8 the manager refusing every value). Each
-// block keeps one owner: a block shared or freed twice traps.
+// information and their delivery. The second input byte sets the port's
+// state: bit 0x1 a job open whose header went out, 0x2 a PostScript job,
+// 0x4 the connection muted, 0x8 the manager refusing every value, 0x10
+// publishing off (as the port's requests parse), 0x20 the port holding the
+// printer's bins (which INFO CONFIG's tray types update), 0x40 the node
+// holding a spooler handle of the printer (cancel, delete, last page
+// ejected reach the spooler), 0x80 a second connection on the port. The
+// third byte picks the printer status the port last knew (some end jobs
+// when published). Each block keeps one owner: a block shared or freed
+// twice traps.
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <winsys/sim.h>
 
 #include "monitor_fuzz_port.h"
 
@@ -19,54 +23,35 @@ using namespace tolvlm;
 
 namespace {
 
-int g_managerAnswer = 0;
+// "PrinterStatus" words: none, ready, and conditions that stop or end jobs.
+const DWORD kPrinterStatus[8][3] = {{0, 0, 0},      {0, 0x800, 0},        {0, 0x100, 0},      {0x80, 0, 0},
+                                    {0, 0, 0x8000}, {0, 0, 0x2},          {0, 0, 0x4000000},  {0, 0x80000000, 0}};
 
-int Update(HANDLE, const char*, const BYTE*, DWORD) { return g_managerAnswer; }
-
-// The manager's "JobStatus" (no bits), the only value the monitor reads.
-int Read(HANDLE, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
-  if (needed) *needed = 4;
-  if (std::string(name) != "JobStatus") return -2;
-  if (!buffer) return -33;
-  if (size < 4) return -36;
-  std::memset(buffer, 0, 4);
-  return 0;
-}
-
-// The printer's node, and three jobs queued for it, named by their ids in
-// both the header's and the trailer's form.
-void FollowJobs(PortRecord* port, uint8_t state) {
-  auto* node = static_cast<ManagerNode*>(lm_Alloc(sizeof(ManagerNode)));
-  if (!node) __builtin_trap();
-  node->refs = 1;
-  node->manager = reinterpret_cast<HANDLE>(1);
-  node->updateStatus = Update;
-  node->getStatus = Read;
-  node->modelMask = kSupportedModelBit;
-  node->nodeFlags = (state & 0x4) ? NODE_MUTED : 0;
-  port->managerNodes = node;
-  port->jobNode = node;
-  for (DWORD id = 1; id <= 3; ++id) {
-    lm_AddJobRecord(id, port);
-    char jcid[kJcidField] = "03000000000000000000000";
-    jcid[23] = static_cast<char>('0' + id);
-    lm_SetJobJcid(jcid, 0x3, port);
-  }
-  port->jobId = 3;
+// The port's state before the replies.
+void SetUp(PortRecord* port, uint8_t state, uint8_t status) {
+  port->jobNode = monitor_fuzz::AddManagerNode(port, (state & 0x4) != 0, (state & 0x40) != 0);
+  if (state & 0x80) monitor_fuzz::AddManagerNode(port, false, (state & 0x40) != 0);
+  monitor_fuzz::FollowJobs(port);
   if (state & 0x1) lm_SetState(port, ST_JOB | ST_HEADER_SENT);
   port->postscriptJob = (state & 0x2) ? 1 : 0;
-  g_managerAnswer = (state & 0x8) ? -1 : 0;
+  monitor_fuzz::g_managerAnswer = (state & 0x8) ? -1 : 0;
   stv_ResetJobStatus(port);
-}
-
-void ForgetJobs(PortRecord* port) {
-  lm_Lock(port);
-  lm_FreeJobRecords(port);
-  lm_Unlock(port);
-  ManagerNode* node = port->managerNodes;
-  port->managerNodes = nullptr;
-  port->jobNode = nullptr;
-  lm_ReleaseNode(node);
+  if (state & 0x20) {
+    // Four input bins and an output bin, as the device ID's status block leaves them.
+    constexpr DWORD kBins = 5;
+    auto* bins = static_cast<BYTE*>(lm_Alloc(4 + kBins * 12));
+    if (!bins) __builtin_trap();
+    std::memcpy(bins, &kBins, 4);
+    for (WORD n = 0; n < kBins; ++n) {
+      const WORD id = n == 4 ? 2001 : static_cast<WORD>(n + 1), kind = n == 4 ? 2001 : 2, paper = 9;
+      std::memcpy(bins + 4 + n * 12, &id, 2);
+      std::memcpy(bins + 6 + n * 12, &kind, 2);
+      std::memcpy(bins + 8 + n * 12, &paper, 2);
+    }
+    if (!stv_Replace(stv_Find("PrinterBinConfig", port), bins, 4 + kBins * 12)) __builtin_trap();
+  }
+  const DWORD* words = kPrinterStatus[status % 8];
+  if (words[0] | words[1] | words[2]) stv_Store(stv_Find("PrinterStatus", port), words, TRUE);
 }
 
 // The job list is whole and the job information's block is held once.
@@ -86,7 +71,8 @@ void CheckOwners(PortRecord* port) {
 }
 
 // One read: the kept rest and the new bytes; returns the new rest.
-std::string Parse(monitor_fuzz::Port& port, const std::string& kept, const std::string& piece, DWORD* word) {
+std::string Parse(monitor_fuzz::Port& port, const std::string& kept, const std::string& piece, DWORD* word,
+                  BOOL publish) {
   std::string joined = kept + piece;
   std::vector<char> text(joined.begin(), joined.end());
   text.push_back(0);
@@ -94,7 +80,7 @@ std::string Parse(monitor_fuzz::Port& port, const std::string& kept, const std::
   size_t cursor = 0;
   int guard = 0;
   while (cursor < length) {
-    int result = rpl_ParseReplies(text.data(), &cursor, port.get(), word, TRUE);
+    int result = rpl_ParseReplies(text.data(), &cursor, port.get(), word, publish);
     if (cursor > length) __builtin_trap();
     CheckOwners(port.get());
     if (result == 2) break;
@@ -104,38 +90,31 @@ std::string Parse(monitor_fuzz::Port& port, const std::string& kept, const std::
   return std::string();
 }
 
-// The world the target runs in: a virtual clock (the job messages wait a
-// few hundred milliseconds), and misuse of a heap traps.
-bool Prepare() {
-  SYSTEMTIME start{2026, 3, 0, 2, 9, 0, 0, 0};
-  winsys::sim::SetVirtualClock(start);
-  winsys::sim::SetMisuseHook([](const std::string&) { __builtin_trap(); });
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool prepared = Prepare();
-  (void)prepared;
-  if (size < 2 || size > 8192) return 0;
-  const std::string input(reinterpret_cast<const char*>(data + 2), size - 2);
+  static const bool prepared = monitor_fuzz::PrepareWorld();
+  if (!prepared) __builtin_trap();
+  if (size < 3 || size > 8192) return 0;
+  const std::string input(reinterpret_cast<const char*>(data + 3), size - 3);
   const size_t split = input.empty() ? 0 : data[0] % (input.size() + 1);
+  const BOOL publish = (data[1] & 0x10) ? FALSE : TRUE;
   monitor_fuzz::Port port;
-  FollowJobs(port.get(), data[1]);
+  SetUp(port.get(), data[1], data[2]);
   DWORD word = 0;
-  std::string kept = Parse(port, std::string(), input.substr(0, split), &word);
-  kept = Parse(port, kept, input.substr(split), &word);
+  std::string kept = Parse(port, std::string(), input.substr(0, split), &word, publish);
+  kept = Parse(port, kept, input.substr(split), &word, publish);
   // A rest that never grows is given up: each stuck reply within two more
   // reads; a read without new bytes may still take a line of an unfinished reply.
   size_t steps = 1;
   for (char c : input) steps += c == '\f' || c == '\n';
-  for (size_t call = 0; call < 2 * steps + 1 && !kept.empty(); ++call) kept = Parse(port, kept, std::string(), &word);
+  for (size_t call = 0; call < 2 * steps + 1 && !kept.empty(); ++call)
+    kept = Parse(port, kept, std::string(), &word, publish);
   if (!kept.empty() && !port->reply.skipping) __builtin_trap();
   // Whatever the replies left, the jobs end and the port's values go.
   lm_EndJobRecords(port.get(), (data[1] & 0x1) != 0);
   CheckOwners(port.get());
   stv_ResetForJob(port.get());
-  ForgetJobs(port.get());
+  monitor_fuzz::ForgetJobs(port.get());
   return 0;
 }

@@ -271,17 +271,18 @@ std::vector<std::vector<std::string>> PathsPerSide(const std::vector<std::string
 }
 
 TEST_F(LayoutJob, SlotBordersAndPosterMarks) {
-  // Borders around the used slots of each side (two up: the upper and the
-  // lower half of the printable area), one pixel inside each slot.
+  // Borders around the used slots of each side (two up: the lower and the
+  // upper half of the printable area, the sample model's first slot the
+  // lower), one pixel inside each slot.
   jobChanges = {{270, 2}, {295, 2}, {1337, 1}};
   std::vector<std::vector<std::string>> paths = PathsPerSide(Print(3, true));
   const std::vector<std::string> upper = {"100,100>4999,100", "4999,100>4999,3298", "4999,3298>100,3298",
                                           "100,3298>100,100"};
   const std::vector<std::string> lower = {"100,3300>4999,3300", "4999,3300>4999,6499", "4999,6499>100,6499",
                                           "100,6499>100,3300"};
-  std::vector<std::string> both = upper;
-  both.insert(both.end(), lower.begin(), lower.end());
-  EXPECT_EQ((std::vector<std::vector<std::string>>{both, upper}), paths);
+  std::vector<std::string> both = lower;
+  both.insert(both.end(), upper.begin(), upper.end());
+  EXPECT_EQ((std::vector<std::vector<std::string>>{both, lower}), paths);
 
   // Twelve cut marks on every tile of a poster, each tile's the same: drawn
   // on the tile's sheet, not cut out of the poster page. A quarter-point

@@ -196,27 +196,9 @@ TEST(TextDeviceFonts, VectorLengthIsTheCeilingOfTheLength) {
   }
 }
 
-// A glyph table resource of two runs: 'A'..'B' and 0x3000 alone.
-std::vector<uint8_t> GlyphResource(uint32_t runs = 2, uint32_t glyphs = 3) {
-  std::vector<uint8_t> r(16 + 8 * 2 + 4 * 3, 0);
-  MutableByteSpan w(r.data(), r.size());
-  w.PutU32(0, static_cast<uint32_t>(r.size()));
-  w.PutU32(4, 1);
-  w.PutU32(8, glyphs);
-  w.PutU32(12, runs);
-  w.PutU16(16, 'A');
-  w.PutU16(18, 2);
-  w.PutU16(24, 0x3000);
-  w.PutU16(26, 1);
-  w.PutU32(32, 0x10);
-  w.PutU32(36, 0x11);
-  w.PutU32(40, 0x20);
-  return r;
-}
-
 TEST(TextDeviceFonts, GlyphTableResourcesAreCheckedBeforeTheyAreKept) {
   auto table = std::make_unique<GlyphTable>();
-  std::vector<uint8_t> r = GlyphResource();
+  std::vector<uint8_t> r = textfixture::GlyphResource();
   ASSERT_EQ(fnt_ReadGlyphTable(r.data(), r.size(), *table), FNT_OK);
   EXPECT_EQ(table->runCount, 2u);
   EXPECT_EQ(table->glyphCount, 3u);
@@ -225,7 +207,7 @@ TEST(TextDeviceFonts, GlyphTableResourcesAreCheckedBeforeTheyAreKept) {
 
   EXPECT_EQ(fnt_ReadGlyphTable(r.data(), r.size() - 1, *table), FNT_BAD_BLOCK);
   EXPECT_EQ(table->glyphCount, 0u);
-  r = GlyphResource(2, 2);  // the runs hold three glyphs
+  r = textfixture::GlyphResource(2, 2);  // the runs hold three glyphs
   EXPECT_EQ(fnt_ReadGlyphTable(r.data(), r.size(), *table), FNT_BAD_BLOCK);
 
   // More runs or glyphs than the storage holds: refused before any is read.

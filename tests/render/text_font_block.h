@@ -1,5 +1,5 @@
-// A small font block as the DDD's font records carry it, for the device
-// font tests.
+// A small font block as the DDD's font records carry it, and a glyph table
+// resource, for the device font tests.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -75,6 +75,24 @@ inline std::vector<uint8_t> FontBlock() {
   w.PutU32(79, 180);
   w.Put(186, "1A2f", 5);
   return b;
+}
+
+// A glyph table resource of two runs: 'A'..'B' and 0x3000 alone.
+inline std::vector<uint8_t> GlyphResource(uint32_t runs = 2, uint32_t glyphs = 3) {
+  std::vector<uint8_t> r(16 + 8 * 2 + 4 * 3, 0);
+  MutableByteSpan w(r.data(), r.size());
+  w.PutU32(0, static_cast<uint32_t>(r.size()));
+  w.PutU32(4, 1);
+  w.PutU32(8, glyphs);
+  w.PutU32(12, runs);
+  w.PutU16(16, 'A');
+  w.PutU16(18, 2);
+  w.PutU16(24, 0x3000);
+  w.PutU16(26, 1);
+  w.PutU32(32, 0x10);
+  w.PutU32(36, 0x11);
+  w.PutU32(40, 0x20);
+  return r;
 }
 
 }  // namespace textfixture

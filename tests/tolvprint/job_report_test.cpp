@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/tolvprint/job_report.h"
 
@@ -46,6 +47,34 @@ TEST(JobReport, TheHeaderAndWhatItToldThePrinter) {
   // A job without the line that enters the page language has no header.
   EXPECT_EQ("", tolvprint::HeaderAsReceived(monitor + "@PJL SET QTY=2\n"));
   EXPECT_EQ(monitor + "@PJL ENTER LANGUAGE=ZKL", tolvprint::HeaderAsReceived(monitor + "@PJL ENTER LANGUAGE=ZKL"));
+}
+
+// Several spooler jobs in one stream (a fax to each destination): each
+// header from its job's exit sequence to its "@PJL ENTER LANGUAGE=" line, in
+// the order received, and the destination each names.
+TEST(JobReport, TheHeaderOfEachJobInTheOrderReceived) {
+  auto job = [](const std::string& name, const std::string& fax) {
+    return "\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n@PJL JOB NAME=\"" + name + "\"\r\n@PJL JOB MODE=PRINTER\n" +
+           (fax.empty() ? std::string() : "@PJL SET JOBPROP=\"@FANU=" + fax + "{20}{30}\"\r\n") +
+           "@PJL ENTER LANGUAGE=ZKL\n";
+  };
+  const std::string body = "ZK_StartJob kind=2\n@PJL EOJ\nZK_EndJob\n";
+  const std::string end = "@PJL EOJ NAME=\"x\"\r\n\x1B%-12345X";
+  const std::string first = job("a", "5559876"), second = job("b", "+1 (555) 2");
+  const std::vector<std::string> headers = tolvprint::HeadersAsReceived(first + body + end + second + body + end);
+  ASSERT_EQ(2u, headers.size());
+  EXPECT_EQ(first, headers[0]);
+  EXPECT_EQ(second, headers[1]);
+  EXPECT_EQ("5559876", tolvprint::FaxDestination(headers[0]));
+  EXPECT_EQ("+1 (555) 2", tolvprint::FaxDestination(headers[1]));
+  EXPECT_EQ("", tolvprint::FaxDestination(job("c", "")));
+  // One job; a job line without its header's end; no job lines at all.
+  EXPECT_EQ(std::vector<std::string>{first}, tolvprint::HeadersAsReceived(first + body + end));
+  EXPECT_EQ(std::vector<std::string>{first},
+            tolvprint::HeadersAsReceived(first + body + end + "\x1B%-12345X@PJL JOB NAME=\"c\"\r\n"));
+  EXPECT_EQ(std::vector<std::string>{"@PJL SET QTY=2\n@PJL ENTER LANGUAGE=ZKL\n"},
+            tolvprint::HeadersAsReceived("@PJL SET QTY=2\n@PJL ENTER LANGUAGE=ZKL\nZK_EndJob\n"));
+  EXPECT_TRUE(tolvprint::HeadersAsReceived("ZK_EndJob\n").empty());
 }
 
 }  // namespace

@@ -119,13 +119,14 @@ class PrintPath : public testing::Test {
     });
   }
 
-  Printed Print(const std::vector<tolv_sample::JobSetting>& settings, const tolv_sample::PrintSteps& steps = {}) {
+  Printed Print(const std::vector<tolv_sample::JobSetting>& settings, const tolv_sample::PrintSteps& steps = {},
+                int pages = 8) {
     Printed out;
     const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, settings);
     EXPECT_FALSE(devmode.empty());
     reset();
     std::string error;
-    EXPECT_GT(tolv_sample::PrintDocument(printer.name, u"Report", 8, reinterpret_cast<const DEVMODEW*>(devmode.data()),
+    EXPECT_GT(tolv_sample::PrintDocument(printer.name, u"Report", pages, reinterpret_cast<const DEVMODEW*>(devmode.data()),
                                          &error, nullptr, {}, steps),
               0)
         << error;
@@ -328,12 +329,13 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
   std::vector<int> twice = inOrder;
   twice.insert(twice.end(), inOrder.begin(), inOrder.end());
   // Two and eight up turn each page by a quarter, its top to the sheet's
-  // left: turned to read them, a sheet shows its pages right to left, then
-  // the next row down (the sample model's slot order, 0, at both).
+  // left: turned to read them, a sheet shows its pages left to right, then
+  // the next row down, as its booklets do (the sample model's page order,
+  // 1, at both): the first page at the printable foot.
   std::vector<Side> twoUp;
-  for (int p = 1; p <= 8; p += 2) twoUp.push_back({0, {{p, kUpper}, {p + 1, kLower}}});
+  for (int p = 1; p <= 8; p += 2) twoUp.push_back({0, {{p, kLower}, {p + 1, kUpper}}});
   std::vector<Side> eightUp(1);
-  for (int p = 0; p < 8; ++p) eightUp[0].pages.push_back({p + 1, EighthAt(p / 4, 3 - p % 4)});
+  for (int p = 0; p < 8; ++p) eightUp[0].pages.push_back({p + 1, EighthAt(p / 4, p % 4)});
   // Two pages a side, folded: the outer sheet first (8 and 1 on its front, 2
   // and 7 on its back), the higher page placed first.
   const std::vector<Side> booklet = {{1, {{8, kLower}, {1, kUpper}}},
@@ -567,6 +569,36 @@ TEST_F(PrintPath, StampsAndTheAnnotationReachThePrinterOnTheirPages) {
   for (size_t at = 0; (at = logos.bytes.find("ZK_DrawImage", at)) != std::string::npos; ++at)
     images += logos.bytes.compare(logos.bytes.find(" size=", at), 12, " size=24x16 ") == 0;
   EXPECT_EQ(8u, images);
+}
+
+// On an incomplete last N-up sheet the decorations are drawn once: 3 pages
+// at 2 up are 2 sheets, a stamp on each of the 3 pages and the annotation
+// on each of the 2 sheets (the page added at the end of the document raises
+// its own end of page, which draws nothing more).
+TEST_F(PrintPath, AnIncompleteLastNupSheetGetsItsDecorationsOnce) {
+  std::vector<tolv_sample::JobSetting> settings = tolv_sample::TextStampSettings(u"DRAFT");
+  const std::vector<tolv_sample::JobSetting> annotation = tolv_sample::AnnotationSettings();
+  settings.insert(settings.end(), annotation.begin(), annotation.end());
+  settings.push_back(Setting(295, 2));
+  const size_t from = sim::DriverCalls().size();
+  const Printed printed = Print(settings, {}, 3);
+  EXPECT_EQ(2, printed.job.sheets);
+  const std::vector<std::string> calls = sim::DriverCalls();
+  EXPECT_EQ(3u, Bracketed(calls, from, 0x5003).size()) << "stamps";
+  EXPECT_EQ(2u, Bracketed(calls, from, 0x5008).size()) << "annotations";
+}
+
+// A reset right after the document started, to three collated copies: the
+// header is built again and the printer is asked for three.
+TEST_F(PrintPath, AResetRightAfterStartDocTakesItsCopies) {
+  const std::vector<BYTE> reset = tolv_sample::ApplicationDevmode(printer.name, {Setting(12, 3), Setting(18, 1)});
+  ASSERT_FALSE(reset.empty());
+  tolv_sample::PrintSteps steps;
+  steps.afterStart = [&](HDC dc) { return ResetDCW(dc, reinterpret_cast<const DEVMODEW*>(reset.data())) == dc; };
+  const Printed printed = Print({Setting(18, 1)}, steps, 2);
+  EXPECT_EQ(3, printed.job.copies);
+  EXPECT_NE(std::string::npos, printed.bytes.find("@PJL SET QTY=3\n")) << printed.bytes.substr(0, 600);
+  EXPECT_EQ(std::string::npos, printed.bytes.find("@PJL SET QTY=1\n"));
 }
 
 // An application prints with the job-start prompt on: the user's answers in

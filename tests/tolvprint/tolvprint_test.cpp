@@ -131,6 +131,12 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--nup", "64"}, "\"64\""},
       {{"--poster", "2x3"}, "\"2x3\""},
       {{"--booklet", "--poster", "2x2"}, "choose one"},
+      // A booklet and a poster place the pages themselves; a poster is one-sided.
+      {{"--nup", "2", "--booklet"}, "--nup cannot go with --booklet"},
+      {{"--poster", "3x3", "--nup", "4"}, "--nup cannot go with --poster"},
+      {{"--poster", "2x2", "--duplex", "long"}, "a poster prints one-sided"},
+      {{"--duplex", "short", "--poster", "2x2"}, "a poster prints one-sided"},
+      {{"--collate", "maybe"}, "unknown option \"maybe\""},
       {{"--colour", "red"}, "unknown option \"--colour\""},
       {{"extra"}, "unknown option \"extra\""},
       {{"--copies"}, "--copies needs a value"},
@@ -161,10 +167,58 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
 }
 
 TEST_F(Tolvprint, HelpExits0) {
-  const Outcome o = Run({"--help"});
-  EXPECT_EQ(0, o.code);
-  EXPECT_NE(std::string::npos, o.out.find("usage: tolvprint --out FOLDER"));
-  EXPECT_EQ("", o.err);
+  for (const char* help : {"--help", "-h"}) {
+    const Outcome o = Run({help});
+    EXPECT_EQ(0, o.code) << help;
+    EXPECT_NE(std::string::npos, o.out.find("usage: tolvprint --out FOLDER")) << help;
+    EXPECT_EQ("", o.err) << help;
+  }
+  // --show-sheet names the values it takes when it has none.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--show-sheet"}, std::vector<std::string>{"--show-sheet", "--out", Out()}}) {
+    const Outcome o = Run(args);
+    EXPECT_EQ(2, o.code);
+    EXPECT_EQ("tolvprint: --show-sheet needs a value: preferences or device\n", o.err);
+    EXPECT_FALSE(fs::exists(Out()));
+  }
+  // A poster printed one-sided on purpose is no conflict.
+  EXPECT_EQ(0, Run({"--out", Out(), "--poster", "2x2", "--duplex", "none"}).code);
+}
+
+// The pictures of a property sheet carry the title of the sheet a person
+// opened: the printing preferences from an application, the printer's
+// properties from the printers folder.
+TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
+  for (const char* kind : {"preferences", "device"}) {
+    const Outcome o = Run({"--show-sheet", kind, "--out", Out()});
+    ASSERT_EQ(0, o.code) << kind << o.err;
+    const std::string title =
+        std::string("Verdalyne MZ220 b ") + (kind[0] == 'p' ? "Printing Preferences" : "Properties");
+    EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "index.html").find("<h1>" + title + "</h1>")) << kind;
+    EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "tab-01.svg").find(">" + title + "</text>")) << kind;
+  }
+}
+
+// Collate is on unless turned off: copies come collated by default, and
+// --collate off or --no-collate asks for each page's copies together.
+TEST_F(Tolvprint, CollateIsOnUnlessTurnedOff) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* told;
+  } cases[] = {
+      {{}, "2 copies, collated; one-sided"},
+      {{"--collate"}, "2 copies, collated; one-sided"},
+      {{"--collate", "on"}, "2 copies, collated; one-sided"},
+      {{"--collate", "off"}, "2 copies; one-sided"},
+      {{"--no-collate"}, "2 copies; one-sided"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--out", Out(), "--copies", "2"});
+    const Outcome o = Run(args);
+    ASSERT_EQ(0, o.code) << o.err;
+    EXPECT_NE(std::string::npos, o.out.find(std::string("Its job header told it: ") + c.told + ";")) << o.out;
+  }
 }
 
 TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
@@ -229,12 +283,26 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
 // property sheet would show is shown in its words; a refused option ends the
 // run with exit code 2 and nothing printed.
 TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
-  Outcome o = Run({"--out", Out(), "--booklet"});
+  // The booklet's question names what the booklet changes, with its new
+  // value: it prints on both sides, turned over the short edge. Collate
+  // stays as it is and is not named.
+  for (const char* duplex : {"none", "long"}) {
+    Outcome o = Run({"--out", Out(), "--booklet", "--duplex", duplex});
+    ASSERT_EQ(0, o.code) << o.err;
+    EXPECT_NE(std::string::npos,
+              o.out.find(std::string("--booklet (answered OK):\n"
+                                     "Layout cannot be set to Booklet with the following settings:\n\n"
+                                     "2-sided Printing: ") +
+                         (duplex[0] == 'n' ? "Off" : "Long Edge") +
+                         "\n\nThe following settings will be changed:\n\n"
+                         "2-sided Printing: Short Edge\n\nDo you want to continue?\n"))
+        << o.out;
+    EXPECT_EQ(std::string::npos, o.out.find("Collate")) << o.out;
+  }
+  // Already on the short edge: nothing to ask.
+  Outcome o = Run({"--out", Out(), "--booklet", "--duplex", "short"});
   ASSERT_EQ(0, o.code) << o.err;
-  EXPECT_NE(std::string::npos, o.out.find("--booklet (answered OK):\nLayout cannot be set to Booklet with the following "
-                                          "settings:"))
-      << o.out;
-  EXPECT_NE(std::string::npos, o.out.find("Do you want to continue?"));
+  EXPECT_EQ(std::string::npos, o.out.find("--booklet (answered OK)")) << o.out;
 
   // The demo printer has its duplex unit: duplex and two pages a sheet are
   // taken, each alone.
@@ -373,13 +441,107 @@ TEST_F(Tolvprint, TheSummaryCountsTheSheetsThePrinterPutsOut) {
 // A fax: the printer gets the job with its PJL fax line naming the
 // destination, and the cover sheet before the document's pages.
 TEST_F(Tolvprint, AFaxReachesThePrinterWithItsFaxLineAndCover) {
-  const Outcome o = Run({"--out", Out(), "--fax", "+1 (555) 2"});
+  Outcome o = Run({"--out", Out(), "--fax", "+1 (555) 2"});
   ASSERT_EQ(0, o.code) << o.err;
-  EXPECT_NE(std::string::npos, o.out.find("Faxed to 1 destination: 1 jobs")) << o.out;
+  EXPECT_NE(std::string::npos, o.out.find("Faxed to 1 destination in 1 job, each with its cover sheet; the printer "
+                                          "received it:\n  job 1: to +1 (555) 2 (Recipient 1, --fax number 1), 9 "
+                                          "sheets\n"))
+      << o.out;
   EXPECT_NE(std::string::npos, o.out.find("Pages 8, sheets 9 (9 sides)")) << o.out;
   const std::string prn = ReadAll(fs::path(Out()) / "job.prn");
   EXPECT_NE(std::string::npos, prn.find("@FANU=+1 (555) 2{")) << prn.substr(0, 800);
-  EXPECT_NE(std::string::npos, prn.find("Recipient 1"));
+  // The cover sheet's picture shows its texts where its records place them.
+  sheets::Job job;
+  std::string error;
+  ASSERT_TRUE(sheets::ReadJob(prn, {}, &job, &error)) << error;
+  ASSERT_EQ(9u, job.sides.size());
+  const std::vector<std::string> cover = {"Date:", "To:", "Recipient 1", "Fax:", "+1 (555) 2", "From:",
+                                          "Tolv Demo Office", "1 Sample Street", "Sample Town", "Tel:", "555-0100",
+                                          "Fax:", "555-0101", "Subject:", "Quarterly report", "Message:",
+                                          "The quarterly report follows on 8 pages.",
+                                          "Please call if a page is missing."};
+  EXPECT_EQ(cover, job.sides[0].texts);
+  const std::string picture = ReadAll(fs::path(Out()) / "side-001.svg");
+  for (const std::string& text : cover) EXPECT_NE(std::string::npos, picture.find(">" + text + "</text>")) << text;
+  for (const sheets::Side& side : job.sides) EXPECT_TRUE(side.unreadBlocks.empty()) << side.number;
+  EXPECT_EQ(std::string::npos, o.out.find("cannot read"));
+
+  // Two destinations: a job each, named in the order the printer received
+  // them, each header in job-header.pjl and each job's sheets under a heading.
+  o = Run({"--out", Out(), "--fax", "5551234", "--fax", "5559876"});
+  ASSERT_EQ(0, o.code) << o.err;
+  const std::string header = ReadAll(fs::path(Out()) / "job-header.pjl");
+  std::vector<std::string> order;
+  for (size_t at = header.find("@FANU="); at != std::string::npos; at = header.find("@FANU=", at + 1))
+    order.push_back(header.substr(at + 6, header.find('{', at) - at - 6));
+  ASSERT_EQ(2u, order.size()) << header;
+  EXPECT_NE(order[0], order[1]);
+  size_t enters = 0;
+  for (size_t at = header.find("@PJL ENTER LANGUAGE="); at != std::string::npos;
+       at = header.find("@PJL ENTER LANGUAGE=", at + 1))
+    ++enters;
+  EXPECT_EQ(2u, enters);
+  auto recipient = [](const std::string& number) { return number == "5551234" ? "1" : "2"; };
+  const std::string jobs = "Faxed to 2 destinations in 2 jobs, each with its cover sheet; the printer received them "
+                           "in this order:\n  job 1: to " + order[0] + " (Recipient " + recipient(order[0]) +
+                           ", --fax number " + recipient(order[0]) + "), 9 sheets\n  job 2: to " + order[1] +
+                           " (Recipient " + recipient(order[1]) + ", --fax number " + recipient(order[1]) +
+                           "), 9 sheets\n";
+  EXPECT_NE(std::string::npos, o.out.find(jobs)) << o.out;
+  EXPECT_NE(std::string::npos, o.out.find("The header of job 2 told it: 1 copy; one-sided;")) << o.out;
+  EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "summary.txt").find(jobs));
+  const std::string index = ReadAll(fs::path(Out()) / "index.html");
+  const size_t first = index.find("<h2>Job 1 of 2: fax to " + order[0] + " (9 sheets");
+  const size_t second = index.find("<h2>Job 2 of 2: fax to " + order[1] + " (9 sheets");
+  ASSERT_NE(std::string::npos, first) << index;
+  ASSERT_NE(std::string::npos, second) << index;
+  EXPECT_LT(index.find("side-009.svg"), second);
+  EXPECT_LT(second, index.find("side-010.svg"));
+  // Each cover names its own destination.
+  EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "side-001.svg").find(">" + order[0] + "</text>"));
+  EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "side-010.svg").find(">" + order[1] + "</text>"));
+}
+
+// The pictures show a two-sided sheet as a person holds it: a long-edge back
+// (sent upside down for the printer, which turns its sheets over their
+// short edge) is turned back, a short-edge back is drawn as sent; the index
+// says how. Two pages a sheet read left to right once the sheet is turned
+// to read them, as a booklet's do.
+TEST_F(Tolvprint, ThePicturesShowTheSheetsAsAPersonHoldsThem) {
+  for (const char* duplex : {"long", "short"}) {
+    const Outcome o = Run({"--out", Out(), "--duplex", duplex});
+    ASSERT_EQ(0, o.code) << o.err;
+    const bool longEdge = duplex[0] == 'l';
+    EXPECT_EQ(longEdge, ReadAll(fs::path(Out()) / "side-002.svg").find("rotate(180") != std::string::npos) << duplex;
+    EXPECT_EQ(std::string::npos, ReadAll(fs::path(Out()) / "side-001.svg").find("rotate(180")) << duplex;
+    EXPECT_NE(std::string::npos,
+              ReadAll(fs::path(Out()) / "index.html")
+                  .find(longEdge ? "turning the sheet over its long edge (like the page of a book). The printer "
+                                   "receives it upside down"
+                                 : "turning the sheet over its short edge (like a calendar or a notepad). It is drawn "
+                                   "as the printer receives it"))
+        << duplex;
+  }
+  ASSERT_EQ(0, Run({"--out", Out(), "--nup", "2"}).code);
+  sheets::Job job;
+  std::string error;
+  ASSERT_TRUE(sheets::ReadJob(ReadAll(fs::path(Out()) / "job.prn"), {}, &job, &error)) << error;
+  ASSERT_FALSE(job.sides.empty());
+  const std::vector<sample_pages::Placed> pages = sample_pages::PagesOnSide(job.sides[0]);
+  ASSERT_EQ(2u, pages.size());
+  // The pages lie turned a quarter clockwise-to-read: the first in the lower
+  // half, which comes to the left when the sheet is turned to read them.
+  double middle[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    double low = 1e9, high = -1e9;
+    for (const sheets::Mark& mark : job.sides[0].marks)
+      if (mark.axis >= 0 && job.sides[0].axisMatrices[static_cast<size_t>(mark.axis)] == pages[k].axis) {
+        low = std::min(low, mark.top);
+        high = std::max(high, mark.bottom);
+      }
+    middle[pages[k].page - 1] = (low + high) / 2;
+  }
+  EXPECT_GT(middle[0], middle[1]) << "page 1 below page 2";
 }
 
 // A second run into the same folder leaves only its own sheet pictures
@@ -425,8 +587,9 @@ TEST_F(Tolvprint, ARunThatDoesNotFinishLeavesTheEarlierFolderAsItWas) {
     EXPECT_EQ(128 + sig, o.code) << o.err;
     EXPECT_TRUE(earlier == Snapshot(Out()));
     if (sig != SIGKILL) {
-      EXPECT_NE(std::string::npos, o.err.find(Out() + " is left as it was")) << o.err;
+      EXPECT_NE(std::string::npos, o.err.find(Out() + " is left as it was")) << "[" << o.err << "]" << o.out;
       EXPECT_FALSE(fs::exists(working.parent_path().parent_path())) << "the working folder is removed";
+      EXPECT_FALSE(fs::exists(dir / ".out.lock")) << "and the lock";
     }
   }
   o = Run({"--out", Out(), "--booklet"});
@@ -451,6 +614,45 @@ TEST_F(Tolvprint, TwoRunsIntoOneFolderAtOnce) {
   // The folder is the printing run's: two up gives four sheets, four up two.
   EXPECT_TRUE(fs::exists(fs::path(Out()) / "side-002.svg"));
   EXPECT_EQ(&printed == &oa, fs::exists(fs::path(Out()) / "side-004.svg"));
+}
+
+// The lock beside the output folder lasts as long as the run: gone after a
+// run that printed, one refused by the printer's settings and one that failed.
+TEST_F(Tolvprint, TheLockGoesWithTheRun) {
+  const fs::path lock = dir / ".out.lock";
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  EXPECT_FALSE(fs::exists(lock));
+  EXPECT_EQ(2, Run({"--out", Out(), "--duplex", "short", "--nup", "2"}).code);
+  EXPECT_FALSE(fs::exists(lock));
+  fs::remove(fs::path(Out()) / "summary.txt");
+  fs::create_directories(fs::path(Out()) / "summary.txt" / "x");  // the run cannot write its summary
+  EXPECT_EQ(1, Run({"--out", Out()}).code);
+  EXPECT_FALSE(fs::exists(lock));
+  const fs::path plain = dir / "plain";
+  std::ofstream(plain) << "x";
+  EXPECT_EQ(1, Run({"--out", plain.string()}).code);  // a file where the folder would be
+  EXPECT_FALSE(fs::exists(dir / ".plain.lock"));
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    EXPECT_EQ(std::string::npos, e.path().filename().string().find(".lock")) << e.path();
+}
+
+// A run on a disk without room says that the disk is full, not only which
+// step failed (a small file system of its own, where one can be mounted).
+TEST_F(Tolvprint, AFullDiskIsNamedAsSuch) {
+  const fs::path small = dir / "small";
+  fs::create_directories(small);
+  const std::string mount = "mount -t tmpfs -o size=2m tmpfs " + small.string() + " 2>/dev/null";
+  if (geteuid() != 0 || std::system(mount.c_str()) != 0) GTEST_SKIP() << "no small file system can be mounted here";
+  const Outcome o = Run({"--out", (small / "out").string()});
+  std::vector<std::string> left;
+  for (const fs::directory_entry& e : fs::directory_iterator(small)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(0, std::system(("umount " + small.string()).c_str()));
+  EXPECT_EQ(1, o.code);
+  EXPECT_EQ(0u, o.err.find("tolvprint: not enough disk space: the disk holding " + small.string() + " has only "))
+      << o.err;
+  EXPECT_NE(std::string::npos, o.err.find("KB free (a run needs about 5 MB, a poster more)\n(")) << o.err;
+  EXPECT_EQ("", o.out);
+  EXPECT_TRUE(left.empty()) << "nothing is left behind, the lock included: " << left.front();
 }
 
 TEST_F(Tolvprint, ControlCharactersAreNeverEchoedRaw) {

@@ -490,3 +490,235 @@ TEST(SheetPicture, TheCopiesThePrinterMakesComeFromTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes of the recorded drawing stream: big-endian fields.
+struct Stream {
+  std::string bytes;
+  Stream& Op(const char* op) {
+    bytes += op;
+    return *this;
+  }
+  Stream& U8(uint8_t v) {
+    bytes += static_cast<char>(v);
+    return *this;
+  }
+  Stream& U16(uint16_t v) { return U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v)); }
+  Stream& U32(uint32_t v) { return U16(static_cast<uint16_t>(v >> 16)).U16(static_cast<uint16_t>(v)); }
+  Stream& F32(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return U32(u);
+  }
+  // A placed text: its top left, each character 50 pixels on.
+  Stream& Text(float x, float y, const std::string& text) {
+    Op("Dd").F32(x).F32(y).U8(2).U16(static_cast<uint16_t>(text.size()));
+    for (size_t i = 0; i < text.size(); ++i) F32(50);
+    U16(static_cast<uint16_t>(text.size()));
+    bytes += text;
+    return *this;
+  }
+};
+
+// A fax cover's fixed start, then a font and a size (an em of 100 pixels).
+Stream CoverStart() {
+  Stream s;
+  s.Op("AR").Op("AK").U8(2).Op("AL").U8(1).U32(13).Op("AM").U8(2).U8(4).U8(0).U8(0).U8(0);
+  s.Op("DA").U16(5).Op("Db").F32(100).F32(0).F32(0).F32(-100).F32(0).F32(0);
+  return s;
+}
+
+const std::string kAxis = "ZK_SetAxis m=1,0,0,1,0,0\n";
+
+// A fax cover's text records come as bytes between the library's lines, up
+// to the next line (a length of ten is a line-end byte inside them).
+TEST(SheetPicture, AFaxCoverIsDrawnFromItsTextRecords) {
+  Stream cover = CoverStart();
+  cover.Text(413, 1600, "To:").Text(803, 1580, "Recipient1").Op("Eg").U16(3);
+  cover.bytes += "abc";
+  for (int i = 0; i < 6; ++i) cover.F32(i == 0 || i == 3 ? 1 : 0);
+  cover.U8(0).U8(0);  // and a filler byte
+  const sheets::Job job = Read(kStart + kPage + kAxis + cover.bytes + kShow + kPage + kShow);
+  ASSERT_EQ(2u, job.sides.size());
+  const sheets::Side& side = job.sides[0];
+  EXPECT_EQ((std::vector<std::string>{"To:", "Recipient1"}), side.texts);
+  EXPECT_TRUE(side.unreadBlocks.empty());
+  // Each character at its place, the text's top where the record puts it.
+  EXPECT_NE(std::string::npos, side.svg.find("<text x=\"803 853 903 953 1003 1053 1103 1153 1203 1253\" y=\"1666\""))
+      << side.svg;
+  EXPECT_NE(std::string::npos, side.svg.find("font-size=\"100\" fill=\"#000000\">Recipient1</text>"));
+  ASSERT_FALSE(side.marks.empty());
+  ExpectBox(side.marks.back(), 803, 1580, 1303, 1680);
+  EXPECT_TRUE(job.sides[1].texts.empty());
+  // ANSI letters above ASCII are shown as the characters they stand for.
+  const sheets::Job latin = Read(kStart + kPage + kAxis + CoverStart().Text(1, 1, "\x80" "Caf\xE9").bytes + kShow);
+  EXPECT_EQ(std::vector<std::string>{"\xC2\x80" "Caf\xC3\xA9"}, latin.sides[0].texts);
+  EXPECT_NE(std::string::npos, latin.sides[0].svg.find(">\xC2\x80" "Caf\xC3\xA9</text>"));
+}
+
+// The page block's printable area bounds what is drawn, when it lies on the
+// paper; the job information's poster line gives the tiles; the monitor's
+// job line its name.
+TEST(SheetPicture, ThePrintableAreaPosterTilesAndJobNames) {
+  struct Area {
+    int32_t width, length, pw, pl, left, top;
+    bool kept;
+  } const areas[] = {
+      {5000, 7000, 4800, 6800, 100, 100, true},  {5000, 7000, 5000, 7000, 0, 0, true},
+      {5000, 7000, 4901, 6800, 100, 100, false}, {5000, 7000, 4800, 6901, 100, 100, false},
+      {5000, 7000, 4800, 6800, -1, 100, false},  {5000, 7000, 4800, 6800, 100, -1, false},
+      {5000, 7000, 0, 6800, 100, 100, false},
+  };
+  for (const Area& a : areas) {
+    sheets::Options options;
+    options.extras.pageBlock = [a](size_t, std::vector<uint8_t>* block) {
+      block->assign(48, 0);
+      (*block)[0] = 48;
+      const int32_t v[6] = {a.width, a.length, a.pw, a.pl, a.left, a.top};
+      std::memcpy(block->data() + 4, v, sizeof v);
+      return true;
+    };
+    const sheets::Side side = Read(kStart + kPage + kShow, options).sides[0];
+    SCOPED_TRACE(std::to_string(a.pw) + "x" + std::to_string(a.pl) + " at " + std::to_string(a.left) + "," +
+                 std::to_string(a.top));
+    EXPECT_EQ(a.kept, side.printable[2] > 0);
+    EXPECT_EQ(a.kept, side.svg.find("clip-path=\"url(#printable)\"") != std::string::npos);
+    if (a.kept) {
+      EXPECT_EQ(static_cast<double>(a.left), side.printable[0]);
+      EXPECT_EQ(static_cast<double>(a.top + a.pl), side.printable[3]);
+    }
+  }
+  struct Tiles {
+    const char* line;
+    int tiles;
+  } const tiles[] = {{"4", 4}, {"999", 999}, {"1", 0}, {"1000", 0}, {"", 0}, {"4x", 0}};
+  for (const Tiles& t : tiles)
+    EXPECT_EQ(t.tiles, Read(kStart + "@PJL COMMENT QVJOBINFO POSTER=" + t.line + "\n" + kPage + kShow).posterTiles)
+        << t.line;
+  EXPECT_NE(std::string::npos,
+            sheets::IndexHtml(Read(kStart + "@PJL COMMENT QVJOBINFO POSTER=4\n" + kPage + kShow), {"a"}, "job")
+                .find("each page over 4 sheets, one tile a sheet"));
+  struct Name {
+    const char* line;
+    const char* name;
+  } const names[] = {{"\"a b\"", "a b"}, {"\"\"", "(no name)"}, {"\"", "\""}, {"plain", "plain"}};
+  for (const Name& n : names)
+    EXPECT_EQ(n.name, Read(std::string("@PJL JOB NAME=") + n.line + "\r\n" + kStart + kPage + kShow).jobs[0].name)
+        << n.line;
+}
+
+// Bytes between the lines that are no cover's records, or whose records
+// break off, are drawn as a labelled box and counted; never read past.
+TEST(SheetPicture, ABlockThePictureCannotReadIsALabelledBox) {
+  struct Case {
+    const char* what;
+    std::string block;
+  } cases[] = {
+      {"no cover's records", "\x01\x02 raw template bytes\n"},
+      {"an unknown record", CoverStart().Op("Zz").bytes},
+      {"widths beyond the block", CoverStart().Op("Dd").F32(1).F32(1).U8(2).U16(400).bytes},
+      {"a text beyond the block", CoverStart().Op("Dd").F32(1).F32(1).U8(2).U16(0).U16(90).bytes + "short"},
+      {"a colour space that is none", Stream().Op("AR").Op("AM").U8(2).U8(5).U8(0).U8(0).U8(0).bytes},
+      {"a file name beyond the block", Stream().Op("Eg").U16(200).bytes},
+      {"a cut record", CoverStart().Op("Db").F32(1).bytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const sheets::Job job = Read(kStart + kPage + kAxis + c.block + kShow);
+    ASSERT_EQ(1u, job.sides.size());
+    EXPECT_EQ(std::vector<size_t>{c.block.size()}, job.sides[0].unreadBlocks);
+    EXPECT_TRUE(job.sides[0].texts.empty());
+    EXPECT_NE(std::string::npos,
+              job.sides[0].svg.find("a block of " + std::to_string(c.block.size()) + " bytes this picture cannot read"));
+  }
+  // A block at the very end of the bytes (no line follows it).
+  const std::string tail = CoverStart().Text(1, 1, "A").bytes;
+  const sheets::Job last = Read(kStart + kPage + kAxis + tail);
+  EXPECT_EQ(std::vector<std::string>{"A"}, last.sides[0].texts);
+  const sheets::Job cut = Read(kStart + kPage + kAxis + tail.substr(0, tail.size() - 1));
+  EXPECT_EQ(std::vector<size_t>{tail.size() - 1}, cut.sides[0].unreadBlocks);
+}
+
+// A back is drawn as a person sees it after turning the sheet over its
+// binding edge: the printer turns the sheet over the edge it feeds first
+// (the short one, the long one when its feed is turned), so a back bound
+// on the other edge arrives turned by a half and is turned back.
+TEST(SheetPicture, BacksAreDrawnAsAPersonTurningTheSheetSeesThem) {
+  struct Case {
+    const char* binding;
+    uint8_t rotatedFeed;
+    bool turned;
+    const char* said;
+  } cases[] = {
+      {"LONGEDGE", 0, true, "over its long edge (like the page of a book). The printer receives it upside down"},
+      {"SHORTEDGE", 0, false, "over its short edge (like a calendar or a notepad). It is drawn as the printer receives"},
+      {"LONGEDGE", 1, false, "over its long edge (like the page of a book). It is drawn as the printer receives"},
+      {"SHORTEDGE", 1, true, "over its short edge (like a calendar or a notepad). The printer receives it upside down"},
+      {"", 0, false, "over its binding edge. It is drawn as the printer receives"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.binding) + (c.rotatedFeed ? " turned feed" : ""));
+    std::string lines = kStart + (*c.binding ? "@PJL SET BINDING=" + std::string(c.binding) + "\r\n" : "");
+    for (int i = 0; i < 2; ++i) lines += kPage + kShow;
+    sheets::Options options;
+    options.extras.pageBlock = [c](size_t index, std::vector<uint8_t>* block) {
+      block->assign(48, 0);
+      (*block)[0] = 48;
+      (*block)[4 + 28] = c.rotatedFeed;
+      (*block)[4 + 33] = static_cast<uint8_t>(index + 1);
+      return true;
+    };
+    const sheets::Job job = Read(lines, options);
+    ASSERT_EQ(2u, job.sides.size());
+    EXPECT_FALSE(job.sides[0].turned) << "a front is as sent";
+    EXPECT_EQ(c.turned, job.sides[1].turned);
+    EXPECT_EQ(c.turned, job.sides[1].svg.find("<g transform=\"rotate(180 2480.315 3507.874)\">") != std::string::npos)
+        << job.sides[1].svg.substr(0, 600);
+    EXPECT_EQ(std::string::npos, job.sides[0].svg.find("rotate(180"));
+    const std::string html = sheets::IndexHtml(job, {"side-001.svg", "side-002.svg"}, "job");
+    EXPECT_NE(std::string::npos, html.find(c.said)) << html;
+  }
+  // One-sided jobs say nothing of backs.
+  EXPECT_EQ(std::string::npos, sheets::IndexHtml(Placed({0, 0}), {"a", "b"}, "job").find("Each back"));
+}
+
+// Several spooler jobs in the bytes (a fax sends one to each destination):
+// each side belongs to its job, no sheet spans two jobs, and the index heads
+// each job's sheets with its destination.
+TEST(SheetPicture, EachSpoolerJobHasItsOwnSheetsAndHeading) {
+  const std::string job1 = "\x1B%-12345X@PJL JOB NAME=\"first\"\r\n@PJL SET JOBPROP=\"@FANU=555 12{20}{30}\"\r\n";
+  const std::string job2 = "\x1B%-12345X@PJL JOB NAME=\"second\"\r\n@PJL SET JOBPROP=\"@FANU=+49 7{20}{30}\"\r\n";
+  const std::string lines = job1 + kStart + kPage + kShow + job2 + kStart + kPage + kShow + kPage + kShow;
+  sheets::Options options;
+  options.extras.pageBlock = [](size_t index, std::vector<uint8_t>* block) {
+    block->assign(48, 0);
+    (*block)[0] = 48;
+    (*block)[4 + 33] = static_cast<uint8_t>(index == 1 ? 2 : index == 0 ? 1 : 0);  // front, back, one-sided
+    return true;
+  };
+  const sheets::Job job = Read(lines, options);
+  ASSERT_EQ(2u, job.jobs.size());
+  EXPECT_EQ("first", job.jobs[0].name);
+  EXPECT_EQ("555 12", job.jobs[0].faxNumber);
+  EXPECT_EQ("+49 7", job.jobs[1].faxNumber);
+  ASSERT_EQ(3u, job.sides.size());
+  EXPECT_EQ(0u, job.sides[0].job);
+  EXPECT_EQ(1u, job.sides[1].job);
+  EXPECT_EQ(1u, job.sides[2].job);
+  EXPECT_EQ(3, job.sheets) << "a back of the second job is no back of the first job's sheet";
+  EXPECT_EQ(1, job.jobs[0].sheets);
+  EXPECT_EQ(2, job.jobs[1].sheets);
+  const std::string html = sheets::IndexHtml(job, {"side-001.svg", "side-002.svg", "side-003.svg"}, "job");
+  const size_t first = html.find("<h2>Job 1 of 2: fax to 555 12 (1 sheet, job name \"first\")</h2>");
+  const size_t second = html.find("<h2>Job 2 of 2: fax to +49 7 (2 sheets, job name \"second\")</h2>");
+  ASSERT_NE(std::string::npos, first) << html;
+  ASSERT_NE(std::string::npos, second) << html;
+  EXPECT_LT(first, html.find("side-001.svg"));
+  EXPECT_LT(html.find("side-001.svg"), second);
+  EXPECT_LT(second, html.find("side-002.svg"));
+  // One job that is no fax gets no heading.
+  EXPECT_EQ(std::string::npos, sheets::IndexHtml(Read(kStart + kPage + kShow), {"a"}, "job").find("<h2>"));
+}
+
+}  // namespace

@@ -78,6 +78,11 @@ TEST_F(BmpFilesTest, EachKindOfFileInItsBlock) {
   FileShape largerImage;
   largerImage.sizeImage = 30;
   largerImage.pixelBytes = 30;
+  // A 58-byte file of one pixel declaring the largest image taken: one row.
+  FileShape onePixelHuge;
+  onePixelHuge.width = 1;
+  onePixelHuge.height = 1;
+  onePixelHuge.sizeImage = 0x10000000;
   FileShape twoFiftySix;
   twoFiftySix.bits = 8;
   twoFiftySix.clrUsed = 256;
@@ -90,9 +95,11 @@ TEST_F(BmpFilesTest, EachKindOfFileInItsBlock) {
       {"fieldstable.bmp", fieldsWithTable, 24, 2, 60}, // masks, then the table
       {"topdown.bmp", topDown, 24, 0, 40},             // counted by its absolute height
       {"small.bmp", smallImage, 24, 0, 40},            // raised to what the rows need
-      {"larger.bmp", largerImage, 30, 0, 40},
+      {"larger.bmp", largerImage, 24, 0, 40},          // cut to what the rows need
+      {"onepixel.bmp", onePixelHuge, 4, 0, 40},        // one row, whatever was declared
       {"full.bmp", twoFiftySix, 8, 256, 40 + 1024},
   };
+  EXPECT_EQ(58u, bmp_fixture::Build(onePixelHuge).size());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Loaded l = Load(Write(c.name, bmp_fixture::Build(c.shape)));

@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include "control_page.h"
+#include "ui/controls/control_common.h"
 
 namespace {
 
@@ -142,6 +143,60 @@ TEST_F(ButtonActions, APageThatRefusesItsInputOpensNothing) {
   EXPECT_EQ(0u, winsys::sim::UnexpectedModalLoops());
 }
 
+// A value typed on the page, then the dialog's button pressed: the page
+// takes the value before the dialog gets its copy, so the copy handed back
+// keeps it.
+TEST_F(ButtonActions, ADialogOpensOnWhatThePageTookFromItsEdit) {
+  AddSides();
+  Open();
+  SetWord(kSides, DDMTYPE_SHORT, 1);
+  static const NumberEditInfo kNumber{EDIT_NUMERIC, 4, nullptr, nullptr, 0, nullptr};
+  static const EditControlInfo kExtra{&kNumber, nullptr};
+  dependents = {{16, &kDialogTable, nullptr}};
+  OpenPage({{nullptr, kButtonClass, kButtonId, BS_PUSHBUTTON}, {nullptr, kEditClass, kShown, ES_AUTOHSCROLL}},
+           {{kButtonId, 0, nullptr, CTL_BUTTON, nullptr, &kDialogButton, ID_NONE, ID_NONE, nullptr},
+            {kShown, 1, kSidesTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}});
+  SetWindowTextW(Item(kShown), TEXT("2"));
+  std::u16string inDialog;
+  ScriptUi({ui::Check([&](HWND dialog) {
+              WCHAR text[64] = {};
+              GetWindowTextW(GetDlgItem(dialog, kDialogCombo), text, 64);
+              inDialog = text;
+            }),
+            ui::Click(1092)});
+  Press();
+  EXPECT_EQ(0u, winsys::sim::PendingUiSteps());
+  EXPECT_EQ(u"Two", inDialog) << "the dialog shows the typed value";
+  EXPECT_EQ(2, Working(kSides)) << "and hands it back";
+  EXPECT_EQ(u"2", WindowText(kShown));
+}
+
+int g_applied = 0;
+// A page's own check that refuses to let the dialog go (as a page handler
+// that finds its field out of range does).
+int32_t RefuseOnLeave(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
+                      const ControlRecord* record, const void* extra) {
+  if (ctl::IsNotify(message, lParam, PSN_KILLACTIVE)) return 1;
+  if (ctl::IsNotify(message, lParam, PSN_APPLY)) ++g_applied;
+  return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
+}
+
+// OK in a dialog whose control refuses as the dialog is left keeps the
+// dialog open and applies nothing.
+TEST_F(ButtonActions, OkKeepsADialogOpenOverARefusedEntry) {
+  AddSides();
+  Open();
+  SetWord(kSides, DDMTYPE_SHORT, 1);
+  OpenPage({{nullptr, kButtonClass, 1092, BS_PUSHBUTTON, TEXT("OK")},
+            {nullptr, kComboBoxClass, kShown, CBS_DROPDOWNLIST | WS_VSCROLL}},
+           {{kShown, 1, kSidesTag, CTL_COMBO, RefuseOnLeave, &kOptions, ID_NONE, ID_NONE, nullptr}});
+  ShowWindow(page, SW_SHOW);
+  g_applied = 0;
+  SendMessageW(Item(1092), BM_CLICK, 0, 0);
+  EXPECT_TRUE(IsWindowVisible(page)) << "the dialog stays";
+  EXPECT_EQ(0, g_applied) << "nothing is applied";
+}
+
 // ---- Defaults ----
 
 struct Defaults : ButtonActions {
@@ -186,6 +241,46 @@ TEST_F(Defaults, ARefusedConfirmationLeavesEverySettingAsBefore) {
   EXPECT_EQ(0, Working(kPages)) << "the other setting set again";
   EXPECT_EQ(5, Working(12)) << "settings not on the page are left alone";
   EXPECT_EQ(u"One", Shown()) << "the page shows the defaults";
+}
+
+// Cancelling the confirmation puts back the length unit with the settings:
+// the page shows its lengths in inches again and reads them back so.
+TEST_F(Defaults, ARefusedConfirmationKeepsTheLengthUnit) {
+  constexpr uint16_t kMargin = 1825;
+  constexpr int kEdit = 402, kMillimetres = 403, kInches = 404;
+  AddLinked();
+  file.AddItem(4, kMargin, NamedItem("Margin", OPT_KIND_RANGE),
+               {Named("min", dddw::Dword(0)), Named("max", dddw::Dword(2000)), Named("step", dddw::Dword(1))});
+  Open();
+  SetWord(kSides, DDMTYPE_SHORT, 3);
+  SetWord(kPages, DDMTYPE_SHORT, 1);
+  SetWord(kMargin, DDMTYPE_LONG, 254);
+  static const NumberFormat kOneDecimal{1, 0};
+  static const NumberEditInfo kLength{EDIT_NUMERIC | EDIT_FIXED_POINT | EDIT_LENGTH, 8, nullptr, &kOneDecimal, 0,
+                                      nullptr};
+  static const EditControlInfo kExtra{&kLength, nullptr};
+  static const UnitRadioInfo kUnits{kMillimetres, kInches, kInches};
+  static const uint32_t kMarginTag[] = {Tag(kMargin)};
+  OpenPage({{nullptr, kButtonClass, 1090, BS_PUSHBUTTON},
+            {nullptr, kComboBoxClass, kShown, CBS_DROPDOWNLIST},
+            {nullptr, kEditClass, kEdit, ES_AUTOHSCROLL},
+            {nullptr, kButtonClass, kMillimetres, BS_AUTORADIOBUTTON | WS_GROUP, TEXT("mm")},
+            {nullptr, kButtonClass, kInches, BS_AUTORADIOBUTTON, TEXT("in")}},
+           {{kShown, 1, kSidesTag, CTL_COMBO, nullptr, &kOptions, ID_NONE, ID_NONE, nullptr},
+            {kEdit, 1, kMarginTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr},
+            {kMillimetres, 0, nullptr, CTL_NONE, ctl_UnitRadioHandler, &kUnits, ID_NONE, ID_NONE, nullptr},
+            {kInches, 0, nullptr, CTL_NONE, ctl_UnitRadioHandler, &kUnits, ID_NONE, ID_NONE, nullptr}});
+  SendMessageW(Item(kInches), BM_CLICK, 0, 0);
+  ASSERT_EQ(u"1.00", WindowText(kEdit));
+  winsys::sim::ScriptMessageBoxes({IDCANCEL});
+  SendMessageW(Item(1090), BM_CLICK, 0, 0);
+  ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
+  EXPECT_EQ(1u, State()->unit) << "the unit as before";
+  EXPECT_EQ(u"1.00", WindowText(kEdit));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page, kInches));
+  Command(kEdit, EN_KILLFOCUS);
+  EXPECT_EQ(254, Working(kMargin)) << "the shown inches are read as inches";
+  EXPECT_EQ(3, Working(kSides));
 }
 
 TEST_F(Defaults, WithoutOtherChangesNothingIsAsked) {

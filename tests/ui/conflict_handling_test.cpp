@@ -8,7 +8,7 @@
 #include "core/rule_model.h"
 #include "core/stamp_store.h"
 #include "sheet_fixture.h"
-#include "ui/controls/number_edit_records.h"
+#include "ui/sheet/number_edit_records.h"
 #include "ui/sheet/conflict_handling.h"
 #include "ui/sheet/page_framework.h"
 #include "ui/sheet/sheet_context.h"
@@ -40,8 +40,8 @@ struct Page {
   void ShowEdit(std::vector<uint16_t> ids, const NumberFormat* format = nullptr) {
     tags.clear();
     for (uint16_t id : ids) tags.push_back(kTagBase | id);
-    edit = NumberEditInfo{EDIT_NUMERIC | EDIT_SIGN_ACCEPTED, 5, nullptr, format, 0, nullptr};
-    extra = NumberEditExtra{&edit, nullptr};
+    edit = NumberEditInfo{EDIT_NUMERIC | EDIT_SIGNED, 5, nullptr, format, 0, nullptr};
+    extra = EditControlInfo{&edit, nullptr};
     record = ControlRecord{1011, static_cast<int32_t>(tags.size()), tags.data(), CTL_EDIT, nullptr, &extra,
                            ID_NONE, ID_NONE, nullptr};
     table = PageControlTable{&record, 1, 9999, nullptr, nullptr, 0};
@@ -49,7 +49,7 @@ struct Page {
   }
   std::vector<uint32_t> tags;
   NumberEditInfo edit{};
-  NumberEditExtra extra{};
+  EditControlInfo extra{};
   ControlRecord record{};
   PageControlTable table{};
   // Page 1 with the given records becomes the active page.

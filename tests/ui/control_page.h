@@ -15,6 +15,7 @@
 #include "core/module_state.h"
 #include "core/option_list.h"
 #include "core/rule_model.h"
+#include "sheet_context_fixture.h"
 #include "sheet_fixture.h"
 #include "ui/controls/control_handlers.h"
 #include "ui/controls/help.h"
@@ -108,12 +109,7 @@ struct ControlPage : RuleModelOver<SheetResourceTest> {
     state->activePage = PAGE_NONE;
     state->openCheckDone = 1;
     if (adjust) adjust(state);
-    SettingsSnapshot initial{};
-    ASSERT_TRUE(dlg_InitSnapshot(&initial));
-    std::memcpy(initial.settings, settings.get(), sizeof(SettingsBuffer));
-    std::memcpy(initial.device, device.get(), sizeof(DeviceBuffer));
-    sheet = dlg_CreateSheetContext(nullptr, state, &initial, nullptr);
-    dlg_FreeSnapshot(&initial);
+    sheet = NewSheetContext(state, settings.get(), device.get());
     ASSERT_NE(sheet, nullptr);
     state->context = sheet;
     std::vector<const PageEntry*> entries = {&entry};
@@ -121,7 +117,7 @@ struct ControlPage : RuleModelOver<SheetResourceTest> {
     state->pages = dlg_CreatePageRuntime(entries.data(), static_cast<int32_t>(entries.size()));
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
-    conf::TemplateBuilder t(WS_POPUP | WS_CAPTION, 300, 200, TEXT("Page"));
+    conf::TemplateBuilder t = PageTemplate();
     short y = 2;
     for (const Control& c : controls) {
       const short height = c.atom == kComboBoxClass || c.atom == kListBoxClass ? 60 : 12;
@@ -131,8 +127,7 @@ struct ControlPage : RuleModelOver<SheetResourceTest> {
         t.Item(c.atom, c.text, static_cast<DWORD>(c.id), c.style, 5, y, 120, height);
       y = static_cast<short>(y + height + 2);
     }
-    page = CreateDialogIndirectParamW(mod_GetResDll(), reinterpret_cast<LPCDLGTEMPLATEW>(t.bytes.data()), nullptr,
-                                      dlg_DefaultPageProc<kPage, PAGE_KIND_DIALOG>, reinterpret_cast<LPARAM>(sheet));
+    page = CreateTestPage<kPage>(t, sheet);
     ASSERT_NE(page, nullptr);
   }
 

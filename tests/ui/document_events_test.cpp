@@ -2,6 +2,7 @@
 // escapes of a job to the renderer (here a driver that records them), in
 // order and with what they carry, the start of a document that stops the
 // job, and the DC's record given back.
+#include <algorithm>
 #include <cstring>
 
 #include "core/byte_access.h"
@@ -119,6 +120,25 @@ TEST_F(DocumentEventsTest, TheJobDataCarriesTheJobsSettingsAndIdentity) {
   const std::string text(reinterpret_cast<const char*>(block.data()) + 24, static_cast<size_t>(length));
   EXPECT_EQ(0u, text.find("\x1B%-12345X@PJL JOB MODE=PRINTER\n")) << text;
   EXPECT_NE(std::string::npos, text.find("@PJL SET JOBNAME=Quarterly report\n")) << text;
+  EXPECT_EQ(1, EndDoc(dc));
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+// A reset whose settings build no header (its switch now off, or no room
+// for one) sends no header at all, never the one built before the reset.
+TEST_F(DocumentEventsTest, AResetThatBuildsNoHeaderSendsNoneOfTheOldOne) {
+  HDC dc = Create(Devmode());
+  ASSERT_NE(nullptr, dc);
+  ASSERT_GT(Start(dc), 0);
+  ASSERT_NE(nullptr, Last(0x5025)) << "the header of the document's start";
+  // The PDEV's settings after the reset have the switch off.
+  SetPdevSetting(script, 1333, 0);
+  script->answers[0x5002] = ScriptedAnswer{1, script->settings};
+  const size_t reset = script->escapes.size();
+  EXPECT_EQ(dc, ResetDCW(dc, nullptr));
+  const CodeList codes = Codes(reset);
+  EXPECT_EQ(codes.end(), std::find(codes.begin(), codes.end(), 0x5025u));
+  EXPECT_EQ(DOCUMENTEVENT_SUCCESS, EventResult(DOCUMENTEVENT_RESETDCPOST));
   EXPECT_EQ(1, EndDoc(dc));
   EXPECT_TRUE(DeleteDC(dc));
 }

@@ -362,6 +362,43 @@ TEST(PackedDibs, TheHeaderTheColourTableAndEveryRowMustBeThere) {
   EXPECT_EQ(0, pic_CheckPackedDib(huge.data(), huge.size(), &layout));
 }
 
+// The palette of a DIB's colour table: every entry it names, read behind the
+// masks of a BI_BITFIELDS DIB; none for a DIB without a table.
+TEST(PackedDibs, ThePaletteHoldsEveryColourOfTheTable) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> dib;
+    UINT entries;
+  } cases[] = {
+      {"1 bit", Dib(8, 1, 1, 0, 4), 2},
+      {"8 bits naming one colour", Dib(4, 1, 8, 1, 4), 1},
+      {"8 bits, all 256", Dib(4, 1, 8, 0, 4), 256},
+      {"16 bits with masks and two colours", Dib(2, 1, 16, 2, 4, BI_BITFIELDS), 2},
+      {"24 bits without a table", Dib(1, 1, 24, 0, 4), 0},
+  };
+  for (Case& c : cases) {
+    const size_t table = 40 + (c.dib[16] == BI_BITFIELDS ? 12 : 0);
+    for (UINT k = 0; k < c.entries; ++k) {
+      c.dib[table + 4 * k] = static_cast<uint8_t>(k);           // blue
+      c.dib[table + 4 * k + 2] = static_cast<uint8_t>(255 - k);  // red
+    }
+    PackedDibLayout layout{};
+    ASSERT_EQ(1, pic_CheckPackedDib(c.dib.data(), c.dib.size(), &layout)) << c.what;
+    HPALETTE palette = pic_PaletteFromDib(reinterpret_cast<const BITMAPINFOHEADER*>(c.dib.data()));
+    if (c.entries == 0) {
+      EXPECT_EQ(nullptr, palette) << c.what;
+      continue;
+    }
+    ASSERT_NE(nullptr, palette) << c.what;
+    std::vector<PALETTEENTRY> got(257);
+    EXPECT_EQ(c.entries, GetPaletteEntries(palette, 0, 257, got.data())) << c.what;
+    EXPECT_EQ(255, got[0].peRed) << c.what;
+    EXPECT_EQ(static_cast<BYTE>(256 - c.entries), got[c.entries - 1].peRed) << c.what;
+    EXPECT_EQ(c.entries - 1, got[c.entries - 1].peBlue) << c.what;
+    DeleteObject(palette);
+  }
+}
+
 TEST(PackedDibs, ABadDibMakesNoBitmap) {
   std::vector<uint8_t> dib = Dib(3, 2, 24, 0, 23);
   HBITMAP bitmap = nullptr;

@@ -214,6 +214,43 @@ TEST_F(ListControls, ValueIconsOfSetting296) {
   EXPECT_EQ(0, ctl_IconForValue(1, nullptr, nullptr, nullptr));
 }
 
+std::vector<int16_t> g_iconAsked;
+int32_t RecordIconAsked(int32_t, const OptionEntry* entry, SettingsBuffer*, DeviceBuffer*) {
+  int16_t v = 0;
+  std::memcpy(&v, entry->value, sizeof v);
+  g_iconAsked.push_back(v);
+  return 0;
+}
+
+// The value icon of an owner-drawn entry is asked for the option the entry
+// shows, past hidden options and in a sorted list.
+TEST_F(ListControls, ValueIconsAreAskedForTheOptionEachEntryShows) {
+  AddTrays();
+  Open();
+  SetWord(kTray, DDMTYPE_SHORT, 1);
+  static const ListControlInfo kIcons{LIST_MODE_OPTIONS, 0, 0, LIST_VALUE_ICON, nullptr, nullptr, nullptr,
+                                      RecordIconAsked};
+  OpenPage({{nullptr, kComboBoxClass, kSorted, CBS_DROPDOWNLIST | CBS_SORT | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS}},
+           {{kSorted, 1, kTrayTag, CTL_COMBO, nullptr, &kIcons, ID_NONE, ID_NONE, nullptr}});
+  const std::vector<std::u16string> entries = Entries(kSorted, true);
+  ASSERT_EQ((std::vector<std::u16string>{u"Alpha", u"Conflict", u"Tray 1", u"Weak", u"Zeta"}), entries);
+  g_iconAsked.clear();
+  HDC dc = GetDC(Item(kSorted));
+  MessageContext context = Context();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_COMBOBOX;
+    item.CtlID = kSorted;
+    item.itemID = static_cast<UINT>(i);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = Item(kSorted);
+    item.hDC = dc;
+    item.rcItem = {0, 0, 100, 20};
+    ctl_ComboBoxHandler(&context, WM_DRAWITEM, kSorted, reinterpret_cast<LPARAM>(&item), Record(kSorted), &kIcons);
+  }
+  ReleaseDC(Item(kSorted), dc);
+  EXPECT_EQ((std::vector<int16_t>{5, 6, 1, 7, 2}), g_iconAsked);
+}
 
 int g_checked = 0;
 int32_t RefuseAbove200(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, const void* value,
@@ -263,6 +300,43 @@ TEST_F(ListControls, AnEditableComboBoxValidatesOnlyWhenThePageIsLeft) {
   EXPECT_EQ(100, Working(kScale));
 }
 
+// The focus leaving an editable combo box takes what was typed before the
+// list is refilled; a number that is none of the options gets its message
+// and the focus back.
+TEST_F(ListControls, AnEditableComboBoxTakesWhatWasTypedWhenTheFocusLeaves) {
+  constexpr uint16_t kScale = 385;
+  constexpr int kOther = 105;
+  file.AddItem(4, kScale, NamedItem("Scale"),
+               {Named("50", dddw::U16(50)), Named("100", dddw::U16(100)), Named("200", dddw::U16(200))});
+  static const NumberEditInfo kNumber{EDIT_NUMERIC, 3, nullptr, nullptr, EDIT_CHECK_ON_KILLFOCUS, nullptr};
+  static const ListControlInfo kEditableInfo{LIST_MODE_OPTIONS, 0, 0, LIST_EDITABLE_COMBO, &kNumber, nullptr, nullptr,
+                                             nullptr};
+  static const uint32_t kScaleTag[] = {Tag(kScale)};
+  Open();
+  SetWord(kScale, DDMTYPE_WORD, 100);
+  OpenPage({{nullptr, kComboBoxClass, kEditable, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
+            {nullptr, kEditClass, kOther, ES_AUTOHSCROLL | WS_TABSTOP}},
+           {{kEditable, 1, kScaleTag, CTL_COMBO, nullptr, &kEditableInfo, ID_NONE, ID_NONE, nullptr}});
+  auto comboHasFocus = [&] { return GetFocus() == Item(kEditable) || GetParent(GetFocus()) == Item(kEditable); };
+  SetFocus(Item(kEditable));
+  ASSERT_TRUE(comboHasFocus());
+  SetWindowTextW(Item(kEditable), TEXT("50"));
+  SetFocus(Item(kOther));
+  EXPECT_EQ(50, Working(kScale)) << "the typed option is taken";
+  EXPECT_EQ(u"50", WindowText(kEditable));
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+
+  SetFocus(Item(kEditable));
+  SetWindowTextW(Item(kEditable), TEXT("75"));
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  SetFocus(Item(kOther));
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(1u, log.size()) << "a number that is none of the options is refused aloud";
+  EXPECT_EQ(u"Scale: 75 is not available with the current settings.", log[0].text);
+  EXPECT_TRUE(comboHasFocus()) << "the combo box keeps the focus";
+  EXPECT_EQ(50, Working(kScale));
+  EXPECT_EQ(u"50", WindowText(kEditable)) << "the stored value again";
+}
 
 TEST_F(ListControls, TextsUpToTheLastCarriageReturn) {
   const struct {
@@ -330,6 +404,39 @@ TEST_F(ListControls, AListUpdatedInPlaceKeepsItsOtherEntriesAndPosition) {
   EXPECT_EQ(u"Off", entries[0]);
   EXPECT_EQ(top, SendMessageW(Item(kItems), LB_GETCURSEL, 0, 0)) << "the current item's entry";
   EXPECT_EQ(top, SendMessageW(Item(kItems), LB_GETTOPINDEX, 0, 0)) << "the list keeps its place";
+}
+
+// An item that a change hides loses its entry in a list updated in place:
+// the other entries and the selection stay in step with their items.
+TEST_F(ListControls, AListUpdatedInPlaceDropsTheEntryOfAnItemThatWasHidden) {
+  static std::vector<uint32_t> tags;
+  tags.clear();
+  const char* names[] = {"A", "B", "C", "D"};
+  for (uint16_t id = 4097; id < 4101; ++id) {
+    dddw::Item item = NamedItem(names[id - 4097], OPT_KIND_ONOFF);
+    if (id == 4099)  // C is hidden while A is on
+      item = rule_model::It(1, {Rule(7, rule_model::MakeRule(C(1, 4099, dddw::Bool(false)), 6,
+                                                             {C(1, 4097, dddw::Bool(true))}))}),
+      item.name = dddw::S("C"), item.attribute = OPT_KIND_ONOFF;
+    file.AddItem(3, id, item, {Named("Off", dddw::Bool(false)), Named("On", dddw::Bool(true))});
+    tags.push_back(Tag(id));
+  }
+  static const ListControlInfo kInPlace{LIST_MODE_ITEMS, LIST_TEXT_CAPTION | LIST_TEXT_VALUE, 60,
+                                        LIST_UPDATE_IN_PLACE | LIST_CHECK_LIST, nullptr, nullptr, nullptr, nullptr};
+  Open();
+  OpenPage({{nullptr, kListBoxClass, kItems, LBS_NOTIFY | LBS_HASSTRINGS | LBS_WANTKEYBOARDINPUT | LBS_USETABSTOPS}},
+           {{kItems, 4, tags.data(), CTL_LISTBOX, nullptr, &kInPlace, ID_NONE, ID_NONE, nullptr}});
+  ASSERT_EQ((std::vector<std::u16string>{u"A\tOff", u"B\tOff", u"C\tOff", u"D\tOff"}), Entries(kItems, false));
+  SendMessageW(Item(kItems), LB_SETCURSEL, 0, 0);
+  SendMessageW(page, WM_VKEYTOITEM, MAKEWPARAM(VK_SPACE, 0), reinterpret_cast<LPARAM>(Item(kItems)));
+  ASSERT_EQ(1, Working(4097));
+  EXPECT_EQ((std::vector<std::u16string>{u"A\tOn", u"B\tOff", u"D\tOff"}), Entries(kItems, false));
+  EXPECT_EQ(u"A\tOn", Selected(kItems, false));
+  // Shown again when A goes off.
+  SendMessageW(page, WM_VKEYTOITEM, MAKEWPARAM(VK_SPACE, 0), reinterpret_cast<LPARAM>(Item(kItems)));
+  ASSERT_EQ(0, Working(4097));
+  EXPECT_EQ((std::vector<std::u16string>{u"A\tOff", u"B\tOff", u"C\tOff", u"D\tOff"}), Entries(kItems, false));
+  EXPECT_EQ(u"A\tOff", Selected(kItems, false));
 }
 
 }  // namespace

@@ -54,6 +54,11 @@ TEST_F(NumberEdits, TypedNumbersInTheirFixedPointForms) {
       {EDIT_SIGNED, TEXT("-0.5"), EDIT_READ_VALID, -5},
       {EDIT_NO_SIGN, TEXT("-0.5"), EDIT_READ_INVALID, 2001},
       {0, TEXT("1234567.8"), EDIT_READ_VALID, 12345670},  // held to the edit's 8 characters as it is typed
+      // The one sign stands in front.
+      {EDIT_SIGNED, TEXT("+5"), EDIT_READ_INVALID, 2001},
+      {EDIT_SIGNED, TEXT("-+5"), EDIT_READ_INVALID, 2001},
+      {0, TEXT("1.+5"), EDIT_READ_INVALID, 2001},
+      {0, TEXT("1.-5"), EDIT_READ_INVALID, 2001},
   };
   static std::vector<NumberEditInfo> infos;
   static std::vector<EditControlInfo> extras;
@@ -89,6 +94,74 @@ TEST_F(NumberEdits, TypedNumbersInTheirFixedPointForms) {
   Command(kEdit, EN_KILLFOCUS);
   EXPECT_EQ(120, Working(kMargin));
   EXPECT_EQ(u"12.0", WindowText(kEdit)) << "the edit shows the stored value";
+}
+
+int32_t g_handed = -1;
+// A page's own range check of 1 to 999, which sees the value as it will be stored.
+int32_t CheckCount(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, const void* value, uint32_t) {
+  uint16_t v = 0;
+  std::memcpy(&v, value, sizeof v);
+  g_handed = v;
+  return v >= 1 && v <= 999 ? EDIT_CALLBACK_ACCEPT : EDIT_CALLBACK_REFUSE;
+}
+
+// A typed number beyond what its 16-bit setting holds is not narrowed into
+// range (65537 is not 1): the checks see a value beyond the range.
+TEST_F(NumberEdits, NumbersBeyondTheSettingsWidthAreRefusedNotWrapped) {
+  constexpr uint16_t kCount = 303;  // a 16-bit setting
+  file.AddItem(4, kCount, NamedItem("Count", OPT_KIND_RANGE),
+               {Named("min", dddw::U16(1)), Named("max", dddw::U16(999)), Named("step", dddw::U16(1))});
+  Open();
+  SetWord(kCount, DDMTYPE_WORD, 2);
+  static const NumberEditInfo kWhole{EDIT_NUMERIC | EDIT_SIGNED, 11, nullptr, nullptr, 0, CheckCount};
+  static const EditControlInfo kExtra{&kWhole, nullptr};
+  static const uint32_t kCountTag[] = {Tag(kCount)};
+  OpenPage({{nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}},
+           {{kEdit, 1, kCountTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}});
+  const struct {
+    const WCHAR* typed;
+    int32_t handed;  // what the check is handed
+  } cases[] = {{TEXT("65537"), 1000}, {TEXT("65536"), 1000}, {TEXT("-65535"), 0}, {TEXT("4294967297"), 1000}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    MessageContext context = Context();
+    g_handed = -1;
+    Type(kEdit, cases[i].typed);
+    EXPECT_EQ(EDIT_REFUSED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kWhole, 0)) << "case " << i;
+    EXPECT_EQ(cases[i].handed, g_handed) << "case " << i;
+    EXPECT_EQ(2, Working(kCount)) << "case " << i;
+    EXPECT_EQ(u"2", WindowText(kEdit)) << "case " << i;
+  }
+  MessageContext context = Context();
+  Type(kEdit, TEXT("999"));
+  EXPECT_EQ(EDIT_ACCEPTED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kWhole, 0));
+  EXPECT_EQ(999, Working(kCount));
+}
+
+int32_t CheckByte(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, const void* value, uint32_t) {
+  g_handed = *static_cast<const uint8_t*>(value);
+  return g_handed <= 200 ? EDIT_CALLBACK_ACCEPT : EDIT_CALLBACK_REFUSE;
+}
+
+// An 8-bit setting takes 0 and refuses 256 (not taken as 0).
+TEST_F(NumberEdits, AByteSettingTakesZeroAndRefusesWhatItCannotHold) {
+  constexpr uint16_t kLevel = 308;  // an 8-bit setting
+  file.AddItem(4, kLevel, NamedItem("Level", OPT_KIND_RANGE),
+               {Named("min", dddw::U16(0)), Named("max", dddw::U16(200)), Named("step", dddw::U16(1))});
+  Open();
+  SetWord(kLevel, DDMTYPE_BYTE, 7);
+  static const NumberEditInfo kByte{EDIT_NUMERIC | EDIT_SIGNED, 11, nullptr, nullptr, 0, CheckByte};
+  static const EditControlInfo kExtra{&kByte, nullptr};
+  static const uint32_t kLevelTag[] = {Tag(kLevel)};
+  OpenPage({{nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}},
+           {{kEdit, 1, kLevelTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}});
+  MessageContext context = Context();
+  Type(kEdit, TEXT("256"));
+  EXPECT_EQ(EDIT_REFUSED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kByte, 0));
+  EXPECT_EQ(201, g_handed);
+  EXPECT_EQ(7, Working(kLevel));
+  Type(kEdit, TEXT("0"));
+  EXPECT_EQ(EDIT_ACCEPTED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kByte, 0));
+  EXPECT_EQ(0, Working(kLevel));
 }
 
 TEST_F(NumberEdits, LengthsFollowTheUnitRadioButtons) {

@@ -18,6 +18,9 @@
 #include "ui/sheet/item_change.h"
 #include "ui/sheet/page_lifecycle.h"
 #include "ui/sheet/sheet_context.h"
+#include "ui/controls/control_handlers.h"
+#include "ui/pages/status_monitor.h"
+#include "ui/pages/tab_pages.h"
 #include "ui/sheet/tab_lists.h"
 #include "ui_fixture.h"
 
@@ -501,6 +504,13 @@ TEST_F(PageTest, AccessorsKeepToTheirPagesItemsAndLists) {
   ASSERT_TRUE(opt_GetValueName(sheet, 16, &name));
   EXPECT_EQ(std::u16string(name), u"Off");
   EXPECT_FALSE(opt_FindCurrentEntry(sheet, 270, &entry));  // not on this page
+  // A caption is had even for a list no page has asked for yet.
+  const WCHAR* caption = nullptr;
+  ASSERT_EQ(opt_GetItemCaption(sheet, 270, &caption), 1);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_NE(caption[0], 0);
+  EXPECT_NE(opt_GetCachedList(sheet, 270), nullptr);
+  EXPECT_EQ(opt_GetItemCaption(sheet, 0xFFF0, &caption), 0) << "a setting without a list";
   EXPECT_EQ(dlg_GetItemTag(&loose, 0), Tag(16));
   EXPECT_EQ(dlg_GetItemTag(&loose, 1), 0u);
   EXPECT_EQ(dlg_CountPageItems(records.data(), static_cast<int32_t>(records.size())), 2);

@@ -139,6 +139,32 @@ TEST_F(Pictures, ThePageBackgroundIsTheScreenSavedUnderThePictureOnWindows51AndL
   sys_ForgetCaches();
 }
 
+// A saved background belongs to its control's window: another page's
+// control with the same id has none of its own yet, and gets its own.
+TEST_F(Pictures, ASavedBackgroundBelongsToItsControlsWindow) {
+  descriptor.backgroundMode = PIC_BACK_PAGE;
+  winsys::sim::OsVersion os;
+  os.major = 5, os.minor = 1;
+  winsys::sim::SetOsVersion(os);
+  sys_ForgetCaches();
+  OpenPicture();
+  PaintUnder(kRed);
+  SendMessageW(Picture(), WM_ERASEBKGND, 0, 0);
+  const PictureNode* own = dlg_FindPictureNode(State(), Picture());
+  ASSERT_NE(nullptr, own);
+  HWND other = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_CHILD | SS_OWNERDRAW, 0, 0, 16, 12, page,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPicture)), nullptr, nullptr);
+  ASSERT_NE(nullptr, other);
+  EXPECT_EQ(nullptr, dlg_FindPictureNode(State(), other)) << "a control of the same id on another page";
+  ASSERT_EQ(PIC_OK, pic_SaveBackground(other, 0));
+  EXPECT_NE(own, dlg_FindPictureNode(State(), other));
+  EXPECT_EQ(1, pic_RefreshBackground(State(), kPicture, other, 0));
+  EXPECT_EQ(own, dlg_FindPictureNode(State(), Picture())) << "refreshing one leaves the other's";
+  DestroyWindow(other);
+  Close();
+  sys_ForgetCaches();
+}
+
 TEST_F(Pictures, AClickPostsTheCommandAndTheCursorIsTheHand) {
   descriptor.clickCommand = 1615;
   OpenPicture();

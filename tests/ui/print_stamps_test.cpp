@@ -280,6 +280,9 @@ TEST_F(PrintStampsTest, AtTheEndOfTheDocumentTheStampAndTheAnnotationShareOneAdd
   script->dueAtDocumentEnd = Due(1, 0, 1);
   ASSERT_GT(StartPage(dc), 0);
   ASSERT_GT(EndPage(dc), 0);
+  // The renderer answers for an incomplete last N-up sheet at the added
+  // page's own end too: what the end of the document draws is not drawn twice.
+  script->dueAtPageEnd = Due(0, 1, 1);
   const size_t from = script->calls.size();
   const size_t events = sim::DocumentEventCalls().size();
   EXPECT_GT(EndDoc(dc), 0);

@@ -8,10 +8,11 @@
 
 #include <cstring>
 
-#include "conformance/dialog_template.h"
 #include "core/settings_blocks.h"
 #include "core/sheet_state.h"
+#include "sheet_context_fixture.h"
 #include "sheet_fixture.h"
+#include "tools/install/ddd_features.h"
 #include "ui/controls/control_handlers.h"
 #include "ui/controls/control_records.h"
 #include "ui/sheet/page_framework.h"
@@ -31,11 +32,27 @@ struct SheetDialogHost : SheetSettingsTest {
   ModalDialogAction open{};
   ButtonAction action{};
 
+  std::unique_ptr<tolv_install::DddFeatures> sampleData;  // the sample data to return to
+
   void TearDown() override {
     if (page && IsWindow(page)) DestroyWindow(page);
     if (sheet) sheet->state->model = nullptr;  // the fixture's own
     psh_FreeSheet(sheet);
     SheetSettingsTest::TearDown();
+    if (sampleData) {
+      EXPECT_TRUE(sampleData->Use(0, 0));
+    }
+  }
+
+  // The printer's driver data replaced by another build of the model (before
+  // OpenHost), with the working settings its defaults.
+  void UseModelFile(const char16_t* path) {
+    sampleData = std::make_unique<tolv_install::DddFeatures>(printer.dddPath);
+    ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(path), printer.dddPath.c_str(), FALSE));
+    ddm_Close(model);
+    model = ddm_Open(printer.handle);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("Office")));
   }
 
   // The host page of a device sheet with the dialog's table beside it.
@@ -68,23 +85,16 @@ struct SheetDialogHost : SheetSettingsTest {
     state->openCheckDone = 1;
     dlg_LoadFeatureFlags(state);
     dlg_ReadLocaleMeasure(state);
-    SettingsSnapshot initial{};
-    ASSERT_TRUE(dlg_InitSnapshot(&initial));
-    std::memcpy(initial.settings, settings.get(), sizeof(SettingsBuffer));
-    std::memcpy(initial.device, device.get(), sizeof(DeviceBuffer));
-    sheet = dlg_CreateSheetContext(nullptr, state, &initial, nullptr);
-    dlg_FreeSnapshot(&initial);
+    sheet = NewSheetContext(state, settings.get(), device.get());
     ASSERT_NE(sheet, nullptr);
     state->context = sheet;
     const PageEntry* list[2] = {&entries[0], &entries[1]};
     state->pages = dlg_CreatePageRuntime(list, 2);
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
-    conf::TemplateBuilder t(WS_POPUP | WS_CAPTION, 300, 200, TEXT("Page"));
+    conf::TemplateBuilder t = PageTemplate();
     t.Item(static_cast<WORD>(0x80), TEXT("Open"), kOpenButton, BS_PUSHBUTTON, 5, 5, 60, 14);
-    page = CreateDialogIndirectParamW(mod_GetResDll(), reinterpret_cast<LPCDLGTEMPLATEW>(t.bytes.data()), nullptr,
-                                      dlg_DefaultPageProc<kHostPage, PAGE_KIND_DIALOG>,
-                                      reinterpret_cast<LPARAM>(sheet));
+    page = CreateTestPage<kHostPage>(t, sheet);
     ASSERT_NE(page, nullptr);
   }
   void Press() { SendMessageW(GetDlgItem(page, kOpenButton), BM_CLICK, 0, 0); }

@@ -23,8 +23,13 @@
 #include "core/paper_checks.h"
 #include "core/scrambler.h"
 #include "core/user_store.h"
+#include "sheet_core.h"
 #include "tools/tolvprint/show_sheet.h"
+#include "ui/pages/status_monitor.h"
+#include "ui/shell/property_sheets.h"
 #include "ui_fixture.h"
+
+using namespace sheet_core;
 
 namespace {
 
@@ -46,15 +51,7 @@ struct SheetSessionTest : SamplePrinterTest {
   }
 
   // DocumentPropertiesW(DM_IN_PROMPT | DM_OUT_BUFFER) with an application's handle.
-  LONG Prompt(std::vector<BYTE>* out) {
-    HANDLE app = nullptr;
-    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-    out->assign(kDevmodeSize + 16, 0xEE);
-    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
-                                            DM_IN_PROMPT | DM_OUT_BUFFER);
-    ClosePrinter(app);
-    return answer;
-  }
+  LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
 
   // The control's window on the current page of a sheet.
   static HWND Control(HWND sheet, int id) {
@@ -71,120 +68,6 @@ struct SheetSessionTest : SamplePrinterTest {
   }
 };
 
-
-// The bytes of a file of the simulated Windows (empty when it cannot be read).
-std::vector<BYTE> FileBytes(const WCHAR* path) {
-  std::vector<BYTE> bytes;
-  HANDLE f = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(f, nullptr));
-  DWORD read = 0;
-  if (!bytes.empty() && !ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) bytes.clear();
-  CloseHandle(f);
-  return bytes;
-}
-
-// A setting change as the sheet's controls hand it over.
-struct Change {
-  uint16_t id;
-  uint16_t type;
-  int32_t value;
-};
-
-// What the settings core makes of the printer's settings and the same changes,
-// as a document sheet starts and applies them: the DEVMODE, the device
-// buffer, the NDEV001 area and the fax send list.
-struct CoreResult {
-  std::unique_ptr<SettingsBuffer> settings = std::make_unique<SettingsBuffer>();
-  std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
-};
-
-CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::vector<Change>& changes,
-                        const WCHAR* exchangeFile) {
-  CoreResult r;
-  DWORD size = kDevmodeSize;
-  int produced = 0;
-  void* info = dmx_GetPrinterInfoDevmode(printer, model, reinterpret_cast<DEVMODEW*>(r.settings.get()), &size,
-                                         &produced);
-  EXPECT_NE(info, nullptr);
-  if (info) GlobalFree(info);
-  EXPECT_TRUE(prv_LoadDeviceBuffer(printer, r.device.get(), model));
-  for (int slot = 0; slot < 20; ++slot) {
-    ddm_SetValueArgTyped(r.settings.get(), r.device.get(), static_cast<uint16_t>(5889 + slot), DDMTYPE_WORD,
-                         SettingArg::Number(2100));
-    ddm_SetValueArgTyped(r.settings.get(), r.device.get(), static_cast<uint16_t>(5909 + slot), DDMTYPE_WORD,
-                         SettingArg::Number(2970));
-  }
-  void* ndev = r.settings->bytes + kDevmodeSize;
-  if (!prv_LoadBlocks(printer, model, nullptr, 2, nullptr, ndev, nullptr, nullptr))
-    prv_GetDefaultNdevBlock(printer, ndev);
-  // The open-time check's sheet-wide pass.
-  EXPECT_NE(cst_ResolveSheet(printer, model, r.settings.get(), r.device.get(), nullptr, nullptr), 1);
-  ConstraintContext context{model, r.settings.get(), r.device.get()};
-  for (const Change& c : changes) {
-    uint8_t cell[8] = {};
-    ddm_StoreByType(cell, c.type, static_cast<uint64_t>(c.value));
-    const ItemChange change{c.id, c.type, cell};
-    EXPECT_EQ(cst_StoreItemChange(&context, &change), 0) << c.id;
-    cst_ResolveOutputTray(model, r.settings.get(), r.device.get());
-    cfg_ApplyOverrides(model->overrides, r.settings.get(), r.device.get(), 1);
-  }
-  uint32_t paper = 0, trueType = 0;
-  ddm_GetUIntValue(8, r.settings.get(), r.device.get(), &paper);
-  ddm_GetUIntValue(292, r.settings.get(), r.device.get(), &trueType);
-  SettingsBuffer* s = r.settings.get();
-  DeviceBuffer* d = r.device.get();
-  EXPECT_TRUE(dmx_SyncFormName(model, printer, s, d) && dmx_SyncTrueTypeOption(s, d, static_cast<int>(trueType)) &&
-              dmx_SyncLayout(s, d) && dmx_SyncDefaultSource(s, d) && dmx_SyncIcmMethod(s, d) && dmx_SyncColor(s, d) &&
-              dmx_SyncScaleField(s, d) && ((paper & 0xFFFF) == 256 || dmx_SyncPaperSizeFields(s, d)));
-  ddm_SetValueArgTyped(s, d, 439, DDMTYPE_BYTE, SettingArg::Number(1));
-  ddm_SetValue(374, s, d, DDMTYPE_STRING, static_cast<int32_t>(2 * lstrlenW(exchangeFile) + 2), &exchangeFile);
-  return r;
-}
-
-// The exchange file the core writes for those settings (an empty fax list, no TMBINFO).
-std::vector<BYTE> CoreExchangeFile(HANDLE printer, SettingsModel* model, const CoreResult& r) {
-  WCHAR folder[MAX_PATH] = {}, path[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  EXPECT_NE(GetTempFileNameW(folder, TEXT("EXP"), 0, path), 0u);
-  FaxPageSendList list{};
-  list.destinations = uiu_ListCreate();
-  EXPECT_TRUE(fax_SaveSendList(printer, model, path, 1, &list, r.settings->bytes + kDevmodeSize, nullptr, 0));
-  uiu_ListDestroy(&list.destinations);
-  std::vector<BYTE> bytes = FileBytes(path);
-  DeleteFileW(path);
-  return bytes;
-}
-
-const WCHAR* ExchangeFileOf(const std::vector<BYTE>& dm, std::vector<WCHAR>* keep) {
-  auto settings = std::make_unique<SettingsBuffer>();
-  std::memcpy(settings.get(), dm.data(), kDevmodeSize);
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint8_t cell[8] = {};
-  const WCHAR* text = nullptr;
-  if (ddm_GetValue(374, settings.get(), nullptr, &type, &length, cell) == ITEM_OK) std::memcpy(&text, cell, sizeof text);
-  keep->assign(text ? text : TEXT(""), text ? text + lstrlenW(text) + 1 : TEXT("") + 1);
-  return keep->data();
-}
-
-int16_t Short(const std::vector<BYTE>& dm, uint16_t id) {
-  std::vector<BYTE> copy(dm.begin(), dm.begin() + kDevmodeSize);
-  auto settings = std::make_unique<SettingsBuffer>();
-  std::memcpy(settings.get(), copy.data(), kDevmodeSize);
-  int32_t v = 0;
-  ddm_GetIntValue(id, settings.get(), nullptr, &v);
-  return static_cast<int16_t>(v);
-}
-
-// Every DEVMODE byte the sheet handed back is the settings core's.
-void ExpectSameDevmode(const std::vector<BYTE>& out, const CoreResult& core) {
-  for (size_t i = 0; i < kDevmodeSize; ++i)
-    if (out[i] != core.settings->bytes[i]) {
-      ADD_FAILURE() << "DEVMODE byte " << i << ": " << int(out[i]) << " != " << int(core.settings->bytes[i]);
-      break;
-    }
-}
 
 // An application's DEVMODE: the printer's, with the given settings changed.
 std::vector<BYTE> ApplicationDevmode(HANDLE app, WCHAR* printerName, const std::vector<Change>& changes) {
@@ -242,6 +125,100 @@ TEST_F(SheetSessionTest, AClickAndATypedValueChangeTheSettingsAndOkHandsThemBack
       ADD_FAILURE() << "user record byte " << i << ": " << int(stored[i]) << " != " << int(expected[i]);
       break;
     }
+}
+
+// OK when the exchange file cannot be written: the application is told the
+// sheet failed rather than handed a DEVMODE naming an empty file.
+TEST_F(SheetSessionTest, OkFailsWhenTheExchangeFileCannotBeWritten) {
+  ScriptUi({ui::Select(kDuplexCombo, u"Long Edge"), ui::Ok()});
+  winsys::sim::FailCall("file.write", ERROR_DISK_FULL, winsys::sim::kAlways);
+  std::vector<BYTE> out;
+  const LONG answer = Prompt(&out);
+  winsys::sim::ClearFaults();
+  EXPECT_NE(IDOK, answer);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+}
+
+LONG_PTR CALLBACK RefusingHost(HANDLE, UINT function, LPARAM, LPARAM) {
+  return function == CPSFUNC_ADD_HPROPSHEETPAGE ? 0 : 1;
+}
+
+// A document sheet whose start fails after the status monitor counted it
+// takes its use back.
+TEST_F(SheetSessionTest, ASheetThatCannotStartLeavesTheStatusMonitorUncounted) {
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint8_t cell[8] = {};
+  ASSERT_EQ(ITEM_OK, ddm_GetValue(5199, nullptr, device.get(), &type, &length, cell));
+  ASSERT_TRUE(ddm_StoreByType(cell, type, 1));
+  ASSERT_EQ(1, ddm_StoreValue(5199, nullptr, device.get(), -1, type, cell));
+  ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+  winsys::sim::ScriptShellExecute({33});
+  LoadedUi ui(printer.driverFolder);
+  auto sheets = ui.Get<LONG(WINAPI*)(PPROPSHEETUI_INFO, LPARAM)>("DrvDocumentPropertySheets");
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = printer.handle;
+  header.pszPrinterName = &name[0];
+  header.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+  PROPSHEETUI_INFO info{};
+  info.cbSize = sizeof info;
+  info.Version = PROPSHEETUI_INFO_VERSION;
+  info.Reason = PROPSHEETUI_REASON_INIT;
+  info.pfnComPropSheet = RefusingHost;
+  info.lParamInit = reinterpret_cast<LPARAM>(&header);
+  EXPECT_EQ(-1, sheets(&info, 0));
+  EXPECT_EQ(0u, info.UserData);
+  void* data = nullptr;
+  DWORD size = 0, valueType = 0;
+  ASSERT_EQ(SMON_READ_OK, smon_ReadValue(printer.handle, &data, &size, &valueType, TEXT("ReferenceCounter")))
+      << "the sheet did register";
+  uint32_t counter = 0xFFFF;
+  if (data && size == 4) std::memcpy(&counter, data, 4);
+  if (data) GlobalFree(data);
+  EXPECT_EQ(0u, counter) << "and took its use back";
+}
+
+// A document whose exchange file cannot be read starts its sheet with the
+// default "NDEV001" area and no file named, not with blocks stored for the
+// printer, which belong to no document.
+TEST_F(SheetSessionTest, AnUnreadableExchangeFileGivesTheDefaultArea) {
+  constexpr uint16_t kMarker = 1806;  // a text of the area
+  std::vector<BYTE> marked(sizeof(SettingsBuffer), 0);
+  ASSERT_EQ(1, prv_GetDefaultNdevBlock(printer.handle, marked.data() + kNdevOffset));
+  DeviceBuffer scratch{};
+  const WCHAR* mark = TEXT("Printer");
+  ASSERT_EQ(1, ddm_StoreValue(kMarker, reinterpret_cast<SettingsBuffer*>(marked.data()), &scratch, -1, DDMTYPE_STRING,
+                              &mark));
+  for (int store : {BLOCKS_PRINTER_DATA, BLOCKS_USER_KEY})
+    ASSERT_EQ(1, prv_SaveBlocks(printer.handle, model, nullptr, store, nullptr, 0, marked.data() + kNdevOffset,
+                                nullptr, 0));
+  HANDLE app = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+  std::vector<BYTE> in(kDevmodeSize);
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
+                                      DM_OUT_BUFFER));
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::memcpy(settings.get(), in.data(), kDevmodeSize);
+  const WCHAR* missing = TEXT("C:\\missing.dat");
+  ASSERT_EQ(ITEM_OK, ddm_SetValue(374, settings.get(), nullptr, DDMTYPE_STRING, 2 * (lstrlenW(missing) + 1), &missing));
+  std::memcpy(in.data(), settings.get(), kDevmodeSize);
+  SheetContext* sheet = psh_CreateSheet(app, reinterpret_cast<const DEVMODEW*>(in.data()), 0, nullptr);
+  ASSERT_NE(nullptr, sheet);
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint8_t cell[8] = {};
+  const WCHAR* text = nullptr;
+  ASSERT_EQ(ITEM_OK, ddm_GetValue(374, sheet->working.settings, sheet->working.device, &type, &length, cell));
+  std::memcpy(&text, cell, sizeof text);
+  EXPECT_EQ(u"", std::u16string(text ? text : TEXT("?"))) << "the name is emptied";
+  ASSERT_EQ(ITEM_OK, ddm_GetValue(kMarker, sheet->working.settings, sheet->working.device, &type, &length, cell));
+  std::memcpy(&text, cell, sizeof text);
+  EXPECT_EQ(u"", std::u16string(text ? text : TEXT("?"))) << "the default area";
+  psh_FreeSheet(sheet);
+  ClosePrinter(app);
 }
 
 TEST_F(SheetSessionTest, CancelChangesNothing) {
@@ -455,6 +432,22 @@ TEST_F(DeviceSheetTest, OkWritesTheDeviceSettingsWhenTheUserMayAndTheyAreNotNewe
   }
 }
 
+// OK on the device sheet publishes what the printer can do for the
+// directory service, one byte each.
+TEST_F(DeviceSheetTest, OkPublishesTheDirectoryServiceValues) {
+  DWORD type = 0;
+  ASSERT_TRUE(Value(u"printDuplexSupported", &type, u"DsDriver").empty());
+  HANDLE handle = nullptr;
+  PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(&name[0], &handle, &full));
+  ScriptUi({ui::Ok()});
+  EXPECT_TRUE(Properties(handle));
+  ClosePrinter(handle);
+  EXPECT_EQ(1u, Value(u"printDuplexSupported", &type, u"DsDriver").size());
+  EXPECT_EQ(static_cast<DWORD>(REG_BINARY), type);
+  EXPECT_EQ(1u, Value(u"printStaplingSupported", &type, u"DsDriver").size());
+}
+
 TEST_F(DeviceSheetTest, PrinterPropertiesAnswersFalseWhenTheSheetCannotRun) {
   LoadedUi ui(printer.driverFolder);
   auto properties = ui.Get<BOOL(WINAPI*)(HWND, HANDLE)>("PrinterProperties");
@@ -484,7 +477,9 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   std::vector<tolv_show_sheet::TabPicture> pictures;
   std::string error;
   ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
-  ASSERT_EQ(pictures.size(), 4u);
+  ASSERT_EQ(pictures.size(), 5u);  // four tabs and the About dialog of the last
+  EXPECT_EQ(pictures[4].file, "about.svg");
+  EXPECT_EQ(pictures[4].title, "About");
   EXPECT_EQ(pictures[0].file, "tab-01.svg");
   EXPECT_EQ(pictures[0].title, "Basic");
   const std::string& svg = pictures[0].svg;

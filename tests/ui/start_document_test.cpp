@@ -5,6 +5,7 @@
 
 #include "core/settings_blocks.h"
 #include "recorded_printer.h"
+#include "ui/shell/document_events.h"
 
 namespace {
 
@@ -103,8 +104,24 @@ TEST_F(StartDocumentTest, TheExchangeFileElseThePrintersStoresButNeverAPipe) {
       {TEXT("C:\\Exchange\\missing.dat"), 0, TEXT("Printer")},
       {TEXT("\\\\.\\pipe\\report"), 0, TEXT("Printer")},
       {TEXT("\\\\.\\PIPE\\Report"), 1, TEXT("User")},
+      {TEXT("//./pipe/report"), 0, TEXT("Printer")},
+      {TEXT("\\\\?\\pipe\\report"), 0, TEXT("Printer")},
+      {TEXT("\\\\.\\pipe/report"), 0, TEXT("Printer")},
   };
   for (const Case& c : cases) EXPECT_EQ(c.from, MergedFrom(Bytes(c.path), c.userStores)) << std::string(c.path.begin(), c.path.end());
+
+  // Every spelling of a pipe is one (the simulation holds no pipe to show
+  // that it is not read).
+  const struct {
+    const WCHAR* path;
+    int pipe;
+  } spellings[] = {{TEXT("\\\\.\\pipe\\report"), 1}, {TEXT("//./pipe/report"), 1}, {TEXT("\\\\?\\pipe\\report"), 1},
+                   {TEXT("\\\\.\\PIPE/report"), 1},  {TEXT("/\\.\\Pipe\\x"), 1},     {TEXT("\\\\.\\pipe"), 0},
+                   {TEXT("\\\\.\\piper\\x"), 0},   {TEXT("\\\\x\\pipe\\x"), 0},  {TEXT("C:\\pipe\\x"), 0},
+                   {TEXT(""), 0}};
+  for (const auto& c : spellings)
+    EXPECT_EQ(c.pipe, doc_IsPipePath(c.path)) << std::string(c.path, c.path + lstrlenW(c.path));
+  EXPECT_EQ(0, doc_IsPipePath(nullptr));
 }
 
 // A path that fills its 129 characters with no terminator is that path, not

@@ -95,6 +95,9 @@ struct UserSizesDialogTest : SheetDialogHost {
   static constexpr int kName = 1204, kRestore = 1304, kOk = 1306, kCancel = 1305;
   void SetUp() override {
     SheetDialogHost::SetUp();
+    InstallFormsAndSettings();
+  }
+  void InstallFormsAndSettings() {
     winsys::sim::SetAdministrator(winsys::sim::Admin::Yes);
     // The spooler's initialisation of the printer adds its forms (Custom1 to Custom5).
     ASSERT_TRUE(frm_RegisterDriverForms(printer.handle, model));
@@ -228,6 +231,59 @@ TEST_F(UserSizesDialogTest, OkWritesTheFormsTheSizesAndTheNamesOfSlotsOneAndTwen
   EXPECT_EQ(Working(5889), 1143);
   EXPECT_EQ(Working(5909), 1500);
   EXPECT_EQ(WorkingText(5929 + 19), u"Big Sheet");
+}
+
+// A printer whose driver data has a custom paper for every slot: each slot's
+// size is edited and written as its form.
+struct UserSizesTwentyPapersTest : UserSizesDialogTest {
+  void SetUp() override {
+    SheetDialogHost::SetUp();
+    UseModelFile(u"" TOLV_CUSTOM20_MODEL_DDD);
+    InstallFormsAndSettings();
+  }
+};
+
+TEST_F(UserSizesTwentyPapersTest, SlotsOneAndTwentyTakeSizesInBothUnits) {
+  ExpectForm(TEXT("Custom20"), 210000, 297000, kInstallMargin);
+  OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
+  const std::vector<BYTE> before = StoredDevice();
+  ScriptUi({
+      ui::Type(kWidth, u"148"),
+      ui::Type(kLength, u"210.5"),
+      ui::Type(kName, u"Half Sheet"),
+      ui::Select(kList, 19),
+      ui::Check([](HWND dialog) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kWidth))) << "slot 20 has its paper";
+        EXPECT_EQ(Text(dialog, kName), u"Custom20");
+        EXPECT_EQ(Line(dialog, 0), u"Custom1\t148 x 210 mm\tHalf Sheet");
+      }),
+      ui::Click(kInch),
+      ui::Type(kWidth, u"5.5"),
+      ui::Type(kLength, u"8"),
+      ui::Type(kName, u"Card Stock 20"),
+      ui::Select(kList, 0),
+      ui::Check([](HWND dialog) {
+        EXPECT_EQ(Line(dialog, 19), u"Custom20\t139 x 203 mm\tCard Stock 20") << "the list keeps the sheet's unit";
+        EXPECT_EQ(Text(dialog, kWidth), u"5.83") << "148 mm in inches";
+      }),
+      ui::Click(kOk),
+  });
+  Press();
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  // 5.50 in x 8.00 in are 139.7 mm x 203.2 mm.
+  ExpectForm(TEXT("Custom1"), 148000, 210500);
+  ExpectForm(TEXT("Custom20"), 139700, 203200);
+  ExpectForm(TEXT("Custom19"), 210000, 297000);
+  std::vector<SlotValue> values = {{0, 1480, 2105, TEXT("Half Sheet")}, {19, 1397, 2032, TEXT("Card Stock 20")}};
+  for (int i = 1; i < 19; ++i) {
+    static WCHAR names[20][16];
+    wsprintfW(names[i], TEXT("Custom%d"), i + 1);
+    values.push_back({i, 2100, 2970, names[i]});
+  }
+  EXPECT_EQ(FirstDifference(StoredDevice(), ExpectedDevice(before, values, true)), -1);
+  EXPECT_EQ(Working(5889 + 19), 1397);
+  EXPECT_EQ(Working(5909 + 19), 2032);
+  EXPECT_EQ(WorkingText(5929 + 19), u"Card Stock 20");
 }
 
 TEST_F(UserSizesDialogTest, WithoutTheRightToWriteFormsOnlyNamesAreWritten) {

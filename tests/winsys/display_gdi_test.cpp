@@ -103,6 +103,81 @@ TEST(DisplayText, AnswersAndRefusals) {
 #endif
 }
 
+// DrawTextW on a memory DC: DT_END_ELLIPSIS cuts a line only when it does not
+// fit, keeps as many characters as fit before "...", never keeps half of a
+// surrogate pair, and a rectangle narrower than "..." shows what of it fits.
+// Each case is compared by its pixels with the plain text it should show.
+struct TextCanvas {
+  static constexpr int kWidth = 200, kHeight = 30;
+  HDC dc = CreateCompatibleDC(nullptr);
+  DWORD* bits = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ oldBitmap = nullptr, oldFont = nullptr;
+  HFONT font = nullptr;
+  TextCanvas() {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = kWidth;
+    bi.bmiHeader.biHeight = -kHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* p = nullptr;
+    bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<DWORD*>(p);
+    oldBitmap = SelectObject(dc, bitmap);
+    LOGFONTW lf{};
+    lf.lfHeight = -14;
+    lstrcpyW(lf.lfFaceName, TEXT("DejaVu Sans"));
+    font = CreateFontIndirectW(&lf);
+    oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+  }
+  ~TextCanvas() {
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(font);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  int Width(const WCHAR* text) {
+    RECT r = {0, 0, 0, 0};
+    DrawTextW(dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    return r.right;
+  }
+  // The pixels of the text drawn in {5, 2, 5 + width, 28}.
+  std::vector<DWORD> Draw(const WCHAR* text, int width, UINT format) {
+    PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+    RECT r = {5, 2, 5 + width, 28};
+    DrawTextW(dc, text, -1, &r, format | DT_SINGLELINE | DT_NOPREFIX);
+    return std::vector<DWORD>(bits, bits + kWidth * kHeight);
+  }
+};
+
+TEST(DisplayText, AnEllipsisCutsOnlyWhatDoesNotFit) {
+  TextCanvas c;
+  ASSERT_NE(c.bits, nullptr);
+  const WCHAR* text = TEXT("abcdefgh");
+  const int whole = c.Width(text);
+  const std::vector<DWORD> plain = c.Draw(text, whole, 0);
+  EXPECT_NE(plain, c.Draw(TEXT(""), whole, 0)) << "the text has pixels";
+  EXPECT_EQ(c.Draw(text, whole, DT_END_ELLIPSIS), plain) << "a line that fits exactly stays whole";
+  const int cut = c.Width(TEXT("abc..."));
+  EXPECT_EQ(c.Draw(text, cut, DT_END_ELLIPSIS), c.Draw(TEXT("abc..."), cut, 0));
+  EXPECT_EQ(c.Draw(text, cut + 1, DT_END_ELLIPSIS), c.Draw(TEXT("abc..."), cut + 1, 0));
+  EXPECT_EQ(c.Draw(text, 3, DT_END_ELLIPSIS), c.Draw(TEXT("..."), 3, 0)) << "narrower than the ellipsis";
+  // A pair is dropped whole (the first and the last high surrogates).
+  for (const WCHAR* pair : {TEXT("ab\xD800\xDC00" "cd"), TEXT("ab\xDBFF\xDFFF" "cd")}) {
+    const WCHAR half[] = {'a', 'b', pair[2], '.', '.', '.', 0};
+    const int width = c.Width(half);
+    ASSERT_GT(width, c.Width(TEXT("ab...")));
+    EXPECT_EQ(c.Draw(pair, width, DT_END_ELLIPSIS), c.Draw(TEXT("ab..."), width, 0)) << int(pair[2]);
+  }
+  // The DC's own text alignment neither moves the lines nor is lost.
+  SetTextAlign(c.dc, TA_RIGHT | TA_BOTTOM);
+  EXPECT_EQ(c.Draw(text, whole, 0), plain);
+  EXPECT_EQ(GetTextAlign(c.dc), static_cast<UINT>(TA_RIGHT | TA_BOTTOM));
+}
+
 TEST(Display, SettingsReachCapsMetricsAndText) {
   ScreenDc s;
   EXPECT_EQ(GetDeviceCaps(s.dc, LOGPIXELSY), 96);

@@ -128,6 +128,13 @@ TEST(Misuse, HeapFrees) {
          return freed != FALSE;
        },
        "which no heap gave"},
+      {"HeapFree after LocalFree of a process-heap block",
+       [](HANDLE, HANDLE) {
+         void* p = HeapAlloc(GetProcessHeap(), 0, 24);
+         if (LocalFree(p) != nullptr) return true;
+         return HeapFree(GetProcessHeap(), 0, p) != FALSE;
+       },
+       "a heap block already freed"},
       {"reallocation of a freed block",
        [](HANDLE heap, HANDLE) {
          void* p = HeapAlloc(heap, 0, 24);

@@ -204,7 +204,7 @@ TEST(ResourcePictures, BitmapsCarryTheirIds) {
     EXPECT_EQ(PixelOf(b, 7, 11), IdColour(id)) << id;
     DeleteObject(b);
   }
-  for (int id : {5319, 5326, 5515, 5546, 5651, 904, 927}) {
+  for (int id : {5319, 5326, 5515, 5546, 5652, 904, 927}) {
     EXPECT_EQ(FindResourceW(res.module, MAKEINTRESOURCEW(id), RT_BITMAP), nullptr) << id;
   }
   struct Dib {

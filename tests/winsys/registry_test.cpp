@@ -169,6 +169,13 @@ TEST(Registry, LoadRefusesDamagedFilesAndKeepsTheRegistry) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     EXPECT_FALSE(winsys::sim::LoadRegistry(file)) << text;
   }
+  // Whole files but for a NUL inside a name, which no registry call could reach.
+  for (const std::string line : {"V 1 \"A%0000\" =\n", "K 1 \"%0000B\"\n"}) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << good + line;
+    EXPECT_FALSE(winsys::sim::LoadRegistry(file)) << line;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << good + "K 1 \"B\"\n" + line;
+    EXPECT_FALSE(winsys::sim::LoadRegistry(file)) << line;
+  }
   EXPECT_FALSE(winsys::sim::LoadRegistry(winsys::sim::Root() + "/missing.txt"));
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, TEXT("Software\\Kept"), 0, KEY_READ, &key), ERROR_SUCCESS);
   RegCloseKey(key);

@@ -16,8 +16,10 @@ namespace tolv_install {
 
 using FaxDestinationText = std::pair<std::u16string, std::u16string>;  // number, recipient
 
+// `message` is the list's second header text, the cover sheet's message.
 inline std::vector<BYTE> FaxSendList(const std::u16string& subject,
-                                     const std::vector<FaxDestinationText>& destinations) {
+                                     const std::vector<FaxDestinationText>& destinations,
+                                     const std::u16string& message = u"") {
   std::vector<BYTE> list(kFaxHeaderSize + kFaxDestinationSize * destinations.size(), 0);
   MutableByteSpan w(list.data(), list.size());
   auto text = [&w](size_t at, const std::u16string& t) {
@@ -26,6 +28,7 @@ inline std::vector<BYTE> FaxSendList(const std::u16string& subject,
   text(0, u"VSND001");
   w.PutU16(16, static_cast<uint16_t>(destinations.size()));
   text(18, subject);
+  text(100, message);
   for (size_t i = 0; i < destinations.size(); ++i) {
     const size_t at = kFaxHeaderSize + kFaxDestinationSize * i;
     text(at + kFaxNumber, destinations[i].first);

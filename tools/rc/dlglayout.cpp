@@ -52,6 +52,7 @@ const Kind kKinds[] = {
     {"label", "Static", 0x50000000, 110, 8},
     {"picture", "Static", 0x5000010d, 40, 24},      // SS_OWNERDRAW, SS_NOTIFY
     {"icon", "Static", 0x50000003, 20, 20},         // SS_ICON
+    {"bitmap", "Static", 0x5000000e, 40, 24},       // SS_BITMAP: takes the size of the bitmap set into it
     {"group", "Button", 0x50000007, 110, 12},       // BS_GROUPBOX
     {"trackbar", "msctls_trackbar32", 0x50010001, 110, 16},  // TBS_AUTOTICKS, WS_TABSTOP
     {"scroll", "ScrollBar", 0x50000000, 110, 10},   // SBS_HORZ

@@ -363,6 +363,103 @@ bool DecodePixels(uint32_t width, uint32_t height, int kind, int bits, const std
   return false;
 }
 
+// ---- blocks between the lines ----
+
+// A text a fax cover's records place on the sheet: its top left corner and
+// em in sheet pixels, each character's advance, the characters (ANSI bytes).
+struct PlacedText {
+  double x = 0, y = 0, em = 0;
+  std::vector<double> advances;
+  std::string bytes;
+};
+
+// Big-endian fields of a block of the recorded drawing stream, every read
+// checked against the block's end.
+struct StreamReader {
+  const std::string& bytes;
+  size_t at;
+  bool ok = true;
+
+  bool Has(size_t n) {
+    ok = ok && n <= bytes.size() - std::min(at, bytes.size());
+    return ok;
+  }
+  uint32_t Take(size_t n) {
+    if (!Has(n)) return 0;
+    uint32_t v = 0;
+    for (size_t i = 0; i < n; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    at += n;
+    return v;
+  }
+  double F32() {
+    const uint32_t u = Take(4);
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    if (!std::isfinite(f) || std::fabs(f) > kMaxCoordinate) ok = false;
+    return ok ? f : 0;
+  }
+  bool At(const char* text) const { return bytes.compare(at, std::strlen(text), text) == 0; }
+};
+
+// Reads the fax cover's records that begin at `at`: an optional file-name
+// record, the fixed start (clip reset, draw mode, raster operation, solid
+// colour) and the text records (font, size, placed characters), up to the
+// next library line. The bytes read, or 0 when they are not such a block
+// (or it breaks off).
+size_t ReadCoverRecords(const std::string& bytes, size_t at, std::vector<PlacedText>* texts) {
+  StreamReader r{bytes, at};
+  if (!r.At("AR") && !r.At("Eg")) return 0;
+  double em = 0;
+  while (r.ok && r.at < bytes.size() && !r.At("ZK_")) {
+    if (bytes[r.at] == '\0') {  // a filler byte
+      ++r.at;
+      continue;
+    }
+    if (!r.Has(2)) return 0;
+    const std::string op = bytes.substr(r.at, 2);
+    r.at += 2;
+    if (op == "AR") {
+    } else if (op == "AK") {
+      r.Take(1);
+    } else if (op == "AL") {
+      r.Take(1);
+      r.Take(4);
+    } else if (op == "AM") {
+      r.Take(1);
+      const uint32_t space = r.Take(1);
+      if (space != 3 && space != 4) return 0;
+      r.Take(space == 3 ? 1 : 3);
+    } else if (op == "DA") {
+      r.Take(2);
+    } else if (op == "Db") {
+      double m[6];
+      for (double& v : m) v = r.F32();
+      em = std::fabs(m[0]);
+    } else if (op == "Dd") {
+      PlacedText t;
+      t.x = r.F32();
+      t.y = r.F32();
+      t.em = em;
+      r.Take(1);
+      const uint32_t n = r.Take(2);
+      if (!r.Has(4u * n)) return 0;
+      for (uint32_t i = 0; i < n; ++i) t.advances.push_back(r.F32());
+      const uint32_t length = r.Take(2);
+      if (!r.Has(length)) return 0;
+      t.bytes = bytes.substr(r.at, length);
+      r.at += length;
+      if (r.ok) texts->push_back(std::move(t));
+    } else if (op == "Eg") {
+      const uint32_t length = r.Take(2);
+      if (!r.Has(length + 25u)) return 0;
+      r.at += length + 25u;  // the name, its matrix and a closing byte
+    } else {
+      return 0;
+    }
+  }
+  return r.ok ? r.at - at : 0;
+}
+
 // ---- the sides ----
 
 struct Drawing {
@@ -392,6 +489,59 @@ class Painter {
   void Finish() {
     FlushText();
     EndSide();
+  }
+  // The spooler job the following lines belong to.
+  void InJob(size_t job) { jobIndex_ = job; }
+  // A fax cover's texts, each at its place in the side's current axis.
+  void PlacedTexts(const std::vector<PlacedText>& texts) {
+    FlushText();
+    Side& side = Current();
+    for (const PlacedText& t : texts) {
+      const double em = t.em > 0 ? t.em : (job_->dpiY ? job_->dpiY : 600) * 10.0 / 72;
+      std::string xs, chars, utf8;
+      double x = t.x;
+      for (size_t i = 0; i < t.bytes.size(); ++i) {
+        // ANSI bytes: ASCII, and the Latin-1 letters above it.
+        const uint32_t c = static_cast<unsigned char>(t.bytes[i]);
+        if (!xs.empty()) xs += ' ';
+        xs += Num(x);
+        x += i < t.advances.size() ? t.advances[i] : 0.55 * em;
+        chars += XmlCharacter(c < 0x20 || c == 0x7F ? 0xFFFD : c);
+        if (c < 0x80) {
+          utf8 += static_cast<char>(c);
+        } else {
+          utf8 += static_cast<char>(0xC0 | c >> 6);
+          utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+      }
+      if (chars.empty()) continue;
+      // The layout places a text's top; its base line lies the ascent below.
+      const double base = t.y + 0.86 * em;
+      OpenGroup();
+      body_ << "<text x=\"" << xs << "\" y=\"" << Num(base) << "\" font-family=\"sans-serif\" font-size=\""
+            << Num(em) << "\" fill=\"" << state_.fill << "\"";
+      Clip();
+      body_ << ">" << chars << "</text>\n";
+      AddMark("text", {{t.x, t.y}, {x, t.y + em}}, Matrix());
+      side.texts.push_back(utf8);
+    }
+  }
+  // Bytes between the lines the picture cannot read: a labelled box across
+  // the top of the side, outside any axis.
+  void UnreadBlock(size_t length) {
+    FlushText();
+    Side& side = Current();
+    CloseGroup();
+    const int dpiX = job_->dpiX ? job_->dpiX : 600, dpiY = job_->dpiY ? job_->dpiY : 600;
+    const double w = job_->paperWidthMm * dpiX / 25.4, h = job_->paperHeightMm * dpiY / 25.4;
+    const double top = h * 0.04 + h * 0.06 * static_cast<double>(side.unreadBlocks.size());
+    body_ << "<g><rect x=\"" << Num(w * 0.05) << "\" y=\"" << Num(top) << "\" width=\"" << Num(w * 0.9)
+          << "\" height=\"" << Num(h * 0.05) << "\" fill=\"#fff4e0\" stroke=\"#c06000\" stroke-width=\""
+          << Num(dpiX / 72.0) << "\" stroke-dasharray=\"" << Num(dpiX / 12.0) << "\"/>"
+          << "<text x=\"" << Num(w * 0.07) << "\" y=\"" << Num(top + h * 0.032) << "\" font-family=\"sans-serif\" "
+          << "font-size=\"" << Num(dpiY * 14.0 / 72) << "\" fill=\"#c06000\">a block of " << length
+          << " bytes this picture cannot read</text></g>\n";
+    side.unreadBlocks.push_back(length);
   }
 
  private:
@@ -967,8 +1117,27 @@ class Painter {
     const ByteSpan bytes(block.data(), block.size());
     uint32_t size = 0;
     uint8_t where = 0;
-    if (block.size() != 48 || !bytes.U32(0, size) || size != 48 || !bytes.U8(4 + 33, where) || where > 2) return;
+    uint8_t rotated = 0;
+    if (block.size() != 48 || !bytes.U32(0, size) || size != 48 || !bytes.U8(4 + 33, where) || where > 2 ||
+        !bytes.U8(4 + 28, rotated))
+      return;
     side.sheetSide = where;
+    uint32_t v[6] = {};
+    bool sized = true;
+    for (size_t i = 0; i < 6; ++i) sized = bytes.U32(4 + 4 * i, v[i]) && sized;
+    const double width = static_cast<int32_t>(v[0]), length = static_cast<int32_t>(v[1]);
+    const double pw = static_cast<int32_t>(v[2]), pl = static_cast<int32_t>(v[3]);
+    const double left = static_cast<int32_t>(v[4]), top = static_cast<int32_t>(v[5]);
+    if (sized && pw > 0 && pl > 0 && left >= 0 && top >= 0 && left + pw <= width && top + pl <= length &&
+        width <= kMaxCoordinate && length <= kMaxCoordinate)
+      side.printable = {left, top, left + pw, top + pl};
+    // The printer turns a sheet over the edge it feeds first: the short
+    // edge, or the long one when the feed is turned. A back bound on the
+    // other edge comes turned by a half so that it reads upright once the
+    // sheet is turned over its binding; the picture turns it back to show
+    // it as a person holding the sheet sees it.
+    const std::string& binding = job_->jobs[side.job].binding;
+    if (where == 2 && !binding.empty()) side.turned = (binding == "LONGEDGE") == (rotated == 0);
   }
 
   Side& Current() {
@@ -978,6 +1147,7 @@ class Painter {
   void StartSide() {
     job_->sides.emplace_back();
     job_->sides.back().number = static_cast<int>(job_->sides.size());
+    job_->sides.back().job = jobIndex_;
     open_ = true;
     groupOpen_ = false;
     body_.str("");
@@ -1036,7 +1206,19 @@ class Painter {
         << "<rect x=\"0\" y=\"0\" width=\"" << Num(w) << "\" height=\"" << Num(h)
         << "\" fill=\"#ffffff\" stroke=\"#888888\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/>\n"
         << "<svg x=\"0\" y=\"0\" width=\"" << Num(w) << "\" height=\"" << Num(h) << "\" overflow=\"hidden\">\n"
-        << body_.str() << "</svg>\n</svg>\n";
+        << (side.turned ? "<g transform=\"rotate(180 " + Num(w / 2) + " " + Num(h / 2) + ")\">\n" : std::string());
+    // Only the printable area prints: what is drawn beyond it (the margins
+    // of a poster's tiles, say) is left out, and the area's edge is shown.
+    const std::array<double, 4>& p = side.printable;
+    const bool clipped = p[2] > p[0];
+    if (clipped) {
+      const std::string box = "x=\"" + Num(p[0]) + "\" y=\"" + Num(p[1]) + "\" width=\"" + Num(p[2] - p[0]) +
+                              "\" height=\"" + Num(p[3] - p[1]) + "\"";
+      svg << "<clipPath id=\"printable\"><rect " << box << "/></clipPath>\n"
+          << "<rect " << box << " fill=\"none\" stroke=\"#d0d0d0\" stroke-width=\"1\" stroke-dasharray=\"4 4\" "
+          << "vector-effect=\"non-scaling-stroke\"/>\n<g clip-path=\"url(#printable)\">\n";
+    }
+    svg << body_.str() << (clipped ? "</g>\n" : "") << (side.turned ? "</g>\n" : "") << "</svg>\n</svg>\n";
     side.svg = svg.str();
     open_ = false;
     body_.str("");
@@ -1049,7 +1231,7 @@ class Painter {
   std::ostringstream body_;
   bool open_ = false, groupOpen_ = false;
   int clips_ = 0;
-  size_t images_ = 0, glyphs_ = 0, pages_ = 0;
+  size_t images_ = 0, glyphs_ = 0, pages_ = 0, jobIndex_ = 0;
   struct TextGlyph {
     double x, y;
     uint32_t code;
@@ -1058,8 +1240,36 @@ class Painter {
   double textSize_ = 0;          // the size told for the text before
 };
 
-// The PJL header's paper and duplex lines.
+// The text after `key` on the line up to its end (CR and blanks dropped).
+std::string After(const std::string& line, size_t at, size_t keyLength) {
+  std::string value = line.substr(at + keyLength);
+  while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+  return value;
+}
+
+// The PJL header's paper and duplex lines; a job's name, fax destination and binding.
 void ReadPjl(const std::string& line, Job* job) {
+  const size_t name = line.find("@PJL JOB NAME=");
+  if (name != std::string::npos) {
+    // Every spooler job begins with the language monitor's job line.
+    if (!job->jobs.back().name.empty()) job->jobs.emplace_back();
+    std::string value = After(line, name, 14);
+    if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.find('"', 1) - 1);
+    job->jobs.back().name = value.empty() ? "(no name)" : value;
+  }
+  const size_t fax = line.find("@FANU=");
+  if (fax != std::string::npos && job->jobs.back().faxNumber.empty()) {
+    const std::string value = After(line, fax, 6);
+    job->jobs.back().faxNumber = value.substr(0, value.find('{'));
+  }
+  const size_t poster = line.find("QVJOBINFO POSTER=");
+  if (poster != std::string::npos) {
+    const std::string tiles = After(line, poster, 17);
+    if (!tiles.empty() && tiles.size() <= 3 && tiles.find_first_not_of("0123456789") == std::string::npos)
+      job->posterTiles = std::atoi(tiles.c_str()) > 1 ? std::atoi(tiles.c_str()) : 0;
+  }
+  const size_t binding = line.find("@PJL SET BINDING=");
+  if (binding != std::string::npos) job->jobs.back().binding = After(line, binding, 17);
   const size_t paper = line.find("@PJL SET PAPER=");
   if (paper != std::string::npos) {
     std::string name = line.substr(paper + 15);
@@ -1100,7 +1310,8 @@ std::vector<std::vector<size_t>> SheetsOf(const Job& job) {
   for (size_t i = 0; i < job.sides.size(); ++i) {
     // A side completes a sheet begun by its other side: the back after the
     // front, or in reverse order the front after the back.
-    bool completes = !sheets.empty() && sheets.back().size() == 1;
+    bool completes = !sheets.empty() && sheets.back().size() == 1 &&
+                     job.sides[sheets.back()[0]].job == job.sides[i].job;
     if (placed)
       completes = completes && job.sides[i].sheetSide != 0 &&
                   job.sides[i].sheetSide + job.sides[sheets.back()[0]].sheetSide == 3;
@@ -1120,18 +1331,51 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
   *job = Job();
   job->paperWidthMm = 210;
   job->paperHeightMm = 297;
-  // The header comes before the first library line: its paper holds for the job.
+  job->jobs.emplace_back();
+  // The header comes before the first library line: its paper holds for the
+  // job. Inside a page, bytes that are no line of the library are a block
+  // written past it (a fax cover's text records, say), up to the next line.
+  struct Item {
+    size_t number = 0;  // the line's number; for a block, the number of the line it begins on
+    std::string line;   // a library line, or empty for a block
+    std::vector<PlacedText> texts;
+    size_t unread = 0;  // an unread block's length
+    size_t job = 0;
+  };
+  std::vector<Item> library;
   size_t at = 0, number = 0;
-  std::vector<std::pair<size_t, std::string>> library;
+  bool inPage = false;
   while (at < bytes.size()) {
+    ++number;
+    Item item;
+    item.number = number;
+    item.job = job->jobs.size() - 1;
+    if (inPage && bytes.compare(at, 3, "ZK_") != 0) {
+      const size_t read = ReadCoverRecords(bytes, at, &item.texts);
+      size_t end = at + read;
+      if (read == 0) {
+        item.texts.clear();
+        end = bytes.find("ZK_", at);
+        if (end == std::string::npos) end = bytes.size();
+        item.unread = end - at;
+      }
+      number += static_cast<size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                               bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+      at = end;
+      library.push_back(std::move(item));
+      continue;
+    }
     size_t end = bytes.find('\n', at);
     if (end == std::string::npos) end = bytes.size();
-    ++number;
     std::string line = bytes.substr(at, end - at);
     at = end + 1;
     if (line.compare(0, 3, "ZK_") == 0) {
-      library.emplace_back(number, std::move(line));
-    } else if (line.find("@PJL") != std::string::npos) {
+      const std::string name = line.substr(0, line.find(' '));
+      if (name == "ZK_StartPage") inPage = true;
+      if (name == "ZK_ShowPage" || name == "ZK_EndPage") inPage = false;
+      item.line = std::move(line);
+      library.push_back(std::move(item));
+    } else if (line.find("@PJL") != std::string::npos || line.find("@FANU=") != std::string::npos) {
       ReadPjl(line, job);
     }
   }
@@ -1140,11 +1384,21 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
     job->paperHeightMm = options.paperHeightMm;
   }
   Painter painter(options, job, error);
-  for (const auto& [n, line] : library)
-    if (!painter.Line(line, n)) return false;
+  for (const Item& item : library) {
+    painter.InJob(item.job);
+    if (!item.line.empty()) {
+      if (!painter.Line(item.line, item.number)) return false;
+    } else if (item.unread > 0) {
+      painter.UnreadBlock(item.unread);
+    } else {
+      painter.PlacedTexts(item.texts);
+    }
+  }
   painter.Finish();
   if (job->dpiX == 0) job->dpiX = job->dpiY = 600;
-  job->sheets = static_cast<int>(SheetsOf(*job).size());
+  const std::vector<std::vector<size_t>> sheets = SheetsOf(*job);
+  job->sheets = static_cast<int>(sheets.size());
+  for (const std::vector<size_t>& sheet : sheets) ++job->jobs[job->sides[sheet[0]].job].sheets;
   return true;
 }
 
@@ -1182,7 +1436,44 @@ std::string IndexHtml(const Job& job, const std::vector<std::string>& sideFiles,
        << ", paper "
        << (job.paperName.empty() ? "" : escape(job.paperName) + " ") << Num(job.paperWidthMm) << " x "
        << Num(job.paperHeightMm) << " mm, " << job.dpiX << " dpi.</p>\n";
+  // How the backs are drawn: as a person holding the sheet sees them, or as sent.
+  bool turnedBacks = false, sentBacks = false;
+  std::string binding;
+  for (const Side& side : job.sides) {
+    if (side.sheetSide != 2) continue;
+    (side.turned ? turnedBacks : sentBacks) = true;
+    if (binding.empty()) binding = job.jobs[side.job].binding;
+  }
+  const std::string edge = binding == "LONGEDGE" ? "long" : binding == "SHORTEDGE" ? "short" : "";
+  if (turnedBacks || sentBacks) {
+    html << "<p>Each back is drawn as you see it after turning the sheet over its "
+         << (edge.empty() ? "binding" : edge) << " edge"
+         << (edge == "long" ? " (like the page of a book)" : edge == "short" ? " (like a calendar or a notepad)" : "")
+         << ". ";
+    if (turnedBacks)
+      html << "The printer receives it upside down: it turns each sheet over the other edge to print the back.";
+    else
+      html << "It is drawn as the printer receives it, which is also how it reads once the sheet is turned.";
+    html << "</p>\n";
+  }
+  if (job.posterTiles > 1)
+    html << "<p>A poster: each page over " << job.posterTiles
+         << " sheets, one tile a sheet, in rows from the top left. Neighbouring tiles do not overlap: each prints "
+            "its share of the page up to the edge of the sheet's printable area (the dashed frame), so trim the "
+            "blank margins on the sides where tiles meet and butt the tiles together.</p>\n";
+  const bool headed = job.jobs.size() > 1 || !job.jobs.front().faxNumber.empty();
+  size_t heading = static_cast<size_t>(-1);
   for (size_t n = 0; n < sheets.size(); ++n) {
+    const size_t part = job.sides[sheets[n][0]].job;
+    if (headed && part != heading) {
+      heading = part;
+      const SpoolerJob& j = job.jobs[part];
+      const int count = j.sheets;
+      html << "<h2>Job " << part + 1 << " of " << job.jobs.size()
+           << (j.faxNumber.empty() ? std::string() : ": fax to " + escape(j.faxNumber)) << " (" << count
+           << (count == 1 ? " sheet" : " sheets") << (j.name.empty() ? "" : ", job name \"" + escape(j.name) + "\"")
+           << ")</h2>\n";
+    }
     html << "<div class=\"sheet\">";
     for (size_t k : sheets[n]) {
       if (k >= sideFiles.size()) continue;

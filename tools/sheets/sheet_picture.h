@@ -48,6 +48,7 @@ struct Mark {
 
 struct Side {
   int number = 0;        // 1 first, in the order the printer received them
+  size_t job = 0;        // the spooler job it came in (index into Job::jobs)
   int axes = 0;          // drawing axes set on the side (pages placed on it)
   // Each axis as set: m11, m12, m21, m22, dx, dy; a page point (x, y) lands
   // at (x m11 + y m21 + dx, x m12 + y m22 + dy) on the sheet.
@@ -56,7 +57,29 @@ struct Side {
   // 2 the back of a two-sided one; -1 when the page block is not at hand.
   int sheetSide = -1;
   std::vector<Mark> marks;
+  // Texts that come as placed characters rather than glyphs (a fax cover's
+  // text records), in the order received, as UTF-8.
+  std::vector<std::string> texts;
+  // Blocks of bytes between the lines that the picture cannot read: each is
+  // drawn as a labelled box.
+  std::vector<size_t> unreadBlocks;  // their lengths
+  // The back drawn as a person sees it after turning the sheet over its
+  // binding edge: turned by a half from the way the printer received it.
+  bool turned = false;
+  // The printable area the page setup gives the printer, in sheet pixels
+  // (left, top, right, bottom); what lies outside it does not print and is
+  // not drawn. All 0 when the page block is not at hand.
+  std::array<double, 4> printable{};
   std::string svg;
+};
+
+// One spooler job of what the printer received (a fax sends a job to each
+// destination): its language monitor's job name and what its header says.
+struct SpoolerJob {
+  std::string name;       // "@PJL JOB NAME=" as received, without the quotes
+  std::string faxNumber;  // the fax destination ("@FANU=" up to its "{"), or empty
+  std::string binding;    // "LONGEDGE" or "SHORTEDGE" from "@PJL SET BINDING=", or empty
+  int sheets = 0;         // the sheets its sides make (no sheet spans two jobs)
 };
 
 struct Job {
@@ -65,7 +88,9 @@ struct Job {
   std::string paperName;             // as the PJL header names it, or empty
   bool duplex = false;               // the PJL header asks for two-sided printing
   int copies = 1;                    // copies the printer makes ("@PJL SET QTY=")
+  int posterTiles = 0;               // sheets a poster page takes (its job information), 0 for none
   std::vector<Side> sides;
+  std::vector<SpoolerJob> jobs;      // at least one
   // The sheets the printer is sent (once each; it makes `copies` of them):
   // a front and the back after it (or, in reverse order, a back and the
   // front after it) share a sheet. Without the page blocks, a two-sided job
@@ -82,7 +107,9 @@ struct Job {
 bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::string* error);
 
 // The page that shows the sides as sheets side by side (two-sided jobs pair
-// a sheet's front and back), each picture by its file name.
+// a sheet's front and back), each picture by its file name; the sheets of
+// each spooler job under a heading of their own when there are several or
+// the job is a fax.
 std::string IndexHtml(const Job& job, const std::vector<std::string>& sideFiles, const std::string& title);
 
 // The file name of a side's picture: "side-001.svg".

@@ -85,5 +85,11 @@ int main(int argc, char** argv) {
                 "the lines carry no glyph outlines, so the face and the shapes are not the printed ones and the size "
                 "is told from the spacing.\n",
                 job.glyphsFromCodes);
+  size_t unread = 0;
+  for (const sheets::Side& side : job.sides) unread += side.unreadBlocks.size();
+  if (unread)
+    std::printf("%zu %s between the lines cannot be read (no fax cover's text records): each is drawn as a "
+                "labelled box.\n",
+                unread, unread == 1 ? "block of bytes" : "blocks of bytes");
   return 0;
 }

@@ -39,7 +39,22 @@ bool StoreDestinations(HANDLE printer, SettingsModel* model, SettingsBuffer* set
   std::vector<tolv_install::FaxDestinationText> destinations;
   for (size_t i = 0; i < numbers.size(); ++i)
     destinations.push_back({numbers[i], u"Recipient " + std::u16string(1, static_cast<char16_t>(u'1' + i % 9))});
-  const std::vector<BYTE> list = tolv_install::FaxSendList(u"Quarterly report", destinations);
+  const std::vector<BYTE> list = tolv_install::FaxSendList(
+      u"Quarterly report", destinations, u"The quarterly report follows on 8 pages.\r\nPlease call if a page is missing.");
+  // The cover's sender goes with the printer's stored settings, where the
+  // fax settings page keeps it and the job finds it.
+  const std::pair<uint16_t, std::u16string> texts[] = {{1820, kSenderName},
+                                                       {1821, u"1 Sample Street\r\nSample Town"},
+                                                       {1822, u"555-0100"},
+                                                       {1823, u"555-0101"}};
+  for (const auto& [id, text] : texts) {
+    const WCHAR* value = reinterpret_cast<const WCHAR*>(text.c_str());
+    if (ddm_SetValue(id, settings, device, DDMTYPE_STRING, static_cast<int32_t>(2 * (text.size() + 1)), &value) !=
+        ITEM_OK) {
+      *error = "the fax cover's texts could not be set (setting " + std::to_string(id) + ")";
+      return false;
+    }
+  }
   int32_t userStores = 0;
   ddm_GetIntValue(439, settings, device, &userStores);
   if (!prv_SaveBlocks(printer, model, nullptr, userStores == 1 ? BLOCKS_USER_KEY : BLOCKS_PRINTER_DATA, list.data(),
@@ -54,12 +69,6 @@ std::vector<tolv_sample::JobSetting> JobSettings(size_t count) {
   using tolv_sample::JobSettingOf;
   return {JobSettingOf(376, 1), JobSettingOf(377, 1), JobSettingOf(379, 0),
           JobSettingOf(380, static_cast<int32_t>(count)), JobSettingOf(381, 0)};
-}
-
-size_t CountJobs(const std::string& prn) {
-  size_t jobs = 0;
-  for (size_t at = prn.find("@PJL JOB NAME="); at != std::string::npos; at = prn.find("@PJL JOB NAME=", at + 1)) ++jobs;
-  return jobs;
 }
 
 }  // namespace tolv_fax

@@ -17,6 +17,8 @@ struct SettingsModel;
 namespace tolv_fax {
 
 constexpr size_t kMaxNumberChars = 40;
+// The sender the demo's cover sheets name.
+constexpr char16_t kSenderName[] = u"Tolv Demo Office";
 
 // A fax number from the command line: 1 to 40 of the characters a number is
 // dialled with (digits, '+', '-', '(', ')', '*', '#' and blanks). false with
@@ -26,12 +28,11 @@ bool ParseNumber(const std::string& text, std::u16string* number, std::string* e
 // installed sample model's.
 bool UseFaxProduct(const tolv_install::SamplePrinter& printer, const std::string& faxDdd, std::string* error);
 // Stores the destinations where the start of a document finds them: the
-// printer's stores (the user's key when setting 439 says so).
+// printer's stores (the user's key when setting 439 says so), with the
+// demo's sender and a message for the cover sheet.
 bool StoreDestinations(HANDLE printer, SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
                        const std::vector<std::u16string>& numbers, std::string* error);
 // The job settings of a fax with a cover sheet to `count` destinations, one job each.
 std::vector<tolv_sample::JobSetting> JobSettings(size_t count);
-// The jobs the printer received (each begins with the language monitor's PJL job line).
-size_t CountJobs(const std::string& prn);
 
 }  // namespace tolv_fax

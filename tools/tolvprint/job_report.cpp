@@ -39,6 +39,34 @@ std::string HeaderAsReceived(const std::string& job) {
   return job.substr(0, end == std::string::npos ? job.size() : end + 1);
 }
 
+std::vector<std::string> HeadersAsReceived(const std::string& job) {
+  static const std::string kJobLine = "@PJL JOB NAME=", kExit = "\x1B%-12345X@PJL", kEnter = "@PJL ENTER LANGUAGE=";
+  std::vector<std::string> headers;
+  size_t start = 0;
+  for (size_t line = job.find(kJobLine); line != std::string::npos;) {
+    const size_t enter = job.find(kEnter, line);
+    if (enter == std::string::npos) break;
+    const size_t end = job.find('\n', enter);
+    const size_t stop = end == std::string::npos ? job.size() : end + 1;
+    headers.push_back(job.substr(start, stop - start));
+    line = job.find(kJobLine, stop);
+    if (line == std::string::npos) break;
+    // The next job begins with the exit sequence before its job line.
+    const size_t exit = job.rfind(kExit, line);
+    start = exit != std::string::npos && exit >= stop ? exit : job.rfind('\n', line) + 1;
+  }
+  if (headers.empty()) {
+    const std::string header = HeaderAsReceived(job);
+    if (!header.empty()) headers.push_back(header);
+  }
+  return headers;
+}
+
+std::string FaxDestination(const std::string& header) {
+  const std::string value = ValueOf(header, "@FANU=");
+  return value.substr(0, value.find('{'));
+}
+
 std::string ToldText(const std::string& job) {
   const std::string header = HeaderAsReceived(job);
   std::string text;

@@ -4,6 +4,7 @@
 // of the trailer name.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace tolvprint {
 
@@ -11,6 +12,17 @@ namespace tolvprint {
 // enters the page language ("@PJL ENTER LANGUAGE="); empty when no such line
 // came.
 std::string HeaderAsReceived(const std::string& job);
+
+// The header of every spooler job in the bytes (a fax sends a job to each
+// destination), in the order the printer received them: each from the
+// start of its job (the exit sequence before the language monitor's job
+// line) up to and including its "@PJL ENTER LANGUAGE=" line. Bytes without
+// the monitor's job lines are one job.
+std::vector<std::string> HeadersAsReceived(const std::string& job);
+
+// The fax destination a header names (its "@FANU=" value up to the first
+// "{"), or empty.
+std::string FaxDestination(const std::string& header);
 
 // What the printer was told to make, in words: copies, sides, layout and
 // paper, e.g. "2 copies, collated; two-sided, turned over the short edge;

@@ -5,6 +5,8 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +56,13 @@ Entry Classify(const fs::directory_entry& entry) {
 bool IsRunFile(const std::string& name) {
   for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "index.html"})
     if (name == fixed) return true;
+  // A dialog a tab opens ("tab-NN-dialog-ID.svg", ID the button's).
+  const size_t dialog = name.find("-dialog-");
+  if (dialog == 6 && name.compare(0, 4, "tab-") == 0 && name.size() > 18 &&
+      name.compare(name.size() - 4, 4, ".svg") == 0 &&
+      name.find_first_not_of("0123456789", 4) == dialog &&
+      name.find_first_not_of("0123456789", dialog + 8) == name.size() - 4)
+    return true;
   // A sheet side ("side-NNN.svg") or a tab of a property sheet ("tab-NN.svg").
   for (const char* prefix : {"side-", "tab-"}) {
     const size_t n = std::char_traits<char>::length(prefix);
@@ -69,7 +78,17 @@ OutputFolder::~OutputFolder() {
   std::lock_guard<std::mutex> hold(g_placing);
   Discard();
   if (g_watched == this) g_watched = nullptr;
-  if (lockFd_ >= 0) close(lockFd_);
+  Unlock();
+}
+
+// The lock file goes with the run that holds it: removed while still
+// locked, so a run waiting on the same file finds it gone and makes a new one.
+void OutputFolder::Unlock() {
+  if (lockFd_ < 0) return;
+  if (locked_) unlink(lockPath_.c_str());
+  close(lockFd_);
+  lockFd_ = -1;
+  locked_ = false;
 }
 
 OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* error) {
@@ -90,16 +109,28 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
   // The lock lies beside the folder, so it stays with the name while the
   // folder behind the name is replaced.
   const fs::path lock = parent / ("." + name + ".lock");
-  lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lockFd_ < 0) {
-    *error = "cannot create " + lock.string() + ": " + std::strerror(errno);
-    return Opened::kFailed;
+  // The run that ends removes the file: a lock taken on a file that was
+  // removed (or replaced) meanwhile is no lock, and is taken again.
+  for (;;) {
+    lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) {
+      *error = "cannot create " + lock.string() + ": " + std::strerror(errno);
+      return Opened::kFailed;
+    }
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return Opened::kBusy;
+      *error = "cannot lock " + lock.string() + ": " + std::strerror(errno);
+      return Opened::kFailed;
+    }
+    struct stat held {}, named {};
+    if (fstat(lockFd_, &held) == 0 && stat(lock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      break;
+    close(lockFd_);
+    lockFd_ = -1;
   }
-  if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return Opened::kBusy;
-    *error = "cannot lock " + lock.string() + ": " + std::strerror(errno);
-    return Opened::kFailed;
-  }
+  locked_ = true;
+  lockPath_ = lock;
   // Whatever an earlier run that was ended left under the working name goes
   // (only a run holding the lock uses that name).
   const fs::path work = parent / ("." + name + ".tolvprint-new");
@@ -143,6 +174,20 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
   final_ = wanted;
   work_ = work;
   return Opened::kOk;
+}
+
+std::string OutputFolder::DiskFullNote() const {
+  // Below this a run cannot finish: the simulated Windows alone takes a few megabytes.
+  constexpr unsigned long long kRoom = 1ull << 20;
+  const fs::path where = work_.empty() ? final_.parent_path() : work_.parent_path();
+  struct statvfs disk {};
+  if (where.empty() || statvfs(where.c_str(), &disk) != 0) return std::string();
+  // The blocks this process may use (the reserve is root's).
+  const unsigned long long room =
+      static_cast<unsigned long long>(geteuid() == 0 ? disk.f_bfree : disk.f_bavail) * disk.f_frsize;
+  if (room >= kRoom) return std::string();
+  return "not enough disk space: the disk holding " + where.string() + " has only " + std::to_string(room / 1024) +
+         " KB free (a run needs about 5 MB, a poster more)";
 }
 
 bool OutputFolder::MakeWindows(fs::path* root, std::string* error) {
@@ -232,14 +277,31 @@ void OutputFolder::Discard() {
   if (committed_ || work_.empty()) return;
   std::error_code ec;
   // The job may still be writing its files here (a signal stops the run from
-  // another thread): the folder is first moved aside, so that no file can be
-  // made under its name any more, and then removed until it is gone.
-  fs::path doomed = work_;
-  doomed += ".discarded";
-  fs::remove_all(doomed, ec);
-  fs::rename(work_, doomed, ec);
-  if (ec) doomed = work_;
-  for (int tries = 0; tries < 100 && fs::exists(doomed, ec); ++tries) fs::remove_all(doomed, ec);
+  // another thread, and the job makes the folders it writes into): the
+  // folder is moved aside and a plain file takes its name, so that nothing
+  // can be made under it any more; then the folder is removed until it is
+  // gone, and last the file that held the name.
+  std::vector<fs::path> doomed;
+  int holder = -1;
+  for (int tries = 0; tries < 100 && holder < 0; ++tries) {
+    if (fs::exists(fs::symlink_status(work_, ec))) {
+      char suffix[32];
+      std::snprintf(suffix, sizeof suffix, tries ? ".discarded-%d" : ".discarded", tries);
+      fs::path aside = work_;
+      aside += suffix;
+      fs::remove_all(aside, ec);
+      fs::rename(work_, aside, ec);
+      doomed.push_back(ec ? work_ : aside);
+      if (ec) break;
+    }
+    holder = open(work_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  }
+  for (const fs::path& folder : doomed)
+    for (int tries = 0; tries < 100 && fs::exists(folder, ec); ++tries) fs::remove_all(folder, ec);
+  if (holder >= 0) {
+    close(holder);
+    unlink(work_.c_str());
+  }
   work_.clear();
 }
 
@@ -274,6 +336,7 @@ void OutputFolder::Watch() {
   } else {
     std::fprintf(stderr, "tolvprint: stopped by signal %d before it wrote anything\n", sig);
   }
+  if (g_watched) g_watched->Unlock();
   _exit(128 + sig);
 }
 

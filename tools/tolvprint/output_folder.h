@@ -16,7 +16,8 @@ class OutputFolder {
   OutputFolder() = default;
   OutputFolder(const OutputFolder&) = delete;
   OutputFolder& operator=(const OutputFolder&) = delete;
-  // Discards the new folder unless it was put in place; gives up the lock.
+  // Discards the new folder unless it was put in place; gives up the lock
+  // and removes its file.
   ~OutputFolder();
 
   enum class Opened { kOk, kBusy, kFailed };
@@ -35,6 +36,12 @@ class OutputFolder {
   // mark that lets a later run replace it; false with `error`.
   bool MakeWindows(std::filesystem::path* root, std::string* error);
 
+  // When the disk the run writes to is (nearly) full, what to tell the user
+  // about it ("the disk holding ... has only N KB free ..."); else empty. A
+  // failing run asks, so that a write refused for want of room is named as
+  // such whatever layer refused it.
+  std::string DiskFullNote() const;
+
   // Puts the new folder in place of the earlier one; false with `error`
   // (the earlier folder then stays as it was).
   bool Commit(std::string* error);
@@ -50,8 +57,11 @@ class OutputFolder {
   void Discard();  // with the placing lock held
   bool Carry(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error);
 
-  std::filesystem::path final_, work_;
+  void Unlock();  // removes the lock file when this run holds it
+
+  std::filesystem::path final_, work_, lockPath_;
   int lockFd_ = -1;
+  bool locked_ = false;
   bool committed_ = false;
 };
 

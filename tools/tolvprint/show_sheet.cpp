@@ -15,13 +15,18 @@
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include "core/device_buffer_load.h"
+#include "core/item_engine.h"
 #include "core/scrambler.h"
+#include "core/settings_blocks.h"
+#include "core/settings_model.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <vector>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 namespace tolv_show_sheet {
@@ -304,8 +309,9 @@ void DrawChildren(Canvas& c, HWND parent, HWND skipTab) {
   }
 }
 
-// The sheet as it stands: frame, caption, tabs, the current page, the buttons.
-std::string DrawSheet(HWND sheet) {
+// The sheet as it stands: frame, caption (the window's, or `title`), tabs,
+// the current page, the buttons.
+std::string DrawSheet(HWND sheet, const std::u16string& title = std::u16string()) {
   Canvas c{std::ostringstream(), sheet};
   RECT client;
   GetClientRect(sheet, &client);
@@ -320,12 +326,81 @@ std::string DrawSheet(HWND sheet) {
       << client.bottom + captionHeight << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
       << "<rect x=\"0\" y=\"0\" width=\"" << client.right << "\" height=\"" << captionHeight
       << "\" fill=\"#2b579a\"/>\n<text x=\"8\" y=\"16\" fill=\"#ffffff\" font-size=\"12\">"
-      << Xml(WindowText(sheet)) << "</text>\n<g transform=\"translate(0," << captionHeight << ")\">\n"
+      << Xml(title.empty() ? WindowText(sheet) : title) << "</text>\n<g transform=\"translate(0," << captionHeight
+      << ")\">\n"
       << c.svg.str() << "</g>\n</svg>\n";
   return out.str();
 }
 
+constexpr UINT kPreferencesTitle = 751;  // the resource file's "Printing Preferences"
 std::vector<TabPicture>* g_pictures = nullptr;
+// The title the pictures of the sheet carry: a person who opens the
+// printing preferences reads them so named (the window itself is captioned
+// by its host); empty keeps the window's caption.
+std::u16string g_title;
+bool g_tabs = true;
+HWND g_sheet = nullptr;
+int g_button = 0;
+
+bool Captured(const std::string& file) {
+  for (const TabPicture& p : *g_pictures)
+    if (p.file == file) return true;
+  return false;
+}
+
+// A dialog opened by a button of the first tab: its picture, then Cancel.
+// Run in the sheet's own loop (the button opened nothing) it does nothing.
+void CaptureDialog(HWND dialog) {
+  if (dialog == g_sheet || !g_button) return;
+  char file[48];
+  std::snprintf(file, sizeof file, "tab-01-dialog-%d.svg", g_button);
+  g_button = 0;
+  if (!Captured(file)) g_pictures->push_back({file, Utf8(WindowText(dialog)), DrawSheet(dialog), "tab-01.svg"});
+  if (HWND cancel = GetDlgItem(dialog, 1091)) {
+    PostMessageW(cancel, BM_CLICK, 0, 0);
+  } else {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+}
+
+void CaptureTabs(HWND sheet);
+
+// The About dialog, opened from the options tab (the sheet's last tab), as a
+// picture of its own.
+std::string g_aboutFrom;
+void CaptureAbout(HWND dialog) {
+  if (!g_pictures || !GetDlgItem(dialog, 1221)) return;
+  g_pictures->push_back({"about.svg", Utf8(WindowText(dialog)), DrawSheet(dialog), g_aboutFrom});
+}
+
+// Every tab, each dialog a button of the first tab opens, the About dialog of
+// the last tab, then Cancel.
+void CaptureAll(HWND sheet) {
+  namespace ui = winsys::sim::ui;
+  g_sheet = sheet;
+  if (g_tabs) CaptureTabs(sheet);
+  if (SendMessageW(sheet, PSM_SETCURSEL, 0, 0)) {
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    for (int id : kDialogButtons) {
+      HWND button = page ? GetDlgItem(page, id) : nullptr;
+      if (!button || !Shown(button) || !IsWindowEnabled(button)) continue;
+      g_button = id;
+      winsys::sim::ScriptUi({ui::Check(CaptureDialog)});
+      SendMessageW(button, BM_CLICK, 0, 0);
+      g_button = 0;
+    }
+  }
+  HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+  const int last = tab ? static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) - 1 : -1;
+  if (g_tabs && last >= 0 && SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(last), 0)) {
+    char file[32];
+    std::snprintf(file, sizeof file, "tab-%02d.svg", last + 1);
+    g_aboutFrom = file;
+    winsys::sim::ScriptUi({ui::Click(3312), ui::Check(CaptureAbout), ui::Click(1092), ui::Cancel()});
+  } else {
+    winsys::sim::ScriptUi({ui::Cancel()});
+  }
+}
 
 void CaptureTabs(HWND sheet) {
   HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
@@ -334,18 +409,43 @@ void CaptureTabs(HWND sheet) {
     if (!SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) continue;
     char file[32];
     std::snprintf(file, sizeof file, "tab-%02d.svg", i + 1);
-    g_pictures->push_back({file, Utf8(TabName(tab, i)), DrawSheet(sheet)});
+    g_pictures->push_back({file, Utf8(TabName(tab, i)), DrawSheet(sheet, g_title), ""});
   }
+}
+
+// The printer's device settings with the stapler unit (finisher 3) installed.
+bool InstallStaplerUnit(const tolv_install::SamplePrinter& printer, std::string* error) {
+  SettingsModel* model = ddm_Open(printer.handle);
+  auto device = std::make_unique<DeviceBuffer>();
+  const bool ok = model && prv_LoadDeviceBuffer(printer.handle, device.get(), model) &&
+                  ddm_SetValueArgTyped(nullptr, device.get(), 4359, DDMTYPE_BYTE, SettingArg::Number(3)) == ITEM_OK &&
+                  prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA);
+  if (model) ddm_Close(model);
+  if (!ok) *error = "the stapler unit could not be installed";
+  return ok;
 }
 
 }  // namespace
 
 bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<TabPicture>* pictures,
-                  std::string* error) {
+                  std::string* error, bool dialogsOnly) {
   namespace ui = winsys::sim::ui;
-  pictures->clear();
+  if (!dialogsOnly) pictures->clear();
   g_pictures = pictures;
-  winsys::sim::ScriptUi({ui::Check(CaptureTabs), ui::Cancel()});
+  g_title.clear();
+  if (!deviceSheet) {
+    // "Printing Preferences" as the driver's resource file words it.
+    g_title = printer.name + u" Printing Preferences";
+    if (HMODULE res = LoadLibraryW((printer.driverFolder + u"tolvres.dll").c_str())) {
+      WCHAR text[128] = {};
+      if (LoadStringW(res, kPreferencesTitle, text, 128) > 0)
+        g_title = printer.name + u" " + std::u16string(reinterpret_cast<const char16_t*>(text));
+      FreeLibrary(res);
+    }
+  }
+  g_tabs = !dialogsOnly;
+  winsys::sim::ScriptUi({ui::Check(deviceSheet ? CaptureTabs : CaptureAll)});
+  if (deviceSheet) winsys::sim::ScriptUi({ui::Cancel()});
   std::u16string name = printer.name;
   HANDLE handle = nullptr;
   bool ran = false;
@@ -365,6 +465,7 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
     ClosePrinter(handle);
   }
   g_pictures = nullptr;
+  g_title.clear();
   const size_t pending = winsys::sim::PendingUiSteps();
   if (pending) winsys::sim::ScriptUi({});
   if (!ran || pictures->empty()) {
@@ -381,9 +482,17 @@ std::string IndexHtml(const std::vector<TabPicture>& pictures, const std::string
        << "</title>\n<style>body{font-family:sans-serif;background:#ddd}figure{display:inline-block;margin:12px;"
           "vertical-align:top}figcaption{text-align:center}</style></head><body>\n<h1>"
        << Xml(std::u16string(title.begin(), title.end())) << "</h1>\n";
-  for (const TabPicture& p : pictures)
-    html << "<figure><img src=\"" << p.file << "\" alt=\"" << p.file << "\"><figcaption>" << p.title
+  // Each tab, with the dialogs it opens after it.
+  for (const TabPicture& tab : pictures) {
+    if (!tab.openedFrom.empty()) continue;
+    html << "<section><figure><img src=\"" << tab.file << "\" alt=\"" << tab.file << "\"><figcaption>" << tab.title
          << "</figcaption></figure>\n";
+    for (const TabPicture& p : pictures)
+      if (p.openedFrom == tab.file)
+        html << "<figure class=\"dialog\"><img src=\"" << p.file << "\" alt=\"" << p.file << "\"><figcaption>"
+             << p.title << " (opened from " << tab.title << ")</figcaption></figure>\n";
+    html << "</section>\n";
+  }
   html << "</body></html>\n";
   return html.str();
 }
@@ -403,7 +512,10 @@ int Main(int argc, char** argv, bool* handled) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if ((flag == "--show-sheet" || flag == "--out") && i + 1 < argc) {
+    // A value is the next argument, unless that is itself an option.
+    const bool valued = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0;
+    if (flag == "--show-sheet" && !valued) return fail(2, "--show-sheet needs a value: preferences or device");
+    if ((flag == "--show-sheet" || flag == "--out") && valued) {
       (flag == "--out" ? out : kind) = argv[++i];
     } else {
       return fail(2, "--show-sheet takes only --out: " + flag + " is not understood here");
@@ -434,7 +546,10 @@ int Main(int argc, char** argv, bool* handled) {
   if (!tolv_install::InstallSamplePrinter(&printer, &error)) return fail(1, "installing the sample printer failed: " + error);
   std::vector<TabPicture> pictures;
   const bool device = kind == "device";
-  const bool shown = CaptureSheet(printer, device, &pictures, &error);
+  bool shown = CaptureSheet(printer, device, &pictures, &error);
+  // The finishing dialog is opened by the first tab of a printer with its
+  // stapler unit installed: the preferences once more, for that dialog.
+  if (shown && !device) shown = InstallStaplerUnit(printer, &error) && CaptureSheet(printer, false, &pictures, &error, true);
   ClosePrinter(printer.handle);
   if (!shown) return fail(1, error);
   for (const TabPicture& p : pictures) {
@@ -443,12 +558,14 @@ int Main(int argc, char** argv, bool* handled) {
     if (!file) return fail(1, "cannot write " + (outDir / p.file).string());
   }
   std::ofstream index(outDir / "index.html", std::ios::binary);
-  index << IndexHtml(pictures, device ? "Printer properties" : "Printing preferences");
+  index << IndexHtml(pictures, Utf8(printer.name) + (device ? " Properties" : " Printing Preferences"));
   if (!index) return fail(1, "cannot write " + (outDir / "index.html").string());
   if (!folder.Commit(&error)) return fail(1, error);
-  std::printf("tolvprint: the %s sheet of \"%s\": %zu tabs drawn in %s (open index.html)\n",
-              device ? "printer properties" : "printing preferences", Utf8(printer.name).c_str(), pictures.size(),
-              folder.Final().string().c_str());
+  size_t dialogs = 0;
+  for (const TabPicture& p : pictures) dialogs += p.openedFrom.empty() ? 0 : 1;
+  std::printf("tolvprint: the %s sheet of \"%s\": %zu tabs and %zu dialogs drawn in %s (open index.html)\n",
+              device ? "printer properties" : "printing preferences", Utf8(printer.name).c_str(),
+              pictures.size() - dialogs, dialogs, folder.Final().string().c_str());
   return 0;
 }
 

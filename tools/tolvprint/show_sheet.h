@@ -2,7 +2,12 @@
 // preferences (DocumentPropertiesW with a prompt, as an application does) or
 // the printer properties (PrinterProperties, as the printers folder does) of
 // the sample printer, shows every tab in turn, draws each as an SVG picture
-// (tab-NN.svg) with an index.html, and cancels the sheet.
+// (tab-NN.svg) with an index.html, and cancels the sheet. The dialogs that the
+// first tab's paper and finishing buttons open are drawn too
+// (tab-01-dialog-ID.svg, ID the button's), each cancelled after its picture,
+// and the About dialog of the preferences' options tab (about.svg); the
+// preferences are shown once more with the printer's stapler unit installed,
+// for the dialogs only that variant of the first tab opens.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -16,12 +21,18 @@ struct TabPicture {
   std::string file;  // tab-NN.svg
   std::string title;  // the tab's name (UTF-8)
   std::string svg;
+  std::string openedFrom;  // a dialog's: the file of the tab that opens it; "" for a tab
 };
+
+// The buttons of the first tab whose dialogs are drawn.
+constexpr int kDialogButtons[] = {3855, 3859};
 
 // Opens the sheet on an installed printer, draws every tab and cancels.
 // false with `error` when the sheet did not open or showed no tab.
+// With `dialogsOnly` the tabs are not drawn again and only dialogs whose file
+// is not in *pictures yet are added.
 bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<TabPicture>* pictures,
-                  std::string* error);
+                  std::string* error, bool dialogsOnly = false);
 // The index page of the pictures.
 std::string IndexHtml(const std::vector<TabPicture>& pictures, const std::string& title);
 

@@ -110,7 +110,8 @@ struct JobOptions {
   std::string document = "Quarterly report";      // UTF-8
   std::basic_string<WCHAR> documentWide = TEXT("Quarterly report");
   int copies = 1;
-  bool collate = false;
+  int collate = -1;  // setting 18 when asked for (0 off, 1 on); collate is on by default
+  bool duplexGiven = false;  // --duplex long or short: two-sided asked for
   int duplex = 1;  // setting 16: 1 one-sided, 2 long edge, 3 short edge
   int nup = 1;     // setting 295: pages per sheet
   bool booklet = false;
@@ -137,18 +138,20 @@ bool SetStored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t function
 }
 
 const char kUsage[] =
-    "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--collate] [--duplex none|long|short]\n"
+    "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--collate [on|off]] [--no-collate]\n"
+    "                 [--duplex none|long|short]\n"
     "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4] [--stamp TEXT] [--annotation]\n"
     "                 [--verbose] [--fax NUMBER]...\n"
     "       tolvprint --show-sheet preferences|device --out FOLDER\n"
     "  --out FOLDER     where the simulated Windows (FOLDER/windows) and the results go\n"
     "  --document NAME  the sample document's name (UTF-8)\n"
     "  --copies N       1 to 999\n"
-    "  --collate        collated copies\n"
+    "  --collate [on|off]  collated copies (on by default); --collate off or --no-collate:\n"
+    "                   each page's copies together\n"
     "  --duplex MODE    none, long or short\n"
-    "  --nup N          pages per sheet\n"
-    "  --booklet        a booklet (two pages a side, folded)\n"
-    "  --poster GRID    each page over several sheets\n"
+    "  --nup N          pages per sheet (not with --booklet or --poster)\n"
+    "  --booklet        a booklet (two pages a side, folded; printed on both sides)\n"
+    "  --poster GRID    each page over several sheets (one-sided)\n"
     "  --fax NUMBER     send the document as a fax to NUMBER (repeat it for more destinations;\n"
     "                   each gets a job of its own with a cover sheet)\n"
     "  --stamp TEXT     a text stamp on every page (UTF-8, at most 64 characters), diagonal in the middle\n"
@@ -256,12 +259,19 @@ bool ParseCopies(const std::string& text, int* copies) {
 int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--help") {
+    if (flag == "--help" || flag == "-h") {
       o->help = true;
       continue;
     }
     if (flag == "--collate") {
-      o->job.collate = true;
+      // An optional on or off: collate is on unless the user turns it off.
+      o->job.collate = 1;
+      if (i + 1 < argc && (std::strcmp(argv[i + 1], "on") == 0 || std::strcmp(argv[i + 1], "off") == 0))
+        o->job.collate = std::strcmp(argv[++i], "on") == 0 ? 1 : 0;
+      continue;
+    }
+    if (flag == "--no-collate") {
+      o->job.collate = 0;
       continue;
     }
     if (flag == "--booklet") {
@@ -345,6 +355,7 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
         return 2;
       }
     } else {
+      o->job.duplexGiven = value == "long" || value == "short";
       if (value == "none") {
         o->job.duplex = 1;
       } else if (value == "long") {
@@ -361,6 +372,17 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
     *error = "--booklet and --poster are two layouts of one setting: choose one";
     return 2;
   }
+  // A booklet and a poster place the pages on the sheet themselves.
+  if (o->job.nup != 1 && (o->job.booklet || o->job.poster)) {
+    *error = std::string("--nup cannot go with ") + (o->job.booklet ? "--booklet" : "--poster") +
+             ": the layout places the pages itself (a booklet two to a side, a poster one over several sheets)";
+    return 2;
+  }
+  if (o->job.poster && o->job.duplexGiven) {
+    *error = "--poster cannot go with --duplex long or short: a poster prints one-sided (its tiles are pasted "
+             "side by side)";
+    return 2;
+  }
   if (!o->help && o->out.empty()) {
     *error = "the option --out is missing";
     return 2;
@@ -368,8 +390,15 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
   return 0;
 }
 
+// The run's output folder, once opened: a failure on a full disk says so.
+const tolvprint::OutputFolder* g_folder = nullptr;
+
 int Fail(int code, const std::string& message) {
-  std::fprintf(stderr, "tolvprint: %s\n", Shown(message).c_str());
+  const std::string full = code == 1 && g_folder ? g_folder->DiskFullNote() : std::string();
+  if (!full.empty())
+    std::fprintf(stderr, "tolvprint: %s\n(%s)\n", Shown(full).c_str(), Shown(message).c_str());
+  else
+    std::fprintf(stderr, "tolvprint: %s\n", Shown(message).c_str());
   if (code == 2) std::fputs(kUsage, stderr);
   return code;
 }
@@ -527,7 +556,8 @@ bool ApplyOptions(HANDLE printer, SettingsModel* model, SettingsBuffer* settings
   poster = {static_cast<WCHAR>('0' + side), ' ', 'x', ' ', static_cast<WCHAR>('0' + side)};
   const Change changes[] = {
       {12, job.copies, "--copies " + std::to_string(job.copies), copies, job.copies != 1},
-      {18, 1, "--collate", TEXT("On"), job.collate},
+      {18, job.collate, job.collate == 0 ? "--collate off" : "--collate", job.collate == 0 ? TEXT("Off") : TEXT("On"),
+       job.collate >= 0},
       {16, job.duplex, std::string("--duplex ") + (job.duplex == 2 ? "long" : "short"),
        job.duplex == 2 ? TEXT("Long Edge") : TEXT("Short Edge"), job.duplex != 1},
       {295, job.nup, "--nup " + std::to_string(job.nup), nup, job.nup != 1},
@@ -631,6 +661,37 @@ std::string SheetsText(const sheets::Job& job) {
     text << " on " << job.sheets << (job.sheets == 1 ? " sheet" : " sheets") << ", " << job.copies
          << " copies made by the printer";
   text << ")";
+  return text.str();
+}
+
+// A fax's jobs in the order the printer received them: each job's
+// destination, the recipient the run named for it and its sheets.
+std::string FaxText(const JobOptions& job, const std::vector<std::string>& headers, const sheets::Job* pictures) {
+  std::ostringstream text;
+  const size_t jobs = headers.size();
+  text << "Faxed to " << job.fax.size() << (job.fax.size() == 1 ? " destination" : " destinations") << " in "
+       << jobs << (jobs == 1 ? " job" : " jobs") << ", each with its cover sheet";
+  if (jobs == 0) return text.str() + ".\n";
+  text << (jobs == 1 ? "; the printer received it:\n" : "; the printer received them in this order:\n");
+  for (size_t i = 0; i < jobs; ++i) {
+    const std::string number = tolvprint::FaxDestination(headers[i]);
+    text << "  job " << i + 1 << ": to " << (number.empty() ? std::string("(no destination)") : number);
+    for (size_t k = 0; k < job.fax.size(); ++k)
+      if (!number.empty() && std::string(job.fax[k].begin(), job.fax[k].end()) == number) {
+        text << " (Recipient " << k + 1 << ", --fax number " << k + 1 << ")";
+        break;
+      }
+    if (pictures && pictures->jobs.size() == jobs) {
+      const int sheets = pictures->jobs[i].sheets;
+      text << ", " << sheets << (sheets == 1 ? " sheet" : " sheets");
+      size_t unread = 0;
+      for (const sheets::Side& side : pictures->sides) unread += side.job == i ? side.unreadBlocks.size() : 0;
+      if (unread)
+        text << " (" << unread << (unread == 1 ? " block" : " blocks")
+             << " the pictures cannot read, drawn as a labelled box)";
+    }
+    text << "\n";
+  }
   return text.str();
 }
 
@@ -791,7 +852,11 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   if (!WriteWholeFile(work / "job.prn", printed.prn, &error)) return Fail(1, error);
   // The PJL job header as the printer received it, the language monitor's
   // framing lines included.
-  const std::string header = tolvprint::HeaderAsReceived(printed.prn);
+  // Every spooler job's header, in the order the printer received them (a
+  // fax sends a job to each destination).
+  const std::vector<std::string> headers = tolvprint::HeadersAsReceived(printed.prn);
+  std::string header;
+  for (const std::string& h : headers) header += h;
   if (!header.empty() && !WriteWholeFile(work / "job-header.pjl", header, &error)) return Fail(1, error);
   sheets::Job pictures;
   std::string pictureError;
@@ -807,31 +872,45 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   else
     brief << ", which failed: " << printed.error << "\n";
   if (!notes.empty()) brief << "The settings said:\n" << notes;
-  if (!job.fax.empty())
-    brief << "Faxed to " << job.fax.size() << (job.fax.size() == 1 ? " destination: " : " destinations: ")
-          << tolv_fax::CountJobs(printed.prn) << " jobs reached the printer, each with its cover sheet.\n";
+  if (!job.fax.empty()) brief << FaxText(job, headers, drawn ? &pictures : nullptr);
   const bool monitored = winsys::sim::LanguageMonitorOf(printer.name) != nullptr;
   brief << "The printer received " << printed.prn.size() << " bytes "
         << (monitored ? "through the language monitor" : "without the language monitor (it did not load)") << ".\n";
-  if (!header.empty()) brief << "Its job header told it: " << tolvprint::ToldText(printed.prn) << ".\n";
+  if (headers.size() == 1) brief << "Its job header told it: " << tolvprint::ToldText(printed.prn) << ".\n";
+  for (size_t i = 0; headers.size() > 1 && i < headers.size(); ++i)
+    brief << "The header of job " << i + 1 << " told it: " << tolvprint::ToldText(headers[i]) << ".\n";
   if (drawn) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", printed.seconds);
     brief << "Pages " << kSamplePages << ", " << SheetsText(pictures) << ", bytes " << printed.prn.size() << ", time "
           << seconds << " s.\n";
+    std::string unread;
+    for (const sheets::Side& side : pictures.sides)
+      for (size_t length : side.unreadBlocks)
+        unread += (unread.empty() ? "" : ", ") + std::to_string(length) + " bytes on side " +
+                  std::to_string(side.number);
+    if (!unread.empty())
+      brief << "The pictures cannot read some bytes the printer received between the drawing library's lines ("
+            << unread << "): each is drawn as a labelled box.\n";
   } else {
     brief << "No pictures: " << pictureError << "\n";
   }
   std::ostringstream files;
   files << "Files in " << outDir.string() << ": job.prn (what the printer received), "
-        << (header.empty() ? std::string() : "job-header.pjl (its PJL job header), ");
+        << (header.empty()          ? std::string()
+            : headers.size() == 1 ? "job-header.pjl (its PJL job header), "
+                                  : "job-header.pjl (the PJL header of each of its " + std::to_string(headers.size()) +
+                                        " jobs, in the order received), ");
   if (!pictures.sides.empty())
     files << sheets::SideFileName(1)
           << (pictures.sides.size() > 1 ? " to " + sheets::SideFileName(static_cast<int>(pictures.sides.size())) : "")
           << " (the sheet sides), index.html (the sheets side by side), ";
   files << "summary.txt and settings.txt (all " << entries.size() << " settings).\n";
   summary << brief.str();
-  if (!header.empty()) summary << "The PJL job header as the printer received it (job-header.pjl):\n" << Readable(header);
+  if (!header.empty())
+    summary << (headers.size() == 1 ? "The PJL job header as the printer received it (job-header.pjl):\n"
+                                    : "The PJL job headers as the printer received them (job-header.pjl):\n")
+            << Readable(header);
   summary << CapabilityLists(printer.name) << files.str();
   const std::string summaryText = Shown(summary.str());
   if (!WriteWholeFile(work / "summary.txt", summaryText, &error)) return Fail(1, error);
@@ -872,6 +951,7 @@ int main(int argc, char** argv) {
     case tolvprint::OutputFolder::Opened::kFailed:
       return Fail(1, error);
   }
+  g_folder = &folder;
   try {
     return Run(options, &folder);
   } catch (const std::exception& e) {

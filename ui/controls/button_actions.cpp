@@ -100,14 +100,22 @@ int ctl_DefaultsAction(MessageContext* context, const ControlRecord* record) {
   if (!state || !state->model) return 0;
   if (record) SetFocus(ctl::ControlOf(context, record));
   dlg_SetActionResult(context, 0);
-  dlg_ResetUnit(state);
+  const uint32_t unitBefore = state->unit;
   SavedSnapshot before(sheet->working);
   if (!before.ok) return 0;
+  dlg_ResetUnit(state);
   const ControlRecord* records = nullptr;
   int32_t count = 0;
   dlg_GetPageRecords(context->window, context->page, &records, &count);
-  auto fail = [&] {
+  // Cancelled or failed: the settings and the length unit as they were, and
+  // the page shows them again (lengths read back in the unit they show).
+  auto restore = [&] {
     dlg_CopySnapshot(&sheet->working, &before.copy);
+    state->unit = unitBefore;
+    dlg_QueueRefresh(context, 1, nullptr, record);
+  };
+  auto fail = [&] {
+    restore();
     return 0;
   };
   if (!dlg_ResetPageToDefaults(context, records, count)) return fail();
@@ -146,7 +154,7 @@ int ctl_DefaultsAction(MessageContext* context, const ControlRecord* record) {
     const int confirmed = cst_ShowChangedList(context->window, state->model, context->settings, context->device,
                                               collected.data(), kept);
     if (confirmed == 8) {
-      dlg_CopySnapshot(&sheet->working, &before.copy);
+      restore();
       dlg_SetActionResult(context, 2);
       return 1;
     }
@@ -176,8 +184,9 @@ int32_t ctl_OkAction(HWND dialog, MessageContext* context, const ControlRecord* 
     context->refreshList = nullptr;
     return 1;
   }
+  // A control that refuses its input as the dialog is left keeps it open.
   ctl::SheetNotice leave(dialog, PSN_KILLACTIVE), apply(dialog, PSN_APPLY, 1);
-  dlg_ValidatePage(context, dialog, WM_NOTIFY, 0, leave.Param(), records, count);
+  if (dlg_ValidatePage(context, dialog, WM_NOTIFY, 0, leave.Param(), records, count) == 1) return 1;
   dlg_ApplyPage(context, dialog, WM_NOTIFY, 0, apply.Param(), records, count, PAGE_KIND_DIALOG);
   EndDialog(dialog, 1);
   return 1;

@@ -14,6 +14,10 @@
 struct OptionList;
 struct SheetContext;
 
+// The control kinds handed to the framework (control_kinds.cpp).
+extern const ControlTypeRow ControlTypeTable[];
+extern const ControlRecord CommonButtons[kCommonButtonCount];
+
 // ---- list controls ----
 int32_t ctl_ComboBoxHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                             const ControlRecord* record, const void* extra);

@@ -11,6 +11,7 @@
 #include "core/option_list.h"
 #include "core/settings_model.h"
 #include "core/units_paper.h"
+#include "ui/controls/info_panel.h"
 #include "ui/controls/picture_controls.h"
 #include "ui/sheet/bitmap_static.h"
 #include "ui/sheet/sheet_context.h"
@@ -283,5 +284,12 @@ int32_t pic_PrinterPictureHandler(MessageContext* context, UINT message, WPARAM 
     uiu_CreateBitmapStatic(context->window, record->controlId, kPanelReference, nullptr, kind3or4 ? 0 : kClientEdge);
     if (!kind3or4) lst_InfoPanelCreate(context);
   }
-  return pic_PictureControlHandler(context, message, wParam, lParam, record, extra);
+  const int32_t result = pic_PictureControlHandler(context, message, wParam, lParam, record, extra);
+  // The panel's lines follow the settings whenever the picture is shown again;
+  // a page without a panel (product kinds 3 and 4) has nothing to update.
+  const bool activated = message == WM_NOTIFY && lParam &&
+                         reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE);
+  if ((activated || message == UM_REFRESH_CONTROL) && dlg_GetInfoPanel(dlg_GetSheetState(context->window)))
+    info_UpdatePanel(context, record->controlId);
+  return result;
 }

@@ -130,7 +130,9 @@ int32_t ctl_UnitTextHandler(MessageContext* context, UINT message, WPARAM wParam
 int32_t ctl_UnitRadioHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                              const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
-  const int32_t result = ctl::ChainDefault(context, message, wParam, lParam, record, extra);
+  // The generic radio handling reads its extra as a radio group: a unit
+  // radio's extra is not one, so it gets none.
+  const int32_t result = ctl::ChainDefault(context, message, wParam, lParam, record, nullptr);
   const auto* info = static_cast<const UnitRadioInfo*>(extra);
   SheetState* state = dlg_GetSheetState(context->window);
   if (!info || !state) return result;

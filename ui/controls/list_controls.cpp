@@ -184,6 +184,27 @@ bool ItemListed(MessageContext* context, const ControlRecord* record, int32_t n)
   return list && value && !HiddenOrDimmed(ItemState(context->window, value->functionId));
 }
 
+// Whether the entries of a list updated in place still stand for the items
+// listed now: as many entries as listed items, and no item the change
+// involved without its entry now (it may have had one before).
+bool EntriesInStep(MessageContext* context, const ControlRecord* record, HWND control, int index,
+                   const uint16_t* involved, uint16_t involvedCount) {
+  int32_t listed = 0;
+  for (int32_t n = 0; n < record->tagCount; ++n) {
+    if (ItemListed(context, record, n)) {
+      ++listed;
+      continue;
+    }
+    const ItemValue* value = dlg_GetItemValue(context, record, n);
+    if (!value) continue;
+    if (dlg_IsInRefreshList(context, value->functionId)) return false;
+    for (uint16_t k = 0; involved && k < involvedCount; ++k)
+      if (involved[k] == value->functionId) return false;
+  }
+  const LRESULT entries = SendMessageW(control, index == 0 ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
+  return entries == listed;
+}
+
 // Fills the items of the record with their values (mode 2).
 int FillItems(MessageContext* context, const ControlRecord* record, const ListControlInfo* info, int index,
               bool reset) {
@@ -195,10 +216,15 @@ int FillItems(MessageContext* context, const ControlRecord* record, const ListCo
     INT stop = info->tabStop;
     SendMessageW(control, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
   }
-  const bool incremental = (info->flags & LIST_UPDATE_IN_PLACE) && !reset;
+  bool incremental = (info->flags & LIST_UPDATE_IN_PLACE) && !reset;
   const uint16_t* involved = nullptr;
   uint16_t involvedCount = 0;
   if (incremental) dlg_GetItemConflictIds(window, record, &involved, &involvedCount);
+  if (incremental && !EntriesInStep(context, record, control, index, involved, involvedCount)) {
+    // An item was hidden or shown: its entry cannot be updated in place.
+    SendMessageW(control, m.reset, 0, 0);
+    incremental = false;
+  }
   const int32_t currentItem = dlg_GetCurrentItemIndex(window, record);
   const uint16_t currentId = dlg_GetCurrentItemId(window, record);
   WCHAR text[kEntryChars];
@@ -320,27 +346,6 @@ int32_t ItemOfEntry(MessageContext* context, const ControlRecord* record, const 
   return -1;
 }
 
-// The option (mode 1) shown by an entry: the one at the entry's position is
-// tried first, then the first whose text matches.
-int32_t OptionOfEntry(MessageContext* context, const ControlRecord* record, const WCHAR* text, int32_t position) {
-  const OptionList* list = opt_GetCurrentList(context->window, record);
-  const uint16_t id = dlg_GetCurrentItemId(context->window, record);
-  if (!list || !list->entries) return -1;
-  WCHAR name[kEntryChars];
-  for (int32_t i = 0, p = 0; i < list->count; ++i) {
-    if (!list->entries[i].name || HiddenOrDimmed(OptionState(context->window, id, i))) continue;
-    if (p++ != position) continue;
-    OptionText(list, i, name);
-    if (lstrcmpW(name, text) == 0) return i;
-    break;
-  }
-  for (int32_t i = 0; i < list->count; ++i) {
-    OptionText(list, i, name);
-    if (list->entries[i].name && lstrcmpW(name, text) == 0) return i;
-  }
-  return -1;
-}
-
 // Applies option `option` of the current item, or its toggled value in a
 // check list. The item change's answer.
 int ApplyOption(MessageContext* context, const ControlRecord* record, const ListControlInfo* info, int32_t option,
@@ -382,7 +387,7 @@ int32_t OnSelection(MessageContext* context, const ControlRecord* record, const 
     }
     answer = ApplyOption(context, record, info, -1, true);
   } else {
-    const int32_t option = OptionOfEntry(context, record, text, static_cast<int32_t>(selected));
+    const int32_t option = ctl_OptionOfEntry(context, record, text, static_cast<int32_t>(selected));
     if (option < 0) return 0;
     answer = ApplyOption(context, record, info, option, true);
   }
@@ -429,6 +434,15 @@ int32_t OnCommand(MessageContext* context, const ControlRecord* record, const Li
   if (code == LBN_DBLCLK) return OnDoubleClick(context, record, info, index);  // CBN_DBLCLK is the same code
   if (code == m.selectionNotify) return OnSelection(context, record, info, index);
   if (code == m.killFocusNotify) {
+    // What was typed is taken (or refused, keeping the focus) before the
+    // refill writes the stored value back into the edit part.
+    if (IsEditableCombo(info, index)) {
+      NumberEditScratch* scratch = ctl_GetEditScratch(context, record);
+      if (scratch && scratch->busy) return 0;
+      if (ctl_ValidateAndApply(context, WM_COMMAND, record, info->edit,
+                               info->edit->validation & EDIT_CHECK_ON_KILLFOCUS) == EDIT_REFUSED)
+        return 0;
+    }
     ctl_RebuildList(context, record, info, index, 0, 0);
     return 0;
   }
@@ -472,7 +486,7 @@ int32_t OnKey(MessageContext* context, const ControlRecord* record, const ListCo
       answer = ApplyOption(context, record, info, dlg_GetCurrentOptionIndex(context->window, record), true);
     }
   } else {
-    const int32_t option = OptionOfEntry(context, record, text, target);
+    const int32_t option = ctl_OptionOfEntry(context, record, text, target);
     if (option < 0) return -2;
     answer = ApplyOption(context, record, info, option, key == VK_SPACE);
   }
@@ -484,6 +498,27 @@ int32_t OnKey(MessageContext* context, const ControlRecord* record, const ListCo
 }
 
 }  // namespace
+
+// The option (mode 1) shown by an entry: the one at the entry's position is
+// tried first, then the first whose text matches.
+int32_t ctl_OptionOfEntry(MessageContext* context, const ControlRecord* record, const WCHAR* text, int32_t position) {
+  const OptionList* list = opt_GetCurrentList(context->window, record);
+  const uint16_t id = dlg_GetCurrentItemId(context->window, record);
+  if (!list || !list->entries) return -1;
+  WCHAR name[kEntryChars];
+  for (int32_t i = 0, p = 0; i < list->count; ++i) {
+    if (!list->entries[i].name || HiddenOrDimmed(OptionState(context->window, id, i))) continue;
+    if (p++ != position) continue;
+    OptionText(list, i, name);
+    if (lstrcmpW(name, text) == 0) return i;
+    break;
+  }
+  for (int32_t i = 0; i < list->count; ++i) {
+    OptionText(list, i, name);
+    if (list->entries[i].name && lstrcmpW(name, text) == 0) return i;
+  }
+  return -1;
+}
 
 void ctl_TextBeforeLastCr(const WCHAR* text, WCHAR* out, int capacity) {
   if (!out || capacity < 1) return;

@@ -28,6 +28,7 @@ const int kNumberChars[] = {9219, ID_NONE};
 const int kNumberDoubleChars[] = {9233, ID_NONE};
 constexpr int kMessageChars = 256;
 constexpr uint16_t kOneBasedNameSetting = 5147;
+constexpr UINT kNotAnOptionText = 708;  // "%1s: %2s is not available ..."
 
 // A running full validation of a live-commit length edit.
 bool g_liveValidation = false;
@@ -84,13 +85,17 @@ int ParseFixedPoint(const char* text, int decimals, uint16_t flags, int32_t* out
   }
   whole.assign(text, dot ? static_cast<size_t>(dot - text) : std::strlen(text));
   if (dot) fraction.assign(dot + 1);
+  // The one sign stands in front: "+5", "-+5" and "1.+5" are no numbers.
+  for (const std::string* part : {&whole, &fraction})
+    for (char c : *part)
+      if (c < '0' || c > '9') return 0;
   if (static_cast<int>(fraction.size()) > decimals) {
     if (!(flags & EDIT_EMPTY_OK)) return 0;
     fraction.resize(static_cast<size_t>(decimals));
   }
   int32_t w = 0, f = 0;
-  if (!uiu_ParseDecimal(whole.c_str(), &w) || w < 0) return 0;
-  if (!fraction.empty() && (!uiu_ParseDecimal(fraction.c_str(), &f) || f < 0)) return 0;
+  if (!uiu_ParseDecimal(whole.c_str(), &w)) return 0;
+  if (!fraction.empty() && !uiu_ParseDecimal(fraction.c_str(), &f)) return 0;
   for (size_t i = fraction.size(); i < static_cast<size_t>(decimals); ++i) f *= 10;
   if ((flags & EDIT_HALF_STEPS) && decimals > 0) {
     int64_t unit = 1;
@@ -126,6 +131,56 @@ void ShowRangeMessage(MessageContext* context, const ControlRecord* record, cons
   dlg_GetItemRange(context, record, &min, &max);
   if (dlg_GetCurrentItemId(context->window, record) == kOneBasedNameSetting && id == 738) min = 1;
   ctl_ShowLengthMessage(context->window, id, opt_GetCaption(opt_GetCurrentList(context->window, record)), min, max);
+  if (scratch) scratch->guard = 0;
+}
+
+bool FitsType(int64_t v, uint16_t type) {
+  switch (type) {
+    case DDMTYPE_SHORT: return v >= INT16_MIN && v <= INT16_MAX;
+    case DDMTYPE_WORD: return v >= 0 && v <= UINT16_MAX;
+    case DDMTYPE_BYTE: return v >= 0 && v <= UINT8_MAX;
+    default: return true;
+  }
+}
+
+// A number wider than its setting would wrap into range when narrowed
+// (65537 copies as 1): it becomes the nearest value beyond the setting's
+// range that the setting can hold, which the rules refuse with their
+// message. False when there is none.
+bool WithinWidth(MessageContext* context, const ControlRecord* record, uint16_t type, int32_t* value) {
+  if (FitsType(*value, type)) return true;
+  int32_t min = 0, max = 0;
+  if (!dlg_GetItemRange(context, record, &min, &max)) return false;
+  const int64_t beyond = *value > max ? static_cast<int64_t>(max) + 1 : static_cast<int64_t>(min) - 1;
+  if (!FitsType(beyond, type)) return false;
+  *value = static_cast<int32_t>(beyond);
+  return true;
+}
+
+// A new number typed into an editable combo box whose setting takes only
+// the listed options, none of which it is.
+bool NotAnOption(MessageContext* context, const ControlRecord* record, const ItemValue* item, const uint8_t* cell) {
+  if (record->type != CTL_COMBO) return false;
+  const OptionList* list = opt_GetCurrentList(context->window, record);
+  if (!list || list->kind == OPT_KIND_RANGE || list->kind == OPT_KIND_TEXT_LENGTH) return false;
+  if (ddm_CompareValues(item->type, item->cell, cell, 0x7FFFFFFF) == 0) return false;
+  return opt_FindValue(list, cell, item->type) < 0;
+}
+
+// The message of a typed value that is none of the options, shown once.
+void ShowNotAnOption(MessageContext* context, const ControlRecord* record, NumberEditScratch* scratch) {
+  if (scratch && scratch->guard) return;
+  if (scratch) scratch->guard = 1;
+  int length = 0;
+  std::unique_ptr<WCHAR[]> typed = ReadText(ctl::ControlOf(context, record), kMessageChars - 2, &length);
+  WCHAR* text = nullptr;
+  const WCHAR* caption = opt_GetCaption(opt_GetCurrentList(context->window, record));
+  uiu_FormatResourceString(nullptr, &text, kMessageChars, kNotAnOptionText, caption ? caption : TEXT(""),
+                           typed ? typed.get() : TEXT(""));
+  if (text) {
+    uiu_ShowMessage(context->window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, kNoResourceId, text);
+    GlobalFree(text);
+  }
   if (scratch) scratch->guard = 0;
 }
 
@@ -374,6 +429,7 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
   } else {
     int32_t converted = 0;
     if (!ctl_ToStored(context->window, item->functionId, item->type, ConvertFlag(info), number, &converted, info) ||
+        !WithinWidth(context, record, item->type, &converted) ||
         !ddm_StoreByType(cell, item->type, static_cast<uint32_t>(converted)))
       return Restore(context, record, info, true);
     value = cell;
@@ -383,6 +439,10 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
     const int32_t verdict = info->callback(context, message, record, info, value, info->flags);
     if (verdict == EDIT_CALLBACK_REFUSE) return Restore(context, record, info, true);
     if (verdict != EDIT_CALLBACK_ACCEPT) return EDIT_FAILED;
+  }
+  if (!IsText(info) && NotAnOption(context, record, item, cell)) {
+    ShowNotAnOption(context, record, scratch);
+    return Restore(context, record, info, true);
   }
   const int answer = ctl::ApplyChange(context, record, item, IsText(info) ? static_cast<uint16_t>(DDMTYPE_STRING) : item->type, value);
   if (answer == CHANGE_ACCEPTED) return EDIT_ACCEPTED;

@@ -160,9 +160,11 @@ int ctl_DrawIconTextItem(MessageContext* context, const ControlRecord* record, c
     DrawSwatch(dc, square, static_cast<COLORREF>(itemData));
   }
   if (valueIcon && info->valueIcon && context && record) {
+    // Hidden options have no entry and a sorted list reorders them: the
+    // option is the one the entry shows, not the one at its position.
     const OptionList* list = opt_GetCurrentList(context->window, record);
-    const int32_t entry = static_cast<int32_t>(item->itemID);
-    const OptionEntry* option = list && list->entries && entry < list->count ? &list->entries[entry] : nullptr;
+    const int32_t shown = ctl_OptionOfEntry(context, record, text, static_cast<int32_t>(item->itemID));
+    const OptionEntry* option = list && list->entries && shown >= 0 && shown < list->count ? &list->entries[shown] : nullptr;
     const int32_t id = option ? info->valueIcon(record->controlId, option, context->settings, context->device) : 0;
     HANDLE icon = id ? LoadImageW(dlg_GetResourceModule(), MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR)
                      : nullptr;

@@ -22,6 +22,9 @@ int32_t ctl_DrawListEntry(MessageContext* context, const ControlRecord* record, 
                           const DRAWITEMSTRUCT* item, int index);
 // Draws an icon at (x, y); on a right-to-left DC a 32 x 32 icon is drawn
 // mirrored, keeping its transparent right margin on the right. 1 when drawn.
+// The option (mode 1) an entry shows, by its text and position among the
+// listed options; -1 when none.
+int32_t ctl_OptionOfEntry(MessageContext* context, const ControlRecord* record, const WCHAR* text, int32_t position);
 int ctl_DrawIconRtl(HDC dc, int x, int y, HICON icon);
 // A 32 x 32 icon made ready for a right-to-left DC, which mirrors what it
 // draws: its picture moved right by its transparent right margin (16 or 8

@@ -67,3 +67,23 @@ int pic_CheckPackedDib(const void* dib, size_t size, PackedDibLayout* layout) {
   layout->imageBytes = static_cast<size_t>(image);
   return 1;
 }
+
+HPALETTE pic_PaletteFromDib(const BITMAPINFOHEADER* header) {
+  if (!header) return nullptr;
+  const uint32_t colors = header->biClrUsed ? header->biClrUsed
+                          : header->biBitCount <= 8 ? 1u << header->biBitCount
+                                                    : 0;
+  if (colors == 0 || colors > 256) return nullptr;
+  const size_t bytes = sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * colors;
+  auto* palette = static_cast<LOGPALETTE*>(GlobalAlloc(GPTR, bytes));
+  if (!palette) return nullptr;
+  palette->palVersion = 0x300;
+  palette->palNumEntries = static_cast<WORD>(colors);
+  const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + header->biSize +
+                                                       (header->biCompression == BI_BITFIELDS ? 12 : 0));
+  for (uint32_t i = 0; i < colors; ++i)
+    palette->palPalEntry[i] = {table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
+  HPALETTE made = CreatePalette(palette);
+  GlobalFree(palette);
+  return made;
+}

@@ -33,3 +33,9 @@ bool dib_ReadInfoHeader(const ByteSpan& bytes, BITMAPINFOHEADER* header);
 // Whether pixels of this depth and compression are taken: 1, 4, 8, 16, 24
 // or 32 bits, BI_RGB, or BI_BITFIELDS at 16 and 32 bits.
 bool dib_FormatTaken(uint32_t bits, uint32_t compression);
+
+// A palette of the DIB's colour table (biClrUsed entries, else 2^bits up to
+// 8 bits), read behind the header in memory: the header must lie at the
+// start of a packed DIB that pic_CheckPackedDib took. Null without colours,
+// for more than 256 or without memory.
+HPALETTE pic_PaletteFromDib(const BITMAPINFOHEADER* header);

@@ -121,16 +121,15 @@ int ctl_OpenPageDialog(HWND page, MessageContext* context, const ControlRecord* 
   } else if (!dlg_GetDescriptorAt(nested->descriptors, 0)) {
     return 0;
   }
-  SheetContext* inner = dlg_CreateSheetContext(page, state, &sheet->working, nullptr);
-  if (!inner) return 0;
+  // The page takes what was typed first: the dialog works on (and hands
+  // back) a copy that already holds it.
   const ControlRecord* records = nullptr;
   int32_t count = 0;
   dlg_GetPageRecords(page, context->page, &records, &count);
   ctl::SheetNotice leave(page, PSN_KILLACTIVE);
-  if (dlg_ValidatePage(context, page, WM_NOTIFY, 0, leave.Param(), records, count) == 1) {
-    dlg_FreeSheetContext(&inner);
-    return 1;
-  }
+  if (dlg_ValidatePage(context, page, WM_NOTIFY, 0, leave.Param(), records, count) == 1) return 1;
+  SheetContext* inner = dlg_CreateSheetContext(page, state, &sheet->working, nullptr);
+  if (!inner) return 0;
   int ran = 0;
   if (modal) {
     const INT_PTR answer = DialogBoxParamW(dlg_GetResourceModule(), dialog->descriptor->templateId, page,

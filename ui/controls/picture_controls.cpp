@@ -159,26 +159,6 @@ void pic_FreeResource(HGLOBAL resource) {
   if (resource) FreeResource(resource);
 }
 
-HPALETTE pic_PaletteFromDib(const BITMAPINFOHEADER* header) {
-  if (!header) return nullptr;
-  const uint32_t colors = header->biClrUsed ? header->biClrUsed
-                          : header->biBitCount <= 8 ? 1u << header->biBitCount
-                                                    : 0;
-  if (colors == 0 || colors > 256) return nullptr;
-  const size_t bytes = sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * colors;
-  auto* palette = static_cast<LOGPALETTE*>(GlobalAlloc(GPTR, bytes));
-  if (!palette) return nullptr;
-  palette->palVersion = 0x300;
-  palette->palNumEntries = static_cast<WORD>(colors);
-  const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + header->biSize +
-                                                       (header->biCompression == BI_BITFIELDS ? 12 : 0));
-  for (uint32_t i = 0; i < colors; ++i)
-    palette->palPalEntry[i] = {table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
-  HPALETTE made = CreatePalette(palette);
-  GlobalFree(palette);
-  return made;
-}
-
 HBITMAP pic_DibToDdbWithPalette(HWND window, const BITMAPINFOHEADER* header, const void* bits, HPALETTE palette) {
   if (!header || !bits || !palette) return nullptr;
   HDC screen = GetDC(window);
@@ -516,7 +496,8 @@ int pic_RefreshBackground(SheetState* state, int32_t controlId, HWND control, in
   if (!sys_IsOsAtLeast51() || !state) return 1;
   const PictureNode* old = dlg_FindPictureNode(state, control);
   const int pending = old && old->values[1] == 0 ? eraseOption : 0;
-  dlg_RemovePicture(state, controlId);
+  (void)controlId;
+  dlg_RemovePictureNode(state, control);
   pic_SaveBackground(control, pending);
   return 1;
 }

@@ -97,7 +97,6 @@ int pic_LoadResourceBitmap(HMODULE resources, HWND window, int32_t bitmapId, HPA
 int pic_CreateDdbFromDib(HMODULE resources, HWND window, const void* dib, size_t size, HPALETTE* palette,
                          HBITMAP* bitmap);
 HBITMAP pic_DibToDdbWithPalette(HWND window, const BITMAPINFOHEADER* header, const void* bits, HPALETTE palette);
-HPALETTE pic_PaletteFromDib(const BITMAPINFOHEADER* header);
 // The locked DIB of bitmap resource `id` and its size, or null.
 const BITMAPINFOHEADER* pic_FindBitmapResource(HMODULE module, int32_t id, HGLOBAL* resource, DWORD* size);
 void pic_FreeResource(HGLOBAL resource);

@@ -104,8 +104,9 @@ bool ParseHeader(ByteSpan bytes, BITMAPINFOHEADER* h) {
   return true;
 }
 
-// Whether this loader takes the header; fills in the image size, raised to
-// what the rows need.
+// Whether this loader takes the header; sets the image size to what the
+// rows need. A larger declared size is not taken: the block's pixels are
+// sized by the header's rows alone, so a small file cannot make a huge block.
 bool Acceptable(BITMAPINFOHEADER* h) {
   const WORD bits = h->biBitCount;
   if (h->biWidth <= 0 || h->biHeight == 0) return false;
@@ -113,7 +114,7 @@ bool Acceptable(BITMAPINFOHEADER* h) {
   if (h->biClrUsed > 256) return false;
   const uint64_t rows = prev_DibImageSize(*h);
   if (rows == 0 || rows > kMaxBmpImageBytes || h->biSizeImage > kMaxBmpImageBytes) return false;
-  if (h->biSizeImage < rows) h->biSizeImage = static_cast<DWORD>(rows);
+  h->biSizeImage = static_cast<DWORD>(rows);
   return true;
 }
 

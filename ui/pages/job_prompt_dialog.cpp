@@ -19,8 +19,8 @@
 #include "ui/sheet/char_checks.h"
 #include "ui/sheet/limited_text.h"
 #include "ui/sheet/resource_messages.h"
-#include "ui/shell/document_context.h"
-#include "ui/shell/driver_help.h"
+#include "ui/sheet/setting_access.h"
+#include "ui/sheet/driver_help.h"
 
 namespace {
 

@@ -5,8 +5,14 @@
 
 #include <iterator>
 
-#include "ui/pages/page_tables.h"
+#include "ui/pages/about_dialog.h"
 #include "ui/pages/custom_size_dialog.h"
+#include "ui/pages/fax_page.h"
+#include "ui/pages/main_pages.h"
+#include "ui/pages/notice_wizard.h"
+#include "ui/pages/options_page.h"
+#include "ui/pages/page_tables.h"
+#include "ui/pages/user_identification.h"
 #include "ui/pages/user_paper_sizes.h"
 
 namespace {
@@ -16,15 +22,26 @@ namespace {
 // Dependents of the tabs: pages opened from a tab, which need only their
 // control tables in the sheet's page table.
 #define TOLV_DEPENDENT(n) const PageEntry kDependent##n = {n, &kPageOnlyTable##n, nullptr};
-TOLV_DEPENDENT(4) TOLV_DEPENDENT(8) TOLV_DEPENDENT(10) TOLV_DEPENDENT(11) TOLV_DEPENDENT(14) TOLV_DEPENDENT(16)
-TOLV_DEPENDENT(20) TOLV_DEPENDENT(21) TOLV_DEPENDENT(22) TOLV_DEPENDENT(23) TOLV_DEPENDENT(26)
-TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36) TOLV_DEPENDENT(37)
+TOLV_DEPENDENT(11) TOLV_DEPENDENT(14) TOLV_DEPENDENT(16)
+TOLV_DEPENDENT(20) TOLV_DEPENDENT(22) TOLV_DEPENDENT(23) TOLV_DEPENDENT(26)
+TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36)
 TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41) TOLV_DEPENDENT(42) TOLV_DEPENDENT(43) TOLV_DEPENDENT(44)
-TOLV_DEPENDENT(47) TOLV_DEPENDENT(48) TOLV_DEPENDENT(53) TOLV_DEPENDENT(54) TOLV_DEPENDENT(56)
-TOLV_DEPENDENT(57) TOLV_DEPENDENT(58)
 #undef TOLV_DEPENDENT
+// The main pages' dialogs, with control tables of their own.
+const PageEntry kDependent10 = {10, &kPage10Controls, nullptr};
+const PageEntry kDependent21 = {21, &kPage21Controls, nullptr};
+const PageEntry kDependent53 = {53, &kPage53Controls, nullptr};
+const PageEntry kDependent54 = {54, &kPage54Controls, nullptr};
+const PageEntry kDependent37 = {37, &kPage37Controls, nullptr};
+const PageEntry kDependent48 = {48, &kPage48Controls, nullptr};
 const PageEntry kDependent24 = {24, &kUserSizesControls, nullptr};
 const PageEntry kDependent55 = {55, &kCustomSizeControls, nullptr};
+const PageEntry kDependent4 = {4, &kFontsDialogControls, nullptr};
+const PageEntry kDependent8 = {8, &kAboutDialogControls, nullptr};
+const PageEntry kDependent47 = {47, &kUidDetailsControls, nullptr};
+const PageEntry kDependent56 = {56, &kNoticePage1Controls, nullptr};
+const PageEntry kDependent57 = {57, &kNoticePage2Controls, nullptr};
+const PageEntry kDependent58 = {58, &kNoticePage3Controls, nullptr};
 
 #define D(n) &kDependent##n
 const PageEntry* const kPage1Dependents[] = {D(20), D(35), D(36), D(53), D(40), D(21), D(37), D(48),
@@ -49,18 +66,28 @@ constexpr uint32_t Count(const PageEntry* const (&)[N]) {
 #define TOLV_TAB(name, page, templateId, dependents, count)                                                   \
   const PageDescriptor name = {TOLV_TEMPLATE(templateId), dlg_DefaultPageProc<page, PAGE_KIND_SHEET_TAB>, page, \
                                ID_NONE, 0, dependents, count};
-TOLV_TAB(kTab1Descriptor, 1, 518, kPage1Dependents, Count(kPage1Dependents))
-TOLV_TAB(kTab1StaplerDescriptor, 1, 3856, kPage1StaplerDependents, Count(kPage1StaplerDependents))
-TOLV_TAB(kTab1NoticeDescriptor, 1, 580, kPage1NoticeDependents, Count(kPage1NoticeDependents))
-TOLV_TAB(kTab2Descriptor, 2, 566, kPage2Dependents, Count(kPage2Dependents))
+#define TOLV_MAIN_TAB(name, page, templateId, procedure, dependents) \
+  const PageDescriptor name = {TOLV_TEMPLATE(templateId), procedure, page, ID_NONE, 0, dependents, Count(dependents)};
+TOLV_MAIN_TAB(kTab1Descriptor, 1, 518, pg1_PageProc, kPage1Dependents)
+TOLV_MAIN_TAB(kTab1StaplerDescriptor, 1, 3856, pg1_PageProc, kPage1StaplerDependents)
+TOLV_MAIN_TAB(kTab1NoticeDescriptor, 1, 580, pg1_PageProc, kPage1NoticeDependents)
+TOLV_MAIN_TAB(kTab2Descriptor, 2, 566, pg2_PageProc, kPage2Dependents)
+#undef TOLV_MAIN_TAB
 TOLV_TAB(kTab3Descriptor, 3, 2231, kPage3Dependents, Count(kPage3Dependents))
 TOLV_TAB(kTab3ColourDescriptor, 3, 2561, nullptr, 0)
-TOLV_TAB(kTab5Descriptor, 5, 501, kPage5Dependents, Count(kPage5Dependents))
-TOLV_TAB(kTab46Descriptor, 46, 3580, kPage46Dependents, Count(kPage46Dependents))
-TOLV_TAB(kTab13Descriptor, 13, 504, kPage13Dependents, Count(kPage13Dependents))
-TOLV_TAB(kTab52Descriptor, 52, 517, nullptr, 0)
-TOLV_TAB(kTab52ShortDescriptor, 52, 6011, nullptr, 0)
 #undef TOLV_TAB
+// Tabs with page procedures of their own.
+#define TOLV_OWN_TAB(name, page, templateId, procedure, dependents, count) \
+  const PageDescriptor name = {TOLV_TEMPLATE(templateId), procedure, page, ID_NONE, 0, dependents, count};
+TOLV_OWN_TAB(kTab5Descriptor, 5, 501, uid_DevicePageProc, kPage5Dependents, Count(kPage5Dependents))
+TOLV_OWN_TAB(kTab46Descriptor, 46, 3580, uid_DevicePageExProc, kPage46Dependents, Count(kPage46Dependents))
+TOLV_OWN_TAB(kTab13Descriptor, 13, 504, pg13_PageProc, kPage13Dependents, Count(kPage13Dependents))
+TOLV_OWN_TAB(kTab52Descriptor, 52, 517, fax_PageProc, nullptr, 0)
+TOLV_OWN_TAB(kTab52ShortDescriptor, 52, 6011, fax_PageProc, nullptr, 0)
+#undef TOLV_OWN_TAB
+
+
+}  // namespace
 
 // Descriptors of nested-sheet pages (kind 3) and dialogs (kind 4). The
 // procedure dispatches as its page even where the descriptor names none.
@@ -74,11 +101,6 @@ TOLV_PAGE(kPage27Descriptor, 27, PAGE_KIND_NESTED_TAB, 507, PAGE_NONE, 0)
 TOLV_PAGE(kPage28Descriptor, 28, PAGE_KIND_NESTED_TAB, 2440, 28, 0)
 TOLV_PAGE(kPage29Descriptor, 29, PAGE_KIND_NESTED_TAB, 2770, 29, 0)
 TOLV_PAGE(kPage39Descriptor, 39, PAGE_KIND_NESTED_TAB, 3430, 39, 0)
-TOLV_PAGE(kPage56Descriptor, 56, PAGE_KIND_NESTED_TAB, 3942, 56, 0)
-TOLV_PAGE(kPage57Descriptor, 57, PAGE_KIND_NESTED_TAB, 3943, 57, 0)
-TOLV_PAGE(kPage58Descriptor, 58, PAGE_KIND_NESTED_TAB, 3970, 58, 0)
-TOLV_PAGE(kPage4Descriptor, 4, PAGE_KIND_DIALOG, 869, 4, 0)
-TOLV_PAGE(kPage8Descriptor, 8, PAGE_KIND_DIALOG, 510, 8, 0)
 TOLV_PAGE(kPage10Descriptor, 10, PAGE_KIND_DIALOG, 509, 10, 0)
 TOLV_PAGE(kPage16Descriptor, 16, PAGE_KIND_DIALOG, 529, 16, 0x901B)
 TOLV_PAGE(kPage20Descriptor, 20, PAGE_KIND_DIALOG, 532, 20, 0x9004)
@@ -94,25 +116,27 @@ TOLV_PAGE(kPage41Descriptor, 41, PAGE_KIND_DIALOG, 3490, 41, 0)
 TOLV_PAGE(kPage42Descriptor, 42, PAGE_KIND_DIALOG, 3340, 42, 0)
 TOLV_PAGE(kPage43Descriptor, 43, PAGE_KIND_DIALOG, 3377, 43, 0)
 TOLV_PAGE(kPage44Descriptor, 44, PAGE_KIND_DIALOG, 3400, 44, 0)
-TOLV_PAGE(kPage47Descriptor, 47, PAGE_KIND_DIALOG, 3520, PAGE_NONE, 0)
 TOLV_PAGE(kPage48Descriptor, 48, PAGE_KIND_DIALOG, 3670, 48, 0)
 TOLV_PAGE(kPage53Descriptor, 53, PAGE_KIND_DIALOG, 3731, 53, 0)
 TOLV_PAGE(kPage54Descriptor, 54, PAGE_KIND_DIALOG, 3771, 54, 0)
 #undef TOLV_PAGE
-
-}  // namespace
+// Pages and dialogs with procedures of their own.
+const PageDescriptor kPage56Descriptor = {TOLV_TEMPLATE(3942), ntc_Page1Proc, 56, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage57Descriptor = {TOLV_TEMPLATE(3943), ntc_Page2Proc, 57, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage58Descriptor = {TOLV_TEMPLATE(3970), ntc_Page3Proc, 58, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage47Descriptor = {TOLV_TEMPLATE(3520), uid_DetailsDialogProc, PAGE_NONE, ID_NONE, 0, nullptr, 0};
 
 const PageEntry kTabPage1 = {1, &kPage1Controls, &kTab1Descriptor};
 const PageEntry kTabPage1Stapler = {1, &kPage1StaplerControls, &kTab1StaplerDescriptor};
 const PageEntry kTabPage1Notice = {1, &kPage1NoticeControls, &kTab1NoticeDescriptor};
-const PageEntry kTabPage2 = {2, &kPageOnlyTable2, &kTab2Descriptor};
+const PageEntry kTabPage2 = {2, &kPage2Controls, &kTab2Descriptor};
 const PageEntry kTabPage3 = {3, &kPageOnlyTable3, &kTab3Descriptor};
 const PageEntry kTabPage3Colour = {3, &kPageOnlyTable3Colour, &kTab3ColourDescriptor};
-const PageEntry kTabPage5 = {5, &kPageOnlyTable5, &kTab5Descriptor};
-const PageEntry kTabPage46 = {46, &kPageOnlyTable46, &kTab46Descriptor};
-const PageEntry kTabPage13 = {13, &kPageOnlyTable13, &kTab13Descriptor};
-const PageEntry kTabPage52 = {52, &kPageOnlyTable52, &kTab52Descriptor};
-const PageEntry kTabPage52Short = {52, &kPageOnlyTable52Short, &kTab52ShortDescriptor};
+const PageEntry kTabPage5 = {5, &kUidPage5Controls, &kTab5Descriptor};
+const PageEntry kTabPage46 = {46, &kUidPage46Controls, &kTab46Descriptor};
+const PageEntry kTabPage13 = {13, &kOptionsPageControls, &kTab13Descriptor};
+const PageEntry kTabPage52 = {52, &kFaxPageControls, &kTab52Descriptor};
+const PageEntry kTabPage52Short = {52, &kFaxPageShortControls, &kTab52ShortDescriptor};
 
 const PageDescriptor* const kAllPageDescriptors[] = {
     &kTab1Descriptor,    &kTab1StaplerDescriptor, &kTab1NoticeDescriptor, &kTab2Descriptor,
@@ -120,7 +144,7 @@ const PageDescriptor* const kAllPageDescriptors[] = {
     &kTab13Descriptor,   &kTab52Descriptor,       &kTab52ShortDescriptor, &kPage11Descriptor,
     &kPage14Descriptor,  &kPage26Descriptor,      &kPage27Descriptor,     &kPage28Descriptor,
     &kPage29Descriptor,  &kPage39Descriptor,      &kPage56Descriptor,     &kPage57Descriptor,
-    &kPage58Descriptor,  &kPage4Descriptor,       &kPage8Descriptor,      &kPage10Descriptor,
+    &kPage58Descriptor,  &kFontsDialogDescriptor, &kAboutDialogDescriptor,      &kPage10Descriptor,
     &kPage16Descriptor,  &kPage20Descriptor,      &kPage21Descriptor,     &kPage22Descriptor,
     &kPage23Descriptor,  &kPage23SecondDescriptor, &kUserSizesDialog,
     &kPage35Descriptor,  &kPage36Descriptor,      &kPage37Descriptor,     &kPage40Descriptor,
@@ -141,3 +165,5 @@ const PageEntry* const kAllPageEntries[] = {
     &kDependent57, &kDependent58,
 };
 const int kAllPageEntryCount = static_cast<int>(std::size(kAllPageEntries));
+
+const PageDescriptor* const kNoticeWizardDescriptors[3] = {&kPage56Descriptor, &kPage57Descriptor, &kPage58Descriptor};

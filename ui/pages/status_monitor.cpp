@@ -16,7 +16,9 @@
 #include "core/printer_id.h"
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
-#include "ui/shell/driver_help.h"
+#include "core/sheet_state.h"
+#include "ui/sheet/sheet_context.h"
+#include "ui/sheet/driver_help.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ constexpr int kHeaderDataFile = 20;
 constexpr int kHeaderCompanionFile = 8;
 constexpr DWORD kHelpContextId = 1300;
 const WCHAR kCounterValue[] = TEXT("ReferenceCounter");
+constexpr uint16_t kStatusMonitorSetting = 5199;
+constexpr uint32_t kFeatureWebStatus = 0xFFFF0032;  // -65486: the printer's web page instead of the status tool
 
 using String = std::basic_string<WCHAR>;
 
@@ -305,4 +309,20 @@ std::basic_string<WCHAR> smon_GetHelpFileId(HANDLE printer) {
   String id = String(name) + TEXT(",") + number;
   GlobalFree(help);
   return id;
+}
+
+int smon_IsOn(const SheetState* state, SettingsBuffer* settings, DeviceBuffer* device) {
+  uint32_t on = 0;
+  return state && ddm_GetUIntValue(kStatusMonitorSetting, settings, device, &on) && on &&
+                 !ddd_TestFeatureFlag(state->featureWords, kFeatureWebStatus)
+             ? 1
+             : 0;
+}
+
+int smon_IsEnabled(HWND page) {
+  SheetState* state = dlg_GetSheetState(page);
+  SettingsBuffer* settings = nullptr;
+  DeviceBuffer* device = nullptr;
+  if (!state || !dlg_GetPageSettings(page, &settings, &device)) return 0;
+  return smon_IsOn(state, settings, device);
 }

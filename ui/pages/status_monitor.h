@@ -11,6 +11,7 @@
 #include "core/item_engine.h"
 
 struct SettingsModel;
+struct SheetState;
 
 // The stored key path: up to 259 characters and a terminator (520 bytes).
 constexpr int kStatusKeyPathChars = 260;
@@ -64,5 +65,10 @@ int smon_Unregister(HANDLE printer, SettingsModel* model);
 // the printer, " -u" added when `update` is set; when it cannot start, warns
 // with resource string 5327 over `owner`. 1 when started.
 int smon_LaunchTool(HANDLE printer, HWND owner, int update);
+// 1 when the status monitor is on in the settings (setting 5199) and the
+// driver lacks feature -65486 (its printers show a web page instead).
+int smon_IsOn(const SheetState* state, SettingsBuffer* settings, DeviceBuffer* device);
+// The same for the working settings of the page's sheet.
+int smon_IsEnabled(HWND page);
 // The help file's name, "," and 1300; empty when the driver has no help file.
 std::basic_string<WCHAR> smon_GetHelpFileId(HANDLE printer);

@@ -7,7 +7,7 @@
 #include "core/display_units.h"
 #include "core/module_state.h"
 #include "core/sheet_state.h"
-#include "ui/controls/number_edit_records.h"
+#include "ui/sheet/number_edit_records.h"
 #include "ui/sheet/number_text.h"
 #include "ui/sheet/page_framework.h"
 #include "ui/sheet/resource_messages.h"
@@ -46,10 +46,10 @@ int cfl_DescribeEditControl(HWND page, int pageFlag, uint16_t functionId, uint16
                                 : dlg_GetCurrentItemId(page, &r) == functionId;
     if (!shows) continue;
     uint32_t bits = 0;
-    const NumberEditExtra* extra = static_cast<const NumberEditExtra*>(r.extra);
-    if (extra && extra->info) {
-      if (extra->info->flags & EDIT_LENGTH) bits |= RANGE_INPUT_LENGTH;
-      if (extra->info->format && extra->info->format->convert) bits |= RANGE_INPUT_CONVERT;
+    const EditControlInfo* extra = static_cast<const EditControlInfo*>(r.extra);
+    if (extra && extra->edit) {
+      if (extra->edit->flags & EDIT_LENGTH) bits |= RANGE_INPUT_LENGTH;
+      if (extra->edit->format && extra->edit->format->convert) bits |= RANGE_INPUT_CONVERT;
     }
     *state = bits;
     return 1;

@@ -383,7 +383,8 @@ void dlg_ApplyReadOnly(HWND page, int32_t pageNumber, PageCall* call) {
     ShowWindow(control, hidden ? SW_HIDE : SW_SHOW);
     EnableWindow(control, FALSE);
   };
-  for (const ControlRecord& record : CommonButtons) apply(record);
+  if (const ControlKinds* kinds = dlg_GetControlKinds())
+    for (int i = 0; kinds->commonButtons && i < kCommonButtonCount; ++i) apply(kinds->commonButtons[i]);
   for (int32_t i = 0; call->records && i < call->count; ++i) apply(call->records[i]);
   const PageControlTable* table = dlg_GetPageTable(page, call->context ? call->context->page : PAGE_NONE);
   for (const int32_t* id = table ? table->readOnlyIds : nullptr; id && *id != ID_NONE; ++id) {

@@ -7,9 +7,6 @@
 #include <iterator>
 
 #include "core/option_list.h"
-#include "ui/controls/control_handlers.h"
-#include "ui/controls/picture_controls.h"
-#include "ui/controls/help.h"
 #include "ui/sheet/item_change.h"
 #include "ui/sheet/page_framework.h"
 #include "ui/sheet/page_lifecycle.h"
@@ -76,16 +73,12 @@ constexpr Profile MakeProfile(int16_t kind) {
   p.slots[SLOT_KILLACTIVE] = dlg_OnKillActive;
   p.slots[SLOT_RESET] = dlg_OnReset;
   p.slots[SLOT_APPLY] = dlg_OnApply;
-  p.slots[SLOT_PSN_HELP] = dlg_OnHelpMessage;
-  p.slots[SLOT_HELP] = dlg_OnHelpMessage;
-  p.slots[SLOT_CONTEXTMENU] = dlg_OnHelpMessage;
   p.slots[SLOT_WIZFINISH] = dlg_OnWizardFinish;
   for (int slot : {SLOT_VSCROLL, SLOT_HSCROLL, SLOT_DRAWITEM, SLOT_VKEYTOITEM, SLOT_CONTROL_INFO,
                    SLOT_CONTROL_NOTIFY, SLOT_DEFERRED_COMMAND})
     p.slots[slot] = dlg_OnRouted;
   p.slots[SLOT_MEASUREITEM] = dlg_OnMeasureItem;
   for (int slot : {SLOT_QUERYNEWPALETTE, SLOT_PALETTECHANGED, SLOT_PAINT}) p.slots[slot] = dlg_OnBroadcast;
-  p.slots[SLOT_DESTROY] = kind == PAGE_KIND_SHEET_TAB ? dlg_OnDestroyHelp : nullptr;
   p.slots[SLOT_PAGE_QUERY] = dlg_OnPageQuery;
   p.slots[SLOT_SHOW_WARNINGS] = dlg_OnShowWarnings;
   p.slots[SLOT_PICTURE_CLICK] = dlg_OnPictureClick;
@@ -105,12 +98,6 @@ const Profile* ProfileOf(int16_t kind) {
   }
   return nullptr;
 }
-
-constexpr uint8_t kUsableOnReadOnly = CTLOPT_READONLY_USABLE;
-
-// Push-button actions of the common buttons.
-const ButtonAction kActionOk{ACTION_OK, nullptr}, kActionCancel{ACTION_CANCEL, nullptr},
-    kActionDefaults{ACTION_DEFAULTS, nullptr}, kActionHelp{ACTION_HELP, nullptr};
 
 const ControlRecord* FirstWithId(const ControlRecord* records, int32_t count, int32_t id) {
   for (int32_t i = 0; records && i < count; ++i)
@@ -139,37 +126,19 @@ void RunQueuedRefresh(MessageContext* context) {
   context->refreshList = nullptr;
 }
 
+// Handed over by the control floor when the library loads, before any page
+// can receive a message.
+const ControlKinds* g_controlKinds = nullptr;
+
 }  // namespace
 
-const ControlTypeRow ControlTypeTable[] = {
-    {CTL_COMBO, ctl_ComboBoxHandler},
-    {CTL_LISTBOX, ctl_ListBoxHandler},
-    {CTL_EDIT, ctl_NumberEditHandler},
-    {CTL_RADIO, ctl_RadioHandler},
-    {CTL_BUTTON, ctl_PushButtonHandler},
-    {CTL_CHECKBOX, ctl_CheckBoxHandler},
-    {CTL_SCROLLBAR, ctl_ScrollBarHandler},
-    {CTL_UPDOWN, ctl_SpinHandler},
-    {CTL_VALUE_TEXT, ctl_ValueTextHandler},
-    {CTL_FILENAME_TEXT, ctl_FileNameTextHandler},
-    {CTL_TRACKBAR, ctl_TrackbarHandler},
-    {CTL_VALUE_ICON, ctl_IconHandler},
-    {CTL_PICTURE, pic_PictureControlHandler},
-    {CTL_GROUP, ctl_GroupHandler},
-    {0, nullptr},
-};
+void dlg_SetControlKinds(const ControlKinds* kinds) { g_controlKinds = kinds; }
 
-const ControlRecord CommonButtons[kCommonButtonCount] = {
-    {1092, 0, nullptr, CTL_BUTTON, nullptr, &kActionOk, ID_NONE, ID_NONE, &kUsableOnReadOnly},
-    {1091, 0, nullptr, CTL_BUTTON, nullptr, &kActionCancel, ID_NONE, ID_NONE, &kUsableOnReadOnly},
-    {IDCANCEL, 0, nullptr, CTL_BUTTON, nullptr, &kActionCancel, ID_NONE, ID_NONE, &kUsableOnReadOnly},
-    {1090, 0, nullptr, CTL_BUTTON, nullptr, &kActionDefaults, ID_NONE, ID_NONE, nullptr},
-    {1341, 0, nullptr, CTL_BUTTON, nullptr, &kActionHelp, ID_NONE, ID_NONE, &kUsableOnReadOnly},
-};
+const ControlKinds* dlg_GetControlKinds() { return g_controlKinds; }
 
 ControlHandler ctl_GetTypeHandler(int32_t type) {
-  if (type == 0) return nullptr;
-  for (const ControlTypeRow* row = ControlTypeTable; row->type; ++row)
+  if (type == 0 || !g_controlKinds || !g_controlKinds->types) return nullptr;
+  for (const ControlTypeRow* row = g_controlKinds->types; row->type; ++row)
     if (row->type == type) return row->handler;
   return nullptr;
 }
@@ -192,6 +161,13 @@ int dlg_LookupHandler(UINT message, WPARAM wParam, LPARAM lParam, int16_t kind, 
   }
   *slot = row->slot;
   *handler = profile->slots[row->slot];
+  // Help is the control floor's: its handlers come with the control kinds.
+  if (g_controlKinds) {
+    if (row->slot == SLOT_PSN_HELP || row->slot == SLOT_HELP || row->slot == SLOT_CONTEXTMENU)
+      *handler = g_controlKinds->help;
+    else if (row->slot == SLOT_DESTROY && kind == PAGE_KIND_SHEET_TAB)
+      *handler = g_controlKinds->destroySheetTab;
+  }
   return 1;
 }
 
@@ -280,7 +256,7 @@ int dlg_FindAddressedControl(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case UM_DEFERRED_COMMAND: {
       const int32_t id = message == WM_COMMAND ? LOWORD(wParam) : static_cast<int32_t>(wParam);
       const ControlRecord* found = FirstWithId(records, count, id);
-      if (!found) found = FirstWithId(CommonButtons, kCommonButtonCount, id);
+      if (!found && g_controlKinds) found = FirstWithId(g_controlKinds->commonButtons, kCommonButtonCount, id);
       *record = found;
       return found ? 1 : 0;
     }

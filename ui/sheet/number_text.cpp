@@ -107,10 +107,10 @@ int uiu_ParseDecimal(const char* text, int32_t* value) {
   for (size_t i = 0; i < n; ++i)
     if (digits[i] < '0' || digits[i] > '9') return 0;
   if (n == 10) {
-    // Ten digits: compared as text with the largest unsigned and, for a
-    // negative value, the lowest signed 32-bit value.
-    if (std::strcmp(digits, "4294967295") > 0) return 0;
-    if (negative && std::strcmp(digits, "2147483648") > 0) return 0;
+    // Ten digits: compared as text with the largest and, for a negative
+    // value, the lowest signed 32-bit value; what does not fit is refused
+    // rather than wrapped ("4294967295" is not -1).
+    if (std::strcmp(digits, negative ? "2147483648" : "2147483647") > 0) return 0;
   }
   uint32_t sum = 0;
   for (size_t i = 0; i < n; ++i) sum = sum * 10 + static_cast<uint32_t>(digits[i] - '0');

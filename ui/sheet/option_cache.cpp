@@ -6,8 +6,21 @@
 #include "core/option_list.h"
 #include "ui/sheet/option_lists.h"
 #include "ui/sheet/sheet_context.h"
+#include "core/ddd_reader.h"
 
 namespace {
+
+bool ListedByHandler(const FunctionDescriptor* descriptor) {
+  return descriptor->special && (descriptor->special->flags & (SVR_LIST_HEADER | SVR_LIST_ENTRY));
+}
+
+bool InDriverData(SettingsModel* model, uint16_t functionId) {
+  uint16_t kind = 0;
+  DddRecord* record = nullptr;
+  const bool found = ddd_GetItem(0, model->main, model->linked, functionId, nullptr, &kind, &record) == DDD_OK && record;
+  if (record) ddd_FreeRecord(&record);
+  return found;
+}
 
 CachedList* FindCached(SheetState* state, uint16_t functionId) {
   return state ? static_cast<CachedList*>(uiu_ListFind(state->listCache, functionId, kAnySubkey)) : nullptr;
@@ -21,12 +34,10 @@ const void* EntryValue(const OptionList* list, int32_t i) {
   return entry.value;
 }
 
-}  // namespace
-
-int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16_t functionId,
-                    const OptionListSources* sources, OptionList** list) {
+// opt_AcquireList for a sheet context.
+int AcquireFor(SheetContext* context, HMODULE resources, SettingsModel* model, uint16_t functionId,
+               const OptionListSources* sources, OptionList** list) {
   if (list) *list = nullptr;
-  SheetContext* context = dlg_GetSheetContext(window);
   SheetState* state = context ? context->state : nullptr;
   if (!state || !list || !model) return -1;
   if (CachedList* cached = FindCached(state, functionId)) {
@@ -34,7 +45,11 @@ int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16
     *list = cached->list;
     return 0;
   }
-  if (!ddm_FindDescriptor(functionId)) return -2;
+  const FunctionDescriptor* descriptor = ddm_FindDescriptor(functionId);
+  if (!descriptor) return -2;
+  // A setting the driver data does not offer, and whose list no handler
+  // makes, has no option list: its control shows it not.
+  if (!ListedByHandler(descriptor) && !InDriverData(model, functionId)) return -2;
   uint32_t unitFlags[2] = {};
   if (!dlg_IsSnapshotValid(&context->working) || !uiu_GetUnitFlags(state, unitFlags)) return -1;
   if (!state->listCache && !(state->listCache = uiu_ListCreate())) return -1;
@@ -50,6 +65,13 @@ int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16
   *entry = {functionId, built, 1};
   *list = built;
   return 0;
+}
+
+}  // namespace
+
+int opt_AcquireList(HWND window, HMODULE resources, SettingsModel* model, uint16_t functionId,
+                    const OptionListSources* sources, OptionList** list) {
+  return AcquireFor(dlg_GetSheetContext(window), resources, model, functionId, sources, list);
 }
 
 int opt_ReleaseList(HWND window, uint16_t functionId) {
@@ -87,11 +109,14 @@ const WCHAR* opt_GetControlItemCaption(HWND window, const ControlRecord* record,
 int opt_GetItemCaption(SheetContext* context, uint16_t functionId, const WCHAR** caption) {
   if (!context || !caption) return 0;
   *caption = nullptr;
-  if (OptionList* list = opt_GetCachedList(context, functionId)) {
-    *caption = list->caption;
-    return 1;
-  }
-  return 0;
+  OptionList* list = opt_GetCachedList(context, functionId);
+  // A list no page has asked for yet is built (and kept in the cache).
+  if (!list && (!context->state ||
+                AcquireFor(context, dlg_GetResourceModule(), context->state->model, functionId, nullptr, &list) != 0))
+    return 0;
+  if (!list) return 0;
+  *caption = list->caption;
+  return 1;
 }
 
 int32_t opt_FindValue(const OptionList* list, const void* value, uint16_t type) {

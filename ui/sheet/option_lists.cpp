@@ -114,16 +114,20 @@ bool FillOne(SettingsModel* model, uint16_t functionId, OptionList* list, int32_
   const bool got = HasFlag(special, SVR_LIST_ENTRY) ? FromHandler(model, functionId, &r, &e)
                                                     : FromDriverData(model, functionId, i, &e);
   if (!got) return false;
+  // A text's list holds its shortest and longest length; its third entry,
+  // the default text, gives only its name and leaves the list numeric.
+  const bool defaultText = list->kind == OPT_KIND_TEXT_LENGTH && i == 2;
   // The entries of a list share their kind of value: the list frees string
   // values by its value type, so strings never mix with numbers.
-  if (i > 0 && (e.type == DDMTYPE_STRING) != (list->valueType == DDMTYPE_STRING)) return false;
+  if (i > 0 && !defaultText && (e.type == DDMTYPE_STRING) != (list->valueType == DDMTYPE_STRING)) return false;
   OptionEntry* entry = &list->entries[i];
   if (e.name) {
     entry->name = txt_DuplicateGlobal(e.name);
     if (!entry->name) return false;
   }
+  if (defaultText) return true;
   list->valueType = static_cast<int16_t>(e.type);
-  if (!(list->kind == OPT_KIND_TEXT_LENGTH && i == 2) && !StoreValue(entry, e)) return false;
+  if (!StoreValue(entry, e)) return false;
   if (e.picture) {
     const DddPictureRecord* p = static_cast<const DddPictureRecord*>(e.picture);
     if (!opt_IconFromDib(resources, p->dib, p->dib ? p->dibSize : 0, &entry->icon, &entry->palette)) return false;

@@ -160,10 +160,22 @@ struct PageCall {
   int16_t kind;
 };
 
-// ---- static tables ----
-extern const ControlTypeRow ControlTypeTable[];
-extern const ControlRecord CommonButtons[5];
+// ---- what the control floor hands the framework ----
 constexpr int kCommonButtonCount = 5;
+// The generic handler of each control type (rows ended by type 0), the
+// buttons every page answers (OK, Cancel twice, Defaults, Help:
+// kCommonButtonCount records) and the page handlers of help (PSN_HELP,
+// WM_HELP, WM_CONTEXTMENU; a sheet tab's WM_DESTROY).
+struct ControlKinds {
+  const ControlTypeRow* types;
+  const ControlRecord* commonButtons;
+  PageHandler help;
+  PageHandler destroySheetTab;
+};
+// The framework keeps the pointer: the kinds live as long as the library.
+void dlg_SetControlKinds(const ControlKinds* kinds);
+// The kinds handed over, or null before.
+const ControlKinds* dlg_GetControlKinds();
 constexpr int kHandlerSlots = 32;
 // Slots of the message table.
 enum : int {

@@ -225,8 +225,10 @@ struct PictureNode {
   HPALETTE palette;
   int32_t values[2];
   PictureNode* next;
+  HWND control;  // the control's window: pages may share a control id
 };
 PictureNode* dlg_FindPictureNode(SheetState* state, HWND control);
 int dlg_AddPictureNode(SheetState* state, HWND control, HBITMAP bitmap, HPALETTE palette, int32_t a, int32_t b);
 int dlg_RemovePicture(SheetState* state, int32_t controlId);
+int dlg_RemovePictureNode(SheetState* state, HWND control);
 void dlg_FreePictureNodes(SheetState* state);

@@ -7,7 +7,7 @@
 #include "core/account_component.h"
 #include "core/ddd_reader.h"
 #include "core/settings_blocks.h"
-#include "ui/shell/driver_help.h"
+#include "ui/sheet/driver_help.h"
 #include "ui/sheet/sheet_context.h"
 
 KeyedList* dlg_GetListCache(SheetState* state) { return state ? state->listCache : nullptr; }
@@ -144,9 +144,8 @@ void dlg_SetIconStrip(SheetState* state, void* strip) {
 
 PictureNode* dlg_FindPictureNode(SheetState* state, HWND control) {
   if (!state || !control) return nullptr;
-  const int32_t id = GetDlgCtrlID(control);
   for (PictureNode* node = state->pictures; node; node = node->next)
-    if (node->controlId == id) return node;
+    if (node->control == control) return node;
   return nullptr;
 }
 
@@ -154,7 +153,7 @@ int dlg_AddPictureNode(SheetState* state, HWND control, HBITMAP bitmap, HPALETTE
   if (!state || !control) return 0;
   auto* node = static_cast<PictureNode*>(GlobalAlloc(GPTR, sizeof(PictureNode)));
   if (!node) return 0;
-  *node = {GetDlgCtrlID(control), bitmap, palette, {a, b}, nullptr};
+  *node = {GetDlgCtrlID(control), bitmap, palette, {a, b}, nullptr, control};
   PictureNode** end = &state->pictures;
   while (*end) end = &(*end)->next;
   *end = node;
@@ -166,6 +165,19 @@ int dlg_RemovePicture(SheetState* state, int32_t controlId) {
   for (PictureNode** at = &state->pictures; *at; at = &(*at)->next) {
     PictureNode* node = *at;
     if (node->controlId != controlId) continue;
+    if (node->bitmap) DeleteObject(node->bitmap);
+    if (node->palette) DeleteObject(node->palette);
+    *at = node->next;
+    GlobalFree(node);
+    return 1;
+  }
+  return 0;
+}
+
+int dlg_RemovePictureNode(SheetState* state, HWND control) {
+  PictureNode* node = dlg_FindPictureNode(state, control);
+  for (PictureNode** at = state && node ? &state->pictures : nullptr; at && *at; at = &(*at)->next) {
+    if (*at != node) continue;
     if (node->bitmap) DeleteObject(node->bitmap);
     if (node->palette) DeleteObject(node->palette);
     *at = node->next;

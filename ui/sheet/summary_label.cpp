@@ -119,14 +119,16 @@ int32_t sum_SummaryLabelHandler(MessageContext* context, UINT message, WPARAM wP
     GetWindowRect(label, &r);
     MapWindowPoints(nullptr, context->window, reinterpret_cast<POINT*>(&r), 2);
     lst_TooltipSetRect(context->window, tip, tool, TTF_SUBCLASS, &r);
-    dlg_SetSummaryText(state, text);
-    // The tool shows what the sheet kept (a text too long for it is refused).
+    // The tool shows what the sheet kept; a text too long for the sheet to
+    // keep is shown as the label has it, never the summary before it.
     WCHAR* stored = nullptr;
     int count = 0;
-    const char* kept = dlg_GetSummaryText(state);
+    const char* kept = dlg_SetSummaryText(state, text) ? dlg_GetSummaryText(state) : nullptr;
     if (kept && txt_ConvertToWide(kept, &stored, &count, 0)) {
       lst_TooltipSetText(context->window, tip, tool, TTF_SUBCLASS, stored);
       GlobalFree(stored);
+    } else {
+      lst_TooltipSetText(context->window, tip, tool, TTF_SUBCLASS, text);
     }
   }
   return result;

@@ -9,6 +9,7 @@
 
 #include "core/item_engine.h"
 #include "core/job_records.h"
+#include "ui/sheet/setting_access.h"
 
 struct SettingsModel;
 
@@ -52,12 +53,3 @@ void doc_ClearJobState(DocumentContext* context);
 // pointers and sizes, the application-escape state and the job origin.
 void doc_ResetJobFields(DocumentContext* context);
 
-// A string setting copied into `out` (capacity characters, always
-// terminated) no further than the core reports for it: a DEVMODE from an
-// application may leave the text unterminated. 1, or 0 (empty out) when it
-// cannot be read.
-int doc_ReadText(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, WCHAR* out, int capacity);
-// A numeric setting as a signed value; `fallback` when it cannot be read.
-int32_t doc_Setting(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, int32_t fallback = 0);
-// Sets a numeric setting in its own value type. 1, or 0 when refused.
-int doc_SetSetting(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device, int32_t value);

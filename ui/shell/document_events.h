@@ -31,3 +31,7 @@ int doc_SendJobData(HANDLE printer, HDC hdc);
 // destination); 1 also when no block is wanted or possible, -1 when a
 // header cannot be built.
 int doc_BuildHeaderBlock(HANDLE printer, HDC hdc);
+
+// 1 when a path names a pipe in any of its spellings ("\\.\pipe\",
+// "\\?\pipe\", either slash, any case): an exchange path never read.
+int doc_IsPipePath(const WCHAR* path);

@@ -45,7 +45,12 @@ FaxPlan PlanFax(DocumentContext* c) {
 
 int doc_BuildHeaderBlock(HANDLE printer, HDC hdc) {
   DocumentContext* c = doc_FindContext(printer);
-  if (!c || !c->model || doc_Setting(1333, &c->settings, &c->device) != 1) return 1;
+  if (!c) return 1;
+  // The block of an earlier build (before a reset) never goes again: every
+  // path that builds none leaves none.
+  if (c->headerBlock) GlobalFree(c->headerBlock);
+  c->headerBlock = nullptr;
+  if (!c->model || doc_Setting(1333, &c->settings, &c->device) != 1) return 1;
   uint32_t faxProduct = 0;
   if (!doc_Escape(hdc, EscQueryFaxProduct, nullptr, 0, &faxProduct, sizeof faxProduct)) return 1;
   FaxPlan fax;
@@ -96,8 +101,6 @@ int doc_BuildHeaderBlock(HANDLE printer, HDC hdc) {
     std::memcpy(block + head.sideStartOffsets + 4 * static_cast<size_t>(i), &sideStart, sizeof sideStart);
   }
   prv_FreeFaxSendList(fax.list);
-  if (c->headerBlock) GlobalFree(c->headerBlock);
-  c->headerBlock = nullptr;
   if (result != 1) {
     GlobalFree(block);
     return -1;

@@ -356,8 +356,15 @@ int ovl_DrawAnnotation(HDC hdc, SettingsBuffer* settings, const OverlayDue& due)
   return result;
 }
 
+namespace {
+// Set while the end of the document draws on its added page: that page's
+// EndPage raises ENDPAGE, whose decorations are the ones being drawn.
+thread_local bool t_drawingAddedPage = false;
+}  // namespace
+
 int ovl_DrawDue(HDC hdc, int endOfDocument) {
   if (!hdc) return -1;
+  if (t_drawingAddedPage) return 1;
   const uint32_t when = endOfDocument ? 1 : 0;
   BYTE answer[kOverlayDueBytes] = {};
   OverlayDue due{};
@@ -377,6 +384,10 @@ int ovl_DrawDue(HDC hdc, int endOfDocument) {
   if (due.stampOnThisPage) result = ovl_DrawStamp(hdc, settings.get(), due);
   if (due.stampOnAddedPage) result = addedPage() ? ovl_DrawStamp(hdc, settings.get(), due) : -1;
   if (due.annotation) result = addedPage() ? ovl_DrawAnnotation(hdc, settings.get(), due) : -1;
-  if (pageStarted) EndPage(hdc);
+  if (pageStarted) {
+    t_drawingAddedPage = true;
+    EndPage(hdc);
+    t_drawingAddedPage = false;
+  }
   return result;
 }

@@ -22,6 +22,7 @@
 #include "ui/controls/icon_strip.h"
 #include "ui/pages/favorites_ui.h"
 #include "ui/pages/status_monitor.h"
+#include "ui/shell/device_capabilities.h"
 #include "ui/shell/devmode_input.h"
 #include "ui/shell/document_properties.h"
 #include "ui/shell/export_frame.h"
@@ -30,15 +31,14 @@
 #include "ui/sheet/margin_checks.h"
 #include "ui/sheet/option_lists.h"
 #include "ui/sheet/sheet_context.h"
+#include "ui/pages/tab_pages.h"
 #include "ui/sheet/tab_lists.h"
 
 namespace {
 
-constexpr uint32_t kFeatureWebStatus = 0xFFFF0032;  // -65486: the printer's web page instead of the status tool
 constexpr ULONG_PTR kSheetIcon = 64082;
 constexpr uint16_t kIdExchangeFile = 374;
 constexpr uint16_t kIdStoredWhere = 439;
-constexpr uint16_t kIdStatusMonitor = 5199;
 constexpr uint16_t kIdSignature = 8203;
 constexpr int kCustomSlots = 20;
 constexpr int kKeyPathString = 30;
@@ -63,11 +63,6 @@ SheetContext* SheetOf(const PROPSHEETUI_INFO* info) {
   return info ? reinterpret_cast<SheetContext*>(info->UserData) : nullptr;
 }
 
-bool StatusMonitorOn(SheetState* state, SettingsBuffer* settings, DeviceBuffer* device) {
-  uint32_t on = 0;
-  return ddm_GetUIntValue(kIdStatusMonitor, settings, device, &on) && on &&
-         !ddd_TestFeatureFlag(state->featureWords, kFeatureWebStatus);
-}
 
 // The custom paper slots take the size of their spooler form, or A4.
 void ReadCustomSlotForms(HANDLE printer, SettingsBuffer* settings, DeviceBuffer* device) {
@@ -130,10 +125,11 @@ void LoadPrivateBlocks(HANDLE printer, SettingsModel* model, SheetState* state, 
     std::memcpy(&path, cell, sizeof path);
   bool loaded = false;
   if (path && path[0]) {
+    // A named file that cannot be read gives the default area, not the
+    // stored blocks, which belong to no document.
     loaded = fax_LoadSendList(printer, model, path, STORE_FILE, &list, ndev, &state->tmbBlock, &state->tmbSize) != 0;
     if (!loaded) SetText(settings, device, kIdExchangeFile, TEXT(""));
-  }
-  if (!loaded) {
+  } else {
     uint32_t where = 0;
     ddm_GetUIntValue(kIdStoredWhere, settings, device, &where);
     const int mode = (where & 0xFF) == 1 ? STORE_USER_KEY : STORE_PRINTER_DATA;
@@ -198,10 +194,17 @@ LONG SaveDocumentSheet(SheetContext* sheet, DOCUMENTPROPERTYHEADER* header) {
   FaxPageSendList list{};
   list.destinations = uiu_ListCreate();
   if (sheet->working.fax) fax_UnpackSendList(sheet->working.fax, sheet->working.faxSize, &list);
-  fax_SaveSendList(printer, state->model, where == STORE_FILE ? file : nullptr, where, &list,
-                   settings->bytes + kDevmodeSize, state->tmbBlock, state->tmbSize);
+  const int saved = fax_SaveSendList(printer, state->model, where == STORE_FILE ? file : nullptr, where, &list,
+                                     settings->bytes + kDevmodeSize, state->tmbBlock, state->tmbSize);
   FreeFaxList(&list);
   if (where == STORE_FILE) fax_TrackTempFile(state->model, sheet->sheetWindow, file);
+  // An exchange file that could not be written would leave the application
+  // a DEVMODE naming an empty file: the document's settings and fax
+  // destinations would be lost, so OK fails.
+  if (where == STORE_FILE && !saved) {
+    ClosePrinter(printer);
+    return -1;
+  }
   uint8_t record[kUserSettingInfoSize] = {};
   HANDLE recordPrinter = printer ? printer : state->printer;
   if (prv_CaptureUserSettings(recordPrinter, state->model, device, record))
@@ -288,6 +291,7 @@ SheetContext* psh_CreateSheet(HANDLE printer, const DEVMODEW* input, DWORD mode,
     return sheet;
   }
   if (state) {
+    if (ok) favui_SaveAndRelease(state, nullptr, nullptr, 0);
     if (state->printerName) GlobalFree(state->printerName);
     if (state->userKeyPath) GlobalFree(state->userKeyPath);
     if (state->tmbBlock) GlobalFree(state->tmbBlock);
@@ -332,18 +336,12 @@ int psh_SaveDeviceSheet(SheetContext* sheet) {
     if (prv_CaptureUserSettings(printer, state->model, device, record))
       usr_StoreUserSettingInfo(printer, state->model, record, 1);
     ok = prv_UpgradeDeviceBuffer(printer, device, state->model, state->mayChange ? 1 : 0);
+    dsp_PublishDriverValues(printer, device);
   }
   if (opened) ClosePrinter(opened);
   return ok ? 1 : 0;
 }
 
-int smon_IsEnabled(HWND page) {
-  SheetState* state = dlg_GetSheetState(page);
-  SettingsBuffer* settings = nullptr;
-  DeviceBuffer* device = nullptr;
-  if (!state || !dlg_GetPageSettings(page, &settings, &device)) return 0;
-  return StatusMonitorOn(state, settings, device) ? 1 : 0;
-}
 
 LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* header, LPFNPSPCALLBACKW pageCallback) {
   if (!info) return -1;
@@ -363,7 +361,12 @@ LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* head
       if (!sheet) return -1;
       SheetState* state = sheet->state;
       const bool held = mod_LoadResDll() != 0;
+      bool registered = false;
       auto fail = [&]() -> LONG {
+        // Every failure undoes what was built: the status monitor's use and
+        // the favorites state (nothing of a sheet that never ran is stored).
+        if (registered) smon_Unregister(state->printer, state->model);
+        favui_SaveAndRelease(state, nullptr, nullptr, 0);
         psh_FreeSheet(sheet);
         if (held) mod_ReleaseResDll();
         return -1;
@@ -396,11 +399,11 @@ LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* head
         GlobalFree(list);
         return fail();
       }
-      if (kind == PSH_DOCUMENT && StatusMonitorOn(state, settings, device)) {
+      if (kind == PSH_DOCUMENT && smon_IsOn(state, settings, device)) {
         StatusMonitorRegistration registration;
         if (smon_CollectSettings(printer, state->model, settings, device, &registration)) {
           ++registration.referenceCounter;
-          smon_Register(printer, state->model, &registration);
+          registered = smon_Register(printer, state->model, &registration) != 0;
         }
         smon_LaunchTool(printer, nullptr, 0);
       }
@@ -454,7 +457,7 @@ LONG psh_SheetWorker(int kind, PROPSHEETUI_INFO* info, LPARAM lParam, void* head
       SheetContext* sheet = SheetOf(info);
       if (!sheet) return 1;
       SheetState* state = sheet->state;
-      if (kind == PSH_DOCUMENT && StatusMonitorOn(state, sheet->working.settings, sheet->working.device))
+      if (kind == PSH_DOCUMENT && smon_IsOn(state, sheet->working.settings, sheet->working.device))
         smon_Unregister(state->printer, state->model);
       favui_SaveAndRelease(state, sheet->working.settings, sheet->working.device, state->resultSet);
       psh_FreeSheet(sheet);

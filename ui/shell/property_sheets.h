@@ -30,10 +30,6 @@ int psh_SaveDeviceSheet(SheetContext* sheet);
 // The page callback of every tab: always 1.
 UINT CALLBACK psh_PageCallback(HWND window, UINT message, LPPROPSHEETPAGEW page);
 
-// 1 when the status monitor is on (setting 5199 of the page's working
-// settings) and the driver lacks feature -65486.
-int smon_IsEnabled(HWND page);
-
 // The exports, for the callers inside the library that run the sheets.
 extern "C" LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
 extern "C" LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);

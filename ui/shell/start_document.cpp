@@ -26,7 +26,8 @@ constexpr UINT kNoUserMessage = 9328;
 constexpr UINT kNoUserCaption = 6;
 constexpr int kResourceTextChars = 257;
 constexpr int kExchangePathChars = 260;
-constexpr WCHAR kPipePrefix[] = TEXT("\\\\.\\pipe\\");
+
+bool Separator(WCHAR c) { return c == '\\' || c == '/'; }
 
 // The document's "NDEV001" area and fax send list: from the exchange file
 // named in setting 374 (never a pipe), else from the printer's stores (the
@@ -35,7 +36,7 @@ void MergeDocumentBlocks(DocumentContext* c) {
   BYTE* area = c->settings.bytes + kNdevOffset;
   WCHAR path[kExchangePathChars] = {};
   doc_ReadText(374, &c->settings, &c->device, path, kExchangePathChars);
-  const bool usable = path[0] && _wcsnicmp(path, kPipePrefix, lstrlenW(kPipePrefix)) != 0;
+  const bool usable = path[0] && !doc_IsPipePath(path);
   void* fax = nullptr;
   bool loaded = usable && prv_LoadBlocks(c->printer, c->model, path, 0, &fax, area, nullptr, nullptr);
   if (!loaded) {
@@ -70,6 +71,14 @@ int RecordNames(DocumentContext* c, const DOCINFOW* info) {
 }
 
 }  // namespace
+
+int doc_IsPipePath(const WCHAR* path) {
+  if (!path || lstrlenW(path) < 9) return 0;
+  return Separator(path[0]) && Separator(path[1]) && (path[2] == '.' || path[2] == '?') && Separator(path[3]) &&
+                 _wcsnicmp(path + 4, TEXT("pipe"), 4) == 0 && Separator(path[8])
+             ? 1
+             : 0;
+}
 
 int doc_CheckJobUser(HANDLE printer, HDC hdc) {
   if (!hdc) return -1;

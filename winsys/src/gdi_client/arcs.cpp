@@ -6,13 +6,14 @@
 // quarter turn or less it spans, in 28.4 device units. Arc strokes the
 // open arc; Chord closes it with a line between its ends and Pie with two
 // lines through the centre, and both fill it with the brush. None of them
-// uses or moves the current position.
+// uses or moves the current position. Raster DCs draw them into pixels.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "../internal.h"
 #include "dc.h"
+#include "raster.h"
 #include "winsys/sim_gdi_draw.h"
 
 namespace winsys::gdi {
@@ -42,6 +43,9 @@ BOOL DrawArc(HDC hdc, const RECT& box, POINT from, POINT to, Closing closing) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  // Display, window and memory DCs draw the figure into their pixels.
+  if (!dc->printer && dc->path.phase != PathPhase::Open)
+    return RasterArc(*dc, box, from, to, closing == Closing::Open ? 0 : closing == Closing::Chord ? 1 : 2);
   const POINT logical[4] = {{box.left, box.top}, {box.right, box.bottom}, from, to};
   std::vector<POINT> device;
   if (!DevicePoints(dc->state, logical, 4, &device)) return FALSE;

@@ -19,12 +19,7 @@ HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
     case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(plbrush->lbHatch));
     case BS_DIBPATTERNPT:
       return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(plbrush->lbHatch), plbrush->lbColor);
-    case BS_NULL: {
-      auto brush = std::make_shared<BrushObject>();
-      brush->attrs.style = BS_NULL;
-      brush->attrs.color = 0;
-      return reinterpret_cast<HBRUSH>(AddObject(brush, ObjectType::Brush));
-    }
+    case BS_NULL: return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));  // as Windows answers it
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
   }
 }

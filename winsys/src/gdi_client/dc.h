@@ -34,6 +34,9 @@ struct BitmapObject : GdiObject {
   // A device-dependent bitmap (CreateBitmap, CreateCompatibleBitmap ...):
   // a monochrome one takes the DC's text and background colours in blits.
   bool device = false;
+  // Made by CreateBitmap in a format of its own choosing: a memory DC takes
+  // it only when it is monochrome or in the screen's format.
+  bool planar = false;
   // The memory DC it is selected into (one at a time), and a DeleteObject
   // that waits until it is deselected.
   HDC selectedInto = nullptr;

@@ -232,9 +232,13 @@ bool SelectBitmap(Dc& dc, HDC hdc, HGDIOBJ h, HGDIOBJ* previous) {
     bitmap = FindAs<BitmapObject>(h, ObjectType::Bitmap);
     if (!bitmap) return false;
   }
-  // Only a memory DC holds a bitmap, and a bitmap is in one DC at a time.
+  // Only a memory DC holds a bitmap, and a bitmap is in one DC at a time. A
+  // CreateBitmap bitmap of colour goes only into a DC of its own format:
+  // the screen's (an 8-bit one is refused on a true-colour screen).
+  const bool foreignFormat = bitmap && bitmap->planar && bitmap->bitCount != 1 &&
+                             bitmap->bitCount != DisplayDeviceCaps(BITSPIXEL);
   if (dc.kind != DcKind::Memory || (bitmap && bitmap->selectedInto && bitmap->selectedInto != hdc) ||
-      (bitmap && bitmap->deletePending)) {
+      (bitmap && bitmap->deletePending) || foreignFormat) {
     SetLastError(ERROR_INVALID_PARAMETER);
     *previous = nullptr;
     return true;
@@ -293,6 +297,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
   }
   if (nWidth == 0 || nHeight == 0) nWidth = nHeight = 1, nBitCount = 1, lpBits = nullptr;
   auto bm = NewBitmap(nWidth, nHeight, static_cast<int>(nBitCount));
+  bm->planar = true;
   if (lpBits) {
     // Rows padded to 16 bits come in; the bitmap's rows are padded to 32.
     const auto* p = static_cast<const unsigned char*>(lpBits);
@@ -479,6 +484,18 @@ int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
     std::memcpy(pv, &info, sizeof info);
     return sizeof(BITMAP);
   }
+  std::shared_ptr<BrushObject> brush = FindAs<BrushObject>(h, ObjectType::Brush);
+  if (!brush) brush = StockBrush(h);
+  if (brush) {
+    if (!pv) return sizeof(LOGBRUSH);
+    if (c < static_cast<int>(sizeof(LOGBRUSH))) return 0;
+    LOGBRUSH info{};
+    info.lbStyle = brush->attrs.style;
+    info.lbColor = brush->attrs.style == BS_SOLID || brush->attrs.style == BS_HATCHED ? brush->attrs.color : 0;
+    info.lbHatch = brush->attrs.style == BS_HATCHED ? static_cast<ULONG_PTR>(brush->attrs.hatch) : 0;
+    std::memcpy(pv, &info, sizeof info);
+    return sizeof(LOGBRUSH);
+  }
   if (auto pal = FindAs<PaletteObject>(h, ObjectType::LogicalPalette)) {
     if (!pv) return sizeof(WORD);
     if (c < static_cast<int>(sizeof(WORD))) return 0;
@@ -592,6 +609,7 @@ HBITMAP CopyBitmap(HBITMAP source) {
   auto bm = FindAs<BitmapObject>(source, ObjectType::Bitmap);
   if (!bm) return nullptr;
   auto copy = std::make_shared<BitmapObject>(*bm);
+  copy->planar = false;  // an icon's bitmaps come back in the screen's terms
   copy->selectedInto = nullptr;
   copy->deletePending = false;
   return AddBitmap(copy);

@@ -3,7 +3,11 @@
 // per inch). Where FreeType is built in, the metrics are DejaVu Sans'; the
 // i386 tree has no FreeType and measures every character 6 pixels wide and
 // every line 13 pixels high (at 96 dpi), the dialog base units' default.
-// The headless display draws no pixels: DrawTextW measures and answers.
+// Each line is drawn through ExtTextOutW at its place in the rectangle
+// (clipped to it unless DT_NOCLIP), so memory DCs get its pixels; a DC that
+// draws none (the headless display's) still has the text measured and the
+// answer given. DT_END_ELLIPSIS (and the word and path forms, taken alike)
+// cuts a line that does not fit and ends it with "...".
 // A DC with a font the application selected measures with that font.
 #include <algorithm>
 #include <functional>
@@ -120,6 +124,19 @@ void WrapParagraph(const std::u16string& text, int width, const Measure& m, std:
   }
 }
 
+// The line cut so that it and "..." fit `width` (never leaving a lone high
+// surrogate); a line that fits stays whole.
+std::u16string WithEllipsis(const std::u16string& line, int width, const Measure& m) {
+  if (m.Width(line) <= width) return line;
+  static const std::u16string kEllipsis = u"...";
+  std::u16string cut = line;
+  while (!cut.empty() && m.Width(cut + kEllipsis) > width) {
+    cut.pop_back();
+    if (!cut.empty() && cut.back() >= 0xD800 && cut.back() <= 0xDBFF) cut.pop_back();
+  }
+  return cut + kEllipsis;
+}
+
 }  // namespace
 
 }  // namespace winsys::gdi
@@ -186,12 +203,36 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
     lprc->bottom = lprc->top + height;
     return height;
   }
+  const int boxWidth = lprc->right - lprc->left;
+  if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
+    for (auto& line : lines) line = WithEllipsis(line, boxWidth, m);
+  int top = 0;
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
     const int box = lprc->bottom - lprc->top;
-    const int top = (format & DT_BOTTOM) ? box - height : (box - height) / 2;
-    return top + height;
+    top = (format & DT_BOTTOM) ? box - height : (box - height) / 2;
   }
-  return height;
+  // Where each line starts; the lines are drawn with the font lock released.
+  std::vector<POINT> at;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int width = m.Width(lines[i]);
+    const int x = (format & DT_CENTER) ? lprc->left + (boxWidth - width) / 2
+                  : (format & DT_RIGHT) ? lprc->right - width
+                                        : lprc->left;
+    at.push_back(POINT{x, lprc->top + top + static_cast<int>(i) * lineHeight});
+  }
+  if (g.owns_lock()) g.unlock();
+  const UINT align = GetTextAlign(hdc);
+  if (align != GDI_ERROR) SetTextAlign(hdc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  const DWORD error = GetLastError();
+  const RECT clip = *lprc;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    ExtTextOutW(hdc, at[i].x, at[i].y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &clip,
+                reinterpret_cast<LPCWSTR>(lines[i].c_str()), static_cast<UINT>(lines[i].size()), nullptr);
+  }
+  SetLastError(error);  // a DC that draws no pixels has still measured
+  if (align != GDI_ERROR) SetTextAlign(hdc, align);
+  return top ? top + height : height;
 }
 
 }  // extern "C"

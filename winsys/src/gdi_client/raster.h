@@ -91,6 +91,11 @@ int RasterStretchDib(Dc& dst, int xd, int yd, int wd, int hd, int xs, int ys, in
                      DWORD rop);
 // Rectangle on a raster DC.
 BOOL RasterRectangle(Dc& dc, int left, int top, int right, int bottom);
+// Arc (0), Chord (1) and Pie (2) on a raster DC: the elliptic arc in the box
+// (logical, right and bottom outside it) counter-clockwise from the radial
+// through `from` to the one through `to`, stroked with a one-pixel pen; a
+// chord or pie is closed and filled with the brush.
+BOOL RasterArc(Dc& dc, const RECT& box, POINT from, POINT to, int closing);
 // ExtTextOutW on a raster DC.
 BOOL RasterTextOut(Dc& dc, HDC hdc, int x, int y, UINT options, const RECT* logicalRect, const WCHAR* text, UINT count,
                    const INT* dx);

@@ -2,7 +2,10 @@
 // DCs; system-colour brushes; GetCurrentObject.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "../internal.h"
 #include "display.h"
@@ -60,6 +63,14 @@ bool BrushCall(HDC hdc, const RECT* rect, HBRUSH hbr, Drawing* d, std::shared_pt
   return true;
 }
 
+// A drawing over a DC the caller holds; false (ERROR_NOT_SUPPORTED) for a printer DC.
+bool RasterOf(Dc& dc, Drawing* d) {
+  d->dc = std::shared_ptr<Dc>(&dc, [](Dc*) {});
+  if (TargetOf(dc, &d->target)) return true;
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return false;
+}
+
 void Fill(Drawing& d, const RECT& device, const BrushAttrs& brush) {
   RasterPatternFill(*d.dc, d.target, device, brush, 0xF0);  // PATCOPY
 }
@@ -84,11 +95,7 @@ std::shared_ptr<BrushObject> SysColorBrush(const void* h) {
 // brush fills the rectangle less its right column and bottom row.
 BOOL RasterRectangle(Dc& dc, int left, int top, int right, int bottom) {
   Drawing d;
-  d.dc = std::shared_ptr<Dc>(&dc, [](Dc*) {});
-  if (!TargetOf(dc, &d.target)) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-  }
+  if (!RasterOf(dc, &d)) return FALSE;
   RECT r;
   if (!RasterRect(dc, d.target, left, top, right, bottom, &r)) return FALSE;
   if (r.left == r.right || r.top == r.bottom) return TRUE;
@@ -106,6 +113,82 @@ BOOL RasterRectangle(Dc& dc, int left, int top, int right, int bottom) {
                            RECT{r.left, r.top, std::min(r.left + w, r.right), r.bottom},
                            RECT{std::max(r.right - w, r.left), r.top, r.right, r.bottom}})
     Fill(d, edge, ink);
+  return TRUE;
+}
+
+BOOL RasterArc(Dc& dc, const RECT& box, POINT from, POINT to, int closing) {
+  Drawing d;
+  if (!RasterOf(dc, &d)) return FALSE;
+  RECT r;
+  if (!RasterRect(dc, d.target, box.left, box.top, box.right, box.bottom, &r)) return FALSE;
+  if (r.left == r.right || r.top == r.bottom) return TRUE;  // empty: nothing to draw
+  // The radial points in the same device pixels.
+  POINT a{}, b{};
+  {
+    RECT one;
+    if (!RasterRect(dc, d.target, from.x, from.y, from.x, from.y, &one)) return FALSE;
+    a = {one.left, one.top};
+    if (!RasterRect(dc, d.target, to.x, to.y, to.x, to.y, &one)) return FALSE;
+    b = {one.left, one.top};
+  }
+  // Pixel centres: the ellipse runs through the box's outer pixels.
+  const double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;
+  const double rx = (r.right - r.left - 1) / 2.0, ry = (r.bottom - r.top - 1) / 2.0;
+  auto angle = [&](POINT p) {
+    const double dx = p.x - cx, dy = cy - p.y;
+    return std::atan2(ry > 0 ? dy / ry : dy, rx > 0 ? dx / rx : dx);
+  };
+  constexpr double kTurn = 6.283185307179586;
+  const double start = angle(a);
+  double sweep = angle(b) - start;
+  while (sweep <= 1e-12) sweep += kTurn;
+  const int steps = std::max(8, static_cast<int>(sweep * std::max(rx, ry)));
+  std::vector<std::pair<double, double>> outline;
+  for (int i = 0; i <= steps; ++i) {
+    const double t = start + sweep * i / steps;
+    outline.push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
+  }
+  if (closing == 2) outline.push_back({cx, cy});
+  const size_t stroked = outline.size();  // the figure's lines, closed for a chord or pie
+  if (closing != 0 && dc.state.brush.style != BS_NULL) {
+    // Even-odd spans at each row's pixel centres.
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      const double yc = y;
+      std::vector<double> xs;
+      for (size_t i = 0; i < outline.size(); ++i) {
+        const auto& p = outline[i];
+        const auto& q = outline[(i + 1) % outline.size()];
+        if ((p.second <= yc) == (q.second <= yc)) continue;
+        xs.push_back(p.first + (yc - p.second) * (q.first - p.first) / (q.second - p.second));
+      }
+      std::sort(xs.begin(), xs.end());
+      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+        const LONG x0 = static_cast<LONG>(std::ceil(xs[i])), x1 = static_cast<LONG>(std::floor(xs[i + 1])) + 1;
+        if (x0 < x1) Fill(d, RECT{x0, y, x1, y + 1}, dc.state.brush);
+      }
+    }
+  }
+  if (dc.state.pen.style == PS_NULL) return TRUE;
+  BrushAttrs ink;
+  ink.color = dc.state.pen.color;
+  auto plot = [&](LONG x, LONG y) { Fill(d, RECT{x, y, x + 1, y + 1}, ink); };
+  auto line = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
+    const LONG dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    LONG err = dx + dy;
+    for (;;) {
+      plot(x0, y0);
+      if (x0 == x1 && y0 == y1) break;
+      const LONG e2 = 2 * err;
+      if (e2 >= dy) err += dy, x0 += sx;
+      if (e2 <= dx) err += dx, y0 += sy;
+    }
+  };
+  const size_t segments = closing == 0 ? stroked - 1 : stroked;
+  for (size_t i = 0; i < segments; ++i) {
+    const auto& p = outline[i];
+    const auto& q = outline[(i + 1) % stroked];
+    line(std::lround(p.first), std::lround(p.second), std::lround(q.first), std::lround(q.second));
+  }
   return TRUE;
 }
 
@@ -242,7 +325,7 @@ BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc) {
 // DI_MASK or DI_IMAGE alone copies that part; the icon is stretched to cx x cy (0: the
 // icon's size, or the system's icon size with DI_DEFAULTSIZE). On a
 // right-to-left DC the icon is mirrored unless DI_NOMIRROR.
-BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT, HBRUSH,
+BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT, HBRUSH flickerFree,
                        UINT diFlags) {
   Drawing d;
   if (!Raster(hdc, &d)) return FALSE;
@@ -262,6 +345,14 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   if (!RasterRect(*d.dc, d.target, xLeft, yTop, int64_t{xLeft} + cxWidth > INT_MAX ? INT_MAX : xLeft + cxWidth,
                   int64_t{yTop} + cyWidth > INT_MAX ? INT_MAX : yTop + cyWidth, &r))
     return FALSE;
+  // With a flicker-free brush the icon is drawn over that brush's fill of
+  // its whole rectangle (Windows draws it off screen on the brush, then
+  // copies the rectangle).
+  if (flickerFree) {
+    std::shared_ptr<BrushObject> brush = FindAs<BrushObject>(flickerFree, ObjectType::Brush);
+    if (!brush) brush = StockBrush(flickerFree);
+    if (brush) Fill(d, r, brush->attrs);
+  }
   const bool mirror = (d.dc->state.layout & LAYOUT_RTL) && !(diFlags & DI_NOMIRROR);
   BitmapObject& bm = *d.target.bitmap;
   const uint32_t all = RawMask(bm);

@@ -218,7 +218,10 @@ size_t BlockSize(const void* p, bool* found) {
   return *found ? it->second.bytes : 0;
 }
 
-void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function) {
+// `inPlace`: the block may not move, and this heap grows no block where it
+// lies (Windows grows one in place only when the memory after it happens to
+// be free, which no caller can count on).
+void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function, bool inPlace = false) {
   Blocks& b = State();
   std::lock_guard<std::mutex> g(b.lock);
   auto it = b.sizes.find(p);
@@ -228,6 +231,16 @@ void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function) {
   }
   if (ShouldFail(function)) return nullptr;
   const Block old = it->second;
+  if (inPlace && bytes > old.bytes) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (inPlace) {
+    // Shrunk where it lies: the address stays, the recorded size follows.
+    it->second.bytes = bytes;
+    CountLocked(b, old.owner, bytes, old.bytes);
+    return p;
+  }
   // The old address goes into the ring before realloc (the pointer is not
   // used after it); while the block stays there it is found live first.
   if (old.heap) b.freed.Add(p);
@@ -267,10 +280,14 @@ std::shared_ptr<Heap> FindHeap(HANDLE h) { return winsys::internal::LookupHandle
 
 extern "C" {
 
-// The allocating entry points stay out of line, so that their return address
-// is their caller's.
-__attribute__((noinline)) HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
-  void* p = NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalAlloc", WINSYS_CALLER);
+}  // extern "C"
+
+namespace {
+
+// GlobalAlloc and LocalAlloc: a fixed block is its own handle, a moveable
+// one gets a handle that is not its address.
+HGLOBAL AllocateGlobal(UINT flags, SIZE_T bytes, const char* function, uintptr_t owner) {
+  void* p = NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0, function, owner);
   if (!p || !(flags & GMEM_MOVEABLE)) return p;
   Blocks& b = State();
   std::lock_guard<std::mutex> g(b.lock);
@@ -283,6 +300,25 @@ __attribute__((noinline)) HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
   return nullptr;
 }
 
+// The heap that gave a block (null for GlobalAlloc and LocalAlloc blocks and
+// for what no allocator gave).
+HANDLE HeapOfBlock(const void* p) {
+  Blocks& b = State();
+  std::lock_guard<std::mutex> g(b.lock);
+  auto it = b.sizes.find(p);
+  return it == b.sizes.end() ? nullptr : it->second.heap;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The allocating entry points stay out of line, so that their return address
+// is their caller's.
+__attribute__((noinline)) HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
+  return AllocateGlobal(flags, bytes, "GlobalAlloc", WINSYS_CALLER);
+}
+
 HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
   if (flags & GMEM_MODIFY) return mem;
   void* block = mem;
@@ -291,7 +327,10 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     std::lock_guard<std::mutex> g(b.lock);
     if (Moveable* m = FindMoveableLocked(b, mem)) block = m->block;
   }
-  void* q = ResizeBlock(block, bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalReAlloc");
+  // A fixed block may move only when the caller allows it (GMEM_MOVEABLE).
+  const bool fixed = block == mem;
+  void* q = ResizeBlock(block, bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalReAlloc",
+                        fixed && !(flags & GMEM_MOVEABLE));
   if (!q || block == mem) return q;
   // A moveable block keeps its handle wherever it moved.
   Blocks& b = State();
@@ -343,6 +382,20 @@ BOOL WINAPI GlobalUnlock(HGLOBAL mem) {
 HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
   if (!mem) return nullptr;
   void* block = mem;
+  // A block of a private heap is that heap's to free: refused, and it stays
+  // in its heap. A block of the process heap (where Windows' own global and
+  // local blocks lie) is freed and leaves the heap, so a later HeapFree of it
+  // is the second free it is.
+  if (HANDLE heap = HeapOfBlock(mem)) {
+    if (heap != ProcessHeap()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return mem;
+    }
+    if (auto h = FindHeap(heap)) {
+      std::lock_guard<std::mutex> g(h->lock);
+      h->blocks.erase(mem);
+    }
+  }
   {
     Blocks& b = State();
     std::lock_guard<std::mutex> g(b.lock);
@@ -402,10 +455,12 @@ UINT WINAPI GlobalFlags(HGLOBAL mem) {
 }
 
 __attribute__((noinline)) HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
-  return NewBlock(bytes, (flags & LMEM_ZEROINIT) != 0, "LocalAlloc", WINSYS_CALLER);
+  return AllocateGlobal(flags, bytes, "LocalAlloc", WINSYS_CALLER);
 }
 HLOCAL WINAPI LocalFree(HLOCAL mem) { return GlobalFree(mem); }
 SIZE_T WINAPI LocalSize(HLOCAL mem) { return GlobalSize(mem); }
+LPVOID WINAPI LocalLock(HLOCAL mem) { return GlobalLock(mem); }
+BOOL WINAPI LocalUnlock(HLOCAL mem) { return GlobalUnlock(mem); }
 
 __attribute__((noinline)) HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T) {
   if (ShouldFail("HeapCreate")) return nullptr;

@@ -54,6 +54,9 @@ bool UnescapeName(const std::string& text, std::u16string& name) {
         if (d < 0) return false;
         v = v * 16 + static_cast<unsigned>(d);
       }
+      // The registry calls take names ended by a NUL: a name holding one
+      // could be listed but never opened, read or deleted.
+      if (v == 0) return false;
       name += static_cast<char16_t>(v);
       i += 5;
     } else {

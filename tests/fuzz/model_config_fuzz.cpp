@@ -1,0 +1,77 @@
+// Fuzz target: the model configuration file beside the driver, read through
+// winsys's INI reader: the overrides of the printer's model found and
+// applied to the sample printer's defaults and device settings, its comment,
+// and the file's sections and keys as the profile calls list them (into
+// buffers of every size the first input byte picks). The rest of the input
+// is the file.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/sim_file.h"
+#include "core/model_config.h"
+#include "tests/fuzz/devmode_world.h"
+
+namespace {
+
+const WCHAR kConfig[] = TEXT("C:\\fuzz.cfg");
+const WCHAR* const kModels[] = {TEXT("R314m for Verdalyne MZ220 b"), TEXT("AB-12 X/Y"), TEXT("")};
+
+// A list of strings a profile call filled: it ends inside the buffer.
+void RequireListEnds(const std::vector<WCHAR>& buffer, DWORD got) {
+  if (got >= buffer.size() || buffer[got] != 0) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SharedDevmodeWorld();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 65536) return 0;
+  DevmodeWorld& w = SharedDevmodeWorld();
+  const DWORD room = 1 + data[0] % 64;
+  if (!sim_file::Write(kConfig, data + 1, size - 1)) __builtin_trap();
+
+  const WCHAR* model = kModels[data[0] % 3];
+  if (OverrideTable* table = cfg_LoadOverrides(model, kConfig)) {
+    if (table->itemCount > 30) __builtin_trap();
+    auto settings = std::make_unique<SettingsBuffer>(*w.defaults);
+    auto device = std::make_unique<DeviceBuffer>(*w.device);
+    cfg_ApplyOverrides(table, settings.get(), device.get(), 0);
+    cfg_ApplyOverrides(table, settings.get(), device.get(), 1);
+    for (uint16_t i = 0; i < table->itemCount; ++i) {
+      const uint16_t id = table->items[i].functionId;
+      int32_t cell = 0;
+      uint16_t flags = 0;
+      cfg_GetOverrideValue(id, table, &cell, 2);
+      cfg_GetOverrideFlags(id, table, &flags);
+      cfg_IsItemEnforced(id, table);
+    }
+    cfg_FreeOverrides(table);
+  }
+  if (WCHAR* comment = cfg_ReadComment(model, kConfig)) GlobalFree(comment);
+
+  // The profile calls themselves, into a small buffer and a large one.
+  for (DWORD chars : {room, DWORD{4096}}) {
+    std::vector<WCHAR> names(chars + 2, 0x5555);
+    DWORD got = GetPrivateProfileSectionNamesW(names.data(), chars, kConfig);
+    RequireListEnds(names, got);
+    std::vector<WCHAR> keys(chars + 2, 0x5555);
+    got = GetPrivateProfileStringW(names[0] ? names.data() : TEXT("default"), nullptr, TEXT(""), keys.data(), chars,
+                                   kConfig);
+    RequireListEnds(keys, got);
+    std::vector<WCHAR> section(chars + 2, 0x5555);
+    got = GetPrivateProfileSectionW(names[0] ? names.data() : TEXT("default"), section.data(), chars, kConfig);
+    RequireListEnds(section, got);
+    std::vector<WCHAR> value(chars + 2, 0x5555);
+    got = GetPrivateProfileStringW(TEXT("default"), TEXT("COMMENT"), TEXT("none"), value.data(), chars, kConfig);
+    RequireListEnds(value, got);
+    GetPrivateProfileIntW(TEXT("default"), TEXT("Level"), 7, kConfig);
+  }
+  return 0;
+}

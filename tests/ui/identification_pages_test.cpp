@@ -1,0 +1,438 @@
+// Sessions on the device sheet's user identification tab (page 5, or page 46
+// with its details dialog 47) and on the document sheet's fax tab (page 52)
+// with the address-book library, as a person has them, the sheet opened by
+// the production tolvui from the driver folder. The device settings the
+// sheet stores are compared byte for byte with what the settings core makes
+// of the same changes.
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <cstring>
+#include <memory>
+
+#include "core/constraint_engine.h"
+#include "core/ddd_internal.h"
+#include "core/device_buffer_load.h"
+#include "core/module_state.h"
+#include "core/settings_blocks.h"
+#include "phonebook.h"
+#include "tools/install/ddd_features.h"
+#include "document_sheet.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using winsys::sim::ScriptUi;
+namespace ui = winsys::sim::ui;
+
+constexpr int kModeCombo = 3474, kSelector = 1061, kNameField = 1343, kCodeField = 1347, kDetails = 3581;
+
+HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+HWND Control(HWND sheet, int id) { return GetDlgItem(Page(sheet), id); }
+std::u16string Text(HWND window) {
+  WCHAR text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+// A setting change: a number or a text.
+struct Change {
+  uint16_t id;
+  uint16_t type;
+  uint32_t number;
+  const WCHAR* text;
+};
+
+struct IdentificationTest : SamplePrinterTest {
+  WString name;
+  std::unique_ptr<tolv_install::DddFeatures> features;
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    name = Name();
+    features = std::make_unique<tolv_install::DddFeatures>(printer.driverFolder + u"VMZ220B.DDD");
+  }
+  // PrinterProperties from the printers folder, with or without the right to change the printer.
+  BOOL Properties(bool administrator = true) {
+    winsys::sim::DenyFullAccess(printer.name, !administrator);
+    HANDLE handle = nullptr;
+    PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    EXPECT_TRUE(OpenPrinterW(&name[0], &handle, administrator ? &full : nullptr));
+    HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
+    auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
+        reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")));
+    const BOOL answer = properties(nullptr, handle);
+    FreeLibrary(winspool);
+    ClosePrinter(handle);
+    winsys::sim::DenyFullAccess(printer.name, false);
+    return answer;
+  }
+  // The device settings as the next sheet or job reads them: the printer's
+  // stored settings with the user's own identification settings.
+  std::unique_ptr<DeviceBuffer> Stored() {
+    auto device = std::make_unique<DeviceBuffer>();
+    EXPECT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+    return device;
+  }
+  // Stores device settings as a person's earlier session would have left them.
+  void Store(const std::vector<Change>& changes) {
+    auto device = std::make_unique<DeviceBuffer>();
+    ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+    auto scratch = std::make_unique<SettingsBuffer>();
+    for (const Change& c : changes) {
+      if (c.type == DDMTYPE_STRING) {
+        ASSERT_EQ(ITEM_OK, ddm_SetValue(c.id, scratch.get(), device.get(), DDMTYPE_STRING, 2 * (lstrlenW(c.text) + 1),
+                                        &c.text));
+      } else {
+        uint8_t cell[8] = {};
+        ASSERT_TRUE(ddm_StoreByType(cell, c.type, c.number));
+        ASSERT_EQ(ITEM_OK, ddm_SetValue(c.id, scratch.get(), device.get(), c.type,
+                                        static_cast<int32_t>(ddm_NumericTypeSize(c.type)), cell))
+            << c.id;
+      }
+    }
+    ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+  }
+  // What the settings core makes of the stored device settings and the changes.
+  std::unique_ptr<DeviceBuffer> Expected(const DeviceBuffer& before, const std::vector<Change>& changes) {
+    auto settings = std::make_unique<SettingsBuffer>();
+    auto device = std::make_unique<DeviceBuffer>();
+    EXPECT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("Office")));
+    *device = before;
+    for (int slot = 0; slot < 20; ++slot) {
+      ddm_SetValueArgTyped(settings.get(), device.get(), static_cast<uint16_t>(5889 + slot), DDMTYPE_WORD,
+                           SettingArg::Number(2100));
+      ddm_SetValueArgTyped(settings.get(), device.get(), static_cast<uint16_t>(5909 + slot), DDMTYPE_WORD,
+                           SettingArg::Number(2970));
+    }
+    ConstraintContext context{model, settings.get(), device.get()};
+    for (const Change& c : changes) {
+      uint8_t cell[8] = {};
+      ddm_StoreByType(cell, c.type, c.number);
+      const ItemChange change{c.id, c.type, c.type == DDMTYPE_STRING ? static_cast<const void*>(c.text) : cell};
+      EXPECT_EQ(cst_StoreItemChange(&context, &change), 0) << c.id;
+    }
+    return device;
+  }
+  std::u16string StoredText(uint16_t id) {
+    auto device = Stored();
+    uint16_t type = 0;
+    uint32_t length = 0;
+    const WCHAR* text = nullptr;
+    auto scratch = std::make_unique<SettingsBuffer>();
+    if (ddm_GetValue(id, scratch.get(), device.get(), &type, &length, &text) != ITEM_OK || !text) return u"<none>";
+    return text;
+  }
+  int32_t StoredNumber(uint16_t id) {
+    auto device = Stored();
+    auto scratch = std::make_unique<SettingsBuffer>();
+    int32_t v = -1;
+    ddm_GetIntValue(id, scratch.get(), device.get(), &v);
+    return v;
+  }
+};
+
+void ExpectSameDevice(const DeviceBuffer& out, const DeviceBuffer& expected) {
+  const auto* a = reinterpret_cast<const uint8_t*>(&out);
+  const auto* b = reinterpret_cast<const uint8_t*>(&expected);
+  for (size_t i = 0; i < sizeof(DeviceBuffer); ++i)
+    if (a[i] != b[i]) {
+      ADD_FAILURE() << "device byte " << i << ": " << int(a[i]) << " != " << int(b[i]);
+      return;
+    }
+}
+
+// Page 46 (the sample driver has the extended account scheme): the mode picks
+// the details dialog's settings; emptying the login text empties its password.
+TEST_F(IdentificationTest, TheDetailsDialogEditsTheTextsOfTheChosenModeAndTheDeviceSettingsAreTheCores) {
+  Store({{5203, DDMTYPE_BOOL, 1, nullptr}, {5182, DDMTYPE_STRING, 0, TEXT("secret")}});
+  const auto before = Stored();
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        EXPECT_FALSE(IsWindowVisible(Control(sheet, 1064)));
+        EXPECT_TRUE(IsWindowVisible(Control(sheet, kDetails)));
+        EXPECT_TRUE(IsWindowEnabled(Control(sheet, kDetails)));
+      }),
+      ui::Select(kModeCombo, u"Account Name"),
+      ui::Click(kDetails),
+      ui::Check([](HWND dialog) {
+        HWND selector = GetDlgItem(dialog, kSelector);
+        WCHAR text[64] = {};
+        GetWindowTextW(selector, text, 64);
+        EXPECT_EQ(std::u16string(text), u"Logon Name");
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kNameField)));  // type 0 without feature 0x1000000
+      }),
+      ui::Select(kSelector, u"Other Name"),
+      ui::Type(kNameField, u"Jane Roe"),
+      ui::Type(3531, u""),
+      ui::Tab(),
+      ui::Check([](HWND dialog) {
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kNameField)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 3532)));
+      }),
+      ui::Click(3534),
+      ui::Ok(),
+  });
+  ASSERT_TRUE(Properties());
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(StoredNumber(5163), 1);
+  EXPECT_EQ(StoredNumber(5178), 7);
+  EXPECT_EQ(StoredText(5150), u"Jane Roe");
+  EXPECT_EQ(StoredText(5182), u"");
+  ExpectSameDevice(*Stored(), *Expected(*before, {{5163, DDMTYPE_BYTE, 1, nullptr},
+                                         {5178, DDMTYPE_WORD, 7, nullptr},
+                                         {5150, DDMTYPE_STRING, 0, TEXT("Jane Roe")},
+                                         {5182, DDMTYPE_STRING, 0, TEXT("")}}));
+}
+
+// Page 5 (without the extended scheme): the type chooses the name field's
+// setting; with feature 0x1000000 the logged-on user's name is shown read-only,
+// "UnknownUser" when it has characters the field does not take.
+TEST_F(IdentificationTest, TheNameFieldFollowsTheTypeAndShowsTheUsersNameReadOnly) {
+  struct Case {
+    const char* what;
+    uint32_t features;
+    std::u16string user;
+    bool shown;
+    std::u16string text;
+  } cases[] = {
+      {"without feature 0x1000000", 0, u"jroe", false, u""},
+      {"with it", 0x1000000, u"jroe", true, u"jroe"},
+      {"a name the field refuses", 0x1000000, u"J\u00f6rg", true, u"UnknownUser"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(features->Use(c.features, 0, 0x2000000)) << c.what;
+    winsys::sim::SetLoggedOnUser(c.user);
+    Store({{5203, DDMTYPE_BOOL, 1, nullptr}, {5127, DDMTYPE_WORD, 0, nullptr}});
+    ScriptUi({
+        ui::Check([&](HWND sheet) {
+          EXPECT_FALSE(IsWindowVisible(Control(sheet, 1064))) << c.what;
+          HWND field = Control(sheet, kNameField);
+          ASSERT_NE(field, nullptr) << c.what;
+          EXPECT_EQ(IsWindowVisible(field) != 0, c.shown) << c.what;
+          // A blank field's label is hidden or shows no text.
+          if (!c.shown) {
+            EXPECT_TRUE(!IsWindowVisible(Control(sheet, 1299)) || Text(Control(sheet, 1299)).empty());
+          }
+          if (c.shown) {
+            EXPECT_EQ(Text(field), c.text) << c.what;
+            EXPECT_TRUE(GetWindowLongPtrW(field, GWL_STYLE) & ES_READONLY) << c.what;
+          }
+        }),
+        ui::Select(kSelector, u"Other Name"),
+        ui::Check([&](HWND sheet) {
+          HWND field = Control(sheet, kNameField);
+          EXPECT_TRUE(IsWindowVisible(field)) << c.what;
+          EXPECT_FALSE(GetWindowLongPtrW(field, GWL_STYLE) & ES_READONLY) << c.what;
+          EXPECT_EQ(SendMessageW(field, EM_GETLIMITTEXT, 0, 0), 20) << c.what;  // 5121's longest text
+        }),
+        ui::Cancel(),
+    });
+    Properties();
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u) << c.what;
+  }
+}
+
+// A change of the type starts the mode's code afresh.
+TEST_F(IdentificationTest, ChangingTheTypeEmptiesTheCode) {
+  ASSERT_TRUE(features->Use(0x1000000, 0, 0x2000000));
+  Store({{5203, DDMTYPE_BOOL, 1, nullptr}, {5127, DDMTYPE_WORD, 7, nullptr}, {5152, DDMTYPE_STRING, 0, TEXT("1234")}});
+  ScriptUi({
+      ui::Check([](HWND sheet) { EXPECT_EQ(Text(Control(sheet, kCodeField)), u"1234"); }),
+      ui::Select(kSelector, u"Logon Name"),
+      ui::Check([](HWND sheet) { EXPECT_EQ(Text(Control(sheet, kCodeField)), u""); }),
+      ui::Select(kSelector, u"Other Name"),
+      ui::Check([](HWND sheet) { EXPECT_EQ(Text(Control(sheet, kCodeField)), u""); }),
+      ui::Type(kNameField, u"Jane"),  // the other name takes at least one character
+      ui::Ok(),
+  });
+  ASSERT_TRUE(Properties());
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(StoredText(5152), u"");
+  EXPECT_EQ(StoredNumber(5127), 7);
+}
+
+// The types 4 and 6 keep the name nine bytes below its limit: a longer name
+// is shortened when the user agrees, and the type goes back when not.
+TEST_F(IdentificationTest, ALongNameIsShortenedOnOkAndTheTypeGoesBackOnCancel) {
+  ASSERT_TRUE(features->Use(0, 0, 0x2000000));
+  struct Case {
+    int answer;
+    std::u16string name;
+    int32_t type;
+  } cases[] = {{IDOK, u"ABCDEFGHIJK", 4}, {IDCANCEL, u"ABCDEFGHIJKLMNOP", 7}};
+  for (const Case& c : cases) {
+    Store({{5203, DDMTYPE_BOOL, 1, nullptr},
+           {5127, DDMTYPE_WORD, 7, nullptr},
+           {5121, DDMTYPE_STRING, 0, TEXT("ABCDEFGHIJKLMNOP")}});
+    winsys::sim::ScriptMessageBoxes({c.answer});
+    ScriptUi({
+        ui::Select(kSelector, u"Workgroup"),
+        ui::Check([&](HWND sheet) {
+          const auto log = winsys::sim::MessageBoxLog();
+          ASSERT_EQ(log.size(), c.answer == IDOK ? 1u : 2u);  // one question per session
+          EXPECT_NE(log.back().text.find(u"Workgroup"), std::u16string::npos);
+          EXPECT_EQ(log.back().flags, static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION));
+        }),
+        ui::Ok(),
+    });
+    ASSERT_TRUE(Properties());
+    EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+    EXPECT_EQ(StoredText(5121), c.name) << c.answer;
+    EXPECT_EQ(StoredNumber(5127), c.type) << c.answer;
+  }
+}
+
+// Without the right to change the printer, mode 0 dims the identification
+// fields while mode 1 keeps its code editable.
+TEST_F(IdentificationTest, WithoutPermissionMode0DimsTheFieldsAndMode1KeepsItsCode) {
+  ASSERT_TRUE(features->Use(0, 0, 0x2000000));
+  for (int mode : {0, 1}) {
+    Store({{5203, DDMTYPE_BOOL, 1, nullptr},
+           {5163, DDMTYPE_BYTE, static_cast<uint32_t>(mode), nullptr},
+           {5127, DDMTYPE_WORD, 7, nullptr},
+           {5178, DDMTYPE_WORD, 7, nullptr}});
+    // The type of mode 1 is the user's own: chosen here, as it may be.
+    ScriptUi({
+        mode == 1 ? ui::Select(kSelector, u"Other Name") : ui::Check([](HWND) {}),
+        ui::Check([&](HWND sheet) {
+          EXPECT_FALSE(IsWindowEnabled(Control(sheet, kModeCombo))) << mode;
+          EXPECT_EQ(IsWindowEnabled(Control(sheet, kSelector)) != 0, mode == 1) << mode;
+          EXPECT_EQ(IsWindowEnabled(Control(sheet, kNameField)) != 0, mode == 1) << mode;
+          EXPECT_EQ(IsWindowEnabled(Control(sheet, kCodeField)) != 0, mode == 1) << mode;
+          EXPECT_TRUE(IsWindowEnabled(Control(sheet, 1090))) << mode;
+        }),
+        // Defaults puts back only the user's own settings: the type of mode 1.
+        ui::Click(1090),
+        ui::Check([&](HWND sheet) {
+          EXPECT_EQ(Text(Control(sheet, kSelector)), mode == 1 ? u"Logon Name" : u"Other Name") << mode;
+        }),
+        ui::Cancel(),
+    });
+    Properties(false);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  }
+}
+
+// Button 1065 opens the user-defined paper sizes dialog (template 514).
+TEST_F(IdentificationTest, ThePaperSizesButtonOpensDialog24) {
+  ScriptUi({ui::Click(1065),
+            ui::Check([](HWND dialog) {
+              EXPECT_EQ(GetDlgItem(dialog, 1286) != nullptr, true);  // the sizes list of template 514
+            }),
+            ui::Cancel(), ui::Cancel()});
+  Properties();
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+}
+
+// ---- the fax page ----
+
+// The sample driver as the fax product (kind 4), as the product-kind byte of
+// header entry 23 says; Use(false) restores it.
+struct FaxPageTest : IdentificationTest {
+  std::vector<BYTE> original;
+  std::u16string ddd;
+  void SetUp() override {
+    IdentificationTest::SetUp();
+    ddd = printer.driverFolder + u"VMZ220B.DDD";
+    original = ReadAll();
+    ASSERT_FALSE(original.empty());
+    std::vector<BYTE> bytes = original;
+    DddImage image{};
+    ASSERT_EQ(ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &image, nullptr, 2), DDD_OK);
+    const int64_t at = image.index->entryStart[23];
+    ddd_Close(&image);
+    ASSERT_GE(at, 0);
+    bytes[static_cast<size_t>(at)] = 3;  // product kind 4
+    WriteAll(bytes);
+    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvpb.dll").c_str(), TOLVPB_LIBRARY));
+  }
+  std::vector<BYTE> ReadAll() {
+    std::vector<BYTE> bytes;
+    HANDLE f = CreateFileW(ddd.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return bytes;
+    bytes.resize(GetFileSize(f, nullptr));
+    DWORD got = 0;
+    ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(f);
+    return bytes;
+  }
+  void WriteAll(const std::vector<BYTE>& bytes) {
+    HANDLE f = CreateFileW(ddd.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD put = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(f);
+  }
+  LONG Prompt() { return PromptDocumentSheet(name); }
+  static std::u16string Calls() {
+    HKEY key = nullptr;
+    WCHAR text[2048] = {};
+    DWORD bytes = sizeof text - 2;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kPhonebookLogKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return u"";
+    RegQueryValueExW(key, kPhonebookLogValue, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes);
+    RegCloseKey(key);
+    return text;
+  }
+};
+
+winsys::sim::UiStep FaxTab() {
+  return ui::Check([](HWND sheet) { ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 4, 0)); });
+}
+
+TEST_F(FaxPageTest, WithoutTheFaxKitTheAddressBookButtonIsShownDisabled) {
+  ScriptUi({FaxTab(), ui::Check([](HWND sheet) {
+              HWND button = Control(sheet, 6010);
+              ASSERT_NE(button, nullptr);
+              EXPECT_TRUE(IsWindowVisible(button));
+              EXPECT_FALSE(IsWindowEnabled(button));
+              EXPECT_FALSE(IsWindowEnabled(Control(sheet, 1090)));  // job type 0, not 5
+              EXPECT_NE(Control(sheet, 6006), nullptr);             // template 517 with the resolution
+            }),
+            ui::Cancel()});
+  EXPECT_EQ(Prompt(), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+}
+
+TEST_F(FaxPageTest, TwoPressesWriteTheSameFolderAndCallTheAddressBookWhichIsThenFreed) {
+  Store({{4125, DDMTYPE_BOOL, 1, nullptr}});
+  HWND page = nullptr;
+  ScriptUi({FaxTab(),
+            ui::Check([&](HWND sheet) {
+              page = Page(sheet);
+              EXPECT_TRUE(IsWindowEnabled(Control(sheet, 6010)));
+            }),
+            ui::Click(6010),
+            ui::Check([](HWND) { EXPECT_EQ(GetModuleHandleW(TEXT("tolvpb.dll")), nullptr); }),
+            ui::Click(6010), ui::Cancel()});
+  EXPECT_EQ(Prompt(), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  WCHAR folder[MAX_PATH] = {};
+  ASSERT_TRUE(mod_GetCommonDataFolder(3, folder, MAX_PATH));
+  WCHAR window[32] = {};
+  wsprintfW(window, TEXT("%p"), static_cast<void*>(page));
+  const std::u16string line =
+      std::u16string(window) + u" Software\\Tolv\\Address Book " + std::u16string(folder) + u"\n";
+  EXPECT_EQ(Calls(), line + line);
+  EXPECT_NE(GetFileAttributesW(folder), INVALID_FILE_ATTRIBUTES);  // made with its parents
+  EXPECT_EQ(GetModuleHandleW(TEXT("tolvpb.dll")), nullptr);
+}
+
+TEST_F(FaxPageTest, AnAbsentLibraryOrOneWithoutTheExportIsNotCalled) {
+  Store({{4125, DDMTYPE_BOOL, 1, nullptr}});
+  const std::u16string library = printer.driverFolder + u"tolvpb.dll";
+  for (bool bare : {false, true}) {
+    DeleteFileW(library.c_str());
+    if (bare) {
+      ASSERT_TRUE(winsys::sim::PlaceModule(library.c_str(), TOLVPB_BARE_LIBRARY));
+    }
+    ScriptUi({FaxTab(), ui::Click(6010), ui::Cancel()});
+    EXPECT_EQ(Prompt(), IDCANCEL);
+    EXPECT_EQ(Calls(), u"") << bare;
+    EXPECT_EQ(GetModuleHandleW(TEXT("tolvpb.dll")), nullptr) << bare;
+  }
+  // The key is written even so.
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, TEXT("Software\\Tolv\\Address Book"), 0, KEY_READ, &key), ERROR_SUCCESS);
+  if (key) RegCloseKey(key);
+}
+
+}  // namespace

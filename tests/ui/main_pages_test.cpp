@@ -1,0 +1,386 @@
+// The first two tabs of the printing preferences and their dialogs, on the
+// production tolvui: the tables' shape and the resources they name, the size
+// rules of the copies edit and the logo, and sessions a person goes through
+// on each variant of the first tab (finisher kinds 1, 2 and 3), with what the
+// sheet hands back compared byte for byte with the settings core's.
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/device_buffer_load.h"
+#include "core/settings_blocks.h"
+#include "sheet_core.h"
+#include "tools/install/ddd_features.h"
+#include "ui/controls/control_records.h"
+#include "ui/controls/picture_controls.h"
+#include "ui/pages/main_pages.h"
+#include "ui/pages/page_tables.h"
+#include "ui_fixture.h"
+
+using namespace sheet_core;
+
+namespace {
+
+using winsys::sim::ScriptUi;
+namespace ui = winsys::sim::ui;
+
+// ---------------------------------------------------------------- tables
+
+TEST(MainPageTables, EachVariantHoldsItsRecords) {
+  struct Case {
+    const PageControlTable* table;
+    uint16_t count;
+    uint32_t help;
+  } cases[] = {{&kPage1Controls, 32, 9999},  {&kPage1StaplerControls, 25, 9999}, {&kPage1NoticeControls, 33, 9999},
+               {&kPage2Controls, 12, 9999},  {&kPage10Controls, 7, 1550},       {&kPage21Controls, 6, 91030},
+               {&kPage53Controls, 7, 43100}, {&kPage54Controls, 15, 43200}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.table->count, c.count);
+    EXPECT_EQ(c.table->helpId, c.help);
+  }
+}
+
+// Every string and bitmap the tables and the handlers load.
+void CollectIds(const PageControlTable& table, std::set<int>* strings, std::set<int>* bitmaps) {
+  for (int i = 0; i < table.count; ++i) {
+    const ControlRecord& r = table.records[i];
+    if (r.labelStringId != ID_NONE) strings->insert(r.labelStringId);
+    if (r.type == CTL_PICTURE && r.extra) {
+      const auto* picture = static_cast<const PictureDescriptor*>(r.extra);
+      if (picture->bitmapId) bitmaps->insert(picture->bitmapId);
+    }
+  }
+}
+
+struct MainPageResources : SamplePrinterTest {};
+
+TEST_F(MainPageResources, EveryStringAndBitmapTheTablesLoadIsInTheResourceFile) {
+  std::set<int> strings = {5189, 5190, 265}, bitmaps;
+  for (const PageControlTable* t : {&kPage1Controls, &kPage1StaplerControls, &kPage1NoticeControls, &kPage2Controls,
+                                    &kPage10Controls, &kPage21Controls, &kPage53Controls, &kPage54Controls})
+    CollectIds(*t, &strings, &bitmaps);
+  for (const ControlRecord& r : kSpecialPagesChoices) strings.insert(r.labelStringId);
+  EXPECT_EQ(bitmaps, (std::set<int>{5350, 5651, 5661}));
+  HMODULE res = LoadLibraryExW(kResourceFile, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(res, nullptr);
+  for (int id : strings) {
+    WCHAR text[256] = {};
+    EXPECT_GT(LoadStringW(res, static_cast<UINT>(id), text, 256), 0) << "string " << id;
+  }
+  for (int id : bitmaps) EXPECT_NE(FindResourceW(res, MAKEINTRESOURCEW(id), RT_BITMAP), nullptr) << "bitmap " << id;
+  FreeLibrary(res);
+}
+
+TEST(MainPageTables, TheCopiesEditHoldsTheDigitsOfTheLargestCount) {
+  const struct {
+    int32_t max;
+    int digits;
+  } cases[] = {{1, 1}, {9, 1}, {10, 2}, {99, 2}, {999, 3}, {1000, 4}, {2147483647, 10}};
+  for (const auto& c : cases) EXPECT_EQ(pg_DigitCount(c.max), c.digits) << c.max;
+}
+
+TEST(MainPageTables, TheLogoStaysWithinThePage) {
+  const RECT client{0, 0, 300, 200};
+  const struct {
+    uint16_t w, h;
+    int ew, eh;
+  } cases[] = {{120, 40, 120, 40}, {299, 199, 299, 199}, {300, 200, 300, 200}, {301, 201, 300, 200},
+               {65535, 65535, 300, 200}, {0, 0, 300, 200}};
+  for (const auto& c : cases) {
+    int w = -1, h = -1;
+    ASSERT_EQ(pg_ClampLogoSize(c.w, c.h, &client, &w, &h), 1);
+    EXPECT_EQ(w, c.ew) << c.w;
+    EXPECT_EQ(h, c.eh) << c.h;
+  }
+  const RECT pixel{0, 0, 1, 1};
+  int w1 = 0, h1 = 0;
+  ASSERT_EQ(pg_ClampLogoSize(120, 40, &pixel, &w1, &h1), 1);
+  EXPECT_EQ(w1, 1);
+  EXPECT_EQ(h1, 1);
+  const RECT empty{10, 10, 10, 50};
+  int w = 0, h = 0;
+  EXPECT_EQ(pg_ClampLogoSize(5, 5, &empty, &w, &h), 0);
+}
+
+// ---------------------------------------------------------------- sessions
+
+struct MainPagesSession : SamplePrinterTest {
+  WString name;
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    name = Name();
+    LoadedUi ui(printer.driverFolder);
+    ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+  }
+
+  // The installed finisher (device setting 4359) decides the first tab's variant.
+  void InstallFinisher(uint8_t finisher) {
+    auto device = std::make_unique<DeviceBuffer>();
+    ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+    ddm_SetValueArgTyped(nullptr, device.get(), 4359, DDMTYPE_BYTE, SettingArg::Number(finisher));
+    ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+    ddm_Close(model);
+    model = ddm_Open(printer.handle);
+    ASSERT_NE(model, nullptr);
+  }
+
+  LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
+
+  // The sheet handed back what the core makes of the same changes.
+  void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes) {
+    std::vector<WCHAR> file;
+    const WCHAR* exchange = ExchangeFileOf(out, &file);
+    CoreResult core = CoreSettings(printer.handle, model, changes, exchange);
+    ExpectSameDevmode(out, core);
+    EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));
+  }
+};
+
+HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+std::u16string Text(HWND window, int id) {
+  WCHAR text[256] = {};
+  GetDlgItemTextW(window, id, text, 256);
+  return text;
+}
+std::u16string ComboText(HWND page, int id) {
+  HWND combo = GetDlgItem(page, id);
+  const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (at < 0) return u"";
+  WCHAR text[128] = {};
+  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+winsys::sim::UiStep ToTab(int tab) {
+  return ui::Check([tab](HWND sheet) { ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, tab, 0)); });
+}
+
+// Template 518: job type, typed copies, staple 9 (the finishing dialog opens
+// by itself and is answered), then page 2's manual scaling on and off.
+TEST_F(MainPagesSession, TheFirstVariantWithStapleAndScaling) {
+  InstallFinisher(1);
+  int finishingOpened = 0;
+  std::u16string scaleOn, scaleOff;
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        HWND page = Page(sheet);
+        EXPECT_NE(GetDlgItem(page, 1018), nullptr) << "template 518";
+        EXPECT_EQ(GetDlgItem(page, 3858), nullptr);
+        EXPECT_EQ(ComboText(page, 1699), u"Normal Print");
+        EXPECT_EQ(Text(page, 1698), u"&Job Type:");
+      }),
+      ui::Select(1699, u"Delayed Print"),
+      ui::Type(1011, u"3"),
+      ui::Select(1018, u"Saddle Stitch"),
+      ui::Check([&](HWND dialog) {
+        ++finishingOpened;
+        EXPECT_NE(GetDlgItem(dialog, 1531), nullptr) << "the finishing dialog (template 532)";
+      }),
+      ui::Click(1092),
+      ToTab(1),
+      ui::Select(1008, u"A4"),  // Letter onto A4: the fit is below 100 %
+      ui::Click(1184),
+      ui::Check([&](HWND sheet) { scaleOn = Text(Page(sheet), 1010); }),
+      ui::Click(1184),
+      ui::Check([&](HWND sheet) { scaleOff = Text(Page(sheet), 1010); }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(finishingOpened, 1);
+  EXPECT_EQ(scaleOn, u"100");
+  const int fit = std::stoi(std::string(scaleOff.begin(), scaleOff.end()));
+  EXPECT_GT(fit, 90);
+  EXPECT_LT(fit, 100);
+  EXPECT_EQ(Short(out, 334), 4);
+  EXPECT_EQ(Short(out, 12), 3);
+  EXPECT_EQ(Short(out, 320), 9);
+  EXPECT_EQ(Short(out, 1281), 0);
+  ExpectCore(out, {{334, DDMTYPE_WORD, 4},
+                   {12, DDMTYPE_SHORT, 3},
+                   {320, DDMTYPE_WORD, 9},
+                   {262, DDMTYPE_WORD, 9},
+                   {1281, DDMTYPE_BOOL, 1},
+                   {263, DDMTYPE_WORD, 100},
+                   {1281, DDMTYPE_BOOL, 0},
+                   {263, DDMTYPE_WORD, fit}});
+}
+
+}  // namespace
+
+namespace {
+
+// Template 3856 (finisher kind 2): the layout summary and the finishing
+// dialog (54) in place of the finishing controls, and the paper dialog (53).
+TEST_F(MainPagesSession, TheStaplerVariantOpensThePaperAndFinishingDialogs) {
+  InstallFinisher(3);
+  int finishingOpened = 0;
+  std::u16string dialog54Title, dialog53Title;
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        HWND page = Page(sheet);
+        EXPECT_NE(GetDlgItem(page, 3858), nullptr) << "template 3856";
+        EXPECT_EQ(GetDlgItem(page, 1018), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 3859)));
+      }),
+      ui::Type(1011, u"2"),
+      ui::Click(3859),
+      ui::Check([&](HWND dialog) {
+        WCHAR title[64] = {};
+        GetWindowTextW(dialog, title, 64);
+        dialog54Title = title;
+        EXPECT_EQ(ComboText(dialog, 1018), u"Off");
+      }),
+      ui::Select(1018, u"Saddle Stitch"),
+      ui::Check([&](HWND dialog) {
+        ++finishingOpened;
+        EXPECT_NE(GetDlgItem(dialog, 1531), nullptr) << "the finishing dialog (template 532)";
+      }),
+      ui::Click(1092),
+      ui::Click(1092),
+      ui::Click(3855),
+      ui::Check([&](HWND dialog) {
+        WCHAR title[64] = {};
+        GetWindowTextW(dialog, title, 64);
+        dialog53Title = title;
+        EXPECT_EQ(ComboText(dialog, 1006), u"Letter");
+        EXPECT_EQ(Text(dialog, 1174), u"Paper Si&ze:");
+      }),
+      ui::Select(1006, u"A5"),
+      ui::Click(1092),
+      ui::Check([](HWND sheet) { EXPECT_EQ(GetDlgItemInt(Page(sheet), 1011, nullptr, FALSE), 2u); }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(finishingOpened, 1);
+  EXPECT_EQ(dialog54Title, u"Finishing");
+  EXPECT_EQ(dialog53Title, u"Paper");
+  EXPECT_EQ(Short(out, 12), 2);
+  EXPECT_EQ(Short(out, 320), 9);
+  EXPECT_EQ(Short(out, 8), 11);
+  ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {320, DDMTYPE_WORD, 9}, {8, DDMTYPE_SHORT, 11}});
+}
+
+// Template 580 (finisher kind 3): the custom paper opens its dialog once,
+// after the change; the special-pages button opens the dialog of the mode
+// (21 without the special-pages features, 48 in mode 2) and the options
+// button dialog 10, each with the printer picture.
+TEST_F(MainPagesSession, TheNoticeVariantOpensItsDialogsByTheMode) {
+  tolv_install::DddFeatures features(printer.dddPath);
+  ASSERT_TRUE(features.Use(0, 1u << 15));  // feature bit 47: finisher kind 3
+  std::vector<std::u16string> opened;
+  auto title = [&](HWND dialog) {
+    WCHAR text[64] = {};
+    GetWindowTextW(dialog, text, 64);
+    opened.push_back(text);
+  };
+  ScriptUi({
+      ui::Check([](HWND sheet) {
+        EXPECT_NE(GetDlgItem(Page(sheet), 1006), nullptr) << "template 580";
+        EXPECT_EQ(ComboText(Page(sheet), 1006), u"Letter");
+      }),
+      ui::Select(1006, 8),  // the custom size, named with its measures
+      ui::Check(title),
+      ui::Click(1092),
+      // Another paper opens nothing; the custom size's own measures are its dialog's.
+      ui::Select(1006, u"A4"),
+      ui::Click(1004),
+      ui::Check([&](HWND dialog) {
+        title(dialog);
+        EXPECT_NE(GetDlgItem(dialog, 1556), nullptr);
+        EXPECT_EQ(ComboText(dialog, 1558), u"Off");
+      }),
+      ui::Click(1092),
+      ui::Click(1001),
+      ui::Check([&](HWND dialog) {
+        title(dialog);
+        EXPECT_NE(GetDlgItem(dialog, 1212), nullptr);
+        EXPECT_EQ(ComboText(dialog, 1213), u"Off");
+      }),
+      ui::Select(1213, u"On"),
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(opened, (std::vector<std::u16string>{u"Custom Size", u"Special Pages", u"Installable Options"}));
+  EXPECT_EQ(Short(out, 8), 9);
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {8, DDMTYPE_SHORT, 9}, {441, DDMTYPE_BYTE, 1}});
+  features.Use(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Special-pages mode 2 (feature mask 0x8000000 with feature bit 38): the
+// button opens the page-number list (48), whose list is stored sorted.
+TEST_F(MainPagesSession, SpecialPagesInModeTwoTakeATypedList) {
+  tolv_install::DddFeatures features(printer.dddPath);
+  ASSERT_TRUE(features.Use(0x8000000, (1u << 15) | (1u << 6)));
+  std::u16string shown;
+  ScriptUi({
+      ui::Click(1004),
+      ui::Check([](HWND dialog) { EXPECT_NE(GetDlgItem(dialog, 1632), nullptr) << "template 3670"; }),
+      ui::Type(1632, u"3,1,2"),
+      ui::Click(1092),
+      ui::Click(1004),
+      ui::Check([&](HWND dialog) { shown = Text(dialog, 1632); }),
+      ui::Cancel(),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(shown, u"1,2,3");
+  ExpectCore(out, {{1834, DDMTYPE_WORD, 1}, {1835, DDMTYPE_WORD, 2}, {1836, DDMTYPE_WORD, 3}});
+  features.Use(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The paper dialog's source buttons ask before they set the paper source and
+// open their dialog whatever the answer; the copies edit holds the digits of
+// the largest count (999: three).
+TEST_F(MainPagesSession, TheSourceButtonsAskBeforeTheySetTheSource) {
+  int outputOpened = 0;
+  std::u16string typedCopies, sourceShown;
+  ScriptUi({
+      ui::Type(1011, u"1234"),
+      ui::Check([&](HWND sheet) { typedCopies = Text(Page(sheet), 1011); }),
+      ui::Click(3855),
+      ui::Click(2832),  // answered No
+      ui::Check([&](HWND) { ++outputOpened; }),
+      ui::Click(1092),
+      ui::Click(2832),  // answered Yes
+      ui::Check([&](HWND) { ++outputOpened; }),
+      ui::Click(1092),
+      ui::Check([&](HWND dialog) { sourceShown = ComboText(dialog, 1016); }),
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  winsys::sim::ScriptMessageBoxes({IDNO, IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  EXPECT_EQ(typedCopies, u"123");
+  EXPECT_EQ(outputOpened, 2);
+  EXPECT_EQ(sourceShown, u"Bypass");
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, u"The paper source \"Paper Tray\" will be set to \"Bypass\". Do you want to continue?");
+  EXPECT_EQ(Short(out, 265), 4);
+  ExpectCore(out, {{12, DDMTYPE_SHORT, 123}, {265, DDMTYPE_WORD, 4}});
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// What the settings core makes of a printer's settings and a list of
+// changes, as a document sheet starts and applies them: the expectation of
+// the sheet sessions, compared byte for byte with what a sheet hands back.
+#pragma once
+#include <windows.h>
+#include <winddiui.h>
+#include <winspool.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/constraint_engine.h"
+#include "core/device_buffer_load.h"
+#include "core/devmode_conversion.h"
+#include "core/devmode_merge.h"
+#include "core/keyed_list.h"
+#include "core/model_config.h"
+#include "core/paper_checks.h"
+#include "core/settings_blocks.h"
+#include "core/settings_model.h"
+#include "ui_fixture.h"
+
+namespace sheet_core {
+
+// DocumentPropertiesW(DM_IN_PROMPT | DM_OUT_BUFFER) with an application's
+// handle of the printer; the output block is filled with 0xEE first, 16 bytes
+// beyond the DEVMODE.
+inline LONG PromptSheet(WString* name, std::vector<BYTE>* out) {
+  HANDLE app = nullptr;
+  EXPECT_TRUE(OpenPrinterW(&(*name)[0], &app, nullptr));
+  out->assign(kDevmodeSize + 16, 0xEE);
+  const LONG answer = DocumentPropertiesW(nullptr, app, &(*name)[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
+                                          DM_IN_PROMPT | DM_OUT_BUFFER);
+  ClosePrinter(app);
+  return answer;
+}
+
+// The bytes of a file of the simulated Windows (empty when it cannot be read).
+inline std::vector<BYTE> FileBytes(const WCHAR* path) {
+  std::vector<BYTE> bytes;
+  HANDLE f = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(f, nullptr));
+  DWORD read = 0;
+  if (!bytes.empty() && !ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) bytes.clear();
+  CloseHandle(f);
+  return bytes;
+}
+
+// A setting change as the sheet's controls hand it over.
+struct Change {
+  uint16_t id;
+  uint16_t type;
+  int32_t value;
+};
+
+// What the settings core makes of the printer's settings and the same changes,
+// as a document sheet starts and applies them: the DEVMODE, the device
+// buffer, the NDEV001 area and the fax send list.
+struct CoreResult {
+  std::unique_ptr<SettingsBuffer> settings = std::make_unique<SettingsBuffer>();
+  std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
+};
+
+inline CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::vector<Change>& changes,
+                        const WCHAR* exchangeFile) {
+  CoreResult r;
+  DWORD size = kDevmodeSize;
+  int produced = 0;
+  void* info = dmx_GetPrinterInfoDevmode(printer, model, reinterpret_cast<DEVMODEW*>(r.settings.get()), &size,
+                                         &produced);
+  EXPECT_NE(info, nullptr);
+  if (info) GlobalFree(info);
+  EXPECT_TRUE(prv_LoadDeviceBuffer(printer, r.device.get(), model));
+  for (int slot = 0; slot < 20; ++slot) {
+    ddm_SetValueArgTyped(r.settings.get(), r.device.get(), static_cast<uint16_t>(5889 + slot), DDMTYPE_WORD,
+                         SettingArg::Number(2100));
+    ddm_SetValueArgTyped(r.settings.get(), r.device.get(), static_cast<uint16_t>(5909 + slot), DDMTYPE_WORD,
+                         SettingArg::Number(2970));
+  }
+  void* ndev = r.settings->bytes + kDevmodeSize;
+  if (!prv_LoadBlocks(printer, model, nullptr, 2, nullptr, ndev, nullptr, nullptr))
+    prv_GetDefaultNdevBlock(printer, ndev);
+  // The open-time check's sheet-wide pass.
+  EXPECT_NE(cst_ResolveSheet(printer, model, r.settings.get(), r.device.get(), nullptr, nullptr), 1);
+  ConstraintContext context{model, r.settings.get(), r.device.get()};
+  for (const Change& c : changes) {
+    uint8_t cell[8] = {};
+    ddm_StoreByType(cell, c.type, static_cast<uint64_t>(c.value));
+    const ItemChange change{c.id, c.type, cell};
+    EXPECT_EQ(cst_StoreItemChange(&context, &change), 0) << c.id;
+    cst_ResolveOutputTray(model, r.settings.get(), r.device.get());
+    cfg_ApplyOverrides(model->overrides, r.settings.get(), r.device.get(), 1);
+  }
+  uint32_t paper = 0, trueType = 0;
+  ddm_GetUIntValue(8, r.settings.get(), r.device.get(), &paper);
+  ddm_GetUIntValue(292, r.settings.get(), r.device.get(), &trueType);
+  SettingsBuffer* s = r.settings.get();
+  DeviceBuffer* d = r.device.get();
+  EXPECT_TRUE(dmx_SyncFormName(model, printer, s, d) && dmx_SyncTrueTypeOption(s, d, static_cast<int>(trueType)) &&
+              dmx_SyncLayout(s, d) && dmx_SyncDefaultSource(s, d) && dmx_SyncIcmMethod(s, d) && dmx_SyncColor(s, d) &&
+              dmx_SyncScaleField(s, d) && ((paper & 0xFFFF) == 256 || dmx_SyncPaperSizeFields(s, d)));
+  ddm_SetValueArgTyped(s, d, 439, DDMTYPE_BYTE, SettingArg::Number(1));
+  ddm_SetValue(374, s, d, DDMTYPE_STRING, static_cast<int32_t>(2 * lstrlenW(exchangeFile) + 2), &exchangeFile);
+  return r;
+}
+
+// The exchange file the core writes for those settings (an empty fax list, no TMBINFO).
+inline std::vector<BYTE> CoreExchangeFile(HANDLE printer, SettingsModel* model, const CoreResult& r) {
+  WCHAR folder[MAX_PATH] = {}, path[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  EXPECT_NE(GetTempFileNameW(folder, TEXT("EXP"), 0, path), 0u);
+  FaxPageSendList list{};
+  list.destinations = uiu_ListCreate();
+  EXPECT_TRUE(fax_SaveSendList(printer, model, path, 1, &list, r.settings->bytes + kDevmodeSize, nullptr, 0));
+  uiu_ListDestroy(&list.destinations);
+  std::vector<BYTE> bytes = FileBytes(path);
+  DeleteFileW(path);
+  return bytes;
+}
+
+inline const WCHAR* ExchangeFileOf(const std::vector<BYTE>& dm, std::vector<WCHAR>* keep) {
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::memcpy(settings.get(), dm.data(), kDevmodeSize);
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint8_t cell[8] = {};
+  const WCHAR* text = nullptr;
+  if (ddm_GetValue(374, settings.get(), nullptr, &type, &length, cell) == ITEM_OK) std::memcpy(&text, cell, sizeof text);
+  static const WCHAR kEmpty[1] = {0};
+  const WCHAR* shown = text ? text : kEmpty;
+  keep->assign(shown, shown + lstrlenW(shown) + 1);
+  return keep->data();
+}
+
+inline int16_t Short(const std::vector<BYTE>& dm, uint16_t id) {
+  std::vector<BYTE> copy(dm.begin(), dm.begin() + kDevmodeSize);
+  auto settings = std::make_unique<SettingsBuffer>();
+  std::memcpy(settings.get(), copy.data(), kDevmodeSize);
+  int32_t v = 0;
+  ddm_GetIntValue(id, settings.get(), nullptr, &v);
+  return static_cast<int16_t>(v);
+}
+
+// Every DEVMODE byte the sheet handed back is the settings core's.
+inline void ExpectSameDevmode(const std::vector<BYTE>& out, const CoreResult& core) {
+  for (size_t i = 0; i < kDevmodeSize; ++i)
+    if (out[i] != core.settings->bytes[i]) {
+      ADD_FAILURE() << "DEVMODE byte " << i << ": " << int(out[i]) << " != " << int(core.settings->bytes[i]);
+      break;
+    }
+}
+
+}  // namespace sheet_core
