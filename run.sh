@@ -189,7 +189,7 @@ case "$cmd" in
     ;;
   bench)
     ensure_packages
-    configure_build build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_BENCH=ON -DTOLV_WERROR=ON
+    configure_build_quietly build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_BENCH=ON -DTOLV_WERROR=ON
     found=0
     for b in "$here"/build-rel/bench/bench_*; do
       [ -x "$b" ] || continue

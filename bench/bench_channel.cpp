@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "core/module_locks.h"
 #include "render/job/output_channel.h"
 
@@ -200,16 +201,20 @@ void Summary() {
   std::printf("  channel %.1f ms, one WritePrinter %.1f ms, ratio %.2f (goal: at most 1.2)\n", channel, once,
               channel / once);
   std::printf("page store write then read, %.0f MB as 4 MB sides:\n", mb);
-  std::printf("  page store %.1f ms (%.0f MB/s), plain file I/O %.1f ms (%.0f MB/s), ratio %.2f\n", store,
+  std::printf("  page store %.1f ms (%.0f MB/s), plain file I/O %.1f ms (%.0f MB/s), ratio %.2f (informative)\n", store,
               2 * mb / (store / 1000), plain, 2 * mb / (plain / 1000), store / plain);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Summary();
-  return 0;
+namespace {
+
+std::string Role(const std::string& row) {
+  if (row == "BM_ChannelWrites") return "goal: at most 1.2 x BM_OneWritePrinter (summary below)";
+  if (row == "BM_OneWritePrinter") return "the floor of the channel's goal";
+  return "informative";
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Role, Summary); }

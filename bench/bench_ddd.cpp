@@ -1,6 +1,6 @@
 // The DDD reader on the sample model: opening the main and linked files and
 // reading the default of every item, against reading the two files' bytes
-// (goal: at most 3 times); and a file's view mapped and unmapped through
+// (goal: at most 1.5 times); and a file's view mapped and unmapped through
 // winsys against the host's own mmap and munmap.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -186,7 +186,7 @@ void Summary() {
       },
       kOpens);
   std::printf("\nDDD reader on the sample model (main and linked file, %zu items):\n", world.items.size());
-  bench_ratio::PrintRatio("open and read every default", "read the files' bytes", reader, "us", 3);
+  bench_ratio::PrintRatio("open and read every default", "read the files' bytes", reader, "us", 1.5);
 
   HANDLE file = CreateFileW(kMain, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const int fd = open(winsys::sim::HostPath(kMain).c_str(), O_RDONLY | O_CLOEXEC);
@@ -203,11 +203,18 @@ void Summary() {
     std::printf("  a view of the main file (%zu bytes) mapped, read and unmapped: winsys %.2f us, the host's mmap and "
                 "munmap %.2f us\n",
                 size, mapping.path, mapping.floor);
+    std::printf("    (informative: winsys's size check, handle and view tables over the host's calls)\n");
   }
   if (fd >= 0) close(fd);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
+std::string Role(const std::string& row) {
+  if (row == "BM_OpenAndReadEveryDefault") return "goal: at most 1.5 x BM_ReadFileBytes (summary below)";
+  if (row == "BM_ReadFileBytes") return "the floor of the reader's goal";
+  return "informative";
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Summary); }
+int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Role, Summary); }

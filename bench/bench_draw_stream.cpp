@@ -1,11 +1,12 @@
 // A page of 10,000 mixed drawing records (state changes, paths, image rows):
 // recorded and then played, against the same emitters calling the drawing
 // library directly, into a library that only counts its calls. The goal is
-// record + play within 1.5 times the direct calls per record.
+// record + play within 1.25 times the direct calls per record.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench_ratio.h"
@@ -158,9 +159,15 @@ void Summary() {
       kPages);
   std::printf("\ndrawing stream, a page of %d records:\n", kRecords);
   if (!played) std::printf("  the play failed\n");
-  bench_ratio::PrintRatio("record then play", "direct calls", page, "us/page", 1.5);
+  bench_ratio::PrintRatio("record then play", "direct calls", page, "us/page", 1.25);
+}
+
+std::string Role(const std::string& row) {
+  if (row == "BM_RecordThenPlay") return "goal: at most 1.25 x BM_DirectCalls (summary below)";
+  if (row == "BM_DirectCalls") return "the floor of record then play's goal";
+  return "informative: the recording half of record then play";
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Summary); }
+int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Role, Summary); }

@@ -1,10 +1,13 @@
 // A page of 10,000 mixed primitives (lines, rectangles, filled triangles and
-// polylines, alternating two colours) drawn by an application through the
-// GDI client, into a driver whose path calls go through the renderer's
-// graphics-state cache to a drawing library that only counts its calls.
-// Run with the cache on and off: the time per primitive (client, engine
-// objects and driver) and, as counters, the drawing-library calls and the
-// state changes among them that reach the library per page.
+// polylines) drawn by an application through the GDI client, into a driver
+// whose path calls go through the renderer's graphics-state cache to a
+// drawing library that only counts its calls. Two pages: one whose pen and
+// brush change with every primitive, and one that keeps them for runs of 25
+// primitives, as a chart's bars and a text's rules repeat their pen and
+// brush. Run with the cache on and off: the time per primitive (client,
+// engine objects and driver) and, as counters, the drawing-library calls and
+// the state changes among them that reach the library per page; the summary
+// times the cache on against off, page against page, in turn.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include <winddi.h>
@@ -12,8 +15,10 @@
 #include <winsys/sim.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
+#include "bench/bench_ratio.h"
 #include "bench/gdi_bench_driver.h"
 #include "render/device/draw_entry.h"
 #include "render/device/graphics_state.h"
@@ -143,14 +148,15 @@ struct World {
     FreeLibrary(driver);
   }
 
-  // One page: four kinds of primitive in turn, the colour changing with
-  // every primitive.
-  void Page() {
+  // One page: four kinds of primitive in turn, the pen and brush changing
+  // every `run` primitives.
+  void Page(int run) {
     gst_Invalidate(output.gs);  // a page start
     for (int i = 0; i < kPrimitives; ++i) {
       const int x = (i * 37) % 4000, y = (i * 53) % 6000;
-      SelectObject(dc, pens[i & 1]);
-      SelectObject(dc, brushes[i & 1]);
+      const int which = (i / run) & 1;
+      SelectObject(dc, pens[which]);
+      SelectObject(dc, brushes[which]);
       switch (i % 4) {
         case 0:
           MoveToEx(dc, x, y, nullptr);
@@ -176,36 +182,91 @@ World& TheWorld() {
   return world;
 }
 
+// Primitives that keep their pen and brush: 1 (every primitive changes
+// them) or a run of 25.
+constexpr int kRuns[] = {1, 25};
+
 // Library calls per page, and the state changes (setters) among them,
 // counted on one page with the library's log on.
-void CountPage(World& w, benchmark::State& state) {
-  auto& calls = drawdouble::Calls();
-  calls.log.clear();
-  calls.logging = true;
-  const uint64_t before = calls.calls;
-  w.Page();
-  calls.logging = false;
-  uint64_t setters = 0;
-  for (const std::string& line : calls.log)
-    if (line.rfind("ZK_Set", 0) == 0) ++setters;
-  state.counters["library_calls_per_page"] = static_cast<double>(calls.calls - before);
-  state.counters["state_changes_per_page"] = static_cast<double>(setters);
-  calls.log.clear();
+struct Counts {
+  uint64_t calls = 0, stateChanges = 0;
+};
+Counts CountPage(World& w, int run) {
+  auto& log = drawdouble::Calls();
+  log.log.clear();
+  log.logging = true;
+  const uint64_t before = log.calls;
+  w.Page(run);
+  log.logging = false;
+  Counts c;
+  c.calls = log.calls - before;
+  for (const std::string& line : log.log)
+    if (line.rfind("ZK_Set", 0) == 0) ++c.stateChanges;
+  log.log.clear();
+  return c;
 }
 
+// Arguments: the cache on (1) or off (0); the run of primitives that keep
+// their pen and brush.
 void BM_GdiPage(benchmark::State& state) {
   World& w = TheWorld();
+  const int run = static_cast<int>(state.range(1));
   const int32_t previous = gst_SwapCacheEnable(w.output.gs, static_cast<int32_t>(state.range(0)));
-  CountPage(w, state);
+  const Counts counts = CountPage(w, run);
+  state.counters["library_calls_per_page"] = static_cast<double>(counts.calls);
+  state.counters["state_changes_per_page"] = static_cast<double>(counts.stateChanges);
   w.output.inDriver = std::chrono::nanoseconds(0);
-  for (auto _ : state) w.Page();
+  for (auto _ : state) w.Page(run);
   const double primitives = static_cast<double>(state.iterations()) * kPrimitives;
   state.counters["driver_ns_per_primitive"] = static_cast<double>(w.output.inDriver.count()) / primitives;
   state.SetItemsProcessed(static_cast<int64_t>(primitives));
   gst_SwapCacheEnable(w.output.gs, previous);
 }
-BENCHMARK(BM_GdiPage)->Arg(1)->Arg(0)->ArgName("cache")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdiPage)
+    ->Args({1, kRuns[0]})
+    ->Args({0, kRuns[0]})
+    ->Args({1, kRuns[1]})
+    ->Args({0, kRuns[1]})
+    ->ArgNames({"cache", "run"})
+    ->Unit(benchmark::kMillisecond);
+
+// The cache on against off, page against page in turn: the time of a page,
+// the time in the driver (cache and library), the state changes that reach
+// the library.
+void Summary() {
+  World& w = TheWorld();
+  std::printf("\ngraphics-state cache, a page of %d primitives through the GDI client:\n", kPrimitives);
+  for (const int run : kRuns) {
+    constexpr int kPages = 3;
+    std::chrono::nanoseconds driver[2] = {};
+    auto pages = [&](int32_t cache) {
+      return [&w, &driver, run, cache] {
+        const int32_t previous = gst_SwapCacheEnable(w.output.gs, cache);
+        const std::chrono::nanoseconds before = w.output.inDriver;
+        for (int p = 0; p < kPages; ++p) w.Page(run);
+        driver[cache] += w.output.inDriver - before;
+        gst_SwapCacheEnable(w.output.gs, previous);
+      };
+    };
+    const bench_ratio::Figures page = bench_ratio::Measure<std::milli>(pages(1), pages(0), kPages, 7);
+    const int32_t previous = gst_SwapCacheEnable(w.output.gs, 1);
+    const Counts on = CountPage(w, run);
+    gst_SwapCacheEnable(w.output.gs, 0);
+    const Counts off = CountPage(w, run);
+    gst_SwapCacheEnable(w.output.gs, previous);
+    std::printf("  %s: state changes reaching the library %llu with the cache, %llu without (goal: fewer)%s\n",
+                run == 1 ? "pen and brush changed by every primitive" : "pen and brush kept for 25 primitives",
+                static_cast<unsigned long long>(on.stateChanges), static_cast<unsigned long long>(off.stateChanges),
+                on.stateChanges < off.stateChanges ? "" : " -- MISSES ITS GOAL");
+    std::printf("    time (informative): a page %.2f ms with the cache, %.2f ms without (%.2f x); in the driver "
+                "%.0f and %.0f us a page\n",
+                page.path, page.floor, page.Ratio(), driver[1].count() / 1e3 / (8 * kPages),
+                driver[0].count() / 1e3 / (8 * kPages));
+  }
+}
+
+std::string Role(const std::string&) { return "informative (the summary below gives the cache's goal)"; }
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Role, Summary); }

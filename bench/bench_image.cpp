@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "core/module_locks.h"
 #include "render/device/image_classify.h"
 #include "render/device/image_codec.h"
@@ -176,7 +177,9 @@ void RowReferenceZlib1(benchmark::State& state) {
 }
 BENCHMARK(RowReferenceZlib1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Pages: 0 exact grey, 1 near grey (every pixel one off grey), 2 colour,
+// Pages: 0 exact grey, 1 near grey (every pixel one off grey), 2 colour at
+// its foot only (a grey report with a coloured logo in its last tenth: the
+// classifier reads nine tenths of the page before the colour settles it),
 // 3 near grey as a scan gives it (pixels up to 4 off grey), 4 near grey with
 // pixels up to 7 off grey (every group tested pixel by pixel: the worst case).
 const std::vector<uint8_t>& Page(int which) {
@@ -190,7 +193,7 @@ const std::vector<uint8_t>& Page(int which) {
         const uint8_t g = static_cast<uint8_t>(((x / 64) ^ (y / 64)) & 1 ? 255 : (x + y) % 180);
         px[0] = px[1] = px[2] = g;
         if (which == 1 && g < 180) px[1] = static_cast<uint8_t>(g + 1);
-        if (which == 2) px[2] = static_cast<uint8_t>(g ^ 0x40);
+        if (which == 2 && y >= kPageHeight - kPageHeight / 10) px[2] = static_cast<uint8_t>(g ^ 0x40);
         if (which == 3 && g < 180) px[1] = static_cast<uint8_t>(g + x % 5);
         if (which == 4 && g < 180) px[1] = px[2] = static_cast<uint8_t>(g + x % 8);
       }
@@ -212,7 +215,7 @@ void ClassifyPage(benchmark::State& state) {
     benchmark::DoNotOptimize(word);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
-  static const char* const kNames[] = {"grey page", "near-grey page", "colour page", "scanned near-grey page",
+  static const char* const kNames[] = {"grey page", "near-grey page", "colour at the foot", "scanned near-grey page",
                                        "near-grey page, worst case"};
   state.SetLabel(std::string(kNames[which]) + (collect ? ", colour set on" : ""));
   state.counters["class"] = word;
@@ -230,6 +233,10 @@ void ReadEveryByte(benchmark::State& state) {
 }
 BENCHMARK(ReadEveryByte)->Unit(benchmark::kMillisecond);
 
+// No goal is set for image coding and classification: each row stands beside
+// its reference for comparison.
+std::string Role(const std::string&) { return "informative"; }
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Role, nullptr); }

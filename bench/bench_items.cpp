@@ -1,17 +1,20 @@
 // The item engine against a plain indexed read and write of the same bytes,
 // over a mix of cells: plain numbers, bit flags, packed bytes and strings in
-// all three storage areas. Goal: get and set each at most 2.5 times the plain
-// access.
+// all three storage areas. Goals: get at most 1.25 times the plain access,
+// set at most 1.5 times.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "bench_ratio.h"
 #include "core/item_engine.h"
 
 namespace {
+
+constexpr double kGetGoal = 1.25, kSetGoal = 1.5;
 
 struct Cell {
   uint16_t id;
@@ -137,10 +140,16 @@ void Summary() {
   const bench_ratio::Figures get = EngineAgainstPlain<CallEngineGet, CallPlainGet>();
   const bench_ratio::Figures set = EngineAgainstPlain<CallEngineSet, CallPlainSet>();
   std::printf("\nitem engine over %d cells (plain, byte as u16, bit flags, packed byte, string):\n", kMixCount);
-  bench_ratio::PrintRatio("get: engine", "plain", get, "ns/call", 2.5);
-  bench_ratio::PrintRatio("set: engine", "plain", set, "ns/call", 2.5);
+  bench_ratio::PrintRatio("get: engine", "plain", get, "ns/call", kGetGoal);
+  bench_ratio::PrintRatio("set: engine", "plain", set, "ns/call", kSetGoal);
+}
+
+std::string Role(const std::string& row) {
+  if (row == "BM_EngineGet") return "goal: at most 1.25 x BM_PlainGet (summary below)";
+  if (row == "BM_EngineSet") return "goal: at most 1.5 x BM_PlainSet (summary below)";
+  return "the floor of the engine's goal";
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Summary); }
+int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Role, Summary); }

@@ -3,6 +3,12 @@
 // stand-in, the spooler sends the job through the language monitor and the
 // USB port to the printer stand-in.
 //   - BM_SampleDocument: pages per second of a direct job.
+//   - BM_JobCost: a direct job of 10 and of 200 pages, its wall time, the
+//     CPU time of all the process's threads and of the application's thread
+//     (which draws: the GDI client, the renderer, the drawing library and the
+//     spool file's writes), and the Sleep calls made during it. What a page
+//     costs is the difference of the two jobs over their 190 pages; what a
+//     job waits is the rest of its wall time.
 //   - BM_PerPage: the time per page of a direct job against a recorded and
 //     replayed one (two collated copies of a booklet), with the copies made
 //     by the printer (the sample model) and by the driver.
@@ -14,6 +20,7 @@
 // median of the repetitions when there are several).
 #include <benchmark/benchmark.h>
 #include <winspool.h>
+#include <time.h>
 #include <unistd.h>
 #include <winsys/sim.h>
 
@@ -103,6 +110,63 @@ void BM_SampleDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleDocument)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double CpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The Sleep calls of the last BM_JobCost job of each length, for the summary.
+std::map<int, std::vector<winsys::sim::SleepCount>>& JobSleeps() {
+  static std::map<int, std::vector<winsys::sim::SleepCount>> sleeps;
+  return sleeps;
+}
+
+// "function (file:line)" of a Sleep call, from the module's symbols through
+// addr2line, or "module+offset" when that cannot say.
+std::string WhereCalled(const winsys::sim::SleepCount& s) {
+  const std::string module = s.module.substr(s.module.rfind('/') + 1);
+  char at[64];
+  std::snprintf(at, sizeof at, "%s+0x%zx", module.c_str(), static_cast<size_t>(s.offset));
+  // The return address is the instruction after the call.
+  char address[32];
+  std::snprintf(address, sizeof address, "0x%zx", static_cast<size_t>(s.offset ? s.offset - 1 : 0));
+  const std::string command = "addr2line -f -C -s -e '" + s.module + "' " + address + " 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return at;
+  char function[512] = {}, line[256] = {};
+  if (!std::fgets(function, sizeof function, pipe.get()) || !std::fgets(line, sizeof line, pipe.get())) return at;
+  std::string f = function, l = line;
+  f.erase(f.find_last_not_of('\n') + 1);
+  l.erase(l.find_last_not_of('\n') + 1);
+  if (f.empty() || f[0] == '?') return at;
+  f = f.substr(0, f.find('('));
+  return module + ": " + f + (l.empty() || l.find('?') != std::string::npos ? "" : " (" + l + ")");
+}
+
+void BM_JobCost(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const int pages = static_cast<int>(state.range(0));
+  double cpu = 0, thread = 0;
+  for (auto _ : state) {
+    winsys::sim::CountSleeps(true);
+    const double cpu0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID), thread0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const bool printed = Print(pages, kDirect);
+    cpu += CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+    thread += CpuMs(CLOCK_THREAD_CPUTIME_ID) - thread0;
+    JobSleeps()[pages] = winsys::sim::SleepCounts();
+    winsys::sim::CountSleeps(false);
+    if (!printed) {
+      state.SkipWithError("the job failed");
+      return;
+    }
+  }
+  const double jobs = static_cast<double>(state.iterations());
+  state.counters["process_cpu_ms"] = cpu / jobs;
+  state.counters["drawing_thread_cpu_ms"] = thread / jobs;
+}
+BENCHMARK(BM_JobCost)->Arg(10)->Arg(200)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The sample model leaves copies to the printer; with this feature bit in its
 // DDD the driver makes them, replaying the recorded pages once per copy.
 constexpr uint32_t kDriverCopies = 0x10000;
@@ -188,14 +252,21 @@ BENCHMARK(BM_TolvgrHighWater)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+std::string Role(const std::string& row) {
+  if (row == "BM_SampleDocument") return "goal: at least 50 pages a second";
+  if (row == "BM_JobCost") return "goals: CPU a page at most 2 x its drawing; every pause prescribed (summary)";
+  if (row == "BM_PerPage") return "goals: booklet at most 1.5 x direct a page (summary)";
+  if (row == "BM_TolvgrHighWater") return "goal: 1,000 pages at most 1.1 x 10 pages (summary)";
+  return "informative";
+}
+
 // The console rows, and each run's time and counters kept for the figures.
-class GoalReporter : public benchmark::ConsoleReporter {
+class GoalReporter : public bench_ratio::Reporter {
  public:
-  // Coloured on a terminal only, as the library's own console rows are.
-  GoalReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+  GoalReporter() : Reporter(Role) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    Reporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       const std::string key = run.run_name.function_name + "/" + run.run_name.args;
@@ -220,21 +291,61 @@ class GoalReporter : public benchmark::ConsoleReporter {
          Ratio(Median("BM_PerPage/1 ms"), direct), kAtMost, 1.5, "%.2f", " x");
     Line("  the same, copies made by the driver (two replays)", Ratio(Median("BM_PerPage/2 ms"), direct), kAtMost,
          1.5, "%.2f", " x");
+    JobCostSummary();
     const char* kBytes = " tolvgr_high_water_bytes";
     const double small = Median(std::string("BM_TolvgrHighWater/10/0") + kBytes);
     const double large = Median(std::string("BM_TolvgrHighWater/1000/0") + kBytes);
     Line("  tolvgr's own memory high-water mark, 1,000-page against 10-page direct job", Ratio(large, small), kAtMost,
-         1.2, "%.2f", " x");
+         kMemoryGoal, "%.2f", " x");
     const double smallBooklet = Median(std::string("BM_TolvgrHighWater/10/1") + kBytes);
     const double largeBooklet = Median(std::string("BM_TolvgrHighWater/1000/1") + kBytes);
     Line("  the same, booklet of two collated copies (every page recorded)", Ratio(largeBooklet, smallBooklet),
-         kAtMost, 1.2, "%.2f", " x");
+         kAtMost, kMemoryGoal, "%.2f", " x");
     std::printf("  (high-water marks: %.2f and %.2f MB direct, %.2f and %.2f MB booklet)\n", small / 1e6, large / 1e6,
                 smallBooklet / 1e6, largeBooklet / 1e6);
   }
 
  private:
+  static constexpr double kMemoryGoal = 1.1;
   static double Ratio(double a, double b) { return a > 0 && b > 0 ? a / b : 0; }
+
+  // What a page costs and what a job waits, from the jobs of 10 and 200 pages.
+  void JobCostSummary() const {
+    const double wall10 = Median("BM_JobCost/10 ms"), wall200 = Median("BM_JobCost/200 ms");
+    const double cpu10 = Median("BM_JobCost/10 process_cpu_ms"), cpu200 = Median("BM_JobCost/200 process_cpu_ms");
+    const double draw10 = Median("BM_JobCost/10 drawing_thread_cpu_ms");
+    const double draw200 = Median("BM_JobCost/200 drawing_thread_cpu_ms");
+    if (wall10 <= 0 || wall200 <= 0) {
+      std::printf("  what a page costs and what a job waits: not measured\n");
+      return;
+    }
+    const double pages = 190;
+    const double cpuPage = (cpu200 - cpu10) / pages, drawPage = (draw200 - draw10) / pages;
+    const double wallPage = (wall200 - wall10) / pages;
+    std::printf("  a page of the sample document (jobs of 200 and 10 pages, the difference over 190 pages): %.2f ms "
+                "of CPU in all the process's threads, %.2f ms in the drawing thread, %.2f ms of wall time\n",
+                cpuPage, drawPage, wallPage);
+    Line("  CPU time a page, all threads against the drawing thread's", Ratio(cpuPage, drawPage), kAtMost, 2, "%.2f",
+         " x");
+    const double fixed = wall10 - 10 * wallPage;
+    std::printf("  a job's fixed wall time: %.0f ms (a 10-page job %.0f ms, less 10 pages at %.2f ms), of which "
+                "the CPU of all threads %.0f ms; its Sleep calls (module, length x calls in the 10-page job, "
+                "in the 200-page job):\n",
+                fixed, wall10, wallPage, cpu10 - 10 * cpuPage);
+    std::map<std::pair<std::string, DWORD>, std::pair<uint64_t, uint64_t>> calls;
+    for (const auto& [jobPages, sleeps] : JobSleeps())
+      for (const winsys::sim::SleepCount& s : sleeps) {
+        auto& n = calls[{WhereCalled(s), s.milliseconds}];
+        (jobPages == 10 ? n.first : n.second) += s.calls;
+      }
+    double slept = 0;
+    for (const auto& [where, n] : calls) {
+      std::printf("    %s: %u ms x %llu, x %llu\n", where.first.c_str(), static_cast<unsigned>(where.second),
+                  static_cast<unsigned long long>(n.first), static_cast<unsigned long long>(n.second));
+      slept += static_cast<double>(where.second) * static_cast<double>(n.first);
+    }
+    std::printf("    (%.0f ms asleep in all, in threads that may overlap)\n", slept);
+  }
   // One figure against its goal; a figure that did not run says so.
   enum Bound { kAtLeast, kAtMost };
   static void Line(const char* what, double value, Bound bound, double goal, const char* format, const char* unit) {

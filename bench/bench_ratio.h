@@ -1,13 +1,17 @@
 // A path timed against its floor in the same process, for the summary lines
 // the benchmarks print after their tables: batches of the path and of the
 // floor in turn, so a load that comes and goes falls on both alike, and the
-// median of each over the rounds.
+// median of each over the rounds; each in the thread's CPU time.
 #pragma once
 #include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace bench_ratio {
@@ -17,11 +21,19 @@ struct Figures {
   double Ratio() const { return floor > 0 ? path / floor : 0; }
 };
 
+// The calling thread's CPU time: a machine shared with other work takes the
+// core away now and then, which wall time would count and this does not.
+inline std::chrono::nanoseconds ThreadCpuTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 template <class Unit, class F>
 double TimePerCall(F& batch, int calls) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = ThreadCpuTime();
   batch();
-  const auto end = std::chrono::steady_clock::now();
+  const auto end = ThreadCpuTime();
   return std::chrono::duration<double, Unit>(end - start).count() / calls;
 }
 
@@ -53,12 +65,52 @@ inline void PrintRatio(const char* path, const char* floor, const Figures& f, co
               unit, ratio, goal, ratio > goal ? " -- MISSES ITS GOAL" : "");
 }
 
-// The benchmarks' tables, then the summary lines.
-inline int RunThenSummary(int argc, char** argv, void (*summary)()) {
+// What a row of a table stands for, shown after its label: the goal it is
+// measured against (or the floor of one), or that it is informative.
+using RoleOf = std::string (*)(const std::string& rowName);
+
+// The library's console table, coloured on a terminal only, with each row's
+// role after its label. The context lines leave out the library's note on its
+// own build (Debian's is built without NDEBUG, which slows only its own timing
+// loop, never the code measured).
+class Reporter : public benchmark::ConsoleReporter {
+ public:
+  explicit Reporter(RoleOf role) : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None), role_(role) {}
+
+  bool ReportContext(const Context& context) override {
+    std::ostringstream text;
+    std::ostream& err = GetErrorStream();
+    SetErrorStream(&text);
+    const bool ok = ConsoleReporter::ReportContext(context);
+    SetErrorStream(&err);
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("Library was built as DEBUG") == std::string::npos) err << line << '\n';
+    return ok;
+  }
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> shown = runs;
+    for (Run& run : shown) {
+      const std::string role = role_ ? role_(run.run_name.function_name) : std::string();
+      if (role.empty()) continue;
+      run.report_label = run.report_label.empty() ? role : run.report_label + "; " + role;
+    }
+    ConsoleReporter::ReportRuns(shown);
+  }
+
+ private:
+  RoleOf role_;
+};
+
+// The benchmarks' tables, each row with its role, then the summary lines.
+inline int RunThenSummary(int argc, char** argv, RoleOf role, void (*summary)()) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Reporter reporter(role);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  summary();
+  if (summary) summary();
   return 0;
 }
 

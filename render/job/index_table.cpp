@@ -5,12 +5,12 @@
 #include "render/job/spool_file.h"
 
 BYTE* spl_ReallocBlock(BYTE* old, size_t oldSize, size_t newSize) {
-  BYTE* block = static_cast<BYTE*>(GlobalAlloc(GPTR, newSize));
-  if (!block) return nullptr;
-  if (old) {
-    std::memcpy(block, old, oldSize < newSize ? oldSize : newSize);
-    GlobalFree(old);
-  }
+  if (!old) return static_cast<BYTE*>(GlobalAlloc(GPTR, newSize));
+  // Resized where it lies when the heap can, so a long job's tables never
+  // hold the old and the new block at once; the block may move (its bytes
+  // with it) and what it gains is zero-filled.
+  BYTE* block = static_cast<BYTE*>(GlobalReAlloc(old, newSize, GMEM_MOVEABLE));
+  if (block && newSize > oldSize) std::memset(block + oldSize, 0, newSize - oldSize);
   return block;
 }
 

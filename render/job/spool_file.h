@@ -79,8 +79,9 @@ int tab_Put(IndexTable* table, uint16_t index, const void* record);
 int tab_Get(const IndexTable* table, uint16_t index, void* record);
 int tab_Clear(IndexTable* table, uint16_t index, BYTE fill);
 void tab_Free(IndexTable* table);
-// A zero-filled GlobalAlloc block of newSize with the old bytes copied and the
-// old block freed; null on failure with the old block kept.
+// The GlobalAlloc block resized to newSize (a new zero-filled block when old
+// is null): the first oldSize bytes kept, the rest zero-filled; it may move.
+// Null on failure with the old block kept.
 BYTE* spl_ReallocBlock(BYTE* old, size_t oldSize, size_t newSize);
 
 // ---- page store ----

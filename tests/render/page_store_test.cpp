@@ -235,4 +235,21 @@ TEST(IndexTable, GrowsKeepingRecordsAndRefusesIndexesOutside) {
   tab_Free(&t);
 }
 
+// A block resized keeps its first bytes and zero-fills the rest, from none
+// as from one the caller filled.
+TEST(IndexTable, ReallocBlockKeepsBytesAndZeroFills) {
+  BYTE* block = spl_ReallocBlock(nullptr, 0, 8);
+  ASSERT_NE(block, nullptr);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(block[i], 0) << i;
+  std::memset(block, 0xAB, 8);
+  block = spl_ReallocBlock(block, 6, 4096);  // the caller knows 6 of its 8 bytes
+  ASSERT_NE(block, nullptr);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(block[i], 0xAB) << i;
+  for (int i = 6; i < 4096; ++i) ASSERT_EQ(block[i], 0) << i;
+  block = spl_ReallocBlock(block, 4096, 3);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block[2], 0xAB);
+  GlobalFree(block);
+}
+
 }  // namespace

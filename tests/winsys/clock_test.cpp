@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <winsys/sim.h>
 
@@ -60,14 +63,49 @@ TEST(Clock, SleepAdvancesAndCostsNothing) {
   Sleep(30000);
   HANDLE e = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   EXPECT_EQ(WaitForSingleObject(e, 30000), (DWORD)WAIT_TIMEOUT);
+  Sleep(1);  // the shortest pause is a pause, not a yield
+  Sleep(0);
   EXPECT_LT(RealSeconds(start), 2.0);
-  EXPECT_EQ(GetTickCount64(), 0xFFFFFF00ULL + 60000);
-  EXPECT_EQ(GetTickCount(), static_cast<DWORD>(0xFFFFFF00ULL + 60000));
+  EXPECT_EQ(GetTickCount64(), 0xFFFFFF00ULL + 60001);
+  EXPECT_EQ(GetTickCount(), static_cast<DWORD>(0xFFFFFF00ULL + 60001));
   SYSTEMTIME st;
   GetSystemTime(&st);
   EXPECT_EQ(st.wMinute, 1);
   EXPECT_EQ(st.wSecond, 0);
   CloseHandle(e);
+}
+
+// Sleep calls are counted by call site and length only while counting is on.
+TEST(Clock, SleepsCountedByWhereAndHowLong) {
+  winsys::sim::SetVirtualClock(At(2024, 1, 1, 0, 0, 0));
+  Sleep(100);  // before counting: not counted
+  winsys::sim::CountSleeps(true);
+  for (int i = 0; i < 2; ++i) Sleep(300);  // one site, twice
+  Sleep(300);                              // another site, the same length
+  SleepEx(200, FALSE);
+  Sleep(0);  // a yield, not a pause
+  SleepEx(0, FALSE);
+  std::vector<winsys::sim::SleepCount> counts = winsys::sim::SleepCounts();
+  ASSERT_EQ(counts.size(), 3u);
+  uint64_t calls300 = 0, sites300 = 0, calls200 = 0;
+  for (const auto& c : counts) {
+    // The caller's module (this program), not winsys.
+    EXPECT_EQ(std::filesystem::path(c.module).filename(), std::filesystem::read_symlink("/proc/self/exe").filename());
+    EXPECT_NE(c.offset, 0u);
+    if (c.milliseconds == 300) calls300 += c.calls, ++sites300;
+    if (c.milliseconds == 200) calls200 += c.calls;
+  }
+  EXPECT_EQ(calls300, 3u);
+  EXPECT_EQ(sites300, 2u);
+  EXPECT_EQ(calls200, 1u);
+  winsys::sim::CountSleeps(false);
+  Sleep(100);
+  EXPECT_EQ(winsys::sim::SleepCounts().size(), 3u);  // off: kept, not added to
+  winsys::sim::CountSleeps(true);
+  EXPECT_TRUE(winsys::sim::SleepCounts().empty());  // on again: from zero
+  winsys::sim::Reset();
+  Sleep(10);
+  EXPECT_TRUE(winsys::sim::SleepCounts().empty());  // Reset turned it off
 }
 
 TEST(Clock, ResetMakesTheClockRealAndUtc) {

@@ -47,6 +47,19 @@ struct ThreadWaits {
   uint64_t hostLockLooks = 0;
 };
 WINSYS_API std::vector<ThreadWaits> ThreadWaitCounts();
+// Sleep and SleepEx calls counted while counting is on (turning it on starts
+// from zero; Reset turns it off): by where they were made (the host path of
+// the calling module and the return address's offset in it, which addr2line
+// turns into a function) and the length asked for, so a bench can say where
+// a job's fixed time goes.
+struct SleepCount {
+  std::string module;
+  uintptr_t offset = 0;
+  DWORD milliseconds = 0;
+  uint64_t calls = 0;
+};
+WINSYS_API void CountSleeps(bool on);
+WINSYS_API std::vector<SleepCount> SleepCounts();
 // Threads of CreateThread that have not ended yet, for leak checks in tests.
 WINSYS_API size_t RunningThreads();
 

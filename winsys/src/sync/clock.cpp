@@ -1,8 +1,13 @@
 // The one clock behind every time winsys hands out: wall time, tick counts,
 // the performance counter, Sleep, the time zone and the FILETIME/SYSTEMTIME
 // conversions.
+#include <dlfcn.h>
 #include <sched.h>
 #include <time.h>
+
+#include <atomic>
+#include <map>
+#include <tuple>
 
 #include "calendar.h"
 #include "scheduler.h"
@@ -19,6 +24,45 @@ uint64_t NowFileTime() {
 }  // namespace winsys::internal
 
 namespace winsys::sync {
+
+namespace {
+
+// Sleep calls counted by where they were made (module and offset in it) and
+// their length, while a bench asks for it.
+struct SleepTally {
+  std::atomic<bool> on{false};
+  std::mutex lock;
+  std::map<std::tuple<std::string, uintptr_t, DWORD>, uint64_t> calls;
+};
+SleepTally& Tally() {
+  static SleepTally tally;
+  return tally;
+}
+
+void NoteSleep(void* caller, DWORD ms) {
+  Dl_info info{};
+  const bool known = dladdr(caller, &info) && info.dli_fname;
+  const std::string module = known ? info.dli_fname : "?";
+  const uintptr_t offset = known ? reinterpret_cast<uintptr_t>(caller) - reinterpret_cast<uintptr_t>(info.dli_fbase) : 0;
+  SleepTally& t = Tally();
+  std::lock_guard<std::mutex> g(t.lock);
+  ++t.calls[{module, offset, ms}];
+}
+
+void SleepFor(DWORD ms) {
+  if (ms == 0) {
+    sched_yield();
+    return;
+  }
+  auto& s = Sched();
+  ThreadRec& self = Self();
+  std::unique_lock<std::mutex> held(s.lock);
+  WaitSpec spec;  // nothing to wait for: only the time-out ends it
+  spec.deadline = ms == INFINITE ? kNever : MonoLocked(s) + ms;
+  WaitLocked(held, self, spec);
+}
+
+}  // namespace
 
 int ZoneOffsetMinutes() {
   auto& s = Sched();
@@ -188,20 +232,13 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
 }
 
 void WINAPI Sleep(DWORD ms) {
-  if (ms == 0) {
-    sched_yield();
-    return;
-  }
-  auto& s = Sched();
-  ThreadRec& self = Self();
-  std::unique_lock<std::mutex> held(s.lock);
-  WaitSpec spec;  // nothing to wait for: only the time-out ends it
-  spec.deadline = ms == INFINITE ? kNever : MonoLocked(s) + ms;
-  WaitLocked(held, self, spec);
+  if (ms && Tally().on.load(std::memory_order_relaxed)) NoteSleep(__builtin_return_address(0), ms);
+  SleepFor(ms);
 }
 
 DWORD WINAPI SleepEx(DWORD ms, BOOL) {
-  Sleep(ms);
+  if (ms && Tally().on.load(std::memory_order_relaxed)) NoteSleep(__builtin_return_address(0), ms);
+  SleepFor(ms);
   return 0;
 }
 
@@ -245,6 +282,22 @@ void SetTickCount(uint64_t ms) {
   s.tickOffset = static_cast<int64_t>(ms) - static_cast<int64_t>(MonoLocked(s));
 }
 
+void CountSleeps(bool on) {
+  SleepTally& t = Tally();
+  std::lock_guard<std::mutex> g(t.lock);
+  if (on) t.calls.clear();
+  t.on = on;
+}
+
+std::vector<SleepCount> SleepCounts() {
+  SleepTally& t = Tally();
+  std::lock_guard<std::mutex> g(t.lock);
+  std::vector<SleepCount> counts;
+  for (const auto& [key, calls] : t.calls)
+    counts.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), calls});
+  return counts;
+}
+
 void SetTimeZone(int offsetMinutes, const WCHAR* name) {
   auto& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
@@ -266,6 +319,7 @@ winsys::internal::ResetHook g_reset([] {
     uint64_t real = MonoLocked(s);
     if (mono > real) s.realMonoOffset += static_cast<int64_t>(mono - real);
   }
+  winsys::sim::CountSleeps(false);
   s.tickOffset = 0;
   s.zoneOffsetMinutes = 0;
   s.zoneName = u"Coordinated Universal Time";
