@@ -10,6 +10,7 @@
 
 #include "../conformance/dialog_template.h"
 #include "core/devmode_merge.h"
+#include "core/option_list.h"
 #include "sheet_fixture.h"
 #include "ui/sheet/context_values.h"
 #include "ui/sheet/margin_checks.h"
@@ -140,6 +141,67 @@ TEST_F(ContextPage, SummaryLabelShowsAndKeepsItsText) {
   sum_SummaryLabelHandler(&context, UM_REFRESH_CONTROL, 0, 0, &record, nullptr);
   GetDlgItemTextW(page, kLabel, shown, 64);
   EXPECT_EQ(std::u16string(u"A4, 50%"), shown);
+}
+
+// A summary too long for the sheet to keep (over 127 ANSI bytes) leaves the
+// kept summary alone, and the tool shows the label's text rather than the
+// shorter summary shown before it.
+TEST_F(ContextPage, SummaryTooLongToKeepShowsTheLabelsTextInTheTool) {
+  HWND tip =
+      CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, 0, 0, 0, 0, page, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, tip);
+  dlg_SetTooltipWindow(&state, PAGE_KIND_SHEET_TAB, tip);
+  const ControlRecord record{kLabel, 0, nullptr, CTL_VALUE_TEXT, sum_SummaryLabelHandler, nullptr, ID_NONE, ID_NONE,
+                             nullptr};
+  const auto toolText = [&] {
+    WCHAR text[512] = {};
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = page;
+    info.uId = kLabel;
+    info.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&info));
+    return std::u16string(text);
+  };
+  const auto labelText = [&] {
+    WCHAR text[kSummaryChars] = {};
+    GetDlgItemTextW(page, kLabel, text, kSummaryChars);
+    return std::u16string(text);
+  };
+  sum_SummaryLabelHandler(&context, WM_INITDIALOG, 0, 0, &record, nullptr);
+  NMHDR active{page, 0, static_cast<UINT>(PSN_SETACTIVE)};
+  sum_SummaryLabelHandler(&context, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active), &record, nullptr);
+  ASSERT_EQ(u"A4, 100%", toolText());
+
+  // The paper list is held so the label's lookup finds the entry renamed.
+  OptionList* papers = nullptr;
+  ASSERT_EQ(0, opt_AcquireList(page, mod_GetResDll(), model, 8, nullptr, &papers));
+  int32_t current = -1;
+  ASSERT_EQ(1, opt_FindCurrentEntry(sheet, 8, &current));
+  OptionEntry* entry = &opt_GetCachedList(sheet, 8)->entries[current];
+  WCHAR* const ownName = entry->name;
+  struct Case {
+    size_t nameChars;
+    bool kept;
+  } cases[] = {
+      {121, true},   // with ", 100%" 127 bytes, the most the sheet keeps
+      {122, false},  // one byte too many
+      {200, false},
+  };
+  for (const Case& c : cases) {
+    std::u16string name(c.nameChars, u'W');
+    entry->name = &name[0];
+    sum_SummaryLabelHandler(&context, UM_REFRESH_CONTROL, 0, 0, &record, nullptr);
+    const std::u16string summary = name + u", 100%";
+    EXPECT_EQ(summary, labelText()) << c.nameChars;
+    EXPECT_EQ(summary, toolText()) << c.nameChars;
+    EXPECT_EQ(c.kept ? std::string(summary.begin(), summary.end()) : std::string("A4, 100%"), state.summaryText)
+        << c.nameChars;
+    entry->name = ownName;
+    sum_SummaryLabelHandler(&context, UM_REFRESH_CONTROL, 0, 0, &record, nullptr);
+    EXPECT_EQ(u"A4, 100%", toolText()) << c.nameChars;
+  }
+  opt_ReleaseList(page, 8);
 }
 
 TEST_F(ContextPage, CurrentValuesAndMarginRechecks) {
