@@ -316,10 +316,10 @@ TEST_F(MainPagesSession, TheNoticeVariantOpensItsDialogsByTheMode) {
   features.Use(0, 0);
 }
 
-// The custom size kept: its dialog opens once, a width typed in inches is
-// stored in tenths of a millimetre (8.5 in: 215.9 mm), and the sheet hands
-// back paper 256 with that width and the default length.
-TEST_F(MainPagesSession, TheCustomSizeKeepsAWidthTypedInInches) {
+// The custom size kept: its dialog opens once, and the sheet hands back
+// paper 256 with the typed width and the default length, the DEVMODE
+// carrying both.
+TEST_F(MainPagesSession, TheCustomSizeKeepsATypedWidth) {
   tolv_install::DddFeatures features(printer.dddPath);
   ASSERT_TRUE(features.Use(0, 1u << 15));  // feature bit 47: finisher kind 3
   int opened = 0;
@@ -329,7 +329,7 @@ TEST_F(MainPagesSession, TheCustomSizeKeepsAWidthTypedInInches) {
         ++opened;
         EXPECT_NE(GetDlgItem(dialog, 3791), nullptr) << "template 3790";
       }),
-      ui::Type(3791, u"215.9"),  // 8.5 in
+      ui::Type(3791, u"215.9"),
       ui::Click(1092),
       ui::Check([](HWND sheet) { EXPECT_NE(GetDlgItem(Page(sheet), 1006), nullptr) << "back on the sheet"; }),
       ui::Ok(),
