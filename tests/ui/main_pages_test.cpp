@@ -316,6 +316,34 @@ TEST_F(MainPagesSession, TheNoticeVariantOpensItsDialogsByTheMode) {
   features.Use(0, 0);
 }
 
+// The custom size kept: its dialog opens once, and the sheet hands back
+// paper 256 with the typed width and the default length, the DEVMODE
+// carrying both.
+TEST_F(MainPagesSession, TheCustomSizeKeepsATypedWidth) {
+  tolv_install::DddFeatures features(printer.dddPath);
+  ASSERT_TRUE(features.Use(0, 1u << 15));  // feature bit 47: finisher kind 3
+  int opened = 0;
+  ScriptUi({
+      ui::Select(1006, 8),
+      ui::Check([&](HWND dialog) {
+        ++opened;
+        EXPECT_NE(GetDlgItem(dialog, 3791), nullptr) << "template 3790";
+      }),
+      ui::Type(3791, u"215.9"),
+      ui::Click(1092),
+      ui::Check([](HWND sheet) { EXPECT_NE(GetDlgItem(Page(sheet), 1006), nullptr) << "back on the sheet"; }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Short(out, 8), 256);
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2159}});
+  features.Use(0, 0);
+}
+
 }  // namespace
 
 namespace {

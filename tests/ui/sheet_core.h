@@ -98,6 +98,13 @@ inline CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::
   ddm_GetUIntValue(292, r.settings.get(), r.device.get(), &trueType);
   SettingsBuffer* s = r.settings.get();
   DeviceBuffer* d = r.device.get();
+  if ((paper & 0xFFFF) == 256) {
+    // A user-defined size travels as the DEVMODE's width and length.
+    uint32_t fields = 0;
+    EXPECT_TRUE(ddm_SyncCustomPaperSize(0, s, d) && ddm_GetUIntValue(6, s, d, &fields));
+    fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+    EXPECT_EQ(ddm_SetValue(6, s, d, DDMTYPE_DWORD, 4, &fields), ITEM_OK);
+  }
   EXPECT_TRUE(dmx_SyncFormName(model, printer, s, d) && dmx_SyncTrueTypeOption(s, d, static_cast<int>(trueType)) &&
               dmx_SyncLayout(s, d) && dmx_SyncDefaultSource(s, d) && dmx_SyncIcmMethod(s, d) && dmx_SyncColor(s, d) &&
               dmx_SyncScaleField(s, d) && ((paper & 0xFFFF) == 256 || dmx_SyncPaperSizeFields(s, d)));
