@@ -139,6 +139,7 @@ struct TextCanvas : DibCanvas {
   }
 };
 
+#if !defined(__i386__)  // the i386 tree draws no glyphs (no FreeType there)
 TEST(DisplayText, AnEllipsisCutsOnlyWhatDoesNotFit) {
   TextCanvas c;
   ASSERT_NE(c.bits, nullptr);
@@ -163,6 +164,7 @@ TEST(DisplayText, AnEllipsisCutsOnlyWhatDoesNotFit) {
   EXPECT_EQ(c.Draw(text, whole, 0), plain);
   EXPECT_EQ(GetTextAlign(c.dc), static_cast<UINT>(TA_RIGHT | TA_BOTTOM));
 }
+#endif
 
 TEST(Display, SettingsReachCapsMetricsAndText) {
   ScreenDc s;
