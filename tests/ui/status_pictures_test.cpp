@@ -143,6 +143,17 @@ struct LinkSession : SamplePrinterTest {
     LoadedUi loaded(printer.driverFolder);
     ASSERT_TRUE(loaded.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
   }
+  // The printing preferences as an application opens them, run by the
+  // script given before, ending with OK.
+  void RunPreferences() {
+    HANDLE app = nullptr;
+    ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+    std::vector<BYTE> out(kDevmodeSize + 16, 0);
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
+                                        DM_IN_PROMPT | DM_OUT_BUFFER));
+    ClosePrinter(app);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  }
   // The status monitor switched on in the printer's device settings.
   void MonitorOn() {
     auto device = std::make_unique<DeviceBuffer>();
@@ -194,13 +205,7 @@ TEST_F(LinkSession, TheFirstTabFollowsTheLinkOnlyWhileItIsActive) {
       ExpectLink(true, "brought up to date when the first tab is shown again"),
       ui::Ok(),
   });
-  HANDLE app = nullptr;
-  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-  std::vector<BYTE> out(kDevmodeSize + 16, 0);
-  EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
-                                      DM_IN_PROMPT | DM_OUT_BUFFER));
-  ClosePrinter(app);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  RunPreferences();
 }
 
 // Drivers whose printers show a web page never poll, whatever the printer says.
@@ -219,13 +224,7 @@ TEST_F(LinkSession, NeverAPollWithTheWebPageFeature) {
       ExpectLink(false, "not even at activation"),
       ui::Ok(),
   });
-  HANDLE app = nullptr;
-  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-  std::vector<BYTE> out(kDevmodeSize + 16, 0);
-  EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
-                                      DM_IN_PROMPT | DM_OUT_BUFFER));
-  ClosePrinter(app);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  RunPreferences();
   EXPECT_TRUE(winsys::sim::ShellExecuteLog().empty()) << "no status tool either";
   features.Use(0, 0);
 }
