@@ -5,8 +5,8 @@
 //   tolvdlglayout listing.lst out.rc
 //
 // Listing lines: "TEMPLATE caption \"TEXT\"", "TEMPLATE dialog" (a modal
-// dialog: popup style and OK and Cancel buttons), or "TEMPLATE ID KIND [also
-// TEMPLATE...]". Controls are placed in columns in listing order; a label
+// dialog: popup style and OK and Cancel buttons), or "TEMPLATE ID KIND [\"TEXT\"]
+// [also TEMPLATE...]" (the text a button or label shows by itself). Controls are placed in columns in listing order; a label
 // shares its row with the control after it; an up-down sits at the right end
 // of the edit before it (its buddy). The page grows wider when its controls
 // need more columns.
@@ -23,6 +23,7 @@ namespace {
 struct Control {
   int id;
   std::string kind;
+  std::string text;  // a button's or label's own text, when the listing gives one
 };
 
 struct Template {
@@ -41,6 +42,13 @@ struct Kind {
 // Styles: WS_CHILD | WS_VISIBLE (0x50000000) plus the kind's own; WS_TABSTOP 0x10000.
 const Kind kKinds[] = {
     {"combo", "ComboBox", 0x50210003, 110, 14},     // CBS_DROPDOWNLIST, WS_VSCROLL, WS_TABSTOP
+    {"editcombo", "ComboBox", 0x50210042, 110, 14},  // CBS_DROPDOWN, CBS_AUTOHSCROLL, WS_VSCROLL, WS_TABSTOP
+    // CBS_DROPDOWNLIST, CBS_OWNERDRAWFIXED, CBS_HASSTRINGS, WS_VSCROLL, WS_TABSTOP
+    {"ownercombo", "ComboBox", 0x50210213, 110, 14},
+    // LBS_NOTIFY, LBS_OWNERDRAWFIXED, LBS_HASSTRINGS, WS_VSCROLL, WS_BORDER, WS_TABSTOP
+    {"ownerlist", "ListBox", 0x50a10051, 110, 60},
+    // TVS_HASBUTTONS, TVS_HASLINES, TVS_LINESATROOT, WS_BORDER, WS_TABSTOP
+    {"tree", "SysTreeView32", 0x50810007, 110, 120},
     {"list", "ListBox", 0x50a10001, 110, 40},       // LBS_NOTIFY, WS_VSCROLL, WS_BORDER, WS_TABSTOP
     {"edit", "Edit", 0x50810080, 110, 14},          // ES_AUTOHSCROLL, WS_BORDER, WS_TABSTOP
     // The number edits show their own formatted values: the up-down does not write its buddy (no UDS_SETBUDDYINT).
@@ -98,8 +106,11 @@ std::vector<Placed> Layout(const Template& t, int height, int* width) {
       continue;
     }
     const Kind* next = i + 1 < t.controls.size() ? FindKind(t.controls[i + 1].kind) : nullptr;
-    if (c.kind == "label" && next &&
-        (std::string(next->name) == "combo" || std::string(next->name) == "edit" || std::string(next->name) == "list")) {
+    const auto takesLabel = [](const Kind* k) {
+      const std::string n = k->name;
+      return n == "combo" || n == "edit" || n == "list" || n == "editcombo" || n == "ownercombo";
+    };
+    if (c.kind == "label" && next && takesLabel(next)) {
       const Control& n = t.controls[++i];
       const int rowY = place(next->height);
       const int x = kMargin + column * kColumn;
@@ -149,8 +160,17 @@ bool Read(const char* path, std::map<int, Template>* templates) {
       t.dialog = true;
       continue;
     }
-    Control c{std::atoi(second.c_str()), ""};
+    Control c{std::atoi(second.c_str()), "", ""};
     if (!(words >> c.kind) || !FindKind(c.kind)) return Fail(where, "unknown control kind '" + c.kind + "'");
+    // An optional quoted text follows the kind.
+    const size_t open = line.find('"');
+    if (open != std::string::npos) {
+      const size_t close = line.find('"', open + 1);
+      if (close == std::string::npos) return Fail(where, "an unclosed text");
+      c.text = line.substr(open + 1, close - open - 1);
+      words.str(line.substr(close + 1));
+      words.clear();
+    }
     t.controls.push_back(c);
     std::string also;
     if (words >> also) {
@@ -192,13 +212,14 @@ int main(int argc, char** argv) {
     if (!t.caption.empty()) rc << "CAPTION " << Quote(t.caption) << "\n";
     rc << "FONT 8, \"MS Shell Dlg\"\nBEGIN\n";
     for (const Placed& p : placed) {
-      std::string text;
-      if (p.control.id == 1092) text = "OK";
+      std::string text = p.control.text;
+      if (!text.empty()) {
+      } else if (p.control.id == 1092) text = "OK";
       else if (p.control.id == 1091) text = "Cancel";
       else if (p.control.id == 1090) text = "Defaults";
       rc << "  CONTROL " << Quote(text) << ", " << p.control.id << ", " << Quote(p.kind->className) << ", 0x"
          << std::hex << (p.control.id == 1092 ? (p.kind->style | 1) : p.kind->style) << std::dec << ", " << p.x
-         << ", " << p.y << ", " << p.cx << ", " << (std::string(p.kind->name) == "combo" ? 80 : p.cy) << "\n";
+         << ", " << p.y << ", " << p.cx << ", " << (std::string(p.kind->name).find("combo") != std::string::npos ? 80 : p.cy) << "\n";
     }
     rc << "END\n\n";
   }

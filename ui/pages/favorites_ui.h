@@ -1,13 +1,107 @@
-// The favorites controls' state of a document sheet. The favorites pages fill
-// it in; until then the sheet makes and releases an empty state.
+// The favorites of a document sheet: the selector on the first tab (the
+// favorites in display order, a mark while the settings differ from the
+// chosen one, taking a favorite into the working settings), the save dialog
+// (35) and the manage dialog (36: order, rename, comment, delete, export and
+// import, the tree of the shown favorite's settings), the per-sheet state
+// that ties them together, and favorite 2 stored as the sheet ends.
 #pragma once
 #include <windows.h>
+
+#include <cstdint>
+
+#include "ui/sheet/page_framework.h"
 
 struct SheetState;
 struct SettingsBuffer;
 struct DeviceBuffer;
+struct KeyedList;
+
+constexpr int kFavoriteSlotExtra = 23;    // numbers beyond the presets' option count
+constexpr int kFavoriteDeletedSlots = 24;  // deletions one manage dialog records
+
+// One favorite of the list, in display order.
+struct FavoriteEntry {
+  WCHAR name[36];
+  WCHAR* comment;  // owned (GlobalAlloc)
+  DWORD flag;      // 0 preset, 1 user favorite
+  DWORD number;    // 1 .. slots
+  uint16_t iconOption;
+};
+
+// A row of the manage dialog's list (its item data).
+struct FavoriteRow {
+  SettingsBuffer* settings;  // always null
+  WCHAR name[36];
+  WCHAR* comment;  // owned
+  DWORD flag;
+  DWORD number;
+  uint16_t iconOption;
+};
+
+struct FavoritesUiState {
+  SettingsBuffer* detail;  // the favorite the manage dialog shows (while it is open)
+  KeyedList* list;         // FavoriteEntry*, display order
+  WCHAR proposedName[33];
+  WCHAR comment[257];
+  int32_t startRow;
+  int32_t modified;        // the working settings differ from the chosen favorite
+  HWND tooltip;
+  int32_t slots;           // option count of item 36888 + 23
+  int32_t ignoreNextChange;
+  int32_t dropdownCancelled;
+  int32_t dropdownOpen;
+  int32_t deleted[kFavoriteDeletedSlots];
+  int32_t deletedCount;
+};
 
 // Makes the sheet's favorites state. 1, or 0 without a state.
 int favui_CreateState(SheetState* state);
-// Stores what the favorites controls keep when the sheet ends, and frees the state.
+// Frees every entry with its comment, the list and the state.
+void favui_FreeState(SheetState* state);
+// When the sheet's settings were applied: the paper form made consistent and
+// the final settings stored as favorite 2 with its margins. The state is
+// freed in every case.
 int favui_SaveAndRelease(SheetState* state, SettingsBuffer* settings, DeviceBuffer* device, int applied);
+
+// The text the selector shows for an entry: in the edit field while the
+// settings differ, string `prefix` before the name; cut so that its ANSI form
+// is at most 32 bytes. Into `out` (`capacity` characters).
+void favui_SelectorText(const WCHAR* prefix, const WCHAR* name, int modified, int editField, WCHAR* out,
+                        int capacity);
+// The position the chosen favorite has after the manage dialog's OK
+// (`rowNumbers`: the numbers of its rows) or Cancel (`rowNumbers` null: the
+// state's list after the deletions). `listNumbers` are the numbers of the
+// state's list before the dialog, `deleted` the list positions deleted in it.
+int32_t favui_SelectionAfterManage(int32_t position, const DWORD* listNumbers, int32_t listCount,
+                                   const int32_t* deleted, int32_t deletedCount, const DWORD* rowNumbers,
+                                   int32_t rowCount);
+// The name proposed as an export file's name: the text without \ / : , ; * ? " < > |.
+void favui_ExportFileName(const WCHAR* name, WCHAR* out, int capacity);
+
+// The control tables of the save (35) and manage (36) dialogs.
+extern const PageControlTable kPage35Controls;
+extern const PageControlTable kPage36Controls;
+
+// Page procedures (kind 4): the framework's default handlers.
+INT_PTR CALLBACK favui_SaveDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK favui_ManageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Control handlers.
+int32_t favui_SelectorHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_SaveButtonHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_ManageButtonHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_SaveNameHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_SaveCommentHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_SaveOkHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_ManageListHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_UpHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_DownHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_DeleteHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_RowNameHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_RowCommentHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_ImportButtonHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_ExportButtonHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_ManageOkHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+int32_t favui_CancelHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
+// The import file dialog's callback: 1 when a favorite was imported.
+int favui_OnImportFile(MessageContext* context, const WCHAR* path, int nameOffset, int extensionOffset);

@@ -11,6 +11,7 @@
 #include "ui/controls/illustrations.h"
 #include "ui/controls/picture_controls.h"
 #include "ui/pages/custom_size_dialog.h"
+#include "ui/pages/job_type_dialogs.h"
 #include "ui/pages/main_pages.h"
 #include "ui/pages/page_tables.h"
 #include "ui/pages/sheet_pages.h"
@@ -77,7 +78,6 @@ const PictureDescriptor kPrinterPicture{ill_ComposeDevicePicture, 0, pg_StatusPi
 const PictureDescriptor kLinkPicture{nullptr, 5651, pg_BidiPictureProc, 3856, 1, PIC_BACK_PAGE, 0};
 
 // Push-button actions.
-const ModalDialogAction kOpenJobTypeDetails{&kPage22Descriptor, 0, 0};
 const ModalDialogAction kOpenPaperDialog{&kPage53Descriptor, 0, 0};
 const ModalDialogAction kOpenSaveFavorite{&kPage35Descriptor, 0, 0};
 const ModalDialogAction kOpenManageFavorites{&kPage36Descriptor, 0, 0};
@@ -88,7 +88,6 @@ const ModalDialogAction kOpenOptions{&kPage10Descriptor, 0, 0};
 const PageDescriptor* const kNoticePages[] = {&kPage56Descriptor};
 const NestedSheetAction kOpenNotice{kNoticePages, 1, ID_NONE, 0, static_cast<uint16_t>(kFirstPseudoItem + 53),
                                     ID_NONE, 0};
-const ButtonAction kJobTypeDetailsButton{ACTION_MODAL_DIALOG, &kOpenJobTypeDetails};
 const ButtonAction kPaperDialogButton{ACTION_MODAL_DIALOG, &kOpenPaperDialog};
 const ButtonAction kSaveFavoriteButton{ACTION_MODAL_DIALOG, &kOpenSaveFavorite};
 const ButtonAction kManageFavoritesButton{ACTION_MODAL_DIALOG, &kOpenManageFavorites};
@@ -102,7 +101,7 @@ const ButtonAction kNoticeButton{ACTION_NESTED_SHEET, &kOpenNotice};
 #define JOB_TYPE                                                                               \
   {1699, 1, kJobType, CTL_COMBO, nullptr, &kValues, 1698, 9123, nullptr},                      \
   {3836, 1, kJobType, CTL_PICTURE, nullptr, &kJobTypePicture, ID_NONE, ID_NONE, nullptr},      \
-  {3833, 1, kButton32, CTL_BUTTON, nullptr, &kJobTypeDetailsButton, 3833, 9109, nullptr}
+  {3833, 1, kButton32, CTL_BUTTON, jt_DetailsButtonHandler, kJobTypeDetailsChoices, 3833, 9109, nullptr}
 #define PAPER_DIALOG \
   {3855, 0, nullptr, CTL_BUTTON, pg_SkipValidationButtonHandler, &kPaperDialogButton, ID_NONE, ID_NONE, nullptr}
 #define SPECIAL_PAGES_TEXT \

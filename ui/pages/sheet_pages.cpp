@@ -8,6 +8,7 @@
 #include "ui/pages/about_dialog.h"
 #include "ui/pages/custom_size_dialog.h"
 #include "ui/pages/fax_page.h"
+#include "ui/pages/job_type_dialogs.h"
 #include "ui/pages/main_pages.h"
 #include "ui/pages/notice_wizard.h"
 #include "ui/pages/options_page.h"
@@ -23,13 +24,18 @@ namespace {
 // control tables in the sheet's page table.
 #define TOLV_DEPENDENT(n) const PageEntry kDependent##n = {n, &kPageOnlyTable##n, nullptr};
 TOLV_DEPENDENT(11) TOLV_DEPENDENT(14) TOLV_DEPENDENT(16)
-TOLV_DEPENDENT(20) TOLV_DEPENDENT(22) TOLV_DEPENDENT(23) TOLV_DEPENDENT(26)
+TOLV_DEPENDENT(20) TOLV_DEPENDENT(23) TOLV_DEPENDENT(26)
 TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36)
-TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41) TOLV_DEPENDENT(42) TOLV_DEPENDENT(43) TOLV_DEPENDENT(44)
+TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41)
 #undef TOLV_DEPENDENT
 // The main pages' dialogs, with control tables of their own.
 const PageEntry kDependent10 = {10, &kPage10Controls, nullptr};
 const PageEntry kDependent21 = {21, &kPage21Controls, nullptr};
+// The job type's details dialogs.
+const PageEntry kDependent22 = {22, &kPage22Controls, nullptr};
+const PageEntry kDependent42 = {42, &kPage42Controls, nullptr};
+const PageEntry kDependent43 = {43, &kPage43Controls, nullptr};
+const PageEntry kDependent44 = {44, &kPage44Controls, nullptr};
 const PageEntry kDependent53 = {53, &kPage53Controls, nullptr};
 const PageEntry kDependent54 = {54, &kPage54Controls, nullptr};
 const PageEntry kDependent37 = {37, &kPage37Controls, nullptr};
@@ -105,7 +111,6 @@ TOLV_PAGE(kPage10Descriptor, 10, PAGE_KIND_DIALOG, 509, 10, 0)
 TOLV_PAGE(kPage16Descriptor, 16, PAGE_KIND_DIALOG, 529, 16, 0x901B)
 TOLV_PAGE(kPage20Descriptor, 20, PAGE_KIND_DIALOG, 532, 20, 0x9004)
 TOLV_PAGE(kPage21Descriptor, 21, PAGE_KIND_DIALOG, 534, 21, 0)
-TOLV_PAGE(kPage22Descriptor, 22, PAGE_KIND_DIALOG, 533, 22, 0)
 TOLV_PAGE(kPage23Descriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
 TOLV_PAGE(kPage23SecondDescriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
 TOLV_PAGE(kPage35Descriptor, 35, PAGE_KIND_DIALOG, 929, 35, 0)
@@ -113,9 +118,6 @@ TOLV_PAGE(kPage36Descriptor, 36, PAGE_KIND_DIALOG, 930, 36, 0)
 TOLV_PAGE(kPage37Descriptor, 37, PAGE_KIND_DIALOG, 867, 37, 0)
 TOLV_PAGE(kPage40Descriptor, 40, PAGE_KIND_DIALOG, 3460, 40, 0)
 TOLV_PAGE(kPage41Descriptor, 41, PAGE_KIND_DIALOG, 3490, 41, 0)
-TOLV_PAGE(kPage42Descriptor, 42, PAGE_KIND_DIALOG, 3340, 42, 0)
-TOLV_PAGE(kPage43Descriptor, 43, PAGE_KIND_DIALOG, 3377, 43, 0)
-TOLV_PAGE(kPage44Descriptor, 44, PAGE_KIND_DIALOG, 3400, 44, 0)
 TOLV_PAGE(kPage48Descriptor, 48, PAGE_KIND_DIALOG, 3670, 48, 0)
 TOLV_PAGE(kPage53Descriptor, 53, PAGE_KIND_DIALOG, 3731, 53, 0)
 TOLV_PAGE(kPage54Descriptor, 54, PAGE_KIND_DIALOG, 3771, 54, 0)
@@ -124,6 +126,10 @@ TOLV_PAGE(kPage54Descriptor, 54, PAGE_KIND_DIALOG, 3771, 54, 0)
 const PageDescriptor kPage56Descriptor = {TOLV_TEMPLATE(3942), ntc_Page1Proc, 56, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage57Descriptor = {TOLV_TEMPLATE(3943), ntc_Page2Proc, 57, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage58Descriptor = {TOLV_TEMPLATE(3970), ntc_Page3Proc, 58, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage22Descriptor = {TOLV_TEMPLATE(533), jt_DialogProc22, 22, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage42Descriptor = {TOLV_TEMPLATE(3340), jt_DialogProc42, 42, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage43Descriptor = {TOLV_TEMPLATE(3377), jt_DialogProc43, 43, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage44Descriptor = {TOLV_TEMPLATE(3400), jt_DialogProc44, 44, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage47Descriptor = {TOLV_TEMPLATE(3520), uid_DetailsDialogProc, PAGE_NONE, ID_NONE, 0, nullptr, 0};
 
 const PageEntry kTabPage1 = {1, &kPage1Controls, &kTab1Descriptor};
