@@ -8,15 +8,18 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
 
 #include "core/constraint_engine.h"
 #include "core/ddd_reader.h"
+#include "core/display_units.h"
 #include "core/favorites.h"
 #include "core/keyed_list.h"
 #include "core/margin_store.h"
+#include "core/paper_checks.h"
 #include "core/settings_model.h"
 #include "core/sheet_state.h"
 #include "core/user_store.h"
@@ -553,7 +556,8 @@ int favui_SaveAndRelease(SheetState* state, SettingsBuffer* settings, DeviceBuff
   if (!state) return 0;
   int ok = 1;
   if (applied && settings && device && state->model) {
-    cst_ValidatePaperForm(state->printer, state->model, settings, device);
+    ConstraintContext paper{state->model, settings, device};
+    cst_ValidatePaperForm(state->printer, &paper);
     ok = fav_SaveEntry(state->printer, state->model, 2, settings, nullptr, nullptr, nullptr);
     if (ok) {
       if (SettingOr(settings, device, kOwnMargins, 0) == 1)

@@ -432,7 +432,7 @@ int32_t jt_IdentifierEditHandler(MessageContext* context, UINT message, WPARAM w
     return result;
   }
   if (message == UM_VALIDATE_CONTROL && checkHere && missing()) {
-    jt_MsgItemRequired(context, IsEditEmpty(context, IDC_IDENTIFIER) ? kIdentifier : password);
+    jt_MsgItemRequired(context, IsEditEmpty(context, IDC_IDENTIFIER) ? static_cast<uint16_t>(kIdentifier) : password);
     return 1;
   }
   if (ctl::IsNotify(message, lParam, PSN_RESET) && checkHere && missing()) jt_ResetJobType(context);
@@ -537,10 +537,11 @@ int32_t jt_ResetButtonHandler(MessageContext* context, UINT message, WPARAM wPar
                               const ControlRecord* record, const void* extra) {
   static const uint16_t kIdentification[] = {kIdentifier, kPassword, kProtectedPassword, 0};
   static const uint16_t kIdentifierOnly[] = {kIdentifier, 0};
+  constexpr int32_t kIdentificationPage = 22;
   if (!context || !record) return 0;
   if (message != WM_COMMAND) return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
   return ctl_ResetItemsHandler(context, message, wParam, lParam, record, extra,
-                               context->page == 22 ? kIdentification : kIdentifierOnly);
+                               context->page == kIdentificationPage ? kIdentification : kIdentifierOnly);
 }
 
 int32_t jt_NumberDialogOkHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,

@@ -11,6 +11,7 @@
 #include "ui/controls/illustrations.h"
 #include "ui/controls/picture_controls.h"
 #include "ui/pages/custom_size_dialog.h"
+#include "ui/pages/favorites_ui.h"
 #include "ui/pages/job_type_dialogs.h"
 #include "ui/pages/main_pages.h"
 #include "ui/pages/page_tables.h"
@@ -107,10 +108,10 @@ const ButtonAction kNoticeButton{ACTION_NESTED_SHEET, &kOpenNotice};
 #define SPECIAL_PAGES_TEXT \
   {3854, 0, nullptr, CTL_NONE, pg_SpecialPagesTextHandler, nullptr, ID_NONE, ID_NONE, nullptr}
 #define FAVORITES                                                                                      \
-  {1013, 0, nullptr, CTL_COMBO, dlg_ReturnZero, nullptr, ID_NONE, ID_NONE, nullptr},                   \
+  {1013, 0, nullptr, CTL_COMBO, favui_SelectorHandler, nullptr, ID_NONE, ID_NONE, nullptr},            \
   {3837, 0, nullptr, CTL_PICTURE, nullptr, &kFavoritesPicture, ID_NONE, ID_NONE, nullptr},             \
-  {1355, 0, nullptr, CTL_BUTTON, nullptr, &kSaveFavoriteButton, ID_NONE, ID_NONE, nullptr},            \
-  {1356, 0, nullptr, CTL_BUTTON, nullptr, &kManageFavoritesButton, ID_NONE, ID_NONE, nullptr}
+  {1355, 0, nullptr, CTL_BUTTON, favui_SaveButtonHandler, &kSaveFavoriteButton, ID_NONE, ID_NONE, nullptr}, \
+  {1356, 0, nullptr, CTL_BUTTON, favui_ManageButtonHandler, &kManageFavoritesButton, ID_NONE, ID_NONE, nullptr}
 #define OUTPUT                                                                                 \
   {1012, 1, kDuplex, CTL_COMBO, nullptr, &kValues, 1179, 9118, nullptr},                       \
   {3838, 1, kDuplex, CTL_PICTURE, nullptr, &kDuplexPicture, ID_NONE, ID_NONE, nullptr},        \

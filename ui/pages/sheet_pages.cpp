@@ -7,6 +7,7 @@
 
 #include "ui/pages/about_dialog.h"
 #include "ui/pages/custom_size_dialog.h"
+#include "ui/pages/favorites_ui.h"
 #include "ui/pages/fax_page.h"
 #include "ui/pages/job_type_dialogs.h"
 #include "ui/pages/main_pages.h"
@@ -25,13 +26,15 @@ namespace {
 #define TOLV_DEPENDENT(n) const PageEntry kDependent##n = {n, &kPageOnlyTable##n, nullptr};
 TOLV_DEPENDENT(11) TOLV_DEPENDENT(14) TOLV_DEPENDENT(16)
 TOLV_DEPENDENT(20) TOLV_DEPENDENT(23) TOLV_DEPENDENT(26)
-TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36)
+TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29)
 TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41)
 #undef TOLV_DEPENDENT
 // The main pages' dialogs, with control tables of their own.
 const PageEntry kDependent10 = {10, &kPage10Controls, nullptr};
 const PageEntry kDependent21 = {21, &kPage21Controls, nullptr};
-// The job type's details dialogs.
+// The favorites dialogs and the job type's details dialogs.
+const PageEntry kDependent35 = {35, &kPage35Controls, nullptr};
+const PageEntry kDependent36 = {36, &kPage36Controls, nullptr};
 const PageEntry kDependent22 = {22, &kPage22Controls, nullptr};
 const PageEntry kDependent42 = {42, &kPage42Controls, nullptr};
 const PageEntry kDependent43 = {43, &kPage43Controls, nullptr};
@@ -113,8 +116,6 @@ TOLV_PAGE(kPage20Descriptor, 20, PAGE_KIND_DIALOG, 532, 20, 0x9004)
 TOLV_PAGE(kPage21Descriptor, 21, PAGE_KIND_DIALOG, 534, 21, 0)
 TOLV_PAGE(kPage23Descriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
 TOLV_PAGE(kPage23SecondDescriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
-TOLV_PAGE(kPage35Descriptor, 35, PAGE_KIND_DIALOG, 929, 35, 0)
-TOLV_PAGE(kPage36Descriptor, 36, PAGE_KIND_DIALOG, 930, 36, 0)
 TOLV_PAGE(kPage37Descriptor, 37, PAGE_KIND_DIALOG, 867, 37, 0)
 TOLV_PAGE(kPage40Descriptor, 40, PAGE_KIND_DIALOG, 3460, 40, 0)
 TOLV_PAGE(kPage41Descriptor, 41, PAGE_KIND_DIALOG, 3490, 41, 0)
@@ -130,6 +131,8 @@ const PageDescriptor kPage22Descriptor = {TOLV_TEMPLATE(533), jt_DialogProc22, 2
 const PageDescriptor kPage42Descriptor = {TOLV_TEMPLATE(3340), jt_DialogProc42, 42, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage43Descriptor = {TOLV_TEMPLATE(3377), jt_DialogProc43, 43, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage44Descriptor = {TOLV_TEMPLATE(3400), jt_DialogProc44, 44, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage35Descriptor = {TOLV_TEMPLATE(929), favui_SaveDialogProc, 35, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage36Descriptor = {TOLV_TEMPLATE(930), favui_ManageDialogProc, 36, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage47Descriptor = {TOLV_TEMPLATE(3520), uid_DetailsDialogProc, PAGE_NONE, ID_NONE, 0, nullptr, 0};
 
 const PageEntry kTabPage1 = {1, &kPage1Controls, &kTab1Descriptor};
