@@ -257,6 +257,17 @@ int32_t favui_ManageListHandler(MessageContext* context, UINT message, WPARAM wP
     return 0;
   }
   if (ctl::IsNotify(message, lParam, PSN_RESET)) {
+    // The deletions are stored already: the chosen position follows its
+    // favorite in the dialog's settings, which the page takes back.
+    int32_t position = 0;
+    ddm_GetIntValue(kSelected, context->settings, context->device, &position);
+    const std::vector<DWORD> listNumbers = ListNumbers(f);
+    const int32_t after = favui_SelectionAfterManage(position, listNumbers.data(),
+                                                     static_cast<int32_t>(listNumbers.size()), f->deleted,
+                                                     f->deletedCount, nullptr, 0);
+    if (after != position)
+      ddm_SetValueArgTyped(context->settings, context->device, kSelected, DDMTYPE_BYTE,
+                           SettingArg::Number(static_cast<uint8_t>(after)));
     FreeRows(context);
     return 0;
   }
@@ -591,21 +602,9 @@ int32_t favui_ManageOkHandler(MessageContext* context, UINT message, WPARAM wPar
 int32_t favui_CancelHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                             const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
-  if (message != WM_COMMAND) return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
-  FavoritesUiState* f = StateOf(context->window);
-  const int32_t result = ctl::ChainDefault(context, message, wParam, lParam, record, extra);
-  if (!f) return result;
-  // The deletions are stored already: the chosen position follows its favorite.
-  int32_t position = 0;
-  ddm_GetIntValue(kSelected, context->settings, context->device, &position);
-  const std::vector<DWORD> listNumbers = ListNumbers(f);
-  const int32_t after = favui_SelectionAfterManage(position, listNumbers.data(),
-                                                   static_cast<int32_t>(listNumbers.size()), f->deleted,
-                                                   f->deletedCount, nullptr, 0);
-  if (after != position)
-    ddm_SetValueArgTyped(context->settings, context->device, kSelected, DDMTYPE_BYTE,
-                         SettingArg::Number(static_cast<uint8_t>(after)));
-  return result;
+  // The position is corrected as the dialog is reset (CorrectSelectionAfterCancel),
+  // which Escape reaches too.
+  return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
 }
 
 // ---------------------------------------------------------------- tables
@@ -644,7 +643,6 @@ const ControlRecord kRecords36[] = {
     {IDC_EXPORT, 0, nullptr, CTL_BUTTON, favui_ExportButtonHandler, &kExport, ID_NONE, ID_NONE, nullptr},
     {IDC_OK, 0, nullptr, CTL_BUTTON, favui_ManageOkHandler, &kOk, ID_NONE, ID_NONE, nullptr},
     {IDC_CANCEL, 0, nullptr, CTL_BUTTON, favui_CancelHandler, &kCancel, ID_NONE, ID_NONE, nullptr},
-    {IDCANCEL, 0, nullptr, CTL_BUTTON, favui_CancelHandler, &kCancel, ID_NONE, ID_NONE, nullptr},
 };
 #undef PAGE_RECORD
 
