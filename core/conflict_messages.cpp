@@ -548,6 +548,9 @@ bool RangeLimits(ConstraintContext* context, uint16_t id, uint16_t changeType, i
       uint16_t x;
       std::memcpy(&x, v, 2);
       *out = x;
+    } else if (ddm_NumericTypeSize(type) < 4) {
+      // A byte or 16-bit limit (an hour, a minute) is read in its own width.
+      if (!ddm_ReadIntByType(v, type, out)) return false;
     } else {
       std::memcpy(out, v, 4);
     }

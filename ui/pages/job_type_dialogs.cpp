@@ -78,9 +78,12 @@ const NumberEditInfo kIdentifierLong{0x302, 24, &kLongNames, nullptr, kChecks, n
 const NumberEditInfo kIdentifierShort{0x302, 8, &kShortNames, nullptr, kChecks, nullptr};
 const NumberEditInfo kTextLong{0x202, 24, &kLongNames, nullptr, kChecks, nullptr};
 const NumberEditInfo kTextShort{0x202, 12, &kShortNames, nullptr, kChecks, nullptr};
-const NumberEditInfo kPasswordDigits{0x602, 4, &kDigitCodes, nullptr, kChecks, nullptr};
-const NumberEditInfo kPasswordProtected{0x2602, 12, nullptr, nullptr, kChecks, nullptr};
-const NumberEditInfo kNumberPasswordProtected{0x2602, 20, nullptr, nullptr, kChecks, nullptr};
+// The passwords are committed as they are typed. They are not lengths (0x0400):
+// a length edit validates every keystroke in full, so a password with a
+// minimum length could never be typed one character after the other.
+const NumberEditInfo kPasswordDigits{0x202, 4, &kDigitCodes, nullptr, kChecks, nullptr};
+const NumberEditInfo kPasswordProtected{0x2202, 12, nullptr, nullptr, kChecks, nullptr};
+const NumberEditInfo kNumberPasswordProtected{0x2202, 20, nullptr, nullptr, kChecks, nullptr};
 const NumberEditInfo kNumberRule{0x102, 3, nullptr, nullptr, kChecks, nullptr};
 const NumberEditInfo kTimeRule{0x21, 2, nullptr, nullptr, kChecks, nullptr};
 
@@ -216,22 +219,27 @@ int32_t NumberMaximum(MessageContext* context) {
   return static_cast<int32_t>(v);
 }
 
-// The number edit's text: empty passes; digits between 1 and the maximum pass;
-// anything else shows message 446 once and puts the stored value back.
-bool CheckNumber(MessageContext* context, const ControlRecord* record) {
-  HWND edit = ctl::ControlOf(context, record);
-  if (!edit) return false;
+// The number edit's text: empty passes; digits between 1 and the maximum pass.
+bool NumberAcceptable(MessageContext* context, HWND edit, int32_t* max) {
   WCHAR text[16] = {};
   const int length = GetWindowTextW(edit, text, 16);
+  *max = NumberMaximum(context);
   if (length == 0) return true;
-  const int32_t max = NumberMaximum(context);
   int64_t v = 0;
   bool valid = length <= 10;
   for (int i = 0; valid && i < length; ++i) {
     valid = text[i] >= '0' && text[i] <= '9';
     v = v * 10 + (text[i] - '0');
   }
-  if (valid && v >= 1 && v <= max) return true;
+  return valid && v >= 1 && v <= *max;
+}
+
+// Anything else shows message 446 once and puts the stored value back.
+bool CheckNumber(MessageContext* context, const ControlRecord* record) {
+  HWND edit = ctl::ControlOf(context, record);
+  if (!edit) return false;
+  int32_t max = 0;
+  if (NumberAcceptable(context, edit, &max)) return true;
   if (BeginMessage(edit)) {
     const OptionList* list = opt_GetCachedList(dlg_GetSheetContext(context->window), kNumber);
     WCHAR* message = nullptr;
@@ -297,8 +305,10 @@ int jt_NeedsDetailsAtActivation(MessageContext* context) {
 
 int jt_MsgRequired(MessageContext* context, uint16_t jobType, uint16_t missing) {
   if (!context) return 0;
-  const WCHAR* name = nullptr;
-  opt_GetValueName(dlg_GetSheetContext(context->window), jobType, &name);
+  const WCHAR* full = nullptr;
+  opt_GetValueName(dlg_GetSheetContext(context->window), jobType, &full);
+  WCHAR name[kTextChars] = {};
+  CutAtCr(full, name, kTextChars);
   return ShowRequired(context, jobType, name, missing, IDS_REQUIRED_ITEM);
 }
 
@@ -481,6 +491,12 @@ int32_t jt_NumberEditHandler(MessageContext* context, UINT message, WPARAM wPara
   const bool checkOnLeave = Has(context, kFeatureCheckOnLeave);
   const bool validating =
       message == UM_VALIDATE_CONTROL || (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS);
+  // The edit commits as it is typed: a number out of range is held back, so
+  // it never reaches the settings before the check refuses it.
+  int32_t max = 0;
+  if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE &&
+      !NumberAcceptable(context, ctl::ControlOf(context, record), &max))
+    return 0;
   if (validating) {
     if (!CheckNumber(context, record)) return 1;
     if (checkOnLeave) {

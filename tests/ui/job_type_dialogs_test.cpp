@@ -1,0 +1,245 @@
+// The job type's details on the production tolvui: the edit rules each
+// dialog hands the generic edit, and sessions a person goes through on the
+// first tab: leaving it without the identifier the job type needs, the hour
+// and minute with their leading zero and wrap-around, the box number's range,
+// and a cancelled dialog that resets the job type unless the model
+// configuration enforces it.
+#include <prsht.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/device_buffer_load.h"
+#include "core/settings_blocks.h"
+#include "document_sheet.h"
+#include "sheet_core.h"
+#include "tools/install/ddd_features.h"
+#include "ui/pages/job_type_dialogs.h"
+#include "ui/sheet/number_edit_records.h"
+#include "ui_fixture.h"
+
+using namespace sheet_core;
+
+namespace {
+
+using winsys::sim::ScriptUi;
+namespace ui = winsys::sim::ui;
+
+TEST(JobTypeRules, EachEditTakesItsRule) {
+  const struct {
+    int32_t control;
+    uint16_t item;
+    int32_t jobType;
+    int feature2, protectedCodes;
+    uint16_t flags;
+    int32_t maxLength;
+    int32_t message;
+    int firstDouble;  // the first allowed double-byte set, 0 for none
+  } cases[] = {
+      {1549, 5129, 1, 1, 0, 0x302, 24, 425, 9222}, {1549, 5129, 1, 0, 0, 0x302, 8, 445, 9233},
+      {1552, 1831, 3, 0, 0, 0x202, 24, 425, 9222}, {1552, 1831, 1, 1, 0, 0x202, 24, 425, 9222},
+      {1552, 1831, 1, 0, 0, 0x202, 12, 445, 9233}, {1550, 5130, 1, 0, 0, 0x202, 4, ID_NONE, 9233},
+      {1550, 5159, 1, 0, 1, 0x2202, 12, 0, 0},     {1558, 436, 3, 0, 0, 0x202, 4, ID_NONE, 9233},
+      {1558, 1858, 3, 0, 1, 0x2202, 20, 0, 0},     {1557, 435, 3, 0, 0, 0x102, 3, 0, 0},
+      {3371, 451, 4, 0, 0, 0x21, 2, 0, 0},         {3374, 452, 4, 1, 1, 0x21, 2, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const NumberEditInfo* rule = jt_EditRule(c.control, c.item, c.jobType, c.feature2, c.protectedCodes);
+    ASSERT_NE(rule, nullptr) << c.control;
+    EXPECT_EQ(rule->flags, c.flags) << c.control << " " << c.item;
+    EXPECT_EQ(rule->maxLength, c.maxLength) << c.control << " " << c.item;
+    if (!c.firstDouble) continue;
+    ASSERT_NE(rule->chars, nullptr) << c.control;
+    EXPECT_EQ(rule->chars->allowedSingle[0], c.control == 1550 || c.control == 1558 ? 9219 : 9235) << c.control;
+    EXPECT_EQ(rule->chars->allowedDouble[0], c.firstDouble) << c.control;
+    EXPECT_EQ(rule->chars->lengthMessage, c.message) << c.control;
+  }
+  EXPECT_EQ(jt_EditRule(1553, 335, 1, 0, 0), nullptr);
+}
+
+struct JobTypeSession : SamplePrinterTest {
+  WString name;
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    name = Name();
+    LoadedUi ui(printer.driverFolder);
+    ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+    // Stored jobs need the hard disk.
+    auto device = std::make_unique<DeviceBuffer>();
+    ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+    ddm_SetValueArgTyped(nullptr, device.get(), 4099, DDMTYPE_BOOL, SettingArg::Number(1));
+    ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+  }
+  void Enforce(const char16_t* value) {
+    const std::u16string path = printer.driverFolder + u"VMZ220BX.cfg";
+    ASSERT_TRUE(WritePrivateProfileStringW(TEXT("R314m_for_Verdalyne_MZ220_b"), TEXT("JobType.enforced"), value,
+                                           path.c_str()));
+  }
+  LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
+  void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes) {
+    std::vector<WCHAR> file;
+    const WCHAR* exchange = ExchangeFileOf(out, &file);
+    CoreResult core = CoreSettings(printer.handle, model, changes, exchange);
+    ExpectSameDevmode(out, core);
+  }
+};
+
+HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+std::u16string Text(HWND window, int id) {
+  WCHAR text[256] = {};
+  GetDlgItemTextW(window, id, text, 256);
+  return text;
+}
+std::u16string Resource(const WCHAR* file, UINT id) {
+  HMODULE res = LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  WCHAR text[512] = {};
+  LoadStringW(res, id, text, 512);
+  FreeLibrary(res);
+  return text;
+}
+
+// Under feature -65490 the first tab is not left while Secure Print lacks its
+// identifier: message 4727, and dialog 22 opens by itself.
+TEST_F(JobTypeSession, LeavingTheTabWithoutTheIdentifierOpensItsDialog) {
+  tolv_install::DddFeatures features(printer.dddPath);
+  ASSERT_TRUE(features.Use(0, 1u << 14));  // feature bit 46 (-65490)
+  bool stayed = false;
+  std::u16string description;
+  LRESULT limit = 0;
+  ScriptUi({
+      ui::Select(1699, u"Secure Print"),
+      ui::Check([&](HWND sheet) {
+        SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+        stayed = GetDlgItem(Page(sheet), 1699) != nullptr;
+      }),
+      ui::Check([&](HWND dialog) {
+        EXPECT_NE(GetDlgItem(dialog, 1549), nullptr) << "dialog 22 (template 533)";
+        description = Text(dialog, 1555);
+        limit = SendDlgItemMessageW(dialog, 1550, EM_GETLIMITTEXT, 0, 0);
+      }),
+      ui::Type(1549, u"ab"),
+      ui::Type(1550, u"1234"),
+      ui::Click(1092),
+      ui::Check([](HWND sheet) { EXPECT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0)); }),
+      ui::Ok(),
+  });
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(description, u"Holds the job until you enter the password at the printer.");
+  EXPECT_EQ(limit, 4);
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Resource(kResourceFile, 4727));
+  EXPECT_EQ(Short(out, 334), 1);
+  features.Use(0, 0);
+}
+
+// Dialog 43: a typed 7 shows as 07; stepping up from 23 gives 0.
+TEST_F(JobTypeSession, TheHourShowsItsZeroAndWrapsAround) {
+  std::u16string seven, wrapped;
+  ScriptUi({
+      ui::Select(1699, u"Delayed Print"),
+      ui::Click(3833),
+      ui::Type(3371, u"7"),
+      ui::Tab(),
+      ui::Check([&](HWND dialog) { seven = Text(dialog, 3371); }),
+      ui::Type(3371, u"23"),
+      ui::Tab(),
+      ui::Check([&](HWND dialog) {
+        EXPECT_EQ(Text(dialog, 3371), u"23");
+        // The up-down at its maximum stepped up once more.
+        SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 23),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, 3372)));
+        wrapped = Text(dialog, 3371);
+      }),
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(seven, u"07");
+  EXPECT_EQ(wrapped, u"00");
+  EXPECT_EQ(Short(out, 451), 0);
+  ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 7}, {451, DDMTYPE_BYTE, 23}, {451, DDMTYPE_BYTE, 0}});
+}
+
+// Dialog 44: 0 and 501 are refused with message 446; an empty number is
+// taken, and Cancel then resets the job type (711).
+TEST_F(JobTypeSession, TheBoxNumberKeepsItsRangeAndCancelResetsTheJobType) {
+  std::u16string afterRefusal, shownType;
+  ScriptUi({
+      ui::Select(1699, u"Document Box"),
+      ui::Click(3833),
+      ui::Check([](HWND dialog) { EXPECT_NE(GetDlgItem(dialog, 1557), nullptr) << "dialog 44 (template 3400)"; }),
+      ui::Type(1557, u"0"),
+      ui::Tab(),
+      ui::Type(1557, u"501"),
+      ui::Tab(),
+      ui::Check([&](HWND dialog) {
+        afterRefusal = Text(dialog, 1557);
+        SetDlgItemTextW(dialog, 1557, TEXT(""));
+      }),
+      ui::Tab(),
+      ui::Cancel(),
+      ui::Check([&](HWND sheet) {
+        HWND combo = GetDlgItem(Page(sheet), 1699);
+        WCHAR text[64] = {};
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(SendMessageW(combo, CB_GETCURSEL, 0, 0)),
+                     reinterpret_cast<LPARAM>(text));
+        shownType = text;
+      }),
+      ui::Ok(),
+  });
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK, IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(afterRefusal, u"50") << "the last number in range";
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, u"Box Number must be a number from 1 to 500.");
+  EXPECT_EQ(boxes[1].text, boxes[0].text);
+  EXPECT_NE(boxes[2].text.find(u"Job Type: Normal Print"), std::u16string::npos) << std::string(
+      boxes[2].text.begin(), boxes[2].text.end());
+  EXPECT_EQ(shownType, u"Normal Print");
+  EXPECT_EQ(Short(out, 334), 0);
+}
+
+// The same Cancel with the job type enforced by the model configuration
+// leaves it, and says nothing.
+TEST_F(JobTypeSession, AnEnforcedJobTypeStaysWhenTheDialogIsCancelled) {
+  Enforce(u"box_print");
+  ScriptUi({
+      ui::Click(3833),
+      ui::Check([](HWND dialog) { EXPECT_NE(GetDlgItem(dialog, 1557), nullptr) << "dialog 44 (template 3400)"; }),
+      ui::Cancel(),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(Short(out, 334), 3);
+}
+
+// The fax job (5) and values past the five records open nothing, whatever
+// the application handed in.
+TEST_F(JobTypeSession, JobTypesWithoutARecordOpenNothing) {
+  for (int32_t jobType : {5, 7, 65535}) {
+    ScriptUi({ui::Click(3833), ui::Ok()});
+    EXPECT_EQ(PromptDocumentSheet(name, {{334, jobType}}), IDOK) << jobType;
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u) << jobType;
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty()) << jobType;
+  }
+}
+
+}  // namespace
