@@ -48,12 +48,12 @@ int favfile_Read(SettingsModel* model, SettingsBuffer* working, DeviceBuffer* de
                  const WCHAR* path, FavoriteFileContents* out);
 void favfile_FreeContents(FavoriteFileContents* contents);
 
-// The long text of `section`: a new GlobalAlloc text (pieces joined by CR LF),
-// or null when "Size" (1-65535) or "Num" (1-65535) is missing or out of range,
-// a piece is missing, the pieces do not fit "Size", or memory is short.
+// The long text of `section`: a new GlobalAlloc text (pieces joined by CR LF,
+// a missing piece empty), or null when "Size" (1-65535) or "Num" (1-65535) is
+// missing or out of range, the pieces do not fit "Size", or memory is short.
 WCHAR* favfile_ReadLongText(const WCHAR* section, const WCHAR* path);
-// 1 when the key exists and its text (in the ANSI code page) is a decimal
-// 32-bit number, signed or unsigned; else 0.
+// 1 when the key exists and its text (in the ANSI code page) is a signed
+// 32-bit decimal number (uiu_ParseDecimal); else 0.
 int favfile_ReadNumber(const WCHAR* section, const WCHAR* key, const WCHAR* path, uint32_t* value);
 // The decimal number after the first `letter` of `text`, up to `separator`
 // or the end. 1, or 0 when the letter is missing or the number does not parse.
