@@ -32,6 +32,11 @@
 
 namespace {
 
+// Inserts at position i of the list; at the end the entry is appended.
+int ListInsert(KeyedList* list, int i, uint64_t key, uint64_t subkey, void* data) {
+  return i >= uiu_ListCount(list) ? uiu_ListAdd(list, key, subkey, data) : uiu_ListInsertAt(list, i, key, subkey, data);
+}
+
 enum : uint16_t { kSelected = 442, kExportName = 375 };
 enum : int32_t {
   IDC_SELECTOR = 1013, IDC_OK = 1092, IDC_CANCEL = 1091, IDC_LIST = 1707, IDC_UP = 1710, IDC_DOWN = 1709,
@@ -588,7 +593,7 @@ int32_t favui_ManageOkHandler(MessageContext* context, UINT message, WPARAM wPar
     e->flag = row->flag;
     e->number = row->number;
     e->iconOption = row->iconOption;
-    if (!uiu_ListInsertAt(f->list, uiu_ListCount(f->list), e->number, 0, e)) {
+    if (!ListInsert(f->list, uiu_ListCount(f->list), e->number, 0, e)) {
       if (e->comment) GlobalFree(e->comment);
       GlobalFree(e);
       break;

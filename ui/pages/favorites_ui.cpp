@@ -40,6 +40,11 @@
 
 namespace {
 
+// Inserts at position i of the list; at the end the entry is appended.
+int ListInsert(KeyedList* list, int i, uint64_t key, uint64_t subkey, void* data) {
+  return i >= uiu_ListCount(list) ? uiu_ListAdd(list, key, subkey, data) : uiu_ListInsertAt(list, i, key, subkey, data);
+}
+
 enum : uint16_t {
   kDeviceName = 1, kOrientation = 7, kDriverVersion = 258, kOwnMargins = 387, kSelected = 442, kMarginPlace = 463,
   kExportName = 375,
@@ -102,8 +107,10 @@ bool SetText(SettingsBuffer* s, DeviceBuffer* d, uint16_t id, const WCHAR* text)
 int PresetCount(SettingsModel* model) {
   uint16_t type = 0, count = 0;
   WCHAR* name = nullptr;
-  if (!ddm_GetItemInfo(model, kPresetFavoritesItem, &type, &count, &name, nullptr, nullptr)) return 0;
+  DddRecord* item = nullptr;
+  if (!ddm_GetItemInfo(model, kPresetFavoritesItem, &type, &count, &name, &item, nullptr)) return 0;
   if (name) GlobalFree(name);
+  ddm_FreeItem(item);
   return count;
 }
 
@@ -290,7 +297,7 @@ void BuildList(SheetState* s, FavoritesUiState* f, SettingsBuffer* settings, Dev
     if (!fav_LoadEntry(s->printer, s->model, settings, device, static_cast<int>(entry->number), nullptr, entry->name,
                        kEntryNameChars, comment, kCommentBuffer, &entry->flag, f->slots) ||
         !(entry->comment = CopyText(comment)) ||
-        !uiu_ListInsertAt(f->list, EntryCount(f), entry->number, 0, entry)) {
+        !ListInsert(f->list, EntryCount(f), entry->number, 0, entry)) {
       FreeEntry(entry);
       continue;
     }
@@ -511,7 +518,7 @@ void ApplySelected(MessageContext* context, FavoritesUiState* f) {
 void DrawSelectorItem(MessageContext* context, FavoritesUiState* f, const DRAWITEMSTRUCT* item) {
   if (!item || item->itemID == static_cast<UINT>(-1)) return;
   const auto* entry = reinterpret_cast<const FavoriteEntry*>(item->itemData);
-  if (!entry) return;
+  if (!entry || item->itemData == static_cast<ULONG_PTR>(CB_ERR)) return;
   WCHAR text[kEntryNameChars + kWordChars] = {};
   favui_SelectorText(Word(IDS_MODIFIED).c_str(), entry->name, f->modified, (item->itemState & ODS_COMBOBOXEDIT) != 0,
                      text, static_cast<int>(std::size(text)));
@@ -813,7 +820,7 @@ int SaveNew(MessageContext* context, SheetState* s, FavoritesUiState* f, std::ve
   entry->flag = 1;
   entry->number = static_cast<DWORD>(number);
   entry->iconOption = static_cast<uint16_t>(PresetCount(s->model));
-  if (!entry->comment || !uiu_ListInsertAt(f->list, 0, entry->number, 0, entry)) {
+  if (!entry->comment || !ListInsert(f->list, 0, entry->number, 0, entry)) {
     FreeEntry(entry);
     return 0;
   }

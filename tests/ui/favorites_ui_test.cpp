@@ -1,0 +1,228 @@
+// The favorites of the first tab on the production tolvui, as a person uses
+// them: the presets installed at first use, the selector's mark while the
+// settings differ from the chosen favorite, the save and manage dialogs
+// (rename, move, delete, Cancel), what the store holds afterwards, and a take
+// that is stopped, which leaves the working settings as they were. Also the
+// selection arithmetic after the manage dialog and the export file name.
+#include <prsht.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/dib_canvas.h"
+#include "core/favorites.h"
+#include "core/user_store.h"
+#include "sheet_core.h"
+#include "ui/pages/favorites_ui.h"
+#include "ui_fixture.h"
+
+using namespace sheet_core;
+
+namespace {
+
+using winsys::sim::ScriptUi;
+namespace ui = winsys::sim::ui;
+
+TEST(FavoritesSelection, ThePositionFollowsItsFavoriteAfterTheManageDialog) {
+  // The state's list after two deletions (positions 1 and 2 at the time).
+  const DWORD list[] = {1, 5, 2, 3};
+  const int32_t deleted[] = {1, 2};
+  const DWORD rows[] = {5, 1, 2, 3};
+  const struct {
+    int32_t position;
+    bool ok;
+    int32_t expected;
+  } cases[] = {
+      {0, true, 1},   // favorite 1 moved to row 1
+      {3, true, 0},   // 3 - 2 below it: favorite 2... at list index 1 is 5, now row 0
+      {1, true, 1},   // deleted: the row of favorite 1
+      {2, false, 0},  // deleted: favorite 1's position in the list
+      {4, false, 2},  // after both deletions
+      {0, false, 0},
+      {9, true, 9},   // past the list: kept
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(favui_SelectionAfterManage(c.position, list, 4, deleted, 2, c.ok ? rows : nullptr, 4), c.expected)
+        << c.position << (c.ok ? " OK" : " Cancel");
+}
+
+TEST(FavoritesSelection, TheExportNameLosesThePathCharacters) {
+  WCHAR out[33] = {};
+  favui_ExportFileName(TEXT("A/B:C\\D*E?F\"G<H>I|J,K;L"), out, 33);
+  EXPECT_EQ(std::u16string(out), u"ABCDEFGHIJKL");
+  favui_ExportFileName(TEXT("Weekly"), out, 33);
+  EXPECT_EQ(std::u16string(out), u"Weekly");
+}
+
+TEST(FavoritesSelection, TheEditFieldCarriesTheMarkWithinThirtyTwoBytes) {
+  WCHAR out[80] = {};
+  favui_SelectorText(TEXT("(Changed) "), TEXT("Draft"), 1, 1, out, 80);
+  EXPECT_EQ(std::u16string(out), u"(Changed) Draft");
+  favui_SelectorText(TEXT("(Changed) "), TEXT("Draft"), 1, 0, out, 80);
+  EXPECT_EQ(std::u16string(out), u"Draft") << "the list's entries carry no mark";
+  favui_SelectorText(TEXT("(Changed) "), TEXT("Draft"), 0, 1, out, 80);
+  EXPECT_EQ(std::u16string(out), u"Draft");
+  favui_SelectorText(TEXT("(Changed) "), TEXT("A name of thirty-two characters!!"), 1, 1, out, 80);
+  EXPECT_EQ(std::u16string(out), u"(Changed) A name of thirty-two c");
+}
+
+struct FavoritesSession : SamplePrinterTest {
+  WString name;
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    name = Name();
+    LoadedUi ui(printer.driverFolder);
+    ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+  }
+  LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
+
+  // A per-user value of the favorites store, its bytes (empty when missing).
+  std::vector<BYTE> Stored(const WCHAR* subKey, const WCHAR* value) {
+    void* data = nullptr;
+    DWORD size = 0, type = 0;
+    if (usr_ReadValueAlloc(printer.handle, model, &data, &size, &type, subKey, value) != 0) return {};
+    std::vector<BYTE> bytes(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + size);
+    GlobalFree(data);
+    return bytes;
+  }
+  static std::vector<BYTE> Text(const char16_t* text) {
+    const std::u16string s(text);
+    std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(s.c_str()),
+                            reinterpret_cast<const BYTE*>(s.c_str() + s.size() + 1));
+    return bytes;
+  }
+  static std::vector<BYTE> Order(std::vector<uint16_t> numbers, int slots) {
+    std::vector<BYTE> bytes(2 * static_cast<size_t>(slots), 0);
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      bytes[2 * i] = static_cast<BYTE>(numbers[i]);
+      bytes[2 * i + 1] = static_cast<BYTE>(numbers[i] >> 8);
+    }
+    return bytes;
+  }
+  int32_t StoredSetting(int number, uint16_t id) {
+    WCHAR key[32] = {};
+    wsprintfW(key, TEXT("Favorite\\UserSel%02d"), number);
+    std::vector<BYTE> dm = Stored(key, TEXT("DEVMODE"));
+    if (dm.size() < kDevmodeSize) return -1;
+    dm.resize(kDevmodeSize);
+    return Short(dm, id);
+  }
+};
+
+HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+std::vector<std::u16string> Entries(HWND control, bool list) {
+  std::vector<std::u16string> out;
+  const LRESULT n = SendMessageW(control, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    WCHAR text[64] = {};
+    SendMessageW(control, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    out.push_back(text);
+  }
+  return out;
+}
+// The selector's entry `index` as its owner draws it (the edit field or the list).
+std::vector<DWORD> Drawn(HWND page, int index, bool editField) {
+  DibCanvas canvas(200, 20);
+  HWND combo = GetDlgItem(page, 1013);
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_COMBOBOX;
+  item.CtlID = 1013;
+  item.itemID = static_cast<UINT>(index);
+  item.itemAction = ODA_DRAWENTIRE;
+  item.itemState = editField ? ODS_COMBOBOXEDIT : 0;
+  item.hwndItem = combo;
+  item.hDC = canvas.dc;
+  item.rcItem = RECT{0, 0, 200, 20};
+  item.itemData = static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+  SendMessageW(page, WM_DRAWITEM, 1013, reinterpret_cast<LPARAM>(&item));
+  return std::vector<DWORD>(canvas.bits, canvas.bits + 200 * 20);
+}
+
+const std::vector<std::u16string> kPresets = {u"Eco Print", u"Booklet A4", u"Draft"};
+
+// First use, a preset taken and marked once the copies change, "Weekly"
+// saved, renamed and moved down, another favorite chosen, "Weekly Report"
+// deleted and the manage dialog cancelled; then the sheet's OK.
+TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
+  std::vector<std::u16string> firstList, afterSave, afterManage, rowsAfterMove, afterDelete;
+  std::vector<DWORD> taken, changed, listItem, chosenAgain;
+  LRESULT startRow = -1, chosenAfterCancel = -1;
+  std::u16string proposed;
+  ScriptUi({
+      ui::Check([&](HWND sheet) { firstList = Entries(GetDlgItem(Page(sheet), 1013), false); }),
+      ui::Select(1013, u"Draft"),
+      ui::Check([&](HWND sheet) { taken = Drawn(Page(sheet), 2, true), listItem = Drawn(Page(sheet), 2, false); }),
+      ui::Type(1011, u"2"),
+      ui::Tab(),
+      ui::Check([&](HWND sheet) { changed = Drawn(Page(sheet), 2, true); }),
+      ui::Click(1355),
+      ui::Check([&](HWND dialog) {
+        WCHAR text[40] = {};
+        GetDlgItemTextW(dialog, 1698, text, 40);
+        proposed = text;
+      }),
+      ui::Type(1698, u"Weekly"),
+      ui::Type(1700, u"Every Monday"),
+      ui::Click(1092),
+      ui::Check([&](HWND sheet) { afterSave = Entries(GetDlgItem(Page(sheet), 1013), false); }),
+      ui::Click(1356),
+      ui::Check([&](HWND dialog) { startRow = SendDlgItemMessageW(dialog, 1707, LB_GETCURSEL, 0, 0); }),
+      ui::Type(1705, u"Weekly Report"),
+      ui::Click(1709),
+      ui::Check([&](HWND dialog) { rowsAfterMove = Entries(GetDlgItem(dialog, 1707), true); }),
+      ui::Click(1092),
+      ui::Check([&](HWND sheet) { afterManage = Entries(GetDlgItem(Page(sheet), 1013), false); }),
+      ui::Select(1013, u"Draft"),
+      ui::Check([&](HWND sheet) { chosenAgain = Drawn(Page(sheet), 3, true); }),
+      ui::Click(1356),
+      ui::ClickItem(1707, 1),
+      ui::Click(1708),
+      ui::Cancel(),
+      ui::Check([&](HWND sheet) {
+        HWND combo = GetDlgItem(Page(sheet), 1013);
+        afterDelete = Entries(combo, false);
+        chosenAfterCancel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+      }),
+      ui::Ok(),
+  });
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+
+  EXPECT_EQ(firstList, kPresets);
+  EXPECT_EQ(listItem, taken) << "a favorite just taken shows no mark";
+  EXPECT_NE(changed, taken) << "the copies changed: the 4715 mark";
+  EXPECT_EQ(proposed, u"") << "a preset proposes no name";
+  EXPECT_EQ(afterSave, (std::vector<std::u16string>{u"Weekly", u"Eco Print", u"Booklet A4", u"Draft"}));
+  EXPECT_EQ(startRow, 0);
+  EXPECT_EQ(rowsAfterMove, (std::vector<std::u16string>{u"Eco Print", u"Weekly Report", u"Booklet A4", u"Draft"}));
+  EXPECT_EQ(afterManage, rowsAfterMove);
+  EXPECT_EQ(chosenAgain, listItem) << "choosing a favorite again clears the mark";
+  EXPECT_EQ(afterDelete, kPresets);
+  EXPECT_EQ(chosenAfterCancel, 2) << "Draft, one place up";
+  EXPECT_EQ(Short(out, 442), 2);
+
+  const int slots = 4 + kFavoriteSlotExtra;
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3}, slots));
+  EXPECT_TRUE(Stored(TEXT("Favorite"), TEXT("SelPosition")).empty()) << "deleted when the settings were applied";
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Name")), Text(u"Weekly Report"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Comment")), Text(u"Every Monday"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel03"), TEXT("Name")), Text(u"Draft"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel03"), TEXT("Flag")), (std::vector<BYTE>{0, 0, 0, 0}));
+  EXPECT_EQ(StoredSetting(4, 270), 1) << "Draft's grey";
+  EXPECT_EQ(StoredSetting(4, 12), 2) << "the copies typed before the save";
+  // Favorite 2 holds the sheet's final settings: the DEVMODE the sheet handed back.
+  WCHAR key[] = TEXT("Favorite\\UserSel02");
+  std::vector<BYTE> second = Stored(key, TEXT("DEVMODE"));
+  ASSERT_GE(second.size(), kDevmodeSize);
+  second.resize(kDevmodeSize);
+  EXPECT_EQ(Short(second, 270), 1);
+  EXPECT_EQ(Short(second, 12), 2);
+}
+
+}  // namespace
