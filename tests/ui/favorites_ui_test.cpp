@@ -12,6 +12,7 @@
 
 #include "common/dib_canvas.h"
 #include "core/favorites.h"
+#include "core/settings_model.h"
 #include "core/user_store.h"
 #include "sheet_core.h"
 #include "ui/pages/favorites_ui.h"
@@ -223,6 +224,68 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   second.resize(kDevmodeSize);
   EXPECT_EQ(Short(second, 270), 1);
   EXPECT_EQ(Short(second, 12), 2);
+}
+
+// A take stopped, at the margins (their store fails) or at the question
+// about the adjusted settings (closed without an answer), leaves the working
+// settings byte for byte as they were, the position unchanged and the old
+// choice shown.
+TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
+  for (const bool atMargins : {true, false}) {
+    SCOPED_TRACE(atMargins ? "margins" : "question");
+    // The presets and a user favorite 4 on A3 from the bypass, which the
+    // sheet-wide pass moves to another source.
+    const int slots = 4 + kFavoriteSlotExtra;
+    std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
+    CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+    ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
+    order[3] = 4;
+    ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
+    const uint16_t version = 0xFFFF;
+    ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
+    SettingsBuffer large = *base.settings;
+    ddm_SetValueArgTyped(&large, base.device.get(), 8, DDMTYPE_SHORT, SettingArg::Number(8));
+    ddm_SetValueArgTyped(&large, base.device.get(), 13, DDMTYPE_SHORT, SettingArg::Number(4));
+    const DWORD user = 1;
+    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 4, &large, TEXT("Large"), TEXT(""), &user));
+    const int32_t margins[4] = {50, 50, 50, 50};
+    if (atMargins) {
+      ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, 4, 1, TEXT("8"), margins));
+      ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, 4, 1));
+    } else {
+      ASSERT_TRUE(fav_DeleteMargins(printer.handle, model, 4));
+    }
+    LRESULT shown = -1;
+    std::vector<std::u16string> listed;
+    ScriptUi({
+        ui::Check([&](HWND sheet) {
+          listed = Entries(GetDlgItem(Page(sheet), 1013), false);
+          if (atMargins) {
+            winsys::sim::FailCall("RegSetValueExW", ERROR_ACCESS_DENIED);
+            winsys::sim::FailCall("SetPrinterDataW", ERROR_ACCESS_DENIED);
+          }
+        }),
+        ui::Select(1013, u"Large"),
+        ui::Check([&](HWND sheet) {
+          winsys::sim::ClearFaults();
+          shown = SendDlgItemMessageW(Page(sheet), 1013, CB_GETCURSEL, 0, 0);
+        }),
+        ui::Ok(),
+    });
+    if (!atMargins) winsys::sim::ScriptMessageBoxes({IDABORT});
+    const size_t boxesBefore = winsys::sim::MessageBoxLog().size();
+    std::vector<BYTE> out;
+    ASSERT_EQ(Prompt(&out), IDOK);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"Eco Print", u"Booklet A4", u"Draft", u"Large"}));
+    EXPECT_EQ(shown, 0) << "the old choice";
+    EXPECT_EQ(winsys::sim::MessageBoxLog().size() - boxesBefore, atMargins ? 0u : 1u);
+    std::vector<WCHAR> file;
+    const WCHAR* exchange = ExchangeFileOf(out, &file);
+    ExpectSameDevmode(out, CoreSettings(printer.handle, model, {}, exchange));
+  }
 }
 
 }  // namespace
