@@ -6,6 +6,8 @@
 // selection arithmetic after the manage dialog and the export file name.
 #include <prsht.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "core/settings_model.h"
 #include "core/user_store.h"
 #include "sheet_core.h"
+#include "tools/tolvprint/show_sheet.h"
 #include "ui/pages/favorites_ui.h"
 #include "ui_fixture.h"
 
@@ -285,6 +288,33 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
     std::vector<WCHAR> file;
     const WCHAR* exchange = ExchangeFileOf(out, &file);
     ExpectSameDevmode(out, CoreSettings(printer.handle, model, {}, exchange));
+  }
+}
+
+// The pictures of the save and manage dialogs and of the delayed print's
+// details, drawn as the demo draws them.
+TEST_F(FavoritesSession, TheDialogsArePictured) {
+  std::vector<tolv_show_sheet::TabPicture> pictures;
+  std::string error;
+  ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error, true, true)) << error;
+  const struct {
+    const char* file;
+    const char* title;
+    std::vector<int> controls;
+  } expected[] = {
+      {"tab-01-dialog-1355.svg", "Save Favorite", {1698, 1700, 1092, 1091}},
+      {"tab-01-dialog-1356.svg", "Manage Favorites", {1707, 1710, 1709, 1708, 1705, 1702, 1715, 1716, 1759}},
+      {"tab-01-dialog-3833.svg", "Delayed Print", {1555, 3371, 3372, 3374, 3375, 1553, 1552}},
+  };
+  for (const auto& e : expected) {
+    const tolv_show_sheet::TabPicture* found = nullptr;
+    for (const auto& p : pictures)
+      if (p.file == e.file) found = &p;
+    ASSERT_NE(found, nullptr) << e.file;
+    EXPECT_EQ(found->title, e.title);
+    for (int id : e.controls)
+      EXPECT_NE(found->svg.find("data-id=\"" + std::to_string(id) + "\""), std::string::npos) << e.file << " " << id;
+    if (const char* keep = getenv("TOLV_KEEP_PICTURES")) std::ofstream(std::string(keep) + "/" + e.file) << found->svg;
   }
 }
 

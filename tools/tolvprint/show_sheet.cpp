@@ -26,6 +26,7 @@
 #include <fstream>
 #include <vector>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -332,13 +333,15 @@ std::string DrawSheet(HWND sheet, const std::u16string& title = std::u16string()
   return out.str();
 }
 
-constexpr UINT kPreferencesTitle = 751;  // the resource file's "Printing Preferences"
+constexpr UINT kPreferencesTitle = 751;
+constexpr int kJobTypeCombo = 1699, kFavoritesCombo = 1013;  // the resource file's "Printing Preferences"
 std::vector<TabPicture>* g_pictures = nullptr;
 // The title the pictures of the sheet carry: a person who opens the
 // printing preferences reads them so named (the window itself is captioned
 // by its host); empty keeps the window's caption.
 std::u16string g_title;
 bool g_tabs = true;
+bool g_favoritesDialogs = false;
 HWND g_sheet = nullptr;
 int g_button = 0;
 
@@ -381,7 +384,17 @@ void CaptureAll(HWND sheet) {
   if (g_tabs) CaptureTabs(sheet);
   if (SendMessageW(sheet, PSM_SETCURSEL, 0, 0)) {
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-    for (int id : kDialogButtons) {
+    std::vector<int> buttons(std::begin(kDialogButtons), std::end(kDialogButtons));
+    // The job type's details button opens a dialog only for a job type that
+    // has details: the delayed print (the last entry) asks for a time.
+    HWND jobType = page ? GetDlgItem(page, kJobTypeCombo) : nullptr;
+    if (g_favoritesDialogs && jobType && GetDlgItem(page, kFavoritesCombo)) {
+      buttons.insert(buttons.end(), std::begin(kFavoritesDialogButtons), std::end(kFavoritesDialogButtons));
+      const LRESULT last = SendMessageW(jobType, CB_GETCOUNT, 0, 0) - 1;
+      if (last > 0 && SendMessageW(jobType, CB_SETCURSEL, static_cast<WPARAM>(last), 0) != CB_ERR)
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(kJobTypeCombo, CBN_SELENDOK), reinterpret_cast<LPARAM>(jobType));
+    }
+    for (int id : buttons) {
       HWND button = page ? GetDlgItem(page, id) : nullptr;
       if (!button || !Shown(button) || !IsWindowEnabled(button)) continue;
       g_button = id;
@@ -428,7 +441,8 @@ bool InstallStaplerUnit(const tolv_install::SamplePrinter& printer, std::string*
 }  // namespace
 
 bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<TabPicture>* pictures,
-                  std::string* error, bool dialogsOnly) {
+                  std::string* error, bool dialogsOnly, bool favoritesDialogs) {
+  g_favoritesDialogs = favoritesDialogs;
   namespace ui = winsys::sim::ui;
   if (!dialogsOnly) pictures->clear();
   g_pictures = pictures;
@@ -546,7 +560,7 @@ int Main(int argc, char** argv, bool* handled) {
   if (!tolv_install::InstallSamplePrinter(&printer, &error)) return fail(1, "installing the sample printer failed: " + error);
   std::vector<TabPicture> pictures;
   const bool device = kind == "device";
-  bool shown = CaptureSheet(printer, device, &pictures, &error);
+  bool shown = CaptureSheet(printer, device, &pictures, &error, false, true);
   // The finishing dialog is opened by the first tab of a printer with its
   // stapler unit installed: the preferences once more, for that dialog.
   if (shown && !device) shown = InstallStaplerUnit(printer, &error) && CaptureSheet(printer, false, &pictures, &error, true);

@@ -26,13 +26,18 @@ struct TabPicture {
 
 // The buttons of the first tab whose dialogs are drawn.
 constexpr int kDialogButtons[] = {3855, 3859};
+// And on a first tab with the favorites selector and the job type: save and
+// manage favorites, and the job type's details (of the delayed print).
+constexpr int kFavoritesDialogButtons[] = {1355, 1356, 3833};
 
 // Opens the sheet on an installed printer, draws every tab and cancels.
 // false with `error` when the sheet did not open or showed no tab.
 // With `dialogsOnly` the tabs are not drawn again and only dialogs whose file
 // is not in *pictures yet are added.
+// With `favoritesDialogs`, a first tab with the favorites selector and the job
+// type has its save, manage and job-type details dialogs drawn too.
 bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<TabPicture>* pictures,
-                  std::string* error, bool dialogsOnly = false);
+                  std::string* error, bool dialogsOnly = false, bool favoritesDialogs = false);
 // The index page of the pictures.
 std::string IndexHtml(const std::vector<TabPicture>& pictures, const std::string& title);
 
