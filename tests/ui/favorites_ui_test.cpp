@@ -318,4 +318,64 @@ TEST_F(FavoritesSession, TheDialogsArePictured) {
   }
 }
 
+// The manage dialog's export and import: the file proposed under the
+// favorite's name, the favorite read back as a new row whose taken name is
+// renamed before OK; a refused file says so and leaves the list; an export
+// whose write fails says so and leaves no file.
+TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
+  const std::u16string file = u"C:\\Temp\\weekly.tfv", failed = u"C:\\Temp\\failed.tfv";
+  CreateDirectoryW(TEXT("C:\\Temp"), nullptr);
+  std::vector<std::u16string> rows;
+  ScriptUi({
+      ui::Type(1011, u"2"),
+      ui::Tab(),
+      ui::Click(1355),
+      ui::Type(1698, u"Weekly/Mon"),
+      ui::Type(1700, u"Two copies"),
+      ui::Click(1092),
+      ui::Click(1356),
+      ui::Click(1716),
+      ui::Click(1715),
+      ui::Type(1705, u"Weekly again"),
+      ui::Click(1715),
+      ui::Check([](HWND) { winsys::sim::FailCall("file.create_for_write", ERROR_DISK_FULL); }),
+      ui::Click(1716),
+      ui::Check([&](HWND dialog) {
+        winsys::sim::ClearFaults();
+        rows = Entries(GetDlgItem(dialog, 1707), true);
+      }),
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  winsys::sim::ScriptFileDialogs({{false, file}, {false, file}, {false, u"C:\\Temp\\none.tfv"}, {true, u""},
+                                  {false, failed}});
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK, IDOK});
+  const size_t boxesBefore = winsys::sim::MessageBoxLog().size();
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(winsys::sim::PendingFileDialogs(), 0u);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  const auto calls = winsys::sim::FileDialogCalls();
+  ASSERT_GE(calls.size(), 1u);
+  EXPECT_TRUE(calls[0].save);
+  EXPECT_EQ(calls[0].initialFile, u"WeeklyMon") << "the name without its slash";
+  EXPECT_EQ(calls[0].title, u"Export Favorite");
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size() - boxesBefore, 3u);
+  EXPECT_EQ(boxes[boxesBefore].text, u"favorites \"Weekly/Mon\" is already in use. Enter another name.");
+  EXPECT_EQ(boxes[boxesBefore + 1].text.find(u"C:\\Temp\\none.tfv") != std::u16string::npos, true);
+  EXPECT_EQ(boxes[boxesBefore + 2].text, u"The favorite could not be exported.");
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Weekly/Mon", u"Eco Print", u"Booklet A4", u"Draft", u"Weekly again"}));
+  EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const WCHAR*>(failed.c_str())), INVALID_FILE_ATTRIBUTES);
+  // The imported favorite: number 5, the file's name replaced by the one typed, the comment and settings kept.
+  const int slots = 4 + kFavoriteSlotExtra;
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({4, 1, 2, 3, 5}, slots));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Name")), Text(u"Weekly again"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Comment")), Text(u"Two copies"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
+  EXPECT_EQ(StoredSetting(5, 12), 2);
+}
+
 }  // namespace

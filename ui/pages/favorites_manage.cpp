@@ -151,8 +151,13 @@ void ShowRow(MessageContext* context, FavoritesUiState* f) {
   const int selected = Selected(context);
   FavoriteRow* row = selected >= 0 ? RowAt(context, selected) : nullptr;
   SheetState* s = dlg_GetSheetState(context->window);
-  if (row && s && f->detail)
+  if (row && s && f->detail) {
+    // The export writes the shown favorite: its settings are loaded here
+    // whether or not its tree can be built.
+    fav_LoadEntry(s->printer, s->model, context->settings, context->device, static_cast<int>(row->number), f->detail,
+                  nullptr, 0, nullptr, 0, nullptr, f->slots);
     fvt_ShowFavorite(context, context->window, s->model, nullptr, static_cast<int>(row->number), IDC_TREE, f->detail);
+  }
   if (row) {
     SetDlgItemTextW(context->window, IDC_NAME, row->name);
     SetDlgItemTextW(context->window, IDC_COMMENT, row->comment ? row->comment : TEXT(""));
