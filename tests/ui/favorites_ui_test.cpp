@@ -213,6 +213,10 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   const int slots = 4 + kFavoriteSlotExtra;
   EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3}, slots));
   EXPECT_TRUE(Stored(TEXT("Favorite"), TEXT("SelPosition")).empty()) << "deleted when the settings were applied";
+  const int16_t version = Short(out, 258);
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("DriverVersion")),
+            (std::vector<BYTE>{static_cast<BYTE>(version), static_cast<BYTE>(version >> 8)}))
+      << "written as the presets were installed";
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Name")), Text(u"Weekly Report"));
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Comment")), Text(u"Every Monday"));
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));

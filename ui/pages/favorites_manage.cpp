@@ -461,19 +461,8 @@ int favui_OnImportFile(MessageContext* context, const WCHAR* path, int, int) {
     return 0;
   }
   // Checked as at Apply; the person may keep the adjusted settings.
-  uint32_t units[2] = {};
-  uiu_GetUnitFlags(s, units);
-  MessagePair* pair = nullptr;
-  if (psz_CheckSettingsOnApply(dlg_GetResourceModule(), s->printer, s->model, imported, s->sheetFlags,
-                               context->device, 0, 0, CHECK_SHEET_PASS, 1, ID_NONE, units, context->window, &pair) &&
-      pair) {
-    int status = 0;
-    if (const WCHAR* first = psz_GetMessageText(pair, 0, &status))
-      if (ShowFormatted(context->window, MB_OK | MB_ICONWARNING, IDS_ADJUSTED_IMPORT, Word(IDS_FAVORITES).c_str(),
-                        name, first) == IDOK)
-        fav_SaveEntry(s->printer, s->model, number, imported, nullptr, nullptr, nullptr);
-    psz_FreeMessagePair(&pair);
-  }
+  int modified = 0;
+  favui_CheckAdjusted(context, imported, name, 0, number, IDS_ADJUSTED_IMPORT, &modified);
   GlobalFree(imported);
   auto* row = static_cast<FavoriteRow*>(GlobalAlloc(GPTR, sizeof(FavoriteRow)));
   if (!row) return 0;
@@ -559,10 +548,7 @@ int32_t favui_ManageOkHandler(MessageContext* context, UINT message, WPARAM wPar
   FavoritesUiState* f = StateOf(context->window);
   SheetState* s = dlg_GetSheetState(context->window);
   if (!f || !s) return 1;
-  const ControlRecord* records = nullptr;
-  int32_t count = 0;
-  dlg_GetPageRecords(context->window, context->page, &records, &count);
-  if (dlg_SendToControls(context, UM_VALIDATE_CONTROL, 0, 0, records, count, 0) != 0) return 1;
+  if (!favui_ValidateControls(context)) return 1;
   std::vector<FavoriteRow*> rows;
   std::vector<DWORD> rowNumbers;
   for (int i = 0; i < RowCount(context); ++i)

@@ -36,6 +36,7 @@
 #include "ui/sheet/limited_text.h"
 #include "ui/sheet/margin_checks.h"
 #include "ui/sheet/resource_messages.h"
+#include "ui/sheet/setting_access.h"
 #include "ui/sheet/sheet_context.h"
 
 namespace {
@@ -65,6 +66,7 @@ constexpr int kNameChars = 32, kCommentChars = 255, kEntryNameChars = 36, kComme
 constexpr int kMessageChars = 1024, kWordChars = 128;
 constexpr int kSettingsBytes = static_cast<int>(sizeof(SettingsBuffer));
 constexpr uint16_t kMarginPaperEntry = 30;
+constexpr int kDeviceNameChars = 33;
 const WCHAR kFavoriteKey[] = TEXT("Favorite");
 const WCHAR kExportForbidden[] = TEXT("\\/:,;*?\"<>|");
 
@@ -89,15 +91,12 @@ bool SetByte(SettingsBuffer* s, DeviceBuffer* d, uint16_t id, int32_t v) {
   return ddm_SetValueArgTyped(s, d, id, DDMTYPE_BYTE, SettingArg::Number(static_cast<uint8_t>(v))) == ITEM_OK;
 }
 
-// The text of a text setting (empty when unreadable).
-const WCHAR* TextSetting(SettingsBuffer* s, DeviceBuffer* d, uint16_t id) {
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint8_t cell[8] = {};
-  const WCHAR* text = nullptr;
-  if (ddm_GetValue(id, s, d, &type, &length, cell) == ITEM_OK && type == DDMTYPE_STRING)
-    std::memcpy(&text, cell, sizeof text);
-  return text ? text : TEXT("");
+// The device name of the settings (empty when unreadable), copied unit by
+// unit: a text in a settings buffer may lie at an odd offset.
+std::basic_string<WCHAR> DeviceNameOf(SettingsBuffer* s, DeviceBuffer* d) {
+  WCHAR name[kDeviceNameChars] = {};
+  doc_ReadText(kDeviceName, s, d, name, kDeviceNameChars);
+  return name;
 }
 
 bool SetText(SettingsBuffer* s, DeviceBuffer* d, uint16_t id, const WCHAR* text) {
@@ -210,22 +209,9 @@ void TakeComment(FavoritesUiState* f, HWND page, const WCHAR* comment) {
 
 void InstallPresetsAndVersion(SheetState* s, SettingsBuffer* settings, DeviceBuffer* device, uint16_t* order,
                               int slots) {
-  fav_InstallPresets(s->printer, s->model, TextSetting(settings, device, kDeviceName), order, slots);
+  fav_InstallPresets(s->printer, s->model, DeviceNameOf(settings, device).c_str(), order, slots);
   const uint16_t version = static_cast<uint16_t>(SettingOr(settings, device, kDriverVersion, 0));
   usr_WriteValue(s->printer, s->model, &version, sizeof version, REG_BINARY, kFavoriteKey, TEXT("DriverVersion"));
-}
-
-bool IsPresetName(SettingsModel* model, const WCHAR* name, int count) {
-  for (int i = 1; i < count; ++i) {
-    DddRecord* option = ddm_GetOption(model, kPresetFavoritesItem, static_cast<uint16_t>(i), nullptr);
-    const WCHAR* text = nullptr;
-    WCHAR first[kEntryNameChars] = {};
-    if (option && ddm_GetOptionFields(model, option, nullptr, &text, nullptr, nullptr))
-      ctl_TextBeforeLastCr(text, first, kEntryNameChars);
-    ddm_FreeOption(option);
-    if (first[0] && lstrcmpW(first, name) == 0) return true;
-  }
-  return false;
 }
 
 // The option of item 36888 whose name is the preset's (its icon), else the last.
@@ -259,7 +245,7 @@ void DropStalePresets(SheetState* s, SettingsBuffer* settings, DeviceBuffer* dev
                        slots)) {
       continue;
     }
-    if (flag == kPresetFlag && !IsPresetName(s->model, name, count)) {
+    if (flag == kPresetFlag && PresetOption(s->model, name, count) == count) {
       if (i == position) lost = true;
       else if (i < position) --position, changed = true;
       continue;
@@ -370,7 +356,7 @@ void FillSelector(MessageContext* context, FavoritesUiState* f, bool otherContro
                                    f->slots);
     if (read) {
       // The device name is this printer's in the working settings, whatever the favorite kept.
-      SetText(loaded, context->device, kDeviceName, TextSetting(context->settings, context->device, kDeviceName));
+      SetText(loaded, context->device, kDeviceName, DeviceNameOf(context->settings, context->device).c_str());
       if (!favmap_CompareSettings(loaded, context->settings, context->device)) f->modified = 1;
     }
     GlobalFree(loaded);
@@ -422,53 +408,6 @@ int TakeMargins(MessageContext* context, SheetState* s, SettingsBuffer* candidat
   return ok ? 1 : 0;
 }
 
-// Checks taken settings as Apply does. 1 go on (with *modified when the
-// person kept the adjusted settings as they are), 0 stop.
-int CheckTaken(MessageContext* context, SheetState* s, SettingsBuffer* candidate, const FavoriteEntry* entry,
-               int number, int* modified, int messageId) {
-  uint32_t units[2] = {};
-  uiu_GetUnitFlags(s, units);
-  MessagePair* pair = nullptr;
-  if (!psz_CheckSettingsOnApply(dlg_GetResourceModule(), s->printer, s->model, candidate, s->sheetFlags,
-                                context->device, 0, 0, CHECK_SHEET_PASS, 1, ID_NONE, units, context->window, &pair))
-    return 0;
-  if (!pair) return 1;
-  int status = 0;
-  const WCHAR* first = psz_GetMessageText(pair, 0, &status);
-  int goOn = 1;
-  if (first) {
-    const std::basic_string<WCHAR> word = Word(IDS_FAVORITES);
-    WCHAR* text = nullptr;
-    const bool preset = entry && entry->flag == kPresetFlag;
-    const int id = messageId ? messageId : preset ? IDS_ADJUSTED_PRESET : IDS_ADJUSTED_USER;
-    const WCHAR* name = entry ? entry->name : TEXT("");
-    if (uiu_FormatResourceString(nullptr, &text, kMessageChars, static_cast<UINT>(id), word.c_str(), name, first,
-                                 name)) {
-      if (id == IDS_ADJUSTED_USER) {
-        const int answer = Show(context->window, MB_OKCANCEL | MB_ICONINFORMATION, text);
-        if (answer == IDOK)
-          goOn = fav_SaveEntry(s->printer, s->model, number, candidate, nullptr, nullptr, nullptr) ? 1 : 0;
-        else if (answer == IDCANCEL)
-          *modified = 1;
-        else
-          goOn = 0;
-      } else {
-        const int answer = Show(context->window, MB_OK | MB_ICONWARNING, text);
-        if (answer == IDOK) {
-          *modified = 1;
-          if (id == IDS_ADJUSTED_IMPORT)
-            goOn = fav_SaveEntry(s->printer, s->model, number, candidate, nullptr, nullptr, nullptr) ? 1 : 0;
-        } else {
-          goOn = 0;
-        }
-      }
-      GlobalFree(text);
-    }
-  }
-  psz_FreeMessagePair(&pair);
-  return goOn;
-}
-
 // Takes the favorite at the combo's selection into the working settings.
 void ApplySelected(MessageContext* context, FavoritesUiState* f) {
   SheetState* s = dlg_GetSheetState(context->window);
@@ -491,7 +430,7 @@ void ApplySelected(MessageContext* context, FavoritesUiState* f) {
   bool ok = fav_LoadEntry(s->printer, s->model, context->settings, context->device, number, candidate, nullptr, 0,
                           comment, kCommentBuffer, nullptr, f->slots) &&
             SetText(candidate, context->device, kDeviceName,
-                    TextSetting(context->settings, context->device, kDeviceName));
+                    DeviceNameOf(context->settings, context->device).c_str());
   if (ok) {
     // The candidate keeps pointers into itself only through the value cells read
     // from it, so it may be moved whole into the working settings at the end.
@@ -499,7 +438,8 @@ void ApplySelected(MessageContext* context, FavoritesUiState* f) {
     if (ok && fav_LoadMarginCount(s->printer, s->model, number) > 0)
       ok = SetByte(candidate, context->device, kMarginPlace, perUser);
   }
-  if (ok) ok = CheckTaken(context, s, candidate, entry, number, &modified, 0) == 1;
+  if (ok)
+    ok = favui_CheckAdjusted(context, candidate, entry->name, entry->flag == kPresetFlag, number, 0, &modified) == 1;
   if (ok) ok = SetByte(candidate, context->device, kSelected, static_cast<int32_t>(position));
   if (!ok) {
     GlobalFree(candidate);
@@ -535,6 +475,61 @@ void DrawSelectorItem(MessageContext* context, FavoritesUiState* f, const DRAWIT
 }  // namespace
 
 // ---------------------------------------------------------------- state
+
+int favui_ValidateControls(MessageContext* context) {
+  const ControlRecord* records = nullptr;
+  int32_t count = 0;
+  dlg_GetPageRecords(context->window, context->page, &records, &count);
+  return dlg_SendToControls(context, UM_VALIDATE_CONTROL, 0, 0, records, count, 0) == 0 ? 1 : 0;
+}
+
+int favui_CheckAdjusted(MessageContext* context, SettingsBuffer* candidate, const WCHAR* name, int preset, int number,
+                        int messageId, int* modified) {
+  SheetState* s = context ? dlg_GetSheetState(context->window) : nullptr;
+  if (!s || !candidate || !modified) return 0;
+  uint32_t units[2] = {};
+  uiu_GetUnitFlags(s, units);
+  MessagePair* pair = nullptr;
+  if (!psz_CheckSettingsOnApply(dlg_GetResourceModule(), s->printer, s->model, candidate, s->sheetFlags,
+                                context->device, 0, 0, CHECK_SHEET_PASS, 1, ID_NONE, units, context->window, &pair))
+    return 0;
+  if (!pair) return 1;
+  int status = 0;
+  const WCHAR* first = psz_GetMessageText(pair, 0, &status);
+  int goOn = 1;
+  if (first) {
+    const std::basic_string<WCHAR> word = Word(IDS_FAVORITES);
+    WCHAR* text = nullptr;
+    const int id = messageId ? messageId : preset ? IDS_ADJUSTED_PRESET : IDS_ADJUSTED_USER;
+    if (!name) name = TEXT("");
+    if (uiu_FormatResourceString(nullptr, &text, kMessageChars, static_cast<UINT>(id), word.c_str(), name, first,
+                                 name)) {
+      if (id == IDS_ADJUSTED_USER) {
+        const int answer = Show(context->window, MB_OKCANCEL | MB_ICONINFORMATION, text);
+        if (answer == IDOK)
+          goOn = fav_SaveEntry(s->printer, s->model, number, candidate, nullptr, nullptr, nullptr) ? 1 : 0;
+        else if (answer == IDCANCEL)
+          *modified = 1;
+        else
+          goOn = 0;
+      } else {
+        const int answer = Show(context->window, MB_OK | MB_ICONWARNING, text);
+        if (answer == IDOK) {
+          *modified = 1;
+          // The imported favorite keeps the adjusted settings.
+          if (id == IDS_ADJUSTED_IMPORT)
+            goOn = fav_SaveEntry(s->printer, s->model, number, candidate, nullptr, nullptr, nullptr) ? 1 : 0;
+        } else {
+          goOn = 0;
+        }
+      }
+      GlobalFree(text);
+    }
+  }
+  psz_FreeMessagePair(&pair);
+  return goOn;
+}
+
 
 int favui_CreateState(SheetState* state) {
   if (!state) return 0;
@@ -837,10 +832,7 @@ int32_t favui_SaveOkHandler(MessageContext* context, UINT message, WPARAM wParam
   FavoritesUiState* f = StateOf(context->window);
   SheetState* s = dlg_GetSheetState(context->window);
   if (!f || !s) return 1;
-  const ControlRecord* records = nullptr;
-  int32_t count = 0;
-  dlg_GetPageRecords(context->window, context->page, &records, &count);
-  if (dlg_SendToControls(context, UM_VALIDATE_CONTROL, 0, 0, records, count, 0) != 0) return 1;
+  if (!favui_ValidateControls(context)) return 1;
   if (!f->proposedName[0] || !NameCharsValid(f->proposedName, 0x102, false)) {
     LengthMessage(context->window, IDS_NAME_FIELD, 1, kNameChars);
     SetFocus(GetDlgItem(context->window, IDC_SAVE_NAME));

@@ -78,6 +78,16 @@ int32_t favui_SelectionAfterManage(int32_t position, const DWORD* listNumbers, i
 // The name proposed as an export file's name: the text without \ / : , ; * ? " < > |.
 void favui_ExportFileName(const WCHAR* name, WCHAR* out, int capacity);
 
+// Every control of the dialog asked to validate itself. 1 when none refused.
+int favui_ValidateControls(MessageContext* context);
+// Settings about to be taken (or just imported) checked as at Apply. When the
+// check adjusted them the person is told: for a preset (4719) OK goes on, for
+// a user favorite (4718) OK stores the adjusted settings as favorite `number`
+// and Cancel goes on with *modified set; an import (`messageId` 4720) stores
+// them on OK. 1 go on, 0 stop.
+int favui_CheckAdjusted(MessageContext* context, SettingsBuffer* candidate, const WCHAR* name, int preset, int number,
+                        int messageId, int* modified);
+
 // The control tables of the save (35) and manage (36) dialogs.
 extern const PageControlTable kPage35Controls;
 extern const PageControlTable kPage36Controls;

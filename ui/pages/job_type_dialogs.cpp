@@ -23,6 +23,7 @@
 #include "ui/sheet/driver_features.h"
 #include "ui/sheet/page_lifecycle.h"
 #include "ui/sheet/resource_messages.h"
+#include "ui/sheet/setting_access.h"
 #include "ui/sheet/sheet_context.h"
 
 namespace {
@@ -278,13 +279,8 @@ const NumberEditInfo* jt_EditRule(int32_t controlId, uint16_t functionId, int32_
 }
 
 int jt_IsEmptyText(uint16_t functionId, SettingsBuffer* settings, DeviceBuffer* device) {
-  uint16_t type = 0;
-  uint32_t length = 0;
-  uint8_t cell[8] = {};
-  if (ddm_GetValue(functionId, settings, device, &type, &length, cell) != ITEM_OK || type != DDMTYPE_STRING) return 0;
-  const WCHAR* text = nullptr;
-  std::memcpy(&text, cell, sizeof text);
-  return !text || !text[0] ? 1 : 0;
+  WCHAR first[2] = {};
+  return doc_ReadText(functionId, settings, device, first, 2) && !first[0] ? 1 : 0;
 }
 
 int jt_NeedsDetailsAtActivation(MessageContext* context) {
