@@ -69,6 +69,9 @@ TEST(FavoritesSelection, TheEditFieldCarriesTheMarkWithinThirtyTwoBytes) {
   EXPECT_EQ(std::u16string(out), u"Draft");
   favui_SelectorText(TEXT("(Changed) "), TEXT("A name of thirty-two characters!!"), 1, 1, out, 80);
   EXPECT_EQ(std::u16string(out), u"(Changed) A name of thirty-two c");
+  WCHAR untouched[2] = {'x', 'y'};
+  favui_SelectorText(TEXT("(Changed) "), TEXT("Draft"), 1, 1, untouched, 0);
+  EXPECT_EQ(untouched[0], 'x') << "no room, nothing written";
 }
 
 struct FavoritesSession : SamplePrinterTest {
@@ -152,7 +155,8 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   std::vector<std::u16string> firstList, afterSave, afterManage, rowsAfterMove, afterDelete;
   std::vector<DWORD> taken, changed, listItem, chosenAgain;
   LRESULT startRow = -1, chosenAfterCancel = -1;
-  std::u16string proposed;
+  std::u16string proposed, nameAfterRefusal;
+  int commentLength = 0;
   ScriptUi({
       ui::Check([&](HWND sheet) { firstList = Entries(GetDlgItem(Page(sheet), 1013), false); }),
       ui::Select(1013, u"Draft"),
@@ -166,7 +170,16 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
         GetDlgItemTextW(dialog, 1698, text, 40);
         proposed = text;
       }),
+      ui::Type(1698, u"Week\u20AC"),  // the euro sign is not among a name's characters
+      ui::Tab(),
+      ui::Check([&](HWND dialog) {
+        WCHAR text[40] = {};
+        GetDlgItemTextW(dialog, 1698, text, 40);
+        nameAfterRefusal = text;
+      }),
       ui::Type(1698, u"Weekly"),
+      ui::Type(1700, std::u16string(260, u'x')),
+      ui::Check([&](HWND dialog) { commentLength = GetWindowTextLengthW(GetDlgItem(dialog, 1700)); }),
       ui::Type(1700, u"Every Monday"),
       ui::Click(1092),
       ui::Check([&](HWND sheet) { afterSave = Entries(GetDlgItem(Page(sheet), 1013), false); }),
@@ -174,6 +187,8 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
       ui::Check([&](HWND dialog) { startRow = SendDlgItemMessageW(dialog, 1707, LB_GETCURSEL, 0, 0); }),
       ui::Type(1705, u"Weekly Report"),
       ui::Click(1709),
+      ui::Click(1709),
+      ui::Click(1710),
       ui::Check([&](HWND dialog) { rowsAfterMove = Entries(GetDlgItem(dialog, 1707), true); }),
       ui::Click(1092),
       ui::Check([&](HWND sheet) { afterManage = Entries(GetDlgItem(Page(sheet), 1013), false); }),
@@ -190,13 +205,18 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
       }),
       ui::Ok(),
   });
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
   std::vector<BYTE> out;
   ASSERT_EQ(Prompt(&out), IDOK);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
 
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].text.find(u"Favorite Name: enter 1 to 32 characters"), std::u16string::npos);
+  EXPECT_EQ(nameAfterRefusal, u"") << "the proposed name put back";
+  EXPECT_EQ(commentLength, 255);
   EXPECT_EQ(firstList, kPresets);
   EXPECT_EQ(listItem, taken) << "a favorite just taken shows no mark";
   EXPECT_NE(changed, taken) << "the copies changed: the 4715 mark";
@@ -329,7 +349,7 @@ TEST_F(FavoritesSession, TheDialogsArePictured) {
 TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
   const std::u16string file = u"C:\\Temp\\weekly.tfv", failed = u"C:\\Temp\\failed.tfv";
   CreateDirectoryW(TEXT("C:\\Temp"), nullptr);
-  std::vector<std::u16string> rows;
+  std::vector<std::u16string> rows, afterSecondSave, rowsAfterUnique;
   ScriptUi({
       ui::Type(1011, u"2"),
       ui::Tab(),
@@ -337,8 +357,15 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
       ui::Type(1698, u"Weekly/Mon"),
       ui::Type(1700, u"Two copies"),
       ui::Click(1092),
+      ui::Click(1355),
+      ui::Type(1698, u"Weekly/Mon"),
+      ui::Click(1092),
+      ui::Check([&](HWND sheet) { afterSecondSave = Entries(GetDlgItem(Page(sheet), 1013), false); }),
       ui::Click(1356),
       ui::Click(1716),
+      ui::Type(1705, u"Other"),
+      ui::Click(1715),
+      ui::Check([&](HWND dialog) { rowsAfterUnique = Entries(GetDlgItem(dialog, 1707), true); }),
       ui::Click(1715),
       ui::Type(1705, u"Weekly again"),
       ui::Click(1715),
@@ -351,8 +378,8 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
       ui::Click(1092),
       ui::Ok(),
   });
-  winsys::sim::ScriptFileDialogs({{false, file}, {false, file}, {false, u"C:\\Temp\\none.tfv"}, {true, u""},
-                                  {false, failed}});
+  winsys::sim::ScriptFileDialogs({{false, file}, {false, file}, {false, file}, {false, u"C:\\Temp\\none.tfv"},
+                                  {true, u""}, {false, failed}});
   winsys::sim::ScriptMessageBoxes({IDOK, IDOK, IDOK});
   const size_t boxesBefore = winsys::sim::MessageBoxLog().size();
   std::vector<BYTE> out;
@@ -368,18 +395,48 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
   EXPECT_EQ(calls[0].title, u"Export Favorite");
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size() - boxesBefore, 3u);
-  EXPECT_EQ(boxes[boxesBefore].text, u"favorites \"Weekly/Mon\" is already in use. Enter another name.");
+  EXPECT_EQ(boxes[boxesBefore].text, u"favorites \"Weekly/Mon\" is already in use. Enter another name.")
+      << "only the second import took a name in use";
   EXPECT_EQ(boxes[boxesBefore + 1].text.find(u"C:\\Temp\\none.tfv") != std::u16string::npos, true);
   EXPECT_EQ(boxes[boxesBefore + 2].text, u"The favorite could not be exported.");
-  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Weekly/Mon", u"Eco Print", u"Booklet A4", u"Draft", u"Weekly again"}));
+  EXPECT_EQ(afterSecondSave, (std::vector<std::u16string>{u"Weekly/Mon", u"Eco Print", u"Booklet A4", u"Draft"}))
+      << "saved under its own name: replaced";
+  EXPECT_EQ(rowsAfterUnique,
+            (std::vector<std::u16string>{u"Other", u"Eco Print", u"Booklet A4", u"Draft", u"Weekly/Mon"}));
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Other", u"Eco Print", u"Booklet A4", u"Draft", u"Weekly/Mon",
+                                               u"Weekly again"}));
   EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const WCHAR*>(failed.c_str())), INVALID_FILE_ATTRIBUTES);
   // The imported favorite: number 5, the file's name replaced by the one typed, the comment and settings kept.
   const int slots = 4 + kFavoriteSlotExtra;
-  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({4, 1, 2, 3, 5}, slots));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Name")), Text(u"Weekly again"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Comment")), Text(u"Two copies"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
-  EXPECT_EQ(StoredSetting(5, 12), 2);
+  // The replaced favorite's number is free again, so the second save took 4
+  // too; the imports took 5 and 6.
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({4, 1, 2, 3, 5, 6}, slots));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Name")), Text(u"Other"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Name")), Text(u"Weekly/Mon"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly again"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Two copies"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
+  EXPECT_EQ(StoredSetting(6, 12), 2);
+}
+
+// A stored "SelPosition" chooses the favorite the combo shows at first; Apply deletes it.
+TEST_F(FavoritesSession, TheStoredPositionIsChosenAtFirst) {
+  const int slots = 4 + kFavoriteSlotExtra;
+  std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
+  ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
+  const uint16_t version = 0xFFFF;
+  ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
+  const BYTE position = 2;
+  ASSERT_TRUE(usr_WriteValue(printer.handle, model, &position, 1, REG_BINARY, TEXT("Favorite"), TEXT("SelPosition")));
+  LRESULT shown = -1;
+  ScriptUi({ui::Check([&](HWND sheet) { shown = SendDlgItemMessageW(Page(sheet), 1013, CB_GETCURSEL, 0, 0); }),
+            ui::Ok()});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(Short(out, 442), 2);
+  EXPECT_TRUE(Stored(TEXT("Favorite"), TEXT("SelPosition")).empty());
 }
 
 }  // namespace

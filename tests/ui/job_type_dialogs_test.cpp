@@ -141,7 +141,7 @@ TEST_F(JobTypeSession, LeavingTheTabWithoutTheIdentifierOpensItsDialog) {
 
 // Dialog 43: a typed 7 shows as 07; stepping up from 23 gives 0.
 TEST_F(JobTypeSession, TheHourShowsItsZeroAndWrapsAround) {
-  std::u16string seven, wrapped;
+  std::u16string seven, wrapped, minute;
   ScriptUi({
       ui::Select(1699, u"Delayed Print"),
       ui::Click(3833),
@@ -157,6 +157,10 @@ TEST_F(JobTypeSession, TheHourShowsItsZeroAndWrapsAround) {
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, 3372)));
         wrapped = Text(dialog, 3371);
       }),
+      // The minute typed as it stands (0) is shown with its zero as the edit is left.
+      ui::Type(3374, u"0"),
+      ui::Tab(),
+      ui::Check([&](HWND dialog) { minute = Text(dialog, 3374); }),
       ui::Click(1092),
       ui::Ok(),
   });
@@ -164,6 +168,7 @@ TEST_F(JobTypeSession, TheHourShowsItsZeroAndWrapsAround) {
   ASSERT_EQ(Prompt(&out), IDOK);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(minute, u"00");
   EXPECT_EQ(seven, u"07");
   EXPECT_EQ(wrapped, u"00");
   EXPECT_EQ(Short(out, 451), 0);
