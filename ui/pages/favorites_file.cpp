@@ -26,7 +26,9 @@ const WCHAR kHeader[] = TEXT("Header");
 // Favorite numbers beyond the model's presets.
 constexpr int kFavoriteSlotExtra = 23;
 
-int SlotCount(SettingsModel* model) {
+}  // namespace
+
+int favfile_SlotCount(SettingsModel* model) {
   uint16_t type = 0, options = 0;
   int code = 0;
   DddRecord* item = nullptr;
@@ -34,6 +36,8 @@ int SlotCount(SettingsModel* model) {
   ddm_FreeItem(item);
   return options + kFavoriteSlotExtra;
 }
+
+namespace {
 
 bool IsExcluded(uint16_t functionId) {
   switch (functionId) {
@@ -188,7 +192,7 @@ bool Export(HANDLE printer, SettingsModel* model, SettingsBuffer* working, Devic
   std::unique_ptr<SettingsBuffer> base(new (std::nothrow) SettingsBuffer{});
   return base &&
          fav_LoadEntry(printer, model, working, device, 1, base.get(), nullptr, 0, nullptr, 0, nullptr,
-                       SlotCount(model)) &&
+                       favfile_SlotCount(model)) &&
          WriteHeader(model, favorite, device, name, path) &&
          favfile_WriteLongText(TEXT("Sel Comment"), DDMTYPE_STRING, comment, path) &&
          WriteSettings(favorite, base.get(), device, path) && WriteMargins(printer, model, number, favorite, device, path);
