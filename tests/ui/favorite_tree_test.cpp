@@ -102,6 +102,22 @@ TEST_F(FavoriteTreeTest, ChangedJobTypeShowsItsDetailsExpanded) {
   EXPECT_TRUE(Has(dump, u"\nColour\n")) << std::string(dump.begin(), dump.end());
 }
 
+TEST_F(FavoriteTreeTest, FinishingFollowsTheFinisherKind) {
+  // Kind 1 (the sample's finisher): the output group; kind 2 (finisher 3 or
+  // 4): the booklet group; kind 3 (feature bit 47): a flat list.
+  std::u16string dump = Show();
+  EXPECT_TRUE(Has(dump, u"Finishing\n  Job Type : Normal Print\n  Output\n")) << std::string(dump.begin(), dump.end());
+  EXPECT_FALSE(Has(dump, u"Booklet"));
+  SetFav(4359, 3);
+  dump = Show();
+  EXPECT_TRUE(Has(dump, u"Finishing\n  Job Type : Normal Print\n  Output\n")) << std::string(dump.begin(), dump.end());
+  EXPECT_TRUE(Has(dump, u"\n  Booklet\n    Staple : Off\n")) << std::string(dump.begin(), dump.end());
+  sheet->state->featureWords[1] |= 1u << 15;
+  dump = Show();
+  EXPECT_TRUE(Has(dump, u"  Colour Mode : Auto Colour\n  Collate : On\n")) << std::string(dump.begin(), dump.end());
+  EXPECT_FALSE(Has(dump, u"  Output\n"));
+}
+
 TEST_F(FavoriteTreeTest, PasswordsAreMasked) {
   SetFav(334, 1);
   SetFavText(5129, TEXT("Job7"));

@@ -39,21 +39,6 @@ int favfile_SlotCount(SettingsModel* model) {
 
 namespace {
 
-bool IsExcluded(uint16_t functionId) {
-  switch (functionId) {
-    case 1:
-    case 6:
-    case 260:
-    case 261:
-    case 374:
-    case 439:
-    case 442:
-      return true;
-    default:
-      return functionId >= 1824 && functionId <= 1828;
-  }
-}
-
 bool Write(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* path) {
   return WritePrivateProfileStringW(section, key, value, path) != FALSE;
 }
@@ -120,7 +105,7 @@ bool WriteSetting(uint16_t functionId, bool stampNamed, SettingsBuffer* favorite
   if (ddm_GetValue(functionId, favorite, device, &type, &length, cell) != ITEM_OK ||
       ddm_GetValue(functionId, base, device, &baseType, &baseLength, baseCell) != ITEM_OK)
     return false;
-  if (IsExcluded(functionId) || type == DDMTYPE_LOGFONT || (!stampNamed && favmap_IsStampId(functionId)))
+  if (favfile_IsExcluded(functionId) || type == DDMTYPE_LOGFONT || (!stampNamed && favmap_IsStampId(functionId)))
     return true;
   const uint32_t units = (length > baseLength ? length : baseLength) / 2;
   const int compared = ddm_CompareValues(type, cell, baseCell, units);

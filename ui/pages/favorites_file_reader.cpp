@@ -25,22 +25,6 @@ const WCHAR kMargins[] = TEXT("Paper Margin");
 constexpr DWORD kFirstListChars = 2048;
 constexpr DWORD kLargestListChars = 1u << 22;
 
-// Settings an export never writes.
-bool IsExcluded(uint16_t functionId) {
-  switch (functionId) {
-    case 1:
-    case 6:
-    case 260:
-    case 261:
-    case 374:
-    case 439:
-    case 442:
-      return true;
-    default:
-      return functionId >= 1824 && functionId <= 1828;
-  }
-}
-
 // The ANSI form of a text parsed as a signed 32-bit decimal.
 bool ParseWide(const WCHAR* text, int32_t* value) {
   char* narrow = nullptr;
@@ -98,7 +82,7 @@ bool ReadSetting(const WString& section, uint16_t ddmVersion, SettingsBuffer* wo
   int32_t number = 0;
   if (!ParseWide(section.c_str(), &number) || number < 0 || number > 0xFFFF) return false;
   uint16_t functionId = 0;
-  if (!favmap_NumberToId(static_cast<uint16_t>(number), &functionId, ddmVersion) || IsExcluded(functionId))
+  if (!favmap_NumberToId(static_cast<uint16_t>(number), &functionId, ddmVersion) || favfile_IsExcluded(functionId))
     return false;
   // The working settings tell the setting's type, size and area.
   uint16_t storedType = 0, area = 0;
@@ -235,6 +219,21 @@ bool ReadAll(SettingsModel* model, SettingsBuffer* working, DeviceBuffer* device
 }
 
 }  // namespace
+
+bool favfile_IsExcluded(uint16_t functionId) {
+  switch (functionId) {
+    case 1:
+    case 6:
+    case 260:
+    case 261:
+    case 374:
+    case 439:
+    case 442:
+      return true;
+    default:
+      return functionId >= 1824 && functionId <= 1828;
+  }
+}
 
 int favfile_Read(SettingsModel* model, SettingsBuffer* working, DeviceBuffer* device, const SettingsBuffer* base,
                  const WCHAR* path, FavoriteFileContents* out) {
