@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sim_file.h"
 #include "core/favorites.h"
 #include "tests/fuzz/devmode_world.h"
 #include "tests/fuzz/seed_files.h"
@@ -17,16 +18,6 @@
 namespace {
 
 const WCHAR kFile[] = TEXT("C:\\favorite.ini");
-
-std::string ReadWhole(const WCHAR* path) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "";
-  std::string bytes(GetFileSize(file, nullptr), '\0');
-  DWORD got = 0;
-  if (!bytes.empty()) ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  return bytes;
-}
 
 bool Set(SettingsBuffer* s, DeviceBuffer* d, uint16_t id, int64_t v) {
   uint16_t type = 0;
@@ -69,7 +60,7 @@ int main(int argc, char** argv) {
   };
   for (const Export& e : exports) {
     if (!favfile_Export(printer, model, defaults, device, 3, e.settings, e.name, e.comment, kFile)) return 1;
-    seeds.push_back(ReadWhole(kFile));
+    seeds.push_back(sim_file::Read(kFile));
   }
   return fuzz_WriteSeeds(argv[1], seeds);
 }

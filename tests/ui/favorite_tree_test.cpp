@@ -114,7 +114,10 @@ TEST_F(FavoriteTreeTest, FinishingFollowsTheFinisherKind) {
   EXPECT_TRUE(Has(dump, u"\n  Booklet\n    Staple : Off\n")) << std::string(dump.begin(), dump.end());
   sheet->state->featureWords[1] |= 1u << 15;
   dump = Show();
-  EXPECT_TRUE(Has(dump, u"  Colour Mode : Auto Colour\n  Collate : On\n")) << std::string(dump.begin(), dump.end());
+  // Duplex, colour mode, copies, collation: the flat list's order.
+  const size_t colour = dump.find(u"  Colour Mode : Auto Colour\n"), collate = dump.find(u"  Collate : On\n");
+  EXPECT_TRUE(colour < collate && collate < dump.find(u"\nColour\n"))
+      << std::string(dump.begin(), dump.end());
   EXPECT_FALSE(Has(dump, u"  Output\n"));
 }
 

@@ -21,15 +21,6 @@ namespace sim = winsys::sim;
 
 const WCHAR kFile[] = TEXT("C:\\Favorites\\weekly.ini");
 
-std::string ReadBytes(const WCHAR* path) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<none>";
-  std::string bytes(GetFileSize(file, nullptr), '\0');
-  DWORD got = 0;
-  if (!bytes.empty()) ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  return bytes;
-}
 void WriteBytes(const WCHAR* path, const std::string& bytes) {
   ASSERT_TRUE(sim_file::Write(path, bytes.data(), bytes.size()));
 }
@@ -150,11 +141,11 @@ TEST_F(FavoritesFileTest, ExportWritesTheDifferenceFromFavoriteOne) {
   auto weekly = Weekly();
   StoreWeekly(3, *weekly);
   ASSERT_EQ(1, Export(weekly.get()));
-  EXPECT_EQ(kWeeklyFile, ReadBytes(kFile));
+  EXPECT_EQ(kWeeklyFile, sim_file::Read(kFile));
 
   // Equal to favorite 1 and without margins of its own: the header and the comment alone.
   ASSERT_EQ(1, Export(settings.get(), TEXT("")));
-  const std::string plain = ReadBytes(kFile);
+  const std::string plain = sim_file::Read(kFile);
   EXPECT_EQ(kWeeklyFile.substr(0, kWeeklyFile.find("[Sel Comment]")) +
                 "[Sel Comment]\r\nSize=1\r\nString1=\r\nNum=1\r\n",
             plain);
@@ -170,7 +161,7 @@ TEST_F(FavoritesFileTest, MarginKeyIsWalkedWhole) {
   ASSERT_EQ(1, fav_SaveMarginValue(printer.handle, model, 3, 1, TEXT("9"), a4));
   ASSERT_EQ(1, fav_SaveMarginValue(printer.handle, model, 3, 1, TEXT("10"), letter));
   ASSERT_EQ(1, Export(weekly.get()));
-  const std::string text = ReadBytes(kFile);
+  const std::string text = sim_file::Read(kFile);
   EXPECT_EQ("[Paper Margin]\r\n9=L80,R70,T50,B60\r\n10=L14,R13,T11,B12\r\n", text.substr(text.find("[Paper Margin]")));
 }
 
@@ -194,7 +185,7 @@ TEST_F(FavoritesFileTest, ExportWhoseWriteFailsLeavesNoFile) {
   }
   EXPECT_GT(skip, 20);
   EXPECT_EQ(1, Export(weekly.get()));
-  EXPECT_EQ(kWeeklyFile, ReadBytes(kFile));
+  EXPECT_EQ(kWeeklyFile, sim_file::Read(kFile));
 }
 
 TEST_F(FavoritesFileTest, LongTextsReadBackAsWritten) {
@@ -214,7 +205,7 @@ TEST_F(FavoritesFileTest, LongTextsReadBackAsWritten) {
   for (const Case& c : cases) {
     DeleteFileW(kFile);
     ASSERT_EQ(1, favfile_WriteLongText(TEXT("T"), DDMTYPE_STRING, c.text, kFile));
-    EXPECT_EQ(std::string("[T]\r\n") + c.written, ReadBytes(kFile));
+    EXPECT_EQ(std::string("[T]\r\n") + c.written, sim_file::Read(kFile));
     WCHAR* read = favfile_ReadLongText(TEXT("T"), kFile);
     EXPECT_EQ(std::u16string(c.read), TakeText(read));
   }
@@ -295,7 +286,7 @@ TEST_F(FavoritesRoundTrip, ImportRebuildsTheFavoriteOnTheOtherPrinter) {
   StoreWeekly(3, *weekly);
   ASSERT_EQ(1, Export(weekly.get()));
   // The file's versions travel, not the importing driver's.
-  WriteBytes(kFile, Replace(Replace(ReadBytes(kFile), "DRVVersion=8596", "DRVVersion=8000"), "DDMVersion=21048",
+  WriteBytes(kFile, Replace(Replace(sim_file::Read(kFile), "DRVVersion=8596", "DRVVersion=8000"), "DDMVersion=21048",
                             "DDMVersion=21047"));
 
   SettingsBuffer expected{};
@@ -367,7 +358,7 @@ TEST_F(FavoritesFileTest, RefusedFilesChangeNothing) {
   auto weekly = Weekly();
   StoreWeekly(3, *weekly);
   ASSERT_EQ(1, Export(weekly.get()));
-  const std::string good = ReadBytes(kFile);
+  const std::string good = sim_file::Read(kFile);
   uint16_t unmapped = 0, id = 0;
   // A number without a setting that begins with the number of a setting (copies).
   for (uint16_t n = 12000; !unmapped && n < 13000; ++n)
@@ -448,7 +439,7 @@ TEST_F(FavoritesFileTest, EdgesOfWhatIsTaken) {
   auto weekly = Weekly();
   StoreWeekly(3, *weekly);
   ASSERT_EQ(1, Export(weekly.get()));
-  const std::string good = ReadBytes(kFile);
+  const std::string good = sim_file::Read(kFile);
   const std::string copies = "[12]\r\nData=-5\r\n";
   const std::string header = good.substr(0, good.find("[297]"));
   uint16_t number = 0;
