@@ -21,15 +21,6 @@ namespace sim = winsys::sim;
 
 const WCHAR kFile[] = TEXT("C:\\Favorites\\weekly.ini");
 
-std::string ReadBytes(const WCHAR* path) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<none>";
-  std::string bytes(GetFileSize(file, nullptr), '\0');
-  DWORD got = 0;
-  if (!bytes.empty()) ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  return bytes;
-}
 void WriteBytes(const WCHAR* path, const std::string& bytes) {
   ASSERT_TRUE(sim_file::Write(path, bytes.data(), bytes.size()));
 }
@@ -150,11 +141,11 @@ TEST_F(FavoritesFileTest, ExportWritesTheDifferenceFromFavoriteOne) {
   auto weekly = Weekly();
   StoreWeekly(3, *weekly);
   ASSERT_EQ(1, Export(weekly.get()));
-  EXPECT_EQ(kWeeklyFile, ReadBytes(kFile));
+  EXPECT_EQ(kWeeklyFile, sim_file::Read(kFile));
 
   // Equal to favorite 1 and without margins of its own: the header and the comment alone.
   ASSERT_EQ(1, Export(settings.get(), TEXT("")));
-  const std::string plain = ReadBytes(kFile);
+  const std::string plain = sim_file::Read(kFile);
   EXPECT_EQ(kWeeklyFile.substr(0, kWeeklyFile.find("[Sel Comment]")) +
                 "[Sel Comment]\r\nSize=1\r\nString1=\r\nNum=1\r\n",
             plain);
@@ -168,25 +159,33 @@ TEST_F(FavoritesFileTest, MarginKeyIsWalkedWhole) {
   ASSERT_EQ(1, fav_SaveMarginCount(printer.handle, model, 3, 2));
   const int32_t a4[4] = {50, 60, 70, 80}, letter[4] = {11, 12, 13, 14};
   ASSERT_EQ(1, fav_SaveMarginValue(printer.handle, model, 3, 1, TEXT("9"), a4));
-  ASSERT_EQ(1, fav_SaveMarginValue(printer.handle, model, 3, 1, TEXT("1"), letter));
+  ASSERT_EQ(1, fav_SaveMarginValue(printer.handle, model, 3, 1, TEXT("10"), letter));
   ASSERT_EQ(1, Export(weekly.get()));
-  const std::string text = ReadBytes(kFile);
-  EXPECT_EQ("[Paper Margin]\r\n9=L80,R70,T50,B60\r\n1=L14,R13,T11,B12\r\n", text.substr(text.find("[Paper Margin]")));
+  const std::string text = sim_file::Read(kFile);
+  EXPECT_EQ("[Paper Margin]\r\n9=L80,R70,T50,B60\r\n10=L14,R13,T11,B12\r\n", text.substr(text.find("[Paper Margin]")));
 }
 
 TEST_F(FavoritesFileTest, ExportWhoseWriteFailsLeavesNoFile) {
   auto weekly = Weekly();
   StoreWeekly(3, *weekly);
-  for (int skip : {0, 6, 15, 24}) {
+  // Each write in turn fails, up to the first export that writes everything.
+  int skip = 0;
+  for (;; ++skip) {
     SCOPED_TRACE(skip);
     ASSERT_TRUE(sim::FailCall("file.create_for_write", ERROR_DISK_FULL, 1, skip));
-    EXPECT_EQ(0, Export(weekly.get()));
-    EXPECT_EQ(1u, sim::InjectedFaults("file.create_for_write"));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(kFile));
+    const int written = Export(weekly.get());
+    const size_t faults = sim::InjectedFaults("file.create_for_write");
     sim::ClearFaults();
+    if (faults == 0) {
+      EXPECT_EQ(1, written);
+      break;
+    }
+    EXPECT_EQ(0, written);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(kFile));
   }
+  EXPECT_GT(skip, 20);
   EXPECT_EQ(1, Export(weekly.get()));
-  EXPECT_EQ(kWeeklyFile, ReadBytes(kFile));
+  EXPECT_EQ(kWeeklyFile, sim_file::Read(kFile));
 }
 
 TEST_F(FavoritesFileTest, LongTextsReadBackAsWritten) {
@@ -206,7 +205,7 @@ TEST_F(FavoritesFileTest, LongTextsReadBackAsWritten) {
   for (const Case& c : cases) {
     DeleteFileW(kFile);
     ASSERT_EQ(1, favfile_WriteLongText(TEXT("T"), DDMTYPE_STRING, c.text, kFile));
-    EXPECT_EQ(std::string("[T]\r\n") + c.written, ReadBytes(kFile));
+    EXPECT_EQ(std::string("[T]\r\n") + c.written, sim_file::Read(kFile));
     WCHAR* read = favfile_ReadLongText(TEXT("T"), kFile);
     EXPECT_EQ(std::u16string(c.read), TakeText(read));
   }
@@ -287,7 +286,7 @@ TEST_F(FavoritesRoundTrip, ImportRebuildsTheFavoriteOnTheOtherPrinter) {
   StoreWeekly(3, *weekly);
   ASSERT_EQ(1, Export(weekly.get()));
   // The file's versions travel, not the importing driver's.
-  WriteBytes(kFile, Replace(Replace(ReadBytes(kFile), "DRVVersion=8596", "DRVVersion=8000"), "DDMVersion=21048",
+  WriteBytes(kFile, Replace(Replace(sim_file::Read(kFile), "DRVVersion=8596", "DRVVersion=8000"), "DDMVersion=21048",
                             "DDMVersion=21047"));
 
   SettingsBuffer expected{};
@@ -359,7 +358,7 @@ TEST_F(FavoritesFileTest, RefusedFilesChangeNothing) {
   auto weekly = Weekly();
   StoreWeekly(3, *weekly);
   ASSERT_EQ(1, Export(weekly.get()));
-  const std::string good = ReadBytes(kFile);
+  const std::string good = sim_file::Read(kFile);
   uint16_t unmapped = 0, id = 0;
   // A number without a setting that begins with the number of a setting (copies).
   for (uint16_t n = 12000; !unmapped && n < 13000; ++n)
@@ -435,7 +434,53 @@ TEST_F(FavoritesFileTest, RefusedFilesChangeNothing) {
   EXPECT_EQ(2, number);
 }
 
+// Files at the edge of what is taken, each against its refused neighbour.
+TEST_F(FavoritesFileTest, EdgesOfWhatIsTaken) {
+  auto weekly = Weekly();
+  StoreWeekly(3, *weekly);
+  ASSERT_EQ(1, Export(weekly.get()));
+  const std::string good = sim_file::Read(kFile);
+  const std::string copies = "[12]\r\nData=-5\r\n";
+  const std::string header = good.substr(0, good.find("[297]"));
+  uint16_t number = 0;
+  const bool byteSetting = favmap_IdToNumber(451, &number) == 1;
+  const bool excludedMargin = favmap_IdToNumber(1828, &number) == 1;
+  struct Case {
+    std::string name, file;
+    int taken;
+  };
+  std::vector<Case> cases = {
+      {"header and comment alone", header, 1},
+      {"16-bit maximum", Replace(good, "Data=-5", "Data=65535"), 1},
+      {"16-bit minimum", Replace(good, "Data=-5", "Data=-32768"), 1},
+      {"above 16 bits", Replace(good, "Data=-5", "Data=65536"), 0},
+      {"comment of 255", Replace(good, "Size=21\r\nString1=Mondays\r\nString2=and Fridays\r\nNum=2",
+                                 "Size=300\r\nString1=" + std::string(255, 'c') + "\r\nNum=1"), 1},
+      {"comment of 256", Replace(good, "Size=21\r\nString1=Mondays\r\nString2=and Fridays\r\nNum=2",
+                                 "Size=300\r\nString1=" + std::string(256, 'c') + "\r\nNum=1"), 0},
+  };
+  if (byteSetting) {
+    cases.push_back({"byte maximum", Replace(good, copies, Section(451, "Data=255\r\n")), 1});
+    cases.push_back({"byte minimum", Replace(good, copies, Section(451, "Data=-128\r\n")), 1});
+    cases.push_back({"above a byte", Replace(good, copies, Section(451, "Data=256\r\n")), 0});
+    cases.push_back({"below a byte", Replace(good, copies, Section(451, "Data=-129\r\n")), 0});
+  }
+  if (excludedMargin) cases.push_back({"a margin setting", Replace(good, copies, Section(1828, "Data=1\r\n")), 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(kFile, c.file);
+    auto out = std::make_unique<SettingsBuffer>();
+    int n = 0;
+    EXPECT_EQ(c.taken, Import(printer.handle, model, settings.get(), device.get(), out.get(), &n, {1, 3}));
+    EXPECT_EQ(c.taken == 1, Stored(printer.handle, model, 2));
+    fav_DeleteMargins(printer.handle, model, 2);
+    usr_DeleteSubKey(printer.handle, model, TEXT("Favorite\\UserSel02"));
+    ASSERT_FALSE(Stored(printer.handle, model, 2));
+  }
+}
+
 TEST_F(FavoritesFileTest, NoFreeNumberRefusesBeforeReading) {
+  EXPECT_EQ(slots, favfile_SlotCount(model));
   std::vector<uint16_t> all;
   for (int n = 1; n <= slots; ++n) all.push_back(static_cast<uint16_t>(n));
   DeleteFileW(kFile);

@@ -30,6 +30,13 @@ struct TreeNode {
 int fvt_ShowFavorite(MessageContext* context, HWND dialog, SettingsModel* model, const SettingsBuffer* settings,
                      int number, int treeId, SettingsBuffer* detail);
 
+// The line of one setting of `settings` as the tree shows it (marker,
+// caption, " : ", value), read with the dialog's device buffer: a new
+// GlobalAlloc text and whether the value differs from the driver data's
+// default. 1, or 0 when the setting is not shown.
+int fvt_SettingLine(HWND dialog, SettingsModel* model, SettingsBuffer* settings, uint16_t functionId, WCHAR** text,
+                    int* differs);
+
 // 0 when the caption begins with "!" (the setting is never shown), else 1
 // with every line feed removed from the text in place.
 int fvt_CleanCaption(WCHAR* text);

@@ -26,7 +26,9 @@ const WCHAR kHeader[] = TEXT("Header");
 // Favorite numbers beyond the model's presets.
 constexpr int kFavoriteSlotExtra = 23;
 
-int SlotCount(SettingsModel* model) {
+}  // namespace
+
+int favfile_SlotCount(SettingsModel* model) {
   uint16_t type = 0, options = 0;
   int code = 0;
   DddRecord* item = nullptr;
@@ -35,20 +37,7 @@ int SlotCount(SettingsModel* model) {
   return options + kFavoriteSlotExtra;
 }
 
-bool IsExcluded(uint16_t functionId) {
-  switch (functionId) {
-    case 1:
-    case 6:
-    case 260:
-    case 261:
-    case 374:
-    case 439:
-    case 442:
-      return true;
-    default:
-      return functionId >= 1824 && functionId <= 1828;
-  }
-}
+namespace {
 
 bool Write(const WCHAR* section, const WCHAR* key, const WCHAR* value, const WCHAR* path) {
   return WritePrivateProfileStringW(section, key, value, path) != FALSE;
@@ -116,7 +105,7 @@ bool WriteSetting(uint16_t functionId, bool stampNamed, SettingsBuffer* favorite
   if (ddm_GetValue(functionId, favorite, device, &type, &length, cell) != ITEM_OK ||
       ddm_GetValue(functionId, base, device, &baseType, &baseLength, baseCell) != ITEM_OK)
     return false;
-  if (IsExcluded(functionId) || type == DDMTYPE_LOGFONT || (!stampNamed && favmap_IsStampId(functionId)))
+  if (favfile_IsExcluded(functionId) || type == DDMTYPE_LOGFONT || (!stampNamed && favmap_IsStampId(functionId)))
     return true;
   const uint32_t units = (length > baseLength ? length : baseLength) / 2;
   const int compared = ddm_CompareValues(type, cell, baseCell, units);
@@ -188,7 +177,7 @@ bool Export(HANDLE printer, SettingsModel* model, SettingsBuffer* working, Devic
   std::unique_ptr<SettingsBuffer> base(new (std::nothrow) SettingsBuffer{});
   return base &&
          fav_LoadEntry(printer, model, working, device, 1, base.get(), nullptr, 0, nullptr, 0, nullptr,
-                       SlotCount(model)) &&
+                       favfile_SlotCount(model)) &&
          WriteHeader(model, favorite, device, name, path) &&
          favfile_WriteLongText(TEXT("Sel Comment"), DDMTYPE_STRING, comment, path) &&
          WriteSettings(favorite, base.get(), device, path) && WriteMargins(printer, model, number, favorite, device, path);

@@ -25,6 +25,9 @@ struct DeviceBuffer;
 // "FavoriteFileVersion".
 constexpr int FAVFILE_VERSION = 100;
 
+// Favorite numbers available: the presets of item 36888 and 23 more.
+int favfile_SlotCount(SettingsModel* model);
+
 // Writes favorite `number` (its settings `favorite`, with the given name and
 // comment) to a new file at `path`; `working` and `device` are the dialog's
 // buffers, used as the current settings when favorite 1 is loaded. Every

@@ -25,22 +25,6 @@ const WCHAR kMargins[] = TEXT("Paper Margin");
 constexpr DWORD kFirstListChars = 2048;
 constexpr DWORD kLargestListChars = 1u << 22;
 
-// Settings an export never writes.
-bool IsExcluded(uint16_t functionId) {
-  switch (functionId) {
-    case 1:
-    case 6:
-    case 260:
-    case 261:
-    case 374:
-    case 439:
-    case 442:
-      return true;
-    default:
-      return functionId >= 1824 && functionId <= 1828;
-  }
-}
-
 // The ANSI form of a text parsed as a signed 32-bit decimal.
 bool ParseWide(const WCHAR* text, int32_t* value) {
   char* narrow = nullptr;
@@ -94,11 +78,11 @@ bool FitsWidth(int32_t value, uint32_t size) {
 
 // One setting section into the favorite's settings.
 bool ReadSetting(const WString& section, uint16_t ddmVersion, SettingsBuffer* working, DeviceBuffer* device,
-                 const WCHAR* path, SettingsBuffer* settings) {
+                 DeviceBuffer* scratch, const WCHAR* path, SettingsBuffer* settings) {
   int32_t number = 0;
   if (!ParseWide(section.c_str(), &number) || number < 0 || number > 0xFFFF) return false;
   uint16_t functionId = 0;
-  if (!favmap_NumberToId(static_cast<uint16_t>(number), &functionId, ddmVersion) || IsExcluded(functionId))
+  if (!favmap_NumberToId(static_cast<uint16_t>(number), &functionId, ddmVersion) || favfile_IsExcluded(functionId))
     return false;
   // The working settings tell the setting's type, size and area.
   uint16_t storedType = 0, area = 0;
@@ -119,7 +103,7 @@ bool ReadSetting(const WString& section, uint16_t ddmVersion, SettingsBuffer* wo
     const uint32_t bytes = (static_cast<uint32_t>(lstrlenW(text)) + 1) * sizeof(WCHAR);
     const WCHAR* data = text;
     const bool ok = bytes <= cellSize &&
-                    ddm_SetValue(functionId, settings, device, DDMTYPE_STRING, static_cast<int32_t>(bytes), &data) ==
+                    ddm_SetValue(functionId, settings, scratch, DDMTYPE_STRING, static_cast<int32_t>(bytes), &data) ==
                         ITEM_OK;
     GlobalFree(text);
     return ok;
@@ -131,7 +115,7 @@ bool ReadSetting(const WString& section, uint16_t ddmVersion, SettingsBuffer* wo
     return false;
   std::memset(cell, 0, sizeof cell);
   std::memcpy(cell, &value, size);  // the low bytes (little-endian)
-  return ddm_SetValue(functionId, settings, device, type, static_cast<int32_t>(size), cell) == ITEM_OK;
+  return ddm_SetValue(functionId, settings, scratch, type, static_cast<int32_t>(size), cell) == ITEM_OK;
 }
 
 bool SetVersion(uint16_t functionId, uint16_t version, SettingsBuffer* settings, DeviceBuffer* device) {
@@ -209,10 +193,13 @@ bool ReadAll(SettingsModel* model, SettingsBuffer* working, DeviceBuffer* device
   if (commentChars > kFavoriteCommentChars) return false;
 
   // Favorite 1 with this printer's device name, then the file's settings.
+  // A setting's dependent values may reach the device buffer: the dialog's
+  // own stays as it was, whatever the file holds.
+  std::unique_ptr<DeviceBuffer> scratch(new DeviceBuffer(*device));
   out->settings = *base;
   const WCHAR* deviceName = nullptr;
   if (ddm_GetValue(1, working, device, &type, &length, &deviceName) != ITEM_OK || type != DDMTYPE_STRING ||
-      ddm_SetValue(1, &out->settings, device, type, static_cast<int32_t>(length), &deviceName) != ITEM_OK)
+      ddm_SetValue(1, &out->settings, scratch.get(), type, static_cast<int32_t>(length), &deviceName) != ITEM_OK)
     return false;
   std::vector<WString> sections;
   if (!ReadList(nullptr, path, &sections) || sections.size() < 2 || lstrcmpiW(sections[0].c_str(), kHeader) != 0 ||
@@ -220,18 +207,33 @@ bool ReadAll(SettingsModel* model, SettingsBuffer* working, DeviceBuffer* device
     return false;
   size_t i = 2;
   for (; i < sections.size() && sections[i] != kMargins; ++i)
-    if (!ReadSetting(sections[i], out->ddmVersion, working, device, path, &out->settings)) return false;
+    if (!ReadSetting(sections[i], out->ddmVersion, working, device, scratch.get(), path, &out->settings)) return false;
   // The margins come last.
   if (i + 1 < sections.size()) return false;
   // The favorite keeps the versions of the file.
-  if (!SetVersion(258, out->drvVersion, &out->settings, device) ||
-      !SetVersion(257, out->ddmVersion, &out->settings, device))
+  if (!SetVersion(258, out->drvVersion, &out->settings, scratch.get()) ||
+      !SetVersion(257, out->ddmVersion, &out->settings, scratch.get()))
     return false;
   (void)model;
   return ReadMargins(path, out);
 }
 
 }  // namespace
+
+bool favfile_IsExcluded(uint16_t functionId) {
+  switch (functionId) {
+    case 1:
+    case 6:
+    case 260:
+    case 261:
+    case 374:
+    case 439:
+    case 442:
+      return true;
+    default:
+      return functionId >= 1824 && functionId <= 1828;
+  }
+}
 
 int favfile_Read(SettingsModel* model, SettingsBuffer* working, DeviceBuffer* device, const SettingsBuffer* base,
                  const WCHAR* path, FavoriteFileContents* out) {

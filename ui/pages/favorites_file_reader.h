@@ -40,6 +40,10 @@ struct FavoriteFileContents {
   int marginCount;
 };
 
+// Settings an export never writes and an import refuses: the device name,
+// 6, 260, 261, 374, 439, the selected favorite (442) and 1824-1828.
+bool favfile_IsExcluded(uint16_t functionId);
+
 // Reads and checks the file at `path` on top of `base` (favorite number 1):
 // the model name must equal setting 259 of `working` exactly. 1 with `out`
 // filled (free its margins with favfile_FreeContents), 0 when the file is
