@@ -268,6 +268,32 @@ void DrawControl(Canvas& c, HWND h) {
     }
   } else if (cls == u"SYSTABCONTROL32") {
     inner.Rect(r, "none", "#a0a0a0");
+  } else if (cls == u"SYSTREEVIEW32") {
+    // The visible items, one line each, indented by depth: a parent's
+    // children show only while it is expanded.
+    inner.Rect(r, face, "#7a7a7a");
+    int y = r.top + 2;
+    std::function<void(HTREEITEM, int)> draw = [&](HTREEITEM item, int depth) {
+      for (; item && y + 15 <= r.bottom; item = reinterpret_cast<HTREEITEM>(
+                                               SendMessageW(h, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        WCHAR line[256] = {};
+        TVITEMW tv{};
+        tv.mask = TVIF_TEXT | TVIF_STATE | TVIF_CHILDREN;
+        tv.hItem = item;
+        tv.pszText = line;
+        tv.cchTextMax = 256;
+        tv.stateMask = TVIS_EXPANDED;
+        SendMessageW(h, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+        const auto child = reinterpret_cast<HTREEITEM>(
+            SendMessageW(h, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        const bool open = (tv.state & TVIS_EXPANDED) != 0;
+        const std::u16string mark = child ? (open ? u"\u2212 " : u"+ ") : u"  ";
+        inner.Text(r.left + 3 + 10 * depth, y + 11, mark + std::u16string(line), ink);
+        y += 15;
+        if (child && open) draw(child, depth + 1);
+      }
+    };
+    draw(reinterpret_cast<HTREEITEM>(SendMessageW(h, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0);
   } else {
     inner.Rect(r, "none", "#c0c0c0");
     inner.Text(r.left + 2, midY, text, ink);
