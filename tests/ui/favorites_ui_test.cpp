@@ -6,6 +6,7 @@
 // selection arithmetic after the manage dialog and the export file name.
 #include <prsht.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/favorites.h"
 #include "core/settings_model.h"
 #include "core/user_store.h"
+#include "document_sheet.h"
 #include "sheet_core.h"
 #include "tools/tolvprint/show_sheet.h"
 #include "ui/pages/favorites_ui.h"
@@ -72,6 +74,8 @@ TEST(FavoritesSelection, TheEditFieldCarriesTheMarkWithinThirtyTwoBytes) {
   WCHAR untouched[2] = {'x', 'y'};
   favui_SelectorText(TEXT("(Changed) "), TEXT("Draft"), 1, 1, untouched, 0);
   EXPECT_EQ(untouched[0], 'x') << "no room, nothing written";
+  favui_SelectorText(TEXT("(Changed) "), TEXT("Draft"), 1, 1, untouched, 1);
+  EXPECT_EQ(untouched[0], 0) << "room for the terminator only";
 }
 
 struct FavoritesSession : SamplePrinterTest {
@@ -156,7 +160,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   std::vector<DWORD> taken, changed, listItem, chosenAgain;
   LRESULT startRow = -1, chosenAfterCancel = -1;
   std::u16string proposed, nameAfterRefusal;
-  int commentLength = 0;
+  int commentLength = 0, nameLength = 0;
   ScriptUi({
       ui::Check([&](HWND sheet) { firstList = Entries(GetDlgItem(Page(sheet), 1013), false); }),
       ui::Select(1013, u"Draft"),
@@ -177,6 +181,8 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
         GetDlgItemTextW(dialog, 1698, text, 40);
         nameAfterRefusal = text;
       }),
+      ui::Type(1698, std::u16string(40, u'n')),
+      ui::Check([&](HWND dialog) { nameLength = GetWindowTextLengthW(GetDlgItem(dialog, 1698)); }),
       ui::Type(1698, u"Weekly"),
       ui::Type(1700, std::u16string(260, u'x')),
       ui::Check([&](HWND dialog) { commentLength = GetWindowTextLengthW(GetDlgItem(dialog, 1700)); }),
@@ -217,6 +223,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   EXPECT_NE(boxes[0].text.find(u"Favorite Name: enter 1 to 32 characters"), std::u16string::npos);
   EXPECT_EQ(nameAfterRefusal, u"") << "the proposed name put back";
   EXPECT_EQ(commentLength, 255);
+  EXPECT_EQ(nameLength, 32);
   EXPECT_EQ(firstList, kPresets);
   EXPECT_EQ(listItem, taken) << "a favorite just taken shows no mark";
   EXPECT_NE(changed, taken) << "the copies changed: the 4715 mark";
@@ -362,6 +369,7 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
       ui::Click(1092),
       ui::Check([&](HWND sheet) { afterSecondSave = Entries(GetDlgItem(Page(sheet), 1013), false); }),
       ui::Click(1356),
+      ui::Type(1702, u"Mondays"),
       ui::Click(1716),
       ui::Type(1705, u"Other"),
       ui::Click(1715),
@@ -412,9 +420,10 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
   // too; the imports took 5 and 6.
   EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({4, 1, 2, 3, 5, 6}, slots));
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Name")), Text(u"Other"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Comment")), Text(u"Mondays"));
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Name")), Text(u"Weekly/Mon"));
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly again"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Two copies"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Mondays")) << "exported with the typed comment";
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
   EXPECT_EQ(StoredSetting(6, 12), 2);
 }
@@ -437,6 +446,73 @@ TEST_F(FavoritesSession, TheStoredPositionIsChosenAtFirst) {
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(Short(out, 442), 2);
   EXPECT_TRUE(Stored(TEXT("Favorite"), TEXT("SelPosition")).empty());
+}
+
+// After a driver update that drops a preset placed before the chosen
+// favorite, the same favorite stays chosen one place up, and the order has no gap.
+TEST_F(FavoritesSession, ADroppedPresetKeepsTheChoice) {
+  const int slots = 4 + kFavoriteSlotExtra;
+  std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
+  ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
+  CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+  const DWORD preset = 0;
+  ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 5, base.settings.get(), TEXT("Old Preset"), TEXT(""), &preset));
+  const std::vector<uint16_t> stale = {5, 1, 2, 3};
+  std::copy(stale.begin(), stale.end(), order.begin());
+  ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
+  const uint16_t oldVersion = 1;
+  ASSERT_TRUE(usr_WriteValue(printer.handle, model, &oldVersion, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
+  std::vector<std::u16string> listed;
+  LRESULT shown = -1;
+  ScriptUi({ui::Check([&](HWND sheet) {
+              HWND combo = GetDlgItem(Page(sheet), 1013);
+              listed = Entries(combo, false);
+              shown = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+            }),
+            ui::Ok()});
+  // The application's settings chose Booklet A4 (position 2).
+  ASSERT_EQ(PromptDocumentSheet(name, {{442, 2}}), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(listed, kPresets);
+  EXPECT_EQ(shown, 1) << "Booklet A4, one place up";
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3}, slots));
+}
+
+// With every number in use the save dialog refuses another favorite (482) and stays open.
+TEST_F(FavoritesSession, NoFreeNumberRefusesTheSave) {
+  const int slots = 4 + kFavoriteSlotExtra;
+  std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
+  ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
+  CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+  const DWORD user = 1;
+  for (int n = 4; n <= slots; ++n) {
+    WCHAR favorite[16] = {};
+    wsprintfW(favorite, TEXT("Mine %d"), n);
+    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, n, base.settings.get(), favorite, TEXT(""), &user));
+    order[static_cast<size_t>(n - 1)] = static_cast<uint16_t>(n);
+  }
+  ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
+  const uint16_t version = 0xFFFF;
+  ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
+  bool stayed = false;
+  ScriptUi({
+      ui::Click(1355),
+      ui::Type(1698, u"One more"),
+      ui::Click(1092),
+      ui::Check([&](HWND dialog) { stayed = GetDlgItem(dialog, 1698) != nullptr; }),
+      ui::Cancel(),
+      ui::Ok(),
+  });
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_TRUE(stayed);
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Only 27 favorites can be stored. Delete a favorite first.");
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order(order, slots));
 }
 
 }  // namespace
