@@ -148,7 +148,7 @@ const int kMainPagePictures[] = {5350, 5651, 5661};
 struct IconRange {
   int first, last, margin;
 };
-const IconRange kIcons[] = {{359, 372, 8}, {801, 808, 16}, {996, 999, 0}};
+const IconRange kIcons[] = {{359, 372, 8}, {801, 808, 16}, {996, 999, 0}, {875, 900, 0}, {1001, 1005, 0}};
 // The notice wizard's banners (120 x 24, 24 bits): their id colour with a
 // white band along the bottom row, under the headlines drawn over them.
 const Range kBanners[] = {{5654, 5656}};

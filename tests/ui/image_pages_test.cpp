@@ -1,0 +1,346 @@
+// The image pages on the production tolvui: the finishing dialog's direction
+// texts and the watermark and margin icons as tables, and sessions a person
+// goes through on the image sheet that the layout tab opens: margins for two
+// papers typed in millimetres and in inches on a landscape page, stored per
+// user or in the printer's table; the defaults with margins off; a store
+// that fails; the watermark tab's placement controls; the finishing dialog.
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ddd_reader.h"
+#include "core/margin_store.h"
+#include "core/user_store.h"
+#include "sheet_core.h"
+#include "ui/pages/image_pages.h"
+#include "ui/pages/margin_page.h"
+#include "ui_fixture.h"
+
+using namespace sheet_core;
+
+namespace {
+
+using winsys::sim::ScriptUi;
+namespace ui = winsys::sim::ui;
+
+// ---------------------------------------------------------------- tables
+
+TEST(ImagePageTables, TheDirectionTextFollowsPaperOrientationBindingAndDirection) {
+  const struct {
+    int32_t paper, orientation, binding, direction;
+    int feature;
+    int32_t id;
+  } cases[] = {
+      {9, 1, 2, 0, 0, 442},  {9, 1, 2, 0, 1, 749},  {9, 1, 2, 1, 0, 441},  {9, 1, 2, 1, 1, 748},
+      {9, 1, 1, 0, 0, 441},  {9, 1, 1, 3, 0, 441},  {9, 2, 1, 2, 0, 442},  {1, 1, 2, 3, 0, 442},
+      {8, 2, 1, 0, 0, 442},  {8, 2, 1, 1, 0, 441},  {8, 1, 1, 0, 0, 441},  {8, 2, 2, 2, 0, 442},
+      {283, 1, 2, 0, 0, 442}, {282, 2, 1, 0, 1, 749}, {5, 1, 1, 0, 0, ID_NONE}, {256, 1, 2, 0, 0, ID_NONE},
+      {9, 3, 1, 0, 0, ID_NONE}, {9, 1, 3, 0, 0, ID_NONE},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pg20_DirectionTextId(c.paper, c.orientation, c.binding, c.direction, c.feature), c.id)
+        << c.paper << " " << c.orientation << " " << c.binding << " " << c.direction << " " << c.feature;
+}
+
+TEST(ImagePageTables, TheWatermarkIconsFollowThePositionAndThePageDirection) {
+  const struct {
+    int32_t value, count, direction, control;
+    int answer;
+    int32_t icon;
+  } cases[] = {
+      {3, 5, 3, 1645, 0, 1002}, {3, 5, 3, 1646, 0, 889}, {0, 5, 0, 1645, 0, 893}, {0, 5, 1, 1646, 0, 892},
+      {1, 5, 2, 1645, 0, 1001}, {1, 5, 2, 1646, 0, 897}, {4, 5, 1, 1645, 0, 887}, {4, 5, 1, 1646, 0, 886},
+      {2, 6, 0, 1646, 0, 894},  {4, 4, 0, 1645, 1, 0},   {5, 6, 0, 1645, 1, 0},   {-1, 6, 0, 1645, 1, 0},
+      {2, 5, 0, 1647, 1, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t icon = 0;
+    EXPECT_EQ(pg29_IconForValue(c.value, c.count, c.direction, c.control, &icon), c.answer) << c.value;
+    if (c.answer == 0) {
+      EXPECT_EQ(icon, c.icon) << c.value << " " << c.control;
+    }
+  }
+}
+
+TEST(ImagePageTables, TheMarginPicturesFollowTheOrientation) {
+  const struct {
+    int32_t control, orientation, count;
+    int answer;
+    int32_t icon;
+  } cases[] = {
+      {1661, 1, 2, 1, 876}, {1661, 2, 2, 1, 900}, {1662, 1, 2, 1, 882}, {1662, 2, 2, 1, 881},
+      {1663, 1, 2, 1, 884}, {1663, 2, 2, 1, 883}, {1664, 1, 2, 1, 880}, {1664, 2, 2, 1, 879},
+      {1661, 2, 1, 0, 0},   {1661, 1, 1, 1, 876}, {1661, 1, 3, 0, 0},   {1661, 3, 2, 0, 0},
+      {1665, 1, 2, 0, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t icon = 0;
+    EXPECT_EQ(mpg_GetMarginIconId(c.control, c.orientation, c.count, &icon), c.answer) << c.control;
+    if (c.answer) {
+      EXPECT_EQ(icon, c.icon) << c.control << " " << c.orientation;
+    }
+  }
+}
+
+TEST(ImagePageTables, TheRangeWarningWritesItsLimitsWithTheirDecimals) {
+  const struct {
+    int32_t value;
+    int decimals;
+    const char16_t* text;
+  } cases[] = {{0, 1, u"0.0"}, {46, 1, u"4.6"}, {500, 1, u"50.0"}, {197, 2, u"1.97"}, {5, 2, u"0.05"}, {100, 2, u"1.00"}};
+  for (const auto& c : cases) {
+    WCHAR text[24] = {};
+    mpg_FormatLimit(c.value, c.decimals, u'.', text, 24);
+    EXPECT_EQ(std::u16string(text), std::u16string(c.text)) << c.value;
+  }
+}
+
+// ---------------------------------------------------------------- sessions
+
+constexpr int kLayoutTab = 1, kImageSheetButton = 1354, kOrientationCombo = 1355;
+constexpr int kMarginsTab = 2, kWatermarkTab = 1;
+constexpr int kMarginsOn = 1658, kPaperList = 1361, kInches = 1690, kLeft = 1666, kRight = 1681, kTop = 1676,
+              kBottom = 1686, kDefaultsButton = 1090;
+constexpr uint16_t kLetter = 1, kA4 = 9;
+
+HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+std::u16string Text(HWND window, int id) {
+  WCHAR text[256] = {};
+  GetDlgItemTextW(window, id, text, 256);
+  return text;
+}
+winsys::sim::UiStep ToTab(int tab) {
+  return ui::Check([tab](HWND sheet) { ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, tab, 0)); });
+}
+bool ReadOnly(HWND page, int id) { return (GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & ES_READONLY) != 0; }
+
+struct ImageSheetSession : SamplePrinterTest {
+  WString name;
+  WCHAR* modelKey = nullptr;
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    name = Name();
+    LoadedUi ui(printer.driverFolder);
+    ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+    ASSERT_EQ(ddd_GetRegistryBasePath(model->main, 0, &modelKey), DDD_OK);
+  }
+  void TearDown() override {
+    if (modelKey) GlobalFree(modelKey);
+    SamplePrinterTest::TearDown();
+  }
+
+  // `access`: the rights of the application's printer handle (0 its defaults).
+  LONG Prompt(std::vector<BYTE>* out, DWORD extraMode = 0, ACCESS_MASK access = 0) {
+    HANDLE app = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, access};
+    EXPECT_TRUE(OpenPrinterW(&name[0], &app, access ? &rights : nullptr));
+    out->assign(kDevmodeSize + 16, 0xEE);
+    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
+                                            DM_IN_PROMPT | DM_OUT_BUFFER | extraMode);
+    ClosePrinter(app);
+    return answer;
+  }
+  void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes) {
+    std::vector<WCHAR> file;
+    const WCHAR* exchange = ExchangeFileOf(out, &file);
+    CoreResult core = CoreSettings(printer.handle, model, changes, exchange);
+    ExpectSameDevmode(out, core);
+  }
+  // The per-user record of a paper in its stored order (top, bottom, left, right), empty when none.
+  std::vector<int32_t> UserMargins(uint16_t paper) {
+    int32_t stored[4] = {};
+    if (mrg_ReadUserMargin(printer.handle, model, modelKey, paper, stored) != 1) return {};
+    return {stored[0], stored[1], stored[2], stored[3]};
+  }
+  std::vector<int32_t> TableMargins(uint16_t paper) {
+    MarginTable* table = mrg_LoadTable(printer.handle);
+    int32_t stored[4] = {};
+    const bool found = table && mrg_FindInTable(table, paper, stored) == 1;
+    if (table) mrg_FreeTable(table);
+    if (!found) return {};
+    return {stored[0], stored[1], stored[2], stored[3]};
+  }
+  bool HasUserMarginKey() {
+    HKEY key = nullptr;
+    if (!usr_OpenSubKey(printer.handle, model, TEXT("Paper Margin"), &key) || !key) return false;
+    DWORD values = 0;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
+    RegCloseKey(key);
+    return values > 0;
+  }
+
+  // Landscape on the layout tab, the image sheet on its margins tab, user
+  // margins on; Letter (the document's paper) in millimetres, then A4 in
+  // inches. The steps before the image sheet's OK.
+  std::vector<winsys::sim::UiStep> TypeTwoPapers(std::vector<std::u16string>* shown) {
+    return {
+        ToTab(kLayoutTab),
+        ui::Select(kOrientationCombo, 1),
+        ui::Click(kImageSheetButton),
+        ToTab(kMarginsTab),
+        ui::Check([shown](HWND sheet) {
+          HWND page = Page(sheet);
+          ASSERT_NE(GetDlgItem(page, kMarginsOn), nullptr) << "template 2440";
+          shown->push_back(Text(page, kLeft));
+          EXPECT_TRUE(ReadOnly(page, kLeft)) << "margins off: the printer's minimum, read only";
+          EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1667)));
+        }),
+        ui::Click(kMarginsOn),
+        ui::Check([shown](HWND sheet) {
+          HWND page = Page(sheet);
+          shown->push_back(Text(page, kLeft));
+          EXPECT_FALSE(ReadOnly(page, kLeft));
+          EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 1667)));
+        }),
+        ui::Type(kLeft, u"10.0"),
+        ui::Type(kTop, u"12.5"),
+        ui::Select(kPaperList, u"A4"),
+        ui::Click(kInches),
+        ui::Type(kRight, u"0.50"),
+        ui::Type(kBottom, u"0.25"),
+        ui::Click(kLeft),
+        ui::Check([shown](HWND sheet) {
+          HWND page = Page(sheet);
+          shown->push_back(Text(page, kRight));
+          shown->push_back(Text(page, kLeft));
+        }),
+    };
+  }
+};
+
+// The whole round on the image sheet, stored per user (the sheet is not in
+// the system's preferences window, so the host is not checked).
+TEST_F(ImageSheetSession, MarginsOfTwoPapersAreStoredPerUserInLandscape) {
+  std::vector<std::u16string> shown;
+  std::vector<winsys::sim::UiStep> steps = TypeTwoPapers(&shown);
+  steps.push_back(ui::Ok());
+  steps.push_back(ui::Ok());
+  ScriptUi(steps);
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  // The sample's Letter minimum is 4.2 mm on every side; a paper without stored margins shows 4.6 mm.
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"4.2", u"4.6", u"0.50", u"0.18"}));
+  // Landscape: the page's left is the paper's bottom, its top the paper's left.
+  // Stored order: top, bottom, left, right.
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
+  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{127, 46, 46, 64}));
+  EXPECT_TRUE(TableMargins(kLetter).empty());
+  EXPECT_EQ(Short(out, 463), 1);
+  ExpectCore(out, {{7, DDMTYPE_SHORT, 2},
+                   {387, DDMTYPE_WORD, 1},
+                   {1824, DDMTYPE_WORD, kA4},
+                   {1825, DDMTYPE_LONG, 46},
+                   {1826, DDMTYPE_LONG, 127},
+                   {1827, DDMTYPE_LONG, 46},
+                   {1828, DDMTYPE_LONG, 64},
+                   {463, DDMTYPE_BYTE, 1}});
+}
+
+}  // namespace
+
+namespace {
+
+// A store that fails keeps the image sheet open with its message and the
+// margins as typed; once the store works again, OK stores them.
+TEST_F(ImageSheetSession, AFailingStoreKeepsTheSheetOpenWithTheTypedMargins) {
+  std::vector<std::u16string> shown, kept;
+  std::vector<winsys::sim::UiStep> steps = TypeTwoPapers(&shown);
+  steps.push_back(ui::Check([](HWND) { winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, winsys::sim::kAlways); }));
+  steps.push_back(ui::Ok());
+  steps.push_back(ui::Check([&kept](HWND sheet) {
+    WCHAR title[64] = {};
+    GetWindowTextW(sheet, title, 64);
+    kept.push_back(title);
+    HWND page = Page(sheet);
+    kept.push_back(Text(page, kRight));
+    kept.push_back(Text(page, kBottom));
+    winsys::sim::FailCall("registry.write", 0, 0);
+  }));
+  steps.push_back(ui::Ok());
+  steps.push_back(ui::Ok());
+  ScriptUi(steps);
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(kept, (std::vector<std::u16string>{u"Poster", u"0.50", u"0.25"}));
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            u"The paper margins could not be saved. Check that you may change the printer's settings, then try again.");
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
+  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{127, 46, 46, 64}));
+  EXPECT_EQ(Short(out, 463), 1);
+}
+
+// The defaults button with user margins off: the user's stored margins go,
+// none are written.
+TEST_F(ImageSheetSession, DefaultsWithMarginsOffDeleteTheStoredMargins) {
+  const int32_t display[4] = {80, 80, 80, 80};
+  ASSERT_EQ(mrg_WriteUserMargin(printer.handle, model, modelKey, kLetter, display, MARGIN_PORTRAIT), 1);
+  ASSERT_TRUE(HasUserMarginKey());
+  ScriptUi({
+      ToTab(kLayoutTab),
+      ui::Click(kImageSheetButton),
+      ToTab(kMarginsTab),
+      ui::Click(kMarginsOn),
+      ui::Click(kDefaultsButton),
+      ui::Check([](HWND sheet) {
+        HWND page = Page(sheet);
+        EXPECT_EQ(SendDlgItemMessageW(page, kMarginsOn, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        EXPECT_TRUE(ReadOnly(page, kLeft));
+      }),
+      ui::Ok(),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_FALSE(HasUserMarginKey());
+  EXPECT_TRUE(UserMargins(kLetter).empty());
+  EXPECT_EQ(Short(out, 387), 0);
+}
+
+// Cancel after typed margins stores nothing.
+TEST_F(ImageSheetSession, CancelStoresNoMargins) {
+  std::vector<std::u16string> shown;
+  std::vector<winsys::sim::UiStep> steps = TypeTwoPapers(&shown);
+  steps.push_back(ui::Cancel());
+  steps.push_back(ui::Ok());
+  ScriptUi(steps);
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_FALSE(HasUserMarginKey());
+  EXPECT_EQ(Short(out, 387), 0);
+  ExpectCore(out, {{7, DDMTYPE_SHORT, 2}});
+}
+
+// The printing preferences of the system's own window (sheet flag for the
+// host test, a caption no pattern names) with a handle that may change the
+// printer: the printer's margin table.
+TEST_F(ImageSheetSession, AnUnknownHostStoresTheMarginsInThePrintersTable) {
+  std::vector<std::u16string> shown;
+  std::vector<winsys::sim::UiStep> steps = TypeTwoPapers(&shown);
+  steps.push_back(ui::Ok());
+  steps.push_back(ui::Ok());
+  ScriptUi(steps);
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out, DM_USER_DEFAULT, PRINTER_ALL_ACCESS), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_FALSE(HasUserMarginKey());
+  EXPECT_EQ(TableMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
+  EXPECT_EQ(TableMargins(kA4), (std::vector<int32_t>{127, 46, 46, 64}));
+  EXPECT_EQ(Short(out, 463), 0);
+}
+
+}  // namespace
