@@ -344,3 +344,154 @@ TEST_F(ImageSheetSession, AnUnknownHostStoresTheMarginsInThePrintersTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document paper the margin list lacks (A3): the edits show the defaults
+// read only, and nothing is stored for it.
+TEST_F(ImageSheetSession, APaperTheListLacksShowsTheDefaultsReadOnly) {
+  std::u16string left;
+  bool readOnly = false;
+  ScriptUi({
+      ToTab(kLayoutTab),
+      ui::Click(kImageSheetButton),
+      ToTab(kMarginsTab),
+      ui::Click(kMarginsOn),
+      ui::Check([&](HWND sheet) {
+        HWND page = Page(sheet);
+        left = Text(page, kLeft);
+        readOnly = ReadOnly(page, kLeft);
+        // A step of the up-down changes nothing.
+        SendMessageW(page, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 60), reinterpret_cast<LPARAM>(GetDlgItem(page, 1667)));
+        EXPECT_EQ(Text(page, kLeft), u"4.6");
+      }),
+      ui::Ok(),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  std::vector<BYTE> in(kDevmodeSize + 16);
+  HANDLE app = nullptr;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+  ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr, DM_OUT_BUFFER),
+            IDOK);
+  auto* settings = reinterpret_cast<SettingsBuffer*>(in.data());
+  ASSERT_EQ(ddm_SetValueArgTyped(settings, nullptr, 8, DDMTYPE_SHORT, SettingArg::Number(8)), ITEM_OK);
+  out.assign(kDevmodeSize + 16, 0);
+  ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
+                                reinterpret_cast<PDEVMODEW>(in.data()), DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER),
+            IDOK);
+  ClosePrinter(app);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(left, u"4.6");
+  EXPECT_TRUE(readOnly);
+  EXPECT_TRUE(UserMargins(8).empty());
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 46, 46, 46}));
+}
+
+// The watermark tab: the offset controls come with the custom placement,
+// and both icons follow the position.
+TEST_F(ImageSheetSession, TheWatermarkTabShowsItsOffsetsForACustomPlacement) {
+  std::vector<bool> shown;
+  std::vector<HANDLE> icons;
+  auto look = [&](HWND sheet) {
+    HWND page = Page(sheet);
+    shown.push_back(IsWindowVisible(GetDlgItem(page, 2782)) != 0);
+    icons.push_back(reinterpret_cast<HANDLE>(SendDlgItemMessageW(page, 1645, STM_GETICON, 0, 0)));
+  };
+  ScriptUi({
+      ToTab(kLayoutTab),
+      ui::Click(kImageSheetButton),
+      ToTab(kWatermarkTab),
+      ui::Check(look),
+      ui::Click(2786),
+      ui::Select(1648, u"Bottom Left"),
+      ui::Check(look),
+      ui::Ok(),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+  ASSERT_EQ(icons.size(), 2u);
+  EXPECT_NE(icons[0], nullptr);
+  EXPECT_NE(icons[1], nullptr);
+  EXPECT_NE(icons[0], icons[1]);
+  ExpectCore(out, {{459, DDMTYPE_BYTE, 1}, {382, DDMTYPE_WORD, 3}});
+}
+
+// The finishing dialog of the first tab: its direction text follows the
+// binding and the page direction; the sizes entry 34 does not name (the
+// custom size) are left out of its paper list.
+TEST_F(ImageSheetSession, TheFinishingDialogPicksItsDirectionText) {
+  std::vector<std::u16string> texts;
+  std::vector<std::u16string> papers;
+  auto look = [&](HWND dialog) { texts.push_back(Text(dialog, 1524)); };
+  ScriptUi({
+      ui::Click(1003),
+      ui::Check([&](HWND dialog) {
+        look(dialog);
+        HWND combo = GetDlgItem(dialog, 1529);
+        const int n = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+          WCHAR text[64] = {};
+          SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+          papers.push_back(text);
+        }
+      }),
+      ui::Select(1009, u"Right to Left"),
+      ui::Check(look),
+      ui::Select(1779, u"Turned"),
+      ui::Check(look),
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"The pages are read from left to right.",
+                                                u"The pages are read from right to left.",
+                                                u"The pages are read from left to right."}));
+  EXPECT_EQ(papers, (std::vector<std::u16string>{u"Letter", u"Legal", u"Executive", u"A3", u"A4", u"A5",
+                                                 u"B5 (JIS)", u"Ledger"}));
+  ExpectCore(out, {{328, DDMTYPE_WORD, 2}, {437, DDMTYPE_BYTE, 1}});
+}
+
+// The colour tab (template 2231): the control after colour matching shows
+// the setting the matching calls for, or hides.
+TEST_F(ImageSheetSession, TheColourTabFollowsTheColourMatching) {
+  std::vector<std::u16string> shown;
+  std::vector<bool> visible;
+  auto look = [&](HWND sheet) {
+    HWND page = Page(sheet);
+    HWND combo = GetDlgItem(page, 1224);
+    visible.push_back(IsWindowVisible(combo) != 0);
+    const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    WCHAR text[64] = {};
+    if (at >= 0) SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+    shown.push_back(text);
+  };
+  ScriptUi({
+      ToTab(2),
+      ui::Check([](HWND sheet) { ASSERT_NE(GetDlgItem(Page(sheet), 1079), nullptr) << "template 2231"; }),
+      ui::Check(look),
+      ui::Select(1093, u"Saturation"),
+      ui::Check(look),
+      ui::Select(1093, u"Perceptual"),
+      ui::Check(look),
+      ui::Select(1224, u"Presentation"),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(visible, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(shown[1], u"Standard");
+  EXPECT_EQ(shown[2], u"Photo");
+  ExpectCore(out, {{293, DDMTYPE_WORD, 3}, {293, DDMTYPE_WORD, 2}, {390, DDMTYPE_WORD, 1}});
+}
+
+}  // namespace

@@ -50,6 +50,7 @@ constexpr int kMessageChars = 512;
 const WCHAR kStateProperty[] = TEXT("TolvMarginPage");
 // The up-down that steps an edit hangs on the edit's window while it steps.
 const WCHAR kSteppingProperty[] = TEXT("TolvMarginStepping");
+const WCHAR kRefusingProperty[] = TEXT("TolvMarginRefusing");
 const int32_t kUnitLabels[] = {1668, 1678, 1683, 1688, 0};
 
 constexpr uint32_t kBoth = TAG_PASS_ACTIVATE | TAG_PASS_REFRESH;
@@ -290,8 +291,13 @@ int CommitMarginEdit(MessageContext* context, const ControlRecord* record) {
   const uint16_t functionId = ItemOf(record);
   const int side = SideOf(functionId);
   MarginPaper* paper = s ? CurrentPaper(context, s, true) : nullptr;
+  if (!paper) {
+    // A paper without a record shows the defaults read only: nothing typed is taken.
+    ctl_ShowNumberEdit(context, record, info);
+    return 1;
+  }
   int answer = 0;
-  if (paper && info && side >= 0) {
+  if (info && side >= 0) {
     int32_t typed = 0, value = 0;
     WCHAR* text = nullptr;
     const int read = ctl_ReadNumberEdit(context, record, &typed, &text, info, 0);
@@ -318,9 +324,12 @@ int CommitMarginEdit(MessageContext* context, const ControlRecord* record) {
     }
   }
   ctl_ShowNumberEdit(context, record, info);
+  // While a refusal is on screen, the focus moving back is no new commit.
+  SetPropW(context->window, kRefusingProperty, reinterpret_cast<HANDLE>(1));
   if (answer == -1) uiu_ShowMessage(context->window, IDS_CAPTION, nullptr, MB_ICONWARNING, IDS_TOO_LARGE, nullptr);
-  if (answer == -2 && s) WarnOutOfRange(context, s, functionId);
+  if (answer == -2) WarnOutOfRange(context, s, functionId);
   SetFocus(edit);
+  RemovePropW(context->window, kRefusingProperty);
   return 0;
 }
 
@@ -543,6 +552,7 @@ int32_t mpg_MarginEditHandler(MessageContext* context, UINT message, WPARAM wPar
   if (leaving || validating) {
     HWND edit = ctl::ControlOf(context, record);
     if (leaving && edit && GetPropW(edit, kSteppingProperty)) return 0;
+    if (GetPropW(context->window, kRefusingProperty)) return 0;
     if (Setting(context, kUserMarginsOn, 0) != 1) return 0;
     if (!mpg_GetPageState(context->window)) return 1;
     const int32_t committed = CommitMarginEdit(context, record);
