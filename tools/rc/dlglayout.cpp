@@ -6,10 +6,12 @@
 //
 // Listing lines: "TEMPLATE caption \"TEXT\"", "TEMPLATE dialog" (a modal
 // dialog: popup style and OK and Cancel buttons), or "TEMPLATE ID KIND [also
-// TEMPLATE...]". Controls are placed in columns in listing order; a label
-// shares its row with the control after it; an up-down sits at the right end
-// of the edit before it (its buddy). The page grows wider when its controls
-// need more columns.
+// TEMPLATE...]", where a quoted text after the kind is the control's own text
+// (a button's or a radio button's caption). Controls are placed in columns in
+// listing order; a label sits on its own line just above the control after
+// it, so the longest label the pages set is never cut by its control; an
+// up-down sits at the right end of the edit before it (its buddy). The page
+// grows wider when its controls need more columns.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +25,7 @@ namespace {
 struct Control {
   int id;
   std::string kind;
+  std::string text;
 };
 
 struct Template {
@@ -67,7 +70,7 @@ const Kind* FindKind(const std::string& name) {
 constexpr int kMargin = 7;
 constexpr int kColumn = 118;  // column pitch: 110 for the controls, 8 between
 constexpr int kGap = 3;
-constexpr int kLabelWidth = 44;
+constexpr int kLabelGap = 1;
 
 struct Placed {
   Control control;
@@ -101,10 +104,10 @@ std::vector<Placed> Layout(const Template& t, int height, int* width) {
     if (c.kind == "label" && next &&
         (std::string(next->name) == "combo" || std::string(next->name) == "edit" || std::string(next->name) == "list")) {
       const Control& n = t.controls[++i];
-      const int rowY = place(next->height);
+      const int rowY = place(k->height + kLabelGap + next->height);
       const int x = kMargin + column * kColumn;
-      out.push_back({c, k, x, rowY + 3, kLabelWidth, k->height});
-      out.push_back({n, next, x + kLabelWidth + 2, rowY, 110 - kLabelWidth - 2, next->height});
+      out.push_back({c, k, x, rowY, k->width, k->height});
+      out.push_back({n, next, x, rowY + k->height + kLabelGap, next->width, next->height});
       continue;
     }
     const int rowY = place(k->height);
@@ -149,8 +152,16 @@ bool Read(const char* path, std::map<int, Template>* templates) {
       t.dialog = true;
       continue;
     }
-    Control c{std::atoi(second.c_str()), ""};
+    Control c{std::atoi(second.c_str()), "", ""};
     if (!(words >> c.kind) || !FindKind(c.kind)) return Fail(where, "unknown control kind '" + c.kind + "'");
+    const size_t open = line.find('"');
+    if (open != std::string::npos) {
+      const size_t close = line.find('"', open + 1);
+      if (close == std::string::npos) return Fail(where, "a control text needs its closing quote");
+      c.text = line.substr(open + 1, close - open - 1);
+      words.str(line.substr(close + 1));
+      words.clear();
+    }
     t.controls.push_back(c);
     std::string also;
     if (words >> also) {
@@ -181,8 +192,8 @@ int main(int argc, char** argv) {
         return std::any_of(t.controls.begin(), t.controls.end(), [&](const Control& c) { return c.id == control; });
       };
       const Kind* button = FindKind("button");
-      if (!listed(1092)) placed.push_back({{1092, "button"}, button, width - 2 * (50 + 4) - kMargin + 4, height - 21, 50, 14});
-      if (!listed(1091)) placed.push_back({{1091, "button"}, button, width - 50 - kMargin, height - 21, 50, 14});
+      if (!listed(1092)) placed.push_back({{1092, "button", ""}, button, width - 2 * (50 + 4) - kMargin + 4, height - 21, 50, 14});
+      if (!listed(1091)) placed.push_back({{1091, "button", ""}, button, width - 50 - kMargin, height - 21, 50, 14});
     }
     // Popup dialogs (DS_MODALFRAME, WS_POPUP, WS_CAPTION, WS_SYSMENU) or child
     // pages (WS_CHILD, WS_CAPTION, DS_CONTROL); both DS_SETFONT.
@@ -192,10 +203,10 @@ int main(int argc, char** argv) {
     if (!t.caption.empty()) rc << "CAPTION " << Quote(t.caption) << "\n";
     rc << "FONT 8, \"MS Shell Dlg\"\nBEGIN\n";
     for (const Placed& p : placed) {
-      std::string text;
-      if (p.control.id == 1092) text = "OK";
-      else if (p.control.id == 1091) text = "Cancel";
-      else if (p.control.id == 1090) text = "Defaults";
+      std::string text = p.control.text;
+      if (text.empty() && p.control.id == 1092) text = "OK";
+      if (text.empty() && p.control.id == 1091) text = "Cancel";
+      if (text.empty() && p.control.id == 1090) text = "Defaults";
       rc << "  CONTROL " << Quote(text) << ", " << p.control.id << ", " << Quote(p.kind->className) << ", 0x"
          << std::hex << (p.control.id == 1092 ? (p.kind->style | 1) : p.kind->style) << std::dec << ", " << p.x
          << ", " << p.y << ", " << p.cx << ", " << (std::string(p.kind->name) == "combo" ? 80 : p.cy) << "\n";
