@@ -201,13 +201,14 @@ struct ImageSheetSession : SamplePrinterTest {
         ui::Select(kPaperList, u"A4"),
         ui::Click(kInches),
         ui::Type(kRight, u"0.50"),
-        ui::Type(kBottom, u"0.25"),
         ui::Click(kLeft),
         ui::Check([shown](HWND sheet) {
           HWND page = Page(sheet);
           shown->push_back(Text(page, kRight));
           shown->push_back(Text(page, kLeft));
         }),
+        // The last margin is taken when the tab is left (OK), the focus still in it.
+        ui::Type(kBottom, u"0.25"),
     };
   }
 };
@@ -279,6 +280,27 @@ TEST_F(ImageSheetSession, AFailingStoreKeepsTheSheetOpenWithTheTypedMargins) {
   EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
   EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{127, 46, 46, 64}));
   EXPECT_EQ(Short(out, 463), 1);
+}
+
+// Printing preferences whose handle may not change the printer: the
+// printer's table cannot be written, the sheet stays open with the message.
+TEST_F(ImageSheetSession, ATableThePrinterRefusesKeepsTheSheetOpen) {
+  std::vector<std::u16string> shown;
+  std::u16string kept;
+  std::vector<winsys::sim::UiStep> steps = TypeTwoPapers(&shown);
+  steps.push_back(ui::Ok());
+  steps.push_back(ui::Check([&kept](HWND sheet) { kept = Text(Page(sheet), kRight); }));
+  steps.push_back(ui::Cancel());
+  steps.push_back(ui::Cancel());
+  ScriptUi(steps);
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out, DM_USER_DEFAULT), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  EXPECT_EQ(kept, u"0.50");
+  EXPECT_TRUE(TableMargins(kLetter).empty());
+  EXPECT_FALSE(HasUserMarginKey());
 }
 
 // The defaults button with user margins off: the user's stored margins go,
@@ -439,6 +461,12 @@ TEST_F(ImageSheetSession, TheFinishingDialogPicksItsDirectionText) {
           SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
           papers.push_back(text);
         }
+      }),
+      // Opening the list offers the same papers.
+      ui::Check([](HWND dialog) {
+        HWND combo = GetDlgItem(dialog, 1529);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1529, CBN_DROPDOWN), reinterpret_cast<LPARAM>(combo));
+        EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 8);
       }),
       ui::Select(1009, u"Right to Left"),
       ui::Check(look),
