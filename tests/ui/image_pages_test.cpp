@@ -120,9 +120,15 @@ bool ReadOnly(HWND page, int id) { return (GetWindowLongW(GetDlgItem(page, id), 
 struct ImageSheetSession : SamplePrinterTest {
   WString name;
   WCHAR* modelKey = nullptr;
+  // A right-to-left user interface: the resource file placed before the
+  // driver first loads it.
+  virtual bool RightToLeft() const { return false; }
   void SetUp() override {
     SamplePrinterTest::SetUp();
     name = Name();
+    if (RightToLeft()) {
+      ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvres.dll").c_str(), TOLV_RESOURCE_FILE_RTL));
+    }
     LoadedUi ui(printer.driverFolder);
     ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
     ASSERT_EQ(ddd_GetRegistryBasePath(model->main, 0, &modelKey), DDD_OK);
@@ -520,6 +526,36 @@ TEST_F(ImageSheetSession, TheColourTabFollowsTheColourMatching) {
   EXPECT_EQ(shown[1], u"Standard");
   EXPECT_EQ(shown[2], u"Photo");
   ExpectCore(out, {{293, DDMTYPE_WORD, 3}, {293, DDMTYPE_WORD, 2}, {390, DDMTYPE_WORD, 1}});
+}
+
+}  // namespace
+
+namespace {
+
+// Under a right-to-left user interface the image sheet's tabs are mirrored
+// when its binding tab opens.
+struct RightToLeftImageSheet : ImageSheetSession {
+  bool RightToLeft() const override { return true; }
+};
+
+bool TabsMirrored(HWND sheet) {
+  HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+  return (GetWindowLongW(tabs, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+}
+
+TEST_F(RightToLeftImageSheet, TheImageSheetsTabsAreMirrored) {
+  bool mirrored = false;
+  ScriptUi({
+      ToTab(kLayoutTab),
+      ui::Click(kImageSheetButton),
+      ui::Check([&mirrored](HWND sheet) { mirrored = TabsMirrored(sheet); }),
+      ui::Cancel(),
+      ui::Cancel(),
+  });
+  std::vector<BYTE> out;
+  EXPECT_EQ(Prompt(&out), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(mirrored);
 }
 
 }  // namespace
