@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "ui/pages/about_dialog.h"
+#include "ui/pages/colour_pages.h"
 #include "ui/pages/custom_size_dialog.h"
 #include "ui/pages/fax_page.h"
 #include "ui/pages/main_pages.h"
@@ -22,9 +23,9 @@ namespace {
 // Dependents of the tabs: pages opened from a tab, which need only their
 // control tables in the sheet's page table.
 #define TOLV_DEPENDENT(n) const PageEntry kDependent##n = {n, &kPageOnlyTable##n, nullptr};
-TOLV_DEPENDENT(11) TOLV_DEPENDENT(14) TOLV_DEPENDENT(16)
-TOLV_DEPENDENT(20) TOLV_DEPENDENT(22) TOLV_DEPENDENT(23) TOLV_DEPENDENT(26)
-TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36)
+TOLV_DEPENDENT(14)
+TOLV_DEPENDENT(20) TOLV_DEPENDENT(22) TOLV_DEPENDENT(23)
+TOLV_DEPENDENT(28) TOLV_DEPENDENT(29) TOLV_DEPENDENT(35) TOLV_DEPENDENT(36)
 TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41) TOLV_DEPENDENT(42) TOLV_DEPENDENT(43) TOLV_DEPENDENT(44)
 #undef TOLV_DEPENDENT
 // The main pages' dialogs, with control tables of their own.
@@ -42,6 +43,11 @@ const PageEntry kDependent47 = {47, &kUidDetailsControls, nullptr};
 const PageEntry kDependent56 = {56, &kNoticePage1Controls, nullptr};
 const PageEntry kDependent57 = {57, &kNoticePage2Controls, nullptr};
 const PageEntry kDependent58 = {58, &kNoticePage3Controls, nullptr};
+// The colour sheet's pages and the layout dialog.
+const PageEntry kDependent11 = {11, &kColourLevelsControls, nullptr};
+const PageEntry kDependent26 = {26, &kColourBalanceControls, nullptr};
+const PageEntry kDependent27 = {27, &kColourProfilesControls, nullptr};
+const PageEntry kDependent16 = {16, &kLayoutDialogControls, nullptr};
 
 #define D(n) &kDependent##n
 const PageEntry* const kPage1Dependents[] = {D(20), D(35), D(36), D(53), D(40), D(21), D(37), D(48),
@@ -94,15 +100,11 @@ TOLV_OWN_TAB(kTab52ShortDescriptor, 52, 6011, fax_PageProc, nullptr, 0)
 #define TOLV_PAGE(name, page, kind, templateId, number, titleId)                                              \
   const PageDescriptor name = {TOLV_TEMPLATE(templateId), dlg_DefaultPageProc<page, kind>, number, ID_NONE, \
                                titleId, nullptr, 0};
-TOLV_PAGE(kPage11Descriptor, 11, PAGE_KIND_NESTED_TAB, 506, 11, 0)
 TOLV_PAGE(kPage14Descriptor, 14, PAGE_KIND_NESTED_TAB, 2590, 14, 0)
-TOLV_PAGE(kPage26Descriptor, 26, PAGE_KIND_NESTED_TAB, 512, PAGE_NONE, 0)
-TOLV_PAGE(kPage27Descriptor, 27, PAGE_KIND_NESTED_TAB, 507, PAGE_NONE, 0)
 TOLV_PAGE(kPage28Descriptor, 28, PAGE_KIND_NESTED_TAB, 2440, 28, 0)
 TOLV_PAGE(kPage29Descriptor, 29, PAGE_KIND_NESTED_TAB, 2770, 29, 0)
 TOLV_PAGE(kPage39Descriptor, 39, PAGE_KIND_NESTED_TAB, 3430, 39, 0)
 TOLV_PAGE(kPage10Descriptor, 10, PAGE_KIND_DIALOG, 509, 10, 0)
-TOLV_PAGE(kPage16Descriptor, 16, PAGE_KIND_DIALOG, 529, 16, 0x901B)
 TOLV_PAGE(kPage20Descriptor, 20, PAGE_KIND_DIALOG, 532, 20, 0x9004)
 TOLV_PAGE(kPage21Descriptor, 21, PAGE_KIND_DIALOG, 534, 21, 0)
 TOLV_PAGE(kPage22Descriptor, 22, PAGE_KIND_DIALOG, 533, 22, 0)
@@ -121,6 +123,10 @@ TOLV_PAGE(kPage53Descriptor, 53, PAGE_KIND_DIALOG, 3731, 53, 0)
 TOLV_PAGE(kPage54Descriptor, 54, PAGE_KIND_DIALOG, 3771, 54, 0)
 #undef TOLV_PAGE
 // Pages and dialogs with procedures of their own.
+const PageDescriptor kPage11Descriptor = {TOLV_TEMPLATE(506), pg11_PageProc, 11, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage26Descriptor = {TOLV_TEMPLATE(512), pg26_PageProc, PAGE_NONE, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage27Descriptor = {TOLV_TEMPLATE(507), pg27_PageProc, PAGE_NONE, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage16Descriptor = {TOLV_TEMPLATE(529), pg16_PageProc, 16, ID_NONE, 0x901B, nullptr, 0};
 const PageDescriptor kPage56Descriptor = {TOLV_TEMPLATE(3942), ntc_Page1Proc, 56, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage57Descriptor = {TOLV_TEMPLATE(3943), ntc_Page2Proc, 57, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage58Descriptor = {TOLV_TEMPLATE(3970), ntc_Page3Proc, 58, ID_NONE, 0, nullptr, 0};
