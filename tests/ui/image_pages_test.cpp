@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ddd_internal.h"
 #include "core/ddd_reader.h"
 #include "core/margin_store.h"
 #include "core/user_store.h"
@@ -127,7 +128,7 @@ struct ImageSheetSession : SamplePrinterTest {
     SamplePrinterTest::SetUp();
     name = Name();
     if (RightToLeft()) {
-      ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvres.dll").c_str(), TOLV_RESOURCE_FILE_RTL));
+      ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvres.dll").c_str(), TOLV_RESOURCE_FILE_RTL_UI));
     }
     LoadedUi ui(printer.driverFolder);
     ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
@@ -476,7 +477,7 @@ TEST_F(ImageSheetSession, TheFinishingDialogPicksItsDirectionText) {
       }),
       ui::Select(1009, u"Right to Left"),
       ui::Check(look),
-      ui::Select(1779, u"Turned"),
+      ui::Select(1779, u"Top"),
       ui::Check(look),
       ui::Click(1092),
       ui::Ok(),
@@ -557,5 +558,83 @@ TEST_F(RightToLeftImageSheet, TheImageSheetsTabsAreMirrored) {
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_TRUE(mirrored);
 }
+
+}  // namespace
+
+namespace {
+
+// The installed sample DDD with its colour class (header entry 5) changed:
+// class 1 makes the device colour kind 2, which shows the colour tab's
+// second template (2561).
+bool UseColourClass(const std::u16string& path, uint8_t colourClass) {
+  std::vector<BYTE> bytes = FileBytes(path.c_str());
+  DddImage image{};
+  if (bytes.empty() || ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &image, nullptr, 2) != DDD_OK) return false;
+  const int64_t at = image.index->entryStart[5];
+  ddd_Close(&image);
+  if (at < 0 || static_cast<size_t>(at) >= bytes.size()) return false;
+  bytes[static_cast<size_t>(at)] = colourClass;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) && put == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+// The colour at the middle of the left and of the right third of a sample
+// control, as the window manager paints it.
+std::pair<COLORREF, COLORREF> SampleEnds(HWND page, int id) {
+  RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HWND sample = GetDlgItem(page, id);
+  RECT r{};
+  GetClientRect(sample, &r);
+  HDC dc = GetDC(sample);
+  const int y = (r.top + r.bottom) / 2;
+  const auto ends = std::make_pair(GetPixel(dc, r.left + (r.right - r.left) / 6, y),
+                                   GetPixel(dc, r.right - 1 - (r.right - r.left) / 6, y));
+  ReleaseDC(sample, dc);
+  return ends;
+}
+
+struct ColourTabVariant : ImageSheetSession, testing::WithParamInterface<bool> {
+  bool RightToLeft() const override { return GetParam(); }
+};
+
+// The colour tab of a device of the other colour kind (template 2561) shows
+// its level samples, mirrored under a right-to-left user interface; the
+// levels follow the colour range setting.
+TEST_P(ColourTabVariant, TheSecondTemplateShowsItsSamplesMirroredRightToLeft) {
+  const bool rtl = GetParam();
+  ASSERT_TRUE(UseColourClass(printer.dddPath, 1));
+  ddm_Close(model);
+  model = ddm_Open(printer.handle);
+  ASSERT_NE(model, nullptr);
+  const COLORREF id5138 = RGB(5138 & 0xFF, 5138 >> 8, 0x40), id5140 = RGB(5140 & 0xFF, 5140 >> 8, 0x40);
+  std::pair<COLORREF, COLORREF> first, third;
+  ScriptUi({
+      ToTab(2),
+      ui::Check([&](HWND sheet) {
+        HWND page = Page(sheet);
+        ASSERT_NE(GetDlgItem(page, 1311), nullptr) << "template 2561";
+        EXPECT_EQ(GetDlgItem(page, 1079), nullptr);
+        first = SampleEnds(page, 1100);
+        third = SampleEnds(page, 1110);
+      }),
+      ui::Click(1317),
+      ui::Select(1098, 1),
+      ui::Type(1094, u"5"),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(rtl ? first.second : first.first, id5138);
+  EXPECT_NE(rtl ? first.first : first.second, id5138);
+  EXPECT_EQ(rtl ? third.second : third.first, id5140);
+  ExpectCore(out, {{1314, DDMTYPE_BOOL, 1}, {272, DDMTYPE_WORD, 1}, {276, DDMTYPE_SHORT, 5}});
+}
+INSTANTIATE_TEST_SUITE_P(Languages, ColourTabVariant, testing::Bool());
 
 }  // namespace

@@ -477,9 +477,12 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   std::vector<tolv_show_sheet::TabPicture> pictures;
   std::string error;
   ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
-  ASSERT_EQ(pictures.size(), 5u);  // four tabs and the About dialog of the last
-  EXPECT_EQ(pictures[4].file, "about.svg");
-  EXPECT_EQ(pictures[4].title, "About");
+  // Four tabs, the layout dialog of the second and the About dialog of the last.
+  ASSERT_EQ(pictures.size(), 6u);
+  EXPECT_EQ(pictures[4].file, "tab-02-dialog-1352.svg");
+  EXPECT_EQ(pictures[4].openedFrom, "tab-02.svg");
+  EXPECT_EQ(pictures[5].file, "about.svg");
+  EXPECT_EQ(pictures[5].title, "About");
   EXPECT_EQ(pictures[0].file, "tab-01.svg");
   EXPECT_EQ(pictures[0].title, "Basic");
   const std::string& svg = pictures[0].svg;

@@ -23,6 +23,7 @@
 #include "ui/controls/illustrations.h"
 #include "ui/controls/picture_controls.h"
 #include "ui/controls/sample_image.h"
+#include "ui/pages/colour_pages.h"
 #include "ui/pages/page_icons.h"
 #include "ui/pages/page_records.h"
 #include "ui/pages/sheet_pages.h"
@@ -40,7 +41,6 @@ constexpr int32_t kStoredJobType = 5;
 constexpr uint32_t kFeatureOpensText = 0x20;
 constexpr int kAllowedSizesEntry = 34;
 constexpr int32_t kIllustrationStatic = 3620;
-constexpr int32_t kColourSheetCaption = 734;
 constexpr DWORD kClientEdge = 0x200;
 
 constexpr uint32_t T(uint16_t id) { return pg_Tag(id); }
@@ -121,13 +121,6 @@ const PictureDescriptor kTypePicture{ill_ColorTypePicture, 0, nullptr, 0, 1, PIC
 const PictureDescriptor kMatchPicture{ill_ColorMatchPicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const PictureDescriptor kIntentPicture{ill_ImageTypePicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const PictureDescriptor kDitherPicture{ill_DitherPicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
-const PageDescriptor* const kColourSheetPages[] = {&kPage11Descriptor, &kPage26Descriptor, &kPage27Descriptor};
-const NestedSheetAction kOpenColourFirst{kColourSheetPages, 3, 506, 0, 0, kColourSheetCaption, 0};
-const NestedSheetAction kOpenColourSecond{kColourSheetPages, 3, 512, 0, 0, kColourSheetCaption, 0};
-const NestedSheetAction kOpenColourThird{kColourSheetPages, 3, 507, 0, 0, kColourSheetCaption, 0};
-const ButtonAction kColourFirst{ACTION_NESTED_SHEET, &kOpenColourFirst};
-const ButtonAction kColourSecond{ACTION_NESTED_SHEET, &kOpenColourSecond};
-const ButtonAction kColourThird{ACTION_NESTED_SHEET, &kOpenColourThird};
 const ButtonAction kDefaults{ACTION_DEFAULTS, nullptr};
 
 const uint32_t kMode[] = {T(270)};
@@ -151,9 +144,9 @@ const ControlRecord kPage3Records[] = {
     {1353, 1, kTonerSave, CTL_CHECKBOX, nullptr, nullptr, 1353, 9052, nullptr},
     {1225, 1, kGradation, CTL_COMBO, nullptr, &kValues, 1170, 9053, nullptr},
     {2236, 1, kGradation, CTL_PICTURE, nullptr, &kDitherPicture, ID_NONE, ID_NONE, nullptr},
-    {1087, 0, nullptr, CTL_BUTTON, nullptr, &kColourFirst, ID_NONE, ID_NONE, nullptr},
-    {1091, 0, nullptr, CTL_BUTTON, nullptr, &kColourSecond, ID_NONE, ID_NONE, nullptr},
-    {1088, 0, nullptr, CTL_BUTTON, nullptr, &kColourThird, ID_NONE, ID_NONE, nullptr},
+    {1087, 0, nullptr, CTL_BUTTON, nullptr, &kColourSheetButtons[0], ID_NONE, ID_NONE, nullptr},
+    {1091, 0, nullptr, CTL_BUTTON, nullptr, &kColourSheetButtons[1], ID_NONE, ID_NONE, nullptr},
+    {1088, 0, nullptr, CTL_BUTTON, nullptr, &kColourSheetButtons[2], ID_NONE, ID_NONE, nullptr},
     {1090, 0, nullptr, CTL_BUTTON, pg3_DefaultsHandler, &kDefaults, ID_NONE, ID_NONE, nullptr},
 };
 
@@ -243,6 +236,56 @@ INT_PTR CALLBACK pg14_PageProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   return dlg_RunPageProcedure(window, message, wParam, lParam, 14, PAGE_KIND_NESTED_TAB, kNestedOverrides,
                               static_cast<int>(std::size(kNestedOverrides)));
 }
+
+// ---------------------------------------------------------------- page 3 (2561)
+
+namespace {
+
+const NumberFormat kLevelFormat{0, 0};
+const NumberEditInfo kLevelNumber{EDIT_NUMERIC | EDIT_SIGNED, 3, nullptr, &kLevelFormat, EDIT_CHECK_ON_LEAVE, nullptr};
+const EditControlInfo kLevelEdit{&kLevelNumber, nullptr};
+const TrackbarInfo kSlider{5, 5, 0};
+const PictureDescriptor kTypePicture2{ill_ColorTypePicture2, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
+const PictureDescriptor kSample5138{nullptr, 5138, adj_BitmapSampleProc, 0, 0, 0, 0};
+const PictureDescriptor kSample5140{nullptr, 5140, adj_BitmapSampleProc, 0, 0, 0, 0};
+const int32_t kRangeRadios[] = {1311, 1317};
+const RadioGroupInfo kRangeGroup{2, kRangeRadios};
+
+const uint32_t kRanges[] = {T(1314)};
+const uint32_t kRange[] = {T(272)};
+const uint32_t kBrightness[] = {T(275), T(276), T(277), T(274)};
+const uint32_t kContrast[] = {T(283), T(284), T(285), T(282)};
+
+#define LEVEL(id, tags, type, extra, label, name) {id, 4, tags, type, adj_GroupItemHandler, extra, label, name, nullptr}
+const ControlRecord kPage3ColourRecords[] = {
+    {ID_NONE, 0, nullptr, CTL_NONE, nullptr, nullptr, ID_NONE, ID_NONE, nullptr},
+    {1080, 1, kType, CTL_COMBO, nullptr, &kValues, 1077, 9049, nullptr},
+    {2233, 1, kType, CTL_PICTURE, nullptr, &kTypePicture2, ID_NONE, ID_NONE, nullptr},
+    {1311, 1, kRanges, CTL_RADIO, nullptr, &kRangeGroup, ID_NONE, ID_NONE, nullptr},
+    {1317, 1, kRanges, CTL_RADIO, nullptr, &kRangeGroup, ID_NONE, ID_NONE, nullptr},
+    {1098, 1, kRange, CTL_LISTBOX, nullptr, &kValues, 3560, 9055, nullptr},
+    LEVEL(1094, kBrightness, CTL_EDIT, &kLevelEdit, 1173, 9056),
+    LEVEL(1103, kContrast, CTL_EDIT, &kLevelEdit, 1107, 9057),
+    LEVEL(3563, kBrightness, CTL_UPDOWN, &kSpin, ID_NONE, ID_NONE),
+    LEVEL(3562, kContrast, CTL_UPDOWN, &kSpin, ID_NONE, ID_NONE),
+    LEVEL(1097, kBrightness, CTL_TRACKBAR, &kSlider, ID_NONE, ID_NONE),
+    LEVEL(1104, kContrast, CTL_TRACKBAR, &kSlider, ID_NONE, ID_NONE),
+    LEVEL(1147, kBrightness, CTL_VALUE_TEXT, &kStateOnly, ID_NONE, ID_NONE),
+    LEVEL(1146, kBrightness, CTL_VALUE_TEXT, &kStateOnly, ID_NONE, ID_NONE),
+    LEVEL(1151, kContrast, CTL_VALUE_TEXT, &kStateOnly, ID_NONE, ID_NONE),
+    LEVEL(1150, kContrast, CTL_VALUE_TEXT, &kStateOnly, ID_NONE, ID_NONE),
+    {1100, 0, nullptr, CTL_PICTURE, nullptr, &kSample5138, ID_NONE, ID_NONE, nullptr},
+    {1110, 0, nullptr, CTL_PICTURE, nullptr, &kSample5140, ID_NONE, ID_NONE, nullptr},
+    {1282, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    {1090, 0, nullptr, CTL_BUTTON, nullptr, &kDefaults, ID_NONE, ID_NONE, nullptr},
+};
+#undef LEVEL
+const int32_t kPage3ColourReadOnly[] = {3561, ID_NONE};
+
+}  // namespace
+
+const PageControlTable kPage3ColourControls = {kPage3ColourRecords, Count(kPage3ColourRecords), 9999, nullptr,
+                                               kPage3ColourReadOnly, 0};
 
 // ---------------------------------------------------------------- dialog 20 (532)
 

@@ -1,4 +1,5 @@
-// The image pages: the colour tab's first variant (page 3, template 2231),
+// The image pages: the colour tab on its two templates (page 3: 2231, and
+// 2561 for a device of the other colour kind),
 // the binding and watermark tabs of the image sheet (pages 14 and 29) and
 // the finishing dialog (20): their control tables and the handlers that
 // differ from the generic controls.
@@ -10,6 +11,8 @@
 #include "ui/sheet/page_framework.h"
 
 extern const PageControlTable kPage3Controls;
+// The colour tab of a device of the other colour kind (template 2561).
+extern const PageControlTable kPage3ColourControls;
 extern const PageControlTable kPage14Controls;
 extern const PageControlTable kPage20Controls;
 extern const PageControlTable kPage29Controls;
