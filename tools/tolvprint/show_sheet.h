@@ -32,7 +32,7 @@ struct OpeningButton {
   int tab;
   int id;
 };
-constexpr OpeningButton kDialogButtons[] = {{0, 3855}, {0, 3859}, {1, 1352}, {2, 1087}};
+constexpr OpeningButton kDialogButtons[] = {{0, 3855}, {0, 3859}, {1, 1352}, {1, 1354}, {2, 1087}};
 
 // Opens the sheet on an installed printer, draws every tab and cancels.
 // false with `error` when the sheet did not open or showed no tab.

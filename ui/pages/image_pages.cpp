@@ -466,9 +466,9 @@ namespace {
 
 const ValueTextInfo kPositionText{VALUE_TEXT_STRING, 5053};
 const ValueTextInfo kOffsetText{VALUE_TEXT_STRING, 5054};
-const NumberFormat kOffsetFormat{0, 0};
-const NumberEditInfo kOffsetNumber{EDIT_NUMERIC | EDIT_NO_SIGN, 4, nullptr, &kOffsetFormat,
-                                   EDIT_CHECK_ON_KILLFOCUS | EDIT_CHECK_ON_VALIDATE, nullptr};
+const NumberFormat kOffsetFormat{1, 0};
+const NumberEditInfo kOffsetNumber{EDIT_NUMERIC | EDIT_NO_SIGN | EDIT_FIXED_POINT | EDIT_LENGTH, 5, nullptr,
+                                   &kOffsetFormat, EDIT_CHECK_ON_KILLFOCUS | EDIT_CHECK_ON_VALIDATE, nullptr};
 const EditControlInfo kOffsetEdit{&kOffsetNumber, nullptr};
 const int32_t kPlacementIds[] = {2787, 2786};
 const RadioGroupInfo kPlacementRadios{2, kPlacementIds};
