@@ -15,6 +15,7 @@
 #include "core/ddd_reader.h"
 #include "core/margin_store.h"
 #include "core/user_store.h"
+#include "common/sim_file.h"
 #include "sheet_core.h"
 #include "ui/pages/image_pages.h"
 #include "ui/pages/margin_page.h"
@@ -636,5 +637,82 @@ TEST_P(ColourTabVariant, TheSecondTemplateShowsItsSamplesMirroredRightToLeft) {
   ExpectCore(out, {{1314, DDMTYPE_BOOL, 1}, {272, DDMTYPE_WORD, 1}, {276, DDMTYPE_SHORT, 5}});
 }
 INSTANTIATE_TEST_SUITE_P(Languages, ColourTabVariant, testing::Bool());
+
+}  // namespace
+
+namespace {
+
+// A profile file the colour sheet takes: an RGB monitor profile's header.
+void WriteGoodProfile(const WCHAR* path) {
+  std::vector<BYTE> bytes(132, 0);
+  auto put = [&](size_t at, const char* code) {
+    for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<BYTE>(code[i]);
+  };
+  put(12, "mntr");
+  put(16, "RGB ");
+  put(20, "XYZ ");
+  put(36, "acsp");
+  CreateDirectoryW(TEXT("C:\\Profiles"), nullptr);
+  ASSERT_TRUE(sim_file::Write(path, bytes.data(), bytes.size()));
+}
+
+// The colour and image settings of one sitting: the colour sheet from the
+// colour tab (one set of levels for all colours, the magenta channel, a
+// second profile from a file), the layout dialog of the layout tab with the
+// booklet, and the image sheet (binding shift, a custom watermark placement,
+// margins of two papers in millimetres and inches on a landscape page), then
+// OK applies. What the sheet hands back is the core's, byte for byte, with
+// the profile's path in the exchange file and the margins in the user's store.
+TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
+  const WCHAR profile[] = TEXT("C:\\Profiles\\good.icc");
+  WriteGoodProfile(profile);
+  winsys::sim::ScriptFileDialogs({{false, profile}});
+  winsys::sim::ScriptMessageBoxes({IDOK});  // the booklet prints on both sides
+  std::vector<std::u16string> shown;
+  std::vector<winsys::sim::UiStep> steps = {
+      ToTab(2),
+      ui::Click(1087),
+      ui::Check([](HWND sheet) { ASSERT_NE(GetDlgItem(Page(sheet), 1098), nullptr) << "template 506"; }),
+      ui::Click(1317),
+      ui::Click(1311),
+      ToTab(1),
+      ui::Select(1228, u"Magenta"),
+      ToTab(2),
+      ui::Click(1001),
+      ui::Ok(),
+      ToTab(kLayoutTab),
+      ui::Click(1352),
+      ui::Click(1515),
+      ui::Click(1092),
+  };
+  std::vector<winsys::sim::UiStep> margins = TypeTwoPapers(&shown);
+  // The image sheet: its binding tab first, the watermark tab, then the margins.
+  margins.insert(margins.begin() + 3, {ui::Select(1006, u"Left"), ToTab(kWatermarkTab), ui::Click(2786)});
+  steps.insert(steps.end(), margins.begin(), margins.end());
+  steps.push_back(ui::Ok());
+  steps.push_back(ui::Ok());
+  ScriptUi(steps);
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(winsys::sim::PendingFileDialogs(), 0u);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
+  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{127, 46, 46, 64}));
+  EXPECT_EQ(Short(out, 463), 1);
+  std::vector<WCHAR> file;
+  const WCHAR* exchange = ExchangeFileOf(out, &file);
+  CoreResult core = CoreSettings(printer.handle, model,
+                                 {{1314, DDMTYPE_BOOL, 1}, {1314, DDMTYPE_BOOL, 0}, {391, DDMTYPE_WORD, 2},
+                                  {1304, DDMTYPE_BOOL, 1}, {1305, DDMTYPE_BOOL, 0}, {16, DDMTYPE_SHORT, 3},
+                                  {321, DDMTYPE_WORD, 2}, {7, DDMTYPE_SHORT, 2}, {267, DDMTYPE_WORD, 1},
+                                  {459, DDMTYPE_BYTE, 1}, {387, DDMTYPE_WORD, 1}, {1824, DDMTYPE_WORD, kA4},
+                                  {1825, DDMTYPE_LONG, 46}, {1826, DDMTYPE_LONG, 127}, {1827, DDMTYPE_LONG, 46},
+                                  {1828, DDMTYPE_LONG, 64}, {463, DDMTYPE_BYTE, 1}},
+                                 exchange, {{1833, profile}});
+  ExpectSameDevmode(out, core);
+  EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));
+}
 
 }  // namespace
