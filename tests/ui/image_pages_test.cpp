@@ -151,6 +151,15 @@ struct ImageSheetSession : SamplePrinterTest {
     ClosePrinter(app);
     return answer;
   }
+  // The script run on the document sheet: the sheet's answer, every step done.
+  LONG Run(const std::vector<winsys::sim::UiStep>& steps, std::vector<BYTE>* out, DWORD extraMode = 0,
+           ACCESS_MASK access = 0) {
+    ScriptUi(steps);
+    const LONG answer = Prompt(out, extraMode, access);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    return answer;
+  }
   void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes) {
     std::vector<WCHAR> file;
     const WCHAR* exchange = ExchangeFileOf(out, &file);
@@ -228,11 +237,8 @@ TEST_F(ImageSheetSession, MarginsOfTwoPapersAreStoredPerUserInLandscape) {
   std::vector<winsys::sim::UiStep> steps = TypeTwoPapers(&shown);
   steps.push_back(ui::Ok());
   steps.push_back(ui::Ok());
-  ScriptUi(steps);
   std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  ASSERT_EQ(Run(steps, &out), IDOK);
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
   // The sample's Letter minimum is 4.2 mm on every side; a paper without stored margins shows 4.6 mm.
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"4.2", u"4.6", u"0.50", u"0.18"}));
@@ -274,12 +280,9 @@ TEST_F(ImageSheetSession, AFailingStoreKeepsTheSheetOpenWithTheTypedMargins) {
   }));
   steps.push_back(ui::Ok());
   steps.push_back(ui::Ok());
-  ScriptUi(steps);
   winsys::sim::ScriptMessageBoxes({IDOK});
   std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  ASSERT_EQ(Run(steps, &out), IDOK);
   EXPECT_EQ(kept, (std::vector<std::u16string>{u"Poster", u"0.50", u"0.25"}));
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
@@ -300,11 +303,9 @@ TEST_F(ImageSheetSession, ATableThePrinterRefusesKeepsTheSheetOpen) {
   steps.push_back(ui::Check([&kept](HWND sheet) { kept = Text(Page(sheet), kRight); }));
   steps.push_back(ui::Cancel());
   steps.push_back(ui::Cancel());
-  ScriptUi(steps);
   winsys::sim::ScriptMessageBoxes({IDOK});
   std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out, DM_USER_DEFAULT), IDCANCEL);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  ASSERT_EQ(Run(steps, &out, DM_USER_DEFAULT), IDCANCEL);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
   EXPECT_EQ(kept, u"0.50");
   EXPECT_TRUE(TableMargins(kLetter).empty());
@@ -346,10 +347,8 @@ TEST_F(ImageSheetSession, CancelStoresNoMargins) {
   std::vector<winsys::sim::UiStep> steps = TypeTwoPapers(&shown);
   steps.push_back(ui::Cancel());
   steps.push_back(ui::Ok());
-  ScriptUi(steps);
   std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  ASSERT_EQ(Run(steps, &out), IDOK);
   EXPECT_FALSE(HasUserMarginKey());
   EXPECT_EQ(Short(out, 387), 0);
   ExpectCore(out, {{7, DDMTYPE_SHORT, 2}});
@@ -363,10 +362,8 @@ TEST_F(ImageSheetSession, AnUnknownHostStoresTheMarginsInThePrintersTable) {
   std::vector<winsys::sim::UiStep> steps = TypeTwoPapers(&shown);
   steps.push_back(ui::Ok());
   steps.push_back(ui::Ok());
-  ScriptUi(steps);
   std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out, DM_USER_DEFAULT, PRINTER_ALL_ACCESS), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  ASSERT_EQ(Run(steps, &out, DM_USER_DEFAULT, PRINTER_ALL_ACCESS), IDOK);
   EXPECT_FALSE(HasUserMarginKey());
   EXPECT_EQ(TableMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
   EXPECT_EQ(TableMargins(kA4), (std::vector<int32_t>{127, 46, 46, 64}));
@@ -691,10 +688,8 @@ TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
   steps.insert(steps.end(), margins.begin(), margins.end());
   steps.push_back(ui::Ok());
   steps.push_back(ui::Ok());
-  ScriptUi(steps);
   std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  ASSERT_EQ(Run(steps, &out), IDOK);
   EXPECT_EQ(winsys::sim::PendingFileDialogs(), 0u);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
   EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());

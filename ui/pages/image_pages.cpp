@@ -50,9 +50,6 @@ constexpr uint16_t Count(const ControlRecord (&)[N]) {
   return static_cast<uint16_t>(N);
 }
 
-bool IsShowMessage(UINT message, LPARAM lParam) {
-  return message == UM_REFRESH_CONTROL || ctl::IsNotify(message, lParam, PSN_SETACTIVE);
-}
 int32_t Chain(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam, const ControlRecord* record,
               const void* extra) {
   return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
@@ -78,7 +75,7 @@ int32_t pg3_ModeValueHandler(MessageContext* context, UINT message, WPARAM wPara
                              const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   bool hidden = false;
-  if (IsShowMessage(message, lParam)) {
+  if (pg_IsShowMessage(message, lParam)) {
     int32_t matching = 0;
     if (!Read(context, kColourMatching, &matching)) return 1;
     hidden = matching != 2 && matching != 3;
@@ -92,7 +89,7 @@ int32_t pg3_ModeValueHandler(MessageContext* context, UINT message, WPARAM wPara
 int32_t pg3_ModePictureHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                                const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
-  if (IsShowMessage(message, lParam)) {
+  if (pg_IsShowMessage(message, lParam)) {
     int32_t matching = 0;
     if (!Read(context, kColourMatching, &matching)) return 1;
     ShowItem(context, record, matching == 2 ? kIntent : ITEM_BLANK);
@@ -164,7 +161,7 @@ int32_t pg14_SampleVisibilityHandler(MessageContext* context, UINT message, WPAR
                                      const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   pic_SamplePageHandler(context, message, wParam, lParam, record, extra);
-  if (IsShowMessage(message, lParam)) {
+  if (pg_IsShowMessage(message, lParam)) {
     int32_t shift = 0;
     if (Read(context, kBindingShift, &shift))
       ctl_SetWindowState(ctl::ControlOf(context, record), shift != 0 ? DISP_SHOW : DISP_HIDE);
@@ -311,7 +308,7 @@ int32_t pg20_PaperSizeHandler(MessageContext* context, UINT message, WPARAM wPar
                               const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (message == WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN) return 0;
-  if (IsShowMessage(message, lParam) && context->model) {
+  if (pg_IsShowMessage(message, lParam) && context->model) {
     uint16_t count = 0;
     void* allowed = nullptr;
     const OptionList* list = opt_GetCurrentList(context->window, record);
@@ -337,7 +334,7 @@ int32_t pg20_PaperSizeHandler(MessageContext* context, UINT message, WPARAM wPar
 int32_t pg20_DirectionTextHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                                   const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
-  if (!IsShowMessage(message, lParam)) return Chain(context, message, wParam, lParam, record, extra);
+  if (!pg_IsShowMessage(message, lParam)) return Chain(context, message, wParam, lParam, record, extra);
   int32_t paper = 0, orientation = 0, binding = 0, direction = 0;
   int32_t id = ID_NONE;
   if (Read(context, kPaperSize, &paper) && Read(context, kOrientation, &orientation) &&

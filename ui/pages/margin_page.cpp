@@ -26,6 +26,7 @@
 #include "ui/controls/control_handlers.h"
 #include "ui/controls/control_records.h"
 #include "ui/pages/page_icons.h"
+#include "ui/pages/page_records.h"
 #include "ui/sheet/host_window.h"
 #include "ui/sheet/item_change.h"
 #include "ui/sheet/margin_checks.h"
@@ -53,23 +54,11 @@ const WCHAR kSteppingProperty[] = TEXT("TolvMarginStepping");
 const WCHAR kRefusingProperty[] = TEXT("TolvMarginRefusing");
 const int32_t kUnitLabels[] = {1668, 1678, 1683, 1688, 0};
 
-constexpr uint32_t kBoth = TAG_PASS_ACTIVATE | TAG_PASS_REFRESH;
-constexpr uint32_t Tag(uint16_t id) { return kTagBase | kBoth | id; }
-
 bool IsNotify(UINT message, LPARAM lParam, int code) { return ctl::IsNotify(message, lParam, code); }
-bool IsShowMessage(UINT message, LPARAM lParam) {
-  return message == UM_REFRESH_CONTROL || IsNotify(message, lParam, PSN_SETACTIVE);
-}
 
 int32_t Chain(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam, const ControlRecord* record,
               const void* extra) {
   return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
-}
-
-int32_t Setting(MessageContext* context, uint16_t functionId, int32_t fallback) {
-  int32_t v = fallback;
-  if (!context || !ddm_GetIntValue(functionId, context->settings, context->device, &v)) return fallback;
-  return v;
 }
 
 // Page order: 0 left, 1 top, 2 right, 3 bottom.
@@ -118,7 +107,7 @@ void FreeState(MarginPageState* s) {
 void DropState(HWND page) { FreeState(static_cast<MarginPageState*>(RemovePropW(page, kStateProperty))); }
 
 int Orientation(MessageContext* context) {
-  return Setting(context, kOrientation, MARGIN_PORTRAIT) == MARGIN_LANDSCAPE ? MARGIN_LANDSCAPE : MARGIN_PORTRAIT;
+  return pg_SettingOr(context, kOrientation, MARGIN_PORTRAIT) == MARGIN_LANDSCAPE ? MARGIN_LANDSCAPE : MARGIN_PORTRAIT;
 }
 
 // The printer's minimum margins of every paper record, in page order for the orientation.
@@ -175,7 +164,7 @@ MarginPageState* LoadPage(MessageContext* context) {
             ddd_GetRegistryBasePath(model->main, 0, &s->modelKey) == DDD_OK && s->modelKey;
     if (built) mpg_DisplayToPage(display, &s->defaults);
   }
-  const int perUser = Setting(context, kPerUser, 0) == 1 ? 1 : 0;
+  const int perUser = pg_SettingOr(context, kPerUser, 0) == 1 ? 1 : 0;
   if (built) table = mrg_LoadTable(state->printer);
   if (built && papers->count > 0) {
     s->users = static_cast<MarginPaper*>(GlobalAlloc(GPTR, sizeof(MarginPaper) * papers->count));
@@ -215,7 +204,7 @@ void WriteSide(MessageContext* context, uint16_t functionId, uint32_t value) {
 // The record the edits show for the current paper: the user's margins or
 // the printer's minimums. Null when the list holds no such paper.
 MarginPaper* CurrentPaper(MessageContext* context, MarginPageState* s, bool user) {
-  const int32_t code = Setting(context, kShownPaper, -1);
+  const int32_t code = pg_SettingOr(context, kShownPaper, -1);
   return user ? FindPaper(s->users, s->userCount, code) : FindPaper(s->minimums, s->minimumCount, code);
 }
 
@@ -226,7 +215,7 @@ void ShowSide(MessageContext* context, UINT message, WPARAM wParam, LPARAM lPara
   const int side = SideOf(functionId);
   MarginPageState* s = mpg_GetPageState(context->window);
   if (side < 0) return;
-  const bool on = Setting(context, kUserMarginsOn, 0) == 1;
+  const bool on = pg_SettingOr(context, kUserMarginsOn, 0) == 1;
   bool readOnly = !on;
   if (!s) {
     // Without a record the edits show the defaults and take nothing.
@@ -236,7 +225,7 @@ void ShowSide(MessageContext* context, UINT message, WPARAM wParam, LPARAM lPara
     const MarginPaper* paper = CurrentPaper(context, s, true);
     WriteSide(context, functionId, paper ? paper->margins.value[side] : s->defaults.value[side]);
     readOnly = paper == nullptr;
-  } else if (Setting(context, kShowZero, 0) == 1) {
+  } else if (pg_SettingOr(context, kShowZero, 0) == 1) {
     WriteSide(context, functionId, 0);
   } else {
     const MarginPaper* paper = CurrentPaper(context, s, false);
@@ -348,7 +337,7 @@ INT_PTR ApplyMargins(HWND page, UINT message, WPARAM wParam, LPARAM lParam, int3
   const int perUser = host_ClassifyHostCaption(page, state->printerName, state->sheetFlags) != HOST_OTHER ? 1 : 0;
   const int orientation = Orientation(context);
   if (s->reset && mrg_ResetMargins(state->printer, state->model, perUser, s->modelKey) != 1) return RefuseApply(page);
-  if (Setting(context, kUserMarginsOn, 0) == 1) {
+  if (pg_SettingOr(context, kUserMarginsOn, 0) == 1) {
     if (perUser) {
       for (int32_t i = 0; i < s->userCount; ++i) {
         int32_t display[4];
@@ -403,12 +392,12 @@ int MarginIconCallback(MessageContext* context, uint16_t, int32_t controlId, int
 
 // ---- the table ----
 
-const uint32_t kOnTag[] = {Tag(kUserMarginsOn)};
-const uint32_t kPaperTag[] = {Tag(kShownPaper)};
-const uint32_t kLeftTag[] = {Tag(kLeft)};
-const uint32_t kRightTag[] = {Tag(kRight)};
-const uint32_t kTopTag[] = {Tag(kTop)};
-const uint32_t kBottomTag[] = {Tag(kBottom)};
+const uint32_t kOnTag[] = {pg_Tag(kUserMarginsOn)};
+const uint32_t kPaperTag[] = {pg_Tag(kShownPaper)};
+const uint32_t kLeftTag[] = {pg_Tag(kLeft)};
+const uint32_t kRightTag[] = {pg_Tag(kRight)};
+const uint32_t kTopTag[] = {pg_Tag(kTop)};
+const uint32_t kBottomTag[] = {pg_Tag(kBottom)};
 
 const ListControlInfo kValues{LIST_MODE_OPTIONS, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
 const NumberFormat kOneDecimal{1, 0};
@@ -523,7 +512,7 @@ int32_t mpg_PaperListHandler(MessageContext* context, UINT message, WPARAM wPara
                              const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (IsNotify(message, lParam, PSN_SETACTIVE)) {
-    const int32_t paper = Setting(context, kDocumentPaper, -1);
+    const int32_t paper = pg_SettingOr(context, kDocumentPaper, -1);
     if (paper >= 0 && ddm_SetValueArgTyped(context->settings, context->device, kShownPaper, DDMTYPE_WORD,
                                            SettingArg::Number(static_cast<uint32_t>(paper))) == ITEM_OK) {
       dlg_ReloadControlValues(context, record);
@@ -543,7 +532,7 @@ int32_t mpg_UnitRadioHandler(MessageContext* context, UINT message, WPARAM wPara
 int32_t mpg_MarginEditHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                               const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
-  if (IsShowMessage(message, lParam)) {
+  if (pg_IsShowMessage(message, lParam)) {
     ShowSide(context, message, wParam, lParam, record, extra);
     return 0;
   }
@@ -553,7 +542,7 @@ int32_t mpg_MarginEditHandler(MessageContext* context, UINT message, WPARAM wPar
     HWND edit = ctl::ControlOf(context, record);
     if (leaving && edit && GetPropW(edit, kSteppingProperty)) return 0;
     if (GetPropW(context->window, kRefusingProperty)) return 0;
-    if (Setting(context, kUserMarginsOn, 0) != 1) return 0;
+    if (pg_SettingOr(context, kUserMarginsOn, 0) != 1) return 0;
     if (!mpg_GetPageState(context->window)) return 1;
     const int32_t committed = CommitMarginEdit(context, record);
     if (IsNotify(message, lParam, PSN_KILLACTIVE)) ctl_DiscardSavedText(context, record);
@@ -566,13 +555,13 @@ int32_t mpg_SpinHandler(MessageContext* context, UINT message, WPARAM wParam, LP
                         const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   HWND spin = ctl::ControlOf(context, record);
-  if (IsShowMessage(message, lParam)) {
+  if (pg_IsShowMessage(message, lParam)) {
     const int32_t result = Chain(context, message, wParam, lParam, record, extra);
-    EnableWindow(spin, Setting(context, kUserMarginsOn, 0) == 1 ? TRUE : FALSE);
+    EnableWindow(spin, pg_SettingOr(context, kUserMarginsOn, 0) == 1 ? TRUE : FALSE);
     return result;
   }
   if (message != WM_VSCROLL) return Chain(context, message, wParam, lParam, record, extra);
-  if (Setting(context, kUserMarginsOn, 0) != 1) return 0;
+  if (pg_SettingOr(context, kUserMarginsOn, 0) != 1) return 0;
   MarginPageState* s = mpg_GetPageState(context->window);
   MarginPaper* paper = s ? CurrentPaper(context, s, true) : nullptr;
   const uint16_t functionId = ItemOf(record);
