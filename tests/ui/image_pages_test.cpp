@@ -235,13 +235,21 @@ struct ImageSheetSession : SamplePrinterTest {
 TEST_F(ImageSheetSession, MarginsOfTwoPapersAreStoredPerUserInLandscape) {
   std::vector<std::u16string> shown;
   std::vector<winsys::sim::UiStep> steps = TypeTwoPapers(&shown);
+  // Another tab and back, the focus never leaving the edit: the margin typed
+  // last was taken (the tab shows the document's paper again).
+  steps.push_back(ToTab(kWatermarkTab));
+  steps.push_back(ToTab(kMarginsTab));
+  steps.push_back(ui::Check([&shown](HWND sheet) { shown.push_back(Text(Page(sheet), kLeft)); }));
+  steps.push_back(ui::Select(kPaperList, u"A4"));
+  steps.push_back(ui::Click(kInches));
+  steps.push_back(ui::Check([&shown](HWND sheet) { shown.push_back(Text(Page(sheet), kBottom)); }));
   steps.push_back(ui::Ok());
   steps.push_back(ui::Ok());
   std::vector<BYTE> out;
   ASSERT_EQ(Run(steps, &out), IDOK);
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
   // The sample's Letter minimum is 4.2 mm on every side; a paper without stored margins shows 4.6 mm.
-  EXPECT_EQ(shown, (std::vector<std::u16string>{u"4.2", u"4.6", u"0.50", u"0.18"}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"4.2", u"4.6", u"0.50", u"0.18", u"10.0", u"0.25"}));
   // Landscape: the page's left is the paper's bottom, its top the paper's left.
   // Stored order: top, bottom, left, right.
   EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
@@ -328,6 +336,10 @@ TEST_F(ImageSheetSession, DefaultsWithMarginsOffDeleteTheStoredMargins) {
         HWND page = Page(sheet);
         EXPECT_EQ(SendDlgItemMessageW(page, kMarginsOn, BM_GETCHECK, 0, 0), BST_UNCHECKED);
         EXPECT_TRUE(ReadOnly(page, kLeft));
+        // With user margins off a step changes nothing.
+        const std::u16string before = Text(page, kLeft);
+        SendMessageW(page, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 90), reinterpret_cast<LPARAM>(GetDlgItem(page, 1667)));
+        EXPECT_EQ(Text(page, kLeft), before);
       }),
       ui::Ok(),
       ui::Ok(),
