@@ -5,8 +5,8 @@
 //   tolvdlglayout listing.lst out.rc
 //
 // Listing lines: "TEMPLATE caption \"TEXT\"", "TEMPLATE dialog" (a modal
-// dialog: popup style and OK and Cancel buttons), or "TEMPLATE ID KIND [also
-// TEMPLATE...]". Controls are placed in columns in listing order; a label
+// dialog: popup style and OK and Cancel buttons), or "TEMPLATE ID KIND
+// [\"TEXT\"] [also TEMPLATE...]". Controls are placed in columns in listing order; a label
 // shares its row with the control after it; an up-down sits at the right end
 // of the edit before it (its buddy); cells (hidden placeholders) fill the
 // sample before them row by row, seven to a row. The page grows wider when
@@ -24,6 +24,7 @@ namespace {
 struct Control {
   int id;
   std::string kind;
+  std::string text;  // the control's own text ("" for most: the pages set theirs)
 };
 
 struct Template {
@@ -163,8 +164,19 @@ bool Read(const char* path, std::map<int, Template>* templates) {
       t.dialog = true;
       continue;
     }
-    Control c{std::atoi(second.c_str()), ""};
+    Control c{std::atoi(second.c_str()), "", ""};
     if (!(words >> c.kind) || !FindKind(c.kind)) return Fail(where, "unknown control kind '" + c.kind + "'");
+    // An optional quoted text after the kind.
+    words >> std::ws;
+    if (words.peek() == '"') {
+      std::string rest;
+      std::getline(words, rest);
+      const size_t close = rest.find('"', 1);
+      if (close == std::string::npos) return Fail(where, "a control text needs its closing quote");
+      c.text = rest.substr(1, close - 1);
+      words.clear();
+      words.str(rest.substr(close + 1));
+    }
     t.controls.push_back(c);
     std::string also;
     if (words >> also) {
@@ -206,7 +218,7 @@ int main(int argc, char** argv) {
     if (!t.caption.empty()) rc << "CAPTION " << Quote(t.caption) << "\n";
     rc << "FONT 8, \"MS Shell Dlg\"\nBEGIN\n";
     for (const Placed& p : placed) {
-      std::string text;
+      std::string text = p.control.text;
       if (p.control.id == 1092) text = "OK";
       else if (p.control.id == 1091) text = "Cancel";
       else if (p.control.id == 1090) text = "Defaults";
