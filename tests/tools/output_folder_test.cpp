@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(OutputFolderNames, ARunOwnsItsSidesTabsAndTheDialogsATabOpens) {
+TEST(OutputFolderNames, ARunOwnsItsSidesTabsAndTheDialogsItOpens) {
   const struct {
     const char* name;
     bool owned;
@@ -15,7 +15,7 @@ TEST(OutputFolderNames, ARunOwnsItsSidesTabsAndTheDialogsATabOpens) {
       {"tab-01-dialog-3855.svg", true}, {"tab-12-dialog-7.svg", true},  {"side-12.svg", false},
       {"tab-1-dialog-3855.svg", false}, {"tab-01-dialog-.svg", false},  {"tab-01-dialog-38a5.svg", false},
       {"tab-01-dialog-3855.png", false}, {"tab-0x-dialog-3855.svg", false}, {"side-001-dialog-3855.svg", false},
-      {"notes.txt", false},
+      {"about.svg", true},            {"notes.txt", false},
   };
   for (const auto& c : cases) EXPECT_EQ(tolvprint::IsRunFile(c.name), c.owned) << c.name;
 }

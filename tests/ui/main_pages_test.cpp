@@ -322,25 +322,38 @@ TEST_F(MainPagesSession, TheNoticeVariantOpensItsDialogsByTheMode) {
 TEST_F(MainPagesSession, TheCustomSizeKeepsATypedWidth) {
   tolv_install::DddFeatures features(printer.dddPath);
   ASSERT_TRUE(features.Use(0, 1u << 15));  // feature bit 47: finisher kind 3
-  int opened = 0;
-  ScriptUi({
-      ui::Select(1006, 8),
-      ui::Check([&](HWND dialog) {
-        ++opened;
-        EXPECT_NE(GetDlgItem(dialog, 3791), nullptr) << "template 3790";
-      }),
-      ui::Type(3791, u"215.9"),
-      ui::Click(1092),
-      ui::Check([](HWND sheet) { EXPECT_NE(GetDlgItem(Page(sheet), 1006), nullptr) << "back on the sheet"; }),
-      ui::Ok(),
-  });
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
-  EXPECT_EQ(opened, 1);
-  EXPECT_EQ(Short(out, 8), 256);
-  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2159}});
+  // The same width typed in millimetres and, after the unit radio, in inches.
+  const struct {
+    int unitRadio, edit;
+    const char16_t* typed;
+    uint16_t item;
+    int16_t stored;
+  } cases[] = {{0, 3791, u"215.9", 1863, 2159},
+               {3805, 3791, u"8.50", 1863, 2159},
+               {3805, 3791, u"9", 1863, 2286},
+               {3805, 3792, u"11.00", 1864, 2794}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "unit radio " << c.unitRadio << ", stored " << c.stored);
+    int opened = 0;
+    std::vector<winsys::sim::UiStep> steps = {ui::Select(1006, 8), ui::Check([&](HWND dialog) {
+                                                ++opened;
+                                                EXPECT_NE(GetDlgItem(dialog, 3791), nullptr) << "template 3790";
+                                              })};
+    if (c.unitRadio) steps.push_back(ui::Click(c.unitRadio));
+    steps.push_back(ui::Type(c.edit, c.typed));
+    steps.push_back(ui::Click(1092));
+    steps.push_back(
+        ui::Check([](HWND sheet) { EXPECT_NE(GetDlgItem(Page(sheet), 1006), nullptr) << "back on the sheet"; }));
+    steps.push_back(ui::Ok());
+    ScriptUi(steps);
+    std::vector<BYTE> out;
+    ASSERT_EQ(Prompt(&out), IDOK);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Short(out, 8), 256);
+    ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {c.item, DDMTYPE_SHORT, c.stored}});
+  }
   features.Use(0, 0);
 }
 

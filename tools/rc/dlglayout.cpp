@@ -5,12 +5,14 @@
 //   tolvdlglayout listing.lst out.rc
 //
 // Listing lines: "TEMPLATE caption \"TEXT\"", "TEMPLATE dialog" (a modal
-// dialog: popup style and OK and Cancel buttons), or "TEMPLATE ID KIND
-// [\"TEXT\"] [also TEMPLATE...]". Controls are placed in columns in listing order; a label
-// shares its row with the control after it; an up-down sits at the right end
-// of the edit before it (its buddy); cells (hidden placeholders) fill the
-// sample before them row by row, seven to a row. The page grows wider when
-// its controls need more columns.
+// dialog: popup style and OK and Cancel buttons), or "TEMPLATE ID KIND [also
+// TEMPLATE...]", where a quoted text after the kind is the control's own text
+// (a button's or a radio button's caption). Controls are placed in columns in
+// listing order; a label sits on its own line just above the control after
+// it, so the longest label the pages set is never cut by its control; an
+// up-down sits at the right end of the edit before it (its buddy); cells (hidden
+// placeholders) fill the sample before them row by row, seven to a row. The
+// page grows wider when its controls need more columns.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -24,7 +26,7 @@ namespace {
 struct Control {
   int id;
   std::string kind;
-  std::string text;  // the control's own text ("" for most: the pages set theirs)
+  std::string text;
 };
 
 struct Template {
@@ -72,7 +74,7 @@ const Kind* FindKind(const std::string& name) {
 constexpr int kMargin = 7;
 constexpr int kColumn = 118;  // column pitch: 110 for the controls, 8 between
 constexpr int kGap = 3;
-constexpr int kLabelWidth = 44;
+constexpr int kLabelGap = 1;
 
 struct Placed {
   Control control;
@@ -99,9 +101,9 @@ std::vector<Placed> Layout(const Template& t, int height, int* width) {
     const Kind* k = FindKind(c.kind);
     if (c.kind == "cell" && sample >= 0) {
       const Placed& area = out[static_cast<size_t>(sample)];
-      const int column = cells % kCellsPerRow, row = cells / kCellsPerRow;
+      const int slot = cells % kCellsPerRow, row = cells / kCellsPerRow;
       ++cells;
-      out.push_back({c, k, area.x + 2 + column * (k->width + 1), area.y + 2 + row * (k->height + 2), k->width,
+      out.push_back({c, k, area.x + 2 + slot * (k->width + 1), area.y + 2 + row * (k->height + 2), k->width,
                      k->height});
       continue;
     }
@@ -116,10 +118,10 @@ std::vector<Placed> Layout(const Template& t, int height, int* width) {
     if (c.kind == "label" && next &&
         (std::string(next->name) == "combo" || std::string(next->name) == "edit" || std::string(next->name) == "list")) {
       const Control& n = t.controls[++i];
-      const int rowY = place(next->height);
+      const int rowY = place(k->height + kLabelGap + next->height);
       const int x = kMargin + column * kColumn;
-      out.push_back({c, k, x, rowY + 3, kLabelWidth, k->height});
-      out.push_back({n, next, x + kLabelWidth + 2, rowY, 110 - kLabelWidth - 2, next->height});
+      out.push_back({c, k, x, rowY, k->width, k->height});
+      out.push_back({n, next, x, rowY + k->height + kLabelGap, next->width, next->height});
       continue;
     }
     const int rowY = place(k->height);
@@ -166,16 +168,13 @@ bool Read(const char* path, std::map<int, Template>* templates) {
     }
     Control c{std::atoi(second.c_str()), "", ""};
     if (!(words >> c.kind) || !FindKind(c.kind)) return Fail(where, "unknown control kind '" + c.kind + "'");
-    // An optional quoted text after the kind.
-    words >> std::ws;
-    if (words.peek() == '"') {
-      std::string rest;
-      std::getline(words, rest);
-      const size_t close = rest.find('"', 1);
+    const size_t open = line.find('"');
+    if (open != std::string::npos) {
+      const size_t close = line.find('"', open + 1);
       if (close == std::string::npos) return Fail(where, "a control text needs its closing quote");
-      c.text = rest.substr(1, close - 1);
+      c.text = line.substr(open + 1, close - open - 1);
+      words.str(line.substr(close + 1));
       words.clear();
-      words.str(rest.substr(close + 1));
     }
     t.controls.push_back(c);
     std::string also;
@@ -207,8 +206,8 @@ int main(int argc, char** argv) {
         return std::any_of(t.controls.begin(), t.controls.end(), [&](const Control& c) { return c.id == control; });
       };
       const Kind* button = FindKind("button");
-      if (!listed(1092)) placed.push_back({{1092, "button"}, button, width - 2 * (50 + 4) - kMargin + 4, height - 21, 50, 14});
-      if (!listed(1091)) placed.push_back({{1091, "button"}, button, width - 50 - kMargin, height - 21, 50, 14});
+      if (!listed(1092)) placed.push_back({{1092, "button", ""}, button, width - 2 * (50 + 4) - kMargin + 4, height - 21, 50, 14});
+      if (!listed(1091)) placed.push_back({{1091, "button", ""}, button, width - 50 - kMargin, height - 21, 50, 14});
     }
     // Popup dialogs (DS_MODALFRAME, WS_POPUP, WS_CAPTION, WS_SYSMENU) or child
     // pages (WS_CHILD, WS_CAPTION, DS_CONTROL); both DS_SETFONT.
@@ -219,9 +218,9 @@ int main(int argc, char** argv) {
     rc << "FONT 8, \"MS Shell Dlg\"\nBEGIN\n";
     for (const Placed& p : placed) {
       std::string text = p.control.text;
-      if (p.control.id == 1092) text = "OK";
-      else if (p.control.id == 1091) text = "Cancel";
-      else if (p.control.id == 1090) text = "Defaults";
+      if (text.empty() && p.control.id == 1092) text = "OK";
+      if (text.empty() && p.control.id == 1091) text = "Cancel";
+      if (text.empty() && p.control.id == 1090) text = "Defaults";
       rc << "  CONTROL " << Quote(text) << ", " << p.control.id << ", " << Quote(p.kind->className) << ", 0x"
          << std::hex << (p.control.id == 1092 ? (p.kind->style | 1) : p.kind->style) << std::dec << ", " << p.x
          << ", " << p.y << ", " << p.cx << ", " << (std::string(p.kind->name) == "combo" ? 80 : p.cy) << "\n";

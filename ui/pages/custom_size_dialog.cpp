@@ -110,12 +110,13 @@ const ControlRecord kRecords[] = {
 }  // namespace
 
 int32_t usz_KeepInchValue(int32_t value, int32_t typed, int32_t min, int32_t max, int32_t current) {
+  // The inch form of the current value keeps it exactly: converted back it
+  // could land a tenth of a millimetre away, changing a size nobody edited.
+  if (typed == paper_Mm10ToInch100(current)) return current;
   if (typed >= paper_Mm10ToInch100(min) && typed <= paper_Mm10ToInch100(max)) {
     if (value < min) return min;
     if (value > max) return max;
-    return value;
   }
-  if (typed == paper_Mm10ToInch100(current)) return current;
   return value;
 }
 
@@ -124,22 +125,19 @@ int32_t usz_CheckSizeEdit(MessageContext* context, UINT message, const ControlRe
   if (!context || !record || !value) return -1;
   HWND dialog = context->window;
   if (GetPropW(dialog, kWarningProperty)) return EDIT_CALLBACK_REFUSE;
-  if (message == UM_VALIDATE_CONTROL && GetFocus() != GetDlgItem(dialog, record->controlId))
-    return EDIT_CALLBACK_ACCEPT;
-  const bool width = record->controlId == IDC_WIDTH;
-  const ControlRecord* partner = dlg_FindControl(dialog, context->page, width ? IDC_LENGTH : IDC_WIDTH);
   const ItemValue* item = dlg_GetCurrentItemValue(dialog, record);
   SheetState* state = dlg_GetSheetState(dialog);
-  if (!partner || !item || !state) return -1;
-  int32_t own = 0, other = 0;
+  if (!item || !state) return -1;
+  int32_t own = 0;
   const int readOwn = ReadEdit(context, record, info, &own);
-  const int readOther = ReadEdit(context, partner, info, &other);
-  if (readOwn == EDIT_READ_FAILED || readOther == EDIT_READ_FAILED) return -1;
-  if (readOwn == EDIT_READ_INVALID || readOther == EDIT_READ_INVALID) return EDIT_CALLBACK_ACCEPT;
+  if (readOwn == EDIT_READ_FAILED) return -1;
   int32_t stored = 0;
   if (!ddm_ReadIntByType(value, item->type, &stored)) return -1;
   const bool inches = state->unit == 1;
-  if (inches) {
+  if (inches && readOwn == EDIT_READ_VALID) {
+    // Hundredths of an inch do not round-trip through tenths of a
+    // millimetre: an edit showing the stored size in inches keeps it, even
+    // when the dialog is left without visiting it.
     int32_t min = 0, max = 0, current = 0;
     if (dlg_GetItemRange(context, record, &min, &max) && ddm_ReadIntByType(item->cell, item->type, &current)) {
       stored = usz_KeepInchValue(stored, own, min, max, current);
@@ -147,6 +145,15 @@ int32_t usz_CheckSizeEdit(MessageContext* context, UINT message, const ControlRe
       ddm_StoreByType(const_cast<void*>(value), item->type, static_cast<uint32_t>(stored));
     }
   }
+  if (message == UM_VALIDATE_CONTROL && GetFocus() != GetDlgItem(dialog, record->controlId))
+    return EDIT_CALLBACK_ACCEPT;
+  const bool width = record->controlId == IDC_WIDTH;
+  const ControlRecord* partner = dlg_FindControl(dialog, context->page, width ? IDC_LENGTH : IDC_WIDTH);
+  if (!partner) return -1;
+  int32_t other = 0;
+  const int readOther = ReadEdit(context, partner, info, &other);
+  if (readOther == EDIT_READ_FAILED) return -1;
+  if (readOwn == EDIT_READ_INVALID || readOther == EDIT_READ_INVALID) return EDIT_CALLBACK_ACCEPT;
   const int32_t shown = inches ? paper_Mm10ToInch100(stored) : stored;
   const int32_t widthShown = width ? shown : other;
   const int32_t lengthShown = width ? other : shown;
