@@ -196,6 +196,26 @@ TEST_F(ProfileCheck, EachProfileFileIsUsedOrRefusedWithItsWarning) {
   FreeLibrary(resources);
 }
 
+// With a double-byte code page the limit is the ANSI form's bytes: 72
+// characters that take 135 bytes are refused, 66 that take 127 are used.
+TEST_F(ProfileCheck, TheLimitCountsTheBytesOfTheAnsiForm) {
+  ASSERT_TRUE(winsys::sim::SetAnsiCodePage(932));
+  const std::u16string fits = u"C:\\" + std::u16string(59, u'\x3042') + u"\\g.icc";
+  const std::u16string over = u"C:\\" + std::u16string(63, u'\x3042') + u"\\g.icc";
+  for (const std::u16string& path : {fits, over}) {
+    ASSERT_TRUE(CreateDirectoryW(path.substr(0, path.size() - 6).c_str(), nullptr));
+    ProfileFiles::WriteAt(path, Profile("mntr", "RGB "));
+  }
+  HMODULE resources = LoadLibraryExW(kResourcePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  EXPECT_EQ(icc_ValidateProfileFile(nullptr, resources, fits.c_str()), 1);
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  EXPECT_EQ(icc_ValidateProfileFile(nullptr, resources, over.c_str()), 0);
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, Resource(381) + u"\ng.icc");
+  FreeLibrary(resources);
+}
+
 // ---- the balance sample's tables ----
 
 TEST(ColourBalanceTables, LevelsChannelsAndColours) {
