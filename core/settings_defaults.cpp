@@ -119,6 +119,14 @@ int PaperListEntry(SettingsModel* model, OptionEntryRequest* r) {
   return opt_AnswerEntryRequest(0, name, &r->valueCell, DDMTYPE_SHORT, r);
 }
 
+// A list header's caption: the name of the setting's driver-data item.
+void TakeItemCaption(const DddItemRecord* it, OptionEntryRequest* r) {
+  if (!r->list || r->list->caption || !it || !it->name) return;
+  const int n = lstrlenW(it->name);
+  r->list->caption = static_cast<WCHAR*>(GlobalAlloc(GPTR, (n + 1) * sizeof(WCHAR)));
+  if (r->list->caption) std::memcpy(r->list->caption, it->name, n * sizeof(WCHAR));
+}
+
 int PaperSizeList(SettingsModel* model, uint16_t op, OptionEntryRequest* r) {
   if (!model || !r) return 0;
   DddRecord* item = nullptr;
@@ -130,11 +138,7 @@ int PaperSizeList(SettingsModel* model, uint16_t op, OptionEntryRequest* r) {
   const int32_t count = listed ? paper_ListCount(model, PAPER_COUNT_ALL) : it->options.count;
   int ok = 1;
   if (op == SVR_LIST_HEADER) {
-    if (r->list && !r->list->caption && it->name) {
-      const int n = lstrlenW(it->name);
-      r->list->caption = static_cast<WCHAR*>(GlobalAlloc(GPTR, (n + 1) * sizeof(WCHAR)));
-      if (r->list->caption) std::memcpy(r->list->caption, it->name, n * sizeof(WCHAR));
-    }
+    TakeItemCaption(it, r);
     ok = ListHeader(r, OPT_KIND_CHOICES, count);
   } else if (r->index < 0 || r->index >= count) {
     ok = 0;
@@ -162,7 +166,16 @@ int PaperSizeList(SettingsModel* model, uint16_t op, OptionEntryRequest* r) {
 }
 
 int CopiesList(SettingsModel* model, uint16_t op, OptionEntryRequest* r) {
-  if (op == SVR_LIST_HEADER) return ListHeader(r, OPT_KIND_RANGE, 3);
+  if (op == SVR_LIST_HEADER) {
+    // The range is the driver's own; a driver-data item of the copies, when
+    // the model has one, names them for the page's label and messages.
+    DddRecord* item = nullptr;
+    uint16_t kind = 0;
+    if (model && r && ddd_GetItem(0, model->main, model->linked, 12, nullptr, &kind, &item) == DDD_OK && item)
+      TakeItemCaption(static_cast<const DddItemRecord*>(item), r);
+    ddd_FreeRecord(&item);
+    return ListHeader(r, OPT_KIND_RANGE, 3);
+  }
   if (!r || r->index < 0 || r->index > 2) return 0;
   const int16_t values[3] = {1, static_cast<int16_t>(ddm_GetMaxCopies(model)), 1};
   r->valueCell = static_cast<uint16_t>(values[r->index]);

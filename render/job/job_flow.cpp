@@ -575,6 +575,7 @@ int job_End(Pdev* pdev) {
     } else if (Extent(pdev)) {
       if (FaxPerDestination(pdev)) {
         result |= job_ReplayPerDestination(pdev);
+        result |= job_CloseExtent(pdev);
       } else {
         const bool held = HeaderAtEnd(pdev) || (job.twoPass & 0x100);
         if (held) result |= job_BeginJobOutput(pdev, 0);
@@ -589,9 +590,12 @@ int job_End(Pdev* pdev) {
           result |= job_ReplayBooklet(pdev);
         else
           result = -1;
+        // The page store (its temp file and its tables, 128 bytes a
+        // recorded side) goes before the trailer, which lists every page,
+        // is built: a long job never holds both.
+        result |= job_CloseExtent(pdev);
         if (!Aborted(pdev)) result |= job_SendTrailer(pdev);
       }
-      result |= job_CloseExtent(pdev);
     } else {
       if (l.endCover) {
         job_ResetGraphicsState(pdev, true);

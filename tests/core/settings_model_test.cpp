@@ -226,6 +226,10 @@ TEST_F(ModelFixture, OptionListsFromSpecialRecords) {
   ASSERT_EQ(1, ddm_GetOptionListEntry(model, 12, SVR_LIST_HEADER, &r));
   EXPECT_EQ(OPT_KIND_RANGE, list.kind);
   EXPECT_EQ(3, list.count);
+  // The sample model's driver data names the copies.
+  ASSERT_NE(nullptr, list.caption);
+  EXPECT_EQ(std::basic_string<WCHAR>(TEXT("Copies")), list.caption);
+  GlobalFree(list.caption);
   int16_t values[3] = {};
   for (int i = 0; i < 3; ++i) {
     r.index = i;

@@ -163,10 +163,13 @@ TEST_F(SampleConflicts, AValueOutOfItsRangeIsRefusedAfterTheMessage) {
   ASSERT_EQ(1, cfl_DescribeEditControl(page->window, 1, 13, &shown, &inputs));
   EXPECT_EQ(static_cast<uint32_t>(RANGE_INPUT_FIXED), inputs) << "no edit shows 13";
   const std::vector<BYTE> before = Snapshot();
-  // (The sample model's copies have no driver-data item, so their message
-  // has no name to show: no box, and the value is refused all the same.)
+  const size_t boxes = winsys::sim::MessageBoxLog().size();
+  winsys::sim::ScriptMessageBoxes({IDOK});
   EXPECT_EQ(CFL_UNCHANGED, Change(12, 1000).answer);
   EXPECT_EQ(before, Snapshot());
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(log.size(), boxes + 1);
+  EXPECT_EQ(log.back().text, u"Copies must lie between 1 and 999.");
   const Outcome ok = Change(12, 999);
   EXPECT_EQ(CFL_APPLIED, ok.answer);
   EXPECT_EQ(999, Get(12));

@@ -171,6 +171,7 @@ TEST_F(MainPagesSession, TheFirstVariantWithStapleAndScaling) {
         EXPECT_EQ(GetDlgItem(page, 3858), nullptr);
         EXPECT_EQ(ComboText(page, 1699), u"Normal Print");
         EXPECT_EQ(Text(page, 1698), u"&Job Type:");
+        EXPECT_EQ(Text(page, 1327), u"Copies:") << "named by the driver data's copies item";
       }),
       ui::Select(1699, u"Delayed Print"),
       ui::Type(1011, u"3"),

@@ -219,6 +219,66 @@ TEST(GdiText, GlyphsAreFreeTypesOutlinesAndBitmaps) {
   }
 }
 
+// Faces are kept open between fonts: a font made while another of the same
+// file lives, or after one with another size and a turned, slanted transform
+// is gone, draws its glyphs as a freshly opened face does, and does not
+// disturb the font that still lives.
+TEST(GdiText, FontsOfOneFileDoNotShareTheirSizeOrTransform) {
+  auto bits = [](FONTOBJ* fo, char32_t c) {
+    HGLYPH hg = sim::GlyphOf(fo, c);
+    void* out = nullptr;
+    EXPECT_EQ(1u, FONTOBJ_cGetGlyphs(fo, FO_GLYPHBITS, 1, &hg, &out));
+    if (!out) return std::vector<BYTE>{};
+    const GLYPHBITS* gb = static_cast<GLYPHDATA*>(out)->gdf.pgb;
+    const size_t n = offsetof(GLYPHBITS, aj) + (size_t(gb->sizlBitmap.cx) + 7) / 8 * size_t(gb->sizlBitmap.cy);
+    const BYTE* p = reinterpret_cast<const BYTE*>(gb);
+    return std::vector<BYTE>(p, p + n);
+  };
+  auto expectFresh = [&](FONTOBJ* fo, LONG em) {
+    Reference ref(em);
+    HGLYPH hg = sim::GlyphOf(fo, U'H');
+    ASSERT_EQ(0, FT_Load_Glyph(ref.face, hg, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO));
+    const FT_Bitmap& b = ref.face->glyph->bitmap;
+    const std::vector<BYTE> got = bits(fo, U'H');
+    ASSERT_GE(got.size(), offsetof(GLYPHBITS, aj));
+    GLYPHBITS gb{};
+    std::memcpy(&gb, got.data(), offsetof(GLYPHBITS, aj));
+    EXPECT_EQ(LONG(b.width), gb.sizlBitmap.cx) << em;
+    EXPECT_EQ(LONG(b.rows), gb.sizlBitmap.cy) << em;
+    EXPECT_EQ(ref.face->glyph->bitmap_left, gb.ptlOrigin.x) << em;
+    const size_t stride = (b.width + 7) / 8;
+    for (unsigned r = 0; r < b.rows; ++r)
+      EXPECT_EQ(0, memcmp(got.data() + offsetof(GLYPHBITS, aj) + r * stride, b.buffer + r * b.pitch, stride)) << r;
+    void* out = nullptr;
+    ASSERT_EQ(1u, FONTOBJ_cGetGlyphs(fo, FO_PATHOBJ, 1, &hg, &out));
+    ASSERT_EQ(0, FT_Load_Glyph(ref.face, hg, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING));
+    EXPECT_EQ(ref.face->glyph->advance.x / 4, static_cast<GLYPHDATA*>(out)->fxD) << em;
+  };
+  sim::FontObjSpec turned;
+  turned.file = sim::kDejaVuSans;
+  turned.em64 = 33 * 64;
+  turned.dpi = 300;
+  turned.simulations = FO_SIM_ITALIC;
+  turned.escapement = 450;
+  FONTOBJ* first = sim::CreateFontObjFor(turned);
+  ASSERT_NE(nullptr, first);
+  const std::vector<BYTE> turnedH = bits(first, U'H');
+  {
+    FONTOBJ* other = sim::CreateFontObj(sim::kDejaVuSans, 20, 300, 0, 2);
+    ASSERT_NE(nullptr, other);
+    Font guard{other};
+    expectFresh(other, 20);
+    EXPECT_EQ(turnedH, bits(first, U'H'));
+  }
+  sim::DeleteFontObj(first);
+  for (LONG em : {LONG{50}, LONG{33}}) {
+    FONTOBJ* again = sim::CreateFontObj(sim::kDejaVuSans, em, 300, 0, 3);
+    ASSERT_NE(nullptr, again);
+    Font guard{again};
+    expectFresh(again, em);
+  }
+}
+
 // The metrics are the face's, the transform scales font units to pixels.
 TEST(GdiText, FontMetricsAndTransform) {
   FONTOBJ* fo = sim::CreateFontObj(sim::kDejaVuSans, 40, 300, FO_SIM_BOLD, 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../gdi_client/face_pool.h"
 #include "../internal.h"
 #include "engine_state.h"
 #include "winsys/sim.h"
@@ -31,8 +32,8 @@ namespace {
 #ifdef WINSYS_HAS_FREETYPE
 struct EngFont {
   FONTOBJ fo;  // first: the driver's FONTOBJ* is the record's address
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
+  winsys::gdi::FaceLease lease;
+  FT_Face face = nullptr;  // the lease's
   FLONG simulations = 0;
   std::vector<unsigned char> ifi;  // IFIMETRICS, then its names
   XFORMOBJ* xform = nullptr;
@@ -320,10 +321,9 @@ FONTOBJ* CreateFontObjFor(const FontObjSpec& spec) {
   }
   auto* f = new EngFont{};
   // At 72 dots per inch a point is a pixel: the em is em64 / 64 pixels.
-  if (FT_Init_FreeType(&f->library) != 0 || FT_New_Face(f->library, spec.file.c_str(), 0, &f->face) != 0 ||
-      !FT_IS_SCALABLE(f->face) || FT_Set_Char_Size(f->face, 0, spec.em64, 72, 72) != 0) {
-    if (f->face) FT_Done_Face(f->face);
-    if (f->library) FT_Done_FreeType(f->library);
+  f->lease = winsys::gdi::FaceLease(spec.file);
+  f->face = f->lease.get();
+  if (!f->face || !FT_IS_SCALABLE(f->face) || FT_Set_Char_Size(f->face, 0, spec.em64, 72, 72) != 0) {
     delete f;
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
@@ -366,8 +366,6 @@ void DeleteFontObj(FONTOBJ* font) {
   auto* f = reinterpret_cast<EngFont*>(font);
   if (f->path) DeletePathObj(f->path);
   DeleteXformObj(f->xform);
-  FT_Done_Face(f->face);
-  FT_Done_FreeType(f->library);
   delete f;
 #else
   (void)font;

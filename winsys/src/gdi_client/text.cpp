@@ -29,6 +29,7 @@
 
 #include "../internal.h"
 #include "dc.h"
+#include "face_pool.h"
 #include "raster.h"
 #include "winsys/sim.h"
 
@@ -231,23 +232,19 @@ class Realized {
   Realized() = default;
   Realized(const Realized&) = delete;
   Realized& operator=(const Realized&) = delete;
-  ~Realized() {
-#ifdef WINSYS_HAS_FREETYPE
-    if (ft_) FT_Done_Face(ft_);
-    if (library_) FT_Done_FreeType(library_);
-#endif
-  }
+  ~Realized() = default;
 
   // False (with the last error) when the face cannot be read or the size
   // cannot be made.
   bool Open(const DcState& state, int dpiY) {
 #ifdef WINSYS_HAS_FREETYPE
-    if (FT_Init_FreeType(&library_) != 0 || FT_New_Face(library_, face.file.c_str(), 0, &ft_) != 0) {
+    ft_ = FaceLease(face.file);
+    if (!ft_) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return false;
     }
     const double upem = ft_->units_per_EM;
-    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft_, FT_SFNT_OS2));
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft_.get(), FT_SFNT_OS2));
     const double winAscent = os2 ? os2->usWinAscent : ft_->ascender;
     const double winDescent = os2 ? os2->usWinDescent : -ft_->descender;
     const double cellUnits = winAscent + winDescent;
@@ -288,8 +285,8 @@ class Realized {
     underlineSize = std::max<LONG>(1, Round(ft_->underline_thickness * k));
     strikeoutPos = Round((os2 ? os2->yStrikeoutPosition : ft_->ascender / 4) * k);
     strikeoutSize = std::max<LONG>(1, Round((os2 ? os2->yStrikeoutSize : ft_->underline_thickness) * k));
-    fixedPitch = FT_IS_FIXED_WIDTH(ft_);
-    if (FT_Set_Char_Size(ft_, 0, em64, 72, 72) != 0) {
+    fixedPitch = FT_IS_FIXED_WIDTH(ft_.get());
+    if (FT_Set_Char_Size(ft_.get(), 0, em64, 72, 72) != 0) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return false;
     }
@@ -303,7 +300,7 @@ class Realized {
 
   HGLYPH Glyph(char16_t c) const {
 #ifdef WINSYS_HAS_FREETYPE
-    return FT_Get_Char_Index(ft_, c);
+    return FT_Get_Char_Index(ft_.get(), c);
 #else
     (void)c;
     return 0;
@@ -314,7 +311,7 @@ class Realized {
   LONG Advance(HGLYPH g) const {
 #ifdef WINSYS_HAS_FREETYPE
     FT_Fixed advance = 0;  // 16.16 pixels
-    if (g >= static_cast<HGLYPH>(ft_->num_glyphs) || FT_Get_Advance(ft_, g, FT_LOAD_NO_HINTING, &advance) != 0)
+    if (g >= static_cast<HGLYPH>(ft_->num_glyphs) || FT_Get_Advance(ft_.get(), g, FT_LOAD_NO_HINTING, &advance) != 0)
       return 0;
     return static_cast<LONG>((advance + 0x8000) >> 16) + ((face.sims & FO_SIM_BOLD) ? 1 : 0);
 #else
@@ -328,7 +325,7 @@ class Realized {
   bool Image(HGLYPH g, GlyphImage* out) const {
 #ifdef WINSYS_HAS_FREETYPE
     if (g >= static_cast<HGLYPH>(ft_->num_glyphs) ||
-        FT_Load_Glyph(ft_, g, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING) != 0)
+        FT_Load_Glyph(ft_.get(), g, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING) != 0)
       return false;
     const FT_Bitmap& b = ft_->glyph->bitmap;
     if (b.pixel_mode != FT_PIXEL_MODE_MONO) return false;
@@ -366,8 +363,7 @@ class Realized {
 
  private:
 #ifdef WINSYS_HAS_FREETYPE
-  FT_Library library_ = nullptr;
-  FT_Face ft_ = nullptr;
+  FaceLease ft_;
 #endif
 };
 
