@@ -13,6 +13,8 @@
 
 #include "core/device_buffer_load.h"
 #include "core/settings_blocks.h"
+#include "core/sheet_state.h"
+#include "document_sheet.h"
 #include "sheet_core.h"
 #include "tools/install/ddd_features.h"
 #include "tests/common/sim_file.h"
@@ -194,6 +196,26 @@ TEST_F(ProfileCheck, EachProfileFileIsUsedOrRefusedWithItsWarning) {
   FreeLibrary(resources);
 }
 
+// With a double-byte code page the limit is the ANSI form's bytes: 72
+// characters that take 135 bytes are refused, 66 that take 127 are used.
+TEST_F(ProfileCheck, TheLimitCountsTheBytesOfTheAnsiForm) {
+  ASSERT_TRUE(winsys::sim::SetAnsiCodePage(932));
+  const std::u16string fits = u"C:\\" + std::u16string(59, u'\x3042') + u"\\g.icc";
+  const std::u16string over = u"C:\\" + std::u16string(63, u'\x3042') + u"\\g.icc";
+  for (const std::u16string& path : {fits, over}) {
+    ASSERT_TRUE(CreateDirectoryW(path.substr(0, path.size() - 6).c_str(), nullptr));
+    ProfileFiles::WriteAt(path, Profile("mntr", "RGB "));
+  }
+  HMODULE resources = LoadLibraryExW(kResourcePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  EXPECT_EQ(icc_ValidateProfileFile(nullptr, resources, fits.c_str()), 1);
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  EXPECT_EQ(icc_ValidateProfileFile(nullptr, resources, over.c_str()), 0);
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, Resource(381) + u"\ng.icc");
+  FreeLibrary(resources);
+}
+
 // ---- the balance sample's tables ----
 
 TEST(ColourBalanceTables, LevelsChannelsAndColours) {
@@ -251,38 +273,6 @@ struct ColourSheetTest : SamplePrinterTest {
     ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvui.dll").c_str(), TOLVUI_FIXTURE));
     ASSERT_TRUE(winsys::sim::SetDisplay({1024, 768, 96, 32}));
   }
-
-  // The application's DEVMODE with numbers changed, as a program that stored them hands it in.
-  std::vector<BYTE> Devmode(const std::vector<std::pair<uint16_t, int32_t>>& numbers) {
-    HANDLE app = nullptr;
-    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-    std::vector<BYTE> in(kDevmodeSize + 16);
-    EXPECT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr,
-                                  DM_OUT_BUFFER),
-              IDOK);
-    ClosePrinter(app);
-    auto* settings = reinterpret_cast<SettingsBuffer*>(in.data());
-    for (const auto& n : numbers) {
-      uint16_t type = 0;
-      uint32_t length = 0;
-      uint8_t cell[8] = {};
-      EXPECT_EQ(ITEM_OK, ddm_GetValue(n.first, settings, nullptr, &type, &length, cell)) << n.first;
-      EXPECT_EQ(ITEM_OK, ddm_SetValueArgTyped(settings, nullptr, n.first, type,
-                                              SettingArg::Number(static_cast<uint32_t>(n.second))));
-    }
-    return in;
-  }
-  LONG Prompt(std::vector<BYTE>* in, std::vector<BYTE>* out) {
-    HANDLE app = nullptr;
-    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
-    out->assign(kDevmodeSize + 16, 0xEE);
-    const LONG answer =
-        DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()),
-                            in ? reinterpret_cast<PDEVMODEW>(in->data()) : nullptr,
-                            DM_IN_PROMPT | DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0));
-    ClosePrinter(app);
-    return answer;
-  }
 };
 
 // A person's pass through the three tabs: levels for one colour range, then
@@ -292,7 +282,7 @@ struct ColourSheetTest : SamplePrinterTest {
 TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
   ProfileFiles files;
   winsys::sim::ScriptFileDialogs({{false, ProfilePath(u"good.icc")}});
-  std::vector<COLORREF> off, on, disabled;
+  std::vector<COLORREF> off, on, disabled, readOnly;
   ScriptUi({
       ui::Click(kColourButton),
       ui::Check([](HWND sheet) {
@@ -336,6 +326,12 @@ TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
         EnableWindow(GetDlgItem(page, 1227), FALSE);
         disabled = Row(page, kRow1);
         EnableWindow(GetDlgItem(page, 1227), TRUE);
+        // A person who may not change settings sees the levels no more.
+        SheetState* state = dlg_GetSheetState(page);
+        ASSERT_NE(state, nullptr);
+        state->mayChange = 0;
+        readOnly = Row(page, kRow1);
+        state->mayChange = 1;
       }),
       ToTab(kProfilesTab),
       ui::Check([](HWND sheet) {
@@ -355,12 +351,13 @@ TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
       ui::Ok(),
   });
   std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(nullptr, &out), IDOK);
+  ASSERT_EQ(PromptSheet(&name, &out), IDOK);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(winsys::sim::PendingFileDialogs(), 0u);
   EXPECT_EQ(off, std::vector<COLORREF>(7, kWhite)) << "balance off";
   EXPECT_EQ(on, (std::vector<COLORREF>{kMagenta, kMagenta, kMagenta, kWhite, kWhite, kWhite, kWhite}));
   EXPECT_EQ(disabled, std::vector<COLORREF>(7, kWhite)) << "check box disabled";
+  EXPECT_EQ(readOnly, std::vector<COLORREF>(7, kWhite)) << "read-only";
   std::vector<WCHAR> file;
   const WCHAR* exchange = ExchangeFileOf(out, &file);
   CoreResult core = CoreSettings(printer.handle, model,
@@ -379,7 +376,6 @@ TEST_F(ColourSheetTest, StoredProfilesThatCannotBeUsedAreClearedWhenTheTabOpens)
   ProfileFiles files;
   const std::u16string longPath = u"C:\\" + std::u16string(118, u'q') + u"\\old.icc";
   ASSERT_EQ(longPath.size(), 129u);
-  std::vector<BYTE> in = Devmode({{1303, 1}, {1304, 1}, {1305, 0}});
   winsys::sim::ScriptMessageBoxes({IDOK, IDOK, IDOK});
   winsys::sim::ScriptFileDialogs({{false, ProfilePath(u"cmyk.icc")}, {true, u""}});
   ScriptUi({
@@ -414,8 +410,7 @@ TEST_F(ColourSheetTest, StoredProfilesThatCannotBeUsedAreClearedWhenTheTabOpens)
       ui::Cancel(),
       ui::Cancel(),
   });
-  std::vector<BYTE> out;
-  EXPECT_EQ(Prompt(&in, &out), IDCANCEL);
+  EXPECT_EQ(PromptDocumentSheet(name, {{1303, 1}, {1304, 1}, {1305, 0}}), IDCANCEL);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(winsys::sim::PendingFileDialogs(), 0u);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
@@ -425,7 +420,6 @@ TEST_F(ColourSheetTest, StoredProfilesThatCannotBeUsedAreClearedWhenTheTabOpens)
 // the defaults button leaves both choices on entry 0.
 TEST_F(ColourSheetTest, TheProfileChoicesFollowTheirEntriesAndTheDefaults) {
   ProfileFiles files;
-  std::vector<BYTE> in = Devmode({{1304, 1}, {1305, 0}});
   winsys::sim::ScriptFileDialogs({{false, ProfilePath(u"good.icc")}});
   ScriptUi({
       StoredTexts({{1833, ProfilePath(u"scanner.icm")}}),
@@ -462,14 +456,34 @@ TEST_F(ColourSheetTest, TheProfileChoicesFollowTheirEntriesAndTheDefaults) {
       ui::Cancel(),
       ui::Cancel(),
   });
-  std::vector<BYTE> out;
-  EXPECT_EQ(Prompt(&in, &out), IDCANCEL);
+  EXPECT_EQ(PromptDocumentSheet(name, {{1304, 1}, {1305, 0}}), IDCANCEL);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+}
+
+// A valid stored second profile is listed; it is the selected entry only
+// when the settings choose it (1304 on, 1305 off).
+TEST_F(ColourSheetTest, AStoredSecondProfileIsSelectedOnlyWhenItIsTheChoice) {
+  ProfileFiles files;
+  for (int32_t byDefault : {0, 1}) {
+    std::u16string shown;
+    ScriptUi({
+        StoredTexts({{1833, ProfilePath(u"scanner.icm")}}),
+        ui::Click(kColourButton),
+        ToTab(kProfilesTab),
+        ui::Check([&](HWND sheet) {
+          shown = ComboText(Page(sheet), 1082);
+          EXPECT_EQ(SendDlgItemMessageW(Page(sheet), 1082, CB_GETCOUNT, 0, 0), 3);
+        }),
+        ui::Cancel(),
+        ui::Cancel(),
+    });
+    EXPECT_EQ(PromptDocumentSheet(name, {{1304, 1}, {1305, byDefault}}), IDCANCEL);
+    EXPECT_EQ(shown, byDefault ? Resource(80) : u"scanner.icm") << byDefault;
+  }
 }
 
 // A channel the tables do not know shows channel 0's settings and colours.
 TEST_F(ColourSheetTest, AnUnknownChannelShowsChannelZero) {
-  std::vector<BYTE> in = Devmode({{391, 7}, {1315, 1}, {402, 0x200}});
   std::vector<COLORREF> row;
   ScriptUi({
       ui::Click(kColourButton),
@@ -485,8 +499,7 @@ TEST_F(ColourSheetTest, AnUnknownChannelShowsChannelZero) {
       ui::Cancel(),
       ui::Cancel(),
   });
-  std::vector<BYTE> out;
-  EXPECT_EQ(Prompt(&in, &out), IDCANCEL);
+  EXPECT_EQ(PromptDocumentSheet(name, {{391, 7}, {1315, 1}, {402, 0x200}}), IDCANCEL);
   const COLORREF grey = 0x464646;
   EXPECT_EQ(row, (std::vector<COLORREF>{grey, grey, kWhite, kWhite, kWhite, kWhite, kWhite}));
 }
@@ -509,12 +522,16 @@ TEST_P(ColourSheetLanguageTest, TheBitmapSamplesAndTabsFollowTheReadingDirection
       ui::Check([&](HWND sheet) {
         frameStyle = GetWindowLongW(sheet, GWL_EXSTYLE);
         HWND page = Page(sheet);
-        RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         for (int id : {1100, 1102, 1110}) {
+          // Red first, then one paint of the control alone: the bitmap covers it whole.
           HWND sample = GetDlgItem(page, id);
           RECT client{};
           GetClientRect(sample, &client);
           HDC dc = GetDC(sample);
+          HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+          FillRect(dc, &client, red);
+          DeleteObject(red);
+          RedrawWindow(sample, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
           left.push_back(GetPixel(dc, 1, client.bottom / 2));
           right.push_back(GetPixel(dc, client.right - 2, client.bottom / 2));
           ReleaseDC(sample, dc);
@@ -523,8 +540,7 @@ TEST_P(ColourSheetLanguageTest, TheBitmapSamplesAndTabsFollowTheReadingDirection
       ui::Cancel(),
       ui::Cancel(),
   });
-  std::vector<BYTE> out;
-  EXPECT_EQ(Prompt(nullptr, &out), IDCANCEL);
+  EXPECT_EQ(PromptDocumentSheet(name), IDCANCEL);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ((frameStyle & WS_EX_LAYOUTRTL) != 0, rtl);
   for (int i = 0; i < 3; ++i) {

@@ -10,9 +10,9 @@
 // (a button's or a radio button's caption). Controls are placed in columns in
 // listing order; a label sits on its own line just above the control after
 // it, so the longest label the pages set is never cut by its control; an
-// up-down sits at the right end of the edit before it (its buddy); cells
-// (hidden placeholders) fill the sample before them row by row, seven to a
-// row. The page grows wider when its controls need more columns.
+// up-down sits at the right end of the edit before it (its buddy); cells (hidden
+// placeholders) fill the sample before them row by row, seven to a row. The
+// page grows wider when its controls need more columns.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -101,9 +101,9 @@ std::vector<Placed> Layout(const Template& t, int height, int* width) {
     const Kind* k = FindKind(c.kind);
     if (c.kind == "cell" && sample >= 0) {
       const Placed& area = out[static_cast<size_t>(sample)];
-      const int column = cells % kCellsPerRow, row = cells / kCellsPerRow;
+      const int slot = cells % kCellsPerRow, row = cells / kCellsPerRow;
       ++cells;
-      out.push_back({c, k, area.x + 2 + column * (k->width + 1), area.y + 2 + row * (k->height + 2), k->width,
+      out.push_back({c, k, area.x + 2 + slot * (k->width + 1), area.y + 2 + row * (k->height + 2), k->width,
                      k->height});
       continue;
     }
