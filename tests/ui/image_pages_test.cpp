@@ -17,6 +17,7 @@
 #include "core/user_store.h"
 #include "common/sim_file.h"
 #include "sheet_core.h"
+#include "tools/install/ddd_features.h"
 #include "ui/pages/image_pages.h"
 #include "ui/pages/margin_page.h"
 #include "ui_fixture.h"
@@ -502,6 +503,20 @@ TEST_F(ImageSheetSession, TheFinishingDialogPicksItsDirectionText) {
   EXPECT_EQ(papers, (std::vector<std::u16string>{u"Letter", u"Legal", u"Executive", u"A3", u"A4", u"A5",
                                                  u"B5 (JIS)", u"Ledger"}));
   ExpectCore(out, {{328, DDMTYPE_WORD, 2}, {437, DDMTYPE_BYTE, 1}});
+}
+
+// A driver with feature 0x20 names the direction by the way the pages open.
+TEST_F(ImageSheetSession, TheFinishingDialogOfADriverWithFeature0x20) {
+  tolv_install::DddFeatures features(printer.dddPath);
+  ASSERT_TRUE(features.Use(0x20, 0));
+  std::u16string text;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(1003), ui::Check([&](HWND dialog) { text = Text(dialog, 1524); }), ui::Click(1092),
+                 ui::Cancel()},
+                &out),
+            IDCANCEL);
+  EXPECT_EQ(text, u"The pages open to the left.");
+  features.Use(0, 0);
 }
 
 // The colour tab (template 2231): the control after colour matching shows
