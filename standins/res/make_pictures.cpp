@@ -148,10 +148,13 @@ const int kMainPagePictures[] = {5350, 5651, 5661};
 struct IconRange {
   int first, last, margin;
 };
-const IconRange kIcons[] = {{359, 372, 8}, {801, 808, 16}, {996, 999, 0}};
+const IconRange kIcons[] = {{359, 372, 8}, {801, 808, 16}, {996, 999, 0}, {875, 900, 0}, {1001, 1005, 0}};
 // The notice wizard's banners (120 x 24, 24 bits): their id colour with a
 // white band along the bottom row, under the headlines drawn over them.
 const Range kBanners[] = {{5654, 5656}};
+// The samples beside the colour levels (48 x 16, 24 bits): their id colour
+// on the left third and a grey ramp to the right, so a mirrored copy shows.
+const Range kLevelSamples[] = {{5138, 5140}};
 
 }  // namespace
 
@@ -186,6 +189,13 @@ int main(int argc, char** argv) {
   for (const Range& r : kBanners)
     for (int id = r.first; id <= r.last; ++id)
       bitmap(id, Dib24(120, 24, [id](int, int y) { return y == 23 ? kWhite : IdColour(id); }));
+  for (const Range& r : kLevelSamples)
+    for (int id = r.first; id <= r.last; ++id)
+      bitmap(id, Dib24(48, 16, [id](int x, int) {
+        if (x < 16) return IdColour(id);
+        const auto v = static_cast<unsigned char>(x * 5);
+        return Rgb{v, v, v};
+      }));
   std::vector<Rgb> sample(256);
   for (int i = 0; i < 256; ++i)
     sample[static_cast<size_t>(i)] = Rgb{static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i), 0x80};

@@ -82,7 +82,7 @@ TEST_F(FavoriteTreeTest, DefaultsShowNoMarkerAndNothingExpanded) {
   const std::u16string dump = Show();
   EXPECT_TRUE(Has(dump, u"Finishing\n")) << std::string(dump.begin(), dump.end());
   EXPECT_TRUE(Has(dump, u"  Job Type : Normal Print\n"));
-  EXPECT_FALSE(Has(dump, u"*"));
+  EXPECT_FALSE(Has(dump, u"*")) << std::string(dump.begin(), dump.end());
   EXPECT_FALSE(Has(dump, u"+"));
   // The details of a job type appear only under a type that has them.
   EXPECT_FALSE(Has(dump, u"Print Hour"));

@@ -458,6 +458,26 @@ TEST_F(Pictures, TheOutputIconFollowsItsSettings) {
 
 namespace {
 
+// A setting icon is kept by a static that shows icons; one that shows none
+// leaves no icon behind.
+TEST_F(Pictures, OnlyAnIconStaticKeepsTheSettingIcon) {
+  constexpr int kIcon = 1531;
+  for (DWORD kind : {static_cast<DWORD>(SS_ICON), static_cast<DWORD>(SS_OWNERDRAW)}) {
+    HWND icon = OpenColourPagePicture(kIcon, kind);
+    SetWorking(1291, DDMTYPE_BOOL, 1);
+    SetWorking(322, DDMTYPE_WORD, 0);
+    EXPECT_EQ(pic_ShowSettingIcon(page, kIcon), kind == SS_ICON ? 1 : 0) << kind;
+    auto held = reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
+    if (kind == SS_ICON) {
+      ICONINFO info{};
+      EXPECT_TRUE(GetIconInfo(held, &info)) << "the icon the static shows is alive";
+      if (info.hbmColor) DeleteObject(info.hbmColor);
+      if (info.hbmMask) DeleteObject(info.hbmMask);
+    }
+    Close();  // the icon static destroys its icon with itself
+  }
+}
+
 // The colour page's printer picture: the driver data's pictures over the page background.
 TEST_F(Pictures, TheColourPagesPrinterPictureIsComposedFromTheDriverData) {
   dddw::Picture body;

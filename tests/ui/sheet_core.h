@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/constraint_engine.h"
@@ -63,8 +64,14 @@ struct CoreResult {
   std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
 };
 
+// Texts (file paths) the sheet stores as they are, after the numbers.
+struct TextChange {
+  uint16_t id;
+  std::u16string text;
+};
+
 inline CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::vector<Change>& changes,
-                        const WCHAR* exchangeFile) {
+                        const WCHAR* exchangeFile, const std::vector<TextChange>& texts = {}) {
   CoreResult r;
   DWORD size = kDevmodeSize;
   int produced = 0;
@@ -92,6 +99,13 @@ inline CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::
     EXPECT_EQ(cst_StoreItemChange(&context, &change), 0) << c.id;
     cst_ResolveOutputTray(model, r.settings.get(), r.device.get());
     cfg_ApplyOverrides(model->overrides, r.settings.get(), r.device.get(), 1);
+  }
+  for (const TextChange& t : texts) {
+    const WCHAR* text = t.text.c_str();
+    EXPECT_EQ(ddm_SetValue(t.id, r.settings.get(), r.device.get(), DDMTYPE_STRING,
+                           static_cast<int32_t>((t.text.size() + 1) * sizeof(WCHAR)), &text),
+              ITEM_OK)
+        << t.id;
   }
   uint32_t paper = 0, trueType = 0;
   ddm_GetUIntValue(8, r.settings.get(), r.device.get(), &paper);

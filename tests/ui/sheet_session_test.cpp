@@ -477,9 +477,18 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   std::vector<tolv_show_sheet::TabPicture> pictures;
   std::string error;
   ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
-  ASSERT_EQ(pictures.size(), 5u);  // four tabs and the About dialog of the last
-  EXPECT_EQ(pictures[4].file, "about.svg");
-  EXPECT_EQ(pictures[4].title, "About");
+  // Four tabs, the layout dialog and the image sheet's four tabs of the
+  // second, the colour sheet's three tabs of the third and the About dialog
+  // of the last.
+  ASSERT_EQ(pictures.size(), 13u);
+  EXPECT_EQ(pictures[4].file, "tab-02-dialog-1352.svg");
+  EXPECT_EQ(pictures[4].openedFrom, "tab-02.svg");
+  EXPECT_EQ(pictures[7].file, "tab-02-dialog-13543.svg");
+  EXPECT_EQ(pictures[7].title, "Poster: Margins");
+  EXPECT_EQ(pictures[9].file, "tab-03-dialog-10871.svg");
+  EXPECT_EQ(pictures[9].openedFrom, "tab-03.svg");
+  EXPECT_EQ(pictures[12].file, "about.svg");
+  EXPECT_EQ(pictures[12].title, "About");
   EXPECT_EQ(pictures[0].file, "tab-01.svg");
   EXPECT_EQ(pictures[0].title, "Basic");
   const std::string& svg = pictures[0].svg;

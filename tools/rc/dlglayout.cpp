@@ -10,8 +10,9 @@
 // (a button's or a radio button's caption). Controls are placed in columns in
 // listing order; a label sits on its own line just above the control after
 // it, so the longest label the pages set is never cut by its control; an
-// up-down sits at the right end of the edit before it (its buddy). The page
-// grows wider when its controls need more columns.
+// up-down sits at the right end of the edit before it (its buddy); cells (hidden
+// placeholders) fill the sample before them row by row, seven to a row. The
+// page grows wider when its controls need more columns.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -66,7 +67,10 @@ const Kind kKinds[] = {
     {"group", "Button", 0x50000007, 110, 12},       // BS_GROUPBOX
     {"trackbar", "msctls_trackbar32", 0x50010001, 110, 16},  // TBS_AUTOTICKS, WS_TABSTOP
     {"scroll", "ScrollBar", 0x50000000, 110, 10},   // SBS_HORZ
+    {"sample", "Static", 0x5000010d, 110, 38},      // a painted sample: SS_OWNERDRAW, SS_NOTIFY
+    {"cell", "Static", 0x4000000d, 14, 10},         // a hidden place of the sample's painting: SS_OWNERDRAW, draws nothing itself
 };
+constexpr int kCellsPerRow = 7;
 
 const Kind* FindKind(const std::string& name) {
   for (const Kind& k : kKinds)
@@ -98,9 +102,19 @@ std::vector<Placed> Layout(const Template& t, int height, int* width) {
     y += rowHeight + kGap;
     return at;
   };
+  int sample = -1, cells = 0;
   for (size_t i = 0; i < t.controls.size(); ++i) {
     const Control& c = t.controls[i];
     const Kind* k = FindKind(c.kind);
+    if (c.kind == "cell" && sample >= 0) {
+      const Placed& area = out[static_cast<size_t>(sample)];
+      const int slot = cells % kCellsPerRow, row = cells / kCellsPerRow;
+      ++cells;
+      out.push_back({c, k, area.x + 2 + slot * (k->width + 1), area.y + 2 + row * (k->height + 2), k->width,
+                     k->height});
+      continue;
+    }
+    if (c.kind == "sample") sample = static_cast<int>(out.size()), cells = 0;
     if (c.kind == "updown" && !out.empty() && out.back().kind && std::string(out.back().kind->name) == "edit") {
       Placed& edit = out.back();
       edit.cx -= k->width;

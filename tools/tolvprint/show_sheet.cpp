@@ -26,7 +26,6 @@
 #include <fstream>
 #include <vector>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -370,6 +369,7 @@ bool g_tabs = true;
 bool g_favoritesDialogs = false;
 HWND g_sheet = nullptr;
 int g_button = 0;
+int g_buttonTab = 0;
 
 bool Captured(const std::string& file) {
   for (const TabPicture& p : *g_pictures)
@@ -377,14 +377,23 @@ bool Captured(const std::string& file) {
   return false;
 }
 
-// A dialog opened by a button of the first tab: its picture, then Cancel.
-// Run in the sheet's own loop (the button opened nothing) it does nothing.
+// A dialog opened by a button of a tab: its picture (a nested sheet: one per
+// tab), then Cancel. Run in the sheet's own loop (the button opened nothing)
+// it does nothing.
 void CaptureDialog(HWND dialog) {
   if (dialog == g_sheet || !g_button) return;
-  char file[48];
-  std::snprintf(file, sizeof file, "tab-01-dialog-%d.svg", g_button);
+  char file[48], from[32];
+  std::snprintf(from, sizeof from, "tab-%02d.svg", g_buttonTab + 1);
+  HWND tabs = reinterpret_cast<HWND>(SendMessageW(dialog, PSM_GETTABCONTROL, 0, 0));
+  const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(file, sizeof file, "tab-%02d-dialog-%d%d.svg", g_buttonTab + 1, g_button, i + 1);
+    if (Captured(file) || !SendMessageW(dialog, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) continue;
+    g_pictures->push_back({file, Utf8(WindowText(dialog) + u": " + TabName(tabs, i)), DrawSheet(dialog), from});
+  }
+  std::snprintf(file, sizeof file, "tab-%02d-dialog-%d.svg", g_buttonTab + 1, g_button);
   g_button = 0;
-  if (!Captured(file)) g_pictures->push_back({file, Utf8(WindowText(dialog)), DrawSheet(dialog), "tab-01.svg"});
+  if (!tabs && !Captured(file)) g_pictures->push_back({file, Utf8(WindowText(dialog)), DrawSheet(dialog), from});
   if (HWND cancel = GetDlgItem(dialog, 1091)) {
     PostMessageW(cancel, BM_CLICK, 0, 0);
   } else {
@@ -408,25 +417,35 @@ void CaptureAll(HWND sheet) {
   namespace ui = winsys::sim::ui;
   g_sheet = sheet;
   if (g_tabs) CaptureTabs(sheet);
-  if (SendMessageW(sheet, PSM_SETCURSEL, 0, 0)) {
+  for (const OpeningButton& b : kDialogButtons) {
+    if (!SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(b.tab), 0)) continue;
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-    std::vector<int> buttons(std::begin(kDialogButtons), std::end(kDialogButtons));
+    HWND button = page ? GetDlgItem(page, b.id) : nullptr;
+    if (!button || !Shown(button) || !IsWindowEnabled(button)) continue;
+    g_button = b.id;
+    g_buttonTab = b.tab;
+    winsys::sim::ScriptUi({ui::Check(CaptureDialog)});
+    SendMessageW(button, BM_CLICK, 0, 0);
+    g_button = 0;
+  }
+  if (g_favoritesDialogs && SendMessageW(sheet, PSM_SETCURSEL, 0, 0)) {
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     // The job type's details button opens a dialog only for a job type that
     // has details: the delayed print (the last entry) asks for a time.
     HWND jobType = page ? GetDlgItem(page, kJobTypeCombo) : nullptr;
-    if (g_favoritesDialogs && jobType && GetDlgItem(page, kFavoritesCombo)) {
-      buttons.insert(buttons.end(), std::begin(kFavoritesDialogButtons), std::end(kFavoritesDialogButtons));
+    if (jobType && GetDlgItem(page, kFavoritesCombo)) {
       const LRESULT last = SendMessageW(jobType, CB_GETCOUNT, 0, 0) - 1;
       if (last > 0 && SendMessageW(jobType, CB_SETCURSEL, static_cast<WPARAM>(last), 0) != CB_ERR)
         SendMessageW(page, WM_COMMAND, MAKEWPARAM(kJobTypeCombo, CBN_SELENDOK), reinterpret_cast<LPARAM>(jobType));
-    }
-    for (int id : buttons) {
-      HWND button = page ? GetDlgItem(page, id) : nullptr;
-      if (!button || !Shown(button) || !IsWindowEnabled(button)) continue;
-      g_button = id;
-      winsys::sim::ScriptUi({ui::Check(CaptureDialog)});
-      SendMessageW(button, BM_CLICK, 0, 0);
-      g_button = 0;
+      for (int id : kFavoritesDialogButtons) {
+        HWND button = GetDlgItem(page, id);
+        if (!button || !Shown(button) || !IsWindowEnabled(button)) continue;
+        g_button = id;
+        g_buttonTab = 0;
+        winsys::sim::ScriptUi({ui::Check(CaptureDialog)});
+        SendMessageW(button, BM_CLICK, 0, 0);
+        g_button = 0;
+      }
     }
   }
   HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));

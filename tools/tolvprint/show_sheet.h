@@ -3,8 +3,10 @@
 // the printer properties (PrinterProperties, as the printers folder does) of
 // the sample printer, shows every tab in turn, draws each as an SVG picture
 // (tab-NN.svg) with an index.html, and cancels the sheet. The dialogs that the
-// first tab's paper and finishing buttons open are drawn too
-// (tab-01-dialog-ID.svg, ID the button's), each cancelled after its picture,
+// first tab's paper and finishing buttons and the second tab's layout button
+// open are drawn too (tab-NN-dialog-ID.svg, ID the button's), and each tab of
+// the nested sheets a tab's button opens (tab-NN-dialog-IDK.svg, K the nested
+// tab's number from 1), each cancelled after its pictures,
 // and the About dialog of the preferences' options tab (about.svg); the
 // preferences are shown once more with the printer's stapler unit installed,
 // for the dialogs only that variant of the first tab opens.
@@ -24,8 +26,13 @@ struct TabPicture {
   std::string openedFrom;  // a dialog's: the file of the tab that opens it; "" for a tab
 };
 
-// The buttons of the first tab whose dialogs are drawn.
-constexpr int kDialogButtons[] = {3855, 3859};
+// The buttons whose dialogs or nested sheets are drawn, with the tab (from 0)
+// that holds them.
+struct OpeningButton {
+  int tab;
+  int id;
+};
+constexpr OpeningButton kDialogButtons[] = {{0, 3855}, {0, 3859}, {1, 1352}, {1, 1354}, {2, 1087}};
 // And on a first tab with the favorites selector and the job type: save and
 // manage favorites, and the job type's details (of the delayed print).
 constexpr int kFavoritesDialogButtons[] = {1355, 1356, 3833};

@@ -320,5 +320,10 @@ int pic_ShowSettingIcon(HWND page, int32_t controlId) {
   // The static keeps the new icon; the one it showed before is destroyed.
   HANDLE previous = reinterpret_cast<HANDLE>(SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(loaded), 0));
   if (previous && previous != loaded) DestroyIcon(static_cast<HICON>(previous));
+  // A static that shows no icons does not take it: it is not kept anywhere.
+  if (reinterpret_cast<HANDLE>(SendMessageW(control, STM_GETICON, 0, 0)) != loaded) {
+    DestroyIcon(static_cast<HICON>(loaded));
+    return 0;
+  }
   return 1;
 }

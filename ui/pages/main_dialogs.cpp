@@ -66,8 +66,10 @@ const NumberEditInfo kScaleNumber{EDIT_NUMERIC, 3, nullptr, &kWhole, EDIT_CHECK_
 const EditControlInfo kScaleEdit{&kScaleNumber, nullptr};
 const ValueTextInfo kStateOnly{VALUE_TEXT_STATE_ONLY, 0};
 const ModalDialogAction kOpenPagesPerSheet{&kPage16Descriptor, 0, Pseudo(27)};
-const PageDescriptor* const kPosterPages[] = {&kPage14Descriptor};
-const NestedSheetAction kOpenPoster{kPosterPages, 1, ID_NONE, 0, Pseudo(16), ID_NONE, 0};
+// The image sheet: binding, watermark, margins and poster.
+const PageDescriptor* const kImageSheetPages[] = {&kPage14Descriptor, &kPage29Descriptor, &kPage28Descriptor,
+                                                  &kPage39Descriptor};
+const NestedSheetAction kOpenPoster{kImageSheetPages, 4, ID_NONE, 0, Pseudo(16), ID_NONE, Pseudo(16)};
 const ButtonAction kPagesPerSheetButton{ACTION_MODAL_DIALOG, &kOpenPagesPerSheet};
 const ButtonAction kPosterButton{ACTION_NESTED_SHEET, &kOpenPoster};
 

@@ -6,11 +6,14 @@
 #include <iterator>
 
 #include "ui/pages/about_dialog.h"
+#include "ui/pages/colour_pages.h"
 #include "ui/pages/custom_size_dialog.h"
 #include "ui/pages/favorites_ui.h"
 #include "ui/pages/fax_page.h"
 #include "ui/pages/job_type_dialogs.h"
+#include "ui/pages/image_pages.h"
 #include "ui/pages/main_pages.h"
+#include "ui/pages/margin_page.h"
 #include "ui/pages/notice_wizard.h"
 #include "ui/pages/options_page.h"
 #include "ui/pages/page_tables.h"
@@ -24,10 +27,7 @@ namespace {
 // Dependents of the tabs: pages opened from a tab, which need only their
 // control tables in the sheet's page table.
 #define TOLV_DEPENDENT(n) const PageEntry kDependent##n = {n, &kPageOnlyTable##n, nullptr};
-TOLV_DEPENDENT(11) TOLV_DEPENDENT(14) TOLV_DEPENDENT(16)
-TOLV_DEPENDENT(20) TOLV_DEPENDENT(23) TOLV_DEPENDENT(26)
-TOLV_DEPENDENT(27) TOLV_DEPENDENT(28) TOLV_DEPENDENT(29)
-TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41)
+TOLV_DEPENDENT(23) TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41)
 #undef TOLV_DEPENDENT
 // The main pages' dialogs, with control tables of their own.
 const PageEntry kDependent10 = {10, &kPage10Controls, nullptr};
@@ -51,6 +51,15 @@ const PageEntry kDependent47 = {47, &kUidDetailsControls, nullptr};
 const PageEntry kDependent56 = {56, &kNoticePage1Controls, nullptr};
 const PageEntry kDependent57 = {57, &kNoticePage2Controls, nullptr};
 const PageEntry kDependent58 = {58, &kNoticePage3Controls, nullptr};
+const PageEntry kDependent28 = {28, &kMarginPageControls, nullptr};
+const PageEntry kDependent14 = {14, &kPage14Controls, nullptr};
+const PageEntry kDependent20 = {20, &kPage20Controls, nullptr};
+const PageEntry kDependent29 = {29, &kPage29Controls, nullptr};
+// The colour sheet's pages and the layout dialog.
+const PageEntry kDependent11 = {11, &kColourLevelsControls, nullptr};
+const PageEntry kDependent26 = {26, &kColourBalanceControls, nullptr};
+const PageEntry kDependent27 = {27, &kColourProfilesControls, nullptr};
+const PageEntry kDependent16 = {16, &kLayoutDialogControls, nullptr};
 
 #define D(n) &kDependent##n
 const PageEntry* const kPage1Dependents[] = {D(20), D(35), D(36), D(53), D(40), D(21), D(37), D(48),
@@ -72,9 +81,6 @@ constexpr uint32_t Count(const PageEntry* const (&)[N]) {
 }
 
 // Descriptors of the tabs (kind 1).
-#define TOLV_TAB(name, page, templateId, dependents, count)                                                   \
-  const PageDescriptor name = {TOLV_TEMPLATE(templateId), dlg_DefaultPageProc<page, PAGE_KIND_SHEET_TAB>, page, \
-                               ID_NONE, 0, dependents, count};
 #define TOLV_MAIN_TAB(name, page, templateId, procedure, dependents) \
   const PageDescriptor name = {TOLV_TEMPLATE(templateId), procedure, page, ID_NONE, 0, dependents, Count(dependents)};
 TOLV_MAIN_TAB(kTab1Descriptor, 1, 518, pg1_PageProc, kPage1Dependents)
@@ -82,12 +88,11 @@ TOLV_MAIN_TAB(kTab1StaplerDescriptor, 1, 3856, pg1_PageProc, kPage1StaplerDepend
 TOLV_MAIN_TAB(kTab1NoticeDescriptor, 1, 580, pg1_PageProc, kPage1NoticeDependents)
 TOLV_MAIN_TAB(kTab2Descriptor, 2, 566, pg2_PageProc, kPage2Dependents)
 #undef TOLV_MAIN_TAB
-TOLV_TAB(kTab3Descriptor, 3, 2231, kPage3Dependents, Count(kPage3Dependents))
-TOLV_TAB(kTab3ColourDescriptor, 3, 2561, nullptr, 0)
-#undef TOLV_TAB
 // Tabs with page procedures of their own.
 #define TOLV_OWN_TAB(name, page, templateId, procedure, dependents, count) \
   const PageDescriptor name = {TOLV_TEMPLATE(templateId), procedure, page, ID_NONE, 0, dependents, count};
+TOLV_OWN_TAB(kTab3Descriptor, 3, 2231, pg3_PageProc, kPage3Dependents, Count(kPage3Dependents))
+TOLV_OWN_TAB(kTab3ColourDescriptor, 3, 2561, pg3_PageProc, nullptr, 0)
 TOLV_OWN_TAB(kTab5Descriptor, 5, 501, uid_DevicePageProc, kPage5Dependents, Count(kPage5Dependents))
 TOLV_OWN_TAB(kTab46Descriptor, 46, 3580, uid_DevicePageExProc, kPage46Dependents, Count(kPage46Dependents))
 TOLV_OWN_TAB(kTab13Descriptor, 13, 504, pg13_PageProc, kPage13Dependents, Count(kPage13Dependents))
@@ -103,16 +108,8 @@ TOLV_OWN_TAB(kTab52ShortDescriptor, 52, 6011, fax_PageProc, nullptr, 0)
 #define TOLV_PAGE(name, page, kind, templateId, number, titleId)                                              \
   const PageDescriptor name = {TOLV_TEMPLATE(templateId), dlg_DefaultPageProc<page, kind>, number, ID_NONE, \
                                titleId, nullptr, 0};
-TOLV_PAGE(kPage11Descriptor, 11, PAGE_KIND_NESTED_TAB, 506, 11, 0)
-TOLV_PAGE(kPage14Descriptor, 14, PAGE_KIND_NESTED_TAB, 2590, 14, 0)
-TOLV_PAGE(kPage26Descriptor, 26, PAGE_KIND_NESTED_TAB, 512, PAGE_NONE, 0)
-TOLV_PAGE(kPage27Descriptor, 27, PAGE_KIND_NESTED_TAB, 507, PAGE_NONE, 0)
-TOLV_PAGE(kPage28Descriptor, 28, PAGE_KIND_NESTED_TAB, 2440, 28, 0)
-TOLV_PAGE(kPage29Descriptor, 29, PAGE_KIND_NESTED_TAB, 2770, 29, 0)
 TOLV_PAGE(kPage39Descriptor, 39, PAGE_KIND_NESTED_TAB, 3430, 39, 0)
 TOLV_PAGE(kPage10Descriptor, 10, PAGE_KIND_DIALOG, 509, 10, 0)
-TOLV_PAGE(kPage16Descriptor, 16, PAGE_KIND_DIALOG, 529, 16, 0x901B)
-TOLV_PAGE(kPage20Descriptor, 20, PAGE_KIND_DIALOG, 532, 20, 0x9004)
 TOLV_PAGE(kPage21Descriptor, 21, PAGE_KIND_DIALOG, 534, 21, 0)
 TOLV_PAGE(kPage23Descriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
 TOLV_PAGE(kPage23SecondDescriptor, 23, PAGE_KIND_DIALOG, 513, PAGE_NONE, 0)
@@ -124,6 +121,10 @@ TOLV_PAGE(kPage53Descriptor, 53, PAGE_KIND_DIALOG, 3731, 53, 0)
 TOLV_PAGE(kPage54Descriptor, 54, PAGE_KIND_DIALOG, 3771, 54, 0)
 #undef TOLV_PAGE
 // Pages and dialogs with procedures of their own.
+const PageDescriptor kPage11Descriptor = {TOLV_TEMPLATE(506), pg11_PageProc, 11, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage26Descriptor = {TOLV_TEMPLATE(512), pg26_PageProc, PAGE_NONE, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage27Descriptor = {TOLV_TEMPLATE(507), pg27_PageProc, PAGE_NONE, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage16Descriptor = {TOLV_TEMPLATE(529), pg16_PageProc, 16, ID_NONE, 0x901B, nullptr, 0};
 const PageDescriptor kPage56Descriptor = {TOLV_TEMPLATE(3942), ntc_Page1Proc, 56, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage57Descriptor = {TOLV_TEMPLATE(3943), ntc_Page2Proc, 57, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage58Descriptor = {TOLV_TEMPLATE(3970), ntc_Page3Proc, 58, ID_NONE, 0, nullptr, 0};
@@ -133,14 +134,18 @@ const PageDescriptor kPage43Descriptor = {TOLV_TEMPLATE(3377), jt_DialogProc43, 
 const PageDescriptor kPage44Descriptor = {TOLV_TEMPLATE(3400), jt_DialogProc44, 44, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage35Descriptor = {TOLV_TEMPLATE(929), favui_SaveDialogProc, 35, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage36Descriptor = {TOLV_TEMPLATE(930), favui_ManageDialogProc, 36, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage14Descriptor = {TOLV_TEMPLATE(2590), pg14_PageProc, 14, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage20Descriptor = {TOLV_TEMPLATE(532), pg20_PageProc, 20, ID_NONE, 0x9004, nullptr, 0};
+const PageDescriptor kPage29Descriptor = {TOLV_TEMPLATE(2770), pg29_PageProc, 29, ID_NONE, 0, nullptr, 0};
+const PageDescriptor kPage28Descriptor = {TOLV_TEMPLATE(2440), mpg_PageProc, 28, ID_NONE, 0, nullptr, 0};
 const PageDescriptor kPage47Descriptor = {TOLV_TEMPLATE(3520), uid_DetailsDialogProc, PAGE_NONE, ID_NONE, 0, nullptr, 0};
 
 const PageEntry kTabPage1 = {1, &kPage1Controls, &kTab1Descriptor};
 const PageEntry kTabPage1Stapler = {1, &kPage1StaplerControls, &kTab1StaplerDescriptor};
 const PageEntry kTabPage1Notice = {1, &kPage1NoticeControls, &kTab1NoticeDescriptor};
 const PageEntry kTabPage2 = {2, &kPage2Controls, &kTab2Descriptor};
-const PageEntry kTabPage3 = {3, &kPageOnlyTable3, &kTab3Descriptor};
-const PageEntry kTabPage3Colour = {3, &kPageOnlyTable3Colour, &kTab3ColourDescriptor};
+const PageEntry kTabPage3 = {3, &kPage3Controls, &kTab3Descriptor};
+const PageEntry kTabPage3Colour = {3, &kPage3ColourControls, &kTab3ColourDescriptor};
 const PageEntry kTabPage5 = {5, &kUidPage5Controls, &kTab5Descriptor};
 const PageEntry kTabPage46 = {46, &kUidPage46Controls, &kTab46Descriptor};
 const PageEntry kTabPage13 = {13, &kOptionsPageControls, &kTab13Descriptor};
