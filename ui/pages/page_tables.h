@@ -22,13 +22,7 @@ extern const PageControlTable kPage53Controls;
 extern const PageControlTable kPage54Controls;
 
 #define TOLV_PAGE_ONLY_TABLES(X)                                                                              \
-<<<<<<< HEAD
-  X(3) X(3Colour) X(5) X(46) X(13) X(52) X(52Short) X(4) X(8) X(11) X(14) X(16) X(20) X(23) X(26) \
-  X(27) X(28) X(29) X(39) X(40) X(41) X(47) X(56) X(57) X(58)
-=======
-  X(5) X(46) X(13) X(52) X(52Short) X(4) X(8) X(22) X(23) \
-  X(35) X(36) X(39) X(40) X(41) X(42) X(43) X(44) X(47) X(56) X(57) X(58)
->>>>>>> main
+  X(5) X(46) X(13) X(52) X(52Short) X(4) X(8) X(23) X(39) X(40) X(41) X(47) X(56) X(57) X(58)
 #define TOLV_DECLARE_PAGE_ONLY(n) extern const PageControlTable kPageOnlyTable##n;
 TOLV_PAGE_ONLY_TABLES(TOLV_DECLARE_PAGE_ONLY)
 #undef TOLV_DECLARE_PAGE_ONLY
