@@ -335,4 +335,56 @@ TEST_F(ModelFixture, OptionsAndPaperSizesOfTheDriverData) {
   EXPECT_EQ(2, code);
 }
 
+
+// A driver-data default that its setting does not take ends the building of
+// its whole group, and every later setting of the group keeps 0. Each sample
+// model's defaults must therefore all be storable, and a default buffer must
+// read back as the driver data's defaults: the channel balance levels share
+// words, each one's default the byte it reads, in place.
+TEST_F(ModelFixture, EverySampleModelDefaultIsTakenBySetDefaults) {
+  for (const char* host : {TOLV_SAMPLE_MODEL_DIR "/VMZ220B.DDD", TOLV_TREE_MODEL_DDD, TOLV_FAX_MODEL_DDD,
+                           TOLV_CUSTOM20_MODEL_DDD}) {
+    SCOPED_TRACE(host);
+    const std::string folder = std::string(host).substr(0, std::string(host).rfind('/'));
+    const std::string main = std::string(host).substr(folder.size() + 1);
+    const std::basic_string<WCHAR> hostMain(host, host + std::strlen(host));
+    const std::string linked = folder + "/VMZ220BX.DDD";
+    const std::basic_string<WCHAR> hostLinked(linked.begin(), linked.end());
+    const std::basic_string<WCHAR> dataFile = TEXT("C:\\Drivers\\") + std::basic_string<WCHAR>(main.begin(), main.end());
+    ASSERT_TRUE(CopyFileW(hostMain.c_str(), dataFile.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(hostLinked.c_str(), TEXT("C:\\Drivers\\VMZ220BX.DDD"), FALSE));
+    if (model) ddm_Close(model);
+    model = ddm_OpenFromDataFile(dataFile.c_str());
+    ASSERT_NE(nullptr, model);
+
+    for (uint32_t g = 0; ddm_GetGroup(g, nullptr, nullptr, nullptr); ++g) {
+      const FunctionDescriptor* descriptors = nullptr;
+      uint16_t count = 0, area = 0;
+      ASSERT_TRUE(ddm_GetGroup(g, &descriptors, &count, &area));
+      for (uint16_t i = 0; i < count; ++i) {
+        const uint16_t id = descriptors[i].functionId;
+        uint16_t type = 0;
+        int32_t length = 0;
+        uint64_t cell = 0;
+        const int found = ddm_GetDefault(model, id, &type, &length, &cell);
+        if (found == 2) continue;
+        EXPECT_EQ(1, found) << id;
+        auto s = std::make_unique<SettingsBuffer>();
+        auto d = std::make_unique<DeviceBuffer>();
+        if (found == 1) {
+          EXPECT_EQ(1, ddm_StoreValue(id, s.get(), d.get(), length, type, &cell)) << id << " type " << type;
+        }
+        ddm_ReleaseDefault(id, &cell, type);
+      }
+    }
+
+    ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("Office")));
+    for (uint16_t id = 392; id <= 403; ++id) {
+      EXPECT_EQ(int64_t{8} << (8 * ((id - 392) % 3)), Get(id)) << id;
+      EXPECT_EQ(DddDefault(id), Get(id)) << id;
+    }
+    EXPECT_EQ(DddDefault(391), Get(391)) << "a setting after the levels in the same group";
+  }
+}
+
 }  // namespace

@@ -107,7 +107,8 @@ TEST_F(FavoriteTreeTest, FinishingFollowsTheFinisherKind) {
   // 4): the booklet group; kind 3 (feature bit 47): a flat list.
   std::u16string dump = Show();
   EXPECT_TRUE(Has(dump, u"Finishing\n  Job Type : Normal Print\n  Output\n")) << std::string(dump.begin(), dump.end());
-  EXPECT_FALSE(Has(dump, u"Booklet"));
+  // Only the group is checked: the sample's booklet setting (343) has a line of its own.
+  EXPECT_FALSE(Has(dump, u"\n  Booklet\n")) << std::string(dump.begin(), dump.end());
   SetFav(4359, 3);
   dump = Show();
   EXPECT_TRUE(Has(dump, u"Finishing\n  Job Type : Normal Print\n  Output\n")) << std::string(dump.begin(), dump.end());
@@ -168,10 +169,12 @@ TEST_F(FavoriteTreeTest, MarginsOfTheFavorite) {
   ASSERT_EQ(1, fvt_ShowFavorite(nullptr, page, model, favorite.get(), 4, kTree, detail.get()));
   const std::u16string dump = Dump();
   EXPECT_TRUE(Has(dump, u"+Paper and layout\n")) << std::string(dump.begin(), dump.end());
-  EXPECT_TRUE(Has(dump, u"    +Paper margins\n      *Margins of the Favorite : On\n      +Margins of each paper\n"
-                        u"        Letter\n           : 4.6\n"));
+  EXPECT_TRUE(Has(dump, u"    +Paper margins\n      *User Margins : On\n      +Margins of each paper\n"
+                        u"        Letter\n          Left Margin : 4.6\n"))
+      << std::string(dump.begin(), dump.end());
   // Left, right, top and bottom in millimetres; the paper with margins of its own is open.
-  EXPECT_TRUE(Has(dump, u"        +A4\n          * : 8.0\n          * : 7.0\n          * : 5.0\n          * : 6.0\n"))
+  EXPECT_TRUE(Has(dump, u"        +A4\n          *Left Margin : 8.0\n          *Right Margin : 7.0\n"
+                        u"          *Top Margin : 5.0\n          *Bottom Margin : 6.0\n"))
       << std::string(dump.begin(), dump.end());
 }
 
