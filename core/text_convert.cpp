@@ -55,3 +55,23 @@ int txt_ParseNumber(const WCHAR* text, DWORD* value) {
   *value = static_cast<DWORD>(v);
   return 1;
 }
+
+int uiu_ParseDecimal(const char* text, int32_t* value) {
+  if (!text || !value) return 0;
+  const bool negative = text[0] == '-';
+  const char* digits = (text[0] == '-' || text[0] == '+') ? text + 1 : text;
+  const size_t n = std::strlen(digits);
+  if (n < 1 || n > 10) return 0;
+  for (size_t i = 0; i < n; ++i)
+    if (digits[i] < '0' || digits[i] > '9') return 0;
+  if (n == 10) {
+    // Ten digits: compared as text with the largest and, for a negative
+    // value, the lowest signed 32-bit value; what does not fit is refused
+    // rather than wrapped ("4294967295" is not -1).
+    if (std::strcmp(digits, negative ? "2147483648" : "2147483647") > 0) return 0;
+  }
+  uint32_t sum = 0;
+  for (size_t i = 0; i < n; ++i) sum = sum * 10 + static_cast<uint32_t>(digits[i] - '0');
+  *value = static_cast<int32_t>(negative ? 0u - sum : sum);
+  return 1;
+}

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+
 // 65001 as given; a non-zero code page that GetCPInfo knows as given; else GetACP().
 UINT txt_ResolveCodePage(UINT codePage);
 
@@ -48,3 +50,8 @@ int txt_ToInt(const WCHAR* text);
 // digits; nothing else (no signs, no blanks). 1 with the value, else 0; values
 // above 0xFFFFFFFF are refused.
 int txt_ParseNumber(const WCHAR* text, DWORD* value);
+
+// An optional sign and 1 to 10 digits within the signed 32-bit range (what
+// the pages and the favorites file read as a decimal number). 1 with the
+// value, else 0.
+int uiu_ParseDecimal(const char* text, int32_t* value);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace sim_file {
 
@@ -15,6 +16,18 @@ inline bool Write(const WCHAR* path, const void* bytes, size_t size) {
   DWORD written = 0;
   const bool ok = WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
   return CloseHandle(file) && ok;
+}
+
+// The file's whole contents, or "<none>" when it cannot be opened.
+inline std::string Read(const WCHAR* path) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<none>";
+  std::string bytes(GetFileSize(file, nullptr), '\0');
+  DWORD got = 0;
+  const bool ok = bytes.empty() || (ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                                    got == bytes.size());
+  CloseHandle(file);
+  return ok ? bytes : "<none>";
 }
 
 }  // namespace sim_file

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/text_convert.h"  // uiu_ParseDecimal
+
 // Flags of uiu_FormatFixedPoint.
 enum : uint32_t { FIXED_POINT = 0x40, FIXED_TRIM_ZERO_FRACTION = 0x100 };
 
@@ -24,9 +26,6 @@ int uiu_FormatItemValue(WCHAR** text, int decimals, int isSigned, uint16_t value
 // string is missing; `out` holds `capacity` characters.
 int uiu_FormatRangeText(HMODULE resources, int32_t minimum, int32_t maximum, int decimals, int unit, WCHAR* out,
                         int capacity);
-// An optional sign and 1 to 10 digits within the 32-bit range. 1 with the
-// value, else 0.
-int uiu_ParseDecimal(const char* text, int32_t* value);
 
 // Decimals of a length setting in the unit (1 inch, else millimetres): 1 or 2
 // for the paper and margin lengths, 0 or 1 for the shifts 268, 269 and 324.
