@@ -313,7 +313,7 @@ TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
       ui::Check([&](HWND sheet) { off = Row(Page(sheet), kRow1); }),
       ui::Select(1228, u"Magenta"),
       ui::Click(1227),
-      ui::Type(2601, u"1024"),
+      ui::Type(2601, u"-1"),  // level 3 of the midtones: 0x400
       ui::Click(1227),
       ui::Click(1227),
       ui::Check([&](HWND sheet) {

@@ -249,9 +249,12 @@ const ListControlInfo kValues{LIST_MODE_OPTIONS, 0, 0, 0, nullptr, nullptr, null
 const NumberFormat kWhole{0, 0};
 const NumberEditInfo kLevelNumber{EDIT_NUMERIC | EDIT_SIGNED, 3, nullptr, &kWhole, EDIT_CHECK_ON_LEAVE, nullptr};
 const EditControlInfo kLevelEdit{&kLevelNumber, nullptr};
-const NumberEditInfo kBalanceNumber{EDIT_NUMERIC, 7, nullptr, &kWhole, EDIT_CHECK_ON_LEAVE, nullptr};
+// A balance level is shown as its step (-3 to 3), the stored bit converted.
+const NumberFormat kStep{0, 1};
+const NumberEditInfo kBalanceNumber{EDIT_NUMERIC | EDIT_SIGNED, 2, nullptr, &kStep, EDIT_CHECK_ON_LEAVE, nullptr};
 const EditControlInfo kBalanceEdit{&kBalanceNumber, nullptr};
 const UpDownInfo kSpin{0};
+const UpDownInfo kStepSpin{1};
 const TrackbarInfo kSlider{5, 5, 0};
 const ValueTextInfo kOptionText{VALUE_TEXT_OPTION, 0};
 const uint8_t kUsable = CTLOPT_READONLY_USABLE;
@@ -312,9 +315,9 @@ const ControlRecord kPage26Records[] = {
     ROW(2600, kRow0, CTL_EDIT, &kBalanceEdit),
     ROW(2601, kRow1, CTL_EDIT, &kBalanceEdit),
     ROW(2602, kRow2, CTL_EDIT, &kBalanceEdit),
-    ROW(2603, kRow0, CTL_UPDOWN, &kSpin),
-    ROW(2604, kRow1, CTL_UPDOWN, &kSpin),
-    ROW(2605, kRow2, CTL_UPDOWN, &kSpin),
+    ROW(2603, kRow0, CTL_UPDOWN, &kStepSpin),
+    ROW(2604, kRow1, CTL_UPDOWN, &kStepSpin),
+    ROW(2605, kRow2, CTL_UPDOWN, &kStepSpin),
     {kSampleControl, 0, nullptr, CTL_NONE, pg26_SampleHandler, nullptr, ID_NONE, ID_NONE, &kUsable},
     {1260, 1, kChannelTag, CTL_VALUE_TEXT, nullptr, &kOptionText, ID_NONE, ID_NONE, nullptr},
     {1261, 1, kChannelTag, CTL_VALUE_TEXT, nullptr, &kOptionText, ID_NONE, ID_NONE, nullptr},
