@@ -39,6 +39,9 @@ struct OptionEntryRequest {
   const WCHAR* const* faceNames;  // face names for the font name settings
   int32_t faceCount;
   const WCHAR* stampNames;  // double-NUL-terminated stamp names
+  // Room for a name an answer composes: it lives as long as the request, so
+  // no buffer of the library's own (static or per thread) is needed.
+  WCHAR nameRoom[64];
 };
 
 // Answers one entry: its name is resource string (baseId + index) of the

@@ -2,6 +2,7 @@
 // defaults of a model, and validation of current values.
 #include <array>
 #include <cstring>
+#include <iterator>
 
 #include "core/model_config.h"
 #include "core/option_list.h"
@@ -145,15 +146,15 @@ int PaperSizeList(SettingsModel* model, uint16_t op, OptionEntryRequest* r) {
   } else if (listed) {
     ok = PaperListEntry(model, r);
   } else {
-    // The name stays in this thread's buffer until the next entry is asked for.
-    static thread_local WCHAR name[64];
+    // The name stays in the request's own room until the next entry is asked for.
+    WCHAR* name = r->nameRoom;
     DddValue value{};
     WCHAR* optionName = nullptr;
     uint16_t type = 0;
     ok = ddd_GetOptionValueAt(model->main, model->linked, 8, static_cast<uint16_t>(r->index + 1), &value,
                               &optionName, &type) == DDD_OK;
     if (ok) {
-      lstrcpynW(name, optionName ? optionName : TEXT(""), 64);
+      lstrcpynW(name, optionName ? optionName : TEXT(""), static_cast<int>(std::size(r->nameRoom)));
       r->valueCell = 0;
       if (value.data) std::memcpy(&r->valueCell, value.data, value.length < 8 ? value.length : 8);
       opt_AnswerEntryRequest(0, name, &r->valueCell, type, r);

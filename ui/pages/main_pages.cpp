@@ -317,14 +317,17 @@ void MarkTypedChange(MessageContext* context, const ControlRecord* record) {
 bool IsEditChange(UINT message, WPARAM wParam) { return message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE; }
 
 // Re-entry guard of the page-fit question (it shows a message box, whose
-// focus changes come back here).
-thread_local bool g_checkingPageFit = false;
+// focus changes come back here), kept on the sheet's window: each sheet asks
+// its own question.
+const WCHAR kCheckingPageFit[] = TEXT("TolvCheckingPageFit");
 
 void CheckPageFit(MessageContext* context, const ControlRecord* record) {
   const ItemValue* item = dlg_GetCurrentItemValue(context->window, record);
   SettingsModel* model = dlg_GetSettingsModel(context);
-  if (g_checkingPageFit || !item || !model) return;
-  g_checkingPageFit = true;
+  HWND sheet = GetAncestor(context->window, GA_ROOT);
+  if (!sheet) sheet = context->window;
+  if (GetPropW(sheet, kCheckingPageFit) || !item || !model) return;
+  SetPropW(sheet, kCheckingPageFit, reinterpret_cast<HANDLE>(1));
   uint8_t cell[8] = {};
   uint16_t type = 0;
   uint32_t length = 0;
@@ -333,7 +336,7 @@ void CheckPageFit(MessageContext* context, const ControlRecord* record) {
     const ItemChange change{item->functionId, type, cell};
     cst_CheckPageFit(context->window, &constraints, &change);
   }
-  g_checkingPageFit = false;
+  RemovePropW(sheet, kCheckingPageFit);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The stamp and the print annotation on the printer DC (see print_stamps.h).
 #include "ui/shell/print_stamps.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/byte_access.h"
 #include "core/job_records.h"
@@ -357,14 +360,39 @@ int ovl_DrawAnnotation(HDC hdc, SettingsBuffer* settings, const OverlayDue& due)
 }
 
 namespace {
-// Set while the end of the document draws on its added page: that page's
-// EndPage raises ENDPAGE, whose decorations are the ones being drawn.
-thread_local bool t_drawingAddedPage = false;
+// The device contexts whose document end draws on its added page: that
+// page's EndPage raises ENDPAGE, whose decorations are the ones being drawn.
+std::mutex g_addedPagesLock;
+std::vector<HDC> g_drawingAddedPage;
+
+bool DrawingAddedPage(HDC hdc) {
+  std::lock_guard<std::mutex> hold(g_addedPagesLock);
+  return std::find(g_drawingAddedPage.begin(), g_drawingAddedPage.end(), hdc) != g_drawingAddedPage.end();
+}
+
+// Marks `hdc` while its added page ends.
+struct AddedPageMark {
+  HDC hdc;
+  bool marked = false;
+  explicit AddedPageMark(HDC dc) : hdc(dc) {
+    std::lock_guard<std::mutex> hold(g_addedPagesLock);
+    try {
+      g_drawingAddedPage.push_back(hdc);
+      marked = true;
+    } catch (...) {
+    }
+  }
+  ~AddedPageMark() {
+    if (!marked) return;
+    std::lock_guard<std::mutex> hold(g_addedPagesLock);
+    g_drawingAddedPage.erase(std::find(g_drawingAddedPage.begin(), g_drawingAddedPage.end(), hdc));
+  }
+};
 }  // namespace
 
 int ovl_DrawDue(HDC hdc, int endOfDocument) {
   if (!hdc) return -1;
-  if (t_drawingAddedPage) return 1;
+  if (DrawingAddedPage(hdc)) return 1;
   const uint32_t when = endOfDocument ? 1 : 0;
   BYTE answer[kOverlayDueBytes] = {};
   OverlayDue due{};
@@ -385,9 +413,8 @@ int ovl_DrawDue(HDC hdc, int endOfDocument) {
   if (due.stampOnAddedPage) result = addedPage() ? ovl_DrawStamp(hdc, settings.get(), due) : -1;
   if (due.annotation) result = addedPage() ? ovl_DrawAnnotation(hdc, settings.get(), due) : -1;
   if (pageStarted) {
-    t_drawingAddedPage = true;
+    const AddedPageMark mark(hdc);
     EndPage(hdc);
-    t_drawingAddedPage = false;
   }
   return result;
 }
