@@ -33,14 +33,6 @@ HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GE
 winsys::sim::UiStep ToTab(int tab) {
   return ui::Check([tab](HWND sheet) { ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, tab, 0)); });
 }
-std::u16string ComboText(HWND page, int id) {
-  HWND combo = GetDlgItem(page, id);
-  const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (at < 0) return u"";
-  WCHAR text[128] = {};
-  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
-  return text;
-}
 int32_t Working(HWND page, uint16_t id) {
   SheetContext* context = dlg_GetSheetContext(page);
   int32_t v = -1;
@@ -555,14 +547,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, ColourSheetLanguageTest, testing::Bool());
 
 // ---- the layout dialog, from page 2 of the production tolvui ----
 
-struct LayoutDialogTest : SamplePrinterTest {
-  WString name;
-  void SetUp() override {
-    SamplePrinterTest::SetUp();
-    name = Name();
-    LoadedUi ui(printer.driverFolder);
-    ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
-  }
+struct LayoutDialogTest : InitializedPrinterTest {
   // A device setting of the printer, as its properties store it.
   void SetDeviceSetting(uint16_t id, uint16_t type, uint32_t value) {
     auto device = std::make_unique<DeviceBuffer>();

@@ -78,14 +78,7 @@ TEST(FavoritesSelection, TheEditFieldCarriesTheMarkWithinThirtyTwoBytes) {
   EXPECT_EQ(untouched[0], 0) << "room for the terminator only";
 }
 
-struct FavoritesSession : SamplePrinterTest {
-  WString name;
-  void SetUp() override {
-    SamplePrinterTest::SetUp();
-    name = Name();
-    LoadedUi ui(printer.driverFolder);
-    ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
-  }
+struct FavoritesSession : InitializedPrinterTest {
   LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
 
   // A per-user value of the favorites store, its bytes (empty when missing).

@@ -58,13 +58,9 @@ TEST(JobTypeRules, EachEditTakesItsRule) {
   EXPECT_EQ(jt_EditRule(1553, 335, 1, 0, 0), nullptr);
 }
 
-struct JobTypeSession : SamplePrinterTest {
-  WString name;
+struct JobTypeSession : InitializedPrinterTest {
   void SetUp() override {
-    SamplePrinterTest::SetUp();
-    name = Name();
-    LoadedUi ui(printer.driverFolder);
-    ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+    InitializedPrinterTest::SetUp();
     // Stored jobs need the hard disk.
     auto device = std::make_unique<DeviceBuffer>();
     ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));

@@ -108,14 +108,7 @@ TEST(MainPageTables, TheLogoStaysWithinThePage) {
 
 // ---------------------------------------------------------------- sessions
 
-struct MainPagesSession : SamplePrinterTest {
-  WString name;
-  void SetUp() override {
-    SamplePrinterTest::SetUp();
-    name = Name();
-    LoadedUi ui(printer.driverFolder);
-    ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
-  }
+struct MainPagesSession : InitializedPrinterTest {
 
   // The installed finisher (device setting 4359) decides the first tab's variant.
   void InstallFinisher(uint8_t finisher) {
@@ -144,14 +137,6 @@ HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GE
 std::u16string Text(HWND window, int id) {
   WCHAR text[256] = {};
   GetDlgItemTextW(window, id, text, 256);
-  return text;
-}
-std::u16string ComboText(HWND page, int id) {
-  HWND combo = GetDlgItem(page, id);
-  const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (at < 0) return u"";
-  WCHAR text[128] = {};
-  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
   return text;
 }
 winsys::sim::UiStep ToTab(int tab) {

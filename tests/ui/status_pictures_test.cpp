@@ -134,15 +134,8 @@ namespace {
 using winsys::sim::ScriptUi;
 namespace ui = winsys::sim::ui;
 
-struct LinkSession : SamplePrinterTest {
-  WString name;
+struct LinkSession : InitializedPrinterTest {
   HWND first = nullptr;  // the first tab's page, kept while other tabs are shown
-  void SetUp() override {
-    SamplePrinterTest::SetUp();
-    name = Name();
-    LoadedUi loaded(printer.driverFolder);
-    ASSERT_TRUE(loaded.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
-  }
   // The printing preferences as an application opens them, run by the
   // script given before, ending with OK.
   void RunPreferences() {

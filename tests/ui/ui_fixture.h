@@ -75,6 +75,29 @@ struct LoadedUi {
   }
 };
 
+// The sample printer as the spooler leaves a new one: its id and stored
+// settings made by tolvui's printer-initialisation event; sessions of the
+// production sheet start from here.
+struct InitializedPrinterTest : SamplePrinterTest {
+  WString name;
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    name = Name();
+    LoadedUi ui(printer.driverFolder);
+    ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+  }
+};
+
+// The text of the entry a combo box of `page` shows; empty without one.
+inline std::u16string ComboText(HWND page, int id) {
+  HWND combo = GetDlgItem(page, id);
+  const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (at < 0) return u"";
+  WCHAR text[128] = {};
+  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
 // Switches the trace log of the driver folder on with call lines, so the
 // entry and exit lines run inside every export.
 inline void TraceCallsOn(const std::u16string& driverFolder) {
