@@ -244,6 +244,21 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel03"), TEXT("Flag")), (std::vector<BYTE>{0, 0, 0, 0}));
   EXPECT_EQ(StoredSetting(4, 270), 1) << "Draft's grey";
   EXPECT_EQ(StoredSetting(4, 12), 2) << "the copies typed before the save";
+  {
+    // The saved favorite is Draft with the copies typed, byte for byte as the core makes it.
+    std::vector<BYTE> draft = Stored(TEXT("Favorite\\UserSel03"), TEXT("DEVMODE"));
+    std::vector<BYTE> weekly = Stored(TEXT("Favorite\\UserSel04"), TEXT("DEVMODE"));
+    ASSERT_GE(draft.size(), sizeof(SettingsBuffer));
+    ASSERT_GE(weekly.size(), sizeof(SettingsBuffer));
+    CoreResult core = CoreSettings(printer.handle, model, {}, TEXT(""));
+    std::memcpy(core.settings.get(), draft.data(), sizeof(SettingsBuffer));
+    ddm_SetValueArgTyped(core.settings.get(), core.device.get(), 12, DDMTYPE_SHORT, SettingArg::Number(2));
+    // and the choice shown when it was saved (Draft, position 2 of the list).
+    ddm_SetValueArgTyped(core.settings.get(), core.device.get(), 442, DDMTYPE_BYTE, SettingArg::Number(2));
+    const BYTE* expected = reinterpret_cast<const BYTE*>(core.settings.get());
+    weekly.resize(sizeof(SettingsBuffer));
+    EXPECT_EQ(weekly, std::vector<BYTE>(expected, expected + sizeof(SettingsBuffer)));
+  }
   // Favorite 2 holds the sheet's final settings: the DEVMODE the sheet handed back.
   WCHAR key[] = TEXT("Favorite\\UserSel02");
   std::vector<BYTE> second = Stored(key, TEXT("DEVMODE"));
@@ -251,6 +266,8 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   second.resize(kDevmodeSize);
   EXPECT_EQ(Short(second, 270), 1);
   EXPECT_EQ(Short(second, 12), 2);
+  ASSERT_GE(out.size(), kDevmodeSize);
+  EXPECT_EQ(second, std::vector<BYTE>(out.begin(), out.begin() + kDevmodeSize)) << "byte for byte";
 }
 
 // A take stopped, at the margins (their store fails) or at the question
