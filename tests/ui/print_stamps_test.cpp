@@ -309,6 +309,18 @@ TEST_F(PrintStampsTest, AtTheEndOfTheDocumentTheStampAndTheAnnotationShareOneAdd
   const auto annotationLines = Named(calls, "DrvTextOut");
   ASSERT_EQ(3u, annotationLines.size());
   EXPECT_EQ(0, annotationLines[1].bounds.left);
+  // The added page's mark goes with it: the next document on the same
+  // device context draws its page's stamp again.
+  DOCINFOW next = {sizeof next, TEXT("Plan 2"), nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &next), 0);
+  script->dueAtPageEnd = Due(0, 1, 0);
+  const size_t before = script->calls.size();
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  const auto texts = Named(Since(before), "DrvTextOut");
+  ASSERT_EQ(1u, texts.size());
+  EXPECT_EQ(texts[0].text, std::u16string(u"FINAL"));
+  script->dueAtDocumentEnd = Due(0, 0, 0);
 }
 
 // Parts with one placement share a line, joined by " : ", in the record's
