@@ -64,8 +64,8 @@ struct FavoriteTreeTest : SheetDialogHost {
     }
     return out;
   }
-  std::u16string Show() {
-    EXPECT_EQ(1, fvt_ShowFavorite(nullptr, page, model, favorite.get(), 0, kTree, detail.get()));
+  std::u16string Show(SettingsModel* with = nullptr) {
+    EXPECT_EQ(1, fvt_ShowFavorite(nullptr, page, with ? with : model, favorite.get(), 0, kTree, detail.get()));
     return Dump();
   }
   std::u16string Line(uint16_t id) {
@@ -120,6 +120,36 @@ TEST_F(FavoriteTreeTest, FinishingFollowsTheFinisherKind) {
   EXPECT_TRUE(colour < collate && collate < dump.find(u"\nColour\n"))
       << std::string(dump.begin(), dump.end());
   EXPECT_FALSE(Has(dump, u"  Output\n"));
+}
+
+// Without a device buffer the finisher (setting 4359) cannot be read: the
+// finishing group is left out and the rest of the tree is built.
+TEST_F(FavoriteTreeTest, AnUnknownFinisherLeavesOutOnlyTheFinishingGroup) {
+  ASSERT_EQ(1, fvt_BuildTree(page, tree, model, favorite.get(), nullptr, 0));
+  const std::u16string dump = Dump();
+  EXPECT_EQ(dump.rfind(u"Colour\n", 0), 0u) << std::string(dump.begin(), dump.end());
+  EXPECT_FALSE(Has(dump, u"Finishing")) << std::string(dump.begin(), dump.end());
+  EXPECT_FALSE(Has(dump, u"Job Type"));
+  for (const char16_t* group : {u"\nPaper and layout\n  ", u"\nOther settings\n  "})
+    EXPECT_TRUE(Has(dump, group)) << std::string(dump.begin(), dump.end());
+}
+
+// The fax group is shown for a product of kind 4 only, with the sender
+// details under their own heading.
+TEST_F(FavoriteTreeTest, TheFaxGroupBelongsToProductKind4) {
+  SetFav(1867, 1);
+  EXPECT_FALSE(Has(Show(), u"Fax"));
+  tolv_install::DddFeatures tree(printer.dddPath);
+  ASSERT_TRUE(tree.Use(0, 0, 0, 4));
+  SettingsModel* kind4 = ddm_Open(printer.handle);
+  ASSERT_NE(kind4, nullptr);
+  const std::u16string dump = Show(kind4);
+  ddm_Close(kind4);
+  const size_t fax = dump.find(u"+Fax\n");
+  ASSERT_NE(fax, std::u16string::npos) << std::string(dump.begin(), dump.end());
+  EXPECT_EQ(dump.substr(fax), u"+Fax\n  Transmission : Memory\n  Resolution : Standard\n  Send Report : Off\n"
+                              u"  +Sender Details\n    Sender Line : Off\n    *Sender Line Position : Bottom\n"
+                              u"    Sender Name : \n");
 }
 
 TEST_F(FavoriteTreeTest, PasswordsAreMasked) {

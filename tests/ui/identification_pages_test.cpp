@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "core/constraint_engine.h"
-#include "core/ddd_internal.h"
 #include "core/device_buffer_load.h"
 #include "core/module_state.h"
 #include "core/settings_blocks.h"
@@ -327,40 +326,12 @@ TEST_F(IdentificationTest, ThePaperSizesButtonOpensDialog24) {
 // ---- the fax page ----
 
 // The sample driver as the fax product (kind 4), as the product-kind byte of
-// header entry 23 says; Use(false) restores it.
+// header entry 23 says.
 struct FaxPageTest : IdentificationTest {
-  std::vector<BYTE> original;
-  std::u16string ddd;
   void SetUp() override {
     IdentificationTest::SetUp();
-    ddd = printer.driverFolder + u"VMZ220B.DDD";
-    original = ReadAll();
-    ASSERT_FALSE(original.empty());
-    std::vector<BYTE> bytes = original;
-    DddImage image{};
-    ASSERT_EQ(ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &image, nullptr, 2), DDD_OK);
-    const int64_t at = image.index->entryStart[23];
-    ddd_Close(&image);
-    ASSERT_GE(at, 0);
-    bytes[static_cast<size_t>(at)] = 3;  // product kind 4
-    WriteAll(bytes);
+    ASSERT_TRUE(features->Use(0, 0, 0, 4));
     ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvpb.dll").c_str(), TOLVPB_LIBRARY));
-  }
-  std::vector<BYTE> ReadAll() {
-    std::vector<BYTE> bytes;
-    HANDLE f = CreateFileW(ddd.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return bytes;
-    bytes.resize(GetFileSize(f, nullptr));
-    DWORD got = 0;
-    ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(f);
-    return bytes;
-  }
-  void WriteAll(const std::vector<BYTE>& bytes) {
-    HANDLE f = CreateFileW(ddd.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD put = 0;
-    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-    CloseHandle(f);
   }
   LONG Prompt() { return PromptDocumentSheet(name); }
   static std::u16string Calls() {

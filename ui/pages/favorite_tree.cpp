@@ -639,12 +639,11 @@ int fvt_CleanCaption(WCHAR* text) {
 
 namespace {
 
-// The walk over `settings` in the dialog's sheet; false without a sheet.
-bool MakeWalk(HWND dialog, HWND tree, SettingsModel* model, SettingsBuffer* settings, int number, Walk* w,
-              SettingsBuffer** working) {
+// The walk over `settings` read with `device` in the dialog's sheet; false without a sheet.
+bool MakeWalk(HWND dialog, HWND tree, SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
+              int number, Walk* w) {
   SheetState* state = dlg_GetSheetState(dialog);
-  DeviceBuffer* device = nullptr;
-  if (!state || !model || !dlg_GetPageSettings(dialog, working, &device)) return false;
+  if (!state || !model || !settings) return false;
   *w = Walk{tree, state->printer, state, model, settings, device, dlg_GetResourceModule(), number,
             dlg_GetLocaleMeasure(state) == MEASURE_US ? 1 : 0};
   return true;
@@ -658,7 +657,9 @@ int fvt_SettingLine(HWND dialog, SettingsModel* model, SettingsBuffer* settings,
   *text = nullptr;
   Walk w{};
   SettingsBuffer* working = nullptr;
-  if (!MakeWalk(dialog, nullptr, model, settings, 0, &w, &working)) return 0;
+  DeviceBuffer* device = nullptr;
+  if (!dlg_GetPageSettings(dialog, &working, &device) || !MakeWalk(dialog, nullptr, model, settings, device, 0, &w))
+    return 0;
   const TreeNode node{0, functionId, nullptr};
   WString line;
   bool d = false;
@@ -668,22 +669,30 @@ int fvt_SettingLine(HWND dialog, SettingsModel* model, SettingsBuffer* settings,
   return *text ? 1 : 0;
 }
 
-int fvt_ShowFavorite(MessageContext*, HWND dialog, SettingsModel* model, const SettingsBuffer* settings, int number,
-                     int treeId, SettingsBuffer* detail) {
-  HWND tree = GetDlgItem(dialog, treeId);
-  if (!tree || !model || !detail) return 0;
-  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+int fvt_BuildTree(HWND dialog, HWND tree, SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
+                  int number) {
   Walk w{};
-  SettingsBuffer* working = nullptr;
-  if (!MakeWalk(dialog, tree, model, detail, number, &w, &working)) return 0;
-  if (settings) {
-    *detail = *settings;
-  } else if (!fav_LoadEntry(w.printer, model, working, w.device, number, detail, nullptr, 0, nullptr, 0, nullptr,
-                            favfile_SlotCount(model))) {
-    return 0;
-  }
+  if (!tree || !MakeWalk(dialog, tree, model, settings, device, number, &w)) return 0;
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   BuildLevel(w, kRoot, TVI_ROOT);
   const LPARAM first = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
   if (first) SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, first);
   return 1;
+}
+
+int fvt_ShowFavorite(MessageContext*, HWND dialog, SettingsModel* model, const SettingsBuffer* settings, int number,
+                     int treeId, SettingsBuffer* detail) {
+  HWND tree = GetDlgItem(dialog, treeId);
+  SettingsBuffer* working = nullptr;
+  DeviceBuffer* device = nullptr;
+  if (!tree || !model || !detail) return 0;
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  if (!dlg_GetSheetState(dialog) || !dlg_GetPageSettings(dialog, &working, &device)) return 0;
+  if (settings) {
+    *detail = *settings;
+  } else if (!fav_LoadEntry(dlg_GetSheetState(dialog)->printer, model, working, device, number, detail, nullptr, 0,
+                            nullptr, 0, nullptr, favfile_SlotCount(model))) {
+    return 0;
+  }
+  return fvt_BuildTree(dialog, tree, model, detail, device, number);
 }

@@ -15,6 +15,7 @@
 struct MessageContext;
 struct SettingsModel;
 struct SettingsBuffer;
+struct DeviceBuffer;
 
 // One row of a tree table; a table ends with a row whose string id is -3.
 struct TreeNode {
@@ -29,6 +30,15 @@ struct TreeNode {
 // cannot be loaded (the tree stays empty).
 int fvt_ShowFavorite(MessageContext* context, HWND dialog, SettingsModel* model, const SettingsBuffer* settings,
                      int number, int treeId, SettingsBuffer* detail);
+
+// The tree of `settings` into `tree`, emptied first, with the device
+// settings read from `device` (the dialog's in the manage dialog) and the
+// paper margins of favorite `number`. Without a device buffer the device
+// settings, and with them the finisher, are unknown: their lines and the
+// finishing group are left out, the rest is built. 1, or 0 without the
+// dialog's sheet.
+int fvt_BuildTree(HWND dialog, HWND tree, SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
+                  int number);
 
 // The line of one setting of `settings` as the tree shows it (marker,
 // caption, " : ", value), read with the dialog's device buffer: a new
