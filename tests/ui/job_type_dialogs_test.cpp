@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/device_buffer_load.h"
+#include "core/scrambler.h"
 #include "core/settings_blocks.h"
+#include "core/user_store.h"
 #include "document_sheet.h"
 #include "sheet_core.h"
 #include "tools/install/ddd_features.h"
@@ -73,11 +75,34 @@ struct JobTypeSession : InitializedPrinterTest {
                                            path.c_str()));
   }
   LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
-  void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes) {
+  // The DEVMODE handed back, and the user's own record of the device settings
+  // the sheet stored (the job's identifier and password), are the core's.
+  void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes,
+                  const std::vector<TextChange>& texts = {}) {
     std::vector<WCHAR> file;
     const WCHAR* exchange = ExchangeFileOf(out, &file);
-    CoreResult core = CoreSettings(printer.handle, model, changes, exchange);
+    CoreResult core = CoreSettings(printer.handle, model, changes, exchange, texts);
     ExpectSameDevmode(out, core);
+    uint8_t stored[kUserSettingInfoSize] = {}, expected[kUserSettingInfoSize] = {};
+    ASSERT_TRUE(usr_LoadUserSettingInfo(printer.handle, model, stored, 0, 0));
+    ASSERT_TRUE(prv_CaptureUserSettings(printer.handle, model, core.device.get(), expected));
+    for (size_t i = 0; i < kUserSettingInfoSize; ++i)
+      if (stored[i] != expected[i]) {
+        ADD_FAILURE() << "user record byte " << i << ": " << int(stored[i]) << " != " << int(expected[i]);
+        break;
+      }
+  }
+  // A text of the stored user record (offset and bytes of its field).
+  std::u16string StoredText(uint32_t offset, uint32_t bytes) {
+    uint8_t stored[kUserSettingInfoSize] = {};
+    EXPECT_TRUE(usr_LoadUserSettingInfo(printer.handle, model, stored, 0, 0));
+    std::u16string text;
+    for (uint32_t i = 0; i + 1 < bytes; i += 2) {
+      const char16_t c = static_cast<char16_t>(stored[offset + i] | stored[offset + i + 1] << 8);
+      if (!c) break;
+      text += c;
+    }
+    return text;
   }
 };
 
@@ -230,6 +255,141 @@ TEST_F(JobTypeSession, AnEnforcedJobTypeStaysWhenTheDialogIsCancelled) {
   EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
   EXPECT_EQ(Short(out, 334), 3);
+}
+
+// With feature 0x10000000 a newly chosen job type opens its dialog by itself.
+TEST_F(JobTypeSession, AChosenJobTypeOpensItsDialogWithTheFeature) {
+  tolv_install::DddFeatures features(printer.dddPath);
+  ASSERT_TRUE(features.Use(0x10000000, 0));
+  ScriptUi({
+      ui::Select(1699, u"Delayed Print"),
+      ui::Check([](HWND dialog) { ASSERT_NE(GetDlgItem(dialog, 3371), nullptr) << "dialog 43 (template 3377)"; }),
+      ui::Type(3371, u"9"),
+      ui::Tab(),
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(Short(out, 334), 4);
+  ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 9}});
+  features.Use(0, 0);
+}
+
+// Feature 0x40000000: dialog 22's password edit binds 5159, takes 12
+// characters and stores them protected; feature 2 gives the identifier 24
+// characters instead of 8. What is typed past a limit is not taken.
+TEST_F(JobTypeSession, TheProtectedPasswordAndTheIdentifierTakeTheirLengths) {
+  const struct {
+    bool feature2;
+    int32_t identifierLimit;
+  } cases[] = {{true, 24}, {false, 8}};
+  const std::u16string identifier = u"Accounts-Quarter-Close-2026";  // 27 characters
+  const std::u16string password = u"pA5s-w0rd-123";                  // 13 characters
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.feature2 ? "feature 2" : "no feature 2");
+    tolv_install::DddFeatures features(printer.dddPath);
+    ASSERT_TRUE(features.Use(0x40000000, 0, c.feature2 ? 0 : 2));
+    LRESULT identifierLimit = 0, passwordLimit = 0;
+    ScriptUi({
+        ui::Select(1699, u"Secure Print"),
+        ui::Click(3833),
+        ui::Check([&](HWND dialog) {
+          identifierLimit = SendDlgItemMessageW(dialog, 1549, EM_GETLIMITTEXT, 0, 0);
+          passwordLimit = SendDlgItemMessageW(dialog, 1550, EM_GETLIMITTEXT, 0, 0);
+        }),
+        ui::Type(1549, identifier),
+        ui::Type(1550, password),
+        ui::Tab(),
+        ui::Click(1092),
+        ui::Ok(),
+    });
+    std::vector<BYTE> out;
+    ASSERT_EQ(Prompt(&out), IDOK);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+    EXPECT_EQ(identifierLimit, c.identifierLimit);
+    EXPECT_EQ(passwordLimit, 12);
+    const std::u16string typedIdentifier = identifier.substr(0, static_cast<size_t>(c.identifierLimit));
+    const std::u16string typedPassword = password.substr(0, 12);
+    // The user record: 5129 at 74 (50 bytes), 5130 at 124 (10), 5159 at 394 (34).
+    EXPECT_EQ(StoredText(74, 50), typedIdentifier);
+    EXPECT_EQ(StoredText(124, 10), u"") << "the plain password stays empty";
+    const std::u16string stored = StoredText(394, 34);
+    WCHAR* plain = nullptr;
+    ASSERT_EQ(1, scr_ConvertString(2, reinterpret_cast<const WCHAR*>(stored.c_str()), &plain));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(plain)), typedPassword);
+    GlobalFree(plain);
+    WCHAR* encoded = nullptr;
+    ASSERT_EQ(1, scr_ConvertString(1, reinterpret_cast<const WCHAR*>(typedPassword.c_str()), &encoded));
+    ExpectCore(out, {{334, DDMTYPE_WORD, 1}},
+               {{5129, typedIdentifier}, {5159, std::u16string(reinterpret_cast<const char16_t*>(encoded))}});
+    GlobalFree(encoded);
+    features.Use(0, 0);
+  }
+}
+
+// A model configuration that enforces Secure Print opens dialog 22 as the
+// first tab shows, while the job has no identifier.
+TEST_F(JobTypeSession, AnEnforcedJobTypeWithoutItsIdentifierOpensItsDialogAtOnce) {
+  Enforce(u"secure_print");
+  ScriptUi({
+      ui::Check([](HWND dialog) { ASSERT_NE(GetDlgItem(dialog, 1549), nullptr) << "dialog 22 (template 533)"; }),
+      ui::Type(1549, u"ab"),
+      ui::Type(1550, u"1234"),
+      ui::Click(1092),
+      // Shown again with its identifier, the tab opens nothing.
+      ui::Check([](HWND sheet) {
+        SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+        SendMessageW(sheet, PSM_SETCURSEL, 0, 0);
+      }),
+      ui::Check([](HWND sheet) { EXPECT_NE(GetDlgItem(Page(sheet), 1699), nullptr) << "the first tab, no dialog"; }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(Short(out, 334), 1);
+  EXPECT_EQ(StoredText(74, 50), u"ab");
+  ExpectCore(out, {{334, DDMTYPE_WORD, 1}}, {{5129, u"ab"}, {5130, u"1234"}});
+}
+
+// A product of kind 4 offers the fax job (5): it has no details, so the
+// button opens nothing and the tab is left without a question.
+TEST_F(JobTypeSession, TheFaxJobOfAProductOfKind4AsksForNothing) {
+  tolv_install::DddFeatures features(printer.dddPath);  // the sample data to return to
+  ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(u"" TOLV_KIND4_MODEL_DDD), printer.dddPath.c_str(), FALSE));
+  tolv_install::DddFeatures kind4(printer.dddPath);
+  ASSERT_TRUE(kind4.Use(0, 1u << 14));  // feature bit 46 (-65490)
+  ddm_Close(model);
+  model = ddm_Open(printer.handle);
+  ASSERT_NE(model, nullptr);
+  bool left = false;
+  ScriptUi({
+      ui::Select(1699, u"Fax"),
+      ui::Click(3833),
+      ui::Check([&](HWND sheet) {
+        EXPECT_NE(GetDlgItem(Page(sheet), 1699), nullptr) << "no dialog";
+        SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+        left = GetDlgItem(Page(sheet), 1699) == nullptr;
+      }),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_TRUE(left);
+  EXPECT_EQ(Short(out, 334), 5);
+  ExpectCore(out, {{334, DDMTYPE_WORD, 5}});
+  features.Use(0, 0);
 }
 
 // The fax job (5) and values past the five records open nothing, whatever

@@ -432,6 +432,18 @@ void DddFile::List(uint16_t kind, uint16_t key, RecordRef ref, int fileByte) {
   sections_[slot].push_back(Listing{key, ref, fileByte});
 }
 
+bool DddFile::Relist(uint16_t kind, uint16_t key, RecordRef ref) {
+  int slot = KindSlot(kind);
+  if (slot < 0) throw std::invalid_argument("kind without a section");
+  for (Listing& l : sections_[slot])
+    if (l.key == key) {
+      l.ref = ref;
+      l.fileByte = -1;
+      return true;
+    }
+  return false;
+}
+
 uint16_t DddFile::NextKey(uint16_t kind) const {
   int slot = KindSlot(kind);
   if (slot < 0) throw std::invalid_argument("kind without a section");
@@ -439,7 +451,7 @@ uint16_t DddFile::NextKey(uint16_t kind) const {
 }
 
 DddFile::RecordRef DddFile::AddItem(uint16_t kind, uint16_t functionId, Item item,
-                                    const std::vector<Option>& options) {
+                                    const std::vector<Option>& options, bool replace) {
   uint16_t optionKind = kind == 3 ? 13 : 14;
   item.options.clear();
   for (const Option& o : options) {
@@ -447,7 +459,10 @@ DddFile::RecordRef DddFile::AddItem(uint16_t kind, uint16_t functionId, Item ite
     Add(optionKind, key, o);
     item.options.push_back(key);
   }
-  return Add(kind, functionId, item);
+  if (!replace) return Add(kind, functionId, item);
+  RecordRef ref = AddBody(functionId, Encode(item, dataVersion));
+  if (!Relist(kind, functionId, ref)) List(kind, functionId, ref);
+  return ref;
 }
 
 uint16_t DddFile::AddPairs(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {

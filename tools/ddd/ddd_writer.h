@@ -216,6 +216,9 @@ class DddFile {
   // Lists a record (of this file or the other one) in this file's section.
   // The file byte is 2 for a record of the main file, else 1, unless given.
   void List(uint16_t kind, uint16_t key, RecordRef ref, int fileByte = -1);
+  // The first listing of `key` in this file's section of `kind` points to
+  // `ref` instead; false when the section does not list the key.
+  bool Relist(uint16_t kind, uint16_t key, RecordRef ref);
   // The next key that keeps a section's keys equal to its ordinals.
   uint16_t NextKey(uint16_t kind) const;
 
@@ -224,8 +227,11 @@ class DddFile {
     return AddRecord(kind, key, Encode(record, dataVersion));
   }
   // An item with its options: the options get the next keys of section 13
-  // (kind 3) or 14 (kind 4) and the item lists them.
-  RecordRef AddItem(uint16_t kind, uint16_t functionId, Item item, const std::vector<Option>& options);
+  // (kind 3) or 14 (kind 4) and the item lists them. With `replace`, an item
+  // of the FunctionID this file already lists is replaced in its place (the
+  // reader finds the first listing of a key, so a second would never be read).
+  RecordRef AddItem(uint16_t kind, uint16_t functionId, Item item, const std::vector<Option>& options,
+                    bool replace = false);
   // A size-pair record with the next free key of section 17.
   uint16_t AddPairs(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
 

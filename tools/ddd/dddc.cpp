@@ -257,7 +257,8 @@ struct Compiler {
     if (!itemFile) return;
     DddFile* keep = cur;
     cur = itemFile;
-    auto ref = itemFile->AddItem(itemKind, itemKey, item, options);
+    // A model built on another source changes an item by writing it again.
+    auto ref = itemFile->AddItem(itemKind, itemKey, item, options, true);
     Also(itemKind, itemKey, ref, itemAlso);
     cur = keep;
     itemFile = nullptr;
@@ -269,7 +270,7 @@ struct Compiler {
     DddFile* target = also == "main" ? &main : also == "linked" ? &linked : nullptr;
     if (!target) Fail("also= takes main or linked");
     if (target == cur) Fail("also= names the file the record already stands in");
-    target->List(kind, key, ref);
+    if ((kind != 3 && kind != 4) || !target->Relist(kind, key, ref)) target->List(kind, key, ref);
   }
 
   template <class R>
