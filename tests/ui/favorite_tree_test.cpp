@@ -152,6 +152,31 @@ TEST_F(FavoriteTreeTest, TheFaxGroupBelongsToProductKind4) {
                               u"    Sender Name : \n");
 }
 
+// A stored favorite is shown by its number; one that cannot be loaded leaves
+// the tree empty. Without settings, a model or the dialog's sheet nothing is
+// built.
+TEST_F(FavoriteTreeTest, AStoredFavoriteByItsNumberAndWhatShowsNothing) {
+  SetFav(334, 4);
+  const DWORD user = 1;
+  ASSERT_EQ(1, fav_SaveEntry(printer.handle, model, 3, favorite.get(), TEXT("Late"), TEXT(""), &user));
+  ASSERT_EQ(1, fvt_ShowFavorite(nullptr, page, model, nullptr, 3, kTree, detail.get()));
+  EXPECT_TRUE(Has(Dump(), u"  +*Job Type : Delayed Print\n"));
+  EXPECT_EQ(0, fvt_ShowFavorite(nullptr, page, model, nullptr, 4, kTree, detail.get()));
+  EXPECT_EQ(u"", Dump());
+
+  Show();
+  HWND outside = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+  const struct {
+    HWND dialog;
+    SettingsModel* model;
+    SettingsBuffer* settings;
+  } refused[] = {{page, nullptr, favorite.get()}, {page, model, nullptr}, {outside, model, favorite.get()}};
+  for (const auto& r : refused) EXPECT_EQ(0, fvt_BuildTree(r.dialog, tree, r.model, r.settings, nullptr, 0));
+  DestroyWindow(outside);
+  EXPECT_NE(u"", Dump()) << "a refused call leaves the tree as it was";
+}
+
 TEST_F(FavoriteTreeTest, PasswordsAreMasked) {
   SetFav(334, 1);
   SetFavText(5129, TEXT("Job7"));
