@@ -75,6 +75,14 @@ struct JobTypeSession : InitializedPrinterTest {
                                            path.c_str()));
   }
   LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
+  // The sheet run to OK with every scripted step done: the DEVMODE it hands back.
+  std::vector<BYTE> RunToOk() {
+    std::vector<BYTE> out;
+    EXPECT_EQ(Prompt(&out), IDOK);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    return out;
+  }
   // The DEVMODE handed back, and the user's own record of the device settings
   // the sheet stored (the job's identifier and password), are the core's.
   void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes,
@@ -146,10 +154,7 @@ TEST_F(JobTypeSession, LeavingTheTabWithoutTheIdentifierOpensItsDialog) {
       ui::Ok(),
   });
   winsys::sim::ScriptMessageBoxes({IDOK});
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  const std::vector<BYTE> out = RunToOk();
   EXPECT_TRUE(stayed);
   EXPECT_EQ(description, u"Holds the job until you enter the password at the printer.");
   EXPECT_EQ(limit, 4);
@@ -185,10 +190,7 @@ TEST_F(JobTypeSession, TheHourShowsItsZeroAndWrapsAround) {
       ui::Click(1092),
       ui::Ok(),
   });
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  const std::vector<BYTE> out = RunToOk();
   EXPECT_EQ(minute, u"00");
   EXPECT_EQ(seven, u"07");
   EXPECT_EQ(wrapped, u"00");
@@ -224,10 +226,7 @@ TEST_F(JobTypeSession, TheBoxNumberKeepsItsRangeAndCancelResetsTheJobType) {
       ui::Ok(),
   });
   winsys::sim::ScriptMessageBoxes({IDOK, IDOK, IDOK});
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  const std::vector<BYTE> out = RunToOk();
   EXPECT_EQ(afterRefusal, u"50") << "the last number in range";
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 3u);
@@ -249,10 +248,7 @@ TEST_F(JobTypeSession, AnEnforcedJobTypeStaysWhenTheDialogIsCancelled) {
       ui::Cancel(),
       ui::Ok(),
   });
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  const std::vector<BYTE> out = RunToOk();
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
   EXPECT_EQ(Short(out, 334), 3);
 }
@@ -269,10 +265,7 @@ TEST_F(JobTypeSession, AChosenJobTypeOpensItsDialogWithTheFeature) {
       ui::Click(1092),
       ui::Ok(),
   });
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  const std::vector<BYTE> out = RunToOk();
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
   EXPECT_EQ(Short(out, 334), 4);
   ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 9}});
@@ -307,10 +300,7 @@ TEST_F(JobTypeSession, TheProtectedPasswordAndTheIdentifierTakeTheirLengths) {
         ui::Click(1092),
         ui::Ok(),
     });
-    std::vector<BYTE> out;
-    ASSERT_EQ(Prompt(&out), IDOK);
-    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    const std::vector<BYTE> out = RunToOk();
     EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
     EXPECT_EQ(identifierLimit, c.identifierLimit);
     EXPECT_EQ(passwordLimit, 12);
@@ -350,10 +340,7 @@ TEST_F(JobTypeSession, AnEnforcedJobTypeWithoutItsIdentifierOpensItsDialogAtOnce
       ui::Check([](HWND sheet) { EXPECT_NE(GetDlgItem(Page(sheet), 1699), nullptr) << "the first tab, no dialog"; }),
       ui::Ok(),
   });
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  const std::vector<BYTE> out = RunToOk();
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
   EXPECT_EQ(Short(out, 334), 1);
   EXPECT_EQ(StoredText(74, 50), u"ab");
@@ -381,10 +368,7 @@ TEST_F(JobTypeSession, TheFaxJobOfAProductOfKind4AsksForNothing) {
       }),
       ui::Ok(),
   });
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  const std::vector<BYTE> out = RunToOk();
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
   EXPECT_TRUE(left);
   EXPECT_EQ(Short(out, 334), 5);
