@@ -374,6 +374,38 @@ Bytes MakeBitmapFile(int width, int height) {
   return e.b;
 }
 
+Bytes MakeIconFile(int width, int height, uint32_t rgb) {
+  const uint32_t stride = static_cast<uint32_t>((width * 3 + 3) & ~3);
+  const uint32_t bits = stride * static_cast<uint32_t>(height) + 4u * static_cast<uint32_t>(height);
+  Enc e;
+  e.U8('B');
+  e.U8('M');
+  e.U32(14 + 40 + bits);
+  e.U32(0);
+  e.U32(14 + 40);
+  e.U32(40);  // BITMAPINFOHEADER
+  e.U32(static_cast<uint32_t>(width));
+  e.U32(static_cast<uint32_t>(height * 2));  // the colour image and its mask
+  e.U16(1);
+  e.U16(24);
+  e.U32(0);
+  e.U32(bits);
+  e.U32(2835);
+  e.U32(2835);
+  e.U32(0);
+  e.U32(0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      e.U8(static_cast<uint8_t>(rgb));        // blue
+      e.U8(static_cast<uint8_t>(rgb >> 8));   // green
+      e.U8(static_cast<uint8_t>(rgb >> 16));  // red
+    }
+    for (uint32_t p = static_cast<uint32_t>(width) * 3; p < stride; ++p) e.U8(0);
+  }
+  for (int y = 0; y < height; ++y) e.U32(0);  // the mask: every pixel drawn
+  return e.b;
+}
+
 // ---- files ----
 
 void DddFile::SetEntry(int key, const std::vector<uint32_t>& values) {

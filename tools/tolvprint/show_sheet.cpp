@@ -602,7 +602,14 @@ int Main(int argc, char** argv, bool* handled) {
   winsys::sim::Reset();
   winsys::sim::KeepRoot(true);
   tolv_install::SamplePrinter printer;
-  if (!tolv_install::InstallSamplePrinter(&printer, &error)) return fail(1, "installing the sample printer failed: " + error);
+  // The printer is added as the spooler adds one: its driver hears the
+  // initialisation event, which gives the printer the id its per-user
+  // settings (favorites, margins, stamps) are kept under.
+  winsys::sim::SetPrinterInitializeEvent(true);
+  const bool installed = tolv_install::InstallSamplePrinter(&printer, &error);
+  winsys::sim::SetPrinterInitializeEvent(false);
+  if (!installed) return fail(1, "installing the sample printer failed: " + error);
+  if (!winsys::sim::LastPrinterEventResult()) return fail(1, "the driver refused the printer's initialisation");
   std::vector<TabPicture> pictures;
   const bool device = kind == "device";
   bool shown = CaptureSheet(printer, device, &pictures, &error, false, true);
