@@ -546,9 +546,9 @@ TEST_F(FavoritesSession, EachFavoriteShowsItsIconBeforeItsName) {
     SCOPED_TRACE(d.what);
     ASSERT_EQ(d.pixels.size(), 200u * 20u);
     const auto at = [&](int x, int y) { return d.pixels[static_cast<size_t>(y) * 200 + static_cast<size_t>(x)] & 0xFFFFFF; };
-    // The 16 x 16 icon fills the column's top left corner, whatever the row's background.
+    // The 12 x 12 icon fills the column's top left corner, whatever the row's background.
     EXPECT_EQ(at(0, 0), d.icon);
-    EXPECT_EQ(at(15, 15), d.icon);
+    EXPECT_EQ(at(11, 11), d.icon);
     const DWORD background = at(17, 18);
     EXPECT_NE(background, d.icon);
     // The name begins after the 20-pixel icon column and is drawn.
