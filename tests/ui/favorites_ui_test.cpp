@@ -152,6 +152,19 @@ struct FavoritesSession : InitializedPrinterTest {
     }
     return bytes;
   }
+  // The presets and user favorite 4 after them; the stored driver version
+  // is current, so nothing is dropped when the sheet starts.
+  void PresetsAndFavorite4(const SettingsBuffer* settings, const WCHAR* favorite) {
+    const int slots = 4 + kFavoriteSlotExtra;
+    std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
+    ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
+    const DWORD user = 1;
+    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 4, settings, favorite, TEXT(""), &user));
+    order[3] = 4;
+    ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
+    const uint16_t version = 0xFFFF;
+    ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
+  }
   int32_t StoredSetting(int number, uint16_t id) {
     WCHAR key[32] = {};
     wsprintfW(key, TEXT("Favorite\\UserSel%02d"), number);
@@ -334,19 +347,11 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
     SCOPED_TRACE(atMargins ? "margins" : "question");
     // The presets and a user favorite 4 on A3 from the bypass, which the
     // sheet-wide pass moves to another source.
-    const int slots = 4 + kFavoriteSlotExtra;
-    std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
     CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
-    ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
-    order[3] = 4;
-    ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
-    const uint16_t version = 0xFFFF;
-    ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
     SettingsBuffer large = *base.settings;
     ddm_SetValueArgTyped(&large, base.device.get(), 8, DDMTYPE_SHORT, SettingArg::Number(8));
     ddm_SetValueArgTyped(&large, base.device.get(), 13, DDMTYPE_SHORT, SettingArg::Number(4));
-    const DWORD user = 1;
-    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 4, &large, TEXT("Large"), TEXT(""), &user));
+    ASSERT_NO_FATAL_FAILURE(PresetsAndFavorite4(&large, TEXT("Large")));
     const int32_t margins[4] = {50, 50, 50, 50};
     if (atMargins) {
       ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, 4, 1, TEXT("8"), margins));
@@ -506,16 +511,8 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
 // sample's pictures are one colour each (RGB as a canvas reads it).
 TEST_F(FavoritesSession, EachFavoriteShowsItsIconBeforeItsName) {
   const DWORD kEco = 0x2E8B57, kBooklet = 0x1E60C0, kDraft = 0x808080, kUser = 0xE08020;
-  const int slots = 4 + kFavoriteSlotExtra;
-  std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
-  ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
   CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
-  const DWORD user = 1;
-  ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 4, base.settings.get(), TEXT("Mine"), TEXT(""), &user));
-  order[3] = 4;
-  ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
-  const uint16_t version = 0xFFFF;
-  ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
+  ASSERT_NO_FATAL_FAILURE(PresetsAndFavorite4(base.settings.get(), TEXT("Mine")));
   struct Drawing {
     const char* what;
     std::vector<DWORD> pixels;
@@ -568,18 +565,10 @@ TEST_F(FavoritesSession, EachFavoriteShowsItsIconBeforeItsName) {
 // the favorite arrives; "Num" is no paper. A table that cannot be saved stops
 // the take and leaves the working settings as they were.
 TEST_F(FavoritesSession, ATakenFavoritesMarginsGoWhereTheSheetKeepsMargins) {
-  const int slots = 4 + kFavoriteSlotExtra;
-  std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
-  ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
-  order[3] = 4;
-  ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
-  const uint16_t version = 0xFFFF;
-  ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
   CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
   SettingsBuffer grey = *base.settings;
   ddm_SetValueArgTyped(&grey, base.device.get(), 270, DDMTYPE_WORD, SettingArg::Number(1));
-  const DWORD user = 1;
-  ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 4, &grey, TEXT("Margins"), TEXT(""), &user));
+  ASSERT_NO_FATAL_FAILURE(PresetsAndFavorite4(&grey, TEXT("Margins")));
   // Display order: top, bottom, right, left; Letter (1) and A4 (9), portrait.
   const int32_t letter[4] = {10, 20, 30, 40}, a4[4] = {50, 60, 70, 80};
   ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, 4, 1, TEXT("1"), letter));

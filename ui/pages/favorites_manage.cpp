@@ -290,8 +290,7 @@ int32_t favui_ManageListHandler(MessageContext* context, UINT message, WPARAM wP
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     if (!item || item->itemID == static_cast<UINT>(-1)) return 1;
     const auto* row = reinterpret_cast<const FavoriteRow*>(item->itemData);
-    if (row && item->itemData != static_cast<ULONG_PTR>(LB_ERR))
-      favui_DrawFavoriteItem(context, item, 0, row->iconOption, row->name);
+    if (row) favui_DrawFavoriteItem(context, item, 0, row->iconOption, row->name);
     return 1;
   }
   return 0;
