@@ -15,10 +15,14 @@
 
 #include "common/dib_canvas.h"
 #include "core/favorites.h"
+#include "core/margin_store.h"
+#include "core/ddd_reader.h"
 #include "core/settings_model.h"
 #include "core/user_store.h"
+#include "core/rule_model.h"
 #include "document_sheet.h"
 #include "sheet_core.h"
+#include "sheet_fixture.h"
 #include "tools/tolvprint/show_sheet.h"
 #include "ui/pages/favorites_ui.h"
 #include "ui_fixture.h"
@@ -78,6 +82,50 @@ TEST(FavoritesSelection, TheEditFieldCarriesTheMarkWithinThirtyTwoBytes) {
   EXPECT_EQ(untouched[0], 0) << "room for the terminator only";
 }
 
+// The folder an export makes: for product kinds 3 and 4 the common data
+// folder of kind 2, otherwise the default of item 36886 with every missing
+// parent; a driver that names none makes nothing.
+struct ExportFolder : SheetResourceTest {};
+TEST_F(ExportFolder, ComesFromTheProductKindOrItem36886) {
+  const WCHAR* common = TEXT("C:\\Users\\Public\\Documents\\Tolv\\Documents");
+  const WCHAR* named = TEXT("C:\\Exports\\Favorites\\Mine");
+  const auto exists = [](const WCHAR* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; };
+  const struct {
+    const char* what;
+    uint32_t kindCode;  // header entry 23: the product kind less 1
+    bool item;
+    int answer;
+    const WCHAR* made;
+  } cases[] = {
+      {"product kind 4", 3, true, 1, common},
+      {"product kind 1 without the item", 0, false, 0, nullptr},
+      {"product kind 1", 0, true, 1, named},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dddw::DddFile file;
+    file.SetEntry(23, {c.kindCode});
+    if (c.item) {
+      dddw::Item item = rule_model::It(3);
+      item.attribute = 6;
+      file.AddItem(4, 36886, item,
+                   {rule_model::Opt(dddw::I16(0)), rule_model::Opt(dddw::I16(260)),
+                    rule_model::Opt(dddw::Text(dddw::S("C:\\Exports\\Favorites\\Mine")))});
+    }
+    const dddw::Bytes bytes = file.Build();
+    DddImage main{}, linked{};
+    ASSERT_EQ(ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &main, nullptr, 2), DDD_OK);
+    SettingsModel model{};
+    model.main = &main;
+    model.linked = &linked;
+    EXPECT_EQ(favui_CreateExportFolder(&model), c.answer);
+    EXPECT_TRUE(!c.made || exists(c.made));
+    EXPECT_EQ(exists(TEXT("C:\\Exports")), c.made == named) << "the item's folder only for product kind 1";
+    ddd_CloseBoth(&main, &linked);
+  }
+  EXPECT_EQ(favui_CreateExportFolder(nullptr), 0);
+}
+
 struct FavoritesSession : InitializedPrinterTest {
   LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
 
@@ -104,6 +152,19 @@ struct FavoritesSession : InitializedPrinterTest {
     }
     return bytes;
   }
+  // The presets and user favorite 4 after them; the stored driver version
+  // is current, so nothing is dropped when the sheet starts.
+  void PresetsAndFavorite4(const SettingsBuffer* settings, const WCHAR* favorite) {
+    const int slots = 4 + kFavoriteSlotExtra;
+    std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
+    ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
+    const DWORD user = 1;
+    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 4, settings, favorite, TEXT(""), &user));
+    order[3] = 4;
+    ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
+    const uint16_t version = 0xFFFF;
+    ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
+  }
   int32_t StoredSetting(int number, uint16_t id) {
     WCHAR key[32] = {};
     wsprintfW(key, TEXT("Favorite\\UserSel%02d"), number);
@@ -125,22 +186,29 @@ std::vector<std::u16string> Entries(HWND control, bool list) {
   }
   return out;
 }
-// The selector's entry `index` as its owner draws it (the edit field or the list).
-std::vector<DWORD> Drawn(HWND page, int index, bool editField) {
+// Entry `index` of control `id` of `window` as its owner draws it on a
+// 200 x 20 canvas: the selector's edit field or list (`state` ODS_COMBOBOXEDIT
+// or 0), or a row of the manage list (`list`).
+std::vector<DWORD> DrawnItem(HWND window, int id, int index, UINT state, bool list = false) {
   DibCanvas canvas(200, 20);
-  HWND combo = GetDlgItem(page, 1013);
+  HWND control = GetDlgItem(window, id);
   DRAWITEMSTRUCT item{};
-  item.CtlType = ODT_COMBOBOX;
-  item.CtlID = 1013;
+  item.CtlType = list ? ODT_LISTBOX : ODT_COMBOBOX;
+  item.CtlID = static_cast<UINT>(id);
   item.itemID = static_cast<UINT>(index);
   item.itemAction = ODA_DRAWENTIRE;
-  item.itemState = editField ? ODS_COMBOBOXEDIT : 0;
-  item.hwndItem = combo;
+  item.itemState = state;
+  item.hwndItem = control;
   item.hDC = canvas.dc;
   item.rcItem = RECT{0, 0, 200, 20};
-  item.itemData = static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-  SendMessageW(page, WM_DRAWITEM, 1013, reinterpret_cast<LPARAM>(&item));
+  item.itemData = static_cast<ULONG_PTR>(
+      SendMessageW(control, list ? LB_GETITEMDATA : CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+  SendMessageW(window, WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&item));
   return std::vector<DWORD>(canvas.bits, canvas.bits + 200 * 20);
+}
+// The selector's entry `index` as its owner draws it (the edit field or the list).
+std::vector<DWORD> Drawn(HWND page, int index, bool editField) {
+  return DrawnItem(page, 1013, index, editField ? ODS_COMBOBOXEDIT : 0);
 }
 
 const std::vector<std::u16string> kPresets = {u"Eco Print", u"Booklet A4", u"Draft"};
@@ -279,19 +347,11 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
     SCOPED_TRACE(atMargins ? "margins" : "question");
     // The presets and a user favorite 4 on A3 from the bypass, which the
     // sheet-wide pass moves to another source.
-    const int slots = 4 + kFavoriteSlotExtra;
-    std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
     CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
-    ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
-    order[3] = 4;
-    ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
-    const uint16_t version = 0xFFFF;
-    ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
     SettingsBuffer large = *base.settings;
     ddm_SetValueArgTyped(&large, base.device.get(), 8, DDMTYPE_SHORT, SettingArg::Number(8));
     ddm_SetValueArgTyped(&large, base.device.get(), 13, DDMTYPE_SHORT, SettingArg::Number(4));
-    const DWORD user = 1;
-    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 4, &large, TEXT("Large"), TEXT(""), &user));
+    ASSERT_NO_FATAL_FAILURE(PresetsAndFavorite4(&large, TEXT("Large")));
     const int32_t margins[4] = {50, 50, 50, 50};
     if (atMargins) {
       ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, 4, 1, TEXT("8"), margins));
@@ -366,6 +426,10 @@ TEST_F(FavoritesSession, TheDialogsArePictured) {
 TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
   const std::u16string file = u"C:\\Temp\\weekly.tfv", failed = u"C:\\Temp\\failed.tfv";
   CreateDirectoryW(TEXT("C:\\Temp"), nullptr);
+  // The sample names the package's documents folder as the favorites' folder;
+  // neither it nor its parent exists before the first export.
+  const std::u16string folder = u"C:\\Users\\Public\\Documents\\Tolv\\Documents";
+  ASSERT_EQ(GetFileAttributesW(TEXT("C:\\Users\\Public\\Documents\\Tolv")), INVALID_FILE_ATTRIBUTES);
   std::vector<std::u16string> rows, afterSecondSave, rowsAfterUnique;
   ScriptUi({
       ui::Type(1011, u"2"),
@@ -411,6 +475,9 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
   EXPECT_TRUE(calls[0].save);
   EXPECT_EQ(calls[0].initialFile, u"WeeklyMon") << "the name without its slash";
   EXPECT_EQ(calls[0].title, u"Export Favorite");
+  EXPECT_EQ(calls[0].initialDir, folder) << "the dialog starts in the folder the export made";
+  EXPECT_NE(GetFileAttributesW(reinterpret_cast<const WCHAR*>(folder.c_str())) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_NE(GetFileAttributesW(reinterpret_cast<const WCHAR*>(folder.c_str())), INVALID_FILE_ATTRIBUTES);
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size() - boxesBefore, 3u);
   EXPECT_EQ(boxes[boxesBefore].text, u"favorites \"Weekly/Mon\" is already in use. Enter another name.")
@@ -436,6 +503,158 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Mondays")) << "exported with the typed comment";
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
   EXPECT_EQ(StoredSetting(6, 12), 2);
+}
+
+// Each favorite shows the icon of its option of item 36888 before its name:
+// a preset its own option's picture, a user's favorite the last option's; in
+// the selector's list and edit field and in the manage dialog's list. The
+// sample's pictures are one colour each (RGB as a canvas reads it).
+TEST_F(FavoritesSession, EachFavoriteShowsItsIconBeforeItsName) {
+  const DWORD kEco = 0x2E8B57, kBooklet = 0x1E60C0, kDraft = 0x808080, kUser = 0xE08020;
+  CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+  ASSERT_NO_FATAL_FAILURE(PresetsAndFavorite4(base.settings.get(), TEXT("Mine")));
+  struct Drawing {
+    const char* what;
+    std::vector<DWORD> pixels;
+    DWORD icon;
+  };
+  std::vector<Drawing> drawn;
+  ScriptUi({
+      ui::Check([&](HWND sheet) {
+        HWND page = Page(sheet);
+        drawn.push_back({"selector: Booklet A4", DrawnItem(page, 1013, 1, 0), kBooklet});
+        drawn.push_back({"selector: Mine", DrawnItem(page, 1013, 3, 0), kUser});
+        drawn.push_back({"selector's field: Eco Print", DrawnItem(page, 1013, 0, ODS_COMBOBOXEDIT), kEco});
+      }),
+      ui::Click(1356),
+      ui::Check([&](HWND dialog) {
+        drawn.push_back({"manage list: Draft", DrawnItem(dialog, 1707, 2, 0, true), kDraft});
+        drawn.push_back({"manage list: Mine", DrawnItem(dialog, 1707, 3, ODS_SELECTED, true), kUser});
+      }),
+      ui::Cancel(),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  ASSERT_EQ(drawn.size(), 5u);
+  for (const Drawing& d : drawn) {
+    SCOPED_TRACE(d.what);
+    ASSERT_EQ(d.pixels.size(), 200u * 20u);
+    const auto at = [&](int x, int y) { return d.pixels[static_cast<size_t>(y) * 200 + static_cast<size_t>(x)] & 0xFFFFFF; };
+    // The 12 x 12 icon fills the column's top left corner, whatever the row's background.
+    EXPECT_EQ(at(0, 0), d.icon);
+    EXPECT_EQ(at(11, 11), d.icon);
+    const DWORD background = at(17, 18);
+    EXPECT_NE(background, d.icon);
+    // The name begins after the 20-pixel icon column and is drawn.
+    int first = -1;
+    for (int x = 16; x < 200 && first < 0; ++x)
+      for (int y = 0; y < 20 && first < 0; ++y)
+        if (at(x, y) != background) first = x;
+    EXPECT_GE(first, 20);
+    EXPECT_LT(first, 40);
+  }
+}
+
+// Taking a favorite that keeps paper margins puts them where the sheet
+// keeps margins: per user when the host is not checked (the per-user flag,
+// 463, 1), in the printer's table when the sheet is the system's printing
+// preferences window whose caption no pattern names (463 0). Every paper of
+// the favorite arrives; "Num" is no paper. A table that cannot be saved stops
+// the take and leaves the working settings as they were.
+TEST_F(FavoritesSession, ATakenFavoritesMarginsGoWhereTheSheetKeepsMargins) {
+  CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+  SettingsBuffer grey = *base.settings;
+  ddm_SetValueArgTyped(&grey, base.device.get(), 270, DDMTYPE_WORD, SettingArg::Number(1));
+  ASSERT_NO_FATAL_FAILURE(PresetsAndFavorite4(&grey, TEXT("Margins")));
+  // Display order: top, bottom, right, left; Letter (1) and A4 (9), portrait.
+  const int32_t letter[4] = {10, 20, 30, 40}, a4[4] = {50, 60, 70, 80};
+  ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, 4, 1, TEXT("1"), letter));
+  ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, 4, 1, TEXT("9"), a4));
+  ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, 4, 2));
+  WCHAR* modelKey = nullptr;
+  ASSERT_EQ(ddd_ReadEntryString(model->main, 30, 0, &modelKey), DDD_OK);
+  // A paper's margins in display order as the per-user key or the printer's table keeps them; empty when none.
+  const auto shown = [](bool found, int32_t stored[4]) {
+    std::vector<int32_t> display(4, 0);
+    if (!found || !mrg_ConvertOrder(MARGIN_TO_DISPLAY, 1, stored, display.data())) return std::vector<int32_t>{};
+    return display;
+  };
+  const auto userMargins = [&](uint32_t paper) {
+    int32_t stored[4] = {};
+    return shown(mrg_ReadUserMargin(printer.handle, model, modelKey, paper, stored) == 1, stored);
+  };
+  const auto tableMargins = [&](uint32_t paper) {
+    MarginTable* table = mrg_LoadTable(printer.handle);
+    int32_t stored[4] = {};
+    const bool found = table && mrg_FindInTable(table, paper, stored) == 1;
+    if (table) mrg_FreeTable(table);
+    return shown(found, stored);
+  };
+  // The sheet as an application opens it, or as the system's preferences window (user defaults, full rights).
+  const auto prompt = [&](bool preferencesWindow, std::vector<BYTE>* out) {
+    HANDLE app = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    EXPECT_TRUE(OpenPrinterW(&name[0], &app, preferencesWindow ? &rights : nullptr));
+    out->assign(kDevmodeSize + 16, 0xEE);
+    const LONG answer =
+        DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
+                            DM_IN_PROMPT | DM_OUT_BUFFER | (preferencesWindow ? DM_USER_DEFAULT : 0));
+    ClosePrinter(app);
+    return answer;
+  };
+  const std::vector<int32_t> letterShown(letter, letter + 4), a4Shown(a4, a4 + 4);
+  const struct {
+    const char* what;
+    bool preferencesWindow, failSave;
+  } cases[] = {
+      {"per user", false, false},
+      {"table save fails", true, true},
+      {"printer's table", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> untouched;
+    if (c.failSave) {
+      ScriptUi({ui::Ok()});
+      ASSERT_EQ(prompt(c.preferencesWindow, &untouched), IDOK);
+    }
+    LRESULT chosen = -1;
+    ScriptUi({
+        ui::Check([&](HWND) {
+          if (c.failSave) winsys::sim::FailCall("SetPrinterDataW", ERROR_ACCESS_DENIED);
+        }),
+        ui::Select(1013, u"Margins"),
+        ui::Check([&](HWND sheet) {
+          winsys::sim::ClearFaults();
+          chosen = SendDlgItemMessageW(Page(sheet), 1013, CB_GETCURSEL, 0, 0);
+        }),
+        ui::Ok(),
+    });
+    std::vector<BYTE> out;
+    ASSERT_EQ(prompt(c.preferencesWindow, &out), IDOK);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    if (c.failSave) {
+      EXPECT_EQ(chosen, 0) << "the old choice";
+      EXPECT_TRUE(tableMargins(1).empty());
+      EXPECT_EQ(std::vector<BYTE>(out.begin(), out.begin() + kDevmodeSize),
+                std::vector<BYTE>(untouched.begin(), untouched.begin() + kDevmodeSize))
+          << "the settings of the same sheet closed without a take";
+      continue;
+    }
+    EXPECT_EQ(chosen, 3);
+    EXPECT_EQ(Short(out, 270), 1) << "the favorite's grey";
+    EXPECT_EQ(Short(out, 463) & 0xFF, c.preferencesWindow ? 0 : 1);
+    EXPECT_EQ(c.preferencesWindow ? tableMargins(1) : userMargins(1), letterShown);
+    EXPECT_EQ(c.preferencesWindow ? tableMargins(9) : userMargins(9), a4Shown);
+    if (!c.preferencesWindow) {
+      EXPECT_TRUE(tableMargins(1).empty()) << "nothing in the printer's table";
+    }
+  }
+  GlobalFree(modelKey);
 }
 
 // A stored "SelPosition" chooses the favorite the combo shows at first; Apply deletes it.
