@@ -273,19 +273,25 @@ TEST_F(JobTypeSession, AChosenJobTypeOpensItsDialogWithTheFeature) {
 }
 
 // Feature 0x40000000: dialog 22's password edit binds 5159, takes 12
-// characters and stores them protected; feature 2 gives the identifier 24
-// characters instead of 8. What is typed past a limit is not taken.
-TEST_F(JobTypeSession, TheProtectedPasswordAndTheIdentifierTakeTheirLengths) {
+// characters and stores them protected (without it: 5130, 4 digits, plain);
+// feature 2 gives the identifier 24 characters instead of 8. What is typed
+// past a limit is not taken.
+TEST_F(JobTypeSession, ThePasswordAndTheIdentifierTakeTheirItemsAndLengths) {
   const struct {
-    bool feature2;
-    int32_t identifierLimit;
-  } cases[] = {{true, 24}, {false, 8}};
+    bool protectedCodes, feature2;
+    int32_t identifierLimit, passwordLimit;
+    const char16_t* password;
+  } cases[] = {
+      {true, true, 24, 12, u"pA5s-w0rd-123"},
+      {true, false, 8, 12, u"pA5s-w0rd-123"},
+      {false, true, 24, 4, u"98765"},
+  };
   const std::u16string identifier = u"Accounts-Quarter-Close-2026";  // 27 characters
-  const std::u16string password = u"pA5s-w0rd-123";                  // 13 characters
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.feature2 ? "feature 2" : "no feature 2");
+    SCOPED_TRACE(std::string(c.protectedCodes ? "0x40000000" : "plain") + (c.feature2 ? ", feature 2" : ""));
+    usr_DeleteUserSettingInfo(printer.handle, model);  // each case starts without a stored password
     tolv_install::DddFeatures features(printer.dddPath);
-    ASSERT_TRUE(features.Use(0x40000000, 0, c.feature2 ? 0 : 2));
+    ASSERT_TRUE(features.Use(c.protectedCodes ? 0x40000000 : 0, 0, c.feature2 ? 0 : 2));
     LRESULT identifierLimit = 0, passwordLimit = 0;
     ScriptUi({
         ui::Select(1699, u"Secure Print"),
@@ -295,7 +301,7 @@ TEST_F(JobTypeSession, TheProtectedPasswordAndTheIdentifierTakeTheirLengths) {
           passwordLimit = SendDlgItemMessageW(dialog, 1550, EM_GETLIMITTEXT, 0, 0);
         }),
         ui::Type(1549, identifier),
-        ui::Type(1550, password),
+        ui::Type(1550, c.password),
         ui::Tab(),
         ui::Click(1092),
         ui::Ok(),
@@ -303,22 +309,28 @@ TEST_F(JobTypeSession, TheProtectedPasswordAndTheIdentifierTakeTheirLengths) {
     const std::vector<BYTE> out = RunToOk();
     EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
     EXPECT_EQ(identifierLimit, c.identifierLimit);
-    EXPECT_EQ(passwordLimit, 12);
+    EXPECT_EQ(passwordLimit, c.passwordLimit);
     const std::u16string typedIdentifier = identifier.substr(0, static_cast<size_t>(c.identifierLimit));
-    const std::u16string typedPassword = password.substr(0, 12);
+    const std::u16string typedPassword = std::u16string(c.password).substr(0, static_cast<size_t>(c.passwordLimit));
     // The user record: 5129 at 74 (50 bytes), 5130 at 124 (10), 5159 at 394 (34).
     EXPECT_EQ(StoredText(74, 50), typedIdentifier);
-    EXPECT_EQ(StoredText(124, 10), u"") << "the plain password stays empty";
-    const std::u16string stored = StoredText(394, 34);
-    WCHAR* plain = nullptr;
-    ASSERT_EQ(1, scr_ConvertString(2, reinterpret_cast<const WCHAR*>(stored.c_str()), &plain));
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(plain)), typedPassword);
-    GlobalFree(plain);
-    WCHAR* encoded = nullptr;
-    ASSERT_EQ(1, scr_ConvertString(1, reinterpret_cast<const WCHAR*>(typedPassword.c_str()), &encoded));
-    ExpectCore(out, {{334, DDMTYPE_WORD, 1}},
-               {{5129, typedIdentifier}, {5159, std::u16string(reinterpret_cast<const char16_t*>(encoded))}});
-    GlobalFree(encoded);
+    if (!c.protectedCodes) {
+      EXPECT_EQ(StoredText(124, 10), typedPassword);
+      EXPECT_EQ(StoredText(394, 34), u"");
+      ExpectCore(out, {{334, DDMTYPE_WORD, 1}}, {{5129, typedIdentifier}, {5130, typedPassword}});
+    } else {
+      EXPECT_EQ(StoredText(124, 10), u"") << "the plain password stays empty";
+      const std::u16string stored = StoredText(394, 34);
+      WCHAR* plain = nullptr;
+      ASSERT_EQ(1, scr_ConvertString(2, reinterpret_cast<const WCHAR*>(stored.c_str()), &plain));
+      EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(plain)), typedPassword);
+      GlobalFree(plain);
+      WCHAR* encoded = nullptr;
+      ASSERT_EQ(1, scr_ConvertString(1, reinterpret_cast<const WCHAR*>(typedPassword.c_str()), &encoded));
+      ExpectCore(out, {{334, DDMTYPE_WORD, 1}},
+                 {{5129, typedIdentifier}, {5159, std::u16string(reinterpret_cast<const char16_t*>(encoded))}});
+      GlobalFree(encoded);
+    }
     features.Use(0, 0);
   }
 }
