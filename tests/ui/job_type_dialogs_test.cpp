@@ -91,6 +91,7 @@ struct JobTypeSession : InitializedPrinterTest {
     const WCHAR* exchange = ExchangeFileOf(out, &file);
     CoreResult core = CoreSettings(printer.handle, model, changes, exchange, texts);
     ExpectSameDevmode(out, core);
+    EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));
     uint8_t stored[kUserSettingInfoSize] = {}, expected[kUserSettingInfoSize] = {};
     ASSERT_TRUE(usr_LoadUserSettingInfo(printer.handle, model, stored, 0, 0));
     ASSERT_TRUE(prv_CaptureUserSettings(printer.handle, model, core.device.get(), expected));
@@ -167,7 +168,12 @@ TEST_F(JobTypeSession, LeavingTheTabWithoutTheIdentifierOpensItsDialog) {
 
 // Dialog 43: a typed 7 shows as 07; stepping up from 23 gives 0.
 TEST_F(JobTypeSession, TheHourShowsItsZeroAndWrapsAround) {
-  std::u16string seven, wrapped, minute;
+  std::u16string seven, wrapped, wrappedBack, ten, minute;
+  const auto spin = [](HWND dialog, int position) {
+    SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, 3372)));
+    return Text(dialog, 3371);
+  };
   ScriptUi({
       ui::Select(1699, u"Delayed Print"),
       ui::Click(3833),
@@ -178,11 +184,13 @@ TEST_F(JobTypeSession, TheHourShowsItsZeroAndWrapsAround) {
       ui::Tab(),
       ui::Check([&](HWND dialog) {
         EXPECT_EQ(Text(dialog, 3371), u"23");
-        // The up-down at its maximum stepped up once more.
-        SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 23),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, 3372)));
-        wrapped = Text(dialog, 3371);
+        // The up-down at its maximum stepped up once more, then at its minimum down.
+        wrapped = spin(dialog, 23);
+        wrappedBack = spin(dialog, 0);
       }),
+      ui::Type(3371, u"10"),
+      ui::Tab(),
+      ui::Check([&](HWND dialog) { ten = Text(dialog, 3371); }),
       // The minute typed as it stands (0) is shown with its zero as the edit is left.
       ui::Type(3374, u"0"),
       ui::Tab(),
@@ -194,8 +202,34 @@ TEST_F(JobTypeSession, TheHourShowsItsZeroAndWrapsAround) {
   EXPECT_EQ(minute, u"00");
   EXPECT_EQ(seven, u"07");
   EXPECT_EQ(wrapped, u"00");
-  EXPECT_EQ(Short(out, 451), 0);
-  ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 7}, {451, DDMTYPE_BYTE, 23}, {451, DDMTYPE_BYTE, 0}});
+  EXPECT_EQ(wrappedBack, u"23");
+  EXPECT_EQ(ten, u"10");
+  EXPECT_EQ(Short(out, 451), 10);
+  ExpectCore(out, {{334, DDMTYPE_WORD, 4},
+                   {451, DDMTYPE_BYTE, 7},
+                   {451, DDMTYPE_BYTE, 23},
+                   {451, DDMTYPE_BYTE, 0},
+                   {451, DDMTYPE_BYTE, 23},
+                   {451, DDMTYPE_BYTE, 10}});
+}
+
+// Dialog 44 taken with the smallest box number, its password and the
+// document name the Document Box needs.
+TEST_F(JobTypeSession, TheBoxNumberPasswordAndDocumentNameAreStored) {
+  ScriptUi({
+      ui::Select(1699, u"Document Box"),
+      ui::Click(3833),
+      ui::Type(1557, u"1"),
+      ui::Tab(),
+      ui::Type(1558, u"4321"),
+      ui::Type(1552, u"Q3 report"),
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  const std::vector<BYTE> out = RunToOk();
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(Short(out, 334), 3);
+  ExpectCore(out, {{334, DDMTYPE_WORD, 3}}, {{435, u"1"}, {436, u"4321"}, {1831, u"Q3 report"}});
 }
 
 // Dialog 44: 0 and 501 are refused with message 446; an empty number is
