@@ -327,13 +327,15 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
     weekly.resize(sizeof(SettingsBuffer));
     EXPECT_EQ(weekly, std::vector<BYTE>(expected, expected + sizeof(SettingsBuffer)));
   }
-  // Favorite 2 holds the sheet's final settings: the DEVMODE the sheet handed back.
+  // Favorite 2 holds the sheet's final settings: the DEVMODE the sheet handed
+  // back: Draft taken again, its copies with it (a copies edit that kept
+  // showing the 2 typed before stored it again as the page was left).
   WCHAR key[] = TEXT("Favorite\\UserSel02");
   std::vector<BYTE> second = Stored(key, TEXT("DEVMODE"));
   ASSERT_GE(second.size(), kDevmodeSize);
   second.resize(kDevmodeSize);
   EXPECT_EQ(Short(second, 270), 1);
-  EXPECT_EQ(Short(second, 12), 2);
+  EXPECT_EQ(Short(second, 12), 1);
   ASSERT_GE(out.size(), kDevmodeSize);
   EXPECT_EQ(second, std::vector<BYTE>(out.begin(), out.begin() + kDevmodeSize)) << "byte for byte";
 }
