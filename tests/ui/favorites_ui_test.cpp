@@ -126,6 +126,12 @@ TEST_F(ExportFolder, ComesFromTheProductKindOrItem36886) {
   EXPECT_EQ(favui_CreateExportFolder(nullptr), 0);
 }
 
+// The sample's presets (its favorites item has one option more, the user's own).
+constexpr int kPresetCount = 5;
+constexpr int kSlots = kPresetCount + 1 + kFavoriteSlotExtra;
+// The number a user's favorite takes first, behind the presets.
+constexpr int kUser = kPresetCount + 1;
+
 struct FavoritesSession : InitializedPrinterTest {
   LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
 
@@ -152,15 +158,15 @@ struct FavoritesSession : InitializedPrinterTest {
     }
     return bytes;
   }
-  // The presets and user favorite 4 after them; the stored driver version
-  // is current, so nothing is dropped when the sheet starts.
-  void PresetsAndFavorite4(const SettingsBuffer* settings, const WCHAR* favorite) {
-    const int slots = 4 + kFavoriteSlotExtra;
+  // The presets and a user favorite (number kUser) after them; the stored
+  // driver version is current, so nothing is dropped when the sheet starts.
+  void PresetsAndUserFavorite(const SettingsBuffer* settings, const WCHAR* favorite) {
+    const int slots = kSlots;
     std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
     ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
     const DWORD user = 1;
-    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 4, settings, favorite, TEXT(""), &user));
-    order[3] = 4;
+    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, kUser, settings, favorite, TEXT(""), &user));
+    order[kPresetCount] = kUser;
     ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
     const uint16_t version = 0xFFFF;
     ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
@@ -211,7 +217,7 @@ std::vector<DWORD> Drawn(HWND page, int index, bool editField) {
   return DrawnItem(page, 1013, index, editField ? ODS_COMBOBOXEDIT : 0);
 }
 
-const std::vector<std::u16string> kPresets = {u"Eco Print", u"Booklet A4", u"Draft"};
+const std::vector<std::u16string> kPresets = {u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft"};
 
 // First use, a preset taken and marked once the copies change, "Weekly"
 // saved, renamed and moved down, another favorite chosen, "Weekly Report"
@@ -225,7 +231,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   ScriptUi({
       ui::Check([&](HWND sheet) { firstList = Entries(GetDlgItem(Page(sheet), 1013), false); }),
       ui::Select(1013, u"Draft"),
-      ui::Check([&](HWND sheet) { taken = Drawn(Page(sheet), 2, true), listItem = Drawn(Page(sheet), 2, false); }),
+      ui::Check([&](HWND sheet) { taken = Drawn(Page(sheet), 4, true), listItem = Drawn(Page(sheet), 4, false); }),
       ui::Type(1011, u"2"),
       ui::Tab(),
       ui::Check([&](HWND sheet) { changed = Drawn(Page(sheet), 2, true); }),
@@ -260,7 +266,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
       ui::Click(1092),
       ui::Check([&](HWND sheet) { afterManage = Entries(GetDlgItem(Page(sheet), 1013), false); }),
       ui::Select(1013, u"Draft"),
-      ui::Check([&](HWND sheet) { chosenAgain = Drawn(Page(sheet), 3, true); }),
+      ui::Check([&](HWND sheet) { chosenAgain = Drawn(Page(sheet), 5, true); }),
       ui::Click(1356),
       ui::ClickItem(1707, 1),
       ui::Click(1708),
@@ -289,51 +295,55 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   EXPECT_EQ(listItem, taken) << "a favorite just taken shows no mark";
   EXPECT_NE(changed, taken) << "the copies changed: the 4715 mark";
   EXPECT_EQ(proposed, u"") << "a preset proposes no name";
-  EXPECT_EQ(afterSave, (std::vector<std::u16string>{u"Weekly", u"Eco Print", u"Booklet A4", u"Draft"}));
+  EXPECT_EQ(afterSave,
+            (std::vector<std::u16string>{u"Weekly", u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft"}));
   EXPECT_EQ(startRow, 0);
-  EXPECT_EQ(rowsAfterMove, (std::vector<std::u16string>{u"Eco Print", u"Weekly Report", u"Booklet A4", u"Draft"}));
+  EXPECT_EQ(rowsAfterMove, (std::vector<std::u16string>{u"Standard", u"Weekly Report", u"Last Used", u"Eco Print",
+                                                        u"Booklet A4", u"Draft"}));
   EXPECT_EQ(afterManage, rowsAfterMove);
   EXPECT_EQ(chosenAgain, listItem) << "choosing a favorite again clears the mark";
   EXPECT_EQ(afterDelete, kPresets);
-  EXPECT_EQ(chosenAfterCancel, 2) << "Draft, one place up";
-  EXPECT_EQ(Short(out, 442), 2);
+  EXPECT_EQ(chosenAfterCancel, 4) << "Draft, one place up";
+  EXPECT_EQ(Short(out, 442), 4);
 
-  const int slots = 4 + kFavoriteSlotExtra;
-  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3}, slots));
+  const int slots = kSlots;
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3, 4, 5}, slots));
   EXPECT_TRUE(Stored(TEXT("Favorite"), TEXT("SelPosition")).empty()) << "deleted when the settings were applied";
   const int16_t version = Short(out, 258);
   EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("DriverVersion")),
             (std::vector<BYTE>{static_cast<BYTE>(version), static_cast<BYTE>(version >> 8)}))
       << "written as the presets were installed";
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Name")), Text(u"Weekly Report"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Comment")), Text(u"Every Monday"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel03"), TEXT("Name")), Text(u"Draft"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel03"), TEXT("Flag")), (std::vector<BYTE>{0, 0, 0, 0}));
-  EXPECT_EQ(StoredSetting(4, 270), 1) << "Draft's grey";
-  EXPECT_EQ(StoredSetting(4, 12), 2) << "the copies typed before the save";
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly Report"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Every Monday"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Name")), Text(u"Draft"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Flag")), (std::vector<BYTE>{0, 0, 0, 0}));
+  EXPECT_EQ(StoredSetting(kUser, 270), 1) << "Draft's grey";
+  EXPECT_EQ(StoredSetting(kUser, 12), 2) << "the copies typed before the save";
   {
     // The saved favorite is Draft with the copies typed, byte for byte as the core makes it.
-    std::vector<BYTE> draft = Stored(TEXT("Favorite\\UserSel03"), TEXT("DEVMODE"));
-    std::vector<BYTE> weekly = Stored(TEXT("Favorite\\UserSel04"), TEXT("DEVMODE"));
+    std::vector<BYTE> draft = Stored(TEXT("Favorite\\UserSel05"), TEXT("DEVMODE"));
+    std::vector<BYTE> weekly = Stored(TEXT("Favorite\\UserSel06"), TEXT("DEVMODE"));
     ASSERT_GE(draft.size(), sizeof(SettingsBuffer));
     ASSERT_GE(weekly.size(), sizeof(SettingsBuffer));
     CoreResult core = CoreSettings(printer.handle, model, {}, TEXT(""));
     std::memcpy(core.settings.get(), draft.data(), sizeof(SettingsBuffer));
     ddm_SetValueArgTyped(core.settings.get(), core.device.get(), 12, DDMTYPE_SHORT, SettingArg::Number(2));
-    // and the choice shown when it was saved (Draft, position 2 of the list).
-    ddm_SetValueArgTyped(core.settings.get(), core.device.get(), 442, DDMTYPE_BYTE, SettingArg::Number(2));
+    // and the choice shown when it was saved (Draft, position 4 of the list).
+    ddm_SetValueArgTyped(core.settings.get(), core.device.get(), 442, DDMTYPE_BYTE, SettingArg::Number(4));
     const BYTE* expected = reinterpret_cast<const BYTE*>(core.settings.get());
     weekly.resize(sizeof(SettingsBuffer));
     EXPECT_EQ(weekly, std::vector<BYTE>(expected, expected + sizeof(SettingsBuffer)));
   }
-  // Favorite 2 holds the sheet's final settings: the DEVMODE the sheet handed back.
+  // Favorite 2 holds the sheet's final settings: the DEVMODE the sheet handed
+  // back: Draft taken again, its copies with it (a copies edit that kept
+  // showing the 2 typed before stored it again as the page was left).
   WCHAR key[] = TEXT("Favorite\\UserSel02");
   std::vector<BYTE> second = Stored(key, TEXT("DEVMODE"));
   ASSERT_GE(second.size(), kDevmodeSize);
   second.resize(kDevmodeSize);
   EXPECT_EQ(Short(second, 270), 1);
-  EXPECT_EQ(Short(second, 12), 2);
+  EXPECT_EQ(Short(second, 12), 1);
   ASSERT_GE(out.size(), kDevmodeSize);
   EXPECT_EQ(second, std::vector<BYTE>(out.begin(), out.begin() + kDevmodeSize)) << "byte for byte";
 }
@@ -345,19 +355,19 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
 TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
   for (const bool atMargins : {true, false}) {
     SCOPED_TRACE(atMargins ? "margins" : "question");
-    // The presets and a user favorite 4 on A3 from the bypass, which the
+    // The presets and a user favorite on A3 from the bypass, which the
     // sheet-wide pass moves to another source.
     CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
     SettingsBuffer large = *base.settings;
     ddm_SetValueArgTyped(&large, base.device.get(), 8, DDMTYPE_SHORT, SettingArg::Number(8));
     ddm_SetValueArgTyped(&large, base.device.get(), 13, DDMTYPE_SHORT, SettingArg::Number(4));
-    ASSERT_NO_FATAL_FAILURE(PresetsAndFavorite4(&large, TEXT("Large")));
+    ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(&large, TEXT("Large")));
     const int32_t margins[4] = {50, 50, 50, 50};
     if (atMargins) {
-      ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, 4, 1, TEXT("8"), margins));
-      ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, 4, 1));
+      ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, kUser, 1, TEXT("8"), margins));
+      ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, kUser, 1));
     } else {
-      ASSERT_TRUE(fav_DeleteMargins(printer.handle, model, 4));
+      ASSERT_TRUE(fav_DeleteMargins(printer.handle, model, kUser));
     }
     LRESULT shown = -1;
     std::vector<std::u16string> listed;
@@ -383,7 +393,8 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
     EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
     EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
     EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
-    EXPECT_EQ(listed, (std::vector<std::u16string>{u"Eco Print", u"Booklet A4", u"Draft", u"Large"}));
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft",
+                                                   u"Large"}));
     EXPECT_EQ(shown, 0) << "the old choice";
     EXPECT_EQ(winsys::sim::MessageBoxLog().size() - boxesBefore, atMargins ? 0u : 1u);
     std::vector<WCHAR> file;
@@ -484,25 +495,27 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
       << "only the second import took a name in use";
   EXPECT_EQ(boxes[boxesBefore + 1].text.find(u"C:\\Temp\\none.tfv") != std::u16string::npos, true);
   EXPECT_EQ(boxes[boxesBefore + 2].text, u"The favorite could not be exported.");
-  EXPECT_EQ(afterSecondSave, (std::vector<std::u16string>{u"Weekly/Mon", u"Eco Print", u"Booklet A4", u"Draft"}))
+  EXPECT_EQ(afterSecondSave, (std::vector<std::u16string>{u"Weekly/Mon", u"Standard", u"Last Used", u"Eco Print",
+                                                          u"Booklet A4", u"Draft"}))
       << "saved under its own name: replaced";
   EXPECT_EQ(rowsAfterUnique,
-            (std::vector<std::u16string>{u"Other", u"Eco Print", u"Booklet A4", u"Draft", u"Weekly/Mon"}));
-  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Other", u"Eco Print", u"Booklet A4", u"Draft", u"Weekly/Mon",
-                                               u"Weekly again"}));
+            (std::vector<std::u16string>{u"Other", u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft",
+                                         u"Weekly/Mon"}));
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Other", u"Standard", u"Last Used", u"Eco Print", u"Booklet A4",
+                                               u"Draft", u"Weekly/Mon", u"Weekly again"}));
   EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const WCHAR*>(failed.c_str())), INVALID_FILE_ATTRIBUTES);
-  // The imported favorite: number 5, the file's name replaced by the one typed, the comment and settings kept.
-  const int slots = 4 + kFavoriteSlotExtra;
-  // The replaced favorite's number is free again, so the second save took 4
-  // too; the imports took 5 and 6.
-  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({4, 1, 2, 3, 5, 6}, slots));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Name")), Text(u"Other"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Comment")), Text(u"Mondays"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Name")), Text(u"Weekly/Mon"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly again"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Mondays")) << "exported with the typed comment";
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
-  EXPECT_EQ(StoredSetting(6, 12), 2);
+  // The imported favorites: numbers 7 and 8, the second's name replaced by the one typed, the comment and settings kept.
+  const int slots = kSlots;
+  // The replaced favorite's number is free again, so the second save took 6
+  // too; the imports took 7 and 8.
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({6, 1, 2, 3, 4, 5, 7, 8}, slots));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Other"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Mondays"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel07"), TEXT("Name")), Text(u"Weekly/Mon"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel08"), TEXT("Name")), Text(u"Weekly again"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel08"), TEXT("Comment")), Text(u"Mondays")) << "exported with the typed comment";
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel08"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
+  EXPECT_EQ(StoredSetting(8, 12), 2);
 }
 
 // Each favorite shows the icon of its option of item 36888 before its name:
@@ -510,9 +523,9 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
 // the selector's list and edit field and in the manage dialog's list. The
 // sample's pictures are one colour each (RGB as a canvas reads it).
 TEST_F(FavoritesSession, EachFavoriteShowsItsIconBeforeItsName) {
-  const DWORD kEco = 0x2E8B57, kBooklet = 0x1E60C0, kDraft = 0x808080, kUser = 0xE08020;
+  const DWORD kStandard = 0xC03030, kBooklet = 0x1E60C0, kDraft = 0x808080, kOwn = 0xE08020;
   CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
-  ASSERT_NO_FATAL_FAILURE(PresetsAndFavorite4(base.settings.get(), TEXT("Mine")));
+  ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(base.settings.get(), TEXT("Mine")));
   struct Drawing {
     const char* what;
     std::vector<DWORD> pixels;
@@ -522,14 +535,14 @@ TEST_F(FavoritesSession, EachFavoriteShowsItsIconBeforeItsName) {
   ScriptUi({
       ui::Check([&](HWND sheet) {
         HWND page = Page(sheet);
-        drawn.push_back({"selector: Booklet A4", DrawnItem(page, 1013, 1, 0), kBooklet});
-        drawn.push_back({"selector: Mine", DrawnItem(page, 1013, 3, 0), kUser});
-        drawn.push_back({"selector's field: Eco Print", DrawnItem(page, 1013, 0, ODS_COMBOBOXEDIT), kEco});
+        drawn.push_back({"selector: Booklet A4", DrawnItem(page, 1013, 3, 0), kBooklet});
+        drawn.push_back({"selector: Mine", DrawnItem(page, 1013, 5, 0), kOwn});
+        drawn.push_back({"selector's field: Standard", DrawnItem(page, 1013, 0, ODS_COMBOBOXEDIT), kStandard});
       }),
       ui::Click(1356),
       ui::Check([&](HWND dialog) {
-        drawn.push_back({"manage list: Draft", DrawnItem(dialog, 1707, 2, 0, true), kDraft});
-        drawn.push_back({"manage list: Mine", DrawnItem(dialog, 1707, 3, ODS_SELECTED, true), kUser});
+        drawn.push_back({"manage list: Draft", DrawnItem(dialog, 1707, 4, 0, true), kDraft});
+        drawn.push_back({"manage list: Mine", DrawnItem(dialog, 1707, 5, ODS_SELECTED, true), kOwn});
       }),
       ui::Cancel(),
       ui::Ok(),
@@ -568,12 +581,12 @@ TEST_F(FavoritesSession, ATakenFavoritesMarginsGoWhereTheSheetKeepsMargins) {
   CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
   SettingsBuffer grey = *base.settings;
   ddm_SetValueArgTyped(&grey, base.device.get(), 270, DDMTYPE_WORD, SettingArg::Number(1));
-  ASSERT_NO_FATAL_FAILURE(PresetsAndFavorite4(&grey, TEXT("Margins")));
+  ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(&grey, TEXT("Margins")));
   // Display order: top, bottom, right, left; Letter (1) and A4 (9), portrait.
   const int32_t letter[4] = {10, 20, 30, 40}, a4[4] = {50, 60, 70, 80};
-  ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, 4, 1, TEXT("1"), letter));
-  ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, 4, 1, TEXT("9"), a4));
-  ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, 4, 2));
+  ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, kUser, 1, TEXT("1"), letter));
+  ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, kUser, 1, TEXT("9"), a4));
+  ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, kUser, 2));
   WCHAR* modelKey = nullptr;
   ASSERT_EQ(ddd_ReadEntryString(model->main, 30, 0, &modelKey), DDD_OK);
   // A paper's margins in display order as the per-user key or the printer's table keeps them; empty when none.
@@ -645,7 +658,7 @@ TEST_F(FavoritesSession, ATakenFavoritesMarginsGoWhereTheSheetKeepsMargins) {
           << "the settings of the same sheet closed without a take";
       continue;
     }
-    EXPECT_EQ(chosen, 3);
+    EXPECT_EQ(chosen, kPresetCount);
     EXPECT_EQ(Short(out, 270), 1) << "the favorite's grey";
     EXPECT_EQ(Short(out, 463) & 0xFF, c.preferencesWindow ? 0 : 1);
     EXPECT_EQ(c.preferencesWindow ? tableMargins(1) : userMargins(1), letterShown);
@@ -659,7 +672,7 @@ TEST_F(FavoritesSession, ATakenFavoritesMarginsGoWhereTheSheetKeepsMargins) {
 
 // A stored "SelPosition" chooses the favorite the combo shows at first; Apply deletes it.
 TEST_F(FavoritesSession, TheStoredPositionIsChosenAtFirst) {
-  const int slots = 4 + kFavoriteSlotExtra;
+  const int slots = kSlots;
   std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
   ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
   const uint16_t version = 0xFFFF;
@@ -680,13 +693,13 @@ TEST_F(FavoritesSession, TheStoredPositionIsChosenAtFirst) {
 // After a driver update that drops a preset placed before the chosen
 // favorite, the same favorite stays chosen one place up, and the order has no gap.
 TEST_F(FavoritesSession, ADroppedPresetKeepsTheChoice) {
-  const int slots = 4 + kFavoriteSlotExtra;
+  const int slots = kSlots;
   std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
   ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
   CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
   const DWORD preset = 0;
-  ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 5, base.settings.get(), TEXT("Old Preset"), TEXT(""), &preset));
-  const std::vector<uint16_t> stale = {5, 1, 2, 3};
+  ASSERT_TRUE(fav_SaveEntry(printer.handle, model, kUser, base.settings.get(), TEXT("Old Preset"), TEXT(""), &preset));
+  const std::vector<uint16_t> stale = {kUser, 1, 2, 3, 4, 5};
   std::copy(stale.begin(), stale.end(), order.begin());
   ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
   const uint16_t oldVersion = 1;
@@ -699,22 +712,22 @@ TEST_F(FavoritesSession, ADroppedPresetKeepsTheChoice) {
               shown = SendMessageW(combo, CB_GETCURSEL, 0, 0);
             }),
             ui::Ok()});
-  // The application's settings chose Booklet A4 (position 2).
-  ASSERT_EQ(PromptDocumentSheet(name, {{442, 2}}), IDOK);
+  // The application's settings chose Booklet A4 (position 4).
+  ASSERT_EQ(PromptDocumentSheet(name, {{442, 4}}), IDOK);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(listed, kPresets);
-  EXPECT_EQ(shown, 1) << "Booklet A4, one place up";
-  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3}, slots));
+  EXPECT_EQ(shown, 3) << "Booklet A4, one place up";
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3, 4, 5}, slots));
 }
 
 // With every number in use the save dialog refuses another favorite (482) and stays open.
 TEST_F(FavoritesSession, NoFreeNumberRefusesTheSave) {
-  const int slots = 4 + kFavoriteSlotExtra;
+  const int slots = kSlots;
   std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
   ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
   CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
   const DWORD user = 1;
-  for (int n = 4; n <= slots; ++n) {
+  for (int n = kUser; n <= slots; ++n) {
     WCHAR favorite[16] = {};
     wsprintfW(favorite, TEXT("Mine %d"), n);
     ASSERT_TRUE(fav_SaveEntry(printer.handle, model, n, base.settings.get(), favorite, TEXT(""), &user));
@@ -740,7 +753,7 @@ TEST_F(FavoritesSession, NoFreeNumberRefusesTheSave) {
   EXPECT_TRUE(stayed);
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"Only 27 favorites can be stored. Delete a favorite first.");
+  EXPECT_EQ(boxes[0].text, u"Only 29 favorites can be stored. Delete a favorite first.");
   EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order(order, slots));
 }
 

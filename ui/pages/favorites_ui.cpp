@@ -411,7 +411,10 @@ int TakeMargins(MessageContext* context, SheetState* s, SettingsBuffer* candidat
 }
 
 // Takes the favorite at the combo's selection into the working settings.
-void ApplySelected(MessageContext* context, FavoritesUiState* f) {
+// The refresh names the selector as its cause, so every edit shows the taken
+// value; an edit left showing what was typed before would store it again
+// when the page is left.
+void ApplySelected(MessageContext* context, FavoritesUiState* f, const ControlRecord* selector) {
   SheetState* s = dlg_GetSheetState(context->window);
   HWND combo = GetDlgItem(context->window, IDC_SELECTOR);
   if (!s || !combo) return;
@@ -452,7 +455,7 @@ void ApplySelected(MessageContext* context, FavoritesUiState* f) {
   f->modified = modified;
   stpui_SyncDocumentStamp(context->window);
   TakeComment(f, context->window, comment);
-  dlg_QueueRefresh(context, 1, nullptr, nullptr);
+  dlg_QueueRefresh(context, 1, nullptr, selector);
   dlg_RefreshPage(context, nullptr);
   dlg_QueueRefresh(context, 0, nullptr, nullptr);
 }
@@ -685,7 +688,7 @@ int32_t favui_SelectorHandler(MessageContext* context, UINT message, WPARAM wPar
           f->dropdownOpen = 0, f->dropdownCancelled = 0;
           break;
         case CBN_SELCHANGE:
-          if (!f->ignoreNextChange) ApplySelected(context, f);
+          if (!f->ignoreNextChange) ApplySelected(context, f, record);
           f->ignoreNextChange = 0;
           break;
         default: break;
