@@ -1,7 +1,6 @@
 // Window state (visible, enabled), placement and coordinate mapping,
 // invalidation and painting, and the rectangle helpers.
 #include <algorithm>
-#include <functional>
 
 #include "user_internal.h"
 
@@ -39,7 +38,8 @@ bool Visible(HWND h) {
   return false;
 }
 
-void Invalidate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, bool children) {
+// Invalidate's step, below a window known to be visible.
+void AddToUpdate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, bool children) {
   {
     std::lock_guard<std::recursive_mutex> g(T().lock);
     if (!w->redraw) return;
@@ -53,8 +53,66 @@ void Invalidate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, boo
       w->erase = w->erase || erase;
     }
   }
-  if (children)
-    for (const auto& c : Children(w->handle)) Invalidate(c, nullptr, erase, true);
+  if (!children) return;
+  for (const auto& c : Children(w->handle)) {
+    bool shown;
+    {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      shown = (c->style & WS_VISIBLE) != 0;
+    }
+    if (shown) AddToUpdate(c, nullptr, erase, true);
+  }
+}
+
+// Adds to the update area of a visible window (and of its visible children
+// with `children`). A window that is not visible has nothing on the screen to
+// repair: it keeps no update area, and showing it makes it all invalid.
+void Invalidate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, bool children) {
+  if (!Visible(w->handle)) return;
+  AddToUpdate(w, r, erase, children);
+}
+
+// A window that goes out of sight drops its update area and its children's.
+void ForgetUpdate(const std::shared_ptr<Window>& w) {
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    w->invalid = false;
+    w->erase = false;
+    SetRectEmpty(&w->update);
+  }
+  for (const auto& c : Children(w->handle)) ForgetUpdate(c);
+}
+
+// Sends WM_PAINT to a visible window with an update area, then (with
+// `children`) to its visible children, parents before children.
+void PaintNow(HWND h, bool children) {
+  auto w = Find(h);
+  if (!w || !Visible(h)) return;
+  bool paint;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    paint = w->invalid && w->redraw;
+  }
+  if (paint) SendMessageW(h, WM_PAINT, 0, 0);
+  if (!children) return;
+  for (const auto& c : Children(h))
+    if (IsWindow(c->handle)) PaintNow(c->handle, true);
+}
+
+// ValidateRect of the window and (with `children`) of its descendants, the
+// rectangle taken into each child's coordinates.
+void ValidateWithChildren(HWND h, const RECT* r, bool children) {
+  ValidateRect(h, r);
+  if (!children) return;
+  for (const auto& c : Children(h)) {
+    RECT inChild{};
+    if (r) {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      inChild = *r;
+      OffsetRect(&inChild, -c->rect.left, -c->rect.top);
+    }
+    ValidateWithChildren(c->handle, r ? &inChild : nullptr, true);
+  }
 }
 
 // EnumWindows' step of WindowFromPoint: the first visible top-level window under the point.
@@ -151,8 +209,13 @@ BOOL WINAPI SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags)
   if (!(flags & SWP_NOSENDCHANGING)) SendMessageW(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   if (!IsWindow(h)) return FALSE;
   bool activate = false;
+  // A window that goes out of sight drops what it had to paint; a child
+  // uncovers its place in its parent, which repaints it.
+  const bool hides = (flags & SWP_HIDEWINDOW) && Visible(h);
+  RECT uncovered{};
   {
     std::lock_guard<std::recursive_mutex> g(T().lock);
+    uncovered = w->rect;
     if (w->rect.left == pos.x && w->rect.top == pos.y) pos.flags |= SWP_NOMOVE;
     if (w->rect.right - w->rect.left == pos.cx && w->rect.bottom - w->rect.top == pos.cy) pos.flags |= SWP_NOSIZE;
     w->rect = RECT{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
@@ -161,6 +224,11 @@ BOOL WINAPI SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags)
     activate = (flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE) && !(w->style & WS_CHILD) && !w->messageOnly;
   }
   if ((flags & SWP_SHOWWINDOW) || !(pos.flags & SWP_NOSIZE)) Invalidate(w, nullptr, true, true);
+  if (hides) {
+    ForgetUpdate(w);
+    if (StyleOf(h) & WS_CHILD)
+      if (auto parent = Find(GetParent(h))) Invalidate(parent, &uncovered, true, false);
+  }
   SendMessageW(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (activate && IsWindow(h)) SetActiveWindow(h);
   return TRUE;
@@ -336,15 +404,11 @@ BOOL WINAPI GetUpdateRect(HWND h, LPRECT r, BOOL erase) {
   return invalid ? TRUE : FALSE;
 }
 
+// Paints the window and its children, those that are visible and have
+// something to paint; a window out of sight is painted once it is shown.
 BOOL WINAPI UpdateWindow(HWND h) {
-  auto w = FindOrFail(h);
-  if (!w) return FALSE;
-  bool paint;
-  {
-    std::lock_guard<std::recursive_mutex> g(T().lock);
-    paint = w->invalid && w->redraw;
-  }
-  if (paint) SendMessageW(h, WM_PAINT, 0, 0);
+  if (!FindOrFail(h)) return FALSE;
+  PaintNow(h, true);
   return TRUE;
 }
 
@@ -354,21 +418,8 @@ BOOL WINAPI RedrawWindow(HWND h, const RECT* r, HRGN, UINT flags) {
   if (!w) return FALSE;
   bool children = (flags & RDW_ALLCHILDREN) != 0;
   if (flags & RDW_INVALIDATE) Invalidate(w, r, (flags & RDW_ERASE) != 0, children);
-  if (flags & RDW_VALIDATE) ValidateRect(h, r);
-  if (flags & RDW_UPDATENOW) {
-    std::vector<HWND> order{h};
-    if (children) {
-      std::function<void(HWND)> walk = [&](HWND p) {
-        for (const auto& c : Children(p)) {
-          order.push_back(c->handle);
-          walk(c->handle);
-        }
-      };
-      walk(h);
-    }
-    for (HWND x : order)
-      if (IsWindow(x)) UpdateWindow(x);
-  }
+  if (flags & RDW_VALIDATE) ValidateWithChildren(h, r, children);
+  if (flags & RDW_UPDATENOW) PaintNow(h, children);
   return TRUE;
 }
 
