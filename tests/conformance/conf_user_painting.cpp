@@ -199,6 +199,7 @@ CONF_TEST(UserPainting, HiddenChildOfAVisibleParent) {
   CHECK(InvalidateRect(page, nullptr, TRUE));
   CHECK(UpdateRectIsEmpty(page));
   AskForPaint(top);
+  CHECK(UpdateRectIsEmpty(page));  // the parent's invalidation passed it over
   AskForPaint(page);
   CHECK_EQ(Paints(page), 0);
   CHECK(Paints(top) > 0);  // the parent itself was invalidated and painted
@@ -245,4 +246,39 @@ CONF_TEST(UserPainting, HidingAChildUncoversItsParent) {
   UpdateWindow(top);
   CHECK_EQ(Paints(top), 1);
   CHECK_EQ(Slot(top)->erases, 1);
+}
+
+// Under a parent of WS_CLIPCHILDREN, InvalidateRect of the parent leaves the
+// children valid; RDW_VALIDATE reaches them only with RDW_ALLCHILDREN, and
+// RDW_UPDATENOW paints those with an update area unless RDW_NOCHILDREN. A SetWindowPos that neither hides nor resizes
+// keeps what is pending.
+CONF_TEST(UserPainting, ChildrenOfAClippingParent) {
+  Windows ws;
+  HWND top = ws.Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr);
+  HWND child = ws.Make(WS_CHILD | WS_VISIBLE, top);
+  Settle(top);
+  CHECK(InvalidateRect(top, nullptr, FALSE));
+  CHECK(UpdateRectIsEmpty(child));
+  CHECK(InvalidateRect(child, nullptr, FALSE));
+  RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+  CHECK_EQ(Paints(top), 1);
+  CHECK_EQ(Paints(child), 0);
+  RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW);  // a child with its own update area is painted
+  CHECK_EQ(Paints(child), 1);
+
+  RECT part = {2, 2, 8, 8};
+  CHECK(InvalidateRect(top, &part, FALSE));
+  CHECK(InvalidateRect(child, &part, FALSE));
+  CHECK(SetWindowPos(child, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  CHECK(SetWindowPos(top, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  RECT r = {};
+  CHECK(GetUpdateRect(child, &r, FALSE) && EqualRect(&r, &part));
+  RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE);
+  CHECK(UpdateRectIsEmpty(top));
+  CHECK(!UpdateRectIsEmpty(child));
+  RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+  CHECK(UpdateRectIsEmpty(child));
+  UpdateWindow(top);
+  CHECK_EQ(Paints(top), 1);
+  CHECK_EQ(Paints(child), 1);
 }

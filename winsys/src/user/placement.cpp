@@ -419,7 +419,8 @@ BOOL WINAPI RedrawWindow(HWND h, const RECT* r, HRGN, UINT flags) {
   bool children = (flags & RDW_ALLCHILDREN) != 0;
   if (flags & RDW_INVALIDATE) Invalidate(w, r, (flags & RDW_ERASE) != 0, children);
   if (flags & RDW_VALIDATE) ValidateWithChildren(h, r, children);
-  if (flags & RDW_UPDATENOW) PaintNow(h, children);
+  // Children with an update area of their own are painted too, unless kept out.
+  if (flags & RDW_UPDATENOW) PaintNow(h, (flags & RDW_NOCHILDREN) == 0);
   return TRUE;
 }
 
