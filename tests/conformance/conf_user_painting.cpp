@@ -213,7 +213,8 @@ CONF_TEST(UserPainting, HiddenChildOfAVisibleParent) {
 }
 
 // WM_SETREDRAW FALSE takes WS_VISIBLE away, so the window is not painted;
-// TRUE gives it back without making anything invalid.
+// TRUE gives it back without making anything invalid. WS_VISIBLE taken away
+// with SetWindowLongW keeps a pending paint from being sent too.
 CONF_TEST(UserPainting, RedrawOffIsHidden) {
   Windows ws;
   HWND top = ws.Make(WS_POPUP | WS_VISIBLE, nullptr);
@@ -230,6 +231,14 @@ CONF_TEST(UserPainting, RedrawOffIsHidden) {
   CHECK(InvalidateRect(child, nullptr, TRUE));
   UpdateWindow(child);
   CHECK_EQ(Paints(child), 1);
+
+  CHECK(InvalidateRect(child, nullptr, TRUE));
+  const LONG style = GetWindowLongW(child, GWL_STYLE);
+  SetWindowLongW(child, GWL_STYLE, style & ~WS_VISIBLE);
+  AskForPaint(child);
+  UpdateWindow(top);
+  CHECK_EQ(Paints(child), 1);
+  SetWindowLongW(child, GWL_STYLE, style);
 }
 
 // Hiding a child uncovers its parent: the place where the child was becomes
