@@ -291,3 +291,31 @@ CONF_TEST(UserPainting, ChildrenOfAClippingParent) {
   CHECK_EQ(Paints(top), 1);
   CHECK_EQ(Paints(child), 1);
 }
+
+// A parent without WS_CLIPCHILDREN draws over its children, so what is made
+// invalid in it is made invalid in the children it covers (in their own
+// coordinates), unless RDW_NOCHILDREN keeps them out.
+CONF_TEST(UserPainting, InvalidatingAParentReachesItsChildren) {
+  Windows ws;
+  HWND top = ws.Make(WS_POPUP | WS_VISIBLE, nullptr);
+  HWND child = ws.Make(WS_CHILD | WS_VISIBLE, top);  // at (10, 10), 60 x 40
+  HWND inner = ws.Make(WS_CHILD | WS_VISIBLE, child);  // at (10, 10) of the child
+  Settle(top);
+  RECT part = {0, 0, 30, 30}, r = {};
+  CHECK(InvalidateRect(top, &part, TRUE));
+  CHECK(GetUpdateRect(child, &r, FALSE));
+  CHECK(r.left == 0 && r.top == 0 && r.right == 20 && r.bottom == 20);
+  CHECK(GetUpdateRect(inner, &r, FALSE));
+  CHECK(r.left == 0 && r.top == 0 && r.right == 10 && r.bottom == 10);
+  UpdateWindow(top);
+  CHECK(Paints(top) == 1 && Paints(child) == 1 && Paints(inner) == 1);
+  CHECK(Slot(child)->erases == 1);
+
+  RECT away = {100, 60, 110, 70};  // covers no child
+  CHECK(InvalidateRect(top, &away, FALSE));
+  CHECK(UpdateRectIsEmpty(child));
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+  CHECK(UpdateRectIsEmpty(child));
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE);
+  CHECK(WholeClientInvalid(child));
+}

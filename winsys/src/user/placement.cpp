@@ -38,38 +38,47 @@ bool Visible(HWND h) {
   return false;
 }
 
-// Invalidate's step, below a window known to be visible.
-void AddToUpdate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, bool children) {
+// The children an invalidation reaches: those it covers unless the window
+// clips its children (WS_CLIPCHILDREN: its drawing leaves them alone), all
+// of them (RDW_ALLCHILDREN), or none (RDW_NOCHILDREN).
+enum class Reach { Covered, All, None };
+
+// Invalidate's step, below a window known to be visible: `r` in the window's
+// client coordinates, the whole client area when null.
+void AddToUpdate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, Reach reach) {
+  RECT add{};
+  bool clipsChildren = false;
   {
     std::lock_guard<std::recursive_mutex> g(T().lock);
     if (!w->redraw) return;
     RECT client = ClientRectOf(*w);
-    RECT add = r ? *r : client;
+    add = r ? *r : client;
     IntersectRect(&add, &add, &client);
-    if (!IsRectEmpty(&add) || !r) {
-      if (w->invalid) UnionRect(&w->update, &w->update, &add);
-      else w->update = add;
-      w->invalid = true;
-      w->erase = w->erase || erase;
-    }
+    if (IsRectEmpty(&add) && r) return;
+    if (w->invalid) UnionRect(&w->update, &w->update, &add);
+    else w->update = add;
+    w->invalid = true;
+    w->erase = w->erase || erase;
+    clipsChildren = (w->style & WS_CLIPCHILDREN) != 0;
   }
-  if (!children) return;
+  if (reach == Reach::None || (reach == Reach::Covered && clipsChildren)) return;
   for (const auto& c : Children(w->handle)) {
-    bool shown;
+    RECT part{};
     {
       std::lock_guard<std::recursive_mutex> g(T().lock);
-      shown = (c->style & WS_VISIBLE) != 0;
+      if (!(c->style & WS_VISIBLE) || !IntersectRect(&part, &add, &c->rect)) continue;
+      OffsetRect(&part, -c->rect.left, -c->rect.top);
     }
-    if (shown) AddToUpdate(c, nullptr, erase, true);
+    AddToUpdate(c, &part, erase, reach);
   }
 }
 
-// Adds to the update area of a visible window (and of its visible children
-// with `children`). A window that is not visible has nothing on the screen to
-// repair: it keeps no update area, and showing it makes it all invalid.
-void Invalidate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, bool children) {
+// Adds to the update area of a visible window (and of the children `reach`
+// names). A window that is not visible has nothing on the screen to repair:
+// it keeps no update area, and showing it makes it all invalid.
+void Invalidate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, Reach reach) {
   if (!Visible(w->handle)) return;
-  AddToUpdate(w, r, erase, children);
+  AddToUpdate(w, r, erase, reach);
 }
 
 // A window that goes out of sight drops its update area and its children's.
@@ -223,11 +232,11 @@ BOOL WINAPI SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags)
     if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
     activate = (flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE) && !(w->style & WS_CHILD) && !w->messageOnly;
   }
-  if ((flags & SWP_SHOWWINDOW) || !(pos.flags & SWP_NOSIZE)) Invalidate(w, nullptr, true, true);
+  if ((flags & SWP_SHOWWINDOW) || !(pos.flags & SWP_NOSIZE)) Invalidate(w, nullptr, true, Reach::All);
   if (hides) {
     ForgetUpdate(w);
     if (StyleOf(h) & WS_CHILD)
-      if (auto parent = Find(GetParent(h))) Invalidate(parent, &uncovered, true, false);
+      if (auto parent = Find(GetParent(h))) Invalidate(parent, &uncovered, true, Reach::Covered);
   }
   SendMessageW(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (activate && IsWindow(h)) SetActiveWindow(h);
@@ -359,7 +368,7 @@ BOOL WINAPI InvalidateRect(HWND h, const RECT* r, BOOL erase) {
   if (!h) return TRUE;
   auto w = FindOrFail(h);
   if (!w) return FALSE;
-  Invalidate(w, r, erase != FALSE, false);
+  Invalidate(w, r, erase != FALSE, Reach::Covered);
   return TRUE;
 }
 
@@ -416,8 +425,9 @@ BOOL WINAPI RedrawWindow(HWND h, const RECT* r, HRGN, UINT flags) {
   if (!h) return TRUE;
   auto w = FindOrFail(h);
   if (!w) return FALSE;
-  bool children = (flags & RDW_ALLCHILDREN) != 0;
-  if (flags & RDW_INVALIDATE) Invalidate(w, r, (flags & RDW_ERASE) != 0, children);
+  const bool children = (flags & RDW_ALLCHILDREN) != 0;
+  const Reach reach = children ? Reach::All : (flags & RDW_NOCHILDREN) ? Reach::None : Reach::Covered;
+  if (flags & RDW_INVALIDATE) Invalidate(w, r, (flags & RDW_ERASE) != 0, reach);
   if (flags & RDW_VALIDATE) ValidateWithChildren(h, r, children);
   // Children with an update area of their own are painted too, unless kept out.
   if (flags & RDW_UPDATENOW) PaintNow(h, (flags & RDW_NOCHILDREN) == 0);
