@@ -311,6 +311,9 @@ CONF_TEST(UserPainting, InvalidatingAParentReachesItsChildren) {
   CHECK(Paints(top) == 1 && Paints(child) == 1 && Paints(inner) == 1);
   CHECK(Slot(child)->erases == 1);
 
+  RECT outside = {200, 200, 210, 210};  // beyond the client area: nothing
+  CHECK(InvalidateRect(top, &outside, FALSE));
+  CHECK(UpdateRectIsEmpty(top));
   RECT away = {100, 60, 110, 70};  // covers no child
   CHECK(InvalidateRect(top, &away, FALSE));
   CHECK(UpdateRectIsEmpty(child));
@@ -318,4 +321,14 @@ CONF_TEST(UserPainting, InvalidatingAParentReachesItsChildren) {
   CHECK(UpdateRectIsEmpty(child));
   RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE);
   CHECK(WholeClientInvalid(child));
+  // Erased only when asked for (the parent; Wine erases the children it
+  // reaches either way).
+  Settle(top);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  CHECK_EQ(Paints(top), 1);
+  CHECK_EQ(Paints(child), 1);
+  CHECK_EQ(Slot(top)->erases, 0);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  CHECK_EQ(Paints(top), 2);
+  CHECK_EQ(Slot(top)->erases, 1);
 }
