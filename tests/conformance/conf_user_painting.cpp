@@ -259,7 +259,8 @@ CONF_TEST(UserPainting, HidingAChildUncoversItsParent) {
 
 // Under a parent of WS_CLIPCHILDREN, InvalidateRect of the parent leaves the
 // children valid; RDW_VALIDATE reaches them only with RDW_ALLCHILDREN, and
-// RDW_UPDATENOW paints those with an update area unless RDW_NOCHILDREN. A SetWindowPos that neither hides nor resizes
+// RDW_UPDATENOW paints those with an update area unless RDW_NOCHILDREN. A
+// parent without the style validates them unless RDW_NOCHILDREN. A SetWindowPos that neither hides nor resizes
 // keeps what is pending.
 CONF_TEST(UserPainting, ChildrenOfAClippingParent) {
   Windows ws;
@@ -286,6 +287,13 @@ CONF_TEST(UserPainting, ChildrenOfAClippingParent) {
   CHECK(UpdateRectIsEmpty(top));
   CHECK(!UpdateRectIsEmpty(child));
   RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+  CHECK(UpdateRectIsEmpty(child));
+  // A parent that does not clip its children validates them by default.
+  SetWindowLongW(top, GWL_STYLE, GetWindowLongW(top, GWL_STYLE) & ~WS_CLIPCHILDREN);
+  CHECK(InvalidateRect(child, nullptr, FALSE));
+  RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+  CHECK(!UpdateRectIsEmpty(child));
+  RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE);
   CHECK(UpdateRectIsEmpty(child));
   UpdateWindow(top);
   CHECK_EQ(Paints(top), 1);
@@ -331,4 +339,40 @@ CONF_TEST(UserPainting, InvalidatingAParentReachesItsChildren) {
   RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   CHECK_EQ(Paints(top), 2);
   CHECK_EQ(Slot(top)->erases, 1);
+}
+
+// RDW_UPDATENOW without RDW_ALLCHILDREN or RDW_NOCHILDREN paints the children
+// of a parent of WS_CLIPCHILDREN, not those of one without it, whose own
+// invalidation reaches them but leaves them for later.
+CONF_TEST(UserPainting, UpdateNowReachesChildrenByTheParentsStyle) {
+  enum How { kChildInvalid, kBothInvalid, kRedrawInvalidates };
+  struct Case {
+    DWORD clip;
+    How how;
+    int topPaints, childPaints;
+    bool childLeftInvalid;
+  } cases[] = {
+      {0, kChildInvalid, 0, 0, true},
+      {0, kBothInvalid, 1, 0, true},
+      {0, kRedrawInvalidates, 1, 0, true},
+      {WS_CLIPCHILDREN, kChildInvalid, 0, 1, false},
+      {WS_CLIPCHILDREN, kBothInvalid, 1, 1, false},
+      {WS_CLIPCHILDREN, kRedrawInvalidates, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    Windows ws;
+    HWND top = ws.Make(WS_POPUP | WS_VISIBLE | c.clip, nullptr);
+    HWND child = ws.Make(WS_CHILD | WS_VISIBLE, top);
+    Settle(top);
+    if (c.how == kRedrawInvalidates) {
+      RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    } else {
+      if (c.how == kBothInvalid) InvalidateRect(top, nullptr, FALSE);
+      InvalidateRect(child, nullptr, FALSE);
+      RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW);
+    }
+    CHECK_EQ(Paints(top), c.topPaints);
+    CHECK_EQ(Paints(child), c.childPaints);
+    CHECK_EQ(!UpdateRectIsEmpty(child), c.childLeftInvalid);
+  }
 }

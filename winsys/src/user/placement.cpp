@@ -38,9 +38,9 @@ bool Visible(HWND h) {
   return false;
 }
 
-// The children an invalidation reaches: those it covers unless the window
-// clips its children (WS_CLIPCHILDREN: its drawing leaves them alone), all
-// of them (RDW_ALLCHILDREN), or none (RDW_NOCHILDREN).
+// The children an invalidation, validation or paint reaches: by default
+// (Covered) those the window's own area covers, as its style decides (see
+// each use), all of them (RDW_ALLCHILDREN), or none (RDW_NOCHILDREN).
 enum class Reach { Covered, All, None };
 
 // Invalidate's step, below a window known to be visible: `r` in the window's
@@ -92,27 +92,31 @@ void ForgetUpdate(const std::shared_ptr<Window>& w) {
   for (const auto& c : Children(w->handle)) ForgetUpdate(c);
 }
 
-// Sends WM_PAINT to a visible window with an update area, then (with
-// `children`) to its visible children, parents before children.
-void PaintNow(HWND h, bool children) {
+// Sends WM_PAINT to a visible window with an update area, then to the
+// visible children `reach` names, parents before children. By default
+// (Reach::Covered) a window's children are painted when it clips them
+// (WS_CLIPCHILDREN); otherwise they wait for their own turn.
+void PaintNow(HWND h, Reach reach) {
   auto w = Find(h);
   if (!w || !Visible(h)) return;
-  bool paint;
+  bool paint, clipsChildren;
   {
     std::lock_guard<std::recursive_mutex> g(T().lock);
     paint = w->invalid && w->redraw;
+    clipsChildren = (w->style & WS_CLIPCHILDREN) != 0;
   }
   if (paint) SendMessageW(h, WM_PAINT, 0, 0);
-  if (!children) return;
+  if (reach == Reach::None || (reach == Reach::Covered && !clipsChildren)) return;
   for (const auto& c : Children(h))
-    if (IsWindow(c->handle)) PaintNow(c->handle, true);
+    if (IsWindow(c->handle)) PaintNow(c->handle, reach);
 }
 
-// ValidateRect of the window and (with `children`) of its descendants, the
-// rectangle taken into each child's coordinates.
-void ValidateWithChildren(HWND h, const RECT* r, bool children) {
+// ValidateRect of the window and of the children `reach` names (by default
+// those of a window that does not clip them), the rectangle taken into each
+// child's coordinates.
+void ValidateWithChildren(HWND h, const RECT* r, Reach reach) {
   ValidateRect(h, r);
-  if (!children) return;
+  if (reach == Reach::None || (reach == Reach::Covered && (StyleOf(h) & WS_CLIPCHILDREN))) return;
   for (const auto& c : Children(h)) {
     RECT inChild{};
     if (r) {
@@ -120,7 +124,7 @@ void ValidateWithChildren(HWND h, const RECT* r, bool children) {
       inChild = *r;
       OffsetRect(&inChild, -c->rect.left, -c->rect.top);
     }
-    ValidateWithChildren(c->handle, r ? &inChild : nullptr, true);
+    ValidateWithChildren(c->handle, r ? &inChild : nullptr, reach);
   }
 }
 
@@ -417,7 +421,7 @@ BOOL WINAPI GetUpdateRect(HWND h, LPRECT r, BOOL erase) {
 // something to paint; a window out of sight is painted once it is shown.
 BOOL WINAPI UpdateWindow(HWND h) {
   if (!FindOrFail(h)) return FALSE;
-  PaintNow(h, true);
+  PaintNow(h, Reach::All);
   return TRUE;
 }
 
@@ -425,12 +429,10 @@ BOOL WINAPI RedrawWindow(HWND h, const RECT* r, HRGN, UINT flags) {
   if (!h) return TRUE;
   auto w = FindOrFail(h);
   if (!w) return FALSE;
-  const bool children = (flags & RDW_ALLCHILDREN) != 0;
-  const Reach reach = children ? Reach::All : (flags & RDW_NOCHILDREN) ? Reach::None : Reach::Covered;
+  const Reach reach = (flags & RDW_ALLCHILDREN) ? Reach::All : (flags & RDW_NOCHILDREN) ? Reach::None : Reach::Covered;
   if (flags & RDW_INVALIDATE) Invalidate(w, r, (flags & RDW_ERASE) != 0, reach);
-  if (flags & RDW_VALIDATE) ValidateWithChildren(h, r, children);
-  // Children with an update area of their own are painted too, unless kept out.
-  if (flags & RDW_UPDATENOW) PaintNow(h, (flags & RDW_NOCHILDREN) == 0);
+  if (flags & RDW_VALIDATE) ValidateWithChildren(h, r, reach);
+  if (flags & RDW_UPDATENOW) PaintNow(h, reach);
   return TRUE;
 }
 
