@@ -17,6 +17,7 @@ struct Recorded {
   COLORREF drawnPixel = CLR_INVALID;
   int queryNewPalette = 0;
   int paletteChanged = 0;
+  HGDIOBJ listDrawFont = nullptr, comboDrawFont = nullptr;  // the font of the owner's DC
 };
 Recorded* g_recorded = nullptr;
 
@@ -34,7 +35,9 @@ LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (g_recorded && dis->CtlType == ODT_COMBOBOX) {
         ++g_recorded->comboDraws;
         g_recorded->lastCombo = *dis;
+        g_recorded->comboDrawFont = GetCurrentObject(dis->hDC, OBJ_FONT);
       }
+      if (g_recorded && dis->CtlType == ODT_LISTBOX) g_recorded->listDrawFont = GetCurrentObject(dis->hDC, OBJ_FONT);
       if (g_recorded && dis->CtlType == ODT_LISTBOX) {
         ++g_recorded->drawItem;
         HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
@@ -279,6 +282,71 @@ CONF_TEST(GdiWindows, OwnerDrawnComboBoxField) {
   CHECK_EQ(dis.rcItem.right, client.right - GetSystemMetrics(SM_CXVSCROLL) - 3);
   CHECK_EQ(dis.rcItem.bottom, client.bottom - 3);
   DestroyWindow(combo);
+}
+
+// The owner of a list or combo box draws an entry with the control's font
+// (WM_SETFONT) selected into the DC it is handed.
+CONF_TEST(GdiWindows, OwnerDrawnEntriesHaveTheControlsFont) {
+  Parent p;
+  LOGFONTW logical = {};
+  logical.lfHeight = -19;
+  logical.lfWeight = FW_NORMAL;
+  lstrcpyW(logical.lfFaceName, TEXT("Arial"));
+  HFONT font = CreateFontIndirectW(&logical);
+  CHECK(font != nullptr);
+  HWND list = CreateWindowExW(0, TEXT("LISTBOX"), nullptr,
+                              WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, 10,
+                              10, 100, 60, p.hwnd, reinterpret_cast<HMENU>(3), nullptr, nullptr);
+  HWND combo = CreateWindowExW(0, TEXT("COMBOBOX"), nullptr,
+                               WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 120, 10,
+                               70, 100, p.hwnd, reinterpret_cast<HMENU>(4), nullptr, nullptr);
+  CHECK(list != nullptr && combo != nullptr);
+  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  InvalidateRect(combo, nullptr, TRUE);
+  UpdateWindow(list);
+  UpdateWindow(combo);
+  CHECK(p.recorded.listDrawFont == font);
+  CHECK(p.recorded.comboDrawFont == font);
+  DestroyWindow(list);
+  DestroyWindow(combo);
+  DeleteObject(font);
+}
+
+// A closed drop-down combo box is only as high as its selection field and a
+// 2-pixel frame, whatever height it is created or moved with; that height is
+// its list's (CB_GETDROPPEDCONTROLRECT). A simple combo box keeps its height.
+CONF_TEST(GdiWindows, ADropDownComboBoxIsAsHighAsItsField) {
+  Parent p;
+  const DWORD styles[] = {CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, CBS_DROPDOWNLIST, CBS_DROPDOWN};
+  for (DWORD style : styles) {
+    HWND combo = CreateWindowExW(0, TEXT("COMBOBOX"), nullptr, WS_CHILD | WS_VISIBLE | style, 10, 10, 120, 100, p.hwnd,
+                                 reinterpret_cast<HMENU>(4), nullptr, nullptr);
+    CHECK(combo != nullptr);
+    const int field = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    RECT r = {};
+    GetWindowRect(combo, &r);
+    CHECK_EQ(r.bottom - r.top, field + 4);
+    CHECK_EQ(r.right - r.left, 120);
+    SetWindowPos(combo, nullptr, 0, 0, 100, 150, SWP_NOMOVE | SWP_NOZORDER);
+    GetWindowRect(combo, &r);
+    CHECK_EQ(r.bottom - r.top, field + 4);
+    CHECK_EQ(r.right - r.left, 100);
+    RECT dropped = {};
+    SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    CHECK(dropped.bottom > r.bottom);
+    DestroyWindow(combo);
+  }
+  HWND simple = CreateWindowExW(0, TEXT("COMBOBOX"), nullptr, WS_CHILD | WS_VISIBLE | CBS_SIMPLE, 10, 10, 120, 100,
+                                p.hwnd, reinterpret_cast<HMENU>(4), nullptr, nullptr);
+  RECT r = {};
+  GetWindowRect(simple, &r);
+  CHECK_EQ(r.bottom - r.top, 100);
+  DestroyWindow(simple);
 }
 
 namespace {

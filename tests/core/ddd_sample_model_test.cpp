@@ -111,7 +111,7 @@ TEST_F(SampleModel, TextSourceRecordsReadBack) {
   EXPECT_EQ(flags, 1);
   ddd_FreeRecord(&r);
   EXPECT_EQ(ddd_GetRecordByOrdinal(1, &main, &linked, 15, 17, &r), DDD_ENOTFOUND);
-  ASSERT_EQ(ddd_ReadRecord(1, &main, &linked, 21, 2, 0, &r), DDD_OK);
+  ASSERT_EQ(ddd_ReadRecord(1, &main, &linked, 21, 4, 0, &r), DDD_OK);  // Booklet A4
   const DddPresetEntry* e = nullptr;
   ASSERT_EQ(ddd_GetPresetEntry(r, 1, &e), DDD_OK);
   EXPECT_EQ(e->functionId, 16);

@@ -131,9 +131,9 @@ TEST_F(Favorites, AFavoriteOfAnotherModelLoadsOnlyAsAPreset) {
   EXPECT_EQ(1, favmap_CompareSettings(&defaults, &loaded, &device));
   uint16_t stored[8] = {};
   ASSERT_EQ(1, fav_LoadOrder(printer, model, stored, 8));
-  const uint16_t presets[8] = {1, 2, 3, 0, 0, 0, 0, 0};
+  const uint16_t presets[8] = {1, 2, 3, 4, 5, 0, 0, 0};
   EXPECT_EQ(0, std::memcmp(presets, stored, sizeof stored));
-  EXPECT_EQ(WString(TEXT("Eco Print")), Name(1));
+  EXPECT_EQ(WString(TEXT("Standard")), Name(1));
 }
 
 TEST_F(Favorites, MissingOrderAndWriteFailures) {
@@ -185,17 +185,19 @@ TEST_F(Favorites, PresetsFromTheDriverData) {
   ASSERT_EQ(1, fav_SaveEntry(printer, model, 1, &defaults, TEXT("Mine"), TEXT(""), &user));
   uint16_t order[6] = {1, 0, 0, 0, 0, 0};
   ASSERT_EQ(1, fav_InstallPresets(printer, model, TEXT("Office"), order, 6));
-  const uint16_t expected[6] = {1, 2, 3, 4, 0, 0};
+  const uint16_t expected[6] = {1, 2, 3, 4, 5, 6};
   EXPECT_EQ(0, std::memcmp(expected, order, sizeof order));
-  EXPECT_EQ(WString(TEXT("Eco Print")), Name(2));
-  EXPECT_EQ(WString(TEXT("Booklet A4")), Name(3));
-  EXPECT_EQ(WString(TEXT("Draft")), Name(4));  // the item's last option is no preset
+  EXPECT_EQ(WString(TEXT("Standard")), Name(2));
+  EXPECT_EQ(WString(TEXT("Last Used")), Name(3));
+  EXPECT_EQ(WString(TEXT("Eco Print")), Name(4));
+  EXPECT_EQ(WString(TEXT("Booklet A4")), Name(5));
+  EXPECT_EQ(WString(TEXT("Draft")), Name(6));  // the item's last option is no preset
   uint16_t stored[6] = {};
   ASSERT_EQ(1, fav_LoadOrder(printer, model, stored, 6));
   EXPECT_EQ(0, std::memcmp(expected, stored, sizeof stored));
 
   // The comment follows the last CR; the settings list is applied to the defaults.
-  HKEY key = OpenKey(TEXT("Favorite\\UserSel02"));
+  HKEY key = OpenKey(TEXT("Favorite\\UserSel04"));
   ASSERT_NE(nullptr, key);
   WCHAR comment[100] = {};
   DWORD size = sizeof comment, flag = 9;

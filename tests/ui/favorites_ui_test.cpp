@@ -15,10 +15,14 @@
 
 #include "common/dib_canvas.h"
 #include "core/favorites.h"
+#include "core/margin_store.h"
+#include "core/ddd_reader.h"
 #include "core/settings_model.h"
 #include "core/user_store.h"
+#include "core/rule_model.h"
 #include "document_sheet.h"
 #include "sheet_core.h"
+#include "sheet_fixture.h"
 #include "tools/tolvprint/show_sheet.h"
 #include "ui/pages/favorites_ui.h"
 #include "ui_fixture.h"
@@ -78,6 +82,56 @@ TEST(FavoritesSelection, TheEditFieldCarriesTheMarkWithinThirtyTwoBytes) {
   EXPECT_EQ(untouched[0], 0) << "room for the terminator only";
 }
 
+// The folder an export makes: for product kinds 3 and 4 the common data
+// folder of kind 2, otherwise the default of item 36886 with every missing
+// parent; a driver that names none makes nothing.
+struct ExportFolder : SheetResourceTest {};
+TEST_F(ExportFolder, ComesFromTheProductKindOrItem36886) {
+  const WCHAR* common = TEXT("C:\\Users\\Public\\Documents\\Tolv\\Documents");
+  const WCHAR* named = TEXT("C:\\Exports\\Favorites\\Mine");
+  const auto exists = [](const WCHAR* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; };
+  const struct {
+    const char* what;
+    uint32_t kindCode;  // header entry 23: the product kind less 1
+    bool item;
+    int answer;
+    const WCHAR* made;
+  } cases[] = {
+      {"product kind 4", 3, true, 1, common},
+      {"product kind 1 without the item", 0, false, 0, nullptr},
+      {"product kind 1", 0, true, 1, named},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dddw::DddFile file;
+    file.SetEntry(23, {c.kindCode});
+    if (c.item) {
+      dddw::Item item = rule_model::It(3);
+      item.attribute = 6;
+      file.AddItem(4, 36886, item,
+                   {rule_model::Opt(dddw::I16(0)), rule_model::Opt(dddw::I16(260)),
+                    rule_model::Opt(dddw::Text(dddw::S("C:\\Exports\\Favorites\\Mine")))});
+    }
+    const dddw::Bytes bytes = file.Build();
+    DddImage main{}, linked{};
+    ASSERT_EQ(ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &main, nullptr, 2), DDD_OK);
+    SettingsModel model{};
+    model.main = &main;
+    model.linked = &linked;
+    EXPECT_EQ(favui_CreateExportFolder(&model), c.answer);
+    EXPECT_TRUE(!c.made || exists(c.made));
+    EXPECT_EQ(exists(TEXT("C:\\Exports")), c.made == named) << "the item's folder only for product kind 1";
+    ddd_CloseBoth(&main, &linked);
+  }
+  EXPECT_EQ(favui_CreateExportFolder(nullptr), 0);
+}
+
+// The sample's presets (its favorites item has one option more, the user's own).
+constexpr int kPresetCount = 5;
+constexpr int kSlots = kPresetCount + 1 + kFavoriteSlotExtra;
+// The number a user's favorite takes first, behind the presets.
+constexpr int kUser = kPresetCount + 1;
+
 struct FavoritesSession : InitializedPrinterTest {
   LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
 
@@ -104,6 +158,19 @@ struct FavoritesSession : InitializedPrinterTest {
     }
     return bytes;
   }
+  // The presets and a user favorite (number kUser) after them; the stored
+  // driver version is current, so nothing is dropped when the sheet starts.
+  void PresetsAndUserFavorite(const SettingsBuffer* settings, const WCHAR* favorite) {
+    const int slots = kSlots;
+    std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
+    ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
+    const DWORD user = 1;
+    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, kUser, settings, favorite, TEXT(""), &user));
+    order[kPresetCount] = kUser;
+    ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
+    const uint16_t version = 0xFFFF;
+    ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
+  }
   int32_t StoredSetting(int number, uint16_t id) {
     WCHAR key[32] = {};
     wsprintfW(key, TEXT("Favorite\\UserSel%02d"), number);
@@ -125,25 +192,32 @@ std::vector<std::u16string> Entries(HWND control, bool list) {
   }
   return out;
 }
-// The selector's entry `index` as its owner draws it (the edit field or the list).
-std::vector<DWORD> Drawn(HWND page, int index, bool editField) {
+// Entry `index` of control `id` of `window` as its owner draws it on a
+// 200 x 20 canvas: the selector's edit field or list (`state` ODS_COMBOBOXEDIT
+// or 0), or a row of the manage list (`list`).
+std::vector<DWORD> DrawnItem(HWND window, int id, int index, UINT state, bool list = false) {
   DibCanvas canvas(200, 20);
-  HWND combo = GetDlgItem(page, 1013);
+  HWND control = GetDlgItem(window, id);
   DRAWITEMSTRUCT item{};
-  item.CtlType = ODT_COMBOBOX;
-  item.CtlID = 1013;
+  item.CtlType = list ? ODT_LISTBOX : ODT_COMBOBOX;
+  item.CtlID = static_cast<UINT>(id);
   item.itemID = static_cast<UINT>(index);
   item.itemAction = ODA_DRAWENTIRE;
-  item.itemState = editField ? ODS_COMBOBOXEDIT : 0;
-  item.hwndItem = combo;
+  item.itemState = state;
+  item.hwndItem = control;
   item.hDC = canvas.dc;
   item.rcItem = RECT{0, 0, 200, 20};
-  item.itemData = static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-  SendMessageW(page, WM_DRAWITEM, 1013, reinterpret_cast<LPARAM>(&item));
+  item.itemData = static_cast<ULONG_PTR>(
+      SendMessageW(control, list ? LB_GETITEMDATA : CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+  SendMessageW(window, WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&item));
   return std::vector<DWORD>(canvas.bits, canvas.bits + 200 * 20);
 }
+// The selector's entry `index` as its owner draws it (the edit field or the list).
+std::vector<DWORD> Drawn(HWND page, int index, bool editField) {
+  return DrawnItem(page, 1013, index, editField ? ODS_COMBOBOXEDIT : 0);
+}
 
-const std::vector<std::u16string> kPresets = {u"Eco Print", u"Booklet A4", u"Draft"};
+const std::vector<std::u16string> kPresets = {u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft"};
 
 // First use, a preset taken and marked once the copies change, "Weekly"
 // saved, renamed and moved down, another favorite chosen, "Weekly Report"
@@ -157,7 +231,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   ScriptUi({
       ui::Check([&](HWND sheet) { firstList = Entries(GetDlgItem(Page(sheet), 1013), false); }),
       ui::Select(1013, u"Draft"),
-      ui::Check([&](HWND sheet) { taken = Drawn(Page(sheet), 2, true), listItem = Drawn(Page(sheet), 2, false); }),
+      ui::Check([&](HWND sheet) { taken = Drawn(Page(sheet), 4, true), listItem = Drawn(Page(sheet), 4, false); }),
       ui::Type(1011, u"2"),
       ui::Tab(),
       ui::Check([&](HWND sheet) { changed = Drawn(Page(sheet), 2, true); }),
@@ -192,7 +266,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
       ui::Click(1092),
       ui::Check([&](HWND sheet) { afterManage = Entries(GetDlgItem(Page(sheet), 1013), false); }),
       ui::Select(1013, u"Draft"),
-      ui::Check([&](HWND sheet) { chosenAgain = Drawn(Page(sheet), 3, true); }),
+      ui::Check([&](HWND sheet) { chosenAgain = Drawn(Page(sheet), 5, true); }),
       ui::Click(1356),
       ui::ClickItem(1707, 1),
       ui::Click(1708),
@@ -221,51 +295,55 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   EXPECT_EQ(listItem, taken) << "a favorite just taken shows no mark";
   EXPECT_NE(changed, taken) << "the copies changed: the 4715 mark";
   EXPECT_EQ(proposed, u"") << "a preset proposes no name";
-  EXPECT_EQ(afterSave, (std::vector<std::u16string>{u"Weekly", u"Eco Print", u"Booklet A4", u"Draft"}));
+  EXPECT_EQ(afterSave,
+            (std::vector<std::u16string>{u"Weekly", u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft"}));
   EXPECT_EQ(startRow, 0);
-  EXPECT_EQ(rowsAfterMove, (std::vector<std::u16string>{u"Eco Print", u"Weekly Report", u"Booklet A4", u"Draft"}));
+  EXPECT_EQ(rowsAfterMove, (std::vector<std::u16string>{u"Standard", u"Weekly Report", u"Last Used", u"Eco Print",
+                                                        u"Booklet A4", u"Draft"}));
   EXPECT_EQ(afterManage, rowsAfterMove);
   EXPECT_EQ(chosenAgain, listItem) << "choosing a favorite again clears the mark";
   EXPECT_EQ(afterDelete, kPresets);
-  EXPECT_EQ(chosenAfterCancel, 2) << "Draft, one place up";
-  EXPECT_EQ(Short(out, 442), 2);
+  EXPECT_EQ(chosenAfterCancel, 4) << "Draft, one place up";
+  EXPECT_EQ(Short(out, 442), 4);
 
-  const int slots = 4 + kFavoriteSlotExtra;
-  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3}, slots));
+  const int slots = kSlots;
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3, 4, 5}, slots));
   EXPECT_TRUE(Stored(TEXT("Favorite"), TEXT("SelPosition")).empty()) << "deleted when the settings were applied";
   const int16_t version = Short(out, 258);
   EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("DriverVersion")),
             (std::vector<BYTE>{static_cast<BYTE>(version), static_cast<BYTE>(version >> 8)}))
       << "written as the presets were installed";
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Name")), Text(u"Weekly Report"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Comment")), Text(u"Every Monday"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel03"), TEXT("Name")), Text(u"Draft"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel03"), TEXT("Flag")), (std::vector<BYTE>{0, 0, 0, 0}));
-  EXPECT_EQ(StoredSetting(4, 270), 1) << "Draft's grey";
-  EXPECT_EQ(StoredSetting(4, 12), 2) << "the copies typed before the save";
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly Report"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Every Monday"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Name")), Text(u"Draft"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Flag")), (std::vector<BYTE>{0, 0, 0, 0}));
+  EXPECT_EQ(StoredSetting(kUser, 270), 1) << "Draft's grey";
+  EXPECT_EQ(StoredSetting(kUser, 12), 2) << "the copies typed before the save";
   {
     // The saved favorite is Draft with the copies typed, byte for byte as the core makes it.
-    std::vector<BYTE> draft = Stored(TEXT("Favorite\\UserSel03"), TEXT("DEVMODE"));
-    std::vector<BYTE> weekly = Stored(TEXT("Favorite\\UserSel04"), TEXT("DEVMODE"));
+    std::vector<BYTE> draft = Stored(TEXT("Favorite\\UserSel05"), TEXT("DEVMODE"));
+    std::vector<BYTE> weekly = Stored(TEXT("Favorite\\UserSel06"), TEXT("DEVMODE"));
     ASSERT_GE(draft.size(), sizeof(SettingsBuffer));
     ASSERT_GE(weekly.size(), sizeof(SettingsBuffer));
     CoreResult core = CoreSettings(printer.handle, model, {}, TEXT(""));
     std::memcpy(core.settings.get(), draft.data(), sizeof(SettingsBuffer));
     ddm_SetValueArgTyped(core.settings.get(), core.device.get(), 12, DDMTYPE_SHORT, SettingArg::Number(2));
-    // and the choice shown when it was saved (Draft, position 2 of the list).
-    ddm_SetValueArgTyped(core.settings.get(), core.device.get(), 442, DDMTYPE_BYTE, SettingArg::Number(2));
+    // and the choice shown when it was saved (Draft, position 4 of the list).
+    ddm_SetValueArgTyped(core.settings.get(), core.device.get(), 442, DDMTYPE_BYTE, SettingArg::Number(4));
     const BYTE* expected = reinterpret_cast<const BYTE*>(core.settings.get());
     weekly.resize(sizeof(SettingsBuffer));
     EXPECT_EQ(weekly, std::vector<BYTE>(expected, expected + sizeof(SettingsBuffer)));
   }
-  // Favorite 2 holds the sheet's final settings: the DEVMODE the sheet handed back.
+  // Favorite 2 holds the sheet's final settings: the DEVMODE the sheet handed
+  // back: Draft taken again, its copies with it (a copies edit that kept
+  // showing the 2 typed before stored it again as the page was left).
   WCHAR key[] = TEXT("Favorite\\UserSel02");
   std::vector<BYTE> second = Stored(key, TEXT("DEVMODE"));
   ASSERT_GE(second.size(), kDevmodeSize);
   second.resize(kDevmodeSize);
   EXPECT_EQ(Short(second, 270), 1);
-  EXPECT_EQ(Short(second, 12), 2);
+  EXPECT_EQ(Short(second, 12), 1);
   ASSERT_GE(out.size(), kDevmodeSize);
   EXPECT_EQ(second, std::vector<BYTE>(out.begin(), out.begin() + kDevmodeSize)) << "byte for byte";
 }
@@ -277,27 +355,19 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
 TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
   for (const bool atMargins : {true, false}) {
     SCOPED_TRACE(atMargins ? "margins" : "question");
-    // The presets and a user favorite 4 on A3 from the bypass, which the
+    // The presets and a user favorite on A3 from the bypass, which the
     // sheet-wide pass moves to another source.
-    const int slots = 4 + kFavoriteSlotExtra;
-    std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
     CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
-    ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
-    order[3] = 4;
-    ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
-    const uint16_t version = 0xFFFF;
-    ASSERT_TRUE(usr_WriteValue(printer.handle, model, &version, 2, REG_BINARY, TEXT("Favorite"), TEXT("DriverVersion")));
     SettingsBuffer large = *base.settings;
     ddm_SetValueArgTyped(&large, base.device.get(), 8, DDMTYPE_SHORT, SettingArg::Number(8));
     ddm_SetValueArgTyped(&large, base.device.get(), 13, DDMTYPE_SHORT, SettingArg::Number(4));
-    const DWORD user = 1;
-    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 4, &large, TEXT("Large"), TEXT(""), &user));
+    ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(&large, TEXT("Large")));
     const int32_t margins[4] = {50, 50, 50, 50};
     if (atMargins) {
-      ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, 4, 1, TEXT("8"), margins));
-      ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, 4, 1));
+      ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, kUser, 1, TEXT("8"), margins));
+      ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, kUser, 1));
     } else {
-      ASSERT_TRUE(fav_DeleteMargins(printer.handle, model, 4));
+      ASSERT_TRUE(fav_DeleteMargins(printer.handle, model, kUser));
     }
     LRESULT shown = -1;
     std::vector<std::u16string> listed;
@@ -323,7 +393,8 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
     EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
     EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
     EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
-    EXPECT_EQ(listed, (std::vector<std::u16string>{u"Eco Print", u"Booklet A4", u"Draft", u"Large"}));
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft",
+                                                   u"Large"}));
     EXPECT_EQ(shown, 0) << "the old choice";
     EXPECT_EQ(winsys::sim::MessageBoxLog().size() - boxesBefore, atMargins ? 0u : 1u);
     std::vector<WCHAR> file;
@@ -366,6 +437,10 @@ TEST_F(FavoritesSession, TheDialogsArePictured) {
 TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
   const std::u16string file = u"C:\\Temp\\weekly.tfv", failed = u"C:\\Temp\\failed.tfv";
   CreateDirectoryW(TEXT("C:\\Temp"), nullptr);
+  // The sample names the package's documents folder as the favorites' folder;
+  // neither it nor its parent exists before the first export.
+  const std::u16string folder = u"C:\\Users\\Public\\Documents\\Tolv\\Documents";
+  ASSERT_EQ(GetFileAttributesW(TEXT("C:\\Users\\Public\\Documents\\Tolv")), INVALID_FILE_ATTRIBUTES);
   std::vector<std::u16string> rows, afterSecondSave, rowsAfterUnique;
   ScriptUi({
       ui::Type(1011, u"2"),
@@ -411,36 +486,193 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
   EXPECT_TRUE(calls[0].save);
   EXPECT_EQ(calls[0].initialFile, u"WeeklyMon") << "the name without its slash";
   EXPECT_EQ(calls[0].title, u"Export Favorite");
+  EXPECT_EQ(calls[0].initialDir, folder) << "the dialog starts in the folder the export made";
+  EXPECT_NE(GetFileAttributesW(reinterpret_cast<const WCHAR*>(folder.c_str())) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_NE(GetFileAttributesW(reinterpret_cast<const WCHAR*>(folder.c_str())), INVALID_FILE_ATTRIBUTES);
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size() - boxesBefore, 3u);
   EXPECT_EQ(boxes[boxesBefore].text, u"favorites \"Weekly/Mon\" is already in use. Enter another name.")
       << "only the second import took a name in use";
   EXPECT_EQ(boxes[boxesBefore + 1].text.find(u"C:\\Temp\\none.tfv") != std::u16string::npos, true);
   EXPECT_EQ(boxes[boxesBefore + 2].text, u"The favorite could not be exported.");
-  EXPECT_EQ(afterSecondSave, (std::vector<std::u16string>{u"Weekly/Mon", u"Eco Print", u"Booklet A4", u"Draft"}))
+  EXPECT_EQ(afterSecondSave, (std::vector<std::u16string>{u"Weekly/Mon", u"Standard", u"Last Used", u"Eco Print",
+                                                          u"Booklet A4", u"Draft"}))
       << "saved under its own name: replaced";
   EXPECT_EQ(rowsAfterUnique,
-            (std::vector<std::u16string>{u"Other", u"Eco Print", u"Booklet A4", u"Draft", u"Weekly/Mon"}));
-  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Other", u"Eco Print", u"Booklet A4", u"Draft", u"Weekly/Mon",
-                                               u"Weekly again"}));
+            (std::vector<std::u16string>{u"Other", u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft",
+                                         u"Weekly/Mon"}));
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Other", u"Standard", u"Last Used", u"Eco Print", u"Booklet A4",
+                                               u"Draft", u"Weekly/Mon", u"Weekly again"}));
   EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const WCHAR*>(failed.c_str())), INVALID_FILE_ATTRIBUTES);
-  // The imported favorite: number 5, the file's name replaced by the one typed, the comment and settings kept.
-  const int slots = 4 + kFavoriteSlotExtra;
-  // The replaced favorite's number is free again, so the second save took 4
-  // too; the imports took 5 and 6.
-  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({4, 1, 2, 3, 5, 6}, slots));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Name")), Text(u"Other"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel04"), TEXT("Comment")), Text(u"Mondays"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel05"), TEXT("Name")), Text(u"Weekly/Mon"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly again"));
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Mondays")) << "exported with the typed comment";
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
-  EXPECT_EQ(StoredSetting(6, 12), 2);
+  // The imported favorites: numbers 7 and 8, the second's name replaced by the one typed, the comment and settings kept.
+  const int slots = kSlots;
+  // The replaced favorite's number is free again, so the second save took 6
+  // too; the imports took 7 and 8.
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({6, 1, 2, 3, 4, 5, 7, 8}, slots));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Other"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Mondays"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel07"), TEXT("Name")), Text(u"Weekly/Mon"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel08"), TEXT("Name")), Text(u"Weekly again"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel08"), TEXT("Comment")), Text(u"Mondays")) << "exported with the typed comment";
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel08"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
+  EXPECT_EQ(StoredSetting(8, 12), 2);
+}
+
+// Each favorite shows the icon of its option of item 36888 before its name:
+// a preset its own option's picture, a user's favorite the last option's; in
+// the selector's list and edit field and in the manage dialog's list. The
+// sample's pictures are one colour each (RGB as a canvas reads it).
+TEST_F(FavoritesSession, EachFavoriteShowsItsIconBeforeItsName) {
+  const DWORD kStandard = 0xC03030, kBooklet = 0x1E60C0, kDraft = 0x808080, kOwn = 0xE08020;
+  CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+  ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(base.settings.get(), TEXT("Mine")));
+  struct Drawing {
+    const char* what;
+    std::vector<DWORD> pixels;
+    DWORD icon;
+  };
+  std::vector<Drawing> drawn;
+  ScriptUi({
+      ui::Check([&](HWND sheet) {
+        HWND page = Page(sheet);
+        drawn.push_back({"selector: Booklet A4", DrawnItem(page, 1013, 3, 0), kBooklet});
+        drawn.push_back({"selector: Mine", DrawnItem(page, 1013, 5, 0), kOwn});
+        drawn.push_back({"selector's field: Standard", DrawnItem(page, 1013, 0, ODS_COMBOBOXEDIT), kStandard});
+      }),
+      ui::Click(1356),
+      ui::Check([&](HWND dialog) {
+        drawn.push_back({"manage list: Draft", DrawnItem(dialog, 1707, 4, 0, true), kDraft});
+        drawn.push_back({"manage list: Mine", DrawnItem(dialog, 1707, 5, ODS_SELECTED, true), kOwn});
+      }),
+      ui::Cancel(),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  ASSERT_EQ(drawn.size(), 5u);
+  for (const Drawing& d : drawn) {
+    SCOPED_TRACE(d.what);
+    ASSERT_EQ(d.pixels.size(), 200u * 20u);
+    const auto at = [&](int x, int y) { return d.pixels[static_cast<size_t>(y) * 200 + static_cast<size_t>(x)] & 0xFFFFFF; };
+    // The 12 x 12 icon fills the column's top left corner, whatever the row's background.
+    EXPECT_EQ(at(0, 0), d.icon);
+    EXPECT_EQ(at(11, 11), d.icon);
+    const DWORD background = at(17, 18);
+    EXPECT_NE(background, d.icon);
+    // The name begins after the 20-pixel icon column and is drawn.
+    int first = -1;
+    for (int x = 16; x < 200 && first < 0; ++x)
+      for (int y = 0; y < 20 && first < 0; ++y)
+        if (at(x, y) != background) first = x;
+    EXPECT_GE(first, 20);
+    EXPECT_LT(first, 40);
+  }
+}
+
+// Taking a favorite that keeps paper margins puts them where the sheet
+// keeps margins: per user when the host is not checked (the per-user flag,
+// 463, 1), in the printer's table when the sheet is the system's printing
+// preferences window whose caption no pattern names (463 0). Every paper of
+// the favorite arrives; "Num" is no paper. A table that cannot be saved stops
+// the take and leaves the working settings as they were.
+TEST_F(FavoritesSession, ATakenFavoritesMarginsGoWhereTheSheetKeepsMargins) {
+  CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+  SettingsBuffer grey = *base.settings;
+  ddm_SetValueArgTyped(&grey, base.device.get(), 270, DDMTYPE_WORD, SettingArg::Number(1));
+  ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(&grey, TEXT("Margins")));
+  // Display order: top, bottom, right, left; Letter (1) and A4 (9), portrait.
+  const int32_t letter[4] = {10, 20, 30, 40}, a4[4] = {50, 60, 70, 80};
+  ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, kUser, 1, TEXT("1"), letter));
+  ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, kUser, 1, TEXT("9"), a4));
+  ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, kUser, 2));
+  WCHAR* modelKey = nullptr;
+  ASSERT_EQ(ddd_ReadEntryString(model->main, 30, 0, &modelKey), DDD_OK);
+  // A paper's margins in display order as the per-user key or the printer's table keeps them; empty when none.
+  const auto shown = [](bool found, int32_t stored[4]) {
+    std::vector<int32_t> display(4, 0);
+    if (!found || !mrg_ConvertOrder(MARGIN_TO_DISPLAY, 1, stored, display.data())) return std::vector<int32_t>{};
+    return display;
+  };
+  const auto userMargins = [&](uint32_t paper) {
+    int32_t stored[4] = {};
+    return shown(mrg_ReadUserMargin(printer.handle, model, modelKey, paper, stored) == 1, stored);
+  };
+  const auto tableMargins = [&](uint32_t paper) {
+    MarginTable* table = mrg_LoadTable(printer.handle);
+    int32_t stored[4] = {};
+    const bool found = table && mrg_FindInTable(table, paper, stored) == 1;
+    if (table) mrg_FreeTable(table);
+    return shown(found, stored);
+  };
+  // The sheet as an application opens it, or as the system's preferences window (user defaults, full rights).
+  const auto prompt = [&](bool preferencesWindow, std::vector<BYTE>* out) {
+    HANDLE app = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    EXPECT_TRUE(OpenPrinterW(&name[0], &app, preferencesWindow ? &rights : nullptr));
+    out->assign(kDevmodeSize + 16, 0xEE);
+    const LONG answer =
+        DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()), nullptr,
+                            DM_IN_PROMPT | DM_OUT_BUFFER | (preferencesWindow ? DM_USER_DEFAULT : 0));
+    ClosePrinter(app);
+    return answer;
+  };
+  const std::vector<int32_t> letterShown(letter, letter + 4), a4Shown(a4, a4 + 4);
+  const struct {
+    const char* what;
+    bool preferencesWindow, failSave;
+  } cases[] = {
+      {"per user", false, false},
+      {"table save fails", true, true},
+      {"printer's table", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> untouched;
+    if (c.failSave) {
+      ScriptUi({ui::Ok()});
+      ASSERT_EQ(prompt(c.preferencesWindow, &untouched), IDOK);
+    }
+    LRESULT chosen = -1;
+    ScriptUi({
+        ui::Check([&](HWND) {
+          if (c.failSave) winsys::sim::FailCall("SetPrinterDataW", ERROR_ACCESS_DENIED);
+        }),
+        ui::Select(1013, u"Margins"),
+        ui::Check([&](HWND sheet) {
+          winsys::sim::ClearFaults();
+          chosen = SendDlgItemMessageW(Page(sheet), 1013, CB_GETCURSEL, 0, 0);
+        }),
+        ui::Ok(),
+    });
+    std::vector<BYTE> out;
+    ASSERT_EQ(prompt(c.preferencesWindow, &out), IDOK);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    if (c.failSave) {
+      EXPECT_EQ(chosen, 0) << "the old choice";
+      EXPECT_TRUE(tableMargins(1).empty());
+      EXPECT_EQ(std::vector<BYTE>(out.begin(), out.begin() + kDevmodeSize),
+                std::vector<BYTE>(untouched.begin(), untouched.begin() + kDevmodeSize))
+          << "the settings of the same sheet closed without a take";
+      continue;
+    }
+    EXPECT_EQ(chosen, kPresetCount);
+    EXPECT_EQ(Short(out, 270), 1) << "the favorite's grey";
+    EXPECT_EQ(Short(out, 463) & 0xFF, c.preferencesWindow ? 0 : 1);
+    EXPECT_EQ(c.preferencesWindow ? tableMargins(1) : userMargins(1), letterShown);
+    EXPECT_EQ(c.preferencesWindow ? tableMargins(9) : userMargins(9), a4Shown);
+    if (!c.preferencesWindow) {
+      EXPECT_TRUE(tableMargins(1).empty()) << "nothing in the printer's table";
+    }
+  }
+  GlobalFree(modelKey);
 }
 
 // A stored "SelPosition" chooses the favorite the combo shows at first; Apply deletes it.
 TEST_F(FavoritesSession, TheStoredPositionIsChosenAtFirst) {
-  const int slots = 4 + kFavoriteSlotExtra;
+  const int slots = kSlots;
   std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
   ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
   const uint16_t version = 0xFFFF;
@@ -461,13 +693,13 @@ TEST_F(FavoritesSession, TheStoredPositionIsChosenAtFirst) {
 // After a driver update that drops a preset placed before the chosen
 // favorite, the same favorite stays chosen one place up, and the order has no gap.
 TEST_F(FavoritesSession, ADroppedPresetKeepsTheChoice) {
-  const int slots = 4 + kFavoriteSlotExtra;
+  const int slots = kSlots;
   std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
   ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
   CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
   const DWORD preset = 0;
-  ASSERT_TRUE(fav_SaveEntry(printer.handle, model, 5, base.settings.get(), TEXT("Old Preset"), TEXT(""), &preset));
-  const std::vector<uint16_t> stale = {5, 1, 2, 3};
+  ASSERT_TRUE(fav_SaveEntry(printer.handle, model, kUser, base.settings.get(), TEXT("Old Preset"), TEXT(""), &preset));
+  const std::vector<uint16_t> stale = {kUser, 1, 2, 3, 4, 5};
   std::copy(stale.begin(), stale.end(), order.begin());
   ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), slots));
   const uint16_t oldVersion = 1;
@@ -480,22 +712,22 @@ TEST_F(FavoritesSession, ADroppedPresetKeepsTheChoice) {
               shown = SendMessageW(combo, CB_GETCURSEL, 0, 0);
             }),
             ui::Ok()});
-  // The application's settings chose Booklet A4 (position 2).
-  ASSERT_EQ(PromptDocumentSheet(name, {{442, 2}}), IDOK);
+  // The application's settings chose Booklet A4 (position 4).
+  ASSERT_EQ(PromptDocumentSheet(name, {{442, 4}}), IDOK);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(listed, kPresets);
-  EXPECT_EQ(shown, 1) << "Booklet A4, one place up";
-  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3}, slots));
+  EXPECT_EQ(shown, 3) << "Booklet A4, one place up";
+  EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3, 4, 5}, slots));
 }
 
 // With every number in use the save dialog refuses another favorite (482) and stays open.
 TEST_F(FavoritesSession, NoFreeNumberRefusesTheSave) {
-  const int slots = 4 + kFavoriteSlotExtra;
+  const int slots = kSlots;
   std::vector<uint16_t> order(static_cast<size_t>(slots), 0);
   ASSERT_TRUE(fav_InstallPresets(printer.handle, model, &name[0], order.data(), slots));
   CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
   const DWORD user = 1;
-  for (int n = 4; n <= slots; ++n) {
+  for (int n = kUser; n <= slots; ++n) {
     WCHAR favorite[16] = {};
     wsprintfW(favorite, TEXT("Mine %d"), n);
     ASSERT_TRUE(fav_SaveEntry(printer.handle, model, n, base.settings.get(), favorite, TEXT(""), &user));
@@ -521,7 +753,7 @@ TEST_F(FavoritesSession, NoFreeNumberRefusesTheSave) {
   EXPECT_TRUE(stayed);
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"Only 27 favorites can be stored. Delete a favorite first.");
+  EXPECT_EQ(boxes[0].text, u"Only 29 favorites can be stored. Delete a favorite first.");
   EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order(order, slots));
 }
 

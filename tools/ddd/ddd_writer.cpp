@@ -342,9 +342,11 @@ Bytes Encode(const Triples& r, uint32_t) {
   return e.b;
 }
 
-Bytes MakeBitmapFile(int width, int height) {
-  const uint32_t stride = static_cast<uint32_t>((width * 3 + 3) & ~3);
-  const uint32_t bits = stride * static_cast<uint32_t>(height);
+namespace {
+
+// A 24-bit bitmap file's headers: `rows` rows of `width` pixels in the
+// information header, `bits` bytes of image data after them.
+Enc BitmapHeaders(int width, int rows, uint32_t bits) {
   Enc e;
   e.U8('B');
   e.U8('M');
@@ -353,7 +355,7 @@ Bytes MakeBitmapFile(int width, int height) {
   e.U32(14 + 40);
   e.U32(40);  // BITMAPINFOHEADER
   e.U32(static_cast<uint32_t>(width));
-  e.U32(static_cast<uint32_t>(height));
+  e.U32(static_cast<uint32_t>(rows));
   e.U16(1);
   e.U16(24);
   e.U32(0);
@@ -362,6 +364,14 @@ Bytes MakeBitmapFile(int width, int height) {
   e.U32(2835);
   e.U32(0);
   e.U32(0);
+  return e;
+}
+
+}  // namespace
+
+Bytes MakeBitmapFile(int width, int height) {
+  const uint32_t stride = static_cast<uint32_t>((width * 3 + 3) & ~3);
+  Enc e = BitmapHeaders(width, height, stride * static_cast<uint32_t>(height));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       bool on = ((x + y) % 4) < 2;
@@ -371,6 +381,22 @@ Bytes MakeBitmapFile(int width, int height) {
     }
     for (uint32_t p = static_cast<uint32_t>(width) * 3; p < stride; ++p) e.U8(0);
   }
+  return e.b;
+}
+
+Bytes MakeIconFile(int width, int height, uint32_t rgb) {
+  const uint32_t stride = static_cast<uint32_t>((width * 3 + 3) & ~3);
+  // The colour image and below it the mask, one 32-bit word a row: twice the rows.
+  Enc e = BitmapHeaders(width, height * 2, (stride + 4u) * static_cast<uint32_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      e.U8(static_cast<uint8_t>(rgb));        // blue
+      e.U8(static_cast<uint8_t>(rgb >> 8));   // green
+      e.U8(static_cast<uint8_t>(rgb >> 16));  // red
+    }
+    for (uint32_t p = static_cast<uint32_t>(width) * 3; p < stride; ++p) e.U8(0);
+  }
+  for (int y = 0; y < height; ++y) e.U32(0);  // the mask: every pixel drawn
   return e.b;
 }
 

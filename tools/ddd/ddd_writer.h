@@ -186,6 +186,10 @@ Bytes Encode(const Triples& r, uint32_t dataVersion);
 
 // A small bitmap file (24 bits per pixel, a diagonal pattern) for pictures.
 Bytes MakeBitmapFile(int width, int height);
+// A small icon file for option pictures: the packed DIB holds the colour
+// image (24 bits per pixel, one colour) and below it, in its doubled height,
+// the AND mask (one 32-bit word per row, every pixel opaque).
+Bytes MakeIconFile(int width, int height, uint32_t rgb);
 
 class DddFile {
  public:

@@ -375,7 +375,11 @@ struct Compiler {
       Picture p{a.U8("format", 1), a.U16("a"), a.U16("b"), Hex(a.Get("skip")), {}};
       auto wh = Split(a.Get("bitmap", "16x16"), 'x');
       if (wh.size() != 2) Fail("bitmap=WxH");
-      p.bitmapFile = MakeBitmapFile(static_cast<int>(Number(wh[0])), static_cast<int>(Number(wh[1])));
+      const int width = static_cast<int>(Number(wh[0])), height = static_cast<int>(Number(wh[1]));
+      const std::string icon = a.Get("icon");
+      if (!icon.empty() && (width > 32 || height > 32)) Fail("icon=RRGGBB: at most 32x32");
+      p.bitmapFile = icon.empty() ? MakeBitmapFile(width, height)
+                                  : MakeIconFile(width, height, static_cast<uint32_t>(Number("0x" + icon)));
       Record(12, N16(a.Pos(0, "key")), p, a);
     } else if (cmd == "pjl") {
       uint16_t key = a.positional.size() > 0 ? N16(a.positional[0]) : cur->NextKey(15);

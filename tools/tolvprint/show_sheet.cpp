@@ -21,6 +21,7 @@
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -227,7 +228,7 @@ void DrawControl(Canvas& c, HWND h) {
     inner.Text(r.left + 3, midY, text, ink);
   } else if (cls == u"COMBOBOX") {
     RECT box = r;
-    box.bottom = r.top + 21;  // the selection field; the list is closed
+    box.bottom = std::min(r.bottom, r.top + 21);  // the selection field; the list is closed
     const int mid = (box.top + box.bottom) / 2 + 4;
     text = ListText(h, CB_GETLBTEXT, SendMessageW(h, CB_GETCURSEL, 0, 0));
     inner.Rect(box, face, "#7a7a7a");
@@ -300,7 +301,13 @@ void DrawControl(Canvas& c, HWND h) {
     inner.Rect(r, "none", "#c0c0c0");
     inner.Text(r.left + 2, midY, text, ink);
   }
-  if ((cls == u"LISTBOX" || cls == u"COMBOBOX") && DrawsItsOwnPixels(cls, style)) DrawPixels(inner, h);
+  if ((cls == u"LISTBOX" || cls == u"COMBOBOX") && DrawsItsOwnPixels(cls, style) && DrawPixels(inner, h) &&
+      cls == u"COMBOBOX") {
+    // The owner draws the field; the drop-down button stays the control's.
+    const int mid = (r.top + std::min(r.bottom, r.top + 21)) / 2 + 4;
+    inner.svg << "<path d=\"M" << r.right - 13 << " " << mid - 7 << " l4 4 l4 -4\" stroke=\"" << ink
+              << "\" fill=\"none\"/>\n";
+  }
   if (GetFocus() == h) {
     state += " focus";
     inner.Rect({r.left - 2, r.top - 2, r.right + 2, r.bottom + 2}, "none", "#000000", " stroke-dasharray=\"1 1\"");
@@ -605,7 +612,14 @@ int Main(int argc, char** argv, bool* handled) {
   winsys::sim::Reset();
   winsys::sim::KeepRoot(true);
   tolv_install::SamplePrinter printer;
-  if (!tolv_install::InstallSamplePrinter(&printer, &error)) return fail(1, "installing the sample printer failed: " + error);
+  // The printer is added as the spooler adds one: its driver hears the
+  // initialisation event, which gives the printer the id its per-user
+  // settings (favorites, margins, stamps) are kept under.
+  winsys::sim::SetPrinterInitializeEvent(true);
+  const bool installed = tolv_install::InstallSamplePrinter(&printer, &error);
+  winsys::sim::SetPrinterInitializeEvent(false);
+  if (!installed) return fail(1, "installing the sample printer failed: " + error);
+  if (!winsys::sim::LastPrinterEventResult()) return fail(1, "the driver refused the printer's initialisation");
   std::vector<TabPicture> pictures;
   const bool device = kind == "device";
   bool shown = CaptureSheet(printer, device, &pictures, &error, false, true);

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/ddd_reader.h"
 #include "core/display_units.h"
 #include "core/favorites.h"
 #include "core/keyed_list.h"
+#include "core/module_state.h"
 #include "core/settings_model.h"
 #include "core/sheet_state.h"
 #include "ui/controls/control_common.h"
@@ -25,6 +27,7 @@
 #include "ui/sheet/ansi_text.h"
 #include "ui/sheet/char_checks.h"
 #include "ui/sheet/driver_features.h"
+#include "ui/sheet/file_probes.h"
 #include "ui/sheet/limited_text.h"
 #include "ui/sheet/margin_checks.h"
 #include "ui/sheet/resource_messages.h"
@@ -51,6 +54,8 @@ enum : int {
 constexpr uint32_t kFeatureSkipValidation = 0xFFFF002E;  // -65490
 constexpr int kNameChars = 32, kCommentChars = 255, kCommentBuffer = 257, kMessageChars = 1024, kWordChars = 128;
 constexpr int kExportNameChars = 33;  // setting 375: 66 bytes
+constexpr uint16_t kFolderItem = 36886;  // its driver-data default names the favorites files' folder
+constexpr int kExportDataFolderKind = 2;
 // Set on the dialog while a file taken by the import dialog was stored.
 const WCHAR kImportedProperty[] = TEXT("TolvFavoriteImported");
 // The path the export dialog chose, a GlobalAlloc copy hung on the dialog.
@@ -285,13 +290,7 @@ int32_t favui_ManageListHandler(MessageContext* context, UINT message, WPARAM wP
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     if (!item || item->itemID == static_cast<UINT>(-1)) return 1;
     const auto* row = reinterpret_cast<const FavoriteRow*>(item->itemData);
-    const bool selected = (item->itemState & ODS_SELECTED) != 0;
-    FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    SetBkMode(item->hDC, TRANSPARENT);
-    SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    RECT r = item->rcItem;
-    r.left += 2;
-    if (row) DrawTextW(item->hDC, row->name, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (row) favui_DrawFavoriteItem(context, item, 0, row->iconOption, row->name);
     return 1;
   }
   return 0;
@@ -506,6 +505,27 @@ int32_t favui_ImportButtonHandler(MessageContext* context, UINT message, WPARAM 
   return result;
 }
 
+int favui_CreateExportFolder(SettingsModel* model) {
+  if (!model) return 0;
+  WCHAR folder[MAX_PATH] = {};
+  if (ddd_IsProductKind3Or4(model->main)) {
+    if (!mod_GetCommonDataFolder(kExportDataFolderKind, folder, MAX_PATH)) return 0;
+  } else {
+    uint64_t value = 0;
+    uint16_t type = 0;
+    int code = 0;
+    if (!ddm_GetDddDefault(model, kFolderItem, &value, &type, &code)) return 0;
+    const WCHAR* text = nullptr;
+    if (type == DDMTYPE_STRING) std::memcpy(&text, &value, sizeof text);
+    const int expanded = text && ctl_ExpandPathTemplate(text, folder, MAX_PATH);
+    ddm_FreeDddValue(value, type);
+    if (!expanded) return 0;
+  }
+  if (!folder[0]) return 0;
+  if (!uiu_IsDirectory(folder)) uiu_CreateDirectoryPath(folder);
+  return uiu_IsDirectory(folder);
+}
+
 int32_t favui_ExportButtonHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                                   const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
@@ -523,6 +543,8 @@ int32_t favui_ExportButtonHandler(MessageContext* context, UINT message, WPARAM 
   if (ddm_SetValue(kExportName, context->settings, context->device, DDMTYPE_STRING, 2 * (lstrlenW(proposed) + 1),
                    &text) != ITEM_OK)
     return 0;
+  // The dialog proposes the folder; a folder that cannot be made leaves it to start elsewhere.
+  favui_CreateExportFolder(s->model);
   const int chosen = ctl_RunFileDialog(context->window, context, record, action);
   auto* path = static_cast<WCHAR*>(RemovePropW(context->window, kExportPathProperty));
   if (chosen == FILE_CHOSEN && path && path[0]) {
@@ -609,7 +631,7 @@ namespace {
 
 const ButtonAction kOk{ACTION_OK, nullptr};
 const ButtonAction kCancel{ACTION_CANCEL, nullptr};
-constexpr int16_t kStartFolderItem = static_cast<int16_t>(36886);
+constexpr int16_t kStartFolderItem = static_cast<int16_t>(kFolderItem);
 const FileDialogAction kImportFile{4707, 4708, 1, 0, 0, 0, ID_NONE, 0, 0, ID_NONE, kStartFolderItem, 4709, -1, 4711,
                                    favui_OnImportFile, 0, 0, 0, 0, nullptr, nullptr};
 // The chosen path is kept by the callback: setting 375 proposes the name but

@@ -25,6 +25,7 @@
 #include "core/user_store.h"
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
+#include "ui/controls/owner_drawn.h"
 #include "ui/pages/favorite_tree.h"
 #include "ui/pages/favorites_file.h"
 #include "ui/pages/stamp_settings.h"
@@ -35,6 +36,7 @@
 #include "ui/sheet/item_change.h"
 #include "ui/sheet/limited_text.h"
 #include "ui/sheet/margin_checks.h"
+#include "ui/sheet/option_icons.h"
 #include "ui/sheet/resource_messages.h"
 #include "ui/sheet/setting_access.h"
 #include "ui/sheet/sheet_context.h"
@@ -409,7 +411,10 @@ int TakeMargins(MessageContext* context, SheetState* s, SettingsBuffer* candidat
 }
 
 // Takes the favorite at the combo's selection into the working settings.
-void ApplySelected(MessageContext* context, FavoritesUiState* f) {
+// The refresh names the selector as its cause, so every edit shows the taken
+// value; an edit left showing what was typed before would store it again
+// when the page is left.
+void ApplySelected(MessageContext* context, FavoritesUiState* f, const ControlRecord* selector) {
   SheetState* s = dlg_GetSheetState(context->window);
   HWND combo = GetDlgItem(context->window, IDC_SELECTOR);
   if (!s || !combo) return;
@@ -450,7 +455,7 @@ void ApplySelected(MessageContext* context, FavoritesUiState* f) {
   f->modified = modified;
   stpui_SyncDocumentStamp(context->window);
   TakeComment(f, context->window, comment);
-  dlg_QueueRefresh(context, 1, nullptr, nullptr);
+  dlg_QueueRefresh(context, 1, nullptr, selector);
   dlg_RefreshPage(context, nullptr);
   dlg_QueueRefresh(context, 0, nullptr, nullptr);
 }
@@ -462,19 +467,46 @@ void DrawSelectorItem(MessageContext* context, FavoritesUiState* f, const DRAWIT
   WCHAR text[kEntryNameChars + kWordChars] = {};
   favui_SelectorText(Word(IDS_MODIFIED).c_str(), entry->name, f->modified, (item->itemState & ODS_COMBOBOXEDIT) != 0,
                      text, static_cast<int>(std::size(text)));
-  const bool selected = (item->itemState & ODS_SELECTED) != 0;
-  FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  SetBkMode(item->hDC, TRANSPARENT);
-  SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  RECT r = item->rcItem;
-  r.left += 2;
-  DrawTextW(item->hDC, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  (void)context;
+  favui_DrawFavoriteItem(context, item, 1, entry->iconOption, text);
+}
+
+// The icon of option `option` of item 36888: its picture, a packed icon DIB.
+// Null when the option has none or it cannot be read.
+HICON OptionIcon(SettingsModel* model, uint16_t option) {
+  if (!model || !option) return nullptr;
+  DddRecord* record = ddm_GetOption(model, kPresetFavoritesItem, option, nullptr);
+  DddRecord* picture = nullptr;
+  uint16_t kind = 0;
+  HICON icon = nullptr;
+  HPALETTE palette = nullptr;
+  // The option's fields name the picture; it is read whole, with its bits.
+  if (record && ddm_GetOptionFields(model, record, nullptr, nullptr, nullptr, nullptr) &&
+      ddd_GetOptionTarget(1, model->main, model->linked, record, &kind, &picture) == DDD_OK && kind == 12 &&
+      picture) {
+    const auto* p = static_cast<const DddPictureRecord*>(picture);
+    opt_IconFromDib(dlg_GetResourceModule(), p->dib, p->dib ? p->dibSize : 0, &icon, &palette);
+  }
+  if (palette) DeleteObject(palette);
+  if (picture) ddd_FreeRecord(&picture);
+  ddm_FreeOption(record);
+  return icon;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- state
+
+void favui_DrawFavoriteItem(MessageContext* context, const DRAWITEMSTRUCT* item, int index, uint16_t iconOption,
+                            const WCHAR* text) {
+  if (!context || !item) return;
+  SheetState* s = dlg_GetSheetState(context->window);
+  HICON icon = s ? OptionIcon(s->model, iconOption) : nullptr;
+  // The icon column is kept when there is no icon, so every name starts alike.
+  const ListControlInfo info{LIST_MODE_OPTIONS, 0, 0, LIST_STATE_ICONS, nullptr, nullptr, nullptr, nullptr};
+  ctl_DrawIconTextItem(context, nullptr, &info, item, index, nullptr, text ? text : TEXT(""),
+                       reinterpret_cast<ULONG_PTR>(icon));
+  if (icon) DestroyIcon(icon);
+}
 
 int favui_ValidateControls(MessageContext* context) {
   const ControlRecord* records = nullptr;
@@ -656,7 +688,7 @@ int32_t favui_SelectorHandler(MessageContext* context, UINT message, WPARAM wPar
           f->dropdownOpen = 0, f->dropdownCancelled = 0;
           break;
         case CBN_SELCHANGE:
-          if (!f->ignoreNextChange) ApplySelected(context, f);
+          if (!f->ignoreNextChange) ApplySelected(context, f, record);
           f->ignoreNextChange = 0;
           break;
         default: break;

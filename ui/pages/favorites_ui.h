@@ -15,6 +15,7 @@ struct SheetState;
 struct SettingsBuffer;
 struct DeviceBuffer;
 struct KeyedList;
+struct SettingsModel;
 
 constexpr int kFavoriteSlotExtra = 23;    // numbers beyond the presets' option count
 constexpr int kFavoriteDeletedSlots = 24;  // deletions one manage dialog records
@@ -77,6 +78,19 @@ int32_t favui_SelectionAfterManage(int32_t position, const DWORD* listNumbers, i
                                    int32_t rowCount);
 // The name proposed as an export file's name: the text without \ / : , ; * ? " < > |.
 void favui_ExportFileName(const WCHAR* name, WCHAR* out, int capacity);
+
+// Draws a favorite's entry of the selector (`index` 1) or of the manage
+// list (0) with the framework's icon-and-text drawer: the picture of option
+// `iconOption` of item 36888 in the icon column (none when the option has no
+// readable picture), `text` after it.
+void favui_DrawFavoriteItem(MessageContext* context, const DRAWITEMSTRUCT* item, int index, uint16_t iconOption,
+                            const WCHAR* text);
+
+// Makes the folder an export proposes, with every missing parent: for
+// product kinds 3 and 4 the common data folder of kind 2, otherwise the
+// folder the driver data gives as the default of item 36886 (a path
+// template). 1 when the folder exists afterwards.
+int favui_CreateExportFolder(SettingsModel* model);
 
 // Every control of the dialog asked to validate itself. 1 when none refused.
 int favui_ValidateControls(MessageContext* context);

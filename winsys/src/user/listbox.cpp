@@ -32,6 +32,7 @@ struct ListData : ControlData {
   bool extendedUi = false;
   int minVisible = 30;
   int droppedWidth = 0;
+  int droppedHeight = 0;  // drop-down combo boxes: the height they were given, their list's
   size_t editLimit = 0;
 };
 
@@ -42,6 +43,11 @@ std::shared_ptr<ListData> Data(HWND h) {
   if (!w->control) w->control = std::make_shared<ListData>();
   return std::static_pointer_cast<ListData>(w->control);
 }
+
+// A closed drop-down combo box's height: its selection field inside a
+// 2-pixel frame. The owner draws the field 3 pixels in.
+constexpr int kComboFrame = 2, kComboBorder = 3;
+int ClosedHeight(const ListData& d) { return static_cast<int>(d.fieldHeight) + 2 * kComboFrame; }
 
 // Style bits that mean the same in both controls.
 struct Kind {
@@ -123,18 +129,22 @@ void DrawItem(HWND h, const Kind& k, ListData& d, int index, UINT action) {
     // 3-pixel border, left of the drop-down button; it is shown selected
     // only while the combo box has the focus.
     if (index != d.cur) return;
-    constexpr int kBorder = 3;
     const bool focused = GetFocus() == h;
     dis.itemState = ODS_COMBOBOXEDIT | ((StyleOf(h) & WS_DISABLED) ? ODS_DISABLED : 0) |
                     (focused ? ODS_SELECTED | ODS_FOCUS : 0);
-    dis.rcItem = RECT{kBorder, kBorder, client.right - GetSystemMetrics(SM_CXVSCROLL) - kBorder, client.bottom - kBorder};
+    dis.rcItem = RECT{kComboBorder, kComboBorder, client.right - GetSystemMetrics(SM_CXVSCROLL) - kComboBorder,
+                      client.bottom - kComboBorder};
   } else {
     dis.rcItem = RECT{0, (index - d.top) * static_cast<int>(d.itemHeight), client.right, 0};
     dis.rcItem.bottom = dis.rcItem.top + static_cast<int>(d.itemHeight);
   }
   dis.itemData = d.items[static_cast<size_t>(index)].data;
   dis.hDC = GetDC(h);
+  // The owner draws with the control's font (WM_SETFONT), as the control would.
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+  HGDIOBJ oldFont = font ? SelectObject(dis.hDC, font) : nullptr;
   SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  if (oldFont) SelectObject(dis.hDC, oldFont);
   ReleaseDC(h, dis.hDC);
 }
 
@@ -634,7 +644,25 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       Create(h, k, *d);
+      if (k.type != CBS_SIMPLE) {
+        // A closed drop-down combo box is its selection field: the height it
+        // was created with is its list's.
+        RECT r;
+        GetWindowRect(h, &r);
+        d->droppedHeight = r.bottom - r.top;
+        SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ClosedHeight(*d),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+      }
       return 0;
+    case WM_WINDOWPOSCHANGING: {
+      // A height given later is the list's too; the field keeps its own.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+      if (k.type != CBS_SIMPLE && pos && !(pos->flags & SWP_NOSIZE) && pos->cy != ClosedHeight(*d)) {
+        d->droppedHeight = pos->cy;
+        pos->cy = ClosedHeight(*d);
+      }
+      return DefWindowProcW(h, msg, wp, lp);
+    }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETTEXT:
       if (d->edit) return SendMessageW(d->edit, WM_SETTEXT, wp, lp);
@@ -692,7 +720,9 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case CB_GETDROPPEDCONTROLRECT: {
       if (!lp) return CB_ERR;
-      GetWindowRect(h, reinterpret_cast<RECT*>(lp));
+      auto* r = reinterpret_cast<RECT*>(lp);
+      GetWindowRect(h, r);
+      if (k.type != CBS_SIMPLE) r->bottom = r->top + std::max(d->droppedHeight, static_cast<int>(r->bottom - r->top));
       return TRUE;
     }
     case CB_GETITEMHEIGHT:
@@ -702,6 +732,11 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (static_cast<int>(wp) == -1) {
         if (LOWORD(lp) == 0 || LOWORD(lp) > 255) return CB_ERR;
         d->fieldHeight = LOWORD(lp);
+        if (k.type != CBS_SIMPLE) {
+          RECT r;
+          GetWindowRect(h, &r);
+          SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ClosedHeight(*d), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         return CB_OKAY;
       }
       return Common(h, k, *d, LB_SETITEMHEIGHT, wp, lp);
