@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/scrambler.h"
 #include "tolvprint/sample_pages.h"
 #include "tools/sheets/sheet_picture.h"
 
@@ -189,7 +190,7 @@ TEST_F(Tolvprint, HelpExits0) {
 // opened: the printing preferences from an application, the printer's
 // properties from the printers folder.
 TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
-  for (const char* kind : {"preferences", "device"}) {
+  for (const char* kind : {"device", "preferences"}) {  // the preferences' pictures stay for the check below
     const Outcome o = Run({"--show-sheet", kind, "--out", Out()});
     ASSERT_EQ(0, o.code) << kind << o.err;
     const std::string title =
@@ -197,6 +198,27 @@ TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
     EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "index.html").find("<h1>" + title + "</h1>")) << kind;
     EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "tab-01.svg").find(">" + title + "</text>")) << kind;
   }
+  // A dialog's picture shows its own drawing, not the sheet's controls under
+  // the dialog (the About dialog's header picture lies over the options
+  // tab's edit box): beside and below its 32 x 32 bitmap, the button face.
+  const std::string about = ReadAll(fs::path(Out()) / "about.svg");
+  const std::string tag = "width=\"60\" height=\"39\" href=\"data:image/bmp;base64,";
+  const size_t at = about.find(tag);
+  ASSERT_NE(std::string::npos, at);
+  const size_t from = at + tag.size(), to = about.find('"', from);
+  std::vector<BYTE> bmp(to - from);
+  int size = 0;
+  ASSERT_EQ(SCR_OK, scr_Base64Decode(about.data() + from, static_cast<int>(to - from), bmp.data(), &size,
+                                     static_cast<int>(bmp.size())));
+  const int stride = (60 * 3 + 3) & ~3;
+  ASSERT_EQ(54 + stride * 39, size);
+  int other = 0;
+  for (int y = 0; y < 39; ++y)  // rows bottom up
+    for (int x = 0; x < 60; ++x) {
+      const BYTE* p = bmp.data() + 54 + (38 - y) * stride + x * 3;
+      if ((x >= 32 || y >= 32) && !(p[0] == 240 && p[1] == 240 && p[2] == 240)) ++other;
+    }
+  EXPECT_EQ(0, other);
 }
 
 // Collate is on unless turned off: copies come collated by default, and

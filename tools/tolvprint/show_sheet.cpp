@@ -124,7 +124,10 @@ std::string ClientPixels(HWND h) {
   GetClientRect(h, &client);
   const int w = client.right, rows = client.bottom;
   if (w <= 0 || rows <= 0) return "";
-  UpdateWindow(h);
+  // The control paints itself now, so that what the picture reads is its
+  // own drawing: the simulated screen does not keep the windows below a
+  // dialog (the sheet that opened it) from painting over it.
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   const int stride = (w * 3 + 3) & ~3;
   std::vector<BYTE> file(54 + static_cast<size_t>(stride) * rows, 0);
   BITMAPINFO info{};

@@ -1,7 +1,6 @@
 // Window state (visible, enabled), placement and coordinate mapping,
 // invalidation and painting, and the rectangle helpers.
 #include <algorithm>
-#include <functional>
 
 #include "user_internal.h"
 
@@ -39,22 +38,94 @@ bool Visible(HWND h) {
   return false;
 }
 
-void Invalidate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, bool children) {
+// The children an invalidation, validation or paint reaches: by default
+// (Covered) those the window's own area covers, as its style decides (see
+// each use), all of them (RDW_ALLCHILDREN), or none (RDW_NOCHILDREN).
+enum class Reach { Covered, All, None };
+
+// Invalidate's step, below a window known to be visible: `r` in the window's
+// client coordinates, the whole client area when null.
+void AddToUpdate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, Reach reach) {
+  RECT add{};
+  bool clipsChildren = false;
   {
     std::lock_guard<std::recursive_mutex> g(T().lock);
     if (!w->redraw) return;
     RECT client = ClientRectOf(*w);
-    RECT add = r ? *r : client;
+    add = r ? *r : client;
     IntersectRect(&add, &add, &client);
-    if (!IsRectEmpty(&add) || !r) {
-      if (w->invalid) UnionRect(&w->update, &w->update, &add);
-      else w->update = add;
-      w->invalid = true;
-      w->erase = w->erase || erase;
-    }
+    if (IsRectEmpty(&add) && r) return;
+    if (w->invalid) UnionRect(&w->update, &w->update, &add);
+    else w->update = add;
+    w->invalid = true;
+    w->erase = w->erase || erase;
+    clipsChildren = (w->style & WS_CLIPCHILDREN) != 0;
   }
-  if (children)
-    for (const auto& c : Children(w->handle)) Invalidate(c, nullptr, erase, true);
+  if (reach == Reach::None || (reach == Reach::Covered && clipsChildren)) return;
+  for (const auto& c : Children(w->handle)) {
+    RECT part{};
+    {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      if (!(c->style & WS_VISIBLE) || !IntersectRect(&part, &add, &c->rect)) continue;
+      OffsetRect(&part, -c->rect.left, -c->rect.top);
+    }
+    AddToUpdate(c, &part, erase, reach);
+  }
+}
+
+// Adds to the update area of a visible window (and of the children `reach`
+// names). A window that is not visible has nothing on the screen to repair:
+// it keeps no update area, and showing it makes it all invalid.
+void Invalidate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, Reach reach) {
+  if (!Visible(w->handle)) return;
+  AddToUpdate(w, r, erase, reach);
+}
+
+// A window that goes out of sight drops its update area and its children's.
+void ForgetUpdate(const std::shared_ptr<Window>& w) {
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    w->invalid = false;
+    w->erase = false;
+    SetRectEmpty(&w->update);
+  }
+  for (const auto& c : Children(w->handle)) ForgetUpdate(c);
+}
+
+// Sends WM_PAINT to a visible window with an update area, then to the
+// visible children `reach` names, parents before children. By default
+// (Reach::Covered) a window's children are painted when it clips them
+// (WS_CLIPCHILDREN); otherwise they wait for their own turn.
+void PaintNow(HWND h, Reach reach) {
+  auto w = Find(h);
+  if (!w || !Visible(h)) return;
+  bool paint, clipsChildren;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    paint = w->invalid && w->redraw;
+    clipsChildren = (w->style & WS_CLIPCHILDREN) != 0;
+  }
+  if (paint) SendMessageW(h, WM_PAINT, 0, 0);
+  if (reach == Reach::None || (reach == Reach::Covered && !clipsChildren)) return;
+  for (const auto& c : Children(h))
+    if (IsWindow(c->handle)) PaintNow(c->handle, reach);
+}
+
+// ValidateRect of the window and of the children `reach` names (by default
+// those of a window that does not clip them), the rectangle taken into each
+// child's coordinates.
+void ValidateWithChildren(HWND h, const RECT* r, Reach reach) {
+  ValidateRect(h, r);
+  if (reach == Reach::None || (reach == Reach::Covered && (StyleOf(h) & WS_CLIPCHILDREN))) return;
+  for (const auto& c : Children(h)) {
+    RECT inChild{};
+    if (r) {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      inChild = *r;
+      OffsetRect(&inChild, -c->rect.left, -c->rect.top);
+    }
+    ValidateWithChildren(c->handle, r ? &inChild : nullptr, reach);
+  }
 }
 
 // EnumWindows' step of WindowFromPoint: the first visible top-level window under the point.
@@ -151,8 +222,13 @@ BOOL WINAPI SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags)
   if (!(flags & SWP_NOSENDCHANGING)) SendMessageW(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   if (!IsWindow(h)) return FALSE;
   bool activate = false;
+  // A window that goes out of sight drops what it had to paint; a child
+  // uncovers its place in its parent, which repaints it.
+  const bool hides = (flags & SWP_HIDEWINDOW) && Visible(h);
+  RECT uncovered{};
   {
     std::lock_guard<std::recursive_mutex> g(T().lock);
+    uncovered = w->rect;
     if (w->rect.left == pos.x && w->rect.top == pos.y) pos.flags |= SWP_NOMOVE;
     if (w->rect.right - w->rect.left == pos.cx && w->rect.bottom - w->rect.top == pos.cy) pos.flags |= SWP_NOSIZE;
     w->rect = RECT{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
@@ -160,7 +236,12 @@ BOOL WINAPI SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags)
     if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
     activate = (flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE) && !(w->style & WS_CHILD) && !w->messageOnly;
   }
-  if ((flags & SWP_SHOWWINDOW) || !(pos.flags & SWP_NOSIZE)) Invalidate(w, nullptr, true, true);
+  if ((flags & SWP_SHOWWINDOW) || !(pos.flags & SWP_NOSIZE)) Invalidate(w, nullptr, true, Reach::All);
+  if (hides) {
+    ForgetUpdate(w);
+    if (StyleOf(h) & WS_CHILD)
+      if (auto parent = Find(GetParent(h))) Invalidate(parent, &uncovered, true, Reach::Covered);
+  }
   SendMessageW(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (activate && IsWindow(h)) SetActiveWindow(h);
   return TRUE;
@@ -291,7 +372,7 @@ BOOL WINAPI InvalidateRect(HWND h, const RECT* r, BOOL erase) {
   if (!h) return TRUE;
   auto w = FindOrFail(h);
   if (!w) return FALSE;
-  Invalidate(w, r, erase != FALSE, false);
+  Invalidate(w, r, erase != FALSE, Reach::Covered);
   return TRUE;
 }
 
@@ -336,15 +417,11 @@ BOOL WINAPI GetUpdateRect(HWND h, LPRECT r, BOOL erase) {
   return invalid ? TRUE : FALSE;
 }
 
+// Paints the window and its children, those that are visible and have
+// something to paint; a window out of sight is painted once it is shown.
 BOOL WINAPI UpdateWindow(HWND h) {
-  auto w = FindOrFail(h);
-  if (!w) return FALSE;
-  bool paint;
-  {
-    std::lock_guard<std::recursive_mutex> g(T().lock);
-    paint = w->invalid && w->redraw;
-  }
-  if (paint) SendMessageW(h, WM_PAINT, 0, 0);
+  if (!FindOrFail(h)) return FALSE;
+  PaintNow(h, Reach::All);
   return TRUE;
 }
 
@@ -352,23 +429,10 @@ BOOL WINAPI RedrawWindow(HWND h, const RECT* r, HRGN, UINT flags) {
   if (!h) return TRUE;
   auto w = FindOrFail(h);
   if (!w) return FALSE;
-  bool children = (flags & RDW_ALLCHILDREN) != 0;
-  if (flags & RDW_INVALIDATE) Invalidate(w, r, (flags & RDW_ERASE) != 0, children);
-  if (flags & RDW_VALIDATE) ValidateRect(h, r);
-  if (flags & RDW_UPDATENOW) {
-    std::vector<HWND> order{h};
-    if (children) {
-      std::function<void(HWND)> walk = [&](HWND p) {
-        for (const auto& c : Children(p)) {
-          order.push_back(c->handle);
-          walk(c->handle);
-        }
-      };
-      walk(h);
-    }
-    for (HWND x : order)
-      if (IsWindow(x)) UpdateWindow(x);
-  }
+  const Reach reach = (flags & RDW_ALLCHILDREN) ? Reach::All : (flags & RDW_NOCHILDREN) ? Reach::None : Reach::Covered;
+  if (flags & RDW_INVALIDATE) Invalidate(w, r, (flags & RDW_ERASE) != 0, reach);
+  if (flags & RDW_VALIDATE) ValidateWithChildren(h, r, reach);
+  if (flags & RDW_UPDATENOW) PaintNow(h, reach);
   return TRUE;
 }
 
