@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
@@ -41,6 +42,52 @@ std::string ReadAll(const fs::path& path) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+constexpr BYTE kPageGrey = 240;
+
+// The pixels of a control's picture in a sheet picture: the `<image>` at
+// `at`, its BMP data decoded (rows bottom up, three bytes a pixel).
+struct ImagePixels {
+  int width = 0, height = 0;
+  std::vector<BYTE> bmp;
+  // The pixels right of column `fromX` or below row `fromY` (from the top)
+  // that are not the grey `grey`.
+  int CountOutside(int fromX, int fromY, BYTE grey) const {
+    const int stride = (width * 3 + 3) & ~3;
+    int other = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const BYTE* p = bmp.data() + 54 + (height - 1 - y) * stride + x * 3;
+        if ((x >= fromX || y >= fromY) && !(p[0] == grey && p[1] == grey && p[2] == grey)) ++other;
+      }
+    return other;
+  }
+};
+
+ImagePixels ReadImage(const std::string& svg, size_t at) {
+  ImagePixels image;
+  if (at == std::string::npos) return image;
+  auto number = [&](const char* name) {
+    const size_t p = svg.find(name, at);
+    return p == std::string::npos ? 0 : std::atoi(svg.c_str() + p + std::strlen(name));
+  };
+  const int width = number(" width=\""), height = number(" height=\"");
+  const std::string tag = "href=\"data:image/bmp;base64,";
+  const size_t from = svg.find(tag, at);
+  if (from == std::string::npos || width <= 0 || height <= 0) return image;
+  const size_t begin = from + tag.size(), end = svg.find('"', begin);
+  std::vector<BYTE> bmp(end - begin);
+  int size = 0;
+  if (scr_Base64Decode(svg.data() + begin, static_cast<int>(end - begin), bmp.data(), &size,
+                       static_cast<int>(bmp.size())) != SCR_OK ||
+      size != 54 + ((width * 3 + 3) & ~3) * height)
+    return image;
+  bmp.resize(static_cast<size_t>(size));
+  image.width = width;
+  image.height = height;
+  image.bmp = std::move(bmp);
+  return image;
 }
 
 struct Tolvprint : testing::Test {
@@ -202,23 +249,17 @@ TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
   // the dialog (the About dialog's header picture lies over the options
   // tab's edit box): beside and below its 32 x 32 bitmap, the button face.
   const std::string about = ReadAll(fs::path(Out()) / "about.svg");
-  const std::string tag = "width=\"60\" height=\"39\" href=\"data:image/bmp;base64,";
-  const size_t at = about.find(tag);
-  ASSERT_NE(std::string::npos, at);
-  const size_t from = at + tag.size(), to = about.find('"', from);
-  std::vector<BYTE> bmp(to - from);
-  int size = 0;
-  ASSERT_EQ(SCR_OK, scr_Base64Decode(about.data() + from, static_cast<int>(to - from), bmp.data(), &size,
-                                     static_cast<int>(bmp.size())));
-  const int stride = (60 * 3 + 3) & ~3;
-  ASSERT_EQ(54 + stride * 39, size);
-  int other = 0;
-  for (int y = 0; y < 39; ++y)  // rows bottom up
-    for (int x = 0; x < 60; ++x) {
-      const BYTE* p = bmp.data() + 54 + (38 - y) * stride + x * 3;
-      if ((x >= 32 || y >= 32) && !(p[0] == 240 && p[1] == 240 && p[2] == 240)) ++other;
-    }
-  EXPECT_EQ(0, other);
+  const ImagePixels header = ReadImage(about, about.rfind("<image ", about.find("width=\"60\" height=\"39\" href=")));
+  ASSERT_EQ(60, header.width);
+  EXPECT_EQ(0, header.CountOutside(32, 32, kPageGrey));
+  // A picture with no bitmap for its value shows the page under it once the
+  // tab is painted, not what the tab shown before left on the screen: the
+  // colour tab's image-type picture ("Standard") lies where the basic tab's
+  // favorites box (a red icon and "Standard") was.
+  const std::string colour = ReadAll(fs::path(Out()) / "tab-03.svg");
+  const ImagePixels imageType = ReadImage(colour, colour.find("<image x=\"", colour.find("data-id=\"2233\"")));
+  ASSERT_GT(imageType.height, 0);
+  EXPECT_EQ(0, imageType.CountOutside(0, 0, kPageGrey));
 }
 
 // Collate is on unless turned off: copies come collated by default, and

@@ -348,6 +348,11 @@ void DrawChildren(Canvas& c, HWND parent, HWND skipTab) {
 // The sheet as it stands: frame, caption (the window's, or `title`), tabs,
 // the current page, the buttons.
 std::string DrawSheet(HWND sheet, const std::u16string& title = std::u16string()) {
+  // What a person sees is the screen after the message loop has painted a
+  // tab just selected: the page's own background first, then its controls.
+  // Read before that, a control that draws nothing over its place (a
+  // picture with no bitmap for its value) would show the tab that was there.
+  UpdateWindow(sheet);
   Canvas c{std::ostringstream(), sheet};
   RECT client;
   GetClientRect(sheet, &client);
