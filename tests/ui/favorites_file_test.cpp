@@ -253,6 +253,18 @@ TEST_F(FavoritesFileTest, MarginFieldsAndNumbers) {
   EXPECT_EQ(0, favfile_ReadNumber(TEXT("H"), TEXT("B"), kFile, &v));
   EXPECT_EQ(0, favfile_ReadNumber(TEXT("H"), TEXT("C"), kFile, &v));
   EXPECT_EQ(0, favfile_ReadNumber(TEXT("H"), TEXT("D"), kFile, &v));
+  // Each missing argument is refused, not read through.
+  EXPECT_EQ(0, favfile_ReadNumber(TEXT("H"), TEXT("A"), kFile, nullptr));
+  EXPECT_EQ(0, favfile_ReadNumber(TEXT("H"), nullptr, kFile, &v));
+  EXPECT_EQ(0, favfile_ReadNumber(nullptr, TEXT("A"), kFile, &v));
+  EXPECT_EQ(0, favfile_ReadNumber(TEXT("H"), TEXT("A"), nullptr, &v));
+  WriteBytes(kFile, "[T]\r\nSize=3\r\nString1=ab\r\nNum=1\r\n");
+  WCHAR* text = favfile_ReadLongText(TEXT("T"), kFile);
+  ASSERT_NE(nullptr, text);
+  EXPECT_EQ(std::u16string(u"ab"), std::u16string(text));
+  GlobalFree(text);
+  EXPECT_EQ(nullptr, favfile_ReadLongText(nullptr, kFile));
+  EXPECT_EQ(nullptr, favfile_ReadLongText(TEXT("T"), nullptr));
 }
 
 // Printer B of the same model: another favorite 1 and device name.
@@ -405,6 +417,7 @@ TEST_F(FavoritesFileTest, RefusedFilesChangeNothing) {
       {"no Data", Replace(good, "Data=-5", "Dat=-5")},
       {"cut section list", padded},
       {"margin key not a paper id", Replace(good, "9=L80", "A4=L80")},
+      {"margin key above 65535", Replace(good, "9=L80", "65536=L80")},
       {"margin without B", Replace(good, "9=L80,R70,T50,B60", "9=L80,R70,T50")},
       {"margin not a number", Replace(good, "9=L80", "9=L8x")},
       {"section after the margins", good + "[12]\r\nData=2\r\n"},
