@@ -1,5 +1,4 @@
-// The custom-size dialog: a typed inch value keeps to the item's range, and
-// sessions of a person at the dialog.
+// The custom-size dialog: sessions of a person at the dialog.
 #include "ui/pages/custom_size_dialog.h"
 
 #include <gtest/gtest.h>
@@ -8,24 +7,6 @@
 #include "sheet_dialog_host.h"
 
 namespace {
-
-TEST(CustomSizeInch, ATypedInchValueKeepsToTheRangeOrTheCurrentValue) {
-  struct Case {
-    int32_t value, typed, expected;
-  } cases[] = {
-      // 900..2970 tenths of a millimetre are 354..1169 hundredths of an inch.
-      {899, 354, 900},   {2971, 1169, 2970}, {1500, 591, 1500},
-      {2101, 828, 2101},  {880, 346, 880},
-      // 8.27 is the inch form of the current 210.0 mm: it keeps 2100, not
-      // the 2101 it converts back to.
-      {2101, 827, 2100},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(usz_KeepInchValue(c.value, c.typed, 900, 2970, 2100), c.expected) << c.value << " " << c.typed;
-  // Outside the range too, the inch form of the current value keeps the current value.
-  EXPECT_EQ(usz_KeepInchValue(885, 346, 900, 2970, 880), 880);
-  EXPECT_EQ(usz_KeepInchValue(885, 347, 900, 2970, 880), 885);
-}
 
 }  // namespace
 

@@ -247,6 +247,14 @@ TEST_F(DeviceLinksTest, TheLocalToolStartsWithItsQuotedPathAndThePrinterName) {
   }
   EXPECT_TRUE(winsys::sim::ShellExecuteLog().empty());
 
+  // A quote in the stored path would close the tool's quotes and add
+  // arguments of its own: no tool is started.
+  const WCHAR quoted[] = TEXT("C:\\Tools\\devtool.exe\" /install C:\\x.exe \"");
+  ASSERT_EQ(RegSetValueExW(key, TEXT("ToolPath"), 0, REG_SZ, reinterpret_cast<const BYTE*>(quoted), sizeof quoted),
+            ERROR_SUCCESS);
+  EXPECT_EQ(devopt_StartLocalTool(page), 0);
+  EXPECT_EQ(winsys::sim::StartedProcesses().size(), 1u);
+
   // Only a text value names the tool.
   ASSERT_EQ(RegSetValueExW(key, TEXT("ToolPath"), 0, REG_BINARY, reinterpret_cast<const BYTE*>(tool), sizeof tool),
             ERROR_SUCCESS);
@@ -254,6 +262,7 @@ TEST_F(DeviceLinksTest, TheLocalToolStartsWithItsQuotedPathAndThePrinterName) {
   RegCloseKey(key);
   EXPECT_EQ(TakeText(devopt_MakeToolCommandLine(TEXT("C:\\T.exe"), TEXT("Desk \"2\""))), u"<null>")
       << "a quote in the printer name would end the tool's argument";
+  EXPECT_EQ(TakeText(devopt_MakeToolCommandLine(TEXT("C:\\T.exe\" /x \""), TEXT("Desk"))), u"<null>");
   EXPECT_EQ(TakeText(devopt_MakeToolCommandLine(TEXT("C:\\T.exe"), TEXT("Desk 2"))), u"\"C:\\T.exe\" /L:Desk 2");
   DestroyWindow(page);
   page = nullptr;

@@ -17,6 +17,7 @@
 #include "phonebook.h"
 #include "tools/install/ddd_features.h"
 #include "document_sheet.h"
+#include "ui/shell/printer_events.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -281,6 +282,28 @@ TEST_F(IdentificationTest, ALongNameIsShortenedOnOkAndTheTypeGoesBackOnCancel) {
   }
 }
 
+// A stored name too long for the type it is stored with: the question comes
+// once when the tab shows; declined, the type stays and is not asked about
+// again, and nothing is shortened.
+TEST_F(IdentificationTest, DecliningToShortenAStoredNameAsksOnce) {
+  ASSERT_TRUE(features->Use(0, 0, 0x2000000));
+  Store({{5203, DDMTYPE_BOOL, 1, nullptr},
+         {5127, DDMTYPE_WORD, 4, nullptr},
+         {5121, DDMTYPE_STRING, 0, TEXT("ABCDEFGHIJKLMNOP")}});
+  const auto before = Stored();
+  winsys::sim::ScriptMessageBoxes({IDCANCEL});
+  ScriptUi({
+      ui::Check([](HWND sheet) { EXPECT_EQ(Text(Control(sheet, kSelector)), u"Workgroup"); }),
+      ui::Ok(),
+  });
+  ASSERT_TRUE(Properties());
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  EXPECT_EQ(winsys::sim::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(StoredText(5121), u"ABCDEFGHIJKLMNOP");
+  ExpectSameDevice(*Stored(), *Expected(*before, {}));
+}
+
 // Without the right to change the printer, mode 0 dims the identification
 // fields while mode 1 keeps its code editable.
 TEST_F(IdentificationTest, WithoutPermissionMode0DimsTheFieldsAndMode1KeepsItsCode) {
@@ -312,15 +335,95 @@ TEST_F(IdentificationTest, WithoutPermissionMode0DimsTheFieldsAndMode1KeepsItsCo
   }
 }
 
-// Button 1065 opens the user-defined paper sizes dialog (template 514).
-TEST_F(IdentificationTest, ThePaperSizesButtonOpensDialog24) {
-  ScriptUi({ui::Click(1065),
-            ui::Check([](HWND dialog) {
-              EXPECT_EQ(GetDlgItem(dialog, 1286) != nullptr, true);  // the sizes list of template 514
-            }),
-            ui::Cancel(), ui::Cancel()});
-  Properties();
+// Button 1065 opens the user-defined paper sizes dialog (template 514) with
+// its own page procedure: the slots are listed and shown, a size typed there
+// reaches the form and the device settings at OK, and a paper name with a
+// character it may not hold is refused and gives way to the name before it.
+TEST_F(IdentificationTest, ThePaperSizesButtonOpensTheWorkingDialog) {
+  winsys::sim::SetAdministrator(winsys::sim::Admin::Yes);
+  ASSERT_TRUE(frm_RegisterDriverForms(printer.handle, model));
+  Store({});
+  const auto before = Stored();
+  auto text = [](HWND dialog, int id) {
+    WCHAR t[64] = {};
+    GetDlgItemTextW(dialog, id, t, 64);
+    return std::u16string(t);
+  };
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  ScriptUi({
+      ui::Click(1065),
+      ui::Check([&](HWND dialog) {
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 1286, LB_GETCOUNT, 0, 0), 20);
+        EXPECT_EQ(text(dialog, 1010), u"210.0");
+        EXPECT_EQ(text(dialog, 1204), u"Custom1");
+      }),
+      ui::Type(1010, u"148"),
+      ui::Type(1204, u"Caf\u00e9"),
+      ui::Tab(),
+      ui::Check([&](HWND dialog) {
+        EXPECT_EQ(text(dialog, 1204), u"Custom1") << "the name before the refused one";
+        WCHAR line[160] = {};
+        SendDlgItemMessageW(dialog, 1286, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+        EXPECT_EQ(std::u16string(line), u"Custom1\t148 x 297 mm\tCustom1");
+      }),
+      ui::Click(1306),
+      ui::Ok(),
+  });
+  ASSERT_TRUE(Properties());
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, u"Paper Name: enter 1 to 14 characters (up to 14 single-byte or 7 double-byte characters).");
+  EXPECT_EQ(StoredNumber(5889), 1480);
+  EXPECT_EQ(StoredText(5929), u"Custom1");
+  FORM_INFO_1W* form = nullptr;
+  DWORD needed = 0;
+  GetFormW(printer.handle, const_cast<LPWSTR>(TEXT("Custom1")), 1, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(GetFormW(printer.handle, const_cast<LPWSTR>(TEXT("Custom1")), 1, buffer.data(), needed, &needed));
+  form = reinterpret_cast<FORM_INFO_1W*>(buffer.data());
+  EXPECT_EQ(form->Size.cx, 148000);
+  EXPECT_EQ(form->Size.cy, 297000);
+  ExpectSameDevice(*Stored(), *Expected(*before, {{5889, DDMTYPE_WORD, 1480, nullptr}}));
+}
+
+// Custom1's 210.0 x 297.0 mm shown in inches (8.27 x 11.69) and the edits
+// clicked through: OK keeps the millimetres in the form and the settings.
+TEST_F(IdentificationTest, PaperSizesShownInInchesKeepTheirMillimetres) {
+  winsys::sim::SetAdministrator(winsys::sim::Admin::Yes);
+  ASSERT_TRUE(frm_RegisterDriverForms(printer.handle, model));
+  Store({});
+  const auto before = Stored();
+  std::u16string shown;
+  ScriptUi({
+      ui::Click(1065),
+      ui::Click(1566),
+      ui::Click(1010),
+      ui::Click(1011),
+      ui::Click(1010),
+      ui::Check([&](HWND dialog) {
+        WCHAR t[32] = {};
+        GetDlgItemTextW(dialog, 1011, t, 32);
+        shown = t;
+      }),
+      ui::Click(1306),
+      ui::Ok(),
+  });
+  ASSERT_TRUE(Properties());
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(shown, u"11.69");
+  EXPECT_EQ(StoredNumber(5889), 2100);
+  EXPECT_EQ(StoredNumber(5909), 2970);
+  DWORD needed = 0;
+  GetFormW(printer.handle, const_cast<LPWSTR>(TEXT("Custom1")), 1, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(GetFormW(printer.handle, const_cast<LPWSTR>(TEXT("Custom1")), 1, buffer.data(), needed, &needed));
+  const auto* form = reinterpret_cast<const FORM_INFO_1W*>(buffer.data());
+  EXPECT_EQ(form->Size.cx, 210000);
+  EXPECT_EQ(form->Size.cy, 297000);
+  ExpectSameDevice(*Stored(), *Expected(*before, {}));
 }
 
 // ---- the fax page ----

@@ -271,6 +271,33 @@ TEST_F(ImageSheetSession, MarginsOfTwoPapersAreStoredPerUserInLandscape) {
 
 namespace {
 
+// Margins of 10.0 and 4.2 mm shown in inches (0.39 and 0.17) and their edits
+// clicked through: the tab is left with the millimetres as typed.
+TEST_F(ImageSheetSession, MarginsShownInInchesKeepTheirMillimetres) {
+  std::vector<std::u16string> shown;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(kLayoutTab), ui::Click(kImageSheetButton), ToTab(kMarginsTab), ui::Click(kMarginsOn),
+                 ui::Type(kLeft, u"10.0"), ui::Type(kTop, u"4.2"), ui::Click(kInches), ui::Click(kLeft),
+                 ui::Click(kTop), ui::Click(kLeft),
+                 ui::Check([&shown](HWND sheet) {
+                   shown.push_back(Text(Page(sheet), kLeft));
+                   shown.push_back(Text(Page(sheet), kTop));
+                 }),
+                 ui::Ok(), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"0.39", u"0.17"}));
+  // Stored order: top, bottom, left, right.
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{42, 46, 100, 46}));
+  ExpectCore(out, {{387, DDMTYPE_WORD, 1},
+                   {1825, DDMTYPE_LONG, 100},
+                   {1826, DDMTYPE_LONG, 46},
+                   {1827, DDMTYPE_LONG, 42},
+                   {1828, DDMTYPE_LONG, 46},
+                   {463, DDMTYPE_BYTE, 1}});
+}
+
 // A store that fails keeps the image sheet open with its message and the
 // margins as typed; once the store works again, OK stores them.
 TEST_F(ImageSheetSession, AFailingStoreKeepsTheSheetOpenWithTheTypedMargins) {

@@ -19,6 +19,8 @@
 #include "tools/install/ddd_features.h"
 #include "ui/pages/job_type_dialogs.h"
 #include "ui/sheet/number_edit_records.h"
+#include "ui/sheet/setting_access.h"
+#include "ui/sheet/sheet_context.h"
 #include "ui_fixture.h"
 
 using namespace sheet_core;
@@ -431,6 +433,42 @@ TEST_F(JobTypeSession, JobTypesWithoutARecordOpenNothing) {
     EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u) << jobType;
     EXPECT_TRUE(winsys::sim::FailedUiSteps().empty()) << jobType;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Dialog 44's password takes digits only and is committed as it is typed:
+// "12a" is refused and never reaches the dialog's settings.
+TEST_F(JobTypeSession, ARefusedPasswordNeverReachesTheSettings) {
+  std::vector<std::u16string> working, shown;
+  auto peek = ui::Check([&](HWND dialog) {
+    SettingsBuffer* settings = nullptr;
+    DeviceBuffer* device = nullptr;
+    WCHAR text[32] = {};
+    ASSERT_TRUE(dlg_GetPageSettings(dialog, &settings, &device));
+    doc_ReadText(436, settings, device, text, 32);
+    working.push_back(text);
+    shown.push_back(Text(dialog, 1558));
+  });
+  ScriptUi({
+      ui::Select(1699, u"Document Box"),
+      ui::Click(3833),
+      ui::Type(1552, u"Q3 report"),
+      ui::Type(1557, u"1"),
+      ui::Type(1558, u"12a"),
+      peek,
+      ui::Type(1558, u"4321"),
+      peek,
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  const std::vector<BYTE> out = RunToOk();
+  EXPECT_EQ(working, (std::vector<std::u16string>{u"12", u"4321"})) << "\"12\" on the way is a text the edit takes";
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"12a", u"4321"}));
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  ExpectCore(out, {{334, DDMTYPE_WORD, 3}}, {{435, u"1"}, {436, u"4321"}, {1831, u"Q3 report"}});
 }
 
 }  // namespace

@@ -371,6 +371,42 @@ TEST_F(MainPagesSession, SpecialPagesInModeTwoTakeATypedList) {
   features.Use(0, 0);
 }
 
+// A list with a 0 inside, or with a part that passes the character check but
+// is no page number, is refused with the list's message at OK and the dialog
+// stays; the list typed after it is the one the sheet hands back.
+TEST_F(MainPagesSession, SpecialPagesRefuseAListTheyCannotReadWhole) {
+  tolv_install::DddFeatures features(printer.dddPath);
+  ASSERT_TRUE(features.Use(0x8000000, 1u << 15));  // finisher kind 3, special pages mode 1: template 867
+  std::vector<winsys::sim::UiStep> steps = {ui::Click(1004)};
+  std::vector<std::u16string> shown;
+  for (const char16_t* typed : {u"5,0,7", u"1-3", u"2,4-6", u"1.5"}) {
+    steps.push_back(ui::Type(1632, typed));
+    steps.push_back(ui::Click(1092));
+    steps.push_back(ui::Check([&](HWND dialog) {
+      ASSERT_NE(GetDlgItem(dialog, 1632), nullptr) << "the dialog stays";
+      shown.push_back(Text(dialog, 1632));
+    }));
+  }
+  steps.push_back(ui::Type(1632, u"5,7"));
+  steps.push_back(ui::Click(1092));
+  steps.push_back(ui::Ok());
+  ScriptUi(steps);
+  // Each refusal: the list's message when the click takes the focus, then
+  // the message of the empty edit (the stored list shown again) at OK.
+  winsys::sim::ScriptMessageBoxes(std::vector<int>(8, IDOK));
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(log.size(), 8u);
+  for (const auto& box : log)
+    EXPECT_EQ(box.text, u"Enter page numbers from 1 up, separated by commas (for example 2,5,9).");
+  EXPECT_EQ(shown, std::vector<std::u16string>(4, u"")) << "the stored (empty) list shown again";
+  ExpectCore(out, {{1834, DDMTYPE_WORD, 5}, {1835, DDMTYPE_WORD, 7}});
+  features.Use(0, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -137,6 +137,76 @@ TEST_F(NumberEdits, NumbersBeyondTheSettingsWidthAreRefusedNotWrapped) {
   EXPECT_EQ(999, Working(kCount));
 }
 
+// Without a check of the page's own, nothing beyond the setting's range is
+// stored either: not the number past the maximum that stands for a number
+// too wide for the setting, nor one that is not a number at all; the edit
+// shows the stored value again and the page is not left.
+TEST_F(NumberEdits, NothingBeyondTheRangeIsStored) {
+  constexpr uint16_t kCount = 303, kLevel = 13;  // 16-bit settings: unsigned and signed
+  file.AddItem(4, kCount, NamedItem("Count", OPT_KIND_RANGE),
+               {Named("min", dddw::U16(1)), Named("max", dddw::U16(999)), Named("step", dddw::U16(1))});
+  file.AddItem(4, kLevel, NamedItem("Level", OPT_KIND_RANGE),
+               {Named("min", dddw::I16(-100)), Named("max", dddw::I16(100)), Named("step", dddw::I16(1))});
+  Open();
+  SetWord(kCount, DDMTYPE_WORD, 2);
+  SetWord(kLevel, DDMTYPE_SHORT, -5);
+  static const NumberEditInfo kWhole{EDIT_NUMERIC | EDIT_SIGNED, 11, nullptr, nullptr, EDIT_CHECK_ON_LEAVE, nullptr};
+  static const EditControlInfo kExtra{&kWhole, nullptr};
+  static const uint32_t kCountTag[] = {Tag(kCount)};
+  static const uint32_t kLevelTag[] = {Tag(kLevel)};
+  OpenPage({{nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}, {nullptr, kEditClass, kText, ES_AUTOHSCROLL}},
+           {{kEdit, 1, kCountTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr},
+            {kText, 1, kLevelTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}});
+  Notify(PSN_SETACTIVE);
+  const struct {
+    int edit;
+    const WCHAR* typed;
+  } cases[] = {{kEdit, TEXT("65537")}, {kEdit, TEXT("1000")}, {kEdit, TEXT("0")},  {kEdit, TEXT("12a")},
+               {kText, TEXT("4294967295")}, {kText, TEXT("101")}, {kText, TEXT("-101")}};
+  for (const auto& c : cases) {
+    Type(c.edit, c.typed);
+    EXPECT_NE(0, Notify(PSN_KILLACTIVE)) << std::u16string(c.typed).size();
+    EXPECT_EQ(2, Working(kCount));
+    EXPECT_EQ(-5, Working(kLevel));
+    EXPECT_EQ(c.edit == kEdit ? u"2" : u"-5", WindowText(c.edit));
+  }
+  Type(kEdit, TEXT("999"));
+  Type(kText, TEXT("-100"));
+  EXPECT_EQ(0, Notify(PSN_KILLACTIVE));
+  EXPECT_EQ(999, Working(kCount));
+  EXPECT_EQ(-100, Working(kLevel));
+}
+
+// What a length typed in inches is stored as, in a range of 90.0 to 297.0 mm
+// (354 to 1169 hundredths of an inch) with a current 210.0 mm.
+TEST_F(NumberEdits, AnInchTextKeepsTheCurrentLengthOrStaysInTheRange) {
+  AddItems();
+  static const NumberEditInfo kLength{EDIT_NUMERIC | EDIT_FIXED_POINT | EDIT_LENGTH, 8, nullptr, &kOneDecimal, 0,
+                                      nullptr};
+  static const EditControlInfo kExtra{&kLength, nullptr};
+  OpenPage({{nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}},
+           {{kEdit, 1, kMarginTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}});
+  State()->unit = 1;
+  const struct {
+    int32_t value, typed, current, expected;
+  } cases[] = {
+      {899, 354, 2100, 900},    // the inch minimum converts below the range
+      {2971, 1169, 2100, 2970},  // and the maximum above it
+      {1500, 591, 2100, 1500},  {2101, 828, 2100, 2101},
+      {880, 346, 2100, 880},    // typed below the range: left to the checks
+      {2101, 827, 2100, 2100},  // 8.27 shows the current 210.0 mm: kept, not 210.1
+      {885, 346, 880, 880},     // outside the range too, the current value's inch form keeps it
+      {885, 347, 880, 885},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.expected, ctl_KeepInchValue(page, kMargin, DDMTYPE_LONG, c.typed, c.value, c.current, 900, 2970,
+                                            &kLength))
+        << c.value << " " << c.typed;
+  State()->unit = 0;
+  EXPECT_EQ(2101, ctl_KeepInchValue(page, kMargin, DDMTYPE_LONG, 827, 2101, 2100, 900, 2970, &kLength))
+      << "millimetres are read as typed";
+}
+
 int32_t CheckByte(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, const void* value, uint32_t) {
   g_handed = *static_cast<const uint8_t*>(value);
   return g_handed <= 200 ? EDIT_CALLBACK_ACCEPT : EDIT_CALLBACK_REFUSE;
@@ -189,6 +259,12 @@ TEST_F(NumberEdits, LengthsFollowTheUnitRadioButtons) {
   EXPECT_EQ(u"0.39", WindowText(kEdit)) << "100 tenths of a millimetre with two decimals in inches";
   EXPECT_EQ(u"in", WindowText(kUnitLabel));
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page, kInches));
+
+  // Left without a change, "0.39" keeps the stored 10.0 mm (read back it
+  // would be 9.9 mm).
+  Command(kEdit, EN_KILLFOCUS);
+  EXPECT_EQ(100, Working(kMargin));
+  EXPECT_EQ(u"0.39", WindowText(kEdit));
 
   // A length typed in inches is stored in tenths of a millimetre.
   SetWindowTextW(Item(kEdit), TEXT("1.00"));

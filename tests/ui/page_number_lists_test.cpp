@@ -72,9 +72,14 @@ TEST_F(PageNumberLists, TypedListsInEachMode) {
       {0, u"0000000005", PNL_BAD_NUMBER, {}},  // ten are not
       {0, u"65535", PNL_ACCEPTED, {65535}},
       {0, u"65536", PNL_BAD_NUMBER, {}},
-      {0, u"0", PNL_BAD_NUMBER, {}},  // below the range's minimum
+      {0, u"0", PNL_BAD_NUMBER, {}},  // 0 names no page, though the range allows it
+      {0, u"5,0,7", PNL_BAD_NUMBER, {}},
+      {2, u"5,0,7", PNL_BAD_NUMBER, {}},
       {0, u"-5", PNL_BAD_NUMBER, {}},
-      {0, u"1.5", PNL_FAILED, {}},
+      // Tokens that pass the character check but are no page numbers.
+      {0, u"1.5", PNL_BAD_NUMBER, {}},
+      {0, u"1-3", PNL_BAD_NUMBER, {}},
+      {1, u"2,4-6", PNL_BAD_NUMBER, {}},
       {0, Numbers(20, 1, 1), PNL_ACCEPTED, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
       {0, Numbers(21, 1, 1), PNL_TOO_MANY, {}},
       {0, Numbers(20, 1, 1) + u",,", PNL_ACCEPTED, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
@@ -176,7 +181,7 @@ TEST_F(PageNumberLists, RefusedListsShowTheirMessageAndTheStoredListAgain) {
     const auto log = winsys::sim::MessageBoxLog();
     ASSERT_EQ(before + 1, log.size()) << std::string(c.typed.begin(), c.typed.end());
     if (c.message) EXPECT_EQ(c.message, log.back().text);
-    else EXPECT_EQ(u"The folder holds characters that cannot be used.", log.back().text);  // string 4730
+    else EXPECT_EQ(u"Enter page numbers from 1 up, separated by commas (for example 2,5,9).", log.back().text);  // string 4730
     EXPECT_EQ(u"Printing Preferences", log.back().caption);
     EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), log.back().flags & MB_ICONMASK);
     EXPECT_EQ(u"4,6", WindowText(kEdit)) << "the stored list again";

@@ -7,6 +7,7 @@
 #include "core/printer_id.h"
 #include "ui/pages/status_monitor.h"
 #include <shellapi.h>
+#include "sheet_core.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST_F(StatusMonitorTest, SheetsOpenAndCloseTheCounterAndTheValuesAreWritten) {
   ASSERT_EQ(OpenSheet(printer.handle, model), 1);
   ASSERT_EQ(smon_Unregister(printer.handle, model), 1);
   EXPECT_EQ(Text(key, TEXT("DeviceAddress")), WString(address));
-  EXPECT_EQ(Text(key, TEXT("SNMPCNString")), WString(TEXT("<missing>")));  // empty: left out
+  EXPECT_EQ(Text(key, TEXT("SNMPCNString")), WString());  // empty: written empty
   EXPECT_EQ(Text(key, TEXT("DataFileName")), WString(TEXT("VMZ220BM.DAT")));
   EXPECT_EQ(Text(key, TEXT("TessalyFileName")), WString(TEXT("VMZ220BS.DAT")));
   EXPECT_EQ(Text(key, TEXT("HelpFileID")), WString(TEXT("VMZ220B.HLP,1300")));
@@ -168,8 +169,8 @@ TEST_F(StatusMonitorTest, AFailedWriteStopsTheRegistration) {
   ASSERT_EQ(OpenSheet(printer.handle, model), 1);
   const WString key = FullKey(printer.handle);
   ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str()), ERROR_SUCCESS);
-  // Written in order: DataFileName, TessalyFileName, HelpFileID, PollingInterval ...
-  winsys::sim::FailCall("RegSetValueExW", ERROR_ACCESS_DENIED, 1, 2);
+  // Written in order: DeviceAddress, SNMPCNString, DataFileName, TessalyFileName, HelpFileID, PollingInterval ...
+  winsys::sim::FailCall("RegSetValueExW", ERROR_ACCESS_DENIED, 1, 4);
   EXPECT_EQ(OpenSheet(printer.handle, model), 0);
   EXPECT_EQ(Text(key, TEXT("TessalyFileName")), WString(TEXT("VMZ220BS.DAT")));
   EXPECT_EQ(Text(key, TEXT("HelpFileID")), WString(TEXT("<missing>")));
@@ -224,6 +225,53 @@ TEST_F(StatusMonitorTest, TheToolStartsFromTheLibraryFolderOrAWarningNamesIt) {
   EXPECT_EQ(boxes[0].caption, u"Printing Preferences");
   EXPECT_EQ(boxes[0].flags, static_cast<UINT>(MB_ICONWARNING));
   EXPECT_EQ(boxes[0].owner, owner);
+}
+
+// Printing preferences opened as a person does, with the status monitor on:
+// the registration follows the device settings of each opening, and an
+// address or community name cleared since the last one is written empty, so
+// the tool stops watching the old device.
+struct StatusMonitorSession : InitializedPrinterTest {
+  void StoreDevice(const WCHAR* address, const WCHAR* community) {
+    auto device = std::make_unique<DeviceBuffer>();
+    ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint8_t cell[8] = {};
+    ASSERT_EQ(ITEM_OK, ddm_GetValue(5199, nullptr, device.get(), &type, &length, cell));
+    ASSERT_TRUE(ddm_StoreByType(cell, type, 1));
+    ASSERT_EQ(1, ddm_StoreValue(5199, nullptr, device.get(), -1, type, cell));
+    ASSERT_EQ(ddm_SetValue(8213, nullptr, device.get(), DDMTYPE_STRING, (lstrlenW(address) + 1) * 2, &address), ITEM_OK);
+    ASSERT_EQ(ddm_SetValue(8212, nullptr, device.get(), DDMTYPE_STRING, (lstrlenW(community) + 1) * 2, &community),
+              ITEM_OK);
+    ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+  }
+  std::u16string Registered(const WCHAR* value) {
+    void* data = nullptr;
+    DWORD size = 0, type = 0;
+    if (smon_ReadValue(printer.handle, &data, &size, &type, value) != SMON_READ_OK) return u"<missing>";
+    std::u16string text = type == REG_SZ && size >= 2 ? std::u16string(static_cast<const WCHAR*>(data), size / 2 - 1)
+                                                      : u"<not text>";
+    GlobalFree(data);
+    return text;
+  }
+};
+
+TEST_F(StatusMonitorSession, AClearedAddressReplacesTheRegisteredOne) {
+  const struct {
+    const WCHAR* address;
+    const WCHAR* community;
+  } openings[] = {{TEXT("192.0.2.7"), TEXT("office")}, {TEXT(""), TEXT("")}};
+  for (const auto& o : openings) {
+    StoreDevice(o.address, o.community);
+    winsys::sim::ScriptShellExecute({33});  // the status tool starts
+    winsys::sim::ScriptUi({winsys::sim::ui::Cancel()});
+    std::vector<BYTE> out;
+    sheet_core::PromptSheet(&name, &out);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_EQ(Registered(TEXT("DeviceAddress")), std::u16string(o.address));
+    EXPECT_EQ(Registered(TEXT("SNMPCNString")), std::u16string(o.community));
+  }
 }
 
 }  // namespace

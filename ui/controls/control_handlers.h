@@ -114,6 +114,14 @@ int ctl_ToDisplay(HWND window, uint16_t functionId, uint16_t valueType, int32_t 
                   int32_t* display, const NumberEditInfo* info);
 int ctl_ToStored(HWND window, uint16_t functionId, uint16_t valueType, int32_t convert, int32_t display,
                  int32_t* stored, const NumberEditInfo* info);
+// A typed length read back into its stored form (`value`, from `typed` in
+// display form): hundredths of an inch do not round-trip through tenths of a
+// millimetre, so while the page shows inches a text that still shows the
+// current value keeps that value exactly, and a typed value within the inch
+// forms of the range's limits [min, max] stays within the range. Other
+// values, and everything in millimetres, are left as they are.
+int32_t ctl_KeepInchValue(HWND window, uint16_t functionId, uint16_t valueType, int32_t typed, int32_t value,
+                          int32_t current, int32_t min, int32_t max, const NumberEditInfo* info);
 // The range of a setting as a text of `capacity` characters (limits, unit).
 int ctl_FormatValueRange(HWND window, uint16_t functionId, int32_t min, int32_t max, int unit, int* decimals,
                          WCHAR* text, int capacity);

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <new>
 #include <string>
@@ -423,8 +424,10 @@ int devopt_OpenDeviceWebPage(HWND page) try {
 
 WCHAR* devopt_MakeToolCommandLine(const WCHAR* toolPath, const WCHAR* printerName) try {
   if (!toolPath || !printerName) return nullptr;
-  for (const WCHAR* p = printerName; *p; ++p)
-    if (*p == '"') return nullptr;
+  // A quote in either would close the tool's quotes or add arguments.
+  for (const WCHAR* text : {toolPath, printerName})
+    for (const WCHAR* p = text; *p; ++p)
+      if (*p == '"') return nullptr;
   const String line = String(TEXT("\"")) + toolPath + TEXT("\" /L:") + printerName;
   auto* out = static_cast<WCHAR*>(GlobalAlloc(GPTR, (line.size() + 1) * sizeof(WCHAR)));
   if (out) std::memcpy(out, line.c_str(), (line.size() + 1) * sizeof(WCHAR));

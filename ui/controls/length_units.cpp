@@ -85,6 +85,20 @@ int ctl_ToStored(HWND window, uint16_t functionId, uint16_t valueType, int32_t c
   return Convert(window, 0, functionId, valueType, convert, display, stored, info);
 }
 
+int32_t ctl_KeepInchValue(HWND window, uint16_t functionId, uint16_t valueType, int32_t typed, int32_t value,
+                          int32_t current, int32_t min, int32_t max, const NumberEditInfo* info) {
+  if (!InInches(window) || !info || !(info->flags & EDIT_LENGTH)) return value;
+  const int32_t convert = info->format ? static_cast<int32_t>(info->format->convert) : 0;
+  int32_t shown = 0, low = 0, high = 0;
+  if (ctl_ToDisplay(window, functionId, valueType, convert, current, &shown, info) && typed == shown) return current;
+  if (min <= max && ctl_ToDisplay(window, functionId, valueType, convert, min, &low, info) &&
+      ctl_ToDisplay(window, functionId, valueType, convert, max, &high, info) && typed >= low && typed <= high) {
+    if (value < min) return min;
+    if (value > max) return max;
+  }
+  return value;
+}
+
 int ctl_GetDisplayValue(HWND window, const ControlRecord* record, int32_t convert, int32_t* value) {
   const ItemValue* item = dlg_GetCurrentItemValue(window, record);
   if (!item || !value || item->type == DDMTYPE_STRING) return 0;

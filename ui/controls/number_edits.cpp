@@ -157,6 +157,15 @@ bool WithinWidth(MessageContext* context, const ControlRecord* record, uint16_t 
   return true;
 }
 
+// Whether a number to be stored lies within its setting's range; a setting
+// without a range of numbers (a list of options) is not judged here.
+bool WithinRange(MessageContext* context, const ControlRecord* record, int32_t value) {
+  const OptionList* list = opt_GetCurrentList(context->window, record);
+  if (record->type != CTL_COMBO && (!list || list->kind != OPT_KIND_RANGE)) return true;
+  int32_t min = 0, max = 0;
+  return !dlg_GetItemRange(context, record, &min, &max) || (value >= min && value <= max);
+}
+
 // A new number typed into an editable combo box whose setting takes only
 // the listed options, none of which it is.
 bool NotAnOption(MessageContext* context, const ControlRecord* record, const ItemValue* item, const uint8_t* cell) {
@@ -216,7 +225,13 @@ int32_t OnChange(MessageContext* context, const ControlRecord* record, const Num
   if (!text) return 0;
   const int held = uiu_ReadLimitedText(context->window, record->controlId, limit, scratch ? scratch->typed : nullptr,
                                        text, record->type == CTL_COMBO ? LIMITED_COMBO : LIMITED_EDIT);
-  if (held != LIMITED_OK || !live || !scratch) {
+  // A text with a character the edit refuses is not committed: the check
+  // refuses it when the edit is left, and it must not be in the settings
+  // meanwhile.
+  const TextCharSets* sets = info->chars;
+  if (held != LIMITED_OK || !live || !scratch ||
+      (sets && !uiu_CheckTextChars(text, sets->allowedSingle, sets->allowedDouble, sets->forbiddenSingle,
+                                   sets->forbiddenDouble, info->flags, 0))) {
     GlobalFree(text);
     return 0;
   }
@@ -428,8 +443,15 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
     value = stored;
   } else {
     int32_t converted = 0;
-    if (!ctl_ToStored(context->window, item->functionId, item->type, ConvertFlag(info), number, &converted, info) ||
-        !WithinWidth(context, record, item->type, &converted) ||
+    if (!ctl_ToStored(context->window, item->functionId, item->type, ConvertFlag(info), number, &converted, info))
+      return Restore(context, record, info, true);
+    if (read == EDIT_READ_VALID) {
+      int32_t min = 1, max = 0;
+      if (!dlg_GetItemRange(context, record, &min, &max)) min = 1, max = 0;
+      converted = ctl_KeepInchValue(context->window, item->functionId, item->type, number, converted,
+                                    ctl::CellNumber(item->cell, item->type), min, max, info);
+    }
+    if (!WithinWidth(context, record, item->type, &converted) ||
         !ddm_StoreByType(cell, item->type, static_cast<uint32_t>(converted)))
       return Restore(context, record, info, true);
     value = cell;
@@ -440,6 +462,13 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
     if (verdict == EDIT_CALLBACK_REFUSE) return Restore(context, record, info, true);
     if (verdict != EDIT_CALLBACK_ACCEPT) return EDIT_FAILED;
   }
+  // An invalid number (handed on as one past the maximum) or a new one beyond
+  // the range never reaches the settings, whatever the rules and the page's
+  // own check made of it; the check may have moved the value in its cell.
+  int32_t toStore = 0;
+  if (!IsText(info) && (read == EDIT_READ_INVALID || !ddm_ReadIntByType(cell, item->type, &toStore) ||
+                        (toStore != ctl::CellNumber(item->cell, item->type) && !WithinRange(context, record, toStore))))
+    return Restore(context, record, info, true);
   if (!IsText(info) && NotAnOption(context, record, item, cell)) {
     ShowNotAnOption(context, record, scratch);
     return Restore(context, record, info, true);

@@ -109,17 +109,6 @@ const ControlRecord kRecords[] = {
 
 }  // namespace
 
-int32_t usz_KeepInchValue(int32_t value, int32_t typed, int32_t min, int32_t max, int32_t current) {
-  // The inch form of the current value keeps it exactly: converted back it
-  // could land a tenth of a millimetre away, changing a size nobody edited.
-  if (typed == paper_Mm10ToInch100(current)) return current;
-  if (typed >= paper_Mm10ToInch100(min) && typed <= paper_Mm10ToInch100(max)) {
-    if (value < min) return min;
-    if (value > max) return max;
-  }
-  return value;
-}
-
 int32_t usz_CheckSizeEdit(MessageContext* context, UINT message, const ControlRecord* record,
                           const NumberEditInfo* info, const void* value, uint32_t) {
   if (!context || !record || !value) return -1;
@@ -133,18 +122,9 @@ int32_t usz_CheckSizeEdit(MessageContext* context, UINT message, const ControlRe
   if (readOwn == EDIT_READ_FAILED) return -1;
   int32_t stored = 0;
   if (!ddm_ReadIntByType(value, item->type, &stored)) return -1;
+  // The value arrives as the generic edit read it: an unchanged inch text
+  // already stands for the current size.
   const bool inches = state->unit == 1;
-  if (inches && readOwn == EDIT_READ_VALID) {
-    // Hundredths of an inch do not round-trip through tenths of a
-    // millimetre: an edit showing the stored size in inches keeps it, even
-    // when the dialog is left without visiting it.
-    int32_t min = 0, max = 0, current = 0;
-    if (dlg_GetItemRange(context, record, &min, &max) && ddm_ReadIntByType(item->cell, item->type, &current)) {
-      stored = usz_KeepInchValue(stored, own, min, max, current);
-      // The generic handler stores what the check leaves in its value cell.
-      ddm_StoreByType(const_cast<void*>(value), item->type, static_cast<uint32_t>(stored));
-    }
-  }
   if (message == UM_VALIDATE_CONTROL && GetFocus() != GetDlgItem(dialog, record->controlId))
     return EDIT_CALLBACK_ACCEPT;
   const bool width = record->controlId == IDC_WIDTH;

@@ -10,11 +10,6 @@
 // screen every check answers 2 without a message.
 int32_t usz_CheckSizeEdit(MessageContext* context, UINT message, const ControlRecord* record,
                           const NumberEditInfo* info, const void* value, uint32_t flags);
-// A typed inch value kept on the item's range: `value` (tenths of a
-// millimetre) is replaced by min or max when the typed hundredths of an inch
-// lie within the range's inch form, or by the current value when they are its
-// inch form. `typed` is the text's value in hundredths of an inch.
-int32_t usz_KeepInchValue(int32_t value, int32_t typed, int32_t min, int32_t max, int32_t current);
 
 INT_PTR CALLBACK usz_PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

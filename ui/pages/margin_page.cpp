@@ -294,6 +294,12 @@ int CommitMarginEdit(MessageContext* context, const ControlRecord* record) {
     if (read != EDIT_READ_FAILED) {
       if (!ctl_ConvertLengthValue(context->window, LENGTH_TO_STORED, functionId, DDMTYPE_LONG, typed, &value, info))
         value = typed;
+      // An inch text left as shown keeps the paper's margin exactly.
+      if (read == EDIT_READ_VALID)
+        value = ctl_KeepInchValue(context->window, functionId, DDMTYPE_LONG, typed, value,
+                                  static_cast<int32_t>(paper->margins.value[side]),
+                                  static_cast<int32_t>(s->minimum.value[side]),
+                                  static_cast<int32_t>(s->maximum.value[side]), info);
       if (read == EDIT_READ_INVALID || value < static_cast<int32_t>(s->minimum.value[side]) ||
           value > static_cast<int32_t>(s->maximum.value[side])) {
         answer = -2;

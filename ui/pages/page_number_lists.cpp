@@ -183,10 +183,14 @@ int pnl_ParseList(MessageContext* context, const ControlRecord* record, const WC
       int32_t number = 0;
       const bool parsed = bytes <= kMaximumDigits && uiu_ParseDecimal(narrow, &number);
       GlobalFree(narrow);
-      if (bytes > kMaximumDigits) return PNL_BAD_NUMBER;
+      // A token that passed the character check but is no page number ("1-3",
+      // "1.5") is refused with the list's message, not dropped in silence.
+      if (bytes > kMaximumDigits || !parsed) return PNL_BAD_NUMBER;
       int32_t minimum = 0, maximum = 0;
-      if (!parsed || !dlg_GetItemRange(context, record, &minimum, &maximum)) return PNL_FAILED;
-      if (number < minimum || number > maximum || number < 0 || number > 0xFFFF) return PNL_BAD_NUMBER;
+      if (!dlg_GetItemRange(context, record, &minimum, &maximum)) return PNL_FAILED;
+      // 0 marks the end of a stored list: a typed 0 names no page, and one
+      // inside a list would hide the pages after it from the list's text.
+      if (number < minimum || number > maximum || number <= 0 || number > 0xFFFF) return PNL_BAD_NUMBER;
       list[stored++] = static_cast<uint16_t>(number);
     }
     p = *end ? end + 1 : end;

@@ -24,10 +24,10 @@ constexpr int kPageListChars = 119;
 enum : int {
   PNL_ACCEPTED = 0,
   PNL_BAD_CHARS = -10,   // message 4730
-  PNL_BAD_NUMBER = -20,  // message 4730
+  PNL_BAD_NUMBER = -20,  // message 4730: no page number, 0, or beyond the range
   PNL_REPEATED = -30,    // message 4731
   PNL_TOO_MANY = -40,    // message 4732
-  PNL_FAILED = -1,       // no message
+  PNL_FAILED = -1,       // the range could not be read; no message
 };
 // Answers of pnl_StoreList.
 enum : int { PNL_STORED = 1, PNL_REFUSED = 2, PNL_DISABLED = 3, PNL_STORE_FAILED = -1 };

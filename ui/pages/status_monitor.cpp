@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/byte_access.h"
 #include "core/ddd_reader.h"
@@ -50,19 +51,23 @@ String ResourceString(UINT id, int chars) {
   return n > 0 ? String(buffer, static_cast<size_t>(n)) : String();
 }
 
-String TakeGlobalString(WCHAR* text) {
-  String out = text ? String(text) : String();
-  if (text) GlobalFree(text);
+using Text = StatusMonitorRegistration::Text;
+
+Text TakeGlobalString(WCHAR* text) {
+  if (!text) return std::nullopt;
+  String out(text);
+  GlobalFree(text);
   return out;
 }
 
-// A string setting copied out of the buffers, read no further than its cell.
-String StringSetting(uint16_t id, SettingsBuffer* settings, DeviceBuffer* device) {
+// A string setting copied out of the buffers, read no further than its cell;
+// none when it cannot be read.
+Text StringSetting(uint16_t id, SettingsBuffer* settings, DeviceBuffer* device) {
   uint16_t type = 0;
   uint32_t length = 0;
   const WCHAR* text = nullptr;
   if (ddm_GetValue(id, settings, device, &type, &length, &text) != ITEM_OK || type != DDMTYPE_STRING || !text)
-    return String();
+    return std::nullopt;
   size_t n = 0;
   while (n < length / sizeof(WCHAR) && text[n]) ++n;
   return String(text, n);
@@ -82,10 +87,10 @@ HKEY OpenOrCreateKey(const WCHAR* fullKey) {
   return nullptr;
 }
 
-bool SetString(HKEY key, const WCHAR* name, const String& text) {
-  if (text.empty()) return true;  // a missing string is left out
-  const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR));
-  return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes) == ERROR_SUCCESS;
+bool SetString(HKEY key, const WCHAR* name, const Text& text) {
+  if (!text) return true;  // a missing string is left out
+  const DWORD bytes = static_cast<DWORD>((text->size() + 1) * sizeof(WCHAR));
+  return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text->c_str()), bytes) == ERROR_SUCCESS;
 }
 
 bool SetNumber(HKEY key, const WCHAR* name, uint32_t value) {
@@ -236,7 +241,8 @@ int smon_CollectSettings(HANDLE printer, SettingsModel* model, SettingsBuffer* s
     out->companionFileName = TakeGlobalString(text);
   String interval = ResourceString(IDS_POLLING_INTERVAL, kPollingChars);
   out->pollingInterval = interval.empty() ? 0 : wcstoul(interval.c_str(), nullptr, 10);
-  out->helpFileId = smon_GetHelpFileId(printer);
+  String help = smon_GetHelpFileId(printer);
+  if (!help.empty()) out->helpFileId = std::move(help);
   return 1;
 } catch (const std::bad_alloc&) {
   return 0;

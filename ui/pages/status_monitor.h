@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/item_engine.h"
@@ -18,13 +19,16 @@ constexpr int kStatusKeyPathChars = 260;
 // The key path, "\" and the sub-key name (resource string 5324, at most 32 characters).
 constexpr int kStatusFullKeyChars = kStatusKeyPathChars + 1 + 32;
 
-// What is written under the status-monitor key.
+// What is written under the status-monitor key. A string that could not be
+// had is left out; an empty one is written empty (a cleared address must
+// replace the old one, or the tool keeps watching the old device).
 struct StatusMonitorRegistration {
-  std::basic_string<WCHAR> deviceAddress;     // "DeviceAddress" (setting 8213)
-  std::basic_string<WCHAR> communityName;     // "SNMPCNString" (setting 8212)
-  std::basic_string<WCHAR> dataFileName;      // "DataFileName" (driver data header string 20)
-  std::basic_string<WCHAR> companionFileName; // "TessalyFileName" (header string 8)
-  std::basic_string<WCHAR> helpFileId;        // "HelpFileID", written only when not empty
+  using Text = std::optional<std::basic_string<WCHAR>>;
+  Text deviceAddress;                         // "DeviceAddress" (setting 8213)
+  Text communityName;                         // "SNMPCNString" (setting 8212)
+  Text dataFileName;                          // "DataFileName" (driver data header string 20)
+  Text companionFileName;                     // "TessalyFileName" (header string 8)
+  Text helpFileId;                            // "HelpFileID": none without a help file
   uint32_t pollingInterval = 0;               // "PollingInterval" (resource string 5325)
   int32_t referenceCounter = 0;               // "ReferenceCounter": the key's present count
   uint32_t snmpVersion = 0;                   // "SNMPVersion": low byte of setting 8214

@@ -19,6 +19,7 @@
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
 #include "ui/pages/page_records.h"
+#include "ui/pages/user_paper_sizes.h"
 #include "ui/sheet/ansi_text.h"
 #include "ui/sheet/char_checks.h"
 #include "ui/sheet/driver_features.h"
@@ -110,11 +111,10 @@ const RadioGroupInfo kAccountGroup{2, kAccountRadios};
 const uint8_t kUsable = CTLOPT_READONLY_AS_HANDLED;
 const uint8_t kUsableButton = CTLOPT_READONLY_USABLE;
 
-// Button 1065 opens the user-defined paper sizes dialog; 3581 the details.
-const PageDescriptor kPaperSizesDialog{MAKEINTRESOURCEW(514), dlg_DefaultPageProc<24, PAGE_KIND_DIALOG>, PAGE_NONE,
-                                       ID_NONE, 0, nullptr, 0};
+// Button 1065 opens the user-defined paper sizes dialog with its own page
+// procedure; 3581 the details.
 const PageDescriptor kDetailsDialog{MAKEINTRESOURCEW(3520), uid_DetailsDialogProc, PAGE_NONE, ID_NONE, 0, nullptr, 0};
-const ModalDialogAction kOpenPaperSizes{&kPaperSizesDialog, 0, 0};
+const ModalDialogAction kOpenPaperSizes{&kUserSizesDialog, 0, 0};
 const ModalDialogAction kOpenDetails{&kDetailsDialog, 0, 0};
 const ButtonAction kPaperSizesButton{ACTION_MODAL_DIALOG, &kOpenPaperSizes};
 const ButtonAction kDetailsButton{ACTION_MODAL_DIALOG, &kOpenDetails};
@@ -396,8 +396,11 @@ int32_t NameFieldHandler(MessageContext* context, UINT message, WPARAM wParam, L
       HideField(context, record);
       return 0;
     }
+    // The shortening question comes with a showing of the page or a new type,
+    // once: declined, the type it puts back (perhaps the same) is not asked about again.
+    const bool newType = activation || dlg_GetSavedValue(state) != static_cast<uint16_t>(c.selectorValue);
     if (activation) dlg_SetSavedValue(state, static_cast<uint16_t>(c.selectorValue));
-    if (ranged != c.item) {
+    if (ranged != c.item && newType) {
       std::vector<WCHAR> text = ItemText(context, ranged);
       if (uiu_AnsiByteLength(text.data()) > info.maxLength) {
         const int answer = uid_AskShortenText(context, ranged, info.maxLength, c.selector);

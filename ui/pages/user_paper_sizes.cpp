@@ -132,9 +132,14 @@ int ToStored(int display, int unit, int32_t min, int32_t max) {
   return v;
 }
 
+// A stored length as the edit shows it: in inches kept within the display limits.
+int Shown(int stored, int unit, int32_t min, int32_t max) {
+  const int v = ToDisplay(stored, unit);
+  return unit == CPSZ_INCH ? (v < min ? min : v > max ? max : v) : v;
+}
+
 void ShowLength(HWND dialog, int id, int stored, int unit, int32_t min, int32_t max) {
-  int v = ToDisplay(stored, unit);
-  if (unit == CPSZ_INCH) v = v < min ? min : v > max ? max : v;
+  const int v = Shown(stored, unit, min, max);
   WCHAR text[24];
   cpsz_FormatLengthWith(v, unit, Separator(), text);
   SetDlgItemTextW(dialog, id, text);
@@ -152,8 +157,14 @@ void ShowSizes(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
   for (int id : {IDC_WIDTH, IDC_WIDTH_SPIN, IDC_LENGTH, IDC_LENGTH_SPIN}) EnableWindow(GetDlgItem(dialog, id), editable);
 }
 
-void ShowNameState(HWND dialog, CustomPaperSlot* slot) {
+// The selected slot's name becomes the one a refused name gives way to.
+void KeepCheckedName(CustomPaperSlot* first, const CustomPaperSlot* slot) {
+  if (first && slot) lstrcpynW(first->checkedName, slot->userName, kSlotNameChars);
+}
+
+void ShowNameState(HWND dialog, CustomPaperSlot* first, CustomPaperSlot* slot) {
   if (!slot) return;
+  KeepCheckedName(first, slot);
   if (!slot->userName[0]) {
     CheckDlgButton(dialog, IDC_HAS_NAME, BST_UNCHECKED);
     SetDlgItemTextW(dialog, IDC_NAME, TEXT(""));
@@ -263,8 +274,14 @@ int Commit(HWND dialog, CustomPaperSlot* first, const SheetState* state, int com
     const int otherSide = ToDisplay(slot->width, unit);
     if (otherSide >= l.minWidth && otherSide <= l.maxWidth && otherSide > v) return FIT_LENGTH_BELOW_WIDTH;
   }
-  const int stored = width ? ToStored(v, unit, slot->minWidth, slot->maxWidth)
-                           : ToStored(v, unit, slot->minLength, slot->maxLength);
+  // A text left as the slot's length shows it keeps that length: hundredths
+  // of an inch do not round-trip through tenths of a millimetre.
+  const int current = width ? slot->width : slot->length;
+  const bool unchanged = v == (width ? Shown(current, unit, l.minWidth, l.maxWidth)
+                                     : Shown(current, unit, l.minLength, l.maxLength));
+  const int stored = unchanged ? current
+                     : width   ? ToStored(v, unit, slot->minWidth, slot->maxWidth)
+                               : ToStored(v, unit, slot->minLength, slot->maxLength);
   if (!MarginsFit(dialog, slot, component, stored)) return FIT_MARGINS;
   (width ? slot->width : slot->length) = static_cast<uint16_t>(stored);
   return FIT_OK;
@@ -309,23 +326,15 @@ int Step(HWND dialog, CustomPaperSlot* first, const SheetState* state, int compo
   return FIT_OK;
 }
 
-// 1 when the name edit's text can be the selected slot's user name (taken
-// then), 0 when it cannot.
-int TakeNameFromEdit(HWND dialog, CustomPaperSlot* slot) {
-  if (!slot) return 0;
-  if (!IsWindowEnabled(GetDlgItem(dialog, IDC_NAME))) {
-    slot->userName[0] = 0;
-    return 1;
-  }
-  WCHAR text[kSlotNameChars] = {};
-  GetDlgItemTextW(dialog, IDC_NAME, text, kSlotNameChars);
-  const int bytes = uiu_AnsiByteLength(text);
-  if (text[0] && (bytes == 0 || bytes > kUserNameChars)) return 0;
-  lstrcpynW(slot->userName, text, kSlotNameChars);
-  return 1;
+// Whether a typed user name may be a slot's name: empty, or only characters
+// of the name's sets.
+bool NameAllowed(const WCHAR* text) {
+  return !text[0] || uiu_CheckTextChars(text, kNameSingleByteSets, kNameDoubleByteSets, nullptr, nullptr, 0, 0);
 }
 
-// The name check of a kill-focus, the validate message or OK: 1 accepted.
+// The name check of a kill-focus, the validate message or OK: 1 accepted. A
+// refused text never reached the slot (the edit's changes take only allowed
+// names); the slot and the edit go back to the name last checked.
 int CheckName(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
   if (first->suppressCheck) {
     first->suppressCheck = 0;
@@ -333,23 +342,31 @@ int CheckName(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
   }
   WCHAR text[kTypedChars + 1] = {};
   GetDlgItemTextW(dialog, IDC_NAME, text, kTypedChars + 1);
-  if (!text[0] || uiu_CheckTextChars(text, kNameSingleByteSets, kNameDoubleByteSets, nullptr, nullptr, 0, 0)) {
+  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+  if (NameAllowed(text)) {
     SendDlgItemMessageW(dialog, IDC_NAME, EM_EMPTYUNDOBUFFER, 0, 0);
+    KeepCheckedName(first, slot);
     return 1;
   }
   WCHAR name[64] = {};
   LoadStringW(mod_GetResDll(), IDS_NAME, name, 64);
   WCHAR* message = nullptr;
-  if (uiu_FormatResourceString(nullptr, &message, 256, IDS_BAD_NAME, name, kUserNameChars, kUserNameChars, 7) &&
+  // "Name: enter 1 to 14 characters (up to 14 single-byte or 7 double-byte characters)."
+  if (uiu_FormatResourceString(nullptr, &message, 256, IDS_BAD_NAME, name, 1, kUserNameChars, kUserNameChars,
+                               kUserNameChars / 2) &&
       message) {
     first->suppressCheck = 1;
     uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, kNoResourceId, message);
     first->suppressCheck = 0;
     GlobalFree(message);
   }
+  // The name before the refused typing comes back, in the slot and the edit.
   SetFocus(GetDlgItem(dialog, IDC_NAME));
-  SendDlgItemMessageW(dialog, IDC_NAME, EM_UNDO, 0, 0);
-  if (TakeNameFromEdit(dialog, SlotAt(first, Selected(dialog)))) FillList(dialog, first, state);
+  if (slot) {
+    lstrcpynW(slot->userName, first->checkedName, kSlotNameChars);
+    SetDlgItemTextW(dialog, IDC_NAME, slot->userName);
+  }
+  FillList(dialog, first, state);
   return 0;
 }
 
@@ -544,7 +561,7 @@ void RestoreDefaults(HWND dialog, CustomPaperSlot* first, const SheetState* stat
   FillList(dialog, first, state);
   SendDlgItemMessageW(dialog, IDC_SLOT_LIST, LB_SETCURSEL, 0, 0);
   ShowSizes(dialog, first, state);
-  ShowNameState(dialog, first);
+  ShowNameState(dialog, first, first);
   SetUnitRadios(dialog, first->unit);
   ShowRangeLabels(dialog, first);
   SendDlgItemMessageW(dialog, IDC_WIDTH_SPIN, UDM_SETPOS, 0, 0);
@@ -610,7 +627,7 @@ INT_PTR OnInitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, in
   FillList(dialog, first, sheet->state);
   SendDlgItemMessageW(dialog, IDC_SLOT_LIST, LB_SETCURSEL, 0, 0);
   ShowSizes(dialog, first, sheet->state);
-  ShowNameState(dialog, first);
+  ShowNameState(dialog, first, first);
   return result;
 }
 
@@ -631,7 +648,7 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
     case IDC_SLOT_LIST:
       if (code == LBN_SELCHANGE) {
         ShowSizes(dialog, first, state);
-        ShowNameState(dialog, slot);
+        ShowNameState(dialog, first, slot);
       }
       return 1;
     case IDC_WIDTH:
@@ -641,7 +658,10 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
     case IDC_NAME:
       if (code == EN_CHANGE && slot && IsWindowEnabled(GetDlgItem(dialog, IDC_NAME))) {
         WCHAR kept[kUserNameChars + 1] = {};
-        if (uiu_ReadLimitedText(dialog, IDC_NAME, kUserNameChars, slot->userName, kept, LIMITED_EDIT) >= 0) {
+        // A name with a character it may not hold stays out of the slot: the
+        // check refuses it when the edit is left.
+        if (uiu_ReadLimitedText(dialog, IDC_NAME, kUserNameChars, slot->userName, kept, LIMITED_EDIT) >= 0 &&
+            NameAllowed(kept)) {
           lstrcpynW(slot->userName, kept, kSlotNameChars);
           FillList(dialog, first, state);
         }
@@ -664,6 +684,7 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
           EnableWindow(GetDlgItem(dialog, IDC_NAME), FALSE);
           EnableWindow(GetDlgItem(dialog, IDC_NAME_LABEL), FALSE);
         }
+        KeepCheckedName(first, slot);
         FillList(dialog, first, state);
       }
       return 1;

@@ -32,6 +32,9 @@ struct CustomPaperSlot {
   uint16_t suppressCheck;  // a warning is on screen: the next check is skipped
   uint16_t unit;           // 0 millimetres, 1 inches
   int32_t formsWritable;
+  // The selected slot's user name as last shown or checked: what a refused
+  // name gives way to.
+  WCHAR checkedName[kSlotNameChars];
 };
 
 // Units of a length text.
