@@ -154,6 +154,7 @@ int32_t ctl_RangeLabelHandler(MessageContext* context, UINT message, WPARAM wPar
     int32_t min = 0, max = 0;
     int decimals = 0;
     WCHAR range[kRangeChars];
+    WCHAR middle[kRangeChars + 4];
     WCHAR label[kLabelChars];
     int d = 0;
     const int unit = InInches(context->window) && uiu_GetItemDecimals(id, 1, &d) ? 1 : 0;
@@ -161,7 +162,8 @@ int32_t ctl_RangeLabelHandler(MessageContext* context, UINT message, WPARAM wPar
     if (dlg_GetItemRange(context, record, &min, &max) && ConvertForDisplay(UNIT_TO_DISPLAY, id, type, min, &min) &&
         ConvertForDisplay(UNIT_TO_DISPLAY, id, type, max, &max) &&
         ctl_FormatValueRange(context->window, id, min, max, unit, &decimals, range, kRangeChars) &&
-        uiu_ComposeItemLabel(context->window, label, id, record->labelStringId, kLabelSuffix, range))
+        wsprintfW(middle, TEXT(" (%s)"), range) > 0 &&  // "Gutter Width (0 - 30 mm):"
+        uiu_ComposeItemLabel(context->window, label, id, record->labelStringId, kLabelSuffix, middle))
       SetDlgItemTextW(context->window, record->controlId, label);
   }
   return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
