@@ -122,8 +122,8 @@ struct Placed {
 bool Is(const Control& c, const char* kind) { return c.kind == kind; }
 
 bool TakesLabel(const Control& c) {
-  return Is(c, "combo") || Is(c, "edit") || Is(c, "list") || Is(c, "tablist") || Is(c, "editcombo") || Is(c, "ownercombo") ||
-         Is(c, "ownerlist") || Is(c, "tree");
+  return Is(c, "combo") || Is(c, "edit") || Is(c, "list") || Is(c, "tablist") || Is(c, "editcombo") ||
+         Is(c, "ownercombo") || Is(c, "ownerlist") || Is(c, "tree");
 }
 bool IsPicture(const Control& c) { return Is(c, "picture") || Is(c, "icon") || Is(c, "bitmap"); }
 
@@ -200,7 +200,7 @@ Block NextBlock(const std::vector<Control>& cs, size_t* i, size_t to, int width)
     ++n;
   }
   const Control& field = cs[n];
-  if (!TakesLabel(field) || Is(c, "label") != (n != *i)) {
+  if (!TakesLabel(field)) {
     // A control of its own: buttons keep a button's width, at the right of
     // the column; pictures their size; the rest the column's width.
     const Kind* fk = FindKind(field.kind);
@@ -271,10 +271,10 @@ bool Fill(const std::vector<Block>& blocks, int columns, int columnWidth, int he
   return true;
 }
 
-// Lays the template out in two columns (three when two are not enough, the
-// page growing wider), the columns as even as the blocks allow, and the
-// defaults button at the bottom right. The page grows taller only when a
-// single block needs it.
+// Lays the template out in two columns (three when two do not fit the page,
+// which then grows wider; taller only when three do not fit either), the
+// columns as even as the blocks allow, then the bottom row of buttons and the
+// controls the listing places itself.
 std::vector<Placed> Layout(const Template& t, int* width, int* height) {
   // The buttons of the bottom row are placed apart from the columns.
   const auto bottom = [&t](const Control& c) {
@@ -286,8 +286,8 @@ std::vector<Placed> Layout(const Template& t, int* width, int* height) {
   // A template of one column takes the page's width.
   const int columnWidth = t.columns == 1 ? *width - 2 * kMargin : kColumnWidth;
   const std::vector<Block> blocks = MakeBlocks(flow, 0, flow.size(), columnWidth);
-  const bool defaults = std::any_of(t.controls.begin(), t.controls.end(), bottom);
-  const int reserved = (t.dialog || defaults) ? 14 + kGap + 3 : 0;
+  const bool bottomRow = std::any_of(t.controls.begin(), t.controls.end(), bottom);
+  const int reserved = (t.dialog || bottomRow) ? 14 + kGap + 3 : 0;
   int room = *height - 2 * kMargin - reserved;
   int low = 0;
   for (const Block& b : blocks) low = std::max(low, b.height);
