@@ -1,6 +1,7 @@
 // Every page's template in the resource file holds the controls its table
 // binds: each record's control, its label and each extra id of the page, with
 // a window class that fits the record's control type.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -164,12 +165,14 @@ bool Overlap(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 bool IsGroup(const Placed& p) { return p.cls == u"BUTTON" && (p.style & 0x0F) == BS_GROUPBOX; }
+bool IsPainted(const Placed& p) { return p.cls == u"STATIC" && (p.style & 0x1F) == SS_OWNERDRAW; }
 
 // Every template as the layout gives it: each visible control within the
-// page; no two overlapping, except a group with the controls inside its
-// frame, below its caption, and a combo box with its drop-down list (the
-// list is part of the control's height).
-TEST_F(PageTemplatesTest, NoControlOverlapsAnotherAndEveryGroupEnclosesWhatItTouches) {
+// page; each group around at least one control; no two overlapping, except a group with the controls inside its
+// frame, below its caption, and a painted sample with the places of its
+// painting inside it; a combo box counts by its closed field (its height
+// holds the drop-down list).
+TEST_F(PageTemplatesTest, NoControlOverlapsAnotherAndEveryGroupEnclosesItsMembers) {
   for (int id = 1; id < 10000; ++id) {
     SIZE size{};
     std::vector<Placed> all = Layout(module, id, &size);
@@ -180,15 +183,23 @@ TEST_F(PageTemplatesTest, NoControlOverlapsAnotherAndEveryGroupEnclosesWhatItTou
       EXPECT_TRUE(Inside(p.r, RECT{0, 0, size.cx, size.cy})) << "template " << id << ": control " << p.id;
       shown.push_back(p);
     }
+    for (const Placed& group : shown) {
+      if (!IsGroup(group)) continue;
+      RECT inner = group.r;
+      inner.top += 10;
+      EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                              [&](const Placed& p) { return &p != &group && Inside(p.r, inner); }))
+          << "template " << id << ": group " << group.id << " encloses nothing";
+    }
     for (size_t i = 0; i < shown.size(); ++i)
       for (size_t k = i + 1; k < shown.size(); ++k) {
         const Placed& a = shown[i];
         const Placed& b = shown[k];
         if (!Overlap(a.r, b.r)) continue;
-        const auto encloses = [](const Placed& group, const Placed& member) {
-          RECT inner = group.r;
-          inner.top += 10;  // the caption line
-          return IsGroup(group) && Inside(member.r, inner);
+        const auto encloses = [](const Placed& outer, const Placed& member) {
+          RECT inner = outer.r;
+          if (IsGroup(outer)) inner.top += 10;  // the caption line
+          return (IsGroup(outer) || (IsPainted(outer) && IsPainted(member))) && Inside(member.r, inner);
         };
         EXPECT_TRUE(encloses(a, b) || encloses(b, a))
             << "template " << id << ": controls " << a.id << " and " << b.id << " overlap";

@@ -89,7 +89,7 @@ const Kind kKinds[] = {
     {"trackbar", "msctls_trackbar32", 0x50010001, 110, 16},  // TBS_AUTOTICKS, WS_TABSTOP
     {"scroll", "ScrollBar", 0x50000000, 110, 10},   // SBS_HORZ
     {"sample", "Static", 0x5000010d, 110, 38},      // a painted sample: SS_OWNERDRAW, SS_NOTIFY
-    {"cell", "Static", 0x4000000d, 14, 10},         // a hidden place of the sample's painting: SS_OWNERDRAW, draws nothing itself
+    {"cell", "Static", 0x5000000d, 14, 10},         // a place of the sample's painting: SS_OWNERDRAW, draws nothing itself
 };
 constexpr int kCellsPerRow = 7;
 const Kind kRightScale = {"scale", "Static", 0x50000002, 40, 8};  // SS_RIGHT
@@ -426,8 +426,10 @@ int main(int argc, char** argv) {
       if (text.empty() && p.control.id == 1092) text = "OK";
       if (text.empty() && p.control.id == 1091) text = "Cancel";
       if (text.empty() && p.control.id == 1090) text = "Defaults";
+      const unsigned style = t.dialog && p.control.id == t.ok ? (p.kind->style | 1) : p.kind->style;
+      // The resource compiler makes a control visible unless told not to.
       rc << "  CONTROL " << Quote(text) << ", " << p.control.id << ", " << Quote(p.kind->className) << ", 0x"
-         << std::hex << (t.dialog && p.control.id == t.ok ? (p.kind->style | 1) : p.kind->style) << std::dec << ", " << p.x
+         << std::hex << style << (style & 0x10000000 ? "" : " | NOT 0x10000000") << std::dec << ", " << p.x
          << ", " << p.y << ", " << p.cx << ", " << (std::string(p.kind->name).find("combo") != std::string::npos ? 80 : p.cy) << "\n";
     }
     rc << "END\n\n";
