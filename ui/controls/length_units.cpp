@@ -161,10 +161,11 @@ int32_t ctl_RangeLabelHandler(MessageContext* context, UINT message, WPARAM wPar
     const uint16_t type = item ? item->type : static_cast<uint16_t>(DDMTYPE_SHORT);
     if (dlg_GetItemRange(context, record, &min, &max) && ConvertForDisplay(UNIT_TO_DISPLAY, id, type, min, &min) &&
         ConvertForDisplay(UNIT_TO_DISPLAY, id, type, max, &max) &&
-        ctl_FormatValueRange(context->window, id, min, max, unit, &decimals, range, kRangeChars) &&
-        wsprintfW(middle, TEXT(" (%s)"), range) > 0 &&  // "Gutter Width (0 - 30 mm):"
-        uiu_ComposeItemLabel(context->window, label, id, record->labelStringId, kLabelSuffix, middle))
-      SetDlgItemTextW(context->window, record->controlId, label);
+        ctl_FormatValueRange(context->window, id, min, max, unit, &decimals, range, kRangeChars)) {
+      wsprintfW(middle, TEXT(" (%s)"), range);  // "Gutter Width (0 - 30 mm):"
+      if (uiu_ComposeItemLabel(context->window, label, id, record->labelStringId, kLabelSuffix, middle))
+        SetDlgItemTextW(context->window, record->controlId, label);
+    }
   }
   return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
 }
