@@ -247,10 +247,11 @@ TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
   }
   // A dialog's picture shows its own drawing, not the sheet's controls under
   // the dialog (the About dialog's header picture lies over the options
-  // tab's edit box): beside and below its 32 x 32 bitmap, the button face.
+  // tab): beside and below its 32 x 32 bitmap, the button face.
   const std::string about = ReadAll(fs::path(Out()) / "about.svg");
-  const ImagePixels header = ReadImage(about, about.rfind("<image ", about.find("width=\"60\" height=\"39\" href=")));
-  ASSERT_EQ(60, header.width);
+  const ImagePixels header = ReadImage(about, about.find("<image ", about.find("data-id=\"1217\"")));
+  ASSERT_GT(header.width, 32);
+  ASSERT_GT(header.height, 32);
   EXPECT_EQ(0, header.CountOutside(32, 32, kPageGrey));
   // A picture with no bitmap for its value shows the page under it once the
   // tab is painted, not what the tab shown before left on the screen: the

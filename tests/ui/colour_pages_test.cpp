@@ -558,7 +558,8 @@ struct LayoutDialogTest : InitializedPrinterTest {
 };
 
 // The details show only for the booklet (321 = 2); the creep group names its
-// sheets; OK hands back what the core makes of the change.
+// sheets; a range label keeps its range apart from the setting's name; OK
+// hands back what the core makes of the change.
 TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   auto visible = [](HWND dialog) {
     std::vector<bool> shown;
@@ -567,7 +568,7 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   };
   SetDeviceSetting(4364, DDMTYPE_WORD, 6);  // the sheets of a set the creep caption names
   std::vector<bool> before, after;
-  std::u16string caption;
+  std::u16string caption, rangeLabel;
   // The booklet prints on both sides: the person accepts the change of the duplex.
   winsys::sim::ScriptMessageBoxes({IDOK});
   ScriptUi({
@@ -578,6 +579,8 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
         WCHAR text[128] = {};
         GetDlgItemTextW(dialog, 1777, text, 128);
         caption = text;
+        GetDlgItemTextW(dialog, 1511, text, 128);
+        rangeLabel = text;
       }),
       ui::Click(1515),
       ui::Check([&](HWND dialog) { after = visible(dialog); }),
@@ -590,6 +593,7 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   EXPECT_EQ(before, std::vector<bool>(5, false));
   EXPECT_EQ(after, std::vector<bool>(5, true));
   EXPECT_EQ(caption, u"Creep for 6 sheets (24 pages)");
+  EXPECT_EQ(rangeLabel, u"Gutter &Width (0 - 30 mm):");
   EXPECT_EQ(Short(out, 321), 2);
   std::vector<WCHAR> file;
   const WCHAR* exchange = ExchangeFileOf(out, &file);

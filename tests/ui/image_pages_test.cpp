@@ -319,7 +319,7 @@ TEST_F(ImageSheetSession, AFailingStoreKeepsTheSheetOpenWithTheTypedMargins) {
   winsys::sim::ScriptMessageBoxes({IDOK});
   std::vector<BYTE> out;
   ASSERT_EQ(Run(steps, &out), IDOK);
-  EXPECT_EQ(kept, (std::vector<std::u16string>{u"Poster", u"0.50", u"0.25"}));
+  EXPECT_EQ(kept, (std::vector<std::u16string>{u"Image Settings", u"0.50", u"0.25"}));
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,

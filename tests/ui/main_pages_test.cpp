@@ -253,6 +253,38 @@ TEST_F(MainPagesSession, TheStaplerVariantOpensThePaperAndFinishingDialogs) {
   ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {320, DDMTYPE_WORD, 9}, {8, DDMTYPE_SHORT, 11}});
 }
 
+// The collate box shows the setting as it will print, on the first tab and
+// in the finishing dialog: the sample printer collates by default. Cleared
+// by a click, the job prints uncollated.
+TEST_F(MainPagesSession, TheCollateBoxShowsTheSettingsValue) {
+  struct Case {
+    uint8_t finisher;
+    int opener;  // the button that opens the dialog holding the box; 0: the first tab holds it
+  } cases[] = {{1, 0}, {3, 3859}};
+  for (const Case& c : cases) {
+    InstallFinisher(c.finisher);
+    std::vector<winsys::sim::UiStep> steps = {ui::Type(1011, u"2")};
+    if (c.opener) steps.push_back(ui::Click(c.opener));
+    steps.push_back(ui::Check([](HWND window) {
+      HWND page = GetDlgItem(window, 1031) ? window : Page(window);
+      EXPECT_EQ(IsDlgButtonChecked(page, 1031), BST_CHECKED);
+    }));
+    steps.push_back(ui::Click(1031));
+    steps.push_back(ui::Check([](HWND window) {
+      HWND page = GetDlgItem(window, 1031) ? window : Page(window);
+      EXPECT_EQ(IsDlgButtonChecked(page, 1031), BST_UNCHECKED);
+    }));
+    if (c.opener) steps.push_back(ui::Click(1092));
+    steps.push_back(ui::Ok());
+    ScriptUi(steps);
+    std::vector<BYTE> out;
+    ASSERT_EQ(Prompt(&out), IDOK) << int(c.finisher);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_EQ(Short(out, 18), 0) << int(c.finisher);
+    ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {18, DDMTYPE_SHORT, 0}});
+  }
+}
+
 // Template 580 (finisher kind 3): the custom paper opens its dialog once,
 // after the change; the special-pages button opens the dialog of the mode
 // (21 without the special-pages features, 48 in mode 2) and the options

@@ -112,8 +112,8 @@ TEST_F(OptionsPageTest, TheFontsButtonWantsTheHeaderTextAndTheDialogJoinsItsExpl
 }
 
 // The About button opens dialog 8: its title, texts and comment, the logo
-// set into its control, the dialog grown below the logo with its close button
-// moved by as much.
+// set into its control, the dialog sized to hold the logo with its close
+// button moved by as much.
 TEST_F(OptionsPageTest, TheAboutDialogShowsItsTextsTheCutCommentAndTheLogo) {
   const std::u16string config = printer.driverFolder + u"VMZ220BX.cfg";
   const std::u16string comment(1000, u'c');
@@ -130,8 +130,8 @@ TEST_F(OptionsPageTest, TheAboutDialogShowsItsTextsTheCutCommentAndTheLogo) {
         EXPECT_NE(text.find(u"\nVer. 2.6.20.1 / "), std::u16string::npos) << std::string(text.begin(), text.end());
         EXPECT_NE(text.find(u"Office printer and PC-fax driver"), std::u16string::npos);
         EXPECT_NE(SendDlgItemMessageW(dialog, 1221, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
-        // The dialog grew to hold the logo; the close button kept its place
-        // above the bottom edge.
+        // The dialog holds the logo; the close button kept its place above
+        // the bottom edge.
         RECT client{}, ok{}, margin{0, 0, 0, 7};
         GetClientRect(dialog, &client);
         GetWindowRect(GetDlgItem(dialog, 1092), &ok);
@@ -141,9 +141,9 @@ TEST_F(OptionsPageTest, TheAboutDialogShowsItsTextsTheCutCommentAndTheLogo) {
         RECT logo{};
         GetWindowRect(GetDlgItem(dialog, 1221), &logo);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&logo), 2);
-        RECT height{0, 0, 0, 200};
-        MapDialogRect(dialog, &height);
-        EXPECT_GT(client.bottom, height.bottom);
+        EXPECT_GT(client.bottom, logo.bottom);
+        EXPECT_GE(client.right, logo.right);
+        EXPECT_GT(ok.top, logo.bottom);
       }),
       ui::Click(1092),
       ui::Cancel(),

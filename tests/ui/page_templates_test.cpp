@@ -1,9 +1,11 @@
 // Every page's template in the resource file holds the controls its table
 // binds: each record's control, its label and each extra id of the page, with
 // a window class that fits the record's control type.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fixture/fixture_page1.h"
 #include "ui/pages/sheet_pages.h"
@@ -21,14 +23,22 @@ const std::map<int32_t, int> kDependentTemplates = {
 
 uint16_t Word(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-// The controls of a DLGTEMPLATEEX: id -> class name (upper case).
-std::map<int, std::u16string> Controls(HMODULE module, int templateId) {
-  std::map<int, std::u16string> out;
+struct Placed {
+  int id;
+  std::u16string cls;  // upper case
+  DWORD style;
+  RECT r;  // dialog units
+};
+
+// The size and the controls of a DLGTEMPLATEEX, in their order.
+std::vector<Placed> Layout(HMODULE module, int templateId, SIZE* extent = nullptr) {
+  std::vector<Placed> out;
   HRSRC res = FindResourceW(module, MAKEINTRESOURCEW(templateId), RT_DIALOG);
   if (!res) return out;
   const auto* t = static_cast<const BYTE*>(LockResource(LoadResource(module, res)));
   const size_t size = SizeofResource(module, res);
   if (!t || size < 26 || Word(t) != 1 || Word(t + 2) != 0xFFFF) return out;
+  if (extent) *extent = {static_cast<int16_t>(Word(t + 22)), static_cast<int16_t>(Word(t + 24))};
   const DWORD style = static_cast<DWORD>(Word(t + 12) | (Word(t + 14) << 16));
   const int count = Word(t + 16);
   size_t at = 26;
@@ -51,6 +61,9 @@ std::map<int, std::u16string> Controls(HMODULE module, int templateId) {
   for (int i = 0; i < count && at < size; ++i) {
     at = (at + 3) & ~static_cast<size_t>(3);
     const int id = static_cast<int>(Word(t + at + 20) | (Word(t + at + 22) << 16));
+    const DWORD itemStyle = static_cast<DWORD>(Word(t + at + 8) | (Word(t + at + 10) << 16));
+    const auto n = [&](size_t k) { return static_cast<int>(static_cast<int16_t>(Word(t + at + k))); };
+    const RECT r{n(12), n(14), n(12) + n(16), n(14) + n(18)};
     at += 24;
     std::u16string cls;
     if (Word(t + at) == 0xFFFF) {
@@ -66,8 +79,15 @@ std::map<int, std::u16string> Controls(HMODULE module, int templateId) {
     }
     skipText();                 // title
     at += 2 + Word(t + at);     // creation data
-    out[id] = cls;
+    out.push_back({id, cls, itemStyle, r});
   }
+  return out;
+}
+
+// The controls of a DLGTEMPLATEEX: id -> class name (upper case).
+std::map<int, std::u16string> Controls(HMODULE module, int templateId) {
+  std::map<int, std::u16string> out;
+  for (const Placed& p : Layout(module, templateId)) out[p.id] = p.cls;
   return out;
 }
 
@@ -136,6 +156,55 @@ TEST_F(PageTemplatesTest, EveryTableFindsItsControlsInItsTemplate) {
     CheckTable(module, templateId, *e->controls, "page " + std::to_string(e->page));
   }
   CheckTable(module, 518, kFixturePage1Table, "the fixture table of page 1");
+}
+
+bool Inside(const RECT& in, const RECT& out) {
+  return in.left >= out.left && in.right <= out.right && in.top >= out.top && in.bottom <= out.bottom;
+}
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+bool IsGroup(const Placed& p) { return p.cls == u"BUTTON" && (p.style & 0x0F) == BS_GROUPBOX; }
+bool IsPainted(const Placed& p) { return p.cls == u"STATIC" && (p.style & 0x1F) == SS_OWNERDRAW; }
+
+// Every template as the layout gives it: each visible control within the
+// page; each group around at least one control; no two overlapping, except a group with the controls inside its
+// frame, below its caption, and a painted sample with the places of its
+// painting inside it; a combo box counts by its closed field (its height
+// holds the drop-down list).
+TEST_F(PageTemplatesTest, NoControlOverlapsAnotherAndEveryGroupEnclosesItsMembers) {
+  for (int id = 1; id < 10000; ++id) {
+    SIZE size{};
+    std::vector<Placed> all = Layout(module, id, &size);
+    std::vector<Placed> shown;
+    for (Placed& p : all) {
+      if (!(p.style & WS_VISIBLE)) continue;
+      if (p.cls == u"COMBOBOX") p.r.bottom = p.r.top + 14;  // the closed field
+      EXPECT_TRUE(Inside(p.r, RECT{0, 0, size.cx, size.cy})) << "template " << id << ": control " << p.id;
+      shown.push_back(p);
+    }
+    for (const Placed& group : shown) {
+      if (!IsGroup(group)) continue;
+      RECT inner = group.r;
+      inner.top += 10;
+      EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                              [&](const Placed& p) { return &p != &group && Inside(p.r, inner); }))
+          << "template " << id << ": group " << group.id << " encloses nothing";
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t k = i + 1; k < shown.size(); ++k) {
+        const Placed& a = shown[i];
+        const Placed& b = shown[k];
+        if (!Overlap(a.r, b.r)) continue;
+        const auto encloses = [](const Placed& outer, const Placed& member) {
+          RECT inner = outer.r;
+          if (IsGroup(outer)) inner.top += 10;  // the caption line
+          return (IsGroup(outer) || (IsPainted(outer) && IsPainted(member))) && Inside(member.r, inner);
+        };
+        EXPECT_TRUE(encloses(a, b) || encloses(b, a))
+            << "template " << id << ": controls " << a.id << " and " << b.id << " overlap";
+      }
+  }
 }
 
 }  // namespace

@@ -477,18 +477,18 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   std::vector<tolv_show_sheet::TabPicture> pictures;
   std::string error;
   ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
-  // Four tabs, the layout dialog and the image sheet's four tabs of the
-  // second, the colour sheet's three tabs of the third and the About dialog
-  // of the last.
-  ASSERT_EQ(pictures.size(), 13u);
+  // Four tabs, the layout dialog and the image sheet's three tabs of the
+  // second (the sample model has no poster tab), the colour sheet's three
+  // tabs of the third and the About dialog of the last.
+  ASSERT_EQ(pictures.size(), 12u);
   EXPECT_EQ(pictures[4].file, "tab-02-dialog-1352.svg");
   EXPECT_EQ(pictures[4].openedFrom, "tab-02.svg");
   EXPECT_EQ(pictures[7].file, "tab-02-dialog-13543.svg");
-  EXPECT_EQ(pictures[7].title, "Poster: Margins");
-  EXPECT_EQ(pictures[9].file, "tab-03-dialog-10871.svg");
-  EXPECT_EQ(pictures[9].openedFrom, "tab-03.svg");
-  EXPECT_EQ(pictures[12].file, "about.svg");
-  EXPECT_EQ(pictures[12].title, "About");
+  EXPECT_EQ(pictures[7].title, "Image Settings: Margins");
+  EXPECT_EQ(pictures[8].file, "tab-03-dialog-10871.svg");
+  EXPECT_EQ(pictures[8].openedFrom, "tab-03.svg");
+  EXPECT_EQ(pictures[11].file, "about.svg");
+  EXPECT_EQ(pictures[11].title, "About");
   EXPECT_EQ(pictures[0].file, "tab-01.svg");
   EXPECT_EQ(pictures[0].title, "Basic");
   const std::string& svg = pictures[0].svg;
@@ -502,8 +502,9 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
       {kDuplexCombo, "COMBOBOX", "enabled", "Off"},
       {kColourCombo, "COMBOBOX", "enabled", "Auto Colour"},
       {kCopiesEdit, "EDIT", "enabled", "1"},
-      // A check box is ticked for its setting's first option; the sample model lists Off first.
-      {kCollateCheck, "BUTTON", "enabled\"", nullptr},
+      // A check box is ticked for its setting's first option: the sample
+      // printer collates, and the box shows it.
+      {kCollateCheck, "BUTTON", "enabled checked\"", nullptr},
       {kPaperCombo, "COMBOBOX", "enabled", "Letter"},
   };
   for (const Expect& e : expected) {

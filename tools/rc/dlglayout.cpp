@@ -4,18 +4,27 @@
 //
 //   tolvdlglayout listing.lst out.rc
 //
-// Listing lines: "TEMPLATE caption \"TEXT\"", "TEMPLATE dialog" (a modal
-// dialog: popup style and OK and Cancel buttons), or "TEMPLATE ID KIND [also
-// TEMPLATE...]", where a quoted text after the kind is the control's own text
-// (a button's or a radio button's caption). Controls are placed in columns in
-// listing order; a label sits on its own line just above the control after
-// it, so the longest label the pages set is never cut by its control; an
-// up-down sits at the right end of the edit before it (its buddy); cells (hidden
-// placeholders) fill the sample before them row by row, seven to a row. The
-// page grows wider when its controls need more columns.
+// Listing lines: "TEMPLATE caption \"TEXT\"", "TEMPLATE dialog [ok | own OK
+// CANCEL]" (a modal dialog: popup style and OK and Cancel buttons, OK alone,
+// or buttons of its own in their places), "TEMPLATE columns N" (a fixed number
+// of columns), "TEMPLATE size W H", "TEMPLATE end" (closes the group above), or "TEMPLATE ID KIND [also TEMPLATE...]", where a
+// quoted text after the kind is the control's own text (a button's or a radio
+// button's caption), and "at X Y W H" after the text places the control
+// there, outside the columns.
+//
+// The controls are cut into blocks that stay together: a label just above
+// the field it names (so the longest label the pages set is never cut by its
+// control), the field with its up-down (its buddy) and a unit text at its
+// right, and a picture of the field's value beside it; a group with its
+// members inside its frame, below its caption; a sample with its cells (hidden
+// placeholders, row by row, seven to a row). The blocks fill two columns in
+// listing order, as even as they allow, or three when two are not enough (the
+// page growing wider); push buttons stand at the right of their column, the
+// defaults button at the bottom right of a page.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -27,11 +36,17 @@ struct Control {
   int id;
   std::string kind;
   std::string text;
+  bool fixed = false;  // placed by the listing ("at X Y W H"), outside the columns
+  int x = 0, y = 0, cx = 0, cy = 0;
 };
 
 struct Template {
   std::string caption;
   bool dialog = false;
+  bool okOnly = false;  // a dialog closed by OK alone
+  int ok = 1092, cancel = 1091;  // the buttons that close the dialog
+  int columns = 0;               // 0: two or three as the controls need
+  int width = 0, height = 0;     // 0: the usual size of a page or dialog
   std::vector<Control> controls;
 };
 
@@ -53,6 +68,7 @@ const Kind kKinds[] = {
     // TVS_HASBUTTONS, TVS_HASLINES, TVS_LINESATROOT, WS_BORDER, WS_TABSTOP
     {"tree", "SysTreeView32", 0x50810007, 110, 120},
     {"list", "ListBox", 0x50a10001, 110, 40},       // LBS_NOTIFY, WS_VSCROLL, WS_BORDER, WS_TABSTOP
+    {"tablist", "ListBox", 0x50a10081, 110, 60},    // the same with LBS_USETABSTOPS: a name and its value
     {"edit", "Edit", 0x50810080, 110, 14},          // ES_AUTOHSCROLL, WS_BORDER, WS_TABSTOP
     // The number edits show their own formatted values: the up-down does not write its buddy (no UDS_SETBUDDYINT).
     {"updown", "msctls_updown32", 0x500000b4, 10, 14},  // ALIGNRIGHT, AUTOBUDDY, ARROWKEYS, NOTHOUSANDS
@@ -60,7 +76,12 @@ const Kind kKinds[] = {
     {"check", "Button", 0x50010003, 110, 10},       // BS_AUTOCHECKBOX
     {"button", "Button", 0x50010000, 70, 14},       // BS_PUSHBUTTON
     {"text", "Static", 0x50000000, 110, 8},         // SS_LEFT
+    {"lines", "Static", 0x50000000, 110, 26},       // a text of up to three lines
     {"label", "Static", 0x50000000, 110, 8},
+    {"unit", "Static", 0x50000000, 18, 8},          // a unit text beside its edit
+    {"scale", "Static", 0x50000000, 40, 8},         // a text at an end of a trackbar; SS_RIGHT at the right end
+    {"marker", "Static", 0x40000000, 40, 8},        // a place the dialog reads, not shown (no WS_VISIBLE)
+    {"end", "", 0, 0, 0},                           // closes the group above it
     {"picture", "Static", 0x5000010d, 40, 24},      // SS_OWNERDRAW, SS_NOTIFY
     {"icon", "Static", 0x50000003, 20, 20},         // SS_ICON
     {"bitmap", "Static", 0x5000000e, 40, 24},       // SS_BITMAP: takes the size of the bitmap set into it
@@ -68,9 +89,10 @@ const Kind kKinds[] = {
     {"trackbar", "msctls_trackbar32", 0x50010001, 110, 16},  // TBS_AUTOTICKS, WS_TABSTOP
     {"scroll", "ScrollBar", 0x50000000, 110, 10},   // SBS_HORZ
     {"sample", "Static", 0x5000010d, 110, 38},      // a painted sample: SS_OWNERDRAW, SS_NOTIFY
-    {"cell", "Static", 0x4000000d, 14, 10},         // a hidden place of the sample's painting: SS_OWNERDRAW, draws nothing itself
+    {"cell", "Static", 0x5000000d, 14, 10},         // a place of the sample's painting: SS_OWNERDRAW, draws nothing itself
 };
 constexpr int kCellsPerRow = 7;
+const Kind kRightScale = {"scale", "Static", 0x50000002, 40, 8};  // SS_RIGHT
 
 const Kind* FindKind(const std::string& name) {
   for (const Kind& k : kKinds)
@@ -79,9 +101,17 @@ const Kind* FindKind(const std::string& name) {
 }
 
 constexpr int kMargin = 7;
-constexpr int kColumn = 118;  // column pitch: 110 for the controls, 8 between
+constexpr int kColumnWidth = 115;  // two columns fill a page of 252
+constexpr int kColumnGap = 8;
 constexpr int kGap = 3;
 constexpr int kLabelGap = 1;
+constexpr int kGroupTop = 11;    // a group's caption line above its first member
+constexpr int kGroupInset = 6;   // members stand this far in from the frame
+constexpr int kGroupBottom = 5;
+constexpr int kBesideGap = 4;    // between a control and the picture or unit beside it
+constexpr int kUnitWidth = 18;   // a unit text ("mm") beside its edit
+constexpr int kButtonWidth = 92;  // a push button's width in the flow: its longest caption fits
+constexpr int kDefaultsButton = 1090;
 
 struct Placed {
   Control control;
@@ -89,55 +119,204 @@ struct Placed {
   int x, y, cx, cy;
 };
 
-std::vector<Placed> Layout(const Template& t, int height, int* width) {
-  std::vector<Placed> out;
-  int column = 0, y = kMargin;
-  const int bottom = height - kMargin - (t.dialog ? 20 : 0);
-  auto place = [&](int rowHeight) {
-    if (y + rowHeight > bottom && y > kMargin) {
-      ++column;
-      y = kMargin;
-    }
-    const int at = y;
-    y += rowHeight + kGap;
-    return at;
+bool Is(const Control& c, const char* kind) { return c.kind == kind; }
+
+bool TakesLabel(const Control& c) {
+  return Is(c, "combo") || Is(c, "edit") || Is(c, "list") || Is(c, "tablist") || Is(c, "editcombo") ||
+         Is(c, "ownercombo") || Is(c, "ownerlist") || Is(c, "tree");
+}
+bool IsPicture(const Control& c) { return Is(c, "picture") || Is(c, "icon") || Is(c, "bitmap"); }
+
+// A block: controls that stay together in one column, at places relative to
+// its top left, and its height.
+struct Block {
+  std::vector<Placed> items;
+  int height = 0;
+};
+
+// Cuts the controls [from, to) of a template into blocks `width` wide.
+std::vector<Block> MakeBlocks(const std::vector<Control>& cs, size_t from, size_t to, int width);
+
+// The block that starts at cs[*i]; *i moves past it.
+Block NextBlock(const std::vector<Control>& cs, size_t* i, size_t to, int width) {
+  Block b;
+  const Control& c = cs[*i];
+  const Kind* k = FindKind(c.kind);
+  auto add = [&](const Control& control, int x, int y, int cx, int cy) {
+    b.items.push_back({control, FindKind(control.kind), x, y, cx, cy});
+    b.height = std::max(b.height, y + cy);
   };
-  int sample = -1, cells = 0;
-  for (size_t i = 0; i < t.controls.size(); ++i) {
-    const Control& c = t.controls[i];
-    const Kind* k = FindKind(c.kind);
-    if (c.kind == "cell" && sample >= 0) {
-      const Placed& area = out[static_cast<size_t>(sample)];
-      const int slot = cells % kCellsPerRow, row = cells / kCellsPerRow;
-      ++cells;
-      out.push_back({c, k, area.x + 2 + slot * (k->width + 1), area.y + 2 + row * (k->height + 2), k->width,
-                     k->height});
-      continue;
+  if (Is(c, "group")) {
+    // The group's members up to its "end", laid out inside its frame.
+    size_t end = *i + 1;
+    for (int depth = 1; end < to; ++end) {
+      if (Is(cs[end], "group")) ++depth;
+      if (Is(cs[end], "end") && --depth == 0) break;
     }
-    if (c.kind == "sample") sample = static_cast<int>(out.size()), cells = 0;
-    if (c.kind == "updown" && !out.empty() && out.back().kind && std::string(out.back().kind->name) == "edit") {
-      Placed& edit = out.back();
-      edit.cx -= k->width;
-      out.push_back({c, k, edit.x + edit.cx, edit.y, k->width, edit.cy});
-      continue;
+    int y = kGroupTop;
+    for (Block& inner : MakeBlocks(cs, *i + 1, end, width - 2 * kGroupInset)) {
+      for (Placed& p : inner.items) b.items.push_back({p.control, p.kind, p.x + kGroupInset, p.y + y, p.cx, p.cy});
+      y += inner.height + kGap;
     }
-    const Kind* next = i + 1 < t.controls.size() ? FindKind(t.controls[i + 1].kind) : nullptr;
-    const auto takesLabel = [](const Kind* k) {
-      const std::string n = k->name;
-      return n == "combo" || n == "edit" || n == "list" || n == "editcombo" || n == "ownercombo";
-    };
-    if (c.kind == "label" && next && takesLabel(next)) {
-      const Control& n = t.controls[++i];
-      const int rowY = place(k->height + kLabelGap + next->height);
-      const int x = kMargin + column * kColumn;
-      out.push_back({c, k, x, rowY, k->width, k->height});
-      out.push_back({n, next, x, rowY + k->height + kLabelGap, next->width, next->height});
-      continue;
-    }
-    const int rowY = place(k->height);
-    out.push_back({c, k, kMargin + column * kColumn, rowY, k->width, k->height});
+    const int height = std::max(y - kGap, kGroupTop) + kGroupBottom;
+    b.items.insert(b.items.begin(), Placed{c, k, 0, 0, width, height});
+    b.height = height;
+    *i = end < to ? end + 1 : end;
+    return b;
   }
-  *width = std::max(*width, kMargin + (column + 1) * kColumn - 1);
+  if (Is(c, "cell")) {  // cells are placed with their sample
+    ++*i;
+    return b;
+  }
+  if (Is(c, "sample")) {
+    add(c, 0, 0, width, k->height);
+    size_t n = *i + 1;
+    for (int cell = 0; n < to && Is(cs[n], "cell"); ++n, ++cell) {
+      const Kind* ck = FindKind("cell");
+      add(cs[n], 2 + (cell % kCellsPerRow) * (ck->width + 1), 2 + (cell / kCellsPerRow) * (ck->height + 2),
+          ck->width, ck->height);
+    }
+    b.height = k->height;
+    *i = n;
+    return b;
+  }
+  if (Is(c, "trackbar")) {  // the texts of its two ends below it
+    add(c, 0, 0, width, k->height);
+    size_t n = *i + 1;
+    for (int end = 0; n < to && end < 2 && Is(cs[n], "scale"); ++n, ++end) {
+      add(cs[n], end ? width / 2 : 0, k->height + kLabelGap, width / 2, 8);
+      if (end) b.items.back().kind = &kRightScale;
+    }
+    *i = n;
+    return b;
+  }
+  // A label above the field it names; the field with its up-down, a unit
+  // text or a picture of its value beside it.
+  size_t n = *i;
+  int y = 0;
+  if (Is(c, "label") && n + 1 < to && TakesLabel(cs[n + 1])) {
+    add(c, 0, 0, width, k->height);
+    y = k->height + kLabelGap;
+    ++n;
+  }
+  const Control& field = cs[n];
+  if (!TakesLabel(field)) {
+    // A control of its own: buttons keep a button's width, at the right of
+    // the column; pictures their size; the rest the column's width.
+    const Kind* fk = FindKind(field.kind);
+    if (Is(field, "button")) {
+      const int w = std::min(width, kButtonWidth);
+      add(field, width - w, 0, w, fk->height);
+    } else if (IsPicture(field)) {
+      add(field, 0, 0, std::min(width, fk->width), fk->height);
+    } else {
+      add(field, 0, 0, width, fk->height);
+    }
+    *i = n + 1;
+    return b;
+  }
+  const Kind* fk = FindKind(field.kind);
+  int fieldWidth = width, right = width;
+  size_t next = n + 1;
+  const bool spin = next < to && Is(cs[next], "updown");
+  const bool unit = next + (spin ? 1 : 0) < to && Is(cs[next + (spin ? 1 : 0)], "unit");
+  const size_t after = next + (spin ? 1 : 0) + (unit ? 1 : 0);
+  const bool picture = after < to && IsPicture(cs[after]);
+  if (picture) {
+    const Kind* pk = FindKind(cs[after].kind);
+    add(cs[after], width - pk->width, 0, pk->width, pk->height);
+    right = width - pk->width - kBesideGap;
+    fieldWidth = right;
+    if (y) b.items.front().cx = right;  // the label ends where the picture starts
+  }
+  if (unit) fieldWidth = right - kUnitWidth - kBesideGap;
+  add(field, 0, y, fieldWidth, fk->height);
+  Placed& edit = b.items.back();
+  if (spin) {
+    const Kind* sk = FindKind("updown");
+    edit.cx -= sk->width;
+    add(cs[next], edit.cx, y, sk->width, fk->height);
+  }
+  if (unit) add(cs[next + (spin ? 1 : 0)], right - kUnitWidth, y + 3, kUnitWidth, 8);
+  *i = picture ? after + 1 : after;
+  return b;
+}
+
+std::vector<Block> MakeBlocks(const std::vector<Control>& cs, size_t from, size_t to, int width) {
+  std::vector<Block> out;
+  for (size_t i = from; i < to;) {
+    if (Is(cs[i], "end")) {  // a stray end
+      ++i;
+      continue;
+    }
+    Block b = NextBlock(cs, &i, to, width);
+    if (!b.items.empty()) out.push_back(std::move(b));
+  }
+  return out;
+}
+
+// Places the blocks in `columns` columns no taller than `height`, each
+// column filled in order before the next; false when they do not fit.
+bool Fill(const std::vector<Block>& blocks, int columns, int columnWidth, int height, std::vector<Placed>* out) {
+  int column = 0, y = 0;
+  std::vector<Placed> placed;
+  for (const Block& b : blocks) {
+    if (y > 0 && y + b.height > height) ++column, y = 0;
+    if (column >= columns || b.height > height) return false;
+    const int x = kMargin + column * (columnWidth + kColumnGap);
+    for (const Placed& p : b.items) placed.push_back({p.control, p.kind, x + p.x, kMargin + y + p.y, p.cx, p.cy});
+    y += b.height + kGap;
+  }
+  *out = std::move(placed);
+  return true;
+}
+
+// Lays the template out in two columns (three when two do not fit the page,
+// which then grows wider; taller only when three do not fit either), the
+// columns as even as the blocks allow, then the bottom row of buttons and the
+// controls the listing places itself.
+std::vector<Placed> Layout(const Template& t, int* width, int* height) {
+  // The buttons of the bottom row are placed apart from the columns.
+  const auto bottom = [&t](const Control& c) {
+    return c.id == kDefaultsButton || (t.dialog && (c.id == t.ok || c.id == t.cancel));
+  };
+  std::vector<Control> flow;
+  std::copy_if(t.controls.begin(), t.controls.end(), std::back_inserter(flow),
+               [&](const Control& c) { return !bottom(c) && !c.fixed; });
+  // A template of one column takes the page's width.
+  const int columnWidth = t.columns == 1 ? *width - 2 * kMargin : kColumnWidth;
+  const std::vector<Block> blocks = MakeBlocks(flow, 0, flow.size(), columnWidth);
+  const bool bottomRow = std::any_of(t.controls.begin(), t.controls.end(), bottom);
+  const int reserved = (t.dialog || bottomRow) ? 14 + kGap + 3 : 0;
+  int room = *height - 2 * kMargin - reserved;
+  int low = 0;
+  for (const Block& b : blocks) low = std::max(low, b.height);
+  // Two columns when they fit the page, else three, the page growing
+  // taller only when three do not fit either; the shortest columns that fit.
+  std::vector<Placed> out;
+  int columns = t.columns ? t.columns : 2, best = low;
+  while (!Fill(blocks, columns, columnWidth, best, &out)) {
+    if (++best > room && columns == 2 && !t.columns) columns = 3, best = low;
+  }
+  room = std::max(room, best);
+  *width = std::max(*width, 2 * kMargin + columns * columnWidth + (columns - 1) * kColumnGap);
+  *height = std::max(*height, room + 2 * kMargin + reserved);
+  // The bottom row: a page's defaults button at the right; a dialog's at the
+  // left, and its OK and Cancel (or OK alone) at the right.
+  const Kind* button = FindKind("button");
+  const int y = *height - kMargin - 14;
+  const auto place = [&](int id, int x) {
+    const auto listed = std::find_if(t.controls.begin(), t.controls.end(), [id](const Control& c) { return c.id == id; });
+    out.push_back({listed != t.controls.end() ? *listed : Control{id, "button", ""}, button, x, y, 50, 14});
+  };
+  if (std::any_of(t.controls.begin(), t.controls.end(), [](const Control& c) { return c.id == kDefaultsButton; }))
+    place(kDefaultsButton, t.dialog ? kMargin : *width - kMargin - 50);
+  for (const Control& c : t.controls)
+    if (c.fixed) out.push_back({c, FindKind(c.kind), c.x, c.y, c.cx, c.cy});
+  if (t.dialog) {
+    place(t.ok, t.okOnly ? *width - kMargin - 50 : *width - kMargin - 2 * 50 - 4);
+    if (!t.okOnly) place(t.cancel, *width - kMargin - 50);
+  }
   return out;
 }
 
@@ -174,6 +353,24 @@ bool Read(const char* path, std::map<int, Template>* templates) {
     }
     if (second == "dialog") {
       t.dialog = true;
+      // "ok": closed by OK alone; "own OK CANCEL": by buttons of its own.
+      std::string which;
+      if (words >> which) {
+        t.okOnly = which == "ok";
+        if (which == "own" && !(words >> t.ok >> t.cancel)) return Fail(where, "'own' needs its OK and Cancel ids");
+      }
+      continue;
+    }
+    if (second == "size") {
+      if (!(words >> t.width >> t.height) || t.width < 50 || t.height < 30) return Fail(where, "size takes a width and a height");
+      continue;
+    }
+    if (second == "columns") {
+      if (!(words >> t.columns) || t.columns < 1 || t.columns > 3) return Fail(where, "columns takes 1 to 3");
+      continue;
+    }
+    if (second == "end") {
+      t.controls.push_back({0, "end", ""});
       continue;
     }
     Control c{std::atoi(second.c_str()), "", ""};
@@ -186,9 +383,15 @@ bool Read(const char* path, std::map<int, Template>* templates) {
       words.str(line.substr(close + 1));
       words.clear();
     }
-    t.controls.push_back(c);
     std::string also;
-    if (words >> also) {
+    if (words >> also && also == "at") {
+      c.fixed = true;
+      if (!(words >> c.x >> c.y >> c.cx >> c.cy)) return Fail(where, "'at' takes x, y, width and height");
+      also.clear();
+      words >> also;
+    }
+    t.controls.push_back(c);
+    if (!also.empty()) {
       if (also != "also") return Fail(where, "expected 'also' before further templates");
       for (int other; words >> other;) (*templates)[other].controls.push_back(c);
     }
@@ -208,17 +411,9 @@ int main(int argc, char** argv) {
   std::ostringstream rc;
   rc << "// Dialog templates laid out by tolvdlglayout from " << "the control listing. Do not edit.\n\n";
   for (auto& [id, t] : templates) {
-    int width = t.dialog ? 260 : 252;
-    const int height = t.dialog ? 200 : 218;
-    std::vector<Placed> placed = Layout(t, height, &width);
-    if (t.dialog) {
-      const auto listed = [&](int control) {
-        return std::any_of(t.controls.begin(), t.controls.end(), [&](const Control& c) { return c.id == control; });
-      };
-      const Kind* button = FindKind("button");
-      if (!listed(1092)) placed.push_back({{1092, "button", ""}, button, width - 2 * (50 + 4) - kMargin + 4, height - 21, 50, 14});
-      if (!listed(1091)) placed.push_back({{1091, "button", ""}, button, width - 50 - kMargin, height - 21, 50, 14});
-    }
+    int width = t.width ? t.width : t.dialog ? 260 : 252;
+    int height = t.height ? t.height : t.dialog ? 200 : 218;
+    std::vector<Placed> placed = Layout(t, &width, &height);
     // Popup dialogs (DS_MODALFRAME, WS_POPUP, WS_CAPTION, WS_SYSMENU) or child
     // pages (WS_CHILD, WS_CAPTION, DS_CONTROL); both DS_SETFONT.
     const unsigned style = t.dialog ? 0x80C800C0u : 0x40C00440u;
@@ -231,8 +426,10 @@ int main(int argc, char** argv) {
       if (text.empty() && p.control.id == 1092) text = "OK";
       if (text.empty() && p.control.id == 1091) text = "Cancel";
       if (text.empty() && p.control.id == 1090) text = "Defaults";
+      const unsigned style = t.dialog && p.control.id == t.ok ? (p.kind->style | 1) : p.kind->style;
+      // The resource compiler makes a control visible unless told not to.
       rc << "  CONTROL " << Quote(text) << ", " << p.control.id << ", " << Quote(p.kind->className) << ", 0x"
-         << std::hex << (p.control.id == 1092 ? (p.kind->style | 1) : p.kind->style) << std::dec << ", " << p.x
+         << std::hex << style << (style & 0x10000000 ? "" : " | NOT 0x10000000") << std::dec << ", " << p.x
          << ", " << p.y << ", " << p.cx << ", " << (std::string(p.kind->name).find("combo") != std::string::npos ? 80 : p.cy) << "\n";
     }
     rc << "END\n\n";

@@ -42,7 +42,8 @@ std::string Utf8(const std::u16string& text) {
   return out;
 }
 
-// Text for XML: the five special characters escaped, control characters dropped.
+// Text for XML: the five special characters escaped, tabs and line breaks as
+// blanks, other control characters dropped.
 std::string Xml(const std::u16string& text) {
   std::string out;
   for (char c : Utf8(text)) {
@@ -52,6 +53,10 @@ std::string Xml(const std::u16string& text) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
+      case '\t':
+      case '\n':
+        out += ' ';  // a column or line break reads as a blank
+        break;
       default:
         if (static_cast<unsigned char>(c) >= 0x20) out += c;
     }
@@ -200,7 +205,12 @@ void DrawControl(Canvas& c, HWND h) {
   if (cls == u"BUTTON") {
     const DWORD kind = style & 0x0F;
     if (kind == BS_GROUPBOX) {
+      // The frame, broken where its caption stands on it.
       inner.Rect({r.left, r.top + 6, r.right, r.bottom}, "none", "#808080");
+      if (!text.empty()) {
+        const int captionRight = std::min<int>(static_cast<int>(r.right) - 4, r.left + 10 + 6 * static_cast<int>(text.size()));
+        inner.Rect({r.left + 4, r.top, captionRight, r.top + 12}, "#f0f0f0", "none");
+      }
       inner.Text(r.left + 6, r.top + 10, text, ink);
     } else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE) {
       const bool checked = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -241,7 +251,13 @@ void DrawControl(Canvas& c, HWND h) {
     for (LRESULT i = 0; i < count && r.top + 2 + (i + 1) * 15 <= r.bottom; ++i) {
       const int y = r.top + 2 + static_cast<int>(i) * 15;
       if (i == selected) inner.Rect({r.left + 1, y, r.right - 1, y + 15}, enabled ? "#3399ff" : "#c0c0c0", "none");
-      inner.Text(r.left + 3, y + 11, ListText(h, LB_GETTEXT, i), i == selected ? "#ffffff" : ink);
+      // An entry of a name and its value (a tab between them) is drawn in
+      // two columns: the name at the left, the value at the right.
+      const std::u16string entry = ListText(h, LB_GETTEXT, i);
+      const size_t tab = entry.find(u'\t');
+      const char* colour = i == selected ? "#ffffff" : ink;
+      inner.Text(r.left + 3, y + 11, entry.substr(0, tab), colour);
+      if (tab != std::u16string::npos) inner.Text(r.right - 4, y + 11, entry.substr(tab + 1), colour, "end");
     }
     if (selected >= 0) text = ListText(h, LB_GETTEXT, selected);
   } else if (cls == u"MSCTLS_UPDOWN32") {
@@ -267,7 +283,21 @@ void DrawControl(Canvas& c, HWND h) {
     } else if (kind == SS_ETCHEDFRAME || kind == SS_BLACKFRAME || kind == SS_GRAYFRAME) {
       inner.Rect(r, "none", "#808080");
     } else {
-      inner.Text(r.left, r.top + 11, text, ink);
+      // A text of several lines, one below the other, aligned as its style says.
+      const bool right = kind == SS_RIGHT, centre = kind == SS_CENTER;
+      const int x = right ? r.right : centre ? (r.left + r.right) / 2 : r.left;
+      const char* anchor = right ? "end" : centre ? "middle" : "start";
+      std::u16string line;
+      int y = r.top + 11;
+      for (size_t at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && text[at] != u'\n') {
+          if (text[at] != u'\r') line += text[at];
+          continue;
+        }
+        inner.Text(x, y, line, ink, anchor);
+        line.clear();
+        y += 13;
+      }
     }
   } else if (cls == u"SYSTABCONTROL32") {
     inner.Rect(r, "none", "#a0a0a0");
@@ -382,6 +412,7 @@ std::vector<TabPicture>* g_pictures = nullptr;
 std::u16string g_title;
 bool g_tabs = true;
 bool g_favoritesDialogs = false;
+bool g_device = false;  // the printer properties: their buttons' dialogs, no About
 HWND g_sheet = nullptr;
 int g_button = 0;
 int g_buttonTab = 0;
@@ -426,16 +457,22 @@ void CaptureAbout(HWND dialog) {
   g_pictures->push_back({"about.svg", Utf8(WindowText(dialog)), DrawSheet(dialog), g_aboutFrom});
 }
 
-// Every tab, each dialog a button of the first tab opens, the About dialog of
-// the last tab, then Cancel.
+// Every tab, each dialog a button of a tab opens, the About dialog of the
+// last tab of the printing preferences, then Cancel.
 void CaptureAll(HWND sheet) {
   namespace ui = winsys::sim::ui;
   g_sheet = sheet;
   if (g_tabs) CaptureTabs(sheet);
-  for (const OpeningButton& b : kDialogButtons) {
+  const OpeningButton* buttons = g_device ? kDeviceDialogButtons : kDialogButtons;
+  const size_t buttonCount = g_device ? std::size(kDeviceDialogButtons) : std::size(kDialogButtons);
+  for (const OpeningButton& b : std::vector<OpeningButton>(buttons, buttons + buttonCount)) {
     if (!SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(b.tab), 0)) continue;
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     HWND button = page ? GetDlgItem(page, b.id) : nullptr;
+    HWND enabler = page && b.enabledBy ? GetDlgItem(page, b.enabledBy) : nullptr;
+    if (button && !IsWindowEnabled(button) && enabler && IsWindowEnabled(enabler) &&
+        SendMessageW(enabler, BM_GETCHECK, 0, 0) != BST_CHECKED)
+      SendMessageW(enabler, BM_CLICK, 0, 0);
     if (!button || !Shown(button) || !IsWindowEnabled(button)) continue;
     g_button = b.id;
     g_buttonTab = b.tab;
@@ -465,7 +502,7 @@ void CaptureAll(HWND sheet) {
   }
   HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
   const int last = tab ? static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) - 1 : -1;
-  if (g_tabs && last >= 0 && SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(last), 0)) {
+  if (g_tabs && !g_device && last >= 0 && SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(last), 0)) {
     char file[32];
     std::snprintf(file, sizeof file, "tab-%02d.svg", last + 1);
     g_aboutFrom = file;
@@ -518,12 +555,15 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
     }
   }
   g_tabs = !dialogsOnly;
-  winsys::sim::ScriptUi({ui::Check(deviceSheet ? CaptureTabs : CaptureAll)});
-  if (deviceSheet) winsys::sim::ScriptUi({ui::Cancel()});
+  g_device = deviceSheet;
+  winsys::sim::ScriptUi({ui::Check(CaptureAll)});
   std::u16string name = printer.name;
   HANDLE handle = nullptr;
   bool ran = false;
-  if (OpenPrinterW(&name[0], &handle, nullptr)) {
+  // The printers folder opens the printer properties with full access for a
+  // person who may change them.
+  PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (OpenPrinterW(&name[0], &handle, deviceSheet ? &full : nullptr)) {
     if (deviceSheet) {
       // PrinterProperties as the printers folder reaches it, through winspool.
       HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
@@ -644,9 +684,11 @@ int Main(int argc, char** argv, bool* handled) {
   if (!folder.Commit(&error)) return fail(1, error);
   size_t dialogs = 0;
   for (const TabPicture& p : pictures) dialogs += p.openedFrom.empty() ? 0 : 1;
-  std::printf("tolvprint: the %s sheet of \"%s\": %zu tabs and %zu dialogs drawn in %s (open index.html)\n",
-              device ? "printer properties" : "printing preferences", Utf8(printer.name).c_str(),
-              pictures.size() - dialogs, dialogs, folder.Final().string().c_str());
+  const size_t tabs = pictures.size() - dialogs;
+  std::printf("tolvprint: the %s sheet of \"%s\": %zu %s and %zu %s drawn in %s (open index.html)\n",
+              device ? "printer properties" : "printing preferences", Utf8(printer.name).c_str(), tabs,
+              tabs == 1 ? "tab" : "tabs", dialogs, dialogs == 1 ? "dialog" : "dialogs",
+              folder.Final().string().c_str());
   return 0;
 }
 

@@ -4,7 +4,9 @@
 // the sample printer, shows every tab in turn, draws each as an SVG picture
 // (tab-NN.svg) with an index.html, and cancels the sheet. The dialogs that the
 // first tab's paper and finishing buttons and the second tab's layout button
-// open are drawn too (tab-NN-dialog-ID.svg, ID the button's), and each tab of
+// open are drawn too (tab-NN-dialog-ID.svg, ID the button's), as are the
+// dialogs of the printer properties' identification details and user-defined
+// paper sizes buttons, and each tab of
 // the nested sheets a tab's button opens (tab-NN-dialog-IDK.svg, K the nested
 // tab's number from 1), each cancelled after its pictures,
 // and the About dialog of the preferences' options tab (about.svg); the
@@ -31,8 +33,12 @@ struct TabPicture {
 struct OpeningButton {
   int tab;
   int id;
+  int enabledBy = 0;  // a check box a person ticks first, when the button is disabled without it
 };
 constexpr OpeningButton kDialogButtons[] = {{0, 3855}, {0, 3859}, {1, 1352}, {1, 1354}, {2, 1087}};
+// Those of the printer properties: the identification details and the
+// user-defined paper sizes.
+constexpr OpeningButton kDeviceDialogButtons[] = {{0, 3581, 3484}, {0, 1065}};
 // And on a first tab with the favorites selector and the job type: save and
 // manage favorites, and the job type's details (of the delayed print).
 constexpr int kFavoritesDialogButtons[] = {1355, 1356, 3833};

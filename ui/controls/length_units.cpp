@@ -168,15 +168,18 @@ int32_t ctl_RangeLabelHandler(MessageContext* context, UINT message, WPARAM wPar
     int32_t min = 0, max = 0;
     int decimals = 0;
     WCHAR range[kRangeChars];
+    WCHAR middle[kRangeChars + 4];
     WCHAR label[kLabelChars];
     int d = 0;
     const int unit = InInches(context->window) && uiu_GetItemDecimals(id, 1, &d) ? 1 : 0;
     const uint16_t type = item ? item->type : static_cast<uint16_t>(DDMTYPE_SHORT);
     if (dlg_GetItemRange(context, record, &min, &max) && ConvertForDisplay(UNIT_TO_DISPLAY, id, type, min, &min) &&
         ConvertForDisplay(UNIT_TO_DISPLAY, id, type, max, &max) &&
-        ctl_FormatValueRange(context->window, id, min, max, unit, &decimals, range, kRangeChars) &&
-        uiu_ComposeItemLabel(context->window, label, id, record->labelStringId, kLabelSuffix, range))
-      SetDlgItemTextW(context->window, record->controlId, label);
+        ctl_FormatValueRange(context->window, id, min, max, unit, &decimals, range, kRangeChars)) {
+      wsprintfW(middle, TEXT(" (%s)"), range);  // "Gutter Width (0 - 30 mm):"
+      if (uiu_ComposeItemLabel(context->window, label, id, record->labelStringId, kLabelSuffix, middle))
+        SetDlgItemTextW(context->window, record->controlId, label);
+    }
   }
   return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
 }
