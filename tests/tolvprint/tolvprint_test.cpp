@@ -63,6 +63,12 @@ struct ImagePixels {
       }
     return other;
   }
+  // The colour of pixel (x, y), y from the top.
+  uint32_t Pixel(int x, int y) const {
+    const int stride = (width * 3 + 3) & ~3;
+    const BYTE* p = bmp.data() + 54 + (height - 1 - y) * stride + x * 3;
+    return static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
+  }
 };
 
 ImagePixels ReadImage(const std::string& svg, size_t at) {
@@ -261,6 +267,60 @@ TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
   const ImagePixels imageType = ReadImage(colour, colour.find("<image x=\"", colour.find("data-id=\"2233\"")));
   ASSERT_GT(imageType.height, 0);
   EXPECT_EQ(0, imageType.CountOutside(0, 0, kPageGrey));
+}
+
+// Every picture the sheets show is a drawing: more than two colours, spread
+// over its control rather than a mark in a corner, never the transparent
+// key; and the pictures the pages name for the sample model's settings (job
+// type, favorites, 2-sided, colour mode, staple, punch, the model and its
+// printer, the colour pages' illustrations, the About logo) are all drawn.
+TEST_F(Tolvprint, EveryPictureOfTheSheetsIsADrawingThatFillsItsControl) {
+  std::map<std::string, std::set<int>> drawn;  // file: the pictures with a drawing
+  for (const char* kind : {"device", "preferences"}) {
+    const Outcome o = Run({"--show-sheet", kind, "--out", Out()});
+    ASSERT_EQ(0, o.code) << kind << o.err;
+    for (const auto& entry : fs::directory_iterator(Out())) {
+      if (entry.path().extension() != ".svg") continue;
+      const std::string file = std::string(kind) + "/" + entry.path().filename().string();
+      const std::string svg = ReadAll(entry.path());
+      for (size_t at = svg.find("data-class=\"STATIC\""); at != std::string::npos;
+           at = svg.find("data-class=\"STATIC\"", at + 1)) {
+        const int id = std::atoi(svg.c_str() + svg.rfind("data-id=\"", at) + 9);
+        // The colour balance dialog's painted sample and cells are painted areas, not pictures.
+        if (id == 2607 || (id >= 1236 && id <= 1256)) continue;
+        const size_t image = svg.find("<image ", at), end = svg.find("</g>", at);
+        if (image == std::string::npos || image > end) continue;
+        const ImagePixels p = ReadImage(svg, image);
+        ASSERT_GT(p.height, 0) << file << ": picture " << id;
+        SCOPED_TRACE(file + ": picture " + std::to_string(id));
+        // What differs from the corner (the page behind a transparent picture,
+        // or an opaque picture's own edge) is the drawing.
+        const uint32_t ground = p.Pixel(0, 0);
+        int left = p.width, right = -1, top = p.height, bottom = -1;
+        std::set<uint32_t> colours;
+        for (int y = 0; y < p.height; ++y)
+          for (int x = 0; x < p.width; ++x) {
+            const uint32_t c = p.Pixel(x, y);
+            colours.insert(c);
+            if (c == ground) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+        if (colours.size() == 1) continue;  // nothing to show for its value: the named ones are checked below
+        drawn[file].insert(id);
+        EXPECT_GE(colours.size(), 3u) << "a drawing, not a pattern of two colours";
+        EXPECT_GE(right - left + 1, p.width * 2 / 5) << "the drawing spans its control";
+        EXPECT_GE(bottom - top + 1, p.height * 3 / 5) << "the drawing spans its control";
+        EXPECT_EQ(0u, colours.count(0xFF00FFu)) << "the transparent key never shows";
+      }
+    }
+  }
+  const std::set<int> basic{3836, 3837, 3838, 3849, 3850, 3851, 3852, 1187}, colour{2232, 2234, 2236},
+      finishing{3850, 3851, 3772}, about{1217, 1221};
+  for (const auto& [file, ids] : std::map<std::string, std::set<int>>{{"preferences/tab-01.svg", basic},
+                                                                       {"preferences/tab-03.svg", colour},
+                                                                       {"preferences/tab-01-dialog-3859.svg", finishing},
+                                                                       {"preferences/about.svg", about}})
+    for (int id : ids) EXPECT_EQ(1u, drawn[file].count(id)) << file << ": picture " << id << " is not drawn";
 }
 
 // Collate is on unless turned off: copies come collated by default, and

@@ -15,6 +15,7 @@
 #include "core/settings_blocks.h"
 #include "core/sheet_state.h"
 #include "document_sheet.h"
+#include "resource_bitmaps.h"
 #include "sheet_core.h"
 #include "tools/install/ddd_features.h"
 #include "tests/common/sim_file.h"
@@ -505,8 +506,9 @@ TEST_P(ColourSheetLanguageTest, TheBitmapSamplesAndTabsFollowTheReadingDirection
   if (rtl) {
     ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvres.dll").c_str(), TOLV_RESOURCE_FILE_RTL_UI));
   }
-  // The bitmaps' own colour (their left third) and the grey ramp beside it.
-  auto idColour = [](int id) { return RGB(id & 0xFF, id >> 8, 0x40); };
+  // The bitmaps' own left edge (the dark end of a grey ramp) and the light end.
+  const std::u16string resources = printer.driverFolder + u"tolvres.dll";
+  auto leftEdge = [&](int id) { return resource_bitmaps::FilePixel(resources.c_str(), id, 0, 8); };
   std::vector<COLORREF> left, right;
   LONG frameStyle = 0;
   ScriptUi({
@@ -536,7 +538,7 @@ TEST_P(ColourSheetLanguageTest, TheBitmapSamplesAndTabsFollowTheReadingDirection
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ((frameStyle & WS_EX_LAYOUTRTL) != 0, rtl);
   for (int i = 0; i < 3; ++i) {
-    const COLORREF own = idColour(5138 + i);
+    const COLORREF own = leftEdge(5138 + i);
     EXPECT_EQ(rtl ? right[i] : left[i], own) << 5138 + i;
     EXPECT_NE(rtl ? left[i] : right[i], own) << 5138 + i;
     const COLORREF ramp = rtl ? left[i] : right[i];

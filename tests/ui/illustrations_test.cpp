@@ -290,17 +290,17 @@ TEST_F(IllustrationModel, TheSampleModelsPrinterShowsItsInstalledOptions) {
   EXPECT_EQ((Places_{{0, 0}}), compose(1187, 0));
   Set(4097, DDMTYPE_BOOL, 1);
   Set(4359, DDMTYPE_BYTE, 10);
-  EXPECT_EQ((Places_{{0, 0}, {0, 64}, {96, 16}}), compose(1310, 0));
+  EXPECT_EQ((Places_{{0, 0}, {0, 30}, {46, 6}}), compose(1310, 0));
   Set(4103, DDMTYPE_BOOL, 0);
-  EXPECT_EQ((Places_{{0, 0}, {0, 64}}), compose(1310, 0)) << "the finisher needs the duplex unit too";
+  EXPECT_EQ((Places_{{0, 0}, {0, 30}}), compose(1310, 0)) << "the finisher needs the duplex unit too";
   Set(4114, DDMTYPE_BOOL, 1);
   Set(5123, DDMTYPE_WORD, 1);
-  EXPECT_EQ((Places_{{0, 0}, {0, 64}, {0, 16}, {84, 4}}), compose(1310, 0x100000));
-  EXPECT_EQ((Places_{{0, 0}, {0, 64}, {0, 16}, {84, 4}}), compose(1187, 0));
-  EXPECT_EQ((Places_{{0, 0}, {0, 64}, {84, 4}}), compose(1187, 0x100000));
+  EXPECT_EQ((Places_{{0, 0}, {0, 30}, {0, 8}, {39, 9}}), compose(1310, 0x100000));
+  EXPECT_EQ((Places_{{0, 0}, {0, 30}, {0, 8}, {39, 9}}), compose(1187, 0));
+  EXPECT_EQ((Places_{{0, 0}, {0, 30}, {39, 9}}), compose(1187, 0x100000));
   Set(15, DDMTYPE_SHORT, 2);  // the record with a condition on an ordinary setting
-  EXPECT_EQ((Places_{{4, 4}, {0, 0}, {0, 64}, {84, 4}}), compose(1187, 0x100000));
-  EXPECT_EQ((Places_{{0, 0}, {0, 64}, {0, 16}, {84, 4}}), compose(1310, 0));
+  EXPECT_EQ((Places_{{4, 4}, {0, 0}, {0, 30}, {39, 9}}), compose(1187, 0x100000));
+  EXPECT_EQ((Places_{{0, 0}, {0, 30}, {0, 8}, {39, 9}}), compose(1310, 0));
 }
 
 // ---- packed DIBs ----

@@ -16,6 +16,7 @@
 #include "core/margin_store.h"
 #include "core/user_store.h"
 #include "common/sim_file.h"
+#include "resource_bitmaps.h"
 #include "sheet_core.h"
 #include "tools/install/ddd_features.h"
 #include "ui/pages/image_pages.h"
@@ -662,7 +663,10 @@ TEST_P(ColourTabVariant, TheSecondTemplateShowsItsSamplesMirroredRightToLeft) {
   ddm_Close(model);
   model = ddm_Open(printer.handle);
   ASSERT_NE(model, nullptr);
-  const COLORREF id5138 = RGB(5138 & 0xFF, 5138 >> 8, 0x40), id5140 = RGB(5140 & 0xFF, 5140 >> 8, 0x40);
+  // The samples' own left edges: the dark ends of their grey ramps.
+  const std::u16string resources = printer.driverFolder + u"tolvres.dll";
+  const COLORREF id5138 = resource_bitmaps::FilePixel(resources.c_str(), 5138, 0, 8);
+  const COLORREF id5140 = resource_bitmaps::FilePixel(resources.c_str(), 5140, 0, 8);
   std::pair<COLORREF, COLORREF> first, third;
   ScriptUi({
       ToTab(2),

@@ -6,6 +6,7 @@
 #include <winsys/sim.h>
 
 #include "control_page.h"
+#include "resource_bitmaps.h"
 #include "core/system_info.h"
 #include "ui/controls/illustrations.h"
 #include "ui/controls/owner_drawn.h"
@@ -17,10 +18,25 @@ namespace {
 using namespace control_page;
 
 constexpr int kPicture = 300, kPartner = 1573;
-constexpr int32_t kValuePicture = 5314;  // 16 x 12, its bottom-right quarter magenta
+constexpr int32_t kValuePicture = 5314;  // a page drawn over magenta
 const COLORREF kRed = RGB(255, 0, 0);
 
-COLORREF IdColour(int id) { return RGB(id & 0xFF, id >> 8, 0x40); }
+resource_bitmaps::Dib Bitmap(int id) { return resource_bitmaps::Load(dlg_GetResourceModule(), id); }
+// A drawn pixel of the value picture and two transparent (magenta) ones side by side.
+struct ValuePoints {
+  POINT drawn, key, nextKey;
+  COLORREF colour;  // of the drawn pixel
+};
+ValuePoints FindValuePoints() {
+  const resource_bitmaps::Dib d = Bitmap(kValuePicture);
+  ValuePoints p{};
+  p.drawn = d.Find([](COLORREF c) { return c != resource_bitmaps::kKey; });
+  p.key = d.Find([](COLORREF c) { return c == resource_bitmaps::kKey; });
+  p.nextKey = POINT{p.key.x + 1, p.key.y};
+  EXPECT_EQ(resource_bitmaps::kKey, d.Pixel(p.nextKey.x, p.nextKey.y));
+  p.colour = d.Pixel(p.drawn.x, p.drawn.y);
+  return p;
+}
 
 // A control repainted as the window manager does, read back from the screen at (x, y).
 COLORREF Repainted(HWND control, int x, int y) {
@@ -85,22 +101,26 @@ COLORREF OnScreen(COLORREF colour) {
 
 // At every screen depth (the mask through an 8-bit copy above 8 bits).
 TEST_F(Pictures, AMagentaKeyedPictureShowsItsBackgroundThroughTheKey) {
+  OpenPicture();
+  const ValuePoints v = FindValuePoints();
+  const resource_bitmaps::Dib pattern = Bitmap(374);  // a checkerboard
+  Close();
   struct Case {
     int32_t mode;
-    COLORREF at12x9, at12x8;
+    COLORREF atKey, atNextKey;
   } cases[] = {
       {PIC_BACK_BUTTON_FACE, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE)},
-      {PIC_BACK_PATTERN, RGB(255, 255, 255), IdColour(374)},  // the checkerboard of 374
+      {PIC_BACK_PATTERN, pattern.Pixel(v.key.x % 8, v.key.y % 8), pattern.Pixel(v.nextKey.x % 8, v.nextKey.y % 8)},
   };
+  ASSERT_NE(cases[1].atKey, cases[1].atNextKey) << "two squares of the pattern";
   for (int depth : {32, 16, 8}) {
     ASSERT_TRUE(winsys::sim::SetDisplay({1024, 768, 96, depth}));
     for (const Case& c : cases) {
       descriptor.backgroundMode = c.mode;
       OpenPicture();
-      EXPECT_EQ(OnScreen(IdColour(kValuePicture)), Painted(0, 0)) << c.mode << " at " << depth;
-      EXPECT_EQ(OnScreen(IdColour(kValuePicture)), Pixel(7, 11)) << c.mode << " at " << depth;
-      EXPECT_EQ(OnScreen(c.at12x9), Pixel(12, 9)) << c.mode << " at " << depth;
-      EXPECT_EQ(OnScreen(c.at12x8), Pixel(12, 8)) << c.mode << " at " << depth;
+      EXPECT_EQ(OnScreen(v.colour), Painted(v.drawn.x, v.drawn.y)) << c.mode << " at " << depth;
+      EXPECT_EQ(OnScreen(c.atKey), Pixel(v.key.x, v.key.y)) << c.mode << " at " << depth;
+      EXPECT_EQ(OnScreen(c.atNextKey), Pixel(v.nextKey.x, v.nextKey.y)) << c.mode << " at " << depth;
       Close();
     }
   }
@@ -110,8 +130,9 @@ TEST_F(Pictures, AMagentaKeyedPictureShowsItsBackgroundThroughTheKey) {
 TEST_F(Pictures, DrawFlagZeroDrawsTheMagenta) {
   descriptor.drawFlag = 0;
   OpenPicture();
-  EXPECT_EQ(IdColour(kValuePicture), Painted(0, 0));
-  EXPECT_EQ(RGB(255, 0, 255), Pixel(12, 9));
+  const ValuePoints v = FindValuePoints();
+  EXPECT_EQ(v.colour, Painted(v.drawn.x, v.drawn.y));
+  EXPECT_EQ(RGB(255, 0, 255), Pixel(v.key.x, v.key.y));
 }
 
 TEST_F(Pictures, ThePageBackgroundIsTheScreenSavedUnderThePictureOnWindows51AndLater) {
@@ -122,16 +143,17 @@ TEST_F(Pictures, ThePageBackgroundIsTheScreenSavedUnderThePictureOnWindows51AndL
     winsys::sim::SetOsVersion(os);
     sys_ForgetCaches();
     OpenPicture();
+    const ValuePoints v = FindValuePoints();
     PaintUnder(kRed);
     SendMessageW(Picture(), WM_ERASEBKGND, 0, 0);  // the background is saved here
     InvalidateRect(Picture(), nullptr, FALSE);
     UpdateWindow(Picture());
-    EXPECT_EQ(IdColour(kValuePicture), Pixel(0, 0));
+    EXPECT_EQ(v.colour, Pixel(v.drawn.x, v.drawn.y));
     if (minor == 1) {
-      EXPECT_EQ(kRed, Pixel(12, 9)) << "the saved page background shows through";
+      EXPECT_EQ(kRed, Pixel(v.key.x, v.key.y)) << "the saved page background shows through";
       EXPECT_NE(nullptr, dlg_FindPictureNode(State(), Picture()));
     } else {
-      EXPECT_EQ(GetSysColor(COLOR_BTNFACE), Pixel(12, 9)) << "no screen copy before 5.1";
+      EXPECT_EQ(GetSysColor(COLOR_BTNFACE), Pixel(v.key.x, v.key.y)) << "no screen copy before 5.1";
       EXPECT_EQ(nullptr, dlg_FindPictureNode(State(), Picture()));
     }
     Close();
@@ -191,8 +213,8 @@ TEST_F(Pictures, ResourceBitmapsThroughTheirPaletteOrLoadBitmap) {
     bool palette;
     COLORREF first, last;  // pixels (0, 0) and (15, 0)
   } cases[] = {
-      {901, true, IdColour(901), RGB(255, 255, 255)},        // 8 bits, 256 colours
-      {kValuePicture, false, IdColour(kValuePicture), IdColour(kValuePicture)},  // 24 bits
+      {901, true, Bitmap(901).Pixel(0, 0), Bitmap(901).Pixel(15, 0)},  // 8 bits, 256 colours
+      {kValuePicture, false, Bitmap(kValuePicture).Pixel(0, 0), Bitmap(kValuePicture).Pixel(15, 0)},  // 24 bits
   };
   for (const Case& c : cases) {
     HPALETTE palette = nullptr;
@@ -381,8 +403,9 @@ TEST_F(Entries, AnIconColumnAndAMirroredIconKeepingItsMargin) {
   d.itemState = ODS_SELECTED;
   ASSERT_EQ(1, ctl_DrawIconTextItem(nullptr, nullptr, &icons, &d, 0, nullptr, TEXT("On"),
                                     reinterpret_cast<ULONG_PTR>(icon)));
-  EXPECT_EQ(IdColour(801), GetPixel(memory, 0, 0));
-  EXPECT_EQ(IdColour(801), GetPixel(memory, 15, 31));
+  const COLORREF first = resource_bitmaps::IconPixel(icon, 0, 0), last = resource_bitmaps::IconPixel(icon, 15, 31);
+  EXPECT_EQ(first, GetPixel(memory, 0, 0));
+  EXPECT_EQ(last, GetPixel(memory, 15, 31));
   EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), GetPixel(memory, 16, 0)) << "the icon's transparent margin";
 
   // On a right-to-left DC the picture is mirrored and its 16-column margin stays on the right.
@@ -392,8 +415,8 @@ TEST_F(Entries, AnIconColumnAndAMirroredIconKeepingItsMargin) {
   ASSERT_EQ(1, ctl_DrawIconRtl(memory, 0, 0, icon));
   SetLayout(memory, 0);
   EXPECT_EQ(RGB(255, 255, 255), GetPixel(memory, 199 - 15, 0)) << "the margin, on the right of the drawn cell";
-  EXPECT_EQ(IdColour(801), GetPixel(memory, 199 - 16, 0));
-  EXPECT_EQ(IdColour(801), GetPixel(memory, 199 - 31, 0));
+  EXPECT_EQ(resource_bitmaps::IconPixel(icon, 15, 0), GetPixel(memory, 199 - 16, 0));
+  EXPECT_EQ(first, GetPixel(memory, 199 - 31, 0));
   DestroyIcon(icon);
 }
 
@@ -422,15 +445,24 @@ namespace {
 TEST_F(Pictures, TheColourSampleIsDrawnWithItsRangesRecoloured) {
   HWND sample = OpenColourPagePicture(1282, SS_OWNERDRAW);
   Notify(PSN_SETACTIVE);
-  auto at = [&](int entry) { return Repainted(sample, entry % 32, entry / 32); };
-  // The sample's entry i is (i, 255 - i, 0x80); entry 0 its id colour.
-  EXPECT_EQ(IdColour(373), at(0));
-  EXPECT_EQ(RGB(2, 253, 0x80), at(2));
+  // The first pixel of each palette entry the test looks at, read back from the screen.
+  const resource_bitmaps::Dib d = Bitmap(373);
+  auto at = [&](int entry) {
+    const POINT p = d.FindIndex(entry);
+    EXPECT_GE(p.x, 0) << "the sample uses entry " << entry;
+    return Repainted(sample, p.x, p.y);
+  };
+  constexpr int kGreyEntry = 208;  // one of the entries from 128
+  EXPECT_EQ(d.Entry(0), at(0));
+  EXPECT_EQ(d.Entry(2), at(2));
   SetWorking(270, DDMTYPE_WORD, 1);  // greyscale
-  const BYTE grey2 = static_cast<BYTE>(((0x80 + 2) * 85 + 253 * 86) >> 8);
+  const COLORREF e2 = d.Entry(2);
+  const BYTE grey2 = static_cast<BYTE>(((GetRValue(e2) + GetBValue(e2)) * 85 + GetGValue(e2) * 86) >> 8);
+  EXPECT_NE(e2, RGB(grey2, grey2, grey2));
   EXPECT_EQ(RGB(grey2, grey2, grey2), at(2));
-  EXPECT_EQ(RGB(1, 254, 0x80), at(1)) << "entries 0 and 1 keep their colours";
-  EXPECT_EQ(RGB(128, 127, 0x80), at(128)) << "entries from 128 keep theirs";
+  EXPECT_EQ(d.Entry(0), at(0)) << "entries 0 and 1 keep their colours";
+  EXPECT_EQ(d.Entry(1), at(1)) << "entries 0 and 1 keep their colours";
+  EXPECT_EQ(d.Entry(kGreyEntry), at(kGreyEntry)) << "entries from 128 keep theirs";
   Notify(PSN_KILLACTIVE);
   EXPECT_EQ(nullptr, GetPropW(page, TEXT("QRM_SAMPLEIMAGE"))) << "the sample is freed when the page is left";
 }
@@ -446,12 +478,25 @@ TEST_F(Pictures, TheOutputIconFollowsItsSettings) {
   SetWorking(267, DDMTYPE_WORD, 4);
   SetWorking(437, DDMTYPE_BYTE, 0);
   Notify(PSN_SETACTIVE);
-  auto shown = [&]() { return Repainted(icon, 0, 0); };
-  EXPECT_EQ(IdColour(361), shown());
+  // A pixel that icons 361 and 996 both draw (a transparent one is black in
+  // the colour image) in different colours tells which one the static shows.
+  HICON first = resource_bitmaps::LoadResourceIcon(dlg_GetResourceModule(), 361);
+  HICON second = resource_bitmaps::LoadResourceIcon(dlg_GetResourceModule(), 996);
+  POINT p{-1, -1};
+  for (int i = 0; i < 32 * 32 && p.x < 0; ++i) {
+    const COLORREF a = resource_bitmaps::IconPixel(first, i % 32, i / 32);
+    const COLORREF b = resource_bitmaps::IconPixel(second, i % 32, i / 32);
+    if (a != b && a != 0 && b != 0) p = POINT{i % 32, i / 32};
+  }
+  ASSERT_GE(p.x, 0);
+  auto shown = [&]() { return Repainted(icon, p.x, p.y); };
+  EXPECT_EQ(resource_bitmaps::IconPixel(first, p.x, p.y), shown());
   SetWorking(437, DDMTYPE_BYTE, 3);
   MessageContext context = Context();
   pic_SamplePageHandler(&context, UM_REFRESH_CONTROL, 0, 0, Record(kIcon), nullptr);
-  EXPECT_EQ(IdColour(996), shown());
+  EXPECT_EQ(resource_bitmaps::IconPixel(second, p.x, p.y), shown());
+  DestroyIcon(first);
+  DestroyIcon(second);
 }
 
 }  // namespace
@@ -560,7 +605,7 @@ TEST_F(Entries, TheStandardDrawingShowsTheEntrysIcon) {
   DRAWITEMSTRUCT d = Draw(32);
   d.hwndItem = Item(100);
   ASSERT_EQ(1, ctl_DrawListEntry(nullptr, nullptr, &icons, &d, 0));
-  EXPECT_EQ(IdColour(359), GetPixel(memory, 0, 0));
+  EXPECT_EQ(resource_bitmaps::IconPixel(icon, 0, 0), GetPixel(memory, 0, 0));
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), GetPixel(memory, 31, 0)) << "the icon's transparent margin";
   DestroyIcon(icon);
 }

@@ -522,24 +522,7 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   EXPECT_NE(svg.find(">Layout</text>"), std::string::npos);
   EXPECT_NE(ControlGroup(svg, IDOK).find("data-text=\"OK\""), std::string::npos);
   EXPECT_EQ(ControlGroup(svg, 12321), "");  // Apply Now is not shown to an application
-
-  // The pictures carry their own pixels, each bitmap's id in its colour: duplex
-  // Off in portrait is bitmap 5358, colour mode Auto Colour 5314.
-  for (const auto& [id, bitmap] : {std::pair<int, int>{3838, 5358}, {3849, 5314}}) {
-    const std::string group = ControlGroup(svg, id);
-    const std::string key = "href=\"data:image/bmp;base64,";
-    const size_t at = group.find(key);
-    ASSERT_NE(at, std::string::npos) << group.substr(0, 200);
-    const size_t start = at + key.size(), end = group.find('"', start);
-    std::vector<BYTE> bmp(end - start);
-    int written = 0;
-    ASSERT_EQ(SCR_OK, scr_Base64Decode(group.data() + start, static_cast<int>(end - start), bmp.data(), &written,
-                                       static_cast<int>(bmp.size())));
-    ASSERT_GT(written, 54);
-    const int width = bmp[18] | bmp[19] << 8, height = bmp[22] | bmp[23] << 8, stride = (width * 3 + 3) & ~3;
-    const BYTE* topLeft = bmp.data() + 54 + static_cast<size_t>(height - 1) * stride;  // rows run bottom-up
-    EXPECT_EQ(RGB(topLeft[2], topLeft[1], topLeft[0]), RGB(bitmap & 0xFF, bitmap >> 8, 0x40)) << id;
-  }
+  // The pictures themselves are checked on the sample model (tolvprint's tests).
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <windows.h>
 #include <winsys/sim.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "modules_test_ids.h"
 
@@ -176,8 +179,6 @@ struct ResourceFile {
   }
 };
 
-COLORREF IdColour(int id) { return RGB(id & 0xFF, id >> 8, 0x40); }
-
 COLORREF PixelOf(HBITMAP b, int x, int y) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, b);
@@ -189,19 +190,29 @@ COLORREF PixelOf(HBITMAP b, int x, int y) {
 
 }  // namespace
 
-// The resource file's pictures carry their ids in their pixels: value and
-// finishing illustrations with a magenta quarter, 8-bit colour
-// illustrations and the 256-colour sample 373, the pattern 374; ids the
-// pictures never name are not there.
-TEST(ResourcePictures, BitmapsCarryTheirIds) {
+// The resource file's pictures are drawings the size of a picture control
+// (60 x 39): value and finishing illustrations over a magenta (transparent)
+// ground, each its own drawing; 8-bit colour illustrations and the
+// 256-colour sample 373 with a grey edge; the pattern 374; ids the pictures
+// never name are not there.
+TEST(ResourcePictures, BitmapsAreDrawingsOfTheirControlsSize) {
   ResourceFile res;
   ASSERT_NE(res.module, nullptr);
+  std::vector<std::vector<COLORREF>> drawings;
   for (int id : {5314, 5412, 5514, 5547, 5589, 5590, 5613, 5614, 5645, 5646, 5660}) {
     HBITMAP b = LoadBitmapW(res.module, MAKEINTRESOURCEW(id));
     ASSERT_NE(b, nullptr) << id;
-    EXPECT_EQ(PixelOf(b, 0, 0), IdColour(id)) << id;
-    EXPECT_EQ(PixelOf(b, 15, 11), RGB(255, 0, 255)) << id;
-    EXPECT_EQ(PixelOf(b, 7, 11), IdColour(id)) << id;
+    BITMAP bm{};
+    ASSERT_EQ(GetObjectW(b, sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, 60) << id;
+    EXPECT_EQ(bm.bmHeight, 39) << id;
+    EXPECT_EQ(PixelOf(b, 0, 0), RGB(255, 0, 255)) << id << ": the transparent ground";
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < bm.bmHeight; ++y)
+      for (int x = 0; x < bm.bmWidth; ++x) pixels.push_back(PixelOf(b, x, y));
+    EXPECT_GE(std::set<COLORREF>(pixels.begin(), pixels.end()).size(), 4u) << id << ": a drawing";
+    EXPECT_EQ(std::find(drawings.begin(), drawings.end(), pixels), drawings.end()) << id << ": a drawing of its own";
+    drawings.push_back(pixels);
     DeleteObject(b);
   }
   for (int id : {5319, 5326, 5515, 5546, 5652, 904, 927}) {
@@ -209,7 +220,7 @@ TEST(ResourcePictures, BitmapsCarryTheirIds) {
   }
   struct Dib {
     int id, bits, colours, width;
-  } dibs[] = {{373, 8, 256, 32}, {915, 8, 256, 16}, {374, 24, 0, 8}, {5412, 24, 0, 16}};
+  } dibs[] = {{373, 8, 256, 60}, {915, 8, 256, 60}, {374, 24, 0, 8}, {5412, 24, 0, 60}};
   for (const Dib& d : dibs) {
     HRSRC r = FindResourceW(res.module, MAKEINTRESOURCEW(d.id), RT_BITMAP);
     ASSERT_NE(r, nullptr) << d.id;
@@ -219,17 +230,18 @@ TEST(ResourcePictures, BitmapsCarryTheirIds) {
     EXPECT_EQ(static_cast<int>(h.biClrUsed), d.colours) << d.id;
     EXPECT_EQ(h.biWidth, d.width) << d.id;
   }
+  const COLORREF edge = RGB(160, 160, 160);
   HBITMAP colour = LoadBitmapW(res.module, MAKEINTRESOURCEW(915));
-  EXPECT_EQ(PixelOf(colour, 0, 0), IdColour(915));
-  EXPECT_EQ(PixelOf(colour, 15, 0), RGB(255, 255, 255));
+  EXPECT_EQ(PixelOf(colour, 0, 0), edge);
+  EXPECT_NE(PixelOf(colour, 30, 19), edge);
   DeleteObject(colour);
   HBITMAP sample = LoadBitmapW(res.module, MAKEINTRESOURCEW(373));
-  EXPECT_EQ(PixelOf(sample, 0, 0), IdColour(373));
-  EXPECT_EQ(PixelOf(sample, 5, 2), RGB(69, 255 - 69, 0x80));  // entry 2 x 32 + 5
+  EXPECT_EQ(PixelOf(sample, 0, 0), edge);
+  EXPECT_EQ(PixelOf(sample, 5, 2), RGB(60, 110, 230));  // the sky: entry 98, the first of the blues
   DeleteObject(sample);
 }
 
-// Icons in their id colours; those of the output settings keep a
+// Icons are drawn on a pale tile; those of the output settings keep a
 // transparent right margin (8 or 16 columns) that their masks show.
 TEST(ResourcePictures, IconsAndTheirMargins) {
   ResourceFile res;
@@ -238,16 +250,17 @@ TEST(ResourcePictures, IconsAndTheirMargins) {
     int id, margin;
   } cases[] = {{359, 8}, {372, 8}, {801, 16}, {808, 16}, {996, 0}, {999, 0}};
   Memory m(32, 32);
+  const COLORREF white = RGB(255, 255, 255);
   for (const Case& c : cases) {
     HICON icon = LoadIconW(res.module, MAKEINTRESOURCEW(c.id));
     ASSERT_NE(icon, nullptr) << c.id;
     RECT all = {0, 0, 32, 32};
     FillRect(m.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ASSERT_TRUE(DrawIconEx(m.dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL));
-    EXPECT_EQ(GetPixel(m.dc, 0, 5), IdColour(c.id)) << c.id;
-    EXPECT_EQ(GetPixel(m.dc, 31 - c.margin, 5), IdColour(c.id)) << c.id;
+    EXPECT_NE(GetPixel(m.dc, 0, 5), white) << c.id;
+    EXPECT_NE(GetPixel(m.dc, 31 - c.margin, 5), white) << c.id;
     if (c.margin) {
-      EXPECT_EQ(GetPixel(m.dc, 32 - c.margin, 5), RGB(255, 255, 255)) << c.id;
+      EXPECT_EQ(GetPixel(m.dc, 32 - c.margin, 5), white) << c.id;
     }
     DestroyIcon(icon);
   }

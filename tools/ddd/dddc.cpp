@@ -250,6 +250,23 @@ struct Compiler {
   Item item;
   std::vector<Option> options;
   std::string itemAlso;
+  // The folder of the drawn bitmap files that `picture ... file=NAME` names,
+  // and the list of every file read (for the dependency file).
+  std::string picturesFolder;
+  std::vector<std::string>* read = nullptr;
+
+  // A bitmap file from the pictures folder, checked to be one.
+  Bytes BitmapFromFile(const std::string& name) {
+    if (picturesFolder.empty()) Fail("file=NAME needs dddc --pictures FOLDER");
+    if (name.empty() || name.find('/') != std::string::npos) Fail("file=NAME: a file name in the pictures folder");
+    const std::string path = picturesFolder + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && !in) Fail("cannot read " + path);
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') Fail(path + " is not a bitmap file");
+    if (read) read->push_back(path);
+    return bytes;
+  }
 
   DddFile* Other() { return cur == &main ? &linked : &main; }
 
@@ -374,13 +391,17 @@ struct Compiler {
       Record(11, N16(a.Pos(0, "key")), f, a);
     } else if (cmd == "picture") {
       Picture p{a.U8("format", 1), a.U16("a"), a.U16("b"), Hex(a.Get("skip")), {}};
-      auto wh = Split(a.Get("bitmap", "16x16"), 'x');
-      if (wh.size() != 2) Fail("bitmap=WxH");
-      const int width = static_cast<int>(Number(wh[0])), height = static_cast<int>(Number(wh[1]));
-      const std::string icon = a.Get("icon");
-      if (!icon.empty() && (width > 32 || height > 32)) Fail("icon=RRGGBB: at most 32x32");
-      p.bitmapFile = icon.empty() ? MakeBitmapFile(width, height)
-                                  : MakeIconFile(width, height, static_cast<uint32_t>(Number("0x" + icon)));
+      if (const std::string file = Unquote(a.Get("file")); !file.empty()) {
+        p.bitmapFile = BitmapFromFile(file);
+      } else {
+        auto wh = Split(a.Get("bitmap", "16x16"), 'x');
+        if (wh.size() != 2) Fail("bitmap=WxH");
+        const int width = static_cast<int>(Number(wh[0])), height = static_cast<int>(Number(wh[1]));
+        const std::string icon = a.Get("icon");
+        if (!icon.empty() && (width > 32 || height > 32)) Fail("icon=RRGGBB: at most 32x32");
+        p.bitmapFile = icon.empty() ? MakeBitmapFile(width, height)
+                                    : MakeIconFile(width, height, static_cast<uint32_t>(Number("0x" + icon)));
+      }
       Record(12, N16(a.Pos(0, "key")), p, a);
     } else if (cmd == "pjl") {
       uint16_t key = a.positional.size() > 0 ? N16(a.positional[0]) : cur->NextKey(15);
@@ -483,12 +504,22 @@ void CompileSource(Compiler& c, const std::string& path, int depth, std::vector<
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--depfile")) {
-    std::fprintf(stderr, "usage: dddc <source> <output folder> [--depfile <file>]\n");
+  std::string depfile;
+  Compiler c;
+  bool usage = argc < 3;
+  for (int i = 3; !usage && i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) usage = true;
+    else if (option == "--depfile") depfile = argv[i + 1];
+    else if (option == "--pictures") c.picturesFolder = argv[i + 1];
+    else usage = true;
+  }
+  if (usage) {
+    std::fprintf(stderr, "usage: dddc <source> <output folder> [--depfile <file>] [--pictures <folder>]\n");
     return 2;
   }
-  Compiler c;
   std::vector<std::string> read;
+  c.read = &read;
   try {
     CompileSource(c, argv[1], 0, read);
   } catch (const std::exception& e) {
@@ -506,12 +537,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
     return 1;
   }
-  if (argc == 5) {
+  if (!depfile.empty()) {
     // The build runs dddc again when any file it read changes.
     std::string dep = out + "/" + c.main.fileName + ":";
     for (const auto& f : read) dep += " " + f;
     dep += "\n";
-    if (!WriteFile(argv[4], Bytes(dep.begin(), dep.end()))) return 1;
+    if (!WriteFile(depfile, Bytes(dep.begin(), dep.end()))) return 1;
   }
   return 0;
 }
