@@ -294,9 +294,37 @@ void ExpectJpegWhole(const Printed& printed) {
   EXPECT_NE(std::string::npos, printed.bytes.substr(at, end - at).find("data=0#-/" + appimage::Summary(Jpeg())));
 }
 
-std::vector<Side> WithCover(std::vector<Side> sides) {
-  sides.insert(sides.begin(), Side{0, {}});
+constexpr uint32_t kTwoPass = 0x800000;  // feature word 1: two-sided jobs print in two passes
+
+// The sheets as index.html shows them: the sides (numbered as received) of
+// each sheet in turn, front first.
+void ExpectSheets(const std::vector<std::vector<int>>& want, const sheets::Job& job) {
+  std::vector<std::string> files;
+  for (const sheets::Side& side : job.sides) files.push_back(sheets::SideFileName(side.number));
+  const std::string html = sheets::IndexHtml(job, files, "job");
+  std::vector<std::vector<int>> got;
+  for (size_t at = html.find("<div class=\"sheet\">"); at != std::string::npos;
+       at = html.find("<div class=\"sheet\">", at + 1)) {
+    got.emplace_back();
+    const size_t end = html.find("</div>\n", at);
+    for (size_t side = html.find(" (side ", at); side < end; side = html.find(" (side ", side + 1))
+      got.back().push_back(std::atoi(html.c_str() + side + 7));
+  }
+  EXPECT_EQ(want, got);
+}
+
+// A cover sheet before the sides, on a one-sided sheet or, in a two-sided
+// job, on the front of its own.
+std::vector<Side> WithCover(std::vector<Side> sides, int sheetSide = 0) {
+  sides.insert(sides.begin(), Side{sheetSide, {}});
   return sides;
+}
+
+// A fax to one destination, two-sided.
+std::vector<tolv_sample::JobSetting> TwoPassFax() {
+  std::vector<tolv_sample::JobSetting> settings = tolv_fax::JobSettings(1);
+  settings.push_back(Setting(16, 2));
+  return settings;
 }
 // The cover's text records (no line ends: the library's lines are found by
 // name) lie on the first side, after the job's header, in the order drawn:
@@ -356,6 +384,7 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
     tolv_sample::PrintSteps steps = {};            // what the application does besides drawing
     std::function<void(const Printed&)> check = {};  // more of what the printer must receive
     bool fax = false;                              // printed on the fax product
+    uint32_t features1 = 0;                        // the feature bits of word 1
   };
   const Case cases[] = {
       {"direct", {}, 0, OnePerSide(inOrder, {0}, {kStraight}), 8, 1, "JOBCOPIES=1", "DUPLEX=OFF"},
@@ -405,10 +434,24 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
        {Setting(270, 2), Setting(376, 1), Setting(377, 1), Setting(379, 1), Setting(380, 2), Setting(381, 0)}, 0,
        WithCover(OnePerSide(inOrder, {0}, {kStraight})), 9, 1, "JOBTYPE=VELOSEND", "DUPLEX=OFF", nullptr,
        {}, ExpectCoverInPlace, true},
+      // Two-sided in two passes: the backs first, from the last sheet's,
+      // then the fronts from the first sheet's; the sheets pair each front
+      // with its back as the printer stacks them.
+      {"two-pass long-edge duplex", {Setting(16, 2)}, 0,
+       OnePerSide({8, 6, 4, 2, 1, 3, 5, 7}, {2, 2, 2, 2, 1, 1, 1, 1}, {kTurned, kTurned, kTurned, kTurned, kStraight}),
+       4, 1, "ESTIMATEDSHEETS=4", "IWASIDE2START=    5", nullptr, {},
+       [](const Printed& printed) { ExpectSheets({{5, 4}, {6, 3}, {7, 2}, {8, 1}}, printed.job); }, false, kTwoPass},
+      // A fax's cover sheet goes before the two passes, a sheet of its own.
+      {"two-pass fax with its cover", TwoPassFax(), 0,
+       WithCover(OnePerSide({8, 6, 4, 2, 1, 3, 5, 7}, {2, 2, 2, 2, 1, 1, 1, 1},
+                            {kTurned, kTurned, kTurned, kTurned, kStraight}), 1),
+       5, 1, "ESTIMATEDSHEETS=5", "IWASIDE2START=    5", nullptr, {},
+       [](const Printed& printed) { ExpectSheets({{1}, {6, 5}, {7, 4}, {8, 3}, {9, 2}}, printed.job); }, true,
+       kTwoPass},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(features->Use(c.features, 0));
+    ASSERT_TRUE(features->Use(c.features, c.features1));
     if (c.fax) {
       // The fax product, and the destinations in the printer's stores,
       // where the start of the document finds them.

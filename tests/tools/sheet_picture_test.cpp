@@ -422,6 +422,7 @@ TEST(SheetPicture, SidesShareASheetWhereThePageSetupPutsThemOnItsTwoSides) {
     std::string header;
     int sheets;
     const char* labels;  // each side's label in the index, in order
+    const char* sides = nullptr;  // the side (in the order received) under each label, when checked
   } cases[] = {
       {"one-sided", {0, 0, 0}, "", 3, "1 2 3"},
       {"one front", {1}, "", 1, "1f"},
@@ -434,6 +435,17 @@ TEST(SheetPicture, SidesShareASheetWhereThePageSetupPutsThemOnItsTwoSides) {
       {"no page blocks, duplex in the header", {-1, -1, -1}, "@PJL SET DUPLEX=ON\r\n", 2, "1f 1b 2f"},
       // (each side still labelled as its own page block says)
       {"a page block missing, one-sided header", {1, -1, 2}, "", 3, "1f 2 3b"},
+      // A two-pass job: the backs first, from the last sheet's, then the
+      // fronts from the first sheet's; each front shares a sheet with the
+      // back printed last but as many before.
+      {"two-pass", {2, 2, 1, 1}, "@PJL SET IWASIDE2START=    3\r\n", 2, "1f 1b 2f 2b", "3 2 4 1"},
+      {"two-pass after a cover sheet", {1, 2, 2, 2, 1, 1, 1}, "@PJL SET IWASIDE2START=    4\n", 4,
+       "1f 2f 2b 3f 3b 4f 4b", "1 5 4 6 3 7 2"},
+      {"two-pass without page blocks", {-1, -1, -1, -1}, "@PJL SET DUPLEX=ON\n@PJL SET IWASIDE2START=    3\n", 2,
+       "1f 1b 2f 2b", "3 2 4 1"},
+      // Two-pass dropped, or a placeholder never filled in: sides in the order received.
+      {"two-pass dropped", {1, 2, 1, 2}, "@PJL SET IWASIDE2START=65535\n", 2, "1f 1b 2f 2b", "1 2 3 4"},
+      {"two-pass unfilled", {1, 2, 1, 2}, "@PJL SET IWASIDE2START=     \n", 2, "1f 1b 2f 2b", "1 2 3 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -442,13 +454,18 @@ TEST(SheetPicture, SidesShareASheetWhereThePageSetupPutsThemOnItsTwoSides) {
     std::vector<std::string> files;
     for (const sheets::Side& side : job.sides) files.push_back(sheets::SideFileName(side.number));
     const std::string html = sheets::IndexHtml(job, files, "job");
-    std::string labels;
+    std::string labels, order;
     for (size_t at = html.find("<br>sheet "); at != std::string::npos; at = html.find("<br>sheet ", at + 1)) {
-      const std::string label = html.substr(at + 10, html.find(" (side", at) - at - 10);
+      const size_t side = html.find(" (side ", at);
+      const std::string label = html.substr(at + 10, side - at - 10);
       labels += (labels.empty() ? "" : " ") + label.substr(0, label.find(' ')) +
                 (label.find("front") != std::string::npos ? "f" : label.find("back") != std::string::npos ? "b" : "");
+      order += (order.empty() ? "" : " ") + html.substr(side + 7, html.find(')', side) - side - 7);
     }
     EXPECT_EQ(c.labels, labels);
+    if (c.sides) {
+      EXPECT_EQ(c.sides, order);
+    }
     const size_t sides = c.where.size();
     const bool twoSided = std::string(c.labels).find_first_of("fb") != std::string::npos;
     EXPECT_NE(std::string::npos, html.find(std::to_string(sides) + (sides == 1 ? " sheet side on " : " sheet sides on ") +

@@ -79,6 +79,10 @@ struct SpoolerJob {
   std::string name;       // "@PJL JOB NAME=" as received, without the quotes
   std::string faxNumber;  // the fax destination ("@FANU=" up to its "{"), or empty
   std::string binding;    // "LONGEDGE" or "SHORTEDGE" from "@PJL SET BINDING=", or empty
+  // A two-pass job ("@PJL SET IWASIDE2START="): the number of its sides that
+  // come in the first pass plus one; 0 for a job printed in one pass (or
+  // whose second pass was dropped, 65535).
+  int secondPassStart = 0;
   int sheets = 0;         // the sheets its sides make (no sheet spans two jobs)
 };
 
@@ -94,7 +98,10 @@ struct Job {
   // The sheets the printer is sent (once each; it makes `copies` of them):
   // a front and the back after it (or, in reverse order, a back and the
   // front after it) share a sheet. Without the page blocks, a two-sided job
-  // (duplex in the PJL header) takes two sides a sheet.
+  // (duplex in the PJL header) takes two sides a sheet. A two-pass job's
+  // backs come first, from the last sheet's to the first's, then its fronts
+  // from the first sheet on: the printer turns the stack of backs over and
+  // prints the fronts on them.
   int sheets = 0;
   size_t lines = 0;                  // library lines read
   size_t ignored = 0;                // library lines the pictures do not show
