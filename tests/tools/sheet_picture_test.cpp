@@ -52,6 +52,22 @@ TEST(SheetPicture, ARectangleInItsFillColourOnAnA4Frame) {
   EXPECT_NE(std::string::npos, side.svg.find("width=\"210mm\" height=\"297mm\""));
 }
 
+// Every page, and every job, starts from the printer's defaults: a colour,
+// mode or line width set on the page before does not carry over.
+TEST(SheetPicture, EachPageStartsFromThePrintersDefaults) {
+  const std::string set = "ZK_SetSolidColor kind=2 color=4:800000\nZK_SetSolidColor kind=1 color=4:800000\n"
+                          "ZK_SetLineWidth width=9\nZK_SetDrawMode mode=1\n";
+  const std::string draw = "ZK_DrawRectangle rect=100,100,299,199 mode=1\n";
+  const sheets::Job job = Read(kStart + kPage + set + draw + kShow + kPage + draw + kShow + "\x1B%-12345X@PJL EOJ\r\n" +
+                               "\x1B%-12345X@PJL JOB NAME=\"second\"\r\n" + kPage + draw + kShow);
+  ASSERT_EQ(3u, job.sides.size());
+  EXPECT_NE(std::string::npos, job.sides[0].svg.find("#000080")) << job.sides[0].svg;
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(std::string::npos, job.sides[i].svg.find("#000080")) << i << job.sides[i].svg;
+    EXPECT_NE(std::string::npos, job.sides[i].svg.find("fill=\"#000000\"")) << i << job.sides[i].svg;
+  }
+}
+
 // Two pages on one side, the second turned: each page's drawing lands where
 // its axis puts it; a new StartPage begins the next side.
 TEST(SheetPicture, PagesLandWhereTheirAxesPutThem) {
