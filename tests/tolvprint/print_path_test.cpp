@@ -614,6 +614,57 @@ TEST_F(PrintPath, StampsAndTheAnnotationReachThePrinterOnTheirPages) {
   EXPECT_EQ(8u, images);
 }
 
+// The annotation prints where the page puts it, inside the printable area:
+// at the foot of each sheet, and on a poster at the poster's foot, enlarged
+// with the page over the last row of tiles. Its three lines are drawn under
+// axes of their own (the page's content under the side's first axis).
+TEST_F(PrintPath, TheAnnotationPrintsInsideThePrintableArea) {
+  struct Case {
+    const char* what;
+    std::vector<tolv_sample::JobSetting> settings;
+    size_t tilesPerPage;  // sheet sides of one page
+    size_t footTiles;     // of them, the last ones carry the page's foot
+  } cases[] = {
+      {"one page a sheet", {}, 1, 1},
+      {"a 2x2 poster", {Setting(321, 1), Setting(296, 514)}, 4, 2},
+      {"a 3x3 poster", {Setting(321, 1), Setting(296, 771)}, 9, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<tolv_sample::JobSetting> settings = tolv_sample::AnnotationSettings();
+    settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+    const Printed printed = Print(settings, {}, 2);
+    ASSERT_EQ(2 * c.tilesPerPage, printed.job.sides.size());
+    for (size_t i = 0; i < printed.job.sides.size(); ++i) {
+      const sheets::Side& side = printed.job.sides[i];
+      SCOPED_TRACE("side " + std::to_string(i + 1));
+      const std::array<double, 4>& p = side.printable;
+      ASSERT_LT(p[0], p[2]);
+      size_t inside = 0;
+      for (const sheets::Mark& m : side.marks) {
+        if (m.kind != "glyph" || m.axis <= 0 || Near(side.axisMatrices[static_cast<size_t>(m.axis)],
+                                                         side.axisMatrices[0]))
+          continue;
+        // Each line's height prints whole on a sheet, or the line is another
+        // row's. (A poster's line may run on over the next tile of its row;
+        // a glyph's right edge is only estimated from the glyphs' spacing.)
+        const bool across = m.right > p[0] && m.left < p[2];
+        const bool within = m.top >= p[1] && m.bottom <= p[3] && (c.tilesPerPage > 1 || m.left >= p[0]);
+        const bool beyond = m.bottom <= p[1] || m.top >= p[3] || !across;
+        EXPECT_TRUE((within && across) || (beyond && c.tilesPerPage > 1))
+            << m.left << "," << m.top << " " << m.right << "," << m.bottom;
+        inside += within && across;
+      }
+      const bool foot = i % c.tilesPerPage >= c.tilesPerPage - c.footTiles;
+      if (foot) {
+        EXPECT_GT(inside, 0u) << "the page's foot carries its annotation";
+      } else {
+        EXPECT_EQ(0u, inside);
+      }
+    }
+  }
+}
+
 // On an incomplete last N-up sheet the decorations are drawn once: 3 pages
 // at 2 up are 2 sheets, a stamp on each of the 3 pages and the annotation
 // on each of the 2 sheets (the page added at the end of the document raises
