@@ -295,6 +295,9 @@ void ExpectJpegWhole(const Printed& printed) {
 }
 
 constexpr uint32_t kTwoPass = 0x800000;  // feature word 1: two-sided jobs print in two passes
+// Four long-edge backs (turned), then four fronts.
+const std::vector<Matrix> kBacksThenFronts = {kTurned, kTurned, kTurned, kTurned,
+                                              kStraight, kStraight, kStraight, kStraight};
 
 // The sheets as index.html shows them: the sides (numbered as received) of
 // each sheet in turn, front first.
@@ -438,13 +441,12 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
       // then the fronts from the first sheet's; the sheets pair each front
       // with its back as the printer stacks them.
       {"two-pass long-edge duplex", {Setting(16, 2)}, 0,
-       OnePerSide({8, 6, 4, 2, 1, 3, 5, 7}, {2, 2, 2, 2, 1, 1, 1, 1}, {kTurned, kTurned, kTurned, kTurned, kStraight}),
+       OnePerSide({8, 6, 4, 2, 1, 3, 5, 7}, {2, 2, 2, 2, 1, 1, 1, 1}, kBacksThenFronts),
        4, 1, "ESTIMATEDSHEETS=4", "IWASIDE2START=    5", nullptr, {},
        [](const Printed& printed) { ExpectSheets({{5, 4}, {6, 3}, {7, 2}, {8, 1}}, printed.job); }, false, kTwoPass},
       // A fax's cover sheet goes before the two passes, a sheet of its own.
       {"two-pass fax with its cover", TwoPassFax(), 0,
-       WithCover(OnePerSide({8, 6, 4, 2, 1, 3, 5, 7}, {2, 2, 2, 2, 1, 1, 1, 1},
-                            {kTurned, kTurned, kTurned, kTurned, kStraight}), 1),
+       WithCover(OnePerSide({8, 6, 4, 2, 1, 3, 5, 7}, {2, 2, 2, 2, 1, 1, 1, 1}, kBacksThenFronts), 1),
        5, 1, "ESTIMATEDSHEETS=5", "IWASIDE2START=    5", nullptr, {},
        [](const Printed& printed) { ExpectSheets({{1}, {6, 5}, {7, 4}, {8, 3}, {9, 2}}, printed.job); }, true,
        kTwoPass},

@@ -518,8 +518,19 @@ TEST(SheetPicture, TheCopiesThePrinterMakesComeFromTheHeader) {
       {"@PJL SET QTY=65536\n", 1}, {"@PJL SET QTY=2x\n", 1},      {"@PJL SET QTY=\n", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.copies, Read(kStart + c.line + kPage + kShow).copies) << c.line;
-  const sheets::Job twice = Read(kStart + "@PJL SET QTY=2\n" + kPage + kShow);
-  EXPECT_NE(std::string::npos, sheets::IndexHtml(twice, {"side-001.svg"}, "job").find("each sheet 2 times"));
+  // The job information says the order: collated, or each page's copies together.
+  const struct {
+    const char* info;
+    const char* said;
+  } orders[] = {
+      {"", "each sheet 2 times (copies"},
+      {"@PJL COMMENT QVJOBINFO JOBCOPIES=2\n", "the whole set 2 times over, each copy whole in turn"},
+      {"@PJL COMMENT QVJOBINFO JOBCOPIES=1\n", "each sheet 2 times in a row, each page's copies together"},
+  };
+  for (const auto& o : orders) {
+    const sheets::Job twice = Read(kStart + "@PJL SET QTY=2\n" + kPage + kShow + o.info);
+    EXPECT_NE(std::string::npos, sheets::IndexHtml(twice, {"side-001.svg"}, "job").find(o.said)) << o.info;
+  }
 }
 
 }  // namespace

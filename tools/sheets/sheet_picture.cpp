@@ -1269,6 +1269,12 @@ void ReadPjl(const std::string& line, Job* job) {
     if (!tiles.empty() && tiles.size() <= 3 && tiles.find_first_not_of("0123456789") == std::string::npos)
       job->posterTiles = std::atoi(tiles.c_str()) > 1 ? std::atoi(tiles.c_str()) : 0;
   }
+  const size_t jobCopies = line.find("QVJOBINFO JOBCOPIES=");
+  if (jobCopies != std::string::npos) {
+    const std::string n = After(line, jobCopies, 20);
+    if (!n.empty() && n.size() <= 5 && n.find_first_not_of("0123456789") == std::string::npos)
+      job->collated = std::atoi(n.c_str()) > 1 ? 1 : 0;
+  }
   const size_t binding = line.find("@PJL SET BINDING=");
   if (binding != std::string::npos) job->jobs.back().binding = After(line, binding, 17);
   const size_t paper = line.find("@PJL SET PAPER=");
@@ -1440,6 +1446,19 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
   return true;
 }
 
+namespace {
+
+// The copies the printer makes, in the order it makes them.
+std::string CopiesText(const Job& job) {
+  if (job.copies <= 1) return std::string();
+  const std::string n = std::to_string(job.copies);
+  if (job.collated == 1) return ", the whole set " + n + " times over, each copy whole in turn (collated copies the printer makes)";
+  if (job.collated == 0) return ", each sheet " + n + " times in a row, each page's copies together (copies the printer makes)";
+  return ", each sheet " + n + " times (copies the printer makes)";
+}
+
+}  // namespace
+
 std::string SideFileName(int number) {
   char name[32];
   std::snprintf(name, sizeof name, "side-%03d.svg", number);
@@ -1470,7 +1489,7 @@ std::string IndexHtml(const Job& job, const std::vector<std::string>& sideFiles,
        << (job.sides.size() == 1 ? " sheet side on " : " sheet sides on ") << sheets.size()
        << (sheets.size() == 1 ? " sheet" : " sheets")
        << (twoSidedJob ? " (two-sided: front and back of each sheet)" : "")
-       << (job.copies > 1 ? ", each sheet " + std::to_string(job.copies) + " times (copies the printer makes)" : "")
+       << CopiesText(job)
        << ", paper "
        << (job.paperName.empty() ? "" : escape(job.paperName) + " ") << Num(job.paperWidthMm) << " x "
        << Num(job.paperHeightMm) << " mm, " << job.dpiX << " dpi.</p>\n";

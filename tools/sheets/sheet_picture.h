@@ -92,6 +92,9 @@ struct Job {
   std::string paperName;             // as the PJL header names it, or empty
   bool duplex = false;               // the PJL header asks for two-sided printing
   int copies = 1;                    // copies the printer makes ("@PJL SET QTY=")
+  // How it orders them (the job information's JOBCOPIES): 1 each copy whole
+  // in turn, 0 each page's copies together, -1 not said.
+  int collated = -1;
   int posterTiles = 0;               // sheets a poster page takes (its job information), 0 for none
   std::vector<Side> sides;
   std::vector<SpoolerJob> jobs;      // at least one

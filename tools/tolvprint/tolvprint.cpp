@@ -265,9 +265,16 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
     }
     if (flag == "--collate") {
       // An optional on or off: collate is on unless the user turns it off.
+      // A value that is no option is --collate's, and must be one of the two.
       o->job.collate = 1;
-      if (i + 1 < argc && (std::strcmp(argv[i + 1], "on") == 0 || std::strcmp(argv[i + 1], "off") == 0))
-        o->job.collate = std::strcmp(argv[++i], "on") == 0 ? 1 : 0;
+      if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+        const std::string value = argv[++i];
+        if (value != "on" && value != "off") {
+          *error = "the value of --collate must be on or off, not \"" + value + "\"";
+          return 2;
+        }
+        o->job.collate = value == "on" ? 1 : 0;
+      }
       continue;
     }
     if (flag == "--no-collate") {
@@ -306,7 +313,11 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
     } else if (flag == "--document") {
       const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(), static_cast<int>(value.size()),
                                         nullptr, 0);
-      if (value.empty() || n <= 0) {
+      if (value.empty()) {
+        *error = "the option --document needs a name (the document's name, not empty)";
+        return 2;
+      }
+      if (n <= 0) {
         *error = "the value of --document is not a name in UTF-8: \"" + value + "\"";
         return 2;
       }
@@ -397,9 +408,11 @@ int Fail(int code, const std::string& message) {
   const std::string full = code == 1 && g_folder ? g_folder->DiskFullNote() : std::string();
   if (!full.empty())
     std::fprintf(stderr, "tolvprint: %s\n(%s)\n", Shown(full).c_str(), Shown(message).c_str());
+  else if (code == 2)
+    // A refusal ends with its reason and where the options are listed.
+    std::fprintf(stderr, "tolvprint: %s (tolvprint --help lists the options)\n", Shown(message).c_str());
   else
     std::fprintf(stderr, "tolvprint: %s\n", Shown(message).c_str());
-  if (code == 2) std::fputs(kUsage, stderr);
   return code;
 }
 
