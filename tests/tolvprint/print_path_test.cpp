@@ -667,6 +667,24 @@ TEST_F(PrintPath, TheAnnotationPrintsInsideThePrintableArea) {
   }
 }
 
+// A stamp of the longest text (64 of the widest capitals) is set small
+// enough that every glyph of it prints inside the printable area.
+TEST_F(PrintPath, TheLongestStampFitsThePage) {
+  const Printed printed = Print(tolv_sample::TextStampSettings(std::u16string(64, u'W')), {}, 1);
+  ASSERT_EQ(1u, printed.job.sides.size());
+  const sheets::Side& side = printed.job.sides[0];
+  const std::array<double, 4>& p = side.printable;
+  ASSERT_LT(p[0], p[2]);
+  size_t glyphs = 0;
+  for (const sheets::Mark& m : side.marks) {
+    if (m.kind != "glyph") continue;
+    ++glyphs;
+    EXPECT_TRUE(m.left >= p[0] && m.right <= p[2] && m.top >= p[1] && m.bottom <= p[3])
+        << m.left << "," << m.top << " " << m.right << "," << m.bottom;
+  }
+  EXPECT_GT(glyphs, 0u);
+}
+
 // On an incomplete last N-up sheet the decorations are drawn once: 3 pages
 // at 2 up are 2 sheets, a stamp on each of the 3 pages and the annotation
 // on each of the 2 sheets (the page added at the end of the document raises

@@ -751,6 +751,29 @@ TEST_F(Tolvprint, AFolderOfAnotherUserIsLeftAloneAndTheRunFails) {
   }
 }
 
+// What a stamp's text asks of the page is said: a long text set smaller,
+// characters the sample's fonts cannot draw named as such.
+TEST_F(Tolvprint, AStampSaysWhatItsTextAsksOfThePage) {
+  const struct {
+    std::string stamp;
+    const char* said;  // null: nothing said
+  } cases[] = {
+      {"DRAFT", nullptr},
+      {std::string(64, 'S'), "The stamp is set in 10 points instead of 60, so that its 64 characters fit"},
+      {"\xE6\xA9\x9F\xE5\xAF\x86 A", "Warning: 2 of the stamp's characters (East Asian scripts) have no glyphs"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run({"--out", Out(), "--stamp", c.stamp});
+    ASSERT_EQ(0, o.code) << o.err;
+    if (c.said) {
+      EXPECT_NE(std::string::npos, o.out.find(c.said)) << o.out;
+    } else {
+      EXPECT_EQ(std::string::npos, o.out.find("The stamp")) << o.out;
+      EXPECT_EQ(std::string::npos, o.out.find("Warning")) << o.out;
+    }
+  }
+}
+
 TEST_F(Tolvprint, ControlCharactersAreNeverEchoedRaw) {
   const std::string bell = "A\x07" "B\x1B[31mC\x7F" "D\xC2\x85";
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--out", Out(), "--document", bell},

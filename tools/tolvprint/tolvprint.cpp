@@ -677,6 +677,25 @@ std::string SheetsText(const sheets::Job& job) {
   return text.str();
 }
 
+// What the stamp's text asks of the page: a long text is set smaller to
+// fit; characters of the East Asian scripts have no glyphs in the sample's
+// fonts (the DejaVu faces every font is realized with) and print as boxes.
+std::string StampText(const std::u16string& stamp) {
+  std::string text;
+  const int points = tolv_sample::StampPoints(stamp);
+  if (points < 60)
+    text += "The stamp is set in " + std::to_string(points) + " points instead of 60, so that its " +
+            std::to_string(stamp.size()) + " characters fit across the page.\n";
+  size_t missing = 0;
+  for (char16_t c : stamp)
+    missing += (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+               (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0xD800 && c <= 0xDBFF);
+  if (missing)
+    text += "Warning: " + std::to_string(missing) + " of the stamp's characters (East Asian scripts) have no glyphs "
+            "in the sample's fonts (DejaVu): they print as empty boxes.\n";
+  return text;
+}
+
 // A fax's jobs in the order the printer received them: each job's
 // destination, the recipient the run named for it and its sheets.
 std::string FaxText(const JobOptions& job, const std::vector<std::string>& headers, const sheets::Job* pictures) {
@@ -885,6 +904,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   else
     brief << ", which failed: " << printed.error << "\n";
   if (!notes.empty()) brief << "The settings said:\n" << notes;
+  if (!job.stamp.empty()) brief << StampText(job.stamp);
   if (!job.fax.empty()) brief << FaxText(job, headers, drawn ? &pictures : nullptr);
   const bool monitored = winsys::sim::LanguageMonitorOf(printer.name) != nullptr;
   brief << "The printer received " << printed.prn.size() << " bytes "
