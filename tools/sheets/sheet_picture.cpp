@@ -1452,8 +1452,10 @@ namespace {
 std::string CopiesText(const Job& job) {
   if (job.copies <= 1) return std::string();
   const std::string n = std::to_string(job.copies);
-  if (job.collated == 1) return ", the whole set " + n + " times over, each copy whole in turn (collated copies the printer makes)";
-  if (job.collated == 0) return ", each sheet " + n + " times in a row, each page's copies together (copies the printer makes)";
+  if (job.collated == 1)
+    return ", the whole set " + n + " times over, each copy whole in turn (collated copies the printer makes)";
+  if (job.collated == 0)
+    return ", each sheet " + n + " times in a row, each page's copies together (copies the printer makes)";
   return ", each sheet " + n + " times (copies the printer makes)";
 }
 
