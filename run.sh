@@ -9,26 +9,47 @@
 #                 tests/fuzz/corpus; an input that runs longer than
 #                 TOLV_FUZZ_TIMEOUT seconds (default 25) is reported as a hang
 set -euo pipefail
+caller=$(pwd)
 cd "$(dirname "$0")"
 here=$(pwd)
 jobs=$(nproc)
 
-packages=(cmake ninja-build g++ g++-multilib clang-14 libgtest-dev googletest libgmock-dev
-          libjpeg62-turbo-dev liblcms2-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libbenchmark-dev qemu-user
-          g++-mingw-w64-x86-64 wine wine64 xvfb xauth)
+# What each command needs: the demo and the benchmarks only the release
+# tree's build; the test trees besides 32-bit builds (multilib, qemu),
+# Wine with the Windows cross-compiler for the conformance run, GoogleTest.
+build_packages=(cmake ninja-build g++ libjpeg62-turbo-dev zlib1g-dev libfreetype-dev fonts-dejavu-core)
+demo_packages=("${build_packages[@]}")
+bench_packages=("${build_packages[@]}" libbenchmark-dev)
+fuzz_packages=("${build_packages[@]}" clang-14)
+test_packages=("${build_packages[@]}" g++-multilib clang-14 libgtest-dev googletest libgmock-dev liblcms2-dev
+               qemu-user g++-mingw-w64-x86-64 wine wine64 xvfb xauth)
 
+# ensure_packages <package...>: installs those of them that are missing.
 ensure_packages() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  # Another package manager holding the lock is waited for (up to five
+  # minutes) rather than failed at once.
+  local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -qq)
+  local log
+  log=$(mktemp)
+  if ! "${apt[@]}" update >"$log" 2>&1 || ! "${apt[@]}" install -y "${missing[@]}" >>"$log" 2>&1; then
+    tail -5 "$log" >&2
+    if grep -qi "could not get lock\|unable to acquire\|is held by process" "$log"; then
+      echo "run.sh: another package manager holds the package lock (see above); run again once it is done" >&2
+    else
+      echo "run.sh: installing ${missing[*]} failed (see above); install them and run again" >&2
+    fi
+    rm -f "$log"
+    exit 1
   fi
+  rm -f "$log"
 }
 
 # configure_build <dir> <cmake args...>
@@ -79,13 +100,35 @@ run_conformance_win() {
   return 1
 }
 
+# show_progress: ninja's "[n/N]" lines as a step count, rewritten in place
+# on a terminal, every tenth of the way otherwise.
+show_progress() {
+  local line shown=-1
+  while IFS= read -r line; do
+    [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
+    local n=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+    if [ -t 1 ]; then
+      printf '\r  step %d of %d' "$n" "$total"
+    elif [ $((n * 10 / total)) -ne "$shown" ]; then
+      shown=$((n * 10 / total))
+      echo "  step $n of $total"
+    fi
+  done
+  [ ! -t 1 ] || printf '\n'
+}
+
 # configure_build_quietly <dir> <cmake args...>: the same with its output in
-# <dir>/build.log, shown only when the build fails.
+# <dir>/build.log, shown only when the build fails; the terminal gets the
+# step count.
 configure_build_quietly() {
   local log="$here/$1/build.log"
   mkdir -p "$here/$1"
-  echo "building $1 (log: $log)"
-  if ! configure_build "$@" >"$log" 2>&1; then
+  if [ -f "$here/$1/build.ninja" ]; then
+    echo "building $1 (log: $log)"
+  else
+    echo "building $1 for the first time: this takes a few minutes (log: $log)"
+  fi
+  if ! configure_build "$@" 2>&1 | tee "$log" | show_progress; then
     tail -40 "$log"
     echo "the build of $1 failed (log: $log)"
     return 1
@@ -155,15 +198,27 @@ run_fuzz() {
 }
 
 usage() {
-  echo "usage: $0 test | demo [OPTIONS] | bench | fuzz [SECONDS] [TARGET...]   (demo --help lists its options)" >&2
-  exit 2
+  cat <<EOF
+usage: ./run.sh test | demo [OPTIONS] | bench | fuzz [SECONDS] [TARGET...]
+  test    install what is missing, build every tree, run every test
+  demo    build the release tree and print the sample document (out/demo/index.html);
+          ./run.sh demo --help lists its options
+  bench   build the release tree and run the benchmarks
+  fuzz    run every fuzz target (or those named) for SECONDS each (600)
+EOF
 }
 
-[ $# -ge 1 ] || usage
+if [ $# -lt 1 ]; then
+  usage >&2
+  exit 2
+fi
 cmd=$1
 case "$cmd" in
+  -h | --help | help)
+    usage
+    ;;
   test)
-    ensure_packages
+    ensure_packages "${test_packages[@]}"
     status=0
     configure_build build -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON
     run_ctest build || status=1
@@ -181,14 +236,16 @@ case "$cmd" in
     echo "run.sh test: all trees passed"
     ;;
   demo)
-    ensure_packages
+    ensure_packages "${demo_packages[@]}"
     configure_build_quietly build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_WERROR=ON
     # tolvprint takes the last --out it is given: one on the command line
-    # wins over out/demo, and its last line names the folder it wrote.
+    # wins over out/demo, and its last line names the folder it wrote. It
+    # runs where the command was given, so a relative --out is taken from there.
+    cd "$caller"
     "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
     ;;
   bench)
-    ensure_packages
+    ensure_packages "${bench_packages[@]}"
     configure_build_quietly build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_BENCH=ON -DTOLV_WERROR=ON
     found=0
     for b in "$here"/build-rel/bench/bench_*; do
@@ -199,12 +256,13 @@ case "$cmd" in
     [ $found -eq 1 ] || echo "No benchmarks yet."
     ;;
   fuzz)
-    ensure_packages
+    ensure_packages "${fuzz_packages[@]}"
     configure_fuzz_campaign
     run_fuzz "${2:-600}" "${@:3}" || { echo "run.sh fuzz: a target found a fault"; exit 1; }
     echo "run.sh fuzz: no target found a fault"
     ;;
   *)
-    usage
+    echo "run.sh: unknown command \"$cmd\" (./run.sh --help lists the commands)" >&2
+    exit 2
     ;;
 esac

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "core/item_engine.h"
 #include "tools/tolvprint/sample_document.h"
 
@@ -119,18 +120,19 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-}  // namespace
+// The session as a whole has no goal of its own: each of its steps is held
+// against a person's budget in the lines after the table.
+std::string Role(const std::string&) { return "informative: each step against its budget below"; }
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+void Summary() {
   std::printf("\nThe printing preferences against a person's budget (median of %zu sessions):\n", g_times[0].size());
   for (int s = 0; s < kSteps; ++s) {
     const double median = Median(g_times[s]);
     std::printf("  %-34s %8.2f ms  budget %5.1f ms  %s\n", kStepNames[s], median, kBudgetMs[s],
                 median <= kBudgetMs[s] ? "within" : "MISSED");
   }
-  return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_ratio::RunThenSummary(argc, argv, Role, Summary); }

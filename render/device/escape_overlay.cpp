@@ -132,11 +132,18 @@ int esc_SetOverlayOffset(Pdev* pdev, int32_t x, int32_t y) {
   LayoutMatrix axis{};
   // The offset axis is already the booklet sheet's: a booklet side records
   // its axis blocks for the slot transform at replay, so the offset axis is
-  // recorded as drawing, which that transform leaves alone. (A poster's tile
-  // transform still enlarges its decorations with the page.)
+  // recorded as drawing, which that transform leaves alone.
   const uint32_t kinds = pdev->job.record;
   if (pdev->layout.booklet) pdev->job.record &= ~RF_AXIS;
-  if (lay_OffsetAxis(pdev, x, y, &axis) != 0)
+  // A poster side records its axis blocks too, and its page is drawn under
+  // no axis of its own: each tile's transform places and enlarges the page.
+  // The decoration moves within the page, by the offset alone, and comes
+  // out enlarged with it where the page puts it (its foot on the last row
+  // of tiles); the sheet's axis would place its printable corner twice.
+  const bool pageAxis = (pdev->job.record & (RF_EXTENT | RF_AXIS)) == (RF_EXTENT | RF_AXIS);
+  if (pageAxis)
+    axis = {{1, 0, 0, 1, static_cast<float>(x), static_cast<float>(y)}};
+  if (!pageAxis && lay_OffsetAxis(pdev, x, y, &axis) != 0)
     result = -1;
   else
     result |= job_SetAxis(pdev, axis.m);

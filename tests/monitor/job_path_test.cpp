@@ -30,7 +30,7 @@ class JobPathTest : public MonitorTest {
 
 TEST_F(JobPathTest, PassThroughGivesIdenticalBytesBelow) {
   printer_standin::DeviceIdFields foreign;
-  foreign.model = "LaserWriter 9";
+  foreign.model = "Quillmark 9";
   printer_standin::At(u"USB002").deviceId = printer_standin::DeviceId(foreign);
   HANDLE closeEvent = CreateEventW(nullptr, TRUE, FALSE, u"Global\\LMCLOSE:Office MZ220");
   std::string stream = kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\n" + std::string("\x00\x01\xFF\x1B", 4) +

@@ -140,14 +140,14 @@ TEST_F(PortEntryTest, DeviceIdAcceptance) {
       {model + "X", FALSE},
       {"    ", FALSE},
       {"MFG:NORVELTA;MDL:MZ220;", TRUE},  // a part of the model's text names it too
-      {"MFG:NORVELTA;MDL:LaserWriter;", FALSE},
+      {"MFG:NORVELTA;MDL:Quillmark;", FALSE},
   };
   for (const Case& c : cases) {
     printer_standin::At(u"USB001").deviceId = c.id;
     lm_SetState(port, ST_OFFLINE);
     EXPECT_EQ(lm_ReadDeviceId(port), c.accepted) << c.id;
     // A refused text changes nothing; a foreign model brings the printer online.
-    bool answered = c.accepted || c.id.find("LaserWriter") != std::string::npos;
+    bool answered = c.accepted || c.id.find("Quillmark") != std::string::npos;
     EXPECT_EQ(lm_Has(port, ST_OFFLINE), !answered) << c.id;
   }
 }

@@ -37,6 +37,8 @@ TEST(JobReport, TheHeaderAndWhatItToldThePrinter) {
        "@PJL COMMENT QVJOBINFO NUP=2\n@PJL COMMENT QVJOBINFO POSTER=4x\n",
        "1 copy; two-sided, turned over the long edge; 2 pages a sheet side"},
       {"the largest count", "@PJL SET QTY=99999\n", "", "99999 copies; one-sided"},
+      {"copies not collated", "@PJL SET QTY=3\n", "@PJL COMMENT QVJOBINFO JOBCOPIES=1\n",
+       "3 copies, each page's copies together; one-sided"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -294,9 +294,40 @@ void ExpectJpegWhole(const Printed& printed) {
   EXPECT_NE(std::string::npos, printed.bytes.substr(at, end - at).find("data=0#-/" + appimage::Summary(Jpeg())));
 }
 
-std::vector<Side> WithCover(std::vector<Side> sides) {
-  sides.insert(sides.begin(), Side{0, {}});
+constexpr uint32_t kTwoPass = 0x800000;  // feature word 1: two-sided jobs print in two passes
+// Four long-edge backs (turned), then four fronts.
+const std::vector<Matrix> kBacksThenFronts = {kTurned, kTurned, kTurned, kTurned,
+                                              kStraight, kStraight, kStraight, kStraight};
+
+// The sheets as index.html shows them: the sides (numbered as received) of
+// each sheet in turn, front first.
+void ExpectSheets(const std::vector<std::vector<int>>& want, const sheets::Job& job) {
+  std::vector<std::string> files;
+  for (const sheets::Side& side : job.sides) files.push_back(sheets::SideFileName(side.number));
+  const std::string html = sheets::IndexHtml(job, files, "job");
+  std::vector<std::vector<int>> got;
+  for (size_t at = html.find("<div class=\"sheet\">"); at != std::string::npos;
+       at = html.find("<div class=\"sheet\">", at + 1)) {
+    got.emplace_back();
+    const size_t end = html.find("</div>\n", at);
+    for (size_t side = html.find(" (side ", at); side < end; side = html.find(" (side ", side + 1))
+      got.back().push_back(std::atoi(html.c_str() + side + 7));
+  }
+  EXPECT_EQ(want, got);
+}
+
+// A cover sheet before the sides, on a one-sided sheet or, in a two-sided
+// job, on the front of its own.
+std::vector<Side> WithCover(std::vector<Side> sides, int sheetSide = 0) {
+  sides.insert(sides.begin(), Side{sheetSide, {}});
   return sides;
+}
+
+// A fax to one destination, two-sided.
+std::vector<tolv_sample::JobSetting> TwoPassFax() {
+  std::vector<tolv_sample::JobSetting> settings = tolv_fax::JobSettings(1);
+  settings.push_back(Setting(16, 2));
+  return settings;
 }
 // The cover's text records (no line ends: the library's lines are found by
 // name) lie on the first side, after the job's header, in the order drawn:
@@ -356,6 +387,7 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
     tolv_sample::PrintSteps steps = {};            // what the application does besides drawing
     std::function<void(const Printed&)> check = {};  // more of what the printer must receive
     bool fax = false;                              // printed on the fax product
+    uint32_t features1 = 0;                        // the feature bits of word 1
   };
   const Case cases[] = {
       {"direct", {}, 0, OnePerSide(inOrder, {0}, {kStraight}), 8, 1, "JOBCOPIES=1", "DUPLEX=OFF"},
@@ -405,10 +437,23 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
        {Setting(270, 2), Setting(376, 1), Setting(377, 1), Setting(379, 1), Setting(380, 2), Setting(381, 0)}, 0,
        WithCover(OnePerSide(inOrder, {0}, {kStraight})), 9, 1, "JOBTYPE=VELOSEND", "DUPLEX=OFF", nullptr,
        {}, ExpectCoverInPlace, true},
+      // Two-sided in two passes: the backs first, from the last sheet's,
+      // then the fronts from the first sheet's; the sheets pair each front
+      // with its back as the printer stacks them.
+      {"two-pass long-edge duplex", {Setting(16, 2)}, 0,
+       OnePerSide({8, 6, 4, 2, 1, 3, 5, 7}, {2, 2, 2, 2, 1, 1, 1, 1}, kBacksThenFronts),
+       4, 1, "ESTIMATEDSHEETS=4", "IWASIDE2START=    5", nullptr, {},
+       [](const Printed& printed) { ExpectSheets({{5, 4}, {6, 3}, {7, 2}, {8, 1}}, printed.job); }, false, kTwoPass},
+      // A fax's cover sheet goes before the two passes, a sheet of its own.
+      {"two-pass fax with its cover", TwoPassFax(), 0,
+       WithCover(OnePerSide({8, 6, 4, 2, 1, 3, 5, 7}, {2, 2, 2, 2, 1, 1, 1, 1}, kBacksThenFronts), 1),
+       5, 1, "ESTIMATEDSHEETS=5", "IWASIDE2START=    5", nullptr, {},
+       [](const Printed& printed) { ExpectSheets({{1}, {6, 5}, {7, 4}, {8, 3}, {9, 2}}, printed.job); }, true,
+       kTwoPass},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(features->Use(c.features, 0));
+    ASSERT_TRUE(features->Use(c.features, c.features1));
     if (c.fax) {
       // The fax product, and the destinations in the printer's stores,
       // where the start of the document finds them.
@@ -569,6 +614,75 @@ TEST_F(PrintPath, StampsAndTheAnnotationReachThePrinterOnTheirPages) {
   for (size_t at = 0; (at = logos.bytes.find("ZK_DrawImage", at)) != std::string::npos; ++at)
     images += logos.bytes.compare(logos.bytes.find(" size=", at), 12, " size=24x16 ") == 0;
   EXPECT_EQ(8u, images);
+}
+
+// The annotation prints where the page puts it, inside the printable area:
+// at the foot of each sheet, and on a poster at the poster's foot, enlarged
+// with the page over the last row of tiles. Its three lines are drawn under
+// axes of their own (the page's content under the side's first axis).
+TEST_F(PrintPath, TheAnnotationPrintsInsideThePrintableArea) {
+  struct Case {
+    const char* what;
+    std::vector<tolv_sample::JobSetting> settings;
+    size_t tilesPerPage;  // sheet sides of one page
+    size_t footTiles;     // of them, the last ones carry the page's foot
+  } cases[] = {
+      {"one page a sheet", {}, 1, 1},
+      {"a 2x2 poster", {Setting(321, 1), Setting(296, 514)}, 4, 2},
+      {"a 3x3 poster", {Setting(321, 1), Setting(296, 771)}, 9, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<tolv_sample::JobSetting> settings = tolv_sample::AnnotationSettings();
+    settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+    const Printed printed = Print(settings, {}, 2);
+    ASSERT_EQ(2 * c.tilesPerPage, printed.job.sides.size());
+    for (size_t i = 0; i < printed.job.sides.size(); ++i) {
+      const sheets::Side& side = printed.job.sides[i];
+      SCOPED_TRACE("side " + std::to_string(i + 1));
+      const std::array<double, 4>& p = side.printable;
+      ASSERT_LT(p[0], p[2]);
+      size_t inside = 0;
+      for (const sheets::Mark& m : side.marks) {
+        if (m.kind != "glyph" || m.axis <= 0 || Near(side.axisMatrices[static_cast<size_t>(m.axis)],
+                                                         side.axisMatrices[0]))
+          continue;
+        // Each line's height prints whole on a sheet, or the line is another
+        // row's. (A poster's line may run on over the next tile of its row;
+        // a glyph's right edge is only estimated from the glyphs' spacing.)
+        const bool across = m.right > p[0] && m.left < p[2];
+        const bool within = m.top >= p[1] && m.bottom <= p[3] && (c.tilesPerPage > 1 || m.left >= p[0]);
+        const bool beyond = m.bottom <= p[1] || m.top >= p[3] || !across;
+        EXPECT_TRUE((within && across) || (beyond && c.tilesPerPage > 1))
+            << m.left << "," << m.top << " " << m.right << "," << m.bottom;
+        inside += within && across;
+      }
+      const bool foot = i % c.tilesPerPage >= c.tilesPerPage - c.footTiles;
+      if (foot) {
+        EXPECT_GT(inside, 0u) << "the page's foot carries its annotation";
+      } else {
+        EXPECT_EQ(0u, inside);
+      }
+    }
+  }
+}
+
+// A stamp of the longest text (64 of the widest capitals) is set small
+// enough that every glyph of it prints inside the printable area.
+TEST_F(PrintPath, TheLongestStampFitsThePage) {
+  const Printed printed = Print(tolv_sample::TextStampSettings(std::u16string(64, u'W')), {}, 1);
+  ASSERT_EQ(1u, printed.job.sides.size());
+  const sheets::Side& side = printed.job.sides[0];
+  const std::array<double, 4>& p = side.printable;
+  ASSERT_LT(p[0], p[2]);
+  size_t glyphs = 0;
+  for (const sheets::Mark& m : side.marks) {
+    if (m.kind != "glyph") continue;
+    ++glyphs;
+    EXPECT_TRUE(m.left >= p[0] && m.right <= p[2] && m.top >= p[1] && m.bottom <= p[3])
+        << m.left << "," << m.top << " " << m.right << "," << m.bottom;
+  }
+  EXPECT_GT(glyphs, 0u);
 }
 
 // On an incomplete last N-up sheet the decorations are drawn once: 3 pages

@@ -190,7 +190,8 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--poster", "3x3", "--nup", "4"}, "--nup cannot go with --poster"},
       {{"--poster", "2x2", "--duplex", "long"}, "a poster prints one-sided"},
       {{"--duplex", "short", "--poster", "2x2"}, "a poster prints one-sided"},
-      {{"--collate", "maybe"}, "unknown option \"maybe\""},
+      {{"--collate", "maybe"}, "the value of --collate must be on or off, not \"maybe\""},
+      {{"--document", ""}, "--document needs a name"},
       {{"--colour", "red"}, "unknown option \"--colour\""},
       {{"extra"}, "unknown option \"extra\""},
       {{"--copies"}, "--copies needs a value"},
@@ -214,8 +215,11 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
     std::string what;
     for (const std::string& a : c.args) what += a + " ";
     EXPECT_EQ(2, o.code) << what;
+    // One line: the reason, then where the options are listed.
     EXPECT_NE(std::string::npos, o.err.find(c.named)) << what << "\n" << o.err;
-    EXPECT_NE(std::string::npos, o.err.find("usage:")) << what;
+    EXPECT_EQ(0u, o.err.find("tolvprint: ")) << what;
+    EXPECT_EQ(o.err.size() - 1, o.err.find('\n')) << what << "\n" << o.err;
+    EXPECT_TRUE(o.err.ends_with(" (tolvprint --help lists the options)\n")) << what << "\n" << o.err;
     EXPECT_FALSE(fs::exists(Out())) << what << ": nothing is written after a bad option";
   }
 }
@@ -333,8 +337,8 @@ TEST_F(Tolvprint, CollateIsOnUnlessTurnedOff) {
       {{}, "2 copies, collated; one-sided"},
       {{"--collate"}, "2 copies, collated; one-sided"},
       {{"--collate", "on"}, "2 copies, collated; one-sided"},
-      {{"--collate", "off"}, "2 copies; one-sided"},
-      {{"--no-collate"}, "2 copies; one-sided"},
+      {{"--collate", "off"}, "2 copies, each page's copies together; one-sided"},
+      {{"--no-collate"}, "2 copies, each page's copies together; one-sided"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -772,11 +776,63 @@ TEST_F(Tolvprint, AFullDiskIsNamedAsSuch) {
   for (const fs::directory_entry& e : fs::directory_iterator(small)) left.push_back(e.path().filename().string());
   EXPECT_EQ(0, std::system(("umount " + small.string()).c_str()));
   EXPECT_EQ(1, o.code);
-  EXPECT_EQ(0u, o.err.find("tolvprint: not enough disk space: the disk holding " + small.string() + " has only "))
+  // The room before the run (2 MB, less what the file system keeps), not what is left.
+  EXPECT_EQ(0u, o.err.find("tolvprint: not enough disk space: the disk holding " + small.string() + " had 20"))
       << o.err;
-  EXPECT_NE(std::string::npos, o.err.find("KB free (a run needs about 5 MB, a poster more)\n(")) << o.err;
+  EXPECT_NE(std::string::npos, o.err.find(" KB free before the run, which needs about 5 MB (a poster more); it wrote "))
+      << o.err;
+  EXPECT_NE(std::string::npos, o.err.find(" KB before the disk was full\n(")) << o.err;
   EXPECT_EQ("", o.out);
   EXPECT_TRUE(left.empty()) << "nothing is left behind, the lock included: " << left.front();
+}
+
+// An earlier output folder that another user owns cannot be replaced by
+// this one: the run says so with exit code 1 and leaves nothing beside it
+// (run as another user where this test may change users).
+TEST_F(Tolvprint, AFolderOfAnotherUserIsLeftAloneAndTheRunFails) {
+  if (geteuid() != 0 || std::system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the run cannot be started as another user here";
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  // The test's folder open to the other user (a run makes its lock there);
+  // the earlier run's folder stays root's.
+  fs::permissions(dir, fs::perms::all);
+  const std::map<std::string, std::string> before = Snapshot(Out());
+  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(TOLVPRINT) +
+                              " --out " + Out() + " >" + (dir / "other.stdout").string() + " 2>" +
+                              (dir / "other.stderr").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(1, WEXITSTATUS(status));
+  const std::string err = ReadAll(dir / "other.stderr");
+  EXPECT_EQ(0u, err.find("tolvprint: cannot replace " + Out() + ": this user may not change ")) << err;
+  EXPECT_EQ(before, Snapshot(Out()));
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "out" || name.compare(0, 4, "run.") == 0 || name.compare(0, 6, "other.") == 0) << name;
+  }
+}
+
+// What a stamp's text asks of the page is said: a long text set smaller,
+// characters the sample's fonts cannot draw named as such.
+TEST_F(Tolvprint, AStampSaysWhatItsTextAsksOfThePage) {
+  const struct {
+    std::string stamp;
+    const char* said;  // null: nothing said
+  } cases[] = {
+      {"DRAFT", nullptr},
+      {std::string(64, 'S'), "The stamp is set in 10 points instead of 60, so that its 64 characters fit"},
+      {"\xE6\xA9\x9F\xE5\xAF\x86 A", "Warning: 2 of the stamp's characters (East Asian scripts) have no glyphs"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run({"--out", Out(), "--stamp", c.stamp});
+    ASSERT_EQ(0, o.code) << o.err;
+    if (c.said) {
+      EXPECT_NE(std::string::npos, o.out.find(c.said)) << o.out;
+    } else {
+      EXPECT_EQ(std::string::npos, o.out.find("The stamp")) << o.out;
+      EXPECT_EQ(std::string::npos, o.out.find("Warning")) << o.out;
+    }
+  }
 }
 
 TEST_F(Tolvprint, ControlCharactersAreNeverEchoedRaw) {

@@ -52,6 +52,22 @@ TEST(SheetPicture, ARectangleInItsFillColourOnAnA4Frame) {
   EXPECT_NE(std::string::npos, side.svg.find("width=\"210mm\" height=\"297mm\""));
 }
 
+// Every page, and every job, starts from the printer's defaults: a colour,
+// mode or line width set on the page before does not carry over.
+TEST(SheetPicture, EachPageStartsFromThePrintersDefaults) {
+  const std::string set = "ZK_SetSolidColor kind=2 color=4:800000\nZK_SetSolidColor kind=1 color=4:800000\n"
+                          "ZK_SetLineWidth width=9\nZK_SetDrawMode mode=1\n";
+  const std::string draw = "ZK_DrawRectangle rect=100,100,299,199 mode=1\n";
+  const sheets::Job job = Read(kStart + kPage + set + draw + kShow + kPage + draw + kShow + "\x1B%-12345X@PJL EOJ\r\n" +
+                               "\x1B%-12345X@PJL JOB NAME=\"second\"\r\n" + kPage + draw + kShow);
+  ASSERT_EQ(3u, job.sides.size());
+  EXPECT_NE(std::string::npos, job.sides[0].svg.find("#000080")) << job.sides[0].svg;
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(std::string::npos, job.sides[i].svg.find("#000080")) << i << job.sides[i].svg;
+    EXPECT_NE(std::string::npos, job.sides[i].svg.find("fill=\"#000000\"")) << i << job.sides[i].svg;
+  }
+}
+
 // Two pages on one side, the second turned: each page's drawing lands where
 // its axis puts it; a new StartPage begins the next side.
 TEST(SheetPicture, PagesLandWhereTheirAxesPutThem) {
@@ -422,6 +438,7 @@ TEST(SheetPicture, SidesShareASheetWhereThePageSetupPutsThemOnItsTwoSides) {
     std::string header;
     int sheets;
     const char* labels;  // each side's label in the index, in order
+    const char* sides = nullptr;  // the side (in the order received) under each label, when checked
   } cases[] = {
       {"one-sided", {0, 0, 0}, "", 3, "1 2 3"},
       {"one front", {1}, "", 1, "1f"},
@@ -434,6 +451,17 @@ TEST(SheetPicture, SidesShareASheetWhereThePageSetupPutsThemOnItsTwoSides) {
       {"no page blocks, duplex in the header", {-1, -1, -1}, "@PJL SET DUPLEX=ON\r\n", 2, "1f 1b 2f"},
       // (each side still labelled as its own page block says)
       {"a page block missing, one-sided header", {1, -1, 2}, "", 3, "1f 2 3b"},
+      // A two-pass job: the backs first, from the last sheet's, then the
+      // fronts from the first sheet's; each front shares a sheet with the
+      // back printed last but as many before.
+      {"two-pass", {2, 2, 1, 1}, "@PJL SET IWASIDE2START=    3\r\n", 2, "1f 1b 2f 2b", "3 2 4 1"},
+      {"two-pass after a cover sheet", {1, 2, 2, 2, 1, 1, 1}, "@PJL SET IWASIDE2START=    4\n", 4,
+       "1f 2f 2b 3f 3b 4f 4b", "1 5 4 6 3 7 2"},
+      {"two-pass without page blocks", {-1, -1, -1, -1}, "@PJL SET DUPLEX=ON\n@PJL SET IWASIDE2START=    3\n", 2,
+       "1f 1b 2f 2b", "3 2 4 1"},
+      // Two-pass dropped, or a placeholder never filled in: sides in the order received.
+      {"two-pass dropped", {1, 2, 1, 2}, "@PJL SET IWASIDE2START=65535\n", 2, "1f 1b 2f 2b", "1 2 3 4"},
+      {"two-pass unfilled", {1, 2, 1, 2}, "@PJL SET IWASIDE2START=     \n", 2, "1f 1b 2f 2b", "1 2 3 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -442,13 +470,18 @@ TEST(SheetPicture, SidesShareASheetWhereThePageSetupPutsThemOnItsTwoSides) {
     std::vector<std::string> files;
     for (const sheets::Side& side : job.sides) files.push_back(sheets::SideFileName(side.number));
     const std::string html = sheets::IndexHtml(job, files, "job");
-    std::string labels;
+    std::string labels, order;
     for (size_t at = html.find("<br>sheet "); at != std::string::npos; at = html.find("<br>sheet ", at + 1)) {
-      const std::string label = html.substr(at + 10, html.find(" (side", at) - at - 10);
+      const size_t side = html.find(" (side ", at);
+      const std::string label = html.substr(at + 10, side - at - 10);
       labels += (labels.empty() ? "" : " ") + label.substr(0, label.find(' ')) +
                 (label.find("front") != std::string::npos ? "f" : label.find("back") != std::string::npos ? "b" : "");
+      order += (order.empty() ? "" : " ") + html.substr(side + 7, html.find(')', side) - side - 7);
     }
     EXPECT_EQ(c.labels, labels);
+    if (c.sides) {
+      EXPECT_EQ(c.sides, order);
+    }
     const size_t sides = c.where.size();
     const bool twoSided = std::string(c.labels).find_first_of("fb") != std::string::npos;
     EXPECT_NE(std::string::npos, html.find(std::to_string(sides) + (sides == 1 ? " sheet side on " : " sheet sides on ") +
@@ -485,8 +518,19 @@ TEST(SheetPicture, TheCopiesThePrinterMakesComeFromTheHeader) {
       {"@PJL SET QTY=65536\n", 1}, {"@PJL SET QTY=2x\n", 1},      {"@PJL SET QTY=\n", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.copies, Read(kStart + c.line + kPage + kShow).copies) << c.line;
-  const sheets::Job twice = Read(kStart + "@PJL SET QTY=2\n" + kPage + kShow);
-  EXPECT_NE(std::string::npos, sheets::IndexHtml(twice, {"side-001.svg"}, "job").find("each sheet 2 times"));
+  // The job information says the order: collated, or each page's copies together.
+  const struct {
+    const char* info;
+    const char* said;
+  } orders[] = {
+      {"", "each sheet 2 times (copies"},
+      {"@PJL COMMENT QVJOBINFO JOBCOPIES=2\n", "the whole set 2 times over, each copy whole in turn"},
+      {"@PJL COMMENT QVJOBINFO JOBCOPIES=1\n", "each sheet 2 times in a row, each page's copies together"},
+  };
+  for (const auto& o : orders) {
+    const sheets::Job twice = Read(kStart + "@PJL SET QTY=2\n" + kPage + kShow + o.info);
+    EXPECT_NE(std::string::npos, sheets::IndexHtml(twice, {"side-001.svg"}, "job").find(o.said)) << o.info;
+  }
 }
 
 }  // namespace

@@ -1151,9 +1151,10 @@ class Painter {
     open_ = true;
     groupOpen_ = false;
     body_.str("");
-    Matrix identity;
-    state_.axis = identity;
-    state_.clipId.clear();
+    // The printer starts every page from its defaults: nothing of the
+    // page before (its colours, pen, modes or path), nor of an earlier job,
+    // carries over.
+    state_ = Drawing();
   }
   void OpenGroup() {
     Current();
@@ -1268,6 +1269,12 @@ void ReadPjl(const std::string& line, Job* job) {
     if (!tiles.empty() && tiles.size() <= 3 && tiles.find_first_not_of("0123456789") == std::string::npos)
       job->posterTiles = std::atoi(tiles.c_str()) > 1 ? std::atoi(tiles.c_str()) : 0;
   }
+  const size_t jobCopies = line.find("QVJOBINFO JOBCOPIES=");
+  if (jobCopies != std::string::npos) {
+    const std::string n = After(line, jobCopies, 20);
+    if (!n.empty() && n.size() <= 5 && n.find_first_not_of("0123456789") == std::string::npos)
+      job->collated = std::atoi(n.c_str()) > 1 ? 1 : 0;
+  }
   const size_t binding = line.find("@PJL SET BINDING=");
   if (binding != std::string::npos) job->jobs.back().binding = After(line, binding, 17);
   const size_t paper = line.find("@PJL SET PAPER=");
@@ -1280,6 +1287,17 @@ void ReadPjl(const std::string& line, Job* job) {
         job->paperWidthMm = p.width;
         job->paperHeightMm = p.height;
       }
+  }
+  const size_t passes = line.find("@PJL SET IWASIDE2START=");
+  if (passes != std::string::npos) {
+    // Five characters, right-aligned; 65535 when the second pass was dropped.
+    const std::string value = After(line, passes, 23);
+    const size_t digits = value.find_first_not_of(' ');
+    if (digits != std::string::npos && value.size() <= 5 &&
+        value.find_first_not_of("0123456789", digits) == std::string::npos) {
+      const int n = std::atoi(value.c_str() + digits);
+      job->jobs.back().secondPassStart = n >= 1 && n < 65535 ? n : 0;
+    }
   }
   if (line.find("@PJL SET DUPLEX=ON") != std::string::npos) job->duplex = true;
   const size_t qty = line.find("@PJL SET QTY=");
@@ -1303,11 +1321,37 @@ bool AllPlaced(const Job& job) {
   return placed;
 }
 
+// The sheets of a two-pass job's sides [first, end) whose two passes make
+// `backs` sides each: the printer prints the backs from the last sheet's
+// on, turns the stack over and prints the fronts from the first sheet on,
+// so the first front lands on the last back printed. Each sheet is listed
+// front first. Sides before the passes (a fax's cover sheet) are sheets of
+// their own.
+void TwoPassSheets(size_t first, size_t end, size_t backs, std::vector<std::vector<size_t>>* sheets) {
+  backs = std::min(backs, (end - first) / 2);
+  for (; end - first > 2 * backs; ++first) sheets->push_back({first});
+  const size_t fronts = end - first - backs;
+  for (size_t k = 0; k < std::max(backs, fronts); ++k) {
+    std::vector<size_t> sheet;
+    if (k < fronts) sheet.push_back(first + backs + k);
+    if (k < backs) sheet.push_back(first + backs - 1 - k);
+    sheets->push_back(std::move(sheet));
+  }
+}
+
 // The sides of each sheet, by the index of the side.
 std::vector<std::vector<size_t>> SheetsOf(const Job& job) {
   const bool placed = AllPlaced(job);
   std::vector<std::vector<size_t>> sheets;
   for (size_t i = 0; i < job.sides.size(); ++i) {
+    const size_t part = job.sides[i].job;
+    if (job.jobs[part].secondPassStart > 0) {
+      size_t end = i;
+      while (end < job.sides.size() && job.sides[end].job == part) ++end;
+      TwoPassSheets(i, end, static_cast<size_t>(job.jobs[part].secondPassStart - 1), &sheets);
+      i = end - 1;
+      continue;
+    }
     // A side completes a sheet begun by its other side: the back after the
     // front, or in reverse order the front after the back.
     bool completes = !sheets.empty() && sheets.back().size() == 1 &&
@@ -1402,6 +1446,21 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
   return true;
 }
 
+namespace {
+
+// The copies the printer makes, in the order it makes them.
+std::string CopiesText(const Job& job) {
+  if (job.copies <= 1) return std::string();
+  const std::string n = std::to_string(job.copies);
+  if (job.collated == 1)
+    return ", the whole set " + n + " times over, each copy whole in turn (collated copies the printer makes)";
+  if (job.collated == 0)
+    return ", each sheet " + n + " times in a row, each page's copies together (copies the printer makes)";
+  return ", each sheet " + n + " times (copies the printer makes)";
+}
+
+}  // namespace
+
 std::string SideFileName(int number) {
   char name[32];
   std::snprintf(name, sizeof name, "side-%03d.svg", number);
@@ -1432,7 +1491,7 @@ std::string IndexHtml(const Job& job, const std::vector<std::string>& sideFiles,
        << (job.sides.size() == 1 ? " sheet side on " : " sheet sides on ") << sheets.size()
        << (sheets.size() == 1 ? " sheet" : " sheets")
        << (twoSidedJob ? " (two-sided: front and back of each sheet)" : "")
-       << (job.copies > 1 ? ", each sheet " + std::to_string(job.copies) + " times (copies the printer makes)" : "")
+       << CopiesText(job)
        << ", paper "
        << (job.paperName.empty() ? "" : escape(job.paperName) + " ") << Num(job.paperWidthMm) << " x "
        << Num(job.paperHeightMm) << " mm, " << job.dpiX << " dpi.</p>\n";
@@ -1456,6 +1515,12 @@ std::string IndexHtml(const Job& job, const std::vector<std::string>& sideFiles,
       html << "It is drawn as the printer receives it, which is also how it reads once the sheet is turned.";
     html << "</p>\n";
   }
+  bool twoPass = false;
+  for (const SpoolerJob& j : job.jobs) twoPass = twoPass || j.secondPassStart > 0;
+  if (twoPass)
+    html << "<p>Printed in two passes: the printer received the backs first, from the last sheet's to the first's, "
+            "then turned the stack over and printed the fronts from the first sheet on. The sheets are shown as "
+            "it stacks them, each front with its back; the side numbers are the order it received them in.</p>\n";
   if (job.posterTiles > 1)
     html << "<p>A poster: each page over " << job.posterTiles
          << " sheets, one tile a sheet, in rows from the top left. Neighbouring tiles do not overlap: each prints "

@@ -79,6 +79,10 @@ struct SpoolerJob {
   std::string name;       // "@PJL JOB NAME=" as received, without the quotes
   std::string faxNumber;  // the fax destination ("@FANU=" up to its "{"), or empty
   std::string binding;    // "LONGEDGE" or "SHORTEDGE" from "@PJL SET BINDING=", or empty
+  // A two-pass job ("@PJL SET IWASIDE2START="): the number of its sides that
+  // come in the first pass plus one; 0 for a job printed in one pass (or
+  // whose second pass was dropped, 65535).
+  int secondPassStart = 0;
   int sheets = 0;         // the sheets its sides make (no sheet spans two jobs)
 };
 
@@ -88,13 +92,19 @@ struct Job {
   std::string paperName;             // as the PJL header names it, or empty
   bool duplex = false;               // the PJL header asks for two-sided printing
   int copies = 1;                    // copies the printer makes ("@PJL SET QTY=")
+  // How it orders them (the job information's JOBCOPIES): 1 each copy whole
+  // in turn, 0 each page's copies together, -1 not said.
+  int collated = -1;
   int posterTiles = 0;               // sheets a poster page takes (its job information), 0 for none
   std::vector<Side> sides;
   std::vector<SpoolerJob> jobs;      // at least one
   // The sheets the printer is sent (once each; it makes `copies` of them):
   // a front and the back after it (or, in reverse order, a back and the
   // front after it) share a sheet. Without the page blocks, a two-sided job
-  // (duplex in the PJL header) takes two sides a sheet.
+  // (duplex in the PJL header) takes two sides a sheet. A two-pass job's
+  // backs come first, from the last sheet's to the first's, then its fronts
+  // from the first sheet on: the printer turns the stack of backs over and
+  // prints the fronts on them.
   int sheets = 0;
   size_t lines = 0;                  // library lines read
   size_t ignored = 0;                // library lines the pictures do not show

@@ -72,7 +72,13 @@ std::string ToldText(const std::string& job) {
   std::string text;
   const int64_t copies = Count(ValueOf(header, "@PJL SET QTY="));
   text += copies > 1 ? std::to_string(copies) + " copies" : "1 copy";
-  if (Count(ValueOf(job, "QVJOBINFO JOBCOPIES=")) > 1) text += ", collated";
+  // The job's copies line says how the printer orders them: each copy whole
+  // in turn (collated), or each page's copies together.
+  const std::string jobCopies = ValueOf(job, "QVJOBINFO JOBCOPIES=");
+  if (Count(jobCopies) > 1)
+    text += ", collated";
+  else if (copies > 1 && Count(jobCopies) == 1)
+    text += ", each page's copies together";
   if (ValueOf(header, "@PJL SET DUPLEX=") == "ON") {
     const std::string binding = ValueOf(header, "@PJL SET BINDING=");
     text += binding == "LONGEDGE"    ? "; two-sided, turned over the long edge"

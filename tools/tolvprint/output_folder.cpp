@@ -31,6 +31,15 @@ constexpr const char* kWindowsMark = ".made-by-tolvprint";
 std::mutex g_placing;
 OutputFolder* g_watched = nullptr;  // the folder the watcher discards
 
+// The bytes free on the disk holding `where` for this process (the reserve
+// is root's); false when the disk cannot be asked.
+bool RoomAt(const fs::path& where, unsigned long long* room) {
+  struct statvfs disk {};
+  if (where.empty() || statvfs(where.c_str(), &disk) != 0) return false;
+  *room = static_cast<unsigned long long>(geteuid() == 0 ? disk.f_bfree : disk.f_bavail) * disk.f_frsize;
+  return true;
+}
+
 std::string Failure(const std::string& what, const fs::path& path, const std::error_code& ec) {
   return what + " " + path.string() + ": " + ec.message();
 }
@@ -135,6 +144,7 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
   // (only a run holding the lock uses that name).
   const fs::path work = parent / ("." + name + ".tolvprint-new");
   fs::remove_all(work, ec);
+  if (!RoomAt(parent, &roomBefore_)) roomBefore_ = 0;
   if (ec) {
     *error = Failure("cannot remove", work, ec);
     return Opened::kFailed;
@@ -164,6 +174,21 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
       *error = Failure("cannot read", wanted, ec);
       return Opened::kFailed;
     }
+    // The earlier folder goes once the new one is in its place: this user
+    // must be able to move it and remove what every folder in it holds.
+    std::vector<fs::path> folders = {wanted};
+    for (fs::recursive_directory_iterator it(wanted, ec), end; !ec && it != end; it.increment(ec))
+      if (fs::is_directory(it->symlink_status(ec))) folders.push_back(it->path());
+    if (ec) {
+      *error = Failure("cannot read", wanted, ec);
+      return Opened::kFailed;
+    }
+    for (const fs::path& inside : folders)
+      if (access(inside.c_str(), W_OK | X_OK) != 0) {
+        *error = "cannot replace " + wanted.string() + ": this user may not change " + inside.string() + " (" +
+                 std::strerror(errno) + "); it is left alone (choose another --out, or remove it)";
+        return Opened::kFailed;
+      }
   }
   fs::create_directories(work, ec);
   if (ec) {
@@ -180,14 +205,17 @@ std::string OutputFolder::DiskFullNote() const {
   // Below this a run cannot finish: the simulated Windows alone takes a few megabytes.
   constexpr unsigned long long kRoom = 1ull << 20;
   const fs::path where = work_.empty() ? final_.parent_path() : work_.parent_path();
-  struct statvfs disk {};
-  if (where.empty() || statvfs(where.c_str(), &disk) != 0) return std::string();
-  // The blocks this process may use (the reserve is root's).
-  const unsigned long long room =
-      static_cast<unsigned long long>(geteuid() == 0 ? disk.f_bfree : disk.f_bavail) * disk.f_frsize;
-  if (room >= kRoom) return std::string();
-  return "not enough disk space: the disk holding " + where.string() + " has only " + std::to_string(room / 1024) +
-         " KB free (a run needs about 5 MB, a poster more)";
+  unsigned long long room = 0;
+  if (!RoomAt(where, &room) || room >= kRoom) return std::string();
+  // What the run wrote before the disk was full.
+  unsigned long long written = 0;
+  std::error_code ec;
+  if (!work_.empty())
+    for (fs::recursive_directory_iterator it(work_, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file(ec)) written += it->file_size(ec);
+  return "not enough disk space: the disk holding " + where.string() + " had " + std::to_string(roomBefore_ / 1024) +
+         " KB free before the run, which needs about 5 MB (a poster more); it wrote " +
+         std::to_string(written / 1024) + " KB before the disk was full";
 }
 
 bool OutputFolder::MakeWindows(fs::path* root, std::string* error) {
@@ -270,6 +298,11 @@ bool OutputFolder::Commit(std::string* error) {
   }
   committed_ = true;
   fs::remove_all(work_, ec);  // the earlier folder
+  if (ec) {
+    *error = "the new files are in " + final_.string() + ", but the earlier folder, moved to " + work_.string() +
+             ", cannot be removed: " + ec.message();
+    return false;
+  }
   return true;
 }
 

@@ -37,9 +37,10 @@ class OutputFolder {
   bool MakeWindows(std::filesystem::path* root, std::string* error);
 
   // When the disk the run writes to is (nearly) full, what to tell the user
-  // about it ("the disk holding ... has only N KB free ..."); else empty. A
-  // failing run asks, so that a write refused for want of room is named as
-  // such whatever layer refused it.
+  // about it: the room the disk had before the run, what a run needs and
+  // what this one wrote before it stopped; else empty. A failing run asks,
+  // so that a write refused for want of room is named as such whatever
+  // layer refused it.
   std::string DiskFullNote() const;
 
   // Puts the new folder in place of the earlier one; false with `error`
@@ -60,6 +61,7 @@ class OutputFolder {
   void Unlock();  // removes the lock file when this run holds it
 
   std::filesystem::path final_, work_, lockPath_;
+  unsigned long long roomBefore_ = 0;  // bytes free on the disk when the run began
   int lockFd_ = -1;
   bool locked_ = false;
   bool committed_ = false;

@@ -5,6 +5,7 @@
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -308,11 +309,22 @@ LOGFONTW Arial(LONG points, LONG escapement, LONG weight) {
 
 }  // namespace
 
+int StampPoints(const std::u16string& text) {
+  // The frame is 1.2 times the text each way; turned by 45 degrees it
+  // spans (width + height) / sqrt(2) across. Every character is taken as
+  // wide as the widest bold capital (W, the size itself), so any text fits;
+  // the width as 200 mm (567 points, under both papers' printable widths).
+  constexpr double kAcross = 567, kCharWidth = 1.0, kFrame = 1.2, kMost = 60;
+  const double chars = static_cast<double>(std::min<size_t>(text.size(), 64));
+  const double fits = kAcross * std::sqrt(2.0) / (kFrame * (kCharWidth * chars + 1));
+  return static_cast<int>(std::min(kMost, std::floor(fits)));
+}
+
 std::vector<JobSetting> TextStampSettings(const std::u16string& text) {
   return {JobTextOf(297, text.substr(0, 32)),      JobTextOf(299, text.substr(0, 64)),
           JobSettingOf(301, 0x00A0A0A0),           JobSettingOf(302, 1),
           JobSettingOf(303, 0x202),                JobSettingOf(1288, 0),
-          JobFontOf(304, Arial(60, 450, FW_BOLD))};
+          JobFontOf(304, Arial(StampPoints(text), 450, FW_BOLD))};
 }
 
 std::vector<JobSetting> AnnotationSettings() {

@@ -65,8 +65,12 @@ JobSetting JobSettingOf(uint16_t id, int32_t value);
 JobSetting JobTextOf(uint16_t id, const std::u16string& text);
 JobSetting JobFontOf(uint16_t id, const LOGFONTW& font);
 // A text stamp on every page: the text (at most 32 characters are kept for
-// its name, 64 for the text), diagonal, bold, framed, in the page's middle.
+// its name, 64 for the text), diagonal, bold, framed, in the page's middle,
+// in StampPoints(text).
 std::vector<JobSetting> TextStampSettings(const std::u16string& text);
+// The stamp's size in points: 60, or less for a text whose frame, turned by
+// 45 degrees, would not fit across a Letter or A4 page's printable width.
+int StampPoints(const std::u16string& text);
 // The print annotation: the user and the document name on one line at the
 // bottom left, the date and the time in the middle, the page number right.
 std::vector<JobSetting> AnnotationSettings();

@@ -265,9 +265,16 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
     }
     if (flag == "--collate") {
       // An optional on or off: collate is on unless the user turns it off.
+      // A value that is no option is --collate's, and must be one of the two.
       o->job.collate = 1;
-      if (i + 1 < argc && (std::strcmp(argv[i + 1], "on") == 0 || std::strcmp(argv[i + 1], "off") == 0))
-        o->job.collate = std::strcmp(argv[++i], "on") == 0 ? 1 : 0;
+      if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+        const std::string value = argv[++i];
+        if (value != "on" && value != "off") {
+          *error = "the value of --collate must be on or off, not \"" + value + "\"";
+          return 2;
+        }
+        o->job.collate = value == "on" ? 1 : 0;
+      }
       continue;
     }
     if (flag == "--no-collate") {
@@ -306,7 +313,11 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
     } else if (flag == "--document") {
       const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(), static_cast<int>(value.size()),
                                         nullptr, 0);
-      if (value.empty() || n <= 0) {
+      if (value.empty()) {
+        *error = "the option --document needs a name (the document's name, not empty)";
+        return 2;
+      }
+      if (n <= 0) {
         *error = "the value of --document is not a name in UTF-8: \"" + value + "\"";
         return 2;
       }
@@ -397,9 +408,11 @@ int Fail(int code, const std::string& message) {
   const std::string full = code == 1 && g_folder ? g_folder->DiskFullNote() : std::string();
   if (!full.empty())
     std::fprintf(stderr, "tolvprint: %s\n(%s)\n", Shown(full).c_str(), Shown(message).c_str());
+  else if (code == 2)
+    // A refusal ends with its reason and where the options are listed.
+    std::fprintf(stderr, "tolvprint: %s (tolvprint --help lists the options)\n", Shown(message).c_str());
   else
     std::fprintf(stderr, "tolvprint: %s\n", Shown(message).c_str());
-  if (code == 2) std::fputs(kUsage, stderr);
   return code;
 }
 
@@ -664,6 +677,25 @@ std::string SheetsText(const sheets::Job& job) {
   return text.str();
 }
 
+// What the stamp's text asks of the page: a long text is set smaller to
+// fit; characters of the East Asian scripts have no glyphs in the sample's
+// fonts (the DejaVu faces every font is realized with) and print as boxes.
+std::string StampText(const std::u16string& stamp) {
+  std::string text;
+  const int points = tolv_sample::StampPoints(stamp);
+  if (points < 60)
+    text += "The stamp is set in " + std::to_string(points) + " points instead of 60, so that its " +
+            std::to_string(stamp.size()) + " characters fit across the page.\n";
+  size_t missing = 0;
+  for (char16_t c : stamp)
+    missing += (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+               (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0xD800 && c <= 0xDBFF);
+  if (missing)
+    text += "Warning: " + std::to_string(missing) + " of the stamp's characters (East Asian scripts) have no glyphs "
+            "in the sample's fonts (DejaVu): they print as empty boxes.\n";
+  return text;
+}
+
 // A fax's jobs in the order the printer received them: each job's
 // destination, the recipient the run named for it and its sheets.
 std::string FaxText(const JobOptions& job, const std::vector<std::string>& headers, const sheets::Job* pictures) {
@@ -872,6 +904,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   else
     brief << ", which failed: " << printed.error << "\n";
   if (!notes.empty()) brief << "The settings said:\n" << notes;
+  if (!job.stamp.empty()) brief << StampText(job.stamp);
   if (!job.fax.empty()) brief << FaxText(job, headers, drawn ? &pictures : nullptr);
   const bool monitored = winsys::sim::LanguageMonitorOf(printer.name) != nullptr;
   brief << "The printer received " << printed.prn.size() << " bytes "

@@ -620,8 +620,8 @@ int32_t favui_ManageOkHandler(MessageContext* context, UINT message, WPARAM wPar
 int32_t favui_CancelHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                             const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
-  // The position is corrected as the dialog is reset (CorrectSelectionAfterCancel),
-  // which Escape reaches too.
+  // The position is corrected when the dialog is reset (the list's PSN_RESET,
+  // through favui_SelectionAfterManage), which Escape reaches too.
   return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
 }
 
