@@ -5,6 +5,7 @@
 // path the setup program is found by, resolved against the media's folder.
 // Input: the file's bytes, read as both.
 #include <windows.h>
+#include <winsys/sim.h>
 
 #include <cstdint>
 
@@ -18,10 +19,15 @@ namespace {
 const WCHAR kFolder[] = TEXT("C:\\Media\\Drivers");
 const WCHAR kList[] = TEXT("C:\\Media\\Drivers\\tolvinst.ini");
 
+bool Prepare() {
+  winsys::sim::Reset();
+  return CreateDirectoryW(TEXT("C:\\Media"), nullptr) && CreateDirectoryW(kFolder, nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool prepared = CreateDirectoryW(TEXT("C:\\Media"), nullptr) && CreateDirectoryW(kFolder, nullptr);
+  static const bool prepared = Prepare();
   if (!prepared) __builtin_trap();
   if (size > 65536) return 0;
   if (!sim_file::Write(kList, data, size)) __builtin_trap();

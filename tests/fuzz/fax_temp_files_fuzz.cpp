@@ -40,9 +40,11 @@ void MakeOldFile(const WCHAR* path) {
 }
 
 bool Prepare() {
+  winsys::sim::Reset();
   SYSTEMTIME start = {2026, 3, 0, 10, 12, 0, 0, 0};
   winsys::sim::SetVirtualClock(start);
-  return CreateDirectoryW(TEXT("C:\\Windows\\Temp\\sub"), nullptr) &&
+  WCHAR temp[MAX_PATH + 1];
+  return GetTempPathW(MAX_PATH + 1, temp) && CreateDirectoryW(TEXT("C:\\Windows\\Temp\\sub"), nullptr) &&
          CreateDirectoryW(TEXT("C:\\Windows\\Temporary"), nullptr) && SetCurrentDirectoryW(TEXT("C:\\Windows"));
 }
 

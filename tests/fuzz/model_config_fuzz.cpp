@@ -15,6 +15,7 @@
 #include "common/sim_file.h"
 #include "core/dme_rules.h"
 #include "core/model_config.h"
+#include "core/module_locks.h"
 #include "core/module_state.h"
 #include "core/trace_log.h"
 #include "tests/fuzz/devmode_world.h"
@@ -69,6 +70,13 @@ void TraceWithConfig(DevmodeWorld& w, const uint8_t* bytes, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SharedDevmodeWorld();
+  // The library in the driver's folder, where the trace log's configuration lies beside it.
+  for (LockId id = 0; id < LOCK_COUNT; ++id) mod_InitLock(id);
+  CreateDirectoryW(TEXT("C:\\Drivers"), nullptr);
+  CreateDirectoryW(TEXT("C:\\Drivers\\x64"), nullptr);
+  winsys::sim::SetExecutablePath(TEXT("C:\\Drivers\\x64\\tolvui.dll"));
+  mod_SetModuleHandle(GetModuleHandleW(nullptr));
+  mod_ForgetFolder();
   return 0;
 }
 
