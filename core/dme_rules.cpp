@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +76,8 @@ constexpr RowSpec kRows[kDmeRowCount] = {
 
 // A row's mappings are counted in 16 bits.
 constexpr size_t kMaxMappings = 0xFFFF;
+// The most names a bin or media row has.
+constexpr size_t kMaxListNames = 20;
 
 bool SetMappings(DmeRow* row, const DmeMapping* from, int count) {
   DmeMapping* m = new (std::nothrow) DmeMapping[count ? count : 1];
@@ -116,8 +119,9 @@ bool LastNumber(const WCHAR* section, const WCHAR* a, const WCHAR* b, int32_t* n
 // while the row's 16-bit count has room. One walk of the section, one lookup
 // per line, one copy of the list.
 void ReadValueLists(DmeRow* row, const RowSpec& spec, const WCHAR* section) {
-  WCHAR keys[20][64];
-  bool usable[20] = {};
+  static_assert(std::size(kBinNames) <= kMaxListNames && std::size(kMediaNames) <= kMaxListNames, "list names");
+  WCHAR keys[kMaxListNames][64];
+  bool usable[kMaxListNames] = {};
   for (int i = 0; i < spec.nameCount; ++i) usable[i] = MakeKey(keys[i], 64, spec.name, spec.names[i].name);
   std::vector<std::vector<int32_t>> values(static_cast<size_t>(spec.nameCount));
   bool any = false;
