@@ -3,7 +3,10 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "core/model_config.h"
 #include "core/text_convert.h"
@@ -71,6 +74,11 @@ constexpr RowSpec kRows[kDmeRowCount] = {
     {15, TEXT("color"), kMode, -1, 0xFFFF, 0, -1, nullptr, 0, false, false},
 };
 
+// A row's mappings are counted in 16 bits.
+constexpr size_t kMaxMappings = 0xFFFF;
+// The most names a bin or media row has.
+constexpr size_t kMaxListNames = 20;
+
 bool SetMappings(DmeRow* row, const DmeMapping* from, int count) {
   DmeMapping* m = new (std::nothrow) DmeMapping[count ? count : 1];
   if (!m) return false;
@@ -78,24 +86,6 @@ bool SetMappings(DmeRow* row, const DmeMapping* from, int count) {
   delete[] row->mappings;
   row->mappings = m;
   row->mappingCount = static_cast<uint16_t>(count);
-  return true;
-}
-
-bool AddMapping(DmeRow* row, int32_t driver, int32_t windows) {
-  for (uint16_t i = 0; i < row->mappingCount; ++i) {
-    if (row->mappings[i].windowsValue == windows) {
-      row->mappings[i].driverValue = driver;
-      row->mappings[i].changed = driver != windows;
-      return true;
-    }
-  }
-  DmeMapping* m = new (std::nothrow) DmeMapping[row->mappingCount + 1];
-  if (!m) return false;
-  for (uint16_t i = 0; i < row->mappingCount; ++i) m[i] = row->mappings[i];
-  m[row->mappingCount] = DmeMapping{driver, windows, static_cast<uint8_t>(driver != windows)};
-  delete[] row->mappings;
-  row->mappings = m;
-  ++row->mappingCount;
   return true;
 }
 
@@ -121,6 +111,51 @@ bool LastNumber(const WCHAR* section, const WCHAR* a, const WCHAR* b, int32_t* n
   GlobalFree(value);
   if (ok) *number = static_cast<int32_t>(v);
   return ok;
+}
+
+// The bin and media keys ("bin.TRAY1=14"): every line of each name counts,
+// the names in their order, each name's lines in the file's. A Windows value
+// seen before takes the later driver value in its place; a new one is added
+// while the row's 16-bit count has room. One walk of the section, one lookup
+// per line, one copy of the list.
+void ReadValueLists(DmeRow* row, const RowSpec& spec, const WCHAR* section) {
+  static_assert(std::size(kBinNames) <= kMaxListNames && std::size(kMediaNames) <= kMaxListNames, "list names");
+  WCHAR keys[kMaxListNames][64];
+  bool usable[kMaxListNames] = {};
+  for (int i = 0; i < spec.nameCount; ++i) usable[i] = MakeKey(keys[i], 64, spec.name, spec.names[i].name);
+  std::vector<std::vector<int32_t>> values(static_cast<size_t>(spec.nameCount));
+  bool any = false;
+  for (const WCHAR* line = section; *line; line += lstrlenW(line) + 1) {
+    for (int i = 0; i < spec.nameCount; ++i) {
+      const WCHAR* text = usable[i] ? cfg_MatchKey(line, keys[i]) : nullptr;
+      if (!text) continue;
+      DWORD v = 0;
+      if (txt_ParseNumber(text, &v)) {
+        values[static_cast<size_t>(i)].push_back(static_cast<int32_t>(v));
+        any = true;
+      }
+      break;
+    }
+  }
+  if (!any) return;
+  row->present = 1;
+  std::vector<DmeMapping> all(row->mappings, row->mappings + row->mappingCount);
+  std::unordered_map<int32_t, size_t> at;
+  for (size_t i = 0; i < all.size(); ++i) at.emplace(all[i].windowsValue, i);
+  for (int i = 0; i < spec.nameCount; ++i) {
+    const int32_t driver = spec.names[i].value;
+    for (int32_t windows : values[static_cast<size_t>(i)]) {
+      const auto found = at.find(windows);
+      if (found != at.end()) {
+        all[found->second].driverValue = driver;
+        all[found->second].changed = driver != windows;
+      } else if (all.size() < kMaxMappings) {
+        at.emplace(windows, all.size());
+        all.push_back(DmeMapping{driver, windows, static_cast<uint8_t>(driver != windows)});
+      }
+    }
+  }
+  SetMappings(row, all.data(), static_cast<int>(all.size()));
 }
 
 void ReadRow(DmeRow* row, const RowSpec& spec, const WCHAR* section) {
@@ -149,34 +184,20 @@ void ReadRow(DmeRow* row, const RowSpec& spec, const WCHAR* section) {
       mappings[i] = DmeMapping{list[i][0], list[i][1], static_cast<uint8_t>(list[i][0] != list[i][1])};
     SetMappings(row, mappings, count);
   }
+  if (spec.functionId == 13 || spec.functionId == 24) {
+    ReadValueLists(row, spec, section);
+    return;
+  }
   for (int i = 0; i < spec.nameCount; ++i) {
     const NamedValue& named = spec.names[i];
-    if (spec.functionId == 6 || spec.functionId == 18) {
-      if (!LastNumber(section, spec.name, named.name, &n)) continue;
-      row->present = 1;
-      for (uint16_t k = 0; k < row->mappingCount; ++k) {
-        if (row->mappings[k].driverValue == named.value) {
-          row->mappings[k].windowsValue = n;
-          row->mappings[k].changed = row->mappings[k].driverValue != n;
-          break;
-        }
+    if (!LastNumber(section, spec.name, named.name, &n)) continue;
+    row->present = 1;
+    for (uint16_t k = 0; k < row->mappingCount; ++k) {
+      if (row->mappings[k].driverValue == named.value) {
+        row->mappings[k].windowsValue = n;
+        row->mappings[k].changed = row->mappings[k].driverValue != n;
+        break;
       }
-      continue;
-    }
-    // bin and media: every line of the key counts, in order.
-    WCHAR key[64];
-    if (!MakeKey(key, 64, spec.name, named.name)) continue;
-    for (int start = 1;;) {
-      WCHAR* value = nullptr;
-      const int at = cfg_FindKeyN(start, 0, section, key, &value);
-      if (!at) break;
-      DWORD v = 0;
-      if (txt_ParseNumber(value, &v)) {
-        row->present = 1;
-        AddMapping(row, named.value, static_cast<int32_t>(v));
-      }
-      GlobalFree(value);
-      start = at + 1;
     }
   }
 }

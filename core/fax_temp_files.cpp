@@ -87,6 +87,24 @@ Verdict Judge(const FaxTempFileEntry& e, const FILETIME& now) {
   return verdict;
 }
 
+// Whether a registered path names a file directly in the temporary folder,
+// where the sheets make their files; true with its full path (".." and "."
+// resolved) in `full`. A registration is only a registry value that anyone
+// of the user's programs may have written: the cleaning deletes no file
+// anywhere else.
+bool InTempFolder(const WCHAR* path, WCHAR (&full)[kFaxTempPathChars]) {
+  WCHAR given[MAX_PATH + 1];
+  const DWORD g = GetTempPathW(MAX_PATH + 1, given);
+  if (g == 0 || g > MAX_PATH) return false;
+  WCHAR folder[MAX_PATH + 1];
+  const DWORD n = GetFullPathNameW(given, MAX_PATH + 1, folder, nullptr);
+  if (n == 0 || n > MAX_PATH || folder[n - 1] != TEXT('\\')) return false;
+  const DWORD m = GetFullPathNameW(path, kFaxTempPathChars, full, nullptr);
+  if (m == 0 || m >= static_cast<DWORD>(kFaxTempPathChars) || m <= n || _wcsnicmp(full, folder, n) != 0) return false;
+  // A file of the folder itself: no further folder, no stream.
+  return !wcspbrk(full + n, TEXT("\\/:"));
+}
+
 bool Concat(const WCHAR* base, const WCHAR* suffix, WCHAR out[kUserKeyPathChars]) {
   const size_t a = wcslen(base), b = suffix ? wcslen(suffix) : 0;
   if (a + b >= static_cast<size_t>(kUserKeyPathChars)) return false;
@@ -134,7 +152,8 @@ LSTATUS fax_PurgeTempFileKey(const WCHAR* listKeyPath) {
       continue;
     }
     const bool dropped = RegDeleteValueW(key, name) == ERROR_SUCCESS;
-    if (verdict == Verdict::kDropBoth) DeleteFileW(entry.path);
+    WCHAR full[kFaxTempPathChars];
+    if (verdict == Verdict::kDropBoth && InTempFolder(entry.path, full)) DeleteFileW(full);
     // Deleting shifts the values after it, so the walk starts again; a
     // registration that could not be deleted is passed over instead.
     index = dropped ? 0 : index + 1;

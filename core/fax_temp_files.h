@@ -3,7 +3,8 @@
 // the top-level window that owns it and that window's module instance, so the
 // files outlive the sheet but not for ever. Cleaning a list drops the
 // registrations whose file is gone and deletes the files whose owner has gone
-// and that have not been written for seven days. All failures are silent.
+// and that have not been written for seven days; a file outside the
+// temporary folder only loses its registration. All failures are silent.
 #pragma once
 #include <windows.h>
 

@@ -282,14 +282,18 @@ WCHAR* cfg_ReadSection(const WCHAR* path, const WCHAR* section) {
   return text;
 }
 
+const WCHAR* cfg_MatchKey(const WCHAR* line, const WCHAR* key) {
+  if (!line || !key) return nullptr;
+  const size_t keyLength = Length(key);
+  if (keyLength >= static_cast<size_t>(kKeyLimit)) return nullptr;
+  return Length(line) > keyLength && !_wcsnicmp(line, key, keyLength) ? line + keyLength : nullptr;
+}
+
 int cfg_FindKey(const WCHAR* section, const WCHAR* key, WCHAR* value) {
   if (!section || !key || !value) return 0;
-  const size_t keyLength = Length(key);
-  if (keyLength >= static_cast<size_t>(kKeyLimit)) return 0;
   for (const WCHAR* p = section; *p; p += lstrlenW(p) + 1) {
-    const size_t lineLength = Length(p);
-    if (lineLength > keyLength && !_wcsnicmp(p, key, keyLength)) {
-      lstrcpynW(value, p + keyLength, kValueChars + 1);
+    if (const WCHAR* v = cfg_MatchKey(p, key)) {
+      lstrcpynW(value, v, kValueChars + 1);
       return 1;
     }
   }
@@ -298,16 +302,14 @@ int cfg_FindKey(const WCHAR* section, const WCHAR* key, WCHAR* value) {
 
 int cfg_FindKeyN(int start, int last, const WCHAR* section, const WCHAR* key, WCHAR** value) {
   if (!section || !key || !value || *value) return 0;
-  const size_t keyLength = Length(key);
-  if (keyLength >= static_cast<size_t>(kKeyLimit)) return 0;
   int index = 0, found = 0;
   const WCHAR* foundLine = nullptr;
   for (const WCHAR* p = section; *p; p += lstrlenW(p) + 1) {
     ++index;
     if (index < start) continue;
-    if (Length(p) > keyLength && !_wcsnicmp(p, key, keyLength)) {
+    if (const WCHAR* v = cfg_MatchKey(p, key)) {
       found = index;
-      foundLine = p + keyLength;
+      foundLine = v;
       if (!last) break;
     }
   }

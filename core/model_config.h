@@ -56,6 +56,10 @@ WCHAR* cfg_ResolveSection(const WCHAR* path, DWORD size, const WCHAR* modelName)
 WCHAR* cfg_ReadModelValue(const WCHAR* modelName, const WCHAR* path, const WCHAR* key);
 WCHAR* cfg_ReadSection(const WCHAR* path, const WCHAR* section);
 int cfg_HasSection(const WCHAR* path, const WCHAR* section);
+// The value of a section line "key=value" whose key text (with its equals
+// sign) is `key`, compared without case; null when the line is another key's
+// or its value is empty.
+const WCHAR* cfg_MatchKey(const WCHAR* line, const WCHAR* key);
 int cfg_FindKey(const WCHAR* section, const WCHAR* key, WCHAR* value /* 33 characters */);
 int cfg_FindKeyN(int start, int last, const WCHAR* section, const WCHAR* key, WCHAR** value);
 int cfg_ParseValue(const CfgName* table, const WCHAR* text, int32_t* number);

@@ -227,3 +227,30 @@ CONF_TEST(Profile, BareNamesLiveInTheWindowsFolder) {
   CHECK_WSTR(buf, TEXT("v"));
   DeleteFileW(path.c_str());
 }
+
+// A NUL byte inside a line ends what the line says: the value and its count
+// stop there, the rest of the line is passed over and the lines after it are
+// read. (One NUL a file: a file with more may be taken for UTF-16.)
+CONF_TEST(Profile, NulInsideALineEndsTheLine) {
+  const std::string head = "[H]\r\nA=1\r\nB=22\r\nC=333\r\nDDDD=4444\r\n";
+  const struct {
+    std::string line;
+    const WCHAR* key;
+    const WCHAR* want;
+  } cases[] = {
+      {std::string("Name=\0Weekly", 12), TEXT("Name"), TEXT("")},
+      {std::string("Name=ab\0cd", 10), TEXT("Name"), TEXT("ab")},
+      {std::string("\0Name=ab", 8), TEXT("Name"), TEXT("d")},
+  };
+  for (const auto& c : cases) {
+    wstr file = In(TEXT("zero.ini"));
+    const std::string bytes = head + c.line + "\r\nNext=1\r\n";
+    WriteBytes(file, bytes.data(), (DWORD)bytes.size());
+    WCHAR buf[16];
+    DWORD n = GetPrivateProfileStringW(TEXT("H"), c.key, TEXT("d"), buf, 16, file.c_str());
+    CHECK_WSTR(buf, c.want);
+    CHECK_EQ(n, (DWORD)wstr(c.want).size());
+    n = GetPrivateProfileStringW(TEXT("H"), TEXT("Next"), TEXT("d"), buf, 16, file.c_str());
+    CHECK_WSTR(buf, TEXT("1"));
+  }
+}

@@ -23,7 +23,6 @@ struct FaxTempFiles : OfficePrinter {
     OfficePrinter::SetUp();
     SYSTEMTIME start = {2026, 3, 0, 10, 12, 0, 0, 0};
     winsys::sim::SetVirtualClock(start);
-    ASSERT_TRUE(CreateDirectoryW(TEXT("C:\\Temp"), nullptr));
     WCHAR path[kUserKeyPathChars];
     ASSERT_EQ(1, usr_BuildBaseKeyPath(model, 1, TEXT("TempFile"), path));
     list = path;
@@ -69,18 +68,18 @@ struct FaxTempFiles : OfficePrinter {
 HINSTANCE Instance(uintptr_t n) { return reinterpret_cast<HINSTANCE>(n); }
 
 TEST_F(FaxTempFiles, RegisteredOnceWithTheSmallestFreeNumber) {
-  MakeFile(TEXT("C:\\Temp\\a.tmp"), 0);
-  MakeFile(TEXT("C:\\Temp\\b.tmp"), 0);
-  MakeFile(TEXT("C:\\Temp\\c.tmp"), 0);
+  MakeFile(TEXT("C:\\Windows\\Temp\\a.tmp"), 0);
+  MakeFile(TEXT("C:\\Windows\\Temp\\b.tmp"), 0);
+  MakeFile(TEXT("C:\\Windows\\Temp\\c.tmp"), 0);
   HWND window = MakeWindow(nullptr, Instance(0x400000));
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\a.tmp"), window, Instance(0x400000));
-  fax_RegisterTempFile(list.c_str(), TEXT("c:\\TEMP\\A.TMP"), window, Instance(0x400000));  // the same, without case
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\b.tmp"), window, Instance(0x400000));
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\b.tmp"), window, Instance(0x500000));  // another instance
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\a.tmp"), window, Instance(0x400000));
+  fax_RegisterTempFile(list.c_str(), TEXT("c:\\WINDOWS\\TEMP\\A.TMP"), window, Instance(0x400000));  // the same, without case
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\b.tmp"), window, Instance(0x400000));
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\b.tmp"), window, Instance(0x500000));  // another instance
   auto got = Registrations(list);
   ASSERT_EQ(3u, got.size());
   EXPECT_EQ(WString(TEXT("VsndInfo_1")), got[0].first);
-  EXPECT_EQ(WString(TEXT("C:\\Temp\\a.tmp")), got[0].second);
+  EXPECT_EQ(WString(TEXT("C:\\Windows\\Temp\\a.tmp")), got[0].second);
   EXPECT_EQ(WString(TEXT("VsndInfo_3")), got[2].first);
 
   // With 1 and 3 left, the next one is 2.
@@ -88,14 +87,14 @@ TEST_F(FaxTempFiles, RegisteredOnceWithTheSmallestFreeNumber) {
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyW(HKEY_CURRENT_USER, list.c_str(), &key));
   ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueW(key, TEXT("VsndInfo_2")));
   RegCloseKey(key);
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\c.tmp"), window, Instance(0x400000));
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\c.tmp"), window, Instance(0x400000));
   got = Registrations(list);
   ASSERT_EQ(3u, got.size());
   EXPECT_EQ(WString(TEXT("VsndInfo_2")), got[2].first);
-  EXPECT_EQ(WString(TEXT("C:\\Temp\\c.tmp")), got[2].second);
+  EXPECT_EQ(WString(TEXT("C:\\Windows\\Temp\\c.tmp")), got[2].second);
 
   // A path longer than an entry holds is not registered at all.
-  fax_RegisterTempFile(list.c_str(), (WString(TEXT("C:\\Temp\\")) + WString(300, TEXT('x'))).c_str(), window,
+  fax_RegisterTempFile(list.c_str(), (WString(TEXT("C:\\Windows\\Temp\\")) + WString(300, TEXT('x'))).c_str(), window,
                        Instance(0x400000));
   EXPECT_EQ(3u, Registrations(list).size());
   DestroyWindow(window);
@@ -109,10 +108,10 @@ TEST_F(FaxTempFiles, CleaningByOwnerAndAge) {
     bool keepsFile;     // after the cleaning
     bool keepsEntry;
   } cases[] = {
-      {TEXT("C:\\Temp\\old.tmp"), 8, false, false, false},
-      {TEXT("C:\\Temp\\week.tmp"), 7, false, false, false},  // seven days exactly
-      {TEXT("C:\\Temp\\young.tmp"), 1, false, true, true},
-      {TEXT("C:\\Temp\\open.tmp"), 30, true, true, true},    // its sheet is still open
+      {TEXT("C:\\Windows\\Temp\\old.tmp"), 8, false, false, false},
+      {TEXT("C:\\Windows\\Temp\\week.tmp"), 7, false, false, false},  // seven days exactly
+      {TEXT("C:\\Windows\\Temp\\young.tmp"), 1, false, true, true},
+      {TEXT("C:\\Windows\\Temp\\open.tmp"), 30, true, true, true},    // its sheet is still open
   };
   HWND live = MakeWindow(nullptr, Instance(0x400000));
   HWND gone = MakeWindow(nullptr, Instance(0x400000));
@@ -122,14 +121,14 @@ TEST_F(FaxTempFiles, CleaningByOwnerAndAge) {
     fax_RegisterTempFile(list.c_str(), c.path, c.ownerAlive ? live : gone, Instance(0x400000));
   }
   // A live window whose instance differs is not the owner any more.
-  MakeFile(TEXT("C:\\Temp\\reused.tmp"), 9);
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\reused.tmp"), live, Instance(0x500000));
+  MakeFile(TEXT("C:\\Windows\\Temp\\reused.tmp"), 9);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\reused.tmp"), live, Instance(0x500000));
   // An instance with its top bit set (a 32-bit build) is still its owner's.
   HWND high = MakeWindow(nullptr, Instance(0x80400000u));
-  MakeFile(TEXT("C:\\Temp\\high.tmp"), 30);
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\high.tmp"), high, Instance(0x80400000u));
+  MakeFile(TEXT("C:\\Windows\\Temp\\high.tmp"), 30);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\high.tmp"), high, Instance(0x80400000u));
   // A registration whose file someone else deleted.
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\missing.tmp"), live, Instance(0x400000));
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\missing.tmp"), live, Instance(0x400000));
 
   EXPECT_EQ(ERROR_SUCCESS, fax_PurgeTempFileKey(list.c_str()));
   std::vector<WString> left;
@@ -139,33 +138,63 @@ TEST_F(FaxTempFiles, CleaningByOwnerAndAge) {
     EXPECT_EQ(c.keepsFile, Exists(c.path)) << std::string(c.path, c.path + lstrlenW(c.path));
     if (c.keepsEntry) expected.push_back(c.path);
   }
-  expected.push_back(TEXT("C:\\Temp\\high.tmp"));
+  expected.push_back(TEXT("C:\\Windows\\Temp\\high.tmp"));
   EXPECT_EQ(expected, left);
-  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\reused.tmp")));
+  EXPECT_FALSE(Exists(TEXT("C:\\Windows\\Temp\\reused.tmp")));
   DestroyWindow(high);
 
   // Six days on, the young file has reached seven days.
   winsys::sim::AdvanceClock(6 * 86400ull * 1000);
   fax_PurgeTempFiles(model, nullptr, nullptr);
-  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\young.tmp")));
-  EXPECT_TRUE(Exists(TEXT("C:\\Temp\\open.tmp")));
+  EXPECT_FALSE(Exists(TEXT("C:\\Windows\\Temp\\young.tmp")));
+  EXPECT_TRUE(Exists(TEXT("C:\\Windows\\Temp\\open.tmp")));
   // The high one's owner has gone meanwhile, and its file is thirty days old.
-  const std::vector<std::pair<WString, WString>> open = {{TEXT("VsndInfo_4"), TEXT("C:\\Temp\\open.tmp")}};
+  const std::vector<std::pair<WString, WString>> open = {{TEXT("VsndInfo_4"), TEXT("C:\\Windows\\Temp\\open.tmp")}};
   EXPECT_EQ(open, Registrations(list));
   DestroyWindow(live);
 }
 
+// Old files of gone owners: only those directly in the temporary folder go;
+// a registration naming any other file is dropped and the file left alone.
+TEST_F(FaxTempFiles, CleaningDeletesNothingOutsideTheTemporaryFolder) {
+  ASSERT_TRUE(CreateDirectoryW(TEXT("C:\\Windows\\Temp\\sub"), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(TEXT("C:\\Windows\\Temporary"), nullptr));
+  ASSERT_TRUE(SetCurrentDirectoryW(TEXT("C:\\")));
+  const struct {
+    const WCHAR* registered;
+    const WCHAR* file;
+    bool deleted;
+  } cases[] = {
+      {TEXT("C:\\Windows\\Temp\\QVF1.tmp"), TEXT("C:\\Windows\\Temp\\QVF1.tmp"), true},
+      {TEXT("c:/windows/temp/QVF2.tmp"), TEXT("C:\\Windows\\Temp\\QVF2.tmp"), true},
+      {TEXT("C:\\Windows\\Temp\\.\\QVF3.tmp"), TEXT("C:\\Windows\\Temp\\QVF3.tmp"), true},
+      {TEXT("C:\\letter.doc"), TEXT("C:\\letter.doc"), false},
+      {TEXT("C:\\Windows\\Temp\\..\\win.ini"), TEXT("C:\\Windows\\win.ini"), false},
+      {TEXT("C:\\Windows\\Temp\\sub\\kept.tmp"), TEXT("C:\\Windows\\Temp\\sub\\kept.tmp"), false},
+      {TEXT("C:\\Windows\\Temporary\\kept.tmp"), TEXT("C:\\Windows\\Temporary\\kept.tmp"), false},
+      {TEXT("report.doc"), TEXT("C:\\report.doc"), false},
+  };
+  for (const auto& c : cases) {
+    MakeFile(c.file, 30);
+    fax_RegisterTempFile(list.c_str(), c.registered, nullptr, nullptr);
+  }
+  EXPECT_EQ(ERROR_SUCCESS, fax_PurgeTempFileKey(list.c_str()));
+  for (const auto& c : cases)
+    EXPECT_EQ(!c.deleted, Exists(c.file)) << std::string(c.registered, c.registered + lstrlenW(c.registered));
+  EXPECT_TRUE(Registrations(list).empty());
+}
+
 TEST_F(FaxTempFiles, ARegistrationThatCannotBeDeletedEndsTheWalk) {
   // Before, a failed delete restarted the walk at the same value for ever.
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\missing1.tmp"), nullptr, nullptr);
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\missing2.tmp"), nullptr, nullptr);
-  MakeFile(TEXT("C:\\Temp\\old.tmp"), 10);
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\old.tmp"), nullptr, nullptr);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\missing1.tmp"), nullptr, nullptr);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\missing2.tmp"), nullptr, nullptr);
+  MakeFile(TEXT("C:\\Windows\\Temp\\old.tmp"), 10);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\old.tmp"), nullptr, nullptr);
   winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 1000);
   EXPECT_EQ(ERROR_SUCCESS, fax_PurgeTempFileKey(list.c_str()));
   winsys::sim::FailCall("registry.write", ERROR_ACCESS_DENIED, 0);
   EXPECT_EQ(3u, Registrations(list).size());
-  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\old.tmp")));  // the file goes even so
+  EXPECT_FALSE(Exists(TEXT("C:\\Windows\\Temp\\old.tmp")));  // the file goes even so
 }
 
 TEST_F(FaxTempFiles, DamagedAndForeignValuesAreLeftAlone) {
@@ -195,12 +224,12 @@ TEST_F(FaxTempFiles, TrackingCleansBothListsAndRegistersTheTopLevelOwner) {
   WCHAR modelList[kUserKeyPathChars];
   ASSERT_EQ(1, usr_BuildBaseKeyPath(model, 0, TEXT("Velosend\\TempFile"), modelList));
   EXPECT_EQ(WString(TEXT("SOFTWARE\\Verdalyne\\MZ220 b\\Velosend\\TempFile")), modelList);
-  fax_RegisterTempFile(modelList, TEXT("C:\\Temp\\gone.tmp"), nullptr, nullptr);
+  fax_RegisterTempFile(modelList, TEXT("C:\\Windows\\Temp\\gone.tmp"), nullptr, nullptr);
 
   HWND top = MakeWindow(nullptr, Instance(0x400000));
   HWND page = MakeWindow(MakeWindow(top, Instance(0x700000)), Instance(0x800000));
-  MakeFile(TEXT("C:\\Temp\\cover.tmp"), 0);
-  fax_TrackTempFile(model, page, TEXT("C:\\Temp\\cover.tmp"));
+  MakeFile(TEXT("C:\\Windows\\Temp\\cover.tmp"), 0);
+  fax_TrackTempFile(model, page, TEXT("C:\\Windows\\Temp\\cover.tmp"));
   EXPECT_TRUE(Registrations(modelList).empty());
 
   HKEY key = nullptr;
@@ -221,41 +250,41 @@ TEST_F(FaxTempFiles, TrackingCleansBothListsAndRegistersTheTopLevelOwner) {
   // While the sheet is open its file stays, however old.
   winsys::sim::AdvanceClock(30 * 86400ull * 1000);
   fax_PurgeTempFiles(model, nullptr, nullptr);
-  EXPECT_TRUE(Exists(TEXT("C:\\Temp\\cover.tmp")));
+  EXPECT_TRUE(Exists(TEXT("C:\\Windows\\Temp\\cover.tmp")));
   DestroyWindow(top);
   fax_PurgeTempFiles(nullptr, nullptr, list.substr(0, list.size() - 8).c_str());  // the base given
-  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\cover.tmp")));
+  EXPECT_FALSE(Exists(TEXT("C:\\Windows\\Temp\\cover.tmp")));
 }
 
 TEST_F(FaxTempFiles, OnlyAListedFileIsDeletedAtTheJobsEnd) {
   WCHAR modelList[kUserKeyPathChars];
   ASSERT_EQ(1, usr_BuildBaseKeyPath(model, 0, TEXT("Velosend\\TempFile"), modelList));
-  MakeFile(TEXT("C:\\Temp\\mine.tmp"), 0);
-  MakeFile(TEXT("C:\\Temp\\theirs.doc"), 0);
-  MakeFile(TEXT("C:\\Temp\\sheet.tmp"), 0);
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\mine.tmp"), nullptr, Instance(1));
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\MINE.tmp"), nullptr, Instance(2));
-  fax_RegisterTempFile(modelList, TEXT("C:\\Temp\\sheet.tmp"), nullptr, nullptr);
+  MakeFile(TEXT("C:\\Windows\\Temp\\mine.tmp"), 0);
+  MakeFile(TEXT("C:\\Windows\\Temp\\theirs.doc"), 0);
+  MakeFile(TEXT("C:\\Windows\\Temp\\sheet.tmp"), 0);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\mine.tmp"), nullptr, Instance(1));
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\MINE.tmp"), nullptr, Instance(2));
+  fax_RegisterTempFile(modelList, TEXT("C:\\Windows\\Temp\\sheet.tmp"), nullptr, nullptr);
 
   // A path any DEVMODE can name is not the driver's to delete.
-  EXPECT_EQ(0, fax_DeleteTrackedTempFile(model, TEXT("C:\\Temp\\theirs.doc")));
-  EXPECT_TRUE(Exists(TEXT("C:\\Temp\\theirs.doc")));
+  EXPECT_EQ(0, fax_DeleteTrackedTempFile(model, TEXT("C:\\Windows\\Temp\\theirs.doc")));
+  EXPECT_TRUE(Exists(TEXT("C:\\Windows\\Temp\\theirs.doc")));
   // The driver's own, in either list: deleted, and every registration of it dropped.
-  EXPECT_EQ(1, fax_DeleteTrackedTempFile(model, TEXT("c:\\temp\\mine.TMP")));
-  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\mine.tmp")));
+  EXPECT_EQ(1, fax_DeleteTrackedTempFile(model, TEXT("c:\\windows\\temp\\mine.TMP")));
+  EXPECT_FALSE(Exists(TEXT("C:\\Windows\\Temp\\mine.tmp")));
   EXPECT_TRUE(Registrations(list).empty());
-  EXPECT_EQ(1, fax_DeleteTrackedTempFile(model, TEXT("C:\\Temp\\sheet.tmp")));
-  EXPECT_FALSE(Exists(TEXT("C:\\Temp\\sheet.tmp")));
+  EXPECT_EQ(1, fax_DeleteTrackedTempFile(model, TEXT("C:\\Windows\\Temp\\sheet.tmp")));
+  EXPECT_FALSE(Exists(TEXT("C:\\Windows\\Temp\\sheet.tmp")));
   EXPECT_TRUE(Registrations(modelList).empty());
   // Listed but already gone counts as deleted; nothing and nobody named is left alone.
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\gone.tmp"), nullptr, nullptr);
-  EXPECT_EQ(1, fax_DeleteTrackedTempFile(model, TEXT("C:\\Temp\\gone.tmp")));
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\gone.tmp"), nullptr, nullptr);
+  EXPECT_EQ(1, fax_DeleteTrackedTempFile(model, TEXT("C:\\Windows\\Temp\\gone.tmp")));
   // Listed but held open elsewhere: the delete fails.
-  MakeFile(TEXT("C:\\Temp\\held.tmp"), 0);
-  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Temp\\held.tmp"), nullptr, nullptr);
-  HANDLE held = CreateFileW(TEXT("C:\\Temp\\held.tmp"), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  MakeFile(TEXT("C:\\Windows\\Temp\\held.tmp"), 0);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\held.tmp"), nullptr, nullptr);
+  HANDLE held = CreateFileW(TEXT("C:\\Windows\\Temp\\held.tmp"), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
-  EXPECT_EQ(-1, fax_DeleteTrackedTempFile(model, TEXT("C:\\Temp\\held.tmp")));
+  EXPECT_EQ(-1, fax_DeleteTrackedTempFile(model, TEXT("C:\\Windows\\Temp\\held.tmp")));
   CloseHandle(held);
   EXPECT_EQ(0, fax_DeleteTrackedTempFile(model, TEXT("")));
   EXPECT_EQ(0, fax_DeleteTrackedTempFile(model, nullptr));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <winsys/sim.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -158,6 +159,38 @@ TEST_F(ConfigFile, DmeRules) {
   rules = dme_Load(kConfig, 1);
   ASSERT_NE(nullptr, rules);
   EXPECT_EQ(0, dme_IsSectionPresent(rules));
+  dme_Free(rules);
+}
+
+// Long bin and media lists load in one pass, and the 16-bit mapping count
+// stops growing at its largest value instead of wrapping.
+TEST_F(ConfigFile, DmeValueListsLoadInOnePassAndCapTheCount) {
+  std::string lines = "[DME,1]\r\n";
+  for (int i = 0; i < 70000; ++i) lines += "bin.TRAY1=" + std::to_string(1000 + i) + "\r\n";
+  lines += "bin.TRAY2=1000\r\nmedia.PAPER_THICK=7\r\nmedia.PAPER_OHP=7\r\n";
+  WriteText(kConfig, lines);
+  const auto start = std::chrono::steady_clock::now();
+  DmeRules* rules = dme_Load(kConfig, 1);
+  // Linear: seconds under the sanitizers, where a walk per line took many minutes.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  ASSERT_NE(nullptr, rules);
+  const DmeRow& bin = rules->rows[DME_ROW_BIN];
+  EXPECT_EQ(0xFFFFu, bin.mappingCount);
+  const struct {
+    const DmeRow& row;
+    int32_t windowsValue, driverValue;
+  } cases[] = {
+      {bin, 1000, 3},    // a later name's line takes the value's place
+      {bin, 1001, 1},
+      {bin, 1000 + 0xFFFF - 20 - 1, 1},  // the last that fits after the 20 built-in values
+      {bin, 1000 + 0xFFFF - 20, 0},      // no room: unmapped, kept as it is
+      {rules->rows[DME_ROW_MEDIA], 7, 3},
+  };
+  for (const auto& c : cases) {
+    int32_t out = 0;
+    dme_MapValue(&c.row, c.windowsValue, &out);
+    EXPECT_EQ(c.driverValue ? c.driverValue : c.windowsValue, out) << c.windowsValue;
+  }
   dme_Free(rules);
 }
 

@@ -1,7 +1,9 @@
 // Fuzz target: the model configuration file beside the driver, read through
 // winsys's INI reader: the overrides of the printer's model found and
 // applied to the sample printer's defaults and device settings, its comment,
-// and the file's sections and keys as the profile calls list them (into
+// its DME section's rules applied to those settings, the same bytes as the
+// trace log's "tolv.cfg" (flags and extra item ids, dumped when they ask for
+// it), and the file's sections and keys as the profile calls list them (into
 // buffers of every size the first input byte picks). The rest of the input
 // is the file.
 #include <windows.h>
@@ -11,7 +13,11 @@
 #include <vector>
 
 #include "common/sim_file.h"
+#include "core/dme_rules.h"
 #include "core/model_config.h"
+#include "core/module_locks.h"
+#include "core/module_state.h"
+#include "core/trace_log.h"
 #include "tests/fuzz/devmode_world.h"
 
 namespace {
@@ -24,10 +30,53 @@ void RequireListEnds(const std::vector<WCHAR>& buffer, DWORD got) {
   if (got >= buffer.size() || buffer[got] != 0) __builtin_trap();
 }
 
+// The rules of section "DME,1" (or "DME,2"), as an application's DEVMODE
+// meets them: the value maps applied to the defaults, the fields computed.
+void ApplyDmeRules(DevmodeWorld& w, uint8_t pick) {
+  DmeRules* rules = dme_Load(kConfig, 1 + (pick >> 7));
+  if (!rules) return;
+  for (int r = 0; r < kDmeRowCount; ++r)
+    if (rules->rows[r].mappingCount && !rules->rows[r].mappings) __builtin_trap();
+  auto settings = std::make_unique<SettingsBuffer>(*w.defaults);
+  dme_ApplyValueMaps(rules, settings.get());
+  uint32_t fields = 0;
+  dme_ComputeDmFields(rules, 0xFFFFFFFFu, pick & 1, &fields);
+  for (int32_t v : {0, 1, 7, 14, 260, -1}) {
+    int32_t mapped = 0;
+    dme_MapValue(&rules->rows[DME_ROW_BIN], v, &mapped);
+    dme_MapValue(&rules->rows[DME_ROW_MEDIA], v, &mapped);
+  }
+  dme_Free(rules);
+}
+
+// The file as the trace log's configuration beside the library; a dump it
+// asks for goes to the log, which is deleted again so no run grows it.
+void TraceWithConfig(DevmodeWorld& w, const uint8_t* bytes, size_t size) {
+  WCHAR path[MAX_PATH + 16];
+  if (!mod_GetFolder(path, MAX_PATH * sizeof(WCHAR))) __builtin_trap();
+  lstrcatW(path, TEXT("tolv.cfg"));
+  if (!sim_file::Write(path, bytes, size)) __builtin_trap();
+  trc_ReloadConfig();
+  if (trc_IsEnabled()) {
+    auto settings = std::make_unique<SettingsBuffer>(*w.defaults);
+    auto device = std::make_unique<DeviceBuffer>(*w.device);
+    trc_DumpItems(trc_GetFlags() & TRC_CATEGORY_MASK, TEXT("fuzz"), settings.get(), device.get());
+  }
+  trc_Shutdown();
+  DeleteFileW(TEXT("c:\\DEBUG_LOG\\WIN2000\\DDI_PRNUI_TRACE_LOG.txt"));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SharedDevmodeWorld();
+  // The library in the driver's folder, where the trace log's configuration lies beside it.
+  for (LockId id = 0; id < LOCK_COUNT; ++id) mod_InitLock(id);
+  CreateDirectoryW(TEXT("C:\\Drivers"), nullptr);
+  CreateDirectoryW(TEXT("C:\\Drivers\\x64"), nullptr);
+  winsys::sim::SetExecutablePath(TEXT("C:\\Drivers\\x64\\tolvui.dll"));
+  mod_SetModuleHandle(GetModuleHandleW(nullptr));
+  mod_ForgetFolder();
   return 0;
 }
 
@@ -55,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cfg_FreeOverrides(table);
   }
   if (WCHAR* comment = cfg_ReadComment(model, kConfig)) GlobalFree(comment);
+  ApplyDmeRules(w, data[0]);
+  TraceWithConfig(w, data + 1, size - 1);
 
   // The profile calls themselves, into a small buffer and a large one.
   for (DWORD chars : {room, DWORD{4096}}) {

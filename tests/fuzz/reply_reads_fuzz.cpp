@@ -4,12 +4,14 @@
 // next call (never more than 64 KB of it), a NUL the printer sends inside a
 // read. Input: a state byte, a byte that sets how many bytes the printer
 // sends before it pauses (1 + b x 97), a repeat count (1 + r % 80, up to a
-// little more than the 64 KB kept, so a reply may outgrow what is kept), then
+// little more than the 64 KB kept, so a reply may outgrow what is kept, and
+// up to 80 pauses), then
 // the printer's bytes. The state byte:
 // bit 0x1 publishing off (a port request's reading), 0x2 a job open whose
 // header went out, 0x4 the node holding a spooler handle of the printer, 0x8
 // an empty read failing with ERROR_GEN_FAILURE, as a USB printer says it has
 // nothing to send.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,6 +23,7 @@ using namespace tolvlm;
 namespace {
 
 constexpr size_t kMaxRemainder = 65536;
+constexpr size_t kMaxPauses = 80;
 
 // The printer: its bytes, and where it pauses. A pause answers the reads of
 // one call with nothing: the read and the retry an empty read gets (only the
@@ -70,9 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_printer.burst = 1 + static_cast<size_t>(data[1]) * 97;
   g_printer.failEmpty = (state & 0x8) != 0;
   const std::string bytes(reinterpret_cast<const char*>(data + 3), size - 3);
-  // Repeated to at most a little more than the rest the monitor keeps.
-  for (int r = 1 + data[2] % 80; r > 0 && g_printer.stream.size() < kMaxRemainder + 4096; --r)
-    g_printer.stream += bytes;
+  // Repeated to at most a little more than the rest the monitor keeps, and
+  // to at most kMaxPauses pauses: each call of the monitor may parse again
+  // the whole rest it keeps, so a stream of many short bursts would cost
+  // thousands of calls of up to 64 KB each without reaching anything new.
+  const size_t most = std::min(kMaxRemainder + 4096, g_printer.burst * kMaxPauses);
+  for (int r = 1 + data[2] % 80; r > 0 && g_printer.stream.size() < most; --r) g_printer.stream += bytes;
+  if (g_printer.stream.size() > most) g_printer.stream.resize(most);
 
   monitor_fuzz::Port port;
   port->jobNode = monitor_fuzz::AddManagerNode(port.get(), false, (state & 0x4) != 0);

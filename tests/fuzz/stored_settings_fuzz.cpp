@@ -3,7 +3,9 @@
 // printer key), on the sample model's printer "Office" with its settings
 // model and device settings. Anything may have written those places, so each
 // reader gets the stored bytes as they are. The first input byte picks the
-// store (its low nibble) and a variant (its high nibble); the rest are the
+// store (its low nibble: 0-7 the stores below in order, 8 and up in turn the
+// device settings in the printer data, the user's stamps key and a paper's
+// margins in the user's key) and a variant (its high nibble); the rest are the
 // stored bytes. Each input leaves the stores as it found them.
 #include <windows.h>
 
@@ -16,6 +18,7 @@
 #include "common/fax_page_list.h"
 #include "common/sim_file.h"
 #include "core/device_buffer_migration.h"
+#include "core/device_buffer_load.h"
 #include "core/favorites.h"
 #include "core/font_substitution.h"
 #include "core/keyed_list.h"
@@ -230,6 +233,70 @@ void FontSubstitution(DevmodeWorld& w, const uint8_t* data, size_t size) {
   prv_DeletePrinterTable(w.printer, TABLE_FONT_SUBSTITUTION);
 }
 
+// The device settings stored in the printer data, as every open of the
+// printer loads them: a whole buffer comes out of any stored bytes (the
+// model's defaults at worst).
+void StoredDeviceBuffer(DevmodeWorld& w, const uint8_t* data, size_t size) {
+  prv_SetPrinterTable(w.printer, data, static_cast<DWORD>(size), TABLE_PRINTER_DATA);
+  auto device = std::make_unique<DeviceBuffer>();
+  if (!prv_LoadDeviceBuffer(w.printer, device.get(), w.model)) __builtin_trap();
+  prv_DeletePrinterTable(w.printer, TABLE_PRINTER_DATA);
+  usr_DeleteUserSettingInfo(w.printer, w.model);
+}
+
+// The user's stamps key as the stamp pages enumerate it: values whose names
+// and records come from the input (a name-length byte, the name's UTF-16
+// units, a record-length byte times 8, the record), listed into buffers of
+// every size and each listed name read back.
+void StampKey(DevmodeWorld& w, int variant, const uint8_t* data, size_t size) {
+  HKEY key = nullptr;
+  if (stp_OpenKey(&key, w.printer, w.model) != 1) return;
+  for (size_t at = 0; at + 2 <= size;) {
+    const size_t nameChars = data[at] % 40;
+    ++at;
+    std::basic_string<WCHAR> name;
+    for (size_t i = 0; i < nameChars && at + 1 < size; ++i, at += 2)
+      name += static_cast<WCHAR>(data[at] | (data[at + 1] << 8));
+    if (at >= size) break;
+    size_t length = static_cast<size_t>(data[at++]) * 8;
+    if (length > size - at) length = size - at;
+    RegSetValueExW(key, name.c_str(), 0, REG_BINARY, data + at, static_cast<DWORD>(length));
+    at += length;
+  }
+  RegCloseKey(key);
+  DWORD count = 0, bytes = 0;
+  stp_CountStamps(w.printer, &count, w.model);
+  stp_ListNames(w.printer, nullptr, &count, &bytes, w.model);
+  const DWORD room = variant ? static_cast<DWORD>(variant) * 24 : bytes;
+  std::vector<WCHAR> names(room / sizeof(WCHAR) + 1, 0x5555);
+  DWORD given = room;
+  if (stp_ListNames(w.printer, names.data(), &count, &given, w.model) == 1) {
+    for (const WCHAR* n = names.data(); n < names.data() + room / sizeof(WCHAR) && *n; n += lstrlenW(n) + 1) {
+      StampRecord record;
+      stp_ReadByName(w.printer, n, &record, 0, w.model);
+    }
+  }
+  usr_DeleteSubKey(w.printer, w.model, TEXT("Stamps\\Others"));
+  usr_DeleteSubKey(w.printer, w.model, TEXT("Stamps"));
+}
+
+// A paper's margins in the user's key, stored under the paper's number.
+void UserMargin(DevmodeWorld& w, int variant, const uint8_t* data, size_t size) {
+  static const WCHAR kModelKey[] = TEXT("Software\\Verdalyne\\Models\\MZ220 b\\");
+  HKEY key = nullptr;
+  if (mrg_OpenUserKey(w.printer, w.model, kModelKey, &key, nullptr) != 1) return;
+  RegSetValueExW(key, TEXT("9"), 0, variant & 1 ? REG_DWORD : REG_BINARY, data, static_cast<DWORD>(size));
+  RegCloseKey(key);
+  int32_t stored[4] = {};
+  int32_t display[4] = {};
+  mrg_ReadUserMargin(w.printer, w.model, kModelKey, 9, stored);
+  mrg_GetUserMargin(w.printer, w.model, kModelKey, 9, display, variant & 2 ? MARGIN_LANDSCAPE : MARGIN_PORTRAIT);
+  if (mrg_OpenUserKey(w.printer, w.model, kModelKey, &key, nullptr) == 1) {
+    RegDeleteValueW(key, TEXT("9"));
+    RegCloseKey(key);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -247,7 +314,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<uint8_t[]> stored(new uint8_t[size]);
   if (size) std::memcpy(stored.get(), data, size);
   const uint8_t* bytes = stored.get();
-  switch (store % 8) {
+  if (store >= 8) {
+    switch ((store - 8) % 3) {
+      case 0: StoredDeviceBuffer(w, bytes, size); break;
+      case 1: StampKey(w, variant, bytes, size); break;
+      default: UserMargin(w, variant, bytes, size); break;
+    }
+    return 0;
+  }
+  switch (store) {
     case 0: Blocks(w, variant, bytes, size); break;
     case 1: SendList(w, bytes, size); break;
     case 2: DeviceBufferUpgrade(w, bytes, size); break;

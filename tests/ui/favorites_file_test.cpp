@@ -3,6 +3,7 @@
 // nothing), long texts, the margin key walk and exports whose writes fail.
 #include "ui/pages/favorites_file.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -227,6 +228,12 @@ TEST_F(FavoritesFileTest, LongTextOutOfItsSizeIsRefused) {
       {"Size=4\r\nString1=abc\r\nNum=0\r\n", false},
       {"Size=4\r\nString1=abc\r\nNum=65536\r\n", false},
       {"Size=4\r\nString1=abc\r\n", false},
+      // Every piece up to Num, in any order and case; others do not count.
+      {"Size=8\r\nstring2=de\r\nString1=abc\r\nNum=2\r\n", true},
+      {"Size=8\r\nString1=abc\r\nString3=de\r\nNum=2\r\n", false},
+      {"Size=8\r\nString1=abc\r\nString02=de\r\nNum=2\r\n", false},
+      {"Size=8\r\nString1=abc\r\nString2\r\nNum=2\r\n", false},
+      {"Size=65535\r\nString1=abc\r\nNum=65535\r\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -399,10 +406,12 @@ TEST_F(FavoritesFileTest, RefusedFilesChangeNothing) {
       {"model name in other letters", Replace(good, "for Verdalyne", "for verdalyne")},
       {"no Sel Name", Replace(good, "Sel Name=Weekly\r\n", "")},
       {"empty Sel Name", Replace(good, "Sel Name=Weekly", "Sel Name=")},
+      {"NUL after Sel Name", Replace(good, "Sel Name=Weekly", std::string("Sel Name=\0Weekly", 16))},
       {"Sel Name over 32", Replace(good, "Sel Name=Weekly", "Sel Name=" + std::string(33, 'n'))},
       {"DRVVersion not a number", Replace(good, "DRVVersion=8596", "DRVVersion=85x6")},
       {"DDMVersion above 16 bits", Replace(good, "DDMVersion=21048", "DDMVersion=65536")},
       {"no comment", Replace(good, "[Sel Comment]\r\nSize=21", "[Sel Comment]\r\nSize=0")},
+      {"comment piece missing", Replace(good, "String2=and Fridays\r\n", "")},
       {"comment over 255", Replace(good, "Size=21\r\nString1=Mondays",
                                    "Size=400\r\nString1=" + comment300)},
       {"section not a number", Replace(good, "[12]", "[1x]")},
@@ -445,6 +454,24 @@ TEST_F(FavoritesFileTest, RefusedFilesChangeNothing) {
   int number = 0;
   EXPECT_EQ(1, Import(printer.handle, model, settings.get(), device.get(), out.get(), &number, {1, 3}));
   EXPECT_EQ(2, number);
+}
+
+// A comment that claims 65535 pieces in a 16 KB file: refused at once, not
+// after a read for each number the count names.
+TEST_F(FavoritesFileTest, PieceCountFarAboveThePiecesIsRefusedQuickly) {
+  auto weekly = Weekly();
+  StoreWeekly(3, *weekly);
+  ASSERT_EQ(1, Export(weekly.get()));
+  std::string pads;
+  for (int i = 0; pads.size() < 16000; ++i) pads += "Pad" + std::to_string(i) + "=x\r\n";
+  const std::string file = Replace(sim_file::Read(kFile), "Size=21\r\nString1=Mondays\r\nString2=and Fridays\r\nNum=2",
+                                   "Size=65535\r\n" + pads + "String1=x\r\nNum=65535");
+  WriteBytes(kFile, file);
+  auto out = std::make_unique<SettingsBuffer>();
+  int number = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(0, Import(printer.handle, model, settings.get(), device.get(), out.get(), &number, {1, 3}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 // Files at the edge of what is taken, each against its refused neighbour.

@@ -58,8 +58,27 @@ bool ReadText(const WCHAR* section, const WCHAR* key, const WCHAR* path, int max
   const DWORD got = GetPrivateProfileStringW(section, key, TEXT(""), buffer.data(), static_cast<DWORD>(buffer.size()),
                                              path);
   if (got > static_cast<DWORD>(maxChars)) return false;
-  out->assign(buffer.data(), got);
+  // The text ends at its first NUL, whatever the count says.
+  out->assign(buffer.data(), static_cast<size_t>(txt_BoundedLength(buffer.data(), static_cast<int>(got))));
   return true;
+}
+
+// k of a section line "String<k>=..." (the key in any case, k as the export
+// writes it: no leading zero, at most 65535); 0 for any other line.
+size_t PieceNumber(const WString& line) {
+  const WCHAR prefix[] = TEXT("string");
+  const size_t prefixChars = 6;
+  const size_t equals = line.find(TEXT('='));
+  if (equals == WString::npos || equals <= prefixChars || equals > prefixChars + 5) return 0;
+  for (size_t i = 0; i < prefixChars; ++i)
+    if ((line[i] | 0x20) != prefix[i]) return 0;
+  if (line[prefixChars] == TEXT('0')) return 0;
+  size_t k = 0;
+  for (size_t i = prefixChars; i < equals; ++i) {
+    if (line[i] < TEXT('0') || line[i] > TEXT('9')) return 0;
+    k = k * 10 + static_cast<size_t>(line[i] - TEXT('0'));
+  }
+  return k <= 0xFFFF ? k : 0;
 }
 
 // Whether a 32-bit number fits a setting of `size` bytes, read signed or unsigned.
@@ -262,6 +281,18 @@ WCHAR* favfile_ReadLongText(const WCHAR* section, const WCHAR* path) {
   const UINT size = GetPrivateProfileIntW(section, TEXT("Size"), 0, path);
   const UINT num = GetPrivateProfileIntW(section, TEXT("Num"), 0, path);
   if (size < 1 || size > 0xFFFF || num < 1 || num > 0xFFFF) return nullptr;
+  // Every piece must be there: the file is refused when one is missing,
+  // before any is asked for, so a count far above the pieces the section
+  // holds costs no call for each number up to it.
+  std::vector<WString> lines;
+  if (!ReadList(section, path, &lines)) return nullptr;
+  std::vector<bool> present(static_cast<size_t>(num) + 1);
+  for (const WString& line : lines) {
+    const size_t k = PieceNumber(line);
+    if (k && k <= num) present[k] = true;
+  }
+  for (UINT k = 1; k <= num; ++k)
+    if (!present[k]) return nullptr;
   // Room for the text, the CR LF after each piece and the terminator.
   const size_t capacity = static_cast<size_t>(size) + 2;
   WCHAR* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, capacity * sizeof(WCHAR)));

@@ -1,5 +1,8 @@
-// INI profile files: sections of key=value lines, read and written whole on
-// every call (no cache, so another writer's changes show at once).
+// INI profiles: sections of key=value lines. A write rewrites the whole file;
+// a read reads the file's bytes and parses them again only when they differ
+// from the last file read, so a caller that asks for key after key of one
+// file does not parse it on every call, and another writer's change still
+// shows at once.
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,11 +17,6 @@ std::mutex g_lock;  // one profile call at a time, as read-modify-write must not
 
 enum class Encoding { Ansi, Utf16, Utf8 };
 
-struct Profile {
-  Encoding encoding = Encoding::Ansi;
-  std::vector<std::u16string> lines;
-};
-
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 std::u16string Trim(std::u16string_view s) {
@@ -27,6 +25,52 @@ std::u16string Trim(std::u16string_view s) {
   while (b > a && IsBlank(s[b - 1])) --b;
   return std::u16string(s.substr(a, b - a));
 }
+
+// One line of the file, its text kept as read (a write puts it back as it
+// was) and what it declares, parsed once. A NUL inside a line ends what the
+// line says: the rest up to the line break is kept but never read.
+struct Line {
+  std::u16string text;
+  bool section = false;  // "[name]", the closing bracket perhaps missing
+  bool key = false;      // "key = value" or a bare word; comments and blank lines are neither
+  bool equals = false;   // a key line with an equals sign: only these hold a value
+  std::u16string name;   // the section's or the key's name, trimmed
+  std::u16string value;  // trimmed
+
+  explicit Line(std::u16string t) : text(std::move(t)) {
+    std::u16string_view said(text);
+    said = said.substr(0, said.find(u'\0'));
+    std::u16string s = Trim(said);
+    if (s.empty() || s[0] == u';') return;
+    if (s[0] == u'[') {
+      size_t close = s.find(u']');
+      section = true;
+      name = Trim(std::u16string_view(s).substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1));
+      return;
+    }
+    size_t eq = s.find(u'=');
+    equals = eq != std::u16string::npos;
+    name = Trim(std::u16string_view(s).substr(0, eq));
+    if (equals) value = Trim(std::u16string_view(s).substr(eq + 1));
+    key = !name.empty();
+  }
+};
+
+struct Profile {
+  Encoding encoding = Encoding::Ansi;
+  std::vector<Line> lines;
+};
+
+// The last file read, parsed, with the bytes and the ANSI code page it was
+// parsed from.
+struct Cache {
+  bool valid = false;
+  std::u16string path;
+  std::string bytes;
+  UINT codePage = 0;
+  Profile profile;
+};
+Cache g_cache;
 
 // A name without a folder names a file in the Windows folder.
 std::u16string ProfilePath(const WCHAR* name) {
@@ -37,19 +81,7 @@ std::u16string ProfilePath(const WCHAR* name) {
   return std::u16string(win, len) + u"\\" + n;
 }
 
-// Reads the file; false with *error when it cannot be read (missing included).
-bool Load(const std::u16string& path, Profile& p, DWORD* error) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    *error = GetLastError();
-    return false;
-  }
-  std::string bytes;
-  char buf[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) bytes.append(buf, got);
-  CloseHandle(h);
+void Parse(const std::string& bytes, Profile& p) {
   std::u16string text;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     p.encoding = Encoding::Utf16;
@@ -72,10 +104,53 @@ bool Load(const std::u16string& path, Profile& p, DWORD* error) {
   while (i < text.size()) {
     size_t j = i;
     while (j < text.size() && text[j] != u'\r' && text[j] != u'\n') ++j;
-    p.lines.push_back(text.substr(i, j - i));
+    p.lines.emplace_back(text.substr(i, j - i));
     if (j < text.size() && text[j] == u'\r' && j + 1 < text.size() && text[j + 1] == u'\n') ++j;
     i = j + 1;
   }
+}
+
+// The file as parsed, valid until the next profile call: the cached copy
+// when the file's bytes are those it was parsed from. A file that cannot be
+// read (missing included) gives an empty profile, false and *error.
+bool Load(const std::u16string& path, const Profile** out, DWORD* error) {
+  static const Profile empty;
+  *out = &empty;
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return false;
+  }
+  std::string bytes;
+  char buf[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) bytes.append(buf, got);
+  CloseHandle(h);
+  const UINT codePage = GetACP();
+  if (!g_cache.valid || g_cache.path != path || g_cache.bytes != bytes || g_cache.codePage != codePage) {
+    g_cache.valid = false;
+    g_cache.profile = Profile();
+    Parse(bytes, g_cache.profile);
+    g_cache.path = path;
+    g_cache.bytes = std::move(bytes);
+    g_cache.codePage = codePage;
+    g_cache.valid = true;
+  }
+  *out = &g_cache.profile;
+  return true;
+}
+
+// A copy of the file to change (empty when it does not exist yet); false
+// with the last error set when it cannot be read.
+bool LoadForWrite(const std::u16string& path, Profile* p) {
+  const Profile* loaded = nullptr;
+  DWORD error = 0;
+  if (!Load(path, &loaded, &error) && error != ERROR_FILE_NOT_FOUND) {
+    SetLastError(error);
+    return false;
+  }
+  *p = *loaded;
   return true;
 }
 
@@ -95,7 +170,7 @@ bool WriteWhole(const std::u16string& path, const std::string& bytes) {
 
 bool Save(const std::u16string& path, const Profile& p) {
   std::u16string text;
-  for (const auto& l : p.lines) text += l + u"\r\n";
+  for (const auto& l : p.lines) text += l.text + u"\r\n";
   std::string bytes;
   switch (p.encoding) {
     case Encoding::Utf16:
@@ -138,39 +213,14 @@ bool Save(const std::u16string& path, const Profile& p) {
   return WriteWhole(path, bytes);
 }
 
-// "[name]" (the closing bracket may be missing): true with the trimmed name.
-bool SectionName(const std::u16string& line, std::u16string* name) {
-  std::u16string t = Trim(line);
-  if (t.empty() || t[0] != u'[') return false;
-  size_t close = t.find(u']');
-  *name = Trim(std::u16string_view(t).substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1));
-  return true;
-}
-
-// "key = value": true with both trimmed; comments and blank lines are no keys.
-bool KeyLine(const std::u16string& line, std::u16string* key, std::u16string* value) {
-  std::u16string t = Trim(line);
-  if (t.empty() || t[0] == u';') return false;
-  size_t eq = t.find(u'=');
-  if (eq == std::u16string::npos) {
-    *key = t;
-    value->clear();
-  } else {
-    *key = Trim(std::u16string_view(t).substr(0, eq));
-    *value = Trim(std::u16string_view(t).substr(eq + 1));
-  }
-  return !key->empty();
-}
-
 // Line range [first, end) of the section's body; false when absent.
 bool FindSection(const Profile& p, std::u16string_view name, size_t* header, size_t* first, size_t* end) {
-  std::u16string n;
   for (size_t i = 0; i < p.lines.size(); ++i) {
-    if (SectionName(p.lines[i], &n) && EqualNoCase(n, name)) {
+    if (p.lines[i].section && EqualNoCase(p.lines[i].name, name)) {
       *header = i;
       *first = i + 1;
       size_t j = i + 1;
-      while (j < p.lines.size() && !SectionName(p.lines[j], &n)) ++j;
+      while (j < p.lines.size() && !p.lines[j].section) ++j;
       *end = j;
       return true;
     }
@@ -181,12 +231,11 @@ bool FindSection(const Profile& p, std::u16string_view name, size_t* header, siz
 // With `value`, only a line with an equals sign counts: a bare word is listed
 // as a key but holds no value.
 bool FindKey(const Profile& p, size_t first, size_t end, std::u16string_view key, size_t* at, std::u16string* value) {
-  std::u16string k, v;
   for (size_t i = first; i < end; ++i) {
-    if (KeyLine(p.lines[i], &k, &v) && EqualNoCase(k, key) &&
-        (!value || p.lines[i].find(u'=') != std::u16string::npos)) {
+    const Line& l = p.lines[i];
+    if (l.key && EqualNoCase(l.name, key) && (!value || l.equals)) {
       *at = i;
-      if (value) *value = v;
+      if (value) *value = l.value;
       return true;
     }
   }
@@ -244,24 +293,23 @@ DWORD WINAPI GetPrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR def, LPW
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
-    Profile p;
+    const Profile* loadedProfile = nullptr;
     DWORD error = 0;
-    bool loaded = Load(ProfilePath(file), p, &error);
+    bool loaded = Load(ProfilePath(file), &loadedProfile, &error);
+    const Profile& p = *loadedProfile;
     if (!app) {
       std::vector<std::u16string> names;
-      std::u16string n;
       for (const auto& l : p.lines)
-        if (SectionName(l, &n)) names.push_back(n);
+        if (l.section) names.push_back(l.name);
       return ListOut(names, buffer, size);
     }
     size_t header, first, end;
     bool has = FindSection(p, app, &header, &first, &end);
     if (!key) {
       std::vector<std::u16string> keys;
-      std::u16string k, v;
       if (has)
         for (size_t i = first; i < end; ++i)
-          if (KeyLine(p.lines[i], &k, &v) && p.lines[i].find(u'=') != std::u16string::npos) keys.push_back(k);
+          if (p.lines[i].key && p.lines[i].equals) keys.push_back(p.lines[i].name);
       return ListOut(keys, buffer, size);
     }
     size_t at;
@@ -313,17 +361,16 @@ DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR app, LPWSTR buffer, DWORD size, L
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
-    Profile p;
+    const Profile* loaded = nullptr;
     DWORD error = 0;
-    Load(ProfilePath(file), p, &error);
+    Load(ProfilePath(file), &loaded, &error);
+    const Profile& p = *loaded;
     std::vector<std::u16string> lines;
     size_t header, first, end;
     if (FindSection(p, app, &header, &first, &end)) {
-      std::u16string k, v;
       for (size_t i = first; i < end; ++i) {
-        std::u16string t = Trim(p.lines[i]);
-        if (!KeyLine(p.lines[i], &k, &v)) continue;
-        lines.push_back(t.find(u'=') == std::u16string::npos ? k : k + u"=" + v);
+        const Line& l = p.lines[i];
+        if (l.key) lines.push_back(l.equals ? l.name + u"=" + l.value : l.name);
       }
     }
     return ListOut(lines, buffer, size);
@@ -341,18 +388,14 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR value, 
   try {
     std::lock_guard<std::mutex> g(g_lock);
     if (!app) {
-      // All three null flushes a cache this implementation does not keep.
+      // All three null flushes the cache: there is nothing to flush, as a
+      // read never trusts the cache past bytes that differ.
       SetLastError(key || value ? ERROR_INVALID_PARAMETER : NO_ERROR);
       return FALSE;
     }
     std::u16string path = ProfilePath(file);
     Profile p;
-    DWORD error = 0;
-    bool existed = Load(path, p, &error);
-    if (!existed && error != ERROR_FILE_NOT_FOUND) {
-      SetLastError(error);
-      return FALSE;
-    }
+    if (!LoadForWrite(path, &p)) return FALSE;
     size_t header, first, end;
     bool has = FindSection(p, app, &header, &first, &end);
     if (!key) {
@@ -369,17 +412,15 @@ BOOL WINAPI WritePrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR value, 
     }
     if (hasKey) {
       // The key keeps its spelling in the file.
-      std::u16string k, v;
-      KeyLine(p.lines[at], &k, &v);
-      p.lines[at] = k + u"=" + value;
+      p.lines[at] = Line(p.lines[at].name + u"=" + value);
     } else if (has) {
       size_t last = end;
-      while (last > first && Trim(p.lines[last - 1]).empty()) --last;
-      p.lines.insert(p.lines.begin() + static_cast<ptrdiff_t>(last), std::u16string(key) + u"=" + value);
+      while (last > first && Trim(p.lines[last - 1].text).empty()) --last;
+      p.lines.insert(p.lines.begin() + static_cast<ptrdiff_t>(last), Line(std::u16string(key) + u"=" + value));
     } else {
-      while (!p.lines.empty() && Trim(p.lines.back()).empty()) p.lines.pop_back();
-      p.lines.push_back(std::u16string(1, u'[').append(app) + u"]");
-      p.lines.push_back(std::u16string(key) + u"=" + value);
+      while (!p.lines.empty() && Trim(p.lines.back().text).empty()) p.lines.pop_back();
+      p.lines.emplace_back(std::u16string(1, u'[').append(app) + u"]");
+      p.lines.emplace_back(std::u16string(key) + u"=" + value);
     }
     return Save(path, p) ? TRUE : FALSE;
   } catch (const std::bad_alloc&) {
@@ -397,21 +438,17 @@ BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR app, LPCWSTR text, LPCWSTR file)
     }
     std::u16string path = ProfilePath(file);
     Profile p;
-    DWORD error = 0;
-    if (!Load(path, p, &error) && error != ERROR_FILE_NOT_FOUND) {
-      SetLastError(error);
-      return FALSE;
-    }
-    std::vector<std::u16string> body;
-    for (const WCHAR* s = text; s && *s; s += winsys::internal::Length(s) + 1) body.push_back(s);
+    if (!LoadForWrite(path, &p)) return FALSE;
+    std::vector<Line> body;
+    for (const WCHAR* s = text; s && *s; s += winsys::internal::Length(s) + 1) body.emplace_back(s);
     size_t header, first, end;
     if (FindSection(p, app, &header, &first, &end)) {
       p.lines.erase(p.lines.begin() + static_cast<ptrdiff_t>(text ? first : header),
                     p.lines.begin() + static_cast<ptrdiff_t>(end));
       if (text) p.lines.insert(p.lines.begin() + static_cast<ptrdiff_t>(first), body.begin(), body.end());
     } else if (text) {
-      while (!p.lines.empty() && Trim(p.lines.back()).empty()) p.lines.pop_back();
-      p.lines.push_back(std::u16string(1, u'[').append(app) + u"]");
+      while (!p.lines.empty() && Trim(p.lines.back().text).empty()) p.lines.pop_back();
+      p.lines.emplace_back(std::u16string(1, u'[').append(app) + u"]");
       p.lines.insert(p.lines.end(), body.begin(), body.end());
     } else {
       return TRUE;
