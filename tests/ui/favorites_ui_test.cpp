@@ -138,6 +138,17 @@ constexpr int kUser = kPresetCount + 1;
 
 struct FavoritesSession : InitializedPrinterTest {
   LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
+  // The script run on the document sheet with the answers of its message
+  // boxes: the sheet's answer, every step taken and every answer used.
+  LONG Run(const std::vector<winsys::sim::UiStep>& steps, const std::vector<int>& boxes, std::vector<BYTE>* out) {
+    ScriptUi(steps);
+    winsys::sim::ScriptMessageBoxes(boxes);
+    const LONG answer = Prompt(out);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+    return answer;
+  }
 
   // A per-user value of the favorites store, its bytes (empty when missing).
   std::vector<BYTE> Stored(const WCHAR* subKey, const WCHAR* value) {
@@ -232,7 +243,8 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   LRESULT startRow = -1, chosenAfterCancel = -1;
   std::u16string proposed, nameAfterRefusal;
   int commentLength = 0, nameLength = 0;
-  ScriptUi({
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({
       ui::Check([&](HWND sheet) { firstList = Entries(GetDlgItem(Page(sheet), 1013), false); }),
       ui::Select(1013, u"Draft"),
       ui::Check([&](HWND sheet) { taken = Drawn(Page(sheet), 4, true), listItem = Drawn(Page(sheet), 4, false); }),
@@ -280,14 +292,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
         afterDelete = Entries(combo, false);
         chosenAfterCancel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
       }),
-      ui::Ok(),
-  });
-  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
-  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+      ui::Ok()}, {IDOK, IDOK}, &out), IDOK);
 
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 2u);
@@ -372,7 +377,8 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
     std::vector<std::u16string> listed;
     LRESULT shown = -1;
     std::vector<DWORD> field, item;
-    ScriptUi({
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({
         ui::Select(1013, u"B"),
         ui::Click(1356),
         ui::ClickItem(1707, 5),
@@ -387,14 +393,7 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
           field = Drawn(Page(sheet), 5, true);
           item = Drawn(Page(sheet), 5, false);
         }),
-        ui::Ok(),
-    });
-    winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
-    std::vector<BYTE> out;
-    ASSERT_EQ(Prompt(&out), IDOK);
-    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
-    EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+        ui::Ok()}, {IDOK, IDOK}, &out), IDOK);
     std::vector<std::u16string> expected = kPresets;
     expected.push_back(u"B");
     EXPECT_EQ(listed, expected);
@@ -413,7 +412,8 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
 // manage dialog refuses keeps it open with the old comment.
 TEST_F(FavoritesSession, ACommentConfirmedWithEnterIsStored) {
   std::u16string kept;
-  ScriptUi({
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({
       ui::Click(1355),
       ui::Type(1698, u"Weekly"),
       ui::Type(1700, u"Every Monday"),
@@ -428,14 +428,7 @@ TEST_F(FavoritesSession, ACommentConfirmedWithEnterIsStored) {
       }),
       ui::Type(1702, u"Mondays"),
       ui::Key(VK_RETURN),
-      ui::Ok(),
-  });
-  winsys::sim::ScriptMessageBoxes({IDOK});
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
-  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+      ui::Ok()}, {IDOK}, &out), IDOK);
   EXPECT_EQ(kept, u"Every Monday") << "the refused comment replaced by the stored one";
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly"));
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Mondays"));
@@ -468,7 +461,10 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
     ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, kUser, 1));
     LRESULT shown = -1;
     std::vector<std::u16string> listed;
-    ScriptUi({
+    const size_t boxesBefore = winsys::sim::MessageBoxLog().size();
+    std::vector<BYTE> out;
+    // The question comes before anything is written: OK lets the failing store stop the take.
+    ASSERT_EQ(Run({
         ui::Check([&](HWND sheet) {
           listed = Entries(GetDlgItem(Page(sheet), 1013), false);
           if (stop == kAtMargins) {
@@ -481,18 +477,9 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
           winsys::sim::ClearFaults();
           shown = SendDlgItemMessageW(Page(sheet), 1013, CB_GETCURSEL, 0, 0);
         }),
-        ui::Ok(),
-    });
-    // The question comes before anything is written: OK lets the failing store stop the take.
-    winsys::sim::ScriptMessageBoxes({stop == kAtQuestion ? IDABORT : IDOK});
-    const size_t boxesBefore = winsys::sim::MessageBoxLog().size();
-    std::vector<BYTE> out;
-    ASSERT_EQ(Prompt(&out), IDOK);
-    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+        ui::Ok()}, {stop == kAtQuestion ? IDABORT : IDOK}, &out), IDOK);
     EXPECT_EQ(listed, (std::vector<std::u16string>{u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft",
                                                    u"Large"}));
-    EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
     EXPECT_EQ(winsys::sim::MessageBoxLog().size() - boxesBefore, 1u);
     if (stop == kNone) {
       EXPECT_EQ(shown, kPresetCount);
@@ -653,7 +640,11 @@ TEST_F(FavoritesSession, TheBoxPasswordNeverTravelsInAFile) {
   };
   std::string file;
   std::vector<std::u16string> rows;
-  ScriptUi({
+  // The refused file opens the dialog again: the person gives up.
+  winsys::sim::ScriptFileDialogs({{false, exportPath}, {false, importPath}, {true, u""}});
+  const size_t boxesBefore = winsys::sim::MessageBoxLog().size();
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({
       ui::Click(1356),
       ui::ClickItem(1707, kPresetCount),
       ui::Click(1716),
@@ -666,18 +657,8 @@ TEST_F(FavoritesSession, TheBoxPasswordNeverTravelsInAFile) {
       ui::Click(1715),
       ui::Check([&](HWND dialog) { rows = Entries(GetDlgItem(dialog, 1707), true); }),
       ui::Click(1091),
-      ui::Ok(),
-  });
-  // The refused file opens the dialog again: the person gives up.
-  winsys::sim::ScriptFileDialogs({{false, exportPath}, {false, importPath}, {true, u""}});
-  winsys::sim::ScriptMessageBoxes({IDOK});
-  const size_t boxesBefore = winsys::sim::MessageBoxLog().size();
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+      ui::Ok()}, {IDOK}, &out), IDOK);
   EXPECT_EQ(winsys::sim::PendingFileDialogs(), 0u);
-  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
   EXPECT_NE(file.find(section(334) + "Data=3\r\n"), std::string::npos) << file;
   EXPECT_NE(file.find(section(435)), std::string::npos) << file;
   EXPECT_EQ(file.find(section(436)), std::string::npos) << file;
