@@ -357,12 +357,24 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   EXPECT_EQ(second, std::vector<BYTE>(out.begin(), out.begin() + kDevmodeSize)) << "byte for byte";
 }
 
-// Three favorites of the user after the presets, B (copies 3) chosen; the
-// manage dialog deletes A, then C, and ends with OK or Cancel: B stays
-// chosen, unmarked, with B's settings handed back.
+// Three favorites of the user after the presets (A, B, C), B (copies 3)
+// chosen; the manage dialog deletes two of them and ends with OK or Cancel.
+// B kept stays chosen, unmarked; B deleted gives way to favorite 1, marked
+// since the settings are still B's, which are handed back either way.
 TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
-  for (const bool ok : {true, false}) {
-    SCOPED_TRACE(ok ? "OK" : "Cancel");
+  const struct {
+    const char* what;
+    int second;  // the row clicked for the second deletion (A's row, 5, first)
+    bool ok;
+    LRESULT chosen;
+    std::u16string left;
+  } cases[] = {
+      {"A and C, OK", 6, true, 5, u"B"},
+      {"A and C, Cancel", 6, false, 5, u"B"},
+      {"A and B, OK", 5, true, 0, u"C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
     ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(base.settings.get(), TEXT("A")));
     SettingsBuffer b = *base.settings;
@@ -370,8 +382,7 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
     const DWORD user = 1;
     ASSERT_TRUE(fav_SaveEntry(printer.handle, model, kUser + 1, &b, TEXT("B"), TEXT(""), &user));
     ASSERT_TRUE(fav_SaveEntry(printer.handle, model, kUser + 2, base.settings.get(), TEXT("C"), TEXT(""), &user));
-    const std::vector<uint16_t> numbers = {1, 2, 3, 4, 5, kUser, kUser + 1, kUser + 2};
-    std::vector<uint16_t> order(numbers);
+    std::vector<uint16_t> order = {1, 2, 3, 4, 5, kUser, kUser + 1, kUser + 2};
     order.resize(kSlots, 0);
     ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), kSlots));
     std::vector<std::u16string> listed;
@@ -383,26 +394,28 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
         ui::Click(1356),
         ui::ClickItem(1707, 5),
         ui::Click(1708),
-        ui::ClickItem(1707, 6),
+        ui::ClickItem(1707, c.second),
         ui::Click(1708),
-        ok ? ui::Click(1092) : ui::Cancel(),
+        c.ok ? ui::Click(1092) : ui::Cancel(),
         ui::Check([&](HWND sheet) {
           HWND combo = GetDlgItem(Page(sheet), 1013);
           listed = Entries(combo, false);
           shown = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-          field = Drawn(Page(sheet), 5, true);
-          item = Drawn(Page(sheet), 5, false);
+          field = Drawn(Page(sheet), static_cast<int>(shown), true);
+          item = Drawn(Page(sheet), static_cast<int>(shown), false);
         }),
         ui::Ok()}, {IDOK, IDOK}, &out), IDOK);
     std::vector<std::u16string> expected = kPresets;
-    expected.push_back(u"B");
+    expected.push_back(c.left);
     EXPECT_EQ(listed, expected);
-    EXPECT_EQ(shown, 5) << "B";
-    EXPECT_EQ(field, item) << "B's settings: no mark";
-    EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3, 4, 5, kUser + 1}, kSlots));
+    EXPECT_EQ(shown, c.chosen);
+    EXPECT_EQ(field == item, c.chosen == 5) << "marked only when B gave way";
+    const uint16_t kept = c.left == u"B" ? kUser + 1 : kUser + 2;
+    EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3, 4, 5, kept}, kSlots));
     std::vector<WCHAR> file;
     const WCHAR* exchange = ExchangeFileOf(out, &file);
-    ExpectSameDevmode(out, CoreSettings(printer.handle, model, {{12, DDMTYPE_SHORT, 3}, {442, DDMTYPE_BYTE, 5}},
+    ExpectSameDevmode(out, CoreSettings(printer.handle, model,
+                                        {{12, DDMTYPE_SHORT, 3}, {442, DDMTYPE_BYTE, static_cast<int32_t>(c.chosen)}},
                                         exchange));
   }
 }

@@ -374,9 +374,10 @@ void FillSelector(MessageContext* context, FavoritesUiState* f, bool otherContro
 }
 
 // The paper margins a favorite keeps, bound for where the sheet keeps
-// margins: per user when the sheet is the system's printing preferences,
-// else the printer's table. They are read whole before the take asks
-// anything, and written only once nothing can stop it any more.
+// margins: per user, unless the sheet is the system's printing-preferences
+// window (the host check), then the printer's table. They are read whole
+// before the take asks anything and written only once nothing can stop it,
+// so the check before the question sees the margins stored before the take.
 struct TakenMargins {
   bool any = false;
   int perUser = 0;
