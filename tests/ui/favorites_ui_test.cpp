@@ -421,14 +421,21 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
 }
 
 // OK confirmed with Enter while the comment edit has the focus: the save
-// dialog and the manage dialog store the comment typed. A comment the
-// manage dialog refuses keeps it open with the old comment.
+// dialog and the manage dialog store the comment typed. A comment either
+// dialog refuses keeps it open with the old comment.
 TEST_F(FavoritesSession, ACommentConfirmedWithEnterIsStored) {
-  std::u16string kept;
+  std::u16string kept, keptInSave;
   std::vector<BYTE> out;
   ASSERT_EQ(Run({
       ui::Click(1355),
       ui::Type(1698, u"Weekly"),
+      ui::Type(1700, u"Every Monday \u20AC"),
+      ui::Key(VK_RETURN),
+      ui::Check([&](HWND dialog) {
+        WCHAR text[64] = {};
+        GetDlgItemTextW(dialog, 1700, text, 64);
+        keptInSave = text;
+      }),
       ui::Type(1700, u"Every Monday"),
       ui::Key(VK_RETURN),
       ui::Click(1356),
@@ -441,7 +448,8 @@ TEST_F(FavoritesSession, ACommentConfirmedWithEnterIsStored) {
       }),
       ui::Type(1702, u"Mondays"),
       ui::Key(VK_RETURN),
-      ui::Ok()}, {IDOK}, &out), IDOK);
+      ui::Ok()}, {IDOK, IDOK}, &out), IDOK);
+  EXPECT_EQ(keptInSave, u"The printer's defaults") << "the refused comment replaced by the chosen favorite's";
   EXPECT_EQ(kept, u"Every Monday") << "the refused comment replaced by the stored one";
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly"));
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Mondays"));
