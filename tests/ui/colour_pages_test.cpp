@@ -559,9 +559,10 @@ struct LayoutDialogTest : InitializedPrinterTest {
   }
 };
 
-// The details show only for the booklet (321 = 2); the creep group names its
-// sheets; a range label keeps its range apart from the setting's name; OK
-// hands back what the core makes of the change.
+// The details show only for the booklet (321 = 2), and hide again when the
+// booklet is left; the creep group names its sheets; a range label keeps its
+// range apart from the setting's name; OK hands back what the core makes of
+// the change.
 TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   auto visible = [](HWND dialog) {
     std::vector<bool> shown;
@@ -569,7 +570,7 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
     return shown;
   };
   SetDeviceSetting(4364, DDMTYPE_WORD, 6);  // the sheets of a set the creep caption names
-  std::vector<bool> before, after;
+  std::vector<bool> before, after, left;
   std::u16string caption, rangeLabel;
   // The booklet prints on both sides: the person accepts the change of the duplex.
   winsys::sim::ScriptMessageBoxes({IDOK});
@@ -586,6 +587,9 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
       }),
       ui::Click(1515),
       ui::Check([&](HWND dialog) { after = visible(dialog); }),
+      ui::Click(1513),
+      ui::Check([&](HWND dialog) { left = visible(dialog); }),
+      ui::Click(1515),
       ui::Click(1092),
       ui::Ok(),
   });
@@ -594,6 +598,7 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(before, std::vector<bool>(5, false));
   EXPECT_EQ(after, std::vector<bool>(5, true));
+  EXPECT_EQ(left, std::vector<bool>(5, false)) << "leaving the booklet hides them again";
   EXPECT_EQ(caption, u"Creep for 6 sheets (24 pages)");
   EXPECT_EQ(rangeLabel, u"Gutter &Width (0 - 30 mm):");
   EXPECT_EQ(Short(out, 321), 2);

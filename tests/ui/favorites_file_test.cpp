@@ -420,6 +420,8 @@ TEST_F(FavoritesFileTest, RefusedFilesChangeNothing) {
       {"font record", Replace(good, copies, Section(304, "Data=1\r\n"))},
       {"device setting", Replace(good, copies, Section(DeviceSetting(), "Data=1\r\n"))},
       {"selected favorite", Replace(good, copies, Section(442, "Data=1\r\n"))},
+      {"box password", Replace(good, copies, Section(436, "Size=5\r\nString1=1234\r\nNum=1\r\n"))},
+      {"protected box password", Replace(good, copies, Section(1858, "Size=5\r\nString1=1234\r\nNum=1\r\n"))},
       {"text over its field", Replace(good, "[297]\r\nSize=5\r\nString1=Memo", "[297]\r\nSize=41\r\nString1=" + text40)},
       {"number over 16 bits", Replace(good, "Data=-5", "Data=70000")},
       {"number below 16 bits", Replace(good, "Data=-5", "Data=-32769")},

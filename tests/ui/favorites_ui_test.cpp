@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/dib_canvas.h"
+#include "common/sim_file.h"
 #include "core/favorites.h"
 #include "core/margin_store.h"
 #include "core/ddd_reader.h"
@@ -35,9 +36,10 @@ using winsys::sim::ScriptUi;
 namespace ui = winsys::sim::ui;
 
 TEST(FavoritesSelection, ThePositionFollowsItsFavoriteAfterTheManageDialog) {
-  // The state's list after two deletions (positions 1 and 2 at the time).
+  // The list as the dialog opened: {1, A, 5, B, 2, 3}; A and B deleted
+  // (positions 1 and 3 of that list), which leaves the state's list below.
   const DWORD list[] = {1, 5, 2, 3};
-  const int32_t deleted[] = {1, 2};
+  const int32_t deleted[] = {1, 3};
   const DWORD rows[] = {5, 1, 2, 3};
   const struct {
     int32_t position;
@@ -45,10 +47,12 @@ TEST(FavoritesSelection, ThePositionFollowsItsFavoriteAfterTheManageDialog) {
     int32_t expected;
   } cases[] = {
       {0, true, 1},   // favorite 1 moved to row 1
-      {3, true, 0},   // 3 - 2 below it: favorite 2... at list index 1 is 5, now row 0
+      {2, true, 0},   // favorite 5, between the deletions: now row 0
+      {4, true, 2},   // favorite 2, past both
       {1, true, 1},   // deleted: the row of favorite 1
-      {2, false, 0},  // deleted: favorite 1's position in the list
-      {4, false, 2},  // after both deletions
+      {3, false, 0},  // deleted: favorite 1's position in the list
+      {2, false, 1},  // one deletion below it
+      {5, false, 3},  // two below it
       {0, false, 0},
       {9, true, 9},   // past the list: kept
   };
@@ -134,6 +138,17 @@ constexpr int kUser = kPresetCount + 1;
 
 struct FavoritesSession : InitializedPrinterTest {
   LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
+  // The script run on the document sheet with the answers of its message
+  // boxes: the sheet's answer, every step taken and every answer used.
+  LONG Run(const std::vector<winsys::sim::UiStep>& steps, const std::vector<int>& boxes, std::vector<BYTE>* out) {
+    ScriptUi(steps);
+    winsys::sim::ScriptMessageBoxes(boxes);
+    const LONG answer = Prompt(out);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+    return answer;
+  }
 
   // A per-user value of the favorites store, its bytes (empty when missing).
   std::vector<BYTE> Stored(const WCHAR* subKey, const WCHAR* value) {
@@ -228,7 +243,8 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   LRESULT startRow = -1, chosenAfterCancel = -1;
   std::u16string proposed, nameAfterRefusal;
   int commentLength = 0, nameLength = 0;
-  ScriptUi({
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({
       ui::Check([&](HWND sheet) { firstList = Entries(GetDlgItem(Page(sheet), 1013), false); }),
       ui::Select(1013, u"Draft"),
       ui::Check([&](HWND sheet) { taken = Drawn(Page(sheet), 4, true), listItem = Drawn(Page(sheet), 4, false); }),
@@ -276,14 +292,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
         afterDelete = Entries(combo, false);
         chosenAfterCancel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
       }),
-      ui::Ok(),
-  });
-  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
-  std::vector<BYTE> out;
-  ASSERT_EQ(Prompt(&out), IDOK);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
-  EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+      ui::Ok()}, {IDOK, IDOK}, &out), IDOK);
 
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 2u);
@@ -348,33 +357,138 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   EXPECT_EQ(second, std::vector<BYTE>(out.begin(), out.begin() + kDevmodeSize)) << "byte for byte";
 }
 
-// A take stopped, at the margins (their store fails) or at the question
-// about the adjusted settings (closed without an answer), leaves the working
-// settings byte for byte as they were, the position unchanged and the old
-// choice shown.
+// Three favorites of the user after the presets (A, B, C), B (copies 3)
+// chosen; the manage dialog deletes two of them and ends with OK or Cancel.
+// B kept stays chosen, unmarked; B deleted gives way to favorite 1, marked
+// since the settings are still B's, which are handed back either way.
+TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
+  const struct {
+    const char* what;
+    int second;  // the row clicked for the second deletion (A's row, 5, first)
+    bool ok;
+    LRESULT chosen;
+    std::u16string left;
+  } cases[] = {
+      {"A and C, OK", 6, true, 5, u"B"},
+      {"A and C, Cancel", 6, false, 5, u"B"},
+      {"A and B, OK", 5, true, 0, u"C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+    ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(base.settings.get(), TEXT("A")));
+    SettingsBuffer b = *base.settings;
+    ddm_SetValueArgTyped(&b, base.device.get(), 12, DDMTYPE_SHORT, SettingArg::Number(3));
+    const DWORD user = 1;
+    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, kUser + 1, &b, TEXT("B"), TEXT(""), &user));
+    ASSERT_TRUE(fav_SaveEntry(printer.handle, model, kUser + 2, base.settings.get(), TEXT("C"), TEXT(""), &user));
+    std::vector<uint16_t> order = {1, 2, 3, 4, 5, kUser, kUser + 1, kUser + 2};
+    order.resize(kSlots, 0);
+    ASSERT_TRUE(fav_SaveOrder(printer.handle, model, order.data(), kSlots));
+    std::vector<std::u16string> listed;
+    LRESULT shown = -1;
+    std::vector<DWORD> field, item;
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({
+        ui::Select(1013, u"B"),
+        ui::Click(1356),
+        ui::ClickItem(1707, 5),
+        ui::Click(1708),
+        ui::ClickItem(1707, c.second),
+        ui::Click(1708),
+        c.ok ? ui::Click(1092) : ui::Cancel(),
+        ui::Check([&](HWND sheet) {
+          HWND combo = GetDlgItem(Page(sheet), 1013);
+          listed = Entries(combo, false);
+          shown = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+          field = Drawn(Page(sheet), static_cast<int>(shown), true);
+          item = Drawn(Page(sheet), static_cast<int>(shown), false);
+        }),
+        ui::Ok()}, {IDOK, IDOK}, &out), IDOK);
+    std::vector<std::u16string> expected = kPresets;
+    expected.push_back(c.left);
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(shown, c.chosen);
+    EXPECT_EQ(field == item, c.chosen == 5) << "marked only when B gave way";
+    const uint16_t kept = c.left == u"B" ? kUser + 1 : kUser + 2;
+    EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order({1, 2, 3, 4, 5, kept}, kSlots));
+    std::vector<WCHAR> file;
+    const WCHAR* exchange = ExchangeFileOf(out, &file);
+    ExpectSameDevmode(out, CoreSettings(printer.handle, model,
+                                        {{12, DDMTYPE_SHORT, 3}, {442, DDMTYPE_BYTE, static_cast<int32_t>(c.chosen)}},
+                                        exchange));
+  }
+}
+
+// OK confirmed with Enter while the comment edit has the focus: the save
+// dialog and the manage dialog store the comment typed. A comment either
+// dialog refuses keeps it open with the old comment.
+TEST_F(FavoritesSession, ACommentConfirmedWithEnterIsStored) {
+  std::u16string kept, keptInSave;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({
+      ui::Click(1355),
+      ui::Type(1698, u"Weekly"),
+      ui::Type(1700, u"Every Monday \u20AC"),
+      ui::Key(VK_RETURN),
+      ui::Check([&](HWND dialog) {
+        WCHAR text[64] = {};
+        GetDlgItemTextW(dialog, 1700, text, 64);
+        keptInSave = text;
+      }),
+      ui::Type(1700, u"Every Monday"),
+      ui::Key(VK_RETURN),
+      ui::Click(1356),
+      ui::Type(1702, u"Mondays \u20AC"),
+      ui::Key(VK_RETURN),
+      ui::Check([&](HWND dialog) {
+        WCHAR text[64] = {};
+        GetDlgItemTextW(dialog, 1702, text, 64);
+        kept = text;
+      }),
+      ui::Type(1702, u"Mondays"),
+      ui::Key(VK_RETURN),
+      ui::Ok()}, {IDOK, IDOK}, &out), IDOK);
+  EXPECT_EQ(keptInSave, u"The printer's defaults") << "the refused comment replaced by the chosen favorite's";
+  EXPECT_EQ(kept, u"Every Monday") << "the refused comment replaced by the stored one";
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Mondays"));
+}
+
+// A take stopped, at the question about the adjusted settings (closed
+// without an answer) or at the margins (their store fails), leaves the working
+// settings byte for byte as they were, the position unchanged, the old
+// choice shown and the favorite's margins unwritten. Answered OK, the take
+// writes the margins and stores the adjusted favorite again.
 TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
-  for (const bool atMargins : {true, false}) {
-    SCOPED_TRACE(atMargins ? "margins" : "question");
+  WCHAR* modelKey = nullptr;
+  ASSERT_EQ(ddd_ReadEntryString(model->main, 30, 0, &modelKey), DDD_OK);
+  const auto userMargin = [&](uint32_t paper) {
+    int32_t stored[4] = {};
+    return mrg_ReadUserMargin(printer.handle, model, modelKey, paper, stored) == 1;
+  };
+  enum Stop { kAtMargins, kAtQuestion, kNone };
+  for (const Stop stop : {kAtMargins, kAtQuestion, kNone}) {
+    SCOPED_TRACE(stop == kAtMargins ? "margins" : stop == kAtQuestion ? "question" : "question answered OK");
     // The presets and a user favorite on A3 from the bypass, which the
-    // sheet-wide pass moves to another source.
+    // sheet-wide pass moves to another source, with margins for A3.
     CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
     SettingsBuffer large = *base.settings;
     ddm_SetValueArgTyped(&large, base.device.get(), 8, DDMTYPE_SHORT, SettingArg::Number(8));
     ddm_SetValueArgTyped(&large, base.device.get(), 13, DDMTYPE_SHORT, SettingArg::Number(4));
     ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(&large, TEXT("Large")));
     const int32_t margins[4] = {50, 50, 50, 50};
-    if (atMargins) {
-      ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, kUser, 1, TEXT("8"), margins));
-      ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, kUser, 1));
-    } else {
-      ASSERT_TRUE(fav_DeleteMargins(printer.handle, model, kUser));
-    }
+    ASSERT_TRUE(fav_SaveMarginValue(printer.handle, model, kUser, 1, TEXT("8"), margins));
+    ASSERT_TRUE(fav_SaveMarginCount(printer.handle, model, kUser, 1));
     LRESULT shown = -1;
     std::vector<std::u16string> listed;
-    ScriptUi({
+    const size_t boxesBefore = winsys::sim::MessageBoxLog().size();
+    std::vector<BYTE> out;
+    // The question comes before anything is written: OK lets the failing store stop the take.
+    ASSERT_EQ(Run({
         ui::Check([&](HWND sheet) {
           listed = Entries(GetDlgItem(Page(sheet), 1013), false);
-          if (atMargins) {
+          if (stop == kAtMargins) {
             winsys::sim::FailCall("RegSetValueExW", ERROR_ACCESS_DENIED);
             winsys::sim::FailCall("SetPrinterDataW", ERROR_ACCESS_DENIED);
           }
@@ -384,23 +498,26 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
           winsys::sim::ClearFaults();
           shown = SendDlgItemMessageW(Page(sheet), 1013, CB_GETCURSEL, 0, 0);
         }),
-        ui::Ok(),
-    });
-    if (!atMargins) winsys::sim::ScriptMessageBoxes({IDABORT});
-    const size_t boxesBefore = winsys::sim::MessageBoxLog().size();
-    std::vector<BYTE> out;
-    ASSERT_EQ(Prompt(&out), IDOK);
-    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
-    EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+        ui::Ok()}, {stop == kAtQuestion ? IDABORT : IDOK}, &out), IDOK);
     EXPECT_EQ(listed, (std::vector<std::u16string>{u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft",
                                                    u"Large"}));
+    EXPECT_EQ(winsys::sim::MessageBoxLog().size() - boxesBefore, 1u);
+    if (stop == kNone) {
+      EXPECT_EQ(shown, kPresetCount);
+      EXPECT_TRUE(userMargin(8));
+      EXPECT_EQ(Short(out, 8), 8);
+      EXPECT_NE(Short(out, 13), 4) << "moved off the bypass";
+      EXPECT_EQ(StoredSetting(kUser, 13), Short(out, 13)) << "the favorite stored again, adjusted";
+      continue;
+    }
     EXPECT_EQ(shown, 0) << "the old choice";
-    EXPECT_EQ(winsys::sim::MessageBoxLog().size() - boxesBefore, atMargins ? 0u : 1u);
+    EXPECT_FALSE(userMargin(8)) << "no margins written";
+    EXPECT_EQ(StoredSetting(kUser, 13), 4) << "the favorite as it was";
     std::vector<WCHAR> file;
     const WCHAR* exchange = ExchangeFileOf(out, &file);
     ExpectSameDevmode(out, CoreSettings(printer.handle, model, {}, exchange));
   }
+  GlobalFree(modelKey);
 }
 
 // The pictures of the save and manage dialogs and of the delayed print's
@@ -516,6 +633,65 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel08"), TEXT("Comment")), Text(u"Mondays")) << "exported with the typed comment";
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel08"), TEXT("Flag")), (std::vector<BYTE>{1, 0, 0, 0}));
   EXPECT_EQ(StoredSetting(8, 12), 2);
+}
+
+// A favorite of job type 3 with a box password, exported from the manage
+// dialog: the file carries the job type but neither the password (436) nor
+// its protected form (1858). A file that carries the password is refused
+// with the import message and adds no row.
+TEST_F(FavoritesSession, TheBoxPasswordNeverTravelsInAFile) {
+  const std::u16string exportPath = u"C:\\Temp\\boxed.tfv", importPath = u"C:\\Temp\\password.tfv";
+  const auto* exported = reinterpret_cast<const WCHAR*>(exportPath.c_str());
+  const auto* withPassword = reinterpret_cast<const WCHAR*>(importPath.c_str());
+  CreateDirectoryW(TEXT("C:\\Temp"), nullptr);
+  CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+  SettingsBuffer boxed = *base.settings;
+  ASSERT_EQ(ddm_SetValueArgTyped(&boxed, base.device.get(), 334, DDMTYPE_WORD, SettingArg::Number(3)), ITEM_OK);
+  for (const auto& [id, text] : {std::pair<uint16_t, const WCHAR*>{435, TEXT("1")}, {436, TEXT("4321")},
+                                 {1858, TEXT("Q8DLW")}}) {
+    const WCHAR* value = text;
+    ASSERT_EQ(ddm_SetValue(id, &boxed, base.device.get(), DDMTYPE_STRING, 2 * (lstrlenW(text) + 1), &value), ITEM_OK)
+        << id;
+  }
+  ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(&boxed, TEXT("Boxed")));
+  const auto section = [](uint16_t id) {
+    uint16_t number = 0;
+    EXPECT_EQ(favmap_IdToNumber(id, &number), 1) << id;
+    return "[" + std::to_string(number) + "]\r\n";
+  };
+  std::string file;
+  std::vector<std::u16string> rows;
+  // The refused file opens the dialog again: the person gives up.
+  winsys::sim::ScriptFileDialogs({{false, exportPath}, {false, importPath}, {true, u""}});
+  const size_t boxesBefore = winsys::sim::MessageBoxLog().size();
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({
+      ui::Click(1356),
+      ui::ClickItem(1707, kPresetCount),
+      ui::Click(1716),
+      ui::Check([&](HWND) {
+        file = sim_file::Read(exported);
+        const std::string password = section(436) + "Size=5\r\nString1=4321\r\nNum=1\r\n";
+        const std::string carried = file.substr(0, file.find("[Paper Margin]")) + password;
+        ASSERT_TRUE(sim_file::Write(withPassword, carried.data(), carried.size()));
+      }),
+      ui::Click(1715),
+      ui::Check([&](HWND dialog) { rows = Entries(GetDlgItem(dialog, 1707), true); }),
+      ui::Click(1091),
+      ui::Ok()}, {IDOK}, &out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingFileDialogs(), 0u);
+  EXPECT_NE(file.find(section(334) + "Data=3\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find(section(435)), std::string::npos) << file;
+  EXPECT_EQ(file.find(section(436)), std::string::npos) << file;
+  EXPECT_EQ(file.find(section(1858)), std::string::npos) << file;
+  EXPECT_EQ(file.find("4321"), std::string::npos);
+  EXPECT_EQ(file.find("Q8DLW"), std::string::npos);
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size() - boxesBefore, 1u);
+  EXPECT_NE(boxes[boxesBefore].text.find(u"C:\\Temp\\password.tfv"), std::u16string::npos);
+  std::vector<std::u16string> expected = kPresets;
+  expected.push_back(u"Boxed");
+  EXPECT_EQ(rows, expected) << "no row for the refused file";
 }
 
 // Each favorite shows the icon of its option of item 36888 before its name:

@@ -330,6 +330,33 @@ TEST_F(ImageSheetSession, AFailingStoreKeepsTheSheetOpenWithTheTypedMargins) {
   EXPECT_EQ(Short(out, 463), 1);
 }
 
+// A new sitting (463 = 0: the last margins went to the printer's table)
+// whose margins go per user: the page shows the person's stored A4
+// margins, and setting Letter's keeps them.
+TEST_F(ImageSheetSession, ANewSittingKeepsTheStoredMarginsOfPapersNotEdited) {
+  const int32_t a4[4] = {80, 70, 60, 50};  // display order: top, bottom, right, left
+  ASSERT_EQ(mrg_WriteUserMargin(printer.handle, model, modelKey, kA4, a4, MARGIN_PORTRAIT), 1);
+  std::u16string a4Left;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(kLayoutTab), ui::Click(kImageSheetButton), ToTab(kMarginsTab), ui::Click(kMarginsOn),
+                 ui::Type(kLeft, u"10.0"), ui::Select(kPaperList, u"A4"),
+                 ui::Check([&a4Left](HWND sheet) { a4Left = Text(Page(sheet), kLeft); }), ui::Ok(), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(a4Left, u"5.0");
+  // Stored order: top, bottom, left, right.
+  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{80, 70, 50, 60}));
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 46, 100, 46}));
+  ExpectCore(out, {{387, DDMTYPE_WORD, 1},
+                   {1824, DDMTYPE_WORD, kA4},
+                   {1825, DDMTYPE_LONG, 50},
+                   {1826, DDMTYPE_LONG, 60},
+                   {1827, DDMTYPE_LONG, 80},
+                   {1828, DDMTYPE_LONG, 70},
+                   {463, DDMTYPE_BYTE, 1}});
+}
+
 // Printing preferences whose handle may not change the printer: the
 // printer's table cannot be written, the sheet stays open with the message.
 TEST_F(ImageSheetSession, ATableThePrinterRefusesKeepsTheSheetOpen) {

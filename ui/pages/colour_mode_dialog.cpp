@@ -142,8 +142,9 @@ const RadioGroupInfo kFoldingGroup{3, kFoldingRadios};
 
 #define RADIO(id, tags, group) {id, 1, tags, CTL_RADIO, nullptr, &group, ID_NONE, ID_NONE, nullptr}
 #define GROUP(id, count, tags, handler) {id, count, tags, CTL_GROUP, handler, nullptr, ID_NONE, ID_NONE, nullptr}
+// The page-level record comes last: the controls' own refresh shows a value
+// text by its setting (1503), and the mode must have the last word.
 const ControlRecord kPage16Records[] = {
-    {ID_NONE, 0, nullptr, CTL_NONE, pg16_ShowByModeHandler, nullptr, ID_NONE, ID_NONE, nullptr},
     {1476, 1, kPosterSize, CTL_COMBO, nullptr, &kValues, 1475, 9126, nullptr},
     {1477, 1, kOverlap, CTL_CHECKBOX, nullptr, nullptr, 1477, 9127, nullptr},
     RADIO(1513, kMode, kModeGroup), RADIO(1514, kMode, kModeGroup), RADIO(1515, kMode, kModeGroup),
@@ -177,6 +178,7 @@ const ControlRecord kPage16Records[] = {
     {2987, 1, kMethod, CTL_COMBO, nullptr, &kValues, 2988, 9274, nullptr},
     GROUP(1519, 1, kPosterSize, nullptr),
     GROUP(1520, 1, kOpening, nullptr),
+    {ID_NONE, 0, nullptr, CTL_NONE, pg16_ShowByModeHandler, nullptr, ID_NONE, ID_NONE, nullptr},
 };
 #undef RADIO
 #undef GROUP

@@ -248,6 +248,10 @@ bool favfile_IsExcluded(uint16_t functionId) {
     case 374:
     case 439:
     case 442:
+    // The box password of job type 3 and its protected form: a secret never
+    // travels in a file.
+    case 436:
+    case 1858:
       return true;
     default:
       return functionId >= 1824 && functionId <= 1828;

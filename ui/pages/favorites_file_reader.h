@@ -41,7 +41,8 @@ struct FavoriteFileContents {
 };
 
 // Settings an export never writes and an import refuses: the device name,
-// 6, 260, 261, 374, 439, the selected favorite (442) and 1824-1828.
+// 6, 260, 261, 374, the box password of job type 3 (436) and its protected
+// form (1858), 439, the selected favorite (442) and 1824-1828.
 bool favfile_IsExcluded(uint16_t functionId);
 
 // Reads and checks the file at `path` on top of `base` (favorite number 1):

@@ -7,6 +7,7 @@
 #include <commdlg.h>
 #include <prsht.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -212,6 +213,17 @@ int CheckRowName(MessageContext* context, bool tell) {
 
 bool CancelHasFocus(MessageContext* context) { return GetFocus() == GetDlgItem(context->window, IDC_CANCEL); }
 
+// The position the entry now at `i` of the state's list had when the dialog
+// opened: the chosen position (setting 442) counts in that list, so each
+// deletion is recorded there, not in the list already shortened.
+int32_t PositionBeforeDialog(const FavoritesUiState* f, int32_t i) {
+  std::vector<int32_t> earlier(f->deleted, f->deleted + f->deletedCount);
+  std::sort(earlier.begin(), earlier.end());
+  for (int32_t d : earlier)
+    if (d <= i) ++i;
+  return i;
+}
+
 std::vector<DWORD> ListNumbers(FavoritesUiState* f) {
   std::vector<DWORD> numbers;
   const int n = f->list ? uiu_ListCount(f->list) : 0;
@@ -328,8 +340,10 @@ int32_t favui_RowCommentHandler(MessageContext* context, UINT message, WPARAM wP
   if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
     uiu_ReadLimitedText(context->window, IDC_COMMENT, kCommentChars, row && row->comment ? row->comment : TEXT(""),
                         nullptr, LIMITED_EDIT);
-  } else if (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS && !CancelHasFocus(context) && row &&
-             IsWindowEnabled(edit)) {
+  } else if (((message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS) || message == UM_VALIDATE_CONTROL) &&
+             !CancelHasFocus(context) && row && IsWindowEnabled(edit)) {
+    // OK confirmed with Enter leaves the focus in the edit: the text is
+    // taken as the controls are validated, or OK is refused.
     WCHAR comment[kCommentBuffer + 1] = {};
     GetWindowTextW(edit, comment, kCommentBuffer + 1);
     static const int kSingle[] = {9231, 9235, 9220, 9221, ID_NONE};
@@ -345,6 +359,7 @@ int32_t favui_RowCommentHandler(MessageContext* context, UINT message, WPARAM wP
                     kCommentChars, kCommentChars, kCommentChars / 2);
       SetWindowTextW(edit, row->comment ? row->comment : TEXT(""));
       SetFocus(edit);
+      return message == UM_VALIDATE_CONTROL ? 1 : 0;
     }
   }
   return 0;
@@ -421,7 +436,7 @@ int32_t favui_DeleteHandler(MessageContext* context, UINT message, WPARAM wParam
     uiu_ListRemoveAt(f->list, i);
     // Positions past the record's room are not kept; the selection then falls
     // back to favorite 1 when it no longer names an entry.
-    if (f->deletedCount < kFavoriteDeletedSlots) f->deleted[f->deletedCount++] = i;
+    if (f->deletedCount < kFavoriteDeletedSlots) f->deleted[f->deletedCount++] = PositionBeforeDialog(f, i);
     break;
   }
   fav_SaveOrder(s->printer, s->model, order.data(), f->slots);
@@ -461,7 +476,7 @@ int favui_OnImportFile(MessageContext* context, const WCHAR* path, int, int) {
   }
   // Checked as at Apply; the person may keep the adjusted settings.
   int modified = 0;
-  favui_CheckAdjusted(context, imported, name, 0, number, IDS_ADJUSTED_IMPORT, &modified);
+  favui_CheckAdjusted(context, imported, name, 0, number, IDS_ADJUSTED_IMPORT, &modified, nullptr);
   GlobalFree(imported);
   auto* row = static_cast<FavoriteRow*>(GlobalAlloc(GPTR, sizeof(FavoriteRow)));
   if (!row) return 0;

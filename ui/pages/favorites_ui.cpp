@@ -373,44 +373,75 @@ void FillSelector(MessageContext* context, FavoritesUiState* f, bool otherContro
   TakeComment(f, context->window, chosen->comment);
 }
 
-// The paper margins a favorite keeps, written where the sheet keeps margins:
-// per user when the sheet is the system's printing preferences, else in the
-// printer's table. 1 stored (or none kept), 0 on any failure.
-int TakeMargins(MessageContext* context, SheetState* s, SettingsBuffer* candidate, int number, int* perUser) {
-  if (fav_LoadMarginCount(s->printer, s->model, number) == 0) return 1;
-  const int orientation = SettingOr(candidate, context->device, kOrientation, 1);
+// The paper margins a favorite keeps, bound for where the sheet keeps
+// margins: per user, unless the sheet is the system's printing-preferences
+// window (the host check), then the printer's table. They are read whole
+// before the take asks anything and written only once nothing can stop it,
+// so the check before the question sees the margins stored before the take.
+struct TakenMargins {
+  bool any = false;
+  int perUser = 0;
+  int orientation = MARGIN_PORTRAIT;
   WCHAR* modelKey = nullptr;
-  if (ddd_ReadEntryString(s->model->main, kMarginPaperEntry, 0, &modelKey) != 0 || !modelKey) return 0;
-  HKEY key = nullptr;
-  if (!fav_OpenMarginKey(s->printer, s->model, &key, number)) {
-    GlobalFree(modelKey);
-    return 0;
+  MarginTable* table = nullptr;  // the printer's table with the favorite's margins set in it
+  struct Paper {
+    uint32_t id;
+    int32_t display[4];
+  };
+  std::vector<Paper> papers;
+  TakenMargins() = default;
+  TakenMargins(const TakenMargins&) = delete;
+  TakenMargins& operator=(const TakenMargins&) = delete;
+  ~TakenMargins() {
+    if (table) mrg_FreeTable(table);
+    if (modelKey) GlobalFree(modelKey);
   }
-  *perUser = host_ClassifyHostCaption(context->window, s->printerName, s->sheetFlags) != HOST_OTHER ? 1 : 0;
-  MarginTable* table = *perUser ? nullptr : mrg_LoadTable(s->printer);
-  bool ok = *perUser || table;
+};
+
+// Reads the favorite's margins into `out`. 1 read (or none kept), 0 on any failure.
+int ReadTakenMargins(MessageContext* context, SheetState* s, SettingsBuffer* candidate, int number,
+                     TakenMargins* out) {
+  if (fav_LoadMarginCount(s->printer, s->model, number) == 0) return 1;
+  out->any = true;
+  out->orientation = SettingOr(candidate, context->device, kOrientation, 1);
+  if (ddd_ReadEntryString(s->model->main, kMarginPaperEntry, 0, &out->modelKey) != 0 || !out->modelKey) return 0;
+  HKEY key = nullptr;
+  if (!fav_OpenMarginKey(s->printer, s->model, &key, number)) return 0;
+  out->perUser = host_ClassifyHostCaption(context->window, s->printerName, s->sheetFlags) != HOST_OTHER ? 1 : 0;
+  if (!out->perUser) out->table = mrg_LoadTable(s->printer);
+  bool ok = out->perUser || out->table;
+  TakenMargins::Paper paper{};
   WCHAR name[257] = {};
-  int32_t display[4] = {};
-  for (DWORD i = 0; ok && fav_EnumMarginValue(key, i, orientation, name, display); ++i) {
+  for (DWORD i = 0; ok && fav_EnumMarginValue(key, i, out->orientation, name, paper.display); ++i) {
     // Values whose names are not paper ids ("Num") are not margins.
-    uint32_t paper = 0;
+    paper.id = 0;
     bool digits = name[0] != 0;
     for (const WCHAR* p = name; digits && *p; ++p) {
-      digits = *p >= '0' && *p <= '9' && paper <= 0xFFFFFFFFu / 10;
-      paper = paper * 10 + static_cast<uint32_t>(*p - '0');
+      digits = *p >= '0' && *p <= '9' && paper.id <= 0xFFFFFFFFu / 10;
+      paper.id = paper.id * 10 + static_cast<uint32_t>(*p - '0');
     }
     if (!digits) continue;
-    ok = *perUser ? mrg_WriteUserMargin(s->printer, s->model, modelKey, paper, display, orientation) == 1
-                  : mrg_SetInTable(s->printer, paper, display, table, orientation) == 1;
+    if (out->table)
+      ok = mrg_SetInTable(s->printer, paper.id, paper.display, out->table, out->orientation) == 1;
+    else
+      out->papers.push_back(paper);
   }
-  if (ok && table) ok = mrg_SaveTable(s->printer, table) == 1;
-  if (table) mrg_FreeTable(table);
   RegCloseKey(key);
-  GlobalFree(modelKey);
   return ok ? 1 : 0;
 }
 
+// Writes what ReadTakenMargins read. 1 stored, 0 on a failure.
+int WriteTakenMargins(SheetState* s, const TakenMargins& margins) {
+  if (margins.table) return mrg_SaveTable(s->printer, margins.table) == 1 ? 1 : 0;
+  for (const TakenMargins::Paper& paper : margins.papers)
+    if (mrg_WriteUserMargin(s->printer, s->model, margins.modelKey, paper.id, paper.display, margins.orientation) != 1)
+      return 0;
+  return 1;
+}
+
 // Takes the favorite at the combo's selection into the working settings.
+// Everything that can stop the take (reading the favorite and its margins,
+// the check and its question) runs before anything is stored.
 // The refresh names the selector as its cause, so every edit shows the taken
 // value; an edit left showing what was typed before would store it again
 // when the page is left.
@@ -429,9 +460,11 @@ void ApplySelected(MessageContext* context, FavoritesUiState* f, const ControlRe
   if (position < 0 || !entry) return;
   SettingsBuffer* candidate = NewSettings();
   if (!candidate) return stop();
-  int modified = 0, perUser = 0;
+  SettingsBuffer* again = nullptr;  // the favorite stored again, as the person asked
+  int modified = 0, storeAgain = 0;
   WCHAR comment[kCommentBuffer] = {};
   const int number = static_cast<int>(entry->number);
+  TakenMargins margins;
   bool ok = fav_LoadEntry(s->printer, s->model, context->settings, context->device, number, candidate, nullptr, 0,
                           comment, kCommentBuffer, nullptr, f->slots) &&
             SetText(candidate, context->device, kDeviceName,
@@ -439,13 +472,21 @@ void ApplySelected(MessageContext* context, FavoritesUiState* f, const ControlRe
   if (ok) {
     // The candidate keeps pointers into itself only through the value cells read
     // from it, so it may be moved whole into the working settings at the end.
-    ok = TakeMargins(context, s, candidate, number, &perUser) == 1;
-    if (ok && fav_LoadMarginCount(s->printer, s->model, number) > 0)
-      ok = SetByte(candidate, context->device, kMarginPlace, perUser);
+    ok = ReadTakenMargins(context, s, candidate, number, &margins) == 1;
+    if (ok && margins.any) ok = SetByte(candidate, context->device, kMarginPlace, margins.perUser);
   }
   if (ok)
-    ok = favui_CheckAdjusted(context, candidate, entry->name, entry->flag == kPresetFlag, number, 0, &modified) == 1;
+    ok = favui_CheckAdjusted(context, candidate, entry->name, entry->flag == kPresetFlag, number, 0, &modified,
+                             &storeAgain) == 1;
+  if (ok && storeAgain) {
+    again = NewSettings();
+    ok = again != nullptr;
+    if (ok) std::memcpy(again, candidate, sizeof(SettingsBuffer));
+  }
   if (ok) ok = SetByte(candidate, context->device, kSelected, static_cast<int32_t>(position));
+  if (ok && margins.any) ok = WriteTakenMargins(s, margins) == 1;
+  if (ok && again) ok = fav_SaveEntry(s->printer, s->model, number, again, nullptr, nullptr, nullptr) != 0;
+  if (again) GlobalFree(again);
   if (!ok) {
     GlobalFree(candidate);
     return stop();
@@ -516,7 +557,7 @@ int favui_ValidateControls(MessageContext* context) {
 }
 
 int favui_CheckAdjusted(MessageContext* context, SettingsBuffer* candidate, const WCHAR* name, int preset, int number,
-                        int messageId, int* modified) {
+                        int messageId, int* modified, int* storeAgain) {
   SheetState* s = context ? dlg_GetSheetState(context->window) : nullptr;
   if (!s || !candidate || !modified) return 0;
   uint32_t units[2] = {};
@@ -538,7 +579,9 @@ int favui_CheckAdjusted(MessageContext* context, SettingsBuffer* candidate, cons
                                  name)) {
       if (id == IDS_ADJUSTED_USER) {
         const int answer = Show(context->window, MB_OKCANCEL | MB_ICONINFORMATION, text);
-        if (answer == IDOK)
+        if (answer == IDOK && storeAgain)
+          *storeAgain = 1;
+        else if (answer == IDOK)
           goOn = fav_SaveEntry(s->printer, s->model, number, candidate, nullptr, nullptr, nullptr) ? 1 : 0;
         else if (answer == IDCANCEL)
           *modified = 1;
@@ -625,7 +668,7 @@ int32_t favui_SelectionAfterManage(int32_t position, const DWORD* listNumbers, i
     if (deleted[i] < position) ++below;
   }
   // After the deletions the state's list lost the deleted entries, each
-  // recorded by its position at the time it was deleted.
+  // recorded by its position in the list as the dialog opened.
   const DWORD* numbers = rowNumbers ? rowNumbers : listNumbers;
   const int32_t count = rowNumbers ? rowCount : listCount;
   if (wasDeleted) {
@@ -808,8 +851,10 @@ int32_t favui_SaveCommentHandler(MessageContext* context, UINT message, WPARAM w
     SendMessageW(edit, EM_LIMITTEXT, kCommentChars, 0);
   } else if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
     uiu_ReadLimitedText(context->window, IDC_SAVE_COMMENT, kCommentChars, f->comment, nullptr, LIMITED_EDIT);
-  } else if (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS &&
+  } else if (((message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS) || message == UM_VALIDATE_CONTROL) &&
              GetFocus() != GetDlgItem(context->window, IDC_CANCEL)) {
+    // OK confirmed with Enter leaves the focus in the edit: the text is
+    // taken as the controls are validated, or OK is refused.
     WCHAR comment[kCommentBuffer + 1] = {};
     GetWindowTextW(edit, comment, kCommentBuffer + 1);
     if (CommentValid(comment)) {
@@ -818,6 +863,7 @@ int32_t favui_SaveCommentHandler(MessageContext* context, UINT message, WPARAM w
       LengthMessage(context->window, IDS_COMMENT_FIELD, 1, kCommentChars);
       SetWindowTextW(edit, f->comment);
       SetFocus(edit);
+      return message == UM_VALIDATE_CONTROL ? 1 : 0;
     }
   }
   return 0;

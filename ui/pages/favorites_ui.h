@@ -72,7 +72,8 @@ void favui_SelectorText(const WCHAR* prefix, const WCHAR* name, int modified, in
 // The position the chosen favorite has after the manage dialog's OK
 // (`rowNumbers`: the numbers of its rows) or Cancel (`rowNumbers` null: the
 // state's list after the deletions). `listNumbers` are the numbers of the
-// state's list before the dialog, `deleted` the list positions deleted in it.
+// state's list after the deletions, `deleted` the positions the deleted
+// favorites had in the list as the dialog opened (where `position` counts).
 int32_t favui_SelectionAfterManage(int32_t position, const DWORD* listNumbers, int32_t listCount,
                                    const int32_t* deleted, int32_t deletedCount, const DWORD* rowNumbers,
                                    int32_t rowCount);
@@ -98,9 +99,10 @@ int favui_ValidateControls(MessageContext* context);
 // check adjusted them the person is told: for a preset (4719) OK goes on, for
 // a user favorite (4718) OK stores the adjusted settings as favorite `number`
 // and Cancel goes on with *modified set; an import (`messageId` 4720) stores
-// them on OK. 1 go on, 0 stop.
+// them on OK. With `storeAgain` the store OK asks for is the caller's: it is
+// reported there (1) and nothing is stored. 1 go on, 0 stop.
 int favui_CheckAdjusted(MessageContext* context, SettingsBuffer* candidate, const WCHAR* name, int preset, int number,
-                        int messageId, int* modified);
+                        int messageId, int* modified, int* storeAgain);
 
 // The control tables of the save (35) and manage (36) dialogs.
 extern const PageControlTable kPage35Controls;

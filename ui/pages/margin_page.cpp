@@ -134,6 +134,12 @@ bool LoadPrinterMinimums(SettingsModel* model, int orientation, MarginPageState*
   return true;
 }
 
+// The store the page's margins go to: per user unless the sheet is the
+// system's printing preferences (host check), then the printer's table.
+int StoreOfSheet(HWND page, const SheetState* state) {
+  return host_ClassifyHostCaption(page, state->printerName, state->sheetFlags) != HOST_OTHER ? 1 : 0;
+}
+
 // The page's record: built whole or not at all.
 MarginPageState* LoadPage(MessageContext* context) {
   SheetState* state = dlg_GetSheetState(context->window);
@@ -164,7 +170,10 @@ MarginPageState* LoadPage(MessageContext* context) {
             ddd_GetRegistryBasePath(model->main, 0, &s->modelKey) == DDD_OK && s->modelKey;
     if (built) mpg_DisplayToPage(display, &s->defaults);
   }
-  const int perUser = pg_SettingOr(context, kPerUser, 0) == 1 ? 1 : 0;
+  // The margins shown are those of the store that apply writes: read from
+  // the other one (setting 463 names the store of the last apply), they
+  // would be written over the person's stored margins of every paper.
+  const int perUser = StoreOfSheet(context->window, state);
   if (built) table = mrg_LoadTable(state->printer);
   if (built && papers->count > 0) {
     s->users = static_cast<MarginPaper*>(GlobalAlloc(GPTR, sizeof(MarginPaper) * papers->count));
@@ -340,7 +349,7 @@ INT_PTR ApplyMargins(HWND page, UINT message, WPARAM wParam, LPARAM lParam, int3
   SheetState* state = dlg_GetSheetState(page);
   MessageContext* context = call ? call->context : nullptr;
   if (!s || !state || !context) return dlg_OnApply(page, message, wParam, lParam, number, call);
-  const int perUser = host_ClassifyHostCaption(page, state->printerName, state->sheetFlags) != HOST_OTHER ? 1 : 0;
+  const int perUser = StoreOfSheet(page, state);
   const int orientation = Orientation(context);
   if (s->reset && mrg_ResetMargins(state->printer, state->model, perUser, s->modelKey) != 1) return RefuseApply(page);
   if (pg_SettingOr(context, kUserMarginsOn, 0) == 1) {
