@@ -436,8 +436,10 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   return AddBrush(attrs);
 }
 
+// Styles beyond HS_DIAGCROSS are taken too (Windows keeps more patterns
+// than it documents); they draw as the background.
 HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color) {
-  if (iHatch < HS_HORIZONTAL || iHatch > HS_DIAGCROSS) {
+  if (iHatch < HS_HORIZONTAL || iHatch >= kHatchStyles) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -457,6 +459,7 @@ HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) {
   }
   BrushAttrs attrs;
   attrs.style = BS_PATTERN;
+  attrs.patternSource = reinterpret_cast<ULONG_PTR>(hbm);
   auto copy = std::make_shared<BitmapObject>();
   copy->width = bmp->width;
   copy->height = bmp->height;
