@@ -93,13 +93,13 @@ struct Measure {
 };
 
 // The text as shown: "&x" shows x underlined (its index goes to
-// `underlined`, counted from `base`), "&&" shows one "&".
-std::u16string StripPrefixes(const std::u16string& s, size_t base = 0, std::vector<size_t>* underlined = nullptr) {
+// `underlined` when given), "&&" shows one "&".
+std::u16string StripPrefixes(const std::u16string& s, std::vector<size_t>* underlined) {
   std::u16string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == u'&' && i + 1 < s.size()) {
       ++i;
-      if (s[i] != u'&' && underlined) underlined->push_back(base + out.size());
+      if (s[i] != u'&' && underlined) underlined->push_back(out.size());
     } else if (s[i] == u'&') {
       continue;
     }
@@ -200,7 +200,9 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   std::vector<std::vector<size_t>> underlines;
   auto addParagraph = [&](const std::u16string& raw) {
     std::vector<size_t> marks;
-    const std::u16string paragraph = (format & DT_NOPREFIX) ? raw : StripPrefixes(raw, 0, &marks);
+    // (DT_HIDEPREFIX strips the prefixes and underlines nothing.)
+    const std::u16string paragraph =
+        (format & DT_NOPREFIX) ? raw : StripPrefixes(raw, (format & DT_HIDEPREFIX) ? nullptr : &marks);
     const size_t first = lines.size();
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) WrapParagraph(paragraph, lprc->right - lprc->left, m, &lines);
     else lines.push_back(paragraph);

@@ -288,8 +288,8 @@ extern "C" {
 namespace {
 
 // GlobalAlloc and LocalAlloc: a fixed block is its own handle, a moveable
-// one gets a handle that is not its address.
-// A moveable block of no bytes starts discarded.
+// one gets a handle that is not its address (one of no bytes starts
+// discarded).
 HGLOBAL AllocateGlobal(UINT flags, SIZE_T bytes, const char* function, uintptr_t owner) {
   if ((flags & GMEM_MOVEABLE) && bytes == 0) {
     if (ShouldFail(function)) return nullptr;
