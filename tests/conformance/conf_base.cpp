@@ -219,6 +219,11 @@ CONF_TEST(Memory, UnlockOfFixedBlocks) {
   CHECK(!LocalUnlock(l));
   CHECK_LASTERROR(ERROR_NOT_LOCKED);
   CHECK(LocalFree(l) == nullptr);
+  HLOCAL m = LocalAlloc(LMEM_MOVEABLE, 8);
+  CHECK(LocalLock(m) != nullptr && LocalLock(m) != nullptr);
+  CHECK(LocalUnlock(m));  // still locked once
+  CHECK(!LocalUnlock(m));
+  CHECK(LocalFree(m) == nullptr);
 }
 
 // A small block freed twice, a block freed into a heap that did not give it,

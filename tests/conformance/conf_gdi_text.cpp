@@ -307,6 +307,7 @@ CONF_TEST(Gdi, DrawTextEmptyTabsAndPrefixes) {
   const LONG tabbed = width(TEXT("\tx"), DT_EXPANDTABS);
   CHECK(tabbed > width(TEXT("xxxxxx"), 0));
   CHECK_EQ(width(TEXT("i\tx"), DT_EXPANDTABS), tabbed);
+  CHECK(width(TEXT("\tx"), 0) < tabbed);  // without DT_EXPANDTABS a tab is no stop
 
   int plain = 0, prefixed = 0, outside = 0;
   RECT ink, all = {0, 0, InkCanvas::kWidth, InkCanvas::kHeight};
