@@ -157,6 +157,75 @@ CONF_TEST(Memory, MoveableLocalBlocksAndFixedReallocation) {
   CHECK(GlobalFree(moved) == nullptr);
 }
 
+// A moveable block reallocated to no bytes is discarded: its handle stays,
+// with nothing behind it, until a reallocation gives it memory again. A
+// moveable block of no bytes starts discarded. A locked block is neither
+// discarded nor moved unless the caller lets it move.
+CONF_TEST(Memory, DiscardedAndLockedMoveableBlocks) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 16);
+  CHECK(h != nullptr);
+  CHECK(GlobalReAlloc(h, 0, GMEM_MOVEABLE) == h);
+  CHECK_EQ(GlobalFlags(h) & GMEM_DISCARDED, (UINT)GMEM_DISCARDED);
+  CHECK_EQ(GlobalSize(h), (SIZE_T)0);
+  SetLastError(0);
+  CHECK(GlobalLock(h) == nullptr);
+  CHECK_LASTERROR(ERROR_DISCARDED);
+  CHECK(GlobalReAlloc(h, 32, GMEM_MOVEABLE) == h);
+  CHECK_EQ(GlobalFlags(h), (UINT)0);
+  CHECK_EQ(GlobalSize(h), (SIZE_T)32);
+  CHECK(GlobalLock(h) != nullptr);
+  GlobalUnlock(h);
+  CHECK(GlobalFree(h) == nullptr);
+
+  HGLOBAL empty = GlobalAlloc(GMEM_MOVEABLE, 0);
+  CHECK(empty != nullptr);
+  CHECK_EQ(GlobalFlags(empty) & GMEM_DISCARDED, (UINT)GMEM_DISCARDED);
+  SetLastError(0);
+  CHECK(GlobalLock(empty) == nullptr);
+  CHECK_LASTERROR(ERROR_DISCARDED);
+  CHECK(GlobalFree(empty) == nullptr);
+
+  HGLOBAL locked = GlobalAlloc(GMEM_MOVEABLE, 16);
+  char* p = (char*)GlobalLock(locked);
+  CHECK(p != nullptr);
+  if (p) memset(p, 5, 16);
+  SetLastError(0);
+  CHECK(GlobalReAlloc(locked, 0, GMEM_MOVEABLE) == nullptr);
+  CHECK_EQ(GlobalSize(locked), (SIZE_T)16);
+  CHECK_EQ(GlobalFlags(locked), (UINT)1);
+  SetLastError(0);
+  CHECK(GlobalReAlloc(locked, 1 << 20, 0) == nullptr);
+  CHECK_LASTERROR(ERROR_NOT_ENOUGH_MEMORY);
+  CHECK_EQ(GlobalSize(locked), (SIZE_T)16);
+  CHECK(GlobalReAlloc(locked, 1 << 20, GMEM_MOVEABLE) == locked);
+  char* moved = (char*)GlobalLock(locked);
+  CHECK(moved != nullptr);
+  if (moved) CHECK_EQ(moved[15], 5);
+  CHECK_EQ(GlobalFlags(locked), (UINT)2);
+  GlobalUnlock(locked);
+  GlobalUnlock(locked);
+  CHECK(GlobalFree(locked) == nullptr);
+}
+
+// Unlocking a fixed block: GlobalUnlock answers TRUE; LocalUnlock answers
+// FALSE with ERROR_NOT_LOCKED.
+CONF_TEST(Memory, UnlockOfFixedBlocks) {
+  HGLOBAL g = GlobalAlloc(GMEM_FIXED, 8);
+  SetLastError(0);
+  CHECK(GlobalUnlock(g));
+  CHECK(GlobalFree(g) == nullptr);
+  HLOCAL l = LocalAlloc(LMEM_FIXED, 8);
+  SetLastError(0);
+  CHECK(!LocalUnlock(l));
+  CHECK_LASTERROR(ERROR_NOT_LOCKED);
+  CHECK(LocalFree(l) == nullptr);
+  HLOCAL m = LocalAlloc(LMEM_MOVEABLE, 8);
+  CHECK(LocalLock(m) != nullptr && LocalLock(m) != nullptr);
+  CHECK(LocalUnlock(m));  // still locked once
+  CHECK(!LocalUnlock(m));
+  CHECK(LocalFree(m) == nullptr);
+}
+
 // A small block freed twice, a block freed into a heap that did not give it,
 // and a pointer into the middle of a block: the checked heap refuses each
 // with ERROR_INVALID_PARAMETER and keeps the blocks it holds. (A large block

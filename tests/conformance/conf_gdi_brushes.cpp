@@ -47,3 +47,50 @@ CONF_TEST(Gdi, BrushesDescribeThemselves) {
   CHECK(DeleteObject(solid));
   CHECK(DeleteObject(hatched));
 }
+
+// What GetObjectW tells of pattern brushes: a pattern brush names its
+// bitmap, a DIB pattern brush tells itself BS_DIBPATTERN; a buffer shorter
+// than a LOGBRUSH gets its first bytes. Hatch styles up to 11 are taken
+// (more than are documented), and a DIB pattern in a global block (BS_DIBPATTERN) makes a
+// brush.
+CONF_TEST(Gdi, PatternBrushesAndShortBuffers) {
+  HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, nullptr);
+  HBRUSH pattern = CreatePatternBrush(bitmap);
+  CHECK(pattern != nullptr);
+  LOGBRUSH lb = {};
+  CHECK_EQ(GetObjectW(pattern, sizeof lb, &lb), (int)sizeof(LOGBRUSH));
+  CHECK_EQ(lb.lbStyle, (UINT)BS_PATTERN);
+  CHECK(lb.lbHatch == (ULONG_PTR)bitmap);
+
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+    DWORD rows[8];
+  } dib = {};
+  dib.header = {sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+  dib.colors[1] = {255, 255, 255, 0};
+  HBRUSH fromDib = CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+  CHECK(fromDib != nullptr);
+  CHECK_EQ(GetObjectW(fromDib, sizeof lb, &lb), (int)sizeof(LOGBRUSH));
+  CHECK_EQ(lb.lbStyle, (UINT)BS_DIBPATTERN);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof dib);
+  memcpy(GlobalLock(block), &dib, sizeof dib);
+  GlobalUnlock(block);
+  const LOGBRUSH packed = {BS_DIBPATTERN, DIB_RGB_COLORS, (ULONG_PTR)block};
+  HBRUSH fromBlock = CreateBrushIndirect(&packed);
+  CHECK(fromBlock != nullptr);
+
+  HBRUSH solid = CreateSolidBrush(RGB(1, 2, 3));
+  unsigned char eight[sizeof(LOGBRUSH)];
+  memset(eight, 0xEE, sizeof eight);
+  CHECK_EQ(GetObjectW(solid, 8, eight), 8);
+  CHECK_EQ(eight[4], 1);
+  CHECK_EQ(eight[8], 0xEE);
+
+  HBRUSH seventh = CreateHatchBrush(6, RGB(1, 2, 3)), twelfth = CreateHatchBrush(11, RGB(1, 2, 3));
+  CHECK(seventh != nullptr && twelfth != nullptr);
+  CHECK(CreateHatchBrush(12, RGB(1, 2, 3)) == nullptr);
+  for (HBRUSH b : {pattern, fromDib, fromBlock, solid, seventh, twelfth}) DeleteObject(b);
+  DeleteObject(bitmap);
+  GlobalFree(block);
+}

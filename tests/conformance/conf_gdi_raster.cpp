@@ -472,6 +472,52 @@ CONF_TEST(GdiRaster, ArcsChordsAndPiesOnAMemoryDc) {
   DeleteObject(black);
 }
 
+// Ellipse and Polygon draw into a memory DC's pixels: the brush inside, the
+// pen on the outline; a wide pen strokes an arc as wide as it is.
+CONF_TEST(GdiRaster, EllipsesPolygonsAndWidePens) {
+  const int w = 60, h = 40;
+  Canvas c(w, h);
+  const COLORREF white = RGB(255, 255, 255), red = RGB(255, 0, 0), black = RGB(0, 0, 0);
+  HBRUSH fill = CreateSolidBrush(red);
+  HPEN thin = CreatePen(PS_SOLID, 1, black);
+  HGDIOBJ oldBrush = SelectObject(c.dc, fill), oldPen = SelectObject(c.dc, thin);
+  c.Fill(white, w, h);
+  CHECK(Ellipse(c.dc, 0, 0, w, h));
+  CHECK_EQ(GetPixel(c.dc, 30, 20), red);
+  CHECK_EQ(GetPixel(c.dc, 1, 1), white);
+  CHECK_EQ(GetPixel(c.dc, 58, 38), white);
+  CHECK_EQ(GetPixel(c.dc, 30, 0), black);
+  CHECK_EQ(GetPixel(c.dc, 0, 20), black);
+  CHECK(Ellipse(c.dc, 10, 10, 10, 30));  // an empty box draws nothing
+  CHECK_EQ(GetPixel(c.dc, 10, 20), red);
+
+  c.Fill(white, w, h);
+  const POINT triangle[3] = {{5, 5}, {55, 5}, {5, 35}};
+  CHECK(Polygon(c.dc, triangle, 3));
+  CHECK_EQ(GetPixel(c.dc, 15, 12), red);
+  CHECK_EQ(GetPixel(c.dc, 50, 30), white);
+  CHECK_EQ(GetPixel(c.dc, 30, 5), black);
+  CHECK_EQ(GetPixel(c.dc, 5, 20), black);
+  SetLastError(0);
+  CHECK(!Polygon(c.dc, triangle, 1));
+
+  c.Fill(white, w, h);
+  HPEN wide = CreatePen(PS_SOLID, 5, black);
+  SelectObject(c.dc, wide);
+  SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+  CHECK(Arc(c.dc, 5, 5, 55, 35, 55, 20, 55, 20));  // the whole ellipse
+  // the top of the outline runs through (30, 5): the pen covers two pixels
+  // either side of it
+  CHECK_EQ(GetPixel(c.dc, 30, 3), black);
+  CHECK_EQ(GetPixel(c.dc, 30, 7), black);
+  CHECK_EQ(GetPixel(c.dc, 30, 10), white);
+  SelectObject(c.dc, oldBrush);
+  SelectObject(c.dc, oldPen);
+  DeleteObject(fill);
+  DeleteObject(thin);
+  DeleteObject(wide);
+}
+
 // An icon drawn on a right-to-left DC is mirrored like a blit unless
 // DI_NOMIRROR asks for it as it is.
 CONF_TEST(GdiRaster, IconsOnARightToLeftDc) {

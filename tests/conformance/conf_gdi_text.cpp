@@ -285,3 +285,42 @@ CONF_TEST(Gdi, DrawTextDrawsOnAMemoryDc) {
   SelectObject(c.dc, old);
   DeleteObject(font);
 }
+
+// DrawTextW: an empty text broken at words leaves no line in the rectangle
+// (though it answers a line's height); DT_EXPANDTABS
+// moves a tab on to the next tab stop (so text before it that ends short of
+// the stop changes nothing after it); a "&" prefix underlines the character
+// after it.
+CONF_TEST(Gdi, DrawTextEmptyTabsAndPrefixes) {
+  InkCanvas c;
+  HFONT font = MakeFont(-20, TEXT("DejaVu Sans"));
+  HGDIOBJ old = SelectObject(c.dc, font);
+  RECT box = {10, 10, 200, 10};
+  CHECK(DrawTextW(c.dc, TEXT(""), -1, &box, DT_CALCRECT | DT_WORDBREAK) > 0);
+  CHECK_EQ(box.bottom, 10L);
+
+  auto width = [&](const WCHAR* text, UINT more) {
+    RECT r = {0, 0, 1000, 0};
+    DrawTextW(c.dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | more);
+    return r.right;
+  };
+  const LONG tabbed = width(TEXT("\tx"), DT_EXPANDTABS);
+  CHECK(tabbed > width(TEXT("xxxxxx"), 0));
+  CHECK_EQ(width(TEXT("i\tx"), DT_EXPANDTABS), tabbed);
+  CHECK(width(TEXT("\tx"), 0) < tabbed);  // without DT_EXPANDTABS a tab is no stop
+
+  int plain = 0, prefixed = 0, outside = 0;
+  RECT ink, all = {0, 0, InkCanvas::kWidth, InkCanvas::kHeight};
+  RECT line = {10, 5, 200, 40};
+  c.Clear();
+  DrawTextW(c.dc, TEXT("n"), -1, &line, DT_SINGLELINE);
+  c.Count(all, &plain, &outside, &ink);
+  const LONG lowest = ink.bottom;
+  c.Clear();
+  DrawTextW(c.dc, TEXT("&n"), -1, &line, DT_SINGLELINE);
+  c.Count(all, &prefixed, &outside, &ink);
+  CHECK(prefixed > plain);
+  CHECK(ink.bottom > lowest);
+  SelectObject(c.dc, old);
+  DeleteObject(font);
+}

@@ -73,3 +73,31 @@ CONF_TEST(Icons, SystemIcons) {
   CHECK(LoadIconW(nullptr, IDI_WARNING) != nullptr);
   CHECK(LoadIconW(nullptr, MAKEINTRESOURCEW(123)) == nullptr);
 }
+
+// CreateIconIndirect: an icon of copies of the caller's bitmaps (which stay
+// the caller's to delete); GetIconInfo answers its size and its centre as
+// the hot spot. A colour icon without a mask is refused.
+CONF_TEST(Icons, IconFromBitmaps) {
+  HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+  HBITMAP color = CreateBitmap(16, 16, 1, 32, nullptr);
+  ICONINFO info = {TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  CHECK(icon != nullptr);
+  CHECK(DeleteObject(mask));
+  CHECK(DeleteObject(color));
+  ICONINFO back = {};
+  CHECK(GetIconInfo(icon, &back));
+  CHECK(back.fIcon);
+  CHECK_EQ(back.xHotspot, (DWORD)8);
+  CHECK_EQ(back.yHotspot, (DWORD)8);
+  BITMAP bm = {};
+  CHECK(back.hbmColor != nullptr);
+  CHECK(GetObjectW(back.hbmMask, sizeof bm, &bm));
+  CHECK_EQ(bm.bmWidth, 16);
+  CHECK_EQ(bm.bmHeight, 16);
+  DeleteObject(back.hbmMask);
+  DeleteObject(back.hbmColor);
+  CHECK(DestroyIcon(icon));
+  ICONINFO none = {TRUE, 0, 0, nullptr, nullptr};
+  CHECK(CreateIconIndirect(&none) == nullptr);
+}

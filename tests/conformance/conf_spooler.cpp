@@ -569,3 +569,44 @@ CONF_TEST(Spooler, BuiltinFormsCannotBeChanged) {
   CHECK_EQ(((const FORM_INFO_1W*)buffer)->Size.cx, 210000);
   ClosePrinter(h);
 }
+
+// Level 2 of GetFormW and EnumFormsW: the level-1 fields first, then the
+// form's keyword (its name in ANSI) and where its display name comes from
+// (a built-in form's: the spooler's resources, in US English).
+#ifndef STRING_MUIDLL  // not in every SDK's headers
+#define STRING_MUIDLL 0x00000002
+#define STRING_LANGPAIR 0x00000004
+#endif
+CONF_TEST(Spooler, FormsAtLevelTwo) {
+  HANDLE h = OpenConfPrinter(PRINTER_ACCESS_USE);
+  CHECK(h != nullptr);
+  if (!h) return;
+  Text a4(TEXT("A4"));
+  DWORD needed = 0;
+  SetLastError(0);
+  CHECK_EQ(GetFormW(h, a4, 2, nullptr, 0, &needed), FALSE);
+  CHECK_LASTERROR(ERROR_INSUFFICIENT_BUFFER);
+  std::vector<BYTE> buffer(needed + sizeof(FORM_INFO_2W));
+  const BOOL got = GetFormW(h, a4, 2, buffer.data(), (DWORD)buffer.size(), &needed);
+  CHECK(got);
+  if (!got) {
+    ClosePrinter(h);
+    return;
+  }
+  const FORM_INFO_2W* f = (const FORM_INFO_2W*)buffer.data();
+  CHECK_WSTR(f->pName, TEXT("A4"));
+  CHECK_EQ(f->Size.cx, 210000);
+  CHECK_EQ(f->ImageableArea.bottom, 297000);
+  CHECK_STR(f->pKeyword, "A4");
+  CHECK_EQ(f->StringType, (DWORD)(STRING_MUIDLL | STRING_LANGPAIR));
+  CHECK_WSTR(f->pMuiDll, TEXT("localspl.dll"));
+  CHECK_WSTR(f->pDisplayName, TEXT("A4"));
+  CHECK_EQ(f->wLangId, (LANGID)MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  DWORD count = 0;
+  EnumFormsW(h, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> all(needed + sizeof(FORM_INFO_2W));
+  CHECK(EnumFormsW(h, 2, all.data(), (DWORD)all.size(), &needed, &count));
+  CHECK(count >= 9);
+  if (count >= 9) CHECK_WSTR(((const FORM_INFO_2W*)all.data())[8].pName, TEXT("A4"));
+  ClosePrinter(h);
+}

@@ -129,6 +129,10 @@ CONF_TEST(SpoolerJobs, JobCallsWithoutADocumentFail) {
   SetLastError(0);
   CHECK_EQ(StartDocPrinterW(h, 4, (LPBYTE)&info), 0u);
   CHECK_LASTERROR(ERROR_INVALID_LEVEL);
+  // A job id not in the queue: nothing to pause.
+  SetLastError(0);
+  CHECK_EQ(SetJobW(h, 4321, 0, nullptr, JOB_CONTROL_PAUSE), FALSE);
+  CHECK_LASTERROR_AS("spooler_jobs.setjob_error", ERROR_INVALID_PARAMETER);
   CHECK(ClosePrinter(h));
 }
 

@@ -243,6 +243,34 @@ TEST_F(PrintStampsTest, FramesOfATextStamp) {
   EXPECT_GT(widths[1], widths[0]);
 }
 
+// A stamp placed on the first area needs no overlay escape, so it can be
+// drawn on a memory DC (as a preview would): the frame is drawn into the
+// pixels around the text.
+TEST_F(PrintStampsTest, AFramedTextOnABitmapKeepsItsFrame) {
+  const int w = 480, h = 640;
+  HDC mem = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(nullptr, bitmap);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  OverlayDue due{0, 1, 0, {0, 0, float(w), float(h)}, {0, 0, float(w), float(h)}};
+  auto inked = [&](int frame) {
+    std::memset(bits, 0xFF, size_t{w} * h * 4);
+    EXPECT_EQ(1, ovl_DrawText(mem, due, 60, 0x202, Font(48), TEXT("DRAFT"), RGB(255, 0, 0), frame, 1)) << frame;
+    int n = 0;
+    for (int i = 0; i < w * h; ++i) n += static_cast<const uint32_t*>(bits)[i] == 0xFF0000;
+    return n;
+  };
+  const int text = inked(0);
+  EXPECT_GT(text, 0);
+  for (int frame : {1, 2}) EXPECT_GT(inked(frame), text + 300) << frame;
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+}
+
 TEST_F(PrintStampsTest, ATiledTextRepeatsAtTheFirstTilesPlaceShiftedByOffsets) {
   const LOGFONTW font = Font(36, 300);
   TextStamp(TEXT("COPY"), 1, font, 0x101, true);

@@ -372,7 +372,7 @@ TEST_F(GdiBlit, PatternBrushesAreRealizedByTheDriverOnFirstUse) {
                      "DrvRealizeBrush 6 8x1 fmt 1",
                      "DrvStrokeAndFillPath pen 000000 cosmetic brush unrealized (0,0)(1,0)(1,1)(0,1) close"}),
             Calls());
-  EXPECT_EQ(nullptr, CreateHatchBrush(HS_DIAGCROSS + 1, 0));
+  EXPECT_EQ(nullptr, CreateHatchBrush(12, 0));
   EXPECT_EQ(nullptr, CreateHatchBrush(-1, 0));
   EXPECT_EQ(nullptr, CreatePatternBrush(reinterpret_cast<HBITMAP>(hatch)));
   packed.header.biBitCount = 16;

@@ -281,13 +281,13 @@ int ovl_DrawText(HDC hdc, const OverlayDue& due, int dpi, int placement, const L
         if (!MapPoint(layout, corners[k][0], corners[k][1], i, &points[k])) return -1;
         if (shifted) points[k] = POINT{points[k].x - d.x, points[k].y - d.y};
       }
-      Polygon(hdc, points, 4);
+      if (!Polygon(hdc, points, 4)) return -1;
     } else if (frame == kFrameEllipse) {
       POINT centre{};
       if (!MapPoint(layout, fw * 0.5, fh * 0.5, i, &centre)) return -1;
       if (shifted) centre = POINT{centre.x - d.x, centre.y - d.y};
       const int rx = static_cast<int>(fw * 0.5 - half), ry = static_cast<int>(fh * 0.5 - half);
-      Ellipse(hdc, centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry);
+      if (!Ellipse(hdc, centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry)) return -1;
     }
   }
   return 1;

@@ -516,6 +516,7 @@ WINSYS_API int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, 
 #define PS_TYPE_MASK 0x000F0000
 #define BS_HATCHED 2
 #define BS_PATTERN 3
+#define BS_DIBPATTERN 5
 #define BS_DIBPATTERNPT 6
 #define HS_HORIZONTAL 0
 #define HS_VERTICAL 1

@@ -172,6 +172,23 @@ typedef struct _FORM_INFO_1W {
   RECTL ImageableArea;
 } FORM_INFO_1W, *PFORM_INFO_1W, *LPFORM_INFO_1W;
 
+// FORM_INFO_2W.StringType: where the display name comes from.
+#define STRING_NONE 0x00000001
+#define STRING_MUIDLL 0x00000002
+#define STRING_LANGPAIR 0x00000004
+typedef struct _FORM_INFO_2W {
+  DWORD Flags;
+  LPCWSTR pName;
+  SIZEL Size;
+  RECTL ImageableArea;
+  LPCSTR pKeyword;
+  DWORD StringType;
+  LPCWSTR pMuiDll;
+  DWORD dwResourceId;
+  LPCWSTR pDisplayName;
+  LANGID wLangId;
+} FORM_INFO_2W, *PFORM_INFO_2W, *LPFORM_INFO_2W;
+
 #ifdef __cplusplus
 #if UINTPTR_MAX > 0xffffffffu
 static_assert(sizeof(PRINTER_DEFAULTSW) == 24, "PRINTER_DEFAULTSW x64");

@@ -53,6 +53,12 @@ typedef struct tagWNDCLASSEXW {
   UINT cbSize; UINT style; WNDPROC lpfnWndProc; int cbClsExtra; int cbWndExtra; HINSTANCE hInstance; HICON hIcon;
   HCURSOR hCursor; HBRUSH hbrBackground; LPCWSTR lpszMenuName; LPCWSTR lpszClassName; HICON hIconSm;
 } WNDCLASSEXW, *PWNDCLASSEXW, *LPWNDCLASSEXW;
+// Class styles: a change of width (CS_HREDRAW) or height (CS_VREDRAW)
+// repaints the whole window.
+#define CS_VREDRAW 0x0001
+#define CS_HREDRAW 0x0002
+#define CS_DBLCLKS 0x0008
+#define CS_PARENTDC 0x0080
 typedef struct tagCREATESTRUCTW {
   LPVOID lpCreateParams; HINSTANCE hInstance; HMENU hMenu; HWND hwndParent; int cy; int cx; int y; int x; LONG style;
   LPCWSTR lpszName; LPCWSTR lpszClass; DWORD dwExStyle;
@@ -923,8 +929,9 @@ WINSYS_API HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point);
 #define CWP_SKIPDISABLED 0x0002
 #define CWP_SKIPTRANSPARENT 0x0004
 WINSYS_API HWND WINAPI ChildWindowFromPointEx(HWND hwndParent, POINT pt, UINT flags);
-// Painting: an invalid region per window (kept as its bounding rectangle);
-// WM_PAINT comes when the queue is otherwise empty, or at once from
+// Painting: an update region per window; SetWindowPos adds what a move or
+// resize newly exposes (all of it for CS_HREDRAW / CS_VREDRAW classes,
+// nothing with SWP_NOREDRAW); WM_PAINT comes when the queue is otherwise empty, or at once from
 // UpdateWindow. BeginPaint hands out a window DC of the GDI client and sends
 // WM_ERASEBKGND first when erasing was asked. WM_SETREDRAW FALSE stops
 // invalidation until TRUE comes back.
@@ -933,6 +940,9 @@ WINSYS_API BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect);
 WINSYS_API BOOL WINAPI UpdateWindow(HWND hWnd);
 WINSYS_API BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
 WINSYS_API BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
+WINSYS_API int WINAPI GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
+WINSYS_API BOOL WINAPI InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
+WINSYS_API BOOL WINAPI ValidateRgn(HWND hWnd, HRGN hRgn);
 WINSYS_API HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
 WINSYS_API BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 WINSYS_API HDC WINAPI GetWindowDC(HWND hWnd);

@@ -19,6 +19,18 @@ HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
     case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(plbrush->lbHatch));
     case BS_DIBPATTERNPT:
       return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(plbrush->lbHatch), plbrush->lbColor);
+    case BS_DIBPATTERN: {
+      // lbHatch holds a global memory block with the packed DIB.
+      auto block = reinterpret_cast<HGLOBAL>(plbrush->lbHatch);
+      const void* dib = GlobalSize(block) >= sizeof(BITMAPINFOHEADER) ? GlobalLock(block) : nullptr;
+      if (!dib) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+      }
+      HBRUSH brush = CreateDIBPatternBrushPt(dib, plbrush->lbColor);
+      GlobalUnlock(block);
+      return brush;
+    }
     case BS_NULL: return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));  // as Windows answers it
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
   }

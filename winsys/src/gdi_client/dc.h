@@ -46,6 +46,7 @@ struct BrushAttrs {
   UINT style = BS_SOLID;  // BS_SOLID, BS_NULL, BS_HATCHED, BS_PATTERN / BS_DIBPATTERNPT
   COLORREF color = 0xFFFFFF;
   int hatch = 0;
+  ULONG_PTR patternSource = 0;  // BS_PATTERN: the bitmap it was made from, as GetObjectW answers it
   std::shared_ptr<const BitmapObject> pattern;
 };
 struct PenObject : GdiObject {
@@ -133,6 +134,8 @@ HGDIOBJ StockDrawingObject(int index);
 
 // The largest device coordinate whose 28.4 form fits a FIX.
 constexpr LONG kMaxFixCoordinate = 0x7FFFFFFF >> 4;
+// CreateHatchBrush takes hatch styles below this.
+constexpr int kHatchStyles = 12;
 
 std::shared_ptr<Dc> FindDc(HDC hdc);
 // What a DC can draw on, in device units: the printer's surface, a memory

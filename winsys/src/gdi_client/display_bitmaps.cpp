@@ -487,14 +487,18 @@ int WINAPI GetObjectW(HANDLE h, int c, LPVOID pv) {
   std::shared_ptr<BrushObject> brush = FindAs<BrushObject>(h, ObjectType::Brush);
   if (!brush) brush = StockBrush(h);
   if (brush) {
+    // A buffer shorter than a LOGBRUSH gets its first bytes. A DIB pattern
+    // brush tells itself BS_DIBPATTERN, and a pattern brush names its bitmap.
     if (!pv) return sizeof(LOGBRUSH);
-    if (c < static_cast<int>(sizeof(LOGBRUSH))) return 0;
+    if (c <= 0) return 0;
+    const BrushAttrs& a = brush->attrs;
     LOGBRUSH info{};
-    info.lbStyle = brush->attrs.style;
-    info.lbColor = brush->attrs.style == BS_SOLID || brush->attrs.style == BS_HATCHED ? brush->attrs.color : 0;
-    info.lbHatch = brush->attrs.style == BS_HATCHED ? static_cast<ULONG_PTR>(brush->attrs.hatch) : 0;
-    std::memcpy(pv, &info, sizeof info);
-    return sizeof(LOGBRUSH);
+    info.lbStyle = a.style == BS_DIBPATTERNPT ? BS_DIBPATTERN : a.style;
+    info.lbColor = a.style == BS_SOLID || a.style == BS_HATCHED ? a.color : 0;
+    info.lbHatch = a.style == BS_HATCHED ? static_cast<ULONG_PTR>(a.hatch) : a.style == BS_PATTERN ? a.patternSource : 0;
+    const int n = std::min(c, static_cast<int>(sizeof info));
+    std::memcpy(pv, &info, static_cast<size_t>(n));
+    return n;
   }
   if (auto pal = FindAs<PaletteObject>(h, ObjectType::LogicalPalette)) {
     if (!pv) return sizeof(WORD);
@@ -627,6 +631,31 @@ BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo) {
   piconinfo->hbmMask = CopyBitmap(icon->info.hbmMask);
   piconinfo->hbmColor = icon->info.hbmColor ? CopyBitmap(icon->info.hbmColor) : nullptr;
   return TRUE;
+}
+
+// An icon of copies of the caller's bitmaps (the caller keeps its own): a
+// mask and a colour bitmap of one size, or a monochrome mask twice as high
+// without a colour bitmap. An icon's hot spot is its centre.
+HICON WINAPI CreateIconIndirect(PICONINFO piconinfo) {
+  auto mask = piconinfo ? FindAs<BitmapObject>(piconinfo->hbmMask, ObjectType::Bitmap) : nullptr;
+  if (!mask) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto icon = std::make_shared<IconObject>();
+  icon->info = *piconinfo;
+  const int height = piconinfo->hbmColor ? mask->height : mask->height / 2;
+  if (piconinfo->fIcon) {
+    icon->info.xHotspot = static_cast<DWORD>(mask->width / 2);
+    icon->info.yHotspot = static_cast<DWORD>(height / 2);
+  }
+  icon->info.hbmMask = CopyBitmap(piconinfo->hbmMask);
+  icon->info.hbmColor = piconinfo->hbmColor ? CopyBitmap(piconinfo->hbmColor) : nullptr;
+  if (!icon->info.hbmMask || (piconinfo->hbmColor && !icon->info.hbmColor)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return reinterpret_cast<HICON>(AddObject(icon, ObjectType::Icon));
 }
 
 BOOL WINAPI DestroyIcon(HICON hIcon) {

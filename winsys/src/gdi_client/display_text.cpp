@@ -80,21 +80,29 @@ int Advance(FontMetrics& f, char16_t c) {
   return width;
 }
 
+// Widths of text; with DT_EXPANDTABS (tab > 0) a tab moves on to the next
+// multiple of `tab` pixels from the line's start.
 struct Measure {
   std::function<int(char16_t)> advance;
+  int tab = 0;
   int Width(const std::u16string& s) const {
     int w = 0;
-    for (char16_t c : s) w += advance(c);
+    for (char16_t c : s) w = c == u'\t' && tab > 0 ? (w / tab + 1) * tab : w + advance(c);
     return w;
   }
 };
 
-// The text as shown: "&x" shows x (underlined), "&&" shows one "&".
-std::u16string StripPrefixes(const std::u16string& s) {
+// The text as shown: "&x" shows x underlined (its index goes to
+// `underlined` when given), "&&" shows one "&".
+std::u16string StripPrefixes(const std::u16string& s, std::vector<size_t>* underlined) {
   std::u16string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == u'&' && i + 1 < s.size()) ++i;
-    else if (s[i] == u'&') continue;
+    if (s[i] == u'&' && i + 1 < s.size()) {
+      ++i;
+      if (s[i] != u'&' && underlined) underlined->push_back(out.size());
+    } else if (s[i] == u'&') {
+      continue;
+    }
     out += s[i];
   }
   return out;
@@ -178,30 +186,56 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
     lineHeight = font.lineHeight;
     m.advance = [&font](char16_t c) { return Advance(font, c); };
   }
+  if (format & DT_EXPANDTABS) {
+    // Tab stops every 8 average characters (DT_TABSTOP: the count in the
+    // format's high byte).
+    TEXTMETRICW tm{};
+    const int average = GetTextMetricsW(hdc, &tm) && tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : m.advance(u'x');
+    const int count = (format & DT_TABSTOP) ? static_cast<int>((format >> 8) & 0xFF) : 8;
+    m.tab = std::max(1, average * (count ? count : 8));
+  }
+  // The lines, and per line the indexes of its underlined characters. The
+  // lines of a paragraph are pieces of it, one after the other.
   std::vector<std::u16string> lines;
+  std::vector<std::vector<size_t>> underlines;
+  auto addParagraph = [&](const std::u16string& raw) {
+    std::vector<size_t> marks;
+    // (DT_HIDEPREFIX strips the prefixes and underlines nothing.)
+    const std::u16string paragraph =
+        (format & DT_NOPREFIX) ? raw : StripPrefixes(raw, (format & DT_HIDEPREFIX) ? nullptr : &marks);
+    const size_t first = lines.size();
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) WrapParagraph(paragraph, lprc->right - lprc->left, m, &lines);
+    else lines.push_back(paragraph);
+    size_t offset = 0;
+    for (size_t k = first; k < lines.size(); ++k) {
+      underlines.emplace_back();
+      for (size_t mark : marks)
+        if (mark >= offset && mark < offset + lines[k].size()) underlines.back().push_back(mark - offset);
+      offset += lines[k].size();
+    }
+  };
   if (format & DT_SINGLELINE) {
-    lines.push_back(text);
-  } else {
+    addParagraph(text);
+  } else if (!text.empty() || !(format & DT_WORDBREAK)) {
+    // (An empty text broken at words has no line at all.)
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
       if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
-      std::u16string paragraph = text.substr(start, i - start);
-      if (!(format & DT_NOPREFIX)) paragraph = StripPrefixes(paragraph);
-      if (format & DT_WORDBREAK) WrapParagraph(paragraph, lprc->right - lprc->left, m, &lines);
-      else lines.push_back(paragraph);
+      addParagraph(text.substr(start, i - start));
       if (i < text.size() && text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
       start = i + 1;
       if (i + 1 == text.size() && i < text.size()) break;  // a final line break opens no line
     }
   }
-  if ((format & DT_SINGLELINE) && !(format & DT_NOPREFIX)) lines[0] = StripPrefixes(lines[0]);
   int widest = 0;
   for (const auto& line : lines) widest = std::max(widest, m.Width(line));
   const int height = static_cast<int>(lines.size()) * lineHeight;
   if (format & DT_CALCRECT) {
     lprc->right = lprc->left + widest;
     lprc->bottom = lprc->top + height;
-    return height;
+    // An empty text broken at words leaves no line in the rectangle, and
+    // still answers the height of one.
+    return lines.empty() ? lineHeight : height;
   }
   const int boxWidth = lprc->right - lprc->left;
   if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
@@ -225,10 +259,29 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   if (align != GDI_ERROR) SetTextAlign(hdc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
   const DWORD error = GetLastError();
   const RECT clip = *lprc;
+  const UINT clipping = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+  TEXTMETRICW tm{};
+  const int underlineAt = GetTextMetricsW(hdc, &tm) ? tm.tmAscent + 1 : lineHeight - 2;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    ExtTextOutW(hdc, at[i].x, at[i].y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &clip,
-                reinterpret_cast<LPCWSTR>(lines[i].c_str()), static_cast<UINT>(lines[i].size()), nullptr);
+    const std::u16string& line = lines[i];
+    // Each piece between tabs at its place (the whole line without DT_EXPANDTABS).
+    for (size_t from = 0; from < line.size();) {
+      size_t to = m.tab > 0 ? line.find(u'\t', from) : std::u16string::npos;
+      if (to == std::u16string::npos) to = line.size();
+      if (to > from)
+        ExtTextOutW(hdc, at[i].x + m.Width(line.substr(0, from)), at[i].y, clipping, &clip,
+                    reinterpret_cast<LPCWSTR>(line.c_str() + from), static_cast<UINT>(to - from), nullptr);
+      from = to + 1;
+    }
+    for (size_t mark : underlines[i]) {
+      // A one-pixel line under the character, in the text's colour.
+      RECT under{at[i].x + m.Width(line.substr(0, mark)), at[i].y + underlineAt, at[i].x + m.Width(line.substr(0, mark + 1)),
+                 at[i].y + underlineAt + 1};
+      if (clipping) IntersectRect(&under, &under, &clip);
+      HBRUSH ink = CreateSolidBrush(GetTextColor(hdc));
+      FillRect(hdc, &under, ink);
+      DeleteObject(ink);
+    }
   }
   SetLastError(error);  // a DC that draws no pixels has still measured
   if (align != GDI_ERROR) SetTextAlign(hdc, align);

@@ -1,7 +1,8 @@
 // The GDI client's drawing: pens and brushes, lines, polylines, polygons,
 // rectangles, ellipses, Beziers and path brackets on a printer DC become
 // paths handed to the driver's DrvStrokePath / DrvFillPath /
-// DrvStrokeAndFillPath. Logical points are mapped to device units and reach
+// DrvStrokeAndFillPath; on display, window and memory DCs they are drawn
+// into pixels. Logical points are mapped to device units and reach
 // the driver as 28.4 fixed point, so one that cannot be represented fails
 // the call instead of wrapping.
 #include <algorithm>
@@ -83,7 +84,6 @@ BOOL MapPoints(HDC hdc, LPPOINT pts, int count, bool (*map)(const DcState&, cons
   return TRUE;
 }
 
-// A DC that draws: a printer DC. Other DCs have no surface in this layer.
 std::shared_ptr<Dc> DrawingDc(HDC hdc) {
   std::shared_ptr<Dc> dc = FindDc(hdc);
   if (!dc) SetLastError(ERROR_INVALID_HANDLE);
@@ -151,16 +151,59 @@ bool HasBeziers(const Records& r) {
   return std::any_of(r.begin(), r.end(), [](const sim::PathRecord& rec) { return rec.flags & PD_BEZIERS; });
 }
 
-// Hands finished figures to the driver: stroked with the pen, and filled
-// with the brush when `fill`.
+// The figures of path records in device pixels, each Bezier flattened to
+// lines about two pixels long; mirrored about a right-to-left DC's width.
+std::vector<RasterFigure> PixelFigures(const Dc& dc, const Records& records) {
+  RasterTarget target;
+  const bool mirror = (dc.state.layout & LAYOUT_RTL) && TargetOf(dc, &target);
+  auto at = [&](const POINTFIX& p) {
+    const double x = p.x / 16.0, y = p.y / 16.0;
+    return std::pair<double, double>{mirror ? target.width - 1 - x : x, y};
+  };
+  std::vector<RasterFigure> figures;
+  for (const sim::PathRecord& rec : records) {
+    size_t i = 0;
+    if ((rec.flags & PD_BEGINSUBPATH) || figures.empty()) {
+      figures.emplace_back();
+      if (rec.points.empty()) continue;
+      figures.back().points.push_back(at(rec.points[0]));
+      i = 1;
+    }
+    auto& points = figures.back().points;
+    if (rec.flags & PD_BEZIERS) {
+      for (; i + 3 <= rec.points.size(); i += 3) {
+        const auto p0 = points.back(), p1 = at(rec.points[i]), p2 = at(rec.points[i + 1]), p3 = at(rec.points[i + 2]);
+        const double length = std::hypot(p1.first - p0.first, p1.second - p0.second) +
+                              std::hypot(p2.first - p1.first, p2.second - p1.second) +
+                              std::hypot(p3.first - p2.first, p3.second - p2.second);
+        const int steps = std::clamp(static_cast<int>(length / 2), 4, 256);
+        for (int k = 1; k <= steps; ++k) {
+          const double t = static_cast<double>(k) / steps, u = 1 - t;
+          const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
+          points.push_back({a * p0.first + b * p1.first + c * p2.first + e * p3.first,
+                            a * p0.second + b * p1.second + c * p2.second + e * p3.second});
+        }
+      }
+    } else {
+      for (; i < rec.points.size(); ++i) points.push_back(at(rec.points[i]));
+    }
+    if (rec.flags & PD_CLOSEFIGURE) figures.back().closed = true;
+  }
+  return figures;
+}
+
+// Hands finished figures to the driver, or draws them into a raster DC's
+// pixels: stroked with the pen, and filled with the brush when `fill`.
 BOOL DrawRecords(Dc& dc, const Records& records, bool stroke, bool fill, FLONG extra = 0) {
   PathDraw draw;
   if (stroke && dc.state.pen.style != PS_NULL) draw.pen = &dc.state.pen;
   if (fill && dc.state.brush.style != BS_NULL) draw.brush = &dc.state.brush;
   draw.fillMode = dc.state.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE;
   if (!draw.pen && !draw.brush) return TRUE;  // nothing visible to draw
+  if (!dc.printer)
+    return RasterFigures(dc, PixelFigures(dc, records), draw.pen, draw.brush, draw.fillMode == FP_WINDINGMODE);
   const EngineLink* e = Engine();
-  if (!dc.printer || !e) {
+  if (!e) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return FALSE;
   }
@@ -393,8 +436,10 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   return AddBrush(attrs);
 }
 
+// Styles beyond HS_DIAGCROSS are taken too (Windows keeps more patterns
+// than it documents); they draw as the background.
 HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color) {
-  if (iHatch < HS_HORIZONTAL || iHatch > HS_DIAGCROSS) {
+  if (iHatch < HS_HORIZONTAL || iHatch >= kHatchStyles) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -414,6 +459,7 @@ HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) {
   }
   BrushAttrs attrs;
   attrs.style = BS_PATTERN;
+  attrs.patternSource = reinterpret_cast<ULONG_PTR>(hbm);
   auto copy = std::make_shared<BitmapObject>();
   copy->width = bmp->width;
   copy->height = bmp->height;

@@ -93,9 +93,20 @@ int RasterStretchDib(Dc& dst, int xd, int yd, int wd, int hd, int xs, int ys, in
 BOOL RasterRectangle(Dc& dc, int left, int top, int right, int bottom);
 // Arc (0), Chord (1) and Pie (2) on a raster DC: the elliptic arc in the box
 // (logical, right and bottom outside it) counter-clockwise from the radial
-// through `from` to the one through `to`, stroked with a one-pixel pen; a
-// chord or pie is closed and filled with the brush.
+// through `from` to the one through `to`, stroked with the pen; a chord or
+// pie is closed and filled with the brush.
 BOOL RasterArc(Dc& dc, const RECT& box, POINT from, POINT to, int closing);
+// Figures of lines on a raster DC, in device pixels (a pixel's centre on
+// whole numbers), each open or closed: filled with `brush` (every figure
+// closed for it; ALTERNATE or WINDING by `winding`) where a pixel's centre
+// lies inside, then stroked with `pen`, as many pixels wide as the pen.
+// Either may be null.
+struct RasterFigure {
+  std::vector<std::pair<double, double>> points;
+  bool closed = false;
+};
+BOOL RasterFigures(Dc& dc, const std::vector<RasterFigure>& figures, const PenAttrs* pen, const BrushAttrs* brush,
+                   bool winding);
 // ExtTextOutW on a raster DC.
 BOOL RasterTextOut(Dc& dc, HDC hdc, int x, int y, UINT options, const RECT* logicalRect, const WCHAR* text, UINT count,
                    const INT* dx);

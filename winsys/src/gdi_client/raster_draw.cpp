@@ -143,35 +143,78 @@ BOOL RasterArc(Dc& dc, const RECT& box, POINT from, POINT to, int closing) {
   double sweep = angle(b) - start;
   while (sweep <= 1e-12) sweep += kTurn;
   const int steps = std::max(8, static_cast<int>(sweep * std::max(rx, ry)));
-  std::vector<std::pair<double, double>> outline;
+  std::vector<RasterFigure> figure(1);
+  auto& outline = figure[0].points;
   for (int i = 0; i <= steps; ++i) {
     const double t = start + sweep * i / steps;
     outline.push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
   }
   if (closing == 2) outline.push_back({cx, cy});
-  const size_t stroked = outline.size();  // the figure's lines, closed for a chord or pie
-  if (closing != 0 && dc.state.brush.style != BS_NULL) {
-    // Even-odd spans at each row's pixel centres.
-    for (LONG y = r.top; y < r.bottom; ++y) {
+  figure[0].closed = closing != 0;
+  const DcState& st = dc.state;
+  return RasterFigures(dc, figure, st.pen.style == PS_NULL ? nullptr : &st.pen,
+                       closing == 0 || st.brush.style == BS_NULL ? nullptr : &st.brush, false);
+}
+
+BOOL RasterFigures(Dc& dc, const std::vector<RasterFigure>& figures, const PenAttrs* pen, const BrushAttrs* brush,
+                   bool winding) {
+  Drawing d;
+  if (!RasterOf(dc, &d)) return FALSE;
+  double top = INFINITY, bottom = -INFINITY;
+  for (const RasterFigure& f : figures)
+    for (const auto& p : f.points) top = std::min(top, p.second), bottom = std::max(bottom, p.second);
+  if (brush && top <= bottom) {
+    // Spans between the edges' crossings of each row of pixel centres.
+    struct Crossing {
+      double x;
+      int direction;
+    };
+    for (LONG y = static_cast<LONG>(std::ceil(top)); y <= static_cast<LONG>(std::floor(bottom)); ++y) {
       const double yc = y;
-      std::vector<double> xs;
-      for (size_t i = 0; i < outline.size(); ++i) {
-        const auto& p = outline[i];
-        const auto& q = outline[(i + 1) % outline.size()];
-        if ((p.second <= yc) == (q.second <= yc)) continue;
-        xs.push_back(p.first + (yc - p.second) * (q.first - p.first) / (q.second - p.second));
+      std::vector<Crossing> xs;
+      for (const RasterFigure& f : figures) {
+        for (size_t i = 0; i < f.points.size(); ++i) {
+          const auto& p = f.points[i];
+          const auto& q = f.points[(i + 1) % f.points.size()];
+          if ((p.second <= yc) == (q.second <= yc)) continue;
+          xs.push_back({p.first + (yc - p.second) * (q.first - p.first) / (q.second - p.second), q.second > p.second ? 1 : -1});
+        }
       }
-      std::sort(xs.begin(), xs.end());
-      for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-        const LONG x0 = static_cast<LONG>(std::ceil(xs[i])), x1 = static_cast<LONG>(std::floor(xs[i + 1])) + 1;
-        if (x0 < x1) Fill(d, RECT{x0, y, x1, y + 1}, dc.state.brush);
+      std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+      int inside = 0;
+      for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        inside += winding ? xs[i].direction : 1;
+        if (winding ? inside == 0 : inside % 2 == 0) continue;
+        const LONG x0 = static_cast<LONG>(std::ceil(xs[i].x)), x1 = static_cast<LONG>(std::floor(xs[i + 1].x)) + 1;
+        if (x0 < x1) Fill(d, RECT{x0, y, x1, y + 1}, *brush);
       }
     }
   }
-  if (dc.state.pen.style == PS_NULL) return TRUE;
+  if (!pen) return TRUE;
   BrushAttrs ink;
-  ink.color = dc.state.pen.color;
-  auto plot = [&](LONG x, LONG y) { Fill(d, RECT{x, y, x + 1, y + 1}, ink); };
+  ink.color = pen->color;
+  // A pen wider than a pixel puts a round dot of its width at each pixel of the line.
+  const int width = std::max(1, pen->width);
+  const double reach = width / 2.0;
+  const LONG span = (width - 1) / 2 + 1;
+  auto plot = [&](LONG x, LONG y) {
+    if (width == 1) {
+      Fill(d, RECT{x, y, x + 1, y + 1}, ink);
+      return;
+    }
+    for (LONG j = -span; j <= span; ++j) {
+      LONG run = -1;
+      for (LONG i = -span; i <= span; ++i) {
+        const bool in = static_cast<double>(i * i + j * j) <= reach * reach;
+        if (in && run < 0) run = i;
+        if (!in && run >= 0) {
+          Fill(d, RECT{x + run, y + j, x + i, y + j + 1}, ink);
+          run = -1;
+        }
+      }
+      if (run >= 0) Fill(d, RECT{x + run, y + j, x + span + 1, y + j + 1}, ink);
+    }
+  };
   auto line = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
     const LONG dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     LONG err = dx + dy;
@@ -183,11 +226,16 @@ BOOL RasterArc(Dc& dc, const RECT& box, POINT from, POINT to, int closing) {
       if (e2 <= dx) err += dx, y0 += sy;
     }
   };
-  const size_t segments = closing == 0 ? stroked - 1 : stroked;
-  for (size_t i = 0; i < segments; ++i) {
-    const auto& p = outline[i];
-    const auto& q = outline[(i + 1) % stroked];
-    line(std::lround(p.first), std::lround(p.second), std::lround(q.first), std::lround(q.second));
+  for (const RasterFigure& f : figures) {
+    const size_t n = f.points.size();
+    if (n == 1) line(std::lround(f.points[0].first), std::lround(f.points[0].second), std::lround(f.points[0].first),
+                     std::lround(f.points[0].second));
+    const size_t segments = f.closed ? n : n - 1;
+    for (size_t i = 0; n > 1 && i < segments; ++i) {
+      const auto& p = f.points[i];
+      const auto& q = f.points[(i + 1) % n];
+      line(std::lround(p.first), std::lround(p.second), std::lround(q.first), std::lround(q.second));
+    }
   }
   return TRUE;
 }

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,8 @@
 
 namespace {
 
+// A moveable block; a discarded one (reallocated to no bytes, or made with
+// none) keeps its handle and has no memory behind it.
 struct Moveable {
   void* block = nullptr;
   unsigned locks = 0;
@@ -97,7 +100,7 @@ uintptr_t NewHandleLocked(Blocks& b, void* block) {
     return 0;
   }
   b.moveable[h] = Moveable{block, 0};
-  b.handleOf[block] = h;
+  if (block) b.handleOf[block] = h;
   return h;
 }
 
@@ -285,8 +288,17 @@ extern "C" {
 namespace {
 
 // GlobalAlloc and LocalAlloc: a fixed block is its own handle, a moveable
-// one gets a handle that is not its address.
+// one gets a handle that is not its address (one of no bytes starts
+// discarded).
 HGLOBAL AllocateGlobal(UINT flags, SIZE_T bytes, const char* function, uintptr_t owner) {
+  if ((flags & GMEM_MOVEABLE) && bytes == 0) {
+    if (ShouldFail(function)) return nullptr;
+    Blocks& b = State();
+    std::lock_guard<std::mutex> g(b.lock);
+    if (uintptr_t h = NewHandleLocked(b, nullptr)) return reinterpret_cast<HGLOBAL>(h);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   void* p = NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0, function, owner);
   if (!p || !(flags & GMEM_MOVEABLE)) return p;
   Blocks& b = State();
@@ -319,18 +331,50 @@ __attribute__((noinline)) HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
   return AllocateGlobal(flags, bytes, "GlobalAlloc", WINSYS_CALLER);
 }
 
-HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
+// A moveable block reallocated to no bytes with GMEM_MOVEABLE is discarded
+// (refused while locked); a discarded one gets new memory. A locked block
+// moves only with GMEM_MOVEABLE, a fixed one likewise.
+__attribute__((noinline)) HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
   if (flags & GMEM_MODIFY) return mem;
   void* block = mem;
+  bool mayMove = (flags & GMEM_MOVEABLE) != 0, discarded = false;
   {
     Blocks& b = State();
     std::lock_guard<std::mutex> g(b.lock);
-    if (Moveable* m = FindMoveableLocked(b, mem)) block = m->block;
+    if (Moveable* m = FindMoveableLocked(b, mem)) {
+      if (bytes == 0 && mayMove) {
+        if (m->locks) {
+          SetLastError(ERROR_INVALID_PARAMETER);
+          return nullptr;
+        }
+        if (m->block) {
+          auto it = b.sizes.find(m->block);
+          CountLocked(b, it->second.owner, 0, it->second.bytes);
+          b.sizes.erase(it);
+          b.handleOf.erase(m->block);
+          std::free(m->block);
+          m->block = nullptr;
+        }
+        return mem;
+      }
+      block = m->block;
+      discarded = !block;
+      mayMove = mayMove || m->locks == 0;
+    }
   }
-  // A fixed block may move only when the caller allows it (GMEM_MOVEABLE).
-  const bool fixed = block == mem;
-  void* q = ResizeBlock(block, bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalReAlloc",
-                        fixed && !(flags & GMEM_MOVEABLE));
+  if (discarded) {
+    // Memory again, under the same handle.
+    void* q = NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalReAlloc", WINSYS_CALLER);
+    if (!q) return nullptr;
+    Blocks& b = State();
+    std::lock_guard<std::mutex> g(b.lock);
+    if (Moveable* m = FindMoveableLocked(b, mem)) {
+      m->block = q;
+      b.handleOf[q] = reinterpret_cast<uintptr_t>(mem);
+    }
+    return mem;
+  }
+  void* q = ResizeBlock(block, bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalReAlloc", !mayMove);
   if (!q || block == mem) return q;
   // A moveable block keeps its handle wherever it moved.
   Blocks& b = State();
@@ -348,6 +392,10 @@ LPVOID WINAPI GlobalLock(HGLOBAL mem) {
     Blocks* b;
     std::lock_guard<std::mutex> g(State().lock);
     if (Moveable* m = FindMoveable(mem, b)) {
+      if (!m->block) {
+        SetLastError(ERROR_DISCARDED);
+        return nullptr;
+      }
       ++m->locks;
       return m->block;
     }
@@ -361,22 +409,35 @@ LPVOID WINAPI GlobalLock(HGLOBAL mem) {
   return mem;
 }
 
-BOOL WINAPI GlobalUnlock(HGLOBAL mem) {
-  {
-    Blocks* b;
-    std::lock_guard<std::mutex> g(State().lock);
-    if (Moveable* m = FindMoveable(mem, b)) {
-      if (m->locks == 0) {
-        SetLastError(ERROR_NOT_LOCKED);
-        return FALSE;
-      }
-      if (--m->locks > 0) return TRUE;
-    }
+}  // extern "C"
+
+namespace {
+
+// GlobalUnlock and LocalUnlock of a moveable block: FALSE with NO_ERROR once
+// the lock count reaches zero, ERROR_NOT_LOCKED when it was zero already.
+// Nothing for any other handle.
+std::optional<BOOL> UnlockMoveable(HGLOBAL mem) {
+  Blocks* b;
+  std::lock_guard<std::mutex> g(State().lock);
+  Moveable* m = FindMoveable(mem, b);
+  if (!m) return std::nullopt;
+  if (m->locks == 0) {
+    SetLastError(ERROR_NOT_LOCKED);
+    return FALSE;
   }
-  // Windows answers FALSE with NO_ERROR once the lock count is zero; a fixed
-  // block is always at zero.
+  if (--m->locks > 0) return TRUE;
   SetLastError(NO_ERROR);
   return FALSE;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A fixed block has no lock count: GlobalUnlock answers TRUE, LocalUnlock
+// FALSE with ERROR_NOT_LOCKED.
+BOOL WINAPI GlobalUnlock(HGLOBAL mem) {
+  return UnlockMoveable(mem).value_or(TRUE);
 }
 
 HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
@@ -404,6 +465,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
       b.handleOf.erase(block);
       b.moveable.erase(reinterpret_cast<uintptr_t>(mem));
       b.freeSlots.push_back(reinterpret_cast<uintptr_t>(mem));
+      if (!block) return nullptr;  // discarded: nothing behind it
     } else if (b.handleOf.count(mem)) {
       // The address of a moveable block is not its handle.
       SetLastError(ERROR_INVALID_HANDLE);
@@ -422,7 +484,10 @@ SIZE_T WINAPI GlobalSize(HGLOBAL mem) {
   {
     Blocks* b;
     std::lock_guard<std::mutex> g(State().lock);
-    if (Moveable* m = FindMoveable(mem, b)) block = m->block;
+    if (Moveable* m = FindMoveable(mem, b)) {
+      if (!m->block) return 0;  // discarded
+      block = m->block;
+    }
   }
   bool found;
   size_t n = BlockSize(block, &found);
@@ -446,11 +511,12 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID p) {
   return const_cast<void*>(p);
 }
 
-// The lock count of a moveable block (fixed blocks have none).
+// The lock count of a moveable block (fixed blocks have none), and whether
+// it is discarded.
 UINT WINAPI GlobalFlags(HGLOBAL mem) {
   Blocks* b;
   std::lock_guard<std::mutex> g(State().lock);
-  if (Moveable* m = FindMoveable(mem, b)) return m->locks & GMEM_LOCKCOUNT;
+  if (Moveable* m = FindMoveable(mem, b)) return (m->locks & GMEM_LOCKCOUNT) | (m->block ? 0 : GMEM_DISCARDED);
   return 0;
 }
 
@@ -460,7 +526,11 @@ __attribute__((noinline)) HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
 HLOCAL WINAPI LocalFree(HLOCAL mem) { return GlobalFree(mem); }
 SIZE_T WINAPI LocalSize(HLOCAL mem) { return GlobalSize(mem); }
 LPVOID WINAPI LocalLock(HLOCAL mem) { return GlobalLock(mem); }
-BOOL WINAPI LocalUnlock(HLOCAL mem) { return GlobalUnlock(mem); }
+BOOL WINAPI LocalUnlock(HLOCAL mem) {
+  if (auto moveable = UnlockMoveable(mem)) return *moveable;
+  SetLastError(ERROR_NOT_LOCKED);
+  return FALSE;
+}
 
 __attribute__((noinline)) HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T) {
   if (ShouldFail("HeapCreate")) return nullptr;

@@ -3,6 +3,7 @@
 // form n is paper size n), then the added forms in the order they were added.
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "spooler_state.h"
 
@@ -175,13 +176,37 @@ std::vector<Form>::iterator FindUserForm(State& s, std::u16string_view name) {
                       [&](const Form& f) { return internal::EqualNoCase(f.name, name); });
 }
 
-void PackForm(InfoPacker& pk, size_t index, const Form& f) {
+size_t FormInfoBytes(DWORD level) { return level == 1 ? sizeof(FORM_INFO_1W) : sizeof(FORM_INFO_2W); }
+
+// Level 2 adds the form's keyword (its name in ANSI: form names are ASCII)
+// and where its display name comes from: a built-in form's from the
+// spooler's resources, in US English; a user form's is its name.
+void PackForm(InfoPacker& pk, size_t index, const Form& f, DWORD level) {
   FORM_INFO_1W info{};
   info.Flags = f.flags;
   info.pName = pk.String(f.name);
   info.Size = f.size;
   info.ImageableArea = f.imageable;
-  pk.Put(index, info);
+  if (level == 1) {
+    pk.Put(index, info);
+    return;
+  }
+  FORM_INFO_2W two{};
+  two.Flags = info.Flags;
+  two.pName = info.pName;
+  two.Size = info.Size;
+  two.ImageableArea = info.ImageableArea;
+  std::string keyword(f.name.begin(), f.name.end());
+  two.pKeyword = static_cast<LPCSTR>(pk.Block(keyword.c_str(), keyword.size() + 1));
+  if (f.flags == FORM_BUILTIN) {
+    two.StringType = STRING_MUIDLL | STRING_LANGPAIR;
+    two.pMuiDll = pk.String(u"localspl.dll");
+    two.pDisplayName = two.pName;
+    two.wLangId = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  } else {
+    two.StringType = STRING_NONE;
+  }
+  pk.Put(index, two);
 }
 
 // Reads and checks a caller's FORM_INFO_1W: a name of 1 to 31 characters, a
@@ -241,15 +266,15 @@ BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, 
   if (winsys::sim::Faulted("EnumFormsW", &error)) return Fail(error);
   if (!pcbNeeded || !pcReturned) return Fail(ERROR_INVALID_PARAMETER);
   *pcReturned = 0;
-  if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
+  if (Level != 1 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
   std::vector<Form> all = AllForms(s);
-  size_t structBytes = all.size() * sizeof(FORM_INFO_1W);
+  size_t structBytes = all.size() * FormInfoBytes(Level);
   InfoPacker measure(nullptr, structBytes);
-  for (size_t i = 0; i < all.size(); ++i) PackForm(measure, i, all[i]);
+  for (size_t i = 0; i < all.size(); ++i) PackForm(measure, i, all[i], Level);
   *pcbNeeded = static_cast<DWORD>(measure.Size());
   if (!CheckBuffer(pForm, cbBuf, measure.Size(), &error)) return Fail(error);
   InfoPacker write(pForm, structBytes);
-  for (size_t i = 0; i < all.size(); ++i) PackForm(write, i, all[i]);
+  for (size_t i = 0; i < all.size(); ++i) PackForm(write, i, all[i], Level);
   *pcReturned = static_cast<DWORD>(all.size());
   return TRUE;
 } catch (const std::bad_alloc&) {
@@ -264,7 +289,7 @@ BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pFor
   if (!FindHandle(s, hPrinter, &error, true)) return Fail(error);
   if (winsys::sim::Faulted("GetFormW", &error)) return Fail(error);
   if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
-  if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
+  if (Level != 1 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
   if (!pFormName) return Fail(ERROR_INVALID_FORM_NAME);
   Form form;
   if (const BuiltinForm* b = FindBuiltin(pFormName)) {
@@ -274,12 +299,12 @@ BOOL WINAPI GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pFor
     if (it == s.userForms.end()) return Fail(ERROR_INVALID_FORM_NAME);
     form = *it;
   }
-  InfoPacker measure(nullptr, sizeof(FORM_INFO_1W));
-  PackForm(measure, 0, form);
+  InfoPacker measure(nullptr, FormInfoBytes(Level));
+  PackForm(measure, 0, form, Level);
   *pcbNeeded = static_cast<DWORD>(measure.Size());
   if (!CheckBuffer(pForm, cbBuf, measure.Size(), &error)) return Fail(error);
-  InfoPacker write(pForm, sizeof(FORM_INFO_1W));
-  PackForm(write, 0, form);
+  InfoPacker write(pForm, FormInfoBytes(Level));
+  PackForm(write, 0, form, Level);
   return TRUE;
 } catch (const std::bad_alloc&) {
   return Fail(ERROR_NOT_ENOUGH_MEMORY);

@@ -45,8 +45,10 @@ std::shared_ptr<ListData> Data(HWND h) {
 }
 
 // A closed drop-down combo box's height: its selection field inside a
-// 2-pixel frame. The owner draws the field 3 pixels in.
-constexpr int kComboFrame = 2, kComboBorder = 3;
+// 2-pixel frame. The owner draws the field 3 pixels in. The field is 6
+// pixels higher than its item (the text's height, or what the owner
+// measures); a height set with CB_SETITEMHEIGHT(-1) gets 2.
+constexpr int kComboFrame = 2, kComboBorder = 3, kFieldAboveItem = 6, kFieldAboveSetHeight = 2;
 int ClosedHeight(const ListData& d) { return static_cast<int>(d.fieldHeight) + 2 * kComboFrame; }
 
 // Style bits that mean the same in both controls.
@@ -140,9 +142,12 @@ void DrawItem(HWND h, const Kind& k, ListData& d, int index, UINT action) {
   }
   dis.itemData = d.items[static_cast<size_t>(index)].data;
   dis.hDC = GetDC(h);
-  // The owner draws with the control's font (WM_SETFONT), as the control would.
+  // The owner draws with the control's font (WM_SETFONT) and the colours it
+  // answers the control's WM_CTLCOLORLISTBOX with, as the control would.
   const auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
   HGDIOBJ oldFont = font ? SelectObject(dis.hDC, font) : nullptr;
+  DefaultControlColor(dis.hDC, WM_CTLCOLORLISTBOX);
+  SendMessageW(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dis.hDC), reinterpret_cast<LPARAM>(h));
   SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
   if (oldFont) SelectObject(dis.hDC, oldFont);
   ReleaseDC(h, dis.hDC);
@@ -489,6 +494,7 @@ void Create(HWND h, const Kind& k, ListData& d) {
   } else if (k.ownerVariable && k.combo) {
     d.fieldHeight = Measure(h, k, d, static_cast<UINT>(-1), 0);
   }
+  if (k.combo) d.fieldHeight += kFieldAboveItem;
   if (k.combo && k.type != CBS_DROPDOWNLIST) {
     RECT r;
     GetClientRect(h, &r);
@@ -731,13 +737,13 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_SETITEMHEIGHT:
       if (static_cast<int>(wp) == -1) {
         if (LOWORD(lp) == 0 || LOWORD(lp) > 255) return CB_ERR;
-        d->fieldHeight = LOWORD(lp);
+        d->fieldHeight = LOWORD(lp) + kFieldAboveSetHeight;
         if (k.type != CBS_SIMPLE) {
           RECT r;
           GetWindowRect(h, &r);
           SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ClosedHeight(*d), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
-        return CB_OKAY;
+        return LOWORD(lp);
       }
       return Common(h, k, *d, LB_SETITEMHEIGHT, wp, lp);
     case kUiPickItem:

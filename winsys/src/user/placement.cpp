@@ -2,10 +2,15 @@
 // invalidation and painting, and the rectangle helpers.
 #include <algorithm>
 
+#include "../gdi_client/region.h"
 #include "user_internal.h"
 
 namespace winsys::user {
 namespace {
+
+using winsys::gdi::CombineRegions;
+using winsys::gdi::Region;
+using winsys::gdi::RegionFromRect;
 
 // The screen position of the window's client origin.
 POINT ClientOrigin(HWND h) {
@@ -43,53 +48,89 @@ bool Visible(HWND h) {
 // each use), all of them (RDW_ALLCHILDREN), or none (RDW_NOCHILDREN).
 enum class Reach { Covered, All, None };
 
-// Invalidate's step, below a window known to be visible: `r` in the window's
-// client coordinates, the whole client area when null.
-void AddToUpdate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, Reach reach) {
-  RECT add{};
+Region ClientRegion(const Window& w) {
+  const RECT c = ClientRectOf(w);
+  return RegionFromRect(c.left, c.top, c.right, c.bottom);
+}
+
+Region Offset(Region r, LONG dx, LONG dy) {
+  for (RECT& rc : r.rects) OffsetRect(&rc, dx, dy);
+  return r;
+}
+
+// The part of `area` (the parent's client coordinates) over a child, in the
+// child's coordinates.
+Region PartOverChild(const Region& area, const Window& child) {
+  const Region over = CombineRegions(area, RegionFromRect(child.rect.left, child.rect.top, child.rect.right,
+                                                          child.rect.bottom), RGN_AND);
+  return Offset(over, -child.rect.left, -child.rect.top);
+}
+
+// Invalidate's step, below a window known to be visible: `area` in the
+// window's client coordinates.
+void AddToUpdate(const std::shared_ptr<Window>& w, const Region& area, bool erase, Reach reach) {
+  Region add;
   bool clipsChildren = false;
   {
     std::lock_guard<std::recursive_mutex> g(T().lock);
     if (!w->redraw) return;
-    RECT client = ClientRectOf(*w);
-    add = r ? *r : client;
-    IntersectRect(&add, &add, &client);
-    if (IsRectEmpty(&add) && r) return;
-    if (w->invalid) UnionRect(&w->update, &w->update, &add);
-    else w->update = add;
-    w->invalid = true;
+    add = CombineRegions(area, ClientRegion(*w), RGN_AND);
+    if (add.rects.empty()) return;
+    w->update = CombineRegions(Region{w->update}, add, RGN_OR).rects;
     w->erase = w->erase || erase;
     clipsChildren = (w->style & WS_CLIPCHILDREN) != 0;
   }
   if (reach == Reach::None || (reach == Reach::Covered && clipsChildren)) return;
   for (const auto& c : Children(w->handle)) {
-    RECT part{};
+    Region part;
     {
       std::lock_guard<std::recursive_mutex> g(T().lock);
-      if (!(c->style & WS_VISIBLE) || !IntersectRect(&part, &add, &c->rect)) continue;
-      OffsetRect(&part, -c->rect.left, -c->rect.top);
+      if (!(c->style & WS_VISIBLE)) continue;
+      part = PartOverChild(add, *c);
     }
-    AddToUpdate(c, &part, erase, reach);
+    if (!part.rects.empty()) AddToUpdate(c, part, erase, reach);
   }
 }
 
 // Adds to the update area of a visible window (and of the children `reach`
-// names). A window that is not visible has nothing on the screen to repair:
-// it keeps no update area, and showing it makes it all invalid.
-void Invalidate(const std::shared_ptr<Window>& w, const RECT* r, bool erase, Reach reach) {
+// names); `area` in client coordinates, the whole client area when null. A
+// window that is not visible has nothing on the screen to repair: it keeps
+// no update area, and showing it makes it all invalid.
+void Invalidate(const std::shared_ptr<Window>& w, const Region* area, bool erase, Reach reach) {
   if (!Visible(w->handle)) return;
-  AddToUpdate(w, r, erase, reach);
+  Region all;
+  if (!area) {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    all = ClientRegion(*w);
+  }
+  AddToUpdate(w, area ? *area : all, erase, reach);
+}
+
+void InvalidateRectOf(const std::shared_ptr<Window>& w, const RECT* r, bool erase, Reach reach) {
+  const Region area = r ? RegionFromRect(r->left, r->top, r->right, r->bottom) : Region{};
+  Invalidate(w, r ? &area : nullptr, erase, reach);
+}
+
+// Takes `area` (client coordinates; everything when null) out of the update
+// region.
+void Validate(const std::shared_ptr<Window>& w, const Region* area) {
+  std::lock_guard<std::recursive_mutex> g(T().lock);
+  w->update = area ? CombineRegions(Region{w->update}, *area, RGN_DIFF).rects : std::vector<RECT>{};
+  if (w->update.empty()) w->erase = false;
 }
 
 // A window that goes out of sight drops its update area and its children's.
 void ForgetUpdate(const std::shared_ptr<Window>& w) {
-  {
-    std::lock_guard<std::recursive_mutex> g(T().lock);
-    w->invalid = false;
-    w->erase = false;
-    SetRectEmpty(&w->update);
-  }
+  Validate(w, nullptr);
   for (const auto& c : Children(w->handle)) ForgetUpdate(c);
+}
+
+// What a region handle holds; false when it is no region.
+bool RegionOfHandle(HRGN h, Region* out) {
+  auto r = winsys::gdi::FindAs<winsys::gdi::RegionObject>(h, winsys::gdi::ObjectType::Region);
+  if (!r) return false;
+  *out = r->region;
+  return true;
 }
 
 // Sends WM_PAINT to a visible window with an update area, then to the
@@ -102,7 +143,7 @@ void PaintNow(HWND h, Reach reach) {
   bool paint, clipsChildren;
   {
     std::lock_guard<std::recursive_mutex> g(T().lock);
-    paint = w->invalid && w->redraw;
+    paint = !w->update.empty() && w->redraw;
     clipsChildren = (w->style & WS_CLIPCHILDREN) != 0;
   }
   if (paint) SendMessageW(h, WM_PAINT, 0, 0);
@@ -111,20 +152,19 @@ void PaintNow(HWND h, Reach reach) {
     if (IsWindow(c->handle)) PaintNow(c->handle, reach);
 }
 
-// ValidateRect of the window and of the children `reach` names (by default
-// those of a window that does not clip them), the rectangle taken into each
+// Validation of the window and of the children `reach` names (by default
+// those of a window that does not clip them), the area taken into each
 // child's coordinates.
-void ValidateWithChildren(HWND h, const RECT* r, Reach reach) {
-  ValidateRect(h, r);
-  if (reach == Reach::None || (reach == Reach::Covered && (StyleOf(h) & WS_CLIPCHILDREN))) return;
-  for (const auto& c : Children(h)) {
-    RECT inChild{};
-    if (r) {
+void ValidateWithChildren(const std::shared_ptr<Window>& w, const Region* area, Reach reach) {
+  Validate(w, area);
+  if (reach == Reach::None || (reach == Reach::Covered && (StyleOf(w->handle) & WS_CLIPCHILDREN))) return;
+  for (const auto& c : Children(w->handle)) {
+    Region inChild;
+    if (area) {
       std::lock_guard<std::recursive_mutex> g(T().lock);
-      inChild = *r;
-      OffsetRect(&inChild, -c->rect.left, -c->rect.top);
+      inChild = Offset(*area, -c->rect.left, -c->rect.top);
     }
-    ValidateWithChildren(c->handle, r ? &inChild : nullptr, reach);
+    ValidateWithChildren(c, area ? &inChild : nullptr, reach);
   }
 }
 
@@ -147,7 +187,7 @@ HWND WindowToPaint(DWORD tid) {
   {
     std::lock_guard<std::recursive_mutex> g(t.lock);
     for (const auto& [key, w] : t.windows)
-      if (w->threadId == tid && w->invalid && w->redraw && !w->destroying) candidates.push_back(w);
+      if (w->threadId == tid && !w->update.empty() && w->redraw && !w->destroying) candidates.push_back(w);
   }
   std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
   for (const auto& w : candidates)
@@ -222,25 +262,55 @@ BOOL WINAPI SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags)
   if (!(flags & SWP_NOSENDCHANGING)) SendMessageW(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   if (!IsWindow(h)) return FALSE;
   bool activate = false;
-  // A window that goes out of sight drops what it had to paint; a child
-  // uncovers its place in its parent, which repaints it.
-  const bool hides = (flags & SWP_HIDEWINDOW) && Visible(h);
-  RECT uncovered{};
+  const bool wasVisible = Visible(h);
+  const bool hides = (flags & SWP_HIDEWINDOW) && wasVisible;
+  RECT old{};
+  bool shows = false;
+  UINT classStyle = 0;
   {
     std::lock_guard<std::recursive_mutex> g(T().lock);
-    uncovered = w->rect;
+    old = w->rect;
+    shows = (flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE);
+    classStyle = w->cls ? w->cls->style : 0;
     if (w->rect.left == pos.x && w->rect.top == pos.y) pos.flags |= SWP_NOMOVE;
     if (w->rect.right - w->rect.left == pos.cx && w->rect.bottom - w->rect.top == pos.cy) pos.flags |= SWP_NOSIZE;
     w->rect = RECT{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
     if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
-    activate = (flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE) && !(w->style & WS_CHILD) && !w->messageOnly;
+    activate = (flags & SWP_SHOWWINDOW) && !(w->style & WS_CHILD) && !(flags & SWP_NOACTIVATE) && !w->messageOnly;
   }
-  if ((flags & SWP_SHOWWINDOW) || !(pos.flags & SWP_NOSIZE)) Invalidate(w, nullptr, true, Reach::All);
-  if (hides) {
+  const bool isChild = (StyleOf(h) & WS_CHILD) != 0;
+  const bool moved = !(pos.flags & SWP_NOMOVE), sized = !(pos.flags & SWP_NOSIZE);
+  if (shows) {
+    // Shown: everything of it is new on the screen.
+    Invalidate(w, nullptr, true, Reach::All);
+  } else if (hides) {
+    // Out of sight: it drops what it had to paint, and a child uncovers its
+    // place in its parent.
     ForgetUpdate(w);
-    if (StyleOf(h) & WS_CHILD)
+    const Region uncovered = RegionFromRect(old.left, old.top, old.right, old.bottom);
+    if (isChild)
       if (auto parent = Find(GetParent(h))) Invalidate(parent, &uncovered, true, Reach::Covered);
+  } else if (wasVisible && !(flags & SWP_NOREDRAW) && (moved || sized)) {
+    // The pixels move with the window: it repaints only what its new size
+    // adds, unless its class asks for a whole repaint on a change of width
+    // (CS_HREDRAW) or height (CS_VREDRAW), or the caller lets no pixels be
+    // kept (SWP_NOCOPYBITS).
+    const LONG oldCx = old.right - old.left, oldCy = old.bottom - old.top;
+    const bool whole = (flags & SWP_NOCOPYBITS) || ((classStyle & CS_HREDRAW) && oldCx != pos.cx) ||
+                       ((classStyle & CS_VREDRAW) && oldCy != pos.cy);
+    if (whole) {
+      Invalidate(w, nullptr, true, Reach::All);
+    } else if (sized) {
+      const Region added = CombineRegions(RegionFromRect(0, 0, pos.cx, pos.cy), RegionFromRect(0, 0, oldCx, oldCy),
+                                          RGN_DIFF);
+      Invalidate(w, &added, true, Reach::Covered);
+    }
+    // A child leaves the part of its old place it no longer covers to its parent.
+    const Region left = CombineRegions(RegionFromRect(old.left, old.top, old.right, old.bottom),
+                                       RegionFromRect(pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy), RGN_DIFF);
+    if (isChild && !left.rects.empty())
+      if (auto parent = Find(GetParent(h))) Invalidate(parent, &left, true, Reach::Covered);
   }
   SendMessageW(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (activate && IsWindow(h)) SetActiveWindow(h);
@@ -372,49 +442,87 @@ BOOL WINAPI InvalidateRect(HWND h, const RECT* r, BOOL erase) {
   if (!h) return TRUE;
   auto w = FindOrFail(h);
   if (!w) return FALSE;
-  Invalidate(w, r, erase != FALSE, Reach::Covered);
+  InvalidateRectOf(w, r, erase != FALSE, Reach::Covered);
   return TRUE;
 }
 
+BOOL WINAPI InvalidateRgn(HWND h, HRGN rgn, BOOL erase) {
+  if (!h) return TRUE;
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  Region area;
+  if (rgn && !RegionOfHandle(rgn, &area)) return FALSE;
+  Invalidate(w, rgn ? &area : nullptr, erase != FALSE, Reach::Covered);
+  return TRUE;
+}
+
+// Validates the window and, unless it clips them, the children under the area.
 BOOL WINAPI ValidateRect(HWND h, const RECT* r) {
   auto w = FindOrFail(h);
   if (!w) return FALSE;
-  std::lock_guard<std::recursive_mutex> g(T().lock);
-  RECT client = ClientRectOf(*w);
-  RECT covered = r ? *r : client;
-  RECT inter;
-  // A rectangle that covers the whole update area validates it; a part leaves it pending.
-  if (!r || (IntersectRect(&inter, &covered, &w->update) && EqualRect(&inter, &w->update))) {
-    w->invalid = false;
-    w->erase = false;
-    SetRectEmpty(&w->update);
-  }
+  const Region area = r ? RegionFromRect(r->left, r->top, r->right, r->bottom) : Region{};
+  ValidateWithChildren(w, r ? &area : nullptr, Reach::Covered);
   return TRUE;
 }
 
+BOOL WINAPI ValidateRgn(HWND h, HRGN rgn) {
+  auto w = FindOrFail(h);
+  if (!w) return FALSE;
+  Region area;
+  if (rgn && !RegionOfHandle(rgn, &area)) return FALSE;
+  ValidateWithChildren(w, rgn ? &area : nullptr, Reach::Covered);
+  return TRUE;
+}
+
+namespace {
+
+// GetUpdateRect's and GetUpdateRgn's erasing: a pending WM_ERASEBKGND is sent now.
+void EraseIfPending(HWND h, const std::shared_ptr<Window>& w) {
+  bool pending;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    pending = w->erase;
+    w->erase = false;
+  }
+  if (pending) {
+    HDC dc = GetDC(h);
+    SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(h, dc);
+  }
+}
+
+}  // namespace
+
+// The smallest rectangle holding the update region.
 BOOL WINAPI GetUpdateRect(HWND h, LPRECT r, BOOL erase) {
   auto w = FindOrFail(h);
   if (!w) return FALSE;
   bool invalid;
   {
     std::lock_guard<std::recursive_mutex> g(T().lock);
-    invalid = w->invalid;
-    if (r) *r = invalid ? w->update : RECT{};
+    invalid = !w->update.empty();
+    if (r) *r = winsys::gdi::RegionBox(Region{w->update});
   }
-  if (invalid && erase) {
-    bool pending;
-    {
-      std::lock_guard<std::recursive_mutex> g(T().lock);
-      pending = w->erase;
-      w->erase = false;
-    }
-    if (pending) {
-      HDC dc = GetDC(h);
-      SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-      ReleaseDC(h, dc);
-    }
-  }
+  if (invalid && erase) EraseIfPending(h, w);
   return invalid ? TRUE : FALSE;
+}
+
+int WINAPI GetUpdateRgn(HWND h, HRGN rgn, BOOL erase) {
+  auto w = FindOrFail(h);
+  if (!w) return ERROR;
+  auto target = winsys::gdi::FindAs<winsys::gdi::RegionObject>(rgn, winsys::gdi::ObjectType::Region);
+  if (!target) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return ERROR;
+  }
+  bool invalid;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    invalid = !w->update.empty();
+    target->region = Region{w->update};
+  }
+  if (invalid && erase) EraseIfPending(h, w);
+  return winsys::gdi::RegionKind(target->region);
 }
 
 // Paints the window and its children, those that are visible and have
@@ -425,13 +533,24 @@ BOOL WINAPI UpdateWindow(HWND h) {
   return TRUE;
 }
 
-BOOL WINAPI RedrawWindow(HWND h, const RECT* r, HRGN, UINT flags) {
+// The region, when one is given, stands instead of the rectangle.
+BOOL WINAPI RedrawWindow(HWND h, const RECT* r, HRGN rgn, UINT flags) {
   if (!h) return TRUE;
   auto w = FindOrFail(h);
   if (!w) return FALSE;
+  Region area;
+  if (rgn) {
+    if (!RegionOfHandle(rgn, &area)) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+  } else if (r) {
+    area = RegionFromRect(r->left, r->top, r->right, r->bottom);
+  }
+  const Region* given = rgn || r ? &area : nullptr;
   const Reach reach = (flags & RDW_ALLCHILDREN) ? Reach::All : (flags & RDW_NOCHILDREN) ? Reach::None : Reach::Covered;
-  if (flags & RDW_INVALIDATE) Invalidate(w, r, (flags & RDW_ERASE) != 0, reach);
-  if (flags & RDW_VALIDATE) ValidateWithChildren(h, r, reach);
+  if (flags & RDW_INVALIDATE) Invalidate(w, given, (flags & RDW_ERASE) != 0, reach);
+  if (flags & RDW_VALIDATE) ValidateWithChildren(w, given, reach);
   if (flags & RDW_UPDATENOW) PaintNow(h, reach);
   return TRUE;
 }
@@ -441,19 +560,24 @@ HDC WINAPI BeginPaint(HWND h, LPPAINTSTRUCT ps) {
   if (!w || !ps) return nullptr;
   *ps = PAINTSTRUCT{};
   bool erase;
+  Region update;
   {
     std::lock_guard<std::recursive_mutex> g(T().lock);
-    ps->rcPaint = w->invalid ? w->update : RECT{};
-    erase = w->invalid && w->erase;
-    w->invalid = false;
+    update.rects.swap(w->update);
+    ps->rcPaint = winsys::gdi::RegionBox(update);
+    erase = !update.rects.empty() && w->erase;
     w->erase = false;
-    SetRectEmpty(&w->update);
   }
   ps->hdc = GetDC(h);
-  // The DC draws only inside the update area, so a part made invalid does
+  // The DC draws only inside the update region, so a part made invalid does
   // not wipe the rest (a WM_PAINT sent without one draws everywhere).
-  if (ps->hdc && !IsRectEmpty(&ps->rcPaint))
-    IntersectClipRect(ps->hdc, ps->rcPaint.left, ps->rcPaint.top, ps->rcPaint.right, ps->rcPaint.bottom);
+  if (ps->hdc && !update.rects.empty()) {
+    auto clip = std::make_shared<winsys::gdi::RegionObject>();
+    clip->region = std::move(update);
+    HRGN rgn = reinterpret_cast<HRGN>(winsys::gdi::AddObject(clip, winsys::gdi::ObjectType::Region));
+    ExtSelectClipRgn(ps->hdc, rgn, RGN_AND);
+    DeleteObject(rgn);
+  }
   ps->fErase = TRUE;
   if (erase && ps->hdc) ps->fErase = SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
   return ps->hdc;

@@ -57,10 +57,10 @@ struct Window {
   uint64_t order = 0;  // creation order: children in this order are the dialog's tab order
   RECT rect{};         // in the parent's client coordinates (the screen for top-level windows)
   std::vector<std::pair<std::u16string, HANDLE>> props;  // atoms as "#<n>"
-  // Painting.
-  bool invalid = false;
+  // Painting: the update region in client coordinates, as non-overlapping
+  // rectangles (none: nothing to paint).
+  std::vector<RECT> update;
   bool erase = false;
-  RECT update{};
   bool redraw = true;  // WM_SETREDRAW
   HFONT font = nullptr;
   SCROLLINFO scroll[2]{};  // the window's own bars, SB_HORZ and SB_VERT

@@ -133,11 +133,15 @@ struct SystemClass {
   const char16_t* name;
   int wndExtra;
   WNDPROC proc;
+  UINT style;  // buttons, combo boxes and scroll bars repaint wholly when resized
 };
+constexpr UINT kRedraw = CS_HREDRAW | CS_VREDRAW;
 const SystemClass kSystemClasses[] = {
-    {u"#32770", DLGWINDOWEXTRA, DialogClassProc}, {u"STATIC", 0, StaticProc},   {u"BUTTON", 0, ButtonProc},
-    {u"EDIT", 0, EditProc},                       {u"COMBOBOX", 0, ComboBoxProc}, {u"LISTBOX", 0, ListBoxProc},
-    {u"ComboLBox", 0, ListBoxProc},               {u"SCROLLBAR", 0, ScrollBarProc}, {u"Message", 0, DefWindowProcW},
+    {u"#32770", DLGWINDOWEXTRA, DialogClassProc, 0}, {u"STATIC", 0, StaticProc, 0},
+    {u"BUTTON", 0, ButtonProc, kRedraw},             {u"EDIT", 0, EditProc, 0},
+    {u"COMBOBOX", 0, ComboBoxProc, kRedraw},         {u"LISTBOX", 0, ListBoxProc, 0},
+    {u"ComboLBox", 0, ListBoxProc, 0},               {u"SCROLLBAR", 0, ScrollBarProc, kRedraw},
+    {u"Message", 0, DefWindowProcW, 0},
 };
 
 bool ClassNameMatches(const WindowClass& c, LPCWSTR name) {
@@ -164,6 +168,7 @@ std::shared_ptr<WindowClass> FindClassLocked(LPCWSTR name, HINSTANCE instance) {
     c->atom = t.nextAtom++;
     c->wndExtra = s.wndExtra;
     c->proc = s.proc;
+    c->style = s.style;
     c->system = true;
     t.classes.push_back(c);
     return c;

@@ -1,0 +1,97 @@
+// Owner-drawn list and combo boxes: the DC of WM_DRAWITEM carries the colours
+// the owner set answering the control's WM_CTLCOLOR* message; the heights
+// an owner-drawn combo box asks for and gives its selection field.
+#include "check.h"
+
+namespace {
+
+const WCHAR* kOwner = TEXT("TolvConfOwner");
+
+struct Seen {
+  UINT askedFieldHeight = 0;
+  UINT ctlColor = 0;         // the last WM_CTLCOLOR* message
+  COLORREF drawText = 0;     // the DC's text colour in WM_DRAWITEM
+  int draws = 0;
+};
+Seen g_seen;
+
+LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_MEASUREITEM: {
+      auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      if (mis->itemID == (UINT)-1) g_seen.askedFieldHeight = mis->itemHeight;
+      mis->itemHeight = 20;
+      return TRUE;
+    }
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      g_seen.ctlColor = msg;
+      SetTextColor(reinterpret_cast<HDC>(wp), RGB(200, 10, 20));
+      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    case WM_DRAWITEM: {
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+      g_seen.drawText = GetTextColor(dis->hDC);
+      ++g_seen.draws;
+      return TRUE;
+    }
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+struct Owner {
+  HWND window = nullptr;
+  Owner() {
+    g_seen = Seen{};
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = kOwner;
+    RegisterClassW(&wc);
+    window = CreateWindowExW(0, kOwner, TEXT("owner"), WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr,
+                             nullptr, nullptr);
+  }
+  ~Owner() {
+    DestroyWindow(window);
+    UnregisterClassW(kOwner, nullptr);
+  }
+  HWND Make(const WCHAR* cls, DWORD style, int height) {
+    return CreateWindowExW(0, cls, TEXT(""), WS_CHILD | WS_VISIBLE | style, 10, 10, 150, height, window,
+                           reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  }
+};
+
+LONG HeightOf(HWND h) {
+  RECT r = {};
+  GetWindowRect(h, &r);
+  return r.bottom - r.top;
+}
+
+}  // namespace
+
+CONF_TEST(OwnerDraw, ItemsDrawWithTheOwnersColours) {
+  Owner o;
+  HWND list = o.Make(TEXT("LISTBOX"), LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 100);
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  CHECK(g_seen.draws > 0);
+  CHECK_EQ(g_seen.ctlColor, (UINT)WM_CTLCOLORLISTBOX);
+  CHECK_EQ(g_seen.drawText, RGB(200, 10, 20));
+}
+
+// A combo box's field is 6 pixels higher than the item the owner measures
+// (asked with the plain field's height less 6), its window 4 higher than
+// the field; CB_SETITEMHEIGHT(-1, n) answers n and makes the field n + 2.
+CONF_TEST(OwnerDraw, ComboFieldHeights) {
+  Owner o;
+  HWND plain = o.Make(TEXT("COMBOBOX"), CBS_DROPDOWNLIST, 200);
+  const LRESULT textHeight = SendMessageW(plain, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
+  CHECK_EQ(HeightOf(plain), (LONG)textHeight + 4);
+  HWND combo = o.Make(TEXT("COMBOBOX"), CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 200);
+  CHECK_EQ(g_seen.askedFieldHeight, (UINT)textHeight - 6);
+  CHECK_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0), (LRESULT)20 + 6);  // the owner answered 20
+  CHECK_EQ(HeightOf(combo), 30L);
+  CHECK_EQ(SendMessageW(combo, CB_SETITEMHEIGHT, (WPARAM)-1, 30), (LRESULT)30);
+  CHECK_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0), (LRESULT)32);
+  CHECK_EQ(HeightOf(combo), 36L);
+}
