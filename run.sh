@@ -17,7 +17,7 @@ jobs=$(nproc)
 # What each command needs: the demo and the benchmarks only the release
 # tree's build; the test trees besides 32-bit builds (multilib, qemu),
 # Wine with the Windows cross-compiler for the conformance run, GoogleTest.
-build_packages=(cmake ninja-build g++ libjpeg62-turbo-dev zlib1g-dev libfreetype-dev fonts-dejavu-core)
+build_packages=(cmake ninja-build g++ lld libjpeg62-turbo-dev zlib1g-dev libfreetype-dev fonts-dejavu-core)
 demo_packages=("${build_packages[@]}")
 bench_packages=("${build_packages[@]}" libbenchmark-dev)
 fuzz_packages=("${build_packages[@]}" clang-14)
@@ -57,10 +57,14 @@ configure_build() {
   local dir=$1
   shift
   # Several work trees of one machine share compiled objects through ccache
-  # when it is there; a build without it is the same build.
+  # when it is there; a build without it is the same build. Paths under the
+  # checkout are hashed relative to it, and the working folder not at all, so
+  # a clone of the same commit in another folder finds the objects the first
+  # one compiled.
   local launcher=()
   if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
   fi
   cmake -S "$here" -B "$here/$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
   cmake --build "$here/$dir" -j "$jobs"

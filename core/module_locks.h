@@ -3,6 +3,11 @@
 // The UI build (tolvui, tolvdm) has seven, the renderer build (tolvgr) eight;
 // the names below stand for the id of the build being compiled.
 #pragma once
+
+// Differs between the core's two flavours: never compiled into the code they share.
+#if !defined(TOLV_BUILD_UI) && !defined(TOLV_BUILD_GR)
+#error "a settings-core flavour (TOLV_BUILD_UI or TOLV_BUILD_GR) is needed to include this header"
+#endif
 #include <windows.h>
 
 typedef int LockId;

@@ -2,6 +2,11 @@
 // with its use count, the UI language of that file, the right-to-left aware
 // message box and the common-documents data folder. One copy per library.
 #pragma once
+
+// Differs between the core's two flavours: never compiled into the code they share.
+#if !defined(TOLV_BUILD_UI) && !defined(TOLV_BUILD_GR)
+#error "a settings-core flavour (TOLV_BUILD_UI or TOLV_BUILD_GR) is needed to include this header"
+#endif
 #include <windows.h>
 
 // Id of the string in the library's own string table that names the resource file.

@@ -4,6 +4,11 @@
 // (render/device/dm_link.h). Unbound, every value call of the renderer build
 // answers ITEM_ENOTLISTED and touches no buffer.
 #pragma once
+
+// Differs between the core's two flavours: never compiled into the code they share.
+#if !defined(TOLV_BUILD_UI) && !defined(TOLV_BUILD_GR)
+#error "a settings-core flavour (TOLV_BUILD_UI or TOLV_BUILD_GR) is needed to include this header"
+#endif
 #include <cstdint>
 
 #include "core/item_engine.h"
