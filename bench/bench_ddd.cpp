@@ -20,6 +20,7 @@
 #include "bench_ratio.h"
 #include "core/ddd_reader.h"
 #include "core/system_info.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const WCHAR* kLinked = TEXT("C:\\Driver\\VMZ220BX.DDD");
 void CopyIn(const std::string& name, const WCHAR* to) {
   std::string host = winsys::sim::HostPath(to);
   std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-  std::filesystem::copy_file(std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name, host,
+  std::filesystem::copy_file(std::string(tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR)) + "/" + name, host,
                              std::filesystem::copy_options::overwrite_existing);
 }
 
@@ -40,7 +41,7 @@ struct World {
     winsys::sim::SetExecutablePath(TEXT("C:\\Driver\\bench_ddd.exe"));
     CopyIn("VMZ220B.DDD", kMain);
     CopyIn("VMZ220BX.DDD", kLinked);
-    winsys::sim::PlaceModule(TEXT("C:\\Driver\\VMZ220ST.DLL"), TOLV_STRING_LIBRARY);
+    winsys::sim::PlaceModule(TEXT("C:\\Driver\\VMZ220ST.DLL"), tolv_build::BuildPath(TOLV_STRING_LIBRARY));
     DddImage main{}, linked{};
     if (ddd_Open(kMain, &main, &linked) != DDD_OK) return;
     for (uint16_t kind : {3, 4}) {

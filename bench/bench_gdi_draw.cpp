@@ -24,6 +24,7 @@
 #include "render/device/graphics_state.h"
 #include "render/device/pdev.h"
 #include "tests/render/draw_double.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ struct World {
     winsys::sim::Reset();
     winsys::sim::DriverSpec d;
     d.name = u"Bench Driver";
-    d.driverFile = {GDIBENCHDRV_HOST, u"gdibenchdrv.dll"};
+    d.driverFile = {tolv_build::BuildPath(GDIBENCHDRV_HOST), u"gdibenchdrv.dll"};
     winsys::sim::InstallDriver(d);
     winsys::sim::PrinterSpec p;
     p.name = u"Bench Printer";

@@ -36,6 +36,7 @@
 #include "core/item_engine.h"
 #include "tools/install/ddd_features.h"
 #include "tools/tolvprint/sample_document.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ struct World {
     root = folder;
     setenv("TOLV_ROOT", folder, 1);
     winsys::sim::Reset();
-    ready = tolv_sample::InstallDemoPrinter(&printer, TOLVLM_HOST, &error);
+    ready = tolv_sample::InstallDemoPrinter(&printer, tolv_build::BuildPath(TOLVLM_HOST), &error);
     if (ready) features = std::make_unique<tolv_install::DddFeatures>(printer.dddPath);
     if (printer.handle) ClosePrinter(printer.handle);
     printer.handle = nullptr;

@@ -24,6 +24,7 @@
 #include "bench/bench_ratio.h"
 #include "core/item_engine.h"
 #include "tools/tolvprint/sample_document.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct World {
     root = folder;
     setenv("TOLV_ROOT", folder, 1);
     winsys::sim::Reset();
-    ready = tolv_sample::InstallDemoPrinter(&printer, TOLVLM_HOST, &error);
+    ready = tolv_sample::InstallDemoPrinter(&printer, tolv_build::BuildPath(TOLVLM_HOST), &error);
     name.assign(printer.name.begin(), printer.name.end());
     if (printer.handle) ClosePrinter(printer.handle);
     printer.handle = nullptr;

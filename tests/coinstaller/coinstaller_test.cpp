@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "setup_program.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void SetOs(DWORD platform, DWORD major, DWORD minor) {
 class CoInstallerTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Windows\\System32\\libtolvci.so"), TOLVCI_HOST));
+    ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Windows\\System32\\libtolvci.so"), tolv_build::BuildPath(TOLVCI_HOST)));
     module_ = LoadLibraryW(TEXT("C:\\Windows\\System32\\tolvci.dll"));
     ASSERT_NE(module_, nullptr);
     coInstaller_ = reinterpret_cast<CoInstallerProc>(reinterpret_cast<void*>(GetProcAddress(module_, "CoInstallerMain")));

@@ -21,7 +21,7 @@ void LoadDivergences(const char* path) {
 int main(int argc, char** argv) {
   const char* filter = nullptr;
   bool verbose = false;
-  const char* divergences = CONFORMANCE_DIVERGENCES;
+  const char* divergences = conf_DivergencesFile();
   for (int i = 1; i < argc; ++i) {
     if (strncmp(argv[i], "--divergences=", 14) == 0) divergences = argv[i] + 14;
     else if (strcmp(argv[i], "--verbose") == 0) verbose = true;

@@ -16,6 +16,8 @@ HKEY conf_RegistryRoot();
 // Windows path of the conformance test DLL (testdll/: confdll.dll), which
 // holds the string table of testdll/confdll.rc.
 const WCHAR* conf_TestDll();
+// The list of checks known to differ between Windows and Wine (divergences.txt).
+const char* conf_DivergencesFile();
 // True when the program runs under Wine (its divergences then apply).
 bool conf_IsWine();
 // The simulation reports misuse that Windows punishes (a heap block freed

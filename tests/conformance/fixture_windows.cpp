@@ -129,6 +129,8 @@ HKEY conf_RegistryRoot() {
 
 void conf_ExpectMisuse(int) {}
 
+const char* conf_DivergencesFile() { return CONFORMANCE_DIVERGENCES; }
+
 bool conf_IsWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;

@@ -3,6 +3,8 @@
 
 #include <winsys/sim.h>
 
+#include "tools/buildtree/build_tree.h"
+
 namespace {
 
 const WCHAR kConfPrinter[] = TEXT("Tolv Conformance Printer");
@@ -54,9 +56,11 @@ HKEY conf_RegistryRoot() {
 const WCHAR* conf_TestDll() {
   // The built library, reached through a link in the simulated drive; it is
   // found under its Windows name ("confdll.dll" -> libconfdll.so).
-  winsys::sim::PlaceModule(TEXT("C:\\confbin\\libconfdll.so"), CONF_TESTDLL_HOST);
+  winsys::sim::PlaceModule(TEXT("C:\\confbin\\libconfdll.so"), tolv_build::BuildPath(CONF_TESTDLL_HOST));
   return TEXT("C:\\confbin\\confdll.dll");
 }
+
+const char* conf_DivergencesFile() { return tolv_build::SourcePath(CONFORMANCE_DIVERGENCES); }
 
 bool conf_IsWine() { return false; }
 

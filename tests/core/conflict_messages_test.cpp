@@ -15,6 +15,7 @@
 #include "core/sheet_state.h"
 #include "module_fixture.h"
 #include "tools/ddd/ddd_writer.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ class ConflictMessages : public DriverModuleTest {
  protected:
   void SetUp() override {
     DriverModuleTest::SetUp();
-    ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, TOLV_RESOURCE_FILE));
+    ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, tolv_build::BuildPath(TOLV_RESOURCE_FILE)));
     Open(false);
     WNDCLASSW wc = {};
     wc.lpfnWndProc = PageProc;

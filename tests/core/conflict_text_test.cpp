@@ -11,6 +11,7 @@
 #include "core/settings_model.h"
 #include "module_fixture.h"
 #include "string_table.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST_F(ConflictText, NumberFormats) {
 
 TEST_F(ConflictText, BoxesCarryTheMessageCaption) {
   EXPECT_EQ(-1, cst_MessageBox(nullptr, TEXT("x"), MB_OK));  // no resource file: nothing shown
-  ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, TOLV_RESOURCE_FILE));
+  ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, tolv_build::BuildPath(TOLV_RESOURCE_FILE)));
   winsys::sim::ScriptMessageBoxes({IDCANCEL});
   EXPECT_EQ(IDCANCEL, cst_MessageBox(nullptr, TEXT("Text"), MB_OKCANCEL | MB_ICONINFORMATION));
   const auto log = winsys::sim::MessageBoxLog();

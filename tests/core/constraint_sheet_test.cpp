@@ -10,6 +10,7 @@
 #include "core/module_state.h"
 #include "module_fixture.h"
 #include "tools/ddd/ddd_writer.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class SheetPass : public DriverModuleTest {
 
   void SetUp() override {
     DriverModuleTest::SetUp();
-    ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, TOLV_RESOURCE_FILE));
+    ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, tolv_build::BuildPath(TOLV_RESOURCE_FILE)));
     dddw::DddFile f;
     dddw::Item jobType;
     jobType.name = dddw::S("Job Type");

@@ -19,6 +19,7 @@
 #include "core/system_info.h"
 #include "module_fixture.h"
 #include "tools/ddd/ddd_writer.h"
+#include "tools/buildtree/build_tree.h"
 
 using namespace dddw;
 
@@ -33,7 +34,7 @@ void Put(const WCHAR* path, const Bytes& bytes) {
 }
 
 void CopySample(const std::string& name, const WCHAR* to) {
-  std::ifstream in(std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR)) + "/" + name, std::ios::binary);
   Put(to, Bytes(std::istreambuf_iterator<char>(in), {}));
 }
 
@@ -49,7 +50,7 @@ struct DddFiles : DriverModuleTest {
     DriverModuleTest::TearDown();
   }
   void PlaceLibrary() {
-    ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Drivers\\x64\\VMZ220ST.DLL"), TOLV_STRING_LIBRARY));
+    ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Drivers\\x64\\VMZ220ST.DLL"), tolv_build::BuildPath(TOLV_STRING_LIBRARY)));
   }
   // A model whose entry 35 names `libraries` and whose header strings 0-3 hold the given fields.
   void OpenWithStrings(const std::vector<Str>& libraries, const std::vector<Str>& strings) {
@@ -130,7 +131,7 @@ TEST_F(DddFiles, OpenRefusesNamesAndMissingFiles) {
 // the answers are the same. Bytes past the file's records change nothing.
 TEST_F(DddFiles, LargeFilesAnswerAsSmallOnes) {
   CopySample("VMZ220BX.DDD", TEXT("C:\\Drivers\\x64\\VMZ220BX.DDD"));
-  std::ifstream in(std::string(TOLV_SAMPLE_MODEL_DIR) + "/VMZ220B.DDD", std::ios::binary);
+  std::ifstream in(std::string(tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR)) + "/VMZ220B.DDD", std::ios::binary);
   const Bytes sample{std::istreambuf_iterator<char>(in), {}};
   const size_t readWhole = size_t{1} << 20;
   const std::vector<std::pair<const WCHAR*, size_t>> files = {{TEXT("C:\\Drivers\\x64\\VMZ220B.DDD"), 0},

@@ -10,11 +10,12 @@
 
 #include "common/ddd_walk.h"
 #include "core/ddd_reader.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
 std::vector<uint8_t> ReadHostFile(const std::string& name) {
-  std::ifstream in(std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR)) + "/" + name, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -11,6 +11,7 @@
 #include "core/module_state.h"
 #include "core/settings_model.h"
 #include "tools/ddd/ddd_writer.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using WString = std::basic_string<WCHAR>;
 const WCHAR* kDataFile = TEXT("C:\\Drivers\\VMZ220B.DDD");
 
 WString Host(const char* name) {
-  std::string s = std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name;
+  std::string s = std::string(tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR)) + "/" + name;
   return WString(s.begin(), s.end());
 }
 

@@ -5,6 +5,7 @@
 #include "module_fixture.h"
 
 #include <string>
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(ModuleState, ResourceFilePathMustFit) {
     const WString name = WString(nameLength - 4, 'r') + TEXT(".dll");
     ownStrings_.reset();
     ownStrings_ = std::make_unique<TestStringTable>(&g_driverModuleAnchor, TestStringTable::Strings{{32767, name}});
-    ASSERT_TRUE(winsys::sim::PlaceModule((WString(kFolder) + name).c_str(), TEST_RESOURCE_FILE));
+    ASSERT_TRUE(winsys::sim::PlaceModule((WString(kFolder) + name).c_str(), tolv_build::BuildPath(TEST_RESOURCE_FILE)));
     EXPECT_EQ(nameLength == 244 ? 1 : 0, mod_LoadResDll()) << nameLength;
     mod_ReleaseResDll();
   }

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "core/settings_model.h"
+#include "tools/buildtree/build_tree.h"
 
-inline std::string SampleModelFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
+inline std::string SampleModelFile(const char* name) { return std::string(tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR)) + "/" + name; }
 
 // The sample model's driver, installed as "Sample" (any file will do for the
 // libraries: only their names matter to the settings code).

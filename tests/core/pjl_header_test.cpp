@@ -23,6 +23,7 @@
 #include "job_control_control.h"
 #include "office_printer.h"
 #include "tools/ddd/ddd_writer.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ struct PjlHeaderTest : testing::Test, JobBuffers {
     mod_SetModuleHandle(GetModuleHandleW(nullptr));
     mod_ForgetFolder();
     const WString library = WString(kDriverFolder) + TEXT("VNJCL.DLL");
-    ASSERT_TRUE(winsys::sim::PlaceModule(library.c_str(), TOLV_NJCL_LIBRARY));
+    ASSERT_TRUE(winsys::sim::PlaceModule(library.c_str(), tolv_build::BuildPath(TOLV_NJCL_LIBRARY)));
     // The test's own load keeps the stand-in's record across the builder's load and free.
     njcl = LoadLibraryW(library.c_str());
     ASSERT_NE(nullptr, njcl);

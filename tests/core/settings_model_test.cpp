@@ -14,6 +14,7 @@
 #include "core/module_state.h"
 #include "core/option_list.h"
 #include "core/paper_resolution.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const WCHAR* kDataFile = TEXT("C:\\Drivers\\VMZ220B.DDD");
 const WCHAR* kConfig = TEXT("C:\\Drivers\\VMZ220BX.cfg");
 
 std::basic_string<WCHAR> Host(const char* name) {
-  std::string s = std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name;
+  std::string s = std::string(tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR)) + "/" + name;
   return std::basic_string<WCHAR>(s.begin(), s.end());
 }
 
@@ -342,8 +343,8 @@ TEST_F(ModelFixture, OptionsAndPaperSizesOfTheDriverData) {
 // read back as the driver data's defaults: the channel balance levels share
 // words, each one's default the byte it reads, in place.
 TEST_F(ModelFixture, EverySampleModelDefaultIsTakenBySetDefaults) {
-  for (const char* host : {TOLV_SAMPLE_MODEL_DIR "/VMZ220B.DDD", TOLV_TREE_MODEL_DDD, TOLV_FAX_MODEL_DDD,
-                           TOLV_CUSTOM20_MODEL_DDD}) {
+  for (const char* host : {tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR "/VMZ220B.DDD"), tolv_build::BuildPath(TOLV_TREE_MODEL_DDD), tolv_build::BuildPath(TOLV_FAX_MODEL_DDD),
+                           tolv_build::BuildPath(TOLV_CUSTOM20_MODEL_DDD)}) {
     SCOPED_TRACE(host);
     const std::string folder = std::string(host).substr(0, std::string(host).rfind('/'));
     const std::string main = std::string(host).substr(folder.size() + 1);

@@ -15,6 +15,7 @@
 #include "module_fixture.h"
 #include "string_table.h"
 #include "tests/core/office_printer.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct StampStore : OfficePrinter {
     ownStrings = std::make_unique<TestStringTable>(&g_driverModuleAnchor,
                                                    TestStringTable::Strings{{32767, TEXT("tolvres.dll")}});
     ASSERT_TRUE(ownStrings->registered());
-    ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Drivers\\x64\\tolvres.dll"), TOLV_RESOURCE_FILE));
+    ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Drivers\\x64\\tolvres.dll"), tolv_build::BuildPath(TOLV_RESOURCE_FILE)));
     OfficePrinter::SetUp();
   }
   void TearDown() override {
@@ -167,7 +168,7 @@ TEST_F(StampStore, AFailedFirstFillLeavesNoKeyAndIsRetried) {
 
 TEST_F(StampStore, ResourceFileWithoutTheTextsGivesUndefinedStamps) {
   // The test resource file has none of the stamp strings.
-  ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Drivers\\x64\\tolvres.dll"), TEST_RESOURCE_FILE));
+  ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Drivers\\x64\\tolvres.dll"), tolv_build::BuildPath(TEST_RESOURCE_FILE)));
   StampRecord r;
   stp_ExpandDefinition(&r, stp_GetDefinition(3));
   EXPECT_EQ(WString(TEXT("Undefined")), r.name);

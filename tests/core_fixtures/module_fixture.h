@@ -11,6 +11,7 @@
 #include "core/module_locks.h"
 #include "core/module_state.h"
 #include "string_table.h"
+#include "tools/buildtree/build_tree.h"
 
 inline int g_driverModuleAnchor;
 
@@ -37,7 +38,7 @@ class DriverModuleTest : public testing::Test {
 
   // Places the test resource file (left-to-right or right-to-left texts).
   static void PlaceResourceFile(bool rightToLeft = false) {
-    ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, rightToLeft ? TEST_RESOURCE_FILE_RTL : TEST_RESOURCE_FILE));
+    ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, rightToLeft ? tolv_build::BuildPath(TEST_RESOURCE_FILE_RTL) : tolv_build::BuildPath(TEST_RESOURCE_FILE)));
   }
 
  protected:

@@ -12,6 +12,7 @@
 
 #include "core/item_engine.h"
 #include "dataaccess/dma_api.h"
+#include "tools/buildtree/build_tree.h"
 
 struct DmaFunctions {
 #define DMA_FUNCTION(name) decltype(&::DMA_##name) name = nullptr;
@@ -65,7 +66,7 @@ struct DmaTest : testing::Test {
 
   void SetUp() override {
     std::u16string path = DmaLibraryPath();
-    ASSERT_TRUE(winsys::sim::PlaceModule((path + u".dll").c_str(), TOLVDM_HOST));
+    ASSERT_TRUE(winsys::sim::PlaceModule((path + u".dll").c_str(), tolv_build::BuildPath(TOLVDM_HOST)));
     module = LoadLibraryW((path + u".dll").c_str());
     ASSERT_NE(nullptr, module);
 #define BIND(name) ASSERT_NO_FATAL_FAILURE(Bind(module, "DMA_" #name, &dm.name));

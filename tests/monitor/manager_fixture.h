@@ -8,6 +8,7 @@
 
 #include "status_fixture.h"
 #include "status_manager_control.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace monitor_test {
 
@@ -27,7 +28,7 @@ class ManagerLinkTest : public MonitorTest {
     MonitorTest::SetUp();
     SetBidi(kPrinter, true);
     WatchDriver(u"R314m for Verdalyne MZ220 b");
-    ASSERT_TRUE(winsys::sim::PlaceModule(kAuxPath, TOLVAUX_LIBRARY));
+    ASSERT_TRUE(winsys::sim::PlaceModule(kAuxPath, tolv_build::BuildPath(TOLVAUX_LIBRARY)));
     // The test's own load keeps the store across the monitor's loads.
     aux_ = LoadLibraryW(kAuxPath);
     ASSERT_NE(aux_, nullptr);

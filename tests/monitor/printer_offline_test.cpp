@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "manager_fixture.h"
+#include "tools/buildtree/build_tree.h"
 
 using namespace monitor_test;
 
@@ -20,11 +21,11 @@ class PrinterOfflineTest : public testing::Test {
  protected:
   void SetUp() override {
     StartWorld();
-    ASSERT_TRUE(winsys::sim::PlaceModule(u"C:\\Windows\\System32\\libtolvlm.so", TOLVLM_HOST));
+    ASSERT_TRUE(winsys::sim::PlaceModule(u"C:\\Windows\\System32\\libtolvlm.so", tolv_build::BuildPath(TOLVLM_HOST)));
     ASSERT_TRUE(winsys::sim::RegisterMonitorLibrary(kMonitorName, u"tolvlm.dll"));
     InstallPrinter(kPrinter, u"USB001", kMonitorName);
     WatchDriver(u"R314m for Verdalyne MZ220 b");
-    ASSERT_TRUE(winsys::sim::PlaceModule(kAuxPath, TOLVAUX_LIBRARY));
+    ASSERT_TRUE(winsys::sim::PlaceModule(kAuxPath, tolv_build::BuildPath(TOLVAUX_LIBRARY)));
     aux_ = LoadLibraryW(kAuxPath);
     ASSERT_NE(aux_, nullptr);
     reset_ = reinterpret_cast<AuxResetFn>(reinterpret_cast<void*>(GetProcAddress(aux_, "AuxTest_Reset")));

@@ -5,6 +5,7 @@
 #include <winspool.h>
 
 #include "monitor_fixture.h"
+#include "tools/buildtree/build_tree.h"
 
 using namespace monitor_test;
 
@@ -16,7 +17,7 @@ class SpoolerPathTest : public testing::Test {
  protected:
   void SetUp() override {
     StartWorld();
-    ASSERT_TRUE(winsys::sim::PlaceModule(u"C:\\Windows\\System32\\libtolvlm.so", TOLVLM_HOST));
+    ASSERT_TRUE(winsys::sim::PlaceModule(u"C:\\Windows\\System32\\libtolvlm.so", tolv_build::BuildPath(TOLVLM_HOST)));
     ASSERT_TRUE(winsys::sim::RegisterMonitorLibrary(kMonitorName, u"tolvlm.dll"));
   }
 

@@ -10,6 +10,7 @@
 #include "standins/nie/nie_standin.h"
 #include "tests/render/colour_fixture.h"
 #include "tools/install/sample_install.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(ColourLibraryTest, ALibraryWithoutAllEntryPointsIsKeptButNotCalled) {
   // (Under its own name: a process keeps a module it loaded by a path.)
   const WCHAR* path = TEXT("C:\\other\\VNIE6.DLL");
   CreateDirectoryW(TEXT("C:\\other"), nullptr);
-  ASSERT_TRUE(winsys::sim::PlaceModule(path, TOLV_NIE_LIBRARY_6));
+  ASSERT_TRUE(winsys::sim::PlaceModule(path, tolv_build::BuildPath(TOLV_NIE_LIBRARY_6)));
   NieEntryTable table;
   EXPECT_EQ(nullptr, clr_BindLibrary(&table, path, TEXT("C:\\other\\params")));
   ASSERT_NE(nullptr, table.module);

@@ -11,6 +11,7 @@
 #include "core/settings_model.h"
 #include "core/value_link.h"
 #include "render/device/dm_link.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct DmLinkTest : testing::Test {
 
   void SetUp() override {
     ASSERT_EQ(1, mod_InitLock(LOCK_DMA_LIBRARY));
-    ASSERT_TRUE(winsys::sim::PlaceModule(kRendererPath, TOLVGR_HOST));
+    ASSERT_TRUE(winsys::sim::PlaceModule(kRendererPath, tolv_build::BuildPath(TOLVGR_HOST)));
     renderer = LoadLibraryW(kRendererPath);
     ASSERT_NE(nullptr, renderer);
   }
@@ -39,7 +40,7 @@ struct DmLinkTest : testing::Test {
 };
 
 TEST_F(DmLinkTest, TwoPdevsShareOneLoadFreedWithTheLast) {
-  ASSERT_TRUE(winsys::sim::PlaceModule(kDataAccessPath, TOLVDM_HOST));
+  ASSERT_TRUE(winsys::sim::PlaceModule(kDataAccessPath, tolv_build::BuildPath(TOLVDM_HOST)));
   SettingsBuffer settings{};
   DeviceBuffer device{};
   const uint16_t copies = 3;
@@ -78,14 +79,14 @@ TEST_F(DmLinkTest, AFailedLoadKeepsNoReferenceAndTheNextOneRetries) {
   EXPECT_FALSE(dmb_Load(renderer));  // no library in the folder
   EXPECT_EQ(0, dmb_References());
 
-  ASSERT_TRUE(winsys::sim::PlaceModule(kDataAccessPath, TOLVDM_HOST));
+  ASSERT_TRUE(winsys::sim::PlaceModule(kDataAccessPath, tolv_build::BuildPath(TOLVDM_HOST)));
   EXPECT_TRUE(dmb_Load(renderer));
   EXPECT_EQ(1, dmb_References());
   EXPECT_EQ(1, DataAccessLoads());
 }
 
 TEST_F(DmLinkTest, TheReferenceCountDoesNotWrap) {
-  ASSERT_TRUE(winsys::sim::PlaceModule(kDataAccessPath, TOLVDM_HOST));
+  ASSERT_TRUE(winsys::sim::PlaceModule(kDataAccessPath, tolv_build::BuildPath(TOLVDM_HOST)));
   for (int i = 0; i < 0xFFFF; ++i) ASSERT_TRUE(dmb_Load(renderer)) << i;
   EXPECT_FALSE(dmb_Load(renderer));
   EXPECT_EQ(0xFFFF, dmb_References());
@@ -93,7 +94,7 @@ TEST_F(DmLinkTest, TheReferenceCountDoesNotWrap) {
 }
 
 TEST_F(DmLinkTest, ALibraryWithoutTheValueFunctionsIsFreedAgain) {
-  ASSERT_TRUE(winsys::sim::PlaceModule(kDataAccessPath, TEST_RESOURCE_FILE));
+  ASSERT_TRUE(winsys::sim::PlaceModule(kDataAccessPath, tolv_build::BuildPath(TEST_RESOURCE_FILE)));
   EXPECT_FALSE(dmb_Load(renderer));
   EXPECT_EQ(0, dmb_References());
   EXPECT_EQ(0, DataAccessLoads());

@@ -13,6 +13,7 @@
 #include "core/settings_blocks.h"
 #include "render/job/draw_stream.h"
 #include "render/job/fax_cover.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ std::vector<std::string> Texts(const CoverItems& items) {
 }
 
 TEST(FaxCoverItems, EachDestinationGetsItsOwnTextsUnlessTheCoverIsTheGroups) {
-  HMODULE resources = LoadLibraryW(reinterpret_cast<const WCHAR*>(u"" TOLV_RESOURCE_FILE));
+  HMODULE resources = LoadLibraryW(reinterpret_cast<const WCHAR*>(tolv_build::BuildPathU(TOLV_RESOURCE_FILE)));
   ASSERT_NE(nullptr, resources);
   CoverData data{};
   std::memcpy(data.date, u"12/31", 10);

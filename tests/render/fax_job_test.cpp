@@ -20,6 +20,7 @@
 #include "render/device/ddi_entry.h"
 #include "render/device/pdev.h"
 #include "render/job/job_flow.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class FaxJob : public SamplePrinterDriver {
   void SetUp() override {
     SamplePrinterDriver::SetUp();
     // The fax product: its DDD in place of the sample model's.
-    ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(u"" TOLV_FAX_MODEL_DDD),
+    ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(tolv_build::BuildPathU(TOLV_FAX_MODEL_DDD)),
                           (printer.driverFolder + u"VMZ220B.DDD").c_str(), FALSE));
     EnableDriver();
   }

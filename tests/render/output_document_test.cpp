@@ -26,6 +26,7 @@
 #include "render/row_decoder.h"
 #include "standins/zk/zk_standin.h"
 #include "zk_lines.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ class CodedImageDocument : public OutputDocument {
     // driver shares its files, and installing copies them again.
     std::string error;
     ASSERT_TRUE(tolv_install::InstallSamplePrinter(&choicePrinter, &error, u"Coded Images", u"LPT1:",
-                                                   TOLVGR_CHOICE_HOST, u"", u"", false))
+                                                   tolv_build::BuildPath(TOLVGR_CHOICE_HOST), u"", u"", false))
         << error;
     renderer = LoadLibraryW((choicePrinter.driverFolder + u"tolvgrb.dll").c_str());
     ASSERT_NE(nullptr, renderer);

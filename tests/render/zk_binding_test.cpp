@@ -18,6 +18,7 @@
 #include "standins/zk/zk_standin.h"
 #include "tools/ddd/ddd_writer.h"
 #include "tools/install/sample_install.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -520,7 +521,7 @@ TEST_F(ZkJobTest, WrappersConvertWhatTheyPass) {
 TEST_F(ZkJobTest, ALibraryWithFiftyEightExportsIsNotUsed) {
   const std::u16string path = printer.driverFolder + u"ZKzd220.DLL";
   ASSERT_TRUE(DeleteFileW(path.c_str()));
-  ASSERT_TRUE(winsys::sim::PlaceModule(path.c_str(), TOLV_ZK_LIBRARY_58));
+  ASSERT_TRUE(winsys::sim::PlaceModule(path.c_str(), tolv_build::BuildPath(TOLV_ZK_LIBRARY_58)));
   ASSERT_NO_FATAL_FAILURE(StartJob());
   EXPECT_EQ(-1, Open());
   ASSERT_NE(nullptr, channel.zk);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "standins/zk/zk_standin.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace zklines {
 
@@ -44,7 +45,7 @@ struct StandinControls {
 // Compares the lines with a golden file of the render tests;
 // TOLV_UPDATE_GOLDEN=1 writes the file from the lines instead (and skips).
 inline void ExpectGoldenLines(const std::string& name, const std::vector<std::string>& lines) {
-  const std::string golden = std::string(TOLV_RENDER_GOLDEN) + "/" + name;
+  const std::string golden = std::string(tolv_build::SourcePath(TOLV_RENDER_GOLDEN)) + "/" + name;
   if (std::getenv("TOLV_UPDATE_GOLDEN")) {
     std::ofstream out(golden, std::ios::binary);
     for (const std::string& l : lines) out << l << '\n';

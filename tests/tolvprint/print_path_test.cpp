@@ -32,6 +32,7 @@
 #include "tools/tolvprint/fax_job.h"
 #include "tools/tolvprint/sample_document.h"
 #include "ui/pages/job_prompt_dialog.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class PrintPath : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(tolv_sample::InstallDemoPrinter(&printer, TOLVLM_HOST, &error)) << error;
+    ASSERT_TRUE(tolv_sample::InstallDemoPrinter(&printer, tolv_build::BuildPath(TOLVLM_HOST), &error)) << error;
     ClosePrinter(printer.handle);
     printer.handle = nullptr;
     features = std::make_unique<tolv_install::DddFeatures>(printer.dddPath);
@@ -91,7 +92,7 @@ class PrintPath : public testing::Test {
   // the printer's stores, where the start of a document finds them.
   void UseFaxProductWithDestinations() {
     std::string error;
-    ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) << error;
+    ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, tolv_build::BuildPath(TOLV_FAX_MODEL_DDD), &error)) << error;
     WithPrinterModel([this](HANDLE handle, SettingsModel* model) {
       std::string error;
       auto settings = std::make_unique<SettingsBuffer>();

@@ -25,6 +25,7 @@
 #include "core/scrambler.h"
 #include "tolvprint/sample_pages.h"
 #include "tools/sheets/sheet_picture.h"
+#include "tools/buildtree/build_tree.h"
 
 extern char** environ;
 
@@ -111,7 +112,7 @@ struct Tolvprint : testing::Test {
   // output in files named by `tag`; 0 when it cannot be started.
   pid_t Start(std::vector<std::string> args, const std::string& tag = "run") {
     std::vector<char*> argv;
-    std::string program = TOLVPRINT;
+    std::string program = tolv_build::BuildPath(TOLVPRINT);
     argv.push_back(program.data());
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -797,7 +798,7 @@ TEST_F(Tolvprint, AFolderOfAnotherUserIsLeftAloneAndTheRunFails) {
   // the earlier run's folder stays root's.
   fs::permissions(dir, fs::perms::all);
   const std::map<std::string, std::string> before = Snapshot(Out());
-  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(TOLVPRINT) +
+  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(tolv_build::BuildPath(TOLVPRINT)) +
                               " --out " + Out() + " >" + (dir / "other.stdout").string() + " 2>" +
                               (dir / "other.stderr").string();
   const int status = std::system(command.c_str());

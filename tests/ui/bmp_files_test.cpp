@@ -7,6 +7,7 @@
 #include "common/sim_file.h"
 #include "module_fixture.h"
 #include "ui/pages/bmp_files.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using WString = std::basic_string<WCHAR>;
 struct BmpFilesTest : DriverModuleTest {
   void SetUp() override {
     DriverModuleTest::SetUp();
-    ASSERT_TRUE(sim::PlaceModule(kResourceFile, TOLV_RESOURCE_FILE));
+    ASSERT_TRUE(sim::PlaceModule(kResourceFile, tolv_build::BuildPath(TOLV_RESOURCE_FILE)));
     CreateDirectoryW(TEXT("C:\\Stamps"), nullptr);
   }
   static WString Path(const char* name) {

@@ -22,6 +22,7 @@
 #include "ui/pages/colour_pages.h"
 #include "ui/sheet/sheet_context.h"
 #include "ui_fixture.h"
+#include "tools/buildtree/build_tree.h"
 
 using namespace sheet_core;
 
@@ -263,7 +264,7 @@ struct ColourSheetTest : SamplePrinterTest {
   void SetUp() override {
     SamplePrinterTest::SetUp();
     name = Name();
-    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvui.dll").c_str(), TOLVUI_FIXTURE));
+    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvui.dll").c_str(), tolv_build::BuildPath(TOLVUI_FIXTURE)));
     ASSERT_TRUE(winsys::sim::SetDisplay({1024, 768, 96, 32}));
   }
 };
@@ -504,7 +505,7 @@ struct ColourSheetLanguageTest : ColourSheetTest, testing::WithParamInterface<bo
 TEST_P(ColourSheetLanguageTest, TheBitmapSamplesAndTabsFollowTheReadingDirection) {
   const bool rtl = GetParam();
   if (rtl) {
-    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvres.dll").c_str(), TOLV_RESOURCE_FILE_RTL_UI));
+    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvres.dll").c_str(), tolv_build::BuildPath(TOLV_RESOURCE_FILE_RTL_UI)));
   }
   // The bitmaps' own left edge (the dark end of a grey ramp) and the light end.
   const std::u16string resources = printer.driverFolder + u"tolvres.dll";

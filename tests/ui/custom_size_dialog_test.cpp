@@ -5,6 +5,7 @@
 
 #include "core/units_paper.h"
 #include "sheet_dialog_host.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct CustomSizeDialogTest : SheetDialogHost {
   static constexpr int kWidth = 3791, kLength = 3792, kMm = 3804, kInch = 3805, kOk = 1092;
   void SetUp() override {
     SheetDialogHost::SetUp();
-    UseModelFile(u"" TOLV_CUSTOM20_MODEL_DDD);
+    UseModelFile(tolv_build::BuildPathU(TOLV_CUSTOM20_MODEL_DDD));
   }
   static std::u16string Text(HWND dialog, int id) {
     WCHAR text[32] = {};

@@ -13,6 +13,7 @@
 #include "ui/controls/option_lines.h"
 #include "ui/pages/status_button.h"
 #include "ui/sheet/ansi_text.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ struct DeviceLinksTest : SheetDialogHost {
   void SetUp() override {
     SheetDialogHost::SetUp();
     dcl_ForgetLibraryPath();
-    ASSERT_TRUE(winsys::sim::PlaceModule(kLibrary, TOLV_VODERI_LIBRARY));
-    ASSERT_TRUE(winsys::sim::PlaceModule(kOtherLibrary, TOLV_VODERIB_LIBRARY));
+    ASSERT_TRUE(winsys::sim::PlaceModule(kLibrary, tolv_build::BuildPath(TOLV_VODERI_LIBRARY)));
+    ASSERT_TRUE(winsys::sim::PlaceModule(kOtherLibrary, tolv_build::BuildPath(TOLV_VODERIB_LIBRARY)));
     voderi = std::make_unique<Voderi>(kLibrary);
   }
   void TearDown() override {

@@ -10,6 +10,7 @@
 #include "core/favorites.h"
 #include "core/scrambler.h"
 #include "sheet_dialog_host.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct FavoriteTreeTest : SheetDialogHost {
 
   void SetUp() override {
     SheetDialogHost::SetUp();
-    UseModelFile(u"" TOLV_TREE_MODEL_DDD);
+    UseModelFile(tolv_build::BuildPathU(TOLV_TREE_MODEL_DDD));
     OpenHost(nullptr, 5, nullptr);
     tree = CreateWindowExW(0, WC_TREEVIEWW, TEXT(""), WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 200, 200, page,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTree)), nullptr, nullptr);

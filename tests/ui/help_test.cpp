@@ -4,6 +4,7 @@
 #include <htmlhelp.h>
 
 #include "control_page.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(Help, HtmlHelpThroughTheRegistryPathOrByName) {
   // Registered: the registered library is the one loaded. A library without
   // HtmlHelpW there shows no help, although the one by name would.
   dlg_ForgetHtmlHelpBinding();
-  ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Tools\\viewer.ocx"), TOLV_RESOURCE_FILE));
+  ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Tools\\viewer.ocx"), tolv_build::BuildPath(TOLV_RESOURCE_FILE)));
   RegisterServer(Bytes("C:\\Tools\\viewer.ocx"));
   Notify(PSN_HELP);
   EXPECT_EQ(1u, Calls().size());

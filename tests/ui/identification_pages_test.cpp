@@ -19,6 +19,7 @@
 #include "document_sheet.h"
 #include "ui/shell/printer_events.h"
 #include "ui_fixture.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -434,7 +435,7 @@ struct FaxPageTest : IdentificationTest {
   void SetUp() override {
     IdentificationTest::SetUp();
     ASSERT_TRUE(features->Use(0, 0, 0, 4));
-    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvpb.dll").c_str(), TOLVPB_LIBRARY));
+    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvpb.dll").c_str(), tolv_build::BuildPath(TOLVPB_LIBRARY)));
   }
   LONG Prompt() { return PromptDocumentSheet(name); }
   static std::u16string Calls() {
@@ -496,7 +497,7 @@ TEST_F(FaxPageTest, AnAbsentLibraryOrOneWithoutTheExportIsNotCalled) {
   for (bool bare : {false, true}) {
     DeleteFileW(library.c_str());
     if (bare) {
-      ASSERT_TRUE(winsys::sim::PlaceModule(library.c_str(), TOLVPB_BARE_LIBRARY));
+      ASSERT_TRUE(winsys::sim::PlaceModule(library.c_str(), tolv_build::BuildPath(TOLVPB_BARE_LIBRARY)));
     }
     ScriptUi({FaxTab(), ui::Click(6010), ui::Cancel()});
     EXPECT_EQ(Prompt(), IDCANCEL);

@@ -22,6 +22,7 @@
 #include "ui/pages/image_pages.h"
 #include "ui/pages/margin_page.h"
 #include "ui_fixture.h"
+#include "tools/buildtree/build_tree.h"
 
 using namespace sheet_core;
 
@@ -131,7 +132,7 @@ struct ImageSheetSession : SamplePrinterTest {
     SamplePrinterTest::SetUp();
     name = Name();
     if (RightToLeft()) {
-      ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvres.dll").c_str(), TOLV_RESOURCE_FILE_RTL_UI));
+      ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvres.dll").c_str(), tolv_build::BuildPath(TOLV_RESOURCE_FILE_RTL_UI)));
     }
     LoadedUi ui(printer.driverFolder);
     ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));

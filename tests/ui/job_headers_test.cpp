@@ -10,6 +10,7 @@
 #include "core/settings_blocks.h"
 #include "recorded_printer.h"
 #include "tools/install/fax_send_list.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ struct JobHeadersTest : RecordedPrinterTest {
     RecordedPrinterTest::SetUp();
     if (HasFatalFailure()) return;
     // The fax product, with three destinations kept in the printer's stores.
-    ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(u"" TOLV_FAX_MODEL_DDD),
+    ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(tolv_build::BuildPathU(TOLV_FAX_MODEL_DDD)),
                           (recorded.driverFolder + u"VMZ220B.DDD").c_str(), FALSE));
     SettingsModel* faxModel = ddm_Open(recorded.handle);
     ASSERT_NE(nullptr, faxModel);

@@ -16,6 +16,7 @@
 #include "ui/shell/document_context.h"
 #include "ui/shell/job_start_prompt.h"
 #include "sheet_fixture.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -318,7 +319,7 @@ TEST_F(JobPromptDialog, AnEmptyFirstTextDisablesOk) {
 TEST_F(JobPromptDialog, TheGroupChoiceOfAFaxJobAndOfTheDriverData) {
   tolv_install::DddFeatures features(printer.dddPath);  // keeps the sample data to return to
   // The fax product's job: its group is fixed unless setting 381 frees it.
-  ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(u"" TOLV_FAX_MODEL_DDD), printer.dddPath.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(tolv_build::BuildPathU(TOLV_FAX_MODEL_DDD)), printer.dddPath.c_str(), FALSE));
   SettingsModel* faxModel = ddm_Open(printer.handle);
   ASSERT_NE(nullptr, faxModel);
   for (const int32_t faxOption : {0, 1}) {

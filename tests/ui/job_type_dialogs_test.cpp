@@ -22,6 +22,7 @@
 #include "ui/sheet/setting_access.h"
 #include "ui/sheet/sheet_context.h"
 #include "ui_fixture.h"
+#include "tools/buildtree/build_tree.h"
 
 using namespace sheet_core;
 
@@ -399,7 +400,7 @@ TEST_F(JobTypeSession, AnEnforcedJobTypeWithoutItsIdentifierOpensItsDialogAtOnce
 // button opens nothing and the tab is left without a question.
 TEST_F(JobTypeSession, TheFaxJobOfAProductOfKind4AsksForNothing) {
   tolv_install::DddFeatures features(printer.dddPath);  // the sample data to return to
-  ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(u"" TOLV_KIND4_MODEL_DDD), printer.dddPath.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(reinterpret_cast<const WCHAR*>(tolv_build::BuildPathU(TOLV_KIND4_MODEL_DDD)), printer.dddPath.c_str(), FALSE));
   tolv_install::DddFeatures kind4(printer.dddPath);
   ASSERT_TRUE(kind4.Use(0, 1u << 14));  // feature bit 46 (-65490)
   ddm_Close(model);

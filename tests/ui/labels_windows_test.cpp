@@ -14,6 +14,7 @@
 #include "ui/sheet/host_window.h"
 #include "ui/sheet/labels.h"
 #include "ui/sheet/window_services.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ TEST_F(HostCheck, SystemsOlderThanWindowsXpAskForTheShell) {
   version.major = 5;
   version.minor = 0;
   winsys::sim::SetOsVersion(version);
-  ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Windows\\System32\\SHELL32.DLL"), TEST_RESOURCE_FILE));
+  ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Windows\\System32\\SHELL32.DLL"), tolv_build::BuildPath(TEST_RESOURCE_FILE)));
   HMODULE shell = LoadLibraryW(TEXT("C:\\Windows\\System32\\SHELL32.DLL"));
   ASSERT_NE(nullptr, shell);
   EXPECT_EQ(HOST_DRIVER_PATTERN,

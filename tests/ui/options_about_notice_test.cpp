@@ -14,6 +14,7 @@
 #include "ui/sheet/sheet_context.h"
 #include "document_sheet.h"
 #include "ui_fixture.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ struct NoticeWizardTest : SamplePrinterTest {
   void SetUp() override {
     SamplePrinterTest::SetUp();
     name = Name();
-    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvui.dll").c_str(), TOLVUI_FIXTURE));
+    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvui.dll").c_str(), tolv_build::BuildPath(TOLVUI_FIXTURE)));
   }
   LONG Prompt() { return PromptDocumentSheet(name); }
 };

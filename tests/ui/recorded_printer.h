@@ -11,6 +11,7 @@
 #include "core/settings_model.h"
 #include "ui/recording_driver/recording_driver.h"
 #include "ui_fixture.h"
+#include "tools/buildtree/build_tree.h"
 
 struct RecordedPrinterTest : SamplePrinterTest {
   tolv_install::SamplePrinter recorded;
@@ -21,7 +22,7 @@ struct RecordedPrinterTest : SamplePrinterTest {
     SamplePrinterTest::SetUp();
     if (HasFatalFailure()) return;
     std::string error;
-    ASSERT_TRUE(tolv_install::InstallSamplePrinter(&recorded, &error, u"Recorded Printer", u"LPT1:", RECDRV_HOST))
+    ASSERT_TRUE(tolv_install::InstallSamplePrinter(&recorded, &error, u"Recorded Printer", u"LPT1:", tolv_build::BuildPath(RECDRV_HOST)))
         << error;
     driver = LoadLibraryW((recorded.driverFolder + u"tolvgrb.dll").c_str());
     ASSERT_NE(nullptr, driver);

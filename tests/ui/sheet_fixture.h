@@ -12,12 +12,13 @@
 #include "core/settings_model.h"
 #include "module_fixture.h"
 #include "ui_fixture.h"
+#include "tools/buildtree/build_tree.h"
 
 // The library's resource file (tolvres) in its folder.
 struct SheetResourceTest : DriverModuleTest {
   void SetUp() override {
     DriverModuleTest::SetUp();
-    ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, TOLV_RESOURCE_FILE));
+    ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, tolv_build::BuildPath(TOLV_RESOURCE_FILE)));
   }
 };
 

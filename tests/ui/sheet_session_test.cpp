@@ -28,6 +28,7 @@
 #include "ui/pages/status_monitor.h"
 #include "ui/shell/property_sheets.h"
 #include "ui_fixture.h"
+#include "tools/buildtree/build_tree.h"
 
 using namespace sheet_core;
 
@@ -44,7 +45,7 @@ struct SheetSessionTest : SamplePrinterTest {
   void SetUp() override {
     SamplePrinterTest::SetUp();
     name = Name();
-    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvui.dll").c_str(), TOLVUI_FIXTURE));
+    ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvui.dll").c_str(), tolv_build::BuildPath(TOLVUI_FIXTURE)));
     // The spooler's initialisation of a new printer (its id and stored settings).
     LoadedUi ui(printer.driverFolder);
     ASSERT_TRUE(ui.Get<PFN_DrvPrinterEvent>("DrvPrinterEvent")(&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));

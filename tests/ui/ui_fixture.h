@@ -15,6 +15,7 @@
 #include "core/settings_model.h"
 #include "module_fixture.h"
 #include "tools/install/sample_install.h"
+#include "tools/buildtree/build_tree.h"
 
 using WString = std::basic_string<WCHAR>;
 
@@ -24,7 +25,7 @@ struct SamplePrinterTest : DriverModuleTest {
 
   void SetUp() override {
     DriverModuleTest::SetUp();
-    ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, TOLV_RESOURCE_FILE));
+    ASSERT_TRUE(winsys::sim::PlaceModule(kResourceFile, tolv_build::BuildPath(TOLV_RESOURCE_FILE)));
     std::string error;
     ASSERT_TRUE(tolv_install::InstallSamplePrinter(&printer, &error)) << error;
     model = ddm_Open(printer.handle);

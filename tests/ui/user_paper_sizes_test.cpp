@@ -13,6 +13,7 @@
 #include "sheet_dialog_host.h"
 #include "ui/pages/user_paper_sizes.h"
 #include "ui/shell/printer_events.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(UserSizesDialogTest, OkWritesTheFormsTheSizesAndTheNamesOfSlotsOneAndTwen
 struct UserSizesTwentyPapersTest : UserSizesDialogTest {
   void SetUp() override {
     SheetDialogHost::SetUp();
-    UseModelFile(u"" TOLV_CUSTOM20_MODEL_DDD);
+    UseModelFile(tolv_build::BuildPathU(TOLV_CUSTOM20_MODEL_DDD));
     InstallFormsAndSettings();
   }
 };
@@ -424,7 +425,7 @@ namespace {
 
 // Every resource the dialogs and device links load is in the resource file.
 TEST(UserPaperSizesResources, EveryStringAndIconTheyLoadExists) {
-  ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Check\\tolvres.dll"), TOLV_RESOURCE_FILE));
+  ASSERT_TRUE(winsys::sim::PlaceModule(TEXT("C:\\Check\\tolvres.dll"), tolv_build::BuildPath(TOLV_RESOURCE_FILE)));
   HMODULE resources = LoadLibraryExW(TEXT("C:\\Check\\tolvres.dll"), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(resources, nullptr);
   const UINT strings[] = {16,   265,  372,  373,  374,  377,  379,  425,  460,  461,  466,  477,  700, 728, 5146,

@@ -8,6 +8,7 @@
 #include <winsys/sim.h>
 
 #include <string>
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void InstallPrinterWithConfig(const std::u16string& printer, const winsys::sim::
 
 TEST(DriverUiCalls, MissingLibrariesEntryPointsAndPrintersAreRefused) {
   winsys::sim::SetPrinterInitializeEvent(true);
-  InstallPrinterWithConfig(u"Plain", {MODDLL_HOST, u"moddll.dll"});
+  InstallPrinterWithConfig(u"Plain", {tolv_build::BuildPath(MODDLL_HOST), u"moddll.dll"});
   EXPECT_EQ(winsys::sim::LastPrinterEventResult(), FALSE);  // the library has no DrvPrinterEvent
   InstallPrinterWithConfig(u"Absent", {"", u"absent.dll"});
 

@@ -12,6 +12,7 @@
 
 #include "winsys/gdi_driver/fakedrv.h"
 #include "winsys/gdi_driver/fakeui.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ const DEVMODEW* As(const std::vector<BYTE>& dm) { return reinterpret_cast<const 
 void InstallPrinter(const std::u16string& printer, const std::u16string& driverName, const sim::DriverFile& config) {
   sim::DriverSpec driver;
   driver.name = driverName;
-  driver.driverFile = {FAKEDRV_HOST, u"fakedrv.dll"};
+  driver.driverFile = {tolv_build::BuildPath(FAKEDRV_HOST), u"fakedrv.dll"};
   driver.dataFile = {"", u"fake.ddd"};
   driver.configFile = config;
   ASSERT_TRUE(sim::InstallDriver(driver));
@@ -47,7 +48,7 @@ void InstallPrinter(const std::u16string& printer, const std::u16string& driverN
 class DocumentEvents : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(InstallPrinter(kPrinter, u"Event Driver", {FAKEUI_HOST, u"fakeui.dll"}));
+    ASSERT_NO_FATAL_FAILURE(InstallPrinter(kPrinter, u"Event Driver", {tolv_build::BuildPath(FAKEUI_HOST), u"fakeui.dll"}));
     drv = LoadLibraryW((sim::DriverFolder() + u"fakedrv.dll").c_str());
     ui = LoadLibraryW((sim::DriverFolder() + u"fakeui.dll").c_str());
     ASSERT_TRUE(drv && ui);
@@ -210,7 +211,7 @@ TEST_F(DocumentEvents, ARefusedCreationOrResetKeepsNothing) {
 // A configuration file without DrvDocumentEvent (here the graphics driver
 // itself) gets no events, and is not kept loaded.
 TEST_F(DocumentEvents, AConfigurationFileWithoutTheEntryGetsNoEvents) {
-  ASSERT_NO_FATAL_FAILURE(InstallPrinter(u"Quiet Printer", u"Quiet Driver", {FAKEDRV_HOST, u"fakedrv.dll"}));
+  ASSERT_NO_FATAL_FAILURE(InstallPrinter(u"Quiet Printer", u"Quiet Driver", {tolv_build::BuildPath(FAKEDRV_HOST), u"fakedrv.dll"}));
   const std::vector<BYTE> app = Devmode(220, 8, 5);
   HDC dc = CreateDCW(nullptr, TEXT("Quiet Printer"), nullptr, As(app));
   ASSERT_NE(nullptr, dc);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "modules_dll/recorder.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class MemoryAccounting : public testing::Test {
   void SetUp() override {
     modrec_AttachAction() = nullptr;
     modrec_AttachAnswer() = TRUE;
-    ASSERT_TRUE(sim::PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+    ASSERT_TRUE(sim::PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
     dll = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
     ASSERT_NE(nullptr, dll);
     dllAlloc = reinterpret_cast<GlobalAllocFn>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "moddll_GlobalAlloc")));

@@ -13,6 +13,7 @@
 
 #include "modules_dll/recorder.h"
 #include "modules_test_ids.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(Modules, WindowsNamesFindHostLibraries) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(winsys::sim::HostPath(c.requested));
-    ASSERT_TRUE(PlaceModule(c.placed, MODDLL_HOST));
+    ASSERT_TRUE(PlaceModule(c.placed, tolv_build::BuildPath(MODDLL_HOST)));
     HMODULE m = LoadLibraryW(c.requested);
     ASSERT_NE(m, nullptr) << GetLastError();
     EXPECT_EQ(FileName(m), c.answered);
@@ -79,8 +80,8 @@ TEST_F(Modules, WindowsNamesFindHostLibraries) {
 }
 
 TEST_F(Modules, NamesThatFindNothing) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\a\\libmoddll.so"), MODDLL_HOST));
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\a\\notes.txt"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\a\\libmoddll.so"), tolv_build::BuildPath(MODDLL_HOST)));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\a\\notes.txt"), tolv_build::BuildPath(MODDLL_HOST)));
   const WCHAR* names[] = {TEXT("C:\\a\\moddl.dll"), TEXT("C:\\b\\moddll.dll"), TEXT("moddll.dll"), TEXT("C:\\a\\notes.dll"), TEXT("C:\\a\\")};
   for (const WCHAR* name : names) {
     SetLastError(0);
@@ -92,7 +93,7 @@ TEST_F(Modules, NamesThatFindNothing) {
 }
 
 TEST_F(Modules, RemembersTheWindowsPathItWasLoadedBy) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\Drivers\\x64\\3\\libmoddll.so"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\Drivers\\x64\\3\\libmoddll.so"), tolv_build::BuildPath(MODDLL_HOST)));
   HMODULE m = LoadLibraryW(TEXT("C:\\Drivers\\x64\\3\\moddll.dll"));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(FileName(m), u"C:\\Drivers\\x64\\3\\moddll.dll");
@@ -123,7 +124,7 @@ TEST_F(Modules, RemembersTheWindowsPathItWasLoadedBy) {
   EXPECT_TRUE(FreeLibrary(recorder));  // linked modules stay
 
   // Loaded through LoadLibrary as well, a linked module outlives its last FreeLibrary.
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\Rec\\modrec.dll"), MODREC_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\Rec\\modrec.dll"), tolv_build::BuildPath(MODREC_HOST)));
   HMODULE loaded = LoadLibraryW(TEXT("C:\\Rec\\modrec.dll"));
   EXPECT_EQ(loaded, recorder);
   EXPECT_EQ(FileName(recorder), u"C:\\Rec\\modrec.dll");
@@ -133,7 +134,7 @@ TEST_F(Modules, RemembersTheWindowsPathItWasLoadedBy) {
 }
 
 TEST_F(Modules, EntryPointCallsAndTheirOrder) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
   HMODULE a = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(Events(), std::vector<std::string>{"attach"});
@@ -157,7 +158,7 @@ TEST_F(Modules, EntryPointCallsAndTheirOrder) {
 }
 
 TEST_F(Modules, RefusedAttachFailsTheLoad) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
   modrec_AttachAnswer() = FALSE;
   SetLastError(0);
   EXPECT_EQ(LoadLibraryW(TEXT("C:\\m\\moddll.dll")), nullptr);
@@ -172,7 +173,7 @@ TEST_F(Modules, RefusedAttachFailsTheLoad) {
 }
 
 TEST_F(Modules, LoadsWithoutEntryPoint) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
   for (DWORD flags : {DWORD(DONT_RESOLVE_DLL_REFERENCES), DWORD(LOAD_LIBRARY_AS_DATAFILE), DWORD(9)}) {
     modrec_Events().clear();
     HMODULE data = LoadLibraryExW(TEXT("C:\\m\\moddll.dll"), nullptr, flags);
@@ -191,7 +192,7 @@ TEST_F(Modules, LoadsWithoutEntryPoint) {
 }
 
 TEST_F(Modules, ReloadAttachesAgainAndKeepsResources) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
   for (int round = 0; round < 3; ++round) {
     HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
     ASSERT_NE(m, nullptr);
@@ -206,7 +207,7 @@ TEST_F(Modules, ReloadAttachesAgainAndKeepsResources) {
 // attached module hears of it (an ExitThread included) unless it said
 // DisableThreadLibraryCalls.
 TEST_F(Modules, ThreadAttachAndDetach) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
   RunThread(Nothing);  // before the load: nothing to hear
   HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
   ASSERT_NE(m, nullptr);
@@ -227,7 +228,7 @@ TEST_F(Modules, ThreadAttachAndDetach) {
 // thread cannot attach while the loader lock is held): reported naming the
 // module, and the load ends instead of hanging.
 TEST_F(Modules, DllMainWaitingForItsThreadIsADeadlock) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
   modrec_AttachAction() = [](HINSTANCE) {
     HANDLE t = CreateThread(nullptr, 0, Nothing, nullptr, 0, nullptr);
     WaitForSingleObject(t, INFINITE);
@@ -251,7 +252,7 @@ DWORD g_waited = 0;
 // waits for the loader lock (its owner is busy, not waiting) and attaches
 // once the load is done.
 TEST_F(Modules, ThreadStartedByDllMainAttachesAfterTheLoad) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
   modrec_AttachAction() = [](HINSTANCE) {
     g_started = CreateThread(nullptr, 0, Nothing, nullptr, 0, nullptr);
     // The thread is at the loader lock meanwhile; a wait with a time-out
@@ -270,7 +271,7 @@ TEST_F(Modules, ThreadStartedByDllMainAttachesAfterTheLoad) {
 }
 
 TEST_F(Modules, ThreadsShareOneLoadedModule) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
   HMODULE held = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));  // keeps one attach for the whole run
   ASSERT_NE(held, nullptr);
   std::atomic<int> failures{0};
@@ -291,7 +292,7 @@ TEST_F(Modules, ThreadsShareOneLoadedModule) {
 }
 
 TEST_F(Modules, ResetEndsWhatATestLeftLoaded) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
   HMODULE m = LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
   LoadLibraryW(TEXT("C:\\m\\moddll.dll"));
   ASSERT_NE(m, nullptr);
@@ -346,7 +347,7 @@ TEST_F(Modules, AnsiNamesAndResidentKernel32) {
   EXPECT_TRUE(FreeLibrary(kernel));
   EXPECT_EQ(GetModuleHandleA("kernel32.dll"), kernel);
 
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\libmoddll.so"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\libmoddll.so"), tolv_build::BuildPath(MODDLL_HOST)));
   HMODULE m = LoadLibraryExA("C:\\m\\moddll.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(Events(), std::vector<std::string>{"attach"});
@@ -362,7 +363,7 @@ TEST_F(Modules, AnsiNamesAndResidentKernel32) {
 // The isolation-aware load the libraries use: their own activation context
 // around LoadLibraryExW. Contexts change nothing here but must be accepted.
 TEST_F(Modules, LoadInsideAnActivationContext) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), MODDLL_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\m\\moddll.dll"), tolv_build::BuildPath(MODDLL_HOST)));
   ACTCTXW act = {};
   act.cbSize = sizeof act;
   act.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
@@ -386,7 +387,7 @@ TEST_F(Modules, LoadInsideAnActivationContext) {
 // How a test reaches a package library: put the built file at a Windows path
 // and load it from there, as the package's own code does.
 TEST_F(Modules, ResourceFileStrings) {
-  ASSERT_TRUE(PlaceModule(TEXT("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tolvres.dll"), TOLVRES_HOST));
+  ASSERT_TRUE(PlaceModule(TEXT("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tolvres.dll"), tolv_build::BuildPath(TOLVRES_HOST)));
   HMODULE res = LoadLibraryExW(TEXT("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tolvres.dll"), nullptr, 9);
   ASSERT_NE(res, nullptr);
   EXPECT_EQ(String(res, 16), u"Custom");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "modules_test_ids.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace sim = winsys::sim;
 
@@ -172,7 +173,7 @@ struct ResourceFile {
   HMODULE module = nullptr;
   ResourceFile() {
     const WCHAR* path = TEXT("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tolvres.dll");
-    if (sim::PlaceModule(path, TOLVRES_HOST)) module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (sim::PlaceModule(path, tolv_build::BuildPath(TOLVRES_HOST))) module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }
   ~ResourceFile() {
     if (module) FreeLibrary(module);

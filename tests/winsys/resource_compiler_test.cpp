@@ -9,6 +9,7 @@
 #include <string>
 
 #include <winsys/sim.h>
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ Result Compile(const std::string& script, const std::string& header = "") {
   if (!header.empty()) std::ofstream(dir + "/ids.h", std::ios::binary) << header;
   std::string out = dir + "/out.cpp";
   std::remove(out.c_str());
-  std::string cmd = std::string(TOLVRC_HOST) + " -o " + out + " " + dir + "/script.rc 2>&1";
+  std::string cmd = std::string(tolv_build::BuildPath(TOLVRC_HOST)) + " -o " + out + " " + dir + "/script.rc 2>&1";
   Result r{-1, {}};
   r.output = RunCommand(cmd, &r.status);
   if (r.status != 0) {
@@ -159,7 +160,7 @@ END
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/dialogs.rc", std::ios::binary) << script;
   int status;
-  std::string out = RunCommand(std::string(TOLVRC_HOST) + " --res " + dir + "/ours.res " + dir + "/dialogs.rc 2>&1", &status);
+  std::string out = RunCommand(std::string(tolv_build::BuildPath(TOLVRC_HOST)) + " --res " + dir + "/ours.res " + dir + "/dialogs.rc 2>&1", &status);
   ASSERT_EQ(status, 0) << out;
   out = RunCommand(std::string(WINDRES_HOST) + " -O res " + dir + "/dialogs.rc " + dir + "/theirs.res 2>&1", &status);
   ASSERT_EQ(status, 0) << out;
@@ -210,7 +211,7 @@ TEST(ResourceCompiler, IconsMatchWindres) {
   std::ofstream(dir + "/icons.rc", std::ios::binary)
       << "LANGUAGE 9, 1\n5 ICON \"two.ico\"\nLANGUAGE 7, 1\n9 ICON \"two.ico\"\n";
   int status;
-  std::string out = RunCommand(std::string(TOLVRC_HOST) + " --res " + dir + "/ours.res " + dir + "/icons.rc 2>&1", &status);
+  std::string out = RunCommand(std::string(tolv_build::BuildPath(TOLVRC_HOST)) + " --res " + dir + "/ours.res " + dir + "/icons.rc 2>&1", &status);
   ASSERT_EQ(status, 0) << out;
   out = RunCommand("cd " + dir + " && " + std::string(WINDRES_HOST) + " -O res icons.rc theirs.res 2>&1", &status);
   ASSERT_EQ(status, 0) << out;

@@ -5,12 +5,13 @@
 
 #include <winspool.h>
 #include <winsys/sim.h>
+#include "tools/buildtree/build_tree.h"
 
 namespace tolv_install {
 
 namespace {
 
-std::string SampleFile(const char* name) { return std::string(TOLV_SAMPLE_MODEL_DIR) + "/" + name; }
+std::string SampleFile(const char* name) { return std::string(tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR)) + "/" + name; }
 
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
@@ -27,30 +28,30 @@ bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16
   using winsys::sim::DriverFile;
   winsys::sim::DriverSpec driver;
   driver.name = driverName.empty() ? std::u16string(kSampleDriverName) : driverName;
-  driver.driverFile = {TOLV_LIBRARY_GR, u"tolvgr.dll"};
+  driver.driverFile = {tolv_build::BuildPath(TOLV_LIBRARY_GR), u"tolvgr.dll"};
   if (!rendererHost.empty()) {
     driver.name += u" (renderer build)";
     driver.driverFile = {rendererHost, u"tolvgrb.dll"};
   }
   driver.dataFile = {SampleFile("VMZ220B.DDD"), u"VMZ220B.DDD"};
-  driver.configFile = {TOLV_LIBRARY_UI, u"tolvui.dll"};
+  driver.configFile = {tolv_build::BuildPath(TOLV_LIBRARY_UI), u"tolvui.dll"};
   driver.helpFile = {"", u"VMZ220B.HLP"};  // named only: no help content ships
   driver.monitorName = monitorName;
   driver.dependentFiles = {
       {SampleFile("VMZ220BX.DDD"), u"VMZ220BX.DDD"},
       {SampleFile("VMZ220BX.cfg"), u"VMZ220BX.cfg"},
       {SampleFile("tolv.cfg"), u"tolv.cfg"},
-      {TOLV_STRING_LIBRARY, u"VMZ220ST.DLL"},
-      {TOLV_NJCL_LIBRARY, u"VNJCL.DLL"},
-      {TOLV_RESOURCE_FILE, u"tolvres.dll"},
-      {TOLV_LIBRARY_DM, u"tolvdm.dll"},
-      {TOLV_ZK_LIBRARY, u"ZKzd220.DLL"},
-      {TOLV_NIE_LIBRARY, u"VNIE.DLL"},
+      {tolv_build::BuildPath(TOLV_STRING_LIBRARY), u"VMZ220ST.DLL"},
+      {tolv_build::BuildPath(TOLV_NJCL_LIBRARY), u"VNJCL.DLL"},
+      {tolv_build::BuildPath(TOLV_RESOURCE_FILE), u"tolvres.dll"},
+      {tolv_build::BuildPath(TOLV_LIBRARY_DM), u"tolvdm.dll"},
+      {tolv_build::BuildPath(TOLV_ZK_LIBRARY), u"ZKzd220.DLL"},
+      {tolv_build::BuildPath(TOLV_NIE_LIBRARY), u"VNIE.DLL"},
       {SampleFile("VMZJOB.EXE"), u"VMZJOB.EXE"},
   };
   if (!documentEvents) {
     driver.configFile = driver.driverFile;
-    driver.dependentFiles.push_back({TOLV_LIBRARY_UI, u"tolvui.dll"});
+    driver.dependentFiles.push_back({tolv_build::BuildPath(TOLV_LIBRARY_UI), u"tolvui.dll"});
   }
   for (const DriverFile* f : {&driver.driverFile, &driver.dataFile, &driver.configFile})
     if (!std::filesystem::exists(f->hostPath)) return Fail(error, "missing " + f->hostPath);

@@ -41,6 +41,7 @@
 #include "tools/tolvprint/fax_job.h"
 #include "tools/tolvprint/sample_document.h"
 #include "tools/tolvprint/show_sheet.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -743,11 +744,11 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   // The printer stand-in behind a USB port, and the language monitor the
   // sample driver names between the spooler and that port.
   tolv_install::SamplePrinter printer;
-  if (!tolv_sample::InstallDemoPrinter(&printer, TOLVLM_HOST, &error)) {
+  if (!tolv_sample::InstallDemoPrinter(&printer, tolv_build::BuildPath(TOLVLM_HOST), &error)) {
     return Fail(1, "installing the sample printer failed: " + error);
   }
   // A fax goes out through the same printer as the model's fax product.
-  if (!job.fax.empty() && !tolv_fax::UseFaxProduct(printer, TOLV_FAX_MODEL_DDD, &error)) return Fail(1, error);
+  if (!job.fax.empty() && !tolv_fax::UseFaxProduct(printer, tolv_build::BuildPath(TOLV_FAX_MODEL_DDD), &error)) return Fail(1, error);
   std::ostringstream summary;
   summary << "The sample printer \"" << Utf8(printer.name.c_str(), 260) << "\" was installed into a fresh simulated "
           << "Windows in " << (outDir / "windows").string() << " (driver folder "

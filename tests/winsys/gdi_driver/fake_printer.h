@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "winsys/gdi_driver/fakedrv.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class GdiClient : public testing::Test {
   void SetUp() override {
     sim::DriverSpec driver;
     driver.name = u"Fake Driver";
-    driver.driverFile = {FAKEDRV_HOST, u"fakedrv.dll"};
+    driver.driverFile = {tolv_build::BuildPath(FAKEDRV_HOST), u"fakedrv.dll"};
     driver.dataFile = {"", u"fake.ddd"};
     driver.configFile = {"", u"fakeui.dll"};
     ASSERT_TRUE(sim::InstallDriver(driver));
