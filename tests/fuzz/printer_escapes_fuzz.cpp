@@ -17,8 +17,8 @@
 // (the sanitizer catches any access past it); an escape that answers 0 or
 // an error leaves the state an application and the user-interface library
 // can read back (application escape state, data block, settings, side
-// counter) as it was; a started job ends (EndPage and EndDoc succeed)
-// whatever came before.
+// counter) as it was, but for the page an escape that draws may have begun;
+// a started job ends (EndPage and EndDoc succeed) whatever came before.
 #include <windows.h>
 
 #include <cstdint>
@@ -68,9 +68,10 @@ struct State {
   std::vector<uint8_t> settings = std::vector<uint8_t>(kSettingsBufferSize);
   uint32_t side = 0;
 
-  bool operator==(const State& o) const {
+  // The settings are left out for an escape that may have begun the page.
+  bool Same(const State& o, bool withSettings) const {
     return std::memcmp(appState, o.appState, sizeof appState) == 0 && dataSize == o.dataSize && data == o.data &&
-           settings == o.settings && side == o.side;
+           (!withSettings || settings == o.settings) && side == o.side;
   }
 };
 
@@ -90,12 +91,17 @@ State ReadState(HDC dc) {
 
 // A refusal the escape is meant to leave a trace of: 4216 with a length of
 // 1, 2 or 3 drops the data block it replaces.
-bool RefusalMayChangeState(int code, const uint8_t* in, size_t inSize) {
+bool RefusalDropsData(int code, const uint8_t* in, size_t inSize) {
   if (code != 4216 || !in || inSize < 4) return false;
   uint32_t n = 0;
   std::memcpy(&n, in, 4);
   return n >= 1 && n <= 3;
 }
+
+// The escapes that draw (an image block, the decoration offset) begin the
+// page's content before they look at their record, and with it the job's
+// output, which applies the application's overrides to the settings.
+bool MayBeginPage(int code) { return code == 4210 || code == 0x5004; }
 
 class Reader {
  public:
@@ -146,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Block out(outSize, flags & 2);
       const State before = ReadState(dc);
       const int answer = Escape(dc, code, in.data, static_cast<int>(taken), out.data, outSize);
-      if (answer <= 0 && !RefusalMayChangeState(code, in.data, taken)) Check(ReadState(dc) == before);
+      if (answer <= 0 && !RefusalDropsData(code, in.data, taken))
+        Check(ReadState(dc).Same(before, !MayBeginPage(code)));
       continue;
     }
     switch (step) {
