@@ -20,13 +20,16 @@
 #include "core/device_buffer_load.h"
 #include "core/item_engine.h"
 #include "core/job_records.h"
+#include "core/settings_blocks.h"
 #include "core/settings_model.h"
 
-// The jobs the renderer meets: each a driver and the settings its job DEVMODE changes.
+// The jobs the renderer meets: each a driver, the settings its job DEVMODE
+// changes and those of the printer's own device settings.
 struct JobMode {
   const char* name;
   bool fax;
   std::vector<std::pair<uint16_t, int32_t>> settings;
+  std::vector<std::pair<uint16_t, int32_t>> device = {};
 };
 inline const std::vector<JobMode>& JobModes() {
   static const std::vector<JobMode> modes = {
@@ -35,7 +38,8 @@ inline const std::vector<JobMode>& JobModes() {
       {"n-up", false, {{270, 0}, {295, 4}, {264, 3}}},
       {"booklet", false, {{270, 2}, {321, 2}}},
       {"poster", false, {{270, 2}, {321, 1}, {296, 514}}},
-      {"later job version", false, {{270, 0}, {1332, 1}, {8205, 0x03010000}, {6, 0x1000 | 0x2000}}},
+      // The job version that offers the later application features, and duplex.
+      {"later job version", false, {{270, 0}, {1332, 1}, {6, 0x1000}}, {{8205, 0x03010000}}},
       {"fax", true, {{270, 2}, {376, 1}, {377, 1}, {379, 0}, {381, 0}, {380, 1}}},
   };
   return modes;
@@ -78,6 +82,15 @@ class PrinterDcWorld {
     std::u16string name = kName;
     PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
     if (!OpenPrinterW(&name[0], &printer, &all)) Fail("the printer's handle");
+    if (!mode.device.empty()) {
+      SettingsModel* model = ddm_Open(printer);
+      auto device = std::make_unique<DeviceBuffer>();
+      SettingsBuffer unused{};
+      if (!model || !prv_LoadDeviceBuffer(printer, device.get(), model)) Fail(mode.name);
+      for (const auto& s : mode.device) Set(s.first, s.second, &unused, device.get(), mode.name);
+      ddm_Close(model);
+      if (prv_SetPrinterTable(printer, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA) != 1) Fail(mode.name);
+    }
     return printer;
   }
   void Close() {
@@ -110,20 +123,25 @@ class PrinterDcWorld {
     const uint16_t extra = kJobDevmodeDriverExtra;
     ddm_SetValue(5, settings, device.get(), DDMTYPE_WORD, sizeof extra, &extra);
     for (const auto& s : mode.settings) {
-      uint16_t type = 0;
-      uint32_t length = 0;
-      uint8_t cell[8] = {};
-      if (ddm_GetValue(s.first, settings, device.get(), &type, &length, cell) != ITEM_OK) Fail(mode.name);
-      const int32_t size = type == DDMTYPE_BYTE ? 1 : (type == DDMTYPE_SHORT || type == DDMTYPE_WORD) ? 2 : 4;
       // dmFields (6) gains the fields named; every other setting takes the value.
       int32_t value = s.second;
       if (s.first == 6) ddm_GetIntValue(6, settings, device.get(), &value), value |= s.second;
-      if (ddm_SetValue(s.first, settings, device.get(), type, size, &value) != ITEM_OK) Fail(mode.name);
+      Set(s.first, value, settings, device.get(), mode.name);
     }
     job->trailerSize = kJobDevmodeTrailerSize;
     ddm_Close(model);
     Close();
     return devmode;
+  }
+
+  // Sets a numeric setting in its own value type.
+  static void Set(uint16_t id, int32_t value, SettingsBuffer* settings, DeviceBuffer* device, const char* mode) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint8_t cell[8] = {};
+    if (ddm_GetValue(id, settings, device, &type, &length, cell) != ITEM_OK) Fail(mode);
+    const int32_t size = type == DDMTYPE_BYTE ? 1 : (type == DDMTYPE_SHORT || type == DDMTYPE_WORD) ? 2 : 4;
+    if (ddm_SetValue(id, settings, device, type, size, &value) != ITEM_OK) Fail(mode);
   }
 
   HMODULE renderer = nullptr;
