@@ -18,7 +18,8 @@
 // an error leaves the state an application and the user-interface library
 // can read back (application escape state, data block, settings, side
 // counter) as it was, but for the page an escape that draws may have begun;
-// a started job ends (EndPage and EndDoc succeed) whatever came before.
+// a started job ends (EndPage and EndDoc succeed) whatever came before,
+// but for a fax job without destinations it can dial, which fails.
 #include <windows.h>
 
 #include <cstdint>
@@ -68,10 +69,10 @@ struct State {
   std::vector<uint8_t> settings = std::vector<uint8_t>(kSettingsBufferSize);
   uint32_t side = 0;
 
-  // The settings are left out for an escape that may have begun the page.
-  bool Same(const State& o, bool withSettings) const {
-    return std::memcmp(appState, o.appState, sizeof appState) == 0 && dataSize == o.dataSize && data == o.data &&
-           (!withSettings || settings == o.settings) && side == o.side;
+  // Only the application escape state is kept by an escape that may have begun the page.
+  bool Same(const State& o, bool whole) const {
+    return std::memcmp(appState, o.appState, sizeof appState) == 0 &&
+           (!whole || (dataSize == o.dataSize && data == o.data && settings == o.settings && side == o.side));
   }
 };
 
@@ -100,7 +101,8 @@ bool RefusalDropsData(int code, const uint8_t* in, size_t inSize) {
 
 // The escapes that draw (an image block, the decoration offset) begin the
 // page's content before they look at their record, and with it the job's
-// output, which applies the application's overrides to the settings.
+// output, which applies the application's overrides to the settings (or
+// fails the job, which frees the job's data block).
 bool MayBeginPage(int code) { return code == 4210 || code == 0x5004; }
 
 class Reader {
@@ -137,6 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HDC dc = CreateDCW(nullptr, PrinterDcWorld::kName, nullptr, reinterpret_cast<const DEVMODEW*>(world.Devmode(mode).data()));
   Check(dc != nullptr);
   bool document = false, page = false;
+  // A fax job is sent only to destinations it can dial: without them (none
+  // taken, or a number the job refuses) its output fails, and so may its end.
+  const bool fax = JobModes()[mode].fax;
+  auto ends = [&](int answer) { Check(answer > 0 || fax); };
   int steps = 0;
   while (!input.Done() && ++steps <= 64) {
     const uint8_t step = input.Byte() % 10;
@@ -167,21 +173,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (document && !page) page = StartPage(dc) > 0;
         break;
       case 7:
-        if (page) Check(EndPage(dc) > 0);
+        if (page) ends(EndPage(dc));
         page = false;
         break;
       case 8:
         if (page) Rectangle(dc, 100, 100, 600, 400);
         break;
       default:
-        if (page) Check(EndPage(dc) > 0);
-        if (document) Check(EndDoc(dc) > 0);
+        if (page) ends(EndPage(dc));
+        if (document) ends(EndDoc(dc));
         document = page = false;
         break;
     }
   }
-  if (page) Check(EndPage(dc) > 0);
-  if (document) Check(EndDoc(dc) > 0);
+  if (page) ends(EndPage(dc));
+  if (document) ends(EndDoc(dc));
   Check(DeleteDC(dc) != FALSE);
   world.Close();
   return 0;
