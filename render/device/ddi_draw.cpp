@@ -66,16 +66,38 @@ uint32_t SourcePixelBytes(ULONG format) {
   return format == BMF_16BPP ? 2 : format == BMF_24BPP ? 3 : 4;
 }
 
+// Whether each of a pattern's `height` rows of `rowBytes` bytes, lDelta
+// apart from pvScan0 (upwards for a bottom-up surface), lies inside the
+// surface's block of bits (pvBits, cjBits): a surface's size and stride
+// come with it and need not agree with its block.
+bool RowsInsideBlock(const SURFOBJ* pattern, LONG height, uint64_t rowBytes) {
+  if (height == 0) return true;
+  if (!pattern->pvBits || !pattern->pvScan0) return false;
+  const auto block = reinterpret_cast<uintptr_t>(pattern->pvBits);
+  const auto scan0 = reinterpret_cast<uintptr_t>(pattern->pvScan0);
+  if (scan0 < block || scan0 - block > pattern->cjBits) return false;
+  const int64_t first = static_cast<int64_t>(scan0 - block);
+  const int64_t last = first + static_cast<int64_t>(height - 1) * pattern->lDelta;
+  const int64_t low = first < last ? first : last, high = first < last ? last : first;
+  return low >= 0 && static_cast<uint64_t>(high) + rowBytes <= pattern->cjBits;
+}
+
 BOOL RealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, XLATEOBJ* xlate, ULONG hatch) {
   if (!brush || !target || !pattern || !xlate || !pdev_FromSurface(target)) return Refuse();
   const bool patterned = hatch >= 6;
   const LONG width = pattern->sizlBitmap.cx, height = pattern->sizlBitmap.cy;
+  const ULONG format = pattern->iBitmapFormat;
   uint32_t rowBytes = 0;
   uint64_t patternBytes = 0;
+  // Bytes of one source row: 1-, 4- and 8-bit rows are copied as they are.
+  uint64_t sourceRow = 0;
   if (patterned) {
     if (width < 0 || height < 0) return FALSE;
-    if (!drw_PatternRowBytes(pattern->iBitmapFormat, width, &rowBytes) || rowBytes == 0) return FALSE;
+    if (!drw_PatternRowBytes(format, width, &rowBytes) || rowBytes == 0) return FALSE;
     patternBytes = uint64_t{rowBytes} * static_cast<uint64_t>(height);
+    sourceRow = PatternBits(format) == 24 ? uint64_t{static_cast<uint32_t>(width)} * SourcePixelBytes(format)
+                                          : (uint64_t{static_cast<uint32_t>(width)} * PatternBits(format) + 7) / 8;
+    if (!RowsInsideBlock(pattern, height, sourceRow)) return FALSE;
   }
   // The translation table sizes the record: bounded before it is used.
   uint32_t paletteCount = 0;
@@ -85,7 +107,6 @@ BOOL RealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, XLATEOBJ* 
   }
   const uint64_t total = patternBytes + 4ull * paletteCount + sizeof(RealizedBrush);
   if (total > UINT32_MAX) return FALSE;
-  if (patternBytes && !pattern->pvScan0) return FALSE;
   auto* rb = static_cast<RealizedBrush*>(BRUSHOBJ_pvAllocRbrush(brush, static_cast<ULONG>(total)));
   if (!rb) return FALSE;
   std::memset(rb, 0, static_cast<size_t>(total));
@@ -98,14 +119,12 @@ BOOL RealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, XLATEOBJ* 
     rb->width = width;
     rb->height = height;
     rb->flags = static_cast<uint16_t>(pattern->fjBitmap | BMF_TOPDOWN);
-    const ULONG format = pattern->iBitmapFormat;
     uint8_t* rows = base + sizeof(RealizedBrush);
     const auto* scan0 = static_cast<const uint8_t*>(pattern->pvScan0);
     if (PatternBits(format) == 24) {
       rb->format = BMF_24BPP;
-      const uint32_t px = SourcePixelBytes(format);
       for (LONG y = 0; y < height; ++y) {
-        const ByteSpan src(scan0 + static_cast<ptrdiff_t>(y) * pattern->lDelta, static_cast<size_t>(width) * px);
+        const ByteSpan src(scan0 + static_cast<ptrdiff_t>(y) * pattern->lDelta, static_cast<size_t>(sourceRow));
         uint8_t* out = rows + static_cast<size_t>(y) * rowBytes;
         for (LONG x = 0; x < width; ++x) {
           uint32_t v = 0;
@@ -129,10 +148,9 @@ BOOL RealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, XLATEOBJ* 
     } else {
       rb->format = format;
       // Rows keep their own bits; a pattern without rows copies nothing.
-      const size_t sourceRow = (static_cast<size_t>(width) * PatternBits(format) + 7) / 8;
       for (LONG y = 0; y < height; ++y)
         std::memcpy(rows + static_cast<size_t>(y) * rowBytes, scan0 + static_cast<ptrdiff_t>(y) * pattern->lDelta,
-                    sourceRow);
+                    static_cast<size_t>(sourceRow));
     }
   }
   brush->pvRbrush = rb;

@@ -57,6 +57,9 @@ constexpr Override kOverrides[] = {
     {296, DDMTYPE_WORD, &AppEscapeState::override296},   {kDmDuplex, DDMTYPE_SHORT, &AppEscapeState::duplex},
 };
 constexpr int kSavedColour = 6;
+constexpr uint16_t kLayoutKind = 321;
+constexpr uint16_t kPosterSize = 296;
+constexpr int16_t kPosterLayout = 1;
 constexpr uint16_t kColourSetting = 270;
 
 void FreeAppData(Pdev* pdev) { esc_FreeBlock(&pdev->appDataBlock, &pdev->appDataSize); }
@@ -257,6 +260,10 @@ void esc_ApplyAppState(SettingsBuffer* settings, DeviceBuffer* device, AppEscape
     const Override& o = kOverrides[i];
     state->saved[i] = Get(settings, device, o.id);
     const int16_t value = state->*o.value;
+    // A poster keeps its size: pages per sheet does not lay out posters (one
+    // page a side whatever it says), and a poster of size 0 fails the job.
+    // The layout override comes first, so this is the job's own layout.
+    if (o.id == kPosterSize && Get(settings, device, kLayoutKind) == kPosterLayout) continue;
     if (value != -1) Put(settings, device, o.id, o.type, value);
   }
   state->saved[kSavedColour] = Get(settings, device, kColourSetting);

@@ -2,6 +2,7 @@
 // its gutter, shift, scaling, fit and alignment, the back side of a duplex
 // sheet, and the axes for drawing on the sheet itself.
 #include <cmath>
+#include <cstdint>
 
 #include "core/ddd_reader.h"
 #include "render/device/pdev.h"
@@ -135,22 +136,30 @@ PageGeometry SheetGeometry(const PageGeometry& g) {
   return s;
 }
 
-// The geometry of drawing offset by (x, y) pixels on the current sheet.
-PageGeometry OffsetGeometry(const PageGeometry& g, int32_t x, int32_t y, int rotated) {
+// An offset in tenths of a millimetre added to a 16-bit one: false when
+// the sum does not fit.
+bool AddOffset(int16_t* offset, int64_t delta) {
+  const int64_t sum = *offset + delta;
+  if (sum < INT16_MIN || sum > INT16_MAX) return false;
+  *offset = static_cast<int16_t>(sum);
+  return true;
+}
+
+// The geometry of drawing offset by (x, y) pixels on the current sheet;
+// false when the offset lies beyond what a geometry can hold (the pixels
+// come from an escape, which any application can send).
+bool OffsetGeometry(const PageGeometry& g, int32_t x, int32_t y, int rotated, PageGeometry* out) {
   PageGeometry s = SheetGeometry(g);
-  const int32_t dx = g.resolutionX > 0 ? x * 254 / g.resolutionX : 0;
-  const int32_t dy = g.resolutionY > 0 ? y * 254 / g.resolutionY : 0;
-  if (!rotated) {
-    s.current.offsetLeft = static_cast<int16_t>(s.current.offsetLeft + dx);
-    s.current.offsetTop = static_cast<int16_t>(s.current.offsetTop - dy);
-  } else {
-    s.current.offsetLeft = static_cast<int16_t>(s.current.offsetLeft + dy);
-    s.current.offsetTop = static_cast<int16_t>(s.current.offsetTop + dx);
-  }
+  const int64_t dx = g.resolutionX > 0 ? int64_t{x} * 254 / g.resolutionX : 0;
+  const int64_t dy = g.resolutionY > 0 ? int64_t{y} * 254 / g.resolutionY : 0;
+  const bool fits = !rotated ? AddOffset(&s.current.offsetLeft, dx) && AddOffset(&s.current.offsetTop, -dy)
+                             : AddOffset(&s.current.offsetLeft, dy) && AddOffset(&s.current.offsetTop, dx);
+  if (!fits) return false;
   s.sideLandscape = rotated ? 1 : 0;
   s.side.marginLeft = s.side.marginRight = s.side.offsetLeft;
   s.side.marginTop = s.side.marginBottom = s.side.offsetTop;
-  return s;
+  *out = s;
+  return true;
 }
 
 }  // namespace
@@ -419,15 +428,15 @@ int lay_SheetMatrix(Pdev* pdev, LayoutMatrix* out) {
 }
 
 int lay_SheetMatrixAt(Pdev* pdev, LayoutMatrix* out, int32_t x, int32_t y, int rotated) {
-  if (!pdev || !out) return -1;
-  const PageGeometry s = OffsetGeometry(pdev->geometry, x, y, rotated);
+  PageGeometry s;
+  if (!pdev || !out || !OffsetGeometry(pdev->geometry, x, y, rotated, &s)) return -1;
   return lay_SlotMatrix(out, &s, pdev->job.slot, pdev->job.sideInSheet, pdev);
 }
 
 int lay_OffsetMatrix(Pdev* pdev, LayoutMatrix* out, int32_t x, int32_t y, int rotated) {
-  if (!pdev || !out) return -1;
+  PageGeometry s;
+  if (!pdev || !out || !OffsetGeometry(pdev->geometry, x, y, rotated, &s)) return -1;
   const PageGeometry& g = pdev->geometry;
-  PageGeometry s = OffsetGeometry(g, x, y, rotated);
   s.gridColumns = s.gridRows = 1;
   s.landscape = rotated ? 2 : 1;
   s.slotRotation = rotated ? 1 : 0;

@@ -30,6 +30,9 @@ class AppEscapesOnPrinterDc : public SamplePrinterDriver {
     std::vector<BYTE> devmode = Job(application);
     Set(devmode, 6, DDMTYPE_DWORD, Get(devmode, 6) | DM_DUPLEX);
     if (laterJob) Set(devmode, 1332, DDMTYPE_BOOL, 1);
+    DeviceBuffer device{};
+    for (const auto& change : jobChanges)
+      EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, change.first, change.second)) << change.first;
     return devmode;
   }
   bool laterJob = false;  // the job version that offers the later application features
@@ -138,6 +141,29 @@ TEST_F(AppEscapesOnPrinterDc, TheColourSubModeDecidesEachPagesColour) {
   std::vector<std::string> want;
   for (const Page& p : pages) want.push_back(p.mode);
   EXPECT_EQ(want, modes);
+}
+
+// Pages per sheet does not lay out a poster: a poster job keeps its size
+// when the application overrides pages per sheet, and prints its tiles.
+TEST_F(AppEscapesOnPrinterDc, APosterKeepsItsSizeWhenPagesPerSheetIsOverridden) {
+  jobChanges = {{270, 2}, {321, 1}, {296, 514}};
+  for (const uint16_t pages : {0, 2}) {
+    HDC dc = CreateJobDc();
+    ASSERT_NE(nullptr, dc);
+    ASSERT_EQ(1, Escape(dc, 4209, 1, 0));
+    if (pages) {
+      ASSERT_EQ(1, Escape(dc, 4212, 4868, pages));
+    }
+    DOCINFOW doc = {sizeof doc, TEXT("Poster"), nullptr, nullptr, 0};
+    const int jobId = StartDocW(dc, &doc);
+    ASSERT_GT(jobId, 0);
+    ASSERT_GT(StartPage(dc), 0);
+    EXPECT_TRUE(Rectangle(dc, 100, 100, 400, 300));
+    EXPECT_GT(EndPage(dc), 0) << pages;
+    EXPECT_GT(EndDoc(dc), 0) << pages;
+    EXPECT_EQ(4, Sides(static_cast<DWORD>(jobId))) << "a 2 x 2 poster, pages per sheet " << pages;
+    EXPECT_TRUE(DeleteDC(dc));
+  }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ SURFOBJ Pattern(ULONG format, LONG width, LONG height, std::vector<uint8_t>& bit
   so.iBitmapFormat = format;
   so.sizlBitmap = {width, height};
   so.pvBits = so.pvScan0 = bits.empty() ? nullptr : bits.data();
+  so.cjBits = static_cast<ULONG>(bits.size());
   so.lDelta = delta;
   return so;
 }
@@ -129,6 +130,40 @@ TEST_F(BrushFixture, HatchBrushesCarryNoPattern) {
   EXPECT_EQ(Realized()->hatch, 5u);
   EXPECT_EQ(Realized()->palettePosition, 40u);
   EXPECT_EQ(Realized()->width, 0);
+}
+
+// A pattern's size, stride and first row come with its block of bits and
+// need not agree with it: every row must lie inside the block.
+TEST_F(BrushFixture, RowsOutsideTheirBlockAreRefused) {
+  struct Case {
+    const char* name;
+    ULONG format;
+    LONG width, height, delta;
+    size_t blockSize;
+    ptrdiff_t firstRow;  // of pvScan0 in the block
+    bool ok;
+  };
+  const Case cases[] = {
+      {"24-bit rows that fill the block", BMF_24BPP, 3, 2, 12, 21, 0, true},
+      {"the last row one byte past it", BMF_24BPP, 3, 2, 12, 20, 0, false},
+      {"bottom-up, the first row last", BMF_8BPP, 4, 3, -4, 12, 8, true},
+      {"bottom-up, the last row before the block", BMF_8BPP, 4, 3, -4, 12, 4, false},
+      {"a stride beyond the block", BMF_8BPP, 8, 8, 64, 64, 0, false},
+      {"the first row beyond the block", BMF_8BPP, 1, 1, 4, 8, 9, false},
+      {"the first row ending with the block", BMF_8BPP, 1, 1, 4, 8, 7, true},
+      {"one row repeated", BMF_16BPP, 8, 8, 0, 16, 0, true},
+      {"1-bit rows wider than the block", BMF_1BPP, 40, 1, 4, 4, 0, false},
+      {"16-bit pixels wider than the block", BMF_16BPP, 3, 1, 8, 5, 0, false},
+      {"32-bit pixels that fill it", BMF_32BPP, 2, 1, 8, 8, 0, true},
+      {"no block", BMF_8BPP, 4, 1, 4, 0, 0, false},
+      {"no rows, no block", BMF_8BPP, 4, 0, 4, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bits(c.blockSize, 0x5A);
+    SURFOBJ pattern = Pattern(c.format, c.width, c.height, bits, c.delta);
+    if (!bits.empty()) pattern.pvScan0 = bits.data() + c.firstRow;
+    EXPECT_EQ(c.ok ? TRUE : FALSE, DrvRealizeBrush(brush, &device.so, &pattern, nullptr, &xlate, 6)) << c.name;
+  }
 }
 
 TEST_F(BrushFixture, RefusesWhatCannotBeRealizedSafely) {

@@ -8,6 +8,7 @@
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ class EscapesThroughGdi : public SamplePrinterDriver {
     Set(devmode, 1298, DDMTYPE_BYTE, 1);  // and the document name
     Set(devmode, 1288, DDMTYPE_BOOL, 0);  // the stamp goes on every page
     DeviceBuffer device{};
+    EXPECT_EQ(ITEM_OK, SetSetting(Settings(devmode), &device, 295, pagesPerSheet));
     for (const auto& text : texts) {
       const WCHAR* value = text.second;
       EXPECT_EQ(1, ddm_StoreValue(text.first, Settings(devmode), &device, -1, DDMTYPE_STRING, &value));
@@ -54,6 +56,7 @@ class EscapesThroughGdi : public SamplePrinterDriver {
                      reinterpret_cast<LPSTR>(out));
   }
   std::vector<std::pair<uint16_t, const WCHAR*>> texts = {{297, TEXT("Stamp")}, {299, TEXT("Draft")}};
+  int32_t pagesPerSheet = 1;
 };
 
 // The PJL header set as the user-interface library builds it: one header.
@@ -170,6 +173,36 @@ TEST_F(EscapesThroughGdi, TheUserInterfaceLibrarysEscapesReachTheRendererInTheir
   ASSERT_TRUE(sim::FindJob(static_cast<DWORD>(job), &record));
   EXPECT_NE(std::string::npos, std::string(record.bytes.begin(), record.bytes.end()).find("ZK_EndJob"));
   EXPECT_EQ(0u, sim::LiveGdiObjects());
+}
+
+// A decoration offset (0x5004) whose millimetres do not fit the page's
+// geometry is refused, on a page upright or turned on its sheet (two pages
+// a side); the page and the document still end.
+TEST_F(EscapesThroughGdi, AnOffsetBeyondThePageIsRefused) {
+  const struct {
+    int32_t x, y;
+    int answer;
+  } cases[] = {
+      {10, 20, 1},        {70000, 0, 1},          // 70000 pixels at 600 dpi: 2963 mm
+      {94489, 0, -1},     {0, -94489, -1},        // 4000 mm
+      {68812820, 0, -1},  {INT32_MAX, INT32_MIN, -1}, {0, INT32_MAX, -1},
+  };
+  for (const int32_t pages : {1, 2}) {
+    pagesPerSheet = pages;
+    HDC dc = CreateJobDc();
+    ASSERT_NE(nullptr, dc);
+    DOCINFOW doc = {sizeof doc, TEXT("Offsets"), nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &doc), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    EXPECT_TRUE(Rectangle(dc, 100, 100, 600, 400));
+    for (const auto& c : cases) {
+      const int32_t offset[2] = {c.x, c.y};
+      EXPECT_EQ(c.answer, Send(dc, 0x5004, offset)) << c.x << ", " << c.y << " pages per sheet " << pages;
+    }
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+  }
 }
 
 // The annotation's user-and-host part comes from an account setting the

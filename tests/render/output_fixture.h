@@ -87,6 +87,7 @@ inline SURFOBJ Bitmap(ULONG format, LONG width, LONG height, std::vector<uint8_t
   so.iBitmapFormat = format;
   so.sizlBitmap = {width, height};
   so.pvBits = so.pvScan0 = bits.empty() ? nullptr : bits.data();
+  so.cjBits = static_cast<ULONG>(bits.size());
   so.lDelta = delta;
   so.fjBitmap = BMF_TOPDOWN;
   return so;
