@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -45,11 +46,11 @@ std::unique_ptr<uint8_t[]> Exact(const uint8_t* data, size_t size) {
   return block;
 }
 
-// A NUL-terminated UTF-16 name at `at`, wholly inside the first `bound` bytes.
-void RequireName(const uint8_t* base, size_t bound, PTRDIFF at, size_t end) {
+// A NUL-terminated UTF-16 name at `at`, after the IFIMETRICS and before `end`.
+void RequireName(const uint8_t* base, PTRDIFF at, size_t end) {
   Require(at >= static_cast<PTRDIFF>(sizeof(IFIMETRICS)) && at % sizeof(WCHAR) == 0);
   for (size_t p = static_cast<size_t>(at);; p += sizeof(WCHAR)) {
-    Require(p + sizeof(WCHAR) <= end && p + sizeof(WCHAR) <= bound);
+    Require(p + sizeof(WCHAR) <= end);
     WCHAR c;
     std::memcpy(&c, base + p, sizeof c);
     if (!c) return;
@@ -67,7 +68,7 @@ void CheckIfi(const uint8_t* ifiBytes, size_t bound, const DeviceFontMetrics& m)
   Require(sim + sizeof(FONTSIM) <= bound);
   // The names end before the simulations begin.
   for (PTRDIFF at : {ifi.dpwszFaceName, ifi.dpwszFamilyName, ifi.dpwszStyleName, ifi.dpwszUniqueName})
-    RequireName(ifiBytes, bound, at, sim);
+    RequireName(ifiBytes, at, sim);
   FONTSIM s;
   std::memcpy(&s, ifiBytes + sim, sizeof s);
   for (PTRDIFF at : {s.dpBold, s.dpItalic, s.dpBoldItalic})
