@@ -149,29 +149,26 @@ void CheckPdevFonts(const std::vector<Block>& blocks, uint8_t installed, bool al
     Require(pdev.deviceFonts == nullptr && fnt_DeviceFont(&pdev, 1) == nullptr);
   } else {
     const DeviceFontSet* set = pdev.deviceFonts;
-    Require(set && set->nameCount == blocks.size() && set->count <= blocks.size());
-    for (uint32_t i = 0; i < set->nameCount; ++i) {
-      const WCHAR* name = set->names[i].faceName;
-      Require(std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(name)) <= 32);
+    Require(set && set->nameCount == blocks.size());
+    // Every block has its name; the offered fonts are the blocks in order,
+    // less repeated families and installed faces.
+    std::vector<size_t> offered;
+    std::vector<DeviceFontMetrics> read(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      Require(fnt_ReadFontBlock(blocks[i].data, blocks[i].size, read[i]) == FNT_OK);
+      const auto* name = reinterpret_cast<const char16_t*>(set->names[i].faceName);
+      Require(std::char_traits<char16_t>::length(name) <= 32 && name == read[i].faceName);
+      const bool repeated = i > 0 && read[i].familyName == read[i - 1].familyName;
+      if (!repeated && !(installed & (1u << i))) offered.push_back(i);
     }
-    // The offered fonts are the blocks in order, less repeated families and installed faces.
-    size_t next = 0;
-    std::u16string previous;
+    Require(set->count == offered.size());
     for (uint32_t face = 1; face <= set->count; ++face) {
       const DeviceFontRecord* font = fnt_DeviceFont(&pdev, face);
       Require(font != nullptr);
-      DeviceFontMetrics m;
-      for (;; ++next) {
-        Require(next < blocks.size());
-        Require(fnt_ReadFontBlock(blocks[next].data, blocks[next].size, m) == FNT_OK);
-        const bool repeated = next > 0 && m.familyName == previous;
-        previous = m.familyName;
-        if (!repeated && !(installed & (1u << next))) break;
-      }
-      const size_t heapBytes = HeapSize(pdev.heap, 0, font);
-      CheckRecord(reinterpret_cast<const uint8_t*>(font), heapBytes, blocks[next].data, blocks[next].size, m);
+      const size_t i = offered[face - 1];
+      CheckRecord(reinterpret_cast<const uint8_t*>(font), HeapSize(pdev.heap, 0, font), blocks[i].data, blocks[i].size,
+                  read[i]);
       Require(fnt_Ifi(font) == reinterpret_cast<const IFIMETRICS*>(reinterpret_cast<const uint8_t*>(font) + font->ifiAt));
-      ++next;
     }
     Require(fnt_DeviceFont(&pdev, 0) == nullptr && fnt_DeviceFont(&pdev, set->count + 1) == nullptr);
   }
