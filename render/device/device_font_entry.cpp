@@ -1,13 +1,15 @@
 // The font entry points GDI may call for the device fonts of a PDEV. The
 // PDEV announces no device fonts, so GDI has no reason to call them; when
 // called they answer from the fonts built at enable. Face indexes are
-// 1-based; a bad PDEV or index answers with ERROR_INVALID_PARAMETER.
+// 1-based; a bad PDEV or index answers with ERROR_INVALID_PARAMETER. The
+// Unicode glyph set of the Shift-JIS fonts is read here once per process.
 #include <windows.h>
 #include <winddi.h>
 
 #include <cmath>
 #include <cstdlib>
 
+#include "core/module_state.h"
 #include "core/trace_log.h"
 #include "render/device/ddi_entry.h"
 #include "render/device/device_fonts.h"
@@ -123,7 +125,32 @@ LONG MaxExtents(Pdev* pdev, const DeviceFontRecord* font, FONTOBJ* fo, void* buf
   return sizeof(FD_DEVICEMETRICS);
 }
 
+// ---- the Unicode glyph set (process-wide, under the font lock) ----
+GlyphTable g_unicodeTable;
+alignas(8) uint8_t g_unicodeSetBytes[kUnicodeGlyphSetBytes];
+FD_GLYPHSET* g_unicodeSet = nullptr;
+
+constexpr int kUnicodeTableName = 6;
+constexpr int kUnicodeTableType = 260;
+
 }  // namespace
+
+FD_GLYPHSET* fnt_GetGlyphSet(Pdev* pdev, ULONG face) {
+  const IFIMETRICS* ifi = fnt_Ifi(fnt_DeviceFont(pdev, face));
+  if (!ifi) return nullptr;
+  if (ifi->jWinCharSet != SHIFTJIS_CHARSET) return ddi_SharedGlyphSet();
+  FontLock lock;
+  if (!g_unicodeSet) {
+    ULONG size = 0;
+    const auto* resource = static_cast<const uint8_t*>(
+        EngFindResource(mod_GetResDll(), kUnicodeTableName, kUnicodeTableType, &size));
+    if (!resource || fnt_ReadGlyphTable(resource, size, g_unicodeTable) != FNT_OK) return nullptr;
+    g_unicodeSet = fnt_MakeUnicodeGlyphSet(g_unicodeTable, g_unicodeSetBytes, sizeof g_unicodeSetBytes);
+  }
+  return g_unicodeSet;
+}
+
+void fnt_ForgetUnicodeGlyphSet() { g_unicodeSet = nullptr; }
 
 DDI_EXPORT PVOID APIENTRY DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG_PTR* pid) {
   trc_Enter(TEXT("DrvQueryFont"));

@@ -1,6 +1,6 @@
 // The device fonts of a PDEV: one record per offered DDD font (its
 // IFIMETRICS, widths, kerning pairs and a copy of its block) in the PDEV's
-// private heap, and the glyph sets GDI gets for them.
+// private heap, and the Unicode glyph set built over a read glyph table.
 #include <cstring>
 #include <string>
 #include <new>
@@ -12,8 +12,6 @@
 
 #include "core/byte_access.h"
 #include "core/ddd_reader.h"
-#include "core/module_state.h"
-#include "render/device/ddi_entry.h"
 #include "render/device/device_fonts.h"
 #include "render/device/pdev.h"
 
@@ -78,14 +76,6 @@ bool Listed(const std::vector<std::u16string>& names, const WCHAR* name) {
     if (n == wanted) return true;
   return false;
 }
-
-// ---- the Unicode glyph set (process-wide, under the font lock) ----
-GlyphTable g_unicodeTable;
-alignas(8) uint8_t g_unicodeSetBytes[kUnicodeGlyphSetBytes];
-FD_GLYPHSET* g_unicodeSet = nullptr;
-
-constexpr int kUnicodeTableName = 6;
-constexpr int kUnicodeTableType = 260;
 
 }  // namespace
 
@@ -348,20 +338,3 @@ FD_GLYPHSET* fnt_MakeUnicodeGlyphSet(GlyphTable& table, void* storage, size_t si
   }
   return set;
 }
-
-FD_GLYPHSET* fnt_GetGlyphSet(Pdev* pdev, ULONG face) {
-  const IFIMETRICS* ifi = fnt_Ifi(fnt_DeviceFont(pdev, face));
-  if (!ifi) return nullptr;
-  if (ifi->jWinCharSet != SHIFTJIS_CHARSET) return ddi_SharedGlyphSet();
-  FontLock lock;
-  if (!g_unicodeSet) {
-    ULONG size = 0;
-    const auto* resource = static_cast<const uint8_t*>(
-        EngFindResource(mod_GetResDll(), kUnicodeTableName, kUnicodeTableType, &size));
-    if (!resource || fnt_ReadGlyphTable(resource, size, g_unicodeTable) != FNT_OK) return nullptr;
-    g_unicodeSet = fnt_MakeUnicodeGlyphSet(g_unicodeTable, g_unicodeSetBytes, sizeof g_unicodeSetBytes);
-  }
-  return g_unicodeSet;
-}
-
-void fnt_ForgetUnicodeGlyphSet() { g_unicodeSet = nullptr; }

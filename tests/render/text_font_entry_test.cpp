@@ -259,6 +259,17 @@ TEST_F(DeviceFontPdev, AnUnreadableBlockLeavesNoDeviceFonts) {
   EXPECT_EQ(nullptr, DrvQueryFont(Dh(), 0, 1, nullptr));
 }
 
+// A Shift-JIS font gets the resource file's Unicode glyph table, which the
+// stand-in resource file lacks: no glyph set rather than an empty one.
+TEST_F(DeviceFontPdev, AShiftJisFontWithoutTheUnicodeTableHasNoGlyphSet) {
+  std::vector<uint8_t> block = FontBlock();
+  block[25] = 0x80;
+  Build({{"Not Installed", block}});
+  ASSERT_EQ(1, built);
+  ULONG_PTR id = 99;
+  EXPECT_EQ(nullptr, DrvQueryFontTree(Dh(), 0, 1, QFT_GLYPHSET, &id));
+}
+
 // Widths and glyph metrics in 28.4 under the font's transform: a font of
 // 128 pixels to a 2048-unit em maps (4096, 0) to 4096 (256 pixels), so a
 // width of w units is ((4096 x w) >> 12) + 8 with the low bits cleared.
