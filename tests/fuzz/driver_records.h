@@ -30,6 +30,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,9 @@ inline Bytes ReadHostFile(const std::string& path) {
 // ---- the layout of a main DDD, as the writer lays it out ----
 
 inline uint32_t Get32(const Bytes& b, size_t at) {
-  return at + 4 <= b.size() ? static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) |
-                                  static_cast<uint32_t>(b[at + 3]) << 24
-                            : 0;
+  return at + 4 <= b.size()
+             ? static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) | static_cast<uint32_t>(b[at + 3]) << 24
+             : 0;
 }
 inline uint16_t Get16(const Bytes& b, size_t at) {
   return at + 2 <= b.size() ? static_cast<uint16_t>(b[at] | b[at + 1] << 8) : 0;
@@ -129,7 +130,9 @@ inline void Add16(Bytes& b, uint16_t v) {
 }
 
 // Offset of the section index.
-inline size_t SectionIndexAt(const Bytes& file) { return ddd_format::kOffEntry1 + Get32(file, ddd_format::kOffEntries); }
+inline size_t SectionIndexAt(const Bytes& file) {
+  return ddd_format::kOffEntry1 + Get32(file, ddd_format::kOffEntries);
+}
 
 // Where the index names the section of a kind.
 inline size_t SectionSlotAt(const Bytes& file, uint16_t kind) {
@@ -289,6 +292,13 @@ inline uint16_t SettingType(uint16_t functionId, SettingsBuffer* settings, Devic
   return presented ? presented : stored;
 }
 
+// The UTF-16 text of a chunk from byte `from` on.
+inline std::basic_string<WCHAR> ChunkText(const Bytes& chunk, size_t from) {
+  std::basic_string<WCHAR> text;
+  for (size_t i = from; i + 1 < chunk.size(); i += 2) text.push_back(static_cast<WCHAR>(Get16(chunk, i)));
+  return text;
+}
+
 // Stores a setting chunk as the pages would: refused values change nothing.
 inline void StoreSetting(const Bytes& chunk, SettingsBuffer* settings, DeviceBuffer* device) {
   if (chunk.size() < 2) return;
@@ -296,8 +306,7 @@ inline void StoreSetting(const Bytes& chunk, SettingsBuffer* settings, DeviceBuf
   const uint16_t type = SettingType(id, settings, device);
   if (!type) return;
   if (type == DDMTYPE_STRING) {
-    std::basic_string<WCHAR> text;
-    for (size_t i = 2; i + 1 < chunk.size(); i += 2) text.push_back(static_cast<WCHAR>(Get16(chunk, i)));
+    const std::basic_string<WCHAR> text = ChunkText(chunk, 2);
     const WCHAR* value = text.c_str();
     ddm_StoreValue(id, settings, device, -1, type, &value);
     return;
@@ -308,6 +317,31 @@ inline void StoreSetting(const Bytes& chunk, SettingsBuffer* settings, DeviceBuf
   std::memcpy(cell, chunk.data() + 2, std::min<size_t>(size, chunk.size() - 2));
   ddm_SetValue(id, settings, device, type, static_cast<int32_t>(size), cell);
 }
+
+// The settings of a job: the model's defaults with the input's settings stored.
+struct Buffers {
+  SettingsBuffer settings;
+  DeviceBuffer device;
+};
+inline std::unique_ptr<Buffers> JobSettings(const World& w, const Input& in) {
+  auto b = std::make_unique<Buffers>();
+  b->settings = w.defaults;
+  b->device = w.device;
+  for (const Chunk& c : in.chunks)
+    if (c.tag == kTagSetting) StoreSetting(c.bytes, &b->settings, &b->device);
+  return b;
+}
+
+// One input: its driver data loaded and the settings of its job.
+struct Job {
+  World& world;
+  const Input in;
+  Model model;
+  const std::unique_ptr<Buffers> buffers;
+
+  Job(const uint8_t* data, size_t size)
+      : world(SharedWorld()), in(Parse(data, size)), model(world, in), buffers(JobSettings(world, in)) {}
+};
 
 // The text settings of the item table.
 inline const std::vector<uint16_t>& TextSettings(SettingsBuffer* settings, DeviceBuffer* device) {

@@ -10,6 +10,7 @@
 
 #include "core/constraint_engine.h"
 #include "seed_files.h"
+#include "tests/common/ddd_rules.h"
 #include "tests/fuzz/driver_records.h"
 #include "tools/ddd/ddd_writer.h"
 
@@ -19,25 +20,9 @@ using namespace driver_records;
 
 constexpr uint32_t kDataVersion = 5632;
 
-dddw::Cond C(uint8_t op, uint16_t id, dddw::Value v, uint8_t link = 4) {
-  dddw::Cond c;
-  c.op = op;
-  c.functionId = id;
-  c.value = std::move(v);
-  c.link = link;
-  return c;
-}
-
-dddw::Rule R(dddw::Cond trigger, uint16_t flags, std::vector<dddw::Cond> conditions = {},
-             std::vector<dddw::Cond> forced = {}) {
-  dddw::Rule r;
-  r.trigger = std::move(trigger);
-  r.flags = flags;
-  r.text = dddw::S("rule");
-  r.conditions = std::move(conditions);
-  r.forced = std::move(forced);
-  return r;
-}
+using rule_model::C;
+using rule_model::kAlwaysOn;
+using rule_model::MakeRule;
 
 dddw::PjlEntry P(uint16_t id, const std::string& keyword, const std::string& text = "",
                  std::vector<dddw::Cond> conditions = {}, uint16_t flags = 0) {
@@ -137,55 +122,77 @@ int main(int argc, char** argv) {
   add(Sample(sample).Mode(CST_MODE_ALL).Change(389, 102).Flags(kFlagNoValue));
   add(Sample(sample).Mode(CST_MODE_SPECIAL).Change(321, 1).Set(270, 1).Set(345, 1));
   add(Sample(sample).Change(16, 3).Set(404, 1).Set(410, 9).Set(1834, 5).Set(451, 7).Set(452, 30));
-  add(Sample(sample).Set(321, 2).Set(446, 1).Set(1328, 1).Set(5203, 1).Set(16, 2).Control(20, 1u << 23, 4)
+  add(Sample(sample)
+          .Set(321, 2)
+          .Set(446, 1)
+          .Set(1328, 1)
+          .Set(5203, 1)
+          .Set(16, 2)
+          .Control(20, 1u << 23, 4)
           .Control(12, 7, 2));
   add(Sample(sample).Set(321, 2).Set(446, 1).Set(1328, 1).Control(10, 42, 2).Flags(kFlagAnsiMode | kFlagCodePage932));
   add(Sample(sample).Mode(0, 2).Set(380, 2).Flags(kFlagFaxRange).Control(14, 0x10, 1).Control(15, 2, 1));
-  add(Sample(sample).Mode(0, 4).Set(334, 5).Set(4125, 1).Set(380, 3).Flags(kFlagFaxRange | kFlagJobControl)
-          .Control(14, 0x21, 1).Control(15, 3, 1).Control(16, 1u << 30, 4));
+  add(Sample(sample)
+          .Mode(0, 4)
+          .Set(334, 5)
+          .Set(4125, 1)
+          .Set(380, 3)
+          .Flags(kFlagFaxRange | kFlagJobControl)
+          .Control(14, 0x21, 1)
+          .Control(15, 3, 1)
+          .Control(16, 1u << 30, 4));
 
   // Rules that force each other's settings, in both tables, at the ordinals
   // the duplex options (table 7 rule 18, table 8 rule 2) and the booklet
   // option (table 7 rules 3 and 22) name.
   add(Sample(sample)
-          .Rule7At(18, R(C(2, 16, dddw::I16(1)), 0x0003, {C(1, 36905, dddw::Bool(true))}, {C(0, 321, dddw::U16(2))}))
-          .Rule7At(3, R(C(1, 321, dddw::U16(2)), 0x0009, {C(1, 16, dddw::I16(3))}, {C(0, 16, dddw::I16(1))}))
-          .Rule7At(22, R(C(1, 321, dddw::U16(2)), 0x0001, {C(1, 16, dddw::I16(1), 1), C(2, 321, dddw::U16(0))},
-                         {C(0, 16, dddw::I16(3))}))
-          .Rule8At(2, R(C(1, 16, dddw::I16(3)), 0x0003, {}, {C(0, 16, dddw::I16(2)), C(0, 321, dddw::U16(0))}))
+          .Rule7At(18, MakeRule(C(2, 16, dddw::I16(1)), 0x0003, {C(1, kAlwaysOn, dddw::Bool(true))},
+                                {C(0, 321, dddw::U16(2))}))
+          .Rule7At(3, MakeRule(C(1, 321, dddw::U16(2)), 0x0009, {C(1, 16, dddw::I16(3))}, {C(0, 16, dddw::I16(1))}))
+          .Rule7At(22, MakeRule(C(1, 321, dddw::U16(2)), 0x0001, {C(1, 16, dddw::I16(1), 1), C(2, 321, dddw::U16(0))},
+                                {C(0, 16, dddw::I16(3))}))
+          .Rule8At(2, MakeRule(C(1, 16, dddw::I16(3)), 0x0003, {}, {C(0, 16, dddw::I16(2)), C(0, 321, dddw::U16(0))}))
           .Mode(CST_MODE_PAGE)
           .Change(16, 3)
           .Flags(kFlagAllRanges));
   add(Sample(sample)
-          .Rule7At(3, R(C(1, 321, dddw::U16(2)), 0x0003, {C(1, 36905, dddw::Bool(true))}, {C(0, 16, dddw::I16(3))}))
-          .Rule7At(18, R(C(2, 16, dddw::I16(1)), 0x0003, {C(1, 321, dddw::U16(2))}, {C(0, 321, dddw::U16(0))}))
+          .Rule7At(3, MakeRule(C(1, 321, dddw::U16(2)), 0x0003, {C(1, kAlwaysOn, dddw::Bool(true))},
+                               {C(0, 16, dddw::I16(3))}))
+          .Rule7At(18, MakeRule(C(2, 16, dddw::I16(1)), 0x0003, {C(1, 321, dddw::U16(2))}, {C(0, 321, dddw::U16(0))}))
           .Mode(CST_MODE_ALL)
           .Change(321, 2)
           .Set(16, 3));
   // Every link code, the extent operators and an indirect trigger, on the
   // paper size's rule (table 7 rule 1) and the bypass's (rule 14).
-  const dddw::Rule links = R(C(1, 8, dddw::Indirect(1)), 0x0402,
-                             {C(1, 16, dddw::I16(1), 2), C(1, 13, dddw::I16(4), 1), C(2, 7, dddw::I16(1), 5),
-                              C(7, 8, dddw::I16(256), 3), C(8, 389, dddw::U16(101), 6), C(9, 389, dddw::U16(101), 4)},
-                             {C(0, 13, dddw::Raw(2, {0x00, 0x80})), C(0, 8, dddw::Raw(2, {0x01, 0x80}))});
-  const dddw::Rule extents = R(C(1, 265, dddw::U16(4)), 0x100C,
-                               {C(10, 8, dddw::I16(9), 2), C(11, 8, dddw::I16(9), 2), C(12, 8, dddw::I16(9), 3),
-                                C(3, 16, dddw::Indirect(1), 4)},
-                               {C(0, 8, dddw::Raw(2, {0x00, 0x80}))});
-  add(Sample(sample).Replace(kTagArray, 1, dddw::Encode(Array(2, 2, {8, 17, 9}), kDataVersion)).Rule7At(1, links)
-          .Mode(CST_MODE_PAGE).Change(8, 17).Set(13, 4));
+  const dddw::Rule links =
+      MakeRule(C(1, 8, dddw::Indirect(1)), 0x0402,
+               {C(1, 16, dddw::I16(1), 2), C(1, 13, dddw::I16(4), 1), C(2, 7, dddw::I16(1), 5),
+                C(7, 8, dddw::I16(256), 3), C(8, 389, dddw::U16(101), 6), C(9, 389, dddw::U16(101), 4)},
+               {C(0, 13, dddw::Raw(2, {0x00, 0x80})), C(0, 8, dddw::Raw(2, {0x01, 0x80}))});
+  const dddw::Rule extents = MakeRule(
+      C(1, 265, dddw::U16(4)), 0x100C,
+      {C(10, 8, dddw::I16(9), 2), C(11, 8, dddw::I16(9), 2), C(12, 8, dddw::I16(9), 3), C(3, 16, dddw::Indirect(1), 4)},
+      {C(0, 8, dddw::Raw(2, {0x00, 0x80}))});
+  add(Sample(sample)
+          .Replace(kTagArray, 1, dddw::Encode(Array(2, 2, {8, 17, 9}), kDataVersion))
+          .Rule7At(1, links)
+          .Mode(CST_MODE_PAGE)
+          .Change(8, 17)
+          .Set(13, 4));
   add(Sample(sample).Rule7At(14, extents).Mode(CST_MODE_SHEET).Change(265, 4).Set(8, 256).Flags(kFlagAllRanges));
   // Forced texts and values of the wrong type or length (two pages per sheet: rules 16 and 5).
   add(Sample(sample)
-          .Rule7At(16, R(C(1, 295, dddw::U16(2)), 0x0003, {},
-                         {C(0, 329, dddw::Text(dddw::S(std::string(80, 'x')))), C(0, 297, dddw::Text(dddw::S("stamp"))),
-                          C(0, 16, dddw::Byte(3)), C(0, 8, dddw::Raw(2, {1}))}))
-          .Rule8At(5, R(C(1, 295, dddw::U16(2)), 0x0003, {C(1, 36905, dddw::Bool(true))},
-                        {C(0, 1834, dddw::U16(0x8000)), C(0, 7, dddw::I16(2))}))
+          .Rule7At(16, MakeRule(C(1, 295, dddw::U16(2)), 0x0003, {},
+                                {C(0, 329, dddw::Text(dddw::S(std::string(80, 'x')))),
+                                 C(0, 297, dddw::Text(dddw::S("stamp"))), C(0, 16, dddw::Byte(3)),
+                                 C(0, 8, dddw::Raw(2, {1}))}))
+          .Rule8At(5, MakeRule(C(1, 295, dddw::U16(2)), 0x0003, {C(1, kAlwaysOn, dddw::Bool(true))},
+                               {C(0, 1834, dddw::U16(0x8000)), C(0, 7, dddw::I16(2))}))
           .Change(295, 2));
 
   // Header entries of every value formatter, the memory test and the placeholder.
-  Seed formatters = Seed()
+  Seed formatters =
+      Seed()
           .Pjl(P(0, "@PJL JOB MODE=", "PRINTER", {}, 1))
           .Pjl(P(0, "@PJL SET JOBPROP=", "\"@A=1\"", {C(1, 336, dddw::U16(1), 5), C(1, 16, dddw::I16(1), 6)}))
           .Pjl(P(0, "@PJL SET JOBPROP=", "\"@A=2\""))
@@ -219,8 +226,9 @@ int main(int argc, char** argv) {
   add(Seed()
           .Pjl(P(0, "@PJL JOB MODE=", "PRINTER"))
           .Pjl(P(0, "%JCL"))
-          .Pjl(P(0, "@PJL SET X=", "Y", {C(1, 16, dddw::I16(1), 1), C(3, 16, dddw::I16(2), 2), C(6, 16, dddw::I16(0), 3),
-                                         C(5, 7, dddw::I16(0), 4)}))
+          .Pjl(P(0, "@PJL SET X=", "Y",
+                 {C(1, 16, dddw::I16(1), 1), C(3, 16, dddw::I16(2), 2), C(6, 16, dddw::I16(0), 3),
+                  C(5, 7, dddw::I16(0), 4)}))
           .Set(321, 2)
           .Set(446, 1)
           .Set(1328, 1)

@@ -37,26 +37,22 @@ bool Holds(const char* text, uint32_t length, uint32_t at, const char* expected,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  World& w = SharedWorld();
-  const Input in = Parse(data, size);
-  Model m(w, in);
-  if (!m.loaded) return 0;
+  Job job(data, size);
+  if (!job.model.loaded) return 0;
+  const Input& in = job.in;
+  DddImage* main = &job.model.main;
+  DddImage* linked = &job.model.linked;
   SetStringMode(in);
 
-  auto settings = std::make_unique<SettingsBuffer>(w.defaults);
-  auto device = std::make_unique<DeviceBuffer>(w.device);
   std::basic_string<WCHAR> documentName;
   bool named = false;
   for (const Chunk& c : in.chunks) {
-    if (c.tag == kTagSetting) StoreSetting(c.bytes, settings.get(), device.get());
-    if (c.tag == kTagDocumentName) {
-      documentName.clear();
-      for (size_t i = 0; i + 1 < c.bytes.size(); i += 2) documentName.push_back(static_cast<WCHAR>(Get16(c.bytes, i)));
-      named = true;
-    }
+    if (c.tag != kTagDocumentName) continue;
+    documentName = ChunkText(c.bytes, 0);
+    named = true;
   }
 
-  const int32_t estimate = pjl_EstimateHeaderSize(&m.main, &m.linked);
+  const int32_t estimate = pjl_EstimateHeaderSize(main, linked);
   if (estimate <= 0) return 0;
   const uint32_t cut = in.U16(8) % 4096;
   const uint32_t room = static_cast<uint32_t>(estimate) > cut ? static_cast<uint32_t>(estimate) - cut : 1;
@@ -67,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FaxDestinationRange range{};
   Bytes faxList;
   PjlHeaderRequest request{};
-  request.settings = settings.get();
-  request.device = device.get();
+  request.settings = &job.buffers->settings;
+  request.device = &job.buffers->device;
   request.documentName = named ? documentName.c_str() : nullptr;
   request.jobControlLines = in.Flags() & kFlagJobControl ? 1 : 0;
   if (in.Flags() & kFlagFaxRange) {
     // The send list of the job: its first destinations, with their count.
     const uint16_t count = in.control[15] % 5;
-    faxList.assign(w.faxList.begin(), w.faxList.begin() + 1442 + 742 * count);
+    faxList.assign(job.world.faxList.begin(), job.world.faxList.begin() + 1442 + 742 * count);
     faxList[16] = static_cast<uint8_t>(count);
     range.first = in.control[14] & 0x0F;
     range.last = in.control[14] >> 4;
@@ -85,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.bktpNumber = in.U16(10);
   request.sideStartValue = in.U16(12);
 
-  const int32_t n = pjl_BuildHeader(&m.main, &m.linked, &request, buffer.get(), room);
+  const int32_t n = pjl_BuildHeader(main, linked, &request, buffer.get(), room);
   if (n < 0) return 0;
   const uint32_t length = static_cast<uint32_t>(n);
   if (length >= room || buffer[length] != 0 || std::memchr(buffer.get(), 0, length)) __builtin_trap();

@@ -19,27 +19,17 @@ namespace {
 
 using namespace driver_records;
 
-struct Buffers {
-  SettingsBuffer settings;
-  DeviceBuffer device;
-};
-
 bool Same(const Buffers& a, const Buffers& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  World& w = SharedWorld();
-  const Input in = Parse(data, size);
-  Model m(w, in);
-  if (!m.loaded) return 0;
-
-  auto b = std::make_unique<Buffers>();
-  b->settings = w.defaults;
-  b->device = w.device;
-  for (const Chunk& c : in.chunks)
-    if (c.tag == kTagSetting) StoreSetting(c.bytes, &b->settings, &b->device);
-  auto before = std::make_unique<Buffers>(*b);
+  Job job(data, size);
+  if (!job.model.loaded) return 0;
+  const Input& in = job.in;
+  SettingsModel* model = &job.model.model;
+  Buffers* b = job.buffers.get();
+  const auto before = std::make_unique<Buffers>(*b);
 
   const uint16_t id = in.U16(2);
   const uint16_t type = SettingType(id, &b->settings, &b->device);
@@ -51,12 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ConflictSet* set = cst_NewConflictSet();
   if (!set) return 0;
   uint16_t* changed = nullptr;
-  const uint16_t rc = cst_EvaluateChange(in.control[1] & 3, nullptr, &m.model, &b->settings, &b->device, nullptr, id,
+  const uint16_t rc = cst_EvaluateChange(in.control[1] & 3, nullptr, model, &b->settings, &b->device, nullptr, id,
                                          type, value, set, &changed, in.Flags() & kFlagUseItem ? 1 : 0);
   if (changed) GlobalFree(changed);
   if (!Same(*b, *before)) __builtin_trap();
 
-  ConstraintContext context{&m.model, &b->settings, &b->device};
+  ConstraintContext context{model, &b->settings, &b->device};
   uint16_t inlineIds[kChangedInline];
   uint16_t* list = inlineIds;
   uint16_t count = 0;
