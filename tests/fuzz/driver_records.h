@@ -5,8 +5,9 @@
 // arrays (kind 20) with the records they carry, keyed by their ordinals, set
 // settings before the job, and give the document name. The records are added
 // to a copy of the sample model's main DDD and its sections of those kinds
-// point to them; everything else (items, options, papers, header entries but
-// the two feature words the control block may flip) stays the sample model's.
+// point to them; everything else (items, options, papers, the header entries
+// but the feature words and product kind the control block may change) stays
+// the sample model's.
 //
 // Control block (kControlSize bytes, zeros when the input is shorter):
 //   0     flags (kFlag*)
@@ -24,6 +25,7 @@
 #include <windows.h>
 #include <winsys/sim.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +36,6 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_access.h"
 #include "core/ddd_format.h"
 #include "core/ddd_reader.h"
 #include "core/item_engine.h"

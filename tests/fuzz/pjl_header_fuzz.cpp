@@ -1,9 +1,9 @@
 // Fuzz target: the PJL job header built from the driver data's header
 // entries and their conditions, over the sample model with the PJL header
 // entries and value arrays the input carries (driver_records.h). The settings
-// are the model's defaults with the input's settings and change stored, as a
-// job's settings stand when its header is built; the buffer is the size the
-// model's estimate gives, less what the input takes off it.
+// are the model's defaults with the input's settings stored, as a job's
+// settings stand when its header is built; the buffer is the size the model's
+// estimate gives, less what the input takes off it.
 //
 // Guarantees: nothing is written past the buffer; a header that is built
 // fits it and ends in a zero byte; its placeholders lie inside its text where
