@@ -227,7 +227,7 @@ bool HoldingConditions(ConstraintContext* context, const ItemChange* change, con
   const uint16_t n = rule->conditions.count;
   const DddCondition* c = rule->conditions.items;
   std::vector<const DddCondition*> group;
-  uint16_t i = 0;
+  uint32_t i = 0;
   while (i < n) {
     int16_t bits = 0;
     const int t = cst_TestRuleCondition(context, change, &c[i], &bits);

@@ -352,7 +352,7 @@ int EvaluateGroups(const Walk& w, const DddRuleRecord* rule) {
     cst_ReleaseIdList(kListedInline, groupInline, &group, &groupCount);
     groupBits = 0;
   };
-  uint16_t i = 0;
+  uint32_t i = 0;
   while (i < n) {
     int16_t bits = 0;
     const int t = cst_TestRuleCondition(w.context, w.change, &c[i], &bits);
@@ -368,7 +368,7 @@ int EvaluateGroups(const Walk& w, const DddRuleRecord* rule) {
       groupBits |= bits;
     }
     const CstGroupStep step = cst_GroupStep(c, n, i, t == CST_TEST_TRUE);
-    const uint16_t next = step.next;
+    const uint32_t next = step.next;
     if (step.failed) dropGroup();
     if (step.holds) {
       const int counts = GroupCounts(w, group, groupCount);
@@ -660,23 +660,23 @@ uint16_t cst_EvaluateChange(uint16_t mode, HANDLE printer, SettingsModel* model,
   return answer;
 }
 
-CstGroupStep cst_GroupStep(const DddCondition* c, uint16_t n, uint16_t i, bool conditionHeld) {
-  CstGroupStep step{false, false, static_cast<uint16_t>(i + 1)};
+CstGroupStep cst_GroupStep(const DddCondition* c, uint16_t n, uint32_t i, bool conditionHeld) {
+  CstGroupStep step{false, false, i + 1};
   if (conditionHeld) {
     if (c[i].link == 3 || c[i].link == 4) {
       step.holds = true;
     } else if (c[i].link == 2) {
       // The OR partners that follow are not tested.
-      uint16_t j = step.next;
+      uint32_t j = step.next;
       while (j < n && c[j].link == 2) ++j;
       if (j < n && (c[j].link == 3 || c[j].link == 4)) step.holds = true;
-      step.next = static_cast<uint16_t>(j + 1);
+      step.next = j + 1;
     }
   } else if (c[i].link != 2) {
     // This group failed: go on after its end.
-    uint16_t k = i;
+    uint32_t k = i;
     while (k < n && c[k].link != 3 && c[k].link != 4) ++k;
-    step.next = static_cast<uint16_t>((k < n ? k : i) + 1);
+    step.next = (k < n ? k : i) + 1;
     step.failed = true;
   }
   return step;

@@ -135,12 +135,13 @@ int cst_TestRuleCondition(ConstraintContext* context, const ItemChange* change, 
 // group, 2 joins the next condition by OR): given whether condition i held,
 // whether its group now holds, whether the group failed (its conditions so far
 // no longer count), and where the walk goes on.
+// `next` may be the count (or one past it): the walk has ended.
 struct CstGroupStep {
   bool holds;
   bool failed;
-  uint16_t next;
+  uint32_t next;
 };
-CstGroupStep cst_GroupStep(const DddCondition* conditions, uint16_t count, uint16_t i, bool conditionHeld);
+CstGroupStep cst_GroupStep(const DddCondition* conditions, uint16_t count, uint32_t i, bool conditionHeld);
 
 // ---- storing ----
 // ddm_SetValue with the size of the change's type: 0, or 1 on failure.

@@ -143,6 +143,19 @@ TEST_F(RuleModel, GroupsOfConditionsWithTheirLinkCodes) {
   }
 }
 
+// A rule of as many conditions as a record can count, all joined by OR: the
+// walk over the OR partners reaches the end of the list and ends there,
+// without a group that closes (the rule does not fire).
+TEST_F(RuleModel, AWalkOverTheLongestConditionListEnds) {
+  const std::vector<dddw::Cond> conditions(0xFFFF, C(1, kAlwaysOn, dddw::Bool(true), 2));
+  const uint16_t rule = Rule(7, MakeRule(C(1, 16, dddw::I16(2)), 2, conditions));
+  file.AddItem(4, 16, It(), {Opt(dddw::I16(1)), Opt(dddw::I16(2), {rule})});
+  Open();
+  ASSERT_EQ(0, EvaluateWord(CST_MODE_ALL, 16, DDMTYPE_SHORT, 2));
+  EXPECT_EQ(0, set->outcome);
+  EXPECT_TRUE(Fired7().empty());
+}
+
 // A table-8 rule fires while its setting changes into the trigger's state.
 TEST_F(RuleModel, Table8RulesFireOnChangingInto) {
   const uint16_t into = Rule(8, MakeRule(C(1, 295, dddw::U16(2)), 5, {C(1, kAlwaysOn, dddw::Bool(true))}));
