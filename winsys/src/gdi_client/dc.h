@@ -219,7 +219,11 @@ bool SelectedFontMeasure(HDC hdc, int* lineHeight, std::function<int(char16_t)>*
 // right size (blit.cpp); false (with the last error) for a DIB the client
 // does not take: 1, 4, 8, 24 and 32 bits, BI_RGB, DIB_RGB_COLORS.
 bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out);
-size_t DibColorBytes(const BITMAPINFO* info);
+// A DIB pattern brush of a packed DIB in a block of `size` bytes (SIZE_MAX:
+// the caller vouches for what the header declares); null with
+// ERROR_INVALID_PARAMETER for a DIB ReadDib refuses or one that declares
+// more than the block holds.
+HBRUSH PackedDibBrush(const void* packed, size_t size, UINT usage);
 // A DIB and its rows (null: zeroed rows) as the printer's driver takes them:
 // what ReadDib takes, besides DIB_PAL_COLORS (the table's indexes resolved
 // through the DC's selected palette) and 16-bit or BI_BITFIELDS rows (made
