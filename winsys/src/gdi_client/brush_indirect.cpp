@@ -30,7 +30,9 @@ HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
         return nullptr;
       }
       HBRUSH brush = PackedDibBrush(dib, size, plbrush->lbColor);
-      GlobalUnlock(block);
+      const DWORD error = GetLastError();
+      GlobalUnlock(block);  // the last unlock answers FALSE and clears the last error
+      SetLastError(error);
       return brush;
     }
     case BS_NULL: return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));  // as Windows answers it
