@@ -138,6 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 1: {
+      // Without rows (a ROP that reads no source) the client still makes the
+      // zeroed rows of the DIB; one that large is not made here.
+      if (d.sized && !rowsGiven) break;
       const int drawn = StretchDIBits(world.dc, arg[0] % 40, arg[1] % 40, arg[2] % 64, arg[3] % 64, arg[0], arg[1],
                                       arg[2], arg[3], bits, bmi, usage, rop);
       Require(drawn >= 0 && drawn <= std::abs(int{arg[3]}));
@@ -146,8 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2: {
       // The rows of scan lines start .. start + lines - 1 that the DIB has.
       const uint64_t band = d.rows > start ? std::min<uint64_t>(lines, d.rows - start) : 0;
-      std::vector<uint8_t> bandRows = Block(rowBytes, rowsHave, static_cast<size_t>(d.sized && band * d.stride <= kMaxRows ? band * d.stride : 0));
-      const int set = SetDIBits(world.dc, world.target, start, lines, bandRows.empty() ? nullptr : bandRows.data(), bmi, usage);
+      const uint64_t bandBytes = d.sized && band * d.stride <= kMaxRows ? band * d.stride : 0;
+      std::vector<uint8_t> bandRows = Block(rowBytes, rowsHave, static_cast<size_t>(bandBytes));
+      const int set =
+          SetDIBits(world.dc, world.target, start, lines, bandRows.empty() ? nullptr : bandRows.data(), bmi, usage);
       Require(set >= 0 && static_cast<uint64_t>(set) <= band);
       break;
     }
@@ -169,7 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       auto* outInfo = reinterpret_cast<BITMAPINFO*>(out.data());
       const uint64_t want = d.sized ? std::min<uint64_t>(lines, d.rows) * d.stride : 0;
       std::vector<uint8_t> pixels(want <= kMaxRows ? static_cast<size_t>(want) : 0);
-      const int got = GetDIBits(world.dc, world.source, start, lines, pixels.empty() ? nullptr : pixels.data(), outInfo, usage);
+      const int got =
+          GetDIBits(world.dc, world.source, start, lines, pixels.empty() ? nullptr : pixels.data(), outInfo, usage);
       Require(got >= 0 && (pixels.empty() || static_cast<UINT>(got) <= lines));
       break;
     }

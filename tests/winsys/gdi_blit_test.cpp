@@ -4,6 +4,8 @@
 // (PAL_BGR: red in the high byte); what the driver leaves to the engine
 // comes back to it as DrvCopyBits; DIBs and sizes GDI cannot take fail
 // without a driver call.
+#include <sys/resource.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -492,6 +494,20 @@ TEST_F(GdiBlit, DibPatternBlocksMustHoldTheDibTheyDeclare) {
     }
     GlobalFree(block);
   }
+  // A block declaring half a gigabyte of rows is refused before any row is
+  // made: the call touches next to no memory.
+  packed.header.biWidth = INT_MAX;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof packed);
+  ASSERT_NE(nullptr, block);
+  std::memcpy(GlobalLock(block), &packed, sizeof packed);
+  GlobalUnlock(block);
+  const LOGBRUSH lb{BS_DIBPATTERN, DIB_RGB_COLORS, reinterpret_cast<ULONG_PTR>(block)};
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ(nullptr, CreateBrushIndirect(&lb));
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_minflt - before.ru_minflt, 4096);  // pages of 4 KB: under 16 MB
+  GlobalFree(block);
 }
 
 }  // namespace

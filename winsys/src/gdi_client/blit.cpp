@@ -27,7 +27,7 @@ bool ReadDibHeader(const BITMAPINFO* info, BITMAPINFOHEADER* out) {
   return true;
 }
 
-bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out) {
+bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out, uint64_t rowsRoom) {
   BITMAPINFOHEADER h;
   if (!info || usage != DIB_RGB_COLORS || !ReadDibHeader(info, &h)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -44,6 +44,10 @@ bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out) {
   const uint64_t rows = static_cast<uint64_t>(h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight);
   if (stride * rows > kMaxDibBytes) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  if (stride * rows > rowsRoom) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
   out->width = h.biWidth;

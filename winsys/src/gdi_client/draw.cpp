@@ -417,11 +417,7 @@ HBRUSH PackedDibBrush(const void* packed, size_t size, UINT usage) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (!ReadDib(info, usage, bmp.get())) return nullptr;
-  if (!holds(headerSize + colors, bmp->bits.size())) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
+  if (!ReadDib(info, usage, bmp.get(), size - headerSize - colors)) return nullptr;
   std::memcpy(bmp->bits.data(), static_cast<const BYTE*>(packed) + headerSize + colors, bmp->bits.size());
   BrushAttrs attrs;
   attrs.style = BS_DIBPATTERNPT;
