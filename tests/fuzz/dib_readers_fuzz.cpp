@@ -48,12 +48,19 @@ Declared Declare(std::vector<uint8_t> given, UINT usage) {
   Declared d;
   given.resize(std::max(given.size(), sizeof(BITMAPINFOHEADER)));
   const uint32_t size = Get32(given.data());
-  if (size < sizeof(BITMAPINFOHEADER) || size > kMaxInfo) {
-    d.info = size < sizeof(BITMAPINFOHEADER) ? std::max<size_t>(size, 4) : sizeof(BITMAPINFOHEADER);
+  if (size < sizeof(BITMAPINFOHEADER)) {
+    d.info = std::max<size_t>(size, 4);
     return d;
   }
   BITMAPINFOHEADER h;
   std::memcpy(&h, given.data(), sizeof h);
+  const uint64_t width = h.biWidth < 0 ? 0 : static_cast<uint64_t>(h.biWidth);
+  d.rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
+  d.pixels = width * d.rows;
+  if (size > kMaxInfo) {
+    d.info = sizeof(BITMAPINFOHEADER);
+    return d;
+  }
   d.sized = true;
   d.info = size;
   if (h.biBitCount >= 1 && h.biBitCount <= 8) {
@@ -63,10 +70,7 @@ Declared Declare(std::vector<uint8_t> given, UINT usage) {
   } else if (h.biCompression == BI_BITFIELDS && size == sizeof h) {
     d.info += 3 * sizeof(DWORD);
   }
-  const uint64_t width = h.biWidth < 0 ? 0 : static_cast<uint64_t>(h.biWidth);
   d.stride = (width * h.biBitCount + 31) / 32 * 4;
-  d.rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
-  d.pixels = width * d.rows;
   const bool rowsOfPixels = h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS;
   d.image = rowsOfPixels ? d.stride * d.rows : h.biSizeImage;
   return d;
@@ -157,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 3: {
-      if (d.sized && d.pixels > kMaxRows) break;  // a device bitmap that large is not built here
+      if (d.pixels > kMaxRows) break;  // a device bitmap that large is not built here
       HBITMAP made = CreateDIBitmap(world.dc, &bmi->bmiHeader, (data[1] & 0x20) ? CBM_INIT : 0, bits, bmi, usage);
       if (made) Require(DeleteObject(made));
       break;
