@@ -58,3 +58,41 @@ CONF_TEST(GdiDibs, SixteenBitRowsBecomeTrueColour) {
   }
   CHECK(DeleteObject(section));
 }
+
+// CreateDIBitmap's CBM_INIT takes the rows with the DIB that describes them:
+// without either the call fails; without CBM_INIT neither is needed, and a
+// header of no width makes the 1 x 1 bitmap before anything is checked.
+CONF_TEST(GdiDibs, CreateDibitmapInitialisesOnlyFromRowsAndTheirDib) {
+  HDC screen = GetDC(nullptr);
+  DibHeader d = Header(40, 4, 4, 8, BI_RGB);
+  BYTE rows[16] = {};
+  struct Case {
+    const char* name;
+    DWORD init;
+    const void* bits;
+    const BITMAPINFO* info;
+    bool made;
+  } cases[] = {
+      {"rows and their DIB", CBM_INIT, rows, d.info(), true},
+      {"rows without a DIB", CBM_INIT, rows, nullptr, false},
+      {"a DIB without rows", CBM_INIT, nullptr, d.info(), false},
+      {"neither", CBM_INIT, nullptr, nullptr, false},
+      {"no CBM_INIT", 0, nullptr, nullptr, true},
+      {"other flags", 3, nullptr, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    HBITMAP made = CreateDIBitmap(screen, d.header(), c.init, c.bits, c.info, DIB_RGB_COLORS);
+    if ((made != nullptr) != c.made) printf("  %s: %s\n", c.name, made ? "made" : "refused");
+    CHECK_EQ(made != nullptr, c.made);
+    if (made) CHECK(DeleteObject(made));
+  }
+  DibHeader empty = Header(40, 0, 4, 8, BI_RGB);
+  HBITMAP one = CreateDIBitmap(screen, empty.header(), CBM_INIT, nullptr, nullptr, DIB_RGB_COLORS);
+  CHECK(one != nullptr);
+  BITMAP bm = {};
+  CHECK_EQ(GetObjectW(one, sizeof bm, &bm), static_cast<int>(sizeof bm));
+  CHECK_EQ(bm.bmWidth, 1);
+  CHECK_EQ(bm.bmHeight, 1);
+  if (one) CHECK(DeleteObject(one));
+  ReleaseDC(nullptr, screen);
+}

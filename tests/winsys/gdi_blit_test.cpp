@@ -4,6 +4,8 @@
 // (PAL_BGR: red in the high byte); what the driver leaves to the engine
 // comes back to it as DrvCopyBits; DIBs and sizes GDI cannot take fail
 // without a driver call.
+#include <sys/resource.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -403,6 +405,109 @@ TEST_F(GdiBlit, AnIndexedDeviceGetsPaletteIndexes) {
                      "DrvBitBlt rop CCCC 0,0,1,1 from 0,0 source 1x1 fmt 5 xlate 000000"}),
             Calls());
   EXPECT_TRUE(DeleteObject(pen));
+}
+
+// A DIB's blocks are read only as far as the header declares them: a
+// header shorter than a BITMAPINFOHEADER (an application's core header) is
+// refused after its size, and a bit-field header that cuts its masks is
+// refused; neither reaches the driver. Each block here is exactly the bytes
+// the header declares, so a read past it is caught.
+TEST_F(GdiBlit, HeadersAreReadNoFurtherThanTheyDeclare) {
+  Open();
+  // A core header: 12 bytes, 24 bits, one pixel; no colour table.
+  std::vector<BYTE> core(12, 0);
+  const DWORD coreSize = 12;
+  const WORD one = 1, depth = 24;
+  std::memcpy(core.data(), &coreSize, 4);
+  std::memcpy(core.data() + 4, &one, 2);
+  std::memcpy(core.data() + 6, &one, 2);
+  std::memcpy(core.data() + 8, &one, 2);
+  std::memcpy(core.data() + 10, &depth, 2);
+  // A 44-byte header of 16-bit bit fields: its masks would run past it.
+  std::vector<BYTE> cut(44, 0);
+  const BITMAPINFOHEADER cutHeader{44, 1, 1, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0};
+  std::memcpy(cut.data(), &cutHeader, sizeof cutHeader);
+  std::memcpy(cut.data() + 40, "\x00\xF8\x00\x00", 4);
+  const BYTE row[4] = {0x1F, 0x00, 0, 0};
+  Dib target = MakeDib(1, 1, 32);
+  HBITMAP section = CreateDIBSection(nullptr, target.info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
+  ASSERT_NE(nullptr, section);
+  for (const std::vector<BYTE>* block : {&core, &cut}) {
+    SCOPED_TRACE(block->size());
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(block->data());
+    EXPECT_EQ(0, StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, row, info, DIB_RGB_COLORS, SRCCOPY));
+    EXPECT_EQ(0, SetDIBitsToDevice(dc, 0, 0, 1, 1, 0, 0, 0, 1, row, info, DIB_RGB_COLORS));
+    EXPECT_EQ(0, SetDIBits(nullptr, section, 0, 1, row, info, DIB_RGB_COLORS));
+    EXPECT_EQ(nullptr, CreateDIBSection(nullptr, info, DIB_RGB_COLORS, nullptr, nullptr, 0));
+    EXPECT_EQ(nullptr, CreateDIBitmap(dc, &target.header, CBM_INIT, row, info, DIB_RGB_COLORS));
+    std::vector<BYTE> packed = *block;
+    packed.insert(packed.end(), row, row + sizeof row);
+    EXPECT_EQ(nullptr, CreateDIBPatternBrushPt(packed.data(), DIB_RGB_COLORS));
+  }
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(DeleteObject(section));
+}
+
+// GetDIBits writes the colour table behind the header: a header longer than
+// any version of it is refused before anything is written.
+TEST_F(GdiBlit, GetDibitsRefusesAHeaderPastTheLongest) {
+  Open();
+  HBITMAP bitmap = CreateBitmap(2, 2, 1, 8, nullptr);
+  ASSERT_NE(nullptr, bitmap);
+  for (DWORD size : {DWORD{125}, DWORD{0x7FFF0000}}) {
+    SCOPED_TRACE(size);
+    Dib d = MakeDib(2, 2, 8);
+    d.header.biSize = size;
+    const Dib before = d;
+    BYTE rows[8] = {};
+    SetLastError(0);
+    EXPECT_EQ(0, GetDIBits(dc, bitmap, 0, 2, rows, const_cast<BITMAPINFO*>(d.info()), DIB_RGB_COLORS));
+    EXPECT_EQ(DWORD{ERROR_INVALID_PARAMETER}, GetLastError());
+    EXPECT_EQ(0, std::memcmp(&before.header, &d.header, sizeof d.header));
+  }
+  EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+// A BS_DIBPATTERN brush reads its packed DIB from a global block: a block
+// shorter than the header, colours and rows it declares is refused.
+TEST_F(GdiBlit, DibPatternBlocksMustHoldTheDibTheyDeclare) {
+  Open();
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+    BYTE rows[2][4];
+  } packed = {{sizeof(BITMAPINFOHEADER), 8, 2, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, {{0, 0, 0, 0}, {255, 255, 255, 0}}, {{0xAA}, {0x55}}};
+  for (SIZE_T size : {SIZE_T{4}, sizeof(BITMAPINFOHEADER), sizeof packed - 1, sizeof packed}) {
+    SCOPED_TRACE(size);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    ASSERT_NE(nullptr, block);
+    std::memcpy(GlobalLock(block), &packed, size);
+    GlobalUnlock(block);
+    const LOGBRUSH lb{BS_DIBPATTERN, DIB_RGB_COLORS, reinterpret_cast<ULONG_PTR>(block)};
+    SetLastError(0);
+    HBRUSH brush = CreateBrushIndirect(&lb);
+    EXPECT_EQ(size == sizeof packed, brush != nullptr);
+    if (brush) {
+      EXPECT_TRUE(DeleteObject(brush));
+    } else {
+      EXPECT_EQ(DWORD{ERROR_INVALID_PARAMETER}, GetLastError());
+    }
+    GlobalFree(block);
+  }
+  // A block declaring half a gigabyte of rows is refused before any row is
+  // made: the call touches next to no memory.
+  packed.header.biWidth = INT_MAX;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof packed);
+  ASSERT_NE(nullptr, block);
+  std::memcpy(GlobalLock(block), &packed, sizeof packed);
+  GlobalUnlock(block);
+  const LOGBRUSH lb{BS_DIBPATTERN, DIB_RGB_COLORS, reinterpret_cast<ULONG_PTR>(block)};
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ(nullptr, CreateBrushIndirect(&lb));
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_minflt - before.ru_minflt, 4096);  // pages of 4 KB: under 16 MB
+  GlobalFree(block);
 }
 
 }  // namespace

@@ -19,17 +19,24 @@ namespace winsys::gdi {
 // The largest DIB the client takes: 1 GiB of pixels.
 constexpr uint64_t kMaxDibBytes = uint64_t{1} << 30;
 
-bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out) {
-  if (!info || usage != DIB_RGB_COLORS) {
+bool ReadDibHeader(const BITMAPINFO* info, BITMAPINFOHEADER* out) {
+  DWORD size;
+  std::memcpy(&size, info, sizeof size);
+  if (size < sizeof(BITMAPINFOHEADER) || size > kMaxDibHeaderSize) return false;
+  std::memcpy(out, &info->bmiHeader, sizeof *out);
+  return true;
+}
+
+bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out, uint64_t rowsRoom) {
+  BITMAPINFOHEADER h;
+  if (!info || usage != DIB_RGB_COLORS || !ReadDibHeader(info, &h)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  BITMAPINFOHEADER h;
-  std::memcpy(&h, &info->bmiHeader, sizeof h);
   const WORD bpp = h.biBitCount;
   const bool depthKnown = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > kMaxDibHeaderSize || h.biPlanes != 1 || !depthKnown || h.biCompression != BI_RGB ||
-      h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN) {
+  if (h.biPlanes != 1 || !depthKnown || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 ||
+      h.biHeight == INT_MIN) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
@@ -37,6 +44,10 @@ bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out) {
   const uint64_t rows = static_cast<uint64_t>(h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight);
   if (stride * rows > kMaxDibBytes) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  if (stride * rows > rowsRoom) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
   out->width = h.biWidth;
@@ -59,12 +70,11 @@ bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out) {
 }
 
 bool ReadDibWithRows(HDC hdc, const BITMAPINFO* info, UINT usage, const void* bits, BitmapObject* out) {
-  if (!info || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
+  BITMAPINFOHEADER h;
+  if (!info || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) || !ReadDibHeader(info, &h)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  BITMAPINFOHEADER h;
-  std::memcpy(&h, &info->bmiHeader, sizeof h);
   const bool masked = h.biBitCount == 16 || h.biCompression == BI_BITFIELDS;
   if (usage == DIB_RGB_COLORS && !masked) {
     if (!ReadDib(info, usage, out)) return false;
@@ -111,14 +121,6 @@ bool ReadDibWithRows(HDC hdc, const BITMAPINFO* info, UINT usage, const void* bi
     }
   }
   return true;
-}
-
-// Bytes of the colour table that follows a BITMAPINFOHEADER (as ReadDib reads it).
-size_t DibColorBytes(const BITMAPINFO* info) {
-  const BITMAPINFOHEADER& h = info->bmiHeader;
-  if (h.biBitCount > 8) return 0;
-  const uint32_t entries = 1u << h.biBitCount;
-  return (h.biClrUsed == 0 || h.biClrUsed > entries ? entries : h.biClrUsed) * sizeof(RGBQUAD);
 }
 
 namespace {
@@ -330,9 +332,12 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, in
     return 0;
   }
   BITMAPINFOHEADER head;
-  std::memcpy(&head, &lpbmi->bmiHeader, sizeof head);
+  if (!ReadDibHeader(lpbmi, &head)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
   const int64_t rows = head.biHeight < 0 ? -int64_t{head.biHeight} : head.biHeight;
-  if (head.biSize < sizeof head || head.biSize > kMaxDibHeaderSize || rows == 0 || StartScan >= rows) {
+  if (rows == 0 || StartScan >= rows) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

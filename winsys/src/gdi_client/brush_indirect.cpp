@@ -20,15 +20,19 @@ HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
     case BS_DIBPATTERNPT:
       return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(plbrush->lbHatch), plbrush->lbColor);
     case BS_DIBPATTERN: {
-      // lbHatch holds a global memory block with the packed DIB.
+      // lbHatch holds a global memory block with the packed DIB, which
+      // must hold all the DIB declares.
       auto block = reinterpret_cast<HGLOBAL>(plbrush->lbHatch);
-      const void* dib = GlobalSize(block) >= sizeof(BITMAPINFOHEADER) ? GlobalLock(block) : nullptr;
+      const SIZE_T size = GlobalSize(block);
+      const void* dib = size ? GlobalLock(block) : nullptr;
       if (!dib) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
       }
-      HBRUSH brush = CreateDIBPatternBrushPt(dib, plbrush->lbColor);
-      GlobalUnlock(block);
+      HBRUSH brush = PackedDibBrush(dib, size, plbrush->lbColor);
+      const DWORD error = GetLastError();
+      GlobalUnlock(block);  // the last unlock answers FALSE and clears the last error
+      SetLastError(error);
       return brush;
     }
     case BS_NULL: return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));  // as Windows answers it

@@ -2,6 +2,7 @@
 // their state and its saved copies. A printer DC also holds the driver it
 // loaded and the PDEV and surface the driver enabled (printer_dc.cpp).
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -217,9 +218,14 @@ bool SelectedFontMeasure(HDC hdc, int* lineHeight, std::function<int(char16_t)>*
 
 // A packed DIB's header and colours as a bitmap with zeroed rows of the
 // right size (blit.cpp); false (with the last error) for a DIB the client
-// does not take: 1, 4, 8, 24 and 32 bits, BI_RGB, DIB_RGB_COLORS.
-bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out);
-size_t DibColorBytes(const BITMAPINFO* info);
+// does not take: 1, 4, 8, 24 and 32 bits, BI_RGB, DIB_RGB_COLORS, rows of
+// at most `rowsRoom` bytes (checked before they are made).
+bool ReadDib(const BITMAPINFO* info, UINT usage, BitmapObject* out, uint64_t rowsRoom = UINT64_MAX);
+// A DIB pattern brush of a packed DIB in a block of `size` bytes (SIZE_MAX:
+// the caller vouches for what the header declares); null with
+// ERROR_INVALID_PARAMETER for a DIB ReadDib refuses or one that declares
+// more than the block holds.
+HBRUSH PackedDibBrush(const void* packed, size_t size, UINT usage);
 // A DIB and its rows (null: zeroed rows) as the printer's driver takes them:
 // what ReadDib takes, besides DIB_PAL_COLORS (the table's indexes resolved
 // through the DC's selected palette) and 16-bit or BI_BITFIELDS rows (made

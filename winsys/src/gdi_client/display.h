@@ -16,6 +16,11 @@ bool DeleteDisplayObject(uintptr_t handle);
 // The longest bitmap header there is (the fifth version's); a longer biSize
 // would put the colour table past anything a caller could have meant.
 constexpr DWORD kMaxDibHeaderSize = 124;
+// The BITMAPINFOHEADER at the start of a DIB's header: false (no last error
+// set) when biSize is shorter than it or longer than kMaxDibHeaderSize. Only
+// biSize is read before that check, so a shorter header (a caller's
+// BITMAPCOREHEADER) is never read past its end.
+bool ReadDibHeader(const BITMAPINFO* info, BITMAPINFOHEADER* out);
 
 // A DIB as SetDIBits, CreateDIBitmap and the printer's DIB calls read it:
 // header, colour table (DIB_PAL_COLORS indexes resolved through the DC's

@@ -92,16 +92,17 @@ std::vector<PALETTEENTRY> SelectedPalette(HDC hdc) {
 }  // namespace
 
 bool ReadDibFormat(HDC hdc, const BITMAPINFO* bmi, UINT usage, DibFormat* f) {
-  if (!bmi) return false;
-  const BITMAPINFOHEADER& h = bmi->bmiHeader;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > kMaxDibHeaderSize || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN ||
-      h.biPlanes != 1)
-    return false;
+  BITMAPINFOHEADER h;
+  if (!bmi || !ReadDibHeader(bmi, &h)) return false;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN || h.biPlanes != 1) return false;
   if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return false;
   const int bpp = h.biBitCount;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
   if (h.biCompression == BI_BITFIELDS) {
-    if (bpp != 16 && bpp != 32) return false;
+    // The three masks follow a plain header or lie inside a longer one
+    // (from its second version on, 52 bytes); a header that cuts them is refused.
+    constexpr DWORD kMasksEnd = sizeof(BITMAPINFOHEADER) + 3 * sizeof(DWORD);
+    if ((bpp != 16 && bpp != 32) || (h.biSize > sizeof(BITMAPINFOHEADER) && h.biSize < kMasksEnd)) return false;
   } else if (h.biCompression != BI_RGB) {
     return false;  // compressed DIBs are not read here
   }
@@ -338,8 +339,13 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flIn
     return nullptr;
   }
   if (width == 0 || height == 0) return CreateBitmap(1, 1, 1, 1, nullptr);
+  // Rows to start from come with their DIB, or the call is refused.
+  if ((flInit & CBM_INIT) && (!pjBits || !pbmi)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   auto bm = NewBitmap(width, height, depth);
-  if ((flInit & CBM_INIT) && pjBits) {
+  if (flInit & CBM_INIT) {
     if (!CopyDibLines(hdc, *bm, 0, static_cast<UINT>(height), pjBits, pbmi, iUsage)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
@@ -391,7 +397,10 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBi
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  if (!lpbmi || lpbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
+  // The colour table is written behind the header: a header longer than any
+  // version of it is refused, as the readers of DIBs refuse it.
+  if (!lpbmi || lpbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || lpbmi->bmiHeader.biSize > kMaxDibHeaderSize ||
+      (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -455,17 +464,21 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBi
   if (!lpvBits) return 1;
   if (start >= static_cast<UINT>(out.height)) return 0;
   const UINT lines = std::min<UINT>(cLines, static_cast<UINT>(out.height) - start);
-  out.bits.assign(out.stride * static_cast<size_t>(out.height), 0);
+  // Scan lines count from the bottom row whichever way the DIB runs: the
+  // lines asked for are the DIB's rows top .. top + lines - 1 counted from
+  // its top, and only they are made (a header may ask for a DIB far larger
+  // than the lines wanted). As a DIB of its own, in the DIB's row order,
+  // the band's memory is the buffer's.
+  const int top = out.height - static_cast<int>(start + lines);
+  out.height = static_cast<LONG>(lines);
+  out.bits.assign(out.stride * static_cast<size_t>(lines), 0);
   const bool raw = out.bitCount == bm->bitCount && (bpp > 8 || SamePalette(out.palette, bm->palette));
-  for (int y = 0; y < std::min<int>(out.height, bm->height); ++y)
+  for (int y = top; y < std::min<int>(top + static_cast<int>(lines), bm->height); ++y)
     for (int x = 0; x < std::min<int>(out.width, bm->width); ++x) {
       const uint32_t v = ReadRaw(*bm, x, y);
-      WriteRaw(out, x, y, raw ? v : RgbToRaw(out, RawToRgb(*bm, v)));
+      WriteRaw(out, x, y - top, raw ? v : RgbToRaw(out, RawToRgb(*bm, v)));
     }
-  // Scan lines count from the bottom row whichever way the DIB runs; the
-  // buffer holds them in the DIB's own row order (out.bits' memory order).
-  const size_t first = out.topDown ? static_cast<size_t>(out.height) - start - lines : start;
-  std::memcpy(lpvBits, out.bits.data() + first * out.stride, static_cast<size_t>(lines) * out.stride);
+  std::memcpy(lpvBits, out.bits.data(), out.bits.size());
   return static_cast<int>(lines);
 }
 

@@ -397,6 +397,34 @@ bool DevicePoints(const DcState& s, const POINT* in, size_t count, std::vector<P
   return true;
 }
 
+HBRUSH PackedDibBrush(const void* packed, size_t size, UINT usage) {
+  const auto* info = static_cast<const BITMAPINFO*>(packed);
+  auto bmp = std::make_shared<BitmapObject>();
+  DWORD headerSize = 0;
+  if (info && size >= sizeof headerSize) std::memcpy(&headerSize, info, sizeof headerSize);
+  // What the header declares must lie in the block: header, colours (as
+  // ReadDib reads them), then the rows.
+  const auto holds = [&](size_t at, size_t bytes) { return at <= size && bytes <= size - at; };
+  size_t colors = 0;
+  if (headerSize >= sizeof(BITMAPINFOHEADER) && holds(0, headerSize)) {
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biBitCount <= 8) {
+      const uint32_t entries = 1u << h.biBitCount;
+      colors = (h.biClrUsed == 0 || h.biClrUsed > entries ? entries : h.biClrUsed) * sizeof(RGBQUAD);
+    }
+  }
+  if (!info || size < sizeof headerSize || !holds(headerSize, colors)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (!ReadDib(info, usage, bmp.get(), size - headerSize - colors)) return nullptr;
+  std::memcpy(bmp->bits.data(), static_cast<const BYTE*>(packed) + headerSize + colors, bmp->bits.size());
+  BrushAttrs attrs;
+  attrs.style = BS_DIBPATTERNPT;
+  attrs.pattern = std::move(bmp);
+  return AddBrush(attrs);
+}
+
 }  // namespace winsys::gdi
 
 using namespace winsys::gdi;
@@ -474,18 +502,7 @@ HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) {
 
 // A packed DIB: the BITMAPINFO, its colours, then the rows.
 HBRUSH WINAPI CreateDIBPatternBrushPt(const VOID* lpPackedDIB, UINT iUsage) {
-  const auto* info = static_cast<const BITMAPINFO*>(lpPackedDIB);
-  auto bmp = std::make_shared<BitmapObject>();
-  if (!info || !ReadDib(info, iUsage, bmp.get())) {
-    if (!info) SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  const auto* rows = static_cast<const BYTE*>(lpPackedDIB) + info->bmiHeader.biSize + DibColorBytes(info);
-  std::memcpy(bmp->bits.data(), rows, bmp->bits.size());
-  BrushAttrs attrs;
-  attrs.style = BS_DIBPATTERNPT;
-  attrs.pattern = std::move(bmp);
-  return AddBrush(attrs);
+  return PackedDibBrush(lpPackedDIB, SIZE_MAX, iUsage);
 }
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
