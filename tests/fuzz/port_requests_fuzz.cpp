@@ -7,15 +7,16 @@
 // drains first), those bytes, then the printer's answer, readable once
 // something was written to it. The state byte:
 // 0x1 the printer connected (the port below opens, the device ID answers),
-// 0x2 a job open (between two of its writes), 0x4 a utility exchange open, 0x8 the port below already
-// open, 0x10 jobs queued on the port, 0x20 the printer taking at most 7 bytes
-// a write, 0x40 a port thread running, 0x80 the configuration cache fresh.
+// 0x2 a job open (between two of its writes), 0x4 a utility exchange open,
+// 0x8 the port below already open, 0x10 jobs queued on the port, 0x20 the
+// printer taking at most 7 bytes a write, 0x40 a port thread running, 0x80
+// the configuration cache fresh.
 // The size byte: 0 no buffer, 255 a buffer of 0 bytes, else 1..254 (above
 // 200: (b - 200) x 160, past the 8 KB a reply read starts with).
 // Every call gets a buffer of exactly the size it declares (the bytes after
 // it are watched), and a call that says the buffer is too small and how big
-// it must be is made again with exactly that size, which must do, and with
-// one byte less. What reaches the printer is checked: the request's name
+// it must be is made again with exactly that size, which must do and say the
+// same size, and with one byte less. What reaches the printer is checked: the request's name
 // never does, except the command "GetPJL:" carries, which goes out exactly
 // as packed, nothing after its first zero byte.
 #include <cstdint>
@@ -221,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       first.returned <= 65536) {
     const DWORD needed = first.returned;
     Outcome exact = Ask(port.get(), name, needed, false);
-    if (exact.error == ERROR_INSUFFICIENT_BUFFER) __builtin_trap();
+    if (exact.error == ERROR_INSUFFICIENT_BUFFER || exact.returned != needed) __builtin_trap();
     if (needed > 0) Ask(port.get(), name, needed - 1, false);
   }
 
