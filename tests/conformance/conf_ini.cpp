@@ -84,6 +84,12 @@ CONF_TEST(Profile, ValuesDefaultsQuotesAndBlanks) {
   WCHAR buf[8];
   CHECK_EQ(GetPrivateProfileStringW(TEXT("x"), TEXT("y"), TEXT("d"), buf, 8, In(TEXT("nofile.ini")).c_str()), (DWORD)1);
   CHECK_WSTR(buf, TEXT("d"));
+  CHECK_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+  // A file in a folder that does not exist: the default, and why.
+  CHECK_EQ(GetPrivateProfileStringW(TEXT("x"), TEXT("y"), TEXT("d"), buf, 8, In(TEXT("nofolder\\a.ini")).c_str()),
+           (DWORD)1);
+  CHECK_WSTR(buf, TEXT("d"));
+  CHECK_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
 }
 
 CONF_TEST(Profile, Integers) {
