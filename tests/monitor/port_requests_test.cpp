@@ -211,7 +211,7 @@ TEST_F(PortRequestsTest, GetPjlRelaysPackedCommand) {
 
 // Between two writes of a job the port is free, but the printer is in the
 // middle of the job's data: a tool's command or query sent then would land
-// inside the job. They wait for no job and send nothing.
+// inside the job. While a job is open they send nothing.
 TEST_F(PortRequestsTest, NothingGoesToThePrinterInsideAJob) {
   auto sent = [] { return Text(printer_standin::Snapshot(u"USB001").received); };
   Start(port_, 7);
