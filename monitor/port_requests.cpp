@@ -138,6 +138,12 @@ BOOL DisplayLangStatus(const Call& call, const char*) {
   return AnswerU32(call, call.port->displayLangStatus);
 }
 
+// A job holds the port mutex only for each of its writes: between two of
+// them the printer is inside the job's data, where a query or a tool's
+// command would become part of the job (and the job's replies would be read
+// away). The printing job is no waiting job, so the queue does not say it.
+bool InsideJob(PortRecord* port) { return lm_Has(port, ST_JOB); }
+
 // Sends one PJL query and reads the replies until the reply parser stored
 // the answer. The status says why there is none.
 DWORD RunQuery(PortRecord* port, const char* text, DWORD length, bool serial, BYTE* out, DWORD size) {
@@ -147,6 +153,10 @@ DWORD RunQuery(PortRecord* port, const char* text, DWORD length, bool serial, BY
   if (!lm_IsUsb(port)) return status;
   if (lm_CountWaitingJobs(port) > 0) return ERROR_INVALID_PRINTER_STATE;
   if (!lm_TakeMutex(port)) return status;
+  if (InsideJob(port)) {
+    lm_ReleaseMutex(port);
+    return ERROR_INVALID_PRINTER_STATE;
+  }
   lm_ReadDeviceId(port);
   bool opened = false;
   if (lm_Has(port, ST_OFFLINE)) {
@@ -512,6 +522,10 @@ BOOL RelayPjl(const Call& call, const char*) {
   const char* text = reinterpret_cast<const char*>(call.rest);
   DWORD length = static_cast<DWORD>(std::strlen(text));
   if (!lm_IsUsb(port) || lm_CountWaitingJobs(port) > 0 || !lm_TakeMutex(port)) return Fail(ERROR_INVALID_PARAMETER);
+  if (InsideJob(port)) {
+    lm_ReleaseMutex(port);
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
   lm_ReadDeviceId(port);
   bool opened = false;
   if (!lm_Has(port, ST_OFFLINE) && (lm_Has(port, ST_LOWER_OPEN) || (opened = lm_OpenForMonitor(port)))) {

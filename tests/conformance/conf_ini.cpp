@@ -84,6 +84,12 @@ CONF_TEST(Profile, ValuesDefaultsQuotesAndBlanks) {
   WCHAR buf[8];
   CHECK_EQ(GetPrivateProfileStringW(TEXT("x"), TEXT("y"), TEXT("d"), buf, 8, In(TEXT("nofile.ini")).c_str()), (DWORD)1);
   CHECK_WSTR(buf, TEXT("d"));
+  CHECK_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+  // A file in a folder that does not exist: the default, and why.
+  CHECK_EQ(GetPrivateProfileStringW(TEXT("x"), TEXT("y"), TEXT("d"), buf, 8, In(TEXT("nofolder\\a.ini")).c_str()),
+           (DWORD)1);
+  CHECK_WSTR(buf, TEXT("d"));
+  CHECK_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
 }
 
 CONF_TEST(Profile, Integers) {
@@ -122,6 +128,14 @@ CONF_TEST(Profile, ListsEndWithTwoNuls) {
   CHECK_EQ(buf[0], (WCHAR)0);
   CHECK_EQ(GetPrivateProfileSectionW(TEXT("absent"), buf, 128, file.c_str()), (DWORD)0);
   CHECK_EQ(buf[0], (WCHAR)0);
+
+  // A comment inside a section is no line of it.
+  const char commented[] = "[C]\r\n;note=1\r\nk=2\r\n";
+  wstr other = In(TEXT("commented.ini"));
+  WriteBytes(other, commented, sizeof commented - 1);
+  const WCHAR only[] = TEXT("k=2\0");
+  CHECK_EQ(GetPrivateProfileSectionW(TEXT("C"), buf, 128, other.c_str()), (DWORD)4);
+  CHECK_MEM(buf, only, sizeof only);
 }
 
 CONF_TEST(Profile, Truncation) {

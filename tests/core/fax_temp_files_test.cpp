@@ -182,6 +182,16 @@ TEST_F(FaxTempFiles, CleaningDeletesNothingOutsideTheTemporaryFolder) {
   for (const auto& c : cases)
     EXPECT_EQ(!c.deleted, Exists(c.file)) << std::string(c.registered, c.registered + lstrlenW(c.registered));
   EXPECT_TRUE(Registrations(list).empty());
+
+  // Without the temporary folder's path no file can be told to lie in it:
+  // the registration goes, the file stays.
+  MakeFile(TEXT("C:\\Windows\\Temp\\QVF4.tmp"), 30);
+  fax_RegisterTempFile(list.c_str(), TEXT("C:\\Windows\\Temp\\QVF4.tmp"), nullptr, nullptr);
+  winsys::sim::FailCall("GetTempPathW", ERROR_ACCESS_DENIED, 1000);
+  EXPECT_EQ(ERROR_SUCCESS, fax_PurgeTempFileKey(list.c_str()));
+  winsys::sim::FailCall("GetTempPathW", ERROR_ACCESS_DENIED, 0);
+  EXPECT_TRUE(Exists(TEXT("C:\\Windows\\Temp\\QVF4.tmp")));
+  EXPECT_TRUE(Registrations(list).empty());
 }
 
 TEST_F(FaxTempFiles, ARegistrationThatCannotBeDeletedEndsTheWalk) {

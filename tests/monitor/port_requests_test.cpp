@@ -184,15 +184,20 @@ TEST_F(PortRequestsTest, PrinterQueries) {
   EXPECT_EQ(printer_standin::Snapshot(u"USB001").received.size(), sentBefore);
 }
 
-TEST_F(PortRequestsTest, GetPjlRelaysPackedCommand) {
-  // The command's ANSI bytes are packed into the UTF-16 characters after the name.
-  std::string command = "@PJL INFO STATUS\r\n";
+// "GetPJL:" with the command's ANSI bytes packed into the UTF-16 characters
+// after it, as outside tools send it.
+std::u16string GetPjl(const std::string& command) {
   std::u16string name = u"GetPJL:";
   std::string packed = command + std::string(2, '\0');
   for (size_t i = 0; i + 1 < packed.size(); i += 2)
     name.push_back(static_cast<char16_t>(static_cast<unsigned char>(packed[i]) |
                                          (static_cast<unsigned char>(packed[i + 1]) << 8)));
-  Reply reply = Ask(name, 64);
+  return name;
+}
+
+TEST_F(PortRequestsTest, GetPjlRelaysPackedCommand) {
+  std::string command = "@PJL INFO STATUS\r\n";
+  Reply reply = Ask(GetPjl(command), 64);
   EXPECT_EQ(reply.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(reply.returned, 4u);
   std::string expected = printer_standin::ReplyFor(command);
@@ -203,6 +208,32 @@ TEST_F(PortRequestsTest, GetPjlRelaysPackedCommand) {
   EXPECT_EQ(sent.substr(sent.size() - command.size()), command);
 }
 
+
+// Between two writes of a job the port is free, but the printer is in the
+// middle of the job's data: a tool's command or query sent then would land
+// inside the job. While a job is open they send nothing.
+TEST_F(PortRequestsTest, NothingGoesToThePrinterInsideAJob) {
+  auto sent = [] { return Text(printer_standin::Snapshot(u"USB001").received); };
+  Start(port_, 7);
+  Write(port_, "first half ");
+  const std::string before = sent();
+  ASSERT_NE(before.find("first half "), std::string::npos);
+  Reply relay = Ask(GetPjl("@PJL INFO STATUS\r\n"), 16);
+  EXPECT_EQ(relay.buffer, std::vector<BYTE>(16, 0xAA));
+  Reply serial = Ask(u"LM_UnitSerial", 16);
+  EXPECT_EQ(serial.buffer, std::vector<BYTE>(16, 0));
+  EXPECT_EQ(Answer(Ask(u"LM_UnitSerialStatus", 4)), static_cast<int32_t>(ERROR_INVALID_PRINTER_STATE));
+  Ask(u"LM_DisplayLang", 4);
+  EXPECT_EQ(Answer(Ask(u"LM_DisplayLangStatus", 4)), static_cast<int32_t>(ERROR_INVALID_PRINTER_STATE));
+  Write(port_, "second half");
+  EXPECT_EQ(sent().substr(before.size(), 11), "second half");
+  EXPECT_TRUE(table_->pfnEndDocPort(port_));
+
+  // Once the job ended they go out again.
+  const size_t ended = sent().size();
+  Ask(GetPjl("@PJL INFO STATUS\r\n"), 16);
+  EXPECT_EQ(sent().substr(ended), "@PJL INFO STATUS\r\n");
+}
 
 // The status manager's values for the relay, read by name.
 std::map<std::string, std::string>& ManagerValues() {

@@ -202,6 +202,11 @@ TEST_F(FavoritesFileTest, LongTextsReadBackAsWritten) {
       // A lone CR or LF ends a piece too: no value begins a line of its own.
       {TEXT("a\rb\nc"), "Size=8\r\nString1=a\r\nString2=b\r\nString3=c\r\nNum=3\r\n", TEXT("a\r\nb\r\nc")},
       {TEXT("end\r\n"), "Size=6\r\nString1=end\r\nString2=\r\nNum=2\r\n", TEXT("end\r\n")},
+      // Pieces numbered up to two digits, 9 among them.
+      {TEXT("a\nb\nc\nd\ne\nf\ng\nh\ni\nj"),
+       "Size=29\r\nString1=a\r\nString2=b\r\nString3=c\r\nString4=d\r\nString5=e\r\nString6=f\r\nString7=g\r\n"
+       "String8=h\r\nString9=i\r\nString10=j\r\nNum=10\r\n",
+       TEXT("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj")},
   };
   for (const Case& c : cases) {
     DeleteFileW(kFile);
@@ -233,6 +238,8 @@ TEST_F(FavoritesFileTest, LongTextOutOfItsSizeIsRefused) {
       {"Size=8\r\nString1=abc\r\nString3=de\r\nNum=2\r\n", false},
       {"Size=8\r\nString1=abc\r\nString02=de\r\nNum=2\r\n", false},
       {"Size=8\r\nString1=abc\r\nString2\r\nNum=2\r\n", false},
+      // A key whose characters only compute to a piece's number is no piece.
+      {"Size=8\r\nString1=abc\r\nString1(=de\r\nNum=2\r\n", false},
       {"Size=65535\r\nString1=abc\r\nNum=65535\r\n", false},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // again unchanged is not parsed again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -47,6 +48,30 @@ TEST(ProfileReads, EveryChangeOfTheFileShows) {
   EXPECT_EQ(Value(TEXT("k"), TEXT("C:\\jp.ini")).size(), 2u);
   ASSERT_TRUE(winsys::sim::SetAnsiCodePage(932));
   EXPECT_EQ(Value(TEXT("k"), TEXT("C:\\jp.ini")), u"\u30A2");
+}
+
+// Key after key of one large file: written again before each read, once
+// with the same bytes and once with one byte changed. Only the changed file
+// is parsed again, so the first costs far less than the second.
+TEST(ProfileReads, AnUnchangedFileIsNotParsedAgain) {
+  std::string bytes = "[S]\r\n";
+  for (int i = 0; i < 4000; ++i) bytes += "key" + std::to_string(i) + "=value number " + std::to_string(i) + "\r\n";
+  auto reads = [&](bool change) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+      if (change) bytes[bytes.size() - 3] = static_cast<char>('0' + i % 10);
+      HostWrite("big.ini", bytes);
+      EXPECT_EQ(Value(TEXT("key7"), TEXT("C:\\big.ini")), u"value number 7");
+    }
+    return std::chrono::steady_clock::now() - start;
+  };
+  reads(false);  // the first parse
+  const auto unchanged = reads(false);
+  const auto changed = reads(true);
+  using std::chrono::milliseconds;
+  EXPECT_LT(unchanged * 3, changed) << "unchanged " << std::chrono::duration_cast<milliseconds>(unchanged).count()
+                                    << " ms, changed " << std::chrono::duration_cast<milliseconds>(changed).count()
+                                    << " ms";
 }
 
 // A NUL inside a line ends what the line says (as Windows reads it): the
