@@ -2,7 +2,9 @@
 // again unchanged is not parsed again.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -52,25 +54,33 @@ TEST(ProfileReads, EveryChangeOfTheFileShows) {
 
 // Key after key of one large file: written again before each read, once
 // with the same bytes and once with one byte changed. Only the changed file
-// is parsed again, so the first costs far less than the second.
+// is parsed again, so the first costs far less than the second. The cost is
+// the thread's own processor time, the least of three rounds, so that a busy
+// machine cannot make the unchanged reads look slow.
 TEST(ProfileReads, AnUnchangedFileIsNotParsedAgain) {
   std::string bytes = "[S]\r\n";
   for (int i = 0; i < 4000; ++i) bytes += "key" + std::to_string(i) + "=value number " + std::to_string(i) + "\r\n";
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
   auto reads = [&](bool change) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) {
+    const int64_t start = now();
+    for (int i = 0; i < 10; ++i) {
       if (change) bytes[bytes.size() - 3] = static_cast<char>('0' + i % 10);
       HostWrite("big.ini", bytes);
       EXPECT_EQ(Value(TEXT("key7"), TEXT("C:\\big.ini")), u"value number 7");
     }
-    return std::chrono::steady_clock::now() - start;
+    return now() - start;
   };
   reads(false);  // the first parse
-  const auto unchanged = reads(false);
-  const auto changed = reads(true);
-  using std::chrono::milliseconds;
-  EXPECT_LT(unchanged * 3, changed) << "unchanged " << std::chrono::duration_cast<milliseconds>(unchanged).count()
-                                    << " ms, changed " << std::chrono::duration_cast<milliseconds>(changed).count()
+  int64_t unchanged = INT64_MAX, changed = INT64_MAX;
+  for (int round = 0; round < 3; ++round) {
+    unchanged = std::min(unchanged, reads(false));
+    changed = std::min(changed, reads(true));
+  }
+  EXPECT_LT(unchanged * 3, changed) << "unchanged " << unchanged / 1000000 << " ms, changed " << changed / 1000000
                                     << " ms";
 }
 
