@@ -17,6 +17,9 @@
 #include "tools/ddd/ddd_writer.h"
 #include "tools/buildtree/build_tree.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace conflict_messages_test {
+
 namespace {
 
 using namespace dddw;
@@ -561,3 +564,5 @@ TEST_F(ConflictMessages, FollowUpChanges) {
 }
 
 }  // namespace
+
+}  // namespace conflict_messages_test

@@ -4,6 +4,9 @@
 #include "core/model_config.h"
 #include "tests/core/rule_model.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace constraint_apply_test {
+
 namespace {
 
 using rule_model::C;
@@ -237,3 +240,5 @@ TEST_F(RuleModel, CompareWithTheCurrentValue) {
 }
 
 }  // namespace
+
+}  // namespace constraint_apply_test

@@ -8,6 +8,9 @@
 
 #include "tests/core/rule_model.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace constraint_engine_test {
+
 namespace {
 
 using rule_model::C;
@@ -274,3 +277,5 @@ TEST_F(RuleModel, PageModeLetsTheChangeOfARefusedValueThrough) {
 }
 
 }  // namespace
+
+}  // namespace constraint_engine_test

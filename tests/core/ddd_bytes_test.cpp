@@ -12,6 +12,9 @@
 
 #include "core/ddd_reader.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace ddd_bytes_test {
+
 namespace {
 
 using WString = std::basic_string<WCHAR>;
@@ -692,3 +695,5 @@ TEST_F(DddBytes, ItemsAndTheirOptions) {
 }
 
 }  // namespace
+
+}  // namespace ddd_bytes_test

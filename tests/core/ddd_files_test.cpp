@@ -21,6 +21,9 @@
 #include "tools/ddd/ddd_writer.h"
 #include "tools/buildtree/build_tree.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace ddd_files_test {
+
 using namespace dddw;
 
 namespace {
@@ -313,3 +316,5 @@ TEST_F(DddFiles, AccountComponentProbe) {
 }
 
 }  // namespace
+
+}  // namespace ddd_files_test

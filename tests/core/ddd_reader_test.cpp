@@ -12,6 +12,9 @@
 #include "core/ddd_reader.h"
 #include "tools/ddd/ddd_writer.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace ddd_reader_test {
+
 using namespace dddw;
 
 namespace {
@@ -707,3 +710,5 @@ TEST(DddReader, TruncatedAndCorruptFilesAnswerErrors) {
 }
 
 }  // namespace
+
+}  // namespace ddd_reader_test

@@ -11,6 +11,9 @@
 #include "manager_fixture.h"
 #include "tools/buildtree/build_tree.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace printer_offline_test {
+
 using namespace monitor_test;
 
 namespace {
@@ -208,3 +211,5 @@ INSTANTIATE_TEST_SUITE_P(Languages, UserDeleteTest,
                          });
 
 }  // namespace
+
+}  // namespace printer_offline_test

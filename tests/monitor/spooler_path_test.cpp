@@ -7,6 +7,9 @@
 #include "monitor_fixture.h"
 #include "tools/buildtree/build_tree.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace spooler_path_test {
+
 using namespace monitor_test;
 
 namespace {
@@ -124,3 +127,5 @@ TEST_F(SpoolerPathTest, MonitorLoadFailures) {
 }
 
 }  // namespace
+
+}  // namespace spooler_path_test

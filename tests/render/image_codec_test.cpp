@@ -15,6 +15,9 @@
 #include "render/row_decoder.h"
 #include "spool_fixture.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace image_codec_test {
+
 
 namespace {
 
@@ -489,3 +492,5 @@ TEST_F(ImageCodecTest, TheOutsideCoderReplacesTheBlockOnlyWhenItsResultFits) {
 }
 
 }  // namespace
+
+}  // namespace image_codec_test

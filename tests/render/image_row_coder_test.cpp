@@ -12,6 +12,9 @@
 #include "render/device/row_coder.h"
 #include "render/row_decoder.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace image_row_coder_test {
+
 namespace {
 
 int BytesPerPixel(int bits) { return bits / 8; }
@@ -221,3 +224,5 @@ TEST(RowCoder, RowsOfLiteralsFlipTheCodeTableAndRunsFlipItBack) {
 }
 
 }  // namespace
+
+}  // namespace image_row_coder_test

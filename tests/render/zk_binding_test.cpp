@@ -20,6 +20,9 @@
 #include "tools/install/sample_install.h"
 #include "tools/buildtree/build_tree.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace zk_binding_test {
+
 namespace {
 
 TEST(ZkNames, LibraryNameRewriting) {
@@ -620,3 +623,5 @@ TEST_F(ZkJobTest, AnImageInThreeBlocksIsDrawnOnceAndAFourthIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace zk_binding_test

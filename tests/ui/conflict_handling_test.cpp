@@ -13,6 +13,9 @@
 #include "ui/sheet/page_framework.h"
 #include "ui/sheet/sheet_context.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace conflict_handling_test {
+
 namespace {
 
 // A page window whose sheet state gives the unit flags.
@@ -326,3 +329,5 @@ TEST_F(RuleConflicts, AChangeThatFailsAfterWritingLeavesTheSettingsAsBefore) {
 }
 
 }  // namespace
+
+}  // namespace conflict_handling_test

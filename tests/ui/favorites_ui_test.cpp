@@ -28,6 +28,9 @@
 #include "ui/pages/favorites_ui.h"
 #include "ui_fixture.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace favorites_ui_test {
+
 using namespace sheet_core;
 
 namespace {
@@ -934,3 +937,5 @@ TEST_F(FavoritesSession, NoFreeNumberRefusesTheSave) {
 }
 
 }  // namespace
+
+}  // namespace favorites_ui_test

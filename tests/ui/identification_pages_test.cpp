@@ -21,6 +21,9 @@
 #include "ui_fixture.h"
 #include "tools/buildtree/build_tree.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace identification_pages_test {
+
 namespace {
 
 using winsys::sim::ScriptUi;
@@ -511,3 +514,5 @@ TEST_F(FaxPageTest, AnAbsentLibraryOrOneWithoutTheExportIsNotCalled) {
 }
 
 }  // namespace
+
+}  // namespace identification_pages_test

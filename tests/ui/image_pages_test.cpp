@@ -24,6 +24,9 @@
 #include "ui_fixture.h"
 #include "tools/buildtree/build_tree.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace image_pages_test {
+
 using namespace sheet_core;
 
 namespace {
@@ -797,3 +800,5 @@ TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
 }
 
 }  // namespace
+
+}  // namespace image_pages_test

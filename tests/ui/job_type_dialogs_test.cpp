@@ -24,6 +24,9 @@
 #include "ui_fixture.h"
 #include "tools/buildtree/build_tree.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace job_type_dialogs_test {
+
 using namespace sheet_core;
 
 namespace {
@@ -473,3 +476,5 @@ TEST_F(JobTypeSession, ARefusedPasswordNeverReachesTheSettings) {
 }
 
 }  // namespace
+
+}  // namespace job_type_dialogs_test

@@ -21,6 +21,9 @@
 #include "ui/pages/page_tables.h"
 #include "ui_fixture.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace main_pages_test {
+
 using namespace sheet_core;
 
 namespace {
@@ -479,3 +482,5 @@ TEST_F(MainPagesSession, TheSourceButtonsAskBeforeTheySetTheSource) {
 }
 
 }  // namespace
+
+}  // namespace main_pages_test

@@ -10,6 +10,9 @@
 #include "ui/sheet/margin_checks.h"
 #include "ui/sheet/paper_metrics.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace margin_checks_test {
+
 namespace {
 
 const uint32_t kMetric[2] = {0, 0};
@@ -265,3 +268,5 @@ TEST_F(SummaryScale, AnEmptyPaperGivesNoPercentage) {
 }
 
 }  // namespace
+
+}  // namespace margin_checks_test

@@ -18,6 +18,9 @@
 #include "ui/sheet/option_lists.h"
 #include "ui/sheet/option_values.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace option_lists_test {
+
 namespace {
 
 using rule_model::C;
@@ -444,3 +447,5 @@ TEST_F(DefaultsCheck, ASettingThatSettlesEndsTheCheck) {
 }
 
 }  // namespace
+
+}  // namespace option_lists_test

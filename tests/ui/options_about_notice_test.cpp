@@ -16,6 +16,9 @@
 #include "ui_fixture.h"
 #include "tools/buildtree/build_tree.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace options_about_notice_test {
+
 namespace {
 
 using winsys::sim::ScriptUi;
@@ -349,3 +352,5 @@ TEST_F(PageResources, TheStringsAndBannersOfThesePagesAreInTheResourceFile) {
 }
 
 }  // namespace
+
+}  // namespace options_about_notice_test

@@ -24,6 +24,9 @@
 #include "ui/sheet/tab_lists.h"
 #include "ui_fixture.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace page_framework_test {
+
 namespace {
 
 constexpr int kCombo = 100, kCheck = 101, kLabel = 102, kEdit = 103, kPicture = 104;
@@ -664,3 +667,5 @@ TEST_F(PageTest, TheStatusMonitorFollowsItsSettingAndTheDriver) {
 }
 
 }  // namespace
+
+}  // namespace page_framework_test

@@ -5,6 +5,9 @@
 #include "control_page.h"
 #include "ui/pages/page_number_lists.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace page_number_lists_test {
+
 namespace {
 
 using namespace control_page;
@@ -228,3 +231,5 @@ TEST_F(PageNumberLists, ADisabledEditIsNeitherStoredNorChecked) {
 }
 
 }  // namespace
+
+}  // namespace page_number_lists_test

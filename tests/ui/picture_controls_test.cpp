@@ -13,6 +13,9 @@
 #include "ui/controls/picture_controls.h"
 #include "ui/controls/sample_image.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace picture_controls_test {
+
 namespace {
 
 using namespace control_page;
@@ -611,3 +614,5 @@ TEST_F(Entries, TheStandardDrawingShowsTheEntrysIcon) {
 }
 
 }  // namespace
+
+}  // namespace picture_controls_test

@@ -14,6 +14,9 @@
 #include "winsys/gdi_driver/fakeui.h"
 #include "tools/buildtree/build_tree.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace gdi_document_events_test {
+
 namespace {
 
 namespace sim = winsys::sim;
@@ -226,3 +229,5 @@ TEST_F(DocumentEvents, AConfigurationFileWithoutTheEntryGetsNoEvents) {
 }
 
 }  // namespace
+
+}  // namespace gdi_document_events_test

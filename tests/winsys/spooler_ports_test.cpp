@@ -8,6 +8,9 @@
 
 #include "printer_standin.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace spooler_ports_test {
+
 namespace {
 
 class SpoolerPortsTest : public testing::Test {
@@ -273,3 +276,5 @@ TEST_F(SpoolerPortsTest, JobDeletedWhileThePortSendsIt) {
     EXPECT_TRUE(despooled[0].ended);
   }
 }
+
+}  // namespace spooler_ports_test

@@ -12,6 +12,9 @@
 
 #include "../conformance/dialog_template.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace user_dialog_test {
+
 namespace {
 
 using namespace winsys::sim;
@@ -263,3 +266,5 @@ TEST(UserDialog, MissingTemplate) {
 }
 
 }  // namespace
+
+}  // namespace user_dialog_test

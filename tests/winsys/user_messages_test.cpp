@@ -10,6 +10,9 @@
 
 #include "../conformance/dialog_template.h"
 
+// Its own names, apart from the other sources of its unity batch.
+namespace user_messages_test {
+
 namespace {
 
 using namespace winsys::sim;
@@ -151,3 +154,5 @@ TEST(UserMessages, LiveWindowIsReportedAsALeak) {
 }
 
 }  // namespace
+
+}  // namespace user_messages_test
