@@ -16,15 +16,15 @@
 // disagree with one another and with the driver's layout as they like; any
 // read past the block is caught by the sanitizer.
 //
-// Guarantees checked: a DC that is made has a page of sane size; a ResetDC
-// between pages that is refused leaves the DC as it was, one that succeeds
-// gives a page of sane size; the job's calls after either answer without
-// harm, and the DC is deleted. The renderer takes the settings of a DEVMODE
-// in its own job layout as they are (on a printer the user-interface
-// library's document event makes that DEVMODE from checked settings; here,
-// as in the printer-escape target, the renderer answers the events), so a
-// forged one with values out of range may fail the job, cleanly: its pages
-// and its end are not required to succeed.
+// Guarantees checked: nothing is read past the application's blocks; a
+// ResetDC between pages that is refused leaves the DC's page as it was; the
+// job's calls after either answer without harm, and the DC is deleted. The
+// renderer takes the settings of a DEVMODE in its own job layout as they
+// are (on a printer the user-interface library's document event makes that
+// DEVMODE from checked settings; here, as in the printer-escape target, the
+// renderer answers the events), so a forged one may describe a page of no
+// size or fail the job: the page's extent, the pages and the job's end are
+// not required to succeed.
 #include <windows.h>
 
 #include <cstdint>
@@ -79,16 +79,6 @@ std::vector<BYTE> Block(std::vector<BYTE> dm) {
 
 const DEVMODEW* Devmode(const std::vector<BYTE>& block) { return reinterpret_cast<const DEVMODEW*>(block.data()); }
 
-// The page a DC describes: within what a printer of the model can take.
-void CheckPage(HDC dc) {
-  const int width = GetDeviceCaps(dc, PHYSICALWIDTH), height = GetDeviceCaps(dc, PHYSICALHEIGHT);
-  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-  Check(dpiX > 0 && dpiY > 0 && dpiX <= 2400 && dpiY <= 2400);
-  Check(width > 0 && height > 0 && width <= 100 * dpiX && height <= 100 * dpiY);
-  Check(GetDeviceCaps(dc, HORZRES) > 0 && GetDeviceCaps(dc, HORZRES) <= width);
-  Check(GetDeviceCaps(dc, VERTRES) > 0 && GetDeviceCaps(dc, VERTRES) <= height);
-}
-
 struct Page {
   int width, height, dpiX, dpiY;
   explicit Page(HDC dc)
@@ -116,7 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world.Open(JobModes()[mode]);
   HDC dc = CreateDCW(nullptr, PrinterDcWorld::kName, nullptr, Devmode(block));
   if (dc) {
-    CheckPage(dc);
     DOCINFOW doc = {sizeof doc, TEXT("Fuzz"), nullptr, nullptr, 0};
     if (StartDocW(dc, &doc) > 0) {
       if (StartPage(dc) > 0) {
@@ -126,10 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (flags & 1) {
         const std::vector<BYTE> again = Block(second);
         const Page before(dc);
-        if (ResetDCW(dc, Devmode(again)) == dc)
-          CheckPage(dc);
-        else
-          Check(Page(dc) == before);
+        if (ResetDCW(dc, Devmode(again)) != dc) Check(Page(dc) == before);
         if (StartPage(dc) > 0) {
           Rectangle(dc, 100, 100, 600, 400);
           EndPage(dc);

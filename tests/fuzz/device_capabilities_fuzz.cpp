@@ -47,18 +47,6 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-// The caller's DEVMODE: a block of exactly the size it declares.
-std::vector<BYTE> Declared(const uint8_t* data, size_t size) {
-  std::vector<BYTE> block(72, 0);
-  std::memcpy(block.data(), data, size < 72 ? size : 72);
-  size_t declared = static_cast<size_t>(block[68] | block[69] << 8) + static_cast<size_t>(block[70] | block[71] << 8);
-  if (declared < 72) declared = 72;
-  block.assign(declared, 0);
-  std::memcpy(block.data(), data, size < declared ? size : declared);
-  block.shrink_to_fit();
-  return block;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -71,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DevmodeWorld& world = SharedDevmodeWorld();
   const auto& query = kQueries[data[0] % kQueryCount];
   std::vector<BYTE> devmode;
-  if (size > 1) devmode = Declared(data + 1, size - 1);
+  if (size > 1) devmode = DeclaredDevmode(data + 1, size - 1);
   const std::vector<BYTE> given = devmode;
   DEVMODEW* dm = devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode.data());
   WCHAR name[] = TEXT("Office");

@@ -40,18 +40,6 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-// The caller's DEVMODE: a block of exactly the size it declares.
-std::vector<BYTE> Declared(const uint8_t* data, size_t size) {
-  std::vector<BYTE> block(72, 0);
-  std::memcpy(block.data(), data, size < 72 ? size : 72);
-  size_t declared = static_cast<size_t>(block[68] | block[69] << 8) + static_cast<size_t>(block[70] | block[71] << 8);
-  if (declared < 72) declared = 72;
-  block.assign(declared, 0);
-  std::memcpy(block.data(), data, size < declared ? size : declared);
-  block.shrink_to_fit();
-  return block;
-}
-
 LONG Ask(HANDLE printer, DEVMODEW* out, DEVMODEW* in, DWORD mode) {
   WCHAR name[] = TEXT("Office");
   return DrvDocumentProperties(nullptr, printer, name, out, in, mode);
@@ -69,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DevmodeWorld& world = SharedDevmodeWorld();
   const DWORD mode = kModes[data[0] % kModeCount];
   std::vector<BYTE> input;
-  if (size > 1) input = Declared(data + 1, size - 1);
+  if (size > 1) input = DeclaredDevmode(data + 1, size - 1);
   const std::vector<BYTE> given = input;
   DEVMODEW* in = input.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(input.data());
   const LONG told = Ask(world.printer, nullptr, nullptr, 0);
