@@ -14,23 +14,6 @@
 #include "core/devmode_merge.h"
 #include "tests/fuzz/devmode_world.h"
 
-namespace {
-
-// The caller's DEVMODE: a block of the size its own dmSize and dmDriverExtra
-// declare, and at least the 72 bytes that hold them (a short input is padded
-// with zeros first, so the declared size is read from the block itself).
-std::vector<BYTE> Declared(const uint8_t* data, size_t size) {
-  std::vector<BYTE> head(72, 0);
-  std::memcpy(head.data(), data, size < 72 ? size : 72);
-  size_t declared = static_cast<size_t>(head[68] | head[69] << 8) + static_cast<size_t>(head[70] | head[71] << 8);
-  if (declared < 72) declared = 72;
-  std::vector<BYTE> block(declared, 0);
-  std::memcpy(block.data(), data, size < declared ? size : declared);
-  return block;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SharedDevmodeWorld();
   return 0;
@@ -45,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto output = std::make_unique<SettingsBuffer>();
   switch (path % 4) {
     case 0: {  // the merge of an application's DEVMODE
-      std::vector<BYTE> block = Declared(data, size);
+      std::vector<BYTE> block = DeclaredDevmode(data, size);
       *output = *w.defaults;
       const uint16_t mode = (path & 4) ? DMX_RES_DPI : DMX_RES_OPTIONS;
       const DEVMODEW* in = reinterpret_cast<const DEVMODEW*>(block.data());
@@ -57,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 1: {  // DrvConvertDevMode, with an output of the size the first byte picks
-      std::vector<BYTE> block = Declared(data, size);
+      std::vector<BYTE> block = DeclaredDevmode(data, size);
       const DWORD room = (path & 4) ? 1575 : 1576;
       std::vector<BYTE> out(room);
       DWORD outputSize = room;
@@ -69,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 2: {  // an application's DEVMODE brought to the current layout
-      std::vector<BYTE> block = Declared(data, size);
+      std::vector<BYTE> block = DeclaredDevmode(data, size);
       if (dmx_UpgradeDevmode(reinterpret_cast<const DEVMODEW*>(block.data()), output.get(), TEXT("Office"),
                              w.model) == DMX_FAILED)
         __builtin_trap();  // the defaults can always be built

@@ -7,8 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/device_buffer_load.h"
 #include "core/item_engine.h"
@@ -49,4 +51,18 @@ struct DevmodeWorld {
 inline DevmodeWorld& SharedDevmodeWorld() {
   static DevmodeWorld* world = new DevmodeWorld();
   return *world;
+}
+
+// The caller's DEVMODE: a block of exactly the size its own dmSize and
+// dmDriverExtra declare, and at least the 72 bytes that hold them (a short
+// input is padded with zeros first, so the declared size is read from the
+// block itself), so that any read beyond what the caller promised is caught.
+inline std::vector<BYTE> DeclaredDevmode(const uint8_t* data, size_t size) {
+  std::vector<BYTE> head(72, 0);
+  std::memcpy(head.data(), data, size < 72 ? size : 72);
+  size_t declared = static_cast<size_t>(head[68] | head[69] << 8) + static_cast<size_t>(head[70] | head[71] << 8);
+  if (declared < 72) declared = 72;
+  std::vector<BYTE> block(declared, 0);
+  std::memcpy(block.data(), data, size < declared ? size : declared);
+  return block;
 }
