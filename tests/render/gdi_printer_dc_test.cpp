@@ -8,6 +8,8 @@
 #include <winsys/sim.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 
 #include "gdi_driver_fixture.h"
 
@@ -72,11 +74,17 @@ TEST_F(PrinterDc, ADocumentOnTheSamplePrinterGivesEverythingBackAtDeleteDc) {
 
 TEST_F(PrinterDc, AWrongDevmodeIsRefused) {
   // Without document events the application's DEVMODE goes to the driver as
-  // given: 220 zero bytes, and a DEVMODE proper, are both refused.
+  // given: 220 zero bytes, and a DEVMODE proper, are both refused; so is one
+  // that declares fewer bytes than its own header, in a block of just the
+  // header (the driver must not read past the copy made of what it declares).
   const std::vector<BYTE> zeros(220, 0);
   DEVMODEW application = {};
   application.dmSize = sizeof application;
-  for (const DEVMODEW* devmode : {reinterpret_cast<const DEVMODEW*>(zeros.data()), static_cast<const DEVMODEW*>(&application)}) {
+  auto shortHeader = std::make_unique<BYTE[]>(offsetof(DEVMODEW, dmFields) + sizeof(DWORD));
+  std::fill_n(shortHeader.get(), offsetof(DEVMODEW, dmFields) + sizeof(DWORD), BYTE{0});
+  reinterpret_cast<DEVMODEW*>(shortHeader.get())->dmSize = 40;
+  for (const DEVMODEW* devmode : {reinterpret_cast<const DEVMODEW*>(zeros.data()), static_cast<const DEVMODEW*>(&application),
+                                  reinterpret_cast<const DEVMODEW*>(shortHeader.get())}) {
     EXPECT_EQ(nullptr, CreateDCW(nullptr, printer.name.c_str(), nullptr, devmode));
     EXPECT_TRUE(Called("DrvEnablePDEV -> failed"));
     EXPECT_TRUE(Called("DrvDisableDriver -> ok"));

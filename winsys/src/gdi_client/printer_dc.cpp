@@ -6,6 +6,7 @@
 // document calls become document events and DDI calls on that surface;
 // DeleteDC gives everything back, and the driver is disabled and unloaded
 // with its last DC.
+#include <cstddef>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -184,10 +185,15 @@ void ServeVoid(HDEV hdev, const std::function<void()>& call) {
 }
 
 // The job DEVMODE for a PDEV of the printer: the one the document event
-// answered, else the application's DEVMODE, else the printer's own.
+// answered, else the application's DEVMODE, else the printer's own. A
+// DEVMODE whose declared size cannot hold its own header (up to dmFields) is
+// handed on as none: a copy of what it declares would be shorter than the
+// fields the driver must read to judge it.
 std::vector<BYTE> JobDevmode(HANDLE printer, const DEVMODEW* answered, const DEVMODEW* application) {
+  constexpr size_t kHeaderSize = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
   if (answered) application = answered;
   if (application) {
+    if (application->dmSize < kHeaderSize) return {};
     const auto* bytes = reinterpret_cast<const BYTE*>(application);
     return std::vector<BYTE>(bytes, bytes + application->dmSize + application->dmDriverExtra);
   }
