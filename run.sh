@@ -85,10 +85,13 @@ run_conformance_win() {
   local rc=0 log="$here/build-win/conformance-wine.log"
   # One X display for the whole Wine session (its desktop process needs it
   # from the start); Wine's background processes are started first with their
-  # output elsewhere, so they do not hold the run's output open.
+  # output elsewhere, so they do not hold the run's output open. The display
+  # has no window manager: Wine is told not to hand windows to one, or it
+  # waits two seconds for one each time a window is shown or hidden.
   (cd "$here/build-win" && xvfb-run -a bash -c '
       wineserver -p
       wineboot >/dev/null 2>&1 </dev/null
+      wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
       timeout 600 wine tests/conformance/conformance.exe --divergences="$1" >"$2" 2>&1
       rc=$?
       wineserver -k
