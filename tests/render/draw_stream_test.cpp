@@ -12,6 +12,8 @@
 #include "tests/render/draw_double.h"
 #include <winsys/sim.h>
 
+namespace draw_stream_test {
+
 using drawdouble::Calls;
 using drawdouble::MemoryStream;
 
@@ -655,3 +657,5 @@ TEST_F(DrawStream, RefusalsAndFailuresOfThePlay) {
 }
 
 }  // namespace
+
+}  // namespace draw_stream_test

@@ -8,6 +8,8 @@
 #include "core/byte_access.h"
 #include "render/device/glyph_records.h"
 
+namespace text_glyph_records_test {
+
 namespace {
 
 float F32(const std::vector<uint8_t>& r, size_t at) {
@@ -182,3 +184,5 @@ TEST(TextGlyphRecords, BitmapGlyphsOnlyForBoldChineseFacesOnXpAndLater) {
 }
 
 }  // namespace
+
+}  // namespace text_glyph_records_test

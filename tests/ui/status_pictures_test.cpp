@@ -10,6 +10,8 @@
 #include "ui/pages/status_monitor.h"
 #include "ui/pages/status_pictures.h"
 
+namespace status_pictures_test {
+
 namespace {
 
 using namespace control_page;
@@ -223,3 +225,5 @@ TEST_F(LinkSession, NeverAPollWithTheWebPageFeature) {
 }
 
 }  // namespace
+
+}  // namespace status_pictures_test

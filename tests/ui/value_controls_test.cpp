@@ -3,6 +3,8 @@
 // scroll code in both directions, and a trackbar.
 #include "control_page.h"
 
+namespace value_controls_test {
+
 namespace {
 
 using namespace control_page;
@@ -164,3 +166,5 @@ TEST_F(ValueControls, ATrackbarTakesItsPosition) {
 }
 
 }  // namespace
+
+}  // namespace value_controls_test

@@ -13,6 +13,8 @@
 
 #include "winsys/gdi_driver/fake_printer.h"
 
+namespace gdi_blit_test {
+
 namespace {
 
 // A DIB of up to 256 colours with its pixel rows.
@@ -511,3 +513,5 @@ TEST_F(GdiBlit, DibPatternBlocksMustHoldTheDibTheyDeclare) {
 }
 
 }  // namespace
+
+}  // namespace gdi_blit_test

@@ -12,6 +12,8 @@
 
 #include <winsys/sim.h>
 
+namespace spooler_jobs_test {
+
 namespace {
 
 namespace sim = winsys::sim;
@@ -462,3 +464,5 @@ TEST_F(SpoolerJobs, AbortPrinterDeletesTheJobAndFreesTheHandle) {
 }
 
 }  // namespace
+
+}  // namespace spooler_jobs_test
