@@ -19,6 +19,8 @@
 #include "ui/sheet/summary_label.h"
 #include "ui/sheet/value_icon.h"
 
+namespace summary_label_test {
+
 namespace {
 
 INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
@@ -281,3 +283,5 @@ TEST_F(ContextPage, ValueIconsComeFromTheResourceFile) {
 }
 
 }  // namespace
+
+}  // namespace summary_label_test

@@ -15,6 +15,8 @@
 #include "ui/shell/printer_events.h"
 #include "tools/buildtree/build_tree.h"
 
+namespace user_paper_sizes_test {
+
 namespace {
 
 using winsys::sim::ScriptUi;
@@ -441,3 +443,4 @@ TEST(UserPaperSizesResources, EveryStringAndIconTheyLoadExists) {
 
 }  // namespace
 
+}  // namespace user_paper_sizes_test

@@ -41,8 +41,8 @@ typedef int32_t (*ListFillCallback)(MessageContext* context, const ControlRecord
                                     int index);
 typedef int32_t (*ListDrawCallback)(MessageContext* context, const DRAWITEMSTRUCT* item, const ControlRecord* record,
                                     const ListControlInfo* info, int index);
-typedef int32_t (*ValueIconCallback)(int32_t controlId, const OptionEntry* entry, SettingsBuffer* settings,
-                                     DeviceBuffer* device);
+typedef int32_t (*ListValueIconCallback)(int32_t controlId, const OptionEntry* entry, SettingsBuffer* settings,
+                                         DeviceBuffer* device);
 
 struct ListControlInfo {
   int16_t mode;               // LIST_MODE_*
@@ -52,7 +52,7 @@ struct ListControlInfo {
   const NumberEditInfo* edit;  // LIST_EDITABLE_COMBO
   ListFillCallback fill;       // LIST_FILL_CALLBACK
   ListDrawCallback draw;       // LIST_DRAW_CALLBACK
-  ValueIconCallback valueIcon;  // LIST_VALUE_ICON
+  ListValueIconCallback valueIcon;  // LIST_VALUE_ICON
 };
 
 // ---- up-downs, trackbars, scroll bars, units ----

@@ -66,18 +66,18 @@ const WCHAR kSlotsProperty[] = TEXT("TolvCustomPaperSlots");
 const int kNameSingleByteSets[] = {9235, 9220, 9221, ID_NONE};
 const int kNameDoubleByteSets[] = {9222, ID_NONE};
 
-CustomPaperSlot* SlotsOf(HWND dialog) { return static_cast<CustomPaperSlot*>(GetPropW(dialog, kSlotsProperty)); }
+PaperSlotEntry* SlotsOf(HWND dialog) { return static_cast<PaperSlotEntry*>(GetPropW(dialog, kSlotsProperty)); }
 
-CustomPaperSlot* SlotAt(CustomPaperSlot* first, int index) {
-  CustomPaperSlot* s = first;
+PaperSlotEntry* SlotAt(PaperSlotEntry* first, int index) {
+  PaperSlotEntry* s = first;
   for (int i = 0; s && i < index; ++i) s = s->next;
   return s;
 }
 
 void FreeSlots(HWND dialog) {
-  CustomPaperSlot* s = static_cast<CustomPaperSlot*>(RemovePropW(dialog, kSlotsProperty));
+  PaperSlotEntry* s = static_cast<PaperSlotEntry*>(RemovePropW(dialog, kSlotsProperty));
   while (s) {
-    CustomPaperSlot* next = s->next;
+    PaperSlotEntry* next = s->next;
     if (s->formName) GlobalFree(s->formName);
     if (s->userName) GlobalFree(s->userName);
     GlobalFree(s);
@@ -85,8 +85,8 @@ void FreeSlots(HWND dialog) {
   }
 }
 
-CustomPaperSlot* NewSlot() {
-  auto* s = static_cast<CustomPaperSlot*>(GlobalAlloc(GPTR, sizeof(CustomPaperSlot)));
+PaperSlotEntry* NewSlot() {
+  auto* s = static_cast<PaperSlotEntry*>(GlobalAlloc(GPTR, sizeof(PaperSlotEntry)));
   if (!s) return nullptr;
   s->formName = static_cast<WCHAR*>(GlobalAlloc(GPTR, kSlotNameChars * sizeof(WCHAR)));
   s->userName = static_cast<WCHAR*>(GlobalAlloc(GPTR, kSlotNameChars * sizeof(WCHAR)));
@@ -113,7 +113,7 @@ struct Limits {
   int32_t minWidth, minLength, maxWidth, maxLength;
 };
 
-Limits DisplayLimits(const CustomPaperSlot* slot, int unit, const SheetState* state) {
+Limits DisplayLimits(const PaperSlotEntry* slot, int unit, const SheetState* state) {
   uint32_t flags[2] = {};
   uiu_GetUnitFlags(state, flags);
   const int round = flags[UNIT_FLAG_ONE_DECIMAL] ? 1 : 0;
@@ -145,8 +145,8 @@ void ShowLength(HWND dialog, int id, int stored, int unit, int32_t min, int32_t 
   SetDlgItemTextW(dialog, id, text);
 }
 
-void ShowSizes(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
-  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+void ShowSizes(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
+  PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
   if (!slot) return;
   const Limits l = DisplayLimits(slot, first->unit, state);
   ShowLength(dialog, IDC_WIDTH, slot->width, first->unit, l.minWidth, l.maxWidth);
@@ -158,11 +158,11 @@ void ShowSizes(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
 }
 
 // The selected slot's name becomes the one a refused name gives way to.
-void KeepCheckedName(CustomPaperSlot* first, const CustomPaperSlot* slot) {
+void KeepCheckedName(PaperSlotEntry* first, const PaperSlotEntry* slot) {
   if (first && slot) lstrcpynW(first->checkedName, slot->userName, kSlotNameChars);
 }
 
-void ShowNameState(HWND dialog, CustomPaperSlot* first, CustomPaperSlot* slot) {
+void ShowNameState(HWND dialog, PaperSlotEntry* first, PaperSlotEntry* slot) {
   if (!slot) return;
   KeepCheckedName(first, slot);
   if (!slot->userName[0]) {
@@ -179,7 +179,7 @@ void ShowNameState(HWND dialog, CustomPaperSlot* first, CustomPaperSlot* slot) {
   EnableWindow(GetDlgItem(dialog, IDC_NAME_LABEL), admin);
 }
 
-void FillList(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
+void FillList(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   HWND list = GetDlgItem(dialog, IDC_SLOT_LIST);
   const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
   const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
@@ -190,7 +190,7 @@ void FillList(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
   WCHAR format[64] = {};
   LoadStringW(mod_GetResDll(), flags[UNIT_FLAG_INCH] ? IDS_SIZE_INCH : IDS_SIZE_MM, format, 64);
   const WCHAR separator = Separator();
-  for (CustomPaperSlot* s = first; s; s = s->next) {
+  for (PaperSlotEntry* s = first; s; s = s->next) {
     WCHAR size[64] = {}, line[kLineChars] = {};
     cpsz_FormatSizeText(format, s->width, s->length, flags, separator, size, 64);
     wsprintfW(line, TEXT("%s\t%s\t%s"), s->formName, size, s->userName);
@@ -200,7 +200,7 @@ void FillList(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
   SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected < 0 ? 0 : selected), 0);
 }
 
-void ShowRangeLabels(HWND dialog, CustomPaperSlot* first) {
+void ShowRangeLabels(HWND dialog, PaperSlotEntry* first) {
   const int32_t units[] = {IDC_WIDTH_UNIT, IDC_LENGTH_UNIT, 0};
   ctl_SetUnitTexts(dialog, first->unit, units);
   struct Label {
@@ -248,7 +248,7 @@ void WarnCode(HWND dialog, int code, bool width, const Limits& l, int unit) {
   }
 }
 
-bool MarginsFit(HWND dialog, const CustomPaperSlot* slot, int component, int stored) {
+bool MarginsFit(HWND dialog, const PaperSlotEntry* slot, int component, int stored) {
   MessageContext context{};
   dlg_InitMessageContext(&context, dialog, nullptr, 24, PAGE_KIND_DIALOG);
   return psz_CheckMarginValue(&context, nullptr, slot->paperCode, component, static_cast<uint32_t>(stored), 1) == 1;
@@ -256,8 +256,8 @@ bool MarginsFit(HWND dialog, const CustomPaperSlot* slot, int component, int sto
 
 // The typed width (component 0) or length (1) of the selected slot, stored
 // when it fits: FIT_OK or the code of what refused it.
-int Commit(HWND dialog, CustomPaperSlot* first, const SheetState* state, int component) {
-  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+int Commit(HWND dialog, PaperSlotEntry* first, const SheetState* state, int component) {
+  PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
   if (!slot) return FIT_RANGE;
   const bool width = component == 0;
   WCHAR text[kTypedChars + 1] = {};
@@ -288,8 +288,8 @@ int Commit(HWND dialog, CustomPaperSlot* first, const SheetState* state, int com
 }
 
 // One spin step of the width (component 0) or length (1); `down` lowers it.
-int Step(HWND dialog, CustomPaperSlot* first, const SheetState* state, int component, bool down) {
-  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+int Step(HWND dialog, PaperSlotEntry* first, const SheetState* state, int component, bool down) {
+  PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
   if (!slot) return FIT_RANGE;
   const bool width = component == 0;
   const int unit = first->unit;
@@ -335,14 +335,14 @@ bool NameAllowed(const WCHAR* text) {
 // The name check of a kill-focus, the validate message or OK: 1 accepted. A
 // refused text never reached the slot (the edit's changes take only allowed
 // names); the slot and the edit go back to the name last checked.
-int CheckName(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
+int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   if (first->suppressCheck) {
     first->suppressCheck = 0;
     return 1;
   }
   WCHAR text[kTypedChars + 1] = {};
   GetDlgItemTextW(dialog, IDC_NAME, text, kTypedChars + 1);
-  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+  PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
   if (NameAllowed(text)) {
     SendDlgItemMessageW(dialog, IDC_NAME, EM_EMPTYUNDOBUFFER, 0, 0);
     KeepCheckedName(first, slot);
@@ -372,7 +372,7 @@ int CheckName(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
 
 // A form's size in tenths of a millimetre, or the default size when the form
 // cannot be read or lies outside the slot's limits or 16 bits.
-void ReadFormSize(HANDLE printer, CustomPaperSlot* slot) {
+void ReadFormSize(HANDLE printer, PaperSlotEntry* slot) {
   slot->width = kDefaultWidth;
   slot->length = kDefaultLength;
   DWORD needed = 0;
@@ -416,7 +416,7 @@ int ProbeFormsWritable(HANDLE printer, const WCHAR* formName) {
 }
 
 // The slots at dialog start. Null when memory runs out.
-CustomPaperSlot* LoadSlots(HWND dialog, SheetContext* sheet) {
+PaperSlotEntry* LoadSlots(HWND dialog, SheetContext* sheet) {
   SheetState* state = sheet->state;
   uint16_t codes[kCustomSlotCount] = {};
   int found = 0;
@@ -437,10 +437,10 @@ CustomPaperSlot* LoadSlots(HWND dialog, SheetContext* sheet) {
     }
     ddd_FreeRecord(&record);
   }
-  CustomPaperSlot* first = nullptr;
-  CustomPaperSlot* last = nullptr;
+  PaperSlotEntry* first = nullptr;
+  PaperSlotEntry* last = nullptr;
   for (int i = 0; i < kCustomSlotCount; ++i) {
-    CustomPaperSlot* slot = NewSlot();
+    PaperSlotEntry* slot = NewSlot();
     if (!slot) break;
     if (last) last->next = slot; else first = slot;
     last = slot;
@@ -450,7 +450,7 @@ CustomPaperSlot* LoadSlots(HWND dialog, SheetContext* sheet) {
   if (!last || SlotAt(first, kCustomSlotCount - 1) != last) return nullptr;
   first->unit = state->localeMeasure == MEASURE_US ? CPSZ_INCH : CPSZ_MM;
   int i = 0;
-  for (CustomPaperSlot* s = first; s; s = s->next, ++i) {
+  for (PaperSlotEntry* s = first; s; s = s->next, ++i) {
     // The form name follows the rule of the forms added at install.
     paper_GetCustomFormName(i, s->formName, kSlotNameChars);
     s->paperCode = codes[i];
@@ -505,9 +505,9 @@ void SaveToPrinter(SheetContext* sheet, Set set) {
   ClosePrinter(full);
 }
 
-void SaveFormsAndSizes(SheetContext* sheet, CustomPaperSlot* first) {
+void SaveFormsAndSizes(SheetContext* sheet, PaperSlotEntry* first) {
   SaveToPrinter(sheet, [&](HANDLE full, DeviceBuffer* loaded) {
-    for (CustomPaperSlot* s = first; s; s = s->next) {
+    for (PaperSlotEntry* s = first; s; s = s->next) {
       if (!s->paperCode) continue;  // a slot without a paper keeps its form
       FORM_INFO_1W form{};
       form.Flags = FORM_PRINTER;
@@ -517,7 +517,7 @@ void SaveFormsAndSizes(SheetContext* sheet, CustomPaperSlot* first) {
       SetFormW(full, s->formName, 1, reinterpret_cast<BYTE*>(&form));
     }
     int i = 0;
-    for (CustomPaperSlot* s = first; s; s = s->next, ++i) {
+    for (PaperSlotEntry* s = first; s; s = s->next, ++i) {
       if (!SetBoth(sheet, loaded, static_cast<uint16_t>(kFirstWidth + i), DDMTYPE_WORD, 2, &s->width) ||
           !SetBoth(sheet, loaded, static_cast<uint16_t>(kFirstLength + i), DDMTYPE_WORD, 2, &s->length))
         return false;
@@ -526,10 +526,10 @@ void SaveFormsAndSizes(SheetContext* sheet, CustomPaperSlot* first) {
   });
 }
 
-void SaveNames(SheetContext* sheet, CustomPaperSlot* first) {
+void SaveNames(SheetContext* sheet, PaperSlotEntry* first) {
   SaveToPrinter(sheet, [&](HANDLE, DeviceBuffer* loaded) {
     int i = 0;
-    for (CustomPaperSlot* s = first; s; s = s->next, ++i) {
+    for (PaperSlotEntry* s = first; s; s = s->next, ++i) {
       // 30 bytes: at most 14 characters, always with the terminator.
       WCHAR name[kSlotNameChars] = {};
       lstrcpynW(name, s->userName, kUserNameChars + 1);
@@ -546,12 +546,12 @@ void SetUnitRadios(HWND dialog, int unit) {
   CheckRadioButton(dialog, IDC_UNIT_MM, IDC_UNIT_INCH, unit == CPSZ_INCH ? IDC_UNIT_INCH : IDC_UNIT_MM);
 }
 
-void RestoreDefaults(HWND dialog, CustomPaperSlot* first, const SheetState* state) {
+void RestoreDefaults(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   SetFocus(GetDlgItem(dialog, IDC_RESTORE));
   first->lastWidthPos = first->lastLengthPos = 0;
   first->suppressCheck = 0;
   first->unit = state->localeMeasure == MEASURE_US ? CPSZ_INCH : CPSZ_MM;
-  for (CustomPaperSlot* s = first; s; s = s->next) {
+  for (PaperSlotEntry* s = first; s; s = s->next) {
     if (first->formsWritable && s->paperCode) {
       s->width = kDefaultWidth;
       s->length = kDefaultLength;
@@ -569,12 +569,12 @@ void RestoreDefaults(HWND dialog, CustomPaperSlot* first, const SheetState* stat
 }
 
 // A failed commit of a focused size edit keeps the dialog open. 1 committed.
-int CommitFocused(HWND dialog, CustomPaperSlot* first, const SheetState* state, int id) {
+int CommitFocused(HWND dialog, PaperSlotEntry* first, const SheetState* state, int id) {
   if (GetFocus() != GetDlgItem(dialog, id)) return 1;
   const int component = id == IDC_WIDTH ? 0 : 1;
   const int code = Commit(dialog, first, state, component);
   if (code == FIT_OK) return 1;
-  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+  PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
   first->suppressCheck = 1;
   WarnCode(dialog, code, component == 0, DisplayLimits(slot, first->unit, state), first->unit);
   ShowSizes(dialog, first, state);
@@ -582,12 +582,12 @@ int CommitFocused(HWND dialog, CustomPaperSlot* first, const SheetState* state, 
   return 0;
 }
 
-void OnSizeKillFocus(HWND dialog, CustomPaperSlot* first, const SheetState* state, int id) {
+void OnSizeKillFocus(HWND dialog, PaperSlotEntry* first, const SheetState* state, int id) {
   if (first->suppressCheck) {
     first->suppressCheck = 0;
     return;
   }
-  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+  PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
   if (!slot || !IsWindowEnabled(GetDlgItem(dialog, id))) return;
   const int component = id == IDC_WIDTH ? 0 : 1;
   const int code = Commit(dialog, first, state, component);
@@ -606,7 +606,7 @@ INT_PTR OnInitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, in
   auto* sheet = reinterpret_cast<SheetContext*>(lParam);
   if (!sheet || !sheet->state) return dlg_OnInitModalDialog(dialog, message, wParam, lParam, page, call);
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(sheet));
-  CustomPaperSlot* first = LoadSlots(dialog, sheet);
+  PaperSlotEntry* first = LoadSlots(dialog, sheet);
   if (!first) {
     FreeSlots(dialog);
     EndDialog(dialog, IDCANCEL);
@@ -632,7 +632,7 @@ INT_PTR OnInitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, in
 }
 
 INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) {
-  CustomPaperSlot* first = SlotsOf(dialog);
+  PaperSlotEntry* first = SlotsOf(dialog);
   SheetContext* sheet = dlg_GetSheetContext(dialog);
   const int id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
@@ -643,7 +643,7 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
   }
   if (!first || !sheet) return 0;
   const SheetState* state = sheet->state;
-  CustomPaperSlot* slot = SlotAt(first, Selected(dialog));
+  PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
   switch (id) {
     case IDC_SLOT_LIST:
       if (code == LBN_SELCHANGE) {
@@ -720,7 +720,7 @@ int32_t SlotControlHandler(MessageContext* context, UINT message, WPARAM wParam,
   if (!context || !record || message != WM_VSCROLL) return 0;
   if (record->controlId != IDC_WIDTH_SPIN && record->controlId != IDC_LENGTH_SPIN) return 0;
   HWND dialog = context->window;
-  CustomPaperSlot* first = SlotsOf(dialog);
+  PaperSlotEntry* first = SlotsOf(dialog);
   SheetContext* sheet = dlg_GetSheetContext(dialog);
   if (!first || !sheet) return 0;
   const bool width = record->controlId == IDC_WIDTH_SPIN;

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "core/devmode_merge.h"  // kCustomSlotCount: the slots the device settings keep
 #include "ui/sheet/page_framework.h"
 
-constexpr int kCustomSlotCount = 20;
 // Characters of a slot's form-name and user-name buffers, terminator included.
 constexpr int kSlotNameChars = 33;
 // A form name holds at most this many characters.
@@ -19,14 +19,14 @@ constexpr int kUserNameChars = 14;
 
 // One custom paper slot; the dialog keeps twenty in a list. The dialog-wide
 // fields are used in the first slot only.
-struct CustomPaperSlot {
+struct PaperSlotEntry {
   WCHAR* formName;         // kSlotNameChars
   uint16_t paperCode;      // 0: the driver data has no paper for this slot (read-only)
   uint16_t width;          // tenths of a millimetre
   uint16_t length;
   WCHAR* userName;         // kSlotNameChars, empty for none
   int32_t minWidth, minLength, maxWidth, maxLength;
-  CustomPaperSlot* next;
+  PaperSlotEntry* next;
   // ---- dialog-wide ----
   uint16_t lastWidthPos, lastLengthPos;
   uint16_t suppressCheck;  // a warning is on screen: the next check is skipped
