@@ -419,8 +419,9 @@ struct Section {
 // general raster operation gives them: a plain copy (SRCCOPY) as a white
 // pattern ANDed with the source (MERGECOPY), within one bitmap and past the
 // source's edge too, with the bits a pixel value does not have (the fourth
-// byte at 32 bits, the top bit at 16) cleared alike; a solid fill (PATCOPY)
-// as the brush ORed onto black.
+// byte at 32 bits, the top bit at 16) cleared alike; a fill (PATCOPY) with
+// a solid or a hatched brush as the brush ORed onto black, inside the clip
+// region only; an operation that keeps the destination changes nothing.
 TEST(RasterOperations, PlainCopiesAndFillsMatchTheGeneralOperation) {
   const struct {
     int dx, dy, sx, sy, w, h;
@@ -449,23 +450,32 @@ TEST(RasterOperations, PlainCopiesAndFillsMatchTheGeneralOperation) {
       SelectObject(general.dc, was);
       EXPECT_EQ(plain.Bytes(), general.Bytes());
     }
-    SCOPED_TRACE(::testing::Message() << depth << " bits, fill");
-    Section plain(7, 4, depth), general(7, 4, depth);
-    std::memset(plain.bits, 0x5A, plain.size);
-    std::memset(general.bits, 0, general.size);
-    HRGN clip = CreateRectRgn(1, 1, 5, 3);  // the fill reaches only the region's pixels
-    for (const Section* s : {&plain, &general}) SelectClipRgn(s->dc, clip);
-    DeleteObject(clip);
-    const RECT r{0, 0, 6, 4};
-    ASSERT_NE(FillRect(plain.dc, &r, paint), 0);
-    HGDIOBJ was = SelectObject(general.dc, paint);
-    ASSERT_TRUE(PatBlt(general.dc, 0, 0, 6, 4, 0x00FA0089));  // PATPAINT's P | D
-    SelectObject(general.dc, was);
-    std::vector<BYTE> expected = general.Bytes();
-    for (size_t i = 0; i < expected.size(); ++i)
-      if (plain.bits[i] == 0x5A && expected[i] == 0) expected[i] = 0x5A;  // outside the region: as it was
-    EXPECT_EQ(plain.Bytes(), expected);
   }
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(12, 200, 99));
+  for (int depth : {1, 4, 8, 24, 32}) {
+    for (HBRUSH brush : {paint, hatch}) {
+      SCOPED_TRACE(::testing::Message() << depth << " bits, fill with the " << (brush == paint ? "solid" : "hatched")
+                                        << " brush");
+      Section plain(7, 4, depth), general(7, 4, depth);
+      std::memset(plain.bits, 0, plain.size);
+      std::memset(general.bits, 0, general.size);
+      HRGN clip = CreateRectRgn(1, 1, 5, 3);  // the fill reaches only the region's pixels
+      for (const Section* s : {&plain, &general}) SelectClipRgn(s->dc, clip);
+      DeleteObject(clip);
+      const RECT r{0, 0, 6, 4};
+      ASSERT_NE(FillRect(plain.dc, &r, brush), 0);
+      HGDIOBJ was = SelectObject(general.dc, brush);
+      ASSERT_TRUE(PatBlt(general.dc, 0, 0, 6, 4, 0x00FA0089));  // P | D
+      SelectObject(general.dc, was);
+      EXPECT_EQ(plain.Bytes(), general.Bytes());
+      // An operation that keeps the destination (D) changes nothing.
+      was = SelectObject(plain.dc, brush);
+      ASSERT_TRUE(PatBlt(plain.dc, 0, 0, 6, 4, 0x00AA0029));
+      SelectObject(plain.dc, was);
+      EXPECT_EQ(plain.Bytes(), general.Bytes());
+    }
+  }
+  DeleteObject(hatch);
   // A 16-bit bitmap made with bits of its own, the top bits set: the copy
   // clears them as the general operation does.
   ASSERT_TRUE(sim::SetDisplay({1024, 768, 96, 16}));
