@@ -318,9 +318,10 @@ void RasterPatternFill(Dc& dc, const RasterTarget& t, const RECT& device, const 
   BitmapObject& bm = *t.bitmap;
   const BrushPixels pattern(brush, bm, dc.state);
   const uint32_t mask = RawMask(bm);
-  // A solid brush under an operation that does not read the destination
-  // (PATCOPY, BLACKNESS ...) gives every pixel one value: written a row at a
-  // time, the first pixel's bytes repeated along it.
+  // An operation that reads neither the destination nor (unless the brush
+  // is solid) the pattern, such as PATCOPY with a solid brush or BLACKNESS,
+  // gives every pixel one value: written a row at a time, the first pixel's
+  // bytes repeated along it.
   if ((brush.style == BS_SOLID || !UsesPattern(rop3)) && !UsesDestination(rop3)) {
     const uint32_t value = Rop3(rop3, pattern.solid, 0, 0) & mask;
     const size_t bytes = bm.bitCount / 8u;
