@@ -56,6 +56,9 @@ struct Printed {
 class PrintPath : public testing::Test {
  protected:
   void SetUp() override {
+    // The language monitor's pauses (after a job's queue empties, when its
+    // port closes) pass on a virtual clock without holding up each print.
+    sim::SetVirtualClock(SYSTEMTIME{2026, 3, 0, 2, 9, 0, 0, 0});
     std::string error;
     ASSERT_TRUE(tolv_sample::InstallDemoPrinter(&printer, tolv_build::BuildPath(TOLVLM_HOST), &error)) << error;
     ClosePrinter(printer.handle);

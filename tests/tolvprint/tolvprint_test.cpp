@@ -97,6 +97,74 @@ ImagePixels ReadImage(const std::string& svg, size_t at) {
   return image;
 }
 
+// Starts tolvprint with these arguments (no shell in between), its output
+// in files of `dir` named by `tag`; 0 when it cannot be started.
+pid_t StartIn(const fs::path& dir, std::vector<std::string> args, const std::string& tag) {
+  std::vector<char*> argv;
+  std::string program = tolv_build::BuildPath(TOLVPRINT);
+  argv.push_back(program.data());
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string out = (dir / (tag + ".stdout")).string(), err = (dir / (tag + ".stderr")).string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(0, spawned);
+  return spawned == 0 ? pid : 0;
+}
+
+Outcome WaitIn(const fs::path& dir, pid_t pid, const std::string& tag) {
+  Outcome o;
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return o;
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  o.out = ReadAll(dir / (tag + ".stdout"));
+  o.err = ReadAll(dir / (tag + ".stderr"));
+  return o;
+}
+
+// A run into a fresh folder of its own, for the tests that only read what
+// a command line prints and writes: each command line runs once in a test
+// program, at the first test that asks for it, so no test depends on
+// another having run before it (in any order or shard). A test that
+// changes the folder, or whose run meets an earlier one, runs its own.
+struct SharedRun {
+  Outcome outcome;
+  fs::path out;  // the output folder
+};
+
+const SharedRun& RunShared(const std::vector<std::string>& args) {
+  struct Runs {
+    fs::path root;
+    std::map<std::vector<std::string>, SharedRun> done;
+    ~Runs() {
+      std::error_code ec;
+      if (!root.empty()) fs::remove_all(root, ec);
+    }
+  };
+  static Runs runs;
+  const auto found = runs.done.find(args);
+  if (found != runs.done.end()) return found->second;
+  if (runs.root.empty()) {
+    char templ[] = "/tmp/tolvprint-shared-XXXXXX";
+    EXPECT_NE(nullptr, mkdtemp(templ));
+    runs.root = templ;
+  }
+  const fs::path dir = runs.root / std::to_string(runs.done.size());
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  SharedRun run;
+  run.out = dir / "out";
+  std::vector<std::string> full = args;
+  full.insert(full.begin(), {"--out", run.out.string()});
+  run.outcome = WaitIn(dir, StartIn(dir, full, "run"), "run");
+  return runs.done.emplace(args, std::move(run)).first->second;
+}
+
 struct Tolvprint : testing::Test {
   fs::path dir;
   void SetUp() override {
@@ -108,34 +176,10 @@ struct Tolvprint : testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  // Starts tolvprint with these arguments (no shell in between), its
-  // output in files named by `tag`; 0 when it cannot be started.
   pid_t Start(std::vector<std::string> args, const std::string& tag = "run") {
-    std::vector<char*> argv;
-    std::string program = tolv_build::BuildPath(TOLVPRINT);
-    argv.push_back(program.data());
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string out = (dir / (tag + ".stdout")).string(), err = (dir / (tag + ".stderr")).string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(0, spawned);
-    return spawned == 0 ? pid : 0;
+    return StartIn(dir, std::move(args), tag);
   }
-  Outcome Wait(pid_t pid, const std::string& tag = "run") {
-    Outcome o;
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return o;
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = ReadAll(dir / (tag + ".stdout"));
-    o.err = ReadAll(dir / (tag + ".stderr"));
-    return o;
-  }
+  Outcome Wait(pid_t pid, const std::string& tag = "run") { return WaitIn(dir, pid, tag); }
   Outcome Run(std::vector<std::string> args) { return Wait(Start(std::move(args))); }
   std::string Out() const { return (dir / "out").string(); }
 };
@@ -248,18 +292,19 @@ TEST_F(Tolvprint, HelpExits0) {
 // opened: the printing preferences from an application, the printer's
 // properties from the printers folder.
 TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
-  for (const char* kind : {"device", "preferences"}) {  // the preferences' pictures stay for the check below
-    const Outcome o = Run({"--show-sheet", kind, "--out", Out()});
-    ASSERT_EQ(0, o.code) << kind << o.err;
+  for (const char* kind : {"device", "preferences"}) {
+    const SharedRun& run = RunShared({"--show-sheet", kind});
+    ASSERT_EQ(0, run.outcome.code) << kind << run.outcome.err;
     const std::string title =
         std::string("Verdalyne MZ220 b ") + (kind[0] == 'p' ? "Printing Preferences" : "Properties");
-    EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "index.html").find("<h1>" + title + "</h1>")) << kind;
-    EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "tab-01.svg").find(">" + title + "</text>")) << kind;
+    EXPECT_NE(std::string::npos, ReadAll(run.out / "index.html").find("<h1>" + title + "</h1>")) << kind;
+    EXPECT_NE(std::string::npos, ReadAll(run.out / "tab-01.svg").find(">" + title + "</text>")) << kind;
   }
+  const fs::path preferences = RunShared({"--show-sheet", "preferences"}).out;
   // A dialog's picture shows its own drawing, not the sheet's controls under
   // the dialog (the About dialog's header picture lies over the options
   // tab): beside and below its 32 x 32 bitmap, the button face.
-  const std::string about = ReadAll(fs::path(Out()) / "about.svg");
+  const std::string about = ReadAll(preferences / "about.svg");
   const ImagePixels header = ReadImage(about, about.find("<image ", about.find("data-id=\"1217\"")));
   ASSERT_GT(header.width, 32);
   ASSERT_GT(header.height, 32);
@@ -268,7 +313,7 @@ TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
   // tab is painted, not what the tab shown before left on the screen: the
   // colour tab's image-type picture ("Standard") lies where the basic tab's
   // favorites box (a red icon and "Standard") was.
-  const std::string colour = ReadAll(fs::path(Out()) / "tab-03.svg");
+  const std::string colour = ReadAll(preferences / "tab-03.svg");
   const ImagePixels imageType = ReadImage(colour, colour.find("<image x=\"", colour.find("data-id=\"2233\"")));
   ASSERT_GT(imageType.height, 0);
   EXPECT_EQ(0, imageType.CountOutside(0, 0, kPageGrey));
@@ -282,9 +327,9 @@ TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
 TEST_F(Tolvprint, EveryPictureOfTheSheetsIsADrawingThatFillsItsControl) {
   std::map<std::string, std::set<int>> drawn;  // file: the pictures with a drawing
   for (const char* kind : {"device", "preferences"}) {
-    const Outcome o = Run({"--show-sheet", kind, "--out", Out()});
-    ASSERT_EQ(0, o.code) << kind << o.err;
-    for (const auto& entry : fs::directory_iterator(Out())) {
+    const SharedRun& run = RunShared({"--show-sheet", kind});
+    ASSERT_EQ(0, run.outcome.code) << kind << run.outcome.err;
+    for (const auto& entry : fs::directory_iterator(run.out)) {
       if (entry.path().extension() != ".svg") continue;
       const std::string file = std::string(kind) + "/" + entry.path().filename().string();
       const std::string svg = ReadAll(entry.path());
@@ -343,8 +388,8 @@ TEST_F(Tolvprint, CollateIsOnUnlessTurnedOff) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
-    args.insert(args.begin(), {"--out", Out(), "--copies", "2"});
-    const Outcome o = Run(args);
+    args.insert(args.begin(), {"--copies", "2"});
+    const Outcome& o = RunShared(args).outcome;
     ASSERT_EQ(0, o.code) << o.err;
     EXPECT_NE(std::string::npos, o.out.find(std::string("Its job header told it: ") + c.told + ";")) << o.out;
   }
@@ -416,7 +461,7 @@ TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
   // value: it prints on both sides, turned over the short edge. Collate
   // stays as it is and is not named.
   for (const char* duplex : {"none", "long"}) {
-    Outcome o = Run({"--out", Out(), "--booklet", "--duplex", duplex});
+    const Outcome& o = RunShared({"--booklet", "--duplex", duplex}).outcome;
     ASSERT_EQ(0, o.code) << o.err;
     EXPECT_NE(std::string::npos,
               o.out.find(std::string("--booklet (answered OK):\n"
@@ -429,19 +474,20 @@ TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
     EXPECT_EQ(std::string::npos, o.out.find("Collate")) << o.out;
   }
   // Already on the short edge: nothing to ask.
-  Outcome o = Run({"--out", Out(), "--booklet", "--duplex", "short"});
+  Outcome o = RunShared({"--booklet", "--duplex", "short"}).outcome;
   ASSERT_EQ(0, o.code) << o.err;
   EXPECT_EQ(std::string::npos, o.out.find("--booklet (answered OK)")) << o.out;
 
   // The demo printer has its duplex unit: duplex and two pages a sheet are
   // taken, each alone.
-  o = Run({"--out", Out(), "--duplex", "long"});
+  const SharedRun& duplexLong = RunShared({"--duplex", "long"});
+  o = duplexLong.outcome;
   ASSERT_EQ(0, o.code) << o.err;
-  const std::string header = ReadAll(fs::path(Out()) / "job-header.pjl");
+  const std::string header = ReadAll(duplexLong.out / "job-header.pjl");
   EXPECT_NE(std::string::npos, header.find("@PJL SET DUPLEX=ON\n")) << header;
   EXPECT_NE(std::string::npos, header.find("@PJL SET BINDING=LONGEDGE\n")) << header;
   EXPECT_NE(std::string::npos, o.out.find("told it: 1 copy; two-sided, turned over the long edge;")) << o.out;
-  EXPECT_EQ(0, Run({"--out", Out(), "--nup", "2"}).code);
+  EXPECT_EQ(0, RunShared({"--nup", "2"}).outcome.code);
 
   // Two pages a sheet with short-edge duplex is not offered: the refusal
   // names the setting in the way, as the rule's conflict message words it.
@@ -456,22 +502,23 @@ TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
   // A booklet prints on both sides, turned over the short edge, whatever
   // the duplex setting says; the summary says what the printer was told.
   for (const char* duplex : {"none", "long"}) {
-    o = Run({"--out", Out(), "--booklet", "--duplex", duplex});
+    const SharedRun& booklet = RunShared({"--booklet", "--duplex", duplex});
+    o = booklet.outcome;
     ASSERT_EQ(0, o.code) << duplex << o.err;
     EXPECT_NE(std::string::npos, o.out.find("told it: 1 copy; two-sided, turned over the short edge; a booklet;"))
         << duplex << o.out;
-    EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "job-header.pjl").find("BINDING=SHORTEDGE\n")) << duplex;
+    EXPECT_NE(std::string::npos, ReadAll(booklet.out / "job-header.pjl").find("BINDING=SHORTEDGE\n")) << duplex;
   }
 }
 
 // The printer receives the pages of a direct job in order, one a side, each
 // where the application drew it.
 TEST_F(Tolvprint, TheSidesShowThePagesInOrder) {
-  const Outcome o = Run({"--out", Out()});
-  ASSERT_EQ(0, o.code) << o.err;
+  const SharedRun& run = RunShared({});
+  ASSERT_EQ(0, run.outcome.code) << run.outcome.err;
   sheets::Job job;
   std::string error;
-  ASSERT_TRUE(sheets::ReadJob(ReadAll(fs::path(Out()) / "job.prn"), {}, &job, &error)) << error;
+  ASSERT_TRUE(sheets::ReadJob(ReadAll(run.out / "job.prn"), {}, &job, &error)) << error;
   ASSERT_EQ(8u, job.sides.size());
   for (size_t i = 0; i < job.sides.size(); ++i)
     EXPECT_EQ(static_cast<int>(i) + 1, sample_pages::PageOnSide(job.sides[i])) << i;
@@ -479,9 +526,8 @@ TEST_F(Tolvprint, TheSidesShowThePagesInOrder) {
 
 // Four pages to a sheet print the eight pages on fewer sheets than one.
 TEST_F(Tolvprint, FourPagesPerSheetTakeFewerSheets) {
-  auto sheets = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"--out", Out()});
-    const Outcome o = Run(args);
+  auto sheets = [&](const std::vector<std::string>& args) {
+    const Outcome& o = RunShared(args).outcome;
     EXPECT_EQ(0, o.code) << o.err;
     const size_t at = o.out.find(", sheets ");
     return at == std::string::npos ? -1 : std::atoi(o.out.c_str() + at + 9);
@@ -495,15 +541,14 @@ TEST_F(Tolvprint, FourPagesPerSheetTakeFewerSheets) {
 // A stamp and the annotation show on every sheet's picture: the stamp's
 // five glyphs and its frame, the annotation's three lines of glyphs.
 TEST_F(Tolvprint, AStampAndTheAnnotationShowInThePictures) {
-  auto paths = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"--out", Out()});
-    const Outcome o = Run(args);
-    EXPECT_EQ(0, o.code) << o.err;
+  auto paths = [&](const std::vector<std::string>& args) {
+    const SharedRun& run = RunShared(args);
+    EXPECT_EQ(0, run.outcome.code) << run.outcome.err;
     std::vector<size_t> counts;
     for (int side = 1; side <= 8; ++side) {
       char name[16];
       std::snprintf(name, sizeof name, "side-%03d.svg", side);
-      const std::string svg = ReadAll(fs::path(Out()) / name);
+      const std::string svg = ReadAll(run.out / name);
       size_t n = 0;
       for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++n;
       counts.push_back(n);
@@ -524,10 +569,10 @@ TEST_F(Tolvprint, AStampAndTheAnnotationShowInThePictures) {
 // its pages' slots).
 TEST_F(Tolvprint, ABookletCarriesTheAnnotationWhereA2UpSheetDoes) {
   auto annotationAxes = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"--out", Out(), "--annotation"});
-    const Outcome o = Run(args);
-    EXPECT_EQ(0, o.code) << o.err;
-    const std::string svg = ReadAll(fs::path(Out()) / "side-001.svg");
+    args.insert(args.begin(), "--annotation");
+    const SharedRun& run = RunShared(args);
+    EXPECT_EQ(0, run.outcome.code) << run.outcome.err;
+    const std::string svg = ReadAll(run.out / "side-001.svg");
     std::set<std::string> axes;  // the full-size axes: the pages' are scaled to fit their halves
     const std::string turned = "<g transform=\"matrix(0 -1 1 0 ";
     for (size_t at = svg.find(turned); at != std::string::npos; at = svg.find(turned, at + 1))
@@ -553,17 +598,16 @@ TEST_F(Tolvprint, TheSummaryCountsTheSheetsThePrinterPutsOut) {
       {{"--copies", "2", "--collate"}, "Pages 8, sheets 16 (8 sides on 8 sheets, 2 copies made by the printer)"},
   };
   for (Case& c : cases) {
-    std::vector<std::string> args = c.args;
-    args.insert(args.begin(), {"--out", Out()});
-    const Outcome o = Run(args);
+    const Outcome& o = RunShared(c.args).outcome;
     EXPECT_EQ(0, o.code) << c.args[0] << o.err;
     EXPECT_NE(std::string::npos, o.out.find(c.summary)) << c.args[0] << "\n" << o.out.substr(o.out.find("Pages "));
   }
   // The booklet's sheets are shown front and back in the index.
-  const std::string index = ReadAll(fs::path(Out()) / "index.html");
-  EXPECT_NE(std::string::npos, index.find("8 sheet sides on 8 sheets")) << "the last run: the copies";
-  EXPECT_EQ(0, Run({"--out", Out(), "--booklet"}).code);
-  const std::string booklet = ReadAll(fs::path(Out()) / "index.html");
+  const std::string index = ReadAll(RunShared({"--copies", "2", "--collate"}).out / "index.html");
+  EXPECT_NE(std::string::npos, index.find("8 sheet sides on 8 sheets")) << "the copies";
+  const SharedRun& bookletRun = RunShared({"--booklet"});
+  EXPECT_EQ(0, bookletRun.outcome.code);
+  const std::string booklet = ReadAll(bookletRun.out / "index.html");
   EXPECT_NE(std::string::npos, booklet.find("sheet 2 back (side 4)")) << booklet;
 }
 
@@ -638,23 +682,24 @@ TEST_F(Tolvprint, AFaxReachesThePrinterWithItsFaxLineAndCover) {
 // to read them, as a booklet's do.
 TEST_F(Tolvprint, ThePicturesShowTheSheetsAsAPersonHoldsThem) {
   for (const char* duplex : {"long", "short"}) {
-    const Outcome o = Run({"--out", Out(), "--duplex", duplex});
-    ASSERT_EQ(0, o.code) << o.err;
+    const SharedRun& run = RunShared({"--duplex", duplex});
+    ASSERT_EQ(0, run.outcome.code) << run.outcome.err;
     const bool longEdge = duplex[0] == 'l';
-    EXPECT_EQ(longEdge, ReadAll(fs::path(Out()) / "side-002.svg").find("rotate(180") != std::string::npos) << duplex;
-    EXPECT_EQ(std::string::npos, ReadAll(fs::path(Out()) / "side-001.svg").find("rotate(180")) << duplex;
+    EXPECT_EQ(longEdge, ReadAll(run.out / "side-002.svg").find("rotate(180") != std::string::npos) << duplex;
+    EXPECT_EQ(std::string::npos, ReadAll(run.out / "side-001.svg").find("rotate(180")) << duplex;
     EXPECT_NE(std::string::npos,
-              ReadAll(fs::path(Out()) / "index.html")
+              ReadAll(run.out / "index.html")
                   .find(longEdge ? "turning the sheet over its long edge (like the page of a book). The printer "
                                    "receives it upside down"
                                  : "turning the sheet over its short edge (like a calendar or a notepad). It is drawn "
                                    "as the printer receives it"))
         << duplex;
   }
-  ASSERT_EQ(0, Run({"--out", Out(), "--nup", "2"}).code);
+  const SharedRun& twoUp = RunShared({"--nup", "2"});
+  ASSERT_EQ(0, twoUp.outcome.code);
   sheets::Job job;
   std::string error;
-  ASSERT_TRUE(sheets::ReadJob(ReadAll(fs::path(Out()) / "job.prn"), {}, &job, &error)) << error;
+  ASSERT_TRUE(sheets::ReadJob(ReadAll(twoUp.out / "job.prn"), {}, &job, &error)) << error;
   ASSERT_FALSE(job.sides.empty());
   const std::vector<sample_pages::Placed> pages = sample_pages::PagesOnSide(job.sides[0]);
   ASSERT_EQ(2u, pages.size());
@@ -825,7 +870,7 @@ TEST_F(Tolvprint, AStampSaysWhatItsTextAsksOfThePage) {
       {"\xE6\xA9\x9F\xE5\xAF\x86 A", "Warning: 2 of the stamp's characters (East Asian scripts) have no glyphs"},
   };
   for (const auto& c : cases) {
-    const Outcome o = Run({"--out", Out(), "--stamp", c.stamp});
+    const Outcome& o = RunShared({"--stamp", c.stamp}).outcome;
     ASSERT_EQ(0, o.code) << o.err;
     if (c.said) {
       EXPECT_NE(std::string::npos, o.out.find(c.said)) << o.out;

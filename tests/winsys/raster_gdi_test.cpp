@@ -379,3 +379,124 @@ TEST(RasterObjects, RefusalsOfDrawingCalls) {
   }
   EXPECT_FALSE(StretchBlt(m.dc, 0, 0, 1, 1, m.dc, INT_MAX, 0, 1, 1, SRCCOPY));
 }
+
+namespace {
+
+// A top-down DIB section selected into a memory DC, its bytes at hand.
+struct Section {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  BYTE* bits = nullptr;
+  size_t size = 0;
+  Section(int w, int h, int depth) {
+    struct {
+      BITMAPINFOHEADER h;
+      RGBQUAD colors[256];  // 8 bits: one table for all sections
+    } info{};
+    info.h = {sizeof info.h, w, -h, 1, static_cast<WORD>(depth), BI_RGB, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 256; ++i)
+      info.colors[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7), 0};
+    info.colors[255] = RGBQUAD{255, 255, 255, 0};  // white's index has every bit
+    void* p = nullptr;
+    bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<BYTE*>(p);
+    size = ((static_cast<size_t>(w) * depth + 31) / 32) * 4 * static_cast<size_t>(h);
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, bitmap);
+  }
+  ~Section() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  std::vector<BYTE> Bytes() const { return std::vector<BYTE>(bits, bits + size); }
+};
+
+}  // namespace
+
+// Copies and fills that give every pixel a value of its own come out as the
+// general raster operation gives them: a plain copy (SRCCOPY) as a white
+// pattern ANDed with the source (MERGECOPY), within one bitmap and past the
+// source's edge too, with the bits a pixel value does not have (the fourth
+// byte at 32 bits, the top bit at 16) cleared alike; a fill (PATCOPY) with
+// a solid or a hatched brush as the brush ORed onto black, inside the clip
+// region only; an operation that keeps the destination changes nothing.
+TEST(RasterOperations, PlainCopiesAndFillsMatchTheGeneralOperation) {
+  const struct {
+    int dx, dy, sx, sy, w, h;
+    bool within;  // source and destination in one bitmap
+  } copies[] = {
+      {0, 0, 0, 0, 7, 4, false}, {2, 1, 0, 0, 5, 3, false}, {0, 0, -3, -1, 7, 4, false},
+      {1, 0, 0, 0, 6, 4, true},  {0, 1, 2, 0, 5, 3, true},
+  };
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255)), paint = CreateSolidBrush(RGB(12, 200, 99));
+  for (int depth : {8, 24, 32}) {
+    for (const auto& c : copies) {
+      SCOPED_TRACE(::testing::Message() << depth << " bits, copy to " << c.dx << "," << c.dy << " from " << c.sx
+                                        << "," << c.sy << (c.within ? " within" : ""));
+      Section source(7, 4, depth), plain(7, 4, depth), general(7, 4, depth);
+      for (size_t i = 0; i < source.size; ++i) {
+        source.bits[i] = static_cast<BYTE>(i * 37 + 11);
+        plain.bits[i] = general.bits[i] = static_cast<BYTE>(i * 91 + 5);
+      }
+      if (c.within) {
+        std::memcpy(plain.bits, source.bits, source.size);
+        std::memcpy(general.bits, source.bits, source.size);
+      }
+      ASSERT_TRUE(BitBlt(plain.dc, c.dx, c.dy, c.w, c.h, c.within ? plain.dc : source.dc, c.sx, c.sy, SRCCOPY));
+      HGDIOBJ was = SelectObject(general.dc, white);
+      ASSERT_TRUE(BitBlt(general.dc, c.dx, c.dy, c.w, c.h, c.within ? general.dc : source.dc, c.sx, c.sy, MERGECOPY));
+      SelectObject(general.dc, was);
+      EXPECT_EQ(plain.Bytes(), general.Bytes());
+    }
+  }
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(12, 200, 99));
+  for (int depth : {1, 4, 8, 24, 32}) {
+    for (HBRUSH brush : {paint, hatch}) {
+      SCOPED_TRACE(::testing::Message() << depth << " bits, fill with the " << (brush == paint ? "solid" : "hatched")
+                                        << " brush");
+      Section plain(7, 4, depth), general(7, 4, depth);
+      std::memset(plain.bits, 0, plain.size);
+      std::memset(general.bits, 0, general.size);
+      HRGN clip = CreateRectRgn(1, 1, 5, 3);  // the fill reaches only the region's pixels
+      for (const Section* s : {&plain, &general}) SelectClipRgn(s->dc, clip);
+      DeleteObject(clip);
+      const RECT r{0, 0, 6, 4};
+      ASSERT_NE(FillRect(plain.dc, &r, brush), 0);
+      HGDIOBJ was = SelectObject(general.dc, brush);
+      ASSERT_TRUE(PatBlt(general.dc, 0, 0, 6, 4, 0x00FA0089));  // P | D
+      SelectObject(general.dc, was);
+      EXPECT_EQ(plain.Bytes(), general.Bytes());
+      // An operation that keeps the destination (D) changes nothing.
+      was = SelectObject(plain.dc, brush);
+      ASSERT_TRUE(PatBlt(plain.dc, 0, 0, 6, 4, 0x00AA0029));
+      SelectObject(plain.dc, was);
+      EXPECT_EQ(plain.Bytes(), general.Bytes());
+    }
+  }
+  DeleteObject(hatch);
+  // A 16-bit bitmap made with bits of its own, the top bits set: the copy
+  // clears them as the general operation does.
+  ASSERT_TRUE(sim::SetDisplay({1024, 768, 96, 16}));
+  std::vector<BYTE> initial(7 * 2 * 4);
+  for (size_t i = 0; i < initial.size(); ++i) initial[i] = static_cast<BYTE>(i * 37 + 0x80);
+  HBITMAP own = CreateBitmap(7, 4, 1, 16, initial.data());
+  HDC ownDc = CreateCompatibleDC(nullptr);
+  HGDIOBJ ownOld = SelectObject(ownDc, own);
+  Memory plain(7, 4), general(7, 4);
+  ASSERT_TRUE(BitBlt(plain.dc, 1, 0, 6, 4, ownDc, 0, 0, SRCCOPY));
+  HGDIOBJ was = SelectObject(general.dc, white);
+  ASSERT_TRUE(BitBlt(general.dc, 1, 0, 6, 4, ownDc, 0, 0, MERGECOPY));
+  SelectObject(general.dc, was);
+  std::vector<BYTE> a(initial.size()), b(initial.size());
+  ASSERT_EQ(GetBitmapBits(plain.bitmap, static_cast<LONG>(a.size()), a.data()), static_cast<LONG>(a.size()));
+  ASSERT_EQ(GetBitmapBits(general.bitmap, static_cast<LONG>(b.size()), b.data()), static_cast<LONG>(b.size()));
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a[3], 0);  // a copied pixel
+  SelectObject(ownDc, ownOld);
+  DeleteDC(ownDc);
+  DeleteObject(own);
+  DeleteObject(white);
+  DeleteObject(paint);
+}

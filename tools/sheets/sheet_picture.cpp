@@ -169,13 +169,25 @@ struct Matrix {
   }
 };
 
-std::string Num(double v) {
-  if (std::fabs(v) < 5e-5) return "0";
+// A number as the pictures write it, at most four decimals and no trailing
+// zeros, appended to `out` (a path's data grows by many of them, so no
+// string is made for each).
+void AppendNum(std::string& out, double v) {
+  if (std::fabs(v) < 5e-5) {
+    out += '0';
+    return;
+  }
   char text[40];
   std::snprintf(text, sizeof text, "%.4f", v);
-  std::string s = text;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
+  size_t n = std::strlen(text);
+  while (n > 0 && text[n - 1] == '0') --n;
+  if (n > 0 && text[n - 1] == '.') --n;
+  out.append(text, n);
+}
+
+std::string Num(double v) {
+  std::string s;
+  AppendNum(s, v);
   return s;
 }
 
@@ -191,8 +203,17 @@ struct PathData {
   bool hasCurrent = false;
   double cx = 0, cy = 0, sx = 0, sy = 0;
 
+  // A command letter and its coordinates, spaced.
+  void Append(char command, const double* v, int count) {
+    d += command;
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) d += ' ';
+      AppendNum(d, v[i]);
+    }
+  }
   void Move(double x, double y) {
-    d += "M" + Num(x) + " " + Num(y);
+    const double v[2] = {x, y};
+    Append('M', v, 2);
     points.emplace_back(x, y);
     hasCurrent = true;
     cx = sx = x;
@@ -200,14 +221,15 @@ struct PathData {
   }
   void Line(double x, double y) {
     if (!hasCurrent) return Move(x, y);
-    d += "L" + Num(x) + " " + Num(y);
+    const double v[2] = {x, y};
+    Append('L', v, 2);
     points.emplace_back(x, y);
     cx = x;
     cy = y;
   }
   void Curve(const double* p) {
     if (!hasCurrent) Move(p[0], p[1]);
-    d += "C" + Num(p[0]) + " " + Num(p[1]) + " " + Num(p[2]) + " " + Num(p[3]) + " " + Num(p[4]) + " " + Num(p[5]);
+    Append('C', p, 6);
     for (int i = 0; i < 3; ++i) points.emplace_back(p[2 * i], p[2 * i + 1]);
     cx = p[4];
     cy = p[5];

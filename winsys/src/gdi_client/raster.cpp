@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "../internal.h"
 #include "display.h"
@@ -274,6 +275,7 @@ struct BrushPixels {
 
 bool UsesPattern(uint8_t rop) { return ((rop >> 4) ^ rop) & 0x0F; }
 bool UsesSourceRop(uint8_t rop) { return ((rop >> 2) ^ rop) & 0x33; }
+bool UsesDestination(uint8_t rop) { return ((rop >> 1) ^ rop) & 0x55; }
 
 // A source pixel value in the destination's format: monochrome device
 // bitmaps take the destination's text and background colours, a colour
@@ -316,6 +318,26 @@ void RasterPatternFill(Dc& dc, const RasterTarget& t, const RECT& device, const 
   BitmapObject& bm = *t.bitmap;
   const BrushPixels pattern(brush, bm, dc.state);
   const uint32_t mask = RawMask(bm);
+  // An operation that reads neither the destination nor (unless the brush
+  // is solid) the pattern, such as PATCOPY with a solid brush or BLACKNESS,
+  // gives every pixel one value: written a row at a time, the first pixel's
+  // bytes repeated along it.
+  if ((brush.style == BS_SOLID || !UsesPattern(rop3)) && !UsesDestination(rop3)) {
+    const uint32_t value = Rop3(rop3, pattern.solid, 0, 0) & mask;
+    const size_t bytes = bm.bitCount / 8u;
+    ForEachRun(dc, t, device, [&](int y, int left, int right) {
+      if (bytes == 0) {
+        for (int x = left; x < right; ++x) WriteRaw(bm, x, y, value);
+        return;
+      }
+      WriteRaw(bm, left, y, value);
+      BYTE* row = RowOf(bm, y);
+      for (size_t at = (static_cast<size_t>(left) + 1) * bytes, end = static_cast<size_t>(right) * bytes; at < end;
+           at += bytes)
+        std::memcpy(row + at, row + static_cast<size_t>(left) * bytes, bytes);
+    });
+    return;
+  }
   ForEachPixel(dc, t, device, [&](int x, int y) {
     const uint32_t p = pattern.At(x - t.origin.x, y - t.origin.y);
     WriteRaw(bm, x, y, Rop3(rop3, p, 0, ReadRaw(bm, x, y)) & mask);
@@ -357,15 +379,43 @@ BOOL RasterStretch(Dc& dst, int xd, int yd, int wd, int hd, Dc* src, int xs, int
   const int64_t dw = dOrd.right - dOrd.left, dh = dOrd.bottom - dOrd.top;
   const int64_t sw = sOrd.right - sOrd.left, sh = sOrd.bottom - sOrd.top;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return TRUE;
-  // The source's pixels are copied first, so a blit within one bitmap reads
-  // what was there before it.
-  const BitmapObject source = *st.bitmap;
+  // A blit within one bitmap reads what was there before it: the source's
+  // pixels are copied first then (only then: a copy of the whole screen for
+  // each blit from it would cost more than the blit).
+  std::optional<BitmapObject> before;
+  if (st.bitmap == dt.bitmap) before = *st.bitmap;
+  const BitmapObject& source = before ? *before : *st.bitmap;
   BitmapObject& target = *dt.bitmap;
   const SourceConvert convert(source, src->state, target, dst.state);
   const BrushPixels pattern(dst.state.brush, target, dst.state);
   const bool usesPattern = UsesPattern(rop3);
   if (usesPattern && dst.state.brush.style == BS_NULL) return TRUE;
   const uint32_t mask = RawMask(target);
+  // A plain copy (SRCCOPY, one size, unturned, one format of whole bytes):
+  // row by row, the pixels in the source's clip taken as they are, but for
+  // the bits a pixel value does not have (a 32-bit pixel's fourth byte, a
+  // 16-bit one's top bit), which the copy clears as WriteRaw does.
+  const size_t bytes = target.bitCount / 8u;
+  if (rop3 == 0xCC && convert.raw && dw == sw && dh == sh && !flipX && !flipY && bytes > 0 &&
+      target.bitCount % 8 == 0) {
+    ForEachRun(dst, dt, dOrd, [&](int y, int left, int right) {
+      const int64_t shift = sOrd.left + st.origin.x - dt.origin.x - dOrd.left;
+      const int64_t sy = sOrd.top + st.origin.y + (y - dt.origin.y - dOrd.top);
+      if (sy < st.clip.top || sy >= st.clip.bottom) return;
+      const int64_t from = std::max<int64_t>(left, st.clip.left - shift),
+                    to = std::min<int64_t>(right, st.clip.right - shift);
+      if (from >= to) return;
+      BYTE* out = RowOf(target, y) + static_cast<size_t>(from) * bytes;
+      const BYTE* in = RowOf(source, static_cast<int>(sy)) + static_cast<size_t>(from + shift) * bytes;
+      const size_t count = static_cast<size_t>(to - from);
+      std::memmove(out, in, count * bytes);
+      if (target.bitCount == 32)
+        for (size_t k = 0; k < count; ++k) out[4 * k + 3] = 0;
+      else if (target.bitCount == 16)
+        for (size_t k = 0; k < count; ++k) out[2 * k + 1] &= 0x7F;
+    });
+    return TRUE;
+  }
   ForEachPixel(dst, dt, dOrd, [&](int x, int y) {
     const int64_t i = x - dt.origin.x - dOrd.left, j = y - dt.origin.y - dOrd.top;
     const int64_t u = flipX ? dw - 1 - i : i, v = flipY ? dh - 1 - j : j;

@@ -62,9 +62,12 @@ bool RasterRect(const Dc& dc, const RasterTarget& t, int left, int top, int righ
 // source); a null brush with a pattern-reading ROP draws nothing.
 void RasterPatternFill(Dc& dc, const RasterTarget& t, const RECT& device, const BrushAttrs& brush, uint8_t rop3);
 // Calls `pixel` for every surface pixel of a device rectangle that the DC's
-// clip and the target let it touch.
+// clip and the target let it touch; ForEachRun `run(y, left, right)` for
+// each row's stretch of them (right outside it).
 template <class F>
 void ForEachPixel(const Dc& dc, const RasterTarget& t, const RECT& device, F pixel);
+template <class F>
+void ForEachRun(const Dc& dc, const RasterTarget& t, const RECT& device, F run);
 // A memory DC's default bitmap (1 x 1 monochrome, never deleted), and
 // SelectObject of a bitmap (display_bitmaps.cpp): a bitmap is selected into
 // one memory DC at a time; the first one selected into a DC answers the
@@ -115,13 +118,20 @@ BOOL RasterTextOut(Dc& dc, HDC hdc, int x, int y, UINT options, const RECT* logi
 std::vector<RECT> VisibleRects(const Dc& dc, const RECT& device);
 
 template <class F>
-void ForEachPixel(const Dc& dc, const RasterTarget& t, const RECT& device, F pixel) {
+void ForEachRun(const Dc& dc, const RasterTarget& t, const RECT& device, F run) {
   for (const RECT& r : VisibleRects(dc, device)) {
     const LONG left = std::max(r.left + t.origin.x, t.clip.left), right = std::min(r.right + t.origin.x, t.clip.right);
     const LONG top = std::max(r.top + t.origin.y, t.clip.top), bottom = std::min(r.bottom + t.origin.y, t.clip.bottom);
-    for (LONG y = top; y < bottom; ++y)
-      for (LONG x = left; x < right; ++x) pixel(static_cast<int>(x), static_cast<int>(y));
+    if (left >= right) continue;
+    for (LONG y = top; y < bottom; ++y) run(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
   }
+}
+
+template <class F>
+void ForEachPixel(const Dc& dc, const RasterTarget& t, const RECT& device, F pixel) {
+  ForEachRun(dc, t, device, [&](int y, int left, int right) {
+    for (int x = left; x < right; ++x) pixel(x, y);
+  });
 }
 
 // ---- what other files give the raster side ----
