@@ -2,6 +2,7 @@
 // A block it answers holds its header, colours and every row its header
 // names, as StretchDIBits reads them, and nothing more: a declared image
 // size never makes the block larger than its rows.
+#include <sanitizer/asan_interface.h>
 #include <windows.h>
 #include <winsys/sim.h>
 
@@ -39,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(h.biSizeImage == prev_DibImageSize(h) && h.biSizeImage <= kMaxBmpImageBytes);
   const uint64_t expected = 40 + static_cast<uint64_t>(prev_DibColorTableSize(h)) + h.biSizeImage;
   Require(GlobalSize(block) >= expected);
-  const auto* bytes = static_cast<const volatile uint8_t*>(GlobalLock(block));
+  void* bytes = GlobalLock(block);
   Require(bytes != nullptr);
-  uint8_t sum = 0;
-  for (uint64_t i = 0; i < expected; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
-  (void)sum;
+  // Every byte a reader may take lies in the heap block: the sanitizer's
+  // shadow says so for the whole range at once.
+  Require(__asan_region_is_poisoned(bytes, expected) == nullptr);
   GlobalUnlock(block);
   GlobalFree(block);
   return 0;

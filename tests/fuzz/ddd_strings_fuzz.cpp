@@ -17,6 +17,7 @@
 #include "common/sim_file.h"
 #include "core/module_locks.h"
 #include "core/module_state.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -39,8 +40,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   mod_ForgetFolder();
   CreateDirectoryW(TEXT("C:\\Drivers"), nullptr);
   CreateDirectoryW(TEXT("C:\\Drivers\\x64"), nullptr);
-  if (!winsys::sim::PlaceModule(TEXT("C:\\Drivers\\x64\\VMZ220ST.DLL"), TOLV_STRING_LIBRARY) ||
-      !Copy(std::string(TOLV_SAMPLE_MODEL_DIR) + "/VMZ220BX.DDD", TEXT("C:\\Drivers\\x64\\VMZ220BX.DDD"))) {
+  const std::string model = tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR);
+  if (!winsys::sim::PlaceModule(TEXT("C:\\Drivers\\x64\\VMZ220ST.DLL"), tolv_build::BuildPath(TOLV_STRING_LIBRARY)) ||
+      !Copy(model + "/VMZ220BX.DDD", TEXT("C:\\Drivers\\x64\\VMZ220BX.DDD"))) {
     std::fprintf(stderr, "the driver folder cannot be set up\n");
     std::abort();
   }

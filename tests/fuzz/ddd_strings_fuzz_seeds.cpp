@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "seed_files.h"
+#include "tools/buildtree/build_tree.h"
 #include "tools/ddd/ddd_writer.h"
 
 using namespace dddw;
@@ -28,7 +29,7 @@ Bytes WithStrings(const std::vector<Str>& libraries, const std::vector<Str>& str
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   std::vector<Bytes> seeds;
-  std::ifstream in(std::string(TOLV_SAMPLE_MODEL_DIR) + "/VMZ220B.DDD", std::ios::binary);
+  std::ifstream in(std::string(tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR)) + "/VMZ220B.DDD", std::ios::binary);
   seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (seeds.back().empty()) return 1;
   seeds.push_back(WithStrings({S("VMZ220ST.DLL"), S("NOTHERE.DLL"), S("VMZ220ST.DLL")},

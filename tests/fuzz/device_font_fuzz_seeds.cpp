@@ -10,6 +10,7 @@
 #include "core/ddd_reader.h"
 #include "render/text_font_block.h"
 #include "seed_files.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ Bytes WithFamily(const char* family) {
 
 // The data blocks of the font records (kind 11) of the sample model's files.
 void SampleModelFonts(std::vector<Bytes>& seeds) {
-  const std::string dir = TOLV_SAMPLE_MODEL_DIR;
+  const std::string dir = tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR);
   std::vector<Bytes> files;
   for (const char* name : {"/VMZ220B.DDD", "/VMZ220BX.DDD"}) {
     std::ifstream in(dir + name, std::ios::binary);

@@ -15,6 +15,7 @@
 #include "core/device_buffer_load.h"
 #include "core/item_engine.h"
 #include "core/settings_model.h"
+#include "tools/buildtree/build_tree.h"
 
 struct DevmodeWorld {
   HANDLE printer = nullptr;
@@ -24,7 +25,7 @@ struct DevmodeWorld {
 
   DevmodeWorld() {
     winsys::sim::Reset();
-    const std::string dir = TOLV_SAMPLE_MODEL_DIR;
+    const std::string dir = tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR);
     winsys::sim::DriverSpec driver;
     driver.name = u"Sample";
     driver.driverFile = {dir + "/VMZ220BX.DDD", u"tolvgr.dll"};

@@ -42,6 +42,7 @@
 #include "core/module_locks.h"
 #include "core/pjl_header.h"
 #include "core/settings_model.h"
+#include "tools/buildtree/build_tree.h"
 
 namespace driver_records {
 
@@ -225,7 +226,7 @@ struct World {
   Bytes faxList;
 
   World() {
-    const std::string dir = TOLV_SAMPLE_MODEL_DIR;
+    const std::string dir = tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR);
     mainBytes = ReadHostFile(dir + "/VMZ220B.DDD");
     linkedBytes = ReadHostFile(dir + "/VMZ220BX.DDD");
     for (LockId id = 0; id < LOCK_COUNT; ++id) mod_InitLock(id);

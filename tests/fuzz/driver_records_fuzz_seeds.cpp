@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: driver_records_fuzz_seeds <folder>\n");
     return 2;
   }
-  const Bytes sample = ReadHostFile(std::string(TOLV_SAMPLE_MODEL_DIR) + "/VMZ220B.DDD");
+  const Bytes sample = ReadHostFile(std::string(tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR)) + "/VMZ220B.DDD");
   if (RecordsOf(sample, 15).empty() || RecordsOf(sample, 7).empty()) {
     std::fprintf(stderr, "the sample model's records cannot be read\n");
     return 1;

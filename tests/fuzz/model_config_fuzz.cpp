@@ -84,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 65536) return 0;
   DevmodeWorld& w = SharedDevmodeWorld();
   const DWORD room = 1 + data[0] % 64;
+  // The trace log's copy first: the profile reader keeps the last file it
+  // parsed, so every read of the model's copy after it finds it parsed.
+  TraceWithConfig(w, data + 1, size - 1);
   if (!sim_file::Write(kConfig, data + 1, size - 1)) __builtin_trap();
 
   const WCHAR* model = kModels[data[0] % 3];
@@ -105,7 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (WCHAR* comment = cfg_ReadComment(model, kConfig)) GlobalFree(comment);
   ApplyDmeRules(w, data[0]);
-  TraceWithConfig(w, data + 1, size - 1);
 
   // The profile calls themselves, into a small buffer and a large one.
   for (DWORD chars : {room, DWORD{4096}}) {
