@@ -338,6 +338,34 @@ TEST_F(ListControls, AnEditableComboBoxTakesWhatWasTypedWhenTheFocusLeaves) {
   EXPECT_EQ(u"50", WindowText(kEditable)) << "the stored value again";
 }
 
+// An editable combo box's typed number must also lie within the range its
+// setting allows (50 to 240 for the scale), even when the model lists it.
+TEST_F(ListControls, AnEditableComboBoxRefusesAListedNumberOutsideItsRange) {
+  constexpr uint16_t kScale = 385;
+  constexpr int kOther = 105;
+  file.AddItem(4, kScale, NamedItem("Scale"),
+               {Named("25", dddw::U16(25)), Named("50", dddw::U16(50)), Named("100", dddw::U16(100))});
+  static const NumberEditInfo kNumber{EDIT_NUMERIC, 3, nullptr, nullptr, EDIT_CHECK_ON_KILLFOCUS, nullptr};
+  static const ListControlInfo kEditableInfo{LIST_MODE_OPTIONS, 0, 0, LIST_EDITABLE_COMBO, &kNumber, nullptr, nullptr,
+                                             nullptr};
+  static const uint32_t kScaleTag[] = {Tag(kScale)};
+  Open();
+  SetWord(kScale, DDMTYPE_WORD, 100);
+  OpenPage({{nullptr, kComboBoxClass, kEditable, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
+            {nullptr, kEditClass, kOther, ES_AUTOHSCROLL | WS_TABSTOP}},
+           {{kEditable, 1, kScaleTag, CTL_COMBO, nullptr, &kEditableInfo, ID_NONE, ID_NONE, nullptr}});
+  const struct {
+    const char16_t* typed;
+    int stored;
+  } cases[] = {{u"25", 100}, {u"50", 50}};
+  for (const auto& c : cases) {
+    SetFocus(Item(kEditable));
+    SetWindowTextW(Item(kEditable), reinterpret_cast<const WCHAR*>(c.typed));
+    SetFocus(Item(kOther));
+    EXPECT_EQ(c.stored, Working(kScale)) << "typed " << testing::PrintToString(std::u16string(c.typed));
+  }
+}
+
 TEST_F(ListControls, TextsUpToTheLastCarriageReturn) {
   const struct {
     const WCHAR* text;
