@@ -14,6 +14,22 @@ constexpr uint16_t kTray = 13;
 const uint32_t kTrayTag[] = {Tag(kTray)};
 
 struct ListControls : ControlPage {
+  static constexpr uint16_t kScale = 385;
+  static constexpr int kOther = 105;
+  // The scale (its value 100) in an editable combo box that checks what was
+  // typed when the focus leaves it for an edit beside it.
+  void OpenScaleCombo(std::vector<dddw::Option> options) {
+    file.AddItem(4, kScale, NamedItem("Scale"), std::move(options));
+    static const NumberEditInfo kNumber{EDIT_NUMERIC, 3, nullptr, nullptr, EDIT_CHECK_ON_KILLFOCUS, nullptr};
+    static const ListControlInfo kEditableInfo{LIST_MODE_OPTIONS, 0, 0, LIST_EDITABLE_COMBO, &kNumber, nullptr,
+                                               nullptr, nullptr};
+    static const uint32_t kScaleTag[] = {Tag(kScale)};
+    Open();
+    SetWord(kScale, DDMTYPE_WORD, 100);
+    OpenPage({{nullptr, kComboBoxClass, kEditable, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
+              {nullptr, kEditClass, kOther, ES_AUTOHSCROLL | WS_TABSTOP}},
+             {{kEditable, 1, kScaleTag, CTL_COMBO, nullptr, &kEditableInfo, ID_NONE, ID_NONE, nullptr}});
+  }
   // Paper trays with names, some hidden, dimmed or in conflict by the rules.
   void AddTrays() {
     file.AddItem(4, kTray, NamedItem("Tray"),
@@ -264,7 +280,6 @@ int32_t RefuseAbove200(MessageContext*, UINT, const ControlRecord*, const Number
 // An editable combo box checks its text when the page is left, but neither
 // on Cancel nor at a reset.
 TEST_F(ListControls, AnEditableComboBoxValidatesOnlyWhenThePageIsLeft) {
-  constexpr uint16_t kScale = 385;
   file.AddItem(4, kScale, NamedItem("Scale"),
                {Named("50", dddw::U16(50)), Named("100", dddw::U16(100)), Named("200", dddw::U16(200))});
   static const NumberEditInfo kNumber{EDIT_NUMERIC, 3, nullptr, nullptr, 0, RefuseAbove200};
@@ -304,19 +319,7 @@ TEST_F(ListControls, AnEditableComboBoxValidatesOnlyWhenThePageIsLeft) {
 // list is refilled; a number that is none of the options gets its message
 // and the focus back.
 TEST_F(ListControls, AnEditableComboBoxTakesWhatWasTypedWhenTheFocusLeaves) {
-  constexpr uint16_t kScale = 385;
-  constexpr int kOther = 105;
-  file.AddItem(4, kScale, NamedItem("Scale"),
-               {Named("50", dddw::U16(50)), Named("100", dddw::U16(100)), Named("200", dddw::U16(200))});
-  static const NumberEditInfo kNumber{EDIT_NUMERIC, 3, nullptr, nullptr, EDIT_CHECK_ON_KILLFOCUS, nullptr};
-  static const ListControlInfo kEditableInfo{LIST_MODE_OPTIONS, 0, 0, LIST_EDITABLE_COMBO, &kNumber, nullptr, nullptr,
-                                             nullptr};
-  static const uint32_t kScaleTag[] = {Tag(kScale)};
-  Open();
-  SetWord(kScale, DDMTYPE_WORD, 100);
-  OpenPage({{nullptr, kComboBoxClass, kEditable, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
-            {nullptr, kEditClass, kOther, ES_AUTOHSCROLL | WS_TABSTOP}},
-           {{kEditable, 1, kScaleTag, CTL_COMBO, nullptr, &kEditableInfo, ID_NONE, ID_NONE, nullptr}});
+  OpenScaleCombo({Named("50", dddw::U16(50)), Named("100", dddw::U16(100)), Named("200", dddw::U16(200))});
   auto comboHasFocus = [&] { return GetFocus() == Item(kEditable) || GetParent(GetFocus()) == Item(kEditable); };
   SetFocus(Item(kEditable));
   ASSERT_TRUE(comboHasFocus());
@@ -341,19 +344,7 @@ TEST_F(ListControls, AnEditableComboBoxTakesWhatWasTypedWhenTheFocusLeaves) {
 // An editable combo box's typed number must also lie within the range its
 // setting allows (50 to 240 for the scale), even when the model lists it.
 TEST_F(ListControls, AnEditableComboBoxRefusesAListedNumberOutsideItsRange) {
-  constexpr uint16_t kScale = 385;
-  constexpr int kOther = 105;
-  file.AddItem(4, kScale, NamedItem("Scale"),
-               {Named("25", dddw::U16(25)), Named("50", dddw::U16(50)), Named("100", dddw::U16(100))});
-  static const NumberEditInfo kNumber{EDIT_NUMERIC, 3, nullptr, nullptr, EDIT_CHECK_ON_KILLFOCUS, nullptr};
-  static const ListControlInfo kEditableInfo{LIST_MODE_OPTIONS, 0, 0, LIST_EDITABLE_COMBO, &kNumber, nullptr, nullptr,
-                                             nullptr};
-  static const uint32_t kScaleTag[] = {Tag(kScale)};
-  Open();
-  SetWord(kScale, DDMTYPE_WORD, 100);
-  OpenPage({{nullptr, kComboBoxClass, kEditable, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
-            {nullptr, kEditClass, kOther, ES_AUTOHSCROLL | WS_TABSTOP}},
-           {{kEditable, 1, kScaleTag, CTL_COMBO, nullptr, &kEditableInfo, ID_NONE, ID_NONE, nullptr}});
+  OpenScaleCombo({Named("25", dddw::U16(25)), Named("50", dddw::U16(50)), Named("100", dddw::U16(100))});
   const struct {
     const char16_t* typed;
     int stored;
