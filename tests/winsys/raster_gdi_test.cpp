@@ -426,9 +426,12 @@ TEST(RasterOperations, PlainCopiesAndFillsMatchTheGeneralOperation) {
   const struct {
     int dx, dy, sx, sy, w, h;
     bool within;  // source and destination in one bitmap
+    int sw = 0, sh = 0;  // the source's size where it is stretched
   } copies[] = {
       {0, 0, 0, 0, 7, 4, false}, {2, 1, 0, 0, 5, 3, false}, {0, 0, -3, -1, 7, 4, false},
+      {0, 0, 0, 2, 7, 4, false},  // rows below the source's last
       {1, 0, 0, 0, 6, 4, true},  {0, 1, 2, 0, 5, 3, true},
+      {0, 0, 0, 0, 7, 4, false, 4, 4}, {0, 0, 0, 0, 7, 4, false, 7, 2},  // stretched one way only
   };
   HBRUSH white = CreateSolidBrush(RGB(255, 255, 255)), paint = CreateSolidBrush(RGB(12, 200, 99));
   for (int depth : {8, 24, 32}) {
@@ -444,9 +447,12 @@ TEST(RasterOperations, PlainCopiesAndFillsMatchTheGeneralOperation) {
         std::memcpy(plain.bits, source.bits, source.size);
         std::memcpy(general.bits, source.bits, source.size);
       }
-      ASSERT_TRUE(BitBlt(plain.dc, c.dx, c.dy, c.w, c.h, c.within ? plain.dc : source.dc, c.sx, c.sy, SRCCOPY));
+      const int sw = c.sw ? c.sw : c.w, sh = c.sh ? c.sh : c.h;
+      ASSERT_TRUE(StretchBlt(plain.dc, c.dx, c.dy, c.w, c.h, c.within ? plain.dc : source.dc, c.sx, c.sy, sw, sh,
+                             SRCCOPY));
       HGDIOBJ was = SelectObject(general.dc, white);
-      ASSERT_TRUE(BitBlt(general.dc, c.dx, c.dy, c.w, c.h, c.within ? general.dc : source.dc, c.sx, c.sy, MERGECOPY));
+      ASSERT_TRUE(StretchBlt(general.dc, c.dx, c.dy, c.w, c.h, c.within ? general.dc : source.dc, c.sx, c.sy, sw, sh,
+                             MERGECOPY));
       SelectObject(general.dc, was);
       EXPECT_EQ(plain.Bytes(), general.Bytes());
     }
@@ -467,6 +473,10 @@ TEST(RasterOperations, PlainCopiesAndFillsMatchTheGeneralOperation) {
       HGDIOBJ was = SelectObject(general.dc, brush);
       ASSERT_TRUE(PatBlt(general.dc, 0, 0, 6, 4, 0x00FA0089));  // P | D
       SelectObject(general.dc, was);
+      EXPECT_EQ(plain.Bytes(), general.Bytes());
+      // A fill wholly beside the bitmap changes nothing.
+      const RECT beside{7, 0, 9, 4};
+      ASSERT_NE(FillRect(plain.dc, &beside, brush), 0);
       EXPECT_EQ(plain.Bytes(), general.Bytes());
       // An operation that keeps the destination (D) changes nothing.
       was = SelectObject(plain.dc, brush);
@@ -494,6 +504,24 @@ TEST(RasterOperations, PlainCopiesAndFillsMatchTheGeneralOperation) {
   ASSERT_EQ(GetBitmapBits(general.bitmap, static_cast<LONG>(b.size()), b.data()), static_cast<LONG>(b.size()));
   EXPECT_EQ(a, b);
   EXPECT_NE(a[3], 0);  // a copied pixel
+  // Into bitmaps whose pixels have their top bits set: the pixels beside
+  // the copied ones keep them.
+  HBITMAP intoPlain = CreateBitmap(7, 4, 1, 16, initial.data()), intoGeneral = CreateBitmap(7, 4, 1, 16, initial.data());
+  HDC intoDc = CreateCompatibleDC(nullptr);
+  HGDIOBJ intoOld = SelectObject(intoDc, intoPlain);
+  ASSERT_TRUE(BitBlt(intoDc, 1, 0, 3, 4, plain.dc, 0, 0, SRCCOPY));
+  SelectObject(intoDc, intoGeneral);
+  was = SelectObject(intoDc, white);
+  ASSERT_TRUE(BitBlt(intoDc, 1, 0, 3, 4, plain.dc, 0, 0, MERGECOPY));
+  SelectObject(intoDc, was);
+  SelectObject(intoDc, intoOld);
+  ASSERT_EQ(GetBitmapBits(intoPlain, static_cast<LONG>(a.size()), a.data()), static_cast<LONG>(a.size()));
+  ASSERT_EQ(GetBitmapBits(intoGeneral, static_cast<LONG>(b.size()), b.data()), static_cast<LONG>(b.size()));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a[2 * 4 + 1], initial[2 * 4 + 1]) << "the pixel after the copy keeps its top bit";
+  DeleteDC(intoDc);
+  DeleteObject(intoPlain);
+  DeleteObject(intoGeneral);
   SelectObject(ownDc, ownOld);
   DeleteDC(ownDc);
   DeleteObject(own);
