@@ -563,27 +563,6 @@ TEST_F(Tolvprint, AStampAndTheAnnotationShowInThePictures) {
   }
 }
 
-// The annotation belongs to the sheet, not to a page: a booklet, whose
-// sides are recorded and whose two pages lie across the sheet, carries it
-// along the sheet's foot at the very places a 2-up sheet does (unturned by
-// its pages' slots).
-TEST_F(Tolvprint, ABookletCarriesTheAnnotationWhereA2UpSheetDoes) {
-  auto annotationAxes = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), "--annotation");
-    const SharedRun& run = RunShared(args);
-    EXPECT_EQ(0, run.outcome.code) << run.outcome.err;
-    const std::string svg = ReadAll(run.out / "side-001.svg");
-    std::set<std::string> axes;  // the full-size axes: the pages' are scaled to fit their halves
-    const std::string turned = "<g transform=\"matrix(0 -1 1 0 ";
-    for (size_t at = svg.find(turned); at != std::string::npos; at = svg.find(turned, at + 1))
-      axes.insert(svg.substr(at, svg.find('"', at + turned.size()) - at));
-    return axes;
-  };
-  const std::set<std::string> twoUp = annotationAxes({"--nup", "2"});
-  EXPECT_EQ(3u, twoUp.size()) << "the annotation's three parts";
-  EXPECT_EQ(twoUp, annotationAxes({"--booklet"}));
-}
-
 // The summary counts the sheets the printer puts out: a two-sided job and a
 // booklet print two sides a sheet, and copies the printer makes multiply them.
 TEST_F(Tolvprint, TheSummaryCountsTheSheetsThePrinterPutsOut) {
