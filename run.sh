@@ -215,11 +215,71 @@ usage: ./run.sh test | demo [OPTIONS] | bench | fuzz [SECONDS] [TARGET...]
 EOF
 }
 
+# command_usage <command>: one command's usage, answered at once: nothing
+# is installed or built for it. The demo's is tolvprint's own (usage.txt),
+# named as the person ran it.
+command_usage() {
+  case "$1" in
+    test)
+      cat <<EOF
+usage: $0 test
+  installs the Debian packages the test trees need, builds every tree (build, build-x86,
+  build-tsan, build-fuzz and build-win) and runs every test; exit code 0 when all pass
+EOF
+      ;;
+    demo)
+      local text
+      text=$(<"$here/tools/tolvprint/usage.txt")
+      text=${text//@COMMAND@/"$0 demo"}
+      text=${text//@OUT@/"[--out FOLDER] "}
+      text=${text//@OUTDEFAULT@/" (default: out/demo in the checkout, wherever the command runs)"}
+      printf '%s\n' "$text"
+      ;;
+    bench)
+      cat <<EOF
+usage: $0 bench
+  builds the release tree with the benchmarks and runs each of them (figures in bench/README.md)
+EOF
+      ;;
+    fuzz)
+      cat <<EOF
+usage: $0 fuzz [SECONDS] [TARGET...]
+  builds the optimised fuzz tree and runs every fuzz target (or those named) for SECONDS
+  each (default 600), growing its corpus in tests/fuzz/corpus; an input that runs longer
+  than TOLV_FUZZ_TIMEOUT seconds (default 25) is reported as a hang
+EOF
+      ;;
+  esac
+}
+
+# asks_for_help <argument...>: true when an argument is --help or -h, and
+# not the value of a demo option that takes any text (as tolvprint reads it).
+asks_for_help() {
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --help | -h) return 0 ;;
+      --out | --document | --stamp)
+        if [ $# -gt 1 ] && [[ $2 != --* ]]; then shift; fi
+        ;;
+    esac
+    shift
+  done
+  return 1
+}
+
 if [ $# -lt 1 ]; then
   usage >&2
   exit 2
 fi
 cmd=$1
+case "$cmd" in
+  test | demo | bench | fuzz)
+    if asks_for_help "${@:2}"; then
+      command_usage "$cmd"
+      exit 0
+    fi
+    ;;
+esac
 case "$cmd" in
   -h | --help | help)
     usage
@@ -249,7 +309,8 @@ case "$cmd" in
     # wins over out/demo, and its last line names the folder it wrote. It
     # runs where the command was given, so a relative --out is taken from there.
     cd "$caller"
-    "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
+    # Its usage and refusals name the command the person ran.
+    TOLVPRINT_COMMAND="$0 demo" "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
     ;;
   bench)
     ensure_packages "${bench_packages[@]}"

@@ -231,8 +231,8 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--poster", "2x3"}, "\"2x3\""},
       {{"--booklet", "--poster", "2x2"}, "choose one"},
       // A booklet and a poster place the pages themselves; a poster is one-sided.
-      {{"--nup", "2", "--booklet"}, "--nup cannot go with --booklet"},
-      {{"--poster", "3x3", "--nup", "4"}, "--nup cannot go with --poster"},
+      {{"--nup", "2", "--booklet"}, "--nup 2 cannot go with --booklet"},
+      {{"--poster", "3x3", "--nup", "4"}, "--nup 4 cannot go with --poster"},
       {{"--poster", "2x2", "--duplex", "long"}, "a poster prints one-sided"},
       {{"--duplex", "short", "--poster", "2x2"}, "a poster prints one-sided"},
       {{"--collate", "maybe"}, "the value of --collate must be on or off, not \"maybe\""},
@@ -269,23 +269,105 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
   }
 }
 
-TEST_F(Tolvprint, HelpExits0) {
-  for (const char* help : {"--help", "-h"}) {
-    const Outcome o = Run({help});
-    EXPECT_EQ(0, o.code) << help;
-    EXPECT_NE(std::string::npos, o.out.find("usage: tolvprint --out FOLDER")) << help;
-    EXPECT_EQ("", o.err) << help;
-  }
-  // --show-sheet names the values it takes when it has none.
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--show-sheet"}, std::vector<std::string>{"--show-sheet", "--out", Out()}}) {
-    const Outcome o = Run(args);
+// The usage and every refusal name the command the person ran: tolvprint
+// alone, or the command run.sh names for it.
+TEST_F(Tolvprint, HelpAndRefusalsNameTheCommandThePersonRan) {
+  struct Named {
+    const char* command;  // TOLVPRINT_COMMAND, or null for none
+    const char* usage;
+    const char* pointer;
+  } commands[] = {
+      {nullptr, "usage: tolvprint --out FOLDER [--document NAME]", "(tolvprint --help lists the options)\n"},
+      {"./run.sh demo", "usage: ./run.sh demo [--out FOLDER] [--document NAME]",
+       "(./run.sh demo --help lists the options)\n"},
+  };
+  for (const Named& named : commands) {
+    SCOPED_TRACE(named.command ? named.command : "tolvprint");
+    if (named.command)
+      setenv("TOLVPRINT_COMMAND", named.command, 1);
+    else
+      unsetenv("TOLVPRINT_COMMAND");
+    // The usage comes first, whatever else the command line holds; --help
+    // as the value of an option is that option's value.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+          std::vector<std::string>{"--colour", "red", "--help"}, std::vector<std::string>{"--show-sheet", "-h"}}) {
+      const Outcome o = Run(args);
+      EXPECT_EQ(0, o.code) << args[0];
+      EXPECT_EQ(0u, o.out.find(named.usage)) << o.out;
+      EXPECT_EQ("", o.err) << args[0];
+    }
+    Outcome o = Run({"--out", Out(), "--stamp", "-h", "--copies", "0"});
     EXPECT_EQ(2, o.code);
-    EXPECT_EQ("tolvprint: --show-sheet needs a value: preferences or device\n", o.err);
-    EXPECT_FALSE(fs::exists(Out()));
+    EXPECT_NE(std::string::npos, o.err.find("--copies")) << o.err;
+    EXPECT_TRUE(o.err.ends_with(" " + std::string(named.pointer))) << o.err;
+    // --show-sheet's refusals and a refusal of the printer's rules (its
+    // message of several lines, the pointer on a line of its own) end alike.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--show-sheet"}, std::vector<std::string>{"--show-sheet", "--out", Out()},
+          std::vector<std::string>{"--show-sheet", "tabs", "--out", Out()}}) {
+      o = Run(args);
+      EXPECT_EQ(2, o.code);
+      EXPECT_EQ(0u, o.err.find("tolvprint: --show-sheet needs")) << o.err;
+      EXPECT_TRUE(o.err.ends_with(" " + std::string(named.pointer))) << o.err;
+      EXPECT_FALSE(fs::exists(Out()));
+    }
+    o = Run({"--out", Out(), "--duplex", "short", "--nup", "2"});
+    EXPECT_EQ(2, o.code);
+    EXPECT_EQ(std::string("tolvprint: --nup 2 is refused by the printer's settings:\n"
+                          "Pages per Sheet cannot be set to 2 with the following settings:\n\n"
+                          "2-sided Printing: Short Edge\n") +
+                  named.pointer,
+              o.err);
+    EXPECT_EQ("", o.out);
   }
-  // A poster printed one-sided on purpose is no conflict.
+  unsetenv("TOLVPRINT_COMMAND");
+  // A poster printed one-sided on purpose is no conflict, and one page a
+  // sheet is no conflict with a layout that places the pages itself: the
+  // usage says that only more than one page a sheet is refused with them.
   EXPECT_EQ(0, Run({"--out", Out(), "--poster", "2x2", "--duplex", "none"}).code);
+  EXPECT_EQ(0, Run({"--out", Out(), "--nup", "1", "--booklet"}).code);
+  EXPECT_NE(std::string::npos, Run({"--help"}).out.find("more than 1 not\n                   with --booklet or --poster"));
+}
+
+// Every command of run.sh answers --help and -h at once: its usage on
+// stdout, exit code 0, nothing installed or built. The tools it would use
+// to install and build are stand-ins here that only note being called.
+TEST_F(Tolvprint, EveryRunShCommandAnswersHelpWithoutBuilding) {
+  const fs::path bin = dir / "bin", called = dir / "called";
+  fs::create_directories(bin);
+  for (const char* tool : {"cmake", "ninja", "apt-get", "dpkg-query", "sudo", "ctest"}) {
+    std::ofstream script(bin / tool);
+    script << "#!/bin/sh\necho " << tool << " >> '" << called.string() << "'\nexit 1\n";
+    script.close();
+    fs::permissions(bin / tool, fs::perms::owner_all);
+  }
+  const std::string runSh = tolv_build::SourcePath(TOLV_RUN_SH);
+  for (const char* command : {"test", "demo", "bench", "fuzz"})
+    for (const char* help : {"--help", "-h"}) {
+      SCOPED_TRACE(std::string(command) + " " + help);
+      const std::string shell = "cd '" + dir.string() + "' && PATH='" + bin.string() + ":/usr/bin:/bin' bash '" +
+                                runSh + "' " + command + " " + help + " >run.stdout 2>run.stderr";
+      const int status = std::system(shell.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(0, WEXITSTATUS(status));
+      const std::string out = ReadAll(dir / "run.stdout");
+      EXPECT_EQ(0u, out.find("usage: " + runSh + " " + command)) << out;
+      EXPECT_EQ("", ReadAll(dir / "run.stderr"));
+      EXPECT_FALSE(fs::exists(called)) << ReadAll(called);
+    }
+  // The demo's usage is tolvprint's, named as run.sh runs it.
+  const fs::path demoHelp = dir / "demo-help.txt";
+  ASSERT_EQ(0, std::system(("bash '" + runSh + "' demo --help >'" + demoHelp.string() + "'").c_str()));
+  unsetenv("TOLVPRINT_COMMAND");
+  std::string own = Run({"--help"}).out;
+  for (size_t at; (at = own.find("tolvprint --out FOLDER ")) != std::string::npos;)
+    own.replace(at, 23, runSh + " demo [--out FOLDER] ");
+  own.replace(own.find("tolvprint --help"), 9, runSh + " demo");
+  own.insert(own.find("results go;") + 10, " (default: out/demo in the checkout, wherever the command runs)");
+  const std::string demo = ReadAll(demoHelp);
+  EXPECT_EQ(own, demo);
+  EXPECT_NE(std::string::npos, demo.find("(default: out/demo in the checkout")) << demo;
 }
 
 // The pictures of a property sheet carry the title of the sheet a person
@@ -491,13 +573,10 @@ TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
 
   // Two pages a sheet with short-edge duplex is not offered: the refusal
   // names the setting in the way, as the rule's conflict message words it.
+  // (HelpAndRefusalsNameTheCommandThePersonRan has its message.)
   o = Run({"--out", Out(), "--duplex", "short", "--nup", "2"});
   EXPECT_EQ(2, o.code);
-  EXPECT_EQ("tolvprint: --nup 2 is refused by the printer's settings:\n"
-            "Pages per Sheet cannot be set to 2 with the following settings:\n\n"
-            "2-sided Printing: Short Edge\n",
-            o.err);
-  EXPECT_EQ("", o.out);
+  EXPECT_EQ(0u, o.err.find("tolvprint: --nup 2 is refused by the printer's settings:\n")) << o.err;
 
   // A booklet prints on both sides, turned over the short edge, whatever
   // the duplex setting says; the summary says what the printer was told.

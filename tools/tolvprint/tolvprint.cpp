@@ -41,6 +41,7 @@
 #include "tools/tolvprint/fax_job.h"
 #include "tools/tolvprint/sample_document.h"
 #include "tools/tolvprint/show_sheet.h"
+#include "tools/tolvprint/command_name.h"
 #include "tools/buildtree/build_tree.h"
 
 namespace {
@@ -138,32 +139,6 @@ bool SetStored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t function
          SetNumber(settings, device, functionId, type, static_cast<uint32_t>(value));
 }
 
-const char kUsage[] =
-    "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--collate [on|off]] [--no-collate]\n"
-    "                 [--duplex none|long|short]\n"
-    "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4] [--stamp TEXT] [--annotation]\n"
-    "                 [--verbose] [--fax NUMBER]...\n"
-    "       tolvprint --show-sheet preferences|device --out FOLDER\n"
-    "  --out FOLDER     where the simulated Windows (FOLDER/windows) and the results go\n"
-    "  --document NAME  the sample document's name (UTF-8)\n"
-    "  --copies N       1 to 999\n"
-    "  --collate [on|off]  collated copies (on by default); --collate off or --no-collate:\n"
-    "                   each page's copies together\n"
-    "  --duplex MODE    none, long or short\n"
-    "  --nup N          pages per sheet (not with --booklet or --poster)\n"
-    "  --booklet        a booklet (two pages a side, folded; printed on both sides)\n"
-    "  --poster GRID    each page over several sheets (one-sided)\n"
-    "  --fax NUMBER     send the document as a fax to NUMBER (repeat it for more destinations;\n"
-    "                   each gets a job of its own with a cover sheet)\n"
-    "  --stamp TEXT     a text stamp on every page (UTF-8, at most 64 characters), diagonal in the middle\n"
-    "  --annotation     the print annotation at the foot of each sheet: user and document name,\n"
-    "                   date and time, page number\n"
-    "  --verbose        also print the table of all settings and the whole summary\n"
-    "Writes FOLDER/job.prn (what the printer received), FOLDER/job-header.pjl (its PJL job header),\n"
-    "FOLDER/side-NNN.svg (each sheet side), FOLDER/index.html (the sheets side by side),\n"
-    "FOLDER/summary.txt and FOLDER/settings.txt. The folder is replaced only when the job is whole.\n"
-    "With --show-sheet: a picture of every tab of the sheet (FOLDER/tab-NN.svg) and FOLDER/index.html.\n";
-
 // Text for the terminal: control characters (C0, DEL and the UTF-8 encoded
 // C1 range) are shown as escapes, never sent raw; line ends stay.
 std::string Shown(const std::string& text) {
@@ -241,7 +216,6 @@ std::string CapabilityLists(const std::u16string& printerName) {
 struct Options {
   std::string out;
   JobOptions job;
-  bool help = false;
   bool verbose = false;
 };
 
@@ -260,10 +234,6 @@ bool ParseCopies(const std::string& text, int* copies) {
 int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") {
-      o->help = true;
-      continue;
-    }
     if (flag == "--collate") {
       // An optional on or off: collate is on unless the user turns it off.
       // A value that is no option is --collate's, and must be one of the two.
@@ -386,7 +356,7 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
   }
   // A booklet and a poster place the pages on the sheet themselves.
   if (o->job.nup != 1 && (o->job.booklet || o->job.poster)) {
-    *error = std::string("--nup cannot go with ") + (o->job.booklet ? "--booklet" : "--poster") +
+    *error = "--nup " + std::to_string(o->job.nup) + " cannot go with " + (o->job.booklet ? "--booklet" : "--poster") +
              ": the layout places the pages itself (a booklet two to a side, a poster one over several sheets)";
     return 2;
   }
@@ -395,7 +365,7 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
              "side by side)";
     return 2;
   }
-  if (!o->help && o->out.empty()) {
+  if (o->out.empty()) {
     *error = "the option --out is missing";
     return 2;
   }
@@ -410,8 +380,10 @@ int Fail(int code, const std::string& message) {
   if (!full.empty())
     std::fprintf(stderr, "tolvprint: %s\n(%s)\n", Shown(full).c_str(), Shown(message).c_str());
   else if (code == 2)
-    // A refusal ends with its reason and where the options are listed.
-    std::fprintf(stderr, "tolvprint: %s (tolvprint --help lists the options)\n", Shown(message).c_str());
+    // A refusal ends with its reason and where the options are listed: on
+    // its line, or on a line of its own after a message of several lines.
+    std::fprintf(stderr, "tolvprint: %s%s%s\n", Shown(message).c_str(),
+                 message.find('\n') == std::string::npos ? " " : "\n", Shown(tolvprint::HelpPointer()).c_str());
   else
     std::fprintf(stderr, "tolvprint: %s\n", Shown(message).c_str());
   return code;
@@ -827,8 +799,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   if (!ApplyOptions(printer.handle, model, settings.get(), device.get(), job, &touched, &notes, &error)) {
     ddm_Close(model);
     ClosePrinter(printer.handle);
-    std::fprintf(stderr, "tolvprint: %s\n", Shown(error).c_str());
-    return 2;
+    return Fail(2, error);
   }
 
   // The application's DEVMODE carries the settings the options changed.
@@ -964,6 +935,11 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The usage is answered before anything else is looked at.
+  if (tolvprint::AsksForHelp(argc, argv)) {
+    std::fputs(tolvprint::UsageText().c_str(), stdout);
+    return 0;
+  }
   bool sheetShown = false;
   const int shown = tolv_show_sheet::Main(argc, argv, &sheetShown);
   if (sheetShown) return shown;
@@ -971,10 +947,6 @@ int main(int argc, char** argv) {
   std::string error;
   // The options are checked before anything is touched.
   if (ParseArguments(argc, argv, &options, &error) != 0) return Fail(2, error);
-  if (options.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   tolvprint::OutputFolder folder;
   folder.HandleSignals();  // before the print starts its threads
   switch (folder.Open(options.out, &error)) {
