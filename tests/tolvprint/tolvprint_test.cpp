@@ -535,6 +535,48 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
   EXPECT_NE(std::string::npos, verbose.out.find("Papers (8):"));
 }
 
+// settings.txt holds the settings the job printed with: the options after
+// the printer's rules, every row named, each value named as the settings
+// pages name it and a changed one followed by its default; defaults.txt
+// holds the printer's defaults.
+TEST_F(Tolvprint, TheSettingsFileHoldsTheJobsSettingsByName) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> rows;  // in settings.txt
+  } cases[] = {
+      {{"--copies", "2", "--no-collate"},
+       {"\n12     devmode  i16     Copies: 2 (default 1)\n", "\n18     devmode  i16     Collate: Off (default On)\n"}},
+      {{"--booklet"},
+       {"  Layout: Booklet (default Off)\n", "  2-sided Printing: Short Edge (default Off)\n"}},
+      {{"--nup", "4"}, {"  Pages per Sheet: 4 (default 1)\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const SharedRun& run = RunShared(c.args);
+    ASSERT_EQ(0, run.outcome.code) << run.outcome.err;
+    const std::string settings = ReadAll(run.out / "settings.txt"), defaults = ReadAll(run.out / "defaults.txt");
+    EXPECT_EQ(0u, settings.find("Settings of the job \"Quarterly report\" on \"Verdalyne MZ220 b\""));
+    for (const std::string& row : c.rows) EXPECT_NE(std::string::npos, settings.find(row)) << row << settings;
+    EXPECT_EQ(0u, defaults.find("Default settings of \"Verdalyne MZ220 b\""));
+    EXPECT_NE(std::string::npos, defaults.find("\n12     devmode  i16     Copies: 1\n"));
+    EXPECT_NE(std::string::npos, defaults.find("  Collate: On\n"));
+    EXPECT_NE(std::string::npos, run.outcome.out.find(" changed from the printer's defaults) and defaults.txt"));
+    // Every row is named: by the model, else by the record it belongs to.
+    std::istringstream lines(settings);
+    size_t rows = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line[0] < '1' || line[0] > '9' || line.find(" devmode ") == std::string::npos) continue;
+      ++rows;
+      const size_t name = line.find_first_not_of(' ', 24), colon = line.find(": ", 24);
+      EXPECT_LT(name, colon) << line;
+    }
+    EXPECT_GT(rows, 300u);
+    for (const char* row : {"\n9      devmode  i16     DEVMODE dmPaperLength: 2794\n",
+                            "  the flag word of settings 1281 to 1312: ", "  Annotation font: height: "})
+      EXPECT_NE(std::string::npos, settings.find(row)) << row;
+  }
+}
+
 // The options go through the printer's settings and rules: a conflict the
 // property sheet would show is shown in its words; a refused option ends the
 // run with exit code 2 and nothing printed.

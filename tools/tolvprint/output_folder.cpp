@@ -63,7 +63,7 @@ Entry Classify(const fs::directory_entry& entry) {
 }  // namespace
 
 bool IsRunFile(const std::string& name) {
-  for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "index.html", "about.svg"})
+  for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "defaults.txt", "index.html", "about.svg"})
     if (name == fixed) return true;
   // A dialog a tab opens ("tab-NN-dialog-ID.svg", ID the button's).
   const size_t dialog = name.find("-dialog-");

@@ -68,7 +68,7 @@ class OutputFolder {
 };
 
 // Whether `name` is a file a run writes into its folder: job.prn,
-// job-header.pjl, summary.txt, settings.txt, index.html, a sheet picture
+// job-header.pjl, summary.txt, settings.txt, defaults.txt, index.html, a sheet picture
 // ("side-" three or more digits ".svg") or a tab picture ("tab-" two or more
 // digits ".svg").
 bool IsRunFile(const std::string& name);

@@ -1,9 +1,10 @@
 // tolvprint: the main job. Installs the sample printer (on a USB port with
 // the language monitor and the printer stand-in behind it) into a fresh
-// simulated Windows, builds its default settings and writes them as a table,
-// takes the options of the command line through the settings core and the
-// model's rules as the property sheet would, then prints the sample document
-// from an application's point of view. What the printer received goes to
+// simulated Windows, builds its default settings, takes the options of the
+// command line through the settings core and the model's rules as the
+// property sheet would, then prints the sample document from an
+// application's point of view. The job's settings go to settings.txt, the
+// printer's defaults to defaults.txt. What the printer received goes to
 // job.prn (its PJL job header also to job-header.pjl), a picture of every
 // sheet side to side-NNN.svg with index.html beside them, and a summary. The
 // files are written into a new folder that replaces the output folder only
@@ -42,70 +43,13 @@
 #include "tools/tolvprint/sample_document.h"
 #include "tools/tolvprint/show_sheet.h"
 #include "tools/tolvprint/command_name.h"
+#include "tools/tolvprint/settings_table.h"
+#include "tools/tolvprint/text_units.h"
 #include "tools/buildtree/build_tree.h"
 
 namespace {
 
-// Strings in the settings buffers may lie at odd offsets: units are read bytewise.
-uint32_t Unit(const WCHAR* text, size_t i) {
-  WCHAR u;
-  std::memcpy(&u, reinterpret_cast<const BYTE*>(text) + 2 * i, sizeof u);
-  return u;
-}
-
-std::string Utf8(const WCHAR* text, size_t maxUnits) {
-  std::basic_string<WCHAR> units;
-  for (size_t i = 0; i < maxUnits && Unit(text, i); ++i) units += static_cast<WCHAR>(Unit(text, i));
-  if (units.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr,
-                                    nullptr);
-  std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-const char* TypeName(uint16_t type) {
-  switch (type) {
-    case DDMTYPE_BOOL: return "bool";
-    case DDMTYPE_SHORT: return "i16";
-    case DDMTYPE_WORD: return "u16";
-    case DDMTYPE_LONG: return "i32";
-    case DDMTYPE_DWORD: return "u32";
-    case DDMTYPE_STRING: return "string";
-    case DDMTYPE_BYTE: return "byte";
-    case DDMTYPE_LOGFONT: return "font";
-    case DDMTYPE_INT: return "int";
-    default: return "?";
-  }
-}
-
-std::string FormatValue(uint16_t type, uint32_t length, const uint64_t& cell) {
-  char buffer[96];
-  if (type == DDMTYPE_STRING) {
-    const WCHAR* text = nullptr;
-    std::memcpy(&text, &cell, sizeof text);
-    return "\"" + Utf8(text, length / 2) + "\"";
-  }
-  if (type == DDMTYPE_LOGFONT) {
-    const BYTE* record = nullptr;
-    std::memcpy(&record, &cell, sizeof record);
-    LOGFONTW font;
-    std::memcpy(&font, record, sizeof font);
-    std::snprintf(buffer, sizeof buffer, "font \"%s\" height %d weight %d",
-                  Utf8(font.lfFaceName, 32).c_str(), static_cast<int>(font.lfHeight), static_cast<int>(font.lfWeight));
-    return buffer;
-  }
-  int32_t v = 0;
-  ddm_ReadIntByType(&cell, type, &v);
-  if (type == DDMTYPE_DWORD && static_cast<uint32_t>(v) > 0xFFFF)
-    std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(v));
-  else if (type == DDMTYPE_DWORD || type == DDMTYPE_WORD || type == DDMTYPE_BYTE)
-    std::snprintf(buffer, sizeof buffer, "%u", static_cast<unsigned>(v));
-  else
-    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v));
-  return buffer;
-}
+using tolvprint::Utf8Units;
 
 // The sample document's job options.
 struct JobOptions {
@@ -194,7 +138,7 @@ std::string CapabilityLists(const std::u16string& printerName) {
     DeviceCapabilitiesW(name, nullptr, DC_PAPERS, reinterpret_cast<LPWSTR>(codes.data()), nullptr);
     out << "Papers (" << papers << "):\n";
     for (int i = 0; i < papers; ++i)
-      out << "  " << codes[i] << " " << Utf8(&names[static_cast<size_t>(i) * 64], 64) << " " << sizes[i].x / 10.0
+      out << "  " << codes[i] << " " << Utf8Units(&names[static_cast<size_t>(i) * 64], 64) << " " << sizes[i].x / 10.0
           << " x " << sizes[i].y / 10.0 << " mm\n";
   }
   const int bins = DeviceCapabilitiesW(name, nullptr, DC_BINS, nullptr, nullptr);
@@ -206,7 +150,7 @@ std::string CapabilityLists(const std::u16string& printerName) {
     DeviceCapabilitiesW(name, nullptr, DC_BINNAMES, names.data(), nullptr);
     DeviceCapabilitiesW(name, nullptr, DC_BINS, reinterpret_cast<LPWSTR>(values.data()), nullptr);
     out << "Bins (" << bins << "):\n";
-    for (int i = 0; i < bins; ++i) out << "  " << values[i] << " " << Utf8(&names[static_cast<size_t>(i) * 24], 24) << "\n";
+    for (int i = 0; i < bins; ++i) out << "  " << values[i] << " " << Utf8Units(&names[static_cast<size_t>(i) * 24], 24) << "\n";
   }
   return out.str();
 }
@@ -432,7 +376,7 @@ struct SettingsPage {
 
 // A message box's text for the terminal: one line per line, no CR.
 std::string MessageText(const std::u16string& text) {
-  std::string out = Utf8(text.c_str(), text.size());
+  std::string out = Utf8Units(text.c_str(), text.size());
   out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
   return out;
 }
@@ -722,9 +666,9 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   // A fax goes out through the same printer as the model's fax product.
   if (!job.fax.empty() && !tolv_fax::UseFaxProduct(printer, tolv_build::BuildPath(TOLV_FAX_MODEL_DDD), &error)) return Fail(1, error);
   std::ostringstream summary;
-  summary << "The sample printer \"" << Utf8(printer.name.c_str(), 260) << "\" was installed into a fresh simulated "
+  summary << "The sample printer \"" << Utf8Units(printer.name.c_str(), 260) << "\" was installed into a fresh simulated "
           << "Windows in " << (outDir / "windows").string() << " (driver folder "
-          << Utf8(printer.driverFolder.c_str(), 260) << ").\n";
+          << Utf8Units(printer.driverFolder.c_str(), 260) << ").\n";
 
   // The driver's libraries find their companion files in their own folder.
   winsys::sim::SetExecutablePath((printer.driverFolder + u"tolvui.dll").c_str());
@@ -748,50 +692,9 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     return Fail(1, "the printer's device settings could not be stored");
   }
 
-  int code = 0;
-  WCHAR* modelName = ddm_GetModelName(model, &code);
-  std::ostringstream table;
-  table << "Default settings of \"" << Utf8(printer.name.c_str(), 260) << "\" (model \""
-        << (modelName ? Utf8(modelName, 260) : std::string("?")) << "\")\n";
-  table << "model configuration file: "
-        << (model->configPath ? Utf8(model->configPath, 520) : std::string("none")) << "\n";
-  if (modelName) GlobalFree(modelName);
-  table << "defaults built: " << (built == 1 ? "yes" : "with failures") << "\n\n";
-
-  std::vector<const ItemEntry*> entries;
-  for (const ItemRange* r = g_itemRanges; r->entries; ++r) {
-    for (const ItemEntry* e = r->entries; e->functionId; ++e) entries.push_back(e);
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const ItemEntry* a, const ItemEntry* b) { return a->functionId < b->functionId; });
-  static const char* kAreaNames[] = {"devmode", "ndev001", "device"};
-  char line[160];
-  std::snprintf(line, sizeof line, "%-6s %-8s %6s %-7s %-40s %s\n", "ID", "area", "offset", "type", "value",
-                "name");
-  table << line;
-  int nonZero = 0;
-  for (const ItemEntry* e : entries) {
-    uint16_t type = 0, area = 0;
-    uint32_t length = 0;
-    uint64_t cell = 0;
-    dma_LookupItem(e->functionId, nullptr, nullptr, nullptr, nullptr, settings.get(), device.get(), nullptr, nullptr,
-                   &area);
-    std::string value;
-    if (ddm_GetValue(e->functionId, settings.get(), device.get(), &type, &length, &cell) == ITEM_OK) {
-      value = FormatValue(type, length, cell);
-    } else {
-      value = "(unreadable)";
-    }
-    if (value != "0" && value != "\"\"") ++nonZero;
-    WCHAR* name = ddm_GetItemDisplayName(model, e->functionId, &code);
-    std::string nameText = name ? Utf8(name, 260) : std::string();
-    if (name) GlobalFree(name);
-    if (cfg_IsItemEnforced(e->functionId, model->overrides)) nameText += " [enforced by the model file]";
-    std::snprintf(line, sizeof line, "%-6u %-8s %6u %-7s %-40s %s\n", e->functionId, kAreaNames[area],
-                  static_cast<unsigned>(e->offset), TypeName(type), value.c_str(), nameText.c_str());
-    table << line;
-  }
-  table << "\n" << entries.size() << " settings, " << nonZero << " of them not zero.\n";
+  // The printer's defaults, kept for defaults.txt and to tell what the job changed.
+  auto defaults = std::make_unique<SettingsBuffer>(*settings);
+  auto defaultDevice = std::make_unique<DeviceBuffer>(*device);
 
   // The options of the command line, as the property sheet takes them.
   std::vector<uint16_t> touched;
@@ -832,12 +735,42 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     const std::vector<tolv_sample::JobSetting> fax = tolv_fax::JobSettings(job.fax.size());
     values.insert(values.end(), fax.begin(), fax.end());
   }
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, values);
+  // The settings the job prints with: the application's DEVMODE (the options
+  // after the printer's rules, and the stamp, annotation and fax settings it
+  // carries) over the printer's other settings.
+  auto jobSettings = std::make_unique<SettingsBuffer>(*settings);
+  std::memcpy(jobSettings->bytes, devmode.data(), std::min(devmode.size(), kDevmodeSize));
+  std::string modelText = "?";
+  int code = 0;
+  if (WCHAR* modelName = ddm_GetModelName(model, &code)) {
+    modelText = Utf8Units(modelName, 260);
+    GlobalFree(modelName);
+  }
+  const std::string printerText = Utf8Units(printer.name.c_str(), 260);
+  const std::string configText =
+      "model configuration file: " + (model->configPath ? Utf8Units(model->configPath, 520) : std::string("none")) +
+      "\n";
+  tolvprint::SettingsTableCounts counted;
+  const std::string tableText =
+      Shown("Settings of the job \"" + job.document + "\" on \"" + printerText + "\" (model \"" + modelText +
+            "\"): the application's DEVMODE, with the options after the printer's rules, and the printer's "
+            "other settings; each value named as the settings pages name it, the default after a changed one\n" +
+            configText + "\n" +
+            tolvprint::SettingsTable(model, jobSettings.get(), device.get(), defaults.get(), defaultDevice.get(),
+                                     &counted));
+  const std::string settingsText =
+      tableText + "\n" + std::to_string(counted.rows) + " settings, " + std::to_string(counted.changed) +
+      " of them changed from the printer's defaults (defaults.txt).\n";
+  const std::string defaultsText =
+      Shown("Default settings of \"" + printerText + "\" (model \"" + modelText + "\")\n" + configText +
+            "defaults built: " + (built == 1 ? "yes" : "with failures") + "\n\n" +
+            tolvprint::SettingsTable(model, defaults.get(), defaultDevice.get(), nullptr, nullptr, nullptr));
   ddm_Close(model);
   ClosePrinter(printer.handle);
-  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, values);
-
-  const std::string tableText = Shown(table.str());
-  if (!WriteWholeFile(work / "settings.txt", tableText, &error)) return Fail(1, error);
+  if (!WriteWholeFile(work / "settings.txt", settingsText, &error) ||
+      !WriteWholeFile(work / "defaults.txt", defaultsText, &error))
+    return Fail(1, error);
 
   // The sample document through GDI, the driver, the spooler, the language
   // monitor and the port to the printer; the driver's user-interface library
@@ -910,7 +843,8 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     files << sheets::SideFileName(1)
           << (pictures.sides.size() > 1 ? " to " + sheets::SideFileName(static_cast<int>(pictures.sides.size())) : "")
           << " (the sheet sides), index.html (the sheets side by side), ";
-  files << "summary.txt and settings.txt (all " << entries.size() << " settings).\n";
+  files << "summary.txt, settings.txt (the job's " << counted.rows << " settings, " << counted.changed
+        << " changed from the printer's defaults) and defaults.txt (the printer's defaults).\n";
   summary << brief.str();
   if (!header.empty())
     summary << (headers.size() == 1 ? "The PJL job header as the printer received it (job-header.pjl):\n"
@@ -919,7 +853,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   summary << CapabilityLists(printer.name) << files.str();
   const std::string summaryText = Shown(summary.str());
   if (!WriteWholeFile(work / "summary.txt", summaryText, &error)) return Fail(1, error);
-  if (options.verbose) std::fputs(tableText.c_str(), stdout);
+  if (options.verbose) std::fputs(settingsText.c_str(), stdout);
   if (printed.jobId <= 0 || !drawn) {
     // A job that is not whole replaces nothing.
     std::fputs(Shown(options.verbose ? summary.str() : brief.str()).c_str(), stdout);
