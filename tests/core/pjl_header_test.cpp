@@ -270,14 +270,48 @@ TEST_F(PjlHeaderTest, UnicodeAndAnsiModesOfADoubleByteName) {
   EXPECT_EQ(0, pjl_IsUtf8Mode());
 }
 
-TEST_F(PjlHeaderTest, DocumentNamesThatGiveNoComment) {
-  for (const WCHAR* name : {TEXT("   "), TEXT("Re\tport"), TEXT("Caf\x00E9"), TEXT("")}) {
-    PjlHeaderRequest r = Request(name);
+// The comment carries the name in UTF-8, every character but controls; the
+// entry carries what the system code page can: a Western one its accented
+// letters, never a character it lacks as '?'. A name of blanks or with a
+// control character goes into neither.
+TEST_F(PjlHeaderTest, DocumentNamesInTheCommentAndTheEntry) {
+  struct Case {
+    UINT codePage;
+    const WCHAR* name;
+    const char* comment;  // the DNAME line's text, or null for no line
+    const char* entry;    // the JOBNAME line's text, or null for no line
+  } cases[] = {
+      {1252, TEXT("   "), nullptr, nullptr},
+      {1252, TEXT("Re\tport"), nullptr, nullptr},
+      {1252, TEXT("Re\x0085port"), nullptr, nullptr},
+      {1252, TEXT(""), nullptr, nullptr},
+      {1252, TEXT("\x3000"), nullptr, nullptr},
+      {1252, TEXT("Caf\x00E9"), "Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {1252, TEXT("M\x00FCller"), "M\xC3\xBCller", "M\xC3\xBCller"},
+      {1252, TEXT("\x00C0 \x00FF"), "\xC3\x80 \xC3\xBF", "\xC3\x80 \xC3\xBF"},
+      {1252, TEXT("\x5831\x544A\x66F8"), "\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8", nullptr},
+      {1252, TEXT("Caf\x00E9 \x5831"), "Caf\xC3\xA9 \xE5\xA0\xB1", nullptr},
+      {932, TEXT("Caf\x00E9"), "Caf\xC3\xA9", nullptr},
+      {932, TEXT("\x5831\x544A\x66F8"), "\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8",
+       "\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(winsys::sim::SetAnsiCodePage(c.codePage));
+    PjlHeaderRequest r = Request(c.name);
     const std::string header = BuildSample(r);
-    EXPECT_EQ(std::string::npos, header.find("DNAME=")) << header;
-    // The entry has no value either, and the sample model's quoted mode leaves it out.
-    EXPECT_EQ(std::string::npos, header.find("JOBNAME")) << header;
+    SCOPED_TRACE(std::to_string(c.codePage) + " " + header.substr(0, 200));
+    const size_t comment = header.find("@PJL COMMENT DNAME="), entry = header.find("@PJL SET JOBNAME=");
+    if (c.comment)
+      EXPECT_EQ(std::string("@PJL COMMENT DNAME=") + c.comment + "\n", header.substr(comment, header.find('\n', comment) + 1 - comment));
+    else
+      EXPECT_EQ(std::string::npos, comment);
+    if (c.entry)
+      EXPECT_EQ(std::string("@PJL SET JOBNAME=") + c.entry + "\n", header.substr(entry, header.find('\n', entry) + 1 - entry));
+    else
+      EXPECT_EQ(std::string::npos, entry);
+    EXPECT_EQ(std::string::npos, header.find('?'));
   }
+  ASSERT_TRUE(winsys::sim::SetAnsiCodePage(1252));
   // A name of more than 24 bytes is cut for the entry, never for the comment.
   PjlHeaderRequest r = Request(TEXT("Quarterly report for the board"));
   const std::string header = BuildSample(r);

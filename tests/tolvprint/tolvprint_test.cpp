@@ -508,6 +508,20 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
   EXPECT_EQ("@PJL ENTER LANGUAGE=ZKL\n", header.substr(header.size() - 24));
   EXPECT_NE(std::string::npos, header.find("@PJL SET QTY=7\n"));
   EXPECT_EQ(std::string::npos, header.find("Caf\xC3\x83"));
+  // The accented name in both the comment and the job name line, whole.
+  EXPECT_NE(std::string::npos, header.find("@PJL COMMENT DNAME=Caf\xC3\xA9\n")) << header;
+  EXPECT_NE(std::string::npos, header.find("@PJL SET JOBNAME=Caf\xC3\xA9\n")) << header;
+  EXPECT_EQ(std::string::npos, o.out.find("The header's ")) << o.out;
+  // A name the system code page cannot carry stays out of the job name
+  // line, never as "???", and the summary says why.
+  const SharedRun& japanese = RunShared({"--document", "\xE5\xA0\xB1\xE5\x91\x8A"});
+  ASSERT_EQ(0, japanese.outcome.code) << japanese.outcome.err;
+  const std::string named = ReadAll(japanese.out / "job-header.pjl");
+  EXPECT_NE(std::string::npos, named.find("@PJL COMMENT DNAME=\xE5\xA0\xB1\xE5\x91\x8A\n")) << named;
+  EXPECT_EQ(std::string::npos, named.find("JOBNAME")) << named;
+  EXPECT_NE(std::string::npos, japanese.outcome.out.find("The header's JOBNAME line leaves the document's name out: the "
+                                                         "system code page (1252) cannot carry"))
+      << japanese.outcome.out;
   // The language monitor frames the job: its header (the driver's own exit
   // sequence dropped) and its end-of-job line and exit sequence.
   EXPECT_EQ(0u, prn.find("\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n")) << prn.substr(0, 200);

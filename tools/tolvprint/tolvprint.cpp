@@ -817,6 +817,8 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   if (headers.size() == 1) brief << "Its job header told it: " << tolvprint::ToldText(printed.prn) << ".\n";
   for (size_t i = 0; headers.size() > 1 && i < headers.size(); ++i)
     brief << "The header of job " << i + 1 << " told it: " << tolvprint::ToldText(headers[i]) << ".\n";
+  if (!headers.empty())
+    brief << tolvprint::DocumentNameText(std::u16string(job.documentWide.begin(), job.documentWide.end()), headers[0]);
   if (drawn) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", printed.seconds);
