@@ -45,6 +45,8 @@ TEST(JobReport, TheHeaderAndWhatItToldThePrinter) {
        "1 copy; two-sided, turned over the long edge, in two passes (first the 4 backs, then the stack turned "
        "over for the fronts)"},
       {"two passes dropped", "@PJL SET IWASIDE2START=65535\n@PJL SET DUPLEX=ON\n", "", "1 copy; two-sided"},
+      {"a fax with copies", "@PJL SET JOBPROP=\"@FANU=5551234{20}{30}\"\r\n@PJL SET QTY=2\n",
+       "@PJL COMMENT QVJOBINFO JOBCOPIES=2\n", "2 copies, which a fax does not make (it goes out once); one-sided"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

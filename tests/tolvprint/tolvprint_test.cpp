@@ -735,6 +735,18 @@ TEST_F(Tolvprint, AFaxReachesThePrinterWithItsFaxLineAndCover) {
                                           "sheets\n"))
       << o.out;
   EXPECT_NE(std::string::npos, o.out.find("Pages 8, sheets 9 (9 sides)")) << o.out;
+  // A fax goes out once: copies asked for multiply no figure, and the
+  // summary says why.
+  const SharedRun& copies = RunShared({"--copies", "2", "--fax", "5551234"});
+  ASSERT_EQ(0, copies.outcome.code) << copies.outcome.err;
+  EXPECT_NE(std::string::npos, copies.outcome.out.find(", 9 sheets\n")) << copies.outcome.out;
+  EXPECT_NE(std::string::npos,
+            copies.outcome.out.find("told it: 2 copies, which a fax does not make (it goes out once);"))
+      << copies.outcome.out;
+  EXPECT_NE(std::string::npos, copies.outcome.out.find("Pages 8, sheets 9 (9 sides; a fax goes out once: the 2 copies "
+                                                       "its header asks for are not made)"))
+      << copies.outcome.out;
+  EXPECT_NE(std::string::npos, ReadAll(copies.out / "job.prn").find("ESTIMATEDSHEETS=9\n"));
   const std::string prn = ReadAll(fs::path(Out()) / "job.prn");
   EXPECT_NE(std::string::npos, prn.find("@FANU=+1 (555) 2{")) << prn.substr(0, 800);
   // The cover sheet's picture shows its texts where its records place them.

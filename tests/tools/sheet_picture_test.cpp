@@ -531,6 +531,11 @@ TEST(SheetPicture, TheCopiesThePrinterMakesComeFromTheHeader) {
     const sheets::Job twice = Read(kStart + "@PJL SET QTY=2\n" + kPage + kShow + o.info);
     EXPECT_NE(std::string::npos, sheets::IndexHtml(twice, {"side-001.svg"}, "job").find(o.said)) << o.info;
   }
+  // A fax goes out once: the copies its header asks for are not made.
+  const sheets::Job fax = Read(kStart + "@PJL SET JOBPROP=\"@FANU=5551234{20}{30}\"\r\n@PJL SET QTY=2\n" + kPage + kShow);
+  EXPECT_EQ(1, fax.copies);
+  EXPECT_EQ(2, fax.faxCopiesAsked);
+  EXPECT_NE(std::string::npos, sheets::IndexHtml(fax, {"side-001.svg"}, "job").find("sent once as a fax (the 2 copies"));
 }
 
 }  // namespace

@@ -1410,7 +1410,7 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
   };
   std::vector<Item> library;
   size_t at = 0, number = 0;
-  bool inPage = false;
+  bool inPage = false, faxed = false;
   while (at < bytes.size()) {
     ++number;
     Item item;
@@ -1442,6 +1442,7 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
       item.line = std::move(line);
       library.push_back(std::move(item));
     } else if (line.find("@PJL") != std::string::npos || line.find("@FANU=") != std::string::npos) {
+      faxed = faxed || line.find("@FANU=") != std::string::npos || line.find("@FAEN=") != std::string::npos;
       ReadPjl(line, job);
     }
   }
@@ -1462,6 +1463,10 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
   }
   painter.Finish();
   if (job->dpiX == 0) job->dpiX = job->dpiY = 600;
+  if (faxed && job->copies > 1) {
+    job->faxCopiesAsked = job->copies;
+    job->copies = 1;
+  }
   const std::vector<std::vector<size_t>> sheets = SheetsOf(*job);
   job->sheets = static_cast<int>(sheets.size());
   for (const std::vector<size_t>& sheet : sheets) ++job->jobs[job->sides[sheet[0]].job].sheets;
@@ -1472,6 +1477,8 @@ namespace {
 
 // The copies the printer makes, in the order it makes them.
 std::string CopiesText(const Job& job) {
+  if (job.faxCopiesAsked > 1)
+    return ", sent once as a fax (the " + std::to_string(job.faxCopiesAsked) + " copies its header asks for are not made)";
   if (job.copies <= 1) return std::string();
   const std::string n = std::to_string(job.copies);
   if (job.collated == 1)

@@ -152,14 +152,20 @@ std::string ToldText(const std::string& job) {
   const std::string header = HeaderAsReceived(job);
   std::string text;
   const int64_t copies = Count(ValueOf(header, "@PJL SET QTY="));
-  text += copies > 1 ? std::to_string(copies) + " copies" : "1 copy";
-  // The job's copies line says how the printer orders them: each copy whole
-  // in turn (collated), or each page's copies together.
-  const std::string jobCopies = ValueOf(job, "QVJOBINFO JOBCOPIES=");
-  if (Count(jobCopies) > 1)
-    text += ", collated";
-  else if (copies > 1 && Count(jobCopies) == 1)
-    text += ", each page's copies together";
+  // A fax goes out once, whatever copies its header asks for.
+  const bool fax = header.find("@FANU=") != std::string::npos || header.find("@FAEN=") != std::string::npos;
+  if (fax && copies > 1) {
+    text += std::to_string(copies) + " copies, which a fax does not make (it goes out once)";
+  } else {
+    text += copies > 1 ? std::to_string(copies) + " copies" : "1 copy";
+    // The job's copies line says how the printer orders them: each copy
+    // whole in turn (collated), or each page's copies together.
+    const std::string jobCopies = ValueOf(job, "QVJOBINFO JOBCOPIES=");
+    if (Count(jobCopies) > 1)
+      text += ", collated";
+    else if (copies > 1 && Count(jobCopies) == 1)
+      text += ", each page's copies together";
+  }
   if (ValueOf(header, "@PJL SET DUPLEX=") == "ON") {
     const std::string binding = ValueOf(header, "@PJL SET BINDING=");
     text += binding == "LONGEDGE"    ? "; two-sided, turned over the long edge"

@@ -590,6 +590,8 @@ std::string SheetsText(const sheets::Job& job) {
   if (job.copies > 1)
     text << " on " << job.sheets << (job.sheets == 1 ? " sheet" : " sheets") << ", " << job.copies
          << " copies made by the printer";
+  if (job.faxCopiesAsked > 1)
+    text << "; a fax goes out once: the " << job.faxCopiesAsked << " copies its header asks for are not made";
   text << ")";
   return text.str();
 }
