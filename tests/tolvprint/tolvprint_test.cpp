@@ -549,6 +549,48 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
   EXPECT_NE(std::string::npos, verbose.out.find("Papers (8):"));
 }
 
+// A run replaces its output folder whole: the folder the command runs in,
+// or one holding it, is refused before anything is touched, so the
+// person's shell is never left in a folder that is gone.
+TEST_F(Tolvprint, TheFolderTheCommandRunsInIsNeverReplaced) {
+  const fs::path inside = dir / "out" / "sub";
+  fs::create_directories(inside);
+  std::ofstream(dir / "out" / "notes.txt") << "mine";
+  const std::string program = tolv_build::BuildPath(TOLVPRINT), whole = (dir / "out").string();
+  struct Case {
+    fs::path cwd;
+    const char* out;
+    const char* said;
+  } cases[] = {
+      {dir / "out", ".", "--out . is the folder this command runs in ("},
+      {inside, "..", "--out .. holds the folder this command runs in ("},
+      {inside, whole.c_str(), " holds the folder this command runs in ("},
+      {inside, ".", "--out . is the folder this command runs in ("},
+      {inside, "--show-sheet", "--out .. holds the folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cwd.string() + " " + c.out);
+    const std::string args =
+        std::string(c.out) == "--show-sheet" ? "--show-sheet device --out .." : "--out '" + std::string(c.out) + "'";
+    const std::string shell = "cd '" + c.cwd.string() + "' && '" + program + "' " + args + " >'" +
+                              (dir / "refused.stdout").string() + "' 2>'" + (dir / "refused.stderr").string() + "'";
+    const int status = std::system(shell.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(2, WEXITSTATUS(status));
+    const std::string err = ReadAll(dir / "refused.stderr");
+    EXPECT_NE(std::string::npos, err.find(c.said)) << err;
+    EXPECT_TRUE(err.ends_with(" (tolvprint --help lists the options)\n")) << err;
+    EXPECT_TRUE(fs::is_directory(c.cwd));
+    EXPECT_EQ("mine", ReadAll(dir / "out" / "notes.txt"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "windows"));
+    EXPECT_FALSE(fs::exists(dir / ".out.lock"));
+  }
+  // A folder inside the one the command runs in is no trouble.
+  const std::string shell = "cd '" + (dir / "out").string() + "' && '" + program + "' --out sub >/dev/null 2>&1";
+  EXPECT_EQ(0, std::system(shell.c_str()));
+  EXPECT_TRUE(fs::exists(inside / "job.prn"));
+}
+
 // settings.txt holds the settings the job printed with: the options after
 // the printer's rules, every row named, each value named as the settings
 // pages name it and a changed one followed by its default; defaults.txt

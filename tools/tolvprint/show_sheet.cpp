@@ -652,6 +652,8 @@ int Main(int argc, char** argv, bool* handled) {
       return fail(1, "another run is writing into " + out + "; it is left to that run");
     case tolvprint::OutputFolder::Opened::kFailed:
       return fail(1, error);
+    case tolvprint::OutputFolder::Opened::kRefused:
+      return fail(2, error);
   }
   folder.HandleSignals();
   fs::path root;

@@ -894,6 +894,8 @@ int main(int argc, char** argv) {
       return Fail(1, "another run is writing into " + options.out + "; it is left to that run");
     case tolvprint::OutputFolder::Opened::kFailed:
       return Fail(1, error);
+    case tolvprint::OutputFolder::Opened::kRefused:
+      return Fail(2, error);
   }
   g_folder = &folder;
   try {
