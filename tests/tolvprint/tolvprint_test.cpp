@@ -713,6 +713,12 @@ TEST_F(Tolvprint, FourPagesPerSheetTakeFewerSheets) {
   EXPECT_EQ(8, one);
   EXPECT_GT(four, 0);
   EXPECT_LT(four, one);
+  // Eight up: one sheet side, named as one.
+  EXPECT_EQ(1, sheets({"--nup", "8"}));
+  EXPECT_NE(std::string::npos, RunShared({"--nup", "8"}).outcome.out.find(
+                                   "side-001.svg (the sheet side), index.html (the sheet), summary.txt"));
+  EXPECT_NE(std::string::npos, RunShared({}).outcome.out.find("side-001.svg to side-008.svg (the sheet sides), "
+                                                              "index.html (the sheets side by side), "));
 }
 
 // A stamp and the annotation show on every sheet's picture: the stamp's

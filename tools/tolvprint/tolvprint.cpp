@@ -846,7 +846,8 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   if (!pictures.sides.empty())
     files << sheets::SideFileName(1)
           << (pictures.sides.size() > 1 ? " to " + sheets::SideFileName(static_cast<int>(pictures.sides.size())) : "")
-          << " (the sheet sides), index.html (the sheets side by side), ";
+          << (pictures.sides.size() > 1 ? " (the sheet sides), index.html (the sheets side by side), "
+                                        : " (the sheet side), index.html (the sheet), ");
   files << "summary.txt, settings.txt (the job's " << counted.rows << " settings, " << counted.changed
         << " changed from the printer's defaults) and defaults.txt (the printer's defaults).\n";
   summary << brief.str();
