@@ -295,6 +295,10 @@ TEST_F(PjlHeaderTest, DocumentNamesInTheCommentAndTheEntry) {
       {932, TEXT("\x5831\x544A\x66F8"), "\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8",
        "\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8"},
   };
+  // The header's strings in UTF-8, as on every NT-based system (the mode is
+  // taken at the first build).
+  winsys::sim::SetOsVersion(winsys::sim::OsVersion{});
+  pjl_ForgetStringMode();
   for (const Case& c : cases) {
     ASSERT_TRUE(winsys::sim::SetAnsiCodePage(c.codePage));
     PjlHeaderRequest r = Request(c.name);
