@@ -38,7 +38,14 @@ std::string UsageText() {
   return text;
 }
 
-std::string HelpPointer() { return "(" + CommandName() + " --help lists the options)"; }
+std::string HelpPointer() {
+  // Appended piece by piece: a literal before a string trips GCC 12's
+  // -Wrestrict at -O3.
+  std::string pointer(1, '(');
+  pointer += CommandName();
+  pointer += " --help lists the options)";
+  return pointer;
+}
 
 bool AsksForHelp(int argc, char** argv) {
   // Free texts and folder names may be anything, --help too.

@@ -624,8 +624,8 @@ int Main(int argc, char** argv, bool* handled) {
   *handled = true;
   // A refusal (code 2) ends with where the options are listed.
   auto fail = [](int code, const std::string& message) {
-    std::fprintf(stderr, "tolvprint: %s%s\n", message.c_str(),
-                 code == 2 ? (" " + tolvprint::HelpPointer()).c_str() : "");
+    const std::string pointer = code == 2 ? tolvprint::HelpPointer() : std::string();
+    std::fprintf(stderr, "tolvprint: %s%s%s\n", message.c_str(), pointer.empty() ? "" : " ", pointer.c_str());
     return code;
   };
   for (int i = 1; i < argc; ++i) {
