@@ -232,7 +232,7 @@ EOF
       text=$(<"$here/tools/tolvprint/usage.txt")
       text=${text//@COMMAND@/"$0 demo"}
       text=${text//@OUT@/"[--out FOLDER] "}
-      text=${text//@OUTDEFAULT@/" (default: out/demo in the checkout, wherever the command runs)"}
+      text=${text//$'\n'@OUTDEFAULT@/$'\n'"                   (default: out/demo of the checkout, wherever the command runs)"}
       printf '%s\n' "$text"
       ;;
     bench)

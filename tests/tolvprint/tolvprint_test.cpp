@@ -364,10 +364,10 @@ TEST_F(Tolvprint, EveryRunShCommandAnswersHelpWithoutBuilding) {
   for (size_t at; (at = own.find("tolvprint --out FOLDER ")) != std::string::npos;)
     own.replace(at, 23, runSh + " demo [--out FOLDER] ");
   own.replace(own.find("tolvprint --help"), 9, runSh + " demo");
-  own.insert(own.find("results go;") + 10, " (default: out/demo in the checkout, wherever the command runs)");
+  own.insert(own.find("runs in\n") + 8, "                   (default: out/demo of the checkout, wherever the command runs)\n");
   const std::string demo = ReadAll(demoHelp);
   EXPECT_EQ(own, demo);
-  EXPECT_NE(std::string::npos, demo.find("(default: out/demo in the checkout")) << demo;
+  EXPECT_NE(std::string::npos, demo.find("(default: out/demo of the checkout")) << demo;
 }
 
 // The pictures of a property sheet carry the title of the sheet a person

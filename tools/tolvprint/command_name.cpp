@@ -34,7 +34,7 @@ std::string UsageText() {
   std::string text = kUsageTemplate;
   ReplaceAll(&text, "@COMMAND@", CommandName());
   ReplaceAll(&text, "@OUT@", script ? "[--out FOLDER] " : "--out FOLDER ");
-  ReplaceAll(&text, "@OUTDEFAULT@", script ? " (default: out/demo in the checkout, wherever the command runs)" : "");
+  ReplaceAll(&text, "\n@OUTDEFAULT@", script ? "\n                   (default: out/demo of the checkout, wherever the command runs)" : "");
   return text;
 }
 
