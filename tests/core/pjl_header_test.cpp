@@ -323,6 +323,40 @@ TEST_F(PjlHeaderTest, DocumentNamesInTheCommentAndTheEntry) {
   EXPECT_NE(std::string::npos, header.find("@PJL SET JOBNAME=Quarterly report for the\n"));
 }
 
+// The checks at their edges: controls (C0, DEL, C1), surrogates that pair
+// and those that do not, blanks; in a Western code page its whole upper
+// half from 0xA0, never a character it lacks.
+TEST(PjlTextChecks, NamesAtTheEdgesOfWhatALineCarries) {
+  const struct {
+    const WCHAR* text;
+    int unicode;  // pjl_CheckUnicodeText
+    int ansi;     // pjl_CheckText in code page 1252 with the document-name ranges
+  } cases[] = {
+      {TEXT("a\x007E"), 1, 1},        {TEXT("a\x007F"), 0, 0},           {TEXT("a\x009F"), 0, 0},
+      {TEXT("a\x00A0"), 1, 1},        {TEXT("a\x00FF"), 1, 1},           {TEXT("a\x001F"), 0, 0},
+      {TEXT("\xD800\xDC00"), 1, 0},   {TEXT("\xDBFF\xDFFF"), 1, 0},      {TEXT("a\xD800"), 0, 0},
+      {TEXT("\xDBFF a"), 0, 0},        {TEXT("a\xDC00"), 0, 0},           {TEXT("a\xDFFF"), 0, 0},
+      {TEXT("\xDBFF\xDBFF\xDFFF"), 0, 0}, {TEXT(" \x3000 "), 0, 0},      {TEXT("\x3000") TEXT("a"), 1, 0},
+      {TEXT("a\x0100"), 1, 0},        {TEXT(""), 0, 0},
+  };
+  ASSERT_TRUE(winsys::sim::SetAnsiCodePage(1252));
+  static const uint16_t kSingle[] = {0x20, 0x7E, 0xA1, 0xDF};
+  static const uint16_t kDouble[] = {0x8140, 0xFCFC};
+  for (const auto& c : cases) {
+    const WString text = c.text;
+    std::string units;
+    for (WCHAR u : text) units += std::to_string(u) + " ";
+    EXPECT_EQ(c.unicode, pjl_CheckUnicodeText(c.text)) << units;
+    EXPECT_EQ(c.ansi, pjl_CheckText(c.text, kSingle, 2, kDouble, 1)) << units;
+  }
+  EXPECT_EQ(0, pjl_CheckUnicodeText(nullptr));
+  EXPECT_EQ(0, pjl_CheckText(nullptr, kSingle, 2, kDouble, 1));
+  // Without a range above 0xA0 the upper half stays out.
+  static const uint16_t kAscii[] = {0x20, 0x7E};
+  EXPECT_EQ(0, pjl_CheckText(TEXT("Caf\x00E9"), kAscii, 1, kDouble, 1));
+  EXPECT_EQ(1, pjl_CheckText(TEXT("Cafe"), kAscii, 1, kDouble, 1));
+}
+
 TEST_F(PjlHeaderTest, PlaceholdersAndTheirOffsets) {
   SetNumber(321, DDMTYPE_WORD, 2);
   SetNumber(446, DDMTYPE_BYTE, 1);
