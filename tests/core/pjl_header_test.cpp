@@ -337,7 +337,7 @@ TEST(PjlTextChecks, NamesAtTheEdgesOfWhatALineCarries) {
       {TEXT("\xD800\xDC00"), 1, 0},   {TEXT("\xDBFF\xDFFF"), 1, 0},      {TEXT("a\xD800"), 0, 0},
       {TEXT("\xDBFF a"), 0, 0},        {TEXT("a\xDC00"), 0, 0},           {TEXT("a\xDFFF"), 0, 0},
       {TEXT("\xDBFF\xDBFF\xDFFF"), 0, 0}, {TEXT(" \x3000 "), 0, 0},      {TEXT("\x3000") TEXT("a"), 1, 0},
-      {TEXT("a\x0100"), 1, 0},        {TEXT(""), 0, 0},
+      {TEXT("a\x0100"), 1, 0},        {TEXT(""), 0, 0},                   {TEXT("A"), 1, 1},
   };
   ASSERT_TRUE(winsys::sim::SetAnsiCodePage(1252));
   static const uint16_t kSingle[] = {0x20, 0x7E, 0xA1, 0xDF};
