@@ -50,12 +50,15 @@ struct OwnName {
   const char* name;
 };
 constexpr OwnName kOwnNames[] = {
+    {257, "Settings version (DDMVersion)"},
+    {258, "Driver version (DRVVersion)"},
     {297, "Stamp name"},
     {299, "Stamp text"},
     {301, "Stamp colour"},
     {302, "Stamp frame (0 none, 1 rectangle, 2 ellipse)"},
     {303, "Stamp position"},
     {304, "Stamp font"},
+    {336, "Form registration"},
     {339, "Reset the printer per page"},
     {351, "Annotation: place of the user"},
     {352, "Annotation: place of the user and host"},
@@ -84,9 +87,14 @@ constexpr OwnName kOwnNames[] = {
     {1333, "PJL job header from the user interface"},
     {1334, "Skip blank pages"},
     {1337, "Borders around the pages of a sheet"},
+    {1800, "Fax: delayed send"},
+    {1801, "Fax: send time, hour"},
+    {1802, "Fax: send time, minute"},
     {1856, "Logo scale"},
     {1857, "Logo file"},
     {4103, "Duplex unit installed"},
+    {5203, "Prompt at the start of a job"},
+    {8205, "Job version"},
 };
 
 const char* TypeName(uint16_t type) {
@@ -175,17 +183,23 @@ std::string RecordName(const Row& row, const std::vector<Row>& rows) {
     for (const Field& f : kFontFields)
       if (record.offset + f.offset == row.offset) return record.name + ": " + f.name;
   }
-  if (!row.flag) {
-    uint16_t first = 0, last = 0;
-    for (const Row& other : rows)
-      if (other.flag && other.area == row.area && other.offset == row.offset) {
-        if (!first) first = other.id;
-        last = other.id;
-      }
-    if (first) return "the flag word of settings " + std::to_string(first) + " to " + std::to_string(last);
-  }
   for (const OwnName& own : kOwnNames)
     if (own.id == row.id) return own.name;
+  // A flag word, and the flags it holds.
+  uint16_t first = 0, last = 0;
+  for (const Row& other : rows)
+    if (other.flag && other.area == row.area && other.offset == row.offset) {
+      if (!first) first = other.id;
+      last = other.id;
+    }
+  const std::string word = "the flag word of settings " + std::to_string(first) + " to " + std::to_string(last);
+  if (first && !row.flag) return word;
+  uint32_t mask = 0;
+  if (first && dma_GetBitMask(row.id, &mask) == 1) {
+    char bit[32];
+    std::snprintf(bit, sizeof bit, "bit 0x%08X of ", static_cast<unsigned>(mask));
+    return bit + word;
+  }
   for (const Row& other : rows)
     if (other.id != row.id && other.area == row.area && other.offset == row.offset && !other.name.empty() &&
         other.type == row.type)
