@@ -39,7 +39,7 @@ std::string UsageText() {
 }
 
 std::string HelpPointer() {
-  // Appended piece by piece: a literal before a string trips GCC 12's
+  // Appended in steps: a literal before a string trips GCC 12's
   // -Wrestrict at -O3.
   std::string pointer(1, '(');
   pointer += CommandName();
