@@ -206,12 +206,13 @@ run_fuzz() {
 
 usage() {
   cat <<EOF
-usage: ./run.sh test | demo [OPTIONS] | bench | fuzz [SECONDS] [TARGET...]
+usage: $0 test | demo [OPTIONS] | bench | fuzz [SECONDS] [TARGET...]
   test    install what is missing, build every tree, run every test
   demo    build the release tree and print the sample document (out/demo/index.html);
-          ./run.sh demo --help lists its options
+          $0 demo --help lists its options
   bench   build the release tree and run the benchmarks
   fuzz    run every fuzz target (or those named) for SECONDS each (600)
+  $0 COMMAND --help (or -h): that command's usage, at once (nothing installed or built)
 EOF
 }
 
@@ -330,7 +331,7 @@ case "$cmd" in
     echo "run.sh fuzz: no target found a fault"
     ;;
   *)
-    echo "run.sh: unknown command \"$cmd\" (./run.sh --help lists the commands)" >&2
+    echo "run.sh: unknown command \"$cmd\" ($0 --help lists the commands)" >&2
     exit 2
     ;;
 esac
