@@ -206,13 +206,66 @@ run_fuzz() {
 
 usage() {
   cat <<EOF
-usage: ./run.sh test | demo [OPTIONS] | bench | fuzz [SECONDS] [TARGET...]
+usage: $0 test | demo [OPTIONS] | bench | fuzz [SECONDS] [TARGET...]
   test    install what is missing, build every tree, run every test
   demo    build the release tree and print the sample document (out/demo/index.html);
-          ./run.sh demo --help lists its options
+          $0 demo --help lists its options
   bench   build the release tree and run the benchmarks
   fuzz    run every fuzz target (or those named) for SECONDS each (600)
+  $0 COMMAND --help (or -h): that command's usage, at once (nothing installed or built)
 EOF
+}
+
+# command_usage <command>: one command's usage, answered at once: nothing
+# is installed or built for it. The demo's is tolvprint's own (usage.txt),
+# named as the person ran it.
+command_usage() {
+  case "$1" in
+    test)
+      cat <<EOF
+usage: $0 test
+  installs the Debian packages the test trees need, builds every tree (build, build-x86,
+  build-tsan, build-fuzz and build-win) and runs every test; exit code 0 when all pass
+EOF
+      ;;
+    demo)
+      local text
+      text=$(<"$here/tools/tolvprint/usage.txt")
+      text=${text//@COMMAND@/"$0 demo"}
+      text=${text//@OUT@/"[--out FOLDER] "}
+      text=${text//$'\n'@OUTDEFAULT@/$'\n'"                   (default: out/demo of the checkout, wherever the command runs)"}
+      printf '%s\n' "$text"
+      ;;
+    bench)
+      cat <<EOF
+usage: $0 bench
+  builds the release tree with the benchmarks and runs each of them (figures in bench/README.md)
+EOF
+      ;;
+    fuzz)
+      cat <<EOF
+usage: $0 fuzz [SECONDS] [TARGET...]
+  builds the optimised fuzz tree and runs every fuzz target (or those named) for SECONDS
+  each (default 600), growing its corpus in tests/fuzz/corpus; an input that runs longer
+  than TOLV_FUZZ_TIMEOUT seconds (default 25) is reported as a hang
+EOF
+      ;;
+  esac
+}
+
+# asks_for_help <argument...>: true when an argument is --help or -h, and
+# not the value of a demo option that takes any text (as tolvprint reads it).
+asks_for_help() {
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --help | -h) return 0 ;;
+      --out | --document | --stamp)
+        if [ $# -gt 1 ] && [[ $2 != --* ]]; then shift; fi
+        ;;
+    esac
+    shift
+  done
+  return 1
 }
 
 if [ $# -lt 1 ]; then
@@ -220,6 +273,14 @@ if [ $# -lt 1 ]; then
   exit 2
 fi
 cmd=$1
+case "$cmd" in
+  test | demo | bench | fuzz)
+    if asks_for_help "${@:2}"; then
+      command_usage "$cmd"
+      exit 0
+    fi
+    ;;
+esac
 case "$cmd" in
   -h | --help | help)
     usage
@@ -249,7 +310,8 @@ case "$cmd" in
     # wins over out/demo, and its last line names the folder it wrote. It
     # runs where the command was given, so a relative --out is taken from there.
     cd "$caller"
-    "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
+    # Its usage and refusals name the command the person ran.
+    TOLVPRINT_COMMAND="$0 demo" "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
     ;;
   bench)
     ensure_packages "${bench_packages[@]}"
@@ -269,7 +331,7 @@ case "$cmd" in
     echo "run.sh fuzz: no target found a fault"
     ;;
   *)
-    echo "run.sh: unknown command \"$cmd\" (./run.sh --help lists the commands)" >&2
+    echo "run.sh: unknown command \"$cmd\" ($0 --help lists the commands)" >&2
     exit 2
     ;;
 esac

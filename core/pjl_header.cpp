@@ -262,8 +262,10 @@ int32_t CommentLines(PjlBuild& b) {
   PJL_TRY(LineFeed(b));
   static const uint16_t kSingle[] = {0x20, 0x7E, 0xA1, 0xDF};
   static const uint16_t kDouble[] = {0x8000, 0xFFFF};
+  // The comment carries the name as the header's strings go: in UTF-8 every
+  // character a name may hold, in the ANSI code page what that can carry.
   const WCHAR* name = b.request->documentName;
-  if (name && pjl_CheckText(name, kSingle, 2, kDouble, 1)) {
+  if (name && (pjl_IsUtf8Mode() ? pjl_CheckUnicodeText(name) : pjl_CheckText(name, kSingle, 2, kDouble, 1))) {
     PJL_TRY(AppendAscii(b, "@PJL COMMENT "));
     PJL_TRY(AppendAscii(b, "DNAME="));
     PJL_TRY(pjl_AppendTextCut(name, kDocumentNameMaxBytes, b.out));

@@ -114,5 +114,12 @@ int pjl_TestConditions(const DddImage* main, const DddImage* linked, const PjlHe
 // system ANSI code page, is not empty, not only blanks, and every single byte
 // and double-byte character lies in one of the given inclusive ranges
 // (pairs of bounds, `pairs` of them; double-byte values are lead * 256 + trail).
+// A character the code page cannot carry fails; on a single-byte code page
+// a single-byte range reaching above 0xA0 takes in the whole upper half (its
+// accented letters stand where a double-byte code page has its one-byte ones).
 int pjl_CheckText(const WCHAR* text, const uint16_t* singleRanges, int singlePairs, const uint16_t* doubleRanges,
                   int doublePairs);
+// The same for a text that reaches the header as UTF-8, which carries every
+// character: 1 when it is not empty, not only blanks (spaces, the
+// ideographic space) and holds no control character or unpaired surrogate.
+int pjl_CheckUnicodeText(const WCHAR* text);

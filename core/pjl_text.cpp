@@ -104,8 +104,22 @@ int pjl_CheckText(const WCHAR* text, const uint16_t* singleRanges, int singlePai
                   int doublePairs) {
   if (!text || !text[0]) return 0;
   try {
-    std::string ansi;
-    if (!ToMultiByte(CP_ACP, text, ansi) || ansi.empty()) return 0;
+    // A character the code page cannot carry fails the check: it would
+    // reach the printer as the code page's default character ('?').
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return 0;
+    std::string ansi(static_cast<size_t>(n), '\0');
+    BOOL usedDefault = FALSE;
+    if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, &ansi[0], n, nullptr, &usedDefault) != n ||
+        usedDefault)
+      return 0;
+    ansi.resize(static_cast<size_t>(n - 1));
+    // The single-byte range above 0xA0 stands for the letters a double-byte
+    // code page has in one byte; a single-byte code page has its letters
+    // (the accented Latin ones, say) anywhere from 0xA0 on.
+    CPINFO info{};
+    const bool singleByte = GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
+    const bool upperHalf = singleByte && InRanges(0xA1, singleRanges, singlePairs);
     bool onlyBlanks = true;
     for (size_t i = 0; i < ansi.size(); ++i) {
       const unsigned char b = static_cast<unsigned char>(ansi[i]);
@@ -117,13 +131,30 @@ int pjl_CheckText(const WCHAR* text, const uint16_t* singleRanges, int singlePai
         ++i;
         continue;
       }
-      if (!InRanges(b, singleRanges, singlePairs)) return 0;
+      if (!InRanges(b, singleRanges, singlePairs) && !(upperHalf && b >= 0xA0)) return 0;
       if (!(b == ' ' || (b >= 9 && b <= 13))) onlyBlanks = false;
     }
     return onlyBlanks ? 0 : 1;
   } catch (const std::bad_alloc&) {
     return 0;
   }
+}
+
+int pjl_CheckUnicodeText(const WCHAR* text) {
+  if (!text || !text[0]) return 0;
+  bool onlyBlanks = true;
+  for (size_t i = 0; text[i]; ++i) {
+    const WCHAR c = text[i];
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return 0;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (!(text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)) return 0;
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return 0;
+    }
+    if (c != ' ' && c != 0x3000) onlyBlanks = false;
+  }
+  return onlyBlanks ? 0 : 1;
 }
 
 PjlWString pjl_Ascii(const char* text) {

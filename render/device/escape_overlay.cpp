@@ -94,27 +94,42 @@ int esc_QueryOverlayDue(Pdev* pdev, uint32_t endOfDocument, void* out) {
   const int32_t dpi = pdev_GetValue(pdev, 20);
   const PaperRecord& doc = pdev->documentPaper;
   float area[4] = {Pixels(doc.left, dpi), Pixels(doc.top, dpi), Pixels(doc.right, dpi), Pixels(doc.bottom, dpi)};
-  if (due.pageStamp) {
-    int32_t r[4], ox = 0, oy = 0;
-    PageMargins(pdev, r, &ox, &oy);
-    if (pdev->geometry.sideLandscape) {
-      area[0] += TenthsToPixels(r[3] - oy, dpi);
-      area[2] -= TenthsToPixels(r[2] - oy, dpi);
-      area[1] += TenthsToPixels(r[0] - ox, dpi);
-      area[3] -= TenthsToPixels(r[1] - ox, dpi);
-    } else {
-      area[0] += TenthsToPixels(r[0] - ox, dpi);
-      area[2] -= TenthsToPixels(r[1] - ox, dpi);
-      area[1] += TenthsToPixels(r[2] - oy, dpi);
-      area[3] -= TenthsToPixels(r[3] - oy, dpi);
-    }
+  // The page inside its margins: where a stamp on every page goes.
+  float page[4] = {area[0], area[1], area[2], area[3]};
+  int32_t r[4], ox = 0, oy = 0;
+  PageMargins(pdev, r, &ox, &oy);
+  if (pdev->geometry.sideLandscape) {
+    page[0] += TenthsToPixels(r[3] - oy, dpi);
+    page[2] -= TenthsToPixels(r[2] - oy, dpi);
+    page[1] += TenthsToPixels(r[0] - ox, dpi);
+    page[3] -= TenthsToPixels(r[1] - ox, dpi);
+  } else {
+    page[0] += TenthsToPixels(r[0] - ox, dpi);
+    page[2] -= TenthsToPixels(r[1] - ox, dpi);
+    page[1] += TenthsToPixels(r[2] - oy, dpi);
+    page[3] -= TenthsToPixels(r[3] - oy, dpi);
   }
+  if (due.pageStamp) std::memcpy(area, page, sizeof area);
   const PaperRecord& output = pdev->outputPaper;
   float sheet[4] = {Pixels(output.left, dpi), Pixels(output.top, dpi), Pixels(output.right, dpi),
                     Pixels(output.bottom, dpi)};
+  // A booklet's page is drawn whole into its half of the sheet side, its
+  // decorations with it: they lie on the page inside its margins, so that
+  // each page's annotation comes out at the foot of its own half (both at
+  // the sheet's foot would print one over the other). They keep 6 mm more
+  // from the page's sides, so that the two pages' lines do not run into
+  // one another at the fold.
+  if (pdev->layout.booklet) {
+    std::memcpy(sheet, page, sizeof sheet);
+    const float gap = TenthsToPixels(60, dpi);
+    if (sheet[2] - sheet[0] > 4 * gap) {
+      sheet[0] += gap;
+      sheet[2] -= gap;
+    }
+  }
   // The sheet as the decorations' axis reads it: turned where the pages lie
-  // across it (a turned grid, or a booklet's two pages side by side).
-  if (pdev->geometry.gridRotated || (pdev->layout.booklet && lay_IsPageRotated(pdev))) {
+  // across it.
+  if (pdev->geometry.gridRotated && !pdev->layout.booklet) {
     std::swap(sheet[0], sheet[1]);
     std::swap(sheet[2], sheet[3]);
   }
@@ -130,16 +145,12 @@ int esc_SetOverlayOffset(Pdev* pdev, int32_t x, int32_t y) {
   if (!(pdev->job.flags & JF_CONTENT)) result |= job_BeginPageContent(pdev);
   result |= img_FlushPending(pdev, true);
   LayoutMatrix axis{};
-  // The offset axis is already the booklet sheet's: a booklet side records
-  // its axis blocks for the slot transform at replay, so the offset axis is
-  // recorded as drawing, which that transform leaves alone.
-  const uint32_t kinds = pdev->job.record;
-  if (pdev->layout.booklet) pdev->job.record &= ~RF_AXIS;
-  // A poster side records its axis blocks too, and its page is drawn under
-  // no axis of its own: each tile's transform places and enlarges the page.
-  // The decoration moves within the page, by the offset alone, and comes
-  // out enlarged with it where the page puts it (its foot on the last row
-  // of tiles); the sheet's axis would place its printable corner twice.
+  // A booklet or poster side records its axis blocks, and its page is drawn
+  // under no axis of its own: the transform at replay places the page (in
+  // its half of a booklet side, enlarged over a poster's tiles). The
+  // decoration moves within the page, by the offset alone, and comes out
+  // with it where the page puts it (the foot of its half; the poster's foot
+  // on the last row of tiles); the sheet's axis would place it twice.
   const bool pageAxis = (pdev->job.record & (RF_EXTENT | RF_AXIS)) == (RF_EXTENT | RF_AXIS);
   if (pageAxis)
     axis = {{1, 0, 0, 1, static_cast<float>(x), static_cast<float>(y)}};
@@ -147,7 +158,6 @@ int esc_SetOverlayOffset(Pdev* pdev, int32_t x, int32_t y) {
     result = -1;
   else
     result |= job_SetAxis(pdev, axis.m);
-  pdev->job.record = kinds;
   if (pdev->graphics) result |= gst_InitClip(pdev->graphics);
   bmp_ResetClipState(pdev);
   return result != 0 ? -1 : 1;

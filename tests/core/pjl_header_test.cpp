@@ -270,19 +270,91 @@ TEST_F(PjlHeaderTest, UnicodeAndAnsiModesOfADoubleByteName) {
   EXPECT_EQ(0, pjl_IsUtf8Mode());
 }
 
-TEST_F(PjlHeaderTest, DocumentNamesThatGiveNoComment) {
-  for (const WCHAR* name : {TEXT("   "), TEXT("Re\tport"), TEXT("Caf\x00E9"), TEXT("")}) {
-    PjlHeaderRequest r = Request(name);
+// The comment carries the name in UTF-8, every character but controls; the
+// entry carries what the system code page can: a Western one its accented
+// letters, never a character it lacks as '?'. A name of blanks or with a
+// control character goes into neither.
+TEST_F(PjlHeaderTest, DocumentNamesInTheCommentAndTheEntry) {
+  struct Case {
+    UINT codePage;
+    const WCHAR* name;
+    const char* comment;  // the DNAME line's text, or null for no line
+    const char* entry;    // the JOBNAME line's text, or null for no line
+  } cases[] = {
+      {1252, TEXT("   "), nullptr, nullptr},
+      {1252, TEXT("Re\tport"), nullptr, nullptr},
+      {1252, TEXT("Re\x0085port"), nullptr, nullptr},
+      {1252, TEXT(""), nullptr, nullptr},
+      {1252, TEXT("\x3000"), nullptr, nullptr},
+      {1252, TEXT("Caf\x00E9"), "Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {1252, TEXT("M\x00FCller"), "M\xC3\xBCller", "M\xC3\xBCller"},
+      {1252, TEXT("\x00C0 \x00FF"), "\xC3\x80 \xC3\xBF", "\xC3\x80 \xC3\xBF"},
+      {1252, TEXT("\x5831\x544A\x66F8"), "\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8", nullptr},
+      {1252, TEXT("Caf\x00E9 \x5831"), "Caf\xC3\xA9 \xE5\xA0\xB1", nullptr},
+      {932, TEXT("Caf\x00E9"), "Caf\xC3\xA9", nullptr},
+      {932, TEXT("\x5831\x544A\x66F8"), "\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8",
+       "\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8"},
+  };
+  // The header's strings in UTF-8, as on every NT-based system (the mode is
+  // taken at the first build).
+  winsys::sim::SetOsVersion(winsys::sim::OsVersion{});
+  pjl_ForgetStringMode();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(winsys::sim::SetAnsiCodePage(c.codePage));
+    PjlHeaderRequest r = Request(c.name);
     const std::string header = BuildSample(r);
-    EXPECT_EQ(std::string::npos, header.find("DNAME=")) << header;
-    // The entry has no value either, and the sample model's quoted mode leaves it out.
-    EXPECT_EQ(std::string::npos, header.find("JOBNAME")) << header;
+    SCOPED_TRACE(std::to_string(c.codePage) + " " + header.substr(0, 200));
+    const size_t comment = header.find("@PJL COMMENT DNAME="), entry = header.find("@PJL SET JOBNAME=");
+    if (c.comment)
+      EXPECT_EQ(std::string("@PJL COMMENT DNAME=") + c.comment + "\n", header.substr(comment, header.find('\n', comment) + 1 - comment));
+    else
+      EXPECT_EQ(std::string::npos, comment);
+    if (c.entry)
+      EXPECT_EQ(std::string("@PJL SET JOBNAME=") + c.entry + "\n", header.substr(entry, header.find('\n', entry) + 1 - entry));
+    else
+      EXPECT_EQ(std::string::npos, entry);
+    EXPECT_EQ(std::string::npos, header.find('?'));
   }
+  ASSERT_TRUE(winsys::sim::SetAnsiCodePage(1252));
   // A name of more than 24 bytes is cut for the entry, never for the comment.
   PjlHeaderRequest r = Request(TEXT("Quarterly report for the board"));
   const std::string header = BuildSample(r);
   EXPECT_NE(std::string::npos, header.find("DNAME=Quarterly report for the board\n"));
   EXPECT_NE(std::string::npos, header.find("@PJL SET JOBNAME=Quarterly report for the\n"));
+}
+
+// The checks at their edges: controls (C0, DEL, C1), surrogates that pair
+// and those that do not, blanks; in a Western code page its whole upper
+// half from 0xA0, never a character it lacks.
+TEST(PjlTextChecks, NamesAtTheEdgesOfWhatALineCarries) {
+  const struct {
+    const WCHAR* text;
+    int unicode;  // pjl_CheckUnicodeText
+    int ansi;     // pjl_CheckText in code page 1252 with the document-name ranges
+  } cases[] = {
+      {TEXT("a\x007E"), 1, 1},        {TEXT("a\x007F"), 0, 0},           {TEXT("a\x009F"), 0, 0},
+      {TEXT("a\x00A0"), 1, 1},        {TEXT("a\x00FF"), 1, 1},           {TEXT("a\x001F"), 0, 0},
+      {TEXT("\xD800\xDC00"), 1, 0},   {TEXT("\xDBFF\xDFFF"), 1, 0},      {TEXT("a\xD800"), 0, 0},
+      {TEXT("\xDBFF a"), 0, 0},        {TEXT("a\xDC00"), 0, 0},           {TEXT("a\xDFFF"), 0, 0},
+      {TEXT("\xDBFF\xDBFF\xDFFF"), 0, 0}, {TEXT(" \x3000 "), 0, 0},      {TEXT("\x3000") TEXT("a"), 1, 0},
+      {TEXT("a\x0100"), 1, 0},        {TEXT(""), 0, 0},                   {TEXT("A"), 1, 1},
+  };
+  ASSERT_TRUE(winsys::sim::SetAnsiCodePage(1252));
+  static const uint16_t kSingle[] = {0x20, 0x7E, 0xA1, 0xDF};
+  static const uint16_t kDouble[] = {0x8140, 0xFCFC};
+  for (const auto& c : cases) {
+    const WString text = c.text;
+    std::string units;
+    for (WCHAR u : text) units += std::to_string(u) + " ";
+    EXPECT_EQ(c.unicode, pjl_CheckUnicodeText(c.text)) << units;
+    EXPECT_EQ(c.ansi, pjl_CheckText(c.text, kSingle, 2, kDouble, 1)) << units;
+  }
+  EXPECT_EQ(0, pjl_CheckUnicodeText(nullptr));
+  EXPECT_EQ(0, pjl_CheckText(nullptr, kSingle, 2, kDouble, 1));
+  // Without a range above 0xA0 the upper half stays out.
+  static const uint16_t kAscii[] = {0x20, 0x7E};
+  EXPECT_EQ(0, pjl_CheckText(TEXT("Caf\x00E9"), kAscii, 1, kDouble, 1));
+  EXPECT_EQ(1, pjl_CheckText(TEXT("Cafe"), kAscii, 1, kDouble, 1));
 }
 
 TEST_F(PjlHeaderTest, PlaceholdersAndTheirOffsets) {

@@ -540,8 +540,10 @@ TEST_F(EscapeOnPdev, OverlayAreasAreInPixelsOfThePage) {
   ASSERT_EQ(1, Esc(0x5001, 4, &end, 44, out));
   EXPECT_FLOAT_EQ(1200, out[7]);
   EXPECT_FLOAT_EQ(600, out[8]);
-  // A turned page alone on its sheet leaves the sheet as it is; a booklet's
-  // two portrait pages lie across their sheet, which the decorations read turned.
+  // A turned page alone on its sheet leaves the sheet as it is. A booklet's
+  // page is drawn whole into its half of the side, decorations and all:
+  // they lie on the page inside its margins, 6 mm (141 pixels) further in
+  // from its sides, clear of the other page's at the fold.
   pdev->geometry.gridRotated = 0;
   pdev->geometry.pagesPerSheet = 1;
   pdev->geometry.landscape = 1;
@@ -549,10 +551,14 @@ TEST_F(EscapeOnPdev, OverlayAreasAreInPixelsOfThePage) {
   EXPECT_FLOAT_EQ(600, out[7]);
   EXPECT_FLOAT_EQ(1200, out[8]);
   pdev->layout.booklet = 1;
+  pdev->geometry.gridRotated = 1;
   ASSERT_EQ(1, Esc(0x5001, 4, &end, 44, out));
-  EXPECT_FLOAT_EQ(1200, out[7]);
-  EXPECT_FLOAT_EQ(600, out[8]);
+  EXPECT_FLOAT_EQ(out[3] + 141, out[7]);
+  EXPECT_FLOAT_EQ(out[4], out[8]);
+  EXPECT_FLOAT_EQ(out[5] - 141, out[9]);
+  EXPECT_FLOAT_EQ(out[6], out[10]);
   pdev->layout.booklet = 0;
+  pdev->geometry.gridRotated = 0;
   pdev->job.flags = 0;
 }
 

@@ -39,6 +39,14 @@ TEST(JobReport, TheHeaderAndWhatItToldThePrinter) {
       {"the largest count", "@PJL SET QTY=99999\n", "", "99999 copies; one-sided"},
       {"copies not collated", "@PJL SET QTY=3\n", "@PJL COMMENT QVJOBINFO JOBCOPIES=1\n",
        "3 copies, each page's copies together; one-sided"},
+      // A two-pass job: its line counts the first pass's sides plus one,
+      // right-aligned; 65535 says two passes were dropped.
+      {"two passes", "@PJL SET IWASIDE2START=    5\n@PJL SET DUPLEX=ON\n@PJL SET BINDING=LONGEDGE\n", "",
+       "1 copy; two-sided, turned over the long edge, in two passes (first the 4 backs, then the stack turned "
+       "over for the fronts)"},
+      {"two passes dropped", "@PJL SET IWASIDE2START=65535\n@PJL SET DUPLEX=ON\n", "", "1 copy; two-sided"},
+      {"a fax with copies", "@PJL SET JOBPROP=\"@FANU=5551234{20}{30}\"\r\n@PJL SET QTY=2\n",
+       "@PJL COMMENT QVJOBINFO JOBCOPIES=2\n", "2 copies, which a fax does not make (it goes out once); one-sided"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -49,6 +57,31 @@ TEST(JobReport, TheHeaderAndWhatItToldThePrinter) {
   // A job without the line that enters the page language has no header.
   EXPECT_EQ("", tolvprint::HeaderAsReceived(monitor + "@PJL SET QTY=2\n"));
   EXPECT_EQ(monitor + "@PJL ENTER LANGUAGE=ZKL", tolvprint::HeaderAsReceived(monitor + "@PJL ENTER LANGUAGE=ZKL"));
+}
+
+// The document's name in the header: nothing said when both lines carry it
+// whole; where one leaves it out or changes it, a line says so and why.
+TEST(JobReport, WhereTheHeaderLeavesTheNameOutOrChangesIt) {
+  struct Case {
+    std::u16string name;
+    std::string header;
+    const char* said;
+  } cases[] = {
+      {u"Caf\u00E9", "@PJL COMMENT DNAME=Caf\xC3\xA9\n@PJL SET JOBNAME=Caf\xC3\xA9\n", ""},
+      {u"\u5831\u544A", "@PJL COMMENT DNAME=\xE5\xA0\xB1\xE5\x91\x8A\n",
+       "The header's JOBNAME line leaves the document's name out: the system code page (1252) cannot carry "
+       "\"\xE5\xA0\xB1\" \"\xE5\x91\x8A\", and the printer would get \"?\" in their place.\n"},
+      {u"Re\tport", "",
+       "The header's DNAME comment leaves the document's name out: the name holds control characters (U+0009).\n"
+       "The header's JOBNAME line leaves the document's name out: the name holds control characters (U+0009).\n"},
+      {u"Say \"hi\"", "@PJL COMMENT DNAME=Say \"hi\"\n@PJL SET JOBNAME=Say hi\n",
+       "The header's JOBNAME line carries it as \"Say hi\": double quotes are left out of header lines.\n"},
+      {u"Quarterly report for the year", "@PJL COMMENT DNAME=Quarterly report for the year\n"
+       "@PJL SET JOBNAME=Quarterly report for the\n",
+       "The header's JOBNAME line carries it as \"Quarterly report for the\": the line is cut to the name's first "
+       "24 bytes.\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.said, tolvprint::DocumentNameText(c.name, c.header)) << c.header;
 }
 
 // Several spooler jobs in one stream (a fax to each destination): each

@@ -671,6 +671,75 @@ TEST_F(PrintPath, TheAnnotationPrintsInsideThePrintableArea) {
   }
 }
 
+// A booklet side carries two pages, each drawn whole into its half: each
+// page's annotation comes out at the foot of its own half. No two
+// annotation lines of a side overlap, and the page numbers they print are
+// the side's own pages.
+TEST_F(PrintPath, EachBookletPageCarriesItsOwnAnnotation) {
+  std::vector<tolv_sample::JobSetting> settings = tolv_sample::AnnotationSettings();
+  settings.push_back(Setting(321, 2));
+  const Printed printed = Print(settings);
+  // The characters drawn on each side under each of its axes, in the order
+  // the printer received them.
+  std::vector<std::vector<std::u16string>> texts;
+  for (size_t at = 0; (at = printed.bytes.find("\nZK_", at)) != std::string::npos;) {
+    ++at;
+    if (printed.bytes.compare(at, 12, "ZK_StartPage") == 0) texts.emplace_back();
+    if (texts.empty()) continue;
+    if (printed.bytes.compare(at, 10, "ZK_SetAxis") == 0) texts.back().emplace_back();
+    const size_t value = printed.bytes.find(" value=", at), end = printed.bytes.find('\n', at);
+    if (printed.bytes.compare(at, 15, "ZK_DrawDataFont") == 0 && value < end && !texts.back().empty())
+      texts.back().back() += static_cast<char16_t>(std::strtoul(printed.bytes.c_str() + value + 7, nullptr, 10));
+  }
+  ASSERT_EQ(4u, printed.job.sides.size());
+  ASSERT_EQ(4u, texts.size());
+  for (size_t i = 0; i < printed.job.sides.size(); ++i) {
+    const sheets::Side& side = printed.job.sides[i];
+    SCOPED_TRACE("side " + std::to_string(i + 1));
+    const std::vector<sample_pages::Placed> pages = sample_pages::PagesOnSide(side);
+    ASSERT_EQ(2u, pages.size());
+    ASSERT_EQ(side.axisMatrices.size(), texts[i].size());
+    // The text drawn under an axis that places no page: the annotation's
+    // lines, each under an axis of its own, with their extent.
+    struct Line {
+      std::u16string text;
+      double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    };
+    std::vector<Line> lines(side.axisMatrices.size());
+    for (size_t a = 0; a < lines.size(); ++a) {
+      bool onPage = false;
+      for (const sample_pages::Placed& page : pages) onPage = onPage || Near(side.axisMatrices[a], page.axis);
+      if (!onPage) lines[a].text = texts[i][a];
+    }
+    for (const sheets::Mark& m : side.marks) {
+      if (m.kind != "glyph" || m.axis < 0 || lines[static_cast<size_t>(m.axis)].text.empty()) continue;
+      Line& line = lines[static_cast<size_t>(m.axis)];
+      line.left = std::fmin(line.left, m.left);
+      line.top = std::fmin(line.top, m.top);
+      line.right = std::fmax(line.right, m.right);
+      line.bottom = std::fmax(line.bottom, m.bottom);
+    }
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const Line& l) { return l.text.empty(); }), lines.end());
+    ASSERT_EQ(6u, lines.size()) << "three lines a page";
+    std::vector<int> numbers, own;
+    for (size_t a = 0; a < lines.size(); ++a) {
+      const std::u16string& text = lines[a].text;
+      if (text.size() > 3 && text.compare(text.size() - 3, 3, u" p.") == 0)
+        numbers.push_back(std::stoi(std::string(text.begin(), text.end() - 3)));
+      for (size_t b = a + 1; b < lines.size(); ++b) {
+        const Line &p = lines[a], &q = lines[b];
+        const bool overlap = p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom;
+        EXPECT_FALSE(overlap) << std::string(p.text.begin(), p.text.end()) << " over "
+                              << std::string(q.text.begin(), q.text.end());
+      }
+    }
+    for (const sample_pages::Placed& page : pages) own.push_back(page.page);
+    std::sort(numbers.begin(), numbers.end());
+    std::sort(own.begin(), own.end());
+    EXPECT_EQ(own, numbers);
+  }
+}
+
 // A stamp of the longest text (64 of the widest capitals) is set small
 // enough that every glyph of it prints inside the printable area.
 TEST_F(PrintPath, TheLongestStampFitsThePage) {

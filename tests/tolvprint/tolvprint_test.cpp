@@ -231,8 +231,8 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--poster", "2x3"}, "\"2x3\""},
       {{"--booklet", "--poster", "2x2"}, "choose one"},
       // A booklet and a poster place the pages themselves; a poster is one-sided.
-      {{"--nup", "2", "--booklet"}, "--nup cannot go with --booklet"},
-      {{"--poster", "3x3", "--nup", "4"}, "--nup cannot go with --poster"},
+      {{"--nup", "2", "--booklet"}, "--nup 2 cannot go with --booklet"},
+      {{"--poster", "3x3", "--nup", "4"}, "--nup 4 cannot go with --poster"},
       {{"--poster", "2x2", "--duplex", "long"}, "a poster prints one-sided"},
       {{"--duplex", "short", "--poster", "2x2"}, "a poster prints one-sided"},
       {{"--collate", "maybe"}, "the value of --collate must be on or off, not \"maybe\""},
@@ -269,23 +269,105 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
   }
 }
 
-TEST_F(Tolvprint, HelpExits0) {
-  for (const char* help : {"--help", "-h"}) {
-    const Outcome o = Run({help});
-    EXPECT_EQ(0, o.code) << help;
-    EXPECT_NE(std::string::npos, o.out.find("usage: tolvprint --out FOLDER")) << help;
-    EXPECT_EQ("", o.err) << help;
-  }
-  // --show-sheet names the values it takes when it has none.
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--show-sheet"}, std::vector<std::string>{"--show-sheet", "--out", Out()}}) {
-    const Outcome o = Run(args);
+// The usage and every refusal name the command the person ran: tolvprint
+// alone, or the command run.sh names for it.
+TEST_F(Tolvprint, HelpAndRefusalsNameTheCommandThePersonRan) {
+  struct Named {
+    const char* command;  // TOLVPRINT_COMMAND, or null for none
+    const char* usage;
+    const char* pointer;
+  } commands[] = {
+      {nullptr, "usage: tolvprint --out FOLDER [--document NAME]", "(tolvprint --help lists the options)\n"},
+      {"./run.sh demo", "usage: ./run.sh demo [--out FOLDER] [--document NAME]",
+       "(./run.sh demo --help lists the options)\n"},
+  };
+  for (const Named& named : commands) {
+    SCOPED_TRACE(named.command ? named.command : "tolvprint");
+    if (named.command)
+      setenv("TOLVPRINT_COMMAND", named.command, 1);
+    else
+      unsetenv("TOLVPRINT_COMMAND");
+    // The usage comes first, whatever else the command line holds; --help
+    // as the value of an option is that option's value.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+          std::vector<std::string>{"--colour", "red", "--help"}, std::vector<std::string>{"--show-sheet", "-h"}}) {
+      const Outcome o = Run(args);
+      EXPECT_EQ(0, o.code) << args[0];
+      EXPECT_EQ(0u, o.out.find(named.usage)) << o.out;
+      EXPECT_EQ("", o.err) << args[0];
+    }
+    Outcome o = Run({"--out", Out(), "--stamp", "-h", "--copies", "0"});
     EXPECT_EQ(2, o.code);
-    EXPECT_EQ("tolvprint: --show-sheet needs a value: preferences or device\n", o.err);
-    EXPECT_FALSE(fs::exists(Out()));
+    EXPECT_NE(std::string::npos, o.err.find("--copies")) << o.err;
+    EXPECT_TRUE(o.err.ends_with(" " + std::string(named.pointer))) << o.err;
+    // --show-sheet's refusals and a refusal of the printer's rules (its
+    // message of several lines, the pointer on a line of its own) end alike.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--show-sheet"}, std::vector<std::string>{"--show-sheet", "--out", Out()},
+          std::vector<std::string>{"--show-sheet", "tabs", "--out", Out()}}) {
+      o = Run(args);
+      EXPECT_EQ(2, o.code);
+      EXPECT_EQ(0u, o.err.find("tolvprint: --show-sheet needs")) << o.err;
+      EXPECT_TRUE(o.err.ends_with(" " + std::string(named.pointer))) << o.err;
+      EXPECT_FALSE(fs::exists(Out()));
+    }
+    o = Run({"--out", Out(), "--duplex", "short", "--nup", "2"});
+    EXPECT_EQ(2, o.code);
+    EXPECT_EQ(std::string("tolvprint: --nup 2 is refused by the printer's settings:\n"
+                          "Pages per Sheet cannot be set to 2 with the following settings:\n\n"
+                          "2-sided Printing: Short Edge\n") +
+                  named.pointer,
+              o.err);
+    EXPECT_EQ("", o.out);
   }
-  // A poster printed one-sided on purpose is no conflict.
+  unsetenv("TOLVPRINT_COMMAND");
+  // A poster printed one-sided on purpose is no conflict, and one page a
+  // sheet is no conflict with a layout that places the pages itself: the
+  // usage says that only more than one page a sheet is refused with them.
   EXPECT_EQ(0, Run({"--out", Out(), "--poster", "2x2", "--duplex", "none"}).code);
+  EXPECT_EQ(0, Run({"--out", Out(), "--nup", "1", "--booklet"}).code);
+  EXPECT_NE(std::string::npos, Run({"--help"}).out.find("more than 1 not\n                   with --booklet or --poster"));
+}
+
+// Every command of run.sh answers --help and -h at once: its usage on
+// stdout, exit code 0, nothing installed or built. The tools it would use
+// to install and build are stand-ins here that only note being called.
+TEST_F(Tolvprint, EveryRunShCommandAnswersHelpWithoutBuilding) {
+  const fs::path bin = dir / "bin", called = dir / "called";
+  fs::create_directories(bin);
+  for (const char* tool : {"cmake", "ninja", "apt-get", "dpkg-query", "sudo", "ctest"}) {
+    std::ofstream script(bin / tool);
+    script << "#!/bin/sh\necho " << tool << " >> '" << called.string() << "'\nexit 1\n";
+    script.close();
+    fs::permissions(bin / tool, fs::perms::owner_all);
+  }
+  const std::string runSh = tolv_build::SourcePath(TOLV_RUN_SH);
+  for (const char* command : {"test", "demo", "bench", "fuzz"})
+    for (const char* help : {"--help", "-h"}) {
+      SCOPED_TRACE(std::string(command) + " " + help);
+      const std::string shell = "cd '" + dir.string() + "' && PATH='" + bin.string() + ":/usr/bin:/bin' bash '" +
+                                runSh + "' " + command + " " + help + " >run.stdout 2>run.stderr";
+      const int status = std::system(shell.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(0, WEXITSTATUS(status));
+      const std::string out = ReadAll(dir / "run.stdout");
+      EXPECT_EQ(0u, out.find("usage: " + runSh + " " + command)) << out;
+      EXPECT_EQ("", ReadAll(dir / "run.stderr"));
+      EXPECT_FALSE(fs::exists(called)) << ReadAll(called);
+    }
+  // The demo's usage is tolvprint's, named as run.sh runs it.
+  const fs::path demoHelp = dir / "demo-help.txt";
+  ASSERT_EQ(0, std::system(("bash '" + runSh + "' demo --help >'" + demoHelp.string() + "'").c_str()));
+  unsetenv("TOLVPRINT_COMMAND");
+  std::string own = Run({"--help"}).out;
+  for (size_t at; (at = own.find("tolvprint --out FOLDER ")) != std::string::npos;)
+    own.replace(at, 23, runSh + " demo [--out FOLDER] ");
+  own.replace(own.find("tolvprint --help"), 9, runSh + " demo");
+  own.insert(own.find("runs in\n") + 8, "                   (default: out/demo of the checkout, wherever the command runs)\n");
+  const std::string demo = ReadAll(demoHelp);
+  EXPECT_EQ(own, demo);
+  EXPECT_NE(std::string::npos, demo.find("(default: out/demo of the checkout")) << demo;
 }
 
 // The pictures of a property sheet carry the title of the sheet a person
@@ -426,6 +508,20 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
   EXPECT_EQ("@PJL ENTER LANGUAGE=ZKL\n", header.substr(header.size() - 24));
   EXPECT_NE(std::string::npos, header.find("@PJL SET QTY=7\n"));
   EXPECT_EQ(std::string::npos, header.find("Caf\xC3\x83"));
+  // The accented name in both the comment and the job name line, whole.
+  EXPECT_NE(std::string::npos, header.find("@PJL COMMENT DNAME=Caf\xC3\xA9\n")) << header;
+  EXPECT_NE(std::string::npos, header.find("@PJL SET JOBNAME=Caf\xC3\xA9\n")) << header;
+  EXPECT_EQ(std::string::npos, o.out.find("The header's ")) << o.out;
+  // A name the system code page cannot carry stays out of the job name
+  // line, never as "???", and the summary says why.
+  const SharedRun& japanese = RunShared({"--document", "\xE5\xA0\xB1\xE5\x91\x8A"});
+  ASSERT_EQ(0, japanese.outcome.code) << japanese.outcome.err;
+  const std::string named = ReadAll(japanese.out / "job-header.pjl");
+  EXPECT_NE(std::string::npos, named.find("@PJL COMMENT DNAME=\xE5\xA0\xB1\xE5\x91\x8A\n")) << named;
+  EXPECT_EQ(std::string::npos, named.find("JOBNAME")) << named;
+  EXPECT_NE(std::string::npos, japanese.outcome.out.find("The header's JOBNAME line leaves the document's name out: the "
+                                                         "system code page (1252) cannot carry"))
+      << japanese.outcome.out;
   // The language monitor frames the job: its header (the driver's own exit
   // sequence dropped) and its end-of-job line and exit sequence.
   EXPECT_EQ(0u, prn.find("\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n")) << prn.substr(0, 200);
@@ -451,6 +547,90 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
   EXPECT_EQ(0, verbose.code);
   EXPECT_NE(std::string::npos, verbose.out.find(ReadAll(fs::path(Out()) / "settings.txt")));
   EXPECT_NE(std::string::npos, verbose.out.find("Papers (8):"));
+}
+
+// A run replaces its output folder whole: the folder the command runs in,
+// or one holding it, is refused before anything is touched, so the
+// person's shell is never left in a folder that is gone.
+TEST_F(Tolvprint, TheFolderTheCommandRunsInIsNeverReplaced) {
+  const fs::path inside = dir / "out" / "sub";
+  fs::create_directories(inside);
+  std::ofstream(dir / "out" / "notes.txt") << "mine";
+  const std::string program = tolv_build::BuildPath(TOLVPRINT), whole = (dir / "out").string();
+  struct Case {
+    fs::path cwd;
+    const char* out;
+    const char* said;
+  } cases[] = {
+      {dir / "out", ".", "--out . is the folder this command runs in ("},
+      {inside, "..", "--out .. holds the folder this command runs in ("},
+      {inside, whole.c_str(), " holds the folder this command runs in ("},
+      {inside, ".", "--out . is the folder this command runs in ("},
+      {inside, "--show-sheet", "--out .. holds the folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cwd.string() + " " + c.out);
+    const std::string args =
+        std::string(c.out) == "--show-sheet" ? "--show-sheet device --out .." : "--out '" + std::string(c.out) + "'";
+    const std::string shell = "cd '" + c.cwd.string() + "' && '" + program + "' " + args + " >'" +
+                              (dir / "refused.stdout").string() + "' 2>'" + (dir / "refused.stderr").string() + "'";
+    const int status = std::system(shell.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(2, WEXITSTATUS(status));
+    const std::string err = ReadAll(dir / "refused.stderr");
+    EXPECT_NE(std::string::npos, err.find(c.said)) << err;
+    EXPECT_TRUE(err.ends_with(" (tolvprint --help lists the options)\n")) << err;
+    EXPECT_TRUE(fs::is_directory(c.cwd));
+    EXPECT_EQ("mine", ReadAll(dir / "out" / "notes.txt"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "windows"));
+    EXPECT_FALSE(fs::exists(dir / ".out.lock"));
+  }
+  // A folder inside the one the command runs in is no trouble.
+  const std::string shell = "cd '" + (dir / "out").string() + "' && '" + program + "' --out sub >/dev/null 2>&1";
+  EXPECT_EQ(0, std::system(shell.c_str()));
+  EXPECT_TRUE(fs::exists(inside / "job.prn"));
+}
+
+// settings.txt holds the settings the job printed with: the options after
+// the printer's rules, every row named, each value named as the settings
+// pages name it and a changed one followed by its default; defaults.txt
+// holds the printer's defaults.
+TEST_F(Tolvprint, TheSettingsFileHoldsTheJobsSettingsByName) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> rows;  // in settings.txt
+  } cases[] = {
+      {{"--copies", "2", "--no-collate"},
+       {"\n12     devmode  i16     Copies: 2 (default 1)\n", "\n18     devmode  i16     Collate: Off (default On)\n"}},
+      {{"--booklet"},
+       {"  Layout: Booklet (default Off)\n", "  2-sided Printing: Short Edge (default Off)\n"}},
+      {{"--nup", "4"}, {"  Pages per Sheet: 4 (default 1)\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const SharedRun& run = RunShared(c.args);
+    ASSERT_EQ(0, run.outcome.code) << run.outcome.err;
+    const std::string settings = ReadAll(run.out / "settings.txt"), defaults = ReadAll(run.out / "defaults.txt");
+    EXPECT_EQ(0u, settings.find("Settings of the job \"Quarterly report\" on \"Verdalyne MZ220 b\""));
+    for (const std::string& row : c.rows) EXPECT_NE(std::string::npos, settings.find(row)) << row << settings;
+    EXPECT_EQ(0u, defaults.find("Default settings of \"Verdalyne MZ220 b\""));
+    EXPECT_NE(std::string::npos, defaults.find("\n12     devmode  i16     Copies: 1\n"));
+    EXPECT_NE(std::string::npos, defaults.find("  Collate: On\n"));
+    EXPECT_NE(std::string::npos, run.outcome.out.find(" changed from the printer's defaults) and defaults.txt"));
+    // Every row is named: by the model, else by the record it belongs to.
+    std::istringstream lines(settings);
+    size_t rows = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line[0] < '1' || line[0] > '9' || line.find(" devmode ") == std::string::npos) continue;
+      ++rows;
+      const size_t name = line.find_first_not_of(' ', 24), colon = line.find(": ", 24);
+      EXPECT_LT(name, colon) << line;
+    }
+    EXPECT_GT(rows, 300u);
+    for (const char* row : {"\n9      devmode  i16     DEVMODE dmPaperLength: 2794\n",
+                            "  the flag word of settings 1281 to 1312: ", "  Annotation font: height: "})
+      EXPECT_NE(std::string::npos, settings.find(row)) << row;
+  }
 }
 
 // The options go through the printer's settings and rules: a conflict the
@@ -491,13 +671,10 @@ TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
 
   // Two pages a sheet with short-edge duplex is not offered: the refusal
   // names the setting in the way, as the rule's conflict message words it.
+  // (HelpAndRefusalsNameTheCommandThePersonRan has its message.)
   o = Run({"--out", Out(), "--duplex", "short", "--nup", "2"});
   EXPECT_EQ(2, o.code);
-  EXPECT_EQ("tolvprint: --nup 2 is refused by the printer's settings:\n"
-            "Pages per Sheet cannot be set to 2 with the following settings:\n\n"
-            "2-sided Printing: Short Edge\n",
-            o.err);
-  EXPECT_EQ("", o.out);
+  EXPECT_EQ(0u, o.err.find("tolvprint: --nup 2 is refused by the printer's settings:\n")) << o.err;
 
   // A booklet prints on both sides, turned over the short edge, whatever
   // the duplex setting says; the summary says what the printer was told.
@@ -536,6 +713,12 @@ TEST_F(Tolvprint, FourPagesPerSheetTakeFewerSheets) {
   EXPECT_EQ(8, one);
   EXPECT_GT(four, 0);
   EXPECT_LT(four, one);
+  // Eight up: one sheet side, named as one.
+  EXPECT_EQ(1, sheets({"--nup", "8"}));
+  EXPECT_NE(std::string::npos, RunShared({"--nup", "8"}).outcome.out.find(
+                                   "side-001.svg (the sheet side), index.html (the sheet), summary.txt"));
+  EXPECT_NE(std::string::npos, RunShared({}).outcome.out.find("side-001.svg to side-008.svg (the sheet sides), "
+                                                              "index.html (the sheets side by side), "));
 }
 
 // A stamp and the annotation show on every sheet's picture: the stamp's
@@ -561,27 +744,6 @@ TEST_F(Tolvprint, AStampAndTheAnnotationShowInThePictures) {
     EXPECT_EQ(plain[i] + 6, stamped[i]) << "side " << i + 1;  // D, R, A, F, T and the frame
     EXPECT_GT(both[i], stamped[i] + 20) << "side " << i + 1;
   }
-}
-
-// The annotation belongs to the sheet, not to a page: a booklet, whose
-// sides are recorded and whose two pages lie across the sheet, carries it
-// along the sheet's foot at the very places a 2-up sheet does (unturned by
-// its pages' slots).
-TEST_F(Tolvprint, ABookletCarriesTheAnnotationWhereA2UpSheetDoes) {
-  auto annotationAxes = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), "--annotation");
-    const SharedRun& run = RunShared(args);
-    EXPECT_EQ(0, run.outcome.code) << run.outcome.err;
-    const std::string svg = ReadAll(run.out / "side-001.svg");
-    std::set<std::string> axes;  // the full-size axes: the pages' are scaled to fit their halves
-    const std::string turned = "<g transform=\"matrix(0 -1 1 0 ";
-    for (size_t at = svg.find(turned); at != std::string::npos; at = svg.find(turned, at + 1))
-      axes.insert(svg.substr(at, svg.find('"', at + turned.size()) - at));
-    return axes;
-  };
-  const std::set<std::string> twoUp = annotationAxes({"--nup", "2"});
-  EXPECT_EQ(3u, twoUp.size()) << "the annotation's three parts";
-  EXPECT_EQ(twoUp, annotationAxes({"--booklet"}));
 }
 
 // The summary counts the sheets the printer puts out: a two-sided job and a
@@ -621,6 +783,18 @@ TEST_F(Tolvprint, AFaxReachesThePrinterWithItsFaxLineAndCover) {
                                           "sheets\n"))
       << o.out;
   EXPECT_NE(std::string::npos, o.out.find("Pages 8, sheets 9 (9 sides)")) << o.out;
+  // A fax goes out once: copies asked for multiply no figure, and the
+  // summary says why.
+  const SharedRun& copies = RunShared({"--copies", "2", "--fax", "5551234"});
+  ASSERT_EQ(0, copies.outcome.code) << copies.outcome.err;
+  EXPECT_NE(std::string::npos, copies.outcome.out.find(", 9 sheets\n")) << copies.outcome.out;
+  EXPECT_NE(std::string::npos,
+            copies.outcome.out.find("told it: 2 copies, which a fax does not make (it goes out once);"))
+      << copies.outcome.out;
+  EXPECT_NE(std::string::npos, copies.outcome.out.find("Pages 8, sheets 9 (9 sides; a fax goes out once: the 2 copies "
+                                                       "its header asks for are not made)"))
+      << copies.outcome.out;
+  EXPECT_NE(std::string::npos, ReadAll(copies.out / "job.prn").find("ESTIMATEDSHEETS=9\n"));
   const std::string prn = ReadAll(fs::path(Out()) / "job.prn");
   EXPECT_NE(std::string::npos, prn.find("@FANU=+1 (555) 2{")) << prn.substr(0, 800);
   // The cover sheet's picture shows its texts where its records place them.

@@ -15,7 +15,7 @@ TEST(OutputFolderNames, ARunOwnsItsSidesTabsAndTheDialogsItOpens) {
       {"tab-01-dialog-3855.svg", true}, {"tab-12-dialog-7.svg", true},  {"side-12.svg", false},
       {"tab-1-dialog-3855.svg", false}, {"tab-01-dialog-.svg", false},  {"tab-01-dialog-38a5.svg", false},
       {"tab-01-dialog-3855.png", false}, {"tab-0x-dialog-3855.svg", false}, {"side-001-dialog-3855.svg", false},
-      {"about.svg", true},            {"notes.txt", false},
+      {"about.svg", true},            {"notes.txt", false},            {"defaults.txt", true},
   };
   for (const auto& c : cases) EXPECT_EQ(tolvprint::IsRunFile(c.name), c.owned) << c.name;
 }

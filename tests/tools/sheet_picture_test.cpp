@@ -3,6 +3,7 @@
 // pixels, a glyph outline, and the lines the reader must refuse.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,8 +114,18 @@ TEST(SheetPicture, AnImageAsPixelsOrAsABoxWithItsHash) {
   EXPECT_NE(std::string::npos, pixels.sides[0].svg.find("href=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIA"));
   EXPECT_NE(std::string::npos, pixels.sides[0].svg.find("matrix(10 0 0 10 100 600)"));
   for (const sheets::Job& box : {job(1, false), job(4, true)}) {
-    EXPECT_EQ(std::string::npos, box.sides[0].svg.find("data:image"));
-    EXPECT_NE(std::string::npos, box.sides[0].svg.find("12#b318c1e5"));
+    const std::string& svg = box.sides[0].svg;
+    EXPECT_EQ(std::string::npos, svg.find("data:image"));
+    EXPECT_NE(std::string::npos, svg.find("12#b318c1e5"));
+    // The label fits across its box of 2 x 2 (a sans-serif character is at
+    // most 0.62 of the font size wide).
+    const size_t text = svg.find("<text "), size = svg.find("font-size=\"", text);
+    ASSERT_NE(std::string::npos, size);
+    const double points = std::atof(svg.c_str() + size + 11);
+    const size_t from = svg.find('>', text) + 1;
+    const size_t characters = svg.find("</text>", from) - from;
+    EXPECT_LE(points * 0.62 * static_cast<double>(characters), 2.0) << svg.substr(text, 160);
+    EXPECT_GT(points, 0.0);
   }
 }
 
@@ -531,6 +542,11 @@ TEST(SheetPicture, TheCopiesThePrinterMakesComeFromTheHeader) {
     const sheets::Job twice = Read(kStart + "@PJL SET QTY=2\n" + kPage + kShow + o.info);
     EXPECT_NE(std::string::npos, sheets::IndexHtml(twice, {"side-001.svg"}, "job").find(o.said)) << o.info;
   }
+  // A fax goes out once: the copies its header asks for are not made.
+  const sheets::Job fax = Read(kStart + "@PJL SET JOBPROP=\"@FANU=5551234{20}{30}\"\r\n@PJL SET QTY=2\n" + kPage + kShow);
+  EXPECT_EQ(1, fax.copies);
+  EXPECT_EQ(2, fax.faxCopiesAsked);
+  EXPECT_NE(std::string::npos, sheets::IndexHtml(fax, {"side-001.svg"}, "job").find("sent once as a fax (the 2 copies"));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kMaxValues = 3u * 65535u + 2u;    // the longest list a 16-bit count allows
 constexpr double kMaxCoordinate = 1e7;              // far beyond any sheet at any resolution
 constexpr uint64_t kMaxImagePixels = 64u << 20;     // larger images are shown as a box
+constexpr double kLabelCharWidth = 0.62;             // a label character's width, in font sizes
 constexpr int kArcSteps = 64;
 
 struct Paper {
@@ -897,12 +898,15 @@ class Painter {
       body_ << "<image x=\"0\" y=\"0\" width=\"" << w << "\" height=\"" << h
             << "\" preserveAspectRatio=\"none\" style=\"image-rendering:pixelated\" href=\"" << href << "\"/>";
     } else {
-      // Coded (JPEG) or not at hand: a box with the hash of its bytes.
+      // Coded (JPEG) or not at hand: a box with the hash of its bytes, its
+      // label set small enough to fit across the box (a character of the
+      // sans-serif face is taken as at most 0.62 of its size wide).
+      const std::string label = (compression == 1 ? "image " : "coded image ") + imageSummary;
+      const double size = std::min(static_cast<double>(h) / 6.0, 0.9 * w / (kLabelCharWidth * label.size()));
       body_ << "<rect x=\"0\" y=\"0\" width=\"" << w << "\" height=\"" << h
             << "\" fill=\"#dde4ee\" stroke=\"#556\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"/>"
-            << "<text x=\"" << Num(w / 2.0) << "\" y=\"" << Num(h / 2.0) << "\" font-size=\""
-            << Num(std::max(1.0, std::min(w, h) / 6.0)) << "\" text-anchor=\"middle\" fill=\"#334\">"
-            << (compression == 1 ? "image " : "coded image ") << imageSummary << "</text>";
+            << "<text x=\"" << Num(w / 2.0) << "\" y=\"" << Num(h / 2.0) << "\" font-size=\"" << Num(size)
+            << "\" text-anchor=\"middle\" fill=\"#334\">" << label << "</text>";
     }
     body_ << "</g>\n";
     AddMark("image", {{0, 0}, {static_cast<double>(w), 0}, {0, static_cast<double>(h)},
@@ -1410,7 +1414,7 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
   };
   std::vector<Item> library;
   size_t at = 0, number = 0;
-  bool inPage = false;
+  bool inPage = false, faxed = false;
   while (at < bytes.size()) {
     ++number;
     Item item;
@@ -1442,6 +1446,7 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
       item.line = std::move(line);
       library.push_back(std::move(item));
     } else if (line.find("@PJL") != std::string::npos || line.find("@FANU=") != std::string::npos) {
+      faxed = faxed || line.find("@FANU=") != std::string::npos || line.find("@FAEN=") != std::string::npos;
       ReadPjl(line, job);
     }
   }
@@ -1462,6 +1467,10 @@ bool ReadJob(const std::string& bytes, const Options& options, Job* job, std::st
   }
   painter.Finish();
   if (job->dpiX == 0) job->dpiX = job->dpiY = 600;
+  if (faxed && job->copies > 1) {
+    job->faxCopiesAsked = job->copies;
+    job->copies = 1;
+  }
   const std::vector<std::vector<size_t>> sheets = SheetsOf(*job);
   job->sheets = static_cast<int>(sheets.size());
   for (const std::vector<size_t>& sheet : sheets) ++job->jobs[job->sides[sheet[0]].job].sheets;
@@ -1472,6 +1481,8 @@ namespace {
 
 // The copies the printer makes, in the order it makes them.
 std::string CopiesText(const Job& job) {
+  if (job.faxCopiesAsked > 1)
+    return ", sent once as a fax (the " + std::to_string(job.faxCopiesAsked) + " copies its header asks for are not made)";
   if (job.copies <= 1) return std::string();
   const std::string n = std::to_string(job.copies);
   if (job.collated == 1)

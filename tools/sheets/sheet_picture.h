@@ -92,6 +92,9 @@ struct Job {
   std::string paperName;             // as the PJL header names it, or empty
   bool duplex = false;               // the PJL header asks for two-sided printing
   int copies = 1;                    // copies the printer makes ("@PJL SET QTY=")
+  // A fax (its header names a destination) goes out once: the copies its
+  // header asks for are not made, and `copies` stays 1. The number asked for.
+  int faxCopiesAsked = 0;
   // How it orders them (the job information's JOBCOPIES): 1 each copy whole
   // in turn, 0 each page's copies together, -1 not said.
   int collated = -1;

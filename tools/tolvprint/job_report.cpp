@@ -1,7 +1,11 @@
 // What a printed job told the printer (see job_report.h).
 #include "tools/tolvprint/job_report.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace tolvprint {
@@ -30,7 +34,84 @@ int64_t Count(const std::string& text) {
   return n;
 }
 
+std::string Utf8(const std::u16string& text) {
+  const WCHAR* units = reinterpret_cast<const WCHAR*>(text.c_str());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// Why a header line leaves the name out: its control characters, its
+// blanks, or (for a line in the system code page) the characters that code
+// page cannot carry.
+std::string WhyLeftOut(const std::u16string& name, bool codePage) {
+  std::string controls, missing;
+  bool blank = true;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i];
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "%sU+%04X", controls.empty() ? "" : ", ", static_cast<unsigned>(c));
+      controls += code;
+      continue;
+    }
+    if (c != u' ' && c != u'\x3000') blank = false;
+    if (!codePage) continue;
+    const size_t units = c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() ? 2 : 1;
+    const std::u16string one = name.substr(i, units);
+    BOOL usedDefault = FALSE;
+    char bytes[8];
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const WCHAR*>(one.c_str()),
+                        static_cast<int>(units), bytes, sizeof bytes, nullptr, &usedDefault);
+    if (usedDefault && missing.find(Utf8(one)) == std::string::npos)
+      missing += (missing.empty() ? "\"" : " \"") + Utf8(one) + "\"";
+    i += units - 1;
+  }
+  if (!controls.empty()) return "the name holds control characters (" + controls + ")";
+  if (blank) return "the name is only blanks";
+  if (!missing.empty())
+    return "the system code page (" + std::to_string(GetACP()) + ") cannot carry " + missing +
+           ", and the printer would get \"?\" in their place";
+  return "the printer's rules for the line do not take it";
+}
+
 }  // namespace
+
+std::string DocumentNameText(const std::u16string& name, const std::string& header) {
+  struct Line {
+    const char* key;
+    const char* what;
+    bool codePage;  // its text is limited to the system code page
+  } lines[] = {
+      {"@PJL COMMENT DNAME=", "DNAME comment", false},
+      {"@PJL SET JOBNAME=", "JOBNAME line", true},
+  };
+  const std::string whole = Utf8(name);
+  std::string text;
+  for (const Line& line : lines) {
+    const bool present = header.find(line.key) != std::string::npos;
+    const std::string value = ValueOf(header, line.key);
+    if (present && value == whole) continue;
+    text += "The header's " + std::string(line.what);
+    if (!present) {
+      text += " leaves the document's name out: " + WhyLeftOut(name, line.codePage) + ".\n";
+      continue;
+    }
+    std::string unquoted;
+    for (char c : whole)
+      if (c != '"') unquoted += c;
+    text += " carries it as \"" + value + "\": ";
+    if (unquoted != whole && value == unquoted)
+      text += "double quotes are left out of header lines.\n";
+    else if (unquoted.compare(0, value.size(), value) == 0)
+      text += std::string(unquoted != whole ? "double quotes are left out of header lines, and " : "") +
+              "the line is cut to the name's first " + std::to_string(value.size()) + " bytes.\n";
+    else
+      text += "the printer's rules for the line change it.\n";
+  }
+  return text;
+}
 
 std::string HeaderAsReceived(const std::string& job) {
   const size_t enter = job.find("@PJL ENTER LANGUAGE=");
@@ -71,19 +152,33 @@ std::string ToldText(const std::string& job) {
   const std::string header = HeaderAsReceived(job);
   std::string text;
   const int64_t copies = Count(ValueOf(header, "@PJL SET QTY="));
-  text += copies > 1 ? std::to_string(copies) + " copies" : "1 copy";
-  // The job's copies line says how the printer orders them: each copy whole
-  // in turn (collated), or each page's copies together.
-  const std::string jobCopies = ValueOf(job, "QVJOBINFO JOBCOPIES=");
-  if (Count(jobCopies) > 1)
-    text += ", collated";
-  else if (copies > 1 && Count(jobCopies) == 1)
-    text += ", each page's copies together";
+  // A fax goes out once, whatever copies its header asks for.
+  const bool fax = header.find("@FANU=") != std::string::npos || header.find("@FAEN=") != std::string::npos;
+  if (fax && copies > 1) {
+    text += std::to_string(copies) + " copies, which a fax does not make (it goes out once)";
+  } else {
+    text += copies > 1 ? std::to_string(copies) + " copies" : "1 copy";
+    // The job's copies line says how the printer orders them: each copy
+    // whole in turn (collated), or each page's copies together.
+    const std::string jobCopies = ValueOf(job, "QVJOBINFO JOBCOPIES=");
+    if (Count(jobCopies) > 1)
+      text += ", collated";
+    else if (copies > 1 && Count(jobCopies) == 1)
+      text += ", each page's copies together";
+  }
   if (ValueOf(header, "@PJL SET DUPLEX=") == "ON") {
     const std::string binding = ValueOf(header, "@PJL SET BINDING=");
     text += binding == "LONGEDGE"    ? "; two-sided, turned over the long edge"
             : binding == "SHORTEDGE" ? "; two-sided, turned over the short edge"
                                      : "; two-sided";
+    // A two-pass job: the first pass prints the backs (one less than the
+    // line's number), then the stack is turned over for the fronts.
+    // (The number stands right-aligned in five places.)
+    const std::string side2 = ValueOf(header, "@PJL SET IWASIDE2START=");
+    const int64_t secondPass = Count(side2.substr(std::min(side2.size(), side2.find_first_not_of(' '))));
+    if (secondPass > 1 && secondPass < 65535)
+      text += ", in two passes (first the " + std::to_string(secondPass - 1) +
+              (secondPass == 2 ? " back" : " backs") + ", then the stack turned over for the fronts)";
   } else {
     text += "; one-sided";
   }

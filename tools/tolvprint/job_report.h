@@ -29,4 +29,10 @@ std::string FaxDestination(const std::string& header);
 // a booklet; paper LETTER".
 std::string ToldText(const std::string& job);
 
+// Where the header names the document (its DNAME comment and JOBNAME line)
+// and the name is left out or changed there, a line for each saying so and
+// why; empty when both carry it whole. `name` is the document's name as
+// the application gave it, `header` one job's header.
+std::string DocumentNameText(const std::u16string& name, const std::string& header);
+
 }  // namespace tolvprint

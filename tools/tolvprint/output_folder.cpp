@@ -1,6 +1,7 @@
 // The output folder of a run (see output_folder.h).
 #include "tools/tolvprint/output_folder.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,7 +65,7 @@ Entry Classify(const fs::directory_entry& entry) {
 }  // namespace
 
 bool IsRunFile(const std::string& name) {
-  for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "index.html", "about.svg"})
+  for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "defaults.txt", "index.html", "about.svg"})
     if (name == fixed) return true;
   // A dialog a tab opens ("tab-NN-dialog-ID.svg", ID the button's).
   const size_t dialog = name.find("-dialog-");
@@ -108,6 +110,16 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
     *error = "cannot use the folder " + folder.string() + (ec ? ": " + ec.message() : std::string());
     return Opened::kFailed;
   }
+  const fs::path here = fs::current_path(ec);
+  const fs::path cwd = ec ? fs::path() : fs::weakly_canonical(here, ec);
+  if (!ec && !cwd.empty() &&
+      std::mismatch(wanted.begin(), wanted.end(), cwd.begin(), cwd.end()).first == wanted.end()) {
+    *error = "--out " + folder.string() + (cwd == wanted ? " is" : " holds") + " the folder this command runs in (" +
+             cwd.string() + "): a run replaces its output folder whole, which would leave you in a folder that is "
+             "gone; choose a folder beside it or inside it";
+    return Opened::kRefused;
+  }
+  ec.clear();
   const fs::path parent = wanted.parent_path();
   const std::string name = wanted.filename().string();
   fs::create_directories(parent, ec);

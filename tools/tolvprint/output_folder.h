@@ -20,7 +20,10 @@ class OutputFolder {
   // and removes its file.
   ~OutputFolder();
 
-  enum class Opened { kOk, kBusy, kFailed };
+  // kRefused: the folder is the one the command runs in, or holds it; a
+  // run replaces the folder whole, which would leave the person's shell in a
+  // folder that is gone.
+  enum class Opened { kOk, kBusy, kFailed, kRefused };
   // Takes the lock for `folder` (its parent folders are made when missing),
   // checks that the earlier folder can be replaced (what stands where the
   // run writes must be a run's own) and makes the new folder, an earlier
@@ -68,7 +71,7 @@ class OutputFolder {
 };
 
 // Whether `name` is a file a run writes into its folder: job.prn,
-// job-header.pjl, summary.txt, settings.txt, index.html, a sheet picture
+// job-header.pjl, summary.txt, settings.txt, defaults.txt, index.html, a sheet picture
 // ("side-" three or more digits ".svg") or a tab picture ("tab-" two or more
 // digits ".svg").
 bool IsRunFile(const std::string& name);

@@ -7,6 +7,8 @@
 // the page drew them. Each control is a group carrying its id, class and
 // state, so a picture can be read back.
 #include "tools/tolvprint/show_sheet.h"
+
+#include "tools/tolvprint/command_name.h"
 #include "tools/tolvprint/output_folder.h"
 
 #include <commctrl.h>
@@ -620,8 +622,10 @@ int Main(int argc, char** argv, bool* handled) {
     if (std::string(argv[i]) == "--show-sheet") wanted = true;
   if (!wanted) return 0;
   *handled = true;
+  // A refusal (code 2) ends with where the options are listed.
   auto fail = [](int code, const std::string& message) {
-    std::fprintf(stderr, "tolvprint: %s\n", message.c_str());
+    const std::string pointer = code == 2 ? tolvprint::HelpPointer() : std::string();
+    std::fprintf(stderr, "tolvprint: %s%s%s\n", message.c_str(), pointer.empty() ? "" : " ", pointer.c_str());
     return code;
   };
   for (int i = 1; i < argc; ++i) {
@@ -648,6 +652,8 @@ int Main(int argc, char** argv, bool* handled) {
       return fail(1, "another run is writing into " + out + "; it is left to that run");
     case tolvprint::OutputFolder::Opened::kFailed:
       return fail(1, error);
+    case tolvprint::OutputFolder::Opened::kRefused:
+      return fail(2, error);
   }
   folder.HandleSignals();
   fs::path root;

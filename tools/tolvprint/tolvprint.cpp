@@ -1,9 +1,10 @@
 // tolvprint: the main job. Installs the sample printer (on a USB port with
 // the language monitor and the printer stand-in behind it) into a fresh
-// simulated Windows, builds its default settings and writes them as a table,
-// takes the options of the command line through the settings core and the
-// model's rules as the property sheet would, then prints the sample document
-// from an application's point of view. What the printer received goes to
+// simulated Windows, builds its default settings, takes the options of the
+// command line through the settings core and the model's rules as the
+// property sheet would, then prints the sample document from an
+// application's point of view. The job's settings go to settings.txt, the
+// printer's defaults to defaults.txt. What the printer received goes to
 // job.prn (its PJL job header also to job-header.pjl), a picture of every
 // sheet side to side-NNN.svg with index.html beside them, and a summary. The
 // files are written into a new folder that replaces the output folder only
@@ -41,70 +42,14 @@
 #include "tools/tolvprint/fax_job.h"
 #include "tools/tolvprint/sample_document.h"
 #include "tools/tolvprint/show_sheet.h"
+#include "tools/tolvprint/command_name.h"
+#include "tools/tolvprint/settings_table.h"
+#include "tools/tolvprint/text_units.h"
 #include "tools/buildtree/build_tree.h"
 
 namespace {
 
-// Strings in the settings buffers may lie at odd offsets: units are read bytewise.
-uint32_t Unit(const WCHAR* text, size_t i) {
-  WCHAR u;
-  std::memcpy(&u, reinterpret_cast<const BYTE*>(text) + 2 * i, sizeof u);
-  return u;
-}
-
-std::string Utf8(const WCHAR* text, size_t maxUnits) {
-  std::basic_string<WCHAR> units;
-  for (size_t i = 0; i < maxUnits && Unit(text, i); ++i) units += static_cast<WCHAR>(Unit(text, i));
-  if (units.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr,
-                                    nullptr);
-  std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-const char* TypeName(uint16_t type) {
-  switch (type) {
-    case DDMTYPE_BOOL: return "bool";
-    case DDMTYPE_SHORT: return "i16";
-    case DDMTYPE_WORD: return "u16";
-    case DDMTYPE_LONG: return "i32";
-    case DDMTYPE_DWORD: return "u32";
-    case DDMTYPE_STRING: return "string";
-    case DDMTYPE_BYTE: return "byte";
-    case DDMTYPE_LOGFONT: return "font";
-    case DDMTYPE_INT: return "int";
-    default: return "?";
-  }
-}
-
-std::string FormatValue(uint16_t type, uint32_t length, const uint64_t& cell) {
-  char buffer[96];
-  if (type == DDMTYPE_STRING) {
-    const WCHAR* text = nullptr;
-    std::memcpy(&text, &cell, sizeof text);
-    return "\"" + Utf8(text, length / 2) + "\"";
-  }
-  if (type == DDMTYPE_LOGFONT) {
-    const BYTE* record = nullptr;
-    std::memcpy(&record, &cell, sizeof record);
-    LOGFONTW font;
-    std::memcpy(&font, record, sizeof font);
-    std::snprintf(buffer, sizeof buffer, "font \"%s\" height %d weight %d",
-                  Utf8(font.lfFaceName, 32).c_str(), static_cast<int>(font.lfHeight), static_cast<int>(font.lfWeight));
-    return buffer;
-  }
-  int32_t v = 0;
-  ddm_ReadIntByType(&cell, type, &v);
-  if (type == DDMTYPE_DWORD && static_cast<uint32_t>(v) > 0xFFFF)
-    std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(v));
-  else if (type == DDMTYPE_DWORD || type == DDMTYPE_WORD || type == DDMTYPE_BYTE)
-    std::snprintf(buffer, sizeof buffer, "%u", static_cast<unsigned>(v));
-  else
-    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v));
-  return buffer;
-}
+using tolvprint::Utf8Units;
 
 // The sample document's job options.
 struct JobOptions {
@@ -137,32 +82,6 @@ bool SetStored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t function
   return ddm_GetValue(functionId, settings, device, &type, &length, &cell) == ITEM_OK &&
          SetNumber(settings, device, functionId, type, static_cast<uint32_t>(value));
 }
-
-const char kUsage[] =
-    "usage: tolvprint --out FOLDER [--document NAME] [--copies N] [--collate [on|off]] [--no-collate]\n"
-    "                 [--duplex none|long|short]\n"
-    "                 [--nup 1|2|4|8|16|32] [--booklet] [--poster 2x2|3x3|4x4] [--stamp TEXT] [--annotation]\n"
-    "                 [--verbose] [--fax NUMBER]...\n"
-    "       tolvprint --show-sheet preferences|device --out FOLDER\n"
-    "  --out FOLDER     where the simulated Windows (FOLDER/windows) and the results go\n"
-    "  --document NAME  the sample document's name (UTF-8)\n"
-    "  --copies N       1 to 999\n"
-    "  --collate [on|off]  collated copies (on by default); --collate off or --no-collate:\n"
-    "                   each page's copies together\n"
-    "  --duplex MODE    none, long or short\n"
-    "  --nup N          pages per sheet (not with --booklet or --poster)\n"
-    "  --booklet        a booklet (two pages a side, folded; printed on both sides)\n"
-    "  --poster GRID    each page over several sheets (one-sided)\n"
-    "  --fax NUMBER     send the document as a fax to NUMBER (repeat it for more destinations;\n"
-    "                   each gets a job of its own with a cover sheet)\n"
-    "  --stamp TEXT     a text stamp on every page (UTF-8, at most 64 characters), diagonal in the middle\n"
-    "  --annotation     the print annotation at the foot of each sheet: user and document name,\n"
-    "                   date and time, page number\n"
-    "  --verbose        also print the table of all settings and the whole summary\n"
-    "Writes FOLDER/job.prn (what the printer received), FOLDER/job-header.pjl (its PJL job header),\n"
-    "FOLDER/side-NNN.svg (each sheet side), FOLDER/index.html (the sheets side by side),\n"
-    "FOLDER/summary.txt and FOLDER/settings.txt. The folder is replaced only when the job is whole.\n"
-    "With --show-sheet: a picture of every tab of the sheet (FOLDER/tab-NN.svg) and FOLDER/index.html.\n";
 
 // Text for the terminal: control characters (C0, DEL and the UTF-8 encoded
 // C1 range) are shown as escapes, never sent raw; line ends stay.
@@ -219,7 +138,7 @@ std::string CapabilityLists(const std::u16string& printerName) {
     DeviceCapabilitiesW(name, nullptr, DC_PAPERS, reinterpret_cast<LPWSTR>(codes.data()), nullptr);
     out << "Papers (" << papers << "):\n";
     for (int i = 0; i < papers; ++i)
-      out << "  " << codes[i] << " " << Utf8(&names[static_cast<size_t>(i) * 64], 64) << " " << sizes[i].x / 10.0
+      out << "  " << codes[i] << " " << Utf8Units(&names[static_cast<size_t>(i) * 64], 64) << " " << sizes[i].x / 10.0
           << " x " << sizes[i].y / 10.0 << " mm\n";
   }
   const int bins = DeviceCapabilitiesW(name, nullptr, DC_BINS, nullptr, nullptr);
@@ -231,7 +150,7 @@ std::string CapabilityLists(const std::u16string& printerName) {
     DeviceCapabilitiesW(name, nullptr, DC_BINNAMES, names.data(), nullptr);
     DeviceCapabilitiesW(name, nullptr, DC_BINS, reinterpret_cast<LPWSTR>(values.data()), nullptr);
     out << "Bins (" << bins << "):\n";
-    for (int i = 0; i < bins; ++i) out << "  " << values[i] << " " << Utf8(&names[static_cast<size_t>(i) * 24], 24) << "\n";
+    for (int i = 0; i < bins; ++i) out << "  " << values[i] << " " << Utf8Units(&names[static_cast<size_t>(i) * 24], 24) << "\n";
   }
   return out.str();
 }
@@ -241,7 +160,6 @@ std::string CapabilityLists(const std::u16string& printerName) {
 struct Options {
   std::string out;
   JobOptions job;
-  bool help = false;
   bool verbose = false;
 };
 
@@ -260,10 +178,6 @@ bool ParseCopies(const std::string& text, int* copies) {
 int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") {
-      o->help = true;
-      continue;
-    }
     if (flag == "--collate") {
       // An optional on or off: collate is on unless the user turns it off.
       // A value that is no option is --collate's, and must be one of the two.
@@ -386,7 +300,7 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
   }
   // A booklet and a poster place the pages on the sheet themselves.
   if (o->job.nup != 1 && (o->job.booklet || o->job.poster)) {
-    *error = std::string("--nup cannot go with ") + (o->job.booklet ? "--booklet" : "--poster") +
+    *error = "--nup " + std::to_string(o->job.nup) + " cannot go with " + (o->job.booklet ? "--booklet" : "--poster") +
              ": the layout places the pages itself (a booklet two to a side, a poster one over several sheets)";
     return 2;
   }
@@ -395,7 +309,7 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
              "side by side)";
     return 2;
   }
-  if (!o->help && o->out.empty()) {
+  if (o->out.empty()) {
     *error = "the option --out is missing";
     return 2;
   }
@@ -410,8 +324,10 @@ int Fail(int code, const std::string& message) {
   if (!full.empty())
     std::fprintf(stderr, "tolvprint: %s\n(%s)\n", Shown(full).c_str(), Shown(message).c_str());
   else if (code == 2)
-    // A refusal ends with its reason and where the options are listed.
-    std::fprintf(stderr, "tolvprint: %s (tolvprint --help lists the options)\n", Shown(message).c_str());
+    // A refusal ends with its reason and where the options are listed: on
+    // its line, or on a line of its own after a message of several lines.
+    std::fprintf(stderr, "tolvprint: %s%s%s\n", Shown(message).c_str(),
+                 message.find('\n') == std::string::npos ? " " : "\n", Shown(tolvprint::HelpPointer()).c_str());
   else
     std::fprintf(stderr, "tolvprint: %s\n", Shown(message).c_str());
   return code;
@@ -460,7 +376,7 @@ struct SettingsPage {
 
 // A message box's text for the terminal: one line per line, no CR.
 std::string MessageText(const std::u16string& text) {
-  std::string out = Utf8(text.c_str(), text.size());
+  std::string out = Utf8Units(text.c_str(), text.size());
   out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
   return out;
 }
@@ -674,6 +590,8 @@ std::string SheetsText(const sheets::Job& job) {
   if (job.copies > 1)
     text << " on " << job.sheets << (job.sheets == 1 ? " sheet" : " sheets") << ", " << job.copies
          << " copies made by the printer";
+  if (job.faxCopiesAsked > 1)
+    text << "; a fax goes out once: the " << job.faxCopiesAsked << " copies its header asks for are not made";
   text << ")";
   return text.str();
 }
@@ -750,9 +668,9 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   // A fax goes out through the same printer as the model's fax product.
   if (!job.fax.empty() && !tolv_fax::UseFaxProduct(printer, tolv_build::BuildPath(TOLV_FAX_MODEL_DDD), &error)) return Fail(1, error);
   std::ostringstream summary;
-  summary << "The sample printer \"" << Utf8(printer.name.c_str(), 260) << "\" was installed into a fresh simulated "
+  summary << "The sample printer \"" << Utf8Units(printer.name.c_str(), 260) << "\" was installed into a fresh simulated "
           << "Windows in " << (outDir / "windows").string() << " (driver folder "
-          << Utf8(printer.driverFolder.c_str(), 260) << ").\n";
+          << Utf8Units(printer.driverFolder.c_str(), 260) << ").\n";
 
   // The driver's libraries find their companion files in their own folder.
   winsys::sim::SetExecutablePath((printer.driverFolder + u"tolvui.dll").c_str());
@@ -776,50 +694,9 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     return Fail(1, "the printer's device settings could not be stored");
   }
 
-  int code = 0;
-  WCHAR* modelName = ddm_GetModelName(model, &code);
-  std::ostringstream table;
-  table << "Default settings of \"" << Utf8(printer.name.c_str(), 260) << "\" (model \""
-        << (modelName ? Utf8(modelName, 260) : std::string("?")) << "\")\n";
-  table << "model configuration file: "
-        << (model->configPath ? Utf8(model->configPath, 520) : std::string("none")) << "\n";
-  if (modelName) GlobalFree(modelName);
-  table << "defaults built: " << (built == 1 ? "yes" : "with failures") << "\n\n";
-
-  std::vector<const ItemEntry*> entries;
-  for (const ItemRange* r = g_itemRanges; r->entries; ++r) {
-    for (const ItemEntry* e = r->entries; e->functionId; ++e) entries.push_back(e);
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const ItemEntry* a, const ItemEntry* b) { return a->functionId < b->functionId; });
-  static const char* kAreaNames[] = {"devmode", "ndev001", "device"};
-  char line[160];
-  std::snprintf(line, sizeof line, "%-6s %-8s %6s %-7s %-40s %s\n", "ID", "area", "offset", "type", "value",
-                "name");
-  table << line;
-  int nonZero = 0;
-  for (const ItemEntry* e : entries) {
-    uint16_t type = 0, area = 0;
-    uint32_t length = 0;
-    uint64_t cell = 0;
-    dma_LookupItem(e->functionId, nullptr, nullptr, nullptr, nullptr, settings.get(), device.get(), nullptr, nullptr,
-                   &area);
-    std::string value;
-    if (ddm_GetValue(e->functionId, settings.get(), device.get(), &type, &length, &cell) == ITEM_OK) {
-      value = FormatValue(type, length, cell);
-    } else {
-      value = "(unreadable)";
-    }
-    if (value != "0" && value != "\"\"") ++nonZero;
-    WCHAR* name = ddm_GetItemDisplayName(model, e->functionId, &code);
-    std::string nameText = name ? Utf8(name, 260) : std::string();
-    if (name) GlobalFree(name);
-    if (cfg_IsItemEnforced(e->functionId, model->overrides)) nameText += " [enforced by the model file]";
-    std::snprintf(line, sizeof line, "%-6u %-8s %6u %-7s %-40s %s\n", e->functionId, kAreaNames[area],
-                  static_cast<unsigned>(e->offset), TypeName(type), value.c_str(), nameText.c_str());
-    table << line;
-  }
-  table << "\n" << entries.size() << " settings, " << nonZero << " of them not zero.\n";
+  // The printer's defaults, kept for defaults.txt and to tell what the job changed.
+  auto defaults = std::make_unique<SettingsBuffer>(*settings);
+  auto defaultDevice = std::make_unique<DeviceBuffer>(*device);
 
   // The options of the command line, as the property sheet takes them.
   std::vector<uint16_t> touched;
@@ -827,8 +704,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   if (!ApplyOptions(printer.handle, model, settings.get(), device.get(), job, &touched, &notes, &error)) {
     ddm_Close(model);
     ClosePrinter(printer.handle);
-    std::fprintf(stderr, "tolvprint: %s\n", Shown(error).c_str());
-    return 2;
+    return Fail(2, error);
   }
 
   // The application's DEVMODE carries the settings the options changed.
@@ -861,12 +737,42 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     const std::vector<tolv_sample::JobSetting> fax = tolv_fax::JobSettings(job.fax.size());
     values.insert(values.end(), fax.begin(), fax.end());
   }
+  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, values);
+  // The settings the job prints with: the application's DEVMODE (the options
+  // after the printer's rules, and the stamp, annotation and fax settings it
+  // carries) over the printer's other settings.
+  auto jobSettings = std::make_unique<SettingsBuffer>(*settings);
+  std::memcpy(jobSettings->bytes, devmode.data(), std::min(devmode.size(), kDevmodeSize));
+  std::string modelText = "?";
+  int code = 0;
+  if (WCHAR* modelName = ddm_GetModelName(model, &code)) {
+    modelText = Utf8Units(modelName, 260);
+    GlobalFree(modelName);
+  }
+  const std::string printerText = Utf8Units(printer.name.c_str(), 260);
+  const std::string configText =
+      "model configuration file: " + (model->configPath ? Utf8Units(model->configPath, 520) : std::string("none")) +
+      "\n";
+  tolvprint::SettingsTableCounts counted;
+  const std::string tableText =
+      Shown("Settings of the job \"" + job.document + "\" on \"" + printerText + "\" (model \"" + modelText +
+            "\"): the application's DEVMODE, with the options after the printer's rules, and the printer's "
+            "other settings; each value named as the settings pages name it, the default after a changed one\n" +
+            configText + "\n" +
+            tolvprint::SettingsTable(model, jobSettings.get(), device.get(), defaults.get(), defaultDevice.get(),
+                                     &counted));
+  const std::string settingsText =
+      tableText + "\n" + std::to_string(counted.rows) + " settings, " + std::to_string(counted.changed) +
+      " of them changed from the printer's defaults (defaults.txt).\n";
+  const std::string defaultsText =
+      Shown("Default settings of \"" + printerText + "\" (model \"" + modelText + "\")\n" + configText +
+            "defaults built: " + (built == 1 ? "yes" : "with failures") + "\n\n" +
+            tolvprint::SettingsTable(model, defaults.get(), defaultDevice.get(), nullptr, nullptr, nullptr));
   ddm_Close(model);
   ClosePrinter(printer.handle);
-  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, values);
-
-  const std::string tableText = Shown(table.str());
-  if (!WriteWholeFile(work / "settings.txt", tableText, &error)) return Fail(1, error);
+  if (!WriteWholeFile(work / "settings.txt", settingsText, &error) ||
+      !WriteWholeFile(work / "defaults.txt", defaultsText, &error))
+    return Fail(1, error);
 
   // The sample document through GDI, the driver, the spooler, the language
   // monitor and the port to the printer; the driver's user-interface library
@@ -913,6 +819,8 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   if (headers.size() == 1) brief << "Its job header told it: " << tolvprint::ToldText(printed.prn) << ".\n";
   for (size_t i = 0; headers.size() > 1 && i < headers.size(); ++i)
     brief << "The header of job " << i + 1 << " told it: " << tolvprint::ToldText(headers[i]) << ".\n";
+  if (!headers.empty())
+    brief << tolvprint::DocumentNameText(std::u16string(job.documentWide.begin(), job.documentWide.end()), headers[0]);
   if (drawn) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", printed.seconds);
@@ -938,8 +846,10 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   if (!pictures.sides.empty())
     files << sheets::SideFileName(1)
           << (pictures.sides.size() > 1 ? " to " + sheets::SideFileName(static_cast<int>(pictures.sides.size())) : "")
-          << " (the sheet sides), index.html (the sheets side by side), ";
-  files << "summary.txt and settings.txt (all " << entries.size() << " settings).\n";
+          << (pictures.sides.size() > 1 ? " (the sheet sides), index.html (the sheets side by side), "
+                                        : " (the sheet side), index.html (the sheet), ");
+  files << "summary.txt, settings.txt (the job's " << counted.rows << " settings, " << counted.changed
+        << " changed from the printer's defaults) and defaults.txt (the printer's defaults).\n";
   summary << brief.str();
   if (!header.empty())
     summary << (headers.size() == 1 ? "The PJL job header as the printer received it (job-header.pjl):\n"
@@ -948,7 +858,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   summary << CapabilityLists(printer.name) << files.str();
   const std::string summaryText = Shown(summary.str());
   if (!WriteWholeFile(work / "summary.txt", summaryText, &error)) return Fail(1, error);
-  if (options.verbose) std::fputs(tableText.c_str(), stdout);
+  if (options.verbose) std::fputs(settingsText.c_str(), stdout);
   if (printed.jobId <= 0 || !drawn) {
     // A job that is not whole replaces nothing.
     std::fputs(Shown(options.verbose ? summary.str() : brief.str()).c_str(), stdout);
@@ -964,6 +874,11 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The usage is answered before anything else is looked at.
+  if (tolvprint::AsksForHelp(argc, argv)) {
+    std::fputs(tolvprint::UsageText().c_str(), stdout);
+    return 0;
+  }
   bool sheetShown = false;
   const int shown = tolv_show_sheet::Main(argc, argv, &sheetShown);
   if (sheetShown) return shown;
@@ -971,10 +886,6 @@ int main(int argc, char** argv) {
   std::string error;
   // The options are checked before anything is touched.
   if (ParseArguments(argc, argv, &options, &error) != 0) return Fail(2, error);
-  if (options.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   tolvprint::OutputFolder folder;
   folder.HandleSignals();  // before the print starts its threads
   switch (folder.Open(options.out, &error)) {
@@ -984,6 +895,8 @@ int main(int argc, char** argv) {
       return Fail(1, "another run is writing into " + options.out + "; it is left to that run");
     case tolvprint::OutputFolder::Opened::kFailed:
       return Fail(1, error);
+    case tolvprint::OutputFolder::Opened::kRefused:
+      return Fail(2, error);
   }
   g_folder = &folder;
   try {

@@ -1,0 +1,61 @@
+#include "tools/tolvprint/command_name.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/tolvprint/usage_text.h"
+
+namespace tolvprint {
+
+namespace {
+
+constexpr size_t kLongestName = 200;
+
+void ReplaceAll(std::string* text, const std::string& from, const std::string& to) {
+  for (size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
+    text->replace(at, from.size(), to);
+}
+
+}  // namespace
+
+std::string CommandName() {
+  const char* named = std::getenv("TOLVPRINT_COMMAND");
+  if (!named || !*named || std::strlen(named) > kLongestName) return "tolvprint";
+  // Only printable text goes to the terminal; anything else is not a name.
+  for (const char* c = named; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return "tolvprint";
+  return named;
+}
+
+std::string UsageText() {
+  // run.sh writes into its checkout's out/demo unless told otherwise;
+  // tolvprint alone needs the folder.
+  const bool script = CommandName() != "tolvprint";
+  std::string text = kUsageTemplate;
+  ReplaceAll(&text, "@COMMAND@", CommandName());
+  ReplaceAll(&text, "@OUT@", script ? "[--out FOLDER] " : "--out FOLDER ");
+  ReplaceAll(&text, "\n@OUTDEFAULT@", script ? "\n                   (default: out/demo of the checkout, wherever the command runs)" : "");
+  return text;
+}
+
+std::string HelpPointer() {
+  // Appended in steps: a literal before a string trips GCC 12's
+  // -Wrestrict at -O3.
+  std::string pointer(1, '(');
+  pointer += CommandName();
+  pointer += " --help lists the options)";
+  return pointer;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  // Free texts and folder names may be anything, --help too.
+  static const char* const kValued[] = {"--out", "--document", "--stamp"};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    for (const char* option : kValued)
+      if (std::strcmp(argv[i], option) == 0 && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) ++i;
+  }
+  return false;
+}
+
+}  // namespace tolvprint

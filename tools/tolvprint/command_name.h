@@ -1,0 +1,19 @@
+// The command a person typed to run tolvprint, for its usage and refusals:
+// run.sh names itself in the environment (TOLVPRINT_COMMAND, "./run.sh
+// demo"), so that a refusal points at a command the person can type.
+#pragma once
+#include <string>
+
+namespace tolvprint {
+
+// TOLVPRINT_COMMAND when it is set to printable text, else "tolvprint".
+std::string CommandName();
+// The usage (usage.txt) for that command.
+std::string UsageText();
+// The end of every refusal: "(COMMAND --help lists the options)".
+std::string HelpPointer();
+// True when an argument asks for the usage: --help or -h, not as the value
+// of an option that takes any text (--out, --document, --stamp).
+bool AsksForHelp(int argc, char** argv);
+
+}  // namespace tolvprint

@@ -1,0 +1,273 @@
+#include "tools/tolvprint/settings_table.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "core/conflict_messages.h"
+#include "core/constraint_engine.h"
+#include "core/model_config.h"
+#include "core/module_state.h"
+#include "tools/tolvprint/text_units.h"
+
+namespace tolvprint {
+
+namespace {
+
+// The public DEVMODE's fields by their offset.
+struct Field {
+  uint32_t offset;
+  const char* name;
+};
+constexpr Field kDevmodeFields[] = {
+    {0, "dmDeviceName"},       {64, "dmSpecVersion"},      {66, "dmDriverVersion"},   {68, "dmSize"},
+    {70, "dmDriverExtra"},     {72, "dmFields"},           {76, "dmOrientation"},     {78, "dmPaperSize"},
+    {80, "dmPaperLength"},     {82, "dmPaperWidth"},       {84, "dmScale"},           {86, "dmCopies"},
+    {88, "dmDefaultSource"},   {90, "dmPrintQuality"},     {92, "dmColor"},           {94, "dmDuplex"},
+    {96, "dmYResolution"},     {98, "dmTTOption"},         {100, "dmCollate"},        {102, "dmFormName"},
+    {166, "dmLogPixels"},      {168, "dmBitsPerPel"},      {172, "dmPelsWidth"},      {176, "dmPelsHeight"},
+    {180, "dmNup"},            {184, "dmDisplayFrequency"}, {188, "dmICMMethod"},     {192, "dmICMIntent"},
+    {196, "dmMediaType"},      {200, "dmDitherType"},      {204, "dmReserved1"},      {208, "dmReserved2"},
+    {212, "dmPanningWidth"},   {216, "dmPanningHeight"},
+};
+constexpr uint32_t kPublicDevmodeSize = 220;
+
+// A font record's fields by their offset.
+constexpr Field kFontFields[] = {
+    {0, "height"},          {4, "width"},           {8, "escapement"},     {12, "orientation"},
+    {16, "weight"},         {20, "italic"},         {21, "underline"},     {22, "strike-out"},
+    {23, "character set"},  {24, "output precision"}, {25, "clip precision"}, {26, "quality"},
+    {27, "pitch and family"}, {28, "face name"},
+};
+
+// Settings the sample model's data does not name, in the words of what they do.
+struct OwnName {
+  uint16_t id;
+  const char* name;
+};
+constexpr OwnName kOwnNames[] = {
+    {257, "Settings version (DDMVersion)"},
+    {258, "Driver version (DRVVersion)"},
+    {297, "Stamp name"},
+    {299, "Stamp text"},
+    {301, "Stamp colour"},
+    {302, "Stamp frame (0 none, 1 rectangle, 2 ellipse)"},
+    {303, "Stamp position"},
+    {304, "Stamp font"},
+    {336, "Form registration"},
+    {339, "Reset the printer per page"},
+    {351, "Annotation: place of the user"},
+    {352, "Annotation: place of the user and host"},
+    {353, "Annotation: place of the document name"},
+    {354, "Annotation: place of the page number"},
+    {355, "Annotation: place of the date"},
+    {356, "Annotation: place of the time"},
+    {357, "Annotation font"},
+    {373, "Annotation colour"},
+    {374, "Document property file"},
+    {376, "Fax cover sheet"},
+    {377, "Fax cover style"},
+    {379, "Fax: one job for every destination"},
+    {380, "Fax destinations"},
+    {381, "Fax: cover sheet only"},
+    {1285, "Poster cut marks"},
+    {1286, "Stamp on the first page only"},
+    {1287, "Logo drawn transparent"},
+    {1288, "Stamp tiled over the sheet"},
+    {1296, "Annotation: user"},
+    {1297, "Annotation: user and host"},
+    {1298, "Annotation: document name"},
+    {1299, "Annotation: page number"},
+    {1300, "Annotation: date"},
+    {1301, "Annotation: time"},
+    {1333, "PJL job header from the user interface"},
+    {1334, "Skip blank pages"},
+    {1337, "Borders around the pages of a sheet"},
+    {1800, "Fax: delayed send"},
+    {1801, "Fax: send time, hour"},
+    {1802, "Fax: send time, minute"},
+    {1856, "Logo scale"},
+    {1857, "Logo file"},
+    {4103, "Duplex unit installed"},
+    {5203, "Prompt at the start of a job"},
+    {8205, "Job version"},
+};
+
+const char* TypeName(uint16_t type) {
+  switch (type) {
+    case DDMTYPE_BOOL: return "bool";
+    case DDMTYPE_SHORT: return "i16";
+    case DDMTYPE_WORD: return "u16";
+    case DDMTYPE_LONG: return "i32";
+    case DDMTYPE_DWORD: return "u32";
+    case DDMTYPE_STRING: return "string";
+    case DDMTYPE_BYTE: return "byte";
+    case DDMTYPE_LOGFONT: return "font";
+    case DDMTYPE_INT: return "int";
+    default: return "?";
+  }
+}
+
+// The value as stored: a number, a quoted text, a font's face and size.
+std::string RawValue(uint16_t type, uint32_t length, const uint64_t& cell) {
+  char buffer[96];
+  if (type == DDMTYPE_STRING) {
+    const WCHAR* text = nullptr;
+    std::memcpy(&text, &cell, sizeof text);
+    // One row a setting: line ends in a text are shown as escapes.
+    std::string shown;
+    for (char c : Utf8Units(text, length / 2))
+      shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return "\"" + shown + "\"";
+  }
+  if (type == DDMTYPE_LOGFONT) {
+    const BYTE* record = nullptr;
+    std::memcpy(&record, &cell, sizeof record);
+    LOGFONTW font;
+    std::memcpy(&font, record, sizeof font);
+    std::snprintf(buffer, sizeof buffer, "font \"%s\" height %d weight %d", Utf8Units(font.lfFaceName, 32).c_str(),
+                  static_cast<int>(font.lfHeight), static_cast<int>(font.lfWeight));
+    return buffer;
+  }
+  int32_t v = 0;
+  ddm_ReadIntByType(&cell, type, &v);
+  if (type == DDMTYPE_DWORD && static_cast<uint32_t>(v) > 0xFFFF)
+    std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(v));
+  else if (type == DDMTYPE_DWORD || type == DDMTYPE_WORD || type == DDMTYPE_BYTE)
+    std::snprintf(buffer, sizeof buffer, "%u", static_cast<unsigned>(v));
+  else
+    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v));
+  return buffer;
+}
+
+struct Row {
+  uint16_t id = 0, area = 0, type = 0;
+  uint64_t offset = 0;
+  uint32_t size = 0;
+  bool flag = false;  // a bit of a flag word
+  std::string name;
+};
+
+// The value of a row as the settings pages name it, else as stored.
+std::string ShownValue(const Row& row, ConstraintContext* context, bool* readable) {
+  uint16_t type = 0;
+  uint32_t length = 0;
+  uint64_t cell = 0;
+  *readable = ddm_GetValue(row.id, context->settings, context->device, &type, &length, &cell) == ITEM_OK;
+  if (!*readable) return "(unreadable)";
+  const std::string raw = RawValue(type, length, cell);
+  if (type == DDMTYPE_STRING || type == DDMTYPE_LOGFONT) return raw;
+  const HMODULE resources = mod_GetResDll();
+  const uint32_t units[2] = {0, 0};
+  WCHAR text[kValueTextSize] = {};
+  if (resources && cst_GetValueText(0, resources, context, text, row.id, &cell, units) && text[0]) {
+    return Utf8Units(text, kValueTextSize);
+  }
+  if (type == DDMTYPE_BOOL) return raw == "0" ? "Off" : "On";
+  return raw;
+}
+
+// A name for a setting the model does not name, from the record it belongs to.
+std::string RecordName(const Row& row, const std::vector<Row>& rows) {
+  if (row.area == AREA_DEVMODE && row.offset < kPublicDevmodeSize)
+    for (const Field& f : kDevmodeFields)
+      if (f.offset == row.offset) return std::string("DEVMODE ") + f.name;
+  for (const Row& record : rows) {
+    if (record.type != DDMTYPE_LOGFONT || record.area != row.area || record.id == row.id || record.name.empty() ||
+        row.offset < record.offset || row.offset >= record.offset + record.size)
+      continue;
+    for (const Field& f : kFontFields)
+      if (record.offset + f.offset == row.offset) return record.name + ": " + f.name;
+  }
+  for (const OwnName& own : kOwnNames)
+    if (own.id == row.id) return own.name;
+  // A flag word, and the flags it holds.
+  uint16_t first = 0, last = 0;
+  for (const Row& other : rows)
+    if (other.flag && other.area == row.area && other.offset == row.offset) {
+      if (!first) first = other.id;
+      last = other.id;
+    }
+  const std::string word = "the flag word of settings " + std::to_string(first) + " to " + std::to_string(last);
+  if (first && !row.flag) return word;
+  uint32_t mask = 0;
+  if (first && dma_GetBitMask(row.id, &mask) == 1) {
+    char bit[32];
+    std::snprintf(bit, sizeof bit, "bit 0x%08X of ", static_cast<unsigned>(mask));
+    return bit + word;
+  }
+  for (const Row& other : rows)
+    if (other.id != row.id && other.area == row.area && other.offset == row.offset && !other.name.empty() &&
+        other.type == row.type)
+      return other.name + " (the same value)";
+  // Else the place of its cell, in the record's words.
+  const uint64_t publicPart = row.area == AREA_DEVMODE ? kPublicDevmodeSize : 0;
+  static const char* kRecords[] = {"the DEVMODE's driver part", "the NDEV001 area", "the printer's device settings"};
+  return "unnamed, in " + std::string(kRecords[row.area < 3 ? row.area : 0]) + " at byte " +
+         std::to_string(row.offset - publicPart);
+}
+
+}  // namespace
+
+std::string SettingsTable(SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
+                          SettingsBuffer* defaults, DeviceBuffer* defaultDevice, SettingsTableCounts* counts) {
+  std::vector<Row> rows;
+  for (const ItemRange* r = g_itemRanges; r->entries; ++r)
+    for (const ItemEntry* e = r->entries; e->functionId; ++e) {
+      Row row;
+      row.id = e->functionId;
+      uint32_t typeSize = 0, cellSize = 0;
+      dma_LookupItem(row.id, &row.type, nullptr, &typeSize, &cellSize, settings, device, nullptr, &row.offset,
+                     &row.area);
+      row.size = cellSize ? cellSize : typeSize;
+      uint32_t mask = 0;
+      row.flag = dma_GetBitMask(row.id, &mask) == 1 && mask != 0;
+      int code = 0;
+      if (WCHAR* name = ddm_GetItemDisplayName(model, row.id, &code)) {
+        row.name = Utf8Units(name, 260);
+        GlobalFree(name);
+      }
+      rows.push_back(row);
+    }
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+  // Records first, so their fields can be named after them.
+  for (Row& row : rows)
+    if (row.name.empty() && row.type == DDMTYPE_LOGFONT) row.name = RecordName(row, rows);
+  for (Row& row : rows)
+    if (row.name.empty()) row.name = RecordName(row, rows);
+
+  static const char* kAreaNames[] = {"devmode", "ndev001", "device"};
+  ConstraintContext context{model, settings, device};
+  ConstraintContext defaultContext{model, defaults, defaultDevice};
+  std::ostringstream table;
+  char line[96];
+  std::snprintf(line, sizeof line, "%-6s %-8s %-7s %s\n", "ID", "area", "type", "setting: value");
+  table << line;
+  SettingsTableCounts n;
+  for (const Row& row : rows) {
+    bool readable = false;
+    std::string value = ShownValue(row, &context, &readable);
+    if (defaults && readable) {
+      bool known = false;
+      const std::string before = ShownValue(row, &defaultContext, &known);
+      if (known && before != value) {
+        value += " (default " + before + ")";
+        ++n.changed;
+      }
+    }
+    std::string name = row.name;
+    if (cfg_IsItemEnforced(row.id, model->overrides)) name += " [enforced by the model file]";
+    std::snprintf(line, sizeof line, "%-6u %-8s %-7s ", row.id, kAreaNames[row.area < 3 ? row.area : 0],
+                  TypeName(row.type));
+    table << line << name << ": " << value << "\n";
+    ++n.rows;
+  }
+  if (counts) *counts = n;
+  return table.str();
+}
+
+}  // namespace tolvprint

@@ -1,0 +1,27 @@
+// The settings table of settings.txt and defaults.txt: every setting of a
+// settings record, one row each, named and valued as a person reads them.
+#pragma once
+#include <string>
+
+#include "core/item_engine.h"
+#include "core/settings_model.h"
+
+namespace tolvprint {
+
+struct SettingsTableCounts {
+  size_t rows = 0;
+  size_t changed = 0;  // rows whose value differs from the defaults given
+};
+
+// The rows of `settings` and `device`, in FunctionID order: the ID, the
+// storage area, the setting's name and its value. A name is the model's; a
+// setting the model does not name is named from the record it belongs to
+// (the public DEVMODE field, the font record it is a field of, the flag word
+// it holds). A value is named as the settings pages name it ("Off", "Short
+// Edge"), else shown as its number or text. With `defaults`, a value that
+// differs from the default says the default after it. The resource file
+// (mod_GetResDll) names values where the pages take their texts from it.
+std::string SettingsTable(SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
+                          SettingsBuffer* defaults, DeviceBuffer* defaultDevice, SettingsTableCounts* counts);
+
+}  // namespace tolvprint
