@@ -605,6 +605,8 @@ TEST_F(Tolvprint, TheSettingsFileHoldsTheJobsSettingsByName) {
       {{"--booklet"},
        {"  Layout: Booklet (default Off)\n", "  2-sided Printing: Short Edge (default Off)\n"}},
       {{"--nup", "4"}, {"  Pages per Sheet: 4 (default 1)\n"}},
+      // The model's poster sizes are the values the renderer takes, each named.
+      {{"--poster", "2x2"}, {"  Layout: Poster (default Off)\n", "  Poster Size: 2 x 2\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
