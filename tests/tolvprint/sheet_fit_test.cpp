@@ -1,0 +1,227 @@
+// The sheet pictures as a person reads them: every text whole. Each picture
+// of both sheets (every tab and every dialog a button opens) is read back
+// from tolvprint --show-sheet and its texts measured with the advances of
+// the face the pictures draw in: no text runs past its control's box or the
+// frame of the group around it, no text lies under another control or off
+// its page, and no two texts of one control are drawn over each other.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/buildtree/build_tree.h"
+#include "tools/rc/picture_font.h"
+
+namespace sheet_fit {
+
+namespace fs = std::filesystem;
+
+struct Box {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool Contains(const Box& b, double slack = 0.5) const {
+    return b.left >= left - slack && b.right <= right + slack && b.top >= top - slack && b.bottom <= bottom + slack;
+  }
+  bool Overlaps(const Box& b, double slack = 0.5) const {
+    return b.left < right - slack && left < b.right - slack && b.top < bottom - slack && top < b.bottom - slack;
+  }
+  bool HoldsCentreOf(const Box& b) const {
+    const double x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+    return x > left && x < right && y > top && y < bottom;
+  }
+};
+
+struct Text {
+  std::string text;
+  Box box;
+};
+
+struct Control {
+  int id = 0;
+  std::string cls, state;
+  Box box;
+  bool group = false;
+  std::vector<Text> texts;
+};
+
+std::string Attribute(const std::string& element, const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  const size_t at = element.find(key);
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size();
+  return element.substr(from, element.find('"', from) - from);
+}
+
+std::string Unescape(std::string s) {
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [from, to] : entities)
+    for (size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, std::strlen(from), to);
+  return s;
+}
+
+// A text element's box: its advance width placed by its anchor, from the
+// ascent of a capital to the descent of a g.
+Text ReadText(const std::string& element, const std::string& content) {
+  Text t;
+  t.text = Unescape(content);
+  const double x = std::atof(Attribute(element, "x").c_str()), y = std::atof(Attribute(element, "y").c_str());
+  const double w = picture_font::Utf8Width(t.text.data(), t.text.size());
+  const std::string anchor = Attribute(element, "text-anchor");
+  const double left = anchor == "middle" ? x - w / 2 : anchor == "end" ? x - w : x;
+  t.box = {left, y - 8, left + w, y + 2};
+  return t;
+}
+
+// The controls of a picture with their boxes and texts.
+std::vector<Control> ReadControls(const std::string& svg) {
+  std::vector<Control> controls;
+  for (size_t at = svg.find("<g class=\"control\""); at != std::string::npos;
+       at = svg.find("<g class=\"control\"", at + 1)) {
+    const size_t head = svg.find('>', at), end = svg.find("</g>", at);
+    const std::string element = svg.substr(at, head - at);
+    Control c;
+    c.id = std::atoi(Attribute(element, "data-id").c_str());
+    c.cls = Attribute(element, "data-class");
+    c.state = Attribute(element, "data-state");
+    std::istringstream box(Attribute(element, "data-box"));
+    box >> c.box.left >> c.box.top >> c.box.right >> c.box.bottom;
+    const std::string body = svg.substr(head + 1, end - head - 1);
+    c.group = c.cls == "BUTTON" && body.find("<rect") != std::string::npos &&
+              std::atof(Attribute(body.substr(body.find("<rect")), "y").c_str()) > c.box.top;
+    for (size_t t = body.find("<text "); t != std::string::npos; t = body.find("<text ", t + 1)) {
+      const size_t open = body.find('>', t), close = body.find("</text>", t);
+      c.texts.push_back(ReadText(body.substr(t, open - t), body.substr(open + 1, close - open - 1)));
+    }
+    controls.push_back(std::move(c));
+  }
+  return controls;
+}
+
+// The white page of the tab control (below its names), or none.
+bool TabPage(const std::string& svg, Box* page) {
+  const size_t at = svg.find("<rect", svg.find("<g transform"));
+  if (at == std::string::npos || Attribute(svg.substr(at, 200), "fill") != "#ffffff") return false;
+  const std::string r = svg.substr(at, 200);
+  page->left = std::atof(Attribute(r, "x").c_str());
+  page->top = std::atof(Attribute(r, "y").c_str());
+  page->right = page->left + std::atof(Attribute(r, "width").c_str());
+  page->bottom = page->top + std::atof(Attribute(r, "height").c_str());
+  return true;
+}
+
+std::string Name(const Control& c) { return std::to_string(c.id) + " (" + c.cls + ")"; }
+
+// Every flaw of one picture, one line each.
+std::vector<std::string> Flaws(const std::string& svg) {
+  std::vector<std::string> flaws;
+  const std::vector<Control> controls = ReadControls(svg);
+  Box page;
+  const bool tabbed = TabPage(svg, &page);
+  Box whole{0, 0, std::atof(Attribute(svg, "width").c_str()), std::atof(Attribute(svg, "height").c_str()) - 24};
+  for (const Control& c : controls) {
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      const Text& t = c.texts[i];
+      const std::string what = "the text \"" + t.text + "\" of " + Name(c);
+      // Within its control (a group's caption within its frame, short of its corners).
+      Box inside = c.box;
+      if (c.group) inside.left += 4, inside.right -= 4;
+      if (c.cls == "COMBOBOX") inside.right -= 15;  // the drop-down arrow
+      if (t.box.left < inside.left - 0.5 || t.box.right > inside.right + 0.5)
+        flaws.push_back(what + " runs past its control's box");
+      // On its page.
+      if (!whole.Contains(t.box) || (tabbed && page.HoldsCentreOf(c.box) && !page.Contains(t.box)))
+        flaws.push_back(what + " lies off its page");
+      // Apart from the control's other texts.
+      for (size_t k = i + 1; k < c.texts.size(); ++k)
+        if (t.box.Overlaps(c.texts[k].box)) flaws.push_back(what + " is drawn over \"" + c.texts[k].text + "\"");
+      for (const Control& o : controls) {
+        if (&o == &c) continue;
+        // Inside the frame of every group around its control.
+        if (o.group && o.box.HoldsCentreOf(c.box) && !c.group && !o.box.Contains(t.box))
+          flaws.push_back(what + " runs past the frame of group " + Name(o));
+        // Not under another control or a picture.
+        if (!o.group && o.box.Overlaps(t.box)) flaws.push_back(what + " lies under " + Name(o));
+      }
+    }
+  }
+  return flaws;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The reader finds the flaws it is meant to find: a text past its box, past
+// its group's frame, under another control, and two texts over each other.
+TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
+  const std::string head = "<svg width=\"400\" height=\"324\"><g transform=\"translate(0,24)\">\n";
+  auto control = [](int id, const char* cls, const char* box, const std::string& texts) {
+    return "<g class=\"control\" data-id=\"" + std::to_string(id) + "\" data-class=\"" + cls +
+           "\" data-state=\"enabled\" data-box=\"" + box + "\" data-text=\"\">\n" + texts + "</g>\n";
+  };
+  auto text = [](int x, int y, const char* t, const char* anchor = "start") {
+    return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" fill=\"#000\" text-anchor=\"" +
+           anchor + "\">" + t + "</text>\n";
+  };
+  const std::string frame = "<rect x=\"10\" y=\"16\" width=\"200\" height=\"100\"/>\n";
+  struct Case {
+    std::string body;
+    const char* flaw;  // nullptr: none
+  } cases[] = {
+      {control(1, "STATIC", "20 30 200 40", text(20, 41, "Short")), nullptr},
+      {control(1, "STATIC", "20 30 60 40", text(20, 41, "A label far too long for its box")), "runs past its control's box"},
+      {control(2, "BUTTON", "10 10 210 110", frame + text(16, 20, "Group")) +
+           control(3, "STATIC", "20 30 200 40", text(20, 41, "A text that runs on well past the frame")),
+       "runs past the frame of group 2"},
+      {control(4, "STATIC", "20 30 200 40", text(20, 41, "Label over")) +
+           control(5, "EDIT", "60 28 150 44", ""),
+       "lies under 5"},
+      {control(6, "LISTBOX", "20 30 300 50", text(23, 41, "Custom1") + text(296, 41, "210 x 297 mm Custom1", "end")),
+       nullptr},
+      {control(6, "LISTBOX", "20 30 150 50", text(23, 41, "Custom1") + text(146, 41, "210 x 297 mm Custom1", "end")),
+       "is drawn over"},
+      {control(7, "STATIC", "20 300 200 320", text(20, 318, "Below")), "off its page"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> flaws = Flaws(head + c.body + "</g></svg>");
+    if (!c.flaw) {
+      EXPECT_TRUE(flaws.empty()) << c.body << (flaws.empty() ? "" : flaws[0]);
+      continue;
+    }
+    bool found = false;
+    for (const std::string& f : flaws) found = found || f.find(c.flaw) != std::string::npos;
+    EXPECT_TRUE(found) << c.body << ": expected \"" << c.flaw << "\"";
+  }
+}
+
+// Every picture of both sheets, every text whole.
+TEST(SheetFit, EveryTextOfBothSheetsIsWholeAndApart) {
+  char root[] = "/tmp/sheet-fit-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  for (const char* kind : {"preferences", "device"}) {
+    const fs::path out = fs::path(root) / kind;
+    const std::string command = std::string(tolv_build::BuildPath(TOLVPRINT)) + " --show-sheet " + kind +
+                                " --out " + out.string() + " > " + (fs::path(root) / "log").string() + " 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str())) << ReadAll(fs::path(root) / "log");
+    size_t pictures = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(out)) {
+      if (e.path().extension() != ".svg") continue;
+      ++pictures;
+      for (const std::string& flaw : Flaws(ReadAll(e.path())))
+        ADD_FAILURE() << kind << "/" << e.path().filename().string() << ": " << flaw;
+    }
+    EXPECT_GT(pictures, 0u) << kind;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+}  // namespace sheet_fit
