@@ -3,9 +3,11 @@
 // from tolvprint --show-sheet and its texts measured with the advances of
 // the face the pictures draw in: no text runs past its control's box or the
 // frame of the group around it, no text lies under another control or off
-// its page, and no two texts of one control are drawn over each other.
+// its page, and no two texts of one control are drawn over each other; an
+// up-down and its edit are usable or grey together.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -124,6 +126,21 @@ std::vector<std::string> Flaws(const std::string& svg) {
   const bool tabbed = TabPage(svg, &page);
   Box whole{0, 0, std::atof(Attribute(svg, "width").c_str()), std::atof(Attribute(svg, "height").c_str()) - 24};
   for (const Control& c : controls) {
+    // An up-down and the edit it steps (its buddy, at its left) look alike:
+    // both usable, or both not.
+    if (c.cls == "MSCTLS_UPDOWN32") {
+      for (const Control& e : controls) {
+        if (e.cls != "EDIT" || std::abs(e.box.right - c.box.left) > 1 || e.box.top >= c.box.bottom ||
+            c.box.top >= e.box.bottom)
+          continue;
+        const bool spinUsable = c.state.find("disabled") == std::string::npos;
+        const bool editUsable = e.state.find("disabled") == std::string::npos &&
+                                e.state.find("readonly") == std::string::npos;
+        if (spinUsable != editUsable)
+          flaws.push_back("the up-down " + Name(c) + " is " + (spinUsable ? "usable" : "grey") + " beside the " +
+                          (editUsable ? "usable" : "grey") + " edit " + Name(e));
+      }
+    }
     for (size_t i = 0; i < c.texts.size(); ++i) {
       const Text& t = c.texts[i];
       const std::string what = "the text \"" + t.text + "\" of " + Name(c);
@@ -160,7 +177,8 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // The reader finds the flaws it is meant to find: a text past its box, past
-// its group's frame, under another control, and two texts over each other.
+// its group's frame, under another control, two texts over each other, and
+// an up-down whose state is not its edit's.
 TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
   const std::string head = "<svg width=\"400\" height=\"324\"><g transform=\"translate(0,24)\">\n";
   auto control = [](int id, const char* cls, const char* box, const std::string& texts) {
@@ -189,6 +207,10 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
       {control(6, "LISTBOX", "20 30 150 50", text(23, 41, "Custom1") + text(146, 41, "210 x 297 mm Custom1", "end")),
        "is drawn over"},
       {control(7, "STATIC", "20 300 200 320", text(20, 318, "Below")), "off its page"},
+      {"<g class=\"control\" data-id=\"8\" data-class=\"EDIT\" data-state=\"enabled readonly\" "
+       "data-box=\"20 30 100 50\">\n</g>\n<g class=\"control\" data-id=\"9\" data-class=\"MSCTLS_UPDOWN32\" "
+       "data-state=\"enabled\" data-box=\"100 30 110 50\">\n</g>\n",
+       "is usable beside the grey edit"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> flaws = Flaws(head + c.body + "</g></svg>");

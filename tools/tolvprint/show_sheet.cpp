@@ -252,7 +252,11 @@ void DrawControl(Canvas& c, HWND h) {
       inner.Text((r.left + r.right) / 2, midY, text, ink, "middle");
     }
   } else if (cls == u"EDIT") {
-    inner.Rect(r, face, "#7a7a7a");
+    // A read-only edit shows its text on the face of a disabled one, as
+    // the up-down beside it (disabled with it) does.
+    const bool readOnly = enabled && (style & ES_READONLY) != 0;
+    if (readOnly) state += " readonly";
+    inner.Rect(r, readOnly ? "#f0f0f0" : face, "#7a7a7a");
     inner.Text(r.left + 3, midY, text, ink);
   } else if (cls == u"COMBOBOX") {
     RECT box = r;
