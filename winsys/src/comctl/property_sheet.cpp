@@ -207,6 +207,11 @@ bool CreatePage(Sheet& s, int index) {
     return false;
   }
   p.window = w;
+  if (s.tab && !s.wizard)
+    if (auto page = user::Find(w)) {
+      std::lock_guard<std::recursive_mutex> g(user::T().lock);
+      page->onTab = true;
+    }
   SetWindowPos(w, HWND_TOP, s.pageRect.left, s.pageRect.top, s.pageRect.right - s.pageRect.left,
                s.pageRect.bottom - s.pageRect.top, SWP_NOACTIVATE);
   return true;

@@ -5,8 +5,11 @@
 
 namespace winsys::user {
 
-HBRUSH DefaultControlColor(HDC dc, UINT msg) {
-  const bool window = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+HBRUSH DefaultControlColor(HDC dc, UINT msg, bool onTab) {
+  // On a tab page the page, its texts and its buttons' surroundings take the
+  // tab's white; edits and lists are white anyway.
+  const bool window = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ||
+                      (onTab && (msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN));
   const int background = msg == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR : window ? COLOR_WINDOW : COLOR_BTNFACE;
   if (dc) {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
