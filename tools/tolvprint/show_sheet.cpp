@@ -140,10 +140,10 @@ std::u16string TabName(HWND tab, int index) {
 
 // The client area of a control as the screen shows it, as a BMP data
 // address for an SVG image; "" when it cannot be read.
-std::string ClientPixels(HWND h) {
+std::string ClientPixels(HWND h, int maxRows = 0) {
   RECT client{};
   GetClientRect(h, &client);
-  const int w = client.right, rows = client.bottom;
+  const int w = client.right, rows = maxRows > 0 ? std::min<int>(maxRows, client.bottom) : client.bottom;
   if (w <= 0 || rows <= 0) return "";
   // The control paints itself now, so that what the picture reads is its
   // own drawing: the simulated screen does not keep the windows below a
@@ -191,17 +191,19 @@ bool DrawsItsOwnPixels(const std::u16string& cls, DWORD style) {
   return false;
 }
 
-// The control's own pixels at its client area's place. false when they cannot be read.
-bool DrawPixels(Canvas& c, HWND h) {
-  const std::string data = ClientPixels(h);
+// The control's own pixels at its client area's place (at most `maxRows`
+// of them, 0 for all). false when they cannot be read.
+bool DrawPixels(Canvas& c, HWND h, int maxRows = 0) {
+  const std::string data = ClientPixels(h, maxRows);
   if (data.empty()) return false;
   POINT at{0, 0};
   ClientToScreen(h, &at);
   ScreenToClient(c.origin, &at);
   RECT client{};
   GetClientRect(h, &client);
-  c.svg << "<image x=\"" << at.x << "\" y=\"" << at.y << "\" width=\"" << client.right << "\" height=\""
-        << client.bottom << "\" href=\"" << data << "\"/>\n";
+  const LONG rows = maxRows > 0 ? std::min<LONG>(maxRows, client.bottom) : client.bottom;
+  c.svg << "<image x=\"" << at.x << "\" y=\"" << at.y << "\" width=\"" << client.right << "\" height=\"" << rows
+        << "\" href=\"" << data << "\"/>\n";
   return true;
 }
 
@@ -366,12 +368,19 @@ void DrawControl(Canvas& c, HWND h) {
     inner.Rect(r, "none", "#c0c0c0");
     inner.Text(r.left + 2, midY, text, ink);
   }
-  if ((cls == u"LISTBOX" || cls == u"COMBOBOX") && DrawsItsOwnPixels(cls, style) && DrawPixels(inner, h) &&
-      cls == u"COMBOBOX") {
-    // The owner draws the field; the drop-down button stays the control's.
-    const int mid = (r.top + std::min(r.bottom, r.top + 21)) / 2 + 4;
-    inner.svg << "<path d=\"M" << r.right - 13 << " " << mid - 7 << " l4 4 l4 -4\" stroke=\"" << ink
-              << "\" fill=\"none\"/>\n";
+  if (cls == u"COMBOBOX" && DrawsItsOwnPixels(cls, style)) {
+    // The owner draws the field, inside the frame (the list is closed); the
+    // frame and the drop-down button stay the control's.
+    RECT box = r;
+    box.bottom = std::min(r.bottom, r.top + 21);
+    if (DrawPixels(inner, h, static_cast<int>(box.bottom - box.top))) {
+      const int mid = (box.top + box.bottom) / 2 + 4;
+      inner.Rect(box, "none", "#7a7a7a");
+      inner.svg << "<path d=\"M" << r.right - 13 << " " << mid - 7 << " l4 4 l4 -4\" stroke=\"" << ink
+                << "\" fill=\"none\"/>\n";
+    }
+  } else if (cls == u"LISTBOX" && DrawsItsOwnPixels(cls, style)) {
+    DrawPixels(inner, h);
   }
   if (GetFocus() == h) {
     state += " focus";
