@@ -169,6 +169,48 @@ std::vector<std::string> Flaws(const std::string& svg) {
   return flaws;
 }
 
+// The controls a person sets a value in (not an up-down: its edit is the
+// one named) and those of them a text names: a text just above it or just
+// before it on its row, or the caption of a group around it; a trackbar
+// under its number edit is named with it.
+struct Labels {
+  size_t fields = 0, named = 0;
+  std::vector<std::string> unnamed;
+};
+
+void CountLabels(const std::vector<Control>& controls, const std::string& where, Labels* labels) {
+  for (const Control& c : controls) {
+    if (c.cls != "COMBOBOX" && c.cls != "EDIT" && c.cls != "LISTBOX" && c.cls != "MSCTLS_TRACKBAR32" &&
+        c.cls != "SYSTREEVIEW32")
+      continue;
+    ++labels->fields;
+    bool named = false;
+    for (const Control& o : controls) {
+      if (&o == &c || named) continue;
+      const bool captioned = !o.texts.empty() && !o.texts.front().text.empty();
+      if (!captioned || o.cls == "COMBOBOX" || o.cls == "EDIT" || o.cls == "LISTBOX") continue;
+      if (o.group) {
+        named = o.box.HoldsCentreOf(c.box);
+        continue;
+      }
+      for (const Text& t : o.texts) {
+        const bool above = t.box.bottom <= c.box.top + 2 && t.box.bottom >= c.box.top - 24 &&
+                           t.box.left < c.box.right && t.box.right > c.box.left;
+        const bool before = t.box.right <= c.box.left + 2 && t.box.right >= c.box.left - 40 &&
+                            t.box.top < c.box.bottom && t.box.bottom > c.box.top;
+        named = named || above || before;
+      }
+    }
+    // A trackbar under its number edit shares the edit's name.
+    if (!named && c.cls == "MSCTLS_TRACKBAR32")
+      for (const Control& o : controls)
+        named = named || (o.cls == "EDIT" && o.box.bottom <= c.box.top + 2 && o.box.bottom >= c.box.top - 30 &&
+                          o.box.left < c.box.right && o.box.right > c.box.left);
+    if (named) ++labels->named;
+    else labels->unnamed.push_back(where + ": " + Name(c));
+  }
+}
+
 std::string ReadAll(const fs::path& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream s;
@@ -224,10 +266,12 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
   }
 }
 
-// Every picture of both sheets, every text whole.
+// Every picture of both sheets, every text whole, and at least 95 in 100 of
+// the fields named by a text.
 TEST(SheetFit, EveryTextOfBothSheetsIsWholeAndApart) {
   char root[] = "/tmp/sheet-fit-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(root));
+  Labels labels;
   for (const char* kind : {"preferences", "device"}) {
     const fs::path out = fs::path(root) / kind;
     const std::string command = std::string(tolv_build::BuildPath(TOLVPRINT)) + " --show-sheet " + kind +
@@ -237,11 +281,19 @@ TEST(SheetFit, EveryTextOfBothSheetsIsWholeAndApart) {
     for (const fs::directory_entry& e : fs::directory_iterator(out)) {
       if (e.path().extension() != ".svg") continue;
       ++pictures;
-      for (const std::string& flaw : Flaws(ReadAll(e.path())))
+      const std::string svg = ReadAll(e.path());
+      CountLabels(ReadControls(svg), std::string(kind) + "/" + e.path().filename().string(), &labels);
+      for (const std::string& flaw : Flaws(svg))
         ADD_FAILURE() << kind << "/" << e.path().filename().string() << ": " << flaw;
     }
     EXPECT_GT(pictures, 0u) << kind;
   }
+  // Nearly every field says what it sets.
+  ASSERT_GT(labels.fields, 0u);
+  std::string unnamed;
+  for (const std::string& u : labels.unnamed) unnamed += "\n  " + u;
+  EXPECT_GE(labels.named * 100, labels.fields * 95) << labels.named << " of " << labels.fields
+                                                    << " fields are named; unnamed:" << unnamed;
   std::error_code ec;
   fs::remove_all(root, ec);
 }
