@@ -558,6 +558,14 @@ struct LayoutDialogTest : InitializedPrinterTest {
     ASSERT_EQ(ddm_SetValueArgTyped(nullptr, device.get(), id, type, SettingArg::Number(value)), ITEM_OK);
     ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
   }
+  // Opens the document sheet for the scripted steps, which end by cancelling
+  // what they opened; every step is done and the sheet answers Cancel.
+  void RunCancelled() {
+    std::vector<BYTE> out;
+    EXPECT_EQ(PromptSheet(&name, &out), IDCANCEL);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  }
 };
 
 // The details show only for the booklet (321 = 2), and hide again when the
@@ -669,10 +677,7 @@ TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
       ui::Cancel(),
       ui::Cancel(),
   });
-  std::vector<BYTE> out;
-  EXPECT_EQ(PromptSheet(&name, &out), IDCANCEL);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  RunCancelled();
   ASSERT_EQ(seen.size(), 4u);
   const char* layouts[] = {"off", "poster", "booklet", "off again"};
   for (size_t i = 0; i < seen.size(); ++i) {
@@ -687,7 +692,7 @@ TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
 // shows the fit, read-only); the image sheet's watermark offsets are usable
 // only with the custom placement, each edit with its up-down.
 TEST_F(LayoutDialogTest, AScaleAndOffsetsFollowTheSwitchesThatAskForThem) {
-  auto Writable = [](HWND page, int id) {
+  auto writable = [](HWND page, int id) {
     HWND edit = GetDlgItem(page, id);
     return IsWindowEnabled(edit) && !(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
   };
@@ -699,11 +704,11 @@ TEST_F(LayoutDialogTest, AScaleAndOffsetsFollowTheSwitchesThatAskForThem) {
   std::vector<std::vector<bool>> scale, offsets;
   ScriptUi({
       ToTab(1),
-      ui::Check([&](HWND sheet) { scale.push_back({Writable(Page(sheet), 1010)}); }),
+      ui::Check([&](HWND sheet) { scale.push_back({writable(Page(sheet), 1010)}); }),
       ui::Click(1184),
-      ui::Check([&](HWND sheet) { scale.push_back({Writable(Page(sheet), 1010)}); }),
+      ui::Check([&](HWND sheet) { scale.push_back({writable(Page(sheet), 1010)}); }),
       ui::Click(1184),
-      ui::Check([&](HWND sheet) { scale.push_back({Writable(Page(sheet), 1010)}); }),
+      ui::Check([&](HWND sheet) { scale.push_back({writable(Page(sheet), 1010)}); }),
       ui::Click(1354),
       ToTab(1),
       ui::Check([&](HWND sheet) { offsets.push_back(enabled(Page(sheet), {2774, 2775, 2778, 2779})); }),
@@ -714,10 +719,7 @@ TEST_F(LayoutDialogTest, AScaleAndOffsetsFollowTheSwitchesThatAskForThem) {
       ui::Cancel(),
       ui::Cancel(),
   });
-  std::vector<BYTE> out;
-  EXPECT_EQ(PromptSheet(&name, &out), IDCANCEL);
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  RunCancelled();
   EXPECT_EQ(scale, (std::vector<std::vector<bool>>{{false}, {true}, {false}}));
   const std::vector<bool> off(4, false), on(4, true);
   EXPECT_EQ(offsets, (std::vector<std::vector<bool>>{off, on, off}));
