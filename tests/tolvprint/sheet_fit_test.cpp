@@ -47,6 +47,7 @@ struct Control {
   std::string cls, state;
   Box box;
   bool group = false;
+  long corner = -1;  // a picture's top left pixel, -1 for no picture
   std::vector<Text> texts;
 };
 
@@ -79,6 +80,8 @@ Text ReadText(const std::string& element, const std::string& content) {
   return t;
 }
 
+long CornerPixel(const std::string& body);
+
 // The controls of a picture with their boxes and texts.
 std::vector<Control> ReadControls(const std::string& svg) {
   std::vector<Control> controls;
@@ -93,6 +96,7 @@ std::vector<Control> ReadControls(const std::string& svg) {
     std::istringstream box(Attribute(element, "data-box"));
     box >> c.box.left >> c.box.top >> c.box.right >> c.box.bottom;
     const std::string body = svg.substr(head + 1, end - head - 1);
+    if (c.cls == "STATIC") c.corner = CornerPixel(body);
     c.group = c.cls == "BUTTON" && body.find("<rect") != std::string::npos &&
               std::atof(Attribute(body.substr(body.find("<rect")), "y").c_str()) > c.box.top;
     for (size_t t = body.find("<text "); t != std::string::npos; t = body.find("<text ", t + 1)) {
@@ -104,11 +108,12 @@ std::vector<Control> ReadControls(const std::string& svg) {
   return controls;
 }
 
-// The white page of the tab control (below its names), or none.
+// The white page of the tab control (below its names, drawn before any
+// control), or none.
 bool TabPage(const std::string& svg, Box* page) {
-  const size_t at = svg.find("<rect", svg.find("<g transform"));
-  if (at == std::string::npos || Attribute(svg.substr(at, 200), "fill") != "#ffffff") return false;
-  const std::string r = svg.substr(at, 200);
+  const size_t at = svg.find("fill=\"#ffffff\" stroke=\"#a0a0a0\"");
+  if (at == std::string::npos || at > svg.find("<g class=\"control\"")) return false;
+  const std::string r = svg.substr(svg.rfind("<rect", at), 200);
   page->left = std::atof(Attribute(r, "x").c_str());
   page->top = std::atof(Attribute(r, "y").c_str());
   page->right = page->left + std::atof(Attribute(r, "width").c_str());
@@ -118,6 +123,38 @@ bool TabPage(const std::string& svg, Box* page) {
 
 std::string Name(const Control& c) { return std::to_string(c.id) + " (" + c.cls + ")"; }
 
+// The top left pixel (0xRRGGBB) of the BMP a control's <image> carries, or
+// -1 without one.
+long CornerPixel(const std::string& body) {
+  const std::string key = "href=\"data:image/bmp;base64,";
+  const size_t at = body.find(key);
+  if (at == std::string::npos) return -1;
+  std::string bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (size_t i = at + key.size(); i < body.size() && body[i] != '"'; ++i) {
+    const char ch = body[i];
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* found = ch ? std::strchr(alphabet, ch) : nullptr;
+    if (!found) continue;  // padding
+    bits = (bits << 6) | static_cast<uint32_t>(found - alphabet);
+    if ((count += 6) >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFF);
+  }
+  auto u32 = [&bytes](size_t o) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(bytes[o + static_cast<size_t>(k)]);
+    return v;
+  };
+  if (bytes.size() < 54) return -1;
+  const int32_t width = static_cast<int32_t>(u32(18)), height = static_cast<int32_t>(u32(22));
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+  // Rows bottom up: the top row is the last.
+  const size_t top = u32(10) + stride * static_cast<size_t>(height > 0 ? height - 1 : 0);
+  if (width <= 0 || top + 3 > bytes.size()) return -1;
+  return (static_cast<uint8_t>(bytes[top + 2]) << 16) | (static_cast<uint8_t>(bytes[top + 1]) << 8) |
+         static_cast<uint8_t>(bytes[top]);
+}
+
 // Every flaw of one picture, one line each.
 std::vector<std::string> Flaws(const std::string& svg) {
   std::vector<std::string> flaws;
@@ -126,6 +163,9 @@ std::vector<std::string> Flaws(const std::string& svg) {
   const bool tabbed = TabPage(svg, &page);
   Box whole{0, 0, std::atof(Attribute(svg, "width").c_str()), std::atof(Attribute(svg, "height").c_str()) - 24};
   for (const Control& c : controls) {
+    // A picture on a tab page stands on the page's white, not on a grey box.
+    if (tabbed && c.corner == 0xF0F0F0 && page.HoldsCentreOf(c.box))
+      flaws.push_back("the picture " + Name(c) + " stands on a grey box on the white page");
     // An up-down and the edit it steps (its buddy, at its left) look alike:
     // both usable, or both not.
     if (c.cls == "MSCTLS_UPDOWN32") {

@@ -234,6 +234,9 @@ bool SetActive(Sheet& s, int index, bool quiet = false) {
     if (HWND old = s.pages[static_cast<size_t>(previous)].window) ShowWindow(old, SW_HIDE);
   }
   ShowWindow(page, SW_SHOW);
+  // The page hidden leaves its place to the sheet, which paints its own
+  // background there: the page shown over it paints after it, all of it.
+  if (previous >= 0 && previous != index) RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   bool help = (s.pages[static_cast<size_t>(index)].record->psp()->dwFlags & PSP_HASHELP) != 0;
   EnableButton(s, IDHELP, help);
   return true;

@@ -22,7 +22,15 @@ HBRUSH EraseWithControlColor(HWND h, HDC dc, UINT msg) {
   HWND parent = GetParent(h);
   auto brush = reinterpret_cast<HBRUSH>(
       parent ? SendMessageW(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)) : 0);
-  if (!brush) brush = DefaultControlColor(dc, msg);
+  if (!brush) {
+    // A parent that answers no brush leaves the default, on the page it is.
+    bool onTab = false;
+    if (auto w = parent ? Find(parent) : nullptr) {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      onTab = w->onTab;
+    }
+    brush = DefaultControlColor(dc, msg, onTab);
+  }
   RECT client;
   if (dc && GetClientRect(h, &client)) FillRect(dc, &client, brush);
   return brush;
