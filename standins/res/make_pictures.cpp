@@ -651,16 +651,17 @@ Canvas StatusLamp() {
   c.Fill(0, 0, 4, 4, kGreen);
   return c;
 }
-// The maker's logo of the About dialog (32 x 32): a blue tile with a white
-// sheet, its corner folded, and lines of text.
+// The maker's logo of the About dialog (32 x 32): a blue tile with the
+// maker's initial, a white V, over a light swoosh; unlike the sample page
+// beside it, no sheet of paper.
 Canvas Logo() {
   Canvas c(32, 32, kBlue);
   c.Frame(0, 0, 32, 32, kDark);
-  const int x = 8, y = 5, w = 16, h = 22;
-  c.Fill(x, y, w, h, kPaper);
-  for (int i = 0; i < 5; ++i) c.Line(x + w - 5 + i, y, x + w - 1, y + 4 - i, kBlue);
-  c.Line(x + w - 5, y, x + w - 1, y + 4, kLightBlue);
-  c.TextLines(x + 3, y + 8, w - 6, h - 11, kLightBlue);
+  for (int t = 0; t < 4; ++t) {
+    c.Line(7 + t, 6, 14 + t, 25, kPaper);
+    c.Line(24 - t, 6, 17 - t, 25, kPaper);
+  }
+  for (int x = 4; x < 28; ++x) c.Set(x, 28 - (x - 4) / 8, kLightBlue);
   return c;
 }
 // The model picture beside the logo link on the first page: the whole printer with its options.

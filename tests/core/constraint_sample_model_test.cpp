@@ -39,13 +39,47 @@ struct SampleRules : OfficePrinter {
     return cst_EvaluateChange(CST_MODE_ALL, printer, model, settings.get(), device.get(), nullptr, id, type, cell,
                               set, nullptr, 0);
   }
+  // The outcome of a setting's current value with the item's own rules, as a
+  // page shows the setting (mode 0) or checks it (mode 1).
+  int16_t CurrentOutcome(uint16_t id, uint16_t mode) {
+    cst_ResetConflictSet(set);
+    EXPECT_EQ(0, cst_EvaluateChange(mode, printer, model, settings.get(), device.get(), nullptr, id, 0, nullptr, set,
+                                    nullptr, 1));
+    return set->outcome;
+  }
 };
+
+// A layout's settings are greyed while another layout is chosen (15: still
+// their value; 1 for the numbers), the scale is read-only without manual
+// scaling (14): for the pages only, so a change's check lets them through.
+TEST_F(SampleRules, SettingsOfALayoutAreGreyedOnlyForThePages) {
+  struct Case {
+    uint16_t id, type;
+    uint32_t value;
+    uint16_t layout;       // setting 321
+    int16_t shown, changed;  // the outcome for the pages (mode 0) and for a change (mode 1)
+  } const cases[] = {
+      {296, DDMTYPE_WORD, 771, 0, 15, 0},  {296, DDMTYPE_WORD, 771, 1, 0, 0},  {1292, DDMTYPE_BOOL, 1, 0, 15, 0},
+      {1292, DDMTYPE_BOOL, 1, 2, 0, 0},    {323, DDMTYPE_WORD, 5, 1, 1, 0},    {323, DDMTYPE_WORD, 5, 2, 0, 0},
+      {263, DDMTYPE_WORD, 80, 0, 14, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " with layout " + std::to_string(c.layout));
+    Set(321, DDMTYPE_WORD, c.layout);
+    Set(c.id, c.type, c.value);
+    EXPECT_EQ(c.shown, CurrentOutcome(c.id, CST_MODE_ALL));
+    EXPECT_EQ(c.changed, CurrentOutcome(c.id, CST_MODE_PAGE));
+  }
+  Set(1281, DDMTYPE_BOOL, 1);  // manual scaling frees the scale
+  EXPECT_EQ(0, CurrentOutcome(263, CST_MODE_ALL));
+}
 
 TEST_F(SampleRules, RuleNumbersAndTheirTriggers) {
   struct Case {
     uint16_t kind, number, trigger, flags;
-  } const cases[] = {{7, 3, 321, 0x0003}, {7, 14, 265, 0x0005}, {7, 17, 321, 0x4006},
-                     {8, 5, 295, 0x0009}, {8, 6, 4110, 0x0201}};
+  } const cases[] = {{7, 3, 321, 0x0003},  {7, 14, 265, 0x0005},  {7, 17, 321, 0x4004},  {7, 23, 263, 0x030E},
+                     {7, 26, 296, 0x030F}, {7, 33, 323, 0x0301}, {7, 41, 1292, 0x030F}, {8, 5, 295, 0x0009},
+                     {8, 6, 4110, 0x0201}};
   for (const Case& c : cases) {
     DddRecord* r = nullptr;
     ASSERT_EQ(DDD_OK, ddd_GetRecordByOrdinal(1, model->main, model->linked, c.kind, c.number, &r));

@@ -391,14 +391,14 @@ TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
   ASSERT_GT(header.width, 32);
   ASSERT_GT(header.height, 32);
   EXPECT_EQ(0, header.CountOutside(32, 32, kPageGrey));
-  // A picture with no bitmap for its value shows the page under it once the
-  // tab is painted, not what the tab shown before left on the screen: the
-  // colour tab's image-type picture ("Standard") lies where the basic tab's
-  // favorites box (a red icon and "Standard") was.
+  // A picture with no bitmap for its value shows the page under it (a tab
+  // page's white) once the tab is painted, not what the tab shown before left
+  // on the screen: the colour tab's image-type picture ("Standard") lies
+  // where the basic tab's favorites box (a red icon and "Standard") was.
   const std::string colour = ReadAll(preferences / "tab-03.svg");
   const ImagePixels imageType = ReadImage(colour, colour.find("<image x=\"", colour.find("data-id=\"2233\"")));
   ASSERT_GT(imageType.height, 0);
-  EXPECT_EQ(0, imageType.CountOutside(0, 0, kPageGrey));
+  EXPECT_EQ(0, imageType.CountOutside(0, 0, 255));
 }
 
 // Every picture the sheets show is a drawing: more than two colours, spread

@@ -558,6 +558,14 @@ struct LayoutDialogTest : InitializedPrinterTest {
     ASSERT_EQ(ddm_SetValueArgTyped(nullptr, device.get(), id, type, SettingArg::Number(value)), ITEM_OK);
     ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
   }
+  // Opens the document sheet for the scripted steps, which end by cancelling
+  // what they opened; every step is done and the sheet answers Cancel.
+  void RunCancelled() {
+    std::vector<BYTE> out;
+    EXPECT_EQ(PromptSheet(&name, &out), IDCANCEL);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  }
 };
 
 // The details show only for the booklet (321 = 2), and hide again when the
@@ -632,6 +640,89 @@ TEST_F(LayoutDialogTest, TheCreepGroupsShowTheMethodOnDriversThatHaveIt) {
   }
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(shown, (std::vector<uint16_t>{1328, 1328, 465, 465}));
+}
+
+// Each layout is a choice a person can make, and the settings of a layout
+// are usable only while it is chosen: with "Off" neither the poster's nor
+// the booklet's; with the poster its size and overlap; with the booklet its
+// fold, saddle, creep, gutter and covers.
+TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
+  const std::vector<int> poster{1476, 1477}, booklet{1507, 1517, 1518, 2984, 2986, 1521, 1505, 1509, 1510, 1506};
+  struct Seen {
+    bool posterChoosable = false;
+    std::vector<bool> poster, booklet;
+  };
+  auto look = [&](std::vector<Seen>* seen) {
+    return ui::Check([&, seen](HWND dialog) {
+      Seen s;
+      HWND choice = GetDlgItem(dialog, 1514);
+      s.posterChoosable = IsWindowVisible(choice) && IsWindowEnabled(choice);
+      for (int id : poster) s.poster.push_back(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE);
+      for (int id : booklet) s.booklet.push_back(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE);
+      seen->push_back(s);
+    });
+  };
+  std::vector<Seen> seen;
+  winsys::sim::ScriptMessageBoxes({IDOK});  // the booklet turns the duplex to the short edge
+  ScriptUi({
+      ToTab(1),
+      ui::Click(1352),
+      look(&seen),
+      ui::Click(1514),
+      look(&seen),
+      ui::Click(1515),
+      look(&seen),
+      ui::Click(1513),
+      look(&seen),
+      ui::Cancel(),
+      ui::Cancel(),
+  });
+  RunCancelled();
+  ASSERT_EQ(seen.size(), 4u);
+  const char* layouts[] = {"off", "poster", "booklet", "off again"};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(layouts[i]);
+    EXPECT_TRUE(seen[i].posterChoosable);
+    EXPECT_EQ(seen[i].poster, std::vector<bool>(poster.size(), i == 1));
+    EXPECT_EQ(seen[i].booklet, std::vector<bool>(booklet.size(), i == 2));
+  }
+}
+
+// The layout tab's scale can be typed only with manual scaling (without, it
+// shows the fit, read-only); the image sheet's watermark offsets are usable
+// only with the custom placement, each edit with its up-down.
+TEST_F(LayoutDialogTest, AScaleAndOffsetsFollowTheSwitchesThatAskForThem) {
+  auto writable = [](HWND page, int id) {
+    HWND edit = GetDlgItem(page, id);
+    return IsWindowEnabled(edit) && !(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
+  };
+  auto enabled = [](HWND page, std::initializer_list<int> ids) {
+    std::vector<bool> states;
+    for (int id : ids) states.push_back(IsWindowEnabled(GetDlgItem(page, id)) != FALSE);
+    return states;
+  };
+  std::vector<std::vector<bool>> scale, offsets;
+  ScriptUi({
+      ToTab(1),
+      ui::Check([&](HWND sheet) { scale.push_back({writable(Page(sheet), 1010)}); }),
+      ui::Click(1184),
+      ui::Check([&](HWND sheet) { scale.push_back({writable(Page(sheet), 1010)}); }),
+      ui::Click(1184),
+      ui::Check([&](HWND sheet) { scale.push_back({writable(Page(sheet), 1010)}); }),
+      ui::Click(1354),
+      ToTab(1),
+      ui::Check([&](HWND sheet) { offsets.push_back(enabled(Page(sheet), {2774, 2775, 2778, 2779})); }),
+      ui::Click(2786),
+      ui::Check([&](HWND sheet) { offsets.push_back(enabled(Page(sheet), {2774, 2775, 2778, 2779})); }),
+      ui::Click(2787),
+      ui::Check([&](HWND sheet) { offsets.push_back(enabled(Page(sheet), {2774, 2775, 2778, 2779})); }),
+      ui::Cancel(),
+      ui::Cancel(),
+  });
+  RunCancelled();
+  EXPECT_EQ(scale, (std::vector<std::vector<bool>>{{false}, {true}, {false}}));
+  const std::vector<bool> off(4, false), on(4, true);
+  EXPECT_EQ(offsets, (std::vector<std::vector<bool>>{off, on, off}));
 }
 
 }  // namespace

@@ -298,7 +298,7 @@ TEST_F(IllustrationModel, TheSampleModelsPrinterShowsItsInstalledOptions) {
   EXPECT_EQ((Places_{{0, 0}, {0, 30}, {0, 8}, {39, 9}}), compose(1310, 0x100000));
   EXPECT_EQ((Places_{{0, 0}, {0, 30}, {0, 8}, {39, 9}}), compose(1187, 0));
   EXPECT_EQ((Places_{{0, 0}, {0, 30}, {39, 9}}), compose(1187, 0x100000));
-  Set(15, DDMTYPE_SHORT, 2);  // the record with a condition on an ordinary setting
+  Set(15, DDMTYPE_SHORT, 3);  // the record with a condition on an ordinary setting
   EXPECT_EQ((Places_{{4, 4}, {0, 0}, {0, 30}, {39, 9}}), compose(1187, 0x100000));
   EXPECT_EQ((Places_{{0, 0}, {0, 30}, {0, 8}, {39, 9}}), compose(1310, 0));
 }

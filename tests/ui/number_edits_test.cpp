@@ -410,4 +410,49 @@ TEST_F(NumberEdits, ALiveTextFollowsOtherControlsAndAMissingMessageShowsNothing)
   EXPECT_EQ(nullptr, ctl_GetEditInfo(nullptr));
 }
 
+// A text the edit's character check refuses never reaches the settings,
+// whichever moment the check is due at: the focus leaving the edit for OK,
+// the validate message and the page being left each keep the stored text
+// until the due check refuses the typed one with its message.
+TEST_F(NumberEdits, ARefusedTextNeverReachesTheSettingsWhateverTheCheckMoment) {
+  static const int kDigits[] = {9219, ID_NONE};
+  static const TextCharSets kDigitSets{kDigits, nullptr, nullptr, nullptr, 445};
+  struct Case {
+    uint8_t moment;
+    const char* name;
+  };
+  AddItems();
+  Open();
+  for (const Case& c : {Case{EDIT_CHECK_ON_LEAVE, "on leave"}, Case{EDIT_CHECK_ON_KILLFOCUS, "on kill-focus"},
+                        Case{EDIT_CHECK_ON_VALIDATE, "on validate"}}) {
+    SCOPED_TRACE(c.name);
+    SetText(kName, TEXT("123"));
+    const NumberEditInfo edit{0, 20, &kDigitSets, nullptr, c.moment, nullptr};
+    const EditControlInfo extra{&edit, nullptr};
+    OpenPage({{nullptr, kEditClass, kText, ES_AUTOHSCROLL}},
+             {{kText, 1, kNameTag, CTL_EDIT, nullptr, &extra, ID_NONE, ID_NONE, nullptr}});
+    SetWindowTextW(Item(kText), TEXT("12a"));
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    const size_t shown = winsys::sim::MessageBoxLog().size();
+    MessageContext context = Context();
+    Command(kText, EN_KILLFOCUS);
+    EXPECT_EQ(u"123", WorkingText(kName)) << "after the focus left";
+    const bool validated = ctl_NumberEditHandler(&context, UM_VALIDATE_CONTROL, 0, 0, Record(kText), &extra) == 1;
+    EXPECT_EQ(u"123", WorkingText(kName)) << "after the validate message";
+    Notify(PSN_KILLACTIVE);
+    EXPECT_EQ(u"123", WorkingText(kName)) << "after the page was left";
+    // The due check refused it once, with its message, and showed the stored text again.
+    EXPECT_EQ(shown + 1, winsys::sim::MessageBoxLog().size());
+    EXPECT_EQ(u"123", WindowText(kText));
+    EXPECT_EQ(c.moment == EDIT_CHECK_ON_VALIDATE, validated) << "the validate message refuses only when due";
+
+    // A text of digits is taken at any moment.
+    SetWindowTextW(Item(kText), TEXT("456"));
+    Command(kText, EN_KILLFOCUS);
+    Notify(PSN_KILLACTIVE);
+    EXPECT_EQ(u"456", WorkingText(kName));
+    Close();  // while its records are there
+  }
+}
+
 }  // namespace

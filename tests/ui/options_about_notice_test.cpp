@@ -131,7 +131,7 @@ TEST_F(OptionsPageTest, TheAboutDialogShowsItsTextsTheCutCommentAndTheLogo) {
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 1761)));  // beside the logo
         EXPECT_FALSE(Text(GetDlgItem(dialog, 1219)).empty());
         const std::u16string text = Text(GetDlgItem(dialog, 1220));
-        EXPECT_NE(text.find(u"\nVer. 2.6.20.1 / "), std::u16string::npos) << std::string(text.begin(), text.end());
+        EXPECT_NE(text.find(u"\nVersion 2.6.20.1 (driver data "), std::u16string::npos) << std::string(text.begin(), text.end());
         EXPECT_NE(text.find(u"Office printer and PC-fax driver"), std::u16string::npos);
         EXPECT_NE(SendDlgItemMessageW(dialog, 1221, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
         // The dialog holds the logo; the close button kept its place above

@@ -190,6 +190,24 @@ TEST_F(PropertySheets, NoApplyNowHidesTheButtonAndHelpFollowsThePage) {
   EXPECT_EQ(g_log[6], "help 2");
 }
 
+// A page on the tab stands on the tab's white: its background and its
+// texts' default colour are the window colour; a wizard's page (no tab
+// shown) and a plain dialog keep the face colour.
+TEST_F(PropertySheets, PagesOnTheTabAreWhite) {
+  std::vector<HBRUSH> brushes;
+  auto look = [&brushes](HWND sheet) {
+    HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+    for (UINT msg : {WM_CTLCOLORDLG, WM_CTLCOLORSTATIC, WM_CTLCOLORBTN})
+      brushes.push_back(reinterpret_cast<HBRUSH>(DefWindowProcW(page, msg, 0, reinterpret_cast<LPARAM>(page))));
+  };
+  sim::ScriptUi({ui::Check(look), ui::Cancel()});
+  Run(0);
+  sim::ScriptUi({ui::Check(look), ui::Cancel()});
+  Run(PSH_WIZARD);
+  const HBRUSH white = GetSysColorBrush(COLOR_WINDOW), face = GetSysColorBrush(COLOR_BTNFACE);
+  EXPECT_EQ(brushes, (std::vector<HBRUSH>{white, white, white, face, face, face}));
+}
+
 TEST_F(PropertySheets, WizardMovesWithNextAndBackAndEndsWithFinish) {
   g_answers[{1, PSN_WIZNEXT}] = 100;  // page 1 sends the user back to template 100
   sim::ScriptUi({ui::Click(kNextButton), ui::Check([](HWND sheet) {

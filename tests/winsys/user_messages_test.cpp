@@ -144,6 +144,44 @@ TEST(UserMessages, ImagesByType) {
   EXPECT_EQ(RunSmallDialog(), IDOK);
 }
 
+// A window shown is erased at once, its child after it, before either
+// paints: the child finds its parent's background on the screen when it is
+// erased (a picture that keeps what lies under it), and neither paint erases
+// again.
+LRESULT CALLBACK ErasePaintProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  const std::string who = GetParent(h) ? "child" : "top";
+  if (msg == WM_ERASEBKGND) {
+    g_heard.push_back("erase " + who);
+    return 1;
+  }
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    g_heard.push_back("paint " + who);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST(UserMessages, AShownWindowIsErasedWithItsChildrenBeforeAnyPaints) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ErasePaintProc;
+  wc.lpszClassName = TEXT("TolvErasePaint");
+  ASSERT_TRUE(RegisterClassW(&wc));
+  HWND top = CreateWindowExW(0, wc.lpszClassName, TEXT(""), WS_POPUP, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(0, wc.lpszClassName, TEXT(""), WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, top, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(top && child);
+  g_heard.clear();
+  ShowWindow(top, SW_SHOWNA);
+  UpdateWindow(top);
+  UpdateWindow(child);
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"erase top", "erase child", "paint top", "paint child"}));
+  DestroyWindow(top);
+  UnregisterClassW(wc.lpszClassName, nullptr);
+}
+
 TEST(UserMessages, LiveWindowIsReportedAsALeak) {
   HWND w = CreateWindowExW(0, TEXT("Static"), TEXT("left"), WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   auto leaks = Leaks();

@@ -10,7 +10,11 @@
 // of columns), "TEMPLATE size W H", "TEMPLATE end" (closes the group above), or "TEMPLATE ID KIND [also TEMPLATE...]", where a
 // quoted text after the kind is the control's own text (a button's or a radio
 // button's caption), and "at X Y W H" after the text places the control
-// there, outside the columns.
+// there, outside the columns; "wide" after the kind (or the text) lays the
+// control across all columns, above them. "fits \"TEXT\"" names the longest text a control
+// shows that the pages set at run time (a label composed from a setting's
+// caption and range, a caption formatted with a number): the layout gives it
+// room as it gives a control's own text.
 //
 // The controls are cut into blocks that stay together: a label just above
 // the field it names (so the longest label the pages set is never cut by its
@@ -20,8 +24,11 @@
 // placeholders, row by row, seven to a row). The blocks fill two columns in
 // listing order, as even as they allow, or three when two are not enough (the
 // page growing wider); push buttons stand at the right of their column, the
-// defaults button at the bottom right of a page.
+// defaults button at the bottom right of a page. The columns are as wide as
+// their widest text needs, measured with the advances of the face the sheet
+// pictures draw in (a group as wide as its caption, a label as its text).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -30,13 +37,17 @@
 #include <string>
 #include <vector>
 
+#include "picture_font.h"
+
 namespace {
 
 struct Control {
   int id;
   std::string kind;
   std::string text;
+  std::string fits;    // the longest text the pages set into it, when that is not its own
   bool fixed = false;  // placed by the listing ("at X Y W H"), outside the columns
+  bool wide = false;   // across the columns, above them ("wide")
   int x = 0, y = 0, cx = 0, cy = 0;
 };
 
@@ -134,6 +145,8 @@ struct Block {
   int height = 0;
 };
 
+int NeededWidth(const Placed& p);
+
 // Cuts the controls [from, to) of a template into blocks `width` wide.
 std::vector<Block> MakeBlocks(const std::vector<Control>& cs, size_t from, size_t to, int width);
 
@@ -162,6 +175,12 @@ Block NextBlock(const std::vector<Control>& cs, size_t* i, size_t to, int width)
     b.items.insert(b.items.begin(), Placed{c, k, 0, 0, width, height});
     b.height = height;
     *i = end < to ? end + 1 : end;
+    return b;
+  }
+  if (Is(c, "radio")) {  // a run of radio buttons is one choice: it stays together
+    size_t n = *i;
+    for (int y = 0; n < to && Is(cs[n], "radio"); ++n, y += k->height + kGap) add(cs[n], 0, y, width, k->height);
+    *i = n;
     return b;
   }
   if (Is(c, "cell")) {  // cells are placed with their sample
@@ -224,10 +243,17 @@ Block NextBlock(const std::vector<Control>& cs, size_t* i, size_t to, int width)
   const bool picture = after < to && IsPicture(cs[after]);
   if (picture) {
     const Kind* pk = FindKind(cs[after].kind);
-    add(cs[after], width - pk->width, 0, pk->width, pk->height);
     right = width - pk->width - kBesideGap;
     fieldWidth = right;
-    if (y) b.items.front().cx = right;  // the label ends where the picture starts
+    // The label ends where the picture starts; a label that needs more room
+    // keeps the block's width, the picture standing below it beside the field.
+    int pictureTop = 0;
+    if (y && NeededWidth(b.items.front()) > right) {
+      pictureTop = y;
+    } else if (y) {
+      b.items.front().cx = right;
+    }
+    add(cs[after], width - pk->width, pictureTop, pk->width, pk->height);
   }
   if (unit) fieldWidth = right - kUnitWidth - kBesideGap;
   add(field, 0, y, fieldWidth, fk->height);
@@ -255,16 +281,43 @@ std::vector<Block> MakeBlocks(const std::vector<Control>& cs, size_t from, size_
   return out;
 }
 
+// Dialog units to the pixels of the sheet pictures (base units 6 x 13).
+constexpr double kPixelsPerUnit = 1.5;
+
+// The width in dialog units a placed control needs for its longest text: the
+// text as drawn, and what its kind draws beside it (a box or circle, a
+// frame's corners, a drop-down arrow, a border).
+int NeededWidth(const Placed& p) {
+  const std::string& text = p.control.fits.empty() ? p.control.text : p.control.fits;
+  if (text.empty() || Is(p.control, "marker")) return 0;
+  double extra = 1;
+  if (Is(p.control, "check") || Is(p.control, "radio")) extra = 16 + 1;
+  if (Is(p.control, "group")) extra = 6 + 2 + 4 + 1;
+  if (Is(p.control, "button")) extra = 10;
+  if (p.control.kind.find("combo") != std::string::npos) extra = 3 + 16;
+  if (Is(p.control, "edit")) extra = 3 + 3;
+  return static_cast<int>(std::ceil((picture_font::Width(text.data(), text.size()) + extra) / kPixelsPerUnit));
+}
+
+// How much wider the blocks must be for every text to fit: 0 when they fit.
+int Shortfall(const std::vector<Block>& blocks) {
+  int short_ = 0;
+  for (const Block& b : blocks)
+    for (const Placed& p : b.items) short_ = std::max(short_, NeededWidth(p) - p.cx);
+  return short_;
+}
+
 // Places the blocks in `columns` columns no taller than `height`, each
 // column filled in order before the next; false when they do not fit.
-bool Fill(const std::vector<Block>& blocks, int columns, int columnWidth, int height, std::vector<Placed>* out) {
+bool Fill(const std::vector<Block>& blocks, int columns, int columnWidth, int height, std::vector<Placed>* out,
+          int top = 0) {
   int column = 0, y = 0;
   std::vector<Placed> placed;
   for (const Block& b : blocks) {
     if (y > 0 && y + b.height > height) ++column, y = 0;
     if (column >= columns || b.height > height) return false;
     const int x = kMargin + column * (columnWidth + kColumnGap);
-    for (const Placed& p : b.items) placed.push_back({p.control, p.kind, x + p.x, kMargin + y + p.y, p.cx, p.cy});
+    for (const Placed& p : b.items) placed.push_back({p.control, p.kind, x + p.x, kMargin + top + y + p.y, p.cx, p.cy});
     y += b.height + kGap;
   }
   *out = std::move(placed);
@@ -282,32 +335,48 @@ std::vector<Placed> Layout(const Template& t, int* width, int* height) {
   };
   std::vector<Control> flow;
   std::copy_if(t.controls.begin(), t.controls.end(), std::back_inserter(flow),
-               [&](const Control& c) { return !bottom(c) && !c.fixed; });
+               [&](const Control& c) { return !bottom(c) && !c.fixed && !c.wide; });
+  std::vector<Control> across;
+  std::copy_if(t.controls.begin(), t.controls.end(), std::back_inserter(across),
+               [&](const Control& c) { return !bottom(c) && !c.fixed && c.wide; });
   // A template of one column takes the page's width.
-  const int columnWidth = t.columns == 1 ? *width - 2 * kMargin : kColumnWidth;
-  const std::vector<Block> blocks = MakeBlocks(flow, 0, flow.size(), columnWidth);
+  // The columns grow until their widest text fits.
+  int columnWidth = t.columns == 1 ? *width - 2 * kMargin : kColumnWidth;
+  std::vector<Block> blocks = MakeBlocks(flow, 0, flow.size(), columnWidth);
+  for (int more; (more = Shortfall(blocks)) > 0 && columnWidth < 400;) {
+    columnWidth += more;
+    blocks = MakeBlocks(flow, 0, flow.size(), columnWidth);
+  }
   const bool bottomRow = std::any_of(t.controls.begin(), t.controls.end(), bottom);
   const int reserved = (t.dialog || bottomRow) ? 14 + kGap + 3 : 0;
-  int room = *height - 2 * kMargin - reserved;
+  // The controls across the columns, above them, as wide as two columns.
+  std::vector<Placed> above;
+  int top = 0;
+  for (const Block& b : MakeBlocks(across, 0, across.size(), 2 * columnWidth + kColumnGap)) {
+    for (const Placed& p : b.items) above.push_back({p.control, p.kind, kMargin + p.x, kMargin + top + p.y, p.cx, p.cy});
+    top += b.height + kGap;
+  }
+  int room = *height - 2 * kMargin - reserved - top;
   int low = 0;
   for (const Block& b : blocks) low = std::max(low, b.height);
   // Two columns when they fit the page, else three, the page growing
   // taller only when three do not fit either; the shortest columns that fit.
   std::vector<Placed> out;
   int columns = t.columns ? t.columns : 2, best = low;
-  while (!Fill(blocks, columns, columnWidth, best, &out)) {
+  while (!Fill(blocks, columns, columnWidth, best, &out, top)) {
     if (++best > room && columns == 2 && !t.columns) columns = 3, best = low;
   }
   room = std::max(room, best);
+  out.insert(out.begin(), above.begin(), above.end());
   *width = std::max(*width, 2 * kMargin + columns * columnWidth + (columns - 1) * kColumnGap);
-  *height = std::max(*height, room + 2 * kMargin + reserved);
+  *height = std::max(*height, room + top + 2 * kMargin + reserved);
   // The bottom row: a page's defaults button at the right; a dialog's at the
   // left, and its OK and Cancel (or OK alone) at the right.
   const Kind* button = FindKind("button");
   const int y = *height - kMargin - 14;
   const auto place = [&](int id, int x) {
     const auto listed = std::find_if(t.controls.begin(), t.controls.end(), [id](const Control& c) { return c.id == id; });
-    out.push_back({listed != t.controls.end() ? *listed : Control{id, "button", ""}, button, x, y, 50, 14});
+    out.push_back({listed != t.controls.end() ? *listed : Control{id, "button", "", ""}, button, x, y, 50, 14});
   };
   if (std::any_of(t.controls.begin(), t.controls.end(), [](const Control& c) { return c.id == kDefaultsButton; }))
     place(kDefaultsButton, t.dialog ? kMargin : *width - kMargin - 50);
@@ -370,10 +439,23 @@ bool Read(const char* path, std::map<int, Template>* templates) {
       continue;
     }
     if (second == "end") {
-      t.controls.push_back({0, "end", ""});
+      t.controls.push_back({0, "end", "", ""});
       continue;
     }
-    Control c{std::atoi(second.c_str()), "", ""};
+    // "fits \"TEXT\"": taken out of the line before the rest is read.
+    std::string fits;
+    const size_t fitsAt = line.find(" fits \"");
+    if (fitsAt != std::string::npos) {
+      const size_t from = fitsAt + 7, close = line.find('"', from);
+      if (close == std::string::npos) return Fail(where, "'fits' needs a quoted text");
+      fits = line.substr(from, close - from);
+      line.erase(fitsAt, close + 1 - fitsAt);
+      words.str(line);
+      words.clear();
+      words >> id >> second;
+    }
+    Control c{std::atoi(second.c_str()), "", "", ""};
+    c.fits = fits;
     if (!(words >> c.kind) || !FindKind(c.kind)) return Fail(where, "unknown control kind '" + c.kind + "'");
     const size_t open = line.find('"');
     if (open != std::string::npos) {
@@ -384,7 +466,12 @@ bool Read(const char* path, std::map<int, Template>* templates) {
       words.clear();
     }
     std::string also;
-    if (words >> also && also == "at") {
+    if (words >> also && also == "wide") {
+      c.wide = true;
+      also.clear();
+      words >> also;
+    }
+    if (!also.empty() && also == "at") {
       c.fixed = true;
       if (!(words >> c.x >> c.y >> c.cx >> c.cy)) return Fail(where, "'at' takes x, y, width and height");
       also.clear();

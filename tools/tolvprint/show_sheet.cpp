@@ -22,6 +22,7 @@
 #include "core/scrambler.h"
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
+#include "tools/rc/picture_font.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,6 +93,8 @@ std::u16string ListText(HWND h, UINT getText, LRESULT index) {
 struct Canvas {
   std::ostringstream svg;
   HWND origin;  // coordinates are this window's client coordinates
+  // What lies behind the controls: a tab page is white, a dialog grey.
+  const char* ground = "#f0f0f0";
 
   RECT Place(HWND h) const {
     RECT r;
@@ -112,6 +115,19 @@ struct Canvas {
 
 bool Shown(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
 
+// How wide a text is drawn in the pictures' face.
+double TextWidth(const std::u16string& text) { return picture_font::Width(text.data(), text.size()); }
+
+// A list entry's columns, split at its tabs.
+std::vector<std::u16string> Columns(const std::u16string& entry) {
+  std::vector<std::u16string> cells;
+  size_t from = 0;
+  for (size_t tab; (tab = entry.find(u'\t', from)) != std::u16string::npos; from = tab + 1)
+    cells.push_back(entry.substr(from, tab - from));
+  cells.push_back(entry.substr(from));
+  return cells;
+}
+
 std::u16string TabName(HWND tab, int index) {
   WCHAR name[128] = {};
   TCITEMW item{};
@@ -126,10 +142,10 @@ std::u16string TabName(HWND tab, int index) {
 
 // The client area of a control as the screen shows it, as a BMP data
 // address for an SVG image; "" when it cannot be read.
-std::string ClientPixels(HWND h) {
+std::string ClientPixels(HWND h, int maxRows = 0) {
   RECT client{};
   GetClientRect(h, &client);
-  const int w = client.right, rows = client.bottom;
+  const int w = client.right, rows = maxRows > 0 ? std::min<int>(maxRows, client.bottom) : client.bottom;
   if (w <= 0 || rows <= 0) return "";
   // The control paints itself now, so that what the picture reads is its
   // own drawing: the simulated screen does not keep the windows below a
@@ -177,17 +193,19 @@ bool DrawsItsOwnPixels(const std::u16string& cls, DWORD style) {
   return false;
 }
 
-// The control's own pixels at its client area's place. false when they cannot be read.
-bool DrawPixels(Canvas& c, HWND h) {
-  const std::string data = ClientPixels(h);
+// The control's own pixels at its client area's place (at most `maxRows`
+// of them, 0 for all). false when they cannot be read.
+bool DrawPixels(Canvas& c, HWND h, int maxRows = 0) {
+  const std::string data = ClientPixels(h, maxRows);
   if (data.empty()) return false;
   POINT at{0, 0};
   ClientToScreen(h, &at);
   ScreenToClient(c.origin, &at);
   RECT client{};
   GetClientRect(h, &client);
-  c.svg << "<image x=\"" << at.x << "\" y=\"" << at.y << "\" width=\"" << client.right << "\" height=\""
-        << client.bottom << "\" href=\"" << data << "\"/>\n";
+  const LONG rows = maxRows > 0 ? std::min<LONG>(maxRows, client.bottom) : client.bottom;
+  c.svg << "<image x=\"" << at.x << "\" y=\"" << at.y << "\" width=\"" << client.right << "\" height=\"" << rows
+        << "\" href=\"" << data << "\"/>\n";
   return true;
 }
 
@@ -203,15 +221,17 @@ void DrawControl(Canvas& c, HWND h) {
   std::u16string text = WindowText(h);
   std::string state = enabled ? "enabled" : "disabled";
   c.svg << "<g class=\"control\" data-id=\"" << GetDlgCtrlID(h) << "\" data-class=\"" << Xml(cls) << "\"";
-  Canvas inner{std::ostringstream(), c.origin};
+  Canvas inner{std::ostringstream(), c.origin, c.ground};
   if (cls == u"BUTTON") {
     const DWORD kind = style & 0x0F;
     if (kind == BS_GROUPBOX) {
       // The frame, broken where its caption stands on it.
       inner.Rect({r.left, r.top + 6, r.right, r.bottom}, "none", "#808080");
       if (!text.empty()) {
-        const int captionRight = std::min<int>(static_cast<int>(r.right) - 4, r.left + 10 + 6 * static_cast<int>(text.size()));
-        inner.Rect({r.left + 4, r.top, captionRight, r.top + 12}, "#f0f0f0", "none");
+        // The frame is broken as wide as the caption is drawn, on what lies behind it.
+        const int captionRight = std::min<int>(static_cast<int>(r.right) - 2,
+                                               r.left + 8 + static_cast<int>(TextWidth(text)) + 2);
+        inner.Rect({r.left + 4, r.top, captionRight, r.top + 12}, c.ground, "none");
       }
       inner.Text(r.left + 6, r.top + 10, text, ink);
     } else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE) {
@@ -236,7 +256,11 @@ void DrawControl(Canvas& c, HWND h) {
       inner.Text((r.left + r.right) / 2, midY, text, ink, "middle");
     }
   } else if (cls == u"EDIT") {
-    inner.Rect(r, face, "#7a7a7a");
+    // A read-only edit shows its text on the face of a disabled one, as
+    // the up-down beside it (disabled with it) does.
+    const bool readOnly = enabled && (style & ES_READONLY) != 0;
+    if (readOnly) state += " readonly";
+    inner.Rect(r, readOnly ? "#f0f0f0" : face, "#7a7a7a");
     inner.Text(r.left + 3, midY, text, ink);
   } else if (cls == u"COMBOBOX") {
     RECT box = r;
@@ -250,16 +274,29 @@ void DrawControl(Canvas& c, HWND h) {
   } else if (cls == u"LISTBOX") {
     inner.Rect(r, face, "#7a7a7a");
     const LRESULT count = SendMessageW(h, LB_GETCOUNT, 0, 0), selected = SendMessageW(h, LB_GETCURSEL, 0, 0);
+    std::vector<int> columnAt{0};
+    for (LRESULT i = 0; i < count; ++i) {
+      const std::vector<std::u16string> cells = Columns(ListText(h, LB_GETTEXT, i));
+      if (columnAt.size() < cells.size()) columnAt.resize(cells.size(), 0);
+      for (size_t k = 0; k + 1 < cells.size(); ++k)
+        columnAt[k + 1] = std::max(columnAt[k + 1], columnAt[k] + static_cast<int>(TextWidth(cells[k])) + 12);
+    }
+    for (size_t k = 1; k < columnAt.size(); ++k) columnAt[k] = std::max(columnAt[k], columnAt[k - 1]);
     for (LRESULT i = 0; i < count && r.top + 2 + (i + 1) * 15 <= r.bottom; ++i) {
       const int y = r.top + 2 + static_cast<int>(i) * 15;
       if (i == selected) inner.Rect({r.left + 1, y, r.right - 1, y + 15}, enabled ? "#3399ff" : "#c0c0c0", "none");
       // An entry of a name and its value (a tab between them) is drawn in
-      // two columns: the name at the left, the value at the right.
-      const std::u16string entry = ListText(h, LB_GETTEXT, i);
-      const size_t tab = entry.find(u'\t');
+      // two columns: the name at the left, the value at the right. More
+      // columns stand apart, each as far right as the widest text of the
+      // column before it needs.
+      const std::vector<std::u16string> cells = Columns(ListText(h, LB_GETTEXT, i));
       const char* colour = i == selected ? "#ffffff" : ink;
-      inner.Text(r.left + 3, y + 11, entry.substr(0, tab), colour);
-      if (tab != std::u16string::npos) inner.Text(r.right - 4, y + 11, entry.substr(tab + 1), colour, "end");
+      if (cells.size() == 2) {
+        inner.Text(r.left + 3, y + 11, cells[0], colour);
+        inner.Text(r.right - 4, y + 11, cells[1], colour, "end");
+      } else {
+        for (size_t k = 0; k < cells.size(); ++k) inner.Text(r.left + 3 + columnAt[k], y + 11, cells[k], colour);
+      }
     }
     if (selected >= 0) text = ListText(h, LB_GETTEXT, selected);
   } else if (cls == u"MSCTLS_UPDOWN32") {
@@ -333,18 +370,29 @@ void DrawControl(Canvas& c, HWND h) {
     inner.Rect(r, "none", "#c0c0c0");
     inner.Text(r.left + 2, midY, text, ink);
   }
-  if ((cls == u"LISTBOX" || cls == u"COMBOBOX") && DrawsItsOwnPixels(cls, style) && DrawPixels(inner, h) &&
-      cls == u"COMBOBOX") {
-    // The owner draws the field; the drop-down button stays the control's.
-    const int mid = (r.top + std::min(r.bottom, r.top + 21)) / 2 + 4;
-    inner.svg << "<path d=\"M" << r.right - 13 << " " << mid - 7 << " l4 4 l4 -4\" stroke=\"" << ink
-              << "\" fill=\"none\"/>\n";
+  if (cls == u"COMBOBOX" && DrawsItsOwnPixels(cls, style)) {
+    // The owner draws the field, inside the frame (the list is closed); the
+    // frame and the drop-down button stay the control's.
+    RECT box = r;
+    box.bottom = std::min(r.bottom, r.top + 21);
+    if (DrawPixels(inner, h, static_cast<int>(box.bottom - box.top))) {
+      const int mid = (box.top + box.bottom) / 2 + 4;
+      inner.Rect(box, "none", "#7a7a7a");
+      inner.svg << "<path d=\"M" << r.right - 13 << " " << mid - 7 << " l4 4 l4 -4\" stroke=\"" << ink
+                << "\" fill=\"none\"/>\n";
+    }
+  } else if (cls == u"LISTBOX" && DrawsItsOwnPixels(cls, style)) {
+    DrawPixels(inner, h);
   }
   if (GetFocus() == h) {
     state += " focus";
     inner.Rect({r.left - 2, r.top - 2, r.right + 2, r.bottom + 2}, "none", "#000000", " stroke-dasharray=\"1 1\"");
   }
-  c.svg << " data-state=\"" << state << "\" data-text=\"" << Xml(text) << "\">\n" << inner.svg.str() << "</g>\n";
+  // The box the control takes on the screen (a combo box: its field, the
+  // list being closed), for a reader that checks where its texts stand.
+  const LONG boxBottom = cls == u"COMBOBOX" ? std::min(r.bottom, r.top + 21) : r.bottom;
+  c.svg << " data-state=\"" << state << "\" data-box=\"" << r.left << " " << r.top << " " << r.right << " "
+        << boxBottom << "\" data-text=\"" << Xml(text) << "\">\n" << inner.svg.str() << "</g>\n";
 }
 
 // The tab control's names across the top, the current one raised.
@@ -370,7 +418,12 @@ void DrawChildren(Canvas& c, HWND parent, HWND skipTab) {
   for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
     if (!Shown(h) || h == skipTab) continue;
     if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
-      DrawChildren(c, h, nullptr);  // a page: its controls
+      // A page: its controls, on the white of the tab control when the
+      // sheet has one.
+      const char* ground = c.ground;
+      if (skipTab) c.ground = "#ffffff";
+      DrawChildren(c, h, nullptr);
+      c.ground = ground;
       continue;
     }
     DrawControl(c, h);
@@ -396,7 +449,7 @@ std::string DrawSheet(HWND sheet, const std::u16string& title = std::u16string()
   if (tab && Shown(tab)) DrawTabs(c, tab);
   DrawChildren(c, sheet, tab);
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << client.right << "\" height=\""
-      << client.bottom + captionHeight << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
+      << client.bottom + captionHeight << "\" font-family=\"" << picture_font::kFamily << "\" font-size=\"" << picture_font::kPixelSize << "\">\n"
       << "<rect x=\"0\" y=\"0\" width=\"" << client.right << "\" height=\"" << captionHeight
       << "\" fill=\"#2b579a\"/>\n<text x=\"8\" y=\"16\" fill=\"#ffffff\" font-size=\"12\">"
       << Xml(title.empty() ? WindowText(sheet) : title) << "</text>\n<g transform=\"translate(0," << captionHeight

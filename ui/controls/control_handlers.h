@@ -60,7 +60,10 @@ int ctl_ShowNumberEdit(MessageContext* context, const ControlRecord* record, con
 // fails; ID_NONE shows nothing) in a warning box over `window`. 1 when shown.
 int ctl_ShowLengthMessage(HWND window, int32_t id, const WCHAR* caption, int32_t min, int32_t max);
 // Answers of ctl_ValidateAndApply.
-enum : int { EDIT_ACCEPTED = 1, EDIT_REFUSED = 2, EDIT_DISABLED = 3, EDIT_FAILED = -1 };
+// EDIT_HELD: a text whose characters the edit refuses at another moment (the
+// page left, the focus lost, the validate message) was left in the edit,
+// unapplied and without a message, for that moment's check to refuse.
+enum : int { EDIT_ACCEPTED = 1, EDIT_REFUSED = 2, EDIT_DISABLED = 3, EDIT_HELD = 4, EDIT_FAILED = -1 };
 int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRecord* record,
                          const NumberEditInfo* info, int checkChars);
 // The edit's committed and typed texts, kept while its page is active.

@@ -430,6 +430,15 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
     ShowRangeMessage(context, record, info, scratch);
     return Restore(context, record, info, true);
   }
+  // A text the edit's character check refuses never reaches the settings,
+  // whichever moment that check is due at: before it, the text stays in the
+  // edit unapplied (the focus moving to OK must not store it), and the check
+  // refuses it with its message when its moment comes.
+  constexpr uint8_t kCheckMoments = EDIT_CHECK_ON_LEAVE | EDIT_CHECK_ON_KILLFOCUS | EDIT_CHECK_ON_VALIDATE;
+  if (IsText(info) && !checkChars && info->chars && (info->validation & kCheckMoments) &&
+      !uiu_CheckTextChars(text, info->chars->allowedSingle, info->chars->allowedDouble, info->chars->forbiddenSingle,
+                          info->chars->forbiddenDouble, info->flags, 0))
+    return EDIT_HELD;
   uint8_t cell[8] = {};
   const void* value = nullptr;
   WCHAR* stored = nullptr;

@@ -196,7 +196,13 @@ int32_t ctl_SpinHandler(MessageContext* context, UINT message, WPARAM wParam, LP
     return 0;
   }
   if (message == WM_VSCROLL || message == WM_HSCROLL) return Step(context, record, convert, wParam);
-  if (message == UM_REFRESH_CONTROL) SetSpinPosition(context, record, convert, editInfo);
+  if (message == UM_REFRESH_CONTROL) {
+    SetSpinPosition(context, record, convert, editInfo);
+    // The up-down follows its setting's state as its edit does on a refresh:
+    // a setting greyed or freed by another control's change greys or frees both.
+    int16_t state = DISP_SHOW;
+    ctl_RefreshControlState(context->window, record, &state);
+  }
   return 0;
 }
 

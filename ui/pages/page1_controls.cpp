@@ -68,7 +68,7 @@ const RadioGroupInfo kGroup445{3, kRadios445};
 const PictureDescriptor kJobTypePicture{ill_JobTypePicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const PictureDescriptor kFavoritesPicture{nullptr, 5350, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const PictureDescriptor kDuplexPicture{ill_DuplexPicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
-const PictureDescriptor kColourPicture{ill_ColorModePicture, 0, nullptr, 0, 1, PIC_BACK_BUTTON_FACE, 0};
+const PictureDescriptor kColourPicture{ill_ColorModePicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const PictureDescriptor kStaplePicture{ill_StaplePositionPicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const PictureDescriptor kPunchPicture{ill_PunchPicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const PictureDescriptor kSetting438Picture{ill_DuplexUnitPicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};

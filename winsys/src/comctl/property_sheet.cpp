@@ -207,6 +207,11 @@ bool CreatePage(Sheet& s, int index) {
     return false;
   }
   p.window = w;
+  if (s.tab && !s.wizard)
+    if (auto page = user::Find(w)) {
+      std::lock_guard<std::recursive_mutex> g(user::T().lock);
+      page->onTab = true;
+    }
   SetWindowPos(w, HWND_TOP, s.pageRect.left, s.pageRect.top, s.pageRect.right - s.pageRect.left,
                s.pageRect.bottom - s.pageRect.top, SWP_NOACTIVATE);
   return true;
@@ -229,6 +234,9 @@ bool SetActive(Sheet& s, int index, bool quiet = false) {
     if (HWND old = s.pages[static_cast<size_t>(previous)].window) ShowWindow(old, SW_HIDE);
   }
   ShowWindow(page, SW_SHOW);
+  // The page hidden leaves its place to the sheet, which paints its own
+  // background there: the page shown over it paints after it, all of it.
+  if (previous >= 0 && previous != index) RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   bool help = (s.pages[static_cast<size_t>(index)].record->psp()->dwFlags & PSP_HASHELP) != 0;
   EnableButton(s, IDHELP, help);
   return true;

@@ -5,8 +5,11 @@
 
 namespace winsys::user {
 
-HBRUSH DefaultControlColor(HDC dc, UINT msg) {
-  const bool window = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+HBRUSH DefaultControlColor(HDC dc, UINT msg, bool onTab) {
+  // On a tab page the page, its texts and its buttons' surroundings take the
+  // tab's white; edits and lists are white anyway.
+  const bool window = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ||
+                      (onTab && (msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN));
   const int background = msg == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR : window ? COLOR_WINDOW : COLOR_BTNFACE;
   if (dc) {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -19,7 +22,15 @@ HBRUSH EraseWithControlColor(HWND h, HDC dc, UINT msg) {
   HWND parent = GetParent(h);
   auto brush = reinterpret_cast<HBRUSH>(
       parent ? SendMessageW(parent, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)) : 0);
-  if (!brush) brush = DefaultControlColor(dc, msg);
+  if (!brush) {
+    // A parent that answers no brush leaves the default, on the page it is.
+    bool onTab = false;
+    if (auto w = parent ? Find(parent) : nullptr) {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      onTab = w->onTab;
+    }
+    brush = DefaultControlColor(dc, msg, onTab);
+  }
   RECT client;
   if (dc && GetClientRect(h, &client)) FillRect(dc, &client, brush);
   return brush;

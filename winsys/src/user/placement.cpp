@@ -179,6 +179,36 @@ BOOL CALLBACK TopWindowAt(HWND h, LPARAM l) {
   return TRUE;
 }
 
+// A pending WM_ERASEBKGND sent now (GetUpdateRect's and GetUpdateRgn's
+// erasing, and a window just shown).
+void EraseIfPending(HWND h, const std::shared_ptr<Window>& w) {
+  bool pending;
+  {
+    std::lock_guard<std::recursive_mutex> g(T().lock);
+    pending = w->erase;
+    w->erase = false;
+  }
+  if (pending) {
+    HDC dc = GetDC(h);
+    SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(h, dc);
+  }
+}
+
+// A window just shown is erased at once, and its children after it, before
+// any of them paints: a control that keeps what lies under it (a picture over
+// its page) then finds its parent's background there, not what was on the
+// screen before.
+constexpr UINT kDeferErase = 0x2000;  // SWP_DEFERERASE, which the headers do not name yet
+
+void EraseShownTree(HWND h) {
+  auto w = Find(h);
+  if (!w || !Visible(h)) return;
+  EraseIfPending(h, w);
+  for (const auto& c : Children(h))
+    if (IsWindow(c->handle)) EraseShownTree(c->handle);
+}
+
 }  // namespace
 
 HWND WindowToPaint(DWORD tid) {
@@ -282,8 +312,10 @@ BOOL WINAPI SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags)
   const bool isChild = (StyleOf(h) & WS_CHILD) != 0;
   const bool moved = !(pos.flags & SWP_NOMOVE), sized = !(pos.flags & SWP_NOSIZE);
   if (shows) {
-    // Shown: everything of it is new on the screen.
+    // Shown: everything of it is new on the screen, erased now (unless the
+    // caller defers it) and painted in its turn.
     Invalidate(w, nullptr, true, Reach::All);
+    if (!(flags & kDeferErase)) EraseShownTree(h);
   } else if (hides) {
     // Out of sight: it drops what it had to paint, and a child uncovers its
     // place in its parent.
@@ -473,25 +505,6 @@ BOOL WINAPI ValidateRgn(HWND h, HRGN rgn) {
   ValidateWithChildren(w, rgn ? &area : nullptr, Reach::Covered);
   return TRUE;
 }
-
-namespace {
-
-// GetUpdateRect's and GetUpdateRgn's erasing: a pending WM_ERASEBKGND is sent now.
-void EraseIfPending(HWND h, const std::shared_ptr<Window>& w) {
-  bool pending;
-  {
-    std::lock_guard<std::recursive_mutex> g(T().lock);
-    pending = w->erase;
-    w->erase = false;
-  }
-  if (pending) {
-    HDC dc = GetDC(h);
-    SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    ReleaseDC(h, dc);
-  }
-}
-
-}  // namespace
 
 // The smallest rectangle holding the update region.
 BOOL WINAPI GetUpdateRect(HWND h, LPRECT r, BOOL erase) {

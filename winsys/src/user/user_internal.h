@@ -62,6 +62,9 @@ struct Window {
   std::vector<RECT> update;
   bool erase = false;
   bool redraw = true;  // WM_SETREDRAW
+  // A page shown on a tab control: it and its controls stand on the tab's
+  // white, as a themed sheet draws its pages (the default WM_CTLCOLOR* answer).
+  bool onTab = false;
   HFONT font = nullptr;
   SCROLLINFO scroll[2]{};  // the window's own bars, SB_HORZ and SB_VERT
   std::shared_ptr<ControlData> control;
@@ -106,7 +109,7 @@ void PaintAskingColor(HWND h, UINT ctlColorMessage);
 // The brush DefWindowProc answers a WM_CTLCOLOR* message with (the text and
 // background colours set on the DC); and a control's background filled with
 // the brush its parent answers (the default when it answers none).
-HBRUSH DefaultControlColor(HDC dc, UINT msg);
+HBRUSH DefaultControlColor(HDC dc, UINT msg, bool onTab = false);
 HBRUSH EraseWithControlColor(HWND h, HDC dc, UINT msg);
 // The window's client rectangle size (headless windows have no frame).
 RECT ClientRectOf(const Window& w);

@@ -981,7 +981,14 @@ LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<LRESULT>(DefaultControlColor(reinterpret_cast<HDC>(wp), msg));
+    {
+      bool onTab;
+      {
+        std::lock_guard<std::recursive_mutex> g(T().lock);
+        onTab = w->onTab;
+      }
+      return reinterpret_cast<LRESULT>(DefaultControlColor(reinterpret_cast<HDC>(wp), msg, onTab));
+    }
     case WM_SETFONT: {
       std::lock_guard<std::recursive_mutex> g(T().lock);
       w->font = reinterpret_cast<HFONT>(wp);
