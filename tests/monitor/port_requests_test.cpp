@@ -228,6 +228,12 @@ TEST_F(PortRequestsTest, NothingGoesToThePrinterInsideAJob) {
   Write(port_, "second half");
   EXPECT_EQ(sent().substr(before.size(), 11), "second half");
   EXPECT_TRUE(table_->pfnEndDocPort(port_));
+  // What the job leaves for the printer may follow EndDocPort on the job's
+  // port thread: the rest of a trailer the printer did not take, and the
+  // status-off message with which that thread ends once nothing is left to
+  // follow. It is all out when the thread is gone.
+  for (int second = 0; second < 60 && lm_Has(port_, ST_THREAD); ++second) Sleep(1000);
+  ASSERT_FALSE(lm_Has(port_, ST_THREAD));
 
   // Once the job ended they go out again.
   const size_t ended = sent().size();
