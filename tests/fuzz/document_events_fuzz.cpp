@@ -32,52 +32,13 @@
 
 #include "core/job_records.h"
 #include "tests/fuzz/devmode_world.h"
-#include "tools/buildtree/build_tree.h"
+#include "tests/fuzz/ui_printer_world.h"
 
 namespace {
 
 void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
-
-const char16_t kPrinter[] = u"Office";
-
-// The sample model's driver with tolvui answering the document events and
-// the renderer drawing, each library loaded once for the program's life.
-struct World {
-  HMODULE ui = nullptr, renderer = nullptr;
-  World() {
-    winsys::sim::Reset();
-    SYSTEMTIME start{2026, 3, 0, 2, 9, 0, 0, 0};
-    winsys::sim::SetVirtualClock(start);
-    const std::string dir = tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR);
-    const auto built = [](const char* relative) { return std::string(tolv_build::BuildPath(relative)); };
-    winsys::sim::DriverSpec driver;
-    driver.name = u"Sample";
-    driver.driverFile = {built(TOLV_FUZZ_RENDERER), u"tolvgr.dll"};
-    driver.configFile = {built(TOLV_FUZZ_UI), u"tolvui.dll"};
-    driver.dataFile = {dir + "/VMZ220B.DDD", u"VMZ220B.DDD"};
-    driver.dependentFiles = {
-        {dir + "/VMZ220BX.DDD", u"VMZ220BX.DDD"},         {dir + "/VMZ220BX.cfg", u"VMZ220BX.cfg"},
-        {dir + "/tolv.cfg", u"tolv.cfg"},                 {built(TOLV_FUZZ_STRING_LIBRARY), u"VMZ220ST.DLL"},
-        {built(TOLV_FUZZ_NJCL_LIBRARY), u"VNJCL.DLL"},    {built(TOLV_FUZZ_RESOURCE_FILE), u"tolvres.dll"},
-        {built(TOLV_FUZZ_DATA_ACCESS), u"tolvdm.dll"},    {built(TOLV_FUZZ_ZK_LIBRARY), u"ZKzd220.DLL"},
-        {built(TOLV_FUZZ_NIE_LIBRARY), u"VNIE.DLL"},
-    };
-    winsys::sim::PrinterSpec spec;
-    spec.name = kPrinter;
-    spec.driver = u"Sample";
-    if (!winsys::sim::InstallDriver(driver) || !winsys::sim::InstallPrinter(spec)) Fail("the printer");
-    // Both stay loaded: their coverage counters are registered once.
-    ui = LoadLibraryW((winsys::sim::DriverFolder() + u"tolvui.dll").c_str());
-    renderer = LoadLibraryW((winsys::sim::DriverFolder() + u"tolvgr.dll").c_str());
-    if (!ui || !renderer) Fail("the libraries");
-  }
-  [[noreturn]] static void Fail(const char* what) {
-    std::fprintf(stderr, "%s cannot be set up\n", what);
-    std::abort();
-  }
-};
 
 class Reader {
  public:
@@ -136,8 +97,7 @@ void DrawPage(HDC dc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static World* world = new World();
-  (void)world;
+  SharedUiPrinterWorld();
   return 0;
 }
 
@@ -158,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<BYTE> firstBefore = first, secondBefore = second;
   const size_t objects = winsys::sim::LiveGdiObjects();
   const bool own = (flags & 2) != 0;
-  HDC dc = CreateDCW(nullptr, reinterpret_cast<LPCWSTR>(kPrinter), nullptr,
+  HDC dc = CreateDCW(nullptr, reinterpret_cast<LPCWSTR>(UiPrinterWorld::kPrinter), nullptr,
                      own ? nullptr : reinterpret_cast<const DEVMODEW*>(first.data()));
   if (dc) {
     Check(own || IsJobDevmode(first) || HasPage(dc));
