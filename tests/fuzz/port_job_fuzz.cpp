@@ -329,30 +329,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool wrote = false;
     switch (op % 9) {
       case 0: {  // StartDocPort
-        info = DocInfo{};
+        DocInfo next;
         const uint8_t level = in.Byte();
-        info.level = 1 + level % 3;
-        info.none = (level & 0x80) != 0;
-        jobId = 1 + in.Byte();
-        info.hasDocName = Text(in, &info.docName);
-        info.hasOutputFile = Text(in, &info.outputFile);
-        info.hasDatatype = Text(in, &info.datatype);
+        next.level = 1 + level % 3;
+        next.none = (level & 0x80) != 0;
+        const DWORD nextJobId = 1 + in.Byte();
+        next.hasDocName = Text(in, &next.docName);
+        next.hasOutputFile = Text(in, &next.outputFile);
+        next.hasDatatype = Text(in, &next.datatype);
         const size_t opensBefore = g_printer.opens.size();
-        LPBYTE block = info.Build();
-        const bool started = w.table->pfnStartDocPort(handle, reinterpret_cast<LPWSTR>(&printerName[0]), jobId,
-                                                      info.level, block) != FALSE;
+        const bool jobBefore = lm_Has(port, ST_JOB) != FALSE;
+        LPBYTE block = next.Build();
+        const bool started = w.table->pfnStartDocPort(handle, reinterpret_cast<LPWSTR>(&printerName[0]), nextJobId,
+                                                      next.level, block) != FALSE;
         // The port below is opened with what the spooler gave.
         for (size_t i = opensBefore; i < g_printer.opens.size(); ++i) {
           const LowerOpen& o = g_printer.opens[i];
-          if (o.jobId != jobId) continue;
-          if (o.level != info.level || o.info != (block != nullptr)) __builtin_trap();
-          if (block && (o.docName != info.docName || o.hasDocName != info.hasDocName ||
-                        o.outputFile != info.outputFile || o.hasOutputFile != info.hasOutputFile ||
-                        o.datatype != info.datatype || o.hasDatatype != info.hasDatatype))
+          if (o.jobId != nextJobId) continue;
+          if (o.level != next.level || o.info != (block != nullptr)) __builtin_trap();
+          if (block && (o.docName != next.docName || o.hasDocName != next.hasDocName ||
+                        o.outputFile != next.outputFile || o.hasOutputFile != next.hasOutputFile ||
+                        o.datatype != next.datatype || o.hasDatatype != next.hasDatatype))
             __builtin_trap();
         }
-        // A start without a document name at a level above 1 opens no job.
-        job = job || (started && lm_Has(port, ST_JOB));
+        // A start without a document name at a level above 1 opens no job,
+        // and one while a job is open is refused: the open job keeps its info.
+        if (started && !jobBefore && lm_Has(port, ST_JOB)) {
+          info = std::move(next);
+          jobId = nextJobId;
+          job = true;
+        }
         break;
       }
       case 1: {  // WritePort
