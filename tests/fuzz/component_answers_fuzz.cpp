@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "core/module_state.h"
 #include "core/scrambler.h"
 #include "core/settings_model.h"
 #include "core/text_convert.h"
@@ -35,24 +34,6 @@ void Check(bool condition) {
 }
 
 constexpr uint16_t kAnswers[3] = {5174, 5176, 5175};
-
-struct World {
-  HANDLE printer = nullptr;
-  SettingsModel* model = nullptr;
-  std::unique_ptr<SettingsBuffer> defaults = std::make_unique<SettingsBuffer>();
-  std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
-  World() {
-    UiPrinterWorld& ui = SharedUiPrinterWorld();
-    // The prompt's texts come from tolvui's resource file, found as tolvui finds it.
-    mod_SetModuleHandle(ui.ui);
-    std::u16string name = UiPrinterWorld::kPrinter;
-    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!mod_LoadResDll() || !OpenPrinterW(&name[0], &printer, &all) || !(model = ddm_Open(printer)) ||
-        !prv_LoadDeviceBuffer(printer, device.get(), model) ||
-        !ddm_SetDefaults(model, defaults.get(), device.get(), UiPrinterWorld::kPrinter))
-      UiPrinterWorld::Fail("the prompt's world");
-  }
-};
 
 // The text a stored answer holds.
 std::u16string Stored(uint16_t id, SettingsBuffer* settings, DeviceBuffer* device) {
@@ -76,8 +57,8 @@ std::u16string Wide(const std::string& ansi) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static World* world = new World();
-  World& w = *world;
+  static UiSettingsWorld* world = new UiSettingsWorld();
+  UiSettingsWorld& w = *world;
   if (size > kComponentAnswerBytes) return 0;
   standins::job_prompt::Script script;
   script.answer.assign(data, data + size);

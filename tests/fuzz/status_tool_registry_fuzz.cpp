@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "core/device_buffer_load.h"
 #include "core/module_state.h"
 #include "core/settings_model.h"
 #include "tests/fuzz/ui_printer_world.h"
@@ -35,27 +34,13 @@ void Check(bool condition) {
 
 constexpr UINT kKeyPathValueString = 5323;  // the printer data value that names the key
 
-struct World {
-  HANDLE printer = nullptr;
-  SettingsModel* model = nullptr;
-  std::unique_ptr<SettingsBuffer> defaults = std::make_unique<SettingsBuffer>();
-  std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
-  std::u16string keyPathValue;
-  World() {
-    UiPrinterWorld& ui = SharedUiPrinterWorld();
-    mod_SetModuleHandle(ui.ui);
-    std::u16string name = UiPrinterWorld::kPrinter;
-    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!mod_LoadResDll() || !OpenPrinterW(&name[0], &printer, &all) || !(model = ddm_Open(printer)) ||
-        !prv_LoadDeviceBuffer(printer, device.get(), model) ||
-        !ddm_SetDefaults(model, defaults.get(), device.get(), UiPrinterWorld::kPrinter))
-      UiPrinterWorld::Fail("the status tool's world");
-    WCHAR text[64] = {};
-    const int n = LoadStringW(mod_GetResDll(), kKeyPathValueString, text, 64);
-    if (n <= 0) UiPrinterWorld::Fail("the key path's value name");
-    keyPathValue.assign(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(n));
-  }
-};
+// The printer data value that names the status tool's key.
+std::u16string KeyPathValueName() {
+  WCHAR text[64] = {};
+  const int n = LoadStringW(mod_GetResDll(), kKeyPathValueString, text, 64);
+  if (n <= 0) UiPrinterWorld::Fail("the key path's value name");
+  return std::u16string(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(n));
+}
 
 struct Value {
   bool present = false;
@@ -92,12 +77,13 @@ uint32_t DwordOf(const Value& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static World* world = new World();
-  World& w = *world;
+  static UiSettingsWorld* world = new UiSettingsWorld();
+  static const std::u16string keyPathValue = KeyPathValueName();
+  UiSettingsWorld& w = *world;
   if (size > 4096) return 0;
   const Value path = Take(data, size), counter = Take(data, size), link = Take(data, size);
 
-  std::u16string valueName = w.keyPathValue;
+  std::u16string valueName = keyPathValue;
   if (path.present) {
     SetPrinterDataW(w.printer, reinterpret_cast<LPWSTR>(&valueName[0]), path.type,
                     const_cast<BYTE*>(path.bytes.data()), static_cast<DWORD>(path.bytes.size()));

@@ -9,8 +9,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "core/device_buffer_load.h"
+#include "core/module_state.h"
+#include "core/settings_model.h"
 #include "tools/buildtree/build_tree.h"
 
 struct UiPrinterWorld {
@@ -53,3 +57,22 @@ inline UiPrinterWorld& SharedUiPrinterWorld() {
   static UiPrinterWorld* world = new UiPrinterWorld();
   return *world;
 }
+
+// For the targets that compile the user-interface library's objects in: they
+// take their texts from tolvui's resource file, found as tolvui finds it, and
+// work on the printer's model, device settings and defaults.
+struct UiSettingsWorld {
+  HANDLE printer = nullptr;
+  SettingsModel* model = nullptr;
+  std::unique_ptr<SettingsBuffer> defaults = std::make_unique<SettingsBuffer>();
+  std::unique_ptr<DeviceBuffer> device = std::make_unique<DeviceBuffer>();
+  UiSettingsWorld() {
+    mod_SetModuleHandle(SharedUiPrinterWorld().ui);
+    std::u16string name = UiPrinterWorld::kPrinter;
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!mod_LoadResDll() || !OpenPrinterW(&name[0], &printer, &all) || !(model = ddm_Open(printer)) ||
+        !prv_LoadDeviceBuffer(printer, device.get(), model) ||
+        !ddm_SetDefaults(model, defaults.get(), device.get(), UiPrinterWorld::kPrinter))
+      UiPrinterWorld::Fail("the printer's settings");
+  }
+};
