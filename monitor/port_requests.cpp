@@ -247,7 +247,10 @@ BYTE* ReadManagerValue(ManagerNode* node, const char* name, DWORD* size) {
   return block;
 }
 
-bool Occupied(PortRecord* port) { return lm_CountWaitingJobs(port) > 0 || lm_Has(port, ST_JOB) || lm_Flag(port->busy); }
+// Jobs wait for the printer or one is being written: the printer is in the
+// middle of a job's data, and nothing else may go to it.
+bool InJobs(PortRecord* port) { return lm_CountWaitingJobs(port) > 0 || lm_Has(port, ST_JOB); }
+bool Occupied(PortRecord* port) { return InJobs(port) || lm_Flag(port->busy); }
 
 // The checks on the printer before a transfer, the port mutex held.
 int32_t PrinterCheck(PortRecord* port, ManagerNode* node) {
@@ -363,6 +366,9 @@ int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, in
   ManagerNode* node = FindNode(port, printerName);
   if (!node) return RQ_NOT_ALLOWED;
   int32_t answer = value;
+  // An exchange's reads come while the exchange holds the busy flag it set;
+  // a job, open or waiting, keeps them away from the printer like any other.
+  auto occupied = [&] { return kind == EXCHANGE_READ ? InJobs(port) : Occupied(port); };
   bool held = false, opened = false, replies = kind != RELAY_SECOND;
   BYTE* data = nullptr;
   BYTE* reply = nullptr;
@@ -371,11 +377,11 @@ int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, in
     const char* name = kind == RELAY ? "PKValue" : kind == RELAY_SECOND ? "PKValue2" : "ProbekitUstatusRead";
     data = node->manager ? ReadManagerValue(node, name, &dataSize) : nullptr;
     if (!data) answer = RQ_NOT_ALLOWED;
-    else if (kind != EXCHANGE_READ && Occupied(port)) answer = RQ_NOT_ALLOWED;
+    else if (occupied()) answer = RQ_NOT_ALLOWED;
   }
   if (answer == 0) {
     held = lm_TakeMutex(port);
-    if (!held || (kind != EXCHANGE_READ && Occupied(port))) answer = RQ_BUSY;
+    if (!held || occupied()) answer = RQ_BUSY;
   }
   if (answer == 0 && kind != EXCHANGE_READ) answer = PrinterCheck(port, node);
   if (answer == 0 && !lm_Has(port, ST_LOWER_OPEN) && !(opened = lm_OpenForMonitor(port))) answer = RQ_NOT_ALLOWED;

@@ -380,5 +380,34 @@ TEST_F(UtilityRelayTest, ExchangeReadAndEnd) {
   EXPECT_EQ(port_->busy, 0u);
 }
 
+// A job sets the busy flag an exchange's reads rely on: a read that comes
+// while a job is open, or while jobs wait, sends nothing into the job's data.
+TEST_F(UtilityRelayTest, ExchangeReadStaysOutOfJobs) {
+  auto sent = [] { return printer_standin::Snapshot(u"USB001").received.size(); };
+  ManagerValues()["ProbekitUstatusRead"] = "@PJL INFO STATUS\r\n";
+  Start(port_, 7);
+  Write(port_, "first half ");
+  const size_t inside = sent();
+  Ask(u"ProbekitUstatusRead:Office MZ220", 4);
+  EXPECT_EQ(RwResult(), RQ_NOT_ALLOWED);
+  EXPECT_EQ(sent(), inside);
+  EXPECT_TRUE(table_->pfnEndDocPort(port_));
+  for (int second = 0; second < 60 && lm_Has(port_, ST_THREAD); ++second) Sleep(1000);
+
+  DWORD job = SpoolingJob();
+  port_->busy = 1;  // an exchange is open
+  const size_t waiting = sent();
+  Ask(u"ProbekitUstatusRead:Office MZ220", 4);
+  EXPECT_EQ(RwResult(), RQ_NOT_ALLOWED);
+  EXPECT_EQ(sent(), waiting);
+  for (HANDLE printer : spooling_) AbortPrinter(printer);
+  (void)job;
+  // With the jobs gone the exchange's read goes out.
+  Ask(u"ProbekitUstatusRead:Office MZ220", 4);
+  EXPECT_EQ(RwResult(), 0);
+  EXPECT_GT(sent(), waiting);
+  port_->busy = 0;
+}
+
 }  // namespace
 }  // namespace monitor_test
