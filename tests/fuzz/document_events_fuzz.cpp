@@ -71,7 +71,8 @@ class Reader {
 std::vector<BYTE> ApplicationDevmode(Reader& input) {
   const size_t length = input.Byte() | (input.Byte() << 8);
   const std::vector<BYTE> bytes = input.Bytes(length);
-  std::vector<BYTE> block = DeclaredDevmode(bytes.data(), bytes.size());
+  static const uint8_t kNothing = 0;
+  std::vector<BYTE> block = DeclaredDevmode(bytes.empty() ? &kNothing : bytes.data(), bytes.size());
   block.shrink_to_fit();
   return block;
 }
