@@ -527,6 +527,8 @@ TEST_F(FavoritesFileTest, LongTextStopsAtTheLimit) {
       {"Size=9\r\nString1=abcdefg\r\nString2=\r\nNum=2\r\n", 6, nullptr},
       // A piece named twice gives its first value; a value in quotes is read without them.
       {"Size=9\r\nString1=\"ab\"\r\nstring1=xyz\r\nNum=1\r\n", 2, u"ab"},
+      {"Size=9\r\nString1=''\r\nNum=1\r\n", 8, u""},
+      {"Size=9\r\nString1=\"\r\nNum=1\r\n", 8, u"\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
