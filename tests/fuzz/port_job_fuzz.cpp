@@ -364,6 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 1: {  // WritePort
         const size_t length = in.Byte() | (in.Byte() << 8);
         std::string bytes = in.Bytes(length);
+        if (!job) break;  // the spooler writes only inside a job
         const size_t opensBefore = g_printer.opens.size();
         std::unique_ptr<BYTE[]> buffer(new BYTE[bytes.size() ? bytes.size() : 1]);
         std::memcpy(buffer.get(), bytes.data(), bytes.size());
@@ -374,7 +375,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (std::memcmp(buffer.get(), bytes.data(), bytes.size()) != 0) __builtin_trap();  // the spooler's bytes
         const std::string got = g_printer.received.substr(before);
         const std::string taken = bytes.substr(0, written);
-        if (!served && lm_IsServed(port) == FALSE) {
+        if (lm_Has(port, ST_JOB_DELETING)) {
+          // The spooler deletes the job: its data is dropped, reported written.
+        } else if (!served && lm_IsServed(port) == FALSE) {
           if (got != taken) __builtin_trap();  // passed through unchanged
         } else {
           // The driver's own UEL is dropped once, reported written, the
