@@ -252,6 +252,14 @@ BYTE* ReadManagerValue(ManagerNode* node, const char* name, DWORD* size) {
 bool InJobs(PortRecord* port) { return lm_CountWaitingJobs(port) > 0 || lm_Has(port, ST_JOB); }
 bool Occupied(PortRecord* port) { return InJobs(port) || lm_Flag(port->busy); }
 
+// The port thread brings the nodes' flags up to date under the port lock.
+bool Muted(PortRecord* port, const ManagerNode* node) {
+  lm_Lock(port);
+  const bool muted = (node->nodeFlags & NODE_MUTED) != 0;
+  lm_Unlock(port);
+  return muted;
+}
+
 // The checks on the printer before a transfer, the port mutex held.
 int32_t PrinterCheck(PortRecord* port, ManagerNode* node) {
   lm_ReadDeviceId(port);
@@ -428,7 +436,7 @@ int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, in
     }
   }
   int32_t stored = 0;
-  bool muted = node->nodeFlags & NODE_MUTED;
+  bool muted = Muted(port, node);
   if (node->manager && node->updateStatus && replies && !muted) {
     // The reply and a closing NUL, or an empty value.
     if (reply && replyLength) {
@@ -471,7 +479,7 @@ int32_t StartExchange(PortRecord* port, LPCWSTR printerName, int32_t value) {
       lm_ReleaseMutex(port);
     }
   }
-  if (node->manager && node->updateStatus && !(node->nodeFlags & NODE_MUTED))
+  if (node->manager && node->updateStatus && !Muted(port, node))
     node->updateStatus(node->manager, "RWResult", reinterpret_cast<const BYTE*>(&answer), 4);
   return answer;
 }
@@ -499,7 +507,7 @@ BOOL ExchangeEnd(const Call& call, const char*) {
   PortRecord* port = call.port;
   if (ManagerNode* node = FindNode(port, call.rest)) {
     const int32_t done = 0;
-    if (node->manager && node->updateStatus && !(node->nodeFlags & NODE_MUTED))
+    if (node->manager && node->updateStatus && !Muted(port, node))
       node->updateStatus(node->manager, "RWResult", reinterpret_cast<const BYTE*>(&done), 4);
   }
   lm_SetFlag(port->busy, 0);
