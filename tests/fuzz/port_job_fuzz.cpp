@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,19 +59,34 @@ struct Printer {
   int portsOpen = 0;
   int sessions = 0;
 } g_printer;
+// The port thread reaches the printer and the status manager too.
+std::recursive_mutex g_lock;
+using Held = std::lock_guard<std::recursive_mutex>;
+
+std::string Received() {
+  Held held(g_lock);
+  return g_printer.received;
+}
+std::vector<LowerOpen> Opens() {
+  Held held(g_lock);
+  return g_printer.opens;
+}
 
 std::u16string Copy(LPCWSTR text) { return text ? std::u16string(reinterpret_cast<const char16_t*>(text)) : u""; }
 
 BOOL WINAPI LowerOpenPort(HANDLE, LPWSTR, PHANDLE handle) {
+  Held held(g_lock);
   ++g_printer.portsOpen;
   *handle = reinterpret_cast<HANDLE>(0x10);
   return TRUE;
 }
 BOOL WINAPI LowerClosePort(HANDLE) {
+  Held held(g_lock);
   --g_printer.portsOpen;
   return TRUE;
 }
 BOOL WINAPI LowerStartDocPort(HANDLE, LPWSTR, DWORD jobId, DWORD level, LPBYTE docInfo) {
+  Held held(g_lock);
   LowerOpen open{jobId, level, docInfo != nullptr, u"", u"", u"", false, false, false};
   if (docInfo && level >= 1 && level <= 3) {
     const auto* info = reinterpret_cast<const DOC_INFO_1W*>(docInfo);
@@ -86,16 +102,19 @@ BOOL WINAPI LowerStartDocPort(HANDLE, LPWSTR, DWORD jobId, DWORD level, LPBYTE d
   return TRUE;
 }
 BOOL WINAPI LowerEndDocPort(HANDLE) {
+  Held held(g_lock);
   --g_printer.sessions;
   return TRUE;
 }
 BOOL WINAPI LowerWritePort(HANDLE, LPBYTE buffer, DWORD size, LPDWORD written) {
+  Held held(g_lock);
   DWORD n = g_printer.accept && size > g_printer.accept ? g_printer.accept : size;
   g_printer.received.append(reinterpret_cast<const char*>(buffer), n);
   *written = n;
   return TRUE;
 }
 BOOL WINAPI LowerReadPort(HANDLE, LPBYTE buffer, DWORD size, LPDWORD read) {
+  Held held(g_lock);
   DWORD n = static_cast<DWORD>(g_printer.backChannel.size() < size ? g_printer.backChannel.size() : size);
   if (n) std::memcpy(buffer, g_printer.backChannel.data(), n);
   g_printer.backChannel.erase(0, n);
@@ -104,6 +123,7 @@ BOOL WINAPI LowerReadPort(HANDLE, LPBYTE buffer, DWORD size, LPDWORD read) {
 }
 BOOL WINAPI LowerGetData(HANDLE, DWORD controlId, LPWSTR, LPWSTR, DWORD, LPWSTR out, DWORD outSize,
                          LPDWORD returned) {
+  Held held(g_lock);
   if (controlId != IOCTL_PAR_QUERY_DEVICE_ID || !g_printer.online || outSize < sizeof(kDeviceId)) return FALSE;
   std::memcpy(out, kDeviceId, sizeof(kDeviceId));
   *returned = sizeof(kDeviceId) - 1;
@@ -136,6 +156,7 @@ const char* const kValueNames[] = {"RefreshStatus", "PKValue", "PKValue2", "Prob
                                    "PrinterStatus"};
 
 int ManagerRead(HANDLE, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
+  Held held(g_lock);
   auto it = g_values.find(name);
   if (it == g_values.end()) {
     if (needed) *needed = 0;
@@ -307,9 +328,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 16384) return 0;
   Input in{data, size};
   const uint8_t setup = in.Byte();
-  g_printer = Printer{};
-  g_values.clear();
-  g_printer.online = !(setup & 0x4);
+  {
+    Held held(g_lock);
+    g_printer = Printer{};
+    g_values.clear();
+    g_printer.online = !(setup & 0x4);
+  }
 
   std::u16string portName = kPorts[setup & 0x3];
   std::u16string printerName = portName == kPorts[0] ? std::u16string(kPrinter) : u"Office on " + portName;
@@ -324,7 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DWORD jobId = 0;
   DocInfo info;
   for (int step = 0; step < 48 && in.More(); ++step) {
-    const size_t before = g_printer.received.size();
+    const size_t before = Received().size();
     const bool jobBefore = job;
     const uint8_t op = in.Byte();
     bool wrote = false;
@@ -338,14 +362,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         next.hasDocName = Text(in, &next.docName);
         next.hasOutputFile = Text(in, &next.outputFile);
         next.hasDatatype = Text(in, &next.datatype);
-        const size_t opensBefore = g_printer.opens.size();
+        const size_t opensBefore = Opens().size();
         const bool jobBefore = lm_Has(port, ST_JOB) != FALSE;
         LPBYTE block = next.Build();
         const bool started = w.table->pfnStartDocPort(handle, reinterpret_cast<LPWSTR>(&printerName[0]), nextJobId,
                                                       next.level, block) != FALSE;
         // The port below is opened with what the spooler gave.
-        for (size_t i = opensBefore; i < g_printer.opens.size(); ++i) {
-          const LowerOpen& o = g_printer.opens[i];
+        const std::vector<LowerOpen> opens = Opens();
+        for (size_t i = opensBefore; i < opens.size(); ++i) {
+          const LowerOpen& o = opens[i];
           if (o.jobId != nextJobId) continue;
           if (o.level != next.level || o.info != (block != nullptr)) __builtin_trap();
           if (block && (o.docName != next.docName || o.hasDocName != next.hasDocName ||
@@ -366,7 +391,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t length = in.Byte() | (in.Byte() << 8);
         std::string bytes = in.Bytes(length);
         if (!job) break;  // the spooler writes only inside a job
-        const size_t opensBefore = g_printer.opens.size();
+        const size_t opensBefore = Opens().size();
         std::unique_ptr<BYTE[]> buffer(new BYTE[bytes.size() ? bytes.size() : 1]);
         std::memcpy(buffer.get(), bytes.data(), bytes.size());
         DWORD written = 0xEEEEEEEE;
@@ -374,7 +399,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         w.table->pfnWritePort(handle, buffer.get(), static_cast<DWORD>(bytes.size()), &written);
         if (written > bytes.size()) __builtin_trap();
         if (std::memcmp(buffer.get(), bytes.data(), bytes.size()) != 0) __builtin_trap();  // the spooler's bytes
-        const std::string got = g_printer.received.substr(before);
+        const std::string got = Received().substr(before);
         const std::string taken = bytes.substr(0, written);
         if (lm_Has(port, ST_JOB_DELETING)) {
           // The spooler deletes the job: its data is dropped, reported written.
@@ -389,8 +414,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         }
         // A port below opened again for the job gets the document info kept.
-        for (size_t i = opensBefore; i < g_printer.opens.size(); ++i) {
-          const LowerOpen& o = g_printer.opens[i];
+        const std::vector<LowerOpen> opens = Opens();
+        for (size_t i = opensBefore; i < opens.size(); ++i) {
+          const LowerOpen& o = opens[i];
           if (o.jobId != jobId || !o.info || info.none || info.level > 2) continue;
           if (o.docName != info.docName || o.outputFile != info.outputFile || o.datatype != info.datatype)
             __builtin_trap();
@@ -421,9 +447,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 5: {  // the printer: bytes a write, online, what it sends back
         const uint8_t how = in.Byte();
+        const std::string sends = in.Bytes(in.Byte());
+        Held held(g_lock);
         g_printer.accept = how & 0x3F;
         g_printer.online = !(how & 0x40);
-        g_printer.backChannel += in.Bytes(in.Byte());
+        g_printer.backChannel += sends;
         break;
       }
       case 6: {  // a status-manager value
@@ -432,6 +460,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         value.claimedDelta = static_cast<int>(which >> 5) - 3;
         value.fails = (which & 0x10) != 0;
         value.data = in.Bytes(in.Byte());
+        Held held(g_lock);
         g_values[kValueNames[(which & 0xF) % (sizeof kValueNames / sizeof kValueNames[0])]] = value;
         break;
       }
@@ -445,7 +474,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Inside a job only the job's own calls reach the printer. (What the last
     // job's port thread sends as it ends may go out while the next job
     // starts, before the job has begun.)
-    if (jobBefore && job && !wrote && g_printer.received.size() != before) __builtin_trap();
+    if (jobBefore && job && !wrote && Received().size() != before) __builtin_trap();
   }
   if (job) w.table->pfnEndDocPort(handle);
   w.table->pfnClosePort(handle);
