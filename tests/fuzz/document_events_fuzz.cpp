@@ -138,6 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Check(DeleteDC(dc) != FALSE);
   }
+  // The printer keeps no job of the input: its queue stays as short as it started.
+  static HANDLE printer = [] {
+    HANDLE h = nullptr;
+    std::u16string name = UiPrinterWorld::kPrinter;
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(reinterpret_cast<LPWSTR>(&name[0]), &h, &all)) UiPrinterWorld::Fail("the printer's handle");
+    return h;
+  }();
+  SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_PURGE);
   Check(first == firstBefore && second == secondBefore);
   Check(std::memcmp(&doc, &docBefore, sizeof doc) == 0 && name == nameBefore && output == outputBefore &&
         datatype == datatypeBefore);
