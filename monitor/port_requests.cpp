@@ -247,7 +247,18 @@ BYTE* ReadManagerValue(ManagerNode* node, const char* name, DWORD* size) {
   return block;
 }
 
-bool Occupied(PortRecord* port) { return lm_CountWaitingJobs(port) > 0 || lm_Has(port, ST_JOB) || lm_Flag(port->busy); }
+// Jobs wait for the printer or one is being written: the printer is in the
+// middle of a job's data, and nothing else may go to it.
+bool InJobs(PortRecord* port) { return lm_CountWaitingJobs(port) > 0 || lm_Has(port, ST_JOB); }
+bool Occupied(PortRecord* port) { return InJobs(port) || lm_Flag(port->busy); }
+
+// The port thread brings the nodes' flags up to date under the port lock.
+bool Muted(PortRecord* port, const ManagerNode* node) {
+  lm_Lock(port);
+  const bool muted = (node->nodeFlags & NODE_MUTED) != 0;
+  lm_Unlock(port);
+  return muted;
+}
 
 // The checks on the printer before a transfer, the port mutex held.
 int32_t PrinterCheck(PortRecord* port, ManagerNode* node) {
@@ -363,6 +374,9 @@ int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, in
   ManagerNode* node = FindNode(port, printerName);
   if (!node) return RQ_NOT_ALLOWED;
   int32_t answer = value;
+  // An exchange's reads come while the exchange holds the busy flag it set;
+  // a job, open or waiting, keeps them away from the printer like any other.
+  auto occupied = [&] { return kind == EXCHANGE_READ ? InJobs(port) : Occupied(port); };
   bool held = false, opened = false, replies = kind != RELAY_SECOND;
   BYTE* data = nullptr;
   BYTE* reply = nullptr;
@@ -371,11 +385,11 @@ int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, in
     const char* name = kind == RELAY ? "PKValue" : kind == RELAY_SECOND ? "PKValue2" : "ProbekitUstatusRead";
     data = node->manager ? ReadManagerValue(node, name, &dataSize) : nullptr;
     if (!data) answer = RQ_NOT_ALLOWED;
-    else if (kind != EXCHANGE_READ && Occupied(port)) answer = RQ_NOT_ALLOWED;
+    else if (occupied()) answer = RQ_NOT_ALLOWED;
   }
   if (answer == 0) {
     held = lm_TakeMutex(port);
-    if (!held || (kind != EXCHANGE_READ && Occupied(port))) answer = RQ_BUSY;
+    if (!held || occupied()) answer = RQ_BUSY;
   }
   if (answer == 0 && kind != EXCHANGE_READ) answer = PrinterCheck(port, node);
   if (answer == 0 && !lm_Has(port, ST_LOWER_OPEN) && !(opened = lm_OpenForMonitor(port))) answer = RQ_NOT_ALLOWED;
@@ -422,7 +436,7 @@ int32_t UtilityTransfer(PortRecord* port, LPCWSTR printerName, Transfer kind, in
     }
   }
   int32_t stored = 0;
-  bool muted = node->nodeFlags & NODE_MUTED;
+  bool muted = Muted(port, node);
   if (node->manager && node->updateStatus && replies && !muted) {
     // The reply and a closing NUL, or an empty value.
     if (reply && replyLength) {
@@ -465,7 +479,7 @@ int32_t StartExchange(PortRecord* port, LPCWSTR printerName, int32_t value) {
       lm_ReleaseMutex(port);
     }
   }
-  if (node->manager && node->updateStatus && !(node->nodeFlags & NODE_MUTED))
+  if (node->manager && node->updateStatus && !Muted(port, node))
     node->updateStatus(node->manager, "RWResult", reinterpret_cast<const BYTE*>(&answer), 4);
   return answer;
 }
@@ -493,7 +507,7 @@ BOOL ExchangeEnd(const Call& call, const char*) {
   PortRecord* port = call.port;
   if (ManagerNode* node = FindNode(port, call.rest)) {
     const int32_t done = 0;
-    if (node->manager && node->updateStatus && !(node->nodeFlags & NODE_MUTED))
+    if (node->manager && node->updateStatus && !Muted(port, node))
       node->updateStatus(node->manager, "RWResult", reinterpret_cast<const BYTE*>(&done), 4);
   }
   lm_SetFlag(port->busy, 0);

@@ -67,7 +67,7 @@ class PromptComponent final : public IJobAccountPrompt {
     std::lock_guard<std::mutex> g(S().lock);
     S().prompts.push_back(PromptCall{owner, Strings(labels), size});
     const std::vector<char>& scripted = S().script.answer;
-    if (answer) std::memcpy(answer, scripted.data(), std::min<size_t>(size, scripted.size()));
+    if (answer && !scripted.empty()) std::memcpy(answer, scripted.data(), std::min<size_t>(size, scripted.size()));
     return S().script.prompt;
   }
 

@@ -1,7 +1,9 @@
 // Writes the seed corpus of the DEVMODE fuzz target into the folder given:
-// the driver's own DEVMODE, a foreign public part of each common size, and an
-// older version's header, each on every path of the target.
+// the driver's own DEVMODE, a foreign public part of each common size, an
+// older version's header and earlier drivers' layouts, each on every path of
+// the target.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,31 @@ int main(int argc, char** argv) {
   std::vector<BYTE> older(own, own + kDevmodeSize);
   older[220] = 0x01;  // an older settings version
   seeds.push_back({"older", older});
+  // Earlier drivers' DEVMODEs, each of exactly the size its version's layout
+  // fills: the public part, then the private header of this model with the
+  // old version and an earlier mark, the rest of the old private part zero
+  // but for a resolution the first layout's rules know.
+  const struct {
+    uint16_t version;
+    uint16_t extent;
+  } layouts[] = {
+      {0x100, 1008},  {0x2000, 1336}, {0x3000, 1440}, {0x3001, 1440}, {0x3002, 1794}, {0x4000, 1854},
+      {0x4001, 1862}, {0x4002, 1872}, {0x4003, 2054}, {0x4004, 4920}, {0x4005, 4944}, {0x4007, 4944},
+      {0x5000, 2615}, {0x5001, 2615}, {0x5002, 2627},
+  };
+  for (const auto& layout : layouts) {
+    std::vector<BYTE> old(layout.extent, 0);
+    std::memcpy(old.data(), own, 224 + 64);  // public part, version header and model name
+    const auto put16 = [&](size_t at, uint16_t value) {
+      old[at] = static_cast<BYTE>(value);
+      old[at + 1] = static_cast<BYTE>(value >> 8);
+    };
+    put16(70, static_cast<uint16_t>(layout.extent - 220));
+    put16(220, layout.version);
+    put16(222, 0x1800);  // an earlier mark than the own one
+    put16(344, 1);
+    seeds.push_back({"old_layout", old});
+  }
   int n = 0;
   for (const Seed& s : seeds) {
     for (BYTE path = 0; path < 4; ++path) {

@@ -228,6 +228,12 @@ TEST_F(PortRequestsTest, NothingGoesToThePrinterInsideAJob) {
   Write(port_, "second half");
   EXPECT_EQ(sent().substr(before.size(), 11), "second half");
   EXPECT_TRUE(table_->pfnEndDocPort(port_));
+  // What the job leaves for the printer may follow EndDocPort on the job's
+  // port thread: the rest of a trailer the printer did not take, and the
+  // status-off message with which that thread ends once nothing is left to
+  // follow. It is all out when the thread is gone.
+  for (int second = 0; second < 60 && lm_Has(port_, ST_THREAD); ++second) Sleep(1000);
+  ASSERT_FALSE(lm_Has(port_, ST_THREAD));
 
   // Once the job ended they go out again.
   const size_t ended = sent().size();
@@ -372,6 +378,35 @@ TEST_F(UtilityRelayTest, ExchangeReadAndEnd) {
   EXPECT_TRUE(Ask(u"ProbekitUstatusEnd:Office MZ220", 0).result);
   EXPECT_EQ(RwResult(), 0);
   EXPECT_EQ(port_->busy, 0u);
+}
+
+// A job sets the busy flag an exchange's reads rely on: a read that comes
+// while a job is open, or while jobs wait, sends nothing into the job's data.
+TEST_F(UtilityRelayTest, ExchangeReadStaysOutOfJobs) {
+  auto sent = [] { return printer_standin::Snapshot(u"USB001").received.size(); };
+  ManagerValues()["ProbekitUstatusRead"] = "@PJL INFO STATUS\r\n";
+  Start(port_, 7);
+  Write(port_, "first half ");
+  const size_t inside = sent();
+  Ask(u"ProbekitUstatusRead:Office MZ220", 4);
+  EXPECT_EQ(RwResult(), RQ_NOT_ALLOWED);
+  EXPECT_EQ(sent(), inside);
+  EXPECT_TRUE(table_->pfnEndDocPort(port_));
+  for (int second = 0; second < 60 && lm_Has(port_, ST_THREAD); ++second) Sleep(1000);
+
+  DWORD job = SpoolingJob();
+  port_->busy = 1;  // an exchange is open
+  const size_t waiting = sent();
+  Ask(u"ProbekitUstatusRead:Office MZ220", 4);
+  EXPECT_EQ(RwResult(), RQ_NOT_ALLOWED);
+  EXPECT_EQ(sent(), waiting);
+  for (HANDLE printer : spooling_) AbortPrinter(printer);
+  (void)job;
+  // With the jobs gone the exchange's read goes out.
+  Ask(u"ProbekitUstatusRead:Office MZ220", 4);
+  EXPECT_EQ(RwResult(), 0);
+  EXPECT_GT(sent(), waiting);
+  port_->busy = 0;
 }
 
 }  // namespace

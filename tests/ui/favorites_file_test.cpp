@@ -483,6 +483,65 @@ TEST_F(FavoritesFileTest, PieceCountFarAboveThePiecesIsRefusedQuickly) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
+// A 64 KB comment with every one of its pieces: the reader takes it in one
+// pass over the section, and the import refuses it as soon as the text it has
+// read passes the comment's 255 characters.
+TEST_F(FavoritesFileTest, LongCommentWithEveryPieceIsReadInOnePass) {
+  auto weekly = Weekly();
+  StoreWeekly(3, *weekly);
+  std::string pieces;
+  int count = 0;
+  while (pieces.size() < 64 * 1024) {
+    ++count;
+    pieces += "String" + std::to_string(count) + "=p\r\n";
+  }
+  const std::string comment = "Size=65535\r\n" + pieces + "Num=" + std::to_string(count);
+  WriteBytes(kFile, "[T]\r\n" + comment + "\r\n");
+  auto start = std::chrono::steady_clock::now();
+  WCHAR* text = favfile_ReadLongText(TEXT("T"), kFile);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_NE(nullptr, text);
+  EXPECT_EQ(static_cast<size_t>(count) * 3 - 2, std::u16string(text).size());
+  GlobalFree(text);
+
+  ASSERT_EQ(1, Export(weekly.get()));
+  WriteBytes(kFile, Replace(sim_file::Read(kFile), "Size=21\r\nString1=Mondays\r\nString2=and Fridays\r\nNum=2",
+                            comment));
+  auto out = std::make_unique<SettingsBuffer>();
+  int number = 0;
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(0, Import(printer.handle, model, settings.get(), device.get(), out.get(), &number, {1, 3}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+// The caller's limit: a text of exactly that many characters (line breaks
+// between pieces counted) is taken, one more is refused.
+TEST_F(FavoritesFileTest, LongTextStopsAtTheLimit) {
+  const struct {
+    const char* keys;
+    size_t limit;
+    const char16_t* read;  // null: refused
+  } cases[] = {
+      {"Size=9\r\nString1=abc\r\nString2=de\r\nNum=2\r\n", 7, u"abc\r\nde"},
+      {"Size=9\r\nString1=abc\r\nString2=de\r\nNum=2\r\n", 6, nullptr},
+      {"Size=9\r\nString1=abcdefg\r\nString2=\r\nNum=2\r\n", 6, nullptr},
+      // A piece named twice gives its first value; a value in quotes is read without them.
+      {"Size=9\r\nString1=\"ab\"\r\nstring1=xyz\r\nNum=1\r\n", 2, u"ab"},
+      {"Size=9\r\nString1=''\r\nNum=1\r\n", 8, u""},
+      {"Size=9\r\nString1=\"\r\nNum=1\r\n", 8, u"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    WriteBytes(kFile, std::string("[T]\r\n") + c.keys);
+    WCHAR* read = favfile_ReadLongText(TEXT("T"), kFile, c.limit);
+    EXPECT_EQ(c.read != nullptr, read != nullptr);
+    if (read && c.read) {
+      EXPECT_EQ(std::u16string(c.read), std::u16string(read));
+    }
+    if (read) GlobalFree(read);
+  }
+}
+
 // Files at the edge of what is taken, each against its refused neighbour.
 TEST_F(FavoritesFileTest, EdgesOfWhatIsTaken) {
   auto weekly = Weekly();

@@ -117,7 +117,8 @@ bool ReadSetting(const WString& section, uint16_t ddmVersion, SettingsBuffer* wo
       storedType == DDMTYPE_LOGFONT)
     return false;
   if (type == DDMTYPE_STRING) {
-    WCHAR* text = favfile_ReadLongText(section.c_str(), path);
+    // A text longer than the setting's cell is refused as soon as it is read that far.
+    WCHAR* text = favfile_ReadLongText(section.c_str(), path, cellSize >= 2 ? cellSize / 2 - 1 : 0);
     if (!text) return false;
     const uint32_t bytes = (static_cast<uint32_t>(lstrlenW(text)) + 1) * sizeof(WCHAR);
     const WCHAR* data = text;
@@ -203,7 +204,7 @@ bool ReadAll(SettingsModel* model, SettingsBuffer* working, DeviceBuffer* device
   out->ddmVersion = static_cast<uint16_t>(ddm);
   if (!ReadText(kHeader, TEXT("Sel Name"), path, kFavoriteNameChars, &name) || name.empty()) return false;
   std::memcpy(out->name, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
-  WCHAR* comment = favfile_ReadLongText(kComment, path);
+  WCHAR* comment = favfile_ReadLongText(kComment, path, kFavoriteCommentChars);
   if (!comment) return false;
   const int commentChars = lstrlenW(comment);
   if (commentChars <= kFavoriteCommentChars)
@@ -278,44 +279,46 @@ void favfile_FreeContents(FavoriteFileContents* contents) {
   contents->marginCount = 0;
 }
 
-WCHAR* favfile_ReadLongText(const WCHAR* section, const WCHAR* path) {
+WCHAR* favfile_ReadLongText(const WCHAR* section, const WCHAR* path, size_t maxChars) {
   if (!section || !path) return nullptr;
   // Both are checked before anything is allocated: Size counts the ANSI bytes
   // and the terminator, so the text has at most Size - 1 characters.
   const UINT size = GetPrivateProfileIntW(section, TEXT("Size"), 0, path);
   const UINT num = GetPrivateProfileIntW(section, TEXT("Num"), 0, path);
   if (size < 1 || size > 0xFFFF || num < 1 || num > 0xFFFF) return nullptr;
-  // Every piece must be there: the file is refused when one is missing,
-  // before any is asked for, so a count far above the pieces the section
-  // holds costs no call for each number up to it.
+  // The pieces are taken from the section read once: asking for each key on
+  // its own would read the whole file again for every piece. A key the
+  // section holds twice gives its first value, as a lookup by name would.
   std::vector<WString> lines;
   if (!ReadList(section, path, &lines)) return nullptr;
-  std::vector<bool> present(static_cast<size_t>(num) + 1);
+  std::vector<const WString*> pieces(static_cast<size_t>(num) + 1, nullptr);
   for (const WString& line : lines) {
     const size_t k = PieceNumber(line);
-    if (k && k <= num) present[k] = true;
+    if (k && k <= num && !pieces[k]) pieces[k] = &line;
   }
+  // Every piece must be there: the file is refused when one is missing.
   for (UINT k = 1; k <= num; ++k)
-    if (!present[k]) return nullptr;
+    if (!pieces[k]) return nullptr;
   // Room for the text, the CR LF after each piece and the terminator.
   const size_t capacity = static_cast<size_t>(size) + 2;
   WCHAR* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, capacity * sizeof(WCHAR)));
-  std::unique_ptr<WCHAR[]> piece(new (std::nothrow) WCHAR[capacity]);
-  if (!text || !piece) {
-    if (text) GlobalFree(text);
-    return nullptr;
-  }
+  if (!text) return nullptr;
   size_t used = 0;
   for (UINT k = 1; k <= num; ++k) {
-    WCHAR key[24];
-    wsprintfW(key, TEXT("String%u"), k);
-    const DWORD got = GetPrivateProfileStringW(section, key, TEXT(""), piece.get(), static_cast<DWORD>(capacity), path);
-    // The pieces with their line breaks must stay within the declared size.
-    if (used + got + 2 > capacity - 1) {
+    const WString& line = *pieces[k];
+    WString value = line.substr(line.find(TEXT('=')) + 1);
+    // A value in a pair of quotes is read without them.
+    if (value.size() >= 2 && (value[0] == TEXT('"') || value[0] == TEXT('\'')) && value.back() == value[0])
+      value = value.substr(1, value.size() - 2);
+    const size_t got = value.size();
+    // The pieces with their line breaks must stay within the declared size,
+    // and the text (without the last line break) within the caller's limit:
+    // reading stops as soon as either is passed.
+    if (used + got + 2 > capacity - 1 || used + got > maxChars) {
       GlobalFree(text);
       return nullptr;
     }
-    std::memcpy(text + used, piece.get(), got * sizeof(WCHAR));
+    std::memcpy(text + used, value.data(), got * sizeof(WCHAR));
     used += got;
     text[used++] = TEXT('\r');
     text[used++] = TEXT('\n');

@@ -53,10 +53,12 @@ int favfile_Read(SettingsModel* model, SettingsBuffer* working, DeviceBuffer* de
                  const WCHAR* path, FavoriteFileContents* out);
 void favfile_FreeContents(FavoriteFileContents* contents);
 
-// The long text of `section`: a new GlobalAlloc text (pieces joined by CR LF,
-// a missing piece empty), or null when "Size" (1-65535) or "Num" (1-65535) is
-// missing or out of range, the pieces do not fit "Size", or memory is short.
-WCHAR* favfile_ReadLongText(const WCHAR* section, const WCHAR* path);
+// The long text of `section`: a new GlobalAlloc text (pieces joined by CR LF),
+// or null when "Size" (1-65535) or "Num" (1-65535) is missing or out of
+// range, a piece is missing, the pieces do not fit "Size", the text is longer
+// than `maxChars` characters (reading stops there), or memory is short.
+// Linear in the section.
+WCHAR* favfile_ReadLongText(const WCHAR* section, const WCHAR* path, size_t maxChars = SIZE_MAX);
 // 1 when the key exists and its text (in the ANSI code page) is a signed
 // 32-bit decimal number (uiu_ParseDecimal); else 0.
 int favfile_ReadNumber(const WCHAR* section, const WCHAR* key, const WCHAR* path, uint32_t* value);
