@@ -837,6 +837,16 @@ std::vector<std::string> GdiLeakReports() {
   return s.leaks;
 }
 
+void ForgetGdiCalls() {
+  {
+    auto& s = gdi::S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.calls.clear();
+  }
+  gdi::ForgetDocumentEventCalls();
+  if (const gdi::EngineLink* e = gdi::Engine()) e->forgetCalls();
+}
+
 size_t LoadedGraphicsDrivers() {
   auto& s = gdi::S();
   std::lock_guard<std::mutex> g(s.lock);
