@@ -304,6 +304,41 @@ TEST_F(GdiBlit, PatBltAndBitBltCarryTheBrushAndTheSource) {
   EXPECT_TRUE(DeleteObject(green));
 }
 
+// StretchBlt onto a printer DC reads a memory DC's bitmap, its rows from the
+// top, as StretchDIBits reads a top-down DIB: a stretch is a DrvStretchBlt
+// (with another ROP a DrvStretchBltROP), a 1:1 copy a DrvBitBlt; a negative
+// source extent mirrors; a source outside the bitmap fails with no call.
+TEST_F(GdiBlit, StretchBltFromAMemoryDcPicksTheEntryPointGdiWould) {
+  Open(HOOK_STRETCHBLT | HOOK_STRETCHBLTROP);
+  HDC memory = CreateCompatibleDC(dc);
+  Dib d = MakeDib(4, -3, 24);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(memory, d.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(nullptr, section);
+  EXPECT_FALSE(StretchBlt(dc, 0, 0, 8, 6, memory, 0, 0, 4, 3, SRCCOPY));  // no bitmap selected yet
+  SelectObject(memory, section);
+  const struct {
+    int x, y, w, h, sx, sy, sw, sh;
+    DWORD rop;
+    const char* call;  // null: refused
+  } cases[] = {
+      {0, 0, 8, 6, 0, 0, 4, 3, SRCCOPY, "DrvStretchBlt 0,0,8,6 from 0,0,4,3 mode 1 source 4x3 fmt 5 top-down xlate 0000FF"},
+      {0, 0, 8, 6, 0, 1, 4, 2, SRCAND,
+       "DrvStretchBltROP rop 8888 0,0,8,6 from 0,1,4,3 source 4x3 fmt 5 top-down xlate 0000FF"},
+      {5, 5, 4, 3, 4, 0, -4, 3, SRCCOPY,  // a negative source width mirrors
+       "DrvStretchBlt 9,5,5,8 from 0,0,4,3 mode 1 source 4x3 fmt 5 top-down xlate 0000FF"},
+      {1, 2, 2, 1, 1, 1, 2, 1, SRCCOPY, "DrvBitBlt rop CCCC 1,2,3,3 from 1,1 source 4x3 fmt 5 top-down xlate 0000FF"},
+      {0, 0, 8, 6, 1, 0, 4, 3, SRCCOPY, nullptr},  // past the bitmap's right edge
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call ? c.call : "refused");
+    EXPECT_EQ(c.call != nullptr, StretchBlt(dc, c.x, c.y, c.w, c.h, memory, c.sx, c.sy, c.sw, c.sh, c.rop) != FALSE);
+    EXPECT_EQ(c.call ? Strings{c.call} : Strings{}, Calls());
+  }
+  EXPECT_TRUE(DeleteDC(memory));
+  EXPECT_TRUE(DeleteObject(section));
+}
+
 // A driver that leaves a blit to the engine gets the result back as a
 // DrvCopyBits of a 24-bit bitmap: the engine works the ROP out against a
 // white destination (the device cannot be read), inside the clip.

@@ -218,6 +218,48 @@ int DrawDib(Dc& dc, const BitmapObject& dib, const RECT& d, const RECT& sr, DWOR
 }
 
 }  // namespace
+
+// The source rectangle is in the memory DC's bitmap, its rows counted from
+// the top; a source extent of the other sign than the destination's mirrors
+// (the destination is turned instead). A source reaching outside the bitmap
+// is refused, as BitBlt refuses it.
+BOOL PrinterStretchBlt(HDC hdc, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, int ws, int hs, DWORD rop) {
+  std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (!UsesSource(rop)) return PatBlt(hdc, x, y, w, h, rop);
+  std::shared_ptr<Dc> src = FindDc(hdcSrc);
+  if (!src) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!src->state.bitmap) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  BlitDraw draw;
+  RECTL from;
+  if (!DeviceExtent(dc->state, x, y, w, h, &draw.dest) || !DeviceExtent(src->state, xs, ys, ws, hs, &from)) return FALSE;
+  if (from.right < from.left) {
+    std::swap(from.left, from.right);
+    std::swap(draw.dest.left, draw.dest.right);
+  }
+  if (from.bottom < from.top) {
+    std::swap(from.top, from.bottom);
+    std::swap(draw.dest.top, draw.dest.bottom);
+  }
+  if (!Inside(from, *src->state.bitmap)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (from.left == from.right || from.top == from.bottom || draw.dest.left == draw.dest.right ||
+      draw.dest.top == draw.dest.bottom)
+    return TRUE;
+  draw.src = from;
+  draw.source = src->state.bitmap.get();
+  draw.rop4 = Rop4(rop);
+  return PrinterBlit(*dc, draw);
+}
+
 }  // namespace winsys::gdi
 
 using namespace winsys::gdi;

@@ -190,6 +190,8 @@ struct BlitDraw {
   const BrushAttrs* brush = nullptr;  // null: the DC's brush
 };
 BOOL PrinterBlit(Dc& dc, const BlitDraw& draw);
+// StretchBlt onto a printer DC from a memory DC's bitmap (blit.cpp).
+BOOL PrinterStretchBlt(HDC hdc, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, int ws, int hs, DWORD rop);
 // Hands one string to the printer's driver (DrvTextOut). The font and the
 // string are the caller's; device rectangles; `extra` holds the underline and
 // strike-out rectangles (the call adds the all-zero end).
