@@ -30,12 +30,11 @@ Input& Stretch(Input& in, uint8_t format, int w, int h, uint8_t colours, bool co
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  const uint8_t kModes = 6;
   std::vector<Bytes> seeds;
   appimage::Block image;
   image.data = appimage::Bytes(96, 0xD8);
   const Bytes block = image.Build();
-  for (uint8_t mode = 0; mode < kModes; ++mode) {
+  for (uint8_t mode = 0; mode < drawseeds::kPrinterModes; ++mode) {
     Input formats(mode);
     for (uint8_t format = 0; format < 8; ++format)
       Stretch(formats, format, 40 + format * 9, format % 2 ? -30 : 30, 0, format % 3 != 0, kSrcCopy);

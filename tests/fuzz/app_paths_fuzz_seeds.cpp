@@ -50,9 +50,8 @@ Input& Shapes(Input& in) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  const uint8_t kModes = 6;
   std::vector<Bytes> seeds;
-  for (uint8_t mode = 0; mode < kModes; ++mode) {
+  for (uint8_t mode = 0; mode < drawseeds::kPrinterModes; ++mode) {
     Input pens(mode);
     for (uint8_t style = 0; style < kUserStyle; ++style) {
       Pen(pens, style, 1, 0x0000FF * style, 0);

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "tests/fuzz/drawing_dc_world.h"
-#include "tests/fuzz/fuzz_flags.h"
 
 namespace {
 
@@ -121,18 +120,10 @@ void Step(HDC dc, Reader& in, Objects& objects) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz_PreferShortRareFeatureList(argc, argv);
-  drawing::TakeArguments(*argc, *argv);
+  drawing::Initialize(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  Reader in(data, size);
-  drawing::DrawingDcs& dcs = drawing::SharedDrawingDcs();
-  drawing::DrawingDcs::Page page = dcs.Begin(in.Byte() % drawing::PrinterModeCount());
-  Objects objects;
-  for (int steps = 0; steps < kMaxSteps && !in.Done(); ++steps) Step(page.dc, in, objects);
-  dcs.End(page, objects);
-  return 0;
+  return drawing::DrawInput(data, size, kMaxSteps, Step);
 }

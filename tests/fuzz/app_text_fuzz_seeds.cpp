@@ -35,9 +35,8 @@ Input& Text(Input& in, int x, int y, const std::u16string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  const uint8_t kModes = 6;
   std::vector<Bytes> seeds;
-  for (uint8_t mode = 0; mode < kModes; ++mode) {
+  for (uint8_t mode = 0; mode < drawseeds::kPrinterModes; ++mode) {
     Input faces(mode);
     Font(faces, -100, 0, 400, 0, kArial);
     Text(faces, 300, 300, u"Quarterly report");

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/fuzz_flags.h"
 #include "tests/fuzz/printer_dc_world.h"
 
 namespace drawing {
@@ -241,13 +242,29 @@ inline DrawingDcs& SharedDrawingDcs() {
   return *dcs;
 }
 
-// For LLVMFuzzerInitialize: inputs named on the command line as files are
-// run one by one, each a document of its own.
-inline void TakeArguments(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
+// LLVMFuzzerInitialize of the drawing targets: inputs named on the command
+// line as files are run one by one, each a document of its own.
+inline void Initialize(int* argc, char*** argv) {
+  fuzz_PreferShortRareFeatureList(argc, argv);
+  for (int i = 1; i < *argc; ++i) {
+    const char* arg = (*argv)[i];
     struct stat st {};
-    if (argv[i][0] != '-' && stat(argv[i], &st) == 0 && S_ISREG(st.st_mode)) SharedDrawingDcs().OneDocumentPerInput();
+    if (arg[0] != '-' && stat(arg, &st) == 0 && S_ISREG(st.st_mode)) SharedDrawingDcs().OneDocumentPerInput();
   }
+}
+
+// LLVMFuzzerTestOneInput of the drawing targets: the input's job mode, then
+// up to `maxSteps` of the target's steps on its page.
+template <class Step>
+int DrawInput(const uint8_t* data, size_t size, int maxSteps, Step step) {
+  if (size < 1) return 0;
+  Reader in(data, size);
+  DrawingDcs& dcs = SharedDrawingDcs();
+  DrawingDcs::Page page = dcs.Begin(in.Byte() % PrinterModeCount());
+  Objects objects;
+  for (int steps = 0; steps < maxSteps && !in.Done(); ++steps) step(page.dc, in, objects);
+  dcs.End(page, objects);
+  return 0;
 }
 
 // ---- what every drawing target does to the DC's state ----

@@ -11,6 +11,10 @@ namespace drawseeds {
 
 using Bytes = std::vector<uint8_t>;
 
+// The printer job modes the targets draw in (the modes of the printer DC
+// world before the fax).
+constexpr uint8_t kPrinterModes = 6;
+
 struct Input {
   Bytes bytes;
   explicit Input(uint8_t mode) : bytes{mode} {}
