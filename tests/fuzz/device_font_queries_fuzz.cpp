@@ -123,15 +123,16 @@ void Ask(Pdev* pdev, const Query& q) {
   if (q.entry == 2) {
     const ULONG mode = q.mode % 2 ? QFD_MAXEXTENTS : QFD_GLYPHANDBITMAP;
     auto gd = std::make_unique<GLYPHDATA>();
-    std::vector<uint8_t> buffer(q.bufferSize);
-    buffer.shrink_to_fit();
+    // A block of exactly the size given, even of none (without a block the
+    // query asks for the size).
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[q.bufferSize]);
     const bool withBuffer = q.mode & 2;
     const LONG answer = DrvQueryFontData(dh, fo, mode, q.glyph, q.mode & 4 ? nullptr : gd.get(),
-                                         withBuffer ? buffer.data() : nullptr, q.bufferSize);
+                                         withBuffer ? buffer.get() : nullptr, q.bufferSize);
     if (!font) {
       Invalid(answer != -1);
     } else if (mode == QFD_MAXEXTENTS && withBuffer && answer != -1) {
-      Check(answer >= 0 && static_cast<size_t>(answer) <= buffer.size());
+      Check(answer >= 0 && answer <= q.bufferSize);
     }
   } else {
     const ULONG mode = q.mode % 3 == 0 ? QAW_GETWIDTHS : q.mode % 3 == 1 ? QAW_GETEASYWIDTHS : q.mode;

@@ -147,6 +147,7 @@ class DrawingDcs {
       for (Kept& k : kept_)
         if (k.job) EndDocument(k);
       Check(winsys::sim::LiveGdiObjects() == idleLive_);
+      SharedPrinterDcWorld().ForgetDrawing();
     }
   }
 

@@ -74,6 +74,11 @@ class PrinterDcWorld {
     // The renderer stays loaded: its coverage counters are registered once.
     renderer = LoadLibraryW((winsys::sim::DriverFolder() + u"tolvgr.dll").c_str());
     if (!renderer) Fail("the renderer");
+    // The drawing-library stand-in keeps every image, glyph and page it was
+    // handed for the tests to read back: its reset lets them go.
+    const HMODULE zk = LoadLibraryW((winsys::sim::DriverFolder() + u"ZKzd220.DLL").c_str());
+    zkReset = zk ? reinterpret_cast<void (*)()>(reinterpret_cast<void*>(GetProcAddress(zk, "ZkTest_Reset"))) : nullptr;
+    if (!zkReset) Fail("the drawing library's reset");
     for (const JobMode& mode : JobModes()) devmodes.push_back(BuildDevmode(mode));
   }
 
@@ -102,12 +107,20 @@ class PrinterDcWorld {
   void Close(const char16_t* printerName = kName) {
     Keep();
     if (!winsys::sim::RemovePrinter(printerName)) Fail("the printer's removal");
+    ForgetDrawing();
   }
   // The printer stays installed (for the life of the program): only the
   // handle Open() took is given back.
   void Keep() {
     if (printer) ClosePrinter(printer);
     printer = nullptr;
+  }
+  // What the drawing library was handed and the logs of the calls made go
+  // (each grows with every job until then): Close() does it, a program that
+  // prints on a kept printer does it after its jobs.
+  void ForgetDrawing() const {
+    zkReset();
+    winsys::sim::ForgetGdiCalls();
   }
   // The job DEVMODE the user-interface library would hand the DC for the mode.
   const std::vector<BYTE>& Devmode(size_t mode) const { return devmodes[mode]; }
@@ -181,6 +194,7 @@ class PrinterDcWorld {
   }
 
   HMODULE renderer = nullptr;
+  void (*zkReset)() = nullptr;
   HANDLE printer = nullptr;
   std::vector<std::vector<BYTE>> devmodes;
   std::map<std::pair<const JobMode*, std::u16string>, Installed> installed;
