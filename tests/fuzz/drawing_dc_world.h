@@ -244,9 +244,14 @@ inline DrawingDcs& SharedDrawingDcs() {
 }
 
 // LLVMFuzzerInitialize of the drawing targets: inputs named on the command
-// line as files are run one by one, each a document of its own.
+// line as files are run one by one, each a document of its own. The open
+// document holds each page's memory until it ends, so that every input
+// would look like a leak to libFuzzer's check after each input, be run a
+// second time and have the heap scanned (four times the cost): that check
+// is off by default. A leak is still reported by LeakSanitizer at the end
+// of the run, and the GDI objects are checked at the end of each document.
 inline void Initialize(int* argc, char*** argv) {
-  fuzz_PreferShortRareFeatureList(argc, argv);
+  fuzz_DefaultFlags(argc, argv, {"-entropic_feature_frequency_threshold=16", "-detect_leaks=0"});
   for (int i = 1; i < *argc; ++i) {
     const char* arg = (*argv)[i];
     struct stat st {};
