@@ -307,7 +307,8 @@ TEST_F(GdiBlit, PatBltAndBitBltCarryTheBrushAndTheSource) {
 // StretchBlt onto a printer DC reads a memory DC's bitmap, its rows from the
 // top, as StretchDIBits reads a top-down DIB: a stretch is a DrvStretchBlt
 // (with another ROP a DrvStretchBltROP), a 1:1 copy a DrvBitBlt; a negative
-// source extent mirrors; a source outside the bitmap fails with no call.
+// source extent mirrors; a source outside the bitmap fails with no call; a
+// ROP that reads no source is a PatBlt.
 TEST_F(GdiBlit, StretchBltFromAMemoryDcPicksTheEntryPointGdiWould) {
   Open(HOOK_STRETCHBLT | HOOK_STRETCHBLTROP);
   HDC memory = CreateCompatibleDC(dc);
@@ -335,6 +336,10 @@ TEST_F(GdiBlit, StretchBltFromAMemoryDcPicksTheEntryPointGdiWould) {
     EXPECT_EQ(c.call != nullptr, StretchBlt(dc, c.x, c.y, c.w, c.h, memory, c.sx, c.sy, c.sw, c.sh, c.rop) != FALSE);
     EXPECT_EQ(c.call ? Strings{c.call} : Strings{}, Calls());
   }
+  // A ROP that reads no source is a PatBlt, with or without a source DC.
+  EXPECT_TRUE(StretchBlt(dc, 1, 2, 4, 4, memory, 0, 0, 2, 2, BLACKNESS));
+  EXPECT_TRUE(StretchBlt(dc, 1, 2, 4, 4, nullptr, 0, 0, 0, 0, BLACKNESS));
+  EXPECT_EQ((Strings{"DrvBitBlt rop 0000 1,2,5,6", "DrvBitBlt rop 0000 1,2,5,6"}), Calls());
   EXPECT_TRUE(DeleteDC(memory));
   EXPECT_TRUE(DeleteObject(section));
 }
