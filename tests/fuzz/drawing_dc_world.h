@@ -4,7 +4,7 @@
 // job), made on first use and kept for the life of the program with the
 // PDEV and the loaded driver, and a document kept open on each: an input is
 // one page of it, so that it pays for its own drawing and not for a DC and
-// a job (the renderer opens its model three times for a job). The document
+// a job (starting one, the renderer opens its model twice). The document
 // ends every kPagesPerDocument pages; when the program is given inputs to
 // run (files, not corpus folders), every input is a document of its own, so
 // that an input run alone is checked whole. The DC's state and the objects
