@@ -1,14 +1,17 @@
 // Fuzz target: the bitmaps an application draws on a printer DC of the
 // sample model, through winsys's GDI client to the renderer's DrvBitBlt,
 // DrvStretchBlt, DrvStretchBltROP and (through the engine's blits of the
-// raster operations the renderer hands back) DrvCopyBits, and on to its
-// image output and colour classification; and the application's image
+// masked raster operations the renderer hands back) DrvCopyBits, and on to
+// its image output and colour classification; and the application's image
 // block (escape 4210) drawn on the page.
 //
 // Input: a byte picking the job mode, then steps, each led by a byte (its
 // value mod 9): 0 StretchDIBits, 1 SetDIBitsToDevice, 2 or 3 a blit from a
-// memory DC holding a DIB section (a byte choosing BitBlt or StretchBlt, the
-// DIB, the rectangles, the operation and a stretch mode), 4 PatBlt, 5 a
+// memory DC holding a DIB section (a byte choosing BitBlt, StretchBlt or
+// MaskBlt, the DIB, the rectangles, the operation, a stretch mode, and for
+// MaskBlt its mask: a width and height byte, a point, the background
+// operation, a count byte and as many bytes repeated over its rows), 4
+// PatBlt, 5 a
 // brush selected, 6 a clip, 7 a transform, 8 an image block escape (a u16
 // length mod 4096, then the block). A DIB is a format byte, a width byte,
 // an i16 height, a colour-table count for 1, 4 and 8 bits, the table (or
@@ -75,6 +78,27 @@ Source MakeSource(HDC printer, Reader& in, Objects& objects) {
   return s;
 }
 
+// MaskBlt's monochrome mask (at most 64 x 64, its rows the input's bytes
+// repeated), the point in it and the background operation.
+struct Mask {
+  HBITMAP bitmap = nullptr;
+  int x = 0, y = 0;
+  DWORD back = 0;
+};
+
+Mask ReadMask(Reader& in, Objects& objects) {
+  Mask m;
+  const int w = 1 + in.Byte() % 64, h = 1 + in.Byte() % 64;
+  m.x = in.Byte() % 64;
+  m.y = in.Byte() % 64;
+  m.back = ReadRop(in);
+  const std::vector<uint8_t> pattern = in.Bytes(1 + in.Byte() % 16);
+  std::vector<uint8_t> rows(static_cast<size_t>((w + 15) / 16 * 2 * h));
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = pattern[i % pattern.size()];
+  m.bitmap = objects.Keep(CreateBitmap(w, h, 1, 1, rows.data()));
+  return m;
+}
+
 void Step(HDC dc, Reader& in, Objects& objects) {
   switch (in.Byte() % 9) {
     case 0: {
@@ -96,17 +120,22 @@ void Step(HDC dc, Reader& in, Objects& objects) {
     }
     case 2:
     case 3: {
-      const bool stretch = in.Byte() & 1;
+      const uint8_t how = in.Byte();
+      const bool stretch = how & 1, masked = !stretch && (how & 2);
       Source s = MakeSource(dc, in, objects);
       const int x = in.I16(), y = in.I16(), w = in.I16(), h = in.I16();
       const int sx = in.I16() % 300, sy = in.I16() % 300, sw = in.I16() % 300, sh = in.I16() % 300;
       const DWORD rop = ReadRop(in);
       const int mode = 1 + in.Byte() % 4;
+      Mask mask;
+      if (masked) mask = ReadMask(in, objects);
       // No section of a format the client's DIB sections do not take.
       if (!s.dc) break;
       if (stretch) {
         SetStretchBltMode(dc, mode);
         StretchBlt(dc, x, y, w, h, s.dc, sx, sy, sw, sh, rop);
+      } else if (masked) {
+        MaskBlt(dc, x, y, w, h, s.dc, sx, sy, mask.bitmap, mask.x, mask.y, MAKEROP4(rop, mask.back));
       } else {
         BitBlt(dc, x, y, w, h, s.dc, sx, sy, rop);
       }

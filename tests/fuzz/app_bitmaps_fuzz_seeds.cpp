@@ -1,9 +1,9 @@
 // Writes the seed corpus of the application-bitmap fuzz target into the
 // folder given: in each printer job mode, DIBs of every format stretched and
 // set on the page, blits from a DIB section with copying and other raster
-// operations, pattern blits with a hatched and a DIB pattern brush, all
-// again under a complex clip and a turned world transform, and an
-// application image block.
+// operations, masked blits, pattern blits with a hatched and a DIB pattern
+// brush, all again under a complex clip and a turned world transform, and
+// an application image block.
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +19,9 @@ using drawseeds::Pattern;
 
 enum : uint8_t { kStretchDib, kSetDib, kBitBlt, kStretchBlt, kPatBlt, kBrush, kClip, kTransform, kImageBlock };
 // Raster operations: indexes into the target's table, or a ROP3 after 255.
-enum : uint8_t { kSrcCopy = 0, kSrcAnd = 2, kSrcInvert = 3, kNotSrcCopy = 5, kPatCopy = 9, kPatInvert = 11, kDstInvert = 12 };
+enum : uint8_t {
+  kSrcCopy = 0, kSrcAnd = 2, kSrcInvert = 3, kNotSrcCopy = 5, kPatCopy = 9, kPatInvert = 11, kDstInvert = 12, kBlackness = 13
+};
 
 Input& Stretch(Input& in, uint8_t format, int w, int h, uint8_t colours, bool colour, uint8_t rop) {
   in.Byte(kStretchDib).Dib(format, w, h, colours, Pattern(48, colour));
@@ -54,6 +56,12 @@ int main(int argc, char** argv) {
         .Byte(kNotSrcCopy).Byte(3);
     blits.Byte(kBitBlt).Byte(0).Dib(4, 48, 48, 0, Pattern(40, true)).Values({400, 500, 48, 48, 0, 0, 48, 48})
         .Byte(255).Byte(0xB8).Byte(0);
+    // Masked: the source where the mask is set, black elsewhere (the engine's
+    // part), then the mask choosing between the source and the brush.
+    blits.Byte(kBitBlt).Byte(2).Dib(4, 32, 32, 0, Pattern(24, true)).Values({600, 100, 32, 32, 0, 0, 32, 32})
+        .Byte(kSrcCopy).Byte(0).Byte(31).Byte(31).Byte(0).Byte(0).Byte(kBlackness).Byte(3).Raw({0xF0, 0x0F, 0xAA, 0x55});
+    blits.Byte(kBitBlt).Byte(2).Dib(2, 16, -16, 0, Pattern(16, false)).Values({700, 100, 16, 16, 0, 0, 16, 16})
+        .Byte(kSrcAnd).Byte(0).Byte(15).Byte(15).Byte(0).Byte(0).Byte(kPatCopy).Byte(1).Raw({0xCC, 0x33});
     blits.Byte(kBrush).Byte(1).U32(0x3366CC).Byte(3);
     blits.Byte(kPatBlt).Values({500, 500, 300, 200}).Byte(kPatCopy);
     blits.Byte(kBrush).Byte(2).U32(0).Dib(2, 8, 8, 4, Pattern(8, true));

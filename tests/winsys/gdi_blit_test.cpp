@@ -344,6 +344,44 @@ TEST_F(GdiBlit, StretchBltFromAMemoryDcPicksTheEntryPointGdiWould) {
   EXPECT_TRUE(DeleteObject(section));
 }
 
+// MaskBlt chooses the raster operation pixel by pixel: the driver gets a
+// DrvBitBlt with the mask and both operations in the ROP4 (the background
+// one in the high byte), and a driver that leaves it to the engine gets the
+// result back as a DrvCopyBits, the source where the mask is set and black
+// elsewhere. A mask too small for the rectangle, or of colour, is refused;
+// without a mask it is a BitBlt of the foreground operation.
+TEST_F(GdiBlit, MaskBltHandsTheDriverTheMaskAndBothOperations) {
+  Open(HOOK_COPYBITS);
+  script->leaveToEngine = true;
+  HDC memory = CreateCompatibleDC(dc);
+  Dib d = MakeDib(4, -2, 24);
+  for (size_t i = 0; i < d.bits.size(); ++i) d.bits[i] = static_cast<BYTE>(0x11 * (i / 3 + 1));  // grey pixels
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(memory, d.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(nullptr, section);
+  std::memcpy(bits, d.bits.data(), d.bits.size());
+  SelectObject(memory, section);
+  const BYTE rows[] = {0xA0, 0, 0x50, 0};  // 1010 over 0101, rows of 16 bits
+  HBITMAP mask = CreateBitmap(4, 2, 1, 1, rows);
+  HBITMAP colour = CreateBitmap(4, 2, 1, 32, nullptr);
+  EXPECT_TRUE(MaskBlt(dc, 10, 10, 4, 2, memory, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
+  const std::vector<BYTE> masked = {0x11, 0x11, 0x11, 0, 0, 0, 0x33, 0x33, 0x33, 0, 0, 0,
+                                    0, 0, 0, 0x66, 0x66, 0x66, 0, 0, 0, 0x88, 0x88, 0x88};
+  EXPECT_EQ(masked, script->copiedBits);
+  EXPECT_FALSE(MaskBlt(dc, 10, 10, 4, 2, memory, 0, 0, mask, 1, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
+  EXPECT_FALSE(MaskBlt(dc, 10, 10, 4, 2, memory, 0, 0, colour, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
+  EXPECT_TRUE(MaskBlt(dc, 10, 10, 4, 2, memory, 0, 0, nullptr, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
+  EXPECT_EQ((Strings{"DrvBitBlt rop 00CC 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down xlate 0000FF",
+                     "DrvCopyBits 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down",
+                     "DrvBitBlt rop CCCC 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down xlate 0000FF",
+                     "DrvCopyBits 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down"}),
+            Calls());
+  EXPECT_TRUE(DeleteDC(memory));
+  EXPECT_TRUE(DeleteObject(section));
+  EXPECT_TRUE(DeleteObject(mask));
+  EXPECT_TRUE(DeleteObject(colour));
+}
+
 // A driver that leaves a blit to the engine gets the result back as a
 // DrvCopyBits of a 24-bit bitmap: the engine works the ROP out against a
 // white destination (the device cannot be read), inside the clip.

@@ -188,6 +188,8 @@ struct BlitDraw {
   RECTL src{};   // in the source's top-down pixel rows
   DWORD rop4 = 0xCCCC;
   const BrushAttrs* brush = nullptr;  // null: the DC's brush
+  const BitmapObject* mask = nullptr;  // MaskBlt's monochrome mask (not stretched)
+  POINTL maskPoint{0, 0};              // in the mask's top-down pixel rows
 };
 BOOL PrinterBlit(Dc& dc, const BlitDraw& draw);
 // StretchBlt onto a printer DC from a memory DC's bitmap (blit.cpp).
