@@ -371,10 +371,16 @@ TEST_F(GdiBlit, MaskBltHandsTheDriverTheMaskAndBothOperations) {
   EXPECT_FALSE(MaskBlt(dc, 10, 10, 4, 2, memory, 0, 0, mask, 1, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
   EXPECT_FALSE(MaskBlt(dc, 10, 10, 4, 2, memory, 0, 0, colour, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
   EXPECT_TRUE(MaskBlt(dc, 10, 10, 4, 2, memory, 0, 0, nullptr, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
+  EXPECT_TRUE(MaskBlt(dc, 10, 10, 0, 2, memory, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS)));  // nothing to draw
+  // One pixel whose mask bit is set, white where it would be clear.
+  EXPECT_TRUE(MaskBlt(dc, 20, 10, 1, 1, memory, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, WHITENESS)));
+  EXPECT_EQ((std::vector<BYTE>{0x11, 0x11, 0x11}), script->copiedBits);
   EXPECT_EQ((Strings{"DrvBitBlt rop 00CC 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down xlate 0000FF",
                      "DrvCopyBits 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down",
                      "DrvBitBlt rop CCCC 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down xlate 0000FF",
-                     "DrvCopyBits 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down"}),
+                     "DrvCopyBits 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down",
+                     "DrvBitBlt rop FFCC 20,10,21,11 from 0,0 source 4x2 fmt 5 top-down xlate 0000FF",
+                     "DrvCopyBits 20,10,21,11 from 0,0 source 1x1 fmt 5 top-down"}),
             Calls());
   EXPECT_TRUE(DeleteDC(memory));
   EXPECT_TRUE(DeleteObject(section));
