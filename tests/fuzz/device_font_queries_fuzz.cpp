@@ -36,7 +36,7 @@
 #include "render/device/ddi_entry.h"
 #include "render/device/device_fonts.h"
 #include "render/device/pdev.h"
-#include "tools/ddd/ddd_writer.h"
+#include "tests/fuzz/font_blocks.h"
 
 // What DrvEnableDriver would make: a font lock (one thread here) and the
 // shared glyph set of the single-byte device fonts.
@@ -51,9 +51,6 @@ namespace {
 
 constexpr size_t kMaxQueries = 16;
 constexpr size_t kQueryBytes = 12;
-constexpr size_t kMaxBlocks = 8;
-constexpr char kSeparator[] = "#FNT";
-constexpr size_t kSeparatorLength = sizeof kSeparator - 1;
 
 void Check(bool condition) {
   if (!condition) __builtin_trap();
@@ -150,24 +147,6 @@ void Ask(Pdev* pdev, const Query& q) {
   winsys::sim::DeleteFontObj(fo);
 }
 
-struct Block {
-  const uint8_t* data;
-  size_t size;
-};
-
-std::vector<Block> SplitBlocks(const uint8_t* data, size_t size) {
-  std::vector<Block> blocks;
-  while (blocks.size() < kMaxBlocks) {
-    const void* at = memmem(data, size, kSeparator, kSeparatorLength);
-    const size_t length = at ? static_cast<size_t>(static_cast<const uint8_t*>(at) - data) : size;
-    blocks.push_back(Block{data, length});
-    if (!at) break;
-    data += length + kSeparatorLength;
-    size -= length + kSeparatorLength;
-  }
-  return blocks;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -175,17 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t queries = data[0] % (kMaxQueries + 1);
   if (size < 1 + queries * kQueryBytes) return 0;
   const uint8_t* fonts = data + 1 + queries * kQueryBytes;
-  const std::vector<Block> blocks = SplitBlocks(fonts, size - (fonts - data));
-  dddw::DddFile file;
-  file.modelName = "Fonts";
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    dddw::Font font;
-    font.name = dddw::S("Device");
-    font.names1 = {dddw::S("Not Installed")};
-    font.data.assign(blocks[i].data, blocks[i].data + blocks[i].size);
-    file.Add(11, static_cast<uint16_t>(i + 1), font);
-  }
-  const std::vector<uint8_t> bytes = file.Build();
+  const std::vector<uint8_t> bytes =
+      fontblocks::FontRecordsDdd(fontblocks::Split(fonts, size - static_cast<size_t>(fonts - data)), 0);
   DddImage main{}, linked{};
   if (ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &main, nullptr, 2) != DDD_OK) return 0;
   auto pdev = std::make_unique<Pdev>();
