@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/fuzz/devmode_world.h"
+#include "tests/fuzz/fuzz_flags.h"
 
 extern "C" DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR name, WORD index, void* output,
                                               PDEVMODEW devmode);
@@ -49,8 +50,9 @@ void Check(bool condition) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SharedDevmodeWorld();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz_PreferShortRareFeatureList(argc, argv);
+  StoreDefaultsInPrinter(SharedDevmodeWorld());
   return 0;
 }
 

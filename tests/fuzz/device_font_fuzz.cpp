@@ -27,13 +27,11 @@
 #include "core/ddd_reader.h"
 #include "render/device/device_fonts.h"
 #include "render/device/pdev.h"
-#include "tools/ddd/ddd_writer.h"
+#include "tests/fuzz/font_blocks.h"
 
 namespace {
 
-constexpr size_t kMaxBlocks = 8;
-constexpr char kSeparator[] = "#FNT";
-constexpr size_t kSeparatorLength = sizeof kSeparator - 1;
+using fontblocks::Block;
 
 void Require(bool condition) {
   if (!condition) __builtin_trap();
@@ -106,36 +104,9 @@ void CheckRecord(const uint8_t* record, size_t bound, const uint8_t* block, size
   Require(head.fontId == m.fontId && std::memcmp(head.widths, m.widths, sizeof head.widths) == 0);
 }
 
-struct Block {
-  const uint8_t* data;
-  size_t size;
-};
-
-std::vector<Block> SplitBlocks(const uint8_t* data, size_t size) {
-  std::vector<Block> blocks;
-  while (blocks.size() < kMaxBlocks) {
-    const void* at = memmem(data, size, kSeparator, kSeparatorLength);
-    const size_t length = at ? static_cast<size_t>(static_cast<const uint8_t*>(at) - data) : size;
-    blocks.push_back(Block{data, length});
-    if (!at) break;
-    data += length + kSeparatorLength;
-    size -= length + kSeparatorLength;
-  }
-  return blocks;
-}
-
 // The blocks as the font records of a DDD, made the device fonts of a PDEV.
 void CheckPdevFonts(const std::vector<Block>& blocks, uint8_t installed, bool allRead) {
-  dddw::DddFile file;
-  file.modelName = "Fonts";
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    dddw::Font font;
-    font.name = dddw::S("Device");
-    font.names1 = {dddw::S(installed & (1u << i) ? "Arial" : "Not Installed")};
-    font.data.assign(blocks[i].data, blocks[i].data + blocks[i].size);
-    file.Add(11, static_cast<uint16_t>(i + 1), font);
-  }
-  const std::vector<uint8_t> bytes = file.Build();
+  const std::vector<uint8_t> bytes = fontblocks::FontRecordsDdd(blocks, installed);
   DddImage main{}, linked{};
   Require(ddd_LoadImageFromBytes(bytes.data(), bytes.size(), &main, nullptr, 2) == DDD_OK);
   Pdev pdev{};
@@ -177,7 +148,7 @@ void CheckPdevFonts(const std::vector<Block>& blocks, uint8_t installed, bool al
 }
 
 void FontBlocks(const uint8_t* data, size_t size, uint8_t installed) {
-  const std::vector<Block> blocks = SplitBlocks(data, size);
+  const std::vector<Block> blocks = fontblocks::Split(data, size);
   bool allRead = true;
   for (const Block& b : blocks) {
     const std::unique_ptr<uint8_t[]> block = Exact(b.data, b.size);

@@ -14,6 +14,7 @@
 
 #include "core/device_buffer_load.h"
 #include "core/item_engine.h"
+#include "core/settings_blocks.h"
 #include "core/settings_model.h"
 #include "tools/buildtree/build_tree.h"
 
@@ -66,4 +67,19 @@ inline std::vector<BYTE> DeclaredDevmode(const uint8_t* data, size_t size) {
   std::vector<BYTE> block(declared, 0);
   std::memcpy(block.data(), data, size < declared ? size : declared);
   return block;
+}
+
+// The printer as the driver's installation leaves it: its device settings in
+// its printer data and its DEVMODE in the spooler, both from the defaults
+// the world built once, so that a query or a merge of each input reads them
+// rather than building the defaults again (as for a printer without them).
+inline void StoreDefaultsInPrinter(DevmodeWorld& world) {
+  const auto* head = reinterpret_cast<const DEVMODEW*>(world.defaults->bytes);
+  const size_t size = static_cast<size_t>(head->dmSize) + head->dmDriverExtra;
+  const std::vector<BYTE> devmode(world.defaults->bytes, world.defaults->bytes + size);
+  if (prv_SetPrinterTable(world.printer, world.device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA) != 1 ||
+      !winsys::sim::SetPrinterDevMode(u"Office", devmode)) {
+    std::fprintf(stderr, "the sample printer's defaults cannot be stored\n");
+    std::abort();
+  }
 }

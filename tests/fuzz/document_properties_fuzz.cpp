@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/fuzz/devmode_world.h"
+#include "tests/fuzz/fuzz_flags.h"
 #include "ui/shell/property_sheets.h"
 
 extern "C" LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR name, PDEVMODEW output,
@@ -47,8 +48,9 @@ LONG Ask(HANDLE printer, DEVMODEW* out, DEVMODEW* in, DWORD mode) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SharedDevmodeWorld();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz_PreferShortRareFeatureList(argc, argv);
+  StoreDefaultsInPrinter(SharedDevmodeWorld());
   return 0;
 }
 

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/fuzz/fuzz_flags.h"
 #include "tests/fuzz/printer_dc_world.h"
 
 namespace {
@@ -129,6 +130,11 @@ class Reader {
 };
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz_PreferShortRareFeatureList(argc, argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -3,10 +3,16 @@
 // driver sends (pass-through on, overrides, sub-mode, feature query, data
 // block, an image), and the user-interface library's job data inside its
 // bracket after StartDoc (margins, application state, blocks, headers, a fax
-// send list), around a page with a rectangle.
+// send list), around a page with a rectangle; and the escapes whose records
+// have one exact size (the copy count, the annotation read and given, the
+// paper region flag) at that size, before the document and inside a page.
+#include <windows.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "core/job_records.h"
 #include "render/app_image_block.h"
 #include "render/fax_send_list.h"
 #include "seed_files.h"
@@ -60,6 +66,33 @@ Bytes Headers() {
   slot.insert(slot.end(), text, text + sizeof text - 1);
   slot.resize(64, 0);
   return Concat({U32(1), U32(64), U32(20), U32(84), U32(88), slot, U32(0), U32(0)});
+}
+
+// A print annotation with every part on and filled: the user, the user and
+// host, the document, the date and the time.
+Bytes Annotation() {
+  Bytes record(sizeof(PrintAnnotation), 0);
+  auto text = [&](size_t at, const char* s) {
+    for (size_t i = 0; s[i]; ++i) record[at + 2 * i] = static_cast<uint8_t>(s[i]);
+  };
+  record[0] = 1;
+  for (size_t i = 0; i < 6; ++i) record[4 + 2 * i] = static_cast<uint8_t>(i);
+  text(offsetof(PrintAnnotation, user), "ann");
+  text(offsetof(PrintAnnotation, userAndHost), "ann@desk");
+  text(offsetof(PrintAnnotation, documentName), "Plan.doc");
+  record[offsetof(PrintAnnotation, pageNumber)] = 3;
+  text(offsetof(PrintAnnotation, date), "2026/12/14");
+  text(offsetof(PrintAnnotation, time), "15:25");
+  return record;
+}
+
+// The exact-size escapes in the order an application and the library send them.
+Sequence& ExactRecords(Sequence& s, uint32_t copies, uint16_t geometry) {
+  return s.Escape(kQuery, U16(SETCOPYCOUNT), 4)
+      .Escape(kCopyCount, U32(copies), 4)
+      .Escape(kSetAnnotation, Annotation())
+      .Escape(kGetAnnotation, {}, sizeof(PrintAnnotation))
+      .Escape(kGeometry, U16(geometry));
 }
 
 }  // namespace
@@ -126,6 +159,11 @@ int main(int argc, char** argv) {
         .Escape(kOverlayDue, U32(1), 44)
         .Step(kEndDoc);
     seeds.push_back(ui.bytes);
+    // The exact-size records before the document, then again inside a page.
+    Sequence exact(mode);
+    ExactRecords(exact, 3, 1).Step(kStartDoc).Step(kStartPage).Step(kRectangle);
+    ExactRecords(exact, 1000, 0).Escape(kCopyCount, U32(0), 0).Step(kEndPage).Step(kEndDoc);
+    seeds.push_back(exact.bytes);
   }
   return fuzz_WriteSeeds(argv[1], seeds);
 }

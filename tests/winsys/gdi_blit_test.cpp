@@ -304,6 +304,90 @@ TEST_F(GdiBlit, PatBltAndBitBltCarryTheBrushAndTheSource) {
   EXPECT_TRUE(DeleteObject(green));
 }
 
+// StretchBlt onto a printer DC reads a memory DC's bitmap, its rows from the
+// top, as StretchDIBits reads a top-down DIB: a stretch is a DrvStretchBlt
+// (with another ROP a DrvStretchBltROP), a 1:1 copy a DrvBitBlt; a negative
+// source extent mirrors; a source outside the bitmap fails with no call; a
+// ROP that reads no source is a PatBlt.
+TEST_F(GdiBlit, StretchBltFromAMemoryDcPicksTheEntryPointGdiWould) {
+  Open(HOOK_STRETCHBLT | HOOK_STRETCHBLTROP);
+  HDC memory = CreateCompatibleDC(dc);
+  Dib d = MakeDib(4, -3, 24);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(memory, d.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(nullptr, section);
+  EXPECT_FALSE(StretchBlt(dc, 0, 0, 8, 6, memory, 0, 0, 4, 3, SRCCOPY));  // no bitmap selected yet
+  SelectObject(memory, section);
+  const struct {
+    int x, y, w, h, sx, sy, sw, sh;
+    DWORD rop;
+    const char* call;  // null: refused
+  } cases[] = {
+      {0, 0, 8, 6, 0, 0, 4, 3, SRCCOPY, "DrvStretchBlt 0,0,8,6 from 0,0,4,3 mode 1 source 4x3 fmt 5 top-down xlate 0000FF"},
+      {0, 0, 8, 6, 0, 1, 4, 2, SRCAND,
+       "DrvStretchBltROP rop 8888 0,0,8,6 from 0,1,4,3 source 4x3 fmt 5 top-down xlate 0000FF"},
+      {5, 5, 4, 3, 4, 0, -4, 3, SRCCOPY,  // a negative source width mirrors
+       "DrvStretchBlt 9,5,5,8 from 0,0,4,3 mode 1 source 4x3 fmt 5 top-down xlate 0000FF"},
+      {1, 2, 2, 1, 1, 1, 2, 1, SRCCOPY, "DrvBitBlt rop CCCC 1,2,3,3 from 1,1 source 4x3 fmt 5 top-down xlate 0000FF"},
+      {0, 0, 8, 6, 1, 0, 4, 3, SRCCOPY, nullptr},  // past the bitmap's right edge
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call ? c.call : "refused");
+    EXPECT_EQ(c.call != nullptr, StretchBlt(dc, c.x, c.y, c.w, c.h, memory, c.sx, c.sy, c.sw, c.sh, c.rop) != FALSE);
+    EXPECT_EQ(c.call ? Strings{c.call} : Strings{}, Calls());
+  }
+  // A ROP that reads no source is a PatBlt, with or without a source DC.
+  EXPECT_TRUE(StretchBlt(dc, 1, 2, 4, 4, memory, 0, 0, 2, 2, BLACKNESS));
+  EXPECT_TRUE(StretchBlt(dc, 1, 2, 4, 4, nullptr, 0, 0, 0, 0, BLACKNESS));
+  EXPECT_EQ((Strings{"DrvBitBlt rop 0000 1,2,5,6", "DrvBitBlt rop 0000 1,2,5,6"}), Calls());
+  EXPECT_TRUE(DeleteDC(memory));
+  EXPECT_TRUE(DeleteObject(section));
+}
+
+// MaskBlt chooses the raster operation pixel by pixel: the driver gets a
+// DrvBitBlt with the mask and both operations in the ROP4 (the background
+// one in the high byte), and a driver that leaves it to the engine gets the
+// result back as a DrvCopyBits, the source where the mask is set and black
+// elsewhere. A mask too small for the rectangle, or of colour, is refused;
+// without a mask it is a BitBlt of the foreground operation.
+TEST_F(GdiBlit, MaskBltHandsTheDriverTheMaskAndBothOperations) {
+  Open(HOOK_COPYBITS);
+  script->leaveToEngine = true;
+  HDC memory = CreateCompatibleDC(dc);
+  Dib d = MakeDib(4, -2, 24);
+  for (size_t i = 0; i < d.bits.size(); ++i) d.bits[i] = static_cast<BYTE>(0x11 * (i / 3 + 1));  // grey pixels
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(memory, d.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(nullptr, section);
+  std::memcpy(bits, d.bits.data(), d.bits.size());
+  SelectObject(memory, section);
+  const BYTE rows[] = {0xA0, 0, 0x50, 0};  // 1010 over 0101, rows of 16 bits
+  HBITMAP mask = CreateBitmap(4, 2, 1, 1, rows);
+  HBITMAP colour = CreateBitmap(4, 2, 1, 32, nullptr);
+  EXPECT_TRUE(MaskBlt(dc, 10, 10, 4, 2, memory, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
+  const std::vector<BYTE> masked = {0x11, 0x11, 0x11, 0, 0, 0, 0x33, 0x33, 0x33, 0, 0, 0,
+                                    0, 0, 0, 0x66, 0x66, 0x66, 0, 0, 0, 0x88, 0x88, 0x88};
+  EXPECT_EQ(masked, script->copiedBits);
+  EXPECT_FALSE(MaskBlt(dc, 10, 10, 4, 2, memory, 0, 0, mask, 1, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
+  EXPECT_FALSE(MaskBlt(dc, 10, 10, 4, 2, memory, 0, 0, colour, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
+  EXPECT_TRUE(MaskBlt(dc, 10, 10, 4, 2, memory, 0, 0, nullptr, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
+  EXPECT_TRUE(MaskBlt(dc, 10, 10, 0, 2, memory, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS)));  // nothing to draw
+  // One pixel whose mask bit is set, white where it would be clear.
+  EXPECT_TRUE(MaskBlt(dc, 20, 10, 1, 1, memory, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, WHITENESS)));
+  EXPECT_EQ((std::vector<BYTE>{0x11, 0x11, 0x11}), script->copiedBits);
+  EXPECT_EQ((Strings{"DrvBitBlt rop 00CC 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down xlate 0000FF",
+                     "DrvCopyBits 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down",
+                     "DrvBitBlt rop CCCC 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down xlate 0000FF",
+                     "DrvCopyBits 10,10,14,12 from 0,0 source 4x2 fmt 5 top-down",
+                     "DrvBitBlt rop FFCC 20,10,21,11 from 0,0 source 4x2 fmt 5 top-down xlate 0000FF",
+                     "DrvCopyBits 20,10,21,11 from 0,0 source 1x1 fmt 5 top-down"}),
+            Calls());
+  EXPECT_TRUE(DeleteDC(memory));
+  EXPECT_TRUE(DeleteObject(section));
+  EXPECT_TRUE(DeleteObject(mask));
+  EXPECT_TRUE(DeleteObject(colour));
+}
+
 // A driver that leaves a blit to the engine gets the result back as a
 // DrvCopyBits of a 24-bit bitmap: the engine works the ROP out against a
 // white destination (the device cannot be read), inside the clip.

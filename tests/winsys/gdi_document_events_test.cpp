@@ -8,6 +8,7 @@
 #include <winspool.h>
 #include <winsys/sim.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "winsys/gdi_driver/fakedrv.h"
@@ -123,6 +124,30 @@ TEST_F(DocumentEvents, EveryStepOfADcSendsItsEventWithWhatItCarries) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(std::u16string(kPrinter), log.front().printer);
   EXPECT_EQ(DOCUMENTEVENT_SUCCESS, log.front().result);
+}
+
+// A program that draws on one DC for a long time empties the logs of the
+// calls made so far; what it calls afterwards is logged again.
+TEST_F(DocumentEvents, ForgetGdiCallsEmptiesTheCallLogs) {
+  const std::vector<BYTE> app = Devmode(220, 0, 0);
+  HDC dc = Create(As(app));
+  ASSERT_NE(nullptr, dc);
+  DOCINFOW doc = {sizeof doc, TEXT("Long"), nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &doc), 0);
+  ASSERT_FALSE(sim::DocumentEventCalls().empty());
+  ASSERT_FALSE(sim::DriverCalls().empty());
+  sim::ForgetGdiCalls();
+  EXPECT_TRUE(sim::DocumentEventCalls().empty());
+  EXPECT_TRUE(sim::DriverCalls().empty());
+  EXPECT_TRUE(sim::EngineCalls().empty());
+  EXPECT_EQ(1, StartPage(dc));
+  ASSERT_EQ(1u, sim::DocumentEventCalls().size());
+  EXPECT_EQ(DOCUMENTEVENT_STARTPAGE, sim::DocumentEventCalls()[0].event);
+  const auto calls = sim::DriverCalls();
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "DrvEnablePDEV -> ok") == calls.end());
+  EXPECT_EQ(1, EndPage(dc));
+  EXPECT_EQ(1, EndDoc(dc));
+  EXPECT_TRUE(DeleteDC(dc));
 }
 
 // Without a DEVMODE of the library's, the application's goes to the driver.

@@ -52,9 +52,10 @@ TEST(ProfileReads, EveryChangeOfTheFileShows) {
   EXPECT_EQ(Value(TEXT("k"), TEXT("C:\\jp.ini")), u"\u30A2");
 }
 
-// Key after key of one large file: written again before each read, once
-// with the same bytes and once with one byte changed. Only the changed file
-// is parsed again, so the first costs far less than the second. The cost is
+// Key after key of two large files in turn (as a driver reads its model's
+// configuration beside the package's): each written again before each read,
+// once with the same bytes and once with one byte changed. Only a changed
+// file is parsed again, so the first costs far less than the second. The cost is
 // the thread's own processor time, the least of three rounds, so that a busy
 // machine cannot make the unchanged reads look slow.
 TEST(ProfileReads, AnUnchangedFileIsNotParsedAgain) {
@@ -70,7 +71,9 @@ TEST(ProfileReads, AnUnchangedFileIsNotParsedAgain) {
     for (int i = 0; i < 10; ++i) {
       if (change) bytes[bytes.size() - 3] = static_cast<char>('0' + i % 10);
       HostWrite("big.ini", bytes);
+      HostWrite("big2.ini", bytes);
       EXPECT_EQ(Value(TEXT("key7"), TEXT("C:\\big.ini")), u"value number 7");
+      EXPECT_EQ(Value(TEXT("key8"), TEXT("C:\\big2.ini")), u"value number 8");
     }
     return now() - start;
   };

@@ -155,6 +155,36 @@ TEST_F(SpoolerJobs, RawJobKeepsItsBytesCallsAndQueueEntry) {
   EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(pinfo.data())->cJobs, 1u);
 }
 
+// A program that prints on one printer for a long time lets go of the
+// records of jobs that are over: a job still spooling, or still queued, is kept.
+TEST_F(SpoolerJobs, ForgetJobsDropsOnlyJobsThatAreOver) {
+  HANDLE h = Open();
+  const DWORD deleted = StartDoc(h, TEXT("Deleted"));
+  ASSERT_NE(deleted, 0u);
+  ASSERT_TRUE(EndDocPrinter(h));
+  ASSERT_TRUE(SetJobW(h, deleted, 0, nullptr, JOB_CONTROL_DELETE));
+  const DWORD queued = StartDoc(h, TEXT("Queued"));
+  ASSERT_NE(queued, 0u);
+  ASSERT_TRUE(EndDocPrinter(h));
+  HANDLE other = Open();
+  const DWORD spooling = StartDoc(other, TEXT("Spooling"));
+  ASSERT_NE(spooling, 0u);
+  // Deleting a job still spooling only marks it: it stays until its end.
+  ASSERT_TRUE(SetJobW(h, spooling, 0, nullptr, JOB_CONTROL_DELETE));
+
+  EXPECT_EQ(1u, sim::ForgetJobs(kPrinter));
+  EXPECT_FALSE(sim::FindJob(deleted, nullptr));
+  EXPECT_TRUE(sim::FindJob(queued, nullptr));
+  EXPECT_TRUE(sim::FindJob(spooling, nullptr));
+  EXPECT_EQ(0u, sim::ForgetJobs(kPrinter));
+  EXPECT_EQ(0u, sim::ForgetJobs(u"No Such Printer"));
+
+  ASSERT_TRUE(EndDocPrinter(other));
+  EXPECT_EQ(1u, sim::ForgetJobs(kPrinter));
+  EXPECT_EQ(1u, sim::Jobs(kPrinter).size());
+  EXPECT_EQ(QueueIds(h), std::vector<DWORD>{queued});
+}
+
 TEST_F(SpoolerJobs, JobCallsRefuseWhatWindowsRefuses) {
   HANDLE h = Open();
   DWORD written = 7;

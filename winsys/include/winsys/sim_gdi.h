@@ -39,6 +39,11 @@ WINSYS_API std::vector<EngineCall> EngineCalls();
 // "DrvEnablePDEV -> ok", "DrvEndDoc(1) -> ok", "DrvStartDoc -> failed".
 WINSYS_API std::vector<std::string> DriverCalls();
 
+// Empties the three logs above; the leak reports below stay. For a program
+// that draws on one printer DC for a long time (each log grows with every
+// call until the next Reset).
+WINSYS_API void ForgetGdiCalls();
+
 // One line per PDEV whose driver kept engine objects after DrvDisablePDEV
 // ("PDEV of Printer X: 1 palette"), since the last Reset.
 WINSYS_API std::vector<std::string> GdiLeakReports();

@@ -35,6 +35,11 @@ struct JobRecord {
 // Every job started on the printer since the last Reset, in the order they
 // were started, including jobs that have left the queue.
 WINSYS_API std::vector<JobRecord> Jobs(const std::u16string& printer);
+// Lets go of the records of the printer's jobs that are over (out of the
+// queue, no longer spooling, not at a port), for a program that prints on
+// one printer for a long time; answers how many went. Jobs() and FindJob()
+// no longer see them.
+WINSYS_API size_t ForgetJobs(const std::u16string& printer);
 // One job by id (any printer); false when there is none.
 WINSYS_API bool FindJob(DWORD jobId, JobRecord* out);
 

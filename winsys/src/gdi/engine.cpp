@@ -127,7 +127,7 @@ const EngineLink kLink = {&CreatePdev,          &BindPdev,          &DeletePdev,
                           &sim::DeleteXlateObj, &SurfaceHooks,       &PaletteOf,
                           &EngBitBlt,           &EngStretchBltROP,
                           &sim::CreateFontObjFor, &sim::DeleteFontObj, &sim::CreateStrObj,
-                          &sim::DeleteStrObj};
+                          &sim::DeleteStrObj,   &ForgetEngineCalls};
 struct Registration {
   Registration() { SetEngineLink(&kLink); }
 } g_registration;

@@ -43,6 +43,12 @@ void LogEngineCall(const char* function, const std::string& detail, bool failed)
   s.calls.push_back({function, detail, failed});
 }
 
+void ForgetEngineCalls() {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.calls.clear();
+}
+
 winsys::sim::FaultPoints g_points({"EngCreateDeviceSurface", "EngAssociateSurface", "EngDeleteSurface",
                                     "EngCreatePalette", "EngDeletePalette", "EngEraseSurface", "EngComputeGlyphSet", "EngFindResource",
                                     "gdi.engine"});

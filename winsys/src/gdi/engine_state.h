@@ -12,6 +12,8 @@ namespace winsys::gdi {
 
 // Logs a call of an engine service.
 void LogEngineCall(const char* function, const std::string& detail, bool failed);
+// Empties that log.
+void ForgetEngineCalls();
 // True when an injected fault makes this call fail; the failure is logged.
 bool EngineFault(const char* function, const std::string& detail);
 

@@ -218,6 +218,48 @@ int DrawDib(Dc& dc, const BitmapObject& dib, const RECT& d, const RECT& sr, DWOR
 }
 
 }  // namespace
+
+// The source rectangle is in the memory DC's bitmap, its rows counted from
+// the top; a source extent of the other sign than the destination's mirrors
+// (the destination is turned instead). A source reaching outside the bitmap
+// is refused, as BitBlt refuses it.
+BOOL PrinterStretchBlt(HDC hdc, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, int ws, int hs, DWORD rop) {
+  std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
+  if (!dc) return FALSE;
+  if (!UsesSource(rop)) return PatBlt(hdc, x, y, w, h, rop);
+  std::shared_ptr<Dc> src = FindDc(hdcSrc);
+  if (!src) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!src->state.bitmap) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  BlitDraw draw;
+  RECTL from;
+  if (!DeviceExtent(dc->state, x, y, w, h, &draw.dest) || !DeviceExtent(src->state, xs, ys, ws, hs, &from)) return FALSE;
+  if (from.right < from.left) {
+    std::swap(from.left, from.right);
+    std::swap(draw.dest.left, draw.dest.right);
+  }
+  if (from.bottom < from.top) {
+    std::swap(from.top, from.bottom);
+    std::swap(draw.dest.top, draw.dest.bottom);
+  }
+  if (!Inside(from, *src->state.bitmap)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (from.left == from.right || from.top == from.bottom || draw.dest.left == draw.dest.right ||
+      draw.dest.top == draw.dest.bottom)
+    return TRUE;
+  draw.src = from;
+  draw.source = src->state.bitmap.get();
+  draw.rop4 = Rop4(rop);
+  return PrinterBlit(*dc, draw);
+}
+
 }  // namespace winsys::gdi
 
 using namespace winsys::gdi;
@@ -293,6 +335,60 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
   }
   draw.source = src->state.bitmap.get();
   draw.rop4 = Rop4(rop);
+  return PrinterBlit(*dc, draw);
+}
+
+// Two raster operations chosen pixel by pixel by a monochrome bitmap: the
+// foreground one (the low three bytes of `rop`) where the mask's bit is 1,
+// the background one (the high byte) where it is 0. Without a mask it is a
+// BitBlt of the foreground operation. Printer DCs only: a raster DC answers
+// ERROR_NOT_SUPPORTED. The mask must be 1 bit a pixel and hold the
+// rectangle from the mask point; the source (when either operation reads
+// one) as BitBlt's.
+BOOL WINAPI MaskBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, HBITMAP hbmMask, int xMask,
+                    int yMask, DWORD rop) {
+  const DWORD fore = rop & 0x00FFFFFF, back = (rop >> 8) & 0x00FF0000;
+  if (!hbmMask) return BitBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, fore);
+  std::shared_ptr<Dc> dc = PrinterDrawingDc(hdc);
+  if (!dc) return FALSE;
+  auto mask = FindAs<BitmapObject>(hbmMask, ObjectType::Bitmap);
+  if (!mask) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  BlitDraw draw;
+  if (!DeviceExtent(dc->state, x, y, cx, cy, &draw.dest)) return FALSE;
+  draw.dest = Ordered(draw.dest);
+  const LONG w = draw.dest.right - draw.dest.left, h = draw.dest.bottom - draw.dest.top;
+  const RECTL maskRect{xMask, yMask, static_cast<LONG>(std::min<int64_t>(int64_t{xMask} + w, INT_MAX)),
+                       static_cast<LONG>(std::min<int64_t>(int64_t{yMask} + h, INT_MAX))};
+  if (mask->bitCount != 1 || !Inside(maskRect, *mask)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (w == 0 || h == 0) return TRUE;
+  if (UsesSource(fore) || UsesSource(back)) {
+    std::shared_ptr<Dc> src = FindDc(hdcSrc);
+    if (!src) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    RECTL at;
+    if (!src->state.bitmap || !DeviceExtent(src->state, x1, y1, 0, 0, &at)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    draw.src = RECTL{at.left, at.top, static_cast<LONG>(std::min<int64_t>(int64_t{at.left} + w, INT_MAX)),
+                     static_cast<LONG>(std::min<int64_t>(int64_t{at.top} + h, INT_MAX))};
+    if (!Inside(draw.src, *src->state.bitmap)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    draw.source = src->state.bitmap.get();
+  }
+  draw.mask = mask.get();
+  draw.maskPoint = POINTL{xMask, yMask};
+  draw.rop4 = (Rop4(back) & 0xFF00) | (Rop4(fore) & 0x00FF);
   return PrinterBlit(*dc, draw);
 }
 

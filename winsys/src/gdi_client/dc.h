@@ -188,8 +188,12 @@ struct BlitDraw {
   RECTL src{};   // in the source's top-down pixel rows
   DWORD rop4 = 0xCCCC;
   const BrushAttrs* brush = nullptr;  // null: the DC's brush
+  const BitmapObject* mask = nullptr;  // MaskBlt's monochrome mask (not stretched)
+  POINTL maskPoint{0, 0};              // in the mask's top-down pixel rows
 };
 BOOL PrinterBlit(Dc& dc, const BlitDraw& draw);
+// StretchBlt onto a printer DC from a memory DC's bitmap (blit.cpp).
+BOOL PrinterStretchBlt(HDC hdc, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, int ws, int hs, DWORD rop);
 // Hands one string to the printer's driver (DrvTextOut). The font and the
 // string are the caller's; device rectangles; `extra` holds the underline and
 // strike-out rectangles (the call adds the all-zero end).

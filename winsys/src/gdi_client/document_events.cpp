@@ -79,6 +79,12 @@ int SendDocumentEvent(const DocumentEvents& events, HDC hdc, int event, ULONG cb
   return result;
 }
 
+void ForgetDocumentEventCalls() {
+  Log& l = L();
+  std::lock_guard<std::mutex> g(l.lock);
+  l.calls.clear();
+}
+
 }  // namespace winsys::gdi
 
 namespace winsys::sim {

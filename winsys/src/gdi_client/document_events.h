@@ -22,6 +22,9 @@ struct DocumentEvents {
 void LoadDocumentEvents(HANDLE printer, const std::u16string& printerName, DocumentEvents* events);
 void UnloadDocumentEvents(DocumentEvents* events);
 // Sends one event and logs its answer; DOCUMENTEVENT_UNSUPPORTED without the entry point.
+// Empties the log of document events sent (sim::DocumentEventCalls).
+void ForgetDocumentEventCalls();
+
 int SendDocumentEvent(const DocumentEvents& events, HDC hdc, int event, ULONG cbIn, void* in, ULONG cbOut, void* out);
 
 // The events whose argument is one pointer-sized or 32-bit value.

@@ -114,6 +114,8 @@ struct EngineLink {
   STROBJ* (*createString)(const std::u16string& text, const std::vector<GLYPHPOS>& glyphs, FLONG flAccel,
                           ULONG ulCharInc, const RECTL& background);
   void (*deleteString)(STROBJ* str);
+  // Empties the log of engine services called (sim::EngineCalls).
+  void (*forgetCalls)();
 };
 void SetEngineLink(const EngineLink* link);
 const EngineLink* Engine();

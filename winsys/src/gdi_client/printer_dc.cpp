@@ -681,6 +681,8 @@ BOOL PrinterBlit(Dc& dc, const BlitDraw& draw) {
   if (!clip) return TRUE;  // all clipped away
   const DevicePalette pal = PaletteOf(*p);
   SURFOBJ* source = draw.source ? MakeSourceSurface(*draw.source) : nullptr;
+  SURFOBJ* mask = draw.mask ? MakeSourceSurface(*draw.mask) : nullptr;
+  POINTL maskPoint = draw.maskPoint;
   XLATEOBJ* xlate = draw.source ? MakeXlate(pal, *draw.source) : nullptr;
   const BYTE fore = static_cast<BYTE>(draw.rop4), back = static_cast<BYTE>(draw.rop4 >> 8);
   const bool usesBrush = (((fore >> 4) ^ fore) & 0x0F) || (((back >> 4) ^ back) & 0x0F);
@@ -698,14 +700,14 @@ BOOL PrinterBlit(Dc& dc, const BlitDraw& draw) {
   auto bitBlt = p->Fn<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
   auto stretchBlt = p->Fn<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt);
   auto stretchRop = p->Fn<PFN_DrvStretchBltROP>(INDEX_DrvStretchBltROP);
-  if (!source && draw.source) {
+  if ((!source && draw.source) || (!mask && draw.mask)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   } else if (!stretch) {
     const bool hooked = (hooks & HOOK_BITBLT) && bitBlt;
     name = hooked ? "DrvBitBlt" : "EngBitBlt";
     ok = Serve(p->hdev, [&] {
-      return (hooked ? bitBlt : e->bitBlt)(p->surface, source, nullptr, clip, xlate, &dest, source ? &srcPoint : nullptr,
-                                            nullptr, brush, &origin, draw.rop4);
+      return (hooked ? bitBlt : e->bitBlt)(p->surface, source, mask, clip, xlate, &dest, source ? &srcPoint : nullptr,
+                                            mask ? &maskPoint : nullptr, brush, &origin, draw.rop4);
     });
   } else if (draw.rop4 == 0xCCCC && (hooks & HOOK_STRETCHBLT) && stretchBlt) {
     name = "DrvStretchBlt";
@@ -724,6 +726,7 @@ BOOL PrinterBlit(Dc& dc, const BlitDraw& draw) {
   e->deleteBrush(brush);
   e->deleteXlate(xlate);
   e->deleteBitmap(source);
+  e->deleteBitmap(mask);
   e->deleteClip(clip);
   return ok;
 }
@@ -835,6 +838,16 @@ std::vector<std::string> GdiLeakReports() {
   auto& s = gdi::S();
   std::lock_guard<std::mutex> g(s.lock);
   return s.leaks;
+}
+
+void ForgetGdiCalls() {
+  {
+    auto& s = gdi::S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.calls.clear();
+  }
+  gdi::ForgetDocumentEventCalls();
+  if (const gdi::EngineLink* e = gdi::Engine()) e->forgetCalls();
 }
 
 size_t LoadedGraphicsDrivers() {

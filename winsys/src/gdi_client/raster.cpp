@@ -474,6 +474,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
                        int wSrc, int hSrc, DWORD rop) {
   auto dst = RasterDcOrFail(hdcDest);
   if (!dst) return FALSE;
+  if (dst->printer) return PrinterStretchBlt(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
   const uint8_t rop3 = static_cast<uint8_t>(rop >> 16);
   std::shared_ptr<Dc> src;
   if (((rop3 >> 2) ^ rop3) & 0x33) {

@@ -1,8 +1,9 @@
 // INI profiles: sections of key=value lines. A write rewrites the whole file;
 // a read reads the file's bytes and parses them again only when they differ
-// from the last file read, so a caller that asks for key after key of one
-// file does not parse it on every call, and another writer's change still
-// shows at once.
+// from those of the file's last read (the last few files are kept), so a
+// caller that asks for key after key of one or two files in turn does not
+// parse them on every call, and another writer's change still shows at once.
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -61,16 +62,16 @@ struct Profile {
   std::vector<Line> lines;
 };
 
-// The last file read, parsed, with the bytes and the ANSI code page it was
-// parsed from.
+// A file read, parsed, with the bytes and the ANSI code page it was parsed
+// from; the last kCachedFiles files, the latest first.
 struct Cache {
-  bool valid = false;
   std::u16string path;
   std::string bytes;
   UINT codePage = 0;
   Profile profile;
 };
-Cache g_cache;
+constexpr size_t kCachedFiles = 4;
+std::deque<Cache> g_cache;
 
 // A name without a folder names a file in the Windows folder.
 std::u16string ProfilePath(const WCHAR* name) {
@@ -128,16 +129,28 @@ bool Load(const std::u16string& path, const Profile** out, DWORD* error) {
   while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) bytes.append(buf, got);
   CloseHandle(h);
   const UINT codePage = GetACP();
-  if (!g_cache.valid || g_cache.path != path || g_cache.bytes != bytes || g_cache.codePage != codePage) {
-    g_cache.valid = false;
-    g_cache.profile = Profile();
-    Parse(bytes, g_cache.profile);
-    g_cache.path = path;
-    g_cache.bytes = std::move(bytes);
-    g_cache.codePage = codePage;
-    g_cache.valid = true;
+  for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
+    if (it->path != path) continue;
+    if (it->bytes == bytes && it->codePage == codePage) {
+      if (it != g_cache.begin()) {
+        Cache hit = std::move(*it);
+        g_cache.erase(it);
+        g_cache.push_front(std::move(hit));
+      }
+      *out = &g_cache.front().profile;
+      return true;
+    }
+    g_cache.erase(it);
+    break;
   }
-  *out = &g_cache.profile;
+  Cache fresh;
+  Parse(bytes, fresh.profile);
+  fresh.path = path;
+  fresh.bytes = std::move(bytes);
+  fresh.codePage = codePage;
+  g_cache.push_front(std::move(fresh));
+  if (g_cache.size() > kCachedFiles) g_cache.pop_back();
+  *out = &g_cache.front().profile;
   return true;
 }
 

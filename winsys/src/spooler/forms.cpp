@@ -156,12 +156,22 @@ Form MakeBuiltin(const BuiltinForm& b) {
   return f;
 }
 
-// The whole list as EnumFormsW gives it.
-std::vector<Form> AllForms(const State& s) {
-  std::vector<Form> all;
-  all.reserve(std::size(kBuiltinForms) + s.userForms.size());
-  for (const auto& b : kBuiltinForms) all.push_back(MakeBuiltin(b));
-  all.insert(all.end(), s.userForms.begin(), s.userForms.end());
+// The built-in forms, made once: drivers list the forms at every query.
+const std::vector<Form>& BuiltinForms() {
+  static const std::vector<Form>* forms = [] {
+    auto* made = new std::vector<Form>;
+    for (const auto& b : kBuiltinForms) made->push_back(MakeBuiltin(b));
+    return made;
+  }();
+  return *forms;
+}
+
+// The whole list as EnumFormsW gives it: the built-in forms, then the user's.
+std::vector<const Form*> AllForms(const State& s) {
+  std::vector<const Form*> all;
+  all.reserve(BuiltinForms().size() + s.userForms.size());
+  for (const Form& f : BuiltinForms()) all.push_back(&f);
+  for (const Form& f : s.userForms) all.push_back(&f);
   return all;
 }
 
@@ -267,14 +277,14 @@ BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, 
   if (!pcbNeeded || !pcReturned) return Fail(ERROR_INVALID_PARAMETER);
   *pcReturned = 0;
   if (Level != 1 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
-  std::vector<Form> all = AllForms(s);
+  const std::vector<const Form*> all = AllForms(s);
   size_t structBytes = all.size() * FormInfoBytes(Level);
   InfoPacker measure(nullptr, structBytes);
-  for (size_t i = 0; i < all.size(); ++i) PackForm(measure, i, all[i], Level);
+  for (size_t i = 0; i < all.size(); ++i) PackForm(measure, i, *all[i], Level);
   *pcbNeeded = static_cast<DWORD>(measure.Size());
   if (!CheckBuffer(pForm, cbBuf, measure.Size(), &error)) return Fail(error);
   InfoPacker write(pForm, structBytes);
-  for (size_t i = 0; i < all.size(); ++i) PackForm(write, i, all[i], Level);
+  for (size_t i = 0; i < all.size(); ++i) PackForm(write, i, *all[i], Level);
   *pcReturned = static_cast<DWORD>(all.size());
   return TRUE;
 } catch (const std::bad_alloc&) {

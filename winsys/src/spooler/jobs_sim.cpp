@@ -43,6 +43,16 @@ std::vector<JobRecord> Jobs(const std::u16string& printer) {
   return out;
 }
 
+size_t ForgetJobs(const std::u16string& printer) {
+  State& s = GetState();
+  std::lock_guard<std::mutex> g(s.lock);
+  auto p = FindPrinter(s, printer);
+  if (!p) return 0;
+  const size_t before = p->jobs.size();
+  std::erase_if(p->jobs, [](const std::shared_ptr<Job>& j) { return !j->queued && !j->spooling && !j->despooling; });
+  return before - p->jobs.size();
+}
+
 bool FindJob(DWORD jobId, JobRecord* out) {
   State& s = GetState();
   std::lock_guard<std::mutex> g(s.lock);
