@@ -23,6 +23,7 @@
 #include "core/job_records.h"
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
+#include "tests/fuzz/sample_driver.h"
 #include "tools/buildtree/build_tree.h"
 
 // The jobs the renderer meets: each a driver, the settings its job DEVMODE
@@ -53,20 +54,7 @@ class PrinterDcWorld {
   PrinterDcWorld() {
     winsys::sim::Reset();
     const std::string dir = tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR);
-    const auto built = [](const char* relative) { return std::string(tolv_build::BuildPath(relative)); };
-    winsys::sim::DriverSpec driver;
-    driver.name = u"Sample";
-    driver.driverFile = {built(TOLV_FUZZ_RENDERER), u"tolvgr.dll"};
-    // The renderer answers no document events: a DC hands it the job DEVMODE as given.
-    driver.configFile = driver.driverFile;
-    driver.dataFile = {dir + "/VMZ220B.DDD", u"VMZ220B.DDD"};
-    driver.dependentFiles = {
-        {dir + "/VMZ220BX.DDD", u"VMZ220BX.DDD"},         {dir + "/VMZ220BX.cfg", u"VMZ220BX.cfg"},
-        {dir + "/tolv.cfg", u"tolv.cfg"},                 {built(TOLV_FUZZ_STRING_LIBRARY), u"VMZ220ST.DLL"},
-        {built(TOLV_FUZZ_NJCL_LIBRARY), u"VNJCL.DLL"},    {built(TOLV_FUZZ_RESOURCE_FILE), u"tolvres.dll"},
-        {built(TOLV_FUZZ_DATA_ACCESS), u"tolvdm.dll"},    {built(TOLV_FUZZ_ZK_LIBRARY), u"ZKzd220.DLL"},
-        {built(TOLV_FUZZ_NIE_LIBRARY), u"VNIE.DLL"},
-    };
+    winsys::sim::DriverSpec driver = fuzz_SampleDriver();
     winsys::sim::DriverSpec fax = driver;
     fax.name = u"Sample Fax";
     fax.dataFile = {dir + "/fax/VMZFAX.DDD", u"VMZFAX.DDD"};

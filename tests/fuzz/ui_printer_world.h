@@ -15,6 +15,7 @@
 #include "core/device_buffer_load.h"
 #include "core/module_state.h"
 #include "core/settings_model.h"
+#include "tests/fuzz/sample_driver.h"
 #include "tools/buildtree/build_tree.h"
 
 struct UiPrinterWorld {
@@ -24,20 +25,8 @@ struct UiPrinterWorld {
     winsys::sim::Reset();
     SYSTEMTIME start{2026, 3, 0, 2, 9, 0, 0, 0};
     winsys::sim::SetVirtualClock(start);
-    const std::string dir = tolv_build::BuildPath(TOLV_SAMPLE_MODEL_DIR);
-    const auto built = [](const char* relative) { return std::string(tolv_build::BuildPath(relative)); };
-    winsys::sim::DriverSpec driver;
-    driver.name = u"Sample";
-    driver.driverFile = {built(TOLV_FUZZ_RENDERER), u"tolvgr.dll"};
-    driver.configFile = {built(TOLV_FUZZ_UI), u"tolvui.dll"};
-    driver.dataFile = {dir + "/VMZ220B.DDD", u"VMZ220B.DDD"};
-    driver.dependentFiles = {
-        {dir + "/VMZ220BX.DDD", u"VMZ220BX.DDD"},         {dir + "/VMZ220BX.cfg", u"VMZ220BX.cfg"},
-        {dir + "/tolv.cfg", u"tolv.cfg"},                 {built(TOLV_FUZZ_STRING_LIBRARY), u"VMZ220ST.DLL"},
-        {built(TOLV_FUZZ_NJCL_LIBRARY), u"VNJCL.DLL"},    {built(TOLV_FUZZ_RESOURCE_FILE), u"tolvres.dll"},
-        {built(TOLV_FUZZ_DATA_ACCESS), u"tolvdm.dll"},    {built(TOLV_FUZZ_ZK_LIBRARY), u"ZKzd220.DLL"},
-        {built(TOLV_FUZZ_NIE_LIBRARY), u"VNIE.DLL"},
-    };
+    winsys::sim::DriverSpec driver = fuzz_SampleDriver();
+    driver.configFile = {std::string(tolv_build::BuildPath(TOLV_FUZZ_UI)), u"tolvui.dll"};
     winsys::sim::PrinterSpec spec;
     spec.name = kPrinter;
     spec.driver = u"Sample";
