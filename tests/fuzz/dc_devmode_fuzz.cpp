@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_flags.h"
+#include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/printer_dc_world.h"
 
 namespace {
@@ -40,20 +41,7 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  uint16_t U16() {
-    const uint16_t low = Byte();
-    return static_cast<uint16_t>(low | (Byte() << 8));
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
+using Reader = FuzzInput;
 
 // The application's DEVMODE: `base` with the input's patches applied.
 std::vector<BYTE> Patched(std::vector<BYTE> base, Reader& input) {

@@ -32,6 +32,7 @@
 
 #include "core/job_records.h"
 #include "tests/fuzz/devmode_world.h"
+#include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/ui_printer_world.h"
 
 namespace {
@@ -40,31 +41,22 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-class Reader {
+class Reader : public FuzzInput {
  public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  using FuzzInput::FuzzInput;
+  // Up to `n` bytes, as many as are left.
   std::vector<BYTE> Bytes(size_t n) {
-    if (n > size_ - at_) n = size_ - at_;
-    std::vector<BYTE> bytes(data_ + at_, data_ + at_ + n);
-    at_ += n;
-    return bytes;
+    size_t taken = 0;
+    const uint8_t* p = Take(n, &taken);
+    return std::vector<BYTE>(p, p + taken);
   }
   // A text of UTF-16 units ended by a NUL, or none (a null pointer).
   bool Text(std::u16string* text) {
     const uint8_t units = Byte();
     if (units == 255) return false;
-    for (int i = 0; i < units && at_ < size_; ++i) {
-      const char16_t low = Byte();
-      text->push_back(static_cast<char16_t>(low | (Byte() << 8)));
-    }
+    for (int i = 0; i < units && !Done(); ++i) text->push_back(static_cast<char16_t>(U16()));
     return true;
   }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
 };
 
 // The application's DEVMODE: its bytes in a block of exactly its declared size.

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_flags.h"
+#include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/printer_dc_world.h"
 
 namespace drawing {
@@ -40,33 +41,17 @@ inline void Check(bool condition) {
 }
 
 // The input, read from its start; reads past its end give zeros.
-class Reader {
+class Reader : public FuzzInput {
  public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Done() const { return at_ >= size_; }
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  uint16_t U16() {
-    const uint16_t low = Byte();
-    return static_cast<uint16_t>(low | (Byte() << 8));
-  }
-  int16_t I16() { return static_cast<int16_t>(U16()); }
-  uint32_t U32() {
-    const uint32_t low = U16();
-    return low | (static_cast<uint32_t>(U16()) << 16);
-  }
+  using FuzzInput::FuzzInput;
   // `n` bytes: those left in the input, then zeros.
   std::vector<uint8_t> Bytes(size_t n) {
     std::vector<uint8_t> out(n, 0);
-    const size_t taken = std::min(n, size_ - std::min(at_, size_));
-    if (taken) std::memcpy(out.data(), data_ + at_, taken);
-    at_ += taken;
+    size_t taken = 0;
+    const uint8_t* p = Take(n, &taken);
+    if (taken) std::memcpy(out.data(), p, taken);
     return out;
   }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
 };
 
 // The GDI objects an input made, deleted after the DC's state is restored.

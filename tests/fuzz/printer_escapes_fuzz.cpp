@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_flags.h"
+#include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/printer_dc_world.h"
 
 namespace {
@@ -106,28 +107,7 @@ bool RefusalDropsData(int code, const uint8_t* in, size_t inSize) {
 // fails the job, which frees the job's data block).
 bool MayBeginPage(int code) { return code == 4210 || code == 0x5004; }
 
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Done() const { return at_ >= size_; }
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  uint16_t U16() {
-    const uint16_t low = Byte();
-    return static_cast<uint16_t>(low | (Byte() << 8));
-  }
-  // Up to `n` bytes, as many as are left.
-  const uint8_t* Take(size_t n, size_t* taken) {
-    *taken = n < size_ - at_ ? n : size_ - at_;
-    const uint8_t* p = data_ + at_;
-    at_ += *taken;
-    return p;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
+using Reader = FuzzInput;
 
 }  // namespace
 
