@@ -81,16 +81,21 @@ int ddd_BuildIndex(DddImage* image) {
   if (!unsorted) return DDD_OK;
   index->byKey = ddd_NewArray<uint16_t>(unsorted);
   if (!index->byKey) return DDD_ENOMEM;
+  // Each entry is sorted as its key and position in one number: entries of
+  // one key keep the file's order, and every key is read from the file once
+  // (a model is opened for each job, and for each file name it gives).
+  uint32_t* keyed = ddd_NewArray<uint32_t>(unsorted);
+  if (!keyed) return DDD_ENOMEM;
   size_t used = 0;
   for (DddSection& s : index->sections) {
     if (!s.present || s.sorted) continue;
     s.byKey = index->byKey + used;
     used += s.present;
-    for (uint16_t i = 0; i < s.present; ++i) s.byKey[i] = i;
-    const DddSection* section = &s;
-    std::stable_sort(s.byKey, s.byKey + s.present,
-                     [section](uint16_t a, uint16_t b) { return EntryKey(*section, a) < EntryKey(*section, b); });
+    for (uint16_t i = 0; i < s.present; ++i) keyed[i] = static_cast<uint32_t>(EntryKey(s, i)) << 16 | i;
+    std::sort(keyed, keyed + s.present);
+    for (uint16_t i = 0; i < s.present; ++i) s.byKey[i] = static_cast<uint16_t>(keyed[i]);
   }
+  delete[] keyed;
   return DDD_OK;
 }
 

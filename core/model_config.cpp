@@ -282,36 +282,54 @@ WCHAR* cfg_ReadSection(const WCHAR* path, const WCHAR* section) {
   return text;
 }
 
-const WCHAR* cfg_MatchKey(const WCHAR* line, const WCHAR* key) {
-  if (!line || !key) return nullptr;
-  const size_t keyLength = Length(key);
+namespace {
+
+// The value part of a line of `lineLength` characters that starts with the
+// key (compared without case) and is longer than it; null otherwise.
+const WCHAR* MatchKey(const WCHAR* line, size_t lineLength, const WCHAR* key, size_t keyLength) {
   if (keyLength >= static_cast<size_t>(kKeyLimit)) return nullptr;
-  return Length(line) > keyLength && !_wcsnicmp(line, key, keyLength) ? line + keyLength : nullptr;
+  return lineLength > keyLength && !_wcsnicmp(line, key, keyLength) ? line + keyLength : nullptr;
 }
 
+}  // namespace
+
+const WCHAR* cfg_MatchKey(const WCHAR* line, const WCHAR* key) {
+  if (!line || !key) return nullptr;
+  return MatchKey(line, Length(line), key, Length(key));
+}
+
+// A model's overrides are looked up key by key in one section: each line's
+// length is measured once per lookup.
 int cfg_FindKey(const WCHAR* section, const WCHAR* key, WCHAR* value) {
   if (!section || !key || !value) return 0;
-  for (const WCHAR* p = section; *p; p += lstrlenW(p) + 1) {
-    if (const WCHAR* v = cfg_MatchKey(p, key)) {
+  const size_t keyLength = Length(key);
+  for (const WCHAR* p = section; *p;) {
+    const size_t lineLength = Length(p);
+    if (const WCHAR* v = MatchKey(p, lineLength, key, keyLength)) {
       lstrcpynW(value, v, kValueChars + 1);
       return 1;
     }
+    p += lineLength + 1;
   }
   return 0;
 }
 
 int cfg_FindKeyN(int start, int last, const WCHAR* section, const WCHAR* key, WCHAR** value) {
   if (!section || !key || !value || *value) return 0;
+  const size_t keyLength = Length(key);
   int index = 0, found = 0;
   const WCHAR* foundLine = nullptr;
-  for (const WCHAR* p = section; *p; p += lstrlenW(p) + 1) {
+  for (const WCHAR* p = section; *p;) {
+    const size_t lineLength = Length(p);
     ++index;
-    if (index < start) continue;
-    if (const WCHAR* v = cfg_MatchKey(p, key)) {
-      found = index;
-      foundLine = v;
-      if (!last) break;
+    if (index >= start) {
+      if (const WCHAR* v = MatchKey(p, lineLength, key, keyLength)) {
+        found = index;
+        foundLine = v;
+        if (!last) break;
+      }
     }
+    p += lineLength + 1;
   }
   if (!found) return 0;
   *value = NewWide(foundLine, Length(foundLine));

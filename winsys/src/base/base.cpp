@@ -211,10 +211,10 @@ namespace {
 
 // The stem of a component that Windows compares with the device names: the
 // part before the first dot, trailing blanks and a colon dropped.
-std::u16string DeviceStem(std::u16string_view comp) {
-  std::u16string stem(comp.substr(0, comp.find(u'.')));
-  if (!stem.empty() && stem.back() == u':') stem.pop_back();
-  while (!stem.empty() && stem.back() == u' ') stem.pop_back();
+std::u16string_view DeviceStem(std::u16string_view comp) {
+  std::u16string_view stem = comp.substr(0, comp.find(u'.'));
+  if (!stem.empty() && stem.back() == u':') stem.remove_suffix(1);
+  while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
   return stem;
 }
 
@@ -239,7 +239,7 @@ std::u16string_view LastComponent(std::u16string_view path) {
 std::u16string DeviceName(std::u16string_view path) {
   if (path.empty() || (path[0] == u'/' && (path.size() < 2 || path[1] != u'/'))) return {};
   if (path.size() >= 4 && path.substr(0, 4) == u"\\\\.\\") path.remove_prefix(4);
-  std::u16string stem = DeviceStem(LastComponent(path));
+  std::u16string stem(DeviceStem(LastComponent(path)));
   if (!IsDeviceStem(stem)) return {};
   for (auto& c : stem) c = FoldCase(c);
   return stem;
@@ -250,7 +250,8 @@ std::u16string FullWindowsPath(std::u16string_view path) {
   if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && (path[2] == u'?' || path[2] == u'.') &&
       IsSeparator(path[3]))
     return std::u16string(path);
-  if (!DeviceName(path).empty()) return u"\\\\.\\" + DeviceStem(LastComponent(path));
+  if (const std::u16string_view stem = DeviceStem(LastComponent(path)); IsDeviceStem(stem))
+    return std::u16string(u"\\\\.\\").append(stem);
   std::u16string cur = CurrentFolder();
   std::u16string prefix, rest;
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
@@ -278,7 +279,9 @@ std::u16string FullWindowsPath(std::u16string_view path) {
     prefix = cur.substr(0, 2);
     rest = cur.substr(2) + std::u16string(path);
   }
-  std::vector<std::u16string> parts;
+  // Components are views of `rest`: every path the package opens passes
+  // here, and a string per component made most of a print job's allocations.
+  std::vector<std::u16string_view> parts;
   bool trailing = !rest.empty() && IsSeparator(rest.back());
   size_t i = 0;
   while (i < rest.size()) {
@@ -286,18 +289,23 @@ std::u16string FullWindowsPath(std::u16string_view path) {
     size_t j = i;
     while (j < rest.size() && !IsSeparator(rest[j])) ++j;
     if (j > i) {
-      std::u16string comp = rest.substr(i, j - i);
+      std::u16string_view comp(rest.data() + i, j - i);
       if (comp == u"..") {
         if (!parts.empty()) parts.pop_back();
       } else if (comp != u".") {
-        while (!comp.empty() && (comp.back() == u'.' || comp.back() == u' ')) comp.pop_back();
+        while (!comp.empty() && (comp.back() == u'.' || comp.back() == u' ')) comp.remove_suffix(1);
         if (!comp.empty()) parts.push_back(comp);
       }
     }
     i = j;
   }
-  std::u16string out = prefix;
-  for (const auto& p : parts) out += u"\\" + p;
+  std::u16string out;
+  out.reserve(prefix.size() + rest.size() + 1);
+  out = prefix;
+  for (const auto& p : parts) {
+    out += u'\\';
+    out += p;
+  }
   if (parts.empty() || trailing) out += u"\\";
   return out;
 }
@@ -312,16 +320,21 @@ bool MapPath(std::u16string_view path, std::string& host, DWORD* error) {
     host = ToUtf8(path);
     return true;
   }
-  std::u16string full(path);
-  if (full.size() >= 4 && full.compare(0, 4, u"\\\\?\\") == 0) full.erase(0, 4);
-  if (full.size() >= 2 && IsSeparator(full[0]) && IsSeparator(full[1])) return fail(ERROR_BAD_NETPATH);
-  if (full.size() >= 2 && full[1] == u':' && !((full[0] >= u'a' && full[0] <= u'z') || (full[0] >= u'A' && full[0] <= u'Z')))
+  std::u16string_view given = path;
+  if (given.size() >= 4 && given.substr(0, 4) == u"\\\\?\\") given.remove_prefix(4);
+  if (given.size() >= 2 && IsSeparator(given[0]) && IsSeparator(given[1])) return fail(ERROR_BAD_NETPATH);
+  if (given.size() >= 2 && given[1] == u':' &&
+      !((given[0] >= u'a' && given[0] <= u'z') || (given[0] >= u'A' && given[0] <= u'Z')))
     return fail(ERROR_INVALID_NAME);
-  full = FullWindowsPath(full);
+  const std::u16string full = FullWindowsPath(given);
   if (full.size() < 3 || full[1] != u':') return fail(ERROR_INVALID_NAME);  // a device
-  std::string out = RootFolder();
-  out += '/';
-  out += static_cast<char>(FoldCase(full[0]) - u'A' + u'a');
+  std::string exact = RootFolder();
+  exact.reserve(exact.size() + 2 + full.size() * 3);  // UTF-8 takes at most 3 bytes a UTF-16 unit
+  exact += '/';
+  exact += static_cast<char>(FoldCase(full[0]) - u'A' + u'a');
+  const size_t driveLength = exact.size();
+  std::vector<std::pair<size_t, size_t>> names;  // each component's place in `exact`
+  names.reserve(16);
   size_t i = 3;
   while (i < full.size()) {
     size_t j = full.find(u'\\', i);
@@ -329,12 +342,26 @@ bool MapPath(std::u16string_view path, std::string& host, DWORD* error) {
     std::u16string_view comp(full.data() + i, j - i);
     if (!comp.empty()) {
       if (!IsValidComponent(comp) || IsDeviceStem(DeviceStem(comp))) return fail(ERROR_INVALID_NAME);
-      std::string name = ToUtf8(comp);
-      std::string existing = FindNoCase(out, name);
-      out += '/';
-      out += existing.empty() ? name : existing;
+      exact += '/';
+      const size_t start = exact.size();
+      exact += ToUtf8(comp);
+      names.emplace_back(start, exact.size() - start);
     }
     i = j + 1;
+  }
+  // A path spelled as it is stored is the common case: one lstat answers it,
+  // where the walk below takes one or more per component.
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) {
+    host = std::move(exact);
+    return true;
+  }
+  std::string out = exact.substr(0, driveLength);
+  for (const auto& [start, length] : names) {
+    const std::string name = exact.substr(start, length);
+    std::string existing = FindNoCase(out, name);
+    out += '/';
+    out += existing.empty() ? name : existing;
   }
   host = out;
   return true;

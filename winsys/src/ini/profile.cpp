@@ -3,7 +3,7 @@
 // from those of the file's last read (the last few files are kept), so a
 // caller that asks for key after key of one or two files in turn does not
 // parse them on every call, and another writer's change still shows at once.
-#include <deque>
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -71,7 +71,14 @@ struct Cache {
   Profile profile;
 };
 constexpr size_t kCachedFiles = 4;
-std::deque<Cache> g_cache;
+// A vector of fixed capacity rather than a deque: moving an entry to the
+// front allocates nothing, so a program reading the same few files holds no
+// more memory after a call than before it.
+std::vector<Cache> g_cache = [] {
+  std::vector<Cache> cache;
+  cache.reserve(kCachedFiles);
+  return cache;
+}();
 
 // A name without a folder names a file in the Windows folder.
 std::u16string ProfilePath(const WCHAR* name) {
@@ -132,11 +139,7 @@ bool Load(const std::u16string& path, const Profile** out, DWORD* error) {
   for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
     if (it->path != path) continue;
     if (it->bytes == bytes && it->codePage == codePage) {
-      if (it != g_cache.begin()) {
-        Cache hit = std::move(*it);
-        g_cache.erase(it);
-        g_cache.push_front(std::move(hit));
-      }
+      std::rotate(g_cache.begin(), it, it + 1);
       *out = &g_cache.front().profile;
       return true;
     }
@@ -148,8 +151,8 @@ bool Load(const std::u16string& path, const Profile** out, DWORD* error) {
   fresh.path = path;
   fresh.bytes = std::move(bytes);
   fresh.codePage = codePage;
-  g_cache.push_front(std::move(fresh));
-  if (g_cache.size() > kCachedFiles) g_cache.pop_back();
+  if (g_cache.size() == kCachedFiles) g_cache.pop_back();
+  g_cache.insert(g_cache.begin(), std::move(fresh));
   *out = &g_cache.front().profile;
   return true;
 }
