@@ -252,8 +252,10 @@ std::u16string FullWindowsPath(std::u16string_view path) {
     return std::u16string(path);
   if (const std::u16string_view stem = DeviceStem(LastComponent(path)); IsDeviceStem(stem))
     return std::u16string(u"\\\\.\\").append(stem);
-  std::u16string cur = CurrentFolder();
-  std::u16string prefix, rest;
+  // `rest` is a view of the caller's path where it is already absolute (the
+  // common case): only a path relative to the current folder is copied.
+  std::u16string prefix, joined;
+  std::u16string_view rest;
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
     // UNC: \\server\share stays the root.
     size_t i = 2, slashes = 0;
@@ -264,24 +266,31 @@ std::u16string FullWindowsPath(std::u16string_view path) {
     prefix = std::u16string(path.substr(0, i));
     for (auto& c : prefix)
       if (c == u'/') c = u'\\';
-    rest = std::u16string(path.substr(i));
+    rest = path.substr(i);
   } else if (path.size() >= 2 && path[1] == u':') {
     prefix = std::u16string(path.substr(0, 2));  // the drive letter keeps its case
-    rest = std::u16string(path.substr(2));
+    rest = path.substr(2);
     if (rest.empty() || !IsSeparator(rest[0])) {
-      if (EqualNoCase(cur.substr(0, 1), prefix.substr(0, 1))) rest = cur.substr(2) + rest;
-      else rest = u"\\" + rest;
+      const std::u16string cur = CurrentFolder();
+      if (EqualNoCase(cur.substr(0, 1), prefix.substr(0, 1))) joined = cur.substr(2);
+      else joined = u"\\";
+      joined += rest;
+      rest = joined;
     }
   } else if (IsSeparator(path[0])) {
-    prefix = cur.substr(0, 2);
-    rest = std::u16string(path);
+    prefix = CurrentFolder().substr(0, 2);
+    rest = path;
   } else {
+    const std::u16string cur = CurrentFolder();
     prefix = cur.substr(0, 2);
-    rest = cur.substr(2) + std::u16string(path);
+    joined = cur.substr(2);
+    joined += path;
+    rest = joined;
   }
   // Components are views of `rest`: every path the package opens passes
   // here, and a string per component made most of a print job's allocations.
   std::vector<std::u16string_view> parts;
+  parts.reserve(16);
   bool trailing = !rest.empty() && IsSeparator(rest.back());
   size_t i = 0;
   while (i < rest.size()) {
