@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <windows.h>
 #include <winsys/sim.h>
 
 namespace {
@@ -25,10 +26,39 @@ TEST(Paths, DrivePathsMapUnderRoot) {
       {TEXT("\\\\server\\share\\f"), ""},
       {TEXT("C:\\a<b"), ""},
       {TEXT("C:\\dir\\NUL.txt"), ""},
+      {TEXT("C:\\dir\\NUL .txt"), ""},  // blanks before the dot still name the device
+      // Drive letters: a to z either way; any other character before the colon is refused.
+      {TEXT("a:\\f"), "/a/f"},
+      {TEXT("z:\\f"), "/z/f"},
+      {TEXT("A:\\f"), "/a/f"},
+      {TEXT("Z:\\f"), "/z/f"},
+      {TEXT("`:\\f"), ""},
+      {TEXT("{:\\f"), ""},
+      {TEXT("@:\\f"), ""},
+      {TEXT("[:\\f"), ""},
+      {TEXT("1:"), ""},
   };
   for (const auto& c : cases) {
     std::string got = winsys::sim::HostPath(c.windows);
     EXPECT_EQ(got, c.host.empty() ? "" : root + c.host) << c.host;
+  }
+}
+
+TEST(Paths, RefusedPathsSayWhy) {
+  struct Case {
+    const WCHAR* path;
+    DWORD error;
+  } const cases[] = {
+      {TEXT("\\\\server\\share\\f.txt"), ERROR_BAD_NETPATH},
+      {TEXT("//server/share/f.txt"), ERROR_BAD_NETPATH},
+      {TEXT("1:\\f.txt"), ERROR_INVALID_NAME},
+      {TEXT("C:\\a<b.txt"), ERROR_INVALID_NAME},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    HANDLE h = CreateFileW(c.path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), c.error) << winsys::sim::HostPath(c.path);
   }
 }
 
