@@ -339,6 +339,42 @@ TEST_F(UtilityRelayTest, RelayAnswers) {
   EXPECT_TRUE(Recorder().deliveries.empty());
 }
 
+// Another user of the port (a job's writer, a poller) holds its mutex past the
+// monitor's wait: the tool is told the port is busy and the printer hears
+// nothing from it.
+TEST_F(UtilityRelayTest, ARelayWhileThePortIsHeldIsBusy) {
+  ManagerValues()["PKValue"] = "@PJL INFO STATUS\r\n";
+  struct Holder {
+    HANDLE mutex;
+    HANDLE taken, done;
+  } holder{port_->portMutex, CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        auto* h = static_cast<Holder*>(p);
+        WaitForSingleObject(h->mutex, INFINITE);
+        SetEvent(h->taken);
+        WaitForSingleObject(h->done, INFINITE);
+        ReleaseMutex(h->mutex);
+        return 0;
+      },
+      &holder, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(holder.taken, INFINITE), WAIT_OBJECT_0);
+  const size_t sentBefore = printer_standin::Snapshot(u"USB001").received.size();
+  Recorder().deliveries.clear();
+  EXPECT_EQ(Answer(Ask(u"Probekit:Office MZ220", 4)), RQ_BUSY);
+  EXPECT_EQ(RwResult(), RQ_BUSY);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").received.size(), sentBefore);
+  SetEvent(holder.done);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  CloseHandle(holder.taken);
+  CloseHandle(holder.done);
+  // Let go, the port answers again.
+  EXPECT_EQ(Answer(Ask(u"Probekit:Office MZ220", 4)), 0);
+}
+
 TEST_F(UtilityRelayTest, ExchangeReadAndEnd) {
   // A read while no exchange is open.
   Reply read = Ask(u"ProbekitUstatusRead:Office MZ220", 4);
