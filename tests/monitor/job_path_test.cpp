@@ -254,8 +254,9 @@ TEST_F(JobPathTest, HeaderTakenInPartIsNoStall) {
 // any byte of the job, then the job and the trailer. When the printer misses
 // a device ID query part way through the header, the rest of the header is
 // lost with the queue: the header goes again whole, and the driver's UEL is
-// dropped only in front of the job, where the header carries one. Bytes the
-// spooler offers that are no UEL are the job's, all of them.
+// dropped only in front of the job, where the header carries one (also when
+// the spooler offers it alone). Bytes the spooler offers that are no UEL are
+// the job's, all of them.
 TEST_F(JobPathTest, SlowPrinterGetsTheHeaderWholeBeforeTheJob) {
   const std::string body = "@PJL ENTER LANGUAGE=PCLXL\r\nDATA";
   struct Case {
@@ -263,7 +264,8 @@ TEST_F(JobPathTest, SlowPrinterGetsTheHeaderWholeBeforeTheJob) {
     std::string first, rest;  // the first buffer offered; what is offered after it
   } cases[] = {{false, kUelText + body, kUelText + body},
                {true, kUelText + body, kUelText + body},
-               {true, kUelText + body, "123456789ABC"}};
+               {true, kUelText + body, "123456789ABC"},
+               {false, kUelText + body, kUelText}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rest);
     DWORD job = SpoolingJob();
