@@ -232,8 +232,11 @@ TEST_F(JobPathTest, HeaderStallMarksTheTime) {
   EXPECT_EQ(port->stallTick, 70000u);
   EXPECT_FALSE(lm_Has(port, ST_HEADER_SENT));
   EXPECT_TRUE(lm_Has(port, ST_HEADER_PART));
-  // The rest of the header goes first; the data then follows it.
+  // Within 20 s of the stall the device ID is not asked again; the rest of
+  // the header goes first, the data then follows it.
+  const int queries = printer_standin::Snapshot(u"USB001").deviceIdQueries;
   EXPECT_EQ(Write(port, "data"), 4u);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").deviceIdQueries, queries);
   EXPECT_EQ(JobBytes(u"USB001", job), Header(port->jcid) + "data");
   EXPECT_TRUE(table_->pfnEndDocPort(port));
 }
