@@ -7,7 +7,8 @@
 #                 build the optimised fuzz tree and run every fuzz target (or those
 #                 named) for SECONDS each (default 600), growing its corpus in
 #                 tests/fuzz/corpus; an input that runs longer than
-#                 TOLV_FUZZ_TIMEOUT seconds (default 25) is reported as a hang
+#                 TOLV_FUZZ_TIMEOUT seconds (default 25) is reported as a hang, one
+#                 that holds more than TOLV_FUZZ_RSS_MB (default 2560) as out of memory
 set -euo pipefail
 caller=$(pwd)
 cd "$(dirname "$0")"
@@ -172,6 +173,9 @@ run_fuzz() {
   shift
   local status=0 target seeds kept maxlen
   local timeout=${TOLV_FUZZ_TIMEOUT:-25}
+  # A target that grows past this many MB is stopped as out of memory: room
+  # for three targets at once on a 24 GB machine beside the builds.
+  local rss=${TOLV_FUZZ_RSS_MB:-2560}
   while read -r target seeds kept maxlen; do
     local name
     name=$(basename "$target")
@@ -185,7 +189,8 @@ run_fuzz() {
     echo "fuzzing $name for ${seconds}s (log: $work/fuzz.log)"
     local rc=0
     (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "$target" -max_total_time="$seconds" -max_len="$maxlen" -timeout="$timeout" -print_final_stats=1 \
+      "$target" -max_total_time="$seconds" -max_len="$maxlen" -timeout="$timeout" -rss_limit_mb="$rss" \
+      -print_final_stats=1 \
       "$work/new" "$kept" "$work/seeds" >"$work/fuzz.log" 2>&1) || rc=$?
     grep -E '^stat::number_of_executed_units|^stat::peak_rss' "$work/fuzz.log" | sed "s/^/  $name /" || true
     if [ $rc -ne 0 ]; then
@@ -193,7 +198,7 @@ run_fuzz() {
       grep -E 'ERROR|SUMMARY|runtime error|Test unit written|timeout' "$work/fuzz.log" | head -5 | sed 's/^/    /'
       status=1
     fi
-    "$target" -merge=1 -max_len="$maxlen" -timeout="$timeout" "$work/merged" "$kept" "$work/new" \
+    "$target" -merge=1 -max_len="$maxlen" -timeout="$timeout" -rss_limit_mb="$rss" "$work/merged" "$kept" "$work/new" \
       >"$work/merge.log" 2>&1 || true
     if [ -n "$(ls -A "$work/merged")" ]; then
       find "$kept" -type f -delete

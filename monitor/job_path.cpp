@@ -83,6 +83,29 @@ void NotifyEjected(PortRecord* port, int times) {
   if (opened) ClosePrinter(opened);
 }
 
+// Sends the job header, or with `rest` what the queue still holds of it.
+// True once all of it went out: then the header counts as sent. A header
+// taken in part keeps its rest in the queue (ST_HEADER_PART) for the next
+// call; one of which nothing went, or whose rest was lost, goes again whole.
+bool SendHeader(PortRecord* port, bool rest) {
+  char header[kHeaderCapacity];
+  DWORD headerLength = rest ? 0 : lm_BuildPjlHeader(header, sizeof(header), port->jcid, port);
+  DWORD sent = 0;
+  BOOL ok = lm_WriteQueued(port, headerLength ? reinterpret_cast<BYTE*>(header) : nullptr, headerLength, &sent,
+                           FALSE);
+  if (headerLength) port->stallTick = (sent == headerLength || sent != 1) ? kStallClear : GetTickCount();
+  bool whole = headerLength ? sent == headerLength : ok && port->pendingLength == 0;
+  if (whole) {
+    lm_ClearState(port, ST_HEADER_PART);
+    lm_SetState(port, ST_HEADER_SENT);
+    return true;
+  }
+  // A write that succeeded in part left the rest of the header in the queue.
+  if (headerLength && ok && sent > 0 && static_cast<DWORD>(port->pendingLength) >= headerLength - sent)
+    lm_SetState(port, ST_HEADER_PART);
+  return false;
+}
+
 void ClearWrittenRest(PortRecord* port) {
   port->partialWrite = 0;
   port->firstUnwrittenByte = 0;
@@ -154,7 +177,8 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
     SetLastError(error);
     return FALSE;
   }
-  lm_ClearState(port, ST_HEADER_SENT | ST_RESET_SENT | ST_OFFLINE | ST_JOB_DELETING | ST_JOB_CANCELLED);
+  lm_ClearState(port, ST_HEADER_SENT | ST_HEADER_PART | ST_RESET_SENT | ST_OFFLINE | ST_JOB_DELETING |
+                          ST_JOB_CANCELLED);
   port->jobId = jobId;
   // Kept so that the port below can be opened again for this job.
   KeepDocInfo(port, level, docInfo);
@@ -250,7 +274,7 @@ BOOL WINAPI lm_WritePort(HANDLE handle, LPBYTE buffer, DWORD length, LPDWORD wri
   }
   for (int pass = 0; pass < 3 && lm_Has(port, ST_HEADER_DUE); ++pass) {
     bool wasOffline = lm_Has(port, ST_OFFLINE);
-    if (lm_Has(port, ST_HEADER_SENT) && port->stallTick != kStallClear) {
+    if (lm_Has(port, ST_HEADER_PART) && port->stallTick != kStallClear) {
       if (static_cast<DWORD>(GetTickCount() - port->stallTick) >= kStallWait) {
         port->stallTick = kStallClear;
         lm_ReadDeviceId(port);
@@ -265,25 +289,14 @@ BOOL WINAPI lm_WritePort(HANDLE handle, LPBYTE buffer, DWORD length, LPDWORD wri
       SetLastError(0);
       return TRUE;
     }
-    if (lm_Has(port, ST_DEVICE_OK)) {
-      char header[kHeaderCapacity];
-      DWORD headerLength = 0;
-      if (!lm_Has(port, ST_HEADER_SENT)) headerLength = lm_BuildPjlHeader(header, sizeof(header), port->jcid, port);
-      DWORD sent = 0;
-      BOOL ok = lm_WriteQueued(port, headerLength ? reinterpret_cast<BYTE*>(header) : nullptr, headerLength, &sent,
-                               FALSE);
-      bool all = headerLength && sent == headerLength;
-      if (headerLength) port->stallTick = (all || sent != 1) ? kStallClear : GetTickCount();
-      if (ok || all || port->pendingLength == 0) {
+    // A header of which part went out is finished before anything else,
+    // whatever the last device ID said (the printer has begun reading it),
+    // once the printer is online.
+    bool partial = lm_Has(port, ST_HEADER_PART);
+    if (lm_Has(port, ST_DEVICE_OK) || partial) {
+      if (!(partial && lm_Has(port, ST_OFFLINE)) && SendHeader(port, partial)) {
         if (budget && lm_Has(port, ST_JOB)) port->receiving = 1;
-        lm_ClearState(port, ST_JOB_END_DONE);
-        lm_SetState(port, ST_HEADER_SENT);
-        if (headerLength && !all) {
-          lm_ReleaseMutex(port);
-          SetLastError(0);
-          return TRUE;
-        }
-        lm_ClearState(port, ST_HEADER_DUE);
+        lm_ClearState(port, ST_JOB_END_DONE | ST_HEADER_DUE);
         break;
       }
       lm_ReleaseMutex(port);
@@ -299,8 +312,10 @@ BOOL WINAPI lm_WritePort(HANDLE handle, LPBYTE buffer, DWORD length, LPDWORD wri
     SetLastError(0);
     return TRUE;
   }
-  // The driver's own UEL is dropped once: the header already carries one.
-  if (port->streamStartsWithUel && lm_Has(port, ST_HEADER_SENT) && length >= kUelLength) {
+  // The driver's own UEL is dropped when the job's data begins with it: the
+  // header already carries one. Bytes that are no UEL are the job's.
+  if (port->streamStartsWithUel && lm_Has(port, ST_HEADER_SENT) && length >= kUelLength &&
+      std::memcmp(buffer, kUel, kUelLength) == 0) {
     port->streamStartsWithUel = 0;
     *written = kUelLength;
     lm_ReleaseMutex(port);
@@ -317,6 +332,12 @@ BOOL WINAPI lm_WritePort(HANDLE handle, LPBYTE buffer, DWORD length, LPDWORD wri
     ok = (port->portMode & 0x2) ? lm_WriteJobChunk(port, buffer, length, written)
                                 : lm_WriteJobData(port, buffer, length, written);
     error = ok ? 0 : GetLastError();
+  }
+  if (*written > 0) {
+    // The job's data has begun: no header may follow it, and no later bytes
+    // are the stream's first.
+    port->streamStartsWithUel = 0;
+    lm_ClearState(port, ST_HEADER_DUE);
   }
   lm_SetFlag(port->busy, 1);
   lm_ReleaseMutex(port);

@@ -29,11 +29,18 @@ void Enqueue(PortRecord* port, const BYTE* data, DWORD length) {
   port->pendingLength = static_cast<LONG>(have + length);
 }
 
+// The queue went out whole.
+void FreeQueue(PortRecord* port) {
+  lm_Free(port->pendingData);
+  port->pendingData = nullptr;
+  port->pendingLength = 0;
+}
+
 // Drops `count` bytes from the front of the queue.
 void DropFront(PortRecord* port, DWORD count) {
   DWORD have = static_cast<DWORD>(port->pendingLength);
   if (count >= have) {
-    lm_DropPending(port);
+    FreeQueue(port);
     return;
   }
   std::memmove(port->pendingData, port->pendingData + count, have - count);
@@ -79,9 +86,8 @@ bool OpenForReading(PortRecord* port, bool* opened) {
 }  // namespace
 
 void lm_DropPending(PortRecord* port) {
-  lm_Free(port->pendingData);
-  port->pendingData = nullptr;
-  port->pendingLength = 0;
+  FreeQueue(port);
+  lm_ClearState(port, ST_HEADER_PART);
 }
 
 BOOL lm_WriteBudgeted(PortRecord* port, const BYTE* data, DWORD length, DWORD* written) {
@@ -148,7 +154,7 @@ BOOL lm_WriteQueued(PortRecord* port, const BYTE* data, DWORD length, DWORD* wri
     bool allSent = false;
     if (moved > 0 && (!usb || ok)) {
       if (moved >= queued) {
-        lm_DropPending(port);
+        FreeQueue(port);
         allSent = true;
       } else {
         DropFront(port, moved);

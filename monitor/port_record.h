@@ -27,6 +27,9 @@ constexpr DWORD ST_DEVICE_OK = 0x80;
 constexpr DWORD ST_RESET_SENT = 0x200;
 constexpr DWORD ST_PROBE_START = 0x1000;
 constexpr DWORD ST_OFFLINE = 0x2000;
+// Part of the job header went out, the rest waits in the queue: no byte of
+// the job may go before it.
+constexpr DWORD ST_HEADER_PART = 0x4000;
 constexpr DWORD ST_PRINTER_RESET = 0x20000;
 constexpr DWORD ST_JOB_END_DONE = 0x40000;
 constexpr DWORD ST_JOB_DELETING = 0x100000;
@@ -326,6 +329,8 @@ BOOL lm_ReadLower(PortRecord* port, BYTE* buffer, DWORD size, DWORD* read);
 BOOL lm_ReadReplies(PortRecord* port, BOOL publish);
 BOOL lm_ReadAll(PortRecord* port, BYTE** buffer, DWORD* capacity, DWORD* length);
 BOOL lm_DrainBackChannel(PortRecord* port);
+// Drops what is queued; the rest of a job header dropped with it is lost, so
+// the header has to go again whole.
 void lm_DropPending(PortRecord* port);
 
 // Hands a reply text to the reply parser: 0 a reply ended (cursor after its

@@ -17,8 +17,8 @@
 // Checked: the application's DEVMODE and DOCINFOW stay as they were; a DC
 // made from a DEVMODE that is not already a job DEVMODE (those GDI hands the
 // renderer unchanged) has a page of some size at some resolution, before and
-// after a ResetDC; and once the DC is deleted every GDI object the input made
-// is gone.
+// after a ResetDC; once the DC is deleted every GDI object the input made is
+// gone; and the spooler keeps no job of the input, nor its record.
 #include <windows.h>
 #include <winsys/sim.h>
 #include <winsys/sim_gdi.h>
@@ -139,6 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return h;
   }();
   SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_PURGE);
+  // Nor does the spooler keep the records of its jobs (each holds the job's
+  // bytes): memory stays flat however many inputs run.
+  winsys::sim::ForgetJobs(UiPrinterWorld::kPrinter);
+  Check(winsys::sim::Jobs(UiPrinterWorld::kPrinter).empty());
   Check(first == firstBefore && second == secondBefore);
   Check(std::memcmp(&doc, &docBefore, sizeof doc) == 0 && name == nameBefore && output == outputBefore &&
         datatype == datatypeBefore);

@@ -5,8 +5,11 @@
 // manager holds, and the port's registry value "MyPortMode", on a printer the
 // target plays behind a port monitor below (taking a few bytes a write or all
 // of them, answering its device ID or not, sending back what the input says).
-// Input: a set-up byte, then operations (see Run). Checked:
+// Input: a set-up byte, then operations (see Run). Each input starts from
+// the same world: no "MyPortMode", the clock at the same time. Checked:
 // - inside a job nothing reaches the printer but through WritePort;
+// - the spooler's buffer stays as it was, but for the "@JCID=" of an empty
+//   job control id, which a served port blanks in place;
 // - what WritePort reports written reached the printer unchanged, after
 //   whatever the monitor adds before it (a job that passes through gets no
 //   additions), and never more than it was given;
@@ -41,6 +44,8 @@ const char kDeviceId[] =
 const char16_t kPrinter[] = u"Office";
 const char16_t* const kPorts[] = {u"USB001", u"LPT1:", u"COM1", u"USB002"};
 const WCHAR kModeKey[] = TEXT("SOFTWARE\\NORVELTA\\QuietObserver-AP\\Printers");
+const SYSTEMTIME kStart{2026, 3, 0, 2, 9, 0, 0, 0};
+constexpr uint64_t kStartTick = 0x10000;
 
 // The printer behind the port monitor below.
 struct LowerOpen {
@@ -189,8 +194,7 @@ struct World {
 World& TheWorld() {
   static World* world = [] {
     auto* w = new World();
-    SYSTEMTIME start{2026, 3, 0, 2, 9, 0, 0, 0};
-    winsys::sim::SetVirtualClock(start);
+    winsys::sim::SetVirtualClock(kStart);
     winsys::sim::SetMisuseHook([](const std::string&) { __builtin_trap(); });
     for (const char16_t* port : kPorts)
       winsys::sim::AddPort(port, std::u16string(port).compare(0, 3, u"USB") == 0 ? u"USB Monitor" : u"Local Port");
@@ -291,6 +295,30 @@ void SetPortMode(Input& in) {
   RegCloseKey(key);
 }
 
+// The spooler's bytes as the monitor may leave them: where `after` shows the
+// six characters "@JCID=" of an empty job control id line blanked, they are
+// blanked in `before` too.
+std::string BlankedEmptyJcids(std::string before, const std::string& after) {
+  static const std::string kLine = "@PJL SET JOBPROP=\"@JCID=\"";
+  constexpr size_t kId = 18, kIdLength = 6;  // "@JCID=" after `@PJL SET JOBPROP="`
+  for (size_t at = before.find(kLine); at != std::string::npos; at = before.find(kLine, at + 1))
+    if (after.compare(at + kId, kIdLength, std::string(kIdLength, ' ')) == 0)
+      before.replace(at + kId, kIdLength, kIdLength, ' ');
+  return before;
+}
+
+// Each input starts from the same world: the port's "MyPortMode" value gone,
+// the clock at the same time and tick count.
+void ResetWorld() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kModeKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+    RegDeleteValueW(key, TEXT("MyPortMode"));
+    RegCloseKey(key);
+  }
+  winsys::sim::SetVirtualClock(kStart);
+  winsys::sim::SetTickCount(kStartTick);
+}
+
 // A status-manager connection of the port's printer, with the input's values.
 void Connect(PortRecord* port, bool muted) {
   ManagerNode* node = lm_NodeFor(port, reinterpret_cast<LPCWSTR>(kPrinter));
@@ -328,6 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 16384) return 0;
   Input in{data, size};
   const uint8_t setup = in.Byte();
+  ResetWorld();
   {
     Held held(g_lock);
     g_printer = Printer{};
@@ -398,9 +427,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool served = lm_IsServed(port) != FALSE;
         w.table->pfnWritePort(handle, buffer.get(), static_cast<DWORD>(bytes.size()), &written);
         if (written > bytes.size()) __builtin_trap();
-        if (std::memcmp(buffer.get(), bytes.data(), bytes.size()) != 0) __builtin_trap();  // the spooler's bytes
+        // The spooler's bytes stay as they were, but for an empty job control
+        // id of a served job, whose "@JCID=" is blanked in place.
+        const std::string after(reinterpret_cast<const char*>(buffer.get()), bytes.size());
+        if (after != (served ? BlankedEmptyJcids(bytes, after) : bytes)) __builtin_trap();
         const std::string got = Received().substr(before);
-        const std::string taken = bytes.substr(0, written);
+        const std::string taken = after.substr(0, written);
         if (lm_Has(port, ST_JOB_DELETING)) {
           // The spooler deletes the job: its data is dropped, reported written.
         } else if (!served && lm_IsServed(port) == FALSE) {

@@ -230,9 +230,13 @@ TEST_F(JobPathTest, HeaderStallMarksTheTime) {
   printer_standin::At(u"USB001").writes = {WriteStep{1, 0}};
   EXPECT_EQ(Write(port, "data"), 0u);
   EXPECT_EQ(port->stallTick, 70000u);
-  EXPECT_TRUE(lm_Has(port, ST_HEADER_SENT));
-  // The rest of the header goes first; the data then follows it.
+  EXPECT_FALSE(lm_Has(port, ST_HEADER_SENT));
+  EXPECT_TRUE(lm_Has(port, ST_HEADER_PART));
+  // Within 20 s of the stall the device ID is not asked again; the rest of
+  // the header goes first, the data then follows it.
+  const int queries = printer_standin::Snapshot(u"USB001").deviceIdQueries;
   EXPECT_EQ(Write(port, "data"), 4u);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").deviceIdQueries, queries);
   EXPECT_EQ(JobBytes(u"USB001", job), Header(port->jcid) + "data");
   EXPECT_TRUE(table_->pfnEndDocPort(port));
 }
@@ -246,6 +250,59 @@ TEST_F(JobPathTest, HeaderTakenInPartIsNoStall) {
   EXPECT_EQ(port->stallTick, kStallClear);
   EXPECT_EQ(port->pendingLength, 131);
   EXPECT_TRUE(table_->pfnEndDocPort(port));
+}
+
+// A printer that takes 7 bytes a write, as the spooler feeds it (each call
+// offers again what the last one left): the header reaches it whole before
+// any byte of the job, then the job and the trailer. When the printer misses
+// a device ID query part way through the header, the rest of the header is
+// lost with the queue: the header goes again whole, and the driver's UEL is
+// dropped only in front of the job, where the header carries one (also when
+// the spooler offers it alone). Bytes the spooler offers that are no UEL are
+// the job's, all of them.
+TEST_F(JobPathTest, SlowPrinterGetsTheHeaderWholeBeforeTheJob) {
+  const std::string body = "@PJL ENTER LANGUAGE=PCLXL\r\nDATA";
+  struct Case {
+    bool missesQuery;
+    std::string first, rest;  // the first buffer offered; what is offered after it
+  } cases[] = {{false, kUelText + body, kUelText + body},
+               {true, kUelText + body, kUelText + body},
+               {true, kUelText + body, "123456789ABC"},
+               {false, kUelText + body, kUelText}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    DWORD job = SpoolingJob();
+    PortRecord* port = Open(u"USB001");
+    winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);  // WritePort alone meets the printer
+    const size_t before = printer_standin::Snapshot(u"USB001").received.size();
+    Start(port, job);
+    printer_standin::At(u"USB001").writes.assign(80, WriteStep{7, 0});
+    EXPECT_EQ(Write(port, c.first), 0u);
+    EXPECT_FALSE(lm_Has(port, ST_HEADER_SENT));  // 7 bytes of it went out
+    EXPECT_TRUE(lm_Has(port, ST_HEADER_PART));
+    if (c.missesQuery) {
+      printer_standin::SetOnline(u"USB001", false);
+      EXPECT_EQ(Write(port, c.rest), 0u);
+      EXPECT_FALSE(lm_Has(port, ST_HEADER_PART | ST_HEADER_SENT));
+      printer_standin::SetOnline(u"USB001", true);
+    }
+    std::string accepted;
+    for (int call = 0; call < 100 && accepted.size() < c.rest.size(); ++call)
+      accepted += c.rest.substr(accepted.size(), Write(port, c.rest.substr(accepted.size())));
+    EXPECT_EQ(accepted, c.rest);
+    EXPECT_TRUE(table_->pfnEndDocPort(port));
+    std::string jcid(port->jcid);
+    std::string job_ = c.rest.compare(0, kUelLength, kUelText) == 0 ? c.rest.substr(kUelLength) : c.rest;
+    std::string expected = Header(jcid) + job_ + Trailer(jcid);
+    // What the printer received, the trailer's rest sent after the job among it.
+    std::string got = Text(printer_standin::Snapshot(u"USB001").received).substr(before);
+    ASSERT_GE(got.size(), expected.size());
+    EXPECT_EQ(got.substr(got.size() - expected.size()), expected);
+    // Before it, at most the part of the header that was lost.
+    std::string lost = got.substr(0, got.size() - expected.size());
+    EXPECT_EQ(lost, c.missesQuery ? Header(jcid).substr(0, 7) : "");
+    Close(port);
+  }
 }
 
 TEST_F(JobPathTest, WaitingJobsOfThePrinter) {

@@ -4,6 +4,7 @@
 // hands the fake driver.
 #include <winddi.h>
 #include <winsys/resources.h>
+#include <winsys/sim_font_engine.h>
 
 #include <climits>
 #include <functional>
@@ -813,6 +814,38 @@ TEST_F(GdiPrinterDc, TextNeedsADriverThatHooksIt) {
   EXPECT_EQ(DWORD(ERROR_NOT_SUPPORTED), GetLastError());
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ("EngTextOut -> failed", sim::DriverCalls().back());
+}
+
+// A glyph whose bitmap would pass 16 MB is refused from its outline, before
+// the font engine allocates its pixels ('W' takes 16.5 MB at 14,000 pixels
+// to the em, 17.7 MB at 14,500, 78 MB at 30,600); glyphs under the limit
+// are rendered, and the refused glyph's outline is still there for the
+// asking.
+TEST(GdiText, GlyphTooLargeForABitmapIsRefusedBeforeItIsRendered) {
+  struct Case {
+    LONG em;
+    bool bits;
+  } cases[] = {{8000, true}, {14000, true}, {14500, false}, {30600, false}};
+  for (const Case& c : cases) {
+    FONTOBJ* fo = sim::CreateFontObj(sim::kDejaVuSans, c.em, 300, FO_SIM_BOLD, 7);
+    ASSERT_NE(nullptr, fo);
+    Font guard{fo};
+    HGLYPH hg = sim::GlyphOf(fo, U'W');
+    void* out = nullptr;
+    sim::LargestFontEngineBlock();
+    ASSERT_EQ(c.bits ? 1u : 0u, FONTOBJ_cGetGlyphs(fo, FO_GLYPHBITS, 1, &hg, &out)) << c.em;
+    const size_t largest = sim::LargestFontEngineBlock();
+    if (c.bits) {
+      const SIZEL size = static_cast<GLYPHDATA*>(out)->gdf.pgb->sizlBitmap;
+      const size_t bytes = (size_t(size.cx) + 7) / 8 * size_t(size.cy);
+      EXPECT_GT(bytes, size_t{4} << 20) << c.em;
+      EXPECT_LE(bytes, size_t{1} << 24) << c.em;
+      EXPECT_GE(largest, bytes) << c.em;  // the rasterizer's pixels are counted
+    } else {
+      EXPECT_LT(largest, size_t{1} << 20) << c.em;
+    }
+    EXPECT_EQ(1u, FONTOBJ_cGetGlyphs(fo, FO_PATHOBJ, 1, &hg, &out)) << c.em;
+  }
 }
 #endif
 

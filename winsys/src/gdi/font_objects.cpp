@@ -205,14 +205,35 @@ bool LoadOutline(EngFont& f, HGLYPH hg) {
   return f.path != nullptr;
 }
 
+// Whether a one-bit bitmap of this size could be described to a driver.
+bool Describable(size_t width, size_t rows) {
+  const size_t stride = (width + 7) / 8;
+  return width <= 0xFFFF && rows <= 0xFFFF && stride * rows <= (size_t{1} << 24);
+}
+
+// The whole pixels an outline's box surely covers, whatever the rounding of
+// the rasterizer (its box in 26.6 pixels, rounded inwards).
+size_t PixelsWithin(FT_Pos low, FT_Pos high) {
+  const FT_Pos from = (low + 63) & ~FT_Pos{63}, to = high & ~FT_Pos{63};
+  return to > from ? static_cast<size_t>((to - from) >> 6) : 0;
+}
+
 bool LoadBits(EngFont& f, HGLYPH hg) {
-  if (FT_Load_Glyph(f.face, hg, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return false;
+  if (FT_Load_Glyph(f.face, hg, FT_LOAD_TARGET_MONO) != 0) return false;
   const FT_GlyphSlot slot = f.face->glyph;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // A glyph too large for a bitmap is refused from its outline, before the
+    // rasterizer allocates and clears its pixels.
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    if (!Describable(PixelsWithin(box.xMin, box.xMax), PixelsWithin(box.yMin, box.yMax))) return false;
+  }
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return false;
   const FT_Bitmap& b = slot->bitmap;
   if (b.pixel_mode != FT_PIXEL_MODE_MONO && b.rows != 0) return false;
-  const size_t stride = (size_t{b.width} + 7) / 8;
   // A glyph whose bitmap could not be described to a driver is refused.
-  if (b.width > 0xFFFF || b.rows > 0xFFFF || stride * b.rows > (size_t{1} << 24)) return false;
+  if (!Describable(b.width, b.rows)) return false;
+  const size_t stride = (size_t{b.width} + 7) / 8;
   f.bits.assign(offsetof(GLYPHBITS, aj) + (stride * b.rows > 0 ? stride * b.rows : 1), 0);
   GLYPHBITS gb{};
   gb.ptlOrigin = POINTL{slot->bitmap_left, -slot->bitmap_top};

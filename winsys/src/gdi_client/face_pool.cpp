@@ -1,14 +1,42 @@
 #include "face_pool.h"
 
 #ifdef WINSYS_HAS_FREETYPE
+#include <atomic>
+#include <cstdlib>
 #include <list>
 #include <mutex>
 
+#include FT_MODULE_H
 #include FT_SIZES_H
 
 #include "../internal.h"
+#include "winsys/sim_font_engine.h"
 
 namespace winsys::gdi {
+namespace {
+
+// FreeType's memory, the system heap's, with the largest block it asked for
+// since the last look, so that tests can count the work a glyph took.
+std::atomic<size_t> g_largestBlock{0};
+
+void NoteBlock(long size) {
+  const size_t bytes = size > 0 ? static_cast<size_t>(size) : 0;
+  size_t seen = g_largestBlock.load(std::memory_order_relaxed);
+  while (bytes > seen && !g_largestBlock.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
+  }
+}
+void* Allocate(FT_Memory, long size) {
+  NoteBlock(size);
+  return std::malloc(static_cast<size_t>(size));
+}
+void Release(FT_Memory, void* block) { std::free(block); }
+void* Reallocate(FT_Memory, long, long size, void* block) {
+  NoteBlock(size);
+  return std::realloc(block, static_cast<size_t>(size));
+}
+FT_MemoryRec_ g_memory{nullptr, Allocate, Release, Reallocate};
+
+}  // namespace
 
 // One face with a FreeType library of its own, so that faces in different
 // threads share nothing.
@@ -18,7 +46,7 @@ struct PooledFace {
   FT_Face face = nullptr;
   ~PooledFace() {
     if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
+    if (library) FT_Done_Library(library);  // the memory is the pool's, not the library's
   }
 };
 
@@ -66,7 +94,14 @@ PooledFace* Take(const std::string& file) {
   }
   auto* f = new PooledFace;
   f->file = file;
-  if (FT_Init_FreeType(&f->library) != 0 || FT_New_Face(f->library, file.c_str(), 0, &f->face) != 0) {
+  if (FT_New_Library(&g_memory, &f->library) != 0) {
+    f->library = nullptr;
+    delete f;
+    return nullptr;
+  }
+  FT_Add_Default_Modules(f->library);
+  FT_Set_Default_Properties(f->library);
+  if (FT_New_Face(f->library, file.c_str(), 0, &f->face) != 0) {
     f->face = nullptr;  // a face that failed to open is not ours to close
     delete f;
     return nullptr;
@@ -134,4 +169,18 @@ void FaceLease::Release() {
 }
 
 }  // namespace winsys::gdi
+
+namespace winsys::sim {
+
+size_t LargestFontEngineBlock() { return gdi::g_largestBlock.exchange(0); }
+
+}  // namespace winsys::sim
+#else
+#include "winsys/sim_font_engine.h"
+
+namespace winsys::sim {
+
+size_t LargestFontEngineBlock() { return 0; }
+
+}  // namespace winsys::sim
 #endif
