@@ -1081,33 +1081,94 @@ TEST_F(Tolvprint, OutputThatCannotBeWrittenFailsWithExitCode1) {
   EXPECT_EQ(1, o.code);
   EXPECT_NE(std::string::npos, o.err.find("cannot create")) << o.err;
 
-  // A result file that cannot be written (a folder stands in its place): the
-  // run fails naming it, and the summary never claims it.
+  // A result file that cannot be written (a folder stands in its place in
+  // an earlier run's folder): the run fails naming it, and the summary
+  // never claims it.
+  const fs::path earlier = dir / "earlier";
+  ASSERT_EQ(0, Run({"--out", earlier.string()}).code);
   for (const char* blocked : {"settings.txt", "job-header.pjl", "summary.txt"}) {
     const fs::path out = dir / (std::string("blocked-") + blocked);
+    fs::copy(earlier, out, fs::copy_options::recursive);
+    fs::remove(out / blocked);
     fs::create_directories(out / blocked);
     o = Run({"--out", out.string()});
     EXPECT_EQ(1, o.code) << blocked;
-    EXPECT_NE(std::string::npos, o.err.find("cannot write " + (out / blocked).string())) << blocked << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("cannot write " + (out / blocked).string() + ": a folder no run made"))
+        << blocked << o.err;
     EXPECT_EQ("", o.out) << blocked;
     EXPECT_TRUE(fs::is_directory(out / blocked));
   }
 }
 
-TEST_F(Tolvprint, RemovesOnlyASimulatedWindowsItMadeItself) {
-  const fs::path theirs = fs::path(Out()) / "windows";
-  fs::create_directories(theirs / "keep");
-  std::ofstream(theirs / "keep" / "letter.txt") << "mine";
-  const Outcome o = Run({"--out", Out()});
-  EXPECT_EQ(1, o.code);
-  EXPECT_NE(std::string::npos, o.err.find("was not made by tolvprint")) << o.err;
-  EXPECT_EQ("mine", ReadAll(theirs / "keep" / "letter.txt"));
+// A run replaces only a folder a run wrote, an empty folder or a new one.
+// A folder of a person's own files is refused before anything is touched
+// and left byte for byte, whatever its files are named; in an earlier
+// run's folder only the files that run wrote are replaced or dropped.
+TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
+  const fs::path mine = dir / "mydocs";
+  fs::create_directories(mine / "photos");
+  for (const char* name :
+       {"index.html", "summary.txt", "job.prn", "side-001.svg", "side-009.svg", "notes.txt", "photos/cat.jpg"})
+    std::ofstream(mine / name) << "mine: " << name;
+  const std::map<std::string, std::string> before = Snapshot(mine);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--out", mine.string()},
+                                               std::vector<std::string>{"--show-sheet", "device", "--out", mine.string()}}) {
+    SCOPED_TRACE(args[0]);
+    const Outcome o = Run(args);
+    EXPECT_EQ(2, o.code);
+    EXPECT_EQ("tolvprint: --out " + mine.string() +
+                  " holds files no run wrote (index.html, job.prn, notes.txt, photos/, side-001.svg, side-009.svg, "
+                  "summary.txt): a run writes only into a new folder, an empty one or one an earlier run wrote "
+                  "(which lists its files in .tolvprint-files); it is left alone (choose another --out) "
+                  "(tolvprint --help lists the options)\n",
+              o.err);
+    EXPECT_EQ("", o.out);
+    EXPECT_EQ(before, Snapshot(mine));
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+      EXPECT_TRUE(e.path() == mine || e.path().filename().string().compare(0, 4, "run.") == 0) << e.path();
+  }
+  // A folder of only a simulated Windows that no run made is no run's either.
+  const fs::path theirs = dir / "theirs";
+  fs::create_directories(theirs / "windows" / "keep");
+  std::ofstream(theirs / "windows" / "keep" / "letter.txt") << "mine";
+  EXPECT_EQ(2, Run({"--out", theirs.string()}).code);
+  EXPECT_EQ("mine", ReadAll(theirs / "windows" / "keep" / "letter.txt"));
 
-  // An empty folder of that name is taken, and later replaced.
-  fs::remove_all(theirs);
-  fs::create_directories(theirs);
-  EXPECT_EQ(0, Run({"--out", Out()}).code);
-  EXPECT_EQ(0, Run({"--out", Out()}).code);
+  // An empty folder is taken; the run lists what it wrote.
+  const fs::path out = Out();
+  fs::create_directories(out);
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  ExpectWhole(out);
+  const std::string list = ReadAll(out / ".tolvprint-files");
+  EXPECT_NE(std::string::npos, list.find("\nside-008.svg\n")) << list;
+  EXPECT_NE(std::string::npos, list.find("\nwindows\n")) << list;
+  // A file a person puts into it under a run's name is theirs: carried
+  // over by a run that writes no file of that name, and refused by one
+  // that does, the folder left as it was.
+  std::ofstream(out / "notes.txt") << "mine";
+  std::ofstream(out / "side-009.svg") << "mine";
+  const std::map<std::string, std::string> earlier = Snapshot(out);
+  Outcome o = Run({"--out", Out(), "--fax", "5551234"});  // nine sides
+  EXPECT_EQ(1, o.code);
+  EXPECT_EQ("tolvprint: cannot write " + (out / "side-009.svg").string() +
+                ": a file no run wrote stands there; it is left alone (move it, or choose another --out)\n",
+            o.err);
+  EXPECT_EQ(earlier, Snapshot(out));
+  // A folder an earlier version of the run wrote (its simulated Windows
+  // marked, no list) is a run's too: its files of a run's names go.
+  fs::remove(out / ".tolvprint-files");
+  fs::remove(out / "side-009.svg");
+  o = Run({"--out", Out(), "--nup", "4"});
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_EQ("mine", ReadAll(out / "notes.txt"));
+  EXPECT_FALSE(fs::exists(out / "side-003.svg"));
+  EXPECT_EQ(std::string::npos, ReadAll(out / ".tolvprint-files").find("notes.txt"));
+  // An earlier run's simulated Windows that lost its mark is no run's.
+  fs::remove(out / "windows" / ".made-by-tolvprint");
+  o = Run({"--out", Out()});
+  EXPECT_EQ(1, o.code);
+  EXPECT_NE(std::string::npos, o.err.find("cannot write " + (out / "windows").string() + ": a folder no run made"))
+      << o.err;
 }
 
 }  // namespace
