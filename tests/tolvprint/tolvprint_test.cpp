@@ -849,6 +849,27 @@ TEST_F(Tolvprint, AFaxReachesThePrinterWithItsFaxLineAndCover) {
   // Each cover names its own destination.
   EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "side-001.svg").find(">" + order[0] + "</text>"));
   EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "side-010.svg").find(">" + order[1] + "</text>"));
+
+  // The same number twice: each job is named by the destination its cover
+  // sheet names, not the first of its number.
+  const SharedRun& twice = RunShared({"--fax", "5551234", "--fax", "5551234"});
+  ASSERT_EQ(0, twice.outcome.code) << twice.outcome.err;
+  sheets::Job both;
+  ASSERT_TRUE(sheets::ReadJob(ReadAll(twice.out / "job.prn"), {}, &both, &error)) << error;
+  std::vector<std::string> covers;
+  for (size_t j = 0; j < 2; ++j)
+    for (const sheets::Side& side : both.sides) {
+      const auto to = std::find(side.texts.begin(), side.texts.end(), "To:");
+      if (side.job != j || to == side.texts.end() || to + 1 == side.texts.end()) continue;
+      covers.push_back(*(to + 1));
+      break;
+    }
+  ASSERT_EQ(2u, covers.size());
+  EXPECT_NE(covers[0], covers[1]);
+  for (size_t j = 0; j < 2; ++j)
+    EXPECT_NE(std::string::npos, twice.outcome.out.find("  job " + std::to_string(j + 1) + ": to 5551234 (" + covers[j] +
+                                                        ", --fax number " + covers[j].substr(10) + "), 9 sheets\n"))
+        << covers[j] << "\n" << twice.outcome.out;
 }
 
 // The pictures show a two-sided sheet as a person holds it: a long-edge back
@@ -1035,20 +1056,33 @@ TEST_F(Tolvprint, AFolderOfAnotherUserIsLeftAloneAndTheRunFails) {
 }
 
 // What a stamp's text asks of the page is said: a long text set smaller,
-// characters the sample's fonts cannot draw named as such.
+// characters the sample's fonts cannot draw named as such, in a stamp or in
+// the document's name the annotation prints.
 TEST_F(Tolvprint, AStampSaysWhatItsTextAsksOfThePage) {
+  const std::string japanese = "\xE5\xA0\xB1\xE5\x91\x8A";
   const struct {
-    std::string stamp;
-    const char* said;  // null: nothing said
+    std::vector<std::string> args;
+    std::string said;  // empty: nothing said
   } cases[] = {
-      {"DRAFT", nullptr},
-      {std::string(64, 'S'), "The stamp is set in 10 points instead of 60, so that its 64 characters fit"},
-      {"\xE6\xA9\x9F\xE5\xAF\x86 A", "Warning: 2 of the stamp's characters (East Asian scripts) have no glyphs"},
+      {{"--stamp", "DRAFT"}, ""},
+      {{"--stamp", std::string(64, 'S')}, "The stamp is set in 10 points instead of 60, so that its 64 characters fit"},
+      {{"--stamp", "\xE6\xA9\x9F\xE5\xAF\x86 A"},
+       "Warning: the sample's fonts (DejaVu) have no glyph for 2 of the 4 characters of the stamp, \"\xE6\xA9\x9F\" "
+       "(U+6A5F) and \"\xE5\xAF\x86\" (U+5BC6): they print as 2 empty boxes.\n"},
+      // A character beyond the 16-bit range is one character, named as it is.
+      {{"--stamp", "OK \xF0\x9F\x91\x8D"},
+       "Warning: the sample's fonts (DejaVu) have no glyph for 1 of the 4 characters of the stamp, "
+       "\"\xF0\x9F\x91\x8D\" (U+1F44D): it prints as 2 empty boxes (a character beyond U+FFFF as two, one for each "
+       "of its UTF-16 units).\n"},
+      {{"--annotation", "--document", japanese + " " + japanese},
+       "Warning: the sample's fonts (DejaVu) have no glyph for 4 of the 5 characters of the document's name, "
+       "\"\xE5\xA0\xB1\" (U+5831) and \"\xE5\x91\x8A\" (U+544A): they print as 4 empty boxes in the annotation.\n"},
+      {{"--document", japanese}, ""},  // printed nowhere on the page
   };
   for (const auto& c : cases) {
-    const Outcome& o = RunShared({"--stamp", c.stamp}).outcome;
+    const Outcome& o = RunShared(c.args).outcome;
     ASSERT_EQ(0, o.code) << o.err;
-    if (c.said) {
+    if (!c.said.empty()) {
       EXPECT_NE(std::string::npos, o.out.find(c.said)) << o.out;
     } else {
       EXPECT_EQ(std::string::npos, o.out.find("The stamp")) << o.out;
