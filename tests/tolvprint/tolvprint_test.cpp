@@ -297,10 +297,14 @@ TEST_F(Tolvprint, HelpAndRefusalsNameTheCommandThePersonRan) {
       EXPECT_EQ(0u, o.out.find(named.usage)) << o.out;
       EXPECT_EQ("", o.err) << args[0];
     }
+    // The blank before the pointer appended to it, not the pointer inserted
+    // after a blank: GCC 12 at -O2 and above takes the insertion for an
+    // overlapping copy (-Werror=restrict).
+    const std::string pointer = std::string(" ") + named.pointer;
     Outcome o = Run({"--out", Out(), "--stamp", "-h", "--copies", "0"});
     EXPECT_EQ(2, o.code);
     EXPECT_NE(std::string::npos, o.err.find("--copies")) << o.err;
-    EXPECT_TRUE(o.err.ends_with(" " + std::string(named.pointer))) << o.err;
+    EXPECT_TRUE(o.err.ends_with(pointer)) << o.err;
     // --show-sheet's refusals and a refusal of the printer's rules (its
     // message of several lines, the pointer on a line of its own) end alike.
     for (const std::vector<std::string>& args :
@@ -309,7 +313,7 @@ TEST_F(Tolvprint, HelpAndRefusalsNameTheCommandThePersonRan) {
       o = Run(args);
       EXPECT_EQ(2, o.code);
       EXPECT_EQ(0u, o.err.find("tolvprint: --show-sheet needs")) << o.err;
-      EXPECT_TRUE(o.err.ends_with(" " + std::string(named.pointer))) << o.err;
+      EXPECT_TRUE(o.err.ends_with(pointer)) << o.err;
       EXPECT_FALSE(fs::exists(Out()));
     }
     o = Run({"--out", Out(), "--duplex", "short", "--nup", "2"});
@@ -322,6 +326,12 @@ TEST_F(Tolvprint, HelpAndRefusalsNameTheCommandThePersonRan) {
     EXPECT_EQ("", o.out);
   }
   unsetenv("TOLVPRINT_COMMAND");
+  // After an option that takes any text, --help and -h are its value alike.
+  for (const char* help : {"--help", "-h"}) {
+    const Outcome& named = RunShared({"--document", help}).outcome;
+    EXPECT_EQ(0, named.code) << named.err;
+    EXPECT_NE(std::string::npos, named.out.find("the 8 pages of \"" + std::string(help) + "\"")) << named.out;
+  }
   // A poster printed one-sided on purpose is no conflict, and one page a
   // sheet is no conflict with a layout that places the pages itself: the
   // usage says that only more than one page a sheet is refused with them.
@@ -356,6 +366,20 @@ TEST_F(Tolvprint, EveryRunShCommandAnswersHelpWithoutBuilding) {
       EXPECT_EQ("", ReadAll(dir / "run.stderr"));
       EXPECT_FALSE(fs::exists(called)) << ReadAll(called);
     }
+  // After an option of the demo that takes any text, --help and -h are its
+  // value, as tolvprint reads them: the demo is built and run.
+  for (const char* option : {"--out", "--document", "--stamp"})
+    for (const char* help : {"--help", "-h"}) {
+      SCOPED_TRACE(std::string(option) + " " + help);
+      fs::remove(called);
+      const std::string shell = "cd '" + dir.string() + "' && PATH='" + bin.string() + ":/usr/bin:/bin' bash '" +
+                                runSh + "' demo " + option + " " + help + " >run.stdout 2>run.stderr";
+      const int status = std::system(shell.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_NE(0, WEXITSTATUS(status));
+      EXPECT_EQ(std::string::npos, ReadAll(dir / "run.stdout").find("usage:"));
+      EXPECT_TRUE(fs::exists(called));
+    }
   // The demo's usage is tolvprint's, named as run.sh runs it.
   const fs::path demoHelp = dir / "demo-help.txt";
   ASSERT_EQ(0, std::system(("bash '" + runSh + "' demo --help >'" + demoHelp.string() + "'").c_str()));
@@ -368,6 +392,28 @@ TEST_F(Tolvprint, EveryRunShCommandAnswersHelpWithoutBuilding) {
   const std::string demo = ReadAll(demoHelp);
   EXPECT_EQ(own, demo);
   EXPECT_NE(std::string::npos, demo.find("(default: out/demo of the checkout")) << demo;
+}
+
+// run.sh's step count of a build: a tree with nothing to build is said to be
+// up to date, not "step 0 of 2"; a build that has steps is headed and counted.
+TEST_F(Tolvprint, RunShSaysATreeWithNothingToBuildIsUpToDate) {
+  const std::string runSh = tolv_build::SourcePath(TOLV_RUN_SH);
+  const struct {
+    const char* ninja;  // what the build printed
+    const char* shown;
+  } cases[] = {
+      {"[0/2] Re-checking globbed directories...\nninja: no work to do.\n",
+       "build-rel is up to date: nothing to build\n"},
+      {"[0/3] Re-checking globbed directories...\n[1/3] Building a\n[2/3] Building b\n[3/3] Linking c\n",
+       "building build-rel (log: x)\n  step 1 of 3\n  step 2 of 3\n  step 3 of 3\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "ninja.txt") << c.ninja;
+    const std::string shell = "cd '" + dir.string() + "' && bash -c 'source \"$1\" && show_progress build-rel "
+                              "\"building build-rel (log: x)\" <ninja.txt' bash '" + runSh + "' >progress.txt 2>&1";
+    EXPECT_EQ(0, std::system(shell.c_str()));
+    EXPECT_EQ(c.shown, ReadAll(dir / "progress.txt")) << c.ninja;
+  }
 }
 
 // The pictures of a property sheet carry the title of the sheet a person
