@@ -681,6 +681,62 @@ TEST_F(Tolvprint, TheSettingsFileHoldsTheJobsSettingsByName) {
   }
 }
 
+// settings.txt names what a person sets as the settings pages and the job
+// name it: the settings first, each name once, each value by its name; the
+// records' raw fields after them; the fax destinations; and only what the
+// job changed and uses counted as changed.
+TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {{},
+       {"  Resolution (print quality): 600 dpi\n", "  Resolution (fax): Standard\n",
+        "  Rendering Intent (colour profiles): Perceptual\n", "  Rendering Intent (image quality): Photo\n",
+        "  Brightness (all colours): 0\n", "  Brightness (blue range): 0\n",
+        "  Cover Sheet (special pages: a cover before the document): Off\n",
+        "  Cover Sheet (booklet: the booklet's cover): Off\n", "  Printer name (DEVMODE dmDeviceName): ",
+        "  Annotation font: font \"Arial\" height 48 weight 400 (default font \"Undefined\" height 0 weight 400); "
+        "unused while the annotation is off\n",
+        "  Horizontal Offset: 0\n", "  Password (setting 5130): ",
+        " settings, 0 of them changed from the printer's defaults (defaults.txt), and "}},
+      {{"--fax", "5551234", "--fax", "5551234"},
+       {"  Fax cover sheet: On (default Off)\n", "  Fax: one job for all destinations (a group cover): Off\n",
+        "  Fax: cover sheet only: Off\n", "  Fax destinations: 2 (default 0)\n",
+        "\nThe fax destinations, from the fax send list stored with the printer (setting 380 counts them):\n"
+        "  1. 5551234 (Recipient 1)\n  2. 5551234 (Recipient 2)\n"}},
+      {{"--stamp", "DRAFT", "--annotation"},
+       {"  Stamp position: middle centre (default nowhere (0))\n", "  Stamp frame: Rectangle (default None)\n",
+        "  Stamp colour: red 160, green 160, blue 160 (default red 0, green 0, blue 0)\n",
+        "  Annotation: place of the user: foot left (default nowhere (0))\n",
+        "  Annotation: place of the page number: foot right (default nowhere (0))\n",
+        "  Annotation: user: On (default Off)\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no options" : c.args[0]);
+    const SharedRun& run = RunShared(c.args);
+    ASSERT_EQ(0, run.outcome.code) << run.outcome.err;
+    const std::string settings = ReadAll(run.out / "settings.txt");
+    for (const std::string& row : c.rows) EXPECT_NE(std::string::npos, settings.find(row)) << row;
+    // The settings come first, each under a name of its own; the records'
+    // fields after them.
+    const size_t fields = settings.find("\nThe records' other fields, as stored");
+    ASSERT_NE(std::string::npos, fields);
+    EXPECT_LT(settings.find("The settings, as the settings pages name them"), fields);
+    EXPECT_GT(settings.find("unnamed, in the DEVMODE's driver part at byte "), fields);
+    EXPECT_GT(settings.find("  DEVMODE dmFields: "), fields);
+    std::istringstream lines(settings.substr(0, fields));
+    std::set<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line[0] < '1' || line[0] > '9') continue;
+      // No value of a setting holds ": ", and some names do.
+      const std::string name = line.substr(24, line.rfind(": ") - 24);
+      EXPECT_TRUE(names.insert(name).second) << "two settings named " << name;
+      EXPECT_EQ(std::string::npos, line.find(": min")) << line;
+    }
+  }
+}
+
 // The options go through the printer's settings and rules: a conflict the
 // property sheet would show is shown in its words; a refused option ends the
 // run with exit code 2 and nothing printed.
@@ -1160,6 +1216,19 @@ TEST_F(Tolvprint, OutputThatCannotBeWrittenFailsWithExitCode1) {
   Outcome o = Run({"--out", (dir / "plain" / "sub").string()});
   EXPECT_EQ(1, o.code);
   EXPECT_NE(std::string::npos, o.err.find("cannot create")) << o.err;
+
+  // The root is refused with its reason; a folder where no file can be
+  // made is named with the reason, never the run's own lock file.
+  o = Run({"--out", "/"});
+  EXPECT_EQ(2, o.code);
+  EXPECT_EQ("tolvprint: --out / is the root of the file system: a run replaces its output folder whole; choose a "
+            "folder below it (tolvprint --help lists the options)\n",
+            o.err);
+  o = Run({"--out", "/proc/x"});
+  EXPECT_EQ(1, o.code);
+  EXPECT_EQ(0u, o.err.find("tolvprint: cannot use --out /proc/x: no file can be made in /proc, where it would be ("))
+      << o.err;
+  EXPECT_EQ(std::string::npos, o.err.find(".lock")) << o.err;
 
   // A result file that cannot be written (a folder stands in its place in
   // an earlier run's folder): the run fails naming it, and the summary

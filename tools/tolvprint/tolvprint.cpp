@@ -836,9 +836,18 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
             configText + "\n" +
             tolvprint::SettingsTable(model, jobSettings.get(), device.get(), defaults.get(), defaultDevice.get(),
                                      &counted));
+  // The destinations are no setting: the fax send list stored with the printer holds them.
+  std::string destinations;
+  for (size_t k = 0; k < job.fax.size(); ++k)
+    destinations += "  " + std::to_string(k + 1) + ". " + std::string(job.fax[k].begin(), job.fax[k].end()) + " (" +
+                    RecipientText(k) + ")\n";
+  if (!destinations.empty())
+    destinations = "\nThe fax destinations, from the fax send list stored with the printer (setting 380 counts "
+                   "them):\n" + destinations;
   const std::string settingsText =
-      tableText + "\n" + std::to_string(counted.rows) + " settings, " + std::to_string(counted.changed) +
-      " of them changed from the printer's defaults (defaults.txt).\n";
+      tableText + destinations + "\n" + std::to_string(counted.settings) + " settings, " +
+      std::to_string(counted.changed) + " of them changed from the printer's defaults (defaults.txt), and " +
+      std::to_string(counted.rows - counted.settings) + " fields of the records.\n";
   const std::string defaultsText =
       Shown("Default settings of \"" + printerText + "\" (model \"" + modelText + "\")\n" + configText +
             "defaults built: " + (built == 1 ? "yes" : "with failures") + "\n\n" +
@@ -926,7 +935,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
           << (pictures.sides.size() > 1 ? " to " + sheets::SideFileName(static_cast<int>(pictures.sides.size())) : "")
           << (pictures.sides.size() > 1 ? " (the sheet sides), index.html (the sheets side by side), "
                                         : " (the sheet side), index.html (the sheet), ");
-  files << "summary.txt, settings.txt (the job's " << counted.rows << " settings, " << counted.changed
+  files << "summary.txt, settings.txt (the job's " << counted.settings << " settings, " << counted.changed
         << " changed from the printer's defaults) and defaults.txt (the printer's defaults).\n";
   summary << brief.str();
   if (!header.empty())
