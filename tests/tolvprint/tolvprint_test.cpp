@@ -699,10 +699,13 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
         "  Annotation font: font \"Arial\" height 48 weight 400 (default font \"Undefined\" height 0 weight 400); "
         "unused while the annotation is off\n",
         "  Horizontal Offset: 0\n", "  Password (setting 5130): ",
+        "  Printer name (DEVMODE dmDeviceName): \"Verdalyne MZ220 b\"\n",
+        "  Annotation colour: red 0, green 0, blue 0\n",
         " settings, 0 of them changed from the printer's defaults (defaults.txt), and "}},
       {{"--fax", "5551234", "--fax", "5551234"},
        {"  Fax cover sheet: On (default Off)\n", "  Fax: one job for all destinations (a group cover): Off\n",
         "  Fax: cover sheet only: Off\n", "  Fax destinations: 2 (default 0)\n",
+        "  Fax cover style: Style 2 (default Style 1)\n",
         "\nThe fax destinations, from the fax send list stored with the printer (setting 380 counts them):\n"
         "  1. 5551234 (Recipient 1)\n  2. 5551234 (Recipient 2)\n"}},
       {{"--stamp", "DRAFT", "--annotation"},
@@ -1275,6 +1278,21 @@ TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
     EXPECT_EQ(before, Snapshot(mine));
     for (const fs::directory_entry& e : fs::directory_iterator(dir))
       EXPECT_TRUE(e.path() == mine || e.path().filename().string().compare(0, 4, "run.") == 0) << e.path();
+  }
+  // A list that is not a run's (another first line, or a name no run
+  // writes) makes no folder a run's.
+  const std::string head =
+      "tolvprint wrote this folder: a later run replaces the files named below and keeps every other one.\n";
+  for (const std::string& list :
+       {std::string("my list\nnotes.txt\n"), head + "notes.txt\n", head + "job.prn\n../notes.txt\n"}) {
+    const fs::path listed = dir / "listed";
+    fs::create_directories(listed);
+    std::ofstream(listed / ".tolvprint-files") << list;
+    std::ofstream(listed / "notes.txt") << "mine";
+    std::ofstream(listed / "job.prn") << "mine";
+    EXPECT_EQ(2, Run({"--out", listed.string()}).code) << list;
+    EXPECT_EQ("mine", ReadAll(listed / "notes.txt"));
+    EXPECT_EQ("mine", ReadAll(listed / "job.prn"));
   }
   // A folder of only a simulated Windows that no run made is no run's either.
   const fs::path theirs = dir / "theirs";
