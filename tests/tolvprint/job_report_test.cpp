@@ -93,9 +93,10 @@ TEST(JobReport, WhereTheHeaderLeavesTheNameOutOrChangesIt) {
        "The header's JOBNAME line carries it as \"" + Repeat("\xC3\xA9", 24) +
            "\": the line is cut to the name's first 24 characters (24 bytes in the system code page, 1252, its "
            "limit).\n"},
-      {u"\"Minutes\" of the annual meeting", "@PJL COMMENT DNAME=\"Minutes\" of the annual meeting\n"
-       "@PJL SET JOBNAME=Minutes of the annual me\n",
-       "The header's JOBNAME line carries it as \"Minutes of the annual me\": the JOBNAME line leaves double quotes "
+      // The quotes count towards the limit: they go after the cut.
+      {u"Say \"hi\" to the annual general meeting",
+       "@PJL COMMENT DNAME=Say \"hi\" to the annual general meeting\n@PJL SET JOBNAME=Say hi to the annual g\n",
+       "The header's JOBNAME line carries it as \"Say hi to the annual g\": the JOBNAME line leaves double quotes "
        "out, and the line is cut to the name's first 24 characters (24 bytes in the system code page, 1252, its "
        "limit).\n"},
   };

@@ -706,6 +706,7 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
        {"  Fax cover sheet: On (default Off)\n", "  Fax: one job for all destinations (a group cover): Off\n",
         "  Fax: cover sheet only: Off\n", "  Fax destinations: 2 (default 0)\n",
         "  Fax cover style: Style 2 (default Style 1)\n",
+        "  Fax cover: sender's name: \"Tolv Demo Office\" (default \"\")\n",
         "\nThe fax destinations, from the fax send list stored with the printer (setting 380 counts them):\n"
         "  1. 5551234 (Recipient 1)\n  2. 5551234 (Recipient 2)\n"}},
       {{"--stamp", "DRAFT", "--annotation"},

@@ -123,12 +123,18 @@ std::string DocumentNameText(const std::u16string& name, const std::string& head
       if (c != '"') unquoted += c;
     text += " carries it as \"" + value + "\": ";
     const std::string dropsQuotes = "the " + std::string(line.what) + " leaves double quotes out";
-    if (unquoted != whole && value == unquoted)
+    if (unquoted != whole && value == unquoted) {
       text += dropsQuotes + ".\n";
-    else if (unquoted.compare(0, value.size(), value) == 0)
-      text += (unquoted != whole ? dropsQuotes + ", and " : std::string()) + CutText(value, line.codePage) + ".\n";
-    else
+    } else if (unquoted.compare(0, value.size(), value) == 0) {
+      // The line is cut before the quotes go: the part of the name it
+      // took, quotes and all.
+      size_t taken = 0, kept = 0;
+      while (taken < whole.size() && kept < value.size()) kept += whole[taken++] != '"';
+      text += (unquoted != whole ? dropsQuotes + ", and " : std::string()) +
+              CutText(whole.substr(0, taken), line.codePage) + ".\n";
+    } else {
       text += "the printer's rules for the line change it.\n";
+    }
   }
   return text;
 }
