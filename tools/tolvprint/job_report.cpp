@@ -85,8 +85,8 @@ std::string CutText(const std::string& value, bool codePage) {
   if (n > 0) MultiByteToWideChar(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), units.data(), n);
   size_t characters = 0;
   for (WCHAR u : units) characters += u < 0xDC00 || u > 0xDFFF;
-  std::string text = "the line is cut to the name's first " + std::to_string(characters) +
-                     (characters == 1 ? " character" : " characters");
+  // (A line's limit is never a single character.)
+  std::string text = "the line is cut to the name's first " + std::to_string(characters) + " characters";
   if (codePage) {
     const int bytes =
         WideCharToMultiByte(CP_ACP, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
