@@ -108,13 +108,24 @@ run_conformance_win() {
   return 1
 }
 
-# show_progress: ninja's "[n/N]" lines as a step count, rewritten in place
-# on a terminal, every tenth of the way otherwise.
+# show_progress <dir> [heading]: ninja's "[n/N]" lines as a step count,
+# rewritten in place on a terminal, every tenth of the way otherwise; the
+# heading before the first step. A tree with nothing to build is said to be
+# up to date (ninja's "[0/N]" line only re-checks the sources).
 show_progress() {
-  local line shown=-1
+  local dir=$1 heading=${2:-} line shown=-1 started=0
   while IFS= read -r line; do
+    if [[ $line == "ninja: no work to do."* ]]; then
+      echo "$dir is up to date: nothing to build"
+      continue
+    fi
     [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
     local n=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+    [ "$n" -gt 0 ] || continue
+    if [ $started -eq 0 ]; then
+      started=1
+      [ -z "$heading" ] || echo "$heading"
+    fi
     if [ -t 1 ]; then
       printf '\r  step %d of %d' "$n" "$total"
     elif [ $((n * 10 / total)) -ne "$shown" ]; then
@@ -122,21 +133,22 @@ show_progress() {
       echo "  step $n of $total"
     fi
   done
-  [ ! -t 1 ] || printf '\n'
+  [ ! -t 1 ] || [ $started -eq 0 ] || printf '\n'
 }
 
 # configure_build_quietly <dir> <cmake args...>: the same with its output in
 # <dir>/build.log, shown only when the build fails; the terminal gets the
 # step count.
 configure_build_quietly() {
-  local log="$here/$1/build.log"
+  local log="$here/$1/build.log" heading
   mkdir -p "$here/$1"
   if [ -f "$here/$1/build.ninja" ]; then
-    echo "building $1 (log: $log)"
+    heading="building $1 (log: $log)"
   else
     echo "building $1 for the first time: this takes a few minutes (log: $log)"
+    heading=""
   fi
-  if ! configure_build "$@" 2>&1 | tee "$log" | show_progress; then
+  if ! configure_build "$@" 2>&1 | tee "$log" | show_progress "$1" "$heading"; then
     tail -40 "$log"
     echo "the build of $1 failed (log: $log)"
     return 1
@@ -259,13 +271,14 @@ EOF
 }
 
 # asks_for_help <argument...>: true when an argument is --help or -h, and
-# not the value of a demo option that takes any text (as tolvprint reads it).
+# not the value of a demo option that takes any text: as tolvprint reads
+# them, the argument after one of those is its value, whatever it is.
 asks_for_help() {
   while [ $# -gt 0 ]; do
     case "$1" in
       --help | -h) return 0 ;;
       --out | --document | --stamp)
-        if [ $# -gt 1 ] && [[ $2 != --* ]]; then shift; fi
+        if [ $# -gt 1 ]; then shift; fi
         ;;
     esac
     shift
@@ -273,6 +286,10 @@ asks_for_help() {
   return 1
 }
 
+# Sourced (by the tests of its functions), it only defines them.
+if [ "${BASH_SOURCE[0]}" != "$0" ]; then
+  return 0
+fi
 if [ $# -lt 1 ]; then
   usage >&2
   exit 2

@@ -10,6 +10,12 @@
 
 namespace {
 
+std::string Repeat(const std::string& text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(JobReport, TheHeaderAndWhatItToldThePrinter) {
   const std::string monitor = "\x1B%-12345X@PJL USTATUS DEVICE=ON\r\n@PJL JOB NAME=\"1\"\r\n";
   const std::string enter = "@PJL ENTER LANGUAGE=ZKL\n";
@@ -65,7 +71,7 @@ TEST(JobReport, WhereTheHeaderLeavesTheNameOutOrChangesIt) {
   struct Case {
     std::u16string name;
     std::string header;
-    const char* said;
+    std::string said;
   } cases[] = {
       {u"Caf\u00E9", "@PJL COMMENT DNAME=Caf\xC3\xA9\n@PJL SET JOBNAME=Caf\xC3\xA9\n", ""},
       {u"\u5831\u544A", "@PJL COMMENT DNAME=\xE5\xA0\xB1\xE5\x91\x8A\n",
@@ -75,11 +81,24 @@ TEST(JobReport, WhereTheHeaderLeavesTheNameOutOrChangesIt) {
        "The header's DNAME comment leaves the document's name out: the name holds control characters (U+0009).\n"
        "The header's JOBNAME line leaves the document's name out: the name holds control characters (U+0009).\n"},
       {u"Say \"hi\"", "@PJL COMMENT DNAME=Say \"hi\"\n@PJL SET JOBNAME=Say hi\n",
-       "The header's JOBNAME line carries it as \"Say hi\": double quotes are left out of header lines.\n"},
+       "The header's JOBNAME line carries it as \"Say hi\": the JOBNAME line leaves double quotes out.\n"},
       {u"Quarterly report for the year", "@PJL COMMENT DNAME=Quarterly report for the year\n"
        "@PJL SET JOBNAME=Quarterly report for the\n",
        "The header's JOBNAME line carries it as \"Quarterly report for the\": the line is cut to the name's first "
-       "24 bytes.\n"},
+       "24 characters (24 bytes in the system code page, 1252, its limit).\n"},
+      // Its limit is in the system code page: 24 characters there, 48
+      // bytes in UTF-8 as the printer gets them.
+      {std::u16string(30, u'\u00E9'), "@PJL COMMENT DNAME=" + Repeat("\xC3\xA9", 30) + "\n@PJL SET JOBNAME=" +
+                                           Repeat("\xC3\xA9", 24) + "\n",
+       "The header's JOBNAME line carries it as \"" + Repeat("\xC3\xA9", 24) +
+           "\": the line is cut to the name's first 24 characters (24 bytes in the system code page, 1252, its "
+           "limit).\n"},
+      // The quotes count towards the limit: they go after the cut.
+      {u"Say \"hi\" to the annual general meeting",
+       "@PJL COMMENT DNAME=Say \"hi\" to the annual general meeting\n@PJL SET JOBNAME=Say hi to the annual g\n",
+       "The header's JOBNAME line carries it as \"Say hi to the annual g\": the JOBNAME line leaves double quotes "
+       "out, and the line is cut to the name's first 24 characters (24 bytes in the system code page, 1252, its "
+       "limit).\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.said, tolvprint::DocumentNameText(c.name, c.header)) << c.header;
 }

@@ -297,10 +297,14 @@ TEST_F(Tolvprint, HelpAndRefusalsNameTheCommandThePersonRan) {
       EXPECT_EQ(0u, o.out.find(named.usage)) << o.out;
       EXPECT_EQ("", o.err) << args[0];
     }
+    // The blank before the pointer appended to it, not the pointer inserted
+    // after a blank: GCC 12 at -O2 and above takes the insertion for an
+    // overlapping copy (-Werror=restrict).
+    const std::string pointer = std::string(" ") + named.pointer;
     Outcome o = Run({"--out", Out(), "--stamp", "-h", "--copies", "0"});
     EXPECT_EQ(2, o.code);
     EXPECT_NE(std::string::npos, o.err.find("--copies")) << o.err;
-    EXPECT_TRUE(o.err.ends_with(" " + std::string(named.pointer))) << o.err;
+    EXPECT_TRUE(o.err.ends_with(pointer)) << o.err;
     // --show-sheet's refusals and a refusal of the printer's rules (its
     // message of several lines, the pointer on a line of its own) end alike.
     for (const std::vector<std::string>& args :
@@ -309,7 +313,7 @@ TEST_F(Tolvprint, HelpAndRefusalsNameTheCommandThePersonRan) {
       o = Run(args);
       EXPECT_EQ(2, o.code);
       EXPECT_EQ(0u, o.err.find("tolvprint: --show-sheet needs")) << o.err;
-      EXPECT_TRUE(o.err.ends_with(" " + std::string(named.pointer))) << o.err;
+      EXPECT_TRUE(o.err.ends_with(pointer)) << o.err;
       EXPECT_FALSE(fs::exists(Out()));
     }
     o = Run({"--out", Out(), "--duplex", "short", "--nup", "2"});
@@ -322,6 +326,12 @@ TEST_F(Tolvprint, HelpAndRefusalsNameTheCommandThePersonRan) {
     EXPECT_EQ("", o.out);
   }
   unsetenv("TOLVPRINT_COMMAND");
+  // After an option that takes any text, --help and -h are its value alike.
+  for (const char* help : {"--help", "-h"}) {
+    const Outcome& named = RunShared({"--document", help}).outcome;
+    EXPECT_EQ(0, named.code) << named.err;
+    EXPECT_NE(std::string::npos, named.out.find("the 8 pages of \"" + std::string(help) + "\"")) << named.out;
+  }
   // A poster printed one-sided on purpose is no conflict, and one page a
   // sheet is no conflict with a layout that places the pages itself: the
   // usage says that only more than one page a sheet is refused with them.
@@ -356,6 +366,20 @@ TEST_F(Tolvprint, EveryRunShCommandAnswersHelpWithoutBuilding) {
       EXPECT_EQ("", ReadAll(dir / "run.stderr"));
       EXPECT_FALSE(fs::exists(called)) << ReadAll(called);
     }
+  // After an option of the demo that takes any text, --help and -h are its
+  // value, as tolvprint reads them: the demo is built and run.
+  for (const char* option : {"--out", "--document", "--stamp"})
+    for (const char* help : {"--help", "-h"}) {
+      SCOPED_TRACE(std::string(option) + " " + help);
+      fs::remove(called);
+      const std::string shell = "cd '" + dir.string() + "' && PATH='" + bin.string() + ":/usr/bin:/bin' bash '" +
+                                runSh + "' demo " + option + " " + help + " >run.stdout 2>run.stderr";
+      const int status = std::system(shell.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_NE(0, WEXITSTATUS(status));
+      EXPECT_EQ(std::string::npos, ReadAll(dir / "run.stdout").find("usage:"));
+      EXPECT_TRUE(fs::exists(called));
+    }
   // The demo's usage is tolvprint's, named as run.sh runs it.
   const fs::path demoHelp = dir / "demo-help.txt";
   ASSERT_EQ(0, std::system(("bash '" + runSh + "' demo --help >'" + demoHelp.string() + "'").c_str()));
@@ -368,6 +392,28 @@ TEST_F(Tolvprint, EveryRunShCommandAnswersHelpWithoutBuilding) {
   const std::string demo = ReadAll(demoHelp);
   EXPECT_EQ(own, demo);
   EXPECT_NE(std::string::npos, demo.find("(default: out/demo of the checkout")) << demo;
+}
+
+// run.sh's step count of a build: a tree with nothing to build is said to be
+// up to date, not "step 0 of 2"; a build that has steps is headed and counted.
+TEST_F(Tolvprint, RunShSaysATreeWithNothingToBuildIsUpToDate) {
+  const std::string runSh = tolv_build::SourcePath(TOLV_RUN_SH);
+  const struct {
+    const char* ninja;  // what the build printed
+    const char* shown;
+  } cases[] = {
+      {"[0/2] Re-checking globbed directories...\nninja: no work to do.\n",
+       "build-rel is up to date: nothing to build\n"},
+      {"[0/3] Re-checking globbed directories...\n[1/3] Building a\n[2/3] Building b\n[3/3] Linking c\n",
+       "building build-rel (log: x)\n  step 1 of 3\n  step 2 of 3\n  step 3 of 3\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "ninja.txt") << c.ninja;
+    const std::string shell = "cd '" + dir.string() + "' && bash -c 'source \"$1\" && show_progress build-rel "
+                              "\"building build-rel (log: x)\" <ninja.txt' bash '" + runSh + "' >progress.txt 2>&1";
+    EXPECT_EQ(0, std::system(shell.c_str()));
+    EXPECT_EQ(c.shown, ReadAll(dir / "progress.txt")) << c.ninja;
+  }
 }
 
 // The pictures of a property sheet carry the title of the sheet a person
@@ -635,6 +681,66 @@ TEST_F(Tolvprint, TheSettingsFileHoldsTheJobsSettingsByName) {
   }
 }
 
+// settings.txt names what a person sets as the settings pages and the job
+// name it: the settings first, each name once, each value by its name; the
+// records' raw fields after them; the fax destinations; and only what the
+// job changed and uses counted as changed.
+TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {{},
+       {"  Resolution (print quality): 600 dpi\n", "  Resolution (fax): Standard\n",
+        "  Rendering Intent (colour profiles): Perceptual\n", "  Rendering Intent (image quality): Photo\n",
+        "  Brightness (all colours): 0\n", "  Brightness (blue range): 0\n",
+        "  Cover Sheet (special pages: a cover before the document): Off\n",
+        "  Cover Sheet (booklet: the booklet's cover): Off\n", "  Printer name (DEVMODE dmDeviceName): ",
+        "  Annotation font: font \"Arial\" height 48 weight 400 (default font \"Undefined\" height 0 weight 400); "
+        "unused while the annotation is off\n",
+        "  Horizontal Offset: 0\n", "  Password (setting 5130): ",
+        "  Printer name (DEVMODE dmDeviceName): \"Verdalyne MZ220 b\"\n",
+        "  Annotation colour: red 0, green 0, blue 0\n",
+        " settings, 0 of them changed from the printer's defaults (defaults.txt), and "}},
+      {{"--fax", "5551234", "--fax", "5551234"},
+       {"  Fax cover sheet: On (default Off)\n", "  Fax: one job for all destinations (a group cover): Off\n",
+        "  Fax: cover sheet only: Off\n", "  Fax destinations: 2 (default 0)\n",
+        "  Fax cover style: Style 2 (default Style 1)\n",
+        "  Fax cover: sender's name: \"Tolv Demo Office\" (default \"\")\n",
+        "\nThe fax destinations, from the fax send list stored with the printer (setting 380 counts them):\n"
+        "  1. 5551234 (Recipient 1)\n  2. 5551234 (Recipient 2)\n"}},
+      {{"--stamp", "DRAFT", "--annotation"},
+       {"  Stamp position: middle centre (default nowhere (0))\n", "  Stamp frame: Rectangle (default None)\n",
+        "  Stamp colour: red 160, green 160, blue 160 (default red 0, green 0, blue 0)\n",
+        "  Annotation: place of the user: foot left (default nowhere (0))\n",
+        "  Annotation: place of the page number: foot right (default nowhere (0))\n",
+        "  Annotation: user: On (default Off)\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no options" : c.args[0]);
+    const SharedRun& run = RunShared(c.args);
+    ASSERT_EQ(0, run.outcome.code) << run.outcome.err;
+    const std::string settings = ReadAll(run.out / "settings.txt");
+    for (const std::string& row : c.rows) EXPECT_NE(std::string::npos, settings.find(row)) << row;
+    // The settings come first, each under a name of its own; the records'
+    // fields after them.
+    const size_t fields = settings.find("\nThe records' other fields, as stored");
+    ASSERT_NE(std::string::npos, fields);
+    EXPECT_LT(settings.find("The settings, as the settings pages name them"), fields);
+    EXPECT_GT(settings.find("unnamed, in the DEVMODE's driver part at byte "), fields);
+    EXPECT_GT(settings.find("  DEVMODE dmFields: "), fields);
+    std::istringstream lines(settings.substr(0, fields));
+    std::set<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line[0] < '1' || line[0] > '9') continue;
+      // No value of a setting holds ": ", and some names do.
+      const std::string name = line.substr(24, line.rfind(": ") - 24);
+      EXPECT_TRUE(names.insert(name).second) << "two settings named " << name;
+      EXPECT_EQ(std::string::npos, line.find(": min")) << line;
+    }
+  }
+}
+
 // The options go through the printer's settings and rules: a conflict the
 // property sheet would show is shown in its words; a refused option ends the
 // run with exit code 2 and nothing printed.
@@ -849,6 +955,27 @@ TEST_F(Tolvprint, AFaxReachesThePrinterWithItsFaxLineAndCover) {
   // Each cover names its own destination.
   EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "side-001.svg").find(">" + order[0] + "</text>"));
   EXPECT_NE(std::string::npos, ReadAll(fs::path(Out()) / "side-010.svg").find(">" + order[1] + "</text>"));
+
+  // The same number twice: each job is named by the destination its cover
+  // sheet names, not the first of its number.
+  const SharedRun& twice = RunShared({"--fax", "5551234", "--fax", "5551234"});
+  ASSERT_EQ(0, twice.outcome.code) << twice.outcome.err;
+  sheets::Job both;
+  ASSERT_TRUE(sheets::ReadJob(ReadAll(twice.out / "job.prn"), {}, &both, &error)) << error;
+  std::vector<std::string> covers;
+  for (size_t j = 0; j < 2; ++j)
+    for (const sheets::Side& side : both.sides) {
+      const auto to = std::find(side.texts.begin(), side.texts.end(), "To:");
+      if (side.job != j || to == side.texts.end() || to + 1 == side.texts.end()) continue;
+      covers.push_back(*(to + 1));
+      break;
+    }
+  ASSERT_EQ(2u, covers.size());
+  EXPECT_NE(covers[0], covers[1]);
+  for (size_t j = 0; j < 2; ++j)
+    EXPECT_NE(std::string::npos, twice.outcome.out.find("  job " + std::to_string(j + 1) + ": to 5551234 (" + covers[j] +
+                                                        ", --fax number " + covers[j].substr(10) + "), 9 sheets\n"))
+        << covers[j] << "\n" << twice.outcome.out;
 }
 
 // The pictures show a two-sided sheet as a person holds it: a long-edge back
@@ -1035,20 +1162,33 @@ TEST_F(Tolvprint, AFolderOfAnotherUserIsLeftAloneAndTheRunFails) {
 }
 
 // What a stamp's text asks of the page is said: a long text set smaller,
-// characters the sample's fonts cannot draw named as such.
+// characters the sample's fonts cannot draw named as such, in a stamp or in
+// the document's name the annotation prints.
 TEST_F(Tolvprint, AStampSaysWhatItsTextAsksOfThePage) {
+  const std::string japanese = "\xE5\xA0\xB1\xE5\x91\x8A";
   const struct {
-    std::string stamp;
-    const char* said;  // null: nothing said
+    std::vector<std::string> args;
+    std::string said;  // empty: nothing said
   } cases[] = {
-      {"DRAFT", nullptr},
-      {std::string(64, 'S'), "The stamp is set in 10 points instead of 60, so that its 64 characters fit"},
-      {"\xE6\xA9\x9F\xE5\xAF\x86 A", "Warning: 2 of the stamp's characters (East Asian scripts) have no glyphs"},
+      {{"--stamp", "DRAFT"}, ""},
+      {{"--stamp", std::string(64, 'S')}, "The stamp is set in 10 points instead of 60, so that its 64 characters fit"},
+      {{"--stamp", "\xE6\xA9\x9F\xE5\xAF\x86 A"},
+       "Warning: the sample's fonts (DejaVu) have no glyph for 2 of the 4 characters of the stamp, \"\xE6\xA9\x9F\" "
+       "(U+6A5F) and \"\xE5\xAF\x86\" (U+5BC6): they print as 2 empty boxes.\n"},
+      // A character beyond the 16-bit range is one character, named as it is.
+      {{"--stamp", "OK \xF0\x9F\x91\x8D"},
+       "Warning: the sample's fonts (DejaVu) have no glyph for 1 of the 4 characters of the stamp, "
+       "\"\xF0\x9F\x91\x8D\" (U+1F44D): it prints as 2 empty boxes (a character beyond U+FFFF as two, one for each "
+       "of its UTF-16 units).\n"},
+      {{"--annotation", "--document", japanese + " " + japanese},
+       "Warning: the sample's fonts (DejaVu) have no glyph for 4 of the 5 characters of the document's name, "
+       "\"\xE5\xA0\xB1\" (U+5831) and \"\xE5\x91\x8A\" (U+544A): they print as 4 empty boxes in the annotation.\n"},
+      {{"--document", japanese}, ""},  // printed nowhere on the page
   };
   for (const auto& c : cases) {
-    const Outcome& o = RunShared({"--stamp", c.stamp}).outcome;
+    const Outcome& o = RunShared(c.args).outcome;
     ASSERT_EQ(0, o.code) << o.err;
-    if (c.said) {
+    if (!c.said.empty()) {
       EXPECT_NE(std::string::npos, o.out.find(c.said)) << o.out;
     } else {
       EXPECT_EQ(std::string::npos, o.out.find("The stamp")) << o.out;
@@ -1081,33 +1221,122 @@ TEST_F(Tolvprint, OutputThatCannotBeWrittenFailsWithExitCode1) {
   EXPECT_EQ(1, o.code);
   EXPECT_NE(std::string::npos, o.err.find("cannot create")) << o.err;
 
-  // A result file that cannot be written (a folder stands in its place): the
-  // run fails naming it, and the summary never claims it.
+  // The root is refused with its reason; a folder where no file can be
+  // made is named with the reason, never the run's own lock file.
+  o = Run({"--out", "/"});
+  EXPECT_EQ(2, o.code);
+  EXPECT_EQ("tolvprint: --out / is the root of the file system: a run replaces its output folder whole; choose a "
+            "folder below it (tolvprint --help lists the options)\n",
+            o.err);
+  o = Run({"--out", "/proc/x"});
+  EXPECT_EQ(1, o.code);
+  EXPECT_EQ(0u, o.err.find("tolvprint: cannot use --out /proc/x: no file can be made in /proc, where it would be ("))
+      << o.err;
+  EXPECT_EQ(std::string::npos, o.err.find(".lock")) << o.err;
+
+  // A result file that cannot be written (a folder stands in its place in
+  // an earlier run's folder): the run fails naming it, and the summary
+  // never claims it.
+  const fs::path earlier = dir / "earlier";
+  ASSERT_EQ(0, Run({"--out", earlier.string()}).code);
   for (const char* blocked : {"settings.txt", "job-header.pjl", "summary.txt"}) {
     const fs::path out = dir / (std::string("blocked-") + blocked);
+    fs::copy(earlier, out, fs::copy_options::recursive);
+    fs::remove(out / blocked);
     fs::create_directories(out / blocked);
     o = Run({"--out", out.string()});
     EXPECT_EQ(1, o.code) << blocked;
-    EXPECT_NE(std::string::npos, o.err.find("cannot write " + (out / blocked).string())) << blocked << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("cannot write " + (out / blocked).string() + ": a folder no run made"))
+        << blocked << o.err;
     EXPECT_EQ("", o.out) << blocked;
     EXPECT_TRUE(fs::is_directory(out / blocked));
   }
 }
 
-TEST_F(Tolvprint, RemovesOnlyASimulatedWindowsItMadeItself) {
-  const fs::path theirs = fs::path(Out()) / "windows";
-  fs::create_directories(theirs / "keep");
-  std::ofstream(theirs / "keep" / "letter.txt") << "mine";
-  const Outcome o = Run({"--out", Out()});
-  EXPECT_EQ(1, o.code);
-  EXPECT_NE(std::string::npos, o.err.find("was not made by tolvprint")) << o.err;
-  EXPECT_EQ("mine", ReadAll(theirs / "keep" / "letter.txt"));
+// A run replaces only a folder a run wrote, an empty folder or a new one.
+// A folder of a person's own files is refused before anything is touched
+// and left byte for byte, whatever its files are named; in an earlier
+// run's folder only the files that run wrote are replaced or dropped.
+TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
+  const fs::path mine = dir / "mydocs";
+  fs::create_directories(mine / "photos");
+  for (const char* name :
+       {"index.html", "summary.txt", "job.prn", "side-001.svg", "side-009.svg", "notes.txt", "photos/cat.jpg"})
+    std::ofstream(mine / name) << "mine: " << name;
+  const std::map<std::string, std::string> before = Snapshot(mine);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--out", mine.string()},
+                                               std::vector<std::string>{"--show-sheet", "device", "--out", mine.string()}}) {
+    SCOPED_TRACE(args[0]);
+    const Outcome o = Run(args);
+    EXPECT_EQ(2, o.code);
+    EXPECT_EQ("tolvprint: --out " + mine.string() +
+                  " holds files no run wrote (index.html, job.prn, notes.txt, photos/, side-001.svg, side-009.svg, "
+                  "summary.txt): a run writes only into a new folder, an empty one or one an earlier run wrote "
+                  "(which lists its files in .tolvprint-files); it is left alone (choose another --out) "
+                  "(tolvprint --help lists the options)\n",
+              o.err);
+    EXPECT_EQ("", o.out);
+    EXPECT_EQ(before, Snapshot(mine));
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+      EXPECT_TRUE(e.path() == mine || e.path().filename().string().compare(0, 4, "run.") == 0) << e.path();
+  }
+  // A list that is not a run's (another first line, or a name no run
+  // writes) makes no folder a run's.
+  const std::string head =
+      "tolvprint wrote this folder: a later run replaces the files named below and keeps every other one.\n";
+  for (const std::string& list :
+       {std::string("my list\nnotes.txt\n"), head + "notes.txt\n", head + "job.prn\n../notes.txt\n"}) {
+    const fs::path listed = dir / "listed";
+    fs::create_directories(listed);
+    std::ofstream(listed / ".tolvprint-files") << list;
+    std::ofstream(listed / "notes.txt") << "mine";
+    std::ofstream(listed / "job.prn") << "mine";
+    EXPECT_EQ(2, Run({"--out", listed.string()}).code) << list;
+    EXPECT_EQ("mine", ReadAll(listed / "notes.txt"));
+    EXPECT_EQ("mine", ReadAll(listed / "job.prn"));
+  }
+  // A folder of only a simulated Windows that no run made is no run's either.
+  const fs::path theirs = dir / "theirs";
+  fs::create_directories(theirs / "windows" / "keep");
+  std::ofstream(theirs / "windows" / "keep" / "letter.txt") << "mine";
+  EXPECT_EQ(2, Run({"--out", theirs.string()}).code);
+  EXPECT_EQ("mine", ReadAll(theirs / "windows" / "keep" / "letter.txt"));
 
-  // An empty folder of that name is taken, and later replaced.
-  fs::remove_all(theirs);
-  fs::create_directories(theirs);
-  EXPECT_EQ(0, Run({"--out", Out()}).code);
-  EXPECT_EQ(0, Run({"--out", Out()}).code);
+  // An empty folder is taken; the run lists what it wrote.
+  const fs::path out = Out();
+  fs::create_directories(out);
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  ExpectWhole(out);
+  const std::string list = ReadAll(out / ".tolvprint-files");
+  EXPECT_NE(std::string::npos, list.find("\nside-008.svg\n")) << list;
+  EXPECT_NE(std::string::npos, list.find("\nwindows\n")) << list;
+  // A file a person puts into it under a run's name is theirs: carried
+  // over by a run that writes no file of that name, and refused by one
+  // that does, the folder left as it was.
+  std::ofstream(out / "notes.txt") << "mine";
+  std::ofstream(out / "side-009.svg") << "mine";
+  const std::map<std::string, std::string> earlier = Snapshot(out);
+  Outcome o = Run({"--out", Out(), "--fax", "5551234"});  // nine sides
+  EXPECT_EQ(1, o.code);
+  EXPECT_EQ("tolvprint: cannot write " + (out / "side-009.svg").string() +
+                ": a file no run wrote stands there; it is left alone (move it, or choose another --out)\n",
+            o.err);
+  EXPECT_EQ(earlier, Snapshot(out));
+  // A folder an earlier version of the run wrote (its simulated Windows
+  // marked, no list) is a run's too: its files of a run's names go.
+  fs::remove(out / ".tolvprint-files");
+  fs::remove(out / "side-009.svg");
+  o = Run({"--out", Out(), "--nup", "4"});
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_EQ("mine", ReadAll(out / "notes.txt"));
+  EXPECT_FALSE(fs::exists(out / "side-003.svg"));
+  EXPECT_EQ(std::string::npos, ReadAll(out / ".tolvprint-files").find("notes.txt"));
+  // An earlier run's simulated Windows that lost its mark is no run's.
+  fs::remove(out / "windows" / ".made-by-tolvprint");
+  o = Run({"--out", Out()});
+  EXPECT_EQ(1, o.code);
+  EXPECT_NE(std::string::npos, o.err.find("cannot write " + (out / "windows").string() + ": a folder no run made"))
+      << o.err;
 }
 
 }  // namespace

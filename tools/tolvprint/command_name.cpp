@@ -47,13 +47,16 @@ std::string HelpPointer() {
   return pointer;
 }
 
+bool TakesAnyText(const char* option) {
+  for (const char* valued : {"--out", "--document", "--stamp"})
+    if (std::strcmp(option, valued) == 0) return true;
+  return false;
+}
+
 bool AsksForHelp(int argc, char** argv) {
-  // Free texts and folder names may be anything, --help too.
-  static const char* const kValued[] = {"--out", "--document", "--stamp"};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
-    for (const char* option : kValued)
-      if (std::strcmp(argv[i], option) == 0 && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) ++i;
+    if (TakesAnyText(argv[i])) ++i;  // its value, whatever it is
   }
   return false;
 }

@@ -12,8 +12,11 @@ std::string CommandName();
 std::string UsageText();
 // The end of every refusal: "(COMMAND --help lists the options)".
 std::string HelpPointer();
+// Whether an option takes any text as its value (--out, --document,
+// --stamp): the next argument, whatever it is ("--help" a document's name).
+bool TakesAnyText(const char* option);
 // True when an argument asks for the usage: --help or -h, not as the value
-// of an option that takes any text (--out, --document, --stamp).
+// of an option that takes any text.
 bool AsksForHelp(int argc, char** argv);
 
 }  // namespace tolvprint

@@ -25,6 +25,11 @@ bool ParseNumber(const std::string& text, std::u16string* number, std::string* e
   return true;
 }
 
+std::u16string RecipientName(size_t index) {
+  const std::string number = std::to_string(index + 1);
+  return u"Recipient " + std::u16string(number.begin(), number.end());
+}
+
 bool UseFaxProduct(const tolv_install::SamplePrinter& printer, const std::string& faxDdd, std::string* error) {
   const std::u16string source(faxDdd.begin(), faxDdd.end());
   if (!CopyFileW(source.c_str(), (printer.driverFolder + u"VMZ220B.DDD").c_str(), FALSE)) {
@@ -38,7 +43,7 @@ bool StoreDestinations(HANDLE printer, SettingsModel* model, SettingsBuffer* set
                        const std::vector<std::u16string>& numbers, std::string* error) {
   std::vector<tolv_install::FaxDestinationText> destinations;
   for (size_t i = 0; i < numbers.size(); ++i)
-    destinations.push_back({numbers[i], u"Recipient " + std::u16string(1, static_cast<char16_t>(u'1' + i % 9))});
+    destinations.push_back({numbers[i], RecipientName(i)});
   const std::vector<BYTE> list = tolv_install::FaxSendList(
       u"Quarterly report", destinations, u"The quarterly report follows on 8 pages.\r\nPlease call if a page is missing.");
   // The cover's sender goes with the printer's stored settings, where the

@@ -24,6 +24,9 @@ constexpr char16_t kSenderName[] = u"Tolv Demo Office";
 // dialled with (digits, '+', '-', '(', ')', '*', '#' and blanks). false with
 // a message naming the value otherwise.
 bool ParseNumber(const std::string& text, std::u16string* number, std::string* error);
+// The name the cover sheet of destination `index` (from 0) gives its
+// recipient: "Recipient 1" for the first.
+std::u16string RecipientName(size_t index);
 // Puts the fax product's driver data (`faxDdd`, a host path) in place of the
 // installed sample model's.
 bool UseFaxProduct(const tolv_install::SamplePrinter& printer, const std::string& faxDdd, std::string* error);

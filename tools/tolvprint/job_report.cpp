@@ -76,6 +76,26 @@ std::string WhyLeftOut(const std::u16string& name, bool codePage) {
   return "the printer's rules for the line do not take it";
 }
 
+// How a line cut its text: by characters, and for a line in the system
+// code page by its bytes there (the line's limit; the printer gets the text
+// in UTF-8, where a character may take more bytes).
+std::string CutText(const std::string& value, bool codePage) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), nullptr, 0);
+  std::basic_string<WCHAR> units(n > 0 ? static_cast<size_t>(n) : 0, 0);
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), units.data(), n);
+  size_t characters = 0;
+  for (WCHAR u : units) characters += u < 0xDC00 || u > 0xDFFF;
+  // (A line's limit is never a single character.)
+  std::string text = "the line is cut to the name's first " + std::to_string(characters) + " characters";
+  if (codePage) {
+    const int bytes =
+        WideCharToMultiByte(CP_ACP, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
+    text += " (" + std::to_string(bytes) + " bytes in the system code page, " + std::to_string(GetACP()) +
+            ", its limit)";
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string DocumentNameText(const std::u16string& name, const std::string& header) {
@@ -102,13 +122,19 @@ std::string DocumentNameText(const std::u16string& name, const std::string& head
     for (char c : whole)
       if (c != '"') unquoted += c;
     text += " carries it as \"" + value + "\": ";
-    if (unquoted != whole && value == unquoted)
-      text += "double quotes are left out of header lines.\n";
-    else if (unquoted.compare(0, value.size(), value) == 0)
-      text += std::string(unquoted != whole ? "double quotes are left out of header lines, and " : "") +
-              "the line is cut to the name's first " + std::to_string(value.size()) + " bytes.\n";
-    else
+    const std::string dropsQuotes = "the " + std::string(line.what) + " leaves double quotes out";
+    if (unquoted != whole && value == unquoted) {
+      text += dropsQuotes + ".\n";
+    } else if (unquoted.compare(0, value.size(), value) == 0) {
+      // The line is cut before the quotes go: the part of the name it
+      // took, quotes and all.
+      size_t taken = 0, kept = 0;
+      while (taken < whole.size() && kept < value.size()) kept += whole[taken++] != '"';
+      text += (unquoted != whole ? dropsQuotes + ", and " : std::string()) +
+              CutText(whole.substr(0, taken), line.codePage) + ".\n";
+    } else {
       text += "the printer's rules for the line change it.\n";
+    }
   }
   return text;
 }

@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -46,23 +48,69 @@ std::string Failure(const std::string& what, const fs::path& path, const std::er
   return what + " " + path.string() + ": " + ec.message();
 }
 
-// What the earlier folder holds under `name`, as a run sees it.
-enum class Entry { kRunFile, kRunWindows, kTheirs, kInTheWay };
+// The list a run leaves in its folder of the files it wrote there: a later
+// run replaces those and carries every other file over. A folder without
+// it is no run's, unless an earlier version of the run wrote it (see Open).
+constexpr const char* kRunList = ".tolvprint-files";
+constexpr const char* kRunListHead =
+    "tolvprint wrote this folder: a later run replaces the files named below and keeps every other one.\n";
 
-Entry Classify(const fs::directory_entry& entry) {
+// The names of an earlier run's list; false when the folder holds none, or
+// one that is not a run's (its first line, or a name a run never writes).
+bool ReadRunList(const fs::path& folder, std::set<std::string>* names) {
+  std::ifstream in(folder / kRunList, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line) || line + "\n" != kRunListHead) return false;
+  std::set<std::string> listed;
+  while (std::getline(in, line)) {
+    if (line != kWindows && !IsRunFile(line)) return false;
+    listed.insert(line);
+  }
+  *names = std::move(listed);
+  return true;
+}
+
+// The entries of a folder, sorted, folders with a slash after their name.
+std::vector<std::string> Entries(const fs::path& folder, std::error_code* ec) {
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(folder, *ec), end; !*ec && it != end; it.increment(*ec)) {
+    std::error_code kind;
+    names.push_back(it->path().filename().string() + (it->is_directory(kind) ? "/" : ""));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What stands in the way of a file the run writes.
+std::string InTheWay(const fs::directory_entry& entry) {
+  std::error_code ec;
+  const fs::file_status status = entry.symlink_status(ec);
+  if (fs::is_regular_file(status)) return "a file no run wrote stands there";
+  if (fs::is_directory(status)) return "a folder no run made stands there";
+  return "something that is not a file stands there";
+}
+
+// How many of the entries in the way a refusal names.
+constexpr size_t kNamedEntries = 10;
+
+}  // namespace
+
+// Whether an entry of the earlier folder is a file the earlier run wrote
+// (replaced or dropped by this run), or another's (carried over).
+bool OutputFolder::RunWrote(const fs::directory_entry& entry) const {
   const std::string name = entry.path().filename().string();
   std::error_code ec;
   const fs::file_status status = entry.symlink_status(ec);
+  if (name == kRunList) return fs::is_regular_file(status);
   if (name == kWindows) {
-    if (!fs::is_directory(status)) return Entry::kInTheWay;
-    if (fs::exists(entry.path() / kWindowsMark, ec) || fs::is_empty(entry.path(), ec)) return Entry::kRunWindows;
-    return Entry::kInTheWay;
+    // The simulated Windows carries its own mark; a folder of that name
+    // without it is not the run's, whatever a list says.
+    return fs::is_directory(status) && fs::exists(entry.path() / kWindowsMark, ec) &&
+           (legacyRun_ || earlierRun_.count(name));
   }
-  if (!IsRunFile(name)) return Entry::kTheirs;
-  return fs::is_regular_file(status) ? Entry::kRunFile : Entry::kTheirs;
+  if (!fs::is_regular_file(status) || !IsRunFile(name)) return false;
+  return legacyRun_ || earlierRun_.count(name) != 0;
 }
-
-}  // namespace
 
 bool IsRunFile(const std::string& name) {
   for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "defaults.txt", "index.html", "about.svg"})
@@ -106,9 +154,15 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
   std::error_code ec;
   fs::path wanted = fs::absolute(folder, ec);
   if (!ec) wanted = fs::weakly_canonical(wanted, ec);  // a link to a folder: the folder it names
-  if (ec || !wanted.has_filename()) {
-    *error = "cannot use the folder " + folder.string() + (ec ? ": " + ec.message() : std::string());
+  if (ec) {
+    *error = "cannot use the folder " + folder.string() + ": " + ec.message();
     return Opened::kFailed;
+  }
+  if (!wanted.has_filename()) {
+    *error = "--out " + folder.string() + " is the root of the file system" +
+             (folder == wanted ? std::string() : " (" + wanted.string() + ")") +
+             ": a run replaces its output folder whole; choose a folder below it";
+    return Opened::kRefused;
   }
   const fs::path here = fs::current_path(ec);
   const fs::path cwd = ec ? fs::path() : fs::weakly_canonical(here, ec);
@@ -135,7 +189,9 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
   for (;;) {
     lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd_ < 0) {
-      *error = "cannot create " + lock.string() + ": " + std::strerror(errno);
+      // The lock is the run's own affair: the person hears of the folder.
+      *error = "cannot use --out " + folder.string() + ": no file can be made in " + parent.string() +
+               ", where it would be (" + std::strerror(errno) + ")";
       return Opened::kFailed;
     }
     if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
@@ -166,19 +222,38 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
       *error = wanted.string() + " exists and is not a folder; it is left alone (choose another --out)";
       return Opened::kFailed;
     }
+    const std::vector<std::string> entries = Entries(wanted, &ec);
+    if (ec) {
+      *error = Failure("cannot read", wanted, ec);
+      return Opened::kFailed;
+    }
+    // A run replaces only a folder a run wrote (it lists its files there),
+    // an empty one or a new one. A folder an earlier version of the run
+    // wrote has no list, but its simulated Windows carries the run's mark:
+    // the files of a run's names there are the run's.
+    if (!entries.empty() && !ReadRunList(wanted, &earlierRun_)) {
+      legacyRun_ = fs::exists(wanted / kWindows / kWindowsMark, ec);
+      if (!legacyRun_) {
+        std::string names;
+        for (size_t i = 0; i < entries.size() && i < kNamedEntries; ++i) names += (i ? ", " : "") + entries[i];
+        if (entries.size() > kNamedEntries)
+          names += " and " + std::to_string(entries.size() - kNamedEntries) + " more";
+        *error = "--out " + folder.string() + " holds files no run wrote (" + names +
+                 "): a run writes only into a new folder, an empty one or one an earlier run wrote (which lists "
+                 "its files in " + kRunList + "); it is left alone (choose another --out)";
+        return Opened::kRefused;
+      }
+    }
     for (fs::directory_iterator it(wanted, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string entry = it->path().filename().string();
-      const Entry kind = Classify(*it);
-      if (kind == Entry::kInTheWay) {
-        *error = it->path().string() + " exists and was not made by tolvprint; it is left alone (choose another --out)";
-        return Opened::kFailed;
-      }
-      // A fixed file name taken by something else (a folder, say) would be
-      // lost when the folder is replaced. A picture's name is checked when
-      // the run knows its pictures.
-      if (kind == Entry::kTheirs && IsRunFile(entry) && entry.compare(0, 5, "side-") != 0 &&
-          entry.compare(0, 4, "tab-") != 0) {
-        *error = "cannot write " + it->path().string() + ": something that is not a file stands there";
+      if (RunWrote(*it)) continue;
+      // What stands under a name the run writes, and is not an earlier
+      // run's, would be lost when the folder is replaced. A picture's name
+      // is checked when the run knows its pictures.
+      if (entry == kWindows || entry == kRunList ||
+          (IsRunFile(entry) && entry.compare(0, 5, "side-") != 0 && entry.compare(0, 4, "tab-") != 0)) {
+        *error = "cannot write " + it->path().string() + ": " + InTheWay(*it) +
+                 "; it is left alone (move it, or choose another --out)";
         return Opened::kFailed;
       }
     }
@@ -252,7 +327,8 @@ bool OutputFolder::MakeWindows(fs::path* root, std::string* error) {
 bool OutputFolder::Carry(const fs::path& from, const fs::path& to, std::string* error) {
   std::error_code ec;
   if (fs::exists(fs::symlink_status(to, ec))) {
-    *error = "cannot write " + from.string() + ": something that is not a file stands there";
+    *error = "cannot write " + from.string() + ": " + InTheWay(fs::directory_entry(from, ec)) +
+             "; it is left alone (move it, or choose another --out)";
     return false;
   }
   const fs::file_status status = fs::symlink_status(from, ec);
@@ -279,9 +355,26 @@ bool OutputFolder::Commit(std::string* error) {
   }
   std::error_code ec;
   const bool earlier = fs::exists(final_, ec);
+  // The list of what this run wrote, for the run after it.
+  std::string list = kRunListHead;
+  for (const std::string& entry : Entries(work_, &ec))
+    list += entry.back() == '/' ? entry.substr(0, entry.size() - 1) + "\n" : entry + "\n";
+  if (ec) {
+    *error = Failure("cannot read", work_, ec);
+    return false;
+  }
+  {
+    std::ofstream mark(work_ / kRunList, std::ios::binary | std::ios::trunc);
+    mark << list;
+    mark.close();
+    if (!mark) {
+      *error = "cannot write " + (work_ / kRunList).string() + ": " + std::strerror(errno);
+      return false;
+    }
+  }
   if (earlier) {
     for (fs::directory_iterator it(final_, ec), end; !ec && it != end; it.increment(ec))
-      if (Classify(*it) == Entry::kTheirs && !Carry(it->path(), work_ / it->path().filename(), error)) return false;
+      if (!RunWrote(*it) && !Carry(it->path(), work_ / it->path().filename(), error)) return false;
     if (ec) {
       *error = Failure("cannot read", final_, ec);
       return false;

@@ -3,10 +3,13 @@
 // is told that another run is writing there), writes everything into a new
 // folder beside it, and only when the job is whole puts that folder in the
 // place of the earlier one in one step, carrying over what the earlier
-// folder held that is not a run's own (a user's notes). A refused, failed,
-// interrupted or killed run leaves the earlier folder as it was.
+// folder held that is not a run's own (a user's notes). A run replaces only
+// a folder a run wrote (each lists the files it wrote in it, so that the next
+// one replaces those and no other), an empty folder or a new one. A refused,
+// failed, interrupted or killed run leaves the earlier folder as it was.
 #pragma once
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace tolvprint {
@@ -20,9 +23,10 @@ class OutputFolder {
   // and removes its file.
   ~OutputFolder();
 
-  // kRefused: the folder is the one the command runs in, or holds it; a
-  // run replaces the folder whole, which would leave the person's shell in a
-  // folder that is gone.
+  // kRefused, before anything is touched: the folder is the one the
+  // command runs in, or holds it (a run replaces the folder whole, which
+  // would leave the person's shell in a folder that is gone); or it is the
+  // root; or it holds files and no run wrote it.
   enum class Opened { kOk, kBusy, kFailed, kRefused };
   // Takes the lock for `folder` (its parent folders are made when missing),
   // checks that the earlier folder can be replaced (what stands where the
@@ -46,8 +50,9 @@ class OutputFolder {
   // layer refused it.
   std::string DiskFullNote() const;
 
-  // Puts the new folder in place of the earlier one; false with `error`
-  // (the earlier folder then stays as it was).
+  // Lists the files of the new folder in it, for the next run, and puts it
+  // in place of the earlier one; false with `error` (the earlier folder
+  // then stays as it was).
   bool Commit(std::string* error);
 
   // From this call on, SIGINT, SIGTERM and SIGHUP end the process (exit
@@ -59,11 +64,14 @@ class OutputFolder {
  private:
   static void Watch();
   void Discard();  // with the placing lock held
+  bool RunWrote(const std::filesystem::directory_entry& entry) const;
   bool Carry(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error);
 
   void Unlock();  // removes the lock file when this run holds it
 
   std::filesystem::path final_, work_, lockPath_;
+  std::set<std::string> earlierRun_;  // what the earlier run's list names
+  bool legacyRun_ = false;  // the earlier folder is a run's from before the runs listed their files
   unsigned long long roomBefore_ = 0;  // bytes free on the disk when the run began
   int lockFd_ = -1;
   bool locked_ = false;

@@ -50,15 +50,17 @@ struct OwnName {
   const char* name;
 };
 constexpr OwnName kOwnNames[] = {
+    {1, "Printer name (DEVMODE dmDeviceName)"},
     {257, "Settings version (DDMVersion)"},
     {258, "Driver version (DRVVersion)"},
+    {259, "Model name"},
     {297, "Stamp name"},
     {299, "Stamp text"},
     {301, "Stamp colour"},
-    {302, "Stamp frame (0 none, 1 rectangle, 2 ellipse)"},
+    {302, "Stamp frame"},
     {303, "Stamp position"},
     {304, "Stamp font"},
-    {336, "Form registration"},
+    {336, "Reduced job header (form registration)"},
     {339, "Reset the printer per page"},
     {351, "Annotation: place of the user"},
     {352, "Annotation: place of the user and host"},
@@ -71,7 +73,7 @@ constexpr OwnName kOwnNames[] = {
     {374, "Document property file"},
     {376, "Fax cover sheet"},
     {377, "Fax cover style"},
-    {379, "Fax: one job for every destination"},
+    {379, "Fax: one job for all destinations (a group cover)"},
     {380, "Fax destinations"},
     {381, "Fax: cover sheet only"},
     {1285, "Poster cut marks"},
@@ -90,6 +92,10 @@ constexpr OwnName kOwnNames[] = {
     {1800, "Fax: delayed send"},
     {1801, "Fax: send time, hour"},
     {1802, "Fax: send time, minute"},
+    {1820, "Fax cover: sender's name"},
+    {1821, "Fax cover: sender's address"},
+    {1822, "Fax cover: sender's telephone"},
+    {1823, "Fax cover: sender's fax"},
     {1856, "Logo scale"},
     {1857, "Logo file"},
     {4103, "Duplex unit installed"},
@@ -144,13 +150,87 @@ std::string RawValue(uint16_t type, uint32_t length, const uint64_t& cell) {
   return buffer;
 }
 
+// Settings of one name told apart by what they belong to.
+constexpr OwnName kQualified[] = {
+    {14, "Resolution (print quality)"},
+    {1860, "Resolution (fax)"},
+    {286, "Rendering Intent (colour profiles)"},
+    {390, "Rendering Intent (image quality)"},
+    {274, "Brightness (all colours)"},
+    {275, "Brightness (red range)"},
+    {276, "Brightness (green range)"},
+    {277, "Brightness (blue range)"},
+    {278, "Saturation (all colours)"},
+    {279, "Saturation (red range)"},
+    {280, "Saturation (green range)"},
+    {281, "Saturation (blue range)"},
+    {282, "Contrast (all colours)"},
+    {283, "Contrast (red range)"},
+    {284, "Contrast (green range)"},
+    {285, "Contrast (blue range)"},
+    {441, "Cover Sheet (special pages: a cover before the document)"},
+    {1292, "Cover Sheet (booklet: the booklet's cover)"},
+};
+
+// Settings that are a choice of off (0) or on (1) without a name for it.
+constexpr uint16_t kOnOff[] = {336, 339, 376, 379, 381, 1800};
+
+// A place on the sheet: the column in the high byte (1 left, 2 centre, 3
+// right), the row in the low byte (1 top, 2 middle, 3 foot); 0 nowhere.
+constexpr uint16_t kPlaces[] = {303, 351, 352, 353, 354, 355, 356};
+
+// The settings that belong to one feature, unused while it is off: the
+// annotation's font and colour while no annotation line is on, the stamp's
+// look while it has no text.
+bool Unused(uint16_t id, ConstraintContext* context) {
+  int32_t on = 0;
+  if ((id >= 357 && id <= 373) || (id >= 351 && id <= 356)) {
+    for (uint16_t line = 1296; line <= 1301; ++line)
+      if (ddm_GetIntValue(line, context->settings, context->device, &on) && on) return false;
+    return true;
+  }
+  if (id >= 301 && id <= 319) {
+    uint16_t type = 0;
+    uint32_t length = 0;
+    uint64_t cell = 0;
+    const WCHAR* text = nullptr;
+    if (ddm_GetValue(299, context->settings, context->device, &type, &length, &cell) != ITEM_OK) return false;
+    std::memcpy(&text, &cell, sizeof text);
+    return !text || Utf8Units(text, length / 2).empty();
+  }
+  return false;
+}
+
 struct Row {
   uint16_t id = 0, area = 0, type = 0;
   uint64_t offset = 0;
   uint32_t size = 0;
   bool flag = false;  // a bit of a flag word
+  bool setting = false;  // named by the model or as the job's own: not a field of the record
   std::string name;
 };
+
+// A value the demo's own settings name.
+std::string OwnValue(uint16_t id, int32_t v) {
+  if (std::find(std::begin(kOnOff), std::end(kOnOff), id) != std::end(kOnOff) && (v == 0 || v == 1))
+    return v ? "On" : "Off";
+  if (std::find(std::begin(kPlaces), std::end(kPlaces), id) != std::end(kPlaces)) {
+    static const char* kColumns[] = {nullptr, "left", "centre", "right"};
+    static const char* kRows[] = {nullptr, "top", "middle", "foot"};
+    const int column = (v >> 8) & 0xFF, row = v & 0xFF;
+    if (v == 0) return "nowhere (0)";
+    if (column >= 1 && column <= 3 && row >= 1 && row <= 3 && (v >> 16) == 0)
+      return std::string(kRows[row]) + " " + kColumns[column];
+  }
+  if (id == 302 && v >= 0 && v <= 2) return v == 0 ? "None" : v == 1 ? "Rectangle" : "Ellipse";
+  if (id == 377) return v == 0 ? "Style 1" : "Style 2";
+  if (id == 301 || id == 373) {
+    char rgb[48];
+    std::snprintf(rgb, sizeof rgb, "red %d, green %d, blue %d", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+    return rgb;
+  }
+  return std::string();
+}
 
 // The value of a row as the settings pages name it, else as stored.
 std::string ShownValue(const Row& row, ConstraintContext* context, bool* readable) {
@@ -160,12 +240,18 @@ std::string ShownValue(const Row& row, ConstraintContext* context, bool* readabl
   *readable = ddm_GetValue(row.id, context->settings, context->device, &type, &length, &cell) == ITEM_OK;
   if (!*readable) return "(unreadable)";
   const std::string raw = RawValue(type, length, cell);
-  if (type == DDMTYPE_STRING || type == DDMTYPE_LOGFONT) return raw;
+  if (type == DDMTYPE_STRING || type == DDMTYPE_LOGFONT || !row.setting) return raw;
+  int32_t number = 0;
+  ddm_ReadIntByType(&cell, type, &number);
+  const std::string own = OwnValue(row.id, number);
+  if (!own.empty()) return own;
   const HMODULE resources = mod_GetResDll();
   const uint32_t units[2] = {0, 0};
   WCHAR text[kValueTextSize] = {};
   if (resources && cst_GetValueText(0, resources, context, text, row.id, &cell, units) && text[0]) {
-    return Utf8Units(text, kValueTextSize);
+    // A range's bounds are no names of its values: those are numbers.
+    const std::string named = Utf8Units(text, kValueTextSize);
+    if (named != "min" && named != "max") return named;
   }
   if (type == DDMTYPE_BOOL) return raw == "0" ? "Off" : "On";
   return raw;
@@ -215,6 +301,12 @@ std::string RecordName(const Row& row, const std::vector<Row>& rows) {
 
 std::string SettingsTable(SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
                           SettingsBuffer* defaults, DeviceBuffer* defaultDevice, SettingsTableCounts* counts) {
+  std::string modelName;
+  int nameCode = 0;
+  if (WCHAR* name = ddm_GetModelName(model, &nameCode)) {
+    modelName = Utf8Units(name, 260);
+    GlobalFree(name);
+  }
   std::vector<Row> rows;
   for (const ItemRange* r = g_itemRanges; r->entries; ++r)
     for (const ItemEntry* e = r->entries; e->functionId; ++e) {
@@ -231,6 +323,16 @@ std::string SettingsTable(SettingsModel* model, SettingsBuffer* settings, Device
         row.name = Utf8Units(name, 260);
         GlobalFree(name);
       }
+      // The model answers its own name for settings it does not name.
+      if (row.name == modelName) row.name.clear();
+      for (const OwnName& q : kQualified)
+        if (q.id == row.id && !row.name.empty()) row.name = q.name;
+      row.setting = !row.name.empty();
+      for (const OwnName& own : kOwnNames)
+        if (own.id == row.id && row.name.empty()) {
+          row.name = own.name;
+          row.setting = true;
+        }
       rows.push_back(row);
     }
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
@@ -240,31 +342,58 @@ std::string SettingsTable(SettingsModel* model, SettingsBuffer* settings, Device
   for (Row& row : rows)
     if (row.name.empty()) row.name = RecordName(row, rows);
 
+  // Settings of one name that no table above tells apart: by their ID.
+  for (Row& row : rows) {
+    if (!row.setting) continue;
+    for (const Row& other : rows)
+      if (other.setting && other.id != row.id && other.name == row.name) {
+        row.name += " (setting " + std::to_string(row.id) + ")";
+        break;
+      }
+  }
+
   static const char* kAreaNames[] = {"devmode", "ndev001", "device"};
   ConstraintContext context{model, settings, device};
   ConstraintContext defaultContext{model, defaults, defaultDevice};
   std::ostringstream table;
   char line[96];
   std::snprintf(line, sizeof line, "%-6s %-8s %-7s %s\n", "ID", "area", "type", "setting: value");
-  table << line;
   SettingsTableCounts n;
-  for (const Row& row : rows) {
-    bool readable = false;
-    std::string value = ShownValue(row, &context, &readable);
-    if (defaults && readable) {
-      bool known = false;
-      const std::string before = ShownValue(row, &defaultContext, &known);
-      if (known && before != value) {
-        value += " (default " + before + ")";
-        ++n.changed;
+  for (const bool settingRows : {true, false}) {
+    table << (settingRows ? "The settings, as the settings pages name them (and the job's own, which the "
+                            "application's DEVMODE carries):\n"
+                          : "\nThe records' other fields, as stored (the DEVMODE's public fields, the font "
+                            "records' fields, the flag words and their bits, and the bytes no setting names):\n")
+          << line;
+    for (const Row& row : rows) {
+      if (row.setting != settingRows) continue;
+      bool readable = false;
+      std::string value = ShownValue(row, &context, &readable);
+      if (defaults && readable) {
+        bool known = false;
+        const std::string before = ShownValue(row, &defaultContext, &known);
+        if (known && before != value) {
+          value += " (default " + before + ")";
+          // A field of a record follows its setting, and a feature that is
+          // off leaves its settings unused: neither is a change of the job.
+          if (!row.setting)
+            value += "; a field of the record";
+          else if (Unused(row.id, &context))
+            value += "; unused while " + std::string(row.id >= 301 && row.id <= 319 ? "the job has no stamp"
+                                                                                        : "the annotation is off");
+          else
+            ++n.changed;
+        }
       }
+      std::string name = row.name;
+      if (cfg_IsItemEnforced(row.id, model->overrides)) name += " [enforced by the model file]";
+      char cells[96];
+      std::snprintf(cells, sizeof cells, "%-6u %-8s %-7s ", row.id, kAreaNames[row.area < 3 ? row.area : 0],
+                    TypeName(row.type));
+      table << cells << name << ": " << value << "\n";
+      ++n.rows;
+      n.settings += row.setting;
     }
-    std::string name = row.name;
-    if (cfg_IsItemEnforced(row.id, model->overrides)) name += " [enforced by the model file]";
-    std::snprintf(line, sizeof line, "%-6u %-8s %-7s ", row.id, kAreaNames[row.area < 3 ? row.area : 0],
-                  TypeName(row.type));
-    table << line << name << ": " << value << "\n";
-    ++n.rows;
   }
   if (counts) *counts = n;
   return table.str();

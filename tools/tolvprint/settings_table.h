@@ -10,11 +10,15 @@ namespace tolvprint {
 
 struct SettingsTableCounts {
   size_t rows = 0;
-  size_t changed = 0;  // rows whose value differs from the defaults given
+  size_t settings = 0;  // rows of settings, the records' other fields apart
+  // Settings whose value differs from the defaults given and that the job
+  // uses (not a field of a record, not a setting of a feature that is off).
+  size_t changed = 0;
 };
 
-// The rows of `settings` and `device`, in FunctionID order: the ID, the
-// storage area, the setting's name and its value. A name is the model's; a
+// The rows of `settings` and `device`, in FunctionID order, the settings
+// first and the records' other fields after them: the ID, the storage area,
+// the setting's name and its value. A name is the model's; a
 // setting the model does not name is named from the record it belongs to
 // (the public DEVMODE field, the font record it is a field of, the flag word
 // it holds). A value is named as the settings pages name it ("Off", "Short

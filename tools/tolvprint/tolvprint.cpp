@@ -12,6 +12,7 @@
 #include <winddiui.h>
 #include <winspool.h>
 #include <winsys/sim.h>
+#include <winsys/sim_gdi_text.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -213,8 +214,9 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
       *error = "unknown option \"" + flag + "\"";
       return 2;
     }
-    // A flag's value is the next argument, unless that is itself a flag.
-    if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
+    // A flag's value is the next argument, unless that is itself a flag;
+    // a text or a folder may be anything.
+    if (i + 1 >= argc || (!tolvprint::TakesAnyText(argv[i]) && std::strncmp(argv[i + 1], "--", 2) == 0)) {
       *error = "the option " + flag + " needs a value";
       return 2;
     }
@@ -596,23 +598,99 @@ std::string SheetsText(const sheets::Job& job) {
   return text.str();
 }
 
+// The characters of a text (UTF-16 pairs taken as one).
+std::vector<char32_t> Characters(const std::u16string& text) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      out.push_back(0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00));
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+// A warning naming the characters of `text` that the DejaVu face `face`
+// (every font of the sample is realized with a DejaVu face) has no glyph
+// for, each once with its code point: they print as empty boxes. Empty when
+// it has them all, or when the face cannot be read.
+std::string GlyphWarning(const std::u16string& text, const char* face, const std::string& whose,
+                         const std::string& where) {
+  const std::string file = std::filesystem::path(winsys::sim::kDejaVuSans).replace_filename(face).string();
+  FONTOBJ* font = winsys::sim::CreateFontObj(file, 64, 72, 0, 1);
+  if (!font) return std::string();
+  const std::vector<char32_t> characters = Characters(text);
+  std::vector<char32_t> missing;
+  size_t count = 0, boxes = 0;
+  for (char32_t c : characters) {
+    if (c < 0x20 || winsys::sim::GlyphOf(font, c) != 0) continue;
+    ++count;
+    boxes += c >= 0x10000 ? 2 : 1;
+    if (std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
+  }
+  winsys::sim::DeleteFontObj(font);
+  if (missing.empty()) return std::string();
+  std::string named;
+  for (size_t i = 0; i < missing.size(); ++i) {
+    const char32_t c = missing[i];
+    std::u16string one;
+    if (c >= 0x10000)
+      one = {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
+    else
+      one = {static_cast<char16_t>(c)};
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    named += std::string(i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + "\"" +
+             Utf8Units(reinterpret_cast<const WCHAR*>(one.c_str()), one.size()) + "\" (" + code + ")";
+  }
+  // The text is drawn a UTF-16 unit at a time: a character beyond U+FFFF
+  // comes out as two boxes.
+  return "Warning: the sample's fonts (DejaVu) have no glyph for " + std::to_string(count) + " of the " +
+         std::to_string(characters.size()) + " characters of " + whose + ", " + named + ": " +
+         (count == 1 ? "it prints as " : "they print as ") +
+         (boxes == 1 ? std::string("an empty box") : std::to_string(boxes) + " empty boxes") + where +
+         (boxes > count ? " (a character beyond U+FFFF as two, one for each of its UTF-16 units)" : "") + ".\n";
+}
+
 // What the stamp's text asks of the page: a long text is set smaller to
-// fit; characters of the East Asian scripts have no glyphs in the sample's
-// fonts (the DejaVu faces every font is realized with) and print as boxes.
+// fit; characters the sample's fonts have no glyphs for print as boxes.
 std::string StampText(const std::u16string& stamp) {
   std::string text;
   const int points = tolv_sample::StampPoints(stamp);
   if (points < 60)
     text += "The stamp is set in " + std::to_string(points) + " points instead of 60, so that its " +
-            std::to_string(stamp.size()) + " characters fit across the page.\n";
-  size_t missing = 0;
-  for (char16_t c : stamp)
-    missing += (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-               (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0xD800 && c <= 0xDBFF);
-  if (missing)
-    text += "Warning: " + std::to_string(missing) + " of the stamp's characters (East Asian scripts) have no glyphs "
-            "in the sample's fonts (DejaVu): they print as empty boxes.\n";
-  return text;
+            std::to_string(Characters(stamp).size()) + " characters fit across the page.\n";
+  // The stamp is set in a bold face.
+  return text + GlyphWarning(stamp, "DejaVuSans-Bold.ttf", "the stamp", "");
+}
+
+// The recipient's name on the cover sheet of destination `index`, as UTF-8.
+std::string RecipientText(size_t index) {
+  const std::u16string name = tolv_fax::RecipientName(index);
+  return Utf8Units(reinterpret_cast<const WCHAR*>(name.c_str()), name.size());
+}
+
+// The destination (index into --fax) a received fax job went to: the one
+// whose recipient its cover sheet names, else the one of its number when
+// no other --fax has that number; -1 when neither tells.
+int DestinationOf(const JobOptions& job, const std::string& number, const sheets::Job* pictures, size_t index) {
+  if (pictures && pictures->jobs.size() > index)
+    for (const sheets::Side& side : pictures->sides) {
+      if (side.job != index) continue;
+      const auto to = std::find(side.texts.begin(), side.texts.end(), "To:");
+      if (to == side.texts.end() || to + 1 == side.texts.end()) break;
+      for (size_t k = 0; k < job.fax.size(); ++k)
+        if (RecipientText(k) == *(to + 1)) return static_cast<int>(k);
+      break;
+    }
+  int found = -1;
+  for (size_t k = 0; k < job.fax.size(); ++k)
+    if (!number.empty() && std::string(job.fax[k].begin(), job.fax[k].end()) == number) {
+      if (found >= 0) return -1;
+      found = static_cast<int>(k);
+    }
+  return found;
 }
 
 // A fax's jobs in the order the printer received them: each job's
@@ -627,11 +705,8 @@ std::string FaxText(const JobOptions& job, const std::vector<std::string>& heade
   for (size_t i = 0; i < jobs; ++i) {
     const std::string number = tolvprint::FaxDestination(headers[i]);
     text << "  job " << i + 1 << ": to " << (number.empty() ? std::string("(no destination)") : number);
-    for (size_t k = 0; k < job.fax.size(); ++k)
-      if (!number.empty() && std::string(job.fax[k].begin(), job.fax[k].end()) == number) {
-        text << " (Recipient " << k + 1 << ", --fax number " << k + 1 << ")";
-        break;
-      }
+    const int k = DestinationOf(job, number, pictures, i);
+    if (k >= 0) text << " (Recipient " << k + 1 << ", --fax number " << k + 1 << ")";
     if (pictures && pictures->jobs.size() == jobs) {
       const int sheets = pictures->jobs[i].sheets;
       text << ", " << sheets << (sheets == 1 ? " sheet" : " sheets");
@@ -761,9 +836,18 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
             configText + "\n" +
             tolvprint::SettingsTable(model, jobSettings.get(), device.get(), defaults.get(), defaultDevice.get(),
                                      &counted));
+  // The destinations are no setting: the fax send list stored with the printer holds them.
+  std::string destinations;
+  for (size_t k = 0; k < job.fax.size(); ++k)
+    destinations += "  " + std::to_string(k + 1) + ". " + std::string(job.fax[k].begin(), job.fax[k].end()) + " (" +
+                    RecipientText(k) + ")\n";
+  if (!destinations.empty())
+    destinations = "\nThe fax destinations, from the fax send list stored with the printer (setting 380 counts "
+                   "them):\n" + destinations;
   const std::string settingsText =
-      tableText + "\n" + std::to_string(counted.rows) + " settings, " + std::to_string(counted.changed) +
-      " of them changed from the printer's defaults (defaults.txt).\n";
+      tableText + destinations + "\n" + std::to_string(counted.settings) + " settings, " +
+      std::to_string(counted.changed) + " of them changed from the printer's defaults (defaults.txt), and " +
+      std::to_string(counted.rows - counted.settings) + " fields of the records.\n";
   const std::string defaultsText =
       Shown("Default settings of \"" + printerText + "\" (model \"" + modelText + "\")\n" + configText +
             "defaults built: " + (built == 1 ? "yes" : "with failures") + "\n\n" +
@@ -812,6 +896,9 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     brief << ", which failed: " << printed.error << "\n";
   if (!notes.empty()) brief << "The settings said:\n" << notes;
   if (!job.stamp.empty()) brief << StampText(job.stamp);
+  if (job.annotation)
+    brief << GlyphWarning(std::u16string(job.documentWide.begin(), job.documentWide.end()), "DejaVuSans.ttf",
+                          "the document's name", " in the annotation");
   if (!job.fax.empty()) brief << FaxText(job, headers, drawn ? &pictures : nullptr);
   const bool monitored = winsys::sim::LanguageMonitorOf(printer.name) != nullptr;
   brief << "The printer received " << printed.prn.size() << " bytes "
@@ -848,7 +935,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
           << (pictures.sides.size() > 1 ? " to " + sheets::SideFileName(static_cast<int>(pictures.sides.size())) : "")
           << (pictures.sides.size() > 1 ? " (the sheet sides), index.html (the sheets side by side), "
                                         : " (the sheet side), index.html (the sheet), ");
-  files << "summary.txt, settings.txt (the job's " << counted.rows << " settings, " << counted.changed
+  files << "summary.txt, settings.txt (the job's " << counted.settings << " settings, " << counted.changed
         << " changed from the printer's defaults) and defaults.txt (the printer's defaults).\n";
   summary << brief.str();
   if (!header.empty())
