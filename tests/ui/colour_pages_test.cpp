@@ -305,8 +305,8 @@ TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
       }),
       ToTab(kBalanceTab),
       ui::Check([&](HWND sheet) { off = Row(Page(sheet), kRow1); }),
+      ui::Click(1227),  // the channels are greyed until the balance is on
       ui::Select(1228, u"Magenta"),
-      ui::Click(1227),
       ui::Type(2601, u"-1"),  // level 3 of the midtones: 0x400
       ui::Click(1227),
       ui::Click(1227),
@@ -356,7 +356,7 @@ TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
   const WCHAR* exchange = ExchangeFileOf(out, &file);
   CoreResult core = CoreSettings(printer.handle, model,
                                  {{1314, DDMTYPE_BOOL, 1}, {272, DDMTYPE_WORD, 1}, {276, DDMTYPE_SHORT, 4},
-                                  {1314, DDMTYPE_BOOL, 0}, {391, DDMTYPE_WORD, 2}, {1315, DDMTYPE_BOOL, 1},
+                                  {1314, DDMTYPE_BOOL, 0}, {1315, DDMTYPE_BOOL, 1}, {391, DDMTYPE_WORD, 2},
                                   {396, DDMTYPE_DWORD, 0x400}, {1304, DDMTYPE_BOOL, 1}, {1305, DDMTYPE_BOOL, 0}},
                                  exchange, {{1833, ProfilePath(u"good.icc")}});
   ExpectSameDevmode(out, core);
@@ -474,6 +474,46 @@ TEST_F(ColourSheetTest, AStoredSecondProfileIsSelectedOnlyWhenItIsTheChoice) {
     EXPECT_EQ(PromptDocumentSheet(name, {{1304, 1}, {1305, byDefault}}), IDCANCEL);
     EXPECT_EQ(shown, byDefault ? Resource(80) : u"scanner.icm") << byDefault;
   }
+}
+
+// The colour range list is usable only with separate ranges; the balance's
+// channel list, levels, their up-downs and the channel's name only while the
+// balance is on.
+TEST_F(ColourSheetTest, RangesAndChannelsFollowTheirSwitches) {
+  const std::vector<int> range{1098, 3530}, balance{1228, 2606, 2600, 2601, 2602, 2603, 2604, 2605, 1260};
+  std::vector<std::vector<bool>> ranges, channels;
+  auto look = [](std::vector<std::vector<bool>>* seen, const std::vector<int>* ids) {
+    return ui::Check([seen, ids](HWND sheet) {
+      std::vector<bool> usable;
+      for (int id : *ids) usable.push_back(IsWindowEnabled(GetDlgItem(Page(sheet), id)) != FALSE);
+      seen->push_back(usable);
+    });
+  };
+  ScriptUi({
+      ui::Click(kColourButton),
+      look(&ranges, &range),
+      ui::Click(1317),
+      look(&ranges, &range),
+      ui::Click(1311),
+      look(&ranges, &range),
+      ToTab(kBalanceTab),
+      look(&channels, &balance),
+      ui::Click(1227),
+      look(&channels, &balance),
+      ui::Click(1227),
+      look(&channels, &balance),
+      ui::Cancel(),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(PromptDocumentSheet(name), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  auto states = [](size_t n) {
+    const std::vector<bool> grey(n, false), usable(n, true);
+    return std::vector<std::vector<bool>>{grey, usable, grey};
+  };
+  EXPECT_EQ(ranges, states(range.size()));
+  EXPECT_EQ(channels, states(balance.size()));
 }
 
 // A channel the tables do not know shows channel 0's settings and colours.
@@ -645,9 +685,11 @@ TEST_F(LayoutDialogTest, TheCreepGroupsShowTheMethodOnDriversThatHaveIt) {
 // Each layout is a choice a person can make, and the settings of a layout
 // are usable only while it is chosen: with "Off" neither the poster's nor
 // the booklet's; with the poster its size and overlap; with the booklet its
-// fold, saddle, creep, gutter and covers.
+// fold, saddle, creep, gutter, covers and page order
+// (with the labels of those that have one).
 TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
-  const std::vector<int> poster{1476, 1477}, booklet{1507, 1517, 1518, 2984, 2986, 1521, 1505, 1509, 1510, 1506};
+  const std::vector<int> poster{1476, 1475, 1477},
+      booklet{1507, 1517, 1518, 2984, 2983, 2986, 2985, 1521, 1505, 1509, 1510, 1506, 1496, 1497, 1520};
   struct Seen {
     bool posterChoosable = false;
     std::vector<bool> poster, booklet;
