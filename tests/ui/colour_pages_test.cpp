@@ -547,7 +547,7 @@ TEST_P(ColourSheetLanguageTest, TheBitmapSamplesAndTabsFollowTheReadingDirection
   if (rtl) {
     ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvres.dll").c_str(), tolv_build::BuildPath(TOLV_RESOURCE_FILE_RTL_UI)));
   }
-  // The bitmaps' own left edge (the dark end of a grey ramp) and the light end.
+  // The bitmaps' own left edge (the "less" end of each ramp) and the other end.
   const std::u16string resources = printer.driverFolder + u"tolvres.dll";
   auto leftEdge = [&](int id) { return resource_bitmaps::FilePixel(resources.c_str(), id, 0, 8); };
   std::vector<COLORREF> left, right;
@@ -582,8 +582,10 @@ TEST_P(ColourSheetLanguageTest, TheBitmapSamplesAndTabsFollowTheReadingDirection
     const COLORREF own = leftEdge(5138 + i);
     EXPECT_EQ(rtl ? right[i] : left[i], own) << 5138 + i;
     EXPECT_NE(rtl ? left[i] : right[i], own) << 5138 + i;
-    const COLORREF ramp = rtl ? left[i] : right[i];
-    EXPECT_TRUE(GetRValue(ramp) == GetGValue(ramp) && GetGValue(ramp) == GetBValue(ramp)) << std::hex << ramp;
+    // Brightness and contrast end in greys, saturation in a full colour.
+    const COLORREF end = rtl ? left[i] : right[i];
+    const bool grey = GetRValue(end) == GetGValue(end) && GetGValue(end) == GetBValue(end);
+    EXPECT_EQ(grey, 5138 + i != 5139) << std::hex << end;
   }
 }
 INSTANTIATE_TEST_SUITE_P(Languages, ColourSheetLanguageTest, testing::Bool());
@@ -609,7 +611,8 @@ struct LayoutDialogTest : InitializedPrinterTest {
 };
 
 // The details show only for the booklet (321 = 2), and hide again when the
-// booklet is left; the creep group names its sheets; a range label keeps its
+// booklet is left; the creep group names the sheets of a set as Sheets per
+// Set has them (not the device's creep sheets); a range label keeps its
 // range apart from the setting's name; OK hands back what the core makes of
 // the change.
 TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
@@ -618,9 +621,9 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
     for (int32_t id : kLayoutModeControls) shown.push_back(IsWindowVisible(GetDlgItem(dialog, id)) != FALSE);
     return shown;
   };
-  SetDeviceSetting(4364, DDMTYPE_WORD, 6);  // the sheets of a set the creep caption names
+  SetDeviceSetting(4364, DDMTYPE_WORD, 6);  // the device's own creep sheets, which the caption does not name
   std::vector<bool> before, after, left;
-  std::u16string caption, rangeLabel;
+  std::u16string caption, rangeLabel, typed;
   // The booklet prints on both sides: the person accepts the change of the duplex.
   winsys::sim::ScriptMessageBoxes({IDOK});
   ScriptUi({
@@ -636,6 +639,13 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
       }),
       ui::Click(1515),
       ui::Check([&](HWND dialog) { after = visible(dialog); }),
+      ui::Type(1501, u"7"),
+      ui::Tab(),
+      ui::Check([&](HWND dialog) {
+        WCHAR text[128] = {};
+        GetDlgItemTextW(dialog, 1777, text, 128);
+        typed = text;
+      }),
       ui::Click(1513),
       ui::Check([&](HWND dialog) { left = visible(dialog); }),
       ui::Click(1515),
@@ -648,12 +658,14 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   EXPECT_EQ(before, std::vector<bool>(5, false));
   EXPECT_EQ(after, std::vector<bool>(5, true));
   EXPECT_EQ(left, std::vector<bool>(5, false)) << "leaving the booklet hides them again";
-  EXPECT_EQ(caption, u"Creep for 6 sheets (24 pages)");
+  EXPECT_EQ(caption, u"Creep for 5 sheets (20 pages)");
+  EXPECT_EQ(typed, u"Creep for 7 sheets (28 pages)");
   EXPECT_EQ(rangeLabel, u"Gutter &Width (0 - 30 mm):");
   EXPECT_EQ(Short(out, 321), 2);
   std::vector<WCHAR> file;
   const WCHAR* exchange = ExchangeFileOf(out, &file);
-  CoreResult core = CoreSettings(printer.handle, model, {{16, DDMTYPE_SHORT, 3}, {321, DDMTYPE_WORD, 2}}, exchange);
+  CoreResult core = CoreSettings(printer.handle, model,
+                                 {{16, DDMTYPE_SHORT, 3}, {321, DDMTYPE_WORD, 2}, {323, DDMTYPE_WORD, 7}}, exchange);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
   ExpectSameDevmode(out, core);
 }
