@@ -500,6 +500,7 @@ Canvas OutputIcon(int id, int width) {
   const Rgb colours[] = {kBlue, kGreen, kOrange};
   const Rgb a = colours[id % 3];
   const int cx = px + pw / 2, cy = 15;
+  if (id == 363) return c;  // no binding shift: the page stays where it is
   switch (way) {
     case 0: c.Arrow(cx, cy + 2, cx, cy - 6, a); break;
     case 1: c.Arrow(cx - 4, cy, cx + 4, cy, a); break;
