@@ -582,10 +582,18 @@ TEST_P(ColourSheetLanguageTest, TheBitmapSamplesAndTabsFollowTheReadingDirection
     const COLORREF own = leftEdge(5138 + i);
     EXPECT_EQ(rtl ? right[i] : left[i], own) << 5138 + i;
     EXPECT_NE(rtl ? left[i] : right[i], own) << 5138 + i;
-    // Brightness and contrast end in greys, saturation in a full colour.
+    // Brightness and contrast end in greys, saturation in a full colour;
+    // brightness runs from dark to light, contrast from one grey to two bands
+    // apart (the middle row is the upper, lighter one).
     const COLORREF end = rtl ? left[i] : right[i];
     const bool grey = GetRValue(end) == GetGValue(end) && GetGValue(end) == GetBValue(end);
     EXPECT_EQ(grey, 5138 + i != 5139) << std::hex << end;
+    if (i == 0) {
+      EXPECT_LT(GetRValue(own), 32);
+      EXPECT_GT(GetRValue(end), 224);
+    } else if (i == 2) {
+      EXPECT_GT(GetRValue(end), GetRValue(own));
+    }
   }
 }
 INSTANTIATE_TEST_SUITE_P(Languages, ColourSheetLanguageTest, testing::Bool());
