@@ -14,6 +14,7 @@
 // its palette ranges 2-97, 98-113 and 114-127 for the three colour groups the
 // colour pages recolour. Icons are 32 x 32; those of the output settings keep
 // a transparent right margin (8 columns for 359 to 372, 16 for 801 to 808).
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -499,6 +500,7 @@ Canvas OutputIcon(int id, int width) {
   const Rgb colours[] = {kBlue, kGreen, kOrange};
   const Rgb a = colours[id % 3];
   const int cx = px + pw / 2, cy = 15;
+  if (id == 363) return c;  // no binding shift: the page stays where it is
   switch (way) {
     case 0: c.Arrow(cx, cy + 2, cx, cy - 6, a); break;
     case 1: c.Arrow(cx - 4, cy, cx + 4, cy, a); break;
@@ -664,17 +666,6 @@ Canvas Logo() {
   for (int x = 4; x < 28; ++x) c.Set(x, 28 - (x - 4) / 8, kLightBlue);
   return c;
 }
-// The model picture beside the logo link on the first page: the whole printer with its options.
-Canvas ModelPicture() {
-  Canvas c = Picture();
-  const Canvas parts[] = {PrinterBody(), LargeCapacityTray(), Finisher()};
-  const int at[][2] = {{0, 0}, {0, 30}, {46, 6}};
-  for (int i = 0; i < 3; ++i)
-    for (int y = 0; y < parts[i].h; ++y)
-      for (int x = 0; x < parts[i].w; ++x)
-        if (!(parts[i].At(x, y) == kKey)) c.Set(at[i][0] + x, at[i][1] + y, parts[i].At(x, y));
-  return c;
-}
 // A favorite's icon, 12 x 12: a tile of its colour (its corners included) with a white mark.
 Canvas FavoriteIcon(Rgb colour, int mark) {
   Canvas c(12, 12, colour);
@@ -697,7 +688,6 @@ int WriteModelPictures(const std::string& folder) {
   bmp("printer-finisher.bmp", Finisher());
   bmp("printer-side-tray.bmp", SideTray());
   bmp("printer-status-lamp.bmp", StatusLamp());
-  bmp("model.bmp", ModelPicture());
   bmp("logo.bmp", Logo());
   const struct {
     const char* name;
@@ -755,16 +745,24 @@ int main(int argc, char** argv) {
     c.Number(108, 9, id - 5653, kBlue);  // the step
     bitmap(id, Dib24(c));
   }
-  // The samples beside the colour levels (48 x 16): the grey ramp of the
-  // range each level moves (shadows, midtones, highlights), its dark end
-  // held over the left third, so a mirrored copy shows.
+  // The samples beside the colour levels (48 x 16), each showing what its
+  // setting moves, from less at the left to more at the right (the left
+  // third held, so a mirrored copy shows): brightness a ramp from dark to
+  // light, saturation from grey to a full colour, contrast two bands (upper
+  // and lower) drawing apart from one grey to black and white.
   for (int id = 5138; id <= 5140; ++id) {
-    const int low[] = {0, 64, 160}, high[] = {96, 192, 255};
-    const int lo = low[id - 5138], hi = high[id - 5138];
     Canvas c(48, 16, kPaper);
     for (int x = 0; x < 48; ++x) {
-      const auto v = static_cast<unsigned char>(lo + std::max(0, x - 16) * (hi - lo) / 31);
-      c.Fill(x, 0, 1, 16, Rgb{v, v, v});
+      const int t = std::max(0, x - 16) * 255 / 31;  // 0 to 255 over the right two thirds
+      const auto u = [](int v) { return static_cast<unsigned char>(std::clamp(v, 0, 255)); };
+      if (id == 5138) {
+        c.Fill(x, 0, 1, 16, Rgb{u(t), u(t), u(t)});
+      } else if (id == 5139) {
+        c.Fill(x, 0, 1, 16, Rgb{u(128 + t * 92 / 255), u(128 - t * 88 / 255), u(128 - t * 88 / 255)});
+      } else {
+        c.Fill(x, 0, 1, 8, Rgb{u(128 + t / 2), u(128 + t / 2), u(128 + t / 2)});
+        c.Fill(x, 8, 1, 8, Rgb{u(128 - t / 2), u(128 - t / 2), u(128 - t / 2)});
+      }
     }
     bitmap(id, Dib24(c));
   }

@@ -305,8 +305,8 @@ TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
       }),
       ToTab(kBalanceTab),
       ui::Check([&](HWND sheet) { off = Row(Page(sheet), kRow1); }),
+      ui::Click(1227),  // the channels are greyed until the balance is on
       ui::Select(1228, u"Magenta"),
-      ui::Click(1227),
       ui::Type(2601, u"-1"),  // level 3 of the midtones: 0x400
       ui::Click(1227),
       ui::Click(1227),
@@ -356,7 +356,7 @@ TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
   const WCHAR* exchange = ExchangeFileOf(out, &file);
   CoreResult core = CoreSettings(printer.handle, model,
                                  {{1314, DDMTYPE_BOOL, 1}, {272, DDMTYPE_WORD, 1}, {276, DDMTYPE_SHORT, 4},
-                                  {1314, DDMTYPE_BOOL, 0}, {391, DDMTYPE_WORD, 2}, {1315, DDMTYPE_BOOL, 1},
+                                  {1314, DDMTYPE_BOOL, 0}, {1315, DDMTYPE_BOOL, 1}, {391, DDMTYPE_WORD, 2},
                                   {396, DDMTYPE_DWORD, 0x400}, {1304, DDMTYPE_BOOL, 1}, {1305, DDMTYPE_BOOL, 0}},
                                  exchange, {{1833, ProfilePath(u"good.icc")}});
   ExpectSameDevmode(out, core);
@@ -476,6 +476,46 @@ TEST_F(ColourSheetTest, AStoredSecondProfileIsSelectedOnlyWhenItIsTheChoice) {
   }
 }
 
+// The colour range list is usable only with separate ranges; the balance's
+// channel list, levels, their up-downs and the channel's name only while the
+// balance is on.
+TEST_F(ColourSheetTest, RangesAndChannelsFollowTheirSwitches) {
+  const std::vector<int> range{1098, 3530}, balance{1228, 2606, 2600, 2601, 2602, 2603, 2604, 2605, 1260};
+  std::vector<std::vector<bool>> ranges, channels;
+  auto look = [](std::vector<std::vector<bool>>* seen, const std::vector<int>* ids) {
+    return ui::Check([seen, ids](HWND sheet) {
+      std::vector<bool> usable;
+      for (int id : *ids) usable.push_back(IsWindowEnabled(GetDlgItem(Page(sheet), id)) != FALSE);
+      seen->push_back(usable);
+    });
+  };
+  ScriptUi({
+      ui::Click(kColourButton),
+      look(&ranges, &range),
+      ui::Click(1317),
+      look(&ranges, &range),
+      ui::Click(1311),
+      look(&ranges, &range),
+      ToTab(kBalanceTab),
+      look(&channels, &balance),
+      ui::Click(1227),
+      look(&channels, &balance),
+      ui::Click(1227),
+      look(&channels, &balance),
+      ui::Cancel(),
+      ui::Cancel(),
+  });
+  EXPECT_EQ(PromptDocumentSheet(name), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  auto states = [](size_t n) {
+    const std::vector<bool> grey(n, false), usable(n, true);
+    return std::vector<std::vector<bool>>{grey, usable, grey};
+  };
+  EXPECT_EQ(ranges, states(range.size()));
+  EXPECT_EQ(channels, states(balance.size()));
+}
+
 // A channel the tables do not know shows channel 0's settings and colours.
 TEST_F(ColourSheetTest, AnUnknownChannelShowsChannelZero) {
   std::vector<COLORREF> row;
@@ -507,7 +547,7 @@ TEST_P(ColourSheetLanguageTest, TheBitmapSamplesAndTabsFollowTheReadingDirection
   if (rtl) {
     ASSERT_TRUE(winsys::sim::PlaceModule((printer.driverFolder + u"tolvres.dll").c_str(), tolv_build::BuildPath(TOLV_RESOURCE_FILE_RTL_UI)));
   }
-  // The bitmaps' own left edge (the dark end of a grey ramp) and the light end.
+  // The bitmaps' own left edge (the "less" end of each ramp) and the other end.
   const std::u16string resources = printer.driverFolder + u"tolvres.dll";
   auto leftEdge = [&](int id) { return resource_bitmaps::FilePixel(resources.c_str(), id, 0, 8); };
   std::vector<COLORREF> left, right;
@@ -542,8 +582,18 @@ TEST_P(ColourSheetLanguageTest, TheBitmapSamplesAndTabsFollowTheReadingDirection
     const COLORREF own = leftEdge(5138 + i);
     EXPECT_EQ(rtl ? right[i] : left[i], own) << 5138 + i;
     EXPECT_NE(rtl ? left[i] : right[i], own) << 5138 + i;
-    const COLORREF ramp = rtl ? left[i] : right[i];
-    EXPECT_TRUE(GetRValue(ramp) == GetGValue(ramp) && GetGValue(ramp) == GetBValue(ramp)) << std::hex << ramp;
+    // Brightness and contrast end in greys, saturation in a full colour;
+    // brightness runs from dark to light, contrast from one grey to two bands
+    // apart (the middle row is the upper, lighter one).
+    const COLORREF end = rtl ? left[i] : right[i];
+    const bool grey = GetRValue(end) == GetGValue(end) && GetGValue(end) == GetBValue(end);
+    EXPECT_EQ(grey, 5138 + i != 5139) << std::hex << end;
+    if (i == 0) {
+      EXPECT_LT(GetRValue(own), 32);
+      EXPECT_GT(GetRValue(end), 224);
+    } else if (i == 2) {
+      EXPECT_GT(GetRValue(end), GetRValue(own));
+    }
   }
 }
 INSTANTIATE_TEST_SUITE_P(Languages, ColourSheetLanguageTest, testing::Bool());
@@ -569,7 +619,8 @@ struct LayoutDialogTest : InitializedPrinterTest {
 };
 
 // The details show only for the booklet (321 = 2), and hide again when the
-// booklet is left; the creep group names its sheets; a range label keeps its
+// booklet is left; the creep group names the sheets of a set as Sheets per
+// Set has them (not the device's creep sheets); a range label keeps its
 // range apart from the setting's name; OK hands back what the core makes of
 // the change.
 TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
@@ -578,9 +629,9 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
     for (int32_t id : kLayoutModeControls) shown.push_back(IsWindowVisible(GetDlgItem(dialog, id)) != FALSE);
     return shown;
   };
-  SetDeviceSetting(4364, DDMTYPE_WORD, 6);  // the sheets of a set the creep caption names
+  SetDeviceSetting(4364, DDMTYPE_WORD, 6);  // the device's own creep sheets, which the caption does not name
   std::vector<bool> before, after, left;
-  std::u16string caption, rangeLabel;
+  std::u16string caption, rangeLabel, typed;
   // The booklet prints on both sides: the person accepts the change of the duplex.
   winsys::sim::ScriptMessageBoxes({IDOK});
   ScriptUi({
@@ -596,6 +647,13 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
       }),
       ui::Click(1515),
       ui::Check([&](HWND dialog) { after = visible(dialog); }),
+      ui::Type(1501, u"7"),
+      ui::Tab(),
+      ui::Check([&](HWND dialog) {
+        WCHAR text[128] = {};
+        GetDlgItemTextW(dialog, 1777, text, 128);
+        typed = text;
+      }),
       ui::Click(1513),
       ui::Check([&](HWND dialog) { left = visible(dialog); }),
       ui::Click(1515),
@@ -608,12 +666,14 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   EXPECT_EQ(before, std::vector<bool>(5, false));
   EXPECT_EQ(after, std::vector<bool>(5, true));
   EXPECT_EQ(left, std::vector<bool>(5, false)) << "leaving the booklet hides them again";
-  EXPECT_EQ(caption, u"Creep for 6 sheets (24 pages)");
+  EXPECT_EQ(caption, u"Creep for 5 sheets (20 pages)");
+  EXPECT_EQ(typed, u"Creep for 7 sheets (28 pages)");
   EXPECT_EQ(rangeLabel, u"Gutter &Width (0 - 30 mm):");
   EXPECT_EQ(Short(out, 321), 2);
   std::vector<WCHAR> file;
   const WCHAR* exchange = ExchangeFileOf(out, &file);
-  CoreResult core = CoreSettings(printer.handle, model, {{16, DDMTYPE_SHORT, 3}, {321, DDMTYPE_WORD, 2}}, exchange);
+  CoreResult core = CoreSettings(printer.handle, model,
+                                 {{16, DDMTYPE_SHORT, 3}, {321, DDMTYPE_WORD, 2}, {323, DDMTYPE_WORD, 7}}, exchange);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
   ExpectSameDevmode(out, core);
 }
@@ -645,9 +705,11 @@ TEST_F(LayoutDialogTest, TheCreepGroupsShowTheMethodOnDriversThatHaveIt) {
 // Each layout is a choice a person can make, and the settings of a layout
 // are usable only while it is chosen: with "Off" neither the poster's nor
 // the booklet's; with the poster its size and overlap; with the booklet its
-// fold, saddle, creep, gutter and covers.
+// fold, saddle, creep, gutter, covers and page order
+// (with the labels of those that have one).
 TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
-  const std::vector<int> poster{1476, 1477}, booklet{1507, 1517, 1518, 2984, 2986, 1521, 1505, 1509, 1510, 1506};
+  const std::vector<int> poster{1476, 1475, 1477},
+      booklet{1507, 1517, 1518, 2984, 2983, 2986, 2985, 1521, 1505, 1509, 1510, 1506, 1496, 1497, 1520};
   struct Seen {
     bool posterChoosable = false;
     std::vector<bool> poster, booklet;

@@ -188,6 +188,56 @@ TEST_F(IdentificationTest, TheDetailsDialogEditsTheTextsOfTheChosenModeAndTheDev
                                          {5182, DDMTYPE_STRING, 0, TEXT("")}}));
 }
 
+// The mode needs the identification and the log level the job log, each
+// with its label; in the details dialog the texts typed here and the
+// prompt's options take turns with the account choice. OK stores only the
+// two switches: the greyed settings keep their values.
+TEST_F(IdentificationTest, TheModeTheLogLevelAndTheDetailsFollowTheirChoices) {
+  Store({{5203, DDMTYPE_BOOL, 0, nullptr}});
+  const auto before = Stored();
+  const std::vector<int> tab{kModeCombo, 3473, 3483, 3482};
+  // (The login password follows the login text, empty here.)
+  const std::vector<int> details{kSelector, 1298, 3523, 3522, 3531, 3529, 3525, 3526, 3527};
+  std::vector<std::vector<bool>> tabSeen, detailsSeen;
+  auto look = [](std::vector<std::vector<bool>>* seen, const std::vector<int>* ids, bool onPage) {
+    return ui::Check([=](HWND window) {
+      HWND parent = onPage ? Page(window) : window;
+      std::vector<bool> usable;
+      for (int id : *ids) usable.push_back(IsWindowEnabled(GetDlgItem(parent, id)) != FALSE);
+      seen->push_back(usable);
+    });
+  };
+  ScriptUi({
+      look(&tabSeen, &tab, true),
+      ui::Click(3484),
+      look(&tabSeen, &tab, true),
+      ui::Click(3470),
+      look(&tabSeen, &tab, true),
+      ui::Click(kDetails),
+      look(&detailsSeen, &details, false),
+      ui::Click(3524),
+      look(&detailsSeen, &details, false),
+      ui::Click(3521),
+      look(&detailsSeen, &details, false),
+      ui::Click(3534),
+      ui::Ok(),
+  });
+  ASSERT_TRUE(Properties());
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(tabSeen, (std::vector<std::vector<bool>>{
+                         {false, false, false, false}, {true, true, false, false}, {true, true, true, true}}));
+  // Selector, department and login (with their labels), then the three options.
+  const std::vector<bool> typed{true, true, true, true, true, true, false, false, false};
+  std::vector<bool> asked(typed.size());
+  for (size_t i = 0; i < typed.size(); ++i) asked[i] = !typed[i];
+  EXPECT_EQ(detailsSeen, (std::vector<std::vector<bool>>{typed, asked, typed}));
+  ExpectSameDevice(*Stored(), *Expected(*before, {{5203, DDMTYPE_BOOL, 1, nullptr},
+                                                  {5153, DDMTYPE_BYTE, 1, nullptr},
+                                                  {5164, DDMTYPE_BYTE, 1, nullptr},
+                                                  {5164, DDMTYPE_BYTE, 0, nullptr}}));
+}
+
 // Page 5 (without the extended scheme): the type chooses the name field's
 // setting; with feature 0x1000000 the logged-on user's name is shown read-only,
 // "UnknownUser" when it has characters the field does not take.

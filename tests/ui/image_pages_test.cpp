@@ -742,9 +742,31 @@ void WriteGoodProfile(const WCHAR* path) {
   ASSERT_TRUE(sim_file::Write(path, bytes.data(), bytes.size()));
 }
 
+// The binding tab's shifts and "Shift Both Sides" (with their range
+// labels) are usable only while a binding shift is chosen; choosing one and
+// going back to "Off" leaves the DEVMODE the core's.
+TEST_F(ImageSheetSession, TheShiftsFollowTheBindingShift) {
+  const std::vector<int> shifts{1201, 1204, 1029, 1202, 1010, 1206, 1203};
+  std::vector<std::vector<bool>> seen;
+  auto look = ui::Check([&](HWND sheet) {
+    std::vector<bool> usable;
+    for (int id : shifts) usable.push_back(IsWindowEnabled(GetDlgItem(Page(sheet), id)) != FALSE);
+    seen.push_back(usable);
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(kLayoutTab), ui::Click(kImageSheetButton), look, ui::Select(1006, u"Left"), look,
+                 ui::Select(1006, u"Off"), look, ui::Ok(), ui::Ok()},
+                &out),
+            IDOK);
+  const std::vector<bool> grey(shifts.size(), false), usable(shifts.size(), true);
+  EXPECT_EQ(seen, (std::vector<std::vector<bool>>{grey, usable, grey}));
+  ExpectCore(out, {{267, DDMTYPE_WORD, 1}, {267, DDMTYPE_WORD, 0}});
+}
+
 // The colour and image settings of one sitting: the colour sheet from the
-// colour tab (one set of levels for all colours, the magenta channel, a
-// second profile from a file), the layout dialog of the layout tab with the
+// colour tab (one set of levels for all colours, the balance on with the
+// magenta channel, a second profile from a file), the layout dialog of the
+// layout tab with the
 // booklet, and the image sheet (binding shift, a custom watermark placement,
 // margins of two papers in millimetres and inches on a landscape page), then
 // OK applies. What the sheet hands back is the core's, byte for byte, with
@@ -762,6 +784,7 @@ TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
       ui::Click(1317),
       ui::Click(1311),
       ToTab(1),
+      ui::Click(1227),
       ui::Select(1228, u"Magenta"),
       ToTab(2),
       ui::Click(1001),
@@ -788,7 +811,7 @@ TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
   std::vector<WCHAR> file;
   const WCHAR* exchange = ExchangeFileOf(out, &file);
   CoreResult core = CoreSettings(printer.handle, model,
-                                 {{1314, DDMTYPE_BOOL, 1}, {1314, DDMTYPE_BOOL, 0}, {391, DDMTYPE_WORD, 2},
+                                 {{1314, DDMTYPE_BOOL, 1}, {1314, DDMTYPE_BOOL, 0}, {1315, DDMTYPE_BOOL, 1}, {391, DDMTYPE_WORD, 2},
                                   {1304, DDMTYPE_BOOL, 1}, {1305, DDMTYPE_BOOL, 0}, {16, DDMTYPE_SHORT, 3},
                                   {321, DDMTYPE_WORD, 2}, {7, DDMTYPE_SHORT, 2}, {267, DDMTYPE_WORD, 1},
                                   {459, DDMTYPE_BYTE, 1}, {387, DDMTYPE_WORD, 1}, {1824, DDMTYPE_WORD, kA4},

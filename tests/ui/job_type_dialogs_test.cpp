@@ -135,6 +135,20 @@ std::u16string Resource(const WCHAR* file, UINT id) {
   return text;
 }
 
+// The details button is usable only for a job type that has details, never
+// for a normal print.
+TEST_F(JobTypeSession, TheDetailsButtonIsGreyForANormalPrint) {
+  std::vector<bool> usable;
+  auto look = ui::Check([&](HWND sheet) { usable.push_back(IsWindowEnabled(GetDlgItem(Page(sheet), 3833)) != FALSE); });
+  ScriptUi({look, ui::Select(1699, u"Delayed Print"), look, ui::Select(1699, u"Secure Print"), look,
+            ui::Select(1699, u"Normal Print"), look, ui::Cancel()});
+  std::vector<BYTE> out;
+  EXPECT_EQ(Prompt(&out), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(usable, (std::vector<bool>{false, true, true, false}));
+}
+
 // Under feature -65490 the first tab is not left while Secure Print lacks its
 // identifier: message 4727, and dialog 22 opens by itself.
 TEST_F(JobTypeSession, LeavingTheTabWithoutTheIdentifierOpensItsDialog) {

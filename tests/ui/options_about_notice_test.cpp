@@ -115,6 +115,25 @@ TEST_F(OptionsPageTest, TheFontsButtonWantsTheHeaderTextAndTheDialogJoinsItsExpl
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
 }
 
+// The header's text and its label are usable only while the header is on.
+// The header's change takes the label's state along but leaves its text
+// (a refresh that does not name a label's setting does not write it again).
+TEST_F(OptionsPageTest, TheHeaderTextFollowsTheHeader) {
+  std::vector<std::vector<bool>> seen;
+  std::vector<std::u16string> labels;
+  auto look = ui::Check([&](HWND sheet) {
+    seen.push_back({IsWindowEnabled(Control(sheet, 3294)) != FALSE, IsWindowEnabled(Control(sheet, 3293)) != FALSE});
+    labels.push_back(Text(Control(sheet, 3293)));
+  });
+  ScriptUi({OptionsTab(), look, ui::Check([](HWND sheet) { SetWindowTextW(Control(sheet, 3293), TEXT("Own text")); }),
+            ui::Click(3292), look, ui::Click(3292), look, ui::Cancel()});
+  EXPECT_EQ(Prompt(), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(seen, (std::vector<std::vector<bool>>{{false, false}, {true, true}, {false, false}}));
+  EXPECT_EQ(labels, (std::vector<std::u16string>{u"Header Text:", u"Own text", u"Own text"}));
+}
+
 // The About button opens dialog 8: its title, texts and comment, the logo
 // set into its control, the dialog sized to hold the logo with its close
 // button moved by as much.

@@ -100,7 +100,7 @@ const Kind kKinds[] = {
     {"trackbar", "msctls_trackbar32", 0x50010001, 110, 16},  // TBS_AUTOTICKS, WS_TABSTOP
     {"scroll", "ScrollBar", 0x50000000, 110, 10},   // SBS_HORZ
     {"sample", "Static", 0x5000010d, 110, 38},      // a painted sample: SS_OWNERDRAW, SS_NOTIFY
-    {"cell", "Static", 0x5000000d, 14, 10},         // a place of the sample's painting: SS_OWNERDRAW, draws nothing itself
+    {"cell", "Static", 0x5000000d, 13, 10},         // a place of the sample's painting: SS_OWNERDRAW, draws nothing itself
 };
 constexpr int kCellsPerRow = 7;
 const Kind kRightScale = {"scale", "Static", 0x50000002, 40, 8};  // SS_RIGHT
@@ -192,7 +192,8 @@ Block NextBlock(const std::vector<Control>& cs, size_t* i, size_t to, int width)
     size_t n = *i + 1;
     for (int cell = 0; n < to && Is(cs[n], "cell"); ++n, ++cell) {
       const Kind* ck = FindKind("cell");
-      add(cs[n], 2 + (cell % kCellsPerRow) * (ck->width + 1), 2 + (cell / kCellsPerRow) * (ck->height + 2),
+      // The same gap between the cells of a row as between the rows.
+      add(cs[n], 2 + (cell % kCellsPerRow) * (ck->width + 2), 2 + (cell / kCellsPerRow) * (ck->height + 2),
           ck->width, ck->height);
     }
     b.height = k->height;

@@ -274,6 +274,26 @@ void DrawControl(Canvas& c, HWND h) {
   } else if (cls == u"LISTBOX") {
     inner.Rect(r, face, "#7a7a7a");
     const LRESULT count = SendMessageW(h, LB_GETCOUNT, 0, 0), selected = SendMessageW(h, LB_GETCURSEL, 0, 0);
+    // Rows that do not all fit are drawn from the list's top row, beside a
+    // scroll bar whose thumb shows where they stand among all of them.
+    const LRESULT fit = std::max<LRESULT>(1, (r.bottom - r.top - 4) / 15);
+    const LRESULT top = count > fit ? std::clamp<LRESULT>(SendMessageW(h, LB_GETTOPINDEX, 0, 0), 0, count - fit) : 0;
+    RECT area = r;  // the rows, left of the scroll bar when there is one
+    if (count > fit) {
+      const int bar = 16;
+      area.right -= bar;
+      const RECT track{area.right, r.top + 1, r.right - 1, r.bottom - 1};
+      inner.Rect(track, "#f0f0f0", "#c8c8c8");
+      const int arrow = std::min(bar, static_cast<int>(track.bottom - track.top) / 3);
+      const int mid = (track.left + track.right) / 2;
+      inner.svg << "<path d=\"M" << mid - 4 << " " << track.top + arrow / 2 + 2 << " l4 -4 l4 4 M" << mid - 4 << " "
+                << track.bottom - arrow / 2 - 2 << " l4 4 l4 -4\" stroke=\"" << ink << "\" fill=\"none\"/>\n";
+      const int span = static_cast<int>(track.bottom - track.top) - 2 * arrow;
+      const int thumbTop = track.top + arrow + static_cast<int>(span * top / count);
+      const int thumbHeight = std::max(8, static_cast<int>(span * fit / count));
+      inner.Rect({track.left + 2, thumbTop, track.right - 2, std::min<LONG>(thumbTop + thumbHeight, track.bottom - arrow)},
+                 enabled ? "#c0c0c0" : "#dcdcdc", "none");
+    }
     std::vector<int> columnAt{0};
     for (LRESULT i = 0; i < count; ++i) {
       const std::vector<std::u16string> cells = Columns(ListText(h, LB_GETTEXT, i));
@@ -282,9 +302,9 @@ void DrawControl(Canvas& c, HWND h) {
         columnAt[k + 1] = std::max(columnAt[k + 1], columnAt[k] + static_cast<int>(TextWidth(cells[k])) + 12);
     }
     for (size_t k = 1; k < columnAt.size(); ++k) columnAt[k] = std::max(columnAt[k], columnAt[k - 1]);
-    for (LRESULT i = 0; i < count && r.top + 2 + (i + 1) * 15 <= r.bottom; ++i) {
-      const int y = r.top + 2 + static_cast<int>(i) * 15;
-      if (i == selected) inner.Rect({r.left + 1, y, r.right - 1, y + 15}, enabled ? "#3399ff" : "#c0c0c0", "none");
+    for (LRESULT i = top; i < count && area.top + 2 + (i - top + 1) * 15 <= area.bottom; ++i) {
+      const int y = area.top + 2 + static_cast<int>(i - top) * 15;
+      if (i == selected) inner.Rect({area.left + 1, y, area.right - 1, y + 15}, enabled ? "#3399ff" : "#c0c0c0", "none");
       // An entry of a name and its value (a tab between them) is drawn in
       // two columns: the name at the left, the value at the right. More
       // columns stand apart, each as far right as the widest text of the
@@ -292,10 +312,10 @@ void DrawControl(Canvas& c, HWND h) {
       const std::vector<std::u16string> cells = Columns(ListText(h, LB_GETTEXT, i));
       const char* colour = i == selected ? "#ffffff" : ink;
       if (cells.size() == 2) {
-        inner.Text(r.left + 3, y + 11, cells[0], colour);
-        inner.Text(r.right - 4, y + 11, cells[1], colour, "end");
+        inner.Text(area.left + 3, y + 11, cells[0], colour);
+        inner.Text(area.right - 4, y + 11, cells[1], colour, "end");
       } else {
-        for (size_t k = 0; k < cells.size(); ++k) inner.Text(r.left + 3 + columnAt[k], y + 11, cells[k], colour);
+        for (size_t k = 0; k < cells.size(); ++k) inner.Text(area.left + 3 + columnAt[k], y + 11, cells[k], colour);
       }
     }
     if (selected >= 0) text = ListText(h, LB_GETTEXT, selected);

@@ -24,7 +24,8 @@ namespace {
 
 constexpr uint32_t Tag(uint16_t id) { return pg_Tag(id); }
 
-constexpr uint16_t kLayoutMode = 321, kCreep = 1328, kCreepMethod = 465, kCreepSheets = 4364;
+constexpr uint16_t kLayoutMode = 321, kCreep = 1328, kCreepMethod = 465, kCreepSheets = 4364,
+                   kSheetsPerSet = 323;
 constexpr int32_t kDetailedMode = 2;
 constexpr uint32_t kFeatureCreepMethod = static_cast<uint32_t>(-65491);
 constexpr UINT kCreepCaption = 1814;
@@ -88,9 +89,13 @@ int32_t pg16_GroupItemHandler(MessageContext* context, UINT message, WPARAM wPar
 int32_t pg16_CaptionHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                             const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
+  // The creep is worked out for the sheets of one set, so the caption names
+  // the set as Sheets per Set has it; the device's creep sheets only when the
+  // set cannot be read.
   int32_t sheets = 0;
   if (IsStateMessage(message, lParam) &&
-      ddm_GetIntValue(kCreepSheets, context->settings, context->device, &sheets)) {
+      (ddm_GetIntValue(kSheetsPerSet, context->settings, context->device, &sheets) ||
+       ddm_GetIntValue(kCreepSheets, context->settings, context->device, &sheets))) {
     WCHAR format[kCaptionChars] = {};
     WCHAR caption[kCaptionChars] = {};
     if (LoadStringW(dlg_GetResourceModule(), kCreepCaption, format, kCaptionChars) > 0) {

@@ -322,13 +322,17 @@ int dlg_UpdateLabels(MessageContext* context, const ControlRecord* records, int3
     if (record.labelId == ID_NONE) continue;
     HWND label = GetDlgItem(window, record.labelId);
     if (!label) continue;
-    if (refresh) {
-      if (record.tagCount < 0) continue;
-      if (record.tagCount == 1 && !dlg_IsInRefreshList(context, TagFunctionId(record.tags[0]))) continue;
-    }
+    if (refresh && record.tagCount < 0) continue;
     int16_t state = DISP_SHOW;
     int32_t detail = 0;
     const OptionList* list = opt_GetCurrentList(window, &record);
+    if (refresh && record.tagCount == 1 && !dlg_IsInRefreshList(context, TagFunctionId(record.tags[0]))) {
+      // Its text stays, but a label follows its setting's state, which a
+      // change of another setting may have greyed or freed.
+      if (list && dlg_GetCurrentItemState(window, &record, &state, &detail))
+        dlg_SetLabelState(context, &record, label, state);
+      continue;
+    }
     text[0] = 0;
     if (list && dlg_GetCurrentItemState(window, &record, &state, &detail)) {
       if (!(refresh && state == DISP_HIDE && record.labelStringId == ID_NONE)) {
