@@ -116,7 +116,7 @@ INT_PTR CALLBACK PageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-INT_PTR RunSheet(DWORD pageFlags, int pageCount = 2) {
+INT_PTR RunSheet(DWORD pageFlags, int pageCount = 2, DWORD sheetFlags = 0) {
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
   conf::TemplateBuilder t(WS_CHILD | DS_CONTROL, 150, 100, TEXT("Page"));
@@ -132,7 +132,7 @@ INT_PTR RunSheet(DWORD pageFlags, int pageCount = 2) {
   }
   PROPSHEETHEADERW h = {};
   h.dwSize = sizeof h;
-  h.dwFlags = PSH_PROPSHEETPAGE;
+  h.dwFlags = PSH_PROPSHEETPAGE | sheetFlags;
   h.pszCaption = TEXT("Sheet");
   h.nPages = static_cast<UINT>(pageCount);
   h.ppsp = pages;
@@ -249,6 +249,29 @@ CONF_TEST(PropSheetRules, HelpButtonFollowsHasHelp) {
       PressCancel};
   Reset(withoutHelp, 2);
   RunSheet(0);
+}
+
+// A sheet without Apply keeps no place for it: OK, Cancel and Help close up
+// at the right edge, lined up with the tab control.
+CONF_TEST(PropSheetRules, ButtonsCloseUpWithoutApply) {
+  static const Step steps[] = {
+      [](HWND sheet, HWND) {
+        HWND apply = GetDlgItem(sheet, kApplyButton);
+        CHECK(!apply || !IsWindowVisible(apply));
+        RECT ok, cancel, help, tab;
+        GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
+        GetWindowRect(GetDlgItem(sheet, IDCANCEL), &cancel);
+        GetWindowRect(GetDlgItem(sheet, IDHELP), &help);
+        GetWindowRect(PropSheet_GetTabControl(sheet), &tab);
+        CHECK(IsWindowVisible(GetDlgItem(sheet, IDHELP)));
+        CHECK(cancel.left > ok.right);
+        CHECK_EQ(help.left - cancel.right, cancel.left - ok.right);
+        CHECK_EQ(help.right, tab.right);
+        CHECK_EQ(ok.top, help.top);
+      },
+      PressCancel};
+  Reset(steps, 2);
+  RunSheet(PSP_HASHELP, 2, PSH_NOAPPLYNOW);
 }
 
 CONF_TEST(PropSheetRules, ChangedUnchangedDriveApply) {

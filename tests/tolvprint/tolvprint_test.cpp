@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/scrambler.h"
@@ -307,12 +308,16 @@ TEST_F(Tolvprint, HelpAndRefusalsNameTheCommandThePersonRan) {
     EXPECT_TRUE(o.err.ends_with(pointer)) << o.err;
     // --show-sheet's refusals and a refusal of the printer's rules (its
     // message of several lines, the pointer on a line of its own) end alike.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--show-sheet"}, std::vector<std::string>{"--show-sheet", "--out", Out()},
-          std::vector<std::string>{"--show-sheet", "tabs", "--out", Out()}}) {
+    // A value it does not know is repeated, as the print options' are.
+    const std::pair<std::vector<std::string>, std::string> sheetRefusals[] = {
+        {{"--show-sheet"}, "tolvprint: --show-sheet needs a value"},
+        {{"--show-sheet", "--out", Out()}, "tolvprint: --show-sheet needs a value"},
+        {{"--show-sheet", "colours", "--out", Out()},
+         "tolvprint: the value of --show-sheet must be preferences or device, not \"colours\""}};
+    for (const auto& [args, start] : sheetRefusals) {
       o = Run(args);
       EXPECT_EQ(2, o.code);
-      EXPECT_EQ(0u, o.err.find("tolvprint: --show-sheet needs")) << o.err;
+      EXPECT_EQ(0u, o.err.find(start)) << o.err;
       EXPECT_TRUE(o.err.ends_with(pointer)) << o.err;
       EXPECT_FALSE(fs::exists(Out()));
     }

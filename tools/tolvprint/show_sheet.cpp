@@ -712,7 +712,9 @@ int Main(int argc, char** argv, bool* handled) {
       return fail(2, "--show-sheet takes only --out: " + flag + " is not understood here");
     }
   }
-  if (kind != "preferences" && kind != "device") return fail(2, "--show-sheet needs preferences or device");
+  if (kind.empty()) return fail(2, "--show-sheet needs a value: preferences or device");
+  if (kind != "preferences" && kind != "device")
+    return fail(2, "the value of --show-sheet must be preferences or device, not \"" + kind + "\"");
   if (out.empty()) return fail(2, "the option --out is missing");
   // The same folder rules as a print: a lock, and the earlier folder
   // replaced only when every picture is written.

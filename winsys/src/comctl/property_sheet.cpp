@@ -337,15 +337,54 @@ void Command(Sheet& s, int id) {
   }
 }
 
-void MakeButton(Sheet& s, int id, const char16_t* text, int x, DWORD style, bool visible) {
-  RECT r{x, 0, x + 50, 14};
+// A button of the sheet's bottom row, 50 by 14 dialog units, its left edge
+// `left` pixels from the sheet's.
+void MakeButtonAt(Sheet& s, int id, const char16_t* text, int left, DWORD style, bool visible) {
+  RECT r{0, 0, 50, 14};
   MapDialogRect(s.hwnd, &r);
   RECT client;
   GetClientRect(s.hwnd, &client);
   const int height = r.bottom - r.top;
-  CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_TABSTOP | style | (visible ? WS_VISIBLE : 0), r.left,
+  CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_TABSTOP | style | (visible ? WS_VISIBLE : 0), left,
                   client.bottom - height - 7, r.right - r.left, height, s.hwnd,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+// The same with its left edge `x` dialog units from the sheet's.
+void MakeButton(Sheet& s, int id, const char16_t* text, int x, DWORD style, bool visible) {
+  RECT r{x, 0, x, 0};
+  MapDialogRect(s.hwnd, &r);
+  MakeButtonAt(s, id, text, r.left, style, visible);
+}
+
+// OK, Cancel, Apply and Help stand in that order at the sheet's right edge,
+// lined up with the tab control; a button the sheet does not show (Apply
+// under PSH_NOAPPLYNOW, Help when no page has help) keeps no place in the
+// row, so the others close up to the right.
+void MakePropertySheetButtons(Sheet& s, bool help) {
+  struct Row {
+    int id;
+    const char16_t* text;
+    DWORD style;
+    bool shown;
+  };
+  const Row rows[] = {{IDOK, u"OK", BS_DEFPUSHBUTTON, true},
+                      {IDCANCEL, u"Cancel", 0, true},
+                      {IDC_APPLYNOW, u"&Apply", 0, !(s.header.dwFlags & PSH_NOAPPLYNOW)},
+                      {IDHELP, u"Help", 0, help}};
+  RECT unit{7, 0, 50, 4};  // the right margin, a button's width and the gap between two
+  MapDialogRect(s.hwnd, &unit);
+  RECT client;
+  GetClientRect(s.hwnd, &client);
+  int shown = 0;
+  for (const Row& r : rows) shown += r.shown ? 1 : 0;
+  const int step = unit.right + unit.bottom;
+  int left = client.right - unit.left - shown * step + unit.bottom;
+  for (const Row& r : rows) {
+    // A hidden button stands where the next shown one does.
+    MakeButtonAt(s, r.id, r.text, left, r.style, r.shown);
+    if (r.shown) left += step;
+  }
 }
 
 void BuildFrame(Sheet& s) {
@@ -385,10 +424,7 @@ void BuildFrame(Sheet& s) {
     MakeButton(s, IDHELP, u"&Help", 182, 0, help);
     EnableButton(s, IDC_BACK, false);
   } else {
-    MakeButton(s, IDOK, u"OK", 20, BS_DEFPUSHBUTTON, true);
-    MakeButton(s, IDCANCEL, u"Cancel", 72, 0, true);
-    MakeButton(s, IDC_APPLYNOW, u"&Apply", 124, 0, !(s.header.dwFlags & PSH_NOAPPLYNOW));
-    MakeButton(s, IDHELP, u"Help", 176, 0, help);
+    MakePropertySheetButtons(s, help);
     EnableButton(s, IDC_APPLYNOW, false);
   }
 }
