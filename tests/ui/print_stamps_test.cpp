@@ -61,6 +61,22 @@ struct PrintStampsTest : RecordedPrinterTest {
     const LOGFONTW* p = &font;
     ASSERT_EQ(ITEM_OK, ddm_SetValue(id, Settings(), &scratch, DDMTYPE_LOGFONT, sizeof font, &p)) << id;
   }
+  // The annotation the renderer answers: the parts placed by `codes`, page
+  // 12, the date 03/07 and the time 14:05.
+  void ScriptAnnotation(const uint16_t (&codes)[6], const WCHAR* user, const WCHAR* host, const WCHAR* document) {
+    PrintAnnotation a{};
+    a.on = 1;
+    std::memcpy(a.placement, codes, sizeof codes);
+    lstrcpynW(a.user, user, 64);
+    lstrcpynW(a.userAndHost, host, 32);
+    lstrcpynW(a.documentName, document, 261);
+    a.pageNumber = 12;
+    lstrcpynW(a.date, TEXT("03/07"), 11);
+    lstrcpynW(a.time, TEXT("14:05"), 6);
+    ScriptedAnswer answer;
+    answer.out.assign(reinterpret_cast<BYTE*>(&a), reinterpret_cast<BYTE*>(&a) + sizeof a);
+    script->answers[0x5006] = answer;
+  }
   static LOGFONTW Font(LONG points, LONG escapement = 0, BYTE italic = 0, LONG weight = FW_NORMAL) {
     LOGFONTW lf{};
     lf.lfHeight = points;
@@ -368,18 +384,7 @@ TEST_F(PrintStampsTest, AnnotationPartsSharingAPlacementShareALine) {
   };
   ASSERT_GT(StartPage(dc), 0);
   for (const Case& c : cases) {
-    PrintAnnotation a{};
-    a.on = 1;
-    std::memcpy(a.placement, c.codes, sizeof c.codes);
-    lstrcpynW(a.user, TEXT("alice"), 64);
-    lstrcpynW(a.userAndHost, c.host, 32);
-    lstrcpynW(a.documentName, TEXT("Plan"), 261);
-    a.pageNumber = 12;
-    lstrcpynW(a.date, TEXT("03/07"), 11);
-    lstrcpynW(a.time, TEXT("14:05"), 6);
-    ScriptedAnswer answer;
-    answer.out.assign(reinterpret_cast<BYTE*>(&a), reinterpret_cast<BYTE*>(&a) + sizeof a);
-    script->answers[0x5006] = answer;
+    ScriptAnnotation(c.codes, TEXT("alice"), c.host, TEXT("Plan"));
     const size_t from = script->calls.size();
     EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 4800, 6400}, {0, 0, 4800, 6400}}));
     std::vector<std::u16string> lines;
@@ -449,17 +454,7 @@ TEST_F(PrintStampsTest, AnnotationLinesThatWouldMeetAreCutShort) {
   ASSERT_GT(StartPage(dc), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PrintAnnotation a{};
-    a.on = 1;
-    std::memcpy(a.placement, c.codes, sizeof c.codes);
-    lstrcpynW(a.user, c.user, 64);
-    lstrcpynW(a.documentName, c.document, 261);
-    a.pageNumber = 12;
-    lstrcpynW(a.date, TEXT("03/07"), 11);
-    lstrcpynW(a.time, TEXT("14:05"), 6);
-    ScriptedAnswer answer;
-    answer.out.assign(reinterpret_cast<BYTE*>(&a), reinterpret_cast<BYTE*>(&a) + sizeof a);
-    script->answers[0x5006] = answer;
+    ScriptAnnotation(c.codes, c.user, TEXT(""), c.document);
     const size_t from = script->calls.size(), escapes = script->escapes.size();
     EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 1, 1}, {0, 0, width, 6400}}));
     const auto texts = Named(Since(from), "DrvTextOut");
