@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "common/bmp_fixture.h"
 #include "common/sim_file.h"
@@ -490,6 +491,42 @@ TEST_F(PrintStampsTest, AnnotationLinesThatWouldMeetAreCutShort) {
             << p.left << "-" << p.right << " and " << q.left << "-" << q.right;
       }
   }
+  ASSERT_GT(EndPage(dc), 0);
+}
+
+// A cut never splits a character outside the basic plane: whatever the
+// room, the text before the ellipsis ends with a whole character. The page
+// number is never cut, even where it does not fit.
+TEST_F(PrintStampsTest, ACutKeepsWholeCharactersAndThePageNumber) {
+  SetFont(357, Font(10));
+  std::u16string name;
+  for (int i = 0; i < 60; ++i) name += u"\U0010FFFDx";
+  ASSERT_GT(StartPage(dc), 0);
+  ScriptAnnotation({0xFFFF, 0xFFFF, 0x101, 0xFFFF, 0xFFFF, 0xFFFF}, TEXT("alice"), TEXT(""), name.c_str());
+  std::set<size_t> keeps;
+  for (float width = 60; width < 1200; width += 13) {
+    const size_t from = script->calls.size();
+    EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 1, 1}, {0, 0, width, 6400}}));
+    const auto texts = Named(Since(from), "DrvTextOut");
+    ASSERT_EQ(1u, texts.size());
+    const std::u16string& text = texts[0].text;
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(u'\u2026', text.back()) << width;
+    keeps.insert(text.size() - 1);
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] >= 0xD800 && text[i] <= 0xDBFF) {
+        EXPECT_TRUE(text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) << width;
+      }
+    }
+  }
+  EXPECT_TRUE(keeps.count(0)) << "at the least, the ellipsis alone";
+  EXPECT_GT(keeps.size(), 5u);
+  ScriptAnnotation({0xFFFF, 0xFFFF, 0xFFFF, 0x102, 0xFFFF, 0xFFFF}, TEXT("alice"), TEXT(""), TEXT("Plan"));
+  const size_t from = script->calls.size();
+  EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 1, 1}, {0, 0, 100, 6400}}));
+  const auto texts = Named(Since(from), "DrvTextOut");
+  ASSERT_EQ(1u, texts.size());
+  EXPECT_EQ(u"12 p.", texts[0].text);
   ASSERT_GT(EndPage(dc), 0);
 }
 
