@@ -251,13 +251,16 @@ JobInfoJob job_InfoValues(Pdev* pdev) {
   // Every copy counts, whether the printer or the driver makes it: the
   // sheet counters hold one copy's sheets either way.
   const uint32_t printed = static_cast<uint32_t>(copies);
+  // A fax's cover sheet prints once, on a sheet of its own before the
+  // pages, whatever their layout: a booklet or a poster counts it too.
+  const uint32_t cover = fax && state.faxCover && !state.faxCoverOnly ? 1u : 0u;
   if (l.booklet)
-    j.estimatedSheets = printed * ((state.side + 3u) / 4u);
+    j.estimatedSheets = printed * ((state.side + 3u) / 4u) + cover;
   else if (l.poster)
-    j.estimatedSheets = state.sheet * printed * static_cast<uint32_t>(tiles);
+    j.estimatedSheets = state.sheet * printed * static_cast<uint32_t>(tiles) + cover;
   else if (l.formRegistration)
     j.estimatedSheets = 0;
-  else if (fax && state.faxCover && !state.faxCoverOnly)
+  else if (cover)
     j.estimatedSheets = state.sheet + 1u;
   else
     j.estimatedSheets = state.sheet * printed;

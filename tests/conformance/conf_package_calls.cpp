@@ -12,10 +12,23 @@ CONF_TEST(PackageCalls, LanguageClockAndLocalTime) {
   CHECK(lang != 0);
   CHECK_EQ(lang, LANGIDFROMLCID(GetUserDefaultLCID()));
 
+  // The tick count counts milliseconds: what it says passed over a pause lies
+  // between what the performance counter says passed inside and around its
+  // two reads (a tick may lag by its step of about 16 ms), however long a
+  // busy machine makes the pause.
+  LARGE_INTEGER frequency, around0, inside0, inside1, around1;
+  CHECK(QueryPerformanceFrequency(&frequency));
+  QueryPerformanceCounter(&around0);
   const DWORD before = GetTickCount();
+  QueryPerformanceCounter(&inside0);
   Sleep(60);
+  QueryPerformanceCounter(&inside1);
   const DWORD waited = GetTickCount() - before;
-  CHECK(waited >= 40 && waited < 5000);
+  QueryPerformanceCounter(&around1);
+  const LONGLONG least = (inside1.QuadPart - inside0.QuadPart) * 1000 / frequency.QuadPart;
+  const LONGLONG most = (around1.QuadPart - around0.QuadPart) * 1000 / frequency.QuadPart;
+  CHECK(waited >= 40);
+  CHECK(static_cast<LONGLONG>(waited) + 17 >= least && static_cast<LONGLONG>(waited) <= most + 17);
 
   SYSTEMTIME t = {};
   GetLocalTime(&t);

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <winsys/sim.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "common/cpu_cost.h"
 #include "core/dme_rules.h"
 #include "core/model_config.h"
 #include "core/paper_resolution.h"
@@ -165,14 +165,29 @@ TEST_F(ConfigFile, DmeRules) {
 // Long bin and media lists load in one pass, and the 16-bit mapping count
 // stops growing at its largest value instead of wrapping.
 TEST_F(ConfigFile, DmeValueListsLoadInOnePassAndCapTheCount) {
-  std::string lines = "[DME,1]\r\n";
-  for (int i = 0; i < 70000; ++i) lines += "bin.TRAY1=" + std::to_string(1000 + i) + "\r\n";
-  lines += "bin.TRAY2=1000\r\nmedia.PAPER_THICK=7\r\nmedia.PAPER_OHP=7\r\n";
-  WriteText(kConfig, lines);
-  const auto start = std::chrono::steady_clock::now();
+  auto write = [](const WCHAR* path, int values) {
+    std::string lines = "[DME,1]\r\n";
+    for (int i = 0; i < values; ++i) lines += "bin.TRAY1=" + std::to_string(1000 + i) + "\r\n";
+    lines += "bin.TRAY2=1000\r\nmedia.PAPER_THICK=7\r\nmedia.PAPER_OHP=7\r\n";
+    WriteText(path, lines);
+  };
+  // Linear: 32 times the lines cost about 32 times as much to load (a walk
+  // per line or a copy of the list per value about 1000 times, and many
+  // minutes for the lines below).
+  const WCHAR* kSmall = TEXT("C:\\Drivers\\small.cfg");
+  const WCHAR* kLarge = TEXT("C:\\Drivers\\large.cfg");
+  write(kSmall, 1000);
+  write(kLarge, 32000);
+  auto load = [](const WCHAR* path) {
+    return [path] {
+      DmeRules* loaded = dme_Load(path, 1);
+      EXPECT_NE(nullptr, loaded);
+      dme_Free(loaded);
+    };
+  };
+  ASSERT_LT(cpu_cost::Ratio(load(kSmall), load(kLarge)), 100.0);
+  write(kConfig, 70000);
   DmeRules* rules = dme_Load(kConfig, 1);
-  // Linear: seconds under the sanitizers, where a walk per line took many minutes.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   ASSERT_NE(nullptr, rules);
   const DmeRow& bin = rules->rows[DME_ROW_BIN];
   EXPECT_EQ(0xFFFFu, bin.mappingCount);

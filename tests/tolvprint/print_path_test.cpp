@@ -124,13 +124,13 @@ class PrintPath : public testing::Test {
   }
 
   Printed Print(const std::vector<tolv_sample::JobSetting>& settings, const tolv_sample::PrintSteps& steps = {},
-                int pages = 8) {
+                int pages = 8, const std::u16string& document = u"Report") {
     Printed out;
     const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, settings);
     EXPECT_FALSE(devmode.empty());
     reset();
     std::string error;
-    EXPECT_GT(tolv_sample::PrintDocument(printer.name, u"Report", pages, reinterpret_cast<const DEVMODEW*>(devmode.data()),
+    EXPECT_GT(tolv_sample::PrintDocument(printer.name, document, pages, reinterpret_cast<const DEVMODEW*>(devmode.data()),
                                          &error, nullptr, {}, steps),
               0)
         << error;
@@ -327,12 +327,14 @@ std::vector<Side> WithCover(std::vector<Side> sides, int sheetSide = 0) {
   return sides;
 }
 
-// A fax to one destination, two-sided.
-std::vector<tolv_sample::JobSetting> TwoPassFax() {
+// A fax to one destination with its cover sheet and `more` settings.
+std::vector<tolv_sample::JobSetting> FaxWith(const std::vector<tolv_sample::JobSetting>& more) {
   std::vector<tolv_sample::JobSetting> settings = tolv_fax::JobSettings(1);
-  settings.push_back(Setting(16, 2));
+  settings.insert(settings.end(), more.begin(), more.end());
   return settings;
 }
+// A fax to one destination, two-sided.
+std::vector<tolv_sample::JobSetting> TwoPassFax() { return FaxWith({Setting(16, 2)}); }
 // The cover's text records (no line ends: the library's lines are found by
 // name) lie on the first side, after the job's header, in the order drawn:
 // the recipient label, then the subject of the destination list.
@@ -454,6 +456,13 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
        5, 1, "ESTIMATEDSHEETS=5", "IWASIDE2START=    5", nullptr, {},
        [](const Printed& printed) { ExpectSheets({{1}, {6, 5}, {7, 4}, {8, 3}, {9, 2}}, printed.job); }, true,
        kTwoPass},
+      // A booklet's or a poster's fax: the cover sheet comes first, a sheet
+      // of its own, and the printer is told of it in the sheet estimate.
+      {"a fax booklet with its cover", FaxWith({Setting(321, 2)}), 0, WithCover(booklet, 1), 3, 1,
+       "ESTIMATEDSHEETS=3", "DUPLEX=ON", nullptr, {},
+       [](const Printed& printed) { ExpectSheets({{1}, {2, 3}, {4, 5}}, printed.job); }, true},
+      {"a fax poster with its cover", FaxWith({Setting(321, 1), Setting(296, 514)}), 0, WithCover(poster), 33, 1,
+       "ESTIMATEDSHEETS=33", "DUPLEX=OFF", nullptr, {}, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -671,16 +680,16 @@ TEST_F(PrintPath, TheAnnotationPrintsInsideThePrintableArea) {
   }
 }
 
-// A booklet side carries two pages, each drawn whole into its half: each
-// page's annotation comes out at the foot of its own half. No two
-// annotation lines of a side overlap, and the page numbers they print are
-// the side's own pages.
-TEST_F(PrintPath, EachBookletPageCarriesItsOwnAnnotation) {
-  std::vector<tolv_sample::JobSetting> settings = tolv_sample::AnnotationSettings();
-  settings.push_back(Setting(321, 2));
-  const Printed printed = Print(settings);
-  // The characters drawn on each side under each of its axes, in the order
-  // the printer received them.
+// An annotation line as the printer drew it: the characters drawn under an
+// axis of its own (one that places no page), and their extent on the sheet.
+struct PrintedLine {
+  std::u16string text;
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+};
+
+// The annotation lines of each side, in the order the printer received them.
+std::vector<std::vector<PrintedLine>> AnnotationLines(const Printed& printed) {
+  // The characters drawn on each side under each of its axes.
   std::vector<std::vector<std::u16string>> texts;
   for (size_t at = 0; (at = printed.bytes.find("\nZK_", at)) != std::string::npos;) {
     ++at;
@@ -691,52 +700,143 @@ TEST_F(PrintPath, EachBookletPageCarriesItsOwnAnnotation) {
     if (printed.bytes.compare(at, 15, "ZK_DrawDataFont") == 0 && value < end && !texts.back().empty())
       texts.back().back() += static_cast<char16_t>(std::strtoul(printed.bytes.c_str() + value + 7, nullptr, 10));
   }
-  ASSERT_EQ(4u, printed.job.sides.size());
-  ASSERT_EQ(4u, texts.size());
-  for (size_t i = 0; i < printed.job.sides.size(); ++i) {
+  std::vector<std::vector<PrintedLine>> sides;
+  EXPECT_EQ(printed.job.sides.size(), texts.size());
+  for (size_t i = 0; i < printed.job.sides.size() && i < texts.size(); ++i) {
     const sheets::Side& side = printed.job.sides[i];
-    SCOPED_TRACE("side " + std::to_string(i + 1));
     const std::vector<sample_pages::Placed> pages = sample_pages::PagesOnSide(side);
-    ASSERT_EQ(2u, pages.size());
-    ASSERT_EQ(side.axisMatrices.size(), texts[i].size());
-    // The text drawn under an axis that places no page: the annotation's
-    // lines, each under an axis of its own, with their extent.
-    struct Line {
-      std::u16string text;
-      double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-    };
-    std::vector<Line> lines(side.axisMatrices.size());
+    EXPECT_EQ(side.axisMatrices.size(), texts[i].size());
+    std::vector<PrintedLine> lines(std::min(side.axisMatrices.size(), texts[i].size()));
     for (size_t a = 0; a < lines.size(); ++a) {
       bool onPage = false;
       for (const sample_pages::Placed& page : pages) onPage = onPage || Near(side.axisMatrices[a], page.axis);
       if (!onPage) lines[a].text = texts[i][a];
     }
     for (const sheets::Mark& m : side.marks) {
-      if (m.kind != "glyph" || m.axis < 0 || lines[static_cast<size_t>(m.axis)].text.empty()) continue;
-      Line& line = lines[static_cast<size_t>(m.axis)];
+      if (m.kind != "glyph" || m.axis < 0 || static_cast<size_t>(m.axis) >= lines.size() ||
+          lines[static_cast<size_t>(m.axis)].text.empty())
+        continue;
+      PrintedLine& line = lines[static_cast<size_t>(m.axis)];
       line.left = std::fmin(line.left, m.left);
       line.top = std::fmin(line.top, m.top);
       line.right = std::fmax(line.right, m.right);
       line.bottom = std::fmax(line.bottom, m.bottom);
     }
-    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const Line& l) { return l.text.empty(); }), lines.end());
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const PrintedLine& l) { return l.text.empty(); }),
+                lines.end());
+    sides.push_back(std::move(lines));
+  }
+  return sides;
+}
+
+// A line's text for a message.
+std::string Utf8(const std::u16string& text) {
+  std::string out(text.size() * 3, '\0');
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(),
+                                    static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return out;
+}
+
+// No two annotation lines of a side meet.
+void ExpectApart(const std::vector<PrintedLine>& lines) {
+  for (size_t a = 0; a < lines.size(); ++a) {
+    for (size_t b = a + 1; b < lines.size(); ++b) {
+      const PrintedLine &p = lines[a], &q = lines[b];
+      const bool overlap = p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom;
+      EXPECT_FALSE(overlap) << Utf8(p.text) << " [" << p.left << ", " << p.right << "] over " << Utf8(q.text) << " ["
+                            << q.left << ", " << q.right << "]";
+    }
+  }
+}
+
+// A booklet side carries two pages, each drawn whole into its half: each
+// page's annotation comes out at the foot of its own half. No two
+// annotation lines of a side overlap, and the page numbers they print are
+// the side's own pages.
+TEST_F(PrintPath, EachBookletPageCarriesItsOwnAnnotation) {
+  std::vector<tolv_sample::JobSetting> settings = tolv_sample::AnnotationSettings();
+  settings.push_back(Setting(321, 2));
+  const Printed printed = Print(settings);
+  ASSERT_EQ(4u, printed.job.sides.size());
+  const std::vector<std::vector<PrintedLine>> sides = AnnotationLines(printed);
+  ASSERT_EQ(4u, sides.size());
+  for (size_t i = 0; i < sides.size(); ++i) {
+    SCOPED_TRACE("side " + std::to_string(i + 1));
+    const std::vector<PrintedLine>& lines = sides[i];
     ASSERT_EQ(6u, lines.size()) << "three lines a page";
+    ExpectApart(lines);
     std::vector<int> numbers, own;
-    for (size_t a = 0; a < lines.size(); ++a) {
-      const std::u16string& text = lines[a].text;
+    for (const PrintedLine& line : lines) {
+      const std::u16string& text = line.text;
       if (text.size() > 3 && text.compare(text.size() - 3, 3, u" p.") == 0)
         numbers.push_back(std::stoi(std::string(text.begin(), text.end() - 3)));
-      for (size_t b = a + 1; b < lines.size(); ++b) {
-        const Line &p = lines[a], &q = lines[b];
-        const bool overlap = p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom;
-        EXPECT_FALSE(overlap) << std::string(p.text.begin(), p.text.end()) << " over "
-                              << std::string(q.text.begin(), q.text.end());
-      }
     }
-    for (const sample_pages::Placed& page : pages) own.push_back(page.page);
+    for (const sample_pages::Placed& page : sample_pages::PagesOnSide(printed.job.sides[i])) own.push_back(page.page);
     std::sort(numbers.begin(), numbers.end());
     std::sort(own.begin(), own.end());
     EXPECT_EQ(own, numbers);
+  }
+}
+
+// A document name long enough to reach the next line at the sheet's foot:
+// the line of the user and the document is cut short with an ellipsis so
+// that no two lines of a side meet, on every layout, while the date, the
+// time and the page number print whole.
+TEST_F(PrintPath, ALongDocumentNameIsCutBeforeTheNextAnnotationLine) {
+  const std::u16string name42 = u"Minutes of the annual general meeting 2026";
+  std::u16string name108 = u"Minutes of the annual general meeting of the members of the association held in the main";
+  name108 += u" hall on 14 December";
+  ASSERT_EQ(42u, name42.size());
+  ASSERT_EQ(108u, name108.size());
+  struct Layout {
+    const char* what;
+    std::vector<tolv_sample::JobSetting> settings;
+    int pages;
+    size_t linesASide;
+    bool cuts42;  // the shorter name reaches the date on this layout's sides
+  } layouts[] = {
+      {"one page a sheet", {}, 2, 3, true},
+      {"two up (the sheet turned: its foot is the longer edge)", {Setting(295, 2)}, 2, 3, false},
+      {"four up", {Setting(295, 4)}, 4, 3, true},
+      {"booklet", {Setting(321, 2)}, 4, 6, true},
+      {"a 2x2 poster", {Setting(321, 1), Setting(296, 514)}, 1, 3, true},
+  };
+  for (const std::u16string& name : {name42, name108}) {
+    for (const Layout& layout : layouts) {
+      SCOPED_TRACE(std::string(layout.what) + ", a name of " + std::to_string(name.size()));
+      std::vector<tolv_sample::JobSetting> settings = tolv_sample::AnnotationSettings();
+      settings.insert(settings.end(), layout.settings.begin(), layout.settings.end());
+      const Printed printed = Print(settings, {}, layout.pages, name);
+      const std::vector<std::vector<PrintedLine>> sides = AnnotationLines(printed);
+      ASSERT_FALSE(sides.empty());
+      const bool cuts = layout.cuts42 || name.size() > 42;
+      for (size_t i = 0; i < sides.size(); ++i) {
+        SCOPED_TRACE("side " + std::to_string(i + 1));
+        const std::vector<PrintedLine>& lines = sides[i];
+        ASSERT_EQ(layout.linesASide, lines.size());
+        ExpectApart(lines);
+        size_t users = 0, dates = 0;
+        for (const PrintedLine& line : lines) {
+          const std::u16string& text = line.text;
+          if (text.rfind(u"TestUser : ", 0) == 0) {
+            ++users;
+            if (!cuts) {
+              EXPECT_EQ(u"TestUser : " + name, text) << Utf8(text);
+              continue;
+            }
+            // The name is kept as far as it fits, then the ellipsis.
+            ASSERT_GT(text.size(), 12u) << Utf8(text);
+            EXPECT_EQ(u'\u2026', text.back()) << Utf8(text);
+            const std::u16string kept = text.substr(11, text.size() - 12);
+            EXPECT_EQ(0u, name.rfind(kept, 0)) << Utf8(text);
+          }
+          dates += text == u"03/02/2026 : 09:00";
+        }
+        EXPECT_EQ(layout.linesASide / 3, users);
+        EXPECT_EQ(layout.linesASide / 3, dates);
+      }
+    }
   }
 }
 

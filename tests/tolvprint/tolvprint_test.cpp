@@ -1061,7 +1061,13 @@ TEST_F(Tolvprint, ARunThatDoesNotFinishLeavesTheEarlierFolderAsItWas) {
   for (int sig : {SIGINT, SIGTERM, SIGKILL}) {
     SCOPED_TRACE(sig);
     const pid_t pid = Start({"--out", Out(), "--booklet"});
-    for (int i = 0; i < 3000 && !fs::exists(working); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // However long a busy machine takes the run to get there; a run that
+    // ends first (left waitable) fails the check below.
+    auto running = [pid] {
+      siginfo_t ended{};
+      return waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0;
+    };
+    while (!fs::exists(working) && running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_TRUE(fs::exists(working));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, sig);

@@ -3,11 +3,11 @@
 // nothing), long texts, the margin key walk and exports whose writes fail.
 #include "ui/pages/favorites_file.h"
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/cpu_cost.h"
 #include "common/sim_file.h"
 #include "core/favorites.h"
 #include "core/device_buffer_load.h"
@@ -466,52 +466,80 @@ TEST_F(FavoritesFileTest, RefusedFilesChangeNothing) {
 }
 
 // A comment that claims 65535 pieces in a 16 KB file: refused at once, not
-// after a read for each number the count names.
+// after a read for each number the count names. It costs the import no more
+// than a comment of the same file that claims 2 pieces (a read for each
+// number would cost thousands of times more).
 TEST_F(FavoritesFileTest, PieceCountFarAboveThePiecesIsRefusedQuickly) {
   auto weekly = Weekly();
   StoreWeekly(3, *weekly);
   ASSERT_EQ(1, Export(weekly.get()));
   std::string pads;
   for (int i = 0; pads.size() < 16000; ++i) pads += "Pad" + std::to_string(i) + "=x\r\n";
-  const std::string file = Replace(sim_file::Read(kFile), "Size=21\r\nString1=Mondays\r\nString2=and Fridays\r\nNum=2",
-                                   "Size=65535\r\n" + pads + "String1=x\r\nNum=65535");
-  WriteBytes(kFile, file);
-  auto out = std::make_unique<SettingsBuffer>();
-  int number = 0;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(0, Import(printer.handle, model, settings.get(), device.get(), out.get(), &number, {1, 3}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  const std::string exported = sim_file::Read(kFile);
+  const WCHAR kTwo[] = TEXT("C:\\Favorites\\two.ini");
+  for (const auto& [path, count] : {std::make_pair(kFile, "65535"), std::make_pair(kTwo, "2")})
+    WriteBytes(path, Replace(exported, "Size=21\r\nString1=Mondays\r\nString2=and Fridays\r\nNum=2",
+                             "Size=65535\r\n" + pads + "String1=x\r\nNum=" + count));
+  auto import = [&](const WCHAR* path) {
+    return [&, path] {
+      auto out = std::make_unique<SettingsBuffer>();
+      WCHAR name[33] = {}, comment[256] = {};
+      const uint16_t listed[] = {1, 3};
+      int number = 0;
+      EXPECT_EQ(0, favfile_Import(printer.handle, model, settings.get(), device.get(), listed, 2, slots, path,
+                                  out.get(), name, comment, &number));
+    };
+  };
+  EXPECT_LT(cpu_cost::Ratio(import(kTwo), import(kFile)), 4.0);
 }
 
 // A 64 KB comment with every one of its pieces: the reader takes it in one
 // pass over the section, and the import refuses it as soon as the text it has
-// read passes the comment's 255 characters.
+// read passes the comment's 255 characters. Sixteen times the comment costs
+// some sixteen times as much to read, and at most that much to refuse (a
+// read of the file for each piece: hundreds of times).
 TEST_F(FavoritesFileTest, LongCommentWithEveryPieceIsReadInOnePass) {
   auto weekly = Weekly();
   StoreWeekly(3, *weekly);
-  std::string pieces;
-  int count = 0;
-  while (pieces.size() < 64 * 1024) {
-    ++count;
-    pieces += "String" + std::to_string(count) + "=p\r\n";
-  }
-  const std::string comment = "Size=65535\r\n" + pieces + "Num=" + std::to_string(count);
-  WriteBytes(kFile, "[T]\r\n" + comment + "\r\n");
-  auto start = std::chrono::steady_clock::now();
-  WCHAR* text = favfile_ReadLongText(TEXT("T"), kFile);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  ASSERT_NE(nullptr, text);
-  EXPECT_EQ(static_cast<size_t>(count) * 3 - 2, std::u16string(text).size());
-  GlobalFree(text);
-
   ASSERT_EQ(1, Export(weekly.get()));
-  WriteBytes(kFile, Replace(sim_file::Read(kFile), "Size=21\r\nString1=Mondays\r\nString2=and Fridays\r\nNum=2",
-                            comment));
-  auto out = std::make_unique<SettingsBuffer>();
-  int number = 0;
-  start = std::chrono::steady_clock::now();
-  EXPECT_EQ(0, Import(printer.handle, model, settings.get(), device.get(), out.get(), &number, {1, 3}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  const std::string exported = sim_file::Read(kFile);
+  struct Comment {
+    const WCHAR* section;  // a file of the comment's section alone
+    const WCHAR* file;     // the export with the comment
+    int count = 0;
+  } comments[] = {{TEXT("C:\\Favorites\\small.txt"), TEXT("C:\\Favorites\\small.ini")},
+                  {TEXT("C:\\Favorites\\large.txt"), kFile}};
+  for (Comment& c : comments) {
+    const size_t bytes = c.file == kFile ? 64 * 1024 : 4 * 1024;
+    std::string pieces;
+    while (pieces.size() < bytes) {
+      ++c.count;
+      pieces += "String" + std::to_string(c.count) + "=p\r\n";
+    }
+    const std::string comment = "Size=65535\r\n" + pieces + "Num=" + std::to_string(c.count);
+    WriteBytes(c.section, "[T]\r\n" + comment + "\r\n");
+    WriteBytes(c.file, Replace(exported, "Size=21\r\nString1=Mondays\r\nString2=and Fridays\r\nNum=2", comment));
+  }
+  auto read = [](const Comment& c) {
+    return [&c] {
+      WCHAR* text = favfile_ReadLongText(TEXT("T"), c.section);
+      ASSERT_NE(nullptr, text);
+      EXPECT_EQ(static_cast<size_t>(c.count) * 3 - 2, std::u16string(text).size());
+      GlobalFree(text);
+    };
+  };
+  EXPECT_LT(cpu_cost::Ratio(read(comments[0]), read(comments[1])), 100.0);
+  auto import = [&](const Comment& c) {
+    return [&, c] {
+      auto out = std::make_unique<SettingsBuffer>();
+      WCHAR name[33] = {}, text[256] = {};
+      const uint16_t listed[] = {1, 3};
+      int number = 0;
+      EXPECT_EQ(0, favfile_Import(printer.handle, model, settings.get(), device.get(), listed, 2, slots, c.file,
+                                  out.get(), name, text, &number));
+    };
+  };
+  EXPECT_LT(cpu_cost::Ratio(import(comments[0]), import(comments[1])), 100.0);
 }
 
 // The caller's limit: a text of exactly that many characters (line breaks

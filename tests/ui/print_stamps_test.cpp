@@ -2,8 +2,10 @@
 // application's pages on the recorded printer, the renderer's answers about
 // what is due scripted, and the drawing calls and escapes that reach the
 // driver between the overlay brackets.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "common/bmp_fixture.h"
 #include "common/sim_file.h"
@@ -59,6 +61,22 @@ struct PrintStampsTest : RecordedPrinterTest {
     DeviceBuffer scratch{};
     const LOGFONTW* p = &font;
     ASSERT_EQ(ITEM_OK, ddm_SetValue(id, Settings(), &scratch, DDMTYPE_LOGFONT, sizeof font, &p)) << id;
+  }
+  // The annotation the renderer answers: the parts placed by `codes`, page
+  // 12, the date 03/07 and the time 14:05.
+  void ScriptAnnotation(const uint16_t (&codes)[6], const WCHAR* user, const WCHAR* host, const WCHAR* document) {
+    PrintAnnotation a{};
+    a.on = 1;
+    std::memcpy(a.placement, codes, sizeof codes);
+    lstrcpynW(a.user, user, 64);
+    lstrcpynW(a.userAndHost, host, 32);
+    lstrcpynW(a.documentName, document, 261);
+    a.pageNumber = 12;
+    lstrcpynW(a.date, TEXT("03/07"), 11);
+    lstrcpynW(a.time, TEXT("14:05"), 6);
+    ScriptedAnswer answer;
+    answer.out.assign(reinterpret_cast<BYTE*>(&a), reinterpret_cast<BYTE*>(&a) + sizeof a);
+    script->answers[0x5006] = answer;
   }
   static LOGFONTW Font(LONG points, LONG escapement = 0, BYTE italic = 0, LONG weight = FW_NORMAL) {
     LOGFONTW lf{};
@@ -367,18 +385,7 @@ TEST_F(PrintStampsTest, AnnotationPartsSharingAPlacementShareALine) {
   };
   ASSERT_GT(StartPage(dc), 0);
   for (const Case& c : cases) {
-    PrintAnnotation a{};
-    a.on = 1;
-    std::memcpy(a.placement, c.codes, sizeof c.codes);
-    lstrcpynW(a.user, TEXT("alice"), 64);
-    lstrcpynW(a.userAndHost, c.host, 32);
-    lstrcpynW(a.documentName, TEXT("Plan"), 261);
-    a.pageNumber = 12;
-    lstrcpynW(a.date, TEXT("03/07"), 11);
-    lstrcpynW(a.time, TEXT("14:05"), 6);
-    ScriptedAnswer answer;
-    answer.out.assign(reinterpret_cast<BYTE*>(&a), reinterpret_cast<BYTE*>(&a) + sizeof a);
-    script->answers[0x5006] = answer;
+    ScriptAnnotation(c.codes, TEXT("alice"), c.host, TEXT("Plan"));
     const size_t from = script->calls.size();
     EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 4800, 6400}, {0, 0, 4800, 6400}}));
     std::vector<std::u16string> lines;
@@ -397,7 +404,8 @@ TEST_F(PrintStampsTest, AnnotationPartsSharingAPlacementShareALine) {
   answer.out.assign(reinterpret_cast<BYTE*>(&full), reinterpret_cast<BYTE*>(&full) + sizeof full);
   script->answers[0x5006] = answer;
   const size_t from = script->calls.size();
-  EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 4800, 6400}, {0, 0, 4800, 6400}}));
+  // (On a page wide enough to take the line whole.)
+  EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 4800, 6400}, {0, 0, 40000, 6400}}));
   const auto texts = Named(Since(from), "DrvTextOut");
   ASSERT_EQ(1u, texts.size());
   EXPECT_EQ(std::u16string(64, u'u') + u" : " + std::u16string(261, u'd'), texts[0].text);
@@ -408,6 +416,117 @@ TEST_F(PrintStampsTest, AnnotationPartsSharingAPlacementShareALine) {
   const size_t off = script->calls.size();
   EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 4800, 6400}, {0, 0, 4800, 6400}}));
   EXPECT_EQ((std::vector<ULONG>{0x5006}), Escapes(Since(off)));
+  ASSERT_GT(EndPage(dc), 0);
+}
+
+// Lines that would run into each other, or off the page, are cut short: the
+// user's and the document's parts lose their ends to an ellipsis, the page
+// number, the date and the time print whole, and no two lines drawn come
+// closer than the separator's width.
+TEST_F(PrintStampsTest, AnnotationLinesThatWouldMeetAreCutShort) {
+  SetFont(357, Font(10));
+  // 175 characters: wider than the page.
+  const WCHAR* longName =
+      TEXT("Minutes of the annual general meeting of the members of the association, held in the main hall ")
+      TEXT("of the town library on the fourteenth of December, with the reports of the board");
+  struct Case {
+    const char* what;
+    uint16_t codes[6];
+    const WCHAR* document;
+    std::vector<std::u16string> whole;  // lines drawn as they are
+    size_t cut;                         // lines cut short with the ellipsis
+    const WCHAR* user = TEXT("alice");
+  } cases[] = {
+      {"short lines stay whole", {0x103, 0xFFFF, 0x103, 0x303, 0x203, 0x203}, TEXT("Plan"),
+       {u"alice : Plan", u"12 p.", u"03/07 : 14:05"}, 0},
+      {"the left line before the centred date", {0x103, 0xFFFF, 0x103, 0x303, 0x203, 0x203}, longName,
+       {u"12 p.", u"03/07 : 14:05"}, 1},
+      {"left and right both cut", {0x101, 0xFFFF, 0x301, 0xFFFF, 0xFFFF, 0xFFFF}, longName, {}, 2,
+       TEXT("a user whose name fills the most of its field, 60 characters")},
+      {"a short user keeps the name whole", {0x101, 0xFFFF, 0x301, 0xFFFF, 0xFFFF, 0xFFFF}, longName, {u"alice"}, 1},
+      {"a centred name between the date and the page", {0xFFFF, 0xFFFF, 0x203, 0x303, 0x103, 0xFFFF}, longName,
+       {u"12 p.", u"03/07"}, 1},
+      {"the time after the cut name", {0xFFFF, 0xFFFF, 0x103, 0x203, 0xFFFF, 0x103}, longName, {u"12 p."}, 1},
+      {"alone, longer than the page", {0xFFFF, 0xFFFF, 0x102, 0xFFFF, 0xFFFF, 0xFFFF}, longName, {}, 1},
+      {"an ampersand is measured as drawn", {0xFFFF, 0xFFFF, 0x303, 0x103, 0xFFFF, 0xFFFF}, TEXT("R&D&&Q&A"),
+       {u"R&D&&Q&A", u"12 p."}, 0},
+  };
+  const float width = 4800;
+  ASSERT_GT(StartPage(dc), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptAnnotation(c.codes, c.user, TEXT(""), c.document);
+    const size_t from = script->calls.size(), escapes = script->escapes.size();
+    EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 1, 1}, {0, 0, width, 6400}}));
+    const auto texts = Named(Since(from), "DrvTextOut");
+    const auto offsets = Offsets(script, escapes);
+    ASSERT_EQ(texts.size(), offsets.size());
+    // Each line where it lands: its box moved by its offset.
+    std::vector<RECTL> boxes;
+    size_t cut = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const RECTL& b = texts[i].bounds;
+      boxes.push_back(RECTL{b.left + offsets[i].x, b.top + offsets[i].y, b.right + offsets[i].x,
+                            b.bottom + offsets[i].y});
+      EXPECT_GE(boxes.back().left, 0);
+      EXPECT_LE(boxes.back().right, width);
+      const std::u16string& text = texts[i].text;
+      const size_t ellipsis = text.find(u'\u2026');
+      if (ellipsis != std::u16string::npos) {
+        ++cut;
+        EXPECT_TRUE(ellipsis > 0 && text[ellipsis - 1] != u' ');
+        // What follows the cut is a whole part, or nothing.
+        EXPECT_TRUE(ellipsis + 1 == text.size() || text.substr(ellipsis + 1) == u" : 14:05")
+            << std::string(text.begin(), text.end());
+      }
+    }
+    for (const std::u16string& line : c.whole)
+      EXPECT_EQ(1, std::count_if(texts.begin(), texts.end(), [&](const RecordedCall& t) { return t.text == line; }))
+          << std::string(line.begin(), line.end());
+    EXPECT_EQ(c.cut, cut);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const RECTL &p = boxes[i], &q = boxes[j];
+        EXPECT_FALSE(p.left < q.right + 40 && q.left < p.right + 40 && p.top < q.bottom && q.top < p.bottom)
+            << p.left << "-" << p.right << " and " << q.left << "-" << q.right;
+      }
+  }
+  ASSERT_GT(EndPage(dc), 0);
+}
+
+// A cut never splits a character outside the basic plane: whatever the
+// room, the text before the ellipsis ends with a whole character. The page
+// number is never cut, even where it does not fit.
+TEST_F(PrintStampsTest, ACutKeepsWholeCharactersAndThePageNumber) {
+  SetFont(357, Font(10));
+  std::u16string name;
+  for (int i = 0; i < 60; ++i) name += u"\U0010FFFDx";
+  ASSERT_GT(StartPage(dc), 0);
+  ScriptAnnotation({0xFFFF, 0xFFFF, 0x101, 0xFFFF, 0xFFFF, 0xFFFF}, TEXT("alice"), TEXT(""), name.c_str());
+  std::set<size_t> keeps;
+  for (float width = 60; width < 1200; width += 13) {
+    const size_t from = script->calls.size();
+    EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 1, 1}, {0, 0, width, 6400}}));
+    const auto texts = Named(Since(from), "DrvTextOut");
+    ASSERT_EQ(1u, texts.size());
+    const std::u16string& text = texts[0].text;
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(u'\u2026', text.back()) << width;
+    keeps.insert(text.size() - 1);
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] >= 0xD800 && text[i] <= 0xDBFF) {
+        EXPECT_TRUE(text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) << width;
+      }
+    }
+  }
+  EXPECT_TRUE(keeps.count(0)) << "at the least, the ellipsis alone";
+  EXPECT_GT(keeps.size(), 5u);
+  ScriptAnnotation({0xFFFF, 0xFFFF, 0xFFFF, 0x102, 0xFFFF, 0xFFFF}, TEXT("alice"), TEXT(""), TEXT("Plan"));
+  const size_t from = script->calls.size();
+  EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 1, 1}, {0, 0, 100, 6400}}));
+  const auto texts = Named(Since(from), "DrvTextOut");
+  ASSERT_EQ(1u, texts.size());
+  EXPECT_EQ(u"12 p.", texts[0].text);
   ASSERT_GT(EndPage(dc), 0);
 }
 

@@ -1,7 +1,8 @@
 // The virtual clock, the time zone and the C runtime time functions over them.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,8 +29,15 @@ std::u16string Format(const WCHAR* format, const tm& t) {
   return std::u16string(buf, n);
 }
 
-double RealSeconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+// How often the calling thread has given up the processor to wait in the
+// kernel (its voluntary context switches): a pause that really waits does
+// so at least once; a pause the virtual clock passes over does not, however
+// busy the machine is (a busy machine adds only switches the thread did not
+// ask for).
+long KernelWaits() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
 }
 
 TEST(Clock, VirtualClockStandsStillAndAdvances) {
@@ -59,13 +67,14 @@ TEST(Clock, VirtualClockStandsStillAndAdvances) {
 TEST(Clock, SleepAdvancesAndCostsNothing) {
   winsys::sim::SetVirtualClock(At(2024, 1, 1, 0, 0, 0));
   winsys::sim::SetTickCount(0xFFFFFF00u);  // the 32-bit tick count wraps meanwhile
-  auto start = std::chrono::steady_clock::now();
-  Sleep(30000);
   HANDLE e = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const long waitsBefore = KernelWaits();
+  for (int i = 0; i < 20; ++i) Sleep(1500);
   EXPECT_EQ(WaitForSingleObject(e, 30000), (DWORD)WAIT_TIMEOUT);
   Sleep(1);  // the shortest pause is a pause, not a yield
   Sleep(0);
-  EXPECT_LT(RealSeconds(start), 2.0);
+  // 22 pauses, none of them spent waiting (a few switches spare).
+  EXPECT_LT(KernelWaits() - waitsBefore, 8);
   EXPECT_EQ(GetTickCount64(), 0xFFFFFF00ULL + 60001);
   EXPECT_EQ(GetTickCount(), static_cast<DWORD>(0xFFFFFF00ULL + 60001));
   SYSTEMTIME st;

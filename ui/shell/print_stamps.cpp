@@ -32,6 +32,10 @@ constexpr UINT kPageSuffixText = 5145;
 constexpr int kPageSuffixChars = 10;
 constexpr uint16_t kPartNotShown = 0xFFFF;
 constexpr size_t kLineChars = 512;
+constexpr WCHAR kPartSeparator[] = TEXT(" : ");
+// Ends an annotation part cut short. U+2026 is in the Western code page and
+// in every face the printer's fonts fall back on.
+constexpr WCHAR kEllipsis[] = TEXT("\u2026");
 constexpr int kStampTextChars = 66;
 constexpr int kLogoPathChars = 261;
 constexpr int kFrameRectangle = 1, kFrameEllipse = 2;
@@ -143,10 +147,190 @@ Text Field(const WCHAR* field, size_t units) {
   return Text(field, n);
 }
 
-void Append(Text* line, const Text& part) {
-  if (line->size() >= kLineChars) return;
-  line->append(part, 0, kLineChars - line->size());
+// The font of a drawing at the printer's dots: the record gives its height
+// and width in points.
+LOGFONTW DeviceFont(const LOGFONTW& font, int dpi) {
+  LOGFONTW lf = font;
+  lf.lfHeight = -MulDiv(font.lfHeight, dpi, 72);
+  lf.lfWidth = -MulDiv(font.lfWidth, dpi, 72);
+  return lf;
 }
+
+// One line of the annotation: the parts that share its placement code, in
+// the record's order. The user's and the document's parts may be cut from
+// their ends when the line must be shorter; the page number, the date and
+// the time are always printed whole.
+struct AnnotationLine {
+  struct Part {
+    Text text;
+    bool whole;
+  };
+  uint16_t code = 0;
+  std::vector<Part> parts;
+  size_t cuttable = 0;  // characters of the parts that may be cut
+  size_t kept = 0;      // of them, how many the line prints
+
+  void Add(Text text, bool whole) {
+    if (!whole) cuttable += text.size();
+    parts.push_back(Part{std::move(text), whole});
+    kept = cuttable;
+  }
+  // The text with `keep` characters of the cuttable parts, taken from the
+  // first: the part that is cut ends with the ellipsis and the cuttable
+  // parts after it are left out.
+  Text Compose(size_t keep) const {
+    Text line;
+    bool cut = false;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const Part& p = parts[i];
+      Text piece;
+      if (p.whole) {
+        piece = p.text;
+      } else if (cut) {
+        continue;
+      } else if (keep >= p.text.size()) {
+        piece = p.text;
+        keep -= p.text.size();
+      } else {
+        size_t n = keep;
+        // Never half of a surrogate pair; no blank before the ellipsis.
+        if (n > 0 && p.text[n - 1] >= 0xD800 && p.text[n - 1] <= 0xDBFF) --n;
+        while (n > 0 && (p.text[n - 1] == TEXT(' ') || p.text[n - 1] == TEXT('\t'))) --n;
+        piece = p.text.substr(0, n) + kEllipsis;
+        cut = true;
+        keep = 0;
+      }
+      if (i > 0) line += kPartSeparator;
+      line += piece;
+    }
+    if (line.size() > kLineChars) line.resize(kLineChars);
+    return line;
+  }
+};
+
+// A rectangle on the page area: left, top, right, bottom.
+struct Box {
+  double left, top, right, bottom;
+};
+
+// Where the annotation lines land on the page area, measured on the DC with
+// the font they are drawn in, as the drawing places them.
+class LineFitter {
+ public:
+  LineFitter(HDC hdc, const OverlayDue& due, const LOGFONTW& font) : hdc_(hdc), font_(font) {
+    AreaSize(due, false, &width_, &height_);
+  }
+  // Measures the separator; false when the DC cannot measure text.
+  bool Ready() {
+    SIZE size{};
+    if (!GetTextExtentPoint32W(hdc_, kPartSeparator, lstrlenW(kPartSeparator), &size)) return false;
+    gap_ = size.cx;
+    return true;
+  }
+  // The box of `line` with `keep` cuttable characters kept; false when it
+  // cannot be measured or placed.
+  bool BoxOf(const AnnotationLine& line, size_t keep, Box* box) const {
+    const Text text = line.Compose(keep);
+    SIZE size{};
+    if (!GetTextExtentPoint32W(hdc_, text.c_str(), static_cast<int>(text.size()), &size)) return false;
+    double w = size.cx;
+    const double h = size.cy;
+    if (font_.lfItalic) w += h * kItalicSlant;
+    StampLayout layout{};
+    if (gfx_ComputeStampLayout(width_, height_, static_cast<FLOAT>(w), static_cast<FLOAT>(h),
+                               static_cast<SHORT>(font_.lfEscapement / 10), 0, line.code, &layout) < 1)
+      return false;
+    const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    *box = Box{1e300, 1e300, -1e300, -1e300};
+    for (const auto& c : corners) {
+      StampPoint p{};
+      if (gfx_MapStampPoint(&layout, static_cast<FLOAT>(c[0]), static_cast<FLOAT>(c[1]), 0, &p) != 0) return false;
+      box->left = std::min(box->left, static_cast<double>(p.x));
+      box->right = std::max(box->right, static_cast<double>(p.x));
+      box->top = std::min(box->top, static_cast<double>(p.y));
+      box->bottom = std::max(box->bottom, static_cast<double>(p.y));
+    }
+    return true;
+  }
+  // Two lines meet when their boxes overlap or come closer across than a
+  // separator's width.
+  bool Meet(const Box& a, const Box& b) const {
+    return a.left < b.right + gap_ && b.left < a.right + gap_ && a.top < b.bottom && b.top < a.bottom;
+  }
+  bool OnPage(const Box& b) const {
+    return b.left >= -0.5 && b.top >= -0.5 && b.right <= width_ + 0.5 && b.bottom <= height_ + 0.5;
+  }
+  // The most cuttable characters, up to what the line keeps now, for which
+  // `fits` holds of its box; 0 when none does. `fits` holds for every
+  // shorter keep once it holds (boxes only shrink as a line is cut).
+  template <class Fits>
+  size_t Longest(const AnnotationLine& line, const Fits& fits) const {
+    size_t low = 0, high = line.kept;
+    Box box{};
+    if (BoxOf(line, high, &box) && fits(box)) return high;
+    while (low + 1 < high) {
+      const size_t mid = low + (high - low) / 2;
+      if (BoxOf(line, mid, &box) && fits(box))
+        low = mid;
+      else
+        high = mid;
+    }
+    return low;
+  }
+  double Width(const AnnotationLine& line, size_t keep) const {
+    Box b{};
+    return BoxOf(line, keep, &b) ? b.right - b.left : 0;
+  }
+
+  // Cuts the lines so that each stays on the page and no two meet: a pair
+  // that meets shortens the line that may be cut, or both to a common width.
+  void Fit(std::vector<AnnotationLine>* lines) const {
+    for (AnnotationLine& line : *lines)
+      if (line.cuttable) line.kept = Longest(line, [this](const Box& b) { return OnPage(b); });
+    for (size_t i = 0; i < lines->size(); ++i) {
+      for (size_t j = i + 1; j < lines->size(); ++j) {
+        AnnotationLine &a = (*lines)[i], &b = (*lines)[j];
+        Box boxA{}, boxB{};
+        if (!BoxOf(a, a.kept, &boxA) || !BoxOf(b, b.kept, &boxB) || !Meet(boxA, boxB)) continue;
+        if (a.cuttable && b.cuttable) {
+          FitBoth(&a, &b);
+        } else if (a.cuttable || b.cuttable) {
+          AnnotationLine& cut = a.cuttable ? a : b;
+          const Box fixed = a.cuttable ? boxB : boxA;
+          cut.kept = Longest(cut, [&](const Box& box) { return !Meet(box, fixed); });
+        }
+      }
+    }
+  }
+
+ private:
+  // Both lines cut to the widest common width at which they do not meet.
+  void FitBoth(AnnotationLine* a, AnnotationLine* b) const {
+    auto keepAt = [this](const AnnotationLine& line, double cap) {
+      return Longest(line, [cap](const Box& box) { return box.right - box.left <= cap; });
+    };
+    auto apart = [&](double cap) {
+      Box boxA{}, boxB{};
+      return BoxOf(*a, keepAt(*a, cap), &boxA) && BoxOf(*b, keepAt(*b, cap), &boxB) && !Meet(boxA, boxB);
+    };
+    double low = 0, high = std::max(Width(*a, a->kept), Width(*b, b->kept));
+    while (high - low > 1) {
+      const double mid = std::floor((low + high) / 2);
+      if (apart(mid))
+        low = mid;
+      else
+        high = mid;
+    }
+    const size_t keepA = keepAt(*a, low), keepB = keepAt(*b, low);
+    a->kept = keepA;
+    b->kept = keepB;
+  }
+
+  HDC hdc_;
+  LOGFONTW font_;
+  float width_ = 0, height_ = 0;
+  double gap_ = 0;
+};
 
 }  // namespace
 
@@ -213,13 +397,12 @@ int ovl_DrawText(HDC hdc, const OverlayDue& due, int dpi, int placement, const L
   SetViewportOrgEx(hdc, 0, 0, nullptr);
   SetBkMode(hdc, TRANSPARENT);
   SelectClipRgn(hdc, nullptr);
-  LOGFONTW lf = font;
-  const int pixelHeight = MulDiv(font.lfHeight, dpi, 72);
-  lf.lfHeight = -pixelHeight;
-  lf.lfWidth = -MulDiv(font.lfWidth, dpi, 72);
+  const LOGFONTW lf = DeviceFont(font, dpi);
+  const int pixelHeight = -lf.lfHeight;
   if (!scope.Select(CreateFontIndirectW(&lf))) return -1;
   RECT extent{0, 0, 0, 0};
-  DrawTextW(hdc, text, -1, &extent, DT_CALCRECT | DT_NOCLIP);
+  // Measured as TextOutW draws it: an ampersand is a character, not a prefix.
+  DrawTextW(hdc, text, -1, &extent, DT_CALCRECT | DT_NOCLIP | DT_NOPREFIX);
   double w = extent.right - extent.left;
   const double h = extent.bottom - extent.top;
   if (lf.lfItalic) w += h * kItalicSlant;
@@ -333,27 +516,42 @@ int ovl_DrawAnnotation(HDC hdc, SettingsBuffer* settings, const OverlayDue& due)
                          Text(page),
                          Field(record.date, 11),
                          Field(record.time, 6)};
-  constexpr int kUserAndHost = 1;
+  constexpr int kUserAndHost = 1, kFirstWholePart = 3;  // page number, date and time are printed whole
   LOGFONTW font{};
   const bool haveFont = ReadFont(357, settings, &font);
   const COLORREF colour = static_cast<COLORREF>(doc_Setting(373, settings, nullptr));
   const int dpi = doc_Setting(20, settings, nullptr);
   bool shown[6] = {};
-  int result = 1;
-  for (int i = 0; i < 6 && result != -1; ++i) {
+  std::vector<AnnotationLine> lines;
+  for (int i = 0; i < 6; ++i) {
     const uint16_t code = record.placement[i];
     if (code == kPartNotShown || shown[i]) continue;
     shown[i] = true;
-    Text line;
-    Append(&line, parts[i]);
+    AnnotationLine line;
+    line.code = code;
+    line.Add(parts[i], i >= kFirstWholePart);
     for (int j = i + 1; j < 6; ++j) {
       if (record.placement[j] != code) continue;
       shown[j] = true;
       if (j == kUserAndHost && parts[j].empty()) continue;
-      Append(&line, TEXT(" : "));
-      Append(&line, parts[j]);
+      line.Add(parts[j], j >= kFirstWholePart);
     }
-    result = haveFont ? ovl_DrawText(hdc, due, dpi, code, font, line.c_str(), colour, 0, 0) : -1;
+    lines.push_back(std::move(line));
+  }
+  // Lines that would run into each other or off the page are cut short,
+  // measured with the font they are drawn in.
+  if (haveFont) {
+    DrawingScope scope(hdc);
+    const LOGFONTW lf = DeviceFont(font, dpi);
+    if (scope.Saved() && SetMapMode(hdc, MM_TEXT) && scope.Select(CreateFontIndirectW(&lf))) {
+      LineFitter fitter(hdc, due, lf);
+      if (fitter.Ready()) fitter.Fit(&lines);
+    }
+  }
+  int result = 1;
+  for (const AnnotationLine& line : lines) {
+    result = haveFont ? ovl_DrawText(hdc, due, dpi, line.code, font, line.Compose(line.kept).c_str(), colour, 0, 0) : -1;
+    if (result == -1) break;
   }
   doc_EscapeU32(hdc, EscAnnotationOverlay, 0);
   return result;
