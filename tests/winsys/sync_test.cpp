@@ -24,17 +24,24 @@ class VirtualClock : public testing::Test {
     st.wDay = 1;
     winsys::sim::SetVirtualClock(st);
     winsys::sim::SetTickCount(1000000);
-    start_ = std::chrono::steady_clock::now();
+    idleAtStart_ = IdleSlices();
   }
   ULONGLONG Elapsed() const { return GetTickCount64() - 1000000; }
-  double RealSeconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  // The real-time slices this thread's waits sat through with every thread
+  // blocked and the clock standing still: a time-out that costs nothing adds
+  // none, however loaded the machine, while a clock that failed to jump to
+  // the next deadline would add one every 50 ms of it.
+  static uint64_t IdleSlices() {
+    for (const winsys::sim::ThreadWaits& w : winsys::sim::ThreadWaitCounts())
+      if (w.threadId == GetCurrentThreadId()) return w.idleSlices;
+    return 0;
   }
+  uint64_t IdleSlicesSinceStart() const { return IdleSlices() - idleAtStart_; }
   static void Finish(HANDLE thread) {
     EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
     CloseHandle(thread);
   }
-  std::chrono::steady_clock::time_point start_;
+  uint64_t idleAtStart_ = 0;
 };
 
 struct Shared {
@@ -63,7 +70,7 @@ TEST_F(VirtualClock, WaitEndsWhenAnotherThreadSignals) {
   EXPECT_EQ(WaitForSingleObject(s.event, 30000), WAIT_OBJECT_0);
   EXPECT_EQ(Elapsed(), 5000u);  // the signal came at the sleeper's time, not the time-out
   Finish(t);
-  EXPECT_LT(RealSeconds(), 2.0);
+  EXPECT_EQ(IdleSlicesSinceStart(), 0u);
   CloseHandle(s.event);
 }
 
@@ -154,7 +161,7 @@ TEST_F(VirtualClock, ThreadWaitingForCriticalSectionCountsAsBlocked) {
   EXPECT_EQ(Elapsed(), 10000u);
   LeaveCriticalSection(&s.cs);
   Finish(t);
-  EXPECT_LT(RealSeconds(), 2.0);
+  EXPECT_EQ(IdleSlicesSinceStart(), 0u);
   DeleteCriticalSection(&s.cs);
   CloseHandle(s.event);
 }
@@ -180,7 +187,7 @@ TEST_F(VirtualClock, ThirtySecondMutexWaits) {
   EXPECT_EQ(Elapsed(), 40000u);
   EXPECT_TRUE(ReleaseMutex(s.mutex));
   Finish(t);
-  EXPECT_LT(RealSeconds(), 2.0);
+  EXPECT_EQ(IdleSlicesSinceStart(), 0u);
   CloseHandle(s.mutex);
   CloseHandle(s.event);
 }
@@ -200,7 +207,7 @@ TEST_F(VirtualClock, SuspendedThreadDoesNotHoldTheClock) {
   EXPECT_EQ(code, 5u);
   EXPECT_EQ(Elapsed(), 1500u);
   CloseHandle(t);
-  EXPECT_LT(RealSeconds(), 2.0);
+  EXPECT_EQ(IdleSlicesSinceStart(), 0u);
 }
 
 struct Poller {
@@ -251,10 +258,17 @@ TEST_F(VirtualClock, ThreadStuckOutsideWinsysIsReportedByName) {
   HANDLE t = CreateThread(nullptr, 0, BlockOnHostLock, &s, 0, &tid);
   EXPECT_EQ(WaitForSingleObject(s.event, 5000), (DWORD)WAIT_TIMEOUT);
   EXPECT_EQ(Elapsed(), 5000u);
-  EXPECT_LT(RealSeconds(), 4.0);
   auto reports = winsys::sim::Misuses();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].find("thread " + std::to_string(tid) + " blocks outside winsys"), 0u) << reports[0];
+  // Reported as soon as ten looks in a row found it on its lock, not after
+  // looks without end: counted in looks, which load does not multiply.
+  for (const winsys::sim::ThreadWaits& w : winsys::sim::ThreadWaitCounts()) {
+    if (w.threadId == tid) {
+      EXPECT_GE(w.hostLockLooks, 9u);
+      EXPECT_LT(w.hostLockLooks, 20u);
+    }
+  }
   {
     std::lock_guard<std::mutex> lock(s.hostLock);
     s.go = true;

@@ -45,6 +45,11 @@ struct ThreadWaits {
   uint64_t waits = 0;
   uint64_t blockedWaits = 0;
   uint64_t hostLockLooks = 0;
+  // Slices of real time (50 ms each) its virtual-clock waits sat through while
+  // every counted thread was blocked in winsys and the clock did not move:
+  // 0 while the clock jumps to each deadline as it should, however loaded the
+  // machine (a thread that is slow to run is not blocked).
+  uint64_t idleSlices = 0;
 };
 WINSYS_API std::vector<ThreadWaits> ThreadWaitCounts();
 // Sleep and SleepEx calls counted while counting is on (turning it on starts

@@ -306,7 +306,11 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
         continue;
       }
     }
-    s.changed.wait_for(held, kSlice);
+    const bool quietBefore = QuiescentLocked(s) && !s.stepping;
+    const uint64_t monoBefore = s.virtualMono;
+    if (s.changed.wait_for(held, kSlice) == std::cv_status::timeout && quietBefore && QuiescentLocked(s) &&
+        !s.stepping && s.virtualMono == monoBefore)
+      ++self.idleSlices;
   }
 }
 
@@ -354,7 +358,7 @@ std::vector<ThreadWaits> ThreadWaitCounts() {
   sync::Scheduler& s = sync::Sched();
   std::lock_guard<std::mutex> g(s.lock);
   std::vector<ThreadWaits> out;
-  for (const auto& r : s.threads) out.push_back({r->tid, r->waits, r->blockedWaits, r->hostLockLooks});
+  for (const auto& r : s.threads) out.push_back({r->tid, r->waits, r->blockedWaits, r->hostLockLooks, r->idleSlices});
   return out;
 }
 

@@ -69,6 +69,11 @@ struct ThreadRec {
   uint64_t waits = 0;
   uint64_t blockedWaits = 0;
   uint64_t hostLockLooks = 0;
+  // Slices of real time a virtual-clock wait of this thread sat through while
+  // every counted thread was blocked in winsys and the clock stood still:
+  // time the clock could have jumped over. Load never adds to it (a thread
+  // that has not run yet is not blocked); a clock that fails to jump does.
+  uint64_t idleSlices = 0;
   unsigned long long lastHostLock = 0;  // the host lock of the previous look (0: none)
 };
 
