@@ -194,6 +194,22 @@ TEST_F(VirtualClock, ThirtySecondMutexWaits) {
 
 DWORD WINAPI Noop(LPVOID) { return 5; }
 
+// A wait that nothing the clock counts can end, and that has no time-out,
+// sits through real time with every thread idle: its slices are counted (a
+// thread winsys does not count ends it here).
+TEST_F(VirtualClock, AnIdleWaitWithoutADeadlineCountsItsSlices) {
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread host([event] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    SetEvent(event);
+  });
+  EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
+  host.join();
+  EXPECT_EQ(Elapsed(), 0u);
+  EXPECT_GE(IdleSlicesSinceStart(), 2u);
+  CloseHandle(event);
+}
+
 TEST_F(VirtualClock, SuspendedThreadDoesNotHoldTheClock) {
   HANDLE t = CreateThread(nullptr, 0, Noop, nullptr, CREATE_SUSPENDED, nullptr);
   EXPECT_EQ(winsys::sim::RunningThreads(), 1u);
