@@ -145,10 +145,6 @@ int ctl_DrawIconTextItem(MessageContext* context, const ControlRecord* record, c
   FillWith(dc, r, GetSysColor(background));
   const COLORREF oldText = SetTextColor(dc, GetSysColor(foreground));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
-  // The entry's text in the control's own face, as every other text of the
-  // page, whatever face the drawing context came with.
-  const auto font = item->hwndItem ? reinterpret_cast<HFONT>(SendMessageW(item->hwndItem, WM_GETFONT, 0, 0)) : nullptr;
-  const HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
 
   SIZE extent{};
   GetTextExtentPoint32W(dc, text, lstrlenW(text), &extent);
@@ -184,7 +180,6 @@ int ctl_DrawIconTextItem(MessageContext* context, const ControlRecord* record, c
     textCallback(dc, x, y, text);
   else
     TextOutW(dc, x, y, text, lstrlenW(text));
-  if (oldFont) SelectObject(dc, oldFont);
   SetBkMode(dc, oldMode);
   SetTextColor(dc, oldText);
   return 1;
