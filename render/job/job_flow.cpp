@@ -56,6 +56,12 @@ void CopyName(WCHAR* to, const WCHAR* from) {
 
 bool FaxPerDestination(Pdev* pdev) { return pdev->faxJob && pdev->job.faxPerDestination; }
 
+// A poster's page is played tile by tile at the end of its side, except in
+// a fax sent to each destination in a job of its own: its output waits for
+// each destination's header and cover, so its pages are recorded whole and
+// tiled when they are replayed.
+bool PosterRecordedWhole(Pdev* pdev) { return pdev->layout.poster && FaxPerDestination(pdev); }
+
 // The fax switches as the settings hold them now.
 void ReadFaxSwitches(Pdev* pdev) {
   JobState& job = pdev->job;
@@ -290,7 +296,10 @@ int BeginSheet(Pdev* pdev) {
   if (result == 0) result = EmitSeparators(pdev);
   if (result != 0) return -1;
   if (l.poster) {
-    result = job_OpenExtent(pdev, kGrowthSide);
+    if (!PosterRecordedWhole(pdev))
+      result = job_OpenExtent(pdev, kGrowthSide);
+    else if (!Extent(pdev))
+      result = job_OpenExtent(pdev, kGrowthWhole);
     if (result == 0) result = job_BeginSideRecording(pdev, RF_WHOLE | RF_SETUP | RF_AXIS);
     if (result == 0) StorePageInfo(pdev);
   } else if (l.booklet) {
@@ -367,7 +376,9 @@ int EndSheet(Pdev* pdev) {
   }
   if (SideRecording(pdev)) {
     const uint16_t side = job.side;
-    if (l.poster) {
+    if (l.poster && PosterRecordedWhole(pdev)) {
+      result |= job_CloseRecordedSide(pdev);
+    } else if (l.poster) {
       result |= job_CloseRecordedSide(pdev);
       result |= job_PlayPosterTiles(pdev, side);
       result |= job_CloseExtent(pdev);
@@ -597,6 +608,10 @@ int job_End(Pdev* pdev) {
         if (!Aborted(pdev)) result |= job_SendTrailer(pdev);
       }
     } else {
+      // A fax to each destination in a job of its own replays its recorded
+      // pages once per destination: pages that went out unrecorded reached
+      // no destination's job.
+      if (FaxPerDestination(pdev)) result = -1;
       if (l.endCover) {
         job_ResetGraphicsState(pdev, true);
         job.sideInSheet = 0;  // a sheet of its own, not the back of the last

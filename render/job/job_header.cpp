@@ -248,22 +248,21 @@ JobInfoJob job_InfoValues(Pdev* pdev) {
   j.slipSheet = l.slipSheetMode == 1 || l.slipSheetMode == 2 ? l.slipSheetMode : 0;
   j.tonerSave = l.tonerSave ? 1 : 0;
   j.logicalPages = state.logicalPages;
-  // Every copy counts, whether the printer or the driver makes it: the
-  // sheet counters hold one copy's sheets either way.
-  const uint32_t printed = static_cast<uint32_t>(copies);
   // A fax's cover sheet prints once, on a sheet of its own before the
   // pages, whatever their layout: a booklet or a poster counts it too.
   const uint32_t cover = fax && state.faxCover && !state.faxCoverOnly ? 1u : 0u;
+  // Every copy counts, whether the printer or the driver makes it: the
+  // sheet counters hold one copy's sheets either way. A fax with its cover
+  // goes out once, whatever its layout.
+  const uint32_t printed = cover ? 1u : static_cast<uint32_t>(copies);
   if (l.booklet)
     j.estimatedSheets = printed * ((state.side + 3u) / 4u) + cover;
   else if (l.poster)
     j.estimatedSheets = state.sheet * printed * static_cast<uint32_t>(tiles) + cover;
   else if (l.formRegistration)
     j.estimatedSheets = 0;
-  else if (cover)
-    j.estimatedSheets = state.sheet + 1u;
   else
-    j.estimatedSheets = state.sheet * printed;
+    j.estimatedSheets = state.sheet * printed + cover;
   return j;
 }
 

@@ -814,7 +814,7 @@ TEST_F(JobOnPdev, TheJobValuesOfTheCommentLinesFollowTheJob) {
          EXPECT_EQ(0, j.bookletThreshold);
        }},
       {"a fax with its cover",
-       [](Pdev* p) { p->faxJob = 1, p->job.faxCover = 1, p->job.faxDelayed = 1, p->job.sheet = 2; },
+       [](Pdev* p) { p->faxJob = 1, p->job.faxCover = 1, p->job.faxDelayed = 1, p->layout.copies = 2, p->job.sheet = 2; },
        [](const JobInfoJob& j) {
          EXPECT_EQ(1, j.jobType);
          EXPECT_EQ(3, j.storedJobType);
@@ -825,25 +825,26 @@ TEST_F(JobOnPdev, TheJobValuesOfTheCommentLinesFollowTheJob) {
          EXPECT_EQ(0, j.jobType);
          EXPECT_EQ(1u, j.estimatedSheets);
        }},
-      // A booklet's or a poster's fax: its cover sheet counts once, beside
-      // every copy of the pages.
+      // A booklet's or a poster's fax: its cover sheet counts once, and the
+      // pages once, whatever copies the job asks for (a fax goes out once).
       {"a booklet fax with its cover",
        [](Pdev* p) { p->faxJob = 1, p->job.faxCover = 1, p->layout.booklet = 1, p->layout.copies = 2, p->job.side = 5; },
-       [](const JobInfoJob& j) { EXPECT_EQ(2u * 2 + 1, j.estimatedSheets); }},
+       [](const JobInfoJob& j) { EXPECT_EQ(2u + 1, j.estimatedSheets); }},
       {"a booklet fax of the cover alone",
        [](Pdev* p) { p->faxJob = 1, p->job.faxCover = p->job.faxCoverOnly = 1, p->layout.booklet = 1, p->job.side = 4; },
        [](const JobInfoJob& j) { EXPECT_EQ(1u, j.estimatedSheets); }},
       {"a poster fax with its cover",
        [](Pdev* p) {
          p->faxJob = 1, p->job.faxCover = 1, p->layout.poster = 1, p->layout.posterColumns = 2,
-         p->layout.posterRows = 3, p->job.sheet = 2;
+         p->layout.posterRows = 3, p->layout.copies = 3, p->job.sheet = 2;
        },
        [](const JobInfoJob& j) { EXPECT_EQ(2u * 6 + 1, j.estimatedSheets); }},
-      {"a poster that is no fax",
+      {"a poster that is no fax, in 3 copies",
        [](Pdev* p) {
-         p->job.faxCover = 1, p->layout.poster = 1, p->layout.posterColumns = p->layout.posterRows = 2, p->job.sheet = 2;
+         p->job.faxCover = 1, p->layout.poster = 1, p->layout.posterColumns = p->layout.posterRows = 2,
+         p->layout.copies = 3, p->job.sheet = 2;
        },
-       [](const JobInfoJob& j) { EXPECT_EQ(2u * 4, j.estimatedSheets); }},
+       [](const JobInfoJob& j) { EXPECT_EQ(3u * 2 * 4, j.estimatedSheets); }},
   };
   const JobLayout layout = pdev->layout;
   const PageGeometry geometry = pdev->geometry;

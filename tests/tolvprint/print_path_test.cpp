@@ -30,6 +30,7 @@
 #include "tools/install/ddd_features.h"
 #include "tools/sheets/sheet_picture.h"
 #include "tools/tolvprint/fax_job.h"
+#include "tools/tolvprint/job_report.h"
 #include "tools/tolvprint/sample_document.h"
 #include "ui/pages/job_prompt_dialog.h"
 #include "tools/buildtree/build_tree.h"
@@ -91,18 +92,20 @@ class PrintPath : public testing::Test {
     ClosePrinter(handle);
   }
 
-  // The fax product in place of the sample model, and two destinations in
-  // the printer's stores, where the start of a document finds them.
-  void UseFaxProductWithDestinations() {
+  // The fax product in place of the sample model, and `count` destinations
+  // (two at most) in the printer's stores, where the start of a document
+  // finds them.
+  void UseFaxProductWithDestinations(size_t count = 2) {
     std::string error;
     ASSERT_TRUE(tolv_fax::UseFaxProduct(printer, tolv_build::BuildPath(TOLV_FAX_MODEL_DDD), &error)) << error;
-    WithPrinterModel([this](HANDLE handle, SettingsModel* model) {
+    std::vector<std::u16string> numbers = {u"5551", u"5552"};
+    numbers.resize(count);
+    WithPrinterModel([&](HANDLE handle, SettingsModel* model) {
       std::string error;
       auto settings = std::make_unique<SettingsBuffer>();
       auto device = std::make_unique<DeviceBuffer>();
       ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), printer.name.c_str()));
-      EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), {u"5551", u"5552"}, &error))
-          << error;
+      EXPECT_TRUE(tolv_fax::StoreDestinations(handle, model, settings.get(), device.get(), numbers, &error)) << error;
     });
   }
 
@@ -463,14 +466,25 @@ TEST_F(PrintPath, EachLayoutReachesThePrinterInItsOrderAndPlaces) {
        [](const Printed& printed) { ExpectSheets({{1}, {2, 3}, {4, 5}}, printed.job); }, true},
       {"a fax poster with its cover", FaxWith({Setting(321, 1), Setting(296, 514)}), 0, WithCover(poster), 33, 1,
        "ESTIMATEDSHEETS=33", "DUPLEX=OFF", nullptr, {}, {}, true},
+      // A fax goes out once: the copies it asks for are in no layout's
+      // sheet estimate.
+      {"a fax booklet of 2 copies", FaxWith({Setting(321, 2), Setting(12, 2)}), 0, WithCover(booklet, 1), 3, 1,
+       "ESTIMATEDSHEETS=3", "DUPLEX=ON", nullptr, {}, {}, true},
+      {"a fax poster of 3 copies", FaxWith({Setting(321, 1), Setting(296, 514), Setting(12, 3)}), 0,
+       WithCover(poster), 33, 1, "ESTIMATEDSHEETS=33", "DUPLEX=OFF", nullptr, {}, {}, true},
+      {"a fax of 2 copies at 4 up", FaxWith({Setting(295, 4), Setting(12, 2)}), 0, WithCover(fourUp), 3, 1,
+       "ESTIMATEDSHEETS=3", "DUPLEX=OFF", nullptr, {}, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(features->Use(c.features, c.features1));
     if (c.fax) {
-      // The fax product, and the destinations in the printer's stores,
-      // where the start of the document finds them.
-      ASSERT_NO_FATAL_FAILURE(UseFaxProductWithDestinations());
+      // The fax product, and as many destinations as the job names (380)
+      // in the printer's stores, where the start of the document finds them.
+      size_t count = 0;
+      for (const tolv_sample::JobSetting& setting : c.settings)
+        if (setting.id == 380) count = static_cast<size_t>(setting.value);
+      ASSERT_NO_FATAL_FAILURE(UseFaxProductWithDestinations(count));
     }
     const Printed printed = Print(c.settings, c.steps);
     if (c.check) c.check(printed);
@@ -934,27 +948,63 @@ TEST_F(PrintPath, TheJobStartPromptsAnswersReachThePrinter) {
   features->Use(0, 0);
 }
 
-// A fax to two destinations as the demo sends it: each destination's own
-// spooler job, its PJL fax line naming it alone, its cover sheet naming its
-// recipient, then the document.
-TEST_F(PrintPath, AFaxToEachDestinationIsAJobOfItsOwn) {
+// A fax to two destinations as the demo sends it, on every layout: each
+// destination's own spooler job with its job header, its PJL fax line
+// naming it alone, its cover sheet naming its recipient first, then the
+// document's sheet sides; what the run's summary reads from the printer's
+// bytes finds the two jobs and their numbers.
+TEST_F(PrintPath, AFaxToEachDestinationIsAJobOfItsOwnOnEveryLayout) {
   ASSERT_NO_FATAL_FAILURE(UseFaxProductWithDestinations());
-  std::string error;
-  const std::vector<BYTE> devmode = tolv_sample::ApplicationDevmode(printer.name, tolv_fax::JobSettings(2));
-  ASSERT_GT(tolv_sample::PrintDocument(printer.name, u"Plans", 1, reinterpret_cast<const DEVMODEW*>(devmode.data()),
-                                       &error),
-            0)
-      << error;
-  const std::vector<sim::JobRecord> jobs = sim::Jobs(printer.name);
-  ASSERT_EQ(2u, jobs.size());
-  for (size_t i = 0; i < 2; ++i) {
-    const std::string bytes(jobs[i].bytes.begin(), jobs[i].bytes.end());
-    const std::string number = i == 0 ? "5551" : "5552", other = i == 0 ? "5552" : "5551";
-    EXPECT_NE(std::string::npos, bytes.find("@FANU=" + number + "{")) << i;
-    EXPECT_EQ(std::string::npos, bytes.find("@FANU=" + other)) << i;
-    EXPECT_NE(std::string::npos, bytes.find(i == 0 ? "Recipient 1" : "Recipient 2")) << i;
+  struct Case {
+    const char* what;
+    std::vector<tolv_sample::JobSetting> settings;
+    size_t sides;  // of the document in each job, after its cover
+  } cases[] = {
+      {"plain", {}, 8},
+      {"two copies", {Setting(12, 2), Setting(18, 1)}, 8},
+      {"two up", {Setting(295, 2)}, 4},
+      {"four up", {Setting(295, 4)}, 2},
+      {"booklet", {Setting(321, 2)}, 4},
+      {"2x2 poster", {Setting(321, 1), Setting(296, 514)}, 32},
+      {"long-edge duplex", {Setting(16, 2)}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<tolv_sample::JobSetting> settings = tolv_fax::JobSettings(2);
+    settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+    const size_t before = sim::Jobs(printer.name).size();
+    const Printed printed = Print(settings);
+    const std::vector<sim::JobRecord> jobs = sim::Jobs(printer.name);
+    ASSERT_EQ(before + 2, jobs.size());
+    for (size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE("destination " + std::to_string(i + 1));
+      const std::string bytes(jobs[before + i].bytes.begin(), jobs[before + i].bytes.end());
+      const std::string number = i == 0 ? "5551" : "5552", other = i == 0 ? "5552" : "5551";
+      const size_t header = bytes.find("@PJL ENTER LANGUAGE="), fax = bytes.find("@FANU=" + number + "{");
+      ASSERT_NE(std::string::npos, header);
+      ASSERT_NE(std::string::npos, fax);
+      EXPECT_LT(fax, header);
+      EXPECT_EQ(std::string::npos, bytes.find("@FANU=" + other));
+      // The cover first: its recipient on the job's first sheet side.
+      const size_t recipient = bytes.find(i == 0 ? "Recipient 1" : "Recipient 2");
+      ASSERT_NE(std::string::npos, recipient);
+      EXPECT_LT(header, recipient);
+      EXPECT_LT(recipient, bytes.find("ZK_ShowPage"));
+      size_t pages = 0;
+      for (size_t at = bytes.find("ZK_StartPage"); at != std::string::npos; at = bytes.find("ZK_StartPage", at + 1))
+        ++pages;
+      EXPECT_EQ(1 + c.sides, pages);
+    }
+    // The summary counts the jobs the printer received by their headers,
+    // and names each one's destination.
+    const std::vector<std::string> headers = tolvprint::HeadersAsReceived(printed.bytes);
+    ASSERT_EQ(2u, headers.size());
+    std::vector<std::string> numbers = {tolvprint::FaxDestination(headers[0]), tolvprint::FaxDestination(headers[1])};
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ((std::vector<std::string>{"5551", "5552"}), numbers);
+    ASSERT_EQ(2u, printed.job.jobs.size());
+    EXPECT_EQ(2 * (1 + c.sides), printed.job.sides.size());
   }
-  sim::DrainDespooler();
 }
 
 }  // namespace
