@@ -608,10 +608,6 @@ int job_End(Pdev* pdev) {
         if (!Aborted(pdev)) result |= job_SendTrailer(pdev);
       }
     } else {
-      // A fax to each destination in a job of its own replays its recorded
-      // pages once per destination: pages that went out unrecorded reached
-      // no destination's job.
-      if (FaxPerDestination(pdev)) result = -1;
       if (l.endCover) {
         job_ResetGraphicsState(pdev, true);
         job.sideInSheet = 0;  // a sheet of its own, not the back of the last

@@ -122,6 +122,9 @@ TEST(JobReport, TheHeaderOfEachJobInTheOrderReceived) {
   EXPECT_EQ("5559876", tolvprint::FaxDestination(headers[0]));
   EXPECT_EQ("+1 (555) 2", tolvprint::FaxDestination(headers[1]));
   EXPECT_EQ("", tolvprint::FaxDestination(job("c", "")));
+  // Each job whole, its trailer's job information with it.
+  EXPECT_EQ((std::vector<std::string>{first + body + end, second + body + end}),
+            tolvprint::JobsAsReceived(first + body + end + second + body + end));
   // One job; a job line without its header's end; no job lines at all.
   EXPECT_EQ(std::vector<std::string>{first}, tolvprint::HeadersAsReceived(first + body + end));
   EXPECT_EQ(std::vector<std::string>{first},

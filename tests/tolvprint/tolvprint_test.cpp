@@ -246,6 +246,12 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--document", "Caf\xC3"}, "--document"},  // cut UTF-8
       {{"--fax", "555;rm"}, "\"555;rm\""},
       {{"--fax", std::string(41, '5')}, "--fax"},
+      // A number needs a digit to dial.
+      {{"--fax", "   "}, "at least one digit, not \"   \""},
+      {{"--fax", "+"}, "\"+\""},
+      {{"--fax", "()"}, "\"()\""},
+      {{"--fax", "5551", "--fax", "-"}, "\"-\""},
+      {{"--fax", "#*#"}, "\"#*#\""},
       {{"--fax", "5551", "--fax"}, "--fax needs a value"},
       {{"--stamp", std::string(65, 'S')}, "--stamp"},
       {{"--stamp", "Caf\xC3"}, "--stamp"},
@@ -981,6 +987,44 @@ TEST_F(Tolvprint, AFaxReachesThePrinterWithItsFaxLineAndCover) {
     EXPECT_NE(std::string::npos, twice.outcome.out.find("  job " + std::to_string(j + 1) + ": to 5551234 (" + covers[j] +
                                                         ", --fax number " + covers[j].substr(10) + "), 9 sheets\n"))
         << covers[j] << "\n" << twice.outcome.out;
+}
+
+// A fax to several numbers on the layouts that place pages themselves: a
+// job to each number, and the summary says of each job what its header and
+// job information told the printer, its layout included.
+TEST_F(Tolvprint, AFaxToSeveralNumbersIsAJobEachOnEveryLayout) {
+  struct Case {
+    const char* layout;
+    const char* grid;
+    const char* told;  // what each job's line says of the layout
+    int sheets;        // each job's
+  } cases[] = {
+      {"--poster", "2x2", "; a poster, each page on 4 sheets;", 33},
+      {"--nup", "2", "; 2 pages a sheet side;", 5},
+      {"--booklet", nullptr, "; a booklet;", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    std::vector<std::string> args = {"--fax", "5551234", "--fax", "5559876", c.layout};
+    if (c.grid) args.push_back(c.grid);
+    const SharedRun& run = RunShared(args);
+    ASSERT_EQ(0, run.outcome.code) << run.outcome.err;
+    const std::string& out = run.outcome.out;
+    EXPECT_NE(std::string::npos, out.find("Faxed to 2 destinations in 2 jobs, each with its cover sheet")) << out;
+    for (const char* job : {"  job 1: to ", "  job 2: to "}) {
+      const size_t at = out.find(job);
+      ASSERT_NE(std::string::npos, at) << out;
+      const std::string line = out.substr(at, out.find('\n', at) - at);
+      EXPECT_TRUE(line.ends_with("), " + std::to_string(c.sheets) + " sheets")) << line;
+    }
+    for (const char* job : {"The header of job 1 told it: ", "The header of job 2 told it: "}) {
+      const size_t at = out.find(job);
+      ASSERT_NE(std::string::npos, at) << out;
+      EXPECT_LT(out.find(c.told, at), out.find('\n', at)) << out;
+    }
+    const std::string index = ReadAll(run.out / "index.html");
+    EXPECT_NE(std::string::npos, index.find("<h2>Job 2 of 2: fax to ")) << c.layout;
+  }
 }
 
 // The pictures show a two-sided sheet as a person holds it: a long-edge back

@@ -16,9 +16,12 @@ constexpr char kDialChars[] = "0123456789+-()*# ";
 }  // namespace
 
 bool ParseNumber(const std::string& text, std::u16string* number, std::string* error) {
-  if (text.empty() || text.size() > kMaxNumberChars || text.find_first_not_of(kDialChars) != std::string::npos) {
+  // Without a digit there is nothing to dial: the printer would get a
+  // number of blanks or signs, and the cover an empty "Fax:" line.
+  if (text.empty() || text.size() > kMaxNumberChars || text.find_first_not_of(kDialChars) != std::string::npos ||
+      text.find_first_of("0123456789") == std::string::npos) {
     *error = "the value of --fax must be a fax number of 1 to 40 digits, '+', '-', '(', ')', '*', '#' and blanks, "
-             "not \"" + text + "\"";
+             "with at least one digit, not \"" + text + "\"";
     return false;
   }
   number->assign(text.begin(), text.end());

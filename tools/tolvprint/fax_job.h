@@ -21,8 +21,8 @@ constexpr size_t kMaxNumberChars = 40;
 constexpr char16_t kSenderName[] = u"Tolv Demo Office";
 
 // A fax number from the command line: 1 to 40 of the characters a number is
-// dialled with (digits, '+', '-', '(', ')', '*', '#' and blanks). false with
-// a message naming the value otherwise.
+// dialled with (digits, '+', '-', '(', ')', '*', '#' and blanks), at least
+// one of them a digit. false with a message naming the value otherwise.
 bool ParseNumber(const std::string& text, std::u16string* number, std::string* error);
 // The name the cover sheet of destination `index` (from 0) gives its
 // recipient: "Recipient 1" for the first.

@@ -146,27 +146,52 @@ std::string HeaderAsReceived(const std::string& job) {
   return job.substr(0, end == std::string::npos ? job.size() : end + 1);
 }
 
-std::vector<std::string> HeadersAsReceived(const std::string& job) {
+namespace {
+
+// Where each spooler job's header lies in the bytes: its start and the end
+// of its "@PJL ENTER LANGUAGE=" line.
+struct HeaderSpan {
+  size_t start, end;
+};
+std::vector<HeaderSpan> HeaderSpans(const std::string& job) {
   static const std::string kJobLine = "@PJL JOB NAME=", kExit = "\x1B%-12345X@PJL", kEnter = "@PJL ENTER LANGUAGE=";
-  std::vector<std::string> headers;
+  std::vector<HeaderSpan> spans;
   size_t start = 0;
   for (size_t line = job.find(kJobLine); line != std::string::npos;) {
     const size_t enter = job.find(kEnter, line);
     if (enter == std::string::npos) break;
     const size_t end = job.find('\n', enter);
     const size_t stop = end == std::string::npos ? job.size() : end + 1;
-    headers.push_back(job.substr(start, stop - start));
+    spans.push_back({start, stop});
     line = job.find(kJobLine, stop);
     if (line == std::string::npos) break;
     // The next job begins with the exit sequence before its job line.
     const size_t exit = job.rfind(kExit, line);
     start = exit != std::string::npos && exit >= stop ? exit : job.rfind('\n', line) + 1;
   }
-  if (headers.empty()) {
+  if (spans.empty()) {
     const std::string header = HeaderAsReceived(job);
-    if (!header.empty()) headers.push_back(header);
+    if (!header.empty()) spans.push_back({0, header.size()});
   }
+  return spans;
+}
+
+}  // namespace
+
+std::vector<std::string> HeadersAsReceived(const std::string& job) {
+  std::vector<std::string> headers;
+  for (const HeaderSpan& span : HeaderSpans(job)) headers.push_back(job.substr(span.start, span.end - span.start));
   return headers;
+}
+
+std::vector<std::string> JobsAsReceived(const std::string& job) {
+  const std::vector<HeaderSpan> spans = HeaderSpans(job);
+  std::vector<std::string> jobs;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    const size_t end = i + 1 < spans.size() ? spans[i + 1].start : job.size();
+    jobs.push_back(job.substr(spans[i].start, end - spans[i].start));
+  }
+  return jobs;
 }
 
 std::string FaxDestination(const std::string& header) {

@@ -20,6 +20,11 @@ std::string HeaderAsReceived(const std::string& job);
 // the monitor's job lines are one job.
 std::vector<std::string> HeadersAsReceived(const std::string& job);
 
+// Each spooler job's bytes, as HeadersAsReceived finds their headers: from
+// the start of its header up to the start of the next job's (the last up to
+// the end), its trailer's job information included.
+std::vector<std::string> JobsAsReceived(const std::string& job);
+
 // The fax destination a header names (its "@FANU=" value up to the first
 // "{"), or empty.
 std::string FaxDestination(const std::string& header);

@@ -904,8 +904,10 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   brief << "The printer received " << printed.prn.size() << " bytes "
         << (monitored ? "through the language monitor" : "without the language monitor (it did not load)") << ".\n";
   if (headers.size() == 1) brief << "Its job header told it: " << tolvprint::ToldText(printed.prn) << ".\n";
-  for (size_t i = 0; headers.size() > 1 && i < headers.size(); ++i)
-    brief << "The header of job " << i + 1 << " told it: " << tolvprint::ToldText(headers[i]) << ".\n";
+  // What each job's header and job information told the printer.
+  const std::vector<std::string> jobs = tolvprint::JobsAsReceived(printed.prn);
+  for (size_t i = 0; jobs.size() > 1 && i < jobs.size(); ++i)
+    brief << "The header of job " << i + 1 << " told it: " << tolvprint::ToldText(jobs[i]) << ".\n";
   if (!headers.empty())
     brief << tolvprint::DocumentNameText(std::u16string(job.documentWide.begin(), job.documentWide.end()), headers[0]);
   if (drawn) {
@@ -946,10 +948,16 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   const std::string summaryText = Shown(summary.str());
   if (!WriteWholeFile(work / "summary.txt", summaryText, &error)) return Fail(1, error);
   if (options.verbose) std::fputs(settingsText.c_str(), stdout);
-  if (printed.jobId <= 0 || !drawn) {
+  // A fax goes to each destination in a job of its own: a job fewer is a
+  // fax that did not go out whole.
+  const bool faxWhole = job.fax.empty() || headers.size() == job.fax.size();
+  if (printed.jobId <= 0 || !drawn || !faxWhole) {
     // A job that is not whole replaces nothing.
     std::fputs(Shown(options.verbose ? summary.str() : brief.str()).c_str(), stdout);
-    return Fail(1, "the job did not print whole; " + outDir.string() + " is left as it was");
+    return Fail(1, std::string(faxWhole ? "" : "the printer received a job for " + std::to_string(headers.size()) +
+                                                   " of the fax's " + std::to_string(job.fax.size()) +
+                                                   " destinations: ") +
+                       "the job did not print whole; " + outDir.string() + " is left as it was");
   }
   if (!folder->Commit(&error)) return Fail(1, error);
   std::fputs(Shown(options.verbose ? summary.str() : brief.str() + files.str()).c_str(), stdout);
