@@ -796,7 +796,7 @@ TEST_F(PrintPath, EachBookletPageCarriesItsOwnAnnotation) {
 // A document name long enough to reach the next line at the sheet's foot:
 // the line of the user and the document is cut short with an ellipsis so
 // that no two lines of a side meet, on every layout, while the date, the
-// time and the page number print whole.
+// time and the page number print whole, each found by its text on every foot.
 TEST_F(PrintPath, ALongDocumentNameIsCutBeforeTheNextAnnotationLine) {
   const std::u16string name42 = u"Minutes of the annual general meeting 2026";
   std::u16string name108 = u"Minutes of the annual general meeting of the members of the association held in the main";
@@ -830,9 +830,12 @@ TEST_F(PrintPath, ALongDocumentNameIsCutBeforeTheNextAnnotationLine) {
         const std::vector<PrintedLine>& lines = sides[i];
         ASSERT_EQ(layout.linesASide, lines.size());
         ExpectApart(lines);
-        size_t users = 0, dates = 0;
+        size_t users = 0, dates = 0, numbers = 0;
         for (const PrintedLine& line : lines) {
           const std::u16string& text = line.text;
+          // The page number whole: digits, then " p.".
+          numbers += text.size() > 3 && text.compare(text.size() - 3, 3, u" p.") == 0 &&
+                     text.find_first_not_of(u"0123456789") == text.size() - 3;
           if (text.rfind(u"TestUser : ", 0) == 0) {
             ++users;
             if (!cuts) {
@@ -849,6 +852,7 @@ TEST_F(PrintPath, ALongDocumentNameIsCutBeforeTheNextAnnotationLine) {
         }
         EXPECT_EQ(layout.linesASide / 3, users);
         EXPECT_EQ(layout.linesASide / 3, dates);
+        EXPECT_EQ(layout.linesASide / 3, numbers);
       }
     }
   }

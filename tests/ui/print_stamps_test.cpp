@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "common/bmp_fixture.h"
@@ -422,9 +423,11 @@ TEST_F(PrintStampsTest, AnnotationPartsSharingAPlacementShareALine) {
 // Lines that would run into each other, or off the page, are cut short: the
 // user's and the document's parts lose their ends to an ellipsis, the page
 // number, the date and the time print whole, and no two lines drawn come
-// closer than the separator's width.
+// closer than the separator's width. Where whole parts need more room than
+// the foot has (a narrow place, a large font), a line is left out rather
+// than drawn over another. Every whole part is found by its text: whole, or
+// left out with its line where the case says so, never cut.
 TEST_F(PrintStampsTest, AnnotationLinesThatWouldMeetAreCutShort) {
-  SetFont(357, Font(10));
   // 175 characters: wider than the page.
   const WCHAR* longName =
       TEXT("Minutes of the annual general meeting of the members of the association, held in the main hall ")
@@ -436,6 +439,9 @@ TEST_F(PrintStampsTest, AnnotationLinesThatWouldMeetAreCutShort) {
     std::vector<std::u16string> whole;  // lines drawn as they are
     size_t cut;                         // lines cut short with the ellipsis
     const WCHAR* user = TEXT("alice");
+    float width = 4800;
+    LONG points = 10;
+    std::vector<std::u16string> leftOut = {};  // whole parts whose line is left out
   } cases[] = {
       {"short lines stay whole", {0x103, 0xFFFF, 0x103, 0x303, 0x203, 0x203}, TEXT("Plan"),
        {u"alice : Plan", u"12 p.", u"03/07 : 14:05"}, 0},
@@ -450,40 +456,68 @@ TEST_F(PrintStampsTest, AnnotationLinesThatWouldMeetAreCutShort) {
       {"alone, longer than the page", {0xFFFF, 0xFFFF, 0x102, 0xFFFF, 0xFFFF, 0xFFFF}, longName, {}, 1},
       {"an ampersand is measured as drawn", {0xFFFF, 0xFFFF, 0x303, 0x103, 0xFFFF, 0xFFFF}, TEXT("R&D&&Q&A"),
        {u"R&D&&Q&A", u"12 p."}, 0},
+      // The centred date and the page number at the right need more than
+      // the foot's width: the date's line, the later, is left out, and the
+      // name is cut before the page number.
+      {"a narrow foot", {0x103, 0xFFFF, 0x103, 0x303, 0x203, 0x203}, longName, {u"12 p."}, 1, TEXT("alice"), 500, 10,
+       {u"03/07", u"14:05"}},
+      // The name after the time, on the time's line, keeps it whole however
+      // far the line is cut; beside the page number there is room for no
+      // more than that line: the page number's, the later, is left out.
+      {"a narrow foot with the time on the name's line", {0xFFFF, 0xFFFF, 0x103, 0x303, 0xFFFF, 0x103}, longName,
+       {}, 1, TEXT("alice"), 500, 10, {u"12 p."}},
+      // A large font: the page number alone fits; the name's line, which
+      // would meet it even as a lone ellipsis, is left out with the date's.
+      {"a large font", {0x103, 0xFFFF, 0x103, 0x303, 0x203, 0x203}, longName, {u"12 p."}, 0, TEXT("alice"), 900, 30,
+       {u"03/07", u"14:05"}},
   };
-  const float width = 4800;
   ASSERT_GT(StartPage(dc), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    SetFont(357, Font(c.points));
     ScriptAnnotation(c.codes, c.user, TEXT(""), c.document);
     const size_t from = script->calls.size(), escapes = script->escapes.size();
-    EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 1, 1}, {0, 0, width, 6400}}));
+    EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 1, 1}, {0, 0, c.width, 6400}}));
     const auto texts = Named(Since(from), "DrvTextOut");
     const auto offsets = Offsets(script, escapes);
     ASSERT_EQ(texts.size(), offsets.size());
+    EXPECT_EQ(c.whole.size() + c.cut, texts.size());
     // Each line where it lands: its box moved by its offset.
     std::vector<RECTL> boxes;
+    std::vector<std::u16string> pieces;  // the lines' parts, as the separators part them
     size_t cut = 0;
     for (size_t i = 0; i < texts.size(); ++i) {
       const RECTL& b = texts[i].bounds;
       boxes.push_back(RECTL{b.left + offsets[i].x, b.top + offsets[i].y, b.right + offsets[i].x,
                             b.bottom + offsets[i].y});
       EXPECT_GE(boxes.back().left, 0);
-      EXPECT_LE(boxes.back().right, width);
+      EXPECT_LE(boxes.back().right, c.width);
       const std::u16string& text = texts[i].text;
+      for (size_t at = 0;;) {
+        const size_t next = text.find(u" : ", at);
+        pieces.push_back(text.substr(at, next == std::u16string::npos ? std::u16string::npos : next - at));
+        if (next == std::u16string::npos) break;
+        at = next + 3;
+      }
       const size_t ellipsis = text.find(u'\u2026');
       if (ellipsis != std::u16string::npos) {
         ++cut;
         EXPECT_TRUE(ellipsis > 0 && text[ellipsis - 1] != u' ');
-        // What follows the cut is a whole part, or nothing.
-        EXPECT_TRUE(ellipsis + 1 == text.size() || text.substr(ellipsis + 1) == u" : 14:05")
-            << std::string(text.begin(), text.end());
       }
     }
     for (const std::u16string& line : c.whole)
       EXPECT_EQ(1, std::count_if(texts.begin(), texts.end(), [&](const RecordedCall& t) { return t.text == line; }))
           << std::string(line.begin(), line.end());
     EXPECT_EQ(c.cut, cut);
+    // The page number, the date and the time each whole, by their text, on
+    // this foot, unless their line is left out.
+    const std::u16string whole[3] = {u"12 p.", u"03/07", u"14:05"};
+    for (int part = 0; part < 3; ++part) {
+      if (c.codes[3 + part] == 0xFFFF) continue;
+      const bool out = std::find(c.leftOut.begin(), c.leftOut.end(), whole[part]) != c.leftOut.end();
+      EXPECT_EQ(out ? 0 : 1, std::count(pieces.begin(), pieces.end(), whole[part]))
+          << std::string(whole[part].begin(), whole[part].end());
+    }
     for (size_t i = 0; i < boxes.size(); ++i)
       for (size_t j = i + 1; j < boxes.size(); ++j) {
         const RECTL &p = boxes[i], &q = boxes[j];
@@ -491,6 +525,75 @@ TEST_F(PrintStampsTest, AnnotationLinesThatWouldMeetAreCutShort) {
             << p.left << "-" << p.right << " and " << q.left << "-" << q.right;
       }
   }
+  ASSERT_GT(EndPage(dc), 0);
+}
+
+// Line breaks, tabs and the other control characters of a stamp or an
+// annotation part print as a blank, a run of them as one: the text is
+// measured and drawn as the one line it is, so a stamp's text stays in its
+// frame and an annotation line stays at the foot, where the same text with
+// blanks lies.
+TEST_F(PrintStampsTest, ControlCharactersPrintAsOneBlankOnOneLine) {
+  // Where each drawing lands: its text and its box moved by its offset.
+  auto drawn = [&](const std::function<void()>& draw) {
+    const size_t from = script->calls.size(), escapes = script->escapes.size();
+    draw();
+    const auto calls = Since(from);
+    const auto offsets = Offsets(script, escapes);
+    std::vector<std::pair<std::u16string, RECTL>> out;
+    size_t text = 0;
+    for (const auto& c : calls) {
+      if (c.name != "DrvTextOut" && c.name != "DrvStrokePath") continue;
+      const POINT d = c.name == "DrvTextOut" && text < offsets.size() ? offsets[text++] : POINT{0, 0};
+      out.push_back({c.text, RECTL{c.bounds.left + d.x, c.bounds.top + d.y, c.bounds.right + d.x,
+                                   c.bounds.bottom + d.y}});
+    }
+    return out;
+  };
+  auto same = [](const std::vector<std::pair<std::u16string, RECTL>>& a,
+                 const std::vector<std::pair<std::u16string, RECTL>>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].first, b[i].first) << i;
+      EXPECT_EQ(a[i].second.left, b[i].second.left) << i;
+      EXPECT_EQ(a[i].second.top, b[i].second.top) << i;
+      EXPECT_EQ(a[i].second.right, b[i].second.right) << i;
+      EXPECT_EQ(a[i].second.bottom, b[i].second.bottom) << i;
+    }
+  };
+  // A framed stamp: its text and frame as those of "A B C".
+  const auto stamp = [&](const WCHAR* text) {
+    TextStamp(text, 1, Font(48), 0x202);
+    return drawn([&] { Page(Due(0, 1, 0)); });
+  };
+  const auto framed = stamp(TEXT("A\tB\nC"));
+  ASSERT_EQ(2u, framed.size());
+  EXPECT_EQ(u"A B C", framed[0].first);
+  same(stamp(TEXT("A B C")), framed);
+  // The frame holds the text.
+  EXPECT_LT(framed[1].second.left, framed[0].second.left);
+  EXPECT_GT(framed[1].second.right, framed[0].second.right);
+
+  // The annotation: the user's and the document's line at the foot.
+  SetFont(357, Font(10));
+  ASSERT_GT(StartPage(dc), 0);
+  const auto annotation = [&](const WCHAR* user, const WCHAR* document) {
+    ScriptAnnotation({0x103, 0xFFFF, 0x103, 0x303, 0x203, 0x203}, user, TEXT(""), document);
+    return drawn([&] {
+      EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 1, 1}, {0, 0, 4800, 6400}}));
+    });
+  };
+  // A name long enough to be cut before the date: cut where the same name
+  // with blanks is.
+  const std::u16string tail(150, u'x');
+  const std::u16string broken = u"first line\nsecond line\r\nthird\tfourth\x85\x2028" u"fifth " + tail,
+                       blanks = u"first line second line third fourth fifth " + tail;
+  const auto lines = annotation(TEXT("al\x7F" "ice"), reinterpret_cast<const WCHAR*>(broken.c_str()));
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ(0u, lines[0].first.find(u"al ice : first line second line third fourth fifth x"));
+  EXPECT_EQ(u'\u2026', lines[0].first.back());
+  EXPECT_EQ(6400, lines[0].second.bottom);
+  same(annotation(TEXT("al ice"), reinterpret_cast<const WCHAR*>(blanks.c_str())), lines);
   ASSERT_GT(EndPage(dc), 0);
 }
 

@@ -140,11 +140,21 @@ bool MapPoint(const StampLayout& layout, double x, double y, int tile, POINT* ou
   return true;
 }
 
-// A field of the annotation record: its text up to its terminator, never past the field.
-Text Field(const WCHAR* field, size_t units) {
-  size_t n = 0;
-  while (n < units && field[n]) ++n;
-  return Text(field, n);
+// A text as one line prints it: a line break, a tab or any other control
+// character (C0, DEL, C1, the line and paragraph separators) has no glyph
+// and no place on one line, so each run of them prints as one blank. The
+// text is measured and drawn the same way.
+Text OneLine(const WCHAR* text, size_t units) {
+  Text line;
+  bool run = false;
+  for (size_t i = 0; i < units && text[i]; ++i) {
+    const WCHAR c = text[i];
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    if (control && !run) line += TEXT(' ');
+    if (!control) line += c;
+    run = control;
+  }
+  return line;
 }
 
 // The font of a drawing at the printer's dots: the record gives its height
@@ -170,6 +180,9 @@ struct AnnotationLine {
   size_t cuttable = 0;  // characters of the parts that may be cut
   size_t kept = 0;      // of them, how many the line prints
 
+  bool HasWhole() const {
+    return std::any_of(parts.begin(), parts.end(), [](const Part& p) { return p.whole; });
+  }
   void Add(Text text, bool whole) {
     if (!whole) cuttable += text.size();
     parts.push_back(Part{std::move(text), whole});
@@ -282,9 +295,39 @@ class LineFitter {
     return BoxOf(line, keep, &b) ? b.right - b.left : 0;
   }
 
+  // Fits the lines apart: each is cut (Cut) so that it stays on the page
+  // and meets no other. Where two lines still meet, cut as far as they go
+  // (their whole parts need more room than the place has), one of them is
+  // left out rather than printed over the other, and the rest are fitted
+  // again. Two lines with whole parts meet whatever is cut: the later of
+  // them goes first. Else a line with nothing whole in it goes, which meets
+  // a line with whole parts (or, of two such, the later).
+  void Fit(std::vector<AnnotationLine>* lines) const {
+    for (;;) {
+      for (AnnotationLine& line : *lines) line.kept = line.cuttable;
+      Cut(lines);
+      const size_t none = lines->size();
+      size_t wholeOut = none, cutOut = none;
+      for (size_t i = 0; i < lines->size() && wholeOut == none; ++i)
+        for (size_t j = i + 1; j < lines->size() && wholeOut == none; ++j) {
+          const AnnotationLine &a = (*lines)[i], &b = (*lines)[j];
+          Box boxA{}, boxB{};
+          if (!BoxOf(a, a.kept, &boxA) || !BoxOf(b, b.kept, &boxB) || !Meet(boxA, boxB)) continue;
+          if (a.HasWhole() && b.HasWhole())
+            wholeOut = j;
+          else if (cutOut == none)
+            cutOut = a.HasWhole() ? j : b.HasWhole() ? i : j;
+        }
+      const size_t out = wholeOut != none ? wholeOut : cutOut;
+      if (out == none) return;
+      lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(out));
+    }
+  }
+
+ private:
   // Cuts the lines so that each stays on the page and no two meet: a pair
   // that meets shortens the line that may be cut, or both to a common width.
-  void Fit(std::vector<AnnotationLine>* lines) const {
+  void Cut(std::vector<AnnotationLine>* lines) const {
     for (AnnotationLine& line : *lines)
       if (line.cuttable) line.kept = Longest(line, [this](const Box& b) { return OnPage(b); });
     for (size_t i = 0; i < lines->size(); ++i) {
@@ -303,7 +346,6 @@ class LineFitter {
     }
   }
 
- private:
   // Both lines cut to the widest common width at which they do not meet.
   void FitBoth(AnnotationLine* a, AnnotationLine* b) const {
     auto keepAt = [this](const AnnotationLine& line, double cap) {
@@ -387,9 +429,11 @@ int ovl_DrawLogo(HDC hdc, const OverlayDue& due, int dpi, int placement, const W
   return result;
 }
 
-int ovl_DrawText(HDC hdc, const OverlayDue& due, int dpi, int placement, const LOGFONTW& font, const WCHAR* text,
+int ovl_DrawText(HDC hdc, const OverlayDue& due, int dpi, int placement, const LOGFONTW& font, const WCHAR* drawn,
                  COLORREF colour, int frame, int useFirstArea) {
-  if (!text) return -1;
+  if (!drawn) return -1;
+  const Text line = OneLine(drawn, static_cast<size_t>(lstrlenW(drawn)));
+  const WCHAR* text = line.c_str();
   DrawingScope scope(hdc);
   if (!scope.Saved()) return -1;
   SetMapMode(hdc, MM_TEXT);
@@ -438,7 +482,7 @@ int ovl_DrawText(HDC hdc, const OverlayDue& due, int dpi, int placement, const L
 
   SetROP2(hdc, R2_COPYPEN);
   SetTextColor(hdc, colour);
-  const int length = lstrlenW(text);
+  const int length = static_cast<int>(line.size());
   const bool tiling = placement == 0, shifted = tiling || !useFirstArea;
   POINT first{};
   if (!MapPoint(layout, tx, ty, 0, &first)) return -1;
@@ -510,12 +554,13 @@ int ovl_DrawAnnotation(HDC hdc, SettingsBuffer* settings, const OverlayDue& due)
   if (LoadStringW(mod_GetResDll(), kPageSuffixText, suffix, kPageSuffixChars + 1) <= 0) suffix[0] = 0;
   WCHAR page[32];
   wsprintfW(page, TEXT("%d%s"), static_cast<int>(record.pageNumber), suffix);
-  const Text parts[6] = {Field(record.user, 64),
-                         Field(record.userAndHost, 32),
-                         Field(record.documentName, kDocumentNameChars),
+  // Each field up to its terminator, never past the field, as one line.
+  const Text parts[6] = {OneLine(record.user, 64),
+                         OneLine(record.userAndHost, 32),
+                         OneLine(record.documentName, kDocumentNameChars),
                          Text(page),
-                         Field(record.date, 11),
-                         Field(record.time, 6)};
+                         OneLine(record.date, 11),
+                         OneLine(record.time, 6)};
   constexpr int kUserAndHost = 1, kFirstWholePart = 3;  // page number, date and time are printed whole
   LOGFONTW font{};
   const bool haveFont = ReadFont(357, settings, &font);
