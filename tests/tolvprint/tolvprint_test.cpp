@@ -1252,6 +1252,40 @@ TEST_F(Tolvprint, AStampSaysWhatItsTextAsksOfThePage) {
   }
 }
 
+// A name or stamp that one line does not print as written is said so:
+// control characters (each run prints as one blank) and right-to-left
+// characters (printed in stored order, Arabic letters unjoined); a name is
+// said of only where it prints, in the annotation.
+TEST_F(Tolvprint, WhatOneLineDoesNotPrintAsWrittenIsSaid) {
+  const std::string hebrew = "\xD7\x93\xD7\x95\xD7\x97", arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> said;  // empty: no note and no warning
+  } cases[] = {
+      {{"--annotation", "--document", "first\nsecond\r\nthird\tfourth\x7F", "--stamp", hebrew},
+       {"Note: the document's name holds 2 line breaks, 1 tab and 1 other control character, which one line has no "
+        "place for: each run of them prints as one blank in the annotation.\n",
+        "Warning: the stamp holds 3 right-to-left characters (Hebrew), which print in the order they are stored, "
+        "left to right, not right to left as they read.\n"}},
+      {{"--annotation", "--document", hebrew + " " + arabic, "--stamp", "A\tB\nC"},
+       {"Warning: the document's name holds 8 right-to-left characters (Hebrew and Arabic), which print in the "
+        "annotation in the order they are stored, left to right, not right to left as they read, and the Arabic "
+        "letters unjoined, each in its own form.\n",
+        "Note: the stamp holds 1 line break and 1 tab, which one line has no place for: each run of them prints as "
+        "one blank.\n"}},
+      {{"--document", "first\nsecond " + arabic}, {}},  // printed nowhere on the page
+  };
+  for (const auto& c : cases) {
+    const Outcome& o = RunShared(c.args).outcome;
+    ASSERT_EQ(0, o.code) << o.err;
+    for (const std::string& said : c.said) EXPECT_NE(std::string::npos, o.out.find(said)) << o.out;
+    if (c.said.empty()) {
+      EXPECT_EQ(std::string::npos, o.out.find("Note:")) << o.out;
+      EXPECT_EQ(std::string::npos, o.out.find("Warning")) << o.out;
+    }
+  }
+}
+
 TEST_F(Tolvprint, ControlCharactersAreNeverEchoedRaw) {
   const std::string bell = "A\x07" "B\x1B[31mC\x7F" "D\xC2\x85";
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--out", Out(), "--document", bell},

@@ -653,6 +653,55 @@ std::string GlyphWarning(const std::u16string& text, const char* face, const std
          (boxes > count ? " (a character beyond U+FFFF as two, one for each of its UTF-16 units)" : "") + ".\n";
 }
 
+// What a text holds that one line of it does not print as written: its
+// control characters (line breaks, tabs and the others), each run of which
+// prints as one blank, and right-to-left characters, which the text output
+// sets in the order they are stored, left to right, and Arabic letters
+// unjoined. Empty when it holds neither.
+std::string LineWarning(const std::u16string& text, const std::string& whose, const std::string& where) {
+  const std::vector<char32_t> characters = Characters(text);
+  size_t breaks = 0, tabs = 0, others = 0, rtl = 0;
+  bool hebrew = false, arabic = false;
+  for (size_t i = 0; i < characters.size(); ++i) {
+    const char32_t c = characters[i];
+    if (c == '\r' && i + 1 < characters.size() && characters[i + 1] == '\n') continue;  // CR LF: one break
+    if (c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029)
+      ++breaks;
+    else if (c == '\t')
+      ++tabs;
+    else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+      ++others;
+    // Hebrew and the scripts of the Arabic letters (Arabic, Syriac, Thaana,
+    // N'Ko, Samaritan, Mandaic and their presentation forms).
+    const bool isHebrew = (c >= 0x0590 && c <= 0x05FF) || (c >= 0xFB1D && c <= 0xFB4F);
+    const bool isArabic = (c >= 0x0600 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+    hebrew = hebrew || isHebrew;
+    arabic = arabic || isArabic;
+    rtl += isHebrew || isArabic;
+  }
+  auto count = [](size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string said;
+  if (breaks + tabs + others > 0) {
+    std::vector<std::string> kinds;
+    if (breaks) kinds.push_back(count(breaks, "line break", "line breaks"));
+    if (tabs) kinds.push_back(count(tabs, "tab", "tabs"));
+    if (others) kinds.push_back(count(others, "other control character", "other control characters"));
+    std::string listed;
+    for (size_t i = 0; i < kinds.size(); ++i)
+      listed += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") + kinds[i];
+    said += "Note: " + whose + " holds " + listed + ", which one line has no place for: each run of them prints as "
+            "one blank" + where + ".\n";
+  }
+  if (rtl > 0)
+    said += "Warning: " + whose + " holds " + count(rtl, "right-to-left character", "right-to-left characters") +
+            " (" + (hebrew && arabic ? "Hebrew and Arabic" : hebrew ? "Hebrew" : "Arabic") + "), which print" +
+            where + " in the order they are stored, left to right, not right to left as they read" +
+            (arabic ? ", and the Arabic letters unjoined, each in its own form" : "") + ".\n";
+  return said;
+}
+
 // What the stamp's text asks of the page: a long text is set smaller to
 // fit; characters the sample's fonts have no glyphs for print as boxes.
 std::string StampText(const std::u16string& stamp) {
@@ -662,7 +711,7 @@ std::string StampText(const std::u16string& stamp) {
     text += "The stamp is set in " + std::to_string(points) + " points instead of 60, so that its " +
             std::to_string(Characters(stamp).size()) + " characters fit across the page.\n";
   // The stamp is set in a bold face.
-  return text + GlyphWarning(stamp, "DejaVuSans-Bold.ttf", "the stamp", "");
+  return text + GlyphWarning(stamp, "DejaVuSans-Bold.ttf", "the stamp", "") + LineWarning(stamp, "the stamp", "");
 }
 
 // The recipient's name on the cover sheet of destination `index`, as UTF-8.
@@ -896,9 +945,11 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     brief << ", which failed: " << printed.error << "\n";
   if (!notes.empty()) brief << "The settings said:\n" << notes;
   if (!job.stamp.empty()) brief << StampText(job.stamp);
-  if (job.annotation)
-    brief << GlyphWarning(std::u16string(job.documentWide.begin(), job.documentWide.end()), "DejaVuSans.ttf",
-                          "the document's name", " in the annotation");
+  if (job.annotation) {
+    const std::u16string name(job.documentWide.begin(), job.documentWide.end());
+    brief << GlyphWarning(name, "DejaVuSans.ttf", "the document's name", " in the annotation")
+          << LineWarning(name, "the document's name", " in the annotation");
+  }
   if (!job.fax.empty()) brief << FaxText(job, headers, drawn ? &pictures : nullptr);
   const bool monitored = winsys::sim::LanguageMonitorOf(printer.name) != nullptr;
   brief << "The printer received " << printed.prn.size() << " bytes "
