@@ -709,7 +709,7 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
         "  Cover Sheet (booklet: the booklet's cover): Off\n", "  Printer name (DEVMODE dmDeviceName): ",
         "  Annotation font: font \"Arial\" height 48 weight 400 (default font \"Undefined\" height 0 weight 400); "
         "unused while the annotation is off\n",
-        "  Horizontal Offset: 0\n", "  Password (setting 5130): ",
+        "  Horizontal Offset: 0.0 mm\n", "  Password (setting 5130): ",
         "  Printer name (DEVMODE dmDeviceName): \"Verdalyne MZ220 b\"\n",
         "  Annotation colour: red 0, green 0, blue 0\n",
         " settings, 0 of them changed from the printer's defaults (defaults.txt), and "}},
@@ -717,14 +717,14 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
        {"  Fax cover sheet: On (default Off)\n", "  Fax: one job for all destinations (a group cover): Off\n",
         "  Fax: cover sheet only: Off\n", "  Fax destinations: 2 (default 0)\n",
         "  Fax cover style: Style 2 (default Style 1)\n",
-        "  Fax cover: sender's name: \"Tolv Demo Office\" (default \"\")\n",
+        "  Fax cover: sender's name: \"Tolv Demo Office\" (default \"\"); set by the demo, not by an option\n",
         "\nThe fax destinations, from the fax send list stored with the printer (setting 380 counts them):\n"
         "  1. 5551234 (Recipient 1)\n  2. 5551234 (Recipient 2)\n"}},
       {{"--stamp", "DRAFT", "--annotation"},
-       {"  Stamp position: middle centre (default nowhere (0))\n", "  Stamp frame: Rectangle (default None)\n",
+       {"  Stamp position: middle centre (default tiled over the page (0))\n", "  Stamp frame: Rectangle (default None)\n",
         "  Stamp colour: red 160, green 160, blue 160 (default red 0, green 0, blue 0)\n",
-        "  Annotation: place of the user: foot left (default nowhere (0))\n",
-        "  Annotation: place of the page number: foot right (default nowhere (0))\n",
+        "  Annotation: place of the user: foot left (default tiled over the page (0))\n",
+        "  Annotation: place of the page number: foot right (default tiled over the page (0))\n",
         "  Annotation: user: On (default Off)\n"}},
   };
   for (const auto& c : cases) {
@@ -748,6 +748,65 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
       const std::string name = line.substr(24, line.rfind(": ") - 24);
       EXPECT_TRUE(names.insert(name).second) << "two settings named " << name;
       EXPECT_EQ(std::string::npos, line.find(": min")) << line;
+    }
+  }
+}
+
+// settings.txt shows each value as its page shows it, with its unit (the
+// colour balance's steps, lengths in millimetres, angles in degrees), every
+// row under a name of its own, says which of two settings of one meaning
+// applies, and counts as changed only what the person's options changed
+// and the job uses.
+TEST_F(Tolvprint, TheSettingsFileShowsEachValueAsItsPageDoes) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> rows;
+    int changed;  // settings counted as changed
+  } cases[] = {
+      {{},
+       {"  Cyan Highlights: 0\n", "  Cyan Midtones: 0\n", "  Cyan Shadows: 0\n", "  Black Shadows: 0\n",
+        "  Gutter Width: 10 mm\n", "  Front Shift: 0 mm\n", "  Left Margin: 4.2 mm\n", "  Bottom Margin: 4.2 mm\n",
+        "  Custom Width: 210.0 mm\n", "  Custom Length: 297.0 mm\n", "  Stamp position: tiled over the page (0)\n",
+        "  Stamp angle: 0 degrees\n", "  Annotation angle: 0 degrees\n", "  Stamp font: escapement: 0\n"},
+       0},
+      {{"--annotation"},
+       {"  Annotation: place of the user and host: foot left (default tiled over the page (0)); unused while its "
+        "line is off\n",
+        "  Annotation: place of the date: foot centre (default tiled over the page (0))\n"},
+       11},
+      {{"--fax", "5551234", "--copies", "3"},
+       {"  Copies: 3 (default 1); unused: a fax goes out once\n",
+        "  Fax cover: sender's name: \"Tolv Demo Office\" (default \"\"); set by the demo, not by an option\n",
+        "  Fax destinations: 1 (default 0)\n"},
+       3},
+      {{"--booklet"},
+       {"  Pages per Sheet: 1; unused: Layout Booklet puts two pages on each side\n",
+        "  Booklet (finishing dialog): Off; the booklet the job prints is Layout's (Booklet)\n",
+        "  Layout: Booklet (default Off)\n"},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no options" : c.args[0]);
+    const SharedRun& run = RunShared(c.args);
+    ASSERT_EQ(0, run.outcome.code) << run.outcome.err;
+    const std::string settings = ReadAll(run.out / "settings.txt");
+    for (const std::string& row : c.rows) EXPECT_NE(std::string::npos, settings.find(row)) << row;
+    const std::string changed = " " + std::to_string(c.changed);
+    EXPECT_NE(std::string::npos, settings.find(changed + " of them changed from the printer's defaults"))
+        << settings.substr(settings.rfind('\n', settings.size() - 2));
+    EXPECT_NE(std::string::npos, run.outcome.out.find(changed + " changed from the printer's defaults)"));
+    // No two rows, settings or fields, share a name.
+    std::istringstream lines(settings);
+    std::set<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.size() < 24 || line[0] < '1' || line[0] > '9' || line.find(": ", 24) == std::string::npos) continue;
+      // The name ends at a text value's quote, else at the last ": " before
+      // the default and the notes.
+      std::string body = line.substr(24);
+      const size_t quoted = body.find(": \"");
+      body = body.substr(0, std::min(body.find(" (default "), body.find("; ")));
+      const size_t colon = quoted != std::string::npos ? quoted : body.rfind(": ");
+      EXPECT_TRUE(names.insert(body.substr(0, colon)).second) << line;
     }
   }
 }

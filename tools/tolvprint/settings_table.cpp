@@ -10,6 +10,9 @@
 
 #include "core/conflict_messages.h"
 #include "core/constraint_engine.h"
+#include "core/ddd_reader.h"
+#include "core/display_units.h"
+#include "core/margin_store.h"
 #include "core/model_config.h"
 #include "core/module_state.h"
 #include "tools/tolvprint/text_units.h"
@@ -60,6 +63,7 @@ constexpr OwnName kOwnNames[] = {
     {302, "Stamp frame"},
     {303, "Stamp position"},
     {304, "Stamp font"},
+    {311, "Stamp angle"},
     {336, "Reduced job header (form registration)"},
     {339, "Reset the printer per page"},
     {351, "Annotation: place of the user"},
@@ -69,6 +73,7 @@ constexpr OwnName kOwnNames[] = {
     {355, "Annotation: place of the date"},
     {356, "Annotation: place of the time"},
     {357, "Annotation font"},
+    {364, "Annotation angle"},
     {373, "Annotation colour"},
     {374, "Document property file"},
     {376, "Fax cover sheet"},
@@ -170,6 +175,7 @@ constexpr OwnName kQualified[] = {
     {285, "Contrast (blue range)"},
     {441, "Cover Sheet (special pages: a cover before the document)"},
     {1292, "Cover Sheet (booklet: the booklet's cover)"},
+    {343, "Booklet (finishing dialog)"},
 };
 
 // Settings that are a choice of off (0) or on (1) without a name for it.
@@ -179,26 +185,42 @@ constexpr uint16_t kOnOff[] = {336, 339, 376, 379, 381, 1800};
 // right), the row in the low byte (1 top, 2 middle, 3 foot); 0 nowhere.
 constexpr uint16_t kPlaces[] = {303, 351, 352, 353, 354, 355, 356};
 
-// The settings that belong to one feature, unused while it is off: the
-// annotation's font and colour while no annotation line is on, the stamp's
-// look while it has no text.
-bool Unused(uint16_t id, ConstraintContext* context) {
-  int32_t on = 0;
-  if ((id >= 357 && id <= 373) || (id >= 351 && id <= 356)) {
+int32_t IntOf(uint16_t id, ConstraintContext* context, int32_t otherwise = 0) {
+  int32_t v = 0;
+  return ddm_GetIntValue(id, context->settings, context->device, &v) ? v : otherwise;
+}
+
+// The layouts of setting 321 that place the pages themselves.
+constexpr int32_t kLayoutPoster = 1, kLayoutBooklet = 2;
+
+// Why a setting the job holds is unused, or empty when it is used: the
+// annotation's font and colour while no annotation line is on, a part's
+// place while its line is off; the stamp's look while it has no text;
+// copies in a fax, which goes out once; the pages per sheet and the
+// finishing dialog's booklet switch beside a layout that places the pages.
+std::string UnusedWhy(uint16_t id, ConstraintContext* context) {
+  if (id >= 351 && id <= 356)
+    return IntOf(static_cast<uint16_t>(1296 + (id - 351)), context) ? std::string() : "unused while its line is off";
+  if (id >= 357 && id <= 373) {
     for (uint16_t line = 1296; line <= 1301; ++line)
-      if (ddm_GetIntValue(line, context->settings, context->device, &on) && on) return false;
-    return true;
+      if (IntOf(line, context)) return std::string();
+    return "unused while the annotation is off";
   }
   if (id >= 301 && id <= 319) {
     uint16_t type = 0;
     uint32_t length = 0;
     uint64_t cell = 0;
     const WCHAR* text = nullptr;
-    if (ddm_GetValue(299, context->settings, context->device, &type, &length, &cell) != ITEM_OK) return false;
+    if (ddm_GetValue(299, context->settings, context->device, &type, &length, &cell) != ITEM_OK) return std::string();
     std::memcpy(&text, &cell, sizeof text);
-    return !text || Utf8Units(text, length / 2).empty();
+    return !text || Utf8Units(text, length / 2).empty() ? "unused while the job has no stamp" : std::string();
   }
-  return false;
+  if ((id == 12 || id == 18) && IntOf(380, context) > 0) return "unused: a fax goes out once";
+  const int32_t layout = IntOf(321, context);
+  if (id == 295 && layout == kLayoutBooklet) return "unused: Layout Booklet puts two pages on each side";
+  if (id == 295 && layout == kLayoutPoster) return "unused: Layout Poster prints each page over several sheets";
+  if (id == 343 && layout == kLayoutBooklet) return "the booklet the job prints is Layout's (Booklet)";
+  return std::string();
 }
 
 struct Row {
@@ -218,7 +240,8 @@ std::string OwnValue(uint16_t id, int32_t v) {
     static const char* kColumns[] = {nullptr, "left", "centre", "right"};
     static const char* kRows[] = {nullptr, "top", "middle", "foot"};
     const int column = (v >> 8) & 0xFF, row = v & 0xFF;
-    if (v == 0) return "nowhere (0)";
+    // A place of 0 is the whole page: the text is tiled over it.
+    if (v == 0) return "tiled over the page (0)";
     if (column >= 1 && column <= 3 && row >= 1 && row <= 3 && (v >> 16) == 0)
       return std::string(kRows[row]) + " " + kColumns[column];
   }
@@ -229,6 +252,82 @@ std::string OwnValue(uint16_t id, int32_t v) {
     std::snprintf(rgb, sizeof rgb, "red %d, green %d, blue %d", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
     return rgb;
   }
+  return std::string();
+}
+
+// A length in tenths of a millimetre, in millimetres with one decimal.
+std::string Millimetres(int32_t tenths) {
+  char text[32];
+  const int64_t v = tenths;
+  std::snprintf(text, sizeof text, "%s%lld.%lld mm", v < 0 ? "-" : "", static_cast<long long>((v < 0 ? -v : v) / 10),
+                static_cast<long long>((v < 0 ? -v : v) % 10));
+  return text;
+}
+
+constexpr uint16_t kLeftMargin = 1825, kBottomMargin = 1828;
+
+// The margin the margin page shows while the user's margins are off: the
+// printer's minimum of the paper it shows (setting 1824) at the job's
+// orientation (setting 7), or 0 where margins are shown as zero (383).
+bool PrinterMargin(uint16_t id, ConstraintContext* context, int32_t* out) {
+  if (IntOf(383, context) == 1) return *out = 0, true;
+  const int32_t paper = IntOf(1824, context, -1);
+  const int orientation = IntOf(7, context) == MARGIN_LANDSCAPE ? MARGIN_LANDSCAPE : MARGIN_PORTRAIT;
+  SettingsModel* model = context->model;
+  const uint16_t count = model ? ddd_GetRecordCount(model->main, 10) : 0;
+  for (uint32_t ordinal = 1; ordinal <= count; ++ordinal) {
+    DddRecord* record = nullptr;
+    if (ddd_GetRecordByOrdinal(1, model->main, model->linked, 10, ordinal, &record) != DDD_OK || !record) return false;
+    const auto* p = static_cast<const DddPaperRecord*>(record);
+    int32_t stored[4] = {p->margin2.y, p->margin1.y, p->margin1.x, p->margin2.x};
+    const bool found = p->key == paper;
+    ddd_FreeRecord(&record);
+    if (!found) continue;
+    int32_t display[4] = {};
+    if (mrg_ConvertOrder(MARGIN_TO_DISPLAY, orientation, stored, display) != 1) return false;
+    // Left, right, top and bottom in the display order.
+    static const int kSide[4] = {3, 2, 0, 1};
+    *out = display[kSide[id - kLeftMargin]];
+    return true;
+  }
+  return false;
+}
+
+// A number as its page shows it, with its unit, where the page converts
+// it: the colour balance's steps, lengths in millimetres (the demo's
+// measurement system), angles in degrees and the logo's scale in percent.
+// Empty for a setting the pages show as stored or by its name.
+std::string PageValue(uint16_t id, uint16_t type, const uint64_t& cell, ConstraintContext* context) {
+  int32_t v = 0;
+  if (!ddm_ReadIntByType(&cell, type, &v)) return std::string();
+  char text[48];
+  uint32_t converted = 0;
+  if (id >= 392 && id <= 403) {
+    if (uiu_ConvertItemValue(UNIT_TO_DISPLAY, id, type, &cell, &converted) != 1) return std::string();
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<int32_t>(converted)));
+    return text;
+  }
+  if (id == 268 || id == 269 || id == 324) {
+    if (uiu_ConvertItemValue(UNIT_TO_DISPLAY, id, type, &cell, &converted) != 1) return std::string();
+    std::snprintf(text, sizeof text, "%d mm", static_cast<int>(static_cast<int16_t>(converted)));
+    return text;
+  }
+  if (id == 311 || id == 364 || id == 1856) {
+    const char* unit = id == 1856 ? " %" : " degrees";
+    if (v % 10 == 0)
+      std::snprintf(text, sizeof text, "%d%s", static_cast<int>(v / 10), unit);
+    else
+      std::snprintf(text, sizeof text, "%s%d.%d%s", v < 0 ? "-" : "", std::abs(v / 10), std::abs(v % 10), unit);
+    return text;
+  }
+  if (id >= kLeftMargin && id <= kBottomMargin && IntOf(387, context) != 1) {
+    int32_t minimum = 0;
+    return PrinterMargin(id, context, &minimum) ? Millimetres(minimum) : std::string();
+  }
+  // The paper and margin lengths the pages show with one decimal.
+  if (id == 460 || id == 461 || (id >= kLeftMargin && id <= kBottomMargin) || id == 1863 || id == 1864 ||
+      ddm_IsCustomSlotSizeId(id))
+    return Millimetres(v);
   return std::string();
 }
 
@@ -243,6 +342,8 @@ std::string ShownValue(const Row& row, ConstraintContext* context, bool* readabl
   if (type == DDMTYPE_STRING || type == DDMTYPE_LOGFONT || !row.setting) return raw;
   int32_t number = 0;
   ddm_ReadIntByType(&cell, type, &number);
+  const std::string page = PageValue(row.id, type, cell, context);
+  if (!page.empty()) return page;
   const std::string own = OwnValue(row.id, number);
   if (!own.empty()) return own;
   const HMODULE resources = mod_GetResDll();
@@ -300,7 +401,8 @@ std::string RecordName(const Row& row, const std::vector<Row>& rows) {
 }  // namespace
 
 std::string SettingsTable(SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
-                          SettingsBuffer* defaults, DeviceBuffer* defaultDevice, SettingsTableCounts* counts) {
+                          SettingsBuffer* defaults, DeviceBuffer* defaultDevice, SettingsTableCounts* counts,
+                          const std::vector<uint16_t>* asked) {
   std::string modelName;
   int nameCode = 0;
   if (WCHAR* name = ddm_GetModelName(model, &nameCode)) {
@@ -342,11 +444,10 @@ std::string SettingsTable(SettingsModel* model, SettingsBuffer* settings, Device
   for (Row& row : rows)
     if (row.name.empty()) row.name = RecordName(row, rows);
 
-  // Settings of one name that no table above tells apart: by their ID.
+  // Settings (or fields) of one name that no table above tells apart: by their ID.
   for (Row& row : rows) {
-    if (!row.setting) continue;
     for (const Row& other : rows)
-      if (other.setting && other.id != row.id && other.name == row.name) {
+      if (other.setting == row.setting && other.id != row.id && other.name == row.name) {
         row.name += " (setting " + std::to_string(row.id) + ")";
         break;
       }
@@ -369,22 +470,29 @@ std::string SettingsTable(SettingsModel* model, SettingsBuffer* settings, Device
       if (row.setting != settingRows) continue;
       bool readable = false;
       std::string value = ShownValue(row, &context, &readable);
+      const std::string unused = row.setting && readable ? UnusedWhy(row.id, &context) : std::string();
+      bool noted = false;
       if (defaults && readable) {
         bool known = false;
         const std::string before = ShownValue(row, &defaultContext, &known);
         if (known && before != value) {
           value += " (default " + before + ")";
-          // A field of a record follows its setting, and a feature that is
-          // off leaves its settings unused: neither is a change of the job.
+          noted = true;
+          // A field of a record follows its setting, a feature that is off
+          // leaves its settings unused, and the demo sets some settings of
+          // its own: none of them is a change the person's options made.
           if (!row.setting)
             value += "; a field of the record";
-          else if (Unused(row.id, &context))
-            value += "; unused while " + std::string(row.id >= 301 && row.id <= 319 ? "the job has no stamp"
-                                                                                        : "the annotation is off");
+          else if (!unused.empty())
+            value += "; " + unused;
+          else if (asked && std::find(asked->begin(), asked->end(), row.id) == asked->end())
+            value += "; set by the demo, not by an option";
           else
             ++n.changed;
         }
       }
+      // Beside a layout that places the pages, the settings it overrides say so.
+      if (!noted && (row.id == 295 || row.id == 343) && !unused.empty()) value += "; " + unused;
       std::string name = row.name;
       if (cfg_IsItemEnforced(row.id, model->overrides)) name += " [enforced by the model file]";
       char cells[96];

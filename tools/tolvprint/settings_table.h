@@ -1,7 +1,9 @@
 // The settings table of settings.txt and defaults.txt: every setting of a
 // settings record, one row each, named and valued as a person reads them.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/item_engine.h"
 #include "core/settings_model.h"
@@ -24,8 +26,12 @@ struct SettingsTableCounts {
 // it holds). A value is named as the settings pages name it ("Off", "Short
 // Edge"), else shown as its number or text. With `defaults`, a value that
 // differs from the default says the default after it. The resource file
-// (mod_GetResDll) names values where the pages take their texts from it.
+// (mod_GetResDll) names values where the pages take their texts from it; a
+// number a page converts is shown as the page shows it, with its unit
+// ("10 mm", "210.0 mm"). With `asked` (the settings the person's options
+// set), a changed setting not among them counts as no change: the demo set it.
 std::string SettingsTable(SettingsModel* model, SettingsBuffer* settings, DeviceBuffer* device,
-                          SettingsBuffer* defaults, DeviceBuffer* defaultDevice, SettingsTableCounts* counts);
+                          SettingsBuffer* defaults, DeviceBuffer* defaultDevice, SettingsTableCounts* counts,
+                          const std::vector<uint16_t>* asked = nullptr);
 
 }  // namespace tolvprint

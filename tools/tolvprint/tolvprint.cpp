@@ -878,13 +878,18 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
       "model configuration file: " + (model->configPath ? Utf8Units(model->configPath, 520) : std::string("none")) +
       "\n";
   tolvprint::SettingsTableCounts counted;
+  // What the person's options set: a setting the demo set besides (the fax
+  // cover's sender, say) is no change of theirs.
+  std::vector<uint16_t> asked;
+  for (const tolv_sample::JobSetting& value : values) asked.push_back(value.id);
   const std::string tableText =
       Shown("Settings of the job \"" + job.document + "\" on \"" + printerText + "\" (model \"" + modelText +
             "\"): the application's DEVMODE, with the options after the printer's rules, and the printer's "
-            "other settings; each value named as the settings pages name it, the default after a changed one\n" +
+            "other settings; each value named as the settings pages name it, a number as its page shows it "
+            "(lengths in millimetres), the default after a changed one\n" +
             configText + "\n" +
             tolvprint::SettingsTable(model, jobSettings.get(), device.get(), defaults.get(), defaultDevice.get(),
-                                     &counted));
+                                     &counted, &asked));
   // The destinations are no setting: the fax send list stored with the printer holds them.
   std::string destinations;
   for (size_t k = 0; k < job.fax.size(); ++k)
