@@ -693,13 +693,17 @@ TEST_F(Tolvprint, TheSettingsFileHoldsTheJobsSettingsByName) {
 }
 
 // settings.txt names what a person sets as the settings pages and the job
-// name it: the settings first, each name once, each value by its name; the
-// records' raw fields after them; the fax destinations; and only what the
-// job changed and uses counted as changed.
+// name it: the settings first, each value by its name, a number as its page
+// shows it with its unit (the colour balance's steps, lengths in
+// millimetres, angles in degrees); the records' raw fields after them;
+// every row under a name of its own; the fax destinations; which of two
+// settings of one meaning applies; and only what the person's options
+// changed and the job uses counted as changed.
 TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
   const struct {
     std::vector<std::string> args;
     std::vector<std::string> rows;
+    int changed = -1;  // settings counted as changed; -1 not checked
   } cases[] = {
       {{},
        {"  Resolution (print quality): 600 dpi\n", "  Resolution (fax): Standard\n",
@@ -712,7 +716,12 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
         "  Horizontal Offset: 0.0 mm\n", "  Password (setting 5130): ",
         "  Printer name (DEVMODE dmDeviceName): \"Verdalyne MZ220 b\"\n",
         "  Annotation colour: red 0, green 0, blue 0\n",
-        " settings, 0 of them changed from the printer's defaults (defaults.txt), and "}},
+        " settings, 0 of them changed from the printer's defaults (defaults.txt), and ",
+        "  Cyan Highlights: 0\n", "  Cyan Midtones: 0\n", "  Cyan Shadows: 0\n", "  Black Shadows: 0\n",
+        "  Gutter Width: 10 mm\n", "  Front Shift: 0 mm\n", "  Left Margin: 4.2 mm\n", "  Bottom Margin: 4.2 mm\n",
+        "  Custom Width: 210.0 mm\n", "  Custom Length: 297.0 mm\n", "  Stamp position: tiled over the page (0)\n",
+        "  Stamp angle: 0 degrees\n", "  Annotation angle: 0 degrees\n", "  Stamp font: escapement: 0\n"},
+       0},
       {{"--fax", "5551234", "--fax", "5551234"},
        {"  Fax cover sheet: On (default Off)\n", "  Fax: one job for all destinations (a group cover): Off\n",
         "  Fax: cover sheet only: Off\n", "  Fax destinations: 2 (default 0)\n",
@@ -726,49 +735,6 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
         "  Annotation: place of the user: foot left (default tiled over the page (0))\n",
         "  Annotation: place of the page number: foot right (default tiled over the page (0))\n",
         "  Annotation: user: On (default Off)\n"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.empty() ? "no options" : c.args[0]);
-    const SharedRun& run = RunShared(c.args);
-    ASSERT_EQ(0, run.outcome.code) << run.outcome.err;
-    const std::string settings = ReadAll(run.out / "settings.txt");
-    for (const std::string& row : c.rows) EXPECT_NE(std::string::npos, settings.find(row)) << row;
-    // The settings come first, each under a name of its own; the records'
-    // fields after them.
-    const size_t fields = settings.find("\nThe records' other fields, as stored");
-    ASSERT_NE(std::string::npos, fields);
-    EXPECT_LT(settings.find("The settings, as the settings pages name them"), fields);
-    EXPECT_GT(settings.find("unnamed, in the DEVMODE's driver part at byte "), fields);
-    EXPECT_GT(settings.find("  DEVMODE dmFields: "), fields);
-    std::istringstream lines(settings.substr(0, fields));
-    std::set<std::string> names;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.empty() || line[0] < '1' || line[0] > '9') continue;
-      // No value of a setting holds ": ", and some names do.
-      const std::string name = line.substr(24, line.rfind(": ") - 24);
-      EXPECT_TRUE(names.insert(name).second) << "two settings named " << name;
-      EXPECT_EQ(std::string::npos, line.find(": min")) << line;
-    }
-  }
-}
-
-// settings.txt shows each value as its page shows it, with its unit (the
-// colour balance's steps, lengths in millimetres, angles in degrees), every
-// row under a name of its own, says which of two settings of one meaning
-// applies, and counts as changed only what the person's options changed
-// and the job uses.
-TEST_F(Tolvprint, TheSettingsFileShowsEachValueAsItsPageDoes) {
-  const struct {
-    std::vector<std::string> args;
-    std::vector<std::string> rows;
-    int changed;  // settings counted as changed
-  } cases[] = {
-      {{},
-       {"  Cyan Highlights: 0\n", "  Cyan Midtones: 0\n", "  Cyan Shadows: 0\n", "  Black Shadows: 0\n",
-        "  Gutter Width: 10 mm\n", "  Front Shift: 0 mm\n", "  Left Margin: 4.2 mm\n", "  Bottom Margin: 4.2 mm\n",
-        "  Custom Width: 210.0 mm\n", "  Custom Length: 297.0 mm\n", "  Stamp position: tiled over the page (0)\n",
-        "  Stamp angle: 0 degrees\n", "  Annotation angle: 0 degrees\n", "  Stamp font: escapement: 0\n"},
-       0},
       {{"--annotation"},
        {"  Annotation: place of the user and host: foot left (default tiled over the page (0)); unused while its "
         "line is off\n",
@@ -791,22 +757,30 @@ TEST_F(Tolvprint, TheSettingsFileShowsEachValueAsItsPageDoes) {
     ASSERT_EQ(0, run.outcome.code) << run.outcome.err;
     const std::string settings = ReadAll(run.out / "settings.txt");
     for (const std::string& row : c.rows) EXPECT_NE(std::string::npos, settings.find(row)) << row;
-    const std::string changed = " " + std::to_string(c.changed);
-    EXPECT_NE(std::string::npos, settings.find(changed + " of them changed from the printer's defaults"))
-        << settings.substr(settings.rfind('\n', settings.size() - 2));
-    EXPECT_NE(std::string::npos, run.outcome.out.find(changed + " changed from the printer's defaults)"));
-    // No two rows, settings or fields, share a name.
+    // The settings come first, each under a name of its own; the records'
+    // fields after them.
+    const size_t fields = settings.find("\nThe records' other fields, as stored");
+    ASSERT_NE(std::string::npos, fields);
+    EXPECT_LT(settings.find("The settings, as the settings pages name them"), fields);
+    EXPECT_GT(settings.find("unnamed, in the DEVMODE's driver part at byte "), fields);
+    EXPECT_GT(settings.find("  DEVMODE dmFields: "), fields);
+    if (c.changed >= 0) {
+      const std::string changed = " " + std::to_string(c.changed);
+      EXPECT_NE(std::string::npos, settings.find(changed + " of them changed from the printer's defaults"));
+      EXPECT_NE(std::string::npos, run.outcome.out.find(changed + " changed from the printer's defaults)"));
+    }
     std::istringstream lines(settings);
     std::set<std::string> names;
     for (std::string line; std::getline(lines, line);) {
       if (line.size() < 24 || line[0] < '1' || line[0] > '9' || line.find(": ", 24) == std::string::npos) continue;
       // The name ends at a text value's quote, else at the last ": " before
-      // the default and the notes.
+      // the default and the notes (some names hold ": ").
       std::string body = line.substr(24);
       const size_t quoted = body.find(": \"");
       body = body.substr(0, std::min(body.find(" (default "), body.find("; ")));
-      const size_t colon = quoted != std::string::npos ? quoted : body.rfind(": ");
-      EXPECT_TRUE(names.insert(body.substr(0, colon)).second) << line;
+      const std::string name = body.substr(0, quoted != std::string::npos ? quoted : body.rfind(": "));
+      EXPECT_TRUE(names.insert(name).second) << "two rows named " << name;
+      EXPECT_EQ(std::string::npos, line.find(": min")) << line;
     }
   }
 }

@@ -285,6 +285,8 @@ TEST_F(PrintStampsTest, AFramedTextOnABitmapKeepsItsFrame) {
   const int text = inked(0);
   EXPECT_GT(text, 0);
   for (int frame : {1, 2}) EXPECT_GT(inked(frame), text + 300) << frame;
+  // No text: nothing to draw.
+  EXPECT_EQ(-1, ovl_DrawText(mem, due, 60, 0x202, Font(48), nullptr, RGB(255, 0, 0), 1, 1));
   SelectObject(mem, old);
   DeleteObject(bitmap);
   DeleteDC(mem);
@@ -586,11 +588,12 @@ TEST_F(PrintStampsTest, ControlCharactersPrintAsOneBlankOnOneLine) {
   // A name long enough to be cut before the date: cut where the same name
   // with blanks is.
   const std::u16string tail(150, u'x');
-  const std::u16string broken = u"first line\nsecond line\r\nthird\tfourth\x85\x2028" u"fifth " + tail,
-                       blanks = u"first line second line third fourth fifth " + tail;
+  // (Blanks of the name's own stay as they are.)
+  const std::u16string broken = u"first line\nsecond  line\r\nthird\tfourth\x85\x2028" u"fifth\x9F" + tail,
+                       blanks = u"first line second  line third fourth fifth " + tail;
   const auto lines = annotation(TEXT("al\x7F" "ice"), reinterpret_cast<const WCHAR*>(broken.c_str()));
   ASSERT_EQ(3u, lines.size());
-  EXPECT_EQ(0u, lines[0].first.find(u"al ice : first line second line third fourth fifth x"));
+  EXPECT_EQ(0u, lines[0].first.find(u"al ice : first line second  line third fourth fifth x"));
   EXPECT_EQ(u'\u2026', lines[0].first.back());
   EXPECT_EQ(6400, lines[0].second.bottom);
   same(annotation(TEXT("al ice"), reinterpret_cast<const WCHAR*>(blanks.c_str())), lines);
