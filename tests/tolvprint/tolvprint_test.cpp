@@ -241,15 +241,16 @@ std::map<std::string, std::string> Entries(const fs::path& folder, const std::se
 }
 
 // Whether the output folder is one run's whole output: what index.html shows
-// is there and nothing else is, and the header is the one in job.prn.
-void ExpectWhole(const fs::path& out) {
+// is there and nothing else is (but a person's `mine`), and the header is
+// the one in job.prn.
+void ExpectWhole(const fs::path& out, const std::set<std::string>& mine = {}) {
   const std::string index = ReadAll(out / "index.html");
   std::vector<std::string> shown, present;
   for (size_t at = index.find("src=\""); at != std::string::npos; at = index.find("src=\"", at + 1))
     shown.push_back(index.substr(at + 5, index.find('"', at + 5) - at - 5));
   for (const fs::directory_entry& e : fs::directory_iterator(out)) {
     const std::string name = e.path().filename().string();
-    if (name.compare(0, 5, "side-") == 0) present.push_back(name);
+    if (name.compare(0, 5, "side-") == 0 && !mine.count(name)) present.push_back(name);
   }
   std::sort(present.begin(), present.end());
   EXPECT_FALSE(shown.empty());
@@ -1446,21 +1447,36 @@ std::set<std::string> AddPersonsEntries(const fs::path& folder, const fs::path& 
 
 // A person's entries in a run's folder, of whatever kind, are never moved,
 // copied, re-created or replaced: a later run keeps their inodes, owners,
-// times and links, and a FIFO, a socket or a device there stops no run.
+// times and links, and a FIFO, a socket or a device there stops no run. A
+// run's file the person changed is theirs from then on.
 TEST_F(Tolvprint, APersonsEntriesOfEveryKindStayAsTheyAre) {
   const fs::path out = Out();
   ASSERT_EQ(0, Run({"--out", Out()}).code);
-  const std::set<std::string> mine = AddPersonsEntries(out, dir / "twin.txt");
+  std::set<std::string> mine = AddPersonsEntries(out, dir / "twin.txt");
+  std::ofstream(out / "side-006.svg", std::ios::app) << "<!-- mine -->";
+  mine.insert("side-006.svg");
   const std::map<std::string, std::string> before = Entries(out, mine);
   ASSERT_EQ(mine.size() + 2, before.size());
   EXPECT_NE(std::string::npos, before.at("album/letter.txt").find(" links 2 bytes a letter"));
-  for (const char* nup : {"4", "1"}) {
+  for (const char* nup : {"4", "2"}) {
     const Outcome o = Run({"--out", Out(), "--nup", nup});
     ASSERT_EQ(0, o.code) << o.err;
-    ExpectWhole(out);
+    ExpectWhole(out, mine);
     EXPECT_EQ(before, Entries(out, mine));
     EXPECT_EQ("a letter", ReadAll(dir / "twin.txt"));
   }
+  EXPECT_EQ(std::string::npos, ReadAll(out / ".tolvprint-files").find("side-006.svg"));
+  // A run that would write over a file the person changed fails, and
+  // leaves the folder as it was.
+  std::ofstream(out / "summary.txt", std::ios::app) << "my note";
+  const std::map<std::string, std::string> all = Entries(out);
+  const Outcome o = Run({"--out", Out()});
+  EXPECT_EQ(1, o.code);
+  EXPECT_EQ("tolvprint: cannot write " + (out / "summary.txt").string() +
+                ": the file there was changed since a run wrote it; it is left alone (move it, or choose another "
+                "--out)\n",
+            o.err);
+  EXPECT_EQ(all, Entries(out));
 }
 
 // A folder with a run's simulated Windows whose list is damaged, edited,

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace tolvprint {
@@ -246,10 +247,12 @@ std::string Named(const std::vector<Entry>& entries) {
   return names;
 }
 
-// What stands in the way of a file the run writes.
-std::string InTheWay(const fs::path& path, mode_t mode) {
+// What stands in the way of a file the run writes: `changed` when the list
+// names it but its bytes are no longer the run's.
+std::string InTheWay(const fs::path& path, mode_t mode, bool changed) {
   return "cannot write " + path.string() + ": " +
-         (S_ISREG(mode)   ? "a file no run wrote stands there"
+         (S_ISREG(mode) && changed ? "the file there was changed since a run wrote it"
+          : S_ISREG(mode)          ? "a file no run wrote stands there"
           : S_ISDIR(mode) ? "a folder no run made stands there"
                           : "something that is not a file stands there") +
          "; it is left alone (move it, or choose another --out)";
@@ -257,11 +260,12 @@ std::string InTheWay(const fs::path& path, mode_t mode) {
 
 // What stands at `folder` (given as `given`): nothing (kAbsent), or a
 // folder (its entries, open as `*fd` unless fd is null) whose run's
-// entries are `owned`; kRefused when it holds entries and no run's list,
+// entries are `owned`, and `changed` those the list names that are no
+// longer the run's; kRefused when it holds entries and no run's list,
 // kFailed, both with `error`.
 enum class Found { kAbsent, kOk, kRefused, kFailed };
 Found Inspect(const fs::path& folder, const std::string& given, int* fd, std::vector<Entry>* entries,
-              std::map<std::string, Listed>* owned, std::string* error) {
+              std::map<std::string, Listed>* owned, std::set<std::string>* changed, std::string* error) {
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0) {
     if (errno == ENOENT) return Found::kAbsent;
@@ -278,6 +282,7 @@ Found Inspect(const fs::path& folder, const std::string& given, int* fd, std::ve
     return found;
   };
   owned->clear();
+  changed->clear();
   if (!ListFolder(dir, entries)) {
     *error = "cannot read " + folder.string() + ": " + std::strerror(errno);
     return done(Found::kFailed);
@@ -314,6 +319,8 @@ Found Inspect(const fs::path& folder, const std::string& given, int* fd, std::ve
     return done(Found::kRefused);
   }
   *owned = RunsOwn(dir, listed);
+  for (const Entry& e : *entries)
+    if (listed.count(e.name) && !owned->count(e.name)) changed->insert(e.name);
   return done(Found::kOk);
 }
 
@@ -524,7 +531,8 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
   }
   std::vector<Entry> entries;
   std::map<std::string, Listed> owned;
-  const Found found = Inspect(wanted, folder.string(), nullptr, &entries, &owned, error);
+  std::set<std::string> changed;
+  const Found found = Inspect(wanted, folder.string(), nullptr, &entries, &owned, &changed, error);
   if (found == Found::kRefused) return Opened::kRefused;
   if (found == Found::kFailed) return Opened::kFailed;
   if (found == Found::kOk) {
@@ -534,7 +542,7 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
     for (const Entry& e : entries)
       if (!owned.count(e.name) && (e.name == kWindows || (IsRunFile(e.name) && e.name.compare(0, 5, "side-") != 0 &&
                                                           e.name.compare(0, 4, "tab-") != 0))) {
-        *error = InTheWay(wanted / e.name, e.st.st_mode);
+        *error = InTheWay(wanted / e.name, e.st.st_mode, changed.count(e.name) != 0);
         return Opened::kFailed;
       }
     // The run renames its files into the folder and removes the earlier
@@ -640,10 +648,11 @@ bool OutputFolder::Commit(std::string* error) {
   for (int tries = 0; tries < 3; ++tries) {
     int finalDir = -1;
     std::map<std::string, Listed> owned;
-    const Found found = Inspect(final_, final_.string(), &finalDir, &entries, &owned, error);
+    std::set<std::string> changed;
+    const Found found = Inspect(final_, final_.string(), &finalDir, &entries, &owned, &changed, error);
     if (found == Found::kRefused || found == Found::kFailed) break;
     if (found == Found::kOk) {
-      placed = Place(workDir, finalDir, owned, made, error);
+      placed = Place(workDir, finalDir, owned, changed, made, error);
       close(finalDir);
       break;
     }
@@ -684,11 +693,12 @@ bool OutputFolder::Commit(std::string* error) {
 // list. Killed at any point, the folder holds files of the two runs, all
 // named, and the person's untouched.
 bool OutputFolder::Place(int workDir, int finalDir, const std::map<std::string, Listed>& earlier,
-                         const std::map<std::string, Listed>& made, std::string* error) {
+                         const std::set<std::string>& changed, const std::map<std::string, Listed>& made,
+                         std::string* error) {
   for (const auto& [name, entry] : made) {
     struct stat st {};
     if (!earlier.count(name) && fstatat(finalDir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      *error = InTheWay(final_ / name, st.st_mode);
+      *error = InTheWay(final_ / name, st.st_mode, changed.count(name) != 0);
       return false;
     }
   }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ class OutputFolder {
   static void Watch();
   void Discard();  // with the placing lock held
   bool Place(int workDir, int finalDir, const std::map<std::string, Listed>& earlier,
-             const std::map<std::string, Listed>& made, std::string* error);
+             const std::set<std::string>& changed, const std::map<std::string, Listed>& made, std::string* error);
   // A test names a step of the run (TOLVPRINT_TEST_STEP=ACTION@STEP): the
   // process kills itself there, or stops until it is continued ("stop"),
   // or stops and then waits to be ended ("hold").
