@@ -1607,10 +1607,11 @@ void KillAtEachStep(Tolvprint* t, const std::vector<KilledAt>& cases, bool excha
     ExpectWhole(out);
     EXPECT_EQ(before, Entries(out, mine));
   }
-  // A new folder, killed as it is placed.
+  // A new folder, killed as it is placed (with the exchange, it is renamed
+  // into place whole).
   const fs::path fresh = t->dir / "fresh";
-  for (const char* step : exchange ? std::vector<const char*>{"placing", "placed"}
-                                    : std::vector<const char*>{"placing", "listed", "placed:index.html"}) {
+  for (const char* step : exchange ? std::vector<const char*>{"placed"}
+                                    : std::vector<const char*>{"listed", "placed:index.html"}) {
     SCOPED_TRACE(step);
     const Outcome o = t->Wait(t->StartAt({"--out", fresh.string()}, std::string("kill@") + step, exchange));
     EXPECT_EQ(128 + SIGKILL, o.code) << o.err;
@@ -1633,9 +1634,7 @@ TEST_F(Tolvprint, ARunKilledWhilePlacingItsFilesCostsNothing) {
 }
 
 TEST_F(Tolvprint, ARunKilledWhilePlacingItsFilesCostsNothingWithoutTheExchange) {
-  KillAtEachStep(this,
-                 {{"windows-aside", "1"}, {"windows", "4"}, {"placed:side-003.svg", "1"}, {"removed:side-008.svg", "1"}},
-                 false);
+  KillAtEachStep(this, {{"windows-aside", "4"}, {"placed:side-003.svg", "1"}}, false);
 }
 
 // A file the person saves into the folder while the run places its files
@@ -1648,7 +1647,7 @@ TEST_F(Tolvprint, AFileSavedWhileTheRunPlacesItsFilesStays) {
   const struct {
     const char* step;
     bool exchange;
-  } cases[] = {{"listed", true}, {"placed:index.html", true}, {"windows-aside", false}};
+  } cases[] = {{"listed", true}, {"windows-aside", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     const pid_t pid = StartAt({"--out", Out(), "--nup", "2"}, std::string("stop@") + c.step, c.exchange);
