@@ -1549,7 +1549,9 @@ TEST_F(Tolvprint, ADamagedOrMissingListMakesNoFileTheRuns) {
     EXPECT_EQ(2, o.code);
     EXPECT_EQ(0u, o.err.find("tolvprint: --out " + out.string() + " holds ")) << o.err;
     EXPECT_NE(std::string::npos, o.err.find(c.said)) << o.err;
-    EXPECT_NE(std::string::npos, o.err.find(" so it is left alone (remove the files you do not need")) << o.err;
+    EXPECT_TRUE(o.err.ends_with(" so it is left alone (choose another --out, or move out what you keep and remove the "
+                                "folder) (tolvprint --help lists the options)\n"))
+        << o.err;
     EXPECT_EQ(before, Entries(out));
     EXPECT_FALSE(fs::exists(dir / ("." + std::string(c.name) + ".tolvprint-new")));
     EXPECT_FALSE(fs::exists(dir / ("." + std::string(c.name) + ".lock")));

@@ -228,8 +228,12 @@ std::map<std::string, Listed> RunsOwn(int dir, const OutputFolder::Listing& list
         owned[name].folder = true;
       continue;
     }
+    // A file of another size is not read (it may be a person's of any size).
+    bool sized = false;
+    for (const Listed& entry : entries)
+      sized = sized || !entry.summed || entry.size == static_cast<std::uint64_t>(st.st_size);
     Listed is;
-    if (!S_ISREG(st.st_mode) || !SumFile(dir, name, &is.size, &is.sum)) continue;
+    if (!S_ISREG(st.st_mode) || !sized || !SumFile(dir, name, &is.size, &is.sum)) continue;
     is.summed = true;
     for (const Listed& entry : entries)
       if (!entry.summed || (entry.size == is.size && entry.sum == is.sum)) owned[name] = is;
@@ -314,8 +318,8 @@ Found Inspect(const fs::path& folder, const std::string& given, int* fd, std::ve
                                       : std::string(" holds a list of a run's files (") + kRunList +
                                             ") that is not as a run wrote it (" + why + ")") +
                ": which of its files (" + Named(others) +
-               ") are a run's cannot be told, so it is left alone (remove the files you do not need" +
-               (list == ListAt::kNone ? "" : " and the list") + ", or choose another --out)";
+               ") are a run's cannot be told, so it is left alone (choose another --out, or move out what you "
+               "keep and remove the folder)";
     return done(Found::kRefused);
   }
   *owned = RunsOwn(dir, listed);
