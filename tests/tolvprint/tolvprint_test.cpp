@@ -1413,8 +1413,8 @@ TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
 
 // Gives `folder` a person's entries of every kind: a note, a file of a
 // run's name that no list names, a sub-folder of another owner's dated 2015
-// with a file hard-linked to `twin` outside, a link, a FIFO, a socket and a
-// device node (where this user may make them); their names.
+// holding a FIFO and a file hard-linked to `twin` outside, a link, a FIFO, a
+// socket and a device node (where this user may make them); their names.
 std::set<std::string> AddPersonsEntries(const fs::path& folder, const fs::path& twin) {
   std::set<std::string> names = {"notes.txt", "tab-01.svg", "album", "link-to-notes", "toplevel.fifo"};
   std::ofstream(folder / "notes.txt") << "mine";
@@ -1425,6 +1425,7 @@ std::set<std::string> AddPersonsEntries(const fs::path& folder, const fs::path& 
   fs::create_hard_link(twin, folder / "album" / "letter.txt");
   fs::create_symlink("notes.txt", folder / "link-to-notes");
   EXPECT_EQ(0, mkfifo((folder / "toplevel.fifo").c_str(), 0644));
+  EXPECT_EQ(0, mkfifo((folder / "album" / "inner.fifo").c_str(), 0644));
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const std::string socketPath = (folder / "toplevel.sock").string();
@@ -1456,7 +1457,7 @@ TEST_F(Tolvprint, APersonsEntriesOfEveryKindStayAsTheyAre) {
   std::ofstream(out / "side-006.svg", std::ios::app) << "<!-- mine -->";
   mine.insert("side-006.svg");
   const std::map<std::string, std::string> before = Entries(out, mine);
-  ASSERT_EQ(mine.size() + 2, before.size());
+  ASSERT_EQ(mine.size() + 3, before.size());
   EXPECT_NE(std::string::npos, before.at("album/letter.txt").find(" links 2 bytes a letter"));
   for (const char* nup : {"4", "2"}) {
     const Outcome o = Run({"--out", Out(), "--nup", nup});
@@ -1466,9 +1467,9 @@ TEST_F(Tolvprint, APersonsEntriesOfEveryKindStayAsTheyAre) {
     EXPECT_EQ("a letter", ReadAll(dir / "twin.txt"));
   }
   EXPECT_EQ(std::string::npos, ReadAll(out / ".tolvprint-files").find("side-006.svg"));
-  // A run that would write over a file the person changed fails, and
-  // leaves the folder as it was.
-  std::ofstream(out / "summary.txt", std::ios::app) << "my note";
+  // A run that would write over a file the person changed (its size kept)
+  // fails, and leaves the folder as it was.
+  std::fstream(out / "summary.txt", std::ios::in | std::ios::out | std::ios::binary) << "My";
   const std::map<std::string, std::string> all = Entries(out);
   const Outcome o = Run({"--out", Out()});
   EXPECT_EQ(1, o.code);
