@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <set>
@@ -99,8 +103,10 @@ ImagePixels ReadImage(const std::string& svg, size_t at) {
 }
 
 // Starts tolvprint with these arguments (no shell in between), its output
-// in files of `dir` named by `tag`; 0 when it cannot be started.
-pid_t StartIn(const fs::path& dir, std::vector<std::string> args, const std::string& tag) {
+// in files of `dir` named by `tag`, these settings added to its
+// environment; 0 when it cannot be started.
+pid_t StartIn(const fs::path& dir, std::vector<std::string> args, const std::string& tag,
+              std::vector<std::string> settings = {}) {
   std::vector<char*> argv;
   std::string program = tolv_build::BuildPath(TOLVPRINT);
   argv.push_back(program.data());
@@ -111,8 +117,12 @@ pid_t StartIn(const fs::path& dir, std::vector<std::string> args, const std::str
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  for (std::string& setting : settings) env.push_back(setting.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(0, spawned);
   return spawned == 0 ? pid : 0;
@@ -180,6 +190,21 @@ struct Tolvprint : testing::Test {
   pid_t Start(std::vector<std::string> args, const std::string& tag = "run") {
     return StartIn(dir, std::move(args), tag);
   }
+  // A run that its own test hook kills or stops at a named step of its
+  // output folder ("kill@STEP", "stop@STEP", "hold@STEP": stopped, then
+  // waiting to be ended); without renameat2's exchange and no-replace
+  // renames when `exchange` is false.
+  pid_t StartAt(std::vector<std::string> args, const std::string& step, bool exchange = true) {
+    std::vector<std::string> settings = {"TOLVPRINT_TEST_STEP=" + step};
+    if (!exchange) settings.push_back("TOLVPRINT_TEST_NO_EXCHANGE=1");
+    return StartIn(dir, std::move(args), "run", settings);
+  }
+  // Whether the run stopped itself (false: it ended, and is left waitable).
+  static bool Stopped(pid_t pid) {
+    siginfo_t info{};
+    return pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT) == 0 &&
+           info.si_code == CLD_STOPPED && waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED) == 0;
+  }
   Outcome Wait(pid_t pid, const std::string& tag = "run") { return WaitIn(dir, pid, tag); }
   Outcome Run(std::vector<std::string> args) { return Wait(Start(std::move(args))); }
   std::string Out() const { return (dir / "out").string(); }
@@ -193,16 +218,39 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   return files;
 }
 
+// Every entry under `folder` whose first name is one of `names` (all when
+// empty), never followed, as a person would check it is unchanged: its
+// kind, inode, owner, modification time, links and, for a file, its bytes.
+std::map<std::string, std::string> Entries(const fs::path& folder, const std::set<std::string>& names = {}) {
+  std::map<std::string, std::string> entries;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path relative = it->path().lexically_relative(folder);
+    if (!names.empty() && !names.count(relative.begin()->string())) continue;
+    struct stat st {};
+    if (lstat(it->path().c_str(), &st) != 0) continue;
+    std::ostringstream is;
+    is << std::oct << st.st_mode << std::dec << " inode " << st.st_ino << " owner " << st.st_uid << ":" << st.st_gid
+       << " time " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " links " << st.st_nlink;
+    if (S_ISREG(st.st_mode) && st.st_size < (16 << 20)) is << " bytes " << ReadAll(it->path());
+    if (S_ISREG(st.st_mode) && st.st_size >= (16 << 20)) is << " size " << st.st_size;
+    if (S_ISLNK(st.st_mode)) is << " to " << fs::read_symlink(it->path(), ec).string();
+    entries[relative.string()] = is.str();
+  }
+  return entries;
+}
+
 // Whether the output folder is one run's whole output: what index.html shows
-// is there and nothing else is, and the header is the one in job.prn.
-void ExpectWhole(const fs::path& out) {
+// is there and nothing else is (but a person's `mine`), and the header is
+// the one in job.prn.
+void ExpectWhole(const fs::path& out, const std::set<std::string>& mine = {}) {
   const std::string index = ReadAll(out / "index.html");
   std::vector<std::string> shown, present;
   for (size_t at = index.find("src=\""); at != std::string::npos; at = index.find("src=\"", at + 1))
     shown.push_back(index.substr(at + 5, index.find('"', at + 5) - at - 5));
   for (const fs::directory_entry& e : fs::directory_iterator(out)) {
     const std::string name = e.path().filename().string();
-    if (name.compare(0, 5, "side-") == 0) present.push_back(name);
+    if (name.compare(0, 5, "side-") == 0 && !mine.count(name)) present.push_back(name);
   }
   std::sort(present.begin(), present.end());
   EXPECT_FALSE(shown.empty());
@@ -606,44 +654,57 @@ TEST_F(Tolvprint, WritesItsFilesAndNamesWhatItWrote) {
   EXPECT_NE(std::string::npos, verbose.out.find("Papers (8):"));
 }
 
-// A run replaces its output folder whole: the folder the command runs in,
-// or one holding it, is refused before anything is touched, so the
-// person's shell is never left in a folder that is gone.
-TEST_F(Tolvprint, TheFolderTheCommandRunsInIsNeverReplaced) {
-  const fs::path inside = dir / "out" / "sub";
+// A run never pulls the folder the command runs in away: it may write into
+// that folder, or one holding it, when it is a run's, and only a folder
+// inside the simulated Windows a run replaces is refused; a person's folder
+// is refused for being theirs.
+TEST_F(Tolvprint, TheFolderTheCommandRunsInIsNeverPulledAway) {
+  const fs::path inside = dir / "mine" / "sub";
   fs::create_directories(inside);
-  std::ofstream(dir / "out" / "notes.txt") << "mine";
-  const std::string program = tolv_build::BuildPath(TOLVPRINT), whole = (dir / "out").string();
+  std::ofstream(dir / "mine" / "notes.txt") << "mine";
+  const fs::path run = dir / "run";
+  ASSERT_EQ(0, Run({"--out", run.string()}).code);
+  const std::string program = tolv_build::BuildPath(TOLVPRINT), whole = (dir / "mine").string();
   struct Case {
     fs::path cwd;
     const char* out;
-    const char* said;
+    int code;
+    std::string said;
   } cases[] = {
-      {dir / "out", ".", "--out . is the folder this command runs in ("},
-      {inside, "..", "--out .. holds the folder this command runs in ("},
-      {inside, whole.c_str(), " holds the folder this command runs in ("},
-      {inside, ".", "--out . is the folder this command runs in ("},
-      {inside, "--show-sheet", "--out .. holds the folder"},
+      {dir / "mine", ".", 2, "--out . holds files no run wrote (notes.txt, sub/)"},
+      {inside, "..", 2, "--out .. holds files no run wrote (notes.txt, sub/)"},
+      {inside, whole.c_str(), 2, " holds files no run wrote (notes.txt, sub/)"},
+      {inside, "--show-sheet", 2, "--out .. holds files no run wrote"},
+      {run / "windows" / "c", "../..", 2,
+       "--out ../.. holds the folder this command runs in (" + (run / "windows" / "c").string() +
+           "), inside the simulated Windows a run replaces (" + (run / "windows").string() +
+           "), which would leave you in a folder that is gone; run it from another folder"},
+      {run, ".", 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cwd.string() + " " + c.out);
     const std::string args =
         std::string(c.out) == "--show-sheet" ? "--show-sheet device --out .." : "--out '" + std::string(c.out) + "'";
     const std::string shell = "cd '" + c.cwd.string() + "' && '" + program + "' " + args + " >'" +
-                              (dir / "refused.stdout").string() + "' 2>'" + (dir / "refused.stderr").string() + "'";
+                              (dir / "cwd.stdout").string() + "' 2>'" + (dir / "cwd.stderr").string() + "'";
     const int status = std::system(shell.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(2, WEXITSTATUS(status));
-    const std::string err = ReadAll(dir / "refused.stderr");
-    EXPECT_NE(std::string::npos, err.find(c.said)) << err;
-    EXPECT_TRUE(err.ends_with(" (tolvprint --help lists the options)\n")) << err;
+    EXPECT_EQ(c.code, WEXITSTATUS(status));
+    const std::string err = ReadAll(dir / "cwd.stderr");
+    if (c.code == 0) {
+      EXPECT_EQ("", err);
+      ExpectWhole(run);
+    } else {
+      EXPECT_NE(std::string::npos, err.find(c.said)) << err;
+      EXPECT_TRUE(err.ends_with(" (tolvprint --help lists the options)\n")) << err;
+    }
     EXPECT_TRUE(fs::is_directory(c.cwd));
-    EXPECT_EQ("mine", ReadAll(dir / "out" / "notes.txt"));
-    EXPECT_FALSE(fs::exists(dir / "out" / "windows"));
-    EXPECT_FALSE(fs::exists(dir / ".out.lock"));
+    EXPECT_EQ("mine", ReadAll(dir / "mine" / "notes.txt"));
+    EXPECT_FALSE(fs::exists(dir / "mine" / "windows"));
+    EXPECT_FALSE(fs::exists(dir / ".mine.lock"));
   }
   // A folder inside the one the command runs in is no trouble.
-  const std::string shell = "cd '" + (dir / "out").string() + "' && '" + program + "' --out sub >/dev/null 2>&1";
+  const std::string shell = "cd '" + (dir / "mine").string() + "' && '" + program + "' --out sub >/dev/null 2>&1";
   EXPECT_EQ(0, std::system(shell.c_str()));
   EXPECT_TRUE(fs::exists(inside / "job.prn"));
 }
@@ -1133,27 +1194,22 @@ TEST_F(Tolvprint, ARunThatDoesNotFinishLeavesTheEarlierFolderAsItWas) {
   EXPECT_EQ(2, o.code);
   EXPECT_TRUE(earlier == Snapshot(Out())) << "after a refused run";
 
-  // Interrupted or killed while the job prints (its simulated Windows is up).
-  const fs::path working = dir / ".out.tolvprint-new" / "windows" / "c";
+  // Interrupted or killed once the run has made its working folder: it
+  // stops itself there and waits to be ended.
+  const fs::path working = dir / ".out.tolvprint-new" / "windows";
   for (int sig : {SIGINT, SIGTERM, SIGKILL}) {
     SCOPED_TRACE(sig);
-    const pid_t pid = Start({"--out", Out(), "--booklet"});
-    // However long a busy machine takes the run to get there; a run that
-    // ends first (left waitable) fails the check below.
-    auto running = [pid] {
-      siginfo_t ended{};
-      return waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0;
-    };
-    while (!fs::exists(working) && running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const pid_t pid = StartAt({"--out", Out(), "--booklet"}, "hold@working");
+    ASSERT_TRUE(Stopped(pid)) << Wait(pid).err;
     ASSERT_TRUE(fs::exists(working));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, sig);
+    kill(pid, SIGCONT);
     o = Wait(pid);
     EXPECT_EQ(128 + sig, o.code) << o.err;
     EXPECT_TRUE(earlier == Snapshot(Out()));
     if (sig != SIGKILL) {
       EXPECT_NE(std::string::npos, o.err.find(Out() + " is left as it was")) << "[" << o.err << "]" << o.out;
-      EXPECT_FALSE(fs::exists(working.parent_path().parent_path())) << "the working folder is removed";
+      EXPECT_FALSE(fs::exists(working.parent_path())) << "the working folder is removed";
       EXPECT_FALSE(fs::exists(dir / ".out.lock")) << "and the lock";
     }
   }
@@ -1241,7 +1297,7 @@ TEST_F(Tolvprint, AFolderOfAnotherUserIsLeftAloneAndTheRunFails) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(1, WEXITSTATUS(status));
   const std::string err = ReadAll(dir / "other.stderr");
-  EXPECT_EQ(0u, err.find("tolvprint: cannot replace " + Out() + ": this user may not change ")) << err;
+  EXPECT_EQ(0u, err.find("tolvprint: cannot write into " + Out() + ": this user may not change ")) << err;
   EXPECT_EQ(before, Snapshot(Out()));
   for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
@@ -1347,8 +1403,8 @@ TEST_F(Tolvprint, OutputThatCannotBeWrittenFailsWithExitCode1) {
   // made is named with the reason, never the run's own lock file.
   o = Run({"--out", "/"});
   EXPECT_EQ(2, o.code);
-  EXPECT_EQ("tolvprint: --out / is the root of the file system: a run replaces its output folder whole; choose a "
-            "folder below it (tolvprint --help lists the options)\n",
+  EXPECT_EQ("tolvprint: --out / is the root of the file system: a run keeps its lock and its working folder beside "
+            "its output folder; choose a folder below it (tolvprint --help lists the options)\n",
             o.err);
   o = Run({"--out", "/proc/x"});
   EXPECT_EQ(1, o.code);
@@ -1430,8 +1486,8 @@ TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
   ASSERT_EQ(0, Run({"--out", Out()}).code);
   ExpectWhole(out);
   const std::string list = ReadAll(out / ".tolvprint-files");
-  EXPECT_NE(std::string::npos, list.find("\nside-008.svg\n")) << list;
-  EXPECT_NE(std::string::npos, list.find("\nwindows\n")) << list;
+  EXPECT_NE(std::string::npos, list.find("\nside-008.svg ")) << list;
+  EXPECT_NE(std::string::npos, list.find("\nwindows/\n")) << list;
   // A file a person puts into it under a run's name is theirs: carried
   // over by a run that writes no file of that name, and refused by one
   // that does, the folder left as it was.
@@ -1444,21 +1500,283 @@ TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
                 ": a file no run wrote stands there; it is left alone (move it, or choose another --out)\n",
             o.err);
   EXPECT_EQ(earlier, Snapshot(out));
-  // A folder an earlier version of the run wrote (its simulated Windows
-  // marked, no list) is a run's too: its files of a run's names go.
-  fs::remove(out / ".tolvprint-files");
+  // A list written before the lists held sums names the run's files alone:
+  // those are the run's; the next list has their sums.
   fs::remove(out / "side-009.svg");
+  std::string names = head;
+  for (const fs::directory_entry& e : fs::directory_iterator(out))
+    if (e.path().filename() != "notes.txt" && e.path().filename() != ".tolvprint-files")
+      names += e.path().filename().string() + "\n";
+  std::ofstream(out / ".tolvprint-files", std::ios::trunc) << names;
   o = Run({"--out", Out(), "--nup", "4"});
   ASSERT_EQ(0, o.code) << o.err;
   EXPECT_EQ("mine", ReadAll(out / "notes.txt"));
   EXPECT_FALSE(fs::exists(out / "side-003.svg"));
   EXPECT_EQ(std::string::npos, ReadAll(out / ".tolvprint-files").find("notes.txt"));
+  EXPECT_NE(std::string::npos, ReadAll(out / ".tolvprint-files").find("\nside-002.svg ")) << "with its size and sum";
   // An earlier run's simulated Windows that lost its mark is no run's.
   fs::remove(out / "windows" / ".made-by-tolvprint");
   o = Run({"--out", Out()});
   EXPECT_EQ(1, o.code);
   EXPECT_NE(std::string::npos, o.err.find("cannot write " + (out / "windows").string() + ": a folder no run made"))
       << o.err;
+}
+
+// Gives `folder` a person's entries of every kind: a note, a file of a
+// run's name that no list names, a sub-folder of another owner's dated 2015
+// holding a FIFO and a file hard-linked to `twin` outside, a link, a FIFO, a
+// socket and a device node (where this user may make them); their names.
+std::set<std::string> AddPersonsEntries(const fs::path& folder, const fs::path& twin) {
+  std::set<std::string> names = {"notes.txt", "tab-01.svg", "album", "link-to-notes", "toplevel.fifo"};
+  std::ofstream(folder / "notes.txt") << "mine";
+  std::ofstream(folder / "tab-01.svg") << "<svg>mine</svg>";
+  fs::create_directories(folder / "album");
+  std::ofstream(folder / "album" / "pic.jpg") << "a picture";
+  std::ofstream(twin) << "a letter";
+  fs::create_hard_link(twin, folder / "album" / "letter.txt");
+  fs::create_symlink("notes.txt", folder / "link-to-notes");
+  EXPECT_EQ(0, mkfifo((folder / "toplevel.fifo").c_str(), 0644));
+  EXPECT_EQ(0, mkfifo((folder / "album" / "inner.fifo").c_str(), 0644));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (folder / "toplevel.sock").string();
+  const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (s >= 0 && socketPath.size() < sizeof address.sun_path) {
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    if (bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) names.insert("toplevel.sock");
+  }
+  if (s >= 0) close(s);
+  if (mknod((folder / "null-device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) names.insert("null-device");
+  const timespec old[2] = {{1420113600, 0}, {1420113600, 0}};  // 2015-01-01
+  for (const fs::path& p : {folder / "album" / "pic.jpg", folder / "album" / "letter.txt", folder / "album"}) {
+    if (geteuid() == 0) {
+      EXPECT_EQ(0, lchown(p.c_str(), 65534, 65534));
+    }
+    EXPECT_EQ(0, utimensat(AT_FDCWD, p.c_str(), old, AT_SYMLINK_NOFOLLOW));
+  }
+  return names;
+}
+
+// A person's entries in a run's folder, of whatever kind, are never moved,
+// copied, re-created or replaced: a later run keeps their inodes, owners,
+// times and links, and a FIFO, a socket or a device there stops no run. A
+// run's file the person changed is theirs from then on.
+TEST_F(Tolvprint, APersonsEntriesOfEveryKindStayAsTheyAre) {
+  const fs::path out = Out();
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  std::set<std::string> mine = AddPersonsEntries(out, dir / "twin.txt");
+  std::ofstream(out / "side-006.svg", std::ios::app) << "<!-- mine -->";
+  mine.insert("side-006.svg");
+  const std::map<std::string, std::string> before = Entries(out, mine);
+  ASSERT_EQ(mine.size() + 3, before.size());
+  EXPECT_NE(std::string::npos, before.at("album/letter.txt").find(" links 2 bytes a letter"));
+  for (const char* nup : {"4", "2"}) {
+    const Outcome o = Run({"--out", Out(), "--nup", nup});
+    ASSERT_EQ(0, o.code) << o.err;
+    ExpectWhole(out, mine);
+    EXPECT_EQ(before, Entries(out, mine));
+    EXPECT_EQ("a letter", ReadAll(dir / "twin.txt"));
+  }
+  EXPECT_EQ(std::string::npos, ReadAll(out / ".tolvprint-files").find("side-006.svg"));
+  // A run that would write over a file the person changed (its size kept)
+  // fails, and leaves the folder as it was.
+  std::fstream(out / "summary.txt", std::ios::in | std::ios::out | std::ios::binary) << "My";
+  const std::map<std::string, std::string> all = Entries(out);
+  const Outcome o = Run({"--out", Out()});
+  EXPECT_EQ(1, o.code);
+  EXPECT_EQ("tolvprint: cannot write " + (out / "summary.txt").string() +
+                ": the file there was changed since a run wrote it; it is left alone (move it, or choose another "
+                "--out)\n",
+            o.err);
+  EXPECT_EQ(all, Entries(out));
+}
+
+// A folder with a run's simulated Windows whose list is damaged, edited,
+// gone or not a file is no run's: which files are a run's cannot be told,
+// so the run is refused and the folder left as it was, a side picture and
+// notes of the person's with it. The list is never opened unless it is a
+// file of the size a run's list can have (a FIFO would hang the run, a huge
+// file or a link to an endless device eat its memory).
+TEST_F(Tolvprint, ADamagedOrMissingListMakesNoFileTheRuns) {
+  const fs::path base = dir / "base";
+  ASSERT_EQ(0, Run({"--out", base.string()}).code);
+  std::ofstream(base / "notes.txt") << "mine";
+  std::ofstream(base / "side-009.svg") << "mine";
+  const std::string list = ReadAll(base / ".tolvprint-files");
+  const auto lines = [&](const std::string& from, const std::string& to) {
+    std::string changed;
+    for (char c : list) changed += c == '\n' ? from + to : std::string(1, c);
+    return changed;
+  };
+  const struct {
+    const char* name;
+    std::string list;  // empty: `made` stands there
+    std::function<void(const fs::path&)> made;
+    const char* said;
+  } cases[] = {
+      {"crlf", lines("\r", "\n"), nullptr, "that is not as a run wrote it (its first line is not a run's)"},
+      {"line", list + "side-009.svg\n", nullptr, "that is not as a run wrote it (its line 17 is not one a run writes)"},
+      {"nul", list.substr(0, list.find("\njob.prn") + 8) + '\0' + list.substr(list.find("\njob.prn") + 8), nullptr,
+       "that is not as a run wrote it (its line 5 is not one a run writes)"},
+      {"deleted", "", [](const fs::path&) {},
+       "holds a run's simulated Windows but no list of the run's files (.tolvprint-files): which of its files "
+       "(defaults.txt, index.html, "},
+      {"folder", "", [](const fs::path& p) { fs::create_directories(p / "x"); }, "(it is a folder)"},
+      {"zero", "", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "(it is a link)"},
+      {"huge", "",
+       [&](const fs::path& p) {
+         std::ofstream(p) << list;
+         fs::resize_file(p, 512u << 20);  // sparse: costs the disk nothing
+       },
+       "(it is larger than a run's list can be)"},
+      {"fifo", "", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, "(it is not a file)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir / c.name;
+    fs::copy(base, out, fs::copy_options::recursive);
+    fs::remove(out / ".tolvprint-files");
+    if (c.made)
+      c.made(out / ".tolvprint-files");
+    else
+      std::ofstream(out / ".tolvprint-files", std::ios::binary) << c.list;
+    const std::map<std::string, std::string> before = Entries(out);
+    // A writer waits for a reader of the FIFO: the run must never be one.
+    std::atomic<bool> ended{false}, opened{false};
+    std::thread writer;
+    if (std::string(c.name) == "fifo")
+      writer = std::thread([&] {
+        const int fd = open((out / ".tolvprint-files").c_str(), O_WRONLY | O_CLOEXEC);
+        opened = fd >= 0 && !ended;
+        if (fd >= 0) close(fd);
+      });
+    const Outcome o = Run({"--out", out.string()});
+    ended = true;
+    if (writer.joinable()) {
+      const int reader = open((out / ".tolvprint-files").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      writer.join();
+      close(reader);
+    }
+    EXPECT_FALSE(opened) << "the run opened the FIFO";
+    EXPECT_EQ(2, o.code);
+    EXPECT_EQ(0u, o.err.find("tolvprint: --out " + out.string() + " holds ")) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find(c.said)) << o.err;
+    EXPECT_TRUE(o.err.ends_with(" so it is left alone (choose another --out, or move out what you keep and remove the "
+                                "folder) (tolvprint --help lists the options)\n"))
+        << o.err;
+    EXPECT_EQ(before, Entries(out));
+    EXPECT_FALSE(fs::exists(dir / ("." + std::string(c.name) + ".tolvprint-new")));
+    EXPECT_FALSE(fs::exists(dir / ("." + std::string(c.name) + ".lock")));
+  }
+}
+
+// The lock beside the folder is a run's file: a link there is never
+// followed (nothing is made where it points), a FIFO never opened; the run
+// fails and leaves both alone.
+TEST_F(Tolvprint, TheLockIsNeverALinkOrAFifo) {
+  const fs::path lock = dir / ".out.lock", target = dir / "elsewhere" / "made";
+  fs::create_directories(target.parent_path());
+  fs::create_symlink(target, lock);
+  Outcome o = Run({"--out", Out()});
+  EXPECT_EQ(1, o.code);
+  EXPECT_EQ("tolvprint: cannot use --out " + Out() + ": a link stands at " + lock.string() +
+                ", where its lock would be; it is left alone\n",
+            o.err);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+  EXPECT_TRUE(fs::is_symlink(lock));
+  EXPECT_FALSE(fs::exists(Out()));
+  fs::remove(lock);
+  ASSERT_EQ(0, mkfifo(lock.c_str(), 0644));
+  o = Run({"--out", Out()});
+  EXPECT_EQ(1, o.code);
+  EXPECT_EQ("tolvprint: cannot use --out " + Out() + ": something that is not a run's lock stands at " +
+                lock.string() + ", where its lock would be; it is left alone\n",
+            o.err);
+  EXPECT_TRUE(fs::is_fifo(lock));
+  EXPECT_FALSE(fs::exists(Out()));
+}
+
+// A run killed at each step of placing its files (its own hook raises
+// SIGKILL there) leaves every entry of the person's as it was, and the next
+// ordinary run finds the folder a run's and finishes the work: each killed
+// run prints four sides over an earlier run's eight (it removes four) or
+// two (it adds two).
+struct KilledAt {
+  const char* step;
+  const char* nupAfter;  // the ordinary run after it, and earlier run of the next case
+};
+
+void KillAtEachStep(Tolvprint* t, const std::vector<KilledAt>& cases, bool exchange) {
+  const fs::path out = t->Out();
+  ASSERT_EQ(0, t->Run({"--out", t->Out()}).code);
+  const std::set<std::string> mine = AddPersonsEntries(out, t->dir / "twin.txt");
+  const std::map<std::string, std::string> before = Entries(out, mine);
+  for (const KilledAt& c : cases) {
+    SCOPED_TRACE(c.step);
+    Outcome o = t->Wait(t->StartAt({"--out", t->Out(), "--nup", "2"}, std::string("kill@") + c.step, exchange));
+    EXPECT_EQ(128 + SIGKILL, o.code) << o.err;
+    EXPECT_EQ(before, Entries(out, mine));
+    o = t->Run({"--out", t->Out(), "--nup", c.nupAfter});
+    ASSERT_EQ(0, o.code) << o.err;
+    ExpectWhole(out);
+    EXPECT_EQ(before, Entries(out, mine));
+  }
+  // A new folder, killed as it is placed (with the exchange, it is renamed
+  // into place whole).
+  const fs::path fresh = t->dir / "fresh";
+  for (const char* step : exchange ? std::vector<const char*>{"placed"}
+                                    : std::vector<const char*>{"listed", "placed:index.html"}) {
+    SCOPED_TRACE(step);
+    const Outcome o = t->Wait(t->StartAt({"--out", fresh.string()}, std::string("kill@") + step, exchange));
+    EXPECT_EQ(128 + SIGKILL, o.code) << o.err;
+    ASSERT_EQ(0, t->Run({"--out", fresh.string()}).code);
+    ExpectWhole(fresh);
+    fs::remove_all(fresh);
+  }
+}
+
+TEST_F(Tolvprint, ARunKilledWhilePlacingItsFilesCostsNothing) {
+  KillAtEachStep(this,
+                 {{"placing", "1"},
+                  {"listed", "1"},
+                  {"windows", "1"},
+                  {"placed:index.html", "1"},
+                  {"removed:side-005.svg", "4"},
+                  {"placed:side-003.svg", "1"},
+                  {"placed", "1"}},
+                 true);
+}
+
+TEST_F(Tolvprint, ARunKilledWhilePlacingItsFilesCostsNothingWithoutTheExchange) {
+  KillAtEachStep(this, {{"windows-aside", "4"}, {"placed:side-003.svg", "1"}}, false);
+}
+
+// A file the person saves into the folder while the run places its files
+// (written aside, then renamed over the earlier one, as an editor saves)
+// is there after the run, and so is a new one.
+TEST_F(Tolvprint, AFileSavedWhileTheRunPlacesItsFilesStays) {
+  const fs::path out = Out();
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  std::ofstream(out / "notes.txt") << "first";
+  const struct {
+    const char* step;
+    bool exchange;
+  } cases[] = {{"listed", true}, {"windows-aside", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const pid_t pid = StartAt({"--out", Out(), "--nup", "2"}, std::string("stop@") + c.step, c.exchange);
+    ASSERT_TRUE(Stopped(pid)) << Wait(pid).err;
+    const std::string saved = std::string("saved at ") + c.step;
+    std::ofstream(out / ".notes.txt.swp") << saved;
+    fs::rename(out / ".notes.txt.swp", out / "notes.txt");
+    std::ofstream(out / (std::string("letter ") + c.step)) << saved;
+    kill(pid, SIGCONT);
+    const Outcome o = Wait(pid);
+    ASSERT_EQ(0, o.code) << o.err;
+    EXPECT_EQ(saved, ReadAll(out / "notes.txt"));
+    EXPECT_EQ(saved, ReadAll(out / (std::string("letter ") + c.step)));
+    ExpectWhole(out);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The output folder of a run (see output_folder.h).
 #include "tools/tolvprint/output_folder.h"
 
-#include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -13,25 +14,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
-#include <vector>
 
 namespace tolvprint {
 namespace {
 
 namespace fs = std::filesystem;
+using Listed = OutputFolder::Listed;
 
 // The folder of the simulated Windows a run makes, and the mark it leaves in
 // it; a folder of that name without the mark is never replaced.
 constexpr const char* kWindows = "windows";
 constexpr const char* kWindowsMark = ".made-by-tolvprint";
 
-// Held while a new folder is put in place or removed; the signal watcher
-// takes it too, so an interrupt never lands in the middle of either.
+// Held while the files are placed or the working folder removed; the signal
+// watcher takes it too, so an interrupt never lands in the middle of either.
 std::mutex g_placing;
 OutputFolder* g_watched = nullptr;  // the folder the watcher discards
 
@@ -48,69 +49,309 @@ std::string Failure(const std::string& what, const fs::path& path, const std::er
   return what + " " + path.string() + ": " + ec.message();
 }
 
-// The list a run leaves in its folder of the files it wrote there: a later
-// run replaces those and carries every other file over. A folder without
-// it is no run's, unless an earlier version of the run wrote it (see Open).
+// The list a run leaves in its folder of the files it wrote there, each
+// with its size and the sum of its bytes: a later run replaces or removes
+// those that still hold the bytes the run wrote, and no other entry. A
+// folder without it is no run's.
 constexpr const char* kRunList = ".tolvprint-files";
 constexpr const char* kRunListHead =
     "tolvprint wrote this folder: a later run replaces the files named below and keeps every other one.\n";
+// The list while the files are placed, in the working folder until it takes
+// the list's place.
+constexpr const char* kPlacingList = ".tolvprint-files-placing";
+// Where the earlier simulated Windows waits in the working folder to be
+// removed, on a file system that cannot exchange two folders.
+constexpr const char* kEarlierWindows = ".windows-earlier";
+// A run's list is far smaller: a line a file, and a run writes at most a
+// few thousand. A larger one is no run's, and is never read whole.
+constexpr std::uint64_t kMaxList = 4u << 20;
 
-// The names of an earlier run's list; false when the folder holds none, or
-// one that is not a run's (its first line, or a name a run never writes).
-bool ReadRunList(const fs::path& folder, std::set<std::string>* names) {
-  std::ifstream in(folder / kRunList, std::ios::binary);
-  std::string line;
-  if (!in || !std::getline(in, line) || line + "\n" != kRunListHead) return false;
-  std::set<std::string> listed;
-  while (std::getline(in, line)) {
-    if (line != kWindows && !IsRunFile(line)) return false;
-    listed.insert(line);
-  }
-  *names = std::move(listed);
-  return true;
+constexpr std::uint64_t kSumStart = 14695981039346656037ull;
+std::uint64_t Sum(std::uint64_t sum, const char* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i) sum = (sum ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+  return sum;
 }
 
-// The entries of a folder, sorted, folders with a slash after their name.
-std::vector<std::string> Entries(const fs::path& folder, std::error_code* ec) {
-  std::vector<std::string> names;
-  for (fs::directory_iterator it(folder, *ec), end; !*ec && it != end; it.increment(*ec)) {
-    std::error_code kind;
-    names.push_back(it->path().filename().string() + (it->is_directory(kind) ? "/" : ""));
+// An entry of a folder, with its type, size and links, never followed.
+struct Entry {
+  std::string name;
+  struct stat st {};
+};
+
+// The entries of the open folder `dir`, sorted; false with errno.
+bool ListFolder(int dir, std::vector<Entry>* entries) {
+  const int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = copy < 0 ? nullptr : fdopendir(copy);
+  if (!d) {
+    if (copy >= 0) close(copy);
+    return false;
   }
-  std::sort(names.begin(), names.end());
+  entries->clear();
+  for (;;) {
+    errno = 0;
+    const dirent* e = readdir(d);
+    if (!e) break;
+    Entry entry;
+    entry.name = e->d_name;
+    if (entry.name == "." || entry.name == "..") continue;
+    if (fstatat(dir, e->d_name, &entry.st, AT_SYMLINK_NOFOLLOW) == 0) entries->push_back(std::move(entry));
+  }
+  const int failed = errno;
+  closedir(d);
+  std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  errno = failed;
+  return failed == 0;
+}
+
+// The size and sum of the file `name` in `dir`; false when it is not a
+// file (nothing else is opened) or cannot be read.
+bool SumFile(int dir, const std::string& name, std::uint64_t* size, std::uint64_t* sum) {
+  struct stat st {};
+  if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int fd = openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  *size = 0;
+  *sum = kSumStart;
+  static thread_local char buffer[1 << 16];
+  while (read) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      read = n == 0;
+      break;
+    }
+    *sum = Sum(*sum, buffer, static_cast<size_t>(n));
+    *size += static_cast<std::uint64_t>(n);
+  }
+  close(fd);
+  return read;
+}
+
+// Writes `bytes` as the file `name` in `dir`; false with errno.
+bool WriteFileAt(int dir, const char* name, const std::string& bytes) {
+  const int fd = openat(dir, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int failed = n < 0 ? errno : ENOSPC;
+      close(fd);
+      errno = failed;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return close(fd) == 0;
+}
+
+// What a list of these entries holds.
+std::string ListText(const OutputFolder::Listing& entries) {
+  std::string text = kRunListHead;
+  for (const auto& [name, listed] : entries)
+    for (const Listed& entry : listed) {
+      if (entry.folder) {
+        text += name + "/\n";
+        continue;
+      }
+      char sum[24];
+      std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(entry.sum));
+      text += name + " " + std::to_string(entry.size) + " " + sum + "\n";
+    }
+  return text;
+}
+
+// Reads the list in the open folder `dir` into `bytes`: kNone when there is
+// none, kNotRuns (with `why`) when what stands there cannot be a run's list,
+// which is then never opened (a FIFO, a link, a device, a huge file).
+enum class ListAt { kNone, kRead, kNotRuns, kFailed };
+ListAt ReadList(int dir, std::string* bytes, std::string* why) {
+  struct stat st {};
+  if (fstatat(dir, kRunList, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    *why = std::strerror(errno);
+    return errno == ENOENT ? ListAt::kNone : ListAt::kFailed;
+  }
+  const auto notRuns = [&](const struct stat& is) {
+    *why = S_ISLNK(is.st_mode)   ? "it is a link"
+           : S_ISDIR(is.st_mode) ? "it is a folder"
+           : !S_ISREG(is.st_mode) ? "it is not a file"
+                                  : "it is larger than a run's list can be";
+    return ListAt::kNotRuns;
+  };
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxList) return notRuns(st);
+  const int fd = openat(dir, kRunList, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return errno == ELOOP ? ListAt::kNotRuns : ListAt::kFailed;
+  }
+  // Replaced since it was looked at: looked at again, open.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return notRuns(st);
+  }
+  bytes->clear();
+  char buffer[1 << 14];
+  ListAt got = ListAt::kRead;
+  while (got == ListAt::kRead) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *why = std::strerror(errno);
+      got = ListAt::kFailed;
+    } else if (n == 0) {
+      break;
+    } else if (bytes->size() + static_cast<size_t>(n) > kMaxList) {  // grown since
+      st.st_size = static_cast<off_t>(kMaxList) + 1;
+      got = notRuns(st);
+    } else {
+      bytes->append(buffer, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  return got;
+}
+
+// The entries of the open folder `dir` that are an earlier run's, after
+// its list: a file that holds the bytes the list names (any bytes, for a
+// list from before the sums), and the simulated Windows with its mark.
+std::map<std::string, Listed> RunsOwn(int dir, const OutputFolder::Listing& listed) {
+  std::map<std::string, Listed> owned;
+  for (const auto& [name, entries] : listed) {
+    struct stat st {};
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (name == kWindows) {
+      struct stat mark {};
+      const std::string marked = std::string(kWindows) + "/" + kWindowsMark;
+      if (S_ISDIR(st.st_mode) && fstatat(dir, marked.c_str(), &mark, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(mark.st_mode))
+        owned[name].folder = true;
+      continue;
+    }
+    // A file of another size is not read (it may be a person's of any size).
+    bool sized = false;
+    for (const Listed& entry : entries)
+      sized = sized || !entry.summed || entry.size == static_cast<std::uint64_t>(st.st_size);
+    Listed is;
+    if (!S_ISREG(st.st_mode) || !sized || !SumFile(dir, name, &is.size, &is.sum)) continue;
+    is.summed = true;
+    for (const Listed& entry : entries)
+      if (!entry.summed || (entry.size == is.size && entry.sum == is.sum)) owned[name] = is;
+  }
+  return owned;
+}
+
+// The names of a folder's entries for a message, folders with a slash.
+std::string Named(const std::vector<Entry>& entries) {
+  constexpr size_t kNamed = 10;
+  std::string names;
+  for (size_t i = 0; i < entries.size() && i < kNamed; ++i)
+    names += (i ? ", " : "") + entries[i].name + (S_ISDIR(entries[i].st.st_mode) ? "/" : "");
+  if (entries.size() > kNamed) names += " and " + std::to_string(entries.size() - kNamed) + " more";
   return names;
 }
 
-// What stands in the way of a file the run writes.
-std::string InTheWay(const fs::directory_entry& entry) {
-  std::error_code ec;
-  const fs::file_status status = entry.symlink_status(ec);
-  if (fs::is_regular_file(status)) return "a file no run wrote stands there";
-  if (fs::is_directory(status)) return "a folder no run made stands there";
-  return "something that is not a file stands there";
+// What stands in the way of a file the run writes: `changed` when the list
+// names it but its bytes are no longer the run's.
+std::string InTheWay(const fs::path& path, mode_t mode, bool changed) {
+  return "cannot write " + path.string() + ": " +
+         (S_ISREG(mode) && changed ? "the file there was changed since a run wrote it"
+          : S_ISREG(mode)          ? "a file no run wrote stands there"
+          : S_ISDIR(mode) ? "a folder no run made stands there"
+                          : "something that is not a file stands there") +
+         "; it is left alone (move it, or choose another --out)";
 }
 
-// How many of the entries in the way a refusal names.
-constexpr size_t kNamedEntries = 10;
+// What stands at `folder` (given as `given`): nothing (kAbsent), or a
+// folder (its entries, open as `*fd` unless fd is null) whose run's
+// entries are `owned`, and `changed` those the list names that are no
+// longer the run's; kRefused when it holds entries and no run's list,
+// kFailed, both with `error`.
+enum class Found { kAbsent, kOk, kRefused, kFailed };
+Found Inspect(const fs::path& folder, const std::string& given, int* fd, std::vector<Entry>* entries,
+              std::map<std::string, Listed>* owned, std::set<std::string>* changed, std::string* error) {
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) {
+    if (errno == ENOENT) return Found::kAbsent;
+    *error = errno == ENOTDIR || errno == ELOOP
+                 ? folder.string() + " exists and is not a folder; it is left alone (choose another --out)"
+                 : "cannot read " + folder.string() + ": " + std::strerror(errno);
+    return Found::kFailed;
+  }
+  const auto done = [&](Found found) {
+    if (fd && found == Found::kOk)
+      *fd = dir;
+    else
+      close(dir);
+    return found;
+  };
+  owned->clear();
+  changed->clear();
+  if (!ListFolder(dir, entries)) {
+    *error = "cannot read " + folder.string() + ": " + std::strerror(errno);
+    return done(Found::kFailed);
+  }
+  if (entries->empty()) return done(Found::kOk);
+  std::string bytes, why;
+  OutputFolder::Listing listed;
+  ListAt list = ReadList(dir, &bytes, &why);
+  if (list == ListAt::kFailed) {
+    *error = "cannot read " + (folder / kRunList).string() + ": " + why;
+    return done(Found::kFailed);
+  }
+  // Without a list of a run's, which files are a run's cannot be told:
+  // the folder is a person's, and left alone.
+  if (list == ListAt::kRead && !ParseRunList(bytes, &listed, &why)) list = ListAt::kNotRuns;
+  if (list != ListAt::kRead) {
+    std::vector<Entry> others;
+    for (const Entry& e : *entries)
+      if (e.name != kRunList) others.push_back(e);
+    const bool marked = RunsOwn(dir, {{kWindows, {Listed{}}}}).count(kWindows) != 0;
+    if (list == ListAt::kNone && !marked)
+      *error = "--out " + given + " holds files no run wrote (" + Named(*entries) +
+               "): a run writes only into a new folder, an empty one or one an earlier run wrote (which lists its "
+               "files in " + kRunList + "); it is left alone (choose another --out)";
+    else
+      *error = "--out " + given +
+               (list == ListAt::kNone ? std::string(" holds a run's simulated Windows but no list of the run's files (") +
+                                            kRunList + ")"
+                                      : std::string(" holds a list of a run's files (") + kRunList +
+                                            ") that is not as a run wrote it (" + why + ")") +
+               ": which of its files (" + Named(others) +
+               ") are a run's cannot be told, so it is left alone (choose another --out, or move out what you "
+               "keep and remove the folder)";
+    return done(Found::kRefused);
+  }
+  *owned = RunsOwn(dir, listed);
+  for (const Entry& e : *entries)
+    if (listed.count(e.name) && !owned->count(e.name)) changed->insert(e.name);
+  return done(Found::kOk);
+}
+
+// Renames `name` from one folder to another where nothing stands under
+// that name: never replaces what does (EEXIST). Without the no-replace
+// rename (exchange_ false, or a file system without it), a file becomes a
+// second link first (a link never replaces), a folder is renamed when
+// nothing stands there.
+bool MoveNew(int from, int to, const std::string& name, bool flags) {
+  if (flags) {
+    if (renameat2(from, name.c_str(), to, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+  }
+  struct stat st {};
+  if (fstatat(from, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    if (linkat(from, name.c_str(), to, name.c_str(), 0) == 0) return unlinkat(from, name.c_str(), 0) == 0;
+    if (errno == EEXIST) return false;
+  }
+  if (fstatat(to, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return renameat(from, name.c_str(), to, name.c_str()) == 0;
+}
 
 }  // namespace
-
-// Whether an entry of the earlier folder is a file the earlier run wrote
-// (replaced or dropped by this run), or another's (carried over).
-bool OutputFolder::RunWrote(const fs::directory_entry& entry) const {
-  const std::string name = entry.path().filename().string();
-  std::error_code ec;
-  const fs::file_status status = entry.symlink_status(ec);
-  if (name == kRunList) return fs::is_regular_file(status);
-  if (name == kWindows) {
-    // The simulated Windows carries its own mark; a folder of that name
-    // without it is not the run's, whatever a list says.
-    return fs::is_directory(status) && fs::exists(entry.path() / kWindowsMark, ec) &&
-           (legacyRun_ || earlierRun_.count(name));
-  }
-  if (!fs::is_regular_file(status) || !IsRunFile(name)) return false;
-  return legacyRun_ || earlierRun_.count(name) != 0;
-}
 
 bool IsRunFile(const std::string& name) {
   for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "defaults.txt", "index.html", "about.svg"})
@@ -133,6 +374,55 @@ bool IsRunFile(const std::string& name) {
   return false;
 }
 
+// A run's list: its first line, then a line for each entry ("NAME SIZE
+// SUM", the sum 16 hex digits; "windows/"), or, from the runs before the
+// sums, a name alone on each line; every line ends, and every name is one a
+// run writes.
+bool ParseRunList(const std::string& bytes, OutputFolder::Listing* listed, std::string* why) {
+  const std::string head = kRunListHead;
+  if (bytes.compare(0, head.size(), head) != 0) {
+    *why = "its first line is not a run's";
+    return false;
+  }
+  OutputFolder::Listing names;
+  int form = 0;  // 1: names alone, 2: with sizes and sums
+  size_t number = 1;
+  for (size_t at = head.size(); at < bytes.size(); ++number) {
+    const size_t end = bytes.find('\n', at);
+    const std::string line = bytes.substr(at, end - at);
+    at = end == std::string::npos ? end : end + 1;
+    Listed entry;
+    std::string name = line;
+    int lineForm = 1;
+    if (line == "windows/" || line == kWindows) {
+      name = kWindows;
+      entry.folder = true;
+      lineForm = line == kWindows ? 1 : 2;
+    } else if (!IsRunFile(line)) {
+      const size_t space = line.find(' '), sum = space == std::string::npos ? space : line.find(' ', space + 1);
+      name = line.substr(0, space);
+      const std::string size = sum == std::string::npos ? "" : line.substr(space + 1, sum - space - 1);
+      const std::string hex = sum == std::string::npos ? "" : line.substr(sum + 1);
+      entry.size = std::strtoull(size.c_str(), nullptr, 10);
+      entry.sum = std::strtoull(hex.c_str(), nullptr, 16);
+      lineForm = 2;
+      entry.summed = true;
+      if (!IsRunFile(name) || size.empty() || size.size() > 19 || size.find_first_not_of("0123456789") != std::string::npos ||
+          hex.size() != 16 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+        lineForm = 0;
+    }
+    if (end == std::string::npos || lineForm == 0 || (form != 0 && lineForm != form)) {
+      *why = end == std::string::npos ? "its last line does not end" : "its line " + std::to_string(number + 1) +
+                                                                          " is not one a run writes";
+      return false;
+    }
+    form = lineForm;
+    names[name].push_back(entry);
+  }
+  *listed = std::move(names);
+  return true;
+}
+
 OutputFolder::~OutputFolder() {
   std::lock_guard<std::mutex> hold(g_placing);
   Discard();
@@ -150,7 +440,18 @@ void OutputFolder::Unlock() {
   locked_ = false;
 }
 
+void OutputFolder::Step(const std::string& name) const {
+  const size_t at = testStep_.find('@');
+  if (at == std::string::npos || testStep_.compare(at + 1, std::string::npos, name) != 0) return;
+  const std::string action = testStep_.substr(0, at);
+  if (action == "kill") raise(SIGKILL);
+  if (action == "stop" || action == "hold") raise(SIGSTOP);
+  while (action == "hold") pause();
+}
+
 OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* error) {
+  if (const char* step = std::getenv("TOLVPRINT_TEST_STEP")) testStep_ = step;
+  exchange_ = std::getenv("TOLVPRINT_TEST_NO_EXCHANGE") == nullptr;
   std::error_code ec;
   fs::path wanted = fs::absolute(folder, ec);
   if (!ec) wanted = fs::weakly_canonical(wanted, ec);  // a link to a folder: the folder it names
@@ -161,16 +462,18 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
   if (!wanted.has_filename()) {
     *error = "--out " + folder.string() + " is the root of the file system" +
              (folder == wanted ? std::string() : " (" + wanted.string() + ")") +
-             ": a run replaces its output folder whole; choose a folder below it";
+             ": a run keeps its lock and its working folder beside its output folder; choose a folder below it";
     return Opened::kRefused;
   }
+  // The simulated Windows is the one folder a run replaces whole.
   const fs::path here = fs::current_path(ec);
   const fs::path cwd = ec ? fs::path() : fs::weakly_canonical(here, ec);
+  const fs::path windows = wanted / kWindows;
   if (!ec && !cwd.empty() &&
-      std::mismatch(wanted.begin(), wanted.end(), cwd.begin(), cwd.end()).first == wanted.end()) {
-    *error = "--out " + folder.string() + (cwd == wanted ? " is" : " holds") + " the folder this command runs in (" +
-             cwd.string() + "): a run replaces its output folder whole, which would leave you in a folder that is "
-             "gone; choose a folder beside it or inside it";
+      std::mismatch(windows.begin(), windows.end(), cwd.begin(), cwd.end()).first == windows.end()) {
+    *error = "--out " + folder.string() + " holds the folder this command runs in (" + cwd.string() +
+             "), inside the simulated Windows a run replaces (" + windows.string() +
+             "), which would leave you in a folder that is gone; run it from another folder";
     return Opened::kRefused;
   }
   ec.clear();
@@ -181,26 +484,39 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
     *error = Failure("cannot create", parent, ec);
     return Opened::kFailed;
   }
-  // The lock lies beside the folder, so it stays with the name while the
-  // folder behind the name is replaced.
+  // The lock lies beside the folder. A run's lock file is a plain file:
+  // anything else of that name (a link, a FIFO) is left alone, and never
+  // followed or opened.
   const fs::path lock = parent / ("." + name + ".lock");
+  const auto noLock = [&](const std::string& why) {
+    *error = "cannot use --out " + folder.string() + ": " + why;
+    return Opened::kFailed;
+  };
   // The run that ends removes the file: a lock taken on a file that was
   // removed (or replaced) meanwhile is no lock, and is taken again.
   for (;;) {
-    lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) {
-      // The lock is the run's own affair: the person hears of the folder.
-      *error = "cannot use --out " + folder.string() + ": no file can be made in " + parent.string() +
-               ", where it would be (" + std::strerror(errno) + ")";
-      return Opened::kFailed;
+    struct stat held {}, named {};
+    if (lstat(lock.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+      return noLock((S_ISLNK(named.st_mode) ? "a link" : "something that is not a run's lock") + std::string(" stands at ") +
+                    lock.string() + ", where its lock would be; it is left alone");
+    lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (lockFd_ < 0 && errno == ELOOP)
+      return noLock("a link stands at " + lock.string() + ", where its lock would be; it is left alone");
+    // The lock is the run's own affair: the person hears of the folder.
+    if (lockFd_ < 0)
+      return noLock("no file can be made in " + parent.string() + ", where it would be (" + std::strerror(errno) +
+                    ")");
+    if (fstat(lockFd_, &held) != 0 || !S_ISREG(held.st_mode)) {
+      close(lockFd_);
+      lockFd_ = -1;
+      return noLock("something that is not a run's lock stands at " + lock.string() + "; it is left alone");
     }
     if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) return Opened::kBusy;
       *error = "cannot lock " + lock.string() + ": " + std::strerror(errno);
       return Opened::kFailed;
     }
-    struct stat held {}, named {};
-    if (fstat(lockFd_, &held) == 0 && stat(lock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+    if (fstat(lockFd_, &held) == 0 && lstat(lock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino)
       break;
     close(lockFd_);
@@ -217,63 +533,38 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
     *error = Failure("cannot remove", work, ec);
     return Opened::kFailed;
   }
-  if (fs::exists(wanted, ec)) {
-    if (!fs::is_directory(wanted, ec)) {
-      *error = wanted.string() + " exists and is not a folder; it is left alone (choose another --out)";
-      return Opened::kFailed;
-    }
-    const std::vector<std::string> entries = Entries(wanted, &ec);
-    if (ec) {
-      *error = Failure("cannot read", wanted, ec);
-      return Opened::kFailed;
-    }
-    // A run replaces only a folder a run wrote (it lists its files there),
-    // an empty one or a new one. A folder an earlier version of the run
-    // wrote has no list, but its simulated Windows carries the run's mark:
-    // the files of a run's names there are the run's.
-    if (!entries.empty() && !ReadRunList(wanted, &earlierRun_)) {
-      legacyRun_ = fs::exists(wanted / kWindows / kWindowsMark, ec);
-      if (!legacyRun_) {
-        std::string names;
-        for (size_t i = 0; i < entries.size() && i < kNamedEntries; ++i) names += (i ? ", " : "") + entries[i];
-        if (entries.size() > kNamedEntries)
-          names += " and " + std::to_string(entries.size() - kNamedEntries) + " more";
-        *error = "--out " + folder.string() + " holds files no run wrote (" + names +
-                 "): a run writes only into a new folder, an empty one or one an earlier run wrote (which lists "
-                 "its files in " + kRunList + "); it is left alone (choose another --out)";
-        return Opened::kRefused;
+  std::vector<Entry> entries;
+  std::map<std::string, Listed> owned;
+  std::set<std::string> changed;
+  const Found found = Inspect(wanted, folder.string(), nullptr, &entries, &owned, &changed, error);
+  if (found == Found::kRefused) return Opened::kRefused;
+  if (found == Found::kFailed) return Opened::kFailed;
+  if (found == Found::kOk) {
+    // What of a person's stands under a name the run always writes fails
+    // the run now, before the job; a picture's name is checked when the
+    // run knows its pictures.
+    for (const Entry& e : entries)
+      if (!owned.count(e.name) && (e.name == kWindows || (IsRunFile(e.name) && e.name.compare(0, 5, "side-") != 0 &&
+                                                          e.name.compare(0, 4, "tab-") != 0))) {
+        *error = InTheWay(wanted / e.name, e.st.st_mode, changed.count(e.name) != 0);
+        return Opened::kFailed;
       }
-    }
-    for (fs::directory_iterator it(wanted, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string entry = it->path().filename().string();
-      if (RunWrote(*it)) continue;
-      // What stands under a name the run writes, and is not an earlier
-      // run's, would be lost when the folder is replaced. A picture's name
-      // is checked when the run knows its pictures.
-      if (entry == kWindows || entry == kRunList ||
-          (IsRunFile(entry) && entry.compare(0, 5, "side-") != 0 && entry.compare(0, 4, "tab-") != 0)) {
-        *error = "cannot write " + it->path().string() + ": " + InTheWay(*it) +
-                 "; it is left alone (move it, or choose another --out)";
+    // The run renames its files into the folder and removes the earlier
+    // simulated Windows: this user must be able to change both.
+    std::vector<fs::path> folders = {wanted};
+    if (owned.count(kWindows)) {
+      folders.push_back(windows);
+      for (fs::recursive_directory_iterator it(windows, ec), end; !ec && it != end; it.increment(ec))
+        if (fs::is_directory(it->symlink_status(ec))) folders.push_back(it->path());
+      if (ec) {
+        *error = Failure("cannot read", windows, ec);
         return Opened::kFailed;
       }
     }
-    if (ec) {
-      *error = Failure("cannot read", wanted, ec);
-      return Opened::kFailed;
-    }
-    // The earlier folder goes once the new one is in its place: this user
-    // must be able to move it and remove what every folder in it holds.
-    std::vector<fs::path> folders = {wanted};
-    for (fs::recursive_directory_iterator it(wanted, ec), end; !ec && it != end; it.increment(ec))
-      if (fs::is_directory(it->symlink_status(ec))) folders.push_back(it->path());
-    if (ec) {
-      *error = Failure("cannot read", wanted, ec);
-      return Opened::kFailed;
-    }
     for (const fs::path& inside : folders)
       if (access(inside.c_str(), W_OK | X_OK) != 0) {
-        *error = "cannot replace " + wanted.string() + ": this user may not change " + inside.string() + " (" +
-                 std::strerror(errno) + "); it is left alone (choose another --out, or remove it)";
+        *error = "cannot write into " + wanted.string() + ": this user may not change " + inside.string() + " (" +
+                 std::strerror(errno) + "); it is left alone (choose another --out)";
         return Opened::kFailed;
       }
   }
@@ -318,32 +609,7 @@ bool OutputFolder::MakeWindows(fs::path* root, std::string* error) {
     *error = "cannot write " + (*root / kWindowsMark).string() + ": " + std::strerror(errno);
     return false;
   }
-  return true;
-}
-
-// One entry of the earlier folder into the new one: files as hard links
-// (the earlier folder is not changed, and nothing is copied), folders and
-// links as copies.
-bool OutputFolder::Carry(const fs::path& from, const fs::path& to, std::string* error) {
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(to, ec))) {
-    *error = "cannot write " + from.string() + ": " + InTheWay(fs::directory_entry(from, ec)) +
-             "; it is left alone (move it, or choose another --out)";
-    return false;
-  }
-  const fs::file_status status = fs::symlink_status(from, ec);
-  if (fs::is_regular_file(status)) {
-    fs::create_hard_link(from, to, ec);
-    if (ec) fs::copy_file(from, to, ec);
-  } else if (fs::is_symlink(status)) {
-    fs::copy_symlink(from, to, ec);
-  } else {
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-  }
-  if (ec) {
-    *error = "cannot carry " + from.string() + " over: " + ec.message();
-    return false;
-  }
+  Step("working");
   return true;
 }
 
@@ -353,61 +619,143 @@ bool OutputFolder::Commit(std::string* error) {
     *error = "no new folder to put in place";
     return false;
   }
+  const int workDir = open(work_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  std::vector<Entry> entries;
+  if (workDir < 0 || !ListFolder(workDir, &entries)) {
+    *error = "cannot read " + work_.string() + ": " + std::strerror(errno);
+    if (workDir >= 0) close(workDir);
+    return false;
+  }
+  // What this run wrote, and its list for the run after it.
+  std::map<std::string, Listed> made;
+  OutputFolder::Listing list;
+  for (const Entry& e : entries) {
+    Listed& entry = made[e.name];
+    entry.folder = e.name == kWindows && S_ISDIR(e.st.st_mode);
+    entry.summed = !entry.folder;
+    if (!entry.folder && (!IsRunFile(e.name) || !SumFile(workDir, e.name, &entry.size, &entry.sum))) {
+      *error = "cannot list " + (work_ / e.name).string() + " as a file of the run's";
+      close(workDir);
+      return false;
+    }
+    list[e.name] = {entry};
+  }
+  const std::string text = ListText(list);
+  if (text.size() > kMaxList || !WriteFileAt(workDir, kRunList, text)) {
+    *error = "cannot write " + (work_ / kRunList).string() + ": " +
+             (text.size() > kMaxList ? "a run's list is never that long" : std::strerror(errno));
+    close(workDir);
+    return false;
+  }
+  bool placed = false;
+  *error = "cannot place the files in " + final_.string() + ": it keeps changing";
+  for (int tries = 0; tries < 3; ++tries) {
+    int finalDir = -1;
+    std::map<std::string, Listed> owned;
+    std::set<std::string> changed;
+    const Found found = Inspect(final_, final_.string(), &finalDir, &entries, &owned, &changed, error);
+    if (found == Found::kRefused || found == Found::kFailed) break;
+    if (found == Found::kOk) {
+      placed = Place(workDir, finalDir, owned, changed, made, error);
+      close(finalDir);
+      break;
+    }
+    // A new folder: the working folder takes its name whole, unless one
+    // was made meanwhile (then the files go into that one).
+    Step("placing");
+    if (exchange_ && renameat2(AT_FDCWD, work_.c_str(), AT_FDCWD, final_.c_str(), RENAME_NOREPLACE) == 0) {
+      committed_ = placed = true;
+      Step("placed");
+      break;
+    }
+    if (exchange_ && errno != EINVAL && errno != ENOSYS && errno != EEXIST && errno != ENOTEMPTY) {
+      *error = "cannot move the new folder to " + final_.string() + ": " + std::strerror(errno);
+      break;
+    }
+    if (mkdir(final_.c_str(), 0755) != 0 && errno != EEXIST) {
+      *error = "cannot create " + final_.string() + ": " + std::strerror(errno);
+      break;
+    }
+  }
+  close(workDir);
+  if (!placed) return false;
   std::error_code ec;
-  const bool earlier = fs::exists(final_, ec);
-  // The list of what this run wrote, for the run after it.
-  std::string list = kRunListHead;
-  for (const std::string& entry : Entries(work_, &ec))
-    list += entry.back() == '/' ? entry.substr(0, entry.size() - 1) + "\n" : entry + "\n";
+  fs::remove_all(work_, ec);  // the earlier simulated Windows
   if (ec) {
-    *error = Failure("cannot read", work_, ec);
+    *error = "the new files are in " + final_.string() + ", but the earlier simulated Windows, moved to " +
+             work_.string() + ", cannot be removed: " + ec.message();
     return false;
   }
-  {
-    std::ofstream mark(work_ / kRunList, std::ios::binary | std::ios::trunc);
-    mark << list;
-    mark.close();
-    if (!mark) {
-      *error = "cannot write " + (work_ / kRunList).string() + ": " + std::strerror(errno);
+  work_.clear();
+  return true;
+}
+
+// The run's files into the folder, in an order that keeps the folder's list
+// naming every file of a run's there at every moment: first a list of both
+// runs' files, then the new files in (an earlier run's file of the same
+// name replaced), the earlier run's other files out, and last this run's
+// list. Killed at any point, the folder holds files of the two runs, all
+// named, and the person's untouched.
+bool OutputFolder::Place(int workDir, int finalDir, const std::map<std::string, Listed>& earlier,
+                         const std::set<std::string>& changed, const std::map<std::string, Listed>& made,
+                         std::string* error) {
+  for (const auto& [name, entry] : made) {
+    struct stat st {};
+    if (!earlier.count(name) && fstatat(finalDir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      *error = InTheWay(final_ / name, st.st_mode, changed.count(name) != 0);
       return false;
     }
   }
-  if (earlier) {
-    for (fs::directory_iterator it(final_, ec), end; !ec && it != end; it.increment(ec))
-      if (!RunWrote(*it) && !Carry(it->path(), work_ / it->path().filename(), error)) return false;
-    if (ec) {
-      *error = Failure("cannot read", final_, ec);
-      return false;
-    }
-    // One step: the new folder takes the name, the earlier one the working
-    // name, from where it is removed.
-    if (renameat2(AT_FDCWD, work_.c_str(), AT_FDCWD, final_.c_str(), RENAME_EXCHANGE) != 0) {
-      // A file system without the exchange: two renames, the earlier folder
-      // put back when the second fails.
-      const fs::path aside = work_.string() + "-earlier";
-      fs::remove_all(aside, ec);
-      if (rename(final_.c_str(), aside.c_str()) != 0) {
-        *error = "cannot move " + final_.string() + " aside: " + std::strerror(errno);
-        return false;
-      }
-      if (rename(work_.c_str(), final_.c_str()) != 0) {
-        *error = "cannot move the new folder to " + final_.string() + ": " + std::strerror(errno);
-        rename(aside.c_str(), final_.c_str());
-        return false;
-      }
-      fs::rename(aside, work_, ec);
-    }
-  } else if (rename(work_.c_str(), final_.c_str()) != 0) {
-    *error = "cannot move the new folder to " + final_.string() + ": " + std::strerror(errno);
+  const auto failed = [&](const std::string& what, const std::string& name) {
+    const int code = errno;
+    *error = "cannot " + what + " " + (final_ / name).string() + ": " + std::strerror(code) +
+             "; the folder's list names the files of a run's that are there, for the next run";
     return false;
+  };
+  Step("placing");
+  OutputFolder::Listing both;
+  for (const auto* run : {&earlier, &made})
+    for (const auto& [name, entry] : *run) {
+      std::vector<Listed>& listed = both[name];
+      if (listed.empty() || entry.folder != listed[0].folder || entry.size != listed[0].size ||
+          entry.sum != listed[0].sum)
+        listed.push_back(entry);
+    }
+  if (!WriteFileAt(workDir, kPlacingList, ListText(both)) ||
+      renameat(workDir, kPlacingList, finalDir, kRunList) != 0)
+    return failed("write", kRunList);
+  Step("listed");
+  for (const auto& [name, entry] : made) {
+    if (!entry.folder) continue;
+    // The earlier simulated Windows changes places with the new one, or
+    // goes into the working folder first, where the file system cannot
+    // exchange them.
+    bool in = false;
+    if (earlier.count(name)) {
+      in = exchange_ && renameat2(workDir, name.c_str(), finalDir, name.c_str(), RENAME_EXCHANGE) == 0;
+      if (!in && renameat(finalDir, name.c_str(), workDir, kEarlierWindows) != 0) return failed("move aside", name);
+      if (!in) Step("windows-aside");
+    }
+    if (!in && !MoveNew(workDir, finalDir, name, exchange_)) return failed("place", name);
+    Step("windows");
   }
+  for (const auto& [name, entry] : made) {
+    if (entry.folder) continue;
+    if (earlier.count(name) ? renameat(workDir, name.c_str(), finalDir, name.c_str()) != 0
+                            : !MoveNew(workDir, finalDir, name, exchange_))
+      return failed("place", name);
+    Step("placed:" + name);
+  }
+  for (const auto& [name, entry] : earlier) {
+    if (made.count(name)) continue;
+    if (entry.folder ? renameat(finalDir, name.c_str(), workDir, kEarlierWindows) != 0
+                     : unlinkat(finalDir, name.c_str(), 0) != 0)
+      return failed("remove", name);
+    Step("removed:" + name);
+  }
+  if (renameat(workDir, kRunList, finalDir, kRunList) != 0) return failed("write", kRunList);
   committed_ = true;
-  fs::remove_all(work_, ec);  // the earlier folder
-  if (ec) {
-    *error = "the new files are in " + final_.string() + ", but the earlier folder, moved to " + work_.string() +
-             ", cannot be removed: " + ec.message();
-    return false;
-  }
+  Step("placed");
   return true;
 }
 

@@ -1,16 +1,23 @@
-// The output folder of a run, replaced whole or not at all. A run holds a
-// lock beside the folder for its length (a second run into the same folder
-// is told that another run is writing there), writes everything into a new
-// folder beside it, and only when the job is whole puts that folder in the
-// place of the earlier one in one step, carrying over what the earlier
-// folder held that is not a run's own (a user's notes). A run replaces only
-// a folder a run wrote (each lists the files it wrote in it, so that the next
-// one replaces those and no other), an empty folder or a new one. A refused,
-// failed, interrupted or killed run leaves the earlier folder as it was.
+// The output folder of a run, which may hold a person's files beside the
+// run's. A run holds a lock beside the folder for its length (a second run
+// into the same folder is told that another run is writing there), writes
+// its files into a private working folder beside it, and only when the job
+// is whole renames each of them into the folder, then removes the files the
+// earlier run wrote that this one did not. The run's files are the ones its
+// list in the folder names with the bytes it wrote, and its simulated
+// Windows; nothing else in the folder is moved, copied, re-created, replaced
+// or removed, whatever it is (a file, a folder, a link, a FIFO). A run
+// writes only into a new folder, an empty one or one with a run's list. A
+// refused, failed or interrupted run leaves the folder as it was; a run
+// killed while it places its files leaves a list that still names every
+// file of a run's there, so the next run finishes the work.
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tolvprint {
 
@@ -19,28 +26,27 @@ class OutputFolder {
   OutputFolder() = default;
   OutputFolder(const OutputFolder&) = delete;
   OutputFolder& operator=(const OutputFolder&) = delete;
-  // Discards the new folder unless it was put in place; gives up the lock
-  // and removes its file.
+  // Discards the working folder unless its files were placed; gives up the
+  // lock and removes its file.
   ~OutputFolder();
 
-  // kRefused, before anything is touched: the folder is the one the
-  // command runs in, or holds it (a run replaces the folder whole, which
-  // would leave the person's shell in a folder that is gone); or it is the
-  // root; or it holds files and no run wrote it.
+  // kRefused, before anything is touched: the folder is the root, or the
+  // command runs inside the simulated Windows a run replaces there; or it
+  // holds files and no list of a run's (or one that is not as a run wrote
+  // it).
   enum class Opened { kOk, kBusy, kFailed, kRefused };
   // Takes the lock for `folder` (its parent folders are made when missing),
-  // checks that the earlier folder can be replaced (what stands where the
-  // run writes must be a run's own) and makes the new folder, an earlier
-  // interrupted run's left-overs removed first. kBusy: another run holds the
-  // lock; kFailed with `error`.
+  // checks that nothing of a person's stands where the run writes and makes
+  // the working folder, an earlier interrupted run's left-overs there
+  // removed first. kBusy: another run holds the lock; kFailed with `error`.
   Opened Open(const std::filesystem::path& folder, std::string* error);
 
   // Where the run writes its files, and where they will be once in place.
   const std::filesystem::path& Work() const { return work_; }
   const std::filesystem::path& Final() const { return final_; }
 
-  // Makes the folder of the simulated Windows in the new folder, with the
-  // mark that lets a later run replace it; false with `error`.
+  // Makes the folder of the simulated Windows in the working folder, with
+  // the mark that lets a later run replace it; false with `error`.
   bool MakeWindows(std::filesystem::path* root, std::string* error);
 
   // When the disk the run writes to is (nearly) full, what to tell the user
@@ -50,28 +56,44 @@ class OutputFolder {
   // layer refused it.
   std::string DiskFullNote() const;
 
-  // Lists the files of the new folder in it, for the next run, and puts it
-  // in place of the earlier one; false with `error` (the earlier folder
-  // then stays as it was).
+  // Places the run's files in the folder with the list of them, for the
+  // next run, and removes the earlier run's files this one did not write;
+  // false with `error` (the folder then holds what the list there names).
   bool Commit(std::string* error);
 
   // From this call on, SIGINT, SIGTERM and SIGHUP end the process (exit
-  // 128 + the signal) after removing the new folder, never while it is
-  // being put in place. Call before any thread is started, so that every
-  // thread leaves those signals to the one that waits for them.
+  // 128 + the signal) after removing the working folder, never while the
+  // files are being placed. Call before any thread is started, so that
+  // every thread leaves those signals to the one that waits for them.
   void HandleSignals();
+
+  // One entry of a run's list: a file with its size and the sum of its
+  // bytes (a list from before the sums names the file alone), or the
+  // simulated Windows.
+  struct Listed {
+    bool folder = false;
+    bool summed = false;
+    std::uint64_t size = 0, sum = 0;
+  };
+  // A list's entries by name; a list written while files are placed names
+  // a file twice, with the earlier run's bytes and with this run's.
+  using Listing = std::map<std::string, std::vector<Listed>>;
 
  private:
   static void Watch();
   void Discard();  // with the placing lock held
-  bool RunWrote(const std::filesystem::directory_entry& entry) const;
-  bool Carry(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error);
+  bool Place(int workDir, int finalDir, const std::map<std::string, Listed>& earlier,
+             const std::set<std::string>& changed, const std::map<std::string, Listed>& made, std::string* error);
+  // A test names a step of the run (TOLVPRINT_TEST_STEP=ACTION@STEP): the
+  // process kills itself there, or stops until it is continued ("stop"),
+  // or stops and then waits to be ended ("hold").
+  void Step(const std::string& name) const;
 
   void Unlock();  // removes the lock file when this run holds it
 
   std::filesystem::path final_, work_, lockPath_;
-  std::set<std::string> earlierRun_;  // what the earlier run's list names
-  bool legacyRun_ = false;  // the earlier folder is a run's from before the runs listed their files
+  std::string testStep_;  // ACTION@STEP
+  bool exchange_ = true;  // renameat2's exchange and no-replace are tried first
   unsigned long long roomBefore_ = 0;  // bytes free on the disk when the run began
   int lockFd_ = -1;
   bool locked_ = false;
@@ -83,5 +105,8 @@ class OutputFolder {
 // ("side-" three or more digits ".svg") or a tab picture ("tab-" two or more
 // digits ".svg").
 bool IsRunFile(const std::string& name);
+
+// The entries of a run's list (its bytes), or false with why it is not one.
+bool ParseRunList(const std::string& bytes, OutputFolder::Listing* listed, std::string* why);
 
 }  // namespace tolvprint

@@ -716,8 +716,8 @@ int Main(int argc, char** argv, bool* handled) {
   if (kind != "preferences" && kind != "device")
     return fail(2, "the value of --show-sheet must be preferences or device, not \"" + kind + "\"");
   if (out.empty()) return fail(2, "the option --out is missing");
-  // The same folder rules as a print: a lock, and the earlier folder
-  // replaced only when every picture is written.
+  // The same folder rules as a print: a lock, and the files placed only
+  // when every picture is written.
   tolvprint::OutputFolder folder;
   std::string error;
   switch (folder.Open(out, &error)) {

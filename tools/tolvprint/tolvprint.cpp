@@ -7,8 +7,8 @@
 // printer's defaults to defaults.txt. What the printer received goes to
 // job.prn (its PJL job header also to job-header.pjl), a picture of every
 // sheet side to side-NNN.svg with index.html beside them, and a summary. The
-// files are written into a new folder that replaces the output folder only
-// when the job is whole (output_folder.h).
+// files are written into a working folder and placed in the output folder
+// only when the job is whole, beside what a person keeps there (output_folder.h).
 #include <winddiui.h>
 #include <winspool.h>
 #include <winsys/sim.h>
