@@ -112,16 +112,28 @@ bool OutputFolder::RunWrote(const fs::directory_entry& entry) const {
   return legacyRun_ || earlierRun_.count(name) != 0;
 }
 
+bool IsSnapFile(const std::string& name) {
+  constexpr size_t kLongest = 64;
+  if (name.size() < 5 || name.size() > kLongest + 4 || name.compare(name.size() - 4, 4, ".svg") != 0) return false;
+  const std::string stem = name.substr(0, name.size() - 4);
+  if (stem.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") != std::string::npos)
+    return false;
+  return stem.compare(0, 4, "tab-") != 0 && stem.compare(0, 5, "side-") != 0 && stem != "about" && stem != "index";
+}
+
 bool IsRunFile(const std::string& name) {
   for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "defaults.txt", "index.html", "about.svg"})
     if (name == fixed) return true;
-  // A dialog a tab opens ("tab-NN-dialog-ID.svg", ID the button's).
+  // A dialog a tab opens ("tab-NN-dialog-ID.svg", ID the button's), or one
+  // a dialog opens ("tab-NN-dialog-ID-ID2.svg").
   const size_t dialog = name.find("-dialog-");
   if (dialog == 6 && name.compare(0, 4, "tab-") == 0 && name.size() > 18 &&
       name.compare(name.size() - 4, 4, ".svg") == 0 &&
       name.find_first_not_of("0123456789", 4) == dialog &&
-      name.find_first_not_of("0123456789", dialog + 8) == name.size() - 4)
+      name.find_first_not_of("0123456789-", dialog + 8) == name.size() - 4 && name.find("--") == std::string::npos &&
+      name[dialog + 8] != '-' && name[name.size() - 5] != '-')
     return true;
+  if (IsSnapFile(name)) return true;
   // A sheet side ("side-NNN.svg") or a tab of a property sheet ("tab-NN.svg").
   for (const char* prefix : {"side-", "tab-"}) {
     const size_t n = std::char_traits<char>::length(prefix);
@@ -251,7 +263,8 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
       // run's, would be lost when the folder is replaced. A picture's name
       // is checked when the run knows its pictures.
       if (entry == kWindows || entry == kRunList ||
-          (IsRunFile(entry) && entry.compare(0, 5, "side-") != 0 && entry.compare(0, 4, "tab-") != 0)) {
+          (IsRunFile(entry) && entry.compare(0, 5, "side-") != 0 && entry.compare(0, 4, "tab-") != 0 &&
+           !IsSnapFile(entry))) {
         *error = "cannot write " + it->path().string() + ": " + InTheWay(*it) +
                  "; it is left alone (move it, or choose another --out)";
         return Opened::kFailed;
