@@ -1,10 +1,15 @@
-// The sheet pictures as a person reads them: every text whole. Each picture
-// of both sheets (every tab and every dialog a button opens) is read back
-// from tolvprint --show-sheet and its texts measured with the advances of
-// the face the pictures draw in: no text runs past its control's box or the
-// frame of the group around it, no text lies under another control or off
-// its page, and no two texts of one control are drawn over each other; an
-// up-down and its edit are usable or grey together.
+// The sheet pictures as a person reads them. Each picture of both sheets
+// (every tab and every dialog a button opens, in its default state, and the
+// states of a table that switches each choice a control depends on, off
+// and on, through tolvprint --steps) is read back and its texts measured
+// with the advances of the face the pictures draw in: no text runs past its
+// control's box or the frame of the group around it, no text lies under
+// another control or off its page, and no two texts of one control are
+// drawn over each other; every field and every group of radio buttons is
+// named by a text; nothing usable is named by a grey label or stands in a
+// grey group, and an up-down and its edit are usable or grey together; and
+// in each state of the table the controls whose choice is off are grey,
+// those whose choice is on usable.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +52,7 @@ struct Control {
   std::string cls, state;
   Box box;
   bool group = false;
+  bool radio = false;
   long corner = -1;  // a picture's top left pixel, -1 for no picture
   std::vector<Text> texts;
 };
@@ -99,6 +105,7 @@ std::vector<Control> ReadControls(const std::string& svg) {
     if (c.cls == "STATIC") c.corner = CornerPixel(body);
     c.group = c.cls == "BUTTON" && body.find("<rect") != std::string::npos &&
               std::atof(Attribute(body.substr(body.find("<rect")), "y").c_str()) > c.box.top;
+    c.radio = c.cls == "BUTTON" && body.find("<circle") != std::string::npos;
     for (size_t t = body.find("<text "); t != std::string::npos; t = body.find("<text ", t + 1)) {
       const size_t open = body.find('>', t), close = body.find("</text>", t);
       c.texts.push_back(ReadText(body.substr(t, open - t), body.substr(open + 1, close - open - 1)));
@@ -209,46 +216,84 @@ std::vector<std::string> Flaws(const std::string& svg) {
   return flaws;
 }
 
-// The controls a person sets a value in (not an up-down: its edit is the
-// one named) and those of them a text names: a text just above it or just
-// before it on its row, or the caption of a group around it; a trackbar
-// under its number edit is named with it.
-struct Labels {
-  size_t fields = 0, named = 0;
-  std::vector<std::string> unnamed;
-};
+bool Grey(const Control& c) { return c.state.find("disabled") != std::string::npos; }
+bool Usable(const Control& c) { return !Grey(c) && c.state.find("readonly") == std::string::npos; }
 
-void CountLabels(const std::vector<Control>& controls, const std::string& where, Labels* labels) {
-  for (const Control& c : controls) {
-    if (c.cls != "COMBOBOX" && c.cls != "EDIT" && c.cls != "LISTBOX" && c.cls != "MSCTLS_TRACKBAR32" &&
-        c.cls != "SYSTREEVIEW32")
+// The controls a person sets a value in (not an up-down: its edit is the
+// one named).
+bool IsField(const Control& c) {
+  return c.cls == "COMBOBOX" || c.cls == "EDIT" || c.cls == "LISTBOX" || c.cls == "MSCTLS_TRACKBAR32" ||
+         c.cls == "SYSTREEVIEW32";
+}
+
+// The control whose text names `c`: a text just above it or just before it
+// on its row (nullptr: none), or the caption of a group around it (*group).
+const Control* NameOf(const Control& c, const std::vector<Control>& controls, const Control** group) {
+  *group = nullptr;
+  for (const Control& o : controls) {
+    if (&o == &c) continue;
+    const bool captioned = !o.texts.empty() && !o.texts.front().text.empty();
+    if (!captioned || IsField(o)) continue;
+    if (o.group) {
+      if (o.box.HoldsCentreOf(c.box) && (!*group || (*group)->box.Contains(o.box))) *group = &o;
       continue;
-    ++labels->fields;
-    bool named = false;
-    for (const Control& o : controls) {
-      if (&o == &c || named) continue;
-      const bool captioned = !o.texts.empty() && !o.texts.front().text.empty();
-      if (!captioned || o.cls == "COMBOBOX" || o.cls == "EDIT" || o.cls == "LISTBOX") continue;
-      if (o.group) {
-        named = o.box.HoldsCentreOf(c.box);
-        continue;
-      }
-      for (const Text& t : o.texts) {
-        const bool above = t.box.bottom <= c.box.top + 2 && t.box.bottom >= c.box.top - 24 &&
-                           t.box.left < c.box.right && t.box.right > c.box.left;
-        const bool before = t.box.right <= c.box.left + 2 && t.box.right >= c.box.left - 40 &&
-                            t.box.top < c.box.bottom && t.box.bottom > c.box.top;
-        named = named || above || before;
-      }
     }
-    // A trackbar under its number edit shares the edit's name.
-    if (!named && c.cls == "MSCTLS_TRACKBAR32")
-      for (const Control& o : controls)
-        named = named || (o.cls == "EDIT" && o.box.bottom <= c.box.top + 2 && o.box.bottom >= c.box.top - 30 &&
-                          o.box.left < c.box.right && o.box.right > c.box.left);
-    if (named) ++labels->named;
-    else labels->unnamed.push_back(where + ": " + Name(c));
+    if (o.cls == "BUTTON") continue;  // a button, radio or check box names only itself
+    for (const Text& t : o.texts) {
+      const bool above = t.box.bottom <= c.box.top + 2 && t.box.bottom >= c.box.top - 24 &&
+                         t.box.left < c.box.right && t.box.right > c.box.left;
+      const bool before = t.box.right <= c.box.left + 2 && t.box.right >= c.box.left - 40 &&
+                          t.box.top < c.box.bottom && t.box.bottom > c.box.top;
+      if (above || before) return &o;
+    }
   }
+  return nullptr;
+}
+
+// Every field and every group of radio buttons a text names: a field by a
+// text above it or before it, or its group's caption (a trackbar under its
+// number edit shares the edit's name); a group of radio buttons by the
+// caption of the group box around it or a text above its first button.
+std::vector<std::string> NamingFlaws(const std::vector<Control>& controls) {
+  std::vector<std::string> flaws;
+  for (const Control& c : controls) {
+    const Control* group = nullptr;
+    if (IsField(c)) {
+      bool named = NameOf(c, controls, &group) || group;
+      if (!named && c.cls == "MSCTLS_TRACKBAR32")
+        for (const Control& o : controls)
+          named = named || (o.cls == "EDIT" && o.box.bottom <= c.box.top + 2 && o.box.bottom >= c.box.top - 30 &&
+                            o.box.left < c.box.right && o.box.right > c.box.left);
+      if (!named) flaws.push_back("the field " + Name(c) + " is named by no text");
+    } else if (c.radio) {
+      // The first of its column: no radio button just above it.
+      bool first = true;
+      for (const Control& o : controls)
+        first = first && !(o.radio && &o != &c && std::abs(o.box.left - c.box.left) <= 4 &&
+                           o.box.bottom <= c.box.top + 2 && o.box.bottom >= c.box.top - 12);
+      if (first && !NameOf(c, controls, &group) && !group)
+        flaws.push_back("the radio buttons from " + Name(c) + " (\"" + (c.texts.empty() ? "" : c.texts[0].text) +
+                        "\") are named by no caption");
+    }
+  }
+  return flaws;
+}
+
+// Nothing that looks grey can be used: no usable field under a grey label,
+// no usable control in a grey group.
+std::vector<std::string> GreyFlaws(const std::vector<Control>& controls) {
+  std::vector<std::string> flaws;
+  for (const Control& c : controls) {
+    if (!Usable(c) || c.group) continue;
+    const Control* group = nullptr;
+    const Control* label = IsField(c) ? NameOf(c, controls, &group) : nullptr;
+    if (label && Grey(*label))
+      flaws.push_back("the field " + Name(c) + " is usable under the grey label " + Name(*label));
+    for (const Control& o : controls)
+      if (o.group && Grey(o) && o.box.HoldsCentreOf(c.box))
+        flaws.push_back(Name(c) + " is usable in the grey group " + Name(o));
+  }
+  return flaws;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -259,19 +304,23 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // The reader finds the flaws it is meant to find: a text past its box, past
-// its group's frame, under another control, two texts over each other, and
-// an up-down whose state is not its edit's.
+// its group's frame, under another control, two texts over each other, an
+// up-down whose state is not its edit's, a field or a group of radio
+// buttons that no text names, and a usable control under a grey label or
+// in a grey group.
 TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
   const std::string head = "<svg width=\"400\" height=\"324\"><g transform=\"translate(0,24)\">\n";
-  auto control = [](int id, const char* cls, const char* box, const std::string& texts) {
-    return "<g class=\"control\" data-id=\"" + std::to_string(id) + "\" data-class=\"" + cls +
-           "\" data-state=\"enabled\" data-box=\"" + box + "\" data-text=\"\">\n" + texts + "</g>\n";
+  auto control = [](int id, const char* cls, const char* box, const std::string& texts,
+                    const char* state = "enabled") {
+    return "<g class=\"control\" data-id=\"" + std::to_string(id) + "\" data-class=\"" + cls + "\" data-state=\"" +
+           state + "\" data-box=\"" + box + "\" data-text=\"\">\n" + texts + "</g>\n";
   };
   auto text = [](int x, int y, const char* t, const char* anchor = "start") {
     return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" fill=\"#000\" text-anchor=\"" +
            anchor + "\">" + t + "</text>\n";
   };
   const std::string frame = "<rect x=\"10\" y=\"16\" width=\"200\" height=\"100\"/>\n";
+  const std::string circle = "<circle cx=\"26\" cy=\"66\" r=\"6\"/>\n";
   struct Case {
     std::string body;
     const char* flaw;  // nullptr: none
@@ -285,7 +334,7 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
            control(5, "EDIT", "60 28 150 44", ""),
        "lies under 5"},
       {control(6, "LISTBOX", "20 30 300 50", text(23, 41, "Custom1") + text(296, 41, "210 x 297 mm Custom1", "end")),
-       nullptr},
+       "the field 6 (LISTBOX) is named by no text"},
       {control(6, "LISTBOX", "20 30 150 50", text(23, 41, "Custom1") + text(146, 41, "210 x 297 mm Custom1", "end")),
        "is drawn over"},
       {control(7, "STATIC", "20 300 200 320", text(20, 318, "Below")), "off its page"},
@@ -293,9 +342,28 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
        "data-box=\"20 30 100 50\">\n</g>\n<g class=\"control\" data-id=\"9\" data-class=\"MSCTLS_UPDOWN32\" "
        "data-state=\"enabled\" data-box=\"100 30 110 50\">\n</g>\n",
        "is usable beside the grey edit"},
+      // Named fields and radio buttons, and unnamed ones.
+      {control(10, "STATIC", "20 30 200 43", text(20, 41, "Copies:")) + control(11, "EDIT", "20 45 200 66", ""),
+       nullptr},
+      {control(12, "BUTTON", "20 60 200 76", circle + text(36, 70, "Off")) +
+           control(13, "BUTTON", "20 81 200 97", "<circle cx=\"26\" cy=\"87\" r=\"6\"/>\n" + text(36, 91, "On")),
+       "the radio buttons from 12 (BUTTON) (\"Off\") are named by no caption"},
+      {control(2, "BUTTON", "10 10 210 110", frame + text(16, 20, "Layout")) +
+           control(12, "BUTTON", "20 60 200 76", circle + text(36, 70, "Off")),
+       nullptr},
+      // Grey and usable.
+      {control(10, "STATIC", "20 30 200 43", text(20, 41, "Copies:"), "disabled") +
+           control(11, "EDIT", "20 45 200 66", ""),
+       "the field 11 (EDIT) is usable under the grey label 10"},
+      {control(2, "BUTTON", "10 10 210 110", frame + text(16, 20, "Poster"), "disabled") +
+           control(14, "BUTTON", "20 60 200 76", text(36, 70, "Overlap")),
+       "14 (BUTTON) is usable in the grey group 2"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> flaws = Flaws(head + c.body + "</g></svg>");
+    const std::string svg = head + c.body + "</g></svg>";
+    std::vector<std::string> flaws = Flaws(svg);
+    const std::vector<Control> controls = ReadControls(svg);
+    for (const auto& more : {NamingFlaws(controls), GreyFlaws(controls)}) flaws.insert(flaws.end(), more.begin(), more.end());
     if (!c.flaw) {
       EXPECT_TRUE(flaws.empty()) << c.body << (flaws.empty() ? "" : flaws[0]);
       continue;
@@ -306,34 +374,177 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
   }
 }
 
-// Every picture of both sheets, every text whole, and at least 95 in 100 of
-// the fields named by a text.
-TEST(SheetFit, EveryTextOfBothSheetsIsWholeAndApart) {
+// The states a person's choices give, each switching a choice that other
+// controls depend on off or on, reached by steps and snapped: the controls
+// that must then be grey, usable, or not shown at all.
+struct State {
+  const char* sheet;  // preferences or device
+  const char* steps;  // run before the snap
+  const char* name;   // the snap
+  std::vector<int> grey, usable, hidden;
+};
+
+const std::vector<int> kPosterControls = {1475, 1476, 1477};
+const std::vector<int> kBookletControls = {1507, 1517, 1518, 1500, 1501, 1502, 2983, 2984, 2985, 2986,
+                                           1496, 1497, 1521, 1505, 1506};
+const std::vector<int> kCreepMethod = {2988, 2987};
+const std::vector<int> kGutterWidth = {1511, 1509, 1510, 1533};
+const std::vector<int> kFrontShift = {1202, 1204, 1029, 1208};
+const std::vector<int> kBackShift = {1203, 1010, 1206, 1209};
+const std::vector<int> kBalance = {2606, 1228, 1260, 2600, 2603, 1261, 2601, 2604, 1262, 2602, 2605};
+const std::vector<int> kSaturation = {1106, 1099, 3533, 1101};
+const std::vector<int> kAccountTexts = {1298, 1061, 3522, 3523, 3529, 3531};
+const std::vector<int> kPromptOptions = {3525, 3526, 3527};
+const std::vector<int> kLoginPassword = {3530, 3532};
+const std::vector<int> kUserFields = {1299, 1343, 1300, 1347};
+
+std::vector<int> Join(std::initializer_list<std::vector<int>> lists) {
+  std::vector<int> all;
+  for (const auto& l : lists) all.insert(all.end(), l.begin(), l.end());
+  return all;
+}
+
+const std::vector<State>& States() {
+  static const std::vector<State> states = {
+      // The Options tab: the header's text follows the header.
+      {"preferences", "tab 3", "header-off", {3293, 3294}, {}, {}},
+      {"preferences", "click 3292", "header-on", {}, {3293, 3294}, {}},
+      {"preferences", "click 3292", "header-off-again", {3293, 3294}, {}, {}},
+      // The Layout tab: the page order follows the pages per sheet (1, 2, 4).
+      {"preferences", "tab 1", "nup-1", {1176, 1107}, {}, {}},
+      {"preferences", "answer 1\nselect 1351 1", "nup-2-message", {}, {}, {}},
+      {"preferences", "", "nup-2", {}, {1176, 1107}, {}},
+      {"preferences", "select 1351 2", "nup-4", {}, {1176, 1107}, {}},
+      {"preferences", "select 1351 0", "nup-1-again", {1176, 1107}, {}, {}},
+      // The layout dialog: the poster's and the booklet's settings follow
+      // the layout, the creep method the creep adjustment, the gutter width
+      // the gutter.
+      {"preferences", "click 1352", "layout-off", Join({kPosterControls, kBookletControls, kCreepMethod, kGutterWidth}), {}, {}},
+      {"preferences", "click 1514", "layout-poster", Join({kBookletControls, kCreepMethod, kGutterWidth}), kPosterControls, {}},
+      {"preferences", "click 1515", "booklet-question", {}, {}, {}},
+      {"preferences", "", "layout-booklet", Join({kPosterControls, kCreepMethod, kGutterWidth}), kBookletControls, {}},
+      {"preferences", "click 1521", "booklet-creep", kGutterWidth, kCreepMethod, {}},
+      {"preferences", "click 1505", "booklet-gutter", {}, Join({kCreepMethod, kGutterWidth}), {}},
+      {"preferences", "click 1521\nclick 1505", "booklet-plain", Join({kCreepMethod, kGutterWidth}), kBookletControls, {}},
+      // The image sheet's binding: the shifts follow the binding shift, the
+      // back shift both sides.
+      {"preferences", "cancel\nclick 1354", "binding-off", Join({{1201}, kFrontShift, kBackShift}), {}, {}},
+      {"preferences", "select 1006 1", "binding-left", kBackShift, Join({{1201}, kFrontShift}), {}},
+      {"preferences", "click 1201", "binding-both-sides", {}, Join({{1201}, kFrontShift, kBackShift}), {}},
+      {"preferences", "click 1201", "binding-one-side", kBackShift, Join({{1201}, kFrontShift}), {}},
+      // The colour sheet: a colour range follows the separate ranges, the
+      // balance's channel and levels the balance; greyscale greys what only
+      // colours have (the saturation, the ranges, the balance of cyan,
+      // magenta and yellow).
+      {"preferences", "cancel\ntab 2\nclick 1087", "ranges-off", {3530, 1098}, Join({kSaturation, {1317}}), {}},
+      {"preferences", "click 1317", "ranges-on", {}, {3530, 1098}, {}},
+      {"preferences", "click 1311\ntab 1", "balance-off", kBalance, {1227}, {}},
+      {"preferences", "click 1227", "balance-on", {}, kBalance, {}},
+      {"preferences", "cancel\nselect 1079 1\nclick 1087", "greyscale-adjustment", Join({kSaturation, {1317, 3530, 1098}}), {1094, 1103}, {}},
+      {"preferences", "tab 1", "greyscale-balance", {1227}, {}, {}},
+      // The device sheet: the identification mode and details follow the
+      // identification, the log level the job log.
+      {"device", "", "identification-off", {3473, 3474, 3581}, {}, {}},
+      {"device", "click 3484", "identification-on", {}, {3473, 3474, 3581}, {}},
+      {"device", "", "job-log-off", {3482, 3483}, {}, {}},
+      {"device", "click 3470", "job-log-on", {}, {3482, 3483}, {}},
+      // The identification details: the texts follow the account choice,
+      // the login password the login text, the user's name and code fields
+      // (and their labels) the user type.
+      {"device", "click 3581", "account-typed", Join({kPromptOptions, kLoginPassword}), kAccountTexts, kUserFields},
+      {"device", "type 3531 login", "login-text", kPromptOptions, Join({kAccountTexts, kLoginPassword}), {}},
+      {"device", "type 3531", "login-empty", Join({kPromptOptions, kLoginPassword}), kAccountTexts, {}},
+      {"device", "select 1061 3", "user-other-name", {}, kUserFields, {}},
+      {"device", "select 1061 0", "user-logon-name", {}, {}, kUserFields},
+      {"device", "click 3524", "account-asked", Join({kAccountTexts, kLoginPassword}), kPromptOptions, {}},
+      {"device", "click 3521", "account-typed-again", Join({kPromptOptions, kLoginPassword}), kAccountTexts, {}},
+  };
+  return states;
+}
+
+// The steps file of one sheet's states.
+std::string StepsOf(const std::string& sheet) {
+  std::string steps;
+  for (const State& s : States())
+    if (sheet == s.sheet) steps += std::string(s.steps) + "\nsnap " + s.name + "\n";
+  return steps;
+}
+
+// The controls of a picture by id (a hidden control is not drawn).
+const Control* Find(const std::vector<Control>& controls, int id) {
+  for (const Control& c : controls)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+// Every flaw of a picture: texts, names and grey.
+std::vector<std::string> AllFlaws(const std::string& svg) {
+  std::vector<std::string> flaws = Flaws(svg);
+  const std::vector<Control> controls = ReadControls(svg);
+  for (const auto& more : {NamingFlaws(controls), GreyFlaws(controls)}) flaws.insert(flaws.end(), more.begin(), more.end());
+  return flaws;
+}
+
+struct SheetRun {
+  int code = -1;
+  std::string log;
+};
+
+SheetRun RunSheet(const fs::path& root, const std::string& kind, const fs::path& out, const std::string& steps) {
+  std::string command = std::string(tolv_build::BuildPath(TOLVPRINT)) + " --show-sheet " + kind + " --out " + out.string();
+  if (!steps.empty()) {
+    const fs::path file = root / (kind + "-steps.txt");
+    std::ofstream(file) << steps;
+    command += " --steps " + file.string();
+  }
+  const fs::path log = root / (kind + (steps.empty() ? "" : "-steps") + ".log");
+  SheetRun run;
+  run.code = std::system((command + " > " + log.string() + " 2>&1").c_str());
+  run.log = ReadAll(log);
+  return run;
+}
+
+// Every picture of both sheets, every dialog in its default state and every
+// state of the table: every text whole and apart, every field and radio
+// group named, nothing usable that looks grey, and each state's controls
+// grey, usable or hidden as its choices say.
+TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
   char root[] = "/tmp/sheet-fit-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(root));
-  Labels labels;
+  size_t pictures = 0;
   for (const char* kind : {"preferences", "device"}) {
-    const fs::path out = fs::path(root) / kind;
-    const std::string command = std::string(tolv_build::BuildPath(TOLVPRINT)) + " --show-sheet " + kind +
-                                " --out " + out.string() + " > " + (fs::path(root) / "log").string() + " 2>&1";
-    ASSERT_EQ(0, std::system(command.c_str())) << ReadAll(fs::path(root) / "log");
-    size_t pictures = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(out)) {
-      if (e.path().extension() != ".svg") continue;
-      ++pictures;
-      const std::string svg = ReadAll(e.path());
-      CountLabels(ReadControls(svg), std::string(kind) + "/" + e.path().filename().string(), &labels);
-      for (const std::string& flaw : Flaws(svg))
-        ADD_FAILURE() << kind << "/" << e.path().filename().string() << ": " << flaw;
+    for (const bool steps : {false, true}) {
+      const fs::path out = fs::path(root) / (std::string(kind) + (steps ? "-states" : ""));
+      const SheetRun run = RunSheet(root, kind, out, steps ? StepsOf(kind) : std::string());
+      ASSERT_EQ(0, run.code) << run.log;
+      // Every step of the table could be done.
+      EXPECT_EQ(std::string::npos, run.log.find("could not be done")) << run.log;
+      EXPECT_EQ(std::string::npos, run.log.find("misuse")) << run.log;
+      for (const fs::directory_entry& e : fs::directory_iterator(out)) {
+        if (e.path().extension() != ".svg") continue;
+        ++pictures;
+        const std::string where = out.filename().string() + "/" + e.path().filename().string();
+        for (const std::string& flaw : AllFlaws(ReadAll(e.path()))) ADD_FAILURE() << where << ": " << flaw;
+      }
+      if (!steps) continue;
+      for (const State& s : States()) {
+        if (std::string(kind) != s.sheet) continue;
+        const std::string file = std::string(s.name) + ".svg";
+        const std::vector<Control> controls = ReadControls(ReadAll(out / file));
+        ASSERT_FALSE(controls.empty()) << file;
+        for (int id : s.grey) {
+          const Control* c = Find(controls, id);
+          EXPECT_TRUE(c && Grey(*c)) << file << ": " << id << (c ? " is usable" : " is not shown") << ", its choice being off";
+        }
+        for (int id : s.usable) {
+          const Control* c = Find(controls, id);
+          EXPECT_TRUE(c && !Grey(*c)) << file << ": " << id << (c ? " is grey" : " is not shown") << ", its choice being on";
+        }
+        for (int id : s.hidden) EXPECT_EQ(nullptr, Find(controls, id)) << file << ": " << id << " is shown";
+      }
     }
-    EXPECT_GT(pictures, 0u) << kind;
   }
-  // Nearly every field says what it sets.
-  ASSERT_GT(labels.fields, 0u);
-  std::string unnamed;
-  for (const std::string& u : labels.unnamed) unnamed += "\n  " + u;
-  EXPECT_GE(labels.named * 100, labels.fields * 95) << labels.named << " of " << labels.fields
-                                                    << " fields are named; unnamed:" << unnamed;
+  EXPECT_GT(pictures, States().size());
   std::error_code ec;
   fs::remove_all(root, ec);
 }

@@ -258,6 +258,7 @@ void Before(size_t index, HWND window) {
         const winsys::sim::MessageBoxCall& box = log[g_run.boxes - 1];
         g_run.pictures->push_back({step.name + ".svg", Utf8(box.caption),
                                    DrawMessageBox(box.caption, box.text, box.flags, box.answer), "", ""});
+        g_run.boxesOfStep = g_run.boxes;  // answered: a later snap sees the window under it
       } else {
         const std::u16string title = window == g_run.sheet ? g_run.title : std::u16string();
         g_run.pictures->push_back({step.name + ".svg", Utf8(title.empty() ? WindowText(window) : title),

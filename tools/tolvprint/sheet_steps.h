@@ -12,7 +12,7 @@
 //                   with the button N (1 OK, 2 Cancel, 6 Yes, 7 No ...);
 //                   before it, a box is answered with its default button
 //   snap NAME       writes NAME.svg: the message box the step before brought
-//                   up, or else the window on top
+//                   up (the first snap after it), or else the window on top
 //   install stapler (first only) the printer gets its stapler unit first
 //
 // Blank lines and lines starting with # are skipped. Ids are the controls'
