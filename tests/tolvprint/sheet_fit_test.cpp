@@ -173,18 +173,21 @@ std::vector<std::string> Flaws(const std::string& svg) {
     // A picture on a tab page stands on the page's white, not on a grey box.
     if (tabbed && c.corner == 0xF0F0F0 && page.HoldsCentreOf(c.box))
       flaws.push_back("the picture " + Name(c) + " stands on a grey box on the white page");
-    // An up-down and the edit it steps (its buddy, at its left) look alike:
-    // both usable, or both not.
-    if (c.cls == "MSCTLS_UPDOWN32") {
+    // An up-down and the edit it steps (its buddy, at its left), or a
+    // trackbar and the number edit above it, look alike: both usable, or
+    // both not.
+    if (c.cls == "MSCTLS_UPDOWN32" || c.cls == "MSCTLS_TRACKBAR32") {
       for (const Control& e : controls) {
-        if (e.cls != "EDIT" || std::abs(e.box.right - c.box.left) > 1 || e.box.top >= c.box.bottom ||
-            c.box.top >= e.box.bottom)
-          continue;
+        const bool buddy = std::abs(e.box.right - c.box.left) <= 1 && e.box.top < c.box.bottom && c.box.top < e.box.bottom;
+        const bool above = e.box.bottom <= c.box.top + 2 && e.box.bottom >= c.box.top - 12 && e.box.left < c.box.right &&
+                           e.box.right > c.box.left;
+        if (e.cls != "EDIT" || !(c.cls == "MSCTLS_UPDOWN32" ? buddy : above)) continue;
         const bool spinUsable = c.state.find("disabled") == std::string::npos;
         const bool editUsable = e.state.find("disabled") == std::string::npos &&
                                 e.state.find("readonly") == std::string::npos;
         if (spinUsable != editUsable)
-          flaws.push_back("the up-down " + Name(c) + " is " + (spinUsable ? "usable" : "grey") + " beside the " +
+          flaws.push_back(std::string(c.cls == "MSCTLS_UPDOWN32" ? "the up-down " : "the trackbar ") + Name(c) + " is " +
+                          (spinUsable ? "usable" : "grey") + " beside the " +
                           (editUsable ? "usable" : "grey") + " edit " + Name(e));
       }
     }
@@ -382,6 +385,7 @@ struct State {
   const char* steps;  // run before the snap
   const char* name;   // the snap
   std::vector<int> grey, usable, hidden;
+  const char* notShown = nullptr;  // a text no control of the state shows
 };
 
 const std::vector<int> kPosterControls = {1475, 1476, 1477};
@@ -441,7 +445,7 @@ const std::vector<State>& States() {
       {"preferences", "click 1311\ntab 1", "balance-off", kBalance, {1227}, {}},
       {"preferences", "click 1227", "balance-on", {}, kBalance, {}},
       {"preferences", "cancel\nselect 1079 1\nclick 1087", "greyscale-adjustment", Join({kSaturation, {1317, 3530, 1098}}), {1094, 1103}, {}},
-      {"preferences", "tab 1", "greyscale-balance", {1227}, {}, {}},
+      {"preferences", "tab 1\nclick 1227", "greyscale-balance", {}, {1227, 1228}, {}, "Magenta"},
       // The device sheet: the identification mode and details follow the
       // identification, the log level the job log.
       {"device", "", "identification-off", {3473, 3474, 3581}, {}, {}},
@@ -452,8 +456,8 @@ const std::vector<State>& States() {
       // the login password the login text, the user's name and code fields
       // (and their labels) the user type.
       {"device", "click 3581", "account-typed", Join({kPromptOptions, kLoginPassword}), kAccountTexts, kUserFields},
-      {"device", "type 3531 login", "login-text", kPromptOptions, Join({kAccountTexts, kLoginPassword}), {}},
-      {"device", "type 3531", "login-empty", Join({kPromptOptions, kLoginPassword}), kAccountTexts, {}},
+      {"device", "type 3531 login\nkey 9", "login-text", kPromptOptions, Join({kAccountTexts, kLoginPassword}), {}},
+      {"device", "type 3531\nkey 9", "login-empty", Join({kPromptOptions, kLoginPassword}), kAccountTexts, {}},
       {"device", "select 1061 3", "user-other-name", {}, kUserFields, {}},
       {"device", "select 1061 0", "user-logon-name", {}, {}, kUserFields},
       {"device", "click 3524", "account-asked", Join({kAccountTexts, kLoginPassword}), kPromptOptions, {}},
@@ -541,6 +545,10 @@ TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
           EXPECT_TRUE(c && !Grey(*c)) << file << ": " << id << (c ? " is grey" : " is not shown") << ", its choice being on";
         }
         for (int id : s.hidden) EXPECT_EQ(nullptr, Find(controls, id)) << file << ": " << id << " is shown";
+        if (s.notShown) {
+          for (const Control& c : controls)
+            for (const Text& t : c.texts) EXPECT_NE(t.text, s.notShown) << file << ": " << Name(c) << " shows it";
+        }
       }
     }
   }

@@ -3,6 +3,7 @@
 // rules of the copies edit and the logo, and sessions a person goes through
 // on each variant of the first tab (finisher kinds 1, 2 and 3), with what the
 // sheet hands back compared byte for byte with the settings core's.
+#include <cstring>
 #include <commctrl.h>
 #include <prsht.h>
 
@@ -254,6 +255,50 @@ TEST_F(MainPagesSession, TheStaplerVariantOpensThePaperAndFinishingDialogs) {
   EXPECT_EQ(Short(out, 320), 9);
   EXPECT_EQ(Short(out, 8), 11);
   ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {320, DDMTYPE_WORD, 9}, {8, DDMTYPE_SHORT, 11}});
+}
+
+// Two pages a sheet take staple and punch off: the person is told which
+// settings changed, named with their new values, and told nothing when both
+// were off already (no message that lists nothing). The page order, with
+// its label, is usable only with more than one page a sheet.
+TEST_F(MainPagesSession, TheAutomaticChangesAreNamedOnlyWhenSomethingChanged) {
+  InstallFinisher(1);
+  struct Case {
+    const char* staple;  // "" leaves it off
+    std::u16string told;
+  } cases[] = {{"", u""}, {"Top Left", u"The following settings were changed automatically:\r\n\r\nStaple: Off\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("staple: ") + c.staple);
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    std::vector<winsys::sim::UiStep> steps;
+    if (c.staple[0]) steps.push_back(ui::Select(1018, std::u16string(c.staple, c.staple + std::strlen(c.staple))));
+    std::vector<bool> order;
+    auto look = ui::Check([&](HWND sheet) {
+      for (int id : {1107, 1176}) order.push_back(IsWindowEnabled(GetDlgItem(Page(sheet), id)) != FALSE);
+    });
+    steps.push_back(ToTab(1));
+    steps.push_back(look);
+    steps.push_back(ui::Select(1351, u"2"));
+    steps.push_back(look);
+    steps.push_back(ui::Ok());
+    if (!c.told.empty()) winsys::sim::ScriptMessageBoxes({IDOK});
+    ScriptUi(steps);
+    std::vector<BYTE> out;
+    ASSERT_EQ(Prompt(&out), IDOK);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    const std::vector<winsys::sim::MessageBoxCall> log = winsys::sim::MessageBoxLog();
+    EXPECT_EQ(order, (std::vector<bool>{false, false, true, true}));
+    ASSERT_EQ(log.size() - boxes, c.told.empty() ? 0u : 1u);
+    if (!c.told.empty()) {
+      EXPECT_EQ(log.back().text, c.told);
+    }
+    std::vector<Change> changes;
+    if (c.staple[0]) changes.push_back({320, DDMTYPE_WORD, 1});
+    changes.push_back({295, DDMTYPE_WORD, 2});
+    changes.push_back({320, DDMTYPE_WORD, 0});
+    changes.push_back({341, DDMTYPE_WORD, 0});
+    ExpectCore(out, changes);
+  }
 }
 
 // The collate box shows the setting as it will print, on the first tab and
