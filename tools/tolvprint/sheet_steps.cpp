@@ -294,7 +294,11 @@ bool RunSteps(const tolv_install::SamplePrinter& printer, bool deviceSheet, cons
     switch (s.kind) {
       case SheetStep::Kind::kClick: script.push_back(ui::Click(s.id)); break;
       case SheetStep::Kind::kSelect: script.push_back(ui::Select(s.id, s.index)); break;
-      case SheetStep::Kind::kType: script.push_back(ui::Type(s.id, s.text)); break;
+      case SheetStep::Kind::kType:
+        // The field's text is selected and typed over; nothing to type is a
+        // Backspace over it.
+        script.push_back(ui::Type(s.id, s.text.empty() ? std::u16string(1, u'\b') : s.text));
+        break;
       case SheetStep::Kind::kKey: script.push_back(ui::Key(static_cast<UINT>(s.id))); break;
       case SheetStep::Kind::kOk: script.push_back(ui::Ok()); break;
       case SheetStep::Kind::kCancel: script.push_back(ui::Cancel()); break;
