@@ -12,6 +12,7 @@
 // those whose choice is on usable.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -200,6 +201,14 @@ std::vector<std::string> Flaws(const std::string& svg) {
       if (c.cls == "COMBOBOX") inside.right -= 15;  // the drop-down arrow
       if (t.box.left < inside.left - 0.5 || t.box.right > inside.right + 0.5)
         flaws.push_back(what + " runs past its control's box");
+      // A static's lines, broken between words, stay within its height.
+      if (c.cls == "STATIC" && t.box.bottom > c.box.bottom + 0.5) flaws.push_back(what + " runs below its control's box");
+      // An accelerator letter the text does not hold is not left behind in
+      // brackets ("Insert Sheet(Y):").
+      for (size_t at = t.text.find('('); at != std::string::npos; at = t.text.find('(', at + 1))
+        if (at + 2 < t.text.size() && t.text[at + 2] == ')' && std::isalnum(static_cast<unsigned char>(t.text[at + 1])) &&
+            (at + 3 == t.text.size() || t.text[at + 3] == ':'))
+          flaws.push_back(what + " holds an accelerator letter its words do not have");
       // On its page.
       if (!whole.Contains(t.box) || (tabbed && page.HoldsCentreOf(c.box) && !page.Contains(t.box)))
         flaws.push_back(what + " lies off its page");
@@ -328,7 +337,7 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
     std::string body;
     const char* flaw;  // nullptr: none
   } cases[] = {
-      {control(1, "STATIC", "20 30 200 40", text(20, 41, "Short")), nullptr},
+      {control(1, "STATIC", "20 30 200 43", text(20, 41, "Short")), nullptr},
       {control(1, "STATIC", "20 30 60 40", text(20, 41, "A label far too long for its box")), "runs past its control's box"},
       {control(2, "BUTTON", "10 10 210 110", frame + text(16, 20, "Group")) +
            control(3, "STATIC", "20 30 200 40", text(20, 41, "A text that runs on well past the frame")),
@@ -341,10 +350,17 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
       {control(6, "LISTBOX", "20 30 150 50", text(23, 41, "Custom1") + text(146, 41, "210 x 297 mm Custom1", "end")),
        "is drawn over"},
       {control(7, "STATIC", "20 300 200 320", text(20, 318, "Below")), "off its page"},
+      {control(7, "STATIC", "20 30 200 43", text(20, 41, "Two lines") + text(20, 54, "of a label")),
+       "runs below its control's box"},
+      {control(7, "STATIC", "20 30 200 43", text(20, 41, "Insert Sheet(Y):")), "holds an accelerator letter"},
       {"<g class=\"control\" data-id=\"8\" data-class=\"EDIT\" data-state=\"enabled readonly\" "
        "data-box=\"20 30 100 50\">\n</g>\n<g class=\"control\" data-id=\"9\" data-class=\"MSCTLS_UPDOWN32\" "
        "data-state=\"enabled\" data-box=\"100 30 110 50\">\n</g>\n",
        "is usable beside the grey edit"},
+      {"<g class=\"control\" data-id=\"8\" data-class=\"EDIT\" data-state=\"disabled\" "
+       "data-box=\"20 30 100 50\">\n</g>\n<g class=\"control\" data-id=\"9\" data-class=\"MSCTLS_TRACKBAR32\" "
+       "data-state=\"enabled\" data-box=\"20 56 100 80\">\n</g>\n",
+       "the trackbar 9 (MSCTLS_TRACKBAR32) is usable beside the grey edit"},
       // Named fields and radio buttons, and unnamed ones.
       {control(10, "STATIC", "20 30 200 43", text(20, 41, "Copies:")) + control(11, "EDIT", "20 45 200 66", ""),
        nullptr},

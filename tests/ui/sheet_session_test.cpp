@@ -495,7 +495,7 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
     const char* from;
   } dialogs[] = {
       {"tab-01-dialog-13551.svg", "Colour Settings: Colour Adjustment", "tab-01.svg"},
-      {"tab-02-dialog-1352.svg", "Pages per Sheet", "tab-02.svg"},
+      {"tab-02-dialog-1352.svg", "Poster and Booklet", "tab-02.svg"},
       {"tab-02-dialog-13543.svg", "Image Settings: Margins", "tab-02.svg"},
       {"tab-04-dialog-3311.svg", "Fonts", "tab-04.svg"},
       {"about.svg", "About", "tab-04.svg"},
@@ -661,7 +661,7 @@ TEST_F(SheetSessionTest, AFullSessionOfEveryGenericControl) {
   ClosePrinter(app);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
-  EXPECT_EQ(dialogTitle, u"Finishing");
+  EXPECT_EQ(dialogTitle, u"Binding");
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find(u"Layout"), std::u16string::npos) << "the defaults would change the layout";

@@ -272,7 +272,11 @@ void DrawControl(Canvas& c, HWND h) {
     const LRESULT count = SendMessageW(h, LB_GETCOUNT, 0, 0), selected = SendMessageW(h, LB_GETCURSEL, 0, 0);
     // Rows that do not all fit are drawn from the list's top row, beside a
     // scroll bar whose thumb shows where they stand among all of them.
-    const LRESULT fit = std::max<LRESULT>(1, (r.bottom - r.top - 4) / 15);
+    // The rows as high as the list's own (what LB_GETITEMHEIGHT answers),
+    // inside its border: the rows a person sees, the selected one among them.
+    const LRESULT itemHeight = SendMessageW(h, LB_GETITEMHEIGHT, 0, 0);
+    const int rowHeight = itemHeight > 0 && itemHeight < 100 ? static_cast<int>(itemHeight) : 15;
+    const LRESULT fit = std::max<LRESULT>(1, (r.bottom - r.top - 2) / rowHeight);
     const LRESULT top = count > fit ? std::clamp<LRESULT>(SendMessageW(h, LB_GETTOPINDEX, 0, 0), 0, count - fit) : 0;
     RECT area = r;  // the rows, left of the scroll bar when there is one
     if (count > fit) {
@@ -298,9 +302,10 @@ void DrawControl(Canvas& c, HWND h) {
         columnAt[k + 1] = std::max(columnAt[k + 1], columnAt[k] + static_cast<int>(TextWidth(cells[k])) + 12);
     }
     for (size_t k = 1; k < columnAt.size(); ++k) columnAt[k] = std::max(columnAt[k], columnAt[k - 1]);
-    for (LRESULT i = top; i < count && area.top + 2 + (i - top + 1) * 15 <= area.bottom; ++i) {
-      const int y = area.top + 2 + static_cast<int>(i - top) * 15;
-      if (i == selected) inner.Rect({area.left + 1, y, area.right - 1, y + 15}, enabled ? "#3399ff" : "#c0c0c0", "none");
+    for (LRESULT i = top; i < count && area.top + 1 + (i - top + 1) * rowHeight <= area.bottom; ++i) {
+      const int y = area.top + 1 + static_cast<int>(i - top) * rowHeight;
+      if (i == selected)
+        inner.Rect({area.left + 1, y, area.right - 1, y + rowHeight}, enabled ? "#3399ff" : "#c0c0c0", "none");
       // An entry of a name and its value (a tab between them) is drawn in
       // two columns: the name at the left, the value at the right. More
       // columns stand apart, each as far right as the widest text of the
@@ -308,10 +313,11 @@ void DrawControl(Canvas& c, HWND h) {
       const std::vector<std::u16string> cells = Columns(ListText(h, LB_GETTEXT, i));
       const char* colour = i == selected ? "#ffffff" : ink;
       if (cells.size() == 2) {
-        inner.Text(area.left + 3, y + 11, cells[0], colour);
-        inner.Text(area.right - 4, y + 11, cells[1], colour, "end");
+        inner.Text(area.left + 3, y + rowHeight - 3, cells[0], colour);
+        inner.Text(area.right - 4, y + rowHeight - 3, cells[1], colour, "end");
       } else {
-        for (size_t k = 0; k < cells.size(); ++k) inner.Text(area.left + 3 + columnAt[k], y + 11, cells[k], colour);
+        for (size_t k = 0; k < cells.size(); ++k)
+          inner.Text(area.left + 3 + columnAt[k], y + rowHeight - 3, cells[k], colour);
       }
     }
     if (selected >= 0) text = ListText(h, LB_GETTEXT, selected);
@@ -338,20 +344,43 @@ void DrawControl(Canvas& c, HWND h) {
     } else if (kind == SS_ETCHEDFRAME || kind == SS_BLACKFRAME || kind == SS_GRAYFRAME) {
       inner.Rect(r, "none", "#808080");
     } else {
-      // A text of several lines, one below the other, aligned as its style says.
+      // A text of several lines, one below the other, aligned as its style
+      // says; a line wider than the control breaks between words, as the
+      // screen breaks it (a word wider than the control stays whole).
       const bool right = kind == SS_RIGHT, centre = kind == SS_CENTER;
+      const bool wraps = kind == SS_LEFT || right || centre;
       const int x = right ? r.right : centre ? (r.left + r.right) / 2 : r.left;
       const char* anchor = right ? "end" : centre ? "middle" : "start";
+      const double room = static_cast<double>(r.right - r.left);
       std::u16string line;
       int y = r.top + 11;
+      auto put = [&](const std::u16string& whole) {
+        std::u16string out;
+        size_t from = 0;
+        while (wraps && from < whole.size()) {
+          const size_t space = whole.find(u' ', from);
+          const std::u16string word = whole.substr(from, space == std::u16string::npos ? std::u16string::npos : space - from);
+          const std::u16string longer = out.empty() ? word : out + u" " + word;
+          if (!out.empty() && TextWidth(longer) > room) {
+            inner.Text(x, y, out, ink, anchor);
+            y += 13;
+            out = word;
+          } else {
+            out = longer;
+          }
+          if (space == std::u16string::npos) break;
+          from = space + 1;
+        }
+        inner.Text(x, y, wraps ? out : whole, ink, anchor);
+        y += 13;
+      };
       for (size_t at = 0; at <= text.size(); ++at) {
         if (at < text.size() && text[at] != u'\n') {
           if (text[at] != u'\r') line += text[at];
           continue;
         }
-        inner.Text(x, y, line, ink, anchor);
+        put(line);
         line.clear();
-        y += 13;
       }
     }
   } else if (cls == u"SYSTABCONTROL32") {
@@ -401,8 +430,11 @@ void DrawControl(Canvas& c, HWND h) {
     DrawPixels(inner, h);
   }
   if (GetFocus() == h) {
+    // The dotted focus frame stands inside the control (a combo box: its
+    // field), as the screen draws it, clear of the label above it.
     state += " focus";
-    inner.Rect({r.left - 2, r.top - 2, r.right + 2, r.bottom + 2}, "none", "#000000", " stroke-dasharray=\"1 1\"");
+    const LONG bottom = cls == u"COMBOBOX" ? std::min(r.bottom, r.top + 21) : r.bottom;
+    inner.Rect({r.left + 2, r.top + 2, r.right - 2, bottom - 2}, "none", "#000000", " stroke-dasharray=\"1 1\"");
   }
   // The box the control takes on the screen (a combo box: its field, the
   // list being closed), for a reader that checks where its texts stand.

@@ -41,7 +41,6 @@ constexpr int32_t kStoredJobType = 5;
 constexpr uint32_t kFeatureOpensText = 0x20;
 constexpr int kAllowedSizesEntry = 34;
 constexpr int32_t kIllustrationStatic = 3620;
-constexpr DWORD kClientEdge = 0x200;
 
 constexpr uint32_t T(uint16_t id) { return pg_Tag(id); }
 constexpr uint32_t P(uint16_t id) { return pg_PseudoTag(id); }
@@ -349,12 +348,15 @@ int32_t pg20_DirectionTextHandler(MessageContext* context, UINT message, WPARAM 
 int32_t pg20_PictureHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                             const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
-  if (message == WM_INITDIALOG) {
-    SettingsModel* model = dlg_GetPageSettingsModel(context->window);
-    const bool kind3or4 = model && ddd_IsProductKind3Or4(model->main);
-    uiu_CreateBitmapStatic(context->window, kIllustrationStatic, record->controlId, nullptr,
-                           kind3or4 ? 0 : kClientEdge);
+  // The illustration is drawn for printers of product kind 3 or 4 only: on
+  // any other the picture and a static over it would be an empty box, so
+  // neither is shown.
+  if (!ill_HasFinishingPicture(context->window)) {
+    const int32_t result = Chain(context, message, wParam, lParam, record, extra);
+    ctl_SetWindowState(GetDlgItem(context->window, record->controlId), DISP_HIDE);
+    return result;
   }
+  if (message == WM_INITDIALOG) uiu_CreateBitmapStatic(context->window, kIllustrationStatic, record->controlId, nullptr, 0);
   return Chain(context, message, wParam, lParam, record, extra);
 }
 
