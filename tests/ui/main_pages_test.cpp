@@ -526,6 +526,43 @@ TEST_F(MainPagesSession, TheSourceButtonsAskBeforeTheySetTheSource) {
   ExpectCore(out, {{12, DDMTYPE_SHORT, 123}, {265, DDMTYPE_WORD, 4}});
 }
 
+// The dialogs the source buttons open hold what they are for: the bypass
+// tray's paper, media type and feed direction (its picture beside it), and
+// the media type automatic tray selection looks for. Their changes come back
+// with OK through the paper dialog.
+TEST_F(MainPagesSession, TheSourceDialogsSetTheirTraysSettings) {
+  std::vector<std::vector<int>> shown;
+  auto look = [&](std::vector<int> ids) {
+    return ui::Check([&shown, ids](HWND dialog) {
+      std::vector<int> usable;
+      for (int id : ids)
+        if (IsWindowVisible(GetDlgItem(dialog, id)) && IsWindowEnabled(GetDlgItem(dialog, id))) usable.push_back(id);
+      shown.push_back(usable);
+    });
+  };
+  ScriptUi({
+      ui::Click(3855),
+      ui::Click(2832),  // answered Yes: the source is the bypass
+      look({1006, 1816, 3464, 3462, 3465}),
+      ui::Select(3464, u"Thick"),
+      ui::Select(3462, u"Short Edge First"),
+      ui::Click(1092),
+      ui::Click(1008),
+      look({1006, 3492}),
+      ui::Select(3492, u"Recycled"),
+      ui::Click(1092),
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1006, 1816, 3464, 3462, 3465}, {1006, 3492}}));
+  ExpectCore(out, {{265, DDMTYPE_WORD, 4}, {388, DDMTYPE_WORD, 1}, {438, DDMTYPE_BYTE, 2}, {453, DDMTYPE_WORD, 1}});
+}
+
 }  // namespace
 
 }  // namespace main_pages_test
