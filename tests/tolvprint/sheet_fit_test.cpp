@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,56 @@ struct Text {
   Box box;
 };
 
+// The pixels (0xRRGGBB, rows from the top) of the BMP a control's <image>
+// carries; empty without one.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> px;
+  uint32_t At(int x, int y) const { return px[static_cast<size_t>(y * width + x)]; }
+  bool Uniform() const {
+    for (uint32_t p : px)
+      if (p != px.front()) return false;
+    return true;
+  }
+};
+
+Image ReadImage(const std::string& body) {
+  Image image;
+  const std::string key = "href=\"data:image/bmp;base64,";
+  const size_t at = body.find(key);
+  if (at == std::string::npos) return image;
+  std::string bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (size_t i = at + key.size(); i < body.size() && body[i] != '"'; ++i) {
+    const char ch = body[i];
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* found = ch ? std::strchr(alphabet, ch) : nullptr;
+    if (!found) continue;  // padding
+    bits = (bits << 6) | static_cast<uint32_t>(found - alphabet);
+    if ((count += 6) >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFF);
+  }
+  auto u32 = [&bytes](size_t o) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(bytes[o + static_cast<size_t>(k)]);
+    return v;
+  };
+  if (bytes.size() < 54) return image;
+  const int32_t width = static_cast<int32_t>(u32(18)), height = static_cast<int32_t>(u32(22));
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+  if (width <= 0 || height <= 0 || u32(10) + stride * static_cast<size_t>(height) > bytes.size()) return image;
+  image.width = width, image.height = height;
+  // Rows bottom up: the top row is the last.
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t o = u32(10) + stride * static_cast<size_t>(height - 1 - y) + static_cast<size_t>(x) * 3;
+      image.px.push_back((static_cast<uint32_t>(static_cast<uint8_t>(bytes[o + 2])) << 16) |
+                         (static_cast<uint32_t>(static_cast<uint8_t>(bytes[o + 1])) << 8) |
+                         static_cast<uint8_t>(bytes[o]));
+    }
+  return image;
+}
+
 struct Control {
   int id = 0;
   std::string cls, state;
@@ -55,6 +106,7 @@ struct Control {
   bool group = false;
   bool radio = false;
   long corner = -1;  // a picture's top left pixel, -1 for no picture
+  Image image;       // a picture's pixels
   std::vector<Text> texts;
 };
 
@@ -87,7 +139,6 @@ Text ReadText(const std::string& element, const std::string& content) {
   return t;
 }
 
-long CornerPixel(const std::string& body);
 
 // The controls of a picture with their boxes and texts.
 std::vector<Control> ReadControls(const std::string& svg) {
@@ -103,7 +154,10 @@ std::vector<Control> ReadControls(const std::string& svg) {
     std::istringstream box(Attribute(element, "data-box"));
     box >> c.box.left >> c.box.top >> c.box.right >> c.box.bottom;
     const std::string body = svg.substr(head + 1, end - head - 1);
-    if (c.cls == "STATIC") c.corner = CornerPixel(body);
+    if (c.cls == "STATIC") {
+      c.image = ReadImage(body);
+      if (!c.image.px.empty()) c.corner = c.image.px.front();
+    }
     c.group = c.cls == "BUTTON" && body.find("<rect") != std::string::npos &&
               std::atof(Attribute(body.substr(body.find("<rect")), "y").c_str()) > c.box.top;
     c.radio = c.cls == "BUTTON" && body.find("<circle") != std::string::npos;
@@ -131,38 +185,6 @@ bool TabPage(const std::string& svg, Box* page) {
 
 std::string Name(const Control& c) { return std::to_string(c.id) + " (" + c.cls + ")"; }
 
-// The top left pixel (0xRRGGBB) of the BMP a control's <image> carries, or
-// -1 without one.
-long CornerPixel(const std::string& body) {
-  const std::string key = "href=\"data:image/bmp;base64,";
-  const size_t at = body.find(key);
-  if (at == std::string::npos) return -1;
-  std::string bytes;
-  uint32_t bits = 0;
-  int count = 0;
-  for (size_t i = at + key.size(); i < body.size() && body[i] != '"'; ++i) {
-    const char ch = body[i];
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const char* found = ch ? std::strchr(alphabet, ch) : nullptr;
-    if (!found) continue;  // padding
-    bits = (bits << 6) | static_cast<uint32_t>(found - alphabet);
-    if ((count += 6) >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFF);
-  }
-  auto u32 = [&bytes](size_t o) {
-    uint32_t v = 0;
-    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(bytes[o + static_cast<size_t>(k)]);
-    return v;
-  };
-  if (bytes.size() < 54) return -1;
-  const int32_t width = static_cast<int32_t>(u32(18)), height = static_cast<int32_t>(u32(22));
-  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-  // Rows bottom up: the top row is the last.
-  const size_t top = u32(10) + stride * static_cast<size_t>(height > 0 ? height - 1 : 0);
-  if (width <= 0 || top + 3 > bytes.size()) return -1;
-  return (static_cast<uint8_t>(bytes[top + 2]) << 16) | (static_cast<uint8_t>(bytes[top + 1]) << 8) |
-         static_cast<uint8_t>(bytes[top]);
-}
-
 // Every flaw of one picture, one line each.
 std::vector<std::string> Flaws(const std::string& svg) {
   std::vector<std::string> flaws;
@@ -171,6 +193,11 @@ std::vector<std::string> Flaws(const std::string& svg) {
   const bool tabbed = TabPage(svg, &page);
   Box whole{0, 0, std::atof(Attribute(svg, "width").c_str()), std::atof(Attribute(svg, "height").c_str()) - 24};
   for (const Control& c : controls) {
+    // No two pictures are drawn on one place (a picture and the picture
+    // placed over it to stand in for it).
+    for (const Control& o : controls)
+      if (&o < &c && c.corner >= 0 && o.corner >= 0 && c.box.Contains(o.box, 2) && o.box.Contains(c.box, 2))
+        flaws.push_back("the picture " + Name(c) + " is drawn over the picture " + Name(o));
     // A picture on a tab page stands on the page's white, not on a grey box.
     if (tabbed && c.corner == 0xF0F0F0 && page.HoldsCentreOf(c.box))
       flaws.push_back("the picture " + Name(c) + " stands on a grey box on the white page");
@@ -402,7 +429,33 @@ struct State {
   const char* name;   // the snap
   std::vector<int> grey, usable, hidden;
   const char* notShown = nullptr;  // a text no control of the state shows
+  // A picture that shows the state's setting: drawn, and unlike its picture
+  // in the state before that names it, by at least `change` levels of a
+  // colour channel somewhere.
+  int picture = 0, change = 1;
+  // Where in that picture its blue mark stands (the binding edge, the
+  // watermark): "left", "top", "top-left", "bottom-right" or "centre".
+  const char* mark = nullptr;
 };
+
+// Whether the blue of a picture (a binding edge, a watermark: blue well
+// above red and green) stands where `where` says, by the centre of its pixels.
+bool MarkStands(const Image& image, const std::string& where) {
+  double sx = 0, sy = 0, n = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t p = image.At(x, y);
+      const int r = static_cast<int>(p >> 16), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p & 0xFF);
+      if (b - std::max(r, g) >= 60) sx += x, sy += y, ++n;
+    }
+  if (n == 0) return false;
+  const double fx = sx / n / image.width, fy = sy / n / image.height;
+  if (where == "left") return fx < 0.35;
+  if (where == "top") return fy < 0.35;
+  if (where == "top-left") return fx < 0.45 && fy < 0.45;
+  if (where == "bottom-right") return fx > 0.55 && fy > 0.55;
+  return std::abs(fx - 0.5) < 0.15 && std::abs(fy - 0.5) < 0.15;
+}
 
 const std::vector<int> kPosterControls = {1475, 1476, 1477};
 const std::vector<int> kBookletControls = {1507, 1517, 1518, 1500, 1501, 1502, 2983, 2984, 2985, 2986,
@@ -462,6 +515,29 @@ const std::vector<State>& States() {
       {"preferences", "click 1227", "balance-on", {}, kBalance, {}},
       {"preferences", "cancel\nselect 1079 1\nclick 1087", "greyscale-adjustment", Join({kSaturation, {1317, 3530, 1098}}), {1094, 1103}, {}},
       {"preferences", "tab 1\nclick 1227", "greyscale-balance", {}, {1227, 1228}, {}, "Magenta"},
+      // The colour tab's pictures show their settings: each image type its
+      // own picture, the colour adjustment's sample its levels plainly.
+      {"preferences", "cancel\nselect 1079 0\nselect 1080 0", "image-type-standard", {}, {}, {}, nullptr, 2233},
+      {"preferences", "select 1080 1", "image-type-photo", {}, {}, {}, nullptr, 2233},
+      {"preferences", "select 1080 2", "image-type-graphics", {}, {}, {}, nullptr, 2233},
+      {"preferences", "", "gradation-normal", {}, {}, {}, nullptr, 2236},
+      {"preferences", "select 1225 1", "gradation-fine", {}, {}, {}, nullptr, 2236},
+      {"preferences", "click 1087", "levels-plain", {}, {}, {}, nullptr, 1282},
+      {"preferences", "type 1094 100\nkey 9", "levels-bright", {}, {}, {}, nullptr, 1282, 40},
+      {"preferences", "type 1094 0\nkey 9\ntype 1103 100\nkey 9", "levels-contrast", {}, {}, {}, nullptr, 1282, 40},
+      // The binding tab's pictures show the binding edge of the front page,
+      // and of the back page only while both sides are shifted; the
+      // watermark tab's where the watermark stands.
+      {"preferences", "cancel\ntab 1\nclick 1354", "binding-picture-off", {}, {}, {1205}, nullptr, 1199},
+      {"preferences", "select 1006 1", "binding-picture-left", {}, {}, {1205}, nullptr, 1199, 1, "left"},
+      {"preferences", "select 1006 2", "binding-picture-top", {}, {}, {1205}, nullptr, 1199, 1, "top"},
+      {"preferences", "click 1201", "binding-picture-top-both", {}, {1205}, {}},
+      {"preferences", "tab 1", "watermark-centre", {}, {}, {}, nullptr, 1645, 1, "centre"},
+      {"preferences", "select 1648 1", "watermark-top-left", {}, {}, {}, nullptr, 1645, 1, "top-left"},
+      {"preferences", "select 1648 4", "watermark-bottom-right", {}, {}, {}, nullptr, 1645, 1, "bottom-right"},
+      // The About dialog shows the maker's logo once (its header picture
+      // would show it again).
+      {"preferences", "cancel\ntab 3\nclick 3312", "about-dialog", {}, {1221}, {1217}},
       // The device sheet: the identification mode and details follow the
       // identification, the log level the job log.
       {"device", "", "identification-off", {3473, 3474, 3581}, {}, {}},
@@ -547,6 +623,7 @@ TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
         for (const std::string& flaw : AllFlaws(ReadAll(e.path()))) ADD_FAILURE() << where << ": " << flaw;
       }
       if (!steps) continue;
+      std::map<int, Image> pictured;  // each picture as the last state that names it showed it
       for (const State& s : States()) {
         if (std::string(kind) != s.sheet) continue;
         const std::string file = std::string(s.name) + ".svg";
@@ -561,6 +638,28 @@ TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
           EXPECT_TRUE(c && !Grey(*c)) << file << ": " << id << (c ? " is grey" : " is not shown") << ", its choice being on";
         }
         for (int id : s.hidden) EXPECT_EQ(nullptr, Find(controls, id)) << file << ": " << id << " is shown";
+        if (s.picture) {
+          const Control* c = Find(controls, s.picture);
+          ASSERT_TRUE(c && !c->image.px.empty()) << file << ": picture " << s.picture << " is not drawn";
+          EXPECT_FALSE(c->image.Uniform()) << file << ": picture " << s.picture << " is blank";
+          const auto before = pictured.find(s.picture);
+          if (before != pictured.end()) {
+            const Image& was = before->second;
+            int moved = 0;
+            if (was.width == c->image.width && was.height == c->image.height)
+              for (size_t i = 0; i < was.px.size(); ++i)
+                for (int shift : {0, 8, 16})
+                  moved = std::max(moved, std::abs(static_cast<int>((was.px[i] >> shift) & 0xFF) -
+                                                   static_cast<int>((c->image.px[i] >> shift) & 0xFF)));
+            else
+              moved = 255;
+            EXPECT_GE(moved, s.change) << file << ": picture " << s.picture << " is (nearly) the one of the state before";
+          }
+          if (s.mark) {
+            EXPECT_TRUE(MarkStands(c->image, s.mark)) << file << ": picture " << s.picture << " is not marked " << s.mark;
+          }
+          pictured[s.picture] = c->image;
+        }
         if (s.notShown) {
           for (const Control& c : controls)
             for (const Text& t : c.texts) EXPECT_NE(t.text, s.notShown) << file << ": " << Name(c) << " shows it";

@@ -34,7 +34,8 @@
 
 namespace {
 
-constexpr uint16_t kColourMatching = 293, kMethod = 23, kIntent = 390, kJobType = 334, kBindingShift = 267;
+constexpr uint16_t kColourMatching = 293, kMethod = 23, kIntent = 390, kJobType = 334, kBindingShift = 267,
+                   kShiftBothSides = 1283;
 constexpr uint16_t kPaperSize = 8, kOrientation = 7, kBinding = 328, kDirection = 437, kPlacement = 459;
 constexpr uint16_t kPosition = 382;
 constexpr int32_t kStoredJobType = 5;
@@ -160,10 +161,12 @@ int32_t pg14_SampleVisibilityHandler(MessageContext* context, UINT message, WPAR
                                      const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   pic_SamplePageHandler(context, message, wParam, lParam, record, extra);
+  // The back page's picture shows only while the back is shifted: a binding
+  // shift with both sides shifted (without, the back page stays as it is).
   if (pg_IsShowMessage(message, lParam)) {
-    int32_t shift = 0;
-    if (Read(context, kBindingShift, &shift))
-      ctl_SetWindowState(ctl::ControlOf(context, record), shift != 0 ? DISP_SHOW : DISP_HIDE);
+    int32_t shift = 0, bothSides = 0;
+    if (Read(context, kBindingShift, &shift) && Read(context, kShiftBothSides, &bothSides))
+      ctl_SetWindowState(ctl::ControlOf(context, record), shift != 0 && bothSides != 0 ? DISP_SHOW : DISP_HIDE);
   }
   return 0;
 }
@@ -240,7 +243,7 @@ namespace {
 const NumberFormat kLevelFormat{0, 0};
 const NumberEditInfo kLevelNumber{EDIT_NUMERIC | EDIT_SIGNED, 3, nullptr, &kLevelFormat, EDIT_CHECK_ON_LEAVE, nullptr};
 const EditControlInfo kLevelEdit{&kLevelNumber, nullptr};
-const TrackbarInfo kSlider{5, 5, 0};
+const TrackbarInfo kSlider{10, 20, 0};  // a page of 10, a tick every 20 over -100 to 100
 const PictureDescriptor kTypePicture2{ill_ColorTypePicture2, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const PictureDescriptor kSample5138{nullptr, 5138, adj_BitmapSampleProc, 0, 0, 0, 0};
 const PictureDescriptor kSample5140{nullptr, 5140, adj_BitmapSampleProc, 0, 0, 0, 0};
