@@ -154,7 +154,7 @@ std::vector<Control> ReadControls(const std::string& svg) {
     std::istringstream box(Attribute(element, "data-box"));
     box >> c.box.left >> c.box.top >> c.box.right >> c.box.bottom;
     const std::string body = svg.substr(head + 1, end - head - 1);
-    if (c.cls == "STATIC") {
+    if (c.cls == "STATIC" || c.cls == "COMBOBOX") {
       c.image = ReadImage(body);
       if (!c.image.px.empty()) c.corner = c.image.px.front();
     }
@@ -193,13 +193,25 @@ std::vector<std::string> Flaws(const std::string& svg) {
   const bool tabbed = TabPage(svg, &page);
   Box whole{0, 0, std::atof(Attribute(svg, "width").c_str()), std::atof(Attribute(svg, "height").c_str()) - 24};
   for (const Control& c : controls) {
+    // What the owner of a combo box draws in its field stays clear of the
+    // drop-down arrow at its right (its last 15 pixels).
+    if (c.cls == "COMBOBOX" && !c.image.px.empty()) {
+      bool under = false;
+      for (int y = 0; y < c.image.height && !under; ++y)
+        for (int x = std::max(0, c.image.width - 15); x < c.image.width && !under; ++x) {
+          const uint32_t p = c.image.At(x, y);
+          under = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 128;
+        }
+      if (under) flaws.push_back("the drawing in the field of " + Name(c) + " runs under its drop-down arrow");
+    }
     // No two pictures are drawn on one place (a picture and the picture
     // placed over it to stand in for it).
     for (const Control& o : controls)
-      if (&o < &c && c.corner >= 0 && o.corner >= 0 && c.box.Contains(o.box, 2) && o.box.Contains(c.box, 2))
+      if (&o < &c && c.cls == "STATIC" && o.cls == "STATIC" && c.corner >= 0 && o.corner >= 0 &&
+          c.box.Contains(o.box, 2) && o.box.Contains(c.box, 2))
         flaws.push_back("the picture " + Name(c) + " is drawn over the picture " + Name(o));
     // A picture on a tab page stands on the page's white, not on a grey box.
-    if (tabbed && c.corner == 0xF0F0F0 && page.HoldsCentreOf(c.box))
+    if (tabbed && c.cls == "STATIC" && c.corner == 0xF0F0F0 && page.HoldsCentreOf(c.box))
       flaws.push_back("the picture " + Name(c) + " stands on a grey box on the white page");
     // An up-down and the edit it steps (its buddy, at its left), or a
     // trackbar and the number edit above it, look alike: both usable, or
@@ -234,7 +246,7 @@ std::vector<std::string> Flaws(const std::string& svg) {
       // brackets ("Insert Sheet(Y):").
       for (size_t at = t.text.find('('); at != std::string::npos; at = t.text.find('(', at + 1))
         if (at + 2 < t.text.size() && t.text[at + 2] == ')' && std::isalnum(static_cast<unsigned char>(t.text[at + 1])) &&
-            (at + 3 == t.text.size() || t.text[at + 3] == ':'))
+            (at + 3 == t.text.size() || t.text[at + 3] == ':' || t.text.compare(at + 3, 3, "...") == 0))
           flaws.push_back(what + " holds an accelerator letter its words do not have");
       // On its page.
       if (!whole.Contains(t.box) || (tabbed && page.HoldsCentreOf(c.box) && !page.Contains(t.box)))
@@ -380,6 +392,7 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
       {control(7, "STATIC", "20 30 200 43", text(20, 41, "Two lines") + text(20, 54, "of a label")),
        "runs below its control's box"},
       {control(7, "STATIC", "20 30 200 43", text(20, 41, "Insert Sheet(Y):")), "holds an accelerator letter"},
+      {control(7, "BUTTON", "20 30 200 53", text(110, 45, "Binding(F)...", "middle")), "holds an accelerator letter"},
       {"<g class=\"control\" data-id=\"8\" data-class=\"EDIT\" data-state=\"enabled readonly\" "
        "data-box=\"20 30 100 50\">\n</g>\n<g class=\"control\" data-id=\"9\" data-class=\"MSCTLS_UPDOWN32\" "
        "data-state=\"enabled\" data-box=\"100 30 110 50\">\n</g>\n",
@@ -535,9 +548,15 @@ const std::vector<State>& States() {
       {"preferences", "tab 1", "watermark-centre", {}, {}, {}, nullptr, 1645, 1, "centre"},
       {"preferences", "select 1648 1", "watermark-top-left", {}, {}, {}, nullptr, 1645, 1, "top-left"},
       {"preferences", "select 1648 4", "watermark-bottom-right", {}, {}, {}, nullptr, 1645, 1, "bottom-right"},
+      // The favorites box names a changed favorite whole.
+      {"preferences", "cancel\ntab 0\nselect 1012 1", "favorite-changed", {}, {1013}, {}},
       // The About dialog shows the maker's logo once (its header picture
       // would show it again).
-      {"preferences", "cancel\ntab 3\nclick 3312", "about-dialog", {}, {1221}, {1217}},
+      {"preferences", "tab 3\nclick 3312", "about-dialog", {}, {1221}, {1217}},
+      // The first tab of the printer with its stapler unit (template 3856):
+      // the layout summary and the finishing button in place of the
+      // finishing controls.
+      {"stapler", "", "stapler-basic", {}, {3858, 3859}, {1018, 1019}},
       // The device sheet: the identification mode and details follow the
       // identification, the log level the job log.
       {"device", "", "identification-off", {3473, 3474, 3581}, {}, {}},
@@ -558,9 +577,10 @@ const std::vector<State>& States() {
   return states;
 }
 
-// The steps file of one sheet's states.
+// The steps file of one sheet's states ("stapler": the preferences of the
+// printer with its stapler unit).
 std::string StepsOf(const std::string& sheet) {
-  std::string steps;
+  std::string steps = sheet == "stapler" ? "install stapler\n" : "";
   for (const State& s : States())
     if (sheet == s.sheet) steps += std::string(s.steps) + "\nsnap " + s.name + "\n";
   return steps;
@@ -608,10 +628,12 @@ TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
   char root[] = "/tmp/sheet-fit-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(root));
   size_t pictures = 0;
-  for (const char* kind : {"preferences", "device"}) {
+  for (const char* kind : {"preferences", "device", "stapler"}) {
+    const std::string sheet = std::string(kind) == "device" ? "device" : "preferences";
     for (const bool steps : {false, true}) {
+      if (!steps && std::string(kind) == "stapler") continue;  // its dialogs are among the preferences'
       const fs::path out = fs::path(root) / (std::string(kind) + (steps ? "-states" : ""));
-      const SheetRun run = RunSheet(root, kind, out, steps ? StepsOf(kind) : std::string());
+      const SheetRun run = RunSheet(root, sheet, out, steps ? StepsOf(kind) : std::string());
       ASSERT_EQ(0, run.code) << run.log;
       // Every step of the table could be done.
       EXPECT_EQ(std::string::npos, run.log.find("could not be done")) << run.log;

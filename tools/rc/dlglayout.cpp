@@ -298,6 +298,7 @@ int NeededWidth(const Placed& p) {
   if (Is(p.control, "group")) extra = 6 + 2 + 4 + 1;
   if (Is(p.control, "button")) extra = 10;
   if (p.control.kind.find("combo") != std::string::npos) extra = 3 + 16;
+  if (Is(p.control, "ownercombo")) extra += 20;  // the entry's icon before its text
   if (Is(p.control, "edit")) extra = 3 + 3;
   return static_cast<int>(std::ceil((picture_font::Width(text.data(), text.size()) + extra) / kPixelsPerUnit));
 }
