@@ -107,6 +107,8 @@ struct Control {
   bool radio = false;
   long corner = -1;  // a picture's top left pixel, -1 for no picture
   Image image;       // a picture's pixels
+  Box focus;         // the dotted focus frame, when the control has the focus
+  bool focused = false;
   std::vector<Text> texts;
 };
 
@@ -161,6 +163,15 @@ std::vector<Control> ReadControls(const std::string& svg) {
     c.group = c.cls == "BUTTON" && body.find("<rect") != std::string::npos &&
               std::atof(Attribute(body.substr(body.find("<rect")), "y").c_str()) > c.box.top;
     c.radio = c.cls == "BUTTON" && body.find("<circle") != std::string::npos;
+    const size_t dots = body.find("stroke-dasharray=\"1 1\"");
+    if (dots != std::string::npos) {
+      const std::string rect = body.substr(body.rfind("<rect", dots), dots - body.rfind("<rect", dots));
+      c.focused = true;
+      c.focus.left = std::atof(Attribute(rect, "x").c_str());
+      c.focus.top = std::atof(Attribute(rect, "y").c_str());
+      c.focus.right = c.focus.left + std::atof(Attribute(rect, "width").c_str());
+      c.focus.bottom = c.focus.top + std::atof(Attribute(rect, "height").c_str());
+    }
     for (size_t t = body.find("<text "); t != std::string::npos; t = body.find("<text ", t + 1)) {
       const size_t open = body.find('>', t), close = body.find("</text>", t);
       c.texts.push_back(ReadText(body.substr(t, open - t), body.substr(open + 1, close - open - 1)));
@@ -193,6 +204,14 @@ std::vector<std::string> Flaws(const std::string& svg) {
   const bool tabbed = TabPage(svg, &page);
   Box whole{0, 0, std::atof(Attribute(svg, "width").c_str()), std::atof(Attribute(svg, "height").c_str()) - 24};
   for (const Control& c : controls) {
+    // The dotted focus frame stands inside its control, clear of the label
+    // above it.
+    if (c.focused && !c.box.Contains(c.focus)) flaws.push_back("the focus frame of " + Name(c) + " runs past its box");
+    // Help stands in the row of OK and Cancel.
+    if (c.cls == "BUTTON" && !c.texts.empty() && c.texts[0].text == "Help")
+      for (const Control& o : controls)
+        if (o.cls == "BUTTON" && !o.texts.empty() && o.texts[0].text == "OK" && std::abs(o.box.top - c.box.top) > 2)
+          flaws.push_back("the Help button " + Name(c) + " stands apart from OK and Cancel");
     // What the owner of a combo box draws in its field stays clear of the
     // drop-down arrow at its right (its last 15 pixels).
     if (c.cls == "COMBOBOX" && !c.image.px.empty()) {
@@ -534,6 +553,11 @@ const std::vector<State>& States() {
       {"preferences", "select 1080 1", "image-type-photo", {}, {}, {}, nullptr, 2233},
       {"preferences", "select 1080 2", "image-type-graphics", {}, {}, {}, nullptr, 2233},
       {"preferences", "", "gradation-normal", {}, {}, {}, nullptr, 2236},
+      // The colour matching's detail shows with its own label: the matching
+      // style for perceptual matching, the matching method for saturation.
+      {"preferences", "select 1093 1", "matching-style", {}, {1084, 1224}, {}},
+      {"preferences", "select 1093 2", "matching-method", {}, {1084, 1224}, {}},
+      {"preferences", "select 1093 0", "matching-off", {}, {}, {1224}},
       {"preferences", "select 1225 1", "gradation-fine", {}, {}, {}, nullptr, 2236},
       {"preferences", "click 1087", "levels-plain", {}, {}, {}, nullptr, 1282},
       {"preferences", "type 1094 100\nkey 9", "levels-bright", {}, {}, {}, nullptr, 1282, 40},
