@@ -644,6 +644,38 @@ SheetRun RunSheet(const fs::path& root, const std::string& kind, const fs::path&
   return run;
 }
 
+// A person's steps run through tolvprint: a bad line is refused by its
+// number before anything is touched; good steps snap the window on top, a
+// message box the step before brought up, and name a step the screen could
+// not do (a grey control) by its line.
+TEST(SheetSteps, StepsAreRefusedOrRunAndSnapped) {
+  char root[] = "/tmp/sheet-steps-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "out";
+  SheetRun run = RunSheet(root, "preferences", out, "tab 1\nclick\n");
+  EXPECT_EQ(2 << 8, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 2 (click): the step is written \"click ID\"")) << run.log;
+  EXPECT_FALSE(fs::exists(out));
+  run = RunSheet(root, "preferences", out, "tab 1\nsnap layout\nclick 1352\nclick 1515\nsnap question\nsnap booklet\n"
+                                            "click 1476\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 4 (click 1515): a message box \"Printing Preferences\" came up: "
+                                            "\"Layout cannot be set to Booklet"))
+      << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 7 (click 1476): could not be done: control 1476 is disabled or hidden"))
+      << run.log;
+  const std::string layout = ReadAll(out / "layout.svg"), question = ReadAll(out / "question.svg"),
+                    booklet = ReadAll(out / "booklet.svg");
+  EXPECT_NE(std::string::npos, layout.find(">Layout</text>")) << "the layout tab";
+  EXPECT_NE(std::string::npos, question.find("data-text=\"Do you want to continue?\""));
+  EXPECT_NE(std::string::npos, question.find("data-id=\"1\" data-class=\"BUTTON\" data-state=\"enabled focus\""))
+      << "answered OK";
+  EXPECT_NE(std::string::npos, booklet.find("data-id=\"1515\" data-class=\"BUTTON\" data-state=\"enabled checked"));
+  EXPECT_NE(std::string::npos, ReadAll(out / "index.html").find("question.svg"));
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // Every picture of both sheets, every dialog in its default state and every
 // state of the table: every text whole and apart, every field and radio
 // group named, nothing usable that looks grey, and each state's controls

@@ -15,6 +15,7 @@
 #include "tools/tolvprint/show_sheet.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,14 @@
 namespace tolv_show_sheet {
 
 namespace {
+
+// Texts joined by appending one after the other (a literal followed by a
+// string trips GCC 12's -Wrestrict at -O3).
+std::string Text(std::initializer_list<std::string> parts) {
+  std::string out;
+  for (const std::string& part : parts) out += part;
+  return out;
+}
 
 // A whole number within [low, high]: decimal, or hexadecimal after 0x.
 bool Number(const std::string& word, long low, long high, long* value) {
@@ -61,16 +70,16 @@ constexpr size_t kLongestName = 64;
 // pictures of a run without steps take.
 bool GoodName(const std::string& name, std::string* why) {
   if (name.empty() || name.size() > kLongestName) {
-    *why = "a picture's name has 1 to " + std::to_string(kLongestName) + " characters";
+    *why = Text({"a picture's name has 1 to ", std::to_string(kLongestName), " characters"});
     return false;
   }
   for (char c : name)
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) {
-      *why = "a picture's name holds only letters, digits, - and _, not \"" + name + "\"";
+      *why = Text({"a picture's name holds only letters, digits, - and _, not \"", name, "\""});
       return false;
     }
   if (!tolvprint::IsSnapFile(name + ".svg")) {
-    *why = "the name " + name + " is kept for the run's own pictures (tab-..., side-..., about, index)";
+    *why = Text({"the name ", name, " is kept for the run's own pictures (tab-..., side-..., about, index)"});
     return false;
   }
   return true;
@@ -91,14 +100,14 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
     s.line = line;
     s.source = raw.substr(raw.find_first_not_of(" \t"));
     auto fail = [&](const std::string& why) {
-      *error = "line " + std::to_string(line) + " (" + s.source + "): " + why;
+      *error = Text({"line ", std::to_string(line), " (", s.source, "): ", why});
       return false;
     };
     const std::string& verb = w[0];
     // How many words each step takes after its name.
     auto words = [&](size_t n, const char* form) {
       if (w.size() == n + 1) return true;
-      *error = "line " + std::to_string(line) + " (" + s.source + "): the step is written \"" + form + "\"";
+      *error = Text({"line ", std::to_string(line), " (", s.source, "): the step is written \"", form, "\""});
       return false;
     };
     long v = 0, n = 0;
@@ -141,18 +150,18 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       if (!words(1, "snap NAME")) return false;
       std::string why;
       if (!GoodName(w[1], &why)) return fail(why);
-      if (!names.insert(w[1]).second) return fail("the picture " + w[1] + ".svg is taken by an earlier snap");
+      if (!names.insert(w[1]).second) return fail(Text({"the picture ", w[1], ".svg is taken by an earlier snap"}));
       s.kind = SheetStep::Kind::kSnap, s.name = w[1];
     } else if (verb == "install") {
       if (!words(1, "install stapler") || w[1] != "stapler") {
-        *error = "line " + std::to_string(line) + " (" + s.source + "): the step is written \"install stapler\"";
+        *error = Text({"line ", std::to_string(line), " (", s.source, "): the step is written \"install stapler\""});
         return false;
       }
       if (!steps->empty()) return fail("the printer's stapler unit is installed before the first step, not after");
       s.kind = SheetStep::Kind::kInstallStapler;
     } else {
-      return fail("no step is called \"" + verb +
-                  "\" (tab, click, select, type, key, ok, cancel, answer, snap or install stapler)");
+      return fail(Text({"no step is called \"", verb,
+                        "\" (tab, click, select, type, key, ok, cancel, answer, snap or install stapler)"}));
     }
     steps->push_back(s);
   }
@@ -202,15 +211,19 @@ void LookBack() {
   if (!g_run.started) return;
   const SheetStep& step = (*g_run.steps)[g_run.current];
   const std::vector<std::string> failed = winsys::sim::FailedUiSteps();
-  for (size_t i = g_run.failed; i < failed.size(); ++i) Note(step, "could not be done: " + failed[i]);
+  for (size_t i = g_run.failed; i < failed.size(); ++i) Note(step, Text({"could not be done: ", failed[i]}));
   const std::vector<winsys::sim::MessageBoxCall> log = winsys::sim::MessageBoxLog();
   for (size_t i = g_run.boxes; i < log.size(); ++i) {
-    std::string text = Utf8(log[i].text);
-    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
-    for (size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, " / ");
-    Note(step, "a message box \"" + Utf8(log[i].caption) + "\" came up: \"" + text + "\", answered " +
-                   ButtonName(log[i].answer) +
-                   (BoxHasButton(log[i].flags, log[i].answer) ? "" : " (a button it does not have)"));
+    // The box's lines on one line, parted by " / ".
+    std::string text;
+    for (char ch : Utf8(log[i].text)) {
+      if (ch == '\r') continue;
+      if (ch == '\n') text += " / ";
+      else text += ch;
+    }
+    Note(step, Text({"a message box \"", Utf8(log[i].caption), "\" came up: \"", text, "\", answered ",
+                     ButtonName(log[i].answer),
+                     BoxHasButton(log[i].flags, log[i].answer) ? "" : " (a button it does not have)"}));
   }
   if (step.kind != SheetStep::Kind::kSnap) g_run.boxesOfStep = g_run.boxes;
   g_run.failed = failed.size();
@@ -246,8 +259,8 @@ void Before(size_t index, HWND window) {
     case SheetStep::Kind::kTab: {
       HWND tabs = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETTABCONTROL, 0, 0));
       const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
-      if (!tabs) Note(step, "could not be done: the window on top (\"" + Utf8(WindowText(window)) + "\") has no tabs");
-      else if (step.id >= count) Note(step, "could not be done: the sheet on top has " + std::to_string(count) + " tabs");
+      if (!tabs) Note(step, Text({"could not be done: the window on top (\"", Utf8(WindowText(window)), "\") has no tabs"}));
+      else if (step.id >= count) Note(step, Text({"could not be done: the sheet on top has ", std::to_string(count), " tabs"}));
       else if (!SendMessageW(window, PSM_SETCURSEL, static_cast<WPARAM>(step.id), 0))
         Note(step, "could not be done: the tab shown refused to be left");
       break;
