@@ -471,22 +471,27 @@ struct State {
 };
 
 // Whether the blue of a picture (a binding edge, a watermark: blue well
-// above red and green) stands where `where` says, by the centre of its pixels.
+// above red and green) stands where `where` says on the page it shows (the
+// page's outline: its dark grey edge), by the centre of its pixels.
 bool MarkStands(const Image& image, const std::string& where) {
   double sx = 0, sy = 0, n = 0;
+  int left = image.width, right = -1, top = image.height, bottom = -1;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
       const uint32_t p = image.At(x, y);
       const int r = static_cast<int>(p >> 16), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p & 0xFF);
       if (b - std::max(r, g) >= 60) sx += x, sy += y, ++n;
+      if (p == 0x505050) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
     }
-  if (n == 0) return false;
-  const double fx = sx / n / image.width, fy = sy / n / image.height;
-  if (where == "left") return fx < 0.35;
-  if (where == "top") return fy < 0.35;
-  if (where == "top-left") return fx < 0.45 && fy < 0.45;
-  if (where == "bottom-right") return fx > 0.55 && fy > 0.55;
-  return std::abs(fx - 0.5) < 0.15 && std::abs(fy - 0.5) < 0.15;
+  if (n == 0 || right <= left || bottom <= top) return false;
+  const double fx = (sx / n - left) / (right - left), fy = (sy / n - top) / (bottom - top);
+  if (where == "left") return fx < 0.25;
+  if (where == "top") return fy < 0.25;
+  if (where == "top-left") return fx < 0.35 && fy < 0.35;
+  if (where == "top-right") return fx > 0.65 && fy < 0.35;
+  if (where == "bottom-left") return fx < 0.35 && fy > 0.65;
+  if (where == "bottom-right") return fx > 0.65 && fy > 0.65;
+  return std::abs(fx - 0.5) < 0.1 && std::abs(fy - 0.5) < 0.1;
 }
 
 const std::vector<int> kPosterControls = {1475, 1476, 1477};
@@ -535,7 +540,7 @@ const std::vector<State>& States() {
       // back shift both sides.
       {"preferences", "cancel\nclick 1354", "binding-off", Join({{1201}, kFrontShift, kBackShift}), {}, {}},
       {"preferences", "select 1006 1", "binding-left", kBackShift, Join({{1201}, kFrontShift}), {}},
-      {"preferences", "click 1201", "binding-both-sides", {}, Join({{1201}, kFrontShift, kBackShift}), {}},
+      {"preferences", "click 1201", "binding-both-sides", {}, Join({{1201, 1205}, kFrontShift, kBackShift}), {}},
       {"preferences", "click 1201", "binding-one-side", kBackShift, Join({{1201}, kFrontShift}), {}},
       // The colour sheet: a colour range follows the separate ranges, the
       // balance's channel and levels the balance; greyscale greys what only
@@ -571,6 +576,8 @@ const std::vector<State>& States() {
       {"preferences", "click 1201", "binding-picture-top-both", {}, {1205}, {}},
       {"preferences", "tab 1", "watermark-centre", {}, {}, {}, nullptr, 1645, 1, "centre"},
       {"preferences", "select 1648 1", "watermark-top-left", {}, {}, {}, nullptr, 1645, 1, "top-left"},
+      {"preferences", "select 1648 2", "watermark-top-right", {}, {}, {}, nullptr, 1645, 1, "top-right"},
+      {"preferences", "select 1648 3", "watermark-bottom-left", {}, {}, {}, nullptr, 1645, 1, "bottom-left"},
       {"preferences", "select 1648 4", "watermark-bottom-right", {}, {}, {}, nullptr, 1645, 1, "bottom-right"},
       // The favorites box names a changed favorite whole.
       {"preferences", "cancel\ntab 0\nselect 1012 1", "favorite-changed", {}, {1013}, {}},
