@@ -517,17 +517,24 @@ Canvas OutputIcon(int id, int width) {
 // 7), the right (361, 366, 372, 996: 4 and 8) or the bottom (362, 367, 371,
 // 998: 5 and 6). 363: no binding shift, the page as it is. Drawn on a
 // pale tile of the left `width` columns; the rest is transparent.
+// The row of an icon table whose first column is `id`: its second column,
+// and whether its third is 1.
+template <size_t N>
+bool IconRow(const int (&table)[N][3], int id, int* value, bool* flag) {
+  for (const auto& row : table)
+    if (row[0] == id) {
+      *value = row[1];
+      *flag = row[2] == 1;
+      return true;
+    }
+  return false;
+}
+
 bool BindingEdge(int id, int* edge, bool* back) {
   static const int kEdges[][3] = {{359, 0, 0}, {360, 1, 0}, {361, 2, 0}, {362, 3, 0}, {999, 0, 0}, {997, 1, 0},
                                   {996, 2, 0}, {998, 3, 0}, {364, 0, 1}, {365, 1, 1}, {366, 2, 1}, {367, 3, 1},
                                   {369, 0, 1}, {370, 1, 1}, {372, 2, 1}, {371, 3, 1}};
-  for (const auto& e : kEdges)
-    if (e[0] == id) {
-      *edge = e[1];
-      *back = e[2] == 1;
-      return true;
-    }
-  return false;
+  return IconRow(kEdges, id, edge, back);
 }
 
 Canvas BindingIcon(int id, int width) {
@@ -566,13 +573,7 @@ bool WatermarkPlace(int id, int* place, bool* lying) {
                                    {890, 3, 0}, {1002, 3, 0}, {887, 4, 0}, {1005, 4, 0}, {891, 0, 1}, {892, 0, 1},
                                    {897, 1, 1}, {898, 1, 1}, {894, 2, 1}, {895, 2, 1}, {888, 3, 1}, {889, 3, 1},
                                    {885, 4, 1}, {886, 4, 1}};
-  for (const auto& p : kPlaces)
-    if (p[0] == id) {
-      *place = p[1];
-      *lying = p[2] == 1;
-      return true;
-    }
-  return false;
+  return IconRow(kPlaces, id, place, lying);
 }
 
 Canvas WatermarkIcon(int place, bool lying) {
