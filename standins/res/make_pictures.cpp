@@ -510,6 +510,85 @@ Canvas OutputIcon(int id, int width) {
   return c;
 }
 
+// A binding icon: the front page (359-362 and 996-999) or the back page
+// (364-372, shown grey) with its binding edge drawn thick and an arrow from
+// it into the page, the way its text is shifted: the left edge (359, 364,
+// 369, 999: binding shifts 1 and 3), the top (360, 365, 370, 997: 2 and
+// 7), the right (361, 366, 372, 996: 4 and 8) or the bottom (362, 367, 371,
+// 998: 5 and 6). 363: no binding shift, the page as it is. Drawn on a
+// pale tile of the left `width` columns; the rest is transparent.
+// The row of an icon table whose first column is `id`: its second column,
+// and whether its third is 1.
+template <size_t N>
+bool IconRow(const int (&table)[N][3], int id, int* value, bool* flag) {
+  for (const auto& row : table)
+    if (row[0] == id) {
+      *value = row[1];
+      *flag = row[2] == 1;
+      return true;
+    }
+  return false;
+}
+
+bool BindingEdge(int id, int* edge, bool* back) {
+  static const int kEdges[][3] = {{359, 0, 0}, {360, 1, 0}, {361, 2, 0}, {362, 3, 0}, {999, 0, 0}, {997, 1, 0},
+                                  {996, 2, 0}, {998, 3, 0}, {364, 0, 1}, {365, 1, 1}, {366, 2, 1}, {367, 3, 1},
+                                  {369, 0, 1}, {370, 1, 1}, {372, 2, 1}, {371, 3, 1}};
+  return IconRow(kEdges, id, edge, back);
+}
+
+Canvas BindingIcon(int id, int width) {
+  Canvas c(32, 32, kKey);
+  const int w = std::min(width, 32);
+  c.Box(0, 0, w, 32, Rgb{236, 241, 248}, kLightGrey);
+  const int pw = std::min(w - 4, 20), ph = 26, px = (w - pw) / 2, py = 3;
+  int edge = 0;
+  bool back = false;
+  c.Sheet(px, py, pw, ph);
+  if (!BindingEdge(id, &edge, &back)) {
+    c.TextLines(px + 3, py + 4, pw - 6, ph - 8);  // no shift: the page as it is
+    return c;
+  }
+  if (back) c.Fill(px + 1, py + 1, pw - 2, ph - 2, kLightGrey);
+  // The text, moved away from the binding edge.
+  const int shift = 3;
+  const int tx = px + 3 + (edge == 0 ? shift : 0), ty = py + 4 + (edge == 1 ? shift : 0);
+  c.TextLines(tx, ty, pw - 6 - (edge == 0 || edge == 2 ? shift : 0), ph - 8 - (edge == 1 || edge == 3 ? shift : 0));
+  const int cx = px + pw / 2, cy = py + ph / 2;
+  switch (edge) {
+    case 0: c.Fill(px, py, 3, ph, kBlue); c.Arrow(px + 4, cy, px + 11, cy, kOrange); break;
+    case 1: c.Fill(px, py, pw, 3, kBlue); c.Arrow(cx, py + 4, cx, py + 11, kOrange); break;
+    case 2: c.Fill(px + pw - 3, py, 3, ph, kBlue); c.Arrow(px + pw - 5, cy, px + pw - 12, cy, kOrange); break;
+    default: c.Fill(px, py + ph - 3, pw, 3, kBlue); c.Arrow(cx, py + ph - 5, cx, py + ph - 12, kOrange); break;
+  }
+  return c;
+}
+
+// A watermark icon: a page (1645's icons upright, 1646's lying) with the
+// watermark drawn where it stands: in the middle (891-893, 1003), at the
+// top left (875, 897, 898, 1001), the top right (894-896, 1004), the bottom
+// left (888-890, 1002) or the bottom right (885-887, 1005).
+bool WatermarkPlace(int id, int* place, bool* lying) {
+  static const int kPlaces[][3] = {{893, 0, 0}, {1003, 0, 0}, {875, 1, 0}, {1001, 1, 0}, {896, 2, 0}, {1004, 2, 0},
+                                   {890, 3, 0}, {1002, 3, 0}, {887, 4, 0}, {1005, 4, 0}, {891, 0, 1}, {892, 0, 1},
+                                   {897, 1, 1}, {898, 1, 1}, {894, 2, 1}, {895, 2, 1}, {888, 3, 1}, {889, 3, 1},
+                                   {885, 4, 1}, {886, 4, 1}};
+  return IconRow(kPlaces, id, place, lying);
+}
+
+Canvas WatermarkIcon(int place, bool lying) {
+  Canvas c(32, 32, kKey);
+  const int pw = lying ? 28 : 20, ph = lying ? 20 : 28, px = (32 - pw) / 2 - 1, py = (32 - ph) / 2 - 1;
+  c.Sheet(px, py, pw, ph);
+  c.TextLines(px + 3, py + 3, pw - 6, ph - 6);
+  const int mw = 9, mh = 6;
+  const int left = px + 2, right = px + pw - 2 - mw, top = py + 2, bottom = py + ph - 2 - mh;
+  const int mx = place == 0 ? px + (pw - mw) / 2 : (place == 1 || place == 3) ? left : right;
+  const int my = place == 0 ? py + (ph - mh) / 2 : (place == 1 || place == 2) ? top : bottom;
+  c.Box(mx, my, mw, mh, kLightBlue, kBlue);
+  return c;
+}
+
 // A margin icon: a page with one margin shaded: 0 top, 1 bottom, 2 left, 3 right.
 Canvas MarginIcon(int side, bool landscape) {
   Canvas c(32, 32, kKey);
@@ -780,6 +859,10 @@ int main(int argc, char** argv) {
   for (const IconRange& r : kIcons)
     for (int id = r.first; id <= r.last; ++id) {
       Canvas icon = OutputIcon(id, 32 - r.margin);
+      int edge = 0, place = 0;
+      bool back = false, lying = false;
+      if (id == 363 || BindingEdge(id, &edge, &back)) icon = BindingIcon(id, 32 - r.margin);
+      if (WatermarkPlace(id, &place, &lying)) icon = WatermarkIcon(place, lying);
       for (const auto& m : margins)
         if (m[0] == id) icon = MarginIcon(m[1], m[2] == 1);
       const std::string name = "icon-" + std::to_string(id) + ".ico";

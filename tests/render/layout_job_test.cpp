@@ -195,7 +195,8 @@ TEST_F(LayoutJob, TheBackOfADuplexSheetIsTurnedUnlessItsFeedTurnsIt) {
 // The page block tells the printer whether the sheet is fed turned: from
 // the bypass tray (source 4) its record's feed property for the paper says
 // so (Letter is paired with property 4, fed straight; Legal has none, so it
-// is turned unless setting 438 is 1); from any other source setting 1352.
+// is turned unless setting 438 is 1, the long edge first); from any other
+// source setting 1352.
 TEST_F(LayoutJob, ThePageBlockTellsWhetherTheSourceFeedsTheSheetTurned) {
   constexpr int32_t kByPaperSize = DM_ORIENTATION | DM_PAPERSIZE;  // the paper by its code, not by a form name
   zklines::StandinControls zk;
@@ -205,8 +206,8 @@ TEST_F(LayoutJob, ThePageBlockTellsWhetherTheSourceFeedsTheSheetTurned) {
     std::vector<std::pair<uint16_t, int32_t>> settings;
     uint8_t turned;
   } cases[] = {
-      {"Legal from the bypass", {{265, 4}, {6, kByPaperSize}, {8, DMPAPER_LEGAL}}, 1},
-      {"Legal from the bypass, setting 438 on", {{265, 4}, {6, kByPaperSize}, {8, DMPAPER_LEGAL}, {438, 1}}, 0},
+      {"Legal from the bypass, short edge first", {{265, 4}, {6, kByPaperSize}, {8, DMPAPER_LEGAL}, {438, 2}}, 1},
+      {"Legal from the bypass, long edge first", {{265, 4}, {6, kByPaperSize}, {8, DMPAPER_LEGAL}, {438, 1}}, 0},
       {"Letter from the bypass, whatever 1352 says", {{265, 4}, {1352, 1}}, 0},
       {"tray 1 with 1352 on", {{265, 1}, {1352, 1}}, 1},
       {"tray 1 with 1352 off", {{265, 1}, {1352, 0}}, 0},

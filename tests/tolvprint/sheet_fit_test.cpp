@@ -1,17 +1,24 @@
-// The sheet pictures as a person reads them: every text whole. Each picture
-// of both sheets (every tab and every dialog a button opens) is read back
-// from tolvprint --show-sheet and its texts measured with the advances of
-// the face the pictures draw in: no text runs past its control's box or the
-// frame of the group around it, no text lies under another control or off
-// its page, and no two texts of one control are drawn over each other; an
-// up-down and its edit are usable or grey together.
+// The sheet pictures as a person reads them. Each picture of both sheets
+// (every tab and every dialog a button opens, in its default state, and the
+// states of a table that switches each choice a control depends on, off
+// and on, through tolvprint --steps) is read back and its texts measured
+// with the advances of the face the pictures draw in: no text runs past its
+// control's box or the frame of the group around it, no text lies under
+// another control or off its page, and no two texts of one control are
+// drawn over each other; every field and every group of radio buttons is
+// named by a text; nothing usable is named by a grey label or stands in a
+// grey group, and an up-down and its edit are usable or grey together; and
+// in each state of the table the controls whose choice is off are grey,
+// those whose choice is on usable.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,12 +49,66 @@ struct Text {
   Box box;
 };
 
+// The pixels (0xRRGGBB, rows from the top) of the BMP a control's <image>
+// carries; empty without one.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> px;
+  uint32_t At(int x, int y) const { return px[static_cast<size_t>(y * width + x)]; }
+  bool Uniform() const {
+    for (uint32_t p : px)
+      if (p != px.front()) return false;
+    return true;
+  }
+};
+
+Image ReadImage(const std::string& body) {
+  Image image;
+  const std::string key = "href=\"data:image/bmp;base64,";
+  const size_t at = body.find(key);
+  if (at == std::string::npos) return image;
+  std::string bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (size_t i = at + key.size(); i < body.size() && body[i] != '"'; ++i) {
+    const char ch = body[i];
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* found = ch ? std::strchr(alphabet, ch) : nullptr;
+    if (!found) continue;  // padding
+    bits = (bits << 6) | static_cast<uint32_t>(found - alphabet);
+    if ((count += 6) >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFF);
+  }
+  auto u32 = [&bytes](size_t o) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(bytes[o + static_cast<size_t>(k)]);
+    return v;
+  };
+  if (bytes.size() < 54) return image;
+  const int32_t width = static_cast<int32_t>(u32(18)), height = static_cast<int32_t>(u32(22));
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+  if (width <= 0 || height <= 0 || u32(10) + stride * static_cast<size_t>(height) > bytes.size()) return image;
+  image.width = width, image.height = height;
+  // Rows bottom up: the top row is the last.
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t o = u32(10) + stride * static_cast<size_t>(height - 1 - y) + static_cast<size_t>(x) * 3;
+      image.px.push_back((static_cast<uint32_t>(static_cast<uint8_t>(bytes[o + 2])) << 16) |
+                         (static_cast<uint32_t>(static_cast<uint8_t>(bytes[o + 1])) << 8) |
+                         static_cast<uint8_t>(bytes[o]));
+    }
+  return image;
+}
+
 struct Control {
   int id = 0;
   std::string cls, state;
   Box box;
   bool group = false;
+  bool radio = false;
   long corner = -1;  // a picture's top left pixel, -1 for no picture
+  Image image;       // a picture's pixels
+  Box focus;         // the dotted focus frame, when the control has the focus
+  bool focused = false;
   std::vector<Text> texts;
 };
 
@@ -80,7 +141,6 @@ Text ReadText(const std::string& element, const std::string& content) {
   return t;
 }
 
-long CornerPixel(const std::string& body);
 
 // The controls of a picture with their boxes and texts.
 std::vector<Control> ReadControls(const std::string& svg) {
@@ -96,9 +156,22 @@ std::vector<Control> ReadControls(const std::string& svg) {
     std::istringstream box(Attribute(element, "data-box"));
     box >> c.box.left >> c.box.top >> c.box.right >> c.box.bottom;
     const std::string body = svg.substr(head + 1, end - head - 1);
-    if (c.cls == "STATIC") c.corner = CornerPixel(body);
+    if (c.cls == "STATIC" || c.cls == "COMBOBOX") {
+      c.image = ReadImage(body);
+      if (!c.image.px.empty()) c.corner = c.image.px.front();
+    }
     c.group = c.cls == "BUTTON" && body.find("<rect") != std::string::npos &&
               std::atof(Attribute(body.substr(body.find("<rect")), "y").c_str()) > c.box.top;
+    c.radio = c.cls == "BUTTON" && body.find("<circle") != std::string::npos;
+    const size_t dots = body.find("stroke-dasharray=\"1 1\"");
+    if (dots != std::string::npos) {
+      const std::string rect = body.substr(body.rfind("<rect", dots), dots - body.rfind("<rect", dots));
+      c.focused = true;
+      c.focus.left = std::atof(Attribute(rect, "x").c_str());
+      c.focus.top = std::atof(Attribute(rect, "y").c_str());
+      c.focus.right = c.focus.left + std::atof(Attribute(rect, "width").c_str());
+      c.focus.bottom = c.focus.top + std::atof(Attribute(rect, "height").c_str());
+    }
     for (size_t t = body.find("<text "); t != std::string::npos; t = body.find("<text ", t + 1)) {
       const size_t open = body.find('>', t), close = body.find("</text>", t);
       c.texts.push_back(ReadText(body.substr(t, open - t), body.substr(open + 1, close - open - 1)));
@@ -123,38 +196,6 @@ bool TabPage(const std::string& svg, Box* page) {
 
 std::string Name(const Control& c) { return std::to_string(c.id) + " (" + c.cls + ")"; }
 
-// The top left pixel (0xRRGGBB) of the BMP a control's <image> carries, or
-// -1 without one.
-long CornerPixel(const std::string& body) {
-  const std::string key = "href=\"data:image/bmp;base64,";
-  const size_t at = body.find(key);
-  if (at == std::string::npos) return -1;
-  std::string bytes;
-  uint32_t bits = 0;
-  int count = 0;
-  for (size_t i = at + key.size(); i < body.size() && body[i] != '"'; ++i) {
-    const char ch = body[i];
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const char* found = ch ? std::strchr(alphabet, ch) : nullptr;
-    if (!found) continue;  // padding
-    bits = (bits << 6) | static_cast<uint32_t>(found - alphabet);
-    if ((count += 6) >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFF);
-  }
-  auto u32 = [&bytes](size_t o) {
-    uint32_t v = 0;
-    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(bytes[o + static_cast<size_t>(k)]);
-    return v;
-  };
-  if (bytes.size() < 54) return -1;
-  const int32_t width = static_cast<int32_t>(u32(18)), height = static_cast<int32_t>(u32(22));
-  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-  // Rows bottom up: the top row is the last.
-  const size_t top = u32(10) + stride * static_cast<size_t>(height > 0 ? height - 1 : 0);
-  if (width <= 0 || top + 3 > bytes.size()) return -1;
-  return (static_cast<uint8_t>(bytes[top + 2]) << 16) | (static_cast<uint8_t>(bytes[top + 1]) << 8) |
-         static_cast<uint8_t>(bytes[top]);
-}
-
 // Every flaw of one picture, one line each.
 std::vector<std::string> Flaws(const std::string& svg) {
   std::vector<std::string> flaws;
@@ -163,21 +204,49 @@ std::vector<std::string> Flaws(const std::string& svg) {
   const bool tabbed = TabPage(svg, &page);
   Box whole{0, 0, std::atof(Attribute(svg, "width").c_str()), std::atof(Attribute(svg, "height").c_str()) - 24};
   for (const Control& c : controls) {
+    // The dotted focus frame stands inside its control, clear of the label
+    // above it.
+    if (c.focused && !c.box.Contains(c.focus)) flaws.push_back("the focus frame of " + Name(c) + " runs past its box");
+    // Help stands in the row of OK and Cancel.
+    if (c.cls == "BUTTON" && !c.texts.empty() && c.texts[0].text == "Help")
+      for (const Control& o : controls)
+        if (o.cls == "BUTTON" && !o.texts.empty() && o.texts[0].text == "OK" && std::abs(o.box.top - c.box.top) > 2)
+          flaws.push_back("the Help button " + Name(c) + " stands apart from OK and Cancel");
+    // What the owner of a combo box draws in its field stays clear of the
+    // drop-down arrow at its right (its last 15 pixels).
+    if (c.cls == "COMBOBOX" && !c.image.px.empty()) {
+      bool under = false;
+      for (int y = 0; y < c.image.height && !under; ++y)
+        for (int x = std::max(0, c.image.width - 15); x < c.image.width && !under; ++x) {
+          const uint32_t p = c.image.At(x, y);
+          under = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 128;
+        }
+      if (under) flaws.push_back("the drawing in the field of " + Name(c) + " runs under its drop-down arrow");
+    }
+    // No two pictures are drawn on one place (a picture and the picture
+    // placed over it to stand in for it).
+    for (const Control& o : controls)
+      if (&o < &c && c.cls == "STATIC" && o.cls == "STATIC" && c.corner >= 0 && o.corner >= 0 &&
+          c.box.Contains(o.box, 2) && o.box.Contains(c.box, 2))
+        flaws.push_back("the picture " + Name(c) + " is drawn over the picture " + Name(o));
     // A picture on a tab page stands on the page's white, not on a grey box.
-    if (tabbed && c.corner == 0xF0F0F0 && page.HoldsCentreOf(c.box))
+    if (tabbed && c.cls == "STATIC" && c.corner == 0xF0F0F0 && page.HoldsCentreOf(c.box))
       flaws.push_back("the picture " + Name(c) + " stands on a grey box on the white page");
-    // An up-down and the edit it steps (its buddy, at its left) look alike:
-    // both usable, or both not.
-    if (c.cls == "MSCTLS_UPDOWN32") {
+    // An up-down and the edit it steps (its buddy, at its left), or a
+    // trackbar and the number edit above it, look alike: both usable, or
+    // both not.
+    if (c.cls == "MSCTLS_UPDOWN32" || c.cls == "MSCTLS_TRACKBAR32") {
       for (const Control& e : controls) {
-        if (e.cls != "EDIT" || std::abs(e.box.right - c.box.left) > 1 || e.box.top >= c.box.bottom ||
-            c.box.top >= e.box.bottom)
-          continue;
+        const bool buddy = std::abs(e.box.right - c.box.left) <= 1 && e.box.top < c.box.bottom && c.box.top < e.box.bottom;
+        const bool above = e.box.bottom <= c.box.top + 2 && e.box.bottom >= c.box.top - 12 && e.box.left < c.box.right &&
+                           e.box.right > c.box.left;
+        if (e.cls != "EDIT" || !(c.cls == "MSCTLS_UPDOWN32" ? buddy : above)) continue;
         const bool spinUsable = c.state.find("disabled") == std::string::npos;
         const bool editUsable = e.state.find("disabled") == std::string::npos &&
                                 e.state.find("readonly") == std::string::npos;
         if (spinUsable != editUsable)
-          flaws.push_back("the up-down " + Name(c) + " is " + (spinUsable ? "usable" : "grey") + " beside the " +
+          flaws.push_back(std::string(c.cls == "MSCTLS_UPDOWN32" ? "the up-down " : "the trackbar ") + Name(c) + " is " +
+                          (spinUsable ? "usable" : "grey") + " beside the " +
                           (editUsable ? "usable" : "grey") + " edit " + Name(e));
       }
     }
@@ -190,6 +259,14 @@ std::vector<std::string> Flaws(const std::string& svg) {
       if (c.cls == "COMBOBOX") inside.right -= 15;  // the drop-down arrow
       if (t.box.left < inside.left - 0.5 || t.box.right > inside.right + 0.5)
         flaws.push_back(what + " runs past its control's box");
+      // A static's lines, broken between words, stay within its height.
+      if (c.cls == "STATIC" && t.box.bottom > c.box.bottom + 0.5) flaws.push_back(what + " runs below its control's box");
+      // An accelerator letter the text does not hold is not left behind in
+      // brackets ("Insert Sheet(Y):").
+      for (size_t at = t.text.find('('); at != std::string::npos; at = t.text.find('(', at + 1))
+        if (at + 2 < t.text.size() && t.text[at + 2] == ')' && std::isalnum(static_cast<unsigned char>(t.text[at + 1])) &&
+            (at + 3 == t.text.size() || t.text[at + 3] == ':' || t.text.compare(at + 3, 3, "...") == 0))
+          flaws.push_back(what + " holds an accelerator letter its words do not have");
       // On its page.
       if (!whole.Contains(t.box) || (tabbed && page.HoldsCentreOf(c.box) && !page.Contains(t.box)))
         flaws.push_back(what + " lies off its page");
@@ -209,46 +286,84 @@ std::vector<std::string> Flaws(const std::string& svg) {
   return flaws;
 }
 
-// The controls a person sets a value in (not an up-down: its edit is the
-// one named) and those of them a text names: a text just above it or just
-// before it on its row, or the caption of a group around it; a trackbar
-// under its number edit is named with it.
-struct Labels {
-  size_t fields = 0, named = 0;
-  std::vector<std::string> unnamed;
-};
+bool Grey(const Control& c) { return c.state.find("disabled") != std::string::npos; }
+bool Usable(const Control& c) { return !Grey(c) && c.state.find("readonly") == std::string::npos; }
 
-void CountLabels(const std::vector<Control>& controls, const std::string& where, Labels* labels) {
-  for (const Control& c : controls) {
-    if (c.cls != "COMBOBOX" && c.cls != "EDIT" && c.cls != "LISTBOX" && c.cls != "MSCTLS_TRACKBAR32" &&
-        c.cls != "SYSTREEVIEW32")
+// The controls a person sets a value in (not an up-down: its edit is the
+// one named).
+bool IsField(const Control& c) {
+  return c.cls == "COMBOBOX" || c.cls == "EDIT" || c.cls == "LISTBOX" || c.cls == "MSCTLS_TRACKBAR32" ||
+         c.cls == "SYSTREEVIEW32";
+}
+
+// The control whose text names `c`: a text just above it or just before it
+// on its row (nullptr: none), or the caption of a group around it (*group).
+const Control* NameOf(const Control& c, const std::vector<Control>& controls, const Control** group) {
+  *group = nullptr;
+  for (const Control& o : controls) {
+    if (&o == &c) continue;
+    const bool captioned = !o.texts.empty() && !o.texts.front().text.empty();
+    if (!captioned || IsField(o)) continue;
+    if (o.group) {
+      if (o.box.HoldsCentreOf(c.box) && (!*group || (*group)->box.Contains(o.box))) *group = &o;
       continue;
-    ++labels->fields;
-    bool named = false;
-    for (const Control& o : controls) {
-      if (&o == &c || named) continue;
-      const bool captioned = !o.texts.empty() && !o.texts.front().text.empty();
-      if (!captioned || o.cls == "COMBOBOX" || o.cls == "EDIT" || o.cls == "LISTBOX") continue;
-      if (o.group) {
-        named = o.box.HoldsCentreOf(c.box);
-        continue;
-      }
-      for (const Text& t : o.texts) {
-        const bool above = t.box.bottom <= c.box.top + 2 && t.box.bottom >= c.box.top - 24 &&
-                           t.box.left < c.box.right && t.box.right > c.box.left;
-        const bool before = t.box.right <= c.box.left + 2 && t.box.right >= c.box.left - 40 &&
-                            t.box.top < c.box.bottom && t.box.bottom > c.box.top;
-        named = named || above || before;
-      }
     }
-    // A trackbar under its number edit shares the edit's name.
-    if (!named && c.cls == "MSCTLS_TRACKBAR32")
-      for (const Control& o : controls)
-        named = named || (o.cls == "EDIT" && o.box.bottom <= c.box.top + 2 && o.box.bottom >= c.box.top - 30 &&
-                          o.box.left < c.box.right && o.box.right > c.box.left);
-    if (named) ++labels->named;
-    else labels->unnamed.push_back(where + ": " + Name(c));
+    if (o.cls == "BUTTON") continue;  // a button, radio or check box names only itself
+    for (const Text& t : o.texts) {
+      const bool above = t.box.bottom <= c.box.top + 2 && t.box.bottom >= c.box.top - 24 &&
+                         t.box.left < c.box.right && t.box.right > c.box.left;
+      const bool before = t.box.right <= c.box.left + 2 && t.box.right >= c.box.left - 40 &&
+                          t.box.top < c.box.bottom && t.box.bottom > c.box.top;
+      if (above || before) return &o;
+    }
   }
+  return nullptr;
+}
+
+// Every field and every group of radio buttons a text names: a field by a
+// text above it or before it, or its group's caption (a trackbar under its
+// number edit shares the edit's name); a group of radio buttons by the
+// caption of the group box around it or a text above its first button.
+std::vector<std::string> NamingFlaws(const std::vector<Control>& controls) {
+  std::vector<std::string> flaws;
+  for (const Control& c : controls) {
+    const Control* group = nullptr;
+    if (IsField(c)) {
+      bool named = NameOf(c, controls, &group) || group;
+      if (!named && c.cls == "MSCTLS_TRACKBAR32")
+        for (const Control& o : controls)
+          named = named || (o.cls == "EDIT" && o.box.bottom <= c.box.top + 2 && o.box.bottom >= c.box.top - 30 &&
+                            o.box.left < c.box.right && o.box.right > c.box.left);
+      if (!named) flaws.push_back("the field " + Name(c) + " is named by no text");
+    } else if (c.radio) {
+      // The first of its column: no radio button just above it.
+      bool first = true;
+      for (const Control& o : controls)
+        first = first && !(o.radio && &o != &c && std::abs(o.box.left - c.box.left) <= 4 &&
+                           o.box.bottom <= c.box.top + 2 && o.box.bottom >= c.box.top - 12);
+      if (first && !NameOf(c, controls, &group) && !group)
+        flaws.push_back("the radio buttons from " + Name(c) + " (\"" + (c.texts.empty() ? "" : c.texts[0].text) +
+                        "\") are named by no caption");
+    }
+  }
+  return flaws;
+}
+
+// Nothing that looks grey can be used: no usable field under a grey label,
+// no usable control in a grey group.
+std::vector<std::string> GreyFlaws(const std::vector<Control>& controls) {
+  std::vector<std::string> flaws;
+  for (const Control& c : controls) {
+    if (!Usable(c) || c.group) continue;
+    const Control* group = nullptr;
+    const Control* label = IsField(c) ? NameOf(c, controls, &group) : nullptr;
+    if (label && Grey(*label))
+      flaws.push_back("the field " + Name(c) + " is usable under the grey label " + Name(*label));
+    for (const Control& o : controls)
+      if (o.group && Grey(o) && o.box.HoldsCentreOf(c.box))
+        flaws.push_back(Name(c) + " is usable in the grey group " + Name(o));
+  }
+  return flaws;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -259,24 +374,28 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // The reader finds the flaws it is meant to find: a text past its box, past
-// its group's frame, under another control, two texts over each other, and
-// an up-down whose state is not its edit's.
+// its group's frame, under another control, two texts over each other, an
+// up-down whose state is not its edit's, a field or a group of radio
+// buttons that no text names, and a usable control under a grey label or
+// in a grey group.
 TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
   const std::string head = "<svg width=\"400\" height=\"324\"><g transform=\"translate(0,24)\">\n";
-  auto control = [](int id, const char* cls, const char* box, const std::string& texts) {
-    return "<g class=\"control\" data-id=\"" + std::to_string(id) + "\" data-class=\"" + cls +
-           "\" data-state=\"enabled\" data-box=\"" + box + "\" data-text=\"\">\n" + texts + "</g>\n";
+  auto control = [](int id, const char* cls, const char* box, const std::string& texts,
+                    const char* state = "enabled") {
+    return "<g class=\"control\" data-id=\"" + std::to_string(id) + "\" data-class=\"" + cls + "\" data-state=\"" +
+           state + "\" data-box=\"" + box + "\" data-text=\"\">\n" + texts + "</g>\n";
   };
   auto text = [](int x, int y, const char* t, const char* anchor = "start") {
     return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" fill=\"#000\" text-anchor=\"" +
            anchor + "\">" + t + "</text>\n";
   };
   const std::string frame = "<rect x=\"10\" y=\"16\" width=\"200\" height=\"100\"/>\n";
+  const std::string circle = "<circle cx=\"26\" cy=\"66\" r=\"6\"/>\n";
   struct Case {
     std::string body;
     const char* flaw;  // nullptr: none
   } cases[] = {
-      {control(1, "STATIC", "20 30 200 40", text(20, 41, "Short")), nullptr},
+      {control(1, "STATIC", "20 30 200 43", text(20, 41, "Short")), nullptr},
       {control(1, "STATIC", "20 30 60 40", text(20, 41, "A label far too long for its box")), "runs past its control's box"},
       {control(2, "BUTTON", "10 10 210 110", frame + text(16, 20, "Group")) +
            control(3, "STATIC", "20 30 200 40", text(20, 41, "A text that runs on well past the frame")),
@@ -285,17 +404,44 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
            control(5, "EDIT", "60 28 150 44", ""),
        "lies under 5"},
       {control(6, "LISTBOX", "20 30 300 50", text(23, 41, "Custom1") + text(296, 41, "210 x 297 mm Custom1", "end")),
-       nullptr},
+       "the field 6 (LISTBOX) is named by no text"},
       {control(6, "LISTBOX", "20 30 150 50", text(23, 41, "Custom1") + text(146, 41, "210 x 297 mm Custom1", "end")),
        "is drawn over"},
       {control(7, "STATIC", "20 300 200 320", text(20, 318, "Below")), "off its page"},
+      {control(7, "STATIC", "20 30 200 43", text(20, 41, "Two lines") + text(20, 54, "of a label")),
+       "runs below its control's box"},
+      {control(7, "STATIC", "20 30 200 43", text(20, 41, "Insert Sheet(Y):")), "holds an accelerator letter"},
+      {control(7, "BUTTON", "20 30 200 53", text(110, 45, "Binding(F)...", "middle")), "holds an accelerator letter"},
       {"<g class=\"control\" data-id=\"8\" data-class=\"EDIT\" data-state=\"enabled readonly\" "
        "data-box=\"20 30 100 50\">\n</g>\n<g class=\"control\" data-id=\"9\" data-class=\"MSCTLS_UPDOWN32\" "
        "data-state=\"enabled\" data-box=\"100 30 110 50\">\n</g>\n",
        "is usable beside the grey edit"},
+      {"<g class=\"control\" data-id=\"8\" data-class=\"EDIT\" data-state=\"disabled\" "
+       "data-box=\"20 30 100 50\">\n</g>\n<g class=\"control\" data-id=\"9\" data-class=\"MSCTLS_TRACKBAR32\" "
+       "data-state=\"enabled\" data-box=\"20 56 100 80\">\n</g>\n",
+       "the trackbar 9 (MSCTLS_TRACKBAR32) is usable beside the grey edit"},
+      // Named fields and radio buttons, and unnamed ones.
+      {control(10, "STATIC", "20 30 200 43", text(20, 41, "Copies:")) + control(11, "EDIT", "20 45 200 66", ""),
+       nullptr},
+      {control(12, "BUTTON", "20 60 200 76", circle + text(36, 70, "Off")) +
+           control(13, "BUTTON", "20 81 200 97", "<circle cx=\"26\" cy=\"87\" r=\"6\"/>\n" + text(36, 91, "On")),
+       "the radio buttons from 12 (BUTTON) (\"Off\") are named by no caption"},
+      {control(2, "BUTTON", "10 10 210 110", frame + text(16, 20, "Layout")) +
+           control(12, "BUTTON", "20 60 200 76", circle + text(36, 70, "Off")),
+       nullptr},
+      // Grey and usable.
+      {control(10, "STATIC", "20 30 200 43", text(20, 41, "Copies:"), "disabled") +
+           control(11, "EDIT", "20 45 200 66", ""),
+       "the field 11 (EDIT) is usable under the grey label 10"},
+      {control(2, "BUTTON", "10 10 210 110", frame + text(16, 20, "Poster"), "disabled") +
+           control(14, "BUTTON", "20 60 200 76", text(36, 70, "Overlap")),
+       "14 (BUTTON) is usable in the grey group 2"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> flaws = Flaws(head + c.body + "</g></svg>");
+    const std::string svg = head + c.body + "</g></svg>";
+    std::vector<std::string> flaws = Flaws(svg);
+    const std::vector<Control> controls = ReadControls(svg);
+    for (const auto& more : {NamingFlaws(controls), GreyFlaws(controls)}) flaws.insert(flaws.end(), more.begin(), more.end());
     if (!c.flaw) {
       EXPECT_TRUE(flaws.empty()) << c.body << (flaws.empty() ? "" : flaws[0]);
       continue;
@@ -306,34 +452,307 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
   }
 }
 
-// Every picture of both sheets, every text whole, and at least 95 in 100 of
-// the fields named by a text.
-TEST(SheetFit, EveryTextOfBothSheetsIsWholeAndApart) {
+// The states a person's choices give, each switching a choice that other
+// controls depend on off or on, reached by steps and snapped: the controls
+// that must then be grey, usable, or not shown at all.
+struct State {
+  const char* sheet;  // preferences or device
+  const char* steps;  // run before the snap
+  const char* name;   // the snap
+  std::vector<int> grey, usable, hidden;
+  const char* notShown = nullptr;  // a text no control of the state shows
+  // A picture that shows the state's setting: drawn, and unlike its picture
+  // in the state before that names it, by at least `change` levels of a
+  // colour channel somewhere.
+  int picture = 0, change = 1;
+  // Where in that picture its blue mark stands (the binding edge, the
+  // watermark): "left", "top", "top-left", "bottom-right" or "centre".
+  const char* mark = nullptr;
+};
+
+// Whether the blue of a picture (a binding edge, a watermark: blue well
+// above red and green) stands where `where` says on the page it shows (the
+// page's outline: its dark grey edge), by the centre of its pixels.
+bool MarkStands(const Image& image, const std::string& where) {
+  double sx = 0, sy = 0, n = 0;
+  int left = image.width, right = -1, top = image.height, bottom = -1;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t p = image.At(x, y);
+      const int r = static_cast<int>(p >> 16), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p & 0xFF);
+      if (b - std::max(r, g) >= 60) sx += x, sy += y, ++n;
+      if (p == 0x505050) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  if (n == 0 || right <= left || bottom <= top) return false;
+  const double fx = (sx / n - left) / (right - left), fy = (sy / n - top) / (bottom - top);
+  if (where == "left") return fx < 0.25;
+  if (where == "top") return fy < 0.25;
+  if (where == "top-left") return fx < 0.35 && fy < 0.35;
+  if (where == "top-right") return fx > 0.65 && fy < 0.35;
+  if (where == "bottom-left") return fx < 0.35 && fy > 0.65;
+  if (where == "bottom-right") return fx > 0.65 && fy > 0.65;
+  return std::abs(fx - 0.5) < 0.1 && std::abs(fy - 0.5) < 0.1;
+}
+
+const std::vector<int> kPosterControls = {1475, 1476, 1477};
+const std::vector<int> kBookletControls = {1507, 1517, 1518, 1500, 1501, 1502, 2983, 2984, 2985, 2986,
+                                           1496, 1497, 1521, 1505, 1506};
+const std::vector<int> kCreepMethod = {2988, 2987};
+const std::vector<int> kGutterWidth = {1511, 1509, 1510, 1533};
+const std::vector<int> kFrontShift = {1202, 1204, 1029, 1208};
+const std::vector<int> kBackShift = {1203, 1010, 1206, 1209};
+const std::vector<int> kBalance = {2606, 1228, 1260, 2600, 2603, 1261, 2601, 2604, 1262, 2602, 2605};
+const std::vector<int> kSaturation = {1106, 1099, 3533, 1101};
+const std::vector<int> kAccountTexts = {1298, 1061, 3522, 3523, 3529, 3531};
+const std::vector<int> kPromptOptions = {3525, 3526, 3527};
+const std::vector<int> kLoginPassword = {3530, 3532};
+const std::vector<int> kUserFields = {1299, 1343, 1300, 1347};
+
+std::vector<int> Join(std::initializer_list<std::vector<int>> lists) {
+  std::vector<int> all;
+  for (const auto& l : lists) all.insert(all.end(), l.begin(), l.end());
+  return all;
+}
+
+const std::vector<State>& States() {
+  static const std::vector<State> states = {
+      // The Options tab: the header's text follows the header.
+      {"preferences", "tab 3", "header-off", {3293, 3294}, {}, {}},
+      {"preferences", "click 3292", "header-on", {}, {3293, 3294}, {}},
+      {"preferences", "click 3292", "header-off-again", {3293, 3294}, {}, {}},
+      // The Layout tab: the page order follows the pages per sheet (1, 2, 4).
+      {"preferences", "tab 1", "nup-1", {1176, 1107}, {}, {}},
+      {"preferences", "answer 1\nselect 1351 1", "nup-2-message", {}, {}, {}},
+      {"preferences", "", "nup-2", {}, {1176, 1107}, {}},
+      {"preferences", "select 1351 2", "nup-4", {}, {1176, 1107}, {}},
+      {"preferences", "select 1351 0", "nup-1-again", {1176, 1107}, {}, {}},
+      // The layout dialog: the poster's and the booklet's settings follow
+      // the layout, the creep method the creep adjustment, the gutter width
+      // the gutter.
+      {"preferences", "click 1352", "layout-off", Join({kPosterControls, kBookletControls, kCreepMethod, kGutterWidth}), {}, {}},
+      {"preferences", "click 1514", "layout-poster", Join({kBookletControls, kCreepMethod, kGutterWidth}), kPosterControls, {}},
+      {"preferences", "click 1515", "booklet-question", {}, {}, {}},
+      {"preferences", "", "layout-booklet", Join({kPosterControls, kCreepMethod, kGutterWidth}), kBookletControls, {}},
+      {"preferences", "click 1521", "booklet-creep", kGutterWidth, kCreepMethod, {}},
+      {"preferences", "click 1505", "booklet-gutter", {}, Join({kCreepMethod, kGutterWidth}), {}},
+      {"preferences", "click 1521\nclick 1505", "booklet-plain", Join({kCreepMethod, kGutterWidth}), kBookletControls, {}},
+      // The image sheet's binding: the shifts follow the binding shift, the
+      // back shift both sides.
+      {"preferences", "cancel\nclick 1354", "binding-off", Join({{1201}, kFrontShift, kBackShift}), {}, {}},
+      {"preferences", "select 1006 1", "binding-left", kBackShift, Join({{1201}, kFrontShift}), {}},
+      {"preferences", "click 1201", "binding-both-sides", {}, Join({{1201, 1205}, kFrontShift, kBackShift}), {}},
+      {"preferences", "click 1201", "binding-one-side", kBackShift, Join({{1201}, kFrontShift}), {}},
+      // The colour sheet: a colour range follows the separate ranges, the
+      // balance's channel and levels the balance; greyscale greys what only
+      // colours have (the saturation, the ranges, the balance of cyan,
+      // magenta and yellow).
+      {"preferences", "cancel\ntab 2\nclick 1087", "ranges-off", {3530, 1098}, Join({kSaturation, {1317}}), {}},
+      {"preferences", "click 1317", "ranges-on", {}, {3530, 1098}, {}},
+      {"preferences", "click 1311\ntab 1", "balance-off", kBalance, {1227}, {}},
+      {"preferences", "click 1227", "balance-on", {}, kBalance, {}},
+      {"preferences", "cancel\nselect 1079 1\nclick 1087", "greyscale-adjustment", Join({kSaturation, {1317, 3530, 1098}}), {1094, 1103}, {}},
+      {"preferences", "tab 1\nclick 1227", "greyscale-balance", {}, {1227, 1228}, {}, "Magenta"},
+      // The colour tab's pictures show their settings: each image type its
+      // own picture, the colour adjustment's sample its levels plainly.
+      {"preferences", "cancel\nselect 1079 0\nselect 1080 0", "image-type-standard", {}, {}, {}, nullptr, 2233},
+      {"preferences", "select 1080 1", "image-type-photo", {}, {}, {}, nullptr, 2233},
+      {"preferences", "select 1080 2", "image-type-graphics", {}, {}, {}, nullptr, 2233},
+      {"preferences", "", "gradation-normal", {}, {}, {}, nullptr, 2236},
+      // The colour matching's detail shows with its own label: the matching
+      // style for perceptual matching, the matching method for saturation.
+      {"preferences", "select 1093 1", "matching-style", {}, {1084, 1224}, {}},
+      {"preferences", "select 1093 2", "matching-method", {}, {1084, 1224}, {}},
+      {"preferences", "select 1093 0", "matching-off", {}, {}, {1224}},
+      {"preferences", "select 1225 1", "gradation-fine", {}, {}, {}, nullptr, 2236},
+      {"preferences", "click 1087", "levels-plain", {}, {}, {}, nullptr, 1282},
+      {"preferences", "type 1094 100\nkey 9", "levels-bright", {}, {}, {}, nullptr, 1282, 40},
+      {"preferences", "type 1094 0\nkey 9\ntype 1103 100\nkey 9", "levels-contrast", {}, {}, {}, nullptr, 1282, 40},
+      // The binding tab's pictures show the binding edge of the front page,
+      // and of the back page only while both sides are shifted; the
+      // watermark tab's where the watermark stands.
+      {"preferences", "cancel\ntab 1\nclick 1354", "binding-picture-off", {}, {}, {1205}, nullptr, 1199},
+      {"preferences", "select 1006 1", "binding-picture-left", {}, {}, {1205}, nullptr, 1199, 1, "left"},
+      {"preferences", "select 1006 2", "binding-picture-top", {}, {}, {1205}, nullptr, 1199, 1, "top"},
+      {"preferences", "click 1201", "binding-picture-top-both", {}, {1205}, {}},
+      {"preferences", "tab 1", "watermark-centre", {}, {}, {}, nullptr, 1645, 1, "centre"},
+      {"preferences", "select 1648 1", "watermark-top-left", {}, {}, {}, nullptr, 1645, 1, "top-left"},
+      {"preferences", "select 1648 2", "watermark-top-right", {}, {}, {}, nullptr, 1645, 1, "top-right"},
+      {"preferences", "select 1648 3", "watermark-bottom-left", {}, {}, {}, nullptr, 1645, 1, "bottom-left"},
+      {"preferences", "select 1648 4", "watermark-bottom-right", {}, {}, {}, nullptr, 1645, 1, "bottom-right"},
+      // The favorites box names a changed favorite whole.
+      {"preferences", "cancel\ntab 0\nselect 1012 1", "favorite-changed", {}, {1013}, {}},
+      // The About dialog shows the maker's logo once (its header picture
+      // would show it again).
+      {"preferences", "tab 3\nclick 3312", "about-dialog", {}, {1221}, {1217}},
+      // The first tab of the printer with its stapler unit (template 3856):
+      // the layout summary and the finishing button in place of the
+      // finishing controls.
+      {"stapler", "", "stapler-basic", {}, {3858, 3859}, {1018, 1019}},
+      // The device sheet: the identification mode and details follow the
+      // identification, the log level the job log.
+      {"device", "", "identification-off", {3473, 3474, 3581}, {}, {}},
+      {"device", "click 3484", "identification-on", {}, {3473, 3474, 3581}, {}},
+      {"device", "", "job-log-off", {3482, 3483}, {}, {}},
+      {"device", "click 3470", "job-log-on", {}, {3482, 3483}, {}},
+      // The identification details: the texts follow the account choice,
+      // the login password the login text, the user's name and code fields
+      // (and their labels) the user type.
+      {"device", "click 3581", "account-typed", Join({kPromptOptions, kLoginPassword}), kAccountTexts, kUserFields},
+      {"device", "type 3531 login\nkey 9", "login-text", kPromptOptions, Join({kAccountTexts, kLoginPassword}), {}},
+      {"device", "type 3531\nkey 9", "login-empty", Join({kPromptOptions, kLoginPassword}), kAccountTexts, {}},
+      {"device", "select 1061 3", "user-other-name", {}, kUserFields, {}},
+      {"device", "select 1061 0", "user-logon-name", {}, {}, kUserFields},
+      {"device", "click 3524", "account-asked", Join({kAccountTexts, kLoginPassword}), kPromptOptions, {}},
+      {"device", "click 3521", "account-typed-again", Join({kPromptOptions, kLoginPassword}), kAccountTexts, {}},
+  };
+  return states;
+}
+
+// The steps file of one sheet's states ("stapler": the preferences of the
+// printer with its stapler unit).
+std::string StepsOf(const std::string& sheet) {
+  std::string steps = sheet == "stapler" ? "install stapler\n" : "";
+  for (const State& s : States())
+    if (sheet == s.sheet) steps += std::string(s.steps) + "\nsnap " + s.name + "\n";
+  return steps;
+}
+
+// The controls of a picture by id (a hidden control is not drawn).
+const Control* Find(const std::vector<Control>& controls, int id) {
+  for (const Control& c : controls)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+// Every flaw of a picture: texts, names and grey.
+std::vector<std::string> AllFlaws(const std::string& svg) {
+  std::vector<std::string> flaws = Flaws(svg);
+  const std::vector<Control> controls = ReadControls(svg);
+  for (const auto& more : {NamingFlaws(controls), GreyFlaws(controls)}) flaws.insert(flaws.end(), more.begin(), more.end());
+  return flaws;
+}
+
+struct SheetRun {
+  int code = -1;
+  std::string log;
+};
+
+SheetRun RunSheet(const fs::path& root, const std::string& kind, const fs::path& out, const std::string& steps) {
+  std::string command = std::string(tolv_build::BuildPath(TOLVPRINT)) + " --show-sheet " + kind + " --out " + out.string();
+  if (!steps.empty()) {
+    const fs::path file = root / (kind + "-steps.txt");
+    std::ofstream(file) << steps;
+    command += " --steps " + file.string();
+  }
+  const fs::path log = root / (kind + (steps.empty() ? "" : "-steps") + ".log");
+  SheetRun run;
+  run.code = std::system((command + " > " + log.string() + " 2>&1").c_str());
+  run.log = ReadAll(log);
+  return run;
+}
+
+// A person's steps run through tolvprint: a bad line is refused by its
+// number before anything is touched; good steps snap the window on top, a
+// message box the step before brought up, and name a step the screen could
+// not do (a grey control) by its line.
+TEST(SheetSteps, StepsAreRefusedOrRunAndSnapped) {
+  char root[] = "/tmp/sheet-steps-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "out";
+  SheetRun run = RunSheet(root, "preferences", out, "tab 1\nclick\n");
+  EXPECT_EQ(2 << 8, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 2 (click): the step is written \"click ID\"")) << run.log;
+  EXPECT_FALSE(fs::exists(out));
+  run = RunSheet(root, "preferences", out, "tab 1\nsnap layout\nclick 1352\nclick 1515\nsnap question\nsnap booklet\n"
+                                            "click 1476\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 4 (click 1515): a message box \"Printing Preferences\" came up: "
+                                            "\"Layout cannot be set to Booklet"))
+      << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 7 (click 1476): could not be done: control 1476 is disabled or hidden"))
+      << run.log;
+  const std::string layout = ReadAll(out / "layout.svg"), question = ReadAll(out / "question.svg"),
+                    booklet = ReadAll(out / "booklet.svg");
+  EXPECT_NE(std::string::npos, layout.find(">Layout</text>")) << "the layout tab";
+  EXPECT_NE(std::string::npos, question.find("data-text=\"Do you want to continue?\""));
+  EXPECT_NE(std::string::npos, question.find("data-id=\"1\" data-class=\"BUTTON\" data-state=\"enabled focus\""))
+      << "answered OK";
+  EXPECT_NE(std::string::npos, booklet.find("data-id=\"1515\" data-class=\"BUTTON\" data-state=\"enabled checked"));
+  EXPECT_NE(std::string::npos, ReadAll(out / "index.html").find("question.svg"));
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// Every picture of both sheets, every dialog in its default state and every
+// state of the table: every text whole and apart, every field and radio
+// group named, nothing usable that looks grey, and each state's controls
+// grey, usable or hidden as its choices say.
+TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
   char root[] = "/tmp/sheet-fit-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(root));
-  Labels labels;
-  for (const char* kind : {"preferences", "device"}) {
-    const fs::path out = fs::path(root) / kind;
-    const std::string command = std::string(tolv_build::BuildPath(TOLVPRINT)) + " --show-sheet " + kind +
-                                " --out " + out.string() + " > " + (fs::path(root) / "log").string() + " 2>&1";
-    ASSERT_EQ(0, std::system(command.c_str())) << ReadAll(fs::path(root) / "log");
-    size_t pictures = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(out)) {
-      if (e.path().extension() != ".svg") continue;
-      ++pictures;
-      const std::string svg = ReadAll(e.path());
-      CountLabels(ReadControls(svg), std::string(kind) + "/" + e.path().filename().string(), &labels);
-      for (const std::string& flaw : Flaws(svg))
-        ADD_FAILURE() << kind << "/" << e.path().filename().string() << ": " << flaw;
+  size_t pictures = 0;
+  for (const char* kind : {"preferences", "device", "stapler"}) {
+    const std::string sheet = std::string(kind) == "device" ? "device" : "preferences";
+    for (const bool steps : {false, true}) {
+      if (!steps && std::string(kind) == "stapler") continue;  // its dialogs are among the preferences'
+      const fs::path out = fs::path(root) / (std::string(kind) + (steps ? "-states" : ""));
+      const SheetRun run = RunSheet(root, sheet, out, steps ? StepsOf(kind) : std::string());
+      ASSERT_EQ(0, run.code) << run.log;
+      // Every step of the table could be done.
+      EXPECT_EQ(std::string::npos, run.log.find("could not be done")) << run.log;
+      EXPECT_EQ(std::string::npos, run.log.find("misuse")) << run.log;
+      for (const fs::directory_entry& e : fs::directory_iterator(out)) {
+        if (e.path().extension() != ".svg") continue;
+        ++pictures;
+        const std::string where = out.filename().string() + "/" + e.path().filename().string();
+        for (const std::string& flaw : AllFlaws(ReadAll(e.path()))) ADD_FAILURE() << where << ": " << flaw;
+      }
+      if (!steps) continue;
+      std::map<int, Image> pictured;  // each picture as the last state that names it showed it
+      for (const State& s : States()) {
+        if (std::string(kind) != s.sheet) continue;
+        const std::string file = std::string(s.name) + ".svg";
+        const std::vector<Control> controls = ReadControls(ReadAll(out / file));
+        ASSERT_FALSE(controls.empty()) << file;
+        for (int id : s.grey) {
+          const Control* c = Find(controls, id);
+          EXPECT_TRUE(c && Grey(*c)) << file << ": " << id << (c ? " is usable" : " is not shown") << ", its choice being off";
+        }
+        for (int id : s.usable) {
+          const Control* c = Find(controls, id);
+          EXPECT_TRUE(c && !Grey(*c)) << file << ": " << id << (c ? " is grey" : " is not shown") << ", its choice being on";
+        }
+        for (int id : s.hidden) EXPECT_EQ(nullptr, Find(controls, id)) << file << ": " << id << " is shown";
+        if (s.picture) {
+          const Control* c = Find(controls, s.picture);
+          ASSERT_TRUE(c && !c->image.px.empty()) << file << ": picture " << s.picture << " is not drawn";
+          EXPECT_FALSE(c->image.Uniform()) << file << ": picture " << s.picture << " is blank";
+          const auto before = pictured.find(s.picture);
+          if (before != pictured.end()) {
+            const Image& was = before->second;
+            int moved = 0;
+            if (was.width == c->image.width && was.height == c->image.height)
+              for (size_t i = 0; i < was.px.size(); ++i)
+                for (int shift : {0, 8, 16})
+                  moved = std::max(moved, std::abs(static_cast<int>((was.px[i] >> shift) & 0xFF) -
+                                                   static_cast<int>((c->image.px[i] >> shift) & 0xFF)));
+            else
+              moved = 255;
+            EXPECT_GE(moved, s.change) << file << ": picture " << s.picture << " is (nearly) the one of the state before";
+          }
+          if (s.mark) {
+            EXPECT_TRUE(MarkStands(c->image, s.mark)) << file << ": picture " << s.picture << " is not marked " << s.mark;
+          }
+          pictured[s.picture] = c->image;
+        }
+        if (s.notShown) {
+          for (const Control& c : controls)
+            for (const Text& t : c.texts) EXPECT_NE(t.text, s.notShown) << file << ": " << Name(c) << " shows it";
+        }
+      }
     }
-    EXPECT_GT(pictures, 0u) << kind;
   }
-  // Nearly every field says what it sets.
-  ASSERT_GT(labels.fields, 0u);
-  std::string unnamed;
-  for (const std::string& u : labels.unnamed) unnamed += "\n  " + u;
-  EXPECT_GE(labels.named * 100, labels.fields * 95) << labels.named << " of " << labels.fields
-                                                    << " fields are named; unnamed:" << unnamed;
+  EXPECT_GT(pictures, States().size());
   std::error_code ec;
   fs::remove_all(root, ec);
 }

@@ -488,22 +488,21 @@ TEST_F(Tolvprint, TheSheetPicturesCarryTheSheetsTitle) {
     EXPECT_NE(std::string::npos, ReadAll(run.out / "tab-01.svg").find(">" + title + "</text>")) << kind;
   }
   const fs::path preferences = RunShared({"--show-sheet", "preferences"}).out;
-  // A dialog's picture shows its own drawing, not the sheet's controls under
-  // the dialog (the About dialog's header picture lies over the options
-  // tab): beside and below its 32 x 32 bitmap, the button face.
-  const std::string about = ReadAll(preferences / "about.svg");
-  const ImagePixels header = ReadImage(about, about.find("<image ", about.find("data-id=\"1217\"")));
-  ASSERT_GT(header.width, 32);
-  ASSERT_GT(header.height, 32);
-  EXPECT_EQ(0, header.CountOutside(32, 32, kPageGrey));
-  // A picture with no bitmap for its value shows the page under it (a tab
-  // page's white) once the tab is painted, not what the tab shown before left
-  // on the screen: the colour tab's image-type picture ("Standard") lies
-  // where the basic tab's favorites box (a red icon and "Standard") was.
+  // A dialog's picture shows its own drawing on the dialog's grey, not the
+  // sheet's controls under the dialog: the finishing dialog's staple picture
+  // lies over the basic tab's white page.
+  const std::string finishing = ReadAll(preferences / "tab-01-dialog-3859.svg");
+  const ImagePixels staple = ReadImage(finishing, finishing.find("<image ", finishing.find("data-id=\"3850\"")));
+  ASSERT_GT(staple.height, 0);
+  EXPECT_EQ(staple.Pixel(0, 0), kPageGrey * 0x010101u);
+  // A transparent picture on a tab stands on the tab's white page once the
+  // tab is painted, not on what the tab shown before left on the screen: the
+  // colour tab's image-type picture lies where the basic tab's favorites box
+  // (a red icon and "Standard") was.
   const std::string colour = ReadAll(preferences / "tab-03.svg");
   const ImagePixels imageType = ReadImage(colour, colour.find("<image x=\"", colour.find("data-id=\"2233\"")));
   ASSERT_GT(imageType.height, 0);
-  EXPECT_EQ(0, imageType.CountOutside(0, 0, 255));
+  EXPECT_EQ(imageType.Pixel(0, 0), 0xFFFFFFu);
 }
 
 // Every picture the sheets show is a drawing: more than two colours, spread
@@ -551,8 +550,8 @@ TEST_F(Tolvprint, EveryPictureOfTheSheetsIsADrawingThatFillsItsControl) {
       }
     }
   }
-  const std::set<int> basic{3836, 3837, 3838, 3849, 3850, 3851, 3852, 1187}, colour{2232, 2234, 2236},
-      finishing{3850, 3851, 3772}, about{1217, 1221};
+  const std::set<int> basic{3836, 3837, 3838, 3849, 3850, 3851, 3852, 1187}, colour{2232, 2233, 2234, 2236},
+      finishing{3850, 3851, 3772}, about{1221};
   for (const auto& [file, ids] : std::map<std::string, std::set<int>>{{"preferences/tab-01.svg", basic},
                                                                        {"preferences/tab-03.svg", colour},
                                                                        {"preferences/tab-01-dialog-3859.svg", finishing},

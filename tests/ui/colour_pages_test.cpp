@@ -516,6 +516,46 @@ TEST_F(ColourSheetTest, RangesAndChannelsFollowTheirSwitches) {
   EXPECT_EQ(channels, states(balance.size()));
 }
 
+// Greyscale has no colours: the saturation (label, edit, up-down and
+// trackbar) and the colour ranges are grey while the brightness stays
+// usable, and the balance offers the black channel alone; OK hands back
+// what the core makes of the change.
+TEST_F(ColourSheetTest, GreyscaleGreysWhatOnlyColoursHave) {
+  const std::vector<int> ids{1106, 1099, 3533, 1101, 1317, 1098, 3530, 1094, 1097};
+  std::vector<bool> usable;
+  std::vector<std::u16string> channels;
+  ScriptUi({
+      ToTab(2),
+      ui::Select(1079, u"Greyscale"),
+      ui::Click(1087),
+      ui::Check([&](HWND sheet) {
+        for (int id : ids) usable.push_back(IsWindowEnabled(GetDlgItem(Page(sheet), id)) != FALSE);
+      }),
+      ToTab(kBalanceTab),
+      ui::Click(1227),
+      ui::Check([&](HWND sheet) {
+        HWND list = GetDlgItem(Page(sheet), 1228);
+        for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+          WCHAR text[64] = {};
+          SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+          channels.push_back(text);
+        }
+      }),
+      ui::Ok(),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(PromptSheet(&name, &out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(usable, (std::vector<bool>{false, false, false, false, false, false, false, true, true}));
+  EXPECT_EQ(channels, std::vector<std::u16string>{u"Black"});
+  std::vector<WCHAR> file;
+  const WCHAR* exchange = ExchangeFileOf(out, &file);
+  CoreResult core = CoreSettings(printer.handle, model, {{270, DDMTYPE_WORD, 1}, {1315, DDMTYPE_BOOL, 1}}, exchange);
+  ExpectSameDevmode(out, core);
+}
+
 // A channel the tables do not know shows channel 0's settings and colours.
 TEST_F(ColourSheetTest, AnUnknownChannelShowsChannelZero) {
   std::vector<COLORREF> row;
@@ -705,22 +745,31 @@ TEST_F(LayoutDialogTest, TheCreepGroupsShowTheMethodOnDriversThatHaveIt) {
 // Each layout is a choice a person can make, and the settings of a layout
 // are usable only while it is chosen: with "Off" neither the poster's nor
 // the booklet's; with the poster its size and overlap; with the booklet its
-// fold, saddle, creep, gutter, covers and page order
-// (with the labels of those that have one).
+// fold, saddle, creep, gutter, covers and page order (with the labels of
+// those that have one), the creep method only with the creep adjustment
+// and the gutter's width only with the gutter.
 TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
   const std::vector<int> poster{1476, 1475, 1477},
-      booklet{1507, 1517, 1518, 2984, 2983, 2986, 2985, 1521, 1505, 1509, 1510, 1506, 1496, 1497, 1520};
+      booklet{1507, 1517, 1518, 2984, 2983, 2986, 2985, 1521, 1505, 1506, 1496, 1497, 1520},
+      creep{2987, 2988}, gutter{1509, 1510, 1511, 1533};
   struct Seen {
     bool posterChoosable = false;
-    std::vector<bool> poster, booklet;
+    std::vector<bool> poster, booklet, creep, gutter;
   };
   auto look = [&](std::vector<Seen>* seen) {
     return ui::Check([&, seen](HWND dialog) {
       Seen s;
       HWND choice = GetDlgItem(dialog, 1514);
       s.posterChoosable = IsWindowVisible(choice) && IsWindowEnabled(choice);
-      for (int id : poster) s.poster.push_back(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE);
-      for (int id : booklet) s.booklet.push_back(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE);
+      auto usable = [dialog](const std::vector<int>& ids) {
+        std::vector<bool> out;
+        for (int id : ids) out.push_back(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE);
+        return out;
+      };
+      s.poster = usable(poster);
+      s.booklet = usable(booklet);
+      s.creep = usable(creep);
+      s.gutter = usable(gutter);
       seen->push_back(s);
     });
   };
@@ -734,19 +783,30 @@ TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
       look(&seen),
       ui::Click(1515),
       look(&seen),
+      ui::Click(1521),
+      look(&seen),
+      ui::Click(1505),
+      look(&seen),
       ui::Click(1513),
       look(&seen),
       ui::Cancel(),
       ui::Cancel(),
   });
   RunCancelled();
-  ASSERT_EQ(seen.size(), 4u);
-  const char* layouts[] = {"off", "poster", "booklet", "off again"};
+  ASSERT_EQ(seen.size(), 6u);
+  const struct {
+    const char* layout;
+    bool poster, booklet, creep, gutter;
+  } expected[] = {{"off", false, false, false, false},          {"poster", true, false, false, false},
+                  {"booklet", false, true, false, false},       {"creep adjusted", false, true, true, false},
+                  {"with a gutter", false, true, true, true}, {"off again", false, false, false, false}};
   for (size_t i = 0; i < seen.size(); ++i) {
-    SCOPED_TRACE(layouts[i]);
+    SCOPED_TRACE(expected[i].layout);
     EXPECT_TRUE(seen[i].posterChoosable);
-    EXPECT_EQ(seen[i].poster, std::vector<bool>(poster.size(), i == 1));
-    EXPECT_EQ(seen[i].booklet, std::vector<bool>(booklet.size(), i == 2));
+    EXPECT_EQ(seen[i].poster, std::vector<bool>(poster.size(), expected[i].poster));
+    EXPECT_EQ(seen[i].booklet, std::vector<bool>(booklet.size(), expected[i].booklet));
+    EXPECT_EQ(seen[i].creep, std::vector<bool>(creep.size(), expected[i].creep));
+    EXPECT_EQ(seen[i].gutter, std::vector<bool>(gutter.size(), expected[i].gutter));
   }
 }
 

@@ -528,7 +528,7 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
 TEST_F(FavoritesSession, TheDialogsArePictured) {
   std::vector<tolv_show_sheet::TabPicture> pictures;
   std::string error;
-  ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error, true, true)) << error;
+  ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
   const struct {
     const char* file;
     const char* title;
@@ -536,7 +536,7 @@ TEST_F(FavoritesSession, TheDialogsArePictured) {
   } expected[] = {
       {"tab-01-dialog-1355.svg", "Save Favorite", {1698, 1700, 1092, 1091}},
       {"tab-01-dialog-1356.svg", "Manage Favorites", {1707, 1710, 1709, 1708, 1705, 1702, 1715, 1716, 1759}},
-      {"tab-01-dialog-3833.svg", "Delayed Print", {1555, 3371, 3372, 3374, 3375, 1553, 1552}},
+      {"tab-01-dialog-3833-1.svg", "Delayed Print", {1555, 3371, 3372, 3374, 3375, 1553, 1552}},
   };
   for (const auto& e : expected) {
     const tolv_show_sheet::TabPicture* found = nullptr;

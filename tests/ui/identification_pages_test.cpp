@@ -238,6 +238,60 @@ TEST_F(IdentificationTest, TheModeTheLogLevelAndTheDetailsFollowTheirChoices) {
                                                   {5164, DDMTYPE_BYTE, 0, nullptr}}));
 }
 
+// The details dialog: the login password follows its login text, greyed
+// with its label while the text is empty (and its stored value emptied,
+// as the second field's rule asks), usable once a text is typed; a type
+// with no name or code field shows neither field nor label, also after
+// another type showed them.
+TEST_F(IdentificationTest, ThePasswordFollowsTheLoginTextAndNoLabelStaysWithoutItsField) {
+  Store({{5203, DDMTYPE_BOOL, 1, nullptr}, {5181, DDMTYPE_STRING, 0, TEXT("secret")}});
+  const auto before = Stored();
+  struct Seen {
+    bool password, passwordLabel, nameLabel, codeLabel;
+    bool operator==(const Seen& o) const {
+      return password == o.password && passwordLabel == o.passwordLabel && nameLabel == o.nameLabel &&
+             codeLabel == o.codeLabel;
+    }
+  };
+  std::vector<Seen> seen;
+  auto look = ui::Check([&](HWND dialog) {
+    seen.push_back({IsWindowEnabled(GetDlgItem(dialog, 3532)) != FALSE, IsWindowEnabled(GetDlgItem(dialog, 3530)) != FALSE,
+                    IsWindowVisible(GetDlgItem(dialog, 1299)) != FALSE, IsWindowVisible(GetDlgItem(dialog, 1300)) != FALSE});
+  });
+  ScriptUi({
+      ui::Click(kDetails),
+      look,
+      ui::Type(3531, u"login"),
+      ui::Tab(),
+      look,
+      ui::Type(3531, u"\b"),
+      ui::Tab(),
+      look,
+      ui::Select(kSelector, u"Other Name"),
+      look,
+      ui::Select(kSelector, u"Logon Name"),
+      look,
+      ui::Click(3534),
+      ui::Ok(),
+  });
+  ASSERT_TRUE(Properties());
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0], (Seen{false, false, false, false})) << "opened with no login text";
+  EXPECT_EQ(seen[1], (Seen{true, true, false, false})) << "a login text typed";
+  EXPECT_EQ(seen[2], (Seen{false, false, false, false})) << "the login text emptied";
+  EXPECT_EQ(seen[3], (Seen{false, false, true, true})) << "another name";
+  EXPECT_EQ(seen[4], (Seen{false, false, false, false})) << "the logon name again";
+  EXPECT_EQ(StoredText(5181), u"");
+  EXPECT_EQ(StoredText(5179), u"");
+  ExpectSameDevice(*Stored(), *Expected(*before, {{5181, DDMTYPE_STRING, 0, TEXT("")},
+                                                  {5179, DDMTYPE_STRING, 0, TEXT("login")},
+                                                  {5179, DDMTYPE_STRING, 0, TEXT("")},
+                                                  {5127, DDMTYPE_WORD, 7, nullptr},
+                                                  {5127, DDMTYPE_WORD, 0, nullptr}}));
+}
+
 // Page 5 (without the extended scheme): the type chooses the name field's
 // setting; with feature 0x1000000 the logged-on user's name is shown read-only,
 // "UnknownUser" when it has characters the field does not take.

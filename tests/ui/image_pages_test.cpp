@@ -743,8 +743,9 @@ void WriteGoodProfile(const WCHAR* path) {
 }
 
 // The binding tab's shifts and "Shift Both Sides" (with their range
-// labels) are usable only while a binding shift is chosen; choosing one and
-// going back to "Off" leaves the DEVMODE the core's.
+// labels) are usable only while a binding shift is chosen, and the back
+// shift only while both sides are shifted; choosing them and going back to
+// "Off" leaves the DEVMODE the core's.
 TEST_F(ImageSheetSession, TheShiftsFollowTheBindingShift) {
   const std::vector<int> shifts{1201, 1204, 1029, 1202, 1010, 1206, 1203};
   std::vector<std::vector<bool>> seen;
@@ -755,12 +756,13 @@ TEST_F(ImageSheetSession, TheShiftsFollowTheBindingShift) {
   });
   std::vector<BYTE> out;
   ASSERT_EQ(Run({ToTab(kLayoutTab), ui::Click(kImageSheetButton), look, ui::Select(1006, u"Left"), look,
-                 ui::Select(1006, u"Off"), look, ui::Ok(), ui::Ok()},
+                 ui::Click(1201), look, ui::Click(1201), look, ui::Select(1006, u"Off"), look, ui::Ok(), ui::Ok()},
                 &out),
             IDOK);
-  const std::vector<bool> grey(shifts.size(), false), usable(shifts.size(), true);
-  EXPECT_EQ(seen, (std::vector<std::vector<bool>>{grey, usable, grey}));
-  ExpectCore(out, {{267, DDMTYPE_WORD, 1}, {267, DDMTYPE_WORD, 0}});
+  const std::vector<bool> grey(shifts.size(), false), usable(shifts.size(), true),
+      front{true, true, true, true, false, false, false};
+  EXPECT_EQ(seen, (std::vector<std::vector<bool>>{grey, front, usable, front, grey}));
+  ExpectCore(out, {{267, DDMTYPE_WORD, 1}, {1283, DDMTYPE_BOOL, 1}, {1283, DDMTYPE_BOOL, 0}, {267, DDMTYPE_WORD, 0}});
 }
 
 // The colour and image settings of one sitting: the colour sheet from the

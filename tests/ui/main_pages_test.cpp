@@ -3,6 +3,7 @@
 // rules of the copies edit and the logo, and sessions a person goes through
 // on each variant of the first tab (finisher kinds 1, 2 and 3), with what the
 // sheet hands back compared byte for byte with the settings core's.
+#include <cstring>
 #include <commctrl.h>
 #include <prsht.h>
 
@@ -256,6 +257,50 @@ TEST_F(MainPagesSession, TheStaplerVariantOpensThePaperAndFinishingDialogs) {
   ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {320, DDMTYPE_WORD, 9}, {8, DDMTYPE_SHORT, 11}});
 }
 
+// Two pages a sheet take staple and punch off: the person is told which
+// settings changed, named with their new values, and told nothing when both
+// were off already (no message that lists nothing). The page order, with
+// its label, is usable only with more than one page a sheet.
+TEST_F(MainPagesSession, TheAutomaticChangesAreNamedOnlyWhenSomethingChanged) {
+  InstallFinisher(1);
+  struct Case {
+    const char* staple;  // "" leaves it off
+    std::u16string told;
+  } cases[] = {{"", u""}, {"Top Left", u"The following settings were changed automatically:\r\n\r\nStaple: Off\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("staple: ") + c.staple);
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    std::vector<winsys::sim::UiStep> steps;
+    if (c.staple[0]) steps.push_back(ui::Select(1018, std::u16string(c.staple, c.staple + std::strlen(c.staple))));
+    std::vector<bool> order;
+    auto look = ui::Check([&](HWND sheet) {
+      for (int id : {1107, 1176}) order.push_back(IsWindowEnabled(GetDlgItem(Page(sheet), id)) != FALSE);
+    });
+    steps.push_back(ToTab(1));
+    steps.push_back(look);
+    steps.push_back(ui::Select(1351, u"2"));
+    steps.push_back(look);
+    steps.push_back(ui::Ok());
+    if (!c.told.empty()) winsys::sim::ScriptMessageBoxes({IDOK});
+    ScriptUi(steps);
+    std::vector<BYTE> out;
+    ASSERT_EQ(Prompt(&out), IDOK);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    const std::vector<winsys::sim::MessageBoxCall> log = winsys::sim::MessageBoxLog();
+    EXPECT_EQ(order, (std::vector<bool>{false, false, true, true}));
+    ASSERT_EQ(log.size() - boxes, c.told.empty() ? 0u : 1u);
+    if (!c.told.empty()) {
+      EXPECT_EQ(log.back().text, c.told);
+    }
+    std::vector<Change> changes;
+    if (c.staple[0]) changes.push_back({320, DDMTYPE_WORD, 1});
+    changes.push_back({295, DDMTYPE_WORD, 2});
+    changes.push_back({320, DDMTYPE_WORD, 0});
+    changes.push_back({341, DDMTYPE_WORD, 0});
+    ExpectCore(out, changes);
+  }
+}
+
 // The collate box shows the setting as it will print, on the first tab and
 // in the finishing dialog: the sample printer collates by default. Cleared
 // by a click, the job prints uncollated.
@@ -479,6 +524,43 @@ TEST_F(MainPagesSession, TheSourceButtonsAskBeforeTheySetTheSource) {
   EXPECT_EQ(boxes[0].text, u"The paper source \"Paper Tray\" will be set to \"Bypass\". Do you want to continue?");
   EXPECT_EQ(Short(out, 265), 4);
   ExpectCore(out, {{12, DDMTYPE_SHORT, 123}, {265, DDMTYPE_WORD, 4}});
+}
+
+// The dialogs the source buttons open hold what they are for: the bypass
+// tray's paper, media type and feed direction (its picture beside it), and
+// the media type automatic tray selection looks for. Their changes come back
+// with OK through the paper dialog.
+TEST_F(MainPagesSession, TheSourceDialogsSetTheirTraysSettings) {
+  std::vector<std::vector<int>> shown;
+  auto look = [&](std::vector<int> ids) {
+    return ui::Check([&shown, ids](HWND dialog) {
+      std::vector<int> usable;
+      for (int id : ids)
+        if (IsWindowVisible(GetDlgItem(dialog, id)) && IsWindowEnabled(GetDlgItem(dialog, id))) usable.push_back(id);
+      shown.push_back(usable);
+    });
+  };
+  ScriptUi({
+      ui::Click(3855),
+      ui::Click(2832),  // answered Yes: the source is the bypass
+      look({1006, 1816, 3464, 3462, 3465}),
+      ui::Select(3464, u"Thick"),
+      ui::Select(3462, u"Short Edge First"),
+      ui::Click(1092),
+      ui::Click(1008),
+      look({1006, 3492}),
+      ui::Select(3492, u"Recycled"),
+      ui::Click(1092),
+      ui::Click(1092),
+      ui::Ok(),
+  });
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1006, 1816, 3464, 3462, 3465}, {1006, 3492}}));
+  ExpectCore(out, {{265, DDMTYPE_WORD, 4}, {388, DDMTYPE_WORD, 1}, {438, DDMTYPE_BYTE, 2}, {453, DDMTYPE_WORD, 1}});
 }
 
 }  // namespace

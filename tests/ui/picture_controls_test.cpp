@@ -608,7 +608,8 @@ TEST_F(Entries, TheStandardDrawingShowsTheEntrysIcon) {
   DRAWITEMSTRUCT d = Draw(32);
   d.hwndItem = Item(100);
   ASSERT_EQ(1, ctl_DrawListEntry(nullptr, nullptr, &icons, &d, 0));
-  EXPECT_EQ(resource_bitmaps::IconPixel(icon, 0, 0), GetPixel(memory, 0, 0));
+  EXPECT_NE(resource_bitmaps::IconPixel(icon, 3, 10), GetSysColor(COLOR_WINDOW)) << "a drawn pixel of the icon";
+  EXPECT_EQ(resource_bitmaps::IconPixel(icon, 3, 10), GetPixel(memory, 3, 10));
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), GetPixel(memory, 31, 0)) << "the icon's transparent margin";
   DestroyIcon(icon);
 }

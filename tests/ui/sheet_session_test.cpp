@@ -478,18 +478,35 @@ TEST_F(SheetSessionTest, TheFirstTabsPictureShowsTheFixtureControls) {
   std::vector<tolv_show_sheet::TabPicture> pictures;
   std::string error;
   ASSERT_TRUE(tolv_show_sheet::CaptureSheet(printer, false, &pictures, &error)) << error;
-  // Four tabs, the layout dialog and the image sheet's three tabs of the
-  // second (the sample model has no poster tab), the colour sheet's three
-  // tabs of the third and the About dialog of the last.
-  ASSERT_EQ(pictures.size(), 12u);
-  EXPECT_EQ(pictures[4].file, "tab-02-dialog-1352.svg");
-  EXPECT_EQ(pictures[4].openedFrom, "tab-02.svg");
-  EXPECT_EQ(pictures[7].file, "tab-02-dialog-13543.svg");
-  EXPECT_EQ(pictures[7].title, "Image Settings: Margins");
-  EXPECT_EQ(pictures[8].file, "tab-03-dialog-10871.svg");
-  EXPECT_EQ(pictures[8].openedFrom, "tab-03.svg");
-  EXPECT_EQ(pictures[11].file, "about.svg");
-  EXPECT_EQ(pictures[11].title, "About");
+  // Four tabs, then every dialog their buttons open, each once: the
+  // fixture's first tab opens the colour sheet (so the colour tab's button
+  // opens no new one) and the notice wizard; the layout dialog and the image
+  // sheet's three tabs of the second (the sample model has no poster tab),
+  // the fonts dialog and the About dialog of the last.
+  ASSERT_EQ(pictures.size(), 16u);
+  auto find = [&](const std::string& file) -> const tolv_show_sheet::TabPicture* {
+    for (const auto& p : pictures)
+      if (p.file == file) return &p;
+    return nullptr;
+  };
+  const struct {
+    const char* file;
+    const char* title;
+    const char* from;
+  } dialogs[] = {
+      {"tab-01-dialog-13551.svg", "Colour Settings: Colour Adjustment", "tab-01.svg"},
+      {"tab-02-dialog-1352.svg", "Poster and Booklet", "tab-02.svg"},
+      {"tab-02-dialog-13543.svg", "Image Settings: Margins", "tab-02.svg"},
+      {"tab-04-dialog-3311.svg", "Fonts", "tab-04.svg"},
+      {"about.svg", "About", "tab-04.svg"},
+  };
+  for (const auto& e : dialogs) {
+    const tolv_show_sheet::TabPicture* p = find(e.file);
+    ASSERT_NE(p, nullptr) << e.file;
+    EXPECT_EQ(p->title, e.title);
+    EXPECT_EQ(p->openedFrom, e.from);
+  }
+  EXPECT_EQ(find("tab-03-dialog-10871.svg"), nullptr) << "the colour sheet is drawn once";
   EXPECT_EQ(pictures[0].file, "tab-01.svg");
   EXPECT_EQ(pictures[0].title, "Basic");
   const std::string& svg = pictures[0].svg;
@@ -644,7 +661,7 @@ TEST_F(SheetSessionTest, AFullSessionOfEveryGenericControl) {
   ClosePrinter(app);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
-  EXPECT_EQ(dialogTitle, u"Finishing");
+  EXPECT_EQ(dialogTitle, u"Binding");
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find(u"Layout"), std::u16string::npos) << "the defaults would change the layout";

@@ -86,10 +86,10 @@ TEST_F(ContextPage, SummaryTextOfPaperOutputAndScale) {
   SetWorking(263, 250);
   EXPECT_EQ(u"A4, 250%", Summary());
   SetWorking(295, 2);
-  EXPECT_EQ(u"A4, Layout", Summary()) << "pages per sheet: the layout part instead of the scale";
+  EXPECT_EQ(u"A4, Scaled to Fit", Summary()) << "pages per sheet: scaled to the layout instead of a scale";
   SetWorking(295, 1);
   SetWorking(321, 2);
-  EXPECT_EQ(u"A4, Layout", Summary());
+  EXPECT_EQ(u"A4, Scaled to Fit", Summary());
   SetWorking(321, 0);
   SetWorking(1281, 0);
   SetWorking(1863, 2970);

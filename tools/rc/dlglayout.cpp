@@ -5,8 +5,9 @@
 //   tolvdlglayout listing.lst out.rc
 //
 // Listing lines: "TEMPLATE caption \"TEXT\"", "TEMPLATE dialog [ok | own OK
-// CANCEL]" (a modal dialog: popup style and OK and Cancel buttons, OK alone,
-// or buttons of its own in their places), "TEMPLATE columns N" (a fixed number
+// CANCEL] [help ID]" (a modal dialog: popup style and OK and Cancel buttons,
+// OK alone, or buttons of its own in their places, and the Help button ID
+// beside them), "TEMPLATE columns N" (a fixed number
 // of columns), "TEMPLATE size W H", "TEMPLATE end" (closes the group above), or "TEMPLATE ID KIND [also TEMPLATE...]", where a
 // quoted text after the kind is the control's own text (a button's or a radio
 // button's caption), and "at X Y W H" after the text places the control
@@ -56,6 +57,7 @@ struct Template {
   bool dialog = false;
   bool okOnly = false;  // a dialog closed by OK alone
   int ok = 1092, cancel = 1091;  // the buttons that close the dialog
+  int help = 0;                  // a Help button beside them (0: none)
   int columns = 0;               // 0: two or three as the controls need
   int width = 0, height = 0;     // 0: the usual size of a page or dialog
   std::vector<Control> controls;
@@ -296,6 +298,7 @@ int NeededWidth(const Placed& p) {
   if (Is(p.control, "group")) extra = 6 + 2 + 4 + 1;
   if (Is(p.control, "button")) extra = 10;
   if (p.control.kind.find("combo") != std::string::npos) extra = 3 + 16;
+  if (Is(p.control, "ownercombo")) extra += 20;  // the entry's icon before its text
   if (Is(p.control, "edit")) extra = 3 + 3;
   return static_cast<int>(std::ceil((picture_font::Width(text.data(), text.size()) + extra) / kPixelsPerUnit));
 }
@@ -332,7 +335,7 @@ bool Fill(const std::vector<Block>& blocks, int columns, int columnWidth, int he
 std::vector<Placed> Layout(const Template& t, int* width, int* height) {
   // The buttons of the bottom row are placed apart from the columns.
   const auto bottom = [&t](const Control& c) {
-    return c.id == kDefaultsButton || (t.dialog && (c.id == t.ok || c.id == t.cancel));
+    return c.id == kDefaultsButton || (t.dialog && (c.id == t.ok || c.id == t.cancel || (t.help && c.id == t.help)));
   };
   std::vector<Control> flow;
   std::copy_if(t.controls.begin(), t.controls.end(), std::back_inserter(flow),
@@ -384,8 +387,11 @@ std::vector<Placed> Layout(const Template& t, int* width, int* height) {
   for (const Control& c : t.controls)
     if (c.fixed) out.push_back({c, FindKind(c.kind), c.x, c.y, c.cx, c.cy});
   if (t.dialog) {
-    place(t.ok, t.okOnly ? *width - kMargin - 50 : *width - kMargin - 2 * 50 - 4);
-    if (!t.okOnly) place(t.cancel, *width - kMargin - 50);
+    // OK, Cancel and Help in that order, the last at the right edge.
+    const int helpRoom = t.help ? 50 + 4 : 0;
+    place(t.ok, (t.okOnly ? *width - kMargin - 50 : *width - kMargin - 2 * 50 - 4) - helpRoom);
+    if (!t.okOnly) place(t.cancel, *width - kMargin - 50 - helpRoom);
+    if (t.help) place(t.help, *width - kMargin - 50);
   }
   return out;
 }
@@ -428,6 +434,8 @@ bool Read(const char* path, std::map<int, Template>* templates) {
       if (words >> which) {
         t.okOnly = which == "ok";
         if (which == "own" && !(words >> t.ok >> t.cancel)) return Fail(where, "'own' needs its OK and Cancel ids");
+        if (which != "help" && !(words >> which)) which.clear();
+        if (which == "help" && !(words >> t.help)) return Fail(where, "'help' needs the Help button's id");
       }
       continue;
     }

@@ -48,7 +48,7 @@ std::string HelpPointer() {
 }
 
 bool TakesAnyText(const char* option) {
-  for (const char* valued : {"--out", "--document", "--stamp"})
+  for (const char* valued : {"--out", "--document", "--stamp", "--steps"})
     if (std::strcmp(option, valued) == 0) return true;
   return false;
 }

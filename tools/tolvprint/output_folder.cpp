@@ -353,16 +353,28 @@ bool MoveNew(int from, int to, const std::string& name, bool flags) {
 
 }  // namespace
 
+bool IsSnapFile(const std::string& name) {
+  constexpr size_t kLongest = 64;
+  if (name.size() < 5 || name.size() > kLongest + 4 || name.compare(name.size() - 4, 4, ".svg") != 0) return false;
+  const std::string stem = name.substr(0, name.size() - 4);
+  if (stem.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") != std::string::npos)
+    return false;
+  return stem.compare(0, 4, "tab-") != 0 && stem.compare(0, 5, "side-") != 0 && stem != "about" && stem != "index";
+}
+
 bool IsRunFile(const std::string& name) {
   for (const char* fixed : {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "defaults.txt", "index.html", "about.svg"})
     if (name == fixed) return true;
-  // A dialog a tab opens ("tab-NN-dialog-ID.svg", ID the button's).
+  // A dialog a tab opens ("tab-NN-dialog-ID.svg", ID the button's), or one
+  // a dialog opens ("tab-NN-dialog-ID-ID2.svg").
   const size_t dialog = name.find("-dialog-");
   if (dialog == 6 && name.compare(0, 4, "tab-") == 0 && name.size() > 18 &&
       name.compare(name.size() - 4, 4, ".svg") == 0 &&
       name.find_first_not_of("0123456789", 4) == dialog &&
-      name.find_first_not_of("0123456789", dialog + 8) == name.size() - 4)
+      name.find_first_not_of("0123456789-", dialog + 8) == name.size() - 4 && name.find("--") == std::string::npos &&
+      name[dialog + 8] != '-' && name[name.size() - 5] != '-')
     return true;
+  if (IsSnapFile(name)) return true;
   // A sheet side ("side-NNN.svg") or a tab of a property sheet ("tab-NN.svg").
   for (const char* prefix : {"side-", "tab-"}) {
     const size_t n = std::char_traits<char>::length(prefix);
@@ -545,7 +557,7 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
     // run knows its pictures.
     for (const Entry& e : entries)
       if (!owned.count(e.name) && (e.name == kWindows || (IsRunFile(e.name) && e.name.compare(0, 5, "side-") != 0 &&
-                                                          e.name.compare(0, 4, "tab-") != 0))) {
+                                                          e.name.compare(0, 4, "tab-") != 0 && !IsSnapFile(e.name)))) {
         *error = InTheWay(wanted / e.name, e.st.st_mode, changed.count(e.name) != 0);
         return Opened::kFailed;
       }

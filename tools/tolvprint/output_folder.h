@@ -103,8 +103,14 @@ class OutputFolder {
 // Whether `name` is a file a run writes into its folder: job.prn,
 // job-header.pjl, summary.txt, settings.txt, defaults.txt, index.html, a sheet picture
 // ("side-" three or more digits ".svg") or a tab picture ("tab-" two or more
-// digits ".svg").
+// digits ".svg"), a dialog's picture ("tab-NN-dialog-" digits, groups of
+// digits joined by "-", ".svg") or a picture a person's steps snapped
+// (IsSnapFile).
 bool IsRunFile(const std::string& name);
+// Whether `name` is a picture a person's steps snap: "NAME.svg", NAME of 1
+// to 64 letters, digits, '-' and '_', none of the names the run's other
+// pictures take (starting with "tab-" or "side-", "about", "index").
+bool IsSnapFile(const std::string& name);
 
 // The entries of a run's list (its bytes), or false with why it is not one.
 bool ParseRunList(const std::string& bytes, OutputFolder::Listing* listed, std::string* why);

@@ -1,17 +1,15 @@
-// tolvprint --show-sheet: the sheets of the sample printer as pictures. Each
-// tab is drawn from its windows: every visible control at its place with its
-// class's look (frames and group boxes, check and radio states, the selected
-// list entry, edit texts), disabled controls grey, the focus dotted, the tab
-// names across the top and the sheet's buttons at the bottom. Picture statics
-// and owner-drawn lists carry their own pixels, copied from the screen as
-// the page drew them. Each control is a group carrying its id, class and
-// state, so a picture can be read back.
+// tolvprint --show-sheet: the sheets of the sample printer as pictures:
+// every tab, and every dialog a tab's buttons open, with the dialogs those
+// open, each once; or, with --steps, the pictures a person's steps snap.
 #include "tools/tolvprint/show_sheet.h"
 
 #include "tools/tolvprint/command_name.h"
 #include "tools/tolvprint/output_folder.h"
+#include "tools/tolvprint/sheet_drawing.h"
+#include "tools/tolvprint/sheet_steps.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <prsht.h>
 #include <winddiui.h>
 #include <winspool.h>
@@ -19,619 +17,211 @@
 
 #include "core/device_buffer_load.h"
 #include "core/item_engine.h"
-#include "core/scrambler.h"
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
-#include "tools/rc/picture_font.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <vector>
-#include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <vector>
 
 namespace tolv_show_sheet {
 
 namespace {
 
-std::string Utf8(const std::u16string& text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
+constexpr UINT kPreferencesTitle = 751;  // the resource file's "Printing Preferences"
+constexpr int kJobTypeCombo = 1699, kJobTypeDetails = 3833, kAboutButton = 3312;
 
-// Text for XML: the five special characters escaped, tabs and line breaks as
-// blanks, other control characters dropped.
-std::string Xml(const std::u16string& text) {
-  std::string out;
-  for (char c : Utf8(text)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\t':
-      case '\n':
-        out += ' ';  // a column or line break reads as a blank
-        break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-  }
-  return out;
-}
-
-std::u16string WindowText(HWND h) {
-  WCHAR text[512] = {};
-  GetWindowTextW(h, text, 512);
-  std::u16string out;
-  for (const WCHAR* p = text; *p; ++p)
-    if (*p != '&') out += static_cast<char16_t>(*p);  // the accelerator mark is not drawn
-  return out;
-}
-
-std::u16string ClassOf(HWND h) {
-  WCHAR name[64] = {};
-  GetClassNameW(h, name, 64);
-  std::u16string out;
-  for (const WCHAR* p = name; *p; ++p) out += static_cast<char16_t>(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
-  return out;
-}
-
-std::u16string ListText(HWND h, UINT getText, LRESULT index) {
-  WCHAR text[256] = {};
-  if (index < 0 || SendMessageW(h, getText, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text)) < 0) return u"";
-  return text;
-}
-
-struct Canvas {
-  std::ostringstream svg;
-  HWND origin;  // coordinates are this window's client coordinates
-  // What lies behind the controls: a tab page is white, a dialog grey.
-  const char* ground = "#f0f0f0";
-
-  RECT Place(HWND h) const {
-    RECT r;
-    GetWindowRect(h, &r);
-    MapWindowPoints(nullptr, origin, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-  }
-  void Rect(const RECT& r, const char* fill, const char* stroke, const char* extra = "") {
-    svg << "<rect x=\"" << r.left << "\" y=\"" << r.top << "\" width=\"" << (r.right - r.left) << "\" height=\""
-        << (r.bottom - r.top) << "\" fill=\"" << fill << "\" stroke=\"" << stroke << "\"" << extra << "/>\n";
-  }
-  void Text(int x, int y, const std::u16string& text, const char* colour, const char* anchor = "start") {
-    if (text.empty()) return;
-    svg << "<text x=\"" << x << "\" y=\"" << y << "\" fill=\"" << colour << "\" text-anchor=\"" << anchor
-        << "\">" << Xml(text) << "</text>\n";
-  }
+// The buttons that stay grey until a person ticks a box: the identification
+// details need user identification on.
+struct Enabler {
+  int button, box;
 };
+constexpr Enabler kEnablers[] = {{3581, 3484}};
 
-bool Shown(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
-
-// How wide a text is drawn in the pictures' face.
-double TextWidth(const std::u16string& text) { return picture_font::Width(text.data(), text.size()); }
-
-// A list entry's columns, split at its tabs.
-std::vector<std::u16string> Columns(const std::u16string& entry) {
-  std::vector<std::u16string> cells;
-  size_t from = 0;
-  for (size_t tab; (tab = entry.find(u'\t', from)) != std::u16string::npos; from = tab + 1)
-    cells.push_back(entry.substr(from, tab - from));
-  cells.push_back(entry.substr(from));
-  return cells;
-}
-
-std::u16string TabName(HWND tab, int index) {
-  WCHAR name[128] = {};
-  TCITEMW item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = name;
-  item.cchTextMax = 128;
-  SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-  std::u16string text;
-  for (const WCHAR* p = name; *p; ++p) text += static_cast<char16_t>(*p);
-  return text;
-}
-
-// The client area of a control as the screen shows it, as a BMP data
-// address for an SVG image; "" when it cannot be read.
-std::string ClientPixels(HWND h, int maxRows = 0) {
-  RECT client{};
-  GetClientRect(h, &client);
-  const int w = client.right, rows = maxRows > 0 ? std::min<int>(maxRows, client.bottom) : client.bottom;
-  if (w <= 0 || rows <= 0) return "";
-  // The control paints itself now, so that what the picture reads is its
-  // own drawing: the simulated screen does not keep the windows below a
-  // dialog (the sheet that opened it) from painting over it.
-  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  const int stride = (w * 3 + 3) & ~3;
-  std::vector<BYTE> file(54 + static_cast<size_t>(stride) * rows, 0);
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, rows, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  HDC screen = GetDC(h);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP copy = CreateCompatibleBitmap(screen, w, rows);
-  HGDIOBJ old = SelectObject(memory, copy);
-  bool ok = BitBlt(memory, 0, 0, w, rows, screen, 0, 0, SRCCOPY) != FALSE;
-  SelectObject(memory, old);
-  ok = ok && GetDIBits(memory, copy, 0, static_cast<UINT>(rows), file.data() + 54, &info, DIB_RGB_COLORS) == rows;
-  DeleteObject(copy);
-  DeleteDC(memory);
-  ReleaseDC(h, screen);
-  if (!ok) return "";
-  auto put32 = [&file](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<BYTE>(v >> (8 * i));
-  };
-  file[0] = 'B', file[1] = 'M';
-  put32(2, static_cast<uint32_t>(file.size()));
-  put32(10, 54);
-  std::memcpy(file.data() + 14, &info.bmiHeader, sizeof info.bmiHeader);
-  std::string text(((file.size() + 2) / 3) * 4 + 1, '\0');
-  int written = 0;
-  if (scr_Base64Encode(file.data(), static_cast<int>(file.size()), &text[0], &written,
-                       static_cast<int>(text.size())) != SCR_OK)
-    return "";
-  text.resize(static_cast<size_t>(written));
-  return "data:image/bmp;base64," + text;
-}
-
-// Whether a control draws its own pixels: picture statics and owner-drawn lists.
-bool DrawsItsOwnPixels(const std::u16string& cls, DWORD style) {
-  if (cls == u"STATIC") {
-    const DWORD kind = style & 0x1F;
-    return kind == SS_ICON || kind == SS_BITMAP || kind == SS_OWNERDRAW || kind == SS_ENHMETAFILE;
-  }
-  if (cls == u"LISTBOX") return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
-  if (cls == u"COMBOBOX") return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
-  return false;
-}
-
-// The control's own pixels at its client area's place (at most `maxRows`
-// of them, 0 for all). false when they cannot be read.
-bool DrawPixels(Canvas& c, HWND h, int maxRows = 0) {
-  const std::string data = ClientPixels(h, maxRows);
-  if (data.empty()) return false;
-  POINT at{0, 0};
-  ClientToScreen(h, &at);
-  ScreenToClient(c.origin, &at);
-  RECT client{};
-  GetClientRect(h, &client);
-  const LONG rows = maxRows > 0 ? std::min<LONG>(maxRows, client.bottom) : client.bottom;
-  c.svg << "<image x=\"" << at.x << "\" y=\"" << at.y << "\" width=\"" << client.right << "\" height=\"" << rows
-        << "\" href=\"" << data << "\"/>\n";
-  return true;
-}
-
-// One control: its look by class and style, in a group that names it.
-void DrawControl(Canvas& c, HWND h) {
-  const std::u16string cls = ClassOf(h);
-  const DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
-  const bool enabled = IsWindowEnabled(h) != 0;
-  const char* ink = enabled ? "#000000" : "#a0a0a0";
-  const char* face = enabled ? "#ffffff" : "#f0f0f0";
-  const RECT r = c.Place(h);
-  const int midY = (r.top + r.bottom) / 2 + 4;
-  std::u16string text = WindowText(h);
-  std::string state = enabled ? "enabled" : "disabled";
-  c.svg << "<g class=\"control\" data-id=\"" << GetDlgCtrlID(h) << "\" data-class=\"" << Xml(cls) << "\"";
-  Canvas inner{std::ostringstream(), c.origin, c.ground};
-  if (cls == u"BUTTON") {
-    const DWORD kind = style & 0x0F;
-    if (kind == BS_GROUPBOX) {
-      // The frame, broken where its caption stands on it.
-      inner.Rect({r.left, r.top + 6, r.right, r.bottom}, "none", "#808080");
-      if (!text.empty()) {
-        // The frame is broken as wide as the caption is drawn, on what lies behind it.
-        const int captionRight = std::min<int>(static_cast<int>(r.right) - 2,
-                                               r.left + 8 + static_cast<int>(TextWidth(text)) + 2);
-        inner.Rect({r.left + 4, r.top, captionRight, r.top + 12}, c.ground, "none");
-      }
-      inner.Text(r.left + 6, r.top + 10, text, ink);
-    } else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE) {
-      const bool checked = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
-      state += checked ? " checked" : "";
-      inner.Rect({r.left, midY - 10, r.left + 12, midY + 2}, face, ink);
-      if (checked)
-        inner.svg << "<path d=\"M" << r.left + 2 << " " << midY - 4 << " l3 4 l5 -8\" stroke=\"" << ink
-                  << "\" fill=\"none\" stroke-width=\"2\"/>\n";
-      inner.Text(r.left + 16, midY, text, ink);
-    } else if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
-      const bool checked = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
-      state += checked ? " checked" : "";
-      inner.svg << "<circle cx=\"" << r.left + 6 << "\" cy=\"" << midY - 4 << "\" r=\"6\" fill=\"" << face
-                << "\" stroke=\"" << ink << "\"/>\n";
-      if (checked)
-        inner.svg << "<circle cx=\"" << r.left + 6 << "\" cy=\"" << midY - 4 << "\" r=\"3\" fill=\"" << ink << "\"/>\n";
-      inner.Text(r.left + 16, midY, text, ink);
-    } else {
-      const bool isDefault = kind == BS_DEFPUSHBUTTON;
-      inner.Rect(r, enabled ? "#e8e8e8" : "#f0f0f0", ink, isDefault ? " stroke-width=\"2\" rx=\"3\"" : " rx=\"3\"");
-      inner.Text((r.left + r.right) / 2, midY, text, ink, "middle");
-    }
-  } else if (cls == u"EDIT") {
-    // A read-only edit shows its text on the face of a disabled one, as
-    // the up-down beside it (disabled with it) does.
-    const bool readOnly = enabled && (style & ES_READONLY) != 0;
-    if (readOnly) state += " readonly";
-    inner.Rect(r, readOnly ? "#f0f0f0" : face, "#7a7a7a");
-    inner.Text(r.left + 3, midY, text, ink);
-  } else if (cls == u"COMBOBOX") {
-    RECT box = r;
-    box.bottom = std::min(r.bottom, r.top + 21);  // the selection field; the list is closed
-    const int mid = (box.top + box.bottom) / 2 + 4;
-    text = ListText(h, CB_GETLBTEXT, SendMessageW(h, CB_GETCURSEL, 0, 0));
-    inner.Rect(box, face, "#7a7a7a");
-    inner.Text(box.left + 3, mid, text, ink);
-    inner.svg << "<path d=\"M" << box.right - 13 << " " << mid - 7 << " l4 4 l4 -4\" stroke=\"" << ink
-              << "\" fill=\"none\"/>\n";
-  } else if (cls == u"LISTBOX") {
-    inner.Rect(r, face, "#7a7a7a");
-    const LRESULT count = SendMessageW(h, LB_GETCOUNT, 0, 0), selected = SendMessageW(h, LB_GETCURSEL, 0, 0);
-    // Rows that do not all fit are drawn from the list's top row, beside a
-    // scroll bar whose thumb shows where they stand among all of them.
-    const LRESULT fit = std::max<LRESULT>(1, (r.bottom - r.top - 4) / 15);
-    const LRESULT top = count > fit ? std::clamp<LRESULT>(SendMessageW(h, LB_GETTOPINDEX, 0, 0), 0, count - fit) : 0;
-    RECT area = r;  // the rows, left of the scroll bar when there is one
-    if (count > fit) {
-      const int bar = 16;
-      area.right -= bar;
-      const RECT track{area.right, r.top + 1, r.right - 1, r.bottom - 1};
-      inner.Rect(track, "#f0f0f0", "#c8c8c8");
-      const int arrow = std::min(bar, static_cast<int>(track.bottom - track.top) / 3);
-      const int mid = (track.left + track.right) / 2;
-      inner.svg << "<path d=\"M" << mid - 4 << " " << track.top + arrow / 2 + 2 << " l4 -4 l4 4 M" << mid - 4 << " "
-                << track.bottom - arrow / 2 - 2 << " l4 4 l4 -4\" stroke=\"" << ink << "\" fill=\"none\"/>\n";
-      const int span = static_cast<int>(track.bottom - track.top) - 2 * arrow;
-      const int thumbTop = track.top + arrow + static_cast<int>(span * top / count);
-      const int thumbHeight = std::max(8, static_cast<int>(span * fit / count));
-      inner.Rect({track.left + 2, thumbTop, track.right - 2, std::min<LONG>(thumbTop + thumbHeight, track.bottom - arrow)},
-                 enabled ? "#c0c0c0" : "#dcdcdc", "none");
-    }
-    std::vector<int> columnAt{0};
-    for (LRESULT i = 0; i < count; ++i) {
-      const std::vector<std::u16string> cells = Columns(ListText(h, LB_GETTEXT, i));
-      if (columnAt.size() < cells.size()) columnAt.resize(cells.size(), 0);
-      for (size_t k = 0; k + 1 < cells.size(); ++k)
-        columnAt[k + 1] = std::max(columnAt[k + 1], columnAt[k] + static_cast<int>(TextWidth(cells[k])) + 12);
-    }
-    for (size_t k = 1; k < columnAt.size(); ++k) columnAt[k] = std::max(columnAt[k], columnAt[k - 1]);
-    for (LRESULT i = top; i < count && area.top + 2 + (i - top + 1) * 15 <= area.bottom; ++i) {
-      const int y = area.top + 2 + static_cast<int>(i - top) * 15;
-      if (i == selected) inner.Rect({area.left + 1, y, area.right - 1, y + 15}, enabled ? "#3399ff" : "#c0c0c0", "none");
-      // An entry of a name and its value (a tab between them) is drawn in
-      // two columns: the name at the left, the value at the right. More
-      // columns stand apart, each as far right as the widest text of the
-      // column before it needs.
-      const std::vector<std::u16string> cells = Columns(ListText(h, LB_GETTEXT, i));
-      const char* colour = i == selected ? "#ffffff" : ink;
-      if (cells.size() == 2) {
-        inner.Text(area.left + 3, y + 11, cells[0], colour);
-        inner.Text(area.right - 4, y + 11, cells[1], colour, "end");
-      } else {
-        for (size_t k = 0; k < cells.size(); ++k) inner.Text(area.left + 3 + columnAt[k], y + 11, cells[k], colour);
-      }
-    }
-    if (selected >= 0) text = ListText(h, LB_GETTEXT, selected);
-  } else if (cls == u"MSCTLS_UPDOWN32") {
-    inner.Rect(r, "#e8e8e8", ink);
-    inner.svg << "<path d=\"M" << r.left + 2 << " " << (r.top + r.bottom) / 2 - 2 << " l" << (r.right - r.left - 4) / 2
-              << " -4 l" << (r.right - r.left - 4) / 2 << " 4 M" << r.left + 2 << " " << (r.top + r.bottom) / 2 + 2
-              << " l" << (r.right - r.left - 4) / 2 << " 4 l" << (r.right - r.left - 4) / 2 << " -4\" stroke=\"" << ink
-              << "\" fill=\"none\"/>\n";
-  } else if (cls == u"MSCTLS_TRACKBAR32") {
-    const LRESULT position = SendMessageW(h, TBM_GETPOS, 0, 0);
-    const LRESULT low = SendMessageW(h, TBM_GETRANGEMIN, 0, 0), high = SendMessageW(h, TBM_GETRANGEMAX, 0, 0);
-    const int x = r.left + 4 + static_cast<int>(high > low ? (position - low) * (r.right - r.left - 8) / (high - low) : 0);
-    inner.Rect({r.left + 4, (r.top + r.bottom) / 2 - 2, r.right - 4, (r.top + r.bottom) / 2 + 2}, "#e0e0e0", "#7a7a7a");
-    inner.Rect({x - 4, r.top + 2, x + 4, r.bottom - 2}, "#d0d0d0", ink);
-    text = u"";
-  } else if (cls == u"SCROLLBAR") {
-    inner.Rect(r, "#e0e0e0", "#7a7a7a");
-  } else if (cls == u"STATIC") {
-    const DWORD kind = style & 0x1F;
-    if (kind == SS_ICON || kind == SS_BITMAP || kind == SS_OWNERDRAW || kind == SS_ENHMETAFILE) {
-      // Picture controls without pixels of their own: an outline.
-      if (!DrawPixels(inner, h)) inner.Rect(r, "#fafafa", "#b0b0b0", " stroke-dasharray=\"3 2\"");
-    } else if (kind == SS_ETCHEDFRAME || kind == SS_BLACKFRAME || kind == SS_GRAYFRAME) {
-      inner.Rect(r, "none", "#808080");
-    } else {
-      // A text of several lines, one below the other, aligned as its style says.
-      const bool right = kind == SS_RIGHT, centre = kind == SS_CENTER;
-      const int x = right ? r.right : centre ? (r.left + r.right) / 2 : r.left;
-      const char* anchor = right ? "end" : centre ? "middle" : "start";
-      std::u16string line;
-      int y = r.top + 11;
-      for (size_t at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && text[at] != u'\n') {
-          if (text[at] != u'\r') line += text[at];
-          continue;
-        }
-        inner.Text(x, y, line, ink, anchor);
-        line.clear();
-        y += 13;
-      }
-    }
-  } else if (cls == u"SYSTABCONTROL32") {
-    inner.Rect(r, "none", "#a0a0a0");
-  } else if (cls == u"SYSTREEVIEW32") {
-    // The visible items, one line each, indented by depth: a parent's
-    // children show only while it is expanded.
-    inner.Rect(r, face, "#7a7a7a");
-    int y = r.top + 2;
-    std::function<void(HTREEITEM, int)> draw = [&](HTREEITEM item, int depth) {
-      for (; item && y + 15 <= r.bottom; item = reinterpret_cast<HTREEITEM>(
-                                               SendMessageW(h, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-        WCHAR line[256] = {};
-        TVITEMW tv{};
-        tv.mask = TVIF_TEXT | TVIF_STATE | TVIF_CHILDREN;
-        tv.hItem = item;
-        tv.pszText = line;
-        tv.cchTextMax = 256;
-        tv.stateMask = TVIS_EXPANDED;
-        SendMessageW(h, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
-        const auto child = reinterpret_cast<HTREEITEM>(
-            SendMessageW(h, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-        const bool open = (tv.state & TVIS_EXPANDED) != 0;
-        const std::u16string mark = child ? (open ? u"\u2212 " : u"+ ") : u"  ";
-        inner.Text(r.left + 3 + 10 * depth, y + 11, mark + std::u16string(line), ink);
-        y += 15;
-        if (child && open) draw(child, depth + 1);
-      }
-    };
-    draw(reinterpret_cast<HTREEITEM>(SendMessageW(h, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0);
-  } else {
-    inner.Rect(r, "none", "#c0c0c0");
-    inner.Text(r.left + 2, midY, text, ink);
-  }
-  if (cls == u"COMBOBOX" && DrawsItsOwnPixels(cls, style)) {
-    // The owner draws the field, inside the frame (the list is closed); the
-    // frame and the drop-down button stay the control's.
-    RECT box = r;
-    box.bottom = std::min(r.bottom, r.top + 21);
-    if (DrawPixels(inner, h, static_cast<int>(box.bottom - box.top))) {
-      const int mid = (box.top + box.bottom) / 2 + 4;
-      inner.Rect(box, "none", "#7a7a7a");
-      inner.svg << "<path d=\"M" << r.right - 13 << " " << mid - 7 << " l4 4 l4 -4\" stroke=\"" << ink
-                << "\" fill=\"none\"/>\n";
-    }
-  } else if (cls == u"LISTBOX" && DrawsItsOwnPixels(cls, style)) {
-    DrawPixels(inner, h);
-  }
-  if (GetFocus() == h) {
-    state += " focus";
-    inner.Rect({r.left - 2, r.top - 2, r.right + 2, r.bottom + 2}, "none", "#000000", " stroke-dasharray=\"1 1\"");
-  }
-  // The box the control takes on the screen (a combo box: its field, the
-  // list being closed), for a reader that checks where its texts stand.
-  const LONG boxBottom = cls == u"COMBOBOX" ? std::min(r.bottom, r.top + 21) : r.bottom;
-  c.svg << " data-state=\"" << state << "\" data-box=\"" << r.left << " " << r.top << " " << r.right << " "
-        << boxBottom << "\" data-text=\"" << Xml(text) << "\">\n" << inner.svg.str() << "</g>\n";
-}
-
-// The tab control's names across the top, the current one raised.
-void DrawTabs(Canvas& c, HWND tab) {
-  const RECT r = c.Place(tab);
-  const int count = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
-  const int current = static_cast<int>(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
-  int x = r.left;
-  c.Rect({r.left, r.top + 22, r.right, r.bottom}, "#ffffff", "#a0a0a0");
-  for (int i = 0; i < count; ++i) {
-    const std::u16string text = TabName(tab, i);
-    const int width = 14 + 7 * static_cast<int>(text.size());
-    c.svg << "<g class=\"tab\" data-index=\"" << i << "\" data-current=\"" << (i == current ? 1 : 0) << "\">\n";
-    c.Rect({x, r.top + (i == current ? 0 : 3), x + width, r.top + 22}, i == current ? "#ffffff" : "#ececec",
-           "#a0a0a0");
-    c.Text(x + width / 2, r.top + 16, text, "#000000", "middle");
-    c.svg << "</g>\n";
-    x += width;
-  }
-}
-
-void DrawChildren(Canvas& c, HWND parent, HWND skipTab) {
-  for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    if (!Shown(h) || h == skipTab) continue;
-    if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
-      // A page: its controls, on the white of the tab control when the
-      // sheet has one.
-      const char* ground = c.ground;
-      if (skipTab) c.ground = "#ffffff";
-      DrawChildren(c, h, nullptr);
-      c.ground = ground;
-      continue;
-    }
-    DrawControl(c, h);
-  }
-}
-
-// The sheet as it stands: frame, caption (the window's, or `title`), tabs,
-// the current page, the buttons.
-std::string DrawSheet(HWND sheet, const std::u16string& title = std::u16string()) {
-  // What a person sees is the screen after the message loop has painted a
-  // tab just selected: the page's own background first, then its controls.
-  // Read before that, a control that draws nothing over its place (a
-  // picture with no bitmap for its value) would show the tab that was there.
-  UpdateWindow(sheet);
-  Canvas c{std::ostringstream(), sheet};
-  RECT client;
-  GetClientRect(sheet, &client);
-  const int captionHeight = 24;
-  std::ostringstream out;
-  c.svg << "<rect x=\"0\" y=\"0\" width=\"" << client.right << "\" height=\"" << client.bottom
-        << "\" fill=\"#f0f0f0\"/>\n";
-  HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
-  if (tab && Shown(tab)) DrawTabs(c, tab);
-  DrawChildren(c, sheet, tab);
-  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << client.right << "\" height=\""
-      << client.bottom + captionHeight << "\" font-family=\"" << picture_font::kFamily << "\" font-size=\"" << picture_font::kPixelSize << "\">\n"
-      << "<rect x=\"0\" y=\"0\" width=\"" << client.right << "\" height=\"" << captionHeight
-      << "\" fill=\"#2b579a\"/>\n<text x=\"8\" y=\"16\" fill=\"#ffffff\" font-size=\"12\">"
-      << Xml(title.empty() ? WindowText(sheet) : title) << "</text>\n<g transform=\"translate(0," << captionHeight
-      << ")\">\n"
-      << c.svg.str() << "</g>\n</svg>\n";
-  return out.str();
-}
-
-constexpr UINT kPreferencesTitle = 751;
-constexpr int kJobTypeCombo = 1699, kFavoritesCombo = 1013;  // the resource file's "Printing Preferences"
-std::vector<TabPicture>* g_pictures = nullptr;
-// The title the pictures of the sheet carry: a person who opens the
-// printing preferences reads them so named (the window itself is captioned
-// by its host); empty keeps the window's caption.
-std::u16string g_title;
-bool g_tabs = true;
-bool g_favoritesDialogs = false;
-bool g_device = false;  // the printer properties: their buttons' dialogs, no About
-HWND g_sheet = nullptr;
-int g_button = 0;
-int g_buttonTab = 0;
+// What the pictures of one opening of a sheet are gathered into.
+struct Capture {
+  std::vector<TabPicture>* pictures = nullptr;
+  bool tabs = true;              // the tabs are drawn too, not only dialogs
+  std::u16string title;          // the sheet's pictures' title ("" keeps the window's caption)
+  std::string from;              // the file of the tab the dialogs are opened from
+  std::string pending;           // the file name the dialog about to open gets
+  std::string opener;            // the title of the window whose button opens it
+};
+Capture g;
+// The dialogs drawn so far, by their caption and controls: each once, also
+// over the two openings of the preferences.
+std::set<std::string> g_seen;
 
 bool Captured(const std::string& file) {
-  for (const TabPicture& p : *g_pictures)
+  for (const TabPicture& p : *g.pictures)
     if (p.file == file) return true;
   return false;
 }
 
-// A dialog opened by a button of a tab: its picture (a nested sheet: one per
-// tab), then Cancel. Run in the sheet's own loop (the button opened nothing)
-// it does nothing.
-void CaptureDialog(HWND dialog) {
-  if (dialog == g_sheet || !g_button) return;
-  char file[48], from[32];
-  std::snprintf(from, sizeof from, "tab-%02d.svg", g_buttonTab + 1);
+std::string TabFile(int tab) {
+  char file[32];
+  std::snprintf(file, sizeof file, "tab-%02d.svg", tab + 1);
+  return file;
+}
+
+// A dialog's identity: its caption, and its controls' ids (a sheet's: its
+// tabs' names), so that the same dialog opened from two buttons is drawn once.
+std::string Signature(HWND dialog) {
+  std::ostringstream s;
+  s << Utf8(WindowText(dialog));
+  HWND tabs = reinterpret_cast<HWND>(SendMessageW(dialog, PSM_GETTABCONTROL, 0, 0));
+  const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int i = 0; i < count; ++i) s << "|" << Utf8(TabName(tabs, i));
+  if (!tabs)
+    for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) s << " " << GetDlgCtrlID(h);
+  return s.str();
+}
+
+// The push buttons of a window that open a dialog (their caption ends in
+// "..."), in tab order, with the grey ones a box a person ticks enables.
+std::vector<HWND> Openers(HWND window) {
+  std::vector<HWND> buttons;
+  for (HWND h = GetWindow(window, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    const DWORD kind = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)) & 0x0F;
+    const std::u16string text = WindowText(h);
+    if (ClassOf(h) != u"BUTTON" || (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON) || !Shown(h) ||
+        text.size() < 3 || text.compare(text.size() - 3, 3, u"...") != 0)
+      continue;
+    for (const Enabler& e : kEnablers) {
+      HWND box = GetDlgItem(window, e.box);
+      if (GetDlgCtrlID(h) == e.button && !IsWindowEnabled(h) && box && IsWindowEnabled(box) &&
+          SendMessageW(box, BM_GETCHECK, 0, 0) != BST_CHECKED)
+        SendMessageW(box, BM_CLICK, 0, 0);
+    }
+    if (IsWindowEnabled(h)) buttons.push_back(h);
+  }
+  return buttons;
+}
+
+void OpenEach(HWND window, const std::string& base, const std::u16string& opener);
+
+// Clicks a button whose dialog is drawn as `file` (without .svg); a file
+// dialog it opens is cancelled, as a person who only looks would.
+void Open(HWND button, const std::string& file, const std::u16string& opener) {
+  if (winsys::sim::PendingFileDialogs() == 0) {
+    winsys::sim::FileDialogAnswer cancel;
+    cancel.cancel = true;
+    winsys::sim::ScriptFileDialogs({cancel});
+  }
+  g.pending = file;
+  g.opener = Utf8(opener);
+  SendMessageW(button, BM_CLICK, 0, 0);
+  g.pending.clear();
+}
+
+// A dialog or nested sheet that opened with no step to run: drawn (a nested
+// sheet: one picture per tab), the dialogs its own buttons open drawn in
+// turn, then cancelled by the loop.
+void OnDialog(const winsys::sim::ModalLoopCall& call) {
+  HWND dialog = call.window;
+  const std::string name = g.pending;
+  g.pending.clear();
+  if (name.empty() || !g_seen.insert(Signature(dialog)).second) return;
+  const std::u16string caption = WindowText(dialog);
+  const std::string note = g.opener;
   HWND tabs = reinterpret_cast<HWND>(SendMessageW(dialog, PSM_GETTABCONTROL, 0, 0));
   const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
   for (int i = 0; i < count; ++i) {
-    std::snprintf(file, sizeof file, "tab-%02d-dialog-%d%d.svg", g_buttonTab + 1, g_button, i + 1);
-    if (Captured(file) || !SendMessageW(dialog, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) continue;
-    g_pictures->push_back({file, Utf8(WindowText(dialog) + u": " + TabName(tabs, i)), DrawSheet(dialog), from});
+    const std::string file = name + std::to_string(i + 1);
+    if (Captured(file + ".svg") || !SendMessageW(dialog, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) continue;
+    g.pictures->push_back({file + ".svg", Utf8(caption + u": " + TabName(tabs, i)), DrawSheet(dialog), g.from, note});
+    HWND page = reinterpret_cast<HWND>(SendMessageW(dialog, PSM_GETCURRENTPAGEHWND, 0, 0));
+    if (page) OpenEach(page, file + "-", caption + u": " + TabName(tabs, i));
   }
-  std::snprintf(file, sizeof file, "tab-%02d-dialog-%d.svg", g_buttonTab + 1, g_button);
-  g_button = 0;
-  if (!tabs && !Captured(file)) g_pictures->push_back({file, Utf8(WindowText(dialog)), DrawSheet(dialog), from});
-  if (HWND cancel = GetDlgItem(dialog, 1091)) {
-    PostMessageW(cancel, BM_CLICK, 0, 0);
-  } else {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  if (tabs) return;
+  if (!Captured(name + ".svg"))
+    g.pictures->push_back({name + ".svg", Utf8(caption), DrawSheet(dialog), g.from, note});
+  OpenEach(dialog, name + "-", caption);
+}
+
+void OpenEach(HWND window, const std::string& base, const std::u16string& opener) {
+  for (HWND button : Openers(window)) {
+    if (!IsWindow(window)) return;
+    const int id = GetDlgCtrlID(button);
+    Open(button, id == kAboutButton ? std::string("about") : base + std::to_string(id), opener);
   }
 }
 
-void CaptureTabs(HWND sheet);
-
-// The About dialog, opened from the options tab (the sheet's last tab), as a
-// picture of its own.
-std::string g_aboutFrom;
-void CaptureAbout(HWND dialog) {
-  if (!g_pictures || !GetDlgItem(dialog, 1221)) return;
-  g_pictures->push_back({"about.svg", Utf8(WindowText(dialog)), DrawSheet(dialog), g_aboutFrom});
+// The details of each job type that has some: the job type is chosen, its
+// details button clicked, and the first job type chosen again.
+void OpenJobTypeDetails(HWND sheet) {
+  if (!SendMessageW(sheet, PSM_SETCURSEL, 0, 0)) return;
+  HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  HWND jobType = page ? GetDlgItem(page, kJobTypeCombo) : nullptr;
+  HWND details = page ? GetDlgItem(page, kJobTypeDetails) : nullptr;
+  if (!jobType || !details) return;
+  g.from = TabFile(0);
+  auto choose = [&](LRESULT entry) {
+    if (SendMessageW(jobType, CB_SETCURSEL, static_cast<WPARAM>(entry), 0) != CB_ERR)
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(kJobTypeCombo, CBN_SELENDOK), reinterpret_cast<LPARAM>(jobType));
+  };
+  const LRESULT count = SendMessageW(jobType, CB_GETCOUNT, 0, 0);
+  for (LRESULT entry = 1; entry < count; ++entry) {
+    choose(entry);
+    if (Shown(details) && IsWindowEnabled(details))
+      Open(details, "tab-01-dialog-" + std::to_string(kJobTypeDetails) + "-" + std::to_string(entry),
+           TabName(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), 0));
+  }
+  choose(0);
 }
 
-// Every tab, each dialog a button of a tab opens, the About dialog of the
-// last tab of the printing preferences, then Cancel.
+void AnsweredByDefault(const winsys::sim::MessageBoxCall&) {}
+
+// Every tab, then the dialogs each tab's buttons open, then Cancel.
 void CaptureAll(HWND sheet) {
-  namespace ui = winsys::sim::ui;
-  g_sheet = sheet;
-  if (g_tabs) CaptureTabs(sheet);
-  const OpeningButton* buttons = g_device ? kDeviceDialogButtons : kDialogButtons;
-  const size_t buttonCount = g_device ? std::size(kDeviceDialogButtons) : std::size(kDialogButtons);
-  for (const OpeningButton& b : std::vector<OpeningButton>(buttons, buttons + buttonCount)) {
-    if (!SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(b.tab), 0)) continue;
-    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-    HWND button = page ? GetDlgItem(page, b.id) : nullptr;
-    HWND enabler = page && b.enabledBy ? GetDlgItem(page, b.enabledBy) : nullptr;
-    if (button && !IsWindowEnabled(button) && enabler && IsWindowEnabled(enabler) &&
-        SendMessageW(enabler, BM_GETCHECK, 0, 0) != BST_CHECKED)
-      SendMessageW(enabler, BM_CLICK, 0, 0);
-    if (!button || !Shown(button) || !IsWindowEnabled(button)) continue;
-    g_button = b.id;
-    g_buttonTab = b.tab;
-    winsys::sim::ScriptUi({ui::Check(CaptureDialog)});
-    SendMessageW(button, BM_CLICK, 0, 0);
-    g_button = 0;
-  }
-  if (g_favoritesDialogs && SendMessageW(sheet, PSM_SETCURSEL, 0, 0)) {
-    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-    // The job type's details button opens a dialog only for a job type that
-    // has details: the delayed print (the last entry) asks for a time.
-    HWND jobType = page ? GetDlgItem(page, kJobTypeCombo) : nullptr;
-    if (jobType && GetDlgItem(page, kFavoritesCombo)) {
-      const LRESULT last = SendMessageW(jobType, CB_GETCOUNT, 0, 0) - 1;
-      if (last > 0 && SendMessageW(jobType, CB_SETCURSEL, static_cast<WPARAM>(last), 0) != CB_ERR)
-        SendMessageW(page, WM_COMMAND, MAKEWPARAM(kJobTypeCombo, CBN_SELENDOK), reinterpret_cast<LPARAM>(jobType));
-      for (int id : kFavoritesDialogButtons) {
-        HWND button = GetDlgItem(page, id);
-        if (!button || !Shown(button) || !IsWindowEnabled(button)) continue;
-        g_button = id;
-        g_buttonTab = 0;
-        winsys::sim::ScriptUi({ui::Check(CaptureDialog)});
-        SendMessageW(button, BM_CLICK, 0, 0);
-        g_button = 0;
-      }
-    }
-  }
-  HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
-  const int last = tab ? static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) - 1 : -1;
-  if (g_tabs && !g_device && last >= 0 && SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(last), 0)) {
-    char file[32];
-    std::snprintf(file, sizeof file, "tab-%02d.svg", last + 1);
-    g_aboutFrom = file;
-    winsys::sim::ScriptUi({ui::Click(3312), ui::Check(CaptureAbout), ui::Click(1092), ui::Cancel()});
-  } else {
-    winsys::sim::ScriptUi({ui::Cancel()});
-  }
-}
-
-void CaptureTabs(HWND sheet) {
   HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
   const int count = tab ? static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) : 0;
+  if (g.tabs)
+    for (int i = 0; i < count; ++i)
+      if (SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0))
+        g.pictures->push_back({TabFile(i), Utf8(TabName(tab, i)), DrawSheet(sheet, g.title), "", ""});
+  // A dialog opens a modal loop with no step to run: the hook draws it and
+  // what it opens, and the loop cancels it.
+  const winsys::sim::ModalLoopHook previous = winsys::sim::SetUnexpectedModalLoopHook(OnDialog);
+  // A message box a button brings up is answered with its default button,
+  // as by a person who presses Enter to see what comes next.
+  const winsys::sim::MessageBoxHook previousBox = winsys::sim::SetUnexpectedMessageBoxHook(AnsweredByDefault);
   for (int i = 0; i < count; ++i) {
     if (!SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) continue;
-    char file[32];
-    std::snprintf(file, sizeof file, "tab-%02d.svg", i + 1);
-    g_pictures->push_back({file, Utf8(TabName(tab, i)), DrawSheet(sheet, g_title), ""});
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    g.from = TabFile(i);
+    char base[32];
+    std::snprintf(base, sizeof base, "tab-%02d-dialog-", i + 1);
+    if (page) OpenEach(page, base, TabName(tab, i));
   }
-}
-
-// The printer's device settings with the stapler unit (finisher 3) installed.
-bool InstallStaplerUnit(const tolv_install::SamplePrinter& printer, std::string* error) {
-  SettingsModel* model = ddm_Open(printer.handle);
-  auto device = std::make_unique<DeviceBuffer>();
-  const bool ok = model && prv_LoadDeviceBuffer(printer.handle, device.get(), model) &&
-                  ddm_SetValueArgTyped(nullptr, device.get(), 4359, DDMTYPE_BYTE, SettingArg::Number(3)) == ITEM_OK &&
-                  prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA);
-  if (model) ddm_Close(model);
-  if (!ok) *error = "the stapler unit could not be installed";
-  return ok;
+  OpenJobTypeDetails(sheet);
+  winsys::sim::SetUnexpectedMessageBoxHook(previousBox);
+  winsys::sim::SetUnexpectedModalLoopHook(previous);
+  winsys::sim::ScriptUi({winsys::sim::ui::Cancel()});
 }
 
 }  // namespace
 
-bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<TabPicture>* pictures,
-                  std::string* error, bool dialogsOnly, bool favoritesDialogs) {
-  g_favoritesDialogs = favoritesDialogs;
-  namespace ui = winsys::sim::ui;
-  if (!dialogsOnly) pictures->clear();
-  g_pictures = pictures;
-  g_title.clear();
-  if (!deviceSheet) {
-    // "Printing Preferences" as the driver's resource file words it.
-    g_title = printer.name + u" Printing Preferences";
-    if (HMODULE res = LoadLibraryW((printer.driverFolder + u"tolvres.dll").c_str())) {
-      WCHAR text[128] = {};
-      if (LoadStringW(res, kPreferencesTitle, text, 128) > 0)
-        g_title = printer.name + u" " + std::u16string(reinterpret_cast<const char16_t*>(text));
-      FreeLibrary(res);
-    }
+std::u16string SheetTitle(const tolv_install::SamplePrinter& printer, bool deviceSheet) {
+  if (deviceSheet) return std::u16string();
+  // "Printing Preferences" as the driver's resource file words it.
+  std::u16string title = printer.name + u" Printing Preferences";
+  if (HMODULE res = LoadLibraryW((printer.driverFolder + u"tolvres.dll").c_str())) {
+    WCHAR text[128] = {};
+    if (LoadStringW(res, kPreferencesTitle, text, 128) > 0)
+      title = printer.name + u" " + std::u16string(reinterpret_cast<const char16_t*>(text));
+    FreeLibrary(res);
   }
-  g_tabs = !dialogsOnly;
-  g_device = deviceSheet;
-  winsys::sim::ScriptUi({ui::Check(CaptureAll)});
+  return title;
+}
+
+bool OpenSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet) {
   std::u16string name = printer.name;
   HANDLE handle = nullptr;
   bool ran = false;
@@ -653,10 +243,33 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
     }
     ClosePrinter(handle);
   }
-  g_pictures = nullptr;
-  g_title.clear();
-  const size_t pending = winsys::sim::PendingUiSteps();
-  if (pending) winsys::sim::ScriptUi({});
+  return ran;
+}
+
+bool InstallStaplerUnit(const tolv_install::SamplePrinter& printer, std::string* error) {
+  SettingsModel* model = ddm_Open(printer.handle);
+  auto device = std::make_unique<DeviceBuffer>();
+  const bool ok = model && prv_LoadDeviceBuffer(printer.handle, device.get(), model) &&
+                  ddm_SetValueArgTyped(nullptr, device.get(), 4359, DDMTYPE_BYTE, SettingArg::Number(3)) == ITEM_OK &&
+                  prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA);
+  if (model) ddm_Close(model);
+  if (!ok) *error = "the stapler unit could not be installed";
+  return ok;
+}
+
+bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<TabPicture>* pictures,
+                  std::string* error, bool dialogsOnly) {
+  if (!dialogsOnly) {
+    pictures->clear();
+    g_seen.clear();
+  }
+  g = Capture{};
+  g.pictures = pictures;
+  g.tabs = !dialogsOnly;
+  g.title = SheetTitle(printer, deviceSheet);
+  winsys::sim::ScriptUi({winsys::sim::ui::Check(CaptureAll)});
+  const bool ran = OpenSheet(printer, deviceSheet);
+  g.pictures = nullptr;
   if (!ran || pictures->empty()) {
     *error = std::string("the ") + (deviceSheet ? "printer properties" : "printing preferences") +
              " sheet showed no tab";
@@ -679,7 +292,7 @@ std::string IndexHtml(const std::vector<TabPicture>& pictures, const std::string
     for (const TabPicture& p : pictures)
       if (p.openedFrom == tab.file)
         html << "<figure class=\"dialog\"><img src=\"" << p.file << "\" alt=\"" << p.file << "\"><figcaption>"
-             << p.title << " (opened from " << tab.title << ")</figcaption></figure>\n";
+             << p.title << " (opened from " << (p.opener.empty() ? tab.title : p.opener) << ")</figcaption></figure>\n";
     html << "</section>\n";
   }
   html << "</body></html>\n";
@@ -689,10 +302,10 @@ std::string IndexHtml(const std::vector<TabPicture>& pictures, const std::string
 int Main(int argc, char** argv, bool* handled) {
   namespace fs = std::filesystem;
   *handled = false;
-  std::string kind, out;
+  std::string kind, out, stepsFile;
   bool wanted = false;
   for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == "--show-sheet") wanted = true;
+    if (std::string(argv[i]) == "--show-sheet" || std::string(argv[i]) == "--steps") wanted = true;
   if (!wanted) return 0;
   *handled = true;
   // A refusal (code 2) ends with where the options are listed.
@@ -701,21 +314,38 @@ int Main(int argc, char** argv, bool* handled) {
     std::fprintf(stderr, "tolvprint: %s%s%s\n", message.c_str(), pointer.empty() ? "" : " ", pointer.c_str());
     return code;
   };
+  bool sheet = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    // A value is the next argument, unless that is itself an option.
-    const bool valued = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0;
+    // A value is the next argument, unless that is itself an option; the
+    // steps' file may be named anything.
+    const bool valued = i + 1 < argc && (flag == "--steps" || std::strncmp(argv[i + 1], "--", 2) != 0);
     if (flag == "--show-sheet" && !valued) return fail(2, "--show-sheet needs a value: preferences or device");
-    if ((flag == "--show-sheet" || flag == "--out") && valued) {
-      (flag == "--out" ? out : kind) = argv[++i];
+    if (flag == "--steps" && !valued) return fail(2, "--steps needs a file: the steps to run on the sheet");
+    if ((flag == "--show-sheet" || flag == "--out" || flag == "--steps") && valued) {
+      (flag == "--out" ? out : flag == "--steps" ? stepsFile : kind) = argv[++i];
+      sheet = sheet || flag == "--show-sheet";
     } else {
-      return fail(2, "--show-sheet takes only --out: " + flag + " is not understood here");
+      return fail(2, "--show-sheet takes only --out and --steps: " + flag + " is not understood here");
     }
   }
+  if (!sheet) return fail(2, "--steps is run on a sheet: give --show-sheet preferences or device with it");
   if (kind.empty()) return fail(2, "--show-sheet needs a value: preferences or device");
   if (kind != "preferences" && kind != "device")
     return fail(2, "the value of --show-sheet must be preferences or device, not \"" + kind + "\"");
   if (out.empty()) return fail(2, "the option --out is missing");
+  // The steps are read and checked before anything is touched.
+  std::vector<SheetStep> steps;
+  if (!stepsFile.empty()) {
+    std::error_code ec;
+    if (fs::is_directory(stepsFile, ec)) return fail(2, "the steps file " + stepsFile + " is a folder");
+    std::ifstream in(stepsFile, std::ios::binary);
+    if (!in.is_open()) return fail(2, "cannot read the steps file " + stepsFile + ": " + std::strerror(errno));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!ParseSteps(text.str(), &steps, &error)) return fail(2, "the steps file " + stepsFile + ": " + error);
+  }
   // The same folder rules as a print: a lock, and the files placed only
   // when every picture is written.
   tolvprint::OutputFolder folder;
@@ -747,11 +377,18 @@ int Main(int argc, char** argv, bool* handled) {
   if (!installed) return fail(1, "installing the sample printer failed: " + error);
   if (!winsys::sim::LastPrinterEventResult()) return fail(1, "the driver refused the printer's initialisation");
   std::vector<TabPicture> pictures;
+  std::vector<StepNote> notes;
   const bool device = kind == "device";
-  bool shown = CaptureSheet(printer, device, &pictures, &error, false, true);
-  // The finishing dialog is opened by the first tab of a printer with its
-  // stapler unit installed: the preferences once more, for that dialog.
-  if (shown && !device) shown = InstallStaplerUnit(printer, &error) && CaptureSheet(printer, false, &pictures, &error, true);
+  bool shown = true;
+  if (!steps.empty()) {
+    if (steps.front().kind == SheetStep::Kind::kInstallStapler) shown = InstallStaplerUnit(printer, &error);
+    shown = shown && RunSteps(printer, device, steps, &pictures, &notes, &error);
+  } else {
+    shown = CaptureSheet(printer, device, &pictures, &error);
+    // The finishing dialog is opened by the first tab of a printer with its
+    // stapler unit installed: the preferences once more, for that dialog.
+    if (shown && !device) shown = InstallStaplerUnit(printer, &error) && CaptureSheet(printer, false, &pictures, &error, true);
+  }
   ClosePrinter(printer.handle);
   if (!shown) return fail(1, error);
   for (const TabPicture& p : pictures) {
@@ -763,12 +400,21 @@ int Main(int argc, char** argv, bool* handled) {
   index << IndexHtml(pictures, Utf8(printer.name) + (device ? " Properties" : " Printing Preferences"));
   if (!index) return fail(1, "cannot write " + (outDir / "index.html").string());
   if (!folder.Commit(&error)) return fail(1, error);
+  const char* sheetName = device ? "printer properties" : "printing preferences";
+  if (!steps.empty()) {
+    // What a person would want to know of the steps, line by line.
+    for (const StepNote& n : notes)
+      std::printf("tolvprint: line %d (%s): %s\n", n.line, n.source.c_str(), n.note.c_str());
+    std::printf("tolvprint: %zu steps run on the %s sheet of \"%s\": %zu %s in %s (open index.html)\n", steps.size(),
+                sheetName, Utf8(printer.name).c_str(), pictures.size(), pictures.size() == 1 ? "picture" : "pictures",
+                folder.Final().string().c_str());
+    return 0;
+  }
   size_t dialogs = 0;
   for (const TabPicture& p : pictures) dialogs += p.openedFrom.empty() ? 0 : 1;
   const size_t tabs = pictures.size() - dialogs;
-  std::printf("tolvprint: the %s sheet of \"%s\": %zu %s and %zu %s drawn in %s (open index.html)\n",
-              device ? "printer properties" : "printing preferences", Utf8(printer.name).c_str(), tabs,
-              tabs == 1 ? "tab" : "tabs", dialogs, dialogs == 1 ? "dialog" : "dialogs",
+  std::printf("tolvprint: the %s sheet of \"%s\": %zu %s and %zu %s drawn in %s (open index.html)\n", sheetName,
+              Utf8(printer.name).c_str(), tabs, tabs == 1 ? "tab" : "tabs", dialogs, dialogs == 1 ? "dialog" : "dialogs",
               folder.Final().string().c_str());
   return 0;
 }

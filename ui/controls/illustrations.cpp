@@ -695,6 +695,24 @@ int ill_UpdatePictureVisibility(MessageContext* context, const ControlRecord* re
   return 1;
 }
 
+bool ill_HasFinishingPicture(HWND page) {
+  SettingsModel* model = dlg_GetPageSettingsModel(page);
+  return model && ddd_IsProductKind3Or4(model->main);
+}
+
+int32_t ill_FinishingPictureHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
+                                    const ControlRecord* record, const void* extra) {
+  if (!context || !record) return 0;
+  const int32_t result =
+      context->defaultHandler ? context->defaultHandler(context, message, wParam, lParam, record, extra) : 0;
+  const bool activate = message == WM_NOTIFY && lParam &&
+                        reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE);
+  if ((message == WM_INITDIALOG || activate || message == UM_REFRESH_CONTROL) &&
+      !ill_HasFinishingPicture(context->window))
+    ctl_SetWindowState(GetDlgItem(context->window, record->controlId), DISP_HIDE);
+  return result;
+}
+
 int32_t ill_VisibilityHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                               const ControlRecord* record, const void* extra) {
   const auto* info = static_cast<const VisibilityInfo*>(extra);

@@ -141,3 +141,11 @@ int32_t ill_VisibilityHandler(MessageContext* context, UINT message, WPARAM wPar
                               const ControlRecord* record, const void* extra);
 // Shows the control and control 1573, or hides both. 1 when they were set.
 int ill_UpdatePictureVisibility(MessageContext* context, const ControlRecord* record);
+// Whether the finishing illustration draws anything for the page's printer
+// (only printers of product kind 3 or 4 have one).
+bool ill_HasFinishingPicture(HWND page);
+// The control handler of a picture that shows the finishing illustration:
+// on a printer without one the control is hidden (it would only ever be an
+// empty box), else the generic picture handling.
+int32_t ill_FinishingPictureHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
+                                    const ControlRecord* record, const void* extra);

@@ -220,10 +220,16 @@ int32_t ctl_TrackbarHandler(MessageContext* context, UINT message, WPARAM wParam
       if (info && info->ticFrequency) SendMessageW(control, TBM_SETTICFREQ, info->ticFrequency, 0);
     }
     SetTrackPosition(context, record, convert);
+    // The trackbar follows its setting's state as the edit above it does: a
+    // setting greyed by another control's choice greys both.
+    int16_t state = DISP_SHOW;
+    ctl_RefreshControlState(context->window, record, &state);
     return 0;
   }
   if (message == UM_REFRESH_CONTROL) {
     SetTrackPosition(context, record, convert);
+    int16_t state = DISP_SHOW;
+    ctl_RefreshControlState(context->window, record, &state);
     return 0;
   }
   if (message == WM_HSCROLL || message == WM_VSCROLL) {

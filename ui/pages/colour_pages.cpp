@@ -255,7 +255,7 @@ const NumberEditInfo kBalanceNumber{EDIT_NUMERIC | EDIT_SIGNED, 2, nullptr, &kSt
 const EditControlInfo kBalanceEdit{&kBalanceNumber, nullptr};
 const UpDownInfo kSpin{0};
 const UpDownInfo kStepSpin{1};
-const TrackbarInfo kSlider{5, 5, 0};
+const TrackbarInfo kSlider{10, 20, 0};  // a page of 10, a tick every 20 over -100 to 100
 const ValueTextInfo kOptionText{VALUE_TEXT_OPTION, 0};
 const uint8_t kUsable = CTLOPT_READONLY_USABLE;
 

@@ -34,14 +34,14 @@
 
 namespace {
 
-constexpr uint16_t kColourMatching = 293, kMethod = 23, kIntent = 390, kJobType = 334, kBindingShift = 267;
+constexpr uint16_t kColourMatching = 293, kMethod = 23, kIntent = 390, kJobType = 334, kBindingShift = 267,
+                   kShiftBothSides = 1283;
 constexpr uint16_t kPaperSize = 8, kOrientation = 7, kBinding = 328, kDirection = 437, kPlacement = 459;
 constexpr uint16_t kPosition = 382;
 constexpr int32_t kStoredJobType = 5;
 constexpr uint32_t kFeatureOpensText = 0x20;
 constexpr int kAllowedSizesEntry = 34;
 constexpr int32_t kIllustrationStatic = 3620;
-constexpr DWORD kClientEdge = 0x200;
 
 constexpr uint32_t T(uint16_t id) { return pg_Tag(id); }
 constexpr uint32_t P(uint16_t id) { return pg_PseudoTag(id); }
@@ -161,10 +161,12 @@ int32_t pg14_SampleVisibilityHandler(MessageContext* context, UINT message, WPAR
                                      const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   pic_SamplePageHandler(context, message, wParam, lParam, record, extra);
+  // The back page's picture shows only while the back is shifted: a binding
+  // shift with both sides shifted (without, the back page stays as it is).
   if (pg_IsShowMessage(message, lParam)) {
-    int32_t shift = 0;
-    if (Read(context, kBindingShift, &shift))
-      ctl_SetWindowState(ctl::ControlOf(context, record), shift != 0 ? DISP_SHOW : DISP_HIDE);
+    int32_t shift = 0, bothSides = 0;
+    if (Read(context, kBindingShift, &shift) && Read(context, kShiftBothSides, &bothSides))
+      ctl_SetWindowState(ctl::ControlOf(context, record), shift != 0 && bothSides != 0 ? DISP_SHOW : DISP_HIDE);
   }
   return 0;
 }
@@ -241,7 +243,7 @@ namespace {
 const NumberFormat kLevelFormat{0, 0};
 const NumberEditInfo kLevelNumber{EDIT_NUMERIC | EDIT_SIGNED, 3, nullptr, &kLevelFormat, EDIT_CHECK_ON_LEAVE, nullptr};
 const EditControlInfo kLevelEdit{&kLevelNumber, nullptr};
-const TrackbarInfo kSlider{5, 5, 0};
+const TrackbarInfo kSlider{10, 20, 0};  // a page of 10, a tick every 20 over -100 to 100
 const PictureDescriptor kTypePicture2{ill_ColorTypePicture2, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
 const PictureDescriptor kSample5138{nullptr, 5138, adj_BitmapSampleProc, 0, 0, 0, 0};
 const PictureDescriptor kSample5140{nullptr, 5140, adj_BitmapSampleProc, 0, 0, 0, 0};
@@ -349,12 +351,15 @@ int32_t pg20_DirectionTextHandler(MessageContext* context, UINT message, WPARAM 
 int32_t pg20_PictureHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                             const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
-  if (message == WM_INITDIALOG) {
-    SettingsModel* model = dlg_GetPageSettingsModel(context->window);
-    const bool kind3or4 = model && ddd_IsProductKind3Or4(model->main);
-    uiu_CreateBitmapStatic(context->window, kIllustrationStatic, record->controlId, nullptr,
-                           kind3or4 ? 0 : kClientEdge);
+  // The illustration is drawn for printers of product kind 3 or 4 only: on
+  // any other the picture and a static over it would be an empty box, so
+  // neither is shown.
+  if (!ill_HasFinishingPicture(context->window)) {
+    const int32_t result = Chain(context, message, wParam, lParam, record, extra);
+    ctl_SetWindowState(GetDlgItem(context->window, record->controlId), DISP_HIDE);
+    return result;
   }
+  if (message == WM_INITDIALOG) uiu_CreateBitmapStatic(context->window, kIllustrationStatic, record->controlId, nullptr, 0);
   return Chain(context, message, wParam, lParam, record, extra);
 }
 

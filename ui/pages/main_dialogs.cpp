@@ -74,7 +74,7 @@ const ButtonAction kPagesPerSheetButton{ACTION_MODAL_DIALOG, &kOpenPagesPerSheet
 const ButtonAction kPosterButton{ACTION_NESTED_SHEET, &kOpenPoster};
 
 const ControlRecord kPage2Records[] = {
-    {1186, 0, nullptr, CTL_PICTURE, nullptr, &kLayoutPicture, ID_NONE, ID_NONE, nullptr},
+    {1186, 0, nullptr, CTL_PICTURE, ill_FinishingPictureHandler, &kLayoutPicture, ID_NONE, ID_NONE, nullptr},
     {1355, 1, kOrientation, CTL_COMBO, nullptr, &kValues, 1178, 9117, nullptr},
     {1351, 1, kPagesPerSheet, CTL_COMBO, nullptr, &kValues, 1350, 9115, nullptr},
     {1107, 1, kSetting264, CTL_COMBO, pg_ListConstraintComboHandler, &kValues, 1176, 9116, nullptr},
@@ -153,6 +153,30 @@ const ControlRecord kPage53Records[] = {
     {1816, 1, kButton40, CTL_BUTTON, nullptr, &kCustomSizeButton, ID_NONE, ID_NONE, nullptr},
 };
 
+// ---------------------------------------------------------------- dialogs 40 (3460) and 41 (3490)
+
+// The source buttons set the paper source and open these: the bypass tray's
+// paper, media type and feed direction (with its picture), and the media
+// type automatic tray selection looks for. The paper combo opens the custom
+// size as on the paper dialog.
+const uint32_t kBypassMedia[] = {Tag(388)};
+const uint32_t kFeedDirection[] = {Tag(438)};
+const uint32_t kAutoMedia[] = {Tag(453)};
+const PictureDescriptor kFeedPicture{ill_DuplexUnitPicture, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};
+
+const ControlRecord kPage40Records[] = {
+    {1006, 1, kPaperSize, CTL_COMBO, pg_PaperComboHandler, &kValues, 1174, 9113, nullptr},
+    {1816, 1, kButton40, CTL_BUTTON, nullptr, &kCustomSizeButton, ID_NONE, ID_NONE, nullptr},
+    {3464, 1, kBypassMedia, CTL_COMBO, nullptr, &kValues, 3463, 9008, nullptr},
+    {3462, 1, kFeedDirection, CTL_COMBO, nullptr, &kValues, 3461, 9083, nullptr},
+    {3465, 1, kFeedDirection, CTL_PICTURE, nullptr, &kFeedPicture, ID_NONE, ID_NONE, nullptr},
+};
+
+const ControlRecord kPage41Records[] = {
+    {1006, 1, kPaperSize, CTL_COMBO, pg_PaperComboHandler, &kValues, 1174, 9113, nullptr},
+    {3492, 1, kAutoMedia, CTL_COMBO, nullptr, &kValues, 3491, 9141, nullptr},
+};
+
 // ---------------------------------------------------------------- dialog 54 (3771)
 
 const uint32_t kStaple[] = {Tag(320)};
@@ -212,4 +236,6 @@ const PageControlTable kPage48Controls = {kPageListRecords, Count(kPageListRecor
 const PageControlTable kPage10Controls = {kPage10Records, Count(kPage10Records), 1550, nullptr, nullptr, 0};
 const PageControlTable kPage21Controls = {kPage21Records, Count(kPage21Records), 91030, nullptr, nullptr, 0};
 const PageControlTable kPage53Controls = {kPage53Records, Count(kPage53Records), 43100, nullptr, nullptr, 0};
+const PageControlTable kPage40Controls = {kPage40Records, Count(kPage40Records), 43100, nullptr, nullptr, 0};
+const PageControlTable kPage41Controls = {kPage41Records, Count(kPage41Records), 43100, nullptr, nullptr, 0};
 const PageControlTable kPage54Controls = {kPage54Records, Count(kPage54Records), 43200, nullptr, nullptr, 0};

@@ -19,10 +19,14 @@ extern const PageControlTable kPage21Controls;
 extern const PageControlTable kPage37Controls;
 extern const PageControlTable kPage48Controls;
 extern const PageControlTable kPage53Controls;
+// The paper source dialogs the paper dialog's source buttons open: the
+// bypass tray (40, 3460) and automatic tray selection (41, 3490).
+extern const PageControlTable kPage40Controls;
+extern const PageControlTable kPage41Controls;
 extern const PageControlTable kPage54Controls;
 
 #define TOLV_PAGE_ONLY_TABLES(X)                                                                              \
-  X(5) X(46) X(13) X(52) X(52Short) X(4) X(8) X(23) X(39) X(40) X(41) X(47) X(56) X(57) X(58)
+  X(5) X(46) X(13) X(52) X(52Short) X(4) X(8) X(23) X(39) X(47) X(56) X(57) X(58)
 #define TOLV_DECLARE_PAGE_ONLY(n) extern const PageControlTable kPageOnlyTable##n;
 TOLV_PAGE_ONLY_TABLES(TOLV_DECLARE_PAGE_ONLY)
 #undef TOLV_DECLARE_PAGE_ONLY

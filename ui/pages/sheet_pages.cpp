@@ -27,7 +27,7 @@ namespace {
 // Dependents of the tabs: pages opened from a tab, which need only their
 // control tables in the sheet's page table.
 #define TOLV_DEPENDENT(n) const PageEntry kDependent##n = {n, &kPageOnlyTable##n, nullptr};
-TOLV_DEPENDENT(23) TOLV_DEPENDENT(39) TOLV_DEPENDENT(40) TOLV_DEPENDENT(41)
+TOLV_DEPENDENT(23) TOLV_DEPENDENT(39)
 #undef TOLV_DEPENDENT
 // The main pages' dialogs, with control tables of their own.
 const PageEntry kDependent10 = {10, &kPage10Controls, nullptr};
@@ -40,6 +40,8 @@ const PageEntry kDependent42 = {42, &kPage42Controls, nullptr};
 const PageEntry kDependent43 = {43, &kPage43Controls, nullptr};
 const PageEntry kDependent44 = {44, &kPage44Controls, nullptr};
 const PageEntry kDependent53 = {53, &kPage53Controls, nullptr};
+const PageEntry kDependent40 = {40, &kPage40Controls, nullptr};
+const PageEntry kDependent41 = {41, &kPage41Controls, nullptr};
 const PageEntry kDependent54 = {54, &kPage54Controls, nullptr};
 const PageEntry kDependent37 = {37, &kPage37Controls, nullptr};
 const PageEntry kDependent48 = {48, &kPage48Controls, nullptr};

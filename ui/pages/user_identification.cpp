@@ -292,22 +292,32 @@ void ApplyAccountChoice(MessageContext* context, uint16_t item) {
   for (int32_t id : kOptions) SetState(context, id, on ? DISP_SHOW : DISP_DIMOUT);
 }
 
-// An empty login text (5179 or 5180) empties its password and dims it.
+// An empty login text (5179 or 5180) empties its password and dims it with
+// its label. The password's setting takes the dimmed state too, so that its
+// own field and its label, shown after the login text, keep it.
 void SyncSecondField(MessageContext* context, uint16_t item) {
   WCHAR first[2] = {};
   GetDlgItemTextW(context->window, kSecondText, first, 2);
+  const ControlRecord* third = dlg_FindControl(context->window, context->page, kThirdText);
   if (first[0]) {
-    SetState(context, kThirdText, DISP_SHOW);
+    // A login text frees the password as far as its own rules let it: its
+    // state is evaluated again (it may still be the dimmed one of an empty
+    // text a moment ago).
+    int16_t state = DISP_SHOW;
+    int32_t detail = 0;
+    if (third && dlg_EvaluatePage(context, third, 1, PASS_REFRESH, nullptr) &&
+        dlg_GetCurrentItemState(context->window, third, &state, &detail))
+      SetStateWithLabel(context, third, state);
     return;
   }
   const uint16_t second = item == 5179 ? 5181 : 5182;
-  const ControlRecord* third = dlg_FindControl(context->window, context->page, kThirdText);
   std::vector<WCHAR> stored = ItemText(context, second);
   if (third && stored[0] && MakeCurrent(context, third, second)) {
     const ItemValue* value = dlg_GetCurrentItemValue(context->window, third);
     if (value) ctl::ApplyChange(context, third, value, DDMTYPE_STRING, TEXT(""));
   }
-  SetState(context, kThirdText, DISP_DIMOUT);
+  dlg_SetItemDisplayState(context->window, second, DISP_DIMOUT);
+  if (third) SetStateWithLabel(context, third, DISP_DIMOUT);
 }
 
 // What a name or code field shows on this message.

@@ -1,9 +1,12 @@
 // Conflict handling of a setting change.
 #include "ui/sheet/conflict_handling.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/conflict_table.h"
+#include "core/conflict_text.h"
 #include "core/display_units.h"
 #include "core/module_state.h"
 #include "core/sheet_state.h"
@@ -20,6 +23,7 @@ constexpr uint16_t kFlagEditDescription = 0x8;
 constexpr uint16_t kFlagLinkedChange = 0x20;
 constexpr uint16_t kFlagFinishing = 0x80;
 constexpr int kOutcomeAutoChange = 9;
+constexpr int kAutoChangeMessage = 711;  // "... changed automatically:" with the changed settings
 constexpr UINT kIdsStampsFull = 427;
 constexpr UINT kIdsWarningCaption = 265;
 void FreeFollowUp(FollowUpChanges* f) {
@@ -166,6 +170,44 @@ int cfl_DeriveFinishingPositions(ConstraintContext* context, const ItemChange* c
   return 0;
 }
 
+namespace {
+
+// Whether a setting holds another value now than in the copy taken before
+// the change (a value that cannot be read counts as changed).
+bool ValueChanged(uint16_t id, const WorkingCopy& before, ConstraintContext* now) {
+  uint16_t wasType = 0, isType = 0;
+  uint32_t wasLength = 0, isLength = 0;
+  uint64_t was = 0, is = 0;  // a number, or a pointer to a text or record
+  if (ddm_GetValue(id, before.settings(), before.device(), &wasType, &wasLength, &was) != 0 ||
+      ddm_GetValue(id, now->settings, now->device, &isType, &isLength, &is) != 0 || wasType != isType)
+    return true;
+  if (wasType == DDMTYPE_STRING || wasType == DDMTYPE_LOGFONT)
+    return ddm_CompareValues(wasType, reinterpret_cast<const void*>(static_cast<uintptr_t>(was)),
+                             reinterpret_cast<const void*>(static_cast<uintptr_t>(is)), std::max(wasLength, isLength)) != 0;
+  return was != is;
+}
+
+// The notice of the settings a change changed automatically: each setting
+// the rules set along with the change that now holds another value, named
+// with it; nothing at all when the rules left every value as it was.
+void ShowAutoChanges(HWND page, ConstraintContext* context, const ItemChange* change, const WorkingCopy& before,
+                     const uint16_t* list, uint16_t count) {
+  std::vector<uint16_t> changed;
+  for (uint16_t i = 0; i < count; ++i)
+    if (list[i] && list[i] != change->functionId && ValueChanged(list[i], before, context)) changed.push_back(list[i]);
+  uint32_t unitFlags[2] = {};
+  WCHAR* text = nullptr;
+  if (changed.empty() || !uiu_GetUnitFlags(dlg_GetSheetState(page), unitFlags) ||
+      !cst_BuildSheetMessage(&text, mod_GetResDll(), context, changed.data(), static_cast<int>(changed.size()),
+                             kAutoChangeMessage, unitFlags) ||
+      !text)
+    return;
+  if (text[0]) cst_MessageBox(page, text, MB_OK | MB_ICONWARNING);
+  GlobalFree(text);
+}
+
+}  // namespace
+
 int cfl_HandleChange(HWND page, HANDLE printer, int pageFlag, SettingsModel* model, SettingsBuffer* settings,
                      DeviceBuffer* device, uint16_t functionId, uint16_t type, const void* value, uint16_t** changed,
                      ConflictSet* set) {
@@ -195,7 +237,7 @@ int cfl_HandleChange(HWND page, HANDLE printer, int pageFlag, SettingsModel* mod
     result = cfl_ApplyChanges(&context, &change, followUp.count, followUp.changes, &list, &count, set);
     if (result == CFL_APPLIED) {
       if (flags & kFlagFinishing) cfl_DeriveFinishingPositions(&context, &change);
-      if (set->outcome == kOutcomeAutoChange) cst_ShowAutoChangeNotice(page, &context, &change, set);
+      if (set->outcome == kOutcomeAutoChange) ShowAutoChanges(page, &context, &change, before, list, count);
     }
   }
   FreeFollowUp(&followUp);

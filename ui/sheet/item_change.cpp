@@ -342,9 +342,14 @@ int dlg_UpdateLabels(MessageContext* context, const ControlRecord* records, int3
           SetWindowTextW(label, text.get());
       }
     } else {
-      const uint16_t id = record.tagCount > 0 ? TagFunctionId(record.tags[0]) : 0;
+      // The item the control shows now: a control of several items may have
+      // left its first for another, or for none.
+      const uint16_t current = dlg_GetCurrentItemId(window, &record);
+      const uint16_t id = current ? current : record.tagCount > 0 ? TagFunctionId(record.tags[0]) : 0;
       if (id == ITEM_BLANK) {
+        // A control that shows no setting has nothing for its label to name.
         SetWindowTextW(label, TEXT(""));
+        state = DISP_HIDE;
       } else if (id >= kFirstPseudoItem && id <= kLastButtonItem) {
         ConflictSet* set = cst_NewConflictSet();
         SheetState* sheetState = dlg_GetSheetState(window);

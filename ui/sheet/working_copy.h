@@ -26,6 +26,9 @@ class WorkingCopy {
   WorkingCopy(const WorkingCopy&) = delete;
   WorkingCopy& operator=(const WorkingCopy&) = delete;
   bool ok() const { return ok_; }
+  // The pair as it was when copied.
+  SettingsBuffer* settings() const { return savedSettings_; }
+  DeviceBuffer* device() const { return savedDevice_; }
   void Restore() {
     if (!ok_) return;
     prv_CopySettingsBuffer(settings_, savedSettings_, 0);

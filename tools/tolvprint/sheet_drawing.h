@@ -1,0 +1,30 @@
+// The windows of a property sheet as SVG pictures: a sheet, a page or a
+// dialog drawn from its windows as the screen shows them, and a message box
+// drawn from what it was shown with. Each control is a group that carries
+// its id, class, state, box and text (data-id, data-class, data-state,
+// data-box, data-text), so a picture can be read back.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace tolv_show_sheet {
+
+// The window (a property sheet with its tab names and current page, or a
+// dialog) under a caption bar: the window's own caption, or `title`.
+std::string DrawSheet(HWND window, const std::u16string& title = std::u16string());
+// A message box: its caption, its icon, its text line by line and its
+// buttons, the one that `answer` names framed.
+std::string DrawMessageBox(const std::u16string& caption, const std::u16string& text, UINT flags, int answer);
+// Whether a message box of `flags` has the button that answers `answer`.
+bool BoxHasButton(UINT flags, int answer);
+
+// Helpers the pictures share.
+std::string Utf8(const std::u16string& text);
+std::string Xml(const std::u16string& text);  // escaped for XML, line breaks as blanks
+std::u16string WindowText(HWND h);          // without the accelerator marks
+std::u16string ClassOf(HWND h);             // upper case
+std::u16string TabName(HWND tab, int index);
+bool Shown(HWND h);                          // WS_VISIBLE
+
+}  // namespace tolv_show_sheet

@@ -1,0 +1,50 @@
+// A person's steps at a property sheet, read from a file (tolvprint
+// --show-sheet KIND --steps FILE): one step a line, run on the sheet through
+// the simulated screen as that person's input.
+//
+//   tab N           shows the Nth tab (from 0) of the sheet on top
+//   click ID        clicks the control ID of the window on top
+//   select ID N     picks entry N (from 0) of the combo or list box ID
+//   type ID TEXT    types TEXT (UTF-8; nothing empties it) into the edit ID
+//   key VK          presses the key VK (a virtual-key code, decimal or 0x..)
+//   ok, cancel      OK or Cancel of the window on top
+//   answer N        answers every message box that comes up from then on
+//                   with the button N (1 OK, 2 Cancel, 6 Yes, 7 No ...);
+//                   before it, a box is answered with its default button
+//   snap NAME       writes NAME.svg: the message box the step before brought
+//                   up (the first snap after it), or else the window on top
+//   install stapler (first only) the printer gets its stapler unit first
+//
+// Blank lines and lines starting with # are skipped. Ids are the controls'
+// ids of the templates.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tolv_show_sheet {
+
+struct SheetStep {
+  enum class Kind { kInstallStapler, kTab, kClick, kSelect, kType, kKey, kOk, kCancel, kAnswer, kSnap };
+  Kind kind = Kind::kOk;
+  int line = 0;         // in the file, from 1
+  std::string source;   // the step as written
+  int id = 0;           // the tab, control, key or answer
+  int index = 0;        // the entry a selection picks
+  std::u16string text;  // what is typed
+  std::string name;     // the picture's name
+};
+
+// The steps of a file's text; false with `error` naming the first bad
+// line ("line N: ...").
+bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::string* error);
+
+// What happened at one step that a person would want to know: a step that
+// could not be done (a grey or hidden control, no such entry ...), a message
+// box that came up and how it was answered.
+struct StepNote {
+  int line = 0;
+  std::string source;
+  std::string note;
+};
+
+}  // namespace tolv_show_sheet
