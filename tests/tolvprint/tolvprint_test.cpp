@@ -1367,6 +1367,12 @@ TEST_F(Tolvprint, WhatOneLineDoesNotPrintAsWrittenIsSaid) {
     const Outcome& o = RunShared(c.args).outcome;
     ASSERT_EQ(0, o.code) << o.err;
     for (const std::string& said : c.said) EXPECT_NE(std::string::npos, o.out.find(said)) << o.out;
+    // The terminal names the document on its one line, its breaks and tabs
+    // shown as escapes.
+    if (c.args.size() > 2 && c.args[2] == "first\nsecond\r\nthird\tfourth\x7F") {
+      EXPECT_NE(std::string::npos, o.out.find("pages of \"first\\nsecond\\r\\nthird\\tfourth\\x7F\" as spooler job"))
+          << o.out;
+    }
     if (c.said.empty()) {
       EXPECT_EQ(std::string::npos, o.out.find("Note:")) << o.out;
       EXPECT_EQ(std::string::npos, o.out.find("Warning")) << o.out;

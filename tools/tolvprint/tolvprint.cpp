@@ -105,6 +105,23 @@ std::string Shown(const std::string& text) {
   return out;
 }
 
+// A name inside a line of the report: its line breaks and tabs shown as
+// escapes too, so the name stays on its line as it does on paper.
+std::string NameShown(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
+  }
+  return Shown(out);
+}
+
 // The header with the escape byte shown as <ESC> and the line ends as \r and
 // \n; other control bytes as escapes.
 std::string Readable(const std::string& bytes) {
@@ -883,7 +900,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   std::vector<uint16_t> asked;
   for (const tolv_sample::JobSetting& value : values) asked.push_back(value.id);
   const std::string tableText =
-      Shown("Settings of the job \"" + job.document + "\" on \"" + printerText + "\" (model \"" + modelText +
+      Shown("Settings of the job \"" + NameShown(job.document) + "\" on \"" + printerText + "\" (model \"" + modelText +
             "\"): the application's DEVMODE, with the options after the printer's rules, and the printer's "
             "other settings; each value named as the settings pages name it, a number as its page shows it "
             "(lengths in millimetres), the default after a changed one\n" +
@@ -943,7 +960,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   // What the run did, in the words of the settings and of what the printer
   // received. The terminal gets the short form, summary.txt all of it.
   std::ostringstream brief;
-  brief << "The application printed the " << kSamplePages << " pages of \"" << job.document << "\"";
+  brief << "The application printed the " << kSamplePages << " pages of \"" << NameShown(job.document) << "\"";
   if (printed.jobId > 0)
     brief << " as spooler job " << printed.jobId << ".\n";
   else
