@@ -147,25 +147,18 @@ BOOL lm_WriteQueued(PortRecord* port, const BYTE* data, DWORD length, DWORD* wri
   DWORD error = 0;
   DWORD reported = 0;
   bool sendData = data && length > 0;
+  // Bytes the printer took are never offered again, also when the write
+  // that moved them failed (a slow printer's time-out): sent twice, they
+  // would garble the text the printer is reading. What is left of a text
+  // the printer began to take waits in the queue, so it can be finished.
   if (port->pendingLength > 0) {
     DWORD moved = 0, writeError = 0;
     DWORD queued = static_cast<DWORD>(port->pendingLength);
     BOOL ok = WriteWithRetries(port, port->pendingData, queued, &moved, &writeError);
-    bool allSent = false;
-    if (moved > 0 && (!usb || ok)) {
-      if (moved >= queued) {
-        FreeQueue(port);
-        allSent = true;
-      } else {
-        DropFront(port, moved);
-        result = FALSE;
-        error = 0;
-      }
-    } else {
+    DropFront(port, moved);
+    if (port->pendingLength > 0) {
       result = FALSE;
-      error = writeError;
-    }
-    if (!allSent) {
+      error = moved == 0 || (usb && !ok) ? writeError : 0;
       if (queueOnFailure && sendData) Enqueue(port, data, length);
       sendData = false;
     }
@@ -173,16 +166,13 @@ BOOL lm_WriteQueued(PortRecord* port, const BYTE* data, DWORD length, DWORD* wri
   if (sendData) {
     DWORD moved = 0, writeError = 0;
     BOOL ok = WriteWithRetries(port, data, length, &moved, &writeError);
-    if (moved > 0 && (!usb || ok)) {
-      if (moved < length) Enqueue(port, data + moved, length - moved);
-      result = TRUE;
-    } else if (moved >= length) {
+    if (moved >= length || (moved > 0 && (!usb || ok))) {
       result = TRUE;
     } else {
       result = FALSE;
       error = writeError;
-      if (queueOnFailure) Enqueue(port, data, length);
     }
+    if (moved > 0 || queueOnFailure) Enqueue(port, data + moved, length - moved);
     reported = moved;
   }
   if (opened) {

@@ -284,6 +284,11 @@ void SetOnline(const std::u16string& port, bool online) {
   AtLocked(port).online = online;
 }
 
+void SetDeviceId(const std::u16string& port, const std::string& deviceId) {
+  Lockout l;
+  AtLocked(port).deviceId = deviceId;
+}
+
 void Lock() { EnterCriticalSection(Guard()); }
 void Unlock() { LeaveCriticalSection(Guard()); }
 

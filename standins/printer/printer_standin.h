@@ -133,5 +133,7 @@ constexpr uint32_t kCancellingCode = 0x800;
 void SetStatusCode(const std::u16string& port, uint32_t code);
 // Online or offline (the device-ID query fails), under the stand-in's lock.
 void SetOnline(const std::u16string& port, bool online);
+// The device ID the printer answers from now on, under the stand-in's lock.
+void SetDeviceId(const std::u16string& port, const std::string& deviceId);
 
 }  // namespace printer_standin

@@ -2,6 +2,7 @@
 // serve, and the served job framed in PJL, with its empty, PostScript,
 // reset and deleted variants.
 #include <cstring>
+#include <deque>
 
 #include "monitor_fixture.h"
 
@@ -258,19 +259,24 @@ TEST_F(JobPathTest, HeaderTakenInPartIsNoStall) {
 // a device ID query part way through the header, the rest of the header is
 // lost with the queue: the header goes again whole, and the driver's UEL is
 // dropped only in front of the job, where the header carries one (also when
-// the spooler offers it alone). Bytes the spooler offers that are no UEL are
-// the job's, all of them.
+// the spooler offers it alone). When the printer names a model the monitor
+// does not know part way through, the printer has begun reading the header:
+// its rest still goes before the job. Bytes the spooler offers that are no
+// UEL are the job's, all of them, a UEL after the job's first bytes too.
 TEST_F(JobPathTest, SlowPrinterGetsTheHeaderWholeBeforeTheJob) {
   const std::string body = "@PJL ENTER LANGUAGE=PCLXL\r\nDATA";
+  enum After { kNothing, kMissesQuery, kForeignModel };
   struct Case {
-    bool missesQuery;
+    After after;  // what the printer does after the first write
     std::string first, rest;  // the first buffer offered; what is offered after it
-  } cases[] = {{false, kUelText + body, kUelText + body},
-               {true, kUelText + body, kUelText + body},
-               {true, kUelText + body, "123456789ABC"},
-               {false, kUelText + body, kUelText}};
+  } cases[] = {{kNothing, kUelText + body, kUelText + body},
+               {kMissesQuery, kUelText + body, kUelText + body},
+               {kMissesQuery, kUelText + body, "123456789ABC"},
+               {kNothing, kUelText + body, kUelText},
+               {kNothing, kUelText + body, "ABCDEFG" + kUelText + "Z"},
+               {kForeignModel, kUelText + body, kUelText + body}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.rest);
+    SCOPED_TRACE(std::to_string(c.after) + " " + c.rest);
     DWORD job = SpoolingJob();
     PortRecord* port = Open(u"USB001");
     winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);  // WritePort alone meets the printer
@@ -280,29 +286,106 @@ TEST_F(JobPathTest, SlowPrinterGetsTheHeaderWholeBeforeTheJob) {
     EXPECT_EQ(Write(port, c.first), 0u);
     EXPECT_FALSE(lm_Has(port, ST_HEADER_SENT));  // 7 bytes of it went out
     EXPECT_TRUE(lm_Has(port, ST_HEADER_PART));
-    if (c.missesQuery) {
+    if (c.after == kMissesQuery) {
       printer_standin::SetOnline(u"USB001", false);
       EXPECT_EQ(Write(port, c.rest), 0u);
       EXPECT_FALSE(lm_Has(port, ST_HEADER_PART | ST_HEADER_SENT));
       printer_standin::SetOnline(u"USB001", true);
     }
+    if (c.after == kForeignModel) {
+      printer_standin::DeviceIdFields foreign;
+      foreign.model = "Quillmark 9";
+      printer_standin::SetDeviceId(u"USB001", printer_standin::DeviceId(foreign));
+    }
     std::string accepted;
     for (int call = 0; call < 100 && accepted.size() < c.rest.size(); ++call)
       accepted += c.rest.substr(accepted.size(), Write(port, c.rest.substr(accepted.size())));
     EXPECT_EQ(accepted, c.rest);
+    if (c.after == kForeignModel) {
+      EXPECT_FALSE(lm_Has(port, ST_DEVICE_OK));
+    }
     EXPECT_TRUE(table_->pfnEndDocPort(port));
+    printer_standin::SetDeviceId(u"USB001", printer_standin::DeviceId({}));
     std::string jcid(port->jcid);
     std::string job_ = c.rest.compare(0, kUelLength, kUelText) == 0 ? c.rest.substr(kUelLength) : c.rest;
-    std::string expected = Header(jcid) + job_ + Trailer(jcid);
-    // What the printer received, the trailer's rest sent after the job among it.
-    std::string got = Text(printer_standin::Snapshot(u"USB001").received).substr(before);
-    ASSERT_GE(got.size(), expected.size());
-    EXPECT_EQ(got.substr(got.size() - expected.size()), expected);
-    // Before it, at most the part of the header that was lost.
-    std::string lost = got.substr(0, got.size() - expected.size());
-    EXPECT_EQ(lost, c.missesQuery ? Header(jcid).substr(0, 7) : "");
+    // What the printer received, the trailer's rest sent after the job among
+    // it; before it, at most the part of the header that was lost.
+    std::string lost = c.after == kMissesQuery ? Header(jcid).substr(0, 7) : "";
+    EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received).substr(before),
+              lost + Header(jcid) + job_ + Trailer(jcid));
     Close(port);
   }
+}
+
+// A write that moves part of the header, or of its rest, and then fails (a
+// slow printer's time-out): the printer took those bytes and never gets them
+// again; the rest follows them. When the printer then misses a device ID
+// query, the rest is lost: the header goes again whole, behind the UEL it
+// opens with. A failing write in the job's data or its trailer sends no
+// byte twice either.
+TEST_F(JobPathTest, FailingWriteSendsNoHeaderByteTwice) {
+  const std::string stream = kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\nDATA";
+  // The printer takes 7 bytes a write: the 136-byte header takes writes 0 to
+  // 19, the job's 31 bytes writes 20 to 24, the trailer the writes after.
+  struct Case {
+    size_t write;  // the write that fails
+    DWORD moves;   // after moving this many bytes
+    bool missesQuery;
+  } cases[] = {{0, 5, false},  {0, 5, true},   {1, 3, false},  {6, 1, false}, {12, 6, true},
+               {19, 3, false}, {22, 4, false}, {26, 4, false}, {3, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.write) + "/" + std::to_string(c.moves) + (c.missesQuery ? " missing" : ""));
+    DWORD job = SpoolingJob();
+    PortRecord* port = Open(u"USB001");
+    winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);  // WritePort alone meets the printer
+    const size_t before = printer_standin::Snapshot(u"USB001").received.size();
+    Start(port, job);
+    std::deque<WriteStep> writes(80, WriteStep{7, 0});
+    writes[c.write] = WriteStep{c.moves, ERROR_TIMEOUT};
+    printer_standin::At(u"USB001").writes = writes;
+    std::string accepted;
+    bool missed = false;
+    for (int call = 0; call < 100 && accepted.size() < stream.size(); ++call) {
+      if (c.missesQuery && !missed && printer_standin::Snapshot(u"USB001").writes.size() < 80 - c.write) {
+        printer_standin::SetOnline(u"USB001", false);
+        EXPECT_EQ(Write(port, stream.substr(accepted.size())), 0u);
+        printer_standin::SetOnline(u"USB001", true);
+        missed = true;
+      }
+      accepted += stream.substr(accepted.size(), Write(port, stream.substr(accepted.size())));
+    }
+    EXPECT_EQ(accepted, stream);
+    EXPECT_TRUE(table_->pfnEndDocPort(port));
+    EXPECT_EQ(port->pendingLength, 0);
+    std::string jcid(port->jcid);
+    std::string lost = c.missesQuery ? Header(jcid).substr(0, 7 * c.write + c.moves) : "";
+    EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received).substr(before),
+              lost + Header(jcid) + stream.substr(kUelLength) + Trailer(jcid));
+    Close(port);
+  }
+}
+
+// A job that ends while the printer holds part of its header: the next job
+// on the port gets its own header whole, in front of its data.
+TEST_F(JobPathTest, NextJobGetsItsHeaderAfterACutOne) {
+  PortRecord* port = Open(u"USB001");
+  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
+  DWORD first = SpoolingJob();
+  Start(port, first);
+  printer_standin::At(u"USB001").writes = {WriteStep{7, 0}};
+  const std::string stream = kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\nDATA";
+  EXPECT_EQ(Write(port, stream), 0u);
+  EXPECT_TRUE(lm_Has(port, ST_HEADER_PART));
+  EXPECT_TRUE(table_->pfnEndDocPort(port));  // the rest and the trailer go after it
+  std::string firstJcid(port->jcid);
+  EXPECT_EQ(port->pendingLength, 0);
+
+  DWORD second = SpoolingJob();
+  std::vector<BYTE> accepted = SendJob(port, second, Bytes(stream));
+  EXPECT_EQ(Text(accepted), stream);
+  std::string jcid(port->jcid);
+  EXPECT_NE(jcid, firstJcid);
+  EXPECT_EQ(JobBytes(u"USB001", second), Header(jcid) + stream.substr(kUelLength) + Trailer(jcid));
 }
 
 TEST_F(JobPathTest, WaitingJobsOfThePrinter) {

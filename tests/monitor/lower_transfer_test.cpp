@@ -72,14 +72,46 @@ TEST_F(LowerTransferTest, EmptyQueuedWriteOpensAndClosesThePortBelow) {
                                                      "EndDocPort"}));
 }
 
-TEST_F(LowerTransferTest, PartialWriteOnAFailedUsbWriteIsQueuedWhole) {
-  // The printer took 3 bytes and failed: what went out is no proof of
-  // acceptance, so the whole buffer waits in the queue.
-  printer_standin::At(u"USB001").writes = {WriteStep{3, ERROR_GEN_FAILURE}};
-  DWORD written = 0;
-  EXPECT_FALSE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("abcdef"), 6, &written, TRUE));
-  EXPECT_EQ(written, 3u);
-  EXPECT_EQ(Pending(), "abcdef");
+// A write that moves part of what it was given and then fails (a slow
+// printer's time-out): the printer took those bytes and never gets them
+// again. The rest waits in the queue, also when the caller asked for no
+// queueing: a text the printer began to read has to be finished.
+TEST_F(LowerTransferTest, BytesAFailedWriteMovedNeverGoAgain) {
+  struct Case {
+    std::string queued, data;
+    BOOL queueOnFailure;
+    WriteStep step;  // the printer's first write
+    BOOL result;
+    DWORD error, written;
+    std::string pending, delivered;  // the queue after the call; all the printer got once it was sent
+  } cases[] = {
+      {"", "abcdef", TRUE, {3, ERROR_TIMEOUT}, FALSE, ERROR_TIMEOUT, 3, "def", "abcdef"},
+      {"", "abcdef", FALSE, {3, ERROR_TIMEOUT}, FALSE, ERROR_TIMEOUT, 3, "def", "abcdef"},
+      {"", "abcdef", FALSE, {6, ERROR_TIMEOUT}, TRUE, 0, 6, "", "abcdef"},
+      {"queue", "new", TRUE, {2, ERROR_TIMEOUT}, FALSE, ERROR_TIMEOUT, 0, "euenew", "queuenew"},
+      {"queue", "new", FALSE, {2, 0}, FALSE, 0, 0, "eue", "queue"},
+      {"queue", "new", FALSE, {5, ERROR_TIMEOUT}, TRUE, 0, 3, "", "queuenew"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.queued + "|" + c.data + "|" + std::to_string(c.step.accept));
+    lm_DropPending(port_);
+    if (!c.queued.empty()) {
+      port_->pendingData = static_cast<BYTE*>(lm_Alloc(c.queued.size()));
+      std::memcpy(port_->pendingData, c.queued.data(), c.queued.size());
+      port_->pendingLength = static_cast<LONG>(c.queued.size());
+    }
+    const size_t before = printer_standin::Snapshot(u"USB001").received.size();
+    printer_standin::At(u"USB001").writes = {c.step};
+    DWORD written = 99;
+    EXPECT_EQ(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>(c.data.data()), static_cast<DWORD>(c.data.size()),
+                             &written, c.queueOnFailure),
+              c.result);
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(Pending(), c.pending);
+    EXPECT_TRUE(lm_WriteQueued(port_, nullptr, 0, &written, FALSE));
+    EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received).substr(before), c.delivered);
+  }
 }
 
 TEST_F(LowerTransferTest, OneByteWriteMarksAStall) {
