@@ -48,10 +48,16 @@ void DropFront(PortRecord* port, DWORD count) {
 }
 
 // Up to 50 budgeted writes, a second apart, until one moves a byte. A move
-// of exactly one byte marks a stalling printer.
-BOOL WriteWithRetries(PortRecord* port, const BYTE* data, DWORD length, DWORD* moved, DWORD* error) {
+// of exactly one byte marks a stalling printer. Writing the queue, the tries
+// stop once a device ID read of the write budget found no printer and
+// dropped the queue.
+BOOL WriteWithRetries(PortRecord* port, const BYTE* data, DWORD length, DWORD* moved, DWORD* error,
+                      bool queue = false) {
   BOOL ok = FALSE;
+  *moved = 0;
+  *error = 0;
   for (int attempt = 0; attempt < kWriteTries; ++attempt) {
+    if (queue && !port->pendingData) break;
     *moved = 0;
     ok = lm_WriteBudgeted(port, data, length, moved);
     *error = ok ? 0 : GetLastError();
@@ -104,7 +110,9 @@ BOOL lm_WriteBudgeted(PortRecord* port, const BYTE* data, DWORD length, DWORD* w
       port->receiving = 0;
       Sleep(300);
       lm_ReadDeviceId(port);
-      if (port->freeUnits < need) {
+      // A printer that did not answer gets nothing: the read dropped the
+      // queue, which may be what this call was given.
+      if (port->freeUnits < need || lm_Has(port, ST_OFFLINE)) {
         port->writeStalled = 1;
         port->receiving = 0;
         return TRUE;
@@ -154,9 +162,10 @@ BOOL lm_WriteQueued(PortRecord* port, const BYTE* data, DWORD length, DWORD* wri
   if (port->pendingLength > 0) {
     DWORD moved = 0, writeError = 0;
     DWORD queued = static_cast<DWORD>(port->pendingLength);
-    BOOL ok = WriteWithRetries(port, port->pendingData, queued, &moved, &writeError);
-    DropFront(port, moved);
-    if (port->pendingLength > 0) {
+    BOOL ok = WriteWithRetries(port, port->pendingData, queued, &moved, &writeError, true);
+    bool dropped = !port->pendingData;
+    if (!dropped) DropFront(port, moved);
+    if (dropped || port->pendingLength > 0) {
       result = FALSE;
       error = moved == 0 || (usb && !ok) ? writeError : 0;
       if (queueOnFailure && sendData) Enqueue(port, data, length);

@@ -207,6 +207,10 @@ BOOL WINAPI UsbGetPrinterDataFromPort(HANDLE h, DWORD control, LPWSTR, LPWSTR, D
     return Fail(ERROR_INVALID_PARAMETER);
   }
   ++p.deviceIdQueries;
+  if (p.missedQueries > 0) {
+    --p.missedQueries;
+    return Fail(ERROR_GEN_FAILURE);
+  }
   if (!p.online) return Fail(ERROR_GEN_FAILURE);
   if (!out || outSize < p.deviceId.size()) return Fail(ERROR_INSUFFICIENT_BUFFER);
   std::memcpy(out, p.deviceId.data(), p.deviceId.size());

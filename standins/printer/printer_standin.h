@@ -70,6 +70,7 @@ struct Document {
 struct Printer {
   std::u16string port;
   bool online = true;           // offline: the device-ID query fails
+  int missedQueries = 0;        // the next this many device-ID queries fail as if offline
   // The printer goes offline once it received a PJL line that begins with
   // this text (then the text is cleared); empty: never.
   std::string offlineAfter;

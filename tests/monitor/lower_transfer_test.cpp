@@ -184,6 +184,32 @@ TEST_F(LowerTransferTest, WriteBudgetWaitsForFreeUnits) {
   EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received), "datamore");
 }
 
+// Under the write budget a write first asks the printer for its free input
+// buffer. A printer that does not answer gets nothing, and the queue is
+// dropped with it (it is the printer's no longer): its bytes never go, not
+// even once the printer answers again before the tries are over.
+TEST_F(LowerTransferTest, QueueDroppedByTheBudgetsQueryNeverGoes) {
+  printer_standin::DeviceIdFields fields;
+  fields.status.unitKb = 1;
+  fields.status.freeUnits = 9;
+  printer_standin::SetDeviceId(u"USB001", printer_standin::DeviceId(fields));
+  port_->pendingData = static_cast<BYTE*>(lm_Alloc(6));
+  std::memcpy(port_->pendingData, "queued", 6);
+  port_->pendingLength = 6;
+  port_->portMode = 0x3;
+  port_->unitKb = 1;
+  port_->freeUnits = 9;
+  port_->freeBytes = 1024;  // one unit left by the last writes: the printer is asked first
+  printer_standin::At(u"USB001").missedQueries = 1;
+  DWORD written = 9;
+  EXPECT_FALSE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("new"), 3, &written, TRUE));
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(Pending(), "new");
+  auto printer = printer_standin::Snapshot(u"USB001");
+  EXPECT_EQ(printer.missedQueries, 0);
+  EXPECT_EQ(Text(printer.received), "");
+}
+
 TEST_F(LowerTransferTest, RepliesSplitOverReadsAreJoined) {
   auto& printer = printer_standin::At(u"USB001");
   printer.readChunk = 7;
