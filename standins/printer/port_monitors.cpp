@@ -266,6 +266,14 @@ Printer& At(const std::u16string& port) {
   return AtLocked(port);
 }
 
+Editing::Editing(Printer& printer) : printer_(&printer) { EnterCriticalSection(Guard()); }
+Editing::~Editing() { LeaveCriticalSection(Guard()); }
+
+Editing Edit(const std::u16string& port) {
+  Lockout l;
+  return Editing(AtLocked(port));
+}
+
 Printer Snapshot(const std::u16string& port) {
   Lockout l;
   return AtLocked(port);

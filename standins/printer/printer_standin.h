@@ -109,6 +109,21 @@ HANDLE LocalMonitorHandle();
 // ID), or the record of a local port. Tests set it up before the monitor
 // uses it and read it after; the stand-in guards it while a call runs.
 Printer& At(const std::u16string& port);
+// The printer behind a port, for a change while the monitor's threads may
+// call the stand-in: its lock is held until the handle goes, at the end of
+// the statement that made it.
+class Editing {
+ public:
+  explicit Editing(Printer& printer);
+  ~Editing();
+  Editing(const Editing&) = delete;
+  Editing& operator=(const Editing&) = delete;
+  Printer* operator->() const { return printer_; }
+
+ private:
+  Printer* printer_;
+};
+Editing Edit(const std::u16string& port);
 // A copy taken under the stand-in's lock (for reading while threads run).
 Printer Snapshot(const std::u16string& port);
 void Lock();

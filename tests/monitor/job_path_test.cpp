@@ -32,7 +32,7 @@ class JobPathTest : public MonitorTest {
 TEST_F(JobPathTest, PassThroughGivesIdenticalBytesBelow) {
   printer_standin::DeviceIdFields foreign;
   foreign.model = "Quillmark 9";
-  printer_standin::At(u"USB002").deviceId = printer_standin::DeviceId(foreign);
+  printer_standin::Edit(u"USB002")->deviceId = printer_standin::DeviceId(foreign);
   HANDLE closeEvent = CreateEventW(nullptr, TRUE, FALSE, u"Global\\LMCLOSE:Office MZ220");
   std::string stream = kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\n" + std::string("\x00\x01\xFF\x1B", 4) +
                        std::string(5000, 'p') + kUelText;
@@ -144,7 +144,7 @@ TEST_F(JobPathTest, DeletedJobIsDroppedAndCancelledAtThePrinter) {
   PortRecord* port = Open(u"USB001");
   Start(port, job);
   std::string first(100, 'a');
-  printer_standin::At(u"USB001").writes = {WriteStep{136, 0}, WriteStep{40, 0}};
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{136, 0}, WriteStep{40, 0}};
   EXPECT_EQ(Write(port, first), 40u);
   EXPECT_EQ(port->unwrittenCount, 60u);
 
@@ -215,7 +215,7 @@ TEST_F(JobPathTest, TrailerLeftInTheQueueIsSentAfterTheJob) {
   EXPECT_FALSE(lm_Has(port, ST_THREAD));
   std::string body = "%!PS-Adobe-3.0\nshowpage\n";
   Write(port, body);
-  printer_standin::At(u"USB001").writes = {WriteStep{50, 0}};  // one byte of the trailer left
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{50, 0}};  // one byte of the trailer left
   EXPECT_TRUE(table_->pfnEndDocPort(port));
   EXPECT_EQ(port->pendingLength, 0);
   std::string jcid(port->jcid);
@@ -228,7 +228,7 @@ TEST_F(JobPathTest, HeaderStallMarksTheTime) {
   PortRecord* port = Open(u"USB001");
   Start(port, job);
   winsys::sim::SetTickCount(70000);
-  printer_standin::At(u"USB001").writes = {WriteStep{1, 0}};
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{1, 0}};
   EXPECT_EQ(Write(port, "data"), 0u);
   EXPECT_EQ(port->stallTick, 70000u);
   EXPECT_FALSE(lm_Has(port, ST_HEADER_SENT));
@@ -246,7 +246,7 @@ TEST_F(JobPathTest, HeaderTakenInPartIsNoStall) {
   DWORD job = SpoolingJob();
   PortRecord* port = Open(u"USB001");
   Start(port, job);
-  printer_standin::At(u"USB001").writes = {WriteStep{5, 0}};
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{5, 0}};
   EXPECT_EQ(Write(port, "data"), 0u);
   EXPECT_EQ(port->stallTick, kStallClear);
   EXPECT_EQ(port->pendingLength, 131);
@@ -282,7 +282,7 @@ TEST_F(JobPathTest, SlowPrinterGetsTheHeaderWholeBeforeTheJob) {
     winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);  // WritePort alone meets the printer
     const size_t before = printer_standin::Snapshot(u"USB001").received.size();
     Start(port, job);
-    printer_standin::At(u"USB001").writes.assign(80, WriteStep{7, 0});
+    printer_standin::Edit(u"USB001")->writes.assign(80, WriteStep{7, 0});
     EXPECT_EQ(Write(port, c.first), 0u);
     EXPECT_FALSE(lm_Has(port, ST_HEADER_SENT));  // 7 bytes of it went out
     EXPECT_TRUE(lm_Has(port, ST_HEADER_PART));
@@ -342,7 +342,7 @@ TEST_F(JobPathTest, FailingWriteSendsNoHeaderByteTwice) {
     Start(port, job);
     std::deque<WriteStep> writes(80, WriteStep{7, 0});
     writes[c.write] = WriteStep{c.moves, ERROR_TIMEOUT};
-    printer_standin::At(u"USB001").writes = writes;
+    printer_standin::Edit(u"USB001")->writes = writes;
     std::string accepted;
     bool missed = false;
     for (int call = 0; call < 100 && accepted.size() < stream.size(); ++call) {
@@ -372,7 +372,7 @@ TEST_F(JobPathTest, NextJobGetsItsHeaderAfterACutOne) {
   winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
   DWORD first = SpoolingJob();
   Start(port, first);
-  printer_standin::At(u"USB001").writes = {WriteStep{7, 0}};
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{7, 0}};
   const std::string stream = kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\nDATA";
   EXPECT_EQ(Write(port, stream), 0u);
   EXPECT_TRUE(lm_Has(port, ST_HEADER_PART));
@@ -403,13 +403,13 @@ TEST_F(JobPathTest, OfflinePrinterTakesNothingAndCostsTimeOnly) {
   // gets there first.
   winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
   Start(port, job);
-  printer_standin::At(u"USB001").online = false;
+  printer_standin::Edit(u"USB001")->online = false;
   DWORD start = GetTickCount();
   EXPECT_EQ(Write(port, "data"), 0u);
   EXPECT_TRUE(lm_Has(port, ST_OFFLINE));
   EXPECT_EQ(Write(port, "data"), 0u);
   EXPECT_GE(GetTickCount() - start, 14000u);
-  printer_standin::At(u"USB001").online = true;
+  printer_standin::Edit(u"USB001")->online = true;
   EXPECT_TRUE(table_->pfnEndDocPort(port));
   // The header never went out; the data neither.
   EXPECT_EQ(JobBytes(u"USB001", job), Trailer(port->jcid));

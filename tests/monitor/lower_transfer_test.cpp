@@ -22,7 +22,7 @@ class LowerTransferTest : public MonitorTest {
 };
 
 TEST_F(LowerTransferTest, QueuedWriteKeepsWhatThePrinterDidNotTake) {
-  printer_standin::At(u"USB001").writes = {WriteStep{4, 0}};
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{4, 0}};
   DWORD written = 0;
   EXPECT_TRUE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("0123456789"), 10, &written, FALSE));
   EXPECT_EQ(written, 4u);
@@ -101,7 +101,7 @@ TEST_F(LowerTransferTest, BytesAFailedWriteMovedNeverGoAgain) {
       port_->pendingLength = static_cast<LONG>(c.queued.size());
     }
     const size_t before = printer_standin::Snapshot(u"USB001").received.size();
-    printer_standin::At(u"USB001").writes = {c.step};
+    printer_standin::Edit(u"USB001")->writes = {c.step};
     DWORD written = 99;
     EXPECT_EQ(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>(c.data.data()), static_cast<DWORD>(c.data.size()),
                              &written, c.queueOnFailure),
@@ -116,7 +116,7 @@ TEST_F(LowerTransferTest, BytesAFailedWriteMovedNeverGoAgain) {
 
 TEST_F(LowerTransferTest, OneByteWriteMarksAStall) {
   winsys::sim::SetTickCount(5000);
-  printer_standin::At(u"USB001").writes = {WriteStep{1, 0}};
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{1, 0}};
   DWORD written = 0;
   EXPECT_TRUE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("xyz"), 3, &written, FALSE));
   EXPECT_EQ(port_->stallTick, 5000u);
@@ -144,7 +144,7 @@ TEST_F(LowerTransferTest, JobDataKeepsTheTailOfItsFirst4096Bytes) {
   EXPECT_STREQ(port_->tail, "short");
 
   // A cancelled write ends the call with its error and keeps the tail.
-  printer_standin::At(u"USB001").writes = {WriteStep{0, ERROR_PRINT_CANCELLED}};
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{0, ERROR_PRINT_CANCELLED}};
   EXPECT_FALSE(lm_WriteJobData(port_, reinterpret_cast<const BYTE*>("later"), 5, &written));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
   EXPECT_EQ(port_->lastWriteError, static_cast<DWORD>(ERROR_PRINT_CANCELLED));
@@ -161,7 +161,7 @@ TEST_F(LowerTransferTest, WriteBudgetWaitsForFreeUnits) {
   printer_standin::DeviceIdFields fields;
   fields.status.unitKb = 1;
   fields.status.freeUnits = 9;
-  printer_standin::At(u"USB001").deviceId = printer_standin::DeviceId(fields);
+  printer_standin::Edit(u"USB001")->deviceId = printer_standin::DeviceId(fields);
   DWORD queries = printer_standin::Snapshot(u"USB001").deviceIdQueries;
   DWORD written = 0;
   EXPECT_TRUE(lm_WriteBudgeted(port_, reinterpret_cast<const BYTE*>("data"), 4, &written));
@@ -177,7 +177,7 @@ TEST_F(LowerTransferTest, WriteBudgetWaitsForFreeUnits) {
 
   port_->freeUnits = 4;  // below the need without a status manager
   fields.status.freeUnits = 4;  // and the printer says so too
-  printer_standin::At(u"USB001").deviceId = printer_standin::DeviceId(fields);
+  printer_standin::Edit(u"USB001")->deviceId = printer_standin::DeviceId(fields);
   EXPECT_TRUE(lm_WriteBudgeted(port_, reinterpret_cast<const BYTE*>("none"), 4, &written));
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(port_->writeStalled, 1u);
@@ -200,7 +200,7 @@ TEST_F(LowerTransferTest, QueueDroppedByTheBudgetsQueryNeverGoes) {
   port_->unitKb = 1;
   port_->freeUnits = 9;
   port_->freeBytes = 1024;  // one unit left by the last writes: the printer is asked first
-  printer_standin::At(u"USB001").missedQueries = 1;
+  printer_standin::Edit(u"USB001")->missedQueries = 1;
   DWORD written = 9;
   EXPECT_FALSE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("new"), 3, &written, TRUE));
   EXPECT_EQ(written, 0u);
@@ -217,7 +217,7 @@ TEST_F(LowerTransferTest, RepliesSplitOverReadsAreJoined) {
   EXPECT_TRUE(lm_ReadReplies(port_, FALSE));
   ASSERT_NE(port_->replyRemainder, nullptr);
   EXPECT_STREQ(port_->replyRemainder, "CODE=1");  // the reply's command line was taken
-  printer_standin::At(u"USB001").pending = "0001\r\n\f";
+  printer_standin::Edit(u"USB001")->pending = "0001\r\n\f";
   EXPECT_TRUE(lm_ReadReplies(port_, FALSE));
   EXPECT_EQ(port_->replyRemainder, nullptr);
   EXPECT_TRUE(printer_standin::Snapshot(u"USB001").pending.empty());
@@ -225,7 +225,7 @@ TEST_F(LowerTransferTest, RepliesSplitOverReadsAreJoined) {
 
 TEST_F(LowerTransferTest, ReadsOfOtherPortsAndFailedOpens) {
   PortRecord* com = Open(u"COM1");
-  printer_standin::At(u"COM1").pending = "x";
+  printer_standin::Edit(u"COM1")->pending = "x";
   EXPECT_TRUE(lm_ReadReplies(com, FALSE));
   EXPECT_EQ(printer_standin::Snapshot(u"COM1").pending, "x");  // not a USB port: nothing read
   BYTE* none = nullptr;
@@ -235,14 +235,14 @@ TEST_F(LowerTransferTest, ReadsOfOtherPortsAndFailedOpens) {
   EXPECT_EQ(printer_standin::Snapshot(u"COM1").pending, "x");
 
   // A printer that keeps failing with ERROR_GEN_FAILURE ends the reading.
-  printer_standin::At(u"USB001").readErrors.assign(8, ERROR_GEN_FAILURE);
+  printer_standin::Edit(u"USB001")->readErrors.assign(8, ERROR_GEN_FAILURE);
   EXPECT_TRUE(lm_ReadReplies(port_, FALSE));
   EXPECT_EQ(printer_standin::Snapshot(u"USB001").readErrors.size(), 7u);
 
   BYTE* buffer = static_cast<BYTE*>(lm_Alloc(4));
   DWORD capacity = 4, length = 0;
-  printer_standin::At(u"USB001").readErrors.clear();
-  printer_standin::At(u"USB001").pending = std::string(5000, 'r');
+  printer_standin::Edit(u"USB001")->readErrors.clear();
+  printer_standin::Edit(u"USB001")->pending = std::string(5000, 'r');
   EXPECT_TRUE(lm_ReadAll(port_, &buffer, &capacity, &length));
   EXPECT_EQ(length, 5000u);
   EXPECT_EQ(capacity, 4u + 8192u);

@@ -304,7 +304,7 @@ TEST_F(ManagerLinkTest, ManagerLeavingMidHeaderLeavesTheHeaderDue) {
   const size_t before = printer_standin::Snapshot(u"USB001").received.size();
   Start(port_, job);
   ASSERT_TRUE(lm_Has(port_, ST_THREAD));
-  printer_standin::At(u"USB001").writes = {printer_standin::WriteStep{7, 0}};
+  printer_standin::Edit(u"USB001")->writes = {printer_standin::WriteStep{7, 0}};
   const std::string stream = "%!PS-Adobe-3.0\nshowpage\n";
   EXPECT_EQ(Write(port_, stream), 0u);
   ASSERT_TRUE(lm_Has(port_, ST_HEADER_PART));
@@ -335,7 +335,7 @@ TEST_F(ManagerLinkTest, RefreshQueriesThePrinterForTheManagersGroups) {
   setValue_(kPrinter.c_str(), "RefreshStatus", reinterpret_cast<const BYTE*>(icon), sizeof(icon));
   for (bool online : {false, true}) {
     printer_standin::Lock();
-    printer_standin::At(u"USB001").online = online;
+    printer_standin::Edit(u"USB001")->online = online;
     printer_standin::Unlock();
     EXPECT_EQ(Request(u"Refresh:Office MZ220"), online ? 0 : RQ_OFFLINE) << online;
   }
