@@ -1,6 +1,7 @@
 // The road of a job through the monitor: pass-through on ports it does not
 // serve, and the served job framed in PJL, with its empty, PostScript,
 // reset and deleted variants.
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -144,9 +145,14 @@ TEST_F(JobPathTest, DeletedJobIsDroppedAndCancelledAtThePrinter) {
   PortRecord* port = Open(u"USB001");
   Start(port, job);
   std::string first(100, 'a');
-  printer_standin::Edit(u"USB001")->writes = {WriteStep{136, 0}, WriteStep{40, 0}};
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{136, 0}, WriteStep{40, 0}, WriteStep{10, 0}};
   EXPECT_EQ(Write(port, first), 40u);
   EXPECT_EQ(port->unwrittenCount, 60u);
+  // Offering less than was left is how a deleting spooler goes on; this job
+  // is not being deleted: its bytes go.
+  EXPECT_EQ(Write(port, std::string(30, 'b')), 10u);
+  EXPECT_FALSE(lm_Has(port, ST_JOB_DELETING));
+  EXPECT_EQ(port->unwrittenCount, 20u);
 
   // The spooler deletes the job and offers what is left of it in pieces.
   HANDLE printer = nullptr;
@@ -163,7 +169,7 @@ TEST_F(JobPathTest, DeletedJobIsDroppedAndCancelledAtThePrinter) {
   EXPECT_TRUE(table_->pfnEndDocPort(port));
 
   std::string jcid(port->jcid);
-  EXPECT_EQ(JobBytes(u"USB001", job), Header(jcid) + std::string(40, 'a'));
+  EXPECT_EQ(JobBytes(u"USB001", job), Header(jcid) + std::string(40, 'a') + std::string(10, 'b'));
   // The monitor deleted the job at the spooler as the printer's job ended.
   std::vector<DWORD> controls = JobControls(job);
   EXPECT_NE(std::find(controls.begin(), controls.end(), static_cast<DWORD>(JOB_CONTROL_DELETE)), controls.end());
@@ -183,6 +189,34 @@ TEST_F(JobPathTest, ProbeBusyAndMissingPort) {
   EXPECT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), 3, 2, nullptr));
   EXPECT_TRUE(table_->pfnEndDocPort(port));
   EXPECT_TRUE(printer_standin::Snapshot(u"USB001").documents.empty());
+
+  // A level-2 start with a document name is a job, and so is a level-1 start
+  // without one.
+  for (DWORD level : {2u, 1u}) {
+    DOC_INFO_2W named{level == 2 ? const_cast<LPWSTR>(u"Named") : nullptr, nullptr, nullptr, 0, 0};
+    EXPECT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), 10 + level, level,
+                                        reinterpret_cast<LPBYTE>(&named)));
+    EXPECT_FALSE(lm_Has(port, ST_PROBE_START)) << level;
+    EXPECT_TRUE(lm_Has(port, ST_JOB)) << level;
+    EXPECT_TRUE(table_->pfnEndDocPort(port));
+    auto documents = printer_standin::Snapshot(u"USB001").documents;
+    EXPECT_TRUE(std::any_of(documents.begin(), documents.end(),
+                            [&](const printer_standin::Document& d) { return d.jobId == 10 + level; }))
+        << level;
+  }
+
+  // Each start takes the name the spooler gives the port's printer; none, or
+  // the same name spelled otherwise, keeps the one it has.
+  struct Naming {
+    const char16_t* given;
+    std::u16string kept;
+  } namings[] = {{u"Second MZ220", u"Second MZ220"}, {u"Annex MZ220", u"Annex MZ220"}, {nullptr, u"Annex MZ220"},
+                 {u"", u"Annex MZ220"}, {u"ANNEX mz220", u"Annex MZ220"}};
+  for (const Naming& n : namings) {
+    EXPECT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(n.given), 3, 2, nullptr));
+    EXPECT_TRUE(table_->pfnEndDocPort(port));
+    EXPECT_EQ(std::u16string(port->printerName), n.kept);
+  }
 
   Start(port, 4);
   DOC_INFO_2W info{const_cast<LPWSTR>(u"Second"), nullptr, nullptr, 0, 0};
@@ -222,23 +256,49 @@ TEST_F(JobPathTest, TrailerLeftInTheQueueIsSentAfterTheJob) {
   EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received), Header(jcid) + body + Trailer(jcid));
 }
 
-// A header of which the printer took a single byte marks a stalling printer.
+// A header of which the printer took a single byte marks a stalling printer:
+// for 20 s from then the device ID is not asked again, the rest of the
+// header goes first and the data follows it; from then on it is asked. The
+// stall of another write (the last job's trailer) spares the next job's
+// header no look at the printer.
 TEST_F(JobPathTest, HeaderStallMarksTheTime) {
-  DWORD job = SpoolingJob();
+  auto queries = [] { return printer_standin::Snapshot(u"USB001").deviceIdQueries; };
+  DWORD at = 70000;
+  for (DWORD later : {0u, 19999u, 20000u}) {
+    SCOPED_TRACE(later);
+    DWORD job = SpoolingJob();
+    PortRecord* port = Open(u"USB001");
+    winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);  // WritePort alone meets the printer
+    Start(port, job);
+    winsys::sim::SetTickCount(at);
+    printer_standin::Edit(u"USB001")->writes = {WriteStep{1, 0}};
+    EXPECT_EQ(Write(port, "data"), 0u);
+    EXPECT_EQ(port->stallTick, at);
+    EXPECT_FALSE(lm_Has(port, ST_HEADER_SENT));
+    EXPECT_TRUE(lm_Has(port, ST_HEADER_PART));
+    winsys::sim::SetTickCount(at + later);
+    const int before = queries();
+    EXPECT_EQ(Write(port, "data"), 4u);
+    EXPECT_EQ(queries() - before, later >= 20000 ? 1 : 0);
+    EXPECT_EQ(JobBytes(u"USB001", job), Header(port->jcid) + "data");
+    EXPECT_TRUE(table_->pfnEndDocPort(port));
+    Close(port);
+    at += 100000;
+  }
+
   PortRecord* port = Open(u"USB001");
-  Start(port, job);
-  winsys::sim::SetTickCount(70000);
+  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
+  winsys::sim::SetTickCount(at);
+  Start(port, SpoolingJob());
+  Write(port, "data");
   printer_standin::Edit(u"USB001")->writes = {WriteStep{1, 0}};
-  EXPECT_EQ(Write(port, "data"), 0u);
-  EXPECT_EQ(port->stallTick, 70000u);
-  EXPECT_FALSE(lm_Has(port, ST_HEADER_SENT));
-  EXPECT_TRUE(lm_Has(port, ST_HEADER_PART));
-  // Within 20 s of the stall the device ID is not asked again; the rest of
-  // the header goes first, the data then follows it.
-  const int queries = printer_standin::Snapshot(u"USB001").deviceIdQueries;
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  EXPECT_EQ(port->stallTick, at);
+  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
+  Start(port, SpoolingJob());
+  const int before = queries();
   EXPECT_EQ(Write(port, "data"), 4u);
-  EXPECT_EQ(printer_standin::Snapshot(u"USB001").deviceIdQueries, queries);
-  EXPECT_EQ(JobBytes(u"USB001", job), Header(port->jcid) + "data");
+  EXPECT_EQ(queries() - before, 1);
   EXPECT_TRUE(table_->pfnEndDocPort(port));
 }
 
@@ -386,6 +446,225 @@ TEST_F(JobPathTest, NextJobGetsItsHeaderAfterACutOne) {
   std::string jcid(port->jcid);
   EXPECT_NE(jcid, firstJcid);
   EXPECT_EQ(JobBytes(u"USB001", second), Header(jcid) + stream.substr(kUelLength) + Trailer(jcid));
+}
+
+// The port below is taken by another user when the job starts. A COM or LPT
+// job fails with the port's error; a USB job starts, and its writes open the
+// port below once it is free: a served job's first write waits (nothing
+// written), a passed-through one fails until then. Ports other than USB get
+// their own time-outs.
+TEST_F(JobPathTest, PortBelowTakenByAnother) {
+  printer_standin::DeviceIdFields foreign;
+  foreign.model = "Quillmark 9";
+  printer_standin::SetDeviceId(u"USB002", printer_standin::DeviceId(foreign));
+  const std::string stream = "%!PS-Adobe-3.0\nshowpage\n";
+  for (const char16_t* name : {u"COM1", u"USB001", u"USB002"}) {
+    const std::u16string portName = name;
+    SCOPED_TRACE(std::string(portName.begin(), portName.end()));
+    const bool usb = portName[0] == 'U';
+    LPMONITOR2 below = usb ? printer_standin::UsbMonitor() : printer_standin::LocalMonitor();
+    HANDLE other = nullptr;
+    ASSERT_TRUE(below->pfnOpenPort(usb ? printer_standin::UsbMonitorHandle() : printer_standin::LocalMonitorHandle(),
+                                   const_cast<LPWSTR>(name), &other));
+    DOC_INFO_1W theirs{const_cast<LPWSTR>(u"Theirs"), nullptr, nullptr};
+    DWORD job = SpoolingJob();
+    PortRecord* port = Open(name);
+    ASSERT_NE(port, nullptr);
+    if (usb) lm_ReadDeviceId(port);  // the port knows its printer from an earlier look
+    ASSERT_TRUE(below->pfnStartDocPort(other, const_cast<LPWSTR>(u"Other"), 99, 1, reinterpret_cast<LPBYTE>(&theirs)));
+    winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);  // WritePort alone meets the printer
+    DOC_INFO_2W info{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW"), 0, 0};
+    SetLastError(0);
+    BOOL started = table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), job, 1,
+                                           reinterpret_cast<LPBYTE>(&info));
+    if (!usb) {
+      EXPECT_FALSE(started);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUSY));
+      EXPECT_FALSE(lm_Has(port, ST_JOB));
+      EXPECT_EQ(port->busy, 0u);
+    } else {
+      ASSERT_TRUE(started);
+      BOOL wrote = TRUE;
+      EXPECT_EQ(Write(port, stream, &wrote), 0u);
+      EXPECT_EQ(wrote, portName == u"USB001");
+    }
+    ASSERT_TRUE(below->pfnEndDocPort(other));
+    ASSERT_TRUE(below->pfnClosePort(other));
+    if (!usb) {
+      std::vector<BYTE> accepted = SendJob(port, job, Bytes(stream));
+      EXPECT_EQ(Text(accepted), stream);
+      // The port's time-outs, set once it is open for the job.
+      std::vector<std::string> calls = printer_standin::Snapshot(name).calls;
+      EXPECT_NE(std::find(calls.begin(), calls.end(), "SetPortTimeOuts 100"), calls.end());
+    } else {
+      std::string accepted;
+      for (int call = 0; call < 20 && accepted.size() < stream.size(); ++call)
+        accepted += stream.substr(accepted.size(), Write(port, stream.substr(accepted.size())));
+      EXPECT_EQ(accepted, stream);
+      EXPECT_TRUE(table_->pfnEndDocPort(port));
+      std::vector<std::string> calls = printer_standin::Snapshot(name).calls;
+      EXPECT_EQ(std::find(calls.begin(), calls.end(), "SetPortTimeOuts 100"), calls.end());
+    }
+    std::string jcid(port->jcid);
+    EXPECT_EQ(JobBytes(name, job), portName == u"USB001" ? Header(jcid) + stream + Trailer(jcid) : stream);
+    // The job's opening of the port below: the one that failed, the one
+    // that went (and for the passed-through job the write that failed).
+    std::vector<std::string> calls = printer_standin::Snapshot(name).calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "StartDocPort " + std::to_string(job)),
+              portName == u"USB002" ? 3 : 2);
+    Close(port);
+  }
+}
+
+// The printer's stale answers are dropped as a job starts, unless records
+// of earlier jobs wait for them: then the replies are the printer's word on
+// those jobs.
+TEST_F(JobPathTest, StaleRepliesAreDroppedOnlyWhenNoJobWaitsForThem) {
+  PortRecord* port = Open(u"USB001");
+  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);  // nothing else reads the replies
+  printer_standin::Send(u"USB001", printer_standin::UstatusDevice(10001, "READY"));
+  Start(port, SpoolingJob());
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").pending, "");
+  Write(port, "%!PS-Adobe-3.0\nshowpage\n");
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  ASSERT_NE(port->jobHead, nullptr);  // the job waits for the printer's report of its end
+  const std::string replies = printer_standin::Snapshot(u"USB001").pending;
+  EXPECT_NE(replies.find("END\r\n"), std::string::npos);
+  Start(port, SpoolingJob());
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").pending, replies);
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+}
+
+// Under the write budget the printer is asked for its free input buffer
+// before a write while fewer than five units are left. A printer that does
+// not answer as the rest of a cut header waits loses the rest: the header
+// goes again whole, behind its UEL, before the job.
+TEST_F(JobPathTest, BudgetQueryMissedMidHeaderSendsTheHeaderAgain) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\NORVELTA\\QuietObserver-AP\\Printers", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD mode = 3;
+  RegSetValueExW(key, u"MyPortMode", 0, REG_DWORD, reinterpret_cast<BYTE*>(&mode), 4);
+  RegCloseKey(key);
+  printer_standin::DeviceIdFields fields;
+  fields.status.unitKb = 1;
+  fields.status.freeUnits = 5;  // a write leaves fewer than five units: the next one asks first
+  printer_standin::SetDeviceId(u"USB001", printer_standin::DeviceId(fields));
+  DWORD job = SpoolingJob();
+  PortRecord* port = Open(u"USB001");
+  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);  // WritePort alone meets the printer
+  Start(port, job);
+  ASSERT_EQ(port->portMode, 3u);
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{7, 0}};
+  const std::string stream = "%!PS-Adobe-3.0\nshowpage\n";
+  EXPECT_EQ(Write(port, stream), 0u);
+  ASSERT_TRUE(lm_Has(port, ST_HEADER_PART));
+  printer_standin::Edit(u"USB001")->missedQueries = 3;  // every try of a job's query
+  std::string accepted;
+  for (int call = 0; call < 20 && accepted.size() < stream.size(); ++call)
+    accepted += stream.substr(accepted.size(), Write(port, stream.substr(accepted.size())));
+  EXPECT_EQ(accepted, stream);
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").missedQueries, 0);
+  std::string jcid(port->jcid);
+  EXPECT_EQ(JobBytes(u"USB001", job), Header(jcid).substr(0, 7) + Header(jcid) + stream + Trailer(jcid));
+}
+
+// Another printer on the port, whose driver is not the model's: its jobs
+// are served as the port's printer is the model, but they have no status
+// manager node. Whether the spooler deletes such a job is read through the
+// printer opened by its name: a deleted one is cancelled at the printer and
+// gets no trailer of its own.
+TEST_F(JobPathTest, JobWithoutANodeIsFollowedByItsPrintersName) {
+  const std::u16string plain = u"Plain Printer";
+  winsys::sim::DriverSpec driver;
+  driver.name = u"Plain Driver";
+  ASSERT_TRUE(winsys::sim::InstallDriver(driver));
+  winsys::sim::PrinterSpec spec;
+  spec.name = plain;
+  spec.driver = driver.name;
+  spec.port = u"USB001";
+  ASSERT_TRUE(winsys::sim::InstallPrinter(spec));
+  RegisterPrinterDriverValue(plain, driver.name);
+  const std::string stream = "%!PS-Adobe-3.0\nshowpage\n";
+  for (bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted);
+    PortRecord* port = Open(u"USB001");
+    ASSERT_TRUE(lm_ReadDeviceId(port));  // the port's own printer is the model
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(plain.c_str()), &printer, nullptr));
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Plain"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    DWORD job = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+    ASSERT_NE(job, 0u);
+    DOC_INFO_2W info{const_cast<LPWSTR>(u"Plain"), nullptr, const_cast<LPWSTR>(u"RAW"), 0, 0};
+    ASSERT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(plain.c_str()), job, 1,
+                                        reinterpret_cast<LPBYTE>(&info)));
+    EXPECT_EQ(port->jobNode, nullptr);
+    EXPECT_EQ(Write(port, stream), stream.size());
+    if (deleted) {
+      ASSERT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_DELETE));
+    }
+    EXPECT_TRUE(table_->pfnEndDocPort(port));
+    AbortPrinter(printer);
+    ClosePrinter(printer);
+    std::string jcid(port->jcid);
+    EXPECT_EQ(JobBytes(u"USB001", job), stream + (deleted ? "\x04" + kUelText + Trailer(jcid) : Trailer(jcid)));
+    Close(port);
+  }
+}
+
+// Another user of the port holds its mutex (a tool's exchange, a poller): a
+// USB job's start waits for it, however long, and meets the printer only
+// once it has it.
+TEST_F(JobPathTest, StartWaitsForThePortsMutex) {
+  PortRecord* port = Open(u"USB001");
+  struct Holder {
+    HANDLE mutex;
+    HANDLE taken, done;
+  } holder{port->portMutex, CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  HANDLE holding = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        auto* h = static_cast<Holder*>(p);
+        WaitForSingleObject(h->mutex, INFINITE);
+        SetEvent(h->taken);
+        WaitForSingleObject(h->done, INFINITE);
+        ReleaseMutex(h->mutex);
+        return 0;
+      },
+      &holder, 0, nullptr);
+  ASSERT_NE(holding, nullptr);
+  ASSERT_EQ(WaitForSingleObject(holder.taken, INFINITE), WAIT_OBJECT_0);
+  struct Starter {
+    LPMONITOR2 table;
+    PortRecord* port;
+    DWORD job;
+    BOOL result;
+  } starter{table_, port, SpoolingJob(), FALSE};
+  HANDLE starting = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        auto* s = static_cast<Starter*>(p);
+        DOC_INFO_2W info{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW"), 0, 0};
+        s->result = s->table->pfnStartDocPort(s->port, const_cast<LPWSTR>(kPrinter.c_str()), s->job, 1,
+                                              reinterpret_cast<LPBYTE>(&info));
+        return 0;
+      },
+      &starter, 0, nullptr);
+  ASSERT_NE(starting, nullptr);
+  Sleep(65000);  // two of its 30-second waits for the mutex end
+  EXPECT_EQ(WaitForSingleObject(starting, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  auto printer = printer_standin::Snapshot(u"USB001");
+  EXPECT_TRUE(printer.documents.empty());
+  EXPECT_EQ(printer.deviceIdQueries, 0);
+  SetEvent(holder.done);
+  ASSERT_EQ(WaitForSingleObject(starting, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(starter.result);
+  EXPECT_TRUE(lm_Has(port, ST_JOB));
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  WaitForSingleObject(holding, INFINITE);
+  for (HANDLE h : {holding, starting, holder.taken, holder.done}) CloseHandle(h);
 }
 
 TEST_F(JobPathTest, WaitingJobsOfThePrinter) {
