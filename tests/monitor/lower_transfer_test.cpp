@@ -39,19 +39,23 @@ TEST_F(LowerTransferTest, QueuedWriteKeepsWhatThePrinterDidNotTake) {
 }
 
 TEST_F(LowerTransferTest, QueueThatCannotBeSentGrowsAfterFiftyTries) {
-  port_->pendingData = static_cast<BYTE*>(lm_Alloc(3));
-  std::memcpy(port_->pendingData, "old", 3);
-  port_->pendingLength = 3;
+  port_->pendingData = static_cast<BYTE*>(lm_Alloc(1));
+  std::memcpy(port_->pendingData, "o", 1);
+  port_->pendingLength = 1;
   auto& printer = printer_standin::At(u"USB001");
-  for (int i = 0; i < 60; ++i) printer.writes.push_back(WriteStep{0, ERROR_TIMEOUT});
+  for (int i = 0; i < 110; ++i) printer.writes.push_back(WriteStep{0, ERROR_TIMEOUT});
   DWORD start = GetTickCount();
   DWORD written = 5;
   EXPECT_FALSE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("new"), 3, &written, TRUE));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
   EXPECT_EQ(written, 0u);
-  EXPECT_EQ(Pending(), "oldnew");
+  EXPECT_EQ(Pending(), "onew");
   EXPECT_EQ(GetTickCount() - start, 49000u);
-  EXPECT_EQ(printer_standin::Snapshot(u"USB001").writes.size(), 10u);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").writes.size(), 60u);
+  // With no memory for the longer queue, the queue stays as it was.
+  winsys::sim::FailCall("HeapAlloc", ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_FALSE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("more"), 4, &written, TRUE));
+  EXPECT_EQ(Pending(), "onew");
 }
 
 TEST_F(LowerTransferTest, PrinterTakingNothingWithoutErrorQueuesOnlyWhenAsked) {
@@ -142,6 +146,12 @@ TEST_F(LowerTransferTest, JobDataKeepsTheTailOfItsFirst4096Bytes) {
 
   EXPECT_TRUE(lm_WriteJobData(port_, reinterpret_cast<const BYTE*>("short"), 5, &written));
   EXPECT_STREQ(port_->tail, "short");
+  // One byte more than the tail holds: its first byte is left out.
+  std::string over(81, 't');
+  over[0] = 'F';
+  EXPECT_TRUE(lm_WriteJobData(port_, reinterpret_cast<const BYTE*>(over.data()), 81, &written));
+  EXPECT_EQ(std::string(port_->tail), over.substr(1));
+  EXPECT_TRUE(lm_WriteJobData(port_, reinterpret_cast<const BYTE*>("short"), 5, &written));
 
   // A cancelled write ends the call with its error and keeps the tail.
   printer_standin::Edit(u"USB001")->writes = {WriteStep{0, ERROR_PRINT_CANCELLED}};
@@ -247,6 +257,26 @@ TEST_F(LowerTransferTest, ReadsOfOtherPortsAndFailedOpens) {
   EXPECT_EQ(length, 5000u);
   EXPECT_EQ(capacity, 4u + 8192u);
   EXPECT_EQ(buffer[4999], 'r');
+
+  // A port below that another holds: the printer counts as offline, nothing
+  // is read.
+  HANDLE other = nullptr;
+  ASSERT_TRUE(printer_standin::UsbMonitor()->pfnOpenPort(printer_standin::UsbMonitorHandle(),
+                                                         const_cast<LPWSTR>(u"USB001"), &other));
+  DOC_INFO_1W theirs{const_cast<LPWSTR>(u"Theirs"), nullptr, nullptr};
+  ASSERT_TRUE(printer_standin::UsbMonitor()->pfnStartDocPort(other, const_cast<LPWSTR>(u"Other"), 99, 1,
+                                                             reinterpret_cast<LPBYTE>(&theirs)));
+  printer_standin::Send(u"USB001", "@PJL INFO STATUS\r\nCODE=10001\r\n\f");
+  port_->portMode = 1;
+  EXPECT_FALSE(lm_ReadReplies(port_, FALSE));
+  EXPECT_TRUE(lm_Has(port_, ST_OFFLINE));
+  EXPECT_EQ(port_->portMode, 0u);
+  length = 0;
+  EXPECT_FALSE(lm_ReadAll(port_, &buffer, &capacity, &length));
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").pending, "@PJL INFO STATUS\r\nCODE=10001\r\n\f");
+  printer_standin::UsbMonitor()->pfnEndDocPort(other);
+  printer_standin::UsbMonitor()->pfnClosePort(other);
   lm_Free(buffer);
 }
 
