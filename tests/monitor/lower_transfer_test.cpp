@@ -28,9 +28,9 @@ TEST_F(LowerTransferTest, QueuedWriteKeepsWhatThePrinterDidNotTake) {
   EXPECT_EQ(written, 4u);
   EXPECT_EQ(Pending(), "456789");
   // The queue goes out before anything new.
-  EXPECT_TRUE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("AB"), 2, &written, FALSE));
+  EXPECT_TRUE(lm_WriteQueued(port_, reinterpret_cast<const BYTE*>("A"), 1, &written, FALSE));
   EXPECT_EQ(port_->pendingLength, 0);
-  EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received), "0123456789AB");
+  EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received), "0123456789A");
   // Each call opened the port below for the monitor and closed it again.
   auto printer = printer_standin::Snapshot(u"USB001");
   ASSERT_EQ(printer.documents.size(), 2u);
@@ -95,6 +95,7 @@ TEST_F(LowerTransferTest, BytesAFailedWriteMovedNeverGoAgain) {
       {"queue", "new", TRUE, {2, ERROR_TIMEOUT}, FALSE, ERROR_TIMEOUT, 0, "euenew", "queuenew"},
       {"queue", "new", FALSE, {2, 0}, FALSE, 0, 0, "eue", "queue"},
       {"queue", "new", FALSE, {5, ERROR_TIMEOUT}, TRUE, 0, 3, "", "queuenew"},
+      {"queue", "new", TRUE, {4, ERROR_TIMEOUT}, FALSE, ERROR_TIMEOUT, 0, "enew", "queuenew"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.queued + "|" + c.data + "|" + std::to_string(c.step.accept));
@@ -115,6 +116,20 @@ TEST_F(LowerTransferTest, BytesAFailedWriteMovedNeverGoAgain) {
     EXPECT_EQ(Pending(), c.pending);
     EXPECT_TRUE(lm_WriteQueued(port_, nullptr, 0, &written, FALSE));
     EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received).substr(before), c.delivered);
+  }
+  // On a port other than USB a write that moved bytes counts as taken, a
+  // failure with them is no error; a write that moved nothing is.
+  PortRecord* com = Open(u"COM1");
+  for (DWORD moves : {2u, 0u}) {
+    com->pendingData = static_cast<BYTE*>(lm_Alloc(5));
+    std::memcpy(com->pendingData, "queue", 5);
+    com->pendingLength = 5;
+    printer_standin::Edit(u"COM1")->writes.assign(50, WriteStep{moves, ERROR_TIMEOUT});
+    DWORD written = 9;
+    EXPECT_FALSE(lm_WriteQueued(com, reinterpret_cast<const BYTE*>("new"), 3, &written, FALSE));
+    EXPECT_EQ(GetLastError(), moves ? 0u : static_cast<DWORD>(ERROR_TIMEOUT)) << moves;
+    EXPECT_EQ(com->pendingLength, moves ? 3 : 5);
+    lm_DropPending(com);
   }
 }
 
@@ -153,12 +168,37 @@ TEST_F(LowerTransferTest, JobDataKeepsTheTailOfItsFirst4096Bytes) {
   EXPECT_EQ(std::string(port_->tail), over.substr(1));
   EXPECT_TRUE(lm_WriteJobData(port_, reinterpret_cast<const BYTE*>("short"), 5, &written));
 
-  // A cancelled write ends the call with its error and keeps the tail.
-  printer_standin::Edit(u"USB001")->writes = {WriteStep{0, ERROR_PRINT_CANCELLED}};
-  EXPECT_FALSE(lm_WriteJobData(port_, reinterpret_cast<const BYTE*>("later"), 5, &written));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
-  EXPECT_EQ(port_->lastWriteError, static_cast<DWORD>(ERROR_PRINT_CANCELLED));
-  EXPECT_STREQ(port_->tail, "short");
+  // A cancelled write, or one whose connection was reset, ends the call with
+  // its error and keeps the tail.
+  for (DWORD error : {static_cast<DWORD>(ERROR_PRINT_CANCELLED), 10054u}) {
+    printer_standin::Edit(u"USB001")->writes = {WriteStep{0, error}};
+    EXPECT_FALSE(lm_WriteJobData(port_, reinterpret_cast<const BYTE*>("later"), 5, &written));
+    EXPECT_EQ(GetLastError(), error);
+    EXPECT_EQ(port_->lastWriteError, error);
+    EXPECT_STREQ(port_->tail, "short");
+  }
+}
+
+// Under the write budget a job's buffer goes at most 4,096 bytes a write;
+// the spooler offers the rest again. The free bytes the printer reported
+// shrink by what went, and the tail holds the end of what was offered.
+TEST_F(LowerTransferTest, BudgetedJobDataGoesAtMost4096BytesAWrite) {
+  ASSERT_TRUE(lm_OpenForMonitor(port_));
+  port_->portMode = 0x3;
+  port_->unitKb = 64;
+  port_->freeUnits = 9;
+  port_->freeBytes = 9 * 64 * 1024;
+  for (DWORD length : {10000u, 4095u}) {
+    std::vector<BYTE> data(length);
+    for (DWORD i = 0; i < length; ++i) data[i] = static_cast<BYTE>('a' + i % 26);
+    const DWORD freeBefore = port_->freeBytes;
+    DWORD written = 0;
+    EXPECT_TRUE(lm_WriteJobChunk(port_, data.data(), length, &written));
+    const DWORD offered = length < 4096 ? length : 4096;
+    EXPECT_EQ(written, offered);
+    EXPECT_EQ(port_->freeBytes, freeBefore - offered);
+    EXPECT_EQ(std::memcmp(port_->tail, data.data() + offered - 80, 80), 0);
+  }
 }
 
 TEST_F(LowerTransferTest, WriteBudgetWaitsForFreeUnits) {
@@ -167,10 +207,11 @@ TEST_F(LowerTransferTest, WriteBudgetWaitsForFreeUnits) {
   port_->unitKb = 0;  // no unit size: no units, so the device ID is read first
   port_->freeUnits = 9;
   port_->freeBytes = 100000;
-  // The device ID's status block then reports the free units.
+  // The device ID's status block then reports the free units: just the
+  // five a write needs.
   printer_standin::DeviceIdFields fields;
   fields.status.unitKb = 1;
-  fields.status.freeUnits = 9;
+  fields.status.freeUnits = 5;
   printer_standin::Edit(u"USB001")->deviceId = printer_standin::DeviceId(fields);
   DWORD queries = printer_standin::Snapshot(u"USB001").deviceIdQueries;
   DWORD written = 0;
@@ -181,8 +222,11 @@ TEST_F(LowerTransferTest, WriteBudgetWaitsForFreeUnits) {
   port_->unitKb = 1;
   port_->freeBytes = 5 * 1024;
   port_->freeUnits = 5;
+  lm_SetState(port_, ST_JOB);  // during a job the free bytes shrink by what went
   EXPECT_TRUE(lm_WriteBudgeted(port_, reinterpret_cast<const BYTE*>("more"), 4, &written));
+  lm_ClearState(port_, ST_JOB);
   EXPECT_EQ(written, 4u);
+  EXPECT_EQ(port_->freeBytes, 5u * 1024 - 4);
   EXPECT_EQ(printer_standin::Snapshot(u"USB001").deviceIdQueries, static_cast<int>(queries) + 1);
 
   port_->freeUnits = 4;  // below the need without a status manager
