@@ -275,6 +275,18 @@ TEST_F(LowerTransferTest, RepliesSplitOverReadsAreJoined) {
   EXPECT_TRUE(lm_ReadReplies(port_, FALSE));
   EXPECT_EQ(port_->replyRemainder, nullptr);
   EXPECT_TRUE(printer_standin::Snapshot(u"USB001").pending.empty());
+
+  // A reply that has not ended is kept up to 64 KB; beyond that it is no
+  // printer's reply, and it is dropped.
+  printer_standin::Edit(u"USB001")->readChunk = 1024;
+  for (size_t size : {65536u, 65537u}) {
+    printer_standin::Edit(u"USB001")->pending = "@" + std::string(size - 1, 'x');
+    EXPECT_TRUE(lm_ReadReplies(port_, FALSE));
+    EXPECT_EQ(port_->replyRemainder ? std::strlen(port_->replyRemainder) : 0, size == 65536 ? size : 0) << size;
+    lm_Free(port_->replyRemainder);
+    port_->replyRemainder = nullptr;
+    rpl_ResetParser(port_, FALSE);
+  }
 }
 
 TEST_F(LowerTransferTest, ReadsOfOtherPortsAndFailedOpens) {
