@@ -289,6 +289,24 @@ TEST_F(LowerTransferTest, RepliesSplitOverReadsAreJoined) {
   }
 }
 
+// Draining the back channel reads until the printer has nothing more; a
+// printer that had more than 4,500 bytes to say is given 4 s and read once
+// more.
+TEST_F(LowerTransferTest, DrainingWaitsOnlyForAChattyPrinter) {
+  struct Case {
+    size_t bytes;
+    DWORD chunk, wait;
+  } cases[] = {{4500, 1024, 0}, {4501, 1024, 4000}, {3, 1, 0}};
+  for (const Case& c : cases) {
+    printer_standin::Edit(u"USB001")->readChunk = c.chunk;
+    printer_standin::Edit(u"USB001")->pending = std::string(c.bytes, 'r');
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(lm_DrainBackChannel(port_));
+    EXPECT_EQ(GetTickCount() - start, c.wait) << c.bytes;
+    EXPECT_EQ(printer_standin::Snapshot(u"USB001").pending, "") << c.bytes;
+  }
+}
+
 TEST_F(LowerTransferTest, ReadsOfOtherPortsAndFailedOpens) {
   PortRecord* com = Open(u"COM1");
   printer_standin::Edit(u"COM1")->pending = "x";
