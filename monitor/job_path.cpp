@@ -210,8 +210,9 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
   stv_SetSendingJobInfo(port, TRUE);
   stv_ChangeJobStatus(port, JS_ACTIVE, TRUE);
   ApplyPrintingPriority();
-  lm_Unlock(port);
-  release();
+  // The job's own state starts afresh before the mutex goes: the polling
+  // thread reads it (the reply parser, the status decoder) as soon as it
+  // has the mutex.
   lm_ClearState(port, ST_JOB_END_DONE);
   port->tailValid = 0;
   port->languageState = 0;
@@ -219,6 +220,8 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
   port->scanStop = port->streamStartsWithUel = port->postscriptJob = port->jobEndWaitPending = 0;
   port->writeSeen = port->ejectCount = port->resetTrailer = port->cancelAcknowledged = port->resetTrailerSent = 0;
   ClearWrittenRest(port);
+  lm_Unlock(port);
+  release();
   return TRUE;
 }
 
