@@ -530,6 +530,7 @@ TEST_F(JobPathTest, StaleRepliesAreDroppedOnlyWhenNoJobWaitsForThem) {
   ASSERT_NE(port->jobHead, nullptr);  // the job waits for the printer's report of its end
   const std::string replies = printer_standin::Snapshot(u"USB001").pending;
   EXPECT_NE(replies.find("END\r\n"), std::string::npos);
+  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
   Start(port, SpoolingJob());
   EXPECT_EQ(printer_standin::Snapshot(u"USB001").pending, replies);
   EXPECT_TRUE(table_->pfnEndDocPort(port));
