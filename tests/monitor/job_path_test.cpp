@@ -62,6 +62,7 @@ TEST_F(JobPathTest, ServedJobIsFramedEndToEnd) {
   winsys::sim::SetTickCount(0x00ABCDEF);
   DWORD job = SpoolingJob();
   PortRecord* port = Open(u"USB001");
+  printer_standin::Edit(u"USB001")->answerPjl = false;  // it reports the job's end below
   std::string body = "@PJL ENTER LANGUAGE=PCLXL\r\n" + std::string(9000, 'x');
   // The status manager follows the job: a polling thread runs with it.
   std::vector<BYTE> accepted = SendJob(port, job, Bytes(kUelText + body), {4096, 4096},
@@ -71,9 +72,13 @@ TEST_F(JobPathTest, ServedJobIsFramedEndToEnd) {
   EXPECT_EQ(JobBytes(u"USB001", job), Header(jcid) + body + Trailer(jcid));
   EXPECT_EQ(Header(jcid).size(), 136u);
   EXPECT_FALSE(lm_Has(port, ST_JOB));
-  // The job's record waits for the printer to report the job's end; the
-  // thread's next pass (at most 3,000 ms on) reads it: the notice goes, the
-  // record with it, and the thread, with nothing left to follow, ends.
+  // The printer reports the job's end itself: the spooler is not told before
+  // it does. The job's record waits for the report; the thread's next pass
+  // (at most 3,000 ms on) reads it: the notice goes, the record with it, and
+  // the thread, with nothing left to follow, ends.
+  EXPECT_TRUE(JobControls(job).empty());
+  printer_standin::Send(u"USB001", printer_standin::ReplyFor("@PJL JOB NAME=\"" + jcid + "\"") +
+                                       printer_standin::ReplyFor("@PJL EOJ NAME=\"" + jcid + "\""));
   Sleep(4000);
   EXPECT_EQ(JobControls(job), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
   EXPECT_EQ(port->jobHead, nullptr);
@@ -167,6 +172,22 @@ TEST_F(JobPathTest, DeletedJobIsDroppedAndCancelledAtThePrinter) {
   EXPECT_EQ(Write(port, std::string(50, 'c'), &result), 50u);
   EXPECT_TRUE(result);
   EXPECT_TRUE(table_->pfnEndDocPort(port));
+
+  // It gave the port's mutex up while it waited, and holds it no longer.
+  HANDLE probe = CreateThread(
+      nullptr, 0,
+      [](LPVOID mutex) -> DWORD {
+        if (WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0) return 1;
+        ReleaseMutex(mutex);
+        return 0;
+      },
+      port->portMutex, 0, nullptr);
+  ASSERT_NE(probe, nullptr);
+  WaitForSingleObject(probe, INFINITE);
+  DWORD taken = 1;
+  GetExitCodeThread(probe, &taken);
+  CloseHandle(probe);
+  EXPECT_EQ(taken, 0u);
 
   std::string jcid(port->jcid);
   EXPECT_EQ(JobBytes(u"USB001", job), Header(jcid) + std::string(40, 'a') + std::string(10, 'b'));
@@ -300,6 +321,38 @@ TEST_F(JobPathTest, HeaderStallMarksTheTime) {
   EXPECT_EQ(Write(port, "data"), 4u);
   EXPECT_EQ(queries() - before, 1);
   EXPECT_TRUE(table_->pfnEndDocPort(port));
+}
+
+// A job write the printer times out on costs the spooler's thread a second
+// before it offers the rest again.
+TEST_F(JobPathTest, TimedOutWriteCostsASecond) {
+  PortRecord* port = Open(u"USB001");
+  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
+  Start(port, SpoolingJob());
+  EXPECT_EQ(Write(port, "first"), 5u);
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{2, ERROR_TIMEOUT}};
+  DWORD start = GetTickCount();
+  EXPECT_EQ(Write(port, "second"), 2u);
+  EXPECT_EQ(GetTickCount() - start, 1000u);
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+}
+
+// At the job's end a printer whose input buffer is full is asked again every
+// 3 s, the port's mutex given up meanwhile, at most 100 times.
+TEST_F(JobPathTest, EndAsksAFullPrinterAHundredTimesAtMost) {
+  printer_standin::DeviceIdFields full;
+  full.status.unitKb = 1;
+  full.status.freeUnits = 0;
+  printer_standin::SetDeviceId(u"USB001", printer_standin::DeviceId(full));
+  PortRecord* port = Open(u"USB001");
+  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
+  Start(port, SpoolingJob());
+  EXPECT_EQ(Write(port, "data"), 4u);
+  const int before = printer_standin::Snapshot(u"USB001").deviceIdQueries;
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").deviceIdQueries - before, 101);
+  EXPECT_EQ(GetTickCount() - start, 100u * 3000);
 }
 
 TEST_F(JobPathTest, HeaderTakenInPartIsNoStall) {
