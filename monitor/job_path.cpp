@@ -100,8 +100,9 @@ bool SendHeader(PortRecord* port, bool rest) {
     lm_SetState(port, ST_HEADER_SENT);
     return true;
   }
-  // A write that succeeded in part left the rest of the header in the queue.
-  if (headerLength && ok && sent > 0 && static_cast<DWORD>(port->pendingLength) >= headerLength - sent)
+  // A write that moved part of the header, also one that then failed, left
+  // the rest in the queue.
+  if (headerLength && sent > 0 && static_cast<DWORD>(port->pendingLength) == headerLength - sent)
     lm_SetState(port, ST_HEADER_PART);
   return false;
 }
@@ -209,8 +210,9 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
   stv_SetSendingJobInfo(port, TRUE);
   stv_ChangeJobStatus(port, JS_ACTIVE, TRUE);
   ApplyPrintingPriority();
-  lm_Unlock(port);
-  release();
+  // The job's own state starts afresh before the mutex goes: the polling
+  // thread reads it (the reply parser, the status decoder) as soon as it
+  // has the mutex.
   lm_ClearState(port, ST_JOB_END_DONE);
   port->tailValid = 0;
   port->languageState = 0;
@@ -218,6 +220,8 @@ BOOL WINAPI lm_StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWOR
   port->scanStop = port->streamStartsWithUel = port->postscriptJob = port->jobEndWaitPending = 0;
   port->writeSeen = port->ejectCount = port->resetTrailer = port->cancelAcknowledged = port->resetTrailerSent = 0;
   ClearWrittenRest(port);
+  lm_Unlock(port);
+  release();
   return TRUE;
 }
 
@@ -272,7 +276,10 @@ BOOL WINAPI lm_WritePort(HANDLE handle, LPBYTE buffer, DWORD length, LPDWORD wri
     lm_ScanJobStream(port, buffer, length);
     lm_SetJobJcid(port->jcid, 0x1, port);
   }
-  for (int pass = 0; pass < 3 && lm_Has(port, ST_HEADER_DUE); ++pass) {
+  if (lm_Has(port, ST_HEADER_DUE)) {
+    // One look at the printer decides: the header (or what is left of it)
+    // goes, the job goes on without one, or the call ends with nothing
+    // written and the spooler offers the bytes again.
     bool wasOffline = lm_Has(port, ST_OFFLINE);
     if (lm_Has(port, ST_HEADER_PART) && port->stallTick != kStallClear) {
       if (static_cast<DWORD>(GetTickCount() - port->stallTick) >= kStallWait) {
@@ -290,27 +297,25 @@ BOOL WINAPI lm_WritePort(HANDLE handle, LPBYTE buffer, DWORD length, LPDWORD wri
       return TRUE;
     }
     // A header of which part went out is finished before anything else,
-    // whatever the last device ID said (the printer has begun reading it),
-    // once the printer is online.
+    // whatever the last device ID said: the printer has begun reading it.
+    // (A read that found no printer dropped the rest with the queue: then
+    // the header goes again whole, once the printer answers.)
     bool partial = lm_Has(port, ST_HEADER_PART);
     if (lm_Has(port, ST_DEVICE_OK) || partial) {
-      if (!(partial && lm_Has(port, ST_OFFLINE)) && SendHeader(port, partial)) {
-        if (budget && lm_Has(port, ST_JOB)) port->receiving = 1;
-        lm_ClearState(port, ST_JOB_END_DONE | ST_HEADER_DUE);
-        break;
+      if (!SendHeader(port, partial)) {
+        lm_ReleaseMutex(port);
+        SetLastError(0);
+        return TRUE;
       }
+      if (budget && lm_Has(port, ST_JOB)) port->receiving = 1;
+      lm_ClearState(port, ST_JOB_END_DONE | ST_HEADER_DUE);
+    } else if (!lm_Has(port, ST_OFFLINE)) {
+      lm_ClearState(port, ST_HEADER_DUE);  // another printer: the job goes without a header
+    } else {
       lm_ReleaseMutex(port);
       SetLastError(0);
       return TRUE;
     }
-    if (!lm_Has(port, ST_OFFLINE)) {
-      lm_ClearState(port, ST_HEADER_DUE);
-      break;
-    }
-    if (pass == 2) break;
-    lm_ReleaseMutex(port);
-    SetLastError(0);
-    return TRUE;
   }
   // The driver's own UEL is dropped when the job's data begins with it: the
   // header already carries one. Bytes that are no UEL are the job's.
@@ -333,12 +338,8 @@ BOOL WINAPI lm_WritePort(HANDLE handle, LPBYTE buffer, DWORD length, LPDWORD wri
                                 : lm_WriteJobData(port, buffer, length, written);
     error = ok ? 0 : GetLastError();
   }
-  if (*written > 0) {
-    // The job's data has begun: no header may follow it, and no later bytes
-    // are the stream's first.
-    port->streamStartsWithUel = 0;
-    lm_ClearState(port, ST_HEADER_DUE);
-  }
+  // Bytes after the job's first are never the driver's opening UEL.
+  if (*written > 0) port->streamStartsWithUel = 0;
   lm_SetFlag(port->busy, 1);
   lm_ReleaseMutex(port);
   if (usb && port->lastWriteError == ERROR_TIMEOUT) Sleep(1000);

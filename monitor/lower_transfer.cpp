@@ -48,10 +48,16 @@ void DropFront(PortRecord* port, DWORD count) {
 }
 
 // Up to 50 budgeted writes, a second apart, until one moves a byte. A move
-// of exactly one byte marks a stalling printer.
-BOOL WriteWithRetries(PortRecord* port, const BYTE* data, DWORD length, DWORD* moved, DWORD* error) {
+// of exactly one byte marks a stalling printer. Writing the queue, the tries
+// stop once a device ID read of the write budget found no printer and
+// dropped the queue.
+BOOL WriteWithRetries(PortRecord* port, const BYTE* data, DWORD length, DWORD* moved, DWORD* error,
+                      bool queue = false) {
   BOOL ok = FALSE;
+  *moved = 0;
+  *error = 0;
   for (int attempt = 0; attempt < kWriteTries; ++attempt) {
+    if (queue && !port->pendingData) break;
     *moved = 0;
     ok = lm_WriteBudgeted(port, data, length, moved);
     *error = ok ? 0 : GetLastError();
@@ -104,7 +110,9 @@ BOOL lm_WriteBudgeted(PortRecord* port, const BYTE* data, DWORD length, DWORD* w
       port->receiving = 0;
       Sleep(300);
       lm_ReadDeviceId(port);
-      if (port->freeUnits < need) {
+      // A printer that did not answer gets nothing: the read dropped the
+      // queue, which may be what this call was given.
+      if (port->freeUnits < need || lm_Has(port, ST_OFFLINE)) {
         port->writeStalled = 1;
         port->receiving = 0;
         return TRUE;
@@ -147,25 +155,19 @@ BOOL lm_WriteQueued(PortRecord* port, const BYTE* data, DWORD length, DWORD* wri
   DWORD error = 0;
   DWORD reported = 0;
   bool sendData = data && length > 0;
+  // Bytes the printer took are never offered again, also when the write
+  // that moved them failed (a slow printer's time-out): sent twice, they
+  // would garble the text the printer is reading. What is left of a text
+  // the printer began to take waits in the queue, so it can be finished.
   if (port->pendingLength > 0) {
     DWORD moved = 0, writeError = 0;
     DWORD queued = static_cast<DWORD>(port->pendingLength);
-    BOOL ok = WriteWithRetries(port, port->pendingData, queued, &moved, &writeError);
-    bool allSent = false;
-    if (moved > 0 && (!usb || ok)) {
-      if (moved >= queued) {
-        FreeQueue(port);
-        allSent = true;
-      } else {
-        DropFront(port, moved);
-        result = FALSE;
-        error = 0;
-      }
-    } else {
+    BOOL ok = WriteWithRetries(port, port->pendingData, queued, &moved, &writeError, true);
+    bool dropped = !port->pendingData;
+    if (!dropped) DropFront(port, moved);
+    if (dropped || port->pendingLength > 0) {
       result = FALSE;
-      error = writeError;
-    }
-    if (!allSent) {
+      error = moved == 0 || (usb && !ok) ? writeError : 0;
       if (queueOnFailure && sendData) Enqueue(port, data, length);
       sendData = false;
     }
@@ -173,16 +175,13 @@ BOOL lm_WriteQueued(PortRecord* port, const BYTE* data, DWORD length, DWORD* wri
   if (sendData) {
     DWORD moved = 0, writeError = 0;
     BOOL ok = WriteWithRetries(port, data, length, &moved, &writeError);
-    if (moved > 0 && (!usb || ok)) {
-      if (moved < length) Enqueue(port, data + moved, length - moved);
-      result = TRUE;
-    } else if (moved >= length) {
+    if (moved >= length || (moved > 0 && (!usb || ok))) {
       result = TRUE;
     } else {
       result = FALSE;
       error = writeError;
-      if (queueOnFailure) Enqueue(port, data, length);
     }
+    if (moved > 0 || queueOnFailure) Enqueue(port, data + moved, length - moved);
     reported = moved;
   }
   if (opened) {

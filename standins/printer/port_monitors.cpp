@@ -207,6 +207,10 @@ BOOL WINAPI UsbGetPrinterDataFromPort(HANDLE h, DWORD control, LPWSTR, LPWSTR, D
     return Fail(ERROR_INVALID_PARAMETER);
   }
   ++p.deviceIdQueries;
+  if (p.missedQueries > 0) {
+    --p.missedQueries;
+    return Fail(ERROR_GEN_FAILURE);
+  }
   if (!p.online) return Fail(ERROR_GEN_FAILURE);
   if (!out || outSize < p.deviceId.size()) return Fail(ERROR_INSUFFICIENT_BUFFER);
   std::memcpy(out, p.deviceId.data(), p.deviceId.size());
@@ -262,6 +266,14 @@ Printer& At(const std::u16string& port) {
   return AtLocked(port);
 }
 
+Editing::Editing(Printer& printer) : printer_(&printer) { EnterCriticalSection(Guard()); }
+Editing::~Editing() { LeaveCriticalSection(Guard()); }
+
+Editing Edit(const std::u16string& port) {
+  Lockout l;
+  return Editing(AtLocked(port));
+}
+
 Printer Snapshot(const std::u16string& port) {
   Lockout l;
   return AtLocked(port);
@@ -282,6 +294,11 @@ void SetStatusCode(const std::u16string& port, uint32_t code) {
 void SetOnline(const std::u16string& port, bool online) {
   Lockout l;
   AtLocked(port).online = online;
+}
+
+void SetDeviceId(const std::u16string& port, const std::string& deviceId) {
+  Lockout l;
+  AtLocked(port).deviceId = deviceId;
 }
 
 void Lock() { EnterCriticalSection(Guard()); }

@@ -70,6 +70,7 @@ struct Document {
 struct Printer {
   std::u16string port;
   bool online = true;           // offline: the device-ID query fails
+  int missedQueries = 0;        // the next this many device-ID queries fail as if offline
   // The printer goes offline once it received a PJL line that begins with
   // this text (then the text is cleared); empty: never.
   std::string offlineAfter;
@@ -108,6 +109,21 @@ HANDLE LocalMonitorHandle();
 // ID), or the record of a local port. Tests set it up before the monitor
 // uses it and read it after; the stand-in guards it while a call runs.
 Printer& At(const std::u16string& port);
+// The printer behind a port, for a change while the monitor's threads may
+// call the stand-in: its lock is held until the handle goes, at the end of
+// the statement that made it.
+class Editing {
+ public:
+  explicit Editing(Printer& printer);
+  ~Editing();
+  Editing(const Editing&) = delete;
+  Editing& operator=(const Editing&) = delete;
+  Printer* operator->() const { return printer_; }
+
+ private:
+  Printer* printer_;
+};
+Editing Edit(const std::u16string& port);
 // A copy taken under the stand-in's lock (for reading while threads run).
 Printer Snapshot(const std::u16string& port);
 void Lock();
@@ -133,5 +149,7 @@ constexpr uint32_t kCancellingCode = 0x800;
 void SetStatusCode(const std::u16string& port, uint32_t code);
 // Online or offline (the device-ID query fails), under the stand-in's lock.
 void SetOnline(const std::u16string& port, bool online);
+// The device ID the printer answers from now on, under the stand-in's lock.
+void SetDeviceId(const std::u16string& port, const std::string& deviceId);
 
 }  // namespace printer_standin

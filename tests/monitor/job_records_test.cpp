@@ -35,10 +35,10 @@ class JobRecordsEndTest : public StatusTest {
     info->flags = 0x2;
     const DWORD printing[3] = {0, 0x800, 0x8 | 0x1};
     ASSERT_TRUE(stv_Store(stv_Find("PrinterStatus", port_), printing, TRUE));
-    Recorder() = ManagerRecorder{};
+    Recorder().Clear();
   }
   std::vector<BYTE> Delivered(const char* name) const {
-    const Delivery* d = Recorder().Last(name);
+    std::shared_ptr<const Delivery> d = Recorder().Last(name);
     return d ? d->data : std::vector<BYTE>{};
   }
   static DWORD At(const std::vector<BYTE>& data, size_t at) {

@@ -294,6 +294,35 @@ TEST_F(ManagerLinkTest, SendingJobInfoFollowsAServedJob) {
   EXPECT_FALSE(lm_Has(port_, ST_THREAD));
 }
 
+// The status manager goes away while the printer holds part of a job's
+// header: the job's polling thread ends and the port's job state is reset,
+// the header's rest dropped with the queue. The header goes again whole,
+// behind its UEL, before the job's first byte (a PostScript job carries no
+// UEL of its own that would end the cut header).
+TEST_F(ManagerLinkTest, ManagerLeavingMidHeaderLeavesTheHeaderDue) {
+  DWORD job = SpoolingJob();
+  const size_t before = printer_standin::Snapshot(u"USB001").received.size();
+  Start(port_, job);
+  ASSERT_TRUE(lm_Has(port_, ST_THREAD));
+  printer_standin::Edit(u"USB001")->writes = {printer_standin::WriteStep{7, 0}};
+  const std::string stream = "%!PS-Adobe-3.0\nshowpage\n";
+  EXPECT_EQ(Write(port_, stream), 0u);
+  ASSERT_TRUE(lm_Has(port_, ST_HEADER_PART));
+  SetU32("TerminateManager", 1);
+  ASSERT_EQ(WaitForSingleObject(port_->threadStoppedEvent, 60000), WAIT_OBJECT_0);
+  std::string accepted;
+  for (int call = 0; call < 20 && accepted.size() < stream.size(); ++call)
+    accepted += stream.substr(accepted.size(), Write(port_, stream.substr(accepted.size())));
+  EXPECT_EQ(accepted, stream);
+  EXPECT_TRUE(table_->pfnEndDocPort(port_));
+  std::string jcid(port_->jcid);
+  std::string header = kUelText +
+                       "@PJL USTATUS DEVICE=ON\r\n@PJL USTATUS JOB=ON\r\n@PJL USTATUS PAGE=ON\r\n@PJL INFO STATUS\r\n"
+                       "@PJL JOB NAME=\"" + jcid + "\"\r\n";
+  EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received).substr(before),
+            header.substr(0, 7) + header + stream + "@PJL EOJ NAME=\"" + jcid + "\"\r\n" + kUelText);
+}
+
 // "Refresh:" asks the printer for the groups of values the manager names:
 // the queries go out once and the replies are read in five passes 300 ms
 // apart; without a port thread the port's job state is reset afterwards,
@@ -306,7 +335,7 @@ TEST_F(ManagerLinkTest, RefreshQueriesThePrinterForTheManagersGroups) {
   setValue_(kPrinter.c_str(), "RefreshStatus", reinterpret_cast<const BYTE*>(icon), sizeof(icon));
   for (bool online : {false, true}) {
     printer_standin::Lock();
-    printer_standin::At(u"USB001").online = online;
+    printer_standin::Edit(u"USB001")->online = online;
     printer_standin::Unlock();
     EXPECT_EQ(Request(u"Refresh:Office MZ220"), online ? 0 : RQ_OFFLINE) << online;
   }

@@ -116,7 +116,7 @@ TEST_F(StreamScanTest, StreamScan) {
   ASSERT_NE(port->jobNode, nullptr);
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.label);
-    Recorder() = ManagerRecorder{};
+    Recorder().Clear();
     std::memset(port->jcid, 0, sizeof(port->jcid));
     std::strcpy(port->jcid, "030000000000C6A000000001");
     std::memset(port->trailerJcid, 0, sizeof(port->trailerJcid));

@@ -228,7 +228,7 @@ TEST_F(PjlRepliesTest, JobNamedByItsControlIdAndPublished) {
   DWORD word = 0;
   EXPECT_EQ(rpl_ParseReplies(text.data(), &cursor, port_, &word, TRUE), 0);
   EXPECT_EQ(cursor, reply.size());
-  const Delivery* job = Recorder().Last("PrintingJobInfo2");
+  std::shared_ptr<const Delivery> job = Recorder().Last("PrintingJobInfo2");
   ASSERT_NE(job, nullptr);
   ASSERT_EQ(job->data.size(), 320u);
   EXPECT_EQ(std::vector<BYTE>(job->data.begin() + 288, job->data.begin() + 292), LittleEndian({21}));
@@ -299,7 +299,7 @@ class JobMessagesTest : public PjlRepliesTest {
   // The job id (and pages) of every job-information delivery so far.
   std::vector<DWORD> Delivered(size_t at = 288) const {
     std::vector<DWORD> ids;
-    for (const Delivery& d : Recorder().deliveries)
+    for (const Delivery& d : Recorder().Deliveries())
       if (d.name == "PrintingJobInfo2" && d.data.size() == 320) {
         DWORD id = 0;
         std::memcpy(&id, d.data.data() + at, 4);
@@ -384,7 +384,7 @@ TEST_F(JobMessagesTest, StartTakenFromTheQueueHasOneOwner) {
   };
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.what);
-    Recorder() = ManagerRecorder{};
+    Recorder().Clear();
     Prepare();
     lm_FreeJobRecords(port_);
     AddJob(1);
@@ -419,7 +419,7 @@ TEST_F(JobMessagesTest, StartOfALaterJobClosesOutTheJobsBeforeIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.firstStarted << c.muted);
-    Recorder() = ManagerRecorder{};
+    Recorder().Clear();
     Prepare();
     lm_FreeJobRecords(port_);
     node_->nodeFlags = c.muted ? NODE_MUTED : 0;

@@ -143,7 +143,7 @@ TEST_F(PortEntryTest, DeviceIdAcceptance) {
       {"MFG:NORVELTA;MDL:Quillmark;", FALSE},
   };
   for (const Case& c : cases) {
-    printer_standin::At(u"USB001").deviceId = c.id;
+    printer_standin::Edit(u"USB001")->deviceId = c.id;
     lm_SetState(port, ST_OFFLINE);
     EXPECT_EQ(lm_ReadDeviceId(port), c.accepted) << c.id;
     // A refused text changes nothing; a foreign model brings the printer online.
@@ -205,7 +205,7 @@ TEST_F(PortEntryTest, CloseOfUnknownHandles) {
 
 TEST_F(PortEntryTest, ReadPortOpensTheLowerPortAroundOneRead) {
   PortRecord* port = Open(u"USB001");
-  printer_standin::At(u"USB001").pending = "@PJL INFO STATUS\r\nCODE=10001\r\n\f";
+  printer_standin::Edit(u"USB001")->pending = "@PJL INFO STATUS\r\nCODE=10001\r\n\f";
   BYTE buffer[256] = {};
   DWORD read = 0;
   ASSERT_TRUE(table_->pfnReadPort(port, buffer, sizeof(buffer), &read));
@@ -231,7 +231,7 @@ TEST_F(PortEntryTest, ReadPortOpensTheLowerPortAroundOneRead) {
 // empty read: no bytes are reported that were never read.
 TEST_F(PortEntryTest, GeneralFailureReadIsAnEmptyRead) {
   PortRecord* port = Open(u"USB001");
-  printer_standin::At(u"USB001").readErrors = {ERROR_GEN_FAILURE, ERROR_GEN_FAILURE};
+  printer_standin::Edit(u"USB001")->readErrors = {ERROR_GEN_FAILURE, ERROR_GEN_FAILURE};
   BYTE buffer[256];
   std::memset(buffer, 0xEE, sizeof(buffer));
   DWORD read = 77;
@@ -239,13 +239,13 @@ TEST_F(PortEntryTest, GeneralFailureReadIsAnEmptyRead) {
   EXPECT_EQ(read, 0u);
 
   // Another failure is the caller's to see.
-  printer_standin::At(u"USB001").readErrors = {ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED};
+  printer_standin::Edit(u"USB001")->readErrors = {ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED};
   EXPECT_FALSE(table_->pfnReadPort(port, buffer, sizeof(buffer), &read));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 
   // The same failure on a COM port is no empty read.
   PortRecord* com = Open(u"COM1");
-  printer_standin::At(u"COM1").readErrors = {ERROR_GEN_FAILURE, ERROR_GEN_FAILURE};
+  printer_standin::Edit(u"COM1")->readErrors = {ERROR_GEN_FAILURE, ERROR_GEN_FAILURE};
   EXPECT_FALSE(table_->pfnReadPort(com, buffer, sizeof(buffer), &read));
 }
 

@@ -134,7 +134,7 @@ TEST_F(PortRequestsTest, ConfigurationNamesByPrefix) {
   EXPECT_EQ(returned, sizing.returned);
 
   // Offline: -1 as a u32.
-  printer_standin::At(u"USB001").online = false;
+  printer_standin::Edit(u"USB001")->online = false;
   winsys::sim::AdvanceClock(1000);
   Reply offline = Ask(u"LM_SysName", 64);
   EXPECT_EQ(offline.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
@@ -157,7 +157,7 @@ TEST_F(PortRequestsTest, PrinterQueries) {
 
   // A printer that does not answer: status 1 and a zeroed buffer.
   // Ten reads, 300 ms apart.
-  printer_standin::At(u"USB001").answerPjl = false;
+  printer_standin::Edit(u"USB001")->answerPjl = false;
   DWORD start = GetTickCount();
   Reply silent = Ask(u"LM_UnitSerial", 8);
   EXPECT_EQ(GetTickCount() - start, 2700u);
@@ -165,7 +165,7 @@ TEST_F(PortRequestsTest, PrinterQueries) {
   EXPECT_EQ(Answer(Ask(u"LM_UnitSerialStatus", 4)), 1);
 
   // Offline.
-  printer_standin::At(u"USB001").online = false;
+  printer_standin::Edit(u"USB001")->online = false;
   Ask(u"LM_DisplayLang", 4);
   EXPECT_EQ(Answer(Ask(u"LM_DisplayLangStatus", 4)), static_cast<int32_t>(ERROR_DEVICE_NOT_CONNECTED));
 
@@ -176,7 +176,7 @@ TEST_F(PortRequestsTest, PrinterQueries) {
   EXPECT_EQ(Answer(Ask(u"LM_UnitSerialStatus", 4, com)), 1);
 
   // Jobs queued for the printer: not asked.
-  printer_standin::At(u"USB001").online = true;
+  printer_standin::Edit(u"USB001")->online = true;
   SpoolingJob();
   size_t sentBefore = printer_standin::Snapshot(u"USB001").received.size();
   Ask(u"LM_UnitSerial", 8);
@@ -241,14 +241,29 @@ TEST_F(PortRequestsTest, NothingGoesToThePrinterInsideAJob) {
   EXPECT_EQ(sent().substr(ended), "@PJL INFO STATUS\r\n");
 }
 
-// The status manager's values for the relay, read by name.
-std::map<std::string, std::string>& ManagerValues() {
-  static std::map<std::string, std::string> values;
-  return values;
+// The status manager's values for the relay, read by name (from the port's
+// threads too).
+struct ManagerValueStore {
+  void Set(const std::string& name, const std::string& value) {
+    FixtureLock::Held held(lock);
+    values[name] = value;
+  }
+  void Clear() {
+    FixtureLock::Held held(lock);
+    values.clear();
+  }
+  FixtureLock lock;
+  std::map<std::string, std::string> values;
+};
+ManagerValueStore& ManagerValues() {
+  static ManagerValueStore* store = new ManagerValueStore;  // outlives the threads of the last test
+  return *store;
 }
 int ReadManagerValue(HANDLE, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
-  auto it = ManagerValues().find(name);
-  if (it == ManagerValues().end()) return -36;
+  ManagerValueStore& store = ManagerValues();
+  FixtureLock::Held held(store.lock);
+  auto it = store.values.find(name);
+  if (it == store.values.end()) return -36;
   *needed = static_cast<DWORD>(it->second.size());
   if (!buffer) return -33;
   if (size < it->second.size()) return -33;
@@ -260,17 +275,17 @@ class UtilityRelayTest : public PortRequestsTest {
  protected:
   void SetUp() override {
     PortRequestsTest::SetUp();
-    ManagerValues().clear();
+    ManagerValues().Clear();
     // The relay brings the port's printers up to date first: a printer that
     // talks both ways keeps its node heard.
     SetBidi(kPrinter, true);
     node_ = Connect();
     ASSERT_NE(node_, nullptr);
     node_->getStatus = ReadManagerValue;
-    printer_standin::At(u"USB001").deviceId = printer_standin::DeviceId({});
+    printer_standin::Edit(u"USB001")->deviceId = printer_standin::DeviceId({});
   }
   int32_t RwResult() const {
-    const Delivery* d = Recorder().Last("RWResult");
+    std::shared_ptr<const Delivery> d = Recorder().Last("RWResult");
     if (!d || d->data.size() != 4) return 0x5555;
     int32_t v;
     std::memcpy(&v, d->data.data(), 4);
@@ -280,12 +295,12 @@ class UtilityRelayTest : public PortRequestsTest {
 };
 
 TEST_F(UtilityRelayTest, RelaySendsManagerDataAndHandsBackTheReply) {
-  ManagerValues()["PKValue"] = "@PJL INFO STATUS\r\n";
+  ManagerValues().Set("PKValue", "@PJL INFO STATUS\r\n");
   Reply reply = Ask(u"Probekit:Office MZ220", 4);
   EXPECT_EQ(reply.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(Answer(reply), 0);
   EXPECT_EQ(RwResult(), 0);
-  const Delivery* pk = Recorder().Last("PKValue");
+  std::shared_ptr<const Delivery> pk = Recorder().Last("PKValue");
   ASSERT_NE(pk, nullptr);
   std::string expected = printer_standin::ReplyFor("@PJL INFO STATUS\r\n");
   EXPECT_EQ(std::string(pk->data.begin(), pk->data.end()), expected + std::string(1, '\0'));
@@ -293,15 +308,15 @@ TEST_F(UtilityRelayTest, RelaySendsManagerDataAndHandsBackTheReply) {
   EXPECT_EQ(sent.substr(sent.size() - 18), "@PJL INFO STATUS\r\n");
 
   // The second form sends and hands nothing back.
-  Recorder().deliveries.clear();
-  ManagerValues()["PKValue2"] = "@PJL SET X=1\r\n";
+  Recorder().Clear();
+  ManagerValues().Set("PKValue2", "@PJL SET X=1\r\n");
   EXPECT_EQ(Answer(Ask(u"Probekit2:Office MZ220", 4)), 0);
   EXPECT_EQ(Recorder().Last("PKValue"), nullptr);
   EXPECT_EQ(RwResult(), 0);
 }
 
 TEST_F(UtilityRelayTest, RelayAnswers) {
-  ManagerValues()["PKValue"] = "@PJL INFO STATUS\r\n";
+  ManagerValues().Set("PKValue", "@PJL INFO STATUS\r\n");
   struct Case {
     const char* what;
     std::function<void()> prepare;
@@ -312,38 +327,38 @@ TEST_F(UtilityRelayTest, RelayAnswers) {
   const Case cases[] = {
       {"short buffer", [] {}, u"Probekit:Office MZ220", 2, ERROR_INSUFFICIENT_BUFFER},
       {"no such value", [] {}, u"Probekit2:Office MZ220", 4, RQ_NOT_ALLOWED},
-      {"offline", [] { printer_standin::At(u"USB001").online = false; }, u"Probekit:Office MZ220", 4, RQ_OFFLINE},
+      {"offline", [] { printer_standin::Edit(u"USB001")->online = false; }, u"Probekit:Office MZ220", 4, RQ_OFFLINE},
       {"other models", [this] { node_->modelMask = 0x1; }, u"Probekit:Office MZ220", 4, RQ_MODELS_APART},
       {"exchange busy", [this] { port_->busy = 1; }, u"Probekit:Office MZ220", 4, RQ_BUSY},
   };
   for (const Case& c : cases) {
     c.prepare();
-    Recorder().deliveries.clear();
+    Recorder().Clear();
     Reply reply = Ask(c.name, c.size);
     EXPECT_EQ(reply.returned, 4u) << c.what;
     if (c.size >= 4) {
       EXPECT_EQ(Answer(reply), c.answer) << c.what;
     }
     EXPECT_EQ(RwResult(), c.answer) << c.what;
-    printer_standin::At(u"USB001").online = true;
+    printer_standin::Edit(u"USB001")->online = true;
     node_->modelMask = kSupportedModelBit;
     port_->busy = 0;
   }
   // Another printer's name: no node, nothing told to the manager.
-  Recorder().deliveries.clear();
+  Recorder().Clear();
   EXPECT_EQ(Answer(Ask(u"Probekit:Other", 4)), RQ_NOT_ALLOWED);
-  EXPECT_TRUE(Recorder().deliveries.empty());
+  EXPECT_TRUE(Recorder().Deliveries().empty());
   // A printer without bidirectional support has a muted node: it hears nothing.
   SetBidi(kPrinter, false);
   EXPECT_EQ(Answer(Ask(u"Probekit:Office MZ220", 4)), 0);
-  EXPECT_TRUE(Recorder().deliveries.empty());
+  EXPECT_TRUE(Recorder().Deliveries().empty());
 }
 
 // Another user of the port (a job's writer, a poller) holds its mutex past the
 // monitor's wait: the tool is told the port is busy and the printer hears
 // nothing from it.
 TEST_F(UtilityRelayTest, ARelayWhileThePortIsHeldIsBusy) {
-  ManagerValues()["PKValue"] = "@PJL INFO STATUS\r\n";
+  ManagerValues().Set("PKValue", "@PJL INFO STATUS\r\n");
   struct Holder {
     HANDLE mutex;
     HANDLE taken, done;
@@ -362,7 +377,7 @@ TEST_F(UtilityRelayTest, ARelayWhileThePortIsHeldIsBusy) {
   ASSERT_NE(thread, nullptr);
   ASSERT_EQ(WaitForSingleObject(holder.taken, INFINITE), WAIT_OBJECT_0);
   const size_t sentBefore = printer_standin::Snapshot(u"USB001").received.size();
-  Recorder().deliveries.clear();
+  Recorder().Clear();
   EXPECT_EQ(Answer(Ask(u"Probekit:Office MZ220", 4)), RQ_BUSY);
   EXPECT_EQ(RwResult(), RQ_BUSY);
   EXPECT_EQ(printer_standin::Snapshot(u"USB001").received.size(), sentBefore);
@@ -402,13 +417,13 @@ TEST_F(UtilityRelayTest, ExchangeReadAndEnd) {
   (void)job;
   port_->busy = 1;
   // Within an exchange: "GetResponse" only reads what the printer sent.
-  printer_standin::At(u"USB001").pending = "@PJL INFO STATUS\r\nCODE=10001\r\n\f";
-  ManagerValues()["ProbekitUstatusRead"] = "GetResponse";
+  printer_standin::Edit(u"USB001")->pending = "@PJL INFO STATUS\r\nCODE=10001\r\n\f";
+  ManagerValues().Set("ProbekitUstatusRead", "GetResponse");
   size_t before = printer_standin::Snapshot(u"USB001").received.size();
   Ask(u"ProbekitUstatusRead:Office MZ220", 4);
   EXPECT_EQ(RwResult(), 0);
   EXPECT_EQ(printer_standin::Snapshot(u"USB001").received.size(), before);
-  const Delivery* pk = Recorder().Last("PKValue");
+  std::shared_ptr<const Delivery> pk = Recorder().Last("PKValue");
   ASSERT_NE(pk, nullptr);
   EXPECT_EQ(std::string(pk->data.begin(), pk->data.end()), std::string("@PJL INFO STATUS\r\nCODE=10001\r\n\f", 31) + '\0');
   EXPECT_TRUE(Ask(u"ProbekitUstatusEnd:Office MZ220", 0).result);
@@ -420,7 +435,7 @@ TEST_F(UtilityRelayTest, ExchangeReadAndEnd) {
 // while a job is open, or while jobs wait, sends nothing into the job's data.
 TEST_F(UtilityRelayTest, ExchangeReadStaysOutOfJobs) {
   auto sent = [] { return printer_standin::Snapshot(u"USB001").received.size(); };
-  ManagerValues()["ProbekitUstatusRead"] = "@PJL INFO STATUS\r\n";
+  ManagerValues().Set("ProbekitUstatusRead", "@PJL INFO STATUS\r\n");
   Start(port_, 7);
   Write(port_, "first half ");
   const size_t inside = sent();

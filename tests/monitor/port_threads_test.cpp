@@ -157,7 +157,7 @@ TEST_F(PollingThreadTest, SuspendAfterJobRecordsSendsStatusOff) {
   // The waiting jobs were ended: each one's notice, the empty queue for the
   // manager, and the records gone.
   EXPECT_EQ(JobControls(job), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
-  const Delivery* queue = Recorder().Last("PrinterQueue");
+  std::shared_ptr<const Delivery> queue = Recorder().Last("PrinterQueue");
   ASSERT_NE(queue, nullptr);
   EXPECT_EQ(queue->data, LittleEndian({0}));
   EXPECT_EQ(port_->jobHead, nullptr);

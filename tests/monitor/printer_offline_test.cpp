@@ -87,7 +87,7 @@ class PrinterOfflineTest : public testing::Test {
 TEST_F(PrinterOfflineTest, OfflineAfterTheHeaderThenBackAndACancel) {
   const std::string body = "@PJL ENTER LANGUAGE=PCLXL\r\n" + std::string(6000, 'z');
   printer_standin::Lock();
-  printer_standin::At(u"USB001").offlineAfter = "@PJL JOB NAME=";
+  printer_standin::Edit(u"USB001")->offlineAfter = "@PJL JOB NAME=";
   printer_standin::Unlock();
   DWORD first = Print(kUelText + body);
   ASSERT_TRUE(winsys::sim::DrainDespooler());
@@ -106,8 +106,8 @@ TEST_F(PrinterOfflineTest, OfflineAfterTheHeaderThenBackAndACancel) {
   printer_standin::SetOnline(u"USB001", true);
   printer_standin::SetStatusCode(u"USB001", printer_standin::kIdleCode);
   printer_standin::Lock();
-  printer_standin::At(u"USB001").writes.push_back({});  // the header goes out; then the printer takes nothing for a while
-  for (int i = 0; i < 8; ++i) printer_standin::At(u"USB001").writes.push_back({0, ERROR_TIMEOUT});
+  printer_standin::Edit(u"USB001")->writes.push_back({});  // the header goes out; then the printer takes nothing for a while
+  for (int i = 0; i < 8; ++i) printer_standin::Edit(u"USB001")->writes.push_back({0, ERROR_TIMEOUT});
   printer_standin::Unlock();
   DWORD second = Print(kUelText + body);
   Sleep(3500);
@@ -151,8 +151,8 @@ TEST_P(UserDeleteTest, JobDeletedWhileThePortSendsIt) {
   const std::string body = std::string("@PJL ENTER LANGUAGE=") + GetParam().language + "\r\n" + std::string(6000, 'z');
   const int kStalls = 8;
   printer_standin::Lock();
-  printer_standin::At(u"USB001").writes.push_back({});  // the header goes out, then the printer takes nothing
-  for (int i = 0; i < kStalls; ++i) printer_standin::At(u"USB001").writes.push_back({0, ERROR_TIMEOUT});
+  printer_standin::Edit(u"USB001")->writes.push_back({});  // the header goes out, then the printer takes nothing
+  for (int i = 0; i < kStalls; ++i) printer_standin::Edit(u"USB001")->writes.push_back({0, ERROR_TIMEOUT});
   printer_standin::Unlock();
   DWORD job = Print(kUelText + body);
   Sleep(3500);

@@ -169,7 +169,7 @@ TEST_F(StatusBlockTest, DeviceIdReachesSpoolerAndStatusManager) {
   EXPECT_EQ(status.status, 3u);
   EXPECT_EQ(status.severity, 1u);
   EXPECT_EQ(node->lastPrinterStatus, 0x10u);
-  const Delivery* words = Recorder().Last("PrinterStatus");
+  std::shared_ptr<const Delivery> words = Recorder().Last("PrinterStatus");
   ASSERT_NE(words, nullptr);
   EXPECT_EQ(words->data, LittleEndian({0, 0, 0x4000000}));
   ASSERT_NE(Recorder().Last("PrinterModel"), nullptr);
@@ -182,7 +182,7 @@ TEST_F(StatusBlockTest, DeviceIdReachesSpoolerAndStatusManager) {
   EXPECT_EQ(U32("FWStatus"), 0x1002u);
 
   // Another model: "not available", and its own model text.
-  Recorder() = ManagerRecorder{};
+  Recorder().Clear();
   printer.deviceId = "MFG:OTHER;MDL:QX900;";
   EXPECT_FALSE(lm_ReadDeviceId(port_));
   EXPECT_FALSE(lm_Has(port_, ST_DEVICE_OK));
@@ -192,9 +192,9 @@ TEST_F(StatusBlockTest, DeviceIdReachesSpoolerAndStatusManager) {
   EXPECT_EQ(Recorder().Last("PrinterStatus")->data, LittleEndian({0, 0x200, 0}));
   EXPECT_EQ(node->lastPrinterStatus, 0x1000u);
   // Asked again, nothing new is published.
-  Recorder() = ManagerRecorder{};
+  Recorder().Clear();
   EXPECT_FALSE(lm_ReadDeviceId(port_));
-  EXPECT_TRUE(Recorder().deliveries.empty());
+  EXPECT_TRUE(Recorder().Deliveries().empty());
 }
 
 // A publisher on another thread reads the values under the port lock, and
@@ -272,11 +272,11 @@ TEST_F(StatusBlockTest, ConfigurationIsAnsweredPerPortWithinASecond) {
   PortRecord* second = Open(u"USB002");
   ASSERT_NE(second, nullptr);
   second->modelMask = kSupportedModelBit;
-  printer_standin::At(u"USB001").deviceId = DeviceIdWith(kIdleBlock);
+  printer_standin::Edit(u"USB001")->deviceId = DeviceIdWith(kIdleBlock);
   printer_standin::DeviceIdFields fields;
   fields.status.memoryUnits = 1;
   fields.status.binWord = 0;
-  printer_standin::At(u"USB002").deviceId = printer_standin::DeviceId(fields);
+  printer_standin::Edit(u"USB002")->deviceId = printer_standin::DeviceId(fields);
 
   auto ask = [&](PortRecord* port, const char16_t* name, DWORD size, std::vector<BYTE>* out, DWORD* returned) {
     out->assign(size ? size : 1, 0xAA);
@@ -327,7 +327,7 @@ TEST_F(StatusBlockTest, ConfigurationIsAnsweredPerPortWithinASecond) {
   EXPECT_FALSE(cfg_Lookup(port_, nullptr, buffer.data(), 4, &returned));
 
   // Offline: the u32 answer goes only into a buffer that holds it.
-  printer_standin::At(u"USB001").online = false;
+  printer_standin::Edit(u"USB001")->online = false;
   winsys::sim::AdvanceClock(1000);
   for (DWORD size : {1u, 2u, 3u}) {
     ask(port_, u"LM_HardDisk", size, &buffer, &returned);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,35 +18,84 @@ struct Delivery {
   std::vector<BYTE> data;
 };
 
+// A lock for what a test shares with the monitor's threads (a winsys one,
+// as the monitor's own waits are).
+class FixtureLock {
+ public:
+  FixtureLock() { InitializeCriticalSection(&section_); }
+  ~FixtureLock() { DeleteCriticalSection(&section_); }
+  FixtureLock(const FixtureLock&) = delete;
+  FixtureLock& operator=(const FixtureLock&) = delete;
+  struct Held {
+    explicit Held(FixtureLock& lock) : section(&lock.section_) { EnterCriticalSection(section); }
+    ~Held() { LeaveCriticalSection(section); }
+    CRITICAL_SECTION* section;
+  };
+
+ private:
+  CRITICAL_SECTION section_;
+};
+
 // The recording double of the status manager: every delivered value, and
-// the result the next calls give.
-struct ManagerRecorder {
-  std::vector<Delivery> deliveries;
-  int result = 0;
-  std::vector<std::string> Names() const {
+// the result the next calls give. The monitor delivers from its port threads
+// while the test reads: every use holds the recorder's lock, and readers get
+// copies.
+class ManagerRecorder {
+ public:
+  // Forgets every delivery; the calls succeed again.
+  void Clear() {
+    FixtureLock::Held held(lock_);
+    deliveries_.clear();
+    result_ = 0;
+  }
+  void Add(Delivery delivery) {
+    FixtureLock::Held held(lock_);
+    deliveries_.push_back(std::move(delivery));
+  }
+  void SetResult(int result) {
+    FixtureLock::Held held(lock_);
+    result_ = result;
+  }
+  int Result() {
+    FixtureLock::Held held(lock_);
+    return result_;
+  }
+  std::vector<Delivery> Deliveries() {
+    FixtureLock::Held held(lock_);
+    return deliveries_;
+  }
+  std::vector<std::string> Names() {
+    FixtureLock::Held held(lock_);
     std::vector<std::string> names;
-    for (const Delivery& d : deliveries) names.push_back(d.name);
+    for (const Delivery& d : deliveries_) names.push_back(d.name);
     return names;
   }
-  const Delivery* Last(const std::string& name) const {
-    for (auto it = deliveries.rbegin(); it != deliveries.rend(); ++it)
-      if (it->name == name) return &*it;
+  // The last delivery of the name, or none.
+  std::shared_ptr<const Delivery> Last(const std::string& name) {
+    FixtureLock::Held held(lock_);
+    for (auto it = deliveries_.rbegin(); it != deliveries_.rend(); ++it)
+      if (it->name == name) return std::make_shared<const Delivery>(*it);
     return nullptr;
   }
+
+ private:
+  FixtureLock lock_;
+  std::vector<Delivery> deliveries_;
+  int result_ = 0;
 };
 inline ManagerRecorder& Recorder() {
-  static ManagerRecorder recorder;
-  return recorder;
+  static ManagerRecorder* recorder = new ManagerRecorder;  // outlives the threads of the last test
+  return *recorder;
 }
 inline int RecordUpdate(HANDLE manager, const char* name, const BYTE* data, DWORD size) {
-  Recorder().deliveries.push_back({manager, name, std::vector<BYTE>(data, data + size)});
-  return Recorder().result;
+  Recorder().Add({manager, name, std::vector<BYTE>(data, data + size)});
+  return Recorder().Result();
 }
 // The manager's value as the recorder holds it: the last delivery of the
 // name ("JobStatus" is 0 until one came), sized and read as the manager is.
 inline int RecordRead(HANDLE, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
   static const std::vector<BYTE> kNoJob(4, 0);
-  const Delivery* last = Recorder().Last(name);
+  std::shared_ptr<const Delivery> last = Recorder().Last(name);
   const std::vector<BYTE>* value = last ? &last->data : std::string(name) == "JobStatus" ? &kNoJob : nullptr;
   if (needed) *needed = value ? static_cast<DWORD>(value->size()) : 0;
   if (!value) return -2;
@@ -72,7 +122,7 @@ class StatusTest : public MonitorTest {
  protected:
   void SetUp() override {
     MonitorTest::SetUp();
-    Recorder() = ManagerRecorder{};
+    Recorder().Clear();
     port_ = Open(u"USB001");
     ASSERT_NE(port_, nullptr);
     // The table's own tests start from the template, without the values

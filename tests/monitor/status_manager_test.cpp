@@ -79,7 +79,7 @@ TEST_F(ManagerLinkTest, JobStatusBitsReachTheManagerFromTheFirstJob) {
 // away: the manager sees them cancelled for a moment; with no job open the
 // bit does not stay.
 TEST_F(ManagerLinkTest, PrinterGoneAfterTheJobShowsTheCancelOnlyForAMoment) {
-  printer_standin::At(u"USB001").answerPjl = false;  // the printer never reports the job's end
+  printer_standin::Edit(u"USB001")->answerPjl = false;  // the printer never reports the job's end
   DWORD job = SpoolingJob();
   Start(port_, job);
   Write(port_, kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\nDATA");
@@ -155,7 +155,7 @@ TEST_F(ManagerLinkTest, RelayReplyOfTheBuffersSizeKeepsItsLastByte) {
     std::string reply(size - 1, 'R');
     reply += 'Z';
     printer_standin::Lock();
-    printer_standin::At(u"USB001").answers["@PJL INFO ID"] = reply;
+    printer_standin::Edit(u"USB001")->answers["@PJL INFO ID"] = reply;
     printer_standin::Unlock();
     EXPECT_EQ(Request(u"Probekit:Office MZ220"), 0) << size;
     std::vector<BYTE> value(size + 16, 0xAA);

@@ -44,7 +44,7 @@ TEST_F(StatusValuesTest, ValuesWithoutStorageAreNeverCreatedNorPublished) {
   EXPECT_EQ(stv_Size(stv_Find("PrinterOptConfig", port_)), 0xFFFFFFFFu);
   stv_Find("PrinterOptConfig", port_)->changed = 1;
   EXPECT_EQ(stv_PublishChanged(port_), 0);
-  EXPECT_TRUE(Recorder().deliveries.empty());
+  EXPECT_TRUE(Recorder().Deliveries().empty());
 
   EXPECT_TRUE(dev_AddOption(8001, 8001, 1, port_));
   EXPECT_EQ(stv_Size(stv_Find("PrinterOptConfig", port_)), 12u);
@@ -149,7 +149,7 @@ TEST_F(StatusValuesTest, PublishingFollowsEachValuesType) {
 
   auto to = [](HANDLE manager) {
     std::vector<std::pair<std::string, std::vector<BYTE>>> got;
-    for (const Delivery& d : Recorder().deliveries)
+    for (const Delivery& d : Recorder().Deliveries())
       if (d.manager == manager) got.push_back({d.name, d.data});
     return got;
   };
@@ -167,14 +167,14 @@ TEST_F(StatusValuesTest, PublishingFollowsEachValuesType) {
   EXPECT_EQ(U32("PageCount"), 1234u);
 
   // A muted node is skipped; a failing call leaves the value for the next pass.
-  Recorder() = ManagerRecorder{};
+  Recorder().Clear();
   other->nodeFlags |= NODE_MUTED;
-  Recorder().result = 5;
+  Recorder().SetResult(5);
   EXPECT_TRUE(stv_StoreU32("IconState", 1, port_));
   EXPECT_EQ(stv_PublishChanged(port_), 0);
   EXPECT_EQ(to(Handle(2)).size(), 0u);
   EXPECT_EQ(stv_Find("IconState", port_)->changed, 1u);
-  Recorder().result = 0;
+  Recorder().SetResult(0);
   EXPECT_EQ(stv_PublishChanged(port_), 1);
 
   // A node without a manager ends the delivery of a type-1 value.
@@ -202,7 +202,7 @@ TEST_F(StatusValuesTest, JobValuesWithoutTheirJobStayChanged) {
   port_->jobNode = nullptr;
 
   // Type 5 goes once to each node of the port's job records.
-  Recorder() = ManagerRecorder{};
+  Recorder().Clear();
   lm_AddJobRecord(14, port_);
   lm_AddJobRecord(15, port_);
   ASSERT_TRUE(port_->jobHead && port_->jobHead->next);
@@ -235,10 +235,10 @@ TEST_F(StatusValuesTest, SnapshotForANewConnection) {
   EXPECT_EQ(stv_SendSnapshot(port_, node), 4);
   EXPECT_EQ(Recorder().Names(), (std::vector<std::string>{"PrinterStatus", "JobStatus", "PageCount", "IconState"}));
   // A connection of another model gets nothing.
-  Recorder() = ManagerRecorder{};
+  Recorder().Clear();
   node->modelMask = 0x1;
   EXPECT_EQ(stv_SendSnapshot(port_, node), 0);
-  EXPECT_TRUE(Recorder().deliveries.empty());
+  EXPECT_TRUE(Recorder().Deliveries().empty());
 }
 
 TEST_F(StatusValuesTest, ResetsWhenTheConditionIsUnknown) {
@@ -261,7 +261,7 @@ TEST_F(StatusValuesTest, ResetsWhenTheConditionIsUnknown) {
             (std::vector<BYTE>{5, 0, 3, 0, 9, 0, 0xF9, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Data("PrinterDisplay"), std::vector<BYTE>(132, 0));
   EXPECT_EQ(U32("TonerRemain"), 0xFFFFFFFFu);
-  const Delivery* cover = Recorder().Last("ErrCoverOpen");
+  std::shared_ptr<const Delivery> cover = Recorder().Last("ErrCoverOpen");
   ASSERT_NE(cover, nullptr);
   EXPECT_EQ(cover->data, LittleEndian({0xFFFFFFFF}));
 
@@ -314,20 +314,20 @@ TEST_F(StatusValuesTest, JobStatusChangesAtTheStatusManager) {
   node->manager = nullptr;
   EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));  // nor without its manager
   node->manager = Handle(1);
-  EXPECT_TRUE(Recorder().deliveries.empty());
+  EXPECT_TRUE(Recorder().Deliveries().empty());
   EXPECT_TRUE(stv_ChangeJobStatus(port_, JS_CANCELLING, TRUE));
   ASSERT_NE(Recorder().Last("JobStatus"), nullptr);
   EXPECT_EQ(Recorder().Last("JobStatus")->data, LittleEndian({JS_ACTIVE | JS_CANCELLING}));
   EXPECT_EQ(U32("JobStatus"), 0u);  // the port's own value is put back
   // Bits the manager already has, or lacks, change nothing.
-  Recorder() = ManagerRecorder{};
+  Recorder().Clear();
   EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_ACTIVE, TRUE));
   EXPECT_FALSE(stv_ChangeJobStatus(port_, JS_CANCELLING, FALSE));
-  EXPECT_TRUE(Recorder().deliveries.empty());
+  EXPECT_TRUE(Recorder().Deliveries().empty());
 
   // The printer's status code 4 sets the cancelling bit there; other codes clear it.
   for (uint32_t raw : {0x800u, 0x1601u}) {
-    Recorder() = ManagerRecorder{};
+    Recorder().Clear();
     printer_standin::StatusFields fields;
     fields.statusCode = raw;
     std::string text = printer_standin::StatusText(fields);
@@ -335,7 +335,7 @@ TEST_F(StatusValuesTest, JobStatusChangesAtTheStatusManager) {
     ASSERT_NE(block, nullptr);
     dev_ApplyStatusBlock(block, port_);
     lm_Free(block);
-    const Delivery* sent = Recorder().Last("JobStatus");
+    std::shared_ptr<const Delivery> sent = Recorder().Last("JobStatus");
     if (raw == 0x800) {
       ASSERT_NE(sent, nullptr);
       EXPECT_EQ(sent->data, LittleEndian({JS_ACTIVE | JS_CANCELLING}));
@@ -405,7 +405,7 @@ TEST_F(StatusValuesTest, SendingJobInfoFollowsTheSpoolerJob) {
 
   ASSERT_TRUE(stv_SetSendingJobInfo(port_, TRUE));
   EXPECT_NE(node->printer, nullptr);  // opened for the job's names
-  const Delivery* sent = Recorder().Last("SendingJobInfo");
+  std::shared_ptr<const Delivery> sent = Recorder().Last("SendingJobInfo");
   ASSERT_NE(sent, nullptr);
   ASSERT_EQ(sent->data.size(), 292u);
   std::vector<BYTE> expected(292, 0);
@@ -420,7 +420,7 @@ TEST_F(StatusValuesTest, SendingJobInfoFollowsTheSpoolerJob) {
 
   EXPECT_EQ(port_->jobHead->jobId, id + 500);  // the start closed no job out
   lm_CompleteFirstJob(port_);
-  Recorder() = ManagerRecorder{};
+  Recorder().Clear();
   ASSERT_TRUE(stv_SetSendingJobInfo(port_, FALSE));
   sent = Recorder().Last("SendingJobInfo");
   ASSERT_NE(sent, nullptr);
@@ -433,11 +433,11 @@ TEST_F(StatusValuesTest, SendingJobInfoFollowsTheSpoolerJob) {
 
   // A job the spooler does not know: empty names, marked missing, and held
   // back until a job record of that id exists.
-  Recorder() = ManagerRecorder{};
+  Recorder().Clear();
   port_->jobId = id + 1000;
   ASSERT_TRUE(stv_SetSendingJobInfo(port_, TRUE));
   EXPECT_TRUE(lm_Has(port_, ST_JOB_INFO_MISSING));
-  EXPECT_TRUE(Recorder().deliveries.empty());
+  EXPECT_TRUE(Recorder().Deliveries().empty());
   std::vector<BYTE> missing = Data("SendingJobInfo");
   ASSERT_EQ(missing.size(), 292u);
   EXPECT_EQ(std::vector<BYTE>(missing.begin(), missing.begin() + 288), std::vector<BYTE>(288, 0));
@@ -495,9 +495,9 @@ TEST_F(StatusValuesTest, JobActivityInThePrinterStatus) {
   EXPECT_EQ(Recorder().Last("PrinterStatus")->data, LittleEndian({0, 0, 0x8}));
   EXPECT_EQ(node->lastPrinterStatus, 0x400u);  // PRINTING at the spooler
 
-  Recorder() = ManagerRecorder{};
+  Recorder().Clear();
   EXPECT_FALSE(stv_SetJobActive(port_, TRUE));
-  EXPECT_TRUE(Recorder().deliveries.empty());
+  EXPECT_TRUE(Recorder().Deliveries().empty());
 
   // Other condition bits stay as they are.
   StatusValue* status = stv_Find("PrinterStatus", port_);
@@ -516,7 +516,7 @@ TEST_F(StatusValuesTest, JobActivityInThePrinterStatus) {
 TEST_F(StatusValuesTest, ExtendedStatusByKindOfPort) {
   EXPECT_TRUE(stv_UpdateExtStatus(port_));
   EXPECT_EQ(U32("PrinterExtStatus"), 7u);
-  EXPECT_TRUE(Recorder().deliveries.empty());
+  EXPECT_TRUE(Recorder().Deliveries().empty());
   ManagerNode* node = Connect();
   HANDLE own = node->printer;
   node->printer = own ? own : Handle(7);
@@ -564,14 +564,14 @@ TEST_F(StatusValuesTest, InputBinsOfThePortOrTheManager) {
       {"neither", {}, {}, 0},
   };
   for (const Case& c : cases) {
-    Recorder() = ManagerRecorder{};
+    Recorder().Clear();
     ResetTable();
     if (!c.port.empty()) {
       auto* block = static_cast<BYTE*>(lm_Alloc(c.port.size()));
       std::memcpy(block, c.port.data(), c.port.size());
       stv_Replace(stv_Find("PrinterBinConfig", port_), block, static_cast<DWORD>(c.port.size()));
     }
-    if (!c.manager.empty()) Recorder().deliveries.push_back({node->manager, "PrinterBinConfig", c.manager});
+    if (!c.manager.empty()) Recorder().Add({node->manager, "PrinterBinConfig", c.manager});
     EXPECT_EQ(lm_CountInputBins(port_, node), c.bins) << c.what;
   }
   EXPECT_EQ(lm_CountInputBins(port_, nullptr), 0u);
@@ -579,8 +579,8 @@ TEST_F(StatusValuesTest, InputBinsOfThePortOrTheManager) {
   // The manager's sizing call may answer 0, -33 or -36 with the size; any
   // other answer, or no size, leaves the bins unknown.
   ResetTable();
-  Recorder() = ManagerRecorder{};
-  Recorder().deliveries.push_back({node->manager, "PrinterBinConfig", bins({1, 2}, 2)});
+  Recorder().Clear();
+  Recorder().Add({node->manager, "PrinterBinConfig", bins({1, 2}, 2)});
   static int sizingAnswer;
   static DWORD sizingSize;
   node->getStatus = [](HANDLE manager, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
