@@ -134,25 +134,58 @@ TEST_F(BmpFilesTest, EachKindOfFileInItsBlock) {
   EXPECT_TRUE(sim::MessageBoxLog().empty());
 }
 
-// Rows the file lacks stay zero, and the block still holds all of them.
-TEST_F(BmpFilesTest, AShortFileKeepsItsRowsZero) {
-  FileShape s;
-  s.width = 40;
-  s.height = 30;
-  s.pixelBytes = 100;
-  const Loaded l = Load(Write("short.bmp", bmp_fixture::Build(s)));
-  ASSERT_EQ(40u + 3600u, l.bytes.size());
-  EXPECT_EQ(bmp_fixture::PixelByte(99), l.bytes[40 + 99]);
-  for (size_t i = 40 + 100; i < l.bytes.size(); ++i) ASSERT_EQ(0, l.bytes[i]) << i;
-  // A core header in a file too small for 40 bytes of header.
-  FileShape tiny;
-  tiny.headerSize = 12;
-  tiny.width = 1;
-  tiny.height = 1;
-  tiny.bits = 1;
-  tiny.tableEntries = 2;
-  EXPECT_EQ(14u + 12 + 6 + 4, bmp_fixture::Build(tiny).size());
-  EXPECT_EQ(4u, Load(Write("tiny.bmp", bmp_fixture::Build(tiny))).header.biSizeImage);
+// A file must hold every row its header declares: one that does not is
+// refused with the cannot-read warning before the block grows to the rows'
+// size, so what it costs follows its bytes (the 54-byte file of two rows of
+// 50,331,648 pixels at 16 bits took 201 MB, cleared, before). A file that
+// holds its rows exactly is taken, a core header in a file too small for 40
+// bytes of header among them.
+TEST_F(BmpFilesTest, AFileWithoutItsRowsIsRefusedBeforeTheyAreAllocated) {
+  struct Case {
+    const char* name;
+    FileShape shape;
+    bool taken;
+  };
+  auto with = [](auto change) {
+    FileShape s;
+    change(s);
+    return s;
+  };
+  const Case cases[] = {
+      {"wide.bmp", with([](FileShape& s) { s.width = 50331648, s.height = 2, s.bits = 16, s.pixelBytes = 0; }), false},
+      {"short.bmp", with([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 100; }), false},
+      {"onebyteshort.bmp", with([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 3599; }), false},
+      {"whole.bmp", with([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 3600; }), true},
+      {"tiny.bmp", with([](FileShape& s) { s.headerSize = 12, s.width = 1, s.height = 1, s.bits = 1, s.tableEntries = 2; }),
+       true},
+  };
+  EXPECT_EQ(54u, bmp_fixture::Build(cases[0].shape).size());
+  EXPECT_EQ(14u + 12 + 6 + 4, bmp_fixture::Build(cases[4].shape).size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WString path = Write(c.name, bmp_fixture::Build(c.shape));
+    sim::ScriptMessageBoxes({IDOK});
+    const size_t warnings = sim::MessageBoxLog().size();
+    sim::ResetMemoryMarks();
+    const sim::ModuleMemory before = sim::MemoryOfModule(nullptr);
+    HGLOBAL block = prev_LoadBmpFile(path.c_str(), nullptr);
+    const size_t grew = sim::MemoryOfModule(nullptr).highWaterBytes - before.liveBytes;
+    EXPECT_EQ(c.taken, block != nullptr);
+    EXPECT_LT(grew, (c.taken ? bmp_fixture::RowBytes(c.shape) : 0) + 4096);
+    if (block) {
+      BITMAPINFOHEADER h;
+      EXPECT_EQ(1, prev_ReadDibHeader(block, &h));
+      EXPECT_EQ(bmp_fixture::RowBytes(c.shape), h.biSizeImage);
+      GlobalFree(block);
+    }
+    const auto log = sim::MessageBoxLog();
+    ASSERT_EQ(warnings + (c.taken ? 0 : 1), log.size());
+    if (!c.taken) {
+      EXPECT_EQ(u"The bitmap file C:\\Stamps\\" + std::u16string(c.name, c.name + std::strlen(c.name)) +
+                    u" cannot be read.",
+                log.back().text);
+    }
+  }
 }
 
 TEST_F(BmpFilesTest, HeadersRefusedBeforeAnythingIsAllocated) {
