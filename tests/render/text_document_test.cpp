@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <winspool.h>
 #include <winsys/sim.h>
+#include <winsys/sim_font_engine.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,32 @@ TEST_F(TextDocument, HelloWorldReachesTheLibraryAsTheGoldenGlyphRecords) {
   EXPECT_EQ("100", Field(glyphs.back(), "at").substr(0, 3)) << glyphs.back();
 
   zklines::ExpectGoldenLines("text_document.txt", lines);
+}
+
+// A string in a large font costs the glyphs the page can show: of 23 'W' at
+// 1500 pixels to the em in the bold Chinese face, drawn as glyph bitmaps
+// (1484 pixels apart), a letter page at 600 dpi shows four, and the
+// renderer has the engine make those four bitmaps, not 23.
+TEST_F(TextDocument, ALargeFontCostsTheGlyphsThePageShows) {
+  HDC dc = CreateJobDc();
+  ASSERT_NE(nullptr, dc);
+  DOCINFOW doc = {sizeof doc, TEXT("Text"), nullptr, nullptr, 0};
+  const int jobId = StartDocW(dc, &doc);
+  ASSERT_GT(jobId, 0);
+  ASSERT_GT(StartPage(dc), 0);
+  // The fourth glyph's ink starts about 4450 pixels in, the fifth's 5930.
+  EXPECT_GT(GetDeviceCaps(dc, HORZRES), 4500);
+  EXPECT_LT(GetDeviceCaps(dc, HORZRES), 5900);
+  const WCHAR kaiti[] = {0x6977, 0x4F53, u'_', u'G', u'B', u'2', u'3', u'1', u'2', 0};
+  sim::FontEngineGlyphs();
+  Write(dc, -1500, kaiti, 100, 100, std::u16string(23, u'W'), FW_BOLD);
+  EXPECT_EQ(4u, sim::FontEngineGlyphs());
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  size_t drawn = 0;
+  for (const std::string& l : PageLines(jobId)) drawn += l.rfind("ZK_DrawDataFont ", 0) == 0;
+  EXPECT_EQ(4u, drawn);
 }
 
 }  // namespace
