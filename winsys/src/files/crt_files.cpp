@@ -414,7 +414,7 @@ int _waccess(const WCHAR* path, int mode) {
 }
 
 namespace {
-winsys::internal::ResetHook g_reset([] {
+winsys::internal::ResetHook g_resetCrtFiles([] {
   CrtTable& t = T();
   std::map<int, std::shared_ptr<CrtFile>> dropped;
   std::lock_guard<std::mutex> g(t.lock);

@@ -32,7 +32,7 @@ constexpr uintptr_t kTypeMask = uintptr_t{0x7F} << kTypeShift;
 
 ObjectType TypeOf(uintptr_t handle) { return static_cast<ObjectType>((handle & kTypeMask) >> kTypeShift); }
 
-internal::ResetHook g_reset([] {
+internal::ResetHook g_resetGdiObjects([] {
   Table& t = T();
   std::map<uintptr_t, std::shared_ptr<GdiObject>> gone;
   {
@@ -66,7 +66,7 @@ std::vector<std::string> LiveObjectLines() {
   }
   return lines;
 }
-sim::LeakReporterRegistration g_leakReporter("GDI object", &LiveObjectLines);
+sim::LeakReporterRegistration g_leaksGdiObjects("GDI object", &LiveObjectLines);
 
 }  // namespace
 

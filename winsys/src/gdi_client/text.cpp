@@ -116,7 +116,7 @@ Realizations& R() {
   static auto* r = new Realizations;
   return *r;
 }
-internal::ResetHook g_reset([] {
+internal::ResetHook g_resetText([] {
   Realizations& r = R();
   std::lock_guard<std::mutex> g(r.lock);
   r.ids.clear();

@@ -318,7 +318,7 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
 }
 
 namespace {
-sim::FaultPoints faultPoints({"kernel_object", "CreateEventW", "CreateMutexW", "CreateSemaphoreW", "CreateThread",
+sim::FaultPoints g_faultsScheduler({"kernel_object", "CreateEventW", "CreateMutexW", "CreateSemaphoreW", "CreateThread",
                               "InitializeCriticalSectionAndSpinCount"});
 }  // namespace
 
