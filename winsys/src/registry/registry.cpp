@@ -279,15 +279,16 @@ void InsertSubKey(Key& parent, std::shared_ptr<Key> child) {
 
 }  // namespace winsys::registry
 
-using namespace winsys;
-using namespace winsys::registry;
-
 namespace winsys::sim {
 
-size_t OpenRegistryKeys() { return openKeys.load(); }
+size_t OpenRegistryKeys() { return registry::openKeys.load(); }
 
 }  // namespace winsys::sim
 
+// The API in the service's namespace (a function of C linkage is the same
+// function in any namespace), so that its names need no using-directive
+// that would reach the sources compiled after this one in a batch.
+namespace winsys::registry {
 extern "C" {
 
 LSTATUS WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
@@ -613,3 +614,4 @@ LSTATUS WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, L
 }
 
 }  // extern "C"
+}  // namespace winsys::registry
