@@ -187,8 +187,7 @@ bool Holds(HANDLE file, uint64_t bytes) {
   LARGE_INTEGER size;
   size.QuadPart = 0;
   const int64_t at = Position(file);
-  return at >= 0 && GetFileSizeEx(file, &size) && size.QuadPart >= at &&
-         static_cast<uint64_t>(size.QuadPart - at) >= bytes;
+  return at >= 0 && GetFileSizeEx(file, &size) && size.QuadPart - at >= static_cast<int64_t>(bytes);
 }
 
 // The pixel rows behind the colours (prev_ReadPixels). Null (the block
