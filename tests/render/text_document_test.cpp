@@ -43,6 +43,18 @@ std::string Field(const std::string& line, const std::string& key) {
 
 class TextDocument : public FixedColourPrinterDriver {
  protected:
+  // A job DC with its document and first page begun; null when they could not be.
+  HDC StartJob(int* jobId) {
+    HDC dc = CreateJobDc();
+    if (!dc) return nullptr;
+    DOCINFOW doc = {sizeof doc, TEXT("Text"), nullptr, nullptr, 0};
+    *jobId = StartDocW(dc, &doc);
+    if (*jobId <= 0 || StartPage(dc) <= 0) {
+      DeleteDC(dc);
+      return nullptr;
+    }
+    return dc;
+  }
   // Text in a font of `height` (negative: the em) and face, at (x, y).
   void Write(HDC dc, LONG height, const WCHAR* face, int x, int y, const std::u16string& text,
              LONG weight = FW_NORMAL) {
@@ -68,12 +80,9 @@ TEST_F(TextDocument, HelloWorldReachesTheLibraryAsTheGoldenGlyphRecords) {
   EXPECT_EQ(0, lstrcmpW(substitute, TEXT("Courier")));
   GlobalFree(table);
 
-  HDC dc = CreateJobDc();
+  int jobId = 0;
+  HDC dc = StartJob(&jobId);
   ASSERT_NE(nullptr, dc);
-  DOCINFOW doc = {sizeof doc, TEXT("Text"), nullptr, nullptr, 0};
-  const int jobId = StartDocW(dc, &doc);
-  ASSERT_GT(jobId, 0);
-  ASSERT_GT(StartPage(dc), 0);
   const std::u16string hello = u"Hello, world";
   Write(dc, -50, TEXT("Arial"), 100, 100, hello);
   Write(dc, -100, TEXT("Arial"), 100, 300, hello);
@@ -112,12 +121,9 @@ TEST_F(TextDocument, HelloWorldReachesTheLibraryAsTheGoldenGlyphRecords) {
 // (1484 pixels apart), a letter page at 600 dpi shows four, and the
 // renderer has the engine make those four bitmaps, not 23.
 TEST_F(TextDocument, ALargeFontCostsTheGlyphsThePageShows) {
-  HDC dc = CreateJobDc();
+  int jobId = 0;
+  HDC dc = StartJob(&jobId);
   ASSERT_NE(nullptr, dc);
-  DOCINFOW doc = {sizeof doc, TEXT("Text"), nullptr, nullptr, 0};
-  const int jobId = StartDocW(dc, &doc);
-  ASSERT_GT(jobId, 0);
-  ASSERT_GT(StartPage(dc), 0);
   // The fourth glyph's ink starts about 4450 pixels in, the fifth's 5930.
   EXPECT_GT(GetDeviceCaps(dc, HORZRES), 4500);
   EXPECT_LT(GetDeviceCaps(dc, HORZRES), 5900);

@@ -33,6 +33,14 @@ struct BmpFilesTest : DriverModuleTest {
   }
 };
 
+// The default shape with a change.
+template <class Change>
+FileShape With(Change change) {
+  FileShape s;
+  change(s);
+  return s;
+}
+
 struct Loaded {
   BITMAPINFOHEADER header{};
   std::vector<uint8_t> bytes;
@@ -146,17 +154,12 @@ TEST_F(BmpFilesTest, AFileWithoutItsRowsIsRefusedBeforeTheyAreAllocated) {
     FileShape shape;
     bool taken;
   };
-  auto with = [](auto change) {
-    FileShape s;
-    change(s);
-    return s;
-  };
   const Case cases[] = {
-      {"wide.bmp", with([](FileShape& s) { s.width = 50331648, s.height = 2, s.bits = 16, s.pixelBytes = 0; }), false},
-      {"short.bmp", with([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 100; }), false},
-      {"onebyteshort.bmp", with([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 3599; }), false},
-      {"whole.bmp", with([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 3600; }), true},
-      {"tiny.bmp", with([](FileShape& s) { s.headerSize = 12, s.width = 1, s.height = 1, s.bits = 1, s.tableEntries = 2; }),
+      {"wide.bmp", With([](FileShape& s) { s.width = 50331648, s.height = 2, s.bits = 16, s.pixelBytes = 0; }), false},
+      {"short.bmp", With([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 100; }), false},
+      {"onebyteshort.bmp", With([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 3599; }), false},
+      {"whole.bmp", With([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 3600; }), true},
+      {"tiny.bmp", With([](FileShape& s) { s.headerSize = 12, s.width = 1, s.height = 1, s.bits = 1, s.tableEntries = 2; }),
        true},
   };
   EXPECT_EQ(54u, bmp_fixture::Build(cases[0].shape).size());
@@ -193,25 +196,20 @@ TEST_F(BmpFilesTest, HeadersRefusedBeforeAnythingIsAllocated) {
     const char* name;
     FileShape shape;
   };
-  auto with = [](auto change) {
-    FileShape s;
-    change(s);
-    return s;
-  };
   const Case cases[] = {
-      {"w0.bmp", with([](FileShape& s) { s.width = 0; })},
-      {"wneg.bmp", with([](FileShape& s) { s.width = -3; })},
-      {"h0.bmp", with([](FileShape& s) { s.height = 0; })},
-      {"bits2.bmp", with([](FileShape& s) { s.bits = 2; })},
-      {"bits0.bmp", with([](FileShape& s) { s.bits = 0; })},
-      {"rle8.bmp", with([](FileShape& s) { s.bits = 8, s.compression = 1; })},
-      {"fields24.bmp", with([](FileShape& s) { s.compression = 3; })},
-      {"fields8.bmp", with([](FileShape& s) { s.bits = 8, s.compression = 3; })},
-      {"colours257.bmp", with([](FileShape& s) { s.bits = 8, s.clrUsed = 257, s.tableEntries = 257; })},
-      {"huge.bmp", with([](FileShape& s) { s.width = 0x7FFFFFFF, s.height = 0x7FFFFFFF, s.pixelBytes = 0; })},
-      {"bigimage.bmp", with([](FileShape& s) { s.sizeImage = 0x10000001; })},
-      {"v4.bmp", with([](FileShape& s) { s.headerSize = 108; })},
-      {"rowsover.bmp", with([](FileShape& s) { s.width = 0x400001, s.height = 22, s.pixelBytes = 0; })},
+      {"w0.bmp", With([](FileShape& s) { s.width = 0; })},
+      {"wneg.bmp", With([](FileShape& s) { s.width = -3; })},
+      {"h0.bmp", With([](FileShape& s) { s.height = 0; })},
+      {"bits2.bmp", With([](FileShape& s) { s.bits = 2; })},
+      {"bits0.bmp", With([](FileShape& s) { s.bits = 0; })},
+      {"rle8.bmp", With([](FileShape& s) { s.bits = 8, s.compression = 1; })},
+      {"fields24.bmp", With([](FileShape& s) { s.compression = 3; })},
+      {"fields8.bmp", With([](FileShape& s) { s.bits = 8, s.compression = 3; })},
+      {"colours257.bmp", With([](FileShape& s) { s.bits = 8, s.clrUsed = 257, s.tableEntries = 257; })},
+      {"huge.bmp", With([](FileShape& s) { s.width = 0x7FFFFFFF, s.height = 0x7FFFFFFF, s.pixelBytes = 0; })},
+      {"bigimage.bmp", With([](FileShape& s) { s.sizeImage = 0x10000001; })},
+      {"v4.bmp", With([](FileShape& s) { s.headerSize = 108; })},
+      {"rowsover.bmp", With([](FileShape& s) { s.width = 0x400001, s.height = 22, s.pixelBytes = 0; })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

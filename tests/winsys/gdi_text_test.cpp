@@ -840,13 +840,20 @@ TEST_F(GdiTextOut, GlyphsThePageCannotShowAreNotHandedToTheDriver) {
       // The simulated bold of a Chinese face, drawn as glyph bitmaps (each
       // advance a pixel wider).
       {"bitmaps", u"\u6977\u4F53_GB2312", 0, 500, 1000, {0, 1}},
+      // Its simulated italic: upright, the first glyph would end 263 pixels
+      // left of the page; slanted, its top reaches about 200 pixels in. The
+      // slant's room is kept on both sides: the fourth, starting 698 pixels
+      // right of the page, stays too.
+      {"slanted", u"\u6977\u4F53_GB2312", 0, -3200, 1000, {0, 1, 2, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LOGFONTW lf{};
     lf.lfHeight = -3000;
     lf.lfEscapement = c.escapement;
-    lf.lfWeight = c.face[0] == u'A' ? FW_NORMAL : FW_BOLD;
+    const bool slanted = std::string(c.name) == "slanted";
+    lf.lfWeight = c.face[0] == u'A' || slanted ? FW_NORMAL : FW_BOLD;
+    lf.lfItalic = slanted;
     for (size_t i = 0; c.face[i]; ++i) lf.lfFaceName[i] = c.face[i];
     HFONT font = CreateFontIndirectW(&lf);
     fonts.push_back(font);

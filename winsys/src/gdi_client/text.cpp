@@ -399,14 +399,15 @@ class Realized {
 
  private:
   // A glyph's box (pixels from its origin, y up) grown by what can move its
-  // ink: bold thickens it by a sixteenth of the em at most, an oblique slant
-  // moves its top sideways by half its height at most, hinting moves an
-  // edge by a pixel or two.
+  // ink: bold thickens it by a sixteenth of the em at most, the simulated
+  // oblique slant moves its top (and its foot the other way) sideways by
+  // half its height at most (an oblique face's own outlines are slanted
+  // already), hinting moves an edge by a pixel or two.
   InkBox Ink(double x0, double y0, double x1, double y1, bool level) const {
     const double em = em64 / 64.0;
     const double grow = ((face.sims & FO_SIM_BOLD) ? em / 16 : 0) + em / 64 + 4;
     const double up = std::max(std::fabs(y0), std::fabs(y1));
-    const double slant = (face.sims & FO_SIM_ITALIC) || face.italic ? up / 2 : 0;
+    const double slant = (face.sims & FO_SIM_ITALIC) ? up / 2 : 0;
     if (!level) {
       const double r = std::hypot(std::max(std::fabs(x0), std::fabs(x1)), up) + slant + grow;
       return InkBox{-r, -r, r, r};
