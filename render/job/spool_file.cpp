@@ -11,8 +11,8 @@ namespace {
 
 constexpr UINT kRetryStyle = MB_OKCANCEL | MB_ICONINFORMATION | MB_SETFOREGROUND;  // 0x10041
 constexpr UINT IDS_SPOOL_WRITE_FAILED = 5;
-constexpr UINT IDS_WRITE_ERROR_CAPTION = 6;
-constexpr int kMessageChars = 512;
+constexpr UINT IDS_SPOOL_ERROR_CAPTION = 6;
+constexpr int kSpoolMessageChars = 512;
 
 bool HasFile(const SpoolTempFile* file) { return file->file != INVALID_HANDLE_VALUE && file->file != nullptr; }
 
@@ -129,20 +129,20 @@ int64_t spl_GetSize(const SpoolTempFile* file) { return HasFile(file) ? int64_t{
 
 int spl_AskRetry(const SpoolTempFile* file) {
   WCHAR caption[64] = TEXT("Error");
-  if (file->owner) LoadStringW(file->owner, IDS_WRITE_ERROR_CAPTION, caption, 64);
+  if (file->owner) LoadStringW(file->owner, IDS_SPOOL_ERROR_CAPTION, caption, 64);
   // The drive letter of the file's name, upper case; a blank without one.
   WCHAR drive = TEXT(' ');
   if (file->name[0] && file->name[1] == TEXT(':')) {
     drive = file->name[0];
     if (drive >= TEXT('a') && drive <= TEXT('z')) drive = static_cast<WCHAR>(drive - TEXT('a') + TEXT('A'));
   }
-  WCHAR format[kMessageChars];
-  if (!file->owner || LoadStringW(file->owner, IDS_SPOOL_WRITE_FAILED, format, kMessageChars) <= 0)
+  WCHAR format[kSpoolMessageChars];
+  if (!file->owner || LoadStringW(file->owner, IDS_SPOOL_WRITE_FAILED, format, kSpoolMessageChars) <= 0)
     lstrcpynW(format,
               TEXT("Unable to write to print file. \nCheck that you have sufficient disk space on %c drive. \n\n")
                   TEXT("Click \"OK\" to try again or \n\"Cancel\" to stop printing."),
-              kMessageChars);
-  WCHAR text[kMessageChars];
-  FormatDrive(format, drive, text, kMessageChars);
+              kSpoolMessageChars);
+  WCHAR text[kSpoolMessageChars];
+  FormatDrive(format, drive, text, kSpoolMessageChars);
   return mod_MessageBox(nullptr, text, caption, kRetryStyle);
 }

@@ -3,6 +3,8 @@
 
 #include "check.h"
 
+namespace conf_base {
+
 
 CONF_TEST(Base, LastErrorRoundTrip) {
   SetLastError(ERROR_MORE_DATA);
@@ -253,3 +255,5 @@ CONF_TEST(Memory, HeapFreeOfForeignBlocks) {
   CHECK(HeapDestroy(heap));
   CHECK(HeapDestroy(other));
 }
+
+}  // namespace conf_base

@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+namespace conf_comctl {
+
 namespace {
 
 const WCHAR* kParentClass = TEXT("TolvConfComctlParent");
@@ -293,3 +295,5 @@ CONF_TEST(Comctl, DrawTextCalcRectMeasuresLines) {
   CHECK_EQ(r.right - r.left, word);  // prefixes take no room
   ReleaseDC(nullptr, dc);
 }
+
+}  // namespace conf_comctl

@@ -11,6 +11,8 @@
 #include "dialog_template.h"
 #include "testdll/confdll_ids.h"
 
+namespace conf_controls {
+
 namespace {
 
 enum { kCombo = 10, kDropList = 11, kEdit = 12, kUpDown = 13, kTrack = 14, kScroll = 15, kIcon = 16, kHidden = 17,
@@ -376,3 +378,5 @@ CONF_TEST(Controls, AMessageBoxInsideAPressKeepsTheClick) {
   CHECK(GetCapture() == nullptr);
   DestroyWindow(dialog);
 }
+
+}  // namespace conf_controls

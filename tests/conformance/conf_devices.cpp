@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace conf_devices {
+
 namespace {
 
 
@@ -127,3 +129,5 @@ CONF_TEST(Handles, PseudoHandles) {
   }
   CloseHandle(t);
 }
+
+}  // namespace conf_devices

@@ -4,6 +4,8 @@
 
 #include "check.h"
 
+namespace conf_files {
+
 namespace {
 
 typedef std::basic_string<WCHAR> wstr;
@@ -380,3 +382,5 @@ CONF_TEST(Files, FileTimesFollowWrites) {
   CHECK_LASTERROR_AS("files.settime_needs_write_attributes", ERROR_ACCESS_DENIED);
   CloseHandle(h);
 }
+
+}  // namespace conf_files

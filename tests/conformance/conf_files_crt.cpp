@@ -11,6 +11,8 @@
 
 #include "check.h"
 
+namespace conf_files_crt {
+
 namespace {
 
 typedef std::basic_string<WCHAR> wstr;
@@ -145,3 +147,5 @@ CONF_TEST(CrtFiles, NamesAccessRenameUnlink) {
   CHECK_EQ(_wremove(b.c_str()), -1);
   CHECK_EQ(errno, ENOENT);
 }
+
+}  // namespace conf_files_crt

@@ -6,6 +6,8 @@
 
 #include "check.h"
 
+namespace conf_files_paths {
+
 namespace {
 
 typedef std::basic_string<WCHAR> wstr;
@@ -287,3 +289,5 @@ CONF_TEST(FileMapping, ReadWriteViewWritesTheFile) {
   CloseHandle(b);
   CloseHandle(a);
 }
+
+}  // namespace conf_files_paths

@@ -3,6 +3,8 @@
 // failure; a handle that is no DC fails.
 #include "check.h"
 
+namespace conf_gdi_arcs {
+
 CONF_TEST(Gdi, ArcsChordsAndPiesInAPathBracket) {
   HDC dc = CreateCompatibleDC(nullptr);
   CHECK(dc != nullptr);
@@ -24,3 +26,5 @@ CONF_TEST(Gdi, ArcsChordsAndPiesInAPathBracket) {
   CHECK(Chord(dc, 0, 0, 40, 30, 50, 15, 20, -5) == FALSE);
   CHECK(Pie(dc, 0, 0, 40, 30, 50, 15, 20, -5) == FALSE);
 }
+
+}  // namespace conf_gdi_arcs

@@ -6,6 +6,8 @@
 #include "check.h"
 #include "testdll/confdll_ids.h"
 
+namespace conf_gdi_bitmaps {
+
 namespace {
 
 const COLORREF kRow8[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 0, 255)};
@@ -283,3 +285,5 @@ CONF_TEST(GdiBitmaps, CreateBitmapFormatsInAMemoryDc) {
   CHECK(DeleteObject(mono));
   CHECK(DeleteDC(dc));
 }
+
+}  // namespace conf_gdi_bitmaps

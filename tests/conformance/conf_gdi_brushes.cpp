@@ -2,6 +2,8 @@
 // (BS_NULL) is a brush that can be selected and deleted like any other.
 #include "check.h"
 
+namespace conf_gdi_brushes {
+
 CONF_TEST(Gdi, BrushesFromALogbrush) {
   HDC dc = CreateCompatibleDC(nullptr);
   const LOGBRUSH hollow = {BS_NULL, RGB(1, 2, 3), 0};
@@ -94,3 +96,5 @@ CONF_TEST(Gdi, PatternBrushesAndShortBuffers) {
   DeleteObject(bitmap);
   GlobalFree(block);
 }
+
+}  // namespace conf_gdi_brushes

@@ -2,6 +2,8 @@
 // SaveDC and RestoreDC, the escapes such a DC answers, and DC handles.
 #include "check.h"
 
+namespace conf_gdi_dc {
+
 CONF_TEST(Gdi, DcStateDefaultsAndChanges) {
   HDC dc = CreateCompatibleDC(nullptr);
   CHECK(dc != nullptr);
@@ -115,3 +117,5 @@ CONF_TEST(Gdi, SaveDcKeepsThePathBracket) {
   CHECK(FillPath(dc) == FALSE);
   CHECK(DeleteDC(dc));
 }
+
+}  // namespace conf_gdi_dc

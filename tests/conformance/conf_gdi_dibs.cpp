@@ -3,6 +3,8 @@
 // 32-bit DIB section, whose pixels are then read back.
 #include "check.h"
 
+namespace conf_gdi_dibs {
+
 namespace {
 
 // A header of `size` bytes (40 or the fourth version's 108) with room for
@@ -96,3 +98,5 @@ CONF_TEST(GdiDibs, CreateDibitmapInitialisesOnlyFromRowsAndTheirDib) {
   if (one) CHECK(DeleteObject(one));
   ReleaseDC(nullptr, screen);
 }
+
+}  // namespace conf_gdi_dibs

@@ -5,6 +5,8 @@
 // memory DCs.
 #include "check.h"
 
+namespace conf_gdi_raster {
+
 namespace {
 
 const COLORREF kMagenta = RGB(255, 0, 255);
@@ -704,3 +706,5 @@ CONF_TEST(GdiRaster, RestoreDcReselectsTheBitmap) {
   CHECK_EQ(GetObjectType(a), 0u);
   CHECK_EQ(GetObjectType(b), 0u);
 }
+
+}  // namespace conf_gdi_raster

@@ -2,6 +2,8 @@
 // logical-to-device mapping of MM_ANISOTROPIC, and the clip of a memory DC.
 #include "check.h"
 
+namespace conf_gdi_regions {
+
 namespace {
 
 bool BoxIs(HRGN r, int kind, LONG l, LONG t, LONG right, LONG b) {
@@ -127,3 +129,5 @@ CONF_TEST(GdiRegions, ClipBoxOfAMemoryDc) {
   CHECK(DeleteObject(a));
   CHECK(DeleteObject(b));
 }
+
+}  // namespace conf_gdi_regions

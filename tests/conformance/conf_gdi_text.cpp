@@ -3,6 +3,8 @@
 // a string's extent to its characters.
 #include "check.h"
 
+namespace conf_gdi_text {
+
 namespace {
 
 HFONT MakeFont(LONG height, const WCHAR* face) {
@@ -324,3 +326,5 @@ CONF_TEST(Gdi, DrawTextEmptyTabsAndPrefixes) {
   SelectObject(c.dc, old);
   DeleteObject(font);
 }
+
+}  // namespace conf_gdi_text

@@ -5,6 +5,8 @@
 // screen.
 #include "check.h"
 
+namespace conf_gdi_windows {
+
 namespace {
 
 struct Recorded {
@@ -413,3 +415,5 @@ CONF_TEST(GdiWindows, HiddenWindowsDrawNothing) {
   ReleaseDC(p.hwnd, parentDc);
   DestroyWindow(hidden);
 }
+
+}  // namespace conf_gdi_windows

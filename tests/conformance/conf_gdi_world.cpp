@@ -3,6 +3,8 @@
 // the window-to-viewport mapping, and SaveDC and RestoreDC keeping both.
 #include "check.h"
 
+namespace conf_gdi_world {
+
 namespace {
 
 bool SameXform(const XFORM& a, const XFORM& b) {
@@ -183,3 +185,5 @@ CONF_TEST(Gdi, SaveDcKeepsTheGraphicsModeAndTheWorldTransform) {
   CHECK_EQ(p.y, 1);
   CHECK(DeleteDC(dc));
 }
+
+}  // namespace conf_gdi_world

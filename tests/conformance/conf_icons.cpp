@@ -3,6 +3,8 @@
 #include "check.h"
 #include "testdll/confdll_ids.h"
 
+namespace conf_icons {
+
 namespace {
 
 struct IconShape {
@@ -101,3 +103,5 @@ CONF_TEST(Icons, IconFromBitmaps) {
   ICONINFO none = {TRUE, 0, 0, nullptr, nullptr};
   CHECK(CreateIconIndirect(&none) == nullptr);
 }
+
+}  // namespace conf_icons

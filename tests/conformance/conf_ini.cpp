@@ -4,6 +4,8 @@
 
 #include "check.h"
 
+namespace conf_ini {
+
 namespace {
 
 typedef std::basic_string<WCHAR> wstr;
@@ -268,3 +270,5 @@ CONF_TEST(Profile, NulInsideALineEndsTheLine) {
     CHECK_WSTR(buf, TEXT("1"));
   }
 }
+
+}  // namespace conf_ini

@@ -2,6 +2,8 @@
 // GetProcAddress, GetModuleFileNameW truncation and LoadStringW's buffer rules.
 #include "check.h"
 
+namespace conf_modules {
+
 namespace {
 
 typedef LONG(WINAPI* AttachedFn)(void);
@@ -218,3 +220,5 @@ CONF_TEST(Modules, ProgramModule) {
            TRUE);
   CHECK(fromAddress == self);
 }
+
+}  // namespace conf_modules

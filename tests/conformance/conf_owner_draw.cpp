@@ -3,6 +3,8 @@
 // an owner-drawn combo box asks for and gives its selection field.
 #include "check.h"
 
+namespace conf_owner_draw {
+
 namespace {
 
 const WCHAR* kOwner = TEXT("TolvConfOwner");
@@ -95,3 +97,5 @@ CONF_TEST(OwnerDraw, ComboFieldHeights) {
   CHECK_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0), (LRESULT)32);
   CHECK_EQ(HeightOf(combo), 36L);
 }
+
+}  // namespace conf_owner_draw

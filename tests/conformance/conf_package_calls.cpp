@@ -7,6 +7,8 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+namespace conf_package_calls {
+
 CONF_TEST(PackageCalls, LanguageClockAndLocalTime) {
   const LANGID lang = GetUserDefaultLangID();
   CHECK(lang != 0);
@@ -105,3 +107,5 @@ CONF_TEST(PackageCalls, ShellExecuteOfAMissingFile) {
   const INT_PTR answer = (INT_PTR)ShellExecuteW(nullptr, TEXT("open"), path, nullptr, nullptr, SW_SHOWNORMAL);
   CHECK_EQ(answer, (INT_PTR)SE_ERR_FNF);
 }
+
+}  // namespace conf_package_calls

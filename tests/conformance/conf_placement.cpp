@@ -2,6 +2,8 @@
 // coordinates and of a top-level window on the screen, and the show state.
 #include "check.h"
 
+namespace conf_placement {
+
 namespace {
 
 LRESULT CALLBACK PlainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, msg, wp, lp); }
@@ -61,3 +63,5 @@ CONF_TEST(Placement, ChildAndTopLevelPositions) {
   CHECK_LASTERROR(ERROR_INVALID_WINDOW_HANDLE);
   UnregisterClassW(kPlacementClass, wc.hInstance);
 }
+
+}  // namespace conf_placement

@@ -4,6 +4,8 @@
 
 #include "check.h"
 
+namespace conf_process {
+
 namespace {
 typedef std::basic_string<WCHAR> wstr;
 }  // namespace
@@ -42,3 +44,5 @@ CONF_TEST(Process, StartupInfoAndCurrentProcess) {
   CHECK_EQ(WaitForSingleObject(GetCurrentProcess(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
   CHECK_EQ(GetProcessId(GetCurrentProcess()), GetCurrentProcessId());
 }
+
+}  // namespace conf_process

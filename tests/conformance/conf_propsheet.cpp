@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace conf_propsheet {
+
 namespace {
 
 const int kApplyButton = 12321;  // the sheet's Apply button
@@ -122,3 +124,5 @@ CONF_TEST(PropSheet, CancelResetsThePagesMade) {
   CHECK_EQ(g_log.size(), sizeof want / sizeof want[0]);
   for (size_t i = 0; i < g_log.size() && i < sizeof want / sizeof want[0]; ++i) CHECK_STR(g_log[i].c_str(), want[i]);
 }
+
+}  // namespace conf_propsheet

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace conf_propsheet_rules {
+
 namespace {
 
 const UINT kStep = WM_APP + 1;   // the page runs the next step of the test
@@ -372,3 +374,5 @@ CONF_TEST(PropSheetRules, DialogResultResetHelpAndFonts) {
   Reset(steps, 2);
   RunSheet(0);
 }
+
+}  // namespace conf_propsheet_rules

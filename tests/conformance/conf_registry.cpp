@@ -1,6 +1,8 @@
 // Registry rules: names, value sizes, probes, enumeration, deletion and access.
 #include "check.h"
 
+namespace conf_registry {
+
 namespace {
 
 DWORD Chars(const WCHAR* s) {
@@ -301,3 +303,5 @@ CONF_TEST(Registry, BadHandles) {
   CHECK_EQ(RegOpenKeyExW((HKEY)(ULONG_PTR)0x7ff0, TEXT("x"), 0, KEY_READ, &key), (LONG)ERROR_INVALID_HANDLE);
   CHECK_EQ(RegCloseKey((HKEY)(ULONG_PTR)0x7ff0), (LONG)ERROR_INVALID_HANDLE);
 }
+
+}  // namespace conf_registry

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace conf_setupapi {
+
 namespace {
 
 typedef std::basic_string<WCHAR> wstr;
@@ -148,3 +150,5 @@ CONF_TEST(SetupApi, FileStyleAndEncoding) {
   CheckField(inf, TEXT("NVCoInfo"), TEXT("Name"), 1, TEXT("Gr\x00FC\x00DF Gott"));
   SetupCloseInfFile(inf);
 }
+
+}  // namespace conf_setupapi

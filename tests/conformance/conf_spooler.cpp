@@ -4,6 +4,8 @@
 
 #include <winspool.h>
 
+namespace conf_spooler {
+
 namespace {
 
 // A writable copy of a text: the spooler calls take LPWSTR.
@@ -610,3 +612,5 @@ CONF_TEST(Spooler, FormsAtLevelTwo) {
   if (count >= 9) CHECK_WSTR(((const FORM_INFO_2W*)all.data())[8].pName, TEXT("A4"));
   ClosePrinter(h);
 }
+
+}  // namespace conf_spooler

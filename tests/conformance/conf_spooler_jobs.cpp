@@ -5,6 +5,8 @@
 
 #include <winspool.h>
 
+namespace conf_spooler_jobs {
+
 namespace {
 
 struct Text {
@@ -230,3 +232,5 @@ CONF_TEST(Files, GetShortPathNameW) {
   CHECK_EQ(GetShortPathNameW(path, shortPath, MAX_PATH), 0u);
   CHECK_LASTERROR(ERROR_FILE_NOT_FOUND);
 }
+
+}  // namespace conf_spooler_jobs

@@ -1,6 +1,8 @@
 // Critical sections, events, mutexes, semaphores, waits and threads.
 #include "check.h"
 
+namespace conf_sync {
+
 namespace {
 
 struct CsProbe {
@@ -501,3 +503,5 @@ CONF_TEST(Time, CompareAndLocalRoundTrip) {
   GetSystemTime(&st);
   CHECK(st.wYear >= 2024);
 }
+
+}  // namespace conf_sync

@@ -6,6 +6,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+namespace conf_system {
+
 namespace {
 
 DWORD Chars(const WCHAR* s) {
@@ -263,3 +265,5 @@ CONF_TEST(System, TranslateCharsetInfo) {
   CHECK_EQ(TranslateCharsetInfo((DWORD*)(UINT_PTR)DEFAULT_CHARSET, &info, TCI_SRCCHARSET), FALSE);
   CHECK_EQ(TranslateCharsetInfo((DWORD*)(UINT_PTR)12345, &info, TCI_SRCCODEPAGE), FALSE);
 }
+
+}  // namespace conf_system

@@ -2,6 +2,8 @@
 // characters and error codes.
 #include "check.h"
 
+namespace conf_text_codepages {
+
 namespace {
 
 // 0x80-0x9F of 1252: the typographic characters, and the five bytes without
@@ -277,3 +279,5 @@ CONF_TEST(Text, OtherWindowsCodePages) {
   CHECK(GetCPInfo(1251, &info));
   CHECK_EQ(info.MaxCharSize, 1u);
 }
+
+}  // namespace conf_text_codepages

@@ -6,6 +6,8 @@
 
 #include "check.h"
 
+namespace conf_text_strings {
+
 namespace {
 
 // Formats with wvsprintfW and checks that the answer is the length written.
@@ -245,3 +247,5 @@ CONF_TEST(Text, SplitPath) {
   CHECK_WSTR(name, TEXT("noext"));
   CHECK_WSTR(ext, TEXT(""));
 }
+
+}  // namespace conf_text_strings

@@ -8,6 +8,8 @@
 #include "dialog_template.h"
 #include "testdll/confdll_ids.h"
 
+namespace conf_user_dialogs {
+
 namespace {
 
 using conf::TemplateBuilder;
@@ -812,3 +814,5 @@ CONF_TEST(UserDialogs, SortedItemsWithoutStrings) {
   CHECK_EQ(SendMessageW(list, LB_FINDSTRINGEXACT, (WPARAM)-1, 30), (LRESULT)2);
   DestroyWindow(dlg);
 }
+
+}  // namespace conf_user_dialogs

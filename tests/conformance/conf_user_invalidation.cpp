@@ -5,6 +5,8 @@
 // leaves the rest exactly.
 #include "check.h"
 
+namespace conf_user_invalidation {
+
 namespace {
 
 const WCHAR* kPlain = TEXT("TolvConfInvalidPlain");
@@ -204,3 +206,5 @@ CONF_TEST(UserInvalidation, SystemClassRedrawStyles) {
     CHECK_EQ(wc.style & (CS_HREDRAW | CS_VREDRAW), c.redraw);
   }
 }
+
+}  // namespace conf_user_invalidation

@@ -2,6 +2,8 @@
 // placement and painting.
 #include "check.h"
 
+namespace conf_user_messages {
+
 namespace {
 
 const WCHAR* kClass = TEXT("TolvConfUser");
@@ -421,3 +423,5 @@ CONF_TEST(UserMessages, WindowsEndWithTheirThread) {
   CHECK_LASTERROR(ERROR_INVALID_WINDOW_HANDLE);
   CHECK(UnregisterClassW(kClass, nullptr));  // no window of the class is left
 }
+
+}  // namespace conf_user_messages

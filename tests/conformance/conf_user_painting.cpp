@@ -4,6 +4,8 @@
 // painted then.
 #include "check.h"
 
+namespace conf_user_painting {
+
 namespace {
 
 const WCHAR* kClass = TEXT("TolvConfPainting");
@@ -376,3 +378,5 @@ CONF_TEST(UserPainting, UpdateNowReachesChildrenByTheParentsStyle) {
     CHECK_EQ(!UpdateRectIsEmpty(child), c.childLeftInvalid);
   }
 }
+
+}  // namespace conf_user_painting

@@ -1,6 +1,8 @@
 // Window classes, windows, their longs, text, parents and messages.
 #include "check.h"
 
+namespace conf_window {
+
 namespace {
 
 const WCHAR* kClass = TEXT("TolvConfWindow");
@@ -229,3 +231,5 @@ CONF_TEST(Window, ActiveWindow) {
   DestroyWindow(b);
   UnregisterClassW(kClass, Instance());
 }
+
+}  // namespace conf_window

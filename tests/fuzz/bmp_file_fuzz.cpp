@@ -1,7 +1,7 @@
 // Fuzz target of the BMP loader of bitmap stamps: the input is a BMP file.
 // A block it answers holds its header, colours and every row its header
 // names, as StretchDIBits reads them, and nothing more: a declared image
-// size never makes the block larger than its rows.
+// size never makes the block larger than its rows, and the file holds them.
 #include <sanitizer/asan_interface.h>
 #include <windows.h>
 #include <winsys/sim.h>
@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(prev_ReadDibHeader(block, &h) == 1);
   Require(h.biSize == 40 && h.biWidth > 0 && h.biHeight != 0 && h.biClrUsed <= 256);
   Require(h.biSizeImage == prev_DibImageSize(h) && h.biSizeImage <= kMaxBmpImageBytes);
+  // The file held every row: its cost follows its bytes.
+  Require(h.biSizeImage <= size);
   const uint64_t expected = 40 + static_cast<uint64_t>(prev_DibColorTableSize(h)) + h.biSizeImage;
   Require(GlobalSize(block) >= expected);
   void* bytes = GlobalLock(block);

@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <winspool.h>
 #include <winsys/sim.h>
+#include <winsys/sim_font_engine.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,18 @@ std::string Field(const std::string& line, const std::string& key) {
 
 class TextDocument : public FixedColourPrinterDriver {
  protected:
+  // A job DC with its document and first page begun; null when they could not be.
+  HDC StartJob(int* jobId) {
+    HDC dc = CreateJobDc();
+    if (!dc) return nullptr;
+    DOCINFOW doc = {sizeof doc, TEXT("Text"), nullptr, nullptr, 0};
+    *jobId = StartDocW(dc, &doc);
+    if (*jobId <= 0 || StartPage(dc) <= 0) {
+      DeleteDC(dc);
+      return nullptr;
+    }
+    return dc;
+  }
   // Text in a font of `height` (negative: the em) and face, at (x, y).
   void Write(HDC dc, LONG height, const WCHAR* face, int x, int y, const std::u16string& text,
              LONG weight = FW_NORMAL) {
@@ -67,12 +80,9 @@ TEST_F(TextDocument, HelloWorldReachesTheLibraryAsTheGoldenGlyphRecords) {
   EXPECT_EQ(0, lstrcmpW(substitute, TEXT("Courier")));
   GlobalFree(table);
 
-  HDC dc = CreateJobDc();
+  int jobId = 0;
+  HDC dc = StartJob(&jobId);
   ASSERT_NE(nullptr, dc);
-  DOCINFOW doc = {sizeof doc, TEXT("Text"), nullptr, nullptr, 0};
-  const int jobId = StartDocW(dc, &doc);
-  ASSERT_GT(jobId, 0);
-  ASSERT_GT(StartPage(dc), 0);
   const std::u16string hello = u"Hello, world";
   Write(dc, -50, TEXT("Arial"), 100, 100, hello);
   Write(dc, -100, TEXT("Arial"), 100, 300, hello);
@@ -104,6 +114,29 @@ TEST_F(TextDocument, HelloWorldReachesTheLibraryAsTheGoldenGlyphRecords) {
   EXPECT_EQ("100", Field(glyphs.back(), "at").substr(0, 3)) << glyphs.back();
 
   zklines::ExpectGoldenLines("text_document.txt", lines);
+}
+
+// A string in a large font costs the glyphs the page can show: of 23 'W' at
+// 1500 pixels to the em in the bold Chinese face, drawn as glyph bitmaps
+// (1484 pixels apart), a letter page at 600 dpi shows four, and the
+// renderer has the engine make those four bitmaps, not 23.
+TEST_F(TextDocument, ALargeFontCostsTheGlyphsThePageShows) {
+  int jobId = 0;
+  HDC dc = StartJob(&jobId);
+  ASSERT_NE(nullptr, dc);
+  // The fourth glyph's ink starts about 4450 pixels in, the fifth's 5930.
+  EXPECT_GT(GetDeviceCaps(dc, HORZRES), 4500);
+  EXPECT_LT(GetDeviceCaps(dc, HORZRES), 5900);
+  const WCHAR kaiti[] = {0x6977, 0x4F53, u'_', u'G', u'B', u'2', u'3', u'1', u'2', 0};
+  sim::FontEngineGlyphs();
+  Write(dc, -1500, kaiti, 100, 100, std::u16string(23, u'W'), FW_BOLD);
+  EXPECT_EQ(4u, sim::FontEngineGlyphs());
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  size_t drawn = 0;
+  for (const std::string& l : PageLines(jobId)) drawn += l.rfind("ZK_DrawDataFont ", 0) == 0;
+  EXPECT_EQ(4u, drawn);
 }
 
 }  // namespace

@@ -33,6 +33,14 @@ struct BmpFilesTest : DriverModuleTest {
   }
 };
 
+// The default shape with a change.
+template <class Change>
+FileShape With(Change change) {
+  FileShape s;
+  change(s);
+  return s;
+}
+
 struct Loaded {
   BITMAPINFOHEADER header{};
   std::vector<uint8_t> bytes;
@@ -134,25 +142,53 @@ TEST_F(BmpFilesTest, EachKindOfFileInItsBlock) {
   EXPECT_TRUE(sim::MessageBoxLog().empty());
 }
 
-// Rows the file lacks stay zero, and the block still holds all of them.
-TEST_F(BmpFilesTest, AShortFileKeepsItsRowsZero) {
-  FileShape s;
-  s.width = 40;
-  s.height = 30;
-  s.pixelBytes = 100;
-  const Loaded l = Load(Write("short.bmp", bmp_fixture::Build(s)));
-  ASSERT_EQ(40u + 3600u, l.bytes.size());
-  EXPECT_EQ(bmp_fixture::PixelByte(99), l.bytes[40 + 99]);
-  for (size_t i = 40 + 100; i < l.bytes.size(); ++i) ASSERT_EQ(0, l.bytes[i]) << i;
-  // A core header in a file too small for 40 bytes of header.
-  FileShape tiny;
-  tiny.headerSize = 12;
-  tiny.width = 1;
-  tiny.height = 1;
-  tiny.bits = 1;
-  tiny.tableEntries = 2;
-  EXPECT_EQ(14u + 12 + 6 + 4, bmp_fixture::Build(tiny).size());
-  EXPECT_EQ(4u, Load(Write("tiny.bmp", bmp_fixture::Build(tiny))).header.biSizeImage);
+// A file must hold every row its header declares: one that does not is
+// refused with the cannot-read warning before the block grows to the rows'
+// size, so what it costs follows its bytes (the 54-byte file of two rows of
+// 50,331,648 pixels at 16 bits took 201 MB, cleared, before). A file that
+// holds its rows exactly is taken, a core header in a file too small for 40
+// bytes of header among them.
+TEST_F(BmpFilesTest, AFileWithoutItsRowsIsRefusedBeforeTheyAreAllocated) {
+  struct Case {
+    const char* name;
+    FileShape shape;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"wide.bmp", With([](FileShape& s) { s.width = 50331648, s.height = 2, s.bits = 16, s.pixelBytes = 0; }), false},
+      {"short.bmp", With([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 100; }), false},
+      {"onebyteshort.bmp", With([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 3599; }), false},
+      {"whole.bmp", With([](FileShape& s) { s.width = 40, s.height = 30, s.pixelBytes = 3600; }), true},
+      {"tiny.bmp", With([](FileShape& s) { s.headerSize = 12, s.width = 1, s.height = 1, s.bits = 1, s.tableEntries = 2; }),
+       true},
+  };
+  EXPECT_EQ(54u, bmp_fixture::Build(cases[0].shape).size());
+  EXPECT_EQ(14u + 12 + 6 + 4, bmp_fixture::Build(cases[4].shape).size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WString path = Write(c.name, bmp_fixture::Build(c.shape));
+    sim::ScriptMessageBoxes({IDOK});
+    const size_t warnings = sim::MessageBoxLog().size();
+    sim::ResetMemoryMarks();
+    const sim::ModuleMemory before = sim::MemoryOfModule(nullptr);
+    HGLOBAL block = prev_LoadBmpFile(path.c_str(), nullptr);
+    const size_t grew = sim::MemoryOfModule(nullptr).highWaterBytes - before.liveBytes;
+    EXPECT_EQ(c.taken, block != nullptr);
+    EXPECT_LT(grew, (c.taken ? bmp_fixture::RowBytes(c.shape) : 0) + 4096);
+    if (block) {
+      BITMAPINFOHEADER h;
+      EXPECT_EQ(1, prev_ReadDibHeader(block, &h));
+      EXPECT_EQ(bmp_fixture::RowBytes(c.shape), h.biSizeImage);
+      GlobalFree(block);
+    }
+    const auto log = sim::MessageBoxLog();
+    ASSERT_EQ(warnings + (c.taken ? 0 : 1), log.size());
+    if (!c.taken) {
+      EXPECT_EQ(u"The bitmap file C:\\Stamps\\" + std::u16string(c.name, c.name + std::strlen(c.name)) +
+                    u" cannot be read.",
+                log.back().text);
+    }
+  }
 }
 
 TEST_F(BmpFilesTest, HeadersRefusedBeforeAnythingIsAllocated) {
@@ -160,25 +196,20 @@ TEST_F(BmpFilesTest, HeadersRefusedBeforeAnythingIsAllocated) {
     const char* name;
     FileShape shape;
   };
-  auto with = [](auto change) {
-    FileShape s;
-    change(s);
-    return s;
-  };
   const Case cases[] = {
-      {"w0.bmp", with([](FileShape& s) { s.width = 0; })},
-      {"wneg.bmp", with([](FileShape& s) { s.width = -3; })},
-      {"h0.bmp", with([](FileShape& s) { s.height = 0; })},
-      {"bits2.bmp", with([](FileShape& s) { s.bits = 2; })},
-      {"bits0.bmp", with([](FileShape& s) { s.bits = 0; })},
-      {"rle8.bmp", with([](FileShape& s) { s.bits = 8, s.compression = 1; })},
-      {"fields24.bmp", with([](FileShape& s) { s.compression = 3; })},
-      {"fields8.bmp", with([](FileShape& s) { s.bits = 8, s.compression = 3; })},
-      {"colours257.bmp", with([](FileShape& s) { s.bits = 8, s.clrUsed = 257, s.tableEntries = 257; })},
-      {"huge.bmp", with([](FileShape& s) { s.width = 0x7FFFFFFF, s.height = 0x7FFFFFFF, s.pixelBytes = 0; })},
-      {"bigimage.bmp", with([](FileShape& s) { s.sizeImage = 0x10000001; })},
-      {"v4.bmp", with([](FileShape& s) { s.headerSize = 108; })},
-      {"rowsover.bmp", with([](FileShape& s) { s.width = 0x400001, s.height = 22, s.pixelBytes = 0; })},
+      {"w0.bmp", With([](FileShape& s) { s.width = 0; })},
+      {"wneg.bmp", With([](FileShape& s) { s.width = -3; })},
+      {"h0.bmp", With([](FileShape& s) { s.height = 0; })},
+      {"bits2.bmp", With([](FileShape& s) { s.bits = 2; })},
+      {"bits0.bmp", With([](FileShape& s) { s.bits = 0; })},
+      {"rle8.bmp", With([](FileShape& s) { s.bits = 8, s.compression = 1; })},
+      {"fields24.bmp", With([](FileShape& s) { s.compression = 3; })},
+      {"fields8.bmp", With([](FileShape& s) { s.bits = 8, s.compression = 3; })},
+      {"colours257.bmp", With([](FileShape& s) { s.bits = 8, s.clrUsed = 257, s.tableEntries = 257; })},
+      {"huge.bmp", With([](FileShape& s) { s.width = 0x7FFFFFFF, s.height = 0x7FFFFFFF, s.pixelBytes = 0; })},
+      {"bigimage.bmp", With([](FileShape& s) { s.sizeImage = 0x10000001; })},
+      {"v4.bmp", With([](FileShape& s) { s.headerSize = 108; })},
+      {"rowsover.bmp", With([](FileShape& s) { s.width = 0x400001, s.height = 22, s.pixelBytes = 0; })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

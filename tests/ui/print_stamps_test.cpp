@@ -407,7 +407,10 @@ TEST_F(PrintStampsTest, AnnotationPartsSharingAPlacementShareALine) {
   answer.out.assign(reinterpret_cast<BYTE*>(&full), reinterpret_cast<BYTE*>(&full) + sizeof full);
   script->answers[0x5006] = answer;
   const size_t from = script->calls.size();
-  // (On a page wide enough to take the line whole.)
+  // (On a page wide enough to take the line whole, in a font small enough
+  // for all of it to lie on the device's surface: glyphs off the surface do
+  // not reach the driver.)
+  SetFont(357, Font(2));
   EXPECT_EQ(1, ovl_DrawAnnotation(dc, Settings(), OverlayDue{0, 0, 1, {0, 0, 4800, 6400}, {0, 0, 40000, 6400}}));
   const auto texts = Named(Since(from), "DrvTextOut");
   ASSERT_EQ(1u, texts.size());

@@ -69,12 +69,15 @@ TEST(Clock, SleepAdvancesAndCostsNothing) {
   winsys::sim::SetTickCount(0xFFFFFF00u);  // the 32-bit tick count wraps meanwhile
   HANDLE e = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   const long waitsBefore = KernelWaits();
+  const uint64_t idleBefore = winsys::sim::IdleSlices();
   for (int i = 0; i < 20; ++i) Sleep(1500);
   EXPECT_EQ(WaitForSingleObject(e, 30000), (DWORD)WAIT_TIMEOUT);
   Sleep(1);  // the shortest pause is a pause, not a yield
   Sleep(0);
-  // 22 pauses, none of them spent waiting (a few switches spare).
+  // 22 pauses, none of them spent waiting (a few switches spare), and not one
+  // real slice sat through before the clock jumped.
   EXPECT_LT(KernelWaits() - waitsBefore, 8);
+  EXPECT_EQ(winsys::sim::IdleSlices(), idleBefore);
   EXPECT_EQ(GetTickCount64(), 0xFFFFFF00ULL + 60001);
   EXPECT_EQ(GetTickCount(), static_cast<DWORD>(0xFFFFFF00ULL + 60001));
   SYSTEMTIME st;

@@ -371,6 +371,8 @@ class GdiTextOut : public GdiPrinterDc {
     GdiPrinterDc::SetUp();
     script->caps.ulLogPixelsX = 600;
     script->caps.ulLogPixelsY = 600;
+    // A page large enough for every glyph these tests draw.
+    script->surfaceSize = SIZEL{5000, 7000};
     Open(HOOK_TEXTOUT);
   }
   void TearDown() override {
@@ -691,7 +693,9 @@ TEST_F(GdiTextOut, OversizedCallsAreRefused) {
   std::vector<WCHAR> longText(8193, u'i');
   std::vector<INT> bigDx(8193, 0x40000000);
   const INT farDx[2] = {0x8000000, 0};  // 2^27: one past the largest 28.4 coordinate
-  ASSERT_TRUE(ExtTextOutW(dc, 0, 0, 0, nullptr, longText.data(), 8192, nullptr));
+  // (Each at the same place, so that all of them are on the page.)
+  const std::vector<INT> inPlace(8192, 0);
+  ASSERT_TRUE(ExtTextOutW(dc, 0, 0, 0, nullptr, longText.data(), 8192, inPlace.data()));
   EXPECT_EQ(8192u, Last().glyphs.size());
   EXPECT_FALSE(Last().inPgp);  // a long string is handed out in chunks only
   SIZE extent{};
@@ -805,6 +809,78 @@ TEST_F(GdiTextOut, EscapementTurnsTheText) {
   ASSERT_TRUE(GetTextMetricsW(dc, &tm));
   const LONG width = level.background.right - level.background.left;
   EXPECT_EQ((RECTL{50 - tm.tmAscent, 150 - width, 50 + tm.tmDescent, 150}), t.background);
+}
+
+// What the page can show: a glyph whose ink cannot reach the surface (5000
+// x 7000 here) is not handed to the driver, which would have the engine make
+// its outline or bitmap for nothing; the string keeps the characters of the
+// glyphs it keeps, each at its own place. A glyph that reaches over an edge
+// stays. 'W' is 2966 pixels wide at a 3000-pixel em; its ink starts a few
+// pixels after its origin.
+TEST_F(GdiTextOut, GlyphsThePageCannotShowAreNotHandedToTheDriver) {
+  const std::u16string ws(23, u'W');
+  ASSERT_EQ(2966, Reference(3000).Advance(u'W'));
+  struct Case {
+    const char* name;
+    const WCHAR* face;
+    LONG escapement;
+    int x, y;
+    std::vector<LONG> kept;  // the string's glyphs the driver gets
+  } cases[] = {
+      // The third starts 932 pixels right of the page.
+      {"level", TEXT("Arial"), 0, 500, 1000, {0, 1}},
+      // The first two end left of the page, the third reaches into it.
+      {"from the left", TEXT("Arial"), 0, 500 - 3 * 2966, 1000, {2, 3, 4}},
+      // Under the page nothing is left (the call still goes, without glyphs).
+      {"below", TEXT("Arial"), 0, 500, 7200, {}},
+      // Running up from the page's foot: turned any way, a glyph's ink lies
+      // within 1.25 em of its origin, so the fourth (2398 above the page)
+      // stays and the fifth (5364 above it) goes.
+      {"turned", TEXT("Arial"), 900, 2500, 6500, {0, 1, 2, 3}},
+      // The simulated bold of a Chinese face, drawn as glyph bitmaps (each
+      // advance a pixel wider).
+      {"bitmaps", u"\u6977\u4F53_GB2312", 0, 500, 1000, {0, 1}},
+      // Its simulated italic: upright, the first glyph would end 263 pixels
+      // left of the page; slanted, its top reaches about 200 pixels in. The
+      // slant's room is kept on both sides: the fourth, starting 698 pixels
+      // right of the page, stays too.
+      {"slanted", u"\u6977\u4F53_GB2312", 0, -3200, 1000, {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LOGFONTW lf{};
+    lf.lfHeight = -3000;
+    lf.lfEscapement = c.escapement;
+    const bool slanted = std::string(c.name) == "slanted";
+    lf.lfWeight = c.face[0] == u'A' || slanted ? FW_NORMAL : FW_BOLD;
+    lf.lfItalic = slanted;
+    for (size_t i = 0; c.face[i]; ++i) lf.lfFaceName[i] = c.face[i];
+    HFONT font = CreateFontIndirectW(&lf);
+    fonts.push_back(font);
+    SelectObject(dc, font);
+    // Where the first glyph goes, from a single one on the page, and the advance.
+    ASSERT_TRUE(TextOutW(dc, 2500, 3500, TEXT("W"), 1));
+    ASSERT_EQ(1u, Last().positions.size());
+    const POINTL one = Last().positions[0];
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, TEXT("W"), 1, &extent));
+    ASSERT_TRUE(TextOutW(dc, c.x, c.y, reinterpret_cast<const WCHAR*>(ws.c_str()), 23));
+    const FakeTextCall& t = Last();
+    EXPECT_EQ(std::u16string(c.kept.size(), u'W'), t.text);
+    ASSERT_EQ(c.kept.size(), t.positions.size());
+    for (size_t k = 0; k < c.kept.size(); ++k) {
+      const LONG along = c.kept[k] * extent.cx;
+      const POINTL at{one.x + c.x - 2500 + (c.escapement ? 0 : along), one.y + c.y - 3500 - (c.escapement ? along : 0)};
+      EXPECT_EQ(at, t.positions[k]) << k;
+    }
+  }
+  // A fixed-pitch font steps by its increment only while every glyph is kept.
+  Use(-3000, TEXT("Courier New"));
+  ASSERT_TRUE(TextOutW(dc, 500, 1000, TEXT("MM"), 2));
+  EXPECT_NE(0u, Last().charInc);
+  ASSERT_TRUE(TextOutW(dc, 500, 1000, TEXT("MMMMMMMMMMMMMMMMMMMMMMM"), 23));
+  EXPECT_EQ(3u, Last().positions.size());
+  EXPECT_EQ(0u, Last().charInc);
 }
 
 TEST_F(GdiPrinterDc, TextNeedsADriverThatHooksIt) {

@@ -24,24 +24,33 @@ class VirtualClock : public testing::Test {
     st.wDay = 1;
     winsys::sim::SetVirtualClock(st);
     winsys::sim::SetTickCount(1000000);
-    idleAtStart_ = IdleSlices();
+    idleAtStart_ = winsys::sim::IdleSlices();
+  }
+  // No test here leaves every thread blocked with a deadline ahead and the
+  // clock standing still, unless it says so.
+  void TearDown() override {
+    if (!idleExpected_) {
+      EXPECT_EQ(IdleSlicesSinceStart(), 0u) << "a wait sat through real time the clock could have jumped over";
+    }
   }
   ULONGLONG Elapsed() const { return GetTickCount64() - 1000000; }
-  // The real-time slices this thread's waits sat through with every thread
-  // blocked and the clock standing still: a time-out that costs nothing adds
-  // none, however loaded the machine, while a clock that failed to jump to
-  // the next deadline would add one every 50 ms of it.
-  static uint64_t IdleSlices() {
+  // The real-time slices that the waits of every counted thread (those that
+  // have ended too) sat through with every thread blocked and the clock
+  // standing still: a time-out that costs nothing adds none, however loaded
+  // the machine, while a clock that failed to jump to the next deadline adds
+  // one every 50 ms of it, whichever thread it made wait.
+  uint64_t IdleSlicesSinceStart() const { return winsys::sim::IdleSlices() - idleAtStart_; }
+  static winsys::sim::ThreadWaits CountsOf(DWORD tid) {
     for (const winsys::sim::ThreadWaits& w : winsys::sim::ThreadWaitCounts())
-      if (w.threadId == GetCurrentThreadId()) return w.idleSlices;
-    return 0;
+      if (w.threadId == tid) return w;
+    return winsys::sim::ThreadWaits{};
   }
-  uint64_t IdleSlicesSinceStart() const { return IdleSlices() - idleAtStart_; }
   static void Finish(HANDLE thread) {
     EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
     CloseHandle(thread);
   }
   uint64_t idleAtStart_ = 0;
+  bool idleExpected_ = false;
 };
 
 struct Shared {
@@ -70,7 +79,6 @@ TEST_F(VirtualClock, WaitEndsWhenAnotherThreadSignals) {
   EXPECT_EQ(WaitForSingleObject(s.event, 30000), WAIT_OBJECT_0);
   EXPECT_EQ(Elapsed(), 5000u);  // the signal came at the sleeper's time, not the time-out
   Finish(t);
-  EXPECT_EQ(IdleSlicesSinceStart(), 0u);
   CloseHandle(s.event);
 }
 
@@ -161,7 +169,6 @@ TEST_F(VirtualClock, ThreadWaitingForCriticalSectionCountsAsBlocked) {
   EXPECT_EQ(Elapsed(), 10000u);
   LeaveCriticalSection(&s.cs);
   Finish(t);
-  EXPECT_EQ(IdleSlicesSinceStart(), 0u);
   DeleteCriticalSection(&s.cs);
   CloseHandle(s.event);
 }
@@ -187,7 +194,6 @@ TEST_F(VirtualClock, ThirtySecondMutexWaits) {
   EXPECT_EQ(Elapsed(), 40000u);
   EXPECT_TRUE(ReleaseMutex(s.mutex));
   Finish(t);
-  EXPECT_EQ(IdleSlicesSinceStart(), 0u);
   CloseHandle(s.mutex);
   CloseHandle(s.event);
 }
@@ -195,18 +201,24 @@ TEST_F(VirtualClock, ThirtySecondMutexWaits) {
 DWORD WINAPI Noop(LPVOID) { return 5; }
 
 // A wait that nothing the clock counts can end, and that has no time-out,
-// sits through real time with every thread idle: its slices are counted (a
-// thread winsys does not count ends it here).
+// sits through real time with every thread idle: its slices are counted. A
+// thread winsys does not count ends it once two have been (or, should the
+// count not move, once the wait has sat through twenty slices of any kind).
 TEST_F(VirtualClock, AnIdleWaitWithoutADeadlineCountsItsSlices) {
+  idleExpected_ = true;
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::thread host([event] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const DWORD waiter = GetCurrentThreadId();
+  const uint64_t slicesBefore = CountsOf(waiter).slices;
+  std::thread host([&] {
+    while (IdleSlicesSinceStart() < 2 && CountsOf(waiter).slices - slicesBefore < 20)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     SetEvent(event);
   });
   EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
   host.join();
   EXPECT_EQ(Elapsed(), 0u);
   EXPECT_GE(IdleSlicesSinceStart(), 2u);
+  EXPECT_GE(CountsOf(waiter).idleSlices, 2u);
   CloseHandle(event);
 }
 
@@ -223,7 +235,6 @@ TEST_F(VirtualClock, SuspendedThreadDoesNotHoldTheClock) {
   EXPECT_EQ(code, 5u);
   EXPECT_EQ(Elapsed(), 1500u);
   CloseHandle(t);
-  EXPECT_EQ(IdleSlicesSinceStart(), 0u);
 }
 
 struct Poller {
@@ -327,18 +338,23 @@ TEST_F(VirtualClock, AdvanceReportsOnlyAThreadThatStaysOnAHostLock) {
     Finish(t);
   }
   {
-    // Held for about three looks of 50 ms by a thread winsys does not count.
+    // Held by a thread winsys does not count until the step has found the
+    // waiting thread on it again at two looks (its record says so while it
+    // runs), then let go.
     Shared s;
     s.sleep = 500;
+    std::atomic<DWORD> tid{0};
     std::atomic<bool> locked{false};
     std::thread holder([&] {
       std::lock_guard<std::mutex> lock(s.hostLock);
       locked = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      while (tid == 0 || CountsOf(tid).hostLockLooks < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     while (!locked) std::this_thread::yield();
     ULONGLONG before = Elapsed();
-    HANDLE t = CreateThread(nullptr, 0, TakeHostLockThenSleep, &s, 0, nullptr);
+    DWORD created = 0;
+    HANDLE t = CreateThread(nullptr, 0, TakeHostLockThenSleep, &s, 0, &created);
+    tid = created;
     winsys::sim::AdvanceClock(1000);
     EXPECT_EQ(Elapsed() - before, 1000u);
     // The thread's 500 ms sleep ended inside the step.
@@ -365,11 +381,7 @@ TEST_F(VirtualClock, ThreadWaitCountsTellBlockedWaitsFromAnsweredOnes) {
   s.event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
   DWORD tid = 0;
   HANDLE t = CreateThread(nullptr, 0, PollFiveTimes, &s, CREATE_SUSPENDED, &tid);
-  auto counts = [&] {
-    for (const winsys::sim::ThreadWaits& w : winsys::sim::ThreadWaitCounts())
-      if (w.threadId == tid) return w;
-    return winsys::sim::ThreadWaits{};
-  };
+  auto counts = [&] { return CountsOf(tid); };
   winsys::sim::ThreadWaits base = counts();  // a suspended start waits too
   EXPECT_EQ(base.threadId, tid);
   ResumeThread(t);

@@ -182,11 +182,22 @@ Read ReadHeaderAndColors(HANDLE file, const WCHAR* name, HWND owner, HGLOBAL* ou
   return Read::Ok;
 }
 
-// The pixel rows behind the colours (prev_ReadPixels); a short file leaves
-// the rest of the rows zero. Null (the block freed) when it cannot grow.
+// Whether the file holds `bytes` more from where it stands.
+bool Holds(HANDLE file, uint64_t bytes) {
+  LARGE_INTEGER size;
+  size.QuadPart = 0;
+  const int64_t at = Position(file);
+  return at >= 0 && GetFileSizeEx(file, &size) && size.QuadPart - at >= static_cast<int64_t>(bytes);
+}
+
+// The pixel rows behind the colours (prev_ReadPixels). Null (the block
+// freed) when the file does not hold every row, checked before the block
+// grows, so that what a file costs follows its bytes and not the size its
+// header declares (a 54-byte file could otherwise ask for 256 MB, cleared),
+// or when the block cannot grow. Rows a failing read leaves out stay zero.
 HGLOBAL ReadPixels(HANDLE file, HGLOBAL block) {
   BITMAPINFOHEADER h;
-  if (!prev_ReadDibHeader(block, &h)) {
+  if (!prev_ReadDibHeader(block, &h) || !Holds(file, h.biSizeImage)) {
     GlobalFree(block);
     return nullptr;
   }

@@ -19,9 +19,10 @@ constexpr uint64_t kMaxBmpImageBytes = 0x10000000;
 // before anything is allocated: width above 0, height not 0 (a top-down file
 // counts its rows by the absolute height), 1, 4, 8, 16, 24 or 32 bits, BI_RGB
 // or BI_BITFIELDS (16 and 32 bits only), at most 256 colours and an image
-// within kMaxBmpImageBytes. The block holds exactly the rows the header
-// needs: its biSizeImage is their size whatever the file declared, and
-// pixels the file lacks stay zero.
+// within kMaxBmpImageBytes; a file that does not hold every row behind its
+// colours is refused before the block grows to the rows' size. The block
+// holds exactly the rows the header needs: its biSizeImage is their size
+// whatever the file declared.
 HGLOBAL prev_LoadBmpFile(const WCHAR* fileName, HWND owner);
 
 // Copies the 40-byte header out of the block; a header other than a core one

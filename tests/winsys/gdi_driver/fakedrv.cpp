@@ -65,8 +65,7 @@ void APIENTRY DisablePdev(DHPDEV dhpdev) {
 HSURF APIENTRY EnableSurface(DHPDEV dhpdev) {
   Record("DrvEnableSurface");
   auto* p = reinterpret_cast<FakePdev*>(dhpdev);
-  SIZEL size = {100, 200};
-  p->surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(p), size, BMF_24BPP);
+  p->surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(p), g_script.surfaceSize, BMF_24BPP);
   if (g_script.failEnableSurface || !EngAssociateSurface(p->surface, p->hdev, HOOK_BITBLT | g_script.hooks)) {
     EngDeleteSurface(p->surface);
     p->surface = nullptr;

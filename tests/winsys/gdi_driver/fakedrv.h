@@ -52,6 +52,7 @@ struct FakeDriverScript {
   HANDLE lastPrinter = nullptr;
   DWORD lastJobId = 0;
   GDIINFO caps{};                 // what DrvEnablePDEV reports
+  SIZEL surfaceSize{100, 200};    // the surface DrvEnableSurface makes
   bool failDrawing = false;       // the path entry points answer FALSE
   PATHOBJ* lastPath = nullptr;    // the objects of the last path call, kept
   BRUSHOBJ* lastBrush = nullptr;  // past it to show they die with the call

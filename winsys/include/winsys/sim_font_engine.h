@@ -11,5 +11,8 @@ namespace winsys::sim {
 // The largest block the font engine asked for since the last call, in bytes;
 // the count starts again at 0.
 WINSYS_API size_t LargestFontEngineBlock();
+// The glyphs (outlines and bitmaps) drivers have asked the engine to make
+// since the last call; the count starts again at 0.
+WINSYS_API size_t FontEngineGlyphs();
 
 }  // namespace winsys::sim

@@ -50,8 +50,15 @@ struct ThreadWaits {
   // 0 while the clock jumps to each deadline as it should, however loaded the
   // machine (a thread that is slow to run is not blocked).
   uint64_t idleSlices = 0;
+  // Every slice its virtual-clock waits sat through, idle or not (a wait for
+  // a thread that computes, or for one outside winsys, has them too).
+  uint64_t slices = 0;
 };
 WINSYS_API std::vector<ThreadWaits> ThreadWaitCounts();
+// The idle slices (as above) of every counted thread's waits since the
+// process started, those of threads that have ended included: whichever
+// thread a clock that fails to jump makes wait, the slice shows here.
+WINSYS_API uint64_t IdleSlices();
 // Sleep and SleepEx calls counted while counting is on (turning it on starts
 // from zero; Reset turns it off): by where they were made (the host path of
 // the calling module and the return address's offset in it, which addr2line

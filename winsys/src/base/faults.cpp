@@ -46,7 +46,7 @@ bool TakeLocked(Faults& f, const char* point, DWORD* error) {
   return true;
 }
 
-internal::ResetHook resetHook([] { ClearFaults(); });
+internal::ResetHook g_resetFaults([] { ClearFaults(); });
 
 }  // namespace
 

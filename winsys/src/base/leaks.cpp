@@ -18,7 +18,7 @@ LeakState& L() {
   return *l;
 }
 
-internal::ResetHook resetHook([] {
+internal::ResetHook g_resetLeaks([] {
   LeakState& l = L();
   std::lock_guard<std::mutex> g(l.lock);
   l.allowed.clear();

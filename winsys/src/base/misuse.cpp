@@ -19,7 +19,7 @@ MisuseState& M() {
   return *m;
 }
 
-internal::ResetHook resetHook([] {
+internal::ResetHook g_resetMisuse([] {
   MisuseState& m = M();
   std::lock_guard<std::mutex> g(m.lock);
   m.expected = 0;

@@ -13,19 +13,19 @@ namespace winsys::commdlg {
 
 namespace {
 
-struct State {
+struct DialogsState {
   std::mutex lock;
   std::deque<sim::FileDialogAnswer> answers;
   std::vector<sim::FileDialogCall> calls;
 };
-State& S() {
-  static auto* s = new State;
+DialogsState& Dialogs() {
+  static auto* s = new DialogsState;
   return *s;
 }
-internal::ResetHook g_reset([] {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().answers.clear();
-  S().calls.clear();
+internal::ResetHook g_resetFileDialogs([] {
+  std::lock_guard<std::mutex> g(Dialogs().lock);
+  Dialogs().answers.clear();
+  Dialogs().calls.clear();
 });
 
 thread_local DWORD t_error = 0;
@@ -58,12 +58,12 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save) {
   sim::FileDialogAnswer answer;
   bool scripted;
   {
-    std::lock_guard<std::mutex> g(S().lock);
-    S().calls.push_back(call);
-    scripted = !S().answers.empty();
+    std::lock_guard<std::mutex> g(Dialogs().lock);
+    Dialogs().calls.push_back(call);
+    scripted = !Dialogs().answers.empty();
     if (scripted) {
-      answer = S().answers.front();
-      S().answers.pop_front();
+      answer = Dialogs().answers.front();
+      Dialogs().answers.pop_front();
     }
   }
   if (!scripted) {
@@ -108,18 +108,18 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save) {
 namespace winsys::sim {
 
 void ScriptFileDialogs(const std::vector<FileDialogAnswer>& answers) {
-  std::lock_guard<std::mutex> g(commdlg::S().lock);
-  commdlg::S().answers.insert(commdlg::S().answers.end(), answers.begin(), answers.end());
+  std::lock_guard<std::mutex> g(commdlg::Dialogs().lock);
+  commdlg::Dialogs().answers.insert(commdlg::Dialogs().answers.end(), answers.begin(), answers.end());
 }
 
 size_t PendingFileDialogs() {
-  std::lock_guard<std::mutex> g(commdlg::S().lock);
-  return commdlg::S().answers.size();
+  std::lock_guard<std::mutex> g(commdlg::Dialogs().lock);
+  return commdlg::Dialogs().answers.size();
 }
 
 std::vector<FileDialogCall> FileDialogCalls() {
-  std::lock_guard<std::mutex> g(commdlg::S().lock);
-  return commdlg::S().calls;
+  std::lock_guard<std::mutex> g(commdlg::Dialogs().lock);
+  return commdlg::Dialogs().calls;
 }
 
 }  // namespace winsys::sim

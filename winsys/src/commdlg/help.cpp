@@ -17,7 +17,7 @@ std::mutex g_lock;
 std::vector<sim::HelpCall> g_calls;
 std::atomic<BOOL> g_winHelpResult{TRUE};
 
-internal::ResetHook g_reset([] {
+internal::ResetHook g_resetHelp([] {
   std::lock_guard<std::mutex> g(g_lock);
   g_calls.clear();
   g_winHelpResult = TRUE;

@@ -25,7 +25,7 @@ struct CrtTable {
   std::mutex lock;
   std::map<int, std::shared_ptr<CrtFile>> fds;
 };
-CrtTable& T() {
+CrtTable& CrtFiles() {
   static CrtTable* t = new CrtTable;
   return *t;
 }
@@ -189,14 +189,14 @@ long long CrtSeek(CrtFile& c, long long offset, int origin) {
 }
 
 std::shared_ptr<CrtFile> Lookup(int fd) {
-  CrtTable& t = T();
+  CrtTable& t = CrtFiles();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.fds.find(fd);
   return it == t.fds.end() ? nullptr : it->second;
 }
 
 int AddFd(std::shared_ptr<CrtFile> c) {
-  CrtTable& t = T();
+  CrtTable& t = CrtFiles();
   std::lock_guard<std::mutex> g(t.lock);
   int fd = 3;  // the lowest free descriptor after the standard streams
   for (auto& [k, v] : t.fds) {
@@ -376,7 +376,7 @@ long _filelength(int fd) {
 
 int _close(int fd) {
   std::shared_ptr<CrtFile> dropped;
-  CrtTable& t = T();
+  CrtTable& t = CrtFiles();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.fds.find(fd);
   if (it == t.fds.end()) return SetErrno(EBADF);
@@ -414,8 +414,8 @@ int _waccess(const WCHAR* path, int mode) {
 }
 
 namespace {
-winsys::internal::ResetHook g_reset([] {
-  CrtTable& t = T();
+winsys::internal::ResetHook g_resetCrtFiles([] {
+  CrtTable& t = CrtFiles();
   std::map<int, std::shared_ptr<CrtFile>> dropped;
   std::lock_guard<std::mutex> g(t.lock);
   dropped.swap(t.fds);

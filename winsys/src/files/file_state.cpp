@@ -14,28 +14,28 @@
 namespace winsys::files {
 namespace {
 
-struct State {
+struct FilesState {
   std::mutex lock;
   std::map<FileId, std::vector<File*>> open;
   std::map<FileId, DWORD> attributes;    // without READONLY and DIRECTORY
   std::map<FileId, uint64_t> creation;   // creation times of files made here
   std::set<const File*> live;            // every open file, for the leak check
 };
-sim::FaultPoints faultPoints({"file.write", "file.create_for_write", "CreateFileW", "WriteFile", "_wopen", "_write",
+sim::FaultPoints g_faultsFileState({"file.write", "file.create_for_write", "CreateFileW", "WriteFile", "_wopen", "_write",
                               "_close", "CopyFileW", "GetTempFileNameW", "GetTempPathW"});
-State& S() {
-  static State* s = new State;  // open files may close during static destruction
+FilesState& Files() {
+  static FilesState* s = new FilesState;  // open files may close during static destruction
   return *s;
 }
 
 void ResetFiles() {
-  State& s = S();
+  FilesState& s = Files();
   std::lock_guard<std::mutex> g(s.lock);
   s.open.clear();
   s.attributes.clear();
   s.creation.clear();
 }
-internal::ResetHook g_reset([] {
+internal::ResetHook g_resetFileState([] {
   ResetFiles();
   EnsureSystemFolders();
 });
@@ -45,24 +45,24 @@ internal::ResetHook g_reset([] {
 namespace {
 // Open files (through handles, CRT descriptors or streams), for the leak check.
 std::vector<std::string> OpenFileLines() {
-  State& s = S();
+  FilesState& s = Files();
   std::lock_guard<std::mutex> g(s.lock);
   std::vector<std::string> lines;
   for (const File* f : s.live) lines.push_back("file " + internal::WindowsPathOf(f->host));
   return lines;
 }
-sim::LeakReporterRegistration leakReporter("file", &OpenFileLines);
+sim::LeakReporterRegistration g_leaksFileState("file", &OpenFileLines);
 }  // namespace
 
 File::File() {
-  State& s = S();
+  FilesState& s = Files();
   std::lock_guard<std::mutex> g(s.lock);
   s.live.insert(this);
 }
 
 File::~File() {
   {
-    State& s = S();
+    FilesState& s = Files();
     std::lock_guard<std::mutex> g(s.lock);
     s.live.erase(this);
     auto it = s.open.find(id);
@@ -139,7 +139,7 @@ DWORD ErrnoToError(int err) {
 }
 
 DWORD AttributesOf(const std::string&, const struct stat& st) {
-  State& s = S();
+  FilesState& s = Files();
   DWORD a = 0;
   {
     std::lock_guard<std::mutex> g(s.lock);
@@ -158,7 +158,7 @@ void SetAttributes(const std::string& host, const struct stat& st, DWORD attribu
                           FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   const bool dir = S_ISDIR(st.st_mode);
   {
-    State& s = S();
+    FilesState& s = Files();
     std::lock_guard<std::mutex> g(s.lock);
     // A folder keeps READONLY in the table: its host mode must stay writable.
     s.attributes[IdOf(st)] = attributes & (dir ? kKept | FILE_ATTRIBUTE_READONLY : kKept);
@@ -170,7 +170,7 @@ void SetAttributes(const std::string& host, const struct stat& st, DWORD attribu
 }
 
 void ForgetFile(const FileId& id) {
-  State& s = S();
+  FilesState& s = Files();
   std::lock_guard<std::mutex> g(s.lock);
   s.attributes.erase(id);
   s.creation.erase(id);
@@ -198,7 +198,7 @@ struct timespec ToTimespec(uint64_t fileTime) {
 }
 
 uint64_t CreationTime(const FileId& id, const struct stat& st) {
-  State& s = S();
+  FilesState& s = Files();
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.creation.find(id);
   if (it != s.creation.end()) return it->second;
@@ -206,7 +206,7 @@ uint64_t CreationTime(const FileId& id, const struct stat& st) {
 }
 
 void SetCreationTime(const FileId& id, uint64_t t) {
-  State& s = S();
+  FilesState& s = Files();
   std::lock_guard<std::mutex> g(s.lock);
   s.creation[id] = t;
 }
@@ -218,7 +218,7 @@ void StampWrite(int fd) {
 }
 
 bool ShareConflict(const FileId& id, bool read, bool write, bool del, DWORD share) {
-  State& s = S();
+  FilesState& s = Files();
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.open.find(id);
   if (it == s.open.end()) return false;
@@ -234,7 +234,7 @@ bool ShareConflict(const FileId& id, bool read, bool write, bool del, DWORD shar
 }
 
 bool HeldWithoutDeleteShare(const FileId& id) {
-  State& s = S();
+  FilesState& s = Files();
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.open.find(id);
   if (it == s.open.end()) return false;
@@ -244,7 +244,7 @@ bool HeldWithoutDeleteShare(const FileId& id) {
 }
 
 size_t OpenCount() {
-  State& s = S();
+  FilesState& s = Files();
   std::lock_guard<std::mutex> g(s.lock);
   size_t n = 0;
   for (auto& [id, v] : s.open) n += v.size();
@@ -255,7 +255,7 @@ size_t OpenCount() {
 bool RegisterOpen(File* f) {
   // An open that neither reads, writes nor deletes takes no part in sharing.
   if (!f->read && !f->write && !f->del) return true;
-  State& s = S();
+  FilesState& s = Files();
   std::lock_guard<std::mutex> g(s.lock);
   auto& v = s.open[f->id];
   for (File* o : v) {

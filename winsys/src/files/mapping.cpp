@@ -40,7 +40,7 @@ Mapping::~Mapping() {
   }
 }
 
-winsys::internal::ResetHook g_reset([] {
+winsys::internal::ResetHook g_resetMapping([] {
   MappingState& m = M();
   std::lock_guard<std::mutex> g(m.lock);
   m.named.clear();

@@ -51,7 +51,7 @@ std::map<const void*, uintptr_t>& MemoryHandles() {
   return *m;
 }
 
-internal::ResetHook g_reset([] {
+internal::ResetHook g_resetEngine([] {
   std::lock_guard<std::mutex> g(g_memoryLock);
   MemoryHandles().clear();
 });

@@ -13,13 +13,13 @@ namespace winsys::gdi {
 
 namespace {
 
-struct State {
+struct EngineTables {
   std::mutex lock;
   std::vector<sim::EngineCall> calls;
 };
 
-State& S() {
-  static auto* s = new State;
+EngineTables& Tables() {
+  static auto* s = new EngineTables;
   return *s;
 }
 
@@ -29,8 +29,8 @@ struct CallBlock {
 };
 thread_local std::vector<CallBlock> t_callObjects;
 
-internal::ResetHook g_reset([] {
-  State& s = S();
+internal::ResetHook g_resetEngineState([] {
+  EngineTables& s = Tables();
   std::lock_guard<std::mutex> g(s.lock);
   s.calls.clear();
 });
@@ -38,13 +38,13 @@ internal::ResetHook g_reset([] {
 }  // namespace
 
 void LogEngineCall(const char* function, const std::string& detail, bool failed) {
-  State& s = S();
+  EngineTables& s = Tables();
   std::lock_guard<std::mutex> g(s.lock);
   s.calls.push_back({function, detail, failed});
 }
 
 void ForgetEngineCalls() {
-  State& s = S();
+  EngineTables& s = Tables();
   std::lock_guard<std::mutex> g(s.lock);
   s.calls.clear();
 }
@@ -79,7 +79,7 @@ void EndCallObjects() {
 namespace winsys::sim {
 
 std::vector<EngineCall> EngineCalls() {
-  auto& s = gdi::S();
+  auto& s = gdi::Tables();
   std::lock_guard<std::mutex> g(s.lock);
   return s.calls;
 }

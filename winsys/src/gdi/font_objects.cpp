@@ -2,6 +2,7 @@
 // (FONTOBJ_pifi), its transform (FONTOBJ_pxoGetXform) and its glyphs
 // (FONTOBJ_cGetGlyphs), outlines as PATHOBJs and one-bit bitmaps, read with
 // FreeType. A build without FreeType makes no fonts.
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "../internal.h"
 #include "engine_state.h"
 #include "winsys/sim.h"
+#include "winsys/sim_font_engine.h"
 #include "winsys/sim_gdi_draw.h"
 #include "winsys/sim_gdi_text.h"
 
@@ -28,6 +30,10 @@ using winsys::gdi::EngineFault;
 using winsys::gdi::LogEngineCall;
 
 namespace {
+
+// The glyphs drivers have asked the engine to make (outlines and bitmaps),
+// for tests that count what a string cost.
+std::atomic<size_t> g_glyphsMade{0};
 
 #ifdef WINSYS_HAS_FREETYPE
 struct EngFont {
@@ -282,6 +288,7 @@ WINSYS_API ULONG APIENTRY FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cG
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  g_glyphsMade.fetch_add(1, std::memory_order_relaxed);
   const bool ok = iMode == FO_PATHOBJ ? LoadOutline(*f, *phg) : LoadBits(*f, *phg);
   if (!ok) {
     LogEngineCall("FONTOBJ_cGetGlyphs", "(glyph " + std::to_string(*phg) + ") -> failed", true);
@@ -392,6 +399,8 @@ void DeleteFontObj(FONTOBJ* font) {
   (void)font;
 #endif
 }
+
+size_t FontEngineGlyphs() { return g_glyphsMade.exchange(0); }
 
 HGLYPH GlyphOf(FONTOBJ* font, char32_t c) {
 #ifdef WINSYS_HAS_FREETYPE

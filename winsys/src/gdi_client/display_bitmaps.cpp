@@ -43,7 +43,7 @@ const HPALETTE kDefaultPalette = reinterpret_cast<HPALETTE>(
     (static_cast<uintptr_t>(ObjectType::LogicalPalette) << 24) | 0xFFFFFD);
 std::mutex g_selectedLock;
 std::map<HDC, HPALETTE> g_selected;
-internal::ResetHook g_reset([] {
+internal::ResetHook g_resetDisplayBitmaps([] {
   std::lock_guard<std::mutex> g(g_selectedLock);
   g_selected.clear();
 });

@@ -28,7 +28,7 @@ sim::Display Current() {
   return D().display;
 }
 
-internal::ResetHook g_reset([] {
+internal::ResetHook g_resetDisplayMetrics([] {
   std::lock_guard<std::mutex> g(D().lock);
   D().display = sim::Display{};
   D().overridden.fill(false);
@@ -42,7 +42,7 @@ constexpr COLORREF kDefaultColors[31] = {
     0xE1FFFF, 0xB5B5B5, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
 };
 
-int Scale(int pixelsAt96, int dpi) { return MulDiv(pixelsAt96, dpi, 96); }
+int AtDpi(int pixelsAt96, int dpi) { return MulDiv(pixelsAt96, dpi, 96); }
 
 }  // namespace
 
@@ -100,17 +100,17 @@ extern "C" {
 // with its dots per inch as on Windows. Unknown indexes answer 0.
 int WINAPI GetSystemMetrics(int nIndex) {
   const winsys::sim::Display d = winsys::gdi::Current();
-  using winsys::gdi::Scale;
+  using winsys::gdi::AtDpi;
   switch (nIndex) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN: return d.width;
     case SM_CYSCREEN: return d.height;
-    case SM_CYFULLSCREEN: return d.height - Scale(23, d.dpi);
+    case SM_CYFULLSCREEN: return d.height - AtDpi(23, d.dpi);
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
-    case SM_CXHSCROLL: return Scale(17, d.dpi);
-    case SM_CYCAPTION: return Scale(23, d.dpi);
+    case SM_CXHSCROLL: return AtDpi(17, d.dpi);
+    case SM_CYCAPTION: return AtDpi(23, d.dpi);
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME:
@@ -122,10 +122,10 @@ int WINAPI GetSystemMetrics(int nIndex) {
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return Scale(32, d.dpi);
+    case SM_CYCURSOR: return AtDpi(32, d.dpi);
     case SM_CXSMICON:
-    case SM_CYSMICON: return Scale(16, d.dpi);
-    case SM_CYMENU: return Scale(20, d.dpi);
+    case SM_CYSMICON: return AtDpi(16, d.dpi);
+    case SM_CYMENU: return AtDpi(20, d.dpi);
     case SM_CMONITORS: return 1;
   }
   return 0;

@@ -22,7 +22,7 @@ Log& L() {
   return *log;
 }
 
-internal::ResetHook g_reset([] {
+internal::ResetHook g_resetDocumentEvents([] {
   Log& l = L();
   std::lock_guard<std::mutex> g(l.lock);
   l.calls.clear();

@@ -78,7 +78,7 @@ void DropIdle(size_t keep) {
   for (PooledFace* f : dropped) delete f;
 }
 
-internal::ResetHook g_reset([] { DropIdle(0); });
+internal::ResetHook g_resetFacePool([] { DropIdle(0); });
 
 PooledFace* Take(const std::string& file) {
   {

@@ -20,7 +20,7 @@ struct Table {
   const ClientLink* client = nullptr;
 };
 
-Table& T() {
+Table& GdiTable() {
   static auto* t = new Table;
   return *t;
 }
@@ -32,8 +32,8 @@ constexpr uintptr_t kTypeMask = uintptr_t{0x7F} << kTypeShift;
 
 ObjectType TypeOf(uintptr_t handle) { return static_cast<ObjectType>((handle & kTypeMask) >> kTypeShift); }
 
-internal::ResetHook g_reset([] {
-  Table& t = T();
+internal::ResetHook g_resetGdiObjects([] {
+  Table& t = GdiTable();
   std::map<uintptr_t, std::shared_ptr<GdiObject>> gone;
   {
     std::lock_guard<std::mutex> g(t.lock);
@@ -46,7 +46,7 @@ internal::ResetHook g_reset([] {
 std::vector<std::string> LiveObjectLines() {
   // Taken before the table's lock: the icon cache's lock comes first.
   const std::vector<HICON> shared = internal::SharedIcons();
-  Table& t = T();
+  Table& t = GdiTable();
   std::lock_guard<std::mutex> g(t.lock);
   // A shared icon and its bitmaps belong to its module, not to the test.
   std::vector<uintptr_t> kept;
@@ -66,7 +66,7 @@ std::vector<std::string> LiveObjectLines() {
   }
   return lines;
 }
-sim::LeakReporterRegistration g_leakReporter("GDI object", &LiveObjectLines);
+sim::LeakReporterRegistration g_leaksGdiObjects("GDI object", &LiveObjectLines);
 
 }  // namespace
 
@@ -89,7 +89,7 @@ const char* TypeName(ObjectType type) {
 }
 
 uintptr_t AddObject(std::shared_ptr<GdiObject> object, ObjectType type) {
-  Table& t = T();
+  Table& t = GdiTable();
   object->type = type;
   std::lock_guard<std::mutex> g(t.lock);
   // Odd values with the type in bits 24-30: never a kernel handle (those are
@@ -103,7 +103,7 @@ uintptr_t AddObject(std::shared_ptr<GdiObject> object, ObjectType type) {
 
 std::shared_ptr<GdiObject> FindObject(uintptr_t handle, ObjectType type) {
   if (TypeOf(handle) != type) return nullptr;
-  Table& t = T();
+  Table& t = GdiTable();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.objects.find(handle);
   return it == t.objects.end() ? nullptr : it->second;
@@ -112,7 +112,7 @@ std::shared_ptr<GdiObject> FindObject(uintptr_t handle, ObjectType type) {
 bool RemoveObject(uintptr_t handle, ObjectType type) {
   if (TypeOf(handle) != type) return false;
   std::shared_ptr<GdiObject> gone;
-  Table& t = T();
+  Table& t = GdiTable();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.objects.find(handle);
   if (it == t.objects.end()) return false;
@@ -122,7 +122,7 @@ bool RemoveObject(uintptr_t handle, ObjectType type) {
 }
 
 size_t LiveObjects(ObjectType type) {
-  Table& t = T();
+  Table& t = GdiTable();
   std::lock_guard<std::mutex> g(t.lock);
   size_t n = 0;
   for (const auto& [handle, object] : t.objects)
@@ -131,7 +131,7 @@ size_t LiveObjects(ObjectType type) {
 }
 
 std::vector<std::shared_ptr<GdiObject>> ObjectsOfType(ObjectType type) {
-  Table& t = T();
+  Table& t = GdiTable();
   std::lock_guard<std::mutex> g(t.lock);
   std::vector<std::shared_ptr<GdiObject>> out;
   for (const auto& [handle, object] : t.objects)
@@ -142,7 +142,7 @@ std::vector<std::shared_ptr<GdiObject>> ObjectsOfType(ObjectType type) {
 std::vector<std::string> ObjectsOwnedBy(HDEV owner) {
   std::map<ObjectType, size_t> counts;
   {
-    Table& t = T();
+    Table& t = GdiTable();
     std::lock_guard<std::mutex> g(t.lock);
     for (const auto& [handle, object] : t.objects)
       if (object->owner == owner && object->type != ObjectType::Pdev) ++counts[object->type];
@@ -158,25 +158,25 @@ ServingPdev::ServingPdev(HDEV hdev) : previous_(t_serving) { t_serving = hdev; }
 ServingPdev::~ServingPdev() { t_serving = previous_; }
 
 void SetEngineLink(const EngineLink* link) {
-  Table& t = T();
+  Table& t = GdiTable();
   std::lock_guard<std::mutex> g(t.lock);
   t.engine = link;
 }
 
 const EngineLink* Engine() {
-  Table& t = T();
+  Table& t = GdiTable();
   std::lock_guard<std::mutex> g(t.lock);
   return t.engine;
 }
 
 void SetClientLink(const ClientLink* link) {
-  Table& t = T();
+  Table& t = GdiTable();
   std::lock_guard<std::mutex> g(t.lock);
   t.client = link;
 }
 
 const ClientLink* Client() {
-  Table& t = T();
+  Table& t = GdiTable();
   std::lock_guard<std::mutex> g(t.lock);
   return t.client;
 }

@@ -30,7 +30,7 @@ struct Driver {
   PFN_DrvDisableDriver disable = nullptr;
 };
 
-struct State {
+struct PrinterDcState {
   std::mutex lock;
   std::map<std::u16string, std::shared_ptr<Driver>> drivers;  // by folded path
   std::vector<std::string> calls;
@@ -38,13 +38,13 @@ struct State {
   std::map<HDEV, PrinterDevice*> devices;  // enabled PDEVs, for the engine's blits
 };
 
-State& S() {
-  static auto* s = new State;
+PrinterDcState& PrinterDcs() {
+  static auto* s = new PrinterDcState;
   return *s;
 }
 
-internal::ResetHook g_reset([] {
-  State& s = S();
+internal::ResetHook g_resetPrinterDc([] {
+  PrinterDcState& s = PrinterDcs();
   std::lock_guard<std::mutex> g(s.lock);
   s.drivers.clear();
   s.calls.clear();
@@ -54,16 +54,16 @@ internal::ResetHook g_reset([] {
 
 // Drivers still enabled (their last DC not deleted), for the end-of-test leak check.
 std::vector<std::string> DriverLines() {
-  State& s = S();
+  PrinterDcState& s = PrinterDcs();
   std::lock_guard<std::mutex> g(s.lock);
   std::vector<std::string> lines;
   for (const auto& [key, d] : s.drivers) lines.push_back(internal::ToUtf8(d->path));
   return lines;
 }
-sim::LeakReporterRegistration g_leakReporter("graphics driver", &DriverLines);
+sim::LeakReporterRegistration g_leaksPrinterDc("graphics driver", &DriverLines);
 
 void LogCall(const std::string& call, bool ok) {
-  State& s = S();
+  PrinterDcState& s = PrinterDcs();
   std::lock_guard<std::mutex> g(s.lock);
   s.calls.push_back(call + (ok ? " -> ok" : " -> failed"));
 }
@@ -77,7 +77,7 @@ std::u16string Folded(const std::u16string& path) {
 // Loads the library and enables the driver, or takes one more use of a
 // driver already enabled. Null (with the last error) when it cannot.
 std::shared_ptr<Driver> LoadDriver(const std::u16string& path) {
-  State& s = S();
+  PrinterDcState& s = PrinterDcs();
   {
     std::lock_guard<std::mutex> g(s.lock);
     auto it = s.drivers.find(Folded(path));
@@ -130,7 +130,7 @@ std::shared_ptr<Driver> LoadDriver(const std::u16string& path) {
 }
 
 void ReleaseDriver(const std::shared_ptr<Driver>& d) {
-  State& s = S();
+  PrinterDcState& s = PrinterDcs();
   {
     std::lock_guard<std::mutex> g(s.lock);
     if (--d->users > 0) return;
@@ -223,7 +223,7 @@ void ReportLeaks(const PrinterDevice& p, HDEV hdev) {
   if (leaks.empty()) return;
   std::string line = "PDEV of " + internal::ToUtf8(p.name) + ":";
   for (size_t i = 0; i < leaks.size(); ++i) line += (i ? ", " : " ") + leaks[i];
-  State& s = S();
+  PrinterDcState& s = PrinterDcs();
   std::lock_guard<std::mutex> g(s.lock);
   s.leaks.push_back(line);
 }
@@ -255,7 +255,7 @@ bool EnablePdev(PrinterDevice& p, const std::vector<BYTE>& devmode, HDEV* hdev, 
   }
   e->bindPdev(*hdev, *dhpdev);
   {
-    State& s = S();
+    PrinterDcState& s = PrinterDcs();
     std::lock_guard<std::mutex> g(s.lock);
     s.devices[*hdev] = &p;
   }
@@ -266,7 +266,7 @@ bool EnablePdev(PrinterDevice& p, const std::vector<BYTE>& devmode, HDEV* hdev, 
 
 void DisablePdev(PrinterDevice& p, HDEV hdev, DHPDEV dhpdev) {
   {
-    State& s = S();
+    PrinterDcState& s = PrinterDcs();
     std::lock_guard<std::mutex> g(s.lock);
     s.devices.erase(hdev);
   }
@@ -599,7 +599,7 @@ BOOL CopyBitsToDriver(SURFOBJ* dest, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* x
                       POINTL* srcPoint) {
   PrinterDevice* p = nullptr;
   {
-    State& s = S();
+    PrinterDcState& s = PrinterDcs();
     std::lock_guard<std::mutex> g(s.lock);
     auto it = dest ? s.devices.find(dest->hdev) : s.devices.end();
     if (it != s.devices.end()) p = it->second;
@@ -829,20 +829,20 @@ HDC ResetPdev(PrinterDevice* p, HDC hdc, const std::vector<BYTE>& dm) {
 namespace winsys::sim {
 
 std::vector<std::string> DriverCalls() {
-  auto& s = gdi::S();
+  auto& s = gdi::PrinterDcs();
   std::lock_guard<std::mutex> g(s.lock);
   return s.calls;
 }
 
 std::vector<std::string> GdiLeakReports() {
-  auto& s = gdi::S();
+  auto& s = gdi::PrinterDcs();
   std::lock_guard<std::mutex> g(s.lock);
   return s.leaks;
 }
 
 void ForgetGdiCalls() {
   {
-    auto& s = gdi::S();
+    auto& s = gdi::PrinterDcs();
     std::lock_guard<std::mutex> g(s.lock);
     s.calls.clear();
   }
@@ -851,7 +851,7 @@ void ForgetGdiCalls() {
 }
 
 size_t LoadedGraphicsDrivers() {
-  auto& s = gdi::S();
+  auto& s = gdi::PrinterDcs();
   std::lock_guard<std::mutex> g(s.lock);
   return s.drivers.size();
 }

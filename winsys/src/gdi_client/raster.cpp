@@ -54,7 +54,7 @@ Screen& S() {
   static auto* s = new Screen;
   return *s;
 }
-internal::ResetHook g_reset([] {
+internal::ResetHook g_resetRaster([] {
   std::lock_guard<std::mutex> g(S().lock);
   S().surface.reset();
 });

@@ -12,15 +12,15 @@ namespace winsys::gdi {
 
 namespace {
 
-struct Pending {
+struct PendingSelection {
   std::mutex lock;
   std::set<uintptr_t> handles;
 };
-Pending& P() {
-  static auto* p = new Pending;
+PendingSelection& P() {
+  static auto* p = new PendingSelection;
   return *p;
 }
-internal::ResetHook g_reset([] {
+internal::ResetHook g_resetSelection([] {
   std::lock_guard<std::mutex> g(P().lock);
   P().handles.clear();
 });

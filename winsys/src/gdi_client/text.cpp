@@ -37,6 +37,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #endif
 
@@ -115,7 +116,7 @@ Realizations& R() {
   static auto* r = new Realizations;
   return *r;
 }
-internal::ResetHook g_reset([] {
+internal::ResetHook g_resetText([] {
   Realizations& r = R();
   std::lock_guard<std::mutex> g(r.lock);
   r.ids.clear();
@@ -214,6 +215,11 @@ Scale ScaleOf(const DcState& s) {
 }
 
 LONG Round(double v) { return static_cast<LONG>(std::lround(v)); }
+
+// Where a glyph's ink can lie, in device pixels from its origin (y down).
+struct InkBox {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
 
 // A font realized on a DC: its face, em size and metrics in device pixels.
 class Realized {
@@ -347,6 +353,36 @@ class Realized {
 #endif
   }
 
+  // Where the ink of a glyph can lie, in device pixels from its origin (y
+  // down), with room for the simulations and the rasterizer's rounding: of
+  // any glyph of the face (its box), or of glyph `g` (its outline's box;
+  // false when the glyph cannot be loaded). Turned text (`level` false) gets
+  // the square that holds the box turned any way.
+  InkBox FaceInk(bool level) const {
+#ifdef WINSYS_HAS_FREETYPE
+    const double k = em64 / 64.0 / ft_->units_per_EM;
+    return Ink(ft_->bbox.xMin * k, ft_->bbox.yMin * k, ft_->bbox.xMax * k, ft_->bbox.yMax * k, level);
+#else
+    (void)level;
+    return InkBox{};
+#endif
+  }
+  bool GlyphInk(HGLYPH g, bool level, InkBox* out) const {
+#ifdef WINSYS_HAS_FREETYPE
+    if (g >= static_cast<HGLYPH>(ft_->num_glyphs) ||
+        FT_Load_Glyph(ft_.get(), g, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0 ||
+        ft_->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+      return false;
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&ft_->glyph->outline, &box);
+    *out = Ink(box.xMin / 64.0, box.yMin / 64.0, box.xMax / 64.0, box.yMax / 64.0, level);
+    return true;
+#else
+    (void)g, (void)level, (void)out;
+    return false;
+#endif
+  }
+
   sim::FontObjSpec Spec() const {
     sim::FontObjSpec spec;
     spec.file = face.file;
@@ -362,6 +398,22 @@ class Realized {
   }
 
  private:
+  // A glyph's box (pixels from its origin, y up) grown by what can move its
+  // ink: bold thickens it by a sixteenth of the em at most, the simulated
+  // oblique slant moves its top (and its foot the other way) sideways by
+  // half its height at most (an oblique face's own outlines are slanted
+  // already), hinting moves an edge by a pixel or two.
+  InkBox Ink(double x0, double y0, double x1, double y1, bool level) const {
+    const double em = em64 / 64.0;
+    const double grow = ((face.sims & FO_SIM_BOLD) ? em / 16 : 0) + em / 64 + 4;
+    const double up = std::max(std::fabs(y0), std::fabs(y1));
+    const double slant = (face.sims & FO_SIM_ITALIC) ? up / 2 : 0;
+    if (!level) {
+      const double r = std::hypot(std::max(std::fabs(x0), std::fabs(x1)), up) + slant + grow;
+      return InkBox{-r, -r, r, r};
+    }
+    return InkBox{x0 - slant - grow, -y1 - grow, x1 + slant + grow, -y0 + grow};
+  }
 #ifdef WINSYS_HAS_FREETYPE
   FaceLease ft_;
 #endif
@@ -404,6 +456,14 @@ Turn TurnOf(LONG escapement) {
 constexpr UINT kMaxTextLength = 8192;
 
 bool FitsFix(double v) { return v <= kMaxFixCoordinate && v >= -kMaxFixCoordinate; }
+
+// Whether a glyph's ink at a point meets the area, or (`whole`) lies wholly
+// inside it.
+bool InkIn(const POINTL& at, const InkBox& ink, const RECT& area, bool whole) {
+  const double left = at.x + ink.left, right = at.x + ink.right, top = at.y + ink.top, bottom = at.y + ink.bottom;
+  if (whole) return left >= area.left && right < area.right && top >= area.top && bottom < area.bottom;
+  return right >= area.left && left < area.right && bottom >= area.top && top < area.bottom;
+}
 
 // A logical rectangle in device units, ordered; false when it does not map.
 bool DeviceRectOf(const DcState& s, const RECT& r, RECTL* out) {
@@ -698,10 +758,32 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     evenSteps = evenSteps && advances[i] == advances[0];
   }
   const LONG baseline = glyphs[0].ptl.y;
-  // A fixed-pitch font drawn at its own advances steps by one increment.
-  const ULONG charInc = !lpDx && font->fixedPitch && evenSteps && turn.level ? static_cast<ULONG>(advances[0]) : 0;
+  // What the page can show: a glyph whose ink cannot reach the device's
+  // surface is not handed to the driver, which would have the engine make
+  // its outline or bitmap for nothing (a glyph of a huge font is megabytes
+  // of pixels, made and cleared). The face's box settles most glyphs at
+  // once; one near an edge is settled by its own outline. The string keeps
+  // the characters of the glyphs it keeps, in order, at their own places.
+  const RECT surface = PrinterBounds(*dc);
+  const InkBox faceInk = font->FaceInk(turn.level);
+  std::u16string shown;
+  std::vector<GLYPHPOS> kept;
+  for (UINT i = 0; i < c; ++i) {
+    if (!InkIn(glyphs[i].ptl, faceInk, surface, false)) continue;
+    InkBox ink;
+    if (!InkIn(glyphs[i].ptl, faceInk, surface, true) && font->GlyphInk(glyphs[i].hg, turn.level, &ink) &&
+        !InkIn(glyphs[i].ptl, ink, surface, false))
+      continue;
+    shown += static_cast<char16_t>(lpString[i]);
+    kept.push_back(glyphs[i]);
+  }
+  // A fixed-pitch font drawn at its own advances steps by one increment
+  // (from the first glyph, so only while every glyph is kept).
+  const ULONG charInc = !lpDx && font->fixedPitch && evenSteps && turn.level && kept.size() == c
+                            ? static_cast<ULONG>(advances[0])
+                            : 0;
   const FLONG accel = (turn.level ? SO_HORIZONTAL : 0) | (lpDx ? 0 : SO_FLAG_DEFAULT_PLACEMENT);
-  STROBJ* str = e->createString(std::u16string(lpString, c), glyphs, accel, charInc, box);
+  STROBJ* str = e->createString(shown, kept, accel, charInc, box);
   FONTOBJ* fo = e->createFont(font->Spec());
   if (!str || !fo) {
     const DWORD error = GetLastError();

@@ -73,12 +73,12 @@ struct Blocks {
   size_t usedSlots = 0;
   FreedBlocks freed;
 };
-Blocks& State() {
+Blocks& AllBlocks() {
   static Blocks* b = new Blocks;  // blocks may be freed during static destruction
   return *b;
 }
 
-winsys::sim::FaultPoints faultPoints({"alloc", "GlobalAlloc", "GlobalReAlloc", "LocalAlloc", "HeapAlloc", "HeapReAlloc",
+winsys::sim::FaultPoints g_faultsMemory({"alloc", "GlobalAlloc", "GlobalReAlloc", "LocalAlloc", "HeapAlloc", "HeapReAlloc",
                                       "HeapCreate"});
 
 // Handles of moveable blocks: slots of an inaccessible region, 16 bytes apart.
@@ -145,7 +145,7 @@ uintptr_t ModuleOfCaller(const void* returnAddress) {
 #define WINSYS_CALLER ModuleOfCaller(__builtin_return_address(0))
 
 Moveable* FindMoveable(const void* h, Blocks*& b) {
-  b = &State();
+  b = &AllBlocks();
   return FindMoveableLocked(*b, h);
 }
 
@@ -154,7 +154,7 @@ bool ShouldFail(const char* function) { return winsys::internal::InjectFault(fun
 
 void* NewBlock(size_t bytes, bool zero, const char* function, uintptr_t owner) {
   if (ShouldFail(function)) return nullptr;
-  Blocks& b = State();
+  Blocks& b = AllBlocks();
   std::lock_guard<std::mutex> g(b.lock);
   void* p = zero ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
   if (!p) {
@@ -167,7 +167,7 @@ void* NewBlock(size_t bytes, bool zero, const char* function, uintptr_t owner) {
 }
 
 bool FreeBlock(void* p) {
-  Blocks& b = State();
+  Blocks& b = AllBlocks();
   std::lock_guard<std::mutex> g(b.lock);
   auto it = b.sizes.find(p);
   if (it == b.sizes.end()) return false;
@@ -180,7 +180,7 @@ bool FreeBlock(void* p) {
 
 // Marks a block as given by `heap`.
 void TagHeapBlock(void* p, HANDLE heap) {
-  Blocks& b = State();
+  Blocks& b = AllBlocks();
   std::lock_guard<std::mutex> g(b.lock);
   auto it = b.sizes.find(p);
   if (it != b.sizes.end()) it->second.heap = heap;
@@ -198,7 +198,7 @@ std::string Hex(const void* p) {
 void ReportForeignBlock(const char* function, HANDLE heap, const void* p) {
   std::string what;
   {
-    Blocks& b = State();
+    Blocks& b = AllBlocks();
     std::lock_guard<std::mutex> g(b.lock);
     auto it = b.sizes.find(p);
     if (it != b.sizes.end() && it->second.heap)
@@ -214,7 +214,7 @@ void ReportForeignBlock(const char* function, HANDLE heap, const void* p) {
 }
 
 size_t BlockSize(const void* p, bool* found) {
-  Blocks& b = State();
+  Blocks& b = AllBlocks();
   std::lock_guard<std::mutex> g(b.lock);
   auto it = b.sizes.find(p);
   *found = it != b.sizes.end();
@@ -225,7 +225,7 @@ size_t BlockSize(const void* p, bool* found) {
 // lies (Windows grows one in place only when the memory after it happens to
 // be free, which no caller can count on).
 void* ResizeBlock(void* p, size_t bytes, bool zero, const char* function, bool inPlace = false) {
-  Blocks& b = State();
+  Blocks& b = AllBlocks();
   std::lock_guard<std::mutex> g(b.lock);
   auto it = b.sizes.find(p);
   if (it == b.sizes.end()) {
@@ -293,7 +293,7 @@ namespace {
 HGLOBAL AllocateGlobal(UINT flags, SIZE_T bytes, const char* function, uintptr_t owner) {
   if ((flags & GMEM_MOVEABLE) && bytes == 0) {
     if (ShouldFail(function)) return nullptr;
-    Blocks& b = State();
+    Blocks& b = AllBlocks();
     std::lock_guard<std::mutex> g(b.lock);
     if (uintptr_t h = NewHandleLocked(b, nullptr)) return reinterpret_cast<HGLOBAL>(h);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -301,7 +301,7 @@ HGLOBAL AllocateGlobal(UINT flags, SIZE_T bytes, const char* function, uintptr_t
   }
   void* p = NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0, function, owner);
   if (!p || !(flags & GMEM_MOVEABLE)) return p;
-  Blocks& b = State();
+  Blocks& b = AllBlocks();
   std::lock_guard<std::mutex> g(b.lock);
   if (uintptr_t h = NewHandleLocked(b, p)) return reinterpret_cast<HGLOBAL>(h);
   auto it = b.sizes.find(p);
@@ -315,7 +315,7 @@ HGLOBAL AllocateGlobal(UINT flags, SIZE_T bytes, const char* function, uintptr_t
 // The heap that gave a block (null for GlobalAlloc and LocalAlloc blocks and
 // for what no allocator gave).
 HANDLE HeapOfBlock(const void* p) {
-  Blocks& b = State();
+  Blocks& b = AllBlocks();
   std::lock_guard<std::mutex> g(b.lock);
   auto it = b.sizes.find(p);
   return it == b.sizes.end() ? nullptr : it->second.heap;
@@ -339,7 +339,7 @@ __attribute__((noinline)) HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes
   void* block = mem;
   bool mayMove = (flags & GMEM_MOVEABLE) != 0, discarded = false;
   {
-    Blocks& b = State();
+    Blocks& b = AllBlocks();
     std::lock_guard<std::mutex> g(b.lock);
     if (Moveable* m = FindMoveableLocked(b, mem)) {
       if (bytes == 0 && mayMove) {
@@ -366,7 +366,7 @@ __attribute__((noinline)) HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes
     // Memory again, under the same handle.
     void* q = NewBlock(bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalReAlloc", WINSYS_CALLER);
     if (!q) return nullptr;
-    Blocks& b = State();
+    Blocks& b = AllBlocks();
     std::lock_guard<std::mutex> g(b.lock);
     if (Moveable* m = FindMoveableLocked(b, mem)) {
       m->block = q;
@@ -377,7 +377,7 @@ __attribute__((noinline)) HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes
   void* q = ResizeBlock(block, bytes, (flags & GMEM_ZEROINIT) != 0, "GlobalReAlloc", !mayMove);
   if (!q || block == mem) return q;
   // A moveable block keeps its handle wherever it moved.
-  Blocks& b = State();
+  Blocks& b = AllBlocks();
   std::lock_guard<std::mutex> g(b.lock);
   if (Moveable* m = FindMoveableLocked(b, mem)) {
     b.handleOf.erase(m->block);
@@ -390,7 +390,7 @@ __attribute__((noinline)) HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes
 LPVOID WINAPI GlobalLock(HGLOBAL mem) {
   {
     Blocks* b;
-    std::lock_guard<std::mutex> g(State().lock);
+    std::lock_guard<std::mutex> g(AllBlocks().lock);
     if (Moveable* m = FindMoveable(mem, b)) {
       if (!m->block) {
         SetLastError(ERROR_DISCARDED);
@@ -418,7 +418,7 @@ namespace {
 // Nothing for any other handle.
 std::optional<BOOL> UnlockMoveable(HGLOBAL mem) {
   Blocks* b;
-  std::lock_guard<std::mutex> g(State().lock);
+  std::lock_guard<std::mutex> g(AllBlocks().lock);
   Moveable* m = FindMoveable(mem, b);
   if (!m) return std::nullopt;
   if (m->locks == 0) {
@@ -458,7 +458,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
     }
   }
   {
-    Blocks& b = State();
+    Blocks& b = AllBlocks();
     std::lock_guard<std::mutex> g(b.lock);
     if (Moveable* m = FindMoveableLocked(b, mem)) {
       block = m->block;
@@ -483,7 +483,7 @@ SIZE_T WINAPI GlobalSize(HGLOBAL mem) {
   const void* block = mem;
   {
     Blocks* b;
-    std::lock_guard<std::mutex> g(State().lock);
+    std::lock_guard<std::mutex> g(AllBlocks().lock);
     if (Moveable* m = FindMoveable(mem, b)) {
       if (!m->block) return 0;  // discarded
       block = m->block;
@@ -497,7 +497,7 @@ SIZE_T WINAPI GlobalSize(HGLOBAL mem) {
 
 HGLOBAL WINAPI GlobalHandle(LPCVOID p) {
   {
-    Blocks& b = State();
+    Blocks& b = AllBlocks();
     std::lock_guard<std::mutex> g(b.lock);
     auto it = b.handleOf.find(p);
     if (it != b.handleOf.end()) return reinterpret_cast<HGLOBAL>(it->second);
@@ -515,7 +515,7 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID p) {
 // it is discarded.
 UINT WINAPI GlobalFlags(HGLOBAL mem) {
   Blocks* b;
-  std::lock_guard<std::mutex> g(State().lock);
+  std::lock_guard<std::mutex> g(AllBlocks().lock);
   if (Moveable* m = FindMoveable(mem, b)) return (m->locks & GMEM_LOCKCOUNT) | (m->block ? 0 : GMEM_DISCARDED);
   return 0;
 }
@@ -615,13 +615,13 @@ HANDLE WINAPI GetProcessHeap(void) { return ProcessHeap(); }
 
 namespace winsys::sim {
 size_t LiveGlobalBlocks() {
-  Blocks& b = State();
+  Blocks& b = AllBlocks();
   std::lock_guard<std::mutex> g(b.lock);
   return b.sizes.size();
 }
 
 ModuleMemory MemoryOfModule(HMODULE module) {
-  Blocks& b = State();
+  Blocks& b = AllBlocks();
   std::lock_guard<std::mutex> g(b.lock);
   auto it = b.usage.find(winsys::internal::ModuleBaseOrExecutable(module));
   if (it == b.usage.end()) return {};
@@ -629,7 +629,7 @@ ModuleMemory MemoryOfModule(HMODULE module) {
 }
 
 void ResetMemoryMarks() {
-  Blocks& b = State();
+  Blocks& b = AllBlocks();
   std::lock_guard<std::mutex> g(b.lock);
   for (auto& [owner, u] : b.usage) u.highWater = u.live;
 }

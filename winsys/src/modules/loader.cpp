@@ -52,7 +52,7 @@ struct LoaderState {
   std::set<u16string> absent;                  // built-in modules made absent (upper case)
   std::set<uintptr_t> unloaded;                // bases FreeLibrary unloaded
 };
-LoaderState& State() {
+LoaderState& Loaders() {
   static LoaderState* state = new LoaderState;  // outlives static destructors of other modules
   return *state;
 }
@@ -92,7 +92,7 @@ u16string WithDefaultExtension(u16string_view path) {
   return out;
 }
 
-const char16_t* kSystemFolder = u"C:\\Windows\\System32\\";
+const char16_t* kSystemDirectory = u"C:\\Windows\\System32\\";
 
 uintptr_t BaseOfAddress(const void* address) {
   Dl_info info;
@@ -167,13 +167,13 @@ std::string FindModuleFile(const std::string& hostFolder, u16string_view name, u
 }
 
 Module* FindLoaded(uintptr_t base) {
-  auto& s = State();
+  auto& s = Loaders();
   auto it = s.loaded.find(base);
   return it == s.loaded.end() ? nullptr : it->second.get();
 }
 
 Module* FindLoadedByName(u16string_view name) {
-  auto& s = State();
+  auto& s = Loaders();
   bool hasPath = FileNamePart(name).size() != name.size();
   for (auto& [base, m] : s.loaded) {
     if (m->refs <= 0) continue;
@@ -188,14 +188,14 @@ u16string DefaultExecutablePath() {
 }
 
 u16string ExecutablePath() {
-  auto& s = State();
+  auto& s = Loaders();
   if (s.exePath.empty()) s.exePath = DefaultExecutablePath();
   return s.exePath;
 }
 
 // Windows path of a module linked directly into the program.
 u16string LinkedModulePath(uintptr_t base) {
-  auto& s = State();
+  auto& s = Loaders();
   if (auto it = s.linkedPaths.find(base); it != s.linkedPaths.end()) return it->second;
   if (base == ExecutableBase()) return ExecutablePath();
   std::string host = HostFileOfBase(base);
@@ -203,22 +203,22 @@ u16string LinkedModulePath(uintptr_t base) {
   std::string file = host.substr(host.rfind('/') + 1);
   if (file.compare(0, 3, "lib") == 0) file.erase(0, 3);
   if (size_t so = file.find(".so"); so != std::string::npos) file.erase(so);
-  return kSystemFolder + FromUtf8(file) + u".dll";
+  return kSystemDirectory + FromUtf8(file) + u".dll";
 }
 
 // A module linked into the program (or otherwise mapped without LoadLibrary);
 // modules that LoadLibrary loaded and FreeLibrary unloaded may stay mapped
 // (RTLD_NODELETE) but are gone for the caller.
 bool IsModuleBase(uintptr_t base) {
-  if (base == 0 || State().unloaded.count(base)) return false;
+  if (base == 0 || Loaders().unloaded.count(base)) return false;
   return BaseOfAddress(reinterpret_cast<void*>(base)) == base;
 }
 
 // Windows path that a module handle answers; empty for an unknown handle.
 u16string PathOfModule(uintptr_t handle) {
-  if (handle == 0) return ActingAsSpooler() ? kSystemFolder + u16string(u"spoolsv.exe") : ExecutablePath();
+  if (handle == 0) return ActingAsSpooler() ? kSystemDirectory + u16string(u"spoolsv.exe") : ExecutablePath();
   if (Module* m = FindLoaded(handle)) return m->path;
-  if (BuiltinModule* b = BuiltinAt(handle)) return kSystemFolder + u16string(b->name);
+  if (BuiltinModule* b = BuiltinAt(handle)) return kSystemDirectory + u16string(b->name);
   if (IsModuleBase(handle)) return LinkedModulePath(handle);
   return {};
 }
@@ -237,7 +237,7 @@ void CallEntry(Module* m, DWORD reason, void* reserved, BOOL* result) {
 // table may change under the calls, so each module is looked up again.
 void NotifyThread(DWORD reason) {
   std::vector<uintptr_t> bases;
-  for (const auto& [base, m] : State().loaded)
+  for (const auto& [base, m] : Loaders().loaded)
     if (m->attached && m->threadCalls && m->entry) bases.push_back(base);
   for (uintptr_t base : bases)
     if (Module* m = FindLoaded(base); m && m->attached && m->threadCalls) CallEntry(m, reason, nullptr, nullptr);
@@ -253,9 +253,9 @@ void Unload(Module* m, void* reserved) {
   if (!again) return;
   void* dl = again->dl;
   bool linked = again->linked;
-  State().loaded.erase(base);
+  Loaders().loaded.erase(base);
   ForgetSharedIcons(base, true);
-  if (dl && !linked) State().unloaded.insert(base);
+  if (dl && !linked) Loaders().unloaded.insert(base);
   if (dl) dlclose(dl);
   ForgetCallerModules();
 }
@@ -289,7 +289,7 @@ HMODULE AddReference(Module* m, DWORD flags) {
 }
 
 HMODULE LoadBuiltin(BuiltinModule* b, DWORD flags) {
-  auto& s = State();
+  auto& s = Loaders();
   if (s.absent.count(Upper(b->name))) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
@@ -300,7 +300,7 @@ HMODULE LoadBuiltin(BuiltinModule* b, DWORD flags) {
     auto rec = std::make_unique<Module>();
     rec->base = base;
     rec->builtin = b;
-    rec->path = kSystemFolder + u16string(b->name);
+    rec->path = kSystemDirectory + u16string(b->name);
     m = rec.get();
     s.loaded[base] = std::move(rec);
   }
@@ -318,7 +318,7 @@ HMODULE LoadHostFile(const std::string& host, const u16string& windowsPath, DWOR
   bool linked = false;
   if (void* present = dlopen(host.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
     uintptr_t presentBase = BaseOfHandle(present);
-    linked = presentBase && !FindLoaded(presentBase) && !State().unloaded.count(presentBase);
+    linked = presentBase && !FindLoaded(presentBase) && !Loaders().unloaded.count(presentBase);
     dlclose(present);
   }
   void* dl = dlopen(host.c_str(), mode);
@@ -338,7 +338,7 @@ HMODULE LoadHostFile(const std::string& host, const u16string& windowsPath, DWOR
     dlclose(dl);  // the module holds its own dlopen reference
     return AddReference(m, flags);
   }
-  State().unloaded.erase(base);
+  Loaders().unloaded.erase(base);
   auto rec = std::make_unique<Module>();
   rec->base = base;
   rec->dl = dl;
@@ -351,12 +351,12 @@ HMODULE LoadHostFile(const std::string& host, const u16string& windowsPath, DWOR
     }
   }
   Module* m = rec.get();
-  State().loaded[base] = std::move(rec);
+  Loaders().loaded[base] = std::move(rec);
   return AddReference(m, flags);
 }
 
 bool IsSystemFolder(u16string_view folder) {
-  return EqualNoCase(folder, kSystemFolder) || EqualNoCase(folder, u"C:\\Windows\\SysWOW64\\");
+  return EqualNoCase(folder, kSystemDirectory) || EqualNoCase(folder, u"C:\\Windows\\SysWOW64\\");
 }
 
 // Loads the file `name` from the Windows folder `folder` (with trailing separator).
@@ -418,7 +418,7 @@ HMODULE Load(u16string_view requested, DWORD flags) {
   if (Module* m = FindLoadedByName(file)) return AddReference(m, flags);
   if (BuiltinModule* b = FindBuiltin(file)) return LoadBuiltin(b, flags);
   u16string exe = ExecutablePath();
-  const u16string folders[] = {u16string(FolderPart(exe)), kSystemFolder, u"C:\\Windows\\", CurrentFolder()};
+  const u16string folders[] = {u16string(FolderPart(exe)), kSystemDirectory, u"C:\\Windows\\", CurrentFolder()};
   for (const auto& folder : folders) {
     DWORD e = ERROR_MOD_NOT_FOUND;
     HMODULE h = LoadFromFolder(folder, file, flags, &e);
@@ -434,7 +434,7 @@ HMODULE Load(u16string_view requested, DWORD flags) {
 
 void ResetModules() {
   LoaderLockGuard g;
-  auto& s = State();
+  auto& s = Loaders();
   // Whatever a test left loaded ends as at process exit (reserved non-null).
   while (!s.loaded.empty()) {
     Module* m = s.loaded.begin()->second.get();
@@ -445,7 +445,7 @@ void ResetModules() {
   s.exePath.clear();
   s.absent.clear();
 }
-ResetHook resetHook(&ResetModules);
+ResetHook g_resetLoader(&ResetModules);
 
 }  // namespace
 
@@ -619,7 +619,7 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
 HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
   if (!name) return reinterpret_cast<HMODULE>(ExecutableBase());
   LoaderLockGuard g;
-  auto& s = State();
+  auto& s = Loaders();
   std::u16string wanted = WithDefaultExtension(name);
   bool hasPath = FileNamePart(wanted).size() != wanted.size();
   if (hasPath) wanted = winsys::internal::FullWindowsPath(wanted);
@@ -628,7 +628,7 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
   };
   if (Module* m = FindLoadedByName(wanted)) return reinterpret_cast<HMODULE>(m->base);
   for (BuiltinModule* b : Builtins())
-    if (b->resident && matches(kSystemFolder + std::u16string(b->name))) return reinterpret_cast<HMODULE>(b);
+    if (b->resident && matches(kSystemDirectory + std::u16string(b->name))) return reinterpret_cast<HMODULE>(b);
   for (const auto& [base, path] : s.linkedPaths)
     if (matches(path)) return reinterpret_cast<HMODULE>(base);
   if (matches(ExecutablePath())) return reinterpret_cast<HMODULE>(ExecutableBase());
@@ -702,7 +702,7 @@ namespace winsys::sim {
 
 void SetExecutablePath(const WCHAR* path) {
   LoaderLockGuard g;
-  auto& s = State();
+  auto& s = Loaders();
   s.exePath = path ? path : u"";
 }
 
@@ -710,7 +710,7 @@ bool SetModulePath(const void* moduleOrAddress, const WCHAR* path) {
   uintptr_t base = BaseOfAddress(moduleOrAddress);
   if (!base || !path) return false;
   LoaderLockGuard g;
-  auto& s = State();
+  auto& s = Loaders();
   if (Module* m = FindLoaded(base)) m->path = path;
   s.linkedPaths[base] = path;
   return true;
@@ -732,7 +732,7 @@ bool PlaceModule(const WCHAR* windowsPath, const std::string& hostFile) {
 void SetSystemModuleAbsent(const WCHAR* name, bool absent) {
   if (!name) return;
   LoaderLockGuard g;
-  auto& s = State();
+  auto& s = Loaders();
   std::u16string key = Upper(WithDefaultExtension(name));
   if (absent) s.absent.insert(key);
   else s.absent.erase(key);

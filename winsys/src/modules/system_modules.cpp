@@ -40,7 +40,7 @@ const winsys::internal::BuiltinExport kKernel32Exports[] = {
 winsys::internal::BuiltinModule kKernel32 = {u"kernel32.dll", kKernel32Exports, std::size(kKernel32Exports), true};
 winsys::internal::BuiltinModuleRegistration kernel32Registration(&kKernel32);
 
-winsys::internal::ResetHook resetHook([] {
+winsys::internal::ResetHook g_resetSystemModules([] {
   g_ieResult = S_OK;
   g_ieProtected = FALSE;
 });

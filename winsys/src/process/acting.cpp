@@ -10,7 +10,7 @@ namespace {
 std::atomic<int> g_side{0};        // the process-wide side: 0 application, 1 spooler
 thread_local int t_side = -1;      // the calling thread's own side; -1: the process-wide one
 
-internal::ResetHook resetHook([] { g_side = 0; });
+internal::ResetHook g_resetActing([] { g_side = 0; });
 
 }  // namespace
 

@@ -39,15 +39,15 @@ struct ThreadOfProcess : winsys::sync::Waitable {
   uint64_t ReadyAtLocked() const override { return process->ReadyAtLocked(); }
 };
 
-struct State {
+struct ProcessState {
   std::mutex lock;  // scripts and records (never held with the scheduler lock)
   std::map<std::u16string, winsys::sim::ProgramScript> scripts;  // keyed by folded path or name
   std::vector<winsys::sim::ProcessRecord> started;
   DWORD nextId = 0x1000;
 };
 
-State& St() {
-  static State* state = new State;
+ProcessState& St() {
+  static ProcessState* state = new ProcessState;
   return *state;
 }
 
@@ -57,8 +57,8 @@ std::u16string Fold(std::u16string_view text) {
   return out;
 }
 
-winsys::internal::ResetHook g_reset([] {
-  State& st = St();
+winsys::internal::ResetHook g_resetProcess([] {
+  ProcessState& st = St();
   std::lock_guard<std::mutex> g(st.lock);
   st.scripts.clear();
   st.started.clear();
@@ -189,7 +189,7 @@ BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURI
     record.currentDirectory = currentDirectory ? currentDirectory : u"";
     winsys::sim::ProgramScript script;
     {
-      State& st = St();
+      ProcessState& st = St();
       std::lock_guard<std::mutex> g(st.lock);
       auto it = st.scripts.find(Fold(program));
       if (it == st.scripts.end()) it = st.scripts.find(Fold(program.substr(program.find_last_of(u'\\') + 1)));
@@ -281,13 +281,13 @@ DWORD WINAPI GetProcessId(HANDLE h) {
 namespace winsys::sim {
 
 void SetProgram(const std::u16string& pathOrName, const ProgramScript& script) {
-  State& st = St();
+  ProcessState& st = St();
   std::lock_guard<std::mutex> g(st.lock);
   st.scripts[Fold(pathOrName)] = script;
 }
 
 std::vector<ProcessRecord> StartedProcesses() {
-  State& st = St();
+  ProcessState& st = St();
   std::lock_guard<std::mutex> g(st.lock);
   return st.started;
 }

@@ -34,15 +34,15 @@ std::string KeyPath(const Key& key) {
 
 // Registry keys still open, for the leak check.
 std::vector<std::string> OpenKeyLines();
-sim::LeakReporterRegistration leakReporter("registry key", &OpenKeyLines);
+sim::LeakReporterRegistration g_leaksRegistry("registry key", &OpenKeyLines);
 
-struct State {
+struct RegistryState {
   std::recursive_mutex lock;
   std::shared_ptr<Key> machine, user, users;
 };
 
-State& S() {
-  static State* state = new State;  // outlives static destructors
+RegistryState& Registry() {
+  static RegistryState* state = new RegistryState;  // outlives static destructors
   return *state;
 }
 
@@ -71,7 +71,7 @@ std::shared_ptr<Key> AddChild(const std::shared_ptr<Key>& parent, std::u16string
 
 void MarkDeleted(const std::shared_ptr<Key>& key);
 
-void Populate(State& s) {
+void Populate(RegistryState& s) {
   s.machine = NewRoot(u"HKEY_LOCAL_MACHINE");
   s.user = NewRoot(u"HKEY_CURRENT_USER");
   s.users = NewRoot(u"HKEY_USERS");
@@ -84,7 +84,7 @@ void Populate(State& s) {
 }
 
 void Forget() {
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   // Handles still open on the old world answer ERROR_KEY_DELETED.
   if (s.machine) {
@@ -95,10 +95,10 @@ void Forget() {
   Populate(s);
 }
 
-internal::ResetHook resetHook(&Forget);
+internal::ResetHook g_resetRegistry(&Forget);
 
 // Whole-access handles for the predefined keys.
-std::shared_ptr<Key> Predefined(State& s, HKEY key) {
+std::shared_ptr<Key> Predefined(RegistryState& s, HKEY key) {
   if (!s.machine) Populate(s);
   switch (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key))) {
     case 0x80000000u: {  // HKEY_CLASSES_ROOT: a view of the machine's classes
@@ -138,7 +138,7 @@ REGSAM MapAccess(REGSAM sam) {
 // ERROR_KEY_DELETED as Windows answers.
 std::vector<std::string> OpenKeyLines() {
   std::vector<std::string> lines;
-  std::lock_guard<std::recursive_mutex> g(S().lock);
+  std::lock_guard<std::recursive_mutex> g(Registry().lock);
   internal::ForEachHandle([&](HANDLE h, const std::shared_ptr<internal::KernelObject>& object) {
     if (auto k = std::dynamic_pointer_cast<KeyHandle>(object))
       lines.push_back("registry key " + internal::HexOf(h) + " " + KeyPath(*k->key) + (k->key->deleted ? " (deleted)" : ""));
@@ -146,7 +146,7 @@ std::vector<std::string> OpenKeyLines() {
   return lines;
 }
 
-LONG Resolve(State& s, HKEY handle, std::shared_ptr<Key>& key, REGSAM& access) {
+LONG Resolve(RegistryState& s, HKEY handle, std::shared_ptr<Key>& key, REGSAM& access) {
   if (IsPredefined(handle)) {
     key = Predefined(s, handle);
     access = KEY_ALL_ACCESS;
@@ -161,7 +161,7 @@ LONG Resolve(State& s, HKEY handle, std::shared_ptr<Key>& key, REGSAM& access) {
 }
 
 // Fault injection: true (with the error) when this write is to fail.
-sim::FaultPoints faultPoints({"registry.write", "RegCreateKeyExW", "RegSetValueExW", "RegDeleteValueW", "RegDeleteKeyW",
+sim::FaultPoints g_faultsRegistry({"registry.write", "RegCreateKeyExW", "RegSetValueExW", "RegDeleteValueW", "RegDeleteKeyW",
                               "RegDeleteTreeW"});
 bool WriteFails(const char* function, LONG& error) {
   DWORD e = 0;
@@ -190,7 +190,7 @@ LONG SplitPath(const WCHAR* path, std::vector<std::u16string_view>& parts) {
   return ERROR_SUCCESS;
 }
 
-HKEY NewHandle(State&, const std::shared_ptr<Key>& key, REGSAM access) {
+HKEY NewHandle(RegistryState&, const std::shared_ptr<Key>& key, REGSAM access) {
   auto h = std::make_shared<KeyHandle>();
   h->key = key;
   h->access = MapAccess(access);
@@ -230,7 +230,7 @@ void WriteFileTime(struct _FILETIME* out, uint64_t t) {
   std::memcpy(out, parts, sizeof parts);
 }
 
-LONG OpenPath(State& s, HKEY hKey, const WCHAR* subKey, std::shared_ptr<Key>& out) {
+LONG OpenPath(RegistryState& s, HKEY hKey, const WCHAR* subKey, std::shared_ptr<Key>& out) {
   std::shared_ptr<Key> key;
   REGSAM access;
   if (LONG r = Resolve(s, hKey, key, access); r != ERROR_SUCCESS) return r;
@@ -247,14 +247,14 @@ LONG OpenPath(State& s, HKEY hKey, const WCHAR* subKey, std::shared_ptr<Key>& ou
 }  // namespace
 
 std::shared_ptr<Key> RootKey(int which) {
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   if (!s.machine) Populate(s);
   return which == 0 ? s.machine : which == 1 ? s.user : s.users;
 }
 
 void ReplaceRoots(std::shared_ptr<Key> machine, std::shared_ptr<Key> user, std::shared_ptr<Key> users) {
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   if (s.machine) {
     MarkDeleted(s.machine);
@@ -266,7 +266,7 @@ void ReplaceRoots(std::shared_ptr<Key> machine, std::shared_ptr<Key> user, std::
   s.users = std::move(users);
 }
 
-std::recursive_mutex& Lock() { return S().lock; }
+std::recursive_mutex& Lock() { return Registry().lock; }
 
 void InsertSubKey(Key& parent, std::shared_ptr<Key> child) {
   // Names compare by their upper-case forms, code unit by code unit.
@@ -279,20 +279,21 @@ void InsertSubKey(Key& parent, std::shared_ptr<Key> child) {
 
 }  // namespace winsys::registry
 
-using namespace winsys;
-using namespace winsys::registry;
-
 namespace winsys::sim {
 
-size_t OpenRegistryKeys() { return openKeys.load(); }
+size_t OpenRegistryKeys() { return registry::openKeys.load(); }
 
 }  // namespace winsys::sim
 
+// The API in the service's namespace (a function of C linkage is the same
+// function in any namespace), so that its names need no using-directive
+// that would reach the sources compiled after this one in a batch.
+namespace winsys::registry {
 extern "C" {
 
 LSTATUS WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   LONG r = OpenPath(s, hKey, lpSubKey, key);
@@ -308,7 +309,7 @@ LSTATUS WINAPI RegOpenKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   // An empty sub-key gives back the handle passed in.
   if (!lpSubKey || !*lpSubKey) {
-    State& s = S();
+    RegistryState& s = Registry();
     std::lock_guard<std::recursive_mutex> g(s.lock);
     std::shared_ptr<Key> key;
     REGSAM access;
@@ -323,7 +324,7 @@ LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWS
                                REGSAM samDesired, const struct _SECURITY_ATTRIBUTES* lpSecurityAttributes,
                                PHKEY phkResult, LPDWORD lpdwDisposition) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   REGSAM access;
@@ -357,7 +358,7 @@ LSTATUS WINAPI RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
 
 LSTATUS WINAPI RegCloseKey(HKEY hKey) {
   if (IsPredefined(hKey)) return ERROR_SUCCESS;
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   if (!internal::LookupHandleAs<KeyHandle>(reinterpret_cast<HANDLE>(hKey))) return ERROR_INVALID_HANDLE;
   internal::RemoveHandle(reinterpret_cast<HANDLE>(hKey));
@@ -365,7 +366,7 @@ LSTATUS WINAPI RegCloseKey(HKEY hKey) {
 }
 
 LSTATUS WINAPI RegFlushKey(HKEY hKey) {
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   REGSAM access;
@@ -375,7 +376,7 @@ LSTATUS WINAPI RegFlushKey(HKEY hKey) {
 LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                                 LPDWORD lpcbData) {
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   REGSAM access;
@@ -399,7 +400,7 @@ LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserv
 
 LSTATUS WINAPI RegQueryValueW(HKEY hKey, LPCWSTR lpSubKey, LPWSTR lpData, PLONG lpcbData) {
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   if (LONG r = OpenPath(s, hKey, lpSubKey, key); r != ERROR_SUCCESS) return r;
@@ -429,7 +430,7 @@ LSTATUS WINAPI RegQueryValueW(HKEY hKey, LPCWSTR lpSubKey, LPWSTR lpData, PLONG 
 LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                               DWORD cbData) {
   if (!lpData && cbData) return ERROR_NOACCESS;
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   REGSAM access;
@@ -467,7 +468,7 @@ LSTATUS WINAPI RegSetValueW(HKEY hKey, LPCWSTR lpSubKey, DWORD dwType, LPCWSTR l
 }
 
 LSTATUS WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   REGSAM access;
@@ -488,7 +489,7 @@ LSTATUS WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
 
 LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   if (LONG r = OpenPath(s, hKey, lpSubKey, key); r != ERROR_SUCCESS) return r;
@@ -502,7 +503,7 @@ LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
 }
 
 LSTATUS WINAPI RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   if (LONG r = OpenPath(s, hKey, lpSubKey, key); r != ERROR_SUCCESS) return r;
@@ -525,7 +526,7 @@ LSTATUS WINAPI RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {
 LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
                              LPWSTR lpClass, LPDWORD lpcchClass, struct _FILETIME* lpftLastWriteTime) {
   if (!lpName || !lpcchName) return ERROR_INVALID_PARAMETER;
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   REGSAM access;
@@ -555,7 +556,7 @@ LSTATUS WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWO
                              LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
   if (!lpValueName || !lpcchValueName) return ERROR_INVALID_PARAMETER;
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   REGSAM access;
@@ -584,7 +585,7 @@ LSTATUS WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, L
                                 LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
                                 LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
                                 struct _FILETIME* lpftLastWriteTime) {
-  State& s = S();
+  RegistryState& s = Registry();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::shared_ptr<Key> key;
   REGSAM access;
@@ -613,3 +614,4 @@ LSTATUS WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, L
 }
 
 }  // extern "C"
+}  // namespace winsys::registry

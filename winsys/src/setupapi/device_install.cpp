@@ -31,7 +31,7 @@ PendingEvents& Pending() {
   return *pending;
 }
 
-winsys::internal::ResetHook g_reset([] {
+winsys::internal::ResetHook g_resetDeviceInstall([] {
   auto& p = Pending();
   std::lock_guard<std::mutex> g(p.lock);
   p.busy = 0;

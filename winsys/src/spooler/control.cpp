@@ -25,7 +25,7 @@ void ResetSpooler() {
   }
   for (HANDLE h : handles) internal::RemoveHandle(h);
 }
-internal::ResetHook resetHook(&ResetSpooler);
+internal::ResetHook g_resetControl(&ResetSpooler);
 
 std::u16string FolderOf(std::u16string_view environment, DWORD version) {
   std::u16string folder = EnvironmentFolder(environment.empty() ? kNativeEnvironment : environment);

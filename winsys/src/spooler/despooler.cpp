@@ -43,7 +43,7 @@ DespoolerState& Despooler() {
   return *state;
 }
 
-winsys::internal::ResetHook g_reset([] {
+winsys::internal::ResetHook g_resetDespooler([] {
   DespoolerState& d = Despooler();
   std::lock_guard<std::mutex> g(d.lock);
   d.done.clear();

@@ -30,7 +30,7 @@ void ResetDriverUi() {
   g_initializeEvent = false;
   g_lastEventResult = FALSE;
 }
-internal::ResetHook resetHook(&ResetDriverUi);
+internal::ResetHook g_resetDriverUiCalls(&ResetDriverUi);
 
 // The configuration file of a printer's driver, by printer name or handle;
 // "" (with *error set) when there is none.

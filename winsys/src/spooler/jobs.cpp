@@ -19,8 +19,8 @@ void ResetJobs() {
   lastJobId = 0;
   lastQueueKey = 0;
 }
-internal::ResetHook resetHook(&ResetJobs);
-sim::FaultPoints faultPoints({"AbortPrinter", "EndDocPrinter", "EndPagePrinter", "EnumJobsW", "GetJobW", "SetJobW",
+internal::ResetHook g_resetJobs(&ResetJobs);
+sim::FaultPoints g_faultsJobs({"AbortPrinter", "EndDocPrinter", "EndPagePrinter", "EnumJobsW", "GetJobW", "SetJobW",
                               "StartDocPrinterW", "StartPagePrinter", "WritePrinter"});
 
 void Log(Job& job, const char* function, BOOL result, DWORD error, DWORD requested = 0, DWORD done = 0) {

@@ -53,7 +53,7 @@ PortState& Ports() {
   return *state;
 }
 
-winsys::internal::ResetHook g_reset([] {
+winsys::internal::ResetHook g_resetPorts([] {
   PortState& s = Ports();
   std::lock_guard<std::mutex> g(s.lock);
   s.monitors.clear();

@@ -71,7 +71,7 @@ std::u16string EnvironmentFolder(std::u16string_view environment) {
 }
 
 namespace {
-sim::FaultPoints faultPoints({"AddFormW", "AddPrinterW", "DeleteFormW", "DeletePrinter", "DeletePrinterDataExW", "DeletePrinterDataW",
+sim::FaultPoints g_faultsSpoolerState({"AddFormW", "AddPrinterW", "DeleteFormW", "DeletePrinter", "DeletePrinterDataExW", "DeletePrinterDataW",
                               "DeletePrinterKeyW", "EnumFormsW", "EnumPrinterDataW", "EnumPrintersW", "GetFormW",
                               "GetPrinterDataExW", "GetPrinterDataW", "GetPrinterDriverDirectoryW", "GetPrinterDriverW",
                               "GetPrinterW", "OpenPrinterW", "SetFormW", "SetPrinterDataExW", "SetPrinterDataW",
@@ -90,7 +90,7 @@ std::vector<std::string> OpenHandleLines() {
   }
   return lines;
 }
-sim::LeakReporterRegistration leakReporter("printer handle", &OpenHandleLines);
+sim::LeakReporterRegistration g_leaksSpoolerState("printer handle", &OpenHandleLines);
 }  // namespace
 
 DataKey* FindKey(Printer& p, std::u16string_view key) {

@@ -309,7 +309,7 @@ void SetTimeZone(int offsetMinutes, const WCHAR* name) {
 
 namespace {
 
-winsys::internal::ResetHook g_reset([] {
+winsys::internal::ResetHook g_resetClock([] {
   auto& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
   if (s.virtualClock) {

@@ -124,7 +124,7 @@ std::shared_ptr<T> Lookup(HANDLE h) {
   return object;
 }
 
-winsys::internal::ResetHook g_reset([] {
+winsys::internal::ResetHook g_resetObjects([] {
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
   Names().clear();

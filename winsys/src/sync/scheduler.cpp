@@ -308,14 +308,17 @@ bool WaitLocked(std::unique_lock<std::mutex>& held, ThreadRec& self, const WaitS
     }
     const bool quietBefore = QuiescentLocked(s) && !s.stepping;
     const uint64_t monoBefore = s.virtualMono;
-    if (s.changed.wait_for(held, kSlice) == std::cv_status::timeout && quietBefore && QuiescentLocked(s) &&
-        !s.stepping && s.virtualMono == monoBefore)
+    const bool timedOut = s.changed.wait_for(held, kSlice) == std::cv_status::timeout;
+    if (timedOut) ++self.slices;
+    if (timedOut && quietBefore && QuiescentLocked(s) && !s.stepping && s.virtualMono == monoBefore) {
       ++self.idleSlices;
+      ++s.idleSlices;
+    }
   }
 }
 
 namespace {
-sim::FaultPoints faultPoints({"kernel_object", "CreateEventW", "CreateMutexW", "CreateSemaphoreW", "CreateThread",
+sim::FaultPoints g_faultsScheduler({"kernel_object", "CreateEventW", "CreateMutexW", "CreateSemaphoreW", "CreateThread",
                               "InitializeCriticalSectionAndSpinCount"});
 }  // namespace
 
@@ -358,8 +361,15 @@ std::vector<ThreadWaits> ThreadWaitCounts() {
   sync::Scheduler& s = sync::Sched();
   std::lock_guard<std::mutex> g(s.lock);
   std::vector<ThreadWaits> out;
-  for (const auto& r : s.threads) out.push_back({r->tid, r->waits, r->blockedWaits, r->hostLockLooks, r->idleSlices});
+  for (const auto& r : s.threads)
+    out.push_back({r->tid, r->waits, r->blockedWaits, r->hostLockLooks, r->idleSlices, r->slices});
   return out;
+}
+
+uint64_t IdleSlices() {
+  sync::Scheduler& s = sync::Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.idleSlices;
 }
 
 }  // namespace winsys::sim

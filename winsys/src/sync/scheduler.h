@@ -74,6 +74,9 @@ struct ThreadRec {
   // time the clock could have jumped over. Load never adds to it (a thread
   // that has not run yet is not blocked); a clock that fails to jump does.
   uint64_t idleSlices = 0;
+  // Every slice of real time its virtual-clock waits sat through, idle or
+  // not (waiting for a thread that runs, or for one outside winsys).
+  uint64_t slices = 0;
   unsigned long long lastHostLock = 0;  // the host lock of the previous look (0: none)
 };
 
@@ -91,6 +94,10 @@ struct Scheduler {
   // Threads that winsys knows.
   std::vector<std::shared_ptr<ThreadRec>> threads;
   bool stepping = false;  // StepClockLocked runs: no thread jumps the clock on its own
+  // The idle slices of every counted thread's waits, those of threads that
+  // have ended included: a clock that sits before a jump shows here whichever
+  // thread it made wait.
+  uint64_t idleSlices = 0;
 };
 
 using internal::InjectFault;

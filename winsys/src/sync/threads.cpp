@@ -57,7 +57,7 @@ std::vector<std::string> RunningThreadLines() {
   }
   return lines;
 }
-winsys::sim::LeakReporterRegistration leakReporter("thread", &RunningThreadLines);
+winsys::sim::LeakReporterRegistration g_leaksThreads("thread", &RunningThreadLines);
 
 bool Resumed(const void* arg, DWORD) { return static_cast<const ThreadObject*>(arg)->suspendCount == 0; }
 

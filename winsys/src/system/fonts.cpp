@@ -35,18 +35,18 @@ std::vector<Font> DefaultFonts() {
   return fonts;
 }
 
-struct State {
+struct FontsState {
   std::mutex lock;
   std::vector<Font> fonts = DefaultFonts();
 };
 
-State& S() {
-  static State* state = new State;
+FontsState& FontTable() {
+  static FontsState* state = new FontsState;
   return *state;
 }
 
-winsys::internal::ResetHook resetHook([] {
-  State& s = S();
+winsys::internal::ResetHook g_resetFonts([] {
+  FontsState& s = FontTable();
   std::lock_guard<std::mutex> g(s.lock);
   s.fonts = DefaultFonts();
 });
@@ -142,7 +142,7 @@ void Describe(const Font& f, ENUMLOGFONTEXW& elf, NEWTEXTMETRICEXW& ntm) {
 }
 
 std::vector<Font> Fonts() {
-  State& s = S();
+  FontsState& s = FontTable();
   std::lock_guard<std::mutex> g(s.lock);
   return s.fonts;
 }
@@ -177,7 +177,7 @@ bool Seen(const std::vector<const Font*>& chosen, const Font& f, bool sameStyle,
 namespace winsys::sim {
 
 void SetFonts(const std::vector<Font>& fonts) {
-  State& s = S();
+  FontsState& s = FontTable();
   std::lock_guard<std::mutex> g(s.lock);
   s.fonts = fonts;
 }

@@ -9,21 +9,21 @@
 
 namespace {
 
-struct State {
+struct IdentityState {
   std::mutex lock;
   std::u16string user = u"TestUser";
   std::u16string computer = u"TOLVPC";
   winsys::sim::Admin admin = winsys::sim::Admin::Yes;
 };
-winsys::sim::FaultPoints faultPoints({"GetUserNameW", "GetComputerNameW", "OpenProcessToken"});
+winsys::sim::FaultPoints g_faultsIdentity({"GetUserNameW", "GetComputerNameW", "OpenProcessToken"});
 
-State& S() {
-  static State* state = new State;
+IdentityState& Identity() {
+  static IdentityState* state = new IdentityState;
   return *state;
 }
 
-winsys::internal::ResetHook resetHook([] {
-  State& s = S();
+winsys::internal::ResetHook g_resetIdentity([] {
+  IdentityState& s = Identity();
   std::lock_guard<std::mutex> g(s.lock);
   s.user = u"TestUser";
   s.computer = u"TOLVPC";
@@ -105,19 +105,19 @@ BOOL CopyName(const std::u16string& name, LPWSTR buffer, LPDWORD size) {
 namespace winsys::sim {
 
 void SetLoggedOnUser(const std::u16string& name) {
-  State& s = S();
+  IdentityState& s = Identity();
   std::lock_guard<std::mutex> g(s.lock);
   s.user = name.substr(0, UNLEN);
 }
 
 void SetMachineName(const std::u16string& name) {
-  State& s = S();
+  IdentityState& s = Identity();
   std::lock_guard<std::mutex> g(s.lock);
   s.computer = name;
 }
 
 void SetAdministrator(Admin admin) {
-  State& s = S();
+  IdentityState& s = Identity();
   std::lock_guard<std::mutex> g(s.lock);
   s.admin = admin;
 }
@@ -134,7 +134,7 @@ BOOL WINAPI GetUserNameW(LPWSTR buffer, LPDWORD size) {
   std::u16string name;
   if (winsys::internal::InjectFault("GetUserNameW")) return FALSE;
   {
-    State& s = S();
+    IdentityState& s = Identity();
     std::lock_guard<std::mutex> g(s.lock);
     name = winsys::internal::ActingAsSpooler() ? u"SYSTEM" : s.user;
   }
@@ -149,7 +149,7 @@ BOOL WINAPI GetComputerNameW(LPWSTR buffer, LPDWORD size) {
   std::u16string name;
   if (winsys::internal::InjectFault("GetComputerNameW")) return FALSE;
   {
-    State& s = S();
+    IdentityState& s = Identity();
     std::lock_guard<std::mutex> g(s.lock);
     name = s.computer;
   }
@@ -173,7 +173,7 @@ BOOL WINAPI GetComputerNameA(LPSTR buffer, LPDWORD size) {
   std::u16string name;
   if (winsys::internal::InjectFault("GetComputerNameW")) return FALSE;
   {
-    State& s = S();
+    IdentityState& s = Identity();
     std::lock_guard<std::mutex> g(s.lock);
     name = s.computer;
   }
@@ -224,7 +224,7 @@ BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS infoClass,
   std::vector<SidBytes> sids;
   size_t head = 0;
   if (infoClass == TokenGroups) {
-    State& s = S();
+    IdentityState& s = Identity();
     std::lock_guard<std::mutex> g(s.lock);
     sids = Groups(s.admin);
     head = offsetof(TOKEN_GROUPS, Groups) + sids.size() * sizeof(SID_AND_ATTRIBUTES);
@@ -306,7 +306,7 @@ BOOL WINAPI CheckTokenMembership(HANDLE token, PSID sid, PBOOL isMember) {
   }
   std::vector<SidBytes> groups;
   {
-    State& s = S();
+    IdentityState& s = Identity();
     std::lock_guard<std::mutex> g(s.lock);
     groups = Groups(s.admin);
   }

@@ -44,21 +44,21 @@ const LocaleRow kLocales[] = {
      u"932", u"9"},
 };
 
-struct State {
+struct LocaleState {
   std::mutex lock;
   const LocaleRow* row = &kLocales[0];
   std::map<LCTYPE, std::u16string> overrides;
   LANGID uiLanguage = 0x0409;
 };
-winsys::sim::FaultPoints faultPoints({"GetLocaleInfoW"});
+winsys::sim::FaultPoints g_faultsLocale({"GetLocaleInfoW"});
 
-State& S() {
-  static State* state = new State;
+LocaleState& Locale() {
+  static LocaleState* state = new LocaleState;
   return *state;
 }
 
-winsys::internal::ResetHook resetHook([] {
-  State& s = S();
+winsys::internal::ResetHook g_resetLocale([] {
+  LocaleState& s = Locale();
   std::lock_guard<std::mutex> g(s.lock);
   s.row = &kLocales[0];
   s.overrides.clear();
@@ -116,7 +116,7 @@ namespace winsys::sim {
 bool SetUserLocale(LCID lcid) {
   const LocaleRow* row = FindLocale(lcid);
   if (!row) return false;
-  State& s = S();
+  LocaleState& s = Locale();
   std::lock_guard<std::mutex> g(s.lock);
   s.row = row;
   s.overrides.clear();
@@ -124,13 +124,13 @@ bool SetUserLocale(LCID lcid) {
 }
 
 void SetLocaleValue(LCTYPE type, const std::u16string& value) {
-  State& s = S();
+  LocaleState& s = Locale();
   std::lock_guard<std::mutex> g(s.lock);
   s.overrides[type & ~(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | LOCALE_RETURN_NUMBER)] = value;
 }
 
 void SetUILanguage(LANGID language) {
-  State& s = S();
+  LocaleState& s = Locale();
   std::lock_guard<std::mutex> g(s.lock);
   s.uiLanguage = language;
 }
@@ -150,7 +150,7 @@ int WINAPI GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int cchData) {
   bool numeric = false;
   if (winsys::internal::InjectFault("GetLocaleInfoW")) return 0;
   {
-    State& s = S();
+    LocaleState& s = Locale();
     std::lock_guard<std::mutex> g(s.lock);
     const LocaleRow* row = nullptr;
     bool isUser = false;
@@ -207,7 +207,7 @@ int WINAPI GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int cchData) {
 }
 
 LCID WINAPI GetUserDefaultLCID(void) {
-  State& s = S();
+  LocaleState& s = Locale();
   std::lock_guard<std::mutex> g(s.lock);
   return s.row->lcid;
 }
@@ -219,7 +219,7 @@ LANGID WINAPI GetUserDefaultLangID(void) { return LANGIDFROMLCID(GetUserDefaultL
 LANGID WINAPI GetSystemDefaultLangID(void) { return GetUserDefaultLangID(); }
 
 LANGID WINAPI GetUserDefaultUILanguage(void) {
-  State& s = S();
+  LocaleState& s = Locale();
   std::lock_guard<std::mutex> g(s.lock);
   return s.uiLanguage;
 }

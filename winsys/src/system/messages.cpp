@@ -7,7 +7,7 @@
 
 namespace {
 
-struct State {
+struct MessagesState {
   std::mutex lock;
   std::deque<int> answers;
   std::vector<winsys::sim::MessageBoxCall> log;
@@ -16,13 +16,13 @@ struct State {
   std::u16string debug;
 };
 
-State& S() {
-  static State* state = new State;
+MessagesState& Messages() {
+  static MessagesState* state = new MessagesState;
   return *state;
 }
 
-winsys::internal::ResetHook resetHook([] {
-  State& s = S();
+winsys::internal::ResetHook g_resetMessages([] {
+  MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
   s.answers.clear();
   s.log.clear();
@@ -53,31 +53,31 @@ int DefaultAnswer(UINT flags) {
 namespace winsys::sim {
 
 void ScriptMessageBoxes(const std::vector<int>& answers) {
-  State& s = S();
+  MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
   s.answers.insert(s.answers.end(), answers.begin(), answers.end());
 }
 
 std::vector<MessageBoxCall> MessageBoxLog() {
-  State& s = S();
+  MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
   return s.log;
 }
 
 size_t UnexpectedMessageBoxes() {
-  State& s = S();
+  MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
   return s.unexpected;
 }
 
 size_t PendingMessageBoxAnswers() {
-  State& s = S();
+  MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
   return s.answers.size();
 }
 
 MessageBoxHook SetUnexpectedMessageBoxHook(MessageBoxHook hook) {
-  State& s = S();
+  MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
   MessageBoxHook previous = s.hook;
   s.hook = hook;
@@ -85,13 +85,13 @@ MessageBoxHook SetUnexpectedMessageBoxHook(MessageBoxHook hook) {
 }
 
 std::u16string DebugOutput() {
-  State& s = S();
+  MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
   return s.debug;
 }
 
 void ClearDebugOutput() {
-  State& s = S();
+  MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
   s.debug.clear();
 }
@@ -108,7 +108,7 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags) {
   call.flags = flags;
   void (*hook)(const winsys::sim::MessageBoxCall&) = nullptr;
   {
-    State& s = S();
+    MessagesState& s = Messages();
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.answers.empty()) {
       call.answer = s.answers.front();
@@ -127,7 +127,7 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags) {
 
 void WINAPI OutputDebugStringW(LPCWSTR text) {
   if (!text) return;
-  State& s = S();
+  MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
   s.debug += text;
 }
@@ -137,7 +137,7 @@ void WINAPI OutputDebugStringA(LPCSTR text) {
   // Debug text is ASCII in practice; other bytes are taken as Latin-1.
   std::u16string wide;
   for (const char* p = text; *p; ++p) wide += static_cast<char16_t>(static_cast<unsigned char>(*p));
-  State& s = S();
+  MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
   s.debug += wide;
 }

@@ -17,20 +17,20 @@ struct Component {
   DWORD contexts;
 };
 
-struct State {
+struct ShellComState {
   std::mutex lock;
   std::map<int, std::u16string> folders;
   std::map<int, HRESULT> failures;
   std::vector<Component> components;
 };
 
-State& S() {
-  static State* state = new State;
+ShellComState& ShellCom() {
+  static ShellComState* state = new ShellComState;
   return *state;
 }
 
-winsys::internal::ResetHook resetHook([] {
-  State& s = S();
+winsys::internal::ResetHook g_resetShellCom([] {
+  ShellComState& s = ShellCom();
   std::lock_guard<std::mutex> g(s.lock);
   s.folders.clear();
   s.failures.clear();
@@ -82,13 +82,13 @@ std::u16string CurrentUser() {
 namespace winsys::sim {
 
 void SetFolder(int csidl, const std::u16string& path) {
-  State& s = S();
+  ShellComState& s = ShellCom();
   std::lock_guard<std::mutex> g(s.lock);
   s.folders[csidl & ~CSIDL_FLAG_MASK] = path;
 }
 
 void FailFolder(int csidl, HRESULT result) {
-  State& s = S();
+  ShellComState& s = ShellCom();
   std::lock_guard<std::mutex> g(s.lock);
   if (result == S_OK)
     s.failures.erase(csidl & ~CSIDL_FLAG_MASK);
@@ -97,7 +97,7 @@ void FailFolder(int csidl, HRESULT result) {
 }
 
 void RegisterComponent(REFCLSID clsid, ComFactory factory, DWORD contexts) {
-  State& s = S();
+  ShellComState& s = ShellCom();
   std::lock_guard<std::mutex> g(s.lock);
   for (auto& c : s.components) {
     if (IsEqualGUID(c.clsid, clsid)) {
@@ -110,7 +110,7 @@ void RegisterComponent(REFCLSID clsid, ComFactory factory, DWORD contexts) {
 }
 
 void RemoveComponent(REFCLSID clsid) {
-  State& s = S();
+  ShellComState& s = ShellCom();
   std::lock_guard<std::mutex> g(s.lock);
   for (auto it = s.components.begin(); it != s.components.end(); ++it) {
     if (IsEqualGUID(it->clsid, clsid)) {
@@ -132,7 +132,7 @@ HRESULT WINAPI SHGetFolderPathW(HWND hwnd, int csidl, HANDLE token, DWORD flags,
   int folder = csidl & ~CSIDL_FLAG_MASK;
   std::u16string result;
   {
-    State& s = S();
+    ShellComState& s = ShellCom();
     std::lock_guard<std::mutex> g(s.lock);
     auto failed = s.failures.find(folder);
     if (failed != s.failures.end()) return failed->second;
@@ -173,7 +173,7 @@ HRESULT WINAPI CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, 
   if (comDepth == 0) return CO_E_NOTINITIALIZED;
   winsys::sim::ComFactory factory;
   {
-    State& s = S();
+    ShellComState& s = ShellCom();
     std::lock_guard<std::mutex> g(s.lock);
     for (const auto& c : s.components) {
       if (IsEqualGUID(c.clsid, clsid) && (c.contexts & context)) factory = c.factory;

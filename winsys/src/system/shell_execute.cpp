@@ -15,18 +15,18 @@ struct ShellState {
   std::deque<INT_PTR> scripted;
   std::vector<winsys::sim::ShellExecuteCall> log;
 };
-ShellState& State() {
+ShellState& Shells() {
   static ShellState* state = new ShellState;  // lives for the whole process
   return *state;
 }
 
 void ResetShell() {
-  ShellState& s = State();
+  ShellState& s = Shells();
   std::lock_guard<std::mutex> g(s.lock);
   s.scripted.clear();
   s.log.clear();
 }
-winsys::internal::ResetHook resetHook(&ResetShell);
+winsys::internal::ResetHook g_resetShellExecute(&ResetShell);
 
 std::u16string Text(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
@@ -54,7 +54,7 @@ HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, L
   call.parameters = Text(lpParameters);
   call.directory = Text(lpDirectory);
   call.show = nShowCmd;
-  ShellState& s = State();
+  ShellState& s = Shells();
   bool scripted = false;
   {
     std::lock_guard<std::mutex> g(s.lock);
@@ -79,13 +79,13 @@ HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, L
 namespace winsys::sim {
 
 void ScriptShellExecute(const std::vector<INT_PTR>& results) {
-  ShellState& s = State();
+  ShellState& s = Shells();
   std::lock_guard<std::mutex> g(s.lock);
   s.scripted.assign(results.begin(), results.end());
 }
 
 std::vector<ShellExecuteCall> ShellExecuteLog() {
-  ShellState& s = State();
+  ShellState& s = Shells();
   std::lock_guard<std::mutex> g(s.lock);
   return s.log;
 }

@@ -7,25 +7,25 @@
 
 namespace {
 
-struct State {
+struct VersionState {
   std::mutex lock;
   winsys::sim::OsVersion version;
 };
-winsys::sim::FaultPoints faultPoints({"GetVersionExW"});
+winsys::sim::FaultPoints g_faultsVersion({"GetVersionExW"});
 
-State& S() {
-  static State* state = new State;
+VersionState& Version() {
+  static VersionState* state = new VersionState;
   return *state;
 }
 
-winsys::internal::ResetHook resetHook([] {
-  State& s = S();
+winsys::internal::ResetHook g_resetVersion([] {
+  VersionState& s = Version();
   std::lock_guard<std::mutex> g(s.lock);
   s.version = winsys::sim::OsVersion();
 });
 
 winsys::sim::OsVersion Current() {
-  State& s = S();
+  VersionState& s = Version();
   std::lock_guard<std::mutex> g(s.lock);
   return s.version;
 }
@@ -56,7 +56,7 @@ bool Compare(DWORD current, DWORD wanted, int condition) {
 namespace winsys::sim {
 
 void SetOsVersion(const OsVersion& version) {
-  State& s = S();
+  VersionState& s = Version();
   std::lock_guard<std::mutex> g(s.lock);
   s.version = version;
 }

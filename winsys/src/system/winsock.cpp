@@ -10,7 +10,7 @@
 namespace {
 std::atomic<int> g_startups{0};
 thread_local int t_lastError = 0;
-winsys::internal::ResetHook g_reset([] { g_startups = 0; });
+winsys::internal::ResetHook g_resetWinsock([] { g_startups = 0; });
 }  // namespace
 
 extern "C" {

@@ -17,7 +17,7 @@ namespace winsys::text {
 namespace {
 
 std::atomic<UINT> g_ansiCodePage{1252};
-internal::ResetHook g_reset([] { g_ansiCodePage = 1252; });
+internal::ResetHook g_resetCodePages([] { g_ansiCodePage = 1252; });
 
 // 0x80-0x9F of code page 1252. Windows gives the five bytes that have no
 // character (0x81, 0x8D, 0x8F, 0x90, 0x9D) the C1 control of the same value.
