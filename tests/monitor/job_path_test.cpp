@@ -594,13 +594,7 @@ TEST_F(JobPathTest, StaleRepliesAreDroppedOnlyWhenNoJobWaitsForThem) {
 // not answer as the rest of a cut header waits loses the rest: the header
 // goes again whole, behind its UEL, before the job.
 TEST_F(JobPathTest, BudgetQueryMissedMidHeaderSendsTheHeaderAgain) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\NORVELTA\\QuietObserver-AP\\Printers", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  DWORD mode = 3;
-  RegSetValueExW(key, u"MyPortMode", 0, REG_DWORD, reinterpret_cast<BYTE*>(&mode), 4);
-  RegCloseKey(key);
+  SetPortMode(3);
   printer_standin::DeviceIdFields fields;
   fields.status.unitKb = 1;
   fields.status.freeUnits = 5;  // a write leaves fewer than five units: the next one asks first
@@ -673,23 +667,8 @@ TEST_F(JobPathTest, JobWithoutANodeIsFollowedByItsPrintersName) {
 // once it has it.
 TEST_F(JobPathTest, StartWaitsForThePortsMutex) {
   PortRecord* port = Open(u"USB001");
-  struct Holder {
-    HANDLE mutex;
-    HANDLE taken, done;
-  } holder{port->portMutex, CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-  HANDLE holding = CreateThread(
-      nullptr, 0,
-      [](LPVOID p) -> DWORD {
-        auto* h = static_cast<Holder*>(p);
-        WaitForSingleObject(h->mutex, INFINITE);
-        SetEvent(h->taken);
-        WaitForSingleObject(h->done, INFINITE);
-        ReleaseMutex(h->mutex);
-        return 0;
-      },
-      &holder, 0, nullptr);
-  ASSERT_NE(holding, nullptr);
-  ASSERT_EQ(WaitForSingleObject(holder.taken, INFINITE), WAIT_OBJECT_0);
+  MutexHolder holder(port->portMutex);
+  ASSERT_TRUE(holder.Take());
   struct Starter {
     LPMONITOR2 table;
     PortRecord* port;
@@ -712,13 +691,12 @@ TEST_F(JobPathTest, StartWaitsForThePortsMutex) {
   auto printer = printer_standin::Snapshot(u"USB001");
   EXPECT_TRUE(printer.documents.empty());
   EXPECT_EQ(printer.deviceIdQueries, 0);
-  SetEvent(holder.done);
+  holder.Release();
   ASSERT_EQ(WaitForSingleObject(starting, INFINITE), WAIT_OBJECT_0);
   EXPECT_TRUE(starter.result);
   EXPECT_TRUE(lm_Has(port, ST_JOB));
   EXPECT_TRUE(table_->pfnEndDocPort(port));
-  WaitForSingleObject(holding, INFINITE);
-  for (HANDLE h : {holding, starting, holder.taken, holder.done}) CloseHandle(h);
+  CloseHandle(starting);
 }
 
 TEST_F(JobPathTest, WaitingJobsOfThePrinter) {

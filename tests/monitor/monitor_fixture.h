@@ -87,6 +87,57 @@ inline std::vector<DWORD> JobControlsOf(DWORD jobId) {
   return controls;
 }
 
+// Sets the port mode every printer's port takes at its next job's start.
+inline void SetPortMode(DWORD mode) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\NORVELTA\\QuietObserver-AP\\Printers", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, u"MyPortMode", 0, REG_DWORD, reinterpret_cast<BYTE*>(&mode), 4);
+  RegCloseKey(key);
+}
+
+// Another user of a port (a tool's exchange, a poller, a job's writer) that
+// holds its mutex from Take() until Release().
+class MutexHolder {
+ public:
+  explicit MutexHolder(HANDLE mutex)
+      : mutex_(mutex),
+        taken_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~MutexHolder() {
+    Release();
+    for (HANDLE h : {taken_, done_}) CloseHandle(h);
+  }
+  // Answers once the holder has the mutex.
+  bool Take() {
+    thread_ = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+          auto* self = static_cast<MutexHolder*>(p);
+          WaitForSingleObject(self->mutex_, INFINITE);
+          SetEvent(self->taken_);
+          WaitForSingleObject(self->done_, INFINITE);
+          ReleaseMutex(self->mutex_);
+          return 0;
+        },
+        this, 0, nullptr);
+    return thread_ && WaitForSingleObject(taken_, INFINITE) == WAIT_OBJECT_0;
+  }
+  // Lets the mutex go and waits until it has.
+  void Release() {
+    if (!thread_) return;
+    SetEvent(done_);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+
+ private:
+  HANDLE mutex_, taken_, done_;
+  HANDLE thread_ = nullptr;
+};
+
 // Spools one RAW job as an application prints it; answers its id.
 inline DWORD SpoolRawJob(const std::u16string& printer, const std::string& data) {
   HANDLE h = nullptr;

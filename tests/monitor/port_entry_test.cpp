@@ -254,13 +254,7 @@ TEST_F(PortEntryTest, PortModeTakenAtEachJobAndDroppedAtItsEnd) {
   SendJob(port, 1, Bytes("a"));
   EXPECT_EQ(port->portMode, 1u);
 
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\NORVELTA\\QuietObserver-AP\\Printers", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  DWORD mode = 3;
-  RegSetValueExW(key, u"MyPortMode", 0, REG_DWORD, reinterpret_cast<BYTE*>(&mode), 4);
-  RegCloseKey(key);
+  SetPortMode(3);
   DOC_INFO_2W info{const_cast<LPWSTR>(u"Report"), nullptr, nullptr, 0, 0};
   ASSERT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), 2, 1,
                                       reinterpret_cast<LPBYTE>(&info)));

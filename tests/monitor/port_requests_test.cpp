@@ -359,33 +359,14 @@ TEST_F(UtilityRelayTest, RelayAnswers) {
 // nothing from it.
 TEST_F(UtilityRelayTest, ARelayWhileThePortIsHeldIsBusy) {
   ManagerValues().Set("PKValue", "@PJL INFO STATUS\r\n");
-  struct Holder {
-    HANDLE mutex;
-    HANDLE taken, done;
-  } holder{port_->portMutex, CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-  HANDLE thread = CreateThread(
-      nullptr, 0,
-      [](LPVOID p) -> DWORD {
-        auto* h = static_cast<Holder*>(p);
-        WaitForSingleObject(h->mutex, INFINITE);
-        SetEvent(h->taken);
-        WaitForSingleObject(h->done, INFINITE);
-        ReleaseMutex(h->mutex);
-        return 0;
-      },
-      &holder, 0, nullptr);
-  ASSERT_NE(thread, nullptr);
-  ASSERT_EQ(WaitForSingleObject(holder.taken, INFINITE), WAIT_OBJECT_0);
+  MutexHolder holder(port_->portMutex);
+  ASSERT_TRUE(holder.Take());
   const size_t sentBefore = printer_standin::Snapshot(u"USB001").received.size();
   Recorder().Clear();
   EXPECT_EQ(Answer(Ask(u"Probekit:Office MZ220", 4)), RQ_BUSY);
   EXPECT_EQ(RwResult(), RQ_BUSY);
   EXPECT_EQ(printer_standin::Snapshot(u"USB001").received.size(), sentBefore);
-  SetEvent(holder.done);
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
-  CloseHandle(holder.taken);
-  CloseHandle(holder.done);
+  holder.Release();
   // Let go, the port answers again.
   EXPECT_EQ(Answer(Ask(u"Probekit:Office MZ220", 4)), 0);
 }
