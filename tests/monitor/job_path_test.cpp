@@ -164,6 +164,11 @@ TEST_F(JobPathTest, DeletedJobIsDroppedAndCancelledAtThePrinter) {
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter.c_str()), &printer, nullptr));
   ASSERT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_DELETE));
   ClosePrinter(printer);
+  // What was left, offered whole again, is the spooler trying again: it goes.
+  printer_standin::Edit(u"USB001")->writes = {WriteStep{5, 0}};
+  EXPECT_EQ(Write(port, std::string(20, 'b')), 5u);
+  EXPECT_FALSE(lm_Has(port, ST_JOB_DELETING));
+  EXPECT_EQ(port->unwrittenCount, 15u);
   BOOL result = FALSE;
   SetLastError(ERROR_GEN_FAILURE);
   EXPECT_EQ(Write(port, std::string(10, 'b'), &result), 10u);
@@ -190,7 +195,7 @@ TEST_F(JobPathTest, DeletedJobIsDroppedAndCancelledAtThePrinter) {
   EXPECT_EQ(taken, 0u);
 
   std::string jcid(port->jcid);
-  EXPECT_EQ(JobBytes(u"USB001", job), Header(jcid) + std::string(40, 'a') + std::string(10, 'b'));
+  EXPECT_EQ(JobBytes(u"USB001", job), Header(jcid) + std::string(40, 'a') + std::string(15, 'b'));
   // The monitor deleted the job at the spooler as the printer's job ended.
   std::vector<DWORD> controls = JobControls(job);
   EXPECT_NE(std::find(controls.begin(), controls.end(), static_cast<DWORD>(JOB_CONTROL_DELETE)), controls.end());
@@ -324,17 +329,38 @@ TEST_F(JobPathTest, HeaderStallMarksTheTime) {
 }
 
 // A job write the printer times out on costs the spooler's thread a second
-// before it offers the rest again.
-TEST_F(JobPathTest, TimedOutWriteCostsASecond) {
-  PortRecord* port = Open(u"USB001");
-  winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
-  Start(port, SpoolingJob());
-  EXPECT_EQ(Write(port, "first"), 5u);
-  printer_standin::Edit(u"USB001")->writes = {WriteStep{2, ERROR_TIMEOUT}};
-  DWORD start = GetTickCount();
-  EXPECT_EQ(Write(port, "second"), 2u);
-  EXPECT_EQ(GetTickCount() - start, 1000u);
-  EXPECT_TRUE(table_->pfnEndDocPort(port));
+// before it offers the rest again; a write that went, or failed otherwise,
+// costs nothing. Under the write budget a failed write is a stall, which
+// costs a second more.
+TEST_F(JobPathTest, OnlyATimedOutOrStalledWriteCostsTime) {
+  struct Case {
+    WriteStep step;
+    DWORD moved, cost, budgetCost;
+  } cases[] = {
+      {WriteStep{2, ERROR_TIMEOUT}, 2, 1000, 2000},
+      {WriteStep{}, 6, 0, 0},
+      {WriteStep{2, ERROR_GEN_FAILURE}, 2, 0, 1000},
+  };
+  for (DWORD mode : {1u, 3u}) {
+    SetPortMode(mode);
+    printer_standin::DeviceIdFields fields;
+    fields.status.unitKb = 1;
+    fields.status.freeUnits = 200;
+    printer_standin::SetDeviceId(u"USB001", printer_standin::DeviceId(fields));
+    PortRecord* port = Open(u"USB001");
+    winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
+    Start(port, SpoolingJob());
+    ASSERT_EQ(port->portMode, mode);
+    EXPECT_EQ(Write(port, "first"), 5u);
+    for (const Case& c : cases) {
+      printer_standin::Edit(u"USB001")->writes = {c.step};
+      DWORD start = GetTickCount();
+      EXPECT_EQ(Write(port, "second"), c.moved) << mode << " " << c.step.error;
+      EXPECT_EQ(GetTickCount() - start, mode == 3 ? c.budgetCost : c.cost) << mode << " " << c.step.error;
+    }
+    EXPECT_TRUE(table_->pfnEndDocPort(port));
+    Close(port);
+  }
 }
 
 // At the job's end a printer whose input buffer is full is asked again every

@@ -305,6 +305,24 @@ TEST_F(LowerTransferTest, DrainingWaitsOnlyForAChattyPrinter) {
     EXPECT_EQ(GetTickCount() - start, c.wait) << c.bytes;
     EXPECT_EQ(printer_standin::Snapshot(u"USB001").pending, "") << c.bytes;
   }
+  // A printer that says as much again while it is waited for is waited for
+  // once more, and read once more.
+  printer_standin::Edit(u"USB001")->pending = std::string(4501, 'r');
+  HANDLE talker = CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        Sleep(2000);
+        printer_standin::Edit(u"USB001")->pending += std::string(4501, 's');
+        return 0;
+      },
+      nullptr, 0, nullptr);
+  ASSERT_NE(talker, nullptr);
+  DWORD start = GetTickCount();
+  EXPECT_TRUE(lm_DrainBackChannel(port_));
+  EXPECT_EQ(GetTickCount() - start, 8000u);
+  EXPECT_EQ(printer_standin::Snapshot(u"USB001").pending, "");
+  WaitForSingleObject(talker, INFINITE);
+  CloseHandle(talker);
 }
 
 TEST_F(LowerTransferTest, ReadsOfOtherPortsAndFailedOpens) {
