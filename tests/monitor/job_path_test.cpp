@@ -343,10 +343,7 @@ TEST_F(JobPathTest, OnlyATimedOutOrStalledWriteCostsTime) {
   };
   for (DWORD mode : {1u, 3u}) {
     SetPortMode(mode);
-    printer_standin::DeviceIdFields fields;
-    fields.status.unitKb = 1;
-    fields.status.freeUnits = 200;
-    printer_standin::SetDeviceId(u"USB001", printer_standin::DeviceId(fields));
+    SetFreeUnits(u"USB001", 200);
     PortRecord* port = Open(u"USB001");
     winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
     Start(port, SpoolingJob());
@@ -366,10 +363,7 @@ TEST_F(JobPathTest, OnlyATimedOutOrStalledWriteCostsTime) {
 // At the job's end a printer whose input buffer is full is asked again every
 // 3 s, the port's mutex given up meanwhile, at most 100 times.
 TEST_F(JobPathTest, EndAsksAFullPrinterAHundredTimesAtMost) {
-  printer_standin::DeviceIdFields full;
-  full.status.unitKb = 1;
-  full.status.freeUnits = 0;
-  printer_standin::SetDeviceId(u"USB001", printer_standin::DeviceId(full));
+  SetFreeUnits(u"USB001", 0);
   PortRecord* port = Open(u"USB001");
   winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
   Start(port, SpoolingJob());
@@ -621,10 +615,7 @@ TEST_F(JobPathTest, StaleRepliesAreDroppedOnlyWhenNoJobWaitsForThem) {
 // goes again whole, behind its UEL, before the job.
 TEST_F(JobPathTest, BudgetQueryMissedMidHeaderSendsTheHeaderAgain) {
   SetPortMode(3);
-  printer_standin::DeviceIdFields fields;
-  fields.status.unitKb = 1;
-  fields.status.freeUnits = 5;  // a write leaves fewer than five units: the next one asks first
-  printer_standin::SetDeviceId(u"USB001", printer_standin::DeviceId(fields));
+  SetFreeUnits(u"USB001", 5);  // a write leaves fewer than five units: the next one asks first
   DWORD job = SpoolingJob();
   PortRecord* port = Open(u"USB001");
   winsys::sim::FailCall("CreateThread", ERROR_NOT_ENOUGH_MEMORY);  // WritePort alone meets the printer

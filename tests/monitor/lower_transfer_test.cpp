@@ -243,10 +243,7 @@ TEST_F(LowerTransferTest, WriteBudgetWaitsForFreeUnits) {
 // dropped with it (it is the printer's no longer): its bytes never go, not
 // even once the printer answers again before the tries are over.
 TEST_F(LowerTransferTest, QueueDroppedByTheBudgetsQueryNeverGoes) {
-  printer_standin::DeviceIdFields fields;
-  fields.status.unitKb = 1;
-  fields.status.freeUnits = 9;
-  printer_standin::SetDeviceId(u"USB001", printer_standin::DeviceId(fields));
+  SetFreeUnits(u"USB001", 9);
   port_->pendingData = static_cast<BYTE*>(lm_Alloc(6));
   std::memcpy(port_->pendingData, "queued", 6);
   port_->pendingLength = 6;

@@ -87,6 +87,15 @@ inline std::vector<DWORD> JobControlsOf(DWORD jobId) {
   return controls;
 }
 
+// The printer on `port` answers its device ID with input-buffer units of
+// 1 KB, `units` of them free (the write budget's figures).
+inline void SetFreeUnits(const std::u16string& port, uint8_t units) {
+  printer_standin::DeviceIdFields fields;
+  fields.status.unitKb = 1;
+  fields.status.freeUnits = units;
+  printer_standin::SetDeviceId(port, printer_standin::DeviceId(fields));
+}
+
 // Sets the port mode every printer's port takes at its next job's start.
 inline void SetPortMode(DWORD mode) {
   HKEY key = nullptr;
