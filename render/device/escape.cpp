@@ -50,14 +50,12 @@ struct Call {
 
 bool WindowClosed(const Pdev* pdev) { return (pdev->layout.jobDataWindow & kJobDataIgnored) != 0; }
 
-int32_t EscapeSetting(Pdev* pdev, uint16_t id) { return job_Setting(pdev, id); }
-
 LONG QuerySupport(Pdev* pdev, uint16_t code) {
   const EscapeRow* row = esc_FindRow(code);
   if (!row) return 0;
   const bool valid = pdev_IsValid(pdev);
   switch (row->query) {
-    case kQueryCopyCount: return valid && !EscapeSetting(pdev, 1333) ? 999 : 0;
+    case kQueryCopyCount: return valid && !job_Setting(pdev, 1333) ? 999 : 0;
     // 4209 is always there; the others follow the pass-through switch,
     // which an unchecked PDEV cannot tell.
     case kQueryApplication: return static_cast<LONG>(app_QueryEscape(valid ? pdev : nullptr, code));
@@ -67,7 +65,7 @@ LONG QuerySupport(Pdev* pdev, uint16_t code) {
 
 LONG SetCopyCount(const Call& c) {
   Pdev* pdev = c.pdev;
-  if (EscapeSetting(pdev, 1333)) return -1;
+  if (job_Setting(pdev, 1333)) return -1;
   const uint32_t request = c.InU32();
   const uint32_t maximum = pdev->mainDdd ? ddd_GetEntryValue(pdev->mainDdd, kCopyCountMaximumEntry, 2, 0) : 0;
   int64_t copies = pdev->copyCount;
@@ -101,14 +99,14 @@ LONG Decoration(const Call& c, bool stamp) {
 // where the DDD and the settings name one; null for the record's own.
 const WCHAR* AccountHostPart(Pdev* pdev) {
   uint16_t source = 0;
-  const int32_t kind = EscapeSetting(pdev, 5163);
+  const int32_t kind = job_Setting(pdev, 5163);
   if (!job_HasFeature(pdev, kFeatureAccountNames)) {
-    if (kind == 0 && EscapeSetting(pdev, 5127) == 7) source = 5121;
-    if (kind == 1 && EscapeSetting(pdev, 5178) == 7) source = 5150;
+    if (kind == 0 && job_Setting(pdev, 5127) == 7) source = 5121;
+    if (kind == 1 && job_Setting(pdev, 5178) == 7) source = 5150;
   } else if (kind != 0) {
-    source = EscapeSetting(pdev, 5165) == 1 ? 5174 : EscapeSetting(pdev, 5178) == 7 ? 5150 : 0;
+    source = job_Setting(pdev, 5165) == 1 ? 5174 : job_Setting(pdev, 5178) == 7 ? 5150 : 0;
   } else {
-    source = EscapeSetting(pdev, 5164) == 1 ? 5174 : EscapeSetting(pdev, 5127) == 7 ? 5121 : 0;
+    source = job_Setting(pdev, 5164) == 1 ? 5174 : job_Setting(pdev, 5127) == 7 ? 5121 : 0;
   }
   if (!source) return nullptr;
   const WCHAR* text = pdev_GetString(pdev, source);

@@ -26,8 +26,6 @@ constexpr int kCoverFontEntry = 27;
 constexpr int kTemplateString = 28;
 constexpr DWORD kTemplateBlock = 16384;
 
-int32_t FaxSetting(Pdev* pdev, uint16_t id) { return job_Setting(pdev, id); }
-
 void CopyText(Pdev* pdev, uint16_t id, WCHAR* out, size_t units) {
   std::memset(out, 0, units * sizeof(WCHAR));
   const WCHAR* text = pdev_GetString(pdev, id);
@@ -36,13 +34,13 @@ void CopyText(Pdev* pdev, uint16_t id, WCHAR* out, size_t units) {
 
 CoverData ReadCoverData(Pdev* pdev) {
   CoverData d{};
-  d.layoutVariant = static_cast<uint16_t>(FaxSetting(pdev, 1804));
+  d.layoutVariant = static_cast<uint16_t>(job_Setting(pdev, 1804));
   CopyText(pdev, 1805, d.date, sizeof d.date / sizeof(WCHAR));
-  d.groupCover = pdev->job.faxDestinations >= 2 ? static_cast<uint16_t>(FaxSetting(pdev, 379)) : 0;
+  d.groupCover = pdev->job.faxDestinations >= 2 ? static_cast<uint16_t>(job_Setting(pdev, 379)) : 0;
   CopyText(pdev, 1806, d.groupName, sizeof d.groupName / sizeof(WCHAR));
-  d.honorific = static_cast<uint16_t>(FaxSetting(pdev, 1807));
-  d.secondHonorific = static_cast<uint16_t>(FaxSetting(pdev, 1808));
-  d.dialPrefix = static_cast<uint16_t>(FaxSetting(pdev, 1809));
+  d.honorific = static_cast<uint16_t>(job_Setting(pdev, 1807));
+  d.secondHonorific = static_cast<uint16_t>(job_Setting(pdev, 1808));
+  d.dialPrefix = static_cast<uint16_t>(job_Setting(pdev, 1809));
   CopyText(pdev, 1820, d.senderName, sizeof d.senderName / sizeof(WCHAR));
   CopyText(pdev, 1821, d.senderAddress, sizeof d.senderAddress / sizeof(WCHAR));
   CopyText(pdev, 1822, d.senderPhone, sizeof d.senderPhone / sizeof(WCHAR));
@@ -53,10 +51,10 @@ CoverData ReadCoverData(Pdev* pdev) {
 FaxOptions ReadFaxOptions(Pdev* pdev) {
   FaxOptions o{};
   CopyText(pdev, 5141, o.prefixA, 7);
-  o.flagA = static_cast<uint32_t>(FaxSetting(pdev, 5142));
+  o.flagA = static_cast<uint32_t>(job_Setting(pdev, 5142));
   CopyText(pdev, 5143, o.prefixB, 7);
-  o.flagB = static_cast<uint32_t>(FaxSetting(pdev, 5144));
-  o.flagN = static_cast<uint32_t>(FaxSetting(pdev, 5145));
+  o.flagB = static_cast<uint32_t>(job_Setting(pdev, 5144));
+  o.flagN = static_cast<uint32_t>(job_Setting(pdev, 5145));
   return o;
 }
 

@@ -31,7 +31,6 @@ constexpr uint16_t kGrowthWhole = 80;
 constexpr uint16_t kGrowthSide = 1;
 constexpr uint16_t kColorSlots = 15;
 
-int32_t FlowSetting(Pdev* pdev, uint16_t id) { return job_Setting(pdev, id); }
 bool Feature(Pdev* pdev, uint32_t flag) { return job_HasFeature(pdev, flag); }
 
 bool Aborted(const Pdev* pdev) { return (pdev->job.flags & JF_ABORTED) != 0; }
@@ -65,12 +64,12 @@ bool PosterRecordedWhole(Pdev* pdev) { return pdev->layout.poster && FaxPerDesti
 // The fax switches as the settings hold them now.
 void ReadFaxSwitches(Pdev* pdev) {
   JobState& job = pdev->job;
-  job.faxCoverOnly = FlowSetting(pdev, 381) == 1;
-  job.faxCover = FlowSetting(pdev, 376) == 1;
-  job.faxCoverStyle = job.faxCover ? (FlowSetting(pdev, 377) != 0 ? 2 : 1) : 0;
-  job.faxDestinations = static_cast<uint16_t>(FlowSetting(pdev, 380));
-  job.faxPerDestination = job.faxCover && job.faxDestinations >= 2 && FlowSetting(pdev, 379) == 0 && !job.faxCoverOnly;
-  job.faxDelayed = FlowSetting(pdev, 1800) == 1;
+  job.faxCoverOnly = job_Setting(pdev, 381) == 1;
+  job.faxCover = job_Setting(pdev, 376) == 1;
+  job.faxCoverStyle = job.faxCover ? (job_Setting(pdev, 377) != 0 ? 2 : 1) : 0;
+  job.faxDestinations = static_cast<uint16_t>(job_Setting(pdev, 380));
+  job.faxPerDestination = job.faxCover && job.faxDestinations >= 2 && job_Setting(pdev, 379) == 0 && !job.faxCoverOnly;
+  job.faxDelayed = job_Setting(pdev, 1800) == 1;
 }
 
 bool CoverOnly(const Pdev* pdev) { return pdev->faxJob && pdev->job.faxCoverOnly; }
@@ -125,10 +124,10 @@ bool HeaderAtEnd(const Pdev* pdev) {
 int job_BeginJobOutput(Pdev* pdev, int destination) {
   if (!pdev->graphics) return -1;
   const int third = static_cast<int>(pdev->jobStartOption & 0xFF);
-  int result = gst_StartJob(pdev->graphics, 2, 1, static_cast<uint32_t>(third), FlowSetting(pdev, 1316) ? 2 : 0, 0);
+  int result = gst_StartJob(pdev->graphics, 2, 1, static_cast<uint32_t>(third), job_Setting(pdev, 1316) ? 2 : 0, 0);
   if (result == 0) result = job_SendHeaderBlob(pdev, destination);
   if (result == 0 && !pdev->layout.formRegistration) {
-    int32_t resolution = FlowSetting(pdev, 386) == 1 ? FlowSetting(pdev, 14) : FlowSetting(pdev, 348);
+    int32_t resolution = job_Setting(pdev, 386) == 1 ? job_Setting(pdev, 14) : job_Setting(pdev, 348);
     if (resolution == 0) resolution = 200;
     result = gst_SetPatternResolution(pdev->graphics, 1, static_cast<int16_t>(resolution));
   }
@@ -152,11 +151,11 @@ int StartOutput(Pdev* pdev) {
   // The application's overrides hold for the job; a held application data
   // block is announced to the snapshot only.
   esc_ApplyAppState(&pdev->settings, pdev->device, &pdev->appEscape);
-  const int32_t dataBlockSetting = FlowSetting(pdev, 1339);
+  const int32_t dataBlockSetting = job_Setting(pdev, 1339);
   if (pdev->appDataBlock) pdev_SetShort(pdev, 1339, 1);
   int result = job_SnapshotLayout(pdev);
   if (pdev->appDataBlock) pdev_SetShort(pdev, 1339, static_cast<int16_t>(dataBlockSetting));
-  int32_t resolution = FlowSetting(pdev, 20);
+  int32_t resolution = job_Setting(pdev, 20);
   if (resolution < 1) resolution = 600;
   PageGeometry& g = pdev->geometry;
   g.resolutionX = g.resolutionY = static_cast<int16_t>(resolution);
@@ -365,7 +364,7 @@ int EndSheet(Pdev* pdev) {
     if (result == 0) result |= lay_DrawPosterMarks(pdev);
     job.record = kinds;
   }
-  if (FlowSetting(pdev, 1337)) {
+  if (job_Setting(pdev, 1337)) {
     result |= lay_SheetMatrix(pdev, &axis);
     if (result == 0) result |= job_SetAxis(pdev, axis.m);
     if (result == 0) result |= job_DrawSlotBorders(pdev, job.slot - (job.decorationSide ? 1 : 0));
@@ -762,7 +761,7 @@ bool job_IsAborted(Pdev* pdev) { return Aborted(pdev); }
 bool job_IsPageColorDecided(Pdev* pdev) { return !(pdev->job.flags & JF_SIDE) || pdev->job.colorKind != 0; }
 
 bool job_IsColorDetectOff(Pdev* pdev) {
-  return pdev->job.colorKind == 0 && (!(pdev->job.flags & JF_SIDE) || !FlowSetting(pdev, 1289));
+  return pdev->job.colorKind == 0 && (!(pdev->job.flags & JF_SIDE) || !job_Setting(pdev, 1289));
 }
 
 int job_MarkPageColor(Pdev* pdev) {

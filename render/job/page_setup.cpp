@@ -19,7 +19,6 @@ constexpr int16_t kSourceAuto = 7;
 constexpr uint8_t kCustomPaperId = 255;
 constexpr uint16_t kNoPaperId = 0xFFFF;
 
-int32_t PageSetting(Pdev* pdev, uint16_t id) { return job_Setting(pdev, id); }
 bool Feature(Pdev* pdev, uint32_t flag) { return job_HasFeature(pdev, flag); }
 
 // The DDD record of an input source (kind 5) or output tray (kind 6); null when the DDD has none.
@@ -91,15 +90,15 @@ int FillPageValues(Pdev* pdev, const PageSetupBlock& b) {
   PutI32(p + 20, DeviceUnits(paper.offsetTop, dpi));
   const bool custom = b.paperId == kCustomPaperId;
   const bool rotated = lay_IsSourceFeedRotated(pdev, b.source, paper.code);
-  const bool portrait = PageSetting(pdev, 7) != 2;
+  const bool portrait = job_Setting(pdev, 7) != 2;
   const bool disagrees = portrait == (rotated != (g.slotRotation != 0));
   p[24] = b.paperId;
   p[25] = custom ? 2 : 1;
   p[26] = b.trayCode;
-  p[27] = static_cast<uint8_t>(PageSetting(pdev, 266));
+  p[27] = static_cast<uint8_t>(job_Setting(pdev, 266));
   p[28] = rotated ? 1 : 0;
   p[29] = Feature(pdev, kFeatureOrientationCode) && disagrees ? 3 : 1;
-  const bool mono = PageSetting(pdev, 270) == 1 || b.kind == kSetupMonochrome;
+  const bool mono = job_Setting(pdev, 270) == 1 || b.kind == kSetupMonochrome;
   p[30] = mono ? 1 : 2;
   p[31] = b.kind == kSetupMonochrome ? 4 : 0;
   p[32] = b.contentFlag == 0 ? 1 : 0;
@@ -172,14 +171,14 @@ bool job_IsDuplexCapable(Pdev* pdev, const PaperGeometry& paper, int16_t source)
     pass = RangeAllowsDuplex(pdev, 5, source);
     if (pass && source == 4) pass = paper.duplexRange != 0;
   }
-  const int32_t tray = PageSetting(pdev, 266);
+  const int32_t tray = job_Setting(pdev, 266);
   if (pass && tray != 0) pass = RangeAllowsDuplex(pdev, 6, static_cast<int16_t>(tray));
   return pass;
 }
 
 int16_t job_DuplexRange(Pdev* pdev, int16_t width, int16_t length) {
   if (!pdev->mainDdd) return 1;
-  int16_t value = static_cast<int16_t>(PageSetting(pdev, 16));
+  int16_t value = static_cast<int16_t>(job_Setting(pdev, 16));
   if (value != 2 && value != 3) value = 2;
   uint16_t kind = 0;
   DddRecord* option = nullptr;
@@ -216,17 +215,17 @@ int16_t job_SelectPaperSource(Pdev* pdev) {
   JobLayout& l = pdev->layout;
   int16_t source = 0;
   bool fromDefault = false;
-  if (Feature(pdev, kFeatureDefaultSource) && (PageSetting(pdev, 457) & 0xFF) != 2) {
-    source = static_cast<int16_t>(PageSetting(pdev, 13));
+  if (Feature(pdev, kFeatureDefaultSource) && (job_Setting(pdev, 457) & 0xFF) != 2) {
+    source = static_cast<int16_t>(job_Setting(pdev, 13));
     fromDefault = true;
     if (source == 15) {
-      source = static_cast<int16_t>(PageSetting(pdev, 265));
+      source = static_cast<int16_t>(job_Setting(pdev, 265));
       fromDefault = false;
     }
   } else {
-    source = static_cast<int16_t>(PageSetting(pdev, 265));
+    source = static_cast<int16_t>(job_Setting(pdev, 265));
     if (source == 258) {
-      source = static_cast<int16_t>(PageSetting(pdev, 13));
+      source = static_cast<int16_t>(job_Setting(pdev, 13));
       fromDefault = true;
     }
   }
@@ -271,7 +270,7 @@ void job_TestSetupChange(Pdev* pdev, bool* changed, bool* sizeChanged) {
     }
     if (differs) *changed = *sizeChanged = true;
     if (l.frontCoverMode == 1 && l.sides == 2 && pdev->job.side == 1) {
-      const int32_t v = PageSetting(pdev, 265);
+      const int32_t v = job_Setting(pdev, 265);
       const int32_t source = Feature(pdev, kFeatureDefaultSource) ? static_cast<uint16_t>(v) : static_cast<int16_t>(v);
       if (source == kSourceAuto) g.currentSource = kSourceAuto;
     }
