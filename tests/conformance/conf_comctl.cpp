@@ -235,6 +235,58 @@ CONF_TEST(Comctl, TreeSelectionExpansionAndDeletion) {
   DropParent(parent);
 }
 
+// More rows than the tree's height holds: the vertical bar shows, the rows
+// scroll to the item selected or made visible, and the first visible item
+// can be set; a tree that gets the focus without a selection selects its
+// first visible item; emptied, it hides its bar again.
+CONF_TEST(Comctl, TreeRowsScrollToWhatIsSelected) {
+  HWND parent = MakeParent();
+  HWND tree = CreateWindowExW(0, WC_TREEVIEWW, nullptr, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 150, 100, parent,
+                              nullptr, nullptr, nullptr);
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT;
+  ins.item.pszText = const_cast<LPWSTR>(TEXT("row"));
+  HTREEITEM items[30] = {};
+  for (HTREEITEM& item : items)
+    item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  const LRESULT rows = SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0);
+  CHECK(rows > 0 && rows < 30);
+  CHECK((GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL) != 0);
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[0]);
+  // Selecting the last row scrolls it into view, at the bottom.
+  CHECK(SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(items[29])));
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[30 - rows]);
+  RECT client{}, row{};
+  GetClientRect(tree, &client);
+  *reinterpret_cast<HTREEITEM*>(&row) = items[29];
+  CHECK(SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
+  CHECK(row.top >= client.top && row.bottom <= client.bottom);
+  // A row scrolled out of view still has its rectangle, above the client area.
+  *reinterpret_cast<HTREEITEM*>(&row) = items[0];
+  CHECK(SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
+  CHECK(row.bottom <= client.top);
+  // The first visible item is set; scrolling a line moves it on by one.
+  CHECK(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(items[3])));
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[3]);
+  SendMessageW(tree, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[4]);
+  SendMessageW(tree, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[0]);
+  CHECK(SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(items[20])));
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[21 - rows]);
+  // Emptied: no bar; refilled, focused without a selection: the first row is taken.
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  CHECK((GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL) == 0);
+  HTREEITEM first = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins));
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), 0);
+  SendMessageW(tree, WM_SETFOCUS, 0, 0);
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), (LRESULT)first);
+  DropParent(parent);
+}
+
 CONF_TEST(Comctl, TooltipToolsAndTheirSize) {
   HWND parent = MakeParent();
   HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, parent, nullptr,

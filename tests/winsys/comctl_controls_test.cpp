@@ -264,11 +264,58 @@ TEST_F(CommonControls, TreeSelectsExpandsAndDeletesWithNotifications) {
          EXPECT_EQ(TreeView_GetCount(tree), 1u);
        })});
   // Collapsing and expanding again by message, once expanded, tell nothing.
-  const std::vector<std::string> want = {"expanding 2 0>1", "expanded",     "selchanging 1 0>3", "selchanged 1 0>3",
-                                         "selchanging 1 3>2", "delete 0 1>0", "delete 0 3>0",
+  // The focus, coming to the tree without a selection, selects its first row
+  // before the click picks another.
+  const std::vector<std::string> want = {"expanding 2 0>1",   "expanded",          "selchanging 0 0>2",
+                                         "selchanged 0 0>2",  "selchanging 1 2>3", "selchanged 1 2>3",
+                                         "selchanging 1 3>2", "delete 0 1>0",      "delete 0 3>0",
                                          "delete 0 2>0"};  // the last as the dialog goes
   EXPECT_EQ(g_log, want);
 }
+
+#ifdef WINSYS_TESTS_HAVE_FREETYPE
+// A row wider than the tree: its text measured in the tree's font, the
+// horizontal bar shown, and the text scrolled into view by it.
+TEST(TreeView, AWideRowShowsTheHorizontalBarAndScrolls) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES};
+  InitCommonControlsEx(&icc);
+  HWND tree = CreateWindowExW(0, WC_TREEVIEWW, nullptr, WS_POPUP | WS_BORDER | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 0,
+                              120, 80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(tree, nullptr);
+  const auto font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  const std::u16string wide = u"A row of far more words than the tree has room for";
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT;
+  ins.item.pszText = const_cast<LPWSTR>(TEXT("short"));
+  TreeView_InsertItem(tree, &ins);
+  EXPECT_EQ(GetWindowLongW(tree, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+  ins.item.pszText = const_cast<LPWSTR>(wide.c_str());
+  HTREEITEM item = TreeView_InsertItem(tree, &ins);
+  EXPECT_EQ(GetWindowLongW(tree, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), WS_HSCROLL);
+  HDC dc = GetDC(tree);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(tree, dc);
+  RECT text{};
+  *reinterpret_cast<HTREEITEM*>(&text) = item;
+  ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)));
+  EXPECT_EQ(text.right - text.left, size.cx + 4);  // the text and a margin each side
+  EXPECT_GT(text.right, 120);
+  SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+  *reinterpret_cast<HTREEITEM*>(&text) = item;
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text));
+  EXPECT_EQ(text.right, 120 - 1);  // its end at the frame
+  SCROLLINFO bar{sizeof bar, SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(tree, SB_HORZ, &bar);
+  EXPECT_GT(bar.nPos, 0);
+  DestroyWindow(tree);
+}
+#endif
 
 TEST(ImageLists, CountImagesFromBitmapsAndIcons) {
   HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
