@@ -352,6 +352,10 @@ TEST_F(TreeRows, TheRowsFollowTheSelectionAndTheKeys) {
   EXPECT_EQ(RowTop(items[5]), 64);
   TreeView_SelectItem(tree, items[0]);
   EXPECT_EQ(First(), items[0]);
+  ASSERT_TRUE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(items[3])));
+  TreeView_SelectItem(tree, items[5]);
+  EXPECT_EQ(First(), items[3]) << "a row in view is selected where it stands";
+  TreeView_SelectItem(tree, items[0]);
   Key(VK_DOWN);
   EXPECT_EQ(TreeView_GetSelection(tree), items[1]);
   TreeView_SelectItem(tree, items[0]);
@@ -364,6 +368,9 @@ TEST_F(TreeRows, TheRowsFollowTheSelectionAndTheKeys) {
   EXPECT_EQ(TreeView_GetSelection(tree), items[0]);
   EXPECT_EQ(First(), items[0]);
   EXPECT_FALSE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, 0)) << "no item to put at the top";
+  TreeView_DeleteAllItems(tree);
+  Key(VK_DOWN);
+  EXPECT_EQ(TreeView_GetSelection(tree), nullptr) << "an empty tree has nothing to step to";
 }
 
 // Collapsing the item over the first row makes it the first row; a selected
@@ -374,10 +381,18 @@ TEST_F(TreeRows, TheFirstRowFollowsCollapsingSelectingAndDeleting) {
   for (int i = 0; i < 4; ++i) Add();
   HTREEITEM kids[3] = {Add(items[1]), Add(items[1]), Add(items[1])};
   for (int i = 0; i < 4; ++i) Add();
-  TreeView_Expand(tree, items[1], TVE_EXPAND);
+  // A row under a collapsed item has no rectangle; put at the top, it opens its parent.
+  EXPECT_EQ(RowTop(kids[1]), -999);
   ASSERT_TRUE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(kids[1])));
+  EXPECT_NE(SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(items[1]), TVIS_EXPANDED), 0);
+  EXPECT_EQ(First(), kids[1]);
   TreeView_Expand(tree, items[1], TVE_COLLAPSE);
   EXPECT_EQ(First(), items[1]);
+  // Collapsing an item below the first row leaves the first row be.
+  TreeView_Expand(tree, items[1], TVE_EXPAND);
+  ASSERT_TRUE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(items[0])));
+  TreeView_Expand(tree, items[1], TVE_COLLAPSE);
+  EXPECT_EQ(First(), items[0]);
   TreeView_SelectItem(tree, kids[2]);
   EXPECT_NE(SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(items[1]), TVIS_EXPANDED), 0);
   EXPECT_GE(RowTop(kids[2]), 0);
