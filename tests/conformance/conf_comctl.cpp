@@ -72,6 +72,22 @@ void DropParent(HWND parent) {
   UnregisterClassW(kParentClass, GetModuleHandleW(nullptr));
 }
 
+HWND MakeTree(HWND parent) {
+  return CreateWindowExW(0, WC_TREEVIEWW, nullptr, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 150, 100, parent,
+                         nullptr, nullptr, nullptr);
+}
+
+// An item with a text and data, last under its parent.
+HTREEITEM AddItem(HWND tree, HTREEITEM parent, const WCHAR* text, LPARAM data = 0) {
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = parent;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+  ins.item.pszText = const_cast<LPWSTR>(text);
+  ins.item.lParam = data;
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
 }  // namespace
 
 CONF_TEST(Comctl, UpDownStepNotifiesThenScrolls) {
@@ -183,19 +199,9 @@ CONF_TEST(Comctl, TabFocusSelectsWithRefusableNotifications) {
 
 CONF_TEST(Comctl, TreeSelectionExpansionAndDeletion) {
   HWND parent = MakeParent();
-  HWND tree = CreateWindowExW(0, WC_TREEVIEWW, nullptr, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 200, 100, parent,
-                              nullptr, nullptr, nullptr);
-  TVINSERTSTRUCTW ins{};
-  ins.hParent = TVI_ROOT;
-  ins.hInsertAfter = TVI_LAST;
-  ins.item.mask = TVIF_TEXT | TVIF_PARAM;
-  ins.item.pszText = const_cast<LPWSTR>(TEXT("top"));
-  ins.item.lParam = 1;
-  HTREEITEM top = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
-  ins.hParent = top;
-  ins.item.pszText = const_cast<LPWSTR>(TEXT("child"));
-  ins.item.lParam = 2;
-  HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  HWND tree = MakeTree(parent);
+  HTREEITEM top = AddItem(tree, TVI_ROOT, TEXT("top"), 1);
+  HTREEITEM child = AddItem(tree, top, TEXT("child"), 2);
   CHECK(top != nullptr && child != nullptr);
   CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(child)), (LRESULT)top);
   CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(top)), 0);
@@ -241,16 +247,9 @@ CONF_TEST(Comctl, TreeSelectionExpansionAndDeletion) {
 // first visible item; emptied, it hides its bar again.
 CONF_TEST(Comctl, TreeRowsScrollToWhatIsSelected) {
   HWND parent = MakeParent();
-  HWND tree = CreateWindowExW(0, WC_TREEVIEWW, nullptr, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 150, 100, parent,
-                              nullptr, nullptr, nullptr);
-  TVINSERTSTRUCTW ins{};
-  ins.hParent = TVI_ROOT;
-  ins.hInsertAfter = TVI_LAST;
-  ins.item.mask = TVIF_TEXT;
-  ins.item.pszText = const_cast<LPWSTR>(TEXT("row"));
+  HWND tree = MakeTree(parent);
   HTREEITEM items[30] = {};
-  for (HTREEITEM& item : items)
-    item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  for (HTREEITEM& item : items) item = AddItem(tree, TVI_ROOT, TEXT("row"));
   const LRESULT rows = SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0);
   CHECK(rows > 0 && rows < 30);
   CHECK((GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL) != 0);
@@ -279,8 +278,8 @@ CONF_TEST(Comctl, TreeRowsScrollToWhatIsSelected) {
   // Emptied: no bar; refilled, focused without a selection: the first row is taken.
   SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   CHECK((GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL) == 0);
-  HTREEITEM first = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
-  SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins));
+  HTREEITEM first = AddItem(tree, TVI_ROOT, TEXT("row"));
+  AddItem(tree, TVI_ROOT, TEXT("row"));
   CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), 0);
   SendMessageW(tree, WM_SETFOCUS, 0, 0);
   CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), (LRESULT)first);
