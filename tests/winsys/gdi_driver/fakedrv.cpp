@@ -1,6 +1,7 @@
 // The fake printer graphics driver (see fakedrv.h).
 #include "fakedrv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -376,6 +377,33 @@ BOOL APIENTRY TextOutCall(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, R
       t.bitsOrigin = gb->ptlOrigin;
       t.bits.assign(gb->aj, gb->aj + (gb->sizlBitmap.cx + 7) / 8 * gb->sizlBitmap.cy);
     }
+  }
+  for (size_t i = 0; g_script.everyGlyph && i < t.glyphs.size(); ++i) {
+    FakeGlyph g;
+    HGLYPH hg = t.glyphs[i];
+    void* out = nullptr;
+    if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, &out) == 1) {
+      const GLYPHBITS* gb = static_cast<GLYPHDATA*>(out)->gdf.pgb;
+      g.bitsOrigin = gb->ptlOrigin;
+      g.bitsSize = gb->sizlBitmap;
+      g.bits.assign(gb->aj, gb->aj + (gb->sizlBitmap.cx + 7) / 8 * gb->sizlBitmap.cy);
+    }
+    if (FONTOBJ_cGetGlyphs(pfo, FO_PATHOBJ, 1, &hg, &out) == 1) {
+      PATHOBJ* ppo = static_cast<GLYPHDATA*>(out)->gdf.ppo;
+      PATHDATA pd;
+      PATHOBJ_vEnumStart(ppo);
+      do {
+        more = PATHOBJ_bEnum(ppo, &pd);
+        for (ULONG k = 0; k < pd.count; ++k) {
+          const POINTFIX& p = pd.pptfx[k];
+          g.outlineBox = g.outline ? RECTL{std::min(g.outlineBox.left, p.x), std::min(g.outlineBox.top, p.y),
+                                           std::max(g.outlineBox.right, p.x), std::max(g.outlineBox.bottom, p.y)}
+                                   : RECTL{p.x, p.y, p.x, p.y};
+          g.outline = true;
+        }
+      } while (more);
+    }
+    t.every.push_back(std::move(g));
   }
   std::string line = "DrvTextOut " + std::to_string(t.glyphs.size()) + " glyphs fore " + Hex(t.fore);
   if (t.opaque) line += " opaque " + Rect(prclOpaque) + " " + Hex(t.opaqueColor);
