@@ -191,14 +191,15 @@ int WatchingRead(HANDLE manager, const char* name, BYTE* buffer, DWORD size, DWO
 }
 
 // Runs when the port's mutex is given up: the first time StartDocPort does,
-// the polling thread is woken and runs until it waits again.
+// the polling thread is woken and the clock runs on (a second at most)
+// until it has taken the mutex and looked at the job.
 void LetThePollerIn(void*) {
   if (GetCurrentThreadId() != g_look.spooler || !g_look.armed.exchange(false)) return;
   lm_Lock(g_look.port);
   if (g_look.port->wakeEvent) SetEvent(g_look.port->wakeEvent);
   lm_Unlock(g_look.port);
   g_look.watching = true;
-  winsys::sim::AdvanceClock(0);
+  for (int step = 0; step <= 100 && !g_look.seen.seen; ++step) winsys::sim::AdvanceClock(step ? 10 : 0);
   g_look.watching = false;
 }
 

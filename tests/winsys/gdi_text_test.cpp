@@ -999,6 +999,11 @@ TEST_F(GdiTextOut, GlyphsThatReachThePageReachTheDriver) {
     EXPECT_EQ(t.left, Last().every[0].bitsOrigin.x);
     EXPECT_EQ(t.width, Last().every[0].bitsSize.cx);
   }
+  // A glyph the face does not have goes to the driver off the page too, as
+  // it would without the cull (the engine refuses it there).
+  const WCHAR missing[] = {0xFFF0};
+  ASSERT_TRUE(ExtTextOutW(dc, -500, 100, ETO_GLYPH_INDEX, nullptr, missing, 1, nullptr));
+  EXPECT_EQ(1u, Last().glyphs.size());
 }
 
 TEST_F(GdiPrinterDc, TextNeedsADriverThatHooksIt) {

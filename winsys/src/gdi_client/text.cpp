@@ -352,66 +352,51 @@ class Realized {
   }
 
   // The turn and slant the engine gives this font's glyphs (the same matrix,
-  // so the same hinted bitmaps and outlines): on while the glyphs' ink is
-  // looked at, off again before anything else uses the face.
-  void TurnGlyphs(bool on) const {
+  // so the same hinted bitmaps and outlines), for the glyphs' ink to be
+  // looked at. The face is this call's own; it goes back to the pool without
+  // the transform.
+  void TurnGlyphs() const {
 #ifdef WINSYS_HAS_FREETYPE
     const LONG escapement = lf.lfEscapement % 3600;
     const double slant = (face.sims & FO_SIM_ITALIC) ? 0x0366A / 65536.0 : 0.0;
-    if (!on || (!escapement && slant == 0.0)) {
-      FT_Set_Transform(ft_.get(), nullptr, nullptr);
-      return;
-    }
+    if (!escapement && slant == 0.0) return;
     const double a = escapement * 3.14159265358979323846 / 1800.0;
-    const double c = escapement ? std::cos(a) : 1.0, sn = escapement ? std::sin(a) : 0.0;
+    const double c = std::cos(a), sn = std::sin(a);
     auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); };
     FT_Matrix turn{fixed(c), fixed(c * slant - sn), fixed(sn), fixed(sn * slant + c)};
     FT_Set_Transform(ft_.get(), &turn, nullptr);
-#else
-    (void)on;
 #endif
   }
 
   // Whether glyph `g` with its origin at `at` inks some of `area`, as the
   // engine hands it to a driver: its one-bit bitmap (hinted; its box is
   // known before it is rendered) or its outline (unhinted, emboldened for
-  // simulated bold), whichever the driver asks for. A glyph without ink
-  // meets the area where its origin lies. One that cannot be loaded is kept:
-  // the driver asks the engine for it as it would without this test.
-  bool GlyphMeets(HGLYPH g, const POINTL& at, const RECT& area) const {
+  // simulated bold), whichever the driver asks for. A glyph that cannot be
+  // loaded is kept: the driver asks the engine for it as it would without
+  // this test.
+  bool InksArea(HGLYPH g, const POINTL& at, const RECT& area) const {
 #ifdef WINSYS_HAS_FREETYPE
     FT_Face f = ft_.get();
-    if (g >= static_cast<HGLYPH>(f->num_glyphs) || FT_Load_Glyph(f, g, FT_LOAD_TARGET_MONO) != 0) return true;
-    bool inked = false;
+    if (FT_Load_Glyph(f, g, FT_LOAD_TARGET_MONO) != 0) return true;
     const FT_Bitmap& bits = f->glyph->bitmap;
-    if (bits.width && bits.rows) {
-      const int64_t left = int64_t{at.x} + f->glyph->bitmap_left, top = int64_t{at.y} - f->glyph->bitmap_top;
-      if (left + bits.width > area.left && left < area.right && top + bits.rows > area.top && top < area.bottom)
-        return true;
-      inked = true;
-    }
+    const int64_t left = int64_t{at.x} + f->glyph->bitmap_left, top = int64_t{at.y} - f->glyph->bitmap_top;
+    if (left + bits.width > area.left && left < area.right && top + bits.rows > area.top && top < area.bottom)
+      return true;
     if (FT_Load_Glyph(f, g, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0 ||
         f->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
       return true;
     FT_Outline& outline = f->glyph->outline;
-    if (outline.n_points > 0) {
-      if (face.sims & FO_SIM_BOLD) FT_Outline_EmboldenXY(&outline, f->size->metrics.x_ppem * 2, 0);
-      FT_BBox box{};
-      FT_Outline_Get_CBox(&outline, &box);
-      const double left = at.x + box.xMin / 64.0, right = at.x + box.xMax / 64.0;
-      const double top = at.y - box.yMax / 64.0, bottom = at.y - box.yMin / 64.0;
-      if (right >= area.left && left <= area.right && bottom >= area.top && top <= area.bottom) return true;
-      inked = true;
-    }
-    return !inked && OnArea(at, area);
+    if (outline.n_points == 0) return false;
+    if (face.sims & FO_SIM_BOLD) FT_Outline_EmboldenXY(&outline, f->size->metrics.x_ppem * 2, 0);
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&outline, &box);
+    const double right = at.x + box.xMax / 64.0, bottom = at.y - box.yMin / 64.0;
+    return right >= area.left && at.x + box.xMin / 64.0 <= area.right && bottom >= area.top &&
+           at.y - box.yMax / 64.0 <= area.bottom;
 #else
-    (void)g;
-    return OnArea(at, area);
+    (void)g, (void)at, (void)area;
+    return true;
 #endif
-  }
-
-  static bool OnArea(const POINTL& at, const RECT& area) {
-    return at.x >= area.left && at.x < area.right && at.y >= area.top && at.y < area.bottom;
   }
 
   sim::FontObjSpec Spec() const {
@@ -777,20 +762,21 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
   // of pixels, made and cleared). A glyph whose origin lies on the surface
   // is kept at once; any other is settled by what the driver would get of
   // it, its bitmap and its outline, never by a margin (hinting moves a tiny
-  // glyph's pixels well past its outline). The string keeps the characters
-  // of the glyphs it keeps, in order, at their own places.
+  // glyph's pixels well past its outline); one without ink shows nothing
+  // there. The string keeps the characters of the glyphs it keeps, in
+  // order, at their own places.
   const RECT surface = PrinterBounds(*dc);
   std::u16string shown;
   std::vector<GLYPHPOS> kept;
   const bool cull = g_cullGlyphs.load(std::memory_order_relaxed);
-  font->TurnGlyphs(true);
+  font->TurnGlyphs();
   for (UINT i = 0; i < c; ++i) {
-    if (cull && !Realized::OnArea(glyphs[i].ptl, surface) && !font->GlyphMeets(glyphs[i].hg, glyphs[i].ptl, surface))
-      continue;
+    const POINTL at = glyphs[i].ptl;
+    const bool onSurface = at.x >= surface.left && at.x < surface.right && at.y >= surface.top && at.y < surface.bottom;
+    if (cull && !onSurface && !font->InksArea(glyphs[i].hg, at, surface)) continue;
     shown += static_cast<char16_t>(lpString[i]);
     kept.push_back(glyphs[i]);
   }
-  font->TurnGlyphs(false);
   // A fixed-pitch font drawn at its own advances steps by one increment
   // (from the first glyph, so only while every glyph is kept).
   const ULONG charInc = !lpDx && font->fixedPitch && evenSteps && turn.level && kept.size() == c
