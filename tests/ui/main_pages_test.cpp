@@ -378,7 +378,7 @@ TEST_F(MainPagesSession, TheNoticeVariantOpensItsDialogsByTheMode) {
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(opened, (std::vector<std::u16string>{u"Custom Size", u"Special Pages", u"Installable Options"}));
   EXPECT_EQ(Short(out, 8), 9);
-  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {8, DDMTYPE_SHORT, 9}, {441, DDMTYPE_BYTE, 1}});
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {8, DDMTYPE_SHORT, 9}, {327, DDMTYPE_WORD, 8}, {441, DDMTYPE_BYTE, 1}});
   features.Use(0, 0);
 }
 

@@ -351,15 +351,19 @@ int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   WCHAR name[64] = {};
   LoadStringW(mod_GetResDll(), IDS_NAME, name, 64);
   WCHAR* message = nullptr;
-  // "Name: enter 1 to 14 characters (up to 14 single-byte or 7 double-byte characters)."
-  if (uiu_FormatResourceString(nullptr, &message, 256, IDS_BAD_NAME, name, 1, kUserNameChars, kUserNameChars,
-                               kUserNameChars / 2) &&
-      message) {
-    first->suppressCheck = 1;
-    uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, kNoResourceId, message);
-    first->suppressCheck = 0;
-    GlobalFree(message);
+  first->suppressCheck = 1;
+  // A name of a fitting length is refused for a character, which the warning
+  // names; otherwise "Name: enter 1 to 14 characters (up to 14 single-byte
+  // or 7 double-byte characters)."
+  if (uiu_AnsiByteLength(text) > kUserNameChars ||
+      !uiu_ShowRefusedChar(dialog, name, text, kNameSingleByteSets, kNameDoubleByteSets, nullptr, nullptr)) {
+    if (uiu_FormatResourceString(nullptr, &message, 256, IDS_BAD_NAME, name, 1, kUserNameChars, kUserNameChars,
+                                 kUserNameChars / 2) &&
+        message)
+      uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, kNoResourceId, message);
+    if (message) GlobalFree(message);
   }
+  first->suppressCheck = 0;
   // The name before the refused typing comes back, in the slot and the edit.
   SetFocus(GetDlgItem(dialog, IDC_NAME));
   if (slot) {
