@@ -187,6 +187,9 @@ void FillList(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   SendMessageW(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(kTabStops));
   uint32_t flags[2] = {};
   uiu_GetUnitFlags(state, flags);
+  // The list shows the sizes in the unit the dialog shows them in, so a
+  // size switched to inches is not listed in millimetres beside it.
+  flags[UNIT_FLAG_INCH] = first->unit == CPSZ_INCH ? 1 : 0;
   WCHAR format[64] = {};
   LoadStringW(mod_GetResDll(), flags[UNIT_FLAG_INCH] ? IDS_SIZE_INCH : IDS_SIZE_MM, format, 64);
   const WCHAR separator = Separator();
@@ -698,6 +701,7 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
         first->unit = id == IDC_UNIT_INCH ? CPSZ_INCH : CPSZ_MM;
         ShowRangeLabels(dialog, first);
         ShowSizes(dialog, first, state);
+        FillList(dialog, first, state);
       }
       return 1;
     case IDC_RESTORE:
