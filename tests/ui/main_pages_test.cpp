@@ -254,7 +254,7 @@ TEST_F(MainPagesSession, TheStaplerVariantOpensThePaperAndFinishingDialogs) {
   EXPECT_EQ(Short(out, 12), 2);
   EXPECT_EQ(Short(out, 320), 9);
   EXPECT_EQ(Short(out, 8), 11);
-  ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {320, DDMTYPE_WORD, 9}, {8, DDMTYPE_SHORT, 11}});
+  ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {320, DDMTYPE_WORD, 9}, {8, DDMTYPE_SHORT, 11}, {327, DDMTYPE_WORD, 8}});
 }
 
 // Two pages a sheet take staple and punch off: the person is told which

@@ -87,7 +87,7 @@ TEST_F(SampleLists, PaperCaptionsInMillimetresAndInches) {
     const char16_t* caption;
   } cases[] = {
       {{0, 0}, 2100, 2970, u"Custom 210 x 297 mm"},
-      {{0, 0}, 2159, 2794, u"Custom 215 x 279 mm"},   // millimetres are cut, not rounded
+      {{0, 0}, 2159, 2794, u"Custom 215.9 x 279.4 mm"},  // a size between millimetres keeps its tenth
       {{1, 1}, 2159, 2794, u"Custom 8.5 x 11.0 in"},  // 850 and 1100 hundredths, one decimal
       {{1, 0}, 2159, 2794, u"Custom 8.50 x 11.00 in"},
       {{1, 0}, 900, 1480, u"Custom 3.54 x 5.83 in"},
