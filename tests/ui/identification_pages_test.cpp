@@ -17,6 +17,7 @@
 #include "phonebook.h"
 #include "tools/install/ddd_features.h"
 #include "document_sheet.h"
+#include "sheet_core.h"
 #include "ui/shell/printer_events.h"
 #include "ui_fixture.h"
 #include "tools/buildtree/build_tree.h"
@@ -58,15 +59,7 @@ struct IdentificationTest : SamplePrinterTest {
   // PrinterProperties from the printers folder, with or without the right to change the printer.
   BOOL Properties(bool administrator = true) {
     winsys::sim::DenyFullAccess(printer.name, !administrator);
-    HANDLE handle = nullptr;
-    PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    EXPECT_TRUE(OpenPrinterW(&name[0], &handle, administrator ? &full : nullptr));
-    HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
-    auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
-        reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")));
-    const BOOL answer = properties(nullptr, handle);
-    FreeLibrary(winspool);
-    ClosePrinter(handle);
+    const BOOL answer = sheet_core::PrinterPropertiesSheet(&name, administrator);
     winsys::sim::DenyFullAccess(printer.name, false);
     return answer;
   }

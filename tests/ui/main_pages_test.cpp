@@ -115,15 +115,8 @@ TEST(MainPageTables, TheLogoStaysWithinThePage) {
 struct MainPagesSession : InitializedPrinterTest {
 
   // The installed finisher (device setting 4359) decides the first tab's variant.
-  void InstallFinisher(uint8_t finisher) {
-    auto device = std::make_unique<DeviceBuffer>();
-    ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
-    ddm_SetValueArgTyped(nullptr, device.get(), 4359, DDMTYPE_BYTE, SettingArg::Number(finisher));
-    ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
-    ddm_Close(model);
-    model = ddm_Open(printer.handle);
-    ASSERT_NE(model, nullptr);
-  }
+  void InstallFinisher(uint8_t finisher) { InstallFinisherOf(printer.handle, &model, finisher); }
+
 
   LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
 

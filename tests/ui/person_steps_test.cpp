@@ -27,15 +27,14 @@ namespace {
 using winsys::sim::ScriptUi;
 namespace ui = winsys::sim::ui;
 
-HWND Page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+HWND Page(HWND sheet) { return CurrentPage(sheet); }
 std::u16string Text(HWND window, int id) {
-  WCHAR text[256] = {};
-  GetDlgItemTextW(window, id, text, 256);
+  std::u16string text(256, u'\0');
+  text.resize(static_cast<size_t>(GetDlgItemTextW(window, id, &text[0], 256)));
   return text;
 }
-winsys::sim::UiStep ToTab(int tab) {
-  return ui::Check([tab](HWND sheet) { ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, tab, 0)); });
-}
+// Shows the sheet's tab, as a click on its name does.
+winsys::sim::UiStep ToTab(int tab) { return ui::Check([tab](HWND sheet) { PropSheet_SetCurSel(sheet, nullptr, tab); }); }
 // The window a check is handed: a dialog, or the current page of the sheet.
 HWND Window(HWND top, int id) { return GetDlgItem(top, id) ? top : Page(top); }
 bool Usable(HWND top, int id) { return IsWindowEnabled(GetDlgItem(Window(top, id), id)) != FALSE; }
@@ -48,14 +47,9 @@ struct PersonSteps : InitializedPrinterTest {
     boxesBefore = winsys::sim::MessageBoxLog().size();
   }
   LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
-  // The sheet handed back what the core makes of the same changes.
   void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes,
                   const std::vector<TextChange>& texts = {}) {
-    std::vector<WCHAR> file;
-    const WCHAR* exchange = ExchangeFileOf(out, &file);
-    CoreResult core = CoreSettings(printer.handle, model, changes, exchange, texts);
-    ExpectSameDevmode(out, core);
-    EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));
+    ExpectCoreSheet(printer.handle, model, out, changes, texts);
   }
   // The texts of the message boxes shown since the test began.
   std::vector<std::u16string> Told() const {
@@ -64,15 +58,8 @@ struct PersonSteps : InitializedPrinterTest {
     for (size_t i = boxesBefore; i < log.size(); ++i) texts.push_back(log[i].text);
     return texts;
   }
-  void InstallFinisher(uint8_t finisher) {
-    auto device = std::make_unique<DeviceBuffer>();
-    ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
-    ddm_SetValueArgTyped(nullptr, device.get(), 4359, DDMTYPE_BYTE, SettingArg::Number(finisher));
-    ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
-    ddm_Close(model);
-    model = ddm_Open(printer.handle);
-    ASSERT_NE(model, nullptr);
-  }
+  void InstallFinisher(uint8_t finisher) { InstallFinisherOf(printer.handle, &model, finisher); }
+
   // Runs the steps on the sheet and answers OK; the sheet's answer.
   LONG Run(std::vector<winsys::sim::UiStep> steps, std::vector<BYTE>* out) {
     ScriptUi(steps);
@@ -365,17 +352,8 @@ struct PersonStepsDevice : SamplePrinterTest {
     SamplePrinterTest::SetUp();
     name = Name();
   }
-  // PrinterProperties from the printers folder, by a person who may change the printer.
   BOOL Properties() {
-    HANDLE handle = nullptr;
-    PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    EXPECT_TRUE(OpenPrinterW(&name[0], &handle, &full));
-    HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
-    auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
-        reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")));
-    const BOOL answer = properties(nullptr, handle);
-    FreeLibrary(winspool);
-    ClosePrinter(handle);
+    const BOOL answer = PrinterPropertiesSheet(&name);
     EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
     EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
     return answer;
