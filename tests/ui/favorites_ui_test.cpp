@@ -260,7 +260,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
         GetDlgItemTextW(dialog, 1698, text, 40);
         proposed = text;
       }),
-      ui::Type(1698, u"Week\u0081"),  // a control character: none of a name's characters
+      ui::Type(1698, u"\u0081"),  // a control character, alone: none of a name's characters
       ui::Tab(),
       ui::Check([&](HWND dialog) {
         WCHAR text[40] = {};

@@ -256,6 +256,9 @@ TEST_F(JobPromptDialog, TheLengthRangeComesFromTheDriverData) {
   } cases[] = {
       {IDC_JSP_ACCOUNT, u"abc", u"Enter 4 to 20 characters for Account Name."},
       {IDC_JSP_ACCOUNT, u"abcd", nullptr},
+      // As long as the minimum, with a blank the account does not take.
+      {IDC_JSP_ACCOUNT, u"ab d", u"Account Name cannot hold the character \" \". Use letters, digits and signs of "
+                                 u"this computer's character set."},
       {IDC_JSP_NAME, u"N", nullptr},
       {IDC_JSP_NAME, u"NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", nullptr},  // the field's whole 32
       // An accented letter is a letter of the code page; a character the

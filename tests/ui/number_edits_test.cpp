@@ -337,6 +337,48 @@ TEST_F(NumberEdits, TheLengthMessageIsShownWhenThePageIsLeftNotOnCancel) {
   EXPECT_EQ(u"New", WorkingText(kName));
 }
 
+// A refused text is named for what refuses it: a character the edit does
+// not take while its length fits (up to the edit's last character), else
+// its length with the range.
+TEST_F(NumberEdits, ARefusedTextNamesItsCharacterOrItsLength) {
+  AddItems();
+  Open();
+  SetText(kName, TEXT("Old"));
+  static const NumberEditInfo kShort{0, 8, &kNameSets, nullptr, EDIT_CHECK_ON_LEAVE, nullptr};
+  static const NumberEditInfo kLong{EDIT_EMPTY_OK, 20, &kNameSets, nullptr, EDIT_CHECK_ON_LEAVE, nullptr};
+  static const EditControlInfo kShortExtra{&kShort, nullptr}, kLongExtra{&kLong, nullptr};
+  OpenPage({{nullptr, kEditClass, kText, ES_AUTOHSCROLL}, {nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}},
+           {{kText, 1, kNameTag, CTL_EDIT, nullptr, &kShortExtra, ID_NONE, ID_NONE, nullptr},
+            {kEdit, 1, kNameTag, CTL_EDIT, nullptr, &kLongExtra, ID_NONE, ID_NONE, nullptr}});
+  const std::u16string length = u"Name must be 1 to 8 characters long.";
+  auto character = [](const char16_t* c) {
+    return u"Name cannot hold the character \"" + std::u16string(c) +
+           u"\". Use letters, digits and signs of this computer's character set.";
+  };
+  const struct {
+    int edit;
+    const WCHAR* typed;
+    std::u16string told;
+  } cases[] = {
+      {kText, TEXT("ab d"), character(u" ")},
+      {kText, TEXT("abcdefg "), character(u" ")},  // as many characters as the edit takes
+      {kText, TEXT("ab\u0151"), character(u"\u0151")},
+      {kEdit, TEXT("abcdefgh i"), length},  // beyond the range: the length, though a blank is in it too
+      {kEdit, TEXT("abcdefghi"), length},
+  };
+  for (const auto& c : cases) {
+    Type(c.edit, c.typed);
+    Type(c.edit == kText ? kEdit : kText, TEXT("Old"));
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    EXPECT_NE(0, Notify(PSN_KILLACTIVE)) << (&c - cases);
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(boxes + 1, log.size()) << (&c - cases);
+    EXPECT_EQ(c.told, log.back().text) << (&c - cases);
+    EXPECT_EQ(u"Old", WorkingText(kName));
+  }
+}
+
 // The job name's message counts from one, whatever its range's minimum.
 TEST_F(NumberEdits, TheJobNamesMessageCountsFromOne) {
   constexpr uint16_t kJobName = 5147;

@@ -120,6 +120,20 @@ TEST_F(SampleLists, PaperCaptionsStayWithinTheirBlock) {
       << "no inch format in this module";
 }
 
+// Without the decimal separator's string, inches cannot be written; a
+// tenth of a millimetre is written with a full stop.
+TEST_F(SampleLists, PaperCaptionsWithoutTheSeparatorString) {
+  TestStringTable strings(&g_driverModuleAnchor,
+                          {{2009, TEXT(" ")}, {703, TEXT("%s x %s mm")}, {9247, TEXT("%s x %s in")}});
+  ASSERT_TRUE(strings.registered());
+  const PaperCaptionSource paper{2159, 2794, TEXT("Custom")};
+  EXPECT_EQ(nullptr, opt_FormatPaperCaption(GetModuleHandleW(nullptr), &paper, std::array<uint32_t, 2>{1, 0}.data()));
+  WCHAR* caption = opt_FormatPaperCaption(GetModuleHandleW(nullptr), &paper, kMetric);
+  ASSERT_NE(nullptr, caption);
+  EXPECT_EQ(u"Custom 215.9 x 279.4 mm", std::u16string(caption));
+  GlobalFree(caption);
+}
+
 // ---- small driver data files ----
 
 struct TestLists : RuleModelOver<SheetResourceTest> {

@@ -59,8 +59,11 @@ WCHAR* opt_FormatPaperCaption(HMODULE resources, const PaperCaptionSource* paper
   if (!resources || !paper || !unitFlags) return nullptr;
   WCHAR joiner[kCaptionRoom] = {};
   if (LoadStringW(resources, kIdsJoiner, joiner, kCaptionRoom) <= 0) return nullptr;
-  WCHAR separator[8] = {TEXT('.')};
-  if (LoadStringW(resources, IDS_DECIMAL_SEPARATOR, separator, 8) <= 0 && unitFlags[0]) return nullptr;
+  WCHAR separator[8] = {};
+  if (LoadStringW(resources, IDS_DECIMAL_SEPARATOR, separator, 8) <= 0) {
+    if (unitFlags[0]) return nullptr;
+    separator[0] = TEXT('.');
+  }
   WCHAR width[16], length[16];
   LengthText(paper->width, unitFlags, separator[0], width);
   LengthText(paper->length, unitFlags, separator[0], length);
