@@ -848,6 +848,26 @@ TEST(SheetSteps, StepsAreRefusedOrRunAndSnapped) {
   fs::remove_all(root, ec);
 }
 
+// A password a person types is drawn as marks, in the picture and in what
+// the picture tells of its control: the text itself appears nowhere.
+TEST(SheetSteps, APasswordIsDrawnAsMarks) {
+  char root[] = "/tmp/sheet-password-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "out";
+  const SheetRun run = RunSheet(root, "device", out,
+                                "click 3484\nclick 3581\ntype 3531 login\ntype 3532 secret\nsnap password\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  const std::string svg = ReadAll(out / "password.svg");
+  const std::vector<Control> controls = ReadControls(svg);
+  const Control* field = Find(controls, 3532);
+  ASSERT_NE(nullptr, field);
+  ASSERT_EQ(1u, field->texts.size());
+  EXPECT_EQ("******", field->texts[0].text);
+  EXPECT_EQ(std::string::npos, svg.find("secret"));
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // Every picture of both sheets, every dialog in its default state and every
 // state of the table: every text whole and apart, every field and radio
 // group named, nothing usable that looks grey, and each state's controls

@@ -260,7 +260,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
         GetDlgItemTextW(dialog, 1698, text, 40);
         proposed = text;
       }),
-      ui::Type(1698, u"Week\u20AC"),  // the euro sign is not among a name's characters
+      ui::Type(1698, u"\u0081"),  // a control character, alone: none of a name's characters
       ui::Tab(),
       ui::Check([&](HWND dialog) {
         WCHAR text[40] = {};
@@ -299,7 +299,8 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
 
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_NE(boxes[0].text.find(u"Favorite Name: enter 1 to 32 characters"), std::u16string::npos);
+  EXPECT_EQ(boxes[0].text, u"Favorite Name cannot hold the character \"\u0081\". Use letters, digits and signs of this "
+                           u"computer's character set.");
   EXPECT_EQ(nameAfterRefusal, u"") << "the proposed name put back";
   EXPECT_EQ(commentLength, 255);
   EXPECT_EQ(nameLength, 32);
@@ -432,7 +433,7 @@ TEST_F(FavoritesSession, ACommentConfirmedWithEnterIsStored) {
   ASSERT_EQ(Run({
       ui::Click(1355),
       ui::Type(1698, u"Weekly"),
-      ui::Type(1700, u"Every Monday \u20AC"),
+      ui::Type(1700, u"Every Monday \u0081"),
       ui::Key(VK_RETURN),
       ui::Check([&](HWND dialog) {
         WCHAR text[64] = {};
@@ -442,7 +443,7 @@ TEST_F(FavoritesSession, ACommentConfirmedWithEnterIsStored) {
       ui::Type(1700, u"Every Monday"),
       ui::Key(VK_RETURN),
       ui::Click(1356),
-      ui::Type(1702, u"Mondays \u20AC"),
+      ui::Type(1702, u"Mondays \u0081"),
       ui::Key(VK_RETURN),
       ui::Check([&](HWND dialog) {
         WCHAR text[64] = {};
