@@ -38,8 +38,9 @@ ensure_packages() {
   # Another package manager holding the lock is waited for (up to five
   # minutes) rather than failed at once.
   local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -qq)
-  local log
-  log=$(mktemp)
+  # The log is removed however the command ends (stopped_by too).
+  tmp_log=$(mktemp)
+  local log=$tmp_log
   if ! "${apt[@]}" update >"$log" 2>&1 || ! "${apt[@]}" install -y "${missing[@]}" >>"$log" 2>&1; then
     tail -5 "$log" >&2
     if grep -qi "could not get lock\|unable to acquire\|is held by process" "$log"; then
@@ -51,6 +52,41 @@ ensure_packages() {
     exit 1
   fi
   rm -f "$log"
+  tmp_log=
+}
+
+# Ctrl-C (SIGINT to the whole process group, as a terminal sends it),
+# SIGTERM or SIGHUP ends the command at any moment with exit code 128 + the
+# signal, saying so. The step that was running gets the signal too and ends
+# (a build removes what it half wrote, tolvprint its working folder); no
+# later step runs, whatever the step's own exit code was: a build or a
+# package check that had just finished exits 0, one cut short may exit 1
+# ("failed"), and either is the interrupt's doing.
+stop_on_signals() {
+  trap 'stopped_by INT 2' INT
+  trap 'stopped_by TERM 15' TERM
+  trap 'stopped_by HUP 1' HUP
+}
+
+# The same in a subshell of the command's, without a word: the command says it.
+stop_quietly_on_signals() {
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
+}
+
+# stopped_by <signal> <number>
+stopped_by() {
+  trap - INT TERM HUP
+  [ -z "${tmp_log:-}" ] || rm -f "$tmp_log"
+  # A terminal's step count or "^C" ends its line first.
+  [ ! -t 2 ] || printf '\n' >&2
+  if [ "$1" = INT ]; then
+    echo "run.sh: interrupted (Ctrl-C): nothing more is run" >&2
+  else
+    echo "run.sh: interrupted by SIG$1: nothing more is run" >&2
+  fi
+  exit $((128 + $2))
 }
 
 # configure_build <dir> <cmake args...>
@@ -148,7 +184,9 @@ configure_build_quietly() {
     echo "building $1 for the first time: this takes a few minutes (log: $log)"
     heading=""
   fi
-  if ! configure_build "$@" 2>&1 | tee "$log" | show_progress "$1" "$heading"; then
+  # The build runs in a pipeline's subshell, which would go on to its next
+  # command after one that exits 0 on Ctrl-C: it stops there too.
+  if ! { stop_quietly_on_signals; configure_build "$@"; } 2>&1 | tee "$log" | show_progress "$1" "$heading"; then
     tail -40 "$log"
     echo "the build of $1 failed (log: $log)"
     return 1
@@ -290,6 +328,8 @@ asks_for_help() {
 if [ "${BASH_SOURCE[0]}" != "$0" ]; then
   return 0
 fi
+tmp_log=
+stop_on_signals
 if [ $# -lt 1 ]; then
   usage >&2
   exit 2
