@@ -1860,7 +1860,7 @@ TEST_F(Tolvprint, APersonsFileStopsOnlyARunThatWritesItsName) {
   EXPECT_EQ("tolvprint: cannot write " + (out / "about.svg").string() +
                 ": a file no run wrote stands there; it is left alone (move it, or choose another --out)\n",
             o.err);
-  EXPECT_EQ(before, Entries(out));
+  EXPECT_TRUE(before == Entries(out));
 }
 
 // The steps file through the command: a FIFO is refused before anything is
@@ -1986,17 +1986,20 @@ TEST_F(Tolvprint, OnlyARunsLockAndWorkingFolderAreRemoved) {
                   "; it is left alone (move it, or choose another --out) (tolvprint --help lists the options)\n",
               o.err);
     EXPECT_EQ(before, Entries(dir, {made.filename().string()}));
-    EXPECT_EQ(earlier, Snapshot(Out()));
+    EXPECT_TRUE(earlier == Snapshot(Out()));
     fs::remove_all(made);
   }
-  // A person's folder of the name a run's folder being removed would take
-  // is not in the way, and is kept.
+  // A person's folder of the name a run's working folder takes while it is
+  // removed is not in the way, and is kept, also by a run that removes its
+  // working folder (refused by the printer's rules).
   fs::path theirs = work;
   theirs += ".discarded";
   fs::create_directories(theirs);
   std::ofstream(theirs / "precious.txt") << "mine";
   EXPECT_EQ(0, Run({"--out", Out()}).code);
+  EXPECT_EQ(2, Run({"--out", Out(), "--duplex", "short", "--nup", "2"}).code);
   EXPECT_EQ("mine", ReadAll(theirs / "precious.txt"));
+  EXPECT_FALSE(fs::exists(work));
 }
 
 // A name with a line break (or another control character) is shown in a
@@ -2079,7 +2082,7 @@ TEST_F(Tolvprint, TheSheetsToolWritesOnlyWhereARunMay) {
   ASSERT_EQ(0, o.code) << o.err;
   EXPECT_EQ(8u, sides(four));
   EXPECT_NE(std::string::npos, ReadAll(four / "index.html").find("side-008.svg"));
-  EXPECT_EQ(kept, Entries(four, {"job.prn", "summary.txt", "windows", "notes.txt"}));
+  EXPECT_TRUE(kept == Entries(four, {"job.prn", "summary.txt", "windows", "notes.txt"}));
   EXPECT_TRUE(ListedSizes(four).count("job.prn"));
   o = Run({"--out", four.string(), "--nup", "4"});
   ASSERT_EQ(0, o.code) << o.err;
