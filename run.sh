@@ -10,6 +10,47 @@
 #                 TOLV_FUZZ_TIMEOUT seconds (default 25) is reported as a hang, one
 #                 that holds more than TOLV_FUZZ_RSS_MB (default 2560) as out of memory
 set -euo pipefail
+
+# Ctrl-C (SIGINT to the whole process group, as a terminal sends it),
+# SIGTERM or SIGHUP ends the command at any moment with exit code 128 + the
+# signal, saying so. The step that was running gets the signal too and ends
+# (a build removes what it half wrote, tolvprint its working folder); no
+# later step runs, whatever the step's own exit code was: a build or a
+# package check that had just finished exits 0, one cut short may exit 1
+# ("failed"), and either is the interrupt's doing.
+stop_on_signals() {
+  trap 'stopped_by INT 2' INT
+  trap 'stopped_by TERM 15' TERM
+  trap 'stopped_by HUP 1' HUP
+}
+
+# The same in a subshell of the command's, without a word: the command says it.
+stop_quietly_on_signals() {
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
+}
+
+# stopped_by <signal> <number>
+stopped_by() {
+  trap - INT TERM HUP
+  [ -z "${tmp_log:-}" ] || rm -f "$tmp_log"
+  # A terminal's step count or "^C" ends its line first.
+  [ ! -t 2 ] || printf '\n' >&2
+  if [ "$1" = INT ]; then
+    echo "run.sh: interrupted (Ctrl-C): nothing more is run" >&2
+  else
+    echo "run.sh: interrupted by SIG$1: nothing more is run" >&2
+  fi
+  exit $((128 + $2))
+}
+
+# Sourced (by the tests of its functions), it only defines its functions;
+# run, it stops on those signals from its first step on.
+tmp_log=
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  stop_on_signals
+fi
 caller=$(pwd)
 cd "$(dirname "$0")"
 here=$(pwd)
@@ -53,40 +94,6 @@ ensure_packages() {
   fi
   rm -f "$log"
   tmp_log=
-}
-
-# Ctrl-C (SIGINT to the whole process group, as a terminal sends it),
-# SIGTERM or SIGHUP ends the command at any moment with exit code 128 + the
-# signal, saying so. The step that was running gets the signal too and ends
-# (a build removes what it half wrote, tolvprint its working folder); no
-# later step runs, whatever the step's own exit code was: a build or a
-# package check that had just finished exits 0, one cut short may exit 1
-# ("failed"), and either is the interrupt's doing.
-stop_on_signals() {
-  trap 'stopped_by INT 2' INT
-  trap 'stopped_by TERM 15' TERM
-  trap 'stopped_by HUP 1' HUP
-}
-
-# The same in a subshell of the command's, without a word: the command says it.
-stop_quietly_on_signals() {
-  trap 'exit 130' INT
-  trap 'exit 143' TERM
-  trap 'exit 129' HUP
-}
-
-# stopped_by <signal> <number>
-stopped_by() {
-  trap - INT TERM HUP
-  [ -z "${tmp_log:-}" ] || rm -f "$tmp_log"
-  # A terminal's step count or "^C" ends its line first.
-  [ ! -t 2 ] || printf '\n' >&2
-  if [ "$1" = INT ]; then
-    echo "run.sh: interrupted (Ctrl-C): nothing more is run" >&2
-  else
-    echo "run.sh: interrupted by SIG$1: nothing more is run" >&2
-  fi
-  exit $((128 + $2))
 }
 
 # configure_build <dir> <cmake args...>
@@ -328,8 +335,6 @@ asks_for_help() {
 if [ "${BASH_SOURCE[0]}" != "$0" ]; then
   return 0
 fi
-tmp_log=
-stop_on_signals
 if [ $# -lt 1 ]; then
   usage >&2
   exit 2

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   }
   namespace fs = std::filesystem;
   const auto fail = [](int code, const std::string& message) {
+    tolvprint::OutputFolder::AwaitStopping();
     std::fprintf(stderr, "sheets: %s\n", tolvprint::Shown(message).c_str());
     return code;
   };

@@ -51,6 +51,7 @@ std::string HelpPointer() {
 }
 
 int Failed(int code, const std::string& message, const OutputFolder* folder) {
+  OutputFolder::AwaitStopping();
   const std::string full = code == 1 && folder ? folder->DiskFullNote() : std::string();
   if (!full.empty())
     std::fprintf(stderr, "tolvprint: %s\n(%s)\n", Shown(full).c_str(), Shown(message).c_str());

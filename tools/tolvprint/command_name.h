@@ -20,7 +20,7 @@ bool TakesAnyText(const char* option);
 // Says on stderr why the run stops ("tolvprint: MESSAGE", control
 // characters shown as escapes; a refusal, code 2, ends with HelpPointer;
 // a failure, code 1, on a full disk of `folder` says so first) and answers
-// `code`.
+// `code`; while a signal stops the run, says nothing and waits for the end.
 int Failed(int code, const std::string& message, const OutputFolder* folder = nullptr);
 // True when an argument asks for the usage: --help or -h, not as the value
 // of an option that takes any text.

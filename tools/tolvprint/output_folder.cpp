@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,9 @@ std::string GivenAs(const fs::path& folder) { return (g_option.empty() ? "" : g_
 // Held while the files are placed or the working folder removed; the signal
 // watcher takes it too, so an interrupt never lands in the middle of either.
 std::mutex g_placing;
+// Set when a signal is taken: the run is being stopped, and what fails in
+// it from then on (its folder is taken away) is no failure to report.
+std::atomic<bool> g_stopping{false};
 OutputFolder* g_watched = nullptr;  // the folder the watcher discards
 const char* g_program = "tolvprint";  // the process, as its messages name it
 
@@ -934,6 +938,13 @@ void OutputFolder::Discard() {
   work_.clear();
 }
 
+void OutputFolder::AwaitStopping() {
+  if (!g_stopping) return;
+  // The watcher holds the lock until the process ends.
+  std::lock_guard<std::mutex> hold(g_placing);
+  for (;;) pause();
+}
+
 void OutputFolder::HandleSignals(const char* program) {
   static std::once_flag once;
   {
@@ -957,6 +968,7 @@ void OutputFolder::Watch() {
   int sig = 0;
   while (sigwait(&set, &sig) != 0) {
   }
+  g_stopping = true;
   std::lock_guard<std::mutex> hold(g_placing);
   if (g_watched && !g_watched->final_.empty()) {
     const bool placed = g_watched->committed_;

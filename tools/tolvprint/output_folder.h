@@ -87,6 +87,10 @@ class OutputFolder {
   // files are being placed; `program` names the process in what it says. Call before any thread is started, so that
   // every thread leaves those signals to the one that waits for them.
   void HandleSignals(const char* program = "tolvprint");
+  // When a signal is being taken, never returns (the process ends with the
+  // signal's code, saying why): a step that fails because the stop took its
+  // folder away says nothing of its own. Else returns at once.
+  static void AwaitStopping();
 
   // One entry of a run's list: a file with its size and the sum of its
   // bytes (a list from before the sums names the file alone), or the
