@@ -1260,29 +1260,42 @@ TEST_F(Tolvprint, TheLockGoesWithTheRun) {
 }
 
 // A run on a disk without room says that the disk is full, not only which
-// step failed (a small file system of its own, where one can be mounted).
+// step failed: the room it had and what the run needs, at least what a
+// run's simulated Windows takes (a small file system of its own, where one
+// can be mounted); a print and a sheet run alike.
 TEST_F(Tolvprint, AFullDiskIsNamedAsSuch) {
   const fs::path small = dir / "small";
   fs::create_directories(small);
   const std::string mount = "mount -t tmpfs -o size=2m tmpfs " + small.string() + " 2>/dev/null";
   if (geteuid() != 0 || std::system(mount.c_str()) != 0) GTEST_SKIP() << "no small file system can be mounted here";
-  const Outcome o = Run({"--out", (small / "out").string()});
+  std::vector<Outcome> outcomes;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--out", (small / "out").string()},
+                                               std::vector<std::string>{"--show-sheet", "device", "--out",
+                                                                        (small / "sheet").string()}})
+    outcomes.push_back(Run(args));
   std::vector<std::string> left;
   for (const fs::directory_entry& e : fs::directory_iterator(small)) left.push_back(e.path().filename().string());
   EXPECT_EQ(0, std::system(("umount " + small.string()).c_str()));
-  EXPECT_EQ(1, o.code);
-  // The room before the run (2 MB, less what the file system keeps), not
-  // what is left, and what the run needs: more than the disk had.
-  const std::string said = "tolvprint: not enough disk space: the disk holding " + small.string() + " had 20";
-  ASSERT_EQ(0u, o.err.find(said)) << o.err;
-  const std::string before = " KB free before the run, which needs about ";
-  const size_t needs = o.err.find(before);
-  ASSERT_NE(std::string::npos, needs) << o.err;
-  EXPECT_GT(std::atol(o.err.c_str() + needs + before.size()), 2048) << o.err;
-  EXPECT_NE(std::string::npos, o.err.find(" KB (the simulated Windows with the printer's driver, and the job's files)\n("))
-      << o.err;
-  EXPECT_EQ("", o.out);
   EXPECT_TRUE(left.empty()) << "nothing is left behind, the lock included: " << left.front();
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  uintmax_t windows = 0;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(fs::path(Out()) / "windows"))
+    if (fs::is_regular_file(e.symlink_status())) windows += e.file_size();  // the monitor is linked
+  for (const Outcome& o : outcomes) {
+    EXPECT_EQ(1, o.code);
+    // The room before the run (2 MB, less what the file system keeps), not
+    // what is left, and what the run needs.
+    const std::string said = "tolvprint: not enough disk space: the disk holding " + small.string() + " had 20";
+    ASSERT_EQ(0u, o.err.find(said)) << o.err;
+    const std::string before = " KB free before the run, which needs about ";
+    const size_t needs = o.err.find(before);
+    ASSERT_NE(std::string::npos, needs) << o.err;
+    EXPECT_GE(std::atoll(o.err.c_str() + needs + before.size()) * 1024, static_cast<long long>(windows)) << o.err;
+    EXPECT_NE(std::string::npos,
+              o.err.find(" KB (the simulated Windows with the printer's driver, and the job's files)\n("))
+        << o.err;
+    EXPECT_EQ("", o.out);
+  }
 }
 
 // An earlier output folder that another user owns cannot be replaced by

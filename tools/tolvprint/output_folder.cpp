@@ -41,8 +41,14 @@ constexpr const char* kWorkMark = ".tolvprint-working";
 // The lock and the working folder inside a folder that is a mount point.
 constexpr const char* kInsideLock = ".tolvprint.lock";
 constexpr const char* kInsideWork = ".tolvprint-new";
-// A working folder being removed is first renamed to its name and this.
-constexpr const char* kDiscarded = ".discarded";
+// A working folder being removed is first renamed: to its name and
+// ".discarded", or, where that is taken, ".discarded-N" (N up to 99).
+constexpr int kDiscardTries = 100;
+fs::path Discarded(const fs::path& work, int n) {
+  fs::path aside = work;
+  aside += n ? ".discarded-" + std::to_string(n) : std::string(".discarded");
+  return aside;
+}
 
 // A path as messages name it: on one line, whatever it holds.
 std::string Said(const fs::path& path) { return NameShown(path.string()); }
@@ -615,7 +621,7 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, const std::set<s
     if (lockFd_ < 0) {
       *error = "cannot use " + given + ": no file can be made in " + Said(home_) + ", where it would be (" +
                std::strerror(errno) + ")";
-        return Opened::kFailed;
+      return Opened::kFailed;
     }
     if (fstat(lockFd_, &held) != 0 || !S_ISREG(held.st_mode) || held.st_size != 0) {
       close(lockFd_);
@@ -623,7 +629,7 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, const std::set<s
       return notLock(held);
     }
     if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) return Opened::kBusy;
+      if (errno == EWOULDBLOCK) return Opened::kBusy;
       *error = "cannot lock " + Said(lock) + ": " + std::strerror(errno);
       return Opened::kFailed;
     }
@@ -650,7 +656,7 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, const std::set<s
     for (const Entry& e : entries)
       if (!owned.count(e.name) && writes.count(e.name)) {
         *error = InTheWay(wanted / e.name, e.st.st_mode, changed.count(e.name) != 0);
-            return Opened::kFailed;
+        return Opened::kFailed;
       }
     // The run renames its files into the folder and removes the earlier
     // simulated Windows: this user must be able to change both.
@@ -661,14 +667,14 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, const std::set<s
         if (fs::is_directory(it->symlink_status(ec))) folders.push_back(it->path());
       if (ec) {
         *error = Failure("cannot read", windows, ec);
-            return Opened::kFailed;
+        return Opened::kFailed;
       }
     }
     for (const fs::path& inside : folders)
       if (access(inside.c_str(), W_OK | X_OK) != 0) {
         *error = "cannot write into " + Said(wanted) + ": this user may not change " + Said(inside) + " (" +
                  std::strerror(errno) + "); it is left alone (" + Another() + ")";
-            return Opened::kFailed;
+        return Opened::kFailed;
       }
   }
   // The working folder, marked first.
@@ -695,29 +701,19 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, const std::set<s
 }
 
 OutputFolder::Opened OutputFolder::ClearWorking(const fs::path& work, const std::string& given, std::string* error) {
-  // The working folder, and those an ended run was removing (the working
-  // name with ".discarded" and a number).
-  const std::string base = work.filename().string();
-  std::vector<Entry> entries;
-  const int dir = open(home_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0 || !ListFolder(dir, &entries)) {
-    *error = "cannot read " + Said(home_) + ": " + std::strerror(errno);
-    if (dir >= 0) close(dir);
-    return Opened::kFailed;
-  }
-  close(dir);
-  for (const Entry& e : entries) {
-    const bool working = e.name == base;
-    if (!working && e.name.compare(0, base.size() + std::strlen(kDiscarded), base + kDiscarded) != 0) continue;
-    const fs::path path = home_ / e.name;
+  // The working folder, and those an ended run was removing.
+  for (int n = -1; n < kDiscardTries; ++n) {
+    const fs::path path = n < 0 ? work : Discarded(work, n);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) continue;
     // A run ended while it removed its working folder may have left an
     // empty file in its place.
-    const bool holder = working && S_ISREG(e.st.st_mode) && e.st.st_size == 0;
+    const bool holder = n < 0 && S_ISREG(st.st_mode) && st.st_size == 0;
     if (!holder && !RunsWorking(path)) {
-      if (!working) continue;  // not in the way: left alone
+      if (n >= 0) continue;  // not in the way: left alone
       *error = "cannot use " + given + ": " + Said(path) +
                ", where a run keeps its working folder, is not a run's (" +
-               (S_ISDIR(e.st.st_mode) ? "a folder without a run's mark" : "not a folder") +
+               (S_ISDIR(st.st_mode) ? "a folder without a run's mark" : "not a folder") +
                "); it is left alone (move it, or " + Another() + ")";
       return Opened::kRefused;
     }
@@ -913,11 +909,9 @@ void OutputFolder::Discard() {
   // gone, and last the file that held the name.
   std::vector<fs::path> doomed;
   int holder = -1;
-  for (int tries = 0; tries < 100 && holder < 0; ++tries) {
+  for (int tries = 0; tries < kDiscardTries && holder < 0; ++tries) {
     if (fs::exists(fs::symlink_status(work_, ec))) {
-      fs::path aside = work_;
-      aside += kDiscarded;
-      if (tries) aside += "-" + std::to_string(tries);
+      const fs::path aside = Discarded(work_, tries);
       // What stands under that name goes only when it is a run's.
       if (fs::exists(fs::symlink_status(aside, ec))) {
         if (!RunsWorking(aside)) continue;
