@@ -33,7 +33,8 @@ stop_quietly_on_signals() {
 
 # stopped_by <signal> <number>
 stopped_by() {
-  trap - INT TERM HUP
+  # The traps stay: a signal while this runs is held until it exits (one
+  # reset to its default here would end the shell before it said a word).
   [ -z "${tmp_log:-}" ] || rm -f "$tmp_log"
   # A terminal's step count or "^C" ends its line first.
   [ ! -t 2 ] || printf '\n' >&2
@@ -51,10 +52,14 @@ tmp_log=
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   stop_on_signals
 fi
-caller=$(pwd)
-cd "$(dirname "$0")"
-here=$(pwd)
-jobs=$(nproc)
+# No command substitution runs on the way: bash forgets a Ctrl-C that comes
+# while it waits for one whose command then ends normally, so what a command
+# prints is read from a process substitution instead (a read that Ctrl-C
+# cuts short is no error of its own: the trap then speaks).
+caller=$PWD
+case $0 in */*) cd "${0%/*}/" ;; esac
+here=$PWD
+read -r jobs < <(nproc) || jobs=${jobs:-1}
 
 # What each command needs: the demo and the benchmarks only the release
 # tree's build; the test trees besides 32-bit builds (multilib, qemu),
@@ -75,12 +80,14 @@ ensure_packages() {
   [ ${#missing[@]} -gt 0 ] || return 0
   echo "installing: ${missing[*]}"
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  local uid
+  read -r uid < <(id -u) || true
+  [ "$uid" -eq 0 ] || sudo=(sudo)
   # Another package manager holding the lock is waited for (up to five
   # minutes) rather than failed at once.
   local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -qq)
   # The log is removed however the command ends (stopped_by too).
-  tmp_log=$(mktemp)
+  read -r tmp_log < <(mktemp) || true
   local log=$tmp_log
   if ! "${apt[@]}" update >"$log" 2>&1 || ! "${apt[@]}" install -y "${missing[@]}" >>"$log" 2>&1; then
     tail -5 "$log" >&2
@@ -141,9 +148,11 @@ run_conformance_win() {
       wineserver -k
       exit $rc' run_conformance_win "$here/tests/conformance/divergences.txt" "$log") || rc=1
   local failed
-  failed=$(grep -c '^\[FAILED\]' "$log" || true)
+  read -r failed < <(grep -c '^\[FAILED\]' "$log" || true) || true
   if [ $rc -eq 0 ]; then
-    echo "conformance under Wine: every check agrees (known divergences: $(grep -c 'known divergence' "$log" || true))"
+    local known
+    read -r known < <(grep -c 'known divergence' "$log" || true) || true
+    echo "conformance under Wine: every check agrees (known divergences: $known)"
     return 0
   fi
   echo "conformance under Wine: $failed programs disagree with Wine (log: $log):"
@@ -235,7 +244,7 @@ run_fuzz() {
   local rss=${TOLV_FUZZ_RSS_MB:-2560}
   while read -r target seeds kept maxlen; do
     local name
-    name=$(basename "$target")
+    name=${target##*/}
     if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then
       continue
     fi
@@ -257,11 +266,13 @@ run_fuzz() {
     fi
     "$target" -merge=1 -max_len="$maxlen" -timeout="$timeout" -rss_limit_mb="$rss" "$work/merged" "$kept" "$work/new" \
       >"$work/merge.log" 2>&1 || true
-    if [ -n "$(ls -A "$work/merged")" ]; then
+    if compgen -G "$work/merged/*" >/dev/null; then
       find "$kept" -type f -delete
       cp "$work/merged"/* "$kept"/
     fi
-    echo "  $name corpus: $(ls "$kept" | wc -l) inputs"
+    local inputs
+    read -r inputs < <(ls "$kept" | wc -l) || true
+    echo "  $name corpus: $inputs inputs"
   done <"$here/build-fuzz-opt/fuzz_targets.txt"
   return $status
 }

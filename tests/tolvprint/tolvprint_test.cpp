@@ -2133,12 +2133,14 @@ TEST_F(Tolvprint, AListedFileOfAnotherSizeIsNeverRead) {
 }
 
 // Ctrl-C into ./run.sh demo, as a terminal sends it (SIGINT to the process
-// group), at each of its steps: the package check, the build's
-// configuration, the build and tolvprint. Whatever the step does with the
-// signal (it dies of it, or exits 0 as a build that had just finished does,
-// or exits 1 or 130), run.sh says it was interrupted, exits with 130 and runs
-// no later step. Each step is a stand-in in a copy of the checkout's
-// run.sh's tree that says on a FIFO when it runs, then waits for the signal.
+// group), at each of its steps: the count of processors it reads, the
+// package check, the build's configuration, the build and tolvprint.
+// Whatever the step does with the signal (it dies of it, or exits 0 as a
+// build that had just finished does, or exits 1 or 130), run.sh says it was
+// interrupted, exits with 130 and runs no later step. Each step is a
+// stand-in in a copy of the checkout's run.sh's tree that says on a FIFO
+// when it runs, then waits for the signal; what is left of the command is
+// ended after it.
 TEST_F(Tolvprint, CtrlCIntoRunShStopsItAtEveryStep) {
   const fs::path tree = dir / "tree", bin = dir / "bin", ready = dir / "ready", ran = dir / "ran";
   const fs::path tolvprint = tree / "build-rel" / "tools" / "tolvprint" / "tolvprint";
@@ -2146,14 +2148,21 @@ TEST_F(Tolvprint, CtrlCIntoRunShStopsItAtEveryStep) {
   fs::create_directories(bin);
   fs::copy_file(tolv_build::SourcePath(TOLV_RUN_SH), tree / "run.sh");
   ASSERT_EQ(0, mkfifo(ready.c_str(), 0600));
+  // A stand-in: notes its call; at its step says it is ready, then waits
+  // for the signal and ends as ENDING says. The processors' count is printed
+  // whole before (what run.sh reads of it is there); the call HOLD names
+  // waits for a signal too (at most 30 s, where run.sh lost it).
   const std::string stub =
       "#!/bin/bash\n"
-      "name=$(basename \"$0\")\n"
+      "exec 2>/dev/null\n"
+      "name=${0##*/}\n"
       "echo \"$name $*\" >>\"$RAN\"\n"
       "case \"$name $*\" in\n"
       "  \"$STOP_AT\"*) ;;\n"
-      "  *) [ \"$name\" != dpkg-query ] || echo 'install ok installed'; exit 0 ;;\n"
+      "  \"${HOLD:-/}\"*) trap 'kill $sleeper; exit 0' INT; sleep 30 & sleeper=$!; wait $sleeper; exit 0 ;;\n"
+      "  *) [ \"$name\" != dpkg-query ] || echo 'install ok installed'; [ \"$name\" != nproc ] || echo 2; exit 0 ;;\n"
       "esac\n"
+      "[ \"$name\" != nproc ] || { echo 2; exec >&-; }\n"
       "if [ \"$ENDING\" = dies ]; then echo ready >\"$READY\"; exec sleep 600; fi\n"
       "trap 'kill $sleeper; exit $ENDING' INT\n"
       "sleep 600 &\n"
@@ -2161,21 +2170,24 @@ TEST_F(Tolvprint, CtrlCIntoRunShStopsItAtEveryStep) {
       "echo ready >\"$READY\"\n"
       "wait $sleeper\n"
       "exit 99\n";
-  for (const fs::path& p : {bin / "dpkg-query", bin / "cmake", tolvprint}) {
+  for (const fs::path& p : {bin / "nproc", bin / "dpkg-query", bin / "cmake", tolvprint}) {
     std::ofstream(p) << stub;
     fs::permissions(p, fs::perms::owner_all);
   }
   const struct {
     const char* step;    // the stand-in's call it stops at
     const char* ending;  // how it ends on Ctrl-C
-  } cases[] = {{"dpkg-query", "dies"},     {"cmake -S", "0"},     {"cmake --build", "0"},
-               {"cmake --build", "1"},     {"tolvprint", "130"},  {"tolvprint", "0"}};
+    const char* hold;    // the stand-in's call that holds run.sh after it, if it goes on
+  } cases[] = {{"nproc", "0", "dpkg-query -W -f=${Status} cmake"},
+               {"dpkg-query", "dies", ""},      {"cmake -S", "0", ""},
+               {"cmake --build", "0", ""},      {"cmake --build", "1", ""}, {"tolvprint", "130", ""},
+               {"tolvprint", "0", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.step) + " " + c.ending);
     fs::remove(ran);
     std::vector<std::string> env = {"PATH=" + bin.string() + ":/usr/bin:/bin", "READY=" + ready.string(),
                                     "RAN=" + ran.string(), std::string("STOP_AT=") + c.step,
-                                    std::string("ENDING=") + c.ending};
+                                    std::string("ENDING=") + c.ending, std::string("HOLD=") + c.hold};
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -2217,13 +2229,15 @@ TEST_F(Tolvprint, CtrlCIntoRunShStopsItAtEveryStep) {
     if (running) kill(-pid, SIGINT);
     int status = 0;
     ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    kill(-pid, SIGKILL);  // a stand-in run.sh no longer waits for
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(130, WEXITSTATUS(status));
     EXPECT_TRUE(ReadAll(err).ends_with("run.sh: interrupted (Ctrl-C): nothing more is run\n")) << ReadAll(err);
-    // No step after the one stopped ran.
+    // No step after the one stopped ran (or after the one held at).
     const std::string calls = ReadAll(ran);
     const size_t last = calls.rfind('\n', calls.size() - 2);
-    EXPECT_EQ(0u, calls.compare(last == std::string::npos ? 0 : last + 1, std::strlen(c.step), c.step)) << calls;
+    const std::string step = c.hold[0] && calls.find(c.hold) != std::string::npos ? c.hold : c.step;
+    EXPECT_EQ(0, calls.compare(last == std::string::npos ? 0 : last + 1, step.size(), step)) << calls;
   }
 }
 

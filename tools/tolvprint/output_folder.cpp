@@ -963,14 +963,21 @@ void OutputFolder::Watch() {
   while (sigwait(&set, &sig) != 0) {
   }
   g_stopping = true;
+  // What the run's other threads say from now on (a library whose file
+  // the stop took away, a step that fails for it) is the stop's doing:
+  // only the stop speaks.
+  const int said = dup(STDERR_FILENO);
+  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (said >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
+  const int to = said >= 0 ? said : STDERR_FILENO;
   std::lock_guard<std::mutex> hold(g_placing);
   if (g_watched && !g_watched->final_.empty()) {
     const bool placed = g_watched->committed_;
     g_watched->Discard();
-    std::fprintf(stderr, "%s: stopped by signal %d; %s %s\n", g_program, sig, Said(g_watched->final_).c_str(),
-                 placed ? "holds this run's files" : "is left as it was");
+    dprintf(to, "%s: stopped by signal %d; %s %s\n", g_program, sig, Said(g_watched->final_).c_str(),
+            placed ? "holds this run's files" : "is left as it was");
   } else {
-    std::fprintf(stderr, "%s: stopped by signal %d before it wrote anything\n", g_program, sig);
+    dprintf(to, "%s: stopped by signal %d before it wrote anything\n", g_program, sig);
   }
   if (g_watched) g_watched->Unlock();
   _exit(128 + sig);
