@@ -61,6 +61,15 @@ bool ScreenIsTrueColour() {
   return bpp == 32;
 }
 
+// Arial of 24 pixels, a size every smoothing of Windows smooths.
+HFONT Arial24(BYTE quality) {
+  LOGFONTW lf = {};
+  lf.lfHeight = -24;
+  lf.lfQuality = quality;
+  lstrcpyW(lf.lfFaceName, TEXT("Arial"));
+  return CreateFontIndirectW(&lf);
+}
+
 }  // namespace
 
 CONF_TEST(GdiRaster, RopsWorkOnPixelValues) {
@@ -314,11 +323,7 @@ CONF_TEST(GdiRaster, TextIsSmoothedWhereFontSmoothingApplies) {
     GetObjectW(target, sizeof info, &info);
     HGDIOBJ oldBitmap = SelectObject(dc, target);
     for (BYTE quality : qualities) {
-      LOGFONTW lf = {};
-      lf.lfHeight = -24;
-      lf.lfQuality = quality;
-      lstrcpyW(lf.lfFaceName, TEXT("Arial"));
-      HFONT font = CreateFontIndirectW(&lf);
+      HFONT font = Arial24(quality);
       HGDIOBJ oldFont = SelectObject(dc, font);
       RECT all = {0, 0, w, h};
       FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -350,11 +355,7 @@ CONF_TEST(GdiRaster, TextIsSmoothedWhereFontSmoothingApplies) {
   BITMAP info = {};
   GetObjectW(targets[0], sizeof info, &info);
   if (info.bmBitsPixel == 32) {
-    LOGFONTW lf = {};
-    lf.lfHeight = -24;
-    lf.lfQuality = ANTIALIASED_QUALITY;
-    lstrcpyW(lf.lfFaceName, TEXT("Arial"));
-    HFONT font = CreateFontIndirectW(&lf);
+    HFONT font = Arial24(ANTIALIASED_QUALITY);
     HGDIOBJ oldFont = SelectObject(dc, font);
     HBRUSH green = CreateSolidBrush(RGB(0, 200, 0)), blue = CreateSolidBrush(RGB(0, 0, 200));
     RECT left = {0, 0, w / 2, h}, right = {w / 2, 0, w, h};
