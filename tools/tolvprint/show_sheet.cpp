@@ -7,6 +7,7 @@
 #include "tools/tolvprint/output_folder.h"
 #include "tools/tolvprint/sheet_drawing.h"
 #include "tools/tolvprint/sheet_steps.h"
+#include "tools/tolvprint/terminal_text.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -308,12 +309,11 @@ int Main(int argc, char** argv, bool* handled) {
     if (std::string(argv[i]) == "--show-sheet" || std::string(argv[i]) == "--steps") wanted = true;
   if (!wanted) return 0;
   *handled = true;
-  // A refusal (code 2) ends with where the options are listed.
-  auto fail = [](int code, const std::string& message) {
-    const std::string pointer = code == 2 ? tolvprint::HelpPointer() : std::string();
-    std::fprintf(stderr, "tolvprint: %s%s%s\n", message.c_str(), pointer.empty() ? "" : " ", pointer.c_str());
-    return code;
-  };
+  // A refusal (code 2) ends with where the options are listed; a failure
+  // on a full disk says so.
+  tolvprint::OutputFolder folder;
+  const tolvprint::OutputFolder* opened = nullptr;
+  auto fail = [&opened](int code, const std::string& message) { return tolvprint::Failed(code, message, opened); };
   bool sheet = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
@@ -326,41 +326,41 @@ int Main(int argc, char** argv, bool* handled) {
       (flag == "--out" ? out : flag == "--steps" ? stepsFile : kind) = argv[++i];
       sheet = sheet || flag == "--show-sheet";
     } else {
-      return fail(2, "--show-sheet takes only --out and --steps: " + flag + " is not understood here");
+      return fail(2, "--show-sheet takes only --out and --steps: " + tolvprint::NameShown(flag) + " is not understood here");
     }
   }
   if (!sheet) return fail(2, "--steps is run on a sheet: give --show-sheet preferences or device with it");
   if (kind.empty()) return fail(2, "--show-sheet needs a value: preferences or device");
   if (kind != "preferences" && kind != "device")
-    return fail(2, "the value of --show-sheet must be preferences or device, not \"" + kind + "\"");
+    return fail(2, "the value of --show-sheet must be preferences or device, not \"" + tolvprint::NameShown(kind) + "\"");
   if (out.empty()) return fail(2, "the option --out is missing");
   // The steps are read and checked before anything is touched.
   std::vector<SheetStep> steps;
   if (!stepsFile.empty()) {
-    std::error_code ec;
-    if (fs::is_directory(stepsFile, ec)) return fail(2, "the steps file " + stepsFile + " is a folder");
-    std::ifstream in(stepsFile, std::ios::binary);
-    if (!in.is_open()) return fail(2, "cannot read the steps file " + stepsFile + ": " + std::strerror(errno));
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!ParseSteps(text.str(), &steps, &error)) return fail(2, "the steps file " + stepsFile + ": " + error);
+    std::string text, error;
+    if (!ReadStepsFile(stepsFile, &text, &error)) return fail(2, error);
+    if (!ParseSteps(text, &steps, &error))
+      return fail(2, "the steps file " + tolvprint::NameShown(stepsFile) + ": " + error);
   }
   // The same folder rules as a print: a lock, and the files placed only
-  // when every picture is written.
-  tolvprint::OutputFolder folder;
+  // when every picture is written. A sheet run writes its index and its
+  // simulated Windows whatever it shows; its pictures' names are checked
+  // when they are placed.
   std::string error;
-  switch (folder.Open(out, &error)) {
+  switch (folder.Open(out, {"index.html", "windows"}, &error)) {
     case tolvprint::OutputFolder::Opened::kOk:
       break;
     case tolvprint::OutputFolder::Opened::kBusy:
-      return fail(1, "another run is writing into " + out + "; it is left to that run");
+      return fail(1, "another run is writing into " + tolvprint::NameShown(out) + "; it is left to that run");
     case tolvprint::OutputFolder::Opened::kFailed:
       return fail(1, error);
     case tolvprint::OutputFolder::Opened::kRefused:
       return fail(2, error);
   }
   folder.HandleSignals();
+  // The simulated Windows with the printer's driver, and the pictures.
+  folder.Needs(tolv_install::SampleDriverBytes() + (2u << 20));
+  opened = &folder;
   fs::path root;
   if (!folder.MakeWindows(&root, &error)) return fail(1, error);
   const fs::path outDir = folder.Work();
@@ -380,9 +380,10 @@ int Main(int argc, char** argv, bool* handled) {
   std::vector<StepNote> notes;
   const bool device = kind == "device";
   bool shown = true;
+  size_t ran = 0;
   if (!steps.empty()) {
     if (steps.front().kind == SheetStep::Kind::kInstallStapler) shown = InstallStaplerUnit(printer, &error);
-    shown = shown && RunSteps(printer, device, steps, &pictures, &notes, &error);
+    shown = shown && RunSteps(printer, device, steps, &pictures, &notes, &error, &ran);
   } else {
     shown = CaptureSheet(printer, device, &pictures, &error);
     // The finishing dialog is opened by the first tab of a printer with its
@@ -391,23 +392,29 @@ int Main(int argc, char** argv, bool* handled) {
   }
   ClosePrinter(printer.handle);
   if (!shown) return fail(1, error);
-  for (const TabPicture& p : pictures) {
-    std::ofstream file(outDir / p.file, std::ios::binary);
-    file << p.svg;
-    if (!file) return fail(1, "cannot write " + (outDir / p.file).string());
-  }
-  std::ofstream index(outDir / "index.html", std::ios::binary);
-  index << IndexHtml(pictures, Utf8(printer.name) + (device ? " Properties" : " Printing Preferences"));
-  if (!index) return fail(1, "cannot write " + (outDir / "index.html").string());
+  // Each file closed, whole, before the folder's list sums it.
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream file(outDir / name, std::ios::binary);
+    file << bytes;
+    file.close();
+    return !file.fail();
+  };
+  for (const TabPicture& p : pictures)
+    if (!write(p.file, p.svg)) return fail(1, "cannot write " + tolvprint::NameShown((outDir / p.file).string()));
+  if (!write("index.html", IndexHtml(pictures, Utf8(printer.name) + (device ? " Properties" : " Printing Preferences"))))
+    return fail(1, "cannot write " + tolvprint::NameShown((outDir / "index.html").string()));
   if (!folder.Commit(&error)) return fail(1, error);
   const char* sheetName = device ? "printer properties" : "printing preferences";
   if (!steps.empty()) {
     // What a person would want to know of the steps, line by line.
     for (const StepNote& n : notes)
-      std::printf("tolvprint: line %d (%s): %s\n", n.line, n.source.c_str(), n.note.c_str());
-    std::printf("tolvprint: %zu steps run on the %s sheet of \"%s\": %zu %s in %s (open index.html)\n", steps.size(),
-                sheetName, Utf8(printer.name).c_str(), pictures.size(), pictures.size() == 1 ? "picture" : "pictures",
-                folder.Final().string().c_str());
+      std::printf("tolvprint: line %d (%s): %s\n", n.line, n.source.c_str(), tolvprint::NameShown(n.note).c_str());
+    const std::string count =
+        ran == steps.size() ? std::to_string(ran) : std::to_string(ran) + " of " + std::to_string(steps.size());
+    std::printf("tolvprint: %s steps run on the %s sheet of \"%s\"%s: %zu %s in %s (open index.html)\n", count.c_str(),
+                sheetName, Utf8(printer.name).c_str(),
+                ran == steps.size() ? "" : " (it was closed before the others)", pictures.size(),
+                pictures.size() == 1 ? "picture" : "pictures", tolvprint::NameShown(folder.Final().string()).c_str());
     return 0;
   }
   size_t dialogs = 0;
@@ -415,7 +422,7 @@ int Main(int argc, char** argv, bool* handled) {
   const size_t tabs = pictures.size() - dialogs;
   std::printf("tolvprint: the %s sheet of \"%s\": %zu %s and %zu %s drawn in %s (open index.html)\n", sheetName,
               Utf8(printer.name).c_str(), tabs, tabs == 1 ? "tab" : "tabs", dialogs, dialogs == 1 ? "dialog" : "dialogs",
-              folder.Final().string().c_str());
+              tolvprint::NameShown(folder.Final().string()).c_str());
   return 0;
 }
 
