@@ -135,6 +135,8 @@ TEST(RasterScreen, WindowDcDrawsIntoItsClientArea) {
   DestroyWindow(w);
 }
 
+// The i386 tree draws no glyphs (it has no FreeType).
+#ifdef WINSYS_TESTS_HAVE_FREETYPE
 // Text on the screen (a window's DC) is smoothed on a screen of more than
 // 256 colours unless its font asks for none (NONANTIALIASED_QUALITY): its
 // edges are colours between the text's and the background's, each the text
@@ -165,7 +167,7 @@ TEST(RasterScreen, WindowTextIsSmoothedOnScreensOfMoreThan256Colours) {
       DeleteObject(blue);
       SetTextColor(dc, ink);
       SetBkMode(dc, TRANSPARENT);
-      ASSERT_TRUE(TextOutW(dc, 2, 2, TEXT("Standard"), 8));
+      ASSERT_TRUE(TextOutW(dc, 2, 2, TEXT("Standard"), 8)) << GetLastError();
       std::set<COLORREF> colours;
       int offLine = 0;
       for (int y = 0; y < 30; ++y)
@@ -186,6 +188,7 @@ TEST(RasterScreen, WindowTextIsSmoothedOnScreensOfMoreThan256Colours) {
     DestroyWindow(w);
   }
 }
+#endif
 
 // DrawIcon draws at the system's icon size: 48 pixels at 144 dpi.
 TEST(RasterScreen, DrawIconFollowsTheDpi) {
