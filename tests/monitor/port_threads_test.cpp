@@ -192,13 +192,16 @@ int WatchingRead(HANDLE manager, const char* name, BYTE* buffer, DWORD size, DWO
 
 // Runs when the port's mutex is given up: the first time StartDocPort does,
 // the polling thread is woken and the clock runs on (a second at most)
-// until it has taken the mutex and looked at the job.
+// until it has taken the mutex and looked at the job. The watch begins
+// before the wake: a poller that looks before the watch began took the free
+// mutex without the wake, which then brings it round to look again; one
+// woken before the watch began could look, unseen, and sleep out its pass.
 void LetThePollerIn(void*) {
   if (GetCurrentThreadId() != g_look.spooler || !g_look.armed.exchange(false)) return;
+  g_look.watching = true;
   lm_Lock(g_look.port);
   if (g_look.port->wakeEvent) SetEvent(g_look.port->wakeEvent);
   lm_Unlock(g_look.port);
-  g_look.watching = true;
   for (int step = 0; step <= 100 && !g_look.seen.seen; ++step) winsys::sim::AdvanceClock(step ? 10 : 0);
   g_look.watching = false;
 }
