@@ -563,10 +563,8 @@ BOOL lm_SyncManagerNodes(PortRecord* port) {
   constexpr DWORD kMaxListed = 64;
   Listed listed[kMaxListed];
   BYTE* block = nullptr;
-  lm_Lock(port);
-  LPWSTR listedFor = port->printerName ? lm_DupW(port->printerName) : nullptr;
-  lm_Unlock(port);
-  DWORD count = ListPortPrinters(port, listedFor, listed, kMaxListed, &block);
+  PrinterNameCopy listedFor(port);
+  DWORD count = ListPortPrinters(port, listedFor.name, listed, kMaxListed, &block);
   for (DWORD i = 0; i < count; ++i) {
     bool bidi = (listed[i].attributes & PRINTER_ATTRIBUTE_ENABLE_BIDI) != 0;
     ManagerNode* node = lm_FindManagerNode(listed[i].name, port);
@@ -596,8 +594,8 @@ BOOL lm_SyncManagerNodes(PortRecord* port) {
   // The spooler may have named another printer (a probe takes the name
   // without the port's mutex) since the listing began: the nodes were made
   // for the old name and say nothing of the new one, which stays.
-  bool renamed = (listedFor == nullptr) != (port->printerName == nullptr) ||
-                 (listedFor && lstrcmpW(listedFor, port->printerName) != 0);
+  bool renamed = (listedFor.name == nullptr) != (port->printerName == nullptr) ||
+                 (listedFor.name && lstrcmpW(listedFor.name, port->printerName) != 0);
   if (port->managerNodes && !current && !renamed) {
     if (LPWSTR copy = lm_DupW(port->managerNodes->printerName)) {
       lm_Free(port->printerName);
@@ -605,7 +603,6 @@ BOOL lm_SyncManagerNodes(PortRecord* port) {
     }
   }
   lm_Unlock(port);
-  lm_Free(listedFor);
   return TRUE;
 }
 
