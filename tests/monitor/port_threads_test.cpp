@@ -268,6 +268,14 @@ int WatchingRead(HANDLE manager, const char* name, BYTE* buffer, DWORD size, DWO
   return RecordRead(manager, name, buffer, size, needed);
 }
 
+// What the poller saw so far: it reads the job status under the port's lock.
+JobSeen Seen() {
+  lm_Lock(g_look.port);
+  JobSeen seen = g_look.seen;
+  lm_Unlock(g_look.port);
+  return seen;
+}
+
 // Runs when the port's mutex is given up: the first time StartDocPort does,
 // the polling thread is woken and the clock runs on (a second at most)
 // until it has taken the mutex and looked at the job. The watch begins
@@ -280,7 +288,7 @@ void LetThePollerIn(void*) {
   lm_Lock(g_look.port);
   if (g_look.port->wakeEvent) SetEvent(g_look.port->wakeEvent);
   lm_Unlock(g_look.port);
-  for (int step = 0; step <= 100 && !g_look.seen.seen; ++step) winsys::sim::AdvanceClock(step ? 10 : 0);
+  for (int step = 0; step <= 100 && !Seen().seen; ++step) winsys::sim::AdvanceClock(step ? 10 : 0);
   g_look.watching = false;
 }
 
@@ -308,10 +316,11 @@ TEST_F(PollingThreadTest, NewJobsStateIsFreshWhenThePollerFirstLooks) {
   Start(port_, 8);
   winsys::sim::SetMutexReleaseHook(port_->portMutex, nullptr, nullptr);
   EXPECT_FALSE(g_look.armed);
-  ASSERT_TRUE(g_look.seen.seen);
-  EXPECT_EQ(g_look.seen.writeSeen, 0u);
-  EXPECT_EQ(g_look.seen.languageState, 0);
-  EXPECT_EQ(g_look.seen.trailerJcid, "");
+  JobSeen seen = Seen();
+  ASSERT_TRUE(seen.seen);
+  EXPECT_EQ(seen.writeSeen, 0u);
+  EXPECT_EQ(seen.languageState, 0);
+  EXPECT_EQ(seen.trailerJcid, "");
   EXPECT_TRUE(table_->pfnEndDocPort(port_));
 }
 
