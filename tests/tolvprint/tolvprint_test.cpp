@@ -769,7 +769,7 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
   } cases[] = {
       {{},
        {"  Resolution (print quality): 600 dpi\n", "  Resolution (fax): Standard\n",
-        "  Rendering Intent (colour profiles): Perceptual\n", "  Rendering Intent (image quality): Photo\n",
+        "  Colour Correction: Off\n", "  Matching Style: Photo\n",
         "  Brightness (all colours): 0\n", "  Brightness (blue range): 0\n",
         "  Cover Sheet (special pages: a cover before the document): Off\n",
         "  Cover Sheet (booklet: the booklet's cover): Off\n", "  Printer name (DEVMODE dmDeviceName): ",
@@ -810,7 +810,7 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
        3},
       {{"--booklet"},
        {"  Pages per Sheet: 1; unused: Layout Booklet puts two pages on each side\n",
-        "  Booklet (finishing dialog): Off; the booklet the job prints is Layout's (Booklet)\n",
+        "  Booklet (finishing dialog): On (default Off); the booklet the job prints is Layout's (Booklet)\n",
         "  Layout: Booklet (default Off)\n"},
        2},
   };

@@ -159,8 +159,6 @@ std::string RawValue(uint16_t type, uint32_t length, const uint64_t& cell) {
 constexpr OwnName kQualified[] = {
     {14, "Resolution (print quality)"},
     {1860, "Resolution (fax)"},
-    {286, "Rendering Intent (colour profiles)"},
-    {390, "Rendering Intent (image quality)"},
     {274, "Brightness (all colours)"},
     {275, "Brightness (red range)"},
     {276, "Brightness (green range)"},
