@@ -429,6 +429,21 @@ TEST_F(ManagerLinkTest, RenamedPrinterIsFollowedUnderItsNewName) {
   EXPECT_TRUE(Nodes().empty());
 }
 
+// The spooler named a printer that is not on the port (one that left the
+// spooler, or an old name): the sync gives the port the printer of the
+// monitor's driver that is on it.
+TEST_F(ManagerLinkTest, SyncGivesThePortThePrinterOnIt) {
+  // The driver names the monitor (installed so for a printer elsewhere).
+  InstallPrinter(u"Annex MZ220", u"USB002", u"QuietObserver Language Monitor for NV R314m for Verdalyne MZ220 b");
+  const std::u16string gone = u"Gone MZ220";
+  EXPECT_TRUE(table_->pfnStartDocPort(port_, const_cast<LPWSTR>(gone.c_str()), 3, 2, nullptr));
+  EXPECT_TRUE(table_->pfnEndDocPort(port_));
+  ASSERT_EQ(std::u16string(port_->printerName), gone);
+  ASSERT_TRUE(lm_SyncManagerNodes(port_));
+  ASSERT_EQ(Nodes().size(), 1u);
+  EXPECT_EQ(std::u16string(port_->printerName), kPrinter);
+}
+
 // The spooler names the port's printer while a port thread brings the nodes
 // in line with a listing of the port's printers made before: the name the
 // spooler gave stays. (The thread is held where it publishes a new node's

@@ -216,7 +216,9 @@ TEST_F(PollingThreadTest, ProbeNamingAPrinterLeavesAnOpeningThreadItsName) {
        }},
       {"ReadPort", [&] { return CreateThread(nullptr, 0, readPort, this, 0, nullptr); }, [] {}},
   };
-  const std::u16string names[] = {u"Annex MZ220", kPrinter};
+  // The first name the probe gives, which the second opener passes on, is
+  // longer than what the copy holds without the heap.
+  const std::u16string names[] = {u"Annex MZ220 " + std::u16string(248, u'x'), kPrinter};
   for (size_t i = 0; i < 2; ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.opener);
