@@ -133,7 +133,10 @@ BOOL MatchModel(PortRecord* port, const char* model) {
 }  // namespace
 
 BOOL lm_RecognizeModel(PortRecord* port, char* text) {
-  if (!port->driverModelMask) lm_ReadDriverModelMask(port->printerName, port);
+  if (!port->driverModelMask) {
+    PrinterNameCopy printer(port);
+    lm_ReadDriverModelMask(printer.name, port);
+  }
   uint64_t before = lm_PortModelMask(port);
   const char* model = ModelOf(text);
   BOOL recognised = model ? MatchModel(port, model) : FALSE;

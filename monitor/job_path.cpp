@@ -33,7 +33,8 @@ void KeepDocInfo(PortRecord* port, DWORD level, LPBYTE docInfo) {
 }
 
 BOOL OpenForJob(PortRecord* port) {
-  return lm_OpenLowerPort(port, port->printerName, port->jobId, port->docInfoLevel,
+  PrinterNameCopy printer(port);
+  return lm_OpenLowerPort(port, printer.name, port->jobId, port->docInfoLevel,
                           reinterpret_cast<BYTE*>(port->docInfo));
 }
 
@@ -58,10 +59,11 @@ void ApplyPrintingPriority() {
 BOOL CurrentJobStatus(PortRecord* port, DWORD* status) {
   HANDLE printer = port->jobNode ? port->jobNode->printer : nullptr;
   if (printer && lm_GetJobStatus(printer, port->jobId, status)) return TRUE;
-  if (port->jobNode && port->printerName) {
+  PrinterNameCopy name(port);
+  if (port->jobNode && name.name) {
     // A stale handle: open the printer again and keep the new handle.
     HANDLE fresh = nullptr;
-    if (OpenPrinterW(port->printerName, &fresh, nullptr)) {
+    if (OpenPrinterW(name.name, &fresh, nullptr)) {
       if (printer) ClosePrinter(printer);
       port->jobNode->printer = fresh;
       return lm_GetJobStatus(fresh, port->jobId, status);
@@ -69,7 +71,7 @@ BOOL CurrentJobStatus(PortRecord* port, DWORD* status) {
     return FALSE;
   }
   HANDLE opened = nullptr;
-  if (!port->printerName || !OpenPrinterW(port->printerName, &opened, nullptr)) return FALSE;
+  if (!name.name || !OpenPrinterW(name.name, &opened, nullptr)) return FALSE;
   BOOL ok = lm_GetJobStatus(opened, port->jobId, status);
   ClosePrinter(opened);
   return ok;
@@ -78,7 +80,10 @@ BOOL CurrentJobStatus(PortRecord* port, DWORD* status) {
 void NotifyEjected(PortRecord* port, int times) {
   HANDLE printer = port->jobNode ? port->jobNode->printer : nullptr;
   HANDLE opened = nullptr;
-  if (!printer && port->printerName && OpenPrinterW(port->printerName, &opened, nullptr)) printer = opened;
+  if (!printer) {
+    PrinterNameCopy name(port);
+    if (name.name && OpenPrinterW(name.name, &opened, nullptr)) printer = opened;
+  }
   for (int i = 0; i < times; ++i) lm_SetJobControl(printer, port->jobId, JOB_CONTROL_LAST_PAGE_EJECTED);
   if (opened) ClosePrinter(opened);
 }

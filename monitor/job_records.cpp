@@ -179,7 +179,11 @@ BOOL lm_EndJobRecords(PortRecord* port, BOOL cancel) {
 
 DWORD lm_CountWaitingJobs(PortRecord* port) {
   HANDLE printer = port->jobNode ? port->jobNode->printer : nullptr;
-  HANDLE opened = printer ? nullptr : OpenByName(port->printerName);
+  HANDLE opened = nullptr;
+  if (!printer) {
+    PrinterNameCopy name(port);
+    opened = OpenByName(name.name);
+  }
   DWORD count = 0;
   if (!lm_CountJobsWithout(printer ? printer : opened, lm_Globals().jobStatusMask, &count)) count = 0;
   if (opened) ClosePrinter(opened);
@@ -188,12 +192,13 @@ DWORD lm_CountWaitingJobs(PortRecord* port) {
 
 
 void lm_SignalCloseEvent(PortRecord* port, DWORD waitMs) {
-  if (!port->printerName) return;
+  PrinterNameCopy printer(port);
+  if (!printer.name) return;
   static const WCHAR kPrefix[] = TEXT("Global\\LMCLOSE:");
   WCHAR name[300];
   size_t at = 0;
   for (const WCHAR* p = kPrefix; *p; ++p) name[at++] = *p;
-  for (const WCHAR* p = port->printerName; *p; ++p) {
+  for (const WCHAR* p = printer.name; *p; ++p) {
     if (at + 1 >= sizeof(name) / sizeof(name[0])) return;  // no such event name
     name[at++] = *p;
   }

@@ -163,6 +163,24 @@ void lm_Unlock(PortRecord* port) {
   LeaveCriticalSection(port && port->portLock ? port->portLock : &lm_Globals().lock);
 }
 
+PrinterNameCopy::PrinterNameCopy(PortRecord* port) {
+  lm_Lock(port);
+  if (LPCWSTR source = port->printerName) {
+    size_t length = static_cast<size_t>(lstrlenW(source));
+    if (length < sizeof(inline_) / sizeof(inline_[0])) {
+      std::memcpy(inline_, source, (length + 1) * sizeof(WCHAR));
+      name = inline_;
+    } else {
+      name = lm_DupW(source);
+    }
+  }
+  lm_Unlock(port);
+}
+
+PrinterNameCopy::~PrinterNameCopy() {
+  if (name != inline_) lm_Free(name);
+}
+
 void lm_SetState(PortRecord* port, DWORD bits) { __atomic_fetch_or(&port->state, bits, __ATOMIC_SEQ_CST); }
 void lm_ClearState(PortRecord* port, DWORD bits) { __atomic_fetch_and(&port->state, ~bits, __ATOMIC_SEQ_CST); }
 

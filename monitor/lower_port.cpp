@@ -31,7 +31,8 @@ BOOL lm_SetLowerTimeouts(PortRecord* port) {
 BOOL lm_OpenForMonitor(PortRecord* port) {
   static const WCHAR kDocName[] = TEXT("PAVLIS Doc");
   DOC_INFO_3W info{const_cast<LPWSTR>(kDocName), nullptr, nullptr, 0};
-  if (!lm_OpenLowerPort(port, port->printerName, kMonitorJobId, 3, reinterpret_cast<BYTE*>(&info))) return FALSE;
+  PrinterNameCopy printer(port);
+  if (!lm_OpenLowerPort(port, printer.name, kMonitorJobId, 3, reinterpret_cast<BYTE*>(&info))) return FALSE;
   if (!lm_IsUsb(port)) lm_SetLowerTimeouts(port);
   lm_SetState(port, ST_LOWER_OPEN);
   return TRUE;

@@ -202,13 +202,14 @@ bool DriverMonitor(LPCWSTR printerName, WCHAR* out, size_t capacity) {
 
 bool HasText(LPCWSTR text) { return text && *text; }
 
-// The printers of the port: its current printer first, then every other
-// local printer on this port whose driver names the same monitor.
+// The printers of the port: its current printer (`current`, the port's
+// printer name when the listing began) first, then every other local
+// printer on this port whose driver names the same monitor.
 struct Listed {
   LPWSTR name;
   DWORD attributes;
 };
-DWORD ListPortPrinters(PortRecord* port, Listed* list, DWORD capacity, BYTE** block) {
+DWORD ListPortPrinters(PortRecord* port, LPCWSTR current, Listed* list, DWORD capacity, BYTE** block) {
   *block = nullptr;
   DWORD needed = 0, returned = 0;
   EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &returned);
@@ -216,9 +217,6 @@ DWORD ListPortPrinters(PortRecord* port, Listed* list, DWORD capacity, BYTE** bl
   *block = static_cast<BYTE*>(lm_Alloc(needed));
   if (!*block || !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, *block, needed, &needed, &returned)) return 0;
   const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(*block);
-  lm_Lock(port);
-  LPWSTR current = port->printerName ? lm_DupW(port->printerName) : nullptr;
-  lm_Unlock(port);
   WCHAR monitor[260];
   if (!current || !DriverMonitor(current, monitor, 260)) lstrcpynW(monitor, kDefaultMonitor, 260);
   DWORD count = 0;
@@ -237,7 +235,6 @@ DWORD ListPortPrinters(PortRecord* port, Listed* list, DWORD capacity, BYTE** bl
     if (!DriverMonitor(p.pPrinterName, theirs, 260) || lstrcmpW(theirs, monitor) != 0) continue;
     list[count++] = {p.pPrinterName, p.Attributes};
   }
-  lm_Free(current);
   return count;
 }
 
@@ -566,7 +563,8 @@ BOOL lm_SyncManagerNodes(PortRecord* port) {
   constexpr DWORD kMaxListed = 64;
   Listed listed[kMaxListed];
   BYTE* block = nullptr;
-  DWORD count = ListPortPrinters(port, listed, kMaxListed, &block);
+  PrinterNameCopy listedFor(port);
+  DWORD count = ListPortPrinters(port, listedFor.name, listed, kMaxListed, &block);
   for (DWORD i = 0; i < count; ++i) {
     bool bidi = (listed[i].attributes & PRINTER_ATTRIBUTE_ENABLE_BIDI) != 0;
     ManagerNode* node = lm_FindManagerNode(listed[i].name, port);
@@ -593,7 +591,12 @@ BOOL lm_SyncManagerNodes(PortRecord* port) {
     n->nodeFlags &= ~NODE_SEEN;
     if (port->printerName && n->printerName && lstrcmpW(n->printerName, port->printerName) == 0) current = true;
   }
-  if (port->managerNodes && !current) {
+  // The spooler may have named another printer (a probe takes the name
+  // without the port's mutex) since the listing began: the nodes were made
+  // for the old name and say nothing of the new one, which stays.
+  bool renamed = (listedFor.name == nullptr) != (port->printerName == nullptr) ||
+                 (listedFor.name && lstrcmpW(listedFor.name, port->printerName) != 0);
+  if (port->managerNodes && !current && !renamed) {
     if (LPWSTR copy = lm_DupW(port->managerNodes->printerName)) {
       lm_Free(port->printerName);
       port->printerName = copy;

@@ -212,7 +212,8 @@ BOOL WINAPI lm_ReadPort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD read) 
   bool owned = !share && lm_TakeMutex(port);
   static const WCHAR kDocName[] = TEXT("PAVLIS Doc");
   DOC_INFO_3W info{const_cast<LPWSTR>(kDocName), nullptr, nullptr, 0};
-  if (!lm_OpenLowerPort(port, port->printerName, kMonitorJobId, 3, reinterpret_cast<BYTE*>(&info))) {
+  PrinterNameCopy printer(port);
+  if (!lm_OpenLowerPort(port, printer.name, kMonitorJobId, 3, reinterpret_cast<BYTE*>(&info))) {
     if (owned) lm_ReleaseMutex(port);
     SetLastError(ERROR_BUSY);
     return FALSE;

@@ -292,6 +292,23 @@ PortRecord* lm_FindPort(LPCWSTR name);
 BOOL lm_IsListed(PortRecord* port);
 void lm_Lock(PortRecord* port);
 void lm_Unlock(PortRecord* port);
+// A copy of the port's printer name, taken under the port's lock: `name`
+// is NULL when the port has none (or a long name found no memory). The
+// spooler's probe replaces the name without the port's mutex, and a sync
+// replaces it while the spooler's job calls run without the mutex, both
+// under the lock; a thread outside the lock reads a copy, never the port's
+// own string, which may be freed under it. A name of ordinary length is
+// copied without the heap.
+struct PrinterNameCopy {
+  LPWSTR name = nullptr;
+  explicit PrinterNameCopy(PortRecord* port);
+  ~PrinterNameCopy();
+  PrinterNameCopy(const PrinterNameCopy&) = delete;
+  PrinterNameCopy& operator=(const PrinterNameCopy&) = delete;
+
+ private:
+  WCHAR inline_[260];
+};
 inline bool lm_IsUsb(const PortRecord* port) { return (port->kind & KIND_USB) == KIND_USB; }
 void lm_SetState(PortRecord* port, DWORD bits);
 void lm_ClearState(PortRecord* port, DWORD bits);

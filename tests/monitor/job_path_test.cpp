@@ -56,6 +56,15 @@ TEST_F(JobPathTest, PassThroughGivesIdenticalBytesBelow) {
     Close(port);
   }
   CloseHandle(closeEvent);
+  // A port that knows no printer yet, and a job that names none: its bytes
+  // pass all the same, and no printer's status tool is looked for.
+  PortRecord* nameless = Open(u"USB002", u"");
+  ASSERT_NE(nameless, nullptr);
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW")};
+  EXPECT_TRUE(table_->pfnStartDocPort(nameless, nullptr, 77, 1, reinterpret_cast<LPBYTE>(&doc)));
+  EXPECT_EQ(Write(nameless, stream), stream.size());
+  EXPECT_TRUE(table_->pfnEndDocPort(nameless));
+  EXPECT_EQ(JobBytes(u"USB002", 77), stream);
 }
 
 TEST_F(JobPathTest, ServedJobIsFramedEndToEnd) {

@@ -1,6 +1,7 @@
 // The status-manager link over the status manager stand-in: which printers
 // of a port get nodes and connections, the notification thread's events,
 // and a printer's status changes as the manager and the spooler see them.
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -426,6 +427,65 @@ TEST_F(ManagerLinkTest, RenamedPrinterIsFollowedUnderItsNewName) {
   CloseHandle(deleted);
   Sleep(100);
   EXPECT_TRUE(Nodes().empty());
+}
+
+// The spooler named a printer that is not on the port (one that left the
+// spooler, or an old name): the sync gives the port the printer of the
+// monitor's driver that is on it.
+TEST_F(ManagerLinkTest, SyncGivesThePortThePrinterOnIt) {
+  // The driver names the monitor (installed so for a printer elsewhere).
+  InstallPrinter(u"Annex MZ220", u"USB002", u"QuietObserver Language Monitor for NV R314m for Verdalyne MZ220 b");
+  const std::u16string gone = u"Gone MZ220";
+  EXPECT_TRUE(table_->pfnStartDocPort(port_, const_cast<LPWSTR>(gone.c_str()), 3, 2, nullptr));
+  EXPECT_TRUE(table_->pfnEndDocPort(port_));
+  ASSERT_EQ(std::u16string(port_->printerName), gone);
+  ASSERT_TRUE(lm_SyncManagerNodes(port_));
+  ASSERT_EQ(Nodes().size(), 1u);
+  EXPECT_EQ(std::u16string(port_->printerName), kPrinter);
+}
+
+// The spooler names the port's printer while a port thread brings the nodes
+// in line with a listing of the port's printers made before: the name the
+// spooler gave stays. (The thread is held where it publishes a new node's
+// port status, its listing done, while the spooler's probe names a printer
+// added to the port meanwhile.)
+struct HeldSync {
+  DWORD spooler = 0;
+  std::atomic<bool> armed{false};
+  HANDLE reached = nullptr, go = nullptr;
+};
+HeldSync g_held;
+
+void HoldTheSync(void*) {
+  if (GetCurrentThreadId() == g_held.spooler || !g_held.armed.exchange(false)) return;
+  SetEvent(g_held.reached);
+  WaitForSingleObject(g_held.go, INFINITE);
+}
+
+TEST_F(ManagerLinkTest, PrinterNamedDuringASyncIsKept) {
+  InstallPrinter(u"Second MZ220", u"USB001");  // the sync makes its node
+  HANDLE publishing = CreateMutexW(nullptr, FALSE, u"PAVLISP:OpenPrinterMutex");
+  ASSERT_NE(publishing, nullptr);
+  g_held.spooler = GetCurrentThreadId();
+  g_held.reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  g_held.go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  g_held.armed = true;
+  winsys::sim::SetMutexReleaseHook(publishing, HoldTheSync, nullptr);
+  ASSERT_EQ(Request(u"Wake Up"), 0);  // the polling thread syncs as it starts
+  ASSERT_EQ(WaitForSingleObject(g_held.reached, 60000), WAIT_OBJECT_0);
+
+  const std::u16string added = u"Annex MZ220";
+  InstallPrinter(added, u"USB001");
+  EXPECT_TRUE(table_->pfnStartDocPort(port_, const_cast<LPWSTR>(added.c_str()), 3, 2, nullptr));
+  EXPECT_TRUE(table_->pfnEndDocPort(port_));
+  SetEvent(g_held.go);
+  winsys::sim::AdvanceClock(0);  // the sync ends
+  winsys::sim::SetMutexReleaseHook(publishing, nullptr, nullptr);
+  EXPECT_EQ(std::u16string(port_->printerName), added);
+
+  ASSERT_EQ(Request(u"Stop Polling"), 0);
+  ASSERT_EQ(WaitForSingleObject(port_->threadStoppedEvent, 60000), WAIT_OBJECT_0);
+  for (HANDLE h : {publishing, g_held.reached, g_held.go}) CloseHandle(h);
 }
 
 // A removed node leaves no job record pointing at it.

@@ -121,8 +121,16 @@ TEST_F(PortEntryTest, PortWithoutPrinterName) {
   ASSERT_TRUE(table_->pfnOpenPortEx(monitor_, printer_standin::UsbMonitorHandle(), const_cast<LPWSTR>(u"USB002"),
                                     nullptr, &handle, printer_standin::UsbMonitor()));
   open_.push_back(handle);
-  EXPECT_EQ(static_cast<PortRecord*>(handle)->printerName, nullptr);
-  EXPECT_EQ(static_cast<PortRecord*>(handle)->driverModelMask, 0u);
+  auto* port = static_cast<PortRecord*>(handle);
+  EXPECT_EQ(port->printerName, nullptr);
+  EXPECT_EQ(port->driverModelMask, 0u);
+  // The spooler's first call names its printer; the device ID's model is
+  // then judged by that printer's driver.
+  EXPECT_TRUE(table_->pfnStartDocPort(port, const_cast<LPWSTR>(kPrinter.c_str()), 3, 2, nullptr));
+  EXPECT_TRUE(table_->pfnEndDocPort(port));
+  printer_standin::Edit(u"USB002")->deviceId = "MFG:NORVELTA;MDL:R314m for Verdalyne MZ220 b;";
+  EXPECT_TRUE(lm_ReadDeviceId(port));
+  EXPECT_EQ(port->driverModelMask, 0x0000004000000000ULL);
 }
 
 // The device ID is taken when it ends with ';', blanks after it allowed.

@@ -2,6 +2,7 @@
 // ends the printer's unsolicited status, and what the polling thread finds
 // of a job the moment it may look.
 #include <atomic>
+#include <functional>
 
 #include "status_fixture.h"
 
@@ -166,6 +167,85 @@ TEST_F(PollingThreadTest, SuspendAfterJobRecordsSendsStatusOff) {
   EXPECT_EQ(port_->jobHead, nullptr);
 }
 
+// The spooler's probe names another printer while another thread opens the
+// port below with the port's printer name (a polling pass, the spooler's
+// ReadPort): the port below gets the name the port had, whole, never a
+// string freed under it. (The other thread is held inside the port below's
+// StartDocPort while the probe runs.)
+struct HeldOpen {
+  DWORD spooler = 0;
+  std::atomic<bool> armed{false};
+  HANDLE reached = nullptr, go = nullptr;
+  decltype(MONITOR2::pfnStartDocPort) below = nullptr;
+  std::u16string named;
+};
+HeldOpen g_open;
+
+BOOL WINAPI HoldTheOpen(HANDLE port, LPWSTR printer, DWORD jobId, DWORD level, LPBYTE info) {
+  if (GetCurrentThreadId() != g_open.spooler && g_open.armed.exchange(false)) {
+    SetEvent(g_open.reached);
+    WaitForSingleObject(g_open.go, INFINITE);
+    g_open.named = printer ? printer : u"<none>";
+  }
+  return g_open.below(port, printer, jobId, level, info);
+}
+
+TEST_F(PollingThreadTest, ProbeNamingAPrinterLeavesAnOpeningThreadItsName) {
+  ASSERT_NE(Connect(), nullptr);
+  struct Case {
+    const char* opener;
+    std::function<HANDLE()> start;  // a thread to join, or none
+    std::function<void()> end;
+  };
+  auto readPort = [](LPVOID self) -> DWORD {
+    auto* test = static_cast<decltype(this)>(self);
+    BYTE buffer[64];
+    DWORD read = 0;
+    test->table_->pfnReadPort(test->port_, buffer, sizeof(buffer), &read);
+    return 0;
+  };
+  const Case cases[] = {
+      {"polling pass",
+       [&]() -> HANDLE {
+         EXPECT_EQ(Request(u"Wake Up"), 0);
+         return nullptr;
+       },
+       [&] {
+         ASSERT_EQ(Request(u"Stop Polling"), 0);
+         ASSERT_EQ(WaitForSingleObject(port_->threadStoppedEvent, 60000), WAIT_OBJECT_0);
+       }},
+      {"ReadPort", [&] { return CreateThread(nullptr, 0, readPort, this, 0, nullptr); }, [] {}},
+  };
+  // The first name the probe gives, which the second opener passes on, is
+  // longer than what the copy holds without the heap.
+  const std::u16string names[] = {u"Annex MZ220 " + std::u16string(248, u'x'), kPrinter};
+  for (size_t i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.opener);
+    const std::u16string had(port_->printerName), given = names[i];
+    g_open.spooler = GetCurrentThreadId();
+    g_open.reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_open.go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_open.below = port_->lowerMonitor.pfnStartDocPort;
+    port_->lowerMonitor.pfnStartDocPort = HoldTheOpen;
+    g_open.armed = true;
+    HANDLE thread = c.start();
+    ASSERT_EQ(WaitForSingleObject(g_open.reached, 60000), WAIT_OBJECT_0);
+    EXPECT_TRUE(table_->pfnStartDocPort(port_, const_cast<LPWSTR>(given.c_str()), 3, 2, nullptr));
+    EXPECT_TRUE(table_->pfnEndDocPort(port_));
+    SetEvent(g_open.go);
+    if (thread) {
+      WaitForSingleObject(thread, INFINITE);
+      CloseHandle(thread);
+    }
+    c.end();
+    port_->lowerMonitor.pfnStartDocPort = g_open.below;
+    EXPECT_EQ(g_open.named, had);
+    EXPECT_EQ(std::u16string(port_->printerName), given);
+    for (HANDLE h : {g_open.reached, g_open.go}) CloseHandle(h);
+  }
+}
+
 // What the polling thread found of the job when it read the manager's job
 // status, its first look at the job under the port's mutex.
 struct JobSeen {
@@ -190,16 +270,27 @@ int WatchingRead(HANDLE manager, const char* name, BYTE* buffer, DWORD size, DWO
   return RecordRead(manager, name, buffer, size, needed);
 }
 
+// What the poller saw so far: it reads the job status under the port's lock.
+JobSeen Seen() {
+  lm_Lock(g_look.port);
+  JobSeen seen = g_look.seen;
+  lm_Unlock(g_look.port);
+  return seen;
+}
+
 // Runs when the port's mutex is given up: the first time StartDocPort does,
 // the polling thread is woken and the clock runs on (a second at most)
-// until it has taken the mutex and looked at the job.
+// until it has taken the mutex and looked at the job. The watch begins
+// before the wake: a poller that looks before the watch began took the free
+// mutex without the wake, which then brings it round to look again; one
+// woken before the watch began could look, unseen, and sleep out its pass.
 void LetThePollerIn(void*) {
   if (GetCurrentThreadId() != g_look.spooler || !g_look.armed.exchange(false)) return;
+  g_look.watching = true;
   lm_Lock(g_look.port);
   if (g_look.port->wakeEvent) SetEvent(g_look.port->wakeEvent);
   lm_Unlock(g_look.port);
-  g_look.watching = true;
-  for (int step = 0; step <= 100 && !g_look.seen.seen; ++step) winsys::sim::AdvanceClock(step ? 10 : 0);
+  for (int step = 0; step <= 100 && !Seen().seen; ++step) winsys::sim::AdvanceClock(step ? 10 : 0);
   g_look.watching = false;
 }
 
@@ -227,10 +318,11 @@ TEST_F(PollingThreadTest, NewJobsStateIsFreshWhenThePollerFirstLooks) {
   Start(port_, 8);
   winsys::sim::SetMutexReleaseHook(port_->portMutex, nullptr, nullptr);
   EXPECT_FALSE(g_look.armed);
-  ASSERT_TRUE(g_look.seen.seen);
-  EXPECT_EQ(g_look.seen.writeSeen, 0u);
-  EXPECT_EQ(g_look.seen.languageState, 0);
-  EXPECT_EQ(g_look.seen.trailerJcid, "");
+  JobSeen seen = Seen();
+  ASSERT_TRUE(seen.seen);
+  EXPECT_EQ(seen.writeSeen, 0u);
+  EXPECT_EQ(seen.languageState, 0);
+  EXPECT_EQ(seen.trailerJcid, "");
   EXPECT_TRUE(table_->pfnEndDocPort(port_));
 }
 
