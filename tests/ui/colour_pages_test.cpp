@@ -810,6 +810,32 @@ TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
   }
 }
 
+// Enter right after a gutter width is typed closes the dialog at once and
+// keeps the width.
+TEST_F(LayoutDialogTest, OneEnterClosesTheDialogRightAfterATypedGutter) {
+  winsys::sim::ScriptMessageBoxes({IDOK});  // the booklet turns the duplex to the short edge
+  int32_t gutter = 0;
+  ScriptUi({
+      ToTab(1),
+      ui::Click(1352),
+      ui::Click(1515),
+      ui::Click(1505),
+      ui::Type(1509, u"12"),
+      ui::Key(VK_RETURN),
+      ui::Check([](HWND window) { EXPECT_EQ(GetDlgItem(window, 1509), nullptr) << "the dialog is still open"; }),
+      ui::Click(1352),
+      ui::Check([&gutter](HWND dialog) {
+        WCHAR text[32] = {};
+        GetDlgItemTextW(dialog, 1509, text, 32);
+        gutter = _wtoi(text);
+      }),
+      ui::Cancel(),
+      ui::Cancel(),
+  });
+  RunCancelled();
+  EXPECT_EQ(gutter, 12);
+}
+
 // The layout tab's scale can be typed only with manual scaling (without, it
 // shows the fit, read-only); the image sheet's watermark offsets are usable
 // only with the custom placement, each edit with its up-down.

@@ -164,6 +164,42 @@ TEST_F(Pictures, ThePageBackgroundIsTheScreenSavedUnderThePictureOnWindows51AndL
   sys_ForgetCaches();
 }
 
+// A picture drawn with another value replaces the one before whole, however
+// often its control is erased and drawn again: the screen under it, which
+// shows its own earlier picture, is never copied as its background.
+TEST_F(Pictures, ANewPictureReplacesTheOldOneWhole) {
+  descriptor.backgroundMode = PIC_BACK_PAGE;
+  winsys::sim::OsVersion os;
+  os.major = 5, os.minor = 1;
+  winsys::sim::SetOsVersion(os);
+  sys_ForgetCaches();
+  // Another picture of the same size that draws where the first is clear.
+  const resource_bitmaps::Dib first = Bitmap(kValuePicture);
+  int other = 0;
+  POINT p{-1, -1};
+  for (int id = 300; id < 6000 && !other; ++id) {
+    const resource_bitmaps::Dib d = Bitmap(id);
+    if (id == kValuePicture || !d.header || d.Width() != first.Width() || d.Height() != first.Height()) continue;
+    for (int y = 0; y < d.Height() && !other; ++y)
+      for (int x = 0; x < d.Width() && !other; ++x)
+        if (first.Pixel(x, y) == resource_bitmaps::kKey && d.Pixel(x, y) != resource_bitmaps::kKey &&
+            d.Pixel(x, y) != first.Pixel(0, 0))
+          other = id, p = POINT{x, y};
+  }
+  ASSERT_NE(0, other);
+  OpenPicture();
+  const COLORREF page = Painted(p.x, p.y);  // the first picture is clear there: the page shows
+  for (int round = 0; round < 2; ++round) {
+    descriptor.bitmapId = other;
+    EXPECT_NE(page, Painted(p.x, p.y));
+    descriptor.bitmapId = kValuePicture;
+    EXPECT_EQ(page, Painted(p.x, p.y)) << "the other picture stays behind, round " << round;
+    EXPECT_EQ(page, Painted(p.x, p.y)) << round;
+  }
+  Close();
+  sys_ForgetCaches();
+}
+
 // A saved background belongs to its control's window: another page's
 // control with the same id has none of its own yet, and gets its own.
 TEST_F(Pictures, ASavedBackgroundBelongsToItsControlsWindow) {

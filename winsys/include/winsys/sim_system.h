@@ -69,6 +69,7 @@ struct MessageBoxCall {
 };
 WINSYS_API void ScriptMessageBoxes(const std::vector<int>& answers);
 WINSYS_API std::vector<MessageBoxCall> MessageBoxLog();
+WINSYS_API size_t MessageBoxCount();  // the log's length, without copying it
 WINSYS_API size_t UnexpectedMessageBoxes();
 WINSYS_API size_t PendingMessageBoxAnswers();
 using MessageBoxHook = void (*)(const MessageBoxCall& call);

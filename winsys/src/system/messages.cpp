@@ -64,6 +64,12 @@ std::vector<MessageBoxCall> MessageBoxLog() {
   return s.log;
 }
 
+size_t MessageBoxCount() {
+  MessagesState& s = Messages();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.log.size();
+}
+
 size_t UnexpectedMessageBoxes() {
   MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
