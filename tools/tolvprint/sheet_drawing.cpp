@@ -206,7 +206,9 @@ bool DrawPixels(Canvas& c, HWND h, int maxRows = 0) {
 }
 
 // One control: its look by class and style, in a group that names it.
-void DrawControl(Canvas& c, HWND h) {
+// With `look`, the control is also described apart, drawn without what
+// follows the focus (its dotted frame, the default button's emphasis).
+void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
   const std::u16string cls = ClassOf(h);
   const DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
   const bool enabled = IsWindowEnabled(h) != 0;
@@ -247,15 +249,22 @@ void DrawControl(Canvas& c, HWND h) {
         inner.svg << "<circle cx=\"" << r.left + 6 << "\" cy=\"" << midY - 4 << "\" r=\"3\" fill=\"" << ink << "\"/>\n";
       inner.Text(r.left + 16, midY, text, ink);
     } else {
-      const bool isDefault = kind == BS_DEFPUSHBUTTON;
+      // The default button's emphasis follows the focus among the push
+      // buttons; a comparison leaves it out, as it leaves out the focus.
+      const bool isDefault = kind == BS_DEFPUSHBUTTON && !look;
       inner.Rect(r, enabled ? "#e8e8e8" : "#f0f0f0", ink, isDefault ? " stroke-width=\"2\" rx=\"3\"" : " rx=\"3\"");
       inner.Text((r.left + r.right) / 2, midY, text, ink, "middle");
     }
   } else if (cls == u"EDIT") {
     // A read-only edit shows its text on the face of a disabled one, as
-    // the up-down beside it (disabled with it) does.
+    // the up-down beside it (disabled with it) does. A password edit shows
+    // a dot for each character.
     const bool readOnly = enabled && (style & ES_READONLY) != 0;
     if (readOnly) state += " readonly";
+    if (style & ES_PASSWORD) {
+      state += " password";
+      text.assign(text.size(), u'\u25CF');
+    }
     inner.Rect(r, readOnly ? "#f0f0f0" : face, "#7a7a7a");
     inner.Text(r.left + 3, midY, text, ink);
   } else if (cls == u"COMBOBOX") {
@@ -429,12 +438,31 @@ void DrawControl(Canvas& c, HWND h) {
   } else if (cls == u"LISTBOX" && DrawsItsOwnPixels(cls, style)) {
     DrawPixels(inner, h);
   }
+  if (look) {
+    look->id = GetDlgCtrlID(h);
+    look->cls = Utf8(cls);
+    look->state = state;
+    look->box = r;
+    look->text = Utf8(text);
+    look->drawing = inner.svg.str();
+  }
   if (GetFocus() == h) {
     // The dotted focus frame stands inside the control (a combo box: its
-    // field), as the screen draws it, clear of the label above it.
+    // field), as the screen draws it, clear of the label above it; a check
+    // box's or radio button's surrounds its text, clear of its box or circle.
     state += " focus";
     const LONG bottom = cls == u"COMBOBOX" ? std::min(r.bottom, r.top + 21) : r.bottom;
-    inner.Rect({r.left + 2, r.top + 2, r.right - 2, bottom - 2}, "none", "#000000", " stroke-dasharray=\"1 1\"");
+    const DWORD kind = style & 0x0F;
+    const bool marked = cls == u"BUTTON" && (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE ||
+                                             kind == BS_AUTO3STATE || kind == BS_RADIOBUTTON ||
+                                             kind == BS_AUTORADIOBUTTON);
+    if (marked && !text.empty()) {
+      const LONG right = std::min<LONG>(r.right, r.left + 16 + static_cast<LONG>(TextWidth(text) + 0.5) + 2);
+      inner.Rect({r.left + 14, std::max<LONG>(r.top, midY - 10), right, std::min<LONG>(r.bottom, midY + 3)}, "none",
+                 "#000000", " stroke-dasharray=\"1 1\"");
+    } else if (!marked) {
+      inner.Rect({r.left + 2, r.top + 2, r.right - 2, bottom - 2}, "none", "#000000", " stroke-dasharray=\"1 1\"");
+    }
   }
   // The box the control takes on the screen (a combo box: its field, the
   // list being closed), for a reader that checks where its texts stand.
@@ -462,7 +490,7 @@ void DrawTabs(Canvas& c, HWND tab) {
   }
 }
 
-void DrawChildren(Canvas& c, HWND parent, HWND skipTab) {
+void DrawChildren(Canvas& c, HWND parent, HWND skipTab, std::vector<ControlLook>* looks = nullptr) {
   for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
     if (!Shown(h) || h == skipTab) continue;
     if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
@@ -470,11 +498,17 @@ void DrawChildren(Canvas& c, HWND parent, HWND skipTab) {
       // sheet has one.
       const char* ground = c.ground;
       if (skipTab) c.ground = "#ffffff";
-      DrawChildren(c, h, nullptr);
+      DrawChildren(c, h, nullptr, looks);
       c.ground = ground;
       continue;
     }
-    DrawControl(c, h);
+    if (looks) {
+      looks->emplace_back();
+      Canvas scratch{std::ostringstream(), c.origin, c.ground};
+      DrawControl(scratch, h, &looks->back());
+    } else {
+      DrawControl(c, h);
+    }
   }
 }
 
@@ -508,6 +542,15 @@ std::string DrawSheet(HWND sheet, const std::u16string& title) {
   return out.str();
 }
 
+
+std::vector<ControlLook> LookOf(HWND window) {
+  UpdateWindow(window);
+  Canvas c{std::ostringstream(), window};
+  std::vector<ControlLook> looks;
+  HWND tab = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETTABCONTROL, 0, 0));
+  DrawChildren(c, window, tab && Shown(tab) ? tab : nullptr, &looks);
+  return looks;
+}
 
 namespace {
 

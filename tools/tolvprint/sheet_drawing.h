@@ -7,12 +7,25 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace tolv_show_sheet {
 
 // The window (a property sheet with its tab names and current page, or a
 // dialog) under a caption bar: the window's own caption, or `title`.
 std::string DrawSheet(HWND window, const std::u16string& title = std::u16string());
+
+// One control as a picture shows it, for comparing two pictures control by
+// control: its id, class, state, box and text, and its drawing (a picture's
+// pixels among it) without what follows the focus.
+struct ControlLook {
+  int id = 0;
+  std::string cls, state, text, drawing;
+  RECT box{};
+};
+// Every shown control of the window (a sheet: of its current page), in the
+// order the picture draws them.
+std::vector<ControlLook> LookOf(HWND window);
 // A message box: its caption, its icon, its text line by line and its
 // buttons, the one that `answer` names framed.
 std::string DrawMessageBox(const std::u16string& caption, const std::u16string& text, UINT flags, int answer);
