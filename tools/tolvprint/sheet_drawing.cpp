@@ -83,6 +83,9 @@ struct Canvas {
   HWND origin;  // coordinates are this window's client coordinates
   // What lies behind the controls: a tab page is white, a dialog grey.
   const char* ground = "#f0f0f0";
+  // Whether pictures carry their pixels (read from the screen, after the
+  // control paints itself once more).
+  bool pixels = true;
 
   RECT Place(HWND h) const {
     RECT r;
@@ -192,6 +195,7 @@ bool DrawsItsOwnPixels(const std::u16string& cls, DWORD style) {
 // The control's own pixels at its client area's place (at most `maxRows`
 // of them, 0 for all). false when they cannot be read.
 bool DrawPixels(Canvas& c, HWND h, int maxRows = 0) {
+  if (!c.pixels) return false;
   const std::string data = ClientPixels(h, maxRows);
   if (data.empty()) return false;
   POINT at{0, 0};
@@ -219,7 +223,7 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
   std::u16string text = WindowText(h);
   std::string state = enabled ? "enabled" : "disabled";
   c.svg << "<g class=\"control\" data-id=\"" << GetDlgCtrlID(h) << "\" data-class=\"" << Xml(cls) << "\"";
-  Canvas inner{std::ostringstream(), c.origin, c.ground};
+  Canvas inner{std::ostringstream(), c.origin, c.ground, c.pixels};
   if (cls == u"BUTTON") {
     const DWORD kind = style & 0x0F;
     if (kind == BS_GROUPBOX) {
@@ -502,13 +506,8 @@ void DrawChildren(Canvas& c, HWND parent, HWND skipTab, std::vector<ControlLook>
       c.ground = ground;
       continue;
     }
-    if (looks) {
-      looks->emplace_back();
-      Canvas scratch{std::ostringstream(), c.origin, c.ground};
-      DrawControl(scratch, h, &looks->back());
-    } else {
-      DrawControl(c, h);
-    }
+    if (looks) looks->emplace_back();
+    DrawControl(c, h, looks ? &looks->back() : nullptr);
   }
 }
 
@@ -516,7 +515,7 @@ void DrawChildren(Canvas& c, HWND parent, HWND skipTab, std::vector<ControlLook>
 
 // The sheet as it stands: frame, caption (the window's, or `title`), tabs,
 // the current page, the buttons.
-std::string DrawSheet(HWND sheet, const std::u16string& title) {
+std::string DrawSheet(HWND sheet, const std::u16string& title, std::vector<ControlLook>* looks) {
   // What a person sees is the screen after the message loop has painted a
   // tab just selected: the page's own background first, then its controls.
   // Read before that, a control that draws nothing over its place (a
@@ -531,7 +530,7 @@ std::string DrawSheet(HWND sheet, const std::u16string& title) {
         << "\" fill=\"#f0f0f0\"/>\n";
   HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
   if (tab && Shown(tab)) DrawTabs(c, tab);
-  DrawChildren(c, sheet, tab);
+  DrawChildren(c, sheet, tab, looks);
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << client.right << "\" height=\""
       << client.bottom + captionHeight << "\" font-family=\"" << picture_font::kFamily << "\" font-size=\"" << picture_font::kPixelSize << "\">\n"
       << "<rect x=\"0\" y=\"0\" width=\"" << client.right << "\" height=\"" << captionHeight
@@ -543,9 +542,10 @@ std::string DrawSheet(HWND sheet, const std::u16string& title) {
 }
 
 
-std::vector<ControlLook> LookOf(HWND window) {
-  UpdateWindow(window);
+std::vector<ControlLook> LookOf(HWND window, bool pixels) {
+  if (pixels) UpdateWindow(window);
   Canvas c{std::ostringstream(), window};
+  c.pixels = pixels;
   std::vector<ControlLook> looks;
   HWND tab = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETTABCONTROL, 0, 0));
   DrawChildren(c, window, tab && Shown(tab) ? tab : nullptr, &looks);

@@ -76,6 +76,10 @@ class SheetSession {
   // The picture title of the window (the sheet: its title).
   std::u16string TitleOf(HWND window) const;
 
+  // Whether a snap now would show a message box (one the step before
+  // brought up), not the window on top.
+  bool SnapShowsBox() const { return boxes_ > boxesOfStep_; }
+
   // Runs now, on `top`, a step that is done at once (tab, answer, snap);
   // false when it could not be done (its note says why).
   bool RunAtOnce(HWND top, const SheetStep& step);
