@@ -372,6 +372,28 @@ CONF_TEST(UserDialogs, ClickMovesTheFocusFirst) {
   DestroyWindow(dlg);
 }
 
+// The dialog's default button is its template's: a push button the focus
+// visits shows as the default only while it has the focus, and Enter
+// elsewhere goes to the template's default again.
+CONF_TEST(UserDialogs, TheDefaultButtonIsTheTemplates) {
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
+  HWND edit = GetDlgItem(dlg, kEditId), notify = GetDlgItem(dlg, kNotifyId), ok = GetDlgItem(dlg, IDOK);
+  CHECK_EQ(SendMessageW(dlg, DM_GETDEFID, 0, 0), (LRESULT)MAKELONG(IDOK, DC_HASDEFID));
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)notify, TRUE);
+  CHECK(GetFocus() == notify);
+  CHECK_EQ(SendMessageW(notify, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, (LRESULT)DLGC_DEFPUSHBUTTON);
+  CHECK_EQ(SendMessageW(dlg, DM_GETDEFID, 0, 0), (LRESULT)MAKELONG(IDOK, DC_HASDEFID));
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)edit, TRUE);
+  CHECK_EQ(SendMessageW(notify, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, (LRESULT)0);
+  CHECK_EQ(SendMessageW(ok, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, (LRESULT)DLGC_DEFPUSHBUTTON);
+  Reset();
+  Key(dlg, edit, VK_RETURN);
+  CHECK(Codes(IDOK, {BN_CLICKED}));
+  CHECK(Codes(kNotifyId, {}));
+  DestroyWindow(dlg);
+}
+
 CONF_TEST(UserDialogs, ModalDialogAndOwner) {
   ConfTestDll dll;
   g_owner = CreateWindowExW(0, TEXT("Static"), TEXT("owner"), WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
