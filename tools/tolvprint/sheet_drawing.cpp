@@ -272,6 +272,7 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
     inner.Rect(r, readOnly ? "#f0f0f0" : face, "#7a7a7a");
     inner.Text(r.left + 3, midY, text, ink);
   } else if (cls == u"COMBOBOX") {
+    if ((style & 3) == CBS_DROPDOWN) state += " editable";
     RECT box = r;
     box.bottom = std::min(r.bottom, r.top + 21);  // the selection field; the list is closed
     const int mid = (box.top + box.bottom) / 2 + 4;
@@ -449,6 +450,7 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
     look->box = r;
     look->text = Utf8(text);
     look->drawing = inner.svg.str();
+    look->focused = GetFocus() == h;
   }
   if (GetFocus() == h) {
     // The dotted focus frame stands inside the control (a combo box: its

@@ -18,6 +18,7 @@ struct ControlLook {
   int id = 0;
   std::string cls, state, text, drawing;
   RECT box{};
+  bool focused = false;  // it has the focus (an owner-drawn control draws itself for it)
 };
 
 // The window (a property sheet with its tab names and current page, or a

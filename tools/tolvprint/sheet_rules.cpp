@@ -45,7 +45,7 @@ const std::vector<int> kAccountTexts = {1298, 1061, 3522, 3523, 3529, 3531};
 const std::vector<int> kPromptOptions = {3525, 3526, 3527};
 const std::vector<int> kLoginPassword = {3530, 3532};
 const std::vector<int> kUserFields = {1299, 1343, 1300, 1347};
-const std::vector<int> kProfiles = {1197, 1190, 1191, 1192, 1193, 1196, 1194, 1195, 1076, 1081, 1000, 1078, 1082, 1001};
+const std::vector<int> kProfiles = {1190, 1191, 1192, 1193, 1196, 1194, 1195, 1076, 1081, 1000, 1078, 1082, 1001};
 
 std::vector<int> Both(const std::vector<int>& a, const std::vector<int>& b) {
   std::vector<int> all = a;
@@ -83,7 +83,7 @@ const std::vector<Rule>& Rules() {
       // The colour profiles follow the colour matching.
       {"the colour profiles follow Colour Matching", 1197, {{1093, Is::kText, u"Off"}}, Then::kGreyWhen, kProfiles},
       // The finishing dialog: the fold order follows the fold.
-      {"the fold order follows Fold", 3775, {{1020, Is::kNotText, u"Off"}}, Then::kUsableIff, {3775, 1767, 1768}},
+      {"the fold order follows Fold", 1767, {{1020, Is::kNotText, u"Off"}}, Then::kUsableIff, {1767, 1768}},
       // The device sheet: the identification's mode and details follow the
       // identification, the log level the job log.
       {"the identification's settings follow User Identification", 3484, {{3484, Is::kChecked}}, Then::kUsableIff,
@@ -112,7 +112,7 @@ std::string Describe(const Condition& c) {
     case Is::kChecked: return std::to_string(c.id) + " ticked";
     case Is::kUnchecked: return std::to_string(c.id) + " not ticked";
     case Is::kText: return std::to_string(c.id) + " showing \"" + Utf8(c.text) + "\"";
-    case Is::kNotText: return std::to_string(c.id) + " not showing \"" + Utf8(c.text) + "\"";
+    case Is::kNotText: return std::to_string(c.id) + " showing other than \"" + Utf8(c.text) + "\"";
     case Is::kFilled: return std::to_string(c.id) + " holding a text";
   }
   return "";
@@ -122,6 +122,20 @@ std::string Names(const std::vector<Condition>& when) {
   std::string out;
   for (const Condition& c : when) out += (out.empty() ? "" : " and ") + Describe(c);
   return out;
+}
+
+// The conditions as they stand when they do not all hold.
+std::string NotNames(const std::vector<Condition>& when) {
+  if (when.size() != 1) return "not all of " + Names(when);
+  Condition c = when.front();
+  switch (c.is) {
+    case Is::kChecked: c.is = Is::kUnchecked; break;
+    case Is::kUnchecked: c.is = Is::kChecked; break;
+    case Is::kText: c.is = Is::kNotText; break;
+    case Is::kNotText: c.is = Is::kText; break;
+    case Is::kFilled: return std::to_string(c.id) + " empty";
+  }
+  return Describe(c);
 }
 
 }  // namespace
@@ -220,7 +234,7 @@ std::vector<std::string> BrokenRules(const ControlPlace& place, long* checked) {
         look(place.windows.front());
         if (h && (IsWindowVisible(h) != 0) != holds)
           broken.push_back(std::string(rule.name) + ": " + std::to_string(id) + " is " +
-                           (holds ? "hidden" : "shown") + " with " + Names(rule.when) + (holds ? "" : " not so"));
+                           (holds ? "hidden" : "shown") + " with " + (holds ? Names(rule.when) : NotNames(rule.when)));
         continue;
       }
       HWND h = place.Find(id, true);
@@ -228,7 +242,7 @@ std::vector<std::string> BrokenRules(const ControlPlace& place, long* checked) {
       const bool usable = Usable(h);
       if (rule.then == Then::kUsableIff ? usable != holds : holds && usable)
         broken.push_back(std::string(rule.name) + ": " + std::to_string(id) + " is " + (usable ? "usable" : "grey") +
-                         (holds ? " with " : " without ") + Names(rule.when));
+                         " with " + (holds ? Names(rule.when) : NotNames(rule.when)));
     }
   }
   return broken;

@@ -164,7 +164,9 @@ std::vector<std::u16string> Lines(const std::u16string& text) {
 }
 
 // What two looks of one window differ in, control by control.
-std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, const std::vector<ControlLook>& fresh) {
+std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, const std::vector<ControlLook>& fresh,
+                                     const std::string& first = "after the steps",
+                                     const std::string& second = "opened fresh") {
   std::vector<std::string> out;
   auto name = [](const ControlLook& c) { return std::to_string(c.id) + " (" + c.cls + ")"; };
   auto shows = [](const ControlLook& c) { return "\"" + c.text + "\" [" + c.state + "]"; };
@@ -174,9 +176,9 @@ std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, co
       const ControlLook& a = stepped[i++];
       const ControlLook& b = fresh[k++];
       if (a.text != b.text || a.state != b.state)
-        out.push_back(name(a) + " shows " + shows(a) + " after the steps, " + shows(b) + " opened fresh");
-      else if (a.drawing != b.drawing)
-        out.push_back(name(a) + " is drawn otherwise after the steps than opened fresh" +
+        out.push_back(name(a) + " shows " + shows(a) + " " + first + ", " + shows(b) + " " + second);
+      else if (a.drawing != b.drawing && !a.focused && !b.focused)  // what the owner draws for the focus aside
+        out.push_back(name(a) + " is drawn otherwise " + first + " than " + second +
                       (a.box.left != b.box.left || a.box.top != b.box.top || a.box.right != b.box.right ||
                                a.box.bottom != b.box.bottom
                            ? " (its place differs)"
@@ -188,10 +190,10 @@ std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, co
     for (size_t j = k; j < fresh.size() && i < stepped.size(); ++j)
       laterInFresh = laterInFresh || (fresh[j].id == stepped[i].id && fresh[j].cls == stepped[i].cls);
     if (i < stepped.size() && !laterInFresh) {
-      out.push_back(name(stepped[i]) + " is shown after the steps, not opened fresh");
+      out.push_back(name(stepped[i]) + " is shown " + first + ", not " + second);
       ++i;
     } else {
-      out.push_back(name(fresh[k]) + " is shown opened fresh, not after the steps");
+      out.push_back(name(fresh[k]) + " is shown " + second + ", not " + first);
       ++k;
     }
   }
@@ -423,6 +425,19 @@ void Walker::TakeTarget(HWND top) {
     const int tab = TabOf(levels[i].window);
     if (tab >= 0) target_.path.push_back("tab " + std::to_string(tab));
   }
+  // A list that is a person's place, not a setting (the options tab's list
+  // of settings, the user-defined paper sizes' list of forms): its row is
+  // chosen again.
+  for (int id : {3300, 1286})
+    if (HWND list = ControlPlace{{top}}.Find(id, true)) {
+      const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
+      if (row > 0) target_.path.push_back("select " + std::to_string(id) + " " + std::to_string(row));
+    }
+  // The unit the lengths are shown in is the page's, not a setting (each
+  // page starts in the unit of the place): it is chosen again.
+  for (int inch : {3805, 1753, 1758, 1690, 1566})
+    if (HWND radio = ControlPlace{{top}}.Find(inch, true))
+      if (SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED) target_.path.push_back("click " + std::to_string(inch));
   target_.depth = levels.size();
   target_.reachable = reachable;
   ++snaps_;
@@ -516,14 +531,16 @@ void Walker::Expect(HWND top, const SheetStep& step) {
   if (step.kind == SheetStep::Kind::kType) {
     HWND edit = ControlPlace{{top}}.Find(step.id, true);
     if (edit && ClassOf(edit) == u"EDIT" && IsWindowEnabled(edit)) {
-      // Typed over before it was left: the earlier value is not looked at.
-      typed_.erase(std::remove_if(typed_.begin(), typed_.end(), [edit](const Typed& t) { return t.edit == edit; }),
-                   typed_.end());
+      // Typed over before it was left: the earlier value is not looked at,
+      // and the last good value is still the one shown before it.
       Typed t;
+      t.before = ShownText(edit);
+      for (auto it = typed_.begin(); it != typed_.end();)
+        if (it->edit == edit) t.before = it->before, it = typed_.erase(it);
+        else ++it;
       t.window = top;
       t.edit = edit;
       t.id = step.id;
-      t.before = ShownText(edit);
       t.typed = step.text;
       t.label = LabelOf(edit);
       t.limit = static_cast<size_t>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0));
@@ -569,7 +586,10 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     } else {
       --left_;
       ++figures_->steps;
-      chosen = RandomStep(top, step);
+      // A value typed is mostly left with Tab, as a person goes on to the
+      // next field.
+      chosen = !typed_.empty() && GetFocus() == typed_.back().edit && Chance(0.6) ? Make("key 9", step)
+                                                                                 : RandomStep(top, step);
     }
   }
   if (!chosen) {
@@ -603,9 +623,15 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     const Under gone = under_.back();
     under_.pop_back();
     if (expect_ == Expect_::kCancel && top == gone.below && outcome.boxes.empty()) {
-      const std::vector<std::string> changed = Differences(gone.look, LookOf(gone.below, false));
+      // An editable combo box's text may be a person's unfinished typing,
+      // which the page shows its setting over again.
+      std::vector<ControlLook> was = gone.look, now = LookOf(gone.below, false);
+      for (auto* look : {&was, &now})
+        for (ControlLook& c : *look)
+          if (c.cls == "COMBOBOX" && c.state.find("editable") != std::string::npos) c.text.clear(), c.drawing.clear();
+      const std::vector<std::string> changed = Differences(was, now, "as the dialog opened", "after its Cancel");
       if (!changed.empty())
-        Find("Cancel of a dialog changed " + Title(gone.below) + " under it: " + changed.front());
+        Find("Cancel of " + Title(gone.dialog) + " changed " + Title(gone.below) + " under it: " + changed.front());
     }
   }
   if (top && levels.size() >= 2 && levels.back().window == top &&
@@ -654,6 +680,15 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     }
     if (GetFocus() == edit && !t.boxes && top == t.window) {
       ++i;
+      continue;
+    }
+    // Left by Tab, or by OK or Enter that kept the window open: what the
+    // field shows is what it made of the value. Any other step may change
+    // the field by itself (a favorite, a rule), so it is not looked at.
+    const bool leaving = (step.kind == SheetStep::Kind::kKey && step.id == VK_TAB) || expect_ == Expect_::kClose ||
+                         t.boxes;
+    if (!leaving || top != t.window) {
+      typed_.erase(typed_.begin() + static_cast<long>(i));
       continue;
     }
     const std::u16string shown = ShownText(edit);
@@ -744,13 +779,20 @@ bool Walker::OpenOnce() {
       size_t first = 0, count = 0;
       for (size_t i = 0; i < std::min(after.size(), before.size()); ++i)
         if (after[i] != before[i]) first = count++ ? first : i;
+      char bytes[64];
+      std::snprintf(bytes, sizeof bytes, "0x%02X, now 0x%02X", first < before.size() ? before[first] : 0,
+                    first < after.size() ? after[first] : 0);
       Find("OK of the sheet, opened and closed with nothing changed, handed back other settings (" +
-           std::to_string(count) + " bytes differ, the first at offset " + std::to_string(first) + ")");
+           std::to_string(count) + " bytes differ, the first at offset " + std::to_string(first) + ": it was " + bytes +
+           ")");
     }
   }
   // The same-state check is due next time only when every OK closed its
-  // window at once (a message may have changed what the sheet shows).
+  // window at once (a message may have changed what the sheet shows). A
+  // walk then goes back only to compare; a file's states go back whatever
+  // came, as their steps go on from there.
   if (target_.valid && !(session_->LastAnswer() == IDOK && cleanOk_)) target_.valid = false;
+  if (!file_ && !target_.valid) target_.reachable = false;
   return true;
 }
 
