@@ -28,7 +28,15 @@ struct Exclusion {
   const char* words;
 };
 const std::vector<Exclusion>& Exclusions() {
-  static const std::vector<Exclusion> exclusions = {};
+  static const std::vector<Exclusion> exclusions = {
+      // The login password is usable only once the focus has left the
+      // login text ("Rules that act late or not at all").
+      {"login password late", "the login password follows the login text: 353"},
+      // "A password shown": the login password is drawn and kept in clear.
+      {"login password shown", "the password field 3532 (Login Password:)"},
+      // "Fold Order is usable while Fold is Off."
+      {"fold order without a fold", "the fold order follows Fold: 176"},
+  };
   return exclusions;
 }
 
@@ -237,7 +245,11 @@ class Walker {
     return options_.device ? session_->StoredDeviceSettings() : session_->Devmode();
   }
   bool Make(const std::string& line, SheetStep* step) {
-    return ParseStep(line, step);
+    // A step the check adds is told under the line of the file's step
+    // that asked for it.
+    if (!ParseStep(line, step)) return false;
+    step->line = line_;
+    return true;
   }
   size_t Pick(size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng_) : 0; }
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
@@ -284,6 +296,7 @@ class Walker {
     bool valid = false;      // the next opening compares itself with it
     bool reachable = false;  // the next opening goes back there (the path is clicks and tabs)
     std::vector<std::string> path;
+    std::vector<size_t> levelStart;  // where each window's steps begin in the path
     size_t depth = 0;
     std::vector<ControlLook> look;
     TabPicture picture;
@@ -291,6 +304,7 @@ class Walker {
   Target target_;
   int snaps_ = 0;
   std::string snapName_;  // the file's snap that asked for the state (its picture's name)
+  int line_ = 0;          // the line of the file's step last chosen
   // The steps of a file (the same-state check), and the next of them.
   const std::vector<SheetStep>* file_ = nullptr;
   size_t next_ = 0;
@@ -418,6 +432,7 @@ void Walker::TakeTarget(HWND top) {
   const std::vector<Level>& levels = session_->Levels();
   bool reachable = true;
   for (size_t i = 0; i < levels.size(); ++i) {
+    target_.levelStart.push_back(target_.path.size());
     if (i > 0) {
       if (levels[i].openedBy.compare(0, 6, "click ") != 0) reachable = false;
       target_.path.push_back(levels[i].openedBy);
@@ -498,10 +513,12 @@ bool Walker::FileStep(HWND top, SheetStep* step) {
       // fresh on what it handed back.
       ++next_;
       snapName_ = s.name;
+      line_ = s.line;
       BeginEnding(top, true);
       return false;
     }
     *step = s;
+    line_ = s.line;
     ++next_;
     return true;
   }
@@ -590,6 +607,26 @@ bool Walker::Choose(HWND top, SheetStep* step) {
       // next field.
       chosen = !typed_.empty() && GetFocus() == typed_.back().edit && Chance(0.6) ? Make("key 9", step)
                                                                                  : RandomStep(top, step);
+    }
+  }
+  if (!chosen && phase_ == Phase::kOkAll && okFailed_ && file_) {
+    // A state whose sheet refuses OK (a field it wants filled) is not
+    // compared: the steps go on in the same sheet, back in the dialogs OK
+    // closed before the refusal.
+    const size_t depth = session_->Levels().size();
+    if (depth < target_.levelStart.size())
+      for (size_t i = target_.levelStart[depth]; i < target_.path.size(); ++i) macro_.push_back(target_.path[i]);
+    target_.valid = target_.reachable = false;
+    phase_ = Phase::kFile;
+    ending_ = false;
+    okFailed_ = false;
+    if (!macro_.empty()) {
+      const std::string line = macro_.front();
+      macro_.pop_front();
+      chosen = Make(line, step);
+    } else {
+      chosen = FileStep(top, step);
+      if (!chosen && phase_ == Phase::kFile) return false;
     }
   }
   if (!chosen) {
