@@ -810,6 +810,24 @@ TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
   }
 }
 
+// A radio button clicked takes the check from its own group only: the
+// page opening and the unit keep theirs when the layout is chosen, and when
+// it is chosen again (which changes no setting, so nothing is shown anew).
+TEST_F(LayoutDialogTest, ARadioButtonTakesTheCheckFromItsOwnGroupOnly) {
+  std::vector<std::vector<UINT>> seen;
+  auto look = ui::Check([&seen](HWND dialog) {
+    std::vector<UINT> checks;
+    for (int id : {1514, 1496, 1752}) checks.push_back(IsDlgButtonChecked(dialog, id));
+    seen.push_back(checks);
+  });
+  ScriptUi({ToTab(1), ui::Click(1352), look, ui::Click(1514), look, ui::Click(1514), look, ui::Cancel(), ui::Cancel()});
+  RunCancelled();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (std::vector<UINT>{BST_UNCHECKED, BST_CHECKED, BST_CHECKED}));
+  EXPECT_EQ(seen[1], (std::vector<UINT>{BST_CHECKED, BST_CHECKED, BST_CHECKED}));
+  EXPECT_EQ(seen[2], (std::vector<UINT>{BST_CHECKED, BST_CHECKED, BST_CHECKED}));
+}
+
 // Enter right after a gutter width is typed closes the dialog at once and
 // keeps the width.
 TEST_F(LayoutDialogTest, OneEnterClosesTheDialogRightAfterATypedGutter) {
