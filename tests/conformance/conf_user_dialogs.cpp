@@ -394,6 +394,27 @@ CONF_TEST(UserDialogs, TheDefaultButtonIsTheTemplates) {
   DestroyWindow(dlg);
 }
 
+// A list box shows the rows its client area holds: a border is not part of
+// it. A list five rows high less a pixel shows four rows within its border,
+// and the fifth row chosen is scrolled into view.
+CONF_TEST(UserDialogs, AListShowsTheRowsWithinItsBorder) {
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
+  HWND list = CreateWindowExW(0, TEXT("ListBox"), TEXT(""),
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS, 0, 0, 100, 50,
+                              dlg, (HMENU)(INT_PTR)900, dll.module, nullptr);
+  CHECK(list != nullptr);
+  const int row = (int)SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+  CHECK(row > 0);
+  SetWindowPos(list, nullptr, 0, 0, 100, 5 * row + 1, SWP_NOMOVE | SWP_NOZORDER);
+  for (int i = 0; i < 10; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("row"));
+  SendMessageW(list, LB_SETCURSEL, 3, 0);
+  CHECK_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), (LRESULT)0);
+  SendMessageW(list, LB_SETCURSEL, 4, 0);
+  CHECK_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), (LRESULT)1);
+  DestroyWindow(dlg);
+}
+
 CONF_TEST(UserDialogs, ModalDialogAndOwner) {
   ConfTestDll dll;
   g_owner = CreateWindowExW(0, TEXT("Static"), TEXT("owner"), WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,

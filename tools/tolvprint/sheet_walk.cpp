@@ -5,6 +5,7 @@
 #include <prsht.h>
 #include <winsys/sim.h>
 
+#include "core/item_engine.h"
 #include "tools/tolvprint/sheet_drawing.h"
 #include "tools/tolvprint/sheet_rules.h"
 #include "tools/tolvprint/sheet_session.h"
@@ -33,9 +34,39 @@ const std::vector<Exclusion>& Exclusions() {
       // login text ("Rules that act late or not at all").
       {"login password late", "the login password follows the login text: 353"},
       // "A password shown": the login password is drawn and kept in clear.
-      {"login password shown", "the password field 3532 (Login Password:)"},
+      {"login password shown", "the password field 3532 ("},
       // "Fold Order is usable while Fold is Off."
       {"fold order without a fold", "the fold order follows Fold: 176"},
+      // "With Colour Matching Off every profile control stays usable."
+      {"profiles without colour matching", "the colour profiles follow Colour Matching"},
+      // "A value dropped without a word" and "Text refused for an accent":
+      // a number out of its range or no number at all, a letter the stored
+      // form cannot hold, refused with no message (the field shows its last
+      // value, or what remains of the text); a refusal that names no range,
+      // and a field left showing neither the value typed nor its last good
+      // one; the custom size's OK that keeps the dialog open without a word.
+      {"values dropped without a word", " without a word"},
+      {"refusals without the range", "does not give the field's range"},
+      {"custom size refusals naming no field", "of \"Custom Size\" does not name the field"},
+      {"refusals showing another value", "was refused, and the field shows"},
+      {"custom size kept open", "OK did not close \"Custom Size\" and said nothing"},
+      // The binding dialog's reading text ("The pages are read from ...")
+      // disagrees with the binding direction and position, and is lost with
+      // a custom size.
+      {"binding reading text", "1524 (STATIC) shows"},
+      // The login password follows the login text only once it is left.
+      {"login password late (fresh)", "; 3532 (EDIT) shows"},
+      // Reported: a custom paper size equal to a form (210 x 297 mm) is shown
+      // as that form (A4) when the sheet is opened on it, and OK then hands
+      // back the form (dmFields without the paper's length and width).
+      {"custom size taken for a form", "shows \"Custom 210 x 297 mm\" [enabled] after the steps, \"A4\""},
+      {"custom size taken for a form (OK)", "at offset 72: it was 0x0F, now 0x03, setting 6)"},
+      // Reported: the user-defined paper sizes reach the printer before the
+      // printer properties' OK (their Cancel leaves them changed).
+      {"paper sizes stored before OK", "Cancel of the printer properties changed the printer's settings"},
+      // Reported: a favorite deleted in Manage Favorites stays deleted when
+      // the dialog is cancelled.
+      {"favorite deleted despite Cancel", "Cancel of \"Manage Favorites\" changed"},
   };
   return exclusions;
 }
@@ -171,6 +202,13 @@ std::vector<std::u16string> Lines(const std::u16string& text) {
   return lines;
 }
 
+// Whether a list's drawing shows its chosen row (or it has none): how far
+// it is scrolled is a person's doing, not its setting's.
+bool ShowsItsChoice(const ControlLook& list) {
+  return list.text.empty() || list.drawing.find("#3399ff") != std::string::npos ||
+         list.drawing.find("fill=\"#c0c0c0\" stroke=\"none\"") != std::string::npos;
+}
+
 // What two looks of one window differ in, control by control.
 std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, const std::vector<ControlLook>& fresh,
                                      const std::string& first = "after the steps",
@@ -185,7 +223,8 @@ std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, co
       const ControlLook& b = fresh[k++];
       if (a.text != b.text || a.state != b.state)
         out.push_back(name(a) + " shows " + shows(a) + " " + first + ", " + shows(b) + " " + second);
-      else if (a.drawing != b.drawing && !a.focused && !b.focused)  // what the owner draws for the focus aside
+      else if (a.drawing != b.drawing && !a.focused && !b.focused &&  // what the owner draws for the focus aside
+               !(a.cls == "LISTBOX" && ShowsItsChoice(a) == ShowsItsChoice(b)))  // a list's scrolling aside
         out.push_back(name(a) + " is drawn otherwise " + first + " than " + second +
                       (a.box.left != b.box.left || a.box.top != b.box.top || a.box.right != b.box.right ||
                                a.box.bottom != b.box.bottom
@@ -193,19 +232,49 @@ std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, co
                            : ""));
       continue;
     }
-    // A control only one of them shows.
+    // A control only one of them shows (one that draws nothing, such as an
+    // empty label, shows nothing either way).
     bool laterInFresh = false;
     for (size_t j = k; j < fresh.size() && i < stepped.size(); ++j)
       laterInFresh = laterInFresh || (fresh[j].id == stepped[i].id && fresh[j].cls == stepped[i].cls);
     if (i < stepped.size() && !laterInFresh) {
-      out.push_back(name(stepped[i]) + " is shown " + first + ", not " + second);
+      if (!stepped[i].drawing.empty()) out.push_back(name(stepped[i]) + " is shown " + first + ", not " + second);
       ++i;
     } else {
-      out.push_back(name(fresh[k]) + " is shown " + second + ", not " + first);
+      if (!fresh[k].drawing.empty()) out.push_back(name(fresh[k]) + " is shown " + second + ", not " + first);
       ++k;
     }
   }
   return out;
+}
+
+// The settings whose cell holds a byte of a settings buffer (the printer's
+// own when `device`), by the settings core's table of them.
+std::string SettingsAt(size_t offset, bool device) {
+  const uint16_t area = device ? AREA_DEVICE : offset < kDevmodeSize ? AREA_DEVMODE : AREA_NDEV;
+  const uint64_t within = !device && offset >= kDevmodeSize ? offset - kDevmodeSize : offset;
+  std::string ids;
+  for (const ItemRange* r = g_itemRanges; r->entries; ++r) {
+    if (r->area != area) continue;
+    for (const ItemEntry* e = r->entries; e->functionId; ++e) {
+      const uint64_t size = std::max<uint64_t>(1, e->cellSize ? e->cellSize : ddm_NumericTypeSize(e->storedType));
+      if (within >= e->offset && within < e->offset + size) ids += (ids.empty() ? "" : ", ") + std::to_string(e->functionId);
+    }
+  }
+  return ids.empty() ? "no setting's" : "setting " + ids;
+}
+
+// How two settings' bytes differ: how many, and the first.
+std::string ByteDifference(const std::vector<BYTE>& before, const std::vector<BYTE>& after, bool device) {
+  size_t first = 0, count = 0;
+  for (size_t i = 0; i < std::max(after.size(), before.size()); ++i) {
+    const int a = i < before.size() ? before[i] : -1, b = i < after.size() ? after[i] : -1;
+    if (a != b) first = count++ ? first : i;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "%zu bytes differ, the first at offset %zu: it was 0x%02X, now 0x%02X", count, first,
+                first < before.size() ? before[first] : 0, first < after.size() ? after[first] : 0);
+  return std::string(text) + ", " + SettingsAt(first, device);
 }
 
 // Where a window stands: the tab its sheet shows, -1 for a dialog.
@@ -280,15 +349,18 @@ class Walker {
     size_t limit = 0;
     bool boxes = false;
     std::vector<std::u16string> messages;
+    bool shared = false;  // a message came while another field of its window waited too
   };
   std::vector<Typed> typed_;  // values typed whose fields have not been left yet
   int closeTries_ = 0;        // OK and Cancel of the ending on one window
   HWND closing_ = nullptr;
   bool ending_ = false;       // the opening ends by the walk's own OK or Cancel
+  bool targetDue_ = false;    // the same-state check's look is taken after the step queued for it
   // The look of the window under each dialog as it opened (Cancel's check).
   struct Under {
     HWND dialog = nullptr, below = nullptr;
     std::vector<ControlLook> look;
+    std::string title;  // the dialog's
   };
   std::vector<Under> under_;
   // The same-state check's target: where the sheet stood and how it looked.
@@ -497,8 +569,17 @@ void Walker::BeginEnding(HWND top, bool sameState) {
   const std::vector<Level>& levels = session_->Levels();
   for (const char* tool : {"click 1355", "click 1356"})
     if (!levels.empty() && levels.back().openedBy == tool) sameState = false;
-  if (sameState) TakeTarget(top);
   phase_ = sameState ? Phase::kOkAll : Phase::kCancelAll;
+  if (!sameState) return;
+  // A value typed and not yet left is first left with Tab, as a person
+  // does before reading what the field made of it.
+  for (const Typed& t : typed_)
+    if (GetFocus() == t.edit) {
+      macro_.push_back("key 9");
+      targetDue_ = true;
+      return;
+    }
+  TakeTarget(top);
 }
 
 bool Walker::FileStep(HWND top, SheetStep* step) {
@@ -585,6 +666,10 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     macro_.pop_front();
     return Make(line, step);
   }
+  if (targetDue_) {
+    targetDue_ = false;
+    TakeTarget(top);
+  }
   if (phase_ == Phase::kNavigate) {
     // Back where the last opening ended: the same state, compared; then on.
     if (target_.valid) CompareWithTarget(top);
@@ -668,13 +753,13 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
           if (c.cls == "COMBOBOX" && c.state.find("editable") != std::string::npos) c.text.clear(), c.drawing.clear();
       const std::vector<std::string> changed = Differences(was, now, "as the dialog opened", "after its Cancel");
       if (!changed.empty())
-        Find("Cancel of " + Title(gone.dialog) + " changed " + Title(gone.below) + " under it: " + changed.front());
+        Find("Cancel of " + gone.title + " changed " + Title(gone.below) + " under it: " + changed.front());
     }
   }
   if (top && levels.size() >= 2 && levels.back().window == top &&
       (under_.empty() || under_.back().dialog != top)) {
     ++figures_->dialogs;
-    under_.push_back({top, levels[levels.size() - 2].window, LookOf(levels[levels.size() - 2].window, false)});
+    under_.push_back({top, levels[levels.size() - 2].window, LookOf(levels[levels.size() - 2].window, false), Title(top)});
   }
   // OK closes its window at once, or says why; Cancel closes it.
   if (expect_ == Expect_::kClose) {
@@ -709,7 +794,13 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   for (size_t i = 0; i < typed_.size();) {
     Typed& t = typed_[i];
     t.boxes = t.boxes || !outcome.boxes.empty();
-    for (const winsys::sim::MessageBoxCall& box : outcome.boxes) t.messages.push_back(box.text);
+    // A message is the field's only while no other field of its window
+    // waits to be looked at (it may be the other's).
+    size_t pending = 0;
+    for (const Typed& other : typed_) pending += other.window == t.window ? 1 : 0;
+    for (const winsys::sim::MessageBoxCall& box : outcome.boxes)
+      if (pending == 1) t.messages.push_back(box.text);
+      else t.shared = true;
     HWND edit = t.edit;
     if (!IsWindow(edit) || !IsWindowVisible(edit) || !IsWindowEnabled(edit)) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
@@ -736,7 +827,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     } else if (t.boxes && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0)) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) +
            " was refused, and the field shows " + Quoted(shown) + ", not its last good value " + Quoted(t.before));
-    } else if (t.boxes && !Keeps(t.typed, shown, t.limit) && !t.label.empty()) {
+    } else if (t.boxes && !t.shared && !Keeps(t.typed, shown, t.limit) && !t.label.empty()) {
       // Refused: a message names the field (a word of its name), and a
       // number beyond the range its label gives is told that range.
       std::vector<std::u16string> words;
@@ -786,6 +877,7 @@ bool Walker::OpenOnce() {
   typed_.clear();
   macro_.clear();
   ending_ = false;
+  targetDue_ = false;
   closing_ = nullptr;
   okFailed_ = false;
   cleanOk_ = true;
@@ -809,20 +901,12 @@ bool Walker::OpenOnce() {
   // The settings a Cancel or an unchanged OK hands back are those it was given.
   const std::vector<BYTE> after = Settings();
   if (!stop_ && options_.device && session_->LastAnswer() == IDCANCEL && after != before)
-    Find("Cancel of the printer properties changed the printer's settings");
+    Find("Cancel of the printer properties changed the printer's settings (" + ByteDifference(before, after, true) + ")");
   if (!stop_ && lookOnly_ && session_->LastAnswer() == IDOK && cleanOk_ && hadSettings) {
     ++figures_->unchangedOks;
-    if (after != before) {
-      size_t first = 0, count = 0;
-      for (size_t i = 0; i < std::min(after.size(), before.size()); ++i)
-        if (after[i] != before[i]) first = count++ ? first : i;
-      char bytes[64];
-      std::snprintf(bytes, sizeof bytes, "0x%02X, now 0x%02X", first < before.size() ? before[first] : 0,
-                    first < after.size() ? after[first] : 0);
+    if (after != before)
       Find("OK of the sheet, opened and closed with nothing changed, handed back other settings (" +
-           std::to_string(count) + " bytes differ, the first at offset " + std::to_string(first) + ": it was " + bytes +
-           ")");
-    }
+           ByteDifference(before, after, options_.device) + ")");
   }
   // The same-state check is due next time only when every OK closed its
   // window at once (a message may have changed what the sheet shows). A
