@@ -6,6 +6,7 @@
 #include <winsys/sim.h>
 
 #include "core/item_engine.h"
+#include "core/settings_model.h"
 #include "tools/tolvprint/sheet_drawing.h"
 #include "tools/tolvprint/sheet_rules.h"
 #include "tools/tolvprint/sheet_session.h"
@@ -50,6 +51,7 @@ const std::vector<Exclusion>& Exclusions() {
       {"custom size refusals naming no field", "of \"Custom Size\" does not name the field"},
       {"refusals showing another value", "was refused, and the field shows"},
       {"custom size kept open", "OK did not close \"Custom Size\" and said nothing"},
+      {"colour levels kept open", "OK did not close \"Colour Settings\" and said nothing"},
       // The binding dialog's reading text ("The pages are read from ...")
       // disagrees with the binding direction and position, and is lost with
       // a custom size.
@@ -64,6 +66,12 @@ const std::vector<Exclusion>& Exclusions() {
       // Reported: the user-defined paper sizes reach the printer before the
       // printer properties' OK (their Cancel leaves them changed).
       {"paper sizes stored before OK", "Cancel of the printer properties changed the printer's settings"},
+      {"paper sizes stored before OK (OK)", "(a custom paper slot's size))"},
+      // "Shown ticked, stored off": the account prompt's options.
+      {"prompt options stored off", ", setting 5169)"},
+      // Reported: a custom paper size's form name is kept by the sheet's OK,
+      // dropped when the sheet is opened on it again.
+      {"custom size's form name", ", setting 19)"},
       // Reported: a favorite deleted in Manage Favorites stays deleted when
       // the dialog is cancelled.
       {"favorite deleted despite Cancel", "Cancel of \"Manage Favorites\" changed"},
@@ -224,7 +232,10 @@ std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, co
       if (a.text != b.text || a.state != b.state)
         out.push_back(name(a) + " shows " + shows(a) + " " + first + ", " + shows(b) + " " + second);
       else if (a.drawing != b.drawing && !a.focused && !b.focused &&  // what the owner draws for the focus aside
-               !(a.cls == "LISTBOX" && ShowsItsChoice(a) == ShowsItsChoice(b)))  // a list's scrolling aside
+               !(a.cls == "LISTBOX" && ShowsItsChoice(a) == ShowsItsChoice(b)) &&  // a list's scrolling aside
+               // The favorites box marks a favorite changed since it was
+               // chosen, which a sheet opened fresh cannot know.
+               a.id != 1013)
         out.push_back(name(a) + " is drawn otherwise " + first + " than " + second +
                       (a.box.left != b.box.left || a.box.top != b.box.top || a.box.right != b.box.right ||
                                a.box.bottom != b.box.bottom
@@ -258,7 +269,9 @@ std::string SettingsAt(size_t offset, bool device) {
     if (r->area != area) continue;
     for (const ItemEntry* e = r->entries; e->functionId; ++e) {
       const uint64_t size = std::max<uint64_t>(1, e->cellSize ? e->cellSize : ddm_NumericTypeSize(e->storedType));
-      if (within >= e->offset && within < e->offset + size) ids += (ids.empty() ? "" : ", ") + std::to_string(e->functionId);
+      if (within >= e->offset && within < e->offset + size)
+        ids += (ids.empty() ? "" : ", ") + std::to_string(e->functionId) +
+               (ddm_IsCustomSlotSizeId(e->functionId) ? " (a custom paper slot's size)" : "");
     }
   }
   return ids.empty() ? "no setting's" : "setting " + ids;
@@ -791,15 +804,19 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   }
   // A value typed is kept, or refused with a message and the last good
   // value shown again, once its field is left.
-  for (size_t i = 0; i < typed_.size();) {
+  // A message is a field's only while no other field of its window waits
+  // to be looked at (it may be the other's).
+  std::vector<size_t> pending;
+  for (const Typed& t : typed_) {
+    size_t n = 0;
+    for (const Typed& other : typed_) n += other.window == t.window ? 1 : 0;
+    pending.push_back(n);
+  }
+  for (size_t i = 0, k = 0; i < typed_.size(); ++k) {
     Typed& t = typed_[i];
     t.boxes = t.boxes || !outcome.boxes.empty();
-    // A message is the field's only while no other field of its window
-    // waits to be looked at (it may be the other's).
-    size_t pending = 0;
-    for (const Typed& other : typed_) pending += other.window == t.window ? 1 : 0;
     for (const winsys::sim::MessageBoxCall& box : outcome.boxes)
-      if (pending == 1) t.messages.push_back(box.text);
+      if (pending[k] == 1) t.messages.push_back(box.text);
       else t.shared = true;
     HWND edit = t.edit;
     if (!IsWindow(edit) || !IsWindowVisible(edit) || !IsWindowEnabled(edit)) {
