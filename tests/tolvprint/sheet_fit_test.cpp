@@ -752,6 +752,16 @@ TEST(SheetSteps, StepsAreRefusedOrRunAndSnapped) {
       << "answered OK";
   EXPECT_NE(std::string::npos, booklet.find("data-id=\"1515\" data-class=\"BUTTON\" data-state=\"enabled checked"));
   EXPECT_NE(std::string::npos, ReadAll(out / "index.html").find("question.svg"));
+  // The sheet closed with OK opens again on what it handed back.
+  const fs::path reopened = fs::path(root) / "reopened";
+  run = RunSheet(root, "preferences", reopened, "select 1012 1\nok\nopen\nsnap again\nopen\ncancel\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 5 (open): could not be done: the sheet is open")) << run.log;
+  const std::string again = ReadAll(reopened / "again.svg");
+  const size_t duplex = again.find("data-id=\"1012\"");
+  ASSERT_NE(std::string::npos, duplex);
+  EXPECT_NE(std::string::npos, again.substr(duplex, again.find('>', duplex) - duplex).find("data-text=\"Long Edge\""))
+      << "the 2-sided printing kept";
   std::error_code ec;
   fs::remove_all(root, ec);
 }
@@ -832,6 +842,59 @@ TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
     }
   }
   EXPECT_GT(pictures, States().size());
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+}  // namespace sheet_fit
+
+namespace sheet_fit {
+
+// A walk of each sheet (the preferences, the printer properties, and the
+// preferences of the printer with its stapler unit) with a fixed seed: every
+// step it takes, and every check after it, finds nothing (the faults of
+// other branches named in the walk's list of known faults aside).
+TEST(SheetWalk, EachSheetWalkedWithAFixedSeedFindsNothing) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const struct {
+    const char* kind;
+    const char* more;
+  } walks[] = {{"preferences", " --walk 300 --seed 1"},
+               {"device", " --walk 250 --seed 2"},
+               {"preferences", " --walk 250 --seed 3 --stapler"}};
+  for (const auto& w : walks) {
+    const fs::path out = fs::path(root) / (std::string(w.kind) + std::to_string(&w - walks));
+    const SheetRun run = RunSheet(root, w.kind, out, "", w.more);
+    EXPECT_EQ(0, run.code) << w.kind << w.more << "\n" << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("same-state checks")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// A fault a walk finds is told with the steps that lead to it: replayed as
+// a steps file, they show the sheet as the fault found it, picture for
+// picture (a trial fault, told at a chosen step, stands in for one).
+TEST(SheetWalk, AFaultIsToldWithStepsThatShowItAgain) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "walk", replay = fs::path(root) / "replay";
+  setenv("TOLVPRINT_WALK_TRIAL_FAULT", "45", 1);
+  const SheetRun run = RunSheet(root, "preferences", out, "", " --walk 60 --seed 7");
+  unsetenv("TOLVPRINT_WALK_TRIAL_FAULT");
+  EXPECT_EQ(1 << 8, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("fault 1: a trial fault at step 45")) << run.log;
+  const std::string steps = ReadAll(out / "walk-fault-01.txt");
+  ASSERT_FALSE(steps.empty()) << run.log;
+  // The log tells the steps too, as the file holds them.
+  EXPECT_NE(std::string::npos, run.log.find(steps.substr(steps.find('\n') + 1))) << run.log;
+  const SheetRun again = RunSheet(root, "preferences", replay, steps);
+  ASSERT_EQ(0, again.code) << again.log;
+  const std::string seen = ReadAll(out / "walk-fault-01.svg");
+  EXPECT_FALSE(seen.empty());
+  EXPECT_EQ(seen, ReadAll(replay / "walk-fault-01.svg"));
   std::error_code ec;
   fs::remove_all(root, ec);
 }

@@ -301,7 +301,9 @@ int TabOf(HWND window) {
 class Walker {
  public:
   Walker(const WalkOptions& options, std::vector<WalkFinding>* findings, WalkFigures* figures)
-      : options_(options), rng_(options.seed), findings_(findings), figures_(figures) {}
+      : options_(options), rng_(options.seed), findings_(findings), figures_(figures) {
+    if (const char* trial = std::getenv("TOLVPRINT_WALK_TRIAL_FAULT")) trialFault_ = std::atol(trial);
+  }
 
   // The walk: random steps over openings and worlds.
   bool Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* printer, std::string* error);
@@ -344,6 +346,8 @@ class Walker {
   const tolv_install::SamplePrinter* printer_ = nullptr;
   std::unique_ptr<SheetSession> session_;
   bool stop_ = false;  // a fault was found: the world ends here
+  HWND watched_ = nullptr;  // the window on top after the step looked at
+  long trialFault_ = 0;
   // The opening.
   Phase phase_ = Phase::kRandom;
   Phase after_ = Phase::kRandom;  // what follows the navigation
@@ -410,6 +414,15 @@ void Walker::Find(const std::string& what, std::vector<TabPicture> pictures) {
   f.script.push_back("# " + what);
   if (options_.stapler && file_ == nullptr) f.script.push_back("install stapler");
   for (const std::string& line : session_->Script()) f.script.push_back(line);
+  // The window on top as the fault showed, snapped by its steps too.
+  if (!file_ && pictures.empty() && watched_ && IsWindow(watched_)) {
+    char name[32];
+    std::snprintf(name, sizeof name, "walk-fault-%02zu", findings_->size() + 1);
+    const std::u16string title = session_->TitleOf(watched_);
+    f.script.push_back(std::string("snap ") + name);
+    pictures.push_back({std::string(name) + ".svg", Utf8(title.empty() ? WindowText(watched_) : title),
+                        DrawSheet(watched_, title), "", ""});
+  }
   f.pictures = std::move(pictures);
   findings_->push_back(std::move(f));
   // The walk stops this world: what follows would rest on the fault. A
@@ -746,8 +759,15 @@ bool Walker::Choose(HWND top, SheetStep* step) {
 }
 
 void Walker::Watch(HWND top, const StepOutcome& outcome) {
+  watched_ = top;
   if (!outcome.step) return;
   const SheetStep& step = *outcome.step;
+  // For the tests of the walk: a fault told at a given step, to show how a
+  // fault is told and its steps replayed.
+  if (trialFault_ > 0 && figures_->steps == trialFault_ && !file_) {
+    trialFault_ = 0;
+    Find("a trial fault at step " + std::to_string(figures_->steps) + " (TOLVPRINT_WALK_TRIAL_FAULT)");
+  }
   figures_->boxes += static_cast<long>(outcome.boxes.size());
   for (const std::string& refused : outcome.refused)
     Find("the step \"" + step.source + "\" could not be done: " + refused);
