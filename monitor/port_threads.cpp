@@ -81,6 +81,17 @@ bool StopWanted(PortRecord* port) {
 
 bool TakesMutex(PortRecord* port) { return !(port->kind & KIND_SHARE) && !lm_Has(port, ST_CLOSING); }
 
+// The port mutex for the thread's stop: its end resets the job's state (the
+// queue, the job records, the header's state), which a job's writer or a
+// request holding the mutex is using. So it waits for them to let go,
+// however long that takes, and goes on without the mutex only where it never
+// takes it, a port that is closing included (ClosePort waits for the thread).
+bool TakeMutexToStop(PortRecord* port) {
+  while (TakesMutex(port))
+    if (lm_TakeMutex(port)) return true;
+  return false;
+}
+
 
 // One exchange with the printer, the port mutex held.
 void PollingPass(PortRecord* port) {
@@ -173,7 +184,7 @@ DWORD WINAPI PollThread(LPVOID parameter) {
   SetThreadBit(port, true);
   HANDLE wake = port->wakeEvent;  // stays open until this thread closes it
   if (StopWanted(port)) {
-    bool held = TakesMutex(port) && lm_TakeMutex(port);
+    bool held = TakeMutexToStop(port);
     ThreadEnd(port, false);
     CommonEnd(port, held);
     return 0;
@@ -187,7 +198,7 @@ DWORD WINAPI PollThread(LPVOID parameter) {
       synced = true;
     }
     if (stop || !HasNodes(port) || !lm_Has(port, ST_POLL)) {
-      held = TakesMutex(port) && lm_TakeMutex(port);
+      held = TakeMutexToStop(port);
       bool stopNow = lm_Has(port, ST_POLL) && StopWanted(port);
       if (!stopNow && synced) lm_SyncManagerNodes(port);
       if (stopNow || !HasNodes(port) || !lm_Has(port, ST_POLL)) break;

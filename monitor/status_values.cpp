@@ -779,10 +779,11 @@ BOOL stv_ChangeJobStatus(PortRecord* port, DWORD bits, BOOL set) {
 
 void stv_ResetForJob(PortRecord* port) {
   // A port thread that ends while a job is open (its status manager went
-  // away) leaves the job's bytes to come. When the printer holds part of the
-  // job's header, its rest goes with the queue: the header stays due and
-  // goes again whole, behind the UEL it opens with, before any job byte.
-  bool cutHeader = lm_Has(port, ST_JOB) && lm_Has(port, ST_HEADER_PART);
+  // away) leaves the job's bytes to come. A header not yet sent whole stays
+  // due, whatever ended the thread: one not begun goes before the job's
+  // first byte; of one the printer holds part of, the rest goes with the
+  // queue, so it goes again whole, behind the UEL it opens with.
+  bool headerDue = lm_Has(port, ST_JOB) && lm_Has(port, ST_HEADER_DUE);
   __atomic_and_fetch(&port->state, kStateKeptOverJobs, __ATOMIC_SEQ_CST);
   stv_ResetErrorValues(port, TRUE);
   stv_ResetJobStatus(port);
@@ -790,7 +791,7 @@ void stv_ResetForJob(PortRecord* port) {
   port->parserContinued = 0;
   port->receiving = 0;
   if (port->pendingLength) lm_DropPending(port);
-  if (cutHeader) lm_SetState(port, ST_HEADER_DUE);
+  if (headerDue) lm_SetState(port, ST_HEADER_DUE);
   lm_Lock(port);
   rpl_ResetParser(port, TRUE);
   lm_FreeJobRecords(port);

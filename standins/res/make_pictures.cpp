@@ -234,7 +234,8 @@ void StaplePicture(Canvas& c, int value, bool landscape) {
   }
 }
 
-// Punch: 0 none, 1 two holes left, 2 two at the top, 3 three left, 4 four at the top, 5 two right.
+// Punch: 0 none, 1 two holes left, 2 two at the top, 3 three left, 4 four at the top, 5 two right;
+// the holes blue, as the binding edge they are punched on is drawn in the other pictures.
 void PunchPicture(Canvas& c, int value, bool landscape) {
   const Box s = CentredSheet(c, landscape);
   c.TextLines(s.x + 6, s.y + 6, s.w - 10, s.h - 9);
@@ -245,7 +246,7 @@ void PunchPicture(Canvas& c, int value, bool landscape) {
     const int along = 6 + (n > 1 ? i * span / (n - 1) : span / 2);
     const int x = top ? s.x + along : value == 5 ? s.x + s.w - 4 : s.x + 3;
     const int y = top ? s.y + 3 : s.y + along;
-    c.Disc(x, y, 1, kInk);
+    c.Disc(x, y, 1, kBlue);
   }
 }
 

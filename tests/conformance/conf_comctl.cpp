@@ -72,6 +72,22 @@ void DropParent(HWND parent) {
   UnregisterClassW(kParentClass, GetModuleHandleW(nullptr));
 }
 
+HWND MakeTree(HWND parent) {
+  return CreateWindowExW(0, WC_TREEVIEWW, nullptr, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 150, 100, parent,
+                         nullptr, nullptr, nullptr);
+}
+
+// An item with a text and data, last under its parent.
+HTREEITEM AddItem(HWND tree, HTREEITEM parent, const WCHAR* text, LPARAM data = 0) {
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = parent;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+  ins.item.pszText = const_cast<LPWSTR>(text);
+  ins.item.lParam = data;
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
 }  // namespace
 
 CONF_TEST(Comctl, UpDownStepNotifiesThenScrolls) {
@@ -183,19 +199,9 @@ CONF_TEST(Comctl, TabFocusSelectsWithRefusableNotifications) {
 
 CONF_TEST(Comctl, TreeSelectionExpansionAndDeletion) {
   HWND parent = MakeParent();
-  HWND tree = CreateWindowExW(0, WC_TREEVIEWW, nullptr, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 200, 100, parent,
-                              nullptr, nullptr, nullptr);
-  TVINSERTSTRUCTW ins{};
-  ins.hParent = TVI_ROOT;
-  ins.hInsertAfter = TVI_LAST;
-  ins.item.mask = TVIF_TEXT | TVIF_PARAM;
-  ins.item.pszText = const_cast<LPWSTR>(TEXT("top"));
-  ins.item.lParam = 1;
-  HTREEITEM top = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
-  ins.hParent = top;
-  ins.item.pszText = const_cast<LPWSTR>(TEXT("child"));
-  ins.item.lParam = 2;
-  HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  HWND tree = MakeTree(parent);
+  HTREEITEM top = AddItem(tree, TVI_ROOT, TEXT("top"), 1);
+  HTREEITEM child = AddItem(tree, top, TEXT("child"), 2);
   CHECK(top != nullptr && child != nullptr);
   CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(child)), (LRESULT)top);
   CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(top)), 0);
@@ -232,6 +238,51 @@ CONF_TEST(Comctl, TreeSelectionExpansionAndDeletion) {
   for (int i = 0; i < g_count; ++i) deleted += g_notes[i].code == (UINT)TVN_DELETEITEMW;
   CHECK_EQ(deleted, 2);
   CHECK_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 0);
+  DropParent(parent);
+}
+
+// More rows than the tree's height holds: the vertical bar shows, the rows
+// scroll to the item selected or made visible, and the first visible item
+// can be set; a tree that gets the focus without a selection selects its
+// first visible item; emptied, it hides its bar again.
+CONF_TEST(Comctl, TreeRowsScrollToWhatIsSelected) {
+  HWND parent = MakeParent();
+  HWND tree = MakeTree(parent);
+  HTREEITEM items[30] = {};
+  for (HTREEITEM& item : items) item = AddItem(tree, TVI_ROOT, TEXT("row"));
+  const LRESULT rows = SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0);
+  CHECK(rows > 0 && rows < 30);
+  CHECK((GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL) != 0);
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[0]);
+  // Selecting the last row scrolls it into view, at the bottom.
+  CHECK(SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(items[29])));
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[30 - rows]);
+  RECT client{}, row{};
+  GetClientRect(tree, &client);
+  *reinterpret_cast<HTREEITEM*>(&row) = items[29];
+  CHECK(SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
+  CHECK(row.top >= client.top && row.bottom <= client.bottom);
+  // A row scrolled out of view still has its rectangle, above the client area.
+  *reinterpret_cast<HTREEITEM*>(&row) = items[0];
+  CHECK(SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
+  CHECK(row.bottom <= client.top);
+  // The first visible item is set; scrolling a line moves it on by one.
+  CHECK(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(items[3])));
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[3]);
+  SendMessageW(tree, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[4]);
+  SendMessageW(tree, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[0]);
+  CHECK(SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(items[20])));
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), (LRESULT)items[21 - rows]);
+  // Emptied: no bar; refilled, focused without a selection: the first row is taken.
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  CHECK((GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL) == 0);
+  HTREEITEM first = AddItem(tree, TVI_ROOT, TEXT("row"));
+  AddItem(tree, TVI_ROOT, TEXT("row"));
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), 0);
+  SendMessageW(tree, WM_SETFOCUS, 0, 0);
+  CHECK_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), (LRESULT)first);
   DropParent(parent);
 }
 

@@ -294,33 +294,80 @@ TEST_F(ManagerLinkTest, SendingJobInfoFollowsAServedJob) {
   EXPECT_FALSE(lm_Has(port_, ST_THREAD));
 }
 
-// The status manager goes away while the printer holds part of a job's
-// header: the job's polling thread ends and the port's job state is reset,
-// the header's rest dropped with the queue. The header goes again whole,
-// behind its UEL, before the job's first byte (a PostScript job carries no
-// UEL of its own that would end the cut header).
-TEST_F(ManagerLinkTest, ManagerLeavingMidHeaderLeavesTheHeaderDue) {
+// The status manager goes away during a job: the job's polling thread ends
+// and the port's job state is reset, the queue dropped. A header not yet
+// sent whole stays due: the printer gets exactly one whole header before
+// the job's first byte, whether the manager left before any byte of it,
+// while the printer held part of it (its rest lost with the queue, so it
+// goes again whole behind its UEL; a PostScript job carries no UEL of its
+// own that would end the cut header), or after it.
+TEST_F(ManagerLinkTest, ManagerLeavingKeepsTheHeaderDueUntilItWentWhole) {
+  const std::string stream = "%!PS-Adobe-3.0\nshowpage\n";
+  struct Case {
+    const char* when;
+    std::string before;  // offered before the manager leaves
+    DWORD takes;         // bytes the printer takes of the first write (0: all)
+    size_t lost;         // header bytes the printer got before the whole header
+  } cases[] = {{"before the header", "", 0, 0},
+               {"mid header", stream, 7, 7},
+               {"after the header", "%!PS-Adobe-3.0\n", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    DWORD job = SpoolingJob();
+    const size_t received = printer_standin::Snapshot(u"USB001").received.size();
+    Start(port_, job);
+    ASSERT_TRUE(lm_Has(port_, ST_THREAD));
+    if (c.takes) printer_standin::Edit(u"USB001")->writes = {printer_standin::WriteStep{c.takes, 0}};
+    std::string accepted;
+    if (!c.before.empty()) accepted = c.before.substr(0, Write(port_, c.before));
+    EXPECT_EQ(lm_Has(port_, ST_HEADER_PART), c.takes != 0);
+    SetU32("TerminateManager", 1);
+    ASSERT_EQ(WaitForSingleObject(port_->threadStoppedEvent, 60000), WAIT_OBJECT_0);
+    for (int call = 0; call < 20 && accepted.size() < stream.size(); ++call)
+      accepted += stream.substr(accepted.size(), Write(port_, stream.substr(accepted.size())));
+    EXPECT_EQ(accepted, stream);
+    EXPECT_TRUE(table_->pfnEndDocPort(port_));
+    std::string jcid(port_->jcid);
+    std::string header = kUelText +
+                         "@PJL USTATUS DEVICE=ON\r\n@PJL USTATUS JOB=ON\r\n@PJL USTATUS PAGE=ON\r\n@PJL INFO STATUS\r\n"
+                         "@PJL JOB NAME=\"" + jcid + "\"\r\n";
+    EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received).substr(received),
+              header.substr(0, c.lost) + header + stream + "@PJL EOJ NAME=\"" + jcid + "\"\r\n" + kUelText);
+    Sleep(1000);  // the node goes once its thread saw the port thread's end (500 ms steps)
+    ASSERT_TRUE(Nodes().empty());
+    SetU32("TerminateManager", 0);  // the next job finds the manager back
+  }
+}
+
+// The status manager goes away while a job's writer holds the port's mutex
+// for longer than the polling thread's 30-second waits: the thread, told to
+// stop, waits for the writer before it resets the job's state, so the job
+// stays open and its port busy while the writer works. Once the writer lets
+// go the thread ends, and the job goes on with its one header.
+TEST_F(ManagerLinkTest, PollingThreadStopsOnlyOnceTheWriterLetsGo) {
   DWORD job = SpoolingJob();
-  const size_t before = printer_standin::Snapshot(u"USB001").received.size();
+  const size_t received = printer_standin::Snapshot(u"USB001").received.size();
   Start(port_, job);
   ASSERT_TRUE(lm_Has(port_, ST_THREAD));
-  printer_standin::Edit(u"USB001")->writes = {printer_standin::WriteStep{7, 0}};
-  const std::string stream = "%!PS-Adobe-3.0\nshowpage\n";
-  EXPECT_EQ(Write(port_, stream), 0u);
-  ASSERT_TRUE(lm_Has(port_, ST_HEADER_PART));
+  const std::string first = "%!PS-Adobe-3.0\n", rest = "showpage\n";
+  ASSERT_EQ(Write(port_, first), first.size());
+  MutexHolder writer(port_->portMutex);
+  ASSERT_TRUE(writer.Take());
   SetU32("TerminateManager", 1);
+  Sleep(120000);
+  EXPECT_TRUE(lm_Has(port_, ST_THREAD));
+  EXPECT_TRUE(lm_Has(port_, ST_JOB | ST_HEADER_SENT));
+  EXPECT_EQ(lm_Flag(port_->busy), 1u);
+  writer.Release();
   ASSERT_EQ(WaitForSingleObject(port_->threadStoppedEvent, 60000), WAIT_OBJECT_0);
-  std::string accepted;
-  for (int call = 0; call < 20 && accepted.size() < stream.size(); ++call)
-    accepted += stream.substr(accepted.size(), Write(port_, stream.substr(accepted.size())));
-  EXPECT_EQ(accepted, stream);
+  EXPECT_FALSE(lm_Has(port_, ST_JOB));  // the thread's end reset the job's state
+  ASSERT_EQ(Write(port_, rest), rest.size());
   EXPECT_TRUE(table_->pfnEndDocPort(port_));
   std::string jcid(port_->jcid);
-  std::string header = kUelText +
-                       "@PJL USTATUS DEVICE=ON\r\n@PJL USTATUS JOB=ON\r\n@PJL USTATUS PAGE=ON\r\n@PJL INFO STATUS\r\n"
-                       "@PJL JOB NAME=\"" + jcid + "\"\r\n";
-  EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received).substr(before),
-            header.substr(0, 7) + header + stream + "@PJL EOJ NAME=\"" + jcid + "\"\r\n" + kUelText);
+  EXPECT_EQ(Text(printer_standin::Snapshot(u"USB001").received).substr(received),
+            kUelText +
+                "@PJL USTATUS DEVICE=ON\r\n@PJL USTATUS JOB=ON\r\n@PJL USTATUS PAGE=ON\r\n@PJL INFO STATUS\r\n"
+                "@PJL JOB NAME=\"" + jcid + "\"\r\n" + first + rest + "@PJL EOJ NAME=\"" + jcid + "\"\r\n" + kUelText);
 }
 
 // "Refresh:" asks the printer for the groups of values the manager names:

@@ -1,5 +1,8 @@
 // The port threads' exchanges with the printer: the status-off message that
-// ends the printer's unsolicited status.
+// ends the printer's unsolicited status, and what the polling thread finds
+// of a job the moment it may look.
+#include <atomic>
+
 #include "status_fixture.h"
 
 using namespace tolvlm;
@@ -161,6 +164,74 @@ TEST_F(PollingThreadTest, SuspendAfterJobRecordsSendsStatusOff) {
   ASSERT_NE(queue, nullptr);
   EXPECT_EQ(queue->data, LittleEndian({0}));
   EXPECT_EQ(port_->jobHead, nullptr);
+}
+
+// What the polling thread found of the job when it read the manager's job
+// status, its first look at the job under the port's mutex.
+struct JobSeen {
+  bool seen = false;
+  DWORD writeSeen = 0;
+  LONG languageState = 0;
+  std::string trailerJcid;
+};
+struct FirstLook {
+  PortRecord* port = nullptr;
+  DWORD spooler = 0;  // the thread of the job calls
+  std::atomic<bool> armed{false}, watching{false};
+  JobSeen seen;
+};
+FirstLook g_look;
+
+int WatchingRead(HANDLE manager, const char* name, BYTE* buffer, DWORD size, DWORD* needed) {
+  if (g_look.watching && std::string(name) == "JobStatus" && GetCurrentThreadId() != g_look.spooler) {
+    PortRecord* port = g_look.port;
+    g_look.seen = JobSeen{true, port->writeSeen, port->languageState, port->trailerJcid};
+  }
+  return RecordRead(manager, name, buffer, size, needed);
+}
+
+// Runs when the port's mutex is given up: the first time StartDocPort does,
+// the polling thread is woken and the clock runs on (a second at most)
+// until it has taken the mutex and looked at the job.
+void LetThePollerIn(void*) {
+  if (GetCurrentThreadId() != g_look.spooler || !g_look.armed.exchange(false)) return;
+  lm_Lock(g_look.port);
+  if (g_look.port->wakeEvent) SetEvent(g_look.port->wakeEvent);
+  lm_Unlock(g_look.port);
+  g_look.watching = true;
+  for (int step = 0; step <= 100 && !g_look.seen.seen; ++step) winsys::sim::AdvanceClock(step ? 10 : 0);
+  g_look.watching = false;
+}
+
+// StartDocPort gives the port's mutex up to the polling thread, which reads
+// the reply parser's and the status decoder's state of the job at once: the
+// job's own state is fresh by then, not the last job's (its data written,
+// its language, its trailer's id).
+TEST_F(PollingThreadTest, NewJobsStateIsFreshWhenThePollerFirstLooks) {
+  ManagerNode* node = Connect();
+  ASSERT_NE(node, nullptr);
+  node->getStatus = WatchingRead;
+  Start(port_, 7);
+  ASSERT_TRUE(lm_Has(port_, ST_THREAD));
+  const std::string stream = kUelText + "@PJL ENTER LANGUAGE=PCLXL\r\nDATA";
+  ASSERT_EQ(Write(port_, stream), kUelLength);  // the header went, the driver's UEL is dropped
+  ASSERT_EQ(Write(port_, stream.substr(kUelLength)), stream.size() - kUelLength);
+  ASSERT_TRUE(table_->pfnEndDocPort(port_));
+  ASSERT_NE(port_->writeSeen, 0u);
+
+  g_look.port = port_;
+  g_look.spooler = GetCurrentThreadId();
+  g_look.seen = JobSeen{};
+  g_look.armed = true;
+  winsys::sim::SetMutexReleaseHook(port_->portMutex, LetThePollerIn, nullptr);
+  Start(port_, 8);
+  winsys::sim::SetMutexReleaseHook(port_->portMutex, nullptr, nullptr);
+  EXPECT_FALSE(g_look.armed);
+  ASSERT_TRUE(g_look.seen.seen);
+  EXPECT_EQ(g_look.seen.writeSeen, 0u);
+  EXPECT_EQ(g_look.seen.languageState, 0);
+  EXPECT_EQ(g_look.seen.trailerJcid, "");
+  EXPECT_TRUE(table_->pfnEndDocPort(port_));
 }
 
 }  // namespace

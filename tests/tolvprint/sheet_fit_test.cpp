@@ -110,6 +110,8 @@ struct Control {
   Image image;       // a picture's pixels
   Box focus;         // the dotted focus frame, when the control has the focus
   bool focused = false;
+  bool scrollBar = false;  // a tree's scroll bar is drawn
+  bool markedRow = false;  // a tree's selected row is marked
   std::vector<Text> texts;
 };
 
@@ -165,6 +167,10 @@ std::vector<Control> ReadControls(const std::string& svg) {
               std::atof(Attribute(body.substr(body.find("<rect")), "y").c_str()) > c.box.top;
     c.radio = c.cls == "BUTTON" && body.find("<circle") != std::string::npos;
     c.check = c.cls == "BUTTON" && body.find("width=\"12\" height=\"12\"") != std::string::npos;
+    if (c.cls == "SYSTREEVIEW32") {
+      c.scrollBar = body.find("fill=\"#e8e8e8\" stroke=\"#c0c0c0\"") != std::string::npos;
+      c.markedRow = body.find("fill=\"#3399ff\"") != std::string::npos || body.find("fill=\"#d9d9d9\"") != std::string::npos;
+    }
     const size_t dots = body.find("stroke-dasharray=\"1 1\"");
     if (dots != std::string::npos) {
       const std::string rect = body.substr(body.rfind("<rect", dots), dots - body.rfind("<rect", dots));
@@ -312,8 +318,12 @@ bool IsField(const Control& c) {
 
 // The control whose text names `c`: a text just above it or just before it
 // on its row (nullptr: none), or the caption of a group around it (*group).
+// Of several such texts, the nearest names it (the text at the end of a
+// trackbar above a field is not that field's name).
 const Control* NameOf(const Control& c, const std::vector<Control>& controls, const Control** group) {
   *group = nullptr;
+  const Control* nearest = nullptr;
+  double gap = 1e9;
   for (const Control& o : controls) {
     if (&o == &c) continue;
     const bool captioned = !o.texts.empty() && !o.texts.front().text.empty();
@@ -328,10 +338,11 @@ const Control* NameOf(const Control& c, const std::vector<Control>& controls, co
                          t.box.left < c.box.right && t.box.right > c.box.left;
       const bool before = t.box.right <= c.box.left + 2 && t.box.right >= c.box.left - 40 &&
                           t.box.top < c.box.bottom && t.box.bottom > c.box.top;
-      if (above || before) return &o;
+      const double away = above ? c.box.top - t.box.bottom : c.box.left - t.box.right;
+      if ((above || before) && away < gap) nearest = &o, gap = away;
     }
   }
-  return nullptr;
+  return nearest;
 }
 
 // Every field and every group of radio buttons a text names: a field by a
@@ -380,27 +391,102 @@ std::vector<std::string> GreyFlaws(const std::vector<Control>& controls) {
   return flaws;
 }
 
-// Known faults, each mended on its own branch: a flaw of a picture that
-// one names is passed over until the mending lands. Each names the fault,
-// the picture and what of the flaw's words marks it.
-struct KnownFlaw {
-  const char* fault;
-  const char* picture;  // null: any
-  const char* words;
-};
-const KnownFlaw kKnownFlaws[] = {
-    // "A summary over a label": the paper summary wraps onto the Favorites
-    // label with a printed front cover (in each state after it).
-    {"summary over a label", nullptr, "\"Front Cover: Printed, Off\" of 3854 (STATIC)"},
-    // The finishing summary after a saddle stitch runs under the Finishing
-    // button.
-    {"summary under the finishing button", "stapler-saddle.svg", "of 3858 (STATIC)"},
-};
+// ---- one name, one thing ----
 
-bool Known(const std::string& picture, const std::string& flaw) {
-  for (const KnownFlaw& k : kKnownFlaws)
-    if ((!k.picture || picture == k.picture) && flaw.find(k.words) != std::string::npos) return true;
+// A name as a person compares it: without case, a closing colon or "...",
+// and a plural's "s".
+std::string Plain(std::string name) {
+  for (const char* end : {"...", ":"})
+    if (name.size() >= std::strlen(end) && name.compare(name.size() - std::strlen(end), std::string::npos, end) == 0)
+      name.erase(name.size() - std::strlen(end));
+  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (name.size() > 2 && name.back() == 's') name.pop_back();
+  return name;
+}
+
+// The names of the places a picture shows: its window's title and its tabs
+// (or only the tab shown, with `current`).
+std::vector<std::string> PlaceNames(const std::string& svg, bool current = false) {
+  std::vector<std::string> names;
+  const size_t title = svg.find("font-size=\"12\">");
+  if (title != std::string::npos && title < svg.find("<g ")) {
+    const size_t from = title + std::strlen("font-size=\"12\">");
+    names.push_back(Unescape(svg.substr(from, svg.find("</text>", from) - from)));
+  }
+  for (size_t at = svg.find("<g class=\"tab\""); at != std::string::npos; at = svg.find("<g class=\"tab\"", at + 1)) {
+    const size_t text = svg.find("<text ", at), open = svg.find('>', text), close = svg.find("</text>", text);
+    const bool shown = svg.compare(svg.find("data-current=", at), 16, "data-current=\"1\"") == 0;
+    if (text < svg.find("</g>", at) && (shown || !current)) names.push_back(Unescape(svg.substr(open + 1, close - open - 1)));
+  }
+  return names;
+}
+
+// The names of the settings a picture shows: a label's text before its
+// colon, and the name of an entry of a list of settings and their values
+// (the text at its left whose row ends in a value at its right).
+std::vector<std::string> SettingNames(const std::vector<Control>& controls) {
+  std::vector<std::string> names;
+  for (const Control& c : controls) {
+    if (c.cls == "STATIC" && c.texts.size() == 1 && c.texts[0].text.size() > 1 && c.texts[0].text.back() == ':')
+      names.push_back(c.texts[0].text);
+    if (c.cls != "LISTBOX") continue;
+    for (const Text& t : c.texts)
+      for (const Text& value : c.texts)
+        if (&value != &t && std::abs(value.box.top - t.box.top) < 1 && value.box.left > t.box.right &&
+            std::abs(value.box.right - (c.box.right - 4)) < 1)
+          names.push_back(t.text);
+  }
+  return names;
+}
+
+// Words many settings share as values (a switch, a side, the usual choice).
+bool SharedWord(const std::string& name) {
+  static const char* const kShared[] = {"off", "on", "none", "auto", "left", "right", "top", "bottom", "standard",
+                                        "normal", "portrait", "landscape", "custom"};
+  for (const char* w : kShared)
+    if (Plain(name) == w) return true;
   return false;
+}
+
+// In one picture, a choice of one setting (a radio button or check box) is
+// not named as the value another control shows, unless the name is a word
+// many settings share.
+std::vector<std::string> SameNameFlaws(const std::vector<Control>& controls) {
+  std::vector<std::string> flaws;
+  for (const Control& c : controls) {
+    if (c.cls != "BUTTON" || c.group || c.texts.empty() || SharedWord(c.texts[0].text)) continue;
+    for (const Control& o : controls)
+      if (o.cls == "COMBOBOX" && !o.texts.empty() && Plain(o.texts[0].text) == Plain(c.texts[0].text))
+        flaws.push_back("the choice \"" + c.texts[0].text + "\" of " + Name(c) + " is named as the value " + Name(o) +
+                        " shows");
+  }
+  return flaws;
+}
+
+// Across the pictures of one sheet: no setting is named as a dialog or a
+// tab is (in the singular or the plural), unless the setting stands on that
+// tab or dialog, or its picture holds the button that opens it. Names of one
+// word (Paper, Layout) name a kind of thing more than one thing and are not
+// compared.
+std::vector<std::string> PlaceNameFlaws(const std::map<std::string, std::string>& pictures) {
+  std::map<std::string, std::string> places;  // plain name -> the picture of the place
+  for (const auto& [file, svg] : pictures)
+    for (const std::string& name : PlaceNames(svg)) places.emplace(Plain(name), file);
+  std::vector<std::string> flaws;
+  for (const auto& [file, svg] : pictures) {
+    const std::vector<Control> controls = ReadControls(svg);
+    for (const std::string& name : SettingNames(controls)) {
+      const auto place = places.find(Plain(name));
+      if (place == places.end() || name.find(' ') == std::string::npos) continue;
+      bool opens = false;
+      for (const Control& c : controls)
+        opens = opens || (c.cls == "BUTTON" && !c.texts.empty() && Plain(c.texts[0].text) == place->first);
+      for (const std::string& here : PlaceNames(svg, true)) opens = opens || Plain(here) == place->first;
+      if (!opens)
+        flaws.push_back(file + ": the setting \"" + name + "\" is named as the place of " + place->second);
+    }
+  }
+  return flaws;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -490,12 +576,22 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
       {control(2, "BUTTON", "10 10 210 110", frame + text(16, 20, "Poster"), "disabled") +
            control(14, "BUTTON", "20 60 200 76", text(36, 70, "Overlap")),
        "14 (BUTTON) is usable in the grey group 2"},
+      // A choice named as another control's value, unless the name is a shared word.
+      {control(10, "STATIC", "20 30 200 43", text(20, 41, "Style:")) + control(15, "COMBOBOX", "20 45 200 66", text(23, 59, "Split")) +
+           control(12, "BUTTON", "20 80 200 96", circle + text(36, 90, "Split")),
+       "the choice \"Split\" of 12 (BUTTON) is named as the value 15 (COMBOBOX) shows"},
+      {control(10, "STATIC", "20 30 200 43", text(20, 41, "Style:")) + control(15, "COMBOBOX", "20 45 200 66", text(23, 59, "Off")) +
+           control(2, "BUTTON", "10 70 210 110", "<rect x=\"10\" y=\"76\" width=\"200\" height=\"34\"/>\n" +
+                                                     text(16, 80, "Fold")) +
+           control(12, "BUTTON", "20 86 200 102", "<circle cx=\"26\" cy=\"92\" r=\"6\"/>\n" + text(36, 96, "Off")),
+       nullptr},
   };
   for (const Case& c : cases) {
     const std::string svg = head + c.body + "</g></svg>";
     std::vector<std::string> flaws = Flaws(svg);
     const std::vector<Control> controls = ReadControls(svg);
-    for (const auto& more : {NamingFlaws(controls), GreyFlaws(controls)}) flaws.insert(flaws.end(), more.begin(), more.end());
+    for (const auto& more : {NamingFlaws(controls), GreyFlaws(controls), SameNameFlaws(controls)})
+      flaws.insert(flaws.end(), more.begin(), more.end());
     if (!c.flaw) {
       EXPECT_TRUE(flaws.empty()) << c.body << (flaws.empty() ? "" : flaws[0]);
       continue;
@@ -504,6 +600,17 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
     for (const std::string& f : flaws) found = found || f.find(c.flaw) != std::string::npos;
     EXPECT_TRUE(found) << c.body << ": expected \"" << c.flaw << "\"";
   }
+  // A setting named as a dialog of another picture (plural or not), unless
+  // its own picture holds the button that opens that dialog.
+  const std::string dialog = "<svg width=\"400\" height=\"324\"><text x=\"8\" y=\"16\" font-size=\"12\">Colour Profiles</text>"
+                             "<g transform=\"translate(0,24)\"></g></svg>";
+  const std::string list = head + control(16, "LISTBOX", "20 30 200 80", text(23, 41, "Colour Profile") +
+                                                                          text(196, 41, "Photo", "end")) + "</g></svg>";
+  const std::string label = head + control(10, "STATIC", "20 30 200 43", text(20, 41, "Colour Profiles:")) +
+                            control(17, "BUTTON", "20 60 120 80", text(70, 74, "Colour Profiles...", "middle")) + "</g></svg>";
+  std::vector<std::string> flaws = PlaceNameFlaws({{"dialog", dialog}, {"list", list}, {"label", label}});
+  ASSERT_EQ(flaws.size(), 1u);
+  EXPECT_EQ(flaws[0], "list: the setting \"Colour Profile\" is named as the place of dialog");
 }
 
 // The states a person's choices give, each switching a choice that other
@@ -524,8 +631,13 @@ struct State {
   // colour channel somewhere.
   int picture = 0, change = 1;
   // Where in that picture its blue mark stands (the binding edge, the
-  // watermark): "left", "top", "top-left", "bottom-right" or "centre".
+  // watermark, the punched holes): "left", "top", "right", "top-left",
+  // "bottom-right" or "centre".
   const char* mark = nullptr;
+  // A tree holding more rows than it shows: its scroll bar drawn, and the
+  // row a person picked marked.
+  int rows = 0;
+  const char* shown = nullptr;  // a text a control of the state shows
 };
 
 // Whether the blue of a picture (a binding edge, a watermark: blue well
@@ -546,6 +658,7 @@ bool MarkStands(const Image& image, const std::string& where) {
   if (where == "left") return fx < 0.25;
   if (where == "top") return fy < 0.25;
   if (where == "top-left") return fx < 0.35 && fy < 0.35;
+  if (where == "right") return fx > 0.75;
   if (where == "top-right") return fx > 0.65 && fy < 0.35;
   if (where == "bottom-left") return fx < 0.35 && fy > 0.65;
   if (where == "bottom-right") return fx > 0.65 && fy > 0.65;
@@ -560,11 +673,12 @@ const std::vector<int> kGutterWidth = {1511, 1509, 1510, 1533};
 const std::vector<int> kFrontShift = {1202, 1204, 1029, 1208};
 const std::vector<int> kBackShift = {1203, 1010, 1206, 1209};
 const std::vector<int> kBalance = {2606, 1228, 1260, 2600, 2603, 1261, 2601, 2604, 1262, 2602, 2605};
-const std::vector<int> kSaturation = {1106, 1099, 3533, 1101};
+const std::vector<int> kSaturation = {1106, 1099, 3533, 1101, 1149, 1148};
 const std::vector<int> kAccountTexts = {1298, 1061, 3522, 3523, 3529, 3531};
 const std::vector<int> kPromptOptions = {3525, 3526, 3527};
 const std::vector<int> kLoginPassword = {3530, 3532};
 const std::vector<int> kUserFields = {1299, 1343, 1300, 1347};
+const std::vector<int> kPaperSizeFields = {1275, 1010, 1029, 1278, 1276, 1011, 1030, 1279};
 
 std::vector<int> Join(std::initializer_list<std::vector<int>> lists) {
   std::vector<int> all;
@@ -594,6 +708,8 @@ const std::vector<State>& States() {
       {"preferences", "click 1521", "booklet-creep", kGutterWidth, kCreepMethod, {}},
       {"preferences", "click 1505", "booklet-gutter", {}, Join({kCreepMethod, kGutterWidth}), {}},
       {"preferences", "click 1521\nclick 1505", "booklet-plain", Join({kCreepMethod, kGutterWidth}), kBookletControls, {}},
+      // The saddle style's split is the only choice of that name.
+      {"preferences", "select 2984 1", "booklet-saddle-split", {}, {2984}, {}},
       // The image sheet's binding: the shifts follow the binding shift, the
       // back shift both sides.
       {"preferences", "cancel\nclick 1354", "binding-off", Join({{1201}, kFrontShift, kBackShift}), {}, {}},
@@ -639,11 +755,21 @@ const std::vector<State>& States() {
       {"preferences", "select 1648 4", "watermark-bottom-right", {}, {}, {}, nullptr, 1645, 1, "bottom-right"},
       // The favorites box names a changed favorite whole.
       {"preferences", "cancel\ntab 0\nselect 1012 1", "favorite-changed", {}, {1013}, {}},
+      // The settings of a favorite with its changes open: more rows than
+      // the tree shows, scrolled to the row picked down in it.
+      {"preferences", "click 1356\nselect 1707 3\nselect 1759 20", "favorite-tree", {}, {1759}, {}, nullptr, 0, 1, nullptr,
+       1759},
       // The About dialog shows the maker's logo once (its header picture
       // would show it again).
-      {"preferences", "tab 3\nclick 3312", "about-dialog", {}, {1221}, {1217}},
-      // The paper summary of the first tab with a printed front cover.
-      {"preferences", "cancel\ntab 0\nclick 3855\nclick 1004\nselect 1558 1\nok\nok", "front-cover-summary", {}, {}, {}},
+      {"preferences", "cancel\ntab 3\nclick 3312", "about-dialog", {}, {1221}, {1217}},
+      // The punch picture shows the holes on the binding edge chosen beside it.
+      {"preferences", "ok\ntab 0\nselect 1019 1", "punch-left", {}, {}, {}, nullptr, 3851, 1, "left"},
+      {"preferences", "click 1769", "punch-top", {}, {}, {}, nullptr, 3851, 1, "top"},
+      {"preferences", "click 1764", "punch-right", {}, {}, {}, nullptr, 3851, 1, "right"},
+      // A printed front cover adds its line to the paper's summary, the
+      // tray it comes from named.
+      {"preferences", "click 3855\nclick 1004\nselect 1558 1\nok\nok", "front-cover", {}, {}, {}, nullptr, 0, 1, nullptr,
+       0, "Front Cover: Printed, Paper Tray"},
       // The 2-sided picture and the bypass tray's feed direction, switched
       // on and back: each picture whole (the same-state check compares it
       // with a fresh one's).
@@ -655,10 +781,14 @@ const std::vector<State>& States() {
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
       // finishing controls.
-      {"stapler", "", "stapler-basic", {}, {3858, 3859}, {1018, 1019}},
-      // Its finishing summary after a saddle stitch (chosen in the finishing
-      // dialog, which opens the binding dialog for it).
-      {"stapler", "click 3859\nselect 1018 3\nok\nok", "stapler-saddle", {}, {3858, 3859}, {}},
+      {"stapler", "", "stapler-basic", {}, {3858, 3859}, {1018, 1019}, nullptr, 0, 1, nullptr, 0, "Finishing:"},
+      // The layout summary in every line it takes: a saddle stitch (which
+      // opens the booklet's binding dialog) with a punch, uncollated and
+      // folded; then stapled and punched, each value named by what it does.
+      {"stapler", "click 3859\nselect 1018 3\nok\nselect 1019 1\nclick 1764\nclick 1031\nselect 1020 1\nok",
+       "stapler-saddle", {}, {3858, 3859}, {}},
+      {"stapler", "click 3859\nselect 1018 1\nselect 1020 0\nok", "stapler-punched", {}, {3858, 3859}, {}, nullptr, 0, 1,
+       nullptr, 0, "1 Staple Top Left"},
       // The device sheet: the identification mode and details follow the
       // identification, the log level the job log.
       {"device", "", "identification-off", {3473, 3474, 3581}, {}, {}},
@@ -675,6 +805,11 @@ const std::vector<State>& States() {
       {"device", "select 1061 0", "user-logon-name", {}, {}, kUserFields},
       {"device", "click 3524", "account-asked", Join({kAccountTexts, kLoginPassword}), kPromptOptions, {}},
       {"device", "click 3521", "account-typed-again", Join({kPromptOptions, kLoginPassword}), kAccountTexts, {}},
+      // The user-defined paper sizes: a slot the driver gives no paper
+      // shows its size grey, labels and units too; a slot with its paper
+      // lets them be changed.
+      {"device", "cancel\nclick 1065\nselect 1286 5", "paper-sizes-fixed", kPaperSizeFields, {}, {}},
+      {"device", "select 1286 0", "paper-sizes-free", {}, kPaperSizeFields, {}},
   };
   return states;
 }
@@ -699,9 +834,11 @@ const Control* Find(const std::vector<Control>& controls, int id) {
 std::vector<std::string> AllFlaws(const std::string& svg) {
   std::vector<std::string> flaws = Flaws(svg);
   const std::vector<Control> controls = ReadControls(svg);
-  for (const auto& more : {NamingFlaws(controls), GreyFlaws(controls)}) flaws.insert(flaws.end(), more.begin(), more.end());
+  for (const auto& more : {NamingFlaws(controls), GreyFlaws(controls), SameNameFlaws(controls)})
+    flaws.insert(flaws.end(), more.begin(), more.end());
   return flaws;
 }
+
 
 struct SheetRun {
   int code = -1;
@@ -789,13 +926,15 @@ TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
       // Every step of the table could be done.
       EXPECT_EQ(std::string::npos, run.log.find("could not be done")) << run.log;
       EXPECT_EQ(std::string::npos, run.log.find("misuse")) << run.log;
+      std::map<std::string, std::string> read;  // file -> picture
       for (const fs::directory_entry& e : fs::directory_iterator(out)) {
         if (e.path().extension() != ".svg") continue;
         ++pictures;
         const std::string where = out.filename().string() + "/" + e.path().filename().string();
-        for (const std::string& flaw : AllFlaws(ReadAll(e.path())))
-          if (!Known(e.path().filename().string(), flaw)) ADD_FAILURE() << where << ": " << flaw;
+        read[where] = ReadAll(e.path());
+        for (const std::string& flaw : AllFlaws(read[where])) ADD_FAILURE() << where << ": " << flaw;
       }
+      for (const std::string& flaw : PlaceNameFlaws(read)) ADD_FAILURE() << flaw;
       if (!steps) continue;
       std::map<int, Image> pictured;  // each picture as the last state that names it showed it
       for (const State& s : States()) {
@@ -833,6 +972,17 @@ TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
             EXPECT_TRUE(MarkStands(c->image, s.mark)) << file << ": picture " << s.picture << " is not marked " << s.mark;
           }
           pictured[s.picture] = c->image;
+        }
+        if (s.rows) {
+          const Control* c = Find(controls, s.rows);
+          EXPECT_TRUE(c && c->scrollBar) << file << ": " << s.rows << " shows no scroll bar";
+          EXPECT_TRUE(c && c->markedRow) << file << ": " << s.rows << " marks no selected row";
+        }
+        if (s.shown) {
+          bool found = false;
+          for (const Control& c : controls)
+            for (const Text& t : c.texts) found = found || t.text.find(s.shown) != std::string::npos;
+          EXPECT_TRUE(found) << file << ": no control shows \"" << s.shown << "\"";
         }
         if (s.notShown) {
           for (const Control& c : controls)

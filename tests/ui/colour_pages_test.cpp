@@ -516,20 +516,32 @@ TEST_F(ColourSheetTest, RangesAndChannelsFollowTheirSwitches) {
   EXPECT_EQ(channels, states(balance.size()));
 }
 
-// Greyscale has no colours: the saturation (label, edit, up-down and
-// trackbar) and the colour ranges are grey while the brightness stays
-// usable, and the balance offers the black channel alone; OK hands back
-// what the core makes of the change.
+// Greyscale has no colours: the saturation (label, edit, up-down, trackbar
+// and the texts at its ends) and the colour ranges are grey while the
+// brightness stays usable; the grey trackbar still stands at the level its
+// edit shows; the balance offers the black channel alone. OK hands back
+// what the core makes of the changes.
 TEST_F(ColourSheetTest, GreyscaleGreysWhatOnlyColoursHave) {
-  const std::vector<int> ids{1106, 1099, 3533, 1101, 1317, 1098, 3530, 1094, 1097};
+  const std::vector<int> ids{1106, 1099, 3533, 1101, 1149, 1148, 1317, 1098, 3530, 1094, 1097, 1147, 1146};
   std::vector<bool> usable;
   std::vector<std::u16string> channels;
+  LRESULT slider = 0;
+  std::u16string edit;
   ScriptUi({
       ToTab(2),
+      ui::Click(1087),
+      ui::Type(1099, u"-40"),
+      ui::Key(VK_TAB),
+      ui::Ok(),
       ui::Select(1079, u"Greyscale"),
       ui::Click(1087),
       ui::Check([&](HWND sheet) {
-        for (int id : ids) usable.push_back(IsWindowEnabled(GetDlgItem(Page(sheet), id)) != FALSE);
+        HWND page = Page(sheet);
+        for (int id : ids) usable.push_back(IsWindowEnabled(GetDlgItem(page, id)) != FALSE);
+        slider = SendMessageW(GetDlgItem(page, 1101), TBM_GETPOS, 0, 0);
+        WCHAR text[16] = {};
+        GetDlgItemTextW(page, 1099, text, 16);
+        edit = text;
       }),
       ToTab(kBalanceTab),
       ui::Click(1227),
@@ -548,11 +560,15 @@ TEST_F(ColourSheetTest, GreyscaleGreysWhatOnlyColoursHave) {
   ASSERT_EQ(PromptSheet(&name, &out), IDOK);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
-  EXPECT_EQ(usable, (std::vector<bool>{false, false, false, false, false, false, false, true, true}));
+  EXPECT_EQ(usable, (std::vector<bool>{false, false, false, false, false, false, false, false, false, true, true, true,
+                                       true}));
+  EXPECT_EQ(edit, u"-40");
+  EXPECT_EQ(slider, -40) << "the grey trackbar stands where its edit says";
   EXPECT_EQ(channels, std::vector<std::u16string>{u"Black"});
   std::vector<WCHAR> file;
   const WCHAR* exchange = ExchangeFileOf(out, &file);
-  CoreResult core = CoreSettings(printer.handle, model, {{270, DDMTYPE_WORD, 1}, {1315, DDMTYPE_BOOL, 1}}, exchange);
+  CoreResult core = CoreSettings(printer.handle, model,
+                                 {{278, DDMTYPE_SHORT, -40}, {270, DDMTYPE_WORD, 1}, {1315, DDMTYPE_BOOL, 1}}, exchange);
   ExpectSameDevmode(out, core);
 }
 

@@ -103,6 +103,23 @@ TEST_F(FavoriteTreeTest, ChangedJobTypeShowsItsDetailsExpanded) {
   EXPECT_TRUE(Has(dump, u"\nColour\n")) << std::string(dump.begin(), dump.end());
 }
 
+// Each colour heading holds what it names: the ranges and each range's
+// levels under the adjustment, each channel's levels under the balance, the
+// profiles under the profiles.
+TEST_F(FavoriteTreeTest, ColourHeadingsHoldWhatTheyName) {
+  SetFav(1314, 1);
+  SetFav(1315, 1);
+  SetFav(401, 16);
+  const std::u16string dump = Show();
+  EXPECT_TRUE(Has(dump, u"  +Colour adjustment\n    *Colour Ranges : Separate Ranges\n    All colours\n      Brightness")) << std::string(dump.begin(), dump.end());
+  EXPECT_TRUE(Has(dump, u"  +Colour balance\n    *Colour Balance : On\n    +Black\n      *Black Highlights : "))
+      << std::string(dump.begin(), dump.end());
+  EXPECT_TRUE(Has(dump, u"    Cyan\n      Cyan Highlights"));
+  EXPECT_TRUE(Has(dump, u"  Colour profiles\n    Rendering Intent"));
+  // The booklet's sheet and binding direction under their own heading.
+  EXPECT_TRUE(Has(dump, u"    Booklet sheet\n      Sheet Size : "));
+}
+
 TEST_F(FavoriteTreeTest, FinishingFollowsTheFinisherKind) {
   // Kind 1 (the sample's finisher): the output group; kind 2 (finisher 3 or
   // 4): the booklet group; kind 3 (feature bit 47): a flat list.

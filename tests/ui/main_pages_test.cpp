@@ -266,7 +266,7 @@ TEST_F(MainPagesSession, TheAutomaticChangesAreNamedOnlyWhenSomethingChanged) {
   struct Case {
     const char* staple;  // "" leaves it off
     std::u16string told;
-  } cases[] = {{"", u""}, {"Top Left", u"The following settings were changed automatically:\r\n\r\nStaple: Off\r\n"}};
+  } cases[] = {{"", u""}, {"1 Staple, Top Left", u"The following settings were changed automatically:\r\n\r\nStaple: Off\r\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("staple: ") + c.staple);
     const size_t boxes = winsys::sim::MessageBoxLog().size();
@@ -376,7 +376,7 @@ TEST_F(MainPagesSession, TheNoticeVariantOpensItsDialogsByTheMode) {
   std::vector<BYTE> out;
   ASSERT_EQ(Prompt(&out), IDOK);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_EQ(opened, (std::vector<std::u16string>{u"Custom Size", u"Special Pages", u"Installable Options"}));
+  EXPECT_EQ(opened, (std::vector<std::u16string>{u"Custom Size", u"Special Pages", u"Inserts and Trays"}));
   EXPECT_EQ(Short(out, 8), 9);
   ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {8, DDMTYPE_SHORT, 9}, {441, DDMTYPE_BYTE, 1}});
   features.Use(0, 0);

@@ -159,17 +159,17 @@ TEST_F(PaperSummaries, TheLayoutSummary) {
   EXPECT_EQ(u"Uncollated", Layout());
   Set(18, 1);
   Set(320, 9);
-  EXPECT_EQ(u"Collated, Booklet left\r\nPapers: A4 Portrait, A4 Portrait", Layout())
+  EXPECT_EQ(u"Collated, Booklet left\r\nBooklet: A4 Portrait, A4 Portrait", Layout())
       << "the layout's last comma taken out; layout 9 tells the papers";
   Set(341, 5);
   Set(327, 8);
   Set(328, 2);
   Set(448, 1);
   Set(449, 1);
-  EXPECT_EQ(u"Collated, Booklet left, Fit (Z)\r\nPapers: A4 Portrait, A3 Landscape\r\nTrim (Front and back edges)", Layout());
+  EXPECT_EQ(u"Collated, Booklet left, Fit (Z)\r\nBooklet: A4 Portrait, A3 Landscape\r\nTrim (Front and back edges)", Layout());
   Set(448, 4);
   Set(450, 2);
-  EXPECT_EQ(u"Collated, Booklet left, Fit (Z)\r\nPapers: A4 Portrait, A3 Landscape\r\nFold (Letter)", Layout());
+  EXPECT_EQ(u"Collated, Booklet left, Fit (Z)\r\nBooklet: A4 Portrait, A3 Landscape\r\nFold (Letter)", Layout());
   // Marking the smaller paper needs the papers' records: without them the summary ends.
   Set(1329, 1);
   int ok = -1;
@@ -181,7 +181,7 @@ TEST_F(PaperSummaries, APunchNameWithoutABracketIsUsedWhole) {
   punchName = "Z-fold";
   OpenSummary(true);
   Set(341, 5);
-  EXPECT_EQ(u"Uncollated, Fit Z-fold\r\nPapers: A4 Portrait, A4 Portrait", Layout());
+  EXPECT_EQ(u"Uncollated, Fit Z-fold\r\nBooklet: A4 Portrait, A4 Portrait", Layout());
 }
 
 // Each appended text costs twice its length; the summary must leave some budget.

@@ -210,8 +210,10 @@ TEST_F(UserSizesDialogTest, OkWritesTheFormsTheSizesAndTheNamesOfSlotsOneAndTwen
       ui::Type(kWidth, u"4.5"),
       ui::Select(kList, 19),
       ui::Check([](HWND dialog) {
-        // Slot 20 has no paper of the driver's: its form shows as it is.
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kWidth)));
+        // Slot 20 has no paper of the driver's: its form shows as it is,
+        // the sizes grey with their labels and units.
+        for (int id : {kWidth, 1029, kLength, 1030, 1275, 1276, 1278, 1279})
+          EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, id))) << id;
         EXPECT_EQ(Text(dialog, kName), u"Custom20");
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kName)));
       }),
@@ -256,7 +258,8 @@ TEST_F(UserSizesTwentyPapersTest, SlotsOneAndTwentyTakeSizesInBothUnits) {
       ui::Type(kName, u"Half Sheet"),
       ui::Select(kList, 19),
       ui::Check([](HWND dialog) {
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kWidth))) << "slot 20 has its paper";
+        for (int id : {kWidth, 1029, kLength, 1030, 1275, 1276, 1278, 1279})
+          EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << id << ": slot 20 has its paper";
         EXPECT_EQ(Text(dialog, kName), u"Custom20");
         EXPECT_EQ(Line(dialog, 0), u"Custom1\t148 x 210 mm\tHalf Sheet");
       }),

@@ -264,11 +264,194 @@ TEST_F(CommonControls, TreeSelectsExpandsAndDeletesWithNotifications) {
          EXPECT_EQ(TreeView_GetCount(tree), 1u);
        })});
   // Collapsing and expanding again by message, once expanded, tell nothing.
-  const std::vector<std::string> want = {"expanding 2 0>1", "expanded",     "selchanging 1 0>3", "selchanged 1 0>3",
-                                         "selchanging 1 3>2", "delete 0 1>0", "delete 0 3>0",
+  // The focus, coming to the tree without a selection, selects its first row
+  // before the click picks another.
+  const std::vector<std::string> want = {"expanding 2 0>1",   "expanded",          "selchanging 0 0>2",
+                                         "selchanged 0 0>2",  "selchanging 1 2>3", "selchanged 1 2>3",
+                                         "selchanging 1 3>2", "delete 0 1>0",      "delete 0 3>0",
                                          "delete 0 2>0"};  // the last as the dialog goes
   EXPECT_EQ(g_log, want);
 }
+
+// The headless tree's rows are 16 pixels high inside its frame.
+struct TreeRows : ::testing::Test {
+  HWND tree = nullptr;
+  std::vector<HTREEITEM> items;
+  void SetUp() override {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+  }
+  void TearDown() override {
+    if (tree) DestroyWindow(tree);
+  }
+  void Make(DWORD style, DWORD exStyle, int height) {
+    tree = CreateWindowExW(exStyle, WC_TREEVIEWW, nullptr, WS_POPUP | TVS_HASBUTTONS | style, 0, 0, 100, height, nullptr,
+                           nullptr, nullptr, nullptr);
+    ASSERT_NE(tree, nullptr);
+  }
+  HTREEITEM Add(HTREEITEM parent = TVI_ROOT) {
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<LPWSTR>(TEXT("row"));
+    HTREEITEM item = TreeView_InsertItem(tree, &ins);
+    if (parent == TVI_ROOT) items.push_back(item);
+    return item;
+  }
+  bool Bar() const { return (GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL) != 0; }
+  HTREEITEM First() const {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+  }
+  LONG RowTop(HTREEITEM item) const {
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    return SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&r)) ? r.top : -999;
+  }
+  void Key(UINT vk) { SendMessageW(tree, WM_KEYDOWN, vk, 0); }
+};
+
+// Five rows fit 80 pixels: the bar shows with the sixth; a frame takes its
+// pixels from the rows; resized taller, the tree drops its bar.
+TEST_F(TreeRows, TheBarShowsWhenTheRowsAreMoreThanFit) {
+  Make(0, 0, 80);
+  for (int i = 0; i < 5; ++i) Add();
+  EXPECT_FALSE(Bar());
+  EXPECT_EQ(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0), 5);
+  EXPECT_EQ(RowTop(items[0]), 0);
+  Add();
+  EXPECT_TRUE(Bar());
+  SCROLLINFO v{sizeof v, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(tree, SB_VERT, &v));
+  EXPECT_EQ(v.nMax, 5);
+  EXPECT_EQ(v.nPage, 5u);
+  SetWindowPos(tree, nullptr, 0, 0, 100, 96, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_FALSE(Bar()) << "six rows fit 96 pixels";
+  DestroyWindow(tree);
+  items.clear();
+  Make(WS_BORDER, 0, 80);
+  Add();
+  EXPECT_EQ(RowTop(items[0]), 1);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0), 4);
+  DestroyWindow(tree);
+  items.clear();
+  Make(0, WS_EX_CLIENTEDGE, 80);
+  Add();
+  EXPECT_EQ(RowTop(items[0]), 2);
+}
+
+// A selection just past the last row scrolls one row; one above the first
+// row scrolls it to the top; the keys step, page, and go to the ends.
+TEST_F(TreeRows, TheRowsFollowTheSelectionAndTheKeys) {
+  Make(0, 0, 80);
+  for (int i = 0; i < 10; ++i) Add();
+  TreeView_SelectItem(tree, items[4]);
+  EXPECT_EQ(First(), items[0]);
+  TreeView_SelectItem(tree, items[5]);
+  EXPECT_EQ(First(), items[1]);
+  EXPECT_EQ(RowTop(items[5]), 64);
+  TreeView_SelectItem(tree, items[0]);
+  EXPECT_EQ(First(), items[0]);
+  ASSERT_TRUE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(items[3])));
+  TreeView_SelectItem(tree, items[5]);
+  EXPECT_EQ(First(), items[3]) << "a row in view is selected where it stands";
+  TreeView_SelectItem(tree, items[0]);
+  Key(VK_DOWN);
+  EXPECT_EQ(TreeView_GetSelection(tree), items[1]);
+  TreeView_SelectItem(tree, items[0]);
+  Key(VK_NEXT);
+  EXPECT_EQ(TreeView_GetSelection(tree), items[4]) << "a page is the rows less one";
+  Key(VK_END);
+  EXPECT_EQ(TreeView_GetSelection(tree), items[9]);
+  EXPECT_EQ(First(), items[5]);
+  Key(VK_HOME);
+  EXPECT_EQ(TreeView_GetSelection(tree), items[0]);
+  EXPECT_EQ(First(), items[0]);
+  EXPECT_FALSE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, 0)) << "no item to put at the top";
+  TreeView_DeleteAllItems(tree);
+  Key(VK_DOWN);
+  EXPECT_EQ(TreeView_GetSelection(tree), nullptr) << "an empty tree has nothing to step to";
+}
+
+// Collapsing the item over the first row makes it the first row; a selected
+// item under a collapsed one opens it; the first row deleted gives way to
+// the next row outside it, another row deleted leaves the first row be.
+TEST_F(TreeRows, TheFirstRowFollowsCollapsingSelectingAndDeleting) {
+  Make(0, 0, 80);
+  for (int i = 0; i < 4; ++i) Add();
+  HTREEITEM kids[3] = {Add(items[1]), Add(items[1]), Add(items[1])};
+  for (int i = 0; i < 4; ++i) Add();
+  // A row under a collapsed item has no rectangle; put at the top, it opens its parent.
+  EXPECT_EQ(RowTop(kids[1]), -999);
+  ASSERT_TRUE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(kids[1])));
+  EXPECT_NE(SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(items[1]), TVIS_EXPANDED), 0);
+  EXPECT_EQ(First(), kids[1]);
+  TreeView_Expand(tree, items[1], TVE_COLLAPSE);
+  EXPECT_EQ(First(), items[1]);
+  // Collapsing an item below the first row leaves the first row be.
+  TreeView_Expand(tree, items[1], TVE_EXPAND);
+  ASSERT_TRUE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(items[0])));
+  TreeView_Expand(tree, items[1], TVE_COLLAPSE);
+  EXPECT_EQ(First(), items[0]);
+  TreeView_SelectItem(tree, kids[2]);
+  EXPECT_NE(SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(items[1]), TVIS_EXPANDED), 0);
+  EXPECT_GE(RowTop(kids[2]), 0);
+  ASSERT_TRUE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(items[1])));
+  TreeView_DeleteItem(tree, items[5]);
+  EXPECT_EQ(First(), items[1]);
+  TreeView_DeleteItem(tree, items[1]);
+  EXPECT_EQ(First(), items[2]);
+}
+
+#ifdef WINSYS_TESTS_HAVE_FREETYPE
+// A row wider than the tree: its text measured in the tree's font, the
+// horizontal bar shown, and the text scrolled into view by it.
+TEST(TreeView, AWideRowShowsTheHorizontalBarAndScrolls) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES};
+  InitCommonControlsEx(&icc);
+  HWND tree = CreateWindowExW(0, WC_TREEVIEWW, nullptr, WS_POPUP | WS_BORDER | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 0,
+                              120, 80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(tree, nullptr);
+  const auto font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  const std::u16string wide = u"A row of far more words than the tree has room for";
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT;
+  ins.item.pszText = const_cast<LPWSTR>(TEXT("short"));
+  TreeView_InsertItem(tree, &ins);
+  EXPECT_EQ(GetWindowLongW(tree, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+  ins.item.pszText = const_cast<LPWSTR>(wide.c_str());
+  HTREEITEM item = TreeView_InsertItem(tree, &ins);
+  EXPECT_EQ(GetWindowLongW(tree, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), WS_HSCROLL);
+  HDC dc = GetDC(tree);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(tree, dc);
+  RECT text{};
+  *reinterpret_cast<HTREEITEM*>(&text) = item;
+  ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)));
+  EXPECT_EQ(text.right - text.left, size.cx + 4);  // the text and a margin each side
+  EXPECT_GT(text.right, 120);
+  // As wide as its widest row (and its frame), the tree needs no bar; a pixel less, it does.
+  SetWindowPos(tree, nullptr, 0, 0, text.right + 1, 80, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL, 0);
+  SetWindowPos(tree, nullptr, 0, 0, text.right, 80, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL, WS_HSCROLL);
+  SetWindowPos(tree, nullptr, 0, 0, 120, 80, SWP_NOMOVE | SWP_NOZORDER);
+  SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+  *reinterpret_cast<HTREEITEM*>(&text) = item;
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text));
+  EXPECT_EQ(text.right, 120 - 1);  // its end at the frame
+  SCROLLINFO bar{sizeof bar, SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(tree, SB_HORZ, &bar);
+  EXPECT_GT(bar.nPos, 0);
+  DestroyWindow(tree);
+}
+#endif
 
 TEST(ImageLists, CountImagesFromBitmapsAndIcons) {
   HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);

@@ -9,6 +9,8 @@
 #include <climits>
 #include <functional>
 #include <cmath>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "winsys/gdi_driver/fake_printer.h"
@@ -833,18 +835,17 @@ TEST_F(GdiTextOut, GlyphsThePageCannotShowAreNotHandedToTheDriver) {
       {"from the left", TEXT("Arial"), 0, 500 - 3 * 2966, 1000, {2, 3, 4}},
       // Under the page nothing is left (the call still goes, without glyphs).
       {"below", TEXT("Arial"), 0, 500, 7200, {}},
-      // Running up from the page's foot: turned any way, a glyph's ink lies
-      // within 1.25 em of its origin, so the fourth (2398 above the page)
-      // stays and the fifth (5364 above it) goes.
-      {"turned", TEXT("Arial"), 900, 2500, 6500, {0, 1, 2, 3}},
+      // Running up from the page's foot: the third reaches over the top
+      // edge, the fourth starts 2398 pixels above the page.
+      {"turned", TEXT("Arial"), 900, 2500, 6500, {0, 1, 2}},
       // The simulated bold of a Chinese face, drawn as glyph bitmaps (each
       // advance a pixel wider).
       {"bitmaps", u"\u6977\u4F53_GB2312", 0, 500, 1000, {0, 1}},
       // Its simulated italic: upright, the first glyph would end 263 pixels
       // left of the page; slanted, its top reaches about 200 pixels in. The
-      // slant's room is kept on both sides: the fourth, starting 698 pixels
-      // right of the page, stays too.
-      {"slanted", u"\u6977\u4F53_GB2312", 0, -3200, 1000, {0, 1, 2, 3}},
+      // fourth starts 698 pixels right of the page, and the slant takes its
+      // top further right.
+      {"slanted", u"\u6977\u4F53_GB2312", 0, -3200, 1000, {0, 1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -881,6 +882,128 @@ TEST_F(GdiTextOut, GlyphsThePageCannotShowAreNotHandedToTheDriver) {
   ASSERT_TRUE(TextOutW(dc, 500, 1000, TEXT("MMMMMMMMMMMMMMMMMMMMMMM"), 23));
   EXPECT_EQ(3u, Last().positions.size());
   EXPECT_EQ(0u, Last().charInc);
+}
+
+// The glyphs of a DrvTextOut that ink the surface, as the driver was handed
+// them: a pixel of the glyph's bitmap set on the surface, or its outline's
+// points around some of it. Each by its place and glyph index.
+std::set<std::tuple<LONG, LONG, HGLYPH>> Reaching(const FakeTextCall& t, SIZEL surface) {
+  std::set<std::tuple<LONG, LONG, HGLYPH>> reaching;
+  for (size_t i = 0; i < t.every.size() && i < t.positions.size(); ++i) {
+    const FakeGlyph& g = t.every[i];
+    const POINTL at = t.positions[i];
+    bool inks = g.outline && at.x * 16 + g.outlineBox.right > 0 && at.x * 16 + g.outlineBox.left < surface.cx * 16 &&
+                at.y * 16 + g.outlineBox.bottom > 0 && at.y * 16 + g.outlineBox.top < surface.cy * 16;
+    const LONG stride = (g.bitsSize.cx + 7) / 8;
+    for (LONG y = 0; y < g.bitsSize.cy && !inks; ++y) {
+      const LONG py = at.y + g.bitsOrigin.y + y;
+      for (LONG x = 0; x < g.bitsSize.cx && !inks && py >= 0 && py < surface.cy; ++x) {
+        const LONG px = at.x + g.bitsOrigin.x + x;
+        inks = px >= 0 && px < surface.cx && (g.bits[size_t(y * stride + x / 8)] >> (7 - x % 8) & 1);
+      }
+    }
+    if (inks) reaching.emplace(at.x, at.y, t.glyphs[i]);
+  }
+  return reaching;
+}
+
+// What reaches the page is what would reach it if every glyph went to the
+// driver: strings laid across each edge of the surface at ems from one
+// pixel to a few hundred, level, turned, simulated bold (drawn as bitmaps by
+// the driver, emboldened outlines) and slanted, placed by their top left
+// and by their bottom right, hand the driver every glyph whose hinted bitmap
+// sets a pixel on the surface or whose outline lies over it, as the same
+// text drawn with the cull off does; glyphs that cannot reach it are left
+// out. The 'A' with a ring of a one-pixel em is hinted into a bitmap 8
+// pixels wide from a pixel left of its origin: from (-5, 1500) with
+// TA_BOTTOM | TA_RIGHT its origin lies 6 pixels left of the page and its
+// last column on it.
+TEST_F(GdiTextOut, GlyphsThatReachThePageReachTheDriver) {
+  script->everyGlyph = true;
+  const SIZEL page = script->surfaceSize;
+  struct Style {
+    const WCHAR* face;
+    LONG weight;
+    bool italic;
+    LONG escapement;
+  } styles[] = {{TEXT("Arial"), FW_NORMAL, false, 0},
+                {TEXT("Arial"), FW_NORMAL, false, 900},
+                {TEXT("Times New Roman"), FW_NORMAL, false, 300},
+                {u"\u6977\u4F53_GB2312", FW_BOLD, false, 0},
+                {u"\u6977\u4F53_GB2312", FW_NORMAL, true, 0}};
+  const std::u16string text = u"\u00C5Wjg|y";
+  size_t kept = 0, all = 0;
+  auto draw = [&](int x, int y, bool cull, const std::u16string& str) {
+    sim::SetGlyphCull(cull);
+    EXPECT_TRUE(TextOutW(dc, x, y, reinterpret_cast<const WCHAR*>(str.c_str()), int(str.size())));
+    sim::SetGlyphCull(true);
+    return Reaching(Last(), page);
+  };
+  auto compare = [&](int x, int y, const std::u16string& str) {
+    const std::set<std::tuple<LONG, LONG, HGLYPH>> every = draw(x, y, false, str);
+    all += Last().glyphs.size();
+    const std::set<std::tuple<LONG, LONG, HGLYPH>> shown = draw(x, y, true, str);
+    kept += Last().glyphs.size();
+    EXPECT_EQ(every, shown) << "at " << x << "," << y;
+    return every;
+  };
+
+  for (const Style& style : styles) {
+    for (LONG em : {1, 7, 60, 400}) {
+      LOGFONTW lf{};
+      lf.lfHeight = -em;
+      lf.lfWeight = style.weight;
+      lf.lfItalic = style.italic;
+      lf.lfEscapement = style.escapement;
+      for (size_t i = 0; style.face[i]; ++i) lf.lfFaceName[i] = style.face[i];
+      HFONT font = CreateFontIndirectW(&lf);
+      fonts.push_back(font);
+      SelectObject(dc, font);
+      SIZE extent{};
+      ASSERT_TRUE(GetTextExtentPoint32W(dc, reinterpret_cast<const WCHAR*>(text.c_str()), int(text.size()), &extent));
+      const LONG reach = extent.cx + 2 * em + 8;  // past the string's ink, turned any way
+      for (UINT align : {UINT(TA_TOP | TA_LEFT), UINT(TA_BOTTOM | TA_RIGHT)}) {
+        SetTextAlign(dc, align);
+        SCOPED_TRACE(testing::Message() << "em " << em << " escapement " << style.escapement << " weight "
+                                        << style.weight << " italic " << style.italic << " align " << align);
+        // Across each edge, from a string's reach outside to inside it.
+        for (LONG d : {-reach, -extent.cx / 2, -em, -em / 2 - 1, -1, 0, 1, em / 2 + 1, extent.cx / 2}) {
+          compare(d, page.cy / 2, text);
+          compare(page.cx + d, page.cy / 2, text);
+          compare(page.cx / 2, d, text);
+          compare(page.cx / 2, page.cy + d, text);
+        }
+      }
+    }
+  }
+  EXPECT_LT(kept, all);  // the glyphs far off the page were left out
+
+  // An 'A' with a ring at a one-pixel em, its origin 6 pixels left of the
+  // page: hinted, the serif face's bitmap spans 58 pixels from 28 left of
+  // the origin, the fixed-pitch face's 10 from 2 left of it; the sans face's
+  // 7 from 3 left of it end short of the page.
+  struct Tiny {
+    const WCHAR* face;
+    LONG left, width;
+    size_t reaching;
+  } tiny[] = {{TEXT("Times New Roman"), -28, 58, 1}, {TEXT("Courier New"), -2, 10, 1}, {TEXT("Arial"), -3, 7, 0}};
+  for (const Tiny& t : tiny) {
+    SCOPED_TRACE(testing::Message() << "width " << t.width);
+    Use(-1, t.face);
+    SetTextAlign(dc, TA_BOTTOM | TA_RIGHT);
+    EXPECT_EQ(t.reaching, compare(-5, 1500, u"\u00C5").size());
+    EXPECT_EQ(t.reaching, Last().glyphs.size());  // the cull kept it, or left it out
+    draw(-5, 1500, false, u"\u00C5");
+    ASSERT_EQ(1u, Last().every.size());
+    EXPECT_EQ(-6, Last().positions[0].x);
+    EXPECT_EQ(t.left, Last().every[0].bitsOrigin.x);
+    EXPECT_EQ(t.width, Last().every[0].bitsSize.cx);
+  }
+  // A glyph the face does not have goes to the driver off the page too, as
+  // it would without the cull (the engine refuses it there).
+  const WCHAR missing[] = {0xFFF0};
+  ASSERT_TRUE(ExtTextOutW(dc, -500, 100, ETO_GLYPH_INDEX, nullptr, missing, 1, nullptr));
+  EXPECT_EQ(1u, Last().glyphs.size());
 }
 
 TEST_F(GdiPrinterDc, TextNeedsADriverThatHooksIt) {

@@ -198,6 +198,50 @@ TEST_F(VirtualClock, ThirtySecondMutexWaits) {
   CloseHandle(s.event);
 }
 
+// A test's look at the moment a mutex is given up: the hook runs on the
+// releasing thread once the mutex is free (not when a recursive owner lets go
+// of one count), and a thread waiting for the mutex takes it right then.
+struct ReleaseLook {
+  HANDLE mutex = nullptr;
+  DWORD main = GetCurrentThreadId();
+  std::atomic<int> taken{0}, calls{0};
+  int takenInHook = -1;
+};
+DWORD WINAPI TakeOnce(LPVOID p) {
+  auto* look = static_cast<ReleaseLook*>(p);
+  WaitForSingleObject(look->mutex, INFINITE);
+  ++look->taken;
+  ReleaseMutex(look->mutex);
+  return 0;
+}
+void LookAtRelease(void* p) {
+  auto* look = static_cast<ReleaseLook*>(p);
+  ++look->calls;
+  if (GetCurrentThreadId() != look->main) return;
+  winsys::sim::AdvanceClock(0);
+  look->takenInHook = look->taken;
+}
+
+TEST_F(VirtualClock, MutexReleaseHookLetsAWaiterTakeTheMutexThen) {
+  ReleaseLook look;
+  look.mutex = CreateMutexW(nullptr, TRUE, nullptr);
+  ASSERT_EQ(WaitForSingleObject(look.mutex, 0), WAIT_OBJECT_0);  // owned twice
+  HANDLE t = CreateThread(nullptr, 0, TakeOnce, &look, 0, nullptr);
+  Sleep(10);  // the thread waits for the mutex
+  winsys::sim::SetMutexReleaseHook(look.mutex, LookAtRelease, &look);
+  EXPECT_TRUE(ReleaseMutex(look.mutex));
+  EXPECT_EQ(look.calls, 0);
+  EXPECT_TRUE(ReleaseMutex(look.mutex));
+  EXPECT_EQ(look.takenInHook, 1);
+  EXPECT_EQ(look.calls, 2);  // the waiter's own release, inside the first
+  Finish(t);
+  winsys::sim::SetMutexReleaseHook(look.mutex, nullptr, nullptr);
+  ASSERT_EQ(WaitForSingleObject(look.mutex, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(look.mutex));
+  EXPECT_EQ(look.calls, 2);
+  CloseHandle(look.mutex);
+}
+
 DWORD WINAPI Noop(LPVOID) { return 5; }
 
 // A wait that nothing the clock counts can end, and that has no time-out,

@@ -78,8 +78,9 @@ const Kind kKinds[] = {
     {"ownercombo", "ComboBox", 0x50210213, 110, 14},
     // LBS_NOTIFY, LBS_OWNERDRAWFIXED, LBS_HASSTRINGS, WS_VSCROLL, WS_BORDER, WS_TABSTOP
     {"ownerlist", "ListBox", 0x50a10051, 110, 60},
-    // TVS_HASBUTTONS, TVS_HASLINES, TVS_LINESATROOT, WS_BORDER, WS_TABSTOP
-    {"tree", "SysTreeView32", 0x50810007, 110, 120},
+    // TVS_HASBUTTONS, TVS_HASLINES, TVS_LINESATROOT, TVS_SHOWSELALWAYS (the row a person
+    // picked stays marked while a button has the focus), WS_BORDER, WS_TABSTOP
+    {"tree", "SysTreeView32", 0x50810027, 110, 120},
     {"list", "ListBox", 0x50a10001, 110, 40},       // LBS_NOTIFY, WS_VSCROLL, WS_BORDER, WS_TABSTOP
     {"tablist", "ListBox", 0x50a10081, 110, 60},    // the same with LBS_USETABSTOPS: a name and its value
     {"edit", "Edit", 0x50810080, 110, 14},          // ES_AUTOHSCROLL, WS_BORDER, WS_TABSTOP
@@ -90,6 +91,7 @@ const Kind kKinds[] = {
     {"button", "Button", 0x50010000, 70, 14},       // BS_PUSHBUTTON
     {"text", "Static", 0x50000000, 110, 8},         // SS_LEFT
     {"lines", "Static", 0x50000000, 110, 26},       // a text of up to three lines
+    {"summary", "Static", 0x50000000, 110, 44},     // a summary of up to five lines
     {"label", "Static", 0x50000000, 110, 8},
     {"unit", "Static", 0x50000000, 18, 8},          // a unit text beside its edit
     {"scale", "Static", 0x50000000, 40, 8},         // a text at an end of a trackbar; SS_RIGHT at the right end
@@ -136,7 +138,7 @@ bool Is(const Control& c, const char* kind) { return c.kind == kind; }
 
 bool TakesLabel(const Control& c) {
   return Is(c, "combo") || Is(c, "edit") || Is(c, "list") || Is(c, "tablist") || Is(c, "editcombo") ||
-         Is(c, "ownercombo") || Is(c, "ownerlist") || Is(c, "tree");
+         Is(c, "ownercombo") || Is(c, "ownerlist") || Is(c, "tree") || Is(c, "summary");
 }
 bool IsPicture(const Control& c) { return Is(c, "picture") || Is(c, "icon") || Is(c, "bitmap"); }
 
@@ -300,6 +302,7 @@ int NeededWidth(const Placed& p) {
   if (p.control.kind.find("combo") != std::string::npos) extra = 3 + 16;
   if (Is(p.control, "ownercombo")) extra += 20;  // the entry's icon before its text
   if (Is(p.control, "edit")) extra = 3 + 3;
+  if (Is(p.control, "tree")) extra = 19 * 3 + 2 * 2 + 17;  // a row three levels deep, its margins, the bar
   return static_cast<int>(std::ceil((picture_font::Width(text.data(), text.size()) + extra) / kPixelsPerUnit));
 }
 

@@ -209,6 +209,97 @@ bool DrawPixels(Canvas& c, HWND h, int maxRows = 0) {
   return true;
 }
 
+// A window's scroll bar: its track and its thumb, from the bar's scroll
+// information.
+void DrawScrollBar(Canvas& c, HWND h, int bar, const RECT& track) {
+  c.Rect(track, "#e8e8e8", "#c0c0c0");
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(h, bar, &info) || info.nMax < info.nMin) return;
+  const bool vertical = bar == SB_VERT;
+  const LONG length = vertical ? track.bottom - track.top : track.right - track.left;
+  const LONG range = info.nMax - info.nMin + 1;
+  const LONG page = std::max<LONG>(1, static_cast<LONG>(info.nPage));
+  const LONG thumb = std::max<LONG>(8, length * std::min(page, range) / range);
+  const LONG at = range > page ? (length - thumb) * (info.nPos - info.nMin) / (range - page) : 0;
+  const RECT r = vertical ? RECT{track.left + 2, track.top + at, track.right - 2, track.top + at + thumb}
+                          : RECT{track.left + at, track.top + 2, track.left + at + thumb, track.bottom - 2};
+  c.Rect(r, "#c8c8c8", "#a0a0a0");
+}
+
+// A tree's rows as the screen shows them: from its first visible row, as
+// many as fit above its horizontal bar, each at the place its text has in
+// the tree (scrolled with it), a button before a row with rows under it,
+// the selected row highlighted (blue with the focus, grey without it while
+// the tree keeps its selection shown), a text cut where the tree's edge
+// clips it, and the scroll bars the tree shows.
+void DrawTree(Canvas& c, HWND h, const RECT& r, bool enabled) {
+  const char* ink = enabled ? "#000000" : "#a0a0a0";
+  c.Rect(r, enabled ? "#ffffff" : "#f0f0f0", "#7a7a7a");
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  RECT client{};
+  GetClientRect(h, &client);
+  const int frame = (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ? 2 : (style & WS_BORDER) ? 1 : 0;
+  // The rows' area, in the picture.
+  const RECT area{r.left + frame, r.top + frame, r.right - frame - ((style & WS_VSCROLL) ? bar : 0),
+                  r.bottom - frame - ((style & WS_HSCROLL) ? bar : 0)};
+  const bool focused = GetFocus() == h;
+  const HTREEITEM selected = reinterpret_cast<HTREEITEM>(SendMessageW(h, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  const int indent = static_cast<int>(SendMessageW(h, TVM_GETINDENT, 0, 0));
+  for (auto item = reinterpret_cast<HTREEITEM>(SendMessageW(h, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)); item;
+       item = reinterpret_cast<HTREEITEM>(
+           SendMessageW(h, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(item)))) {
+    RECT row{}, text{};
+    *reinterpret_cast<HTREEITEM*>(&row) = item;
+    *reinterpret_cast<HTREEITEM*>(&text) = item;
+    if (!SendMessageW(h, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)) ||
+        !SendMessageW(h, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)))
+      break;
+    OffsetRect(&row, r.left, r.top);
+    OffsetRect(&text, r.left, r.top);
+    if (row.bottom > area.bottom) break;  // the rest lies below what the tree shows
+    WCHAR line[256] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT | TVIF_STATE;
+    tv.hItem = item;
+    tv.pszText = line;
+    tv.cchTextMax = 256;
+    tv.stateMask = TVIS_EXPANDED;
+    SendMessageW(h, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+    const bool parent = SendMessageW(h, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)) != 0;
+    const int mid = (row.top + row.bottom) / 2;
+    const int buttonX = text.left - indent / 2 - 1;
+    if (parent && (style & TVS_HASBUTTONS) && buttonX - 4 >= area.left) {
+      c.Rect({buttonX - 4, mid - 4, buttonX + 5, mid + 5}, "#ffffff", "#808080");
+      c.svg << "<path d=\"M" << buttonX - 2 << " " << mid << " h5";
+      if (!(tv.state & TVIS_EXPANDED)) c.svg << " M" << buttonX << " " << mid - 2 << " v5";
+      c.svg << "\" stroke=\"" << ink << "\" fill=\"none\"/>\n";
+    }
+    // The part of the text that stands within the area, whole characters.
+    std::u16string shown;
+    double x = text.left + 2, start = -1;
+    for (const WCHAR* p = line; *p; ++p) {
+      const double w = TextWidth(std::u16string(1, static_cast<char16_t>(*p)));
+      if (x >= area.left && x + w <= area.right) {
+        if (start < 0) start = x;
+        shown += static_cast<char16_t>(*p);
+      } else if (start >= 0) {
+        break;
+      }
+      x += w;
+    }
+    const bool highlighted = item == selected && (focused || (style & TVS_SHOWSELALWAYS));
+    if (highlighted) {
+      const RECT mark{std::max(text.left, area.left), row.top, std::min(text.right, area.right), row.bottom};
+      if (mark.right > mark.left) c.Rect(mark, focused && enabled ? "#3399ff" : "#d9d9d9", "none");
+    }
+    if (start >= 0)
+      c.Text(static_cast<int>(start), row.top + 12, shown, highlighted && focused && enabled ? "#ffffff" : ink);
+  }
+  if (style & WS_VSCROLL) DrawScrollBar(c, h, SB_VERT, {area.right, area.top, area.right + bar, area.bottom});
+  if (style & WS_HSCROLL) DrawScrollBar(c, h, SB_HORZ, {area.left, area.bottom, area.right, area.bottom + bar});
+}
+
 // One control: its look by class and style, in a group that names it.
 // With `look`, the control is also described apart, drawn without what
 // follows the focus (its dotted frame, the default button's emphasis).
@@ -400,31 +491,7 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
   } else if (cls == u"SYSTABCONTROL32") {
     inner.Rect(r, "none", "#a0a0a0");
   } else if (cls == u"SYSTREEVIEW32") {
-    // The visible items, one line each, indented by depth: a parent's
-    // children show only while it is expanded.
-    inner.Rect(r, face, "#7a7a7a");
-    int y = r.top + 2;
-    std::function<void(HTREEITEM, int)> draw = [&](HTREEITEM item, int depth) {
-      for (; item && y + 15 <= r.bottom; item = reinterpret_cast<HTREEITEM>(
-                                               SendMessageW(h, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-        WCHAR line[256] = {};
-        TVITEMW tv{};
-        tv.mask = TVIF_TEXT | TVIF_STATE | TVIF_CHILDREN;
-        tv.hItem = item;
-        tv.pszText = line;
-        tv.cchTextMax = 256;
-        tv.stateMask = TVIS_EXPANDED;
-        SendMessageW(h, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
-        const auto child = reinterpret_cast<HTREEITEM>(
-            SendMessageW(h, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-        const bool open = (tv.state & TVIS_EXPANDED) != 0;
-        const std::u16string mark = child ? (open ? u"\u2212 " : u"+ ") : u"  ";
-        inner.Text(r.left + 3 + 10 * depth, y + 11, mark + std::u16string(line), ink);
-        y += 15;
-        if (child && open) draw(child, depth + 1);
-      }
-    };
-    draw(reinterpret_cast<HTREEITEM>(SendMessageW(h, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0);
+    DrawTree(inner, h, r, enabled);
   } else {
     inner.Rect(r, "none", "#c0c0c0");
     inner.Text(r.left + 2, midY, text, ink);

@@ -322,6 +322,7 @@ class Walker {
   bool FileStep(HWND top, SheetStep* step);
   // Ends the opening: the same-state check's look first when asked.
   void BeginEnding(HWND top, bool sameState);
+  bool Comparable() const;
   void TakeTarget(HWND top);
   void CompareWithTarget(HWND top);
   void Find(const std::string& what, std::vector<TabPicture> pictures = {});
@@ -585,16 +586,21 @@ void Walker::CompareWithTarget(HWND top) {
   Find(what, {target_.picture, fresh});
 }
 
+// Whether the window on top shows settings a fresh opening shows again:
+// the favorites' dialogs show a list a person works through (its chosen
+// row, a name typed for saving), which a fresh opening starts anew.
+bool Walker::Comparable() const {
+  const std::vector<Level>& levels = session_->Levels();
+  for (const char* tool : {"click 1355", "click 1356"})
+    if (!levels.empty() && levels.back().openedBy == tool) return false;
+  return true;
+}
+
 void Walker::BeginEnding(HWND top, bool sameState) {
   okFailed_ = false;
   cleanOk_ = true;
   ending_ = true;
-  // The favorites' dialogs show a list a person works through (its chosen
-  // row, a name typed for saving), not settings: a fresh opening starts them
-  // anew.
-  const std::vector<Level>& levels = session_->Levels();
-  for (const char* tool : {"click 1355", "click 1356"})
-    if (!levels.empty() && levels.back().openedBy == tool) sameState = false;
+  sameState = sameState && Comparable();
   phase_ = sameState ? Phase::kOkAll : Phase::kCancelAll;
   if (!sameState) return;
   // A value typed and not yet left is first left with Tab, as a person
@@ -615,7 +621,7 @@ bool Walker::FileStep(HWND top, SheetStep* step) {
       ++next_;
       continue;
     }
-    if (s.kind == SheetStep::Kind::kSnap && !session_->SnapShowsBox()) {
+    if (s.kind == SheetStep::Kind::kSnap && !session_->SnapShowsBox() && Comparable()) {
       // A state: looked at, then the sheet is closed with OK and opened
       // fresh on what it handed back.
       ++next_;

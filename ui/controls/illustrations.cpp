@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "core/constraint_engine.h"
 #include "core/option_list.h"
@@ -19,6 +20,7 @@ constexpr uint32_t kFoldFeature = DddFeatureBit(45);
 constexpr uint32_t kVisibilityFeature = DddFeatureBit(37);
 constexpr uint32_t kDuplexUnitFeature = 0x80000000u;
 constexpr uint32_t kSkip4114Feature = 0x100000u;
+constexpr uint16_t kBindingEdge = 445;
 
 // ---- the snapshot ----
 
@@ -494,8 +496,30 @@ int ill_StaplePositionPicture(HMODULE resources, HWND page, int32_t controlId, B
                               HPALETTE* palette) {
   return OrientationPicture(resources, page, controlId, kStaplePosition, list, palette);
 }
+int32_t ill_PunchRow(int32_t punch, int32_t edge) {
+  if (punch != 1) return punch;
+  switch (edge) {
+    case 1: return 2;  // two holes at the top
+    case 2: return 5;  // two holes at the right
+    default: return 1;
+  }
+}
+
+// The punch picture shows the holes where they are punched: on the binding
+// edge the person chose beside the punch.
 int ill_PunchPicture(HMODULE resources, HWND page, int32_t controlId, BitmapEntry** list, HPALETTE* palette) {
-  return OrientationPicture(resources, page, controlId, kPunch, list, palette);
+  const ControlRecord* record = nullptr;
+  int32_t value = 0, edge = 0;
+  SettingsBuffer* settings = nullptr;
+  DeviceBuffer* device = nullptr;
+  const int32_t orientation = Orientation(page);
+  if (!CurrentValue(page, controlId, &record, &value) || orientation < 0) return PIC_FAILED;
+  if (!dlg_GetPageSettings(page, &settings, &device) || !ddm_GetIntValue(kBindingEdge, settings, device, &edge))
+    edge = 0;
+  const int32_t id = ill_LookupOrientationPicture(kPunch, static_cast<int>(std::size(kPunch)),
+                                                  ill_PunchRow(value, edge & 0xFF), orientation);
+  if (id == ID_NONE) return PIC_FAILED;
+  return pic_LoadValueBitmap(resources, page, controlId, id, list, palette);
 }
 int ill_LoadModelPicture(HMODULE resources, HWND page, int32_t controlId, BitmapEntry** list, HPALETTE* palette) {
   (void)controlId;

@@ -116,7 +116,11 @@ int ill_JobTypePicture(HMODULE, HWND, int32_t, BitmapEntry**, HPALETTE*);       
 int ill_Setting1882Picture(HMODULE, HWND, int32_t, BitmapEntry**, HPALETTE*);   // 4917, 4947 (1882)
 int ill_DuplexPicture(HMODULE, HWND, int32_t, BitmapEntry**, HPALETTE*);        // 3838 (16)
 int ill_StaplePositionPicture(HMODULE, HWND, int32_t, BitmapEntry**, HPALETTE*);  // 3850 (320)
-int ill_PunchPicture(HMODULE, HWND, int32_t, BitmapEntry**, HPALETTE*);         // 3851 (341)
+int ill_PunchPicture(HMODULE, HWND, int32_t, BitmapEntry**, HPALETTE*);         // 3851 (341, with 445)
+// The row of the punch pictures for punch value `punch` and binding edge
+// `edge` (setting 445: 0 left, 1 top, 2 right): a two-hole punch (1) stands
+// on the binding edge; other values have their own row.
+int32_t ill_PunchRow(int32_t punch, int32_t edge);
 int ill_LoadModelPicture(HMODULE, HWND, int32_t, BitmapEntry**, HPALETTE*);     // 3852
 
 // ---- the composed printer picture ----

@@ -140,11 +140,13 @@ void SetScrollPosition(MessageContext* context, const ControlRecord* record) {
 
 // ---- trackbar ----
 
+// The thumb stands at the setting's value whatever its state: a trackbar
+// greyed by another control's choice still shows the level its edit shows.
 void SetTrackPosition(MessageContext* context, const ControlRecord* record, int32_t convert) {
   HWND control = ctl::ControlOf(context, record);
   int32_t value = 0;
   const ItemValue* item = dlg_GetCurrentItemValue(context->window, record);
-  if (!control || !item || item->type == DDMTYPE_STRING || !ShownState(context->window, record)) return;
+  if (!control || !item || item->type == DDMTYPE_STRING) return;
   if (ctl_ToDisplay(context->window, item->functionId, item->type, convert, ctl::CellNumber(item->cell, item->type),
                     &value, nullptr))
     SendMessageW(control, TBM_SETPOS, TRUE, value);

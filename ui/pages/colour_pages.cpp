@@ -257,6 +257,7 @@ const UpDownInfo kSpin{0};
 const UpDownInfo kStepSpin{1};
 const TrackbarInfo kSlider{10, 20, 0};  // a page of 10, a tick every 20 over -100 to 100
 const ValueTextInfo kOptionText{VALUE_TEXT_OPTION, 0};
+const ValueTextInfo kStateOnly{VALUE_TEXT_STATE_ONLY, 0};
 const uint8_t kUsable = CTLOPT_READONLY_USABLE;
 
 const PictureDescriptor kSample5138{nullptr, 5138, adj_BitmapSampleProc, 0, 0, 0, 0};
@@ -287,6 +288,13 @@ const ControlRecord kPage11Records[] = {
     LEVEL(1097, kBrightness, CTL_TRACKBAR, &kSlider, 1173, 9003),
     LEVEL(1101, kSaturation, CTL_TRACKBAR, &kSlider, 1106, 9004),
     LEVEL(1104, kContrast, CTL_TRACKBAR, &kSlider, 1107, 9005),
+    // The texts at the ends of each trackbar grey with their level.
+    LEVEL(1147, kBrightness, CTL_VALUE_TEXT, &kStateOnly, ID_NONE, ID_NONE),
+    LEVEL(1146, kBrightness, CTL_VALUE_TEXT, &kStateOnly, ID_NONE, ID_NONE),
+    LEVEL(1149, kSaturation, CTL_VALUE_TEXT, &kStateOnly, ID_NONE, ID_NONE),
+    LEVEL(1148, kSaturation, CTL_VALUE_TEXT, &kStateOnly, ID_NONE, ID_NONE),
+    LEVEL(1151, kContrast, CTL_VALUE_TEXT, &kStateOnly, ID_NONE, ID_NONE),
+    LEVEL(1150, kContrast, CTL_VALUE_TEXT, &kStateOnly, ID_NONE, ID_NONE),
     {1100, 0, nullptr, CTL_PICTURE, nullptr, &kSample5138, ID_NONE, ID_NONE, &kUsable},
     {1102, 0, nullptr, CTL_PICTURE, nullptr, &kSample5139, ID_NONE, ID_NONE, &kUsable},
     {1110, 0, nullptr, CTL_PICTURE, nullptr, &kSample5140, ID_NONE, ID_NONE, &kUsable},

@@ -75,24 +75,26 @@ const TreeNode kFinisher3[] = {BY_VALUE(334), LEAF(16), LEAF(270), LEAF(12), LEA
                                LEAF(453), LEAF(388), LEAF(438), HEAD(36874, kBySpecialPages), HEAD(36882, kStaple),
                                END};
 
-const TreeNode kCyan[] = {LEAF(274), LEAF(282), LEAF(278), END};
-const TreeNode kMagenta[] = {LEAF(275), LEAF(283), LEAF(279), END};
-const TreeNode kYellow[] = {LEAF(276), LEAF(284), LEAF(280), END};
-const TreeNode kBlack[] = {LEAF(277), LEAF(285), LEAF(281), END};
-const TreeNode kColourShort[] = {LEAF(271), LEAF(1314), LEAF(1346), GROUP(5130, kCyan), GROUP(5127, kMagenta),
-                                 GROUP(5128, kYellow), GROUP(5129, kBlack), END};
-const TreeNode kBalance[] = {LEAF(1314), GROUP(5130, kCyan), GROUP(5127, kMagenta), GROUP(5128, kYellow),
-                             GROUP(5129, kBlack), END};
-const TreeNode kBrightness[] = {LEAF(401), LEAF(402), LEAF(403), END};
-const TreeNode kContrast[] = {LEAF(392), LEAF(393), LEAF(394), END};
-const TreeNode kSaturation[] = {LEAF(395), LEAF(396), LEAF(397), END};
-const TreeNode kSharpness[] = {LEAF(398), LEAF(399), LEAF(400), END};
-const TreeNode kAdjustment[] = {LEAF(1315), GROUP(5123, kBrightness), GROUP(5124, kContrast),
-                                GROUP(5125, kSaturation), GROUP(5126, kSharpness), END};
-const TreeNode kScreening[] = {LEAF(286), LEAF(287), LEAF(288), LEAF(1832), LEAF(1833), END};
+// The levels of all colours and of each colour range: brightness, contrast, saturation.
+const TreeNode kAllColours[] = {LEAF(274), LEAF(282), LEAF(278), END};
+const TreeNode kRed[] = {LEAF(275), LEAF(283), LEAF(279), END};
+const TreeNode kGreen[] = {LEAF(276), LEAF(284), LEAF(280), END};
+const TreeNode kBlue[] = {LEAF(277), LEAF(285), LEAF(281), END};
+const TreeNode kColourShort[] = {LEAF(271), LEAF(1314), LEAF(1346), GROUP(5130, kAllColours), GROUP(5127, kRed),
+                                 GROUP(5128, kGreen), GROUP(5129, kBlue), END};
+const TreeNode kAdjustment[] = {LEAF(1314), GROUP(5130, kAllColours), GROUP(5127, kRed), GROUP(5128, kGreen),
+                                GROUP(5129, kBlue), END};
+// The balance of each channel: highlights, midtones, shadows.
+const TreeNode kBlack[] = {LEAF(401), LEAF(402), LEAF(403), END};
+const TreeNode kCyan[] = {LEAF(392), LEAF(393), LEAF(394), END};
+const TreeNode kMagenta[] = {LEAF(395), LEAF(396), LEAF(397), END};
+const TreeNode kYellow[] = {LEAF(398), LEAF(399), LEAF(400), END};
+const TreeNode kBalance[] = {LEAF(1315), GROUP(5123, kBlack), GROUP(5124, kCyan), GROUP(5125, kMagenta),
+                             GROUP(5126, kYellow), END};
+const TreeNode kProfiles[] = {LEAF(286), LEAF(287), LEAF(288), LEAF(1832), LEAF(1833), END};
 const TreeNode kColourLong[] = {LEAF(270), LEAF(1289), LEAF(271), LEAF(293), LEAF(390), LEAF(23), LEAF(291),
-                                LEAF(1346), GROUP(5117, kBalance), GROUP(5118, kAdjustment),
-                                GROUP(5119, kScreening), END};
+                                LEAF(1346), GROUP(5117, kAdjustment), GROUP(5118, kBalance),
+                                GROUP(5119, kProfiles), END};
 
 const TreeNode kLayoutPages[] = {BY_VALUE(321), LEAF(437), LEAF(294), LEAF(1330), END};
 const TreeNode kShift[] = {LEAF(267), LEAF(1283), LEAF(268), LEAF(269), END};

@@ -44,6 +44,9 @@ enum : int {
   IDC_RESTORE = 1304, IDC_OK = 1306, IDC_CANCEL = 1305, IDC_WIDTH_RANGE = 1275, IDC_LENGTH_RANGE = 1276,
   IDC_WIDTH_UNIT = 1278, IDC_LENGTH_UNIT = 1279,
 };
+// The size boxes with their up-downs, range labels and units: usable or grey together.
+const int kSizeControls[] = {IDC_WIDTH,       IDC_WIDTH_SPIN,   IDC_LENGTH,     IDC_LENGTH_SPIN,
+                             IDC_WIDTH_RANGE, IDC_LENGTH_RANGE, IDC_WIDTH_UNIT, IDC_LENGTH_UNIT};
 enum : UINT {
   IDS_CAPTION = 265, IDS_WIDTH = 372, IDS_LENGTH = 373, IDS_NAME = 374, IDS_LENGTH_BELOW_WIDTH = 377,
   IDS_WIDTH_ABOVE_LENGTH = 379, IDS_BAD_NAME = 425, IDS_LABEL_SUFFIX = 466, IDS_OUT_OF_RANGE = 700,
@@ -152,9 +155,10 @@ void ShowSizes(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   ShowLength(dialog, IDC_WIDTH, slot->width, first->unit, l.minWidth, l.maxWidth);
   ShowLength(dialog, IDC_LENGTH, slot->length, first->unit, l.minLength, l.maxLength);
   // Sizes can be edited where the forms can be written and the driver data
-  // gives the slot a paper; other slots show their form as it is.
+  // gives the slot a paper; other slots show their form as it is, the labels
+  // and units of the sizes grey with their boxes.
   const BOOL editable = first->formsWritable && slot->paperCode ? TRUE : FALSE;
-  for (int id : {IDC_WIDTH, IDC_WIDTH_SPIN, IDC_LENGTH, IDC_LENGTH_SPIN}) EnableWindow(GetDlgItem(dialog, id), editable);
+  for (int id : kSizeControls) EnableWindow(GetDlgItem(dialog, id), editable);
 }
 
 // The selected slot's name becomes the one a refused name gives way to.
@@ -620,9 +624,7 @@ INT_PTR OnInitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, in
   WCHAR nameLabel[64] = {};
   if (LoadStringW(mod_GetResDll(), IDS_NAME, nameLabel, 64) > 0) SetDlgItemTextW(dialog, IDC_NAME_LABEL, nameLabel);
   if (!first->formsWritable)
-    for (int id : {IDC_WIDTH, IDC_LENGTH, IDC_WIDTH_SPIN, IDC_LENGTH_SPIN, IDC_WIDTH_RANGE, IDC_LENGTH_RANGE,
-                   IDC_WIDTH_UNIT, IDC_LENGTH_UNIT})
-      EnableWindow(GetDlgItem(dialog, id), FALSE);
+    for (int id : kSizeControls) EnableWindow(GetDlgItem(dialog, id), FALSE);
   SetUnitRadios(dialog, first->unit);
   FillList(dialog, first, sheet->state);
   SendDlgItemMessageW(dialog, IDC_SLOT_LIST, LB_SETCURSEL, 0, 0);

@@ -1,6 +1,7 @@
 // The fake printer graphics driver (see fakedrv.h).
 #include "fakedrv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -317,6 +318,38 @@ std::u16string IfiName(const IFIMETRICS* ifi, PTRDIFF offset) {
   return std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(ifi) + offset));
 }
 
+// Asks the engine for a glyph's outline (its points, in order, and its
+// contours when asked for) and bitmap, as a driver does.
+FakeGlyph AskGlyph(FONTOBJ* pfo, HGLYPH hg, std::vector<POINTFIX>* points = nullptr, size_t* contours = nullptr) {
+  FakeGlyph g;
+  void* out = nullptr;
+  if (FONTOBJ_cGetGlyphs(pfo, FO_PATHOBJ, 1, &hg, &out) == 1) {
+    PATHOBJ* ppo = static_cast<GLYPHDATA*>(out)->gdf.ppo;
+    PATHDATA pd;
+    PATHOBJ_vEnumStart(ppo);
+    BOOL more;
+    do {
+      more = PATHOBJ_bEnum(ppo, &pd);
+      if (contours && (pd.flags & PD_BEGINSUBPATH)) ++*contours;
+      if (points) points->insert(points->end(), pd.pptfx, pd.pptfx + pd.count);
+      for (ULONG k = 0; k < pd.count; ++k) {
+        const POINTFIX& p = pd.pptfx[k];
+        g.outlineBox = g.outline ? RECTL{std::min(g.outlineBox.left, p.x), std::min(g.outlineBox.top, p.y),
+                                         std::max(g.outlineBox.right, p.x), std::max(g.outlineBox.bottom, p.y)}
+                                 : RECTL{p.x, p.y, p.x, p.y};
+        g.outline = true;
+      }
+    } while (more);
+  }
+  if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, &out) == 1) {
+    const GLYPHBITS* gb = static_cast<GLYPHDATA*>(out)->gdf.pgb;
+    g.bitsOrigin = gb->ptlOrigin;
+    g.bitsSize = gb->sizlBitmap;
+    g.bits.assign(gb->aj, gb->aj + (gb->sizlBitmap.cx + 7) / 8 * gb->sizlBitmap.cy);
+  }
+  return g;
+}
+
 // Records the string, the font and the first glyph's outline and bitmap.
 BOOL APIENTRY TextOutCall(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
                       BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL*, MIX mix) {
@@ -358,25 +391,12 @@ BOOL APIENTRY TextOutCall(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, R
   t.clip = Clip(pco);
   t.mix = mix;
   if (!t.glyphs.empty()) {
-    HGLYPH hg = t.glyphs[0];
-    void* out = nullptr;
-    if (FONTOBJ_cGetGlyphs(pfo, FO_PATHOBJ, 1, &hg, &out) == 1) {
-      PATHOBJ* ppo = static_cast<GLYPHDATA*>(out)->gdf.ppo;
-      PATHDATA pd;
-      PATHOBJ_vEnumStart(ppo);
-      do {
-        more = PATHOBJ_bEnum(ppo, &pd);
-        if (pd.flags & PD_BEGINSUBPATH) ++t.contours;
-        t.outline.insert(t.outline.end(), pd.pptfx, pd.pptfx + pd.count);
-      } while (more);
-    }
-    if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, &out) == 1) {
-      const GLYPHBITS* gb = static_cast<GLYPHDATA*>(out)->gdf.pgb;
-      t.bitsSize = gb->sizlBitmap;
-      t.bitsOrigin = gb->ptlOrigin;
-      t.bits.assign(gb->aj, gb->aj + (gb->sizlBitmap.cx + 7) / 8 * gb->sizlBitmap.cy);
-    }
+    FakeGlyph first = AskGlyph(pfo, t.glyphs[0], &t.outline, &t.contours);
+    t.bitsSize = first.bitsSize;
+    t.bitsOrigin = first.bitsOrigin;
+    t.bits = std::move(first.bits);
   }
+  for (size_t i = 0; g_script.everyGlyph && i < t.glyphs.size(); ++i) t.every.push_back(AskGlyph(pfo, t.glyphs[i]));
   std::string line = "DrvTextOut " + std::to_string(t.glyphs.size()) + " glyphs fore " + Hex(t.fore);
   if (t.opaque) line += " opaque " + Rect(prclOpaque) + " " + Hex(t.opaqueColor);
   for (const RECTL& r : t.extra) line += " extra " + Rect(&r);

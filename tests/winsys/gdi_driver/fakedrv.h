@@ -9,6 +9,16 @@
 #include <winddi.h>
 
 // What one DrvTextOut was handed.
+// One glyph as the driver is handed it: its bitmap and the box of its
+// outline's points (28.4, y down), both relative to the glyph's origin.
+struct FakeGlyph {
+  POINTL bitsOrigin{};
+  SIZEL bitsSize{};
+  std::vector<BYTE> bits;  // rows of (cx + 7) / 8 bytes
+  bool outline = false;    // the outline has points
+  RECTL outlineBox{};
+};
+
 struct FakeTextCall {
   std::u16string text;           // the STROBJ's string
   std::vector<HGLYPH> glyphs;    // by STROBJ_bEnum
@@ -37,6 +47,7 @@ struct FakeTextCall {
   SIZEL bitsSize{};
   POINTL bitsOrigin{};
   std::vector<BYTE> bits;
+  std::vector<FakeGlyph> every;  // each glyph, when the script asks for them
 };
 
 struct FakeDriverScript {
@@ -65,5 +76,6 @@ struct FakeDriverScript {
   FONTOBJ* lastFont = nullptr;        // the last DrvTextOut's objects, kept past the call
   STROBJ* lastString = nullptr;
   bool hangFontData = false;          // DrvTextOut sets FONTOBJ.pvConsumer (DrvDestroyFont frees it)
+  bool everyGlyph = false;            // DrvTextOut asks for every glyph's bitmap and outline
 };
 typedef FakeDriverScript*(WINAPI* PFN_fakedrv_Script)(void);

@@ -51,5 +51,9 @@ WINSYS_API std::vector<std::string> GdiLeakReports();
 WINSYS_API size_t LiveGdiObjects();
 // Printer-driver libraries the GDI client holds (enabled, not yet disabled).
 WINSYS_API size_t LoadedGraphicsDrivers();
+// A printer's driver is handed only the glyphs of a string whose ink can
+// reach the device's surface. Off, it is handed every glyph: the reference a
+// test compares what reaches the page with. Reset turns it on.
+WINSYS_API void SetGlyphCull(bool on);
 
 }  // namespace winsys::sim

@@ -72,6 +72,14 @@ struct SleepCount {
 };
 WINSYS_API void CountSleeps(bool on);
 WINSYS_API std::vector<SleepCount> SleepCounts();
+// A look at the moment a mutex is given up: `hook(context)` runs on the
+// releasing thread each time ReleaseMutex frees `mutex` (its count reaches
+// 0), after the mutex is free and before ReleaseMutex returns, so a thread
+// that waits for the mutex can take it right then (AdvanceClock(0) in the
+// hook runs the other threads until every one is blocked again). One hook
+// at a time; a null hook removes it, and so does Reset.
+using MutexReleaseHook = void (*)(void* context);
+WINSYS_API void SetMutexReleaseHook(HANDLE mutex, MutexReleaseHook hook, void* context);
 // Threads of CreateThread that have not ended yet, for leak checks in tests.
 WINSYS_API size_t RunningThreads();
 

@@ -3,7 +3,17 @@
 // the parent may refuse) and TVN_SELCHANGEDW; expanding with
 // TVN_ITEMEXPANDINGW / TVN_ITEMEXPANDEDW (not sent by TVM_EXPAND once an item
 // has been expanded, as documented); TVN_DELETEITEMW for each item deleted.
-// Headless layout: every visible item is one row of 16 pixels.
+// Headless layout: every visible item is one row of 16 pixels, indented by
+// its level; the rows scroll: the first visible item moves with the scroll
+// bars (WM_VSCROLL, WM_HSCROLL, the wheel), with TVM_SELECTITEM
+// TVGN_FIRSTVISIBLE and TVM_ENSUREVISIBLE, and so that a newly selected item
+// can be seen. The bars (WS_VSCROLL, WS_HSCROLL and their scroll
+// information) show while the rows are more than fit, or wider (each row's
+// text measured in the control's font), unless TVS_NOSCROLL or
+// TVS_NOHSCROLL. A tree that gets the focus without a selection selects its
+// first visible item. Windows here have no non-client area: the tree keeps
+// its frame (WS_BORDER, WS_EX_CLIENTEDGE) and its bars inside its client
+// rectangle, and its rows between them.
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -17,6 +27,10 @@ namespace winsys::comctl {
 namespace {
 
 constexpr int kRowHeight = 16;
+constexpr int kTextMargin = 2;  // between a row's text and its rectangle, each side
+constexpr int kHorizontalLine = 8;  // pixels of one horizontal line step
+constexpr int kWheelRows = 3;  // rows one notch of the wheel scrolls
+constexpr int kWheelDelta = 120;  // one notch
 
 struct Item {
   Item* parent = nullptr;
@@ -28,6 +42,7 @@ struct Item {
   bool childrenGiven = false;
   UINT state = 0;
   LPARAM param = 0;
+  int textWidth = -1;  // in the control's font; -1 not measured yet
 };
 
 struct TreeData : user::ControlData {
@@ -37,6 +52,8 @@ struct TreeData : user::ControlData {
   Item* drop = nullptr;
   HIMAGELIST normal = nullptr, stateImages = nullptr;
   int indent = 19;
+  Item* top = nullptr;  // the first visible row; null: the first item
+  int left = 0;         // pixels scrolled to the right
   ~TreeData() override {
     for (Item* i : items) delete i;
   }
@@ -57,6 +74,144 @@ void Visible(Item* under, std::vector<Item*>* out) {
     out->push_back(c);
     if (Expanded(c)) Visible(c, out);
   }
+}
+
+std::vector<Item*> VisibleItems(TreeData& d) {
+  std::vector<Item*> visible;
+  Visible(&d.root, &visible);
+  return visible;
+}
+
+int Depth(const Item* i) {
+  int depth = 0;
+  for (const Item* p = i->parent; p && p->parent; p = p->parent) ++depth;
+  return depth;
+}
+
+int IndexOf(const std::vector<Item*>& visible, const Item* i) {
+  auto it = std::find(visible.begin(), visible.end(), i);
+  return it == visible.end() ? -1 : static_cast<int>(it - visible.begin());
+}
+
+// ---- layout: where the rows stand, what fits, and the bars ----
+
+struct Layout {
+  RECT area{};          // where the rows are drawn: inside the frame and the bars
+  int rows = 0;         // rows that fit wholly
+  int textLeft0 = 0;    // the text's left edge at level 0, before scrolling
+  int widest = 0;       // the widest row, from the text's left edge at level 0
+  bool vertical = false, horizontal = false;
+};
+
+int Frame(HWND h) {
+  if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return 2;
+  return (GetWindowLongW(h, GWL_STYLE) & WS_BORDER) ? 1 : 0;
+}
+
+// The left edge of an item's text, scrolled.
+int TextLeft(const TreeData& d, const Layout& l, const Item* i) {
+  return l.area.left + l.textLeft0 + d.indent * Depth(i) - d.left;
+}
+
+// Each row's text measured once in the control's font (a callback text,
+// asked for when drawn, is not measured).
+void Measure(HWND h, TreeData& d, const std::vector<Item*>& visible) {
+  bool any = false;
+  for (Item* i : visible) any = any || i->textWidth < 0;
+  if (!any) return;
+  HDC dc = GetDC(h);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+  HGDIOBJ old = dc && font ? SelectObject(dc, font) : nullptr;
+  for (Item* i : visible) {
+    if (i->textWidth >= 0) continue;
+    SIZE size{};
+    i->textWidth = !i->textCallback && dc && !i->text.empty() &&
+                           GetTextExtentPoint32W(dc, i->text.c_str(), static_cast<int>(i->text.size()), &size)
+                       ? size.cx
+                       : 0;
+  }
+  if (old) SelectObject(dc, old);
+  if (dc) ReleaseDC(h, dc);
+}
+
+void ForgetWidths(TreeData& d) {
+  for (Item* i : d.items) i->textWidth = -1;
+}
+
+Layout Place(HWND h, TreeData& d, const std::vector<Item*>& visible) {
+  Layout l;
+  RECT client{};
+  GetClientRect(h, &client);
+  const int frame = Frame(h);
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
+  l.textLeft0 = ((style & TVS_LINESATROOT) ? d.indent : 0) + kTextMargin;
+  Measure(h, d, visible);
+  for (const Item* i : visible)
+    l.widest = std::max(l.widest, d.indent * Depth(i) + i->textWidth + 2 * kTextMargin);
+  l.widest += l.textLeft0 - kTextMargin;
+  const int width = client.right - 2 * frame, height = client.bottom - 2 * frame;
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  const int count = static_cast<int>(visible.size());
+  // A bar takes room from the other direction, which may then need its own.
+  for (int pass = 0; pass < 2; ++pass) {
+    const int across = width - (l.vertical ? bar : 0), down = height - (l.horizontal ? bar : 0);
+    l.vertical = !(style & TVS_NOSCROLL) && count > std::max(0, down) / kRowHeight;
+    l.horizontal = !(style & (TVS_NOSCROLL | TVS_NOHSCROLL)) && l.widest > across;
+  }
+  l.area = RECT{frame, frame, frame + width - (l.vertical ? bar : 0), frame + height - (l.horizontal ? bar : 0)};
+  l.rows = std::max(0, static_cast<int>(l.area.bottom - l.area.top)) / kRowHeight;
+  return l;
+}
+
+// The first visible row and the horizontal offset kept within what can be
+// scrolled; the bars shown or hidden and their scroll information set.
+Layout Update(HWND h, TreeData& d) {
+  const std::vector<Item*> visible = VisibleItems(d);
+  Layout l = Place(h, d, visible);
+  const int count = static_cast<int>(visible.size());
+  int first = d.top ? IndexOf(visible, d.top) : 0;
+  if (first < 0) first = 0;  // the first row was collapsed away or deleted
+  first = std::clamp(first, 0, std::max(0, count - std::max(1, l.rows)));
+  d.top = count ? visible[static_cast<size_t>(first)] : nullptr;
+  const int across = static_cast<int>(l.area.right - l.area.left);
+  d.left = l.horizontal ? std::clamp(d.left, 0, std::max(0, l.widest - across)) : 0;
+  const LONG style = GetWindowLongW(h, GWL_STYLE);
+  const LONG wanted = (style & ~(WS_VSCROLL | WS_HSCROLL)) | (l.vertical ? WS_VSCROLL : 0) | (l.horizontal ? WS_HSCROLL : 0);
+  if (wanted != style) SetWindowLongW(h, GWL_STYLE, wanted);
+  SCROLLINFO v{sizeof v, SIF_ALL, 0, l.vertical ? count - 1 : 0, static_cast<UINT>(l.vertical ? l.rows : 0),
+               l.vertical ? first : 0, 0};
+  SetScrollInfo(h, SB_VERT, &v, FALSE);
+  SCROLLINFO x{sizeof x, SIF_ALL, 0, l.horizontal ? l.widest - 1 : 0, static_cast<UINT>(l.horizontal ? across : 0),
+               d.left, 0};
+  SetScrollInfo(h, SB_HORZ, &x, FALSE);
+  return l;
+}
+
+void Refresh(HWND h, TreeData& d) {
+  Update(h, d);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+// Scrolls the rows so that row `first` of the visible items is the top one
+// (as far as the rows allow).
+void ScrollTo(HWND h, TreeData& d, int first) {
+  const std::vector<Item*> visible = VisibleItems(d);
+  if (visible.empty()) return;
+  d.top = visible[static_cast<size_t>(std::clamp(first, 0, static_cast<int>(visible.size()) - 1))];
+  Refresh(h, d);
+}
+
+// Scrolls as little as needed for the item's row to stand wholly in view.
+void EnsureShown(HWND h, TreeData& d, Item* item) {
+  if (!item) return;
+  for (Item* p = item->parent; p && p != &d.root; p = p->parent) p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+  const Layout l = Update(h, d);
+  const std::vector<Item*> visible = VisibleItems(d);
+  const int row = IndexOf(visible, item), first = d.top ? IndexOf(visible, d.top) : 0;
+  if (row < 0) return;
+  if (row < first) ScrollTo(h, d, row);
+  else if (l.rows > 0 && row >= first + l.rows) ScrollTo(h, d, row - l.rows + 1);
+  else InvalidateRect(h, nullptr, TRUE);
 }
 
 void Describe(const TreeData& d, Item* i, UINT mask, TVITEMW* out) {
@@ -84,8 +239,8 @@ bool Select(HWND h, TreeData& d, Item* item, UINT action) {
   if (old) old->state &= ~TVIS_SELECTED;
   d.selected = item;
   if (item) item->state |= TVIS_SELECTED;
-  // The new selection's ancestors open so that it can be seen.
-  for (Item* p = item ? item->parent : nullptr; p && p != &d.root; p = p->parent) p->state |= TVIS_EXPANDED;
+  // The new selection's ancestors open and the rows scroll so that it can be seen.
+  EnsureShown(h, d, item);
   InvalidateRect(h, nullptr, TRUE);
   SendTree(h, TVN_SELCHANGEDW, action, d, old, item);
   return true;
@@ -107,6 +262,13 @@ BOOL Expand(HWND h, TreeData& d, Item* item, UINT how, bool byUser) {
   if (expand) item->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
   else item->state &= ~TVIS_EXPANDED;
   if (!expand && (how & TVE_COLLAPSERESET)) item->state &= ~TVIS_EXPANDEDONCE;
+  // A first row inside a collapsed item gives way to the item.
+  if (!expand)
+    for (Item* p = d.top; p; p = p->parent)
+      if (p->parent == item) {
+        d.top = item;
+        break;
+      }
   // A selection inside a collapsed item moves to the item.
   if (!expand)
     for (Item* p = d.selected; p; p = p->parent)
@@ -114,9 +276,23 @@ BOOL Expand(HWND h, TreeData& d, Item* item, UINT how, bool byUser) {
         Select(h, d, item, TVC_UNKNOWN);
         break;
       }
-  InvalidateRect(h, nullptr, TRUE);
+  Refresh(h, d);
   if (notify) SendTree(h, TVN_ITEMEXPANDEDW, action, d, nullptr, item);
   return TRUE;
+}
+
+// The row that takes the place of a deleted first row: the one after it
+// (outside it), else the one before.
+Item* Successor(TreeData& d, Item* gone) {
+  const std::vector<Item*> visible = VisibleItems(d);
+  const int at = IndexOf(visible, gone);
+  if (at < 0) return nullptr;
+  for (size_t k = static_cast<size_t>(at) + 1; k < visible.size(); ++k) {
+    bool inside = false;
+    for (Item* p = visible[k]->parent; p && !inside; p = p->parent) inside = p == gone;
+    if (!inside) return visible[k];
+  }
+  return at > 0 ? visible[static_cast<size_t>(at) - 1] : nullptr;
 }
 
 void Delete(HWND h, TreeData& d, Item* item) {
@@ -124,6 +300,7 @@ void Delete(HWND h, TreeData& d, Item* item) {
   while (!item->children.empty()) Delete(h, d, item->children.back());
   if (d.selected == item) d.selected = nullptr;
   if (d.drop == item) d.drop = nullptr;
+  if (d.top == item) d.top = Successor(d, item);
   auto& siblings = item->parent->children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), item), siblings.end());
   d.items.erase(item);
@@ -134,6 +311,7 @@ void SetFields(Item* i, const TVITEMW& in) {
   if (in.mask & TVIF_TEXT) {
     i->textCallback = in.pszText == LPSTR_TEXTCALLBACKW;
     i->text = !i->textCallback && in.pszText ? in.pszText : u"";
+    i->textWidth = -1;
   }
   if (in.mask & TVIF_IMAGE) i->image = in.iImage;
   if (in.mask & TVIF_SELECTEDIMAGE) i->selectedImage = in.iSelectedImage;
@@ -166,7 +344,7 @@ HTREEITEM Insert(HWND h, TreeData& d, const TVINSERTSTRUCTW* ins) {
   }
   siblings.insert(at, item);
   d.items.insert(item);
-  InvalidateRect(h, nullptr, TRUE);
+  Refresh(h, d);
   return Handle(item);
 }
 
@@ -216,8 +394,10 @@ HTREEITEM Next(TreeData& d, Item* i, UINT how) {
   };
   std::vector<Item*> visible;
   switch (how) {
-    case TVGN_ROOT:
-    case TVGN_FIRSTVISIBLE: return d.root.children.empty() ? nullptr : Handle(d.root.children.front());
+    case TVGN_ROOT: return d.root.children.empty() ? nullptr : Handle(d.root.children.front());
+    case TVGN_FIRSTVISIBLE:
+      if (d.top) return Handle(d.top);
+      return d.root.children.empty() ? nullptr : Handle(d.root.children.front());
     case TVGN_CARET: return Handle(d.selected);
     case TVGN_DROPHILITE: return Handle(d.drop);
     case TVGN_NEXT: return Handle(sibling(i, 1));
@@ -252,12 +432,15 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto target = reinterpret_cast<HTREEITEM>(lp);
       if (!target || target == TVI_ROOT) {
         while (!d->root.children.empty()) Delete(h, *d, d->root.children.back());
+        d->top = nullptr;
+        d->left = 0;
+        Refresh(h, *d);
         return TRUE;
       }
       Item* i = Valid(*d, target);
       if (!i) return FALSE;
       Delete(h, *d, i);
-      InvalidateRect(h, nullptr, TRUE);
+      Refresh(h, *d);
       return TRUE;
     }
     case TVM_EXPAND: return Expand(h, *d, Valid(*d, reinterpret_cast<HTREEITEM>(lp)), static_cast<UINT>(wp), false);
@@ -273,7 +456,13 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         d->drop = i;
         return TRUE;
       }
-      if (wp == TVGN_FIRSTVISIBLE) return i != nullptr;
+      if (wp == TVGN_FIRSTVISIBLE) {
+        // The item at the top of the rows, as far as they scroll.
+        if (!i) return FALSE;
+        for (Item* p = i->parent; p && p != &d->root; p = p->parent) p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+        ScrollTo(h, *d, IndexOf(VisibleItems(*d), i));
+        return TRUE;
+      }
       return Select(h, *d, i, TVC_UNKNOWN);
     }
     case TVM_GETITEMW: return GetItem(h, *d, reinterpret_cast<TVITEMW*>(lp));
@@ -282,7 +471,7 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Item* i = in ? Valid(*d, in->hItem) : nullptr;
       if (!i) return FALSE;
       SetFields(i, *in);
-      InvalidateRect(h, nullptr, TRUE);
+      Refresh(h, *d);
       return TRUE;
     }
     case TVM_GETITEMSTATE: {
@@ -290,14 +479,11 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return i ? static_cast<LRESULT>((i->state | (i == d->selected ? TVIS_SELECTED : 0)) & lp) : 0;
     }
     case TVM_GETCOUNT: return static_cast<LRESULT>(d->items.size());
-    case TVM_GETVISIBLECOUNT: {
-      RECT r;
-      GetClientRect(h, &r);
-      return (r.bottom - r.top) / kRowHeight;
-    }
+    case TVM_GETVISIBLECOUNT: return Update(h, *d).rows;
     case TVM_GETINDENT: return d->indent;
     case TVM_SETINDENT:
       d->indent = static_cast<int>(wp);
+      Refresh(h, *d);
       return 0;
     case TVM_SETIMAGELIST: {
       HIMAGELIST& slot = wp == TVSIL_STATE ? d->stateImages : d->normal;
@@ -311,33 +497,109 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!p) return FALSE;
       std::stable_sort(p->children.begin(), p->children.end(),
                        [](Item* a, Item* b) { return lstrcmpiW(a->text.c_str(), b->text.c_str()) < 0; });
+      Refresh(h, *d);
       return TRUE;
     }
     case TVM_ENSUREVISIBLE: {
       Item* i = Valid(*d, reinterpret_cast<HTREEITEM>(lp));
       if (!i) return FALSE;
-      for (Item* p = i->parent; p && p != &d->root; p = p->parent) p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+      EnsureShown(h, *d, i);
       return TRUE;
     }
     case TVM_GETITEMRECT: {
+      // The row of a visible item (its ancestors expanded), scrolled: the
+      // whole row, or (wParam TRUE) its text; outside the client area when
+      // scrolled out of view.
       auto* r = reinterpret_cast<RECT*>(lp);
       if (!r) return FALSE;
       Item* i = Valid(*d, *reinterpret_cast<HTREEITEM*>(lp));
-      std::vector<Item*> visible;
-      Visible(&d->root, &visible);
-      auto it = std::find(visible.begin(), visible.end(), i);
-      if (!i || it == visible.end()) return FALSE;
-      const int row = static_cast<int>(it - visible.begin());
-      RECT client;
-      GetClientRect(h, &client);
-      *r = RECT{0, row * kRowHeight, client.right, (row + 1) * kRowHeight};
+      const std::vector<Item*> visible = VisibleItems(*d);
+      const int row = i ? IndexOf(visible, i) : -1;
+      if (row < 0) return FALSE;
+      const Layout l = Update(h, *d);
+      const int first = d->top ? IndexOf(visible, d->top) : 0;
+      const LONG y = l.area.top + (row - first) * kRowHeight;
+      if (wp) {
+        Measure(h, *d, {i});
+        const LONG x = TextLeft(*d, l, i) - kTextMargin;
+        *r = RECT{x, y, x + i->textWidth + 2 * kTextMargin, y + kRowHeight};
+      } else {
+        *r = RECT{l.area.left, y, l.area.right, y + kRowHeight};
+      }
       return TRUE;
     }
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_MOUSEWHEEL: {
+      const Layout l = Update(h, *d);
+      if (msg == WM_HSCROLL) {
+        const int page = static_cast<int>(l.area.right - l.area.left);
+        int to = d->left;
+        switch (LOWORD(wp)) {
+          case SB_LINELEFT: to -= kHorizontalLine; break;
+          case SB_LINERIGHT: to += kHorizontalLine; break;
+          case SB_PAGELEFT: to -= page; break;
+          case SB_PAGERIGHT: to += page; break;
+          case SB_LEFT: to = 0; break;
+          case SB_RIGHT: to = l.widest; break;
+          case SB_THUMBPOSITION: case SB_THUMBTRACK: to = static_cast<short>(HIWORD(wp)); break;
+          default: return 0;
+        }
+        d->left = to;
+        Refresh(h, *d);
+        return 0;
+      }
+      const int first = d->top ? IndexOf(VisibleItems(*d), d->top) : 0;
+      int to = first;
+      if (msg == WM_MOUSEWHEEL) {
+        to -= static_cast<short>(HIWORD(wp)) / kWheelDelta * kWheelRows;
+      } else {
+        switch (LOWORD(wp)) {
+          case SB_LINEUP: to -= 1; break;
+          case SB_LINEDOWN: to += 1; break;
+          case SB_PAGEUP: to -= std::max(1, l.rows); break;
+          case SB_PAGEDOWN: to += std::max(1, l.rows); break;
+          case SB_TOP: to = 0; break;
+          case SB_BOTTOM: to = static_cast<int>(d->items.size()); break;
+          case SB_THUMBPOSITION: case SB_THUMBTRACK: to = static_cast<short>(HIWORD(wp)); break;
+          default: return 0;
+        }
+      }
+      if (l.vertical) ScrollTo(h, *d, to);
+      return 0;
+    }
+    case WM_SIZE:
+    case WM_SETFONT:
+    case WM_STYLECHANGED: {
+      const LRESULT r = DefWindowProcW(h, msg, wp, lp);
+      if (msg == WM_SETFONT) ForgetWidths(*d);
+      // Setting the bars' style bits itself changes the style: nothing more to do.
+      if (msg != WM_STYLECHANGED || wp == static_cast<WPARAM>(GWL_EXSTYLE) ||
+          ((reinterpret_cast<const STYLESTRUCT*>(lp)->styleOld ^ reinterpret_cast<const STYLESTRUCT*>(lp)->styleNew) &
+           ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL)))
+        Refresh(h, *d);
+      return r;
+    }
+    case WM_SETFOCUS:
+      // Without a selection, the first row a person sees takes it.
+      if (!d->selected) {
+        Update(h, *d);
+        if (d->top) Select(h, *d, d->top, TVC_UNKNOWN);
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_KILLFOCUS:
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
     case user::kUiPickItem:  // a click on the wp-th visible item
     case WM_LBUTTONDOWN: {
-      std::vector<Item*> visible;
-      Visible(&d->root, &visible);
-      const size_t row = msg == WM_LBUTTONDOWN ? static_cast<size_t>(std::max(0, GET_Y_LPARAM(lp)) / kRowHeight) : wp;
+      const std::vector<Item*> visible = VisibleItems(*d);
+      size_t row = wp;
+      if (msg == WM_LBUTTONDOWN) {
+        const Layout l = Update(h, *d);
+        const int first = d->top ? IndexOf(visible, d->top) : 0;
+        row = static_cast<size_t>(first + std::max(0, static_cast<int>(GET_Y_LPARAM(lp) - l.area.top)) / kRowHeight);
+      }
       SetFocus(h);
       if (row < visible.size()) Select(h, *d, visible[row], TVC_BYMOUSE);
       return 0;
@@ -350,14 +612,21 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_KEYDOWN: {
       Item* s = d->selected;
+      const std::vector<Item*> visible = VisibleItems(*d);
+      if (visible.empty()) return 0;
+      const int at = s ? IndexOf(visible, s) : -1;
+      const int page = std::max(1, Update(h, *d).rows - 1);
+      auto go = [&](int row) {
+        Select(h, *d, visible[static_cast<size_t>(std::clamp(row, 0, static_cast<int>(visible.size()) - 1))],
+               TVC_BYKEYBOARD);
+      };
       switch (wp) {
-        case VK_DOWN:
-        case VK_UP: {
-          HTREEITEM n = s ? Next(*d, s, wp == VK_DOWN ? TVGN_NEXTVISIBLE : TVGN_PREVIOUSVISIBLE)
-                          : Next(*d, nullptr, TVGN_ROOT);
-          if (n) Select(h, *d, reinterpret_cast<Item*>(n), TVC_BYKEYBOARD);
-          return 0;
-        }
+        case VK_DOWN: go(at < 0 ? 0 : at + 1); return 0;
+        case VK_UP: go(at < 0 ? 0 : at - 1); return 0;
+        case VK_NEXT: go(at < 0 ? 0 : at + page); return 0;
+        case VK_PRIOR: go(at < 0 ? 0 : at - page); return 0;
+        case VK_HOME: go(0); return 0;
+        case VK_END: go(static_cast<int>(visible.size()) - 1); return 0;
         case VK_RIGHT:
           if (s) Expand(h, *d, s, TVE_EXPAND, true);
           return 0;
@@ -371,6 +640,7 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_DESTROY:
       while (!d->root.children.empty()) Delete(h, *d, d->root.children.back());
+      d->top = nullptr;
       return 0;
   }
   return DefWindowProcW(h, msg, wp, lp);

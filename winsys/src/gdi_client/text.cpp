@@ -104,6 +104,8 @@ std::shared_ptr<const FontObject> FindFont(const void* h) {
 }
 
 std::atomic<ULONG> g_nextFontId{100};
+// Whether ExtTextOutW leaves out the glyphs the page cannot show.
+std::atomic<bool> g_cullGlyphs{true};
 
 // Each realization (a font at one em size with its simulations) has its own
 // iUniq, the same every time the font is drawn at that size.
@@ -117,6 +119,7 @@ Realizations& R() {
   return *r;
 }
 internal::ResetHook g_resetText([] {
+  g_cullGlyphs = true;
   Realizations& r = R();
   std::lock_guard<std::mutex> g(r.lock);
   r.ids.clear();
@@ -215,11 +218,6 @@ Scale ScaleOf(const DcState& s) {
 }
 
 LONG Round(double v) { return static_cast<LONG>(std::lround(v)); }
-
-// Where a glyph's ink can lie, in device pixels from its origin (y down).
-struct InkBox {
-  double left = 0, top = 0, right = 0, bottom = 0;
-};
 
 // A font realized on a DC: its face, em size and metrics in device pixels.
 class Realized {
@@ -353,33 +351,51 @@ class Realized {
 #endif
   }
 
-  // Where the ink of a glyph can lie, in device pixels from its origin (y
-  // down), with room for the simulations and the rasterizer's rounding: of
-  // any glyph of the face (its box), or of glyph `g` (its outline's box;
-  // false when the glyph cannot be loaded). Turned text (`level` false) gets
-  // the square that holds the box turned any way.
-  InkBox FaceInk(bool level) const {
+  // The turn and slant the engine gives this font's glyphs (the same matrix,
+  // so the same hinted bitmaps and outlines), for the glyphs' ink to be
+  // looked at. The face is this call's own; it goes back to the pool without
+  // the transform.
+  void TurnGlyphs() const {
 #ifdef WINSYS_HAS_FREETYPE
-    const double k = em64 / 64.0 / ft_->units_per_EM;
-    return Ink(ft_->bbox.xMin * k, ft_->bbox.yMin * k, ft_->bbox.xMax * k, ft_->bbox.yMax * k, level);
-#else
-    (void)level;
-    return InkBox{};
+    const LONG escapement = lf.lfEscapement % 3600;
+    const double slant = (face.sims & FO_SIM_ITALIC) ? 0x0366A / 65536.0 : 0.0;
+    if (!escapement && slant == 0.0) return;
+    const double a = escapement * 3.14159265358979323846 / 1800.0;
+    const double c = std::cos(a), sn = std::sin(a);
+    auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); };
+    FT_Matrix turn{fixed(c), fixed(c * slant - sn), fixed(sn), fixed(sn * slant + c)};
+    FT_Set_Transform(ft_.get(), &turn, nullptr);
 #endif
   }
-  bool GlyphInk(HGLYPH g, bool level, InkBox* out) const {
+
+  // Whether glyph `g` with its origin at `at` inks some of `area`, as the
+  // engine hands it to a driver: its one-bit bitmap (hinted; its box is
+  // known before it is rendered) or its outline (unhinted, emboldened for
+  // simulated bold), whichever the driver asks for. A glyph that cannot be
+  // loaded is kept: the driver asks the engine for it as it would without
+  // this test.
+  bool InksArea(HGLYPH g, const POINTL& at, const RECT& area) const {
 #ifdef WINSYS_HAS_FREETYPE
-    if (g >= static_cast<HGLYPH>(ft_->num_glyphs) ||
-        FT_Load_Glyph(ft_.get(), g, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0 ||
-        ft_->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-      return false;
+    FT_Face f = ft_.get();
+    if (FT_Load_Glyph(f, g, FT_LOAD_TARGET_MONO) != 0) return true;
+    const FT_Bitmap& bits = f->glyph->bitmap;
+    const int64_t left = int64_t{at.x} + f->glyph->bitmap_left, top = int64_t{at.y} - f->glyph->bitmap_top;
+    if (left + bits.width > area.left && left < area.right && top + bits.rows > area.top && top < area.bottom)
+      return true;
+    if (FT_Load_Glyph(f, g, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0 ||
+        f->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+      return true;
+    FT_Outline& outline = f->glyph->outline;
+    if (outline.n_points == 0) return false;
+    if (face.sims & FO_SIM_BOLD) FT_Outline_EmboldenXY(&outline, f->size->metrics.x_ppem * 2, 0);
     FT_BBox box{};
-    FT_Outline_Get_CBox(&ft_->glyph->outline, &box);
-    *out = Ink(box.xMin / 64.0, box.yMin / 64.0, box.xMax / 64.0, box.yMax / 64.0, level);
-    return true;
+    FT_Outline_Get_CBox(&outline, &box);
+    const double right = at.x + box.xMax / 64.0, bottom = at.y - box.yMin / 64.0;
+    return right >= area.left && at.x + box.xMin / 64.0 <= area.right && bottom >= area.top &&
+           at.y - box.yMax / 64.0 <= area.bottom;
 #else
-    (void)g, (void)level, (void)out;
-    return false;
+    (void)g, (void)at, (void)area;
+    return true;
 #endif
   }
 
@@ -398,22 +414,6 @@ class Realized {
   }
 
  private:
-  // A glyph's box (pixels from its origin, y up) grown by what can move its
-  // ink: bold thickens it by a sixteenth of the em at most, the simulated
-  // oblique slant moves its top (and its foot the other way) sideways by
-  // half its height at most (an oblique face's own outlines are slanted
-  // already), hinting moves an edge by a pixel or two.
-  InkBox Ink(double x0, double y0, double x1, double y1, bool level) const {
-    const double em = em64 / 64.0;
-    const double grow = ((face.sims & FO_SIM_BOLD) ? em / 16 : 0) + em / 64 + 4;
-    const double up = std::max(std::fabs(y0), std::fabs(y1));
-    const double slant = (face.sims & FO_SIM_ITALIC) ? up / 2 : 0;
-    if (!level) {
-      const double r = std::hypot(std::max(std::fabs(x0), std::fabs(x1)), up) + slant + grow;
-      return InkBox{-r, -r, r, r};
-    }
-    return InkBox{x0 - slant - grow, -y1 - grow, x1 + slant + grow, -y0 + grow};
-  }
 #ifdef WINSYS_HAS_FREETYPE
   FaceLease ft_;
 #endif
@@ -456,14 +456,6 @@ Turn TurnOf(LONG escapement) {
 constexpr UINT kMaxTextLength = 8192;
 
 bool FitsFix(double v) { return v <= kMaxFixCoordinate && v >= -kMaxFixCoordinate; }
-
-// Whether a glyph's ink at a point meets the area, or (`whole`) lies wholly
-// inside it.
-bool InkIn(const POINTL& at, const InkBox& ink, const RECT& area, bool whole) {
-  const double left = at.x + ink.left, right = at.x + ink.right, top = at.y + ink.top, bottom = at.y + ink.bottom;
-  if (whole) return left >= area.left && right < area.right && top >= area.top && bottom < area.bottom;
-  return right >= area.left && left < area.right && bottom >= area.top && top < area.bottom;
-}
 
 // A logical rectangle in device units, ordered; false when it does not map.
 bool DeviceRectOf(const DcState& s, const RECT& r, RECTL* out) {
@@ -547,6 +539,12 @@ bool RenderText(HDC hdc, const DcState& state, const WCHAR* text, UINT count, co
 }
 
 }  // namespace winsys::gdi
+
+namespace winsys::sim {
+
+void SetGlyphCull(bool on) { gdi::g_cullGlyphs = on; }
+
+}  // namespace winsys::sim
 
 using winsys::gdi::Dc;
 using winsys::gdi::DcOrFail;
@@ -761,19 +759,21 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
   // What the page can show: a glyph whose ink cannot reach the device's
   // surface is not handed to the driver, which would have the engine make
   // its outline or bitmap for nothing (a glyph of a huge font is megabytes
-  // of pixels, made and cleared). The face's box settles most glyphs at
-  // once; one near an edge is settled by its own outline. The string keeps
-  // the characters of the glyphs it keeps, in order, at their own places.
+  // of pixels, made and cleared). A glyph whose origin lies on the surface
+  // is kept at once; any other is settled by what the driver would get of
+  // it, its bitmap and its outline, never by a margin (hinting moves a tiny
+  // glyph's pixels well past its outline); one without ink shows nothing
+  // there. The string keeps the characters of the glyphs it keeps, in
+  // order, at their own places.
   const RECT surface = PrinterBounds(*dc);
-  const InkBox faceInk = font->FaceInk(turn.level);
   std::u16string shown;
   std::vector<GLYPHPOS> kept;
+  const bool cull = g_cullGlyphs.load(std::memory_order_relaxed);
+  font->TurnGlyphs();
   for (UINT i = 0; i < c; ++i) {
-    if (!InkIn(glyphs[i].ptl, faceInk, surface, false)) continue;
-    InkBox ink;
-    if (!InkIn(glyphs[i].ptl, faceInk, surface, true) && font->GlyphInk(glyphs[i].hg, turn.level, &ink) &&
-        !InkIn(glyphs[i].ptl, ink, surface, false))
-      continue;
+    const POINTL at = glyphs[i].ptl;
+    const bool onSurface = at.x >= surface.left && at.x < surface.right && at.y >= surface.top && at.y < surface.bottom;
+    if (cull && !onSurface && !font->InksArea(glyphs[i].hg, at, surface)) continue;
     shown += static_cast<char16_t>(lpString[i]);
     kept.push_back(glyphs[i]);
   }

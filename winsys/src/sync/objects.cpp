@@ -2,6 +2,7 @@
 #include <map>
 
 #include "scheduler.h"
+#include "winsys/sim.h"
 
 namespace winsys::sync {
 namespace {
@@ -124,10 +125,22 @@ std::shared_ptr<T> Lookup(HANDLE h) {
   return object;
 }
 
+// The test's hook on one mutex's release (under the scheduler's lock).
+struct ReleaseWatch {
+  std::weak_ptr<MutexObject> mutex;
+  winsys::sim::MutexReleaseHook hook = nullptr;
+  void* context = nullptr;
+};
+ReleaseWatch& TheReleaseWatch() {
+  static auto* watch = new ReleaseWatch;
+  return *watch;
+}
+
 winsys::internal::ResetHook g_resetObjects([] {
   Scheduler& s = Sched();
   std::lock_guard<std::mutex> g(s.lock);
   Names().clear();
+  TheReleaseWatch() = ReleaseWatch{};
 });
 
 }  // namespace
@@ -147,6 +160,17 @@ std::shared_ptr<Waitable> WaitableFromHandle(HANDLE h) {
 }
 
 }  // namespace winsys::sync
+
+namespace winsys::sim {
+
+void SetMutexReleaseHook(HANDLE mutex, MutexReleaseHook hook, void* context) {
+  std::shared_ptr<winsys::sync::MutexObject> m = hook ? winsys::internal::LookupHandleAs<winsys::sync::MutexObject>(mutex) : nullptr;
+  auto& s = winsys::sync::Sched();
+  std::lock_guard<std::mutex> g(s.lock);
+  winsys::sync::TheReleaseWatch() = m ? winsys::sync::ReleaseWatch{m, hook, context} : winsys::sync::ReleaseWatch{};
+}
+
+}  // namespace winsys::sim
 
 namespace winsys::internal {
 
@@ -219,15 +243,21 @@ BOOL WINAPI ReleaseMutex(HANDLE h) {
   if (!m) return FALSE;
   ThreadRec& self = Self();
   Scheduler& s = Sched();
-  std::lock_guard<std::mutex> g(s.lock);
-  if (m->owner != self.tid) {
-    SetLastError(ERROR_NOT_OWNER);
-    return FALSE;
+  ReleaseWatch watch;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (m->owner != self.tid) {
+      SetLastError(ERROR_NOT_OWNER);
+      return FALSE;
+    }
+    if (--m->count == 0) {
+      m->owner = 0;
+      KickLocked(s);
+      if (TheReleaseWatch().mutex.lock() == m) watch = TheReleaseWatch();
+    }
   }
-  if (--m->count == 0) {
-    m->owner = 0;
-    KickLocked(s);
-  }
+  // Outside the lock: the hook lets the mutex's waiters run.
+  if (watch.hook) watch.hook(watch.context);
   return TRUE;
 }
 
