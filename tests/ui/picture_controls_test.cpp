@@ -60,6 +60,14 @@ struct Pictures : ControlPage {
     ShowWindow(page, SW_SHOW);
   }
   HWND Picture() const { return Item(kPicture); }
+  // Windows 5.x, whose minor version decides whether the screen under a
+  // picture is kept.
+  static void OnWindows5(DWORD minor) {
+    winsys::sim::OsVersion os;
+    os.major = 5, os.minor = minor;
+    winsys::sim::SetOsVersion(os);
+    sys_ForgetCaches();
+  }
   // One picture of the colour and image pages, handled by their page handler, on an active page.
   HWND OpenColourPagePicture(int id, DWORD kind) {
     OpenPage({{nullptr, kStaticClass, id, static_cast<DWORD>(kind | WS_VISIBLE)}},
@@ -141,10 +149,7 @@ TEST_F(Pictures, DrawFlagZeroDrawsTheMagenta) {
 TEST_F(Pictures, ThePageBackgroundIsTheScreenSavedUnderThePictureOnWindows51AndLater) {
   descriptor.backgroundMode = PIC_BACK_PAGE;
   for (DWORD minor : {1u, 0u}) {
-    winsys::sim::OsVersion os;
-    os.major = 5, os.minor = minor;
-    winsys::sim::SetOsVersion(os);
-    sys_ForgetCaches();
+    OnWindows5(minor);
     OpenPicture();
     const ValuePoints v = FindValuePoints();
     PaintUnder(kRed);
@@ -169,10 +174,7 @@ TEST_F(Pictures, ThePageBackgroundIsTheScreenSavedUnderThePictureOnWindows51AndL
 // shows its own earlier picture, is never copied as its background.
 TEST_F(Pictures, ANewPictureReplacesTheOldOneWhole) {
   descriptor.backgroundMode = PIC_BACK_PAGE;
-  winsys::sim::OsVersion os;
-  os.major = 5, os.minor = 1;
-  winsys::sim::SetOsVersion(os);
-  sys_ForgetCaches();
+  OnWindows5(1);
   // Another picture of the same size that draws where the first is clear.
   const resource_bitmaps::Dib first = Bitmap(kValuePicture);
   int other = 0;
@@ -204,10 +206,7 @@ TEST_F(Pictures, ANewPictureReplacesTheOldOneWhole) {
 // control with the same id has none of its own yet, and gets its own.
 TEST_F(Pictures, ASavedBackgroundBelongsToItsControlsWindow) {
   descriptor.backgroundMode = PIC_BACK_PAGE;
-  winsys::sim::OsVersion os;
-  os.major = 5, os.minor = 1;
-  winsys::sim::SetOsVersion(os);
-  sys_ForgetCaches();
+  OnWindows5(1);
   OpenPicture();
   PaintUnder(kRed);
   SendMessageW(Picture(), WM_ERASEBKGND, 0, 0);

@@ -111,29 +111,7 @@ bool SheetSession::Open(const Chooser& choose, const Watcher& watch) {
   if (winsys::sim::PendingUiSteps() == 0) winsys::sim::ScriptUi({ui::Check([](HWND w) { OnStep(0, w); })});
   const winsys::sim::MisuseHook previous = winsys::sim::SetMisuseHook(Quiet);
   const winsys::sim::MessageBoxAnswerHook previousAnswer = winsys::sim::SetMessageBoxAnswerHook(AnswerBox);
-  LONG answer = -1;
-  std::u16string name = printer_.name;
-  HANDLE handle = nullptr;
-  PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (OpenPrinterW(&name[0], &handle, device_ ? &full : nullptr)) {
-    if (device_) {
-      HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
-      auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
-          winspool ? reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")) : nullptr);
-      if (properties) answer = properties(nullptr, handle) ? IDOK : IDCANCEL;
-      if (winspool) FreeLibrary(winspool);
-    } else {
-      const LONG size = DocumentPropertiesW(nullptr, handle, &name[0], nullptr, nullptr, 0);
-      std::vector<BYTE> out(static_cast<size_t>(std::max<LONG>(size, 0)) + 4096);
-      std::vector<BYTE> in = devmode_;
-      in.resize(std::max(in.size(), out.size()));
-      answer = DocumentPropertiesW(nullptr, handle, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
-                                   devmode_.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(in.data()),
-                                   DM_IN_PROMPT | DM_OUT_BUFFER | (devmode_.empty() ? 0 : DM_IN_BUFFER));
-      if (answer == IDOK && size > 0) devmode_.assign(out.begin(), out.begin() + size);
-    }
-    ClosePrinter(handle);
-  }
+  const LONG answer = OpenSheet(printer_, device_, &devmode_);
   winsys::sim::SetMessageBoxAnswerHook(previousAnswer);
   winsys::sim::SetMisuseHook(previous);
   answer_ = answer;

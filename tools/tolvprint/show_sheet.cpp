@@ -222,10 +222,10 @@ std::u16string SheetTitle(const tolv_install::SamplePrinter& printer, bool devic
   return title;
 }
 
-bool OpenSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet) {
+LONG OpenSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<BYTE>* devmode) {
   std::u16string name = printer.name;
   HANDLE handle = nullptr;
-  bool ran = false;
+  LONG answer = -1;
   // The printers folder opens the printer properties with full access for a
   // person who may change them.
   PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -235,16 +235,24 @@ bool OpenSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet) {
       HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
       auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
           winspool ? reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")) : nullptr);
-      if (properties) properties(nullptr, handle), ran = true;
+      if (properties) answer = properties(nullptr, handle) ? IDOK : IDCANCEL;
       if (winspool) FreeLibrary(winspool);
     } else {
-      std::vector<BYTE> devmode(8192);
-      ran = DocumentPropertiesW(nullptr, handle, &name[0], reinterpret_cast<PDEVMODEW>(devmode.data()), nullptr,
-                                DM_IN_PROMPT | DM_OUT_BUFFER) >= 0;
+      // An application's DocumentPropertiesW with a prompt, on the settings
+      // it keeps (none the first time): those of an OK replace them.
+      const bool given = devmode && !devmode->empty();
+      const LONG size = DocumentPropertiesW(nullptr, handle, &name[0], nullptr, nullptr, 0);
+      std::vector<BYTE> out(static_cast<size_t>(std::max<LONG>(size, 0)) + 4096);
+      std::vector<BYTE> in = given ? *devmode : std::vector<BYTE>();
+      in.resize(std::max(in.size(), out.size()));
+      answer = DocumentPropertiesW(nullptr, handle, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
+                                   given ? reinterpret_cast<PDEVMODEW>(in.data()) : nullptr,
+                                   DM_IN_PROMPT | DM_OUT_BUFFER | (given ? DM_IN_BUFFER : 0));
+      if (devmode && answer == IDOK && size > 0) devmode->assign(out.begin(), out.begin() + size);
     }
     ClosePrinter(handle);
   }
-  return ran;
+  return answer;
 }
 
 bool InstallStaplerUnit(const tolv_install::SamplePrinter& printer, std::string* error) {
@@ -269,7 +277,7 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
   g.tabs = !dialogsOnly;
   g.title = SheetTitle(printer, deviceSheet);
   winsys::sim::ScriptUi({winsys::sim::ui::Check(CaptureAll)});
-  const bool ran = OpenSheet(printer, deviceSheet);
+  const bool ran = OpenSheet(printer, deviceSheet) >= 0;
   g.pictures = nullptr;
   if (!ran || pictures->empty()) {
     *error = std::string("the ") + (deviceSheet ? "printer properties" : "printing preferences") +

@@ -547,16 +547,8 @@ int pic_SaveBackground(HWND control, int erasePending) {
   RECT client{};
   if (!state || !GetClientRect(control, &client)) return PIC_FAILED;
   if (dlg_FindPictureNode(state, control)) return PIC_OK;
-  HDC screen = GetDC(control);
-  if (!screen) return PIC_FAILED;
-  HBITMAP copy = CreateCompatibleBitmap(screen, Width(client), Height(client));
-  bool ok = false;
-  if (copy) {
-    MemoryDc memory(screen, copy);
-    ok = memory.dc && BitBlt(memory.dc, 0, 0, Width(client), Height(client), screen, 0, 0, SRCCOPY);
-  }
-  ReleaseDC(control, screen);
-  if (ok && dlg_AddPictureNode(state, control, copy, nullptr, erasePending ? 1 : 0, 0)) return PIC_OK;
+  HBITMAP copy = CopyOfScreen(control);
+  if (copy && dlg_AddPictureNode(state, control, copy, nullptr, erasePending ? 1 : 0, 0)) return PIC_OK;
   if (copy) DeleteObject(copy);
   return PIC_FAILED;
 }
