@@ -90,7 +90,14 @@ const Exclusion* ExcludedBy(const std::string& what) {
 constexpr int kOpeningsPerWorld = 8;
 constexpr size_t kMostFindings = 20;
 
-std::string Quoted(const std::u16string& text) { return "\"" + Utf8(text) + "\""; }
+// A text in quotes (appended one after the other: a literal followed by a
+// string trips GCC 12's -Wrestrict at -O3).
+std::string Quoted(const std::u16string& text) {
+  std::string out = "\"";
+  out += Utf8(text);
+  out += '"';
+  return out;
+}
 
 std::string Title(HWND window) {
   const std::u16string text = WindowText(window);
@@ -540,9 +547,9 @@ void Walker::TakeTarget(HWND top) {
     if (tab >= 0) target_.path.push_back("tab " + std::to_string(tab));
   }
   // A list that is a person's place, not a setting (the options tab's list
-  // of settings, the user-defined paper sizes' list of forms): its row is
-  // chosen again.
-  for (int id : {3300, 1286})
+  // of settings, the user-defined paper sizes' list of forms, the margins'
+  // list of papers): its row is chosen again.
+  for (int id : {3300, 1286, 1361})
     if (HWND list = ControlPlace{{top}}.Find(id, true)) {
       const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
       if (row > 0) target_.path.push_back("select " + std::to_string(id) + " " + std::to_string(row));
