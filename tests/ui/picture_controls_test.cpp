@@ -160,6 +160,13 @@ TEST_F(Pictures, ThePageBackgroundIsTheScreenSavedUnderThePictureOnWindows51AndL
     if (minor == 1) {
       EXPECT_EQ(kRed, Pixel(v.key.x, v.key.y)) << "the saved page background shows through";
       EXPECT_NE(nullptr, dlg_FindPictureNode(State(), Picture()));
+      // The page painting its background anew under the picture drawn: the
+      // new one is kept.
+      PaintUnder(RGB(0, 0, 255));
+      SendMessageW(Picture(), WM_ERASEBKGND, 0, 0);
+      InvalidateRect(Picture(), nullptr, FALSE);
+      UpdateWindow(Picture());
+      EXPECT_EQ(RGB(0, 0, 255), Pixel(v.key.x, v.key.y)) << "the page's new background shows through";
     } else {
       EXPECT_EQ(GetSysColor(COLOR_BTNFACE), Pixel(v.key.x, v.key.y)) << "no screen copy before 5.1";
       EXPECT_EQ(nullptr, dlg_FindPictureNode(State(), Picture()));
