@@ -250,7 +250,7 @@ void SheetSession::Step(HWND window) {
   for (;;) {
     SheetStep step;
     if (!choose_ || !choose_(*this, window, &step)) return;
-    script_.push_back(step.source);
+    Add(step.source);
     if (step.kind == SheetStep::Kind::kTab || step.kind == SheetStep::Kind::kAnswer ||
         step.kind == SheetStep::Kind::kSnap || step.kind == SheetStep::Kind::kOpen ||
         step.kind == SheetStep::Kind::kInstallStapler) {

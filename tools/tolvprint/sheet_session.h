@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <winsys/sim.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,7 +62,10 @@ class SheetSession {
   // between openings and the snaps among them).
   const std::vector<std::string>& Script() const { return script_; }
   // Adds a line to the script that the session did not run (a comment).
-  void Remark(const std::string& line) { script_.push_back(line); }
+  void Remark(const std::string& line) { Add(line); }
+  // Each line of the script is also written to `file` as it is run (a walk
+  // that ends abruptly leaves the steps that led there); null for none.
+  void TraceTo(std::FILE* file) { trace_ = file; }
   // The notes a person reads: a step the screen could not do, a message box.
   std::vector<StepNote>& Notes() { return notes_; }
   std::vector<TabPicture>& Pictures() { return pictures_; }
@@ -90,6 +94,10 @@ class SheetSession {
   void LookBack(HWND window);
   void Schedule(HWND window, const SheetStep& step);
   void Note(const SheetStep& step, const std::string& what);
+  void Add(const std::string& line) {
+    script_.push_back(line);
+    if (trace_) std::fprintf(trace_, "%s\n", line.c_str()), std::fflush(trace_);
+  }
 
   const tolv_install::SamplePrinter& printer_;
   bool device_;
@@ -109,6 +117,7 @@ class SheetSession {
   size_t boxes_ = 0, failed_ = 0;
   size_t boxesOfStep_ = 0;  // a snap after a step shows the last box that step brought up
   bool opened_ = false;
+  std::FILE* trace_ = nullptr;
 };
 
 // The answer the session gives message boxes: 0 for each box's default

@@ -355,6 +355,7 @@ class Walker {
   std::unique_ptr<SheetSession> session_;
   bool stop_ = false;  // a fault was found: the world ends here
   HWND watched_ = nullptr;  // the window on top after the step looked at
+  std::FILE* trace_ = nullptr;
   long trialFault_ = 0;
   // The opening.
   Phase phase_ = Phase::kRandom;
@@ -976,6 +977,12 @@ bool Walker::Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* print
       if (!newWorld(printer, error)) return false;
       printer_ = printer;
       session_ = std::make_unique<SheetSession>(*printer, options_.device);
+      // The steps of the world as they are run, for a walk that ends
+      // abruptly (a crash) to leave those that led there.
+      if (trace_) std::fclose(trace_);
+      trace_ = options_.trace.empty() ? nullptr : std::fopen(options_.trace.c_str(), "w");
+      if (trace_ && options_.stapler) std::fprintf(trace_, "install stapler\n");
+      session_->TraceTo(trace_);
       ++figures_->worlds;
       openings = 0;
       stop_ = false;
@@ -1002,6 +1009,8 @@ bool Walker::Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* print
     if (figures_->steps == before) ++figures_->steps;
   }
   session_.reset();
+  if (trace_) std::fclose(trace_);
+  trace_ = nullptr;
   return true;
 }
 

@@ -31,6 +31,7 @@ struct WalkOptions {
   bool stapler = false;  // the printer with its stapler unit
   long steps = 1000;     // the steps to take, over all openings
   uint32_t seed = 1;
+  std::string trace;     // a file that holds the steps of the world walked, as they are run ("" for none)
 };
 
 struct WalkFinding {

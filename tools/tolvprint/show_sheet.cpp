@@ -467,6 +467,7 @@ int Main(int argc, char** argv, bool* handled) {
     options.stapler = stapler;
     options.steps = walkSteps;
     options.seed = static_cast<uint32_t>(seed);
+    options.trace = (root / "walk-steps.txt").string();
     printer.handle = nullptr;
     shown = Walk(options, newWorld, &printer, &findings, &figures, &error);
   } else {
