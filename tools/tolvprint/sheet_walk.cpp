@@ -50,6 +50,7 @@ const std::vector<Exclusion>& Exclusions() {
       {"refusals without the range", "does not give the field's range"},
       {"refusals naming no field", "does not name the field"},
       {"delayed print kept open", "OK did not close \"Delayed Print\" and said nothing"},
+      {"sheet kept open by a number refused", "OK did not close \"Verdalyne MZ220 b Properties\" and said nothing"},
       {"blanks left in a field", "(EDIT) shows \" \" [enabled] after the steps"},
       {"paper sizes shown, not kept", "\"User-Defined Paper Sizes\" after the steps is not as opened fresh"},
       {"refusals showing another value", "was refused, and the field shows"},
@@ -93,6 +94,9 @@ const std::vector<Exclusion>& Exclusions() {
       {"finishing summary empty", "3858 (STATIC) shows"},
       {"punch picture", "3851 (STATIC) is drawn otherwise"},
       {"colour tab picture", "2235 (STATIC) is drawn otherwise"},
+      // Reported: Cancel of the poster and booklet dialog changes the
+      // layout tab's fitted scale (100 before, 97 after).
+      {"scale after the layout dialog's Cancel", "Cancel of \"Poster and Booklet\" changed \"Verdalyne MZ220 b Properties\" under it: 1010 (EDIT)"},
   };
   return exclusions;
 }
