@@ -10,10 +10,56 @@
 #                 TOLV_FUZZ_TIMEOUT seconds (default 25) is reported as a hang, one
 #                 that holds more than TOLV_FUZZ_RSS_MB (default 2560) as out of memory
 set -euo pipefail
-caller=$(pwd)
-cd "$(dirname "$0")"
-here=$(pwd)
-jobs=$(nproc)
+
+# Ctrl-C (SIGINT to the whole process group, as a terminal sends it),
+# SIGTERM or SIGHUP ends the command at any moment with exit code 128 + the
+# signal, saying so. The step that was running gets the signal too and ends
+# (a build removes what it half wrote, tolvprint its working folder); no
+# later step runs, whatever the step's own exit code was: a build or a
+# package check that had just finished exits 0, one cut short may exit 1
+# ("failed"), and either is the interrupt's doing.
+stop_on_signals() {
+  trap 'stopped_by INT 2' INT
+  trap 'stopped_by TERM 15' TERM
+  trap 'stopped_by HUP 1' HUP
+}
+
+# The same in a subshell of the command's, without a word: the command says it.
+stop_quietly_on_signals() {
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
+}
+
+# stopped_by <signal> <number>
+stopped_by() {
+  # The traps stay: a signal while this runs is held until it exits (one
+  # reset to its default here would end the shell before it said a word).
+  [ -z "${tmp_log:-}" ] || rm -f "$tmp_log"
+  # A terminal's step count or "^C" ends its line first.
+  [ ! -t 2 ] || printf '\n' >&2
+  if [ "$1" = INT ]; then
+    echo "run.sh: interrupted (Ctrl-C): nothing more is run" >&2
+  else
+    echo "run.sh: interrupted by SIG$1: nothing more is run" >&2
+  fi
+  exit $((128 + $2))
+}
+
+# Sourced (by the tests of its functions), it only defines its functions;
+# run, it stops on those signals from its first step on.
+tmp_log=
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  stop_on_signals
+fi
+# No command substitution runs on the way: bash forgets a Ctrl-C that comes
+# while it waits for one whose command then ends normally, so what a command
+# prints is read from a process substitution instead (a read that Ctrl-C
+# cuts short is no error of its own: the trap then speaks).
+caller=$PWD
+case $0 in */*) cd "${0%/*}/" ;; esac
+here=$PWD
+read -r jobs < <(nproc) || jobs=${jobs:-1}
 
 # What each command needs: the demo and the benchmarks only the release
 # tree's build; the test trees besides 32-bit builds (multilib, qemu),
@@ -34,12 +80,15 @@ ensure_packages() {
   [ ${#missing[@]} -gt 0 ] || return 0
   echo "installing: ${missing[*]}"
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  local uid
+  read -r uid < <(id -u) || true
+  [ "$uid" -eq 0 ] || sudo=(sudo)
   # Another package manager holding the lock is waited for (up to five
   # minutes) rather than failed at once.
   local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -qq)
-  local log
-  log=$(mktemp)
+  # The log is removed however the command ends (stopped_by too).
+  read -r tmp_log < <(mktemp) || true
+  local log=$tmp_log
   if ! "${apt[@]}" update >"$log" 2>&1 || ! "${apt[@]}" install -y "${missing[@]}" >>"$log" 2>&1; then
     tail -5 "$log" >&2
     if grep -qi "could not get lock\|unable to acquire\|is held by process" "$log"; then
@@ -51,6 +100,7 @@ ensure_packages() {
     exit 1
   fi
   rm -f "$log"
+  tmp_log=
 }
 
 # configure_build <dir> <cmake args...>
@@ -98,9 +148,11 @@ run_conformance_win() {
       wineserver -k
       exit $rc' run_conformance_win "$here/tests/conformance/divergences.txt" "$log") || rc=1
   local failed
-  failed=$(grep -c '^\[FAILED\]' "$log" || true)
+  read -r failed < <(grep -c '^\[FAILED\]' "$log" || true) || true
   if [ $rc -eq 0 ]; then
-    echo "conformance under Wine: every check agrees (known divergences: $(grep -c 'known divergence' "$log" || true))"
+    local known
+    read -r known < <(grep -c 'known divergence' "$log" || true) || true
+    echo "conformance under Wine: every check agrees (known divergences: $known)"
     return 0
   fi
   echo "conformance under Wine: $failed programs disagree with Wine (log: $log):"
@@ -148,7 +200,9 @@ configure_build_quietly() {
     echo "building $1 for the first time: this takes a few minutes (log: $log)"
     heading=""
   fi
-  if ! configure_build "$@" 2>&1 | tee "$log" | show_progress "$1" "$heading"; then
+  # The build runs in a pipeline's subshell, which would go on to its next
+  # command after one that exits 0 on Ctrl-C: it stops there too.
+  if ! { stop_quietly_on_signals; configure_build "$@"; } 2>&1 | tee "$log" | show_progress "$1" "$heading"; then
     tail -40 "$log"
     echo "the build of $1 failed (log: $log)"
     return 1
@@ -190,7 +244,7 @@ run_fuzz() {
   local rss=${TOLV_FUZZ_RSS_MB:-2560}
   while read -r target seeds kept maxlen; do
     local name
-    name=$(basename "$target")
+    name=${target##*/}
     if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then
       continue
     fi
@@ -212,11 +266,13 @@ run_fuzz() {
     fi
     "$target" -merge=1 -max_len="$maxlen" -timeout="$timeout" -rss_limit_mb="$rss" "$work/merged" "$kept" "$work/new" \
       >"$work/merge.log" 2>&1 || true
-    if [ -n "$(ls -A "$work/merged")" ]; then
+    if compgen -G "$work/merged/*" >/dev/null; then
       find "$kept" -type f -delete
       cp "$work/merged"/* "$kept"/
     fi
-    echo "  $name corpus: $(ls "$kept" | wc -l) inputs"
+    local inputs
+    read -r inputs < <(ls "$kept" | wc -l) || true
+    echo "  $name corpus: $inputs inputs"
   done <"$here/build-fuzz-opt/fuzz_targets.txt"
   return $status
 }

@@ -238,7 +238,8 @@ void StaplePicture(Canvas& c, int value, bool landscape) {
 // the holes blue, as the binding edge they are punched on is drawn in the other pictures.
 void PunchPicture(Canvas& c, int value, bool landscape) {
   const Box s = CentredSheet(c, landscape);
-  c.TextLines(s.x + 6, s.y + 6, s.w - 10, s.h - 9);
+  // The text keeps clear of holes on the right as it does of those on the left.
+  c.TextLines(value == 5 ? s.x + 3 : s.x + 6, s.y + 6, s.w - 10, s.h - 9);
   const int n = value == 3 ? 3 : value == 4 ? 4 : value == 0 ? 0 : 2;
   for (int i = 0; i < n; ++i) {
     const bool top = value == 2 || value == 4;

@@ -61,6 +61,15 @@ bool ScreenIsTrueColour() {
   return bpp == 32;
 }
 
+// Arial of 24 pixels, a size every smoothing of Windows smooths.
+HFONT Arial24(BYTE quality) {
+  LOGFONTW lf = {};
+  lf.lfHeight = -24;
+  lf.lfQuality = quality;
+  lstrcpyW(lf.lfFaceName, TEXT("Arial"));
+  return CreateFontIndirectW(&lf);
+}
+
 }  // namespace
 
 CONF_TEST(GdiRaster, RopsWorkOnPixelValues) {
@@ -284,6 +293,98 @@ CONF_TEST(GdiRaster, TextInsideItsExtent) {
     }
   CHECK(inside > 0);
   CHECK_EQ(outside, 0);
+}
+
+// Text is smoothed where font smoothing applies (it is on, as Windows
+// installs it): its edges are grey levels between the text's colour and the
+// background. A font of NONANTIALIASED_QUALITY, and any text on a bitmap of
+// 256 colours or fewer, is one-bit: every pixel the text's colour or the
+// background's.
+CONF_TEST(GdiRaster, TextIsSmoothedWhereFontSmoothingApplies) {
+  const int w = 160, h = 40;
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[256];
+  } greys = {};
+  greys.h = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 256; ++i) greys.colors[i] = RGBQUAD{(BYTE)i, (BYTE)i, (BYTE)i, 0};
+  void* bits = nullptr;
+  HBITMAP targets[3] = {nullptr, CreateBitmap(w, h, 1, 1, nullptr),
+                        CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&greys), DIB_RGB_COLORS, &bits,
+                                         nullptr, 0)};
+  HDC screen = GetDC(nullptr);
+  targets[0] = CreateCompatibleBitmap(screen, w, h);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  const BYTE qualities[] = {DEFAULT_QUALITY, ANTIALIASED_QUALITY, CLEARTYPE_QUALITY, NONANTIALIASED_QUALITY};
+  for (HBITMAP target : targets) {
+    CHECK(target != nullptr);
+    BITMAP info = {};
+    GetObjectW(target, sizeof info, &info);
+    HGDIOBJ oldBitmap = SelectObject(dc, target);
+    for (BYTE quality : qualities) {
+      HFONT font = Arial24(quality);
+      HGDIOBJ oldFont = SelectObject(dc, font);
+      RECT all = {0, 0, w, h};
+      FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      SetTextColor(dc, RGB(0, 0, 0));
+      SetBkMode(dc, TRANSPARENT);
+      CHECK(TextOutW(dc, 4, 4, TEXT("Standard"), 8));
+      int ink = 0, between = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const COLORREF c = GetPixel(dc, x, y);
+          ink += c == RGB(0, 0, 0);
+          between += c != RGB(0, 0, 0) && c != RGB(255, 255, 255);
+        }
+      const bool smoothed = quality != NONANTIALIASED_QUALITY && info.bmBitsPixel > 8;
+      if ((between > 0) != smoothed)
+        printf("  %d-bit bitmap, quality %d: %d pixels between text and background\n", info.bmBitsPixel, quality,
+               between);
+      CHECK(ink > 0);
+      CHECK_EQ(between > 0, smoothed);
+      SelectObject(dc, oldFont);
+      DeleteObject(font);
+    }
+    SelectObject(dc, oldBitmap);
+  }
+
+  // The grey levels are the text's colour blended into each pixel under it:
+  // black text over green keeps red and blue at 0, over blue red and green.
+  HGDIOBJ oldBitmap = SelectObject(dc, targets[0]);
+  BITMAP info = {};
+  GetObjectW(targets[0], sizeof info, &info);
+  if (info.bmBitsPixel == 32) {
+    HFONT font = Arial24(ANTIALIASED_QUALITY);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    HBRUSH green = CreateSolidBrush(RGB(0, 200, 0)), blue = CreateSolidBrush(RGB(0, 0, 200));
+    RECT left = {0, 0, w / 2, h}, right = {w / 2, 0, w, h};
+    FillRect(dc, &left, green);
+    FillRect(dc, &right, blue);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    CHECK(TextOutW(dc, 4, 4, TEXT("WWWWWWWW"), 8));
+    int blended[2] = {0, 0}, strays = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        const bool onGreen = x < w / 2;
+        const int level = onGreen ? GetGValue(c) : GetBValue(c);
+        const int others = GetRValue(c) + (onGreen ? GetBValue(c) : GetGValue(c));
+        strays += others != 0 || level > 200;
+        blended[onGreen ? 0 : 1] += level > 0 && level < 200;
+      }
+    CHECK_EQ(strays, 0);
+    CHECK(blended[0] > 0);
+    CHECK(blended[1] > 0);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    DeleteObject(green);
+    DeleteObject(blue);
+  }
+  SelectObject(dc, oldBitmap);
+  DeleteDC(dc);
+  for (HBITMAP target : targets) DeleteObject(target);
 }
 
 // StretchBlt doubles each pixel; a negative source width mirrors.

@@ -1,5 +1,6 @@
 // Owner-drawn list and combo boxes: the DC of WM_DRAWITEM carries the colours
-// the owner set answering the control's WM_CTLCOLOR* message; the heights
+// the owner set answering the control's WM_CTLCOLOR* message and the
+// control's font; the heights
 // an owner-drawn combo box asks for and gives its selection field.
 #include "check.h"
 
@@ -13,6 +14,7 @@ struct Seen {
   UINT askedFieldHeight = 0;
   UINT ctlColor = 0;         // the last WM_CTLCOLOR* message
   COLORREF drawText = 0;     // the DC's text colour in WM_DRAWITEM
+  HGDIOBJ drawFont = nullptr;  // the DC's font in WM_DRAWITEM
   int draws = 0;
 };
 Seen g_seen;
@@ -34,6 +36,7 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DRAWITEM: {
       auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
       g_seen.drawText = GetTextColor(dis->hDC);
+      g_seen.drawFont = GetCurrentObject(dis->hDC, OBJ_FONT);
       ++g_seen.draws;
       return TRUE;
     }
@@ -79,6 +82,33 @@ CONF_TEST(OwnerDraw, ItemsDrawWithTheOwnersColours) {
   CHECK(g_seen.draws > 0);
   CHECK_EQ(g_seen.ctlColor, (UINT)WM_CTLCOLORLISTBOX);
   CHECK_EQ(g_seen.drawText, RGB(200, 10, 20));
+}
+
+// The owner draws an item with the control's font (WM_SETFONT's) in the DC,
+// not the system font a new DC holds: a list's rows and a combo box's field.
+CONF_TEST(OwnerDraw, ItemsDrawWithTheControlsFont) {
+  Owner o;
+  LOGFONTW lf = {};
+  lf.lfHeight = -13;
+  lstrcpyW(lf.lfFaceName, TEXT("Arial"));
+  HFONT font = CreateFontIndirectW(&lf);
+  HWND list = o.Make(TEXT("LISTBOX"), LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 100);
+  HWND combo = o.Make(TEXT("COMBOBOX"), CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 200);
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  for (HWND control : {list, combo}) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    g_seen.draws = 0;
+    g_seen.drawFont = nullptr;
+    InvalidateRect(control, nullptr, TRUE);
+    UpdateWindow(control);
+    CHECK(g_seen.draws > 0);
+    CHECK(g_seen.drawFont == font);
+  }
+  DestroyWindow(list);
+  DestroyWindow(combo);
+  DeleteObject(font);
 }
 
 // A combo box's field is 6 pixels higher than the item the owner measures

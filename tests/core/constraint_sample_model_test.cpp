@@ -95,8 +95,9 @@ TEST_F(SampleRules, BookletGroupsAndFeedChange) {
   Set(18, DDMTYPE_SHORT, 1);
   ASSERT_EQ(0, Evaluate(321, DDMTYPE_WORD, 2));  // the booklet layout
   EXPECT_EQ(3, set->outcome);
-  ASSERT_EQ(1, set->fired7Count);
+  ASSERT_EQ(2, set->fired7Count);
   EXPECT_EQ(3, set->fired7[0]);
+  EXPECT_EQ(94, set->fired7[1]) << "the finishing dialog's Booklet box follows, silently";
 
   Set(295, DDMTYPE_WORD, 1);
   ASSERT_EQ(0, Evaluate(295, DDMTYPE_WORD, 2));

@@ -858,22 +858,28 @@ TEST_F(PrintPath, ALongDocumentNameIsCutBeforeTheNextAnnotationLine) {
   }
 }
 
-// A stamp of the longest text (64 of the widest capitals) is set small
-// enough that every glyph of it prints inside the printable area.
-TEST_F(PrintPath, TheLongestStampFitsThePage) {
-  const Printed printed = Print(tolv_sample::TextStampSettings(std::u16string(64, u'W')), {}, 1);
-  ASSERT_EQ(1u, printed.job.sides.size());
-  const sheets::Side& side = printed.job.sides[0];
-  const std::array<double, 4>& p = side.printable;
-  ASSERT_LT(p[0], p[2]);
-  size_t glyphs = 0;
-  for (const sheets::Mark& m : side.marks) {
-    if (m.kind != "glyph") continue;
-    ++glyphs;
-    EXPECT_TRUE(m.left >= p[0] && m.right <= p[2] && m.top >= p[1] && m.bottom <= p[3])
-        << m.left << "," << m.top << " " << m.right << "," << m.bottom;
+// A stamp of the longest text is set small enough that every glyph of it
+// and its frame print inside the printable area, whatever its characters'
+// widths (the widest capitals are wider than the size, narrow letters give
+// a larger size).
+TEST_F(PrintPath, TheLongestStampAndItsFrameFitThePage) {
+  for (const char16_t c : {u'W', u'i', u'@'}) {
+    SCOPED_TRACE(static_cast<char>(c));
+    const Printed printed = Print(tolv_sample::TextStampSettings(std::u16string(64, c)), {}, 1);
+    ASSERT_EQ(1u, printed.job.sides.size());
+    const sheets::Side& side = printed.job.sides[0];
+    const std::array<double, 4>& p = side.printable;
+    ASSERT_LT(p[0], p[2]);
+    size_t glyphs = 0, paths = 0;
+    for (const sheets::Mark& m : side.marks) {
+      if (m.kind != "glyph" && m.kind != "path") continue;
+      ++(m.kind == "glyph" ? glyphs : paths);
+      EXPECT_TRUE(m.left >= p[0] && m.right <= p[2] && m.top >= p[1] && m.bottom <= p[3])
+          << m.kind << " " << m.left << "," << m.top << " " << m.right << "," << m.bottom;
+    }
+    EXPECT_GT(glyphs, 0u);
+    EXPECT_GT(paths, 0u) << "the frame";
   }
-  EXPECT_GT(glyphs, 0u);
 }
 
 // On an incomplete last N-up sheet the decorations are drawn once: 3 pages

@@ -762,13 +762,9 @@ const std::vector<State>& States() {
       // The About dialog shows the maker's logo once (its header picture
       // would show it again).
       {"preferences", "cancel\ntab 3\nclick 3312", "about-dialog", {}, {1221}, {1217}},
-      // The punch picture shows the holes on the binding edge chosen beside it.
-      {"preferences", "ok\ntab 0\nselect 1019 1", "punch-left", {}, {}, {}, nullptr, 3851, 1, "left"},
-      {"preferences", "click 1769", "punch-top", {}, {}, {}, nullptr, 3851, 1, "top"},
-      {"preferences", "click 1764", "punch-right", {}, {}, {}, nullptr, 3851, 1, "right"},
       // A printed front cover adds its line to the paper's summary, the
       // tray it comes from named.
-      {"preferences", "click 3855\nclick 1004\nselect 1558 1\nok\nok", "front-cover", {}, {}, {}, nullptr, 0, 1, nullptr,
+      {"preferences", "ok\ntab 0\nclick 3855\nclick 1004\nselect 1558 1\nok\nok", "front-cover", {}, {}, {}, nullptr, 0, 1, nullptr,
        0, "Front Cover: Printed, Paper Tray"},
       // The 2-sided picture and the bypass tray's feed direction, switched
       // on and back: each picture whole (the same-state check compares it
@@ -782,10 +778,20 @@ const std::vector<State>& States() {
       // the layout summary and the finishing button in place of the
       // finishing controls.
       {"stapler", "", "stapler-basic", {}, {3858, 3859}, {1018, 1019}, nullptr, 0, 1, nullptr, 0, "Finishing:"},
+      // The punch picture shows the holes on the binding edge chosen beside
+      // it (a printer without a finisher greys the punch: these states need
+      // one).
+      {"stapler", "click 3859\nselect 1019 1", "punch-left", {}, {1019, 1763, 1769, 1764}, {}, nullptr, 3851, 1, "left"},
+      {"stapler", "click 1769", "punch-top", {}, {}, {}, nullptr, 3851, 1, "top"},
+      {"stapler", "click 1764", "punch-right", {}, {}, {}, nullptr, 3851, 1, "right"},
+      // A set bound on the right is read from right to left: the binding
+      // dialog's direction follows the edge.
+      {"stapler", "click 1003", "binding-right-edge", {}, {1780, 1782, 1781}, {}, nullptr, 0, 1, nullptr, 0,
+       "The pages are read from right to left."},
       // The layout summary in every line it takes: a saddle stitch (which
       // opens the booklet's binding dialog) with a punch, uncollated and
       // folded; then stapled and punched, each value named by what it does.
-      {"stapler", "click 3859\nselect 1018 3\nok\nselect 1019 1\nclick 1764\nclick 1031\nselect 1020 1\nok",
+      {"stapler", "cancel\ncancel\nclick 3859\nselect 1018 3\nok\nselect 1019 1\nclick 1764\nclick 1031\nselect 1020 1\nok",
        "stapler-saddle", {}, {3858, 3859}, {}},
       {"stapler", "click 3859\nselect 1018 1\nselect 1020 0\nok", "stapler-punched", {}, {3858, 3859}, {}, nullptr, 0, 1,
        nullptr, 0, "1 Staple Top Left"},
@@ -899,6 +905,26 @@ TEST(SheetSteps, StepsAreRefusedOrRunAndSnapped) {
   ASSERT_NE(std::string::npos, duplex);
   EXPECT_NE(std::string::npos, again.substr(duplex, again.find('>', duplex) - duplex).find("data-text=\"Long Edge\""))
       << "the 2-sided printing kept";
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// A password a person types is drawn as marks, in the picture and in what
+// the picture tells of its control: the text itself appears nowhere.
+TEST(SheetSteps, APasswordIsDrawnAsMarks) {
+  char root[] = "/tmp/sheet-password-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "out";
+  const SheetRun run = RunSheet(root, "device", out,
+                                "click 3484\nclick 3581\ntype 3531 login\ntype 3532 secret\nsnap password\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  const std::string svg = ReadAll(out / "password.svg");
+  const std::vector<Control> controls = ReadControls(svg);
+  const Control* field = Find(controls, 3532);
+  ASSERT_NE(nullptr, field);
+  ASSERT_EQ(1u, field->texts.size());
+  EXPECT_EQ("******", field->texts[0].text);
+  EXPECT_EQ(std::string::npos, svg.find("secret"));
   std::error_code ec;
   fs::remove_all(root, ec);
 }

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -102,13 +105,12 @@ ImagePixels ReadImage(const std::string& svg, size_t at) {
   return image;
 }
 
-// Starts tolvprint with these arguments (no shell in between), its output
-// in files of `dir` named by `tag`, these settings added to its
-// environment; 0 when it cannot be started.
+// Starts tolvprint (or `program`) with these arguments (no shell in
+// between), its output in files of `dir` named by `tag`, these settings
+// added to its environment; 0 when it cannot be started.
 pid_t StartIn(const fs::path& dir, std::vector<std::string> args, const std::string& tag,
-              std::vector<std::string> settings = {}) {
+              std::vector<std::string> settings = {}, std::string program = tolv_build::BuildPath(TOLVPRINT)) {
   std::vector<char*> argv;
-  std::string program = tolv_build::BuildPath(TOLVPRINT);
   argv.push_back(program.data());
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -767,7 +769,7 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
   } cases[] = {
       {{},
        {"  Resolution (print quality): 600 dpi\n", "  Resolution (fax): Standard\n",
-        "  Rendering Intent (colour profiles): Perceptual\n", "  Rendering Intent (image quality): Photo\n",
+        "  Colour Correction: Off\n", "  Matching Style: Photo\n",
         "  Brightness (all colours): 0\n", "  Brightness (blue range): 0\n",
         "  Cover Sheet (special pages: a cover before the document): Off\n",
         "  Cover Sheet (booklet: the booklet's cover): Off\n", "  Printer name (DEVMODE dmDeviceName): ",
@@ -780,7 +782,8 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
         "  Cyan Highlights: 0\n", "  Cyan Midtones: 0\n", "  Cyan Shadows: 0\n", "  Black Shadows: 0\n",
         "  Gutter Width: 10 mm\n", "  Front Shift: 0 mm\n", "  Left Margin: 4.2 mm\n", "  Bottom Margin: 4.2 mm\n",
         "  Custom Width: 210.0 mm\n", "  Custom Length: 297.0 mm\n", "  Stamp position: tiled over the page (0)\n",
-        "  Stamp angle: 0 degrees\n", "  Annotation angle: 0 degrees\n", "  Stamp font: escapement: 0\n"},
+        "  Stamp angle: 0 degrees\n", "  Annotation angle: 0 degrees\n", "  Stamp font: escapement: 0\n",
+        "  Annotation: place of the user: not placed (0)\n"},
        0},
       {{"--fax", "5551234", "--fax", "5551234"},
        {"  Fax cover sheet: On (default Off)\n", "  Fax: one job for all destinations (a group cover): Off\n",
@@ -792,13 +795,13 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
       {{"--stamp", "DRAFT", "--annotation"},
        {"  Stamp position: middle centre (default tiled over the page (0))\n", "  Stamp frame: Rectangle (default None)\n",
         "  Stamp colour: red 160, green 160, blue 160 (default red 0, green 0, blue 0)\n",
-        "  Annotation: place of the user: foot left (default tiled over the page (0))\n",
-        "  Annotation: place of the page number: foot right (default tiled over the page (0))\n",
+        "  Annotation: place of the user: foot left (default not placed (0))\n",
+        "  Annotation: place of the page number: foot right (default not placed (0))\n",
         "  Annotation: user: On (default Off)\n"}},
       {{"--annotation"},
-       {"  Annotation: place of the user and host: foot left (default tiled over the page (0)); unused while its "
+       {"  Annotation: place of the user and host: foot left (default not placed (0)); unused while its "
         "line is off\n",
-        "  Annotation: place of the date: foot centre (default tiled over the page (0))\n"},
+        "  Annotation: place of the date: foot centre (default not placed (0))\n"},
        11},
       {{"--fax", "5551234", "--copies", "3"},
        {"  Copies: 3 (default 1); unused: a fax goes out once\n",
@@ -807,7 +810,7 @@ TEST_F(Tolvprint, TheSettingsFileNamesEveryValueAndTellsSettingsApart) {
        3},
       {{"--booklet"},
        {"  Pages per Sheet: 1; unused: Layout Booklet puts two pages on each side\n",
-        "  Booklet (finishing dialog): Off; the booklet the job prints is Layout's (Booklet)\n",
+        "  Booklet (finishing dialog): On (default Off); the booklet the job prints is Layout's (Booklet)\n",
         "  Layout: Booklet (default Off)\n"},
        2},
   };
@@ -1257,25 +1260,42 @@ TEST_F(Tolvprint, TheLockGoesWithTheRun) {
 }
 
 // A run on a disk without room says that the disk is full, not only which
-// step failed (a small file system of its own, where one can be mounted).
+// step failed: the room it had and what the run needs, at least what a
+// run's simulated Windows takes (a small file system of its own, where one
+// can be mounted); a print and a sheet run alike.
 TEST_F(Tolvprint, AFullDiskIsNamedAsSuch) {
   const fs::path small = dir / "small";
   fs::create_directories(small);
   const std::string mount = "mount -t tmpfs -o size=2m tmpfs " + small.string() + " 2>/dev/null";
   if (geteuid() != 0 || std::system(mount.c_str()) != 0) GTEST_SKIP() << "no small file system can be mounted here";
-  const Outcome o = Run({"--out", (small / "out").string()});
+  std::vector<Outcome> outcomes;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--out", (small / "out").string()},
+                                               std::vector<std::string>{"--show-sheet", "device", "--out",
+                                                                        (small / "sheet").string()}})
+    outcomes.push_back(Run(args));
   std::vector<std::string> left;
   for (const fs::directory_entry& e : fs::directory_iterator(small)) left.push_back(e.path().filename().string());
   EXPECT_EQ(0, std::system(("umount " + small.string()).c_str()));
-  EXPECT_EQ(1, o.code);
-  // The room before the run (2 MB, less what the file system keeps), not what is left.
-  EXPECT_EQ(0u, o.err.find("tolvprint: not enough disk space: the disk holding " + small.string() + " had 20"))
-      << o.err;
-  EXPECT_NE(std::string::npos, o.err.find(" KB free before the run, which needs about 5 MB (a poster more); it wrote "))
-      << o.err;
-  EXPECT_NE(std::string::npos, o.err.find(" KB before the disk was full\n(")) << o.err;
-  EXPECT_EQ("", o.out);
   EXPECT_TRUE(left.empty()) << "nothing is left behind, the lock included: " << left.front();
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  uintmax_t windows = 0;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(fs::path(Out()) / "windows"))
+    if (fs::is_regular_file(e.symlink_status())) windows += e.file_size();  // the monitor is linked
+  for (const Outcome& o : outcomes) {
+    EXPECT_EQ(1, o.code);
+    // The room before the run (2 MB, less what the file system keeps), not
+    // what is left, and what the run needs.
+    const std::string said = "tolvprint: not enough disk space: the disk holding " + small.string() + " had 20";
+    ASSERT_EQ(0u, o.err.find(said)) << o.err;
+    const std::string before = " KB free before the run, which needs about ";
+    const size_t needs = o.err.find(before);
+    ASSERT_NE(std::string::npos, needs) << o.err;
+    EXPECT_GE(std::atoll(o.err.c_str() + needs + before.size()) * 1024, static_cast<long long>(windows)) << o.err;
+    EXPECT_NE(std::string::npos,
+              o.err.find(" KB (the simulated Windows with the printer's driver, and the job's files)\n("))
+        << o.err;
+    EXPECT_EQ("", o.out);
+  }
 }
 
 // An earlier output folder that another user owns cannot be replaced by
@@ -1314,7 +1334,8 @@ TEST_F(Tolvprint, AStampSaysWhatItsTextAsksOfThePage) {
     std::string said;  // empty: nothing said
   } cases[] = {
       {{"--stamp", "DRAFT"}, ""},
-      {{"--stamp", std::string(64, 'S')}, "The stamp is set in 10 points instead of 60, so that its 64 characters fit"},
+      {{"--stamp", std::string(64, 'W')}, "The stamp is set in 9 points instead of 60, so that its 64 characters fit"},
+      {{"--stamp", std::string(64, 'i')}, "The stamp is set in 28 points instead of 60, so that its 64 characters fit"},
       {{"--stamp", "\xE6\xA9\x9F\xE5\xAF\x86 A"},
        "Warning: the sample's fonts (DejaVu) have no glyph for 2 of the 4 characters of the stamp, \"\xE6\xA9\x9F\" "
        "(U+6A5F) and \"\xE5\xAF\x86\" (U+5BC6): they print as 2 empty boxes.\n"},
@@ -1677,15 +1698,16 @@ TEST_F(Tolvprint, ADamagedOrMissingListMakesNoFileTheRuns) {
 
 // The lock beside the folder is a run's file: a link there is never
 // followed (nothing is made where it points), a FIFO never opened; the run
-// fails and leaves both alone.
+// is refused and leaves both alone.
 TEST_F(Tolvprint, TheLockIsNeverALinkOrAFifo) {
   const fs::path lock = dir / ".out.lock", target = dir / "elsewhere" / "made";
   fs::create_directories(target.parent_path());
   fs::create_symlink(target, lock);
   Outcome o = Run({"--out", Out()});
-  EXPECT_EQ(1, o.code);
+  EXPECT_EQ(2, o.code);
   EXPECT_EQ("tolvprint: cannot use --out " + Out() + ": a link stands at " + lock.string() +
-                ", where its lock would be; it is left alone\n",
+                ", where a run keeps its lock (an empty file); it is left alone (move it, or choose another --out) "
+                "(tolvprint --help lists the options)\n",
             o.err);
   EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
   EXPECT_TRUE(fs::is_symlink(lock));
@@ -1693,9 +1715,10 @@ TEST_F(Tolvprint, TheLockIsNeverALinkOrAFifo) {
   fs::remove(lock);
   ASSERT_EQ(0, mkfifo(lock.c_str(), 0644));
   o = Run({"--out", Out()});
-  EXPECT_EQ(1, o.code);
-  EXPECT_EQ("tolvprint: cannot use --out " + Out() + ": something that is not a run's lock stands at " +
-                lock.string() + ", where its lock would be; it is left alone\n",
+  EXPECT_EQ(2, o.code);
+  EXPECT_EQ("tolvprint: cannot use --out " + Out() + ": something that is not a file stands at " + lock.string() +
+                ", where a run keeps its lock (an empty file); it is left alone (move it, or choose another --out) "
+                "(tolvprint --help lists the options)\n",
             o.err);
   EXPECT_TRUE(fs::is_fifo(lock));
   EXPECT_FALSE(fs::exists(Out()));
@@ -1782,6 +1805,488 @@ TEST_F(Tolvprint, AFileSavedWhileTheRunPlacesItsFilesStays) {
     EXPECT_EQ(saved, ReadAll(out / (std::string("letter ") + c.step)));
     ExpectWhole(out);
   }
+}
+
+// The sizes a folder's list gives its files ("NAME SIZE SUM" lines).
+std::map<std::string, uintmax_t> ListedSizes(const fs::path& folder) {
+  std::map<std::string, uintmax_t> sizes;
+  std::istringstream list(ReadAll(folder / ".tolvprint-files"));
+  std::string line;
+  std::getline(list, line);  // its first line
+  while (std::getline(list, line)) {
+    const size_t space = line.find(' ');
+    if (space != std::string::npos) sizes[line.substr(0, space)] = std::stoull(line.substr(space + 1));
+  }
+  return sizes;
+}
+
+// Every kind of run twice into one folder, then a print: each lists its
+// files whole, as they are once in place (a small index.html too), so that
+// every run after it takes the folder as a run's. The first of each pair
+// names the folder with a trailing slash, the same folder.
+TEST_F(Tolvprint, EveryKindOfRunTwiceIntoOneFolderThenAPrint) {
+  const fs::path out = Out();
+  const std::string steps = (dir / "steps.txt").string();
+  std::ofstream(steps) << "tab 0\nsnap first\n";
+  const std::vector<std::vector<std::string>> kinds = {{},
+                                                       {"--show-sheet", "device"},
+                                                       {"--show-sheet", "preferences"},
+                                                       {"--show-sheet", "device", "--steps", steps},
+                                                       {}};
+  for (size_t k = 0; k < kinds.size(); ++k)
+    for (int time = 0; time < (k + 1 < kinds.size() ? 2 : 1); ++time) {
+      std::vector<std::string> args = {"--out", time == 0 ? Out() + "/" : Out()};
+      args.insert(args.end(), kinds[k].begin(), kinds[k].end());
+      SCOPED_TRACE(std::to_string(k) + (kinds[k].empty() ? " print" : " " + kinds[k].back()) + " " + args[1]);
+      const Outcome o = Run(args);
+      ASSERT_EQ(0, o.code) << o.err;
+      std::ofstream(out / "notes.txt") << "mine";  // a person's, beside every run's files
+      const std::map<std::string, uintmax_t> listed = ListedSizes(out);
+      EXPECT_TRUE(listed.count("index.html"));
+      for (const auto& [name, size] : listed) EXPECT_EQ(fs::file_size(out / name), size) << name;
+    }
+  ExpectWhole(out, {"notes.txt"});
+  EXPECT_EQ("mine", ReadAll(out / "notes.txt"));
+}
+
+// A file of a run's name that the list does not name is the person's, and
+// stops only a run that writes that name: an edited summary stops no sheet
+// run, a person's about.svg no print; the preferences sheet, which draws
+// its About dialog as about.svg, fails on it and leaves the folder as it was.
+TEST_F(Tolvprint, APersonsFileStopsOnlyARunThatWritesItsName) {
+  const fs::path out = Out();
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  std::fstream(out / "summary.txt", std::ios::in | std::ios::out | std::ios::binary) << "My";
+  std::ofstream(out / "about.svg") << "<svg>mine</svg>";
+  const std::map<std::string, std::string> mine = Entries(out, {"summary.txt", "about.svg"});
+  Outcome o = Run({"--show-sheet", "device", "--out", Out()});
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_EQ(mine, Entries(out, {"summary.txt", "about.svg"}));
+  EXPECT_FALSE(ListedSizes(out).count("summary.txt"));
+  fs::remove(out / "summary.txt");  // moved out by the person
+  o = Run({"--out", Out()});
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_EQ(mine.at("about.svg"), Entries(out, {"about.svg"}).at("about.svg"));
+  const std::map<std::string, std::string> before = Entries(out);
+  o = Run({"--show-sheet", "preferences", "--out", Out()});
+  EXPECT_EQ(1, o.code);
+  EXPECT_EQ("tolvprint: cannot write " + (out / "about.svg").string() +
+                ": a file no run wrote stands there; it is left alone (move it, or choose another --out)\n",
+            o.err);
+  EXPECT_TRUE(before == Entries(out));
+}
+
+// The steps file through the command: a FIFO is refused before anything is
+// touched (a writer lets a run that would wait for one go on); a bad line
+// is quoted on one line, cut short; a byte-order mark is skipped; the steps
+// after the one that closed the sheet are not counted as run.
+TEST_F(Tolvprint, AStepsFileIsReadSafelyAndOnlyItsStepsRunAreCounted) {
+  const fs::path fifo = dir / "steps.fifo";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+  });
+  Outcome o = Run({"--show-sheet", "device", "--out", Out(), "--steps", fifo.string()});
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  close(reader);
+  EXPECT_EQ(2, o.code);
+  EXPECT_EQ("tolvprint: the steps file " + fifo.string() +
+                " is a FIFO, not a file: steps are read from a file (tolvprint --help lists the options)\n",
+            o.err);
+  EXPECT_FALSE(fs::exists(Out()));
+
+  const fs::path steps = dir / "steps.txt";
+  std::ofstream(steps) << "tab 0\nclick 1\x1b[2J" << std::string(100000, 'x') << "\n";
+  o = Run({"--show-sheet", "device", "--out", Out(), "--steps", steps.string()});
+  EXPECT_EQ(2, o.code);
+  EXPECT_EQ("tolvprint: the steps file " + steps.string() + ": line 2 (click 1\\x1B[2J" + std::string(69, 'x') +
+                "... (100011 bytes)): a control's id is a number from 1 to 65535 (tolvprint --help lists the "
+                "options)\n",
+            o.err);
+  EXPECT_FALSE(fs::exists(Out()));
+
+  std::ofstream(steps, std::ios::trunc) << "\xEF\xBB\xBFtab 0\ncancel\nsnap late\nclick 1\n";
+  o = Run({"--show-sheet", "device", "--out", Out(), "--steps", steps.string()});
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_NE(std::string::npos, o.out.find("tolvprint: line 3 (snap late): not run: the sheet was closed before it\n"))
+      << o.out;
+  EXPECT_NE(std::string::npos, o.out.find("tolvprint: 2 of 4 steps run on the printer properties sheet of \"Verdalyne "
+                                          "MZ220 b\" (it was closed before the others): 0 pictures in " + Out()))
+      << o.out;
+}
+
+// What stands where a run keeps its lock and working folder beside the
+// folder is removed only when it is a run's: a working folder with a run's
+// mark (a killed run's), one a run was removing, the empty file a run ended
+// while removing it left, an empty lock. A person's folder or file there
+// (notes in a lock file) stops the run with exit code 2, named, and is
+// kept; the folder stays as it was.
+TEST_F(Tolvprint, OnlyARunsLockAndWorkingFolderAreRemoved) {
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  const std::map<std::string, std::string> earlier = Snapshot(Out());
+  const fs::path work = dir / ".out.tolvprint-new", lock = dir / ".out.lock";
+  const auto marked = [](const fs::path& folder) {
+    fs::create_directories(folder / "windows");
+    std::ofstream{folder / ".tolvprint-working"};
+    std::ofstream(folder / "windows" / "half") << "half written";
+  };
+  const struct {
+    const char* name;
+    std::function<fs::path()> made;  // what it made
+    std::string said;                // empty: the run prints, and what was made is gone
+  } cases[] = {
+      {"a person's folder",
+       [&] {
+         fs::create_directories(work);
+         std::ofstream(work / "precious.txt") << "mine";
+         return work;
+       },
+       work.string() + ", where a run keeps its working folder, is not a run's (a folder without a run's mark)"},
+      {"a person's file",
+       [&] {
+         std::ofstream(work) << "mine";
+         return work;
+       },
+       work.string() + ", where a run keeps its working folder, is not a run's (not a folder)"},
+      {"a person's lock",
+       [&] {
+         std::ofstream(lock) << "my notes here\n";
+         return lock;
+       },
+       "a file of 14 bytes stands at " + lock.string() + ", where a run keeps its lock (an empty file)"},
+      {"a killed run's",
+       [&] {
+         marked(work);
+         return work;
+       },
+       ""},
+      {"one being removed",
+       [&] {
+         fs::path aside = work;
+         aside += ".discarded-3";
+         marked(aside);
+         return aside;
+       },
+       ""},
+      {"its place holder",
+       [&] {
+         std::ofstream{work};
+         return work;
+       },
+       ""},
+      {"an empty lock",
+       [&] {
+         std::ofstream{lock};
+         return lock;
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path made = c.made();
+    const std::map<std::string, std::string> before = Entries(dir, {made.filename().string()});
+    const Outcome o = Run({"--out", Out()});
+    if (c.said.empty()) {
+      EXPECT_EQ(0, o.code) << o.err;
+      EXPECT_FALSE(fs::exists(fs::symlink_status(made)));
+      ExpectWhole(Out());
+      continue;
+    }
+    EXPECT_EQ(2, o.code);
+    EXPECT_EQ("tolvprint: cannot use --out " + Out() + ": " + c.said +
+                  "; it is left alone (move it, or choose another --out) (tolvprint --help lists the options)\n",
+              o.err);
+    EXPECT_EQ(before, Entries(dir, {made.filename().string()}));
+    EXPECT_TRUE(earlier == Snapshot(Out()));
+    fs::remove_all(made);
+  }
+  // A person's folder of the name a run's working folder takes while it is
+  // removed is not in the way, and is kept, also by a run that removes its
+  // working folder (refused by the printer's rules).
+  fs::path theirs = work;
+  theirs += ".discarded";
+  fs::create_directories(theirs);
+  std::ofstream(theirs / "precious.txt") << "mine";
+  EXPECT_EQ(0, Run({"--out", Out()}).code);
+  EXPECT_EQ(2, Run({"--out", Out(), "--duplex", "short", "--nup", "2"}).code);
+  EXPECT_EQ("mine", ReadAll(theirs / "precious.txt"));
+  EXPECT_FALSE(fs::exists(work));
+}
+
+// A name with a line break (or another control character) is shown in a
+// message on its line, escaped as the document's name is: no message gets a
+// line it did not write.
+TEST_F(Tolvprint, ANameWithALineBreakStaysOnItsLine) {
+  const fs::path theirs = dir / "a\nforged: line", steps = dir / "s\ttab\n0";
+  fs::create_directories(theirs);
+  std::ofstream(theirs / "my\nnotes.txt") << "mine";
+  fs::create_directories(steps);
+  const std::string shown = dir.string() + "/a\\nforged: line";
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"--out", theirs.string()}, "tolvprint: --out " + shown + " holds files no run wrote (my\\nnotes.txt): "},
+      {{"--show-sheet", "device", "--out", Out(), "--steps", steps.string()},
+       "tolvprint: the steps file " + dir.string() + "/s\\ttab\\n0 is a folder"},
+      {{"--out", (dir / "new\nfolder").string()},
+       "Open " + dir.string() + "/new\\nfolder/index.html for the sheets; what the printer received: " +
+           dir.string() + "/new\\nfolder/job.prn\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    const Outcome o = Run(c.args);
+    const std::string& text = o.code == 0 ? o.out : o.err;
+    EXPECT_NE(std::string::npos, text.find(c.said)) << text;
+    if (o.code != 0) {
+      EXPECT_EQ(2, o.code);
+      EXPECT_EQ(1, std::count(o.err.begin(), o.err.end(), '\n')) << o.err;
+    }
+    for (const char* forged : {"\nforged", "\nnotes", "\n0", "\nfolder"}) EXPECT_EQ(std::string::npos, text.find(forged));
+  }
+}
+
+// The sheets tool keeps the demo's rules for the folder it is given: a
+// folder of a person's files is refused and left as it was; its own folder
+// is written again (the sides of an earlier job it draws no more go); in a
+// print's folder it replaces the index and the sides and keeps the print's
+// other files, listed, so that the next print takes the folder.
+TEST_F(Tolvprint, TheSheetsToolWritesOnlyWhereARunMay) {
+  const fs::path eight = dir / "eight", four = dir / "four";
+  ASSERT_EQ(0, Run({"--out", eight.string()}).code);
+  ASSERT_EQ(0, Run({"--out", four.string(), "--nup", "2"}).code);
+  const std::string eightJob = (dir / "eight.prn").string(), fourJob = (dir / "four.prn").string();
+  fs::copy_file(eight / "job.prn", eightJob);
+  fs::copy_file(four / "job.prn", fourJob);
+  const auto sheets = [&](const std::string& job, const fs::path& folder) {
+    return Wait(StartIn(dir, {job, folder.string()}, "sheets", {}, tolv_build::BuildPath(SHEETS_TOOL)), "sheets");
+  };
+  const auto sides = [](const fs::path& folder) {
+    size_t n = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+      n += e.path().filename().string().compare(0, 5, "side-") == 0;
+    return n;
+  };
+  const fs::path mine = dir / "mine";
+  fs::create_directories(mine);
+  std::ofstream(mine / "side-001.svg") << "mine";
+  const std::map<std::string, std::string> theirs = Entries(mine);
+  Outcome o = sheets(eightJob, mine);
+  EXPECT_EQ(2, o.code);
+  EXPECT_EQ("sheets: " + mine.string() +
+                " holds files no run wrote (side-001.svg): a run writes only into a new folder, an empty one or one an "
+                "earlier run wrote (which lists its files in .tolvprint-files); it is left alone (choose another "
+                "folder)\n",
+            o.err);
+  EXPECT_EQ(theirs, Entries(mine));
+
+  const fs::path drawn = dir / "drawn";
+  ASSERT_EQ(0, sheets(eightJob, drawn).code);
+  EXPECT_EQ(8u, sides(drawn));
+  o = sheets(fourJob, drawn);
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_EQ(4u, sides(drawn));
+
+  std::ofstream(four / "notes.txt") << "mine";
+  const std::map<std::string, std::string> kept = Entries(four, {"job.prn", "summary.txt", "windows", "notes.txt"});
+  o = sheets(eightJob, four);
+  ASSERT_EQ(0, o.code) << o.err;
+  EXPECT_EQ(8u, sides(four));
+  EXPECT_NE(std::string::npos, ReadAll(four / "index.html").find("side-008.svg"));
+  EXPECT_TRUE(kept == Entries(four, {"job.prn", "summary.txt", "windows", "notes.txt"}));
+  EXPECT_TRUE(ListedSizes(four).count("job.prn"));
+  o = Run({"--out", four.string(), "--nup", "4"});
+  ASSERT_EQ(0, o.code) << o.err;
+  ExpectWhole(four, {"notes.txt"});
+  EXPECT_EQ(2u, sides(four));
+}
+
+// A file the list names that has grown to a size no run writes (it may be
+// a person's of any size) is never read: neither by a run that writes that
+// name (it fails, naming the file) nor by one that leaves it be. inotify
+// sees every opening and read of it.
+TEST_F(Tolvprint, AListedFileOfAnotherSizeIsNeverRead) {
+  const fs::path out = Out(), grown = out / "job.prn";
+  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  fs::resize_file(grown, 1u << 30);  // sparse: costs the disk nothing
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, grown.c_str(), IN_OPEN | IN_ACCESS), 0);
+  const struct {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {{{"--out", Out()}, 1}, {{"--show-sheet", "device", "--out", Out()}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(c.code, o.code) << o.err;
+    if (c.code) {
+      EXPECT_NE(std::string::npos, o.err.find(grown.string() + ": the file there was changed")) << o.err;
+    }
+    char events[4096];
+    EXPECT_LT(read(watch, events, sizeof events), 0) << "the run opened or read " << grown;
+  }
+  close(watch);
+  EXPECT_EQ(1u << 30, fs::file_size(grown));
+}
+
+// Ctrl-C into ./run.sh demo, as a terminal sends it (SIGINT to the process
+// group), at each of its steps: the count of processors it reads, the
+// package check, the build's configuration, the build and tolvprint.
+// Whatever the step does with the signal (it dies of it, or exits 0 as a
+// build that had just finished does, or exits 1 or 130), run.sh says it was
+// interrupted, exits with 130 and runs no later step. Each step is a
+// stand-in in a copy of the checkout's run.sh's tree that says on a FIFO
+// when it runs, then waits for the signal; what is left of the command is
+// ended after it.
+TEST_F(Tolvprint, CtrlCIntoRunShStopsItAtEveryStep) {
+  const fs::path tree = dir / "tree", bin = dir / "bin", ready = dir / "ready", ran = dir / "ran";
+  const fs::path tolvprint = tree / "build-rel" / "tools" / "tolvprint" / "tolvprint";
+  fs::create_directories(tolvprint.parent_path());
+  fs::create_directories(bin);
+  fs::copy_file(tolv_build::SourcePath(TOLV_RUN_SH), tree / "run.sh");
+  ASSERT_EQ(0, mkfifo(ready.c_str(), 0600));
+  // A stand-in: notes its call; at its step says it is ready, then waits
+  // for the signal and ends as ENDING says. The processors' count is printed
+  // whole before (what run.sh reads of it is there); the call HOLD names
+  // waits for a signal too (at most 30 s, where run.sh lost it).
+  const std::string stub =
+      "#!/bin/bash\n"
+      "exec 2>/dev/null\n"
+      "name=${0##*/}\n"
+      "echo \"$name $*\" >>\"$RAN\"\n"
+      "case \"$name $*\" in\n"
+      "  \"$STOP_AT\"*) ;;\n"
+      "  \"${HOLD:-/}\"*) trap 'kill $sleeper; exit 0' INT; sleep 30 & sleeper=$!; wait $sleeper; exit 0 ;;\n"
+      "  *) [ \"$name\" != dpkg-query ] || echo 'install ok installed'; [ \"$name\" != nproc ] || echo 2; exit 0 ;;\n"
+      "esac\n"
+      "[ \"$name\" != nproc ] || { echo 2; exec >&-; }\n"
+      "if [ \"$ENDING\" = dies ]; then echo ready >\"$READY\"; exec sleep 600; fi\n"
+      "trap 'kill $sleeper; exit $ENDING' INT\n"
+      "sleep 600 &\n"
+      "sleeper=$!\n"
+      "echo ready >\"$READY\"\n"
+      "wait $sleeper\n"
+      "exit 99\n";
+  for (const fs::path& p : {bin / "nproc", bin / "dpkg-query", bin / "cmake", tolvprint}) {
+    std::ofstream(p) << stub;
+    fs::permissions(p, fs::perms::owner_all);
+  }
+  const struct {
+    const char* step;    // the stand-in's call it stops at
+    const char* ending;  // how it ends on Ctrl-C
+    const char* hold;    // the stand-in's call that holds run.sh after it, if it goes on
+  } cases[] = {{"nproc", "0", "dpkg-query -W -f=${Status} cmake"},
+               {"dpkg-query", "dies", ""},      {"cmake -S", "0", ""},
+               {"cmake --build", "0", ""},      {"cmake --build", "1", ""}, {"tolvprint", "130", ""},
+               {"tolvprint", "0", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " " + c.ending);
+    fs::remove(ran);
+    std::vector<std::string> env = {"PATH=" + bin.string() + ":/usr/bin:/bin", "READY=" + ready.string(),
+                                    "RAN=" + ran.string(), std::string("STOP_AT=") + c.step,
+                                    std::string("ENDING=") + c.ending, std::string("HOLD=") + c.hold};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string bash = "/bin/bash", script = (tree / "run.sh").string(), demo = "demo";
+    char* argv[] = {bash.data(), script.data(), demo.data(), nullptr};
+    // A session of its own, as a terminal's job, with the signals' default
+    // actions.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string err = (dir / "run.stderr").string();
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(0, posix_spawn(&pid, bash.c_str(), &actions, &attr, argv, envp.data()));
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    // The stand-in says it runs, or run.sh ends before it does.
+    const int readyFd = open(ready.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    ASSERT_GE(readyFd, 0);
+    ASSERT_GE(ended, 0);
+    pollfd fds[2] = {{readyFd, POLLIN, 0}, {ended, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    const bool running = (fds[0].revents & POLLIN) != 0;
+    close(readyFd);
+    close(ended);
+    EXPECT_TRUE(running) << "run.sh ended before the step: " << ReadAll(err);
+    if (running) kill(-pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    kill(-pid, SIGKILL);  // a stand-in run.sh no longer waits for
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(130, WEXITSTATUS(status));
+    EXPECT_TRUE(ReadAll(err).ends_with("run.sh: interrupted (Ctrl-C): nothing more is run\n")) << ReadAll(err);
+    // No step after the one stopped ran (or after the one held at).
+    const std::string calls = ReadAll(ran);
+    const size_t last = calls.rfind('\n', calls.size() - 2);
+    const std::string step = c.hold[0] && calls.find(c.hold) != std::string::npos ? c.hold : c.step;
+    EXPECT_EQ(0, calls.compare(last == std::string::npos ? 0 : last + 1, step.size(), step)) << calls;
+  }
+}
+
+// A folder that is a mount point (an empty file system mounted there, as a
+// USB stick is) keeps its lock and working folder inside it: every kind of
+// run writes there, nothing is made beside it and nothing of the run's is
+// left in it; a mount point holding a person's files is refused before
+// anything is made in it. Run in a mount namespace of its own (as root, or
+// as a user who may make one); skipped where none can be made.
+TEST_F(Tolvprint, AMountPointIsWrittenLikeAnyFolder) {
+  const std::string unshare = geteuid() == 0 ? "unshare -m" : "unshare -rm";
+  if (std::system((unshare + " true >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "no mount namespace can be made here";
+  const fs::path mp = dir / "stick", theirs = dir / "theirs", res = dir / "res";
+  for (const fs::path& p : {mp, theirs, res}) fs::create_directories(p);
+  std::ofstream(dir / "runs.sh") << "stick=$1 theirs=$2\n"
+                                    "mount -t tmpfs -o size=256m tmpfs \"$stick\" && mount -t tmpfs tmpfs \"$theirs\" || exit 3\n"
+                                    "echo mine >\"$theirs/notes.txt\"\n"
+                                    "run() {\n"
+                                    "  tag=$1; shift\n"
+                                    "  \"$TOLVPRINT\" \"$@\" >\"$RES/$tag.out\" 2>\"$RES/$tag.err\"\n"
+                                    "  echo $? >\"$RES/$tag.code\"\n"
+                                    "  ls -A \"$stick\" \"$theirs\" >\"$RES/$tag.inside\"\n"
+                                    "}\n"
+                                    "run print --out \"$stick\"\n"
+                                    "run sheet --show-sheet device --out \"$stick/\"\n"
+                                    "run again --out \"$stick\" --nup 2\n"
+                                    "run theirs --out \"$theirs\"\n";
+  const std::string command = "cd '" + dir.string() + "' && TOLVPRINT='" + tolv_build::BuildPath(TOLVPRINT) + "' RES='" +
+                              res.string() + "' " + unshare + " bash runs.sh '" + mp.string() + "' '" +
+                              theirs.string() + "'";
+  ASSERT_EQ(0, std::system(command.c_str()));
+  for (const char* tag : {"print", "sheet", "again"}) {
+    SCOPED_TRACE(tag);
+    EXPECT_EQ("0\n", ReadAll(res / (std::string(tag) + ".code"))) << ReadAll(res / (std::string(tag) + ".err"));
+    const std::string inside = ReadAll(res / (std::string(tag) + ".inside"));
+    EXPECT_NE(std::string::npos, inside.find("\n.tolvprint-files\n")) << inside;
+    EXPECT_EQ(std::string::npos, inside.find(".tolvprint-new")) << inside;
+    EXPECT_EQ(std::string::npos, inside.find(".tolvprint.lock")) << inside;
+  }
+  EXPECT_NE(std::string::npos, ReadAll(res / "again.inside").find("\nside-004.svg\n"));
+  EXPECT_EQ(std::string::npos, ReadAll(res / "again.inside").find("\nside-005.svg\n"));
+  EXPECT_EQ("2\n", ReadAll(res / "theirs.code"));
+  EXPECT_EQ(0u, ReadAll(res / "theirs.err").find("tolvprint: --out " + theirs.string() + " holds files no run wrote (notes.txt)"))
+      << ReadAll(res / "theirs.err");
+  EXPECT_NE(std::string::npos, ReadAll(res / "theirs.inside").find(theirs.string() + ":\nnotes.txt\n"));
+  // Nothing beside the folders.
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    EXPECT_EQ(std::string::npos, e.path().filename().string().find(".stick.")) << e.path();
 }
 
 }  // namespace

@@ -1,11 +1,22 @@
 // A person's steps at a sheet as tolvprint --steps reads them: every step
-// of the language, and a bad line refused by its number.
+// of the language, a bad line refused by its number and quoted on one line,
+// and only a file of a steps file's size read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "tools/tolvprint/sheet_steps.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using tolv_show_sheet::ParseSteps;
 using tolv_show_sheet::SheetStep;
 using Kind = SheetStep::Kind;
@@ -55,11 +66,18 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
     EXPECT_EQ(steps[i].name, expected[i].name);
   }
   EXPECT_EQ(steps[2].source, "click 1352");
+  // A byte-order mark before the first line is no part of it.
+  ASSERT_TRUE(ParseSteps("\xEF\xBB\xBFtab 1\nanswer 10\nanswer 11\n", &steps, &error)) << error;
+  ASSERT_EQ(3u, steps.size());
+  EXPECT_EQ(Kind::kTab, steps[0].kind);
+  EXPECT_EQ("tab 1", steps[0].source);
+  EXPECT_EQ(11, steps[2].id);
 }
 
 TEST(SheetSteps, ABadLineIsRefusedByItsNumber) {
+  const std::string nul(1, '\0');
   const struct {
-    const char* file;
+    std::string file;
     const char* error;
   } cases[] = {
       {"tab 1\njump 3\n", "line 2 (jump 3): no step is called \"jump\""},
@@ -76,7 +94,14 @@ TEST(SheetSteps, ABadLineIsRefusedByItsNumber) {
       {"key 0x100\n", "a virtual-key code"},
       {"ok now\n", "the step is written \"ok\""},
       {"answer 0\n", "a message box is answered with a button's number"},
+      {"answer 8\n", "a message box is answered with a button's number"},  // no box has a Close button
+      {"answer 9\n", "a message box is answered with a button's number"},  // Help answers nothing
       {"answer 12\n", "a message box is answered with a button's number"},
+      {"click 12" + nul + "3\n", "line 1 (click 12\\x003): a control's id"},
+      // A bad line is quoted on one line: its control characters escaped,
+      // cut after 80 characters with its length.
+      {"tab 1\njump" + nul + " 3\x1b[2J\n", "line 2 (jump\\x00 3\\x1B[2J): no step is called \"jump\\x00\""},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFtab 1\n", "line 1 (\xEF\xBB\xBFtab 1): no step is called"},
       {"type\n", "the step is written \"type ID TEXT\""},
       {"type 1343 \xff\xfe\n", "line 1 (type 1343 \xff\xfe): the text is not UTF-8"},
       {"snap a/b\n", "holds only letters, digits, - and _"},
@@ -93,11 +118,82 @@ TEST(SheetSteps, ABadLineIsRefusedByItsNumber) {
     EXPECT_FALSE(ParseSteps(c.file, &steps, &error)) << c.file;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.file << ": " << error;
   }
-  // The longest name is 64 characters.
+  // A long line is cut after 80 characters, never inside one.
   std::vector<SheetStep> steps;
   std::string error;
+  const std::string longLine = "snap " + std::string(2, 'a') + "\xC3\xA9" + std::string(1 << 20, 'b');
+  EXPECT_FALSE(ParseSteps("tab 1\n" + longLine + "\n", &steps, &error));
+  EXPECT_EQ("line 2 (snap aa\xC3\xA9" + std::string(72, 'b') + "... (1048585 bytes)): a picture's name has 1 to 64 "
+            "characters", error);
+  // The longest name is 64 characters.
   EXPECT_TRUE(ParseSteps("snap " + std::string(64, 'a') + "\n", &steps, &error)) << error;
   EXPECT_FALSE(ParseSteps("snap " + std::string(65, 'a') + "\n", &steps, &error));
+}
+
+// Only a file is read, and only up to a steps file's size: a FIFO (which
+// would hold the run until a writer came), a device, a folder or a larger
+// file is refused, each with its reason, and never opened (inotify sees
+// every opening; a writer of the FIFO lets an opening that would wait go on,
+// and is let go after the events are read).
+TEST(SheetSteps, OnlyAFileOfAStepsFilesSizeIsRead) {
+  char root[] = "/tmp/steps-file-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path dir = root;
+  std::ofstream(dir / "steps.txt") << "tab 1\n";
+  fs::create_symlink(dir / "steps.txt", dir / "link.txt");
+  ASSERT_EQ(0, mkfifo((dir / "fifo").c_str(), 0644));
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "huge") << "tab 1\n";
+  fs::resize_file(dir / "huge", 64u << 20);  // sparse
+  std::ofstream(dir / "limit") << std::string(tolv_show_sheet::kMaxStepsFile, '\n');
+  const struct {
+    const char* name;
+    const char* said;  // empty: read
+  } cases[] = {
+      {"steps.txt", ""},
+      {"link.txt", ""},
+      {"limit", ""},
+      {"fifo", " is a FIFO, not a file: steps are read from a file"},
+      {"/dev/null", " is not a file (a device or a socket): steps are read from a file"},
+      {"folder", " is a folder"},
+      {"huge", " is larger than a steps file can be (at most 4 MB, a step a line)"},
+      {"missing", ": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.name[0] == '/' ? std::string(c.name) : (dir / c.name).string();
+    const bool special = std::string(c.name) == "fifo" || std::string(c.name) == "huge";
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    if (special) {
+      ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_ACCESS), 0);
+    }
+    std::thread writer;
+    if (std::string(c.name) == "fifo")
+      writer = std::thread([&] {
+        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) close(fd);
+      });
+    std::string content, error;
+    const bool read = tolv_show_sheet::ReadStepsFile(path, &content, &error);
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the file was opened";
+    close(watch);
+    if (writer.joinable()) {
+      const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      writer.join();
+      close(reader);
+    }
+    EXPECT_EQ(c.said[0] == 0, read) << error;
+    if (c.said[0]) {
+      EXPECT_NE(std::string::npos, error.find("the steps file " + path)) << error;
+      EXPECT_TRUE(error.ends_with(c.said)) << error;
+    } else {
+      EXPECT_EQ(std::string(c.name) == "limit" ? tolv_show_sheet::kMaxStepsFile : 6u, content.size());
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -332,7 +332,9 @@ TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
         HWND page = Page(sheet);
         EXPECT_EQ(ComboText(page, 1081), Resource(79));
         EXPECT_EQ(ComboText(page, 1082), Resource(80));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1082))) << "no profiles without the ICC profile correction";
       }),
+      ui::Click(1192),
       ui::Click(1001),
       ui::Check([](HWND sheet) {
         HWND page = Page(sheet);
@@ -357,7 +359,8 @@ TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
   CoreResult core = CoreSettings(printer.handle, model,
                                  {{1314, DDMTYPE_BOOL, 1}, {272, DDMTYPE_WORD, 1}, {276, DDMTYPE_SHORT, 4},
                                   {1314, DDMTYPE_BOOL, 0}, {1315, DDMTYPE_BOOL, 1}, {391, DDMTYPE_WORD, 2},
-                                  {396, DDMTYPE_DWORD, 0x400}, {1304, DDMTYPE_BOOL, 1}, {1305, DDMTYPE_BOOL, 0}},
+                                  {396, DDMTYPE_DWORD, 0x400}, {286, DDMTYPE_WORD, 2}, {1304, DDMTYPE_BOOL, 1},
+                                  {1305, DDMTYPE_BOOL, 0}},
                                  exchange, {{1833, ProfilePath(u"good.icc")}});
   ExpectSameDevmode(out, core);
   EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer.handle, model, core));  // the profile's path travels here
@@ -404,7 +407,7 @@ TEST_F(ColourSheetTest, StoredProfilesThatCannotBeUsedAreClearedWhenTheTabOpens)
       ui::Cancel(),
       ui::Cancel(),
   });
-  EXPECT_EQ(PromptDocumentSheet(name, {{1303, 1}, {1304, 1}, {1305, 0}}), IDCANCEL);
+  EXPECT_EQ(PromptDocumentSheet(name, {{286, 2}, {1303, 1}, {1304, 1}, {1305, 0}}), IDCANCEL);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(winsys::sim::PendingFileDialogs(), 0u);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
@@ -450,7 +453,7 @@ TEST_F(ColourSheetTest, TheProfileChoicesFollowTheirEntriesAndTheDefaults) {
       ui::Cancel(),
       ui::Cancel(),
   });
-  EXPECT_EQ(PromptDocumentSheet(name, {{1304, 1}, {1305, 0}}), IDCANCEL);
+  EXPECT_EQ(PromptDocumentSheet(name, {{286, 2}, {1304, 1}, {1305, 0}}), IDCANCEL);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
 }
 
@@ -729,7 +732,9 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   std::vector<WCHAR> file;
   const WCHAR* exchange = ExchangeFileOf(out, &file);
   CoreResult core = CoreSettings(printer.handle, model,
-                                 {{16, DDMTYPE_SHORT, 3}, {321, DDMTYPE_WORD, 2}, {323, DDMTYPE_WORD, 7}}, exchange);
+                                 {{16, DDMTYPE_SHORT, 3}, {321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1},
+                                  {323, DDMTYPE_WORD, 7}},
+                                 exchange);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
   ExpectSameDevmode(out, core);
 }

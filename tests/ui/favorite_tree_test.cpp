@@ -115,7 +115,10 @@ TEST_F(FavoriteTreeTest, ColourHeadingsHoldWhatTheyName) {
   EXPECT_TRUE(Has(dump, u"  +Colour balance\n    *Colour Balance : On\n    +Black\n      *Black Highlights : "))
       << std::string(dump.begin(), dump.end());
   EXPECT_TRUE(Has(dump, u"    Cyan\n      Cyan Highlights"));
-  EXPECT_TRUE(Has(dump, u"  Colour profiles\n    Rendering Intent"));
+  // The profiles' heading opens with the correction that chooses between
+  // the monitor simulation and the ICC profiles.
+  EXPECT_TRUE(Has(dump, u"  Colour profiles\n    Colour Correction : Off\n    Colour Temperature"))
+      << std::string(dump.begin(), dump.end());
   // The booklet's sheet and binding direction under their own heading.
   EXPECT_TRUE(Has(dump, u"    Booklet sheet\n      Sheet Size : "));
 }

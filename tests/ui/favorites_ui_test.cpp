@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/dib_canvas.h"
@@ -260,7 +262,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
         GetDlgItemTextW(dialog, 1698, text, 40);
         proposed = text;
       }),
-      ui::Type(1698, u"Week\u20AC"),  // the euro sign is not among a name's characters
+      ui::Type(1698, u"\u0081"),  // a control character, alone: none of a name's characters
       ui::Tab(),
       ui::Check([&](HWND dialog) {
         WCHAR text[40] = {};
@@ -299,7 +301,8 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
 
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_NE(boxes[0].text.find(u"Favorite Name: enter 1 to 32 characters"), std::u16string::npos);
+  EXPECT_EQ(boxes[0].text, u"Favorite Name cannot hold the character \"\u0081\". Use letters, digits and signs of this "
+                           u"computer's character set.");
   EXPECT_EQ(nameAfterRefusal, u"") << "the proposed name put back";
   EXPECT_EQ(commentLength, 255);
   EXPECT_EQ(nameLength, 32);
@@ -432,7 +435,7 @@ TEST_F(FavoritesSession, ACommentConfirmedWithEnterIsStored) {
   ASSERT_EQ(Run({
       ui::Click(1355),
       ui::Type(1698, u"Weekly"),
-      ui::Type(1700, u"Every Monday \u20AC"),
+      ui::Type(1700, u"Every Monday \u0081"),
       ui::Key(VK_RETURN),
       ui::Check([&](HWND dialog) {
         WCHAR text[64] = {};
@@ -442,7 +445,7 @@ TEST_F(FavoritesSession, ACommentConfirmedWithEnterIsStored) {
       ui::Type(1700, u"Every Monday"),
       ui::Key(VK_RETURN),
       ui::Click(1356),
-      ui::Type(1702, u"Mondays \u20AC"),
+      ui::Type(1702, u"Mondays \u0081"),
       ui::Key(VK_RETURN),
       ui::Check([&](HWND dialog) {
         WCHAR text[64] = {};
@@ -748,6 +751,98 @@ TEST_F(FavoritesSession, EachFavoriteShowsItsIconBeforeItsName) {
     EXPECT_GE(first, 20);
     EXPECT_LT(first, 40);
   }
+}
+
+// The columns of `pixels` (`width` wide, rows `top` to `bottom`) from `fromX`
+// on that differ from `background`: the first and the last, -1 for none.
+std::pair<int, int> InkColumns(const std::vector<DWORD>& pixels, int width, int top, int bottom, int fromX,
+                               DWORD background) {
+  std::pair<int, int> span{-1, -1};
+  for (int x = fromX; x < width; ++x)
+    for (int y = top; y < bottom; ++y)
+      if ((pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & 0xFFFFFF) !=
+          background) {
+        if (span.first < 0) span.first = x;
+        span.second = x;
+      }
+  return span;
+}
+
+int ExtentIn(HGDIOBJ font, const WCHAR* text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return size.cx;
+}
+
+// A favorite's name is written in its dialog's font, as the dialog's other
+// texts are, whatever font the DC of the drawing holds (one made for it holds
+// the system font): the ink of "Booklet A4" is as wide as the dialog font's
+// extent of it, in the selector, in the manage list, and on the screen as the
+// list paints its row there, smoothed as the screen smooths the dialog's
+// texts (more colours than the row's two).
+TEST_F(FavoritesSession, TheNamesAreWrittenInTheDialogsFont) {
+  CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+  ASSERT_NO_FATAL_FAILURE(PresetsAndUserFavorite(base.settings.get(), TEXT("Mine")));
+  const WCHAR* name = TEXT("Booklet A4");
+  struct Row {
+    const char* what;
+    std::vector<DWORD> pixels;
+    int width, height;
+    int dialogExtent, systemExtent;
+  };
+  std::vector<Row> rows;
+  size_t screenColours = 0;
+  auto drawnBy = [&](const char* what, HWND window, int id, bool list) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
+    rows.push_back({what, DrawnItem(window, id, 3, 0, list), 200, 20, ExtentIn(font, name),
+                    ExtentIn(GetStockObject(SYSTEM_FONT), name)});
+  };
+  ScriptUi({
+      ui::Check([&](HWND sheet) { drawnBy("selector", Page(sheet), 1013, false); }),
+      ui::Click(1356),
+      ui::Check([&](HWND dialog) {
+        drawnBy("manage list", dialog, 1707, true);
+        // The list's own painting, read back from the screen.
+        HWND list = GetDlgItem(dialog, 1707);
+        RECT r{};
+        SendMessageW(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r));
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Row painted{"the list's painting", {}, static_cast<int>(r.right), static_cast<int>(r.bottom - r.top),
+                    rows.back().dialogExtent, rows.back().systemExtent};
+        HDC dc = GetDC(list);
+        std::set<DWORD> colours;
+        for (LONG y = r.top; y < r.bottom; ++y)
+          for (LONG x = 0; x < r.right; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            painted.pixels.push_back(c);
+            if (x >= 20) colours.insert(c);
+          }
+        ReleaseDC(list, dc);
+        screenColours = colours.size();
+        rows.push_back(std::move(painted));
+      }),
+      ui::Cancel(),
+      ui::Ok(),
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDOK);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  ASSERT_EQ(rows.size(), 3u);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(row.pixels.size(), static_cast<size_t>(row.width) * static_cast<size_t>(row.height));
+    // The fonts' widths differ well beyond the glyphs' side bearings.
+    ASSERT_GT(row.systemExtent - row.dialogExtent, 8);
+    const DWORD background = row.pixels[static_cast<size_t>(row.height - 1) * row.width + 19] & 0xFFFFFF;
+    const auto [first, last] = InkColumns(row.pixels, row.width, 0, row.height, 20, background);
+    ASSERT_GE(first, 20);
+    EXPECT_NEAR(last - first + 1, row.dialogExtent, 2);
+  }
+  EXPECT_GT(screenColours, 2u);
 }
 
 // Taking a favorite that keeps paper margins puts them where the sheet

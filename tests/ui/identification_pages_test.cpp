@@ -17,6 +17,7 @@
 #include "phonebook.h"
 #include "tools/install/ddd_features.h"
 #include "document_sheet.h"
+#include "sheet_core.h"
 #include "ui/shell/printer_events.h"
 #include "ui_fixture.h"
 #include "tools/buildtree/build_tree.h"
@@ -58,15 +59,7 @@ struct IdentificationTest : SamplePrinterTest {
   // PrinterProperties from the printers folder, with or without the right to change the printer.
   BOOL Properties(bool administrator = true) {
     winsys::sim::DenyFullAccess(printer.name, !administrator);
-    HANDLE handle = nullptr;
-    PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    EXPECT_TRUE(OpenPrinterW(&name[0], &handle, administrator ? &full : nullptr));
-    HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
-    auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
-        reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")));
-    const BOOL answer = properties(nullptr, handle);
-    FreeLibrary(winspool);
-    ClosePrinter(handle);
+    const BOOL answer = sheet_core::PrinterPropertiesSheet(&name, administrator);
     winsys::sim::DenyFullAccess(printer.name, false);
     return answer;
   }
@@ -305,7 +298,8 @@ TEST_F(IdentificationTest, TheNameFieldFollowsTheTypeAndShowsTheUsersNameReadOnl
   } cases[] = {
       {"without feature 0x1000000", 0, u"jroe", false, u""},
       {"with it", 0x1000000, u"jroe", true, u"jroe"},
-      {"a name the field refuses", 0x1000000, u"J\u00f6rg", true, u"UnknownUser"},
+      {"an accented name", 0x1000000, u"J\u00f6rg", true, u"J\u00f6rg"},
+      {"a name the code page cannot hold", 0x1000000, u"J\u0151rg", true, u"UnknownUser"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(features->Use(c.features, 0, 0x2000000)) << c.what;
@@ -446,7 +440,8 @@ TEST_F(IdentificationTest, WithoutPermissionMode0DimsTheFieldsAndMode1KeepsItsCo
 // Button 1065 opens the user-defined paper sizes dialog (template 514) with
 // its own page procedure: the slots are listed and shown, a size typed there
 // reaches the form and the device settings at OK, and a paper name with a
-// character it may not hold is refused and gives way to the name before it.
+// character it cannot hold is refused, that character named, and gives way
+// to the name before it.
 TEST_F(IdentificationTest, ThePaperSizesButtonOpensTheWorkingDialog) {
   winsys::sim::SetAdministrator(winsys::sim::Admin::Yes);
   ASSERT_TRUE(frm_RegisterDriverForms(printer.handle, model));
@@ -466,7 +461,7 @@ TEST_F(IdentificationTest, ThePaperSizesButtonOpensTheWorkingDialog) {
         EXPECT_EQ(text(dialog, 1204), u"Custom1");
       }),
       ui::Type(1010, u"148"),
-      ui::Type(1204, u"Caf\u00e9"),
+      ui::Type(1204, u"Caf\u0081"),
       ui::Tab(),
       ui::Check([&](HWND dialog) {
         EXPECT_EQ(text(dialog, 1204), u"Custom1") << "the name before the refused one";
@@ -482,7 +477,8 @@ TEST_F(IdentificationTest, ThePaperSizesButtonOpensTheWorkingDialog) {
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
   const auto log = winsys::sim::MessageBoxLog();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].text, u"Paper Name: enter 1 to 14 characters (up to 14 single-byte or 7 double-byte characters).");
+  EXPECT_EQ(log[0].text, u"Paper Name cannot hold the character \"\u0081\". Use letters, digits and signs of this "
+                         u"computer's character set.");
   EXPECT_EQ(StoredNumber(5889), 1480);
   EXPECT_EQ(StoredText(5929), u"Custom1");
   FORM_INFO_1W* form = nullptr;

@@ -36,21 +36,16 @@ namespace ui = winsys::sim::ui;
 
 // ---------------------------------------------------------------- tables
 
-TEST(ImagePageTables, TheDirectionTextFollowsPaperOrientationBindingAndDirection) {
+// The reading text says the binding direction beside it, whatever the paper
+// and the page turn: never the opposite of it.
+TEST(ImagePageTables, TheReadingTextFollowsTheBindingDirection) {
   const struct {
-    int32_t paper, orientation, binding, direction;
+    int32_t binding;
     int feature;
     int32_t id;
-  } cases[] = {
-      {9, 1, 2, 0, 0, 442},  {9, 1, 2, 0, 1, 749},  {9, 1, 2, 1, 0, 441},  {9, 1, 2, 1, 1, 748},
-      {9, 1, 1, 0, 0, 441},  {9, 1, 1, 3, 0, 441},  {9, 2, 1, 2, 0, 442},  {1, 1, 2, 3, 0, 442},
-      {8, 2, 1, 0, 0, 442},  {8, 2, 1, 1, 0, 441},  {8, 1, 1, 0, 0, 441},  {8, 2, 2, 2, 0, 442},
-      {283, 1, 2, 0, 0, 442}, {282, 2, 1, 0, 1, 749}, {5, 1, 1, 0, 0, ID_NONE}, {256, 1, 2, 0, 0, ID_NONE},
-      {9, 3, 1, 0, 0, ID_NONE}, {9, 1, 3, 0, 0, ID_NONE},
-  };
+  } cases[] = {{1, 0, 441}, {2, 0, 442}, {1, 1, 748}, {2, 1, 749}, {0, 0, ID_NONE}, {3, 1, ID_NONE}};
   for (const auto& c : cases)
-    EXPECT_EQ(pg20_DirectionTextId(c.paper, c.orientation, c.binding, c.direction, c.feature), c.id)
-        << c.paper << " " << c.orientation << " " << c.binding << " " << c.direction << " " << c.feature;
+    EXPECT_EQ(pg20_DirectionTextId(c.binding, c.feature), c.id) << c.binding << " " << c.feature;
 }
 
 TEST(ImagePageTables, TheWatermarkIconsFollowThePositionAndThePageDirection) {
@@ -520,10 +515,11 @@ TEST_F(ImageSheetSession, TheWatermarkTabShowsItsOffsetsForACustomPlacement) {
   ExpectCore(out, {{459, DDMTYPE_BYTE, 1}, {382, DDMTYPE_WORD, 3}});
 }
 
-// The finishing dialog of the first tab: its direction text follows the
-// binding and the page direction; the sizes entry 34 does not name (the
-// custom size) are left out of its paper list.
-TEST_F(ImageSheetSession, TheFinishingDialogPicksItsDirectionText) {
+// The finishing dialog of the first tab: its reading text says the binding
+// direction beside it whatever the page turn, and the direction is the
+// booklet's page opening the job prints with; every size entry 34 names is in
+// its paper list, the custom size among them.
+TEST_F(ImageSheetSession, TheFinishingDialogReadsAsItsBindingDirection) {
   std::vector<std::u16string> texts;
   std::vector<std::u16string> papers;
   auto look = [&](HWND dialog) { texts.push_back(Text(dialog, 1524)); };
@@ -543,11 +539,13 @@ TEST_F(ImageSheetSession, TheFinishingDialogPicksItsDirectionText) {
       ui::Check([](HWND dialog) {
         HWND combo = GetDlgItem(dialog, 1529);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1529, CBN_DROPDOWN), reinterpret_cast<LPARAM>(combo));
-        EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 8);
+        EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 9);
       }),
       ui::Select(1009, u"Right to Left"),
       ui::Check(look),
-      ui::Select(1779, u"Top"),
+      ui::Select(1779, u"Upright Pages"),
+      ui::Check(look),
+      ui::Select(1009, u"Left to Right"),
       ui::Check(look),
       ui::Click(1092),
       ui::Ok(),
@@ -558,10 +556,15 @@ TEST_F(ImageSheetSession, TheFinishingDialogPicksItsDirectionText) {
   EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
   EXPECT_EQ(texts, (std::vector<std::u16string>{u"The pages are read from left to right.",
                                                 u"The pages are read from right to left.",
+                                                u"The pages are read from right to left.",
                                                 u"The pages are read from left to right."}));
-  EXPECT_EQ(papers, (std::vector<std::u16string>{u"Letter", u"Legal", u"Executive", u"A3", u"A4", u"A5",
-                                                 u"B5 (JIS)", u"Ledger"}));
-  ExpectCore(out, {{328, DDMTYPE_WORD, 2}, {437, DDMTYPE_BYTE, 1}});
+  ASSERT_EQ(papers.size(), 9u);
+  EXPECT_EQ(std::vector<std::u16string>(papers.begin(), papers.end() - 1),
+            (std::vector<std::u16string>{u"Letter", u"Legal", u"Executive", u"A3", u"A4", u"A5", u"B5 (JIS)",
+                                         u"Ledger"}));
+  EXPECT_EQ(papers.back().rfind(u"Custom", 0), 0u) << "the custom size, with its size";
+  ExpectCore(out, {{328, DDMTYPE_WORD, 2}, {322, DDMTYPE_WORD, 1}, {437, DDMTYPE_BYTE, 2},
+                   {328, DDMTYPE_WORD, 1}, {322, DDMTYPE_WORD, 0}});
 }
 
 // A driver with feature 0x20 names the direction by the way the pages open.
@@ -574,7 +577,7 @@ TEST_F(ImageSheetSession, TheFinishingDialogOfADriverWithFeature0x20) {
                  ui::Cancel()},
                 &out),
             IDCANCEL);
-  EXPECT_EQ(text, u"The pages open to the left.");
+  EXPECT_EQ(text, u"The booklet opens like a book bound on the left.");
   features.Use(0, 0);
 }
 
@@ -789,6 +792,7 @@ TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
       ui::Click(1227),
       ui::Select(1228, u"Magenta"),
       ToTab(2),
+      ui::Click(1192),  // the ICC profile correction, whose profiles follow
       ui::Click(1001),
       ui::Ok(),
       ToTab(kLayoutTab),
@@ -814,8 +818,9 @@ TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
   const WCHAR* exchange = ExchangeFileOf(out, &file);
   CoreResult core = CoreSettings(printer.handle, model,
                                  {{1314, DDMTYPE_BOOL, 1}, {1314, DDMTYPE_BOOL, 0}, {1315, DDMTYPE_BOOL, 1}, {391, DDMTYPE_WORD, 2},
-                                  {1304, DDMTYPE_BOOL, 1}, {1305, DDMTYPE_BOOL, 0}, {16, DDMTYPE_SHORT, 3},
-                                  {321, DDMTYPE_WORD, 2}, {7, DDMTYPE_SHORT, 2}, {267, DDMTYPE_WORD, 1},
+                                  {286, DDMTYPE_WORD, 2}, {1304, DDMTYPE_BOOL, 1}, {1305, DDMTYPE_BOOL, 0},
+                                  {16, DDMTYPE_SHORT, 3}, {321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1},
+                                  {7, DDMTYPE_SHORT, 2}, {267, DDMTYPE_WORD, 1},
                                   {459, DDMTYPE_BYTE, 1}, {387, DDMTYPE_WORD, 1}, {1824, DDMTYPE_WORD, kA4},
                                   {1825, DDMTYPE_LONG, 46}, {1826, DDMTYPE_LONG, 127}, {1827, DDMTYPE_LONG, 46},
                                   {1828, DDMTYPE_LONG, 64}, {463, DDMTYPE_BYTE, 1}},

@@ -170,19 +170,19 @@ TEST_F(JobPromptDialog, CancelLeavesTheJobsSettingsAlone) {
   EXPECT_EQ(0, usr_HasUserSettingInfo(printer.handle, model)) << "nothing kept";
 }
 
-// A text outside its character sets or its length range is refused with the
-// field's range message: OK leaves the dialog open on that field, which
-// shows the stored text again.
+// A text with a character outside its character sets (a blank, a letter the
+// code page does not hold) is refused with a message naming the character:
+// OK leaves the dialog open on that field, which shows the stored text again.
+#define SETS u"Use letters, digits and signs of this computer's character set."
 TEST_F(JobPromptDialog, ARefusedTextKeepsTheDialogOpen) {
   struct Case {
     int field;
     const char16_t* typed;
     const char16_t* message;
   } cases[] = {
-      {IDC_JSP_ACCOUNT, u"a b", u"Enter 1 to 32 characters for Account Name."},  // a blank
-      {IDC_JSP_NAME, u"Ann\u00e9", u"User Name: enter 1 to 32 characters (up to 32 single-byte or 16 double-byte "
-                                   u"characters)."},
-      {IDC_JSP_CODE, u"12 4", u"Enter 1 to 12 characters for Account Code."},
+      {IDC_JSP_ACCOUNT, u"a b", u"Account Name cannot hold the character \" \". " SETS},  // a blank
+      {IDC_JSP_NAME, u"Ann\u0151", u"User Name cannot hold the character \"\u0151\". " SETS},
+      {IDC_JSP_CODE, u"12 4", u"Account Code cannot hold the character \" \". " SETS},
   };
   for (const Case& c : cases) {
     SetText(5174, u"Ann");
@@ -202,6 +202,7 @@ TEST_F(JobPromptDialog, ARefusedTextKeepsTheDialogOpen) {
     EXPECT_EQ(c.message, boxes[boxes.size() - 2].text) << c.field;
   }
 }
+#undef SETS
 
 // A text is held to the field's bytes in the ANSI code page as it is typed:
 // sixteen double-byte characters are cut to the login's twelve (24 bytes).
@@ -255,11 +256,16 @@ TEST_F(JobPromptDialog, TheLengthRangeComesFromTheDriverData) {
   } cases[] = {
       {IDC_JSP_ACCOUNT, u"abc", u"Enter 4 to 20 characters for Account Name."},
       {IDC_JSP_ACCOUNT, u"abcd", nullptr},
+      // As long as the minimum, with a blank the account does not take.
+      {IDC_JSP_ACCOUNT, u"ab d", u"Account Name cannot hold the character \" \". Use letters, digits and signs of "
+                                 u"this computer's character set."},
       {IDC_JSP_NAME, u"N", nullptr},
       {IDC_JSP_NAME, u"NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", nullptr},  // the field's whole 32
-      // The name's 40 bytes are held to the field's 32, in its message too.
-      {IDC_JSP_NAME, u"N\u00e9", u"User Name: enter 1 to 32 characters (up to 32 single-byte or 16 double-byte "
-                                 u"characters)."},
+      // An accented letter is a letter of the code page; a character the
+      // field does not take is named.
+      {IDC_JSP_NAME, u"N\u00e9", nullptr},
+      {IDC_JSP_NAME, u"N\u0081", u"User Name cannot hold the character \"\u0081\". Use letters, digits and signs "
+                                 u"of this computer's character set."},
   };
   for (const Case& c : cases) {
     SetText(5174, u"Ann");

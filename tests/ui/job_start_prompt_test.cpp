@@ -51,9 +51,9 @@ TEST_F(JobStartPromptTest, TheComponentDefinesThreeFieldsAndItsAnswersLandInTheS
   const std::vector<prompt::FieldCall> fields = prompt::Fields();
   ASSERT_EQ(3u, fields.size());
   const std::vector<std::vector<std::string>> descriptions = {
-      {"CHARS:21-7E,A1-DF,20,81-AC,84-BE,88-9F,9F-FC", "1-32 characters", "The name printed with the job"},
-      {"CHARS:21-7E,A1-DF", "1-32 characters", "The account the job is charged to"},
-      {"CHARS:21-7E,A1-DF", "1-12 characters", "The code of the account"}};
+      {"CHARS:21-7E,80,82-8C,8E,91-9C,9E-FF,20,81-AC,84-BE,88-9F,9F-FC", "1-32 characters", "The name printed with the job"},
+      {"CHARS:21-7E,80,82-8C,8E,91-9C,9E-FF", "1-32 characters", "The account the job is charged to"},
+      {"CHARS:21-7E,80,82-8C,8E,91-9C,9E-FF", "1-12 characters", "The code of the account"}};
   const char* labels[] = {"User name", "Account", "Code"};
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(labels[i], fields[i].label);
@@ -147,11 +147,11 @@ TEST_F(JobStartPromptTest, CharacterRanges) {
     const char* text;  // null: refused
   } cases[] = {
       // The sets are pairs of hexadecimal bytes (the text checks' byte tables).
-      {{9235, 9220, 9221}, {9222}, "CHARS:21-7E,A1-DF,20,81-AC,84-BE,88-9F,9F-FC"},
-      {{9235, 9220}, {9233}, "CHARS:21-7E,A1-DF"},  // 82-4F and 82-58 run backwards: dropped, no comma
-      {{9220, 9235}, {9222}, "CHARS:A1-DF,21-7E,81-AC,84-BE,88-9F,9F-FC"},
+      {{9235, 9220, 9221}, {9222}, "CHARS:21-7E,80,82-8C,8E,91-9C,9E-FF,20,81-AC,84-BE,88-9F,9F-FC"},
+      {{9235, 9220}, {9233}, "CHARS:21-7E,80,82-8C,8E,91-9C,9E-FF"},  // 82-4F and 82-58 run backwards: dropped, no comma
+      {{9220, 9235}, {9222}, "CHARS:80,82-8C,8E,91-9C,9E-FF,21-7E,81-AC,84-BE,88-9F,9F-FC"},
       {{9221}, {}, "CHARS:20"},                      // 20-20 is one value
-      {{}, {9235, 9220, 9222, 9221}, "CHARS:21-7E,A1-DF,81-AC,84-BE,88-9F,9F-FC,20"},
+      {{}, {9235, 9220, 9222, 9221}, "CHARS:21-7E,80,82-8C,8E,91-9C,9E-FF,81-AC,84-BE,88-9F,9F-FC,20"},
       {{9235, 9990}, {9222}, nullptr},               // a missing string
   };
   for (const Case& c : cases) {

@@ -342,18 +342,27 @@ TEST_F(ListControls, AnEditableComboBoxTakesWhatWasTypedWhenTheFocusLeaves) {
 }
 
 // An editable combo box's typed number must also lie within the range its
-// setting allows (50 to 240 for the scale), even when the model lists it.
+// setting allows (50 to 240 for the scale), even when the model lists it:
+// refused, the range is named.
 TEST_F(ListControls, AnEditableComboBoxRefusesAListedNumberOutsideItsRange) {
   OpenScaleCombo({Named("25", dddw::U16(25)), Named("50", dddw::U16(50)), Named("100", dddw::U16(100))});
   const struct {
     const char16_t* typed;
     int stored;
-  } cases[] = {{u"25", 100}, {u"50", 50}};
+    const char16_t* told;  // null: nothing
+  } cases[] = {{u"25", 100, u"Scale must be within 50 - 240."}, {u"50", 50, nullptr}};
   for (const auto& c : cases) {
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    if (c.told) winsys::sim::ScriptMessageBoxes({IDOK});
     SetFocus(Item(kEditable));
     SetWindowTextW(Item(kEditable), reinterpret_cast<const WCHAR*>(c.typed));
     SetFocus(Item(kOther));
     EXPECT_EQ(c.stored, Working(kScale)) << "typed " << testing::PrintToString(std::u16string(c.typed));
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(boxes + (c.told ? 1 : 0), log.size());
+    if (c.told) {
+      EXPECT_EQ(c.told, log.back().text);
+    }
   }
 }
 

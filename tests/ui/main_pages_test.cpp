@@ -115,15 +115,8 @@ TEST(MainPageTables, TheLogoStaysWithinThePage) {
 struct MainPagesSession : InitializedPrinterTest {
 
   // The installed finisher (device setting 4359) decides the first tab's variant.
-  void InstallFinisher(uint8_t finisher) {
-    auto device = std::make_unique<DeviceBuffer>();
-    ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
-    ddm_SetValueArgTyped(nullptr, device.get(), 4359, DDMTYPE_BYTE, SettingArg::Number(finisher));
-    ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
-    ddm_Close(model);
-    model = ddm_Open(printer.handle);
-    ASSERT_NE(model, nullptr);
-  }
+  void InstallFinisher(uint8_t finisher) { InstallFinisherOf(printer.handle, &model, finisher); }
+
 
   LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
 
@@ -254,7 +247,7 @@ TEST_F(MainPagesSession, TheStaplerVariantOpensThePaperAndFinishingDialogs) {
   EXPECT_EQ(Short(out, 12), 2);
   EXPECT_EQ(Short(out, 320), 9);
   EXPECT_EQ(Short(out, 8), 11);
-  ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {320, DDMTYPE_WORD, 9}, {8, DDMTYPE_SHORT, 11}});
+  ExpectCore(out, {{12, DDMTYPE_SHORT, 2}, {320, DDMTYPE_WORD, 9}, {8, DDMTYPE_SHORT, 11}, {327, DDMTYPE_WORD, 8}});
 }
 
 // Two pages a sheet take staple and punch off: the person is told which
@@ -378,7 +371,7 @@ TEST_F(MainPagesSession, TheNoticeVariantOpensItsDialogsByTheMode) {
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(opened, (std::vector<std::u16string>{u"Custom Size", u"Special Pages", u"Inserts and Trays"}));
   EXPECT_EQ(Short(out, 8), 9);
-  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {8, DDMTYPE_SHORT, 9}, {441, DDMTYPE_BYTE, 1}});
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {8, DDMTYPE_SHORT, 9}, {327, DDMTYPE_WORD, 8}, {441, DDMTYPE_BYTE, 1}});
   features.Use(0, 0);
 }
 

@@ -106,7 +106,8 @@ int32_t CheckCount(MessageContext*, UINT, const ControlRecord*, const NumberEdit
 }
 
 // A typed number beyond what its 16-bit setting holds is not narrowed into
-// range (65537 is not 1): the checks see a value beyond the range.
+// range (65537 is not 1): it is refused with the range named, before the
+// page's own check is handed anything.
 TEST_F(NumberEdits, NumbersBeyondTheSettingsWidthAreRefusedNotWrapped) {
   constexpr uint16_t kCount = 303;  // a 16-bit setting
   file.AddItem(4, kCount, NamedItem("Count", OPT_KIND_RANGE),
@@ -118,18 +119,20 @@ TEST_F(NumberEdits, NumbersBeyondTheSettingsWidthAreRefusedNotWrapped) {
   static const uint32_t kCountTag[] = {Tag(kCount)};
   OpenPage({{nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}},
            {{kEdit, 1, kCountTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}});
-  const struct {
-    const WCHAR* typed;
-    int32_t handed;  // what the check is handed
-  } cases[] = {{TEXT("65537"), 1000}, {TEXT("65536"), 1000}, {TEXT("-65535"), 0}, {TEXT("4294967297"), 1000}};
+  const WCHAR* const cases[] = {TEXT("65537"), TEXT("65536"), TEXT("-65535"), TEXT("4294967297")};
   for (size_t i = 0; i < std::size(cases); ++i) {
     MessageContext context = Context();
     g_handed = -1;
-    Type(kEdit, cases[i].typed);
+    Type(kEdit, cases[i]);
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes({IDOK});
     EXPECT_EQ(EDIT_REFUSED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kWhole, 0)) << "case " << i;
-    EXPECT_EQ(cases[i].handed, g_handed) << "case " << i;
+    EXPECT_EQ(-1, g_handed) << "case " << i;
     EXPECT_EQ(2, Working(kCount)) << "case " << i;
     EXPECT_EQ(u"2", WindowText(kEdit)) << "case " << i;
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(boxes + 1, log.size()) << "case " << i;
+    EXPECT_EQ(u"Count must be within 1 - 999.", log.back().text);
   }
   MessageContext context = Context();
   Type(kEdit, TEXT("999"));
@@ -139,8 +142,9 @@ TEST_F(NumberEdits, NumbersBeyondTheSettingsWidthAreRefusedNotWrapped) {
 
 // Without a check of the page's own, nothing beyond the setting's range is
 // stored either: not the number past the maximum that stands for a number
-// too wide for the setting, nor one that is not a number at all; the edit
-// shows the stored value again and the page is not left.
+// too wide for the setting, nor one that is not a number at all; each is
+// refused with a message naming the setting and its range, the edit shows
+// the stored value again and the page is not left.
 TEST_F(NumberEdits, NothingBeyondTheRangeIsStored) {
   constexpr uint16_t kCount = 303, kLevel = 13;  // 16-bit settings: unsigned and signed
   file.AddItem(4, kCount, NamedItem("Count", OPT_KIND_RANGE),
@@ -165,10 +169,16 @@ TEST_F(NumberEdits, NothingBeyondTheRangeIsStored) {
                {kText, TEXT("4294967295")}, {kText, TEXT("101")}, {kText, TEXT("-101")}};
   for (const auto& c : cases) {
     Type(c.edit, c.typed);
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes({IDOK});
     EXPECT_NE(0, Notify(PSN_KILLACTIVE)) << std::u16string(c.typed).size();
     EXPECT_EQ(2, Working(kCount));
     EXPECT_EQ(-5, Working(kLevel));
     EXPECT_EQ(c.edit == kEdit ? u"2" : u"-5", WindowText(c.edit));
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(boxes + 1, log.size());
+    EXPECT_EQ(c.edit == kEdit ? u"Count must be within 1 - 999." : u"Level must be within -100 - 100.",
+              log.back().text);
   }
   Type(kEdit, TEXT("999"));
   Type(kText, TEXT("-100"));
@@ -212,7 +222,7 @@ int32_t CheckByte(MessageContext*, UINT, const ControlRecord*, const NumberEditI
   return g_handed <= 200 ? EDIT_CALLBACK_ACCEPT : EDIT_CALLBACK_REFUSE;
 }
 
-// An 8-bit setting takes 0 and refuses 256 (not taken as 0).
+// An 8-bit setting takes 0 and refuses 256 (not taken as 0), naming its range.
 TEST_F(NumberEdits, AByteSettingTakesZeroAndRefusesWhatItCannotHold) {
   constexpr uint16_t kLevel = 308;  // an 8-bit setting
   file.AddItem(4, kLevel, NamedItem("Level", OPT_KIND_RANGE),
@@ -226,9 +236,13 @@ TEST_F(NumberEdits, AByteSettingTakesZeroAndRefusesWhatItCannotHold) {
            {{kEdit, 1, kLevelTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}});
   MessageContext context = Context();
   Type(kEdit, TEXT("256"));
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  g_handed = -1;
   EXPECT_EQ(EDIT_REFUSED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kByte, 0));
-  EXPECT_EQ(201, g_handed);
+  EXPECT_EQ(-1, g_handed) << "refused before the page's check";
   EXPECT_EQ(7, Working(kLevel));
+  ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
+  EXPECT_EQ(u"Level must be within 0 - 200.", winsys::sim::MessageBoxLog()[0].text);
   Type(kEdit, TEXT("0"));
   EXPECT_EQ(EDIT_ACCEPTED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kByte, 0));
   EXPECT_EQ(0, Working(kLevel));
@@ -321,6 +335,48 @@ TEST_F(NumberEdits, TheLengthMessageIsShownWhenThePageIsLeftNotOnCancel) {
   SetWindowTextW(Item(kText), TEXT("New"));
   Notify(PSN_KILLACTIVE);
   EXPECT_EQ(u"New", WorkingText(kName));
+}
+
+// A refused text is named for what refuses it: a character the edit does
+// not take while its length fits (up to the edit's last character), else
+// its length with the range.
+TEST_F(NumberEdits, ARefusedTextNamesItsCharacterOrItsLength) {
+  AddItems();
+  Open();
+  SetText(kName, TEXT("Old"));
+  static const NumberEditInfo kShort{0, 8, &kNameSets, nullptr, EDIT_CHECK_ON_LEAVE, nullptr};
+  static const NumberEditInfo kLong{EDIT_EMPTY_OK, 20, &kNameSets, nullptr, EDIT_CHECK_ON_LEAVE, nullptr};
+  static const EditControlInfo kShortExtra{&kShort, nullptr}, kLongExtra{&kLong, nullptr};
+  OpenPage({{nullptr, kEditClass, kText, ES_AUTOHSCROLL}, {nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}},
+           {{kText, 1, kNameTag, CTL_EDIT, nullptr, &kShortExtra, ID_NONE, ID_NONE, nullptr},
+            {kEdit, 1, kNameTag, CTL_EDIT, nullptr, &kLongExtra, ID_NONE, ID_NONE, nullptr}});
+  const std::u16string length = u"Name must be 1 to 8 characters long.";
+  auto character = [](const char16_t* c) {
+    return u"Name cannot hold the character \"" + std::u16string(c) +
+           u"\". Use letters, digits and signs of this computer's character set.";
+  };
+  const struct {
+    int edit;
+    const WCHAR* typed;
+    std::u16string told;
+  } cases[] = {
+      {kText, TEXT("ab d"), character(u" ")},
+      {kText, TEXT("abcdefg "), character(u" ")},  // as many characters as the edit takes
+      {kText, TEXT("ab\u0151"), character(u"\u0151")},
+      {kEdit, TEXT("abcdefgh i"), length},  // beyond the range: the length, though a blank is in it too
+      {kEdit, TEXT("abcdefghi"), length},
+  };
+  for (const auto& c : cases) {
+    Type(c.edit, c.typed);
+    Type(c.edit == kText ? kEdit : kText, TEXT("Old"));
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    EXPECT_NE(0, Notify(PSN_KILLACTIVE)) << (&c - cases);
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(boxes + 1, log.size()) << (&c - cases);
+    EXPECT_EQ(c.told, log.back().text) << (&c - cases);
+    EXPECT_EQ(u"Old", WorkingText(kName));
+  }
 }
 
 // The job name's message counts from one, whatever its range's minimum.

@@ -87,7 +87,7 @@ TEST_F(SampleLists, PaperCaptionsInMillimetresAndInches) {
     const char16_t* caption;
   } cases[] = {
       {{0, 0}, 2100, 2970, u"Custom 210 x 297 mm"},
-      {{0, 0}, 2159, 2794, u"Custom 215 x 279 mm"},   // millimetres are cut, not rounded
+      {{0, 0}, 2159, 2794, u"Custom 215.9 x 279.4 mm"},  // a size between millimetres keeps its tenth
       {{1, 1}, 2159, 2794, u"Custom 8.5 x 11.0 in"},  // 850 and 1100 hundredths, one decimal
       {{1, 0}, 2159, 2794, u"Custom 8.50 x 11.00 in"},
       {{1, 0}, 900, 1480, u"Custom 3.54 x 5.83 in"},
@@ -118,6 +118,20 @@ TEST_F(SampleLists, PaperCaptionsStayWithinTheirBlock) {
   GlobalFree(caption);
   EXPECT_EQ(nullptr, opt_FormatPaperCaption(GetModuleHandleW(nullptr), &paper, std::array<uint32_t, 2>{1, 0}.data()))
       << "no inch format in this module";
+}
+
+// Without the decimal separator's string, inches cannot be written; a
+// tenth of a millimetre is written with a full stop.
+TEST_F(SampleLists, PaperCaptionsWithoutTheSeparatorString) {
+  TestStringTable strings(&g_driverModuleAnchor,
+                          {{2009, TEXT(" ")}, {703, TEXT("%s x %s mm")}, {9247, TEXT("%s x %s in")}});
+  ASSERT_TRUE(strings.registered());
+  const PaperCaptionSource paper{2159, 2794, TEXT("Custom")};
+  EXPECT_EQ(nullptr, opt_FormatPaperCaption(GetModuleHandleW(nullptr), &paper, std::array<uint32_t, 2>{1, 0}.data()));
+  WCHAR* caption = opt_FormatPaperCaption(GetModuleHandleW(nullptr), &paper, kMetric);
+  ASSERT_NE(nullptr, caption);
+  EXPECT_EQ(u"Custom 215.9 x 279.4 mm", std::u16string(caption));
+  GlobalFree(caption);
 }
 
 // ---- small driver data files ----

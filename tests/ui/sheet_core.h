@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <winddiui.h>
+#include <prsht.h>
 #include <winspool.h>
 
 #include <cstring>
@@ -172,5 +173,47 @@ inline void ExpectSameDevmode(const std::vector<BYTE>& out, const CoreResult& co
       break;
     }
 }
+
+// The sheet handed back what the core makes of the same changes: the
+// DEVMODE, and the exchange file it names.
+inline void ExpectCoreSheet(HANDLE printer, SettingsModel* model, const std::vector<BYTE>& out,
+                            const std::vector<Change>& changes, const std::vector<TextChange>& texts = {}) {
+  std::vector<WCHAR> file;
+  const WCHAR* exchange = ExchangeFileOf(out, &file);
+  CoreResult core = CoreSettings(printer, model, changes, exchange, texts);
+  ExpectSameDevmode(out, core);
+  EXPECT_EQ(FileBytes(exchange), CoreExchangeFile(printer, model, core));
+}
+
+// PrinterProperties as the printers folder calls it, by a person who may
+// change the printer (the printer opened with full access) or may not: its
+// answer.
+inline BOOL PrinterPropertiesSheet(WString* name, bool administrator = true) {
+  HANDLE handle = nullptr;
+  PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  EXPECT_TRUE(OpenPrinterW(&(*name)[0], &handle, administrator ? &full : nullptr));
+  HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
+  auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
+      reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")));
+  const BOOL answer = properties(nullptr, handle);
+  FreeLibrary(winspool);
+  ClosePrinter(handle);
+  return answer;
+}
+
+// The printer gets the finisher of device setting 4359 (which picks the first
+// tab's variant); the settings model is opened again to see it.
+inline void InstallFinisherOf(HANDLE printer, SettingsModel** model, uint8_t finisher) {
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_TRUE(prv_LoadDeviceBuffer(printer, device.get(), *model));
+  ddm_SetValueArgTyped(nullptr, device.get(), 4359, DDMTYPE_BYTE, SettingArg::Number(finisher));
+  ASSERT_TRUE(prv_SetPrinterTable(printer, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+  ddm_Close(*model);
+  *model = ddm_Open(printer);
+  ASSERT_NE(*model, nullptr);
+}
+
+// The current page of a sheet.
+inline HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
 
 }  // namespace sheet_core

@@ -201,6 +201,56 @@ TEST_F(SheetUtilities, CharacterChecksInBothCodePages) {
   }
 }
 
+// The first character a check refuses by itself, and its warning naming it:
+// one with no form in the code page, or one outside the tables; a surrogate
+// pair counts as one character.
+TEST_F(SheetUtilities, TheRefusedCharacterIsFoundAndNamed) {
+  ASSERT_TRUE(winsys::sim::SetAnsiCodePage(1252));
+  static const int kPrintable[] = {9235, -3};
+  struct Case {
+    const char16_t* text;
+    const int* allowed;
+    int at, units;
+  } cases[] = {
+      {u"abc", nullptr, -1, 0},
+      {u"Gr\u00fc\u00dfe", nullptr, -1, 0},  // letters of the code page
+      {u"ab\u0151", nullptr, 2, 1},
+      {u"\u0151b", nullptr, 0, 1},
+      {u"a b", kPrintable, 1, 1},  // a blank is not in the table
+      {u"a\U0001F600b", nullptr, 1, 2},
+      {u"a\U00010000", nullptr, 1, 2},  // the first pair of surrogates
+      {u"\uD7FF" u"a", nullptr, 0, 1},  // the code unit before the surrogates is one character
+  };
+  for (const Case& c : cases) {
+    int units = 0;
+    EXPECT_EQ(c.at, uiu_FindRefusedChar(reinterpret_cast<const WCHAR*>(c.text), c.allowed, nullptr, nullptr, nullptr,
+                                        &units))
+        << (&c - cases);
+    if (c.at >= 0) {
+      EXPECT_EQ(c.units, units) << (&c - cases);
+    }
+  }
+  EXPECT_EQ(-1, uiu_FindRefusedChar(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+
+  const struct {
+    const char16_t* text;
+    const char16_t* told;  // null: nothing shown
+  } shown[] = {{u"\u0151x", u"Name cannot hold the character \"\u0151\"."},
+               {u"x\U0001F600", u"Name cannot hold the character \"\U0001F600\"."},
+               {u"plain", nullptr}};
+  for (const auto& c : shown) {
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    if (c.told) winsys::sim::ScriptMessageBoxes({IDOK});
+    EXPECT_EQ(c.told ? 1 : 0, uiu_ShowRefusedChar(nullptr, TEXT("Name"), reinterpret_cast<const WCHAR*>(c.text),
+                                                   nullptr, nullptr, nullptr, nullptr));
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(boxes + (c.told ? 1 : 0), log.size());
+    if (c.told) {
+      EXPECT_EQ(0u, log.back().text.rfind(c.told, 0)) << testing::PrintToString(log.back().text);
+    }
+  }
+}
+
 TEST_F(SheetUtilities, NumberFormCopiesWithoutSignAndSeparator) {
   char copy[16];
   int length = 5;

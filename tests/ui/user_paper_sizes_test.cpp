@@ -203,7 +203,7 @@ TEST_F(UserSizesDialogTest, OkWritesTheFormsTheSizesAndTheNamesOfSlotsOneAndTwen
       ui::Type(kLength, u"150"),
       ui::Click(kInch),
       ui::Check([](HWND dialog) {
-        EXPECT_EQ(Line(dialog, 0), u"Custom1\t100 x 150 mm\tCustom1") << "the list keeps the sheet's unit";
+        EXPECT_EQ(Line(dialog, 0), u"Custom1\t 3.96 x  5.91 in\tCustom1") << "the list in the dialog's unit";
         EXPECT_EQ(Text(dialog, kWidth), u"3.96");
         EXPECT_EQ(Text(dialog, kLength), u"5.91");
       }),
@@ -269,7 +269,7 @@ TEST_F(UserSizesTwentyPapersTest, SlotsOneAndTwentyTakeSizesInBothUnits) {
       ui::Type(kName, u"Card Stock 20"),
       ui::Select(kList, 0),
       ui::Check([](HWND dialog) {
-        EXPECT_EQ(Line(dialog, 19), u"Custom20\t139 x 203 mm\tCard Stock 20") << "the list keeps the sheet's unit";
+        EXPECT_EQ(Line(dialog, 19), u"Custom20\t 5.50 x  8.00 in\tCard Stock 20") << "the list in the dialog's unit";
         EXPECT_EQ(Text(dialog, kWidth), u"5.83") << "148 mm in inches";
       }),
       ui::Click(kOk),

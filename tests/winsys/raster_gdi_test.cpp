@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -132,6 +133,58 @@ TEST(RasterScreen, WindowDcDrawsIntoItsClientArea) {
   ReleaseDC(nullptr, screen);
   ReleaseDC(w, dc);
   DestroyWindow(w);
+}
+
+// Text on the screen (a window's DC) is smoothed on a screen of more than
+// 256 colours unless its font asks for none (NONANTIALIASED_QUALITY): its
+// edges are colours between the text's and the background's, each the text
+// colour blended into the pixel under it by how much of the pixel the glyph
+// covers. On a 256-colour screen, or for such a font, it is one-bit: two
+// colours only.
+TEST(RasterScreen, WindowTextIsSmoothedOnScreensOfMoreThan256Colours) {
+  const COLORREF ink = RGB(200, 0, 0), under = RGB(0, 0, 200);
+  const BYTE qualities[] = {DEFAULT_QUALITY, DRAFT_QUALITY, PROOF_QUALITY, ANTIALIASED_QUALITY,
+                            CLEARTYPE_NATURAL_QUALITY, NONANTIALIASED_QUALITY};
+  for (int depth : {8, 16, 32}) {
+    ASSERT_TRUE(sim::SetDisplay({1024, 768, 96, depth}));
+    HWND w = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 10, 10, 120, 30, nullptr, nullptr,
+                             nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    HDC dc = GetDC(w);
+    for (BYTE quality : qualities) {
+      SCOPED_TRACE(testing::Message() << depth << "-bit screen, quality " << int{quality});
+      LOGFONTW lf{};
+      lf.lfHeight = -11;
+      lf.lfQuality = quality;
+      lstrcpyW(lf.lfFaceName, TEXT("MS Shell Dlg"));
+      HFONT font = CreateFontIndirectW(&lf);
+      HGDIOBJ old = SelectObject(dc, font);
+      HBRUSH blue = CreateSolidBrush(under);
+      RECT all = {0, 0, 120, 30};
+      FillRect(dc, &all, blue);
+      DeleteObject(blue);
+      SetTextColor(dc, ink);
+      SetBkMode(dc, TRANSPARENT);
+      ASSERT_TRUE(TextOutW(dc, 2, 2, TEXT("Standard"), 8));
+      std::set<COLORREF> colours;
+      int offLine = 0;
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x) {
+          const COLORREF c = GetPixel(dc, x, y);
+          colours.insert(c);
+          // At 32 bits each pixel is the exact mix: red and blue add up to 200, no green.
+          if (depth == 32) offLine += GetGValue(c) != 0 || std::abs(GetRValue(c) + GetBValue(c) - 200) > 1;
+        }
+      const bool smoothed = depth > 8 && quality != NONANTIALIASED_QUALITY;
+      EXPECT_EQ(colours.size() > 2, smoothed) << colours.size() << " colours";
+      EXPECT_GE(colours.size(), 2u);
+      EXPECT_EQ(offLine, 0);
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+    ReleaseDC(w, dc);
+    DestroyWindow(w);
+  }
 }
 
 // DrawIcon draws at the system's icon size: 48 pixels at 144 dpi.

@@ -18,14 +18,9 @@ bool Fail(std::string* error, const std::string& why) {
   return false;
 }
 
-}  // namespace
-
-bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16string& name,
-                          const std::u16string& port, const std::string& rendererHost,
-                          const std::u16string& monitorName, const std::u16string& driverName,
-                          bool documentEvents) {
-  if (!out) return Fail(error, "no result record");
-  using winsys::sim::DriverFile;
+// The sample driver and the files it installs (see InstallSamplePrinter).
+winsys::sim::DriverSpec SampleDriver(const std::string& rendererHost, const std::u16string& monitorName,
+                                     const std::u16string& driverName, bool documentEvents) {
   winsys::sim::DriverSpec driver;
   driver.name = driverName.empty() ? std::u16string(kSampleDriverName) : driverName;
   driver.driverFile = {tolv_build::BuildPath(TOLV_LIBRARY_GR), u"tolvgr.dll"};
@@ -53,6 +48,33 @@ bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16
     driver.configFile = driver.driverFile;
     driver.dependentFiles.push_back({tolv_build::BuildPath(TOLV_LIBRARY_UI), u"tolvui.dll"});
   }
+  return driver;
+}
+
+}  // namespace
+
+std::uintmax_t SampleDriverBytes() {
+  const winsys::sim::DriverSpec driver = SampleDriver("", u"", u"", true);
+  std::uintmax_t bytes = 0;
+  std::error_code ec;
+  for (const winsys::sim::DriverFile* f : {&driver.driverFile, &driver.dataFile, &driver.configFile}) {
+    const std::uintmax_t size = std::filesystem::file_size(f->hostPath, ec);
+    if (!ec) bytes += size;
+  }
+  for (const winsys::sim::DriverFile& f : driver.dependentFiles) {
+    const std::uintmax_t size = std::filesystem::file_size(f.hostPath, ec);
+    if (!ec) bytes += size;
+  }
+  return bytes;
+}
+
+bool InstallSamplePrinter(SamplePrinter* out, std::string* error, const std::u16string& name,
+                          const std::u16string& port, const std::string& rendererHost,
+                          const std::u16string& monitorName, const std::u16string& driverName,
+                          bool documentEvents) {
+  if (!out) return Fail(error, "no result record");
+  using winsys::sim::DriverFile;
+  const winsys::sim::DriverSpec driver = SampleDriver(rendererHost, monitorName, driverName, documentEvents);
   for (const DriverFile* f : {&driver.driverFile, &driver.dataFile, &driver.configFile})
     if (!std::filesystem::exists(f->hostPath)) return Fail(error, "missing " + f->hostPath);
   for (const DriverFile& f : driver.dependentFiles)

@@ -4,6 +4,7 @@
 // job-control string library, the drawing library, the resource file, the
 // companion program and the trace configuration) and one printer of it. Used by tests and tolvprint.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include <windows.h>
@@ -36,5 +37,9 @@ bool InstallSamplePrinter(SamplePrinter* out, std::string* error = nullptr, cons
                           const std::u16string& port = u"LPT1:", const std::string& rendererHost = "",
                           const std::u16string& monitorName = u"", const std::u16string& driverName = u"",
                           bool documentEvents = true);
+
+// The bytes of the sample driver's files, as InstallSamplePrinter copies
+// them into the simulated Windows (those that cannot be read left out).
+std::uintmax_t SampleDriverBytes();
 
 }  // namespace tolv_install

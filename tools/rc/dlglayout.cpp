@@ -12,7 +12,8 @@
 // quoted text after the kind is the control's own text (a button's or a radio
 // button's caption), and "at X Y W H" after the text places the control
 // there, outside the columns; "wide" after the kind (or the text) lays the
-// control across all columns, above them. "fits \"TEXT\"" names the longest text a control
+// control across all columns, above them; "password" after it makes an edit
+// show a mark for each character instead of the text (ES_PASSWORD). "fits \"TEXT\"" names the longest text a control
 // shows that the pages set at run time (a label composed from a setting's
 // caption and range, a caption formatted with a number): the layout gives it
 // room as it gives a control's own text.
@@ -49,6 +50,7 @@ struct Control {
   std::string fits;    // the longest text the pages set into it, when that is not its own
   bool fixed = false;  // placed by the listing ("at X Y W H"), outside the columns
   bool wide = false;   // across the columns, above them ("wide")
+  bool password = false;  // an edit that shows a mark for each character it holds ("password")
   int x = 0, y = 0, cx = 0, cy = 0;
 };
 
@@ -483,6 +485,12 @@ bool Read(const char* path, std::map<int, Template>* templates) {
       also.clear();
       words >> also;
     }
+    if (!also.empty() && also == "password") {
+      if (c.kind != "edit") return Fail(where, "'password' is for an edit");
+      c.password = true;
+      also.clear();
+      words >> also;
+    }
     if (!also.empty() && also == "at") {
       c.fixed = true;
       if (!(words >> c.x >> c.y >> c.cx >> c.cy)) return Fail(where, "'at' takes x, y, width and height");
@@ -533,6 +541,7 @@ int main(int argc, char** argv) {
       const bool radio = std::string(p.kind->name) == "radio";
       if (radio != afterRadio) style |= 0x20000;
       afterRadio = radio;
+      if (p.control.password) style |= 0x20;  // ES_PASSWORD
       // The resource compiler makes a control visible unless told not to.
       rc << "  CONTROL " << Quote(text) << ", " << p.control.id << ", " << Quote(p.kind->className) << ", 0x"
          << std::hex << style << (style & 0x10000000 ? "" : " | NOT 0x10000000") << std::dec << ", " << p.x

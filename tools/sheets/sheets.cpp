@@ -2,6 +2,10 @@
 // received, with the drawing library stand-in's lines) as SVG pictures and
 // an index.html that shows them side by side.
 //   sheets JOB.prn FOLDER [--paper WIDTHxHEIGHT]   (millimetres)
+// It keeps the demo's rules for FOLDER: it writes only into a new folder,
+// an empty one or one a run wrote (tolvprint's or its own), replaces only
+// the index and sheet pictures a run wrote there, and keeps every other
+// file; its files are placed only when all are written.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +15,8 @@
 #include <string>
 
 #include "tools/sheets/sheet_picture.h"
+#include "tools/tolvprint/output_folder.h"
+#include "tools/tolvprint/terminal_text.h"
 
 namespace {
 
@@ -45,9 +51,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  using tolvprint::NameShown;
   std::ifstream in(argv[1], std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "sheets: cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "sheets: cannot read %s\n", NameShown(argv[1]).c_str());
     return 1;
   }
   std::ostringstream bytes;
@@ -55,31 +62,49 @@ int main(int argc, char** argv) {
   sheets::Job job;
   std::string error;
   if (!sheets::ReadJob(bytes.str(), options, &job, &error)) {
-    std::fprintf(stderr, "sheets: %s: %s\n", argv[1], error.c_str());
+    std::fprintf(stderr, "sheets: %s: %s\n", NameShown(argv[1]).c_str(), tolvprint::Shown(error).c_str());
     return 1;
   }
   namespace fs = std::filesystem;
-  const fs::path folder = argv[2];
-  std::error_code ec;
-  fs::create_directories(folder, ec);
+  const auto fail = [](int code, const std::string& message) {
+    tolvprint::OutputFolder::AwaitStopping();
+    std::fprintf(stderr, "sheets: %s\n", tolvprint::Shown(message).c_str());
+    return code;
+  };
+  tolvprint::OutputFolder folder;
+  tolvprint::OutputFolder::NamedBy("");
+  folder.HandleSignals("sheets");
+  switch (folder.Open(argv[2], {"index.html"}, &error)) {
+    case tolvprint::OutputFolder::Opened::kOk:
+      break;
+    case tolvprint::OutputFolder::Opened::kBusy:
+      return fail(1, "another run is writing into " + NameShown(argv[2]) + "; it is left to that run");
+    case tolvprint::OutputFolder::Opened::kFailed:
+      return fail(1, error);
+    case tolvprint::OutputFolder::Opened::kRefused:
+      return fail(2, error);
+  }
+  // Each file closed, whole, before the folder's list sums it.
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream out(folder.Work() / name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    return !out.fail();
+  };
   std::vector<std::string> files;
   for (const sheets::Side& side : job.sides) {
     files.push_back(sheets::SideFileName(side.number));
-    std::ofstream out(folder / files.back(), std::ios::binary | std::ios::trunc);
-    out << side.svg;
-    if (!out) {
-      std::fprintf(stderr, "sheets: cannot write %s\n", (folder / files.back()).string().c_str());
-      return 1;
-    }
+    if (!write(files.back(), side.svg))
+      return fail(1, "cannot write " + NameShown((folder.Work() / files.back()).string()));
   }
-  std::ofstream index(folder / "index.html", std::ios::binary | std::ios::trunc);
-  index << sheets::IndexHtml(job, files, fs::path(argv[1]).filename().string());
-  if (!index) {
-    std::fprintf(stderr, "sheets: cannot write index.html\n");
-    return 1;
-  }
+  if (!write("index.html", sheets::IndexHtml(job, files, fs::path(argv[1]).filename().string())))
+    return fail(1, "cannot write " + NameShown((folder.Work() / "index.html").string()));
+  // The index shows these sides: an earlier run's other sides go, its
+  // other files (a print's job.prn, summary, simulated Windows) stay.
+  if (!folder.Commit(&error, [](const std::string& name) { return name.compare(0, 5, "side-") == 0; }))
+    return fail(1, error);
   std::printf("%zu sheet sides on %d sheets from %zu library lines: %s\n", job.sides.size(), job.sheets, job.lines,
-              (folder / "index.html").string().c_str());
+              NameShown((folder.Final() / "index.html").string()).c_str());
   if (job.glyphsFromCodes)
     std::printf("The text (%zu glyphs) is drawn from its character codes in a generic face at the glyphs' places: "
                 "the lines carry no glyph outlines, so the face and the shapes are not the printed ones and the size "

@@ -1,8 +1,11 @@
 #include "tools/tolvprint/command_name.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/tolvprint/output_folder.h"
+#include "tools/tolvprint/terminal_text.h"
 #include "tools/tolvprint/usage_text.h"
 
 namespace tolvprint {
@@ -45,6 +48,21 @@ std::string HelpPointer() {
   pointer += CommandName();
   pointer += " --help lists the options)";
   return pointer;
+}
+
+int Failed(int code, const std::string& message, const OutputFolder* folder) {
+  OutputFolder::AwaitStopping();
+  const std::string full = code == 1 && folder ? folder->DiskFullNote() : std::string();
+  if (!full.empty())
+    std::fprintf(stderr, "tolvprint: %s\n(%s)\n", Shown(full).c_str(), Shown(message).c_str());
+  else if (code == 2)
+    // A refusal ends with its reason and where the options are listed: on
+    // its line, or on a line of its own after a message of several lines.
+    std::fprintf(stderr, "tolvprint: %s%s%s\n", Shown(message).c_str(),
+                 message.find('\n') == std::string::npos ? " " : "\n", Shown(HelpPointer()).c_str());
+  else
+    std::fprintf(stderr, "tolvprint: %s\n", Shown(message).c_str());
+  return code;
 }
 
 bool TakesAnyText(const char* option) {

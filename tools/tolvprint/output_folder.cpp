@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include <mutex>
 #include <set>
 #include <thread>
+
+#include "tools/tolvprint/terminal_text.h"
 
 namespace tolvprint {
 namespace {
@@ -31,10 +34,39 @@ using Listed = OutputFolder::Listed;
 constexpr const char* kWindows = "windows";
 constexpr const char* kWindowsMark = ".made-by-tolvprint";
 
+// The mark a run puts into its working folder first and removes from it
+// last: a folder under the working name without it is no run's, and is
+// never removed.
+constexpr const char* kWorkMark = ".tolvprint-working";
+// The lock and the working folder inside a folder that is a mount point.
+constexpr const char* kInsideLock = ".tolvprint.lock";
+constexpr const char* kInsideWork = ".tolvprint-new";
+// A working folder being removed is first renamed: to its name and
+// ".discarded", or, where that is taken, ".discarded-N" (N up to 99).
+constexpr int kDiscardTries = 100;
+fs::path Discarded(const fs::path& work, int n) {
+  fs::path aside = work;
+  aside += n ? ".discarded-" + std::to_string(n) : std::string(".discarded");
+  return aside;
+}
+
+// A path as messages name it: on one line, whatever it holds.
+std::string Said(const fs::path& path) { return NameShown(path.string()); }
+
+// The option that named the folder ("--out"), or "" for a folder named
+// alone; messages name the folder by it and ask for another of it.
+std::string g_option = "--out";
+std::string Another() { return "choose another " + (g_option.empty() ? std::string("folder") : g_option); }
+std::string GivenAs(const fs::path& folder) { return (g_option.empty() ? "" : g_option + " ") + Said(folder); }
+
 // Held while the files are placed or the working folder removed; the signal
 // watcher takes it too, so an interrupt never lands in the middle of either.
 std::mutex g_placing;
+// Set when a signal is taken: the run is being stopped, and what fails in
+// it from then on (its folder is taken away) is no failure to report.
+std::atomic<bool> g_stopping{false};
 OutputFolder* g_watched = nullptr;  // the folder the watcher discards
+const char* g_program = "tolvprint";  // the process, as its messages name it
 
 // The bytes free on the disk holding `where` for this process (the reserve
 // is root's); false when the disk cannot be asked.
@@ -46,7 +78,44 @@ bool RoomAt(const fs::path& where, unsigned long long* room) {
 }
 
 std::string Failure(const std::string& what, const fs::path& path, const std::error_code& ec) {
-  return what + " " + path.string() + ": " + ec.message();
+  return what + " " + Said(path) + ": " + ec.message();
+}
+
+// Whether `folder` is a mount point: the root of a file system mounted
+// there (its parent's is another), so that nothing is renamed into it from
+// its parent.
+bool MountPoint(const fs::path& folder) {
+  struct statx is {};
+  if (statx(AT_FDCWD, folder.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &is) == 0 &&
+      (is.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+    return (is.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  // A kernel that does not say: another device than the parent's.
+  struct stat st {}, up {};
+  return stat(folder.c_str(), &st) == 0 && stat(folder.parent_path().c_str(), &up) == 0 && st.st_dev != up.st_dev;
+}
+
+// Whether `path` is a working folder of a run's: a folder with the mark.
+bool RunsWorking(const fs::path& path) {
+  struct stat st {}, mark {};
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && lstat((path / kWorkMark).c_str(), &mark) == 0 &&
+         S_ISREG(mark.st_mode);
+}
+
+// Removes a working folder of a run's: everything in it, then its mark,
+// then the folder, so that a removal cut short leaves a folder that is
+// still marked.
+void RemoveWorking(const fs::path& path, std::error_code& ec) {
+  ec.clear();
+  std::vector<fs::path> inside;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename() != kWorkMark) inside.push_back(it->path());
+  if (ec) return;
+  for (const fs::path& p : inside) {
+    fs::remove_all(p, ec);
+    if (ec) return;
+  }
+  fs::remove(path / kWorkMark, ec);
+  if (!ec) fs::remove(path, ec);
 }
 
 // The list a run leaves in its folder of the files it wrote there, each
@@ -246,7 +315,7 @@ std::string Named(const std::vector<Entry>& entries) {
   constexpr size_t kNamed = 10;
   std::string names;
   for (size_t i = 0; i < entries.size() && i < kNamed; ++i)
-    names += (i ? ", " : "") + entries[i].name + (S_ISDIR(entries[i].st.st_mode) ? "/" : "");
+    names += (i ? ", " : "") + NameShown(entries[i].name) + (S_ISDIR(entries[i].st.st_mode) ? "/" : "");
   if (entries.size() > kNamed) names += " and " + std::to_string(entries.size() - kNamed) + " more";
   return names;
 }
@@ -254,28 +323,35 @@ std::string Named(const std::vector<Entry>& entries) {
 // What stands in the way of a file the run writes: `changed` when the list
 // names it but its bytes are no longer the run's.
 std::string InTheWay(const fs::path& path, mode_t mode, bool changed) {
-  return "cannot write " + path.string() + ": " +
+  return "cannot write " + Said(path) + ": " +
          (S_ISREG(mode) && changed ? "the file there was changed since a run wrote it"
           : S_ISREG(mode)          ? "a file no run wrote stands there"
           : S_ISDIR(mode) ? "a folder no run made stands there"
                           : "something that is not a file stands there") +
-         "; it is left alone (move it, or choose another --out)";
+         "; it is left alone (move it, or " + Another() + ")";
+}
+
+// Whether `name` in a folder whose lock and working folder lie inside it
+// is one of those.
+bool RunsInside(const std::string& name) {
+  return name == kInsideLock || name.compare(0, std::strlen(kInsideWork), kInsideWork) == 0;
 }
 
 // What stands at `folder` (given as `given`): nothing (kAbsent), or a
 // folder (its entries, open as `*fd` unless fd is null) whose run's
 // entries are `owned`, and `changed` those the list names that are no
 // longer the run's; kRefused when it holds entries and no run's list,
-// kFailed, both with `error`.
+// kFailed, both with `error`. With `inside`, the run's lock and working
+// folder lie in it and are none of its entries.
 enum class Found { kAbsent, kOk, kRefused, kFailed };
-Found Inspect(const fs::path& folder, const std::string& given, int* fd, std::vector<Entry>* entries,
+Found Inspect(const fs::path& folder, const std::string& given, bool inside, int* fd, std::vector<Entry>* entries,
               std::map<std::string, Listed>* owned, std::set<std::string>* changed, std::string* error) {
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0) {
     if (errno == ENOENT) return Found::kAbsent;
     *error = errno == ENOTDIR || errno == ELOOP
-                 ? folder.string() + " exists and is not a folder; it is left alone (choose another --out)"
-                 : "cannot read " + folder.string() + ": " + std::strerror(errno);
+                 ? Said(folder) + " exists and is not a folder; it is left alone (" + Another() + ")"
+                 : "cannot read " + Said(folder) + ": " + std::strerror(errno);
     return Found::kFailed;
   }
   const auto done = [&](Found found) {
@@ -288,15 +364,18 @@ Found Inspect(const fs::path& folder, const std::string& given, int* fd, std::ve
   owned->clear();
   changed->clear();
   if (!ListFolder(dir, entries)) {
-    *error = "cannot read " + folder.string() + ": " + std::strerror(errno);
+    *error = "cannot read " + Said(folder) + ": " + std::strerror(errno);
     return done(Found::kFailed);
   }
+  if (inside)
+    entries->erase(std::remove_if(entries->begin(), entries->end(), [](const Entry& e) { return RunsInside(e.name); }),
+                   entries->end());
   if (entries->empty()) return done(Found::kOk);
   std::string bytes, why;
   OutputFolder::Listing listed;
   ListAt list = ReadList(dir, &bytes, &why);
   if (list == ListAt::kFailed) {
-    *error = "cannot read " + (folder / kRunList).string() + ": " + why;
+    *error = "cannot read " + Said(folder / kRunList) + ": " + why;
     return done(Found::kFailed);
   }
   // Without a list of a run's, which files are a run's cannot be told:
@@ -308,17 +387,17 @@ Found Inspect(const fs::path& folder, const std::string& given, int* fd, std::ve
       if (e.name != kRunList) others.push_back(e);
     const bool marked = RunsOwn(dir, {{kWindows, {Listed{}}}}).count(kWindows) != 0;
     if (list == ListAt::kNone && !marked)
-      *error = "--out " + given + " holds files no run wrote (" + Named(*entries) +
+      *error = given + " holds files no run wrote (" + Named(*entries) +
                "): a run writes only into a new folder, an empty one or one an earlier run wrote (which lists its "
-               "files in " + kRunList + "); it is left alone (choose another --out)";
+               "files in " + kRunList + "); it is left alone (" + Another() + ")";
     else
-      *error = "--out " + given +
+      *error = given +
                (list == ListAt::kNone ? std::string(" holds a run's simulated Windows but no list of the run's files (") +
                                             kRunList + ")"
                                       : std::string(" holds a list of a run's files (") + kRunList +
                                             ") that is not as a run wrote it (" + why + ")") +
                ": which of its files (" + Named(others) +
-               ") are a run's cannot be told, so it is left alone (choose another --out, or move out what you "
+               ") are a run's cannot be told, so it is left alone (" + Another() + ", or move out what you "
                "keep and remove the folder)";
     return done(Found::kRefused);
   }
@@ -469,19 +548,25 @@ void OutputFolder::Step(const std::string& name) const {
   while (action == "hold") pause();
 }
 
-OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* error) {
+void OutputFolder::NamedBy(const std::string& option) { g_option = option; }
+
+OutputFolder::Opened OutputFolder::Open(const fs::path& folder, const std::set<std::string>& writes,
+                                        std::string* error) {
   if (const char* step = std::getenv("TOLVPRINT_TEST_STEP")) testStep_ = step;
   exchange_ = std::getenv("TOLVPRINT_TEST_NO_EXCHANGE") == nullptr;
+  const std::string given = GivenAs(folder);
   std::error_code ec;
   fs::path wanted = fs::absolute(folder, ec);
   if (!ec) wanted = fs::weakly_canonical(wanted, ec);  // a link to a folder: the folder it names
   if (ec) {
-    *error = "cannot use the folder " + folder.string() + ": " + ec.message();
+    *error = "cannot use the folder " + given + ": " + ec.message();
     return Opened::kFailed;
   }
+  // A trailing slash names the same folder.
+  while (!wanted.has_filename() && wanted.has_relative_path()) wanted = wanted.parent_path();
   if (!wanted.has_filename()) {
-    *error = "--out " + folder.string() + " is the root of the file system" +
-             (folder == wanted ? std::string() : " (" + wanted.string() + ")") +
+    *error = given + " is the root of the file system" +
+             (folder == wanted ? std::string() : " (" + Said(wanted) + ")") +
              ": a run keeps its lock and its working folder beside its output folder; choose a folder below it";
     return Opened::kRefused;
   }
@@ -491,8 +576,8 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
   const fs::path windows = wanted / kWindows;
   if (!ec && !cwd.empty() &&
       std::mismatch(windows.begin(), windows.end(), cwd.begin(), cwd.end()).first == windows.end()) {
-    *error = "--out " + folder.string() + " holds the folder this command runs in (" + cwd.string() +
-             "), inside the simulated Windows a run replaces (" + windows.string() +
+    *error = given + " holds the folder this command runs in (" + Said(cwd) +
+             "), inside the simulated Windows a run replaces (" + Said(windows) +
              "), which would leave you in a folder that is gone; run it from another folder";
     return Opened::kRefused;
   }
@@ -504,36 +589,56 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
     *error = Failure("cannot create", parent, ec);
     return Opened::kFailed;
   }
-  // The lock lies beside the folder. A run's lock file is a plain file:
-  // anything else of that name (a link, a FIFO) is left alone, and never
-  // followed or opened.
-  const fs::path lock = parent / ("." + name + ".lock");
-  const auto noLock = [&](const std::string& why) {
-    *error = "cannot use --out " + folder.string() + ": " + why;
-    return Opened::kFailed;
+  std::vector<Entry> entries;
+  std::map<std::string, Listed> owned;
+  std::set<std::string> changed;
+  // The run's files are renamed into the folder from the working folder:
+  // both must be on one file system. A folder that is a mount point (an
+  // empty file system mounted there, a USB stick) has its lock and working
+  // folder inside it, and is looked at first, before anything is made in it.
+  struct stat st {};
+  inside_ = lstat(wanted.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && MountPoint(wanted);
+  if (inside_) {
+    const Found found = Inspect(wanted, given, true, nullptr, &entries, &owned, &changed, error);
+    if (found == Found::kRefused) return Opened::kRefused;
+    if (found == Found::kFailed) return Opened::kFailed;
+  }
+  home_ = inside_ ? wanted : parent;
+  const fs::path lock = inside_ ? wanted / kInsideLock : parent / ("." + name + ".lock");
+  const fs::path work = inside_ ? wanted / kInsideWork : parent / ("." + name + ".tolvprint-new");
+  // A run's lock file is a plain empty file: anything else of that name (a
+  // link, a FIFO, a file with a person's notes) is the person's, never
+  // followed, opened for long or removed.
+  const auto notLock = [&](const struct stat& is) {
+    *error = "cannot use " + given + ": " +
+             (S_ISLNK(is.st_mode)  ? std::string("a link")
+              : S_ISREG(is.st_mode) ? "a file of " + std::to_string(is.st_size) + " bytes"
+                                    : std::string("something that is not a file")) +
+             " stands at " + Said(lock) + ", where a run keeps its lock (an empty file); it is left alone (move it, "
+             "or " + Another() + ")";
+    return Opened::kRefused;
   };
   // The run that ends removes the file: a lock taken on a file that was
   // removed (or replaced) meanwhile is no lock, and is taken again.
   for (;;) {
     struct stat held {}, named {};
-    if (lstat(lock.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
-      return noLock((S_ISLNK(named.st_mode) ? "a link" : "something that is not a run's lock") + std::string(" stands at ") +
-                    lock.string() + ", where its lock would be; it is left alone");
+    if (lstat(lock.c_str(), &named) == 0 && (!S_ISREG(named.st_mode) || named.st_size != 0)) return notLock(named);
     lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (lockFd_ < 0 && errno == ELOOP)
-      return noLock("a link stands at " + lock.string() + ", where its lock would be; it is left alone");
+    if (lockFd_ < 0 && errno == ELOOP && lstat(lock.c_str(), &named) == 0) return notLock(named);
     // The lock is the run's own affair: the person hears of the folder.
-    if (lockFd_ < 0)
-      return noLock("no file can be made in " + parent.string() + ", where it would be (" + std::strerror(errno) +
-                    ")");
-    if (fstat(lockFd_, &held) != 0 || !S_ISREG(held.st_mode)) {
+    if (lockFd_ < 0) {
+      *error = "cannot use " + given + ": no file can be made in " + Said(home_) + ", where it would be (" +
+               std::strerror(errno) + ")";
+      return Opened::kFailed;
+    }
+    if (fstat(lockFd_, &held) != 0 || !S_ISREG(held.st_mode) || held.st_size != 0) {
       close(lockFd_);
       lockFd_ = -1;
-      return noLock("something that is not a run's lock stands at " + lock.string() + "; it is left alone");
+      return notLock(held);
     }
     if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) return Opened::kBusy;
-      *error = "cannot lock " + lock.string() + ": " + std::strerror(errno);
+      *error = "cannot lock " + Said(lock) + ": " + std::strerror(errno);
       return Opened::kFailed;
     }
     if (fstat(lockFd_, &held) == 0 && lstat(lock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
@@ -544,28 +649,20 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
   }
   locked_ = true;
   lockPath_ = lock;
-  // Whatever an earlier run that was ended left under the working name goes
-  // (only a run holding the lock uses that name).
-  const fs::path work = parent / ("." + name + ".tolvprint-new");
-  fs::remove_all(work, ec);
-  if (!RoomAt(parent, &roomBefore_)) roomBefore_ = 0;
-  if (ec) {
-    *error = Failure("cannot remove", work, ec);
-    return Opened::kFailed;
-  }
-  std::vector<Entry> entries;
-  std::map<std::string, Listed> owned;
-  std::set<std::string> changed;
-  const Found found = Inspect(wanted, folder.string(), nullptr, &entries, &owned, &changed, error);
+  // What an earlier run that was ended left under the working names goes
+  // (only a run holding the lock uses them).
+  const Opened cleared = ClearWorking(work, given, error);
+  if (cleared != Opened::kOk) return cleared;
+  if (!RoomAt(home_, &roomBefore_)) roomBefore_ = 0;
+  const Found found = Inspect(wanted, given, inside_, nullptr, &entries, &owned, &changed, error);
   if (found == Found::kRefused) return Opened::kRefused;
   if (found == Found::kFailed) return Opened::kFailed;
   if (found == Found::kOk) {
-    // What of a person's stands under a name the run always writes fails
-    // the run now, before the job; a picture's name is checked when the
-    // run knows its pictures.
+    // What of a person's stands under a name this run writes whatever its
+    // job fails the run now, before the job; its pictures' names are
+    // checked when the run knows them.
     for (const Entry& e : entries)
-      if (!owned.count(e.name) && (e.name == kWindows || (IsRunFile(e.name) && e.name.compare(0, 5, "side-") != 0 &&
-                                                          e.name.compare(0, 4, "tab-") != 0 && !IsSnapFile(e.name)))) {
+      if (!owned.count(e.name) && writes.count(e.name)) {
         *error = InTheWay(wanted / e.name, e.st.st_mode, changed.count(e.name) != 0);
         return Opened::kFailed;
       }
@@ -583,37 +680,75 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, std::string* err
     }
     for (const fs::path& inside : folders)
       if (access(inside.c_str(), W_OK | X_OK) != 0) {
-        *error = "cannot write into " + wanted.string() + ": this user may not change " + inside.string() + " (" +
-                 std::strerror(errno) + "); it is left alone (choose another --out)";
+        *error = "cannot write into " + Said(wanted) + ": this user may not change " + Said(inside) + " (" +
+                 std::strerror(errno) + "); it is left alone (" + Another() + ")";
         return Opened::kFailed;
       }
   }
-  fs::create_directories(work, ec);
-  if (ec) {
-    *error = Failure("cannot create", work, ec);
-    return Opened::kFailed;
-  }
+  // The working folder, marked first.
   std::lock_guard<std::mutex> hold(g_placing);
   final_ = wanted;
   work_ = work;
+  if (mkdir(work_.c_str(), 0777) != 0 || !WriteFileAt(AT_FDCWD, (work_ / kWorkMark).c_str(), std::string())) {
+    *error = "cannot create " + Said(work_) + ": " + std::strerror(errno);
+    if (errno != EEXIST) Discard();  // what it made of it; a folder made meanwhile is not its
+    work_.clear();
+    return Opened::kFailed;
+  }
+  // Where the folder will be (itself, or the parent it is made in) must be
+  // on the working folder's file system, or no file could be renamed in.
+  struct stat from {}, to {};
+  if (stat(work_.c_str(), &from) != 0 || stat((found == Found::kOk ? wanted : parent).c_str(), &to) != 0 ||
+      from.st_dev != to.st_dev) {
+    *error = "cannot use " + given + ": its working folder " + Said(work_) +
+             " is on another file system than the folder, and no file could be moved into it";
+    Discard();
+    return Opened::kFailed;
+  }
+  return Opened::kOk;
+}
+
+OutputFolder::Opened OutputFolder::ClearWorking(const fs::path& work, const std::string& given, std::string* error) {
+  // The working folder, and those an ended run was removing.
+  for (int n = -1; n < kDiscardTries; ++n) {
+    const fs::path path = n < 0 ? work : Discarded(work, n);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) continue;
+    // A run ended while it removed its working folder may have left an
+    // empty file in its place.
+    const bool holder = n < 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+    if (!holder && !RunsWorking(path)) {
+      if (n >= 0) continue;  // not in the way: left alone
+      *error = "cannot use " + given + ": " + Said(path) +
+               ", where a run keeps its working folder, is not a run's (" +
+               (S_ISDIR(st.st_mode) ? "a folder without a run's mark" : "not a folder") +
+               "); it is left alone (move it, or " + Another() + ")";
+      return Opened::kRefused;
+    }
+    std::error_code ec;
+    if (holder)
+      fs::remove(path, ec);
+    else
+      RemoveWorking(path, ec);
+    if (ec) {
+      *error = Failure("cannot remove", path, ec);
+      return Opened::kFailed;
+    }
+  }
   return Opened::kOk;
 }
 
 std::string OutputFolder::DiskFullNote() const {
   // Below this a run cannot finish: the simulated Windows alone takes a few megabytes.
   constexpr unsigned long long kRoom = 1ull << 20;
-  const fs::path where = work_.empty() ? final_.parent_path() : work_.parent_path();
   unsigned long long room = 0;
-  if (!RoomAt(where, &room) || room >= kRoom) return std::string();
-  // What the run wrote before the disk was full.
-  unsigned long long written = 0;
-  std::error_code ec;
-  if (!work_.empty())
-    for (fs::recursive_directory_iterator it(work_, ec), end; !ec && it != end; it.increment(ec))
-      if (it->is_regular_file(ec)) written += it->file_size(ec);
-  return "not enough disk space: the disk holding " + where.string() + " had " + std::to_string(roomBefore_ / 1024) +
-         " KB free before the run, which needs about 5 MB (a poster more); it wrote " +
-         std::to_string(written / 1024) + " KB before the disk was full";
+  if (!RoomAt(home_, &room) || room >= kRoom) return std::string();
+  std::string note = "not enough disk space: the disk holding " + Said(home_) + " had " +
+                     std::to_string(roomBefore_ / 1024) + " KB free before the run";
+  if (needs_ > 0)
+    note += ", which needs about " + std::to_string((needs_ + 1023) / 1024) +
+            " KB (the simulated Windows with the printer's driver, and the job's files)";
+  return note;
 }
 
 bool OutputFolder::MakeWindows(fs::path* root, std::string* error) {
@@ -633,7 +768,7 @@ bool OutputFolder::MakeWindows(fs::path* root, std::string* error) {
   return true;
 }
 
-bool OutputFolder::Commit(std::string* error) {
+bool OutputFolder::Commit(std::string* error, const std::function<bool(const std::string&)>& replaced) {
   std::lock_guard<std::mutex> hold(g_placing);
   if (work_.empty() || committed_) {
     *error = "no new folder to put in place";
@@ -642,68 +777,49 @@ bool OutputFolder::Commit(std::string* error) {
   const int workDir = open(work_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   std::vector<Entry> entries;
   if (workDir < 0 || !ListFolder(workDir, &entries)) {
-    *error = "cannot read " + work_.string() + ": " + std::strerror(errno);
+    *error = "cannot read " + Said(work_) + ": " + std::strerror(errno);
     if (workDir >= 0) close(workDir);
     return false;
   }
-  // What this run wrote, and its list for the run after it.
+  // What this run wrote: each file whole (closed by the writer), summed.
   std::map<std::string, Listed> made;
-  OutputFolder::Listing list;
   for (const Entry& e : entries) {
+    if (e.name == kWorkMark) continue;
     Listed& entry = made[e.name];
     entry.folder = e.name == kWindows && S_ISDIR(e.st.st_mode);
     entry.summed = !entry.folder;
     if (!entry.folder && (!IsRunFile(e.name) || !SumFile(workDir, e.name, &entry.size, &entry.sum))) {
-      *error = "cannot list " + (work_ / e.name).string() + " as a file of the run's";
+      *error = "cannot list " + Said(work_ / e.name) + " as a file of the run's";
       close(workDir);
       return false;
     }
-    list[e.name] = {entry};
-  }
-  const std::string text = ListText(list);
-  if (text.size() > kMaxList || !WriteFileAt(workDir, kRunList, text)) {
-    *error = "cannot write " + (work_ / kRunList).string() + ": " +
-             (text.size() > kMaxList ? "a run's list is never that long" : std::strerror(errno));
-    close(workDir);
-    return false;
   }
   bool placed = false;
-  *error = "cannot place the files in " + final_.string() + ": it keeps changing";
+  *error = "cannot place the files in " + Said(final_) + ": it keeps changing";
   for (int tries = 0; tries < 3; ++tries) {
     int finalDir = -1;
     std::map<std::string, Listed> owned;
     std::set<std::string> changed;
-    const Found found = Inspect(final_, final_.string(), &finalDir, &entries, &owned, &changed, error);
+    const Found found = Inspect(final_, GivenAs(final_), inside_, &finalDir, &entries, &owned, &changed, error);
     if (found == Found::kRefused || found == Found::kFailed) break;
     if (found == Found::kOk) {
-      placed = Place(workDir, finalDir, owned, changed, made, error);
+      placed = Place(workDir, finalDir, owned, changed, made, replaced, error);
       close(finalDir);
       break;
     }
-    // A new folder: the working folder takes its name whole, unless one
-    // was made meanwhile (then the files go into that one).
-    Step("placing");
-    if (exchange_ && renameat2(AT_FDCWD, work_.c_str(), AT_FDCWD, final_.c_str(), RENAME_NOREPLACE) == 0) {
-      committed_ = placed = true;
-      Step("placed");
-      break;
-    }
-    if (exchange_ && errno != EINVAL && errno != ENOSYS && errno != EEXIST && errno != ENOTEMPTY) {
-      *error = "cannot move the new folder to " + final_.string() + ": " + std::strerror(errno);
-      break;
-    }
-    if (mkdir(final_.c_str(), 0755) != 0 && errno != EEXIST) {
-      *error = "cannot create " + final_.string() + ": " + std::strerror(errno);
+    // A new folder, which the files then go into as into an empty one.
+    if (mkdir(final_.c_str(), 0777) != 0 && errno != EEXIST) {
+      *error = "cannot create " + Said(final_) + ": " + std::strerror(errno);
       break;
     }
   }
   close(workDir);
   if (!placed) return false;
   std::error_code ec;
-  fs::remove_all(work_, ec);  // the earlier simulated Windows
+  RemoveWorking(work_, ec);  // with the earlier simulated Windows
   if (ec) {
-    *error = "the new files are in " + final_.string() + ", but the earlier simulated Windows, moved to " +
-             work_.string() + ", cannot be removed: " + ec.message();
+    *error = "the new files are in " + Said(final_) + ", but the earlier simulated Windows, moved to " +
+             Said(work_) + ", cannot be removed: " + ec.message();
     return false;
   }
   work_.clear();
@@ -713,12 +829,13 @@ bool OutputFolder::Commit(std::string* error) {
 // The run's files into the folder, in an order that keeps the folder's list
 // naming every file of a run's there at every moment: first a list of both
 // runs' files, then the new files in (an earlier run's file of the same
-// name replaced), the earlier run's other files out, and last this run's
-// list. Killed at any point, the folder holds files of the two runs, all
+// name replaced), the earlier run's other files out (those `replaced`
+// names, when given), and last this run's list, with the earlier files
+// kept. Killed at any point, the folder holds files of the two runs, all
 // named, and the person's untouched.
 bool OutputFolder::Place(int workDir, int finalDir, const std::map<std::string, Listed>& earlier,
                          const std::set<std::string>& changed, const std::map<std::string, Listed>& made,
-                         std::string* error) {
+                         const std::function<bool(const std::string&)>& replaced, std::string* error) {
   for (const auto& [name, entry] : made) {
     struct stat st {};
     if (!earlier.count(name) && fstatat(finalDir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -728,10 +845,21 @@ bool OutputFolder::Place(int workDir, int finalDir, const std::map<std::string, 
   }
   const auto failed = [&](const std::string& what, const std::string& name) {
     const int code = errno;
-    *error = "cannot " + what + " " + (final_ / name).string() + ": " + std::strerror(code) +
+    *error = "cannot " + what + " " + Said(final_ / name) + ": " + std::strerror(code) +
              "; the folder's list names the files of a run's that are there, for the next run";
     return false;
   };
+  // The list this run leaves: its files, and the earlier ones it keeps.
+  OutputFolder::Listing list;
+  for (const auto& [name, entry] : made) list[name] = {entry};
+  for (const auto& [name, entry] : earlier)
+    if (!made.count(name) && replaced && !replaced(name)) list[name] = {entry};
+  const std::string text = ListText(list);
+  if (text.size() > kMaxList || !WriteFileAt(workDir, kRunList, text)) {
+    *error = "cannot write " + Said(work_ / kRunList) + ": " +
+             (text.size() > kMaxList ? "a run's list is never that long" : std::strerror(errno));
+    return false;
+  }
   Step("placing");
   OutputFolder::Listing both;
   for (const auto* run : {&earlier, &made})
@@ -767,7 +895,7 @@ bool OutputFolder::Place(int workDir, int finalDir, const std::map<std::string, 
     Step("placed:" + name);
   }
   for (const auto& [name, entry] : earlier) {
-    if (made.count(name)) continue;
+    if (made.count(name) || list.count(name)) continue;
     if (entry.folder ? renameat(finalDir, name.c_str(), workDir, kEarlierWindows) != 0
                      : unlinkat(finalDir, name.c_str(), 0) != 0)
       return failed("remove", name);
@@ -789,13 +917,14 @@ void OutputFolder::Discard() {
   // gone, and last the file that held the name.
   std::vector<fs::path> doomed;
   int holder = -1;
-  for (int tries = 0; tries < 100 && holder < 0; ++tries) {
+  for (int tries = 0; tries < kDiscardTries && holder < 0; ++tries) {
     if (fs::exists(fs::symlink_status(work_, ec))) {
-      char suffix[32];
-      std::snprintf(suffix, sizeof suffix, tries ? ".discarded-%d" : ".discarded", tries);
-      fs::path aside = work_;
-      aside += suffix;
-      fs::remove_all(aside, ec);
+      const fs::path aside = Discarded(work_, tries);
+      // What stands under that name goes only when it is a run's.
+      if (fs::exists(fs::symlink_status(aside, ec))) {
+        if (!RunsWorking(aside)) continue;
+        RemoveWorking(aside, ec);
+      }
       fs::rename(work_, aside, ec);
       doomed.push_back(ec ? work_ : aside);
       if (ec) break;
@@ -803,7 +932,7 @@ void OutputFolder::Discard() {
     holder = open(work_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   }
   for (const fs::path& folder : doomed)
-    for (int tries = 0; tries < 100 && fs::exists(folder, ec); ++tries) fs::remove_all(folder, ec);
+    for (int tries = 0; tries < 100 && fs::exists(fs::symlink_status(folder, ec)); ++tries) RemoveWorking(folder, ec);
   if (holder >= 0) {
     close(holder);
     unlink(work_.c_str());
@@ -811,11 +940,19 @@ void OutputFolder::Discard() {
   work_.clear();
 }
 
-void OutputFolder::HandleSignals() {
+void OutputFolder::AwaitStopping() {
+  if (!g_stopping) return;
+  // The watcher holds the lock until the process ends.
+  std::lock_guard<std::mutex> hold(g_placing);
+  for (;;) pause();
+}
+
+void OutputFolder::HandleSignals(const char* program) {
   static std::once_flag once;
   {
     std::lock_guard<std::mutex> hold(g_placing);
     g_watched = this;
+    g_program = program;
   }
   std::call_once(once, [] {
     sigset_t set;
@@ -833,14 +970,22 @@ void OutputFolder::Watch() {
   int sig = 0;
   while (sigwait(&set, &sig) != 0) {
   }
+  g_stopping = true;
+  // What the run's other threads say from now on (a library whose file
+  // the stop took away, a step that fails for it) is the stop's doing:
+  // only the stop speaks.
+  const int said = dup(STDERR_FILENO);
+  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (said >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
+  const int to = said >= 0 ? said : STDERR_FILENO;
   std::lock_guard<std::mutex> hold(g_placing);
   if (g_watched && !g_watched->final_.empty()) {
     const bool placed = g_watched->committed_;
     g_watched->Discard();
-    std::fprintf(stderr, "tolvprint: stopped by signal %d; %s %s\n", sig, g_watched->final_.c_str(),
-                 placed ? "holds this run's files" : "is left as it was");
+    dprintf(to, "%s: stopped by signal %d; %s %s\n", g_program, sig, Said(g_watched->final_).c_str(),
+            placed ? "holds this run's files" : "is left as it was");
   } else {
-    std::fprintf(stderr, "tolvprint: stopped by signal %d before it wrote anything\n", sig);
+    dprintf(to, "%s: stopped by signal %d before it wrote anything\n", g_program, sig);
   }
   if (g_watched) g_watched->Unlock();
   _exit(128 + sig);

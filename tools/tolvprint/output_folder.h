@@ -1,19 +1,25 @@
 // The output folder of a run, which may hold a person's files beside the
-// run's. A run holds a lock beside the folder for its length (a second run
-// into the same folder is told that another run is writing there), writes
-// its files into a private working folder beside it, and only when the job
-// is whole renames each of them into the folder, then removes the files the
-// earlier run wrote that this one did not. The run's files are the ones its
-// list in the folder names with the bytes it wrote, and its simulated
-// Windows; nothing else in the folder is moved, copied, re-created, replaced
-// or removed, whatever it is (a file, a folder, a link, a FIFO). A run
-// writes only into a new folder, an empty one or one with a run's list. A
+// run's. A run holds a lock for its length (a second run into the same
+// folder is told that another run is writing there), writes its files into
+// a private working folder, and only when the job is whole renames each of
+// them into the folder, then removes the files the earlier run wrote that
+// this one did not. The lock and the working folder lie beside the folder,
+// on its parent's file system, unless the folder is a mount point (a file
+// system of its own, where nothing can be renamed in from its parent's):
+// then they lie inside it. A lock or working folder that is not a run's
+// (an empty lock file; a working folder with a run's mark) is never
+// removed: the run is refused. The run's files are the ones its list in
+// the folder names with the bytes it wrote, and its simulated Windows;
+// nothing else in the folder is moved, copied, re-created, replaced or
+// removed, whatever it is (a file, a folder, a link, a FIFO). A run writes
+// only into a new folder, an empty one or one with a run's list. A
 // refused, failed or interrupted run leaves the folder as it was; a run
 // killed while it places its files leaves a list that still names every
 // file of a run's there, so the next run finishes the work.
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -33,13 +39,23 @@ class OutputFolder {
   // kRefused, before anything is touched: the folder is the root, or the
   // command runs inside the simulated Windows a run replaces there; or it
   // holds files and no list of a run's (or one that is not as a run wrote
-  // it).
+  // it); or what stands where its lock or working folder would be is not a
+  // run's.
   enum class Opened { kOk, kBusy, kFailed, kRefused };
+  // How messages name the folder: by the option that gave it ("--out", the
+  // default: "--out DIR holds files no run wrote ..."), or by its path alone
+  // (""), for a command that takes the folder as an argument. One for the
+  // process.
+  static void NamedBy(const std::string& option);
+
   // Takes the lock for `folder` (its parent folders are made when missing),
-  // checks that nothing of a person's stands where the run writes and makes
-  // the working folder, an earlier interrupted run's left-overs there
-  // removed first. kBusy: another run holds the lock; kFailed with `error`.
-  Opened Open(const std::filesystem::path& folder, std::string* error);
+  // checks that nothing of a person's stands under a name in `writes` (the
+  // names this run writes whatever its job; "windows" for its simulated
+  // Windows) and makes the working folder, an earlier interrupted run's
+  // left-overs there removed first. A file of a run's name this run does not
+  // write is left as it is. kBusy: another run holds the lock; kFailed with
+  // `error`. The folder's name in every message is shown on one line.
+  Opened Open(const std::filesystem::path& folder, const std::set<std::string>& writes, std::string* error);
 
   // Where the run writes its files, and where they will be once in place.
   const std::filesystem::path& Work() const { return work_; }
@@ -49,23 +65,32 @@ class OutputFolder {
   // the mark that lets a later run replace it; false with `error`.
   bool MakeWindows(std::filesystem::path* root, std::string* error);
 
+  // What the run needs on the disk it writes to (the simulated Windows'
+  // driver files and the job's files), for DiskFullNote.
+  void Needs(std::uint64_t bytes) { needs_ = bytes; }
+
   // When the disk the run writes to is (nearly) full, what to tell the user
-  // about it: the room the disk had before the run, what a run needs and
-  // what this one wrote before it stopped; else empty. A failing run asks,
-  // so that a write refused for want of room is named as such whatever
-  // layer refused it.
+  // about it: the room the disk had before the run and what the run needs;
+  // else empty. A failing run asks, so that a write refused for want of
+  // room is named as such whatever layer refused it.
   std::string DiskFullNote() const;
 
   // Places the run's files in the folder with the list of them, for the
-  // next run, and removes the earlier run's files this one did not write;
-  // false with `error` (the folder then holds what the list there names).
-  bool Commit(std::string* error);
+  // next run, and removes the earlier run's files this one did not write
+  // (of those, only the ones `replaced` names when it is given: the others
+  // are kept, and listed again); false with `error` (the folder then holds
+  // what the list there names).
+  bool Commit(std::string* error, const std::function<bool(const std::string&)>& replaced = nullptr);
 
   // From this call on, SIGINT, SIGTERM and SIGHUP end the process (exit
   // 128 + the signal) after removing the working folder, never while the
-  // files are being placed. Call before any thread is started, so that
+  // files are being placed; `program` names the process in what it says. Call before any thread is started, so that
   // every thread leaves those signals to the one that waits for them.
-  void HandleSignals();
+  void HandleSignals(const char* program = "tolvprint");
+  // When a signal is being taken, never returns (the process ends with the
+  // signal's code, saying why): a step that fails because the stop took its
+  // folder away says nothing of its own. Else returns at once.
+  static void AwaitStopping();
 
   // One entry of a run's list: a file with its size and the sum of its
   // bytes (a list from before the sums names the file alone), or the
@@ -83,7 +108,12 @@ class OutputFolder {
   static void Watch();
   void Discard();  // with the placing lock held
   bool Place(int workDir, int finalDir, const std::map<std::string, Listed>& earlier,
-             const std::set<std::string>& changed, const std::map<std::string, Listed>& made, std::string* error);
+             const std::set<std::string>& changed, const std::map<std::string, Listed>& made,
+             const std::function<bool(const std::string&)>& replaced, std::string* error);
+  // Removes what an earlier run left under the working folder's names (the
+  // working folder, and one being removed when that run ended), or refuses
+  // when what stands there is not a run's.
+  Opened ClearWorking(const std::filesystem::path& work, const std::string& given, std::string* error);
   // A test names a step of the run (TOLVPRINT_TEST_STEP=ACTION@STEP): the
   // process kills itself there, or stops until it is continued ("stop"),
   // or stops and then waits to be ended ("hold").
@@ -92,9 +122,12 @@ class OutputFolder {
   void Unlock();  // removes the lock file when this run holds it
 
   std::filesystem::path final_, work_, lockPath_;
+  std::filesystem::path home_;  // where the lock and the working folder lie
+  bool inside_ = false;         // they lie inside the folder (a mount point)
   std::string testStep_;  // ACTION@STEP
   bool exchange_ = true;  // renameat2's exchange and no-replace are tried first
   unsigned long long roomBefore_ = 0;  // bytes free on the disk when the run began
+  std::uint64_t needs_ = 0;            // bytes the run needs (0: not told)
   int lockFd_ = -1;
   bool locked_ = false;
   bool committed_ = false;

@@ -310,14 +310,45 @@ LOGFONTW Arial(LONG points, LONG escapement, LONG weight) {
 }  // namespace
 
 int StampPoints(const std::u16string& text) {
-  // The frame is 1.2 times the text each way; turned by 45 degrees it
-  // spans (width + height) / sqrt(2) across. Every character is taken as
-  // wide as the widest bold capital (W, the size itself), so any text fits;
-  // the width as 200 mm (567 points, under both papers' printable widths).
-  constexpr double kAcross = 567, kCharWidth = 1.0, kFrame = 1.2, kMost = 60;
-  const double chars = static_cast<double>(std::min<size_t>(text.size(), 64));
-  const double fits = kAcross * std::sqrt(2.0) / (kFrame * (kCharWidth * chars + 1));
-  return static_cast<int>(std::min(kMost, std::floor(fits)));
+  // The stamp as the driver draws it at the printer's 600 dots an inch: its
+  // text on one line (each run of control characters a blank), measured
+  // bold and turned as drawn; its frame 1.2 times the text each way and the
+  // pen's width more (7 percent of the size). Turned by 45 degrees the frame
+  // spans (width + height) / sqrt(2) across and down, which must stay within
+  // 200 mm (under the printable width and height of both papers). Measured
+  // at each size, since the glyphs' widths are not quite proportional to it.
+  constexpr int kDpi = 600, kMost = 60;
+  constexpr double kAcross = 200 / 25.4 * kDpi, kFrame = 1.2, kPen = 0.07;
+  std::u16string line;
+  bool run = false;
+  for (char16_t c : text.substr(0, 64)) {
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    if (control && !run) line += u' ';
+    if (!control) line += c;
+    run = control;
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return 10;
+  int points = kMost;
+  for (; points > 1; --points) {
+    LOGFONTW lf = Arial(points, 450, FW_BOLD);
+    const int pixels = MulDiv(points, kDpi, 72);
+    lf.lfHeight = -pixels;
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ before = font ? SelectObject(dc, font) : nullptr;
+    RECT extent{0, 0, 0, 0};
+    const bool measured = before && DrawTextW(dc, reinterpret_cast<LPCWSTR>(line.c_str()), -1, &extent,
+                                              DT_CALCRECT | DT_NOCLIP | DT_NOPREFIX) != 0;
+    if (before) SelectObject(dc, before);
+    if (font) DeleteObject(font);
+    if (!measured) continue;
+    const int pen = static_cast<int>(pixels * kPen);
+    const double across = ((extent.right - extent.left) * kFrame + pen + (extent.bottom - extent.top) * kFrame + pen) /
+                          std::sqrt(2.0);
+    if (across <= kAcross) break;
+  }
+  DeleteDC(dc);
+  return points;
 }
 
 std::vector<JobSetting> TextStampSettings(const std::u16string& text) {

@@ -69,7 +69,8 @@ JobSetting JobFontOf(uint16_t id, const LOGFONTW& font);
 // in StampPoints(text).
 std::vector<JobSetting> TextStampSettings(const std::u16string& text);
 // The stamp's size in points: 60, or less for a text whose frame, turned by
-// 45 degrees, would not fit across a Letter or A4 page's printable width.
+// 45 degrees, would not fit a Letter or A4 page's printable width and
+// height, measured with the face it prints in.
 int StampPoints(const std::u16string& text);
 // The print annotation: the user and the document name on one line at the
 // bottom left, the date and the time in the middle, the page number right.

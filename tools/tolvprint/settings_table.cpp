@@ -159,8 +159,6 @@ std::string RawValue(uint16_t type, uint32_t length, const uint64_t& cell) {
 constexpr OwnName kQualified[] = {
     {14, "Resolution (print quality)"},
     {1860, "Resolution (fax)"},
-    {286, "Rendering Intent (colour profiles)"},
-    {390, "Rendering Intent (image quality)"},
     {274, "Brightness (all colours)"},
     {275, "Brightness (red range)"},
     {276, "Brightness (green range)"},
@@ -240,8 +238,9 @@ std::string OwnValue(uint16_t id, int32_t v) {
     static const char* kColumns[] = {nullptr, "left", "centre", "right"};
     static const char* kRows[] = {nullptr, "top", "middle", "foot"};
     const int column = (v >> 8) & 0xFF, row = v & 0xFF;
-    // A place of 0 is the whole page: the text is tiled over it.
-    if (v == 0) return "tiled over the page (0)";
+    // A stamp's place of 0 is the whole page: the text is tiled over it.
+    // An annotation line has its place at the page's edge, or none yet.
+    if (v == 0) return id == 303 ? "tiled over the page (0)" : "not placed (0)";
     if (column >= 1 && column <= 3 && row >= 1 && row <= 3 && (v >> 16) == 0)
       return std::string(kRows[row]) + " " + kColumns[column];
   }

@@ -312,6 +312,12 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
   const RECT r = c.Place(h);
   const int midY = (r.top + r.bottom) / 2 + 4;
   std::u16string text = WindowText(h);
+  // An edit that holds a password shows a mark for each of its characters,
+  // in the picture and in what the picture tells of it.
+  if (cls == u"EDIT") {
+    const LRESULT mark = SendMessageW(h, EM_GETPASSWORDCHAR, 0, 0);
+    if (mark) text.assign(text.size(), static_cast<char16_t>(mark));
+  }
   std::string state = enabled ? "enabled" : "disabled";
   c.svg << "<g class=\"control\" data-id=\"" << GetDlgCtrlID(h) << "\" data-class=\"" << Xml(cls) << "\"";
   Canvas inner{std::ostringstream(), c.origin, c.ground, c.pixels};

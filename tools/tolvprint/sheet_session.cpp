@@ -250,7 +250,7 @@ void SheetSession::Step(HWND window) {
   for (;;) {
     SheetStep step;
     if (!choose_ || !choose_(*this, window, &step)) return;
-    Add(step.source);
+    Add(step.written.empty() ? step.source : step.written);
     if (step.kind == SheetStep::Kind::kTab || step.kind == SheetStep::Kind::kAnswer ||
         step.kind == SheetStep::Kind::kSnap || step.kind == SheetStep::Kind::kOpen ||
         step.kind == SheetStep::Kind::kInstallStapler) {
@@ -277,7 +277,8 @@ void SheetSession::Step(HWND window) {
 namespace tolv_show_sheet {
 
 bool RunSteps(const tolv_install::SamplePrinter& printer, bool deviceSheet, const std::vector<SheetStep>& steps,
-              std::vector<TabPicture>* pictures, std::vector<StepNote>* notes, std::string* error) {
+              std::vector<TabPicture>* pictures, std::vector<StepNote>* notes, std::string* error, size_t* stepsRun) {
+  size_t notRun = 0;
   SheetSession session(printer, deviceSheet);
   size_t next = 0;
   while (next < steps.size() && steps[next].kind == SheetStep::Kind::kInstallStapler) ++next;
@@ -309,10 +310,12 @@ bool RunSteps(const tolv_install::SamplePrinter& printer, bool deviceSheet, cons
     while (next < steps.size() && steps[next].kind != SheetStep::Kind::kOpen) {
       session.Notes().push_back({steps[next].line, steps[next].source, "not run: the sheet was closed before it"});
       ++next;
+      ++notRun;
     }
     if (next == steps.size()) break;
     ++next;  // the open step
   }
+  if (stepsRun) *stepsRun = steps.size() - notRun;
   *pictures = session.Pictures();
   // The notes in the order of their lines.
   *notes = session.Notes();

@@ -2,15 +2,21 @@
 // file. The session that runs them is sheet_session.cpp.
 #include "tools/tolvprint/sheet_steps.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <windows.h>
 
 #include "tools/tolvprint/output_folder.h"
+#include "tools/tolvprint/terminal_text.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -33,7 +39,7 @@ bool Number(const std::string& word, long low, long high, long* value) {
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(word.c_str(), &end, hex ? 16 : 10);
-  if (errno != 0 || !end || *end != '\0' || v < low || v > high) return false;
+  if (errno != 0 || end != word.c_str() + word.size() || v < low || v > high) return false;
   *value = v;
   return true;
 }
@@ -67,7 +73,7 @@ bool GoodName(const std::string& name, std::string* why) {
   }
   for (char c : name)
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) {
-      *why = Text({"a picture's name holds only letters, digits, - and _, not \"", name, "\""});
+      *why = Text({"a picture's name holds only letters, digits, - and _, not \"", StepShown(name), "\""});
       return false;
     }
   if (!tolvprint::IsSnapFile(name + ".svg")) {
@@ -77,12 +83,77 @@ bool GoodName(const std::string& name, std::string* why) {
   return true;
 }
 
+// The buttons a message box can have, by the number a box answers.
+bool BoxButton(long answer) {
+  return (answer >= IDOK && answer <= IDNO) || answer == IDTRYAGAIN || answer == IDCONTINUE;
+}
+
 }  // namespace
+
+bool ReadStepsFile(const std::string& path, std::string* content, std::string* error) {
+  const std::string named = Text({"the steps file ", tolvprint::NameShown(path)});
+  const auto refused = [&](int fd, const std::string& why) {
+    if (fd >= 0) close(fd);
+    *error = Text({named, " ", why});
+    return false;
+  };
+  const std::string larger = Text({"is larger than a steps file can be (at most ", std::to_string(kMaxStepsFile >> 20),
+                                   " MB, a step a line)"});
+  // What is not a file of a steps file's size is never opened (a FIFO with
+  // no writer would hold the run, a device be read for ever). What is opened
+  // is looked at again, open, in case it was replaced meanwhile.
+  struct stat st {};
+  int fd = -1;
+  for (int look = 0; look < 2; ++look) {
+    if ((look == 0 ? stat(path.c_str(), &st) : fstat(fd, &st)) != 0) {
+      *error = Text({"cannot read ", named, ": ", std::strerror(errno)});
+      if (fd >= 0) close(fd);
+      return false;
+    }
+    if (S_ISDIR(st.st_mode)) return refused(fd, "is a folder");
+    if (!S_ISREG(st.st_mode))
+      return refused(fd, S_ISFIFO(st.st_mode) ? "is a FIFO, not a file: steps are read from a file"
+                                              : "is not a file (a device or a socket): steps are read from a file");
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxStepsFile) return refused(fd, larger);
+    if (look == 0 && (fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0) {
+      *error = Text({"cannot read ", named, ": ", std::strerror(errno)});
+      return false;
+    }
+  }
+  content->clear();
+  char buffer[1 << 14];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return refused(fd, Text({"cannot be read: ", std::strerror(errno)}));
+    if (n == 0) break;
+    if (content->size() + static_cast<size_t>(n) > kMaxStepsFile) return refused(fd, larger);  // grown since
+    content->append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+std::string StepShown(const std::string& line) {
+  constexpr size_t kLongest = 80;
+  // Cut after 80 characters, never inside one.
+  size_t end = 0, characters = 0;
+  while (end < line.size() && characters < kLongest) {
+    ++end;
+    while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
+    ++characters;
+  }
+  std::string shown = tolvprint::NameShown(line.substr(0, end));
+  if (end < line.size()) shown += Text({"... (", std::to_string(line.size()), " bytes)"});
+  return shown;
+}
 
 bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::string* error) {
   steps->clear();
   std::set<std::string> names;
-  std::istringstream in(content);
+  // A byte-order mark some editors put first is no part of the first step.
+  const bool marked = content.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  std::istringstream in(marked ? content.substr(3) : content);
   std::string raw;
   for (int line = 1; std::getline(in, raw); ++line) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -90,7 +161,8 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
     if (w.empty() || w[0][0] == '#') continue;
     SheetStep s;
     s.line = line;
-    s.source = raw.substr(raw.find_first_not_of(" \t"));
+    s.written = raw.substr(raw.find_first_not_of(" \t"));
+    s.source = StepShown(s.written);
     auto fail = [&](const std::string& why) {
       *error = Text({"line ", std::to_string(line), " (", s.source, "): ", why});
       return false;
@@ -142,7 +214,7 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       s.kind = verb == "ok" ? SheetStep::Kind::kOk : SheetStep::Kind::kCancel;
     } else if (verb == "answer") {
       if (!words(1, "answer N")) return false;
-      if (!Number(w[1], 1, 11, &v))
+      if (!Number(w[1], 1, IDCONTINUE, &v) || !BoxButton(v))
         return fail("a message box is answered with a button's number: 1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, "
                     "6 Yes, 7 No, 10 Try Again, 11 Continue");
       s.kind = SheetStep::Kind::kAnswer, s.id = static_cast<int>(v);
@@ -160,7 +232,7 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       if (!steps->empty()) return fail("the printer's stapler unit is installed before the first step, not after");
       s.kind = SheetStep::Kind::kInstallStapler;
     } else {
-      return fail(Text({"no step is called \"", verb,
+      return fail(Text({"no step is called \"", StepShown(verb),
                         "\" (tab, click, select, type, key, scroll, ok, cancel, answer, snap, open or install stapler)"}));
     }
     steps->push_back(s);

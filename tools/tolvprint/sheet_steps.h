@@ -10,7 +10,8 @@
 //   scroll ID N     drags the thumb of the trackbar or scroll bar ID to N
 //   ok, cancel      OK or Cancel of the window on top
 //   answer N        answers every message box that comes up from then on
-//                   with the button N (1 OK, 2 Cancel, 6 Yes, 7 No ...);
+//                   with the button N (1 OK, 2 Cancel, 3 Abort, 4 Retry,
+//                   5 Ignore, 6 Yes, 7 No, 10 Try Again, 11 Continue);
 //                   before it, a box is answered with its default button
 //   snap NAME       writes NAME.svg: the message box the step before brought
 //                   up (the first snap after it), or else the window on top
@@ -18,8 +19,8 @@
 //                   preferences on the settings its last OK handed back)
 //   install stapler (first only) the printer gets its stapler unit first
 //
-// Blank lines and lines starting with # are skipped. Ids are the controls'
-// ids of the templates.
+// Blank lines and lines starting with # are skipped, and a UTF-8 byte-order
+// mark before the first line. Ids are the controls' ids of the templates.
 #pragma once
 #include <string>
 #include <vector>
@@ -30,15 +31,28 @@ struct SheetStep {
   enum class Kind { kInstallStapler, kTab, kClick, kSelect, kType, kKey, kScroll, kOk, kCancel, kAnswer, kSnap, kOpen };
   Kind kind = Kind::kOk;
   int line = 0;         // in the file, from 1
-  std::string source;   // the step as written
+  std::string source;   // the step as written, for messages (StepShown)
+  std::string written;  // the step as the file holds it (a walk's steps file repeats it)
   int id = 0;           // the tab, control, key or answer
   int index = 0;        // the entry a selection picks, the position a scroll drags to
   std::u16string text;  // what is typed
   std::string name;     // the picture's name
 };
 
+// The largest steps file read: a step a line, a few thousand lines at most.
+constexpr size_t kMaxStepsFile = 4u << 20;
+
+// The text of the steps file `path`: only a file (or a link to one) of at
+// most kMaxStepsFile bytes is read; a FIFO, a device, a folder or a larger
+// file is never read. false with `error` saying why.
+bool ReadStepsFile(const std::string& path, std::string* content, std::string* error);
+
+// A line of the file as messages quote it: on one line, control characters
+// as escapes, cut to 80 characters ("..." and its length after it).
+std::string StepShown(const std::string& line);
+
 // The steps of a file's text; false with `error` naming the first bad
-// line ("line N: ...").
+// line ("line N (LINE): ...").
 bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::string* error);
 // One step as a line of a steps file would give it (its line number 0).
 // false for a bad step.

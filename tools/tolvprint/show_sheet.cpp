@@ -8,6 +8,7 @@
 #include "tools/tolvprint/sheet_drawing.h"
 #include "tools/tolvprint/sheet_steps.h"
 #include "tools/tolvprint/sheet_walk.h"
+#include "tools/tolvprint/terminal_text.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -339,12 +340,11 @@ int Main(int argc, char** argv, bool* handled) {
       wanted = true;
   if (!wanted) return 0;
   *handled = true;
-  // A refusal (code 2) ends with where the options are listed.
-  auto fail = [](int code, const std::string& message) {
-    const std::string pointer = code == 2 ? tolvprint::HelpPointer() : std::string();
-    std::fprintf(stderr, "tolvprint: %s%s%s\n", message.c_str(), pointer.empty() ? "" : " ", pointer.c_str());
-    return code;
-  };
+  // A refusal (code 2) ends with where the options are listed; a failure
+  // on a full disk says so.
+  tolvprint::OutputFolder folder;
+  const tolvprint::OutputFolder* opened = nullptr;
+  auto fail = [&opened](int code, const std::string& message) { return tolvprint::Failed(code, message, opened); };
   bool sheet = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
@@ -366,8 +366,8 @@ int Main(int argc, char** argv, bool* handled) {
       *into = argv[++i];
       sheet = sheet || flag == "--show-sheet";
     } else {
-      return fail(2, "--show-sheet takes only --out, --steps, --same-state, --walk, --seed and --stapler: " + flag +
-                         " is not understood here");
+      return fail(2, "--show-sheet takes only --out, --steps, --same-state, --walk, --seed and --stapler: " +
+                         tolvprint::NameShown(flag) + " is not understood here");
     }
   }
   if (!sheet) {
@@ -376,13 +376,15 @@ int Main(int argc, char** argv, bool* handled) {
   }
   if (kind.empty()) return fail(2, "--show-sheet needs a value: preferences or device");
   if (kind != "preferences" && kind != "device")
-    return fail(2, "the value of --show-sheet must be preferences or device, not \"" + kind + "\"");
+    return fail(2, "the value of --show-sheet must be preferences or device, not \"" + tolvprint::NameShown(kind) + "\"");
   long walkSteps = 0, seed = 1;
   const bool walking = !walkText.empty();
   if (walking && !WholeNumber(walkText, 1, 100000000, &walkSteps))
-    return fail(2, "the value of --walk must be a number of steps from 1 to 100000000, not \"" + walkText + "\"");
+    return fail(2, "the value of --walk must be a number of steps from 1 to 100000000, not \"" +
+                       tolvprint::NameShown(walkText) + "\"");
   if (!seedText.empty() && !WholeNumber(seedText, 0, 4294967295L, &seed))
-    return fail(2, "the value of --seed must be a number from 0 to 4294967295, not \"" + seedText + "\"");
+    return fail(2, "the value of --seed must be a number from 0 to 4294967295, not \"" + tolvprint::NameShown(seedText) +
+                       "\"");
   if (walking && !stepsFile.empty()) return fail(2, "--walk chooses its own steps: it does not take --steps");
   if (!seedText.empty() && !walking) return fail(2, "--seed is the walk's: give --walk with it");
   if (stapler && !walking) return fail(2, "--stapler is the walk's (a steps file says \"install stapler\")");
@@ -392,30 +394,30 @@ int Main(int argc, char** argv, bool* handled) {
   // The steps are read and checked before anything is touched.
   std::vector<SheetStep> steps;
   if (!stepsFile.empty()) {
-    std::error_code ec;
-    if (fs::is_directory(stepsFile, ec)) return fail(2, "the steps file " + stepsFile + " is a folder");
-    std::ifstream in(stepsFile, std::ios::binary);
-    if (!in.is_open()) return fail(2, "cannot read the steps file " + stepsFile + ": " + std::strerror(errno));
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!ParseSteps(text.str(), &steps, &error)) return fail(2, "the steps file " + stepsFile + ": " + error);
+    std::string text, error;
+    if (!ReadStepsFile(stepsFile, &text, &error)) return fail(2, error);
+    if (!ParseSteps(text, &steps, &error))
+      return fail(2, "the steps file " + tolvprint::NameShown(stepsFile) + ": " + error);
   }
   // The same folder rules as a print: a lock, and the files placed only
-  // when every picture is written.
-  tolvprint::OutputFolder folder;
+  // when every picture is written. A sheet run writes its index and its
+  // simulated Windows whatever it shows; its pictures' names are checked
+  // when they are placed.
   std::string error;
-  switch (folder.Open(out, &error)) {
+  switch (folder.Open(out, {"index.html", "windows"}, &error)) {
     case tolvprint::OutputFolder::Opened::kOk:
       break;
     case tolvprint::OutputFolder::Opened::kBusy:
-      return fail(1, "another run is writing into " + out + "; it is left to that run");
+      return fail(1, "another run is writing into " + tolvprint::NameShown(out) + "; it is left to that run");
     case tolvprint::OutputFolder::Opened::kFailed:
       return fail(1, error);
     case tolvprint::OutputFolder::Opened::kRefused:
       return fail(2, error);
   }
   folder.HandleSignals();
+  // The simulated Windows with the printer's driver, and the pictures.
+  folder.Needs(tolv_install::SampleDriverBytes() + (2u << 20));
+  opened = &folder;
   fs::path root;
   if (!folder.MakeWindows(&root, &error)) return fail(1, error);
   const fs::path outDir = folder.Work();
@@ -461,6 +463,7 @@ int Main(int argc, char** argv, bool* handled) {
   std::vector<WalkFinding> findings;
   WalkFigures figures;
   bool shown = true;
+  size_t ran = 0;
   if (walking) {
     WalkOptions options;
     options.device = device;
@@ -473,7 +476,7 @@ int Main(int argc, char** argv, bool* handled) {
   } else {
     if (!newWorld(&printer, &error)) return fail(1, error);
     if (sameState) shown = CheckSameStates(printer, device, steps, &pictures, &notes, &findings, &figures, &error);
-    else if (!steps.empty()) shown = RunSteps(printer, device, steps, &pictures, &notes, &error);
+    else if (!steps.empty()) shown = RunSteps(printer, device, steps, &pictures, &notes, &error, &ran);
     else {
       shown = CaptureSheet(printer, device, &pictures, &error);
       // The finishing dialog is opened by the first tab of a printer with its
@@ -484,34 +487,36 @@ int Main(int argc, char** argv, bool* handled) {
   }
   if (printer.handle) ClosePrinter(printer.handle);
   if (!shown) return fail(1, error);
+  // Each file closed, whole, before the folder's list sums it.
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream file(outDir / name, std::ios::binary);
+    file << bytes;
+    file.close();
+    return !file.fail();
+  };
   // The faults found, each with the steps that show it again.
   std::vector<std::string> scripts;
   for (size_t i = 0; i < findings.size(); ++i) {
     char name[48];
     std::snprintf(name, sizeof name, "%s-%02zu.txt", walking ? "walk-fault" : "same-state-fault", i + 1);
     scripts.push_back(name);
-    std::ofstream file(outDir / name, std::ios::binary);
-    file << Lines(findings[i].script);
-    if (!file) return fail(1, "cannot write " + (outDir / name).string());
+    if (!write(name, Lines(findings[i].script)))
+      return fail(1, "cannot write " + tolvprint::NameShown((outDir / name).string()));
     for (const TabPicture& p : findings[i].pictures) pictures.push_back(p);
   }
-  for (const TabPicture& p : pictures) {
-    std::ofstream file(outDir / p.file, std::ios::binary);
-    file << p.svg;
-    if (!file) return fail(1, "cannot write " + (outDir / p.file).string());
-  }
-  std::ofstream index(outDir / "index.html", std::ios::binary);
-  index << IndexHtml(pictures, Utf8(printer.name) + (device ? " Properties" : " Printing Preferences"));
-  if (!index) return fail(1, "cannot write " + (outDir / "index.html").string());
+  for (const TabPicture& p : pictures)
+    if (!write(p.file, p.svg)) return fail(1, "cannot write " + tolvprint::NameShown((outDir / p.file).string()));
+  if (!write("index.html", IndexHtml(pictures, Utf8(printer.name) + (device ? " Properties" : " Printing Preferences"))))
+    return fail(1, "cannot write " + tolvprint::NameShown((outDir / "index.html").string()));
   if (!folder.Commit(&error)) return fail(1, error);
   const char* sheetName = device ? "printer properties" : "printing preferences";
   // What a person would want to know of the steps, line by line.
   for (const StepNote& n : notes)
-    std::printf("tolvprint: line %d (%s): %s\n", n.line, n.source.c_str(), n.note.c_str());
+    std::printf("tolvprint: line %d (%s): %s\n", n.line, n.source.c_str(), tolvprint::NameShown(n.note).c_str());
   for (size_t i = 0; i < findings.size(); ++i) {
     std::printf("tolvprint: fault %zu: %s\n", i + 1, findings[i].what.c_str());
     std::printf("tolvprint: its steps (%s, replayed with --show-sheet %s --steps %s):\n", scripts[i].c_str(),
-                kind.c_str(), (folder.Final() / scripts[i]).string().c_str());
+                kind.c_str(), tolvprint::NameShown((folder.Final() / scripts[i]).string()).c_str());
     std::printf("%s", Lines(findings[i].script).c_str());
   }
   if (walking) {
@@ -525,9 +530,12 @@ int Main(int argc, char** argv, bool* handled) {
     return findings.empty() ? 0 : 1;
   }
   if (!steps.empty()) {
-    std::printf("tolvprint: %zu steps run on the %s sheet of \"%s\": %zu %s in %s (open index.html)\n", steps.size(),
-                sheetName, Utf8(printer.name).c_str(), pictures.size(), pictures.size() == 1 ? "picture" : "pictures",
-                folder.Final().string().c_str());
+    const std::string count =
+        ran == steps.size() ? std::to_string(ran) : std::to_string(ran) + " of " + std::to_string(steps.size());
+    std::printf("tolvprint: %s steps run on the %s sheet of \"%s\"%s: %zu %s in %s (open index.html)\n", count.c_str(),
+                sheetName, Utf8(printer.name).c_str(),
+                ran == steps.size() ? "" : " (it was closed before the others)", pictures.size(),
+                pictures.size() == 1 ? "picture" : "pictures", tolvprint::NameShown(folder.Final().string()).c_str());
     if (sameState)
       std::printf("tolvprint: %ld states compared with the sheet opened fresh on their settings, %ld known faults "
                   "passed over: %zu %s\n",
@@ -539,7 +547,7 @@ int Main(int argc, char** argv, bool* handled) {
   const size_t tabs = pictures.size() - dialogs;
   std::printf("tolvprint: the %s sheet of \"%s\": %zu %s and %zu %s drawn in %s (open index.html)\n", sheetName,
               Utf8(printer.name).c_str(), tabs, tabs == 1 ? "tab" : "tabs", dialogs, dialogs == 1 ? "dialog" : "dialogs",
-              folder.Final().string().c_str());
+              tolvprint::NameShown(folder.Final().string()).c_str());
   return 0;
 }
 

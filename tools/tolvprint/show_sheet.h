@@ -45,10 +45,12 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
 // Opens the sheet and runs `steps` on it as a person's input; each snap
 // step adds its picture (NAME.svg) to *pictures, and what a person would
 // want to know of a step (one that could not be done, a message box that
-// came up) is added to *notes. false with `error` when the sheet did not
-// open.
+// came up, one not run because the sheet was closed before it) is added to
+// *notes; *stepsRun (when given) counts the steps run. false with `error` when
+// the sheet did not open.
 bool RunSteps(const tolv_install::SamplePrinter& printer, bool deviceSheet, const std::vector<SheetStep>& steps,
-              std::vector<TabPicture>* pictures, std::vector<StepNote>* notes, std::string* error);
+              std::vector<TabPicture>* pictures, std::vector<StepNote>* notes, std::string* error,
+              size_t* stepsRun = nullptr);
 
 // Opens the sheet as an application (the preferences) or the printers folder
 // (the properties) does, running whatever the screen's script holds: IDOK

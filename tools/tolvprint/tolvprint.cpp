@@ -45,11 +45,14 @@
 #include "tools/tolvprint/show_sheet.h"
 #include "tools/tolvprint/command_name.h"
 #include "tools/tolvprint/settings_table.h"
+#include "tools/tolvprint/terminal_text.h"
 #include "tools/tolvprint/text_units.h"
 #include "tools/buildtree/build_tree.h"
 
 namespace {
 
+using tolvprint::NameShown;
+using tolvprint::Shown;
 using tolvprint::Utf8Units;
 
 // The sample document's job options.
@@ -82,44 +85,6 @@ bool SetStored(SettingsBuffer* settings, DeviceBuffer* device, uint16_t function
   uint64_t cell = 0;
   return ddm_GetValue(functionId, settings, device, &type, &length, &cell) == ITEM_OK &&
          SetNumber(settings, device, functionId, type, static_cast<uint32_t>(value));
-}
-
-// Text for the terminal: control characters (C0, DEL and the UTF-8 encoded
-// C1 range) are shown as escapes, never sent raw; line ends stay.
-std::string Shown(const std::string& text) {
-  std::string out;
-  char escape[8];
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(text[++i]));
-      out += escape;
-    } else if ((c < 0x20 && c != '\n') || c == 0x7F) {
-      std::snprintf(escape, sizeof escape, "\\x%02X", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-// A name inside a line of the report: its line breaks and tabs shown as
-// escapes too, so the name stays on its line as it does on paper.
-std::string NameShown(const std::string& name) {
-  std::string out;
-  for (char c : name) {
-    if (c == '\n')
-      out += "\\n";
-    else if (c == '\r')
-      out += "\\r";
-    else if (c == '\t')
-      out += "\\t";
-    else
-      out += c;
-  }
-  return Shown(out);
 }
 
 // The header with the escape byte shown as <ESC> and the line ends as \r and
@@ -335,22 +300,17 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
   return 0;
 }
 
+// What a job's own files take beside the simulated Windows: about 2 MB of
+// pictures and printer bytes, as much again for each further tile of a poster.
+std::uint64_t JobFilesBytes(const JobOptions& job) {
+  const int tiles = job.poster ? (job.poster >> 8) * (job.poster & 0xFF) : 1;
+  return static_cast<std::uint64_t>(tiles) * (2u << 20);
+}
+
 // The run's output folder, once opened: a failure on a full disk says so.
 const tolvprint::OutputFolder* g_folder = nullptr;
 
-int Fail(int code, const std::string& message) {
-  const std::string full = code == 1 && g_folder ? g_folder->DiskFullNote() : std::string();
-  if (!full.empty())
-    std::fprintf(stderr, "tolvprint: %s\n(%s)\n", Shown(full).c_str(), Shown(message).c_str());
-  else if (code == 2)
-    // A refusal ends with its reason and where the options are listed: on
-    // its line, or on a line of its own after a message of several lines.
-    std::fprintf(stderr, "tolvprint: %s%s%s\n", Shown(message).c_str(),
-                 message.find('\n') == std::string::npos ? " " : "\n", Shown(tolvprint::HelpPointer()).c_str());
-  else
-    std::fprintf(stderr, "tolvprint: %s\n", Shown(message).c_str());
-  return code;
-}
+int Fail(int code, const std::string& message) { return tolvprint::Failed(code, message, g_folder); }
 
 // Writes a whole file; false with a message when any of it cannot be written.
 bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
@@ -358,7 +318,7 @@ bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes,
   if (f) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (f) f.close();
   if (!f) {
-    *error = "cannot write " + path.string() + ": " + std::strerror(errno);
+    *error = "cannot write " + NameShown(path.string()) + ": " + std::strerror(errno);
     return false;
   }
   return true;
@@ -810,7 +770,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
   if (!job.fax.empty() && !tolv_fax::UseFaxProduct(printer, tolv_build::BuildPath(TOLV_FAX_MODEL_DDD), &error)) return Fail(1, error);
   std::ostringstream summary;
   summary << "The sample printer \"" << Utf8Units(printer.name.c_str(), 260) << "\" was installed into a fresh simulated "
-          << "Windows in " << (outDir / "windows").string() << " (driver folder "
+          << "Windows in " << NameShown((outDir / "windows").string()) << " (driver folder "
           << Utf8Units(printer.driverFolder.c_str(), 260) << ").\n";
 
   // The driver's libraries find their companion files in their own folder.
@@ -1000,7 +960,7 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     brief << "No pictures: " << pictureError << "\n";
   }
   std::ostringstream files;
-  files << "Files in " << outDir.string() << ": job.prn (what the printer received), "
+  files << "Files in " << NameShown(outDir.string()) << ": job.prn (what the printer received), "
         << (header.empty()          ? std::string()
             : headers.size() == 1 ? "job-header.pjl (its PJL job header), "
                                   : "job-header.pjl (the PJL header of each of its " + std::to_string(headers.size()) +
@@ -1030,12 +990,12 @@ int Run(const Options& options, tolvprint::OutputFolder* folder) {
     return Fail(1, std::string(faxWhole ? "" : "the printer received a job for " + std::to_string(headers.size()) +
                                                    " of the fax's " + std::to_string(job.fax.size()) +
                                                    " destinations: ") +
-                       "the job did not print whole; " + outDir.string() + " is left as it was");
+                       "the job did not print whole; " + NameShown(outDir.string()) + " is left as it was");
   }
   if (!folder->Commit(&error)) return Fail(1, error);
   std::fputs(Shown(options.verbose ? summary.str() : brief.str() + files.str()).c_str(), stdout);
   std::printf("Open %s for the sheets; what the printer received: %s\n",
-              Shown((outDir / "index.html").string()).c_str(), Shown((outDir / "job.prn").string()).c_str());
+              NameShown((outDir / "index.html").string()).c_str(), NameShown((outDir / "job.prn").string()).c_str());
   return 0;
 }
 
@@ -1056,16 +1016,21 @@ int main(int argc, char** argv) {
   if (ParseArguments(argc, argv, &options, &error) != 0) return Fail(2, error);
   tolvprint::OutputFolder folder;
   folder.HandleSignals();  // before the print starts its threads
-  switch (folder.Open(options.out, &error)) {
+  // The names a print writes whatever its job; its sheet pictures are
+  // checked when they are placed.
+  switch (folder.Open(options.out,
+                      {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "defaults.txt", "index.html", "windows"},
+                      &error)) {
     case tolvprint::OutputFolder::Opened::kOk:
       break;
     case tolvprint::OutputFolder::Opened::kBusy:
-      return Fail(1, "another run is writing into " + options.out + "; it is left to that run");
+      return Fail(1, "another run is writing into " + NameShown(options.out) + "; it is left to that run");
     case tolvprint::OutputFolder::Opened::kFailed:
       return Fail(1, error);
     case tolvprint::OutputFolder::Opened::kRefused:
       return Fail(2, error);
   }
+  folder.Needs(tolv_install::SampleDriverBytes() + JobFilesBytes(options.job));
   g_folder = &folder;
   try {
     return Run(options, &folder);

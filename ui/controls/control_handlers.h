@@ -128,6 +128,10 @@ int32_t ctl_KeepInchValue(HWND window, uint16_t functionId, uint16_t valueType, 
 // The range of a setting as a text of `capacity` characters (limits, unit).
 int ctl_FormatValueRange(HWND window, uint16_t functionId, int32_t min, int32_t max, int unit, int* decimals,
                          WCHAR* text, int capacity);
+// The range of the record's item `index` as the page shows it: its limits in
+// display form and, for a length, the page's unit ("90.0 - 297.0 mm",
+// "0 - 23"). 1 with the text, 0 when the item has no range.
+int ctl_FormatItemRange(MessageContext* context, const ControlRecord* record, int index, WCHAR* text, int capacity);
 // Resource string 460 (millimetres) or 461 (inches) on every control of the zero-terminated list.
 int ctl_SetUnitTexts(HWND window, int unit, const int32_t* ids);
 int32_t ctl_UnitRadioHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,

@@ -120,7 +120,9 @@ int ctl_FormatValueRange(HWND window, uint16_t functionId, int32_t min, int32_t 
     }
   }
   *decimals = length ? d : 0;
-  return uiu_FormatRangeText(dlg_GetResourceModule(), min, max, *decimals, unit, text, capacity);
+  // A number that is no length has no unit: its range is its two limits.
+  if (!uiu_FormatRangeText(dlg_GetResourceModule(), min, max, *decimals, length ? unit : -1, text, capacity)) return 0;
+  return 1;
 }
 
 int ctl_SetUnitTexts(HWND window, int unit, const int32_t* ids) {
@@ -159,23 +161,29 @@ int32_t ctl_UnitRadioHandler(MessageContext* context, UINT message, WPARAM wPara
   return result;
 }
 
+int ctl_FormatItemRange(MessageContext* context, const ControlRecord* record, int index, WCHAR* text, int capacity) {
+  if (!context || !record || !text || capacity < 1 || index < 0 || index >= record->tagCount) return 0;
+  text[0] = 0;
+  const uint16_t id = TagFunctionId(record->tags[index]);
+  const ItemValue* item = dlg_GetItemValue(context, record, index);
+  int32_t min = 0, max = 0;
+  int decimals = 0, d = 0;
+  const int unit = InInches(context->window) && uiu_GetItemDecimals(id, 1, &d) ? 1 : 0;
+  const uint16_t type = item ? item->type : static_cast<uint16_t>(DDMTYPE_SHORT);
+  return dlg_GetItemRange(context, record, &min, &max) && ConvertForDisplay(UNIT_TO_DISPLAY, id, type, min, &min) &&
+         ConvertForDisplay(UNIT_TO_DISPLAY, id, type, max, &max) &&
+         ctl_FormatValueRange(context->window, id, min, max, unit, &decimals, text, capacity);
+}
+
 int32_t ctl_RangeLabelHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                               const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (IsStateMessage(message, lParam) && record->tagCount > 0) {
     const uint16_t id = TagFunctionId(record->tags[0]);
-    const ItemValue* item = dlg_GetItemValue(context, record, 0);
-    int32_t min = 0, max = 0;
-    int decimals = 0;
     WCHAR range[kRangeChars];
     WCHAR middle[kRangeChars + 4];
     WCHAR label[kLabelChars];
-    int d = 0;
-    const int unit = InInches(context->window) && uiu_GetItemDecimals(id, 1, &d) ? 1 : 0;
-    const uint16_t type = item ? item->type : static_cast<uint16_t>(DDMTYPE_SHORT);
-    if (dlg_GetItemRange(context, record, &min, &max) && ConvertForDisplay(UNIT_TO_DISPLAY, id, type, min, &min) &&
-        ConvertForDisplay(UNIT_TO_DISPLAY, id, type, max, &max) &&
-        ctl_FormatValueRange(context->window, id, min, max, unit, &decimals, range, kRangeChars)) {
+    if (ctl_FormatItemRange(context, record, 0, range, kRangeChars)) {
       wsprintfW(middle, TEXT(" (%s)"), range);  // "Gutter Width (0 - 30 mm):"
       if (uiu_ComposeItemLabel(context->window, label, id, record->labelStringId, kLabelSuffix, middle))
         SetDlgItemTextW(context->window, record->controlId, label);

@@ -29,6 +29,7 @@ const int kNumberDoubleChars[] = {9233, ID_NONE};
 constexpr int kMessageChars = 256;
 constexpr uint16_t kOneBasedNameSetting = 5147;
 constexpr UINT kNotAnOptionText = 708;  // "%1s: %2s is not available ..."
+constexpr UINT kOutOfRangeText = 744;   // "%1s must be within %2s."
 
 // A running full validation of a live-commit length edit.
 bool g_liveValidation = false;
@@ -164,6 +165,57 @@ bool WithinRange(MessageContext* context, const ControlRecord* record, int32_t v
   if (record->type != CTL_COMBO && (!list || list->kind != OPT_KIND_RANGE)) return true;
   int32_t min = 0, max = 0;
   return !dlg_GetItemRange(context, record, &min, &max) || (value >= min && value <= max);
+}
+
+// Whether a text is refused for its length: more characters than the edit
+// takes, or an ANSI length outside its setting's range (an empty text being
+// valid where the edit allows it).
+bool LengthRefused(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info, const WCHAR* text) {
+  if (!text) return true;
+  if (lstrlenW(text) > info->maxLength) return true;
+  const int bytes = uiu_AnsiByteLength(text);
+  int32_t min = 0, max = 0;
+  if (bytes == 0 && (info->flags & EDIT_EMPTY_OK)) return false;
+  return dlg_GetItemRange(context, record, &min, &max) && (bytes < min || bytes > max);
+}
+
+// The message of a text with a character the edit cannot take (one its
+// stored form cannot hold, or one outside its character sets when those are
+// checked now), naming the character, shown once. False when every character
+// passes.
+bool ShowRefusedChar(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info,
+                     NumberEditScratch* scratch, const WCHAR* text, int checkChars) {
+  const TextCharSets* sets = checkChars ? info->chars : nullptr;
+  const int* none = nullptr;
+  if (uiu_FindRefusedChar(text, sets ? sets->allowedSingle : none, sets ? sets->allowedDouble : none,
+                          sets ? sets->forbiddenSingle : none, sets ? sets->forbiddenDouble : none, nullptr) < 0)
+    return false;
+  if (scratch && scratch->guard) return true;
+  if (scratch) scratch->guard = 1;
+  uiu_ShowRefusedChar(context->window, opt_GetCaption(opt_GetCurrentList(context->window, record)), text,
+                      sets ? sets->allowedSingle : none, sets ? sets->allowedDouble : none,
+                      sets ? sets->forbiddenSingle : none, sets ? sets->forbiddenDouble : none);
+  if (scratch) scratch->guard = 0;
+  return true;
+}
+
+// The message of a typed number that is no number or lies outside its
+// setting's range: the setting named with its range as the page shows it
+// (display form and unit), shown once.
+void ShowNumberRange(MessageContext* context, const ControlRecord* record, NumberEditScratch* scratch) {
+  if (scratch && scratch->guard) return;
+  const int32_t index = dlg_GetCurrentItemIndex(context->window, record);
+  WCHAR range[kMessageChars] = {};
+  if (!ctl_FormatItemRange(context, record, index < 0 ? 0 : index, range, kMessageChars)) return;
+  if (scratch) scratch->guard = 1;
+  const WCHAR* caption = opt_GetCaption(opt_GetCurrentList(context->window, record));
+  WCHAR* text = nullptr;
+  uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption ? caption : TEXT(""), range);
+  if (text) {
+    uiu_ShowMessage(context->window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, kNoResourceId, text);
+    GlobalFree(text);
+  }
+  if (scratch) scratch->guard = 0;
 }
 
 // A new number typed into an editable combo box whose setting takes only
@@ -437,7 +489,8 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
   if (read == EDIT_READ_FAILED) return EDIT_FAILED;
   std::unique_ptr<WCHAR, decltype(&GlobalFree)> owned(text, &GlobalFree);
   if (IsText(info) && read == EDIT_READ_INVALID) {
-    ShowRangeMessage(context, record, info, scratch);
+    if (LengthRefused(context, record, info, text) || !ShowRefusedChar(context, record, info, scratch, text, checkChars))
+      ShowRangeMessage(context, record, info, scratch);
     return Restore(context, record, info, true);
   }
   // A text the edit's character check refuses never reaches the settings,
@@ -474,6 +527,14 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
         !ddm_StoreByType(cell, item->type, static_cast<uint32_t>(converted)))
       return Restore(context, record, info, true);
     value = cell;
+    // A text that is no number, or a new number beyond the range, is refused
+    // with the range named before the page's own checks of the value.
+    int32_t typed = 0;
+    if (read == EDIT_READ_INVALID || !ddm_ReadIntByType(cell, item->type, &typed) ||
+        (typed != ctl::CellNumber(item->cell, item->type) && !WithinRange(context, record, typed))) {
+      ShowNumberRange(context, record, scratch);
+      return Restore(context, record, info, true);
+    }
   }
   std::unique_ptr<WCHAR, decltype(&GlobalFree)> ownedStored(stored, &GlobalFree);
   if (info->callback) {

@@ -143,6 +143,11 @@ int ctl_DrawIconTextItem(MessageContext* context, const ControlRecord* record, c
     foreground = COLOR_WINDOWTEXT, background = COLOR_WINDOW;
   const RECT& r = item->rcItem;
   FillWith(dc, r, GetSysColor(background));
+  // The entry is written in its control's font, the dialog's, whatever font
+  // the DC came with (a DC made for the drawing holds the system font).
+  const auto font =
+      item->hwndItem ? reinterpret_cast<HGDIOBJ>(SendMessageW(item->hwndItem, WM_GETFONT, 0, 0)) : nullptr;
+  const HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   const COLORREF oldText = SetTextColor(dc, GetSysColor(foreground));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
 
@@ -182,6 +187,7 @@ int ctl_DrawIconTextItem(MessageContext* context, const ControlRecord* record, c
     TextOutW(dc, x, y, text, lstrlenW(text));
   SetBkMode(dc, oldMode);
   SetTextColor(dc, oldText);
+  if (oldFont) SelectObject(dc, oldFont);
   return 1;
 }
 

@@ -200,7 +200,9 @@ int CheckRowName(MessageContext* context, bool tell) {
   if (tell) {
     if (duplicate)
       ShowFormatted(context->window, MB_OK | MB_ICONWARNING, IDS_DUPLICATE, Word(IDS_FAVORITES).c_str(), name);
-    else
+    else if (!name[0] || uiu_AnsiByteLength(name) > kNameChars ||
+             !uiu_ShowRefusedChar(context->window, Word(IDS_NAME_FIELD).c_str(), name, nullptr, nullptr, nullptr,
+                                  nullptr))
       ShowFormatted(context->window, MB_OK | MB_ICONWARNING, IDS_LENGTH, Word(IDS_NAME_FIELD).c_str(), 1, kNameChars,
                     kNameChars, kNameChars / 2);
     SetWindowTextW(edit, row->name);
@@ -355,8 +357,13 @@ int32_t favui_RowCommentHandler(MessageContext* context, UINT message, WPARAM wP
         row->comment = copy;
       }
     } else {
-      ShowFormatted(context->window, MB_OK | MB_ICONWARNING, IDS_LENGTH, Word(IDS_COMMENT_FIELD).c_str(), 0,
-                    kCommentChars, kCommentChars, kCommentChars / 2);
+      // A comment of a fitting length is refused for a character, which the
+      // warning names.
+      if (uiu_AnsiByteLength(comment) > kCommentChars ||
+          !uiu_ShowRefusedChar(context->window, Word(IDS_COMMENT_FIELD).c_str(), comment, kSingle, kDouble, nullptr,
+                               nullptr))
+        ShowFormatted(context->window, MB_OK | MB_ICONWARNING, IDS_LENGTH, Word(IDS_COMMENT_FIELD).c_str(), 0,
+                      kCommentChars, kCommentChars, kCommentChars / 2);
       SetWindowTextW(edit, row->comment ? row->comment : TEXT(""));
       SetFocus(edit);
       return message == UM_VALIDATE_CONTROL ? 1 : 0;

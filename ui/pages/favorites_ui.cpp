@@ -182,6 +182,14 @@ void DuplicateMessage(HWND window, int field, const WCHAR* name) {
   GlobalFree(text);
 }
 
+// A refused name or comment whose length fits is refused for a character,
+// which the warning names; any other refusal gets the length message.
+void RefusalMessage(HWND window, int field, int max, const WCHAR* text, const int* single) {
+  const int bytes = uiu_AnsiByteLength(text);
+  if (bytes < 1 || bytes > max || !uiu_ShowRefusedChar(window, Word(field).c_str(), text, single, kDouble, nullptr, nullptr))
+    LengthMessage(window, field, 1, max);
+}
+
 bool NameCharsValid(const WCHAR* name, uint32_t flags, bool withSets) {
   return uiu_CheckTextChars(name, withSets ? kNameSingle : nullptr, withSets ? kDouble : nullptr, nullptr, nullptr,
                             flags, 0) == 1;
@@ -829,7 +837,7 @@ int32_t favui_SaveNameHandler(MessageContext* context, UINT message, WPARAM wPar
     if (preset)
       DuplicateMessage(context->window, IDS_NAME_FIELD, name);
     else
-      LengthMessage(context->window, IDS_NAME_FIELD, 1, kNameChars);
+      RefusalMessage(context->window, IDS_NAME_FIELD, kNameChars, name, kNameSingle);
     SetWindowTextW(combo, f->proposedName);
     SetFocus(combo);
     return 0;
@@ -860,7 +868,7 @@ int32_t favui_SaveCommentHandler(MessageContext* context, UINT message, WPARAM w
     if (CommentValid(comment)) {
       lstrcpynW(f->comment, comment, kCommentBuffer);
     } else {
-      LengthMessage(context->window, IDS_COMMENT_FIELD, 1, kCommentChars);
+      RefusalMessage(context->window, IDS_COMMENT_FIELD, kCommentChars, comment, kCommentSingle);
       SetWindowTextW(edit, f->comment);
       SetFocus(edit);
       return message == UM_VALIDATE_CONTROL ? 1 : 0;

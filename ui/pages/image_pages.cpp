@@ -288,22 +288,12 @@ const PageControlTable kPage3ColourControls = {kPage3ColourRecords, Count(kPage3
 
 // ---------------------------------------------------------------- dialog 20 (532)
 
-int32_t pg20_DirectionTextId(int32_t paper, int32_t orientation, int32_t binding, int32_t direction, int feature) {
-  int t = -1;
-  if (orientation == 1 && binding == 1) t = 0;
-  if (orientation == 1 && binding == 2) t = 1;
-  if (orientation == 2 && binding == 1) t = 2;
-  if (orientation == 2 && binding == 2) t = 3;
-  if (t < 0) return ID_NONE;
-  const int32_t a = feature ? 748 : 441, b = feature ? 749 : 442;
-  int marked = -1;
-  switch (paper) {
-    case 1: case 9: case 13: case 258: case 283: marked = 1; break;
-    case 3: case 8: case 12: case 257: case 282: marked = 2; break;
-    default: return ID_NONE;
-  }
-  if (direction == 0 || direction == 3) return t == marked ? b : a;
-  return t == marked ? a : b;
+int32_t pg20_DirectionTextId(int32_t binding, int feature) {
+  // The text says the direction the dialog shows beside it, for every paper
+  // and page turn: the booklet is read as its pages open.
+  if (binding == 1) return feature ? 748 : 441;
+  if (binding == 2) return feature ? 749 : 442;
+  return ID_NONE;
 }
 
 int32_t pg20_PaperSizeHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
@@ -337,12 +327,10 @@ int32_t pg20_DirectionTextHandler(MessageContext* context, UINT message, WPARAM 
                                   const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (!pg_IsShowMessage(message, lParam)) return Chain(context, message, wParam, lParam, record, extra);
-  int32_t paper = 0, orientation = 0, binding = 0, direction = 0;
+  int32_t binding = 0;
   int32_t id = ID_NONE;
-  if (Read(context, kPaperSize, &paper) && Read(context, kOrientation, &orientation) &&
-      Read(context, kBinding, &binding) && Read(context, kDirection, &direction))
-    id = pg20_DirectionTextId(paper, orientation, binding, direction,
-                              uiu_HasDriverFeature(dlg_GetSheetState(context->window), kFeatureOpensText));
+  if (Read(context, kBinding, &binding))
+    id = pg20_DirectionTextId(binding, uiu_HasDriverFeature(dlg_GetSheetState(context->window), kFeatureOpensText));
   if (id == ID_NONE) return 0;
   ValueTextInfo copy{VALUE_TEXT_STRING, static_cast<uint64_t>(id)};
   return Chain(context, message, wParam, lParam, record, &copy);

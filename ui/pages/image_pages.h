@@ -22,10 +22,11 @@ INT_PTR CALLBACK pg14_PageProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 INT_PTR CALLBACK pg20_PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK pg29_PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The direction text of the finishing dialog for paper size, orientation
-// (7), binding direction (328) and page direction (437), with or without
-// driver feature 0x20: a resource string id, or ID_NONE to leave it.
-int32_t pg20_DirectionTextId(int32_t paper, int32_t orientation, int32_t binding, int32_t direction, int feature);
+// The reading text of the finishing dialog for its binding direction (328,
+// the booklet's page opening the job prints with): left to right (1) or
+// right to left (2), worded by the way the pages open with driver feature
+// 0x20. A resource string id, or ID_NONE for a direction it does not know.
+int32_t pg20_DirectionTextId(int32_t binding, int feature);
 
 // The watermark icon of control 1645 or 1646 for the position (382) within
 // `optionCount` options and the page direction (437). 0 with *icon, 1 none.

@@ -108,6 +108,28 @@ void Bounds(JobPromptParams* params, uint16_t item, const NumberEditInfo* info, 
   if (*maximum > info->maxLength) *maximum = info->maxLength;
 }
 
+// A refused text whose length fits is refused for a character: the warning
+// names it (guarded as the range message is). True when it was shown.
+bool RefusedForACharacter(HWND window, JobPromptParams* params, uint16_t item, const NumberEditInfo* info,
+                          const WCHAR* text, int length, int32_t minimum, int32_t maximum) {
+  const int bytes = uiu_AnsiByteLength(text);
+  const bool lengthFits = length <= info->maxLength && ((bytes == 0 && (info->flags & EDIT_EMPTY_OK)) ||
+                                                        (bytes >= minimum && bytes <= maximum));
+  if (!lengthFits || !info->chars || (params->state & JSP_STATE_MESSAGE)) return false;
+  WCHAR* name = nullptr;
+  DddRecord* record = nullptr;
+  uint16_t type = 0, options = 0;
+  int code = 0;
+  ddm_GetItemInfo(params->model, item, &type, &options, &name, &record, &code);
+  params->state |= JSP_STATE_MESSAGE;
+  const int shown = uiu_ShowRefusedChar(window, name, text, info->chars->allowedSingle, info->chars->allowedDouble,
+                                        info->chars->forbiddenSingle, info->chars->forbiddenDouble);
+  params->state &= ~JSP_STATE_MESSAGE;
+  ddm_FreeItem(record);
+  if (name) GlobalFree(name);
+  return shown != 0;
+}
+
 bool StoreText(JobPromptParams* params, uint16_t item, const WCHAR* text) {
   const int bytes = (lstrlenW(text) + 1) * static_cast<int>(sizeof(WCHAR));
   return ddm_SetValue(item, params->settings, params->device, DDMTYPE_STRING, bytes, &text) == ITEM_OK;
@@ -308,7 +330,8 @@ int jsp_CheckAndStore(HWND window, int control, JobPromptParams* params, const N
     } else {
       stored = StoreText(params, item, text.data()) ? 1 : 0;
     }
-  } else if (jsp_ShowRangeMessage(window, params, item, info)) {
+  } else if (RefusedForACharacter(window, params, item, info, text.data(), length, minimum, maximum) ||
+             jsp_ShowRangeMessage(window, params, item, info)) {
     SetFocus(edit);
     jsp_ShowText(window, params, control, info);
   }

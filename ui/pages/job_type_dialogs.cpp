@@ -626,6 +626,7 @@ const EditControlInfo kTextEdit{&kTextLong, nullptr};
 const EditControlInfo kNumberEdit{&kNumberRule, nullptr};
 const EditControlInfo kTimeEdit{&kTimeRule, nullptr};
 const UpDownInfo kSpin{0};
+const ValueTextInfo kStateOnly{VALUE_TEXT_STATE_ONLY, 0};
 const ButtonAction kOk{ACTION_OK, nullptr};
 const ButtonAction kNoAction{ACTION_NONE, nullptr};
 
@@ -668,9 +669,13 @@ const ControlRecord kRecords44[] = {
 };
 const ControlRecord kRecords43[] = {
     PAGE_RECORD,
-    {IDC_HOUR, 1, kHourTag, CTL_EDIT, jt_TimeEditHandler, &kTimeEdit, 3370, 9022, nullptr},
+    // The labels name the time's ranges ("Print Hour (0 - 23):"), so a
+    // refused hour or minute is never a surprise.
+    {IDC_HOUR, 1, kHourTag, CTL_EDIT, jt_TimeEditHandler, &kTimeEdit, ID_NONE, ID_NONE, nullptr},
+    {3370, 1, kHourTag, CTL_VALUE_TEXT, ctl_RangeLabelHandler, &kStateOnly, ID_NONE, 9022, nullptr},
     {IDC_HOUR_SPIN, 1, kHourTag, CTL_UPDOWN, jt_TimeSpinHandler, &kSpin, ID_NONE, ID_NONE, nullptr},
-    {IDC_MINUTE, 1, kMinuteTag, CTL_EDIT, jt_TimeEditHandler, &kTimeEdit, 3373, 9023, nullptr},
+    {IDC_MINUTE, 1, kMinuteTag, CTL_EDIT, jt_TimeEditHandler, &kTimeEdit, ID_NONE, ID_NONE, nullptr},
+    {3373, 1, kMinuteTag, CTL_VALUE_TEXT, ctl_RangeLabelHandler, &kStateOnly, ID_NONE, 9023, nullptr},
     {IDC_MINUTE_SPIN, 1, kMinuteTag, CTL_UPDOWN, jt_TimeSpinHandler, &kSpin, ID_NONE, ID_NONE, nullptr},
     CHOICE_AND_TEXT,
 };

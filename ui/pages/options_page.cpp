@@ -88,6 +88,7 @@ const ModalDialogAction kOpenFonts{&kFontsDialog, 0, 0};
 const ModalDialogAction kOpenAbout{&kAboutDialogDescriptor, 0, 0};
 const ButtonAction kFontsButton{ACTION_MODAL_DIALOG, &kOpenFonts};
 const ButtonAction kAboutButton{ACTION_MODAL_DIALOG, &kOpenAbout};
+const ButtonAction kDefaultsButton{ACTION_DEFAULTS, nullptr};
 const uint8_t kUsable = CTLOPT_READONLY_USABLE;
 
 int32_t OptionListHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
@@ -96,7 +97,6 @@ int32_t TextFieldHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRec
 int32_t NumberFieldHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
 int32_t FontButtonHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
 int32_t AboutButtonHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
-int32_t DefaultsHandler(MessageContext*, UINT, WPARAM, LPARAM, const ControlRecord*, const void*);
 
 #define COUNT(a) static_cast<int32_t>(std::size(a))
 const ControlRecord kPage13Records[] = {
@@ -114,7 +114,10 @@ const ControlRecord kPage13Records[] = {
     {1760, 1, kNumber, CTL_UPDOWN, nullptr, &kNumberSpin, ID_NONE, ID_NONE, nullptr},
     {3311, 0, nullptr, CTL_BUTTON, FontButtonHandler, &kFontsButton, ID_NONE, ID_NONE, &kUsable},
     {3312, 1, kAboutItem, CTL_BUTTON, AboutButtonHandler, &kAboutButton, ID_NONE, ID_NONE, &kUsable},
-    {1090, 0, nullptr, CTL_BUTTON, DefaultsHandler, nullptr, ID_NONE, ID_NONE, nullptr},
+    // Defaults sets every setting of the page to its default, as the button
+    // says: the check boxes, the header and its text, the lists, every
+    // setting of the list of settings and the scaling number.
+    {1090, 0, nullptr, CTL_BUTTON, nullptr, &kDefaultsButton, ID_NONE, ID_NONE, nullptr},
 };
 const HelpPair kPage13Help[] = {
     {3290, 98010}, {1044, 98020}, {3291, 98050}, {3295, 98050}, {3292, 98030}, {3293, 98040}, {3294, 98040},
@@ -336,13 +339,6 @@ int32_t AboutButtonHandler(MessageContext* context, UINT message, WPARAM wParam,
   if (message == WM_COMMAND && GetFocus() == Control(context, record->controlId))
     dlg_SetSkipValidation(dlg_GetSheetState(context->window), 1);
   return ctl::ChainDefault(context, message, wParam, lParam, record, extra);
-}
-
-int32_t DefaultsHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
-                        const ControlRecord* record, const void* extra) {
-  static const uint16_t kHeaderItems[] = {5146, 5147, 0};
-  if (message != WM_COMMAND) return 0;
-  return ctl_ResetItemsHandler(context, message, wParam, lParam, record, extra, kHeaderItems);
 }
 
 INT_PTR OnFontsInit(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, PageCall* call) {

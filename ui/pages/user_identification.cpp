@@ -320,6 +320,24 @@ void SyncSecondField(MessageContext* context, uint16_t item) {
   if (third) SetStateWithLabel(context, third, DISP_DIMOUT);
 }
 
+// The password's usability as the login text stands while it is typed: an
+// empty text dims it, a text frees it as far as its own rules let it. Its
+// setting is left alone; the text is committed when it is left.
+void FollowLoginText(MessageContext* context) {
+  WCHAR first[2] = {};
+  GetDlgItemTextW(context->window, kSecondText, first, 2);
+  const ControlRecord* third = dlg_FindControl(context->window, context->page, kThirdText);
+  if (!third) return;
+  // A text frees the password as far as its own rules let it: its state is
+  // evaluated again (it may be the dimmed one of an empty text a moment ago).
+  int16_t state = DISP_DIMOUT;
+  int32_t detail = 0;
+  if (first[0] && !(dlg_EvaluatePage(context, third, 1, PASS_REFRESH, nullptr) &&
+                    dlg_GetCurrentItemState(context->window, third, &state, &detail)))
+    return;
+  SetStateWithLabel(context, third, state);
+}
+
 // What a name or code field shows on this message.
 struct FieldChoice {
   bool found = false;  // the selector has a value
@@ -372,8 +390,12 @@ int32_t ModeItemHandler(MessageContext* context, UINT message, WPARAM wParam, LP
       SetStateWithLabel(context, record, DISP_DIMOUT);
   }
   const uint16_t current = dlg_GetCurrentItemId(context->window, record);
+  const bool login = current == 5179 || current == 5180;
   const bool left = message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS;
-  if ((shown || left) && (current == 5179 || current == 5180)) SyncSecondField(context, current);
+  if ((shown || left) && login) SyncSecondField(context, current);
+  // While the login text is typed, its password follows it at once, so Tab
+  // from the login text reaches the password it has just freed.
+  if (login && message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) FollowLoginText(context);
   return result;
 }
 

@@ -191,6 +191,9 @@ void FillList(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   SendMessageW(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(kTabStops));
   uint32_t flags[2] = {};
   uiu_GetUnitFlags(state, flags);
+  // The list shows the sizes in the unit the dialog shows them in, so a
+  // size switched to inches is not listed in millimetres beside it.
+  flags[UNIT_FLAG_INCH] = first->unit == CPSZ_INCH ? 1 : 0;
   WCHAR format[64] = {};
   LoadStringW(mod_GetResDll(), flags[UNIT_FLAG_INCH] ? IDS_SIZE_INCH : IDS_SIZE_MM, format, 64);
   const WCHAR separator = Separator();
@@ -355,15 +358,19 @@ int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   WCHAR name[64] = {};
   LoadStringW(mod_GetResDll(), IDS_NAME, name, 64);
   WCHAR* message = nullptr;
-  // "Name: enter 1 to 14 characters (up to 14 single-byte or 7 double-byte characters)."
-  if (uiu_FormatResourceString(nullptr, &message, 256, IDS_BAD_NAME, name, 1, kUserNameChars, kUserNameChars,
-                               kUserNameChars / 2) &&
-      message) {
-    first->suppressCheck = 1;
-    uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, kNoResourceId, message);
-    first->suppressCheck = 0;
-    GlobalFree(message);
+  first->suppressCheck = 1;
+  // A name of a fitting length is refused for a character, which the warning
+  // names; otherwise "Name: enter 1 to 14 characters (up to 14 single-byte
+  // or 7 double-byte characters)."
+  if (uiu_AnsiByteLength(text) > kUserNameChars ||
+      !uiu_ShowRefusedChar(dialog, name, text, kNameSingleByteSets, kNameDoubleByteSets, nullptr, nullptr)) {
+    if (uiu_FormatResourceString(nullptr, &message, 256, IDS_BAD_NAME, name, 1, kUserNameChars, kUserNameChars,
+                                 kUserNameChars / 2) &&
+        message)
+      uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, kNoResourceId, message);
+    if (message) GlobalFree(message);
   }
+  first->suppressCheck = 0;
   // The name before the refused typing comes back, in the slot and the edit.
   SetFocus(GetDlgItem(dialog, IDC_NAME));
   if (slot) {
@@ -696,6 +703,7 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
         first->unit = id == IDC_UNIT_INCH ? CPSZ_INCH : CPSZ_MM;
         ShowRangeLabels(dialog, first);
         ShowSizes(dialog, first, state);
+        FillList(dialog, first, state);
       }
       return 1;
     case IDC_RESTORE:

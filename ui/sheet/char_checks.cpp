@@ -9,6 +9,7 @@
 #include "core/module_state.h"
 #include "core/text_convert.h"
 #include "ui/sheet/ansi_text.h"
+#include "ui/sheet/resource_messages.h"
 
 namespace {
 
@@ -200,4 +201,37 @@ int uiu_CheckTextChars(const WCHAR* text, const int* allowedSingle, const int* a
   if (copy) GlobalFree(copy);
   GlobalFree(narrow);
   return valid;
+}
+
+int uiu_FindRefusedChar(const WCHAR* text, const int* allowedSingle, const int* allowedDouble,
+                        const int* forbiddenSingle, const int* forbiddenDouble, int* units) {
+  if (!text) return -1;
+  for (int i = 0; text[i];) {
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    const int n = pair ? 2 : 1;
+    WCHAR one[3] = {text[i], pair ? text[i + 1] : WCHAR(0), 0};
+    if (!uiu_CheckTextChars(one, allowedSingle, allowedDouble, forbiddenSingle, forbiddenDouble, CHK_EMPTY_OK, 0)) {
+      if (units) *units = n;
+      return i;
+    }
+    i += n;
+  }
+  return -1;
+}
+
+int uiu_ShowRefusedChar(HWND window, const WCHAR* caption, const WCHAR* text, const int* allowedSingle,
+                        const int* allowedDouble, const int* forbiddenSingle, const int* forbiddenDouble) {
+  constexpr UINT kRefusedCharText = 745;  // "%1s cannot hold the character "%2s". ..."
+  constexpr int kWarningCaption = 265, kMessageChars = 256;
+  int units = 0;
+  const int at = uiu_FindRefusedChar(text, allowedSingle, allowedDouble, forbiddenSingle, forbiddenDouble, &units);
+  if (at < 0) return 0;
+  WCHAR refused[3] = {text[at], units == 2 ? text[at + 1] : WCHAR(0), 0};
+  WCHAR* message = nullptr;
+  uiu_FormatResourceString(nullptr, &message, kMessageChars, kRefusedCharText, caption ? caption : TEXT(""), refused);
+  if (message) {
+    uiu_ShowMessage(window, kWarningCaption, nullptr, MB_ICONWARNING, kNoResourceId, message);
+    GlobalFree(message);
+  }
+  return 1;
 }

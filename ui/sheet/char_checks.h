@@ -33,6 +33,22 @@ int uiu_CheckNumberForm(uint32_t flags, int maximumDecimals, const char* text, i
 int uiu_CheckTextChars(const WCHAR* text, const int* allowedSingle, const int* allowedDouble,
                        const int* forbiddenSingle, const int* forbiddenDouble, uint32_t flags, int maximumDecimals);
 
+// Where the first character of the text stands that the check refuses by
+// itself (no form in the ANSI code page, or outside the tables): its index,
+// and in *units the UTF-16 units it takes (2 for a surrogate pair); -1 when
+// every character passes. Blank-only and number rules are left out: they
+// judge the whole text, not one character.
+int uiu_FindRefusedChar(const WCHAR* text, const int* allowedSingle, const int* allowedDouble,
+                        const int* forbiddenSingle, const int* forbiddenDouble, int* units);
+
+// The warning that a field (named by `caption`) cannot hold the first
+// character of `text` that the check refuses by itself (uiu_FindRefusedChar
+// with the same tables): resource string 745 with the field and the
+// character, caption 265. 1 when there was such a character and the warning
+// was shown, 0 when every character passes.
+int uiu_ShowRefusedChar(HWND window, const WCHAR* caption, const WCHAR* text, const int* allowedSingle,
+                        const int* allowedDouble, const int* forbiddenSingle, const int* forbiddenDouble);
+
 // A new GlobalAlloc byte table from the hexadecimal numbers of the resource
 // strings `ids` (each read with at most 255 characters), ended by four zero
 // bytes; null when the joined text exceeds 264 characters or memory is short.

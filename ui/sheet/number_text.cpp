@@ -85,7 +85,7 @@ int uiu_FormatRangeText(HMODULE resources, int32_t minimum, int32_t maximum, int
   out[0] = 0;
   WCHAR format[256] = {}, unitText[64] = {};
   if (LoadStringW(resources, kIdsRangeFormat, format, 256) <= 0 ||
-      LoadStringW(resources, unit == 1 ? kIdsInches : kIdsMillimetres, unitText, 64) <= 0)
+      (unit >= 0 && LoadStringW(resources, unit == 1 ? kIdsInches : kIdsMillimetres, unitText, 64) <= 0))
     return 0;
   const uint16_t type = DDMTYPE_LONG;
   WCHAR* low = nullptr;
@@ -93,6 +93,8 @@ int uiu_FormatRangeText(HMODULE resources, int32_t minimum, int32_t maximum, int
   int ok = uiu_FormatItemValue(&low, decimals, 1, type, minimum) &&
            uiu_FormatItemValue(&high, decimals, 1, type, maximum);
   if (ok) mod_FormatPositional(out, capacity, format, low, high, unitText);
+  // Without a unit the blank before it goes too.
+  for (int n = lstrlenW(out); unit < 0 && n > 0 && out[n - 1] == TEXT(' '); --n) out[n - 1] = 0;
   if (low) GlobalFree(low);
   if (high) GlobalFree(high);
   return ok;

@@ -22,8 +22,9 @@ int uiu_FormatFixedPoint(WCHAR** text, int decimals, int isSigned, uint32_t flag
 // prints it (opt_FormatValue) in a new 24-character block. 1 or 0.
 int uiu_FormatItemValue(WCHAR** text, int decimals, int isSigned, uint16_t valueType, int32_t value);
 // "minimum, maximum, unit" through the format of resource string 730; the unit
-// is resource string 460 (millimetres) or 461 (unit 1, inch). 1, or 0 when a
-// string is missing; `out` holds `capacity` characters.
+// is resource string 460 (millimetres) or 461 (unit 1, inch), and none for a
+// negative unit (a number that is no length). 1, or 0 when a string is
+// missing; `out` holds `capacity` characters.
 int uiu_FormatRangeText(HMODULE resources, int32_t minimum, int32_t maximum, int decimals, int unit, WCHAR* out,
                         int capacity);
 

@@ -18,10 +18,15 @@ constexpr uint16_t kUserSize = 256;
 constexpr uint16_t kTrayCustomSize = 275;
 constexpr int kMaxSlotCaptions = 20;
 
-// One length as the caption shows it.
+// One length as the caption shows it: whole millimetres, with the tenth a
+// size has beside them (8.5 in is 215.9 mm, not 215), or inches.
 void LengthText(uint16_t mm10, const uint32_t unitFlags[2], WCHAR separator, WCHAR* out) {
   if (!unitFlags[0]) {
-    wsprintfW(out, TEXT("%u"), static_cast<UINT>(mm10 / 10));
+    const WCHAR sep[2] = {separator, 0};
+    if (mm10 % 10)
+      wsprintfW(out, TEXT("%u%s%u"), static_cast<UINT>(mm10 / 10), sep, static_cast<UINT>(mm10 % 10));
+    else
+      wsprintfW(out, TEXT("%u"), static_cast<UINT>(mm10 / 10));
     return;
   }
   int whole = 0, fraction = 0;
@@ -55,7 +60,10 @@ WCHAR* opt_FormatPaperCaption(HMODULE resources, const PaperCaptionSource* paper
   WCHAR joiner[kCaptionRoom] = {};
   if (LoadStringW(resources, kIdsJoiner, joiner, kCaptionRoom) <= 0) return nullptr;
   WCHAR separator[8] = {};
-  if (unitFlags[0] && LoadStringW(resources, IDS_DECIMAL_SEPARATOR, separator, 8) <= 0) return nullptr;
+  if (LoadStringW(resources, IDS_DECIMAL_SEPARATOR, separator, 8) <= 0) {
+    if (unitFlags[0]) return nullptr;
+    separator[0] = TEXT('.');
+  }
   WCHAR width[16], length[16];
   LengthText(paper->width, unitFlags, separator[0], width);
   LengthText(paper->length, unitFlags, separator[0], length);

@@ -136,20 +136,22 @@ void ForEachPixel(const Dc& dc, const RasterTarget& t, const RECT& device, F pix
 
 // ---- what other files give the raster side ----
 // A realized font's glyph images of a string (text.cpp): pen positions in
-// device pixels from the reference point, and each glyph's pixels (1 inked)
-// relative to the baseline.
+// device pixels from the reference point, and each glyph's pixels (how much
+// of each the glyph covers, 0 to 255) relative to the baseline; one-bit
+// glyphs cover a pixel whole or not at all, smoothed ones by grey levels.
 struct GlyphImage {
   LONG penX = 0;
   int left = 0, top = 0;  // of the image, from the pen position (top above the baseline)
   int width = 0, rows = 0;
-  std::vector<uint8_t> ink;  // width x rows, row by row
+  std::vector<uint8_t> ink;  // coverage, width x rows, row by row
 };
 struct RenderedText {
   std::vector<GlyphImage> glyphs;
   LONG width = 0;  // the pen's advance over the whole string
   LONG ascent = 0, descent = 0;
 };
-bool RenderText(HDC hdc, const DcState& state, const WCHAR* text, UINT count, const INT* dx, RenderedText* out);
+bool RenderText(HDC hdc, const DcState& state, const WCHAR* text, UINT count, const INT* dx, bool smooth,
+                RenderedText* out);
 // An icon's own bitmaps (display_bitmaps.cpp); false for no icon. A
 // monochrome icon has its AND and XOR masks in one mask twice as high.
 bool IconBitmaps(HICON icon, std::shared_ptr<const BitmapObject>* mask, std::shared_ptr<const BitmapObject>* color);

@@ -75,6 +75,25 @@ void Fill(Drawing& d, const RECT& device, const BrushAttrs& brush) {
   RasterPatternFill(*d.dc, d.target, device, brush, 0xF0);  // PATCOPY
 }
 
+// Whether text is smoothed: with grey levels blended into what it is drawn
+// on, unless its font asks for none (NONANTIALIASED_QUALITY) or the bitmap
+// has 256 colours or fewer, where a blend has no colour to land on. Other
+// qualities follow the system's font smoothing, which is on as Windows
+// installs it; ClearType's qualities are smoothed in grey too.
+bool SmoothsText(const DcState& st, const BitmapObject& target) {
+  return SelectedFont(st)->lf.lfQuality != NONANTIALIASED_QUALITY && target.bitCount > 8;
+}
+
+// `cover` (1 to 254) of 255 of colour `ink` over colour `under` (0x00RRGGBB).
+uint32_t Blend(uint32_t under, uint32_t ink, uint32_t cover) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t a = (under >> shift) & 0xFF, b = (ink >> shift) & 0xFF;
+    out |= ((a * (255 - cover) + b * cover + 127) / 255) << shift;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::shared_ptr<BrushObject> SysColorBrush(const void* h) {
@@ -258,7 +277,7 @@ BOOL RasterTextOut(Dc& dc, HDC hdc, int x, int y, UINT options, const RECT* logi
   if (logicalRect && (options & ETO_OPAQUE)) Fill(d, box, back);
   if (count == 0) return TRUE;
   RenderedText rendered;
-  if (!RenderText(hdc, st, text, count, dx, &rendered)) return FALSE;
+  if (!RenderText(hdc, st, text, count, dx, SmoothsText(st, *d.target.bitmap), &rendered)) return FALSE;
   POINT ref{x, y};
   if (st.textAlign & TA_UPDATECP) ref = st.position;
   std::vector<POINT> device;
@@ -283,7 +302,8 @@ BOOL RasterTextOut(Dc& dc, HDC hdc, int x, int y, UINT options, const RECT* logi
     Fill(d, fill, back);
   }
   BitmapObject& bm = *d.target.bitmap;
-  const uint32_t ink = RgbToRaw(bm, RgbOf(st.textColor));
+  const uint32_t inkRgb = RgbOf(st.textColor) & 0xFFFFFF;
+  const uint32_t ink = RgbToRaw(bm, inkRgb);
   for (const GlyphImage& g : rendered.glyphs) {
     RECT at{left + g.penX + g.left, baseline - g.top, left + g.penX + g.left + g.width, baseline - g.top + g.rows};
     if (options & ETO_CLIPPED) {
@@ -293,7 +313,11 @@ BOOL RasterTextOut(Dc& dc, HDC hdc, int x, int y, UINT options, const RECT* logi
     const LONG gx = left + g.penX + g.left, gy = baseline - g.top;
     ForEachPixel(dc, d.target, at, [&](int px, int py) {
       const int ix = px - d.target.origin.x - gx, iy = py - d.target.origin.y - gy;
-      if (g.ink[static_cast<size_t>(iy) * static_cast<size_t>(g.width) + static_cast<size_t>(ix)]) WriteRaw(bm, px, py, ink);
+      const uint8_t cover = g.ink[static_cast<size_t>(iy) * static_cast<size_t>(g.width) + static_cast<size_t>(ix)];
+      if (cover == 255)
+        WriteRaw(bm, px, py, ink);
+      else if (cover)
+        WriteRaw(bm, px, py, RgbToRaw(bm, Blend(RawToRgb(bm, ReadRaw(bm, px, py)), inkRgb, cover)));
     });
   }
   if (st.textAlign & TA_UPDATECP) {

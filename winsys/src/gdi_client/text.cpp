@@ -3,7 +3,8 @@
 // realization on a DC over a DejaVu face, the metrics an application asks
 // for (GetTextMetricsW, GetTextExtentPoint32W), and TextOutW / ExtTextOutW,
 // which hand the printer's driver one DrvTextOut with a string and a font
-// object that live for that call only.
+// object that live for that call only; on display, window and memory DCs they
+// draw the glyphs' pixels (raster_draw.cpp), smoothed where Windows smooths.
 //
 // Realization: the face name picks a DejaVu face (its own names, or an
 // installed alias such as "Arial" that reports its own name); an unknown name
@@ -324,15 +325,19 @@ class Realized {
 #endif
   }
 
-  // The glyph's pixels at the realized size, inked where FreeType's
-  // monochrome rendering sets them; false when it cannot be rendered.
-  bool Image(HGLYPH g, GlyphImage* out) const {
+  // The glyph's pixels at the realized size: one-bit (FreeType's monochrome
+  // rendering, unhinted) or, `smooth`, grey levels of coverage with the
+  // outline fitted to the pixel rows only (light hinting moves nothing
+  // sideways, so the glyphs stay at their unhinted advances); false when it
+  // cannot be rendered.
+  bool Image(HGLYPH g, bool smooth, GlyphImage* out) const {
 #ifdef WINSYS_HAS_FREETYPE
-    if (g >= static_cast<HGLYPH>(ft_->num_glyphs) ||
-        FT_Load_Glyph(ft_.get(), g, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING) != 0)
-      return false;
+    const FT_Int32 load = smooth ? FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT
+                                 : FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING;
+    if (g >= static_cast<HGLYPH>(ft_->num_glyphs) || FT_Load_Glyph(ft_.get(), g, load) != 0) return false;
     const FT_Bitmap& b = ft_->glyph->bitmap;
-    if (b.pixel_mode != FT_PIXEL_MODE_MONO) return false;
+    const bool grey = b.pixel_mode == FT_PIXEL_MODE_GRAY && b.num_grays == 256;
+    if (b.pixel_mode != FT_PIXEL_MODE_MONO && !grey) return false;
     out->left = ft_->glyph->bitmap_left;
     out->top = ft_->glyph->bitmap_top;
     out->width = static_cast<int>(b.width);
@@ -342,11 +347,11 @@ class Realized {
       const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
       for (int x = 0; x < out->width; ++x)
         out->ink[static_cast<size_t>(y) * static_cast<size_t>(out->width) + static_cast<size_t>(x)] =
-            (row[x / 8] >> (7 - x % 8)) & 1;
+            grey ? row[x] : ((row[x / 8] >> (7 - x % 8)) & 1) * 255;
     }
     return true;
 #else
-    (void)g, (void)out;
+    (void)g, (void)smooth, (void)out;
     return false;
 #endif
   }
@@ -509,7 +514,8 @@ bool SelectedFontMeasure(HDC hdc, int* lineHeight, std::function<int(char16_t)>*
   return true;
 }
 
-bool RenderText(HDC hdc, const DcState& state, const WCHAR* text, UINT count, const INT* dx, RenderedText* out) {
+bool RenderText(HDC hdc, const DcState& state, const WCHAR* text, UINT count, const INT* dx, bool smooth,
+                RenderedText* out) {
   auto font = Realize(hdc, state);
   if (!font) return false;
   const double k = ScaleOf(state).x;
@@ -519,7 +525,7 @@ bool RenderText(HDC hdc, const DcState& state, const WCHAR* text, UINT count, co
   for (UINT i = 0; i < count; ++i) {
     GlyphImage g;
     const HGLYPH glyph = font->Glyph(text[i]);
-    if (font->Image(glyph, &g)) {
+    if (font->Image(glyph, smooth, &g)) {
       g.penX = static_cast<LONG>(pen);
       out->glyphs.push_back(std::move(g));
     }
@@ -649,7 +655,7 @@ BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
 // DC's clip to the rectangle. lfEscapement turns the baseline and the glyphs
 // counter-clockwise; turned text has no opaque box of its own (only
 // ETO_OPAQUE's rectangle), no underline or strike-out rectangles and no
-// SO_HORIZONTAL. Only printer DCs draw (ERROR_NOT_SUPPORTED elsewhere).
+// SO_HORIZONTAL. Display, window and memory DCs draw pixels instead.
 // ETO_PDY is not taken (ERROR_NOT_SUPPORTED).
 BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
                         const INT* lpDx) {

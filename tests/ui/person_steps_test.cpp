@@ -1,0 +1,440 @@
+// What a person's steps at the printing preferences find, on the production
+// tolvui: a refused value names its range or its character, a size typed in
+// inches is shown as it is, a setting that follows another is grey while it
+// has nothing to do, one thing shown in two places shows one value, a choice
+// that cannot go with others says what it changes, and the lists and
+// buttons do what they say. What the sheet hands back is compared byte for
+// byte with what the settings core makes of the same changes.
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/device_buffer_load.h"
+#include "core/settings_blocks.h"
+#include "sheet_core.h"
+#include "ui_fixture.h"
+
+// Its own names, apart from the other sources of its unity batch.
+namespace person_steps_test {
+
+using namespace sheet_core;
+
+namespace {
+
+using winsys::sim::ScriptUi;
+namespace ui = winsys::sim::ui;
+
+HWND Page(HWND sheet) { return CurrentPage(sheet); }
+std::u16string Text(HWND window, int id) {
+  std::u16string text(256, u'\0');
+  text.resize(static_cast<size_t>(GetDlgItemTextW(window, id, &text[0], 256)));
+  return text;
+}
+// Shows the sheet's tab, as a click on its name does.
+winsys::sim::UiStep ToTab(int tab) { return ui::Check([tab](HWND sheet) { PropSheet_SetCurSel(sheet, nullptr, tab); }); }
+// The window a check is handed: a dialog, or the current page of the sheet.
+HWND Window(HWND top, int id) { return GetDlgItem(top, id) ? top : Page(top); }
+bool Usable(HWND top, int id) { return IsWindowEnabled(GetDlgItem(Window(top, id), id)) != FALSE; }
+
+struct PersonSteps : InitializedPrinterTest {
+  size_t boxesBefore = 0;
+
+  void SetUp() override {
+    InitializedPrinterTest::SetUp();
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+  }
+  LONG Prompt(std::vector<BYTE>* out) { return PromptSheet(&name, out); }
+  void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes,
+                  const std::vector<TextChange>& texts = {}) {
+    ExpectCoreSheet(printer.handle, model, out, changes, texts);
+  }
+  // The texts of the message boxes shown since the test began.
+  std::vector<std::u16string> Told() const {
+    std::vector<std::u16string> texts;
+    const auto log = winsys::sim::MessageBoxLog();
+    for (size_t i = boxesBefore; i < log.size(); ++i) texts.push_back(log[i].text);
+    return texts;
+  }
+  void InstallFinisher(uint8_t finisher) { InstallFinisherOf(printer.handle, &model, finisher); }
+
+  // Runs the steps on the sheet and answers OK; the sheet's answer.
+  LONG Run(std::vector<winsys::sim::UiStep> steps, std::vector<BYTE>* out) {
+    ScriptUi(steps);
+    const LONG answer = Prompt(out);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+    return answer;
+  }
+};
+
+const char16_t kSets[] = u"Use letters, digits and signs of this computer's character set.";
+
+// ---------------------------------------------------------------- refused values
+
+// The custom size refuses a width below or above its range, or no number,
+// with the range named: the cross-check of width and length comes after it.
+TEST_F(PersonSteps, TheCustomSizeNamesItsRangeForEveryRefusedWidth) {
+  std::vector<std::u16string> shown;
+  auto look = [&](HWND dialog) { shown.push_back(Text(dialog, 3791)); };
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK, IDOK, IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816),
+                 ui::Type(3791, u"50"), ui::Tab(), ui::Check(look),
+                 ui::Type(3791, u"400"), ui::Tab(), ui::Check(look),
+                 ui::Type(3791, u"2x0"), ui::Tab(), ui::Check(look),
+                 ui::Click(3805),  // in inches, the range in inches
+                 ui::Type(3791, u"12"), ui::Tab(), ui::Check(look),
+                 ui::Cancel(), ui::Cancel(), ui::Cancel()},
+                &out),
+            IDCANCEL);
+  const std::u16string mm = u"Custom Width must be within 90.0 - 297.0 mm.";
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{mm, mm, mm, u"Custom Width must be within 3.54 - 11.69 in."}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"210.0", u"210.0", u"210.0", u"8.27"})) << "the stored width again";
+}
+
+// The delayed print's labels give the ranges of the hour and the minute; an
+// hour of 24 or 25 or a minute of 61 is refused by name, not turned into
+// another time; a good time is stored.
+TEST_F(PersonSteps, TheDelayedPrintNamesItsRangesAndRefusesWhatLiesOutside) {
+  std::vector<std::u16string> labels, hours;
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK, IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Select(1699, u"Delayed Print"), ui::Click(3833),
+                 ui::Check([&](HWND dialog) { labels = {Text(dialog, 3370), Text(dialog, 3373)}; }),
+                 ui::Type(3371, u"24"), ui::Tab(), ui::Check([&](HWND d) { hours.push_back(Text(d, 3371)); }),
+                 ui::Type(3371, u"25"), ui::Tab(), ui::Check([&](HWND d) { hours.push_back(Text(d, 3371)); }),
+                 ui::Type(3374, u"61"), ui::Tab(), ui::Check([&](HWND d) { hours.push_back(Text(d, 3374)); }),
+                 ui::Type(3371, u"7"), ui::Type(3374, u"45"), ui::Tab(), ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(labels, (std::vector<std::u16string>{u"Print &Hour (0 - 23):", u"Print &Minute (0 - 59):"}));
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{u"Print Hour must be within 0 - 23.",
+                                                 u"Print Hour must be within 0 - 23.",
+                                                 u"Print Minute must be within 0 - 59."}));
+  EXPECT_EQ(hours, (std::vector<std::u16string>{u"00", u"00", u"00"}));
+  ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 7}, {452, DDMTYPE_BYTE, 45}});
+}
+
+// Accented letters of the code page are letters of the header text; a
+// character the code page does not hold is named when the field is left.
+TEST_F(PersonSteps, TheHeaderTakesAccentedLettersAndNamesWhatItCannotHold) {
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::u16string afterRefusal;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(3), ui::Click(3292),
+                 ui::Type(3294, u"Gr\u00fc\u00dfe \u0151"), ui::Tab(),
+                 ui::Check([&](HWND sheet) { afterRefusal = Text(Page(sheet), 3294); }),
+                 ui::Type(3294, u"Hello header \u00fcn\u00efcode"), ui::Tab(), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(Told(), std::vector<std::u16string>{u"Header Text cannot hold the character \"\u0151\". " +
+                                                std::u16string(kSets)});
+  EXPECT_EQ(afterRefusal, u"") << "the stored text again";
+  ExpectCore(out, {{5146, DDMTYPE_WORD, 1}}, {{5147, u"Hello header \u00fcn\u00efcode"}});
+}
+
+
+// A custom size typed in inches is named by its size as it is (8.50 x 14.00
+// in are 215.9 x 355.6 mm, not 215 x 355), and the finishing dialog shows
+// it as its paper, with its reading text.
+TEST_F(PersonSteps, ACustomSizeTypedInInchesIsShownAsItIs) {
+  std::u16string paper, finishingPaper, reading;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Click(3805), ui::Type(3791, u"8.50"),
+                 ui::Type(3792, u"14.00"), ui::Tab(), ui::Click(1092),
+                 ui::Check([&](HWND dialog) { paper = ComboText(dialog, 1006); }), ui::Click(1092),
+                 ui::Click(1003),
+                 ui::Check([&](HWND dialog) {
+                   finishingPaper = ComboText(dialog, 1529);
+                   reading = Text(dialog, 1524);
+                 }),
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(paper, u"Custom 215.9 x 355.6 mm");
+  EXPECT_EQ(finishingPaper, paper);
+  EXPECT_EQ(reading, u"The pages are read from left to right.");
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2159}, {1864, DDMTYPE_SHORT, 3556}});
+}
+
+// ---------------------------------------------------------------- rules
+
+// Without a finisher staple and punch cannot be chosen, nor the insert tray
+// without the interposer: their lists are grey, not usable with only "Off".
+// With a finisher's stapler unit the fold order is usable for a tri-fold
+// only.
+TEST_F(PersonSteps, AChoiceWithoutWhatItNeedsIsGrey) {
+  std::vector<bool> usable;
+  auto look = [&](std::initializer_list<int> ids) {
+    return ui::Check([&usable, ids](HWND top) {
+      for (int id : ids) usable.push_back(Usable(top, id));
+    });
+  };
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({look({1018, 1019}), ui::Click(3855), ui::Click(1004), look({1560}), ui::Cancel(), ui::Cancel(),
+                 ui::Cancel()},
+                &out),
+            IDCANCEL);
+  EXPECT_EQ(usable, (std::vector<bool>{false, false, false}));
+  InstallFinisher(3);
+  usable.clear();
+  ASSERT_EQ(Run({ui::Click(3859), look({1018, 1019, 1767, 1768}), ui::Select(1020, u"Half"), look({1767}),
+                 ui::Select(1020, u"Tri-Fold"), look({1767, 1768}), ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(usable, (std::vector<bool>{true, true, false, false, false, true, true}));
+  ExpectCore(out, {{448, DDMTYPE_BYTE, 1}, {448, DDMTYPE_BYTE, 2}});
+}
+
+// A poster tiles one page over one-sided sheets: choosing it asks to print
+// one page a sheet, one-sided, naming those changes; more pages a sheet
+// later leave the poster, as the question says.
+TEST_F(PersonSteps, APosterPrintsOnePageASheetOneSided) {
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Select(1012, u"Long Edge"), ToTab(1), ui::Select(1351, u"4"), ui::Click(1352),
+                 ui::Click(1514), ui::Click(1092),
+                 ui::Check([](HWND sheet) { EXPECT_EQ(ComboText(Page(sheet), 1351), u"1"); }),
+                 ui::Select(1351, u"2"), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{
+                        u"Layout cannot be set to Poster with the following settings:\r\n\r\nPages per Sheet: "
+                        u"4\r\n2-sided Printing: Long Edge\r\n\r\nThe following settings will be changed:\r\n\r\n"
+                        u"Pages per Sheet: 1\r\n2-sided Printing: Off\r\n\r\nDo you want to continue?",
+                        u"Pages per Sheet cannot be set to 2 with the following settings:\r\n\r\nLayout: Poster\r\n"
+                        u"\r\nThe following settings will be changed:\r\n\r\nLayout: Off\r\n\r\nDo you want to "
+                        u"continue?"}));
+  ExpectCore(out, {{16, DDMTYPE_SHORT, 2}, {295, DDMTYPE_WORD, 4}, {321, DDMTYPE_WORD, 1}, {295, DDMTYPE_WORD, 1},
+                   {16, DDMTYPE_SHORT, 1}, {295, DDMTYPE_WORD, 2}, {321, DDMTYPE_WORD, 0}, {320, DDMTYPE_WORD, 0},
+                   {341, DDMTYPE_WORD, 0}});
+}
+
+// The film tray takes A4 film: a Letter paper size is named as what
+// conflicts and A4 as what it becomes, and answering OK gets the film tray
+// (before, the choice snapped back without a word). With A4 chosen already
+// it asks nothing.
+TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<std::u16string> chosen;
+  auto look = ui::Check([&](HWND dialog) { chosen.push_back(ComboText(dialog, 1210)); });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1001), ui::Select(1210, u"Film Tray"), look, ui::Select(1210, u"Off"),
+                 ui::Select(1210, u"Film Tray"), look, ui::Click(1092), ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(chosen, (std::vector<std::u16string>{u"Film Tray", u"Film Tray"}));
+  EXPECT_EQ(Told(), std::vector<std::u16string>{
+                        u"Media Tray cannot be set to Film Tray 148.0-210.0 x 210.0-297.0 with the following settings:"
+                        u"\r\n\r\nPaper Size: "
+                        u"Letter\r\n\r\nThe following settings will be changed:\r\n\r\nPaper Size: A4\r\n"
+                        u"Sheet Size (booklet): A3\r\n\r\nDo you want to continue?"});
+  ExpectCore(out, {{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {327, DDMTYPE_WORD, 8},
+                   {389, DDMTYPE_WORD, 0}, {389, DDMTYPE_WORD, 102}});
+}
+
+// ---------------------------------------------------------------- one thing, one value
+
+// The finishing dialog's Booklet box is the layout's booklet, its binding
+// direction the booklet's page opening: each shows what the other sets, and
+// its reading text the direction beside it.
+TEST_F(PersonSteps, TheBookletBoxAndTheBindingDirectionAreTheLayouts) {
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<bool> ticked;
+  std::vector<std::u16string> opening, reading;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1092), ToTab(0), ui::Click(1003),
+                 ui::Check([&](HWND d) { ticked.push_back(IsDlgButtonChecked(d, 1531) == BST_CHECKED); }),
+                 ui::Select(1009, u"Right to Left"),
+                 ui::Check([&](HWND d) { reading.push_back(Text(d, 1524)); }), ui::Click(1092), ToTab(1),
+                 ui::Click(1352),
+                 ui::Check([&](HWND d) { opening.push_back(IsDlgButtonChecked(d, 1497) == BST_CHECKED ? u"RL" : u"LR"); }),
+                 ui::Click(1496), ui::Click(1092), ToTab(0), ui::Click(1003),
+                 ui::Check([&](HWND d) {
+                   reading.push_back(Text(d, 1524));
+                   opening.push_back(ComboText(d, 1009));
+                 }),
+                 ui::Click(1531),
+                 ui::Check([&](HWND d) { ticked.push_back(IsDlgButtonChecked(d, 1531) == BST_CHECKED); }),
+                 ui::Click(1092), ToTab(1), ui::Click(1352),
+                 ui::Check([&](HWND d) { ticked.push_back(IsDlgButtonChecked(d, 1515) == BST_CHECKED); }),
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(ticked, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(opening, (std::vector<std::u16string>{u"RL", u"Left to Right"}));
+  EXPECT_EQ(reading, (std::vector<std::u16string>{u"The pages are read from right to left.",
+                                                  u"The pages are read from left to right."}));
+  ExpectCore(out, {{321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 3}, {328, DDMTYPE_WORD, 2},
+                   {322, DDMTYPE_WORD, 1}, {322, DDMTYPE_WORD, 0}, {328, DDMTYPE_WORD, 1}, {343, DDMTYPE_WORD, 0},
+                   {321, DDMTYPE_WORD, 0}});
+}
+
+// The booklet's sheet follows the paper (twice an A size is A3, twice an
+// inch size Ledger), shown as a size, not a unit beside the custom size's.
+TEST_F(PersonSteps, TheBookletSheetIsTwiceThePaper) {
+  std::vector<std::u16string> sheets;
+  auto look = ui::Check([&](HWND dialog) { sheets.push_back(Text(dialog, 1530)); });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(1003), look, ui::Select(1529, u"A4"), look, ui::Select(1529, u"Legal"), look,
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(sheets, (std::vector<std::u16string>{u"Ledger", u"A3", u"Ledger"}));
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 9}, {327, DDMTYPE_WORD, 8}, {8, DDMTYPE_SHORT, 5}, {327, DDMTYPE_WORD, 3}});
+}
+
+// The colour correction's settings are usable only for the correction that
+// uses them: the colour temperature and gamma for the monitor simulation,
+// the profiles for the ICC profiles; with the correction off none is.
+TEST_F(PersonSteps, TheColourCorrectionGreysWhatItDoesNotUse) {
+  std::vector<bool> usable;
+  auto look = ui::Check([&](HWND sheet) {
+    for (int id : {1196, 1195, 1081, 1000, 1082, 1001}) usable.push_back(Usable(sheet, id));
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(2), ui::Click(1088), look, ui::Click(1191), look, ui::Click(1192), look, ui::Ok(), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(usable, (std::vector<bool>{false, false, false, false, false, false, true, true, false, false, false, false,
+                                       false, false, true, true, true, true}));
+  ExpectCore(out, {{286, DDMTYPE_WORD, 1}, {286, DDMTYPE_WORD, 2}});
+}
+
+// ---------------------------------------------------------------- buttons and lists
+
+// Defaults on the options tab sets every setting of the page to its default:
+// the check boxes, the lists, the header and its text, and the settings of
+// the list of settings.
+TEST_F(PersonSteps, TheOptionsDefaultsResetEverySettingOfThePage) {
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(3), ui::Click(3290), ui::Click(1044), ui::Select(3295, 1), ui::Click(3292),
+                 ui::Type(3294, u"Draft"), ui::Select(3297, 1), ui::ClickItem(3300, 0), ui::Select(3303, 1),
+                 ui::ClickItem(3300, 2), ui::Select(3303, 0), ui::Click(1090), ui::Ok()},
+                &out),
+            IDOK);
+  ExpectCore(out, {});
+}
+
+// The paper tray offers both trays of the model; the favorite "Booklet A4"
+// makes a booklet of A4 sheets.
+TEST_F(PersonSteps, TheTraysAndTheBookletFavoriteAreWhatTheySay) {
+  std::vector<std::u16string> trays;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855),
+                 ui::Check([&](HWND dialog) {
+                   HWND combo = GetDlgItem(dialog, 1016);
+                   for (LRESULT i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
+                     WCHAR text[64] = {};
+                     SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                     trays.push_back(text);
+                   }
+                 }),
+                 ui::Select(1016, u"Tray 2"), ui::Click(1092), ui::Select(1013, u"Booklet A4"), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(trays, (std::vector<std::u16string>{u"Auto Tray", u"Tray 1", u"Tray 2", u"Bypass"}));
+  EXPECT_EQ(Short(out, 321), 2) << "a booklet";
+  EXPECT_EQ(Short(out, 343), 1);
+  EXPECT_EQ(Short(out, 8), 9);
+  EXPECT_EQ(Short(out, 16), 3);
+}
+
+// ---------------------------------------------------------------- the device sheet
+
+struct PersonStepsDevice : SamplePrinterTest {
+  WString name;
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    name = Name();
+  }
+  BOOL Properties() {
+    const BOOL answer = PrinterPropertiesSheet(&name);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    return answer;
+  }
+  std::u16string StoredText(uint16_t id) {
+    auto device = std::make_unique<DeviceBuffer>();
+    EXPECT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+    uint16_t type = 0;
+    uint32_t length = 0;
+    const WCHAR* text = nullptr;
+    if (ddm_GetValue(id, nullptr, device.get(), &type, &length, &text) != ITEM_OK || type != DDMTYPE_STRING || !text)
+      return u"<none>";
+    return text;
+  }
+};
+
+// The login password is usable as soon as a login text is typed, so Tab
+// from the login text reaches it; it shows a mark for each character it
+// holds, and what was typed is stored.
+TEST_F(PersonStepsDevice, TheLoginPasswordFollowsItsTextAsItIsTypedAndHidesItself) {
+  std::vector<bool> usable;
+  auto look = ui::Check([&](HWND dialog) {
+    for (int id : {3532, 3530}) usable.push_back(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE);
+  });
+  int focused = 0;
+  std::u16string held;
+  LRESULT mark = 0;
+  ScriptUi({ui::Click(3484), ui::Click(3581), look, ui::Type(3531, u"login"), look, ui::Tab(),
+            ui::Check([&](HWND dialog) { focused = GetDlgCtrlID(GetFocus()); }), ui::Type(3532, u"secret"),
+            ui::Check([&](HWND dialog) {
+              held = Text(dialog, 3532);
+              mark = SendDlgItemMessageW(dialog, 3532, EM_GETPASSWORDCHAR, 0, 0);
+            }),
+            ui::Type(3531, u""), ui::Key(VK_BACK), look, ui::Type(3531, u"login"), ui::Type(3532, u"secret"), ui::Click(3534), ui::Ok()});
+  ASSERT_TRUE(Properties());
+  EXPECT_EQ(usable, (std::vector<bool>{false, false, true, true, false, false}));
+  EXPECT_EQ(focused, 3532) << "Tab from the login text reaches its password";
+  EXPECT_EQ(held, u"secret");
+  EXPECT_NE(mark, 0) << "the password shows marks";
+  EXPECT_EQ(StoredText(5179), u"login");
+  EXPECT_EQ(StoredText(5181), u"secret");
+}
+
+// The prompt's options of the account mode are shown ticked as the printer's
+// settings have them: kept, name and department hidden, unless changed.
+TEST_F(PersonStepsDevice, TheAccountOptionsAreTickedAsTheSettingsHaveThem) {
+  auto settings = std::make_unique<SettingsBuffer>();
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_EQ(1, ddm_SetDefaults(model, settings.get(), device.get(), TEXT("P")));
+  std::vector<bool> defaults;
+  for (uint16_t id : {5169, 5171, 5173}) {
+    int32_t v = -1;
+    ASSERT_TRUE(ddm_GetIntValue(id, settings.get(), device.get(), &v));
+    defaults.push_back(v == 1);
+  }
+  std::vector<bool> ticked;
+  ScriptUi({ui::Click(3484), ui::Select(3474, u"Account Name"), ui::Click(3581),
+            ui::Check([&](HWND dialog) {
+              for (int id : {3525, 3526, 3527}) ticked.push_back(IsDlgButtonChecked(dialog, id) == BST_CHECKED);
+            }),
+            ui::Cancel(), ui::Cancel()});
+  Properties();
+  EXPECT_EQ(ticked, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(defaults, ticked) << "the printer's defaults say what a new user sees";
+}
+
+// The user-defined paper sizes list its sizes in the unit the dialog shows:
+// switched to inches, the list says inches too.
+TEST_F(PersonStepsDevice, TheUserDefinedSizesAreListedInTheDialogsUnit) {
+  std::vector<std::u16string> lines;
+  auto look = ui::Check([&](HWND dialog) {
+    WCHAR line[160] = {};
+    SendDlgItemMessageW(dialog, 1286, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+    lines.push_back(line);
+  });
+  ScriptUi({ui::Click(1065), look, ui::Click(1566), look, ui::Click(1565), look, ui::Click(1305), ui::Cancel()});
+  Properties();
+  EXPECT_EQ(lines, (std::vector<std::u16string>{u"Custom1\t210 x 297 mm\tCustom1", u"Custom1\t 8.27 x 11.69 in\tCustom1",
+                                                u"Custom1\t210 x 297 mm\tCustom1"}));
+}
+
+}  // namespace
+
+}  // namespace person_steps_test
