@@ -358,14 +358,9 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
     }
   } else if (cls == u"EDIT") {
     // A read-only edit shows its text on the face of a disabled one, as
-    // the up-down beside it (disabled with it) does. A password edit shows
-    // a dot for each character.
+    // the up-down beside it (disabled with it) does.
     const bool readOnly = enabled && (style & ES_READONLY) != 0;
     if (readOnly) state += " readonly";
-    if (style & ES_PASSWORD) {
-      state += " password";
-      text.assign(text.size(), u'\u25CF');
-    }
     inner.Rect(r, readOnly ? "#f0f0f0" : face, "#7a7a7a");
     inner.Text(r.left + 3, midY, text, ink);
   } else if (cls == u"COMBOBOX") {

@@ -431,8 +431,9 @@ class Walker {
 };
 
 void Walker::Find(const std::string& what, std::vector<TabPicture> pictures) {
-  if (ExcludedBy(what)) {
+  if (const Exclusion* known = ExcludedBy(what)) {
     ++figures_->excluded;
+    ++figures_->excludedBy[known->fault];
     return;
   }
   if (stop_ && !file_ && !findings_->empty()) {

@@ -519,6 +519,11 @@ int Main(int argc, char** argv, bool* handled) {
                 kind.c_str(), tolvprint::NameShown((folder.Final() / scripts[i]).string()).c_str());
     std::printf("%s", Lines(findings[i].script).c_str());
   }
+  if (!figures.excludedBy.empty()) {
+    std::string known;
+    for (const auto& [name, count] : figures.excludedBy) known += (known.empty() ? "" : ", ") + name + " " + std::to_string(count);
+    std::printf("tolvprint: known faults passed over: %s\n", known.c_str());
+  }
   if (walking) {
     std::printf("tolvprint: a walk of %ld steps (seed %ld) over the %s sheet%s: %ld openings in %ld worlds, %ld dialogs, "
                 "%ld values typed, %ld message boxes, %ld OKs (%ld kept open), %ld Cancels, %ld same-state checks, "
