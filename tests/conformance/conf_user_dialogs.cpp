@@ -29,6 +29,7 @@ Note g_notes[128];
 int g_noteCount;
 LPARAM g_initParam;
 int g_vkeyAnswer;  // what the dialog procedure answers WM_VKEYTOITEM
+bool g_editKeepsFocus;  // the edit takes the focus back as it loses it (a check that refuses)
 HWND g_owner;
 BOOL g_ownerEnabledInside;
 
@@ -76,6 +77,7 @@ INT_PTR CALLBACK DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND:
       Note_(msg, LOWORD(wp), HIWORD(wp));
+      if (g_editKeepsFocus && LOWORD(wp) == kEditId && HIWORD(wp) == EN_KILLFOCUS) SetFocus(GetDlgItem(h, kEditId));
       return TRUE;
     case WM_NOTIFY:
       SetWindowLongPtrW(h, DWLP_MSGRESULT, 42);
@@ -319,6 +321,97 @@ CONF_TEST(UserDialogs, EnterEscapeAndTab) {
   Key(dlg, GetFocus(), VK_UP);
   CHECK_EQ(GetDlgCtrlID(GetFocus()), kRadio1);
   CHECK_EQ(IsDlgButtonChecked(dlg, kRadio1), (UINT)BST_CHECKED);
+  DestroyWindow(dlg);
+}
+
+// A click on a push button takes the focus first: the edit that had it says
+// so before the button says it was clicked. Enter in the edit goes to the
+// default button without moving the focus.
+CONF_TEST(UserDialogs, ClickMovesTheFocusFirst) {
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
+  HWND edit = GetDlgItem(dlg, kEditId);
+  HWND ok = GetDlgItem(dlg, IDOK);
+  SetFocus(edit);
+  Reset();
+  SendMessageW(ok, BM_CLICK, 0, 0);
+  CHECK(GetFocus() == ok);
+  int order[2] = {0, 0}, n = 0;
+  for (int i = 0; i < g_noteCount && n < 2; ++i)
+    if (g_notes[i].msg == WM_COMMAND && (g_notes[i].id == kEditId || g_notes[i].id == IDOK))
+      order[n++] = g_notes[i].id << 16 | g_notes[i].code;
+  CHECK_EQ(order[0], kEditId << 16 | EN_KILLFOCUS);
+  CHECK_EQ(order[1], IDOK << 16 | BN_CLICKED);
+  // Enter: the default button is clicked, the focus stays.
+  SetFocus(edit);
+  Reset();
+  Key(dlg, edit, VK_RETURN);
+  CHECK(GetFocus() == edit);
+  CHECK(Codes(IDOK, {BN_CLICKED}));
+  CHECK(Codes(kEditId, {}));
+  // A check that takes the focus back does not stop the click: the button
+  // is clicked all the same, with the focus left in the edit, so what OK
+  // does must check the edit itself.
+  g_editKeepsFocus = true;
+  Reset();
+  SendMessageW(ok, BM_CLICK, 0, 0);
+  g_editKeepsFocus = false;
+  CHECK(GetFocus() == edit);
+  CHECK(Codes(IDOK, {BN_CLICKED}));
+  CHECK_EQ(SendMessageW(ok, BM_GETSTATE, 0, 0) & BST_PUSHED, (LRESULT)0);
+  // A button pressed holds the mouse; one that loses it before the release
+  // is let go unclicked.
+  Reset();
+  SendMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  CHECK(GetCapture() == ok);
+  CHECK_EQ(SendMessageW(ok, BM_GETSTATE, 0, 0) & BST_PUSHED, (LRESULT)BST_PUSHED);
+  ReleaseCapture();
+  CHECK_EQ(SendMessageW(ok, BM_GETSTATE, 0, 0) & BST_PUSHED, (LRESULT)0);
+  SendMessageW(ok, WM_LBUTTONUP, 0, 0);
+  CHECK(Codes(IDOK, {}));
+  DestroyWindow(dlg);
+}
+
+// The dialog's default button is its template's: a push button the focus
+// visits shows as the default only while it has the focus, and Enter
+// elsewhere goes to the template's default again.
+CONF_TEST(UserDialogs, TheDefaultButtonIsTheTemplates) {
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
+  HWND edit = GetDlgItem(dlg, kEditId), notify = GetDlgItem(dlg, kNotifyId), ok = GetDlgItem(dlg, IDOK);
+  CHECK_EQ(SendMessageW(dlg, DM_GETDEFID, 0, 0), (LRESULT)MAKELONG(IDOK, DC_HASDEFID));
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)notify, TRUE);
+  CHECK(GetFocus() == notify);
+  CHECK_EQ(SendMessageW(notify, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, (LRESULT)DLGC_DEFPUSHBUTTON);
+  CHECK_EQ(SendMessageW(dlg, DM_GETDEFID, 0, 0), (LRESULT)MAKELONG(IDOK, DC_HASDEFID));
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)edit, TRUE);
+  CHECK_EQ(SendMessageW(notify, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, (LRESULT)0);
+  CHECK_EQ(SendMessageW(ok, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, (LRESULT)DLGC_DEFPUSHBUTTON);
+  Reset();
+  Key(dlg, edit, VK_RETURN);
+  CHECK(Codes(IDOK, {BN_CLICKED}));
+  CHECK(Codes(kNotifyId, {}));
+  DestroyWindow(dlg);
+}
+
+// A list box shows the rows its client area holds: a border is not part of
+// it. A list five rows high less a pixel shows four rows within its border,
+// and the fifth row chosen is scrolled into view.
+CONF_TEST(UserDialogs, AListShowsTheRowsWithinItsBorder) {
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
+  HWND list = CreateWindowExW(0, TEXT("ListBox"), TEXT(""),
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS, 0, 0, 100, 50,
+                              dlg, (HMENU)(INT_PTR)900, dll.module, nullptr);
+  CHECK(list != nullptr);
+  const int row = (int)SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+  CHECK(row > 0);
+  SetWindowPos(list, nullptr, 0, 0, 100, 5 * row + 1, SWP_NOMOVE | SWP_NOZORDER);
+  for (int i = 0; i < 10; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("row"));
+  SendMessageW(list, LB_SETCURSEL, 3, 0);
+  CHECK_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), (LRESULT)0);
+  SendMessageW(list, LB_SETCURSEL, 4, 0);
+  CHECK_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), (LRESULT)1);
   DestroyWindow(dlg);
 }
 

@@ -105,6 +105,7 @@ struct Control {
   Box box;
   bool group = false;
   bool radio = false;
+  bool check = false;  // a check box
   long corner = -1;  // a picture's top left pixel, -1 for no picture
   Image image;       // a picture's pixels
   Box focus;         // the dotted focus frame, when the control has the focus
@@ -165,6 +166,7 @@ std::vector<Control> ReadControls(const std::string& svg) {
     c.group = c.cls == "BUTTON" && body.find("<rect") != std::string::npos &&
               std::atof(Attribute(body.substr(body.find("<rect")), "y").c_str()) > c.box.top;
     c.radio = c.cls == "BUTTON" && body.find("<circle") != std::string::npos;
+    c.check = c.cls == "BUTTON" && body.find("width=\"12\" height=\"12\"") != std::string::npos;
     if (c.cls == "SYSTREEVIEW32") {
       c.scrollBar = body.find("fill=\"#e8e8e8\" stroke=\"#c0c0c0\"") != std::string::npos;
       c.markedRow = body.find("fill=\"#3399ff\"") != std::string::npos || body.find("fill=\"#d9d9d9\"") != std::string::npos;
@@ -213,6 +215,11 @@ std::vector<std::string> Flaws(const std::string& svg) {
     // The dotted focus frame stands inside its control, clear of the label
     // above it.
     if (c.focused && !c.box.Contains(c.focus)) flaws.push_back("the focus frame of " + Name(c) + " runs past its box");
+    // A check box's or radio button's surrounds its text, clear of its box
+    // or circle (12 pixels at its left).
+    if (c.focused && (c.radio || c.check) && !c.texts.empty() &&
+        (c.focus.left < c.box.left + 12 || !c.focus.Contains(c.texts.front().box, 1.5)))
+      flaws.push_back("the focus frame of " + Name(c) + " does not surround its text alone");
     // Help stands in the row of OK and Cancel.
     if (c.cls == "BUTTON" && !c.texts.empty() && c.texts[0].text == "Help")
       for (const Control& o : controls)
@@ -284,8 +291,15 @@ std::vector<std::string> Flaws(const std::string& svg) {
         // Inside the frame of every group around its control.
         if (o.group && o.box.HoldsCentreOf(c.box) && !c.group && !o.box.Contains(t.box))
           flaws.push_back(what + " runs past the frame of group " + Name(o));
-        // Not under another control or a picture.
-        if (!o.group && o.box.Overlaps(t.box)) flaws.push_back(what + " lies under " + Name(o));
+        // Not under another control or a picture; not under a button.
+        if (!o.group && o.box.Overlaps(t.box))
+          flaws.push_back(what + (o.cls == "BUTTON" && !o.radio && !o.check ? " runs under the button " : " lies under ") +
+                          Name(o));
+        // Not over another control's text (a text wrapped onto the label
+        // under it), whichever box each stands in.
+        if (&o < &c)
+          for (const Text& u : o.texts)
+            if (t.box.Overlaps(u.box)) flaws.push_back(what + " is drawn over the text \"" + u.text + "\" of " + Name(o));
       }
     }
   }
@@ -520,6 +534,23 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
       {control(7, "STATIC", "20 30 200 43", text(20, 41, "Two lines") + text(20, 54, "of a label")),
        "runs below its control's box"},
       {control(7, "STATIC", "20 30 200 43", text(20, 41, "Insert Sheet(Y):")), "holds an accelerator letter"},
+      // A summary wrapped onto the label under it; a text under a button.
+      {control(7, "STATIC", "20 30 200 43", text(20, 41, "Front Cover:") + text(20, 54, "Printed")) +
+           control(8, "STATIC", "20 50 200 63", text(20, 59, "Favorites:")),
+       "\"Favorites:\" of 8 (STATIC) is drawn over the text \"Printed\""},
+      {control(7, "STATIC", "20 30 200 56", text(20, 41, "Papers: Letter Portrait, Inches")) +
+           control(8, "BUTTON", "110 34 210 56", "<rect x=\"110\" y=\"34\" width=\"100\" height=\"22\"/>" +
+                                                 text(160, 49, "Finishing...", "middle")),
+       "runs under the button 8"},
+      // A focus frame through a check box.
+      {"<g class=\"control\" data-id=\"9\" data-class=\"BUTTON\" data-state=\"enabled focus\" "
+       "data-box=\"20 30 200 46\">\n<rect x=\"20\" y=\"32\" width=\"12\" height=\"12\"/>\n" +
+           text(36, 42, "Off") + "<rect x=\"22\" y=\"32\" width=\"176\" height=\"12\" stroke-dasharray=\"1 1\"/>\n</g>\n",
+       "does not surround its text alone"},
+      {"<g class=\"control\" data-id=\"9\" data-class=\"BUTTON\" data-state=\"enabled focus\" "
+       "data-box=\"20 30 200 46\">\n<rect x=\"20\" y=\"32\" width=\"12\" height=\"12\"/>\n" +
+           text(36, 42, "Off") + "<rect x=\"34\" y=\"32\" width=\"22\" height=\"13\" stroke-dasharray=\"1 1\"/>\n</g>\n",
+       nullptr},
       {control(7, "BUTTON", "20 30 200 53", text(110, 45, "Binding(F)...", "middle")), "holds an accelerator letter"},
       {"<g class=\"control\" data-id=\"8\" data-class=\"EDIT\" data-state=\"enabled readonly\" "
        "data-box=\"20 30 100 50\">\n</g>\n<g class=\"control\" data-id=\"9\" data-class=\"MSCTLS_UPDOWN32\" "
@@ -584,7 +615,11 @@ TEST(SheetFit, TheReaderFindsEachKindOfFlaw) {
 
 // The states a person's choices give, each switching a choice that other
 // controls depend on off or on, reached by steps and snapped: the controls
-// that must then be grey, usable, or not shown at all.
+// that must then be grey, usable, or not shown at all. Each state snapped
+// is kept: the sheet is closed with OK there, and the next state's steps go
+// on from the sheet opened fresh on what it handed back, at the same tab and
+// dialog (unless the sheet refuses that OK, when they go on from the state
+// as it stands).
 struct State {
   const char* sheet;  // preferences or device
   const char* steps;  // run before the snap
@@ -690,7 +725,7 @@ const std::vector<State>& States() {
       {"preferences", "click 1311\ntab 1", "balance-off", kBalance, {1227}, {}},
       {"preferences", "click 1227", "balance-on", {}, kBalance, {}},
       {"preferences", "cancel\nselect 1079 1\nclick 1087", "greyscale-adjustment", Join({kSaturation, {1317, 3530, 1098}}), {1094, 1103}, {}},
-      {"preferences", "tab 1\nclick 1227", "greyscale-balance", {}, {1227, 1228}, {}, "Magenta"},
+      {"preferences", "tab 1", "greyscale-balance", {}, {1227, 1228}, {}, "Magenta"},
       // The colour tab's pictures show their settings: each image type its
       // own picture, the colour adjustment's sample its levels plainly.
       {"preferences", "cancel\nselect 1079 0\nselect 1080 0", "image-type-standard", {}, {}, {}, nullptr, 2233},
@@ -709,7 +744,7 @@ const std::vector<State>& States() {
       // The binding tab's pictures show the binding edge of the front page,
       // and of the back page only while both sides are shifted; the
       // watermark tab's where the watermark stands.
-      {"preferences", "cancel\ntab 1\nclick 1354", "binding-picture-off", {}, {}, {1205}, nullptr, 1199},
+      {"preferences", "cancel\ntab 1\nclick 1354\nselect 1006 0", "binding-picture-off", {}, {}, {1205}, nullptr, 1199},
       {"preferences", "select 1006 1", "binding-picture-left", {}, {}, {1205}, nullptr, 1199, 1, "left"},
       {"preferences", "select 1006 2", "binding-picture-top", {}, {}, {1205}, nullptr, 1199, 1, "top"},
       {"preferences", "click 1201", "binding-picture-top-both", {}, {1205}, {}},
@@ -731,6 +766,14 @@ const std::vector<State>& States() {
       // tray it comes from named.
       {"preferences", "ok\ntab 0\nclick 3855\nclick 1004\nselect 1558 1\nok\nok", "front-cover", {}, {}, {}, nullptr, 0, 1, nullptr,
        0, "Front Cover: Printed, Paper Tray"},
+      // The 2-sided picture and the bypass tray's feed direction, switched
+      // on and back: each picture whole (the same-state check compares it
+      // with a fresh one's).
+      {"preferences", "select 1012 1", "duplex-long", {}, {}, {}, nullptr, 3838},
+      {"preferences", "select 1012 0", "duplex-off", {}, {}, {}, nullptr, 3838},
+      {"preferences", "select 1012 1", "duplex-long-again", {}, {}, {}, nullptr, 3838},
+      {"preferences", "click 3855\nclick 2832\nselect 3462 1", "feed-short", {}, {}, {}, nullptr, 3465},
+      {"preferences", "select 3462 0", "feed-long", {}, {}, {}, nullptr, 3465},
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
       // finishing controls.
@@ -808,13 +851,15 @@ struct SheetRun {
   std::string log;
 };
 
-SheetRun RunSheet(const fs::path& root, const std::string& kind, const fs::path& out, const std::string& steps) {
+SheetRun RunSheet(const fs::path& root, const std::string& kind, const fs::path& out, const std::string& steps,
+                  const std::string& more = "") {
   std::string command = std::string(tolv_build::BuildPath(TOLVPRINT)) + " --show-sheet " + kind + " --out " + out.string();
   if (!steps.empty()) {
     const fs::path file = root / (kind + "-steps.txt");
     std::ofstream(file) << steps;
     command += " --steps " + file.string();
   }
+  command += more;
   const fs::path log = root / (kind + (steps.empty() ? "" : "-steps") + ".log");
   SheetRun run;
   run.code = std::system((command + " > " + log.string() + " 2>&1").c_str());
@@ -850,6 +895,16 @@ TEST(SheetSteps, StepsAreRefusedOrRunAndSnapped) {
       << "answered OK";
   EXPECT_NE(std::string::npos, booklet.find("data-id=\"1515\" data-class=\"BUTTON\" data-state=\"enabled checked"));
   EXPECT_NE(std::string::npos, ReadAll(out / "index.html").find("question.svg"));
+  // The sheet closed with OK opens again on what it handed back.
+  const fs::path reopened = fs::path(root) / "reopened";
+  run = RunSheet(root, "preferences", reopened, "select 1012 1\nok\nopen\nsnap again\nopen\ncancel\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 5 (open): could not be done: the sheet is open")) << run.log;
+  const std::string again = ReadAll(reopened / "again.svg");
+  const size_t duplex = again.find("data-id=\"1012\"");
+  ASSERT_NE(std::string::npos, duplex);
+  EXPECT_NE(std::string::npos, again.substr(duplex, again.find('>', duplex) - duplex).find("data-text=\"Long Edge\""))
+      << "the 2-sided printing kept";
   std::error_code ec;
   fs::remove_all(root, ec);
 }
@@ -887,8 +942,13 @@ TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
     for (const bool steps : {false, true}) {
       if (!steps && std::string(kind) == "stapler") continue;  // its dialogs are among the preferences'
       const fs::path out = fs::path(root) / (std::string(kind) + (steps ? "-states" : ""));
-      const SheetRun run = RunSheet(root, sheet, out, steps ? StepsOf(kind) : std::string());
+      // Each state is also compared with the sheet opened fresh on the
+      // settings it holds, at the same tab and dialog.
+      const SheetRun run = RunSheet(root, sheet, out, steps ? StepsOf(kind) : std::string(), steps ? " --same-state" : "");
       ASSERT_EQ(0, run.code) << run.log;
+      if (steps) {
+        EXPECT_NE(std::string::npos, run.log.find("states compared with the sheet opened fresh")) << run.log;
+      }
       // Every step of the table could be done.
       EXPECT_EQ(std::string::npos, run.log.find("could not be done")) << run.log;
       EXPECT_EQ(std::string::npos, run.log.find("misuse")) << run.log;
@@ -958,6 +1018,59 @@ TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
     }
   }
   EXPECT_GT(pictures, States().size());
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+}  // namespace sheet_fit
+
+namespace sheet_fit {
+
+// A walk of each sheet (the preferences, the printer properties, and the
+// preferences of the printer with its stapler unit) with a fixed seed: every
+// step it takes, and every check after it, finds nothing (the faults of
+// other branches named in the walk's list of known faults aside).
+TEST(SheetWalk, EachSheetWalkedWithAFixedSeedFindsNothing) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const struct {
+    const char* kind;
+    const char* more;
+  } walks[] = {{"preferences", " --walk 300 --seed 1"},
+               {"device", " --walk 250 --seed 2"},
+               {"preferences", " --walk 250 --seed 3 --stapler"}};
+  for (const auto& w : walks) {
+    const fs::path out = fs::path(root) / (std::string(w.kind) + std::to_string(&w - walks));
+    const SheetRun run = RunSheet(root, w.kind, out, "", w.more);
+    EXPECT_EQ(0, run.code) << w.kind << w.more << "\n" << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("same-state checks")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// A fault a walk finds is told with the steps that lead to it: replayed as
+// a steps file, they show the sheet as the fault found it, picture for
+// picture (a trial fault, told at a chosen step, stands in for one).
+TEST(SheetWalk, AFaultIsToldWithStepsThatShowItAgain) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "walk", replay = fs::path(root) / "replay";
+  setenv("TOLVPRINT_WALK_TRIAL_FAULT", "45", 1);
+  const SheetRun run = RunSheet(root, "preferences", out, "", " --walk 60 --seed 7");
+  unsetenv("TOLVPRINT_WALK_TRIAL_FAULT");
+  EXPECT_EQ(1 << 8, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("fault 1: a trial fault at step 45")) << run.log;
+  const std::string steps = ReadAll(out / "walk-fault-01.txt");
+  ASSERT_FALSE(steps.empty()) << run.log;
+  // The log tells the steps too, as the file holds them.
+  EXPECT_NE(std::string::npos, run.log.find(steps.substr(steps.find('\n') + 1))) << run.log;
+  const SheetRun again = RunSheet(root, "preferences", replay, steps);
+  ASSERT_EQ(0, again.code) << again.log;
+  const std::string seen = ReadAll(out / "walk-fault-01.svg");
+  EXPECT_FALSE(seen.empty());
+  EXPECT_EQ(seen, ReadAll(replay / "walk-fault-01.svg"));
   std::error_code ec;
   fs::remove_all(root, ec);
 }

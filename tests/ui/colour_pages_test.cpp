@@ -831,6 +831,50 @@ TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
   }
 }
 
+// A radio button clicked takes the check from its own group only: the
+// page opening and the unit keep theirs when the layout is chosen, and when
+// it is chosen again (which changes no setting, so nothing is shown anew).
+TEST_F(LayoutDialogTest, ARadioButtonTakesTheCheckFromItsOwnGroupOnly) {
+  std::vector<std::vector<UINT>> seen;
+  auto look = ui::Check([&seen](HWND dialog) {
+    std::vector<UINT> checks;
+    for (int id : {1514, 1496, 1752}) checks.push_back(IsDlgButtonChecked(dialog, id));
+    seen.push_back(checks);
+  });
+  ScriptUi({ToTab(1), ui::Click(1352), look, ui::Click(1514), look, ui::Click(1514), look, ui::Cancel(), ui::Cancel()});
+  RunCancelled();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (std::vector<UINT>{BST_UNCHECKED, BST_CHECKED, BST_CHECKED}));
+  EXPECT_EQ(seen[1], (std::vector<UINT>{BST_CHECKED, BST_CHECKED, BST_CHECKED}));
+  EXPECT_EQ(seen[2], (std::vector<UINT>{BST_CHECKED, BST_CHECKED, BST_CHECKED}));
+}
+
+// Enter right after a gutter width is typed closes the dialog at once and
+// keeps the width.
+TEST_F(LayoutDialogTest, OneEnterClosesTheDialogRightAfterATypedGutter) {
+  winsys::sim::ScriptMessageBoxes({IDOK});  // the booklet turns the duplex to the short edge
+  int32_t gutter = 0;
+  ScriptUi({
+      ToTab(1),
+      ui::Click(1352),
+      ui::Click(1515),
+      ui::Click(1505),
+      ui::Type(1509, u"12"),
+      ui::Key(VK_RETURN),
+      ui::Check([](HWND window) { EXPECT_EQ(GetDlgItem(window, 1509), nullptr) << "the dialog is still open"; }),
+      ui::Click(1352),
+      ui::Check([&gutter](HWND dialog) {
+        WCHAR text[32] = {};
+        GetDlgItemTextW(dialog, 1509, text, 32);
+        gutter = _wtoi(text);
+      }),
+      ui::Cancel(),
+      ui::Cancel(),
+  });
+  RunCancelled();
+  EXPECT_EQ(gutter, 12);
+}
+
 // The layout tab's scale can be typed only with manual scaling (without, it
 // shows the fit, read-only); the image sheet's watermark offsets are usable
 // only with the custom placement, each edit with its up-down.

@@ -91,6 +91,27 @@ TEST_F(CustomSizeDialogTest, ARefusedSizeWarnsAndKeepsTheDialogOpenAndCancelChan
   EXPECT_EQ(Working(1864), 2970);
 }
 
+// Two sizes that both refuse what they hold (a length below the width, then
+// a width past its range): the one refused takes the focus back from the
+// other, whose own check waits until the focus leaves it again. Handing the
+// focus back and forth for ever overflowed the stack (found by a walk).
+TEST_F(CustomSizeDialogTest, TwoRefusingSizesDoNotTakeTheFocusFromEachOtherForEver) {
+  Open();
+  winsys::sim::ScriptMessageBoxes(std::vector<int>(16, IDOK));
+  ScriptUi({
+      ui::Type(kLength, u"147.9"),
+      ui::Type(kWidth, u"-1"),
+      ui::Type(kLength, u"148.0"),
+      ui::Type(kWidth, u"2970.0"),
+      ui::Tab(),
+      ui::Check([](HWND dialog) { EXPECT_TRUE(IsWindowVisible(dialog)); }),
+      ui::Cancel(),
+  });
+  Press();
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(Working(1863), 2100) << "nothing refused is stored";
+}
+
 // Two dialogs at once (two sheets): while one dialog's warning is on screen,
 // the other's check still runs and warns.
 HWND gOtherDialog = nullptr;

@@ -233,6 +233,24 @@ TEST_F(JobTypeSession, TheHourShowsItsZeroAndWrapsAround) {
                    {451, DDMTYPE_BYTE, 10}});
 }
 
+// OK right after a time is typed closes the dialog at once and keeps the
+// time: Enter in the field (the focus staying there) and a click on OK.
+TEST_F(JobTypeSession, OneOkClosesTheDialogRightAfterATypedTime) {
+  for (const bool enter : {true, false}) {
+    ScriptUi({
+        ui::Select(1699, u"Delayed Print"),
+        ui::Click(3833),
+        ui::Type(3374, u"35"),
+        enter ? ui::Key(VK_RETURN) : ui::Click(1092),
+        ui::Check([enter](HWND window) { EXPECT_EQ(GetDlgItem(window, 3374), nullptr) << "still open, Enter " << enter; }),
+        ui::Ok(),
+    });
+    const std::vector<BYTE> out = RunToOk();
+    EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+    ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {452, DDMTYPE_BYTE, 35}});
+  }
+}
+
 // Dialog 44 taken with the smallest box number, its password and the
 // document name the Document Box needs.
 TEST_F(JobTypeSession, TheBoxNumberPasswordAndDocumentNameAreStored) {

@@ -464,15 +464,15 @@ TEST_F(MainPagesSession, SpecialPagesRefuseAListTheyCannotReadWhole) {
   steps.push_back(ui::Click(1092));
   steps.push_back(ui::Ok());
   ScriptUi(steps);
-  // Each refusal: the list's message when the click takes the focus, then
-  // the message of the empty edit (the stored list shown again) at OK.
-  winsys::sim::ScriptMessageBoxes(std::vector<int>(8, IDOK));
+  // Each refusal: the list's message as the press on OK takes the focus;
+  // the message takes the mouse, so OK is not clicked and the dialog stays.
+  winsys::sim::ScriptMessageBoxes(std::vector<int>(4, IDOK));
   std::vector<BYTE> out;
   ASSERT_EQ(Prompt(&out), IDOK);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
   const auto log = winsys::sim::MessageBoxLog();
-  ASSERT_EQ(log.size(), 8u);
+  ASSERT_EQ(log.size(), 4u);
   for (const auto& box : log)
     EXPECT_EQ(box.text, u"Enter page numbers from 1 up, separated by commas (for example 2,5,9).");
   EXPECT_EQ(shown, std::vector<std::u16string>(4, u"")) << "the stored (empty) list shown again";

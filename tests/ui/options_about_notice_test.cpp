@@ -58,8 +58,9 @@ struct OptionsPageTest : SamplePrinterTest {
 // A stored scaling outside its range is named with both bounds when the
 // field is left, and the focus comes back to it.
 TEST_F(OptionsPageTest, AStoredNumberOutsideItsRangeIsNamedWithItsBounds) {
-  // Leaving the field warns; the focus comes back, so closing the sheet
-  // leaves it, and warns, once more.
+  // Leaving the field warns; the focus comes back, so pressing Cancel leaves
+  // it and warns once more: the message takes the mouse, and the sheet
+  // stays. Escape closes it, the focus staying where it is.
   winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
   ScriptUi({
       OptionsTab(),
@@ -74,9 +75,15 @@ TEST_F(OptionsPageTest, AStoredNumberOutsideItsRangeIsNamedWithItsBounds) {
         EXPECT_EQ(GetFocus(), Control(sheet, 1010));
       }),
       ui::Cancel(),
+      ui::Check([](HWND sheet) {
+        EXPECT_TRUE(IsWindowVisible(sheet));
+        EXPECT_EQ(winsys::sim::MessageBoxCount(), 2u);
+      }),
+      ui::Key(VK_ESCAPE),
   });
   EXPECT_EQ(Prompt({{11, 999}, {1324, 1}}), IDCANCEL);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(winsys::sim::MessageBoxCount(), 2u);
 }
 
 // With the header on and its text empty, the fonts button warns and keeps

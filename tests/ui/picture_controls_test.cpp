@@ -60,6 +60,14 @@ struct Pictures : ControlPage {
     ShowWindow(page, SW_SHOW);
   }
   HWND Picture() const { return Item(kPicture); }
+  // Windows 5.x, whose minor version decides whether the screen under a
+  // picture is kept.
+  static void OnWindows5(DWORD minor) {
+    winsys::sim::OsVersion os;
+    os.major = 5, os.minor = minor;
+    winsys::sim::SetOsVersion(os);
+    sys_ForgetCaches();
+  }
   // One picture of the colour and image pages, handled by their page handler, on an active page.
   HWND OpenColourPagePicture(int id, DWORD kind) {
     OpenPage({{nullptr, kStaticClass, id, static_cast<DWORD>(kind | WS_VISIBLE)}},
@@ -141,10 +149,7 @@ TEST_F(Pictures, DrawFlagZeroDrawsTheMagenta) {
 TEST_F(Pictures, ThePageBackgroundIsTheScreenSavedUnderThePictureOnWindows51AndLater) {
   descriptor.backgroundMode = PIC_BACK_PAGE;
   for (DWORD minor : {1u, 0u}) {
-    winsys::sim::OsVersion os;
-    os.major = 5, os.minor = minor;
-    winsys::sim::SetOsVersion(os);
-    sys_ForgetCaches();
+    OnWindows5(minor);
     OpenPicture();
     const ValuePoints v = FindValuePoints();
     PaintUnder(kRed);
@@ -155,6 +160,13 @@ TEST_F(Pictures, ThePageBackgroundIsTheScreenSavedUnderThePictureOnWindows51AndL
     if (minor == 1) {
       EXPECT_EQ(kRed, Pixel(v.key.x, v.key.y)) << "the saved page background shows through";
       EXPECT_NE(nullptr, dlg_FindPictureNode(State(), Picture()));
+      // The page painting its background anew under the picture drawn: the
+      // new one is kept.
+      PaintUnder(RGB(0, 0, 255));
+      SendMessageW(Picture(), WM_ERASEBKGND, 0, 0);
+      InvalidateRect(Picture(), nullptr, FALSE);
+      UpdateWindow(Picture());
+      EXPECT_EQ(RGB(0, 0, 255), Pixel(v.key.x, v.key.y)) << "the page's new background shows through";
     } else {
       EXPECT_EQ(GetSysColor(COLOR_BTNFACE), Pixel(v.key.x, v.key.y)) << "no screen copy before 5.1";
       EXPECT_EQ(nullptr, dlg_FindPictureNode(State(), Picture()));
@@ -164,14 +176,44 @@ TEST_F(Pictures, ThePageBackgroundIsTheScreenSavedUnderThePictureOnWindows51AndL
   sys_ForgetCaches();
 }
 
+// A picture drawn with another value replaces the one before whole, however
+// often its control is erased and drawn again: the screen under it, which
+// shows its own earlier picture, is never copied as its background.
+TEST_F(Pictures, ANewPictureReplacesTheOldOneWhole) {
+  descriptor.backgroundMode = PIC_BACK_PAGE;
+  OnWindows5(1);
+  // Another picture of the same size that draws where the first is clear.
+  const resource_bitmaps::Dib first = Bitmap(kValuePicture);
+  int other = 0;
+  POINT p{-1, -1};
+  for (int id = 300; id < 6000 && !other; ++id) {
+    const resource_bitmaps::Dib d = Bitmap(id);
+    if (id == kValuePicture || !d.header || d.Width() != first.Width() || d.Height() != first.Height()) continue;
+    for (int y = 0; y < d.Height() && !other; ++y)
+      for (int x = 0; x < d.Width() && !other; ++x)
+        if (first.Pixel(x, y) == resource_bitmaps::kKey && d.Pixel(x, y) != resource_bitmaps::kKey &&
+            d.Pixel(x, y) != first.Pixel(0, 0))
+          other = id, p = POINT{x, y};
+  }
+  ASSERT_NE(0, other);
+  OpenPicture();
+  const COLORREF page = Painted(p.x, p.y);  // the first picture is clear there: the page shows
+  for (int round = 0; round < 2; ++round) {
+    descriptor.bitmapId = other;
+    EXPECT_NE(page, Painted(p.x, p.y));
+    descriptor.bitmapId = kValuePicture;
+    EXPECT_EQ(page, Painted(p.x, p.y)) << "the other picture stays behind, round " << round;
+    EXPECT_EQ(page, Painted(p.x, p.y)) << round;
+  }
+  Close();
+  sys_ForgetCaches();
+}
+
 // A saved background belongs to its control's window: another page's
 // control with the same id has none of its own yet, and gets its own.
 TEST_F(Pictures, ASavedBackgroundBelongsToItsControlsWindow) {
   descriptor.backgroundMode = PIC_BACK_PAGE;
-  winsys::sim::OsVersion os;
-  os.major = 5, os.minor = 1;
-  winsys::sim::SetOsVersion(os);
-  sys_ForgetCaches();
+  OnWindows5(1);
   OpenPicture();
   PaintUnder(kRed);
   SendMessageW(Picture(), WM_ERASEBKGND, 0, 0);

@@ -311,6 +311,30 @@ TEST(System, UnscriptedMessageBoxIsReported) {
   EXPECT_TRUE(sim::MessageBoxLog().empty());
 }
 
+// A person answering each box as it comes up: ahead of the scripted
+// answers, 0 for the box's default button; counted and logged as answered.
+int AnswerYesWhenAsked(const sim::MessageBoxCall& call) {
+  seenByHook.push_back(call);
+  return (call.flags & MB_TYPEMASK) == MB_YESNO ? IDNO : 0;
+}
+
+TEST(System, APersonAnswersEachBoxAsItComesUp) {
+  seenByHook.clear();
+  sim::ScriptMessageBoxes({IDCANCEL});
+  const sim::MessageBoxAnswerHook previous = sim::SetMessageBoxAnswerHook(&AnswerYesWhenAsked);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Question", u"Caption", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Note", u"Caption", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+  EXPECT_EQ(sim::SetMessageBoxAnswerHook(previous), &AnswerYesWhenAsked);
+  EXPECT_EQ(sim::PendingMessageBoxAnswers(), 1u) << "the script waits";
+  EXPECT_EQ(MessageBoxW(nullptr, u"Scripted", u"Caption", MB_OKCANCEL), IDCANCEL);
+  ASSERT_EQ(seenByHook.size(), 2u);
+  EXPECT_EQ(seenByHook[0].answer, 0) << "asked before it is answered";
+  EXPECT_EQ(sim::MessageBoxCount(), 3u);
+  EXPECT_EQ(sim::MessageBoxLog()[1].answer, IDCANCEL);
+  EXPECT_EQ(sim::UnexpectedMessageBoxes(), 0u);
+  EXPECT_EQ(sim::DefaultMessageBoxAnswer(MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
+}
+
 TEST(System, DebugOutputIsCaptured) {
   OutputDebugStringW(u"wide\r\n");
   OutputDebugStringA("narrow\xe9");

@@ -138,6 +138,52 @@ TEST(UserDialog, ScriptedSessionWithEveryControl) {
   EXPECT_EQ(g_heard, expected);
 }
 
+// OK is a person's click on the OK button, whatever its id (the default push
+// button when there is no IDOK): the field loses the focus first. A message
+// box that comes up as it does takes the mouse: the button is let go
+// unclicked, not left pushed.
+constexpr int kOwnOk = 1092;
+bool g_warnOnLeave = false;
+
+INT_PTR CALLBACK OwnOkProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == kEdit && HIWORD(wp) == EN_KILLFOCUS && g_warnOnLeave)
+    MessageBoxW(h, TEXT("Not so"), TEXT("Check"), MB_OK);
+  if (msg == WM_COMMAND && LOWORD(wp) == kOwnOk) {
+    g_heard.push_back(Command(kOwnOk, HIWORD(wp)));
+    EndDialog(h, kOwnOk);
+    return TRUE;
+  }
+  return SessionProc(h, msg, wp, lp);
+}
+
+TEST(UserDialog, OkIsAClickOnTheDefaultButton) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Own OK"));
+  t.Item(conf::kEdit, TEXT(""), kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
+  t.Item(conf::kButton, TEXT("OK"), kOwnOk, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 110, 140, 50, 14);
+  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 164, 140, 50, 14);
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  g_heard.clear();
+  ScriptUi({ui::Ok()});
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, OwnOkProc, 0), kOwnOk);
+  const std::vector<std::string> clicked = {"init", Command(kEdit, EN_SETFOCUS), Command(kEdit, EN_KILLFOCUS),
+                                            Command(kOwnOk, BN_CLICKED)};
+  EXPECT_EQ(g_heard, clicked);
+  g_heard.clear();
+  g_warnOnLeave = true;
+  ScriptMessageBoxes({IDOK});
+  ScriptUi({ui::Ok(), ui::Check([](HWND dlg) {
+              EXPECT_TRUE(IsWindowVisible(dlg)) << "OK was not clicked";
+              EXPECT_EQ(SendDlgItemMessageW(dlg, kOwnOk, BM_GETSTATE, 0, 0) & BST_PUSHED, (LRESULT)0);
+              EXPECT_EQ(GetCapture(), nullptr);
+            }),
+            ui::Cancel()});
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, OwnOkProc, 0), IDCANCEL);
+  g_warnOnLeave = false;
+  EXPECT_EQ(PendingUiSteps(), 0u);
+  EXPECT_EQ(MessageBoxCount(), 1u);
+}
+
 TEST(UserDialog, EscapeAndEnterThroughTheDialogManager) {
   g_heard.clear();
   ScriptUi({ui::Key(VK_ESCAPE)});

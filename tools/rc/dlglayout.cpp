@@ -528,12 +528,19 @@ int main(int argc, char** argv) {
     rc << "STYLE 0x" << std::hex << style << std::dec << "\n";
     if (!t.caption.empty()) rc << "CAPTION " << Quote(t.caption) << "\n";
     rc << "FONT 8, \"MS Shell Dlg\"\nBEGIN\n";
+    bool afterRadio = false;
     for (const Placed& p : placed) {
       std::string text = p.control.text;
       if (text.empty() && p.control.id == 1092) text = "OK";
       if (text.empty() && p.control.id == 1091) text = "Cancel";
       if (text.empty() && p.control.id == 1090) text = "Defaults";
       unsigned style = t.dialog && p.control.id == t.ok ? (p.kind->style | 1) : p.kind->style;
+      // Each run of radio buttons is a group of its own (WS_GROUP on its
+      // first button and on the control after its last): a button clicked
+      // takes the check from its own group's buttons only.
+      const bool radio = std::string(p.kind->name) == "radio";
+      if (radio != afterRadio) style |= 0x20000;
+      afterRadio = radio;
       if (p.control.password) style |= 0x20;  // ES_PASSWORD
       // The resource compiler makes a control visible unless told not to.
       rc << "  CONTROL " << Quote(text) << ", " << p.control.id << ", " << Quote(p.kind->className) << ", 0x"

@@ -454,6 +454,14 @@ bool IsRunFile(const std::string& name) {
       name[dialog + 8] != '-' && name[name.size() - 5] != '-')
     return true;
   if (IsSnapFile(name)) return true;
+  // The steps that show a fault a walk or a same-state check found
+  // ("walk-fault-NN.txt", "same-state-fault-NN.txt").
+  for (const char* prefix : {"walk-fault-", "same-state-fault-"}) {
+    const size_t n = std::char_traits<char>::length(prefix);
+    if (name.size() >= n + 2 + 4 && name.size() <= n + 6 + 4 && name.compare(0, n, prefix) == 0 &&
+        name.compare(name.size() - 4, 4, ".txt") == 0 && name.find_first_not_of("0123456789", n) == name.size() - 4)
+      return true;
+  }
   // A sheet side ("side-NNN.svg") or a tab of a property sheet ("tab-NN.svg").
   for (const char* prefix : {"side-", "tab-"}) {
     const size_t n = std::char_traits<char>::length(prefix);

@@ -83,6 +83,9 @@ struct Canvas {
   HWND origin;  // coordinates are this window's client coordinates
   // What lies behind the controls: a tab page is white, a dialog grey.
   const char* ground = "#f0f0f0";
+  // Whether pictures carry their pixels (read from the screen, after the
+  // control paints itself once more).
+  bool pixels = true;
 
   RECT Place(HWND h) const {
     RECT r;
@@ -192,6 +195,7 @@ bool DrawsItsOwnPixels(const std::u16string& cls, DWORD style) {
 // The control's own pixels at its client area's place (at most `maxRows`
 // of them, 0 for all). false when they cannot be read.
 bool DrawPixels(Canvas& c, HWND h, int maxRows = 0) {
+  if (!c.pixels) return false;
   const std::string data = ClientPixels(h, maxRows);
   if (data.empty()) return false;
   POINT at{0, 0};
@@ -297,7 +301,9 @@ void DrawTree(Canvas& c, HWND h, const RECT& r, bool enabled) {
 }
 
 // One control: its look by class and style, in a group that names it.
-void DrawControl(Canvas& c, HWND h) {
+// With `look`, the control is also described apart, drawn without what
+// follows the focus (its dotted frame, the default button's emphasis).
+void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
   const std::u16string cls = ClassOf(h);
   const DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
   const bool enabled = IsWindowEnabled(h) != 0;
@@ -314,7 +320,7 @@ void DrawControl(Canvas& c, HWND h) {
   }
   std::string state = enabled ? "enabled" : "disabled";
   c.svg << "<g class=\"control\" data-id=\"" << GetDlgCtrlID(h) << "\" data-class=\"" << Xml(cls) << "\"";
-  Canvas inner{std::ostringstream(), c.origin, c.ground};
+  Canvas inner{std::ostringstream(), c.origin, c.ground, c.pixels};
   if (cls == u"BUTTON") {
     const DWORD kind = style & 0x0F;
     if (kind == BS_GROUPBOX) {
@@ -344,7 +350,9 @@ void DrawControl(Canvas& c, HWND h) {
         inner.svg << "<circle cx=\"" << r.left + 6 << "\" cy=\"" << midY - 4 << "\" r=\"3\" fill=\"" << ink << "\"/>\n";
       inner.Text(r.left + 16, midY, text, ink);
     } else {
-      const bool isDefault = kind == BS_DEFPUSHBUTTON;
+      // The default button's emphasis follows the focus among the push
+      // buttons; a comparison leaves it out, as it leaves out the focus.
+      const bool isDefault = kind == BS_DEFPUSHBUTTON && !look;
       inner.Rect(r, enabled ? "#e8e8e8" : "#f0f0f0", ink, isDefault ? " stroke-width=\"2\" rx=\"3\"" : " rx=\"3\"");
       inner.Text((r.left + r.right) / 2, midY, text, ink, "middle");
     }
@@ -356,6 +364,7 @@ void DrawControl(Canvas& c, HWND h) {
     inner.Rect(r, readOnly ? "#f0f0f0" : face, "#7a7a7a");
     inner.Text(r.left + 3, midY, text, ink);
   } else if (cls == u"COMBOBOX") {
+    if ((style & 3) == CBS_DROPDOWN) state += " editable";
     RECT box = r;
     box.bottom = std::min(r.bottom, r.top + 21);  // the selection field; the list is closed
     const int mid = (box.top + box.bottom) / 2 + 4;
@@ -502,12 +511,32 @@ void DrawControl(Canvas& c, HWND h) {
   } else if (cls == u"LISTBOX" && DrawsItsOwnPixels(cls, style)) {
     DrawPixels(inner, h);
   }
+  if (look) {
+    look->id = GetDlgCtrlID(h);
+    look->cls = Utf8(cls);
+    look->state = state;
+    look->box = r;
+    look->text = Utf8(text);
+    look->drawing = inner.svg.str();
+    look->focused = GetFocus() == h;
+  }
   if (GetFocus() == h) {
     // The dotted focus frame stands inside the control (a combo box: its
-    // field), as the screen draws it, clear of the label above it.
+    // field), as the screen draws it, clear of the label above it; a check
+    // box's or radio button's surrounds its text, clear of its box or circle.
     state += " focus";
     const LONG bottom = cls == u"COMBOBOX" ? std::min(r.bottom, r.top + 21) : r.bottom;
-    inner.Rect({r.left + 2, r.top + 2, r.right - 2, bottom - 2}, "none", "#000000", " stroke-dasharray=\"1 1\"");
+    const DWORD kind = style & 0x0F;
+    const bool marked = cls == u"BUTTON" && (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE ||
+                                             kind == BS_AUTO3STATE || kind == BS_RADIOBUTTON ||
+                                             kind == BS_AUTORADIOBUTTON);
+    if (marked && !text.empty()) {
+      const LONG right = std::min<LONG>(r.right, r.left + 16 + static_cast<LONG>(TextWidth(text) + 0.5) + 2);
+      inner.Rect({r.left + 14, std::max<LONG>(r.top, midY - 10), right, std::min<LONG>(r.bottom, midY + 3)}, "none",
+                 "#000000", " stroke-dasharray=\"1 1\"");
+    } else if (!marked) {
+      inner.Rect({r.left + 2, r.top + 2, r.right - 2, bottom - 2}, "none", "#000000", " stroke-dasharray=\"1 1\"");
+    }
   }
   // The box the control takes on the screen (a combo box: its field, the
   // list being closed), for a reader that checks where its texts stand.
@@ -535,7 +564,7 @@ void DrawTabs(Canvas& c, HWND tab) {
   }
 }
 
-void DrawChildren(Canvas& c, HWND parent, HWND skipTab) {
+void DrawChildren(Canvas& c, HWND parent, HWND skipTab, std::vector<ControlLook>* looks = nullptr) {
   for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
     if (!Shown(h) || h == skipTab) continue;
     if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
@@ -543,11 +572,12 @@ void DrawChildren(Canvas& c, HWND parent, HWND skipTab) {
       // sheet has one.
       const char* ground = c.ground;
       if (skipTab) c.ground = "#ffffff";
-      DrawChildren(c, h, nullptr);
+      DrawChildren(c, h, nullptr, looks);
       c.ground = ground;
       continue;
     }
-    DrawControl(c, h);
+    if (looks) looks->emplace_back();
+    DrawControl(c, h, looks ? &looks->back() : nullptr);
   }
 }
 
@@ -555,7 +585,7 @@ void DrawChildren(Canvas& c, HWND parent, HWND skipTab) {
 
 // The sheet as it stands: frame, caption (the window's, or `title`), tabs,
 // the current page, the buttons.
-std::string DrawSheet(HWND sheet, const std::u16string& title) {
+std::string DrawSheet(HWND sheet, const std::u16string& title, std::vector<ControlLook>* looks) {
   // What a person sees is the screen after the message loop has painted a
   // tab just selected: the page's own background first, then its controls.
   // Read before that, a control that draws nothing over its place (a
@@ -570,7 +600,7 @@ std::string DrawSheet(HWND sheet, const std::u16string& title) {
         << "\" fill=\"#f0f0f0\"/>\n";
   HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
   if (tab && Shown(tab)) DrawTabs(c, tab);
-  DrawChildren(c, sheet, tab);
+  DrawChildren(c, sheet, tab, looks);
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << client.right << "\" height=\""
       << client.bottom + captionHeight << "\" font-family=\"" << picture_font::kFamily << "\" font-size=\"" << picture_font::kPixelSize << "\">\n"
       << "<rect x=\"0\" y=\"0\" width=\"" << client.right << "\" height=\"" << captionHeight
@@ -581,6 +611,16 @@ std::string DrawSheet(HWND sheet, const std::u16string& title) {
   return out.str();
 }
 
+
+std::vector<ControlLook> LookOf(HWND window, bool pixels) {
+  if (pixels) UpdateWindow(window);
+  Canvas c{std::ostringstream(), window};
+  c.pixels = pixels;
+  std::vector<ControlLook> looks;
+  HWND tab = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETTABCONTROL, 0, 0));
+  DrawChildren(c, window, tab && Shown(tab) ? tab : nullptr, &looks);
+  return looks;
+}
 
 namespace {
 

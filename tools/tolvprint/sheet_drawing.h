@@ -7,12 +7,30 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace tolv_show_sheet {
 
+// One control as a picture shows it, for comparing two pictures control by
+// control: its id, class, state, box and text, and its drawing (a picture's
+// pixels among it) without what follows the focus.
+struct ControlLook {
+  int id = 0;
+  std::string cls, state, text, drawing;
+  RECT box{};
+  bool focused = false;  // it has the focus (an owner-drawn control draws itself for it)
+};
+
 // The window (a property sheet with its tab names and current page, or a
-// dialog) under a caption bar: the window's own caption, or `title`.
-std::string DrawSheet(HWND window, const std::u16string& title = std::u16string());
+// dialog) under a caption bar: the window's own caption, or `title`. With
+// `looks`, each control drawn is also described there (the picture then
+// leaves out the default button's emphasis, which follows the focus).
+std::string DrawSheet(HWND window, const std::u16string& title = std::u16string(),
+                      std::vector<ControlLook>* looks = nullptr);
+// Every shown control of the window (a sheet: of its current page), in the
+// order the picture draws them. Without `pixels` nothing is painted: the
+// pictures are left out, and the window is only read.
+std::vector<ControlLook> LookOf(HWND window, bool pixels);
 // A message box: its caption, its icon, its text line by line and its
 // buttons, the one that `answer` names framed.
 std::string DrawMessageBox(const std::u16string& caption, const std::u16string& text, UINT flags, int answer);

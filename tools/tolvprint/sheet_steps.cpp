@@ -1,8 +1,5 @@
-// A person's steps at a property sheet (see sheet_steps.h): read from a
-// file, then run on the open sheet as the simulated screen's script. Each
-// step is preceded by a look at what the step before did (a step the
-// screen could not do, the message boxes that came up), so that every note
-// names the line it belongs to.
+// A person's steps at a property sheet (see sheet_steps.h), read from a
+// file. The session that runs them is sheet_session.cpp.
 #include "tools/tolvprint/sheet_steps.h"
 
 #include <fcntl.h>
@@ -10,13 +7,8 @@
 #include <unistd.h>
 
 #include <windows.h>
-#include <commctrl.h>
-#include <prsht.h>
-#include <winsys/sim.h>
 
 #include "tools/tolvprint/output_folder.h"
-#include "tools/tolvprint/sheet_drawing.h"
-#include "tools/tolvprint/show_sheet.h"
 #include "tools/tolvprint/terminal_text.h"
 
 #include <algorithm>
@@ -169,7 +161,8 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
     if (w.empty() || w[0][0] == '#') continue;
     SheetStep s;
     s.line = line;
-    s.source = StepShown(raw.substr(raw.find_first_not_of(" \t")));
+    s.written = raw.substr(raw.find_first_not_of(" \t"));
+    s.source = StepShown(s.written);
     auto fail = [&](const std::string& why) {
       *error = Text({"line ", std::to_string(line), " (", s.source, "): ", why});
       return false;
@@ -208,6 +201,14 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       if (!words(1, "key VK")) return false;
       if (!Number(w[1], 1, 254, &v)) return fail("a virtual-key code is a number from 1 to 254 (0x01 to 0xFE)");
       s.kind = SheetStep::Kind::kKey, s.id = static_cast<int>(v);
+    } else if (verb == "scroll") {
+      if (!words(2, "scroll ID N")) return false;
+      if (!Number(w[1], 1, kLargestId, &v)) return fail("a control's id is a number from 1 to 65535");
+      if (!Number(w[2], 0, 65535, &n)) return fail("a position is a number from 0 to 65535");
+      s.kind = SheetStep::Kind::kScroll, s.id = static_cast<int>(v), s.index = static_cast<int>(n);
+    } else if (verb == "open") {
+      if (!words(0, "open")) return false;
+      s.kind = SheetStep::Kind::kOpen;
     } else if (verb == "ok" || verb == "cancel") {
       if (!words(0, verb == "ok" ? "ok" : "cancel")) return false;
       s.kind = verb == "ok" ? SheetStep::Kind::kOk : SheetStep::Kind::kCancel;
@@ -232,7 +233,7 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       s.kind = SheetStep::Kind::kInstallStapler;
     } else {
       return fail(Text({"no step is called \"", StepShown(verb),
-                        "\" (tab, click, select, type, key, ok, cancel, answer, snap or install stapler)"}));
+                        "\" (tab, click, select, type, key, scroll, ok, cancel, answer, snap, open or install stapler)"}));
     }
     steps->push_back(s);
   }
@@ -243,177 +244,12 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
   return true;
 }
 
-namespace {
-
-namespace ui = winsys::sim::ui;
-
-// The run of the steps, looked at before each step and after the last.
-struct StepRun {
-  const std::vector<SheetStep>* steps = nullptr;
-  std::vector<TabPicture>* pictures = nullptr;
-  std::vector<StepNote>* notes = nullptr;
-  std::u16string title;      // the sheet's pictures' title
-  HWND sheet = nullptr;      // the sheet the steps began on
-  size_t current = 0;        // the step whose effects are looked at next
-  bool started = false;
-  size_t failed = 0;         // the screen's refusals before the current step
-  size_t boxes = 0;          // the message boxes before the current step
-  size_t boxesOfStep = 0;    // those the last step that was no snap brought up: from here to `boxes`
-  int answer = 0;            // 0: a box is answered with its default button
-};
-StepRun g_run;
-
-// Enough answers in the queue for any step: message boxes are answered as
-// the last answer step says.
-constexpr size_t kAnswersAhead = 16;
-
-const char* ButtonName(int answer) {
-  static const char* const names[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No", "", "", "Try Again", "Continue"};
-  return answer > 0 && answer < 12 && names[answer][0] ? names[answer] : "?";
-}
-
-void Note(const SheetStep& step, const std::string& what) {
-  g_run.notes->push_back({step.line, step.source, what});
-}
-
-// What the current step did: the steps the screen could not do and the
-// message boxes that came up, noted under its line.
-void LookBack() {
-  if (!g_run.started) return;
-  const SheetStep& step = (*g_run.steps)[g_run.current];
-  const std::vector<std::string> failed = winsys::sim::FailedUiSteps();
-  for (size_t i = g_run.failed; i < failed.size(); ++i) Note(step, Text({"could not be done: ", failed[i]}));
-  const std::vector<winsys::sim::MessageBoxCall> log = winsys::sim::MessageBoxLog();
-  for (size_t i = g_run.boxes; i < log.size(); ++i) {
-    // The box's lines on one line, parted by " / ".
-    std::string text;
-    for (char ch : Utf8(log[i].text)) {
-      if (ch == '\r') continue;
-      if (ch == '\n') text += " / ";
-      else text += ch;
-    }
-    Note(step, Text({"a message box \"", Utf8(log[i].caption), "\" came up: \"", text, "\", answered ",
-                     ButtonName(log[i].answer),
-                     BoxHasButton(log[i].flags, log[i].answer) ? "" : " (a button it does not have)"}));
-  }
-  if (step.kind != SheetStep::Kind::kSnap) g_run.boxesOfStep = g_run.boxes;
-  g_run.failed = failed.size();
-  g_run.boxes = log.size();
-}
-
-void NotedAnyway(const winsys::sim::MessageBoxCall&) {}
-
-void MisuseOfSteps(const std::string& message) {
-  // The screen's refusals of a step are noted under its line.
-  if (message.compare(0, 11, "UI script: ") == 0) return;
-  std::fprintf(stderr, "winsys: misuse: %s\n", message.c_str());
-}
-
-// Before step `index` (or after the last, `index` the count): a look at the
-// step before, then the steps the screen's script has no kind for.
-void Before(size_t index, HWND window) {
-  if (!g_run.sheet) g_run.sheet = window;
-  LookBack();
-  g_run.current = index;
-  g_run.started = index < g_run.steps->size();
-  if (!g_run.started) return;
-  const SheetStep& step = (*g_run.steps)[index];
-  switch (step.kind) {
-    case SheetStep::Kind::kAnswer: {
-      // The answers queued for the earlier answer go first: each box they
-      // would have answered is asked here, with no window, and forgotten.
-      while (winsys::sim::PendingMessageBoxAnswers() > 0) MessageBoxW(nullptr, TEXT(""), TEXT(""), MB_OK);
-      g_run.boxes = g_run.boxesOfStep = winsys::sim::MessageBoxLog().size();
-      g_run.answer = step.id;
-      break;
-    }
-    case SheetStep::Kind::kTab: {
-      HWND tabs = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETTABCONTROL, 0, 0));
-      const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
-      if (!tabs) Note(step, Text({"could not be done: the window on top (\"", Utf8(WindowText(window)), "\") has no tabs"}));
-      else if (step.id >= count) Note(step, Text({"could not be done: the sheet on top has ", std::to_string(count), " tabs"}));
-      else if (!SendMessageW(window, PSM_SETCURSEL, static_cast<WPARAM>(step.id), 0))
-        Note(step, "could not be done: the tab shown refused to be left");
-      break;
-    }
-    case SheetStep::Kind::kSnap: {
-      const std::vector<winsys::sim::MessageBoxCall> log = winsys::sim::MessageBoxLog();
-      if (g_run.boxes > g_run.boxesOfStep && g_run.boxes <= log.size()) {
-        const winsys::sim::MessageBoxCall& box = log[g_run.boxes - 1];
-        g_run.pictures->push_back({step.name + ".svg", Utf8(box.caption),
-                                   DrawMessageBox(box.caption, box.text, box.flags, box.answer), "", ""});
-        g_run.boxesOfStep = g_run.boxes;  // answered: a later snap sees the window under it
-      } else {
-        const std::u16string title = window == g_run.sheet ? g_run.title : std::u16string();
-        g_run.pictures->push_back({step.name + ".svg", Utf8(title.empty() ? WindowText(window) : title),
-                                   DrawSheet(window, title), "", ""});
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  if (g_run.answer) {
-    std::vector<int> more(kAnswersAhead - std::min(kAnswersAhead, winsys::sim::PendingMessageBoxAnswers()),
-                          g_run.answer);
-    winsys::sim::ScriptMessageBoxes(more);
-  }
-}
-
-}  // namespace
-
-bool RunSteps(const tolv_install::SamplePrinter& printer, bool deviceSheet, const std::vector<SheetStep>& steps,
-              std::vector<TabPicture>* pictures, std::vector<StepNote>* notes, std::string* error, size_t* stepsRun) {
-  g_run = StepRun{};
-  g_run.steps = &steps;
-  g_run.pictures = pictures;
-  g_run.notes = notes;
-  g_run.title = SheetTitle(printer, deviceSheet);
-  g_run.failed = winsys::sim::FailedUiSteps().size();
-  g_run.boxes = g_run.boxesOfStep = winsys::sim::MessageBoxLog().size();
-  std::vector<winsys::sim::UiStep> script;
-  for (size_t i = 0; i < steps.size(); ++i) {
-    const SheetStep& s = steps[i];
-    script.push_back(ui::Check([i](HWND window) { Before(i, window); }));
-    switch (s.kind) {
-      case SheetStep::Kind::kClick: script.push_back(ui::Click(s.id)); break;
-      case SheetStep::Kind::kSelect: script.push_back(ui::Select(s.id, s.index)); break;
-      case SheetStep::Kind::kType:
-        // The field's text is selected and typed over; nothing to type is a
-        // Backspace over it.
-        script.push_back(ui::Type(s.id, s.text.empty() ? std::u16string(1, u'\b') : s.text));
-        break;
-      case SheetStep::Kind::kKey: script.push_back(ui::Key(static_cast<UINT>(s.id))); break;
-      case SheetStep::Kind::kOk: script.push_back(ui::Ok()); break;
-      case SheetStep::Kind::kCancel: script.push_back(ui::Cancel()); break;
-      default: break;  // done in the look before it
-    }
-  }
-  script.push_back(ui::Check([n = steps.size()](HWND window) { Before(n, window); }));
-  winsys::sim::ScriptUi(script);
-  const winsys::sim::MisuseHook previous = winsys::sim::SetMisuseHook(MisuseOfSteps);
-  // A box before the first answer step gets its default button; each is noted.
-  const winsys::sim::MessageBoxHook previousBox = winsys::sim::SetUnexpectedMessageBoxHook(NotedAnyway);
-  const bool ran = OpenSheet(printer, deviceSheet);
-  winsys::sim::SetUnexpectedMessageBoxHook(previousBox);
-  winsys::sim::SetMisuseHook(previous);
-  // The sheet closed before the last look (an ok or cancel among the
-  // steps): the step that closed it is looked at now, and the steps left
-  // were never run.
-  LookBack();
-  size_t notRun = 0;
-  if (g_run.started)
-    for (size_t i = g_run.current + 1; i < steps.size(); ++i)
-      if (steps[i].kind != SheetStep::Kind::kInstallStapler) {
-        Note(steps[i], "not run: the sheet was closed before it");
-        ++notRun;
-      }
-  if (stepsRun) *stepsRun = steps.size() - notRun;
-  g_run = StepRun{};
-  if (!ran) {
-    *error = std::string("the ") + (deviceSheet ? "printer properties" : "printing preferences") + " sheet did not open";
-    return false;
-  }
+bool ParseStep(const std::string& line, SheetStep* step) {
+  std::vector<SheetStep> steps;
+  std::string error;
+  if (!ParseSteps(line + "\n", &steps, &error) || steps.size() != 1) return false;
+  *step = steps.front();
+  step->line = 0;
   return true;
 }
 

@@ -7,6 +7,7 @@
 //   select ID N     picks entry N (from 0) of the combo or list box ID
 //   type ID TEXT    types TEXT (UTF-8; nothing empties it) into the edit ID
 //   key VK          presses the key VK (a virtual-key code, decimal or 0x..)
+//   scroll ID N     drags the thumb of the trackbar or scroll bar ID to N
 //   ok, cancel      OK or Cancel of the window on top
 //   answer N        answers every message box that comes up from then on
 //                   with the button N (1 OK, 2 Cancel, 3 Abort, 4 Retry,
@@ -14,6 +15,8 @@
 //                   before it, a box is answered with its default button
 //   snap NAME       writes NAME.svg: the message box the step before brought
 //                   up (the first snap after it), or else the window on top
+//   open            the sheet, closed by the steps before, opens again (the
+//                   preferences on the settings its last OK handed back)
 //   install stapler (first only) the printer gets its stapler unit first
 //
 // Blank lines and lines starting with # are skipped, and a UTF-8 byte-order
@@ -25,12 +28,13 @@
 namespace tolv_show_sheet {
 
 struct SheetStep {
-  enum class Kind { kInstallStapler, kTab, kClick, kSelect, kType, kKey, kOk, kCancel, kAnswer, kSnap };
+  enum class Kind { kInstallStapler, kTab, kClick, kSelect, kType, kKey, kScroll, kOk, kCancel, kAnswer, kSnap, kOpen };
   Kind kind = Kind::kOk;
   int line = 0;         // in the file, from 1
   std::string source;   // the step as written, for messages (StepShown)
+  std::string written;  // the step as the file holds it (a walk's steps file repeats it)
   int id = 0;           // the tab, control, key or answer
-  int index = 0;        // the entry a selection picks
+  int index = 0;        // the entry a selection picks, the position a scroll drags to
   std::u16string text;  // what is typed
   std::string name;     // the picture's name
 };
@@ -50,6 +54,9 @@ std::string StepShown(const std::string& line);
 // The steps of a file's text; false with `error` naming the first bad
 // line ("line N (LINE): ...").
 bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::string* error);
+// One step as a line of a steps file would give it (its line number 0).
+// false for a bad step.
+bool ParseStep(const std::string& line, SheetStep* step);
 
 // What happened at one step that a person would want to know: a step that
 // could not be done (a grey or hidden control, no such entry ...), a message

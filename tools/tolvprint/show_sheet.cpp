@@ -7,6 +7,7 @@
 #include "tools/tolvprint/output_folder.h"
 #include "tools/tolvprint/sheet_drawing.h"
 #include "tools/tolvprint/sheet_steps.h"
+#include "tools/tolvprint/sheet_walk.h"
 #include "tools/tolvprint/terminal_text.h"
 
 #include <commctrl.h>
@@ -222,10 +223,10 @@ std::u16string SheetTitle(const tolv_install::SamplePrinter& printer, bool devic
   return title;
 }
 
-bool OpenSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet) {
+LONG OpenSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<BYTE>* devmode) {
   std::u16string name = printer.name;
   HANDLE handle = nullptr;
-  bool ran = false;
+  LONG answer = -1;
   // The printers folder opens the printer properties with full access for a
   // person who may change them.
   PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -235,16 +236,24 @@ bool OpenSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet) {
       HMODULE winspool = LoadLibraryW(TEXT("winspool.drv"));
       auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
           winspool ? reinterpret_cast<void*>(GetProcAddress(winspool, "PrinterProperties")) : nullptr);
-      if (properties) properties(nullptr, handle), ran = true;
+      if (properties) answer = properties(nullptr, handle) ? IDOK : IDCANCEL;
       if (winspool) FreeLibrary(winspool);
     } else {
-      std::vector<BYTE> devmode(8192);
-      ran = DocumentPropertiesW(nullptr, handle, &name[0], reinterpret_cast<PDEVMODEW>(devmode.data()), nullptr,
-                                DM_IN_PROMPT | DM_OUT_BUFFER) >= 0;
+      // An application's DocumentPropertiesW with a prompt, on the settings
+      // it keeps (none the first time): those of an OK replace them.
+      const bool given = devmode && !devmode->empty();
+      const LONG size = DocumentPropertiesW(nullptr, handle, &name[0], nullptr, nullptr, 0);
+      std::vector<BYTE> out(static_cast<size_t>(std::max<LONG>(size, 0)) + 4096);
+      std::vector<BYTE> in = given ? *devmode : std::vector<BYTE>();
+      in.resize(std::max(in.size(), out.size()));
+      answer = DocumentPropertiesW(nullptr, handle, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
+                                   given ? reinterpret_cast<PDEVMODEW>(in.data()) : nullptr,
+                                   DM_IN_PROMPT | DM_OUT_BUFFER | (given ? DM_IN_BUFFER : 0));
+      if (devmode && answer == IDOK && size > 0) devmode->assign(out.begin(), out.begin() + size);
     }
     ClosePrinter(handle);
   }
-  return ran;
+  return answer;
 }
 
 bool InstallStaplerUnit(const tolv_install::SamplePrinter& printer, std::string* error) {
@@ -269,7 +278,7 @@ bool CaptureSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, 
   g.tabs = !dialogsOnly;
   g.title = SheetTitle(printer, deviceSheet);
   winsys::sim::ScriptUi({winsys::sim::ui::Check(CaptureAll)});
-  const bool ran = OpenSheet(printer, deviceSheet);
+  const bool ran = OpenSheet(printer, deviceSheet) >= 0;
   g.pictures = nullptr;
   if (!ran || pictures->empty()) {
     *error = std::string("the ") + (deviceSheet ? "printer properties" : "printing preferences") +
@@ -300,13 +309,35 @@ std::string IndexHtml(const std::vector<TabPicture>& pictures, const std::string
   return html.str();
 }
 
+namespace {
+
+bool WholeNumber(const std::string& text, long low, long high, long* value) {
+  if (text.empty() || text.size() > 10) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  const long v = std::strtol(text.c_str(), nullptr, 10);
+  if (v < low || v > high) return false;
+  *value = v;
+  return true;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+}  // namespace
+
 int Main(int argc, char** argv, bool* handled) {
   namespace fs = std::filesystem;
   *handled = false;
-  std::string kind, out, stepsFile;
-  bool wanted = false;
+  std::string kind, out, stepsFile, walkText, seedText;
+  bool wanted = false, stapler = false, sameState = false;
   for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == "--show-sheet" || std::string(argv[i]) == "--steps") wanted = true;
+    if (std::string(argv[i]) == "--show-sheet" || std::string(argv[i]) == "--steps" ||
+        std::string(argv[i]) == "--walk")
+      wanted = true;
   if (!wanted) return 0;
   *handled = true;
   // A refusal (code 2) ends with where the options are listed; a failure
@@ -317,22 +348,48 @@ int Main(int argc, char** argv, bool* handled) {
   bool sheet = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
+    if (flag == "--stapler" || flag == "--same-state") {
+      (flag == "--stapler" ? stapler : sameState) = true;
+      continue;
+    }
     // A value is the next argument, unless that is itself an option; the
     // steps' file may be named anything.
     const bool valued = i + 1 < argc && (flag == "--steps" || std::strncmp(argv[i + 1], "--", 2) != 0);
     if (flag == "--show-sheet" && !valued) return fail(2, "--show-sheet needs a value: preferences or device");
     if (flag == "--steps" && !valued) return fail(2, "--steps needs a file: the steps to run on the sheet");
-    if ((flag == "--show-sheet" || flag == "--out" || flag == "--steps") && valued) {
-      (flag == "--out" ? out : flag == "--steps" ? stepsFile : kind) = argv[++i];
+    if (flag == "--walk" && !valued) return fail(2, "--walk needs a number: the steps the walk takes");
+    if (flag == "--seed" && !valued) return fail(2, "--seed needs a number: the walk's seed");
+    if ((flag == "--show-sheet" || flag == "--out" || flag == "--steps" || flag == "--walk" || flag == "--seed") &&
+        valued) {
+      std::string* into = flag == "--out" ? &out : flag == "--steps" ? &stepsFile : flag == "--walk" ? &walkText
+                          : flag == "--seed" ? &seedText : &kind;
+      *into = argv[++i];
       sheet = sheet || flag == "--show-sheet";
     } else {
-      return fail(2, "--show-sheet takes only --out and --steps: " + tolvprint::NameShown(flag) + " is not understood here");
+      return fail(2, "--show-sheet takes only --out, --steps, --same-state, --walk, --seed and --stapler: " +
+                         tolvprint::NameShown(flag) + " is not understood here");
     }
   }
-  if (!sheet) return fail(2, "--steps is run on a sheet: give --show-sheet preferences or device with it");
+  if (!sheet) {
+    return fail(2, std::string(stepsFile.empty() ? "--walk" : "--steps") +
+                       " is run on a sheet: give --show-sheet preferences or device with it");
+  }
   if (kind.empty()) return fail(2, "--show-sheet needs a value: preferences or device");
   if (kind != "preferences" && kind != "device")
     return fail(2, "the value of --show-sheet must be preferences or device, not \"" + tolvprint::NameShown(kind) + "\"");
+  long walkSteps = 0, seed = 1;
+  const bool walking = !walkText.empty();
+  if (walking && !WholeNumber(walkText, 1, 100000000, &walkSteps))
+    return fail(2, "the value of --walk must be a number of steps from 1 to 100000000, not \"" +
+                       tolvprint::NameShown(walkText) + "\"");
+  if (!seedText.empty() && !WholeNumber(seedText, 0, 4294967295L, &seed))
+    return fail(2, "the value of --seed must be a number from 0 to 4294967295, not \"" + tolvprint::NameShown(seedText) +
+                       "\"");
+  if (walking && !stepsFile.empty()) return fail(2, "--walk chooses its own steps: it does not take --steps");
+  if (!seedText.empty() && !walking) return fail(2, "--seed is the walk's: give --walk with it");
+  if (stapler && !walking) return fail(2, "--stapler is the walk's (a steps file says \"install stapler\")");
+  if (stapler && kind == "device") return fail(2, "--stapler is for the preferences, whose first tab it changes");
+  if (sameState && stepsFile.empty()) return fail(2, "--same-state is checked over the states of a --steps file");
   if (out.empty()) return fail(2, "the option --out is missing");
   // The steps are read and checked before anything is touched.
   std::vector<SheetStep> steps;
@@ -364,33 +421,71 @@ int Main(int argc, char** argv, bool* handled) {
   fs::path root;
   if (!folder.MakeWindows(&root, &error)) return fail(1, error);
   const fs::path outDir = folder.Work();
-  setenv("TOLV_ROOT", root.string().c_str(), 1);
-  winsys::sim::Reset();
-  winsys::sim::KeepRoot(true);
+  const bool device = kind == "device";
+  // A world: a fresh simulated Windows with the sample printer, added as the
+  // spooler adds one (its driver hears the initialisation event, which gives
+  // the printer the id its per-user settings are kept under).
   tolv_install::SamplePrinter printer;
-  // The printer is added as the spooler adds one: its driver hears the
-  // initialisation event, which gives the printer the id its per-user
-  // settings (favorites, margins, stamps) are kept under.
-  winsys::sim::SetPrinterInitializeEvent(true);
-  const bool installed = tolv_install::InstallSamplePrinter(&printer, &error);
-  winsys::sim::SetPrinterInitializeEvent(false);
-  if (!installed) return fail(1, "installing the sample printer failed: " + error);
-  if (!winsys::sim::LastPrinterEventResult()) return fail(1, "the driver refused the printer's initialisation");
+  int worlds = 0;
+  fs::path world;
+  auto newWorld = [&](tolv_install::SamplePrinter* into, std::string* why) {
+    if (worlds > 0) {
+      ClosePrinter(into->handle);
+      into->handle = nullptr;
+    }
+    const fs::path previous = world;
+    // A walk's worlds each have a folder of their own; the last one stays.
+    world = walking ? root / ("world-" + std::to_string(++worlds)) : root;
+    if (!walking) ++worlds;
+    setenv("TOLV_ROOT", world.string().c_str(), 1);
+    winsys::sim::Reset();
+    winsys::sim::KeepRoot(true);
+    if (!previous.empty() && previous != world) {
+      std::error_code ec;
+      fs::remove_all(previous, ec);
+    }
+    winsys::sim::SetPrinterInitializeEvent(true);
+    const bool installed = tolv_install::InstallSamplePrinter(into, why);
+    winsys::sim::SetPrinterInitializeEvent(false);
+    if (!installed) {
+      *why = "installing the sample printer failed: " + *why;
+      return false;
+    }
+    if (!winsys::sim::LastPrinterEventResult()) {
+      *why = "the driver refused the printer's initialisation";
+      return false;
+    }
+    return !(stapler || (!steps.empty() && steps.front().kind == SheetStep::Kind::kInstallStapler)) ||
+           InstallStaplerUnit(*into, why);
+  };
   std::vector<TabPicture> pictures;
   std::vector<StepNote> notes;
-  const bool device = kind == "device";
+  std::vector<WalkFinding> findings;
+  WalkFigures figures;
   bool shown = true;
   size_t ran = 0;
-  if (!steps.empty()) {
-    if (steps.front().kind == SheetStep::Kind::kInstallStapler) shown = InstallStaplerUnit(printer, &error);
-    shown = shown && RunSteps(printer, device, steps, &pictures, &notes, &error, &ran);
+  if (walking) {
+    WalkOptions options;
+    options.device = device;
+    options.stapler = stapler;
+    options.steps = walkSteps;
+    options.seed = static_cast<uint32_t>(seed);
+    options.trace = (root / "walk-steps.txt").string();
+    printer.handle = nullptr;
+    shown = Walk(options, newWorld, &printer, &findings, &figures, &error);
   } else {
-    shown = CaptureSheet(printer, device, &pictures, &error);
-    // The finishing dialog is opened by the first tab of a printer with its
-    // stapler unit installed: the preferences once more, for that dialog.
-    if (shown && !device) shown = InstallStaplerUnit(printer, &error) && CaptureSheet(printer, false, &pictures, &error, true);
+    if (!newWorld(&printer, &error)) return fail(1, error);
+    if (sameState) shown = CheckSameStates(printer, device, steps, &pictures, &notes, &findings, &figures, &error);
+    else if (!steps.empty()) shown = RunSteps(printer, device, steps, &pictures, &notes, &error, &ran);
+    else {
+      shown = CaptureSheet(printer, device, &pictures, &error);
+      // The finishing dialog is opened by the first tab of a printer with its
+      // stapler unit installed: the preferences once more, for that dialog.
+      if (shown && !device)
+        shown = InstallStaplerUnit(printer, &error) && CaptureSheet(printer, false, &pictures, &error, true);
+    }
   }
-  ClosePrinter(printer.handle);
+  if (printer.handle) ClosePrinter(printer.handle);
   if (!shown) return fail(1, error);
   // Each file closed, whole, before the folder's list sums it.
   const auto write = [&](const std::string& name, const std::string& bytes) {
@@ -399,23 +494,58 @@ int Main(int argc, char** argv, bool* handled) {
     file.close();
     return !file.fail();
   };
+  // The faults found, each with the steps that show it again.
+  std::vector<std::string> scripts;
+  for (size_t i = 0; i < findings.size(); ++i) {
+    char name[48];
+    std::snprintf(name, sizeof name, "%s-%02zu.txt", walking ? "walk-fault" : "same-state-fault", i + 1);
+    scripts.push_back(name);
+    if (!write(name, Lines(findings[i].script)))
+      return fail(1, "cannot write " + tolvprint::NameShown((outDir / name).string()));
+    for (const TabPicture& p : findings[i].pictures) pictures.push_back(p);
+  }
   for (const TabPicture& p : pictures)
     if (!write(p.file, p.svg)) return fail(1, "cannot write " + tolvprint::NameShown((outDir / p.file).string()));
   if (!write("index.html", IndexHtml(pictures, Utf8(printer.name) + (device ? " Properties" : " Printing Preferences"))))
     return fail(1, "cannot write " + tolvprint::NameShown((outDir / "index.html").string()));
   if (!folder.Commit(&error)) return fail(1, error);
   const char* sheetName = device ? "printer properties" : "printing preferences";
+  // What a person would want to know of the steps, line by line.
+  for (const StepNote& n : notes)
+    std::printf("tolvprint: line %d (%s): %s\n", n.line, n.source.c_str(), tolvprint::NameShown(n.note).c_str());
+  for (size_t i = 0; i < findings.size(); ++i) {
+    std::printf("tolvprint: fault %zu: %s\n", i + 1, findings[i].what.c_str());
+    std::printf("tolvprint: its steps (%s, replayed with --show-sheet %s --steps %s):\n", scripts[i].c_str(),
+                kind.c_str(), tolvprint::NameShown((folder.Final() / scripts[i]).string()).c_str());
+    std::printf("%s", Lines(findings[i].script).c_str());
+  }
+  if (!figures.excludedBy.empty()) {
+    std::string known;
+    for (const auto& [name, count] : figures.excludedBy) known += (known.empty() ? "" : ", ") + name + " " + std::to_string(count);
+    std::printf("tolvprint: known faults passed over: %s\n", known.c_str());
+  }
+  if (walking) {
+    std::printf("tolvprint: a walk of %ld steps (seed %ld) over the %s sheet%s: %ld openings in %ld worlds, %ld dialogs, "
+                "%ld values typed, %ld message boxes, %ld OKs (%ld kept open), %ld Cancels, %ld same-state checks, "
+                "%ld unchanged OKs, %ld rule checks, %ld known faults passed over: %zu %s\n",
+                figures.steps, seed, sheetName, stapler ? " with the stapler unit" : "", figures.openings,
+                figures.worlds, figures.dialogs, figures.typed, figures.boxes, figures.oks, figures.refusals,
+                figures.cancels, figures.sameState, figures.unchangedOks, figures.ruleChecks, figures.excluded,
+                findings.size(), findings.size() == 1 ? "fault" : "faults");
+    return findings.empty() ? 0 : 1;
+  }
   if (!steps.empty()) {
-    // What a person would want to know of the steps, line by line.
-    for (const StepNote& n : notes)
-      std::printf("tolvprint: line %d (%s): %s\n", n.line, n.source.c_str(), tolvprint::NameShown(n.note).c_str());
     const std::string count =
         ran == steps.size() ? std::to_string(ran) : std::to_string(ran) + " of " + std::to_string(steps.size());
     std::printf("tolvprint: %s steps run on the %s sheet of \"%s\"%s: %zu %s in %s (open index.html)\n", count.c_str(),
                 sheetName, Utf8(printer.name).c_str(),
                 ran == steps.size() ? "" : " (it was closed before the others)", pictures.size(),
                 pictures.size() == 1 ? "picture" : "pictures", tolvprint::NameShown(folder.Final().string()).c_str());
-    return 0;
+    if (sameState)
+      std::printf("tolvprint: %ld states compared with the sheet opened fresh on their settings, %ld known faults "
+                  "passed over: %zu %s\n",
+                  figures.sameState, figures.excluded, findings.size(), findings.size() == 1 ? "fault" : "faults");
+    return findings.empty() ? 0 : 1;
   }
   size_t dialogs = 0;
   for (const TabPicture& p : pictures) dialogs += p.openedFrom.empty() ? 0 : 1;

@@ -16,6 +16,8 @@
 // With --steps FILE the sheet runs a person's steps instead (sheet_steps.h)
 // and the pictures are the ones its snap steps take.
 #pragma once
+#include <windows.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,9 +53,11 @@ bool RunSteps(const tolv_install::SamplePrinter& printer, bool deviceSheet, cons
               size_t* stepsRun = nullptr);
 
 // Opens the sheet as an application (the preferences) or the printers folder
-// (the properties) does, running whatever the screen's script holds; false
-// when it did not open.
-bool OpenSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet);
+// (the properties) does, running whatever the screen's script holds: IDOK
+// or IDCANCEL as it was closed, -1 when it did not open. The preferences
+// open on *devmode when it holds settings, and an OK puts those it hands
+// back there.
+LONG OpenSheet(const tolv_install::SamplePrinter& printer, bool deviceSheet, std::vector<BYTE>* devmode = nullptr);
 // The title the pictures of the preferences carry ("... Printing
 // Preferences", as the resource file words it); "" for the properties,
 // whose window caption is their title.

@@ -176,14 +176,19 @@ int32_t ctl_OkAction(HWND dialog, MessageContext* context, const ControlRecord* 
   const ControlRecord* records = nullptr;
   int32_t count = 0;
   dlg_GetPageRecords(dialog, context->page, &records, &count);
-  if (dlg_SendToControls(context, UM_VALIDATE_CONTROL, 0, 0, records, count, 0) != 0) {
+  const bool refused = dlg_SendToControls(context, UM_VALIDATE_CONTROL, 0, 0, records, count, 0) != 0;
+  // What the controls' checks stored (a number typed and not yet left)
+  // is shown before the dialog is left: the leave check below compares the
+  // controls with the values they show, and one still showing the value
+  // before the change would take the same value again for a refusal.
+  if (refused || context->refresh) {
     uint16_t* queued = context->refreshList;
     context->refresh = 0;
     dlg_RefreshPage(context, queued);
     if (context->refreshList) GlobalFree(context->refreshList);
     context->refreshList = nullptr;
-    return 1;
   }
+  if (refused) return 1;
   // A control that refuses its input as the dialog is left keeps it open.
   ctl::SheetNotice leave(dialog, PSN_KILLACTIVE), apply(dialog, PSN_APPLY, 1);
   if (dlg_ValidatePage(context, dialog, WM_NOTIFY, 0, leave.Param(), records, count) == 1) return 1;

@@ -246,9 +246,19 @@ void ShowNotAnOption(MessageContext* context, const ControlRecord* record, Numbe
 }
 
 // Shows the stored value again and, when asked, gives the edit the focus.
+// Set while a refused edit takes the focus back: the edit that loses it
+// then is not checked until the focus leaves it again. Two edits that both
+// refuse what they hold would otherwise hand the focus back and forth for
+// ever. The sheet's thread alone uses it.
+bool g_takingFocusBack = false;
+
 int Restore(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info, bool focus) {
   ctl_ShowNumberEdit(context, record, info);
-  if (focus) SetFocus(ctl::ControlOf(context, record));
+  if (focus && !g_takingFocusBack) {
+    g_takingFocusBack = true;
+    SetFocus(ctl::ControlOf(context, record));
+    g_takingFocusBack = false;
+  }
   return focus ? EDIT_REFUSED : EDIT_ACCEPTED;
 }
 
@@ -591,7 +601,7 @@ int32_t ctl_NumberEditHandler(MessageContext* context, UINT message, WPARAM wPar
       const UINT code = HIWORD(wParam);
       if (code == EN_KILLFOCUS) {
         NumberEditScratch* scratch = ctl_GetEditScratch(context, record);
-        if (scratch && !scratch->busy)
+        if (scratch && !scratch->busy && !g_takingFocusBack)
           ctl_ValidateAndApply(context, message, record, info, info->validation & EDIT_CHECK_ON_KILLFOCUS);
         return 0;
       }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "core/byte_access.h"
 #include "core/settings_model.h"
@@ -433,6 +434,65 @@ int pic_DrawBitmapList(HMODULE resources, HWND control, HDC dc, const RECT* rect
   return rc;
 }
 
+namespace {
+
+// The control's client area as the screen shows it, in a new bitmap.
+HBITMAP CopyOfScreen(HWND control) {
+  RECT client{};
+  if (!GetClientRect(control, &client)) return nullptr;
+  HDC screen = GetDC(control);
+  if (!screen) return nullptr;
+  HBITMAP copy = CreateCompatibleBitmap(screen, Width(client), Height(client));
+  bool ok = false;
+  if (copy) {
+    MemoryDc memory(screen, copy);
+    ok = memory.dc && BitBlt(memory.dc, 0, 0, Width(client), Height(client), screen, 0, 0, SRCCOPY);
+  }
+  ReleaseDC(control, screen);
+  if (!ok && copy) DeleteObject(copy);
+  return ok ? copy : nullptr;
+}
+
+// The pixels of a bitmap, as 32-bit rows.
+std::vector<uint32_t> PixelsOf(HDC dc, HBITMAP bitmap) {
+  BITMAP bm{};
+  if (!bitmap || GetObjectW(bitmap, sizeof bm, &bm) != sizeof bm || bm.bmWidth <= 0 || bm.bmHeight <= 0) return {};
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<uint32_t> pixels(static_cast<size_t>(bm.bmWidth) * static_cast<size_t>(bm.bmHeight));
+  if (GetDIBits(dc, bitmap, 0, static_cast<UINT>(bm.bmHeight), pixels.data(), &info, DIB_RGB_COLORS) != bm.bmHeight)
+    return {};
+  return pixels;
+}
+
+// Whether the screen under the control still shows what the control last
+// drew there: nothing else (the page) has painted it since.
+bool ShowsItsOwnDrawing(HWND control, const PictureNode* node) {
+  if (!node || !node->shown) return false;
+  HBITMAP now = CopyOfScreen(control);
+  if (!now) return false;
+  HDC dc = GetDC(control);
+  const std::vector<uint32_t> before = PixelsOf(dc, node->shown), after = PixelsOf(dc, now);
+  ReleaseDC(control, dc);
+  DeleteObject(now);
+  return !before.empty() && before == after;
+}
+
+// The saved background put back on the screen under the control.
+void PutBackground(HWND control, const PictureNode* node) {
+  RECT client{};
+  if (!node->bitmap || !GetClientRect(control, &client)) return;
+  HDC screen = GetDC(control);
+  if (!screen) return;
+  {
+    MemoryDc memory(screen, node->bitmap);
+    if (memory.dc) BitBlt(screen, 0, 0, Width(client), Height(client), memory.dc, 0, 0, SRCCOPY);
+  }
+  ReleaseDC(control, screen);
+}
+
+}  // namespace
+
 int pic_DrawOnControl(HMODULE resources, HWND control, const BitmapEntry* list, HPALETTE palette, int drawFlag,
                       int backgroundFlag, COLORREF background) {
   RECT client{};
@@ -442,6 +502,15 @@ int pic_DrawOnControl(HMODULE resources, HWND control, const BitmapEntry* list, 
   const int rc = pic_DrawBitmapList(resources, control, dc, &client, list, palette, drawFlag, backgroundFlag,
                                     background);
   ReleaseDC(control, dc);
+  // What a drawing over the saved background left on the screen, so that a
+  // later copy of the background can tell it from the page's.
+  PictureNode* node = sys_IsOsAtLeast51() && backgroundFlag && background == 0
+                          ? dlg_FindPictureNode(dlg_GetSheetState(GetParent(control)), control)
+                          : nullptr;
+  if (node && rc == PIC_OK) {
+    if (node->shown) DeleteObject(node->shown);
+    node->shown = CopyOfScreen(control);
+  }
   return rc;
 }
 
@@ -478,16 +547,8 @@ int pic_SaveBackground(HWND control, int erasePending) {
   RECT client{};
   if (!state || !GetClientRect(control, &client)) return PIC_FAILED;
   if (dlg_FindPictureNode(state, control)) return PIC_OK;
-  HDC screen = GetDC(control);
-  if (!screen) return PIC_FAILED;
-  HBITMAP copy = CreateCompatibleBitmap(screen, Width(client), Height(client));
-  bool ok = false;
-  if (copy) {
-    MemoryDc memory(screen, copy);
-    ok = memory.dc && BitBlt(memory.dc, 0, 0, Width(client), Height(client), screen, 0, 0, SRCCOPY);
-  }
-  ReleaseDC(control, screen);
-  if (ok && dlg_AddPictureNode(state, control, copy, nullptr, erasePending ? 1 : 0, 0)) return PIC_OK;
+  HBITMAP copy = CopyOfScreen(control);
+  if (copy && dlg_AddPictureNode(state, control, copy, nullptr, erasePending ? 1 : 0, 0)) return PIC_OK;
   if (copy) DeleteObject(copy);
   return PIC_FAILED;
 }
@@ -497,6 +558,11 @@ int pic_RefreshBackground(SheetState* state, int32_t controlId, HWND control, in
   const PictureNode* old = dlg_FindPictureNode(state, control);
   const int pending = old && old->values[1] == 0 ? eraseOption : 0;
   (void)controlId;
+  // A picture is never copied as its own background: while the screen still
+  // shows the control's own drawing, its box is erased to the background it
+  // was drawn over, which is then copied again (a page that has painted
+  // there since gives its new background).
+  if (ShowsItsOwnDrawing(control, old)) PutBackground(control, old);
   dlg_RemovePictureNode(state, control);
   pic_SaveBackground(control, pending);
   return 1;
@@ -555,9 +621,16 @@ LRESULT pic_DefPictureProc(HWND control, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DESTROY:
       RemovePropW(control, kRecordProperty);
       break;
-    case WM_PAINT:
+    case WM_PAINT: {
+      // The background first (an erase due is done, and the screen under the
+      // picture copied, as the paint begins), then the picture over it: the
+      // picture is never copied as its own background.
+      PAINTSTRUCT paint{};
+      BeginPaint(control, &paint);
       pic_PaintPicture(page, control, descriptor);
+      EndPaint(control, &paint);
       break;
+    }
     case WM_ERASEBKGND:
       if (descriptor->backgroundMode == PIC_BACK_PAGE)
         pic_RefreshBackground(state, GetDlgCtrlID(control), control, descriptor->eraseOption);

@@ -226,6 +226,7 @@ struct PictureNode {
   int32_t values[2];
   PictureNode* next;
   HWND control;  // the control's window: pages may share a control id
+  HBITMAP shown;  // the control's client area as its last drawing over the background left it, or null
 };
 PictureNode* dlg_FindPictureNode(SheetState* state, HWND control);
 int dlg_AddPictureNode(SheetState* state, HWND control, HBITMAP bitmap, HPALETTE palette, int32_t a, int32_t b);

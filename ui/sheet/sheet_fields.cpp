@@ -153,7 +153,7 @@ int dlg_AddPictureNode(SheetState* state, HWND control, HBITMAP bitmap, HPALETTE
   if (!state || !control) return 0;
   auto* node = static_cast<PictureNode*>(GlobalAlloc(GPTR, sizeof(PictureNode)));
   if (!node) return 0;
-  *node = {GetDlgCtrlID(control), bitmap, palette, {a, b}, nullptr, control};
+  *node = {GetDlgCtrlID(control), bitmap, palette, {a, b}, nullptr, control, nullptr};
   PictureNode** end = &state->pictures;
   while (*end) end = &(*end)->next;
   *end = node;
@@ -167,6 +167,7 @@ int dlg_RemovePicture(SheetState* state, int32_t controlId) {
     if (node->controlId != controlId) continue;
     if (node->bitmap) DeleteObject(node->bitmap);
     if (node->palette) DeleteObject(node->palette);
+    if (node->shown) DeleteObject(node->shown);
     *at = node->next;
     GlobalFree(node);
     return 1;
@@ -180,6 +181,7 @@ int dlg_RemovePictureNode(SheetState* state, HWND control) {
     if (*at != node) continue;
     if (node->bitmap) DeleteObject(node->bitmap);
     if (node->palette) DeleteObject(node->palette);
+    if (node->shown) DeleteObject(node->shown);
     *at = node->next;
     GlobalFree(node);
     return 1;

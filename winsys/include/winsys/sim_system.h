@@ -69,11 +69,20 @@ struct MessageBoxCall {
 };
 WINSYS_API void ScriptMessageBoxes(const std::vector<int>& answers);
 WINSYS_API std::vector<MessageBoxCall> MessageBoxLog();
+WINSYS_API size_t MessageBoxCount();  // the log's length, without copying it
 WINSYS_API size_t UnexpectedMessageBoxes();
 WINSYS_API size_t PendingMessageBoxAnswers();
 using MessageBoxHook = void (*)(const MessageBoxCall& call);
 // Installs the hook and answers the one it replaces.
 WINSYS_API MessageBoxHook SetUnexpectedMessageBoxHook(MessageBoxHook hook);
+// While installed, a person at the screen: it answers every box as it comes
+// up (given the box, with no answer yet), ahead of the scripted answers; 0
+// answers with the box's default button. Installs it and answers the one it
+// replaces.
+using MessageBoxAnswerHook = int (*)(const MessageBoxCall& call);
+WINSYS_API MessageBoxAnswerHook SetMessageBoxAnswerHook(MessageBoxAnswerHook hook);
+// The button a box of `flags` answers with when Enter is pressed.
+WINSYS_API int DefaultMessageBoxAnswer(UINT flags);
 
 // Everything written with OutputDebugStringW/A since the last Reset or clear.
 WINSYS_API std::u16string DebugOutput();

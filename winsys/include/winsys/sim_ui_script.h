@@ -16,14 +16,15 @@ namespace winsys::sim {
 
 struct UiStep {
   enum class Kind {
-    Click,        // focus the control and click it (buttons: BM_CLICK; list and combo boxes: the item `index`)
+    Click,        // focus the control and click it (buttons: pressed and released as a person does, not clicked when a
+                  // message box comes up as the press moves the focus; list and combo boxes: the item `index`)
     DoubleClick,  // list box item `index`: select it, then LBN_DBLCLK; buttons: BN_DOUBLECLICKED when BS_NOTIFY
     Type,         // focus an edit (or a combo box's edit), select all and type `text` key by key
     Select,       // combo or list box: pick item `index`, or the item whose text is `text`, as a user does
     Key,          // a key pressed on the focused control (`key` is a virtual key), through the dialog manager
     Scroll,       // a scroll bar control (or a window's bar with `bar` SB_HORZ/SB_VERT): `code` SB_*, `position`
     Tab,          // Tab (Shift+Tab when `back`) in the dialog
-    Ok,           // Enter on the dialog's default button (IDOK or a property sheet's OK)
+    Ok,           // a click on OK: IDOK (a property sheet's OK), else the default push button; Enter without either
     Cancel,       // Escape
     Apply,        // the Apply button of a property sheet (12321)
     Help,         // the Help button (IDHELP 9, or a property sheet's Help)

@@ -13,6 +13,7 @@ struct MessagesState {
   std::vector<winsys::sim::MessageBoxCall> log;
   size_t unexpected = 0;
   void (*hook)(const winsys::sim::MessageBoxCall&) = nullptr;  // kept across Reset
+  winsys::sim::MessageBoxAnswerHook person = nullptr;             // kept across Reset
   std::u16string debug;
 };
 
@@ -64,6 +65,22 @@ std::vector<MessageBoxCall> MessageBoxLog() {
   return s.log;
 }
 
+MessageBoxAnswerHook SetMessageBoxAnswerHook(MessageBoxAnswerHook hook) {
+  MessagesState& s = Messages();
+  std::lock_guard<std::mutex> g(s.lock);
+  MessageBoxAnswerHook previous = s.person;
+  s.person = hook;
+  return previous;
+}
+
+int DefaultMessageBoxAnswer(UINT flags) { return DefaultAnswer(flags); }
+
+size_t MessageBoxCount() {
+  MessagesState& s = Messages();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.log.size();
+}
+
 size_t UnexpectedMessageBoxes() {
   MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
@@ -107,6 +124,22 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags) {
   call.caption = caption ? caption : u"Error";  // Windows' caption for a null one
   call.flags = flags;
   void (*hook)(const winsys::sim::MessageBoxCall&) = nullptr;
+  winsys::sim::MessageBoxAnswerHook person = nullptr;
+  {
+    MessagesState& s = Messages();
+    std::lock_guard<std::mutex> g(s.lock);
+    person = s.person;
+  }
+  if (person) {
+    // Outside the lock: the person may look at the log.
+    const int answer = person(call);
+    call.answer = answer ? answer : DefaultAnswer(flags);
+    call.scripted = true;
+    MessagesState& s = Messages();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.log.push_back(call);
+    return call.answer;
+  }
   {
     MessagesState& s = Messages();
     std::lock_guard<std::mutex> g(s.lock);

@@ -171,6 +171,14 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       ReleaseCapture();
       if (IsWindow(h)) Click(h);
       return 0;
+    case WM_CAPTURECHANGED:
+      // The mouse taken away between press and release (a window that came
+      // up, another that took it): the button is let go unclicked.
+      if (d->tracking) {
+        d->tracking = false;
+        SendMessageW(h, BM_SETSTATE, FALSE, 0);
+      }
+      return 0;
     case WM_LBUTTONDBLCLK:
       if (Notifies(h)) NotifyParent(h, BN_DOUBLECLICKED);
       else return ButtonProc(h, WM_LBUTTONDOWN, wp, lp);

@@ -242,6 +242,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
                              item.data ? const_cast<BYTE*>(item.data) : nullptr);
     if (!IsWindow(dlg)) return nullptr;
     if (c && d->font) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(d->font), FALSE);
+    // The template's default push button is the dialog's default, whichever
+    // push button shows as the default while it has the focus.
+    if (c && !d->defId && (SendMessageW(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) d->defId = item.id;
     if (!c && !(t.style & DS_NOFAILCREATE)) {
       DestroyWindow(dlg);
       return nullptr;

@@ -240,10 +240,15 @@ int FindData(const ListData& d, int after, ULONG_PTR data) {
   return -1;
 }
 
+// The rows the list shows: those its client area holds within its border
+// (the window here has no part outside its client area to take it).
 int Visible(HWND h, const ListData& d) {
   RECT r;
   GetClientRect(h, &r);
-  int rows = d.itemHeight ? r.bottom / static_cast<int>(d.itemHeight) : 1;
+  int height = r.bottom;
+  if (StyleOf(h) & WS_BORDER) height -= 2;
+  if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) height -= 4;
+  int rows = d.itemHeight ? height / static_cast<int>(d.itemHeight) : 1;
   return std::max(rows, 1);
 }
 

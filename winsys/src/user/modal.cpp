@@ -100,13 +100,28 @@ HWND ButtonOrNull(HWND window, int id) {
   return b && IsWindowVisible(b) ? b : nullptr;
 }
 
+// A person's click on a button: pressed, it takes the focus (a field's
+// check on losing it runs), and released, it is clicked. A message box that
+// comes up while it is pressed takes the mouse: the person lets go over the
+// box, and the button is not clicked.
+void PersonClick(HWND b) {
+  const size_t boxes = sim::MessageBoxCount();
+  SendMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  if (!IsWindow(b)) return;
+  if (sim::MessageBoxCount() != boxes) {
+    if (GetCapture() == b) ReleaseCapture();
+    return;
+  }
+  SendMessageW(b, WM_LBUTTONUP, 0, 0);
+}
+
 void ClickButton(HWND window, int id, UINT fallbackKey) {
   if (HWND b = ButtonOrNull(window, id)) {
     if (!IsWindowEnabled(b)) {
       Fail("button " + std::to_string(id) + " is disabled");
       return;
     }
-    SendMessageW(b, BM_CLICK, 0, 0);
+    PersonClick(b);
     return;
   }
   if (fallbackKey) Press(window, fallbackKey);
@@ -151,7 +166,7 @@ void Run(HWND window, UiStep& step) {
         return;
       }
       if (cls == u"BUTTON") {
-        SendMessageW(c, BM_CLICK, 0, 0);
+        PersonClick(c);
       } else {
         SendMessageW(c, WM_LBUTTONDOWN, MK_LBUTTON, 0);
         SendMessageW(c, WM_LBUTTONUP, 0, 0);
@@ -225,9 +240,18 @@ void Run(HWND window, UiStep& step) {
       Press(window, VK_TAB);
       SetKeyDown(VK_SHIFT, false);
       return;
-    case Kind::Ok:
-      ClickButton(window, IDOK, VK_RETURN);
+    case Kind::Ok: {
+      // A person's click on OK: the dialog's IDOK, else its default push
+      // button (whatever its id); the click moves the focus to the button
+      // first, so a field's check on losing the focus runs before it.
+      int id = IDOK;
+      if (!ButtonOrNull(window, IDOK)) {
+        const LRESULT def = SendMessageW(window, DM_GETDEFID, 0, 0);
+        if (HIWORD(def) == DC_HASDEFID && ButtonOrNull(window, LOWORD(def))) id = LOWORD(def);
+      }
+      ClickButton(window, id, VK_RETURN);
       return;
+    }
     case Kind::Cancel:
       ClickButton(window, IDCANCEL, VK_ESCAPE);
       return;

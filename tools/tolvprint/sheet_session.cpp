@@ -1,0 +1,326 @@
+// A person's session at a property sheet (see sheet_session.h). The screen
+// runs the session's steps from its script: each step is followed by a look
+// at what it did, which chooses the step after it and adds both to the
+// script, so the script never runs dry while steps are left.
+#include "tools/tolvprint/sheet_session.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <prsht.h>
+#include <winddiui.h>
+#include <winspool.h>
+#include <winsys/sim.h>
+
+#include "core/device_buffer_load.h"
+#include "core/settings_blocks.h"
+#include "core/settings_model.h"
+#include "tools/tolvprint/show_sheet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace tolv_show_sheet {
+
+namespace {
+
+namespace ui = winsys::sim::ui;
+
+SheetSession* g_session = nullptr;
+int g_answer = 0;  // 0: each box's default button
+
+// Texts joined one after the other.
+std::string Join(std::initializer_list<std::string> parts) {
+  std::string out;
+  for (const std::string& part : parts) out += part;
+  return out;
+}
+
+// A box is answered as the last `answer` step says when it has that button,
+// else with its default button.
+int AnswerBox(const winsys::sim::MessageBoxCall& call) {
+  return g_answer && BoxHasButton(call.flags, g_answer) ? g_answer : 0;
+}
+
+const char* ButtonName(int answer) {
+  static const char* const names[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No", "", "", "Try Again", "Continue"};
+  return answer > 0 && answer < 12 && names[answer][0] ? names[answer] : "?";
+}
+
+void Quiet(const std::string& message) {
+  // The screen's refusals of a step are noted under its line.
+  if (message.compare(0, 11, "UI script: ") == 0) return;
+  std::fprintf(stderr, "winsys: misuse: %s\n", message.c_str());
+}
+
+// A file dialog a step opens is cancelled, as by a person who only looks.
+void CancelFileDialogs() {
+  if (winsys::sim::PendingFileDialogs() > 0) return;
+  winsys::sim::FileDialogAnswer cancel;
+  cancel.cancel = true;
+  winsys::sim::ScriptFileDialogs({cancel});
+}
+
+bool Gone(HWND h) { return !IsWindow(h) || !IsWindowVisible(h); }
+
+}  // namespace
+
+int SessionAnswer() { return g_answer; }
+
+SheetSession::SheetSession(const tolv_install::SamplePrinter& printer, bool deviceSheet)
+    : printer_(printer), device_(deviceSheet), title_(SheetTitle(printer, deviceSheet)) {
+  g_answer = 0;
+}
+
+SheetSession::~SheetSession() {
+  if (g_session == this) g_session = nullptr;
+  g_answer = 0;
+}
+
+std::u16string SheetSession::TitleOf(HWND window) const {
+  return !levels_.empty() && window == levels_.front().window ? title_ : std::u16string();
+}
+
+std::vector<BYTE> SheetSession::StoredDeviceSettings() const {
+  std::vector<BYTE> bytes;
+  SettingsModel* model = ddm_Open(printer_.handle);
+  auto device = std::make_unique<DeviceBuffer>();
+  if (model && prv_LoadDeviceBuffer(printer_.handle, device.get(), model)) {
+    const BYTE* p = reinterpret_cast<const BYTE*>(device.get());
+    bytes.assign(p, p + sizeof(DeviceBuffer));
+  }
+  if (model) ddm_Close(model);
+  return bytes;
+}
+
+void SheetSession::Note(const SheetStep& step, const std::string& what) {
+  notes_.push_back({step.line, step.source, what});
+}
+
+bool SheetSession::Open(const Chooser& choose, const Watcher& watch) {
+  choose_ = choose;
+  watch_ = watch;
+  levels_.clear();
+  pending_ = false;
+  opened_ = false;
+  g_session = this;
+  failed_ = winsys::sim::FailedUiSteps().size();
+  boxes_ = boxesOfStep_ = winsys::sim::MessageBoxCount();
+  // A step that closed the sheet before leaves the look after it waiting:
+  // it looks at this opening's first window.
+  if (winsys::sim::PendingUiSteps() == 0) winsys::sim::ScriptUi({ui::Check([](HWND w) { OnStep(0, w); })});
+  const winsys::sim::MisuseHook previous = winsys::sim::SetMisuseHook(Quiet);
+  const winsys::sim::MessageBoxAnswerHook previousAnswer = winsys::sim::SetMessageBoxAnswerHook(AnswerBox);
+  const LONG answer = OpenSheet(printer_, device_, &devmode_);
+  winsys::sim::SetMessageBoxAnswerHook(previousAnswer);
+  winsys::sim::SetMisuseHook(previous);
+  answer_ = answer;
+  // The step that closed the sheet is looked at now.
+  LookBack(nullptr);
+  g_session = nullptr;
+  return answer >= 0 && opened_;
+}
+
+void SheetSession::OnStep(size_t, HWND window) {
+  if (g_session) g_session->Step(window);
+}
+
+void SheetSession::LookBack(HWND window) {
+  if (!pending_) return;
+  pending_ = false;
+  StepOutcome outcome;
+  outcome.step = &current_;
+  outcome.window = ranOn_;
+  const std::vector<std::string> failed = winsys::sim::FailedUiSteps();
+  for (size_t i = failed_; i < failed.size(); ++i) {
+    outcome.refused.push_back(failed[i]);
+    Note(current_, Join({"could not be done: ", failed[i]}));
+  }
+  failed_ = failed.size();
+  const size_t count = winsys::sim::MessageBoxCount();
+  if (count > boxes_) {
+    const std::vector<winsys::sim::MessageBoxCall> log = winsys::sim::MessageBoxLog();
+    for (size_t i = boxes_; i < log.size(); ++i) {
+      outcome.boxes.push_back(log[i]);
+      std::string text;
+      for (char ch : Utf8(log[i].text)) {
+        if (ch == '\r') continue;
+        text += ch == '\n' ? std::string(" / ") : std::string(1, ch);
+      }
+      Note(current_, Join({"a message box \"", Utf8(log[i].caption), "\" came up: \"", text, "\", answered ",
+                           ButtonName(log[i].answer),
+                           g_answer && log[i].answer != g_answer ? " (its default button: it has no " +
+                                                                       std::string(ButtonName(g_answer)) + ")"
+                                                                 : ""}));
+    }
+  }
+  if (current_.kind != SheetStep::Kind::kSnap) boxesOfStep_ = boxes_;
+  boxes_ = count;
+  outcome.closed = ranOn_ && Gone(ranOn_);
+  // The windows that closed are left behind.
+  while (!levels_.empty() && Gone(levels_.back().window)) levels_.pop_back();
+  if (watch_) watch_(*this, window, outcome);
+}
+
+bool SheetSession::RunAtOnce(HWND top, const SheetStep& step) {
+  switch (step.kind) {
+    case SheetStep::Kind::kAnswer:
+      g_answer = step.id;
+      return true;
+    case SheetStep::Kind::kTab: {
+      HWND tabs = reinterpret_cast<HWND>(SendMessageW(top, PSM_GETTABCONTROL, 0, 0));
+      const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+      if (!tabs) {
+        Note(step, Join({"could not be done: the window on top (\"", Utf8(WindowText(top)), "\") has no tabs"}));
+        return false;
+      }
+      if (step.id >= count) {
+        Note(step, Join({"could not be done: the sheet on top has ", std::to_string(count), " tabs"}));
+        return false;
+      }
+      if (!SendMessageW(top, PSM_SETCURSEL, static_cast<WPARAM>(step.id), 0)) {
+        Note(step, "could not be done: the tab shown refused to be left");
+        return false;
+      }
+      return true;
+    }
+    case SheetStep::Kind::kSnap: {
+      const size_t count = winsys::sim::MessageBoxCount();
+      if (boxes_ > boxesOfStep_ && boxes_ <= count) {
+        const std::vector<winsys::sim::MessageBoxCall> log = winsys::sim::MessageBoxLog();
+        const winsys::sim::MessageBoxCall& box = log[boxes_ - 1];
+        pictures_.push_back({step.name + ".svg", Utf8(box.caption),
+                             DrawMessageBox(box.caption, box.text, box.flags, box.answer), "", ""});
+        boxesOfStep_ = boxes_;  // answered: a later snap sees the window under it
+      } else {
+        const std::u16string title = TitleOf(top);
+        pictures_.push_back({step.name + ".svg", Utf8(title.empty() ? WindowText(top) : title), DrawSheet(top, title),
+                             "", ""});
+      }
+      return true;
+    }
+    case SheetStep::Kind::kOpen:
+      Note(step, "could not be done: the sheet is open");
+      return false;
+    default:
+      return false;
+  }
+}
+
+void SheetSession::Schedule(HWND window, const SheetStep& step) {
+  std::vector<winsys::sim::UiStep> script;
+  switch (step.kind) {
+    case SheetStep::Kind::kClick: script.push_back(ui::Click(step.id)); break;
+    case SheetStep::Kind::kSelect: script.push_back(ui::Select(step.id, step.index)); break;
+    case SheetStep::Kind::kType:
+      // The field's text is selected and typed over; nothing to type is a
+      // Backspace over it.
+      script.push_back(ui::Type(step.id, step.text.empty() ? std::u16string(1, u'\b') : step.text));
+      break;
+    case SheetStep::Kind::kKey: script.push_back(ui::Key(static_cast<UINT>(step.id))); break;
+    case SheetStep::Kind::kScroll: script.push_back(ui::Scroll(step.id, SB_THUMBPOSITION, step.index)); break;
+    case SheetStep::Kind::kOk: script.push_back(ui::Ok()); break;
+    case SheetStep::Kind::kCancel: script.push_back(ui::Cancel()); break;
+    default: break;
+  }
+  CancelFileDialogs();
+  current_ = step;
+  pending_ = true;
+  ranOn_ = window;
+  script.push_back(ui::Check([](HWND w) { OnStep(0, w); }));
+  winsys::sim::ScriptUi(script);
+}
+
+void SheetSession::Step(HWND window) {
+  opened_ = true;
+  // The window on top: a new one is the one the step before brought up.
+  while (!levels_.empty() && Gone(levels_.back().window)) levels_.pop_back();
+  if (levels_.empty() || levels_.back().window != window) {
+    Level level;
+    level.window = window;
+    if (!levels_.empty() && pending_) {
+      level.openedBy = current_.source;
+      level.line = static_cast<int>(script_.size());
+    }
+    levels_.push_back(level);
+  }
+  LookBack(window);
+  // Steps done at once are run here, one after the other, until one for
+  // the screen comes.
+  for (;;) {
+    SheetStep step;
+    if (!choose_ || !choose_(*this, window, &step)) return;
+    Add(step.written.empty() ? step.source : step.written);
+    if (step.kind == SheetStep::Kind::kTab || step.kind == SheetStep::Kind::kAnswer ||
+        step.kind == SheetStep::Kind::kSnap || step.kind == SheetStep::Kind::kOpen ||
+        step.kind == SheetStep::Kind::kInstallStapler) {
+      current_ = step;
+      ranOn_ = window;
+      failed_ = winsys::sim::FailedUiSteps().size();
+      const size_t before = notes_.size();
+      RunAtOnce(window, step);
+      // A tab shown, an answer set: looked at as any step (a tab's page may
+      // bring up a box as it is left).
+      pending_ = step.kind == SheetStep::Kind::kTab;
+      if (pending_) LookBack(window);
+      (void)before;
+      if (!IsWindow(window)) return;
+      continue;
+    }
+    Schedule(window, step);
+    return;
+  }
+}
+
+}  // namespace tolv_show_sheet
+
+namespace tolv_show_sheet {
+
+bool RunSteps(const tolv_install::SamplePrinter& printer, bool deviceSheet, const std::vector<SheetStep>& steps,
+              std::vector<TabPicture>* pictures, std::vector<StepNote>* notes, std::string* error, size_t* stepsRun) {
+  size_t notRun = 0;
+  SheetSession session(printer, deviceSheet);
+  size_t next = 0;
+  while (next < steps.size() && steps[next].kind == SheetStep::Kind::kInstallStapler) ++next;
+  auto choose = [&](SheetSession& s, HWND, SheetStep* step) {
+    while (next < steps.size()) {
+      const SheetStep& candidate = steps[next++];
+      if (candidate.kind == SheetStep::Kind::kOpen) {
+        s.Notes().push_back({candidate.line, candidate.source, "could not be done: the sheet is open"});
+        continue;
+      }
+      *step = candidate;
+      return true;
+    }
+    return false;
+  };
+  bool opened = false;
+  for (;;) {
+    if (!session.Open(choose, nullptr)) {
+      if (!opened) {
+        *error = std::string("the ") + (deviceSheet ? "printer properties" : "printing preferences") +
+                 " sheet did not open";
+        *notes = session.Notes();
+        return false;
+      }
+    }
+    opened = true;
+    // The steps after the sheet closed wait for an `open` step; those
+    // before it were never run.
+    while (next < steps.size() && steps[next].kind != SheetStep::Kind::kOpen) {
+      session.Notes().push_back({steps[next].line, steps[next].source, "not run: the sheet was closed before it"});
+      ++next;
+      ++notRun;
+    }
+    if (next == steps.size()) break;
+    ++next;  // the open step
+  }
+  if (stepsRun) *stepsRun = steps.size() - notRun;
+  *pictures = session.Pictures();
+  // The notes in the order of their lines.
+  *notes = session.Notes();
+  std::stable_sort(notes->begin(), notes->end(), [](const StepNote& a, const StepNote& b) { return a.line < b.line; });
+  return true;
+}
+
+}  // namespace tolv_show_sheet

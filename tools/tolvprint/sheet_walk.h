@@ -1,0 +1,70 @@
+// A walk of the sheets (tolvprint --show-sheet preferences|device --walk
+// STEPS --seed N): random steps a person can take, from every control of
+// every dialog in reach, each looked at before the next:
+//   - OK (the step, and Enter on the OK button) closes a dialog at once or
+//     says why; Cancel closes it and leaves the window under it as it was;
+//   - a value typed is kept as typed (in the field's own form), or refused
+//     with a message and the last good value shown again;
+//   - the controls whose choice is off are grey, the others usable
+//     (sheet_rules.h); a password is never shown;
+//   - no message box lists nothing or names a change that did not happen;
+//   - the sheet reached by steps looks as the sheet opened fresh on the
+//     settings those steps left, at the same tab and dialog (the same-state
+//     check), and OK of an unchanged sheet hands back its settings byte for
+//     byte; Cancel changes nothing.
+// The walk is made of sheet openings (episodes) in worlds of their own (a
+// fresh printer every few openings); a fault found is told with the steps of
+// its world as a --steps script that shows it again.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/install/sample_install.h"
+#include "tools/tolvprint/show_sheet.h"
+
+namespace tolv_show_sheet {
+
+struct WalkOptions {
+  bool device = false;   // the printer properties, else the printing preferences
+  bool stapler = false;  // the printer with its stapler unit
+  long steps = 1000;     // the steps to take, over all openings
+  uint32_t seed = 1;
+  std::string trace;     // a file that holds the steps of the world walked, as they are run ("" for none)
+};
+
+struct WalkFinding {
+  std::string what;                  // the fault, as a person would tell it
+  std::vector<std::string> script;   // the steps that show it again (a --steps file)
+  std::vector<TabPicture> pictures;  // the pictures it is about, if any
+};
+
+struct WalkFigures {
+  long steps = 0, openings = 0, worlds = 0, dialogs = 0, boxes = 0, oks = 0, refusals = 0, cancels = 0,
+       sameState = 0, unchangedOks = 0, typed = 0, ruleChecks = 0, excluded = 0;
+  std::map<std::string, long> excludedBy;  // the known faults passed over, by name
+};
+
+// Makes a new world: a fresh simulated Windows with the sample printer
+// (and its stapler unit when asked); false with `error` when it could not.
+using WorldMaker = std::function<bool(tolv_install::SamplePrinter* printer, std::string* error)>;
+
+// Walks the sheet. false with `error` when the sheet did not open at all;
+// the faults found are in *findings.
+// The printer of the last world stays in *printer.
+bool Walk(const WalkOptions& options, const WorldMaker& newWorld, tolv_install::SamplePrinter* printer,
+          std::vector<WalkFinding>* findings, WalkFigures* figures, std::string* error);
+
+// The same-state check over a steps file: the steps run as written, and
+// after each snap of a window (not of a message box) the sheet reached is
+// compared with the sheet opened fresh on the settings it holds, at the
+// same tab and dialog; the steps then go on from the fresh sheet.
+// The pictures are those the snaps take (a state's: as reached by the
+// steps), the notes as RunSteps gives them.
+bool CheckSameStates(const tolv_install::SamplePrinter& printer, bool deviceSheet, const std::vector<SheetStep>& steps,
+                     std::vector<TabPicture>* pictures, std::vector<StepNote>* notes,
+                     std::vector<WalkFinding>* findings, WalkFigures* figures, std::string* error);
+
+}  // namespace tolv_show_sheet
