@@ -288,21 +288,31 @@ TEST_F(PersonSteps, TheBookletSheetIsTwiceThePaper) {
   ExpectCore(out, {{8, DDMTYPE_SHORT, 9}, {327, DDMTYPE_WORD, 8}, {8, DDMTYPE_SHORT, 5}, {327, DDMTYPE_WORD, 3}});
 }
 
-// The colour correction's settings are usable only for the correction that
-// uses them: the colour temperature and gamma for the monitor simulation,
-// the profiles for the ICC profiles; with the correction off none is.
+// The colour correction and its settings take effect only while the driver
+// matches the colours itself: with Colour Matching off, or left to the
+// system, every control of the profiles' tab is grey. With the matching on,
+// each setting is usable only for the correction that uses it: the colour
+// temperature and gamma for the monitor simulation, the profiles for the ICC
+// profiles; with the correction off neither is.
 TEST_F(PersonSteps, TheColourCorrectionGreysWhatItDoesNotUse) {
   std::vector<bool> usable;
   auto look = ui::Check([&](HWND sheet) {
     for (int id : {1196, 1195, 1081, 1000, 1082, 1001}) usable.push_back(Usable(sheet, id));
   });
+  int usableWithoutMatching = 0;
+  auto lookAll = ui::Check([&](HWND sheet) {
+    for (int id : {1190, 1191, 1192, 1196, 1195, 1081, 1000, 1082, 1001}) usableWithoutMatching += Usable(sheet, id);
+  });
   std::vector<BYTE> out;
-  ASSERT_EQ(Run({ToTab(2), ui::Click(1088), look, ui::Click(1191), look, ui::Click(1192), look, ui::Ok(), ui::Ok()},
+  ASSERT_EQ(Run({ToTab(2), ui::Click(1088), lookAll, ui::Cancel(), ui::Select(1093, u"Saturation"), ui::Click(1088),
+                 lookAll, ui::Cancel(), ui::Select(1093, u"Perceptual"), ui::Click(1088), look, ui::Click(1191), look,
+                 ui::Click(1192), look, ui::Ok(), ui::Ok()},
                 &out),
             IDOK);
+  EXPECT_EQ(usableWithoutMatching, 0);
   EXPECT_EQ(usable, (std::vector<bool>{false, false, false, false, false, false, true, true, false, false, false, false,
                                        false, false, true, true, true, true}));
-  ExpectCore(out, {{286, DDMTYPE_WORD, 1}, {286, DDMTYPE_WORD, 2}});
+  ExpectCore(out, {{293, DDMTYPE_WORD, 3}, {293, DDMTYPE_WORD, 2}, {286, DDMTYPE_WORD, 1}, {286, DDMTYPE_WORD, 2}});
 }
 
 // ---------------------------------------------------------------- buttons and lists
