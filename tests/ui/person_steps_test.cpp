@@ -60,6 +60,22 @@ struct PersonSteps : InitializedPrinterTest {
   }
   void InstallFinisher(uint8_t finisher) { InstallFinisherOf(printer.handle, &model, finisher); }
 
+  // The sheet opened on settings an earlier OK handed back, as an
+  // application opens it again; what its OK hands back.
+  LONG Reopen(const std::vector<BYTE>& in, std::vector<winsys::sim::UiStep> steps, std::vector<BYTE>* out) {
+    ScriptUi(steps);
+    HANDLE app = nullptr;
+    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+    std::vector<BYTE> given = in;
+    out->assign(in.size(), 0xEE);
+    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()),
+                                            reinterpret_cast<PDEVMODEW>(given.data()),
+                                            DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+    ClosePrinter(app);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    return answer;
+  }
   // Runs the steps on the sheet and answers OK; the sheet's answer.
   LONG Run(std::vector<winsys::sim::UiStep> steps, std::vector<BYTE>* out) {
     ScriptUi(steps);
@@ -272,6 +288,32 @@ TEST_F(PersonSteps, TheBookletBoxAndTheBindingDirectionAreTheLayouts) {
   ExpectCore(out, {{321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 3}, {328, DDMTYPE_WORD, 2},
                    {322, DDMTYPE_WORD, 1}, {322, DDMTYPE_WORD, 0}, {328, DDMTYPE_WORD, 1}, {343, DDMTYPE_WORD, 0},
                    {321, DDMTYPE_WORD, 0}});
+}
+
+// A custom size of a form's size is that form to a printer that takes no
+// paper size from its settings: the sheet's OK hands back A4 for a custom
+// 210 x 297 mm, a sheet opened on it again shows A4, and its OK, nothing
+// changed, hands back the same bytes (before, the first OK kept the custom
+// size's length and width bits on the form, which the next dropped).
+TEST_F(PersonSteps, ACustomSizeOfAFormsSizeIsThatForm) {
+  std::vector<BYTE> first, again;
+  std::u16string shown;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Type(3791, u"210"), ui::Type(3792, u"297"), ui::Tab(),
+                 ui::Click(1092), ui::Click(1092), ui::Ok()},
+                &first),
+            IDOK);
+  const auto* handed = reinterpret_cast<const DEVMODEW*>(first.data());
+  EXPECT_EQ(handed->dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(handed->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH), 0u);
+  ASSERT_EQ(Reopen(first, {ui::Click(3855), ui::Check([&](HWND d) { shown = ComboText(d, 1006); }), ui::Click(1092),
+                           ui::Ok()},
+                   &again),
+            IDOK);
+  EXPECT_EQ(shown, u"A4");
+  ASSERT_EQ(again.size(), first.size());
+  size_t same = 0;
+  while (same < first.size() && again[same] == first[same]) ++same;
+  EXPECT_EQ(same, first.size()) << "the first byte the unchanged OK changed";
 }
 
 // The booklet's sheet follows the paper (twice an A size is A3, twice an
