@@ -76,6 +76,13 @@ struct PersonSteps : InitializedPrinterTest {
     EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
     return answer;
   }
+  // Settings an unchanged OK handed back are those it was given, byte for byte.
+  static void ExpectSameBytes(const std::vector<BYTE>& again, const std::vector<BYTE>& before) {
+    ASSERT_EQ(again.size(), before.size());
+    size_t same = 0;
+    while (same < before.size() && again[same] == before[same]) ++same;
+    EXPECT_EQ(same, before.size()) << "the first byte the unchanged OK changed";
+  }
   // Runs the steps on the sheet and answers OK; the sheet's answer.
   LONG Run(std::vector<winsys::sim::UiStep> steps, std::vector<BYTE>* out) {
     ScriptUi(steps);
@@ -310,10 +317,20 @@ TEST_F(PersonSteps, ACustomSizeOfAFormsSizeIsThatForm) {
                    &again),
             IDOK);
   EXPECT_EQ(shown, u"A4");
-  ASSERT_EQ(again.size(), first.size());
-  size_t same = 0;
-  while (same < first.size() && again[same] == first[same]) ++same;
-  EXPECT_EQ(same, first.size()) << "the first byte the unchanged OK changed";
+  ExpectSameBytes(again, first);
+}
+
+// A paper chosen after a longer one (A3 after B5 (JIS)) keeps no remains of
+// the longer name behind its own: an unchanged OK of the sheet opened on it
+// again hands back the same bytes.
+TEST_F(PersonSteps, APaperNameLeavesNothingOfTheOneBefore) {
+  std::vector<BYTE> b5, a3, again;
+  ASSERT_EQ(Run({ui::Click(1003), ui::Select(1529, u"B5 (JIS)"), ui::Click(1092), ui::Ok()}, &b5), IDOK);
+  ASSERT_EQ(Reopen(b5, {ui::Click(1003), ui::Select(1529, u"A3"), ui::Click(1092), ui::Ok()}, &a3), IDOK);
+  ASSERT_EQ(Reopen(a3, {ui::Ok()}, &again), IDOK);
+  ExpectSameBytes(again, a3);
+  const auto* handed = reinterpret_cast<const DEVMODEW*>(a3.data());
+  EXPECT_EQ(std::u16string(handed->dmFormName, handed->dmFormName + 4), (std::u16string{u'A', u'3', 0, 0}));
 }
 
 // The booklet's sheet follows the paper (twice an A size is A3, twice an
