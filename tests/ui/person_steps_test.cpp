@@ -333,6 +333,26 @@ TEST_F(PersonSteps, APaperNameLeavesNothingOfTheOneBefore) {
   EXPECT_EQ(std::u16string(handed->dmFormName, handed->dmFormName + 4), (std::u16string{u'A', u'3', 0, 0}));
 }
 
+// A binding shift chosen on pages laid out sideways (8 a sheet) is kept: the
+// sheet opened on it again shows it, and its unchanged OK hands back the
+// same bytes (before, the opening turned it into the other position of its
+// class, which the list does not hold: shown empty, handed back changed).
+TEST_F(PersonSteps, ABindingShiftIsKeptWhateverThePagesASheet) {
+  for (const char16_t* shift : {u"Left", u"Top"}) {
+    std::vector<BYTE> first, again;
+    std::u16string shown;
+    ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"8"), ui::Click(1354), ui::Select(1006, shift), ui::Ok(), ui::Ok()},
+                  &first),
+              IDOK);
+    ASSERT_EQ(Reopen(first, {ToTab(1), ui::Click(1354), ui::Check([&](HWND d) { shown = ComboText(Page(d), 1006); }),
+                             ui::Ok(), ui::Ok()},
+                     &again),
+              IDOK);
+    EXPECT_EQ(shown, shift);
+    ExpectSameBytes(again, first);
+  }
+}
+
 // The booklet's sheet follows the paper (twice an A size is A3, twice an
 // inch size Ledger), shown as a size, not a unit beside the custom size's.
 TEST_F(PersonSteps, TheBookletSheetIsTwiceThePaper) {
