@@ -67,6 +67,21 @@ struct Owner {
   }
 };
 
+HFONT ArialFont(LONG height) {
+  LOGFONTW lf = {};
+  lf.lfHeight = height;
+  lstrcpyW(lf.lfFaceName, TEXT("Arial"));
+  return CreateFontIndirectW(&lf);
+}
+
+// The control painted again, what its owner sees of it recorded afresh.
+void Repaint(HWND control) {
+  g_seen.draws = 0;
+  g_seen.drawFont = nullptr;
+  InvalidateRect(control, nullptr, TRUE);
+  UpdateWindow(control);
+}
+
 LONG HeightOf(HWND h) {
   RECT r = {};
   GetWindowRect(h, &r);
@@ -90,10 +105,7 @@ CONF_TEST(OwnerDraw, ItemsDrawWithTheOwnersColours) {
 // not the system font a new DC holds: a list's rows and a combo box's field.
 CONF_TEST(OwnerDraw, ItemsDrawWithTheControlsFont) {
   Owner o;
-  LOGFONTW lf = {};
-  lf.lfHeight = -13;
-  lstrcpyW(lf.lfFaceName, TEXT("Arial"));
-  HFONT font = CreateFontIndirectW(&lf);
+  HFONT font = ArialFont(-13);
   HWND list = o.Make(TEXT("LISTBOX"), LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 100);
   HWND combo = o.Make(TEXT("COMBOBOX"), CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 200);
   SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
@@ -101,10 +113,7 @@ CONF_TEST(OwnerDraw, ItemsDrawWithTheControlsFont) {
   SendMessageW(combo, CB_SETCURSEL, 0, 0);
   for (HWND control : {list, combo}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    g_seen.draws = 0;
-    g_seen.drawFont = nullptr;
-    InvalidateRect(control, nullptr, TRUE);
-    UpdateWindow(control);
+    Repaint(control);
     CHECK(g_seen.draws > 0);
     CHECK(g_seen.drawFont == font);
   }
@@ -118,19 +127,13 @@ CONF_TEST(OwnerDraw, ItemsDrawWithTheControlsFont) {
 // the whole control is painted and, for the button, when it is pushed.
 CONF_TEST(OwnerDraw, ButtonsAndStaticsDrawWithTheControlsFont) {
   Owner o;
-  LOGFONTW lf = {};
-  lf.lfHeight = -15;
-  lstrcpyW(lf.lfFaceName, TEXT("Arial"));
-  HFONT font = CreateFontIndirectW(&lf);
+  HFONT font = ArialFont(-15);
   HWND button = o.Make(TEXT("BUTTON"), BS_OWNERDRAW, 30);
   HWND picture = o.Make(TEXT("STATIC"), SS_OWNERDRAW, 30);
   for (HWND control : {button, picture}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     CHECK(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)) == font);
-    g_seen.draws = 0;
-    g_seen.drawFont = nullptr;
-    InvalidateRect(control, nullptr, TRUE);
-    UpdateWindow(control);
+    Repaint(control);
     CHECK_EQ(g_seen.draws, 1);
     CHECK_EQ(g_seen.drawAction, (UINT)ODA_DRAWENTIRE);
     CHECK(g_seen.drawFont == font);

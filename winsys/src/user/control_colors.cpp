@@ -46,7 +46,7 @@ void PaintAskingColor(HWND h, UINT ctlColorMessage) {
 
 ControlFontIn::ControlFontIn(HWND control, HDC dc) : dc_(dc) {
   const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-  if (font && dc) old_ = SelectObject(dc, font);
+  if (font) old_ = SelectObject(dc, font);  // no DC: nothing selected, nothing put back
 }
 
 ControlFontIn::~ControlFontIn() {
