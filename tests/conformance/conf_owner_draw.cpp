@@ -194,8 +194,10 @@ CONF_TEST(OwnerDraw, ControlsAskTheirColoursBeforeEachDraw) {
   };
   for (const auto& c : cases) {
     HWND control = o.Make(c.cls, c.style, 200);
-    SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
-    SendMessageW(control, CB_SETCURSEL, 0, 0);
+    if (c.ctlColor == WM_CTLCOLOREDIT) {  // the combo box shows a selection
+      SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
+      SendMessageW(control, CB_SETCURSEL, 0, 0);
+    }
     UpdateWindow(control);
     for (Step step : c.steps) {
       g_seen.heard.clear();
