@@ -1068,6 +1068,29 @@ TEST(SheetWalk, EachSheetWalkedWithAFixedSeedFindsNothing) {
   fs::remove_all(root, ec);
 }
 
+// Two things a person's Cancel does not undo, as the walk's check knows:
+// the user-defined paper sizes dialog stores its sizes at its own OK (the
+// printer's forms with them), so the printer properties' Cancel after it
+// leaves them; a favorite deleted in the manage dialog (asked and
+// confirmed) stays deleted when the dialog is cancelled, and the favorites
+// box then shows another.
+TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const struct {
+    const char* kind;
+    const char* steps;
+  } replays[] = {{"device", "click 1065\ntype 1010 148\nkey 9\nclick 1306\ncancel\n"},
+                 {"preferences", "click 1355\ntype 1698 Mine\nclick 1092\nclick 1356\nclick 1708\ncancel\ncancel\n"}};
+  for (const auto& r : replays) {
+    const SheetRun run = RunSheet(root, r.kind, fs::path(root) / r.kind, r.steps, " --same-state");
+    EXPECT_EQ(0, run.code) << r.kind << "\n" << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // A fault a walk finds is told with the steps that lead to it: replayed as
 // a steps file, they show the sheet as the fault found it, picture for
 // picture (a trial fault, told at a chosen step, stands in for one).

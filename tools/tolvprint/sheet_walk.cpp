@@ -48,22 +48,6 @@ const std::vector<Exclusion>& Exclusions() {
       {"refusals showing another value", "was refused, and the field shows"},
       {"custom size kept open", "OK did not close \"Custom Size\" and said nothing"},
       {"colour levels kept open", "OK did not close \"Colour Settings\" and said nothing"},
-      // Reported: the user-defined paper sizes reach the printer before the
-      // printer properties' OK (their Cancel leaves them changed).
-      {"paper sizes stored before OK", "Cancel of the printer properties changed the printer's settings"},
-      {"paper sizes stored before OK (OK)", "(a custom paper slot's size))"},
-      // "Shown ticked, stored off": the account prompt's options.
-      {"prompt options stored off", ", setting 5169)"},
-      // Reported: a favorite deleted in Manage Favorites stays deleted when
-      // the dialog is cancelled.
-      {"favorite deleted despite Cancel", "Cancel of \"Manage Favorites\" changed"},
-      // Reported: the identification details do not all survive an OK (the
-      // account choice, the department, the user type), and an OK of the
-      // unchanged printer properties empties texts of the user's record.
-      {"identification details not kept", "\"Details\" after the steps is not as opened fresh"},
-      {"user record emptied (5148)", ", setting 5148)"},
-      {"user record emptied (5165)", ", setting 5165)"},
-      {"user record emptied (5167)", ", setting 5167)"},
   };
   return exclusions;
 }
@@ -213,6 +197,25 @@ bool ShowsItsChoice(const ControlLook& list) {
          list.drawing.find("fill=\"#c0c0c0\" stroke=\"none\"") != std::string::npos;
 }
 
+// The favorites box of the preferences' first tab.
+constexpr int kFavoritesBox = 1013;
+
+// Whether a favorites box lists the favorite that `shown` names (its name,
+// or its name after the mark of settings changed since it was chosen).
+bool ListsFavorite(HWND box, const std::string& shown) {
+  const LRESULT count = box ? SendMessageW(box, CB_GETCOUNT, 0, 0) : 0;
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length <= 0) continue;
+    std::u16string name(static_cast<size_t>(length) + 1, u'\0');
+    SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&name[0]));
+    name.resize(static_cast<size_t>(length));
+    const std::string utf8 = Utf8(name);
+    if (shown.size() >= utf8.size() && shown.compare(shown.size() - utf8.size(), utf8.size(), utf8) == 0) return true;
+  }
+  return false;
+}
+
 // What two looks of one window differ in, control by control.
 std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, const std::vector<ControlLook>& fresh,
                                      const std::string& first = "after the steps",
@@ -231,7 +234,7 @@ std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, co
                !(a.cls == "LISTBOX" && ShowsItsChoice(a) == ShowsItsChoice(b)) &&  // a list's scrolling aside
                // The favorites box marks a favorite changed since it was
                // chosen, which a sheet opened fresh cannot know.
-               a.id != 1013)
+               a.id != kFavoritesBox)
         out.push_back(name(a) + " is drawn otherwise " + first + " than " + second +
                       (a.box.left != b.box.left || a.box.top != b.box.top || a.box.right != b.box.right ||
                                a.box.bottom != b.box.bottom
@@ -407,6 +410,10 @@ class Walker {
     std::string title;  // the dialog's
   };
   std::vector<Under> under_;
+  // The printer's settings a Cancel of the printer properties leaves: those
+  // it opened with, or those the user-defined paper sizes dialog stored at
+  // its own OK (it writes the printer's forms and sizes at once).
+  std::vector<BYTE> cancelled_;
   // The same-state check's target: where the sheet stood and how it looked.
   struct Target {
     bool valid = false;      // the next opening compares itself with it
@@ -831,13 +838,24 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     // Closed: by Cancel, the window under it is as it was.
     const Under gone = under_.back();
     under_.pop_back();
+    if (options_.device && expect_ != Expect_::kCancel && gone.title == "\"User-Defined Paper Sizes\"")
+      cancelled_ = Settings();
     if (expect_ == Expect_::kCancel && top == gone.below && outcome.boxes.empty()) {
       // An editable combo box's text may be a person's unfinished typing,
       // which the page shows its setting over again.
       std::vector<ControlLook> was = gone.look, now = LookOf(gone.below, false);
+      // A favorite deleted in the manage dialog stays deleted when it is
+      // cancelled (the deletion was asked and confirmed on its own): a
+      // favorites box that showed it then shows another.
+      HWND box = ControlPlace{{gone.below}}.Find(kFavoritesBox);
+      const bool favoriteGone = box && std::any_of(was.begin(), was.end(), [&](const ControlLook& c) {
+        return c.id == kFavoritesBox && !c.text.empty() && !ListsFavorite(box, c.text);
+      });
       for (auto* look : {&was, &now})
         for (ControlLook& c : *look)
-          if (c.cls == "COMBOBOX" && c.state.find("editable") != std::string::npos) c.text.clear(), c.drawing.clear();
+          if ((c.cls == "COMBOBOX" && c.state.find("editable") != std::string::npos) ||
+              (c.id == kFavoritesBox && favoriteGone))
+            c.text.clear(), c.drawing.clear();
       const std::vector<std::string> changed = Differences(was, now, "as the dialog opened", "after its Cancel");
       if (!changed.empty())
         Find("Cancel of " + gone.title + " changed " + Title(gone.below) + " under it: " + changed.front());
@@ -974,6 +992,7 @@ bool Walker::OpenOnce() {
   okFailed_ = false;
   cleanOk_ = true;
   const std::vector<BYTE> before = Settings();
+  cancelled_ = before;
   const bool hadSettings = !session_->Devmode().empty() || options_.device;
   // The same place again, opened fresh on what the last opening handed back.
   if (target_.reachable) {
@@ -992,8 +1011,9 @@ bool Walker::OpenOnce() {
   if (phase_ == Phase::kNavigate) target_.valid = target_.reachable = false;
   // The settings a Cancel or an unchanged OK hands back are those it was given.
   const std::vector<BYTE> after = Settings();
-  if (!stop_ && options_.device && session_->LastAnswer() == IDCANCEL && after != before)
-    Find("Cancel of the printer properties changed the printer's settings (" + ByteDifference(before, after, true) + ")");
+  if (!stop_ && options_.device && session_->LastAnswer() == IDCANCEL && after != cancelled_)
+    Find("Cancel of the printer properties changed the printer's settings (" + ByteDifference(cancelled_, after, true) +
+         ")");
   if (!stop_ && lookOnly_ && session_->LastAnswer() == IDOK && cleanOk_ && hadSettings) {
     ++figures_->unchangedOks;
     if (after != before)

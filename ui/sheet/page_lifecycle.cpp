@@ -117,8 +117,11 @@ int dlg_RunOpenCheck(HWND page, SheetContext* sheet) {
     userSettings = host_ClassifyHostCaption(page, state->printerName, state->sheetFlags) == 0;
   }
   if (userSettings) {
+    // The user's own record (the printer's copy only when the user has none):
+    // the printer's copy holds the defaults in the user's part, which would
+    // empty what the user stored.
     uint8_t record[kUserSettingInfoSize] = {};
-    if (usr_LoadUserSettingInfo(state->printer, state->model, record, 3, 0)) prv_ApplyUserSettings(device, record, 3);
+    if (usr_LoadUserSettingInfo(state->printer, state->model, record, 0, 0)) prv_ApplyUserSettings(device, record, 3);
   }
   uint32_t unitFlags[2] = {};
   if (!uiu_GetUnitFlags(state, unitFlags)) return 0;

@@ -1,6 +1,7 @@
 // The colours of controls: the brush and text colours DefWindowProc
 // answers WM_CTLCOLOR* with, and the background a control paints with the
-// brush its parent gives it.
+// brush its parent gives it; the font and colours an owner-drawn control's
+// owner finds in the DC.
 #include "user_internal.h"
 
 namespace winsys::user {
@@ -41,6 +42,15 @@ void PaintAskingColor(HWND h, UINT ctlColorMessage) {
   HDC dc = BeginPaint(h, &ps);
   if (dc) EraseWithControlColor(h, dc, ctlColorMessage);
   EndPaint(h, &ps);
+}
+
+void SendDrawItem(HWND owner, const DRAWITEMSTRUCT& dis, UINT ctlColor) {
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(dis.hwndItem, WM_GETFONT, 0, 0));
+  const HGDIOBJ old = font ? SelectObject(dis.hDC, font) : nullptr;  // no DC: nothing selected
+  DefaultControlColor(dis.hDC, ctlColor);
+  SendMessageW(owner, ctlColor, reinterpret_cast<WPARAM>(dis.hDC), reinterpret_cast<LPARAM>(dis.hwndItem));
+  SendMessageW(owner, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  if (old) SelectObject(dis.hDC, old);
 }
 
 }  // namespace winsys::user
