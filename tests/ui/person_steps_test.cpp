@@ -137,6 +137,29 @@ TEST_F(PersonSteps, TheHeaderTakesAccentedLettersAndNamesWhatItCannotHold) {
   ExpectCore(out, {{5146, DDMTYPE_WORD, 1}}, {{5147, u"Hello header \u00fcn\u00efcode"}});
 }
 
+// A character no text of the code page holds is not dropped as it is typed
+// (the rest of the word kept without a word): the field keeps what was
+// typed until it is left, then names the field and the character and shows
+// its last good text again.
+TEST_F(PersonSteps, ATextNamesACharacterOutsideTheCodePageWhenLeft) {
+  std::vector<std::u16string> typed, shown;
+  auto look = [](std::vector<std::u16string>* into, int id) {
+    return ui::Check([into, id](HWND d) { into->push_back(Text(Window(d, id), id)); });
+  };
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(1355), ui::Type(1700, u"\u03a9mega"), look(&typed, 1700), ui::Tab(), look(&shown, 1700),
+                 ui::Cancel(), ui::Select(1699, u"Delayed Print"), ui::Click(3833), ui::Type(1552, u"\u6f22\u5b57"),
+                 look(&typed, 1552), ui::Tab(), look(&shown, 1552), ui::Cancel(), ui::Cancel()},
+                &out),
+            IDCANCEL);
+  EXPECT_EQ(typed, (std::vector<std::u16string>{u"\u03a9mega", u"\u6f22\u5b57"}));
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{u"Comment cannot hold the character \"\u03a9\". " + std::u16string(kSets),
+                                                 u"Document Name cannot hold the character \"\u6f22\". " +
+                                                     std::u16string(kSets)}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"The printer's defaults", u""})) << "the last good texts again";
+}
+
 
 // A custom size typed in inches is named by its size as it is (8.50 x 14.00
 // in are 215.9 x 355.6 mm, not 215 x 355), and the finishing dialog shows
@@ -395,6 +418,33 @@ TEST_F(PersonStepsDevice, TheLoginPasswordFollowsItsTextAsItIsTypedAndHidesItsel
   EXPECT_NE(mark, 0) << "the password shows marks";
   EXPECT_EQ(StoredText(5179), u"login");
   EXPECT_EQ(StoredText(5181), u"secret");
+}
+
+// The login text and a paper's user name take no character outside the code
+// page: left, they name the field and the character and show their last
+// good text again; nothing of the refused typing is stored.
+TEST_F(PersonStepsDevice, ATextNamesACharacterOutsideTheCodePageWhenLeft) {
+  const size_t boxes = winsys::sim::MessageBoxLog().size();
+  std::vector<std::u16string> typed, shown;
+  auto look = [](std::vector<std::u16string>* into, int id) {
+    return ui::Check([into, id](HWND d) { into->push_back(Text(d, id)); });
+  };
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  ScriptUi({ui::Click(3484), ui::Click(3581), ui::Type(3531, u"login"), ui::Tab(), ui::Type(3531, u"\u03a9mega"),
+            look(&typed, 3531), ui::Tab(), look(&shown, 3531), ui::Ok(), ui::Click(1065),
+            ui::Type(1204, u"\u6f22\u5b57"), look(&typed, 1204), ui::Tab(), look(&shown, 1204), ui::Click(1306),
+            ui::Ok()});
+  ASSERT_TRUE(Properties());
+  std::vector<std::u16string> told;
+  const auto log = winsys::sim::MessageBoxLog();
+  for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
+  const std::u16string sets = u" Use letters, digits and signs of this computer's character set.";
+  EXPECT_EQ(typed, (std::vector<std::u16string>{u"\u03a9mega", u"\u6f22\u5b57"}));
+  EXPECT_EQ(told, (std::vector<std::u16string>{u"Login Text cannot hold the character \"\u03a9\"." + sets,
+                                               u"Paper Name cannot hold the character \"\u6f22\"." + sets}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"login", u"Custom1"}));
+  EXPECT_EQ(StoredText(5179), u"login");
+  EXPECT_EQ(StoredText(5929), u"Custom1");
 }
 
 // The prompt's options of the account mode are shown ticked as the printer's

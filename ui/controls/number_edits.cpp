@@ -285,8 +285,8 @@ int32_t OnChange(MessageContext* context, const ControlRecord* record, const Num
   if (limit < 0) limit = 0;
   auto* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, (static_cast<SIZE_T>(limit) + 1) * sizeof(WCHAR)));
   if (!text) return 0;
-  const int held = uiu_ReadLimitedText(context->window, record->controlId, limit, scratch ? scratch->typed : nullptr,
-                                       text, record->type == CTL_COMBO ? LIMITED_COMBO : LIMITED_EDIT);
+  const int held = uiu_ReadLimitedText(context->window, record->controlId, limit, text,
+                                       record->type == CTL_COMBO ? LIMITED_COMBO : LIMITED_EDIT);
   // A text with a character the edit refuses is not committed: the check
   // refuses it when the edit is left, and it must not be in the settings
   // meanwhile.

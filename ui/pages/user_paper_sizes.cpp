@@ -669,8 +669,8 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
         WCHAR kept[kUserNameChars + 1] = {};
         // A name with a character it may not hold stays out of the slot: the
         // check refuses it when the edit is left.
-        if (uiu_ReadLimitedText(dialog, IDC_NAME, kUserNameChars, slot->userName, kept, LIMITED_EDIT) >= 0 &&
-            NameAllowed(kept)) {
+        const int held = uiu_ReadLimitedText(dialog, IDC_NAME, kUserNameChars, kept, LIMITED_EDIT);
+        if ((held == LIMITED_OK || held == LIMITED_CUT) && NameAllowed(kept)) {
           lstrcpynW(slot->userName, kept, kSlotNameChars);
           FillList(dialog, first, state);
         }
