@@ -447,6 +447,30 @@ TEST_F(PersonStepsDevice, ATextNamesACharacterOutsideTheCodePageWhenLeft) {
   EXPECT_EQ(StoredText(5929), u"Custom1");
 }
 
+// A paper size refused as the focus leaves for a button is not the last one
+// checked: the next size typed is checked as well, refused by its range or
+// stored.
+TEST_F(PersonStepsDevice, EverySizeTypedIsCheckedAfterARefusal) {
+  const size_t boxes = winsys::sim::MessageBoxLog().size();
+  std::vector<std::u16string> shown;
+  auto look = ui::Check([&](HWND d) { shown.push_back(Text(d, 1010)); });
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  ScriptUi({ui::Click(1065), ui::Type(1010, u"30"), ui::Click(1014), look, ui::Type(1010, u"20"), ui::Tab(), look,
+            ui::Type(1010, u"200"), ui::Tab(), look, ui::Click(1306), ui::Ok()});
+  ASSERT_TRUE(Properties());
+  std::vector<std::u16string> told;
+  const auto log = winsys::sim::MessageBoxLog();
+  for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
+  const std::u16string range = u"Width must lie between 90.0 and 297.0.";
+  EXPECT_EQ(told, (std::vector<std::u16string>{range, range}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"210.0", u"210.0", u"200.0"}));
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+  uint32_t width = 0;
+  ASSERT_TRUE(ddm_GetUIntValue(5889, nullptr, device.get(), &width));
+  EXPECT_EQ(width, 2000u);
+}
+
 // The prompt's options of the account mode are shown ticked as the printer's
 // settings have them: kept, name and department hidden, unless changed.
 TEST_F(PersonStepsDevice, TheAccountOptionsAreTickedAsTheSettingsHaveThem) {
