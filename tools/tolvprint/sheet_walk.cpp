@@ -864,6 +864,13 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
       continue;
     }
+    // An arrow key in the field steps its value with its up-down, which
+    // shows the value stepped to in place of what was typed.
+    if (step.kind == SheetStep::Kind::kKey && (step.id == VK_UP || step.id == VK_DOWN) && GetFocus() == edit &&
+        !t.boxes) {
+      typed_.erase(typed_.begin() + static_cast<long>(i));
+      continue;
+    }
     if (GetFocus() == edit && !t.boxes && top == t.window) {
       ++i;
       continue;
