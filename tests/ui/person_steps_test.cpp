@@ -137,6 +137,23 @@ TEST_F(PersonSteps, TheHeaderTakesAccentedLettersAndNamesWhatItCannotHold) {
   ExpectCore(out, {{5146, DDMTYPE_WORD, 1}}, {{5147, u"Hello header \u00fcn\u00efcode"}});
 }
 
+// A colour balance level is a step of -3 to 3: a number beyond them has no
+// stored form, and is refused with the range, not put back without a word.
+TEST_F(PersonSteps, AColourBalanceLevelBeyondItsStepsIsNamed) {
+  std::vector<std::u16string> shown;
+  auto look = ui::Check([&](HWND d) { shown.push_back(Text(Window(d, 2601), 2601)); });
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(2), ui::Click(1091), ui::Click(1227), ui::Type(2601, u"59"), ui::Tab(), look,
+                 ui::Type(2601, u"-4"), ui::Tab(), look, ui::Type(2601, u"-2"), ui::Tab(), look, ui::Cancel(),
+                 ui::Cancel()},
+                &out),
+            IDCANCEL);
+  const std::u16string range = u"Black Midtones must be within -3 - 3.";
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{range, range}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"0", u"0", u"-2"}));
+}
+
 // A character no text of the code page holds is not dropped as it is typed
 // (the rest of the word kept without a word): the field keeps what was
 // typed until it is left, then names the field and the character and shows

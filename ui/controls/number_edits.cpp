@@ -514,9 +514,13 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
     }
     value = stored;
   } else {
+    // A number with no stored form (a balance step beyond its steps) lies
+    // outside the range, and is refused as any such number is.
     int32_t converted = 0;
-    if (!ctl_ToStored(context->window, item->functionId, item->type, ConvertFlag(info), number, &converted, info))
+    if (!ctl_ToStored(context->window, item->functionId, item->type, ConvertFlag(info), number, &converted, info)) {
+      ShowNumberRange(context, record, scratch);
       return Restore(context, record, info, true);
+    }
     if (read == EDIT_READ_VALID) {
       int32_t min = 1, max = 0;
       if (!dlg_GetItemRange(context, record, &min, &max)) min = 1, max = 0;
