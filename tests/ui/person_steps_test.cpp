@@ -137,6 +137,40 @@ TEST_F(PersonSteps, TheHeaderTakesAccentedLettersAndNamesWhatItCannotHold) {
   ExpectCore(out, {{5146, DDMTYPE_WORD, 1}}, {{5147, u"Hello header \u00fcn\u00efcode"}});
 }
 
+// Enter right after a size is typed closes the custom size at once with that
+// size: the OK's second look at the fields, before the page shows what the
+// first one stored, takes the same size again as no change, not as a
+// refusal without a word.
+TEST_F(PersonSteps, EnterAfterTypingACustomSizeClosesItWithTheSize) {
+  std::vector<std::u16string> titles;
+  auto title = ui::Check([&](HWND w) {
+    WCHAR text[64] = {};
+    GetWindowTextW(w, text, 64);
+    titles.push_back(text);
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Type(3791, u"200.0"), ui::Key(VK_RETURN), title,
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(titles, std::vector<std::u16string>{u"Paper"});
+  ExpectCore(out, {{1863, DDMTYPE_SHORT, 2000}});
+}
+
+// A custom length typed in inches is shown whole in millimetres (1170.7,
+// six characters, not cut to "1170."), and kept as typed.
+TEST_F(PersonSteps, ACustomLengthIsShownWholeInTheOtherUnit) {
+  std::u16string shown;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Type(3792, u"46.09"), ui::Tab(),
+                 ui::Click(3804), ui::Check([&](HWND d) { shown = Text(d, 3792); }), ui::Click(1092),
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(shown, u"1170.7");
+  ExpectCore(out, {{1864, DDMTYPE_SHORT, 11707}});
+}
+
 // A colour balance level is a step of -3 to 3: a number beyond them has no
 // stored form, and is refused with the range, not put back without a word.
 TEST_F(PersonSteps, AColourBalanceLevelBeyondItsStepsIsNamed) {
