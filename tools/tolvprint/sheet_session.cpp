@@ -158,6 +158,8 @@ void SheetSession::LookBack(HWND window) {
   if (current_.kind != SheetStep::Kind::kSnap) boxesOfStep_ = boxes_;
   boxes_ = count;
   outcome.closed = ranOn_ && Gone(ranOn_);
+  outcome.stopped = stopped_;
+  stopped_ = false;
   // The windows that closed are left behind.
   while (!levels_.empty() && Gone(levels_.back().window)) levels_.pop_back();
   if (watch_) watch_(*this, window, outcome);
@@ -254,6 +256,7 @@ void SheetSession::Schedule(HWND window, const SheetStep& step) {
       winsys::sim::ScriptUi(script);
       return;
     }
+    stopped_ = true;
     Note(current_, "went no further: a message box came up as the focus moved to the control");
     winsys::sim::ScriptUi({script.back()});
   })});

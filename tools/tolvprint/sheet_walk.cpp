@@ -847,6 +847,12 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   // value shown again, once its field is left.
   // A message is a field's only while no other field of its window waits
   // to be looked at (it may be the other's).
+  // Typing that went no further (a box came up as the focus moved to the
+  // field): nothing was typed, and the box is another field's.
+  if (outcome.stopped && step.kind == SheetStep::Kind::kType)
+    typed_.erase(std::remove_if(typed_.begin(), typed_.end(),
+                                [&](const Typed& t) { return t.id == step.id && t.window == outcome.window; }),
+                 typed_.end());
   std::vector<size_t> pending;
   for (const Typed& t : typed_) {
     size_t n = 0;
