@@ -1,7 +1,7 @@
-// Owner-drawn list and combo boxes: the DC of WM_DRAWITEM carries the colours
-// the owner set answering the control's WM_CTLCOLOR* message and the
-// control's font; the heights
-// an owner-drawn combo box asks for and gives its selection field.
+// Owner-drawn controls: the DC of WM_DRAWITEM carries the colours the owner
+// set answering a list's WM_CTLCOLOR* message, and the control's font
+// (lists, combo boxes, buttons and statics); the heights an owner-drawn
+// combo box asks for and gives its selection field.
 #include "check.h"
 
 namespace conf_owner_draw {
@@ -15,6 +15,7 @@ struct Seen {
   UINT ctlColor = 0;         // the last WM_CTLCOLOR* message
   COLORREF drawText = 0;     // the DC's text colour in WM_DRAWITEM
   HGDIOBJ drawFont = nullptr;  // the DC's font in WM_DRAWITEM
+  UINT drawAction = 0;         // WM_DRAWITEM's itemAction
   int draws = 0;
 };
 Seen g_seen;
@@ -37,6 +38,7 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
       g_seen.drawText = GetTextColor(dis->hDC);
       g_seen.drawFont = GetCurrentObject(dis->hDC, OBJ_FONT);
+      g_seen.drawAction = dis->itemAction;
       ++g_seen.draws;
       return TRUE;
     }
@@ -65,6 +67,21 @@ struct Owner {
   }
 };
 
+HFONT ArialFont(LONG height) {
+  LOGFONTW lf = {};
+  lf.lfHeight = height;
+  lstrcpyW(lf.lfFaceName, TEXT("Arial"));
+  return CreateFontIndirectW(&lf);
+}
+
+// The control painted again, what its owner sees of it recorded afresh.
+void Repaint(HWND control) {
+  g_seen.draws = 0;
+  g_seen.drawFont = nullptr;
+  InvalidateRect(control, nullptr, TRUE);
+  UpdateWindow(control);
+}
+
 LONG HeightOf(HWND h) {
   RECT r = {};
   GetWindowRect(h, &r);
@@ -88,10 +105,7 @@ CONF_TEST(OwnerDraw, ItemsDrawWithTheOwnersColours) {
 // not the system font a new DC holds: a list's rows and a combo box's field.
 CONF_TEST(OwnerDraw, ItemsDrawWithTheControlsFont) {
   Owner o;
-  LOGFONTW lf = {};
-  lf.lfHeight = -13;
-  lstrcpyW(lf.lfFaceName, TEXT("Arial"));
-  HFONT font = CreateFontIndirectW(&lf);
+  HFONT font = ArialFont(-13);
   HWND list = o.Make(TEXT("LISTBOX"), LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 100);
   HWND combo = o.Make(TEXT("COMBOBOX"), CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 200);
   SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
@@ -99,15 +113,39 @@ CONF_TEST(OwnerDraw, ItemsDrawWithTheControlsFont) {
   SendMessageW(combo, CB_SETCURSEL, 0, 0);
   for (HWND control : {list, combo}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    g_seen.draws = 0;
-    g_seen.drawFont = nullptr;
-    InvalidateRect(control, nullptr, TRUE);
-    UpdateWindow(control);
+    Repaint(control);
     CHECK(g_seen.draws > 0);
     CHECK(g_seen.drawFont == font);
   }
   DestroyWindow(list);
   DestroyWindow(combo);
+  DeleteObject(font);
+}
+
+// An owner-drawn button and an owner-drawn static hand their owner the DC
+// with the font WM_SETFONT gave them (WM_GETFONT's answer) selected, when
+// the whole control is painted and, for the button, when it is pushed.
+CONF_TEST(OwnerDraw, ButtonsAndStaticsDrawWithTheControlsFont) {
+  Owner o;
+  HFONT font = ArialFont(-15);
+  HWND button = o.Make(TEXT("BUTTON"), BS_OWNERDRAW, 30);
+  HWND picture = o.Make(TEXT("STATIC"), SS_OWNERDRAW, 30);
+  for (HWND control : {button, picture}) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    CHECK(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)) == font);
+    Repaint(control);
+    CHECK_EQ(g_seen.draws, 1);
+    CHECK_EQ(g_seen.drawAction, (UINT)ODA_DRAWENTIRE);
+    CHECK(g_seen.drawFont == font);
+  }
+  g_seen.draws = 0;
+  g_seen.drawFont = nullptr;
+  SendMessageW(button, BM_SETSTATE, TRUE, 0);
+  CHECK_EQ(g_seen.draws, 1);
+  CHECK_EQ(g_seen.drawAction, (UINT)ODA_SELECT);
+  CHECK(g_seen.drawFont == font);
+  DestroyWindow(button);
+  DestroyWindow(picture);
   DeleteObject(font);
 }
 

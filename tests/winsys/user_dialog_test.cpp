@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,65 @@ TEST(UserDialog, ScriptedSessionWithEveryControl) {
       Command(kNumber, EN_KILLFOCUS), Command(IDOK, BN_CLICKED),
   };
   EXPECT_EQ(g_heard, expected);
+}
+
+// The owner of an owner-drawn control draws on a DC that holds the
+// control's font (the dialog's, which WM_SETFONT gave every control), for
+// every kind of control and every drawing action: a painted control, a
+// pushed or focused button, a picked row.
+std::map<std::pair<UINT, UINT>, int> g_draws, g_wrongFont;  // by (CtlType, itemAction)
+
+INT_PTR CALLBACK OwnerDrawProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      SendDlgItemMessageW(h, kList, LB_ADDSTRING, 0, (LPARAM)TEXT("pear"));
+      SendDlgItemMessageW(h, kList, LB_ADDSTRING, 0, (LPARAM)TEXT("fig"));
+      SendDlgItemMessageW(h, kCombo, CB_ADDSTRING, 0, (LPARAM)TEXT("A4"));
+      SendDlgItemMessageW(h, kCombo, CB_SETCURSEL, 0, 0);
+      return TRUE;
+    case WM_MEASUREITEM:
+      ((MEASUREITEMSTRUCT*)lp)->itemHeight = 14;
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto* dis = (const DRAWITEMSTRUCT*)lp;
+      const auto key = std::make_pair(dis->CtlType, dis->itemAction);
+      ++g_draws[key];
+      const HGDIOBJ font = (HGDIOBJ)SendMessageW(dis->hwndItem, WM_GETFONT, 0, 0);
+      if (!font || GetCurrentObject(dis->hDC, OBJ_FONT) != font) ++g_wrongFont[key];
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK) EndDialog(h, IDOK);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+TEST(UserDialog, OwnerDrawnControlsDrawWithTheirFont) {
+  g_draws.clear();
+  g_wrongFont.clear();
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Owner drawn"));
+  t.Item(conf::kButton, TEXT("Drawn"), kCheck, BS_OWNERDRAW | WS_TABSTOP, 8, 8, 60, 14);
+  t.Item(conf::kStatic, TEXT(""), kLabel, SS_OWNERDRAW, 8, 28, 60, 14);
+  t.Item(conf::kListBox, TEXT(""), kList, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_TABSTOP, 100, 8, 80, 40);
+  t.Item(conf::kComboBox, TEXT(""), kCombo, CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS | WS_TABSTOP,
+         100, 52, 80, 60);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  ScriptUi({ui::Click(kCheck), ui::Select(kList, 1), ui::Click(IDOK)});
+  DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, OwnerDrawProc, 0);
+  EXPECT_TRUE(FailedUiSteps().empty());
+  const std::pair<UINT, UINT> drawn[] = {
+      {ODT_BUTTON, ODA_DRAWENTIRE}, {ODT_BUTTON, ODA_SELECT},      {ODT_BUTTON, ODA_FOCUS},
+      {ODT_STATIC, ODA_DRAWENTIRE}, {ODT_LISTBOX, ODA_DRAWENTIRE}, {ODT_LISTBOX, ODA_SELECT},
+      {ODT_COMBOBOX, ODA_DRAWENTIRE},
+  };
+  for (const auto& key : drawn) {
+    SCOPED_TRACE("control type " + std::to_string(key.first) + ", action " + std::to_string(key.second));
+    EXPECT_GT(g_draws[key], 0);
+    EXPECT_EQ(g_wrongFont[key], 0);
+  }
 }
 
 // OK is a person's click on the OK button, whatever its id (the default push

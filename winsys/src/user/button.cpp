@@ -87,7 +87,10 @@ void Draw(HWND h, UINT action) {
   PAINTSTRUCT ps{};
   bool painting = action == ODA_DRAWENTIRE;
   dis.hDC = painting ? BeginPaint(h, &ps) : GetDC(h);
-  SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  {
+    ControlFontIn font(h, dis.hDC);
+    SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  }
   if (painting) EndPaint(h, &ps);
   else ReleaseDC(h, dis.hDC);
 }

@@ -1,6 +1,7 @@
 // The colours of controls: the brush and text colours DefWindowProc
 // answers WM_CTLCOLOR* with, and the background a control paints with the
-// brush its parent gives it.
+// brush its parent gives it; the font an owner-drawn control's owner
+// finds in the DC.
 #include "user_internal.h"
 
 namespace winsys::user {
@@ -41,6 +42,15 @@ void PaintAskingColor(HWND h, UINT ctlColorMessage) {
   HDC dc = BeginPaint(h, &ps);
   if (dc) EraseWithControlColor(h, dc, ctlColorMessage);
   EndPaint(h, &ps);
+}
+
+ControlFontIn::ControlFontIn(HWND control, HDC dc) : dc_(dc) {
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  if (font) old_ = SelectObject(dc, font);  // no DC: nothing selected, nothing put back
+}
+
+ControlFontIn::~ControlFontIn() {
+  if (old_) SelectObject(dc_, old_);
 }
 
 }  // namespace winsys::user

@@ -142,14 +142,14 @@ void DrawItem(HWND h, const Kind& k, ListData& d, int index, UINT action) {
   }
   dis.itemData = d.items[static_cast<size_t>(index)].data;
   dis.hDC = GetDC(h);
-  // The owner draws with the control's font (WM_SETFONT) and the colours it
-  // answers the control's WM_CTLCOLORLISTBOX with, as the control would.
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
-  HGDIOBJ oldFont = font ? SelectObject(dis.hDC, font) : nullptr;
-  DefaultControlColor(dis.hDC, WM_CTLCOLORLISTBOX);
-  SendMessageW(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dis.hDC), reinterpret_cast<LPARAM>(h));
-  SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-  if (oldFont) SelectObject(dis.hDC, oldFont);
+  {
+    // The owner draws with the control's font and the colours it answers
+    // the control's WM_CTLCOLORLISTBOX with, as the control would.
+    ControlFontIn font(h, dis.hDC);
+    DefaultControlColor(dis.hDC, WM_CTLCOLORLISTBOX);
+    SendMessageW(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dis.hDC), reinterpret_cast<LPARAM>(h));
+    SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  }
   ReleaseDC(h, dis.hDC);
 }
 
