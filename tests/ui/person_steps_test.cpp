@@ -481,16 +481,23 @@ TEST_F(PersonStepsDevice, ATextNamesACharacterOutsideTheCodePageWhenLeft) {
     return ui::Check([into, id](HWND d) { into->push_back(Text(d, id)); });
   };
   winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  std::u16string listed;
   ScriptUi({ui::Click(3484), ui::Click(3581), ui::Type(3531, u"login"), ui::Tab(), ui::Type(3531, u"\u03a9mega"),
             look(&typed, 3531), ui::Tab(), look(&shown, 3531), ui::Ok(), ui::Click(1065),
-            ui::Type(1204, u"\u6f22\u5b57"), look(&typed, 1204), ui::Tab(), look(&shown, 1204), ui::Click(1306),
-            ui::Ok()});
+            ui::Type(1204, u"\u6f22\u5b57abcdefghijkl"), look(&typed, 1204), ui::Check([&](HWND d) {
+              WCHAR line[160] = {};
+              SendDlgItemMessageW(d, 1286, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+              listed = line;
+            }),
+            ui::Tab(), look(&shown, 1204), ui::Click(1306), ui::Ok()});
   ASSERT_TRUE(Properties());
   std::vector<std::u16string> told;
   const auto log = winsys::sim::MessageBoxLog();
   for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
   const std::u16string sets = u" Use letters, digits and signs of this computer's character set.";
-  EXPECT_EQ(typed, (std::vector<std::u16string>{u"\u03a9mega", u"\u6f22\u5b57"}));
+  EXPECT_EQ(typed, (std::vector<std::u16string>{u"\u03a9mega", u"\u6f22\u5b57abcdefghijkl"}));
+  EXPECT_EQ(listed, u"Custom1\t210 x 297 mm\tCustom1") << "the held name is not the slot's";
+  // Fourteen characters, as many as the name holds: refused for its character, not its length.
   EXPECT_EQ(told, (std::vector<std::u16string>{u"Login Text cannot hold the character \"\u03a9\"." + sets,
                                                u"Paper Name cannot hold the character \"\u6f22\"." + sets}));
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"login", u"Custom1"}));
@@ -505,15 +512,19 @@ TEST_F(PersonStepsDevice, EverySizeTypedIsCheckedAfterARefusal) {
   const size_t boxes = winsys::sim::MessageBoxLog().size();
   std::vector<std::u16string> shown;
   auto look = ui::Check([&](HWND d) { shown.push_back(Text(d, 1010)); });
-  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK, IDOK, IDOK});
+  // Then OK by Enter in the length refuses it by name, and a step of the
+  // length's up-down below the width is refused.
   ScriptUi({ui::Click(1065), ui::Type(1010, u"30"), ui::Click(1014), look, ui::Type(1010, u"20"), ui::Tab(), look,
-            ui::Type(1010, u"200"), ui::Tab(), look, ui::Click(1306), ui::Ok()});
+            ui::Type(1010, u"200"), ui::Tab(), look, ui::Type(1011, u"30"), ui::Key(VK_RETURN),
+            ui::Type(1011, u"200.0"), ui::Key(VK_DOWN), ui::Click(1306), ui::Ok()});
   ASSERT_TRUE(Properties());
   std::vector<std::u16string> told;
   const auto log = winsys::sim::MessageBoxLog();
   for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
   const std::u16string range = u"Width must lie between 90.0 and 297.0.";
-  EXPECT_EQ(told, (std::vector<std::u16string>{range, range}));
+  EXPECT_EQ(told, (std::vector<std::u16string>{range, range, u"Length must lie between 148.0 and 1200.0.",
+                                               u"The length must not be less than the width."}));
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"210.0", u"210.0", u"200.0"}));
   auto device = std::make_unique<DeviceBuffer>();
   ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
