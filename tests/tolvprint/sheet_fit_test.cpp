@@ -909,6 +909,34 @@ TEST(SheetSteps, StepsAreRefusedOrRunAndSnapped) {
   fs::remove_all(root, ec);
 }
 
+// A choice from a list starts, as the mouse does, by giving the list the
+// focus: the field it leaves refuses what it holds, and the choice goes no
+// further. A click on the tab shown only takes the focus: the value typed is
+// checked and kept, not shown over by the page again.
+TEST(SheetSteps, AStepFocusesItsControlFirst) {
+  char root[] = "/tmp/sheet-focus-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "out";
+  const SheetRun run = RunSheet(root, "preferences", out,
+                                "type 1011 Hello\nselect 1012 1\nsnap box\nsnap refused\ntype 1011 5\ntab 0\nsnap kept\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 2 (select 1012 1): went no further: a message box came up")) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 2 (select 1012 1): a message box \"Printing Preferences\" came up: "
+                                            "\"Copies must be within 1 - 999.\""))
+      << run.log;
+  const std::vector<Control> refused = ReadControls(ReadAll(out / "refused.svg")),
+                             kept = ReadControls(ReadAll(out / "kept.svg"));
+  const Control* duplex = Find(refused, 1012);
+  const Control* copies = Find(kept, 1011);
+  ASSERT_TRUE(duplex && copies);
+  ASSERT_FALSE(duplex->texts.empty());
+  EXPECT_EQ("Off", duplex->texts[0].text) << "the choice went no further";
+  ASSERT_FALSE(copies->texts.empty());
+  EXPECT_EQ("5", copies->texts[0].text);
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // A password a person types is drawn as marks, in the picture and in what
 // the picture tells of its control: the text itself appears nowhere.
 TEST(SheetSteps, APasswordIsDrawnAsMarks) {

@@ -40,22 +40,6 @@ const std::vector<Exclusion>& Exclusions() {
       {"fold order without a fold", "the fold order follows Fold: 176"},
       // "With Colour Matching Off every profile control stays usable."
       {"profiles without colour matching", "the colour profiles follow Colour Matching"},
-      // "A value dropped without a word" and "Text refused for an accent":
-      // a number out of its range or no number at all, a letter the stored
-      // form cannot hold, refused with no message (the field shows its last
-      // value, or what remains of the text); a refusal that names no range,
-      // and a field left showing neither the value typed nor its last good
-      // one; the custom size's OK that keeps the dialog open without a word.
-      {"values dropped without a word", " without a word"},
-      {"refusals without the range", "does not give the field's range"},
-      {"refusals naming no field", "does not name the field"},
-      {"delayed print kept open", "OK did not close \"Delayed Print\" and said nothing"},
-      {"sheet kept open by a number refused", "OK did not close \"Verdalyne MZ220 b Properties\" and said nothing"},
-      {"blanks left in a field", "(EDIT) shows \" \" [enabled] after the steps"},
-      {"paper sizes shown, not kept", "\"User-Defined Paper Sizes\" after the steps is not as opened fresh"},
-      {"refusals showing another value", "was refused, and the field shows"},
-      {"custom size kept open", "OK did not close \"Custom Size\" and said nothing"},
-      {"colour levels kept open", "OK did not close \"Colour Settings\" and said nothing"},
       // The binding dialog's reading text ("The pages are read from ...")
       // disagrees with the binding direction and position, and is lost with
       // a custom size.
@@ -881,6 +865,12 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   // value shown again, once its field is left.
   // A message is a field's only while no other field of its window waits
   // to be looked at (it may be the other's).
+  // Typing that went no further (a box came up as the focus moved to the
+  // field): nothing was typed, and the box is another field's.
+  if (outcome.stopped && step.kind == SheetStep::Kind::kType)
+    typed_.erase(std::remove_if(typed_.begin(), typed_.end(),
+                                [&](const Typed& t) { return t.id == step.id && t.window == outcome.window; }),
+                 typed_.end());
   std::vector<size_t> pending;
   for (const Typed& t : typed_) {
     size_t n = 0;
@@ -895,6 +885,13 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
       else t.shared = true;
     HWND edit = t.edit;
     if (!IsWindow(edit) || !IsWindowVisible(edit) || !IsWindowEnabled(edit)) {
+      typed_.erase(typed_.begin() + static_cast<long>(i));
+      continue;
+    }
+    // An arrow key in the field steps its value with its up-down, which
+    // shows the value stepped to in place of what was typed.
+    if (step.kind == SheetStep::Kind::kKey && (step.id == VK_UP || step.id == VK_DOWN) && GetFocus() == edit &&
+        !t.boxes) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
       continue;
     }
