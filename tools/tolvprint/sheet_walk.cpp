@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -36,21 +37,12 @@ const std::vector<Exclusion>& Exclusions() {
       {"login password late", "the login password follows the login text: 353"},
       // "A password shown": the login password is drawn and kept in clear.
       {"login password shown", "the password field 3532 ("},
-      // "Fold Order is usable while Fold is Off."
-      {"fold order without a fold", "the fold order follows Fold: 176"},
-      // "With Colour Matching Off every profile control stays usable."
-      {"profiles without colour matching", "the colour profiles follow Colour Matching"},
       // The binding dialog's reading text ("The pages are read from ...")
       // disagrees with the binding direction and position, and is lost with
       // a custom size.
       {"binding reading text", "1524 (STATIC) shows"},
       // The login password follows the login text only once it is left.
       {"login password late (fresh)", "; 3532 (EDIT) shows"},
-      // Reported: a custom paper size equal to a form (210 x 297 mm) is shown
-      // as that form (A4) when the sheet is opened on it, and OK then hands
-      // back the form (dmFields without the paper's length and width).
-      {"custom size taken for a form", "shows \"Custom 210 x 297 mm"},
-      {"custom size taken for a form (OK)", ", setting 6)"},
       // Reported: a custom paper size's form name is kept by the sheet's OK,
       // dropped when the sheet is opened on it again.
       {"custom size's form name", ", setting 19)"},
@@ -273,6 +265,27 @@ std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, co
     }
   }
   return out;
+}
+
+// Whether a paper list that showed a custom size after the steps shows what
+// the printer made of it: a printer that takes no paper size from the
+// settings takes a custom size of one of its forms' sizes (within the
+// 1 mm its size match allows, either way round) for that form, which the
+// sheet's OK hands back (a custom 210 x 297 mm is A4) and a sheet opened on
+// it shows.
+bool TakenForItsForm(const ControlLook& stepped, const std::vector<BYTE>& settings) {
+  double width = 0, length = 0;
+  char unit[4] = {};
+  if (stepped.cls != "COMBOBOX" || std::sscanf(stepped.text.c_str(), "Custom %lf x %lf %3s", &width, &length, unit) != 3 ||
+      settings.size() < sizeof(DEVMODEW))
+    return false;
+  const double tenths = std::string(unit) == "in" ? 254.0 : std::string(unit) == "mm" ? 10.0 : 0.0;
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(settings.data());
+  if (tenths == 0 || dm->dmPaperSize == DMPAPER_USER) return false;
+  auto near = [](double a, double b) { return std::fabs(a - b) <= 10.0; };
+  const double w = width * tenths, l = length * tenths;
+  return (near(w, dm->dmPaperWidth) && near(l, dm->dmPaperLength)) ||
+         (near(w, dm->dmPaperLength) && near(l, dm->dmPaperWidth));
 }
 
 // The settings whose cell holds a byte of a settings buffer (the printer's
@@ -599,7 +612,13 @@ void Walker::CompareWithTarget(HWND top) {
   session_->Remark("snap " + name);
   std::vector<ControlLook> look;
   TabPicture fresh{name + ".svg", Utf8(WindowText(top)), DrawSheet(top, session_->TitleOf(top), &look), "", ""};
-  const std::vector<std::string> differences = Differences(target_.look, look);
+  std::vector<ControlLook> stepped = target_.look;
+  for (ControlLook& c : stepped) {
+    if (!TakenForItsForm(c, session_->Devmode())) continue;
+    for (const ControlLook& f : look)
+      if (f.id == c.id && f.cls == c.cls) c.text = f.text, c.drawing = f.drawing;
+  }
+  const std::vector<std::string> differences = Differences(stepped, look);
   if (differences.empty()) return;
   std::string what = Title(top) + " after the steps is not as opened fresh on the settings they left (" +
                      target_.picture.file + ", " + fresh.file + "): " + differences.front();

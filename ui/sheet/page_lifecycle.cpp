@@ -202,7 +202,11 @@ int dlg_SyncPublicFields(HWND page, SheetState* state, SettingsBuffer* settings,
       !dmx_SyncDefaultSource(settings, device) || !dmx_SyncIcmMethod(settings, device) ||
       !dmx_SyncColor(settings, device) || !dmx_SyncScaleField(settings, device))
     return 0;
-  if (paper != 256 && !dmx_SyncPaperSizeFields(settings, device)) return 0;
+  // The paper as the form-name step left it: a custom size the printer takes
+  // for one of its forms is that form now, and its length and width bits
+  // follow the form's rule (a sheet opened on it again gives it the same).
+  if (!ddm_GetUIntValue(8, settings, device, &paper)) return 0;
+  if ((paper & 0xFFFF) != 256 && !dmx_SyncPaperSizeFields(settings, device)) return 0;
   return 1;
 }
 
