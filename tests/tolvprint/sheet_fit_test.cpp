@@ -787,11 +787,6 @@ const std::vector<State>& States() {
       // is brought back to.
       {"preferences", "ok\ntab 1\nclick 1354\ntab 2\nclick 1090", "margins-defaults", {}, {1361}, {}, nullptr, 0, 1,
        nullptr, 0, "Letter"},
-      // A level typed while another's refusal kept the focus (the screen
-      // types where a person could not): no state a person reaches, so it
-      // is not compared with a fresh opening.
-      {"preferences", "cancel\ntab 2\nclick 1087\ntype 1103 €5\ntype 1094 30\nkey 16", "levels-typed-unfocused", {},
-       {1094, 1103}, {}},
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
       // finishing controls.
@@ -923,6 +918,34 @@ TEST(SheetSteps, StepsAreRefusedOrRunAndSnapped) {
   ASSERT_NE(std::string::npos, duplex);
   EXPECT_NE(std::string::npos, again.substr(duplex, again.find('>', duplex) - duplex).find("data-text=\"Long Edge\""))
       << "the 2-sided printing kept";
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// A choice from a list starts, as the mouse does, by giving the list the
+// focus: the field it leaves refuses what it holds, and the choice goes no
+// further. A click on the tab shown only takes the focus: the value typed is
+// checked and kept, not shown over by the page again.
+TEST(SheetSteps, AStepFocusesItsControlFirst) {
+  char root[] = "/tmp/sheet-focus-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "out";
+  const SheetRun run = RunSheet(root, "preferences", out,
+                                "type 1011 Hello\nselect 1012 1\nsnap box\nsnap refused\ntype 1011 5\ntab 0\nsnap kept\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 2 (select 1012 1): went no further: a message box came up")) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("line 2 (select 1012 1): a message box \"Printing Preferences\" came up: "
+                                            "\"Copies must be within 1 - 999.\""))
+      << run.log;
+  const std::vector<Control> refused = ReadControls(ReadAll(out / "refused.svg")),
+                             kept = ReadControls(ReadAll(out / "kept.svg"));
+  const Control* duplex = Find(refused, 1012);
+  const Control* copies = Find(kept, 1011);
+  ASSERT_TRUE(duplex && copies);
+  ASSERT_FALSE(duplex->texts.empty());
+  EXPECT_EQ("Off", duplex->texts[0].text) << "the choice went no further";
+  ASSERT_FALSE(copies->texts.empty());
+  EXPECT_EQ("5", copies->texts[0].text);
   std::error_code ec;
   fs::remove_all(root, ec);
 }

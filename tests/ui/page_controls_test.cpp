@@ -101,26 +101,18 @@ TEST_F(PageControls, TextsAreKeptWithinTheirBytes) {
       {10, LIMITED_EDIT, u"abc", 5, LIMITED_OK, u"abc"},
       {10, LIMITED_EDIT, u"ab\u8868\u8868", 5, LIMITED_CUT, u"ab\u8868"},  // 6 bytes: the second is cut whole
       {11, LIMITED_COMBO, u"abcdefg", 4, LIMITED_CUT, u"abcd"},
-      {11, LIMITED_COMBO, u"\u00E9", 4, LIMITED_RESTORED, u"Name"},       // no ANSI form: the fallback
+      // No ANSI form: left as typed for the field's check to name, nothing handed out.
+      {11, LIMITED_COMBO, u"\u00E9", 4, LIMITED_HELD, u"\u00E9"},
   };
   for (const Case& c : cases) {
     SetDlgItemTextW(page, c.id, reinterpret_cast<const WCHAR*>(c.typed));
-    WCHAR out[16] = {};
-    EXPECT_EQ(c.answer, uiu_ReadLimitedText(page, c.id, c.limit, TEXT("Name"), out, c.kind)) << (&c - cases);
+    WCHAR out[16] = {'x'};
+    EXPECT_EQ(c.answer, uiu_ReadLimitedText(page, c.id, c.limit, out, c.kind)) << (&c - cases);
     EXPECT_EQ(std::u16string(c.kept), TextOf(c.id)) << (&c - cases);
-    EXPECT_EQ(std::u16string(c.kept), out) << (&c - cases);
+    EXPECT_EQ(c.answer == LIMITED_HELD ? std::u16string() : std::u16string(c.kept), out) << (&c - cases);
   }
-  // An edit without a fallback takes its last change back.
-  HWND edit = GetDlgItem(page, 10);
-  SetWindowTextW(edit, TEXT("ok"));
-  SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
-  SendMessageW(edit, EM_SETSEL, 2, 2);
-  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(TEXT("\u00E9")));
-  EXPECT_EQ(LIMITED_RESTORED, uiu_ReadLimitedText(page, 10, 8, nullptr, nullptr, LIMITED_EDIT));
-  EXPECT_EQ(std::u16string(u"ok"), TextOf(10));
-  EXPECT_EQ(0, SendMessageW(edit, EM_CANUNDO, 0, 0));
-  EXPECT_EQ(LIMITED_FAILED, uiu_ReadLimitedText(page, 99, 8, nullptr, nullptr, LIMITED_EDIT));
-  EXPECT_EQ(LIMITED_FAILED, uiu_ReadLimitedText(page, 10, 8, nullptr, nullptr, 2));
+  EXPECT_EQ(LIMITED_FAILED, uiu_ReadLimitedText(page, 99, 8, nullptr, LIMITED_EDIT));
+  EXPECT_EQ(LIMITED_FAILED, uiu_ReadLimitedText(page, 10, 8, nullptr, 2));
 }
 
 }  // namespace

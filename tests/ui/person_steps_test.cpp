@@ -160,6 +160,80 @@ TEST_F(PersonSteps, TheHeaderTakesAccentedLettersAndNamesWhatItCannotHold) {
   ExpectCore(out, {{5146, DDMTYPE_WORD, 1}}, {{5147, u"Hello header \u00fcn\u00efcode"}});
 }
 
+// Enter right after a size is typed closes the custom size at once with that
+// size: the OK's second look at the fields, before the page shows what the
+// first one stored, takes the same size again as no change, not as a
+// refusal without a word.
+TEST_F(PersonSteps, EnterAfterTypingACustomSizeClosesItWithTheSize) {
+  std::vector<std::u16string> titles;
+  auto title = ui::Check([&](HWND w) {
+    WCHAR text[64] = {};
+    GetWindowTextW(w, text, 64);
+    titles.push_back(text);
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Type(3791, u"200.0"), ui::Key(VK_RETURN), title,
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(titles, std::vector<std::u16string>{u"Paper"});
+  ExpectCore(out, {{1863, DDMTYPE_SHORT, 2000}});
+}
+
+// A custom length typed in inches is shown whole in millimetres (1170.7,
+// six characters, not cut to "1170."), and kept as typed.
+TEST_F(PersonSteps, ACustomLengthIsShownWholeInTheOtherUnit) {
+  std::u16string shown;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Type(3792, u"46.09"), ui::Tab(),
+                 ui::Click(3804), ui::Check([&](HWND d) { shown = Text(d, 3792); }), ui::Click(1092),
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(shown, u"1170.7");
+  ExpectCore(out, {{1864, DDMTYPE_SHORT, 11707}});
+}
+
+// A colour balance level is a step of -3 to 3: a number beyond them has no
+// stored form, and is refused with the range, not put back without a word.
+TEST_F(PersonSteps, AColourBalanceLevelBeyondItsStepsIsNamed) {
+  std::vector<std::u16string> shown;
+  auto look = ui::Check([&](HWND d) { shown.push_back(Text(Window(d, 2601), 2601)); });
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(2), ui::Click(1091), ui::Click(1227), ui::Type(2601, u"59"), ui::Tab(), look,
+                 ui::Type(2601, u"-4"), ui::Tab(), look, ui::Type(2601, u"-2"), ui::Tab(), look, ui::Cancel(),
+                 ui::Cancel()},
+                &out),
+            IDCANCEL);
+  const std::u16string range = u"Black Midtones must be within -3 - 3.";
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{range, range}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"0", u"0", u"-2"}));
+}
+
+// A character no text of the code page holds is not dropped as it is typed
+// (the rest of the word kept without a word): the field keeps what was
+// typed until it is left, then names the field and the character and shows
+// its last good text again.
+TEST_F(PersonSteps, ATextNamesACharacterOutsideTheCodePageWhenLeft) {
+  std::vector<std::u16string> typed, shown;
+  auto look = [](std::vector<std::u16string>* into, int id) {
+    return ui::Check([into, id](HWND d) { into->push_back(Text(Window(d, id), id)); });
+  };
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(1355), ui::Type(1700, u"\u03a9mega"), look(&typed, 1700), ui::Tab(), look(&shown, 1700),
+                 ui::Cancel(), ui::Select(1699, u"Delayed Print"), ui::Click(3833), ui::Type(1552, u"\u6f22\u5b57"),
+                 look(&typed, 1552), ui::Tab(), look(&shown, 1552), ui::Cancel(), ui::Cancel()},
+                &out),
+            IDCANCEL);
+  EXPECT_EQ(typed, (std::vector<std::u16string>{u"\u03a9mega", u"\u6f22\u5b57"}));
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{u"Comment cannot hold the character \"\u03a9\". " + std::u16string(kSets),
+                                                 u"Document Name cannot hold the character \"\u6f22\". " +
+                                                     std::u16string(kSets)}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"The printer's defaults", u""})) << "the last good texts again";
+}
+
 
 // A custom size typed in inches is named by its size as it is (8.50 x 14.00
 // in are 215.9 x 355.6 mm, not 215 x 355), and the finishing dialog shows
@@ -503,6 +577,68 @@ TEST_F(PersonStepsDevice, TheLoginPasswordFollowsItsTextAsItIsTypedAndHidesItsel
   EXPECT_NE(mark, 0) << "the password shows marks";
   EXPECT_EQ(StoredText(5179), u"login");
   EXPECT_EQ(StoredText(5181), u"secret");
+}
+
+// The login text and a paper's user name take no character outside the code
+// page: left, they name the field and the character and show their last
+// good text again; nothing of the refused typing is stored.
+TEST_F(PersonStepsDevice, ATextNamesACharacterOutsideTheCodePageWhenLeft) {
+  const size_t boxes = winsys::sim::MessageBoxLog().size();
+  std::vector<std::u16string> typed, shown;
+  auto look = [](std::vector<std::u16string>* into, int id) {
+    return ui::Check([into, id](HWND d) { into->push_back(Text(d, id)); });
+  };
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  std::u16string listed;
+  ScriptUi({ui::Click(3484), ui::Click(3581), ui::Type(3531, u"login"), ui::Tab(), ui::Type(3531, u"\u03a9mega"),
+            look(&typed, 3531), ui::Tab(), look(&shown, 3531), ui::Ok(), ui::Click(1065),
+            ui::Type(1204, u"\u6f22\u5b57abcdefghijkl"), look(&typed, 1204), ui::Check([&](HWND d) {
+              WCHAR line[160] = {};
+              SendDlgItemMessageW(d, 1286, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+              listed = line;
+            }),
+            ui::Tab(), look(&shown, 1204), ui::Click(1306), ui::Ok()});
+  ASSERT_TRUE(Properties());
+  std::vector<std::u16string> told;
+  const auto log = winsys::sim::MessageBoxLog();
+  for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
+  const std::u16string sets = u" Use letters, digits and signs of this computer's character set.";
+  EXPECT_EQ(typed, (std::vector<std::u16string>{u"\u03a9mega", u"\u6f22\u5b57abcdefghijkl"}));
+  EXPECT_EQ(listed, u"Custom1\t210 x 297 mm\tCustom1") << "the held name is not the slot's";
+  // Fourteen characters, as many as the name holds: refused for its character, not its length.
+  EXPECT_EQ(told, (std::vector<std::u16string>{u"Login Text cannot hold the character \"\u03a9\"." + sets,
+                                               u"Paper Name cannot hold the character \"\u6f22\"." + sets}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"login", u"Custom1"}));
+  EXPECT_EQ(StoredText(5179), u"login");
+  EXPECT_EQ(StoredText(5929), u"Custom1");
+}
+
+// A paper size refused as the focus leaves for a button is not the last one
+// checked: the next size typed is checked as well, refused by its range or
+// stored.
+TEST_F(PersonStepsDevice, EverySizeTypedIsCheckedAfterARefusal) {
+  const size_t boxes = winsys::sim::MessageBoxLog().size();
+  std::vector<std::u16string> shown;
+  auto look = ui::Check([&](HWND d) { shown.push_back(Text(d, 1010)); });
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK, IDOK, IDOK});
+  // Then OK by Enter in the length refuses it by name, and a step of the
+  // length's up-down below the width is refused.
+  ScriptUi({ui::Click(1065), ui::Type(1010, u"30"), ui::Click(1014), look, ui::Type(1010, u"20"), ui::Tab(), look,
+            ui::Type(1010, u"200"), ui::Tab(), look, ui::Type(1011, u"30"), ui::Key(VK_RETURN),
+            ui::Type(1011, u"200.0"), ui::Key(VK_DOWN), ui::Click(1306), ui::Ok()});
+  ASSERT_TRUE(Properties());
+  std::vector<std::u16string> told;
+  const auto log = winsys::sim::MessageBoxLog();
+  for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
+  const std::u16string range = u"Width must lie between 90.0 and 297.0.";
+  EXPECT_EQ(told, (std::vector<std::u16string>{range, range, u"Length must lie between 148.0 and 1200.0.",
+                                               u"The length must not be less than the width."}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"210.0", u"210.0", u"200.0"}));
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+  uint32_t width = 0;
+  ASSERT_TRUE(ddm_GetUIntValue(5889, nullptr, device.get(), &width));
+  EXPECT_EQ(width, 2000u);
 }
 
 // The prompt's options of the account mode are shown ticked as the printer's

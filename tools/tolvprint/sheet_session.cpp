@@ -14,6 +14,7 @@
 #include "core/device_buffer_load.h"
 #include "core/settings_blocks.h"
 #include "core/settings_model.h"
+#include "tools/tolvprint/sheet_rules.h"
 #include "tools/tolvprint/show_sheet.h"
 
 #include <algorithm>
@@ -157,6 +158,8 @@ void SheetSession::LookBack(HWND window) {
   if (current_.kind != SheetStep::Kind::kSnap) boxesOfStep_ = boxes_;
   boxes_ = count;
   outcome.closed = ranOn_ && Gone(ranOn_);
+  outcome.stopped = stopped_;
+  stopped_ = false;
   // The windows that closed are left behind.
   while (!levels_.empty() && Gone(levels_.back().window)) levels_.pop_back();
   if (watch_) watch_(*this, window, outcome);
@@ -177,6 +180,13 @@ bool SheetSession::RunAtOnce(HWND top, const SheetStep& step) {
       if (step.id >= count) {
         Note(step, Join({"could not be done: the sheet on top has ", std::to_string(count), " tabs"}));
         return false;
+      }
+      // A click on the tab already shown only gives the tabs the focus: the
+      // field it leaves runs its check, and the page is not shown afresh
+      // over what was typed into it.
+      if (SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == step.id) {
+        SetFocus(tabs);
+        return true;
       }
       if (!SendMessageW(top, PSM_SETCURSEL, static_cast<WPARAM>(step.id), 0)) {
         Note(step, "could not be done: the tab shown refused to be left");
@@ -228,7 +238,28 @@ void SheetSession::Schedule(HWND window, const SheetStep& step) {
   pending_ = true;
   ranOn_ = window;
   script.push_back(ui::Check([](HWND w) { OnStep(0, w); }));
-  winsys::sim::ScriptUi(script);
+  if (step.kind != SheetStep::Kind::kType && step.kind != SheetStep::Kind::kSelect &&
+      step.kind != SheetStep::Kind::kScroll) {
+    winsys::sim::ScriptUi(script);
+    return;
+  }
+  // Typing into a field, choosing from a list and moving a slider start
+  // with the mouse giving the control the focus: the field it leaves runs
+  // its check first. A message box that comes up then takes the mouse and
+  // the keys, and the step goes no further (as a button pressed then is not
+  // clicked).
+  winsys::sim::ScriptUi({ui::Check([this, id = step.id, script](HWND w) {
+    HWND control = ControlPlace{{w}}.Find(id, true);
+    const size_t boxes = winsys::sim::MessageBoxCount();
+    if (control && IsWindowEnabled(control) && IsWindowVisible(control)) SetFocus(control);
+    if (winsys::sim::MessageBoxCount() == boxes) {
+      winsys::sim::ScriptUi(script);
+      return;
+    }
+    stopped_ = true;
+    Note(current_, "went no further: a message box came up as the focus moved to the control");
+    winsys::sim::ScriptUi({script.back()});
+  })});
 }
 
 void SheetSession::Step(HWND window) {

@@ -35,6 +35,7 @@ struct StepOutcome {
   std::vector<winsys::sim::MessageBoxCall> boxes;  // the message boxes it brought up, answered
   std::vector<std::string> refused;                // what the screen could not do
   bool closed = false;                             // its window is gone (or hidden) after it
+  bool stopped = false;  // a message box came up as the focus moved to its control: it went no further
 };
 
 class SheetSession {
@@ -113,6 +114,7 @@ class SheetSession {
   // The step being looked at.
   SheetStep current_;
   bool pending_ = false;
+  bool stopped_ = false;  // the step scheduled last went no further (StepOutcome::stopped)
   HWND ranOn_ = nullptr;
   size_t boxes_ = 0, failed_ = 0;
   size_t boxesOfStep_ = 0;  // a snap after a step shows the last box that step brought up

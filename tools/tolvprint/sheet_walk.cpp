@@ -32,22 +32,6 @@ struct Exclusion {
 };
 const std::vector<Exclusion>& Exclusions() {
   static const std::vector<Exclusion> exclusions = {
-      // "A value dropped without a word" and "Text refused for an accent":
-      // a number out of its range or no number at all, a letter the stored
-      // form cannot hold, refused with no message (the field shows its last
-      // value, or what remains of the text); a refusal that names no range,
-      // and a field left showing neither the value typed nor its last good
-      // one; the custom size's OK that keeps the dialog open without a word.
-      {"values dropped without a word", " without a word"},
-      {"refusals without the range", "does not give the field's range"},
-      {"refusals naming no field", "does not name the field"},
-      {"delayed print kept open", "OK did not close \"Delayed Print\" and said nothing"},
-      {"sheet kept open by a number refused", "OK did not close \"Verdalyne MZ220 b Properties\" and said nothing"},
-      {"blanks left in a field", "(EDIT) shows \" \" [enabled] after the steps"},
-      {"paper sizes shown, not kept", "\"User-Defined Paper Sizes\" after the steps is not as opened fresh"},
-      {"refusals showing another value", "was refused, and the field shows"},
-      {"custom size kept open", "OK did not close \"Custom Size\" and said nothing"},
-      {"colour levels kept open", "OK did not close \"Colour Settings\" and said nothing"},
   };
   return exclusions;
 }
@@ -398,7 +382,6 @@ class Walker {
     bool shared = false;  // a message came while another field of its window waited too
   };
   std::vector<Typed> typed_;  // values typed whose fields have not been left yet
-  bool unreachable_ = false;  // the opening holds a text no person could have typed
   int closeTries_ = 0;        // OK and Cancel of the ending on one window
   HWND closing_ = nullptr;
   bool ending_ = false;       // the opening ends by the walk's own OK or Cancel
@@ -634,13 +617,12 @@ void Walker::CompareWithTarget(HWND top) {
 
 // Whether the window on top shows settings a fresh opening shows again:
 // the favorites' dialogs show a list a person works through (its chosen
-// row, a name typed for saving), which a fresh opening starts anew; and a
-// state no person reaches is not compared at all.
+// row, a name typed for saving), which a fresh opening starts anew.
 bool Walker::Comparable() const {
   const std::vector<Level>& levels = session_->Levels();
   for (const char* tool : {"click 1355", "click 1356"})
     if (!levels.empty() && levels.back().openedBy == tool) return false;
-  return !unreachable_;
+  return true;
 }
 
 void Walker::BeginEnding(HWND top, bool sameState) {
@@ -825,13 +807,6 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   figures_->boxes += static_cast<long>(outcome.boxes.size());
   for (const std::string& refused : outcome.refused)
     Find("the step \"" + step.source + "\" could not be done: " + refused);
-  // Typed into a field while another's refusal kept the focus away: a
-  // person's keys would have gone to that other field, so the state the
-  // screen's typing left is none a person reaches, and not compared.
-  if (step.kind == SheetStep::Kind::kType && !outcome.boxes.empty() && top) {
-    HWND edit = ControlPlace{{top}}.Find(step.id, true), focus = GetFocus();
-    if (edit && focus != edit && GetParent(focus) != edit) unreachable_ = true;
-  }
   // A dialog that came up: the window under it, as it stood.
   const std::vector<Level>& levels = session_->Levels();
   while (!under_.empty() && (!IsWindow(under_.back().dialog) || !IsWindowVisible(under_.back().dialog))) {
@@ -898,6 +873,12 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   // value shown again, once its field is left.
   // A message is a field's only while no other field of its window waits
   // to be looked at (it may be the other's).
+  // Typing that went no further (a box came up as the focus moved to the
+  // field): nothing was typed, and the box is another field's.
+  if (outcome.stopped && step.kind == SheetStep::Kind::kType)
+    typed_.erase(std::remove_if(typed_.begin(), typed_.end(),
+                                [&](const Typed& t) { return t.id == step.id && t.window == outcome.window; }),
+                 typed_.end());
   std::vector<size_t> pending;
   for (const Typed& t : typed_) {
     size_t n = 0;
@@ -912,6 +893,13 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
       else t.shared = true;
     HWND edit = t.edit;
     if (!IsWindow(edit) || !IsWindowVisible(edit) || !IsWindowEnabled(edit)) {
+      typed_.erase(typed_.begin() + static_cast<long>(i));
+      continue;
+    }
+    // An arrow key in the field steps its value with its up-down, which
+    // shows the value stepped to in place of what was typed.
+    if (step.kind == SheetStep::Kind::kKey && (step.id == VK_UP || step.id == VK_DOWN) && GetFocus() == edit &&
+        !t.boxes) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
       continue;
     }
@@ -985,7 +973,6 @@ bool Walker::OpenOnce() {
   under_.clear();
   typed_.clear();
   macro_.clear();
-  unreachable_ = false;
   ending_ = false;
   targetDue_ = false;
   closing_ = nullptr;

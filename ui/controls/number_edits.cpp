@@ -285,8 +285,8 @@ int32_t OnChange(MessageContext* context, const ControlRecord* record, const Num
   if (limit < 0) limit = 0;
   auto* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, (static_cast<SIZE_T>(limit) + 1) * sizeof(WCHAR)));
   if (!text) return 0;
-  const int held = uiu_ReadLimitedText(context->window, record->controlId, limit, scratch ? scratch->typed : nullptr,
-                                       text, record->type == CTL_COMBO ? LIMITED_COMBO : LIMITED_EDIT);
+  const int held = uiu_ReadLimitedText(context->window, record->controlId, limit, text,
+                                       record->type == CTL_COMBO ? LIMITED_COMBO : LIMITED_EDIT);
   // A text with a character the edit refuses is not committed: the check
   // refuses it when the edit is left, and it must not be in the settings
   // meanwhile.
@@ -514,9 +514,13 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
     }
     value = stored;
   } else {
+    // A number with no stored form (a balance step beyond its steps) lies
+    // outside the range, and is refused as any such number is.
     int32_t converted = 0;
-    if (!ctl_ToStored(context->window, item->functionId, item->type, ConvertFlag(info), number, &converted, info))
+    if (!ctl_ToStored(context->window, item->functionId, item->type, ConvertFlag(info), number, &converted, info)) {
+      ShowNumberRange(context, record, scratch);
       return Restore(context, record, info, true);
+    }
     if (read == EDIT_READ_VALID) {
       int32_t min = 1, max = 0;
       if (!dlg_GetItemRange(context, record, &min, &max)) min = 1, max = 0;

@@ -84,7 +84,9 @@ int32_t OkHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM l
 }
 
 const NumberFormat kOneDecimal{1, 1};
-const NumberEditInfo kSizeEdit{EDIT_NUMERIC | EDIT_NO_SIGN | EDIT_FIXED_POINT | EDIT_LENGTH, 5, nullptr, &kOneDecimal,
+// Six characters: the longest length of the range, "1200.0" mm, whole (a
+// length typed in inches and shown in millimetres is not cut down).
+const NumberEditInfo kSizeEdit{EDIT_NUMERIC | EDIT_NO_SIGN | EDIT_FIXED_POINT | EDIT_LENGTH, 6, nullptr, &kOneDecimal,
                                EDIT_CHECK_ON_KILLFOCUS | EDIT_CHECK_ON_VALIDATE, usz_CheckSizeEdit};
 const EditControlInfo kSizeExtra{&kSizeEdit, nullptr};
 const UpDownInfo kSpin{1};

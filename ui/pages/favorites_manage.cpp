@@ -318,9 +318,7 @@ int32_t favui_RowNameHandler(MessageContext* context, UINT message, WPARAM wPara
   if (ctl::IsNotify(message, lParam, PSN_SETACTIVE)) {
     SendDlgItemMessageW(context->window, IDC_NAME, EM_LIMITTEXT, kNameChars, 0);
   } else if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
-    const int selected = Selected(context);
-    const FavoriteRow* row = selected >= 0 ? RowAt(context, selected) : nullptr;
-    uiu_ReadLimitedText(context->window, IDC_NAME, kNameChars, row ? row->name : TEXT(""), nullptr, LIMITED_EDIT);
+    uiu_ReadLimitedText(context->window, IDC_NAME, kNameChars, nullptr, LIMITED_EDIT);
   } else if (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS && !CancelHasFocus(context)) {
     CheckRowName(context, true);
   } else if (message == UM_VALIDATE_CONTROL && !CancelHasFocus(context)) {
@@ -340,8 +338,7 @@ int32_t favui_RowCommentHandler(MessageContext* context, UINT message, WPARAM wP
   const int selected = Selected(context);
   FavoriteRow* row = selected >= 0 ? RowAt(context, selected) : nullptr;
   if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
-    uiu_ReadLimitedText(context->window, IDC_COMMENT, kCommentChars, row && row->comment ? row->comment : TEXT(""),
-                        nullptr, LIMITED_EDIT);
+    uiu_ReadLimitedText(context->window, IDC_COMMENT, kCommentChars, nullptr, LIMITED_EDIT);
   } else if (((message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS) || message == UM_VALIDATE_CONTROL) &&
              !CancelHasFocus(context) && row && IsWindowEnabled(edit)) {
     // OK confirmed with Enter leaves the focus in the edit: the text is

@@ -820,7 +820,7 @@ int32_t favui_SaveNameHandler(MessageContext* context, UINT message, WPARAM wPar
   }
   const bool killFocus = message == WM_COMMAND && HIWORD(wParam) == CBN_KILLFOCUS;
   if (message == WM_COMMAND && HIWORD(wParam) == CBN_EDITCHANGE) {
-    uiu_ReadLimitedText(context->window, IDC_SAVE_NAME, kNameChars, f->proposedName, nullptr, LIMITED_COMBO);
+    uiu_ReadLimitedText(context->window, IDC_SAVE_NAME, kNameChars, nullptr, LIMITED_COMBO);
     return 0;
   }
   if (!killFocus && message != UM_VALIDATE_CONTROL) return 0;
@@ -858,7 +858,7 @@ int32_t favui_SaveCommentHandler(MessageContext* context, UINT message, WPARAM w
   } else if (ctl::IsNotify(message, lParam, PSN_SETACTIVE)) {
     SendMessageW(edit, EM_LIMITTEXT, kCommentChars, 0);
   } else if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
-    uiu_ReadLimitedText(context->window, IDC_SAVE_COMMENT, kCommentChars, f->comment, nullptr, LIMITED_EDIT);
+    uiu_ReadLimitedText(context->window, IDC_SAVE_COMMENT, kCommentChars, nullptr, LIMITED_EDIT);
   } else if (((message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS) || message == UM_VALIDATE_CONTROL) &&
              GetFocus() != GetDlgItem(context->window, IDC_CANCEL)) {
     // OK confirmed with Enter leaves the focus in the edit: the text is

@@ -364,7 +364,7 @@ void jsp_OnFieldCommand(HWND window, int control, JobPromptParams* params, WPARA
     case EN_CHANGE: {
       int32_t minimum = 0, maximum = 0;
       Bounds(params, item, info, &minimum, &maximum);
-      uiu_ReadLimitedText(window, control, maximum, nullptr, nullptr, LIMITED_EDIT);
+      uiu_ReadLimitedText(window, control, maximum, nullptr, LIMITED_EDIT);
       return;
     }
     default:

@@ -30,11 +30,8 @@ const int kSingleSets[] = {9219, 9227, ID_NONE};
 const int kDoubleSets[] = {9233, ID_NONE};
 const TextCharSets kCharSets{kSingleSets, kDoubleSets, nullptr, nullptr, ID_NONE};
 
-// The edit's text record: what it shows and the text it falls back to, each
-// with room for the longest stored list.
+// The edit's record while its page is shown.
 struct PageListText {
-  WCHAR current[kPageListChars + 1];
-  WCHAR saved[kPageListChars + 1];
   int32_t busy;  // set while a refusal's message is up
 };
 
@@ -268,16 +265,11 @@ int32_t pnl_ListEditHandler(MessageContext* context, UINT message, WPARAM wParam
     case WM_NOTIFY: {
       const UINT code = NotifyCodeOf(message, lParam);
       if (code == static_cast<UINT>(PSN_SETACTIVE)) {
-        WCHAR shown[kPageListChars + 1] = {};
-        ShowStoredList(context, record, shown);
+        ShowStoredList(context, record, nullptr);
         if (!TextRecord(context, record)) {
           auto* text = static_cast<PageListText*>(GlobalAlloc(GPTR, sizeof(PageListText)));
-          if (text) {
-            lstrcpynW(text->current, shown, kPageListChars + 1);
-            lstrcpynW(text->saved, shown, kPageListChars + 1);
-            if (dlg_AddControlData(CTLDATA_EDITS, context->window, record->controlId, context->window, text) != 0)
-              GlobalFree(text);
-          }
+          if (text && dlg_AddControlData(CTLDATA_EDITS, context->window, record->controlId, context->window, text) != 0)
+            GlobalFree(text);
         }
         ShowFirstItemState(context, record);
         return 0;
@@ -303,17 +295,12 @@ int32_t pnl_ListEditHandler(MessageContext* context, UINT message, WPARAM wParam
       return 0;
     case WM_COMMAND: {
       if (LOWORD(wParam) != static_cast<WORD>(record->controlId)) return 0;
-      PageListText* text = TextRecord(context, record);
       if (HIWORD(wParam) == EN_CHANGE) {
-        if (!text) return 0;
-        WCHAR kept[kPageListChars + 1] = {};
-        if (uiu_ReadLimitedText(context->window, record->controlId, kPageListChars, text->saved, kept,
-                                LIMITED_EDIT) != LIMITED_FAILED)
-          lstrcpynW(text->current, kept, kPageListChars + 1);
+        uiu_ReadLimitedText(context->window, record->controlId, kPageListChars, nullptr, LIMITED_EDIT);
         return 0;
       }
       if (HIWORD(wParam) == EN_KILLFOCUS) {
-        if (!text) return 0;
+        if (!TextRecord(context, record)) return 0;
         return pnl_StoreList(context, record, info) == PNL_STORE_FAILED ? 1 : 0;
       }
       return 0;

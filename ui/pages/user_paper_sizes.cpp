@@ -230,6 +230,19 @@ void ShowRangeLabels(HWND dialog, PaperSlotEntry* first) {
 
 void Warn(HWND dialog, UINT textId) { uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, textId, nullptr); }
 
+// Held while a warning of the dialog's checks is on screen: the checks the
+// focus moving to the box sets off are skipped, so one warning is not
+// followed by another about the same typing. Once the box is gone every
+// check runs again: a flag left standing would let the next size or name
+// typed go unchecked, shown but never kept.
+struct ChecksWait {
+  explicit ChecksWait(PaperSlotEntry* slots) : first(slots) { first->suppressCheck = 1; }
+  ~ChecksWait() { first->suppressCheck = 0; }
+  ChecksWait(const ChecksWait&) = delete;
+  ChecksWait& operator=(const ChecksWait&) = delete;
+  PaperSlotEntry* first;
+};
+
 void WarnOutOfRange(HWND dialog, bool width, int min, int max, int unit) {
   WCHAR name[64] = {}, low[24], high[24];
   LoadStringW(mod_GetResDll(), width ? IDS_WIDTH : IDS_LENGTH, name, 64);
@@ -343,10 +356,7 @@ bool NameAllowed(const WCHAR* text) {
 // refused text never reached the slot (the edit's changes take only allowed
 // names); the slot and the edit go back to the name last checked.
 int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
-  if (first->suppressCheck) {
-    first->suppressCheck = 0;
-    return 1;
-  }
+  if (first->suppressCheck) return 1;
   WCHAR text[kTypedChars + 1] = {};
   GetDlgItemTextW(dialog, IDC_NAME, text, kTypedChars + 1);
   PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
@@ -357,20 +367,19 @@ int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   }
   WCHAR name[64] = {};
   LoadStringW(mod_GetResDll(), IDS_NAME, name, 64);
-  WCHAR* message = nullptr;
-  first->suppressCheck = 1;
   // A name of a fitting length is refused for a character, which the warning
   // names; otherwise "Name: enter 1 to 14 characters (up to 14 single-byte
   // or 7 double-byte characters)."
-  if (uiu_AnsiByteLength(text) > kUserNameChars ||
-      !uiu_ShowRefusedChar(dialog, name, text, kNameSingleByteSets, kNameDoubleByteSets, nullptr, nullptr)) {
+  if (ChecksWait wait(first); uiu_AnsiByteLength(text) > kUserNameChars ||
+                               !uiu_ShowRefusedChar(dialog, name, text, kNameSingleByteSets, kNameDoubleByteSets,
+                                                    nullptr, nullptr)) {
+    WCHAR* message = nullptr;
     if (uiu_FormatResourceString(nullptr, &message, 256, IDS_BAD_NAME, name, 1, kUserNameChars, kUserNameChars,
                                  kUserNameChars / 2) &&
         message)
       uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, kNoResourceId, message);
     if (message) GlobalFree(message);
   }
-  first->suppressCheck = 0;
   // The name before the refused typing comes back, in the slot and the edit.
   SetFocus(GetDlgItem(dialog, IDC_NAME));
   if (slot) {
@@ -586,18 +595,17 @@ int CommitFocused(HWND dialog, PaperSlotEntry* first, const SheetState* state, i
   const int code = Commit(dialog, first, state, component);
   if (code == FIT_OK) return 1;
   PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
-  first->suppressCheck = 1;
-  WarnCode(dialog, code, component == 0, DisplayLimits(slot, first->unit, state), first->unit);
+  {
+    ChecksWait wait(first);
+    WarnCode(dialog, code, component == 0, DisplayLimits(slot, first->unit, state), first->unit);
+  }
   ShowSizes(dialog, first, state);
   SetFocus(GetDlgItem(dialog, id));
   return 0;
 }
 
 void OnSizeKillFocus(HWND dialog, PaperSlotEntry* first, const SheetState* state, int id) {
-  if (first->suppressCheck) {
-    first->suppressCheck = 0;
-    return;
-  }
+  if (first->suppressCheck) return;
   PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
   if (!slot || !IsWindowEnabled(GetDlgItem(dialog, id))) return;
   const int component = id == IDC_WIDTH ? 0 : 1;
@@ -607,8 +615,10 @@ void OnSizeKillFocus(HWND dialog, PaperSlotEntry* first, const SheetState* state
     FillList(dialog, first, state);
     return;
   }
-  first->suppressCheck = 1;
-  WarnCode(dialog, code, component == 0, DisplayLimits(slot, first->unit, state), first->unit);
+  {
+    ChecksWait wait(first);
+    WarnCode(dialog, code, component == 0, DisplayLimits(slot, first->unit, state), first->unit);
+  }
   ShowSizes(dialog, first, state);
   SetFocus(GetDlgItem(dialog, id));
 }
@@ -669,8 +679,8 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
         WCHAR kept[kUserNameChars + 1] = {};
         // A name with a character it may not hold stays out of the slot: the
         // check refuses it when the edit is left.
-        if (uiu_ReadLimitedText(dialog, IDC_NAME, kUserNameChars, slot->userName, kept, LIMITED_EDIT) >= 0 &&
-            NameAllowed(kept)) {
+        const int held = uiu_ReadLimitedText(dialog, IDC_NAME, kUserNameChars, kept, LIMITED_EDIT);
+        if ((held == LIMITED_OK || held == LIMITED_CUT) && NameAllowed(kept)) {
           lstrcpynW(slot->userName, kept, kSlotNameChars);
           FillList(dialog, first, state);
         }
@@ -747,10 +757,8 @@ int32_t SlotControlHandler(MessageContext* context, UINT message, WPARAM wParam,
   last = position;
   const int code = Step(dialog, first, sheet->state, width ? 0 : 1, down);
   if (code == FIT_WIDTH_ABOVE_LENGTH || code == FIT_LENGTH_BELOW_WIDTH) {
-    if (first->suppressCheck) {
-      first->suppressCheck = 0;
-    } else {
-      first->suppressCheck = 1;
+    if (!first->suppressCheck) {
+      ChecksWait wait(first);
       Warn(dialog, code == FIT_WIDTH_ABOVE_LENGTH ? IDS_WIDTH_ABOVE_LENGTH : IDS_LENGTH_BELOW_WIDTH);
     }
     ShowSizes(dialog, first, sheet->state);

@@ -29,7 +29,7 @@ struct PaperSlotEntry {
   PaperSlotEntry* next;
   // ---- dialog-wide ----
   uint16_t lastWidthPos, lastLengthPos;
-  uint16_t suppressCheck;  // a warning is on screen: the next check is skipped
+  uint16_t suppressCheck;  // a warning is on screen: the checks its focus change sets off are skipped
   uint16_t unit;           // 0 millimetres, 1 inches
   int32_t formsWritable;
   // The selected slot's user name as last shown or checked: what a refused

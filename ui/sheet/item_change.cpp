@@ -78,6 +78,14 @@ int dlg_ApplyItemChange(MessageContext* context, const ControlRecord* record, co
   const void* current = type == DDMTYPE_STRING ? static_cast<const void*>(item->cell) : item->cell;
   const void* proposed = type == DDMTYPE_STRING ? static_cast<const void*>(&value) : value;
   if (ddm_CompareValues(type, current, proposed, 0x7FFFFFFF) == 0) return CHANGE_SAME;
+  // The control's copy of the value waits for the page's refresh: a change
+  // stored a moment ago (the first of OK's checks of the fields) and handed
+  // in again is the same value, not one the conflict handling refuses.
+  ItemValue stored{};
+  if (id < kFirstPseudoItem && type != DDMTYPE_STRING &&
+      ddm_GetValue(id, context->settings, context->device, &stored.type, &stored.length, stored.cell) == ITEM_OK &&
+      stored.type == type && ddm_CompareValues(type, stored.cell, proposed, 0x7FFFFFFF) == 0)
+    return CHANGE_SAME;
 
   const OptionList* list = opt_GetCachedList(sheet, id);
   ItemStatus* status = dlg_GetItemStatus(context->window, id);
