@@ -124,9 +124,18 @@ inline CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::
               dmx_SyncLayout(s, d) && dmx_SyncDefaultSource(s, d) && dmx_SyncIcmMethod(s, d) && dmx_SyncColor(s, d) &&
               dmx_SyncScaleField(s, d));
   // The paper as the form name left it: a custom size taken for a form is
-  // that form, whose length and width bits follow the form's rule.
+  // that form, its name named in the fields, its length and width bits by
+  // the form's rule.
+  const uint32_t chosen = paper & 0xFFFF;
   EXPECT_TRUE(ddm_GetUIntValue(8, s, d, &paper));
-  EXPECT_TRUE((paper & 0xFFFF) == 256 || dmx_SyncPaperSizeFields(s, d));
+  paper &= 0xFFFF;
+  if (chosen == 256 && paper != 256) {
+    uint32_t fields = 0;
+    EXPECT_TRUE(ddm_GetUIntValue(6, s, d, &fields));
+    fields |= DM_FORMNAME;
+    EXPECT_EQ(ddm_SetValue(6, s, d, DDMTYPE_DWORD, 4, &fields), ITEM_OK);
+  }
+  EXPECT_TRUE(paper == 256 || dmx_SyncPaperSizeFields(s, d));
   ddm_SetValueArgTyped(s, d, 439, DDMTYPE_BYTE, SettingArg::Number(1));
   ddm_SetValue(374, s, d, DDMTYPE_STRING, static_cast<int32_t>(2 * lstrlenW(exchangeFile) + 2), &exchangeFile);
   return r;
