@@ -373,32 +373,44 @@ TEST_F(PersonSteps, TheBookletBoxAndTheBindingDirectionAreTheLayouts) {
 
 // A custom size of a form's size is that form to a printer that takes no
 // paper size from its settings: the sheet's OK hands back A4 for a custom
-// 210 x 297 mm, with the name and fields of A4 chosen as such, a sheet
-// opened on it again shows A4, and its OK, nothing changed, hands back the
-// same bytes. Before, the first OK kept the custom size's length and width
-// bits on the form, and, after a custom size of its own, left the form name
-// unnamed in the fields: the next OK changed both.
+// 210 x 297 mm, as A4 chosen would be, and a sheet opened on it again shows
+// A4. After a custom size, a form typed as a custom size or chosen from the
+// list is handed back so that an unchanged OK of the sheet opened on it
+// again hands back the same bytes. Before, the first OK kept the custom
+// size's length and width bits on the form, and did not name the form in
+// the fields, as a custom size had left them: the next OK changed both.
 TEST_F(PersonSteps, ACustomSizeOfAFormsSizeIsThatForm) {
-  std::vector<BYTE> custom, first, again;
-  std::u16string shown;
-  // The custom size chosen (its dialog opens), or typed again in its dialog.
-  auto customSize = [](winsys::sim::UiStep open, const char16_t* width, const char16_t* length) {
-    return std::vector<winsys::sim::UiStep>{ui::Click(3855), open, ui::Type(3791, width),
-                                            ui::Type(3792, length), ui::Tab(), ui::Click(1092), ui::Click(1092),
-                                            ui::Ok()};
-  };
-  ASSERT_EQ(Run(customSize(ui::Select(1006, 8), u"200", u"280"), &custom), IDOK);
-  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(custom.data())->dmPaperSize, DMPAPER_USER);
-  ASSERT_EQ(Reopen(custom, customSize(ui::Click(1816), u"210", u"297"), &first), IDOK);
-  const auto* handed = reinterpret_cast<const DEVMODEW*>(first.data());
-  EXPECT_EQ(handed->dmPaperSize, DMPAPER_A4);
-  EXPECT_EQ(handed->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME), static_cast<DWORD>(DM_FORMNAME));
-  ASSERT_EQ(Reopen(first, {ui::Click(3855), ui::Check([&](HWND d) { shown = ComboText(d, 1006); }), ui::Click(1092),
-                           ui::Ok()},
-                   &again),
+  std::vector<BYTE> custom;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Type(3791, u"200"), ui::Type(3792, u"280"), ui::Tab(),
+                 ui::Click(1092), ui::Click(1092), ui::Ok()},
+                &custom),
             IDOK);
-  EXPECT_EQ(shown, u"A4");
-  ExpectSameBytes(again, first);
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(custom.data())->dmPaperSize, DMPAPER_USER);
+  const struct {
+    std::vector<winsys::sim::UiStep> steps;
+    int16_t paper;
+    const char16_t* shown;
+  } ways[] = {
+      {{ui::Click(1816), ui::Type(3791, u"210"), ui::Type(3792, u"297"), ui::Tab(), ui::Click(1092)}, DMPAPER_A4, u"A4"},
+      {{ui::Select(1006, u"A3")}, DMPAPER_A3, u"A3"},
+  };
+  for (const auto& way : ways) {
+    std::vector<winsys::sim::UiStep> steps = {ui::Click(3855)};
+    steps.insert(steps.end(), way.steps.begin(), way.steps.end());
+    steps.insert(steps.end(), {ui::Click(1092), ui::Ok()});
+    std::vector<BYTE> first, again;
+    std::u16string shown;
+    ASSERT_EQ(Reopen(custom, steps, &first), IDOK);
+    const auto* handed = reinterpret_cast<const DEVMODEW*>(first.data());
+    EXPECT_EQ(handed->dmPaperSize, way.paper);
+    EXPECT_EQ(handed->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME), static_cast<DWORD>(DM_FORMNAME));
+    ASSERT_EQ(Reopen(first,
+                     {ui::Click(3855), ui::Check([&](HWND d) { shown = ComboText(d, 1006); }), ui::Click(1092), ui::Ok()},
+                     &again),
+              IDOK);
+    EXPECT_EQ(shown, way.shown);
+    ExpectSameBytes(again, first);
+  }
 }
 
 // A paper chosen after a longer one (A3 after B5 (JIS)) keeps no remains of

@@ -123,13 +123,12 @@ inline CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::
   EXPECT_TRUE(dmx_SyncFormName(model, printer, s, d) && dmx_SyncTrueTypeOption(s, d, static_cast<int>(trueType)) &&
               dmx_SyncLayout(s, d) && dmx_SyncDefaultSource(s, d) && dmx_SyncIcmMethod(s, d) && dmx_SyncColor(s, d) &&
               dmx_SyncScaleField(s, d));
-  // The paper as the form name left it: a custom size taken for a form is
-  // that form, its name named in the fields, its length and width bits by
-  // the form's rule.
-  const uint32_t chosen = paper & 0xFFFF;
+  // The paper as the form name left it (a custom size taken for a form is
+  // that form): a form's name named in the fields, its length and width
+  // bits by the form's rule.
   EXPECT_TRUE(ddm_GetUIntValue(8, s, d, &paper));
   paper &= 0xFFFF;
-  if (chosen == 256 && paper != 256) {
+  if (paper != 256) {
     uint32_t fields = 0;
     EXPECT_TRUE(ddm_GetUIntValue(6, s, d, &fields));
     fields |= DM_FORMNAME;

@@ -202,21 +202,19 @@ int dlg_SyncPublicFields(HWND page, SheetState* state, SettingsBuffer* settings,
       !dmx_SyncDefaultSource(settings, device) || !dmx_SyncIcmMethod(settings, device) ||
       !dmx_SyncColor(settings, device) || !dmx_SyncScaleField(settings, device))
     return 0;
-  // The paper as the form-name step left it: a custom size the printer takes
-  // for one of its forms is that form now, its name stored and named in the
-  // fields (a custom size had them without it), its length and width bits
-  // by the form's rule, so a sheet opened on it again hands it back the same.
-  const uint32_t chosen = paper;
+  // The paper as the form-name step left it (a custom size the printer takes
+  // for one of its forms is that form now): a form's name is stored, and
+  // named in the fields, which a custom size chosen before left without it;
+  // its length and width bits follow the form's rule. A sheet opened on it
+  // again hands it back the same.
   if (!ddm_GetUIntValue(8, settings, device, &paper)) return 0;
   paper &= 0xFFFF;
-  if (chosen == 256 && paper != 256) {
-    uint32_t fields = 0;
-    if (!ddm_GetUIntValue(6, settings, device, &fields)) return 0;
-    fields |= DM_FORMNAME;
-    if (ddm_SetValue(6, settings, device, DDMTYPE_DWORD, 4, &fields) != ITEM_OK) return 0;
-  }
-  if (paper != 256 && !dmx_SyncPaperSizeFields(settings, device)) return 0;
-  return 1;
+  if (paper == 256) return 1;
+  uint32_t fields = 0;
+  if (!ddm_GetUIntValue(6, settings, device, &fields)) return 0;
+  fields |= DM_FORMNAME;
+  if (ddm_SetValue(6, settings, device, DDMTYPE_DWORD, 4, &fields) != ITEM_OK) return 0;
+  return dmx_SyncPaperSizeFields(settings, device);
 }
 
 int dlg_ApplyPage(MessageContext* context, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
