@@ -98,7 +98,14 @@ uint16_t DeriveFinishing(ConstraintContext* context, uint16_t** list, uint16_t* 
     return CST_EBAD;
   FinishingQuery q{orientation, feed, 0, finishingClass};
   uint16_t position = 0;
-  if (ddm_MapFinishingClassToPos(&q, &position) == 0 && StoreDerived(context, 267, position, list, count))
+  // The binding position follows its class only where they disagree: a
+  // position of that class already (one the person chose, and the job
+  // takes by its class alone) is kept, not turned into the other position
+  // of its class, which the model's list need not hold.
+  uint16_t bound = 0, boundClass = 0;
+  const bool agrees = ReadWord(context, 267, &bound) && ddm_GetFinishingClass(bound, &boundClass) == 0 &&
+                      boundClass == finishingClass;
+  if (!agrees && ddm_MapFinishingClassToPos(&q, &position) == 0 && StoreDerived(context, 267, position, list, count))
     return CST_EBAD;
   q.device = staple;
   if (ddm_MapFinishingFromDevice(320, &q, &position) == 0 && StoreDerived(context, 320, position, list, count))

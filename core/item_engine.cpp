@@ -218,7 +218,11 @@ uint16_t SetData(uint16_t functionId, const ItemCell& e, BYTE* cell, uint16_t ty
     const uint32_t n = BoundedLength(data, limit < e.cellSize / 2u ? limit : e.cellSize / 2u);
     if (2 * n + 2 > e.cellSize) return ITEM_EFIT;
     if (length < static_cast<int32_t>(2 * n + 2)) return ITEM_EFIT;
-    copyLength = 2 * n + 2;
+    // The text fills its cell: nothing of a longer text stored before stays
+    // behind its end, so one text always gives the same bytes.
+    std::memmove(cell, data, 2 * n + 2);
+    std::memset(cell + 2 * n + 2, 0, e.cellSize - (2 * n + 2));
+    return ITEM_OK;
   } else {  // a record, copied whole
     std::memcpy(&data, value, sizeof data);
     if (!data) return ITEM_ENOTLISTED;

@@ -1,7 +1,9 @@
-// Owner-drawn controls: the DC of WM_DRAWITEM carries the colours the owner
-// set answering a list's WM_CTLCOLOR* message, and the control's font
-// (lists, combo boxes, buttons and statics); the heights an owner-drawn
-// combo box asks for and gives its selection field.
+// Owner-drawn controls: before each WM_DRAWITEM the control asks its owner
+// for colours with its own WM_CTLCOLOR* message, and the DC carries what the
+// owner set, with the control's font (lists, combo boxes, buttons and
+// statics); the focus of a list without a selection is on its first row;
+// the heights an owner-drawn combo box asks for and gives its selection
+// field.
 #include "check.h"
 
 namespace conf_owner_draw {
@@ -16,7 +18,11 @@ struct Seen {
   COLORREF drawText = 0;     // the DC's text colour in WM_DRAWITEM
   HGDIOBJ drawFont = nullptr;  // the DC's font in WM_DRAWITEM
   UINT drawAction = 0;         // WM_DRAWITEM's itemAction
+  UINT drawItem = 0;           // WM_DRAWITEM's itemID
+  UINT drawState = 0;          // WM_DRAWITEM's itemState
+  bool firstRowUnfocused = false;  // a WM_DRAWITEM of item 0 without ODS_FOCUS
   int draws = 0;
+  std::vector<UINT> heard;     // the WM_CTLCOLOR* and WM_DRAWITEM messages, in order
 };
 Seen g_seen;
 
@@ -31,7 +37,9 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
       g_seen.ctlColor = msg;
+      g_seen.heard.push_back(msg);
       SetTextColor(reinterpret_cast<HDC>(wp), RGB(200, 10, 20));
       return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
     case WM_DRAWITEM: {
@@ -39,6 +47,10 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       g_seen.drawText = GetTextColor(dis->hDC);
       g_seen.drawFont = GetCurrentObject(dis->hDC, OBJ_FONT);
       g_seen.drawAction = dis->itemAction;
+      g_seen.drawItem = dis->itemID;
+      g_seen.drawState = dis->itemState;
+      g_seen.firstRowUnfocused |= dis->itemID == 0 && !(dis->itemState & ODS_FOCUS);
+      g_seen.heard.push_back(msg);
       ++g_seen.draws;
       return TRUE;
     }
@@ -80,6 +92,21 @@ void Repaint(HWND control) {
   g_seen.drawFont = nullptr;
   InvalidateRect(control, nullptr, TRUE);
   UpdateWindow(control);
+}
+
+// Every WM_DRAWITEM heard came right after the control's `ctlColor`, and no
+// other WM_CTLCOLOR* message was heard.
+bool AskedBeforeEveryDraw(UINT ctlColor) {
+  const auto& heard = g_seen.heard;
+  bool drawn = false;
+  for (size_t i = 0; i < heard.size(); ++i) {
+    if (heard[i] != WM_DRAWITEM && heard[i] != ctlColor) return false;
+    if (heard[i] == WM_DRAWITEM) {
+      if (i == 0 || heard[i - 1] != ctlColor) return false;
+      drawn = true;
+    }
+  }
+  return drawn;
 }
 
 LONG HeightOf(HWND h) {
@@ -147,6 +174,78 @@ CONF_TEST(OwnerDraw, ButtonsAndStaticsDrawWithTheControlsFont) {
   DestroyWindow(button);
   DestroyWindow(picture);
   DeleteObject(font);
+}
+
+// Before every WM_DRAWITEM an owner-drawn static, button or closed combo box
+// asks its owner for colours (a combo box's field as an edit), and the owner
+// draws with the text colour it set: when painted, pushed or focused.
+CONF_TEST(OwnerDraw, ControlsAskTheirColoursBeforeEachDraw) {
+  Owner o;
+  enum Step { kPaint, kPush, kFocus };
+  const struct {
+    const WCHAR* cls;
+    DWORD style;
+    UINT ctlColor;
+    std::vector<Step> steps;
+  } cases[] = {
+      {TEXT("STATIC"), SS_OWNERDRAW, WM_CTLCOLORSTATIC, {kPaint}},
+      {TEXT("BUTTON"), BS_OWNERDRAW, WM_CTLCOLORBTN, {kPaint, kPush, kFocus}},
+      {TEXT("COMBOBOX"), CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, WM_CTLCOLOREDIT, {kPaint, kFocus}},
+  };
+  for (const auto& c : cases) {
+    HWND control = o.Make(c.cls, c.style, 200);
+    if (c.ctlColor == WM_CTLCOLOREDIT) {  // the combo box shows a selection
+      SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
+      SendMessageW(control, CB_SETCURSEL, 0, 0);
+    }
+    UpdateWindow(control);
+    for (Step step : c.steps) {
+      g_seen.heard.clear();
+      g_seen.drawText = 0;
+      if (step == kPaint) Repaint(control);
+      if (step == kPush) SendMessageW(control, BM_SETSTATE, TRUE, 0);
+      if (step == kFocus) {
+        SetFocus(control);
+        UpdateWindow(control);  // a combo box repaints its field
+      }
+      CHECK(AskedBeforeEveryDraw(c.ctlColor));
+      CHECK_EQ(g_seen.drawText, RGB(200, 10, 20));
+    }
+    SetFocus(o.window);
+    DestroyWindow(control);
+  }
+}
+
+// A list box without a selection has its focus on its first row: taking the
+// focus draws it there, losing it draws it away, and so does a selection
+// made while the list has the focus.
+CONF_TEST(OwnerDraw, ListWithoutSelectionFocusesItsFirstRow) {
+  Owner o;
+  for (DWORD selection : {0L, LBS_EXTENDEDSEL}) {
+    HWND list = o.Make(TEXT("LISTBOX"), LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | selection, 100);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("one")));
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("two")));
+    UpdateWindow(list);
+    CHECK_EQ(SendMessageW(list, LB_GETCARETINDEX, 0, 0), (LRESULT)0);
+    for (bool focused : {true, false}) {
+      g_seen.draws = 0;
+      SetFocus(focused ? list : o.window);
+      CHECK_EQ(g_seen.draws, 1);
+      CHECK_EQ(g_seen.drawAction, (UINT)ODA_FOCUS);
+      CHECK_EQ(g_seen.drawItem, 0u);
+      CHECK_EQ(g_seen.drawState, focused ? (UINT)ODS_FOCUS : 0u);
+    }
+    if (!selection) {
+      SetFocus(list);
+      g_seen.firstRowUnfocused = false;
+      SendMessageW(list, LB_SETCURSEL, 1, 0);
+      UpdateWindow(list);
+      CHECK(g_seen.firstRowUnfocused);
+      CHECK_EQ(g_seen.drawItem, 1u);
+      CHECK(g_seen.drawState & ODS_SELECTED);
+    }
+    DestroyWindow(list);
+  }
 }
 
 // A combo box's field is 6 pixels higher than the item the owner measures

@@ -181,6 +181,13 @@ TEST_F(RuleModel, RangePassSetsOrientationBack) {
   EXPECT_EQ(1, Get(18)) << "the table-8 rule fired";
   EXPECT_EQ(3, Get(267)) << "finishing class 3 in landscape with feed 1";
   EXPECT_EQ((std::vector<uint16_t>{18, 267}), list.Ids());
+  // A binding position of that class already is kept: the person chose it,
+  // and the job takes the class.
+  SetWord(267, DDMTYPE_WORD, 1);
+  ChangedList kept;
+  ASSERT_EQ(0, cst_ResolveRanges(nullptr, &context, &kept.ids, &kept.count, orientationOnly));
+  EXPECT_EQ(1, Get(267)) << "position 1 is of class 3";
+  EXPECT_EQ((std::vector<uint16_t>{18}), kept.Ids());
 
   SetWord(7, DDMTYPE_SHORT, 1);
   ChangedList failing;

@@ -327,6 +327,10 @@ TEST(ItemEngine, EdgeCases) {
   EXPECT_EQ(DDMTYPE_STRING, type);
   EXPECT_EQ(10u, length);
   EXPECT_EQ(ITEM_ENOTLISTED, b.SetText(435, nullptr, 2));
+  // A shorter text leaves nothing of the longer one behind its end.
+  EXPECT_EQ(ITEM_OK, b.SetText(435, TEXT("x"), 4));
+  const uint8_t shorter[10] = {'x', 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(0, std::memcmp(b.settings->bytes + 1462, shorter, 10));
   // An unterminated cell (as in an outside DEVMODE) reports its cell size, not more.
   std::memset(b.settings->bytes + 1462, 'x', 10);
   EXPECT_EQ(ITEM_OK, b.Get(435, &v, &type, &length));

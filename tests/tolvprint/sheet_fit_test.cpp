@@ -678,6 +678,7 @@ const std::vector<int> kAccountTexts = {1298, 1061, 3522, 3523, 3529, 3531};
 const std::vector<int> kPromptOptions = {3525, 3526, 3527};
 const std::vector<int> kLoginPassword = {3530, 3532};
 const std::vector<int> kUserFields = {1299, 1343, 1300, 1347};
+const std::vector<int> kProfileControls = {1190, 1191, 1192, 1196, 1195, 1081, 1000, 1082, 1001};
 const std::vector<int> kPaperSizeFields = {1275, 1010, 1029, 1278, 1276, 1011, 1030, 1279};
 
 std::vector<int> Join(std::initializer_list<std::vector<int>> lists) {
@@ -737,7 +738,10 @@ const std::vector<State>& States() {
       {"preferences", "select 1093 1", "matching-style", {}, {1084, 1224}, {}},
       {"preferences", "select 1093 2", "matching-method", {}, {1084, 1224}, {}},
       {"preferences", "select 1093 0", "matching-off", {}, {}, {1224}},
-      {"preferences", "select 1225 1", "gradation-fine", {}, {}, {}, nullptr, 2236},
+      // Without colour matching the job takes no colour correction: every
+      // control of the profiles' tab is grey.
+      {"preferences", "click 1088", "profiles-without-matching", kProfileControls, {}, {}},
+      {"preferences", "cancel\nselect 1225 1", "gradation-fine", {}, {}, {}, nullptr, 2236},
       {"preferences", "click 1087", "levels-plain", {}, {}, {}, nullptr, 1282},
       {"preferences", "type 1094 100\nkey 9", "levels-bright", {}, {}, {}, nullptr, 1282, 40},
       {"preferences", "type 1094 0\nkey 9\ntype 1103 100\nkey 9", "levels-contrast", {}, {}, {}, nullptr, 1282, 40},
@@ -774,6 +778,10 @@ const std::vector<State>& States() {
       {"preferences", "select 1012 1", "duplex-long-again", {}, {}, {}, nullptr, 3838},
       {"preferences", "click 3855\nclick 2832\nselect 3462 1", "feed-short", {}, {}, {}, nullptr, 3465},
       {"preferences", "select 3462 0", "feed-long", {}, {}, {}, nullptr, 3465},
+      // A custom size of a form's size (the custom size's default, 210 x 297
+      // mm): the printer takes it for A4, which the sheet opened fresh shows.
+      {"preferences", "cancel\ncancel\nclick 3855\nselect 1006 8\nok", "custom-size-of-a-form", {}, {}, {}, nullptr, 0, 1,
+       nullptr, 0, "Custom 210 x 297 mm"},
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
       // finishing controls.
@@ -1072,6 +1080,29 @@ TEST(SheetWalk, EachSheetWalkedWithAFixedSeedFindsNothing) {
     const SheetRun run = RunSheet(root, w.kind, out, "", w.more);
     EXPECT_EQ(0, run.code) << w.kind << w.more << "\n" << run.log;
     EXPECT_NE(std::string::npos, run.log.find("same-state checks")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// Two things a person's Cancel does not undo, as the walk's check knows:
+// the user-defined paper sizes dialog stores its sizes at its own OK (the
+// printer's forms with them), so the printer properties' Cancel after it
+// leaves them; a favorite deleted in the manage dialog (asked and
+// confirmed) stays deleted when the dialog is cancelled, and the favorites
+// box then shows another.
+TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const struct {
+    const char* kind;
+    const char* steps;
+  } replays[] = {{"device", "click 1065\ntype 1010 148\nkey 9\nclick 1306\ncancel\n"},
+                 {"preferences", "click 1355\ntype 1698 Mine\nclick 1092\nclick 1356\nclick 1708\ncancel\ncancel\n"}};
+  for (const auto& r : replays) {
+    const SheetRun run = RunSheet(root, r.kind, fs::path(root) / r.kind, r.steps, " --same-state");
+    EXPECT_EQ(0, run.code) << r.kind << "\n" << run.log;
     EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
   }
   std::error_code ec;

@@ -278,6 +278,9 @@ TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
   winsys::sim::ScriptFileDialogs({{false, ProfilePath(u"good.icc")}});
   std::vector<COLORREF> off, on, disabled, readOnly;
   ScriptUi({
+      ToTab(2),
+      ui::Select(1093, u"Perceptual"),  // the driver's matching, which the profiles need
+      ToTab(0),
       ui::Click(kColourButton),
       ui::Check([](HWND sheet) {
         HWND page = Page(sheet);
@@ -357,7 +360,8 @@ TEST_F(ColourSheetTest, LevelsBalanceAndASecondProfile) {
   std::vector<WCHAR> file;
   const WCHAR* exchange = ExchangeFileOf(out, &file);
   CoreResult core = CoreSettings(printer.handle, model,
-                                 {{1314, DDMTYPE_BOOL, 1}, {272, DDMTYPE_WORD, 1}, {276, DDMTYPE_SHORT, 4},
+                                 {{293, DDMTYPE_WORD, 2}, {1314, DDMTYPE_BOOL, 1}, {272, DDMTYPE_WORD, 1},
+                                  {276, DDMTYPE_SHORT, 4},
                                   {1314, DDMTYPE_BOOL, 0}, {1315, DDMTYPE_BOOL, 1}, {391, DDMTYPE_WORD, 2},
                                   {396, DDMTYPE_DWORD, 0x400}, {286, DDMTYPE_WORD, 2}, {1304, DDMTYPE_BOOL, 1},
                                   {1305, DDMTYPE_BOOL, 0}},
@@ -407,7 +411,7 @@ TEST_F(ColourSheetTest, StoredProfilesThatCannotBeUsedAreClearedWhenTheTabOpens)
       ui::Cancel(),
       ui::Cancel(),
   });
-  EXPECT_EQ(PromptDocumentSheet(name, {{286, 2}, {1303, 1}, {1304, 1}, {1305, 0}}), IDCANCEL);
+  EXPECT_EQ(PromptDocumentSheet(name, {{293, 2}, {286, 2}, {1303, 1}, {1304, 1}, {1305, 0}}), IDCANCEL);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(winsys::sim::PendingFileDialogs(), 0u);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
@@ -453,7 +457,7 @@ TEST_F(ColourSheetTest, TheProfileChoicesFollowTheirEntriesAndTheDefaults) {
       ui::Cancel(),
       ui::Cancel(),
   });
-  EXPECT_EQ(PromptDocumentSheet(name, {{286, 2}, {1304, 1}, {1305, 0}}), IDCANCEL);
+  EXPECT_EQ(PromptDocumentSheet(name, {{293, 2}, {286, 2}, {1304, 1}, {1305, 0}}), IDCANCEL);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
 }
 

@@ -14,6 +14,7 @@
 #include "core/device_buffer_load.h"
 #include "core/module_state.h"
 #include "core/settings_blocks.h"
+#include "core/user_store.h"
 #include "phonebook.h"
 #include "tools/install/ddd_features.h"
 #include "document_sheet.h"
@@ -118,6 +119,16 @@ struct IdentificationTest : SamplePrinterTest {
     auto scratch = std::make_unique<SettingsBuffer>();
     if (ddm_GetValue(id, scratch.get(), device.get(), &type, &length, &text) != ITEM_OK || !text) return u"<none>";
     return text;
+  }
+  // The user's own identification record as stored ("UserSettingInfo").
+  std::vector<BYTE> UserRecord() {
+    void* data = nullptr;
+    DWORD size = 0;
+    if (usr_ReadValueAlloc(printer.handle, model, &data, &size, nullptr, nullptr, TEXT("UserSettingInfo")) != 0)
+      return {};
+    std::vector<BYTE> bytes(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + size);
+    GlobalFree(data);
+    return bytes;
   }
   int32_t StoredNumber(uint16_t id) {
     auto device = Stored();
@@ -530,6 +541,71 @@ TEST_F(IdentificationTest, PaperSizesShownInInchesKeepTheirMillimetres) {
   ExpectSameDevice(*Stored(), *Expected(*before, {}));
 }
 
+// Cancel of the printer properties stores nothing of what the tab changed,
+// neither the printer's settings nor the user's own record; a size the
+// user-defined paper sizes dialog stored at its own OK (form and settings
+// at once) stays as that dialog left it.
+TEST_F(IdentificationTest, CancelStoresNothingButWhatThePaperSizesDialogStoredAtItsOk) {
+  winsys::sim::SetAdministrator(winsys::sim::Admin::Yes);
+  ASSERT_TRUE(frm_RegisterDriverForms(printer.handle, model));
+  for (const bool sizes : {false, true}) {
+    Store({{5203, DDMTYPE_BOOL, 0, nullptr}});
+    const auto before = Stored();
+    const std::vector<BYTE> record = UserRecord();
+    std::vector<winsys::sim::UiStep> steps{ui::Click(3484), ui::Select(kModeCombo, u"Account Name"), ui::Click(3470)};
+    if (sizes)
+      steps.insert(steps.end(), {ui::Click(1065), ui::Type(1010, u"148"), ui::Tab(), ui::Click(1306)});
+    steps.push_back(ui::Cancel());
+    ScriptUi(steps);
+    Properties();
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u) << sizes;
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty()) << sizes;
+    EXPECT_EQ(UserRecord(), record) << sizes;
+    ExpectSameDevice(*Stored(), *Expected(*before, sizes ? std::vector<Change>{{5889, DDMTYPE_WORD, 1480, nullptr}}
+                                                         : std::vector<Change>{}));
+  }
+}
+
+// The user's own identification (mode 1: the account choice, the type, the
+// name, the code and the department, an option of the prompt) is stored by
+// OK as the settings core makes it, and a later OK of the unchanged sheet
+// leaves it, and everything else, as it was: the sheet's open-time check
+// takes the user's own record, not the printer's copy with its defaults.
+TEST_F(IdentificationTest, TheUsersOwnIdentificationSurvivesAnUnchangedOk) {
+  Store({{5203, DDMTYPE_BOOL, 1, nullptr}});
+  const auto before = Stored();
+  ScriptUi({
+      ui::Select(kModeCombo, u"Account Name"),
+      ui::Click(kDetails),
+      ui::Select(kSelector, u"Other Name"),
+      ui::Type(kNameField, u"Jane Roe"),
+      ui::Type(kCodeField, u"1234"),
+      ui::Type(3523, u"Sales-7"),
+      ui::Tab(),
+      ui::Click(3524),
+      ui::Click(3525),
+      ui::Click(3534),
+      ui::Ok(),
+  });
+  ASSERT_TRUE(Properties());
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  const auto stored = Stored();
+  ExpectSameDevice(*stored, *Expected(*before, {{5163, DDMTYPE_BYTE, 1, nullptr},
+                                                {5178, DDMTYPE_WORD, 7, nullptr},
+                                                {5150, DDMTYPE_STRING, 0, TEXT("Jane Roe")},
+                                                {5148, DDMTYPE_STRING, 0, TEXT("1234")},
+                                                {5167, DDMTYPE_STRING, 0, TEXT("Sales-7")},
+                                                {5165, DDMTYPE_BYTE, 1, nullptr},
+                                                {5169, DDMTYPE_BOOL, 0, nullptr}}));
+  const std::vector<BYTE> record = UserRecord();
+  ASSERT_FALSE(record.empty());
+  ScriptUi({ui::Ok()});
+  ASSERT_TRUE(Properties());
+  EXPECT_EQ(UserRecord(), record);
+  ExpectSameDevice(*Stored(), *stored);
+}
+
 // ---- the fax page ----
 
 // The sample driver as the fax product (kind 4), as the product-kind byte of
@@ -616,3 +692,4 @@ TEST_F(FaxPageTest, AnAbsentLibraryOrOneWithoutTheExportIsNotCalled) {
 }  // namespace
 
 }  // namespace identification_pages_test
+

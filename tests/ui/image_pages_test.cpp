@@ -784,6 +784,7 @@ TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
   std::vector<std::u16string> shown;
   std::vector<winsys::sim::UiStep> steps = {
       ToTab(2),
+      ui::Select(1093, u"Perceptual"),  // the driver's matching, which the profiles need
       ui::Click(1087),
       ui::Check([](HWND sheet) { ASSERT_NE(GetDlgItem(Page(sheet), 1098), nullptr) << "template 506"; }),
       ui::Click(1317),
@@ -817,7 +818,8 @@ TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
   std::vector<WCHAR> file;
   const WCHAR* exchange = ExchangeFileOf(out, &file);
   CoreResult core = CoreSettings(printer.handle, model,
-                                 {{1314, DDMTYPE_BOOL, 1}, {1314, DDMTYPE_BOOL, 0}, {1315, DDMTYPE_BOOL, 1}, {391, DDMTYPE_WORD, 2},
+                                 {{293, DDMTYPE_WORD, 2}, {1314, DDMTYPE_BOOL, 1}, {1314, DDMTYPE_BOOL, 0},
+                                  {1315, DDMTYPE_BOOL, 1}, {391, DDMTYPE_WORD, 2},
                                   {286, DDMTYPE_WORD, 2}, {1304, DDMTYPE_BOOL, 1}, {1305, DDMTYPE_BOOL, 0},
                                   {16, DDMTYPE_SHORT, 3}, {321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1},
                                   {7, DDMTYPE_SHORT, 2}, {267, DDMTYPE_WORD, 1},

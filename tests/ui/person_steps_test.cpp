@@ -60,6 +60,29 @@ struct PersonSteps : InitializedPrinterTest {
   }
   void InstallFinisher(uint8_t finisher) { InstallFinisherOf(printer.handle, &model, finisher); }
 
+  // The sheet opened on settings an earlier OK handed back, as an
+  // application opens it again; what its OK hands back.
+  LONG Reopen(const std::vector<BYTE>& in, std::vector<winsys::sim::UiStep> steps, std::vector<BYTE>* out) {
+    ScriptUi(steps);
+    HANDLE app = nullptr;
+    EXPECT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+    std::vector<BYTE> given = in;
+    out->assign(in.size(), 0xEE);
+    const LONG answer = DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out->data()),
+                                            reinterpret_cast<PDEVMODEW>(given.data()),
+                                            DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+    ClosePrinter(app);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    return answer;
+  }
+  // Settings an unchanged OK handed back are those it was given, byte for byte.
+  static void ExpectSameBytes(const std::vector<BYTE>& again, const std::vector<BYTE>& before) {
+    ASSERT_EQ(again.size(), before.size());
+    size_t same = 0;
+    while (same < before.size() && again[same] == before[same]) ++same;
+    EXPECT_EQ(same, before.size()) << "the first byte the unchanged OK changed";
+  }
   // Runs the steps on the sheet and answers OK; the sheet's answer.
   LONG Run(std::vector<winsys::sim::UiStep> steps, std::vector<BYTE>* out) {
     ScriptUi(steps);
@@ -348,6 +371,62 @@ TEST_F(PersonSteps, TheBookletBoxAndTheBindingDirectionAreTheLayouts) {
                    {321, DDMTYPE_WORD, 0}});
 }
 
+// A custom size of a form's size is that form to a printer that takes no
+// paper size from its settings: the sheet's OK hands back A4 for a custom
+// 210 x 297 mm, a sheet opened on it again shows A4, and its OK, nothing
+// changed, hands back the same bytes (before, the first OK kept the custom
+// size's length and width bits on the form, which the next dropped).
+TEST_F(PersonSteps, ACustomSizeOfAFormsSizeIsThatForm) {
+  std::vector<BYTE> first, again;
+  std::u16string shown;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Type(3791, u"210"), ui::Type(3792, u"297"), ui::Tab(),
+                 ui::Click(1092), ui::Click(1092), ui::Ok()},
+                &first),
+            IDOK);
+  const auto* handed = reinterpret_cast<const DEVMODEW*>(first.data());
+  EXPECT_EQ(handed->dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(handed->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH), 0u);
+  ASSERT_EQ(Reopen(first, {ui::Click(3855), ui::Check([&](HWND d) { shown = ComboText(d, 1006); }), ui::Click(1092),
+                           ui::Ok()},
+                   &again),
+            IDOK);
+  EXPECT_EQ(shown, u"A4");
+  ExpectSameBytes(again, first);
+}
+
+// A paper chosen after a longer one (A3 after B5 (JIS)) keeps no remains of
+// the longer name behind its own: an unchanged OK of the sheet opened on it
+// again hands back the same bytes.
+TEST_F(PersonSteps, APaperNameLeavesNothingOfTheOneBefore) {
+  std::vector<BYTE> b5, a3, again;
+  ASSERT_EQ(Run({ui::Click(1003), ui::Select(1529, u"B5 (JIS)"), ui::Click(1092), ui::Ok()}, &b5), IDOK);
+  ASSERT_EQ(Reopen(b5, {ui::Click(1003), ui::Select(1529, u"A3"), ui::Click(1092), ui::Ok()}, &a3), IDOK);
+  ASSERT_EQ(Reopen(a3, {ui::Ok()}, &again), IDOK);
+  ExpectSameBytes(again, a3);
+  const auto* handed = reinterpret_cast<const DEVMODEW*>(a3.data());
+  EXPECT_EQ(std::u16string(handed->dmFormName, handed->dmFormName + 4), (std::u16string{u'A', u'3', 0, 0}));
+}
+
+// A binding shift chosen on pages laid out sideways (8 a sheet) is kept: the
+// sheet opened on it again shows it, and its unchanged OK hands back the
+// same bytes (before, the opening turned it into the other position of its
+// class, which the list does not hold: shown empty, handed back changed).
+TEST_F(PersonSteps, ABindingShiftIsKeptWhateverThePagesASheet) {
+  for (const char16_t* shift : {u"Left", u"Top"}) {
+    std::vector<BYTE> first, again;
+    std::u16string shown;
+    ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"8"), ui::Click(1354), ui::Select(1006, shift), ui::Ok(), ui::Ok()},
+                  &first),
+              IDOK);
+    ASSERT_EQ(Reopen(first, {ToTab(1), ui::Click(1354), ui::Check([&](HWND d) { shown = ComboText(Page(d), 1006); }),
+                             ui::Ok(), ui::Ok()},
+                     &again),
+              IDOK);
+    EXPECT_EQ(shown, shift);
+    ExpectSameBytes(again, first);
+  }
+}
+
 // The booklet's sheet follows the paper (twice an A size is A3, twice an
 // inch size Ledger), shown as a size, not a unit beside the custom size's.
 TEST_F(PersonSteps, TheBookletSheetIsTwiceThePaper) {
@@ -362,21 +441,31 @@ TEST_F(PersonSteps, TheBookletSheetIsTwiceThePaper) {
   ExpectCore(out, {{8, DDMTYPE_SHORT, 9}, {327, DDMTYPE_WORD, 8}, {8, DDMTYPE_SHORT, 5}, {327, DDMTYPE_WORD, 3}});
 }
 
-// The colour correction's settings are usable only for the correction that
-// uses them: the colour temperature and gamma for the monitor simulation,
-// the profiles for the ICC profiles; with the correction off none is.
+// The colour correction and its settings take effect only while the driver
+// matches the colours itself: with Colour Matching off, or left to the
+// system, every control of the profiles' tab is grey. With the matching on,
+// each setting is usable only for the correction that uses it: the colour
+// temperature and gamma for the monitor simulation, the profiles for the ICC
+// profiles; with the correction off neither is.
 TEST_F(PersonSteps, TheColourCorrectionGreysWhatItDoesNotUse) {
   std::vector<bool> usable;
   auto look = ui::Check([&](HWND sheet) {
     for (int id : {1196, 1195, 1081, 1000, 1082, 1001}) usable.push_back(Usable(sheet, id));
   });
+  int usableWithoutMatching = 0;
+  auto lookAll = ui::Check([&](HWND sheet) {
+    for (int id : {1190, 1191, 1192, 1196, 1195, 1081, 1000, 1082, 1001}) usableWithoutMatching += Usable(sheet, id);
+  });
   std::vector<BYTE> out;
-  ASSERT_EQ(Run({ToTab(2), ui::Click(1088), look, ui::Click(1191), look, ui::Click(1192), look, ui::Ok(), ui::Ok()},
+  ASSERT_EQ(Run({ToTab(2), ui::Click(1088), lookAll, ui::Cancel(), ui::Select(1093, u"Saturation"), ui::Click(1088),
+                 lookAll, ui::Cancel(), ui::Select(1093, u"Perceptual"), ui::Click(1088), look, ui::Click(1191), look,
+                 ui::Click(1192), look, ui::Ok(), ui::Ok()},
                 &out),
             IDOK);
+  EXPECT_EQ(usableWithoutMatching, 0);
   EXPECT_EQ(usable, (std::vector<bool>{false, false, false, false, false, false, true, true, false, false, false, false,
                                        false, false, true, true, true, true}));
-  ExpectCore(out, {{286, DDMTYPE_WORD, 1}, {286, DDMTYPE_WORD, 2}});
+  ExpectCore(out, {{293, DDMTYPE_WORD, 3}, {293, DDMTYPE_WORD, 2}, {286, DDMTYPE_WORD, 1}, {286, DDMTYPE_WORD, 2}});
 }
 
 // ---------------------------------------------------------------- buttons and lists

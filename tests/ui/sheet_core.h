@@ -122,7 +122,11 @@ inline CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::
   }
   EXPECT_TRUE(dmx_SyncFormName(model, printer, s, d) && dmx_SyncTrueTypeOption(s, d, static_cast<int>(trueType)) &&
               dmx_SyncLayout(s, d) && dmx_SyncDefaultSource(s, d) && dmx_SyncIcmMethod(s, d) && dmx_SyncColor(s, d) &&
-              dmx_SyncScaleField(s, d) && ((paper & 0xFFFF) == 256 || dmx_SyncPaperSizeFields(s, d)));
+              dmx_SyncScaleField(s, d));
+  // The paper as the form name left it: a custom size taken for a form is
+  // that form, whose length and width bits follow the form's rule.
+  EXPECT_TRUE(ddm_GetUIntValue(8, s, d, &paper));
+  EXPECT_TRUE((paper & 0xFFFF) == 256 || dmx_SyncPaperSizeFields(s, d));
   ddm_SetValueArgTyped(s, d, 439, DDMTYPE_BYTE, SettingArg::Number(1));
   ddm_SetValue(374, s, d, DDMTYPE_STRING, static_cast<int32_t>(2 * lstrlenW(exchangeFile) + 2), &exchangeFile);
   return r;

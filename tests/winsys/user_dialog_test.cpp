@@ -140,10 +140,16 @@ TEST(UserDialog, ScriptedSessionWithEveryControl) {
 }
 
 // The owner of an owner-drawn control draws on a DC that holds the
-// control's font (the dialog's, which WM_SETFONT gave every control), for
-// every kind of control and every drawing action: a painted control, a
-// pushed or focused button, a picked row.
-std::map<std::pair<UINT, UINT>, int> g_draws, g_wrongFont;  // by (CtlType, itemAction)
+// control's font (the dialog's, which WM_SETFONT gave every control) and the
+// text colour the dialog set answering the control's WM_CTLCOLOR* message
+// (a combo box's field asks as an edit), for every kind of control and every
+// drawing action: a painted control, a pushed or focused button, a list
+// tabbed to before it has a selection (the focus on its first row), a
+// picked row.
+std::map<std::pair<UINT, UINT>, int> g_draws, g_wrongFont, g_wrongColour;  // by (CtlType, itemAction)
+std::vector<std::pair<UINT, UINT>> g_listFocus;                            // (itemID, itemState) of ODA_FOCUS
+
+COLORREF ColourFor(UINT ctlColor) { return RGB(ctlColor & 0xFF, 10, 20); }
 
 INT_PTR CALLBACK OwnerDrawProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -156,12 +162,19 @@ INT_PTR CALLBACK OwnerDrawProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MEASUREITEM:
       ((MEASUREITEMSTRUCT*)lp)->itemHeight = 14;
       return TRUE;
+    case WM_CTLCOLORBTN: case WM_CTLCOLORSTATIC: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
+      SetTextColor((HDC)wp, ColourFor(msg));
+      return (INT_PTR)GetStockObject(WHITE_BRUSH);
     case WM_DRAWITEM: {
       const auto* dis = (const DRAWITEMSTRUCT*)lp;
       const auto key = std::make_pair(dis->CtlType, dis->itemAction);
       ++g_draws[key];
       const HGDIOBJ font = (HGDIOBJ)SendMessageW(dis->hwndItem, WM_GETFONT, 0, 0);
       if (!font || GetCurrentObject(dis->hDC, OBJ_FONT) != font) ++g_wrongFont[key];
+      const std::map<UINT, UINT> asks = {{ODT_BUTTON, WM_CTLCOLORBTN}, {ODT_STATIC, WM_CTLCOLORSTATIC},
+                                         {ODT_LISTBOX, WM_CTLCOLORLISTBOX}, {ODT_COMBOBOX, WM_CTLCOLOREDIT}};
+      if (GetTextColor(dis->hDC) != ColourFor(asks.at(dis->CtlType))) ++g_wrongColour[key];
+      if (dis->CtlType == ODT_LISTBOX && dis->itemAction == ODA_FOCUS) g_listFocus.emplace_back(dis->itemID, dis->itemState);
       return TRUE;
     }
     case WM_COMMAND:
@@ -171,9 +184,11 @@ INT_PTR CALLBACK OwnerDrawProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-TEST(UserDialog, OwnerDrawnControlsDrawWithTheirFont) {
+TEST(UserDialog, OwnerDrawnControlsDrawWithTheirFontAndColours) {
   g_draws.clear();
   g_wrongFont.clear();
+  g_wrongColour.clear();
+  g_listFocus.clear();
   TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Owner drawn"));
   t.Item(conf::kButton, TEXT("Drawn"), kCheck, BS_OWNERDRAW | WS_TABSTOP, 8, 8, 60, 14);
   t.Item(conf::kStatic, TEXT(""), kLabel, SS_OWNERDRAW, 8, 28, 60, 14);
@@ -183,19 +198,22 @@ TEST(UserDialog, OwnerDrawnControlsDrawWithTheirFont) {
   t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
   static std::vector<DWORD> tmpl;
   tmpl = t.Build();
-  ScriptUi({ui::Click(kCheck), ui::Select(kList, 1), ui::Click(IDOK)});
+  ScriptUi({ui::Click(kCheck), ui::Tab(), ui::Select(kList, 1), ui::Click(IDOK)});
   DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, OwnerDrawProc, 0);
   EXPECT_TRUE(FailedUiSteps().empty());
   const std::pair<UINT, UINT> drawn[] = {
       {ODT_BUTTON, ODA_DRAWENTIRE}, {ODT_BUTTON, ODA_SELECT},      {ODT_BUTTON, ODA_FOCUS},
       {ODT_STATIC, ODA_DRAWENTIRE}, {ODT_LISTBOX, ODA_DRAWENTIRE}, {ODT_LISTBOX, ODA_SELECT},
-      {ODT_COMBOBOX, ODA_DRAWENTIRE},
+      {ODT_LISTBOX, ODA_FOCUS},     {ODT_COMBOBOX, ODA_DRAWENTIRE},
   };
   for (const auto& key : drawn) {
     SCOPED_TRACE("control type " + std::to_string(key.first) + ", action " + std::to_string(key.second));
     EXPECT_GT(g_draws[key], 0);
     EXPECT_EQ(g_wrongFont[key], 0);
+    EXPECT_EQ(g_wrongColour[key], 0);
   }
+  ASSERT_FALSE(g_listFocus.empty());
+  EXPECT_EQ(g_listFocus.front(), std::make_pair(0u, (UINT)ODS_FOCUS));
 }
 
 // OK is a person's click on the OK button, whatever its id (the default push

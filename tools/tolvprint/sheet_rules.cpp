@@ -82,8 +82,9 @@ const std::vector<Rule>& Rules() {
        Both(kSaturation, {1317, 3530, 1098})},
       // The colour profiles follow the colour matching.
       {"the colour profiles follow Colour Matching", 1197, {{1093, Is::kText, u"Off"}}, Then::kGreyWhen, kProfiles},
-      // The finishing dialog: the fold order follows the fold.
-      {"the fold order follows Fold", 1767, {{1020, Is::kNotText, u"Off"}}, Then::kUsableIff, {1767, 1768}},
+      // The finishing dialog: the fold order is the order of a tri-fold's
+      // panels (the model's rule): off and half folds have none.
+      {"the fold order follows a tri-fold", 1767, {{1020, Is::kText, u"Tri-Fold"}}, Then::kUsableIff, {1767, 1768}},
       // The device sheet: the identification's mode and details follow the
       // identification, the log level the job log.
       {"the identification's settings follow User Identification", 3484, {{3484, Is::kChecked}}, Then::kUsableIff,

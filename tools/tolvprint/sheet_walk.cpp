@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -36,40 +37,15 @@ const std::vector<Exclusion>& Exclusions() {
       {"login password late", "the login password follows the login text: 353"},
       // "A password shown": the login password is drawn and kept in clear.
       {"login password shown", "the password field 3532 ("},
-      // "Fold Order is usable while Fold is Off."
-      {"fold order without a fold", "the fold order follows Fold: 176"},
-      // "With Colour Matching Off every profile control stays usable."
-      {"profiles without colour matching", "the colour profiles follow Colour Matching"},
       // The binding dialog's reading text ("The pages are read from ...")
       // disagrees with the binding direction and position, and is lost with
       // a custom size.
       {"binding reading text", "1524 (STATIC) shows"},
       // The login password follows the login text only once it is left.
       {"login password late (fresh)", "; 3532 (EDIT) shows"},
-      // Reported: a custom paper size equal to a form (210 x 297 mm) is shown
-      // as that form (A4) when the sheet is opened on it, and OK then hands
-      // back the form (dmFields without the paper's length and width).
-      {"custom size taken for a form", "shows \"Custom 210 x 297 mm"},
-      {"custom size taken for a form (OK)", ", setting 6)"},
-      // Reported: the user-defined paper sizes reach the printer before the
-      // printer properties' OK (their Cancel leaves them changed).
-      {"paper sizes stored before OK", "Cancel of the printer properties changed the printer's settings"},
-      {"paper sizes stored before OK (OK)", "(a custom paper slot's size))"},
-      // "Shown ticked, stored off": the account prompt's options.
-      {"prompt options stored off", ", setting 5169)"},
       // Reported: a custom paper size's form name is kept by the sheet's OK,
       // dropped when the sheet is opened on it again.
       {"custom size's form name", ", setting 19)"},
-      // Reported: a favorite deleted in Manage Favorites stays deleted when
-      // the dialog is cancelled.
-      {"favorite deleted despite Cancel", "Cancel of \"Manage Favorites\" changed"},
-      // Reported: the identification details do not all survive an OK (the
-      // account choice, the department, the user type), and an OK of the
-      // unchanged printer properties empties texts of the user's record.
-      {"identification details not kept", "\"Details\" after the steps is not as opened fresh"},
-      {"user record emptied (5148)", ", setting 5148)"},
-      {"user record emptied (5165)", ", setting 5165)"},
-      {"user record emptied (5167)", ", setting 5167)"},
       // Reported: opened fresh, the image settings' binding shift shows no
       // entry, the finishing summary is empty, and the punch picture of the
       // finishing dialog and a picture of the colour tab differ from those
@@ -238,6 +214,25 @@ bool ShowsItsChoice(const ControlLook& list) {
          list.drawing.find("fill=\"#c0c0c0\" stroke=\"none\"") != std::string::npos;
 }
 
+// The favorites box of the preferences' first tab.
+constexpr int kFavoritesBox = 1013;
+
+// Whether a favorites box lists the favorite that `shown` names (its name,
+// or its name after the mark of settings changed since it was chosen).
+bool ListsFavorite(HWND box, const std::string& shown) {
+  const LRESULT count = box ? SendMessageW(box, CB_GETCOUNT, 0, 0) : 0;
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length <= 0) continue;
+    std::u16string name(static_cast<size_t>(length) + 1, u'\0');
+    SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&name[0]));
+    name.resize(static_cast<size_t>(length));
+    const std::string utf8 = Utf8(name);
+    if (shown.size() >= utf8.size() && shown.compare(shown.size() - utf8.size(), utf8.size(), utf8) == 0) return true;
+  }
+  return false;
+}
+
 // What two looks of one window differ in, control by control.
 std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, const std::vector<ControlLook>& fresh,
                                      const std::string& first = "after the steps",
@@ -256,7 +251,7 @@ std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, co
                !(a.cls == "LISTBOX" && ShowsItsChoice(a) == ShowsItsChoice(b)) &&  // a list's scrolling aside
                // The favorites box marks a favorite changed since it was
                // chosen, which a sheet opened fresh cannot know.
-               a.id != 1013)
+               a.id != kFavoritesBox)
         out.push_back(name(a) + " is drawn otherwise " + first + " than " + second +
                       (a.box.left != b.box.left || a.box.top != b.box.top || a.box.right != b.box.right ||
                                a.box.bottom != b.box.bottom
@@ -278,6 +273,27 @@ std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, co
     }
   }
   return out;
+}
+
+// Whether a paper list that showed a custom size after the steps shows what
+// the printer made of it: a printer that takes no paper size from the
+// settings takes a custom size of one of its forms' sizes (within the
+// 1 mm its size match allows, either way round) for that form, which the
+// sheet's OK hands back (a custom 210 x 297 mm is A4) and a sheet opened on
+// it shows.
+bool TakenForItsForm(const ControlLook& stepped, const std::vector<BYTE>& settings) {
+  double width = 0, length = 0;
+  char unit[4] = {};
+  if (stepped.cls != "COMBOBOX" || std::sscanf(stepped.text.c_str(), "Custom %lf x %lf %3s", &width, &length, unit) != 3 ||
+      settings.size() < sizeof(DEVMODEW))
+    return false;
+  const double tenths = std::string(unit) == "in" ? 254.0 : std::string(unit) == "mm" ? 10.0 : 0.0;
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(settings.data());
+  if (tenths == 0 || dm->dmPaperSize == DMPAPER_USER) return false;
+  auto near = [](double a, double b) { return std::fabs(a - b) <= 10.0; };
+  const double w = width * tenths, l = length * tenths;
+  return (near(w, dm->dmPaperWidth) && near(l, dm->dmPaperLength)) ||
+         (near(w, dm->dmPaperLength) && near(l, dm->dmPaperWidth));
 }
 
 // The settings whose cell holds a byte of a settings buffer (the printer's
@@ -403,6 +419,10 @@ class Walker {
     std::string title;  // the dialog's
   };
   std::vector<Under> under_;
+  // The printer's settings a Cancel of the printer properties leaves: those
+  // it opened with, or those the user-defined paper sizes dialog stored at
+  // its own OK (it writes the printer's forms and sizes at once).
+  std::vector<BYTE> cancelled_;
   // The same-state check's target: where the sheet stood and how it looked.
   struct Target {
     bool valid = false;      // the next opening compares itself with it
@@ -600,7 +620,13 @@ void Walker::CompareWithTarget(HWND top) {
   session_->Remark("snap " + name);
   std::vector<ControlLook> look;
   TabPicture fresh{name + ".svg", Utf8(WindowText(top)), DrawSheet(top, session_->TitleOf(top), &look), "", ""};
-  const std::vector<std::string> differences = Differences(target_.look, look);
+  std::vector<ControlLook> stepped = target_.look;
+  for (ControlLook& c : stepped) {
+    if (!TakenForItsForm(c, session_->Devmode())) continue;
+    for (const ControlLook& f : look)
+      if (f.id == c.id && f.cls == c.cls) c.text = f.text, c.drawing = f.drawing;
+  }
+  const std::vector<std::string> differences = Differences(stepped, look);
   if (differences.empty()) return;
   std::string what = Title(top) + " after the steps is not as opened fresh on the settings they left (" +
                      target_.picture.file + ", " + fresh.file + "): " + differences.front();
@@ -806,13 +832,24 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     // Closed: by Cancel, the window under it is as it was.
     const Under gone = under_.back();
     under_.pop_back();
+    if (options_.device && expect_ != Expect_::kCancel && gone.title == "\"User-Defined Paper Sizes\"")
+      cancelled_ = Settings();
     if (expect_ == Expect_::kCancel && top == gone.below && outcome.boxes.empty()) {
       // An editable combo box's text may be a person's unfinished typing,
       // which the page shows its setting over again.
       std::vector<ControlLook> was = gone.look, now = LookOf(gone.below, false);
+      // A favorite deleted in the manage dialog stays deleted when it is
+      // cancelled (the deletion was asked and confirmed on its own): a
+      // favorites box that showed it then shows another.
+      HWND box = ControlPlace{{gone.below}}.Find(kFavoritesBox);
+      const bool favoriteGone = box && std::any_of(was.begin(), was.end(), [&](const ControlLook& c) {
+        return c.id == kFavoritesBox && !c.text.empty() && !ListsFavorite(box, c.text);
+      });
       for (auto* look : {&was, &now})
         for (ControlLook& c : *look)
-          if (c.cls == "COMBOBOX" && c.state.find("editable") != std::string::npos) c.text.clear(), c.drawing.clear();
+          if ((c.cls == "COMBOBOX" && c.state.find("editable") != std::string::npos) ||
+              (c.id == kFavoritesBox && favoriteGone))
+            c.text.clear(), c.drawing.clear();
       const std::vector<std::string> changed = Differences(was, now, "as the dialog opened", "after its Cancel");
       if (!changed.empty())
         Find("Cancel of " + gone.title + " changed " + Title(gone.below) + " under it: " + changed.front());
@@ -961,6 +998,7 @@ bool Walker::OpenOnce() {
   okFailed_ = false;
   cleanOk_ = true;
   const std::vector<BYTE> before = Settings();
+  cancelled_ = before;
   const bool hadSettings = !session_->Devmode().empty() || options_.device;
   // The same place again, opened fresh on what the last opening handed back.
   if (target_.reachable) {
@@ -979,8 +1017,9 @@ bool Walker::OpenOnce() {
   if (phase_ == Phase::kNavigate) target_.valid = target_.reachable = false;
   // The settings a Cancel or an unchanged OK hands back are those it was given.
   const std::vector<BYTE> after = Settings();
-  if (!stop_ && options_.device && session_->LastAnswer() == IDCANCEL && after != before)
-    Find("Cancel of the printer properties changed the printer's settings (" + ByteDifference(before, after, true) + ")");
+  if (!stop_ && options_.device && session_->LastAnswer() == IDCANCEL && after != cancelled_)
+    Find("Cancel of the printer properties changed the printer's settings (" + ByteDifference(cancelled_, after, true) +
+         ")");
   if (!stop_ && lookOnly_ && session_->LastAnswer() == IDOK && cleanOk_ && hadSettings) {
     ++figures_->unchangedOks;
     if (after != before)

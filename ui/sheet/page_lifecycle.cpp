@@ -117,8 +117,11 @@ int dlg_RunOpenCheck(HWND page, SheetContext* sheet) {
     userSettings = host_ClassifyHostCaption(page, state->printerName, state->sheetFlags) == 0;
   }
   if (userSettings) {
+    // The user's own record (the printer's copy only when the user has none):
+    // the printer's copy holds the defaults in the user's part, which would
+    // empty what the user stored.
     uint8_t record[kUserSettingInfoSize] = {};
-    if (usr_LoadUserSettingInfo(state->printer, state->model, record, 3, 0)) prv_ApplyUserSettings(device, record, 3);
+    if (usr_LoadUserSettingInfo(state->printer, state->model, record, 0, 0)) prv_ApplyUserSettings(device, record, 3);
   }
   uint32_t unitFlags[2] = {};
   if (!uiu_GetUnitFlags(state, unitFlags)) return 0;
@@ -199,7 +202,11 @@ int dlg_SyncPublicFields(HWND page, SheetState* state, SettingsBuffer* settings,
       !dmx_SyncDefaultSource(settings, device) || !dmx_SyncIcmMethod(settings, device) ||
       !dmx_SyncColor(settings, device) || !dmx_SyncScaleField(settings, device))
     return 0;
-  if (paper != 256 && !dmx_SyncPaperSizeFields(settings, device)) return 0;
+  // The paper as the form-name step left it: a custom size the printer takes
+  // for one of its forms is that form now, and its length and width bits
+  // follow the form's rule (a sheet opened on it again gives it the same).
+  if (!ddm_GetUIntValue(8, settings, device, &paper)) return 0;
+  if ((paper & 0xFFFF) != 256 && !dmx_SyncPaperSizeFields(settings, device)) return 0;
   return 1;
 }
 

@@ -503,7 +503,9 @@ TOLV_EXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, L
   return frame.Leave(TEXT("DrvDocumentPropertySheets RetValue = %ld"), result);
 }
 
-// The printer-properties sheet; OK or Cancel, the device settings are saved.
+// The printer-properties sheet; its OK saves the device settings. Cancel
+// saves nothing: what was changed on the pages is dropped, and what a dialog
+// of the sheet stored at its own OK stays as that dialog left it.
 TOLV_EXPORT LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
   ExportFrame frame(TEXT("DrvDevicePropertySheets"));
   LONG result = -1;
@@ -513,7 +515,7 @@ TOLV_EXPORT LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPA
       result = psh_SheetWorker(PSH_DEVICE, pPSUIInfo, lParam, header, psh_PageCallback);
       if (result == 0 && pPSUIInfo->Reason == PROPSHEETUI_REASON_SET_RESULT) {
         const auto* set = reinterpret_cast<const SETRESULT_INFO*>(lParam);
-        result = set && psh_SaveDeviceSheet(SheetOf(pPSUIInfo)) ? 1 : -1;
+        result = set && (set->Result != CPSUI_OK || psh_SaveDeviceSheet(SheetOf(pPSUIInfo))) ? 1 : -1;
         if (result == 1) pPSUIInfo->Result = static_cast<ULONG_PTR>(set->Result);
       }
     }

@@ -87,10 +87,7 @@ void Draw(HWND h, UINT action) {
   PAINTSTRUCT ps{};
   bool painting = action == ODA_DRAWENTIRE;
   dis.hDC = painting ? BeginPaint(h, &ps) : GetDC(h);
-  {
-    ControlFontIn font(h, dis.hDC);
-    SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-  }
+  SendDrawItem(parent, dis, WM_CTLCOLORBTN);
   if (painting) EndPaint(h, &ps);
   else ReleaseDC(h, dis.hDC);
 }

@@ -1,7 +1,7 @@
 // The colours of controls: the brush and text colours DefWindowProc
 // answers WM_CTLCOLOR* with, and the background a control paints with the
-// brush its parent gives it; the font an owner-drawn control's owner
-// finds in the DC.
+// brush its parent gives it; the font and colours an owner-drawn control's
+// owner finds in the DC.
 #include "user_internal.h"
 
 namespace winsys::user {
@@ -44,13 +44,13 @@ void PaintAskingColor(HWND h, UINT ctlColorMessage) {
   EndPaint(h, &ps);
 }
 
-ControlFontIn::ControlFontIn(HWND control, HDC dc) : dc_(dc) {
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-  if (font) old_ = SelectObject(dc, font);  // no DC: nothing selected, nothing put back
-}
-
-ControlFontIn::~ControlFontIn() {
-  if (old_) SelectObject(dc_, old_);
+void SendDrawItem(HWND owner, const DRAWITEMSTRUCT& dis, UINT ctlColor) {
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(dis.hwndItem, WM_GETFONT, 0, 0));
+  const HGDIOBJ old = font ? SelectObject(dis.hDC, font) : nullptr;  // no DC: nothing selected
+  DefaultControlColor(dis.hDC, ctlColor);
+  SendMessageW(owner, ctlColor, reinterpret_cast<WPARAM>(dis.hDC), reinterpret_cast<LPARAM>(dis.hwndItem));
+  SendMessageW(owner, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+  if (old) SelectObject(dis.hDC, old);
 }
 
 }  // namespace winsys::user

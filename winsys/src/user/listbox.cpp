@@ -84,6 +84,10 @@ Kind KindOf(HWND h, bool combo) {
 
 bool OwnerDraw(const Kind& k) { return k.ownerFixed || k.ownerVariable; }
 
+// The row a list draws its focus on, its caret: the selection (the caret
+// of a multiple-selection list), or the first row while there is none.
+int FocusRow(const ListData& d) { return d.cur < 0 ? 0 : d.cur; }
+
 int CompareNoCase(const std::u16string& a, const std::u16string& b) {
   return lstrcmpiW(a.c_str(), b.c_str());
 }
@@ -122,7 +126,7 @@ void DrawItem(HWND h, const Kind& k, ListData& d, int index, UINT action) {
   dis.itemAction = action;
   bool selected = k.multi ? d.items[static_cast<size_t>(index)].selected : index == d.cur;
   dis.itemState = (selected ? ODS_SELECTED : 0) | ((StyleOf(h) & WS_DISABLED) ? ODS_DISABLED : 0) |
-                  (GetFocus() == h && index == d.cur ? ODS_FOCUS : 0);
+                  (GetFocus() == h && index == FocusRow(d) ? ODS_FOCUS : 0);
   dis.hwndItem = h;
   RECT client;
   GetClientRect(h, &client);
@@ -142,14 +146,8 @@ void DrawItem(HWND h, const Kind& k, ListData& d, int index, UINT action) {
   }
   dis.itemData = d.items[static_cast<size_t>(index)].data;
   dis.hDC = GetDC(h);
-  {
-    // The owner draws with the control's font and the colours it answers
-    // the control's WM_CTLCOLORLISTBOX with, as the control would.
-    ControlFontIn font(h, dis.hDC);
-    DefaultControlColor(dis.hDC, WM_CTLCOLORLISTBOX);
-    SendMessageW(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dis.hDC), reinterpret_cast<LPARAM>(h));
-    SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-  }
+  // A combo box's field is its edit: it asks for an edit's colours.
+  SendDrawItem(parent, dis, k.combo ? WM_CTLCOLOREDIT : WM_CTLCOLORLISTBOX);
   ReleaseDC(h, dis.hDC);
 }
 
@@ -260,11 +258,13 @@ void ShowItem(HWND h, ListData& d, int index) {
 }
 
 void SetCur(HWND h, const Kind& k, ListData& d, int index) {
-  int old = d.cur;
+  // The row that had the focus is drawn again: the first one, when there
+  // was no selection.
+  const int old = d.cur, was = FocusRow(d);
   d.cur = index;
   if (k.multi) return;
   if (old != index) {
-    DrawItem(h, k, d, old, ODA_SELECT);
+    DrawItem(h, k, d, was, ODA_SELECT);
     DrawItem(h, k, d, index, ODA_SELECT);
   }
   ShowItem(h, d, index);
@@ -561,7 +561,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (static_cast<int>(wp) < 0 || static_cast<size_t>(wp) >= d->items.size()) return LB_ERR;
       if (k.multi) d->cur = static_cast<int>(wp);
       return 0;
-    case LB_GETCARETINDEX: return d->cur < 0 ? 0 : d->cur;
+    case LB_GETCARETINDEX: return FocusRow(*d);
     case LB_SETANCHORINDEX: d->anchor = static_cast<int>(wp); return 0;
     case LB_GETANCHORINDEX: return d->anchor;
     case LB_SETTABSTOPS: {
@@ -620,11 +620,11 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_SETFOCUS:
-      DrawItem(h, k, *d, d->cur, ODA_FOCUS);
+      DrawItem(h, k, *d, FocusRow(*d), ODA_FOCUS);
       Notify(h, k, LBN_SETFOCUS, 0);
       return 0;
     case WM_KILLFOCUS:
-      DrawItem(h, k, *d, d->cur, ODA_FOCUS);
+      DrawItem(h, k, *d, FocusRow(*d), ODA_FOCUS);
       Notify(h, k, LBN_KILLFOCUS, 0);
       return 0;
     case WM_DESTROY:

@@ -171,10 +171,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         dis.itemState = (StyleOf(h) & WS_DISABLED) ? ODS_DISABLED : 0;
         dis.hwndItem = h;
         GetClientRect(h, &dis.rcItem);
-        if (parent) {
-          ControlFontIn font(h, dis.hDC);
-          SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-        }
+        if (parent) SendDrawItem(parent, dis, WM_CTLCOLORSTATIC);
         EndPaint(h, &ps);
         return 0;
       }

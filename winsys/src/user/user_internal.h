@@ -111,21 +111,12 @@ void PaintAskingColor(HWND h, UINT ctlColorMessage);
 // the brush its parent answers (the default when it answers none).
 HBRUSH DefaultControlColor(HDC dc, UINT msg, bool onTab = false);
 HBRUSH EraseWithControlColor(HWND h, HDC dc, UINT msg);
-// The control's font (WM_SETFONT's) selected in a DC the control hands its
-// owner to draw on (WM_DRAWITEM), as the control would draw its own text
-// with it; the DC gets its font back when this ends. A control without a
-// font leaves the DC's own.
-class ControlFontIn {
- public:
-  ControlFontIn(HWND control, HDC dc);
-  ~ControlFontIn();
-  ControlFontIn(const ControlFontIn&) = delete;
-  ControlFontIn& operator=(const ControlFontIn&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ old_ = nullptr;
-};
+// Hands an owner-drawn control's owner its WM_DRAWITEM on dis.hDC as the
+// control would draw itself: with the control's font (WM_SETFONT's)
+// selected, and the colours the owner sets answering the control's
+// `ctlColor` message, asked right before (the defaults when it sets none).
+// The DC gets its font back afterwards; the colours stay.
+void SendDrawItem(HWND owner, const DRAWITEMSTRUCT& dis, UINT ctlColor);
 // The window's client rectangle size (headless windows have no frame).
 RECT ClientRectOf(const Window& w);
 
