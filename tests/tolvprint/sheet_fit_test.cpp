@@ -782,6 +782,11 @@ const std::vector<State>& States() {
       // mm): the printer takes it for A4, which the sheet opened fresh shows.
       {"preferences", "cancel\ncancel\nclick 3855\nselect 1006 8\nok", "custom-size-of-a-form", {}, {}, {}, nullptr, 0, 1,
        nullptr, 0, "Custom 210 x 297 mm"},
+      // The margins' Defaults shows the first paper of its list, not the
+      // document's (A4 now): the list is a place, which a fresh opening
+      // is brought back to.
+      {"preferences", "ok\ntab 1\nclick 1354\ntab 2\nclick 1090", "margins-defaults", {}, {1361}, {}, nullptr, 0, 1,
+       nullptr, 0, "Letter"},
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
       // finishing controls.

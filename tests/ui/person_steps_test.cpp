@@ -427,6 +427,25 @@ TEST_F(PersonSteps, ABindingShiftIsKeptWhateverThePagesASheet) {
   }
 }
 
+// The finishing summary of a saddle-stitched booklet whose sheet is folded
+// names its papers, on the sheet and when it is opened again (the booklet's
+// Ledger sheet had no paper of its code: the summary was left as it was
+// before the saddle stitch, and empty when opened again).
+TEST_F(PersonSteps, TheFinishingSummaryOfAFoldedBookletNamesItsPapers) {
+  InstallFinisher(3);
+  std::vector<BYTE> first, again;
+  std::u16string shown, reopened;
+  ASSERT_EQ(Run({ui::Click(3859), ui::Select(1018, u"Saddle Stitch"), ui::Click(1533), ui::Ok(), ui::Ok(),
+                 ui::Check([&](HWND sheet) { shown = Text(Page(sheet), 3858); }), ui::Ok()},
+                &first),
+            IDOK);
+  ASSERT_EQ(Reopen(first, {ui::Check([&](HWND sheet) { reopened = Text(Page(sheet), 3858); }), ui::Ok()}, &again),
+            IDOK);
+  EXPECT_NE(shown.find(u"Saddle Stitch"), std::u16string::npos);
+  EXPECT_NE(shown.find(u"Letter Portrait, Ledger"), std::u16string::npos);
+  EXPECT_EQ(reopened, shown);
+}
+
 // The booklet's sheet follows the paper (twice an A size is A3, twice an
 // inch size Ledger), shown as a size, not a unit beside the custom size's.
 TEST_F(PersonSteps, TheBookletSheetIsTwiceThePaper) {

@@ -32,31 +32,6 @@ struct Exclusion {
 };
 const std::vector<Exclusion>& Exclusions() {
   static const std::vector<Exclusion> exclusions = {
-      // The login password is usable only once the focus has left the
-      // login text ("Rules that act late or not at all").
-      {"login password late", "the login password follows the login text: 353"},
-      // "A password shown": the login password is drawn and kept in clear.
-      {"login password shown", "the password field 3532 ("},
-      // The binding dialog's reading text ("The pages are read from ...")
-      // disagrees with the binding direction and position, and is lost with
-      // a custom size.
-      {"binding reading text", "1524 (STATIC) shows"},
-      // The login password follows the login text only once it is left.
-      {"login password late (fresh)", "; 3532 (EDIT) shows"},
-      // Reported: a custom paper size's form name is kept by the sheet's OK,
-      // dropped when the sheet is opened on it again.
-      {"custom size's form name", ", setting 19)"},
-      // Reported: opened fresh, the image settings' binding shift shows no
-      // entry, the finishing summary is empty, and the punch picture of the
-      // finishing dialog and a picture of the colour tab differ from those
-      // the steps left.
-      {"binding shift shown empty", ": 1006 (COMBOBOX) shows \""},
-      {"finishing summary empty", "3858 (STATIC) shows"},
-      {"punch picture", "3851 (STATIC) is drawn otherwise"},
-      {"colour tab picture", "2235 (STATIC) is drawn otherwise"},
-      // Reported: Cancel of the poster and booklet dialog changes the
-      // layout tab's fitted scale (100 before, 97 after).
-      {"scale after the layout dialog's Cancel", "Cancel of \"Poster and Booklet\" changed \"Verdalyne MZ220 b Properties\" under it: 1010 (EDIT)"},
   };
   return exclusions;
 }
@@ -275,25 +250,32 @@ std::vector<std::string> Differences(const std::vector<ControlLook>& stepped, co
   return out;
 }
 
-// Whether a paper list that showed a custom size after the steps shows what
-// the printer made of it: a printer that takes no paper size from the
-// settings takes a custom size of one of its forms' sizes (within the
-// 1 mm its size match allows, either way round) for that form, which the
-// sheet's OK hands back (a custom 210 x 297 mm is A4) and a sheet opened on
-// it shows.
-bool TakenForItsForm(const ControlLook& stepped, const std::vector<BYTE>& settings) {
+// Whether a control that named a custom size after the steps (a paper list,
+// a summary) names what the printer made of it opened fresh: a printer that
+// takes no paper size from the settings takes a custom size of one of its
+// forms' sizes (within the 1 mm its size match allows, either way round)
+// for that form, which the sheet's OK hands back (a custom 210 x 297 mm is
+// A4) and a sheet opened on it names in its place.
+bool TakenForItsForm(const ControlLook& stepped, const ControlLook& fresh, const std::vector<BYTE>& settings) {
+  const size_t at = stepped.text.find("Custom ");
   double width = 0, length = 0;
   char unit[4] = {};
-  if (stepped.cls != "COMBOBOX" || std::sscanf(stepped.text.c_str(), "Custom %lf x %lf %3s", &width, &length, unit) != 3 ||
-      settings.size() < sizeof(DEVMODEW))
+  int used = 0;
+  if (at == std::string::npos || settings.size() < sizeof(DEVMODEW) ||
+      std::sscanf(stepped.text.c_str() + at, "Custom %lf x %lf %2[a-z]%n", &width, &length, unit, &used) != 3)
     return false;
   const double tenths = std::string(unit) == "in" ? 254.0 : std::string(unit) == "mm" ? 10.0 : 0.0;
   const auto* dm = reinterpret_cast<const DEVMODEW*>(settings.data());
   if (tenths == 0 || dm->dmPaperSize == DMPAPER_USER) return false;
   auto near = [](double a, double b) { return std::fabs(a - b) <= 10.0; };
   const double w = width * tenths, l = length * tenths;
-  return (near(w, dm->dmPaperWidth) && near(l, dm->dmPaperLength)) ||
-         (near(w, dm->dmPaperLength) && near(l, dm->dmPaperWidth));
+  if (!(near(w, dm->dmPaperWidth) && near(l, dm->dmPaperLength)) &&
+      !(near(w, dm->dmPaperLength) && near(l, dm->dmPaperWidth)))
+    return false;
+  // The rest of the text is as it was.
+  const std::string before = stepped.text.substr(0, at), after = stepped.text.substr(at + static_cast<size_t>(used));
+  return fresh.text.size() > before.size() + after.size() && fresh.text.compare(0, before.size(), before) == 0 &&
+         fresh.text.compare(fresh.text.size() - after.size(), after.size(), after) == 0;
 }
 
 // The settings whose cell holds a byte of a settings buffer (the printer's
@@ -455,7 +437,13 @@ void Walker::Find(const std::string& what, std::vector<TabPicture> pictures) {
   }
   WalkFinding f;
   f.what = what;
-  f.script.push_back("# " + what);
+  // Every line of it a comment (a text shown may run over lines), so the
+  // steps can be replayed as they are.
+  std::string comment = "# ";
+  for (char c : what)
+    if (c == '\n') comment += "\n# ";
+    else if (c != '\r') comment += c;
+  f.script.push_back(comment);
   if (options_.stapler && file_ == nullptr) f.script.push_back("install stapler");
   for (const std::string& line : session_->Script()) f.script.push_back(line);
   // The window on top as the fault showed, snapped by its steps too.
@@ -584,11 +572,12 @@ void Walker::TakeTarget(HWND top) {
   }
   // A list that is a person's place, not a setting (the options tab's list
   // of settings, the user-defined paper sizes' list of forms, the margins'
-  // list of papers): its row is chosen again.
+  // list of papers): its row is chosen again, the first too (a fresh
+  // margins tab starts on the document's paper, not on the first row).
   for (int id : {3300, 1286, 1361})
     if (HWND list = ControlPlace{{top}}.Find(id, true)) {
       const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
-      if (row > 0) target_.path.push_back("select " + std::to_string(id) + " " + std::to_string(row));
+      if (row >= 0) target_.path.push_back("select " + std::to_string(id) + " " + std::to_string(row));
     }
   // The unit the lengths are shown in is the page's, not a setting (each
   // page starts in the unit of the place): it is chosen again.
@@ -621,11 +610,10 @@ void Walker::CompareWithTarget(HWND top) {
   std::vector<ControlLook> look;
   TabPicture fresh{name + ".svg", Utf8(WindowText(top)), DrawSheet(top, session_->TitleOf(top), &look), "", ""};
   std::vector<ControlLook> stepped = target_.look;
-  for (ControlLook& c : stepped) {
-    if (!TakenForItsForm(c, session_->Devmode())) continue;
+  for (ControlLook& c : stepped)
     for (const ControlLook& f : look)
-      if (f.id == c.id && f.cls == c.cls) c.text = f.text, c.drawing = f.drawing;
-  }
+      if (f.id == c.id && f.cls == c.cls && TakenForItsForm(c, f, session_->Devmode()))
+        c.text = f.text, c.drawing = f.drawing;
   const std::vector<std::string> differences = Differences(stepped, look);
   if (differences.empty()) return;
   std::string what = Title(top) + " after the steps is not as opened fresh on the settings they left (" +
@@ -821,7 +809,8 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   // fault is told and its steps replayed.
   if (trialFault_ > 0 && figures_->steps == trialFault_ && !file_) {
     trialFault_ = 0;
-    Find("a trial fault at step " + std::to_string(figures_->steps) + " (TOLVPRINT_WALK_TRIAL_FAULT)");
+    // Told over two lines, as a fault naming a text of two lines is.
+    Find("a trial fault at step " + std::to_string(figures_->steps) + " (TOLVPRINT_WALK_TRIAL_FAULT),\nover two lines");
   }
   figures_->boxes += static_cast<long>(outcome.boxes.size());
   for (const std::string& refused : outcome.refused)
