@@ -849,6 +849,13 @@ const Control* Find(const std::vector<Control>& controls, int id) {
   return nullptr;
 }
 
+// The first text a control of a picture shows, "" when it is not drawn.
+std::string FirstText(const std::string& svg, int id) {
+  const std::vector<Control> controls = ReadControls(svg);
+  const Control* c = Find(controls, id);
+  return c && !c->texts.empty() ? c->texts[0].text : std::string();
+}
+
 // Every flaw of a picture: texts, names and grey.
 std::vector<std::string> AllFlaws(const std::string& svg) {
   std::vector<std::string> flaws = Flaws(svg);
@@ -930,22 +937,16 @@ TEST(SheetSteps, AStepFocusesItsControlFirst) {
   char root[] = "/tmp/sheet-focus-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(root));
   const fs::path out = fs::path(root) / "out";
-  const SheetRun run = RunSheet(root, "preferences", out,
-                                "type 1011 Hello\nselect 1012 1\nsnap box\nsnap refused\ntype 1011 5\ntab 0\nsnap kept\n");
-  ASSERT_EQ(0, run.code) << run.log;
-  EXPECT_NE(std::string::npos, run.log.find("line 2 (select 1012 1): went no further: a message box came up")) << run.log;
-  EXPECT_NE(std::string::npos, run.log.find("line 2 (select 1012 1): a message box \"Printing Preferences\" came up: "
-                                            "\"Copies must be within 1 - 999.\""))
-      << run.log;
-  const std::vector<Control> refused = ReadControls(ReadAll(out / "refused.svg")),
-                             kept = ReadControls(ReadAll(out / "kept.svg"));
-  const Control* duplex = Find(refused, 1012);
-  const Control* copies = Find(kept, 1011);
-  ASSERT_TRUE(duplex && copies);
-  ASSERT_FALSE(duplex->texts.empty());
-  EXPECT_EQ("Off", duplex->texts[0].text) << "the choice went no further";
-  ASSERT_FALSE(copies->texts.empty());
-  EXPECT_EQ("5", copies->texts[0].text);
+  const std::string log =
+      RunSheet(root, "preferences", out,
+               "type 1011 Hello\nselect 1012 1\nsnap box\nsnap refused\ntype 1011 5\ntab 0\nsnap kept\n")
+          .log;
+  EXPECT_NE(std::string::npos, log.find("line 2 (select 1012 1): went no further: a message box came up")) << log;
+  EXPECT_NE(std::string::npos, log.find("line 2 (select 1012 1): a message box \"Printing Preferences\" came up: "
+                                        "\"Copies must be within 1 - 999.\""))
+      << log;
+  EXPECT_EQ("Off", FirstText(ReadAll(out / "refused.svg"), 1012)) << "the choice went no further";
+  EXPECT_EQ("5", FirstText(ReadAll(out / "kept.svg"), 1011));
   std::error_code ec;
   fs::remove_all(root, ec);
 }

@@ -126,6 +126,14 @@ bool Keeps(const std::u16string& typed, const std::u16string& shown, size_t limi
   return typed.size() > limit && typed.compare(0, shown.size(), shown) == 0 && !shown.empty();
 }
 
+// Whether an up-down control steps the field (its buddy).
+bool HasUpDown(HWND field) {
+  for (HWND h = GetWindow(GetParent(field), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (ClassOf(h) == u"MSCTLS_UPDOWN32" && reinterpret_cast<HWND>(SendMessageW(h, UDM_GETBUDDY, 0, 0)) == field)
+      return true;
+  return false;
+}
+
 // The range a field's label names: "(0 - 30 mm)", "(90.0 - 297.0)".
 bool LabelRange(const std::u16string& label, double* low, double* high, int* decimals) {
   const size_t open = label.find(u'('), close = label.find(u')', open == std::u16string::npos ? 0 : open);
@@ -896,10 +904,10 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
       continue;
     }
-    // An arrow key in the field steps its value with its up-down, which
-    // shows the value stepped to in place of what was typed.
+    // An arrow key in a field with an up-down steps its value, which shows
+    // the value stepped to in place of what was typed.
     if (step.kind == SheetStep::Kind::kKey && (step.id == VK_UP || step.id == VK_DOWN) && GetFocus() == edit &&
-        !t.boxes) {
+        !t.boxes && HasUpDown(edit)) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
       continue;
     }
