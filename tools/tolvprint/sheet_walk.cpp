@@ -328,7 +328,8 @@ class Walker {
   bool Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* printer, std::string* error);
   // The same-state check over a list of steps, on one printer.
   bool CheckStates(const tolv_install::SamplePrinter& printer, const std::vector<SheetStep>& steps,
-                   std::vector<TabPicture>* pictures, std::vector<StepNote>* notes, std::string* error);
+                   std::vector<TabPicture>* pictures, std::vector<StepNote>* notes, std::string* error,
+                   size_t* stepsRun);
 
  private:
   enum class Phase { kRandom, kOkAll, kCancelAll, kNavigate, kFile };
@@ -1077,13 +1078,21 @@ bool Walker::Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* print
 }
 
 bool Walker::CheckStates(const tolv_install::SamplePrinter& printer, const std::vector<SheetStep>& steps,
-                         std::vector<TabPicture>* pictures, std::vector<StepNote>* notes, std::string* error) {
+                         std::vector<TabPicture>* pictures, std::vector<StepNote>* notes, std::string* error,
+                         size_t* stepsRun) {
   printer_ = &printer;
   session_ = std::make_unique<SheetSession>(printer, options_.device);
   file_ = &steps;
   next_ = 0;
   phase_ = Phase::kFile;
   bool first = true;
+  size_t notRun = 0;
+  // The file's steps that wait for an open step the sheet never reached.
+  auto skip = [&] {
+    const SheetStep& s = steps[next_++];
+    session_->Notes().push_back({s.line, s.source, "not run: the sheet was closed before it"});
+    ++notRun;
+  };
   for (;;) {
     if (!first) session_->Remark("open");
     if (!OpenOnce()) {
@@ -1100,11 +1109,13 @@ bool Walker::CheckStates(const tolv_install::SamplePrinter& printer, const std::
     if (next_ >= steps.size() && !target_.valid) break;
     // Closed by the file's own ok or cancel: its steps wait for an open step.
     if (!state) {
-      while (next_ < steps.size() && steps[next_].kind != SheetStep::Kind::kOpen) ++next_;
+      while (next_ < steps.size() && steps[next_].kind != SheetStep::Kind::kOpen) skip();
       if (next_ == steps.size()) break;
       ++next_;
     }
   }
+  while (next_ < steps.size()) skip();
+  if (stepsRun) *stepsRun = steps.size() - notRun;
   *pictures = session_->Pictures();
   *notes = session_->Notes();
   std::stable_sort(notes->begin(), notes->end(), [](const StepNote& a, const StepNote& b) { return a.line < b.line; });
@@ -1122,11 +1133,12 @@ bool Walk(const WalkOptions& options, const WorldMaker& newWorld, tolv_install::
 
 bool CheckSameStates(const tolv_install::SamplePrinter& printer, bool deviceSheet, const std::vector<SheetStep>& steps,
                      std::vector<TabPicture>* pictures, std::vector<StepNote>* notes,
-                     std::vector<WalkFinding>* findings, WalkFigures* figures, std::string* error) {
+                     std::vector<WalkFinding>* findings, WalkFigures* figures, std::string* error,
+                     size_t* stepsRun) {
   WalkOptions options;
   options.device = deviceSheet;
   Walker walker(options, findings, figures);
-  return walker.CheckStates(printer, steps, pictures, notes, error);
+  return walker.CheckStates(printer, steps, pictures, notes, error, stepsRun);
 }
 
 }  // namespace tolv_show_sheet

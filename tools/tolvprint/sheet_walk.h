@@ -62,9 +62,11 @@ bool Walk(const WalkOptions& options, const WorldMaker& newWorld, tolv_install::
 // compared with the sheet opened fresh on the settings it holds, at the
 // same tab and dialog; the steps then go on from the fresh sheet.
 // The pictures are those the snaps take (a state's: as reached by the
-// steps), the notes as RunSteps gives them.
+// steps), the notes and the count of the file's steps run (*stepsRun) as
+// RunSteps gives them.
 bool CheckSameStates(const tolv_install::SamplePrinter& printer, bool deviceSheet, const std::vector<SheetStep>& steps,
                      std::vector<TabPicture>* pictures, std::vector<StepNote>* notes,
-                     std::vector<WalkFinding>* findings, WalkFigures* figures, std::string* error);
+                     std::vector<WalkFinding>* findings, WalkFigures* figures, std::string* error,
+                     size_t* stepsRun);
 
 }  // namespace tolv_show_sheet

@@ -475,7 +475,7 @@ int Main(int argc, char** argv, bool* handled) {
     shown = Walk(options, newWorld, &printer, &findings, &figures, &error);
   } else {
     if (!newWorld(&printer, &error)) return fail(1, error);
-    if (sameState) shown = CheckSameStates(printer, device, steps, &pictures, &notes, &findings, &figures, &error);
+    if (sameState) shown = CheckSameStates(printer, device, steps, &pictures, &notes, &findings, &figures, &error, &ran);
     else if (!steps.empty()) shown = RunSteps(printer, device, steps, &pictures, &notes, &error, &ran);
     else {
       shown = CaptureSheet(printer, device, &pictures, &error);
