@@ -108,9 +108,8 @@ inline CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::
               ITEM_OK)
         << t.id;
   }
-  uint32_t paper = 0, trueType = 0;
+  uint32_t paper = 0;
   ddm_GetUIntValue(8, r.settings.get(), r.device.get(), &paper);
-  ddm_GetUIntValue(292, r.settings.get(), r.device.get(), &trueType);
   SettingsBuffer* s = r.settings.get();
   DeviceBuffer* d = r.device.get();
   if ((paper & 0xFFFF) == 256) {
@@ -120,7 +119,7 @@ inline CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::
     fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
     EXPECT_EQ(ddm_SetValue(6, s, d, DDMTYPE_DWORD, 4, &fields), ITEM_OK);
   }
-  EXPECT_TRUE(dmx_SyncFormName(model, printer, s, d) && dmx_SyncTrueTypeOption(s, d, static_cast<int>(trueType)) &&
+  EXPECT_TRUE(dmx_SyncFormName(model, printer, s, d) && dmx_SyncTrueTypeOption(s, d, 292) &&
               dmx_SyncLayout(s, d) && dmx_SyncDefaultSource(s, d) && dmx_SyncIcmMethod(s, d) && dmx_SyncColor(s, d) &&
               dmx_SyncScaleField(s, d));
   // The paper as the form name left it (a custom size taken for a form is

@@ -195,10 +195,11 @@ int dlg_SyncPublicFields(HWND page, SheetState* state, SettingsBuffer* settings,
     fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
     if (ddm_SetValue(6, settings, device, DDMTYPE_DWORD, 4, &fields) != ITEM_OK) return 0;
   }
-  uint32_t trueType = 0;
-  ddm_GetUIntValue(292, settings, device, &trueType);
+  // dmTTOption follows the font switch the pages set (setting 292 leads):
+  // "printer's own fonts" (0) must not be read back from a bitmap option
+  // an earlier choice left.
   if (!dmx_SyncFormName(state->model, state->printer, settings, device) ||
-      !dmx_SyncTrueTypeOption(settings, device, static_cast<int>(trueType)) || !dmx_SyncLayout(settings, device) ||
+      !dmx_SyncTrueTypeOption(settings, device, 292) || !dmx_SyncLayout(settings, device) ||
       !dmx_SyncDefaultSource(settings, device) || !dmx_SyncIcmMethod(settings, device) ||
       !dmx_SyncColor(settings, device) || !dmx_SyncScaleField(settings, device))
     return 0;
