@@ -135,6 +135,60 @@ TEST(RasterScreen, WindowDcDrawsIntoItsClientArea) {
   DestroyWindow(w);
 }
 
+// A window does not draw where a window above it covers it (a dialog over
+// the sheet that opened it): a fill or a copy into the lower window's DC
+// leaves the upper window's pixels, and reaches everything again once the
+// upper window is hidden. The screen's own DC draws over both.
+TEST(RasterScreen, AWindowDoesNotDrawUnderAWindowAboveIt) {
+  HWND below = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 200, 200, 40, 20, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND above = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 220, 205, 40, 20, below, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(below, nullptr);
+  ASSERT_NE(above, nullptr);
+  HDC screen = GetDC(nullptr), lower = GetDC(below), upper = GetDC(above);
+  RECT all = {0, 0, 40, 20};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), green = CreateSolidBrush(RGB(0, 255, 0));
+  Memory blue(40, 20);
+  HBRUSH blueBrush = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(blue.dc, &all, blueBrush);
+  DeleteObject(blueBrush);
+  const struct {
+    const char* how;
+    bool (*draw)(HDC dc, const RECT& r, HBRUSH brush, HDC source);
+    COLORREF ink;
+  } draws[] = {
+      {"fill", [](HDC dc, const RECT& r, HBRUSH brush, HDC) { return FillRect(dc, &r, brush) != 0; }, RGB(255, 0, 0)},
+      {"copy", [](HDC dc, const RECT& r, HBRUSH, HDC source) {
+         return BitBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, SRCCOPY) != 0;
+       }, RGB(0, 0, 255)},
+  };
+  for (const auto& d : draws) {
+    SCOPED_TRACE(d.how);
+    ShowWindow(above, SW_SHOWNA);
+    ASSERT_TRUE(FillRect(upper, &all, green));
+    ASSERT_TRUE(d.draw(lower, all, red, blue.dc));
+    EXPECT_EQ(GetPixel(screen, 210, 210), d.ink);          // the lower window's own
+    EXPECT_EQ(GetPixel(screen, 225, 210), RGB(0, 255, 0));  // under the upper one: left alone
+    EXPECT_EQ(GetPixel(screen, 225, 202), d.ink);          // above the upper one's top edge
+    EXPECT_EQ(GetPixel(screen, 245, 210), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(lower, 25, 10), CLR_INVALID);        // nothing of it shows there
+    ShowWindow(above, SW_HIDE);
+    ASSERT_TRUE(d.draw(lower, all, red, blue.dc));
+    EXPECT_EQ(GetPixel(screen, 225, 210), d.ink);
+    EXPECT_EQ(GetPixel(lower, 25, 10), d.ink);
+  }
+  ASSERT_TRUE(FillRect(screen, &all, green));
+  EXPECT_EQ(GetPixel(screen, 10, 10), RGB(0, 255, 0));
+  DeleteObject(red);
+  DeleteObject(green);
+  ReleaseDC(above, upper);
+  ReleaseDC(below, lower);
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(above);
+  DestroyWindow(below);
+}
+
 // The i386 tree draws no glyphs (it has no FreeType).
 #ifdef WINSYS_TESTS_HAVE_FREETYPE
 // Text on the screen (a window's DC) is smoothed on a screen of more than

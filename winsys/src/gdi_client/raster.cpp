@@ -158,6 +158,42 @@ std::shared_ptr<BitmapObject> ScreenSurface() {
   return s;
 }
 
+namespace {
+
+struct Covering {
+  HWND root;
+  RECT clip;
+  std::vector<RECT> above;
+  bool reached = false;
+};
+
+// EnumWindows' step (the top of the Z order first): the visible windows
+// over the clip until the window's own top-level window.
+BOOL CALLBACK CollectAbove(HWND h, LPARAM l) {
+  auto* c = reinterpret_cast<Covering*>(l);
+  if (h == c->root) {
+    c->reached = true;
+    return FALSE;
+  }
+  RECT r{};
+  if (IsWindowVisible(h) && GetWindowRect(h, &r) && r.left < c->clip.right && r.right > c->clip.left &&
+      r.top < c->clip.bottom && r.bottom > c->clip.top)
+    c->above.push_back(r);
+  return TRUE;
+}
+
+// The screen rectangles of the windows above a window's top-level window
+// that meet its clip: the window does not draw there.
+std::vector<RECT> CoveringWindows(HWND window, const RECT& clip) {
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return {};
+  Covering c{GetAncestor(window, GA_ROOT), clip, {}};
+  if (!c.root) return {};
+  EnumWindows(&CollectAbove, reinterpret_cast<LPARAM>(&c));
+  return c.reached ? c.above : std::vector<RECT>{};
+}
+
+}  // namespace
+
 bool TargetOf(const Dc& dc, RasterTarget* t) {
   switch (dc.kind) {
     case DcKind::Printer: return false;
@@ -189,6 +225,7 @@ bool TargetOf(const Dc& dc, RasterTarget* t) {
                  std::min<LONG>(at.y + client.bottom, screen.bottom)};
   if (t->clip.right < t->clip.left) t->clip.right = t->clip.left;
   if (t->clip.bottom < t->clip.top) t->clip.bottom = t->clip.top;
+  t->covered = CoveringWindows(dc.window, t->clip);
   return true;
 }
 

@@ -45,6 +45,10 @@ struct RasterTarget {
   POINT origin{0, 0};  // the surface pixel of the DC's device (0, 0)
   RECT clip{};         // the surface pixels the DC may touch
   LONG width = 0;      // the DC's own width (LAYOUT_RTL mirrors about it)
+  // Surface pixels inside the clip that the DC leaves alone: a window's DC
+  // does not draw where a window above its own top-level window covers it
+  // (a dialog over the window that opened it).
+  std::vector<RECT> covered;
 };
 // False for a printer DC. A memory DC without a bitmap draws into a 1 x 1
 // monochrome bitmap of its own.
@@ -117,13 +121,32 @@ BOOL RasterTextOut(Dc& dc, HDC hdc, int x, int y, UINT options, const RECT* logi
 // The visible device rectangles of a DC: the rectangle cut by its clip region.
 std::vector<RECT> VisibleRects(const Dc& dc, const RECT& device);
 
+// The stretches of row y from left to right (right outside) that no
+// covered rectangle takes, each given to `run`.
+template <class F>
+void UncoveredRuns(const std::vector<const RECT*>& covered, LONG y, LONG left, LONG right, F& run) {
+  for (const RECT* c : covered) {
+    if (y < c->top || y >= c->bottom || c->right <= left || c->left >= right) continue;
+    if (c->left > left) UncoveredRuns(covered, y, left, c->left, run);
+    if (c->right < right) UncoveredRuns(covered, y, c->right, right, run);
+    return;
+  }
+  run(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+}
+
 template <class F>
 void ForEachRun(const Dc& dc, const RasterTarget& t, const RECT& device, F run) {
   for (const RECT& r : VisibleRects(dc, device)) {
     const LONG left = std::max(r.left + t.origin.x, t.clip.left), right = std::min(r.right + t.origin.x, t.clip.right);
     const LONG top = std::max(r.top + t.origin.y, t.clip.top), bottom = std::min(r.bottom + t.origin.y, t.clip.bottom);
     if (left >= right) continue;
-    for (LONG y = top; y < bottom; ++y) run(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+    std::vector<const RECT*> over;
+    for (const RECT& c : t.covered)
+      if (c.left < right && c.right > left && c.top < bottom && c.bottom > top) over.push_back(&c);
+    for (LONG y = top; y < bottom; ++y) {
+      if (over.empty()) run(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+      else UncoveredRuns(over, y, left, right, run);
+    }
   }
 }
 
