@@ -1140,6 +1140,62 @@ TEST(SheetWalk, ALookAtTheSameDialogDeclinesWhatItIsOffered) {
   fs::remove_all(root, ec);
 }
 
+// The same-state check counts the file's steps as a run of them does:
+// every step, with the states the check reopened between them; only those
+// left waiting for an open step after the sheet closed are not run, each
+// named by its line.
+TEST(SheetWalk, TheSameStateCheckCountsTheStepsRun) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const struct {
+    const char* steps;
+    const char* summary;
+    const char* note;
+  } runs[] = {
+      {"tab 3\nclick 3311\nsnap fonts\nok\nsnap options\n",
+       "tolvprint: 5 steps run on the printing preferences sheet of \"Verdalyne MZ220 b\": 2 pictures", nullptr},
+      {"tab 3\nok\nclick 3311\nsnap fonts\n",
+       "tolvprint: 2 of 4 steps run on the printing preferences sheet of \"Verdalyne MZ220 b\" (it was closed before "
+       "the others): 0 pictures",
+       "tolvprint: line 4 (snap fonts): not run: the sheet was closed before it\n"},
+  };
+  for (const auto& r : runs) {
+    const SheetRun run = RunSheet(root, "preferences", fs::path(root) / "count", r.steps, " --same-state");
+    EXPECT_EQ(0, run.code) << r.steps << "\n" << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(r.summary)) << r.steps << "\n" << run.log;
+    if (r.note) {
+      EXPECT_NE(std::string::npos, run.log.find(r.note)) << run.log;
+    }
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// States the sheet reaches that a fresh opening on their settings shows
+// the same. "Printer's own fonts" chosen after "Sent as pictures" was
+// stored stays chosen (the DEVMODE's TrueType option follows the font
+// switch, not the other way round). The finishing dialog opened while the
+// copies field still waited to paint its typed number keeps its punch
+// picture on the dialog's own background: the sheet under the dialog does
+// not paint over it.
+TEST(SheetWalk, StatesOfTheFontsAndFinishingDialogsAreAsOpenedFresh) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const char* const replays[] = {
+      "tab 3\nclick 3311\nclick 1036\nok\nok\nopen\ntab 3\nclick 3311\nclick 1035\nsnap fonts\n",
+      "install stapler\ntype 1011 2\nclick 3859\nsnap finishing\n",
+  };
+  for (const char* steps : replays) {
+    const SheetRun run = RunSheet(root, "preferences", fs::path(root) / "fresh", steps, " --same-state");
+    EXPECT_EQ(0, run.code) << steps << "\n" << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("1 states compared")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << steps << "\n" << run.log;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // A fault a walk finds is told with the steps that lead to it: replayed as
 // a steps file, they show the sheet as the fault found it, picture for
 // picture (a trial fault, told at a chosen step, stands in for one).
