@@ -142,7 +142,7 @@ TEST(RasterScreen, WindowDcDrawsIntoItsClientArea) {
 TEST(RasterScreen, AWindowDoesNotDrawUnderAWindowAboveIt) {
   HWND below = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 200, 200, 40, 20, nullptr, nullptr,
                                nullptr, nullptr);
-  HWND above = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 220, 205, 40, 20, below, nullptr,
+  HWND above = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 220, 205, 40, 10, below, nullptr,
                                nullptr, nullptr);
   ASSERT_NE(below, nullptr);
   ASSERT_NE(above, nullptr);
@@ -168,11 +168,16 @@ TEST(RasterScreen, AWindowDoesNotDrawUnderAWindowAboveIt) {
     ShowWindow(above, SW_SHOWNA);
     ASSERT_TRUE(FillRect(upper, &all, green));
     ASSERT_TRUE(d.draw(lower, all, red, blue.dc));
-    EXPECT_EQ(GetPixel(screen, 210, 210), d.ink);          // the lower window's own
-    EXPECT_EQ(GetPixel(screen, 225, 210), RGB(0, 255, 0));  // under the upper one: left alone
-    EXPECT_EQ(GetPixel(screen, 225, 202), d.ink);          // above the upper one's top edge
-    EXPECT_EQ(GetPixel(screen, 245, 210), RGB(0, 255, 0));
-    EXPECT_EQ(GetPixel(lower, 25, 10), CLR_INVALID);        // nothing of it shows there
+    // The upper window covers x 220 to 259 and y 205 to 214 of the screen:
+    // the lower one draws around it, up to its edges.
+    const struct {
+      int x, y;
+      bool covered;
+    } points[] = {{219, 210, false}, {220, 210, true}, {225, 204, false}, {225, 205, true},
+                  {239, 214, true},  {239, 215, false}, {245, 210, true}};
+    for (const auto& p : points)
+      EXPECT_EQ(GetPixel(screen, p.x, p.y), p.covered ? RGB(0, 255, 0) : d.ink) << p.x << ", " << p.y;
+    EXPECT_EQ(GetPixel(lower, 25, 10), CLR_INVALID);  // nothing of it shows there
     ShowWindow(above, SW_HIDE);
     ASSERT_TRUE(d.draw(lower, all, red, blue.dc));
     EXPECT_EQ(GetPixel(screen, 225, 210), d.ink);
