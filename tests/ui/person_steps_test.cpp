@@ -211,6 +211,58 @@ TEST_F(PersonSteps, AColourBalanceLevelBeyondItsStepsIsNamed) {
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"0", u"0", u"-2"}));
 }
 
+// A length typed below or beyond its range, a minus sign too, is refused
+// with the field and its range named, and the field shows its last good
+// value again: a margin whose minus sign the edit's four characters keep
+// before a zero ("-0.0"), a gutter below nothing in either unit (which no
+// stored form holds), a shift beyond its range in either unit.
+TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
+  const std::vector<winsys::sim::UiStep> margins{ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
+                                                 ui::Click(1690)};
+  const std::vector<winsys::sim::UiStep> gutter{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1505)};
+  std::vector<winsys::sim::UiStep> gutterInches = gutter;
+  gutterInches.push_back(ui::Click(1753));
+  const std::vector<winsys::sim::UiStep> shift{ToTab(1), ui::Click(1354), ui::Select(1006, u"Left")};
+  std::vector<winsys::sim::UiStep> shiftInches = shift;
+  shiftInches.push_back(ui::Click(1758));
+  struct Case {
+    const std::vector<winsys::sim::UiStep>* to;
+    size_t boxes;  // the booklet's question first
+    int field;
+    const char16_t* typed;
+    const char16_t* told;
+    const char16_t* shown;
+  } cases[] = {
+      {&margins, 1, 1666, u"-0.01", u"Left Margin must lie between 0.00 and 1.97.", u"0.18"},
+      {&gutter, 2, 1509, u"-1", u"Gutter Width must be within 0 - 30 mm.", u"10"},
+      {&gutterInches, 2, 1509, u"-0.1", u"Gutter Width must be within 0.0 - 1.2 in.", u"0.4"},
+      {&shift, 1, 1204, u"31", u"Front Shift must be within 0 - 30 mm.", u"0"},
+      {&shiftInches, 1, 1204, u"05", u"Front Shift must be within 0.0 - 1.2 in.", u"0.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+    std::u16string before, after;
+    size_t boxes = 0;
+    std::vector<winsys::sim::UiStep> steps = *c.to;
+    steps.insert(steps.end(),
+                 {ui::Check([&](HWND d) {
+                    before = Text(Window(d, c.field), c.field);
+                    boxes = winsys::sim::MessageBoxLog().size();
+                  }),
+                  ui::Type(c.field, c.typed), ui::Tab(),
+                  ui::Check([&](HWND d) { after = Text(Window(d, c.field), c.field); }), ui::Cancel(), ui::Cancel()});
+    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.boxes, IDOK));
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDCANCEL);
+    const auto log = winsys::sim::MessageBoxLog();
+    std::vector<std::u16string> told;
+    for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
+    EXPECT_EQ(told, std::vector<std::u16string>{c.told});
+    EXPECT_EQ(before, c.shown);
+    EXPECT_EQ(after, c.shown) << "the last good value again";
+  }
+}
+
 // A character no text of the code page holds is not dropped as it is typed
 // (the rest of the word kept without a word): the field keeps what was
 // typed until it is left, then names the field and the character and shows
