@@ -180,6 +180,21 @@ TEST_F(PersonSteps, EnterAfterTypingACustomSizeClosesItWithTheSize) {
   ExpectCore(out, {{1863, DDMTYPE_SHORT, 2000}});
 }
 
+// The custom width's minimum as its label gives it in inches, 3.54 (89.9 mm
+// once converted), is the minimum of 90.0 mm, not a width below the range.
+TEST_F(PersonSteps, ACustomWidthAtTheInchMinimumIsTheRangesMinimum) {
+  std::u16string shown;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Type(3791, u"3.54"), ui::Tab(),
+                 ui::Click(3804), ui::Check([&](HWND d) { shown = Text(d, 3791); }), ui::Click(1092),
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(Told().empty());
+  EXPECT_EQ(shown, u"90.0");
+  ExpectCore(out, {{1863, DDMTYPE_SHORT, 900}});
+}
+
 // A custom length typed in inches is shown whole in millimetres (1170.7,
 // six characters, not cut to "1170."), and kept as typed.
 TEST_F(PersonSteps, ACustomLengthIsShownWholeInTheOtherUnit) {
