@@ -1115,6 +1115,33 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
   fs::remove_all(root, ec);
 }
 
+// A grey field and a summary show what the settings hold, whatever steps
+// led there: the sheet after the steps is as a sheet opened fresh on what
+// it handed back. The reported scale switched off is the driver data's
+// default either way (the printer takes no scale then); the layout summary
+// of a staple position the turned page names no option for is what could be
+// built, not the text it showed before the turn.
+TEST(SheetWalk, AGreyFieldAndASummaryShowWhatTheSettingsHoldWhateverTheSteps) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const struct {
+    const char* name;
+    const char* steps;
+  } replays[] = {
+      {"scale", "tab 3\nselect 3300 0\nselect 3303 1\ntype 1010 400\nkey 9\nselect 3303 0\nsnap scale-off\n"},
+      {"turned", "install stapler\nclick 3859\nselect 1018 2\nok\nclick 3859\nclick 1003\nselect 1007 1\nok\nok\n"
+                 "snap staple-turned\n"},
+  };
+  for (const auto& r : replays) {
+    const SheetRun run = RunSheet(root, "preferences", fs::path(root) / r.name, r.steps, " --same-state");
+    EXPECT_EQ(0, run.code) << r.name << "\n" << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("1 states compared")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // A fault a walk finds is told with the steps that lead to it: replayed as
 // a steps file, they show the sheet as the fault found it, picture for
 // picture (a trial fault, told at a chosen step, stands in for one).
