@@ -1115,6 +1115,33 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
   fs::remove_all(root, ec);
 }
 
+// A grey field and a summary show what the settings hold, whatever steps
+// led there: the sheet after the steps is as a sheet opened fresh on what
+// it handed back. The reported scale switched off is the driver data's
+// default either way (the printer takes no scale then); the layout summary
+// of a staple position the turned page names no option for is what could be
+// built, not the text it showed before the turn.
+TEST(SheetWalk, AGreyFieldAndASummaryShowWhatTheSettingsHoldWhateverTheSteps) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const struct {
+    const char* name;
+    const char* steps;
+  } replays[] = {
+      {"scale", "tab 3\nselect 3300 0\nselect 3303 1\ntype 1010 400\nkey 9\nselect 3303 0\nsnap scale-off\n"},
+      {"turned", "install stapler\nclick 3859\nselect 1018 2\nok\nclick 3859\nclick 1003\nselect 1007 1\nok\nok\n"
+                 "snap staple-turned\n"},
+  };
+  for (const auto& r : replays) {
+    const SheetRun run = RunSheet(root, "preferences", fs::path(root) / r.name, r.steps, " --same-state");
+    EXPECT_NE(std::string::npos, run.log.find("1 states compared")) << r.name << "\n" << run.log;
+    // What an unchanged OK of the fresh sheet hands back is checked apart.
+    EXPECT_EQ(std::string::npos, run.log.find("is not as opened fresh")) << r.name << "\n" << run.log;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // The sheet opened fresh at the last state's place and closed with OK at
 // once (nothing follows it) hands back what it was given: on its way back
 // it declines what a message box offers. The bypass button asks to set the
