@@ -1120,6 +1120,31 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
   fs::remove_all(root, ec);
 }
 
+// The sheet opened fresh at the last state's place and closed with OK at
+// once (nothing follows it) hands back what it was given: on its way back
+// it declines what a message box offers. The bypass button asks to set the
+// paper source to its tray; the fresh sheet asks it where the person said
+// No, and where the person was not asked (a custom size of A4's size, which
+// the bypass tray does not take, is handed back as A4, which it does). A
+// Yes there changed the paper source of an unchanged OK.
+TEST(SheetWalk, ALookAtTheSameDialogDeclinesWhatItIsOffered) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const char* const replays[] = {
+      "answer 7\nclick 3855\nselect 1016 2\nclick 2832\nanswer 2\nselect 3462 0\nsnap bypass\n",
+      "click 3855\nselect 1006 8\ncancel\nclick 2832\nsnap bypass\n",
+  };
+  for (const char* steps : replays) {
+    const SheetRun run = RunSheet(root, "preferences", fs::path(root) / "look", steps, " --same-state");
+    EXPECT_EQ(0, run.code) << steps << "\n" << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("1 states compared")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("\"Bypass\". Do you want to continue?\", answered No\n")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // A fault a walk finds is told with the steps that lead to it: replayed as
 // a steps file, they show the sheet as the fault found it, picture for
 // picture (a trial fault, told at a chosen step, stands in for one).
