@@ -1097,7 +1097,8 @@ TEST(SheetWalk, EachSheetWalkedWithAFixedSeedFindsNothing) {
 // printer's forms with them), so the printer properties' Cancel after it
 // leaves them; a favorite deleted in the manage dialog (asked and
 // confirmed) stays deleted when the dialog is cancelled, and the favorites
-// box then shows another.
+// box then shows another (also when another favorite's name is the deleted
+// one's after a leading blank).
 TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
   char root[] = "/tmp/sheet-walk-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(root));
@@ -1105,9 +1106,13 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
     const char* kind;
     const char* steps;
   } replays[] = {{"device", "click 1065\ntype 1010 148\nkey 9\nclick 1306\ncancel\n"},
-                 {"preferences", "click 1355\ntype 1698 Mine\nclick 1092\nclick 1356\nclick 1708\ncancel\ncancel\n"}};
+                 {"preferences", "click 1355\ntype 1698 Mine\nclick 1092\nclick 1356\nclick 1708\ncancel\ncancel\n"},
+                 {"preferences",
+                  "click 1355\ntype 1698 1.2.3\nclick 1092\nclick 1355\ntype 1698  1.2.3\nclick 1092\n"
+                  "click 1356\nclick 1708\ncancel\ncancel\n"}};
   for (const auto& r : replays) {
-    const SheetRun run = RunSheet(root, r.kind, fs::path(root) / r.kind, r.steps, " --same-state");
+    const fs::path out = fs::path(root) / (std::string(r.kind) + std::to_string(&r - replays));
+    const SheetRun run = RunSheet(root, r.kind, out, r.steps, " --same-state");
     EXPECT_EQ(0, run.code) << r.kind << "\n" << run.log;
     EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
   }

@@ -513,6 +513,32 @@ TEST_F(PersonSteps, ABindingShiftIsKeptWhateverThePagesASheet) {
   }
 }
 
+// A reported scale typed and then not reported (Report Scale turned Off
+// again) is handed back as the printer's scale: a sheet opened on it again
+// does not take a scale that is not reported, and its unchanged OK hands
+// back the same bytes (before, the first OK kept 99, the second handed back
+// 100). Reported, the typed scale is kept.
+TEST_F(PersonSteps, AScaleNotReportedIsHandedBackAsTheSheetFindsItAgain) {
+  const struct {
+    const char16_t* report;
+    std::vector<Change> changes;
+  } ways[] = {
+      {u"Off", {{1324, DDMTYPE_BOOL, 1}, {11, DDMTYPE_SHORT, 99}, {1324, DDMTYPE_BOOL, 0}}},
+      {u"On", {{1324, DDMTYPE_BOOL, 1}, {11, DDMTYPE_SHORT, 99}}},
+  };
+  for (const auto& way : ways) {
+    std::vector<BYTE> first, again;
+    ASSERT_EQ(Run({ToTab(3), ui::Select(3303, u"On"), ui::Type(1010, u"99"), ui::Tab(), ui::Select(3303, way.report),
+                   ui::Ok()},
+                  &first),
+              IDOK);
+    ExpectCore(first, way.changes);
+    EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(first.data())->dmScale, way.report[1] == u'n' ? 99 : 100);
+    ASSERT_EQ(Reopen(first, {ui::Ok()}, &again), IDOK);
+    ExpectSameBytes(again, first);
+  }
+}
+
 // The finishing summary of a saddle-stitched booklet whose sheet is folded
 // names its papers, on the sheet and when it is opened again (the booklet's
 // Ledger sheet had no paper of its code: the summary was left as it was

@@ -192,8 +192,9 @@ bool ShowsItsChoice(const ControlLook& list) {
 // The favorites box of the preferences' first tab.
 constexpr int kFavoritesBox = 1013;
 
-// Whether a favorites box lists the favorite that `shown` names (its name,
-// or its name after the mark of settings changed since it was chosen).
+// Whether a favorites box lists the favorite that `shown` names. The box's
+// text is the entry's own name (the mark of settings changed is only drawn),
+// so names are compared whole: " 1.2.3" and "1.2.3" are two favorites.
 bool ListsFavorite(HWND box, const std::string& shown) {
   const LRESULT count = box ? SendMessageW(box, CB_GETCOUNT, 0, 0) : 0;
   for (LRESULT i = 0; i < count; ++i) {
@@ -202,8 +203,7 @@ bool ListsFavorite(HWND box, const std::string& shown) {
     std::u16string name(static_cast<size_t>(length) + 1, u'\0');
     SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&name[0]));
     name.resize(static_cast<size_t>(length));
-    const std::string utf8 = Utf8(name);
-    if (shown.size() >= utf8.size() && shown.compare(shown.size() - utf8.size(), utf8.size(), utf8) == 0) return true;
+    if (Utf8(name) == shown) return true;
   }
   return false;
 }
