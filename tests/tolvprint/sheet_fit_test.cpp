@@ -1115,6 +1115,34 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
   fs::remove_all(root, ec);
 }
 
+// The colour tab over what the pages under it left: a key pressed after a
+// tab is shown goes to that tab, never to a field of the page it left (the
+// colour mode chosen on the first tab stays as the colour tab shows it, the
+// colour settings grey the saturation of greyscale, and their Cancel leaves
+// the mode shown); a picture shown after a dialog closed over its place
+// is drawn on the page, not on what the dialog left on the screen.
+TEST(SheetWalk, TheColourTabKeepsWhatThePagesAndDialogsLeft) {
+  char root[] = "/tmp/sheet-colour-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const struct {
+    const char* name;
+    const char* steps;
+    const char* mode;  // what 1079 shows in back.svg
+  } replays[] = {
+      {"keys", "select 1615 1\ntab 2\nkey 40\nclick 1087\ncancel\nsnap back\n", "Greyscale"},
+      {"uncovered", "click 1355\ncancel\ntab 2\nclick 1087\ncancel\nselect 1093 1\nsnap back\n", "Auto Colour"},
+  };
+  for (const auto& r : replays) {
+    const fs::path out = fs::path(root) / r.name;
+    const SheetRun run = RunSheet(root, "preferences", out, r.steps, " --same-state");
+    EXPECT_EQ(0, run.code) << r.name << "\n" << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << r.name << "\n" << run.log;
+    EXPECT_EQ(r.mode, FirstText(ReadAll(out / "back.svg"), 1079)) << r.name;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // A fault a walk finds is told with the steps that lead to it: replayed as
 // a steps file, they show the sheet as the fault found it, picture for
 // picture (a trial fault, told at a chosen step, stands in for one).
