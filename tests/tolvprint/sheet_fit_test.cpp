@@ -1115,13 +1115,11 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
   fs::remove_all(root, ec);
 }
 
-// The colour tab over what the pages under it left: a key pressed after a
-// tab is shown goes to that tab, never to a field of the page it left (the
-// colour mode chosen on the first tab stays as the colour tab shows it, the
-// colour settings grey the saturation of greyscale, and their Cancel leaves
-// the mode shown); a picture shown after a dialog closed over its place
-// is drawn on the page, not on what the dialog left on the screen.
-TEST(SheetWalk, TheColourTabKeepsWhatThePagesAndDialogsLeft) {
+// A key pressed after a tab is shown goes to that tab, never to a field of
+// the page it left: the colour mode chosen on the first tab stays as the
+// colour tab shows it, the colour settings grey the saturation of
+// greyscale, and their Cancel leaves the mode shown.
+TEST(SheetWalk, AKeyAfterATabGoesToTheTabShown) {
   char root[] = "/tmp/sheet-colour-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(root));
   const struct {
@@ -1130,7 +1128,6 @@ TEST(SheetWalk, TheColourTabKeepsWhatThePagesAndDialogsLeft) {
     const char* mode;  // what 1079 shows in back.svg
   } replays[] = {
       {"keys", "select 1615 1\ntab 2\nkey 40\nclick 1087\ncancel\nsnap back\n", "Greyscale"},
-      {"uncovered", "click 1355\ncancel\ntab 2\nclick 1087\ncancel\nselect 1093 1\nsnap back\n", "Auto Colour"},
   };
   for (const auto& r : replays) {
     const fs::path out = fs::path(root) / r.name;

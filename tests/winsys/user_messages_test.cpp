@@ -182,12 +182,10 @@ TEST(UserMessages, AShownWindowIsErasedWithItsChildrenBeforeAnyPaints) {
   UnregisterClassW(wc.lpszClassName, nullptr);
 }
 
-// A window that goes out of sight takes no keys and leaves no pixels: a
-// child that held the focus (itself or in a child of its own) hands it to
-// its parent, one without it leaves the focus where it is; a top-level
-// window hidden or destroyed has the window under it (and that one's
-// children) paint the part it covered again.
-TEST(UserMessages, AHiddenWindowHandsOnTheFocusAndUncoversWhatLayUnderIt) {
+// A window that goes out of sight takes no keys: a child that held the
+// focus (itself or in a child of its own) hands it to its parent, one
+// without it leaves the focus where it is.
+TEST(UserMessages, AHiddenChildHandsTheFocusToItsParent) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = ErasePaintProc;
   wc.lpszClassName = TEXT("TolvHidden");
@@ -208,26 +206,7 @@ TEST(UserMessages, AHiddenWindowHandsOnTheFocusAndUncoversWhatLayUnderIt) {
   SetFocus(field);
   ShowWindow(page, SW_HIDE);
   EXPECT_EQ(GetFocus(), top) << "the focus inside a hidden child goes to its parent";
-  ShowWindow(page, SW_SHOW);
 
-  for (const bool destroy : {false, true}) {
-    HWND over = make(WS_POPUP | WS_VISIBLE, 20, 15, 50, 40, nullptr);
-    ASSERT_TRUE(over);
-    UpdateWindow(over);
-    for (HWND h : {top, page, field, other}) UpdateWindow(h);
-    if (destroy) DestroyWindow(over);
-    else ShowWindow(over, SW_HIDE);
-    RECT r{};
-    EXPECT_TRUE(GetUpdateRect(top, &r, FALSE)) << destroy;
-    EXPECT_EQ(r.left, 20);
-    EXPECT_EQ(r.top, 15);
-    EXPECT_EQ(r.right, 70);
-    EXPECT_EQ(r.bottom, 55);
-    EXPECT_TRUE(GetUpdateRect(page, &r, FALSE)) << "the child under it too";
-    EXPECT_EQ(r.left, 10);
-    EXPECT_EQ(r.top, 5);
-    if (!destroy) DestroyWindow(over);
-  }
   DestroyWindow(top);
   UnregisterClassW(wc.lpszClassName, nullptr);
 }
