@@ -182,35 +182,6 @@ TEST(UserMessages, AShownWindowIsErasedWithItsChildrenBeforeAnyPaints) {
   UnregisterClassW(wc.lpszClassName, nullptr);
 }
 
-// A window that goes out of sight takes no keys: a child that held the
-// focus (itself or in a child of its own) hands it to its parent, one
-// without it leaves the focus where it is.
-TEST(UserMessages, AHiddenChildHandsTheFocusToItsParent) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ErasePaintProc;
-  wc.lpszClassName = TEXT("TolvHidden");
-  ASSERT_TRUE(RegisterClassW(&wc));
-  auto make = [&](DWORD style, int x, int y, int cx, int cy, HWND parent) {
-    return CreateWindowExW(0, wc.lpszClassName, TEXT(""), style, x, y, cx, cy, parent, nullptr, nullptr, nullptr);
-  };
-  HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr);
-  HWND page = make(WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, top);
-  HWND field = make(WS_CHILD | WS_VISIBLE, 2, 2, 10, 10, page);
-  HWND other = make(WS_CHILD | WS_VISIBLE, 50, 10, 30, 20, top);
-  ASSERT_TRUE(top && page && field && other);
-
-  SetFocus(other);
-  ShowWindow(page, SW_HIDE);
-  EXPECT_EQ(GetFocus(), other) << "a window without the focus leaves it";
-  ShowWindow(page, SW_SHOW);
-  SetFocus(field);
-  ShowWindow(page, SW_HIDE);
-  EXPECT_EQ(GetFocus(), top) << "the focus inside a hidden child goes to its parent";
-
-  DestroyWindow(top);
-  UnregisterClassW(wc.lpszClassName, nullptr);
-}
-
 TEST(UserMessages, LiveWindowIsReportedAsALeak) {
   HWND w = CreateWindowExW(0, TEXT("Static"), TEXT("left"), WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   auto leaks = Leaks();

@@ -345,12 +345,6 @@ BOOL WINAPI SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags)
       if (auto parent = Find(GetParent(h))) Invalidate(parent, &left, true, Reach::Covered);
   }
   SendMessageW(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-  // A hidden window takes no keys: a child that held the focus, itself or
-  // in one of its own, hands it to its parent.
-  if (hides && isChild && IsWindow(h)) {
-    HWND focus = GetFocus();
-    if (focus && (focus == h || IsChild(h, focus))) SetFocus(GetParent(h));
-  }
   if (activate && IsWindow(h)) SetActiveWindow(h);
   return TRUE;
 }
