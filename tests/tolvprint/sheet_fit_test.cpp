@@ -1122,19 +1122,36 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
 TEST(SheetWalk, AKeyAfterATabGoesToTheTabShown) {
   char root[] = "/tmp/sheet-colour-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(root));
-  const struct {
-    const char* name;
-    const char* steps;
-    const char* mode;  // what 1079 shows in back.svg
-  } replays[] = {
-      {"keys", "select 1615 1\ntab 2\nkey 40\nclick 1087\ncancel\nsnap back\n", "Greyscale"},
+  const fs::path out = fs::path(root) / "keys";
+  const SheetRun run = RunSheet(root, "preferences", out,
+                                "select 1615 1\ntab 2\nkey 40\nclick 1087\ncancel\nsnap back\n", " --same-state");
+  EXPECT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+  EXPECT_EQ("Greyscale", FirstText(ReadAll(out / "back.svg"), 1079));
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// The sheet opened fresh at the last state's place and closed with OK at
+// once (nothing follows it) hands back what it was given: on its way back
+// it declines what a message box offers. The bypass button asks to set the
+// paper source to its tray; the fresh sheet asks it where the person said
+// No, and where the person was not asked (a custom size of A4's size, which
+// the bypass tray does not take, is handed back as A4, which it does). A
+// Yes there changed the paper source of an unchanged OK.
+TEST(SheetWalk, ALookAtTheSameDialogDeclinesWhatItIsOffered) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const char* const replays[] = {
+      "answer 7\nclick 3855\nselect 1016 2\nclick 2832\nanswer 2\nselect 3462 0\nsnap bypass\n",
+      "click 3855\nselect 1006 8\ncancel\nclick 2832\nsnap bypass\n",
   };
-  for (const auto& r : replays) {
-    const fs::path out = fs::path(root) / r.name;
-    const SheetRun run = RunSheet(root, "preferences", out, r.steps, " --same-state");
-    EXPECT_EQ(0, run.code) << r.name << "\n" << run.log;
-    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << r.name << "\n" << run.log;
-    EXPECT_EQ(r.mode, FirstText(ReadAll(out / "back.svg"), 1079)) << r.name;
+  for (const char* steps : replays) {
+    const SheetRun run = RunSheet(root, "preferences", fs::path(root) / "look", steps, " --same-state");
+    EXPECT_EQ(0, run.code) << steps << "\n" << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("1 states compared")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("\"Bypass\". Do you want to continue?\", answered No\n")) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
   }
   std::error_code ec;
   fs::remove_all(root, ec);

@@ -442,10 +442,13 @@ TEST_F(ImageSheetSession, AnUnknownHostStoresTheMarginsInThePrintersTable) {
 namespace {
 
 // A document paper the margin list lacks (A3): the edits show the defaults
-// read only, and nothing is stored for it.
+// read only, and nothing is stored for it; the list still offers its
+// papers, none chosen, and one chosen takes its margins.
 TEST_F(ImageSheetSession, APaperTheListLacksShowsTheDefaultsReadOnly) {
   std::u16string left;
   bool readOnly = false;
+  std::vector<std::u16string> entries;
+  LRESULT chosen = 0;
   ScriptUi({
       ToTab(kLayoutTab),
       ui::Click(kImageSheetButton),
@@ -458,7 +461,17 @@ TEST_F(ImageSheetSession, APaperTheListLacksShowsTheDefaultsReadOnly) {
         // A step of the up-down changes nothing.
         SendMessageW(page, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 60), reinterpret_cast<LPARAM>(GetDlgItem(page, 1667)));
         EXPECT_EQ(Text(page, kLeft), u"4.6");
+        HWND list = GetDlgItem(page, kPaperList);
+        for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+          WCHAR text[64] = {};
+          SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+          entries.push_back(text);
+        }
+        chosen = SendMessageW(list, LB_GETCURSEL, 0, 0);
       }),
+      ui::Select(kPaperList, u"A4"),
+      ui::Check([](HWND sheet) { EXPECT_FALSE(ReadOnly(Page(sheet), kLeft)); }),
+      ui::Type(kLeft, u"10.0"),
       ui::Ok(),
       ui::Ok(),
   });
@@ -479,7 +492,10 @@ TEST_F(ImageSheetSession, APaperTheListLacksShowsTheDefaultsReadOnly) {
   EXPECT_EQ(left, u"4.6");
   EXPECT_TRUE(readOnly);
   EXPECT_TRUE(UserMargins(8).empty());
+  EXPECT_EQ(entries, (std::vector<std::u16string>{u"Letter", u"A4"}));
+  EXPECT_EQ(chosen, LB_ERR) << "no entry is the document's paper";
   EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 46, 46, 46}));
+  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{46, 46, 100, 46}));
 }
 
 // The watermark tab: the offset controls come with the custom placement,

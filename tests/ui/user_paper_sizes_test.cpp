@@ -392,6 +392,52 @@ TEST_F(UserSizesDialogTest, AFormBeyondTheLimitsShowsTheDefaultSizeAndALongNameI
   ExpectForm(TEXT("Custom1"), 210000, 297000);
 }
 
+// A name emptied and left is no name: the dialog shows the slot as it shows
+// it when it opens on the empty name stored at OK (box clear, name and its
+// label grey), and the box gives the slot its form name again.
+TEST_F(UserSizesDialogTest, ANameEmptiedAndLeftShowsAsTheDialogOpensOnIt) {
+  OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
+  struct Look {
+    UINT box;
+    BOOL name, label;
+    std::u16string text;
+    bool operator==(const Look&) const = default;
+  };
+  auto look = [](HWND dialog) {
+    return Look{IsDlgButtonChecked(dialog, kHasName), IsWindowEnabled(GetDlgItem(dialog, kName)),
+                IsWindowEnabled(GetDlgItem(dialog, 1274)), Text(dialog, kName)};
+  };
+  const Look none{BST_UNCHECKED, FALSE, FALSE, u""};
+  std::optional<Look> stepped, fresh;
+  ScriptUi({
+      ui::Type(kName, u"x"),
+      ui::Key(VK_BACK),
+      ui::Tab(),
+      ui::Check([&](HWND dialog) {
+        stepped = look(dialog);
+        EXPECT_EQ(Line(dialog, 0), u"Custom1\t210 x 297 mm\t");
+      }),
+      ui::Click(kOk),
+  });
+  Press();
+  EXPECT_EQ(WorkingText(5929), u"");
+  ScriptUi({
+      ui::Check([&](HWND dialog) { fresh = look(dialog); }),
+      ui::Click(kHasName),
+      ui::Check([](HWND dialog) {
+        EXPECT_EQ(Text(dialog, kName), u"Custom1");
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kName)));
+      }),
+      ui::Click(kCancel),
+  });
+  Press();
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  ASSERT_TRUE(stepped && fresh);
+  EXPECT_TRUE(*fresh == none) << "opened fresh: box " << fresh->box << ", name " << fresh->name;
+  EXPECT_TRUE(*stepped == *fresh) << "after the steps: box " << stepped->box << ", name " << stepped->name
+                                  << ", label " << stepped->label;
+}
+
 TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
   OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
   struct Case {

@@ -997,8 +997,14 @@ bool Walker::OpenOnce() {
   } else if (!file_) {
     phase_ = Phase::kRandom;
   }
-  lookOnly_ = !file_ && hadSettings && Chance(0.15);
+  // A look only: OK at once, changing nothing (a walk's chance, or the
+  // fresh sheet of a file's last state, as nothing follows it).
+  lookOnly_ = hadSettings && (file_ ? target_.reachable && next_ >= file_->size() : Chance(0.15));
   left_ = lookOnly_ ? 0 : 5 + static_cast<long>(Pick(60));
+  // A look only declines what a message box offers: a Yes to the source
+  // buttons' question (the paper source set to the tray they open) is a
+  // change, as it is a person's.
+  if (lookOnly_) macro_.push_front("answer 7");
   const bool opened = session_->Open([this](SheetSession&, HWND top, SheetStep* step) { return Choose(top, step); },
                                      [this](SheetSession&, HWND top, const StepOutcome& o) { Watch(top, o); });
   if (!opened) return false;

@@ -120,7 +120,10 @@ int FillValues(MessageContext* context, const ControlRecord* record, const ListC
   const ItemValue* item = dlg_GetCurrentItemValue(window, record);
   if (!control || !list || !item) return 0;
   const int32_t current = dlg_GetCurrentOptionIndex(window, record);
-  if (current < 0 && !(IsEditableCombo(info, index) && current == -1)) return 0;
+  // A value that is none of the options (-1) leaves an editable combo box
+  // its typed text, and a list box its entries with none selected: left
+  // empty, it would offer nothing to choose instead.
+  if (current < 0 && !((IsEditableCombo(info, index) || index == 0) && current == -1)) return 0;
   const int16_t own = ItemState(window, item->functionId);
   WCHAR text[kEntryChars];
   WCHAR currentText[kEntryChars] = {};

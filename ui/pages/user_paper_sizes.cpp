@@ -684,8 +684,11 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
           lstrcpynW(slot->userName, kept, kSlotNameChars);
           FillList(dialog, first, state);
         }
-      } else if (code == EN_KILLFOCUS) {
-        CheckName(dialog, first, state);
+      } else if (code == EN_KILLFOCUS && CheckName(dialog, first, state) && slot && !slot->userName[0]) {
+        // A name emptied and left is no name: the box clears and the edit
+        // greys, as the dialog shows a slot without a name when it opens
+        // (also when a warning took the focus: it does not come back here).
+        ShowNameState(dialog, first, slot);
       }
       return 1;
     case IDC_HAS_NAME:
