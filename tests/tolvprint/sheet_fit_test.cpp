@@ -1147,6 +1147,23 @@ TEST(SheetWalk, AGreyFieldAndASummaryShowWhatTheSettingsHoldWhateverTheSteps) {
   fs::remove_all(root, ec);
 }
 
+// A key pressed after a tab is shown goes to that tab, never to a field of
+// the page it left: the colour mode chosen on the first tab stays as the
+// colour tab shows it, the colour settings grey the saturation of
+// greyscale, and their Cancel leaves the mode shown.
+TEST(SheetWalk, AKeyAfterATabGoesToTheTabShown) {
+  char root[] = "/tmp/sheet-colour-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "keys";
+  const SheetRun run = RunSheet(root, "preferences", out,
+                                "select 1615 1\ntab 2\nkey 40\nclick 1087\ncancel\nsnap back\n", " --same-state");
+  EXPECT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+  EXPECT_EQ("Greyscale", FirstText(ReadAll(out / "back.svg"), 1079));
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // The sheet opened fresh at the last state's place and closed with OK at
 // once (nothing follows it) hands back what it was given: on its way back
 // it declines what a message box offers. The bypass button asks to set the
