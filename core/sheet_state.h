@@ -79,6 +79,7 @@ struct SheetState {
   char summaryText[kSummaryTextBytes + 1];
   uint32_t userInfoComponent;
   MessagePair* messages;         // warnings of the open-time check, shown after the page
+  int32_t defaultScale;          // the reported scale (11) of the printer's settings the sheet began from
 
   // ---- the notice wizard's ----
   HBRUSH noticeBrush;            // COLOR_WINDOW brush behind the body texts

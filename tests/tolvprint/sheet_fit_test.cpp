@@ -1097,7 +1097,8 @@ TEST(SheetWalk, EachSheetWalkedWithAFixedSeedFindsNothing) {
 // printer's forms with them), so the printer properties' Cancel after it
 // leaves them; a favorite deleted in the manage dialog (asked and
 // confirmed) stays deleted when the dialog is cancelled, and the favorites
-// box then shows another.
+// box then shows another (also when another favorite's name is the deleted
+// one's after a leading blank).
 TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
   char root[] = "/tmp/sheet-walk-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(root));
@@ -1105,12 +1106,60 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
     const char* kind;
     const char* steps;
   } replays[] = {{"device", "click 1065\ntype 1010 148\nkey 9\nclick 1306\ncancel\n"},
-                 {"preferences", "click 1355\ntype 1698 Mine\nclick 1092\nclick 1356\nclick 1708\ncancel\ncancel\n"}};
+                 {"preferences", "click 1355\ntype 1698 Mine\nclick 1092\nclick 1356\nclick 1708\ncancel\ncancel\n"},
+                 {"preferences",
+                  "click 1355\ntype 1698 1.2.3\nclick 1092\nclick 1355\ntype 1698  1.2.3\nclick 1092\n"
+                  "click 1356\nclick 1708\ncancel\ncancel\n"}};
   for (const auto& r : replays) {
-    const SheetRun run = RunSheet(root, r.kind, fs::path(root) / r.kind, r.steps, " --same-state");
+    const fs::path out = fs::path(root) / (std::string(r.kind) + std::to_string(&r - replays));
+    const SheetRun run = RunSheet(root, r.kind, out, r.steps, " --same-state");
     EXPECT_EQ(0, run.code) << r.kind << "\n" << run.log;
     EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
   }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// A grey field and a summary show what the settings hold, whatever steps
+// led there: the sheet after the steps is as a sheet opened fresh on what
+// it handed back. The reported scale switched off is the driver data's
+// default either way (the printer takes no scale then); the layout summary
+// of a staple position the turned page names no option for is what could be
+// built, not the text it showed before the turn.
+TEST(SheetWalk, AGreyFieldAndASummaryShowWhatTheSettingsHoldWhateverTheSteps) {
+  char root[] = "/tmp/sheet-walk-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const struct {
+    const char* name;
+    const char* steps;
+  } replays[] = {
+      {"scale", "tab 3\nselect 3300 0\nselect 3303 1\ntype 1010 400\nkey 9\nselect 3303 0\nsnap scale-off\n"},
+      {"turned", "install stapler\nclick 3859\nselect 1018 2\nok\nclick 3859\nclick 1003\nselect 1007 1\nok\nok\n"
+                 "snap staple-turned\n"},
+  };
+  for (const auto& r : replays) {
+    const SheetRun run = RunSheet(root, "preferences", fs::path(root) / r.name, r.steps, " --same-state");
+    EXPECT_NE(std::string::npos, run.log.find("1 states compared")) << r.name << "\n" << run.log;
+    // What an unchanged OK of the fresh sheet hands back is checked apart.
+    EXPECT_EQ(std::string::npos, run.log.find("is not as opened fresh")) << r.name << "\n" << run.log;
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+// A key pressed after a tab is shown goes to that tab, never to a field of
+// the page it left: the colour mode chosen on the first tab stays as the
+// colour tab shows it, the colour settings grey the saturation of
+// greyscale, and their Cancel leaves the mode shown.
+TEST(SheetWalk, AKeyAfterATabGoesToTheTabShown) {
+  char root[] = "/tmp/sheet-colour-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "keys";
+  const SheetRun run = RunSheet(root, "preferences", out,
+                                "select 1615 1\ntab 2\nkey 40\nclick 1087\ncancel\nsnap back\n", " --same-state");
+  EXPECT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+  EXPECT_EQ("Greyscale", FirstText(ReadAll(out / "back.svg"), 1079));
   std::error_code ec;
   fs::remove_all(root, ec);
 }

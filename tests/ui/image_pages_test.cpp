@@ -784,6 +784,23 @@ TEST_F(ImageSheetSession, TheShiftsFollowTheBindingShift) {
   ExpectCore(out, {{267, DDMTYPE_WORD, 1}, {1283, DDMTYPE_BOOL, 1}, {1283, DDMTYPE_BOOL, 0}, {267, DDMTYPE_WORD, 0}});
 }
 
+// A shift is kept in tenths of a millimetre and shown in millimetres or
+// inches: 5 mm typed and stepped down is 4 mm, 40 in the settings, shown as
+// 0.2 in; 0.5 in typed is 12.7 mm, kept as such while it shows as 12 mm.
+TEST_F(ImageSheetSession, AShiftTypedIsKeptInTenthsOfAMillimetre) {
+  std::vector<std::u16string> shown;
+  auto look = [&](int id) { return ui::Check([&shown, id](HWND sheet) { shown.push_back(Text(Page(sheet), id)); }); };
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(kLayoutTab), ui::Click(kImageSheetButton), ui::Select(1006, u"Left"), ui::Click(1201),
+                 ui::Type(1204, u"5"), ui::Tab(), ui::Click(1204), ui::Key(VK_DOWN), look(1204), ui::Click(1758),
+                 look(1204), ui::Type(1010, u"0.5"), ui::Tab(), ui::Click(1757), look(1010), ui::Ok(), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"4", u"0.2", u"12"}));
+  ExpectCore(out, {{267, DDMTYPE_WORD, 1}, {1283, DDMTYPE_BOOL, 1}, {268, DDMTYPE_WORD, 40}, {269, DDMTYPE_WORD, 127}});
+}
+
 // The colour and image settings of one sitting: the colour sheet from the
 // colour tab (one set of levels for all colours, the balance on with the
 // magenta channel, a second profile from a file), the layout dialog of the

@@ -222,7 +222,8 @@ int32_t CheckByte(MessageContext*, UINT, const ControlRecord*, const NumberEditI
   return g_handed <= 200 ? EDIT_CALLBACK_ACCEPT : EDIT_CALLBACK_REFUSE;
 }
 
-// An 8-bit setting takes 0 and refuses 256 (not taken as 0), naming its range.
+// An 8-bit setting takes 0 and refuses 256 (not taken as 0) and -1 (which
+// no value of the setting's width lies beyond), naming its range.
 TEST_F(NumberEdits, AByteSettingTakesZeroAndRefusesWhatItCannotHold) {
   constexpr uint16_t kLevel = 308;  // an 8-bit setting
   file.AddItem(4, kLevel, NamedItem("Level", OPT_KIND_RANGE),
@@ -235,14 +236,19 @@ TEST_F(NumberEdits, AByteSettingTakesZeroAndRefusesWhatItCannotHold) {
   OpenPage({{nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}},
            {{kEdit, 1, kLevelTag, CTL_EDIT, nullptr, &kExtra, ID_NONE, ID_NONE, nullptr}});
   MessageContext context = Context();
-  Type(kEdit, TEXT("256"));
-  winsys::sim::ScriptMessageBoxes({IDOK});
-  g_handed = -1;
-  EXPECT_EQ(EDIT_REFUSED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kByte, 0));
-  EXPECT_EQ(-1, g_handed) << "refused before the page's check";
-  EXPECT_EQ(7, Working(kLevel));
-  ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
-  EXPECT_EQ(u"Level must be within 0 - 200.", winsys::sim::MessageBoxLog()[0].text);
+  for (const WCHAR* typed : {TEXT("256"), TEXT("-1")}) {
+    Type(kEdit, typed);
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    g_handed = -1;
+    EXPECT_EQ(EDIT_REFUSED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kByte, 0))
+        << std::u16string(typed).size();
+    EXPECT_EQ(-1, g_handed) << "refused before the page's check";
+    EXPECT_EQ(7, Working(kLevel));
+    EXPECT_EQ(u"7", WindowText(kEdit));
+    ASSERT_EQ(boxes + 1, winsys::sim::MessageBoxLog().size()) << std::u16string(typed).size();
+    EXPECT_EQ(u"Level must be within 0 - 200.", winsys::sim::MessageBoxLog().back().text);
+  }
   Type(kEdit, TEXT("0"));
   EXPECT_EQ(EDIT_ACCEPTED, ctl_ValidateAndApply(&context, WM_NOTIFY, Record(kEdit), &kByte, 0));
   EXPECT_EQ(0, Working(kLevel));

@@ -122,6 +122,46 @@ TEST_F(OptionsPageTest, TheFontsButtonWantsTheHeaderTextAndTheDialogJoinsItsExpl
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
 }
 
+// The reported scale without its switch: the printer takes the driver data's
+// default then (a sheet opened on what this one hands back holds it), so the
+// grey field shows that default, the same before and after the round trip,
+// while the number typed stays stored and comes back with the switch.
+TEST_F(OptionsPageTest, TheGreyScaleShowsTheDefaultTheStoredNumberComesBackWithTheSwitch) {
+  std::vector<std::pair<std::u16string, bool>> seen;
+  std::vector<int32_t> stored;
+  auto look = ui::Check([&](HWND sheet) {
+    seen.push_back({Text(Control(sheet, 1010)), IsWindowEnabled(Control(sheet, 1010)) != FALSE});
+    stored.push_back(Working(Page(sheet), 11));
+  });
+  auto chooseSwitch = ui::Check([](HWND sheet) {
+    HWND list = Control(sheet, 3300);
+    const LRESULT rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT row = 0; row < rows; ++row) {
+      WCHAR text[256] = {};
+      SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+      if (std::u16string(text).rfind(u"Report Scale", 0) != 0) continue;
+      SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+      SendMessageW(Page(sheet), WM_COMMAND, MAKEWPARAM(3300, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      return;
+    }
+    ADD_FAILURE() << "no Report Scale row";
+  });
+  ScriptUi({OptionsTab(), chooseSwitch, look, ui::Select(3303, u"Off"), look, ui::Select(3303, u"On"), look,
+            ui::Select(3303, u"Off"), look, ui::Ok()});
+  EXPECT_EQ(Prompt({{11, 400}, {1324, 1}}), IDOK);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+  EXPECT_EQ(seen, (std::vector<std::pair<std::u16string, bool>>{
+                      {u"400", true}, {u"100", false}, {u"400", true}, {u"100", false}}));
+  EXPECT_EQ(stored, (std::vector<int32_t>{400, 400, 400, 400}));
+  // Opened on settings whose switch is off, the field shows that default too.
+  seen.clear();
+  stored.clear();
+  ScriptUi({OptionsTab(), chooseSwitch, look, ui::Cancel()});
+  EXPECT_EQ(Prompt({{11, 400}, {1324, 0}}), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::u16string, bool>>{{u"100", false}}));
+}
+
 // The header's text and its label are usable only while the header is on.
 // The header's change takes the label's state along but leaves its text
 // (a refresh that does not name a label's setting does not write it again).

@@ -136,7 +136,7 @@ TEST_F(PaperSummaries, InsertsWithoutTheSpecialPagesFeature) {
   EXPECT_EQ(u"Paper: A4, Tray 1(A4, Plain)\r\nInserts: Printed, Tray 2(A3, Thick)", Special());
 }
 
-TEST_F(PaperSummaries, AFailingSummaryKeepsTheControlsText) {
+TEST_F(PaperSummaries, AFailingSpecialSummaryKeepsTheControlsTextTheLayoutShowsWhatWasBuilt) {
   trayPaperName = std::string(60, 's');
   trayMediaName = std::string(60, 'm');  // "Tray 1(" + 60 + ", " + 60 + ")": a part of 130 characters
   OpenSummary(true);
@@ -151,7 +151,8 @@ TEST_F(PaperSummaries, AFailingSummaryKeepsTheControlsText) {
   Set(341, 5);
   Set(445, 7);  // a scale without a name
   EXPECT_EQ(0, psum_ShowLayoutSummary(&context, kLayout));
-  EXPECT_EQ(u"before", WindowText(kLayout)) << "never half a summary";
+  EXPECT_EQ(u"Uncollated", WindowText(kLayout))
+      << "what was built, as on a control that showed nothing before: the text follows the settings alone";
 }
 
 TEST_F(PaperSummaries, TheLayoutSummary) {

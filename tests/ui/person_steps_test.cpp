@@ -180,6 +180,21 @@ TEST_F(PersonSteps, EnterAfterTypingACustomSizeClosesItWithTheSize) {
   ExpectCore(out, {{1863, DDMTYPE_SHORT, 2000}});
 }
 
+// The custom width's minimum as its label gives it in inches, 3.54 (89.9 mm
+// once converted), is the minimum of 90.0 mm, not a width below the range.
+TEST_F(PersonSteps, ACustomWidthAtTheInchMinimumIsTheRangesMinimum) {
+  std::u16string shown;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Type(3791, u"3.54"), ui::Tab(),
+                 ui::Click(3804), ui::Check([&](HWND d) { shown = Text(d, 3791); }), ui::Click(1092),
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(Told().empty());
+  EXPECT_EQ(shown, u"90.0");
+  ExpectCore(out, {{1863, DDMTYPE_SHORT, 900}});
+}
+
 // A custom length typed in inches is shown whole in millimetres (1170.7,
 // six characters, not cut to "1170."), and kept as typed.
 TEST_F(PersonSteps, ACustomLengthIsShownWholeInTheOtherUnit) {
@@ -209,6 +224,58 @@ TEST_F(PersonSteps, AColourBalanceLevelBeyondItsStepsIsNamed) {
   const std::u16string range = u"Black Midtones must be within -3 - 3.";
   EXPECT_EQ(Told(), (std::vector<std::u16string>{range, range}));
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"0", u"0", u"-2"}));
+}
+
+// A length typed below or beyond its range, a minus sign too, is refused
+// with the field and its range named, and the field shows its last good
+// value again: a margin whose minus sign the edit's four characters keep
+// before a zero ("-0.0"), a gutter below nothing in either unit (which no
+// stored form holds), a shift beyond its range in either unit.
+TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
+  const std::vector<winsys::sim::UiStep> margins{ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
+                                                 ui::Click(1690)};
+  const std::vector<winsys::sim::UiStep> gutter{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1505)};
+  std::vector<winsys::sim::UiStep> gutterInches = gutter;
+  gutterInches.push_back(ui::Click(1753));
+  const std::vector<winsys::sim::UiStep> shift{ToTab(1), ui::Click(1354), ui::Select(1006, u"Left")};
+  std::vector<winsys::sim::UiStep> shiftInches = shift;
+  shiftInches.push_back(ui::Click(1758));
+  struct Case {
+    const std::vector<winsys::sim::UiStep>* to;
+    size_t boxes;  // the booklet's question first
+    int field;
+    const char16_t* typed;
+    const char16_t* told;
+    const char16_t* shown;
+  } cases[] = {
+      {&margins, 1, 1666, u"-0.01", u"Left Margin must lie between 0.00 and 1.97.", u"0.18"},
+      {&gutter, 2, 1509, u"-1", u"Gutter Width must be within 0 - 30 mm.", u"10"},
+      {&gutterInches, 2, 1509, u"-0.1", u"Gutter Width must be within 0.0 - 1.2 in.", u"0.4"},
+      {&shift, 1, 1204, u"31", u"Front Shift must be within 0 - 30 mm.", u"0"},
+      {&shiftInches, 1, 1204, u"05", u"Front Shift must be within 0.0 - 1.2 in.", u"0.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+    std::u16string before, after;
+    size_t boxes = 0;
+    std::vector<winsys::sim::UiStep> steps = *c.to;
+    steps.insert(steps.end(),
+                 {ui::Check([&](HWND d) {
+                    before = Text(Window(d, c.field), c.field);
+                    boxes = winsys::sim::MessageBoxLog().size();
+                  }),
+                  ui::Type(c.field, c.typed), ui::Tab(),
+                  ui::Check([&](HWND d) { after = Text(Window(d, c.field), c.field); }), ui::Cancel(), ui::Cancel()});
+    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.boxes, IDOK));
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDCANCEL);
+    const auto log = winsys::sim::MessageBoxLog();
+    std::vector<std::u16string> told;
+    for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
+    EXPECT_EQ(told, std::vector<std::u16string>{c.told});
+    EXPECT_EQ(before, c.shown);
+    EXPECT_EQ(after, c.shown) << "the last good value again";
+  }
 }
 
 // A character no text of the code page holds is not dropped as it is typed
@@ -442,6 +509,32 @@ TEST_F(PersonSteps, ABindingShiftIsKeptWhateverThePagesASheet) {
                      &again),
               IDOK);
     EXPECT_EQ(shown, shift);
+    ExpectSameBytes(again, first);
+  }
+}
+
+// A reported scale typed and then not reported (Report Scale turned Off
+// again) is handed back as the printer's scale: a sheet opened on it again
+// does not take a scale that is not reported, and its unchanged OK hands
+// back the same bytes (before, the first OK kept 99, the second handed back
+// 100). Reported, the typed scale is kept.
+TEST_F(PersonSteps, AScaleNotReportedIsHandedBackAsTheSheetFindsItAgain) {
+  const struct {
+    const char16_t* report;
+    std::vector<Change> changes;
+  } ways[] = {
+      {u"Off", {{1324, DDMTYPE_BOOL, 1}, {11, DDMTYPE_SHORT, 99}, {1324, DDMTYPE_BOOL, 0}}},
+      {u"On", {{1324, DDMTYPE_BOOL, 1}, {11, DDMTYPE_SHORT, 99}}},
+  };
+  for (const auto& way : ways) {
+    std::vector<BYTE> first, again;
+    ASSERT_EQ(Run({ToTab(3), ui::Select(3303, u"On"), ui::Type(1010, u"99"), ui::Tab(), ui::Select(3303, way.report),
+                   ui::Ok()},
+                  &first),
+              IDOK);
+    ExpectCore(first, way.changes);
+    EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(first.data())->dmScale, way.report[1] == u'n' ? 99 : 100);
+    ASSERT_EQ(Reopen(first, {ui::Ok()}, &again), IDOK);
     ExpectSameBytes(again, first);
   }
 }

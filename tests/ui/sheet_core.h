@@ -90,6 +90,9 @@ inline CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::
   void* ndev = r.settings->bytes + kDevmodeSize;
   if (!prv_LoadBlocks(printer, model, nullptr, 2, nullptr, ndev, nullptr, nullptr))
     prv_GetDefaultNdevBlock(printer, ndev);
+  // The scale a sheet opened again finds while the settings report none.
+  int32_t printerScale = 0;
+  EXPECT_TRUE(ddm_GetIntValue(11, r.settings.get(), r.device.get(), &printerScale));
   // The open-time check's sheet-wide pass.
   EXPECT_NE(cst_ResolveSheet(printer, model, r.settings.get(), r.device.get(), nullptr, nullptr), 1);
   ConstraintContext context{model, r.settings.get(), r.device.get()};
@@ -122,6 +125,12 @@ inline CoreResult CoreSettings(HANDLE printer, SettingsModel* model, const std::
   EXPECT_TRUE(dmx_SyncFormName(model, printer, s, d) && dmx_SyncTrueTypeOption(s, d, 292) &&
               dmx_SyncLayout(s, d) && dmx_SyncDefaultSource(s, d) && dmx_SyncIcmMethod(s, d) && dmx_SyncColor(s, d) &&
               dmx_SyncScaleField(s, d));
+  int32_t reported = 1;
+  const int16_t scale = static_cast<int16_t>(printerScale);
+  EXPECT_TRUE(ddm_GetIntValue(1324, s, d, &reported));
+  if (reported == 0) {
+    EXPECT_EQ(ddm_SetValue(11, s, d, DDMTYPE_SHORT, sizeof scale, &scale), ITEM_OK);
+  }
   // The paper as the form name left it (a custom size taken for a form is
   // that form): a form's name named in the fields, its length and width
   // bits by the form's rule.

@@ -181,13 +181,18 @@ bool SheetSession::RunAtOnce(HWND top, const SheetStep& step) {
         Note(step, Join({"could not be done: the sheet on top has ", std::to_string(count), " tabs"}));
         return false;
       }
-      // A click on the tab already shown only gives the tabs the focus: the
-      // field it leaves runs its check, and the page is not shown afresh
+      // A click on a tab gives the tabs the focus first: the field it leaves
+      // runs its check (a message box then takes the click), and the keys
+      // after it go to the tabs, never to a field of the page left behind.
+      // On the tab already shown that is all: the page is not shown afresh
       // over what was typed into it.
-      if (SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == step.id) {
-        SetFocus(tabs);
-        return true;
+      const size_t boxes = winsys::sim::MessageBoxCount();
+      SetFocus(tabs);
+      if (winsys::sim::MessageBoxCount() != boxes) {
+        Note(step, "went no further: a message box came up as the focus moved to the tabs");
+        return false;
       }
+      if (SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == step.id) return true;
       if (!SendMessageW(top, PSM_SETCURSEL, static_cast<WPARAM>(step.id), 0)) {
         Note(step, "could not be done: the tab shown refused to be left");
         return false;

@@ -192,8 +192,9 @@ bool ShowsItsChoice(const ControlLook& list) {
 // The favorites box of the preferences' first tab.
 constexpr int kFavoritesBox = 1013;
 
-// Whether a favorites box lists the favorite that `shown` names (its name,
-// or its name after the mark of settings changed since it was chosen).
+// Whether a favorites box lists the favorite that `shown` names. The box's
+// text is the entry's own name (the mark of settings changed is only drawn),
+// so names are compared whole: " 1.2.3" and "1.2.3" are two favorites.
 bool ListsFavorite(HWND box, const std::string& shown) {
   const LRESULT count = box ? SendMessageW(box, CB_GETCOUNT, 0, 0) : 0;
   for (LRESULT i = 0; i < count; ++i) {
@@ -202,8 +203,7 @@ bool ListsFavorite(HWND box, const std::string& shown) {
     std::u16string name(static_cast<size_t>(length) + 1, u'\0');
     SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&name[0]));
     name.resize(static_cast<size_t>(length));
-    const std::string utf8 = Utf8(name);
-    if (shown.size() >= utf8.size() && shown.compare(shown.size() - utf8.size(), utf8.size(), utf8) == 0) return true;
+    if (Utf8(name) == shown) return true;
   }
   return false;
 }
@@ -389,6 +389,7 @@ class Walker {
     bool boxes = false;
     std::vector<std::u16string> messages;
     bool shared = false;  // a message came while another field of its window waited too
+    bool stepped = false;  // its messages came with a step of its up-down, about the value stepped to
   };
   std::vector<Typed> typed_;  // values typed whose fields have not been left yet
   int closeTries_ = 0;        // OK and Cancel of the ending on one window
@@ -906,12 +907,16 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
       continue;
     }
     // An arrow key in a field with an up-down steps its value, which shows
-    // the value stepped to in place of what was typed.
-    if (step.kind == SheetStep::Kind::kKey && (step.id == VK_UP || step.id == VK_DOWN) && GetFocus() == edit &&
-        !t.boxes && HasUpDown(edit)) {
+    // the value stepped to in place of what was typed; a message it brings
+    // refuses that step (147.9 stepped to 148.0, below the width), not the
+    // typed value, so it need not give the range the typed value lies out of.
+    const bool arrow = step.kind == SheetStep::Kind::kKey && (step.id == VK_UP || step.id == VK_DOWN) &&
+                       GetFocus() == edit && HasUpDown(edit);
+    if (arrow && !t.boxes) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
       continue;
     }
+    t.stepped = t.stepped || (arrow && !outcome.boxes.empty());
     if (GetFocus() == edit && !t.boxes && top == t.window) {
       ++i;
       continue;
@@ -948,7 +953,8 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
       }
       double low = 0, high = 0, value = 0;
       int decimals = 0, typedDecimals = 0;
-      const bool outside = LabelRange(t.label, &low, &high, &decimals) && ReadNumber(t.typed, &value, &typedDecimals) &&
+      const bool outside = !t.stepped && LabelRange(t.label, &low, &high, &decimals) &&
+                           ReadNumber(t.typed, &value, &typedDecimals) &&
                            (value < low - 1e-9 || value > high + 1e-9);
       auto whole = [](double v) { return Wide(std::to_string(static_cast<long>(std::floor(std::fabs(v))))); };
       bool named = words.empty(), ranged = !outside;

@@ -443,6 +443,10 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
     if (valid && checkChars)
       valid = uiu_CheckTextChars(typed.get(), kNumberChars, kNumberDoubleChars, nullptr, nullptr, info->flags,
                                  decimals) != 0;
+    // A field that takes no sign refuses one whenever it is read, the
+    // character check due or not: "-0.0" is no zero there, and a negative
+    // length would otherwise round or wrap into the range.
+    if (valid && (info->flags & EDIT_NO_SIGN) && narrow && narrow[0] == '-') valid = false;
     if (valid)
       valid = (info->flags & EDIT_FIXED_POINT) ? ParseFixedPoint(narrow, decimals, info->flags, value) != 0
                                                : uiu_ParseDecimal(narrow, value) != 0;
@@ -521,14 +525,26 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
       ShowNumberRange(context, record, scratch);
       return Restore(context, record, info, true);
     }
-    if (read == EDIT_READ_VALID) {
+    const int32_t current = ctl::CellNumber(item->cell, item->type);
+    int32_t shown = 0;
+    if (read == EDIT_READ_VALID &&
+        ctl_ToDisplay(context->window, item->functionId, item->type, ConvertFlag(info), current, &shown, info) &&
+        shown == number) {
+      // A number left as the field shows it keeps the setting's value
+      // exactly: whole millimetres or tenths of an inch do not hold every
+      // stored tenth of a millimetre (12.7 mm is shown as 12).
+      converted = current;
+    } else if (read == EDIT_READ_VALID) {
       int32_t min = 1, max = 0;
       if (!dlg_GetItemRange(context, record, &min, &max)) min = 1, max = 0;
-      converted = ctl_KeepInchValue(context->window, item->functionId, item->type, number, converted,
-                                    ctl::CellNumber(item->cell, item->type), min, max, info);
+      converted = ctl_KeepInchValue(context->window, item->functionId, item->type, number, converted, current, min,
+                                    max, info);
     }
-    if (!WithinWidth(context, record, item->type, &converted) ||
-        !ddm_StoreByType(cell, item->type, static_cast<uint32_t>(converted)))
+    if (!WithinWidth(context, record, item->type, &converted)) {
+      ShowNumberRange(context, record, scratch);
+      return Restore(context, record, info, true);
+    }
+    if (!ddm_StoreByType(cell, item->type, static_cast<uint32_t>(converted)))
       return Restore(context, record, info, true);
     value = cell;
     // A text that is no number, or a new number beyond the range, is refused

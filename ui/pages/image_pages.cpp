@@ -173,11 +173,14 @@ int32_t pg14_SampleVisibilityHandler(MessageContext* context, UINT message, WPAR
 
 namespace {
 
-const NumberFormat kShiftFormat{0, 0};
+// The shifts are kept in tenths of a millimetre and shown in whole
+// millimetres (or tenths of an inch): the display conversion divides by ten.
+const NumberFormat kShiftFormat{0, 1};
 const NumberEditInfo kShiftNumber{EDIT_NUMERIC | EDIT_NO_SIGN | EDIT_FIXED_POINT | EDIT_LENGTH, 5, nullptr,
                                   &kShiftFormat, EDIT_CHECK_ON_KILLFOCUS | EDIT_CHECK_ON_VALIDATE, nullptr};
 const EditControlInfo kShiftEdit{&kShiftNumber, nullptr};
 const UpDownInfo kSpin{0};
+const UpDownInfo kShiftSpin{1};
 const ValueTextInfo kStateOnly{VALUE_TEXT_STATE_ONLY, 0};
 const UnitRadioInfo kShiftUnits{1757, 1758, 1758};
 
@@ -202,8 +205,8 @@ const ControlRecord kPage14Records[] = {
     {1201, 1, kBothSides, CTL_CHECKBOX, nullptr, nullptr, 1201, 9072, nullptr},
     {1204, 1, kFront, CTL_EDIT, nullptr, &kShiftEdit, ID_NONE, ID_NONE, nullptr},
     {1010, 1, kBack, CTL_EDIT, nullptr, &kShiftEdit, ID_NONE, ID_NONE, nullptr},
-    {1029, 1, kFront, CTL_UPDOWN, nullptr, &kSpin, ID_NONE, ID_NONE, nullptr},
-    {1206, 1, kBack, CTL_UPDOWN, nullptr, &kSpin, ID_NONE, ID_NONE, nullptr},
+    {1029, 1, kFront, CTL_UPDOWN, nullptr, &kShiftSpin, ID_NONE, ID_NONE, nullptr},
+    {1206, 1, kBack, CTL_UPDOWN, nullptr, &kShiftSpin, ID_NONE, ID_NONE, nullptr},
     {1208, 1, kFront, CTL_VALUE_TEXT, ctl_UnitTextHandler, &kStateOnly, ID_NONE, ID_NONE, nullptr},
     {1209, 1, kBack, CTL_VALUE_TEXT, ctl_UnitTextHandler, &kStateOnly, ID_NONE, ID_NONE, nullptr},
     {1199, 0, nullptr, CTL_PICTURE, pic_SamplePageHandler, nullptr, ID_NONE, ID_NONE, nullptr},

@@ -157,6 +157,30 @@ int CurrentListItem(MessageContext* context, uint16_t* id) {
   return *id != 0;
 }
 
+// Without its switch the number is not the printer's: the settings handed
+// back leave it out and a sheet opened on them holds the driver data's
+// default. A grey field shows that default whatever number is stored, so it
+// shows the same before and after the round trip; it never reaches the
+// settings (a disabled field is not read back), and the stored number is
+// shown again as soon as the field is enabled.
+void ShowNumberWithoutSwitch(MessageContext* context) {
+  HWND field = Control(context, kNumberField);
+  int32_t on = 1;
+  if (!field || IsWindowEnabled(field) || !ddm_GetIntValue(kSkipSetting, context->settings, context->device, &on) ||
+      on != 0)
+    return;
+  uint64_t value = 0;
+  uint16_t type = 0;
+  int code = 0;
+  if (!ddm_GetDddDefault(context->model, kNumberItem, &value, &type, &code)) return;
+  WCHAR* text = nullptr;
+  if (type != DDMTYPE_STRING && uiu_FormatItemValue(&text, 0, 0, type, static_cast<int32_t>(value)) && text) {
+    SetWindowTextW(field, text);
+    GlobalFree(text);
+  }
+  ddm_FreeDddValue(value, type);
+}
+
 void ApplyListChoice(MessageContext* context) {
   uint16_t id = 0;
   if (!CurrentListItem(context, &id)) return;
@@ -316,7 +340,10 @@ int32_t NumberFieldHandler(MessageContext* context, UINT message, WPARAM wParam,
     }
   }
   const int32_t result = ctl::ChainDefault(context, message, wParam, lParam, record, extra);
-  if (IsActivationOrRefresh(message, lParam) && !context->canChange) ctl_RefreshControlState(context->window, record, nullptr);
+  if (IsActivationOrRefresh(message, lParam)) {
+    if (!context->canChange) ctl_RefreshControlState(context->window, record, nullptr);
+    ShowNumberWithoutSwitch(context);
+  }
   return result;
 }
 

@@ -366,7 +366,10 @@ int psum_BuildLayoutSummary(MessageContext* context, WCHAR* buffer, int budget) 
 
 int psum_ShowLayoutSummary(MessageContext* context, int32_t controlId) {
   if (!context) return 0;
-  WCHAR text[kLayoutSummaryBudget / 2];
-  if (!psum_BuildLayoutSummary(context, text, kLayoutSummaryBudget)) return 0;
-  return SetDlgItemTextW(context->window, controlId, text) ? 1 : 0;
+  WCHAR text[kLayoutSummaryBudget / 2] = {};
+  // What was built is written even when a part could not be: the text then
+  // depends on the settings alone, not on what the control showed before
+  // (an earlier summary, or none on a page opened fresh).
+  const int built = psum_BuildLayoutSummary(context, text, kLayoutSummaryBudget);
+  return SetDlgItemTextW(context->window, controlId, text) && built ? 1 : 0;
 }

@@ -22,6 +22,6 @@ int psum_BuildSpecialPages(MessageContext* context, WCHAR* out, int capacity);
 // appended text costs twice its length, and an append that would leave no
 // budget ends the summary. 1, or 0 with what was appended so far.
 int psum_BuildLayoutSummary(MessageContext* context, WCHAR* buffer, int budget);
-// The layout summary (budget 510 bytes) written into the control only when it
-// was built whole: a failing summary leaves the control's previous text. 1 or 0.
+// The layout summary (budget 510 bytes) written into the control: 1, or 0
+// when it was not built whole (the control then shows what was built).
 int psum_ShowLayoutSummary(MessageContext* context, int32_t controlId);

@@ -28,6 +28,7 @@ constexpr WPARAM kReactivation = static_cast<WPARAM>(-201);
 // Flags of the open-time check: the sheet-wide pass and the page-fit test.
 constexpr uint32_t kOpenCheckFlags = CHECK_SHEET_PASS | CHECK_PAGE_FIT;
 constexpr int kOpenCheckMode = 1;  // the check at sheet open
+constexpr uint16_t kScale = 11, kReportScale = 1324;  // the scale a DEVMODE reports, and whether it does
 
 PageControlTable* TableOf(HWND page, int32_t number) { return dlg_GetPageTable(page, number); }
 
@@ -202,6 +203,14 @@ int dlg_SyncPublicFields(HWND page, SheetState* state, SettingsBuffer* settings,
       !dmx_SyncTrueTypeOption(settings, device, 292) || !dmx_SyncLayout(settings, device) ||
       !dmx_SyncDefaultSource(settings, device) || !dmx_SyncIcmMethod(settings, device) ||
       !dmx_SyncColor(settings, device) || !dmx_SyncScaleField(settings, device))
+    return 0;
+  // A scale the settings do not report is not taken when a sheet is opened
+  // on them again (the printer's stays): handed back as the printer's, it
+  // comes back the same, whatever was typed while it was reported.
+  int32_t reported = 1;
+  const int16_t scale = static_cast<int16_t>(state->defaultScale);
+  if (scale > 0 && ddm_GetIntValue(kReportScale, settings, device, &reported) && reported == 0 &&
+      ddm_SetValue(kScale, settings, device, DDMTYPE_SHORT, sizeof scale, &scale) != ITEM_OK)
     return 0;
   // The paper as the form-name step left it (a custom size the printer takes
   // for one of its forms is that form now): a form's name is stored, and

@@ -40,6 +40,7 @@ constexpr ULONG_PTR kSheetIcon = 64082;
 constexpr uint16_t kIdExchangeFile = 374;
 constexpr uint16_t kIdStoredWhere = 439;
 constexpr uint16_t kIdSignature = 8203;
+constexpr uint16_t kReportedScale = 11;
 constexpr int kCustomSlots = 20;
 constexpr int kKeyPathString = 30;
 
@@ -268,6 +269,10 @@ SheetContext* psh_CreateSheet(HANDLE printer, const DEVMODEW* input, DWORD mode,
     ok = state && (state->printerName = Duplicate(info->pPrinterName)) != nullptr;
   }
   if (info) GlobalFree(info);
+  // The scale a sheet opened again on its own settings finds while they
+  // report none: the merge leaves the printer's.
+  if (ok && !ddm_GetIntValue(kReportedScale, initial.settings, initial.device, &state->defaultScale))
+    state->defaultScale = 0;
   if (ok && input) {
     DevmodeInput copy(input);
     if (copy.Valid(4)) ok = dmx_MergeDevmode(model, initial.settings, input, initial.device, printer, DMX_RES_OPTIONS);
