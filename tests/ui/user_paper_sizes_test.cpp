@@ -438,6 +438,29 @@ TEST_F(UserSizesDialogTest, ANameEmptiedAndLeftShowsAsTheDialogOpensOnIt) {
                                   << ", label " << stepped->label;
 }
 
+// A step of the length from a typed text too short for the paper's margins
+// is refused, and the field shows the length it keeps again, not the text
+// that was refused.
+TEST_F(UserSizesDialogTest, AStepRefusedForTheMarginsShowsTheLengthKept) {
+  OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
+  const size_t boxes = winsys::sim::MessageBoxLog().size();
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  ScriptUi({
+      ui::Type(kLength, u"0.5"),
+      ui::Check([&](HWND dialog) {
+        SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1030)));
+        EXPECT_EQ(Text(dialog, kLength), u"297.0");
+      }),
+      ui::Click(kCancel),
+  });
+  Press();
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(log.size(), boxes + 1);
+  EXPECT_NE(log.back().text.find(u"too small for its margins"), std::u16string::npos);
+}
+
 TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
   OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
   struct Case {

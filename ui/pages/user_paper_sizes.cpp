@@ -323,7 +323,12 @@ int Step(HWND dialog, PaperSlotEntry* first, const SheetState* state, int compon
   const int32_t storedMax = width ? slot->maxWidth : slot->maxLength;
   if (!MarginsFit(dialog, slot, component, ToStored(f, unit, storedMin, storedMax))) {
     Warn(dialog, IDS_MARGINS);
-    return FIT_OK;  // the step is undone: the slot keeps its value
+    // The step is undone: the slot keeps its value, and the field shows it
+    // again in place of the text the step started from.
+    WCHAR kept[24];
+    cpsz_FormatLengthWith(ToDisplay(width ? slot->width : slot->length, unit), unit, Separator(), kept);
+    SetDlgItemTextW(dialog, width ? IDC_WIDTH : IDC_LENGTH, kept);
+    return FIT_OK;
   }
   const int lengthShown = ToDisplay(slot->length, unit);
   const int widthShown = ToDisplay(slot->width, unit);
