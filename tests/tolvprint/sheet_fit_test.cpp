@@ -1160,6 +1160,13 @@ TEST(SheetWalk, AKeyAfterATabGoesToTheTabShown) {
   EXPECT_EQ(0, run.code) << run.log;
   EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
   EXPECT_EQ("Greyscale", FirstText(ReadAll(out / "back.svg"), 1079));
+  // A picture shown after a dialog closed over its place is drawn on the
+  // page, not on what the dialog left on the screen.
+  const SheetRun uncovered = RunSheet(root, "preferences", fs::path(root) / "uncovered",
+                                      "click 1355\ncancel\ntab 2\nclick 1087\ncancel\nselect 1093 1\nsnap back\n",
+                                      " --same-state");
+  EXPECT_EQ(0, uncovered.code) << uncovered.log;
+  EXPECT_NE(std::string::npos, uncovered.log.find(": 0 faults")) << uncovered.log;
   std::error_code ec;
   fs::remove_all(root, ec);
 }
