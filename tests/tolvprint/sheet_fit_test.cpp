@@ -1092,6 +1092,31 @@ TEST(SheetWalk, EachSheetWalkedWithAFixedSeedFindsNothing) {
   fs::remove_all(root, ec);
 }
 
+// A folder of a test's own for its runs, removed with all in it.
+struct RunFolder {
+  char root[32] = "/tmp/sheet-walk-XXXXXX";
+  RunFolder() { EXPECT_NE(nullptr, mkdtemp(root)); }
+  ~RunFolder() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+};
+
+// Steps replayed with the same-state check (into `name` of the folder),
+// which finds nothing; `compared` states were compared with a fresh sheet.
+SheetRun ReplayFindsNothing(const RunFolder& folder, const char* kind, const std::string& name, const char* steps,
+                            int compared = 0) {
+  const SheetRun run = RunSheet(folder.root, kind, fs::path(folder.root) / name, steps, " --same-state");
+  EXPECT_EQ(0, run.code) << steps << "\n" << run.log;
+  EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << steps << "\n" << run.log;
+  if (compared) {
+    EXPECT_NE(std::string::npos, run.log.find(" " + std::to_string(compared) + " states compared")) << run.log;
+  }
+  return run;
+}
+
 // Two things a person's Cancel does not undo, as the walk's check knows:
 // the user-defined paper sizes dialog stores its sizes at its own OK (the
 // printer's forms with them), so the printer properties' Cancel after it
@@ -1100,8 +1125,7 @@ TEST(SheetWalk, EachSheetWalkedWithAFixedSeedFindsNothing) {
 // box then shows another (also when another favorite's name is the deleted
 // one's after a leading blank).
 TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
-  char root[] = "/tmp/sheet-walk-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(root));
+  const RunFolder folder;
   const struct {
     const char* kind;
     const char* steps;
@@ -1110,25 +1134,27 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
                  {"preferences",
                   "click 1355\ntype 1698 1.2.3\nclick 1092\nclick 1355\ntype 1698  1.2.3\nclick 1092\n"
                   "click 1356\nclick 1708\ncancel\ncancel\n"}};
-  for (const auto& r : replays) {
-    const fs::path out = fs::path(root) / (std::string(r.kind) + std::to_string(&r - replays));
-    const SheetRun run = RunSheet(root, r.kind, out, r.steps, " --same-state");
-    EXPECT_EQ(0, run.code) << r.kind << "\n" << run.log;
-    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
-  }
-  std::error_code ec;
-  fs::remove_all(root, ec);
+  for (const auto& r : replays)
+    ReplayFindsNothing(folder, r.kind, std::string(r.kind) + std::to_string(&r - replays), r.steps);
 }
 
-// A grey field and a summary show what the settings hold, whatever steps
-// led there: the sheet after the steps is as a sheet opened fresh on what
-// it handed back. The reported scale switched off is the driver data's
-// default either way (the printer takes no scale then); the layout summary
-// of a staple position the turned page names no option for is what could be
-// built, not the text it showed before the turn.
-TEST(SheetWalk, AGreyFieldAndASummaryShowWhatTheSettingsHoldWhateverTheSteps) {
-  char root[] = "/tmp/sheet-walk-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(root));
+// States the sheet reaches that a fresh opening on their settings shows
+// the same:
+// - a grey field and a summary show what the settings hold: the reported
+//   scale switched off is the driver data's default either way (the
+//   printer takes no scale then); the layout summary of a staple position
+//   the turned page names no option for is what could be built, not the
+//   text it showed before the turn;
+// - "Printer's own fonts" chosen after "Sent as pictures" was stored stays
+//   chosen (the DEVMODE's TrueType option follows the font switch, not the
+//   other way round);
+// - the finishing dialog opened while the copies field still waited to
+//   paint its typed number keeps its punch picture on the dialog's own
+//   background: the sheet under the dialog does not paint over it;
+// - a picture shown after a dialog closed over its place is drawn on the
+//   page, not on what the dialog left on the screen.
+TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
+  const RunFolder folder;
   const struct {
     const char* name;
     const char* steps;
@@ -1136,15 +1162,11 @@ TEST(SheetWalk, AGreyFieldAndASummaryShowWhatTheSettingsHoldWhateverTheSteps) {
       {"scale", "tab 3\nselect 3300 0\nselect 3303 1\ntype 1010 400\nkey 9\nselect 3303 0\nsnap scale-off\n"},
       {"turned", "install stapler\nclick 3859\nselect 1018 2\nok\nclick 3859\nclick 1003\nselect 1007 1\nok\nok\n"
                  "snap staple-turned\n"},
+      {"fonts", "tab 3\nclick 3311\nclick 1036\nok\nok\nopen\ntab 3\nclick 3311\nclick 1035\nsnap fonts\n"},
+      {"finishing", "install stapler\ntype 1011 2\nclick 3859\nsnap finishing\n"},
+      {"uncovered", "click 1355\ncancel\ntab 2\nclick 1087\ncancel\nselect 1093 1\nsnap back\n"},
   };
-  for (const auto& r : replays) {
-    const SheetRun run = RunSheet(root, "preferences", fs::path(root) / r.name, r.steps, " --same-state");
-    EXPECT_NE(std::string::npos, run.log.find("1 states compared")) << r.name << "\n" << run.log;
-    // What an unchanged OK of the fresh sheet hands back is checked apart.
-    EXPECT_EQ(std::string::npos, run.log.find("is not as opened fresh")) << r.name << "\n" << run.log;
-  }
-  std::error_code ec;
-  fs::remove_all(root, ec);
+  for (const auto& r : replays) ReplayFindsNothing(folder, "preferences", r.name, r.steps, 1);
 }
 
 // A key pressed after a tab is shown goes to that tab, never to a field of
@@ -1152,23 +1174,9 @@ TEST(SheetWalk, AGreyFieldAndASummaryShowWhatTheSettingsHoldWhateverTheSteps) {
 // colour tab shows it, the colour settings grey the saturation of
 // greyscale, and their Cancel leaves the mode shown.
 TEST(SheetWalk, AKeyAfterATabGoesToTheTabShown) {
-  char root[] = "/tmp/sheet-colour-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(root));
-  const fs::path out = fs::path(root) / "keys";
-  const SheetRun run = RunSheet(root, "preferences", out,
-                                "select 1615 1\ntab 2\nkey 40\nclick 1087\ncancel\nsnap back\n", " --same-state");
-  EXPECT_EQ(0, run.code) << run.log;
-  EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
-  EXPECT_EQ("Greyscale", FirstText(ReadAll(out / "back.svg"), 1079));
-  // A picture shown after a dialog closed over its place is drawn on the
-  // page, not on what the dialog left on the screen.
-  const SheetRun uncovered = RunSheet(root, "preferences", fs::path(root) / "uncovered",
-                                      "click 1355\ncancel\ntab 2\nclick 1087\ncancel\nselect 1093 1\nsnap back\n",
-                                      " --same-state");
-  EXPECT_EQ(0, uncovered.code) << uncovered.log;
-  EXPECT_NE(std::string::npos, uncovered.log.find(": 0 faults")) << uncovered.log;
-  std::error_code ec;
-  fs::remove_all(root, ec);
+  const RunFolder folder;
+  ReplayFindsNothing(folder, "preferences", "keys", "select 1615 1\ntab 2\nkey 40\nclick 1087\ncancel\nsnap back\n");
+  EXPECT_EQ("Greyscale", FirstText(ReadAll(fs::path(folder.root) / "keys" / "back.svg"), 1079));
 }
 
 // The sheet opened fresh at the last state's place and closed with OK at
@@ -1179,21 +1187,15 @@ TEST(SheetWalk, AKeyAfterATabGoesToTheTabShown) {
 // the bypass tray does not take, is handed back as A4, which it does). A
 // Yes there changed the paper source of an unchanged OK.
 TEST(SheetWalk, ALookAtTheSameDialogDeclinesWhatItIsOffered) {
-  char root[] = "/tmp/sheet-walk-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(root));
+  const RunFolder folder;
   const char* const replays[] = {
       "answer 7\nclick 3855\nselect 1016 2\nclick 2832\nanswer 2\nselect 3462 0\nsnap bypass\n",
       "click 3855\nselect 1006 8\ncancel\nclick 2832\nsnap bypass\n",
   };
   for (const char* steps : replays) {
-    const SheetRun run = RunSheet(root, "preferences", fs::path(root) / "look", steps, " --same-state");
-    EXPECT_EQ(0, run.code) << steps << "\n" << run.log;
-    EXPECT_NE(std::string::npos, run.log.find("1 states compared")) << run.log;
+    const SheetRun run = ReplayFindsNothing(folder, "preferences", "look", steps, 1);
     EXPECT_NE(std::string::npos, run.log.find("\"Bypass\". Do you want to continue?\", answered No\n")) << run.log;
-    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
   }
-  std::error_code ec;
-  fs::remove_all(root, ec);
 }
 
 // The same-state check counts the file's steps as a run of them does:
@@ -1201,8 +1203,7 @@ TEST(SheetWalk, ALookAtTheSameDialogDeclinesWhatItIsOffered) {
 // left waiting for an open step after the sheet closed are not run, each
 // named by its line.
 TEST(SheetWalk, TheSameStateCheckCountsTheStepsRun) {
-  char root[] = "/tmp/sheet-walk-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(root));
+  const RunFolder folder;
   const struct {
     const char* steps;
     const char* summary;
@@ -1216,40 +1217,12 @@ TEST(SheetWalk, TheSameStateCheckCountsTheStepsRun) {
        "tolvprint: line 4 (snap fonts): not run: the sheet was closed before it\n"},
   };
   for (const auto& r : runs) {
-    const SheetRun run = RunSheet(root, "preferences", fs::path(root) / "count", r.steps, " --same-state");
-    EXPECT_EQ(0, run.code) << r.steps << "\n" << run.log;
+    const SheetRun run = ReplayFindsNothing(folder, "preferences", "count", r.steps);
     EXPECT_NE(std::string::npos, run.log.find(r.summary)) << r.steps << "\n" << run.log;
     if (r.note) {
       EXPECT_NE(std::string::npos, run.log.find(r.note)) << run.log;
     }
-    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
   }
-  std::error_code ec;
-  fs::remove_all(root, ec);
-}
-
-// States the sheet reaches that a fresh opening on their settings shows
-// the same. "Printer's own fonts" chosen after "Sent as pictures" was
-// stored stays chosen (the DEVMODE's TrueType option follows the font
-// switch, not the other way round). The finishing dialog opened while the
-// copies field still waited to paint its typed number keeps its punch
-// picture on the dialog's own background: the sheet under the dialog does
-// not paint over it.
-TEST(SheetWalk, StatesOfTheFontsAndFinishingDialogsAreAsOpenedFresh) {
-  char root[] = "/tmp/sheet-walk-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(root));
-  const char* const replays[] = {
-      "tab 3\nclick 3311\nclick 1036\nok\nok\nopen\ntab 3\nclick 3311\nclick 1035\nsnap fonts\n",
-      "install stapler\ntype 1011 2\nclick 3859\nsnap finishing\n",
-  };
-  for (const char* steps : replays) {
-    const SheetRun run = RunSheet(root, "preferences", fs::path(root) / "fresh", steps, " --same-state");
-    EXPECT_EQ(0, run.code) << steps << "\n" << run.log;
-    EXPECT_NE(std::string::npos, run.log.find("1 states compared")) << run.log;
-    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << steps << "\n" << run.log;
-  }
-  std::error_code ec;
-  fs::remove_all(root, ec);
 }
 
 // A fault a walk finds is told with the steps that lead to it: replayed as
