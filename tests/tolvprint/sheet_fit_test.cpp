@@ -1150,9 +1150,7 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
 //   other way round);
 // - the finishing dialog opened while the copies field still waited to
 //   paint its typed number keeps its punch picture on the dialog's own
-//   background: the sheet under the dialog does not paint over it;
-// - a picture shown after a dialog closed over its place is drawn on the
-//   page, not on what the dialog left on the screen.
+//   background: the sheet under the dialog does not paint over it.
 TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
   const RunFolder folder;
   const struct {
@@ -1164,7 +1162,6 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
                  "snap staple-turned\n"},
       {"fonts", "tab 3\nclick 3311\nclick 1036\nok\nok\nopen\ntab 3\nclick 3311\nclick 1035\nsnap fonts\n"},
       {"finishing", "install stapler\ntype 1011 2\nclick 3859\nsnap finishing\n"},
-      {"uncovered", "click 1355\ncancel\ntab 2\nclick 1087\ncancel\nselect 1093 1\nsnap back\n"},
   };
   for (const auto& r : replays) ReplayFindsNothing(folder, "preferences", r.name, r.steps, 1);
 }

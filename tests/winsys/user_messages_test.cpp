@@ -182,44 +182,6 @@ TEST(UserMessages, AShownWindowIsErasedWithItsChildrenBeforeAnyPaints) {
   UnregisterClassW(wc.lpszClassName, nullptr);
 }
 
-// A top-level window hidden or destroyed uncovers what lay under it: the
-// window under it, and that one's children, paint the part it covered
-// again (a picture there copies its background from the screen, which
-// still holds the gone window's pixels until they do).
-TEST(UserMessages, AHiddenTopLevelWindowUncoversWhatLayUnderIt) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ErasePaintProc;
-  wc.lpszClassName = TEXT("TolvUncovered");
-  ASSERT_TRUE(RegisterClassW(&wc));
-  auto make = [&](DWORD style, int x, int y, int cx, int cy, HWND parent) {
-    return CreateWindowExW(0, wc.lpszClassName, TEXT(""), style, x, y, cx, cy, parent, nullptr, nullptr, nullptr);
-  };
-  HWND top = make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr);
-  HWND page = make(WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, top);
-  ASSERT_TRUE(top && page);
-  for (const bool destroy : {false, true}) {
-    HWND over = make(WS_POPUP | WS_VISIBLE, 20, 15, 50, 40, nullptr);
-    ASSERT_TRUE(over);
-    for (HWND h : {over, top, page}) UpdateWindow(h);
-    if (destroy)
-      DestroyWindow(over);
-    else
-      ShowWindow(over, SW_HIDE);
-    RECT r{};
-    EXPECT_TRUE(GetUpdateRect(top, &r, FALSE)) << destroy;
-    EXPECT_EQ(r.left, 20);
-    EXPECT_EQ(r.top, 15);
-    EXPECT_EQ(r.right, 70);
-    EXPECT_EQ(r.bottom, 55);
-    EXPECT_TRUE(GetUpdateRect(page, &r, FALSE)) << "the child under it too";
-    EXPECT_EQ(r.left, 10);
-    EXPECT_EQ(r.top, 5);
-    if (!destroy) DestroyWindow(over);
-  }
-  DestroyWindow(top);
-  UnregisterClassW(wc.lpszClassName, nullptr);
-}
-
 TEST(UserMessages, LiveWindowIsReportedAsALeak) {
   HWND w = CreateWindowExW(0, TEXT("Static"), TEXT("left"), WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   auto leaks = Leaks();

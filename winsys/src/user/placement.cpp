@@ -209,25 +209,6 @@ void EraseShownTree(HWND h) {
     if (IsWindow(c->handle)) EraseShownTree(c->handle);
 }
 
-// A top-level window that goes out of sight uncovers what lay under it: the
-// other top-level windows there, and their children, paint that part again
-// (the screen still holds the hidden window's pixels until they do).
-void ExposeUnder(HWND hidden, const Region& uncovered) {
-  std::vector<std::shared_ptr<Window>> tops;
-  {
-    Table& t = T();
-    std::lock_guard<std::recursive_mutex> g(t.lock);
-    for (const auto& [key, w] : t.windows)
-      if (w->handle != hidden && !w->destroying && !(w->style & WS_CHILD) && (w->style & WS_VISIBLE))
-        tops.push_back(w);
-  }
-  for (const auto& top : tops) {
-    const POINT origin = ClientOrigin(top->handle);
-    const Region area = Offset(uncovered, -origin.x, -origin.y);
-    Invalidate(top, &area, true, Reach::All);
-  }
-}
-
 }  // namespace
 
 HWND WindowToPaint(DWORD tid) {
@@ -340,11 +321,8 @@ BOOL WINAPI SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags)
     // place in its parent.
     ForgetUpdate(w);
     const Region uncovered = RegionFromRect(old.left, old.top, old.right, old.bottom);
-    if (isChild) {
+    if (isChild)
       if (auto parent = Find(GetParent(h))) Invalidate(parent, &uncovered, true, Reach::Covered);
-    } else {
-      ExposeUnder(h, uncovered);
-    }
   } else if (wasVisible && !(flags & SWP_NOREDRAW) && (moved || sized)) {
     // The pixels move with the window: it repaints only what its new size
     // adds, unless its class asks for a whole repaint on a change of width
