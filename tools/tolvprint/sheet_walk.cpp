@@ -957,7 +957,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
                            ReadNumber(t.typed, &value, &typedDecimals) &&
                            (value < low - 1e-9 || value > high + 1e-9);
       auto whole = [](double v) { return Wide(std::to_string(static_cast<long>(std::floor(std::fabs(v))))); };
-      bool named = words.empty(), ranged = !outside;
+      // A message an arrow step brings refuses the size stepped to, which may
+      // be told of the paper as a whole (too small for its margins).
+      bool named = words.empty() || t.stepped, ranged = !outside;
       for (const std::u16string& text : t.messages) {
         for (const std::u16string& w : words) named = named || Lower(text).find(w) != std::u16string::npos;
         ranged = ranged || (text.find(whole(low)) != std::u16string::npos && text.find(whole(high)) != std::u16string::npos);
