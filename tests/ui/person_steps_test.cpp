@@ -180,33 +180,30 @@ TEST_F(PersonSteps, EnterAfterTypingACustomSizeClosesItWithTheSize) {
   ExpectCore(out, {{1863, DDMTYPE_SHORT, 2000}});
 }
 
-// The custom width's minimum as its label gives it in inches, 3.54 (89.9 mm
-// once converted), is the minimum of 90.0 mm, not a width below the range.
-TEST_F(PersonSteps, ACustomWidthAtTheInchMinimumIsTheRangesMinimum) {
-  std::u16string shown;
-  std::vector<BYTE> out;
-  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Type(3791, u"3.54"), ui::Tab(),
-                 ui::Click(3804), ui::Check([&](HWND d) { shown = Text(d, 3791); }), ui::Click(1092),
-                 ui::Click(1092), ui::Ok()},
-                &out),
-            IDOK);
-  EXPECT_TRUE(Told().empty());
-  EXPECT_EQ(shown, u"90.0");
-  ExpectCore(out, {{1863, DDMTYPE_SHORT, 900}});
-}
-
-// A custom length typed in inches is shown whole in millimetres (1170.7,
-// six characters, not cut to "1170."), and kept as typed.
-TEST_F(PersonSteps, ACustomLengthIsShownWholeInTheOtherUnit) {
-  std::u16string shown;
-  std::vector<BYTE> out;
-  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Type(3792, u"46.09"), ui::Tab(),
-                 ui::Click(3804), ui::Check([&](HWND d) { shown = Text(d, 3792); }), ui::Click(1092),
-                 ui::Click(1092), ui::Ok()},
-                &out),
-            IDOK);
-  EXPECT_EQ(shown, u"1170.7");
-  ExpectCore(out, {{1864, DDMTYPE_SHORT, 11707}});
+// A custom size typed in inches, shown in millimetres: the width's minimum
+// as its label gives it, 3.54 (89.9 mm once converted), is the minimum of
+// 90.0 mm, not a width below the range; a length is shown whole (1170.7,
+// six characters, not cut to "1170.") and kept as typed.
+TEST_F(PersonSteps, ACustomSizeTypedInInchesIsShownWholeInMillimetres) {
+  const struct {
+    int field;
+    const char16_t* typed;
+    const char16_t* shown;
+    uint16_t item;
+    int32_t stored;
+  } cases[] = {{3791, u"3.54", u"90.0", 1863, 900}, {3792, u"46.09", u"1170.7", 1864, 11707}};
+  for (const auto& c : cases) {
+    std::u16string shown;
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Type(c.field, c.typed), ui::Tab(),
+                   ui::Click(3804), ui::Check([&](HWND d) { shown = Text(d, c.field); }), ui::Click(1092),
+                   ui::Click(1092), ui::Ok()},
+                  &out),
+              IDOK);
+    EXPECT_TRUE(Told().empty()) << c.field;
+    EXPECT_EQ(shown, c.shown);
+    ExpectCore(out, {{c.item, DDMTYPE_SHORT, c.stored}});
+  }
 }
 
 // A colour balance level is a step of -3 to 3: a number beyond them has no
