@@ -1150,7 +1150,10 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
 //   other way round);
 // - the finishing dialog opened while the copies field still waited to
 //   paint its typed number keeps its punch picture on the dialog's own
-//   background: the sheet under the dialog does not paint over it.
+//   background: the sheet under the dialog does not paint over it;
+// - a picture shown after a dialog closed over its place takes the page as
+//   its background, not what the dialog showed there; a picture refreshed
+//   while a message box still covers it does too.
 TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
   const RunFolder folder;
   const struct {
@@ -1162,6 +1165,8 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
                  "snap staple-turned\n"},
       {"fonts", "tab 3\nclick 3311\nclick 1036\nok\nok\nopen\ntab 3\nclick 3311\nclick 1035\nsnap fonts\n"},
       {"finishing", "install stapler\ntype 1011 2\nclick 3859\nsnap finishing\n"},
+      {"uncovered", "click 1355\ncancel\ntab 2\nclick 1087\ncancel\nselect 1093 1\nsnap back\n"},
+      {"covered", "click 1003\nclick 1531\nkey 13\nsnap back\n"},
   };
   for (const auto& r : replays) ReplayFindsNothing(folder, "preferences", r.name, r.steps, 1);
 }

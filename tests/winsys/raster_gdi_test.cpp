@@ -1,6 +1,6 @@
 // The raster side of the GDI client where only the simulation can reach:
 // the screen's depth and dots per inch set by a test, window DCs drawing
-// into the screen surface, and the leak check's view of a bitmap deleted
+// into their top-level windows' surfaces and the screen composing them, and the leak check's view of a bitmap deleted
 // while selected.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "modules_test_ids.h"
@@ -135,18 +136,18 @@ TEST(RasterScreen, WindowDcDrawsIntoItsClientArea) {
   DestroyWindow(w);
 }
 
-// A window does not draw where a window above it covers it (a dialog over
-// the sheet that opened it): a fill or a copy into the lower window's DC
-// leaves the upper window's pixels, and reaches everything again once the
-// upper window is hidden. The screen's own DC draws over both.
-TEST(RasterScreen, AWindowDoesNotDrawUnderAWindowAboveIt) {
+// Each top-level window keeps its own pixels, and the screen shows them
+// composed in Z order: a window drawn (a fill, a copy) where a window above
+// it covers it keeps that drawing, a read of its own DC there gives its own
+// pixels (never the upper window's), the screen shows the upper window
+// there, and hiding or destroying the upper window shows the lower one's
+// pixels at once, with no repaint. What is drawn on the screen's own DC
+// lies on the desktop, under every window.
+TEST(RasterScreen, EachTopLevelWindowKeepsItsOwnPixels) {
   HWND below = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 200, 200, 40, 20, nullptr, nullptr,
                                nullptr, nullptr);
-  HWND above = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 220, 205, 40, 10, below, nullptr,
-                               nullptr, nullptr);
   ASSERT_NE(below, nullptr);
-  ASSERT_NE(above, nullptr);
-  HDC screen = GetDC(nullptr), lower = GetDC(below), upper = GetDC(above);
+  HDC screen = GetDC(nullptr), lower = GetDC(below);
   RECT all = {0, 0, 40, 20};
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), green = CreateSolidBrush(RGB(0, 255, 0));
   Memory blue(40, 20);
@@ -163,34 +164,50 @@ TEST(RasterScreen, AWindowDoesNotDrawUnderAWindowAboveIt) {
          return BitBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, SRCCOPY) != 0;
        }, RGB(0, 0, 255)},
   };
-  for (const auto& d : draws) {
-    SCOPED_TRACE(d.how);
-    ShowWindow(above, SW_SHOWNA);
-    ASSERT_TRUE(FillRect(upper, &all, green));
-    ASSERT_TRUE(d.draw(lower, all, red, blue.dc));
-    // The upper window covers x 220 to 259 and y 205 to 214 of the screen:
-    // the lower one draws around it, up to its edges.
-    const struct {
-      int x, y;
-      bool covered;
-    } points[] = {{219, 210, false}, {220, 210, true}, {225, 204, false}, {225, 205, true},
-                  {239, 214, true},  {239, 215, false}, {245, 210, true}};
-    for (const auto& p : points)
-      EXPECT_EQ(GetPixel(screen, p.x, p.y), p.covered ? RGB(0, 255, 0) : d.ink) << p.x << ", " << p.y;
-    EXPECT_EQ(GetPixel(lower, 25, 10), CLR_INVALID);  // nothing of it shows there
-    ShowWindow(above, SW_HIDE);
-    ASSERT_TRUE(d.draw(lower, all, red, blue.dc));
-    EXPECT_EQ(GetPixel(screen, 225, 210), d.ink);
-    EXPECT_EQ(GetPixel(lower, 25, 10), d.ink);
-  }
+  for (bool destroy : {false, true})
+    for (const auto& d : draws) {
+      SCOPED_TRACE(std::string(d.how) + (destroy ? " destroyed" : " hidden"));
+      HWND above = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 220, 205, 40, 10, below,
+                                   nullptr, nullptr, nullptr);
+      ASSERT_NE(above, nullptr);
+      HDC upper = GetDC(above);
+      ASSERT_TRUE(FillRect(upper, &all, green));
+      ASSERT_TRUE(d.draw(lower, all, red, blue.dc));
+      // The upper window covers x 220 to 259 and y 205 to 214 of the screen.
+      const struct {
+        int x, y;
+        bool covered;
+      } points[] = {{219, 210, false}, {220, 210, true}, {225, 204, false}, {225, 205, true},
+                    {239, 214, true},  {239, 215, false}, {245, 210, true}};
+      for (const auto& p : points)
+        EXPECT_EQ(GetPixel(screen, p.x, p.y), p.covered ? RGB(0, 255, 0) : d.ink) << p.x << ", " << p.y;
+      // Read through its own DC, the lower window has its own pixels there,
+      // by the pixel and by a copy.
+      EXPECT_EQ(GetPixel(lower, 25, 10), d.ink);
+      Memory copy(40, 20);
+      ASSERT_TRUE(BitBlt(copy.dc, 0, 0, 40, 20, lower, 0, 0, SRCCOPY));
+      EXPECT_EQ(GetPixel(copy.dc, 25, 10), d.ink);
+      EXPECT_EQ(GetPixel(copy.dc, 39, 19), d.ink);
+      ReleaseDC(above, upper);
+      if (destroy) DestroyWindow(above);
+      else ShowWindow(above, SW_HIDE);
+      EXPECT_EQ(GetPixel(screen, 225, 210), d.ink);
+      Memory grab(40, 20);
+      ASSERT_TRUE(BitBlt(grab.dc, 0, 0, 40, 20, screen, 200, 200, SRCCOPY));
+      EXPECT_EQ(GetPixel(grab.dc, 25, 10), d.ink);
+      if (!destroy) DestroyWindow(above);
+    }
   ASSERT_TRUE(FillRect(screen, &all, green));
   EXPECT_EQ(GetPixel(screen, 10, 10), RGB(0, 255, 0));
+  RECT underBelow = {200, 200, 210, 210};
+  ASSERT_TRUE(FillRect(screen, &underBelow, green));
+  EXPECT_EQ(GetPixel(screen, 205, 205), RGB(0, 0, 255));  // the window lies over the desktop
+  ShowWindow(below, SW_HIDE);
+  EXPECT_EQ(GetPixel(screen, 205, 205), RGB(0, 255, 0));
   DeleteObject(red);
   DeleteObject(green);
-  ReleaseDC(above, upper);
   ReleaseDC(below, lower);
   ReleaseDC(nullptr, screen);
-  DestroyWindow(above);
   DestroyWindow(below);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -48,7 +49,8 @@ uint32_t Nearest(const BitmapObject& bm, uint32_t rgb) {
 
 struct Screen {
   std::mutex lock;
-  std::shared_ptr<BitmapObject> surface;
+  std::shared_ptr<BitmapObject> desktop;  // what no window covers
+  std::map<HWND, std::shared_ptr<BitmapObject>> windows;  // each top-level window's own pixels
 };
 Screen& S() {
   static auto* s = new Screen;
@@ -56,7 +58,8 @@ Screen& S() {
 }
 internal::ResetHook g_resetRaster([] {
   std::lock_guard<std::mutex> g(S().lock);
-  S().surface.reset();
+  S().desktop.reset();
+  S().windows.clear();
 });
 
 }  // namespace
@@ -149,50 +152,89 @@ uint32_t RgbToRaw(const BitmapObject& bm, uint32_t rgb) {
   return rgb & 0xFFFFFF;
 }
 
-std::shared_ptr<BitmapObject> ScreenSurface() {
+namespace {
+
+// The desktop's pixels at the display's current size and depth.
+std::shared_ptr<BitmapObject> DesktopSurface() {
   const sim::Display d = sim::GetDisplay();
   std::lock_guard<std::mutex> g(S().lock);
-  auto& s = S().surface;
+  auto& s = S().desktop;
   if (!s || s->width != d.width || s->height != d.height || s->bitCount != d.bitsPerPixel)
     s = NewDeviceBitmap(d.width, d.height, d.bitsPerPixel);
   return s;
 }
 
-namespace {
-
-struct Covering {
-  HWND root;
-  RECT clip;
-  std::vector<RECT> above;
-  bool reached = false;
-};
-
-// EnumWindows' step (the top of the Z order first): the visible windows
-// over the clip until the window's own top-level window.
-BOOL CALLBACK CollectAbove(HWND h, LPARAM l) {
-  auto* c = reinterpret_cast<Covering*>(l);
-  if (h == c->root) {
-    c->reached = true;
-    return FALSE;
+// A top-level window's surface at its window's size and the display's
+// depth; a window resized keeps the pixels both sizes have.
+std::shared_ptr<BitmapObject> WindowSurface(HWND root, const RECT& rect) {
+  const int bpp = sim::GetDisplay().bitsPerPixel;
+  const int w = std::max<int>(0, rect.right - rect.left), h = std::max<int>(0, rect.bottom - rect.top);
+  std::lock_guard<std::mutex> g(S().lock);
+  auto& s = S().windows[root];
+  if (s && s->width == w && s->height == h && s->bitCount == bpp) return s;
+  auto resized = NewDeviceBitmap(w, h, bpp);
+  if (s && s->bitCount == bpp) {
+    const size_t bytes = std::min(s->stride, resized->stride);
+    for (int y = 0; y < std::min(h, s->height); ++y) std::memcpy(RowOf(*resized, y), RowOf(*s, y), bytes);
   }
-  RECT r{};
-  if (IsWindowVisible(h) && GetWindowRect(h, &r) && r.left < c->clip.right && r.right > c->clip.left &&
-      r.top < c->clip.bottom && r.bottom > c->clip.top)
-    c->above.push_back(r);
+  s = resized;
+  return s;
+}
+
+// The visible top-level windows, top of the Z order first (EnumWindows' step).
+BOOL CALLBACK CollectShown(HWND h, LPARAM l) {
+  if (IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
   return TRUE;
 }
 
-// The screen rectangles of the windows above a window's top-level window
-// that meet its clip: the window does not draw there.
-std::vector<RECT> CoveringWindows(HWND window, const RECT& clip) {
-  if (clip.left >= clip.right || clip.top >= clip.bottom) return {};
-  Covering c{GetAncestor(window, GA_ROOT), clip, {}};
-  if (!c.root) return {};
-  EnumWindows(&CollectAbove, reinterpret_cast<LPARAM>(&c));
-  return c.reached ? c.above : std::vector<RECT>{};
+// The screen's pixels inside `area` (screen pixels, inside the screen) as a
+// person sees them: the desktop, then each shown top-level window's surface
+// from the bottom of the Z order up.
+std::shared_ptr<BitmapObject> Composed(const RECT& area) {
+  auto desktop = DesktopSurface();
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  auto out = NewDeviceBitmap(w, h, desktop->bitCount);
+  out->palette = desktop->palette;
+  const size_t bytes = desktop->bitCount / 8u;
+  // One stretch of rows of `from` (whose pixel (0, 0) is at screen `at`) over the area.
+  auto lay = [&](const BitmapObject& from, POINT at) {
+    const LONG left = std::max(area.left, at.x), right = std::min(area.right, at.x + from.width);
+    const LONG top = std::max(area.top, at.y), bottom = std::min(area.bottom, at.y + from.height);
+    for (LONG y = top; y < bottom; ++y) {
+      if (bytes > 0) {
+        std::memcpy(RowOf(*out, static_cast<int>(y - area.top)) + static_cast<size_t>(left - area.left) * bytes,
+                    RowOf(from, static_cast<int>(y - at.y)) + static_cast<size_t>(left - at.x) * bytes,
+                    static_cast<size_t>(std::max<LONG>(0, right - left)) * bytes);
+        continue;
+      }
+      for (LONG x = left; x < right; ++x)
+        WriteRaw(*out, static_cast<int>(x - area.left), static_cast<int>(y - area.top),
+                 ReadRaw(from, static_cast<int>(x - at.x), static_cast<int>(y - at.y)));
+    }
+  };
+  lay(*desktop, POINT{0, 0});
+  std::vector<HWND> shown;
+  EnumWindows(&CollectShown, reinterpret_cast<LPARAM>(&shown));
+  std::vector<std::pair<std::shared_ptr<BitmapObject>, POINT>> layers;
+  {
+    std::lock_guard<std::mutex> g(S().lock);
+    for (HWND h : shown) {
+      const auto found = S().windows.find(h);
+      RECT r{};
+      if (found != S().windows.end() && found->second->bitCount == desktop->bitCount && GetWindowRect(h, &r))
+        layers.emplace_back(found->second, POINT{r.left, r.top});
+    }
+  }
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) lay(*layer->first, layer->second);
+  return out;
 }
 
 }  // namespace
+
+void ForgetWindowSurface(HWND window) {
+  std::lock_guard<std::mutex> g(S().lock);
+  S().windows.erase(window);
+}
 
 bool TargetOf(const Dc& dc, RasterTarget* t) {
   switch (dc.kind) {
@@ -206,26 +248,44 @@ bool TargetOf(const Dc& dc, RasterTarget* t) {
     }
     default: break;
   }
-  t->bitmap = ScreenSurface();
-  const RECT screen{0, 0, t->bitmap->width, t->bitmap->height};
   if (!dc.window) {
+    t->bitmap = DesktopSurface();
     t->origin = POINT{0, 0};
-    t->clip = screen;
-    t->width = screen.right;
+    t->clip = RECT{0, 0, t->bitmap->width, t->bitmap->height};
+    t->width = t->clip.right;
     return true;
   }
-  // A hidden window has nothing of the screen to draw on.
-  RECT client{};
+  // The window's client area on its top-level window's surface; a hidden
+  // window has nothing to draw on.
+  const HWND root = GetAncestor(dc.window, GA_ROOT);
+  RECT frame{}, client{};
   POINT at{0, 0};
-  if (!IsWindowVisible(dc.window) || !GetClientRect(dc.window, &client) || !ClientToScreen(dc.window, &at))
-    client = RECT{};
+  if (!root || !GetWindowRect(root, &frame)) frame = RECT{};
+  t->bitmap = root ? WindowSurface(root, frame) : NewDeviceBitmap(0, 0, sim::GetDisplay().bitsPerPixel);
+  if (!root || !IsWindowVisible(dc.window) || !GetClientRect(dc.window, &client) || !ClientToScreen(dc.window, &at))
+    client = RECT{}, at = POINT{frame.left, frame.top};
+  at.x -= frame.left, at.y -= frame.top;
   t->origin = at;
   t->width = client.right - client.left;
-  t->clip = RECT{std::max<LONG>(at.x, 0), std::max<LONG>(at.y, 0), std::min<LONG>(at.x + client.right, screen.right),
-                 std::min<LONG>(at.y + client.bottom, screen.bottom)};
+  t->clip = RECT{std::max<LONG>(at.x, 0), std::max<LONG>(at.y, 0), std::min<LONG>(at.x + client.right, t->bitmap->width),
+                 std::min<LONG>(at.y + client.bottom, t->bitmap->height)};
   if (t->clip.right < t->clip.left) t->clip.right = t->clip.left;
   if (t->clip.bottom < t->clip.top) t->clip.bottom = t->clip.top;
-  t->covered = CoveringWindows(dc.window, t->clip);
+  return true;
+}
+
+bool SourceOf(const Dc& dc, const RECT& device, RasterTarget* t) {
+  if (!TargetOf(dc, t)) return false;
+  if (dc.kind == DcKind::Memory || dc.window) return true;
+  const RECT area{std::max<LONG>(device.left, 0), std::max<LONG>(device.top, 0),
+                  std::min<LONG>(device.right, t->bitmap->width), std::min<LONG>(device.bottom, t->bitmap->height)};
+  if (area.left >= area.right || area.top >= area.bottom) {
+    t->clip = RECT{};
+    return true;
+  }
+  t->bitmap = Composed(area);
+  t->origin = POINT{-area.left, -area.top};
+  t->clip = RECT{0, 0, t->bitmap->width, t->bitmap->height};
   return true;
 }
 
@@ -413,6 +473,7 @@ BOOL RasterStretch(Dc& dst, int xd, int yd, int wd, int hd, Dc* src, int xs, int
   if ((dst.state.layout & LAYOUT_BITMAPORIENTATIONPRESERVED) && (dst.state.layout & LAYOUT_RTL)) flipX = !flipX;
   const RECT dOrd{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right), std::max(d.top, d.bottom)};
   const RECT sOrd{std::min(s.left, s.right), std::min(s.top, s.bottom), std::max(s.left, s.right), std::max(s.top, s.bottom)};
+  if (!SourceOf(*src, sOrd, &st)) return FALSE;
   const int64_t dw = dOrd.right - dOrd.left, dh = dOrd.bottom - dOrd.top;
   const int64_t sw = sOrd.right - sOrd.left, sh = sOrd.bottom - sOrd.top;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return TRUE;
@@ -541,7 +602,7 @@ int WINAPI GetStretchBltMode(HDC hdc) {
 // CLR_INVALID outside the DC's surface or its clip.
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
   OnePixel p;
-  if (!p.Open(hdc, x, y)) return CLR_INVALID;
+  if (!p.Open(hdc, x, y) || !SourceOf(*p.dc, p.device, &p.target)) return CLR_INVALID;
   COLORREF color = CLR_INVALID;
   ForEachPixel(*p.dc, p.target, p.device, [&](int px, int py) {
     color = ColorRefOf(RawToRgb(*p.target.bitmap, ReadRaw(*p.target.bitmap, px, py)));

@@ -1,10 +1,18 @@
 // The raster side of the GDI client: display, window and memory DCs draw
-// into pixels. A memory DC draws into its selected bitmap; window and display
-// DCs into the simulated screen's surface, a window DC inside its window's
-// client area. Raster operations work on the pixel values of the
+// into pixels. A memory DC draws into its selected bitmap; a window DC into
+// its top-level window's surface, inside its window's client area; the
+// display DC onto the desktop. Raster operations work on the pixel values of the
 // destination's format, as GDI's do (an 8-bit bitmap's indexes, a 16-bit
 // one's 5-5-5 value), so the ROP sequences applications rely on (magenta
 // masks) come out as on Windows.
+//
+// The screen is composed as a compositing desktop composes it: each
+// top-level window has a surface of its own, which the DCs of it and its
+// children draw into and read from (a window under a dialog keeps its own
+// pixels, and never reads the dialog's); the screen's own DC reads those
+// surfaces laid over the desktop in Z order, so a window hidden or destroyed
+// leaves the screen at once, showing what lies under it. What is drawn on
+// the screen's own DC goes onto the desktop, under every window.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -45,16 +53,16 @@ struct RasterTarget {
   POINT origin{0, 0};  // the surface pixel of the DC's device (0, 0)
   RECT clip{};         // the surface pixels the DC may touch
   LONG width = 0;      // the DC's own width (LAYOUT_RTL mirrors about it)
-  // Surface pixels inside the clip that the DC leaves alone: a window's DC
-  // does not draw where a window above its own top-level window covers it
-  // (a dialog over the window that opened it).
-  std::vector<RECT> covered;
 };
-// False for a printer DC. A memory DC without a bitmap draws into a 1 x 1
-// monochrome bitmap of its own.
+// Where a DC draws. False for a printer DC. A memory DC without a bitmap
+// draws into a 1 x 1 monochrome bitmap of its own.
 bool TargetOf(const Dc& dc, RasterTarget* out);
-// The screen's pixels at the display's current size and depth.
-std::shared_ptr<BitmapObject> ScreenSurface();
+// Where a DC's pixels of a device rectangle are read from: as TargetOf,
+// but for the display DC the screen as a person sees it there (the
+// windows' surfaces composed over the desktop).
+bool SourceOf(const Dc& dc, const RECT& device, RasterTarget* out);
+// A top-level window destroyed: its surface goes.
+void ForgetWindowSurface(HWND window);
 
 // ---- drawing ----
 // A ROP3 over pixel values (pattern, source, destination).
@@ -121,32 +129,13 @@ BOOL RasterTextOut(Dc& dc, HDC hdc, int x, int y, UINT options, const RECT* logi
 // The visible device rectangles of a DC: the rectangle cut by its clip region.
 std::vector<RECT> VisibleRects(const Dc& dc, const RECT& device);
 
-// The stretches of row y from left to right (right outside) that no
-// covered rectangle takes, each given to `run`.
-template <class F>
-void UncoveredRuns(const std::vector<const RECT*>& covered, LONG y, LONG left, LONG right, F& run) {
-  for (const RECT* c : covered) {
-    if (y < c->top || y >= c->bottom || c->right <= left || c->left >= right) continue;
-    if (c->left > left) UncoveredRuns(covered, y, left, c->left, run);
-    if (c->right < right) UncoveredRuns(covered, y, c->right, right, run);
-    return;
-  }
-  run(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
-}
-
 template <class F>
 void ForEachRun(const Dc& dc, const RasterTarget& t, const RECT& device, F run) {
   for (const RECT& r : VisibleRects(dc, device)) {
     const LONG left = std::max(r.left + t.origin.x, t.clip.left), right = std::min(r.right + t.origin.x, t.clip.right);
     const LONG top = std::max(r.top + t.origin.y, t.clip.top), bottom = std::min(r.bottom + t.origin.y, t.clip.bottom);
     if (left >= right) continue;
-    std::vector<const RECT*> over;
-    for (const RECT& c : t.covered)
-      if (c.left < right && c.right > left && c.top < bottom && c.bottom > top) over.push_back(&c);
-    for (LONG y = top; y < bottom; ++y) {
-      if (over.empty()) run(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
-      else UncoveredRuns(over, y, left, right, run);
-    }
+    for (LONG y = top; y < bottom; ++y) run(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "../gdi_client/raster.h"
 #include "../sync/scheduler.h"
 #include "user_internal.h"
 #include "winsys/sim.h"
@@ -239,6 +240,7 @@ void Destroy(const std::shared_ptr<Window>& w) {
   for (const auto& c : Related(w->handle, false)) Destroy(c);
   Call(w, WM_NCDESTROY, 0, 0);
   Forget(w);
+  winsys::gdi::ForgetWindowSurface(w->handle);
   ForgetWindowInQueues(w->handle);
 }
 
