@@ -146,24 +146,26 @@ std::string ClientPixels(HWND h, int maxRows = 0) {
   GetClientRect(h, &client);
   const int w = client.right, rows = maxRows > 0 ? std::min<int>(maxRows, client.bottom) : client.bottom;
   if (w <= 0 || rows <= 0) return "";
-  // The control paints itself now, so that what the picture reads is its
-  // own drawing: the simulated screen does not keep the windows below a
-  // dialog (the sheet that opened it) from painting over it.
+  // The control paints itself now, so that a drawing it still waits to
+  // make is in the picture; the picture is then what a person sees at its
+  // place: the screen, windows over it included.
   RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  POINT at{0, 0};
+  ClientToScreen(h, &at);
   const int stride = (w * 3 + 3) & ~3;
   std::vector<BYTE> file(54 + static_cast<size_t>(stride) * rows, 0);
   BITMAPINFO info{};
   info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, rows, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  HDC screen = GetDC(h);
+  HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   HBITMAP copy = CreateCompatibleBitmap(screen, w, rows);
   HGDIOBJ old = SelectObject(memory, copy);
-  bool ok = BitBlt(memory, 0, 0, w, rows, screen, 0, 0, SRCCOPY) != FALSE;
+  bool ok = BitBlt(memory, 0, 0, w, rows, screen, at.x, at.y, SRCCOPY) != FALSE;
   SelectObject(memory, old);
   ok = ok && GetDIBits(memory, copy, 0, static_cast<UINT>(rows), file.data() + 54, &info, DIB_RGB_COLORS) == rows;
   DeleteObject(copy);
   DeleteDC(memory);
-  ReleaseDC(h, screen);
+  ReleaseDC(nullptr, screen);
   if (!ok) return "";
   auto put32 = [&file](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) file[at + i] = static_cast<BYTE>(v >> (8 * i));
