@@ -143,6 +143,36 @@ TEST(RasterScreen, WindowDcDrawsIntoItsClientArea) {
 // there, and hiding or destroying the upper window shows the lower one's
 // pixels at once, with no repaint. What is drawn on the screen's own DC
 // lies on the desktop, under every window.
+// A top-level window resized keeps the pixels both sizes share; what it
+// gains is drawn into and shown like the rest.
+TEST(RasterScreen, AResizedWindowKeepsItsPixels) {
+  HWND w = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 300, 300, 20, 10, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255));
+  HDC dc = GetDC(w);
+  RECT first = {0, 0, 20, 10};
+  ASSERT_TRUE(FillRect(dc, &first, red));
+  ReleaseDC(w, dc);
+  for (const SIZE size : {SIZE{40, 20}, SIZE{40, 10}, SIZE{10, 20}}) {
+    SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+    ASSERT_TRUE(SetWindowPos(w, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW));
+    dc = GetDC(w);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(screen, 305, 305), RGB(255, 0, 0));
+    RECT gained = {size.cx - 1, size.cy - 1, size.cx, size.cy};
+    ASSERT_TRUE(FillRect(dc, &gained, blue));
+    EXPECT_EQ(GetPixel(dc, size.cx - 1, size.cy - 1), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(screen, 300 + size.cx - 1, 300 + size.cy - 1), RGB(0, 0, 255));
+    ReleaseDC(nullptr, screen);
+    ReleaseDC(w, dc);
+  }
+  DeleteObject(red);
+  DeleteObject(blue);
+  DestroyWindow(w);
+}
+
 TEST(RasterScreen, EachTopLevelWindowKeepsItsOwnPixels) {
   HWND below = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP | WS_VISIBLE, 200, 200, 40, 20, nullptr, nullptr,
                                nullptr, nullptr);
