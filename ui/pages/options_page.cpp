@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/settings_model.h"
+#include "core/sheet_state.h"
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
 #include "ui/pages/about_dialog.h"
@@ -157,28 +158,24 @@ int CurrentListItem(MessageContext* context, uint16_t* id) {
   return *id != 0;
 }
 
-// Without its switch the number is not the printer's: the settings handed
-// back leave it out and a sheet opened on them holds the driver data's
-// default. A grey field shows that default whatever number is stored, so it
-// shows the same before and after the round trip; it never reaches the
-// settings (a disabled field is not read back), and the stored number is
-// shown again as soon as the field is enabled.
+// Without its switch the number is not the printer's: the sheet's OK hands
+// back the printer's scale it began from, which a sheet opened again holds
+// too. A grey field shows that scale whatever number is stored, so it shows
+// the same before and after the round trip; it never reaches the settings
+// (a disabled field is not read back), and the stored number is shown again
+// as soon as the field is enabled.
 void ShowNumberWithoutSwitch(MessageContext* context) {
   HWND field = Control(context, kNumberField);
+  const SheetState* state = dlg_GetSheetState(context->window);
   int32_t on = 1;
-  if (!field || IsWindowEnabled(field) || !ddm_GetIntValue(kSkipSetting, context->settings, context->device, &on) ||
-      on != 0)
+  if (!field || !state || state->defaultScale <= 0 || IsWindowEnabled(field) ||
+      !ddm_GetIntValue(kSkipSetting, context->settings, context->device, &on) || on != 0)
     return;
-  uint64_t value = 0;
-  uint16_t type = 0;
-  int code = 0;
-  if (!ddm_GetDddDefault(context->model, kNumberItem, &value, &type, &code)) return;
   WCHAR* text = nullptr;
-  if (type != DDMTYPE_STRING && uiu_FormatItemValue(&text, 0, 0, type, static_cast<int32_t>(value)) && text) {
+  if (uiu_FormatItemValue(&text, 0, 0, DDMTYPE_SHORT, state->defaultScale) && text) {
     SetWindowTextW(field, text);
     GlobalFree(text);
   }
-  ddm_FreeDddValue(value, type);
 }
 
 void ApplyListChoice(MessageContext* context) {
