@@ -9,6 +9,13 @@
 #                 tests/fuzz/corpus; an input that runs longer than
 #                 TOLV_FUZZ_TIMEOUT seconds (default 25) is reported as a hang, one
 #                 that holds more than TOLV_FUZZ_RSS_MB (default 2560) as out of memory
+# Run (not sourced), the signals are taken from the first line on; until
+# stopped_by is defined below, a signal still ends the run as it does later.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  trap 'echo "run.sh: interrupted (Ctrl-C): nothing more is run" >&2; exit 130' INT
+  trap 'echo "run.sh: interrupted by SIGTERM: nothing more is run" >&2; exit 143' TERM
+  trap 'echo "run.sh: interrupted by SIGHUP: nothing more is run" >&2; exit 129' HUP
+fi
 set -euo pipefail
 
 # Ctrl-C (SIGINT to the whole process group, as a terminal sends it),
@@ -35,6 +42,19 @@ stop_quietly_on_signals() {
 stopped_by() {
   # The traps stay: a signal while this runs is held until it exits (one
   # reset to its default here would end the shell before it said a word).
+  # The step running is stopped as Ctrl-C stops it (a terminal's Ctrl-C
+  # reached it already; a signal sent to run.sh alone, as timeout and
+  # service managers send it, did not), and ends before run.sh says a word.
+  # It gets SIGINT whatever run.sh got: each step takes it as a stop, and a
+  # shell says nothing of a command that SIGINT ended ("Terminated" for TERM).
+  # A step's shell that took the signal while it started a command still
+  # starts it (bash runs a trap only between commands): what starts after
+  # the first look gets the signal at the next, until the step has ended.
+  local -A signalled=()
+  while stop_steps; do
+    sleep 0.05 || true
+  done
+  wait || true
   [ -z "${tmp_log:-}" ] || rm -f "$tmp_log"
   # A terminal's step count or "^C" ends its line first.
   [ ! -t 2 ] || printf '\n' >&2
@@ -44,6 +64,63 @@ stopped_by() {
     echo "run.sh: interrupted by SIG$1: nothing more is run" >&2
   fi
   exit $((128 + $2))
+}
+
+# stop_steps: sends SIGINT once to each process this run started that still
+# runs (its children, theirs, ...), all found before any is sent it, so none
+# that a parent's end hands to another is missed; fails when none of this
+# run's own children is left. `signalled` holds the processes already sent
+# it, by id and program: a child that took it between its fork and its
+# program's start lost it, and gets it again as that program. One that
+# ignores SIGINT for the moment (a shell's background command before its
+# traps are set) is sent it again at the next look.
+stop_steps() {
+  local -A children=() names=()
+  local stat line pid ppid
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    pid=${line%% *}
+    names[$pid]=${line%) *}
+    line=${line##*) }  # after the program's name, which may hold anything
+    line=${line#* }
+    ppid=${line%% *}
+    children[$ppid]+=" $pid"
+  done
+  [ -n "${children[$$]:-}" ] || return 1
+  local todo=("$$") found=() p c ignored
+  while [ ${#todo[@]} -gt 0 ]; do
+    p=${todo[-1]}
+    unset 'todo[-1]'
+    for c in ${children[$p]:-}; do
+      todo+=("$c")
+      [ -z "${signalled["${names[$c]}"]:-}" ] || continue
+      found+=("$c")
+      ignored=0
+      while read -r line; do
+        # SigIgn: a mask in hexadecimal, SIGINT its second bit
+        if [[ $line == SigIgn:* ]]; then ignored=$(( (16#${line##*[[:space:]]} >> 1) & 1 )); fi
+      done 2>/dev/null <"/proc/$c/status" || true
+      [ "$ignored" = 1 ] || signalled["${names[$c]}"]=1
+    done
+  done
+  [ ${#found[@]} -eq 0 ] || kill -s INT "${found[@]}" 2>/dev/null || true
+}
+
+# step <command...>: runs one step of the command (a program or one of the
+# functions here) and returns its exit code, as if run in the foreground;
+# bash takes a trapped signal only once the command in its foreground has
+# ended, so the step runs in the background and is waited for, which a
+# signal cuts short at once. It keeps the terminal as its input and
+# Ctrl-C's default action (bash gives a background command neither), and
+# removes the log it was writing when it is stopped.
+step() {
+  (
+    trap '[ -z "${tmp_log:-}" ] || rm -f "$tmp_log"; exit 130' INT
+    trap '[ -z "${tmp_log:-}" ] || rm -f "$tmp_log"; exit 143' TERM
+    trap '[ -z "${tmp_log:-}" ] || rm -f "$tmp_log"; exit 129' HUP
+    "$@"
+  ) <&0 &
+  wait $!
 }
 
 # Sourced (by the tests of its functions), it only defines its functions;
@@ -364,17 +441,17 @@ case "$cmd" in
     usage
     ;;
   test)
-    ensure_packages "${test_packages[@]}"
+    step ensure_packages "${test_packages[@]}"
     status=0
-    configure_build build -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON
-    run_ctest build || status=1
-    configure_build build-x86 -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_X86=ON
-    run_ctest build-x86 || status=1
-    configure_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_TSAN=ON
-    run_ctest build-tsan || status=1
-    configure_fuzz
-    run_ctest build-fuzz || status=1
-    run_conformance_win || status=1
+    step configure_build build -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON
+    step run_ctest build || status=1
+    step configure_build build-x86 -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_X86=ON
+    step run_ctest build-x86 || status=1
+    step configure_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_TSAN=ON
+    step run_ctest build-tsan || status=1
+    step configure_fuzz
+    step run_ctest build-fuzz || status=1
+    step run_conformance_win || status=1
     if [ $status -ne 0 ]; then
       echo "run.sh test: FAILED"
       exit 1
@@ -382,30 +459,30 @@ case "$cmd" in
     echo "run.sh test: all trees passed"
     ;;
   demo)
-    ensure_packages "${demo_packages[@]}"
-    configure_build_quietly build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_WERROR=ON
+    step ensure_packages "${demo_packages[@]}"
+    step configure_build_quietly build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_WERROR=ON
     # tolvprint takes the last --out it is given: one on the command line
     # wins over out/demo, and its last line names the folder it wrote. It
     # runs where the command was given, so a relative --out is taken from there.
     cd "$caller"
     # Its usage and refusals name the command the person ran.
-    TOLVPRINT_COMMAND="$0 demo" "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
+    TOLVPRINT_COMMAND="$0 demo" step "$here/build-rel/tools/tolvprint/tolvprint" --out "$here/out/demo" "${@:2}"
     ;;
   bench)
-    ensure_packages "${bench_packages[@]}"
-    configure_build_quietly build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_BENCH=ON -DTOLV_WERROR=ON
+    step ensure_packages "${bench_packages[@]}"
+    step configure_build_quietly build-rel -DCMAKE_BUILD_TYPE=Release -DTOLV_SANITIZE=OFF -DTOLV_TESTS=OFF -DTOLV_BENCH=ON -DTOLV_WERROR=ON
     found=0
     for b in "$here"/build-rel/bench/bench_*; do
       [ -x "$b" ] || continue
       found=1
-      "$b"
+      step "$b"
     done
     [ $found -eq 1 ] || echo "No benchmarks yet."
     ;;
   fuzz)
-    ensure_packages "${fuzz_packages[@]}"
-    configure_fuzz_campaign
-    run_fuzz "${2:-600}" "${@:3}" || { echo "run.sh fuzz: a target found a fault"; exit 1; }
+    step ensure_packages "${fuzz_packages[@]}"
+    step configure_fuzz_campaign
+    step run_fuzz "${2:-600}" "${@:3}" || { echo "run.sh fuzz: a target found a fault"; exit 1; }
     echo "run.sh fuzz: no target found a fault"
     ;;
   *)

@@ -2133,15 +2133,16 @@ TEST_F(Tolvprint, AListedFileOfAnotherSizeIsNeverRead) {
 }
 
 // Ctrl-C into ./run.sh demo, as a terminal sends it (SIGINT to the process
-// group), at each of its steps: the count of processors it reads, the
-// package check, the build's configuration, the build and tolvprint.
-// Whatever the step does with the signal (it dies of it, or exits 0 as a
-// build that had just finished does, or exits 1 or 130), run.sh says it was
-// interrupted, exits with 130 and runs no later step. Each step is a
-// stand-in in a copy of the checkout's run.sh's tree that says on a FIFO
-// when it runs, then waits for the signal; what is left of the command is
-// ended after it.
-TEST_F(Tolvprint, CtrlCIntoRunShStopsItAtEveryStep) {
+// group), and SIGTERM to run.sh alone, as timeout sends it, at each of its
+// steps: the count of processors it reads, the package check, the build's
+// configuration, the build and tolvprint. The step is stopped at once (a
+// step left to run to its end says so), and whatever it does with the
+// signal (it dies of it, or exits 0 as a build that had just finished does,
+// or exits 1 or 130), run.sh says it was interrupted, exits with 128 + the
+// signal and runs no later step. Each step is a stand-in in a copy of the
+// checkout's run.sh's tree that says on a FIFO when it runs, then waits for
+// the signal; what is left of the command is ended after it.
+TEST_F(Tolvprint, CtrlCOrSigtermStopsRunShAndItsStepAtEveryStep) {
   const fs::path tree = dir / "tree", bin = dir / "bin", ready = dir / "ready", ran = dir / "ran";
   const fs::path tolvprint = tree / "build-rel" / "tools" / "tolvprint" / "tolvprint";
   fs::create_directories(tolvprint.parent_path());
@@ -2169,6 +2170,7 @@ TEST_F(Tolvprint, CtrlCIntoRunShStopsItAtEveryStep) {
       "sleeper=$!\n"
       "echo ready >\"$READY\"\n"
       "wait $sleeper\n"
+      "echo \"$name ran to its end\" >>\"$RAN\"\n"
       "exit 99\n";
   for (const fs::path& p : {bin / "nproc", bin / "dpkg-query", bin / "cmake", tolvprint}) {
     std::ofstream(p) << stub;
@@ -2182,8 +2184,11 @@ TEST_F(Tolvprint, CtrlCIntoRunShStopsItAtEveryStep) {
                {"dpkg-query", "dies", ""},      {"cmake -S", "0", ""},
                {"cmake --build", "0", ""},      {"cmake --build", "1", ""}, {"tolvprint", "130", ""},
                {"tolvprint", "0", ""}};
+  // Ctrl-C reaches every process of the terminal's job; SIGTERM, as
+  // timeout and service managers send it, reaches run.sh alone.
+  for (const int signal : {SIGINT, SIGTERM})
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.step) + " " + c.ending);
+    SCOPED_TRACE(std::string(c.step) + " " + c.ending + (signal == SIGINT ? " Ctrl-C" : " SIGTERM"));
     fs::remove(ran);
     std::vector<std::string> env = {"PATH=" + bin.string() + ":/usr/bin:/bin", "READY=" + ready.string(),
                                     "RAN=" + ran.string(), std::string("STOP_AT=") + c.step,
@@ -2226,13 +2231,15 @@ TEST_F(Tolvprint, CtrlCIntoRunShStopsItAtEveryStep) {
     close(readyFd);
     close(ended);
     EXPECT_TRUE(running) << "run.sh ended before the step: " << ReadAll(err);
-    if (running) kill(-pid, SIGINT);
+    if (running) kill(signal == SIGINT ? -pid : pid, signal);
     int status = 0;
     ASSERT_EQ(pid, waitpid(pid, &status, 0));
     kill(-pid, SIGKILL);  // a stand-in run.sh no longer waits for
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(130, WEXITSTATUS(status));
-    EXPECT_TRUE(ReadAll(err).ends_with("run.sh: interrupted (Ctrl-C): nothing more is run\n")) << ReadAll(err);
+    EXPECT_EQ(128 + signal, WEXITSTATUS(status));
+    EXPECT_TRUE(ReadAll(err).ends_with(signal == SIGINT ? "run.sh: interrupted (Ctrl-C): nothing more is run\n"
+                                                         : "run.sh: interrupted by SIGTERM: nothing more is run\n"))
+        << ReadAll(err);
     // No step after the one stopped ran (or after the one held at).
     const std::string calls = ReadAll(ran);
     const size_t last = calls.rfind('\n', calls.size() - 2);
