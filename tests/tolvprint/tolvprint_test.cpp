@@ -1186,6 +1186,26 @@ TEST_F(Tolvprint, ASecondRunLeavesNoPictureOfTheFirst) {
 // A run that is refused, fails, is interrupted or is killed leaves the
 // earlier run's folder byte for byte as it was; a later run cleans up after
 // the one that was killed.
+// A signal just after the folder is opened (its lock taken, its working
+// folder made) removes both, for a sheet run as for a print: each takes
+// the signals before it opens the folder.
+TEST_F(Tolvprint, ASignalAsTheFolderIsOpenedRemovesWhatTheRunMade) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--out", Out()}, std::vector<std::string>{"--show-sheet", "device", "--out", Out()}}) {
+    SCOPED_TRACE(args.size() > 2 ? "a sheet run" : "a print");
+    const pid_t pid = StartAt(args, "stop@opened");
+    ASSERT_TRUE(Stopped(pid)) << Wait(pid).err;
+    ASSERT_TRUE(fs::exists(dir / ".out.tolvprint-new"));
+    kill(pid, SIGTERM);
+    kill(pid, SIGCONT);
+    const Outcome o = Wait(pid);
+    EXPECT_EQ(128 + SIGTERM, o.code) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("stopped by signal 15; " + Out() + " is left as it was")) << o.err;
+    EXPECT_FALSE(fs::exists(dir / ".out.tolvprint-new")) << "the working folder is removed";
+    EXPECT_FALSE(fs::exists(dir / ".out.lock")) << "and the lock";
+  }
+}
+
 TEST_F(Tolvprint, ARunThatDoesNotFinishLeavesTheEarlierFolderAsItWas) {
   ASSERT_EQ(0, Run({"--out", Out(), "--nup", "4"}).code);
   std::ofstream(fs::path(Out()) / "notes.txt") << "mine";

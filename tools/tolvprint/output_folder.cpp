@@ -525,15 +525,21 @@ bool ParseRunList(const std::string& bytes, OutputFolder::Listing* listed, std::
 OutputFolder::~OutputFolder() {
   std::lock_guard<std::mutex> hold(g_placing);
   Discard();
+  if (workFd_ >= 0) close(workFd_);
   if (g_watched == this) g_watched = nullptr;
   Unlock();
 }
 
 // The lock file goes with the run that holds it: removed while still
 // locked, so a run waiting on the same file finds it gone and makes a new one.
+// Only the file this run locked goes: one that another run made after
+// this run's lock file was removed by someone else is that run's lock.
 void OutputFolder::Unlock() {
   if (lockFd_ < 0) return;
-  if (locked_) unlink(lockPath_.c_str());
+  struct stat held {}, named {};
+  if (locked_ && fstat(lockFd_, &held) == 0 && lstat(lockPath_.c_str(), &named) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+    unlink(lockPath_.c_str());
   close(lockFd_);
   lockFd_ = -1;
   locked_ = false;
@@ -689,12 +695,15 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, const std::set<s
   std::lock_guard<std::mutex> hold(g_placing);
   final_ = wanted;
   work_ = work;
-  if (mkdir(work_.c_str(), 0777) != 0 || !WriteFileAt(AT_FDCWD, (work_ / kWorkMark).c_str(), std::string())) {
+  const bool madeIt = mkdir(work_.c_str(), 0777) == 0;
+  if (madeIt) workFd_ = open(work_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (!madeIt || workFd_ < 0 || !WriteFileAt(AT_FDCWD, (work_ / kWorkMark).c_str(), std::string())) {
     *error = "cannot create " + Said(work_) + ": " + std::strerror(errno);
-    if (errno != EEXIST) Discard();  // what it made of it; a folder made meanwhile is not its
+    if (madeIt) Discard();  // what it made of it; a folder made meanwhile is not its
     work_.clear();
     return Opened::kFailed;
   }
+  Step("opened");
   // Where the folder will be (itself, or the parent it is made in) must be
   // on the working folder's file system, or no file could be renamed in.
   struct stat from {}, to {};
@@ -915,6 +924,18 @@ void OutputFolder::Discard() {
   // folder is moved aside and a plain file takes its name, so that nothing
   // can be made under it any more; then the folder is removed until it is
   // gone, and last the file that held the name.
+  // Only the folder this run made goes: what stands under its name after
+  // someone else removed it (another run's working folder) is not this
+  // run's. The run holds its folder open, so no other can get its inode.
+  struct stat now {}, made {};
+  const bool mine = workFd_ >= 0 && fstat(workFd_, &made) == 0 && lstat(work_.c_str(), &now) == 0 &&
+                    now.st_dev == made.st_dev && now.st_ino == made.st_ino;
+  if (workFd_ >= 0) close(workFd_);
+  workFd_ = -1;
+  if (!mine) {
+    work_.clear();
+    return;
+  }
   std::vector<fs::path> doomed;
   int holder = -1;
   for (int tries = 0; tries < kDiscardTries && holder < 0; ++tries) {

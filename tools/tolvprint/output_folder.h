@@ -128,6 +128,8 @@ class OutputFolder {
   bool exchange_ = true;  // renameat2's exchange and no-replace are tried first
   unsigned long long roomBefore_ = 0;  // bytes free on the disk when the run began
   std::uint64_t needs_ = 0;            // bytes the run needs (0: not told)
+  // The working folder this run made, held open: only that one is removed.
+  int workFd_ = -1;
   int lockFd_ = -1;
   bool locked_ = false;
   bool committed_ = false;

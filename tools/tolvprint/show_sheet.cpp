@@ -404,6 +404,8 @@ int Main(int argc, char** argv, bool* handled) {
   // simulated Windows whatever it shows; its pictures' names are checked
   // when they are placed.
   std::string error;
+  // A signal from here on removes what the run made of its folder.
+  folder.HandleSignals();
   switch (folder.Open(out, {"index.html", "windows"}, &error)) {
     case tolvprint::OutputFolder::Opened::kOk:
       break;
@@ -414,7 +416,6 @@ int Main(int argc, char** argv, bool* handled) {
     case tolvprint::OutputFolder::Opened::kRefused:
       return fail(2, error);
   }
-  folder.HandleSignals();
   // The simulated Windows with the printer's driver, and the pictures.
   folder.Needs(tolv_install::SampleDriverBytes() + (2u << 20));
   opened = &folder;
