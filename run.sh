@@ -443,14 +443,20 @@ case "$cmd" in
   test)
     step ensure_packages "${test_packages[@]}"
     status=0
+    # Each tree's heading comes before its build's and its tests' lines.
+    echo "== build: x86-64 with AddressSanitizer and UndefinedBehaviorSanitizer"
     step configure_build build -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON
     step run_ctest build || status=1
+    echo "== build-x86: i386 under QEMU"
     step configure_build build-x86 -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_X86=ON
     step run_ctest build-x86 || status=1
+    echo "== build-tsan: ThreadSanitizer"
     step configure_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=OFF -DTOLV_TSAN=ON
     step run_ctest build-tsan || status=1
+    echo "== build-fuzz: each fuzz target a fixed number of times"
     step configure_fuzz
     step run_ctest build-fuzz || status=1
+    echo "== build-win: the conformance programs under Wine"
     step run_conformance_win || status=1
     if [ $status -ne 0 ]; then
       echo "run.sh test: FAILED"

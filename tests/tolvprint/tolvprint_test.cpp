@@ -306,6 +306,13 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--stamp", std::string(65, 'S')}, "--stamp"},
       {{"--stamp", "Caf\xC3"}, "--stamp"},
       {{"--stamp"}, "--stamp needs a value"},
+      // A stamp of blanks alone would be an empty frame.
+      {{"--stamp", "   "}, "not a blank, not \"   \""},
+      {{"--stamp", "\xE3\x80\x80\t"}, "not a blank"},
+      // The sheet run's options alone say what they need.
+      {{"--seed", "3"}, "--seed is the walk's: give --show-sheet preferences or device and --walk with it"},
+      {{"--stapler"}, "--stapler is the walk's: give --show-sheet preferences and --walk with it"},
+      {{"--same-state"}, "--same-state is checked over the states of a --steps file: give --show-sheet"},
       {{"--annotation", "yes"}, "unknown option \"yes\""},
       {{}, "--out is missing"},
   };
@@ -453,6 +460,44 @@ TEST_F(Tolvprint, EveryRunShCommandAnswersHelpWithoutBuilding) {
   const std::string demo = ReadAll(demoHelp);
   EXPECT_EQ(own, demo);
   EXPECT_NE(std::string::npos, demo.find("(default: out/demo of the checkout")) << demo;
+}
+
+// ./run.sh test heads each tree's lines with the tree's name, in the order
+// it builds them. The tools it would run are stand-ins that say what they
+// were asked.
+TEST_F(Tolvprint, RunShTestHeadsEachTreesLines) {
+  const fs::path bin = dir / "bin";
+  fs::create_directories(bin);
+  for (const char* tool : {"cmake", "ctest", "dpkg-query", "wineserver", "wineboot", "xvfb-run"}) {
+    std::ofstream script(bin / tool);
+    script << "#!/bin/sh\n[ " << tool << " != dpkg-query ] || echo 'install ok installed'\n"
+           << "[ " << tool << " != cmake ] || [ \"$3\" != -B ] || mkdir -p \"$4\"\n"
+           << "[ " << tool << " != cmake ] || [ \"$1\" != --build ] || echo \"built $2\"\n"
+           << "[ " << tool << " != ctest ] || echo \"tested $PWD\"\nexit 0\n";
+    script.close();
+    fs::permissions(bin / tool, fs::perms::owner_all);
+  }
+  const fs::path tree = dir / "tree";
+  fs::create_directories(tree);
+  fs::copy_file(tolv_build::SourcePath(TOLV_RUN_SH), tree / "run.sh");
+  const std::string shell = "cd '" + tree.string() + "' && PATH='" + bin.string() +
+                            ":/usr/bin:/bin' bash run.sh test >run.stdout 2>run.stderr";
+  EXPECT_EQ(0, WEXITSTATUS(std::system(shell.c_str()))) << ReadAll(tree / "run.stderr");
+  const std::string out = ReadAll(tree / "run.stdout");
+  size_t at = 0;
+  for (const char* name : {"build", "build-x86", "build-tsan", "build-fuzz"}) {
+    const size_t heading = out.find(std::string("== ") + name + ": ", at);
+    ASSERT_NE(std::string::npos, heading) << name << "\n" << out;
+    const size_t built = out.find("built " + (tree / name).string() + "\n", heading);
+    const size_t tested = out.find("tested " + (tree / name).string() + "\n", heading);
+    const size_t next = out.find("== ", heading + 3);
+    EXPECT_LT(built, next) << name << "\n" << out;
+    EXPECT_LT(tested, next) << name << "\n" << out;
+    at = next;
+  }
+  const size_t win = out.find("== build-win: ", at);
+  EXPECT_NE(std::string::npos, win) << out;
+  EXPECT_NE(std::string::npos, out.find("built " + (tree / "build-win").string() + "\n", win)) << out;
 }
 
 // run.sh's step count of a build: a tree with nothing to build is said to be
@@ -1438,12 +1483,50 @@ TEST_F(Tolvprint, ControlCharactersAreNeverEchoedRaw) {
   }
 }
 
+// A folder of one's own inside a folder one may not write (a shared
+// folder) is written as a mount point is: the lock and the working folder
+// inside it, nothing beside it, nothing of the run's left in it.
+TEST_F(Tolvprint, AFolderOfOnesOwnInAFolderOneMayNotWriteIsWritten) {
+  if (geteuid() != 0 || std::system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the run cannot be started as another user here";
+  const fs::path shared = dir / "shared", mine = shared / "mine";
+  fs::create_directories(mine);
+  ASSERT_EQ(0, chown(mine.c_str(), 65534, 65534));
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                              std::string(tolv_build::BuildPath(TOLVPRINT)) + " --out " + mine.string() + " >" +
+                              (dir / "other.stdout").string() + " 2>" + (dir / "other.stderr").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << ReadAll(dir / "other.stderr");
+  ExpectWhole(mine);
+  std::set<std::string> beside, inside;
+  for (const fs::directory_entry& e : fs::directory_iterator(shared)) beside.insert(e.path().filename().string());
+  EXPECT_EQ(std::set<std::string>{"mine"}, beside);
+  for (const fs::directory_entry& e : fs::directory_iterator(mine))
+    if (e.path().filename().string().find("tolvprint-new") != std::string::npos ||
+        e.path().filename().string().find(".lock") != std::string::npos)
+      inside.insert(e.path().filename().string());
+  EXPECT_EQ(std::set<std::string>{}, inside);
+}
+
 TEST_F(Tolvprint, OutputThatCannotBeWrittenFailsWithExitCode1) {
-  // A folder below a plain file cannot be made.
+  // A plain file as the folder, or above it, is refused by name, as what
+  // was named.
   std::ofstream(dir / "plain") << "x";
-  Outcome o = Run({"--out", (dir / "plain" / "sub").string()});
-  EXPECT_EQ(1, o.code);
-  EXPECT_NE(std::string::npos, o.err.find("cannot create")) << o.err;
+  Outcome o = Run({"--out", (dir / "plain").string()});
+  EXPECT_EQ(2, o.code);
+  EXPECT_EQ(0u, o.err.find("tolvprint: " + (dir / "plain").string() + " exists and is not a folder")) << o.err;
+  for (const fs::path& below : {dir / "plain" / "sub", dir / "plain" / "sub" / "deeper"}) {
+    o = Run({"--out", below.string()});
+    EXPECT_EQ(2, o.code);
+    EXPECT_EQ(0u, o.err.find("tolvprint: --out " + below.string() + " cannot be made: " + (dir / "plain").string() +
+                             " is a file, not a folder, and no folder can be made in it"))
+        << o.err;
+  }
 
   // The root is refused with its reason; a folder where no file can be
   // made is named with the reason, never the run's own lock file.

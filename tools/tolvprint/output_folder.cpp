@@ -349,9 +349,12 @@ Found Inspect(const fs::path& folder, const std::string& given, bool inside, int
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0) {
     if (errno == ENOENT) return Found::kAbsent;
-    *error = errno == ENOTDIR || errno == ELOOP
-                 ? Said(folder) + " exists and is not a folder; it is left alone (" + Another() + ")"
-                 : "cannot read " + Said(folder) + ": " + std::strerror(errno);
+    // What stands there is the person's: the folder named is refused.
+    if (errno == ENOTDIR || errno == ELOOP) {
+      *error = Said(folder) + " exists and is not a folder; it is left alone (" + Another() + ")";
+      return Found::kRefused;
+    }
+    *error = "cannot read " + Said(folder) + ": " + std::strerror(errno);
     return Found::kFailed;
   }
   const auto done = [&](Found found) {
@@ -590,6 +593,15 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, const std::set<s
   ec.clear();
   const fs::path parent = wanted.parent_path();
   const std::string name = wanted.filename().string();
+  // A file where a folder above it would be: no folder can be made in it.
+  for (fs::path up = parent; up.has_relative_path(); up = up.parent_path()) {
+    struct stat is {};
+    if (lstat(up.c_str(), &is) != 0) continue;
+    if (S_ISDIR(is.st_mode)) break;
+    *error = given + " cannot be made: " + Said(up) + " is " + (S_ISLNK(is.st_mode) ? "a link" : "a file") +
+             ", not a folder, and no folder can be made in it; it is left alone (" + Another() + ")";
+    return Opened::kRefused;
+  }
   fs::create_directories(parent, ec);
   if (ec) {
     *error = Failure("cannot create", parent, ec);
@@ -602,8 +614,12 @@ OutputFolder::Opened OutputFolder::Open(const fs::path& folder, const std::set<s
   // both must be on one file system. A folder that is a mount point (an
   // empty file system mounted there, a USB stick) has its lock and working
   // folder inside it, and is looked at first, before anything is made in it.
+  // So has a folder this user may write inside a folder it may not write
+  // (its own folder in a shared one): nothing can be made beside it.
   struct stat st {};
-  inside_ = lstat(wanted.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && MountPoint(wanted);
+  inside_ = lstat(wanted.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            (MountPoint(wanted) ||
+             (access(parent.c_str(), W_OK | X_OK) != 0 && access(wanted.c_str(), W_OK | X_OK) == 0));
   if (inside_) {
     const Found found = Inspect(wanted, given, true, nullptr, &entries, &owned, &changed, error);
     if (found == Found::kRefused) return Opened::kRefused;

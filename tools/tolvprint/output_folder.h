@@ -5,8 +5,9 @@
 // them into the folder, then removes the files the earlier run wrote that
 // this one did not. The lock and the working folder lie beside the folder,
 // on its parent's file system, unless the folder is a mount point (a file
-// system of its own, where nothing can be renamed in from its parent's):
-// then they lie inside it. A lock or working folder that is not a run's
+// system of its own, where nothing can be renamed in from its parent's) or
+// a folder this user may write in a parent it may not: then they lie
+// inside it. A lock or working folder that is not a run's
 // (an empty lock file; a working folder with a run's mark) is never
 // removed: the run is refused. The run's files are the ones its list in
 // the folder names with the bytes it wrote, and its simulated Windows;

@@ -334,10 +334,14 @@ int Main(int argc, char** argv, bool* handled) {
   *handled = false;
   std::string kind, out, stepsFile, walkText, seedText;
   bool wanted = false, stapler = false, sameState = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == "--show-sheet" || std::string(argv[i]) == "--steps" ||
-        std::string(argv[i]) == "--walk")
-      wanted = true;
+  // Every option of a sheet run makes the command line one: given without
+  // --show-sheet, it is told what it needs (a text option's value is that
+  // option's, whatever it is).
+  for (int i = 1; i < argc; ++i) {
+    for (const char* option : {"--show-sheet", "--steps", "--walk", "--seed", "--stapler", "--same-state"})
+      wanted = wanted || std::strcmp(argv[i], option) == 0;
+    if (tolvprint::TakesAnyText(argv[i])) ++i;
+  }
   if (!wanted) return 0;
   *handled = true;
   // A refusal (code 2) ends with where the options are listed; a failure
@@ -371,8 +375,13 @@ int Main(int argc, char** argv, bool* handled) {
     }
   }
   if (!sheet) {
-    return fail(2, std::string(stepsFile.empty() ? "--walk" : "--steps") +
-                       " is run on a sheet: give --show-sheet preferences or device with it");
+    if (!stepsFile.empty() || !walkText.empty())
+      return fail(2, std::string(stepsFile.empty() ? "--walk" : "--steps") +
+                         " is run on a sheet: give --show-sheet preferences or device with it");
+    if (!seedText.empty()) return fail(2, "--seed is the walk's: give --show-sheet preferences or device and --walk with it");
+    if (stapler) return fail(2, "--stapler is the walk's: give --show-sheet preferences and --walk with it");
+    return fail(2, "--same-state is checked over the states of a --steps file: give --show-sheet preferences or "
+                   "device and --steps with it");
   }
   if (kind.empty()) return fail(2, "--show-sheet needs a value: preferences or device");
   if (kind != "preferences" && kind != "device")

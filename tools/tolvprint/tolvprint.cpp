@@ -233,6 +233,11 @@ int ParseArguments(int argc, char** argv, Options* o, std::string* error) {
       }
       std::basic_string<WCHAR> text(static_cast<size_t>(n), 0);
       MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.data(), static_cast<int>(value.size()), &text[0], n);
+      // Blanks alone would print an empty frame: a stamp shows a text.
+      if (std::all_of(text.begin(), text.end(), [](WCHAR c) { return c == ' ' || c == '\t' || c == 0xA0 || c == 0x3000; })) {
+        *error = "the value of --stamp must hold a character that is not a blank, not \"" + value + "\"";
+        return 2;
+      }
       o->job.stamp.assign(text.begin(), text.end());
     } else if (flag == "--fax") {
       std::u16string number;
