@@ -3,9 +3,9 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -313,12 +313,12 @@ bool TargetOf(const Dc& dc, RasterTarget* t) { return Target(dc, t, true); }
 bool PlaceOf(const Dc& dc, RasterTarget* t) { return Target(dc, t, false); }
 
 bool SourceOf(const Dc& dc, const RECT& device, RasterTarget* t) {
-  if (!Target(dc, t, false)) return false;
-  if (dc.kind == DcKind::Memory) return true;
-  if (dc.window) {
+  if ((dc.kind == DcKind::Window || dc.kind == DcKind::Display) && dc.window) {
     WindowTarget(dc, t, false, &device);
     return true;
   }
+  if (!Target(dc, t, false)) return false;
+  if (dc.kind == DcKind::Memory) return true;
   const sim::Display d = sim::GetDisplay();
   const RECT area{std::max<LONG>(device.left, 0), std::max<LONG>(device.top, 0), std::min<LONG>(device.right, d.width),
                   std::min<LONG>(device.bottom, d.height)};
