@@ -403,6 +403,52 @@ TEST_F(TreeRows, TheFirstRowFollowsCollapsingSelectingAndDeleting) {
   EXPECT_EQ(First(), items[2]);
 }
 
+// An insert lays out its own row alone: the rows listed for one insert are
+// as many in a tree of 2,000 rows as in one of 20, wherever the row goes
+// (first, last, after a row, under an open or a closed item); and what the
+// tree shows after the inserts (the first row, the bar) is what it shows
+// when all its rows are counted again.
+TEST_F(TreeRows, AnInsertLaysOutItsOwnRowAlone) {
+  Make(0, 0, 80);
+  HTREEITEM open = Add(), closed = Add();
+  Add(open);
+  Add(closed);
+  TreeView_Expand(tree, open, TVE_EXPAND);
+  auto insert = [&](HTREEITEM parent, HTREEITEM after) {
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = after;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<LPWSTR>(TEXT("row"));
+    return TreeView_InsertItem(tree, &ins);
+  };
+  const struct {
+    const char* where;
+    HTREEITEM parent, after;
+  } places[] = {{"last", TVI_ROOT, TVI_LAST},   {"first", TVI_ROOT, TVI_FIRST}, {"after a row", TVI_ROOT, closed},
+                {"in an open item", open, TVI_LAST}, {"in a closed item", closed, TVI_FIRST}};
+  auto listedFor = [&](const auto& p) {
+    const size_t before = sim::TreeViewRowsListed();
+    EXPECT_NE(insert(p.parent, p.after), nullptr) << p.where;
+    return sim::TreeViewRowsListed() - before;
+  };
+  std::vector<size_t> small;
+  for (const auto& p : places) small.push_back(listedFor(p));
+  while (TreeView_GetCount(tree) < 2000) Add();
+  ASSERT_TRUE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(items[1000])));
+  for (size_t k = 0; k < std::size(places); ++k) EXPECT_EQ(listedFor(places[k]), small[k]) << places[k].where;
+  // Rows inserted before the first row shown move it down the bar; it stays the first row.
+  EXPECT_EQ(First(), items[1000]);
+  SCROLLINFO kept{sizeof kept, SIF_ALL, 0, 0, 0, 0, 0}, counted = kept;
+  ASSERT_TRUE(GetScrollInfo(tree, SB_VERT, &kept));
+  SendMessageW(tree, TVM_SETINDENT, 19, 0);  // counts every row again
+  ASSERT_TRUE(GetScrollInfo(tree, SB_VERT, &counted));
+  EXPECT_EQ(First(), items[1000]);
+  EXPECT_EQ(kept.nPos, counted.nPos);
+  EXPECT_EQ(kept.nMax, counted.nMax);
+  EXPECT_EQ(kept.nPage, counted.nPage);
+}
+
 #ifdef WINSYS_TESTS_HAVE_FREETYPE
 // A row wider than the tree: its text measured in the tree's font, the
 // horizontal bar shown, and the text scrolled into view by it.

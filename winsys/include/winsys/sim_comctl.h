@@ -1,6 +1,7 @@
 // The common controls' part of the control API (winsys/src/comctl): the
 // system's printui.dll and its language fallbacks.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "../windows.h"
@@ -13,5 +14,9 @@ namespace winsys::sim {
 // C:\Windows\MUI\Fallback\<language as 4 hex digits>\printui.dll.mui holding
 // that text. An empty text removes the fallback again.
 WINSYS_API void SetPrintUiCaption(WORD language, const std::u16string& text);
+
+// Rows the tree views have listed in display order, all of them together
+// since the process began: the work of laying their rows out again.
+WINSYS_API size_t TreeViewRowsListed();
 
 }  // namespace winsys::sim

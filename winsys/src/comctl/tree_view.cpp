@@ -15,6 +15,7 @@
 // its frame (WS_BORDER, WS_EX_CLIENTEDGE) and its bars inside its client
 // rectangle, and its rows between them.
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -54,6 +55,13 @@ struct TreeData : user::ControlData {
   int indent = 19;
   Item* top = nullptr;  // the first visible row; null: the first item
   int left = 0;         // pixels scrolled to the right
+  // What the visible rows come to, counted again after any change but an
+  // insert, which adds its own row: their number, the widest (from the text's
+  // left edge at level 0, margins included), the first shown row's index.
+  struct Rows {
+    bool known = false;
+    int count = 0, widest = 0, first = 0;
+  } rows;
   ~TreeData() override {
     for (Item* i : items) delete i;
   }
@@ -76,10 +84,40 @@ void Visible(Item* under, std::vector<Item*>* out) {
   }
 }
 
+std::atomic<size_t> g_rowsListed{0};
+
 std::vector<Item*> VisibleItems(TreeData& d) {
   std::vector<Item*> visible;
   Visible(&d.root, &visible);
+  g_rowsListed += visible.size();
   return visible;
+}
+
+// Whether an item has a row: its ancestors are all expanded.
+bool HasRow(const TreeData& d, const Item* i) {
+  for (const Item* p = i->parent; p && p != &d.root; p = p->parent)
+    if (!Expanded(p)) return false;
+  return true;
+}
+
+// Whether row `a` comes before row `b` (both rows, not the same).
+bool Before(const TreeData& d, const Item* a, const Item* b) {
+  std::vector<const Item*> up, down;  // each from the root's child down to the item
+  for (const Item* p = a; p && p != &d.root; p = p->parent) up.insert(up.begin(), p);
+  for (const Item* p = b; p && p != &d.root; p = p->parent) down.insert(down.begin(), p);
+  size_t k = 0;
+  while (k < up.size() && k < down.size() && up[k] == down[k]) ++k;
+  if (k == up.size()) return true;     // a holds b
+  if (k == down.size()) return false;  // b holds a
+  // Children of one item: the first and the last are known without a search.
+  const auto& siblings = up[k]->parent->children;
+  if (up[k] == siblings.front() || down[k] == siblings.back()) return true;
+  if (up[k] == siblings.back() || down[k] == siblings.front()) return false;
+  for (const Item* s : siblings) {
+    if (s == up[k]) return true;
+    if (s == down[k]) return false;
+  }
+  return false;
 }
 
 int Depth(const Item* i) {
@@ -138,20 +176,42 @@ void ForgetWidths(TreeData& d) {
   for (Item* i : d.items) i->textWidth = -1;
 }
 
-Layout Place(HWND h, TreeData& d, const std::vector<Item*>& visible) {
+// A row's width from the text's left edge at level 0, margins included.
+int RowWidth(const TreeData& d, const Item* i) { return d.indent * Depth(i) + i->textWidth + 2 * kTextMargin; }
+
+// The rows counted again: their number, the widest (each measured once), and
+// the index of the first shown row (the first row when it has none).
+void Recount(HWND h, TreeData& d, const std::vector<Item*>& visible) {
+  Measure(h, d, visible);
+  d.rows.count = static_cast<int>(visible.size());
+  d.rows.widest = 0;
+  for (const Item* i : visible) d.rows.widest = std::max(d.rows.widest, RowWidth(d, i));
+  d.rows.first = d.top ? IndexOf(visible, d.top) : 0;
+  if (d.rows.first < 0) d.rows.first = 0;  // the first row was collapsed away or deleted
+  d.top = visible.empty() ? nullptr : visible[static_cast<size_t>(d.rows.first)];
+  d.rows.known = true;
+}
+
+// A row inserted into counted rows: it alone is measured.
+void CountInserted(HWND h, TreeData& d, Item* item) {
+  if (!d.rows.known || !HasRow(d, item)) return;
+  Measure(h, d, {item});
+  ++d.rows.count;
+  d.rows.widest = std::max(d.rows.widest, RowWidth(d, item));
+  if (d.top && Before(d, item, d.top)) ++d.rows.first;
+}
+
+Layout Place(HWND h, const TreeData& d) {
   Layout l;
   RECT client{};
   GetClientRect(h, &client);
   const int frame = Frame(h);
   const DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
   l.textLeft0 = ((style & TVS_LINESATROOT) ? d.indent : 0) + kTextMargin;
-  Measure(h, d, visible);
-  for (const Item* i : visible)
-    l.widest = std::max(l.widest, d.indent * Depth(i) + i->textWidth + 2 * kTextMargin);
-  l.widest += l.textLeft0 - kTextMargin;
+  l.widest = d.rows.widest + l.textLeft0 - kTextMargin;
   const int width = client.right - 2 * frame, height = client.bottom - 2 * frame;
   const int bar = GetSystemMetrics(SM_CXVSCROLL);
-  const int count = static_cast<int>(visible.size());
+  const int count = d.rows.count;
   // A bar takes room from the other direction, which may then need its own.
   for (int pass = 0; pass < 2; ++pass) {
     const int across = width - (l.vertical ? bar : 0), down = height - (l.horizontal ? bar : 0);
@@ -166,13 +226,18 @@ Layout Place(HWND h, TreeData& d, const std::vector<Item*>& visible) {
 // The first visible row and the horizontal offset kept within what can be
 // scrolled; the bars shown or hidden and their scroll information set.
 Layout Update(HWND h, TreeData& d) {
-  const std::vector<Item*> visible = VisibleItems(d);
-  Layout l = Place(h, d, visible);
-  const int count = static_cast<int>(visible.size());
-  int first = d.top ? IndexOf(visible, d.top) : 0;
-  if (first < 0) first = 0;  // the first row was collapsed away or deleted
-  first = std::clamp(first, 0, std::max(0, count - std::max(1, l.rows)));
-  d.top = count ? visible[static_cast<size_t>(first)] : nullptr;
+  std::vector<Item*> visible;
+  if (!d.rows.known) Recount(h, d, visible = VisibleItems(d));
+  Layout l = Place(h, d);
+  const int count = d.rows.count;
+  const int first = std::clamp(d.rows.first, 0, std::max(0, count - std::max(1, l.rows)));
+  if (first == 0) {
+    d.top = d.root.children.empty() ? nullptr : d.root.children.front();
+  } else if (first != d.rows.first) {
+    if (visible.empty()) visible = VisibleItems(d);
+    d.top = visible[static_cast<size_t>(first)];
+  }
+  d.rows.first = first;
   const int across = static_cast<int>(l.area.right - l.area.left);
   d.left = l.horizontal ? std::clamp(d.left, 0, std::max(0, l.widest - across)) : 0;
   const LONG style = GetWindowLongW(h, GWL_STYLE);
@@ -187,7 +252,9 @@ Layout Update(HWND h, TreeData& d) {
   return l;
 }
 
+// After a change of the rows (all but an insert): counted again.
 void Refresh(HWND h, TreeData& d) {
+  d.rows.known = false;
   Update(h, d);
   InvalidateRect(h, nullptr, TRUE);
 }
@@ -205,6 +272,7 @@ void ScrollTo(HWND h, TreeData& d, int first) {
 void EnsureShown(HWND h, TreeData& d, Item* item) {
   if (!item) return;
   for (Item* p = item->parent; p && p != &d.root; p = p->parent) p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+  d.rows.known = false;
   const Layout l = Update(h, d);
   const std::vector<Item*> visible = VisibleItems(d);
   const int row = IndexOf(visible, item), first = d.top ? IndexOf(visible, d.top) : 0;
@@ -344,7 +412,9 @@ HTREEITEM Insert(HWND h, TreeData& d, const TVINSERTSTRUCTW* ins) {
   }
   siblings.insert(at, item);
   d.items.insert(item);
-  Refresh(h, d);
+  CountInserted(h, d, item);
+  Update(h, d);
+  InvalidateRect(h, nullptr, TRUE);
   return Handle(item);
 }
 
@@ -641,9 +711,16 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:
       while (!d->root.children.empty()) Delete(h, *d, d->root.children.back());
       d->top = nullptr;
+      d->rows.known = false;
       return 0;
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
 
 }  // namespace winsys::comctl
+
+namespace winsys::sim {
+
+size_t TreeViewRowsListed() { return winsys::comctl::g_rowsListed.load(); }
+
+}  // namespace winsys::sim

@@ -155,7 +155,7 @@ bool HasBeziers(const Records& r) {
 // lines about two pixels long; mirrored about a right-to-left DC's width.
 std::vector<RasterFigure> PixelFigures(const Dc& dc, const Records& records) {
   RasterTarget target;
-  const bool mirror = (dc.state.layout & LAYOUT_RTL) && TargetOf(dc, &target);
+  const bool mirror = (dc.state.layout & LAYOUT_RTL) && PlaceOf(dc, &target);
   auto at = [&](const POINTFIX& p) {
     const double x = p.x / 16.0, y = p.y / 16.0;
     return std::pair<double, double>{mirror ? target.width - 1 - x : x, y};

@@ -3,6 +3,7 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -47,19 +48,23 @@ uint32_t Nearest(const BitmapObject& bm, uint32_t rgb) {
   return best;
 }
 
+// The desktop's pixels: what is drawn on the screen's own DC, under every
+// window. Made by the first such drawing; until then the desktop is black.
 struct Screen {
   std::mutex lock;
-  std::shared_ptr<BitmapObject> desktop;  // what no window covers
-  std::map<HWND, std::shared_ptr<BitmapObject>> windows;  // each top-level window's own pixels
+  std::shared_ptr<BitmapObject> desktop;
 };
 Screen& S() {
   static auto* s = new Screen;
   return *s;
 }
+std::atomic<sim::WindowSurfaceHook> g_surfaceHook{nullptr};
+std::atomic<void*> g_surfaceHookContext{nullptr};
+
 internal::ResetHook g_resetRaster([] {
   std::lock_guard<std::mutex> g(S().lock);
   S().desktop.reset();
-  S().windows.clear();
+  g_surfaceHook = nullptr;
 });
 
 }  // namespace
@@ -154,31 +159,54 @@ uint32_t RgbToRaw(const BitmapObject& bm, uint32_t rgb) {
 
 namespace {
 
-// The desktop's pixels at the display's current size and depth.
-std::shared_ptr<BitmapObject> DesktopSurface() {
+// The desktop's pixels at the display's current size and depth; made now
+// when `make`, else null while nothing was drawn on the desktop.
+std::shared_ptr<BitmapObject> DesktopSurface(bool make) {
   const sim::Display d = sim::GetDisplay();
   std::lock_guard<std::mutex> g(S().lock);
   auto& s = S().desktop;
-  if (!s || s->width != d.width || s->height != d.height || s->bitCount != d.bitsPerPixel)
-    s = NewDeviceBitmap(d.width, d.height, d.bitsPerPixel);
+  if (s && (s->width != d.width || s->height != d.height || s->bitCount != d.bitsPerPixel)) s.reset();
+  if (!s && make) s = NewDeviceBitmap(d.width, d.height, d.bitsPerPixel);
   return s;
 }
 
-// A top-level window's surface at its window's size and the display's
-// depth; a window resized keeps the pixels both sizes have.
-std::shared_ptr<BitmapObject> WindowSurface(HWND root, const RECT& rect) {
+// Copies the pixels two surfaces share, `to`'s pixel (0, 0) standing
+// `shift` pixels right of and below `from`'s. One depth, of whole bytes.
+void CopyShared(const BitmapObject& from, BitmapObject& to, POINT shift) {
+  const size_t bytes = to.bitCount / 8u;
+  const LONG left = std::max<LONG>(0, -shift.x), right = std::min<LONG>(to.width, from.width - shift.x);
+  const LONG top = std::max<LONG>(0, -shift.y), bottom = std::min<LONG>(to.height, from.height - shift.y);
+  if (left >= right) return;
+  for (LONG y = top; y < bottom; ++y)
+    std::memcpy(RowOf(to, static_cast<int>(y)) + static_cast<size_t>(left) * bytes,
+                RowOf(from, static_cast<int>(y + shift.y)) + static_cast<size_t>(left + shift.x) * bytes,
+                static_cast<size_t>(right - left) * bytes);
+}
+
+// The pixels of a top-level window over `seen` (the part of its frame the
+// screen shows, frame pixels) at the display's depth. A window drawn on
+// before keeps the pixels it had there (resized, moved, or further on the
+// screen); one not drawn on yet gets its surface only when `make`. Null
+// when it has none, or when the window is gone or going.
+std::shared_ptr<BitmapObject> WindowPixels(HWND root, const RECT& seen, bool make) {
   const int bpp = sim::GetDisplay().bitsPerPixel;
-  const int w = std::max<int>(0, rect.right - rect.left), h = std::max<int>(0, rect.bottom - rect.top);
-  std::lock_guard<std::mutex> g(S().lock);
-  auto& s = S().windows[root];
-  if (s && s->width == w && s->height == h && s->bitCount == bpp) return s;
-  auto resized = NewDeviceBitmap(w, h, bpp);
-  if (s && s->bitCount == bpp) {
-    const size_t bytes = std::min(s->stride, resized->stride);
-    for (int y = 0; y < std::min(h, s->height); ++y) std::memcpy(RowOf(*resized, y), RowOf(*s, y), bytes);
-  }
-  s = resized;
-  return s;
+  const int w = seen.right - seen.left, h = seen.bottom - seen.top;
+  std::shared_ptr<BitmapObject> out;
+  WithWindowSurface(root, [&](std::shared_ptr<WindowSurface>& s) {
+    const bool had = s && s->pixels && s->pixels->bitCount == bpp;
+    if (had && s->at.x == seen.left && s->at.y == seen.top && s->pixels->width == w && s->pixels->height == h) {
+      out = s->pixels;
+      return;
+    }
+    if (!had && !make) return;
+    auto fresh = std::make_shared<WindowSurface>();
+    fresh->pixels = NewDeviceBitmap(w, h, bpp);
+    fresh->at = POINT{seen.left, seen.top};
+    if (had) CopyShared(*s->pixels, *fresh->pixels, POINT{seen.left - s->at.x, seen.top - s->at.y});
+    s = fresh;
+    out = fresh->pixels;
+  });
+  return out;
 }
 
 // The visible top-level windows, top of the Z order first (EnumWindows' step).
@@ -191,52 +219,70 @@ BOOL CALLBACK CollectShown(HWND h, LPARAM l) {
 // person sees them: the desktop, then each shown top-level window's surface
 // from the bottom of the Z order up.
 std::shared_ptr<BitmapObject> Composed(const RECT& area) {
-  auto desktop = DesktopSurface();
+  const int bpp = sim::GetDisplay().bitsPerPixel;
   const int w = area.right - area.left, h = area.bottom - area.top;
-  auto out = NewDeviceBitmap(w, h, desktop->bitCount);
-  out->palette = desktop->palette;
-  const size_t bytes = desktop->bitCount / 8u;
+  auto out = NewDeviceBitmap(w, h, bpp);
   // One stretch of rows of `from` (whose pixel (0, 0) is at screen `at`) over the area.
   auto lay = [&](const BitmapObject& from, POINT at) {
-    const LONG left = std::max(area.left, at.x), right = std::min(area.right, at.x + from.width);
-    const LONG top = std::max(area.top, at.y), bottom = std::min(area.bottom, at.y + from.height);
-    for (LONG y = top; y < bottom; ++y) {
-      if (bytes > 0) {
-        std::memcpy(RowOf(*out, static_cast<int>(y - area.top)) + static_cast<size_t>(left - area.left) * bytes,
-                    RowOf(from, static_cast<int>(y - at.y)) + static_cast<size_t>(left - at.x) * bytes,
-                    static_cast<size_t>(std::max<LONG>(0, right - left)) * bytes);
-        continue;
-      }
-      for (LONG x = left; x < right; ++x)
-        WriteRaw(*out, static_cast<int>(x - area.left), static_cast<int>(y - area.top),
-                 ReadRaw(from, static_cast<int>(x - at.x), static_cast<int>(y - at.y)));
-    }
+    if (from.bitCount == bpp) CopyShared(from, *out, POINT{area.left - at.x, area.top - at.y});
   };
-  lay(*desktop, POINT{0, 0});
+  if (auto desktop = DesktopSurface(false)) lay(*desktop, POINT{0, 0});
   std::vector<HWND> shown;
   EnumWindows(&CollectShown, reinterpret_cast<LPARAM>(&shown));
-  std::vector<std::pair<std::shared_ptr<BitmapObject>, POINT>> layers;
-  {
-    std::lock_guard<std::mutex> g(S().lock);
-    for (HWND h : shown) {
-      const auto found = S().windows.find(h);
-      RECT r{};
-      if (found != S().windows.end() && found->second->bitCount == desktop->bitCount && GetWindowRect(h, &r))
-        layers.emplace_back(found->second, POINT{r.left, r.top});
-    }
+  std::vector<std::pair<std::shared_ptr<WindowSurface>, POINT>> layers;
+  for (HWND h : shown) {
+    std::shared_ptr<WindowSurface> surface;
+    RECT r{};
+    WithWindowSurface(h, [&](std::shared_ptr<WindowSurface>& s) { surface = s; });
+    if (surface && surface->pixels && GetWindowRect(h, &r))
+      layers.emplace_back(surface, POINT{r.left + surface->at.x, r.top + surface->at.y});
   }
-  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) lay(*layer->first, layer->second);
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) lay(*layer->first->pixels, layer->second);
   return out;
 }
 
-}  // namespace
-
-void ForgetWindowSurface(HWND window) {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().windows.erase(window);
+// Where a window DC draws, on its top-level window's surface when `make`,
+// else on the one it has; a window not drawn on yet is read (`read`, device
+// pixels) from a black picture of the pixels asked for alone. Else an
+// empty target of the display's depth: a hidden window, one off the screen.
+void WindowTarget(const Dc& dc, RasterTarget* t, bool make, const RECT* read) {
+  const int bpp = sim::GetDisplay().bitsPerPixel;
+  const HWND root = GetAncestor(dc.window, GA_ROOT);
+  RECT frame{}, client{};
+  POINT at{0, 0};
+  const bool shown = root && GetWindowRect(root, &frame) && IsWindowVisible(dc.window) &&
+                     GetClientRect(dc.window, &client) && ClientToScreen(dc.window, &at);
+  t->bitmap = nullptr;
+  t->origin = POINT{0, 0};
+  t->clip = RECT{};
+  t->width = client.right - client.left;
+  // In frame pixels: the client area, what the screen shows of the frame,
+  // and what of the client area it shows.
+  const sim::Display d = sim::GetDisplay();
+  const LONG x = at.x - frame.left, y = at.y - frame.top;
+  const RECT seen{std::max<LONG>(frame.left, 0) - frame.left, std::max<LONG>(frame.top, 0) - frame.top,
+                  std::min<LONG>(frame.right, d.width) - frame.left, std::min<LONG>(frame.bottom, d.height) - frame.top};
+  const RECT area{std::max(x, seen.left), std::max(y, seen.top), std::min(x + client.right, seen.right),
+                  std::min(y + client.bottom, seen.bottom)};
+  if (shown && area.left < area.right && area.top < area.bottom) {
+    if (const auto hook = g_surfaceHook.load(); hook && make) hook(root, g_surfaceHookContext.load());
+    if ((t->bitmap = WindowPixels(root, seen, make))) {
+      t->origin = POINT{x - seen.left, y - seen.top};
+      t->clip = RECT{area.left - seen.left, area.top - seen.top, area.right - seen.left, area.bottom - seen.top};
+    } else if (read) {
+      const RECT asked{std::max(area.left, read->left + x), std::max(area.top, read->top + y),
+                       std::min(area.right, read->right + x), std::min(area.bottom, read->bottom + y)};
+      if (asked.left < asked.right && asked.top < asked.bottom) {
+        t->bitmap = NewDeviceBitmap(asked.right - asked.left, asked.bottom - asked.top, bpp);
+        t->origin = POINT{x - asked.left, y - asked.top};
+        t->clip = RECT{0, 0, t->bitmap->width, t->bitmap->height};
+      }
+    }
+  }
+  if (!t->bitmap) t->bitmap = NewDeviceBitmap(0, 0, bpp);
 }
 
-bool TargetOf(const Dc& dc, RasterTarget* t) {
+bool Target(const Dc& dc, RasterTarget* t, bool make) {
   switch (dc.kind) {
     case DcKind::Printer: return false;
     case DcKind::Memory: {
@@ -248,41 +294,35 @@ bool TargetOf(const Dc& dc, RasterTarget* t) {
     }
     default: break;
   }
-  if (!dc.window) {
-    t->bitmap = DesktopSurface();
-    t->origin = POINT{0, 0};
-    t->clip = RECT{0, 0, t->bitmap->width, t->bitmap->height};
-    t->width = t->clip.right;
+  if (dc.window) {
+    WindowTarget(dc, t, make, nullptr);
     return true;
   }
-  // The window's client area on its top-level window's surface; a hidden
-  // window has nothing to draw on.
-  const HWND root = GetAncestor(dc.window, GA_ROOT);
-  RECT frame{}, client{};
-  POINT at{0, 0};
-  if (!root || !GetWindowRect(root, &frame)) frame = RECT{};
-  t->bitmap = root ? WindowSurface(root, frame) : NewDeviceBitmap(0, 0, sim::GetDisplay().bitsPerPixel);
-  if (!root || !IsWindowVisible(dc.window) || !GetClientRect(dc.window, &client) || !ClientToScreen(dc.window, &at))
-    client = RECT{}, at = POINT{frame.left, frame.top};
-  at.x -= frame.left, at.y -= frame.top;
-  t->origin = at;
-  t->width = client.right - client.left;
-  t->clip = RECT{std::max<LONG>(at.x, 0), std::max<LONG>(at.y, 0), std::min<LONG>(at.x + client.right, t->bitmap->width),
-                 std::min<LONG>(at.y + client.bottom, t->bitmap->height)};
-  if (t->clip.right < t->clip.left) t->clip.right = t->clip.left;
-  if (t->clip.bottom < t->clip.top) t->clip.bottom = t->clip.top;
+  const sim::Display d = sim::GetDisplay();
+  t->bitmap = make ? DesktopSurface(true) : NewDeviceBitmap(0, 0, d.bitsPerPixel);
+  t->origin = POINT{0, 0};
+  t->clip = make ? RECT{0, 0, t->bitmap->width, t->bitmap->height} : RECT{};
+  t->width = d.width;
   return true;
 }
 
+}  // namespace
+
+bool TargetOf(const Dc& dc, RasterTarget* t) { return Target(dc, t, true); }
+
+bool PlaceOf(const Dc& dc, RasterTarget* t) { return Target(dc, t, false); }
+
 bool SourceOf(const Dc& dc, const RECT& device, RasterTarget* t) {
-  if (!TargetOf(dc, t)) return false;
-  if (dc.kind == DcKind::Memory || dc.window) return true;
-  const RECT area{std::max<LONG>(device.left, 0), std::max<LONG>(device.top, 0),
-                  std::min<LONG>(device.right, t->bitmap->width), std::min<LONG>(device.bottom, t->bitmap->height)};
-  if (area.left >= area.right || area.top >= area.bottom) {
-    t->clip = RECT{};
+  if ((dc.kind == DcKind::Window || dc.kind == DcKind::Display) && dc.window) {
+    WindowTarget(dc, t, false, &device);
     return true;
   }
+  if (!Target(dc, t, false)) return false;
+  if (dc.kind == DcKind::Memory) return true;
+  const sim::Display d = sim::GetDisplay();
+  const RECT area{std::max<LONG>(device.left, 0), std::max<LONG>(device.top, 0), std::min<LONG>(device.right, d.width),
+                  std::min<LONG>(device.bottom, d.height)};
+  if (area.left >= area.right || area.top >= area.bottom) return true;
   t->bitmap = Composed(area);
   t->origin = POINT{-area.left, -area.top};
   t->clip = RECT{0, 0, t->bitmap->width, t->bitmap->height};
@@ -459,7 +499,7 @@ BOOL RasterStretch(Dc& dst, int xd, int yd, int wd, int hd, Dc* src, int xs, int
     return TRUE;
   }
   RasterTarget st;
-  if (!src || !TargetOf(*src, &st)) {
+  if (!src || !PlaceOf(*src, &st)) {
     SetLastError(src ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -558,9 +598,11 @@ struct OnePixel {
   std::shared_ptr<Dc> dc;
   RasterTarget target;
   RECT device{};
-  bool Open(HDC hdc, int x, int y) {
+  // `draw`: for SetPixel, which makes a window's surface; GetPixel only reads.
+  bool Open(HDC hdc, int x, int y, bool draw) {
     dc = RasterDcOrFail(hdc);
-    return dc && TargetOf(*dc, &target) && RasterRect(*dc, target, x, y, x + 1, y + 1, &device);
+    return dc && (draw ? TargetOf(*dc, &target) : PlaceOf(*dc, &target)) &&
+           RasterRect(*dc, target, x, y, x + 1, y + 1, &device);
   }
 };
 
@@ -602,7 +644,7 @@ int WINAPI GetStretchBltMode(HDC hdc) {
 // CLR_INVALID outside the DC's surface or its clip.
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
   OnePixel p;
-  if (!p.Open(hdc, x, y) || !SourceOf(*p.dc, p.device, &p.target)) return CLR_INVALID;
+  if (!p.Open(hdc, x, y, false) || !SourceOf(*p.dc, p.device, &p.target)) return CLR_INVALID;
   COLORREF color = CLR_INVALID;
   ForEachPixel(*p.dc, p.target, p.device, [&](int px, int py) {
     color = ColorRefOf(RawToRgb(*p.target.bitmap, ReadRaw(*p.target.bitmap, px, py)));
@@ -613,7 +655,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
 // Answers the colour the pixel got (the nearest the surface holds).
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
   OnePixel p;
-  if (!p.Open(hdc, x, y)) return CLR_INVALID;
+  if (!p.Open(hdc, x, y, true)) return CLR_INVALID;
   COLORREF set = CLR_INVALID;
   BitmapObject& bm = *p.target.bitmap;
   const uint32_t raw = RgbToRaw(bm, RgbOf(color));
@@ -638,3 +680,12 @@ DWORD WINAPI GetLayout(HDC hdc) {
 }
 
 }  // extern "C"
+
+namespace winsys::sim {
+
+void SetWindowSurfaceHook(WindowSurfaceHook hook, void* context) {
+  winsys::gdi::g_surfaceHookContext = context;
+  winsys::gdi::g_surfaceHook = hook;
+}
+
+}  // namespace winsys::sim

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,14 +56,28 @@ struct RasterTarget {
   LONG width = 0;      // the DC's own width (LAYOUT_RTL mirrors about it)
 };
 // Where a DC draws. False for a printer DC. A memory DC without a bitmap
-// draws into a 1 x 1 monochrome bitmap of its own.
+// draws into a 1 x 1 monochrome bitmap of its own. A window DC's drawing
+// makes its top-level window's surface, when the window can be seen there.
 bool TargetOf(const Dc& dc, RasterTarget* out);
-// Where a DC's pixels of a device rectangle are read from: as TargetOf,
-// but for the display DC the screen as a person sees it there (the
-// windows' surfaces composed over the desktop).
+// As TargetOf, but nothing is made: a window's DC answers the surface its
+// window has (or an empty one), the display DC an empty one of its size.
+bool PlaceOf(const Dc& dc, RasterTarget* out);
+// Where a DC's pixels of a device rectangle are read from, without making
+// anything that stays: as PlaceOf, but for the display DC the screen as a
+// person sees it there (the windows' surfaces composed over the desktop),
+// for a window not drawn on yet black pixels where it can be seen.
 bool SourceOf(const Dc& dc, const RECT& device, RasterTarget* out);
-// A top-level window destroyed: its surface goes.
-void ForgetWindowSurface(HWND window);
+// A top-level window's own pixels: those of its frame from `at` (frame
+// pixels), as much as the screen shows of it.
+struct WindowSurface {
+  std::shared_ptr<BitmapObject> pixels;
+  POINT at{0, 0};
+};
+// Calls `with` with a top-level window's surface (null before its first
+// drawing) under the window table's lock (windows.cpp); it may set it.
+// False, without a call, once the window is going: a drawing never gives a
+// destroyed window its pixels back.
+bool WithWindowSurface(HWND root, const std::function<void(std::shared_ptr<WindowSurface>&)>& with);
 
 // ---- drawing ----
 // A ROP3 over pixel values (pattern, source, destination).

@@ -14,6 +14,9 @@
 namespace winsys::sync {
 struct ThreadRec;
 }
+namespace winsys::gdi {
+struct WindowSurface;
+}
 
 namespace winsys::user {
 
@@ -69,6 +72,7 @@ struct Window {
   SCROLLINFO scroll[2]{};  // the window's own bars, SB_HORZ and SB_VERT
   std::shared_ptr<ControlData> control;
   std::shared_ptr<DialogData> dialog;
+  std::shared_ptr<gdi::WindowSurface> surface;  // a top-level window's own pixels; goes with the window
 };
 
 struct Table {

@@ -35,6 +35,7 @@ void ForgetWindowsOfEndedThreads() {
     std::lock_guard<std::recursive_mutex> g(t.lock);
     for (auto it = t.windows.begin(); it != t.windows.end();) {
       if (OwnerEndedLocked(*it->second)) {
+        it->second->surface.reset();
         gone.push_back(it->second);
         --it->second->cls->windows;
         it = t.windows.erase(it);
@@ -208,6 +209,7 @@ void Forget(const std::shared_ptr<Window>& w) {
   Table& t = T();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   if (t.windows.erase(reinterpret_cast<uintptr_t>(w->handle))) --w->cls->windows;
+  w->surface.reset();
   for (auto it = t.active.begin(); it != t.active.end();) {
     if (it->second == w->handle) it = t.active.erase(it);
     else ++it;
@@ -240,7 +242,6 @@ void Destroy(const std::shared_ptr<Window>& w) {
   for (const auto& c : Related(w->handle, false)) Destroy(c);
   Call(w, WM_NCDESTROY, 0, 0);
   Forget(w);
-  winsys::gdi::ForgetWindowSurface(w->handle);
   ForgetWindowInQueues(w->handle);
 }
 
@@ -1056,7 +1057,29 @@ std::vector<std::string> LiveWindowLines() {
 winsys::sim::LeakReporterRegistration leakReporter("window", &LiveWindowLines);
 }  // namespace
 
+namespace winsys::gdi {
+
+bool WithWindowSurface(HWND root, const std::function<void(std::shared_ptr<WindowSurface>&)>& with) {
+  Table& t = T();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  const auto it = t.windows.find(reinterpret_cast<uintptr_t>(root));
+  if (it == t.windows.end() || it->second->destroying) return false;
+  with(it->second->surface);
+  return true;
+}
+
+}  // namespace winsys::gdi
+
 namespace winsys::sim {
+
+size_t WindowSurfaceBytes() {
+  Table& t = T();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  size_t bytes = 0;
+  for (const auto& [value, w] : t.windows)
+    if (w->surface && w->surface->pixels) bytes += w->surface->pixels->bits.size();
+  return bytes;
+}
 
 size_t LiveWindows() {
   winsys::user::ForgetWindowsOfEndedThreads();
