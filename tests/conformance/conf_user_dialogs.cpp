@@ -394,6 +394,48 @@ CONF_TEST(UserDialogs, TheDefaultButtonIsTheTemplates) {
   DestroyWindow(dlg);
 }
 
+// A dialog with a page in it (a nested dialog, as a property sheet's tab):
+// as Tab walks every control, one push button at a time shows as the
+// default, the page's among them: the focused push button, else the
+// dialog's default; Enter presses the one shown.
+CONF_TEST(UserDialogs, OneDefaultButtonAcrossAPage) {
+  TemplateBuilder outer(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Sheet"));
+  outer.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 110, 140, 50, 14);
+  outer.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 164, 140, 50, 14);
+  TemplateBuilder page(WS_CHILD | WS_VISIBLE | DS_CONTROL, 200, 120, TEXT(""));
+  page.Item(conf::kEdit, TEXT(""), 301, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 8, 8, 80, 12);
+  page.Item(conf::kButton, TEXT("Details..."), 302, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 8, 24, 60, 14);
+  page.Item(conf::kButton, TEXT("Paper..."), 303, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 8, 42, 60, 14);
+  page.Item(kListBox, TEXT(""), 304, WS_BORDER | WS_TABSTOP | WS_VISIBLE, 8, 60, 80, 40);
+  std::vector<DWORD> o = outer.Build(), p = page.Build();
+  Reset();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)o.data(), nullptr, DialogProc, 0);
+  HWND pg = dlg ? CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)p.data(), dlg, DialogProc, 0) : nullptr;
+  CHECK(dlg && pg);
+  if (!dlg || !pg) return;
+  ShowWindow(dlg, SW_SHOW);
+  HWND buttons[] = {GetDlgItem(dlg, IDOK), GetDlgItem(dlg, IDCANCEL), GetDlgItem(pg, 302), GetDlgItem(pg, 303)};
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(pg, 301), TRUE);
+  // Edit, Details..., Paper..., the list, OK, Cancel.
+  for (int step = 0; step < 6; ++step) {
+    HWND focus = GetFocus();
+    int shown = 0;
+    HWND which = nullptr;
+    for (HWND b : buttons)
+      if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) ++shown, which = b;
+    const bool onButton = (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+    if (shown != 1 || which != (onButton ? focus : buttons[0]))
+      printf("    with the focus on %d: %d buttons shown as the default\n", GetDlgCtrlID(focus), shown);
+    CHECK_EQ(shown, 1);
+    CHECK(which == (onButton ? focus : buttons[0]));
+    Reset();
+    Key(dlg, focus, VK_RETURN);
+    CHECK(which && Codes(GetDlgCtrlID(which), {BN_CLICKED}));
+    Key(dlg, GetFocus(), VK_TAB);
+  }
+  DestroyWindow(dlg);
+}
+
 // A list box shows the rows its client area holds: a border is not part of
 // it. A list five rows high less a pixel shows four rows within its border,
 // and the fifth row chosen is scrolled into view.

@@ -273,6 +273,62 @@ TEST(UserDialog, EscapeAndEnterThroughTheDialogManager) {
   EXPECT_EQ(RunSession(), IDCANCEL);
 }
 
+// A dialog with a page in it (a nested dialog, as a property sheet's tab)
+// run by a person's keys: after each Tab one push button shows as the
+// default, the page's among them (the focused push button, else OK), and
+// Enter on the list presses OK, the one shown.
+enum { kPageEdit = 2001, kDetails, kPaper, kPageList };
+HWND g_page = nullptr;
+
+INT_PTR CALLBACK PageProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+INT_PTR CALLBACK PagedProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    TemplateBuilder page(WS_CHILD | WS_VISIBLE | DS_CONTROL, 200, 120, TEXT(""));
+    page.Item(conf::kEdit, TEXT(""), kPageEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
+    page.Item(conf::kButton, TEXT("Details..."), kDetails, BS_PUSHBUTTON | WS_TABSTOP, 8, 24, 60, 14);
+    page.Item(conf::kButton, TEXT("Paper..."), kPaper, BS_PUSHBUTTON | WS_TABSTOP, 8, 42, 60, 14);
+    page.Item(conf::kListBox, TEXT(""), kPageList, WS_BORDER | WS_TABSTOP, 8, 60, 80, 40);
+    static std::vector<DWORD> tmpl;
+    tmpl = page.Build();
+    g_page = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), h, PageProc, 0);
+    SetFocus(GetDlgItem(g_page, kPageEdit));
+    return FALSE;
+  }
+  if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
+    g_heard.push_back(Command(LOWORD(wp), BN_CLICKED));
+    if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(h, LOWORD(wp));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST(UserDialog, OneDefaultButtonAcrossAPage) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Sheet"));
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
+  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 164, 140, 50, 14);
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  std::vector<int> focused;
+  auto oneDefault = ui::Check([&focused](HWND dlg) {
+    HWND focus = GetFocus();
+    focused.push_back(GetDlgCtrlID(focus));
+    const bool onButton = (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) ||
+                          (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
+    std::vector<int> shown;
+    for (HWND b : {GetDlgItem(dlg, IDOK), GetDlgItem(dlg, IDCANCEL), GetDlgItem(g_page, kDetails),
+                   GetDlgItem(g_page, kPaper)})
+      if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) shown.push_back(GetDlgCtrlID(b));
+    EXPECT_EQ(shown, std::vector<int>{onButton ? GetDlgCtrlID(focus) : IDOK}) << "focus on " << GetDlgCtrlID(focus);
+  });
+  g_heard.clear();
+  ScriptUi({oneDefault, ui::Tab(), oneDefault, ui::Tab(), oneDefault, ui::Tab(), oneDefault, ui::Key(VK_RETURN)});
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, PagedProc, 0), IDOK);
+  EXPECT_TRUE(FailedUiSteps().empty());
+  EXPECT_EQ(focused, (std::vector<int>{kPageEdit, kDetails, kPaper, kPageList}));
+  EXPECT_EQ(g_heard, std::vector<std::string>{Command(IDOK, BN_CLICKED)});
+}
+
 TEST(UserDialog, SpaceClicksAndThumbTracking) {
   g_heard.clear();
   int tracked = -1;
