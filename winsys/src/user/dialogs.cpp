@@ -362,6 +362,9 @@ void AllControls(HWND parent, std::vector<HWND>& out) {
 // manager moved the focus to, else the dialog's default (DM_GETDEFID). One
 // button of the dialog, its pages' included, shows as the default at a time.
 void MoveDefault(HWND dlg, HWND focus) {
+  // A page's (a nested dialog's) buttons and its dialog's are one set.
+  while ((GetWindowLongW(dlg, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && (StyleOf(dlg) & WS_CHILD) && GetParent(dlg))
+    dlg = GetParent(dlg);
   LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
   std::vector<HWND> all;
   AllControls(dlg, all);
