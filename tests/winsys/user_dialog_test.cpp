@@ -329,6 +329,58 @@ TEST(UserDialog, OneDefaultButtonAcrossAPage) {
   EXPECT_EQ(g_heard, std::vector<std::string>{Command(IDOK, BN_CLICKED)});
 }
 
+// A list box with a border shows the rows its border holds (five rows high
+// less a pixel: four), draws each row inside its border and left of its
+// scroll bar, and its scroll bar follows its rows and moves them.
+std::vector<RECT> g_rows;
+
+INT_PTR CALLBACK RowsProc(HWND, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_MEASUREITEM) ((MEASUREITEMSTRUCT*)lp)->itemHeight = 14;
+  if (msg == WM_DRAWITEM && ((DRAWITEMSTRUCT*)lp)->itemAction == ODA_DRAWENTIRE) g_rows.push_back(((DRAWITEMSTRUCT*)lp)->rcItem);
+  return msg == WM_INITDIALOG || msg == WM_MEASUREITEM || msg == WM_DRAWITEM;
+}
+
+TEST(UserDialog, AListDrawsItsRowsInsideItsBorderBesideItsScrollBar) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 220, 160, TEXT("Rows"));
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, RowsProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  const int width = 120, height = 5 * 14 + 1, bar = GetSystemMetrics(SM_CXVSCROLL);
+  HWND list = CreateWindowExW(0, TEXT("ListBox"), TEXT(""),
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED |
+                                  LBS_HASSTRINGS,
+                              4, 4, width, height, dlg, (HMENU)(INT_PTR)900, nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  for (int i = 0; i < 7; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("row"));
+  g_rows.clear();
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_EQ(g_rows.size(), 4u);
+  for (const RECT& r : g_rows) {
+    EXPECT_GE(r.left, 1);
+    EXPECT_GE(r.top, 1);
+    EXPECT_LE(r.right, width - 1 - bar);
+    EXPECT_LE(r.bottom, height - 1);
+  }
+  SendMessageW(list, LB_SETCURSEL, 4, 0);  // the fifth row chosen is scrolled into view
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+  EXPECT_EQ(info.nMin, 0);
+  EXPECT_EQ(info.nMax, 6);
+  EXPECT_EQ(info.nPage, 4u);
+  EXPECT_EQ(info.nPos, 1);
+  const std::pair<WPARAM, int> moves[] = {{SB_LINEDOWN, 2}, {SB_LINEUP, 1}, {SB_BOTTOM, 3}, {SB_PAGEDOWN, 3},
+                                          {SB_TOP, 0}, {MAKEWPARAM(SB_THUMBPOSITION, 2), 2}};
+  for (const auto& [move, top] : moves) {
+    SendMessageW(list, WM_VSCROLL, move, 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top) << "scroll code " << LOWORD(move);
+    GetScrollInfo(list, SB_VERT, &info);
+    EXPECT_EQ(info.nPos, top);
+  }
+  DestroyWindow(dlg);
+}
+
 TEST(UserDialog, SpaceClicksAndThumbTracking) {
   g_heard.clear();
   int tracked = -1;
