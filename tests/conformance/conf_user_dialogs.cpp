@@ -457,6 +457,38 @@ CONF_TEST(UserDialogs, AListShowsTheRowsWithinItsBorder) {
   DestroyWindow(dlg);
 }
 
+// A list box's vertical scroll bar follows its rows (the range its rows,
+// the page the rows it shows, the position its top row) and moves them.
+CONF_TEST(UserDialogs, AListScrollBarFollowsAndMovesItsRows) {
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
+  HWND list = CreateWindowExW(0, TEXT("ListBox"), TEXT(""),
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS, 0, 0,
+                              100, 50, dlg, (HMENU)(INT_PTR)900, dll.module, nullptr);
+  CHECK(list != nullptr);
+  const int row = (int)SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+  SetWindowPos(list, nullptr, 0, 0, 100, 4 * row + 2, SWP_NOMOVE | SWP_NOZORDER);
+  for (int i = 0; i < 7; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("row"));
+  SendMessageW(list, LB_SETTOPINDEX, 1, 0);
+  SCROLLINFO info = {sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  CHECK(GetScrollInfo(list, SB_VERT, &info));
+  CHECK_EQ(info.nMin, 0);
+  CHECK_EQ(info.nMax, 6);
+  CHECK_EQ((int)info.nPage, 4);
+  CHECK_EQ(info.nPos, 1);
+  const struct {
+    WPARAM move;
+    int top;
+  } moves[] = {{SB_LINEDOWN, 2}, {SB_LINEUP, 1}, {SB_BOTTOM, 3}, {SB_TOP, 0}, {MAKEWPARAM(SB_THUMBPOSITION, 2), 2}};
+  for (const auto& m : moves) {
+    SendMessageW(list, WM_VSCROLL, m.move, 0);
+    CHECK_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), (LRESULT)m.top);
+    GetScrollInfo(list, SB_VERT, &info);
+    CHECK_EQ(info.nPos, m.top);
+  }
+  DestroyWindow(dlg);
+}
+
 CONF_TEST(UserDialogs, ModalDialogAndOwner) {
   ConfTestDll dll;
   g_owner = CreateWindowExW(0, TEXT("Static"), TEXT("owner"), WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,

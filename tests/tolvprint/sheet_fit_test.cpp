@@ -807,6 +807,10 @@ const std::vector<State>& States() {
        "ok\ntab 0\nclick 1355\ntype 1698 Monthly Sales Brochure for R&D Abteilung Nord\ntype 1700 A long comment that "
        "says what this favorite is for and who uses it every month\nok\nclick 1355\ntype 1698 A&B Karte\nok\nclick 1356",
        "favorites-seven", {}, {1707}, {}, nullptr, 0, 1, nullptr, 1707, "R&D"},
+      // The long name in the favorites box (drawn by its owner) stops before its arrow (seen with the
+      // focus gone on, on the field's white).
+      {"preferences", "cancel\nselect 1013 1\nkey 9", "favorite-long-name", {}, {1013}, {}, nullptr, 0, 1, nullptr, 0,
+       "Monthly Sales Brochure"},
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
       // finishing controls.
