@@ -352,7 +352,13 @@ TEST(UserDialog, AListDrawsItsRowsInsideItsBorderBesideItsScrollBar) {
                                   LBS_HASSTRINGS,
                               4, 4, width, height, dlg, (HMENU)(INT_PTR)900, nullptr, nullptr);
   ASSERT_NE(list, nullptr);
-  for (int i = 0; i < 7; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("row"));
+  // Four rows fit: no bar, the rows as wide as the border leaves them.
+  for (int i = 0; i < 4; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("row"));
+  g_rows.clear();
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_EQ(g_rows.size(), 4u);
+  EXPECT_EQ(g_rows.front().right, width - 1);
+  for (int i = 4; i < 7; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("row"));
   g_rows.clear();
   RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   ASSERT_EQ(g_rows.size(), 4u);
