@@ -115,6 +115,38 @@ CONF_TEST(Controls, EditUndoBuffer) {
   DestroyWindow(page);
 }
 
+// A single-line edit scrolls sideways to keep its caret in view: a text
+// typed past its right edge shows its end (the first character shown,
+// EM_GETFIRSTVISIBLELINE, moves on), Home shows its start, End its end
+// again, and a text set anew starts at the left edge.
+CONF_TEST(Controls, EditScrollsToItsCaret) {
+  HWND page = MakePage();
+  if (!page) return;
+  HWND edit = GetDlgItem(page, kEdit);
+  CHECK_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), (LRESULT)0);
+  SetFocus(edit);
+  const WCHAR* typed = TEXT("A long header text typed past the edge of its field");
+  for (const WCHAR* c = typed; *c; ++c) SendMessageW(edit, WM_CHAR, *c, 1);
+  const LRESULT first = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+  CHECK(first > 0);
+  CHECK(first < lstrlenW(typed));
+  // A caret at the first character shown is in view: nothing scrolls.
+  SendMessageW(edit, EM_SETSEL, (WPARAM)first, (LPARAM)first);
+  CHECK_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), first);
+  SendMessageW(edit, WM_KEYDOWN, VK_HOME, 1);
+  CHECK_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), (LRESULT)0);
+  SendMessageW(edit, WM_KEYDOWN, VK_END, 1);
+  CHECK(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0) > 0);
+  SetWindowTextW(edit, typed);
+  CHECK_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), (LRESULT)0);
+  // A multi-line edit answers its first line shown: its lines do not scroll sideways.
+  HWND lines = CreateWindowExW(0, TEXT("Edit"), TEXT(""), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE, 4, 100, 60, 150,
+                               page, nullptr, GetModuleHandleW(nullptr), nullptr);
+  for (const WCHAR* c = typed; *c; ++c) SendMessageW(lines, WM_CHAR, *c, 1);
+  CHECK_EQ(SendMessageW(lines, EM_GETFIRSTVISIBLELINE, 0, 0), (LRESULT)0);
+  DestroyWindow(page);
+}
+
 CONF_TEST(Controls, UpDownSixteenBitRangeAndPosition) {
   HWND page = MakePage();
   if (!page) return;

@@ -394,6 +394,48 @@ CONF_TEST(UserDialogs, TheDefaultButtonIsTheTemplates) {
   DestroyWindow(dlg);
 }
 
+// A dialog with a page in it (a nested dialog, as a property sheet's tab):
+// as Tab walks every control, one push button at a time shows as the
+// default, the page's among them: the focused push button, else the
+// dialog's default; Enter presses the one shown.
+CONF_TEST(UserDialogs, OneDefaultButtonAcrossAPage) {
+  TemplateBuilder outer(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Sheet"));
+  outer.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 110, 140, 50, 14);
+  outer.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 164, 140, 50, 14);
+  TemplateBuilder page(WS_CHILD | WS_VISIBLE | DS_CONTROL, 200, 120, TEXT(""));
+  page.Item(conf::kEdit, TEXT(""), 301, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 8, 8, 80, 12);
+  page.Item(conf::kButton, TEXT("Details..."), 302, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 8, 24, 60, 14);
+  page.Item(conf::kButton, TEXT("Paper..."), 303, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 8, 42, 60, 14);
+  page.Item(kListBox, TEXT(""), 304, WS_BORDER | WS_TABSTOP | WS_VISIBLE, 8, 60, 80, 40);
+  std::vector<DWORD> o = outer.Build(), p = page.Build();
+  Reset();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)o.data(), nullptr, DialogProc, 0);
+  HWND pg = dlg ? CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)p.data(), dlg, DialogProc, 0) : nullptr;
+  CHECK(dlg && pg);
+  if (!dlg || !pg) return;
+  ShowWindow(dlg, SW_SHOW);
+  HWND buttons[] = {GetDlgItem(dlg, IDOK), GetDlgItem(dlg, IDCANCEL), GetDlgItem(pg, 302), GetDlgItem(pg, 303)};
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(pg, 301), TRUE);
+  // Edit, Details..., Paper..., the list, OK, Cancel.
+  for (int step = 0; step < 6; ++step) {
+    HWND focus = GetFocus();
+    int shown = 0;
+    HWND which = nullptr;
+    for (HWND b : buttons)
+      if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) ++shown, which = b;
+    const bool onButton = (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+    if (shown != 1 || which != (onButton ? focus : buttons[0]))
+      printf("    with the focus on %d: %d buttons shown as the default\n", GetDlgCtrlID(focus), shown);
+    CHECK_EQ(shown, 1);
+    CHECK(which == (onButton ? focus : buttons[0]));
+    Reset();
+    Key(dlg, focus, VK_RETURN);
+    CHECK(which && Codes(GetDlgCtrlID(which), {BN_CLICKED}));
+    Key(dlg, GetFocus(), VK_TAB);
+  }
+  DestroyWindow(dlg);
+}
+
 // A list box shows the rows its client area holds: a border is not part of
 // it. A list five rows high less a pixel shows four rows within its border,
 // and the fifth row chosen is scrolled into view.
@@ -412,6 +454,38 @@ CONF_TEST(UserDialogs, AListShowsTheRowsWithinItsBorder) {
   CHECK_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), (LRESULT)0);
   SendMessageW(list, LB_SETCURSEL, 4, 0);
   CHECK_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), (LRESULT)1);
+  DestroyWindow(dlg);
+}
+
+// A list box's vertical scroll bar follows its rows (the range its rows,
+// the page the rows it shows, the position its top row) and moves them.
+CONF_TEST(UserDialogs, AListScrollBarFollowsAndMovesItsRows) {
+  ConfTestDll dll;
+  HWND dlg = MakeDialog(dll.module);
+  HWND list = CreateWindowExW(0, TEXT("ListBox"), TEXT(""),
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS, 0, 0,
+                              100, 50, dlg, (HMENU)(INT_PTR)900, dll.module, nullptr);
+  CHECK(list != nullptr);
+  const int row = (int)SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+  SetWindowPos(list, nullptr, 0, 0, 100, 4 * row + 2, SWP_NOMOVE | SWP_NOZORDER);
+  for (int i = 0; i < 7; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("row"));
+  SendMessageW(list, LB_SETTOPINDEX, 1, 0);
+  SCROLLINFO info = {sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  CHECK(GetScrollInfo(list, SB_VERT, &info));
+  CHECK_EQ(info.nMin, 0);
+  CHECK_EQ(info.nMax, 6);
+  CHECK_EQ((int)info.nPage, 4);
+  CHECK_EQ(info.nPos, 1);
+  const struct {
+    WPARAM move;
+    int top;
+  } moves[] = {{SB_LINEDOWN, 2}, {SB_LINEUP, 1}, {SB_BOTTOM, 3}, {SB_TOP, 0}, {MAKEWPARAM(SB_THUMBPOSITION, 2), 2}};
+  for (const auto& m : moves) {
+    SendMessageW(list, WM_VSCROLL, m.move, 0);
+    CHECK_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), (LRESULT)m.top);
+    GetScrollInfo(list, SB_VERT, &info);
+    CHECK_EQ(info.nPos, m.top);
+  }
   DestroyWindow(dlg);
 }
 

@@ -110,8 +110,8 @@ struct Control {
   Image image;       // a picture's pixels
   Box focus;         // the dotted focus frame, when the control has the focus
   bool focused = false;
-  bool scrollBar = false;  // a tree's scroll bar is drawn
-  bool markedRow = false;  // a tree's selected row is marked
+  bool scrollBar = false;  // a tree's or list's scroll bar is drawn
+  bool markedRow = false;  // a tree's or list's selected row is marked
   std::vector<Text> texts;
 };
 
@@ -167,6 +167,13 @@ std::vector<Control> ReadControls(const std::string& svg) {
               std::atof(Attribute(body.substr(body.find("<rect")), "y").c_str()) > c.box.top;
     c.radio = c.cls == "BUTTON" && body.find("<circle") != std::string::npos;
     c.check = c.cls == "BUTTON" && body.find("width=\"12\" height=\"12\"") != std::string::npos;
+    if (c.cls == "LISTBOX") {
+      // A list's bar is drawn over its rows' place, an owner-drawn list's
+      // own picture among them, not under it.
+      const size_t track = body.rfind("fill=\"#f0f0f0\" stroke=\"#c8c8c8\""), image = body.find("<image");
+      c.scrollBar = track != std::string::npos && (image == std::string::npos || track > image);
+      c.markedRow = body.find("fill=\"#3399ff\"") != std::string::npos;
+    }
     if (c.cls == "SYSTREEVIEW32") {
       c.scrollBar = body.find("fill=\"#e8e8e8\" stroke=\"#c0c0c0\"") != std::string::npos;
       c.markedRow = body.find("fill=\"#3399ff\"") != std::string::npos || body.find("fill=\"#d9d9d9\"") != std::string::npos;
@@ -634,8 +641,8 @@ struct State {
   // watermark, the punched holes): "left", "top", "right", "top-left",
   // "bottom-right" or "centre".
   const char* mark = nullptr;
-  // A tree holding more rows than it shows: its scroll bar drawn, and the
-  // row a person picked marked.
+  // A tree or list holding more rows than it shows: its scroll bar drawn,
+  // and the row a person picked marked.
   int rows = 0;
   const char* shown = nullptr;  // a text a control of the state shows
 };
@@ -673,6 +680,7 @@ const std::vector<int> kGutterWidth = {1511, 1509, 1510, 1533};
 const std::vector<int> kFrontShift = {1202, 1204, 1029, 1208};
 const std::vector<int> kBackShift = {1203, 1010, 1206, 1209};
 const std::vector<int> kBalance = {2606, 1228, 1260, 2600, 2603, 1261, 2601, 2604, 1262, 2602, 2605};
+const std::vector<int> kBalanceGroups = {2608, 2609, 2610};  // Highlights, Midtones, Shadows
 const std::vector<int> kSaturation = {1106, 1099, 3533, 1101, 1149, 1148};
 const std::vector<int> kAccountTexts = {1298, 1061, 3522, 3523, 3529, 3531};
 const std::vector<int> kPromptOptions = {3525, 3526, 3527};
@@ -692,6 +700,9 @@ const std::vector<State>& States() {
       // The Options tab: the header's text follows the header.
       {"preferences", "tab 3", "header-off", {3293, 3294}, {}, {}},
       {"preferences", "click 3292", "header-on", {}, {3293, 3294}, {}},
+      // A header text longer than its field: drawn inside it, its '&' as typed.
+      {"preferences", "type 3294 A & B Quarterly figures of the northern sales region\nkey 9", "header-long", {},
+       {3293, 3294}, {}, nullptr, 0, 1, nullptr, 0, "A & B"},
       {"preferences", "click 3292", "header-off-again", {3293, 3294}, {}, {}},
       // The Layout tab: the page order follows the pages per sheet (1, 2, 4).
       {"preferences", "tab 1", "nup-1", {1176, 1107}, {}, {}},
@@ -723,9 +734,11 @@ const std::vector<State>& States() {
       // magenta and yellow).
       {"preferences", "cancel\ntab 2\nclick 1087", "ranges-off", {3530, 1098}, Join({kSaturation, {1317}}), {}},
       {"preferences", "click 1317", "ranges-on", {}, {3530, 1098}, {}},
-      {"preferences", "click 1311\ntab 1", "balance-off", kBalance, {1227}, {}},
-      {"preferences", "click 1227", "balance-on", {}, kBalance, {}},
-      {"preferences", "cancel\nselect 1079 1\nclick 1087", "greyscale-adjustment", Join({kSaturation, {1317, 3530, 1098}}), {1094, 1103}, {}},
+      // A group's caption greys with its contents.
+      {"preferences", "click 1311\ntab 1", "balance-off", Join({kBalance, kBalanceGroups}), {1227}, {}},
+      {"preferences", "click 1227", "balance-on", {}, Join({kBalance, kBalanceGroups}), {}},
+      {"preferences", "cancel\nselect 1079 1\nclick 1087", "greyscale-adjustment",
+       Join({kSaturation, {1317, 3530, 1098, 3594}}), {1094, 1103}, {}},
       {"preferences", "tab 1", "greyscale-balance", {}, {1227, 1228}, {}, "Magenta"},
       // The colour tab's pictures show their settings: each image type its
       // own picture, the colour adjustment's sample its levels plainly.
@@ -787,6 +800,17 @@ const std::vector<State>& States() {
       // is brought back to.
       {"preferences", "ok\ntab 1\nclick 1354\ntab 2\nclick 1090", "margins-defaults", {}, {1361}, {}, nullptr, 0, 1,
        nullptr, 0, "Letter"},
+      // Seven favorites, two of them saved with long names and an '&': the
+      // list shows six rows beside its scroll bar, every name and the
+      // comment inside their boxes, the name's '&' as typed.
+      {"preferences",
+       "ok\ntab 0\nclick 1355\ntype 1698 Monthly Sales Brochure for R&D Abteilung Nord\ntype 1700 A long comment that "
+       "says what this favorite is for and who uses it every month\nok\nclick 1355\ntype 1698 A&B Karte\nok\nclick 1356",
+       "favorites-seven", {}, {1707}, {}, nullptr, 0, 1, nullptr, 1707, "R&D"},
+      // The long name in the favorites box (drawn by its owner) stops before its arrow (seen with the
+      // focus gone on, on the field's white).
+      {"preferences", "cancel\nselect 1013 1\nkey 9", "favorite-long-name", {}, {1013}, {}, nullptr, 0, 1, nullptr, 0,
+       "Monthly Sales Brochure"},
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
       // finishing controls.
@@ -808,6 +832,9 @@ const std::vector<State>& States() {
        "stapler-saddle", {}, {3858, 3859}, {}},
       {"stapler", "click 3859\nselect 1018 1\nselect 1020 0\nok", "stapler-punched", {}, {3858, 3859}, {}, nullptr, 0, 1,
        nullptr, 0, "1 Staple Top Left"},
+      // A staple choice longer than its owner-drawn field stops before the
+      // drop-down arrow.
+      {"stapler", "click 3859\nselect 1018 1", "staple-top-left", {}, {1018}, {}},
       // The device sheet: the identification mode and details follow the
       // identification, the log level the job log.
       {"device", "", "identification-off", {3473, 3474, 3581}, {}, {}},

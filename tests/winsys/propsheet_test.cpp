@@ -7,6 +7,7 @@
 #include <compstui.h>
 #include <winsys/sim.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -106,6 +107,37 @@ const int kApplyButton = 12321;
 const int kBackButton = 0x3023;
 const int kNextButton = 0x3024;
 const int kFinishButton = 0x3025;
+
+// A page's push button the focus moved to shows as the sheet's one
+// default button, and Enter presses it: the page hears of it, and the sheet
+// stays open.
+INT_PTR CALLBACK ButtonPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) g_log.push_back("command " + std::to_string(LOWORD(wp)));
+  return PageProc(h, msg, wp, lp);
+}
+
+TEST_F(PropertySheets, EnterPressesThePagesDefaultButton) {
+  PROPSHEETPAGEW page = Page(103, 0, 0);
+  page.pfnDlgProc = ButtonPageProc;
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+  h.hInstance = GetModuleHandleW(nullptr);
+  h.pszCaption = TEXT("Sheet");
+  h.nPages = 1;
+  h.ppsp = &page;
+  std::vector<int> defaults;
+  sim::ScriptUi({ui::Check([&defaults](HWND sheet) {
+                   HWND details = GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), 1032);
+                   SendMessageW(sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(details), TRUE);
+                   for (HWND b : {GetDlgItem(sheet, IDOK), GetDlgItem(sheet, IDCANCEL), details})
+                     if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) defaults.push_back(GetDlgCtrlID(b));
+                 }),
+                 ui::Key(VK_RETURN), ui::Check([](HWND sheet) { EXPECT_TRUE(IsWindowVisible(sheet)); }), ui::Cancel()});
+  EXPECT_EQ(PropertySheetW(&h), 0);
+  EXPECT_EQ(defaults, std::vector<int>{1032});
+  EXPECT_NE(std::find(g_log.begin(), g_log.end(), "command 1032"), g_log.end());
+}
 
 TEST_F(PropertySheets, OkAppliesEveryPageMadeInOrder) {
   sim::ScriptUi({ui::Select(kTab, 1), ui::Check([](HWND sheet) {

@@ -273,6 +273,120 @@ TEST(UserDialog, EscapeAndEnterThroughTheDialogManager) {
   EXPECT_EQ(RunSession(), IDCANCEL);
 }
 
+// A dialog with a page in it (a nested dialog, as a property sheet's tab)
+// run by a person's keys: after each Tab one push button shows as the
+// default, the page's among them (the focused push button, else OK), and
+// Enter on the list presses OK, the one shown.
+enum { kPageEdit = 2001, kDetails, kPaper, kPageList };
+HWND g_page = nullptr;
+
+INT_PTR CALLBACK PageProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+INT_PTR CALLBACK PagedProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    TemplateBuilder page(WS_CHILD | WS_VISIBLE | DS_CONTROL, 200, 120, TEXT(""));
+    page.Item(conf::kEdit, TEXT(""), kPageEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 80, 12);
+    page.Item(conf::kButton, TEXT("Details..."), kDetails, BS_PUSHBUTTON | WS_TABSTOP, 8, 24, 60, 14);
+    page.Item(conf::kButton, TEXT("Paper..."), kPaper, BS_PUSHBUTTON | WS_TABSTOP, 8, 42, 60, 14);
+    page.Item(conf::kListBox, TEXT(""), kPageList, WS_BORDER | WS_TABSTOP, 8, 60, 80, 40);
+    static std::vector<DWORD> tmpl;
+    tmpl = page.Build();
+    g_page = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), h, PageProc, 0);
+    SetFocus(GetDlgItem(g_page, kPageEdit));
+    return FALSE;
+  }
+  if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
+    g_heard.push_back(Command(LOWORD(wp), BN_CLICKED));
+    if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(h, LOWORD(wp));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST(UserDialog, OneDefaultButtonAcrossAPage) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Sheet"));
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
+  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 164, 140, 50, 14);
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  std::vector<int> focused;
+  auto oneDefault = ui::Check([&focused](HWND dlg) {
+    HWND focus = GetFocus();
+    focused.push_back(GetDlgCtrlID(focus));
+    const bool onButton = (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) ||
+                          (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
+    std::vector<int> shown;
+    for (HWND b : {GetDlgItem(dlg, IDOK), GetDlgItem(dlg, IDCANCEL), GetDlgItem(g_page, kDetails),
+                   GetDlgItem(g_page, kPaper)})
+      if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) shown.push_back(GetDlgCtrlID(b));
+    EXPECT_EQ(shown, std::vector<int>{onButton ? GetDlgCtrlID(focus) : IDOK}) << "focus on " << GetDlgCtrlID(focus);
+  });
+  g_heard.clear();
+  ScriptUi({oneDefault, ui::Tab(), oneDefault, ui::Tab(), oneDefault, ui::Tab(), oneDefault, ui::Key(VK_RETURN)});
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, PagedProc, 0), IDOK);
+  EXPECT_TRUE(FailedUiSteps().empty());
+  EXPECT_EQ(focused, (std::vector<int>{kPageEdit, kDetails, kPaper, kPageList}));
+  EXPECT_EQ(g_heard, std::vector<std::string>{Command(IDOK, BN_CLICKED)});
+}
+
+// A list box with a border shows the rows its border holds (five rows high
+// less a pixel: four), draws each row inside its border and left of its
+// scroll bar, and its scroll bar follows its rows and moves them.
+std::vector<RECT> g_rows;
+
+INT_PTR CALLBACK RowsProc(HWND, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_MEASUREITEM) ((MEASUREITEMSTRUCT*)lp)->itemHeight = 14;
+  if (msg == WM_DRAWITEM && ((DRAWITEMSTRUCT*)lp)->itemAction == ODA_DRAWENTIRE) g_rows.push_back(((DRAWITEMSTRUCT*)lp)->rcItem);
+  return msg == WM_INITDIALOG || msg == WM_MEASUREITEM || msg == WM_DRAWITEM;
+}
+
+TEST(UserDialog, AListDrawsItsRowsInsideItsBorderBesideItsScrollBar) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 220, 160, TEXT("Rows"));
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, RowsProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  const int width = 120, height = 5 * 14 + 1, bar = GetSystemMetrics(SM_CXVSCROLL);
+  HWND list = CreateWindowExW(0, TEXT("ListBox"), TEXT(""),
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED |
+                                  LBS_HASSTRINGS,
+                              4, 4, width, height, dlg, (HMENU)(INT_PTR)900, nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  // Four rows fit: no bar, the rows as wide as the border leaves them.
+  for (int i = 0; i < 4; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("row"));
+  g_rows.clear();
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_EQ(g_rows.size(), 4u);
+  EXPECT_EQ(g_rows.front().right, width - 1);
+  for (int i = 4; i < 7; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)TEXT("row"));
+  g_rows.clear();
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_EQ(g_rows.size(), 4u);
+  for (const RECT& r : g_rows) {
+    EXPECT_GE(r.left, 1);
+    EXPECT_GE(r.top, 1);
+    EXPECT_LE(r.right, width - 1 - bar);
+    EXPECT_LE(r.bottom, height - 1);
+  }
+  SendMessageW(list, LB_SETCURSEL, 4, 0);  // the fifth row chosen is scrolled into view
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+  EXPECT_EQ(info.nMin, 0);
+  EXPECT_EQ(info.nMax, 6);
+  EXPECT_EQ(info.nPage, 4u);
+  EXPECT_EQ(info.nPos, 1);
+  const std::pair<WPARAM, int> moves[] = {{SB_LINEDOWN, 2}, {SB_LINEUP, 1}, {SB_BOTTOM, 3}, {SB_PAGEDOWN, 3},
+                                          {SB_TOP, 0}, {MAKEWPARAM(SB_THUMBPOSITION, 2), 2}};
+  for (const auto& [move, top] : moves) {
+    SendMessageW(list, WM_VSCROLL, move, 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top) << "scroll code " << LOWORD(move);
+    GetScrollInfo(list, SB_VERT, &info);
+    EXPECT_EQ(info.nPos, top);
+  }
+  DestroyWindow(dlg);
+}
+
 TEST(UserDialog, SpaceClicksAndThumbTracking) {
   g_heard.clear();
   int tracked = -1;

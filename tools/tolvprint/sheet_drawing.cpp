@@ -53,13 +53,29 @@ std::string Xml(const std::u16string& text) {
   return out;
 }
 
+std::u16string WithoutPrefixes(const std::u16string& text) {
+  std::u16string out;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != u'&') {
+      out += text[at];
+    } else if (at + 1 < text.size() && text[at + 1] == u'&') {
+      out += u'&';  // "&&" is drawn as one '&'
+      ++at;
+    }
+  }
+  return out;
+}
+
 std::u16string WindowText(HWND h) {
   WCHAR text[512] = {};
   GetWindowTextW(h, text, 512);
   std::u16string out;
-  for (const WCHAR* p = text; *p; ++p)
-    if (*p != '&') out += static_cast<char16_t>(*p);  // the accelerator mark is not drawn
-  return out;
+  for (const WCHAR* p = text; *p; ++p) out += static_cast<char16_t>(*p);
+  // A label's or a button's '&' marks its shortcut letter and is not drawn;
+  // an edit, a list, a combo box or a caption shows '&' as typed.
+  const std::u16string cls = ClassOf(h);
+  const bool marks = cls == u"BUTTON" || (cls == u"STATIC" && !(GetWindowLongW(h, GWL_STYLE) & SS_NOPREFIX));
+  return marks ? WithoutPrefixes(out) : out;
 }
 
 std::u16string ClassOf(HWND h) {
@@ -112,6 +128,33 @@ namespace {
 
 // How wide a text is drawn in the pictures' face.
 double TextWidth(const std::u16string& text) { return picture_font::Width(text.data(), text.size()); }
+
+// The whole characters of `text`, from its start, that `room` pixels hold.
+std::u16string Fit(const std::u16string& text, double room) {
+  size_t n = 0;
+  for (double x = 0; n < text.size(); ++n) {
+    x += TextWidth(text.substr(n, 1));
+    if (x > room + 0.25) break;
+  }
+  if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;  // a pair stays whole
+  return text.substr(0, n);
+}
+
+// A text placed as `anchor` says at `x`, drawn only between `left` and
+// `right`, as a control clips what it draws to its box: a text wider than
+// that shows the characters from its start that fit.
+void ClippedText(Canvas& c, LONG left, LONG right, int x, int y, const std::u16string& text, const char* colour,
+                 const char* anchor = "start") {
+  const double width = TextWidth(text);
+  const std::string a = anchor;
+  const double from = a == "middle" ? x - width / 2 : a == "end" ? x - width : x;
+  if (from >= left - 0.25 && from + width <= right + 0.25) {
+    c.Text(x, y, text, colour, anchor);
+    return;
+  }
+  const int start = static_cast<int>(std::max<double>(left, from));
+  c.Text(start, y, Fit(text, right - start), colour);
+}
 
 // A list entry's columns, split at its tabs.
 std::vector<std::u16string> Columns(const std::u16string& entry) {
@@ -323,6 +366,8 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
   std::string state = enabled ? "enabled" : "disabled";
   c.svg << "<g class=\"control\" data-id=\"" << GetDlgCtrlID(h) << "\" data-class=\"" << Xml(cls) << "\"";
   Canvas inner{std::ostringstream(), c.origin, c.ground, c.pixels};
+  std::string compared;  // what a comparison takes of the drawing, when not the drawing itself
+  std::function<void(Canvas&)> drawBar;  // a list's scroll bar
   if (cls == u"BUTTON") {
     const DWORD kind = style & 0x0F;
     if (kind == BS_GROUPBOX) {
@@ -334,7 +379,7 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
                                                r.left + 8 + static_cast<int>(TextWidth(text)) + 2);
         inner.Rect({r.left + 4, r.top, captionRight, r.top + 12}, c.ground, "none");
       }
-      inner.Text(r.left + 6, r.top + 10, text, ink);
+      ClippedText(inner, r.left + 6, r.right - 6, r.left + 6, r.top + 10, text, ink);
     } else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE) {
       const bool checked = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
       state += checked ? " checked" : "";
@@ -342,7 +387,7 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
       if (checked)
         inner.svg << "<path d=\"M" << r.left + 2 << " " << midY - 4 << " l3 4 l5 -8\" stroke=\"" << ink
                   << "\" fill=\"none\" stroke-width=\"2\"/>\n";
-      inner.Text(r.left + 16, midY, text, ink);
+      ClippedText(inner, r.left + 16, r.right, r.left + 16, midY, text, ink);
     } else if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
       const bool checked = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
       state += checked ? " checked" : "";
@@ -350,21 +395,35 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
                 << "\" stroke=\"" << ink << "\"/>\n";
       if (checked)
         inner.svg << "<circle cx=\"" << r.left + 6 << "\" cy=\"" << midY - 4 << "\" r=\"3\" fill=\"" << ink << "\"/>\n";
-      inner.Text(r.left + 16, midY, text, ink);
+      ClippedText(inner, r.left + 16, r.right, r.left + 16, midY, text, ink);
     } else {
       // The default button's emphasis follows the focus among the push
       // buttons; a comparison leaves it out, as it leaves out the focus.
       const bool isDefault = kind == BS_DEFPUSHBUTTON && !look;
       inner.Rect(r, enabled ? "#e8e8e8" : "#f0f0f0", ink, isDefault ? " stroke-width=\"2\" rx=\"3\"" : " rx=\"3\"");
-      inner.Text((r.left + r.right) / 2, midY, text, ink, "middle");
+      ClippedText(inner, r.left + 3, r.right - 3, (r.left + r.right) / 2, midY, text, ink, "middle");
     }
   } else if (cls == u"EDIT") {
     // A read-only edit shows its text on the face of a disabled one, as
     // the up-down beside it (disabled with it) does.
     const bool readOnly = enabled && (style & ES_READONLY) != 0;
     if (readOnly) state += " readonly";
-    inner.Rect(r, readOnly ? "#f0f0f0" : face, "#7a7a7a");
-    inner.Text(r.left + 3, midY, text, ink);
+    // A single-line edit shows its text from the first character it
+    // shows (scrolled to keep its caret in view), as far as its box holds.
+    // What is compared of it leaves the scrolling out: it follows where the
+    // caret was, as the focus does.
+    const bool lines = (style & ES_MULTILINE) != 0;
+    const auto first = lines ? 0 : static_cast<size_t>(std::max<LRESULT>(0, SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0)));
+    auto drawEdit = [&](Canvas& on, size_t from) {
+      on.Rect(r, readOnly ? "#f0f0f0" : face, "#7a7a7a");
+      ClippedText(on, r.left + 3, r.right - 3, r.left + 3, midY, from < text.size() ? text.substr(from) : u"", ink);
+    };
+    drawEdit(inner, first);
+    if (look && first > 0) {
+      Canvas unscrolled{std::ostringstream(), c.origin, c.ground, c.pixels};
+      drawEdit(unscrolled, 0);
+      compared = unscrolled.svg.str();
+    }
   } else if (cls == u"COMBOBOX") {
     if ((style & 3) == CBS_DROPDOWN) state += " editable";
     RECT box = r;
@@ -372,7 +431,7 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
     const int mid = (box.top + box.bottom) / 2 + 4;
     text = ListText(h, CB_GETLBTEXT, SendMessageW(h, CB_GETCURSEL, 0, 0));
     inner.Rect(box, face, "#7a7a7a");
-    inner.Text(box.left + 3, mid, text, ink);
+    ClippedText(inner, box.left + 3, box.right - 16, box.left + 3, mid, text, ink);
     inner.svg << "<path d=\"M" << box.right - 13 << " " << mid - 7 << " l4 4 l4 -4\" stroke=\"" << ink
               << "\" fill=\"none\"/>\n";
   } else if (cls == u"LISTBOX") {
@@ -387,21 +446,25 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
     const LRESULT fit = std::max<LRESULT>(1, (r.bottom - r.top - 2) / rowHeight);
     const LRESULT top = count > fit ? std::clamp<LRESULT>(SendMessageW(h, LB_GETTOPINDEX, 0, 0), 0, count - fit) : 0;
     RECT area = r;  // the rows, left of the scroll bar when there is one
-    if (count > fit) {
+    if (count > fit) area.right -= 16;
+    // The bar stands over the rows' place: an owner-drawn list's own
+    // picture, copied over the rows, leaves it showing.
+    drawBar = [&, area, count, fit, top](Canvas& on) {
+      if (count <= fit) return;
       const int bar = 16;
-      area.right -= bar;
       const RECT track{area.right, r.top + 1, r.right - 1, r.bottom - 1};
-      inner.Rect(track, "#f0f0f0", "#c8c8c8");
+      on.Rect(track, "#f0f0f0", "#c8c8c8");
       const int arrow = std::min(bar, static_cast<int>(track.bottom - track.top) / 3);
       const int mid = (track.left + track.right) / 2;
-      inner.svg << "<path d=\"M" << mid - 4 << " " << track.top + arrow / 2 + 2 << " l4 -4 l4 4 M" << mid - 4 << " "
+      on.svg << "<path d=\"M" << mid - 4 << " " << track.top + arrow / 2 + 2 << " l4 -4 l4 4 M" << mid - 4 << " "
                 << track.bottom - arrow / 2 - 2 << " l4 4 l4 -4\" stroke=\"" << ink << "\" fill=\"none\"/>\n";
       const int span = static_cast<int>(track.bottom - track.top) - 2 * arrow;
       const int thumbTop = track.top + arrow + static_cast<int>(span * top / count);
       const int thumbHeight = std::max(8, static_cast<int>(span * fit / count));
-      inner.Rect({track.left + 2, thumbTop, track.right - 2, std::min<LONG>(thumbTop + thumbHeight, track.bottom - arrow)},
+      on.Rect({track.left + 2, thumbTop, track.right - 2, std::min<LONG>(thumbTop + thumbHeight, track.bottom - arrow)},
                  enabled ? "#c0c0c0" : "#dcdcdc", "none");
-    }
+    };
+    if (!DrawsItsOwnPixels(cls, style)) drawBar(inner);
     std::vector<int> columnAt{0};
     for (LRESULT i = 0; i < count; ++i) {
       const std::vector<std::u16string> cells = Columns(ListText(h, LB_GETTEXT, i));
@@ -421,11 +484,12 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
       const std::vector<std::u16string> cells = Columns(ListText(h, LB_GETTEXT, i));
       const char* colour = i == selected ? "#ffffff" : ink;
       if (cells.size() == 2) {
-        inner.Text(area.left + 3, y + rowHeight - 3, cells[0], colour);
-        inner.Text(area.right - 4, y + rowHeight - 3, cells[1], colour, "end");
+        ClippedText(inner, area.left + 3, area.right - 4, area.left + 3, y + rowHeight - 3, cells[0], colour);
+        ClippedText(inner, area.left + 3, area.right - 4, area.right - 4, y + rowHeight - 3, cells[1], colour, "end");
       } else {
         for (size_t k = 0; k < cells.size(); ++k)
-          inner.Text(area.left + 3 + columnAt[k], y + rowHeight - 3, cells[k], colour);
+          ClippedText(inner, area.left + 3, area.right - 2, area.left + 3 + columnAt[k], y + rowHeight - 3, cells[k],
+                      colour);
       }
     }
     if (selected >= 0) text = ListText(h, LB_GETTEXT, selected);
@@ -454,14 +518,20 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
     } else {
       // A text of several lines, one below the other, aligned as its style
       // says; a line wider than the control breaks between words, as the
-      // screen breaks it (a word wider than the control stays whole).
+      // screen breaks it (a word wider than the control is cut at its edge).
       const bool right = kind == SS_RIGHT, centre = kind == SS_CENTER;
       const bool wraps = kind == SS_LEFT || right || centre;
       const int x = right ? r.right : centre ? (r.left + r.right) / 2 : r.left;
       const char* anchor = right ? "end" : centre ? "middle" : "start";
       const double room = static_cast<double>(r.right - r.left);
-      std::u16string line;
       int y = r.top + 11;
+      // One line, clipped to the box; a line below the box is not shown
+      // (the first always is).
+      auto line = [&](const std::u16string& one) {
+        if (y == r.top + 11 || y + 2 <= r.bottom) ClippedText(inner, r.left, r.right, x, y, one, ink, anchor);
+        y += 13;
+      };
+      std::u16string pending;
       auto put = [&](const std::u16string& whole) {
         std::u16string out;
         size_t from = 0;
@@ -470,8 +540,7 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
           const std::u16string word = whole.substr(from, space == std::u16string::npos ? std::u16string::npos : space - from);
           const std::u16string longer = out.empty() ? word : out + u" " + word;
           if (!out.empty() && TextWidth(longer) > room) {
-            inner.Text(x, y, out, ink, anchor);
-            y += 13;
+            line(out);
             out = word;
           } else {
             out = longer;
@@ -479,16 +548,15 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
           if (space == std::u16string::npos) break;
           from = space + 1;
         }
-        inner.Text(x, y, wraps ? out : whole, ink, anchor);
-        y += 13;
+        line(wraps ? out : whole);
       };
       for (size_t at = 0; at <= text.size(); ++at) {
         if (at < text.size() && text[at] != u'\n') {
-          if (text[at] != u'\r') line += text[at];
+          if (text[at] != u'\r') pending += text[at];
           continue;
         }
-        put(line);
-        line.clear();
+        put(pending);
+        pending.clear();
       }
     }
   } else if (cls == u"SYSTABCONTROL32") {
@@ -497,7 +565,7 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
     DrawTree(inner, h, r, enabled);
   } else {
     inner.Rect(r, "none", "#c0c0c0");
-    inner.Text(r.left + 2, midY, text, ink);
+    ClippedText(inner, r.left + 2, r.right - 2, r.left + 2, midY, text, ink);
   }
   if (cls == u"COMBOBOX" && DrawsItsOwnPixels(cls, style)) {
     // The owner draws the field, inside the frame (the list is closed); the
@@ -511,7 +579,8 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
                 << "\" fill=\"none\"/>\n";
     }
   } else if (cls == u"LISTBOX" && DrawsItsOwnPixels(cls, style)) {
-    DrawPixels(inner, h);
+    if (DrawPixels(inner, h)) inner.Rect(r, "none", "#7a7a7a");
+    if (drawBar) drawBar(inner);
   }
   if (look) {
     look->id = GetDlgCtrlID(h);
@@ -519,7 +588,7 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
     look->state = state;
     look->box = r;
     look->text = Utf8(text);
-    look->drawing = inner.svg.str();
+    look->drawing = compared.empty() ? inner.svg.str() : compared;
     look->focused = GetFocus() == h;
   }
   if (GetFocus() == h) {
@@ -532,7 +601,16 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
     const bool marked = cls == u"BUTTON" && (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE ||
                                              kind == BS_AUTO3STATE || kind == BS_RADIOBUTTON ||
                                              kind == BS_AUTORADIOBUTTON);
-    if (marked && !text.empty()) {
+    RECT row{};
+    const LRESULT caret = cls == u"LISTBOX" ? std::max<LRESULT>(0, SendMessageW(h, LB_GETCURSEL, 0, 0)) : -1;
+    const bool rowShown = caret >= 0 && SendMessageW(h, LB_GETCOUNT, 0, 0) > 0 &&
+                          SendMessageW(h, LB_GETITEMRECT, static_cast<WPARAM>(caret), reinterpret_cast<LPARAM>(&row)) > 0;
+    if (cls == u"LISTBOX") {
+      // A list's focus frame surrounds its caret's row, when the row is shown.
+      OffsetRect(&row, r.left, r.top);
+      if (rowShown && row.top >= r.top && row.bottom <= r.bottom)
+        inner.Rect(row, "none", "#000000", " stroke-dasharray=\"1 1\"");
+    } else if (marked && !text.empty()) {
       const LONG right = std::min<LONG>(r.right, r.left + 16 + static_cast<LONG>(TextWidth(text) + 0.5) + 2);
       inner.Rect({r.left + 14, std::max<LONG>(r.top, midY - 10), right, std::min<LONG>(r.bottom, midY + 3)}, "none",
                  "#000000", " stroke-dasharray=\"1 1\"");

@@ -40,7 +40,10 @@ bool BoxHasButton(UINT flags, int answer);
 // Helpers the pictures share.
 std::string Utf8(const std::u16string& text);
 std::string Xml(const std::u16string& text);  // escaped for XML, line breaks as blanks
-std::u16string WindowText(HWND h);          // without the accelerator marks
+// A window's text as drawn: a button's or label's without its shortcut
+// marks ("&&" as one '&'), any other window's as it holds it.
+std::u16string WindowText(HWND h);
+std::u16string WithoutPrefixes(const std::u16string& text);  // the marks taken out
 std::u16string ClassOf(HWND h);             // upper case
 std::u16string TabName(HWND tab, int index);
 bool Shown(HWND h);                          // WS_VISIBLE

@@ -181,10 +181,12 @@ int ctl_DrawIconTextItem(MessageContext* context, const ControlRecord* record, c
   }
   const int offset = ScaleX(dc, ((iconColumn || swatch) ? 20 : 4) + (valueIcon ? 27 : 0));
   const int x = r.left + offset, y = r.top + (r.bottom - r.top - extent.cy) / 2;
+  // The text stays inside the item: a long name stops at its edge (a combo
+  // box's: before its drop-down button), never runs onto what is beside it.
   if (textCallback)
     textCallback(dc, x, y, text);
   else
-    TextOutW(dc, x, y, text, lstrlenW(text));
+    ExtTextOutW(dc, x, y, ETO_CLIPPED, &r, text, static_cast<UINT>(lstrlenW(text)), nullptr);
   SetBkMode(dc, oldMode);
   SetTextColor(dc, oldText);
   if (oldFont) SelectObject(dc, oldFont);

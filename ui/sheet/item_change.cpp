@@ -377,6 +377,7 @@ int dlg_UpdateLabels(MessageContext* context, const ControlRecord* records, int3
     }
     dlg_SetLabelState(context, &record, label, state);
   }
+  uiu_GreyGroupsWithTheirContents(window);
   return 1;
 }
 

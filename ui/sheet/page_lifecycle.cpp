@@ -167,6 +167,7 @@ int dlg_ActivatePage(MessageContext* context, HWND page, UINT message, WPARAM wP
   if (!context->canChange) {
     PageCall call{context, records, count, context->kind};
     dlg_ApplyReadOnly(page, context->page, &call);
+    uiu_GreyGroupsWithTheirContents(page);
   }
   return 0;
 }

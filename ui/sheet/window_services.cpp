@@ -30,3 +30,31 @@ LRESULT uiu_MarkPageChanged(HWND page) {
   if (!(style & WS_VISIBLE)) return style;
   return SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
 }
+
+void uiu_GreyGroupsWithTheirContents(HWND page) {
+  // A page not shown yet is set up all the same: its windows' own style says what it will show.
+  auto shown = [](HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; };
+  for (HWND group = GetWindow(page, GW_CHILD); group; group = GetWindow(group, GW_HWNDNEXT)) {
+    WCHAR cls[16] = {};
+    GetClassNameW(group, cls, 16);
+    const auto style = static_cast<DWORD>(GetWindowLongW(group, GWL_STYLE));
+    if (lstrcmpiW(cls, TEXT("Button")) != 0 || (style & BS_TYPEMASK) != BS_GROUPBOX || !shown(group)) continue;
+    RECT frame{};
+    GetWindowRect(group, &frame);
+    bool holds = false, usable = false;
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      if (c == group || !shown(c)) continue;
+      GetClassNameW(c, cls, 16);
+      const auto kind = static_cast<DWORD>(GetWindowLongW(c, GWL_STYLE)) & BS_TYPEMASK;
+      // Labels and other groups name things; the controls are what a group holds.
+      if (lstrcmpiW(cls, TEXT("Static")) == 0 || (lstrcmpiW(cls, TEXT("Button")) == 0 && kind == BS_GROUPBOX)) continue;
+      RECT r{};
+      GetWindowRect(c, &r);
+      const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      if (!PtInRect(&frame, centre)) continue;
+      holds = true;
+      usable = usable || IsWindowEnabled(c);
+    }
+    if (holds && (IsWindowEnabled(group) != 0) != usable) EnableWindow(group, usable ? TRUE : FALSE);
+  }
+}

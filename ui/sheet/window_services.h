@@ -17,3 +17,7 @@ void uiu_MirrorTabControls(HWND page);
 // message's answer); the button's style when it is hidden; 0 without a
 // parent or button.
 LRESULT uiu_MarkPageChanged(HWND page);
+// Each group box of the page greys while every control it holds (its
+// labels aside) is grey, and is usable again with any of them: a caption
+// reads as what stands under it.
+void uiu_GreyGroupsWithTheirContents(HWND page);

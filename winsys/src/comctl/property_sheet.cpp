@@ -449,9 +449,19 @@ INT_PTR CALLBACK SheetDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return FALSE;
     }
-    case WM_COMMAND:
+    case WM_COMMAND: {
+      // A command of a control on the current page (Enter on the page's
+      // push button is told to the sheet, whose keys the dialog manager
+      // reads) is the page's.
+      HWND from = reinterpret_cast<HWND>(lp);
+      HWND page = s->current >= 0 ? s->pages[static_cast<size_t>(s->current)].window : nullptr;
+      if (from && page && IsChild(page, from)) {
+        SendMessageW(page, WM_COMMAND, wp, lp);
+        return TRUE;
+      }
       if (HIWORD(wp) == BN_CLICKED || lp == 0) Command(*s, LOWORD(wp));
       return TRUE;
+    }
     case WM_CLOSE:
       Cancel(*s, true);
       return TRUE;

@@ -344,23 +344,45 @@ int DefaultId(HWND dlg) {
   return HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
 }
 
+// Every control of `parent`, those of its nested dialogs (pages) among
+// them, shown or not.
+void AllControls(HWND parent, std::vector<HWND>& out) {
+  for (const auto& c : Children(parent)) {
+    DWORD ex;
+    {
+      std::lock_guard<std::recursive_mutex> g(T().lock);
+      ex = c->exStyle;
+    }
+    if (ex & WS_EX_CONTROLPARENT) AllControls(c->handle, out);
+    else out.push_back(c->handle);
+  }
+}
+
 // The push button that shows as the default: a push button the dialog
-// manager moved the focus to, else the dialog's default (DM_GETDEFID).
+// manager moved the focus to, else the dialog's default (DM_GETDEFID). One
+// button of the dialog, its pages' included, shows as the default at a time.
 void MoveDefault(HWND dlg, HWND focus) {
+  // A page's (a nested dialog's) buttons and its dialog's are one set.
+  while ((GetWindowLongW(dlg, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && (StyleOf(dlg) & WS_CHILD) && GetParent(dlg))
+    dlg = GetParent(dlg);
   LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+  std::vector<HWND> all;
+  AllControls(dlg, all);
   HWND wanted = nullptr;
   if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
     wanted = focus;
-  } else if (auto d = DialogOf(dlg); d && d->defId) {
-    wanted = GetDlgItem(dlg, d->defId);
+  } else if (const LRESULT def = SendMessageW(dlg, DM_GETDEFID, 0, 0); HIWORD(def) == DC_HASDEFID) {
+    wanted = GetDlgItem(dlg, LOWORD(def));
+    for (size_t i = 0; !wanted && i < all.size(); ++i)
+      if (IdOf(all[i]) == LOWORD(def)) wanted = all[i];
   }
   if (!wanted) return;
-  for (const auto& c : Children(dlg)) {
-    HWND b = c->handle;
-    LRESULT bc = SendMessageW(b, WM_GETDLGCODE, 0, 0);
-    if (b != wanted && (bc & DLGC_DEFPUSHBUTTON)) SendMessageW(b, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-  }
-  if (SendMessageW(wanted, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON)
+  for (HWND b : all)
+    if (b != wanted && (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+      SendMessageW(b, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  // An owner-drawn button keeps its kind: only a push button takes the style.
+  if ((SendMessageW(wanted, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) &&
+      (StyleOf(wanted) & BS_TYPEMASK) == BS_PUSHBUTTON)
     SendMessageW(wanted, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 

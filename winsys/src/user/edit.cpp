@@ -21,6 +21,7 @@ struct EditData : ControlData {
   WORD leftMargin = 0, rightMargin = 0;
   bool focused = false;
   bool typing = false;  // typed characters since the last other change undo as one
+  size_t first = 0;     // a single-line edit: the first character it shows (scrolled sideways)
 };
 
 std::shared_ptr<EditData> Data(HWND h) {
@@ -62,6 +63,8 @@ std::u16string Filter(HWND h, std::u16string s) {
   return s;
 }
 
+void KeepCaretInView(HWND h, EditData& d);
+
 // Replaces the selection with `add` as typing or EM_REPLACESEL does; false
 // when the limit leaves no room (EN_MAXTEXT).
 bool Replace(HWND h, EditData& d, std::u16string add, bool undoable, bool byUser) {
@@ -90,10 +93,59 @@ bool Replace(HWND h, EditData& d, std::u16string add, bool undoable, bool byUser
   d.text.replace(lo, hi - lo, add);
   d.selStart = d.selEnd = lo + add.size();
   d.modified = d.modified || byUser;
+  KeepCaretInView(h, d);
   InvalidateRect(h, nullptr, TRUE);
   Changed(h);
   if (cut && IsWindow(h)) NotifyParent(h, EN_MAXTEXT);
   return true;
+}
+
+// How wide `count` characters of `text` from `from` are drawn in the edit's
+// font; 0 where they cannot be measured (no font face).
+LONG TextWidth(HWND h, const std::u16string& text, size_t from, size_t count) {
+  if (count == 0) return 0;
+  HDC dc = GetDC(h);
+  if (!dc) return 0;
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  if (!GetTextExtentPoint32W(dc, text.data() + from, static_cast<int>(count), &size)) size.cx = 0;
+  if (old) SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return size.cx;
+}
+
+// The width a single-line edit shows its text in: inside its border and
+// its margins.
+LONG ShownWidth(HWND h, const EditData& d) {
+  RECT client{};
+  GetClientRect(h, &client);
+  LONG border = (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ? 2 : (StyleOf(h) & WS_BORDER) ? 1 : 0;
+  return std::max<LONG>(0, client.right - 2 * border - d.leftMargin - d.rightMargin);
+}
+
+// A single-line edit keeps its caret in view: a caret that would stand
+// past the right edge scrolls the text left until it stands a third of the
+// width short of that edge; one left of the first character shown scrolls
+// it back until the caret stands a third of the width in (or the text
+// starts at the left edge).
+void KeepCaretInView(HWND h, EditData& d) {
+  if (Multiline(h)) return;
+  const size_t caret = std::min(d.selEnd, d.text.size());
+  d.first = std::min(d.first, d.text.size());
+  if (!(StyleOf(h) & ES_AUTOHSCROLL)) {
+    d.first = 0;
+    return;
+  }
+  const LONG width = ShownWidth(h, d), third = width / 3;
+  const size_t before = d.first;
+  if (caret < d.first) {
+    d.first = caret;
+    while (d.first > 0 && TextWidth(h, d.text, d.first, caret - d.first) < third) --d.first;
+  } else if (TextWidth(h, d.text, d.first, caret - d.first) > width) {
+    while (d.first < caret && TextWidth(h, d.text, d.first, caret - d.first) > width - third) ++d.first;
+  }
+  if (d.first != before) InvalidateRect(h, nullptr, TRUE);
 }
 
 size_t LineStart(const std::u16string& t, size_t line) {
@@ -139,6 +191,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto* text = reinterpret_cast<LPCWSTR>(lp);
       d->text = Filter(h, text ? std::u16string(text) : std::u16string());
       d->selStart = d->selEnd = 0;
+      d->first = 0;
       d->canUndo = false;
       d->typing = false;
       d->modified = false;
@@ -168,6 +221,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       size_t n = d->text.size();
       if (start == -1) {
         d->selStart = d->selEnd = Hi(*d);  // -1 removes the selection
+        KeepCaretInView(h, *d);
         return 0;
       }
       auto clamp = [n](long long v) { return v < 0 ? n : std::min<size_t>(static_cast<size_t>(v), n); };
@@ -175,6 +229,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       d->selEnd = clamp(end);
       d->typing = false;
       if (d->selStart > d->selEnd) std::swap(d->selStart, d->selEnd);
+      KeepCaretInView(h, *d);
       return 0;
     }
     case EM_REPLACESEL: {
@@ -198,6 +253,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       std::swap(d->selEnd, d->undoEnd);
       d->typing = false;
       d->modified = true;
+      KeepCaretInView(h, *d);
       InvalidateRect(h, nullptr, TRUE);
       Changed(h);
       return TRUE;
@@ -263,9 +319,11 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return static_cast<LRESULT>(n);  // not terminated, as Windows leaves it
     }
     case EM_SCROLLCARET:
+      KeepCaretInView(h, *d);
       return TRUE;
     case EM_GETFIRSTVISIBLELINE:
-      return 0;
+      // A single-line edit answers the first character it shows.
+      return Multiline(h) ? 0 : static_cast<LRESULT>(std::min(d->first, d->text.size()));
     case WM_CLEAR:
     case WM_CUT:
       if (!(StyleOf(h) & ES_READONLY) && Lo(*d) != Hi(*d)) Replace(h, *d, u"", true, true);
@@ -313,6 +371,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           Replace(h, *d, u"", true, true);
           break;
       }
+      KeepCaretInView(h, *d);
       return 0;
     }
     case WM_LBUTTONDOWN:

@@ -115,6 +115,8 @@ UINT Measure(HWND h, const Kind& k, ListData& d, UINT itemId, ULONG_PTR data) {
   return mis.itemHeight;
 }
 
+RECT RowsArea(HWND h, const ListData& d);
+
 void DrawItem(HWND h, const Kind& k, ListData& d, int index, UINT action) {
   if (!OwnerDraw(k) || index < 0 || index >= static_cast<int>(d.items.size()) || !IsWindowVisible(h)) return;
   HWND parent = GetParent(h);
@@ -141,7 +143,8 @@ void DrawItem(HWND h, const Kind& k, ListData& d, int index, UINT action) {
     dis.rcItem = RECT{kComboBorder, kComboBorder, client.right - GetSystemMetrics(SM_CXVSCROLL) - kComboBorder,
                       client.bottom - kComboBorder};
   } else {
-    dis.rcItem = RECT{0, (index - d.top) * static_cast<int>(d.itemHeight), client.right, 0};
+    const RECT area = RowsArea(h, d);
+    dis.rcItem = RECT{area.left, area.top + (index - d.top) * static_cast<int>(d.itemHeight), area.right, 0};
     dis.rcItem.bottom = dis.rcItem.top + static_cast<int>(d.itemHeight);
   }
   dis.itemData = d.items[static_cast<size_t>(index)].data;
@@ -248,6 +251,57 @@ int Visible(HWND h, const ListData& d) {
   if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) height -= 4;
   int rows = d.itemHeight ? height / static_cast<int>(d.itemHeight) : 1;
   return std::max(rows, 1);
+}
+
+// The border's width inside the window: WS_EX_CLIENTEDGE 2, WS_BORDER 1.
+int BorderOf(HWND h) {
+  return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ? 2 : (StyleOf(h) & WS_BORDER) ? 1 : 0;
+}
+
+// Whether a list box shows its vertical scroll bar: it has one and holds
+// more rows than it shows.
+bool ShowsBar(HWND h, const ListData& d) {
+  return (StyleOf(h) & WS_VSCROLL) && static_cast<int>(d.items.size()) > Visible(h, d);
+}
+
+// The list's rows: inside its border, left of its scroll bar when it shows one.
+RECT RowsArea(HWND h, const ListData& d) {
+  RECT client;
+  GetClientRect(h, &client);
+  const int border = BorderOf(h);
+  RECT area{border, border, client.right - border, client.bottom - border};
+  if (ShowsBar(h, d)) area.right -= GetSystemMetrics(SM_CXVSCROLL);
+  return area;
+}
+
+// The list's scroll bar follows its rows: the range its rows, the page the
+// rows it shows, the position its top row.
+void SyncBar(HWND h, const ListData& d) {
+  if (!(StyleOf(h) & WS_VSCROLL)) return;
+  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, static_cast<int>(d.items.size()) - 1),
+                  static_cast<UINT>(Visible(h, d)), d.top, 0};
+  SetScrollInfo(h, SB_VERT, &info, FALSE);
+}
+
+// WM_VSCROLL: a line, a page, the thumb, the top or the bottom; the top row
+// stays where the last rows fill the list.
+void Scroll(HWND h, ListData& d, WPARAM wp) {
+  const int rows = Visible(h, d), last = std::max(0, static_cast<int>(d.items.size()) - rows);
+  int top = d.top;
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= rows; break;
+    case SB_PAGEDOWN: top += rows; break;
+    case SB_THUMBTRACK: case SB_THUMBPOSITION: top = HIWORD(wp); break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = last; break;
+    default: return;
+  }
+  top = std::clamp(top, 0, last);
+  if (top == d.top) return;
+  d.top = top;
+  InvalidateRect(h, nullptr, TRUE);
 }
 
 void ShowItem(HWND h, ListData& d, int index) {
@@ -511,11 +565,25 @@ void Create(HWND h, const Kind& k, ListData& d) {
 
 }  // namespace
 
+namespace {
+LRESULT ListBoxMessage(HWND h, const std::shared_ptr<ListData>& d, UINT msg, WPARAM wp, LPARAM lp);
+}  // namespace
+
 LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto d = Data(h);
   if (!d) return 0;
+  const LRESULT result = ListBoxMessage(h, d, msg, wp, lp);
+  if (msg != WM_NCDESTROY && IsWindow(h)) SyncBar(h, *d);
+  return result;
+}
+
+namespace {
+LRESULT ListBoxMessage(HWND h, const std::shared_ptr<ListData>& d, UINT msg, WPARAM wp, LPARAM lp) {
   Kind k = KindOf(h, false);
   switch (msg) {
+    case WM_VSCROLL:
+      Scroll(h, *d, wp);
+      return 0;
     case WM_CREATE:
       Create(h, k, *d);
       return 0;
@@ -574,15 +642,14 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_GETITEMRECT: {
       int index = static_cast<int>(wp);
       if (index < 0 || (index >= static_cast<int>(d->items.size()) && index != 0) || !lp) return LB_ERR;
-      RECT client;
-      GetClientRect(h, &client);
+      const RECT area = RowsArea(h, *d);
       auto* r = reinterpret_cast<RECT*>(lp);
-      *r = RECT{0, (index - d->top) * static_cast<int>(d->itemHeight), client.right,
-                (index - d->top + 1) * static_cast<int>(d->itemHeight)};
+      *r = RECT{area.left, area.top + (index - d->top) * static_cast<int>(d->itemHeight), area.right,
+                area.top + (index - d->top + 1) * static_cast<int>(d->itemHeight)};
       return 1;
     }
     case LB_ITEMFROMPOINT: {
-      int y = GET_Y_LPARAM(lp);
+      int y = GET_Y_LPARAM(lp) - RowsArea(h, *d).top;
       int n = static_cast<int>(d->items.size());
       int index = d->top + (d->itemHeight ? y / static_cast<int>(d->itemHeight) : 0);
       bool outside = index >= n || y < 0;
@@ -595,7 +662,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: {
       SetFocus(h);
       int n = static_cast<int>(d->items.size());
-      int index = d->top + (d->itemHeight ? GET_Y_LPARAM(lp) / static_cast<int>(d->itemHeight) : 0);
+      const int y = GET_Y_LPARAM(lp) - RowsArea(h, *d).top;
+      int index = d->top + (d->itemHeight && y >= 0 ? y / static_cast<int>(d->itemHeight) : 0);
       if (index < n) Pick(h, k, *d, index, false);
       return 0;
     }
@@ -647,6 +715,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg >= LB_ADDSTRING && msg <= LB_ITEMFROMPOINT) return Common(h, k, *d, msg, wp, lp);
   return DefWindowProcW(h, msg, wp, lp);
 }
+}  // namespace
 
 LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto d = Data(h);
