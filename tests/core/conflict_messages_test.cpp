@@ -520,7 +520,7 @@ TEST_F(ConflictMessages, ValueRanges) {
   EXPECT_EQ(0, cst_ShowConflictMessage(page, &context, 10, 0, 311, TEXT("Gutter"), DDMTYPE_LONG, -900, 900, units));
   const auto log = winsys::sim::MessageBoxLog();
   ASSERT_EQ(1u, log.size());
-  EXPECT_EQ(u"Gutter must lie between -90.0 and 90.0.", log[0].text);
+  EXPECT_EQ(u"Gutter must be within -90.0 - 90.0.", log[0].text);
   // Without a text of its own, the item needs a name.
   EXPECT_EQ(1, cst_ShowConflictMessage(page, &context, 10, 0, 311, nullptr, DDMTYPE_LONG, -900, 900, units));
 }

@@ -614,7 +614,7 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
   EXPECT_NE(GetFileAttributesW(reinterpret_cast<const WCHAR*>(folder.c_str())), INVALID_FILE_ATTRIBUTES);
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size() - boxesBefore, 3u);
-  EXPECT_EQ(boxes[boxesBefore].text, u"favorites \"Weekly/Mon\" is already in use. Enter another name.")
+  EXPECT_EQ(boxes[boxesBefore].text, u"Favorite Name \"Weekly/Mon\" is already in use. Enter another name.")
       << "only the second import took a name in use";
   EXPECT_EQ(boxes[boxesBefore + 1].text.find(u"C:\\Temp\\none.tfv") != std::u16string::npos, true);
   EXPECT_EQ(boxes[boxesBefore + 2].text, u"The favorite could not be exported.");
@@ -1027,7 +1027,7 @@ TEST_F(FavoritesSession, NoFreeNumberRefusesTheSave) {
   EXPECT_TRUE(stayed);
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"Only 29 favorites can be stored. Delete a favorite first.");
+  EXPECT_EQ(boxes[0].text, u"A new favorite cannot be stored: up to 29 can be kept. Delete one first.");
   EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order(order, slots));
 }
 

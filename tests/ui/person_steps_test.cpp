@@ -245,7 +245,7 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
     const char16_t* told;
     const char16_t* shown;
   } cases[] = {
-      {&margins, 1, 1666, u"-0.01", u"Left Margin must lie between 0.00 and 1.97.", u"0.18"},
+      {&margins, 1, 1666, u"-0.01", u"Left Margin must be within 0.00 - 1.97 in.", u"0.18"},
       {&gutter, 2, 1509, u"-1", u"Gutter Width must be within 0 - 30 mm.", u"10"},
       {&gutterInches, 2, 1509, u"-0.1", u"Gutter Width must be within 0.0 - 1.2 in.", u"0.4"},
       {&shift, 1, 1204, u"31", u"Front Shift must be within 0 - 30 mm.", u"0"},
@@ -268,7 +268,10 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
     ASSERT_EQ(Run(steps, &out), IDCANCEL);
     const auto log = winsys::sim::MessageBoxLog();
     std::vector<std::u16string> told;
-    for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
+    for (size_t i = boxes; i < log.size(); ++i) {
+      told.push_back(log[i].text);
+      EXPECT_EQ(log[i].caption, u"Printing Preferences") << "captioned by the sheet it comes from";
+    }
     EXPECT_EQ(told, std::vector<std::u16string>{c.told});
     EXPECT_EQ(before, c.shown);
     EXPECT_EQ(after, c.shown) << "the last good value again";
@@ -555,6 +558,44 @@ TEST_F(PersonSteps, TheFinishingSummaryOfAFoldedBookletNamesItsPapers) {
   EXPECT_EQ(reopened, shown);
 }
 
+// A staple or punch position the person chose stays what its list names
+// when the page turns under it (a booklet in the Binding dialog, landscape
+// there): the model names no position for the turned page, so the chosen
+// one is kept and placed on the turned page; the sheet opened again on what
+// the OK handed back changes nothing and says nothing.
+TEST_F(PersonSteps, AStapleOrPunchKeepsItsNamedPositionWhenThePageTurns) {
+  InstallFinisher(3);
+  struct Case {
+    const char16_t* what;
+    int list;
+    uint16_t setting;
+    std::vector<winsys::sim::UiStep> turn;
+    size_t questions;
+  };
+  const Case cases[] = {
+      {u"2-Hole Punch", 1019, 341, {ui::Click(1531)}, 1},  // the booklet asks to print 2-sided
+      {u"2-Hole Punch", 1019, 341, {ui::Select(1007, u"Landscape")}, 0},
+      {u"1 Staple, Top Left", 1018, 320, {ui::Select(1007, u"Landscape")}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what, c.what + std::char_traits<char16_t>::length(c.what)));
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    std::u16string shown;
+    std::vector<winsys::sim::UiStep> steps{ui::Click(3859), ui::Select(c.list, c.what), ui::Click(1003)};
+    steps.insert(steps.end(), c.turn.begin(), c.turn.end());
+    steps.insert(steps.end(), {ui::Ok(), ui::Check([&](HWND d) { shown = Text(d, c.list); }), ui::Ok(), ui::Ok()});
+    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.questions, IDOK));
+    std::vector<BYTE> first, again;
+    ASSERT_EQ(Run(steps, &first), IDOK);
+    EXPECT_EQ(shown, c.what) << "the list names the position the setting holds";
+    EXPECT_EQ(Told().size(), c.questions);
+    EXPECT_EQ(Short(first, c.setting) & 0xFF, 1) << "the position the list names";
+    ASSERT_EQ(Reopen(first, {ui::Ok()}, &again), IDOK);
+    ExpectSameBytes(again, first);
+    EXPECT_EQ(Told().size(), c.questions) << "nothing was changed automatically";
+  }
+}
+
 // The booklet's sheet follows the paper (twice an A size is A3, twice an
 // inch size Ledger), shown as a size, not a unit beside the custom size's.
 TEST_F(PersonSteps, TheBookletSheetIsTwiceThePaper) {
@@ -724,7 +765,7 @@ TEST_F(PersonStepsDevice, ATextNamesACharacterOutsideTheCodePageWhenLeft) {
 
 // A paper size refused as the focus leaves for a button is not the last one
 // checked: the next size typed is checked as well, refused by its range or
-// stored.
+// stored. Each box is captioned by the printer properties it comes from.
 TEST_F(PersonStepsDevice, EverySizeTypedIsCheckedAfterARefusal) {
   const size_t boxes = winsys::sim::MessageBoxLog().size();
   std::vector<std::u16string> shown;
@@ -738,9 +779,12 @@ TEST_F(PersonStepsDevice, EverySizeTypedIsCheckedAfterARefusal) {
   ASSERT_TRUE(Properties());
   std::vector<std::u16string> told;
   const auto log = winsys::sim::MessageBoxLog();
-  for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
-  const std::u16string range = u"Width must lie between 90.0 and 297.0.";
-  EXPECT_EQ(told, (std::vector<std::u16string>{range, range, u"Length must lie between 148.0 and 1200.0.",
+  for (size_t i = boxes; i < log.size(); ++i) {
+    told.push_back(log[i].text);
+    EXPECT_EQ(log[i].caption, name + u" Properties") << "captioned by the printer properties, not the preferences";
+  }
+  const std::u16string range = u"Width must be within 90.0 - 297.0 mm.";
+  EXPECT_EQ(told, (std::vector<std::u16string>{range, range, u"Length must be within 148.0 - 1200.0 mm.",
                                                u"The length must not be less than the width."}));
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"210.0", u"210.0", u"200.0"}));
   auto device = std::make_unique<DeviceBuffer>();

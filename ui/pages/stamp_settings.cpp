@@ -17,7 +17,6 @@
 namespace {
 
 // Strings of the check: caption, "differs" question, "stored" and "taken" notes.
-constexpr int kIdsCaption = 265;
 constexpr int kIdsDiffers = 429;
 constexpr int kIdsStored = 430;
 constexpr int kIdsNameTaken = 431;
@@ -96,7 +95,7 @@ bool WriteField(const StampField& f, const StampRecord& record, SettingsBuffer* 
 }
 
 int Show(HWND window, UINT type, int textId) {
-  return uiu_ShowMessage(window, kIdsCaption, nullptr, type, textId, nullptr);
+  return uiu_ShowSheetMessage(window, type, textId, nullptr);
 }
 
 }  // namespace
