@@ -558,6 +558,37 @@ TEST_F(PersonSteps, TheFinishingSummaryOfAFoldedBookletNamesItsPapers) {
   EXPECT_EQ(reopened, shown);
 }
 
+// The colour tab's pictures show the page as it prints: in greyscale the
+// image type's and the colour matching's pictures hold no colour; in colour
+// they do, the matching's printed page too when matching is off.
+TEST_F(PersonSteps, TheColourPicturesShowThePageAsItPrints) {
+  // Whether a picture control, as the screen shows it, holds a coloured pixel.
+  auto coloured = [](HWND page, int id) {
+    HWND control = GetDlgItem(page, id);
+    RECT r{};
+    GetClientRect(control, &r);
+    HDC dc = GetDC(control);
+    bool any = false;
+    for (int y = 0; y < r.bottom && !any; ++y)
+      for (int x = 0; x < r.right && !any; ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        any = GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c);
+      }
+    ReleaseDC(control, dc);
+    return any;
+  };
+  std::vector<bool> seen;
+  auto look = ui::Check([&](HWND sheet) {
+    for (int id : {2233, 2234}) seen.push_back(coloured(Page(sheet), id));
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(2), ui::Select(1079, u"Greyscale"), look, ui::Select(1093, u"Saturation"), look,
+                 ui::Select(1079, u"Colour"), look, ui::Select(1093, u"Off"), look, ui::Cancel()},
+                &out),
+            IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<bool>{false, false, false, false, true, true, true, true}));
+}
+
 // A staple or punch position the person chose stays what its list names
 // when the page turns under it (a booklet in the Binding dialog, landscape
 // there): the model names no position for the turned page, so the chosen
