@@ -136,13 +136,13 @@ TEST_F(SampleConflicts, TheCurrentValueAgainIsNothingToDo) {
 TEST_F(SampleConflicts, TheQuestionDecidesAndTheForcedSettingsFollow) {
   SetNumber(13, 4);
   const std::vector<BYTE> before = Snapshot();
-  winsys::sim::ScriptMessageBoxes({IDCANCEL});
+  winsys::sim::ScriptMessageBoxes({IDNO});
   const Outcome declined = Change(8, 8);
   EXPECT_EQ(CFL_UNCHANGED, declined.answer);
   EXPECT_TRUE(declined.changed.empty());
   EXPECT_EQ(before, Snapshot()) << "a declined change writes nothing";
 
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES});
   const Outcome accepted = Change(8, 8);
   ASSERT_EQ(CFL_APPLIED, accepted.answer);
   EXPECT_EQ((std::vector<uint16_t>{8, 13}), accepted.changed);

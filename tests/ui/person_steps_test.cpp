@@ -263,7 +263,7 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
                   }),
                   ui::Type(c.field, c.typed), ui::Tab(),
                   ui::Check([&](HWND d) { after = Text(Window(d, c.field), c.field); }), ui::Cancel(), ui::Cancel()});
-    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.boxes, IDOK));
+    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.boxes, IDYES));  // the questions yes, the refusal seen
     std::vector<BYTE> out;
     ASSERT_EQ(Run(steps, &out), IDCANCEL);
     const auto log = winsys::sim::MessageBoxLog();
@@ -358,7 +358,7 @@ TEST_F(PersonSteps, AChoiceWithoutWhatItNeedsIsGrey) {
 // one page a sheet, one-sided, naming those changes; more pages a sheet
 // later leave the poster, as the question says.
 TEST_F(PersonSteps, APosterPrintsOnePageASheetOneSided) {
-  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES, IDYES});
   std::vector<BYTE> out;
   ASSERT_EQ(Run({ui::Select(1012, u"Long Edge"), ToTab(1), ui::Select(1351, u"4"), ui::Click(1352),
                  ui::Click(1514), ui::Click(1092),
@@ -383,7 +383,7 @@ TEST_F(PersonSteps, APosterPrintsOnePageASheetOneSided) {
 // (before, the choice snapped back without a word). With A4 chosen already
 // it asks nothing.
 TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES});
   std::vector<std::u16string> chosen;
   auto look = ui::Check([&](HWND dialog) { chosen.push_back(ComboText(dialog, 1210)); });
   std::vector<BYTE> out;
@@ -407,7 +407,7 @@ TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
 // direction the booklet's page opening: each shows what the other sets, and
 // its reading text the direction beside it.
 TEST_F(PersonSteps, TheBookletBoxAndTheBindingDirectionAreTheLayouts) {
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES});
   std::vector<bool> ticked;
   std::vector<std::u16string> opening, reading;
   std::vector<BYTE> out;
@@ -615,7 +615,7 @@ TEST_F(PersonSteps, AStapleOrPunchKeepsItsNamedPositionWhenThePageTurns) {
     std::vector<winsys::sim::UiStep> steps{ui::Click(3859), ui::Select(c.list, c.what), ui::Click(1003)};
     steps.insert(steps.end(), c.turn.begin(), c.turn.end());
     steps.insert(steps.end(), {ui::Ok(), ui::Check([&](HWND d) { shown = Text(d, c.list); }), ui::Ok(), ui::Ok()});
-    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.questions, IDOK));
+    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.questions, IDYES));
     std::vector<BYTE> first, again;
     ASSERT_EQ(Run(steps, &first), IDOK);
     EXPECT_EQ(shown, c.what) << "the list names the position the setting holds";

@@ -418,8 +418,7 @@ int32_t favui_DeleteHandler(MessageContext* context, UINT message, WPARAM wParam
     Enable(context, IDC_DELETE, false);
     return 0;
   }
-  if (ShowFormatted(context->window, MB_OKCANCEL | MB_ICONINFORMATION, IDS_DELETE, Word(IDS_FAVORITES).c_str()) !=
-      IDOK)
+  if (ShowFormatted(context->window, MB_YESNO | MB_ICONQUESTION, IDS_DELETE, Word(IDS_FAVORITES).c_str()) != IDYES)
     return 0;
   std::vector<uint16_t> order(static_cast<size_t>(f->slots), 0);
   if (!fav_LoadOrder(s->printer, s->model, order.data(), f->slots)) return 0;

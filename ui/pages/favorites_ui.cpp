@@ -586,12 +586,12 @@ int favui_CheckAdjusted(MessageContext* context, SettingsBuffer* candidate, cons
     if (uiu_FormatResourceString(nullptr, &text, kMessageChars, static_cast<UINT>(id), word.c_str(), name, first,
                                  name)) {
       if (id == IDS_ADJUSTED_USER) {
-        const int answer = Show(context->window, MB_OKCANCEL | MB_ICONINFORMATION, text);
-        if (answer == IDOK && storeAgain)
+        const int answer = Show(context->window, MB_YESNO | MB_ICONQUESTION, text);
+        if (answer == IDYES && storeAgain)
           *storeAgain = 1;
-        else if (answer == IDOK)
+        else if (answer == IDYES)
           goOn = fav_SaveEntry(s->printer, s->model, number, candidate, nullptr, nullptr, nullptr) ? 1 : 0;
-        else if (answer == IDCANCEL)
+        else if (answer == IDNO)
           *modified = 1;
         else
           goOn = 0;

@@ -153,10 +153,10 @@ int stpui_SyncDocumentStamp(HWND window) {
       Show(window, MB_ICONWARNING, kIdsNameTaken);
       return stpui_LoadStamp(nullptr, window, 0, model, settings, device) == 0 ? 1 : 0;
     case STP_DIFFERENT:
-      switch (Show(window, MB_ICONWARNING | MB_OKCANCEL, kIdsDiffers)) {
-        case IDOK:
+      switch (Show(window, MB_ICONQUESTION | MB_YESNO, kIdsDiffers)) {
+        case IDYES:
           return stp_Write(state->printer, &record, model) == STP_OK ? 1 : 0;
-        case IDCANCEL:
+        case IDNO:
           return stpui_LoadStamp(record.name, window, 1, model, settings, device) == 0 ? 1 : 0;
         default:
           return 0;
