@@ -163,6 +163,10 @@ TEST_F(PaperSummaries, TheLayoutSummary) {
   EXPECT_EQ(u"Uncollated", Layout());
   Set(18, 1);
   Set(320, 9);
+  EXPECT_EQ(u"Collated, Booklet left\r\nPages and sheet: A4 (210 x 297 mm) Portrait, A4 (210 x 297 mm) Portrait",
+            Layout())
+      << "a stitch without the booklet layout (321) tells its pages and sheet, no booklet";
+  Set(321, 2);
   EXPECT_EQ(u"Collated, Booklet left\r\nBooklet: A4 (210 x 297 mm) Portrait, A4 (210 x 297 mm) Portrait", Layout())
       << "the layout's last comma taken out; layout 9 tells the papers";
   Set(341, 5);

@@ -539,8 +539,9 @@ TEST_F(PersonSteps, AScaleNotReportedIsHandedBackAsTheSheetFindsItAgain) {
   }
 }
 
-// The finishing summary of a saddle-stitched booklet whose sheet is folded
-// names its papers, on the sheet and when it is opened again (the booklet's
+// The finishing summary of a saddle stitch whose sheet is folded names its
+// papers (as pages and sheet, not a booklet: the booklet layout is off), on
+// the sheet and when it is opened again (the booklet's
 // Ledger sheet had no paper of its code: the summary was left as it was
 // before the saddle stitch, and empty when opened again).
 TEST_F(PersonSteps, TheFinishingSummaryOfAFoldedBookletNamesItsPapers) {
@@ -555,6 +556,8 @@ TEST_F(PersonSteps, TheFinishingSummaryOfAFoldedBookletNamesItsPapers) {
             IDOK);
   EXPECT_NE(shown.find(u"Saddle Stitch"), std::u16string::npos);
   EXPECT_NE(shown.find(u"Letter Portrait, Ledger"), std::u16string::npos);
+  EXPECT_NE(shown.find(u"Pages and sheet: Letter Portrait, Ledger"), std::u16string::npos)
+      << "the stitch's pages and sheet: no booklet, which Poster and Booklet says is off";
   EXPECT_EQ(reopened, shown);
 }
 

@@ -25,7 +25,8 @@ constexpr int kPartChars = 128;  // a part of a special-pages line reaches this:
 constexpr uint32_t kFeatureSpecialPages = 0x8000000;
 constexpr int32_t kFaxJob = 5;
 constexpr UINT kIdsExtra = 5320, kIdsDocumentPaper = 5321, kIdsUncollated = 9432, kIdsCollated = 9433,
-               kIdsPapers = 9434, kIdsMarked = 9435, kIdsFitted = 9446, kIdsHolds = 9436;
+               kIdsPapers = 9434, kIdsMarked = 9435, kIdsFitted = 9446, kIdsHolds = 9436, kIdsStitched = 9437;
+constexpr int32_t kBookletLayout = 2;
 constexpr int16_t kOutcomeNotAvailable = 6;
 
 bool LoadPart(UINT id, WString* out) {
@@ -295,8 +296,14 @@ bool AppendPaperPairs(MessageContext* context, const LayoutValues& v, Budget* b)
       return false;
     marked = outputWidth < paperWidth ? 1 : 2;
   }
+  // A saddle stitch without the booklet layout (321) is no booklet: its line
+  // names the pages and the sheet they are stitched in, not a booklet the
+  // Poster and Booklet dialog says is off.
+  int32_t pageLayout = 0;
+  const UINT pairsName = v.scale != 5 && Value(context, 321, &pageLayout) && pageLayout != kBookletLayout ? kIdsStitched
+                                                                                                          : kIdsPapers;
   WString first, second, papers, mark;
-  if (!PaperPair(context, 8, 7, &first) || !PaperPair(context, 327, 328, &second) || !LoadPart(kIdsPapers, &papers))
+  if (!PaperPair(context, 8, 7, &first) || !PaperPair(context, 327, 328, &second) || !LoadPart(pairsName, &papers))
     return false;
   if (marked && !LoadPart(kIdsMarked, &mark)) return false;
   if (marked == 1) first += mark;
