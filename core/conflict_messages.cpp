@@ -408,7 +408,7 @@ int ShowMessage(HWND window, HMODULE resources, UINT id, const std::vector<WStri
 }
 
 constexpr UINT kWarning = MB_OK | MB_ICONWARNING;
-constexpr UINT kQuestion = MB_OKCANCEL | MB_ICONINFORMATION;
+constexpr UINT kQuestion = MB_YESNO | MB_ICONQUESTION;  // a question asks, and Yes goes on
 
 // The change's number copied into a zeroed 8-byte cell: value texts read a
 // value by the setting's own type, which may be wider than the change's.
@@ -748,7 +748,7 @@ int cst_ShowMessageKind(int kind, HWND window, ConstraintContext* context, const
   const int answer = cst_MessageBox(window, text, (kind & 0x10) ? kWarning : kQuestion);
   GlobalFree(text);
   if (answer < 0) return 1;
-  return (kind & 0x10) || answer == IDOK ? 0 : 1;
+  return (kind & 0x10) || answer == IDYES ? 0 : 1;
 }
 
 int cst_CheckPageFit(HWND window, ConstraintContext* context, const ItemChange* change) {
@@ -789,7 +789,7 @@ int cst_ShowChangedList(HWND window, SettingsModel* model, SettingsBuffer* setti
   if (list.empty()) return 0;
   const int answer = ShowMessage(window, resources, IDS_MSG_CONFIRM_CHANGES, {list}, kQuestion);
   if (answer < 0) return 1;
-  return answer == IDOK ? 0 : 8;
+  return answer == IDYES ? 0 : 8;
 }
 
 int cst_BuildSheetMessage(WCHAR** text, HMODULE resources, ConstraintContext* context, const uint16_t* changed,
@@ -880,7 +880,7 @@ int cst_ReportConflict(HWND window, ConstraintContext* context, const ItemChange
   } else {
     answer = ShowMessage(window, resources, IDS_MSG_FORCED, {item, conflicts, forced}, kQuestion);
   }
-  if (answer == IDOK) return CST_REACT_APPLY;
+  if (answer == IDYES) return CST_REACT_APPLY;
   return failed;
 }
 

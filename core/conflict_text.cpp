@@ -188,6 +188,6 @@ int cst_FormatPlainNumber(WCHAR* out, int capacity, uint16_t type, const void* v
 
 int cst_MessageBox(HWND window, const WCHAR* text, UINT style) {
   WCHAR caption[128];
-  if (!text || LoadStringW(mod_GetResDll(), IDS_CONFLICT_CAPTION, caption, 128) <= 0) return -1;
+  if (!text || !mod_LoadSheetCaption(window, caption, 128)) return -1;
   return mod_MessageBox(window, text, caption, style);
 }

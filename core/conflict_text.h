@@ -17,7 +17,6 @@ constexpr int kListLineSize = 256;
 
 // Resource string ids of the messages.
 enum : UINT {
-  IDS_CONFLICT_CAPTION = 265,
   IDS_RANGE_TEXT_SIZES = 300,
   IDS_RANGE_TEXT_FONTS = 301,
   IDS_NO_STAMP = 302,

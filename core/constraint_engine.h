@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/ddd_reader.h"
+#include "core/item_engine.h"
 #include "core/settings_model.h"
 
 struct ConstraintContext {
@@ -146,6 +147,15 @@ CstGroupStep cst_GroupStep(const DddCondition* conditions, uint16_t count, uint3
 // ---- storing ----
 // ddm_SetValue with the size of the change's type: 0, or 1 on failure.
 uint16_t cst_StoreItemChange(ConstraintContext* context, const ItemChange* change);
+
+// The page position of the staple (320) or punch (341) that the device code
+// in `query` gives under its orientation and feed, into *position. When that
+// position is none of the setting's options (the model does not name it, so
+// no list could show it), the page position `current`, the person's choice,
+// is kept instead and its device code (326 or 344) follows the new
+// orientation and feed. 0 done (nothing to do included), non-zero on failure.
+uint16_t cst_DeriveFinishingPosition(ConstraintContext* context, uint16_t functionId, FinishingQuery query,
+                                     uint16_t current, uint16_t* position);
 // The forced settings of one rule, listed in a ChangedIdList of inline room
 // kChangedInline: 3 the rule has none, 4 applied, 1 error.
 uint16_t cst_ApplyRuleSettings(ConstraintContext* context, const DddRuleRecord* rule, uint16_t** list,

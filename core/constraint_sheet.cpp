@@ -107,16 +107,38 @@ uint16_t DeriveFinishing(ConstraintContext* context, uint16_t** list, uint16_t* 
                       boundClass == finishingClass;
   if (!agrees && ddm_MapFinishingClassToPos(&q, &position) == 0 && StoreDerived(context, 267, position, list, count))
     return CST_EBAD;
+  uint16_t current = 0;
   q.device = staple;
-  if (ddm_MapFinishingFromDevice(320, &q, &position) == 0 && StoreDerived(context, 320, position, list, count))
+  if (ReadWord(context, 320, &current) && cst_DeriveFinishingPosition(context, 320, q, current, &position) == 0 &&
+      StoreDerived(context, 320, position, list, count))
     return CST_EBAD;
   q.device = punch;
-  if (ddm_MapFinishingFromDevice(341, &q, &position) == 0 && StoreDerived(context, 341, position, list, count))
+  if (ReadWord(context, 341, &current) && cst_DeriveFinishingPosition(context, 341, q, current, &position) == 0 &&
+      StoreDerived(context, 341, position, list, count))
     return CST_EBAD;
   return CST_OK;
 }
 
 }  // namespace
+
+uint16_t cst_DeriveFinishingPosition(ConstraintContext* context, uint16_t functionId, FinishingQuery query,
+                                     uint16_t current, uint16_t* position) {
+  if (!context || !context->model || !position) return CST_EBAD;
+  if (ddm_MapFinishingFromDevice(functionId, &query, position) != 0) return CST_EBAD;
+  uint16_t kind = 0;
+  DddRecord* option = nullptr;
+  const int listed = ddd_GetItem(0, context->model->main, context->model->linked, functionId, position, &kind, &option);
+  ddd_FreeRecord(&option);
+  if (listed == DDD_OK || *position == current) return CST_OK;
+  // Unnamed: the person's position stays, placed anew on the turned page.
+  *position = current;
+  FinishingQuery page = query;
+  page.pagePosition = current;
+  uint16_t device = 0;
+  if (ddm_MapFinishingToDevice(functionId, &page, &device) != 0) return CST_OK;
+  const ItemChange follow{static_cast<uint16_t>(functionId == 320 ? 326 : 344), DDMTYPE_WORD, &device};
+  return cst_StoreItemChange(context, &follow) ? CST_EBAD : CST_OK;
+}
 
 uint16_t cst_ResolveRanges(HANDLE printer, ConstraintContext* context, uint16_t** list, uint16_t* count,
                            const CstIdRange* table) {

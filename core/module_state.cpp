@@ -1,9 +1,11 @@
 // Module state of this library's copy of the settings core, under LOCK_MODULE.
 #include "core/module_state.h"
 
+#include <prsht.h>
 #include <shlobj.h>
 
 #include "core/module_locks.h"
+#include "core/sheet_state.h"
 #include "core/text_convert.h"
 
 namespace {
@@ -138,6 +140,41 @@ int mod_IsRtlUiLanguage() {
 int mod_MessageBox(HWND window, const WCHAR* text, const WCHAR* caption, UINT style) {
   if (mod_IsRtlUiLanguage()) style |= MB_RTLREADING | MB_RIGHT;
   return MessageBoxW(window, text, caption, style);
+}
+
+namespace {
+
+// A property sheet's frame: the window holding the sheet's tab control.
+bool IsSheetFrame(HWND window) {
+  constexpr int kTabControlId = 0x3020;
+  HWND tab = GetDlgItem(window, kTabControlId);
+  WCHAR name[32] = {};
+  return tab && GetClassNameW(tab, name, 32) > 0 && lstrcmpiW(name, TEXT("SysTabControl32")) == 0;
+}
+
+// The outermost property sheet the window belongs to (a child through its
+// parents, a dialog through its owner), or null.
+HWND OutermostSheet(HWND window) {
+  HWND found = nullptr;
+  for (HWND w = window; w;
+       w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : GetWindow(w, GW_OWNER))
+    if (IsSheetFrame(w)) found = w;
+  return found;
+}
+
+}  // namespace
+
+int mod_LoadSheetCaption(HWND window, WCHAR* caption, int capacity) {
+  constexpr UINT kIdsPreferencesCaption = 265;
+  if (!caption || capacity < 1) return 0;
+  caption[0] = 0;
+  // The pages of a sheet are the sheet's own: their state says which sheet it is.
+  HWND frame = window ? OutermostSheet(window) : nullptr;
+  HWND page = frame ? reinterpret_cast<HWND>(SendMessageW(frame, PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
+  const SheetState* state = page ? dlg_GetSheetState(page) : nullptr;
+  if (state && (state->sheetFlags & SHEET_DEVICE) && GetWindowTextW(frame, caption, capacity) > 0) return 1;
+  HMODULE resources = mod_GetResDll();
+  return resources && LoadStringW(resources, kIdsPreferencesCaption, caption, capacity) > 0 ? 1 : 0;
 }
 
 int mod_AppendResString(WCHAR* path, UINT id, int* remaining) {

@@ -58,6 +58,13 @@ int mod_IsRtlUiLanguage();
 // MessageBoxW, reading right to left for a right-to-left UI language.
 int mod_MessageBox(HWND window, const WCHAR* text, const WCHAR* caption, UINT style);
 
+// The caption of a message box a page or dialog of a sheet shows: the sheet
+// it comes from names it. The printer properties name their boxes as their
+// own window is named ("<printer> Properties"); the printing preferences, and
+// a window of no sheet (null included), by the resource file's preferences
+// caption. 1 with the text, 0 when no caption can be found (empty text).
+int mod_LoadSheetCaption(HWND window, WCHAR* caption, int capacity);
+
 // Appends '\' and resource string `id` (at most 260 characters) to path when the
 // string's length plus one is below *remaining, which is lowered by that much.
 // 1 when appended, 0 otherwise (also for a missing string).

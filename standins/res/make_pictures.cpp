@@ -100,15 +100,26 @@ void Gradation(Canvas& c, int steps) {  // a grey ramp of so many steps (0: smoo
   }
 }
 
-// Colour matching: a screen and the page printed from it, more or less vivid.
+// Colour matching: a screen and the page printed from it, duller without
+// matching, as on the screen, or more vivid.
 void Matching(Canvas& c, int kind) {
   c.Box(3, 6, 24, 18, kDark, kInk);
   Scene(c, {5, 8, 20, 14}, true);
   c.Fill(12, 24, 6, 3, kDark);
   c.Fill(8, 27, 14, 2, kDark);
-  c.Arrow(29, 15, 33, 15, kBlue);
+  // Off prints the colours as they come, not matched to the screen: in
+  // colour still, only duller; the arrow grey, no matching between them.
+  c.Arrow(29, 15, 33, 15, kind == 0 ? kGrey : kBlue);
   c.Sheet(37, 4, 20, 28);
-  Scene(c, {39, 6, 16, 14}, kind != 0);
+  Scene(c, {39, 6, 16, 14}, true);
+  if (kind == 0)
+    for (int y = 6; y < 20; ++y)
+      for (int x = 39; x < 55; ++x) {
+        const Rgb p = c.At(x, y);
+        const int v = (p.r * 30 + p.g * 59 + p.b * 11) / 100;
+        const auto half = [v](unsigned char k) { return static_cast<unsigned char>((k + v) / 2); };
+        c.Set(x, y, Rgb{half(p.r), half(p.g), half(p.b)});
+      }
   if (kind == 2) c.Fill(41, 14, 4, 4, kRed);
   c.TextLines(39, 23, 16, 7);
 }
@@ -186,12 +197,15 @@ void Duplex(Canvas& c, int value, bool landscape) {
   const bool sideBinding = longEdge != landscape;
   const int w = landscape ? 24 : 17, h = landscape ? 17 : 24;
   if (sideBinding) {
-    c.Sheet(5, 7, w, h);
-    c.Sheet(5 + w + 9, 7, w, h);
-    c.Number(5 + w / 2 - 1, 7 + h / 2 - 2, 1, kBlue);
-    c.Number(14 + w + w / 2 - 1, 7 + h / 2 - 2, 2, kBlue);
-    c.Thick(5 + w, 5, 5 + w + 9, 5, kBlue);  // the turn about the side
-    c.Head(5 + w + 10, 6, 1, 0, kBlue, 2);
+    // Both sheets whole inside the picture, their shadows (2 pixels) too,
+    // side by side about the turn.
+    const int gap = std::min(9, kPictureWidth - 2 * w - 2 - 4), x = (kPictureWidth - 2 * w - gap - 2) / 2;
+    c.Sheet(x, 7, w, h);
+    c.Sheet(x + w + gap, 7, w, h);
+    c.Number(x + w / 2 - 1, 7 + h / 2 - 2, 1, kBlue);
+    c.Number(x + w + gap + w / 2 - 1, 7 + h / 2 - 2, 2, kBlue);
+    c.Thick(x + w, 5, x + w + gap, 5, kBlue);  // the turn about the side
+    c.Head(x + w + gap + 1, 6, 1, 0, kBlue, 2);
   } else {
     c.Sheet(30 - w - 2, 2, w, h);
     c.Sheet(32, 2 + 12, w, h);

@@ -187,14 +187,14 @@ TEST_F(ConflictMessages, ReactionPerOutcome) {
       {4, {1}, {}, CST_REACT_APPLY, 0},
       {9, {1}, {}, CST_REACT_APPLY, 0},
       {2, {1}, {IDOK}, CST_REACT_STOP, MB_OK | MB_ICONWARNING},
-      {3, {1}, {IDOK}, CST_REACT_APPLY, MB_OKCANCEL | MB_ICONINFORMATION},
-      {3, {1}, {IDCANCEL}, CST_REACT_STOP, MB_OKCANCEL | MB_ICONINFORMATION},
+      {3, {1}, {IDYES}, CST_REACT_APPLY, MB_YESNO | MB_ICONQUESTION},
+      {3, {1}, {IDNO}, CST_REACT_STOP, MB_YESNO | MB_ICONQUESTION},
       {5, {1}, {}, CST_REACT_STOP, 0},  // no rule forces 267 or 320: nothing to ask
-      {5, {2}, {IDOK}, CST_REACT_APPLY, MB_OKCANCEL | MB_ICONINFORMATION},
-      {5, {2}, {IDCANCEL}, CST_REACT_STOP, MB_OKCANCEL | MB_ICONINFORMATION},
+      {5, {2}, {IDYES}, CST_REACT_APPLY, MB_YESNO | MB_ICONQUESTION},
+      {5, {2}, {IDNO}, CST_REACT_STOP, MB_YESNO | MB_ICONQUESTION},
       {7, {1}, {IDOK}, CST_REACT_NOTICE, MB_OK | MB_ICONWARNING},
-      {8, {1}, {IDOK}, CST_REACT_APPLY, MB_OKCANCEL | MB_ICONINFORMATION},
-      {8, {1}, {IDCANCEL}, CST_REACT_NOTICE, MB_OKCANCEL | MB_ICONINFORMATION},
+      {8, {1}, {IDYES}, CST_REACT_APPLY, MB_YESNO | MB_ICONQUESTION},
+      {8, {1}, {IDNO}, CST_REACT_NOTICE, MB_YESNO | MB_ICONQUESTION},
       {10, {}, {IDOK}, CST_REACT_STOP, MB_OK | MB_ICONWARNING},
       {13, {}, {IDOK}, CST_REACT_STOP, MB_OK | MB_ICONWARNING},
       {1, {1}, {}, CST_REACT_ERROR, 0},
@@ -222,7 +222,7 @@ TEST_F(ConflictMessages, ListsNameTheConflictingAndForcedSettings) {
   const int16_t longEdge = 2;
   const ItemChange change = {16, DDMTYPE_SHORT, &longEdge};
   ConflictSet set = Fired(3, {1}, 0x4);  // and the paper source by its extent bit
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES});
   ASSERT_EQ(CST_REACT_APPLY, cst_ReportConflict(page, &context, &change, nullptr, nullptr, nullptr, nullptr, &set));
   const auto log = winsys::sim::MessageBoxLog();
   ASSERT_EQ(1u, log.size());
@@ -234,7 +234,7 @@ TEST_F(ConflictMessages, ListsNameTheConflictingAndForcedSettings) {
             log[0].text);
 
   // Outcome 5 names the forced layout value; the automatic-change notice lists rule 3's settings.
-  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES, IDOK});
   ConflictSet layout = Fired(5, {2, 3});
   const int16_t shortEdge = 3;
   const ItemChange toShort = {16, DDMTYPE_SHORT, &shortEdge};
@@ -320,7 +320,7 @@ TEST_F(ConflictMessages, NoUnitFlagsNoMessage) {
 
 TEST_F(ConflictMessages, ChangedSettingsConfirmation) {
   const uint16_t changed[] = {7, 18, 346, 270, 0};
-  winsys::sim::ScriptMessageBoxes({IDOK, IDCANCEL});
+  winsys::sim::ScriptMessageBoxes({IDYES, IDNO});
   EXPECT_EQ(0, cst_ShowChangedList(page, &model_, context.settings, context.device, changed, 4));
   EXPECT_EQ(8, cst_ShowChangedList(page, &model_, context.settings, context.device, changed, 4));
   const auto log = winsys::sim::MessageBoxLog();
@@ -520,7 +520,7 @@ TEST_F(ConflictMessages, ValueRanges) {
   EXPECT_EQ(0, cst_ShowConflictMessage(page, &context, 10, 0, 311, TEXT("Gutter"), DDMTYPE_LONG, -900, 900, units));
   const auto log = winsys::sim::MessageBoxLog();
   ASSERT_EQ(1u, log.size());
-  EXPECT_EQ(u"Gutter must lie between -90.0 and 90.0.", log[0].text);
+  EXPECT_EQ(u"Gutter must be within -90.0 - 90.0.", log[0].text);
   // Without a text of its own, the item needs a name.
   EXPECT_EQ(1, cst_ShowConflictMessage(page, &context, 10, 0, 311, nullptr, DDMTYPE_LONG, -900, 900, units));
 }

@@ -938,8 +938,8 @@ TEST(SheetSteps, StepsAreRefusedOrRunAndSnapped) {
                     booklet = ReadAll(out / "booklet.svg");
   EXPECT_NE(std::string::npos, layout.find(">Layout</text>")) << "the layout tab";
   EXPECT_NE(std::string::npos, question.find("data-text=\"Do you want to continue?\""));
-  EXPECT_NE(std::string::npos, question.find("data-id=\"1\" data-class=\"BUTTON\" data-state=\"enabled focus\""))
-      << "answered OK";
+  EXPECT_NE(std::string::npos, question.find("data-id=\"6\" data-class=\"BUTTON\" data-state=\"enabled focus\""))
+      << "answered Yes";
   EXPECT_NE(std::string::npos, booklet.find("data-id=\"1515\" data-class=\"BUTTON\" data-state=\"enabled checked"));
   EXPECT_NE(std::string::npos, ReadAll(out / "index.html").find("question.svg"));
   // The sheet closed with OK opens again on what it handed back.

@@ -904,7 +904,7 @@ TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
     const Outcome& o = RunShared({"--booklet", "--duplex", duplex}).outcome;
     ASSERT_EQ(0, o.code) << o.err;
     EXPECT_NE(std::string::npos,
-              o.out.find(std::string("--booklet (answered OK):\n"
+              o.out.find(std::string("--booklet (answered Yes):\n"
                                      "Layout cannot be set to Booklet with the following settings:\n\n"
                                      "2-sided Printing: ") +
                          (duplex[0] == 'n' ? "Off" : "Long Edge") +
@@ -916,7 +916,7 @@ TEST_F(Tolvprint, OptionsMeetThePrintersRulesAsOnItsSettingsPages) {
   // Already on the short edge: nothing to ask.
   Outcome o = RunShared({"--booklet", "--duplex", "short"}).outcome;
   ASSERT_EQ(0, o.code) << o.err;
-  EXPECT_EQ(std::string::npos, o.out.find("--booklet (answered OK)")) << o.out;
+  EXPECT_EQ(std::string::npos, o.out.find("--booklet (answered Yes)")) << o.out;
 
   // The demo printer has its duplex unit: duplex and two pages a sheet are
   // taken, each alone.

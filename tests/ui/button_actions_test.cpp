@@ -225,7 +225,7 @@ TEST_F(Defaults, ARefusedConfirmationLeavesEverySettingAsBefore) {
   OpenDefaults();
   std::vector<BYTE> before(sizeof(SettingsBuffer));
   std::memcpy(before.data(), sheet->working.settings, sizeof(SettingsBuffer));
-  winsys::sim::ScriptMessageBoxes({IDCANCEL});
+  winsys::sim::ScriptMessageBoxes({IDNO});
   SendMessageW(Item(1090), BM_CLICK, 0, 0);
   const auto log = winsys::sim::MessageBoxLog();
   ASSERT_EQ(1u, log.size()) << "the changed settings are put to the user";
@@ -235,7 +235,7 @@ TEST_F(Defaults, ARefusedConfirmationLeavesEverySettingAsBefore) {
       << "Cancel restores the settings from before the button was pressed";
   EXPECT_EQ(u"Three", Shown());
 
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES});
   SendMessageW(Item(1090), BM_CLICK, 0, 0);
   EXPECT_EQ(1, Working(kSides));
   EXPECT_EQ(0, Working(kPages)) << "the other setting set again";

@@ -696,7 +696,7 @@ TEST_F(LayoutDialogTest, TheDetailsShowForTheBookletOnly) {
   std::vector<bool> before, after, left;
   std::u16string caption, rangeLabel, typed;
   // The booklet prints on both sides: the person accepts the change of the duplex.
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES});
   ScriptUi({
       ToTab(1),
       ui::Click(1352),
@@ -799,7 +799,7 @@ TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
     });
   };
   std::vector<Seen> seen;
-  winsys::sim::ScriptMessageBoxes({IDOK});  // the booklet turns the duplex to the short edge
+  winsys::sim::ScriptMessageBoxes({IDYES});  // the booklet turns the duplex to the short edge
   ScriptUi({
       ToTab(1),
       ui::Click(1352),
@@ -856,7 +856,7 @@ TEST_F(LayoutDialogTest, ARadioButtonTakesTheCheckFromItsOwnGroupOnly) {
 // Enter right after a gutter width is typed closes the dialog at once and
 // keeps the width.
 TEST_F(LayoutDialogTest, OneEnterClosesTheDialogRightAfterATypedGutter) {
-  winsys::sim::ScriptMessageBoxes({IDOK});  // the booklet turns the duplex to the short edge
+  winsys::sim::ScriptMessageBoxes({IDYES});  // the booklet turns the duplex to the short edge
   int32_t gutter = 0;
   ScriptUi({
       ToTab(1),

@@ -136,13 +136,13 @@ TEST_F(SampleConflicts, TheCurrentValueAgainIsNothingToDo) {
 TEST_F(SampleConflicts, TheQuestionDecidesAndTheForcedSettingsFollow) {
   SetNumber(13, 4);
   const std::vector<BYTE> before = Snapshot();
-  winsys::sim::ScriptMessageBoxes({IDCANCEL});
+  winsys::sim::ScriptMessageBoxes({IDNO});
   const Outcome declined = Change(8, 8);
   EXPECT_EQ(CFL_UNCHANGED, declined.answer);
   EXPECT_TRUE(declined.changed.empty());
   EXPECT_EQ(before, Snapshot()) << "a declined change writes nothing";
 
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES});
   const Outcome accepted = Change(8, 8);
   ASSERT_EQ(CFL_APPLIED, accepted.answer);
   EXPECT_EQ((std::vector<uint16_t>{8, 13}), accepted.changed);
@@ -172,7 +172,7 @@ TEST_F(SampleConflicts, AValueOutOfItsRangeIsRefusedAfterTheMessage) {
   EXPECT_EQ(before, Snapshot());
   const auto log = winsys::sim::MessageBoxLog();
   ASSERT_EQ(log.size(), boxes + 1);
-  EXPECT_EQ(log.back().text, u"Copies must lie between 1 and 999.");
+  EXPECT_EQ(log.back().text, u"Copies must be within 1 - 999.");
   const Outcome ok = Change(12, 999);
   EXPECT_EQ(CFL_APPLIED, ok.answer);
   EXPECT_EQ(999, Get(12));
@@ -266,7 +266,7 @@ TEST_F(RuleConflicts, TheRangeMessageOfANumberEdit) {
   winsys::sim::ScriptMessageBoxes({IDOK});
   EXPECT_EQ(CFL_UNCHANGED, Change(11, DDMTYPE_SHORT, 60).answer);
   ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
-  EXPECT_EQ(u"item must lie between 1 and 50.", winsys::sim::MessageBoxLog()[0].text);
+  EXPECT_EQ(u"item must be within 1 - 50.", winsys::sim::MessageBoxLog()[0].text);
   EXPECT_EQ(5, Get(11));
   EXPECT_EQ(CFL_APPLIED, Change(11, DDMTYPE_SHORT, 50).answer);
   EXPECT_EQ(50, Get(11));
@@ -304,7 +304,7 @@ TEST_F(RuleConflicts, ConvertedLimitsInTheRangeMessage) {
   winsys::sim::ScriptMessageBoxes({IDOK});
   EXPECT_EQ(CFL_UNCHANGED, Change(311, DDMTYPE_INT, 1000).answer);
   ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
-  EXPECT_EQ(u"item must lie between -90 and 90.", winsys::sim::MessageBoxLog()[0].text);
+  EXPECT_EQ(u"item must be within -90 - 90.", winsys::sim::MessageBoxLog()[0].text);
 }
 
 // A rule that fails after the change itself was written: the working

@@ -297,7 +297,7 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
         afterDelete = Entries(combo, false);
         chosenAfterCancel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
       }),
-      ui::Ok()}, {IDOK, IDOK}, &out), IDOK);
+      ui::Ok()}, {IDOK, IDYES}, &out), IDOK);
 
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 2u);
@@ -410,7 +410,7 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
           field = Drawn(Page(sheet), static_cast<int>(shown), true);
           item = Drawn(Page(sheet), static_cast<int>(shown), false);
         }),
-        ui::Ok()}, {IDOK, IDOK}, &out), IDOK);
+        ui::Ok()}, {IDYES, IDYES}, &out), IDOK);
     std::vector<std::u16string> expected = kPresets;
     expected.push_back(c.left);
     EXPECT_EQ(listed, expected);
@@ -475,7 +475,7 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
   };
   enum Stop { kAtMargins, kAtQuestion, kNone };
   for (const Stop stop : {kAtMargins, kAtQuestion, kNone}) {
-    SCOPED_TRACE(stop == kAtMargins ? "margins" : stop == kAtQuestion ? "question" : "question answered OK");
+    SCOPED_TRACE(stop == kAtMargins ? "margins" : stop == kAtQuestion ? "question" : "question answered Yes");
     // The presets and a user favorite on A3 from the bypass, which the
     // sheet-wide pass moves to another source, with margins for A3.
     CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
@@ -504,7 +504,7 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
           winsys::sim::ClearFaults();
           shown = SendDlgItemMessageW(Page(sheet), 1013, CB_GETCURSEL, 0, 0);
         }),
-        ui::Ok()}, {stop == kAtQuestion ? IDABORT : IDOK}, &out), IDOK);
+        ui::Ok()}, {stop == kAtQuestion ? IDABORT : IDYES}, &out), IDOK);
     EXPECT_EQ(listed, (std::vector<std::u16string>{u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft",
                                                    u"Large"}));
     EXPECT_EQ(winsys::sim::MessageBoxLog().size() - boxesBefore, 1u);
@@ -614,7 +614,7 @@ TEST_F(FavoritesSession, ExportAndImportFromTheManageDialog) {
   EXPECT_NE(GetFileAttributesW(reinterpret_cast<const WCHAR*>(folder.c_str())), INVALID_FILE_ATTRIBUTES);
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size() - boxesBefore, 3u);
-  EXPECT_EQ(boxes[boxesBefore].text, u"favorites \"Weekly/Mon\" is already in use. Enter another name.")
+  EXPECT_EQ(boxes[boxesBefore].text, u"Favorite Name \"Weekly/Mon\" is already in use. Enter another name.")
       << "only the second import took a name in use";
   EXPECT_EQ(boxes[boxesBefore + 1].text.find(u"C:\\Temp\\none.tfv") != std::u16string::npos, true);
   EXPECT_EQ(boxes[boxesBefore + 2].text, u"The favorite could not be exported.");
@@ -1027,7 +1027,7 @@ TEST_F(FavoritesSession, NoFreeNumberRefusesTheSave) {
   EXPECT_TRUE(stayed);
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"Only 29 favorites can be stored. Delete a favorite first.");
+  EXPECT_EQ(boxes[0].text, u"A new favorite cannot be stored: up to 29 can be kept. Delete one first.");
   EXPECT_EQ(Stored(TEXT("Favorite"), TEXT("UserIndex")), Order(order, slots));
 }
 

@@ -372,7 +372,7 @@ TEST_F(IdentificationTest, ALongNameIsShortenedOnOkAndTheTypeGoesBackOnCancel) {
     int answer;
     std::u16string name;
     int32_t type;
-  } cases[] = {{IDOK, u"ABCDEFGHIJK", 4}, {IDCANCEL, u"ABCDEFGHIJKLMNOP", 7}};
+  } cases[] = {{IDYES, u"ABCDEFGHIJK", 4}, {IDNO, u"ABCDEFGHIJKLMNOP", 7}};
   for (const Case& c : cases) {
     Store({{5203, DDMTYPE_BOOL, 1, nullptr},
            {5127, DDMTYPE_WORD, 7, nullptr},
@@ -382,9 +382,9 @@ TEST_F(IdentificationTest, ALongNameIsShortenedOnOkAndTheTypeGoesBackOnCancel) {
         ui::Select(kSelector, u"Workgroup"),
         ui::Check([&](HWND sheet) {
           const auto log = winsys::sim::MessageBoxLog();
-          ASSERT_EQ(log.size(), c.answer == IDOK ? 1u : 2u);  // one question per session
+          ASSERT_EQ(log.size(), c.answer == IDYES ? 1u : 2u);  // one question per session
           EXPECT_NE(log.back().text.find(u"Workgroup"), std::u16string::npos);
-          EXPECT_EQ(log.back().flags, static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION));
+          EXPECT_EQ(log.back().flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
         }),
         ui::Ok(),
     });
@@ -404,7 +404,7 @@ TEST_F(IdentificationTest, DecliningToShortenAStoredNameAsksOnce) {
          {5127, DDMTYPE_WORD, 4, nullptr},
          {5121, DDMTYPE_STRING, 0, TEXT("ABCDEFGHIJKLMNOP")}});
   const auto before = Stored();
-  winsys::sim::ScriptMessageBoxes({IDCANCEL});
+  winsys::sim::ScriptMessageBoxes({IDNO});
   ScriptUi({
       ui::Check([](HWND sheet) { EXPECT_EQ(Text(Control(sheet, kSelector)), u"Workgroup"); }),
       ui::Ok(),

@@ -813,7 +813,7 @@ TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
   const WCHAR profile[] = TEXT("C:\\Profiles\\good.icc");
   WriteGoodProfile(profile);
   winsys::sim::ScriptFileDialogs({{false, profile}});
-  winsys::sim::ScriptMessageBoxes({IDOK});  // the booklet prints on both sides
+  winsys::sim::ScriptMessageBoxes({IDYES});  // the booklet prints on both sides
   std::vector<std::u16string> shown;
   std::vector<winsys::sim::UiStep> steps = {
       ToTab(2),

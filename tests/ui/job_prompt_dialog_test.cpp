@@ -254,7 +254,7 @@ TEST_F(JobPromptDialog, TheLengthRangeComesFromTheDriverData) {
     const char16_t* typed;
     const char16_t* message;  // null: stored
   } cases[] = {
-      {IDC_JSP_ACCOUNT, u"abc", u"Enter 4 to 20 characters for Account Name."},
+      {IDC_JSP_ACCOUNT, u"abc", u"Account Name must be within 4 - 20 characters."},
       {IDC_JSP_ACCOUNT, u"abcd", nullptr},
       // As long as the minimum, with a blank the account does not take.
       {IDC_JSP_ACCOUNT, u"ab d", u"Account Name cannot hold the character \" \". Use letters, digits and signs of "

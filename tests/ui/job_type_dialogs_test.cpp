@@ -302,7 +302,7 @@ TEST_F(JobTypeSession, TheBoxNumberKeepsItsRangeAndCancelResetsTheJobType) {
   EXPECT_EQ(afterRefusal, u"50") << "the last number in range";
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[0].text, u"Box Number must be a number from 1 to 500.");
+  EXPECT_EQ(boxes[0].text, u"Box Number must be within 1 - 500.");
   EXPECT_EQ(boxes[1].text, boxes[0].text);
   EXPECT_NE(boxes[2].text.find(u"Job Type: Normal Print"), std::u16string::npos) << std::string(
       boxes[2].text.begin(), boxes[2].text.end());

@@ -332,7 +332,7 @@ TEST_F(NumberEdits, TheLengthMessageIsShownWhenThePageIsLeftNotOnCancel) {
   EXPECT_EQ(1, GetWindowLongPtrW(page, DWLP_MSGRESULT));
   const auto log = winsys::sim::MessageBoxLog();
   ASSERT_EQ(1u, log.size());
-  EXPECT_EQ(u"Name must be 1 to 8 characters long.", log[0].text);
+  EXPECT_EQ(u"Name must be within 1 - 8 characters.", log[0].text);
   EXPECT_EQ(u"Printing Preferences", log[0].caption);
   EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), log[0].flags & MB_ICONMASK);
   EXPECT_EQ(u"Old", WindowText(kText));
@@ -356,7 +356,7 @@ TEST_F(NumberEdits, ARefusedTextNamesItsCharacterOrItsLength) {
   OpenPage({{nullptr, kEditClass, kText, ES_AUTOHSCROLL}, {nullptr, kEditClass, kEdit, ES_AUTOHSCROLL}},
            {{kText, 1, kNameTag, CTL_EDIT, nullptr, &kShortExtra, ID_NONE, ID_NONE, nullptr},
             {kEdit, 1, kNameTag, CTL_EDIT, nullptr, &kLongExtra, ID_NONE, ID_NONE, nullptr}});
-  const std::u16string length = u"Name must be 1 to 8 characters long.";
+  const std::u16string length = u"Name must be within 1 - 8 characters.";
   auto character = [](const char16_t* c) {
     return u"Name cannot hold the character \"" + std::u16string(c) +
            u"\". Use letters, digits and signs of this computer's character set.";
@@ -402,7 +402,7 @@ TEST_F(NumberEdits, TheJobNamesMessageCountsFromOne) {
   Notify(PSN_KILLACTIVE);
   const auto log = winsys::sim::MessageBoxLog();
   ASSERT_EQ(1u, log.size());
-  EXPECT_EQ(u"Enter 1 to 8 characters for Job Name.", log[0].text);
+  EXPECT_EQ(u"Job Name must be within 1 - 8 characters.", log[0].text);
 }
 
 TEST_F(NumberEdits, ProtectedAndLiveCommitTexts) {

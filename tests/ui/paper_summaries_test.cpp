@@ -94,27 +94,29 @@ struct PaperSummaries : ControlPage {
 
 TEST_F(PaperSummaries, TheSpecialPagesSummary) {
   OpenSummary(true);
-  EXPECT_EQ(u"A4, Tray 1(A4, Plain)", Special()) << "no special page: the paper line without caption";
+  EXPECT_EQ(u"A4 (210 x 297 mm), Tray 1 (Plain)", Special())
+      << "no special page: the paper line without caption, the paper named as its list names it, the tray's paper "
+         "not again";
   Set(6145, 273);
   Set(6175, 28);
-  EXPECT_EQ(u"A4, Tray 1", Special()) << "paper 273 and media 28 of the tray tell nothing";
+  EXPECT_EQ(u"A4 (210 x 297 mm), Tray 1", Special()) << "paper 273 and media 28 of the tray tell nothing";
   Set(265, 4);
-  EXPECT_EQ(u"A4, Bypass(Labels)", Special());
+  EXPECT_EQ(u"A4 (210 x 297 mm), Bypass (Labels)", Special());
   Set(265, 7);
-  EXPECT_EQ(u"A4, Envelopes", Special()) << "envelope 48 tells nothing";
+  EXPECT_EQ(u"A4 (210 x 297 mm), Envelopes", Special()) << "envelope 48 tells nothing";
   Set(453, 5);
-  EXPECT_EQ(u"A4, Envelopes(C5)", Special()) << "the media name without its bracket";
+  EXPECT_EQ(u"A4 (210 x 297 mm), Envelopes (C5)", Special()) << "the media name without its bracket";
   Set(265, 264);
-  EXPECT_EQ(u"A4, Manual", Special());
+  EXPECT_EQ(u"A4 (210 x 297 mm), Manual", Special());
   Set(447, 2);
-  EXPECT_EQ(u"A4, Manual(Film)", Special());
+  EXPECT_EQ(u"A4 (210 x 297 mm), Manual (Film)", Special());
   Set(265, 1);
   // The text and its terminator must fit the caller's room.
   MessageContext context = Context();
-  WCHAR text[16] = {};
-  EXPECT_EQ(0, psum_BuildSpecialPages(&context, text, 10));  // "A4, Tray 1" is 10 characters
-  EXPECT_EQ(1, psum_BuildSpecialPages(&context, text, 11));
-  EXPECT_EQ(u"A4, Tray 1", std::u16string(text));
+  WCHAR room[32] = {};
+  EXPECT_EQ(0, psum_BuildSpecialPages(&context, room, 25));  // "A4 (210 x 297 mm), Tray 1" is 25 characters
+  EXPECT_EQ(1, psum_BuildSpecialPages(&context, room, 26));
+  EXPECT_EQ(u"A4 (210 x 297 mm), Tray 1", std::u16string(room));
 
   Set(404, 1);
   Set(1340, 1);
@@ -122,10 +124,12 @@ TEST_F(PaperSummaries, TheSpecialPagesSummary) {
   Set(409, 3);
   Set(kPageListFirstSetting, 3);
   Set(kPageListFirstSetting + 1, 5);
-  EXPECT_EQ(u"Paper: A4, Tray 1\r\nCover: Printed, Tray 1\r\nChapters: Tray 2(A3, Thick), (3,5)", Special());
+  EXPECT_EQ(u"Paper: A4 (210 x 297 mm), Tray 1\r\nCover: Printed, Tray 1\r\nChapters: Tray 2 (holds A3, Thick), (3,5)",
+            Special())
+      << "a tray that holds another paper than the one chosen says so";
 
   Set(334, 5);
-  EXPECT_EQ(u"Paper: A4", Special()) << "a fax job: the paper name alone, no special lines";
+  EXPECT_EQ(u"Paper: A4 (210 x 297 mm)", Special()) << "a fax job: the paper name alone, no special lines";
 }
 
 TEST_F(PaperSummaries, InsertsWithoutTheSpecialPagesFeature) {
@@ -133,16 +137,15 @@ TEST_F(PaperSummaries, InsertsWithoutTheSpecialPagesFeature) {
   Set(332, 1);
   Set(333, 3);
   Set(404, 1);  // not told without the feature
-  EXPECT_EQ(u"Paper: A4, Tray 1(A4, Plain)\r\nInserts: Printed, Tray 2(A3, Thick)", Special());
+  EXPECT_EQ(u"Paper: A4 (210 x 297 mm), Tray 1 (Plain)\r\nInserts: Printed, Tray 2 (holds A3, Thick)", Special());
 }
 
 TEST_F(PaperSummaries, AFailingSpecialSummaryKeepsTheControlsTextTheLayoutShowsWhatWasBuilt) {
-  trayPaperName = std::string(60, 's');
-  trayMediaName = std::string(60, 'm');  // "Tray 1(" + 60 + ", " + 60 + ")": a part of 130 characters
+  trayMediaName = std::string(125, 'm');  // "Tray 1 (" + 125 + ")": a part of 134 characters
   OpenSummary(true);
   EXPECT_EQ(u"before", Special());
   Set(6175, 28);
-  EXPECT_EQ(u"A4, Tray 1(" + std::u16string(60, u's') + u")", Special());
+  EXPECT_EQ(u"A4 (210 x 297 mm), Tray 1", Special());
   MessageContext context = Context();
   SetDlgItemTextW(page, kLayout, TEXT("before"));
   EXPECT_EQ(1, psum_ShowLayoutSummary(&context, kLayout));
@@ -160,17 +163,21 @@ TEST_F(PaperSummaries, TheLayoutSummary) {
   EXPECT_EQ(u"Uncollated", Layout());
   Set(18, 1);
   Set(320, 9);
-  EXPECT_EQ(u"Collated, Booklet left\r\nBooklet: A4 Portrait, A4 Portrait", Layout())
+  EXPECT_EQ(u"Collated, Booklet left\r\nPages and sheet: A4 (210 x 297 mm) Portrait, A4 (210 x 297 mm) Portrait",
+            Layout())
+      << "a stitch without the booklet layout (321) tells its pages and sheet, no booklet";
+  Set(321, 2);
+  EXPECT_EQ(u"Collated, Booklet left\r\nBooklet: A4 (210 x 297 mm) Portrait, A4 (210 x 297 mm) Portrait", Layout())
       << "the layout's last comma taken out; layout 9 tells the papers";
   Set(341, 5);
   Set(327, 8);
   Set(328, 2);
   Set(448, 1);
   Set(449, 1);
-  EXPECT_EQ(u"Collated, Booklet left, Fit (Z)\r\nBooklet: A4 Portrait, A3 Landscape\r\nTrim (Front and back edges)", Layout());
+  EXPECT_EQ(u"Collated, Booklet left, Fit (Z)\r\nBooklet: A4 (210 x 297 mm) Portrait, A3 Landscape\r\nTrim (Front and back edges)", Layout());
   Set(448, 4);
   Set(450, 2);
-  EXPECT_EQ(u"Collated, Booklet left, Fit (Z)\r\nBooklet: A4 Portrait, A3 Landscape\r\nFold (Letter)", Layout());
+  EXPECT_EQ(u"Collated, Booklet left, Fit (Z)\r\nBooklet: A4 (210 x 297 mm) Portrait, A3 Landscape\r\nFold (Letter)", Layout());
   // Marking the smaller paper needs the papers' records: without them the summary ends.
   Set(1329, 1);
   int ok = -1;
@@ -182,7 +189,7 @@ TEST_F(PaperSummaries, APunchNameWithoutABracketIsUsedWhole) {
   punchName = "Z-fold";
   OpenSummary(true);
   Set(341, 5);
-  EXPECT_EQ(u"Uncollated, Fit Z-fold\r\nBooklet: A4 Portrait, A4 Portrait", Layout());
+  EXPECT_EQ(u"Uncollated, Fit Z-fold\r\nBooklet: A4 (210 x 297 mm) Portrait, A4 (210 x 297 mm) Portrait", Layout());
 }
 
 // Each appended text costs twice its length; the summary must leave some budget.

@@ -245,7 +245,7 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
     const char16_t* told;
     const char16_t* shown;
   } cases[] = {
-      {&margins, 1, 1666, u"-0.01", u"Left Margin must lie between 0.00 and 1.97.", u"0.18"},
+      {&margins, 1, 1666, u"-0.01", u"Left Margin must be within 0.00 - 1.97 in.", u"0.18"},
       {&gutter, 2, 1509, u"-1", u"Gutter Width must be within 0 - 30 mm.", u"10"},
       {&gutterInches, 2, 1509, u"-0.1", u"Gutter Width must be within 0.0 - 1.2 in.", u"0.4"},
       {&shift, 1, 1204, u"31", u"Front Shift must be within 0 - 30 mm.", u"0"},
@@ -263,12 +263,15 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
                   }),
                   ui::Type(c.field, c.typed), ui::Tab(),
                   ui::Check([&](HWND d) { after = Text(Window(d, c.field), c.field); }), ui::Cancel(), ui::Cancel()});
-    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.boxes, IDOK));
+    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.boxes, IDYES));  // the questions yes, the refusal seen
     std::vector<BYTE> out;
     ASSERT_EQ(Run(steps, &out), IDCANCEL);
     const auto log = winsys::sim::MessageBoxLog();
     std::vector<std::u16string> told;
-    for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
+    for (size_t i = boxes; i < log.size(); ++i) {
+      told.push_back(log[i].text);
+      EXPECT_EQ(log[i].caption, u"Printing Preferences") << "captioned by the sheet it comes from";
+    }
     EXPECT_EQ(told, std::vector<std::u16string>{c.told});
     EXPECT_EQ(before, c.shown);
     EXPECT_EQ(after, c.shown) << "the last good value again";
@@ -355,7 +358,7 @@ TEST_F(PersonSteps, AChoiceWithoutWhatItNeedsIsGrey) {
 // one page a sheet, one-sided, naming those changes; more pages a sheet
 // later leave the poster, as the question says.
 TEST_F(PersonSteps, APosterPrintsOnePageASheetOneSided) {
-  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES, IDYES});
   std::vector<BYTE> out;
   ASSERT_EQ(Run({ui::Select(1012, u"Long Edge"), ToTab(1), ui::Select(1351, u"4"), ui::Click(1352),
                  ui::Click(1514), ui::Click(1092),
@@ -380,7 +383,7 @@ TEST_F(PersonSteps, APosterPrintsOnePageASheetOneSided) {
 // (before, the choice snapped back without a word). With A4 chosen already
 // it asks nothing.
 TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES});
   std::vector<std::u16string> chosen;
   auto look = ui::Check([&](HWND dialog) { chosen.push_back(ComboText(dialog, 1210)); });
   std::vector<BYTE> out;
@@ -404,7 +407,7 @@ TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
 // direction the booklet's page opening: each shows what the other sets, and
 // its reading text the direction beside it.
 TEST_F(PersonSteps, TheBookletBoxAndTheBindingDirectionAreTheLayouts) {
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES});
   std::vector<bool> ticked;
   std::vector<std::u16string> opening, reading;
   std::vector<BYTE> out;
@@ -536,8 +539,9 @@ TEST_F(PersonSteps, AScaleNotReportedIsHandedBackAsTheSheetFindsItAgain) {
   }
 }
 
-// The finishing summary of a saddle-stitched booklet whose sheet is folded
-// names its papers, on the sheet and when it is opened again (the booklet's
+// The finishing summary of a saddle stitch whose sheet is folded names its
+// papers (as pages and sheet, not a booklet: the booklet layout is off), on
+// the sheet and when it is opened again (the booklet's
 // Ledger sheet had no paper of its code: the summary was left as it was
 // before the saddle stitch, and empty when opened again).
 TEST_F(PersonSteps, TheFinishingSummaryOfAFoldedBookletNamesItsPapers) {
@@ -552,7 +556,78 @@ TEST_F(PersonSteps, TheFinishingSummaryOfAFoldedBookletNamesItsPapers) {
             IDOK);
   EXPECT_NE(shown.find(u"Saddle Stitch"), std::u16string::npos);
   EXPECT_NE(shown.find(u"Letter Portrait, Ledger"), std::u16string::npos);
+  EXPECT_NE(shown.find(u"Pages and sheet: Letter Portrait, Ledger"), std::u16string::npos)
+      << "the stitch's pages and sheet: no booklet, which Poster and Booklet says is off";
   EXPECT_EQ(reopened, shown);
+}
+
+// The colour tab's pictures show the page as it prints: in greyscale the
+// image type's and the colour matching's pictures hold no colour; in colour
+// they do, the matching's printed page too when matching is off.
+TEST_F(PersonSteps, TheColourPicturesShowThePageAsItPrints) {
+  // Whether a picture control, as the screen shows it, holds a coloured pixel.
+  auto coloured = [](HWND page, int id) {
+    HWND control = GetDlgItem(page, id);
+    RECT r{};
+    GetClientRect(control, &r);
+    HDC dc = GetDC(control);
+    bool any = false;
+    for (int y = 0; y < r.bottom && !any; ++y)
+      for (int x = 0; x < r.right && !any; ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        any = GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c);
+      }
+    ReleaseDC(control, dc);
+    return any;
+  };
+  std::vector<bool> seen;
+  auto look = ui::Check([&](HWND sheet) {
+    for (int id : {2233, 2234}) seen.push_back(coloured(Page(sheet), id));
+  });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(2), ui::Select(1079, u"Greyscale"), look, ui::Select(1093, u"Saturation"), look,
+                 ui::Select(1079, u"Colour"), look, ui::Select(1093, u"Off"), look, ui::Cancel()},
+                &out),
+            IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<bool>{false, false, false, false, true, true, true, true}));
+}
+
+// A staple or punch position the person chose stays what its list names
+// when the page turns under it (a booklet in the Binding dialog, landscape
+// there): the model names no position for the turned page, so the chosen
+// one is kept and placed on the turned page; the sheet opened again on what
+// the OK handed back changes nothing and says nothing.
+TEST_F(PersonSteps, AStapleOrPunchKeepsItsNamedPositionWhenThePageTurns) {
+  InstallFinisher(3);
+  struct Case {
+    const char16_t* what;
+    int list;
+    uint16_t setting;
+    std::vector<winsys::sim::UiStep> turn;
+    size_t questions;
+  };
+  const Case cases[] = {
+      {u"2-Hole Punch", 1019, 341, {ui::Click(1531)}, 1},  // the booklet asks to print 2-sided
+      {u"2-Hole Punch", 1019, 341, {ui::Select(1007, u"Landscape")}, 0},
+      {u"1 Staple, Top Left", 1018, 320, {ui::Select(1007, u"Landscape")}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what, c.what + std::char_traits<char16_t>::length(c.what)));
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    std::u16string shown;
+    std::vector<winsys::sim::UiStep> steps{ui::Click(3859), ui::Select(c.list, c.what), ui::Click(1003)};
+    steps.insert(steps.end(), c.turn.begin(), c.turn.end());
+    steps.insert(steps.end(), {ui::Ok(), ui::Check([&](HWND d) { shown = Text(d, c.list); }), ui::Ok(), ui::Ok()});
+    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.questions, IDYES));
+    std::vector<BYTE> first, again;
+    ASSERT_EQ(Run(steps, &first), IDOK);
+    EXPECT_EQ(shown, c.what) << "the list names the position the setting holds";
+    EXPECT_EQ(Told().size(), c.questions);
+    EXPECT_EQ(Short(first, c.setting) & 0xFF, 1) << "the position the list names";
+    ASSERT_EQ(Reopen(first, {ui::Ok()}, &again), IDOK);
+    ExpectSameBytes(again, first);
+    EXPECT_EQ(Told().size(), c.questions) << "nothing was changed automatically";
+  }
 }
 
 // The booklet's sheet follows the paper (twice an A size is A3, twice an
@@ -724,7 +799,7 @@ TEST_F(PersonStepsDevice, ATextNamesACharacterOutsideTheCodePageWhenLeft) {
 
 // A paper size refused as the focus leaves for a button is not the last one
 // checked: the next size typed is checked as well, refused by its range or
-// stored.
+// stored. Each box is captioned by the printer properties it comes from.
 TEST_F(PersonStepsDevice, EverySizeTypedIsCheckedAfterARefusal) {
   const size_t boxes = winsys::sim::MessageBoxLog().size();
   std::vector<std::u16string> shown;
@@ -738,9 +813,12 @@ TEST_F(PersonStepsDevice, EverySizeTypedIsCheckedAfterARefusal) {
   ASSERT_TRUE(Properties());
   std::vector<std::u16string> told;
   const auto log = winsys::sim::MessageBoxLog();
-  for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
-  const std::u16string range = u"Width must lie between 90.0 and 297.0.";
-  EXPECT_EQ(told, (std::vector<std::u16string>{range, range, u"Length must lie between 148.0 and 1200.0.",
+  for (size_t i = boxes; i < log.size(); ++i) {
+    told.push_back(log[i].text);
+    EXPECT_EQ(log[i].caption, name + u" Properties") << "captioned by the printer properties, not the preferences";
+  }
+  const std::u16string range = u"Width must be within 90.0 - 297.0 mm.";
+  EXPECT_EQ(told, (std::vector<std::u16string>{range, range, u"Length must be within 148.0 - 1200.0 mm.",
                                                u"The length must not be less than the width."}));
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"210.0", u"210.0", u"200.0"}));
   auto device = std::make_unique<DeviceBuffer>();

@@ -209,6 +209,53 @@ TEST_F(Pictures, ANewPictureReplacesTheOldOneWhole) {
   sys_ForgetCaches();
 }
 
+// The 2-sided pictures hold both sheets whole: nothing of them reaches the
+// picture's left or right edge (landscape short edge cut its second sheet).
+// Colour matching off prints the page in colour, only unmatched.
+TEST_F(Pictures, TheTwoSidedAndMatchingPicturesShowWhatTheValueDoes) {
+  for (int id : {5358, 5359, 5360, 5361, 5362, 5646}) {
+    const resource_bitmaps::Dib d = Bitmap(id);
+    ASSERT_TRUE(d.header) << id;
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x : {0, d.Width() - 1}) EXPECT_EQ(resource_bitmaps::kKey, d.Pixel(x, y)) << id << " at " << x << ", " << y;
+  }
+  const resource_bitmaps::Dib off = Bitmap(5317);
+  ASSERT_TRUE(off.header);
+  bool colour = false;
+  for (int y = 0; y < off.Height(); ++y)
+    for (int x = off.Width() * 3 / 5; x < off.Width(); ++x) {  // the printed page, right of the arrow
+      const COLORREF c = off.Pixel(x, y);
+      colour = colour || (c != resource_bitmaps::kKey && (GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c)));
+    }
+  EXPECT_TRUE(colour) << "the page printed without matching is still in colour";
+}
+
+// A picture turned grey keeps its transparent key and holds no colour.
+TEST_F(Pictures, AGreyPictureKeepsItsKey) {
+  HBITMAP bitmap = LoadBitmapW(dlg_GetResourceModule(), MAKEINTRESOURCEW(5341));
+  ASSERT_TRUE(bitmap);
+  ASSERT_EQ(1, pic_GreyBitmap(bitmap));
+  BITMAP info{};
+  ASSERT_TRUE(GetObjectW(bitmap, sizeof info, &info));
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  int keys = 0, colours = 0;
+  for (int y = 0; y < info.bmHeight; ++y)
+    for (int x = 0; x < info.bmWidth; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      keys += c == resource_bitmaps::kKey;
+      colours += c != resource_bitmaps::kKey && (GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c));
+    }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(bitmap);
+  EXPECT_GT(keys, 0) << "the transparent key stays";
+  EXPECT_EQ(colours, 0);
+  EXPECT_EQ(0, pic_GreyBitmap(nullptr));
+}
+
 // A saved background belongs to its control's window: another page's
 // control with the same id has none of its own yet, and gets its own.
 TEST_F(Pictures, ASavedBackgroundBelongsToItsControlsWindow) {

@@ -592,7 +592,7 @@ TEST_F(SheetSessionTest, AConflictIsDeclinedThenAccepted) {
       ui::Ok(),
   });
   std::vector<BYTE> out;
-  winsys::sim::ScriptMessageBoxes({IDCANCEL, IDOK});
+  winsys::sim::ScriptMessageBoxes({IDNO, IDYES});
   HANDLE app = nullptr;
   ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
   out.assign(kDevmodeSize, 0xEE);

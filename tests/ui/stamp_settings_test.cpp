@@ -155,8 +155,8 @@ TEST_F(StampCheckTest, DifferingStampAsksWhichWins) {
     const char16_t* storedText;
   };
   const Case cases[] = {
-      {IDOK, 1, u"MINE", u"MINE"},
-      {IDCANCEL, 1, u"DRAFT", u"DRAFT"},
+      {IDYES, 1, u"MINE", u"MINE"},
+      {IDNO, 1, u"DRAFT", u"DRAFT"},
       {IDABORT, 0, u"MINE", u"DRAFT"},
   };
   for (const Case& c : cases) {
@@ -169,7 +169,7 @@ TEST_F(StampCheckTest, DifferingStampAsksWhichWins) {
     EXPECT_EQ(c.result, stpui_SyncDocumentStamp(page));
     const auto log = sim::MessageBoxLog();
     ASSERT_EQ(boxes + 1, log.size());
-    EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING | MB_OKCANCEL), log.back().flags);
+    EXPECT_EQ(static_cast<UINT>(MB_ICONQUESTION | MB_YESNO), log.back().flags);
     EXPECT_EQ(u"Printing Preferences", log.back().caption);
     EXPECT_EQ(std::u16string(c.documentText), WorkingText(299));
     EXPECT_EQ(std::u16string(c.storedText), Stored(TEXT("Draft")).text);

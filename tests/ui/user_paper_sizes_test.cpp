@@ -469,8 +469,8 @@ TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
     const char16_t* warning;  // a part of the message's text
     const char16_t* shownWidth;
   } cases[] = {
-      {u"21a", u"297", u"must lie between", u"210.0"},
-      {u"80", u"297", u"must lie between", u"210.0"},
+      {u"21a", u"297", u"must be within", u"210.0"},
+      {u"80", u"297", u"must be within", u"210.0"},
       {u"250.1", u"250", u"width must not be more than the length", u"210.0"},
       {u"297", u"297", nullptr, u"297.0"},
   };

@@ -414,7 +414,7 @@ bool ChangeSetting(HANDLE printer, SettingsModel* model, SettingsBuffer* setting
     cst_ReleaseIdList(kChangedInline, inlineIds, &list, &count);
     touched->push_back(functionId);
     if (!ok) *error = option + ": the settings core could not store it";
-    if (!said.empty()) *notes += option + " (answered OK):\n" + said;
+    if (!said.empty()) *notes += option + " (answered Yes):\n" + said;
   } else {
     // A rule that hides the option on the settings page shows no message:
     // its conflict message names the settings in the option's way.

@@ -17,7 +17,6 @@
 namespace ctl {
 
 constexpr WPARAM kReactivation = static_cast<WPARAM>(-201);
-constexpr int kConflictCaption = 265;
 
 // The notification code of a WM_NOTIFY, 0 for any other message.
 inline UINT NotifyCode(UINT message, LPARAM lParam) {

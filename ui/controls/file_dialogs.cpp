@@ -167,9 +167,9 @@ int ctl_FileDialogMessage(HWND window, const FileDialogAction* action, int32_t m
   else if (messageId == kPathMessage)
     uiu_FormatResourceString(nullptr, &text, kMessageChars, static_cast<UINT>(messageId), path ? path : TEXT(""));
   else
-    return uiu_ShowMessage(window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, messageId, nullptr);
+    return uiu_ShowSheetMessage(window, MB_ICONWARNING, messageId, nullptr);
   if (!text) return -1;
-  const int answer = uiu_ShowMessage(window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, kNoResourceId, text);
+  const int answer = uiu_ShowSheetMessage(window, MB_ICONWARNING, kNoResourceId, text);
   GlobalFree(text);
   return answer;
 }

@@ -226,6 +226,20 @@ bool CurrentValue(HWND page, int32_t controlId, const ControlRecord** record, in
   return true;
 }
 
+// A picture of what a colour setting does shows it as the page prints: grey
+// while the colour mode (270) is greyscale.
+int InTheColourMode(HWND page, int rc, BitmapEntry** list) {
+  constexpr int32_t kGreyscale = 1;
+  SettingsBuffer* settings = nullptr;
+  DeviceBuffer* device = nullptr;
+  int32_t mode = 0;
+  if (rc != PIC_OK || !list || !*list || !dlg_GetPageSettings(page, &settings, &device) ||
+      !ddm_GetIntValue(270, settings, device, &mode) || mode != kGreyscale)
+    return rc;
+  pic_GreyBitmap((*list)[0].bitmap);
+  return rc;
+}
+
 int32_t Orientation(HWND page) {
   SettingsBuffer* settings = nullptr;
   DeviceBuffer* device = nullptr;
@@ -462,13 +476,13 @@ int ill_ColorModePicture(HMODULE resources, HWND page, int32_t controlId, Bitmap
   return ValuePicture(resources, page, controlId, kColorMode, list, palette);
 }
 int ill_ColorTypePicture(HMODULE resources, HWND page, int32_t controlId, BitmapEntry** list, HPALETTE* palette) {
-  return ValuePicture(resources, page, controlId, kColorType1, list, palette);
+  return InTheColourMode(page, ValuePicture(resources, page, controlId, kColorType1, list, palette), list);
 }
 int ill_ColorTypePicture2(HMODULE resources, HWND page, int32_t controlId, BitmapEntry** list, HPALETTE* palette) {
-  return ValuePicture(resources, page, controlId, kColorType2, list, palette);
+  return InTheColourMode(page, ValuePicture(resources, page, controlId, kColorType2, list, palette), list);
 }
 int ill_ColorMatchPicture(HMODULE resources, HWND page, int32_t controlId, BitmapEntry** list, HPALETTE* palette) {
-  return ValuePicture(resources, page, controlId, kColorMatch, list, palette);
+  return InTheColourMode(page, ValuePicture(resources, page, controlId, kColorMatch, list, palette), list);
 }
 int ill_ImageTypePicture(HMODULE resources, HWND page, int32_t controlId, BitmapEntry** list, HPALETTE* palette) {
   // Only while the control shows setting 390 itself, not the blank item.

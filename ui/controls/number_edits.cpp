@@ -212,7 +212,7 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
   WCHAR* text = nullptr;
   uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption ? caption : TEXT(""), range);
   if (text) {
-    uiu_ShowMessage(context->window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, kNoResourceId, text);
+    uiu_ShowSheetMessage(context->window, MB_ICONWARNING, kNoResourceId, text);
     GlobalFree(text);
   }
   if (scratch) scratch->guard = 0;
@@ -239,7 +239,7 @@ void ShowNotAnOption(MessageContext* context, const ControlRecord* record, Numbe
   uiu_FormatResourceString(nullptr, &text, kMessageChars, kNotAnOptionText, caption ? caption : TEXT(""),
                            typed ? typed.get() : TEXT(""));
   if (text) {
-    uiu_ShowMessage(context->window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, kNoResourceId, text);
+    uiu_ShowSheetMessage(context->window, MB_ICONWARNING, kNoResourceId, text);
     GlobalFree(text);
   }
   if (scratch) scratch->guard = 0;
@@ -352,8 +352,8 @@ int ctl_ShowLengthMessage(HWND window, int32_t id, const WCHAR* caption, int32_t
     default:
       break;
   }
-  const int answer = text ? uiu_ShowMessage(window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, kNoResourceId, text)
-                          : uiu_ShowMessage(window, ctl::kConflictCaption, nullptr, MB_ICONWARNING, id, nullptr);
+  const int answer = text ? uiu_ShowSheetMessage(window, MB_ICONWARNING, kNoResourceId, text)
+                          : uiu_ShowSheetMessage(window, MB_ICONWARNING, id, nullptr);
   if (text) GlobalFree(text);
   return answer != -1 ? 1 : 0;
 }

@@ -282,6 +282,34 @@ HBITMAP pic_MirrorBitmap(HBITMAP bitmap) {
   return mirrored;
 }
 
+int pic_GreyBitmap(HBITMAP bitmap) {
+  BITMAP info{};
+  if (!bitmap || !GetObjectW(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return 0;
+  const size_t count = static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight);
+  std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[count]());
+  if (!pixels) return 0;
+  BITMAPINFO bmi{};
+  // Top-down rows of 32 bits: the first pixel read is the top left one.
+  bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), info.bmWidth, -info.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 0;
+  const UINT rows = static_cast<UINT>(info.bmHeight);
+  int ok = GetDIBits(screen, bitmap, 0, rows, pixels.get(), &bmi, DIB_RGB_COLORS) != 0;
+  if (ok) {
+    const uint32_t key = pixels[0] & 0xFFFFFF;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t p = pixels[i] & 0xFFFFFF;
+      if (p == key) continue;
+      const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      const uint32_t y = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+      pixels[i] = (y << 16) | (y << 8) | y;
+    }
+    ok = SetDIBits(screen, bitmap, 0, rows, pixels.get(), &bmi, DIB_RGB_COLORS) != 0;
+  }
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
 // ---------------------------------------------------------------- drawing
 
 int pic_MaskToBlackWhite(HDC dc, HBITMAP mask, const BITMAP* info) {

@@ -101,6 +101,10 @@ HBITMAP pic_DibToDdbWithPalette(HWND window, const BITMAPINFOHEADER* header, con
 const BITMAPINFOHEADER* pic_FindBitmapResource(HMODULE module, int32_t id, HGLOBAL* resource, DWORD* size);
 void pic_FreeResource(HGLOBAL resource);
 HBITMAP pic_MirrorBitmap(HBITMAP bitmap);
+// Turns the bitmap's colours into their grey, in place, as a page printed in
+// greyscale shows them; the colour of its top left pixel (the transparent
+// key of the pictures) stays. 1, or 0 when its pixels cannot be read or written.
+int pic_GreyBitmap(HBITMAP bitmap);
 int pic_LoadHeaderPicture(HMODULE resources, SheetState* state, HWND control, int32_t controlId, BitmapEntry** list,
                           HPALETTE* palette);
 // The picture of DDD header entry `entry` (1 or 40) as a one-entry list.

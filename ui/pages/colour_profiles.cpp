@@ -31,7 +31,7 @@ constexpr uint16_t kUseProfile = 1303, kProfilePath = 1832;
 constexpr uint16_t kModeOn = 1304, kModeDefault = 1305, kModePath = 1833;
 constexpr int32_t kChoiceCombo = 1081, kModeCombo = 1082;
 constexpr UINT kNoneText = 79, kPrinterDefaultText = 80;
-constexpr UINT kCannotOpenMessage = 381, kNotUsableMessage = 388, kCaption = 265;
+constexpr UINT kCannotOpenMessage = 381, kNotUsableMessage = 388;
 constexpr int kMessageChars = 257, kCaptionChars = 128, kEntryChars = 128;
 
 bool IsStateMessage(UINT message, LPARAM lParam) {
@@ -122,7 +122,7 @@ int icc_ValidateProfileFile(HWND window, HMODULE resources, const WCHAR* path) {
     LoadStringW(resources, kNotUsableMessage, text, kMessageChars);
   }
   WCHAR caption[kCaptionChars] = {};
-  LoadStringW(resources, kCaption, caption, kCaptionChars);
+  mod_LoadSheetCaption(window, caption, kCaptionChars);
   mod_MessageBox(window, text, caption, MB_ICONWARNING);
   return 0;
 }

@@ -22,7 +22,7 @@ enum : int {
   IDC_LENGTH_RANGE = 3796, IDC_WIDTH_UNIT = 3797, IDC_LENGTH_UNIT = 3798, IDC_MM = 3804, IDC_INCH = 3805,
   IDC_OK = 1092,
 };
-enum : int { IDS_CAPTION = 265, IDS_LENGTH_BELOW_WIDTH = 377, IDS_WIDTH_ABOVE_LENGTH = 379, IDS_MARGINS = 728 };
+enum : int { IDS_LENGTH_BELOW_WIDTH = 377, IDS_WIDTH_ABOVE_LENGTH = 379, IDS_MARGINS = 728 };
 constexpr uint16_t kIdWidth = 1863, kIdLength = 1864, kIdPaper = 8;
 constexpr uint16_t kUserDefinedSize = 256;
 const WCHAR kWarningProperty[] = TEXT("TolvCustomSizeWarning");
@@ -34,7 +34,7 @@ const uint32_t kLengthTag[] = {kTagBase | kBoth | kIdLength};
 // A warning of the check, with the dialog's flag set while it is on screen.
 void Warn(HWND dialog, int textId) {
   SetPropW(dialog, kWarningProperty, reinterpret_cast<HANDLE>(1));
-  uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, textId, nullptr);
+  uiu_ShowSheetMessage(dialog, MB_ICONWARNING, textId, nullptr);
   RemovePropW(dialog, kWarningProperty);
 }
 

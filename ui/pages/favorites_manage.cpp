@@ -48,7 +48,7 @@ enum : int32_t {
   IDC_IMPORT = 1715, IDC_EXPORT = 1716, IDC_TREE = 1759,
 };
 enum : int {
-  IDS_CAPTION = 265, IDS_LENGTH = 425, IDS_DELETE = 484, IDS_NAME_FIELD = 4712, IDS_COMMENT_FIELD = 4713,
+  IDS_LENGTH = 425, IDS_DELETE = 484, IDS_NAME_FIELD = 4712, IDS_COMMENT_FIELD = 4713,
   IDS_FAVORITES = 4714, IDS_IMPORT_FAILED = 4716, IDS_DUPLICATE = 4717, IDS_ADJUSTED_IMPORT = 4720,
   IDS_EXPORT_FAILED = 4724,
 };
@@ -82,7 +82,7 @@ std::basic_string<WCHAR> Word(int id) {
 }
 
 int Show(HWND window, UINT type, const WCHAR* text) {
-  return uiu_ShowMessage(window, IDS_CAPTION, nullptr, type, kNoResourceId, text);
+  return uiu_ShowSheetMessage(window, type, kNoResourceId, text);
 }
 
 template <class... Args>
@@ -199,7 +199,7 @@ int CheckRowName(MessageContext* context, bool tell) {
   }
   if (tell) {
     if (duplicate)
-      ShowFormatted(context->window, MB_OK | MB_ICONWARNING, IDS_DUPLICATE, Word(IDS_FAVORITES).c_str(), name);
+      ShowFormatted(context->window, MB_OK | MB_ICONWARNING, IDS_DUPLICATE, Word(IDS_NAME_FIELD).c_str(), name);
     else if (!name[0] || uiu_AnsiByteLength(name) > kNameChars ||
              !uiu_ShowRefusedChar(context->window, Word(IDS_NAME_FIELD).c_str(), name, nullptr, nullptr, nullptr,
                                   nullptr))
@@ -418,8 +418,7 @@ int32_t favui_DeleteHandler(MessageContext* context, UINT message, WPARAM wParam
     Enable(context, IDC_DELETE, false);
     return 0;
   }
-  if (ShowFormatted(context->window, MB_OKCANCEL | MB_ICONINFORMATION, IDS_DELETE, Word(IDS_FAVORITES).c_str()) !=
-      IDOK)
+  if (ShowFormatted(context->window, MB_YESNO | MB_ICONQUESTION, IDS_DELETE, Word(IDS_FAVORITES).c_str()) != IDYES)
     return 0;
   std::vector<uint16_t> order(static_cast<size_t>(f->slots), 0);
   if (!fav_LoadOrder(s->printer, s->model, order.data(), f->slots)) return 0;
@@ -518,7 +517,7 @@ int32_t favui_ImportButtonHandler(MessageContext* context, UINT message, WPARAM 
   Select(context, last);
   ShowRow(context, f);
   if (duplicate) {
-    ShowFormatted(context->window, MB_OK | MB_ICONWARNING, IDS_DUPLICATE, Word(IDS_FAVORITES).c_str(), added->name);
+    ShowFormatted(context->window, MB_OK | MB_ICONWARNING, IDS_DUPLICATE, Word(IDS_NAME_FIELD).c_str(), added->name);
     SetFocus(GetDlgItem(context->window, IDC_NAME));
   }
   return result;

@@ -58,7 +58,7 @@ enum : int32_t {
   IDC_COMMENT = 1702, IDC_COMMENT_LABEL = 1703, IDC_IMPORT = 1715, IDC_EXPORT = 1716, IDC_TREE = 1759,
 };
 enum : int {
-  IDS_CAPTION = 265, IDS_LENGTH = 425, IDS_TOO_MANY = 482, IDS_DELETE = 484, IDS_NAME_FIELD = 4712,
+  IDS_LENGTH = 425, IDS_TOO_MANY = 482, IDS_DELETE = 484, IDS_NAME_FIELD = 4712,
   IDS_COMMENT_FIELD = 4713, IDS_FAVORITES = 4714, IDS_MODIFIED = 4715, IDS_IMPORT_FAILED = 4716,
   IDS_DUPLICATE = 4717, IDS_ADJUSTED_USER = 4718, IDS_ADJUSTED_PRESET = 4719, IDS_ADJUSTED_IMPORT = 4720,
   IDS_EXPORT_FAILED = 4724,
@@ -156,7 +156,7 @@ int UsedCount(const std::vector<uint16_t>& order) {
 }
 
 int Show(HWND window, UINT type, const WCHAR* text) {
-  return uiu_ShowMessage(window, IDS_CAPTION, nullptr, type, kNoResourceId, text);
+  return uiu_ShowSheetMessage(window, type, kNoResourceId, text);
 }
 
 std::basic_string<WCHAR> Word(int id) {
@@ -586,12 +586,12 @@ int favui_CheckAdjusted(MessageContext* context, SettingsBuffer* candidate, cons
     if (uiu_FormatResourceString(nullptr, &text, kMessageChars, static_cast<UINT>(id), word.c_str(), name, first,
                                  name)) {
       if (id == IDS_ADJUSTED_USER) {
-        const int answer = Show(context->window, MB_OKCANCEL | MB_ICONINFORMATION, text);
-        if (answer == IDOK && storeAgain)
+        const int answer = Show(context->window, MB_YESNO | MB_ICONQUESTION, text);
+        if (answer == IDYES && storeAgain)
           *storeAgain = 1;
-        else if (answer == IDOK)
+        else if (answer == IDYES)
           goOn = fav_SaveEntry(s->printer, s->model, number, candidate, nullptr, nullptr, nullptr) ? 1 : 0;
-        else if (answer == IDCANCEL)
+        else if (answer == IDNO)
           *modified = 1;
         else
           goOn = 0;

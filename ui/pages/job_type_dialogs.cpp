@@ -50,7 +50,7 @@ enum : int32_t {
   IDC_MINUTE_SPIN = 3375, IDC_RESET = 1090, IDC_OK = 1092, IDC_DETAILS = 3833,
 };
 enum : int {
-  IDS_CAPTION = 265, IDS_SAMPLE_ITEM = 306, IDS_REQUIRED = 701, IDS_ITEM_FORMAT = 706, IDS_JOB_RESET = 711,
+  IDS_SAMPLE_ITEM = 306, IDS_REQUIRED = 701, IDS_ITEM_FORMAT = 706, IDS_JOB_RESET = 711,
   IDS_REQUIRED_ITEM = 740, IDS_OUT_OF_RANGE = 446, IDS_NUMBER_MISSING = 4726, IDS_IDENTIFIER_MISSING = 4727,
   IDS_SAMPLE_IDENTIFIER_MISSING = 4728, IDS_TEXT_MISSING = 4723,
 };
@@ -123,7 +123,7 @@ bool PasswordRequired(SettingsModel* model, uint16_t item) {
 }
 
 int Warn(HWND window, int textId, const WCHAR* text, UINT type = MB_OK) {
-  return uiu_ShowMessage(window, IDS_CAPTION, nullptr, type | MB_ICONWARNING, text ? kNoResourceId : textId, text);
+  return uiu_ShowSheetMessage(window, type | MB_ICONWARNING, text ? kNoResourceId : textId, text);
 }
 
 // `text` up to its first carriage return, into `out`.

@@ -158,7 +158,7 @@ int pg_ConfirmSourceValue(MessageContext* context, const ControlRecord* record, 
                            list->caption ? list->caption : TEXT(""),
                            list->entries[entry].name ? list->entries[entry].name : TEXT(""));
   if (!text) return 0;
-  const int answer = uiu_ShowMessage(window, ctl::kConflictCaption, nullptr, MB_YESNO | MB_ICONINFORMATION, ID_NONE,
+  const int answer = uiu_ShowSheetMessage(window, MB_YESNO | MB_ICONQUESTION, ID_NONE,
                                      text);
   GlobalFree(text);
   if (answer != IDYES) return 1;

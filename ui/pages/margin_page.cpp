@@ -42,7 +42,7 @@ enum : int {
   IDC_TOP = 1676, IDC_BOTTOM = 1686, IDC_LEFT_SPIN = 1667, IDC_RIGHT_SPIN = 1682, IDC_TOP_SPIN = 1677,
   IDC_BOTTOM_SPIN = 1687, IDC_DEFAULTS = 1090,
 };
-enum : int { IDS_CAPTION = 265, IDS_RANGE = 700, IDS_TOO_LARGE = 727, IDS_NOT_STORED = 733, IDS_SEPARATOR = 9241 };
+enum : int { IDS_RANGE = 700, IDS_TOO_LARGE = 727, IDS_NOT_STORED = 733, IDS_SEPARATOR = 9241 };
 constexpr uint16_t kOrientation = 7, kDocumentPaper = 8, kUserMarginsOn = 387, kShowZero = 383;
 constexpr uint16_t kPerUser = 463, kShownPaper = 1824;
 constexpr uint16_t kLeft = 1825, kRight = 1826, kTop = 1827, kBottom = 1828;
@@ -265,9 +265,10 @@ void WarnOutOfRange(MessageContext* context, const MarginPageState* s, uint16_t 
   uiu_GetItemDecimals(functionId, unit, &decimals);
   WCHAR separator[4] = {};
   LoadStringW(dlg_GetResourceModule(), IDS_SEPARATOR, separator, 4);
-  WCHAR minText[24], maxText[24], name[128] = {};
+  WCHAR minText[24], maxText[32], name[128] = {};
   mpg_FormatLimit(min, decimals, separator[0], minText, 24);
   mpg_FormatLimit(max, decimals, separator[0], maxText, 24);
+  uiu_AppendUnitName(dlg_GetResourceModule(), unit, maxText, 32);
   uint32_t unitFlags[2] = {};
   uiu_GetUnitFlags(state, unitFlags);
   ConstraintContext constraint{context->model, context->settings, context->device};
@@ -275,7 +276,7 @@ void WarnOutOfRange(MessageContext* context, const MarginPageState* s, uint16_t 
   WCHAR* text = nullptr;
   uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_RANGE, name, minText, maxText);
   if (!text) return;
-  uiu_ShowMessage(context->window, IDS_CAPTION, nullptr, MB_ICONWARNING, ID_NONE, text);
+  uiu_ShowSheetMessage(context->window, MB_ICONWARNING, ID_NONE, text);
   GlobalFree(text);
 }
 
@@ -330,7 +331,7 @@ int CommitMarginEdit(MessageContext* context, const ControlRecord* record) {
   ctl_ShowNumberEdit(context, record, info);
   // While a refusal is on screen, the focus moving back is no new commit.
   SetPropW(context->window, kRefusingProperty, reinterpret_cast<HANDLE>(1));
-  if (answer == -1) uiu_ShowMessage(context->window, IDS_CAPTION, nullptr, MB_ICONWARNING, IDS_TOO_LARGE, nullptr);
+  if (answer == -1) uiu_ShowSheetMessage(context->window, MB_ICONWARNING, IDS_TOO_LARGE, nullptr);
   if (answer == -2) WarnOutOfRange(context, s, functionId);
   SetFocus(edit);
   RemovePropW(context->window, kRefusingProperty);
@@ -339,7 +340,7 @@ int CommitMarginEdit(MessageContext* context, const ControlRecord* record) {
 
 // A failing store ends the apply: the sheet stays open with the message.
 INT_PTR RefuseApply(HWND page) {
-  uiu_ShowMessage(page, IDS_CAPTION, nullptr, MB_ICONWARNING, IDS_NOT_STORED, nullptr);
+  uiu_ShowSheetMessage(page, MB_ICONWARNING, IDS_NOT_STORED, nullptr);
   SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
   return TRUE;
 }
@@ -602,7 +603,7 @@ int32_t mpg_SpinHandler(MessageContext* context, UINT message, WPARAM wParam, LP
     Chain(context, message, wParam, lParam, record, extra);
   } else {
     SendMessageW(spin, UDM_SETPOS, 0, MAKELPARAM(static_cast<short>(shown), 0));
-    if (fits == -1) uiu_ShowMessage(context->window, IDS_CAPTION, nullptr, MB_ICONWARNING, IDS_TOO_LARGE, nullptr);
+    if (fits == -1) uiu_ShowSheetMessage(context->window, MB_ICONWARNING, IDS_TOO_LARGE, nullptr);
   }
   if (edit) RemovePropW(edit, kSteppingProperty);
   int32_t taken = 0;

@@ -220,7 +220,7 @@ void ShowTextMissing(MessageContext* context) {
   LoadStringW(dlg_GetResourceModule(), IDS_TEXT_MISSING_END, end, 128);
   WCHAR* message = nullptr;
   if (!uiu_FormatResourceString(nullptr, &message, kMessageChars, IDS_TEXT_MISSING, header, join, text, end)) return;
-  uiu_ShowMessage(context->window, IDS_CAPTION, nullptr, MB_ICONWARNING, -3, message);
+  uiu_ShowSheetMessage(context->window, MB_ICONWARNING, -3, message);
   GlobalFree(message);
 }
 
@@ -330,7 +330,7 @@ int32_t NumberFieldHandler(MessageContext* context, UINT message, WPARAM wParam,
       WCHAR format[256] = {}, text[kMessageChars] = {};
       if (LoadStringW(dlg_GetResourceModule(), IDS_RANGE, format, 256) > 0) {
         wsprintfW(text, format, caption, low, high);
-        uiu_ShowMessage(context->window, IDS_CAPTION, nullptr, MB_ICONWARNING, -3, text);
+        uiu_ShowSheetMessage(context->window, MB_ICONWARNING, -3, text);
       }
       SetFocus(Control(context, kNumberField));
       return 1;

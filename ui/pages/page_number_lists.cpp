@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kMessageCaption = 265;
 constexpr int kDefaultsButton = 1090;
 constexpr int kMaximumDigits = 9;
 
@@ -222,7 +221,7 @@ int pnl_StoreList(MessageContext* context, const ControlRecord* record, const Nu
     PageListText* record_text = TextRecord(context, record);
     if (record_text && record_text->busy) return PNL_REFUSED;
     if (record_text) record_text->busy = 1;
-    uiu_ShowMessage(context->window, kMessageCaption, nullptr, MB_ICONWARNING | MB_OK, message, nullptr);
+    uiu_ShowSheetMessage(context->window, MB_ICONWARNING | MB_OK, message, nullptr);
     ShowStoredList(context, record, nullptr);
     SetFocus(edit);
     if (record_text) record_text->busy = 0;
@@ -246,7 +245,7 @@ int pnl_Validate(MessageContext* context, UINT message, const ControlRecord* rec
   if (pnl_StoreList(context, record, info) == PNL_REFUSED) return 1;
   HWND edit = GetDlgItem(context->window, record->controlId);
   if (edit && IsWindowEnabled(edit) && GetWindowTextLengthW(edit) == 0) {
-    uiu_ShowMessage(context->window, kMessageCaption, nullptr, MB_ICONWARNING | MB_OK, 4730, nullptr);
+    uiu_ShowSheetMessage(context->window, MB_ICONWARNING | MB_OK, 4730, nullptr);
     SetFocus(edit);
     return 1;
   }

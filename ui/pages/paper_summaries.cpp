@@ -25,7 +25,8 @@ constexpr int kPartChars = 128;  // a part of a special-pages line reaches this:
 constexpr uint32_t kFeatureSpecialPages = 0x8000000;
 constexpr int32_t kFaxJob = 5;
 constexpr UINT kIdsExtra = 5320, kIdsDocumentPaper = 5321, kIdsUncollated = 9432, kIdsCollated = 9433,
-               kIdsPapers = 9434, kIdsMarked = 9435, kIdsFitted = 9446;
+               kIdsPapers = 9434, kIdsMarked = 9435, kIdsFitted = 9446, kIdsHolds = 9436, kIdsStitched = 9437;
+constexpr int32_t kBookletLayout = 2;
 constexpr int16_t kOutcomeNotAvailable = 6;
 
 bool LoadPart(UINT id, WString* out) {
@@ -73,9 +74,8 @@ WString Stripped(WString name, int mode) {
   return name;
 }
 
-WString PaperName(MessageContext* context, WString name) {
-  return paper_HasList(context->model) ? name : Stripped(std::move(name), 1);
-}
+// A paper is named as its list names it ("B5 (JIS)", not "B5").
+WString PaperName(MessageContext*, WString name) { return name; }
 
 // ---- special-pages summary ----
 
@@ -101,7 +101,9 @@ bool AppendPiece(WString* line, const WString& part) {
   return true;
 }
 
-bool TrayDetails(MessageContext* context, int32_t source, WString* size, WString* media) {
+// The tray's own paper and media; *other is set when the tray holds another
+// paper than the one chosen (the paper chosen is not named twice).
+bool TrayDetails(MessageContext* context, int32_t source, WString* size, WString* media, bool* other) {
   int32_t v = 0;
   switch (source) {
     case 4:
@@ -116,7 +118,11 @@ bool TrayDetails(MessageContext* context, int32_t source, WString* size, WString
   WORD ids[TRAY_ITEM_COUNT] = {};
   if (!paper_GetTrayItemIds(source, ids)) return true;
   const uint16_t sizeId = ids[TRAY_ITEM_PAPER_SIZE], mediaId = ids[2];
-  if (Value(context, sizeId, &v) && v != 273 && !ValueName(context, sizeId, size)) return false;
+  if (Value(context, sizeId, &v) && v != 273) {
+    if (!ValueName(context, sizeId, size)) return false;
+    int32_t chosen = 0;
+    *other = Value(context, 8, &chosen) && chosen != v;
+  }
   if (Value(context, mediaId, &v) && v != 28 && !ValueName(context, mediaId, media)) return false;
   return true;
 }
@@ -126,8 +132,15 @@ bool TraySource(MessageContext* context, uint16_t sourceSetting, WString* out) {
   int32_t source = 0;
   if (!ValueName(context, sourceSetting, &name) || !Value(context, sourceSetting, &source)) return false;
   WString size, media;
-  if (!TrayDetails(context, source, &size, &media)) return false;
-  if (!size.empty()) size = Stripped(size, 1);
+  bool other = false;
+  if (!TrayDetails(context, source, &size, &media, &other)) return false;
+  if (other) {
+    WString holds;
+    if (!LoadPart(kIdsHolds, &holds)) return false;
+    size = holds + size;
+  } else {
+    size.clear();
+  }
   if (!media.empty()) {
     // The bracket goes with the blank that set it apart.
     media = Stripped(media, 2);
@@ -135,7 +148,7 @@ bool TraySource(MessageContext* context, uint16_t sourceSetting, WString* out) {
   }
   *out = name;
   if (!size.empty() || !media.empty()) {
-    *out += TEXT("(");
+    *out += TEXT(" (");
     *out += size;
     if (!size.empty() && !media.empty()) *out += TEXT(", ");
     *out += media;
@@ -283,8 +296,14 @@ bool AppendPaperPairs(MessageContext* context, const LayoutValues& v, Budget* b)
       return false;
     marked = outputWidth < paperWidth ? 1 : 2;
   }
+  // A saddle stitch without the booklet layout (321) is no booklet: its line
+  // names the pages and the sheet they are stitched in, not a booklet the
+  // Poster and Booklet dialog says is off.
+  int32_t pageLayout = 0;
+  const UINT pairsName = v.scale != 5 && Value(context, 321, &pageLayout) && pageLayout != kBookletLayout ? kIdsStitched
+                                                                                                          : kIdsPapers;
   WString first, second, papers, mark;
-  if (!PaperPair(context, 8, 7, &first) || !PaperPair(context, 327, 328, &second) || !LoadPart(kIdsPapers, &papers))
+  if (!PaperPair(context, 8, 7, &first) || !PaperPair(context, 327, 328, &second) || !LoadPart(pairsName, &papers))
     return false;
   if (marked && !LoadPart(kIdsMarked, &mark)) return false;
   if (marked == 1) first += mark;

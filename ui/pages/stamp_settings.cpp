@@ -17,7 +17,6 @@
 namespace {
 
 // Strings of the check: caption, "differs" question, "stored" and "taken" notes.
-constexpr int kIdsCaption = 265;
 constexpr int kIdsDiffers = 429;
 constexpr int kIdsStored = 430;
 constexpr int kIdsNameTaken = 431;
@@ -96,7 +95,7 @@ bool WriteField(const StampField& f, const StampRecord& record, SettingsBuffer* 
 }
 
 int Show(HWND window, UINT type, int textId) {
-  return uiu_ShowMessage(window, kIdsCaption, nullptr, type, textId, nullptr);
+  return uiu_ShowSheetMessage(window, type, textId, nullptr);
 }
 
 }  // namespace
@@ -154,10 +153,10 @@ int stpui_SyncDocumentStamp(HWND window) {
       Show(window, MB_ICONWARNING, kIdsNameTaken);
       return stpui_LoadStamp(nullptr, window, 0, model, settings, device) == 0 ? 1 : 0;
     case STP_DIFFERENT:
-      switch (Show(window, MB_ICONWARNING | MB_OKCANCEL, kIdsDiffers)) {
-        case IDOK:
+      switch (Show(window, MB_ICONQUESTION | MB_YESNO, kIdsDiffers)) {
+        case IDYES:
           return stp_Write(state->printer, &record, model) == STP_OK ? 1 : 0;
-        case IDCANCEL:
+        case IDNO:
           return stpui_LoadStamp(record.name, window, 1, model, settings, device) == 0 ? 1 : 0;
         default:
           return 0;

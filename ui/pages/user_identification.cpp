@@ -60,7 +60,7 @@ constexpr int kShortNameReserve = 9;
 constexpr int kSelectorTextChars = 128;
 constexpr int kNameReadChars = 33;
 constexpr int kTextChars = 260;
-enum : UINT { IDS_CAPTION = 265, IDS_SHORTEN = 492, IDS_EMPTY_NAME = 5191 };
+enum : UINT { IDS_SHORTEN = 492, IDS_EMPTY_NAME = 5191 };
 constexpr WCHAR kUnknownUser[] = TEXT("UnknownUser");
 
 // ---- tables ----
@@ -449,7 +449,7 @@ int32_t NameFieldHandler(MessageContext* context, UINT message, WPARAM wParam, L
     if (GetAccountChoice(context, &choice) && choice == 0 && IsWindowEnabled(field)) {
       GetWindowTextW(field, text, kNameReadChars + 1);
       if (!text[0]) {
-        uiu_ShowMessage(context->window, IDS_CAPTION, nullptr, MB_ICONWARNING, IDS_EMPTY_NAME, nullptr);
+        uiu_ShowSheetMessage(context->window, MB_ICONWARNING, IDS_EMPTY_NAME, nullptr);
         return 1;
       }
     }
@@ -626,15 +626,15 @@ int uid_AskShortenText(MessageContext* context, uint16_t item, int maximumBytes,
   GetDlgItemTextW(context->window, selector->controlId, type, kSelectorTextChars + 1);
   WCHAR* text = nullptr;
   if (!uiu_FormatResourceString(nullptr, &text, kTextChars, IDS_SHORTEN, type)) return 1;
-  const int answer = uiu_ShowMessage(context->window, IDS_CAPTION, nullptr, MB_OKCANCEL | MB_ICONINFORMATION, -3, text);
+  const int answer = uiu_ShowSheetMessage(context->window, MB_YESNO | MB_ICONQUESTION, -3, text);
   GlobalFree(text);
-  if (answer == IDOK) {
+  if (answer == IDYES) {
     std::vector<WCHAR> stored = ItemText(context, item);
     int cut = 0;
     if (!uiu_TruncateAnsi(maximumBytes, stored.data(), &cut)) return 1;
     return StoreText(context, item, stored.data()) ? 3 : 1;
   }
-  if (answer != IDCANCEL) return 1;
+  if (answer != IDNO) return 1;
   // Declined: the type goes back to the value it had when the page showed.
   SheetState* state = StateOf(context);
   const uint16_t saved = dlg_GetSavedValue(state);

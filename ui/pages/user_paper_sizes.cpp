@@ -30,6 +30,7 @@
 #include "ui/sheet/labels.h"
 #include "ui/sheet/limited_text.h"
 #include "ui/sheet/margin_checks.h"
+#include "ui/sheet/number_text.h"
 #include "ui/sheet/page_lifecycle.h"
 #include "ui/sheet/resource_messages.h"
 #include "ui/sheet/sheet_context.h"
@@ -48,7 +49,7 @@ enum : int {
 const int kSizeControls[] = {IDC_WIDTH,       IDC_WIDTH_SPIN,   IDC_LENGTH,     IDC_LENGTH_SPIN,
                              IDC_WIDTH_RANGE, IDC_LENGTH_RANGE, IDC_WIDTH_UNIT, IDC_LENGTH_UNIT};
 enum : UINT {
-  IDS_CAPTION = 265, IDS_WIDTH = 372, IDS_LENGTH = 373, IDS_NAME = 374, IDS_LENGTH_BELOW_WIDTH = 377,
+  IDS_WIDTH = 372, IDS_LENGTH = 373, IDS_NAME = 374, IDS_LENGTH_BELOW_WIDTH = 377,
   IDS_WIDTH_ABOVE_LENGTH = 379, IDS_BAD_NAME = 425, IDS_LABEL_SUFFIX = 466, IDS_OUT_OF_RANGE = 700,
   IDS_MARGINS = 728, IDS_LENGTH_KEY = 9213, IDS_WIDTH_KEY = 9214, IDS_DECIMAL = 9241, IDS_SIZE_MM = 9254,
   IDS_SIZE_INCH = 9255,
@@ -228,7 +229,7 @@ void ShowRangeLabels(HWND dialog, PaperSlotEntry* first) {
   }
 }
 
-void Warn(HWND dialog, UINT textId) { uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, textId, nullptr); }
+void Warn(HWND dialog, UINT textId) { uiu_ShowSheetMessage(dialog, MB_ICONWARNING, textId, nullptr); }
 
 // Held while a warning of the dialog's checks is on screen: the checks the
 // focus moving to the box sets off are skipped, so one warning is not
@@ -244,14 +245,15 @@ struct ChecksWait {
 };
 
 void WarnOutOfRange(HWND dialog, bool width, int min, int max, int unit) {
-  WCHAR name[64] = {}, low[24], high[24];
+  WCHAR name[64] = {}, low[24], high[32];
   LoadStringW(mod_GetResDll(), width ? IDS_WIDTH : IDS_LENGTH, name, 64);
   const WCHAR separator = Separator();
   cpsz_FormatLengthWith(min, unit, separator, low);
   cpsz_FormatLengthWith(max, unit, separator, high);
+  uiu_AppendUnitName(mod_GetResDll(), unit == CPSZ_INCH ? 1 : 0, high, 32);
   WCHAR* text = nullptr;
   if (uiu_FormatResourceString(nullptr, &text, 256, IDS_OUT_OF_RANGE, name, low, high) && text) {
-    uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, kNoResourceId, text);
+    uiu_ShowSheetMessage(dialog, MB_ICONWARNING, kNoResourceId, text);
     GlobalFree(text);
   }
 }
@@ -382,7 +384,7 @@ int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
     if (uiu_FormatResourceString(nullptr, &message, 256, IDS_BAD_NAME, name, 1, kUserNameChars, kUserNameChars,
                                  kUserNameChars / 2) &&
         message)
-      uiu_ShowMessage(dialog, IDS_CAPTION, nullptr, MB_ICONWARNING, kNoResourceId, message);
+      uiu_ShowSheetMessage(dialog, MB_ICONWARNING, kNoResourceId, message);
     if (message) GlobalFree(message);
   }
   // The name before the refused typing comes back, in the slot and the edit.

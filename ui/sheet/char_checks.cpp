@@ -222,7 +222,7 @@ int uiu_FindRefusedChar(const WCHAR* text, const int* allowedSingle, const int* 
 int uiu_ShowRefusedChar(HWND window, const WCHAR* caption, const WCHAR* text, const int* allowedSingle,
                         const int* allowedDouble, const int* forbiddenSingle, const int* forbiddenDouble) {
   constexpr UINT kRefusedCharText = 745;  // "%1s cannot hold the character "%2s". ..."
-  constexpr int kWarningCaption = 265, kMessageChars = 256;
+  constexpr int kMessageChars = 256;
   int units = 0;
   const int at = uiu_FindRefusedChar(text, allowedSingle, allowedDouble, forbiddenSingle, forbiddenDouble, &units);
   if (at < 0) return 0;
@@ -230,7 +230,7 @@ int uiu_ShowRefusedChar(HWND window, const WCHAR* caption, const WCHAR* text, co
   WCHAR* message = nullptr;
   uiu_FormatResourceString(nullptr, &message, kMessageChars, kRefusedCharText, caption ? caption : TEXT(""), refused);
   if (message) {
-    uiu_ShowMessage(window, kWarningCaption, nullptr, MB_ICONWARNING, kNoResourceId, message);
+    uiu_ShowSheetMessage(window, MB_ICONWARNING, kNoResourceId, message);
     GlobalFree(message);
   }
   return 1;

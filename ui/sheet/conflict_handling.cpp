@@ -25,7 +25,6 @@ constexpr uint16_t kFlagFinishing = 0x80;
 constexpr int kOutcomeAutoChange = 9;
 constexpr int kAutoChangeMessage = 711;  // "... changed automatically:" with the changed settings
 constexpr UINT kIdsStampsFull = 427;
-constexpr UINT kIdsWarningCaption = 265;
 void FreeFollowUp(FollowUpChanges* f) {
   if (f->current) GlobalFree(f->current);
   if (f->proposed) GlobalFree(f->proposed);
@@ -101,11 +100,9 @@ int cfl_ReportOutcome(HWND page, HANDLE /*printer*/, ConstraintContext* context,
     case 3: {
       WCHAR text[128] = {}, caption[128] = {};
       HMODULE resources = mod_GetResDll();
-      if (resources) {
-        LoadStringW(resources, kIdsStampsFull, text, 128);
-        LoadStringW(resources, kIdsWarningCaption, caption, 128);
-      }
-      MessageBoxW(page, text, caption, MB_ICONWARNING);
+      if (resources) LoadStringW(resources, kIdsStampsFull, text, 128);
+      mod_LoadSheetCaption(page, caption, 128);
+      mod_MessageBox(page, text, caption, MB_ICONWARNING);
       return CFL_STOPPED;
     }
     default:
@@ -163,10 +160,17 @@ int cfl_DeriveFinishingPositions(ConstraintContext* context, const ItemChange* c
   };
   uint16_t position = 0;
   if (ddm_MapFinishingClassToPos(&q, &position) != 0 || !store(267, position)) return 1;
+  int32_t current = 0;
   q.device = static_cast<uint16_t>(staple);
-  if (ddm_MapFinishingFromDevice(320, &q, &position) != 0 || !store(320, position)) return 1;
+  if (!ddm_GetIntValue(320, context->settings, context->device, &current) ||
+      cst_DeriveFinishingPosition(context, 320, q, static_cast<uint16_t>(current), &position) != 0 ||
+      !store(320, position))
+    return 1;
   q.device = static_cast<uint16_t>(punch);
-  if (ddm_MapFinishingFromDevice(341, &q, &position) != 0 || !store(341, position)) return 1;
+  if (!ddm_GetIntValue(341, context->settings, context->device, &current) ||
+      cst_DeriveFinishingPosition(context, 341, q, static_cast<uint16_t>(current), &position) != 0 ||
+      !store(341, position))
+    return 1;
   return 0;
 }
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kWarningCaption = 265;
 constexpr int kOpenCheckMessage = 711;
 constexpr int kTooltipWidth = 256;
 constexpr WPARAM kReactivation = static_cast<WPARAM>(-201);
@@ -348,7 +347,7 @@ INT_PTR dlg_OnShowWarnings(HWND page, UINT, WPARAM, LPARAM, int32_t, PageCall*) 
   SheetState* state = dlg_GetSheetState(page);
   if (!state || !state->messages) return 0;
   WCHAR caption[129] = {};
-  LoadStringW(dlg_GetResourceModule(), kWarningCaption, caption, 129);
+  mod_LoadSheetCaption(page, caption, 129);
   for (int i = 0; i < 2; ++i) {
     int status = 0;
     if (const WCHAR* text = psz_GetMessageText(state->messages, i, &status))

@@ -44,3 +44,9 @@ int uiu_ShowMessage(HWND window, int captionId, const WCHAR* caption, UINT type,
   const int answer = mod_MessageBox(window, body, captionText, type);
   return answer > 0 ? answer : -1;
 }
+
+int uiu_ShowSheetMessage(HWND window, UINT type, int textId, const WCHAR* text) {
+  WCHAR caption[128] = {};
+  if (!mod_LoadSheetCaption(window, caption, 128)) return -1;
+  return uiu_ShowMessage(window, kNoResourceId, caption, type, textId, text);
+}

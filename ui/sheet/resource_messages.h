@@ -19,3 +19,6 @@ int uiu_FormatResourceString(void* unused, WCHAR** text, int capacity, UINT id, 
 // `text`. The box's answer, or -1 when the caption string is missing or the
 // box fails.
 int uiu_ShowMessage(HWND window, int captionId, const WCHAR* caption, UINT type, int textId, const WCHAR* text);
+
+// The same box captioned by the sheet `window` belongs to (`mod_LoadSheetCaption`).
+int uiu_ShowSheetMessage(HWND window, UINT type, int textId, const WCHAR* text);
