@@ -381,6 +381,23 @@ TEST_F(PersonSteps, TheCustomSizeOpensAgainInTheUnitChosen) {
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"8.27", u"in"}));
 }
 
+// A custom size set through the paper dialog's own button and confirmed is
+// the paper used: the paper list and the summary name it (they stayed on
+// Letter, the size stored for nothing).
+TEST_F(PersonSteps, ACustomSizeConfirmedFromItsButtonIsThePaperUsed) {
+  std::u16string paper, summary;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Type(3791, u"200.0"), ui::Tab(), ui::Click(1092),
+                 ui::Check([&](HWND dialog) { paper = ComboText(dialog, 1006); }), ui::Click(1092),
+                 ui::Check([&](HWND sheet) { summary = Text(Page(sheet), 3854); }), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(Told().empty());
+  EXPECT_EQ(paper, u"Custom 200 x 297 mm");
+  EXPECT_EQ(summary.find(u"Custom 200 x 297 mm"), 0u) << std::string(summary.begin(), summary.end());
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2000}});
+}
+
 // A character no text of the code page holds is not dropped as it is typed
 // (the rest of the word kept without a word): the field keeps what was
 // typed until it is left, then names the field and the character and shows
