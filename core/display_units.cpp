@@ -79,7 +79,7 @@ int uiu_ConvertItemValue(int direction, uint16_t functionId, uint16_t valueType,
     // A step whose stored value needs more than 32 bits is refused, not cut.
     if (direction == UNIT_TO_STORED && result < 0) return -1;
   } else if (direction == UNIT_TO_DISPLAY) {
-    result = v / 10;  // truncates toward zero
+    result = (v + (v < 0 ? -5 : 5)) / 10;  // rounds half away from zero: 12.7 mm is shown as 13
   } else {
     result = v * 10;
     if (functionId == 1856 && valueType == DDMTYPE_WORD) result = Clamp(result, 0, 0xFFFF);

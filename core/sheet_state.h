@@ -66,6 +66,8 @@ struct SheetState {
   uint32_t skipValidation;
   uint32_t applyDone;            // the sheet-level part of Apply or Reset ran
   int32_t activePage;
+  uint64_t unitChosen;           // a bit per page: a unit chosen there, kept while the sheet is open
+  uint64_t unitInches;           // and that unit is inches
   uint32_t openCheckDone;
   uint32_t reentry;              // a change is being evaluated
   uint16_t savedValue;

@@ -58,9 +58,11 @@ TEST(DisplayUnits, ConvertItemValue) {
       {UNIT_TO_STORED, 393, DDMTYPE_DWORD, 20, 0x80000000ll},
       {UNIT_TO_STORED, 394, DDMTYPE_DWORD, 12, 0x80000000ll},
       {UNIT_TO_DISPLAY, 392, DDMTYPE_DWORD, 0xFFFFFFFFll, 29},
-      // tenths: shown in units, truncated toward zero
-      {UNIT_TO_DISPLAY, 268, DDMTYPE_SHORT, -15, -1},
-      {UNIT_TO_DISPLAY, 311, DDMTYPE_SHORT, 19, 1},
+      // tenths: shown in units, rounded half away from zero (12.7 mm is 13)
+      {UNIT_TO_DISPLAY, 268, DDMTYPE_SHORT, -15, -2},
+      {UNIT_TO_DISPLAY, 311, DDMTYPE_SHORT, 19, 2},
+      {UNIT_TO_DISPLAY, 311, DDMTYPE_SHORT, 14, 1},
+      {UNIT_TO_DISPLAY, 324, DDMTYPE_SHORT, 127, 13},
       {UNIT_TO_STORED, 324, DDMTYPE_SHORT, -7, -70},
       {UNIT_TO_STORED, 1856, DDMTYPE_SHORT, 4000, 32767},
       {UNIT_TO_STORED, 1856, DDMTYPE_SHORT, -4000, -32768},

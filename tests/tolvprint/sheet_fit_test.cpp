@@ -978,6 +978,23 @@ TEST(SheetSteps, AStepFocusesItsControlFirst) {
   fs::remove_all(root, ec);
 }
 
+// A name typed into an editable list box is drawn in its field, though it is
+// none of the list's entries (the Save Favorite name was drawn empty).
+TEST(SheetSteps, ANameTypedIntoAnEditableListIsDrawn) {
+  char root[] = "/tmp/sheet-typed-name-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "out";
+  const SheetRun run = RunSheet(root, "preferences", out, "click 1355\ntype 1698 My Letter\nsnap save\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  const std::vector<Control> controls = ReadControls(ReadAll(out / "save.svg"));
+  const Control* field = Find(controls, 1698);
+  ASSERT_NE(nullptr, field);
+  ASSERT_EQ(1u, field->texts.size());
+  EXPECT_EQ("My Letter", field->texts[0].text);
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // A password a person types is drawn as marks, in the picture and in what
 // the picture tells of its control: the text itself appears nowhere.
 TEST(SheetSteps, APasswordIsDrawnAsMarks) {

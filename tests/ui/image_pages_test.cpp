@@ -250,7 +250,8 @@ TEST_F(ImageSheetSession, MarginsOfTwoPapersAreStoredPerUserInLandscape) {
   ASSERT_EQ(Run(steps, &out), IDOK);
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
   // The sample's Letter minimum is 4.2 mm on every side; a paper without stored margins shows 4.6 mm.
-  EXPECT_EQ(shown, (std::vector<std::u16string>{u"4.2", u"4.6", u"0.50", u"0.18", u"10.0", u"0.25"}));
+  // Back on the tab, the margins are in the inches chosen there before.
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"4.2", u"4.6", u"0.50", u"0.18", u"0.39", u"0.25"}));
   // Landscape: the page's left is the paper's bottom, its top the paper's left.
   // Stored order: top, bottom, left, right.
   EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
@@ -786,7 +787,7 @@ TEST_F(ImageSheetSession, TheShiftsFollowTheBindingShift) {
 
 // A shift is kept in tenths of a millimetre and shown in millimetres or
 // inches: 5 mm typed and stepped down is 4 mm, 40 in the settings, shown as
-// 0.2 in; 0.5 in typed is 12.7 mm, kept as such while it shows as 12 mm.
+// 0.2 in; 0.5 in typed is 12.7 mm, kept as such while it shows as 13 mm.
 TEST_F(ImageSheetSession, AShiftTypedIsKeptInTenthsOfAMillimetre) {
   std::vector<std::u16string> shown;
   auto look = [&](int id) { return ui::Check([&shown, id](HWND sheet) { shown.push_back(Text(Page(sheet), id)); }); };
@@ -797,7 +798,7 @@ TEST_F(ImageSheetSession, AShiftTypedIsKeptInTenthsOfAMillimetre) {
                 &out),
             IDOK);
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
-  EXPECT_EQ(shown, (std::vector<std::u16string>{u"4", u"0.2", u"12"}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"4", u"0.2", u"13"}));
   ExpectCore(out, {{267, DDMTYPE_WORD, 1}, {1283, DDMTYPE_BOOL, 1}, {268, DDMTYPE_WORD, 40}, {269, DDMTYPE_WORD, 127}});
 }
 

@@ -485,13 +485,13 @@ TEST_F(MainPagesSession, SpecialPagesRefuseAListTheyCannotReadWhole) {
 namespace {
 
 // The paper dialog's source buttons ask before they set the paper source and
-// open their dialog whatever the answer; the copies edit holds the digits of
-// the largest count (999: three).
+// open their dialog whatever the answer; the copies edit holds the largest
+// count whole.
 TEST_F(MainPagesSession, TheSourceButtonsAskBeforeTheySetTheSource) {
   int outputOpened = 0;
   std::u16string typedCopies, sourceShown;
   ScriptUi({
-      ui::Type(1011, u"1234"),
+      ui::Type(1011, u"999"),
       ui::Check([&](HWND sheet) { typedCopies = Text(Page(sheet), 1011); }),
       ui::Click(3855),
       ui::Click(2832),  // answered No
@@ -509,14 +509,14 @@ TEST_F(MainPagesSession, TheSourceButtonsAskBeforeTheySetTheSource) {
   ASSERT_EQ(Prompt(&out), IDOK);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
-  EXPECT_EQ(typedCopies, u"123");
+  EXPECT_EQ(typedCopies, u"999");
   EXPECT_EQ(outputOpened, 2);
   EXPECT_EQ(sourceShown, u"Bypass");
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, u"The paper source \"Paper Tray\" will be set to \"Bypass\". Do you want to continue?");
   EXPECT_EQ(Short(out, 265), 4);
-  ExpectCore(out, {{12, DDMTYPE_SHORT, 123}, {265, DDMTYPE_WORD, 4}});
+  ExpectCore(out, {{12, DDMTYPE_SHORT, 999}, {265, DDMTYPE_WORD, 4}});
 }
 
 // The dialogs the source buttons open hold what they are for: the bypass

@@ -47,13 +47,13 @@ TEST_F(NumberEdits, TypedNumbersInTheirFixedPointForms) {
       {EDIT_HALF_STEPS, TEXT("12.5"), EDIT_READ_VALID, 125},
       {EDIT_HALF_STEPS, TEXT("12"), EDIT_READ_VALID, 120},
       {0, TEXT("12.3"), EDIT_READ_VALID, 123},
-      {0, TEXT("12.34"), EDIT_READ_INVALID, 2001},
+      {0, TEXT("12.35"), EDIT_READ_VALID, 124},  // rounded to the decimals shown
       {EDIT_EMPTY_OK, TEXT("12.34"), EDIT_READ_VALID, 123},
       {0, TEXT("1.2.3"), EDIT_READ_INVALID, 2001},
       {0, TEXT("abc"), EDIT_READ_INVALID, 2001},
       {EDIT_SIGNED, TEXT("-0.5"), EDIT_READ_VALID, -5},
       {EDIT_NO_SIGN, TEXT("-0.5"), EDIT_READ_INVALID, 2001},
-      {0, TEXT("1234567.8"), EDIT_READ_VALID, 12345670},  // held to the edit's 8 characters as it is typed
+      {0, TEXT("1234567.8"), EDIT_READ_VALID, 12345678},  // read whole, beyond the edit's 8 characters
       // The one sign stands in front.
       {EDIT_SIGNED, TEXT("+5"), EDIT_READ_INVALID, 2001},
       {EDIT_SIGNED, TEXT("-+5"), EDIT_READ_INVALID, 2001},

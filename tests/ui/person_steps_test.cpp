@@ -278,6 +278,129 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
   }
 }
 
+// A number is read whole, as typed: a field is never cut to its width
+// ("-100" in a field of three characters, "1000" copies), nor wrapped into
+// its range through the low 16 bits of its stored form (65540 was 4 mm); more
+// decimals than the field shows are rounded to them, as the field then
+// shows; a comma where the decimal mark is a point is named as such, not
+// refused with a range the number lies inside.
+TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
+  const std::vector<winsys::sim::UiStep> colour{ToTab(2), ui::Click(1087)};
+  const std::vector<winsys::sim::UiStep> basic{};
+  const std::vector<winsys::sim::UiStep> custom{ui::Click(3855), ui::Click(1816)};
+  const std::vector<winsys::sim::UiStep> gutter{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1505)};
+  std::vector<winsys::sim::UiStep> gutterInches = gutter;
+  gutterInches.push_back(ui::Click(1753));
+  const std::vector<winsys::sim::UiStep> shift{ToTab(1), ui::Click(1354), ui::Select(1006, u"Left")};
+  std::vector<winsys::sim::UiStep> shiftInches = shift;
+  shiftInches.push_back(ui::Click(1758));
+  const std::u16string width = u"Custom Width must be within 90.0 - 297.0 mm";
+  struct Case {
+    const std::vector<winsys::sim::UiStep>* to;
+    size_t closes;  // the dialogs over the sheet, and the sheet
+    size_t question;  // the booklet's question first
+    int field;
+    const char16_t* typed;
+    std::u16string told;  // none: taken
+    const char16_t* shown;
+  } cases[] = {
+      {&colour, 2, 0, 1094, u"-100", u"", u"-100"},
+      {&colour, 2, 0, 1094, u"-1000", u"Brightness must be within -100 - 100.", u"0"},
+      {&basic, 1, 0, 1011, u"1000", u"Copies must be within 1 - 999.", u"1"},
+      {&shift, 2, 0, 1204, u"65540", u"Front Shift must be within 0 - 30 mm.", u"0"},
+      {&shiftInches, 2, 0, 1204, u"6554.0", u"Front Shift must be within 0.0 - 1.2 in.", u"0.0"},
+      {&gutter, 2, 1, 1509, u"65540", u"Gutter Width must be within 0 - 30 mm.", u"10"},
+      {&gutter, 2, 1, 1509, u"12.5", u"", u"13"},
+      {&gutterInches, 2, 1, 1509, u"0.55", u"", u"0.6"},
+      {&shiftInches, 2, 0, 1204, u"0.25", u"", u"0.3"},
+      {&custom, 3, 0, 3791, u"148.55", u"", u"148.6"},
+      {&custom, 3, 0, 3791, u"148,5", width + u", written with \".\" before its decimals.", u"210.0"},
+      {&custom, 3, 0, 3791, u"1480", width + u".", u"210.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+    std::u16string after;
+    size_t boxes = 0;
+    std::vector<winsys::sim::UiStep> steps = *c.to;
+    steps.insert(steps.end(), {ui::Check([&](HWND) { boxes = winsys::sim::MessageBoxLog().size(); }),
+                               ui::Type(c.field, c.typed), ui::Tab(),
+                               ui::Check([&](HWND d) { after = Text(Window(d, c.field), c.field); })});
+    steps.insert(steps.end(), c.closes, ui::Cancel());
+    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.question + (c.told.empty() ? 0 : 1), IDOK));
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDCANCEL);
+    const auto log = winsys::sim::MessageBoxLog();
+    std::vector<std::u16string> told;
+    for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
+    EXPECT_EQ(told, c.told.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.told});
+    EXPECT_EQ(after, c.shown);
+  }
+}
+
+// A width typed with more decimals than the field shows is stored as shown.
+TEST_F(PersonSteps, AWidthWithMoreDecimalsIsStoredAsTheFieldShowsIt) {
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Type(3791, u"148.55"), ui::Tab(), ui::Click(1092),
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(Told().empty());
+  ExpectCore(out, {{1863, DDMTYPE_SHORT, 1486}});
+}
+
+// A length typed in inches is shown in millimetres rounded, not cut (0.1 in
+// is 2.54 mm: 3, not 2), and in inches again as it was typed; the top of the
+// range as its label names it (1.2 in) is the 30 mm it stands for.
+TEST_F(PersonSteps, ALengthInInchesIsShownRoundedInMillimetresAndBackAsTyped) {
+  std::vector<winsys::sim::UiStep> steps{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1505),
+                                         ui::Click(1753)};
+  std::vector<std::u16string> shown;
+  auto look = ui::Check([&](HWND d) { shown.push_back(Text(d, 1509)); });
+  const char16_t* typed[] = {u"0.1", u"0.3", u"0.5", u"0.7", u"1.1", u"1.2"};
+  for (const char16_t* t : typed)
+    steps.insert(steps.end(), {ui::Type(1509, t), ui::Tab(), ui::Click(1752), look, ui::Click(1753), look});
+  steps.insert(steps.end(), {ui::Cancel(), ui::Cancel()});
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run(steps, &out), IDCANCEL);
+  EXPECT_EQ(Told().size(), 1u) << "the booklet's question alone";
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"3", u"0.1", u"8", u"0.3", u"13", u"0.5", u"18", u"0.7", u"28",
+                                                u"1.1", u"30", u"1.2"}));
+}
+
+// The unit a person chose in the custom size is the one it opens with again
+// (it went back to millimetres).
+TEST_F(PersonSteps, TheCustomSizeOpensAgainInTheUnitChosen) {
+  std::vector<std::u16string> shown;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Click(1092), ui::Click(1816),
+                 ui::Check([&](HWND d) {
+                   shown = {Text(d, 3791), Text(d, 3797)};
+                   EXPECT_EQ(IsDlgButtonChecked(d, 3805), BST_CHECKED);
+                 }),
+                 ui::Cancel(), ui::Cancel(), ui::Cancel()},
+                &out),
+            IDCANCEL);
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"8.27", u"in"}));
+}
+
+// A custom size set through the paper dialog's own button and confirmed is
+// the paper used: the paper list and the summary name it (they stayed on
+// Letter, the size stored for nothing).
+TEST_F(PersonSteps, ACustomSizeConfirmedFromItsButtonIsThePaperUsed) {
+  std::u16string paper, summary;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Type(3791, u"200.0"), ui::Tab(), ui::Click(1092),
+                 ui::Check([&](HWND dialog) { paper = ComboText(dialog, 1006); }), ui::Click(1092),
+                 ui::Check([&](HWND sheet) { summary = Text(Page(sheet), 3854); }), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(Told().empty());
+  EXPECT_EQ(paper, u"Custom 200 x 297 mm");
+  EXPECT_EQ(summary.find(u"Custom 200 x 297 mm"), 0u) << std::string(summary.begin(), summary.end());
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2000}});
+}
+
 // A character no text of the code page holds is not dropped as it is typed
 // (the rest of the word kept without a word): the field keeps what was
 // typed until it is left, then names the field and the character and shows

@@ -66,8 +66,10 @@ TEST(UserPaperSizesText, ListLinesShowWholeMillimetresOrInches) {
     uint32_t inch, oneDecimal;
     const char16_t* expected;
   } cases[] = {
-      {2100, 2970, 0, 0, u"210 x 297"}, {900, 999, 0, 0, u" 90 x 99"},   {900, 1000, 0, 0, u" 90 x 100"},
+      {2100, 2970, 0, 0, u"210 x 297"}, {900, 990, 0, 0, u" 90 x 99"},   {900, 1000, 0, 0, u" 90 x 100"},
       {2159, 2794, 1, 0, u" 8.50 x 11.00"}, {2159, 2794, 1, 1, u" 8.5 x 11.0"},
+      // a tenth of a millimetre as the fields show it
+      {2159, 3556, 0, 0, u"215.9 x 355.6"}, {901, 995, 0, 0, u" 90.1 x 99.5"},
   };
   for (const Case& c : cases) {
     const uint32_t flags[2] = {c.inch, c.oneDecimal};
@@ -261,7 +263,7 @@ TEST_F(UserSizesTwentyPapersTest, SlotsOneAndTwentyTakeSizesInBothUnits) {
         for (int id : {kWidth, 1029, kLength, 1030, 1275, 1276, 1278, 1279})
           EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << id << ": slot 20 has its paper";
         EXPECT_EQ(Text(dialog, kName), u"Custom20");
-        EXPECT_EQ(Line(dialog, 0), u"Custom1\t148 x 210 mm\tHalf Sheet");
+        EXPECT_EQ(Line(dialog, 0), u"Custom1\t148 x 210.5 mm\tHalf Sheet");
       }),
       ui::Click(kInch),
       ui::Type(kWidth, u"5.5"),
@@ -352,7 +354,7 @@ TEST_F(UserSizesDialogTest, SpinStepsMoveBySmallestUnitAndStopAtTheLength) {
       ui::Check([&](HWND dialog) {
         spin(dialog, 1);  // a position at or above the last one steps down
         EXPECT_EQ(Text(dialog, kWidth), u"209.9");
-        EXPECT_EQ(Line(dialog, 0), u"Custom1\t209 x 297 mm\tCustom1");
+        EXPECT_EQ(Line(dialog, 0), u"Custom1\t209.9 x 297 mm\tCustom1");  // as the field shows it
         spin(dialog, 0);  // position 0 steps up
         EXPECT_EQ(Text(dialog, kWidth), u"210.0");
       }),
@@ -390,6 +392,30 @@ TEST_F(UserSizesDialogTest, AFormBeyondTheLimitsShowsTheDefaultSizeAndALongNameI
   Press();
   EXPECT_EQ(WorkingText(5929), u"Twenty Charact");
   ExpectForm(TEXT("Custom1"), 210000, 297000);
+}
+
+// A name is never cut as it is typed: one longer than the slot holds stays in
+// its box until the box is left, then is refused with the length the name
+// may have, and the name before it comes back ("Étiquette grande" was cut to
+// "Étiquette gran" without a word).
+TEST_F(UserSizesDialogTest, ANameLongerThanTheSlotHoldsIsRefusedNotCut) {
+  OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
+  std::u16string typed, after;
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  const size_t boxes = winsys::sim::MessageBoxLog().size();
+  ScriptUi({
+      ui::Type(kName, u"\u00c9tiquette grande"),
+      ui::Check([&](HWND dialog) { typed = Text(dialog, kName); }),
+      ui::Tab(),
+      ui::Check([&](HWND dialog) { after = Text(dialog, kName); }),
+      ui::Click(kCancel),
+  });
+  Press();
+  EXPECT_EQ(typed, u"\u00c9tiquette grande");
+  EXPECT_EQ(after, u"Custom1");
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(log.size(), boxes + 1);
+  EXPECT_EQ(log[boxes].text, u"Paper Name: enter 1 to 14 characters (up to 14 single-byte or 7 double-byte characters).");
 }
 
 // A name emptied and left is no name: the dialog shows the slot as it shows

@@ -425,11 +425,19 @@ void DrawControl(Canvas& c, HWND h, ControlLook* look = nullptr) {
       compared = unscrolled.svg.str();
     }
   } else if (cls == u"COMBOBOX") {
-    if ((style & 3) == CBS_DROPDOWN) state += " editable";
+    const bool editable = (style & 3) == CBS_DROPDOWN;
+    if (editable) state += " editable";
     RECT box = r;
     box.bottom = std::min(r.bottom, r.top + 21);  // the selection field; the list is closed
     const int mid = (box.top + box.bottom) / 2 + 4;
-    text = ListText(h, CB_GETLBTEXT, SendMessageW(h, CB_GETCURSEL, 0, 0));
+    // An editable box shows what its field holds: a name typed is no entry of its list.
+    if (editable) {
+      WCHAR typed[512] = {};
+      GetWindowTextW(h, typed, 512);
+      text = typed;
+    } else {
+      text = ListText(h, CB_GETLBTEXT, SendMessageW(h, CB_GETCURSEL, 0, 0));
+    }
     inner.Rect(box, face, "#7a7a7a");
     ClippedText(inner, box.left + 3, box.right - 16, box.left + 3, mid, text, ink);
     inner.svg << "<path d=\"M" << box.right - 13 << " " << mid - 7 << " l4 4 l4 -4\" stroke=\"" << ink

@@ -101,6 +101,7 @@ int ctl_DefaultsAction(MessageContext* context, const ControlRecord* record) {
   if (record) SetFocus(ctl::ControlOf(context, record));
   dlg_SetActionResult(context, 0);
   const uint32_t unitBefore = state->unit;
+  const uint64_t chosenBefore = state->unitChosen, inchesBefore = state->unitInches;
   SavedSnapshot before(sheet->working);
   if (!before.ok) return 0;
   dlg_ResetUnit(state);
@@ -112,6 +113,8 @@ int ctl_DefaultsAction(MessageContext* context, const ControlRecord* record) {
   auto restore = [&] {
     dlg_CopySnapshot(&sheet->working, &before.copy);
     state->unit = unitBefore;
+    state->unitChosen = chosenBefore;
+    state->unitInches = inchesBefore;
     dlg_QueueRefresh(context, 1, nullptr, record);
   };
   auto fail = [&] {

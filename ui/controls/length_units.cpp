@@ -4,6 +4,8 @@
 // range labels.
 #include <prsht.h>
 
+#include <climits>
+
 #include "core/display_units.h"
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
@@ -29,7 +31,13 @@ bool InInches(HWND window) {
 }
 
 // The display conversion of a value (direction UNIT_TO_*). 1, 0 when refused.
+// A number beyond what a 16-bit setting holds, kept beyond its range rather
+// than cut to its low 16 bits (65540 would become 4).
+int32_t Beyond(int32_t v) { return v < 0 ? INT32_MIN : INT32_MAX; }
+bool FitsShort(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
 int ConvertForDisplay(int direction, uint16_t id, uint16_t type, int32_t in, int32_t* out) {
+  if (!WideConverted(id) && !FitsShort(in)) return *out = Beyond(in), 1;
   int32_t converted = 0;
   const int r = uiu_ConvertItemValue(direction, id, type, &in, &converted);
   if (r < 0) return 0;
@@ -52,10 +60,10 @@ int ctl_ConvertLengthValue(HWND window, int direction, uint16_t functionId, uint
   if (info && !(info->flags & EDIT_LENGTH)) return 0;
   *out = value;
   if (!InInches(window)) return 1;
-  const int32_t part = WideLength(functionId) ? value : static_cast<int16_t>(value & 0xFFFF);
+  if (!WideLength(functionId) && !FitsShort(value)) return *out = Beyond(value), 1;
   const int32_t converted =
-      direction == LENGTH_TO_DISPLAY ? uiu_ToDisplayLength(part, functionId) : uiu_ToStoredLength(part);
-  *out = WideLength(functionId) ? converted : static_cast<int16_t>(converted & 0xFFFF);
+      direction == LENGTH_TO_DISPLAY ? uiu_ToDisplayLength(value, functionId) : uiu_ToStoredLength(value);
+  *out = WideLength(functionId) || FitsShort(converted) ? converted : Beyond(converted);
   return 1;
 }
 
@@ -68,6 +76,7 @@ int Convert(HWND window, int toDisplay, uint16_t functionId, uint16_t valueType,
   int32_t v = in;
   if (convert && !ConvertForDisplay(toDisplay ? UNIT_TO_DISPLAY : UNIT_TO_STORED, functionId, valueType, v, &v))
     return 0;
+  if (v == INT32_MAX || v == INT32_MIN) return *out = v, 1;
   ctl_ConvertLengthValue(window, toDisplay ? LENGTH_TO_DISPLAY : LENGTH_TO_STORED, functionId, valueType, v, &v, info);
   *out = v;
   return 1;

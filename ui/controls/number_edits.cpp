@@ -30,6 +30,7 @@ constexpr int kMessageChars = 256;
 constexpr uint16_t kOneBasedNameSetting = 5147;
 constexpr UINT kNotAnOptionText = 708;  // "%1s: %2s is not available ..."
 constexpr UINT kOutOfRangeText = 744;   // "%1s must be within %2s."
+constexpr UINT kDecimalMarkText = 753;  // "%1s must be within %2s, written with "%3s" before its decimals."
 
 // A running full validation of a live-commit length edit.
 bool g_liveValidation = false;
@@ -59,6 +60,56 @@ int DecimalsOf(HWND window, const NumberEditInfo* info, uint16_t functionId) {
 }
 
 int32_t ConvertFlag(const NumberEditInfo* info) { return info->format ? static_cast<int32_t>(info->format->convert) : 0; }
+
+// The sheet's decimal mark, '.' where its language gives none.
+WCHAR DecimalMark() {
+  WCHAR text[8] = {};
+  LoadStringW(dlg_GetResourceModule(), IDS_DECIMAL_POINT, text, 8);
+  return text[0] && text[0] < 0x80 ? text[0] : WCHAR('.');
+}
+
+bool IsDigit(WCHAR c) { return c >= '0' && c <= '9'; }
+
+// A number typed with more decimals than its field shows is taken as the
+// field would show it: rounded half away from zero to the field's decimals
+// ("148.55" in a field of tenths is 148.6, "12.5" in one of whole
+// millimetres 13). A text of another form is left for the checks to refuse.
+void RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR mark) {
+  const size_t sign = !text->empty() && (*text)[0] == '-' ? 1 : 0;
+  const size_t at = text->find(mark, sign);
+  if (at == std::basic_string<WCHAR>::npos || text->find(mark, at + 1) != std::basic_string<WCHAR>::npos) return;
+  for (size_t i = sign; i < text->size(); ++i)
+    if (i != at && !IsDigit((*text)[i])) return;
+  if (text->size() - at - 1 <= static_cast<size_t>(decimals)) return;
+  std::basic_string<WCHAR> digits = text->substr(sign, at - sign) + text->substr(at + 1, static_cast<size_t>(decimals));
+  bool up = (*text)[at + 1 + static_cast<size_t>(decimals)] >= '5';
+  for (size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      up = false;
+      break;
+    }
+    digits[i] = '0';
+  }
+  if (up) digits.insert(digits.begin(), WCHAR('1'));
+  std::basic_string<WCHAR> rounded = text->substr(0, sign) + digits.substr(0, digits.size() - static_cast<size_t>(decimals));
+  if (decimals > 0) rounded += mark + digits.substr(digits.size() - static_cast<size_t>(decimals));
+  *text = rounded;
+}
+
+// Whether a text refused as a number would be one with the sheet's decimal
+// mark in place of the comma or point typed ("148,5" where the mark is ".").
+bool OtherDecimalMark(const WCHAR* text, WCHAR mark) {
+  const WCHAR other = mark == '.' ? WCHAR(',') : WCHAR('.');
+  if (!text) return false;
+  int marks = 0, digits = 0;
+  for (const WCHAR* c = text + (text[0] == '-' ? 1 : 0); *c; ++c) {
+    if (*c == other) ++marks;
+    else if (IsDigit(*c)) ++digits;
+    else return false;
+  }
+  return marks == 1 && digits > 0;
+}
 
 // The edit's text, at most `limit` characters plus one read (a new buffer).
 std::unique_ptr<WCHAR[]> ReadText(HWND control, int limit, int* length) {
@@ -210,7 +261,17 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
   if (scratch) scratch->guard = 1;
   const WCHAR* caption = opt_GetCaption(opt_GetCurrentList(context->window, record));
   WCHAR* text = nullptr;
-  uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption ? caption : TEXT(""), range);
+  // A number written with the other decimal mark is named as such: its
+  // range alone would refuse a value that lies inside it.
+  int length = 0;
+  HWND control = ctl::ControlOf(context, record);
+  std::unique_ptr<WCHAR[]> typed = ReadText(control, control ? GetWindowTextLengthW(control) : 0, &length);
+  const WCHAR mark[2] = {DecimalMark(), 0};
+  if (typed && OtherDecimalMark(typed.get(), mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption ? caption : TEXT(""), range,
+                             mark);
+  else
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption ? caption : TEXT(""), range);
   if (text) {
     uiu_ShowSheetMessage(context->window, MB_ICONWARNING, kNoResourceId, text);
     GlobalFree(text);
@@ -280,6 +341,9 @@ int32_t OnChange(MessageContext* context, const ControlRecord* record, const Num
   NumberEditScratch* scratch = ctl_GetEditScratch(context, record);
   int limit = info->maxLength;
   const bool live = (info->flags & EDIT_LIVE_COMMIT) != 0;
+  // A number stays as typed until the field is left: cut to the field's
+  // width, "-100" would become "-10" without a word.
+  if (!IsText(info) && !live) return 0;
   int32_t min = 0, max = 0;
   if (live && dlg_GetItemRange(context, record, &min, &max) && max < limit) limit = max;
   if (limit < 0) limit = 0;
@@ -433,12 +497,23 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
   const uint16_t functionId = dlg_GetCurrentItemId(context->window, record);
   if (!control) return EDIT_READ_FAILED;
   int length = 0;
-  std::unique_ptr<WCHAR[]> typed = ReadText(control, info->maxLength, &length);
+  // A number is read whole, however long: its value, not its length, decides
+  // (a field of three characters takes "-100", and refuses "1000" by its range).
+  std::unique_ptr<WCHAR[]> typed =
+      ReadText(control, IsText(info) ? info->maxLength : GetWindowTextLengthW(control), &length);
   if (!typed) return EDIT_READ_FAILED;
+  const int decimals = DecimalsOf(context->window, info, functionId);
+  if (!IsText(info) && !(info->flags & EDIT_HALF_STEPS)) {
+    std::basic_string<WCHAR> number(typed.get(), static_cast<size_t>(length));
+    RoundToShownDecimals(&number, decimals, DecimalMark());
+    typed.reset(new (std::nothrow) WCHAR[number.size() + 1]);
+    if (!typed) return EDIT_READ_FAILED;
+    std::memcpy(typed.get(), number.c_str(), (number.size() + 1) * sizeof(WCHAR));
+    length = static_cast<int>(number.size());
+  }
   char* narrow = nullptr;
   int bytes = 0;
-  bool valid = length <= info->maxLength && uiu_WideToAnsiStrict(typed.get(), &narrow, &bytes);
-  const int decimals = DecimalsOf(context->window, info, functionId);
+  bool valid = (!IsText(info) || length <= info->maxLength) && uiu_WideToAnsiStrict(typed.get(), &narrow, &bytes);
   if (!IsText(info)) {
     if (valid && checkChars)
       valid = uiu_CheckTextChars(typed.get(), kNumberChars, kNumberDoubleChars, nullptr, nullptr, info->flags,
@@ -599,7 +674,9 @@ int32_t ctl_NumberEditHandler(MessageContext* context, UINT message, WPARAM wPar
     case WM_NOTIFY: {
       const UINT code = NotifyCode(message, lParam);
       if (code == static_cast<UINT>(PSN_SETACTIVE)) {
-        if (control) SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(info->maxLength), 0);
+        // A number field takes whatever is typed; its check refuses a value
+        // outside its range by name when the field is left.
+        if (control) SendMessageW(control, EM_LIMITTEXT, IsText(info) ? static_cast<WPARAM>(info->maxLength) : 0, 0);
         ctl_ShowNumberEdit(context, record, info);
         MakeScratch(context, record, info);
         return 0;

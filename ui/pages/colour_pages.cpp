@@ -247,7 +247,7 @@ namespace {
 
 const ListControlInfo kValues{LIST_MODE_OPTIONS, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
 const NumberFormat kWhole{0, 0};
-const NumberEditInfo kLevelNumber{EDIT_NUMERIC | EDIT_SIGNED, 3, nullptr, &kWhole, EDIT_CHECK_ON_LEAVE, nullptr};
+const NumberEditInfo kLevelNumber{EDIT_NUMERIC | EDIT_SIGNED, 4, nullptr, &kWhole, EDIT_CHECK_ON_LEAVE, nullptr};
 const EditControlInfo kLevelEdit{&kLevelNumber, nullptr};
 // A balance level is shown as its step (-3 to 3), the stored bit converted.
 const NumberFormat kStep{0, 1};

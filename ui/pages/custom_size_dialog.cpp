@@ -70,6 +70,22 @@ int CheckPaperConflict(MessageContext* context) {
   return goOn;
 }
 
+// A size set and confirmed here is the paper used: opened from its own
+// button while a form is chosen, the dialog's OK makes the custom size the
+// paper (its width and length alone would be stored for nothing). False when
+// the paper cannot be read or set.
+bool UseCustomSize(MessageContext* context) {
+  uint8_t cell[8] = {};
+  uint16_t type = 0;
+  uint32_t length = 0;
+  if (ddm_GetValue(kIdPaper, context->settings, context->device, &type, &length, cell) != 0) return false;
+  int32_t code = 0;
+  if (!ddm_ReadIntByType(cell, type, &code)) return false;
+  if ((code & 0xFFFF) == kUserDefinedSize) return true;
+  return ddm_SetValueArgTyped(context->settings, context->device, kIdPaper, type,
+                              SettingArg::Number(kUserDefinedSize)) == 0;
+}
+
 int32_t OkHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam, const ControlRecord* record,
                   const void* extra) {
   if (!context || !record) return 0;
@@ -78,7 +94,7 @@ int32_t OkHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM l
     int32_t count = 0;
     dlg_GetPageRecords(context->window, context->page, &records, &count);
     if (dlg_SendToControls(context, UM_VALIDATE_CONTROL, 0, 0, records, count, 0) != 0) return 1;
-    if (!CheckPaperConflict(context)) return 1;
+    if (!UseCustomSize(context) || !CheckPaperConflict(context)) return 1;
   }
   return ctl_PushButtonHandler(context, message, wParam, lParam, record, extra);
 }

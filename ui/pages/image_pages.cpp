@@ -244,7 +244,7 @@ INT_PTR CALLBACK pg14_PageProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 namespace {
 
 const NumberFormat kLevelFormat{0, 0};
-const NumberEditInfo kLevelNumber{EDIT_NUMERIC | EDIT_SIGNED, 3, nullptr, &kLevelFormat, EDIT_CHECK_ON_LEAVE, nullptr};
+const NumberEditInfo kLevelNumber{EDIT_NUMERIC | EDIT_SIGNED, 4, nullptr, &kLevelFormat, EDIT_CHECK_ON_LEAVE, nullptr};
 const EditControlInfo kLevelEdit{&kLevelNumber, nullptr};
 const TrackbarInfo kSlider{10, 20, 0};  // a page of 10, a tick every 20 over -100 to 100
 const PictureDescriptor kTypePicture2{ill_ColorTypePicture2, 0, nullptr, 0, 1, PIC_BACK_PAGE, 0};

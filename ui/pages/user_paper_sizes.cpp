@@ -367,7 +367,7 @@ int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   WCHAR text[kTypedChars + 1] = {};
   GetDlgItemTextW(dialog, IDC_NAME, text, kTypedChars + 1);
   PaperSlotEntry* slot = SlotAt(first, Selected(dialog));
-  if (NameAllowed(text)) {
+  if (NameAllowed(text) && uiu_AnsiByteLength(text) <= kUserNameChars) {
     SendDlgItemMessageW(dialog, IDC_NAME, EM_EMPTYUNDOBUFFER, 0, 0);
     KeepCheckedName(first, slot);
     return 1;
@@ -644,7 +644,9 @@ INT_PTR OnInitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, in
   const INT_PTR result = dlg_OnInitModalDialog(dialog, message, wParam, lParam, page, call);
   SendDlgItemMessageW(dialog, IDC_WIDTH, EM_LIMITTEXT, kEditLimit, 0);
   SendDlgItemMessageW(dialog, IDC_LENGTH, EM_LIMITTEXT, kEditLimit, 0);
-  SendDlgItemMessageW(dialog, IDC_NAME, EM_LIMITTEXT, kUserNameChars, 0);
+  // The name takes what is typed; what the slot cannot hold is refused with
+  // its length when the edit is left, not cut as it is typed.
+  SendDlgItemMessageW(dialog, IDC_NAME, EM_LIMITTEXT, 0, 0);
   WCHAR nameLabel[64] = {};
   if (LoadStringW(mod_GetResDll(), IDS_NAME, nameLabel, 64) > 0) SetDlgItemTextW(dialog, IDC_NAME_LABEL, nameLabel);
   if (!first->formsWritable)
@@ -683,11 +685,12 @@ INT_PTR OnCommand(HWND dialog, UINT, WPARAM wParam, LPARAM, int32_t, PageCall*) 
       return 1;
     case IDC_NAME:
       if (code == EN_CHANGE && slot && IsWindowEnabled(GetDlgItem(dialog, IDC_NAME))) {
-        WCHAR kept[kUserNameChars + 1] = {};
-        // A name with a character it may not hold stays out of the slot: the
-        // check refuses it when the edit is left.
-        const int held = uiu_ReadLimitedText(dialog, IDC_NAME, kUserNameChars, kept, LIMITED_EDIT);
-        if ((held == LIMITED_OK || held == LIMITED_CUT) && NameAllowed(kept)) {
+        WCHAR kept[kTypedChars + 2] = {};
+        // A name with a character it may not hold, or longer than the slot
+        // holds, stays out of the slot as typed (never cut): the check
+        // refuses it by name and length when the edit is left.
+        GetDlgItemTextW(dialog, IDC_NAME, kept, kTypedChars + 2);
+        if (uiu_AnsiByteLength(kept) <= kUserNameChars && NameAllowed(kept)) {
           lstrcpynW(slot->userName, kept, kSlotNameChars);
           FillList(dialog, first, state);
         }
@@ -851,8 +854,12 @@ int cpsz_FormatSizeText(const WCHAR* format, int width, int length, const uint32
   if (!format || !unitFlags || !out || capacity < 1) return 0;
   WCHAR w[24] = {}, l[24] = {};
   if (!unitFlags[UNIT_FLAG_INCH]) {
-    wsprintfW(w, TEXT("%3d"), width / 10);
-    wsprintfW(l, length >= 1000 ? TEXT("%3d") : TEXT("%2d"), length / 10);
+    // Whole millimetres as they are; a tenth, as the size's fields show it
+    // (8.5 x 14 in are 215.9 x 355.6 mm, not 215 x 355).
+    const WCHAR sep[2] = {separator, 0};
+    wsprintfW(w, width % 10 ? TEXT("%3d%s%d") : TEXT("%3d"), width / 10, sep, width % 10);
+    wsprintfW(l, length >= 1000 ? (length % 10 ? TEXT("%3d%s%d") : TEXT("%3d")) : (length % 10 ? TEXT("%2d%s%d") : TEXT("%2d")),
+              length / 10, sep, length % 10);
   } else {
     const WCHAR sep[2] = {separator, 0};
     const int oneDigit = unitFlags[UNIT_FLAG_ONE_DECIMAL] ? 1 : 0;

@@ -147,7 +147,7 @@ int dlg_ActivatePage(MessageContext* context, HWND page, UINT message, WPARAM wP
       !context->device || context->page == PAGE_NONE || context->page < 0)
     return 0;
   state->activePage = context->page;
-  if (wParam != kReactivation) dlg_ResetUnit(state);
+  if (wParam != kReactivation) dlg_ActivatePageUnit(state);
   state->skipValidation = 0;
   PageControlTable* table = TableOf(page, context->page);
   if (table && table->reload) {

@@ -192,6 +192,9 @@ void dlg_FreePortName(SheetState* state);
 uint32_t dlg_GetLocaleMeasure(SheetState* state);
 void dlg_ResetUnit(SheetState* state);
 void dlg_SetUnit(SheetState* state, uint32_t unit);
+// The length unit of the page just shown (`activePage`): the one chosen there
+// before while the sheet is open, else the user's measurement system's.
+void dlg_ActivatePageUnit(SheetState* state);
 uint16_t dlg_GetSavedValue(SheetState* state);
 void dlg_SetSavedValue(SheetState* state, uint16_t value);
 uint16_t dlg_GetDialogTitleId(SheetState* state);

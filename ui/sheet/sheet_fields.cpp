@@ -57,11 +57,31 @@ void dlg_FreePortName(SheetState* state) {
 }
 
 uint32_t dlg_GetLocaleMeasure(SheetState* state) { return state ? state->localeMeasure : 0; }
+namespace {
+uint64_t PageBit(const SheetState* state) {
+  return state->activePage >= 0 && state->activePage < 64 ? uint64_t{1} << state->activePage : 0;
+}
+}  // namespace
+
 void dlg_ResetUnit(SheetState* state) {
-  if (state) state->unit = state->localeMeasure == MEASURE_US ? 1 : 0;
+  if (!state) return;
+  state->unit = state->localeMeasure == MEASURE_US ? 1 : 0;
+  state->unitChosen &= ~PageBit(state);
 }
 void dlg_SetUnit(SheetState* state, uint32_t unit) {
-  if (state) state->unit = unit;
+  if (!state) return;
+  state->unit = unit;
+  const uint64_t bit = PageBit(state);
+  state->unitChosen |= bit;
+  state->unitInches = unit == 1 ? state->unitInches | bit : state->unitInches & ~bit;
+}
+void dlg_ActivatePageUnit(SheetState* state) {
+  if (!state) return;
+  // A unit a person chose on a page or dialog is the one it opens with again
+  // while the sheet is open; elsewhere the user's measurement system.
+  const uint64_t bit = PageBit(state);
+  state->unit = state->unitChosen & bit ? ((state->unitInches & bit) ? 1 : 0)
+                                        : (state->localeMeasure == MEASURE_US ? 1 : 0);
 }
 uint16_t dlg_GetSavedValue(SheetState* state) { return state ? state->savedValue : 0; }
 void dlg_SetSavedValue(SheetState* state, uint16_t value) {
