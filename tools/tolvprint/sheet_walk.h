@@ -43,7 +43,8 @@ struct WalkFinding {
 
 struct WalkFigures {
   long steps = 0, openings = 0, worlds = 0, dialogs = 0, boxes = 0, oks = 0, refusals = 0, cancels = 0,
-       sameState = 0, unchangedOks = 0, typed = 0, ruleChecks = 0, excluded = 0;
+       sameState = 0, unchangedOks = 0, typed = 0, ruleChecks = 0, excluded = 0,
+       notCompared = 0;  // states the same-state check could not reach again (each noted)
   std::map<std::string, long> excludedBy;  // the known faults passed over, by name
 };
 
@@ -68,5 +69,14 @@ bool CheckSameStates(const tolv_install::SamplePrinter& printer, bool deviceShee
                      std::vector<TabPicture>* pictures, std::vector<StepNote>* notes,
                      std::vector<WalkFinding>* findings, WalkFigures* figures, std::string* error,
                      size_t* stepsRun);
+
+// A steps file that holds a check step, replayed as written: each step is
+// looked at by the walk's checks, a snap NAME-fresh compared with the snap
+// NAME before it; the faults found are in *findings (as CheckSameStates).
+bool ReplayChecked(const tolv_install::SamplePrinter& printer, bool deviceSheet, const std::vector<SheetStep>& steps,
+                   std::vector<TabPicture>* pictures, std::vector<StepNote>* notes,
+                   std::vector<WalkFinding>* findings, WalkFigures* figures, std::string* error, size_t* stepsRun);
+// Whether the steps hold a check step.
+bool Checked(const std::vector<SheetStep>& steps);
 
 }  // namespace tolv_show_sheet

@@ -476,6 +476,7 @@ int Main(int argc, char** argv, bool* handled) {
   } else {
     if (!newWorld(&printer, &error)) return fail(1, error);
     if (sameState) shown = CheckSameStates(printer, device, steps, &pictures, &notes, &findings, &figures, &error, &ran);
+    else if (Checked(steps)) shown = ReplayChecked(printer, device, steps, &pictures, &notes, &findings, &figures, &error, &ran);
     else if (!steps.empty()) shown = RunSteps(printer, device, steps, &pictures, &notes, &error, &ran);
     else {
       shown = CaptureSheet(printer, device, &pictures, &error);
@@ -541,7 +542,7 @@ int Main(int argc, char** argv, bool* handled) {
                 sheetName, Utf8(printer.name).c_str(),
                 ran == steps.size() ? "" : " (it was closed before the others)", pictures.size(),
                 pictures.size() == 1 ? "picture" : "pictures", tolvprint::NameShown(folder.Final().string()).c_str());
-    if (sameState)
+    if (sameState || Checked(steps))
       std::printf("tolvprint: %ld states compared with the sheet opened fresh on their settings, %ld known faults "
                   "passed over: %zu %s\n",
                   figures.sameState, figures.excluded, findings.size(), findings.size() == 1 ? "fault" : "faults");
