@@ -471,7 +471,7 @@ class Walker {
     std::vector<std::u16string> messages;
     bool shared = false;  // a message came while another field of its window waited too
     bool stepped = false;  // its messages came with a step of its up-down, about the value stepped to
-    bool refused = false;  // one of its own messages only refuses (OK, a warning or an error)
+    std::vector<std::u16string> refusals;  // its own messages that only refuse (OK, a warning or an error)
   };
   std::vector<Typed> typed_;  // values typed whose fields have not been left yet
   // What the window on top showed before the step, for the checks after it.
@@ -554,6 +554,7 @@ void Walker::Find(const std::string& what, std::vector<TabPicture> pictures) {
   }
   WalkFinding f;
   f.what = what;
+  f.step = file_ ? 0 : figures_->steps;
   // Every line of it a comment (a text shown may run over lines), so the
   // steps can be replayed as they are.
   std::string comment = "# ";
@@ -1040,14 +1041,9 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
     if (Lower(box.text).find(u"changed automatically") == std::u16string::npos || before_.window != top ||
         outcome.window != top)
       continue;
-    for (const std::u16string& line : Lines(box.text)) {
-      const size_t colon = line.find(u": ");
-      if (colon == std::u16string::npos) continue;
-      const auto was = before_.named.find(line.substr(0, colon));
-      if (was != before_.named.end() && was->second == line.substr(colon + 2))
-        Find("the message box " + Quoted(box.text) + " after \"" + step.source + "\" names " + Quoted(line) + ", which " +
-             Title(top) + " showed before the step as well: it did not change");
-    }
+    for (const std::u16string& line : walk_check::UnchangedNamed(box.text, before_.named))
+      Find("the message box " + Quoted(box.text) + " after \"" + step.source + "\" names " + Quoted(line) + ", which " +
+           Title(top) + " showed before the step as well: it did not change");
   }
   if (!top || top != before_.window) return;
   // A question declined leaves the window as it was.
@@ -1061,24 +1057,14 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
   }
   // An up-down's arrow steps its field by the field's step: one of its
   // last shown digit, or less at the end of its range.
-  if (before_.arrowField && IsWindow(before_.arrowField) && outcome.boxes.empty()) {
-    double was = 0, now = 0, low = 0, high = 0;
-    int dw = 0, dn = 0, dr = 0;
+  if (before_.arrowField && IsWindow(before_.arrowField) && IsWindowEnabled(before_.arrowField) &&
+      outcome.boxes.empty()) {
     const std::u16string shown = ShownText(before_.arrowField);
-    if (ReadNumber(before_.arrowText, &was, &dw) && ReadNumber(shown, &now, &dn) && dw == dn &&
-        IsWindowEnabled(before_.arrowField)) {
-      const double unit = std::pow(10.0, -dn), moved = (now - was) * before_.arrowDirection;
-      const bool ranged = LabelRange(before_.arrowLabel, &low, &high, &dr);
-      const bool atEnd = ranged && (std::fabs(now - (before_.arrowDirection > 0 ? high : low)) < unit / 10);
-      const bool startedOutside = ranged && (was < low - unit / 10 || was > high + unit / 10);
-      // (An arrow that moves nothing stands at the up-down's own end.)
-      if (std::fabs(moved - unit) > unit / 10 && std::fabs(moved) > unit / 10 && !(atEnd && moved < unit + unit / 10) &&
-          !startedOutside)
-        Find("the " + std::string(before_.arrowDirection > 0 ? "up" : "down") + " arrow (\"" + step.source +
-             "\") stepped " + std::to_string(GetDlgCtrlID(before_.arrowField)) + " (" + Utf8(before_.arrowLabel) +
-             ") of " + Title(top) + " from " + Quoted(before_.arrowText) + " to " + Quoted(shown) +
-             ", not by its step of " + Utf8(Wide(std::to_string(unit)).substr(0, dn ? dn + 2 : 1)));
-    }
+    const std::string fault = walk_check::ArrowStep(before_.arrowText, shown, before_.arrowLabel, before_.arrowDirection);
+    if (!fault.empty())
+      Find("the " + std::string(before_.arrowDirection > 0 ? "up" : "down") + " arrow (\"" + step.source + "\") took " +
+           std::to_string(GetDlgCtrlID(before_.arrowField)) + " (" + Utf8(before_.arrowLabel) + ") of " + Title(top) +
+           " from " + Quoted(before_.arrowText) + " to " + Quoted(shown) + ": " + fault);
   }
   // A unit switch converts each length, rounded (a value typed exactly,
   // from what was typed), and a switch back shows what was shown.
@@ -1090,24 +1076,16 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
       const std::string from = LabelUnit(before_.lengthLabels[i]), to = LabelUnit(LabelOf(h));
       if (to != before_.unit || from == to || from.empty()) continue;
       const std::u16string shown = ShownText(h);
-      double v0 = 0, v1 = 0;
-      int d0 = 0, d1 = 0;
-      if (!ReadNumber(text, &v0, &d0) || !ReadNumber(shown, &v1, &d1)) continue;
-      double source = v0, slack = 0.5 * std::pow(10.0, -d0);
       const auto exact = exact_.find(h);
-      if (exact != exact_.end() && exact->second.unit == from && exact->second.shown == text)
-        source = exact->second.value, slack = 0;
-      const double factor = from == "in" ? 25.4 : 1 / 25.4;
-      const double expected = source * factor;
-      if (std::fabs(v1 - expected) > 0.5 * std::pow(10.0, -d1) + slack * factor + 1e-6) {
-        char text8[64];
-        std::snprintf(text8, sizeof text8, "%.*f", d1, expected);
+      const bool known = exact != exact_.end() && exact->second.unit == from && exact->second.shown == text;
+      const std::string fault =
+          walk_check::UnitSwitch(text, from, known ? exact->second.value : std::nan(""), shown, to, LabelOf(h));
+      if (!fault.empty())
         Find(std::to_string(GetDlgCtrlID(h)) + " (" + Utf8(before_.lengthLabels[i]) + ") of " + Title(top) + " showed " +
-             Quoted(text) + " " + from + ", and after \"" + step.source + "\" shows " + Quoted(shown) + " " + to +
-             ", not " + text8 + " (rounded)");
-      }
+             Quoted(text) + " " + from + ", and after \"" + step.source + "\" shows " + Quoted(shown) + " " + to + ": " +
+             fault);
       const auto seen = unitTexts_.find({h, to});
-      if (seen != unitTexts_.end() && seen->second != shown)
+      if (seen != unitTexts_.end() && !Keeps(seen->second, shown, 0))
         Find(std::to_string(GetDlgCtrlID(h)) + " of " + Title(top) + " showed " + Quoted(seen->second) + " " + to +
              ", and switched to " + from + " and back shows " + Quoted(shown));
       unitTexts_[{h, from}] = text;
@@ -1345,8 +1323,12 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     Typed& t = typed_[i];
     t.boxes = t.boxes || !outcome.boxes.empty();
     for (const winsys::sim::MessageBoxCall& box : outcome.boxes)
-      if (pending[k] == 1) t.messages.push_back(box.text), t.refused = t.refused || Refusal(box);
-      else t.shared = true;
+      if (pending[k] == 1) {
+        t.messages.push_back(box.text);
+        if (Refusal(box)) t.refusals.push_back(box.text);
+      } else {
+        t.shared = true;
+      }
     HWND edit = t.edit;
     if (!IsWindow(edit) || !IsWindowVisible(edit) || !IsWindowEnabled(edit)) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
@@ -1356,8 +1338,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     // the value stepped to in place of what was typed; a message it brings
     // refuses that step (147.9 stepped to 148.0, below the width), not the
     // typed value, so it need not give the range the typed value lies out of.
-    const bool arrow = step.kind == SheetStep::Kind::kKey && (step.id == VK_UP || step.id == VK_DOWN) &&
-                       GetFocus() == edit && HasUpDown(edit);
+    const bool arrow = (step.kind == SheetStep::Kind::kKey && (step.id == VK_UP || step.id == VK_DOWN) &&
+                        GetFocus() == edit && HasUpDown(edit)) ||
+                       (step.kind == SheetStep::Kind::kClick && before_.arrowField == edit);
     if (arrow && !t.boxes) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
       continue;
@@ -1380,54 +1363,19 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     const std::string field = std::to_string(t.id) + (t.label.empty() ? "" : " (" + Utf8(t.label) + ")");
     double low = 0, high = 0, value = 0;
     int rangeDecimals = 0, typedDecimals = 0;
-    const bool ranged = LabelRange(t.label, &low, &high, &rangeDecimals) && ReadNumber(t.typed, &value, &typedDecimals);
-    const bool outside = ranged && (value < low - 1e-9 || value > high + 1e-9);
-    // A text cut to fit is not kept: a field holds what is typed, or refuses it.
-    const bool kept = Keeps(t.typed, shown, std::u16string::npos);
-    double shownValue = 0;
-    int shownDecimals = 0;
-    const bool shownOutside = ranged && ReadNumber(shown, &shownValue, &shownDecimals) &&
-                              (shownValue < low - 1e-9 || shownValue > high + 1e-9);
-    if (!t.boxes && kept && outside && shownOutside && shown != t.before) {
-      Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) +
-           " lies outside the field's range and was taken without a word");
-    } else if (!t.boxes && kept && ranged && typedDecimals <= rangeDecimals) {
+    if (!t.boxes && Keeps(t.typed, shown, std::u16string::npos) && LabelRange(t.label, &low, &high, &rangeDecimals) &&
+        ReadNumber(t.typed, &value, &typedDecimals) && typedDecimals <= rangeDecimals)
       // Held exactly, in the unit its label names: a unit switch converts it.
       exact_[edit] = {LabelUnit(t.label), value, shown};
-    }
-    // Whether a message names the field (a word of its label's name).
-    auto namesField = [&](const std::u16string& text) {
-      std::u16string word;
-      for (char16_t c : FieldName(t.label) + u" ") {
-        if (c != u' ') {
-          word += c;
-          continue;
-        }
-        if (word.size() >= 4 && Lower(text).find(Lower(word)) != std::u16string::npos) return true;
-        word.clear();
-      }
-      return false;
-    };
-    const bool refusedByName = t.refused && std::any_of(t.messages.begin(), t.messages.end(), namesField);
-    if (t.boxes && !t.shared && refusedByName && !t.stepped && Keeps(t.typed, shown, 0) && !Keeps(t.before, shown, 0)) {
-      Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) + " was refused (" +
-           Quoted(t.messages.empty() ? std::u16string() : t.messages.front()) +
-           "), and the field still shows it, not its last good value " + Quoted(t.before));
-    } else if (t.boxes && !t.shared && refusedByName && !t.stepped && ranged && !outside) {
-      // An in-range value is never refused with the range it lies in.
-      auto whole = [](double v) { return Wide(std::to_string(static_cast<long>(std::floor(std::fabs(v))))); };
-      for (const std::u16string& text : t.messages)
-        if (text.find(whole(low)) != std::u16string::npos && text.find(whole(high)) != std::u16string::npos &&
-            Lower(text).find(u"decimal") == std::u16string::npos) {
-          Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) +
-               " lies within the field's range and was refused with it: " + Quoted(text));
-          break;
-        }
-    }
-    if (!t.boxes && !kept) {
-      const bool cut = !shown.empty() && shown.size() < t.typed.size() && t.typed.compare(0, shown.size(), shown) == 0;
-      Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) +
-           (cut ? " was cut to " : " became ") + Quoted(shown) + " without a word");
+    // The field's own refusals (of a box that came while no other field of
+    // its window waited, not about a step of its up-down) judge it; any
+    // other box leaves it unjudged here.
+    std::vector<std::u16string> refusals;
+    if (!t.shared && !t.stepped) refusals = t.refusals;
+    const std::string fault =
+        !t.boxes || !refusals.empty() ? walk_check::TypedFault(t.typed, shown, t.before, t.label, refusals) : "";
+    if (!fault.empty()) {
+      Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) + " " + fault);
     } else if (t.boxes && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0)) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) +
            " was refused, and the field shows " + Quoted(shown) + ", not its last good value " + Quoted(t.before));
@@ -1671,5 +1619,109 @@ bool ReplayChecked(const tolv_install::SamplePrinter& printer, bool deviceSheet,
 bool Checked(const std::vector<SheetStep>& steps) {
   return std::any_of(steps.begin(), steps.end(), [](const SheetStep& s) { return s.kind == SheetStep::Kind::kCheck; });
 }
+
+namespace walk_check {
+
+std::string TypedFault(const std::u16string& typed, const std::u16string& shown, const std::u16string& before,
+                       const std::u16string& label, const std::vector<std::u16string>& messages) {
+  double low = 0, high = 0, value = 0, shownValue = 0;
+  int rangeDecimals = 0, typedDecimals = 0, shownDecimals = 0;
+  const bool ranged = LabelRange(label, &low, &high, &rangeDecimals) && ReadNumber(typed, &value, &typedDecimals);
+  const bool outside = ranged && (value < low - 1e-9 || value > high + 1e-9);
+  const bool shownOutside = ranged && ReadNumber(shown, &shownValue, &shownDecimals) &&
+                            (shownValue < low - 1e-9 || shownValue > high + 1e-9);
+  if (messages.empty()) {
+    // A text cut to fit is not kept: a field holds what is typed, or refuses it.
+    if (!Keeps(typed, shown, std::u16string::npos)) {
+      const bool cut = !shown.empty() && shown.size() < typed.size() && typed.compare(0, shown.size(), shown) == 0;
+      return std::string(cut ? "was cut to " : "became ") + Quoted(shown) + " without a word";
+    }
+    if (outside && shownOutside && shown != before) return "lies outside the field's range and was taken without a word";
+    return "";
+  }
+  // Only a refusal that names the field (a word of its label's name) is its.
+  auto namesField = [&](const std::u16string& text) {
+    std::u16string word;
+    for (char16_t c : FieldName(label) + u" ") {
+      if (c != u' ') {
+        word += c;
+        continue;
+      }
+      if (word.size() >= 4 && Lower(text).find(Lower(word)) != std::u16string::npos) return true;
+      word.clear();
+    }
+    return false;
+  };
+  if (!std::any_of(messages.begin(), messages.end(), namesField)) return "";
+  if (Keeps(typed, shown, 0) && !Keeps(before, shown, 0))
+    return "was refused (" + Quoted(messages.front()) + "), and the field still shows it, not its last good value " +
+           Quoted(before);
+  // An in-range value is never refused with the range it lies in (unless
+  // the message names what is wrong with it: its decimals).
+  auto whole = [](double v) { return Wide(std::to_string(static_cast<long>(std::floor(std::fabs(v))))); };
+  if (ranged && !outside)
+    for (const std::u16string& text : messages)
+      if (text.find(whole(low)) != std::u16string::npos && text.find(whole(high)) != std::u16string::npos &&
+          Lower(text).find(u"decimal") == std::u16string::npos)
+        return "lies within the field's range and was refused with it: " + Quoted(text);
+  return "";
+}
+
+std::string UnitSwitch(const std::u16string& before, const std::string& from, double exact,
+                       const std::u16string& after, const std::string& to, const std::u16string& label) {
+  double v0 = 0, v1 = 0;
+  int d0 = 0, d1 = 0;
+  if (from == to || !ReadNumber(before, &v0, &d0) || !ReadNumber(after, &v1, &d1)) return "";
+  // What was shown stands for a value within half its last digit; a value
+  // typed exactly is that value.
+  const double source = std::isnan(exact) ? v0 : exact, slack = std::isnan(exact) ? 0.5 * std::pow(10.0, -d0) : 0;
+  const double factor = from == "in" ? 25.4 : 1 / 25.4, expected = source * factor;
+  if (std::fabs(v1 - expected) <= 0.5 * std::pow(10.0, -d1) + slack * factor + 1e-6) return "";
+  // A length the other unit's range does not reach is shown at its end.
+  double low = 0, high = 0;
+  int decimals = 0;
+  if (LabelRange(label, &low, &high, &decimals) &&
+      ((expected < low && std::fabs(v1 - low) < 1e-9) || (expected > high && std::fabs(v1 - high) < 1e-9)))
+    return "";
+  char text[64];
+  std::snprintf(text, sizeof text, "not %.*f (rounded)", d1, expected);
+  return text;
+}
+
+std::string ArrowStep(const std::u16string& before, const std::u16string& after, const std::u16string& label,
+                      int direction) {
+  double was = 0, now = 0, low = 0, high = 0;
+  int dw = 0, dn = 0, dr = 0;
+  if (!ReadNumber(before, &was, &dw) || !ReadNumber(after, &now, &dn) || dw != dn) return "";
+  const double unit = std::pow(10.0, -dn), moved = (now - was) * direction;
+  const bool ranged = LabelRange(label, &low, &high, &dr);
+  const bool atEnd = ranged && std::fabs(now - (direction > 0 ? high : low)) < unit / 10;
+  const bool startedOutside = ranged && (was < low - unit / 10 || was > high + unit / 10);
+  // A field that wraps (a clock's minutes) goes from one end to the other.
+  const bool wrapped = ranged && std::fabs(was - (direction > 0 ? high : low)) < unit / 10 &&
+                       std::fabs(now - (direction > 0 ? low : high)) < unit / 10;
+  // An arrow that moved nothing stood at the up-down's own end.
+  if (std::fabs(moved - unit) <= unit / 10 || std::fabs(moved) <= unit / 10 || (atEnd && moved < unit + unit / 10) ||
+      startedOutside || wrapped)
+    return "";
+  char text[64];
+  std::snprintf(text, sizeof text, "not by its step of %.*f", dn, unit);
+  return text;
+}
+
+std::vector<std::u16string> UnchangedNamed(const std::u16string& boxText,
+                                           const std::map<std::u16string, std::u16string>& before) {
+  std::vector<std::u16string> out;
+  if (Lower(boxText).find(u"changed automatically") == std::u16string::npos) return out;
+  for (const std::u16string& line : Lines(boxText)) {
+    const size_t colon = line.find(u": ");
+    if (colon == std::u16string::npos) continue;
+    const auto was = before.find(line.substr(0, colon));
+    if (was != before.end() && was->second == line.substr(colon + 2)) out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace walk_check
 
 }  // namespace tolv_show_sheet

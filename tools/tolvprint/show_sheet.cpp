@@ -516,6 +516,7 @@ int Main(int argc, char** argv, bool* handled) {
     std::printf("tolvprint: line %d (%s): %s\n", n.line, n.source.c_str(), tolvprint::NameShown(n.note).c_str());
   for (size_t i = 0; i < findings.size(); ++i) {
     std::printf("tolvprint: fault %zu: %s\n", i + 1, findings[i].what.c_str());
+    if (findings[i].step) std::printf("tolvprint: fault %zu was found at the walk's step %ld\n", i + 1, findings[i].step);
     std::printf("tolvprint: its steps (%s, replayed with --show-sheet %s --steps %s):\n", scripts[i].c_str(),
                 kind.c_str(), tolvprint::NameShown((folder.Final() / scripts[i]).string()).c_str());
     std::printf("%s", Lines(findings[i].script).c_str());
