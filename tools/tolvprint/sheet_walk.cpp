@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -1045,6 +1046,23 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
       Find("the message box " + Quoted(box.text) + " after \"" + step.source + "\" names " + Quoted(line) + ", which " +
            Title(top) + " showed before the step as well: it did not change");
   }
+  // No list of choices shows nothing while it has choices: its setting's
+  // value is one of them (grey ones too).
+  std::function<void(HWND)> empty = [&](HWND parent) {
+    for (HWND h = parent ? GetWindow(parent, GW_CHILD) : nullptr; h; h = GetWindow(h, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(h)) continue;
+      if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+        empty(h);
+        continue;
+      }
+      if (ClassOf(h) != u"COMBOBOX" || (GetWindowLongW(h, GWL_STYLE) & 3) != CBS_DROPDOWNLIST) continue;
+      const LRESULT count = SendMessageW(h, CB_GETCOUNT, 0, 0);
+      if (count > 0 && SendMessageW(h, CB_GETCURSEL, 0, 0) < 0)
+        Find(std::to_string(GetDlgCtrlID(h)) + " (" + Utf8(LabelOf(h)) + ") of " + Title(top) + " shows nothing after \"" +
+             step.source + "\", though it lists " + std::to_string(count) + " choices");
+    }
+  };
+  empty(top);
   if (!top || top != before_.window) return;
   // A question declined leaves the window as it was.
   if (!before_.look.empty() && !outcome.boxes.empty() &&
