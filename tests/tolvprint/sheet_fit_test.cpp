@@ -1215,6 +1215,40 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
   for (const auto& r : replays) ReplayFindsNothing(folder, "preferences", r.name, r.steps, 1);
 }
 
+// The same-state check replays a person's steps as written and reaches each
+// state's dialog again the way the steps did:
+// - a value typed and not yet left is snapped as typed, in its dialog
+//   (the identification details, the user-defined paper sizes), compared
+//   once left, and the steps after the snap go on in that dialog;
+// - Custom Size, opened by choosing its entry of the paper size list, is
+//   opened again by that entry and compared, with the windows under it.
+TEST(SheetWalk, TheSameStateCheckReplaysTheStepsAsWrittenInTheirDialog) {
+  const RunFolder folder;
+  const struct {
+    const char* kind;
+    const char* steps;
+    const char* snap;   // the snap of a typed value
+    int id;             // the field typed into
+    const char* shown;  // in the snap
+    const char* title;  // of the snap
+  } replays[] = {
+      {"device", "click 3484\nclick 3581\nclick 3521\ntype 3523 Sales\nsnap a\ntype 3523 Sales-7\nsnap a2\n", "a2", 3523,
+       "Sales-7", "Details"},
+      {"device", "click 1065\ntype 1010 148\nsnap b\ntype 1010 150\nsnap b2\n", "b2", 1010, "150",
+       "User-Defined Paper Sizes"},
+      {"preferences", "click 3855\nselect 1006 8\nsnap c\ntype 3791 148\nsnap c2\n", "c2", 3791, "148", "Custom Size"},
+  };
+  for (const auto& r : replays) {
+    const std::string name = std::string(r.kind) + std::to_string(&r - replays);
+    ReplayFindsNothing(folder, r.kind, name, r.steps, 2);
+    const std::string svg = ReadAll(fs::path(folder.root) / name / (std::string(r.snap) + ".svg"));
+    EXPECT_NE(std::string::npos, svg.find(std::string(">") + r.title + "<")) << r.steps;
+    if (r.id) {
+      EXPECT_EQ(r.shown, FirstText(svg, r.id)) << r.steps;
+    }
+  }
+}
+
 // A key pressed after a tab is shown goes to that tab, never to a field of
 // the page it left: the colour mode chosen on the first tab stays as the
 // colour tab shows it, the colour settings grey the saturation of
@@ -1271,29 +1305,36 @@ TEST(SheetWalk, TheSameStateCheckCountsTheStepsRun) {
   }
 }
 
-// A fault a walk finds is told with the steps that lead to it: replayed as
-// a steps file, they show the sheet as the fault found it, picture for
-// picture (a trial fault, told at a chosen step, stands in for one).
+// A fault a walk finds is told with the steps that lead to it and its
+// picture: replayed as a steps file, the steps are looked at by the same
+// checks, which tell the fault again (exit 1) and show the sheet as the
+// fault found it, picture for picture; without the fault the replay finds
+// nothing. A trial fault, told at a chosen step, stands in for one: in a
+// dialog, and once the sheet closed (the sheet opened again pictures it).
 TEST(SheetWalk, AFaultIsToldWithStepsThatShowItAgain) {
-  char root[] = "/tmp/sheet-walk-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(root));
-  const fs::path out = fs::path(root) / "walk", replay = fs::path(root) / "replay";
-  setenv("TOLVPRINT_WALK_TRIAL_FAULT", "45", 1);
-  const SheetRun run = RunSheet(root, "preferences", out, "", " --walk 60 --seed 7");
-  unsetenv("TOLVPRINT_WALK_TRIAL_FAULT");
-  EXPECT_EQ(1 << 8, run.code) << run.log;
-  EXPECT_NE(std::string::npos, run.log.find("fault 1: a trial fault at step 45")) << run.log;
-  const std::string steps = ReadAll(out / "walk-fault-01.txt");
-  ASSERT_FALSE(steps.empty()) << run.log;
-  // The log tells the steps too, as the file holds them.
-  EXPECT_NE(std::string::npos, run.log.find(steps.substr(steps.find('\n') + 1))) << run.log;
-  const SheetRun again = RunSheet(root, "preferences", replay, steps);
-  ASSERT_EQ(0, again.code) << again.log;
-  const std::string seen = ReadAll(out / "walk-fault-01.svg");
-  EXPECT_FALSE(seen.empty());
-  EXPECT_EQ(seen, ReadAll(replay / "walk-fault-01.svg"));
-  std::error_code ec;
-  fs::remove_all(root, ec);
+  const RunFolder folder;
+  for (const char* trial : {"click 1004", "closed"}) {
+    const fs::path out = fs::path(folder.root) / "walk", replay = fs::path(folder.root) / "replay";
+    setenv("TOLVPRINT_WALK_TRIAL_FAULT", trial, 1);
+    const SheetRun run = RunSheet(folder.root, "preferences", out, "", " --walk 60 --seed 7");
+    EXPECT_EQ(1 << 8, run.code) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(std::string("fault 1: a trial fault at \"") + (trial[0] == 'c' && trial[1] == 'l' && trial[2] == 'i' ? trial : "")))
+        << run.log;
+    const std::string steps = ReadAll(out / "walk-fault-01.txt");
+    ASSERT_FALSE(steps.empty()) << run.log;
+    // The log tells the steps too, as the file holds them.
+    EXPECT_NE(std::string::npos, run.log.find(steps.substr(steps.find('\n') + 1))) << run.log;
+    const SheetRun again = RunSheet(folder.root, "preferences", replay, steps);
+    EXPECT_EQ(1 << 8, again.code) << again.log;
+    EXPECT_NE(std::string::npos, again.log.find("fault 1: a trial fault at \"")) << again.log;
+    const std::string seen = ReadAll(out / "walk-fault-01.svg");
+    EXPECT_FALSE(seen.empty()) << trial;
+    EXPECT_EQ(seen, ReadAll(replay / "walk-fault-01.svg")) << trial;
+    unsetenv("TOLVPRINT_WALK_TRIAL_FAULT");
+    const SheetRun clean = RunSheet(folder.root, "preferences", replay, steps);
+    EXPECT_EQ(0, clean.code) << clean.log;
+    EXPECT_NE(std::string::npos, clean.log.find(": 0 faults")) << clean.log;
+  }
 }
 
 }  // namespace sheet_fit

@@ -989,6 +989,25 @@ TEST_F(PersonStepsDevice, TheUserDefinedSizesAreListedInTheDialogsUnit) {
                                                 u"Custom1\t210 x 297 mm\tCustom1"}));
 }
 
+// The custom size's up-downs step the length shown by its last digit in the
+// unit shown: after a switch to inches and back, an arrow click steps
+// 8.27 in to 8.28 in, and the millimetres it then shows by 0.1 mm (the
+// up-down kept the range of the unit before and jumped by hundreds).
+TEST_F(PersonSteps, TheCustomSizeUpDownStepsInTheUnitShown) {
+  std::u16string inches, before, after;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1816), ui::Click(3805), ui::Click(3793),
+                 ui::Check([&](HWND d) { inches = Text(d, 3791); }), ui::Click(3804),
+                 ui::Check([&](HWND d) { before = Text(d, 3791); }), ui::Click(3793),
+                 ui::Check([&](HWND d) { after = Text(d, 3791); }), ui::Click(1091), ui::Click(1091), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(inches, u"8.28");
+  EXPECT_NEAR(std::stod(std::string(after.begin(), after.end())) - std::stod(std::string(before.begin(), before.end())),
+              0.1, 1e-6)
+      << std::string(before.begin(), before.end()) << " -> " << std::string(after.begin(), after.end());
+}
+
 }  // namespace
 
 }  // namespace person_steps_test

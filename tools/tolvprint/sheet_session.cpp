@@ -217,6 +217,8 @@ bool SheetSession::RunAtOnce(HWND top, const SheetStep& step) {
     case SheetStep::Kind::kOpen:
       Note(step, "could not be done: the sheet is open");
       return false;
+    case SheetStep::Kind::kCheck:
+      return true;  // what the checks look at, not a person's step
     default:
       return false;
   }
@@ -289,7 +291,7 @@ void SheetSession::Step(HWND window) {
     Add(step.written.empty() ? step.source : step.written);
     if (step.kind == SheetStep::Kind::kTab || step.kind == SheetStep::Kind::kAnswer ||
         step.kind == SheetStep::Kind::kSnap || step.kind == SheetStep::Kind::kOpen ||
-        step.kind == SheetStep::Kind::kInstallStapler) {
+        step.kind == SheetStep::Kind::kInstallStapler || step.kind == SheetStep::Kind::kCheck) {
       current_ = step;
       ranOn_ = window;
       failed_ = winsys::sim::FailedUiSteps().size();

@@ -224,6 +224,14 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       if (!GoodName(w[1], &why)) return fail(why);
       if (!names.insert(w[1]).second) return fail(Text({"the picture ", w[1], ".svg is taken by an earlier snap"}));
       s.kind = SheetStep::Kind::kSnap, s.name = w[1];
+    } else if (verb == "check") {
+      if (w.size() == 2 && w[1] == "unchanged") {
+        s.id = 1;
+      } else if (!words(0, "check")) {
+        *error = Text({"line ", std::to_string(line), " (", s.source, "): the step is written \"check\" or \"check unchanged\""});
+        return false;
+      }
+      s.kind = SheetStep::Kind::kCheck;
     } else if (verb == "install") {
       if (!words(1, "install stapler") || w[1] != "stapler") {
         *error = Text({"line ", std::to_string(line), " (", s.source, "): the step is written \"install stapler\""});
@@ -233,7 +241,7 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       s.kind = SheetStep::Kind::kInstallStapler;
     } else {
       return fail(Text({"no step is called \"", StepShown(verb),
-                        "\" (tab, click, select, type, key, scroll, ok, cancel, answer, snap, open or install stapler)"}));
+                        "\" (tab, click, select, type, key, scroll, ok, cancel, answer, snap, open, check or install stapler)"}));
     }
     steps->push_back(s);
   }

@@ -18,6 +18,13 @@
 //   open            the sheet, closed by the steps before, opens again (the
 //                   preferences on the settings its last OK handed back)
 //   install stapler (first only) the printer gets its stapler unit first
+//   check           the walk's checks look at every step from here on (a
+//                   fault they find is told, and the run ends with 1); a
+//                   snap named NAME-fresh is compared with the snap NAME
+//                   before it, as the same-state check compares them (a
+//                   walk's fault is written so, to show it when replayed)
+//   check unchanged (after check) the sheet's opening here changes nothing:
+//                   its OK hands back the settings it was given
 //
 // Blank lines and lines starting with # are skipped, and a UTF-8 byte-order
 // mark before the first line. Ids are the controls' ids of the templates.
@@ -28,12 +35,14 @@
 namespace tolv_show_sheet {
 
 struct SheetStep {
-  enum class Kind { kInstallStapler, kTab, kClick, kSelect, kType, kKey, kScroll, kOk, kCancel, kAnswer, kSnap, kOpen };
+  enum class Kind {
+    kInstallStapler, kTab, kClick, kSelect, kType, kKey, kScroll, kOk, kCancel, kAnswer, kSnap, kOpen, kCheck
+  };
   Kind kind = Kind::kOk;
   int line = 0;         // in the file, from 1
   std::string source;   // the step as written, for messages (StepShown)
   std::string written;  // the step as the file holds it (a walk's steps file repeats it)
-  int id = 0;           // the tab, control, key or answer
+  int id = 0;           // the tab, control, key or answer; 1 for check unchanged
   int index = 0;        // the entry a selection picks, the position a scroll drags to
   std::u16string text;  // what is typed
   std::string name;     // the picture's name

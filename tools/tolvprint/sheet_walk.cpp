@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string_view>
 
 namespace tolv_show_sheet {
 
@@ -25,20 +27,29 @@ namespace {
 
 // Known faults, each mended on its own branch: a finding that names one is
 // counted, not failed, until the mending lands. Each entry names the fault
-// and what of a finding's words marks it.
+// and what of a finding's words marks it (parts between '|' each in it).
 struct Exclusion {
   const char* fault;
   const char* words;
 };
 const std::vector<Exclusion>& Exclusions() {
   static const std::vector<Exclusion> exclusions = {
+      {"a field's text cut to its length", "was cut to"},
+      {"a number with more decimals refused with its range", "lies within the field's range and was refused with it"},
   };
   return exclusions;
 }
 
 const Exclusion* ExcludedBy(const std::string& what) {
-  for (const Exclusion& e : Exclusions())
-    if (what.find(e.words) != std::string::npos) return &e;
+  for (const Exclusion& e : Exclusions()) {
+    bool all = true;
+    for (std::string_view words = e.words; all && !words.empty();) {
+      const size_t bar = words.find('|');
+      all = what.find(words.substr(0, bar)) != std::string::npos;
+      words = bar == std::string_view::npos ? std::string_view() : words.substr(bar + 1);
+    }
+    if (all) return &e;
+  }
   return nullptr;
 }
 
@@ -182,6 +193,57 @@ std::vector<std::u16string> Lines(const std::u16string& text) {
   return lines;
 }
 
+// Whether a message box only refuses: OK its one button, a warning or an
+// error, no list of changes made.
+bool Refusal(const winsys::sim::MessageBoxCall& box) {
+  const UINT buttons = box.flags & MB_TYPEMASK, icon = box.flags & MB_ICONMASK;
+  return buttons == MB_OK && (icon == MB_ICONWARNING || icon == MB_ICONERROR) &&
+         Lower(box.text).find(u"following") == std::u16string::npos;
+}
+
+// Whether a message box asks (it has No or Cancel), and was answered so.
+bool DeclinedQuestion(const winsys::sim::MessageBoxCall& box) {
+  const UINT buttons = box.flags & MB_TYPEMASK;
+  return buttons != MB_OK && (box.answer == IDNO || box.answer == IDCANCEL);
+}
+
+// The unit a unit radio button stands for ("mm", "in"), or "" for another control.
+std::string UnitOf(HWND h) {
+  if (ClassOf(h) != u"BUTTON") return "";
+  const DWORD kind = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)) & 0x0F;
+  if (kind != BS_AUTORADIOBUTTON && kind != BS_RADIOBUTTON) return "";
+  const std::u16string text = Lower(WindowText(h));
+  if (text == u"mm" || text == u"millimetres" || text == u"millimeters") return "mm";
+  if (text == u"inch" || text == u"inches" || text == u"in") return "in";
+  return "";
+}
+
+// The unit a field's label names after its range ("(0.0 - 1.2 in)").
+std::string LabelUnit(const std::u16string& label) {
+  const size_t close = label.find(u')');
+  if (close == std::u16string::npos || close < 3) return "";
+  if (label.compare(close - 3, 3, u" mm") == 0) return "mm";
+  if (label.compare(close - 3, 3, u" in") == 0) return "in";
+  return "";
+}
+
+// The name and value a control shows, as a message box names a setting:
+// a field by its label, a check box by its text (On or Off).
+bool NamedValue(HWND h, std::u16string* name, std::u16string* value) {
+  const std::u16string cls = ClassOf(h);
+  if (cls == u"BUTTON") {
+    const DWORD kind = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)) & 0x0F;
+    if (kind != BS_AUTOCHECKBOX && kind != BS_CHECKBOX) return false;
+    *name = FieldName(WindowText(h));
+    *value = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED ? u"On" : u"Off";
+    return !name->empty();
+  }
+  if (cls != u"COMBOBOX" && cls != u"EDIT" && cls != u"LISTBOX") return false;
+  *name = FieldName(LabelOf(h));
+  *value = ShownText(h);
+  return !name->empty();
+}
+
 // Whether a list's drawing shows its chosen row (or it has none): how far
 // it is scrolled is a person's doing, not its setting's.
 bool ShowsItsChoice(const ControlLook& list) {
@@ -315,15 +377,29 @@ int TabOf(HWND window) {
   return tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)) : -1;
 }
 
+// What a snap of the sheet's windows keeps to compare: the window on top
+// (its picture and its look), the windows under it (their texts and
+// states), and the values typed into its focused field and not yet left.
+struct Snapped {
+  TabPicture picture;
+  std::vector<ControlLook> look;
+  std::vector<std::vector<ControlLook>> under;  // the sheet first
+  std::vector<std::pair<int, std::u16string>> typing;
+  size_t depth = 0;
+};
+
 // The walk's and the same-state check's common part: a session in a world,
 // the checks after each step, the same-state check at the end of an opening.
 class Walker {
  public:
   Walker(const WalkOptions& options, std::vector<WalkFinding>* findings, WalkFigures* figures)
       : options_(options), rng_(options.seed), findings_(findings), figures_(figures) {
-    if (const char* trial = std::getenv("TOLVPRINT_WALK_TRIAL_FAULT")) trialFault_ = std::atol(trial);
+    if (const char* trial = std::getenv("TOLVPRINT_WALK_TRIAL_FAULT")) trialFault_ = trial;
   }
 
+  // The steps of a file are replayed as written (CheckStates then runs no
+  // same-state ending of its own at a snap).
+  void Replay() { replay_ = true; }
   // The walk: random steps over openings and worlds.
   bool Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* printer, std::string* error);
   // The same-state check over a list of steps, on one printer.
@@ -345,6 +421,12 @@ class Walker {
   bool Comparable() const;
   void TakeTarget(HWND top);
   void CompareWithTarget(HWND top);
+  Snapped Snap(HWND top, const std::string& name);
+  void CompareSnaps(HWND top, const Snapped& stepped, const Snapped& fresh);
+  void ReplaySnap(HWND top, const std::string& name);
+  void NotCompared(const std::string& why);
+  void SnapReopened();
+  bool UnchangedNext() const;
   void Find(const std::string& what, std::vector<TabPicture> pictures = {});
   std::vector<BYTE> Settings() const {
     return options_.device ? session_->StoredDeviceSettings() : session_->Devmode();
@@ -369,7 +451,7 @@ class Walker {
   bool stop_ = false;  // a fault was found: the world ends here
   HWND watched_ = nullptr;  // the window on top after the step looked at
   std::FILE* trace_ = nullptr;
-  long trialFault_ = 0;
+  std::string trialFault_;  // a step a trial fault is told at (the walk's tests)
   // The opening.
   Phase phase_ = Phase::kRandom;
   Phase after_ = Phase::kRandom;  // what follows the navigation
@@ -390,12 +472,40 @@ class Walker {
     std::vector<std::u16string> messages;
     bool shared = false;  // a message came while another field of its window waited too
     bool stepped = false;  // its messages came with a step of its up-down, about the value stepped to
+    std::vector<std::u16string> refusals;  // its own messages that only refuse (OK, a warning or an error)
   };
   std::vector<Typed> typed_;  // values typed whose fields have not been left yet
+  // What the window on top showed before the step, for the checks after it.
+  struct Before {
+    HWND window = nullptr;
+    std::map<std::u16string, std::u16string> named;  // setting name -> value shown
+    std::vector<ControlLook> look;                   // before a push button (a question it may ask)
+    HWND arrowField = nullptr;                       // the field an up-down step steps
+    std::u16string arrowText, arrowLabel;
+    int arrowDirection = 0;                          // +1 up, -1 down
+    std::string unit;                                // the unit a unit button switches to
+    std::vector<std::pair<HWND, std::u16string>> lengths;  // the fields' texts before a unit switch
+    std::vector<std::u16string> lengthLabels;
+    HWND edit = nullptr;  // the focused field a key edits, and its text
+    std::u16string editText;
+  } before_;
+  // The last value typed into a field and kept, exactly (a unit switch
+  // converts it): field -> (unit, value).
+  struct Exact {
+    std::string unit;
+    double value = 0;
+    std::u16string shown;  // what the field showed of it (it holds it while it shows that)
+  };
+  std::map<HWND, Exact> exact_;
+  // Field texts seen in each unit since the last step that was no unit
+  // switch: a switch back shows them again.
+  std::map<std::pair<HWND, std::string>, std::u16string> unitTexts_;
+  void LookBefore(HWND top, const SheetStep& step);
+  void CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome);
   int closeTries_ = 0;        // OK and Cancel of the ending on one window
   HWND closing_ = nullptr;
   bool ending_ = false;       // the opening ends by the walk's own OK or Cancel
-  bool targetDue_ = false;    // the same-state check's look is taken after the step queued for it
+  bool targetDue_ = false;    // the same-state check's look is taken after the Tab queued for it
   // The look of the window under each dialog as it opened (Cancel's check).
   struct Under {
     HWND dialog = nullptr, below = nullptr;
@@ -410,14 +520,20 @@ class Walker {
   // The same-state check's target: where the sheet stood and how it looked.
   struct Target {
     bool valid = false;      // the next opening compares itself with it
-    bool reachable = false;  // the next opening goes back there (the path is clicks and tabs)
+    bool reachable = false;  // the next opening goes back there (the path is the steps that opened each window)
     std::vector<std::string> path;
     std::vector<size_t> levelStart;  // where each window's steps begin in the path
-    size_t depth = 0;
-    std::vector<ControlLook> look;
-    TabPicture picture;
+    std::vector<std::u16string> titles;  // each window's title
+    Snapped shot;
   };
   Target target_;
+  // The replay's snaps, by name: a snap NAME-fresh is compared with NAME.
+  std::map<std::string, Snapped> snapped_;
+  // The snap whose windows under it are looked at again as the OKs after
+  // it close the dialogs over them: a window under a dialog shows what the
+  // dialog changed only once that is OK'd, as the fresh sheet shows it.
+  Snapped* closing_shot_ = nullptr;
+  bool replay_ = false;  // a file's steps as written, each looked at by the checks
   int snaps_ = 0;
   std::string snapName_;  // the file's snap that asked for the state (its picture's name)
   int line_ = 0;          // the line of the file's step last chosen
@@ -439,6 +555,7 @@ void Walker::Find(const std::string& what, std::vector<TabPicture> pictures) {
   }
   WalkFinding f;
   f.what = what;
+  f.step = file_ ? 0 : figures_->steps;
   // Every line of it a comment (a text shown may run over lines), so the
   // steps can be replayed as they are.
   std::string comment = "# ";
@@ -446,7 +563,10 @@ void Walker::Find(const std::string& what, std::vector<TabPicture> pictures) {
     if (c == '\n') comment += "\n# ";
     else if (c != '\r') comment += c;
   f.script.push_back(comment);
-  if (options_.stapler && file_ == nullptr) f.script.push_back("install stapler");
+  if (options_.stapler) f.script.push_back("install stapler");
+  // Replayed, the steps are looked at by the same checks, which tell the
+  // fault again.
+  f.script.push_back("check");
   for (const std::string& line : session_->Script()) f.script.push_back(line);
   // The window on top as the fault showed, snapped by its steps too.
   if (!file_ && pictures.empty() && watched_ && IsWindow(watched_)) {
@@ -479,7 +599,17 @@ std::u16string Walker::TypedValue(HWND edit) {
     const double choices[] = {low, high, low - step, high + step, (low + high) / 2, low + step, high - step,
                               low + (high - low) * std::uniform_real_distribution<double>(0, 1)(rng_), high * 10,
                               -1};
-    return number(choices[Pick(std::size(choices))]);
+    const double v = choices[Pick(std::size(choices))];
+    // Mostly in the field's own form; else with a digit more than it shows,
+    // or a comma for the point.
+    if (Chance(0.8)) return number(v);
+    if (Chance(0.5)) {
+      ++decimals;
+      return number(v + step / 2);
+    }
+    std::u16string text = number(v);
+    std::replace(text.begin(), text.end(), u'.', u',');
+    return text;
   }
   static const char* const numbers[] = {"0", "1", "2", "5", "7", "12", "23", "24", "25", "30", "59", "60", "61",
                                         "99", "100", "101", "150", "400", "999", "1000", "-1", "0.5", "12.75",
@@ -534,6 +664,11 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
     } else if (cls == u"EDIT") {
       if (style & ES_READONLY) continue;
       options.push_back({"type " + sid + " " + Utf8(TypedValue(h)), 1.5});
+    } else if (cls == u"MSCTLS_UPDOWN32") {
+      // A person clicks the arrows of the field they are in (winsys leaves
+      // the focus where it was, where Windows gives it to the buddy field).
+      HWND buddy = reinterpret_cast<HWND>(SendMessageW(h, UDM_GETBUDDY, 0, 0));
+      if (buddy && (buddy == focus || typed_.empty())) options.push_back({"click " + sid, 0.5});
     } else if (cls == u"MSCTLS_TRACKBAR32") {
       const LRESULT low = SendMessageW(h, TBM_GETRANGEMIN, 0, 0), high = SendMessageW(h, TBM_GETRANGEMAX, 0, 0);
       if (high > low)
@@ -542,7 +677,7 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
   }
   // The keys a person presses on the focused control, the tabs of a sheet,
   // the answer to the boxes to come.
-  static const int keys[] = {9, 13, 27, 0x26, 0x28, 0x20};
+  static const int keys[] = {9, 13, 27, 0x26, 0x28, 0x20, VK_BACK, VK_DELETE};
   if (focus) options.push_back({"key " + std::to_string(keys[Pick(std::size(keys))]), 0.6});
   HWND tabs = reinterpret_cast<HWND>(SendMessageW(top, PSM_GETTABCONTROL, 0, 0));
   const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
@@ -554,7 +689,18 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
   double at = std::uniform_real_distribution<double>(0, total)(rng_);
   for (const Option& o : options) {
     if ((at -= o.weight) > 0) continue;
-    if (Make(o.line, step)) return true;
+    if (!Make(o.line, step)) continue;
+    // A unit switched is mostly switched back at once (the lengths then
+    // show again what they showed).
+    HWND clicked = step->kind == SheetStep::Kind::kClick ? ControlPlace{{top}}.Find(step->id, true) : nullptr;
+    const std::string unit = clicked ? UnitOf(clicked) : "";
+    if (!unit.empty() && Chance(0.5))
+      for (HWND h : controls)
+        if (!UnitOf(h).empty() && UnitOf(h) != unit && GetParent(h) == GetParent(clicked)) {
+          macro_.push_back("click " + std::to_string(GetDlgCtrlID(h)));
+          break;
+        }
+    return true;
   }
   return Make("answer 1", step);
 }
@@ -565,64 +711,164 @@ void Walker::TakeTarget(HWND top) {
   bool reachable = true;
   for (size_t i = 0; i < levels.size(); ++i) {
     target_.levelStart.push_back(target_.path.size());
+    target_.titles.push_back(WindowText(levels[i].window));
     if (i > 0) {
-      if (levels[i].openedBy.compare(0, 6, "click ") != 0) reachable = false;
+      // Reached again by the step that opened it: a button, or a list's
+      // entry (Custom Size from the paper sizes).
+      if (levels[i].openedBy.compare(0, 6, "click ") != 0 && levels[i].openedBy.compare(0, 7, "select ") != 0)
+        reachable = false;
       target_.path.push_back(levels[i].openedBy);
     }
     const int tab = TabOf(levels[i].window);
     if (tab >= 0) target_.path.push_back("tab " + std::to_string(tab));
+    // A list that is a person's place, not a setting (the options tab's
+    // list of settings, the user-defined paper sizes' list of forms, the
+    // margins' list of papers): its row is chosen again, the first too (a
+    // fresh margins tab starts on the document's paper, not on the first
+    // row), in each window reached.
+    for (int id : {3300, 1286, 1361})
+      if (HWND list = ControlPlace{{levels[i].window}}.Find(id, true)) {
+        const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
+        if (row >= 0) target_.path.push_back("select " + std::to_string(id) + " " + std::to_string(row));
+      }
+    // The unit the lengths are shown in is the page's, not a setting (each
+    // page starts in the unit of the place): it is chosen again.
+    for (int inch : {3805, 1753, 1758, 1690, 1566})
+      if (HWND radio = ControlPlace{{levels[i].window}}.Find(inch, true))
+        if (SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED)
+          target_.path.push_back("click " + std::to_string(inch));
   }
-  // A list that is a person's place, not a setting (the options tab's list
-  // of settings, the user-defined paper sizes' list of forms, the margins'
-  // list of papers): its row is chosen again, the first too (a fresh
-  // margins tab starts on the document's paper, not on the first row).
-  for (int id : {3300, 1286, 1361})
-    if (HWND list = ControlPlace{{top}}.Find(id, true)) {
-      const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
-      if (row >= 0) target_.path.push_back("select " + std::to_string(id) + " " + std::to_string(row));
-    }
-  // The unit the lengths are shown in is the page's, not a setting (each
-  // page starts in the unit of the place): it is chosen again.
-  for (int inch : {3805, 1753, 1758, 1690, 1566})
-    if (HWND radio = ControlPlace{{top}}.Find(inch, true))
-      if (SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED) target_.path.push_back("click " + std::to_string(inch));
-  target_.depth = levels.size();
   target_.reachable = reachable;
   ++snaps_;
   const std::string name = snapName_.empty() ? "stepped-" + std::to_string(snaps_) : snapName_;
   session_->Remark("snap " + name);
-  const std::u16string title = session_->TitleOf(top);
-  target_.picture = {name + ".svg", Utf8(title.empty() ? WindowText(top) : title),
-                     DrawSheet(top, title, &target_.look), "", ""};
-  if (!snapName_.empty()) session_->Pictures().push_back(target_.picture);
+  target_.shot = Snap(top, name);
+  closing_shot_ = &target_.shot;
+  if (!snapName_.empty()) session_->Pictures().push_back(target_.shot.picture);
   snapName_.clear();
   target_.valid = reachable;
 }
 
-void Walker::CompareWithTarget(HWND top) {
+Snapped Walker::Snap(HWND top, const std::string& name) {
+  Snapped shot;
   const std::vector<Level>& levels = session_->Levels();
-  if (levels.size() != target_.depth) {
+  shot.depth = levels.size();
+  for (size_t i = 0; i + 1 < levels.size(); ++i) shot.under.push_back(LookOf(levels[i].window, false));
+  const std::u16string title = session_->TitleOf(top);
+  shot.picture = {name + ".svg", Utf8(title.empty() ? WindowText(top) : title), DrawSheet(top, title, &shot.look),
+                  "", ""};
+  for (const Typed& t : typed_)
+    if (GetFocus() == t.edit && t.window == top) shot.typing.push_back({t.id, t.typed});
+  return shot;
+}
+
+void Walker::CompareWithTarget(HWND top) {
+  const std::string name = target_.shot.picture.file.substr(0, target_.shot.picture.file.size() - 4) + "-fresh";
+  session_->Remark("snap " + name);
+  CompareSnaps(top, target_.shot, Snap(top, name));
+}
+
+void Walker::NotCompared(const std::string& why) {
+  if (!target_.valid) return;
+  target_.valid = false;
+  ++figures_->notCompared;
+  session_->Notes().push_back({line_, "snap " + target_.shot.picture.file.substr(0, target_.shot.picture.file.size() - 4),
+                               "not compared with the sheet opened fresh: " + why});
+}
+
+void Walker::CompareSnaps(HWND top, const Snapped& stepped, const Snapped& fresh) {
+  // A list's entry that opened a dialog may open none on a sheet that holds
+  // that entry already: the check's own way back failed, not the sheet.
+  if (fresh.depth < stepped.depth && !replay_ && target_.valid) {
+    for (size_t i = 1; i < target_.levelStart.size() && i < stepped.depth; ++i)
+      if (i >= fresh.depth && target_.path[target_.levelStart[i]].compare(0, 7, "select ") == 0) {
+        NotCompared("\"" + target_.path[target_.levelStart[i]] + "\" opened no dialog on it");
+        return;
+      }
+  }
+  if (fresh.depth != stepped.depth) {
     Find("the sheet opened fresh on the settings the steps left does not reach the same dialog again (" +
-         std::to_string(levels.size()) + " windows deep, not " + std::to_string(target_.depth) + ")");
+         std::to_string(fresh.depth) + " windows deep, not " + std::to_string(stepped.depth) + ")");
     return;
   }
   ++figures_->sameState;
-  const std::string name = target_.picture.file.substr(0, target_.picture.file.size() - 4) + "-fresh";
-  session_->Remark("snap " + name);
-  std::vector<ControlLook> look;
-  TabPicture fresh{name + ".svg", Utf8(WindowText(top)), DrawSheet(top, session_->TitleOf(top), &look), "", ""};
-  std::vector<ControlLook> stepped = target_.look;
-  for (ControlLook& c : stepped)
-    for (const ControlLook& f : look)
-      if (f.id == c.id && f.cls == c.cls && TakenForItsForm(c, f, session_->Devmode()))
-        c.text = f.text, c.drawing = f.drawing;
-  const std::vector<std::string> differences = Differences(stepped, look);
+  // A custom size the printer takes for its form; a value typed and not yet
+  // left, which the field shows as its value once left.
+  auto relaxed = [&](std::vector<ControlLook> look, const std::vector<ControlLook>& other) {
+    for (ControlLook& c : look)
+      for (const ControlLook& f : other) {
+        if (f.id != c.id || f.cls != c.cls) continue;
+        bool typed = false;
+        for (const auto& [id, text] : stepped.typing) typed = typed || (id == c.id && Keeps(text, Wide(f.text), 0));
+        if (typed || TakenForItsForm(c, f, session_->Devmode())) c.text = f.text, c.drawing = f.drawing;
+      }
+    return look;
+  };
+  std::vector<std::string> differences = Differences(relaxed(stepped.look, fresh.look), fresh.look);
+  // The windows under it, as they show their settings.
+  for (size_t i = 0; i < stepped.under.size() && i < fresh.under.size(); ++i)
+    for (const std::string& d : Differences(relaxed(stepped.under[i], fresh.under[i]), fresh.under[i]))
+      differences.push_back("under it, in window " + std::to_string(i + 1) + " (the sheet is 1), " + d);
   if (differences.empty()) return;
   std::string what = Title(top) + " after the steps is not as opened fresh on the settings they left (" +
-                     target_.picture.file + ", " + fresh.file + "): " + differences.front();
+                     stepped.picture.file + ", " + fresh.picture.file + "): " + differences.front();
   for (size_t i = 1; i < differences.size() && i < 4; ++i) what += "; " + differences[i];
   if (differences.size() > 4) what += "; and " + std::to_string(differences.size() - 4) + " more";
-  Find(what, {target_.picture, fresh});
+  Find(what, {stepped.picture, fresh.picture});
+}
+
+// A replay's snap: NAME-fresh is compared with the snap NAME before it.
+void Walker::ReplaySnap(HWND top, const std::string& name) {
+  session_->Remark("snap " + name);
+  Snapped shot = Snap(top, name);
+  // The picture as a plain snap draws it (the default button's emphasis
+  // too), as the walk pictured the fault.
+  TabPicture plain = shot.picture;
+  plain.svg = DrawSheet(top, session_->TitleOf(top));
+  session_->Pictures().push_back(plain);
+  const std::string suffix = "-fresh";
+  if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    const auto stepped = snapped_.find(name.substr(0, name.size() - suffix.size()));
+    if (stepped != snapped_.end()) {
+      CompareSnaps(top, stepped->second, shot);
+      return;
+    }
+  }
+  snapped_[name] = std::move(shot);
+  closing_shot_ = &snapped_[name];
+}
+
+// A fault found once the sheet was closed (what its OK handed back) is
+// pictured by the sheet opened again on it, as its steps then show it.
+void Walker::SnapReopened() {
+  WalkFinding& f = findings_->back();
+  if (!f.pictures.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "walk-fault-%02zu", findings_->size());
+  session_->Remark("open");
+  session_->Pictures().clear();
+  bool snapped = false;
+  session_->Open(
+      [&](SheetSession&, HWND, SheetStep* step) {
+        if (snapped) return false;
+        snapped = true;
+        return ParseStep(std::string("snap ") + name, step);
+      },
+      nullptr);
+  if (session_->Pictures().empty()) return;
+  f.pictures.push_back(session_->Pictures().back());
+  f.script.push_back("open");
+  f.script.push_back(std::string("snap ") + name);
+}
+
+// Whether the file's next opening is marked as one that changes nothing.
+bool Walker::UnchangedNext() const {
+  for (size_t i = next_; file_ && i < file_->size(); ++i) {
+    const SheetStep& s = (*file_)[i];
+    if (s.kind == SheetStep::Kind::kCheck && s.id == 1) return true;
+    if (s.kind != SheetStep::Kind::kCheck && s.kind != SheetStep::Kind::kInstallStapler) return false;
+  }
+  return false;
 }
 
 // Whether the window on top shows settings a fresh opening shows again:
@@ -642,10 +888,17 @@ void Walker::BeginEnding(HWND top, bool sameState) {
   sameState = sameState && Comparable();
   phase_ = sameState ? Phase::kOkAll : Phase::kCancelAll;
   if (!sameState) return;
-  // A value typed and not yet left is first left with Tab, as a person
-  // does before reading what the field made of it.
+  // A value typed and not yet left is first left with Tab, as a person does
+  // before reading what the field made of it (a list row showing the value
+  // follows it then): the state is compared after that. A file's snap is
+  // the window as its steps left it, then NAME-left as compared.
   for (const Typed& t : typed_)
     if (GetFocus() == t.edit) {
+      if (!snapName_.empty()) {
+        session_->Remark("snap " + snapName_);
+        session_->Pictures().push_back(Snap(top, snapName_).picture);
+        snapName_ += "-left";
+      }
       macro_.push_back("key 9");
       targetDue_ = true;
       return;
@@ -656,8 +909,15 @@ void Walker::BeginEnding(HWND top, bool sameState) {
 bool Walker::FileStep(HWND top, SheetStep* step) {
   while (next_ < file_->size()) {
     const SheetStep& s = (*file_)[next_];
-    if (s.kind == SheetStep::Kind::kInstallStapler || s.kind == SheetStep::Kind::kOpen) {
+    if (s.kind == SheetStep::Kind::kInstallStapler || s.kind == SheetStep::Kind::kOpen ||
+        s.kind == SheetStep::Kind::kCheck) {
       ++next_;
+      continue;
+    }
+    if (s.kind == SheetStep::Kind::kSnap && replay_ && !session_->SnapShowsBox()) {
+      ++next_;
+      line_ = s.line;
+      ReplaySnap(top, s.name);
       continue;
     }
     if (s.kind == SheetStep::Kind::kSnap && !session_->SnapShowsBox() && Comparable()) {
@@ -715,6 +975,138 @@ void Walker::Expect(HWND top, const SheetStep& step) {
       t.limit = static_cast<size_t>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0));
       typed_.push_back(t);
       ++figures_->typed;
+    }
+  }
+}
+
+// What the window on top shows before a step that the checks after it
+// compare with: the values it names, its look before a push button (which
+// may ask a question), the field an up-down steps, the lengths a unit
+// button converts, the field a key edits.
+void Walker::LookBefore(HWND top, const SheetStep& step) {
+  before_ = Before{};
+  before_.window = top;
+  using K = SheetStep::Kind;
+  if (step.kind != K::kClick && step.kind != K::kSelect && step.kind != K::kType && step.kind != K::kKey &&
+      step.kind != K::kScroll)
+    return;
+  std::vector<HWND> controls;
+  Controls(top, &controls);
+  for (HWND h : controls) {
+    std::u16string name, value;
+    if (NamedValue(h, &name, &value)) before_.named.emplace(name, value);
+  }
+  HWND focus = GetFocus();
+  HWND target = step.kind == K::kKey ? focus : ControlPlace{{top}}.Find(step.id, true);
+  if (step.kind == K::kClick && target && IsPushButton(target) && !IsOkButton(target) && !IsCancelButton(target))
+    before_.look = LookOf(top, false);
+  HWND field = nullptr;
+  if (step.kind == K::kKey && (step.id == VK_UP || step.id == VK_DOWN) && target && ClassOf(target) == u"EDIT" &&
+      HasUpDown(target))
+    field = target, before_.arrowDirection = step.id == VK_UP ? 1 : -1;
+  if (step.kind == K::kClick && target && ClassOf(target) == u"MSCTLS_UPDOWN32") {
+    // A click on an up-down lands on its up arrow (its first half).
+    field = reinterpret_cast<HWND>(SendMessageW(target, UDM_GETBUDDY, 0, 0));
+    before_.arrowDirection = 1;
+  }
+  if (field) {
+    before_.arrowField = field;
+    before_.arrowText = ShownText(field);
+    before_.arrowLabel = LabelOf(field);
+  }
+  if (step.kind == K::kKey && (step.id == VK_BACK || step.id == VK_DELETE) && focus && ClassOf(focus) == u"EDIT")
+    before_.edit = focus, before_.editText = ShownText(focus);
+  if (step.kind == K::kClick && target && !UnitOf(target).empty() &&
+      SendMessageW(target, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+    before_.unit = UnitOf(target);
+    for (HWND h : controls) {
+      const std::u16string label = ClassOf(h) == u"EDIT" ? LabelOf(h) : std::u16string();
+      if (LabelUnit(label).empty()) continue;
+      before_.lengths.push_back({h, ShownText(h)});
+      before_.lengthLabels.push_back(label);
+    }
+  } else {
+    unitTexts_.clear();
+  }
+}
+
+// The checks of what a step did against what the window showed before it.
+void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome) {
+  for (const winsys::sim::MessageBoxCall& box : outcome.boxes) {
+    std::u16string text = box.text;
+    text.erase(std::remove_if(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; }),
+               text.end());
+    if (text.empty())
+      Find("a message box " + Quoted(box.caption) + " came up with no text after \"" + step.source + "\"");
+    // A box that names settings changed names only settings that changed.
+    if (Lower(box.text).find(u"changed automatically") == std::u16string::npos || before_.window != top ||
+        outcome.window != top)
+      continue;
+    for (const std::u16string& line : walk_check::UnchangedNamed(box.text, before_.named))
+      Find("the message box " + Quoted(box.text) + " after \"" + step.source + "\" names " + Quoted(line) + ", which " +
+           Title(top) + " showed before the step as well: it did not change");
+  }
+  // No list of choices shows nothing while it has choices: its setting's
+  // value is one of them (grey ones too).
+  std::function<void(HWND)> empty = [&](HWND parent) {
+    for (HWND h = parent ? GetWindow(parent, GW_CHILD) : nullptr; h; h = GetWindow(h, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(h)) continue;
+      if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+        empty(h);
+        continue;
+      }
+      if (ClassOf(h) != u"COMBOBOX" || (GetWindowLongW(h, GWL_STYLE) & 3) != CBS_DROPDOWNLIST) continue;
+      const LRESULT count = SendMessageW(h, CB_GETCOUNT, 0, 0);
+      if (count > 0 && SendMessageW(h, CB_GETCURSEL, 0, 0) < 0)
+        Find(std::to_string(GetDlgCtrlID(h)) + " (" + Utf8(LabelOf(h)) + ") of " + Title(top) + " shows nothing after \"" +
+             step.source + "\", though it lists " + std::to_string(count) + " choices");
+    }
+  };
+  empty(top);
+  if (!top || top != before_.window) return;
+  // A question declined leaves the window as it was.
+  if (!before_.look.empty() && !outcome.boxes.empty() &&
+      std::all_of(outcome.boxes.begin(), outcome.boxes.end(), DeclinedQuestion)) {
+    const std::vector<std::string> changed = Differences(before_.look, LookOf(top, false), "before the question",
+                                                         "after it was declined");
+    if (!changed.empty())
+      Find("\"" + step.source + "\" asked " + Quoted(outcome.boxes.front().text) + ", declined, and " + Title(top) +
+           " changed all the same: " + changed.front());
+  }
+  // An up-down's arrow steps its field by the field's step: one of its
+  // last shown digit, or less at the end of its range.
+  if (before_.arrowField && IsWindow(before_.arrowField) && IsWindowEnabled(before_.arrowField) &&
+      outcome.boxes.empty()) {
+    const std::u16string shown = ShownText(before_.arrowField);
+    const std::string fault = walk_check::ArrowStep(before_.arrowText, shown, before_.arrowLabel, before_.arrowDirection);
+    if (!fault.empty())
+      Find("the " + std::string(before_.arrowDirection > 0 ? "up" : "down") + " arrow (\"" + step.source + "\") took " +
+           std::to_string(GetDlgCtrlID(before_.arrowField)) + " (" + Utf8(before_.arrowLabel) + ") of " + Title(top) +
+           " from " + Quoted(before_.arrowText) + " to " + Quoted(shown) + ": " + fault);
+  }
+  // A unit switch converts each length, rounded (a value typed exactly,
+  // from what was typed), and a switch back shows what was shown.
+  if (!before_.unit.empty() && outcome.boxes.empty()) {
+    for (size_t i = 0; i < before_.lengths.size(); ++i) {
+      HWND h = before_.lengths[i].first;
+      const std::u16string& text = before_.lengths[i].second;
+      if (!IsWindow(h) || !IsWindowVisible(h)) continue;
+      const std::string from = LabelUnit(before_.lengthLabels[i]), to = LabelUnit(LabelOf(h));
+      if (to != before_.unit || from == to || from.empty()) continue;
+      const std::u16string shown = ShownText(h);
+      const auto exact = exact_.find(h);
+      const bool known = exact != exact_.end() && exact->second.unit == from && exact->second.shown == text;
+      const std::string fault =
+          walk_check::UnitSwitch(text, from, known ? exact->second.value : std::nan(""), shown, to, LabelOf(h));
+      if (!fault.empty())
+        Find(std::to_string(GetDlgCtrlID(h)) + " (" + Utf8(before_.lengthLabels[i]) + ") of " + Title(top) + " showed " +
+             Quoted(text) + " " + from + ", and after \"" + step.source + "\" shows " + Quoted(shown) + " " + to + ": " +
+             fault);
+      const auto seen = unitTexts_.find({h, to});
+      if (seen != unitTexts_.end() && !Keeps(seen->second, shown, 0))
+        Find(std::to_string(GetDlgCtrlID(h)) + " of " + Title(top) + " showed " + Quoted(seen->second) + " " + to +
+             ", and switched to " + from + " and back shows " + Quoted(shown));
+      unitTexts_[{h, from}] = text;
     }
   }
 }
@@ -785,6 +1177,11 @@ bool Walker::Choose(HWND top, SheetStep* step) {
       if (!chosen && phase_ == Phase::kFile) return false;
     }
   }
+  // The Tab the ending queued before its look, before its OK.
+  if (!chosen && !macro_.empty()) {
+    chosen = Make(macro_.front(), step);
+    macro_.pop_front();
+  }
   if (!chosen) {
     // The ending: OK on each window, Cancel on one OK did not close.
     if (top != closing_) closing_ = top, closeTries_ = 0;
@@ -799,7 +1196,12 @@ bool Walker::Choose(HWND top, SheetStep* step) {
       chosen = Make(closeTries_ > 2 ? "key 27" : "cancel", step);
     }
   }
-  if (chosen) Expect(top, *step);
+  if (chosen && closing_shot_ && step->kind == SheetStep::Kind::kOk) {
+    const size_t level = session_->Levels().size() - 1;
+    if (level < closing_shot_->under.size() && session_->Levels()[level].window == top)
+      closing_shot_->under[level] = LookOf(top, false);
+  }
+  if (chosen) Expect(top, *step), LookBefore(top, *step);
   return chosen;
 }
 
@@ -807,16 +1209,38 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   watched_ = top;
   if (!outcome.step) return;
   const SheetStep& step = *outcome.step;
-  // For the tests of the walk: a fault told at a given step, to show how a
-  // fault is told and its steps replayed.
-  if (trialFault_ > 0 && figures_->steps == trialFault_ && !file_) {
-    trialFault_ = 0;
+  // For the tests of the walk: a fault told at the first step written as
+  // given ("closed": the first that closed the sheet), by the walk and by a
+  // replay of its steps alike, to show how a fault is told and shown again.
+  if (!trialFault_.empty() && (step.source == trialFault_ || (trialFault_ == "closed" && !top))) {
+    trialFault_.clear();
     // Told over two lines, as a fault naming a text of two lines is.
-    Find("a trial fault at step " + std::to_string(figures_->steps) + " (TOLVPRINT_WALK_TRIAL_FAULT),\nover two lines");
+    Find("a trial fault at \"" + step.source + "\" (TOLVPRINT_WALK_TRIAL_FAULT),\nover two lines");
   }
   figures_->boxes += static_cast<long>(outcome.boxes.size());
-  for (const std::string& refused : outcome.refused)
+  // A list's entry that opened a dialog opens none on a sheet that holds
+  // that entry already (Custom Size): the dialog is opened by the window's
+  // button of its name, as a person then does.
+  if (phase_ == Phase::kNavigate && step.kind == SheetStep::Kind::kSelect && top)
+    for (size_t i = 1; i < target_.levelStart.size(); ++i)
+      if (target_.path[target_.levelStart[i]] == step.source && session_->Levels().size() == i) {
+        std::vector<HWND> controls;
+        Controls(top, &controls);
+        for (HWND h : controls)
+          if (IsPushButton(h) && WindowText(h) == target_.titles[i] + u"...") {
+            macro_.push_front("click " + std::to_string(GetDlgCtrlID(h)));
+            break;
+          }
+      }
+  for (const std::string& refused : outcome.refused) {
+    // A step of the way back the same-state check could not take again is
+    // the check's own failing, not the sheet's: the state is not compared.
+    if (phase_ == Phase::kNavigate) {
+      NotCompared("it could not take the step \"" + step.source + "\" again: " + refused);
+      continue;
+    }
     Find("the step \"" + step.source + "\" could not be done: " + refused);
+  }
   // A dialog that came up: the window under it, as it stood.
   const std::vector<Level>& levels = session_->Levels();
   while (!under_.empty() && (!IsWindow(under_.back().dialog) || !IsWindowVisible(under_.back().dialog))) {
@@ -889,6 +1313,24 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     typed_.erase(std::remove_if(typed_.begin(), typed_.end(),
                                 [&](const Typed& t) { return t.id == step.id && t.window == outcome.window; }),
                  typed_.end());
+  // A key that edits the focused field (Backspace, Delete) types what the
+  // field then shows.
+  if (step.kind == SheetStep::Kind::kKey && before_.edit && GetFocus() == before_.edit &&
+      ShownText(before_.edit) != before_.editText) {
+    auto t = std::find_if(typed_.begin(), typed_.end(), [&](const Typed& x) { return x.edit == before_.edit; });
+    if (t == typed_.end()) {
+      Typed fresh;
+      fresh.before = before_.editText;
+      fresh.window = before_.window;
+      fresh.edit = before_.edit;
+      fresh.id = GetDlgCtrlID(before_.edit);
+      fresh.label = LabelOf(before_.edit);
+      fresh.limit = static_cast<size_t>(SendMessageW(before_.edit, EM_GETLIMITTEXT, 0, 0));
+      typed_.push_back(fresh);
+      t = typed_.end() - 1;
+    }
+    t->typed = ShownText(before_.edit);
+  }
   std::vector<size_t> pending;
   for (const Typed& t : typed_) {
     size_t n = 0;
@@ -899,8 +1341,12 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     Typed& t = typed_[i];
     t.boxes = t.boxes || !outcome.boxes.empty();
     for (const winsys::sim::MessageBoxCall& box : outcome.boxes)
-      if (pending[k] == 1) t.messages.push_back(box.text);
-      else t.shared = true;
+      if (pending[k] == 1) {
+        t.messages.push_back(box.text);
+        if (Refusal(box)) t.refusals.push_back(box.text);
+      } else {
+        t.shared = true;
+      }
     HWND edit = t.edit;
     if (!IsWindow(edit) || !IsWindowVisible(edit) || !IsWindowEnabled(edit)) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
@@ -910,8 +1356,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     // the value stepped to in place of what was typed; a message it brings
     // refuses that step (147.9 stepped to 148.0, below the width), not the
     // typed value, so it need not give the range the typed value lies out of.
-    const bool arrow = step.kind == SheetStep::Kind::kKey && (step.id == VK_UP || step.id == VK_DOWN) &&
-                       GetFocus() == edit && HasUpDown(edit);
+    const bool arrow = (step.kind == SheetStep::Kind::kKey && (step.id == VK_UP || step.id == VK_DOWN) &&
+                        GetFocus() == edit && HasUpDown(edit)) ||
+                       (step.kind == SheetStep::Kind::kClick && before_.arrowField == edit);
     if (arrow && !t.boxes) {
       typed_.erase(typed_.begin() + static_cast<long>(i));
       continue;
@@ -932,9 +1379,21 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     }
     const std::u16string shown = ShownText(edit);
     const std::string field = std::to_string(t.id) + (t.label.empty() ? "" : " (" + Utf8(t.label) + ")");
-    if (!t.boxes && !Keeps(t.typed, shown, t.limit)) {
-      Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) + " became " +
-           Quoted(shown) + " without a word");
+    double low = 0, high = 0, value = 0;
+    int rangeDecimals = 0, typedDecimals = 0;
+    if (!t.boxes && Keeps(t.typed, shown, std::u16string::npos) && LabelRange(t.label, &low, &high, &rangeDecimals) &&
+        ReadNumber(t.typed, &value, &typedDecimals) && typedDecimals <= rangeDecimals)
+      // Held exactly, in the unit its label names: a unit switch converts it.
+      exact_[edit] = {LabelUnit(t.label), value, shown};
+    // The field's own refusals (of a box that came while no other field of
+    // its window waited, not about a step of its up-down) judge it; any
+    // other box leaves it unjudged here.
+    std::vector<std::u16string> refusals;
+    if (!t.shared && !t.stepped) refusals = t.refusals;
+    const std::string fault =
+        !t.boxes || !refusals.empty() ? walk_check::TypedFault(t.typed, shown, t.before, t.label, refusals) : "";
+    if (!fault.empty()) {
+      Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) + " " + fault);
     } else if (t.boxes && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0)) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) +
            " was refused, and the field shows " + Quoted(shown) + ", not its last good value " + Quoted(t.before));
@@ -971,6 +1430,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     }
     typed_.erase(typed_.begin() + static_cast<long>(i));
   }
+  CheckAfter(top, step, outcome);
   if (!top) return;
   // The rules of the controls, and no password shown.
   ControlPlace place;
@@ -991,8 +1451,9 @@ bool Walker::OpenOnce() {
   typed_.clear();
   macro_.clear();
   ending_ = false;
-  targetDue_ = false;
   closing_ = nullptr;
+  closing_shot_ = nullptr;
+  targetDue_ = false;
   okFailed_ = false;
   cleanOk_ = true;
   const std::vector<BYTE> before = Settings();
@@ -1000,6 +1461,10 @@ bool Walker::OpenOnce() {
   const bool hadSettings = !session_->Devmode().empty() || options_.device;
   // The same place again, opened fresh on what the last opening handed back.
   if (target_.reachable) {
+    // On the way back a question a button asks is declined (what the steps
+    // answered is in the settings already); the answer the steps gave
+    // holds again after it.
+    macro_.push_back("answer 7");
     for (const std::string& line : target_.path) macro_.push_back(line);
     after_ = phase_ == Phase::kFile ? Phase::kFile : Phase::kRandom;
     phase_ = Phase::kNavigate;
@@ -1008,12 +1473,18 @@ bool Walker::OpenOnce() {
   }
   // A look only: OK at once, changing nothing (a walk's chance, or the
   // fresh sheet of a file's last state, as nothing follows it).
-  lookOnly_ = hadSettings && (file_ ? target_.reachable && next_ >= file_->size() : Chance(0.15));
+  // A replay's opening is one when its steps say so.
+  lookOnly_ = hadSettings && (replay_  ? UnchangedNext()
+                              : file_ ? target_.reachable && next_ >= file_->size()
+                                      : Chance(0.15));
   left_ = lookOnly_ ? 0 : 5 + static_cast<long>(Pick(60));
   // A look only declines what a message box offers: a Yes to the source
   // buttons' question (the paper source set to the tray they open) is a
-  // change, as it is a person's.
-  if (lookOnly_) macro_.push_front("answer 7");
+  // change, as it is a person's. Its steps say it is one, for a replay.
+  if (lookOnly_) session_->Remark("check unchanged");
+  if (lookOnly_ && !replay_) macro_.push_front("answer 7");
+  else if (phase_ == Phase::kNavigate && SessionAnswer() != 0 && SessionAnswer() != IDNO)
+    macro_.push_back("answer " + std::to_string(SessionAnswer()));
   const bool opened = session_->Open([this](SheetSession&, HWND top, SheetStep* step) { return Choose(top, step); },
                                      [this](SheetSession&, HWND top, const StepOutcome& o) { Watch(top, o); });
   if (!opened) return false;
@@ -1063,6 +1534,7 @@ bool Walker::Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* print
       session_->Remark("open");
     }
     const long before = figures_->steps;
+    const size_t found = findings_->size();
     if (!OpenOnce()) {
       if (!everOpened) {
         *error = std::string("the ") + (options_.device ? "printer properties" : "printing preferences") +
@@ -1074,6 +1546,7 @@ bool Walker::Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* print
     }
     everOpened = true;
     ++openings;
+    if (findings_->size() > found) SnapReopened();
     session_->Pictures().clear();
     // An opening that took no step (the look only) still counts one, so
     // that the walk always ends.
@@ -1145,8 +1618,128 @@ bool CheckSameStates(const tolv_install::SamplePrinter& printer, bool deviceShee
                      size_t* stepsRun) {
   WalkOptions options;
   options.device = deviceSheet;
+  options.stapler = !steps.empty() && steps.front().kind == SheetStep::Kind::kInstallStapler;
   Walker walker(options, findings, figures);
   return walker.CheckStates(printer, steps, pictures, notes, error, stepsRun);
 }
+
+bool ReplayChecked(const tolv_install::SamplePrinter& printer, bool deviceSheet, const std::vector<SheetStep>& steps,
+                   std::vector<TabPicture>* pictures, std::vector<StepNote>* notes,
+                   std::vector<WalkFinding>* findings, WalkFigures* figures, std::string* error, size_t* stepsRun) {
+  WalkOptions options;
+  options.device = deviceSheet;
+  options.stapler = !steps.empty() && steps.front().kind == SheetStep::Kind::kInstallStapler;
+  Walker walker(options, findings, figures);
+  walker.Replay();
+  return walker.CheckStates(printer, steps, pictures, notes, error, stepsRun);
+}
+
+bool Checked(const std::vector<SheetStep>& steps) {
+  return std::any_of(steps.begin(), steps.end(), [](const SheetStep& s) { return s.kind == SheetStep::Kind::kCheck; });
+}
+
+namespace walk_check {
+
+std::string TypedFault(const std::u16string& typed, const std::u16string& shown, const std::u16string& before,
+                       const std::u16string& label, const std::vector<std::u16string>& messages) {
+  double low = 0, high = 0, value = 0, shownValue = 0;
+  int rangeDecimals = 0, typedDecimals = 0, shownDecimals = 0;
+  const bool ranged = LabelRange(label, &low, &high, &rangeDecimals) && ReadNumber(typed, &value, &typedDecimals);
+  const bool outside = ranged && (value < low - 1e-9 || value > high + 1e-9);
+  const bool shownOutside = ranged && ReadNumber(shown, &shownValue, &shownDecimals) &&
+                            (shownValue < low - 1e-9 || shownValue > high + 1e-9);
+  if (messages.empty()) {
+    // A text cut to fit is not kept: a field holds what is typed, or refuses it.
+    if (!Keeps(typed, shown, std::u16string::npos)) {
+      const bool cut = !shown.empty() && shown.size() < typed.size() && typed.compare(0, shown.size(), shown) == 0;
+      return std::string(cut ? "was cut to " : "became ") + Quoted(shown) + " without a word";
+    }
+    if (outside && shownOutside && shown != before) return "lies outside the field's range and was taken without a word";
+    return "";
+  }
+  // Only a refusal that names the field (a word of its label's name) is its.
+  auto namesField = [&](const std::u16string& text) {
+    std::u16string word;
+    for (char16_t c : FieldName(label) + u" ") {
+      if (c != u' ') {
+        word += c;
+        continue;
+      }
+      if (word.size() >= 4 && Lower(text).find(Lower(word)) != std::u16string::npos) return true;
+      word.clear();
+    }
+    return false;
+  };
+  if (!std::any_of(messages.begin(), messages.end(), namesField)) return "";
+  if (Keeps(typed, shown, 0) && !Keeps(before, shown, 0))
+    return "was refused (" + Quoted(messages.front()) + "), and the field still shows it, not its last good value " +
+           Quoted(before);
+  // An in-range value is never refused with the range it lies in (unless
+  // the message names what is wrong with it: its decimals).
+  auto whole = [](double v) { return Wide(std::to_string(static_cast<long>(std::floor(std::fabs(v))))); };
+  if (ranged && !outside)
+    for (const std::u16string& text : messages)
+      if (text.find(whole(low)) != std::u16string::npos && text.find(whole(high)) != std::u16string::npos &&
+          Lower(text).find(u"decimal") == std::u16string::npos)
+        return "lies within the field's range and was refused with it: " + Quoted(text);
+  return "";
+}
+
+std::string UnitSwitch(const std::u16string& before, const std::string& from, double exact,
+                       const std::u16string& after, const std::string& to, const std::u16string& label) {
+  double v0 = 0, v1 = 0;
+  int d0 = 0, d1 = 0;
+  if (from == to || !ReadNumber(before, &v0, &d0) || !ReadNumber(after, &v1, &d1)) return "";
+  // What was shown stands for a value within half its last digit; a value
+  // typed exactly is that value.
+  const double source = std::isnan(exact) ? v0 : exact, slack = std::isnan(exact) ? 0.5 * std::pow(10.0, -d0) : 0;
+  const double factor = from == "in" ? 25.4 : 1 / 25.4, expected = source * factor;
+  if (std::fabs(v1 - expected) <= 0.5 * std::pow(10.0, -d1) + slack * factor + 1e-6) return "";
+  // A length the other unit's range does not reach is shown at its end.
+  double low = 0, high = 0;
+  int decimals = 0;
+  if (LabelRange(label, &low, &high, &decimals) &&
+      ((expected < low && std::fabs(v1 - low) < 1e-9) || (expected > high && std::fabs(v1 - high) < 1e-9)))
+    return "";
+  char text[64];
+  std::snprintf(text, sizeof text, "not %.*f (rounded)", d1, expected);
+  return text;
+}
+
+std::string ArrowStep(const std::u16string& before, const std::u16string& after, const std::u16string& label,
+                      int direction) {
+  double was = 0, now = 0, low = 0, high = 0;
+  int dw = 0, dn = 0, dr = 0;
+  if (!ReadNumber(before, &was, &dw) || !ReadNumber(after, &now, &dn) || dw != dn) return "";
+  const double unit = std::pow(10.0, -dn), moved = (now - was) * direction;
+  const bool ranged = LabelRange(label, &low, &high, &dr);
+  const bool atEnd = ranged && std::fabs(now - (direction > 0 ? high : low)) < unit / 10;
+  const bool startedOutside = ranged && (was < low - unit / 10 || was > high + unit / 10);
+  // A field that wraps (a clock's minutes) goes from one end to the other.
+  const bool wrapped = ranged && std::fabs(was - (direction > 0 ? high : low)) < unit / 10 &&
+                       std::fabs(now - (direction > 0 ? low : high)) < unit / 10;
+  // An arrow that moved nothing stood at the up-down's own end.
+  if (std::fabs(moved - unit) <= unit / 10 || std::fabs(moved) <= unit / 10 || (atEnd && moved < unit + unit / 10) ||
+      startedOutside || wrapped)
+    return "";
+  char text[64];
+  std::snprintf(text, sizeof text, "not by its step of %.*f", dn, unit);
+  return text;
+}
+
+std::vector<std::u16string> UnchangedNamed(const std::u16string& boxText,
+                                           const std::map<std::u16string, std::u16string>& before) {
+  std::vector<std::u16string> out;
+  if (Lower(boxText).find(u"changed automatically") == std::u16string::npos) return out;
+  for (const std::u16string& line : Lines(boxText)) {
+    const size_t colon = line.find(u": ");
+    if (colon == std::u16string::npos) continue;
+    const auto was = before.find(line.substr(0, colon));
+    if (was != before.end() && was->second == line.substr(colon + 2)) out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace walk_check
 
 }  // namespace tolv_show_sheet

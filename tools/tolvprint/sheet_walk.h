@@ -39,11 +39,13 @@ struct WalkFinding {
   std::string what;                  // the fault, as a person would tell it
   std::vector<std::string> script;   // the steps that show it again (a --steps file)
   std::vector<TabPicture> pictures;  // the pictures it is about, if any
+  long step = 0;                     // the walk's step it was found at (0: a file's check)
 };
 
 struct WalkFigures {
   long steps = 0, openings = 0, worlds = 0, dialogs = 0, boxes = 0, oks = 0, refusals = 0, cancels = 0,
-       sameState = 0, unchangedOks = 0, typed = 0, ruleChecks = 0, excluded = 0;
+       sameState = 0, unchangedOks = 0, typed = 0, ruleChecks = 0, excluded = 0,
+       notCompared = 0;  // states the same-state check could not reach again (each noted)
   std::map<std::string, long> excludedBy;  // the known faults passed over, by name
 };
 
@@ -68,5 +70,41 @@ bool CheckSameStates(const tolv_install::SamplePrinter& printer, bool deviceShee
                      std::vector<TabPicture>* pictures, std::vector<StepNote>* notes,
                      std::vector<WalkFinding>* findings, WalkFigures* figures, std::string* error,
                      size_t* stepsRun);
+
+// A steps file that holds a check step, replayed as written: each step is
+// looked at by the walk's checks, a snap NAME-fresh compared with the snap
+// NAME before it; the faults found are in *findings (as CheckSameStates).
+bool ReplayChecked(const tolv_install::SamplePrinter& printer, bool deviceSheet, const std::vector<SheetStep>& steps,
+                   std::vector<TabPicture>* pictures, std::vector<StepNote>* notes,
+                   std::vector<WalkFinding>* findings, WalkFigures* figures, std::string* error, size_t* stepsRun);
+// Whether the steps hold a check step.
+bool Checked(const std::vector<SheetStep>& steps);
+
+// The walk's checks of one step, on what a window showed before and after
+// it: each answers "" for what is right, else the fault in a few words.
+namespace walk_check {
+// A value typed into the field labelled `label` and left: kept in the
+// field's own form, or refused by a message naming the field (`messages`,
+// the field's own) with `before`, its last good value, shown again; never
+// cut, never taken outside the range its label names, never refused with a
+// range it lies in.
+std::string TypedFault(const std::u16string& typed, const std::u16string& shown, const std::u16string& before,
+                       const std::u16string& label, const std::vector<std::u16string>& messages);
+// A length shown `before` in `from` ("mm", "in"), held exactly as `exact`
+// (NaN when not known), and shown `after` in `to` after a unit switch, in
+// the field now labelled `label`: converted and rounded to the digits it
+// shows, or the end of the range its label names when it lies beyond.
+std::string UnitSwitch(const std::u16string& before, const std::string& from, double exact,
+                       const std::u16string& after, const std::string& to, const std::u16string& label = u"");
+// An up-down's arrow up (+1) or down (-1) that took the field labelled
+// `label` from `before` to `after`: by one of its last shown digit, less at
+// the end of its range (or not at all: the up-down's own end).
+std::string ArrowStep(const std::u16string& before, const std::u16string& after, const std::u16string& label,
+                      int direction);
+// The lines "Name: Value" of a box telling what changed automatically whose
+// value the window showed by that name before the step as well.
+std::vector<std::u16string> UnchangedNamed(const std::u16string& boxText,
+                                           const std::map<std::u16string, std::u16string>& before);
+}  // namespace walk_check
 
 }  // namespace tolv_show_sheet

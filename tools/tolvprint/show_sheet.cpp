@@ -486,6 +486,7 @@ int Main(int argc, char** argv, bool* handled) {
   } else {
     if (!newWorld(&printer, &error)) return fail(1, error);
     if (sameState) shown = CheckSameStates(printer, device, steps, &pictures, &notes, &findings, &figures, &error, &ran);
+    else if (Checked(steps)) shown = ReplayChecked(printer, device, steps, &pictures, &notes, &findings, &figures, &error, &ran);
     else if (!steps.empty()) shown = RunSteps(printer, device, steps, &pictures, &notes, &error, &ran);
     else {
       shown = CaptureSheet(printer, device, &pictures, &error);
@@ -525,6 +526,7 @@ int Main(int argc, char** argv, bool* handled) {
     std::printf("tolvprint: line %d (%s): %s\n", n.line, n.source.c_str(), tolvprint::NameShown(n.note).c_str());
   for (size_t i = 0; i < findings.size(); ++i) {
     std::printf("tolvprint: fault %zu: %s\n", i + 1, findings[i].what.c_str());
+    if (findings[i].step) std::printf("tolvprint: fault %zu was found at the walk's step %ld\n", i + 1, findings[i].step);
     std::printf("tolvprint: its steps (%s, replayed with --show-sheet %s --steps %s):\n", scripts[i].c_str(),
                 kind.c_str(), tolvprint::NameShown((folder.Final() / scripts[i]).string()).c_str());
     std::printf("%s", Lines(findings[i].script).c_str());
@@ -551,7 +553,7 @@ int Main(int argc, char** argv, bool* handled) {
                 sheetName, Utf8(printer.name).c_str(),
                 ran == steps.size() ? "" : " (it was closed before the others)", pictures.size(),
                 pictures.size() == 1 ? "picture" : "pictures", tolvprint::NameShown(folder.Final().string()).c_str());
-    if (sameState)
+    if (sameState || Checked(steps))
       std::printf("tolvprint: %ld states compared with the sheet opened fresh on their settings, %ld known faults "
                   "passed over: %zu %s\n",
                   figures.sameState, figures.excluded, findings.size(), findings.size() == 1 ? "fault" : "faults");

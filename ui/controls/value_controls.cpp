@@ -199,6 +199,12 @@ int32_t ctl_SpinHandler(MessageContext* context, UINT message, WPARAM wParam, LP
   }
   if (message == WM_VSCROLL || message == WM_HSCROLL) return Step(context, record, convert, wParam);
   if (message == UM_REFRESH_CONTROL) {
+    // The range too: a unit switched (millimetres, inches) shows the lengths
+    // in other numbers, which the up-down steps from.
+    HWND control = ctl::ControlOf(context, record);
+    int32_t min = 0, max = 0;
+    if (control && DisplayRange(context, record, convert, editInfo, &min, &max))
+      SendMessageW(control, UDM_SETRANGE, 0, MAKELONG(static_cast<short>(max), static_cast<short>(min)));
     SetSpinPosition(context, record, convert, editInfo);
     // The up-down follows its setting's state as its edit does on a refresh:
     // a setting greyed or freed by another control's change greys or frees both.

@@ -1,0 +1,104 @@
+// The walk's checks of one step, on what the window showed before and after
+// it: each finds its kind of fault, and lets what is right pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tools/tolvprint/sheet_walk.h"
+
+namespace {
+
+using namespace tolv_show_sheet::walk_check;
+
+const double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+// A value typed and left: kept as typed (in the field's own form), or
+// refused by name with the last good value shown again; never cut, never
+// taken outside the range its label names, never refused with a range it
+// lies inside.
+TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
+  const std::u16string copies = u"Copies (1 - 999):", width = u"Custom Width (90.0 - 297.0 mm):";
+  const struct {
+    const char16_t* typed;
+    const char16_t* shown;
+    const char16_t* label;
+    const char16_t* message;  // the field's own refusal, if one came
+    const char* fault;        // a word of the fault told, or nullptr
+  } cases[] = {
+      {u"12", u"12", copies.c_str(), nullptr, nullptr},
+      {u"1000", u"100", copies.c_str(), nullptr, "cut"},
+      {u"65540", u"4", copies.c_str(), nullptr, "became"},
+      {u"1000", u"1000", copies.c_str(), nullptr, "outside"},
+      {u"1000", u"5", copies.c_str(), u"Copies must be within 1 - 999.", nullptr},
+      {u"1000", u"1000", copies.c_str(), u"Copies must be within 1 - 999.", "still shows"},
+      {u"148.55", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
+      {u"148.55", u"148.6", width.c_str(), nullptr, nullptr},
+      {u"148.55", u"5", width.c_str(), u"Custom Width takes one decimal: 90.0 - 297.0 mm.", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::u16string> messages;
+    if (c.message) messages.push_back(c.message);
+    const std::string fault = TypedFault(c.typed, c.shown, u"5", c.label, messages);
+    if (c.fault) {
+      EXPECT_NE(std::string::npos, fault.find(c.fault)) << "\"" << fault << "\"";
+    } else {
+      EXPECT_EQ("", fault);
+    }
+  }
+}
+
+// A unit switch converts each length, rounded: a value typed exactly is
+// converted from what was typed (0.1 in is 2.54 mm, shown 3, not 2).
+TEST(WalkChecks, AUnitSwitchRoundsEachLength) {
+  const struct {
+    const char16_t* before;
+    const char* from;
+    double exact;
+    const char16_t* after;
+    bool right;
+  } cases[] = {
+      {u"0.1", "in", 0.1, u"3", true},        {u"0.1", "in", 0.1, u"2", false},
+      {u"0.5", "in", 0.5, u"13", true},       {u"0.5", "in", 0.5, u"12", false},
+      {u"8.50", "in", 8.5, u"215.9", true},   {u"210.0", "mm", kUnknown, u"8.27", true},
+      {u"210.0", "mm", kUnknown, u"8.26", false}, {u"12", "mm", kUnknown, u"0.47", true},
+      {u"4.2", "mm", kUnknown, u"0.17", true},     {u"3.54", "in", 3.54, u"90.0", false},
+  };
+  for (const auto& c : cases) {
+    const std::string to = std::string(c.from) == "in" ? "mm" : "in";
+    EXPECT_EQ(c.right, UnitSwitch(c.before, c.from, c.exact, c.after, to).empty())
+        << UnitSwitch(c.before, c.from, c.exact, c.after, to);
+  }
+  // 3.54 in is 89.9 mm, below a range of 90.0 - 297.0 mm: shown at its end.
+  EXPECT_EQ("", UnitSwitch(u"3.54", "in", 3.54, u"90.0", "mm", u"Width (90.0 - 297.0 mm):"));
+}
+
+// An up-down's arrow steps its field by one of its last shown digit, less
+// only at the end of its range; an arrow that moved nothing stood at the end.
+TEST(WalkChecks, AnArrowStepsByTheFieldsStep) {
+  const std::u16string width = u"Custom Width (3.54 - 11.69 in):", copies = u"Copies:";
+  const struct {
+    const char16_t* before;
+    const char16_t* after;
+    const std::u16string* label;
+    int direction;
+    bool right;
+  } cases[] = {
+      {u"8.27", u"8.28", &width, 1, true},  {u"8.27", u"8.29", &width, 1, false}, {u"8.27", u"9.01", &width, 1, false},
+      {u"8.27", u"8.26", &width, -1, true}, {u"11.68", u"11.69", &width, 1, true}, {u"2", u"3", &copies, 1, true},
+      {u"2", u"4", &copies, 1, false},      {u"999", u"999", &copies, 1, true},   {u"3", u"1", &copies, -1, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.right, ArrowStep(c.before, c.after, *c.label, c.direction).empty()) << &c - cases;
+}
+
+// A box that says what changed automatically names only what changed.
+TEST(WalkChecks, AChangeBoxNamesOnlyWhatChanged) {
+  const std::map<std::u16string, std::u16string> before = {{u"Staple", u"1 Staple, Top Left"}, {u"Punch", u"Off"}};
+  const std::u16string box = u"The following settings were changed automatically:\r\n\r\nStaple: Off\r\nPunch: Off\r\n";
+  const std::vector<std::u16string> unchanged = UnchangedNamed(box, before);
+  ASSERT_EQ(1u, unchanged.size());
+  EXPECT_EQ(u"Punch: Off", unchanged[0]);
+  EXPECT_TRUE(UnchangedNamed(u"The following settings were changed automatically:\r\n\r\nStaple: Off\r\n", before).empty());
+}
+
+}  // namespace
