@@ -177,7 +177,7 @@ TEST_F(PersonSteps, EnterAfterTypingACustomSizeClosesItWithTheSize) {
                 &out),
             IDOK);
   EXPECT_EQ(titles, std::vector<std::u16string>{u"Paper"});
-  ExpectCore(out, {{1863, DDMTYPE_SHORT, 2000}});
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2000}});
 }
 
 // A custom size typed in inches, shown in millimetres: the width's minimum
@@ -202,7 +202,7 @@ TEST_F(PersonSteps, ACustomSizeTypedInInchesIsShownWholeInMillimetres) {
               IDOK);
     EXPECT_TRUE(Told().empty()) << c.field;
     EXPECT_EQ(shown, c.shown);
-    ExpectCore(out, {{c.item, DDMTYPE_SHORT, c.stored}});
+    ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {c.item, DDMTYPE_SHORT, c.stored}});
   }
 }
 
@@ -342,7 +342,7 @@ TEST_F(PersonSteps, AWidthWithMoreDecimalsIsStoredAsTheFieldShowsIt) {
                 &out),
             IDOK);
   EXPECT_TRUE(Told().empty());
-  ExpectCore(out, {{1863, DDMTYPE_SHORT, 1486}});
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 1486}});
 }
 
 // A length typed in inches is shown in millimetres rounded, not cut (0.1 in
@@ -396,6 +396,23 @@ TEST_F(PersonSteps, ACustomSizeConfirmedFromItsButtonIsThePaperUsed) {
   EXPECT_EQ(paper, u"Custom 200 x 297 mm");
   EXPECT_EQ(summary.find(u"Custom 200 x 297 mm"), 0u) << std::string(summary.begin(), summary.end());
   ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2000}});
+}
+
+// A rule that narrows a list never leaves it showing nothing: 2 pages a
+// sheet are not offered with the short edge, so choosing the short edge
+// makes the pages a sheet the nearest number offered, and says so.
+TEST_F(PersonSteps, AListARuleNarrowsTakesAnOptionItOffersAndSaysSo) {
+  std::u16string pages;
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ToTab(0), ui::Select(1012, u"Short Edge"), ToTab(1),
+                 ui::Check([&](HWND sheet) { pages = ComboText(Page(sheet), 1351); }), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(pages, u"1");
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{
+                        u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
+  ExpectCore(out, {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {295, DDMTYPE_WORD, 1}});
 }
 
 // A character no text of the code page holds is not dropped as it is typed
