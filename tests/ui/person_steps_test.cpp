@@ -94,6 +94,19 @@ struct PersonSteps : InitializedPrinterTest {
   }
 };
 
+// The steps to the gutter (through the booklet) and to the front shift, in
+// millimetres and in inches.
+struct LengthFields {
+  std::vector<winsys::sim::UiStep> gutter{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1505)};
+  std::vector<winsys::sim::UiStep> gutterInches = With(gutter, ui::Click(1753));
+  std::vector<winsys::sim::UiStep> shift{ToTab(1), ui::Click(1354), ui::Select(1006, u"Left")};
+  std::vector<winsys::sim::UiStep> shiftInches = With(shift, ui::Click(1758));
+  static std::vector<winsys::sim::UiStep> With(std::vector<winsys::sim::UiStep> steps, winsys::sim::UiStep more) {
+    steps.push_back(std::move(more));
+    return steps;
+  }
+};
+
 const char16_t kSets[] = u"Use letters, digits and signs of this computer's character set.";
 
 // ---------------------------------------------------------------- refused values
@@ -231,12 +244,9 @@ TEST_F(PersonSteps, AColourBalanceLevelBeyondItsStepsIsNamed) {
 TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
   const std::vector<winsys::sim::UiStep> margins{ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
                                                  ui::Click(1690)};
-  const std::vector<winsys::sim::UiStep> gutter{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1505)};
-  std::vector<winsys::sim::UiStep> gutterInches = gutter;
-  gutterInches.push_back(ui::Click(1753));
-  const std::vector<winsys::sim::UiStep> shift{ToTab(1), ui::Click(1354), ui::Select(1006, u"Left")};
-  std::vector<winsys::sim::UiStep> shiftInches = shift;
-  shiftInches.push_back(ui::Click(1758));
+  const LengthFields ways;
+  const auto &gutter = ways.gutter, &gutterInches = ways.gutterInches, &shift = ways.shift,
+             &shiftInches = ways.shiftInches;
   struct Case {
     const std::vector<winsys::sim::UiStep>* to;
     size_t boxes;  // the booklet's question first
@@ -285,12 +295,9 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
   const std::vector<winsys::sim::UiStep> colour{ToTab(2), ui::Click(1087)};
   const std::vector<winsys::sim::UiStep> basic{};
   const std::vector<winsys::sim::UiStep> custom{ui::Click(3855), ui::Click(1816)};
-  const std::vector<winsys::sim::UiStep> gutter{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1505)};
-  std::vector<winsys::sim::UiStep> gutterInches = gutter;
-  gutterInches.push_back(ui::Click(1753));
-  const std::vector<winsys::sim::UiStep> shift{ToTab(1), ui::Click(1354), ui::Select(1006, u"Left")};
-  std::vector<winsys::sim::UiStep> shiftInches = shift;
-  shiftInches.push_back(ui::Click(1758));
+  const LengthFields ways;
+  const auto &gutter = ways.gutter, &gutterInches = ways.gutterInches, &shift = ways.shift,
+             &shiftInches = ways.shiftInches;
   const std::u16string width = u"Custom Width must be within 90.0 - 297.0 mm";
   struct Case {
     const std::vector<winsys::sim::UiStep>* to;
