@@ -298,6 +298,8 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
   const LengthFields ways;
   const auto &gutter = ways.gutter, &gutterInches = ways.gutterInches, &shift = ways.shift,
              &shiftInches = ways.shiftInches;
+  const std::vector<winsys::sim::UiStep> marginInches{ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
+                                                      ui::Click(1690)};
   const std::u16string width = u"Custom Width must be within 90.0 - 297.0 mm";
   struct Case {
     const std::vector<winsys::sim::UiStep>* to;
@@ -318,6 +320,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&gutterInches, 2, 1, 1509, u"0.55", u"", u"0.6"},
       {&shiftInches, 2, 0, 1204, u"0.25", u"", u"0.3"},
       {&custom, 3, 0, 3791, u"148.55", u"", u"148.6"},
+      {&marginInches, 2, 0, 1666, u"0.5", u"", u"0.50"},  // fewer decimals than shown
       {&custom, 3, 0, 3791, u"148,5", width + u", written with \".\" before its decimals.", u"210.0"},
       {&custom, 3, 0, 3791, u"1480", width + u".", u"210.0"},
   };
