@@ -94,6 +94,19 @@ struct PersonSteps : InitializedPrinterTest {
   }
 };
 
+// The steps to the gutter (through the booklet) and to the front shift, in
+// millimetres and in inches.
+struct LengthFields {
+  std::vector<winsys::sim::UiStep> gutter{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1505)};
+  std::vector<winsys::sim::UiStep> gutterInches = With(gutter, ui::Click(1753));
+  std::vector<winsys::sim::UiStep> shift{ToTab(1), ui::Click(1354), ui::Select(1006, u"Left")};
+  std::vector<winsys::sim::UiStep> shiftInches = With(shift, ui::Click(1758));
+  static std::vector<winsys::sim::UiStep> With(std::vector<winsys::sim::UiStep> steps, winsys::sim::UiStep more) {
+    steps.push_back(std::move(more));
+    return steps;
+  }
+};
+
 const char16_t kSets[] = u"Use letters, digits and signs of this computer's character set.";
 
 // ---------------------------------------------------------------- refused values
@@ -177,7 +190,7 @@ TEST_F(PersonSteps, EnterAfterTypingACustomSizeClosesItWithTheSize) {
                 &out),
             IDOK);
   EXPECT_EQ(titles, std::vector<std::u16string>{u"Paper"});
-  ExpectCore(out, {{1863, DDMTYPE_SHORT, 2000}});
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2000}});
 }
 
 // A custom size typed in inches, shown in millimetres: the width's minimum
@@ -202,7 +215,7 @@ TEST_F(PersonSteps, ACustomSizeTypedInInchesIsShownWholeInMillimetres) {
               IDOK);
     EXPECT_TRUE(Told().empty()) << c.field;
     EXPECT_EQ(shown, c.shown);
-    ExpectCore(out, {{c.item, DDMTYPE_SHORT, c.stored}});
+    ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {c.item, DDMTYPE_SHORT, c.stored}});
   }
 }
 
@@ -231,12 +244,9 @@ TEST_F(PersonSteps, AColourBalanceLevelBeyondItsStepsIsNamed) {
 TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
   const std::vector<winsys::sim::UiStep> margins{ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
                                                  ui::Click(1690)};
-  const std::vector<winsys::sim::UiStep> gutter{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1505)};
-  std::vector<winsys::sim::UiStep> gutterInches = gutter;
-  gutterInches.push_back(ui::Click(1753));
-  const std::vector<winsys::sim::UiStep> shift{ToTab(1), ui::Click(1354), ui::Select(1006, u"Left")};
-  std::vector<winsys::sim::UiStep> shiftInches = shift;
-  shiftInches.push_back(ui::Click(1758));
+  const LengthFields ways;
+  const auto &gutter = ways.gutter, &gutterInches = ways.gutterInches, &shift = ways.shift,
+             &shiftInches = ways.shiftInches;
   struct Case {
     const std::vector<winsys::sim::UiStep>* to;
     size_t boxes;  // the booklet's question first
@@ -288,12 +298,11 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
   const std::vector<winsys::sim::UiStep> colour{ToTab(2), ui::Click(1087)};
   const std::vector<winsys::sim::UiStep> basic{};
   const std::vector<winsys::sim::UiStep> custom{ui::Click(3855), ui::Click(1816)};
-  const std::vector<winsys::sim::UiStep> gutter{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1505)};
-  std::vector<winsys::sim::UiStep> gutterInches = gutter;
-  gutterInches.push_back(ui::Click(1753));
-  const std::vector<winsys::sim::UiStep> shift{ToTab(1), ui::Click(1354), ui::Select(1006, u"Left")};
-  std::vector<winsys::sim::UiStep> shiftInches = shift;
-  shiftInches.push_back(ui::Click(1758));
+  const LengthFields ways;
+  const auto &gutter = ways.gutter, &gutterInches = ways.gutterInches, &shift = ways.shift,
+             &shiftInches = ways.shiftInches;
+  const std::vector<winsys::sim::UiStep> marginInches{ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
+                                                      ui::Click(1690)};
   const std::u16string width = u"Custom Width must be within 90.0 - 297.0 mm";
   struct Case {
     const std::vector<winsys::sim::UiStep>* to;
@@ -314,6 +323,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&gutterInches, 2, 1, 1509, u"0.55", u"", u"0.6"},
       {&shiftInches, 2, 0, 1204, u"0.25", u"", u"0.3"},
       {&custom, 3, 0, 3791, u"148.55", u"", u"148.6"},
+      {&marginInches, 2, 0, 1666, u"0.5", u"", u"0.50"},  // fewer decimals than shown
       {&custom, 3, 0, 3791, u"148,5", width + u", written with \".\" before its decimals.", u"210.0"},
       {&custom, 3, 0, 3791, u"1480", width + u".", u"210.0"},
   };
@@ -345,7 +355,7 @@ TEST_F(PersonSteps, AWidthWithMoreDecimalsIsStoredAsTheFieldShowsIt) {
                 &out),
             IDOK);
   EXPECT_TRUE(Told().empty());
-  ExpectCore(out, {{1863, DDMTYPE_SHORT, 1486}});
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 1486}});
 }
 
 // A length typed in inches is shown in millimetres rounded, not cut (0.1 in
@@ -399,6 +409,23 @@ TEST_F(PersonSteps, ACustomSizeConfirmedFromItsButtonIsThePaperUsed) {
   EXPECT_EQ(paper, u"Custom 200 x 297 mm");
   EXPECT_EQ(summary.find(u"Custom 200 x 297 mm"), 0u) << std::string(summary.begin(), summary.end());
   ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, 2000}});
+}
+
+// A rule that narrows a list never leaves it showing nothing: 2 pages a
+// sheet are not offered with the short edge, so choosing the short edge
+// makes the pages a sheet the nearest number offered, and says so.
+TEST_F(PersonSteps, AListARuleNarrowsTakesAnOptionItOffersAndSaysSo) {
+  std::u16string pages;
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ToTab(0), ui::Select(1012, u"Short Edge"), ToTab(1),
+                 ui::Check([&](HWND sheet) { pages = ComboText(Page(sheet), 1351); }), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(pages, u"1");
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{
+                        u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
+  ExpectCore(out, {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {295, DDMTYPE_WORD, 1}});
 }
 
 // A character no text of the code page holds is not dropped as it is typed

@@ -70,6 +70,7 @@ TEST(UserPaperSizesText, ListLinesShowWholeMillimetresOrInches) {
       {2159, 2794, 1, 0, u" 8.50 x 11.00"}, {2159, 2794, 1, 1, u" 8.5 x 11.0"},
       // a tenth of a millimetre as the fields show it
       {2159, 3556, 0, 0, u"215.9 x 355.6"}, {901, 995, 0, 0, u" 90.1 x 99.5"},
+      {900, 999, 0, 0, u" 90 x 99.9"},
   };
   for (const Case& c : cases) {
     const uint32_t flags[2] = {c.inch, c.oneDecimal};

@@ -13,6 +13,7 @@
 #include "ui/controls/control_handlers.h"
 #include "ui/controls/owner_drawn.h"
 #include "ui/sheet/option_values.h"
+#include "ui/sheet/resource_messages.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ constexpr int32_t kOwnColorOption = 8;
 bool Failed(const ListMessages& m, LRESULT r) { return r == m.error || r == m.errorSpace; }
 
 bool HiddenOrDimmed(int16_t state) { return state == DISP_DIMOUT || state == DISP_HIDE; }
+constexpr UINT kChangedAutomaticallyText = 711;  // "The following settings were changed automatically: ..."
 
 int16_t OptionState(HWND window, uint16_t id, int32_t i) {
   int16_t state = DISP_SHOW;
@@ -363,6 +365,50 @@ int ApplyOption(MessageContext* context, const ControlRecord* record, const List
   return ctl::ApplyChange(context, record, item, static_cast<uint16_t>(list->valueType), value);
 }
 
+// A rule that narrows a list after another control's change (2 pages a sheet
+// are not offered once the 2-sided printing turns on the short edge) would
+// leave the list showing nothing while its setting keeps the value no longer
+// offered: the value becomes the nearest option the list still offers, and
+// the person is told what changed. True when the list's value was changed.
+bool g_narrowing = false;
+
+bool TakeNearestOffered(MessageContext* context, const ControlRecord* record, const ListControlInfo* info) {
+  if (g_narrowing || info->mode != LIST_MODE_OPTIONS || (info->flags & LIST_CHECK_LIST) || !context->canChange)
+    return false;
+  HWND window = context->window;
+  const OptionList* list = opt_GetCurrentList(window, record);
+  const ItemValue* item = dlg_GetCurrentItemValue(window, record);
+  if (!list || !item || !list->entries || HiddenOrDimmed(ItemState(window, item->functionId))) return false;
+  const int32_t current = dlg_GetCurrentOptionIndex(window, record);
+  if (current < 0 || current >= list->count || !HiddenOrDimmed(OptionState(window, item->functionId, current)))
+    return false;
+  int32_t nearest = -1;
+  for (int32_t d = 1; nearest < 0 && d < list->count; ++d)
+    for (int32_t i : {current - d, current + d})
+      if (nearest < 0 && i >= 0 && i < list->count && list->entries[i].name &&
+          !HiddenOrDimmed(OptionState(window, item->functionId, i)))
+        nearest = i;
+  if (nearest < 0) return false;
+  g_narrowing = true;
+  const int answer = ApplyOption(context, record, info, nearest, false);
+  g_narrowing = false;
+  if (answer != CHANGE_ACCEPTED) return false;
+  // The list shows the value taken at once, whatever refresh follows.
+  dlg_ReloadControlValues(context, record);
+  dlg_SyncItemSelection(context, record, 1);
+  WCHAR option[kEntryChars] = {}, line[2 * kEntryChars + 4] = {};
+  OptionText(list, nearest, option);
+  const WCHAR* caption = opt_GetCaption(list);
+  wsprintfW(line, TEXT("%s: %s"), caption ? caption : TEXT(""), option);
+  WCHAR* text = nullptr;
+  uiu_FormatResourceString(nullptr, &text, 512, kChangedAutomaticallyText, line);
+  if (text) {
+    uiu_ShowMessage(window, ctl::kConflictCaption, nullptr, MB_ICONINFORMATION, kNoResourceId, text);
+    GlobalFree(text);
+  }
+  return true;
+}
+
 // After a refused change a mode-2 list shows its former current item again.
 void Refused(MessageContext* context, const ControlRecord* record, const ListControlInfo* info, int index,
              int32_t previousItem) {
@@ -657,7 +703,10 @@ int32_t ctl_ListControlHandler(MessageContext* context, UINT message, WPARAM wPa
       const UINT code = ctl::NotifyCode(message, lParam);
       if (code == static_cast<UINT>(PSN_SETACTIVE)) {
         LoadIcons(context);
-        if (wParam != ctl::kReactivation) ctl_RebuildList(context, record, info, index, 1, 1);
+        if (wParam != ctl::kReactivation) {
+          TakeNearestOffered(context, record, info);
+          ctl_RebuildList(context, record, info, index, 1, 1);
+        }
       } else if (code == static_cast<UINT>(PSN_KILLACTIVE) || code == static_cast<UINT>(PSN_RESET) ||
                  code == static_cast<UINT>(PSN_APPLY)) {
         // Cancel shows no range message: neither a reset nor a Cancel button validates.
@@ -677,6 +726,7 @@ int32_t ctl_ListControlHandler(MessageContext* context, UINT message, WPARAM wPa
       const ControlRecord* from = dlg_GetCurrentControl(context);
       if (!from) return 0;
       if (index == 0) ctl_EvaluateListConstraints(context, record);
+      if (from != record) TakeNearestOffered(context, record, info);
       const bool other = from != record && !(index == 0 && (info->flags & LIST_KEEP_ON_OTHER_REFRESH));
       ctl_RebuildList(context, record, info, index, other ? 1 : 0, 0);
       return 1;
