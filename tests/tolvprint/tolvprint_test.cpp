@@ -1334,7 +1334,7 @@ TEST_F(Tolvprint, TheLockGoesWithTheRun) {
   EXPECT_FALSE(fs::exists(lock));
   const fs::path plain = dir / "plain";
   std::ofstream(plain) << "x";
-  EXPECT_EQ(1, Run({"--out", plain.string()}).code);  // a file where the folder would be
+  EXPECT_EQ(2, Run({"--out", plain.string()}).code);  // a file where the folder would be: refused
   EXPECT_FALSE(fs::exists(dir / ".plain.lock"));
   for (const fs::directory_entry& e : fs::directory_iterator(dir))
     EXPECT_EQ(std::string::npos, e.path().filename().string().find(".lock")) << e.path();
