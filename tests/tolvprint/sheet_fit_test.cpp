@@ -1015,15 +1015,18 @@ TEST(SheetSteps, APasswordIsDrawnAsMarks) {
   fs::remove_all(root, ec);
 }
 
-// Every picture of both sheets, every dialog in its default state and every
-// state of the table: every text whole and apart, every field and radio
-// group named, nothing usable that looks grey, and each state's controls
-// grey, usable or hidden as its choices say.
-TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
+// Every picture of one sheet (the preferences, the printer properties, or
+// the preferences of the printer with its stapler unit), every dialog in
+// its default state and every state of the table: every text whole and
+// apart, every field and radio group named, nothing usable that looks grey,
+// and each state's controls grey, usable or hidden as its choices say. Each
+// sheet is a test of its own: the three took minutes together.
+void ExpectEveryDialogWholeNamedAndFollowingItsChoices(const char* kind) {
   char root[] = "/tmp/sheet-fit-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(root));
-  size_t pictures = 0;
-  for (const char* kind : {"preferences", "device", "stapler"}) {
+  size_t pictures = 0, states = 0;
+  for (const State& s : States()) states += std::string(kind) == s.sheet;
+  {
     const std::string sheet = std::string(kind) == "device" ? "device" : "preferences";
     for (const bool steps : {false, true}) {
       if (!steps && std::string(kind) == "stapler") continue;  // its dialogs are among the preferences'
@@ -1103,9 +1106,23 @@ TEST(SheetFit, EveryDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
       }
     }
   }
-  EXPECT_GT(pictures, States().size());
+  // A picture of each state (and of each dialog as it opens, but for the
+  // stapler's, which are among the preferences').
+  EXPECT_GE(pictures, states + (std::string(kind) == "stapler" ? 0 : 1));
   std::error_code ec;
   fs::remove_all(root, ec);
+}
+
+TEST(SheetFit, EveryPreferencesDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
+  ExpectEveryDialogWholeNamedAndFollowingItsChoices("preferences");
+}
+
+TEST(SheetFit, EveryDeviceDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
+  ExpectEveryDialogWholeNamedAndFollowingItsChoices("device");
+}
+
+TEST(SheetFit, EveryStaplerDialogInEveryStateIsWholeNamedAndFollowsItsChoices) {
+  ExpectEveryDialogWholeNamedAndFollowingItsChoices("stapler");
 }
 
 }  // namespace sheet_fit
@@ -1116,24 +1133,29 @@ namespace sheet_fit {
 // preferences of the printer with its stapler unit) with a fixed seed: every
 // step it takes, and every check after it, finds nothing (the faults of
 // other branches named in the walk's list of known faults aside).
-TEST(SheetWalk, EachSheetWalkedWithAFixedSeedFindsNothing) {
+// Each walk is a test of its own, so that no one test runs all three.
+void ExpectWalkFindsNothing(const char* kind, const char* more) {
   char root[] = "/tmp/sheet-walk-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(root));
-  const struct {
-    const char* kind;
-    const char* more;
-  } walks[] = {{"preferences", " --walk 300 --seed 1"},
-               {"device", " --walk 250 --seed 2"},
-               {"preferences", " --walk 250 --seed 3 --stapler"}};
-  for (const auto& w : walks) {
-    const fs::path out = fs::path(root) / (std::string(w.kind) + std::to_string(&w - walks));
-    const SheetRun run = RunSheet(root, w.kind, out, "", w.more);
-    EXPECT_EQ(0, run.code) << w.kind << w.more << "\n" << run.log;
-    EXPECT_NE(std::string::npos, run.log.find("same-state checks")) << run.log;
-    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
-  }
+  const fs::path out = fs::path(root) / kind;
+  const SheetRun run = RunSheet(root, kind, out, "", more);
+  EXPECT_EQ(0, run.code) << kind << more << "\n" << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("same-state checks")) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
   std::error_code ec;
   fs::remove_all(root, ec);
+}
+
+TEST(SheetWalk, ThePreferencesWalkedWithAFixedSeedFindNothing) {
+  ExpectWalkFindsNothing("preferences", " --walk 300 --seed 1");
+}
+
+TEST(SheetWalk, TheDeviceSheetWalkedWithAFixedSeedFindsNothing) {
+  ExpectWalkFindsNothing("device", " --walk 250 --seed 2");
+}
+
+TEST(SheetWalk, ThePreferencesWithTheStaplerWalkedWithAFixedSeedFindNothing) {
+  ExpectWalkFindsNothing("preferences", " --walk 250 --seed 3 --stapler");
 }
 
 // A folder of a test's own for its runs, removed with all in it.

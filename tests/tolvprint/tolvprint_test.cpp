@@ -265,11 +265,31 @@ void ExpectWhole(const fs::path& out, const std::set<std::string>& mine = {}) {
     EXPECT_EQ(std::string::npos, e.path().string().find("tolvprint-new")) << "a working folder was left behind";
 }
 
+struct BadOption {
+  std::vector<std::string> args;
+  const char* named;  // what the message must name
+};
+
+void ExpectRefusedWithExitCode2(Tolvprint* t, const std::vector<BadOption>& cases) {
+  for (const BadOption& c : cases) {
+    // Every case but the last has a usable folder, so the option alone is at fault.
+    std::vector<std::string> args = c.args;
+    if (!args.empty()) args.insert(args.begin(), {"--out", t->Out()});
+    const Outcome o = t->Run(args);
+    std::string what;
+    for (const std::string& a : c.args) what += a + " ";
+    EXPECT_EQ(2, o.code) << what;
+    // One line: the reason, then where the options are listed.
+    EXPECT_NE(std::string::npos, o.err.find(c.named)) << what << "\n" << o.err;
+    EXPECT_EQ(0u, o.err.find("tolvprint: ")) << what;
+    EXPECT_EQ(o.err.size() - 1, o.err.find('\n')) << what << "\n" << o.err;
+    EXPECT_TRUE(o.err.ends_with(" (tolvprint --help lists the options)\n")) << what << "\n" << o.err;
+    EXPECT_FALSE(fs::exists(t->Out())) << what << ": nothing is written after a bad option";
+  }
+}
+
 TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* named;  // what the message must name
-  } cases[] = {
+  ExpectRefusedWithExitCode2(this, {
       {{"--copies", "1e3"}, "\"1e3\""},
       {{"--copies", "3x"}, "\"3x\""},
       {{"--copies", "0"}, "\"0\""},
@@ -287,6 +307,11 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--poster", "2x2", "--duplex", "long"}, "a poster prints one-sided"},
       {{"--duplex", "short", "--poster", "2x2"}, "a poster prints one-sided"},
       {{"--collate", "maybe"}, "the value of --collate must be on or off, not \"maybe\""},
+  });
+}
+
+TEST_F(Tolvprint, BadTextsNumbersAndSheetOptionsAreNamedWithExitCode2) {
+  ExpectRefusedWithExitCode2(this, {
       {{"--document", ""}, "--document needs a name"},
       {{"--colour", "red"}, "unknown option \"--colour\""},
       {{"extra"}, "unknown option \"extra\""},
@@ -315,22 +340,7 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       {{"--same-state"}, "--same-state is checked over the states of a --steps file: give --show-sheet"},
       {{"--annotation", "yes"}, "unknown option \"yes\""},
       {{}, "--out is missing"},
-  };
-  for (const Case& c : cases) {
-    // Every case but the last has a usable folder, so the option alone is at fault.
-    std::vector<std::string> args = c.args;
-    if (!args.empty()) args.insert(args.begin(), {"--out", Out()});
-    const Outcome o = Run(args);
-    std::string what;
-    for (const std::string& a : c.args) what += a + " ";
-    EXPECT_EQ(2, o.code) << what;
-    // One line: the reason, then where the options are listed.
-    EXPECT_NE(std::string::npos, o.err.find(c.named)) << what << "\n" << o.err;
-    EXPECT_EQ(0u, o.err.find("tolvprint: ")) << what;
-    EXPECT_EQ(o.err.size() - 1, o.err.find('\n')) << what << "\n" << o.err;
-    EXPECT_TRUE(o.err.ends_with(" (tolvprint --help lists the options)\n")) << what << "\n" << o.err;
-    EXPECT_FALSE(fs::exists(Out())) << what << ": nothing is written after a bad option";
-  }
+  });
 }
 
 // The usage and every refusal name the command the person ran: tolvprint
@@ -393,6 +403,12 @@ TEST_F(Tolvprint, HelpAndRefusalsNameTheCommandThePersonRan) {
               o.err);
     EXPECT_EQ("", o.out);
   }
+  unsetenv("TOLVPRINT_COMMAND");
+}
+
+// What the usage says of a text option's value and of the layouts that
+// place the pages themselves holds: neither is a refusal.
+TEST_F(Tolvprint, HelpAsATextsValueAndOnePageASheetWithALayoutAreNoRefusals) {
   unsetenv("TOLVPRINT_COMMAND");
   // After an option that takes any text, --help and -h are its value alike.
   for (const char* help : {"--help", "-h"}) {
@@ -1318,7 +1334,7 @@ TEST_F(Tolvprint, TheLockGoesWithTheRun) {
   EXPECT_FALSE(fs::exists(lock));
   const fs::path plain = dir / "plain";
   std::ofstream(plain) << "x";
-  EXPECT_EQ(1, Run({"--out", plain.string()}).code);  // a file where the folder would be
+  EXPECT_EQ(2, Run({"--out", plain.string()}).code);  // a file where the folder would be: refused
   EXPECT_FALSE(fs::exists(dir / ".plain.lock"));
   for (const fs::directory_entry& e : fs::directory_iterator(dir))
     EXPECT_EQ(std::string::npos, e.path().filename().string().find(".lock")) << e.path();
@@ -1837,7 +1853,9 @@ struct KilledAt {
   const char* nupAfter;  // the ordinary run after it, and earlier run of the next case
 };
 
-void KillAtEachStep(Tolvprint* t, const std::vector<KilledAt>& cases, bool exchange) {
+// `fresh`: the steps at which a run into a new folder is killed.
+void KillAtEachStep(Tolvprint* t, const std::vector<KilledAt>& cases, bool exchange,
+                    const std::vector<const char*>& fresh) {
   const fs::path out = t->Out();
   ASSERT_EQ(0, t->Run({"--out", t->Out()}).code);
   const std::set<std::string> mine = AddPersonsEntries(out, t->dir / "twin.txt");
@@ -1854,32 +1872,34 @@ void KillAtEachStep(Tolvprint* t, const std::vector<KilledAt>& cases, bool excha
   }
   // A new folder, killed as it is placed (with the exchange, it is renamed
   // into place whole).
-  const fs::path fresh = t->dir / "fresh";
-  for (const char* step : exchange ? std::vector<const char*>{"placed"}
-                                    : std::vector<const char*>{"listed", "placed:index.html"}) {
+  const fs::path folder = t->dir / "fresh";
+  for (const char* step : fresh) {
     SCOPED_TRACE(step);
-    const Outcome o = t->Wait(t->StartAt({"--out", fresh.string()}, std::string("kill@") + step, exchange));
+    const Outcome o = t->Wait(t->StartAt({"--out", folder.string()}, std::string("kill@") + step, exchange));
     EXPECT_EQ(128 + SIGKILL, o.code) << o.err;
-    ASSERT_EQ(0, t->Run({"--out", fresh.string()}).code);
-    ExpectWhole(fresh);
-    fs::remove_all(fresh);
+    ASSERT_EQ(0, t->Run({"--out", folder.string()}).code);
+    ExpectWhole(folder);
+    fs::remove_all(folder);
   }
 }
 
+// The steps in two tests (each runs the tool twice a step), the second
+// starting from a run of 8 sides as the first leaves it.
 TEST_F(Tolvprint, ARunKilledWhilePlacingItsFilesCostsNothing) {
-  KillAtEachStep(this,
-                 {{"placing", "1"},
-                  {"listed", "1"},
-                  {"windows", "1"},
-                  {"placed:index.html", "1"},
-                  {"removed:side-005.svg", "4"},
-                  {"placed:side-003.svg", "1"},
-                  {"placed", "1"}},
-                 true);
+  KillAtEachStep(this, {{"placing", "1"}, {"listed", "1"}, {"windows", "1"}, {"placed:index.html", "1"}}, true,
+                 {"placed"});
+}
+
+TEST_F(Tolvprint, ARunKilledWhileReplacingAnEarlierRunsFilesCostsNothing) {
+  KillAtEachStep(this, {{"removed:side-005.svg", "4"}, {"placed:side-003.svg", "1"}, {"placed", "1"}}, true, {});
 }
 
 TEST_F(Tolvprint, ARunKilledWhilePlacingItsFilesCostsNothingWithoutTheExchange) {
-  KillAtEachStep(this, {{"windows-aside", "4"}, {"placed:side-003.svg", "1"}}, false);
+  KillAtEachStep(this, {{"windows-aside", "4"}}, false, {"listed"});
+}
+
+TEST_F(Tolvprint, ARunKilledWhilePlacingItsPicturesCostsNothingWithoutTheExchange) {
+  KillAtEachStep(this, {{"placed:side-003.svg", "1"}}, false, {"placed:index.html"});
 }
 
 // A file the person saves into the folder while the run places its files
