@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/device_buffer_load.h"
+#include "core/item_engine.h"
 #include "core/settings_blocks.h"
 #include "sheet_core.h"
 #include "ui_fixture.h"
@@ -774,6 +775,11 @@ TEST_F(PersonSteps, AStapleOrPunchKeepsItsNamedPositionWhenThePageTurns) {
     EXPECT_EQ(shown, c.what) << "the list names the position the setting holds";
     EXPECT_EQ(Told().size(), c.questions);
     EXPECT_EQ(Short(first, c.setting) & 0xFF, 1) << "the position the list names";
+    // Placed on the turned page: the device position is the named one's there.
+    FinishingQuery turned{static_cast<uint16_t>(Short(first, 7)), static_cast<uint16_t>(Short(first, 295)), 1, 0};
+    uint16_t device = 0;
+    ASSERT_EQ(0, ddm_MapFinishingToDevice(c.setting, &turned, &device));
+    EXPECT_EQ(static_cast<uint16_t>(Short(first, c.setting == 320 ? 326 : 344)), device);
     ASSERT_EQ(Reopen(first, {ui::Ok()}, &again), IDOK);
     ExpectSameBytes(again, first);
     EXPECT_EQ(Told().size(), c.questions) << "nothing was changed automatically";
