@@ -403,7 +403,7 @@ bool TakeNearestOffered(MessageContext* context, const ControlRecord* record, co
   WCHAR* text = nullptr;
   uiu_FormatResourceString(nullptr, &text, 512, kChangedAutomaticallyText, line);
   if (text) {
-    uiu_ShowMessage(window, ctl::kConflictCaption, nullptr, MB_ICONINFORMATION, kNoResourceId, text);
+    uiu_ShowSheetMessage(window, MB_ICONINFORMATION, kNoResourceId, text);
     GlobalFree(text);
   }
   return true;
