@@ -410,10 +410,12 @@ TEST_F(TreeRows, TheFirstRowFollowsCollapsingSelectingAndDeleting) {
 // when all its rows are counted again.
 TEST_F(TreeRows, AnInsertLaysOutItsOwnRowAlone) {
   Make(0, 0, 80);
-  HTREEITEM open = Add(), closed = Add();
+  HTREEITEM open = Add(), closed = Add(), shownFirst = Add();
   Add(open);
   Add(closed);
+  Add(shownFirst);
   TreeView_Expand(tree, open, TVE_EXPAND);
+  TreeView_Expand(tree, shownFirst, TVE_EXPAND);
   auto insert = [&](HTREEITEM parent, HTREEITEM after) {
     TVINSERTSTRUCTW ins{};
     ins.hParent = parent;
@@ -426,7 +428,8 @@ TEST_F(TreeRows, AnInsertLaysOutItsOwnRowAlone) {
     const char* where;
     HTREEITEM parent, after;
   } places[] = {{"last", TVI_ROOT, TVI_LAST},   {"first", TVI_ROOT, TVI_FIRST}, {"after a row", TVI_ROOT, closed},
-                {"in an open item", open, TVI_LAST}, {"in a closed item", closed, TVI_FIRST}};
+                {"in an open item", open, TVI_LAST}, {"in a closed item", closed, TVI_FIRST},
+                {"in the first row shown", shownFirst, TVI_LAST}};
   auto listedFor = [&](const auto& p) {
     const size_t before = sim::TreeViewRowsListed();
     EXPECT_NE(insert(p.parent, p.after), nullptr) << p.where;
@@ -435,15 +438,16 @@ TEST_F(TreeRows, AnInsertLaysOutItsOwnRowAlone) {
   std::vector<size_t> small;
   for (const auto& p : places) small.push_back(listedFor(p));
   while (TreeView_GetCount(tree) < 2000) Add();
-  ASSERT_TRUE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(items[1000])));
+  ASSERT_TRUE(SendMessageW(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(shownFirst)));
   for (size_t k = 0; k < std::size(places); ++k) EXPECT_EQ(listedFor(places[k]), small[k]) << places[k].where;
-  // Rows inserted before the first row shown move it down the bar; it stays the first row.
-  EXPECT_EQ(First(), items[1000]);
+  // Rows inserted before the first row shown move it down the bar, rows
+  // inside it or after it do not; it stays the first row.
+  EXPECT_EQ(First(), shownFirst);
   SCROLLINFO kept{sizeof kept, SIF_ALL, 0, 0, 0, 0, 0}, counted = kept;
   ASSERT_TRUE(GetScrollInfo(tree, SB_VERT, &kept));
   SendMessageW(tree, TVM_SETINDENT, 19, 0);  // counts every row again
   ASSERT_TRUE(GetScrollInfo(tree, SB_VERT, &counted));
-  EXPECT_EQ(First(), items[1000]);
+  EXPECT_EQ(First(), shownFirst);
   EXPECT_EQ(kept.nPos, counted.nPos);
   EXPECT_EQ(kept.nMax, counted.nMax);
   EXPECT_EQ(kept.nPage, counted.nPage);

@@ -125,5 +125,7 @@ TEST(WindowSurfaces, ADrawingDuringDestroyWindowBringsNoSurfaceBack) {
   EXPECT_EQ(sim::WindowSurfaceBytes(), 0u);
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(GetPixel(screen, 150, 150), RGB(0, 0, 0));  // nothing of it on the screen
+  for (POINT off : {POINT{-1, 10}, POINT{1024, 10}, POINT{10, 768}, POINT{2000, 2000}})
+    EXPECT_EQ(GetPixel(screen, off.x, off.y), CLR_INVALID) << off.x << ", " << off.y;
   ReleaseDC(nullptr, screen);
 }
