@@ -37,7 +37,9 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
       "ok\n"
       "cancel\n"
       "answer 6\n"
-      "snap layout_2-a\n";
+      "snap layout_2-a\n"
+      "check\n"
+      "check unchanged\n";
   std::vector<SheetStep> steps;
   std::string error;
   ASSERT_TRUE(ParseSteps(file, &steps, &error)) << error;
@@ -53,7 +55,8 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
       {Kind::kType, 9, 3531, 0, u"\u00e9t\u00e9", ""}, {Kind::kKey, 10, 9, 0, u"", ""},
       {Kind::kKey, 11, 13, 0, u"", ""},          {Kind::kOk, 12, 0, 0, u"", ""},
       {Kind::kCancel, 13, 0, 0, u"", ""},        {Kind::kAnswer, 14, 6, 0, u"", ""},
-      {Kind::kSnap, 15, 0, 0, u"", "layout_2-a"},
+      {Kind::kSnap, 15, 0, 0, u"", "layout_2-a"}, {Kind::kCheck, 16, 0, 0, u"", ""},
+      {Kind::kCheck, 17, 1, 0, u"", ""},
   };
   ASSERT_EQ(steps.size(), std::size(expected));
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -93,6 +96,7 @@ TEST(SheetSteps, ABadLineIsRefusedByItsNumber) {
       {"key 0\n", "a virtual-key code is a number from 1 to 254"},
       {"key 0x100\n", "a virtual-key code"},
       {"ok now\n", "the step is written \"ok\""},
+      {"check now\n", "the step is written \"check\" or \"check unchanged\""},
       {"answer 0\n", "a message box is answered with a button's number"},
       {"answer 8\n", "a message box is answered with a button's number"},  // no box has a Close button
       {"answer 9\n", "a message box is answered with a button's number"},  // Help answers nothing

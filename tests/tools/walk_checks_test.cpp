@@ -59,6 +59,7 @@ TEST(WalkChecks, AUnitSwitchRoundsEachLength) {
     bool right;
   } cases[] = {
       {u"0.1", "in", 0.1, u"3", true},        {u"0.1", "in", 0.1, u"2", false},
+      {u"0.3", "in", 0.25, u"6", true},       {u"0.3", "in", 0.25, u"7", false},
       {u"0.5", "in", 0.5, u"13", true},       {u"0.5", "in", 0.5, u"12", false},
       {u"8.50", "in", 8.5, u"215.9", true},   {u"210.0", "mm", kUnknown, u"8.27", true},
       {u"210.0", "mm", kUnknown, u"8.26", false}, {u"12", "mm", kUnknown, u"0.47", true},
