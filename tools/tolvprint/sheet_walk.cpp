@@ -34,8 +34,6 @@ struct Exclusion {
 };
 const std::vector<Exclusion>& Exclusions() {
   static const std::vector<Exclusion> exclusions = {
-      {"a field's text cut to its length", "was cut to"},
-      {"a number with more decimals refused with its range", "lies within the field's range and was refused with it"},
   };
   return exclusions;
 }
