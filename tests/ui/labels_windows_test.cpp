@@ -136,6 +136,37 @@ TEST_F(ItemLabels, TheCaptionOfTheSettingsItem) {
   EXPECT_EQ(0, uiu_ComposeItemLabel(page, label, 9999, -3, -3, nullptr)) << "no item in the driver data";
 }
 
+// A group box greys while every control it holds is grey (its label does
+// not count) and is usable again with any of them; a group that holds no
+// control keeps its state.
+TEST_F(SheetResourceTest, AGroupGreysWithEverythingItHolds) {
+  Windows w;
+  HWND page = w.Make(nullptr, WS_POPUP);
+  auto place = [&](const WCHAR* cls, DWORD style, int x, int y, int cx, int cy) {
+    HWND h = w.Make(page, WS_CHILD | WS_VISIBLE | style, TEXT("x"), 0, nullptr, 0, cls);
+    MoveWindow(h, x, y, cx, cy, FALSE);
+    return h;
+  };
+  HWND group = place(TEXT("BUTTON"), BS_GROUPBOX, 0, 0, 100, 60);
+  HWND label = place(TEXT("STATIC"), 0, 8, 12, 80, 12);
+  HWND edit = place(TEXT("EDIT"), 0, 8, 26, 80, 12);
+  HWND check = place(TEXT("BUTTON"), BS_AUTOCHECKBOX, 8, 40, 80, 12);
+  HWND outside = place(TEXT("EDIT"), 0, 0, 70, 80, 12);
+  HWND empty = place(TEXT("BUTTON"), BS_GROUPBOX, 120, 0, 60, 40);
+  EnableWindow(edit, FALSE);
+  uiu_GreyGroupsWithTheirContents(page);
+  EXPECT_TRUE(IsWindowEnabled(group)) << "the check box is usable";
+  EnableWindow(check, FALSE);
+  uiu_GreyGroupsWithTheirContents(page);
+  EXPECT_FALSE(IsWindowEnabled(group)) << "everything in it is grey, its label and the edit outside it aside";
+  EXPECT_TRUE(IsWindowEnabled(label));
+  EXPECT_TRUE(IsWindowEnabled(outside));
+  EXPECT_TRUE(IsWindowEnabled(empty)) << "a group that holds nothing";
+  EnableWindow(edit, TRUE);
+  uiu_GreyGroupsWithTheirContents(page);
+  EXPECT_TRUE(IsWindowEnabled(group));
+}
+
 TEST_F(SheetResourceTest, DpiMirroringAndPageChanged) {
   winsys::sim::Display display;
   display.dpi = 144;
