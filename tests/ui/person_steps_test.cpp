@@ -337,7 +337,10 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
                                ui::Type(c.field, c.typed), ui::Tab(),
                                ui::Check([&](HWND d) { after = Text(Window(d, c.field), c.field); })});
     steps.insert(steps.end(), c.closes, ui::Cancel());
-    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.question + (c.told.empty() ? 0 : 1), IDOK));
+    // The booklet's question yes, the refusal seen.
+    std::vector<int> answers(c.question, IDYES);
+    if (!c.told.empty()) answers.push_back(IDOK);
+    winsys::sim::ScriptMessageBoxes(answers);
     std::vector<BYTE> out;
     ASSERT_EQ(Run(steps, &out), IDCANCEL);
     const auto log = winsys::sim::MessageBoxLog();
@@ -371,7 +374,7 @@ TEST_F(PersonSteps, ALengthInInchesIsShownRoundedInMillimetresAndBackAsTyped) {
   for (const char16_t* t : typed)
     steps.insert(steps.end(), {ui::Type(1509, t), ui::Tab(), ui::Click(1752), look, ui::Click(1753), look});
   steps.insert(steps.end(), {ui::Cancel(), ui::Cancel()});
-  winsys::sim::ScriptMessageBoxes({IDOK});
+  winsys::sim::ScriptMessageBoxes({IDYES});
   std::vector<BYTE> out;
   ASSERT_EQ(Run(steps, &out), IDCANCEL);
   EXPECT_EQ(Told().size(), 1u) << "the booklet's question alone";

@@ -30,10 +30,11 @@ TEST(UserPaperSizesText, LengthsParseInTheirUnitAndRefuseWhatDoesNotFit) {
     int unit;
     int expected;
   } cases[] = {
-      {u"8.5", CPSZ_INCH, 850},   {u"8.50", CPSZ_INCH, 850},  {u"8.505", CPSZ_INCH, -1},
+      {u"8.5", CPSZ_INCH, 850},   {u"8.50", CPSZ_INCH, 850},  {u"8.505", CPSZ_INCH, 851},
       {u"8.", CPSZ_INCH, 800},    {u"210", CPSZ_MM, 2100},    {u"210.5", CPSZ_MM, 2105},
-      {u"210.55", CPSZ_MM, -1},   {u".5", CPSZ_MM, 5},        {u".5", CPSZ_INCH, 50},
+      {u"210.55", CPSZ_MM, 2106},   {u".5", CPSZ_MM, 5},        {u".5", CPSZ_INCH, 50},
       {u"21a", CPSZ_MM, -1},      {u"2a.1", CPSZ_MM, -1},     {u"21.a", CPSZ_MM, -1},
+      {u"210.549", CPSZ_MM, 2105}, {u"1199.95", CPSZ_MM, 12000}, {u"8.5a", CPSZ_INCH, -1}, {u"210.5x", CPSZ_MM, -1},
       {u"", CPSZ_MM, 0},          {u"-1", CPSZ_MM, -1},       {u"1.2.3", CPSZ_MM, -1},
       // A whole part beyond 32 bits is refused, not wrapped into the limits.
       {u"18446744073709552210", CPSZ_MM, -1}, {u"429496729", CPSZ_MM, -1}, {u"214748364", CPSZ_MM, 2147483640},
@@ -416,7 +417,7 @@ TEST_F(UserSizesDialogTest, ANameLongerThanTheSlotHoldsIsRefusedNotCut) {
   EXPECT_EQ(after, u"Custom1");
   const auto log = winsys::sim::MessageBoxLog();
   ASSERT_EQ(log.size(), boxes + 1);
-  EXPECT_EQ(log[boxes].text, u"Paper Name: enter 1 to 14 characters (up to 14 single-byte or 7 double-byte characters).");
+  EXPECT_EQ(log[boxes].text, u"Paper Name must be within 1 - 14 characters (up to 14 single-byte or 7 double-byte characters).");
 }
 
 // A name emptied and left is no name: the dialog shows the slot as it shows

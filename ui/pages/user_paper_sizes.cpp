@@ -375,7 +375,7 @@ int CheckName(HWND dialog, PaperSlotEntry* first, const SheetState* state) {
   WCHAR name[64] = {};
   LoadStringW(mod_GetResDll(), IDS_NAME, name, 64);
   // A name of a fitting length is refused for a character, which the warning
-  // names; otherwise "Name: enter 1 to 14 characters (up to 14 single-byte
+  // names; otherwise "Name must be within 1 - 14 characters (up to 14 single-byte
   // or 7 double-byte characters)."
   if (ChecksWait wait(first); uiu_AnsiByteLength(text) > kUserNameChars ||
                                !uiu_ShowRefusedChar(dialog, name, text, kNameSingleByteSets, kNameDoubleByteSets,
@@ -810,13 +810,18 @@ int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator) {
       break;
     }
   const int maxDigits = unit == CPSZ_INCH ? 2 : 1;
+  // More decimals than the field shows are rounded to those it shows, as
+  // the other length fields take them.
   int fraction[2] = {0, 0};
+  int roundUp = 0;
   if (dot) {
     const WCHAR* f = dot + 1;
-    int n = 0;
-    for (; f[n]; ++n) {
-      if (n >= maxDigits || f[n] < '0' || f[n] > '9') return -1;
-      fraction[n] = f[n] - '0';
+    for (int n = 0; f[n]; ++n) {
+      if (f[n] < '0' || f[n] > '9') return -1;
+      if (n < maxDigits)
+        fraction[n] = f[n] - '0';
+      else if (n == maxDigits)
+        roundUp = f[n] >= '5' ? 1 : 0;
     }
   }
   const WCHAR* end = dot ? dot : text + lstrlenW(text);
@@ -828,7 +833,8 @@ int cpsz_ParseLengthWith(const WCHAR* text, int unit, WCHAR separator) {
     // No whole part beyond 32 bits: a long text must not wrap into the limits.
     if (whole > 0x7FFFFFFF) return -1;
   }
-  const int64_t v = unit == CPSZ_INCH ? whole * scale + fraction[0] * 10 + fraction[1] : whole * scale + fraction[0];
+  const int64_t v =
+      (unit == CPSZ_INCH ? whole * scale + fraction[0] * 10 + fraction[1] : whole * scale + fraction[0]) + roundUp;
   return v > 0x7FFFFFFF ? -1 : static_cast<int>(v);
 }
 
