@@ -66,6 +66,16 @@ std::mutex g_placing;
 // it from then on (its folder is taken away) is no failure to report.
 std::atomic<bool> g_stopping{false};
 OutputFolder* g_watched = nullptr;  // the folder the watcher discards
+pthread_t g_watcher;  // the thread that ends the process at a stop
+
+// Once a stop has begun, a thread that aborts because the stop took its
+// files away waits for the watcher to end the process with the stop's code
+// (an abort would end it before the lock is given back). The watcher
+// itself aborting ends the process at once.
+extern "C" void AbortDuringStop(int sig) {
+  if (pthread_equal(pthread_self(), g_watcher)) _exit(128 + sig);
+  for (;;) pause();
+}
 const char* g_program = "tolvprint";  // the process, as its messages name it
 
 // The bytes free on the disk holding `where` for this process (the reserve
@@ -1007,6 +1017,11 @@ void OutputFolder::Watch() {
   int sig = 0;
   while (sigwait(&set, &sig) != 0) {
   }
+  g_watcher = pthread_self();
+  struct sigaction waitForTheStop {};
+  waitForTheStop.sa_handler = AbortDuringStop;
+  sigemptyset(&waitForTheStop.sa_mask);
+  sigaction(SIGABRT, &waitForTheStop, nullptr);
   g_stopping = true;
   // What the run's other threads say from now on (a library whose file
   // the stop took away, a step that fails for it) is the stop's doing:
