@@ -1,6 +1,7 @@
 // The output folder's lock and working folder, in-process: a run removes
 // only what it made itself.
 #include "tools/tolvprint/output_folder.h"
+#include "tolvprint/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -27,18 +28,8 @@ FileId IdOf(const fs::path& path) {
   return {st.st_dev, st.st_ino};
 }
 
-struct OutputFolderTest : testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    char templ[] = "/tmp/tolvprint-folder-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(templ));
-    dir = templ;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
+constexpr char kFolderPrefix[] = "tolvprint-folder";
+struct OutputFolderTest : TempFolderTest<kFolderPrefix> {};
 
 // Run A holds the lock; someone removes its lock file; run B takes a new
 // lock (and clears A's working folder, as one an ended run left). When A

@@ -32,6 +32,7 @@
 
 #include "core/scrambler.h"
 #include "tolvprint/sample_pages.h"
+#include "tolvprint/temp_folder.h"
 #include "tools/sheets/sheet_picture.h"
 #include "tools/buildtree/build_tree.h"
 
@@ -178,17 +179,8 @@ const SharedRun& RunShared(const std::vector<std::string>& args) {
   return runs.done.emplace(args, std::move(run)).first->second;
 }
 
-struct Tolvprint : testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    char templ[] = "/tmp/tolvprint-test-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(templ));
-    dir = templ;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+constexpr char kTestPrefix[] = "tolvprint-test";
+struct Tolvprint : TempFolderTest<kTestPrefix> {
   pid_t Start(std::vector<std::string> args, const std::string& tag = "run") {
     return StartIn(dir, std::move(args), tag);
   }

@@ -75,6 +75,19 @@ PROPSHEETPAGEW Page(int id, int number, DWORD flags = PSP_USECALLBACK) {
   return p;
 }
 
+// A sheet "Sheet" of `count` pages, run to its end.
+INT_PTR RunSheet(PROPSHEETPAGEW* pages, UINT count, DWORD flags, UINT start = 0) {
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE | flags;
+  h.hInstance = GetModuleHandleW(nullptr);
+  h.pszCaption = TEXT("Sheet");
+  h.nPages = count;
+  h.nStartPage = start;
+  h.ppsp = pages;
+  return PropertySheetW(&h);
+}
+
 class PropertySheets : public testing::Test {
  protected:
   void SetUp() override {
@@ -88,15 +101,7 @@ class PropertySheets : public testing::Test {
     pages[1] = Page(101, 1);
     pages[2] = Page(102, 2, PSP_USECALLBACK | PSP_USETITLE | PSP_HASHELP);
     pages[2].pszTitle = MAKEINTRESOURCEW(3000);
-    PROPSHEETHEADERW h{};
-    h.dwSize = sizeof h;
-    h.dwFlags = PSH_PROPSHEETPAGE | flags;
-    h.hInstance = GetModuleHandleW(nullptr);
-    h.pszCaption = TEXT("Sheet");
-    h.nPages = 3;
-    h.nStartPage = start;
-    h.ppsp = pages;
-    return PropertySheetW(&h);
+    return RunSheet(pages, 3, flags, start);
   }
   PROPSHEETPAGEW pages[3];
 };
@@ -119,13 +124,6 @@ INT_PTR CALLBACK ButtonPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 TEST_F(PropertySheets, EnterPressesThePagesDefaultButton) {
   PROPSHEETPAGEW page = Page(103, 0, 0);
   page.pfnDlgProc = ButtonPageProc;
-  PROPSHEETHEADERW h{};
-  h.dwSize = sizeof h;
-  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
-  h.hInstance = GetModuleHandleW(nullptr);
-  h.pszCaption = TEXT("Sheet");
-  h.nPages = 1;
-  h.ppsp = &page;
   std::vector<int> defaults;
   sim::ScriptUi({ui::Check([&defaults](HWND sheet) {
                    HWND details = GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), 1032);
@@ -134,7 +132,7 @@ TEST_F(PropertySheets, EnterPressesThePagesDefaultButton) {
                      if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) defaults.push_back(GetDlgCtrlID(b));
                  }),
                  ui::Key(VK_RETURN), ui::Check([](HWND sheet) { EXPECT_TRUE(IsWindowVisible(sheet)); }), ui::Cancel()});
-  EXPECT_EQ(PropertySheetW(&h), 0);
+  EXPECT_EQ(RunSheet(&page, 1, PSH_NOAPPLYNOW), 0);
   EXPECT_EQ(defaults, std::vector<int>{1032});
   EXPECT_NE(std::find(g_log.begin(), g_log.end(), "command 1032"), g_log.end());
 }
