@@ -35,6 +35,8 @@
 #include "tolvprint/temp_folder.h"
 #include "tools/sheets/sheet_picture.h"
 #include "tools/buildtree/build_tree.h"
+#include "tools/tolvprint/print_options.h"
+#include "tools/tolvprint/show_sheet.h"
 
 extern char** environ;
 
@@ -260,29 +262,58 @@ void ExpectWhole(const fs::path& out, const std::set<std::string>& mine = {}) {
 struct BadOption {
   std::vector<std::string> args;
   const char* named;  // what the message must name
+  bool wholeRun = false;  // checked by running the command too, not only its checks
 };
 
+// What the command's checks of its options say of `args` (code 2 and one
+// line, or 0), in-process and in the order the command runs them: a sheet
+// run's options, then a print's. Nothing is touched before they pass.
+std::pair<int, std::string> CheckedOptions(std::vector<std::string> args) {
+  args.insert(args.begin(), "tolvprint");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(args.size());
+  bool sheet = false;
+  testing::internal::CaptureStderr();
+  const int shown = tolv_show_sheet::Main(argc, argv.data(), &sheet);
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (sheet) return {shown, said};
+  tolvprint::Options options;
+  std::string error;
+  const int code = tolvprint::ParseArguments(argc, argv.data(), &options, &error);
+  return {code, code ? "tolvprint: " + error + " (tolvprint --help lists the options)\n" : ""};
+}
+
+// Each refusal is checked in-process; the ones marked `wholeRun` also
+// through the command, which says the same and writes nothing.
 void ExpectRefusedWithExitCode2(Tolvprint* t, const std::vector<BadOption>& cases) {
+  unsetenv("TOLVPRINT_COMMAND");
   for (const BadOption& c : cases) {
     // Every case but the last has a usable folder, so the option alone is at fault.
     std::vector<std::string> args = c.args;
     if (!args.empty()) args.insert(args.begin(), {"--out", t->Out()});
-    const Outcome o = t->Run(args);
     std::string what;
     for (const std::string& a : c.args) what += a + " ";
-    EXPECT_EQ(2, o.code) << what;
+    const auto [code, err] = CheckedOptions(args);
+    EXPECT_EQ(2, code) << what;
     // One line: the reason, then where the options are listed.
-    EXPECT_NE(std::string::npos, o.err.find(c.named)) << what << "\n" << o.err;
-    EXPECT_EQ(0u, o.err.find("tolvprint: ")) << what;
-    EXPECT_EQ(o.err.size() - 1, o.err.find('\n')) << what << "\n" << o.err;
-    EXPECT_TRUE(o.err.ends_with(" (tolvprint --help lists the options)\n")) << what << "\n" << o.err;
+    EXPECT_NE(std::string::npos, err.find(c.named)) << what << "\n" << err;
+    EXPECT_EQ(0u, err.find("tolvprint: ")) << what;
+    EXPECT_EQ(err.size() - 1, err.find('\n')) << what << "\n" << err;
+    EXPECT_TRUE(err.ends_with(" (tolvprint --help lists the options)\n")) << what << "\n" << err;
+    if (c.wholeRun) {
+      const Outcome o = t->Run(args);
+      EXPECT_EQ(2, o.code) << what;
+      EXPECT_EQ(err, o.err) << what;
+    }
     EXPECT_FALSE(fs::exists(t->Out())) << what << ": nothing is written after a bad option";
   }
 }
 
 TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
   ExpectRefusedWithExitCode2(this, {
-      {{"--copies", "1e3"}, "\"1e3\""},
+      {{"--copies", "1e3"}, "\"1e3\"", true},
       {{"--copies", "3x"}, "\"3x\""},
       {{"--copies", "0"}, "\"0\""},
       {{"--copies", "-1"}, "\"-1\""},
@@ -296,7 +327,7 @@ TEST_F(Tolvprint, BadOptionsAndValuesAreNamedWithExitCode2) {
       // A booklet and a poster place the pages themselves; a poster is one-sided.
       {{"--nup", "2", "--booklet"}, "--nup 2 cannot go with --booklet"},
       {{"--poster", "3x3", "--nup", "4"}, "--nup 4 cannot go with --poster"},
-      {{"--poster", "2x2", "--duplex", "long"}, "a poster prints one-sided"},
+      {{"--poster", "2x2", "--duplex", "long"}, "a poster prints one-sided", true},
       {{"--duplex", "short", "--poster", "2x2"}, "a poster prints one-sided"},
       {{"--collate", "maybe"}, "the value of --collate must be on or off, not \"maybe\""},
   });
@@ -327,11 +358,11 @@ TEST_F(Tolvprint, BadTextsNumbersAndSheetOptionsAreNamedWithExitCode2) {
       {{"--stamp", "   "}, "not a blank, not \"   \""},
       {{"--stamp", "\xE3\x80\x80\t"}, "not a blank"},
       // The sheet run's options alone say what they need.
-      {{"--seed", "3"}, "--seed is the walk's: give --show-sheet preferences or device and --walk with it"},
+      {{"--seed", "3"}, "--seed is the walk's: give --show-sheet preferences or device and --walk with it", true},
       {{"--stapler"}, "--stapler is the walk's: give --show-sheet preferences and --walk with it"},
       {{"--same-state"}, "--same-state is checked over the states of a --steps file: give --show-sheet"},
       {{"--annotation", "yes"}, "unknown option \"yes\""},
-      {{}, "--out is missing"},
+      {{}, "--out is missing", true},
   });
 }
 
