@@ -3,14 +3,21 @@
 #include "tools/tolvprint/output_folder.h"
 #include "tolvprint/temp_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <semaphore.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -54,6 +61,52 @@ TEST_F(OutputFolderTest, ARunsEndRemovesOnlyTheLockAndWorkingFolderItMade) {
   EXPECT_TRUE(fs::exists(b.Work() / ".tolvprint-working"));
   tolvprint::OutputFolder c;
   EXPECT_EQ(tolvprint::OutputFolder::Opened::kBusy, c.Open(out, writes, &error)) << error;
+}
+
+// A thread that aborts once a stop has begun (the stop took its files
+// away) waits for the stop: the run still gives back its lock and ends
+// with the signal's code and its own message, not the abort's. The stop is
+// held, its working folder gone and its lock still taken, until the other
+// thread has aborted. An abort ends the process, so the run is a child.
+sem_t g_stopBegun, g_abortHeld;
+TEST_F(OutputFolderTest, AThreadThatAbortsDuringAStopLeavesTheRunToTheStop) {
+  const fs::path out = dir / "out", lock = dir / ".out.lock", said = dir / "said.txt";
+  ASSERT_EQ(0, sem_init(&g_stopBegun, 0, 0));
+  ASSERT_EQ(0, sem_init(&g_abortHeld, 0, 0));
+  const pid_t child = fork();
+  ASSERT_LE(0, child);
+  if (child == 0) {
+    const int to = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (to < 0 || dup2(to, STDERR_FILENO) < 0) _exit(90);
+    tolvprint::OutputFolder::SetStopHooks(
+        [] {
+          sem_post(&g_stopBegun);
+          while (sem_wait(&g_abortHeld) != 0) {
+          }
+        },
+        [] { sem_post(&g_abortHeld); });
+    tolvprint::OutputFolder folder;
+    std::string error;
+    if (folder.Open(out, {"job.prn"}, &error) != tolvprint::OutputFolder::Opened::kOk) _exit(91);
+    folder.HandleSignals("run");
+    std::thread([] {
+      while (sem_wait(&g_stopBegun) != 0) {
+      }
+      abort();
+    }).detach();
+    kill(getpid(), SIGTERM);
+    for (;;) pause();
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  std::stringstream message;
+  message << std::ifstream(said).rdbuf();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << message.str();
+  EXPECT_EQ(128 + SIGTERM, WEXITSTATUS(status)) << message.str();
+  EXPECT_EQ("run: stopped by signal 15; " + out.string() + " is left as it was\n", message.str());
+  EXPECT_FALSE(fs::exists(lock)) << "the lock was not given back";
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    EXPECT_TRUE(e.path() == out || e.path() == said) << e.path() << " was left";
 }
 
 }  // namespace

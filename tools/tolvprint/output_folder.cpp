@@ -72,8 +72,11 @@ pthread_t g_watcher;  // the thread that ends the process at a stop
 // files away waits for the watcher to end the process with the stop's code
 // (an abort would end it before the lock is given back). The watcher
 // itself aborting ends the process at once.
+void (*g_stopBegun)() = nullptr;   // test hooks (SetStopHooks)
+void (*g_abortHeld)() = nullptr;
 extern "C" void AbortDuringStop(int sig) {
   if (pthread_equal(pthread_self(), g_watcher)) _exit(128 + sig);
+  if (g_abortHeld) g_abortHeld();
   for (;;) pause();
 }
 const char* g_program = "tolvprint";  // the process, as its messages name it
@@ -994,6 +997,11 @@ void OutputFolder::AwaitStopping() {
   for (;;) pause();
 }
 
+void OutputFolder::SetStopHooks(void (*begun)(), void (*held)()) {
+  g_stopBegun = begun;
+  g_abortHeld = held;
+}
+
 void OutputFolder::HandleSignals(const char* program) {
   static std::once_flag once;
   {
@@ -1034,6 +1042,7 @@ void OutputFolder::Watch() {
   if (g_watched && !g_watched->final_.empty()) {
     const bool placed = g_watched->committed_;
     g_watched->Discard();
+    if (g_stopBegun) g_stopBegun();
     dprintf(to, "%s: stopped by signal %d; %s %s\n", g_program, sig, Said(g_watched->final_).c_str(),
             placed ? "holds this run's files" : "is left as it was");
   } else {

@@ -88,6 +88,12 @@ class OutputFolder {
   // files are being placed; `program` names the process in what it says. Call before any thread is started, so that
   // every thread leaves those signals to the one that waits for them.
   void HandleSignals(const char* program = "tolvprint");
+  // For a test of a stop that another thread's abort meets: `begun` runs on
+  // the thread that stops the run once the run's working folder is gone and
+  // before the lock is given back (a thread that aborts from then on waits
+  // for the stop); `held` runs on a thread that aborted during the stop as
+  // it starts to wait, and must be safe in a signal handler. Null: nothing.
+  static void SetStopHooks(void (*begun)(), void (*held)());
   // When a signal is being taken, never returns (the process ends with the
   // signal's code, saying why): a step that fails because the stop took its
   // folder away says nothing of its own. Else returns at once.
