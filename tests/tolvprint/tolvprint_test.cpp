@@ -35,6 +35,8 @@
 #include "tolvprint/temp_folder.h"
 #include "tools/sheets/sheet_picture.h"
 #include "tools/buildtree/build_tree.h"
+#include "tools/tolvprint/command_name.h"
+#include "tools/tolvprint/output_folder.h"
 #include "tools/tolvprint/print_options.h"
 #include "tools/tolvprint/show_sheet.h"
 
@@ -181,6 +183,55 @@ const SharedRun& RunShared(const std::vector<std::string>& args) {
   return runs.done.emplace(args, std::move(run)).first->second;
 }
 
+// The folder work of a print without the print, for the tests of what a
+// run does to its folder and to what a person keeps there: a child process
+// (a test step may stop or kill it, as it does a print) opens `out` as a
+// print does, writes the files a print of `sides` sheet sides writes (its
+// simulated Windows a folder with a file) and places them. It ends as the
+// command does: 0, or the command's code with its message in `tag`.stderr.
+pid_t StartFolderRun(const fs::path& dir, const fs::path& out, int sides, const std::string& tag = "run",
+                     const std::string& step = "", bool exchange = true) {
+  const std::string err = (dir / (tag + ".stderr")).string();
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid != 0) return pid < 0 ? 0 : pid;
+  const int to = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (to < 0 || dup2(to, STDERR_FILENO) < 0) _exit(90);
+  if (!step.empty()) setenv("TOLVPRINT_TEST_STEP", step.c_str(), 1);
+  if (!exchange) setenv("TOLVPRINT_TEST_NO_EXCHANGE", "1", 1);
+  tolvprint::OutputFolder folder;
+  std::string error;
+  switch (folder.Open(out, {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "defaults.txt", "index.html",
+                            "windows"},
+                      &error)) {
+    case tolvprint::OutputFolder::Opened::kOk:
+      break;
+    case tolvprint::OutputFolder::Opened::kRefused:
+      _exit(tolvprint::Failed(2, error, &folder));
+    default:
+      _exit(tolvprint::Failed(1, error, &folder));
+  }
+  fs::path windows;
+  if (!folder.MakeWindows(&windows, &error)) _exit(tolvprint::Failed(1, error, &folder));
+  std::ofstream(windows / "win.ini") << "[windows]\n";
+  const fs::path work = folder.Work();
+  const std::string header = "@PJL JOB NAME=\"" + std::to_string(sides) + " sides\"\n";
+  std::ofstream(work / "job-header.pjl") << header;
+  std::ofstream(work / "job.prn") << header << std::string(static_cast<size_t>(sides) * 100, 'p');
+  std::ofstream(work / "summary.txt") << "Files in " << out.string() << ": " << sides << " sides\n";
+  std::ofstream(work / "settings.txt") << "Pages per Sheet: " << 8 / sides << "\n";
+  std::ofstream(work / "defaults.txt") << "Copies: 1\n";
+  std::ostringstream index;
+  for (int side = 1; side <= sides; ++side) {
+    char name[32];
+    std::snprintf(name, sizeof name, "side-%03d.svg", side);
+    std::ofstream(work / name) << "<svg><!-- side " << side << " of " << sides << " --></svg>";
+    index << "<img src=\"" << name << "\">\n";
+  }
+  std::ofstream(work / "index.html") << index.str();
+  _exit(folder.Commit(&error) ? 0 : tolvprint::Failed(1, error, &folder));
+}
+
 constexpr char kTestPrefix[] = "tolvprint-test";
 struct Tolvprint : TempFolderTest<kTestPrefix> {
   pid_t Start(std::vector<std::string> args, const std::string& tag = "run") {
@@ -203,6 +254,11 @@ struct Tolvprint : TempFolderTest<kTestPrefix> {
   }
   Outcome Wait(pid_t pid, const std::string& tag = "run") { return WaitIn(dir, pid, tag); }
   Outcome Run(std::vector<std::string> args) { return Wait(Start(std::move(args))); }
+  // The folder work of a print of `sides` sides into the output folder (StartFolderRun).
+  pid_t StartFolder(int sides, const std::string& step = "", bool exchange = true) {
+    return StartFolderRun(dir, Out(), sides, "run", step, exchange);
+  }
+  Outcome RunFolder(int sides) { return Wait(StartFolder(sides)); }
   std::string Out() const { return (dir / "out").string(); }
 };
 
@@ -1731,15 +1787,15 @@ std::set<std::string> AddPersonsEntries(const fs::path& folder, const fs::path& 
 // run's file the person changed is theirs from then on.
 TEST_F(Tolvprint, APersonsEntriesOfEveryKindStayAsTheyAre) {
   const fs::path out = Out();
-  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  ASSERT_EQ(0, RunFolder(8).code);
   std::set<std::string> mine = AddPersonsEntries(out, dir / "twin.txt");
   std::ofstream(out / "side-006.svg", std::ios::app) << "<!-- mine -->";
   mine.insert("side-006.svg");
   const std::map<std::string, std::string> before = Entries(out, mine);
   ASSERT_EQ(mine.size() + 3, before.size());
   EXPECT_NE(std::string::npos, before.at("album/letter.txt").find(" links 2 bytes a letter"));
-  for (const char* nup : {"4", "2"}) {
-    const Outcome o = Run({"--out", Out(), "--nup", nup});
+  for (const int sides : {2, 4}) {
+    const Outcome o = RunFolder(sides);
     ASSERT_EQ(0, o.code) << o.err;
     ExpectWhole(out, mine);
     EXPECT_EQ(before, Entries(out, mine));
@@ -1750,7 +1806,7 @@ TEST_F(Tolvprint, APersonsEntriesOfEveryKindStayAsTheyAre) {
   // fails, and leaves the folder as it was.
   std::fstream(out / "summary.txt", std::ios::in | std::ios::out | std::ios::binary) << "My";
   const std::map<std::string, std::string> all = Entries(out);
-  const Outcome o = Run({"--out", Out()});
+  const Outcome o = RunFolder(8);
   EXPECT_EQ(1, o.code);
   EXPECT_EQ("tolvprint: cannot write " + (out / "summary.txt").string() +
                 ": the file there was changed since a run wrote it; it is left alone (move it, or choose another "
@@ -1930,7 +1986,7 @@ TEST_F(Tolvprint, ARunKilledWhilePlacingItsPicturesCostsNothingWithoutTheExchang
 // is there after the run, and so is a new one.
 TEST_F(Tolvprint, AFileSavedWhileTheRunPlacesItsFilesStays) {
   const fs::path out = Out();
-  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  ASSERT_EQ(0, RunFolder(8).code);
   std::ofstream(out / "notes.txt") << "first";
   const struct {
     const char* step;
@@ -1938,7 +1994,7 @@ TEST_F(Tolvprint, AFileSavedWhileTheRunPlacesItsFilesStays) {
   } cases[] = {{"listed", true}, {"windows-aside", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
-    const pid_t pid = StartAt({"--out", Out(), "--nup", "2"}, std::string("stop@") + c.step, c.exchange);
+    const pid_t pid = StartFolder(4, std::string("stop@") + c.step, c.exchange);
     ASSERT_TRUE(Stopped(pid)) << Wait(pid).err;
     const std::string saved = std::string("saved at ") + c.step;
     std::ofstream(out / ".notes.txt.swp") << saved;
