@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -338,7 +339,10 @@ std::pair<int, std::string> CheckedOptions(std::vector<std::string> args) {
   tolvprint::Options options;
   std::string error;
   const int code = tolvprint::ParseArguments(argc, argv.data(), &options, &error);
-  return {code, code ? "tolvprint: " + error + " (tolvprint --help lists the options)\n" : ""};
+  if (code == 0) return {0, ""};
+  testing::internal::CaptureStderr();
+  tolvprint::Failed(code, error);
+  return {code, testing::internal::GetCapturedStderr()};
 }
 
 // Each refusal is checked in-process; the ones marked `wholeRun` also
@@ -1566,7 +1570,13 @@ TEST_F(Tolvprint, ControlCharactersAreNeverEchoedRaw) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--out", Out(), "--document", bell},
                                                std::vector<std::string>{"--out", Out(), "--duplex", bell},
                                                std::vector<std::string>{"--out", Out(), bell}}) {
-    const Outcome o = Run(args);
+    // A refusal is checked in-process; the print's summary by a print.
+    Outcome o;
+    if (args[2] == "--document")
+      o = Run(args);
+    else
+      std::tie(o.code, o.err) = CheckedOptions(args);
+    EXPECT_EQ(args[2] == "--document" ? 0 : 2, o.code) << o.err;
     for (const std::string* text : {&o.out, &o.err}) {
       for (char c : *text) {
         EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F)
@@ -1932,19 +1942,27 @@ struct KilledAt {
   const char* nupAfter;  // the ordinary run after it, and earlier run of the next case
 };
 
-// `fresh`: the steps at which a run into a new folder is killed.
+// `fresh`: the steps at which a run into a new folder is killed. The runs
+// are the folder work of a print (StartFolderRun: a layout of N pages a
+// sheet is 8 / N sides), or the command's whole prints when `whole`.
 void KillAtEachStep(Tolvprint* t, const std::vector<KilledAt>& cases, bool exchange,
-                    const std::vector<const char*>& fresh) {
+                    const std::vector<const char*>& fresh, bool whole = false) {
+  const auto start = [&](const fs::path& folder, const char* nup, const std::string& step) {
+    if (!whole) return StartFolderRun(t->dir, folder, 8 / std::atoi(nup), "run", step, exchange);
+    std::vector<std::string> args = {"--out", folder.string(), "--nup", nup};
+    if (step.empty()) return t->Start(args);
+    return t->StartAt(args, step, exchange);
+  };
   const fs::path out = t->Out();
-  ASSERT_EQ(0, t->Run({"--out", t->Out()}).code);
+  ASSERT_EQ(0, t->Wait(start(out, "1", "")).code);
   const std::set<std::string> mine = AddPersonsEntries(out, t->dir / "twin.txt");
   const std::map<std::string, std::string> before = Entries(out, mine);
   for (const KilledAt& c : cases) {
     SCOPED_TRACE(c.step);
-    Outcome o = t->Wait(t->StartAt({"--out", t->Out(), "--nup", "2"}, std::string("kill@") + c.step, exchange));
+    Outcome o = t->Wait(start(out, "2", std::string("kill@") + c.step));
     EXPECT_EQ(128 + SIGKILL, o.code) << o.err;
     EXPECT_EQ(before, Entries(out, mine));
-    o = t->Run({"--out", t->Out(), "--nup", c.nupAfter});
+    o = t->Wait(start(out, c.nupAfter, ""));
     ASSERT_EQ(0, o.code) << o.err;
     ExpectWhole(out);
     EXPECT_EQ(before, Entries(out, mine));
@@ -1954,16 +1972,14 @@ void KillAtEachStep(Tolvprint* t, const std::vector<KilledAt>& cases, bool excha
   const fs::path folder = t->dir / "fresh";
   for (const char* step : fresh) {
     SCOPED_TRACE(step);
-    const Outcome o = t->Wait(t->StartAt({"--out", folder.string()}, std::string("kill@") + step, exchange));
+    const Outcome o = t->Wait(start(folder, "1", std::string("kill@") + step));
     EXPECT_EQ(128 + SIGKILL, o.code) << o.err;
-    ASSERT_EQ(0, t->Run({"--out", folder.string()}).code);
+    ASSERT_EQ(0, t->Wait(start(folder, "1", "")).code);
     ExpectWhole(folder);
     fs::remove_all(folder);
   }
 }
 
-// The steps in two tests (each runs the tool twice a step), the second
-// starting from a run of 8 sides as the first leaves it.
 TEST_F(Tolvprint, ARunKilledWhilePlacingItsFilesCostsNothing) {
   KillAtEachStep(this, {{"placing", "1"}, {"listed", "1"}, {"windows", "1"}, {"placed:index.html", "1"}}, true,
                  {"placed"});
@@ -1977,8 +1993,9 @@ TEST_F(Tolvprint, ARunKilledWhilePlacingItsFilesCostsNothingWithoutTheExchange) 
   KillAtEachStep(this, {{"windows-aside", "4"}}, false, {"listed"});
 }
 
+// The command's own prints, killed as the folder work's are.
 TEST_F(Tolvprint, ARunKilledWhilePlacingItsPicturesCostsNothingWithoutTheExchange) {
-  KillAtEachStep(this, {{"placed:side-003.svg", "1"}}, false, {"placed:index.html"});
+  KillAtEachStep(this, {{"placed:side-003.svg", "1"}}, false, {"placed:index.html"}, true);
 }
 
 // A file the person saves into the folder while the run places its files
