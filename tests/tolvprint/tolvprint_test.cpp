@@ -190,16 +190,9 @@ const SharedRun& RunShared(const std::vector<std::string>& args) {
 // print does, writes the files a print of `sides` sheet sides writes (its
 // simulated Windows a folder with a file) and places them. It ends as the
 // command does: 0, or the command's code with its message in `tag`.stderr.
-pid_t StartFolderRun(const fs::path& dir, const fs::path& out, int sides, const std::string& tag = "run",
-                     const std::string& step = "", bool exchange = true) {
-  const std::string err = (dir / (tag + ".stderr")).string();
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid != 0) return pid < 0 ? 0 : pid;
-  const int to = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (to < 0 || dup2(to, STDERR_FILENO) < 0) _exit(90);
-  if (!step.empty()) setenv("TOLVPRINT_TEST_STEP", step.c_str(), 1);
-  if (!exchange) setenv("TOLVPRINT_TEST_NO_EXCHANGE", "1", 1);
+// The folder work itself, ended as the command ends: the folder gives back
+// its lock as it goes.
+int FolderWork(const fs::path& out, int sides) {
   tolvprint::OutputFolder folder;
   std::string error;
   switch (folder.Open(out, {"job.prn", "job-header.pjl", "summary.txt", "settings.txt", "defaults.txt", "index.html",
@@ -208,12 +201,12 @@ pid_t StartFolderRun(const fs::path& dir, const fs::path& out, int sides, const 
     case tolvprint::OutputFolder::Opened::kOk:
       break;
     case tolvprint::OutputFolder::Opened::kRefused:
-      _exit(tolvprint::Failed(2, error, &folder));
+      return tolvprint::Failed(2, error, &folder);
     default:
-      _exit(tolvprint::Failed(1, error, &folder));
+      return tolvprint::Failed(1, error, &folder);
   }
   fs::path windows;
-  if (!folder.MakeWindows(&windows, &error)) _exit(tolvprint::Failed(1, error, &folder));
+  if (!folder.MakeWindows(&windows, &error)) return tolvprint::Failed(1, error, &folder);
   std::ofstream(windows / "win.ini") << "[windows]\n";
   const fs::path work = folder.Work();
   const std::string header = "@PJL JOB NAME=\"" + std::to_string(sides) + " sides\"\n";
@@ -230,7 +223,20 @@ pid_t StartFolderRun(const fs::path& dir, const fs::path& out, int sides, const 
     index << "<img src=\"" << name << "\">\n";
   }
   std::ofstream(work / "index.html") << index.str();
-  _exit(folder.Commit(&error) ? 0 : tolvprint::Failed(1, error, &folder));
+  return folder.Commit(&error) ? 0 : tolvprint::Failed(1, error, &folder);
+}
+
+pid_t StartFolderRun(const fs::path& dir, const fs::path& out, int sides, const std::string& tag = "run",
+                     const std::string& step = "", bool exchange = true) {
+  const std::string err = (dir / (tag + ".stderr")).string();
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid != 0) return pid < 0 ? 0 : pid;
+  const int to = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (to < 0 || dup2(to, STDERR_FILENO) < 0) _exit(90);
+  if (!step.empty()) setenv("TOLVPRINT_TEST_STEP", step.c_str(), 1);
+  if (!exchange) setenv("TOLVPRINT_TEST_NO_EXCHANGE", "1", 1);
+  _exit(FolderWork(out, sides));
 }
 
 constexpr char kTestPrefix[] = "tolvprint-test";
@@ -1833,7 +1839,7 @@ TEST_F(Tolvprint, APersonsEntriesOfEveryKindStayAsTheyAre) {
 // file or a link to an endless device eat its memory).
 TEST_F(Tolvprint, ADamagedOrMissingListMakesNoFileTheRuns) {
   const fs::path base = dir / "base";
-  ASSERT_EQ(0, Run({"--out", base.string()}).code);
+  ASSERT_EQ(0, Wait(StartFolderRun(dir, base, 8)).code);
   std::ofstream(base / "notes.txt") << "mine";
   std::ofstream(base / "side-009.svg") << "mine";
   const std::string list = ReadAll(base / ".tolvprint-files");
@@ -1884,7 +1890,7 @@ TEST_F(Tolvprint, ADamagedOrMissingListMakesNoFileTheRuns) {
         opened = fd >= 0 && !ended;
         if (fd >= 0) close(fd);
       });
-    const Outcome o = Run({"--out", out.string()});
+    const Outcome o = Wait(StartFolderRun(dir, out, 8));
     ended = true;
     if (writer.joinable()) {
       const int reader = open((out / ".tolvprint-files").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -1911,7 +1917,7 @@ TEST_F(Tolvprint, TheLockIsNeverALinkOrAFifo) {
   const fs::path lock = dir / ".out.lock", target = dir / "elsewhere" / "made";
   fs::create_directories(target.parent_path());
   fs::create_symlink(target, lock);
-  Outcome o = Run({"--out", Out()});
+  Outcome o = RunFolder(8);
   EXPECT_EQ(2, o.code);
   EXPECT_EQ("tolvprint: cannot use --out " + Out() + ": a link stands at " + lock.string() +
                 ", where a run keeps its lock (an empty file); it is left alone (move it, or choose another --out) "
@@ -1922,7 +1928,7 @@ TEST_F(Tolvprint, TheLockIsNeverALinkOrAFifo) {
   EXPECT_FALSE(fs::exists(Out()));
   fs::remove(lock);
   ASSERT_EQ(0, mkfifo(lock.c_str(), 0644));
-  o = Run({"--out", Out()});
+  o = RunFolder(8);
   EXPECT_EQ(2, o.code);
   EXPECT_EQ("tolvprint: cannot use --out " + Out() + ": something that is not a file stands at " + lock.string() +
                 ", where a run keeps its lock (an empty file); it is left alone (move it, or choose another --out) "
@@ -2143,7 +2149,7 @@ TEST_F(Tolvprint, AStepsFileIsReadSafelyAndOnlyItsStepsRunAreCounted) {
 // (notes in a lock file) stops the run with exit code 2, named, and is
 // kept; the folder stays as it was.
 TEST_F(Tolvprint, OnlyARunsLockAndWorkingFolderAreRemoved) {
-  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  ASSERT_EQ(0, RunFolder(8).code);
   const std::map<std::string, std::string> earlier = Snapshot(Out());
   const fs::path work = dir / ".out.tolvprint-new", lock = dir / ".out.lock";
   const auto marked = [](const fs::path& folder) {
@@ -2206,7 +2212,7 @@ TEST_F(Tolvprint, OnlyARunsLockAndWorkingFolderAreRemoved) {
     SCOPED_TRACE(c.name);
     const fs::path made = c.made();
     const std::map<std::string, std::string> before = Entries(dir, {made.filename().string()});
-    const Outcome o = Run({"--out", Out()});
+    const Outcome o = RunFolder(8);
     if (c.said.empty()) {
       EXPECT_EQ(0, o.code) << o.err;
       EXPECT_FALSE(fs::exists(fs::symlink_status(made)));
@@ -2228,7 +2234,7 @@ TEST_F(Tolvprint, OnlyARunsLockAndWorkingFolderAreRemoved) {
   theirs += ".discarded";
   fs::create_directories(theirs);
   std::ofstream(theirs / "precious.txt") << "mine";
-  EXPECT_EQ(0, Run({"--out", Out()}).code);
+  EXPECT_EQ(0, RunFolder(8).code);
   EXPECT_EQ(2, Run({"--out", Out(), "--duplex", "short", "--nup", "2"}).code);
   EXPECT_EQ("mine", ReadAll(theirs / "precious.txt"));
   EXPECT_FALSE(fs::exists(work));
@@ -2328,7 +2334,7 @@ TEST_F(Tolvprint, TheSheetsToolWritesOnlyWhereARunMay) {
 // sees every opening and read of it.
 TEST_F(Tolvprint, AListedFileOfAnotherSizeIsNeverRead) {
   const fs::path out = Out(), grown = out / "job.prn";
-  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  ASSERT_EQ(0, RunFolder(8).code);
   fs::resize_file(grown, 1u << 30);  // sparse: costs the disk nothing
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(watch, 0);
@@ -2339,7 +2345,8 @@ TEST_F(Tolvprint, AListedFileOfAnotherSizeIsNeverRead) {
   } cases[] = {{{"--out", Out()}, 1}, {{"--show-sheet", "device", "--out", Out()}, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
-    const Outcome o = Run(c.args);
+    // A print's folder work, and the sheet tool's whole run.
+    const Outcome o = c.args[0] == "--out" ? RunFolder(8) : Run(c.args);
     EXPECT_EQ(c.code, o.code) << o.err;
     if (c.code) {
       EXPECT_NE(std::string::npos, o.err.find(grown.string() + ": the file there was changed")) << o.err;
