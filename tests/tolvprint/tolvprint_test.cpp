@@ -1685,7 +1685,8 @@ TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--out", mine.string()},
                                                std::vector<std::string>{"--show-sheet", "device", "--out", mine.string()}}) {
     SCOPED_TRACE(args[0]);
-    const Outcome o = Run(args);
+    // A print's folder work, and the sheet tool's whole run.
+    const Outcome o = args[0] == "--out" ? Wait(StartFolderRun(dir, mine, 8)) : Run(args);
     EXPECT_EQ(2, o.code);
     EXPECT_EQ("tolvprint: --out " + mine.string() +
                   " holds files no run wrote (index.html, job.prn, notes.txt, photos/, side-001.svg, side-009.svg, "
@@ -1709,7 +1710,7 @@ TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
     std::ofstream(listed / ".tolvprint-files") << list;
     std::ofstream(listed / "notes.txt") << "mine";
     std::ofstream(listed / "job.prn") << "mine";
-    EXPECT_EQ(2, Run({"--out", listed.string()}).code) << list;
+    EXPECT_EQ(2, Wait(StartFolderRun(dir, listed, 8)).code) << list;
     EXPECT_EQ("mine", ReadAll(listed / "notes.txt"));
     EXPECT_EQ("mine", ReadAll(listed / "job.prn"));
   }
@@ -1717,13 +1718,13 @@ TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
   const fs::path theirs = dir / "theirs";
   fs::create_directories(theirs / "windows" / "keep");
   std::ofstream(theirs / "windows" / "keep" / "letter.txt") << "mine";
-  EXPECT_EQ(2, Run({"--out", theirs.string()}).code);
+  EXPECT_EQ(2, Wait(StartFolderRun(dir, theirs, 8)).code);
   EXPECT_EQ("mine", ReadAll(theirs / "windows" / "keep" / "letter.txt"));
 
   // An empty folder is taken; the run lists what it wrote.
   const fs::path out = Out();
   fs::create_directories(out);
-  ASSERT_EQ(0, Run({"--out", Out()}).code);
+  ASSERT_EQ(0, RunFolder(8).code);
   ExpectWhole(out);
   const std::string list = ReadAll(out / ".tolvprint-files");
   EXPECT_NE(std::string::npos, list.find("\nside-008.svg ")) << list;
@@ -1734,7 +1735,7 @@ TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
   std::ofstream(out / "notes.txt") << "mine";
   std::ofstream(out / "side-009.svg") << "mine";
   const std::map<std::string, std::string> earlier = Snapshot(out);
-  Outcome o = Run({"--out", Out(), "--fax", "5551234"});  // nine sides
+  Outcome o = RunFolder(9);
   EXPECT_EQ(1, o.code);
   EXPECT_EQ("tolvprint: cannot write " + (out / "side-009.svg").string() +
                 ": a file no run wrote stands there; it is left alone (move it, or choose another --out)\n",
@@ -1748,7 +1749,7 @@ TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
     if (e.path().filename() != "notes.txt" && e.path().filename() != ".tolvprint-files")
       names += e.path().filename().string() + "\n";
   std::ofstream(out / ".tolvprint-files", std::ios::trunc) << names;
-  o = Run({"--out", Out(), "--nup", "4"});
+  o = RunFolder(2);
   ASSERT_EQ(0, o.code) << o.err;
   EXPECT_EQ("mine", ReadAll(out / "notes.txt"));
   EXPECT_FALSE(fs::exists(out / "side-003.svg"));
@@ -1756,7 +1757,7 @@ TEST_F(Tolvprint, APersonsFilesAreNeverReplacedOrDeleted) {
   EXPECT_NE(std::string::npos, ReadAll(out / ".tolvprint-files").find("\nside-002.svg ")) << "with its size and sum";
   // An earlier run's simulated Windows that lost its mark is no run's.
   fs::remove(out / "windows" / ".made-by-tolvprint");
-  o = Run({"--out", Out()});
+  o = RunFolder(8);
   EXPECT_EQ(1, o.code);
   EXPECT_NE(std::string::npos, o.err.find("cannot write " + (out / "windows").string() + ": a folder no run made"))
       << o.err;
