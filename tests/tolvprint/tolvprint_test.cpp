@@ -188,8 +188,8 @@ const SharedRun& RunShared(const std::vector<std::string>& args) {
 // run does to its folder and to what a person keeps there: a child process
 // (a test step may stop or kill it, as it does a print) opens `out` as a
 // print does, writes the files a print of `sides` sheet sides writes (its
-// simulated Windows a folder with a file) and places them. It ends as the
-// command does: 0, or the command's code with its message in `tag`.stderr.
+// simulated Windows a drive folder with a file) and places them, from the folder
+// `cwd` when given. It ends as the command does: 0, or the command's code with its message in `tag`.stderr.
 // The folder work itself, ended as the command ends: the folder gives back
 // its lock as it goes.
 int FolderWork(const fs::path& out, int sides) {
@@ -206,13 +206,15 @@ int FolderWork(const fs::path& out, int sides) {
       return tolvprint::Failed(1, error, &folder);
   }
   fs::path windows;
+  std::error_code ec;
   if (!folder.MakeWindows(&windows, &error)) return tolvprint::Failed(1, error, &folder);
-  std::ofstream(windows / "win.ini") << "[windows]\n";
+  fs::create_directories(windows / "c", ec);
+  std::ofstream(windows / "c" / "win.ini") << "[windows]\n";
   const fs::path work = folder.Work();
   const std::string header = "@PJL JOB NAME=\"" + std::to_string(sides) + " sides\"\n";
   std::ofstream(work / "job-header.pjl") << header;
   std::ofstream(work / "job.prn") << header << std::string(static_cast<size_t>(sides) * 100, 'p');
-  std::ofstream(work / "summary.txt") << "Files in " << out.string() << ": " << sides << " sides\n";
+  std::ofstream(work / "summary.txt") << "Files in " << folder.Final().string() << ": " << sides << " sides\n";
   std::ofstream(work / "settings.txt") << "Pages per Sheet: " << 8 / sides << "\n";
   std::ofstream(work / "defaults.txt") << "Copies: 1\n";
   std::ostringstream index;
@@ -227,13 +229,13 @@ int FolderWork(const fs::path& out, int sides) {
 }
 
 pid_t StartFolderRun(const fs::path& dir, const fs::path& out, int sides, const std::string& tag = "run",
-                     const std::string& step = "", bool exchange = true) {
+                     const std::string& step = "", bool exchange = true, const fs::path& cwd = {}) {
   const std::string err = (dir / (tag + ".stderr")).string();
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid != 0) return pid < 0 ? 0 : pid;
   const int to = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (to < 0 || dup2(to, STDERR_FILENO) < 0) _exit(90);
+  if (to < 0 || dup2(to, STDERR_FILENO) < 0 || (!cwd.empty() && chdir(cwd.c_str()) != 0)) _exit(90);
   if (!step.empty()) setenv("TOLVPRINT_TEST_STEP", step.c_str(), 1);
   if (!exchange) setenv("TOLVPRINT_TEST_NO_EXCHANGE", "1", 1);
   _exit(FolderWork(out, sides));
@@ -814,7 +816,7 @@ TEST_F(Tolvprint, TheFolderTheCommandRunsInIsNeverPulledAway) {
   fs::create_directories(inside);
   std::ofstream(dir / "mine" / "notes.txt") << "mine";
   const fs::path run = dir / "run";
-  ASSERT_EQ(0, Run({"--out", run.string()}).code);
+  ASSERT_EQ(0, Wait(StartFolderRun(dir, run, 8)).code);
   const std::string program = tolv_build::BuildPath(TOLVPRINT), whole = (dir / "mine").string();
   struct Case {
     fs::path cwd;
@@ -834,14 +836,20 @@ TEST_F(Tolvprint, TheFolderTheCommandRunsInIsNeverPulledAway) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cwd.string() + " " + c.out);
-    const std::string args =
-        std::string(c.out) == "--show-sheet" ? "--show-sheet device --out .." : "--out '" + std::string(c.out) + "'";
-    const std::string shell = "cd '" + c.cwd.string() + "' && '" + program + "' " + args + " >'" +
-                              (dir / "cwd.stdout").string() + "' 2>'" + (dir / "cwd.stderr").string() + "'";
-    const int status = std::system(shell.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(c.code, WEXITSTATUS(status));
-    const std::string err = ReadAll(dir / "cwd.stderr");
+    // A print's folder work from that folder, and the sheet tool's whole run.
+    Outcome o;
+    if (std::string(c.out) == "--show-sheet") {
+      const std::string shell = "cd '" + c.cwd.string() + "' && '" + program + "' --show-sheet device --out .. >'" +
+                                (dir / "run.stdout").string() + "' 2>'" + (dir / "run.stderr").string() + "'";
+      const int status = std::system(shell.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      o.code = WEXITSTATUS(status);
+      o.err = ReadAll(dir / "run.stderr");
+    } else {
+      o = Wait(StartFolderRun(dir, c.out, 8, "run", "", true, c.cwd));
+    }
+    EXPECT_EQ(c.code, o.code);
+    const std::string& err = o.err;
     if (c.code == 0) {
       EXPECT_EQ("", err);
       ExpectWhole(run);
@@ -855,8 +863,7 @@ TEST_F(Tolvprint, TheFolderTheCommandRunsInIsNeverPulledAway) {
     EXPECT_FALSE(fs::exists(dir / ".mine.lock"));
   }
   // A folder inside the one the command runs in is no trouble.
-  const std::string shell = "cd '" + (dir / "mine").string() + "' && '" + program + "' --out sub >/dev/null 2>&1";
-  EXPECT_EQ(0, std::system(shell.c_str()));
+  EXPECT_EQ(0, Wait(StartFolderRun(dir, "sub", 8, "run", "", true, dir / "mine")).code);
   EXPECT_TRUE(fs::exists(inside / "job.prn"));
 }
 
