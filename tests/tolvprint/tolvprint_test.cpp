@@ -1890,20 +1890,36 @@ TEST_F(Tolvprint, ADamagedOrMissingListMakesNoFileTheRuns) {
       std::ofstream(out / ".tolvprint-files", std::ios::binary) << c.list;
     const std::map<std::string, std::string> before = Entries(out);
     // A writer waits for a reader of the FIFO: the run must never be one.
-    std::atomic<bool> ended{false}, opened{false};
-    std::thread writer;
-    if (std::string(c.name) == "fifo")
-      writer = std::thread([&] {
-        const int fd = open((out / ".tolvprint-files").c_str(), O_WRONLY | O_CLOEXEC);
-        opened = fd >= 0 && !ended;
-        if (fd >= 0) close(fd);
-      });
+    // The writer is a process of its own, started first, so that the run's
+    // process is forked from this one alone (a fork beside a running thread
+    // may copy a lock that thread holds). It is told through a pipe that the
+    // run has ended before this test opens the FIFO to let it go: a writer
+    // let go before that was let go by the run.
+    const std::string fifo = (out / ".tolvprint-files").string();
+    int ended[2] = {-1, -1};
+    pid_t writer = 0;
+    if (std::string(c.name) == "fifo") {
+      ASSERT_EQ(0, pipe2(ended, O_CLOEXEC | O_NONBLOCK));
+      writer = fork();
+      ASSERT_LE(0, writer);
+      if (writer == 0) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        char told = 0;
+        const bool before = fd >= 0 && read(ended[0], &told, 1) != 1;
+        _exit(before ? 1 : 0);
+      }
+    }
     const Outcome o = Wait(StartFolderRun(dir, out, 8));
-    ended = true;
-    if (writer.joinable()) {
-      const int reader = open((out / ".tolvprint-files").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-      writer.join();
+    bool opened = false;
+    if (writer > 0) {
+      ASSERT_EQ(1, write(ended[1], "e", 1));
+      const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      int status = 0;
+      ASSERT_EQ(writer, waitpid(writer, &status, 0));
+      opened = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
       close(reader);
+      close(ended[0]);
+      close(ended[1]);
     }
     EXPECT_FALSE(opened) << "the run opened the FIFO";
     EXPECT_EQ(2, o.code);
