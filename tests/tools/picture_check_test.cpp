@@ -2,13 +2,11 @@
 // of which picture each value shows, and the walk's check of the pictures a
 // sheet draws against it.
 #include <gtest/gtest.h>
-#include <winsys/sim.h>
-
 #include <algorithm>
-#include <cstdio>
 
 #include "tools/tolvprint/picture_check.h"
 #include "tools/tolvprint/sheet_walk.h"
+#include "walk_replay.h"
 
 namespace {
 
@@ -59,29 +57,10 @@ TEST(PictureCheck, EachFinishingValueHasItsPicture) {
 // follows the binding edge chosen beside it (two holes on the top, on the
 // right), and the staples follow the staple chosen.
 TEST(PictureCheck, TheFinishingPicturesFollowTheBindingEdge) {
-  winsys::sim::SetPrinterInitializeEvent(true);
-  tolv_install::SamplePrinter printer;
-  std::string error;
-  const bool installed = tolv_install::InstallSamplePrinter(&printer, &error);
-  winsys::sim::SetPrinterInitializeEvent(false);
-  ASSERT_TRUE(installed) << error;
-  ASSERT_TRUE(InstallStaplerUnit(printer, &error)) << error;
-  std::vector<SheetStep> steps;
-  ASSERT_TRUE(ParseSteps("check\nclick 3859\nselect 1019 1\nclick 1769\nclick 1764\nselect 1018 1\nselect 1018 2\n"
-                         "click 1763\ncancel\ncancel\n",
-                         &steps, &error))
-      << error;
-  std::vector<TabPicture> pictures;
-  std::vector<StepNote> notes;
-  std::vector<WalkFinding> findings;
-  WalkFigures figures;
-  size_t ran = 0;
-  ASSERT_TRUE(ReplayChecked(printer, false, steps, &pictures, &notes, &findings, &figures, &error, &ran)) << error;
-  ClosePrinter(printer.handle);
-  EXPECT_EQ(steps.size(), ran);
-  for (const WalkFinding& f : findings) ADD_FAILURE() << f.what;
-  if (!findings.empty())
-    for (const StepNote& note : notes) std::printf("%s: %s\n", note.source.c_str(), note.note.c_str());
+  const std::vector<std::string> told = ReplayFindings(
+      "click 3859\nselect 1019 1\nclick 1769\nclick 1764\nselect 1018 1\nselect 1018 2\nclick 1763\ncancel\ncancel\n",
+      true);
+  for (const std::string& fault : told) ADD_FAILURE() << fault;
 }
 
 }  // namespace

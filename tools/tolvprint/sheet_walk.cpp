@@ -11,6 +11,7 @@
 #include "tools/tolvprint/sheet_drawing.h"
 #include "tools/tolvprint/sheet_rules.h"
 #include "tools/tolvprint/sheet_session.h"
+#include "tools/tolvprint/summary_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1436,6 +1437,8 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   for (auto it = levels.rbegin(); it != levels.rend(); ++it) place.windows.push_back(it->window);
   for (const std::string& broken : BrokenRules(place, &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + broken + " (after \"" + step.source + "\")");
+  for (const std::string& fault : SummaryFaults(place, &figures_->ruleChecks))
+    Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : PictureFaults(place, &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   std::vector<HWND> controls;
