@@ -144,8 +144,12 @@ using model_rules::GreyRule;
 using model_rules::Option;
 
 // The page whose control table a window shows: the largest table every
-// control of which the window has.
+// control of which the window has (told once for each set of controls).
 const PageControlTable* TableOf(HWND page) {
+  std::set<int> ids;
+  for (HWND h = GetWindow(page, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) ids.insert(GetDlgCtrlID(h));
+  static std::map<std::set<int>, const PageControlTable*> told;
+  if (const auto it = told.find(ids); it != told.end()) return it->second;
   const PageControlTable* best = nullptr;
   int bestCount = 0;
   for (int i = 0; i < kAllPageEntryCount; ++i) {
@@ -156,12 +160,12 @@ const PageControlTable* TableOf(HWND page) {
     for (uint16_t r = 0; r < table->count && all; ++r) {
       const ControlRecord& record = table->records[r];
       if (record.controlId <= 0 || record.type == CTL_NONE) continue;
-      all = GetDlgItem(page, record.controlId) != nullptr;
+      all = ids.count(record.controlId) > 0;
       ++count;
     }
     if (all && count > bestCount) best = table, bestCount = count;
   }
-  return best;
+  return told.emplace(std::move(ids), best).first->second;
 }
 
 // The windows a window shows its controls in: a dialog itself, a sheet its
