@@ -31,6 +31,11 @@ TEST(PictureCheck, EachFinishingValueHasItsPicture) {
       {picture_check::Staple(u"2 Staples, Left"), 5366, 5367},
       {picture_check::Staple(u"Saddle Stitch"), 5380, 5380},
       {picture_check::Staple(u"Staple"), 0, 0},
+      {picture_check::Fold(u"Off"), 5393, 5393},
+      {picture_check::Fold(u"Tri-Fold"), 5395, 5395},
+      {picture_check::Duplex(u"Off"), 5358, 5646},
+      {picture_check::Duplex(u"Short Edge"), 5361, 5362},
+      {picture_check::Duplex(u"Both"), 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.portrait, c.drawn.portrait) << c.drawn.what;
@@ -58,7 +63,8 @@ TEST(PictureCheck, EachFinishingValueHasItsPicture) {
 // right), and the staples follow the staple chosen.
 TEST(PictureCheck, TheFinishingPicturesFollowTheBindingEdge) {
   const std::vector<std::string> told = ReplayFindings(
-      "click 3859\nselect 1019 1\nclick 1769\nclick 1764\nselect 1018 1\nselect 1018 2\nclick 1763\ncancel\ncancel\n",
+      "select 1012 2\nclick 3859\nselect 1019 1\nclick 1769\nclick 1764\nselect 1018 1\nselect 1018 2\nselect 1020 2\n"
+      "click 1763\ncancel\ncancel\n",
       true);
   for (const std::string& fault : told) ADD_FAILURE() << fault;
 }

@@ -49,6 +49,25 @@ Drawn Staple(const std::u16string& staple) {
   return {};
 }
 
+Drawn Fold(const std::u16string& fold) {
+  // The pictures of the folds: a flat sheet, then two and three panels.
+  if (fold == u"Off") return {5393, 5393, "a flat sheet"};
+  if (fold == u"Half") return {5394, 5394, "a sheet folded in half"};
+  if (fold == u"Tri-Fold") return {5395, 5395, "a sheet folded in three"};
+  return {};
+}
+
+Drawn Duplex(const std::u16string& duplex) {
+  // One side printed, or the back turned over the long or the short edge.
+  if (duplex == u"Off") return {5358, 5646, "one side printed"};
+  if (duplex == u"Long Edge") return {5359, 5360, "the back turned over the long edge"};
+  if (duplex == u"Short Edge") return {5361, 5362, "the back turned over the short edge"};
+  return {};
+}
+
+std::vector<int> FoldFamily() { return {5393, 5394, 5395, 5396, 5397, 5398}; }
+std::vector<int> DuplexFamily() { return {5358, 5646, 5359, 5360, 5361, 5362}; }
+
 std::vector<int> PunchFamily() {
   std::vector<int> ids;
   for (int id = 5383; id <= 5392; ++id) ids.push_back(id);
@@ -202,6 +221,16 @@ const std::vector<PictureRow>& PictureRows() {
          return picture_check::Staple(value);
        },
        picture_check::StapleFamily},
+      {3772, 1020, {},
+       [](const ControlPlace&, const std::u16string& value, const std::vector<int>&) {
+         return picture_check::Fold(value);
+       },
+       picture_check::FoldFamily},
+      {3838, 1012, {},
+       [](const ControlPlace&, const std::u16string& value, const std::vector<int>&) {
+         return picture_check::Duplex(value);
+       },
+       picture_check::DuplexFamily},
   };
   return rows;
 }

@@ -31,11 +31,18 @@ struct Drawn {
 Drawn Punch(const std::u16string& punch, const std::u16string& edge);
 // The staple picture for the staple shown: staples where its name puts them.
 Drawn Staple(const std::u16string& staple);
+// The fold picture for the fold shown: the sheet's panels.
+Drawn Fold(const std::u16string& fold);
+// The 2-sided picture for the 2-sided printing shown: one side, or the
+// back turned over the edge it names.
+Drawn Duplex(const std::u16string& duplex);
 
 // The bitmaps one picture control may show (all its values'), to tell
 // which it draws.
 std::vector<int> PunchFamily();
 std::vector<int> StapleFamily();
+std::vector<int> FoldFamily();
+std::vector<int> DuplexFamily();
 
 // The fault of a picture control `control` (its id and its label) that
 // draws bitmap `shown` (0: none of its bitmaps) where `expected` is due;
