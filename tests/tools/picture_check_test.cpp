@@ -51,7 +51,8 @@ TEST(PictureCheck, EachFinishingValueHasItsPicture) {
   const picture_check::Drawn top = picture_check::Punch(u"2-Hole Punch", u"Top");
   EXPECT_EQ("", picture_check::Fault(3851, "Punch:", top, "", 5387));
   EXPECT_EQ("", picture_check::Fault(3851, "Punch:", top, "portrait", 5386));
-  EXPECT_NE("", picture_check::Fault(3851, "Punch:", top, "portrait", 5387));
+  EXPECT_NE(std::string::npos,
+            picture_check::Fault(3851, "Punch:", top, "portrait", 5387).find("on a portrait sheet (picture 5386), but"));
   const std::string left = picture_check::Fault(3851, "Punch: \"2-Hole Punch\"", top, "", 5384);
   EXPECT_NE(std::string::npos, left.find("does not show two holes on the top edge (picture 5386 or 5387), but picture 5384"))
       << left;

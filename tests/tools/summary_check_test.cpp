@@ -2,6 +2,7 @@
 // names is one a control shows, by the same words, and each value shown
 // that it speaks of is named.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "tools/tolvprint/summary_check.h"
 #include "walk_replay.h"
@@ -71,6 +72,62 @@ TEST(SummaryCheck, ThePaperSummaryNamesThePaperAndTrayAsTheirListsDo) {
       {u"Letter, Auto Tray", {{1016, u"Tray 1"}}, nullptr},
   };
   for (const Case& c : cases) Expect(c, PaperFault(c.summary, c.shown));
+}
+
+// Windows of the shape the sheet's are: a summary on the window under, and
+// a dialog over it with the controls it speaks of. The summary is compared
+// as the dialog comes up over it, and only then; a list is read by its
+// choice, a check box as on or off, a group of radio buttons by the one on.
+struct Windows {
+  std::vector<HWND> made;
+  HWND Make(const WCHAR* cls, const WCHAR* text, DWORD style, HWND parent, int id) {
+    HWND h = CreateWindowExW(0, cls, text, style | WS_VISIBLE | (parent ? WS_CHILD : WS_POPUP), 0, 0, 100, 20, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    if (!parent) made.push_back(h);
+    return h;
+  }
+  HWND List(HWND parent, int id, const WCHAR* chosen) {
+    HWND h = Make(TEXT("COMBOBOX"), TEXT(""), CBS_DROPDOWNLIST, parent, id);
+    SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("Off")));
+    SendMessageW(h, CB_SETCURSEL, SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(chosen)), 0);
+    return h;
+  }
+  ~Windows() {
+    for (HWND h : made) DestroyWindow(h);
+  }
+};
+
+TEST(SummaryCheck, ASummaryIsComparedWithTheDialogThatComesUpOverIt) {
+  for (const bool right : {true, false}) {
+    Windows w;
+    HWND sheet = w.Make(TEXT("STATIC"), TEXT(""), 0, nullptr, 0);
+    w.Make(TEXT("STATIC"), right ? TEXT("Uncollated, 1 Staple Top Left, Top 2-Hole Punch") : TEXT("Collated"), 0, sheet,
+           3858);
+    long checked = 0;
+    EXPECT_TRUE(SummaryFaults(tolv_show_sheet::ControlPlace{{sheet}}, &checked).empty());
+    EXPECT_EQ(0, checked);  // the summary alone says nothing of the controls
+
+    HWND dialog = w.Make(TEXT("STATIC"), TEXT(""), 0, nullptr, 0);
+    w.Make(TEXT("BUTTON"), TEXT("Collate"), BS_AUTOCHECKBOX, dialog, 1031);
+    w.List(dialog, 1018, TEXT("1 Staple, Top Left"));
+    w.List(dialog, 1019, TEXT("2-Hole Punch"));
+    w.List(dialog, 1020, TEXT("Off"));
+    w.Make(TEXT("BUTTON"), TEXT("Left"), BS_AUTORADIOBUTTON, dialog, 1763);
+    HWND top = w.Make(TEXT("BUTTON"), TEXT("Top"), BS_AUTORADIOBUTTON, dialog, 1769);
+    SendMessageW(top, BM_SETCHECK, BST_CHECKED, 0);
+    const tolv_show_sheet::ControlPlace place{{dialog, sheet}};
+    const std::vector<std::string> faults = SummaryFaults(place, &checked);
+    EXPECT_EQ(1, checked);
+    EXPECT_EQ(right ? 0u : 1u, faults.size());
+    if (!faults.empty()) {
+      EXPECT_NE(std::string::npos, faults.front().find("\"Uncollated, 1 Staple Top Left, Top 2-Hole Punch\""))
+          << faults.front();
+    }
+    // The summary under a dialog already open waits for the dialog's OK.
+    EXPECT_TRUE(SummaryFaults(place, &checked).empty());
+    EXPECT_EQ(1, checked);
+    SummaryFaults(tolv_show_sheet::ControlPlace{}, &checked);
+  }
 }
 
 // On the sheet: a summary under a dialog that opens on the settings it was
