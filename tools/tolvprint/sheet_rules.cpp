@@ -198,29 +198,46 @@ std::u16string LabelOf(HWND field) {
   return best ? WindowText(best) : std::u16string();
 }
 
+namespace {
+
+// Whether the rule applies on `place` (its scope on top, its conditions on
+// usable controls), and whether its conditions hold.
+bool Applies(const Rule& rule, const ControlPlace& place, bool* holds) {
+  if (rule.scope && !place.Find(rule.scope, true)) return false;
+  *holds = true;
+  for (const Condition& c : rule.when) {
+    HWND h = place.Find(c.id);
+    if (!h || !IsWindowEnabled(h)) return false;
+    bool is = false;
+    switch (c.is) {
+      case Is::kChecked: is = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED; break;
+      case Is::kUnchecked: is = SendMessageW(h, BM_GETCHECK, 0, 0) != BST_CHECKED; break;
+      case Is::kText: is = ShownText(h) == c.text; break;
+      case Is::kNotText: is = ShownText(h) != c.text; break;
+      case Is::kFilled: is = !ShownText(h).empty(); break;
+    }
+    *holds = *holds && is;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<int> NamedRuleControls(const ControlPlace& place) {
+  std::vector<int> ids;
+  bool holds = false;
+  for (const Rule& rule : Rules())
+    if (!place.windows.empty() && Applies(rule, place, &holds))
+      ids.insert(ids.end(), rule.controls.begin(), rule.controls.end());
+  return ids;
+}
+
 std::vector<std::string> BrokenRules(const ControlPlace& place, long* checked) {
   std::vector<std::string> broken;
   if (place.windows.empty()) return broken;
   for (const Rule& rule : Rules()) {
-    if (rule.scope && !place.Find(rule.scope, true)) continue;
-    bool known = true, holds = true;
-    for (const Condition& c : rule.when) {
-      HWND h = place.Find(c.id);
-      if (!h || !IsWindowEnabled(h)) {
-        known = false;
-        break;
-      }
-      bool is = false;
-      switch (c.is) {
-        case Is::kChecked: is = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED; break;
-        case Is::kUnchecked: is = SendMessageW(h, BM_GETCHECK, 0, 0) != BST_CHECKED; break;
-        case Is::kText: is = ShownText(h) == c.text; break;
-        case Is::kNotText: is = ShownText(h) != c.text; break;
-        case Is::kFilled: is = !ShownText(h).empty(); break;
-      }
-      holds = holds && is;
-    }
-    if (!known) continue;
+    bool holds = false;
+    if (!Applies(rule, place, &holds)) continue;
     ++*checked;
     for (int id : rule.controls) {
       if (rule.then == Then::kShownIff) {

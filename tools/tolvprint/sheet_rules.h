@@ -21,6 +21,11 @@ struct ControlPlace {
 // (the controls named by id); `checked` counts the rules that applied.
 std::vector<std::string> BrokenRules(const ControlPlace& place, long* checked);
 
+// The controls the named rules above look at on `place` now (their scope on
+// top, their conditions on usable controls): the rules the model and the
+// pages' tables give (model_rules.h) leave these to them.
+std::vector<int> NamedRuleControls(const ControlPlace& place);
+
 // The text a control shows: an edit's or static's text, a combo box's
 // chosen entry, a list's selected row.
 std::u16string ShownText(HWND control);

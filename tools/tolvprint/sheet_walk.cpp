@@ -7,9 +7,12 @@
 
 #include "core/item_engine.h"
 #include "core/settings_model.h"
+#include "tools/tolvprint/model_rules.h"
+#include "tools/tolvprint/picture_check.h"
 #include "tools/tolvprint/sheet_drawing.h"
 #include "tools/tolvprint/sheet_rules.h"
 #include "tools/tolvprint/sheet_session.h"
+#include "tools/tolvprint/summary_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1435,6 +1438,13 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   for (auto it = levels.rbegin(); it != levels.rend(); ++it) place.windows.push_back(it->window);
   for (const std::string& broken : BrokenRules(place, &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + broken + " (after \"" + step.source + "\")");
+  for (const std::string& fault : ModelRuleFaults(place, printer_ ? printer_->dddPath : u"", NamedRuleControls(place),
+                                                  &figures_->ruleChecks))
+    Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
+  for (const std::string& fault : SummaryFaults(place, &figures_->ruleChecks))
+    Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
+  for (const std::string& fault : PictureFaults(place, &figures_->ruleChecks))
+    Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   std::vector<HWND> controls;
   Controls(top, &controls);
   for (HWND h : controls)

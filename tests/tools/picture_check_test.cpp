@@ -1,0 +1,73 @@
+// The finishing pictures against what their settings draw: the statement
+// of which picture each value shows, and the walk's check of the pictures a
+// sheet draws against it.
+#include <gtest/gtest.h>
+#include <algorithm>
+
+#include "tools/tolvprint/picture_check.h"
+#include "tools/tolvprint/sheet_walk.h"
+#include "walk_replay.h"
+
+namespace {
+
+using namespace tolv_show_sheet;
+
+// Each value by the model's names: the holes on the binding edge, the
+// staples where the staple's name puts them; a value the statement does not
+// know is not checked.
+TEST(PictureCheck, EachFinishingValueHasItsPicture) {
+  const struct {
+    picture_check::Drawn drawn;
+    int portrait, landscape;
+  } cases[] = {
+      {picture_check::Punch(u"Off", u"Top"), 5383, 5383},
+      {picture_check::Punch(u"2-Hole Punch", u"Left"), 5384, 5385},
+      {picture_check::Punch(u"2-Hole Punch", u"Top"), 5386, 5387},
+      {picture_check::Punch(u"2-Hole Punch", u"Right"), 5392, 5392},
+      {picture_check::Punch(u"2-Hole Punch", u""), 0, 0},
+      {picture_check::Punch(u"3-Hole Punch", u"Left"), 0, 0},
+      {picture_check::Staple(u"Off"), 5363, 5363},
+      {picture_check::Staple(u"1 Staple, Top Left"), 5364, 5365},
+      {picture_check::Staple(u"2 Staples, Left"), 5366, 5367},
+      {picture_check::Staple(u"Saddle Stitch"), 5380, 5380},
+      {picture_check::Staple(u"Staple"), 0, 0},
+      {picture_check::Fold(u"Off"), 5393, 5393},
+      {picture_check::Fold(u"Tri-Fold"), 5395, 5395},
+      {picture_check::Duplex(u"Off"), 5358, 5646},
+      {picture_check::Duplex(u"Short Edge"), 5361, 5362},
+      {picture_check::Duplex(u"Both"), 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.portrait, c.drawn.portrait) << c.drawn.what;
+    EXPECT_EQ(c.landscape, c.drawn.landscape) << c.drawn.what;
+  }
+  // Every picture the statement names is one its control can show.
+  const std::vector<int> punches = picture_check::PunchFamily(), staples = picture_check::StapleFamily();
+  for (int id : {5383, 5386, 5387, 5392}) EXPECT_NE(0, std::count(punches.begin(), punches.end(), id));
+  for (int id : {5363, 5364, 5365, 5380}) EXPECT_NE(0, std::count(staples.begin(), staples.end(), id));
+
+  // The picture drawn is right in the orientation shown, or in either when
+  // none is shown.
+  const picture_check::Drawn top = picture_check::Punch(u"2-Hole Punch", u"Top");
+  EXPECT_EQ("", picture_check::Fault(3851, "Punch:", top, "", 5387));
+  EXPECT_EQ("", picture_check::Fault(3851, "Punch:", top, "portrait", 5386));
+  EXPECT_NE(std::string::npos,
+            picture_check::Fault(3851, "Punch:", top, "portrait", 5387).find("on a portrait sheet (picture 5386), but"));
+  const std::string left = picture_check::Fault(3851, "Punch: \"2-Hole Punch\"", top, "", 5384);
+  EXPECT_NE(std::string::npos, left.find("does not show two holes on the top edge (picture 5386 or 5387), but picture 5384"))
+      << left;
+  EXPECT_NE(std::string::npos, picture_check::Fault(3851, "Punch:", top, "", 0).find("none of its pictures"));
+}
+
+// The walk's check on the sheet: the punch picture of the finishing dialog
+// follows the binding edge chosen beside it (two holes on the top, on the
+// right), and the staples follow the staple chosen.
+TEST(PictureCheck, TheFinishingPicturesFollowTheBindingEdge) {
+  const std::vector<std::string> told = ReplayFindings(
+      "select 1012 2\nclick 3859\nselect 1019 1\nclick 1769\nclick 1764\nselect 1018 1\nselect 1018 2\nselect 1020 2\n"
+      "click 1763\ncancel\ncancel\n",
+      true);
+  for (const std::string& fault : told) ADD_FAILURE() << fault;
+}
+
+}  // namespace

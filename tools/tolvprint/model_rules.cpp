@@ -1,0 +1,294 @@
+// The greying rules from the model and the pages' tables (see model_rules.h).
+#include "tools/tolvprint/model_rules.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "core/ddd_reader.h"
+#include "core/settings_model.h"
+#include "tools/tolvprint/sheet_drawing.h"
+#include "ui/controls/control_records.h"
+#include "ui/pages/sheet_pages.h"
+
+namespace tolv_show_sheet {
+
+namespace model_rules {
+
+namespace {
+
+// A value's first element as a number of its width.
+bool Number(const DddValue& v, uint32_t* out) {
+  if (!v.data || v.count == 0 || v.length == 0 || v.length > 4) return false;
+  uint32_t n = 0;
+  std::memcpy(&n, v.data, v.length);
+  *out = n;
+  return true;
+}
+
+// The outcomes of a rule that grey its setting: greyed (1), read-only (14),
+// greyed keeping its value (15).
+bool Greys(uint16_t flags) {
+  const uint16_t outcome = flags & 0xFF;
+  return (flags & 0x0300) == 0x0300 && (outcome == 0x01 || outcome == 0x0E || outcome == 0x0F);
+}
+
+// The conditions of a rule when they are one, or several linked by "or"
+// (link 2, the last ending the group with 4); false for another shape.
+bool AnyOf(const DddArray<DddCondition>& conditions, std::vector<Condition>* any) {
+  if (conditions.count == 0 || !conditions.items) return false;
+  for (uint16_t i = 0; i < conditions.count; ++i) {
+    const DddCondition& c = conditions.items[i];
+    const bool last = i + 1 == conditions.count;
+    if ((last ? c.link != 4 : c.link != 2) || (c.op != 1 && c.op != 2)) return false;
+    Condition condition{c.functionId, c.op == 1, 0};
+    if (!Number(c.value, &condition.value)) return false;
+    any->push_back(condition);
+  }
+  return true;
+}
+
+std::vector<Option> OptionsOf(const DddImage* main, const DddImage* linked, uint16_t setting) {
+  std::vector<Option> options;
+  DddRecord* item = nullptr;
+  if (ddd_ReadRecord(1, main, linked, 4, setting, 0, &item) != DDD_OK &&
+      ddd_ReadRecord(1, main, linked, 3, setting, 0, &item) != DDD_OK)
+    return options;
+  const uint16_t count = static_cast<DddItemRecord*>(item)->options.count;
+  for (uint16_t n = 1; n <= count; ++n) {
+    uint16_t kind = 0;
+    DddRecord* option = nullptr;
+    if (ddd_GetItemOption(1, 0, main, linked, item, n, &kind, &option) != DDD_OK || !option) continue;
+    const auto* o = static_cast<DddOptionRecord*>(option);
+    Option entry{0, u""};
+    if (Number(o->value, &entry.value)) {
+      for (const WCHAR* c = o->name; c && *c && *c != u'\r'; ++c) entry.name.push_back(static_cast<char16_t>(*c));
+      options.push_back(entry);
+    }
+    ddd_FreeRecord(&option);
+  }
+  ddd_FreeRecord(&item);
+  return options;
+}
+
+}  // namespace
+
+std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked) {
+  std::vector<GreyRule> rules;
+  // A setting greyed value by value: the values its rules name, each with
+  // the same conditions, to be counted against its options.
+  std::map<std::pair<uint16_t, std::string>, std::set<uint32_t>> byValue;
+  std::map<std::pair<uint16_t, std::string>, GreyRule> byValueRule;
+  for (uint32_t ordinal = 1;; ++ordinal) {
+    DddRecord* record = nullptr;
+    const int read = ddd_GetRecordByOrdinal(1, main, linked, 7, ordinal, &record);
+    if (read == DDD_ENOTFOUND) break;
+    if (read != DDD_OK || !record) continue;
+    const auto* rule = static_cast<DddRuleRecord*>(record);
+    GreyRule grey;
+    grey.greyed = rule->trigger.functionId;
+    for (const WCHAR* c = rule->text; c && *c; ++c) grey.text.push_back(static_cast<char>(*c < 0x80 ? *c : '?'));
+    uint32_t value = 0;
+    if (Greys(rule->flags) && rule->forced.count == 0 && AnyOf(rule->conditions, &grey.any)) {
+      if (rule->trigger.op == 2) {
+        rules.push_back(grey);
+      } else if (rule->trigger.op == 1 && Number(rule->trigger.value, &value)) {
+        std::string key;
+        for (const Condition& c : grey.any)
+          key += std::to_string(c.setting) + (c.equal ? "=" : "!") + std::to_string(c.value) + ";";
+        byValue[{grey.greyed, key}].insert(value);
+        byValueRule[{grey.greyed, key}] = grey;
+      }
+    }
+    ddd_FreeRecord(&record);
+  }
+  // Every value of a setting greyed under the same conditions greys it whole
+  // (a rule that greys some of its values greys those entries only).
+  for (const auto& [key, values] : byValue)
+    if (OptionsOf(main, linked, key.first).size() == values.size()) rules.push_back(byValueRule[key]);
+  return rules;
+}
+
+bool ValueShown(int16_t type, const std::vector<Option>& options, bool checked, int radioPlace,
+                const std::u16string& text, uint32_t* value) {
+  switch (type) {
+    case CTL_CHECKBOX:
+      *value = checked ? 1 : 0;
+      return true;
+    case CTL_RADIO:
+      if (radioPlace < 0 || static_cast<size_t>(radioPlace) >= options.size()) return false;
+      *value = options[static_cast<size_t>(radioPlace)].value;
+      return true;
+    case CTL_COMBO:
+    case CTL_LISTBOX:
+      for (const Option& o : options)
+        if (!o.name.empty() && o.name == text) {
+          *value = o.value;
+          return true;
+        }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace model_rules
+
+namespace {
+
+using model_rules::Condition;
+using model_rules::GreyRule;
+using model_rules::Option;
+
+// The page whose control table a window shows: the largest table every
+// control of which the window has (told once for each set of controls).
+const PageControlTable* TableOf(HWND page) {
+  std::set<int> ids;
+  for (HWND h = GetWindow(page, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) ids.insert(GetDlgCtrlID(h));
+  static std::map<std::set<int>, const PageControlTable*> told;
+  if (const auto it = told.find(ids); it != told.end()) return it->second;
+  const PageControlTable* best = nullptr;
+  int bestCount = 0;
+  for (int i = 0; i < kAllPageEntryCount; ++i) {
+    const PageControlTable* table = kAllPageEntries[i]->controls;
+    if (!table || !table->records) continue;
+    int count = 0;
+    bool all = true;
+    for (uint16_t r = 0; r < table->count && all; ++r) {
+      const ControlRecord& record = table->records[r];
+      if (record.controlId <= 0 || record.type == CTL_NONE) continue;
+      all = ids.count(record.controlId) > 0;
+      ++count;
+    }
+    if (all && count > bestCount) best = table, bestCount = count;
+  }
+  return told.emplace(std::move(ids), best).first->second;
+}
+
+// The windows a window shows its controls in: a dialog itself, a sheet its
+// page on show.
+std::vector<HWND> PagesOf(HWND window) {
+  std::vector<HWND> pages;
+  for (HWND h = GetWindow(window, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (IsWindowVisible(h) && (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) pages.push_back(h);
+  if (pages.empty()) pages.push_back(window);
+  return pages;
+}
+
+bool Tagged(const ControlRecord& record, uint16_t setting) {
+  for (int32_t t = 0; record.tags && t < record.tagCount; ++t)
+    if ((record.tags[t] & 0xFFFF) == setting) return true;
+  return false;
+}
+
+struct Model {
+  std::vector<GreyRule> rules;
+  std::map<uint16_t, std::vector<Option>> options;
+};
+
+const Model* ModelOf(const std::u16string& dddPath) {
+  static std::map<std::u16string, std::unique_ptr<Model>> models;
+  auto it = models.find(dddPath);
+  if (it != models.end()) return it->second.get();
+  auto model = std::make_unique<Model>();
+  std::basic_string<WCHAR> path(dddPath.begin(), dddPath.end());
+  if (SettingsModel* opened = dddPath.empty() ? nullptr : ddm_OpenFromDataFile(path.c_str())) {
+    model->rules = model_rules::Read(opened->main, opened->linked);
+    for (const GreyRule& rule : model->rules)
+      for (const Condition& c : rule.any)
+        if (!model->options.count(c.setting))
+          model->options[c.setting] = model_rules::OptionsOf(opened->main, opened->linked, c.setting);
+    ddm_Close(opened);
+  }
+  return models.emplace(dddPath, std::move(model)).first->second.get();
+}
+
+// The value a usable control of any window of `place` shows of `setting`.
+bool ShownValue(const ControlPlace& place, const Model& model, uint16_t setting, uint32_t* value) {
+  const auto options = model.options.find(setting);
+  if (options == model.options.end()) return false;
+  for (HWND window : place.windows)
+    for (HWND page : PagesOf(window)) {
+      const PageControlTable* table = TableOf(page);
+      for (uint16_t r = 0; table && r < table->count; ++r) {
+        const ControlRecord& record = table->records[r];
+        if (record.controlId <= 0 || !Tagged(record, setting)) continue;
+        HWND h = GetDlgItem(page, record.controlId);
+        if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
+        int radioPlace = -1;
+        if (record.type == CTL_RADIO && record.extra) {
+          const auto* group = static_cast<const RadioGroupInfo*>(record.extra);
+          for (int32_t i = 0; i < group->count; ++i)
+            if (HWND b = GetDlgItem(page, group->ids[i]); b && SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED)
+              radioPlace = i;
+        }
+        const bool checked = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        if (model_rules::ValueShown(record.type, options->second, checked, radioPlace, ShownText(h), value))
+          return true;
+      }
+    }
+  return false;
+}
+
+bool Usable(HWND h) {
+  if (!IsWindowEnabled(h)) return false;
+  return !(ClassOf(h) == u"EDIT" && (GetWindowLongW(h, GWL_STYLE) & ES_READONLY));
+}
+
+}  // namespace
+
+std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u16string& dddPath,
+                                         const std::vector<int>& handRuled, long* checked) {
+  std::vector<std::string> faults;
+  if (place.windows.empty()) return faults;
+  const Model& model = *ModelOf(dddPath);
+  std::set<uint16_t> greyed;
+  for (const GreyRule& rule : model.rules) greyed.insert(rule.greyed);
+  for (HWND page : PagesOf(place.windows.front())) {
+    const PageControlTable* table = TableOf(page);
+    for (uint16_t r = 0; table && r < table->count; ++r) {
+      const ControlRecord& record = table->records[r];
+      // The controls a person uses (their labels with them).
+      static const int16_t kUsed[] = {CTL_COMBO, CTL_LISTBOX, CTL_EDIT, CTL_RADIO, CTL_CHECKBOX, CTL_TRACKBAR};
+      if (record.controlId <= 0 || std::find(std::begin(kUsed), std::end(kUsed), record.type) == std::end(kUsed))
+        continue;
+      for (uint16_t setting : greyed) {
+        if (!Tagged(record, setting)) continue;
+        // Grey while a rule holds; usable while none does, once all are known.
+        bool known = true, holds = false;
+        std::string why;
+        for (const GreyRule& rule : model.rules) {
+          if (rule.greyed != setting) continue;
+          bool ruleKnown = true, ruleHolds = false;
+          for (const Condition& c : rule.any) {
+            uint32_t value = 0;
+            if (!ShownValue(place, model, c.setting, &value)) {
+              ruleKnown = false;
+              continue;
+            }
+            if ((value == c.value) == c.equal) ruleHolds = true;
+          }
+          if (ruleHolds) holds = true, why = rule.text;
+          else if (!ruleKnown) known = false;
+        }
+        if (!holds && !known) continue;
+        ++*checked;
+        std::vector<int> ids = {record.controlId};
+        if (record.labelId > 0) ids.push_back(record.labelId);
+        for (int id : ids) {
+          if (std::count(handRuled.begin(), handRuled.end(), id)) continue;
+          HWND h = GetDlgItem(page, id);
+          if (!h || !IsWindowVisible(h) || Usable(h) != holds) continue;
+          faults.push_back("the model's rules: " + std::to_string(id) + " (setting " + std::to_string(setting) +
+                           ") is " + (holds ? "usable while \"" + why + "\" holds" : "grey while no rule greys it"));
+        }
+      }
+    }
+  }
+  return faults;
+}
+
+}  // namespace tolv_show_sheet

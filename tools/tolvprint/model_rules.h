@@ -1,0 +1,62 @@
+// The greying rules as the model and the pages' tables give them: the
+// model's display rules that grey a setting whole while other settings hold
+// given values, and the pages' control tables that say which controls show
+// each setting (its list, its check box, its radio buttons, their label).
+// After each step, the controls of a greyed setting on the window on top are
+// grey, and usable where no rule holds, once every rule's settings are shown
+// by usable controls (a setting no control shows leaves the rule unknown).
+// A rule added to the model, or a control added to a table, is checked so
+// without a word of the walk changed.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/tolvprint/sheet_rules.h"
+
+struct DddImage;
+
+namespace tolv_show_sheet {
+
+namespace model_rules {
+
+// A setting holding, or not holding, a value.
+struct Condition {
+  uint16_t setting = 0;
+  bool equal = true;
+  uint32_t value = 0;
+};
+// A setting greyed while any of the conditions holds.
+struct GreyRule {
+  uint16_t greyed = 0;
+  std::vector<Condition> any;
+  std::string text;  // the model's words for it
+};
+// The model's display rules (left out of a change's check and of the
+// sheet-wide pass) that grey their setting whole: any value of it, or each
+// of its values by a rule of its own; conditions one, or several linked by
+// "or". Rules of other shapes are left to the sheet.
+std::vector<GreyRule> Read(const DddImage* main, const DddImage* linked);
+
+// The value a setting holds as a control shows it: a check box on (1) or
+// off (0), the option of a radio button's place in its group, the option a
+// list names; false when it cannot be told.
+struct Option {
+  uint32_t value;
+  std::u16string name;  // as the model names it, up to its description
+};
+bool ValueShown(int16_t type, const std::vector<Option>& options, bool checked, int radioPlace,
+                const std::u16string& text, uint32_t* value);
+
+}  // namespace model_rules
+
+// The controls of `place`'s window on top that the model's rules grey and
+// that do not stand as those rules say, one line each; `handRuled` are the
+// controls the sheet's own named rules looked at (their words stand), and
+// `checked` counts the rules that applied. `dddPath` is the printer's model.
+std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u16string& dddPath,
+                                         const std::vector<int>& handRuled, long* checked);
+
+}  // namespace tolv_show_sheet

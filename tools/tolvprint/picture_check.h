@@ -1,0 +1,60 @@
+// The finishing pictures against what their settings draw: a statement of
+// its own of which picture each value shows (the holes on the binding edge
+// the punch names, the staples where the staple's name puts them), made
+// from the values the controls show by the model's names, and the picture
+// the control draws told by its pixels. A picture that shows the wrong
+// thing shows it as wrongly when the sheet is opened fresh, so comparing a
+// state with the fresh one cannot see it: this check can.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/tolvprint/sheet_rules.h"
+
+namespace tolv_show_sheet {
+
+namespace picture_check {
+
+// Which bitmap of the resource module shows a value: the portrait one, and
+// the one for a sheet turned sideways (the same for a picture with no sheet
+// shape of its own); 0 when the value is not known.
+struct Drawn {
+  int portrait = 0;
+  int landscape = 0;
+  const char* what = "";  // what it shows, as a person says it
+};
+
+// The punch picture for the punch and the binding edge shown by the
+// model's names ("2-Hole Punch", "Top"): two holes on the binding edge.
+Drawn Punch(const std::u16string& punch, const std::u16string& edge);
+// The staple picture for the staple shown: staples where its name puts them.
+Drawn Staple(const std::u16string& staple);
+// The fold picture for the fold shown: the sheet's panels.
+Drawn Fold(const std::u16string& fold);
+// The 2-sided picture for the 2-sided printing shown: one side, or the
+// back turned over the edge it names.
+Drawn Duplex(const std::u16string& duplex);
+
+// The bitmaps one picture control may show (all its values'), to tell
+// which it draws.
+std::vector<int> PunchFamily();
+std::vector<int> StapleFamily();
+std::vector<int> FoldFamily();
+std::vector<int> DuplexFamily();
+
+// The fault of a picture control `control` (its id and its label) that
+// draws bitmap `shown` (0: none of its bitmaps) where `expected` is due;
+// `orientation` "portrait", "landscape" or "" (not shown: either); "" when
+// it is right.
+std::string Fault(int control, const std::string& label, const Drawn& expected, const std::string& orientation,
+                  int shown);
+
+}  // namespace picture_check
+
+// The faults of the pictures the window on top of `place` shows, one line
+// each; `checked` counts the pictures looked at.
+std::vector<std::string> PictureFaults(const ControlPlace& place, long* checked);
+
+}  // namespace tolv_show_sheet
