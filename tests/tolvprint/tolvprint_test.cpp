@@ -231,6 +231,17 @@ int FolderWork(const fs::path& out, int sides) {
 pid_t StartFolderRun(const fs::path& dir, const fs::path& out, int sides, const std::string& tag = "run",
                      const std::string& step = "", bool exchange = true, const fs::path& cwd = {}) {
   const std::string err = (dir / (tag + ".stderr")).string();
+  // A fork beside another running thread may copy a lock that thread holds
+  // (the sanitizer's allocator among them), and the child would hang on it:
+  // a test that leaves a thread running says so here instead.
+  size_t threads = 0;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator("/proc/self/task", ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    ++threads;
+  if (threads != 1) {
+    ADD_FAILURE() << "the folder run would be forked beside " << threads - 1 << " other thread(s)";
+    return 0;
+  }
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid != 0) return pid < 0 ? 0 : pid;
