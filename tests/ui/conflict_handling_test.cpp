@@ -266,7 +266,7 @@ TEST_F(RuleConflicts, TheRangeMessageOfANumberEdit) {
   winsys::sim::ScriptMessageBoxes({IDOK});
   EXPECT_EQ(CFL_UNCHANGED, Change(11, DDMTYPE_SHORT, 60).answer);
   ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
-  EXPECT_EQ(u"item must be within 1 - 50.", winsys::sim::MessageBoxLog()[0].text);
+  EXPECT_EQ(u"item must be within 1 - 50 %.", winsys::sim::MessageBoxLog()[0].text);
   EXPECT_EQ(5, Get(11));
   EXPECT_EQ(CFL_APPLIED, Change(11, DDMTYPE_SHORT, 50).answer);
   EXPECT_EQ(50, Get(11));
@@ -304,7 +304,7 @@ TEST_F(RuleConflicts, ConvertedLimitsInTheRangeMessage) {
   winsys::sim::ScriptMessageBoxes({IDOK});
   EXPECT_EQ(CFL_UNCHANGED, Change(311, DDMTYPE_INT, 1000).answer);
   ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
-  EXPECT_EQ(u"item must be within -90 - 90.", winsys::sim::MessageBoxLog()[0].text);
+  EXPECT_EQ(u"item must be within -90 - 90 degrees.", winsys::sim::MessageBoxLog()[0].text);
 }
 
 // A rule that fails after the change itself was written: the working

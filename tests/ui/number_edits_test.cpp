@@ -301,6 +301,28 @@ TEST_F(NumberEdits, LengthsFollowTheUnitRadioButtons) {
   EXPECT_EQ(u"0.0 - 200.0 mm", std::u16string(text));
 }
 
+// A range as labels and messages name it: the limits, and after them the
+// setting's unit where it has one (every number field of the sample model).
+TEST_F(NumberEdits, ARangeNamesTheUnitOfItsSetting) {
+  const struct {
+    uint16_t id;
+    int32_t min, max;
+    const char16_t* shown;
+  } cases[] = {
+      {11, 25, 400, u"25 - 400 %"},         {263, 25, 400, u"25 - 400 %"},        {1825, 0, 500, u"0.0 - 50.0 mm"},
+      {1863, 900, 2970, u"90.0 - 297.0 mm"}, {324, 0, 30, u"0 - 30 mm"},            {268, 0, 30, u"0 - 30 mm"},
+      {460, -100, 100, u"-10.0 - 10.0 mm"},  {12, 1, 999, u"1 - 999"},              {274, -100, 100, u"-100 - 100"},
+      {402, -3, 3, u"-3 - 3"},               {323, 1, 100, u"1 - 100"},             {451, 0, 23, u"0 - 23"},
+      {435, 1, 500, u"1 - 500"},             {306, 7, 600, u"7 - 600 pt"},          {309, -90, 90, u"-90 - 90 degrees"},
+  };
+  for (const auto& c : cases) {
+    int decimals = -1;
+    WCHAR text[64];
+    ASSERT_TRUE(ctl_FormatValueRange(nullptr, c.id, c.min, c.max, 0, &decimals, text, 64)) << c.id;
+    EXPECT_EQ(std::u16string(c.shown), std::u16string(text)) << c.id;
+  }
+}
+
 TEST_F(NumberEdits, TheLengthMessageIsShownWhenThePageIsLeftNotOnCancel) {
   AddItems();
   Open();
