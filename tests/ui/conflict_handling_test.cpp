@@ -272,6 +272,28 @@ TEST_F(RuleConflicts, TheRangeMessageOfANumberEdit) {
   EXPECT_EQ(50, Get(11));
 }
 
+// A length is named in the unit its field shows it in: the page's own, which
+// a person may have switched to inches where the locale measures in
+// millimetres.
+TEST_F(RuleConflicts, ALengthsRangeMessageNamesTheUnitThePageShows) {
+  file.AddItem(4, 460, rule_model::It(), {rule_model::Opt(dddw::I16(0)), rule_model::Opt(dddw::I16(500))});
+  Open();
+  page = std::make_unique<Page>(&model);
+  page->ShowEdit({460});
+  page->edit.flags |= EDIT_LENGTH;
+  const struct {
+    uint32_t unit;
+    const char16_t* told;
+  } cases[] = {{1, u"item must be within 0.00 - 1.97 in."}, {0, u"item must be within 0.0 - 50.0 mm."}};
+  for (const auto& c : cases) {
+    page->state.unit = c.unit;
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    EXPECT_EQ(CFL_UNCHANGED, Change(460, DDMTYPE_SHORT, 600).answer);
+    ASSERT_FALSE(winsys::sim::MessageBoxLog().empty());
+    EXPECT_EQ(c.told, winsys::sim::MessageBoxLog().back().text);
+  }
+}
+
 // A 16-bit unsigned setting reads its limits as unsigned; limits that are
 // not numbers make the check fail.
 TEST_F(RuleConflicts, RangesOfUnsignedAndOfTextLimits) {
