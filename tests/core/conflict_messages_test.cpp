@@ -541,6 +541,17 @@ TEST_F(ConflictMessages, ValueRanges) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(m.told, log.back().text) << m.id;
   }
+  // Every length, in either unit.
+  for (uint16_t id : {268, 269, 324, 460, 461, 1825, 1826, 1827, 1828, 1863, 1864}) {
+    for (const uint32_t* units : {mm, inches}) {
+      winsys::sim::ScriptMessageBoxes({IDOK});
+      EXPECT_EQ(0, cst_ShowConflictMessage(page, &context, 1, 1, id, TEXT("Length"), DDMTYPE_LONG, 0, 30, units));
+      const auto log = winsys::sim::MessageBoxLog();
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(units == mm ? u"Length must be within 0 - 30 mm." : u"Length must be within 0 - 30 in.", log.back().text)
+          << id;
+    }
+  }
   // Without a text of its own, the item needs a name.
   EXPECT_EQ(1, cst_ShowConflictMessage(page, &context, 10, 0, 311, nullptr, DDMTYPE_LONG, -900, 900, mm));
 }

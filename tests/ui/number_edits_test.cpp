@@ -337,6 +337,11 @@ TEST_F(NumberEdits, ARangeNamesTheUnitOfItsSetting) {
   EXPECT_EQ(0, uiu_AppendItemUnit(nullptr, 11, 0, high, 8));
   EXPECT_EQ(1, uiu_AppendItemUnit(resources, 11, 0, high, 6));
   EXPECT_EQ(u"400 %", std::u16string(high));
+  WCHAR inches[8] = TEXT("1.97"), millimetres[8] = TEXT("50.0");
+  ASSERT_EQ(1, uiu_AppendUnitName(resources, 1, inches, 8));
+  ASSERT_EQ(1, uiu_AppendUnitName(resources, 0, millimetres, 8));
+  EXPECT_EQ(u"1.97 in", std::u16string(inches));
+  EXPECT_EQ(u"50.0 mm", std::u16string(millimetres));
 }
 
 TEST_F(NumberEdits, TheLengthMessageIsShownWhenThePageIsLeftNotOnCancel) {
