@@ -335,6 +335,8 @@ TEST_F(NumberEdits, ARangeNamesTheUnitOfItsSetting) {
   EXPECT_EQ(u"400", std::u16string(high));
   EXPECT_EQ(0, uiu_AppendItemUnit(resources, 12, 0, high, 8));
   EXPECT_EQ(0, uiu_AppendItemUnit(nullptr, 11, 0, high, 8));
+  EXPECT_EQ(0, uiu_AppendItemUnit(GetModuleHandleW(nullptr), 11, 0, high, 8)) << "a module without the unit's name";
+  EXPECT_EQ(u"400", std::u16string(high));
   EXPECT_EQ(1, uiu_AppendItemUnit(resources, 11, 0, high, 6));
   EXPECT_EQ(u"400 %", std::u16string(high));
   WCHAR inches[8] = TEXT("1.97"), millimetres[8] = TEXT("50.0");
