@@ -516,7 +516,7 @@ int cst_ShowConflictMessage(HWND window, ConstraintContext* context, int divisor
                             const uint32_t unitFlags[2]) {
   if (!Valid(context) || !unitFlags) return 1;
   HMODULE resources = mod_GetResDll();
-  WCHAR name[kValueTextSize], low[32], high[32];
+  WCHAR name[kValueTextSize], low[32], high[48];
   if (itemText) {
     lstrcpynW(name, itemText, kValueTextSize);
   } else if (!cst_GetValueText(0, resources, context, name, functionId, nullptr, unitFlags)) {
@@ -528,6 +528,7 @@ int cst_ShowConflictMessage(HWND window, ConstraintContext* context, int divisor
       !cst_FormatNumber(resources, low, 32, type, lowCell, divisor, integerMode) ||
       !cst_FormatNumber(resources, high, 32, type, highCell, divisor, integerMode))
     return 1;
+  uiu_AppendItemUnit(resources, functionId, unitFlags[UNIT_FLAG_INCH] != 0, high, 48);
   return ShowMessage(window, resources, IDS_MSG_OUT_OF_RANGE, {name, low, high}, kWarning) < 0 ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/ddd_reader.h"
 #include "core/item_engine.h"
+#include "core/settings_model.h"
 #include "core/sheet_state.h"
 #include "core/units_paper.h"
 
@@ -105,4 +106,54 @@ int uiu_ToDisplayLength(int mm10, uint16_t functionId) {
     if (inch100 > 19) inch100 = 19;
   }
   return inch100;
+}
+
+namespace {
+
+// Resource strings of the units.
+enum : UINT { kIdsMillimetres = 460, kIdsInches = 461, kIdsPercent = 462, kIdsPoints = 463, kIdsDegrees = 464 };
+
+bool IsLengthItem(uint16_t id) {
+  return id == 268 || id == 269 || id == 324 || id == 460 || id == 461 || (id >= 1825 && id <= 1828) ||
+         id == 1863 || id == 1864 || ddm_IsCustomSlotSizeId(id);
+}
+
+UINT ItemUnitText(uint16_t id, int inch) {
+  if (IsLengthItem(id)) return inch ? kIdsInches : kIdsMillimetres;
+  switch (id) {
+    case 11:    // the reported scale
+    case 263:   // the manual scale
+    case 1856:  // the logo's scale
+      return kIdsPercent;
+    case 306:  // the font heights of the stamp and the header
+    case 359:
+      return kIdsPoints;
+    case 309:  // the stamp's escapement and orientation
+    case 310:
+    case 311:
+      return kIdsDegrees;
+    default:
+      return 0;
+  }
+}
+
+// Appends " " and resource string id to text.
+int AppendUnit(HMODULE resources, UINT id, WCHAR* text, int capacity) {
+  WCHAR name[16] = {};
+  if (!id || !resources || !text || LoadStringW(resources, id, name, 16) <= 0) return 0;
+  const int length = lstrlenW(text);
+  if (length + 1 + lstrlenW(name) >= capacity) return 0;
+  text[length] = TEXT(' ');
+  lstrcpynW(text + length + 1, name, capacity - length - 1);
+  return 1;
+}
+
+}  // namespace
+
+int uiu_AppendUnitName(HMODULE resources, int unit, WCHAR* text, int capacity) {
+  return AppendUnit(resources, unit == 1 ? kIdsInches : kIdsMillimetres, text, capacity);
+}
+
+int uiu_AppendItemUnit(HMODULE resources, uint16_t functionId, int inch, WCHAR* text, int capacity) {
+  return AppendUnit(resources, ItemUnitText(functionId, inch), text, capacity);
 }

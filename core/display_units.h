@@ -29,3 +29,16 @@ int uiu_ConvertItemValue(int direction, uint16_t functionId, uint16_t valueType,
 // A length in tenths of a millimetre as hundredths of an inch; clamped to
 // -19..19 for items 268, 269 and 324.
 int uiu_ToDisplayLength(int mm10, uint16_t functionId);
+
+// Appends " " and the name of the length unit (0 millimetres, 1 inches) to
+// text, within capacity characters; 1, or 0 when the name is missing or
+// there is no room (text unchanged).
+int uiu_AppendUnitName(HMODULE resources, int unit, WCHAR* text, int capacity);
+
+// The unit a number setting is shown in, named after its upper limit in a
+// range message or label ("25 - 400 %"): a length in the page's unit (inch
+// non-zero for inches), a scale in percent, a font size in points, an angle in
+// degrees. Counts, levels and times of day have none. Appends a blank and the
+// unit's name to text: 1 when appended, 0 for a setting without a unit, a
+// missing resource or a name that does not fit.
+int uiu_AppendItemUnit(HMODULE resources, uint16_t functionId, int inch, WCHAR* text, int capacity);

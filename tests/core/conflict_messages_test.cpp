@@ -514,15 +514,46 @@ TEST_F(ConflictMessages, ValueRanges) {
     }
   }
 
-  // The value-range message shows the limits with the decimal format.
-  winsys::sim::ScriptMessageBoxes({IDOK});
-  const uint32_t units[2] = {0, 0};
-  EXPECT_EQ(0, cst_ShowConflictMessage(page, &context, 10, 0, 311, TEXT("Gutter"), DDMTYPE_LONG, -900, 900, units));
-  const auto log = winsys::sim::MessageBoxLog();
-  ASSERT_EQ(1u, log.size());
-  EXPECT_EQ(u"Gutter must be within -90.0 - 90.0.", log[0].text);
+  // The value-range message shows the limits with the decimal format, the
+  // upper one with the setting's unit: a length in the page's unit, a scale
+  // in percent, a font size in points, an angle in degrees; a count has none.
+  const uint32_t mm[2] = {0, 0}, inches[2] = {1, 0};
+  const struct {
+    uint16_t id;
+    const WCHAR* name;
+    int divisor;
+    int32_t low, high;
+    const uint32_t* units;
+    const char16_t* told;
+  } messages[] = {
+      {311, TEXT("Angle"), 10, -900, 900, mm, u"Angle must be within -90.0 - 90.0 degrees."},
+      {324, TEXT("Gutter Width"), 1, 0, 30, mm, u"Gutter Width must be within 0 - 30 mm."},
+      {1825, TEXT("Left Margin"), 100, 0, 197, inches, u"Left Margin must be within 0.00 - 1.97 in."},
+      {11, TEXT("Reported Scale"), 1, 25, 400, mm, u"Reported Scale must be within 25 - 400 %."},
+      {306, TEXT("Font Size"), 1, 7, 600, mm, u"Font Size must be within 7 - 600 pt."},
+      {12, TEXT("Copies"), 1, 1, 999, inches, u"Copies must be within 1 - 999."},
+  };
+  for (const auto& m : messages) {
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    EXPECT_EQ(0, cst_ShowConflictMessage(page, &context, m.divisor, m.divisor == 1, m.id, m.name, DDMTYPE_LONG, m.low,
+                                         m.high, m.units));
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(m.told, log.back().text) << m.id;
+  }
+  // Every length, in either unit.
+  for (uint16_t id : {268, 269, 324, 460, 461, 1825, 1826, 1827, 1828, 1863, 1864}) {
+    for (const uint32_t* units : {mm, inches}) {
+      winsys::sim::ScriptMessageBoxes({IDOK});
+      EXPECT_EQ(0, cst_ShowConflictMessage(page, &context, 1, 1, id, TEXT("Length"), DDMTYPE_LONG, 0, 30, units));
+      const auto log = winsys::sim::MessageBoxLog();
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(units == mm ? u"Length must be within 0 - 30 mm." : u"Length must be within 0 - 30 in.", log.back().text)
+          << id;
+    }
+  }
   // Without a text of its own, the item needs a name.
-  EXPECT_EQ(1, cst_ShowConflictMessage(page, &context, 10, 0, 311, nullptr, DDMTYPE_LONG, -900, 900, units));
+  EXPECT_EQ(1, cst_ShowConflictMessage(page, &context, 10, 0, 311, nullptr, DDMTYPE_LONG, -900, 900, mm));
 }
 
 TEST_F(ConflictMessages, FollowUpChanges) {

@@ -851,6 +851,10 @@ const std::vector<State>& States() {
       {"device", "select 1061 0", "user-logon-name", {}, {}, kUserFields},
       {"device", "click 3524", "account-asked", Join({kAccountTexts, kLoginPassword}), kPromptOptions, {}},
       {"device", "click 3521", "account-typed-again", Join({kPromptOptions, kLoginPassword}), kAccountTexts, {}},
+      // A department name in kanji (the device sheet's system has code page
+      // 932) longer than its field: drawn inside it, each character a full em.
+      {"device", "type 3523 \u55B6\u696D\u90E8\u7B2C\u4E00\u8AB2\u6771\u4EAC\u672C\u793E\u7D4C\u7406\u90E8\u9580\u62C5\u5F53\nkey 9",
+       "department-kanji-long", {}, kAccountTexts, {}, nullptr, 0, 1, nullptr, 0, "\u55B6\u696D\u90E8\u7B2C"},
       // The user-defined paper sizes: a slot the driver gives no paper
       // shows its size grey, labels and units too; a slot with its paper
       // lets them be changed.
@@ -861,9 +865,10 @@ const std::vector<State>& States() {
 }
 
 // The steps file of one sheet's states ("stapler": the preferences of the
-// printer with its stapler unit).
+// printer with its stapler unit; the device sheet's system in code page 932,
+// where a name may be written in kanji).
 std::string StepsOf(const std::string& sheet) {
-  std::string steps = sheet == "stapler" ? "install stapler\n" : "";
+  std::string steps = sheet == "stapler" ? "install stapler\n" : sheet == "device" ? "code page 932\n" : "";
   for (const State& s : States())
     if (sheet == s.sheet) steps += std::string(s.steps) + "\nsnap " + s.name + "\n";
   return steps;

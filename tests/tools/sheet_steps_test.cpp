@@ -25,6 +25,7 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
   const std::string file =
       "# a comment\n"
       "install stapler\n"
+      "code page 932\n"
       "tab 1\r\n"
       "\n"
       "  click 1352\n"
@@ -49,14 +50,15 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
     std::u16string text;
     std::string name;
   } expected[] = {
-      {Kind::kInstallStapler, 2, 0, 0, u"", ""}, {Kind::kTab, 3, 1, 0, u"", ""},
-      {Kind::kClick, 5, 1352, 0, u"", ""},       {Kind::kSelect, 6, 1351, 2, u"", ""},
-      {Kind::kType, 7, 1343, 0, u"Anna Maria", ""}, {Kind::kType, 8, 1343, 0, u"", ""},
-      {Kind::kType, 9, 3531, 0, u"\u00e9t\u00e9", ""}, {Kind::kKey, 10, 9, 0, u"", ""},
-      {Kind::kKey, 11, 13, 0, u"", ""},          {Kind::kOk, 12, 0, 0, u"", ""},
-      {Kind::kCancel, 13, 0, 0, u"", ""},        {Kind::kAnswer, 14, 6, 0, u"", ""},
-      {Kind::kSnap, 15, 0, 0, u"", "layout_2-a"}, {Kind::kCheck, 16, 0, 0, u"", ""},
-      {Kind::kCheck, 17, 1, 0, u"", ""},
+      {Kind::kInstallStapler, 2, 0, 0, u"", ""}, {Kind::kCodePage, 3, 932, 0, u"", ""},
+      {Kind::kTab, 4, 1, 0, u"", ""},
+      {Kind::kClick, 6, 1352, 0, u"", ""},       {Kind::kSelect, 7, 1351, 2, u"", ""},
+      {Kind::kType, 8, 1343, 0, u"Anna Maria", ""}, {Kind::kType, 9, 1343, 0, u"", ""},
+      {Kind::kType, 10, 3531, 0, u"\u00e9t\u00e9", ""}, {Kind::kKey, 11, 9, 0, u"", ""},
+      {Kind::kKey, 12, 13, 0, u"", ""},          {Kind::kOk, 13, 0, 0, u"", ""},
+      {Kind::kCancel, 14, 0, 0, u"", ""},        {Kind::kAnswer, 15, 6, 0, u"", ""},
+      {Kind::kSnap, 16, 0, 0, u"", "layout_2-a"}, {Kind::kCheck, 17, 0, 0, u"", ""},
+      {Kind::kCheck, 18, 1, 0, u"", ""},
   };
   ASSERT_EQ(steps.size(), std::size(expected));
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -68,7 +70,7 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
     EXPECT_EQ(steps[i].text, expected[i].text);
     EXPECT_EQ(steps[i].name, expected[i].name);
   }
-  EXPECT_EQ(steps[2].source, "click 1352");
+  EXPECT_EQ(steps[3].source, "click 1352");
   // A byte-order mark before the first line is no part of it.
   ASSERT_TRUE(ParseSteps("\xEF\xBB\xBFtab 1\nanswer 10\nanswer 11\n", &steps, &error)) << error;
   ASSERT_EQ(3u, steps.size());
@@ -114,6 +116,10 @@ TEST(SheetSteps, ABadLineIsRefusedByItsNumber) {
       {"snap one\nsnap one\n", "line 2 (snap one): the picture one.svg is taken by an earlier snap"},
       {"tab 1\ninstall stapler\n", "line 2 (install stapler): the printer's stapler unit is installed before"},
       {"install finisher\n", "the step is written \"install stapler\""},
+      {"code page 437\n", "line 1 (code page 437): the code page is 1252 or 932"},
+      {"code page 1000\n", "the code page is 1252 or 932"},
+      {"code 932\n", "the step is written \"code page N\""},
+      {"tab 1\ncode page 932\n", "line 2 (code page 932): the code page is set before the first step"},
       {"# nothing but a comment\n\n", "the file holds no step"},
   };
   for (const auto& c : cases) {

@@ -266,10 +266,32 @@ TEST_F(RuleConflicts, TheRangeMessageOfANumberEdit) {
   winsys::sim::ScriptMessageBoxes({IDOK});
   EXPECT_EQ(CFL_UNCHANGED, Change(11, DDMTYPE_SHORT, 60).answer);
   ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
-  EXPECT_EQ(u"item must be within 1 - 50.", winsys::sim::MessageBoxLog()[0].text);
+  EXPECT_EQ(u"item must be within 1 - 50 %.", winsys::sim::MessageBoxLog()[0].text);
   EXPECT_EQ(5, Get(11));
   EXPECT_EQ(CFL_APPLIED, Change(11, DDMTYPE_SHORT, 50).answer);
   EXPECT_EQ(50, Get(11));
+}
+
+// A length is named in the unit its field shows it in: the page's own, which
+// a person may have switched to inches where the locale measures in
+// millimetres.
+TEST_F(RuleConflicts, ALengthsRangeMessageNamesTheUnitThePageShows) {
+  file.AddItem(4, 460, rule_model::It(), {rule_model::Opt(dddw::I16(0)), rule_model::Opt(dddw::I16(500))});
+  Open();
+  page = std::make_unique<Page>(&model);
+  page->ShowEdit({460});
+  page->edit.flags |= EDIT_LENGTH;
+  const struct {
+    uint32_t unit;
+    const char16_t* told;
+  } cases[] = {{1, u"item must be within 0.00 - 1.97 in."}, {0, u"item must be within 0.0 - 50.0 mm."}};
+  for (const auto& c : cases) {
+    page->state.unit = c.unit;
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    EXPECT_EQ(CFL_UNCHANGED, Change(460, DDMTYPE_SHORT, 600).answer);
+    ASSERT_FALSE(winsys::sim::MessageBoxLog().empty());
+    EXPECT_EQ(c.told, winsys::sim::MessageBoxLog().back().text);
+  }
 }
 
 // A 16-bit unsigned setting reads its limits as unsigned; limits that are
@@ -304,7 +326,7 @@ TEST_F(RuleConflicts, ConvertedLimitsInTheRangeMessage) {
   winsys::sim::ScriptMessageBoxes({IDOK});
   EXPECT_EQ(CFL_UNCHANGED, Change(311, DDMTYPE_INT, 1000).answer);
   ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
-  EXPECT_EQ(u"item must be within -90 - 90.", winsys::sim::MessageBoxLog()[0].text);
+  EXPECT_EQ(u"item must be within -90 - 90 degrees.", winsys::sim::MessageBoxLog()[0].text);
 }
 
 // A rule that fails after the change itself was written: the working

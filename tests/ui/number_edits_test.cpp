@@ -301,6 +301,51 @@ TEST_F(NumberEdits, LengthsFollowTheUnitRadioButtons) {
   EXPECT_EQ(u"0.0 - 200.0 mm", std::u16string(text));
 }
 
+// A range as labels and messages name it: the limits, and after them the
+// setting's unit where it has one (every number field of the sample model).
+TEST_F(NumberEdits, ARangeNamesTheUnitOfItsSetting) {
+  const struct {
+    uint16_t id;
+    int32_t min, max;
+    const char16_t* shown;
+  } cases[] = {
+      {11, 25, 400, u"25 - 400 %"},         {263, 25, 400, u"25 - 400 %"},        {1825, 0, 500, u"0.0 - 50.0 mm"},
+      {1863, 900, 2970, u"90.0 - 297.0 mm"}, {324, 0, 30, u"0 - 30 mm"},            {268, 0, 30, u"0 - 30 mm"},
+      {460, -100, 100, u"-10.0 - 10.0 mm"},  {12, 1, 999, u"1 - 999"},              {274, -100, 100, u"-100 - 100"},
+      {402, -3, 3, u"-3 - 3"},               {323, 1, 100, u"1 - 100"},             {451, 0, 23, u"0 - 23"},
+      {435, 1, 500, u"1 - 500"},             {306, 7, 600, u"7 - 600 pt"},          {309, -90, 90, u"-90 - 90 degrees"},
+      // Each of the others the units name.
+      {269, 0, 30, u"0 - 30 mm"},            {461, -100, 100, u"-10.0 - 10.0 mm"},  {1826, 0, 500, u"0.0 - 50.0 mm"},
+      {1827, 0, 500, u"0.0 - 50.0 mm"},      {1828, 0, 500, u"0.0 - 50.0 mm"},      {1864, 1480, 12000, u"148.0 - 1200.0 mm"},
+      {1856, 0, 1000, u"0 - 1000 %"},        {359, 5, 24, u"5 - 24 pt"},            {310, -90, 90, u"-90 - 90 degrees"},
+      {311, -90, 90, u"-90 - 90 degrees"},   {1824, 0, 9, u"0 - 9"},                {1829, 0, 9, u"0 - 9"},
+      {1862, 0, 9, u"0 - 9"},                {1865, 0, 9, u"0 - 9"},                {10, 1, 9, u"1 - 9"},
+  };
+  for (const auto& c : cases) {
+    int decimals = -1;
+    WCHAR text[64];
+    ASSERT_TRUE(ctl_FormatValueRange(nullptr, c.id, c.min, c.max, 0, &decimals, text, 64)) << c.id;
+    EXPECT_EQ(std::u16string(c.shown), std::u16string(text)) << c.id;
+  }
+  // A unit without room (its blank, its name and the end) is left off; a
+  // setting without a unit gets none.
+  HMODULE resources = dlg_GetResourceModule();
+  WCHAR high[8] = TEXT("400");
+  EXPECT_EQ(0, uiu_AppendItemUnit(resources, 11, 0, high, 5));
+  EXPECT_EQ(u"400", std::u16string(high));
+  EXPECT_EQ(0, uiu_AppendItemUnit(resources, 12, 0, high, 8));
+  EXPECT_EQ(0, uiu_AppendItemUnit(nullptr, 11, 0, high, 8));
+  EXPECT_EQ(0, uiu_AppendItemUnit(GetModuleHandleW(nullptr), 11, 0, high, 8)) << "a module without the unit's name";
+  EXPECT_EQ(u"400", std::u16string(high));
+  EXPECT_EQ(1, uiu_AppendItemUnit(resources, 11, 0, high, 6));
+  EXPECT_EQ(u"400 %", std::u16string(high));
+  WCHAR inches[8] = TEXT("1.97"), millimetres[8] = TEXT("50.0");
+  ASSERT_EQ(1, uiu_AppendUnitName(resources, 1, inches, 8));
+  ASSERT_EQ(1, uiu_AppendUnitName(resources, 0, millimetres, 8));
+  EXPECT_EQ(u"1.97 in", std::u16string(inches));
+  EXPECT_EQ(u"50.0 mm", std::u16string(millimetres));
+}
+
 TEST_F(NumberEdits, TheLengthMessageIsShownWhenThePageIsLeftNotOnCancel) {
   AddItems();
   Open();

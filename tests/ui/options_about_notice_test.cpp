@@ -71,7 +71,7 @@ TEST_F(OptionsPageTest, AStoredNumberOutsideItsRangeIsNamedWithItsBounds) {
         SetFocus(Control(sheet, 3292));
         const auto log = winsys::sim::MessageBoxLog();
         ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].text, u"Reported Scale must be within 25 - 400.");
+        EXPECT_EQ(log[0].text, u"Reported Scale must be within 25 - 400 %.");
         EXPECT_EQ(GetFocus(), Control(sheet, 1010));
       }),
       ui::Cancel(),

@@ -716,8 +716,9 @@ TEST_F(PersonSteps, TheFinishingSummaryOfAFoldedBookletNamesItsPapers) {
 }
 
 // The colour tab's pictures show the page as it prints: in greyscale the
-// image type's and the colour matching's pictures hold no colour; in colour
-// they do, the matching's printed page too when matching is off.
+// image type's and the colour matching's pictures, and the saturation's
+// sample of the colour settings, hold no colour; in colour they do, the
+// matching's printed page too when matching is off.
 TEST_F(PersonSteps, TheColourPicturesShowThePageAsItPrints) {
   // Whether a picture control, as the screen shows it, holds a coloured pixel.
   auto coloured = [](HWND page, int id) {
@@ -738,12 +739,14 @@ TEST_F(PersonSteps, TheColourPicturesShowThePageAsItPrints) {
   auto look = ui::Check([&](HWND sheet) {
     for (int id : {2233, 2234}) seen.push_back(coloured(Page(sheet), id));
   });
+  auto saturation = ui::Check([&](HWND sheet) { seen.push_back(coloured(Page(sheet), 1102)); });
   std::vector<BYTE> out;
-  ASSERT_EQ(Run({ToTab(2), ui::Select(1079, u"Greyscale"), look, ui::Select(1093, u"Saturation"), look,
-                 ui::Select(1079, u"Colour"), look, ui::Select(1093, u"Off"), look, ui::Cancel()},
+  ASSERT_EQ(Run({ToTab(2), ui::Select(1079, u"Greyscale"), look, ui::Click(1087), saturation, ui::Cancel(),
+                 ui::Select(1093, u"Saturation"), look, ui::Select(1079, u"Colour"), look, ui::Click(1087), saturation,
+                 ui::Cancel(), ui::Select(1093, u"Off"), look, ui::Cancel()},
                 &out),
             IDCANCEL);
-  EXPECT_EQ(seen, (std::vector<bool>{false, false, false, false, true, true, true, true}));
+  EXPECT_EQ(seen, (std::vector<bool>{false, false, false, false, false, true, true, true, true, true}));
 }
 
 // A staple or punch position the person chose stays what its list names

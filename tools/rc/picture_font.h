@@ -2,7 +2,8 @@
 // "sans-serif" is on the build machines), at the pictures' size: the advance
 // of each character, so that a layout and a check can tell how wide a text
 // is drawn. Advances in font units (2048 to the em) of the characters U+0020
-// to U+007E and U+00A0 to U+00FF; others take the advance of a capital M.
+// to U+007E and U+00A0 to U+00FF; East Asian full-width characters a full em;
+// others take the advance of a capital M.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -31,9 +32,20 @@ constexpr uint16_t kLatin1Advances[96] = {
 };
 constexpr uint16_t kWideAdvance = 1767;  // M
 
+// East Asian wide and full-width characters (Hangul, kana, ideographs,
+// full-width forms), which the face lacks: the face that draws them in its
+// place draws each a full em wide.
+constexpr bool FullWidth(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+         (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
 constexpr uint16_t Advance(char32_t c) {
   if (c >= 0x20 && c <= 0x7E) return kAsciiAdvances[c - 0x20];
   if (c >= 0xA0 && c <= 0xFF) return kLatin1Advances[c - 0xA0];
+  if (FullWidth(c)) return kUnitsPerEm;
   return kWideAdvance;
 }
 

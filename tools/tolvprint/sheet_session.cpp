@@ -291,7 +291,7 @@ void SheetSession::Step(HWND window) {
     Add(step.written.empty() ? step.source : step.written);
     if (step.kind == SheetStep::Kind::kTab || step.kind == SheetStep::Kind::kAnswer ||
         step.kind == SheetStep::Kind::kSnap || step.kind == SheetStep::Kind::kOpen ||
-        step.kind == SheetStep::Kind::kInstallStapler || step.kind == SheetStep::Kind::kCheck) {
+        IsSetupStep(step.kind) || step.kind == SheetStep::Kind::kCheck) {
       current_ = step;
       ranOn_ = window;
       failed_ = winsys::sim::FailedUiSteps().size();
@@ -319,7 +319,7 @@ bool RunSteps(const tolv_install::SamplePrinter& printer, bool deviceSheet, cons
   size_t notRun = 0;
   SheetSession session(printer, deviceSheet);
   size_t next = 0;
-  while (next < steps.size() && steps[next].kind == SheetStep::Kind::kInstallStapler) ++next;
+  while (next < steps.size() && IsSetupStep(steps[next].kind)) ++next;
   auto choose = [&](SheetSession& s, HWND, SheetStep* step) {
     while (next < steps.size()) {
       const SheetStep& candidate = steps[next++];

@@ -239,9 +239,19 @@ bool ParseSteps(const std::string& content, std::vector<SheetStep>* steps, std::
       }
       if (!steps->empty()) return fail("the printer's stapler unit is installed before the first step, not after");
       s.kind = SheetStep::Kind::kInstallStapler;
+    } else if (verb == "code") {
+      if (!words(2, "code page N") || w[1] != "page") {
+        *error = Text({"line ", std::to_string(line), " (", s.source, "): the step is written \"code page N\""});
+        return false;
+      }
+      if (!Number(w[2], 932, 1252, &v) || (v != 932 && v != 1252)) return fail("the code page is 1252 or 932");
+      for (const SheetStep& before : *steps)
+        if (!IsSetupStep(before.kind)) return fail("the code page is set before the first step, not after");
+      s.kind = SheetStep::Kind::kCodePage, s.id = static_cast<int>(v);
     } else {
       return fail(Text({"no step is called \"", StepShown(verb),
-                        "\" (tab, click, select, type, key, scroll, ok, cancel, answer, snap, open, check or install stapler)"}));
+                        "\" (tab, click, select, type, key, scroll, ok, cancel, answer, snap, open, check, install "
+                        "stapler or code page)"}));
     }
     steps->push_back(s);
   }

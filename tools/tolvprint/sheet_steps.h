@@ -18,6 +18,8 @@
 //   open            the sheet, closed by the steps before, opens again (the
 //                   preferences on the settings its last OK handed back)
 //   install stapler (first only) the printer gets its stapler unit first
+//   code page N     (before the first step for the screen) the system's ANSI
+//                   code page: 1252 (the default) or 932
 //   check           the walk's checks look at every step from here on (a
 //                   fault they find is told, and the run ends with 1); a
 //                   snap named NAME-fresh is compared with the snap NAME
@@ -36,17 +38,23 @@ namespace tolv_show_sheet {
 
 struct SheetStep {
   enum class Kind {
-    kInstallStapler, kTab, kClick, kSelect, kType, kKey, kScroll, kOk, kCancel, kAnswer, kSnap, kOpen, kCheck
+    kInstallStapler, kCodePage, kTab, kClick, kSelect, kType, kKey, kScroll, kOk, kCancel, kAnswer, kSnap, kOpen, kCheck
   };
   Kind kind = Kind::kOk;
   int line = 0;         // in the file, from 1
   std::string source;   // the step as written, for messages (StepShown)
   std::string written;  // the step as the file holds it (a walk's steps file repeats it)
-  int id = 0;           // the tab, control, key or answer; 1 for check unchanged
+  int id = 0;           // the tab, control, key, answer or code page; 1 for check unchanged
   int index = 0;        // the entry a selection picks, the position a scroll drags to
   std::u16string text;  // what is typed
   std::string name;     // the picture's name
 };
+
+// Whether a step sets up the printer or the system before the sheet opens
+// (install stapler, code page), which a run does before the first step.
+inline bool IsSetupStep(SheetStep::Kind kind) {
+  return kind == SheetStep::Kind::kInstallStapler || kind == SheetStep::Kind::kCodePage;
+}
 
 // The largest steps file read: a step a line, a few thousand lines at most.
 constexpr size_t kMaxStepsFile = 4u << 20;

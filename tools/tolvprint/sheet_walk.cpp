@@ -867,7 +867,7 @@ bool Walker::UnchangedNext() const {
   for (size_t i = next_; file_ && i < file_->size(); ++i) {
     const SheetStep& s = (*file_)[i];
     if (s.kind == SheetStep::Kind::kCheck && s.id == 1) return true;
-    if (s.kind != SheetStep::Kind::kCheck && s.kind != SheetStep::Kind::kInstallStapler) return false;
+    if (s.kind != SheetStep::Kind::kCheck && !IsSetupStep(s.kind)) return false;
   }
   return false;
 }
@@ -910,8 +910,7 @@ void Walker::BeginEnding(HWND top, bool sameState) {
 bool Walker::FileStep(HWND top, SheetStep* step) {
   while (next_ < file_->size()) {
     const SheetStep& s = (*file_)[next_];
-    if (s.kind == SheetStep::Kind::kInstallStapler || s.kind == SheetStep::Kind::kOpen ||
-        s.kind == SheetStep::Kind::kCheck) {
+    if (IsSetupStep(s.kind) || s.kind == SheetStep::Kind::kOpen || s.kind == SheetStep::Kind::kCheck) {
       ++next_;
       continue;
     }

@@ -450,6 +450,9 @@ int Main(int argc, char** argv, bool* handled) {
     setenv("TOLV_ROOT", world.string().c_str(), 1);
     winsys::sim::Reset();
     winsys::sim::KeepRoot(true);
+    // The system's code page as the steps set it, before anything is installed.
+    for (const SheetStep& s : steps)
+      if (s.kind == SheetStep::Kind::kCodePage) winsys::sim::SetAnsiCodePage(static_cast<UINT>(s.id));
     if (!previous.empty() && previous != world) {
       std::error_code ec;
       fs::remove_all(previous, ec);

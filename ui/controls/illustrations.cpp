@@ -226,17 +226,9 @@ bool CurrentValue(HWND page, int32_t controlId, const ControlRecord** record, in
   return true;
 }
 
-// A picture of what a colour setting does shows it as the page prints: grey
-// while the colour mode (270) is greyscale.
+// A picture of what a colour setting does, grey while the page prints greyscale.
 int InTheColourMode(HWND page, int rc, BitmapEntry** list) {
-  constexpr int32_t kGreyscale = 1;
-  SettingsBuffer* settings = nullptr;
-  DeviceBuffer* device = nullptr;
-  int32_t mode = 0;
-  if (rc != PIC_OK || !list || !*list || !dlg_GetPageSettings(page, &settings, &device) ||
-      !ddm_GetIntValue(270, settings, device, &mode) || mode != kGreyscale)
-    return rc;
-  pic_GreyBitmap((*list)[0].bitmap);
+  if (rc == PIC_OK && list && *list) pic_GreyInGreyscale(page, (*list)[0].bitmap);
   return rc;
 }
 

@@ -129,8 +129,10 @@ int ctl_FormatValueRange(HWND window, uint16_t functionId, int32_t min, int32_t 
     }
   }
   *decimals = length ? d : 0;
-  // A number that is no length has no unit: its range is its two limits.
-  if (!uiu_FormatRangeText(dlg_GetResourceModule(), min, max, *decimals, length ? unit : -1, text, capacity)) return 0;
+  // A number that is no length is named in its own unit, when it has one.
+  HMODULE resources = dlg_GetResourceModule();
+  if (!uiu_FormatRangeText(resources, min, max, *decimals, length ? unit : -1, text, capacity)) return 0;
+  if (!length) uiu_AppendItemUnit(resources, functionId, 0, text, capacity);
   return 1;
 }
 

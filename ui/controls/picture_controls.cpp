@@ -310,6 +310,17 @@ int pic_GreyBitmap(HBITMAP bitmap) {
   return ok;
 }
 
+int pic_GreyInGreyscale(HWND page, HBITMAP bitmap) {
+  constexpr int32_t kColourMode = 270, kGreyscale = 1;
+  SettingsBuffer* settings = nullptr;
+  DeviceBuffer* device = nullptr;
+  int32_t mode = 0;
+  if (!bitmap || !dlg_GetPageSettings(page, &settings, &device) ||
+      !ddm_GetIntValue(kColourMode, settings, device, &mode) || mode != kGreyscale)
+    return 0;
+  return pic_GreyBitmap(bitmap);
+}
+
 // ---------------------------------------------------------------- drawing
 
 int pic_MaskToBlackWhite(HDC dc, HBITMAP mask, const BITMAP* info) {

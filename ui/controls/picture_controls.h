@@ -105,6 +105,10 @@ HBITMAP pic_MirrorBitmap(HBITMAP bitmap);
 // greyscale shows them; the colour of its top left pixel (the transparent
 // key of the pictures) stays. 1, or 0 when its pixels cannot be read or written.
 int pic_GreyBitmap(HBITMAP bitmap);
+// A picture of what a colour setting does shows it as the page prints: the
+// bitmap greyed (pic_GreyBitmap) while the page's colour mode (270) is
+// greyscale. 1 when greyed, 0 in colour or without the page's settings.
+int pic_GreyInGreyscale(HWND page, HBITMAP bitmap);
 int pic_LoadHeaderPicture(HMODULE resources, SheetState* state, HWND control, int32_t controlId, BitmapEntry** list,
                           HPALETTE* palette);
 // The picture of DDD header entry `entry` (1 or 40) as a one-entry list.

@@ -99,6 +99,8 @@ LRESULT adj_BitmapSampleProc(HWND control, UINT message, WPARAM wParam, LPARAM l
         list[0].bitmap = mirrored;
       }
     }
+    // The saturation's sample, red at its end, is grey too in greyscale.
+    pic_GreyInGreyscale(GetParent(control), list[0].bitmap);
     BITMAP info{};
     RECT client{};
     GetClientRect(control, &client);

@@ -324,9 +324,10 @@ int32_t NumberFieldHandler(MessageContext* context, UINT message, WPARAM wParam,
     if (!pending && StoredOutOfRange(context, record, &min, &max)) {
       WCHAR caption[kLabelChars] = {};
       Caption(context, kNumberItem, caption);
-      WCHAR low[16] = {}, high[16] = {};
+      WCHAR low[16] = {}, high[32] = {};
       wsprintfW(low, TEXT("%ld"), static_cast<long>(min));
       wsprintfW(high, TEXT("%ld"), static_cast<long>(max));
+      uiu_AppendItemUnit(dlg_GetResourceModule(), kNumberItem, 0, high, 32);
       WCHAR format[256] = {}, text[kMessageChars] = {};
       if (LoadStringW(dlg_GetResourceModule(), IDS_RANGE, format, 256) > 0) {
         wsprintfW(text, format, caption, low, high);

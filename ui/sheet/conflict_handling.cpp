@@ -91,12 +91,17 @@ int cfl_ReportOutcome(HWND page, HANDLE /*printer*/, ConstraintContext* context,
       const int answer = cst_ReportConflict(page, context, change, current, proposed, nullptr, nullptr, set);
       return answer == CST_REACT_APPLY ? cst_CheckPageFit(page, context, change) : answer;
     }
-    case 2:
+    case 2: {
       if (!info) return CFL_ERROR;
+      // The limits are named in the unit they were shown in: the page's own
+      // (which a person may have switched), inches only for a length so shown.
+      const uint32_t shown[2] = {info->unitMode == 1 && (info->inputFlags & RANGE_INPUT_LENGTH) ? 1u : 0u,
+                                 unitFlags[UNIT_FLAG_ONE_DECIMAL]};
       cst_ShowConflictMessage(page, context, static_cast<int>(info->divisor), static_cast<int>(info->integerFlag),
                               change->functionId, info->text[0] ? info->text : nullptr, info->type, info->lower,
-                              info->upper, unitFlags);
+                              info->upper, shown);
       return CFL_UNCHANGED;
+    }
     case 3: {
       WCHAR text[128] = {}, caption[128] = {};
       HMODULE resources = mod_GetResDll();

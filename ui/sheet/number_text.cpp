@@ -100,16 +100,6 @@ int uiu_FormatRangeText(HMODULE resources, int32_t minimum, int32_t maximum, int
   return ok;
 }
 
-int uiu_AppendUnitName(HMODULE resources, int unit, WCHAR* text, int capacity) {
-  WCHAR name[16] = {};
-  if (!resources || !text || LoadStringW(resources, unit == 1 ? kIdsInches : kIdsMillimetres, name, 16) <= 0) return 0;
-  const int length = lstrlenW(text);
-  if (length + 1 + lstrlenW(name) >= capacity) return 0;
-  text[length] = TEXT(' ');
-  lstrcpynW(text + length + 1, name, capacity - length - 1);
-  return 1;
-}
-
 int uiu_GetItemDecimals(uint16_t functionId, int unit, int* decimals) {
   if (!decimals) return 0;
   const bool inch = unit == 1;

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "core/text_convert.h"  // uiu_ParseDecimal
+#include "core/display_units.h"  // uiu_AppendUnitName
+#include "core/text_convert.h"   // uiu_ParseDecimal
 
 // Flags of uiu_FormatFixedPoint.
 enum : uint32_t { FIXED_POINT = 0x40, FIXED_TRIM_ZERO_FRACTION = 0x100 };
@@ -27,11 +28,6 @@ int uiu_FormatItemValue(WCHAR** text, int decimals, int isSigned, uint16_t value
 // missing; `out` holds `capacity` characters.
 int uiu_FormatRangeText(HMODULE resources, int32_t minimum, int32_t maximum, int decimals, int unit, WCHAR* out,
                         int capacity);
-
-// Appends " " and the name of the length unit (0 millimetres, 1 inches) to
-// text, within capacity characters; 1, or 0 when the name is missing or
-// there is no room (text unchanged).
-int uiu_AppendUnitName(HMODULE resources, int unit, WCHAR* text, int capacity);
 
 // Decimals of a length setting in the unit (1 inch, else millimetres): 1 or 2
 // for the paper and margin lengths, 0 or 1 for the shifts 268, 269 and 324.
