@@ -35,6 +35,10 @@ struct Exclusion {
 };
 const std::vector<Exclusion>& Exclusions() {
   static const std::vector<Exclusion> exclusions = {
+      // Text fields with a character limit (Details' names and logins,
+      // Delayed Print's document name, Manage Favorites' name) keep the
+      // first characters of a longer text and drop the rest without a word.
+      {"a long text cut at its field's limit", "A very long text|was cut to|without a word"},
   };
   return exclusions;
 }
