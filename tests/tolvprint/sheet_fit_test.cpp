@@ -1242,7 +1242,10 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
 // - a blank typed after a number ("297.0 "), refused with the range, is no
 //   number refused within its range;
 // - an up arrow clicked on a partly typed "8." steps from the value the
-//   field holds, not from the typing.
+//   field holds, not from the typing;
+// - the text a length field shows already (674.0 mm shown as 26.54 in),
+//   typed again, leaves the length it holds, which a unit switch shows
+//   again (674.0 mm, not 26.54 in converted).
 TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
   const RunFolder folder;
   const struct {
@@ -1251,6 +1254,8 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
   } replays[] = {
       {"preferences", "check\nclick 3855\nselect 1006 8\ntype 3791 297.0\nkey 32\nkey 9\n"},
       {"preferences", "install stapler\ncheck\nselect 1699 1\nclick 3833\ntype 3374 8.\nclick 3375\nkey 9\n"},
+      {"preferences", "check\nclick 3855\nselect 1006 8\ntype 3792 674.0\nkey 9\nclick 3805\ntype 3792 26.54\nkey 9\n"
+                      "click 3804\n"},
   };
   for (const auto& r : replays) {
     const SheetRun run = RunSheet(folder.root, r.kind, fs::path(folder.root) / std::to_string(&r - replays), r.steps);

@@ -1471,9 +1471,12 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     const std::string field = std::to_string(t.id) + (t.label.empty() ? "" : " (" + Utf8(t.label) + ")");
     double low = 0, high = 0, value = 0;
     int rangeDecimals = 0, typedDecimals = 0;
-    if (!t.boxes && Keeps(t.typed, shown, std::u16string::npos) && LabelRange(t.label, &low, &high, &rangeDecimals) &&
-        ReadNumber(t.typed, &value, &typedDecimals) && typedDecimals <= rangeDecimals)
-      // Held exactly, in the unit its label names: a unit switch converts it.
+    // Held exactly, in the unit its label names: a unit switch converts it.
+    // The text the field showed already, typed again, changes nothing: the
+    // field keeps the value it holds (674.0 mm shown as 26.54 in).
+    if (!t.boxes && t.typed != t.before && Keeps(t.typed, shown, std::u16string::npos) &&
+        LabelRange(t.label, &low, &high, &rangeDecimals) && ReadNumber(t.typed, &value, &typedDecimals) &&
+        typedDecimals <= rangeDecimals)
       exact_[edit] = {LabelUnit(t.label), value, shown};
     // The field's own refusals (of a box that came while no other field of
     // its window waited, not about a step of its up-down) judge it; any
