@@ -1242,6 +1242,33 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
   for (const auto& r : replays) ReplayFindsNothing(folder, "preferences", r.name, r.steps, 1);
 }
 
+// What a field shows while a person is still typing is no value the walk's
+// checks judge as taken or refused, each replayed with them:
+// - a blank typed after a number ("297.0 "), refused with the range, is no
+//   number refused within its range;
+// - an up arrow clicked on a partly typed "8." steps from the value the
+//   field holds, not from the typing;
+// - the text a length field shows already (674.0 mm shown as 26.54 in),
+//   typed again, leaves the length it holds, which a unit switch shows
+//   again (674.0 mm, not 26.54 in converted).
+TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
+  const RunFolder folder;
+  const struct {
+    const char* kind;
+    const char* steps;
+  } replays[] = {
+      {"preferences", "check\nclick 3855\nselect 1006 8\ntype 3791 297.0\nkey 32\nkey 9\n"},
+      {"preferences", "install stapler\ncheck\nselect 1699 1\nclick 3833\ntype 3374 8.\nclick 3375\nkey 9\n"},
+      {"preferences", "check\nclick 3855\nselect 1006 8\ntype 3792 674.0\nkey 9\nclick 3805\ntype 3792 26.54\nkey 9\n"
+                      "click 3804\n"},
+  };
+  for (const auto& r : replays) {
+    const SheetRun run = RunSheet(folder.root, r.kind, fs::path(folder.root) / std::to_string(&r - replays), r.steps);
+    EXPECT_EQ(0, run.code) << r.steps << "\n" << run.log;
+    EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << r.steps << "\n" << run.log;
+  }
+}
+
 // The same-state check replays a person's steps as written and reaches each
 // state's dialog again the way the steps did:
 // - a value typed and not yet left is snapped as typed, in its dialog

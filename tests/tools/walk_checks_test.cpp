@@ -35,6 +35,13 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       {u"148.55", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
       {u"148.55", u"148.6", width.c_str(), nullptr, nullptr},
       {u"148.55", u"5", width.c_str(), u"Custom Width takes one decimal: 90.0 - 297.0 mm.", nullptr},
+      // Rounded to the one decimal the field shows, 297.04 is 297.0, inside
+      // its range; 297.06 is 297.1, beyond it.
+      {u"297.04", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
+      {u"297.06", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", nullptr},
+      // Blanks within or around digits make no number a field must take.
+      {u"12 4", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", nullptr},
+      {u" 148", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", nullptr},
   };
   for (const auto& c : cases) {
     std::vector<std::u16string> messages;
@@ -72,6 +79,18 @@ TEST(WalkChecks, AUnitSwitchRoundsEachLength) {
   }
   // 3.54 in is 89.9 mm, below a range of 90.0 - 297.0 mm: shown at its end.
   EXPECT_EQ("", UnitSwitch(u"3.54", "in", 3.54, u"90.0", "mm", u"Width (90.0 - 297.0 mm):"));
+  // 11.69 in, the end of the inch range, stands for the end of the
+  // millimetre range (297.0 mm shows as 11.69 in); a length short of the end
+  // converts as any other.
+  const std::u16string mm = u"Width (90.0 - 297.0 mm):", inches = u"Width (3.54 - 11.69 in):";
+  EXPECT_EQ("", UnitSwitch(u"11.69", "in", 11.69, u"297.0", "mm", mm, inches));
+  EXPECT_NE("", UnitSwitch(u"11.68", "in", 11.68, u"297.0", "mm", mm, inches));
+  EXPECT_NE("", UnitSwitch(u"11.69", "in", 11.69, u"296.0", "mm", mm, inches));
+  // Typing with more decimals than the field shows is taken rounded first:
+  // 5.825 in is 5.83 in, 148.1 mm (not 147.955, 148.0).
+  const std::u16string lengthMm = u"Length (148.0 - 1200.0 mm):", lengthIn = u"Length (5.83 - 47.24 in):";
+  EXPECT_EQ("", UnitSwitch(u"5.825", "in", kUnknown, u"148.1", "mm", lengthMm, lengthIn));
+  EXPECT_NE("", UnitSwitch(u"5.825", "in", kUnknown, u"147.9", "mm", lengthMm, lengthIn));
 }
 
 // An up-down's arrow steps its field by one of its last shown digit, less
@@ -100,6 +119,34 @@ TEST(WalkChecks, AChangeBoxNamesOnlyWhatChanged) {
   ASSERT_EQ(1u, unchanged.size());
   EXPECT_EQ(u"Punch: Off", unchanged[0]);
   EXPECT_TRUE(UnchangedNamed(u"The following settings were changed automatically:\r\n\r\nStaple: Off\r\n", before).empty());
+}
+
+// A box that says what changed automatically names no setting whose bytes
+// the step left as they were, whether or not a window showed it: each name
+// stands for its cells in the settings before the step and after it.
+TEST(WalkChecks, AChangeBoxNamesNoSettingThatHoldsTheSame) {
+  const CellsNamed cells = [](const std::u16string& name) -> std::vector<std::pair<size_t, size_t>> {
+    if (name == u"Colour Channel") return {{2, 2}};
+    if (name == u"Staple") return {{4, 1}, {6, 1}};  // a name for two settings
+    return {};
+  };
+  const std::vector<BYTE> before = {0, 0, 1, 0, 3, 0, 5}, channel = {0, 0, 0, 0, 3, 0, 5},
+                          staple = {0, 0, 1, 0, 3, 0, 6}, other = {9, 0, 1, 0, 3, 0, 5};
+  const std::u16string box =
+      u"The following settings were changed automatically:\r\n\r\nColour Channel: Black\r\nStaple: Off\r\n"
+      u"Unknown: On\r\n";
+  const struct {
+    const std::vector<BYTE>* after;
+    std::vector<std::u16string> unchanged;
+  } cases[] = {
+      {&channel, {u"Staple: Off"}},
+      {&staple, {u"Colour Channel: Black"}},
+      {&other, {u"Colour Channel: Black", u"Staple: Off"}},
+      {&before, {u"Colour Channel: Black", u"Staple: Off"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.unchanged, UnchangedSettings(box, before, *c.after, cells)) << &c - cases;
+  // Only a box that tells changes made is looked at.
+  EXPECT_TRUE(UnchangedSettings(u"Colour Channel: Black", before, before, cells).empty());
 }
 
 }  // namespace

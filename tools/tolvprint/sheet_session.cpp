@@ -67,6 +67,7 @@ bool Gone(HWND h) { return !IsWindow(h) || !IsWindowVisible(h); }
 }  // namespace
 
 int SessionAnswer() { return g_answer; }
+void SetSessionAnswer(int answer) { g_answer = answer; }
 
 SheetSession::SheetSession(const tolv_install::SamplePrinter& printer, bool deviceSheet)
     : printer_(printer), device_(deviceSheet), title_(SheetTitle(printer, deviceSheet)) {

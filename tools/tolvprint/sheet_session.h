@@ -74,6 +74,8 @@ class SheetSession {
   // The preferences' settings: those the last OK handed back (empty before
   // any), and the answer of the last opening (IDOK, IDCANCEL).
   const std::vector<BYTE>& Devmode() const { return devmode_; }
+  // The preferences open next on these settings, as if an OK handed them back.
+  void StartFrom(std::vector<BYTE> devmode) { devmode_ = std::move(devmode); }
   LONG LastAnswer() const { return answer_; }
   // The printer's own settings as stored (the device sheet's).
   std::vector<BYTE> StoredDeviceSettings() const;
@@ -126,5 +128,7 @@ class SheetSession {
 // button (before any `answer` step), else the button a box is answered with
 // when it has it.
 int SessionAnswer();
+// Sets that answer again (after another session, which starts with none).
+void SetSessionAnswer(int answer);
 
 }  // namespace tolv_show_sheet

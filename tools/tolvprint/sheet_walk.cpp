@@ -23,6 +23,7 @@
 #include <memory>
 #include <random>
 #include <string_view>
+#include <utility>
 
 namespace tolv_show_sheet {
 
@@ -37,6 +38,10 @@ struct Exclusion {
 };
 const std::vector<Exclusion>& Exclusions() {
   static const std::vector<Exclusion> exclusions = {
+      // Text fields with a character limit (Details' names and logins,
+      // Delayed Print's document name, Manage Favorites' name) keep the
+      // first characters of a longer text and drop the rest without a word.
+      {"a long text cut at its field's limit", "A very long text|was cut to|without a word"},
   };
   return exclusions;
 }
@@ -81,6 +86,9 @@ bool IsOkButton(HWND h) { return IsPushButton(h) && (GetDlgCtrlID(h) == IDOK || 
 bool IsCancelButton(HWND h) {
   return IsPushButton(h) && (GetDlgCtrlID(h) == IDCANCEL || WindowText(h) == u"Cancel");
 }
+std::u16string Lower(std::u16string s);
+// A button that puts its window's settings back to their defaults (it asks first).
+bool IsDefaultsButton(HWND h) { return IsPushButton(h) && Lower(WindowText(h)).find(u"default") != std::u16string::npos; }
 
 // The shown, usable controls of a window, into its visible pages.
 void Controls(HWND parent, std::vector<HWND>* out) {
@@ -95,11 +103,11 @@ void Controls(HWND parent, std::vector<HWND>* out) {
 }
 
 // A number as a person types it: digits with at most one point, an
-// optional sign.
+// optional sign; no blanks ("12 4", " 59": a field may refuse them as no
+// number, with its range).
 bool ReadNumber(const std::u16string& text, double* value, int* decimals) {
   std::string s;
   for (char16_t c : text) {
-    if (c == u' ') continue;
     if (c > 127) return false;
     s += static_cast<char>(c);
   }
@@ -131,7 +139,7 @@ bool Keeps(const std::u16string& typed, const std::u16string& shown, size_t limi
   if (typed == shown || trim(typed) == trim(shown) || trim(typed).empty()) return true;
   double a = 0, b = 0;
   int da = 0, db = 0;
-  if (ReadNumber(typed, &a, &da) && ReadNumber(shown, &b, &db)) {
+  if (ReadNumber(trim(typed), &a, &da) && ReadNumber(trim(shown), &b, &db)) {
     if (std::fabs(a - b) <= 0.5 * std::pow(10.0, -db) + 1e-9) return true;
     if (db <= 1 && std::fabs(b * 2 - std::round(b * 2)) < 1e-9 && std::fabs(a - b) < 0.5) return true;
   }
@@ -160,6 +168,21 @@ bool LabelRange(const std::u16string& label, double* low, double* high, int* dec
   if (!ReadNumber(inside.substr(0, dash), low, &d1) || !ReadNumber(upper, high, &d2)) return false;
   *decimals = std::max(d1, d2);
   return true;
+}
+
+// Whether a number typed into the field labelled `label` lies outside the
+// range the label names, once rounded to the decimals the field shows (the
+// field rounds what it is given: 147.95 is 148.0); false when either is no
+// number. *ranged tells whether both were numbers.
+bool OutsideRange(const std::u16string& label, const std::u16string& typed, bool* ranged = nullptr) {
+  double low = 0, high = 0, value = 0;
+  int decimals = 0, typedDecimals = 0;
+  const bool both = LabelRange(label, &low, &high, &decimals) && ReadNumber(typed, &value, &typedDecimals);
+  if (ranged) *ranged = both;
+  if (!both) return false;
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = (value < 0 ? -1 : 1) * std::floor(std::fabs(value) * scale + 0.5 + 1e-7) / scale;
+  return rounded < low - 1e-9 || rounded > high + 1e-9;
 }
 
 std::u16string Wide(const std::string& utf8) {
@@ -252,8 +275,10 @@ bool ShowsItsChoice(const ControlLook& list) {
          list.drawing.find("fill=\"#c0c0c0\" stroke=\"none\"") != std::string::npos;
 }
 
-// The favorites box of the preferences' first tab.
+// The favorites box of the preferences' first tab, and the name and
+// comment typed in Save Favorite.
 constexpr int kFavoritesBox = 1013;
+constexpr int kFavoritesTexts[] = {1698, 1700};
 
 // Whether a favorites box lists the favorite that `shown` names. The box's
 // text is the entry's own name (the mark of settings changed is only drawn),
@@ -461,6 +486,11 @@ class Walker {
   bool okFailed_ = false;  // an OK of the ending left its window open: the rest is cancelled
   bool cleanOk_ = true;    // every OK of the ending closed its window with no message
   bool lookOnly_ = false;  // the opening changes nothing: OK hands back what it was given
+  // A question of Defaults was answered: the opening ends with the
+  // same-state check, so the settings are seen to hold what the controls
+  // show (the defaults, or what they were before when declined).
+  bool compareSoon_ = false;
+  bool defaultsMacro_ = false;  // the next queued step presses Defaults: looked at as a chosen step
   // The step chosen last, as the checks after it need it.
   enum class Expect_ { kNothing, kClose, kCancel } expect_ = Expect_::kNothing;
   void Expect(HWND top, const SheetStep& step);
@@ -472,6 +502,8 @@ class Walker {
     bool boxes = false;
     std::vector<std::u16string> messages;
     bool shared = false;  // a message came while another field of its window waited too
+    bool keyed = false;   // begun by a key (Backspace, a blank): its last good value is not known
+    bool asked = false;   // a message asked (Yes, No): a question declined, not a refusal
     bool stepped = false;  // its messages came with a step of its up-down, about the value stepped to
     std::vector<std::u16string> refusals;  // its own messages that only refuse (OK, a warning or an error)
   };
@@ -479,11 +511,14 @@ class Walker {
   // What the window on top showed before the step, for the checks after it.
   struct Before {
     HWND window = nullptr;
-    std::map<std::u16string, std::u16string> named;  // setting name -> value shown
     std::vector<ControlLook> look;                   // before a push button (a question it may ask)
     HWND arrowField = nullptr;                       // the field an up-down step steps
     std::u16string arrowText, arrowLabel;
     int arrowDirection = 0;                          // +1 up, -1 down
+    std::map<std::u16string, std::u16string> named;  // setting name -> value shown
+    bool arrowFromTyping = false;  // the field showed typing not yet taken (no base for a step)
+    bool defaults = false;         // the step presses a Defaults button
+    bool typing = false;           // a field of the window holds typing not yet left
     std::string unit;                                // the unit a unit button switches to
     std::vector<std::pair<HWND, std::u16string>> lengths;  // the fields' texts before a unit switch
     std::vector<std::u16string> lengthLabels;
@@ -501,6 +536,22 @@ class Walker {
   // Field texts seen in each unit since the last step that was no unit
   // switch: a switch back shows them again.
   std::map<std::pair<HWND, std::string>, std::u16string> unitTexts_;
+  // A box of the preferences that says what changed automatically: each
+  // setting it names is confirmed changed once its opening is over, by the
+  // settings OK hands back after the opening's steps up to the step, and
+  // after the step too (two openings that replay them).
+  struct ChangeBox {
+    std::u16string text;
+    std::string step;
+    size_t upTo = 0;  // the opening's script lines before the step: [openingFrom_, upTo)
+  };
+  std::vector<ChangeBox> changeBoxes_;
+  bool probed_ = false;  // sheets were opened to confirm a box: the world ends
+  size_t openingFrom_ = 0;
+  std::vector<BYTE> openedWith_;
+  int answerAtOpen_ = 0;
+  void ConfirmChangeBoxes();
+  bool SettingsAfter(size_t upTo, std::vector<BYTE>* settings);
   void LookBefore(HWND top, const SheetStep& step);
   void CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome);
   int closeTries_ = 0;        // OK and Cancel of the ending on one window
@@ -651,7 +702,7 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
       if (kind == BS_GROUPBOX) continue;
       if (IsOkButton(h)) options.push_back({"ok", 0.3});
       else if (IsCancelButton(h)) options.push_back({"cancel", 0.3});
-      else options.push_back({"click " + sid, id == IDHELP ? 0.05 : 1.0});
+      else options.push_back({"click " + sid, id == IDHELP ? 0.05 : IsDefaultsButton(h) ? 2.0 : 1.0});
     } else if (cls == u"COMBOBOX") {
       const LRESULT count = SendMessageW(h, CB_GETCOUNT, 0, 0);
       if (count > 0) options.push_back({"select " + sid + " " + std::to_string(Pick(static_cast<size_t>(count))), 1.5});
@@ -691,6 +742,15 @@ bool Walker::RandomStep(HWND top, SheetStep* step) {
   for (const Option& o : options) {
     if ((at -= o.weight) > 0) continue;
     if (!Make(o.line, step)) continue;
+    // Defaults asks first: answered Yes or No, each looked at after.
+    if (step->kind == SheetStep::Kind::kClick) {
+      HWND button = ControlPlace{{top}}.Find(step->id, true);
+      if (button && IsDefaultsButton(button)) {
+        macro_.push_front(o.line);
+        defaultsMacro_ = true;
+        return Make(Chance(0.5) ? "answer 6" : "answer 7", step);
+      }
+    }
     // A unit switched is mostly switched back at once (the lengths then
     // show again what they showed).
     HWND clicked = step->kind == SheetStep::Kind::kClick ? ControlPlace{{top}}.Find(step->id, true) : nullptr;
@@ -732,6 +792,14 @@ void Walker::TakeTarget(HWND top) {
         const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
         if (row >= 0) target_.path.push_back("select " + std::to_string(id) + " " + std::to_string(row));
       }
+    // The favorites' dialogs: the name and comment typed are a person's
+    // place too (not settings), typed again.
+    if (levels[i].openedBy == "click 1355")
+      for (int id : kFavoritesTexts)
+        if (HWND edit = ControlPlace{{levels[i].window}}.Find(id, true))
+          if (IsWindowVisible(edit) && IsWindowEnabled(edit) && !(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) &&
+              ClassOf(edit) == u"EDIT")
+            target_.path.push_back("type " + std::to_string(id) + " " + Utf8(ShownText(edit)));
     // The unit the lengths are shown in is the page's, not a setting (each
     // page starts in the unit of the place): it is chosen again.
     for (int inch : {3805, 1753, 1758, 1690, 1566})
@@ -873,13 +941,12 @@ bool Walker::UnchangedNext() const {
 }
 
 // Whether the window on top shows settings a fresh opening shows again:
-// the favorites' dialogs show a list a person works through (its chosen
-// row, a name typed for saving), which a fresh opening starts anew.
+// Save Favorite does (the name and comment typed there are typed again on
+// the way back); the manage dialog shows a tree a person works through
+// (its chosen row, its scrolling), which a fresh opening starts anew.
 bool Walker::Comparable() const {
   const std::vector<Level>& levels = session_->Levels();
-  for (const char* tool : {"click 1355", "click 1356"})
-    if (!levels.empty() && levels.back().openedBy == tool) return false;
-  return true;
+  return levels.empty() || levels.back().openedBy != "click 1356";
 }
 
 void Walker::BeginEnding(HWND top, bool sameState) {
@@ -1000,6 +1067,8 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
   HWND target = step.kind == K::kKey ? focus : ControlPlace{{top}}.Find(step.id, true);
   if (step.kind == K::kClick && target && IsPushButton(target) && !IsOkButton(target) && !IsCancelButton(target))
     before_.look = LookOf(top, false);
+  before_.defaults = step.kind == K::kClick && target && IsDefaultsButton(target);
+  before_.typing = std::any_of(typed_.begin(), typed_.end(), [&](const Typed& t) { return t.window == top; });
   HWND field = nullptr;
   if (step.kind == K::kKey && (step.id == VK_UP || step.id == VK_DOWN) && target && ClassOf(target) == u"EDIT" &&
       HasUpDown(target))
@@ -1010,11 +1079,20 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
     before_.arrowDirection = 1;
   }
   if (field) {
+    // Stepped, the field holds the value stepped to, not one typed.
+    exact_.erase(field);
     before_.arrowField = field;
     before_.arrowText = ShownText(field);
     before_.arrowLabel = LabelOf(field);
+    // Typing not yet left (a partial "8.", a text the field will refuse) is
+    // not the value the up-down steps from.
+    before_.arrowFromTyping =
+        std::any_of(typed_.begin(), typed_.end(), [&](const Typed& t) { return t.edit == field; });
   }
-  if (step.kind == K::kKey && (step.id == VK_BACK || step.id == VK_DELETE) && focus && ClassOf(focus) == u"EDIT")
+  // A key that edits the focused field's text (Backspace, Delete, a blank):
+  // not one that leaves it, closes its window or steps its up-down.
+  if (step.kind == K::kKey && focus && ClassOf(focus) == u"EDIT" && step.id != VK_TAB && step.id != VK_RETURN &&
+      step.id != VK_ESCAPE && !(HasUpDown(focus) && (step.id == VK_UP || step.id == VK_DOWN)))
     before_.edit = focus, before_.editText = ShownText(focus);
   if (step.kind == K::kClick && target && !UnitOf(target).empty() &&
       SendMessageW(target, BM_GETCHECK, 0, 0) != BST_CHECKED) {
@@ -1038,10 +1116,14 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
                text.end());
     if (text.empty())
       Find("a message box " + Quoted(box.caption) + " came up with no text after \"" + step.source + "\"");
-    // A box that names settings changed names only settings that changed.
-    if (Lower(box.text).find(u"changed automatically") == std::u16string::npos || before_.window != top ||
-        outcome.window != top)
-      continue;
+    // A box that names settings changed names only settings that changed:
+    // none the window showed with that value before the step, none whose
+    // setting holds what it held before the step.
+    if (Lower(box.text).find(u"changed automatically") == std::u16string::npos) continue;
+    const std::vector<std::string>& script = session_->Script();
+    if (!options_.device && !script.empty() && script.size() > openingFrom_)
+      changeBoxes_.push_back({box.text, step.source, script.size() - 1});
+    if (before_.window != top || outcome.window != top) continue;
     for (const std::u16string& line : walk_check::UnchangedNamed(box.text, before_.named))
       Find("the message box " + Quoted(box.text) + " after \"" + step.source + "\" names " + Quoted(line) + ", which " +
            Title(top) + " showed before the step as well: it did not change");
@@ -1064,8 +1146,10 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
   };
   empty(top);
   if (!top || top != before_.window) return;
-  // A question declined leaves the window as it was.
-  if (!before_.look.empty() && !outcome.boxes.empty() &&
+  if (before_.defaults && !outcome.boxes.empty()) compareSoon_ = true, left_ = 0;
+  // A question declined leaves the window as it was (but for what leaving
+  // a field typed into did as the button took the focus).
+  if (!before_.look.empty() && !outcome.boxes.empty() && !before_.typing &&
       std::all_of(outcome.boxes.begin(), outcome.boxes.end(), DeclinedQuestion)) {
     const std::vector<std::string> changed = Differences(before_.look, LookOf(top, false), "before the question",
                                                          "after it was declined");
@@ -1075,8 +1159,8 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
   }
   // An up-down's arrow steps its field by the field's step: one of its
   // last shown digit, or less at the end of its range.
-  if (before_.arrowField && IsWindow(before_.arrowField) && IsWindowEnabled(before_.arrowField) &&
-      outcome.boxes.empty()) {
+  if (before_.arrowField && !before_.arrowFromTyping && IsWindow(before_.arrowField) &&
+      IsWindowEnabled(before_.arrowField) && outcome.boxes.empty()) {
     const std::u16string shown = ShownText(before_.arrowField);
     const std::string fault = walk_check::ArrowStep(before_.arrowText, shown, before_.arrowLabel, before_.arrowDirection);
     if (!fault.empty())
@@ -1097,7 +1181,8 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
       const auto exact = exact_.find(h);
       const bool known = exact != exact_.end() && exact->second.unit == from && exact->second.shown == text;
       const std::string fault =
-          walk_check::UnitSwitch(text, from, known ? exact->second.value : std::nan(""), shown, to, LabelOf(h));
+          walk_check::UnitSwitch(text, from, known ? exact->second.value : std::nan(""), shown, to, LabelOf(h),
+                                 before_.lengthLabels[i]);
       if (!fault.empty())
         Find(std::to_string(GetDlgCtrlID(h)) + " (" + Utf8(before_.lengthLabels[i]) + ") of " + Title(top) + " showed " +
              Quoted(text) + " " + from + ", and after \"" + step.source + "\" shows " + Quoted(shown) + " " + to + ": " +
@@ -1127,7 +1212,9 @@ bool Walker::Choose(HWND top, SheetStep* step) {
   if (!macro_.empty()) {
     const std::string line = macro_.front();
     macro_.pop_front();
-    return Make(line, step);
+    const bool made = Make(line, step);
+    if (made && std::exchange(defaultsMacro_, false)) Expect(top, *step), LookBefore(top, *step);
+    return made;
   }
   if (targetDue_) {
     targetDue_ = false;
@@ -1147,7 +1234,8 @@ bool Walker::Choose(HWND top, SheetStep* step) {
     if (!chosen && phase_ == Phase::kFile) return false;
   } else if (phase_ == Phase::kRandom) {
     if (left_ <= 0 || figures_->steps >= options_.steps) {
-      BeginEnding(top, Chance(0.75));
+      const bool compare = Chance(0.75);
+      BeginEnding(top, compare || compareSoon_);
     } else {
       --left_;
       ++figures_->steps;
@@ -1313,8 +1401,8 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     typed_.erase(std::remove_if(typed_.begin(), typed_.end(),
                                 [&](const Typed& t) { return t.id == step.id && t.window == outcome.window; }),
                  typed_.end());
-  // A key that edits the focused field (Backspace, Delete) types what the
-  // field then shows.
+  // A key that edits the focused field (Backspace, Delete, a blank) types
+  // what the field then shows.
   if (step.kind == SheetStep::Kind::kKey && before_.edit && GetFocus() == before_.edit &&
       ShownText(before_.edit) != before_.editText) {
     auto t = std::find_if(typed_.begin(), typed_.end(), [&](const Typed& x) { return x.edit == before_.edit; });
@@ -1326,6 +1414,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
       fresh.id = GetDlgCtrlID(before_.edit);
       fresh.label = LabelOf(before_.edit);
       fresh.limit = static_cast<size_t>(SendMessageW(before_.edit, EM_GETLIMITTEXT, 0, 0));
+      // The field may have shown typing already looked at (a box judged
+      // it), not a value it holds.
+      fresh.keyed = true;
       typed_.push_back(fresh);
       t = typed_.end() - 1;
     }
@@ -1343,6 +1434,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     for (const winsys::sim::MessageBoxCall& box : outcome.boxes)
       if (pending[k] == 1) {
         t.messages.push_back(box.text);
+        t.asked = t.asked || (box.flags & MB_TYPEMASK) != MB_OK;
         if (Refusal(box)) t.refusals.push_back(box.text);
       } else {
         t.shared = true;
@@ -1381,9 +1473,12 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     const std::string field = std::to_string(t.id) + (t.label.empty() ? "" : " (" + Utf8(t.label) + ")");
     double low = 0, high = 0, value = 0;
     int rangeDecimals = 0, typedDecimals = 0;
-    if (!t.boxes && Keeps(t.typed, shown, std::u16string::npos) && LabelRange(t.label, &low, &high, &rangeDecimals) &&
-        ReadNumber(t.typed, &value, &typedDecimals) && typedDecimals <= rangeDecimals)
-      // Held exactly, in the unit its label names: a unit switch converts it.
+    // Held exactly, in the unit its label names: a unit switch converts it.
+    // The text the field showed already, typed again, changes nothing: the
+    // field keeps the value it holds (674.0 mm shown as 26.54 in).
+    if (!t.boxes && t.typed != t.before && Keeps(t.typed, shown, std::u16string::npos) &&
+        LabelRange(t.label, &low, &high, &rangeDecimals) && ReadNumber(t.typed, &value, &typedDecimals) &&
+        typedDecimals <= rangeDecimals)
       exact_[edit] = {LabelUnit(t.label), value, shown};
     // The field's own refusals (of a box that came while no other field of
     // its window waited, not about a step of its up-down) judge it; any
@@ -1394,10 +1489,10 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
         !t.boxes || !refusals.empty() ? walk_check::TypedFault(t.typed, shown, t.before, t.label, refusals) : "";
     if (!fault.empty()) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) + " " + fault);
-    } else if (t.boxes && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0)) {
+    } else if (t.boxes && !t.keyed && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0)) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) +
            " was refused, and the field shows " + Quoted(shown) + ", not its last good value " + Quoted(t.before));
-    } else if (t.boxes && !t.shared && !Keeps(t.typed, shown, t.limit) && !t.label.empty()) {
+    } else if (t.boxes && !t.shared && !t.asked && !Keeps(t.typed, shown, t.limit) && !t.label.empty()) {
       // Refused: a message names the field (a word of its name), and a
       // number beyond the range its label gives is told that range.
       std::vector<std::u16string> words;
@@ -1410,11 +1505,9 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
           word += c;
         }
       }
-      double low = 0, high = 0, value = 0;
-      int decimals = 0, typedDecimals = 0;
-      const bool outside = !t.stepped && LabelRange(t.label, &low, &high, &decimals) &&
-                           ReadNumber(t.typed, &value, &typedDecimals) &&
-                           (value < low - 1e-9 || value > high + 1e-9);
+      double low = 0, high = 0;
+      int decimals = 0;
+      const bool outside = !t.stepped && OutsideRange(t.label, t.typed) && LabelRange(t.label, &low, &high, &decimals);
       auto whole = [](double v) { return Wide(std::to_string(static_cast<long>(std::floor(std::fabs(v))))); };
       // A message an arrow step brings refuses the size stepped to, which may
       // be told of the paper as a whole (too small for its margins).
@@ -1453,6 +1546,77 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
            " shows what is typed into it");
 }
 
+// The settings the preferences' OK hands back after the opening's steps
+// before script line `upTo`, replayed on what the opening began with (OK
+// then on each window); false when they did not close so.
+bool Walker::SettingsAfter(size_t upTo, std::vector<BYTE>* settings) {
+  const int answer = SessionAnswer();
+  SheetSession probe(*printer_, false);
+  probe.StartFrom(openedWith_);
+  const std::vector<std::string>& script = session_->Script();
+  size_t next = openingFrom_;
+  int oks = 0;
+  bool first = true;
+  probe.Open(
+      [&](SheetSession&, HWND, SheetStep* step) {
+        if (std::exchange(first, false) && answerAtOpen_ != 0)
+          return ParseStep("answer " + std::to_string(answerAtOpen_), step);
+        while (next < upTo)
+          if (ParseStep(script[next++], step) && step->kind != SheetStep::Kind::kSnap &&
+              step->kind != SheetStep::Kind::kCheck)
+            return true;
+        // The screen cancels what OK could not close.
+        return ++oks <= 12 && ParseStep("ok", step);
+      },
+      nullptr);
+  SetSessionAnswer(answer);
+  if (probe.LastAnswer() != IDOK) return false;
+  *settings = probe.Devmode();
+  return true;
+}
+
+void Walker::ConfirmChangeBoxes() {
+  const std::vector<ChangeBox> boxes = std::move(changeBoxes_);
+  changeBoxes_.clear();
+  const std::vector<std::string>& script = session_->Script();
+  // The cells of the preferences' settings a name stands for, by the
+  // printer's model.
+  SettingsModel* model = boxes.empty() ? nullptr : ddm_Open(printer_->handle);
+  const walk_check::CellsNamed cells = [&](const std::u16string& name) {
+    std::vector<std::pair<size_t, size_t>> out;
+    for (const ItemRange* r = g_itemRanges; model && r->entries; ++r) {
+      if (r->area != AREA_DEVMODE && r->area != AREA_NDEV) continue;
+      for (const ItemEntry* e = r->entries; e->functionId; ++e) {
+        int code = 0;
+        WCHAR* shown = ddm_GetItemDisplayName(model, e->functionId, &code);
+        const bool named = shown && std::u16string(reinterpret_cast<const char16_t*>(shown)) == name;
+        if (shown) GlobalFree(shown);
+        if (named)
+          out.push_back({(r->area == AREA_NDEV ? kDevmodeSize : 0) + e->offset,
+                         std::max<size_t>(1, e->cellSize ? e->cellSize : ddm_NumericTypeSize(e->storedType))});
+      }
+    }
+    return out;
+  };
+  for (const ChangeBox& box : boxes) {
+    // Steps that store favorites would store them again: not replayed.
+    bool stores = false;
+    for (size_t i = openingFrom_; i < box.upTo && i < script.size(); ++i)
+      stores = stores || script[i] == "click 1355" || script[i] == "click 1356";
+    std::vector<BYTE> before, after;
+    if (stores) continue;
+    // The sheets opened for it leave the world otherwise than a person's
+    // openings (a later sheet draws some labels otherwise): the walk goes
+    // on in a new world.
+    probed_ = true;
+    if (!SettingsAfter(box.upTo, &before) || !SettingsAfter(box.upTo + 1, &after)) continue;
+    for (const std::u16string& line : walk_check::UnchangedSettings(box.text, before, after, cells))
+      Find("the message box " + Quoted(box.text) + " after \"" + box.step + "\" names " + Quoted(line) +
+           ", a setting that holds the same before the step and after it: it did not change");
+  }
+  if (model) ddm_Close(model);
+}
+
 bool Walker::OpenOnce() {
   under_.clear();
   typed_.clear();
@@ -1463,8 +1627,15 @@ bool Walker::OpenOnce() {
   targetDue_ = false;
   okFailed_ = false;
   cleanOk_ = true;
+  compareSoon_ = false;
+  defaultsMacro_ = false;
   const std::vector<BYTE> before = Settings();
   cancelled_ = before;
+  // What the printer keeps, which the preferences (an application's) never change.
+  const std::vector<BYTE> stored = options_.device ? std::vector<BYTE>() : session_->StoredDeviceSettings();
+  changeBoxes_.clear();
+  openedWith_ = session_->Devmode();
+  answerAtOpen_ = SessionAnswer();
   const bool hadSettings = !session_->Devmode().empty() || options_.device;
   // The same place again, opened fresh on what the last opening handed back.
   if (target_.reachable) {
@@ -1492,16 +1663,24 @@ bool Walker::OpenOnce() {
   if (lookOnly_ && !replay_) macro_.push_front("answer 7");
   else if (phase_ == Phase::kNavigate && SessionAnswer() != 0 && SessionAnswer() != IDNO)
     macro_.push_back("answer " + std::to_string(SessionAnswer()));
+  openingFrom_ = session_->Script().size();
   const bool opened = session_->Open([this](SheetSession&, HWND top, SheetStep* step) { return Choose(top, step); },
                                      [this](SheetSession&, HWND top, const StepOutcome& o) { Watch(top, o); });
   if (!opened) return false;
   ++figures_->openings;
+  if (!stop_) ConfirmChangeBoxes();
   if (phase_ == Phase::kNavigate) target_.valid = target_.reachable = false;
   // The settings a Cancel or an unchanged OK hands back are those it was given.
   const std::vector<BYTE> after = Settings();
   if (!stop_ && options_.device && session_->LastAnswer() == IDCANCEL && after != cancelled_)
     Find("Cancel of the printer properties changed the printer's settings (" + ByteDifference(cancelled_, after, true) +
          ")");
+  if (!stop_ && !options_.device && session_->LastAnswer() == IDCANCEL) {
+    const std::vector<BYTE> kept = session_->StoredDeviceSettings();
+    if (kept != stored)
+      Find("Cancel of the printing preferences changed the printer's stored settings (" +
+           ByteDifference(stored, kept, true) + ")");
+  }
   if (!stop_ && lookOnly_ && session_->LastAnswer() == IDOK && cleanOk_ && hadSettings) {
     ++figures_->unchangedOks;
     if (after != before)
@@ -1521,7 +1700,8 @@ bool Walker::Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* print
   int openings = 0;
   bool everOpened = false;
   while (figures_->steps < options_.steps && findings_->size() < kMostFindings) {
-    if (!session_ || stop_ || openings >= kOpeningsPerWorld) {
+    if (!session_ || stop_ || probed_ || openings >= kOpeningsPerWorld) {
+      probed_ = false;
       session_.reset();
       if (!newWorld(printer, error)) return false;
       printer_ = printer;
@@ -1651,8 +1831,9 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
                        const std::u16string& label, const std::vector<std::u16string>& messages) {
   double low = 0, high = 0, value = 0, shownValue = 0;
   int rangeDecimals = 0, typedDecimals = 0, shownDecimals = 0;
-  const bool ranged = LabelRange(label, &low, &high, &rangeDecimals) && ReadNumber(typed, &value, &typedDecimals);
-  const bool outside = ranged && (value < low - 1e-9 || value > high + 1e-9);
+  bool ranged = false;
+  const bool outside = OutsideRange(label, typed, &ranged);
+  ranged = ranged && LabelRange(label, &low, &high, &rangeDecimals) && ReadNumber(typed, &value, &typedDecimals);
   const bool shownOutside = ranged && ReadNumber(shown, &shownValue, &shownDecimals) &&
                             (shownValue < low - 1e-9 || shownValue > high + 1e-9);
   if (messages.empty()) {
@@ -1693,20 +1874,36 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
 }
 
 std::string UnitSwitch(const std::u16string& before, const std::string& from, double exact,
-                       const std::u16string& after, const std::string& to, const std::u16string& label) {
+                       const std::u16string& after, const std::string& to, const std::u16string& label,
+                       const std::u16string& fromLabel) {
   double v0 = 0, v1 = 0;
   int d0 = 0, d1 = 0;
   if (from == to || !ReadNumber(before, &v0, &d0) || !ReadNumber(after, &v1, &d1)) return "";
+  // Typing with more decimals than the field shows ("5.825" in a field of
+  // two) is taken rounded to them first.
+  double fromLow = 0, fromHigh = 0;
+  int fromDecimals = 0;
+  const bool fromRanged = LabelRange(fromLabel, &fromLow, &fromHigh, &fromDecimals);
+  if (fromRanged && d0 > fromDecimals && std::isnan(exact)) {
+    const double scale = std::pow(10.0, fromDecimals);
+    v0 = std::floor(v0 * scale + 0.5 + 1e-7) / scale;
+    d0 = fromDecimals;
+  }
   // What was shown stands for a value within half its last digit; a value
   // typed exactly is that value.
   const double source = std::isnan(exact) ? v0 : exact, slack = std::isnan(exact) ? 0.5 * std::pow(10.0, -d0) : 0;
   const double factor = from == "in" ? 25.4 : 1 / 25.4, expected = source * factor;
   if (std::fabs(v1 - expected) <= 0.5 * std::pow(10.0, -d1) + slack * factor + 1e-6) return "";
-  // A length the other unit's range does not reach is shown at its end.
+  // A length the other unit's range does not reach is shown at its end;
+  // one at an end of its range (11.69 in, for 297.0 mm) stands for that end.
   double low = 0, high = 0;
   int decimals = 0;
   if (LabelRange(label, &low, &high, &decimals) &&
       ((expected < low && std::fabs(v1 - low) < 1e-9) || (expected > high && std::fabs(v1 - high) < 1e-9)))
+    return "";
+  if (LabelRange(label, &low, &high, &decimals) && fromRanged &&
+      ((std::fabs(v0 - fromLow) < 1e-9 && std::fabs(v1 - low) < 1e-9) ||
+       (std::fabs(v0 - fromHigh) < 1e-9 && std::fabs(v1 - high) < 1e-9)))
     return "";
   char text[64];
   std::snprintf(text, sizeof text, "not %.*f (rounded)", d1, expected);
@@ -1732,6 +1929,27 @@ std::string ArrowStep(const std::u16string& before, const std::u16string& after,
   char text[64];
   std::snprintf(text, sizeof text, "not by its step of %.*f", dn, unit);
   return text;
+}
+
+std::vector<std::u16string> UnchangedSettings(const std::u16string& boxText, const std::vector<BYTE>& before,
+                                              const std::vector<BYTE>& after, const CellsNamed& cells) {
+  std::vector<std::u16string> out;
+  if (Lower(boxText).find(u"changed automatically") == std::u16string::npos) return out;
+  for (const std::u16string& line : Lines(boxText)) {
+    const size_t colon = line.find(u": ");
+    if (colon == std::u16string::npos) continue;
+    // The same when each cell of that name holds the same bytes before and
+    // after (a cell shared with another setting may seem changed when only
+    // the other is: no fault told then).
+    const std::vector<std::pair<size_t, size_t>> named = cells(line.substr(0, colon));
+    bool same = !named.empty();
+    for (const auto& [at, size] : named)
+      same = same && at + size <= before.size() && at + size <= after.size() &&
+             std::equal(before.begin() + static_cast<long>(at), before.begin() + static_cast<long>(at + size),
+                        after.begin() + static_cast<long>(at));
+    if (same) out.push_back(line);
+  }
+  return out;
 }
 
 std::vector<std::u16string> UnchangedNamed(const std::u16string& boxText,

@@ -93,9 +93,12 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
 // A length shown `before` in `from` ("mm", "in"), held exactly as `exact`
 // (NaN when not known), and shown `after` in `to` after a unit switch, in
 // the field now labelled `label`: converted and rounded to the digits it
-// shows, or the end of the range its label names when it lies beyond.
+// shows, or the end of the range its label names when it lies beyond; a
+// length at an end of the range its old label (`fromLabel`) names stands
+// for that end of the new range.
 std::string UnitSwitch(const std::u16string& before, const std::string& from, double exact,
-                       const std::u16string& after, const std::string& to, const std::u16string& label = u"");
+                       const std::u16string& after, const std::string& to, const std::u16string& label = u"",
+                       const std::u16string& fromLabel = u"");
 // An up-down's arrow up (+1) or down (-1) that took the field labelled
 // `label` from `before` to `after`: by one of its last shown digit, less at
 // the end of its range (or not at all: the up-down's own end).
@@ -105,6 +108,12 @@ std::string ArrowStep(const std::u16string& before, const std::u16string& after,
 // value the window showed by that name before the step as well.
 std::vector<std::u16string> UnchangedNamed(const std::u16string& boxText,
                                            const std::map<std::u16string, std::u16string>& before);
+// The cells (offset, size) of the settings a setting's name stands for.
+using CellsNamed = std::function<std::vector<std::pair<size_t, size_t>>(const std::u16string& name)>;
+// The lines "Name: Value" of such a box whose setting (each cell of that
+// name) holds the same bytes in the settings `before` the step and `after` it.
+std::vector<std::u16string> UnchangedSettings(const std::u16string& boxText, const std::vector<BYTE>& before,
+                                              const std::vector<BYTE>& after, const CellsNamed& cells);
 }  // namespace walk_check
 
 }  // namespace tolv_show_sheet
