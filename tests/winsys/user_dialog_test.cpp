@@ -329,6 +329,37 @@ TEST(UserDialog, OneDefaultButtonAcrossAPage) {
   EXPECT_EQ(g_heard, std::vector<std::string>{Command(IDOK, BN_CLICKED)});
 }
 
+// A person's click moves the default border as Tab does: a push button
+// pressed shows as the default, an edit, a list or a combo clicked gives it
+// back to the dialog's default. The application's own SetFocus leaves it.
+TEST(UserDialog, AClickMovesTheDefaultButtonAsTabDoes) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Sheet"));
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
+  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 164, 140, 50, 14);
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  auto shown = [](int expected) {
+    return ui::Check([expected](HWND dlg) {
+      std::vector<int> ids;
+      for (HWND b : {GetDlgItem(dlg, IDOK), GetDlgItem(dlg, IDCANCEL), GetDlgItem(g_page, kDetails),
+                     GetDlgItem(g_page, kPaper)})
+        if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) ids.push_back(GetDlgCtrlID(b));
+      EXPECT_EQ(ids, std::vector<int>{expected}) << "focus on " << GetDlgCtrlID(GetFocus());
+    });
+  };
+  const auto setFocus = [](int id) { return ui::Check([id](HWND) { SetFocus(GetDlgItem(g_page, id)); }); };
+  g_heard.clear();
+  const auto fillList = ui::Check([](HWND) { SendDlgItemMessageW(g_page, kPageList, LB_ADDSTRING, 0, (LPARAM)TEXT("row")); });
+  ScriptUi({fillList, ui::Click(kDetails), shown(kDetails), ui::Click(kPageEdit), shown(IDOK),       // a button, an edit
+            ui::Click(kPaper), shown(kPaper), ui::Type(kPageEdit, u"x"), shown(IDOK),      // typing clicks the edit
+            ui::Click(kDetails), ui::Select(kPageList, 0), shown(IDOK),                    // a list's row
+            ui::Click(kDetails), ui::Click(kPageList), shown(IDOK),                        // the list itself
+            setFocus(kPaper), shown(IDOK), ui::Click(kPaper), setFocus(kPageEdit), shown(kPaper),
+            ui::Click(kPageEdit), ui::Key(VK_RETURN)});
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, PagedProc, 0), IDOK);
+  EXPECT_TRUE(FailedUiSteps().empty());
+}
+
 // A list box with a border shows the rows its border holds (five rows high
 // less a pixel: four), draws each row inside its border and left of its
 // scroll bar, and its scroll bar follows its rows and moves them.

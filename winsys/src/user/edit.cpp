@@ -375,7 +375,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_LBUTTONDOWN:
-      SetFocus(h);
+      FocusFromClick(h);
       return 0;
     case WM_PAINT:
       // Read-only and disabled edits paint as statics.
