@@ -360,6 +360,65 @@ TEST(UserDialog, AClickMovesTheDefaultButtonAsTabDoes) {
   EXPECT_TRUE(FailedUiSteps().empty());
 }
 
+// A field without ES_AUTOHSCROLL never scrolls: what a person types past its
+// right edge is refused key by key (EN_MAXTEXT each), a paste keeps what
+// fits; the same text in a field that scrolls is taken whole.
+int g_maxTexts = 0;
+
+INT_PTR CALLBACK WidthProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_COMMAND && HIWORD(wp) == EN_MAXTEXT) ++g_maxTexts;
+  if (msg == WM_COMMAND && LOWORD(wp) == IDOK) EndDialog(h, IDOK);
+  return msg == WM_INITDIALOG;
+}
+
+TEST(UserDialog, AFieldThatDoesNotScrollTakesOnlyItsWidth) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Width"));
+  t.Item(conf::kEdit, TEXT(""), kEdit, WS_BORDER | WS_TABSTOP, 8, 8, 40, 12);
+  t.Item(conf::kEdit, TEXT(""), kNumber, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 24, 40, 12);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  const std::u16string typed = u"A long header text typed past the edge of its field";
+  LONG measured = -1;
+  // The text's width in the field's own font, and the width it is drawn in.
+  auto widths = [](HWND edit, const std::u16string& text, LONG& shown) {
+    RECT r{};
+    SendMessageW(edit, EM_GETRECT, 0, (LPARAM)&r);
+    shown = r.right - r.left;
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageW(edit, WM_GETFONT, 0, 0));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &size);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    return size.cx;
+  };
+  auto check = ui::Check([&](HWND dlg) {
+    HWND edit = GetDlgItem(dlg, kEdit);
+    LONG shown = 0;
+    measured = widths(edit, u"A", shown);
+    if (measured == 0) return;  // a layer without fonts measures nothing: nothing fills a width
+    WCHAR text[80] = {};
+    const int kept = GetWindowTextW(edit, text, 80);
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, (int)typed.size());
+    EXPECT_LE(widths(edit, std::u16string(text, text + kept), shown), shown);
+    EXPECT_EQ(g_maxTexts, (int)typed.size() - kept);
+    EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(dlg, kNumber)), (int)typed.size());
+    // A paste keeps the start that fits.
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, (LPARAM)typed.c_str());
+    const int pasted = GetWindowTextLengthW(edit);
+    EXPECT_LE(widths(edit, typed.substr(0, pasted), shown), shown);
+    EXPECT_GT(widths(edit, typed.substr(0, pasted + 1), shown), shown);
+  });
+  g_maxTexts = 0;
+  ScriptUi({ui::Type(kEdit, typed), ui::Type(kNumber, typed), check, ui::Ok()});
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, WidthProc, 0), IDOK);
+  EXPECT_TRUE(FailedUiSteps().empty());
+  if (measured == 0) GTEST_SKIP() << "no fonts to measure text with";
+}
+
 // A list box with a border shows the rows its border holds (five rows high
 // less a pixel: four), draws each row inside its border and left of its
 // scroll bar, and its scroll bar follows its rows and moves them.
