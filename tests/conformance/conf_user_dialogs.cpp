@@ -494,6 +494,70 @@ CONF_TEST(UserDialogs, AClickMovesTheDefaultButtonSetFocusDoesNot) {
   DestroyWindow(dlg);
 }
 
+namespace {
+
+// The keys a person presses on the message box, one a timer tick (the box
+// runs its own loop, where the timer fires), and whether the box was still
+// up at each key after the first.
+WPARAM g_boxKeys[2];
+int g_boxKeyCount, g_boxKeysPressed;
+bool g_boxStayed;
+
+void CALLBACK PressBoxKey(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = GetActiveWindow();
+  if (!box || g_boxKeysPressed >= g_boxKeyCount) return;
+  if (g_boxKeysPressed > 0) g_boxStayed = true;
+  HWND focus = GetFocus();
+  HWND target = focus && IsChild(box, focus) ? focus : box;
+  PostMessageW(target, WM_KEYDOWN, g_boxKeys[g_boxKeysPressed], 1);
+  PostMessageW(target, WM_KEYUP, g_boxKeys[g_boxKeysPressed], (LPARAM)0xC0000001);
+  ++g_boxKeysPressed;
+}
+
+}  // namespace
+
+// Enter presses a message box's default button: the first, or the one
+// MB_DEFBUTTONn names. Escape is Cancel, and OK on a box with OK alone; on a
+// box without Cancel it does nothing (the box stays up). A Yes/No box never
+// answers IDOK.
+CONF_TEST(UserDialogs, EnterPressesAMessageBoxsDefaultButton) {
+  const struct {
+    UINT flags;
+    WPARAM keys[2];
+    int answer;
+  } cases[] = {
+      {MB_YESNO, {VK_RETURN, 0}, IDYES},
+      {MB_YESNO | MB_DEFBUTTON2, {VK_RETURN, 0}, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_RETURN, 0}, IDCANCEL},
+      {MB_OKCANCEL | MB_DEFBUTTON2, {VK_RETURN, 0}, IDCANCEL},
+      {MB_OK, {VK_RETURN, 0}, IDOK},
+      {MB_OK, {VK_ESCAPE, 0}, IDOK},
+      {MB_YESNOCANCEL, {VK_ESCAPE, 0}, IDCANCEL},
+      {MB_YESNO | MB_DEFBUTTON2, {VK_ESCAPE, VK_RETURN}, IDNO},
+  };
+  for (const auto& c : cases) {
+    g_boxKeys[0] = c.keys[0];
+    g_boxKeys[1] = c.keys[1];
+    g_boxKeyCount = c.keys[1] ? 2 : 1;
+    g_boxKeysPressed = 0;
+    g_boxStayed = false;
+    // winsys shows no box: Escape where it does nothing is a reply no person
+    // could give, reported as misuse, and the box is answered as Enter would.
+    if (g_boxKeyCount == 2) conf_ExpectMisuse(1);
+    conf_AnswerNextMessageBoxWith(c.keys[0]);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, PressBoxKey);
+    const int answer = MessageBoxW(nullptr, TEXT("Replace the favorite?"), TEXT("conformance"), c.flags);
+    KillTimer(nullptr, timer);
+    if (answer != c.answer) printf("    box 0x%x, key 0x%x: answered %d\n", c.flags, (unsigned)c.keys[0], answer);
+    const UINT type = c.flags & MB_TYPEMASK;
+    const bool escapeWithoutCancel = c.keys[0] == VK_ESCAPE && (type == MB_OK || type == MB_YESNO);
+    const char* id = escapeWithoutCancel ? "user_dialogs.messagebox_escape_without_cancel" : nullptr;
+    CHECK_EQ_AS(id, answer, c.answer);
+    // The box stayed up after an Escape that did nothing.
+    if (g_boxKeyCount == 2 && g_boxKeysPressed > 0) CHECK_AS(id, g_boxStayed);
+  }
+}
+
 // A list box shows the rows its client area holds: a border is not part of
 // it. A list five rows high less a pixel shows four rows within its border,
 // and the fifth row chosen is scrolled into view.

@@ -303,23 +303,36 @@ INT_PTR CALLBACK PagedProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
   return FALSE;
 }
 
+// The paged dialog's frame: OK (its default) and Cancel; PagedProc adds the page.
+const std::vector<DWORD>& SheetTemplate() {
+  static const std::vector<DWORD> tmpl = [] {
+    TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Sheet"));
+    t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
+    t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 164, 140, 50, 14);
+    return t.Build();
+  }();
+  return tmpl;
+}
+
+// The ids of the paged dialog's push buttons shown as the default.
+std::vector<int> ShownDefaults(HWND dlg) {
+  std::vector<int> shown;
+  for (HWND b :
+       {GetDlgItem(dlg, IDOK), GetDlgItem(dlg, IDCANCEL), GetDlgItem(g_page, kDetails), GetDlgItem(g_page, kPaper)})
+    if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) shown.push_back(GetDlgCtrlID(b));
+  return shown;
+}
+
 TEST(UserDialog, OneDefaultButtonAcrossAPage) {
-  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Sheet"));
-  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
-  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 164, 140, 50, 14);
-  static std::vector<DWORD> tmpl;
-  tmpl = t.Build();
+  const std::vector<DWORD>& tmpl = SheetTemplate();
   std::vector<int> focused;
   auto oneDefault = ui::Check([&focused](HWND dlg) {
     HWND focus = GetFocus();
     focused.push_back(GetDlgCtrlID(focus));
     const bool onButton = (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) ||
                           (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
-    std::vector<int> shown;
-    for (HWND b : {GetDlgItem(dlg, IDOK), GetDlgItem(dlg, IDCANCEL), GetDlgItem(g_page, kDetails),
-                   GetDlgItem(g_page, kPaper)})
-      if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) shown.push_back(GetDlgCtrlID(b));
-    EXPECT_EQ(shown, std::vector<int>{onButton ? GetDlgCtrlID(focus) : IDOK}) << "focus on " << GetDlgCtrlID(focus);
+    EXPECT_EQ(ShownDefaults(dlg), std::vector<int>{onButton ? GetDlgCtrlID(focus) : IDOK})
+        << "focus on " << GetDlgCtrlID(focus);
   });
   g_heard.clear();
   ScriptUi({oneDefault, ui::Tab(), oneDefault, ui::Tab(), oneDefault, ui::Tab(), oneDefault, ui::Key(VK_RETURN)});
@@ -333,18 +346,10 @@ TEST(UserDialog, OneDefaultButtonAcrossAPage) {
 // pressed shows as the default, an edit, a list or a combo clicked gives it
 // back to the dialog's default. The application's own SetFocus leaves it.
 TEST(UserDialog, AClickMovesTheDefaultButtonAsTabDoes) {
-  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Sheet"));
-  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
-  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 164, 140, 50, 14);
-  static std::vector<DWORD> tmpl;
-  tmpl = t.Build();
+  const std::vector<DWORD>& tmpl = SheetTemplate();
   auto shown = [](int expected) {
     return ui::Check([expected](HWND dlg) {
-      std::vector<int> ids;
-      for (HWND b : {GetDlgItem(dlg, IDOK), GetDlgItem(dlg, IDCANCEL), GetDlgItem(g_page, kDetails),
-                     GetDlgItem(g_page, kPaper)})
-        if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) ids.push_back(GetDlgCtrlID(b));
-      EXPECT_EQ(ids, std::vector<int>{expected}) << "focus on " << GetDlgCtrlID(GetFocus());
+      EXPECT_EQ(ShownDefaults(dlg), std::vector<int>{expected}) << "focus on " << GetDlgCtrlID(GetFocus());
     });
   };
   const auto setFocus = [](int id) { return ui::Check([id](HWND) { SetFocus(GetDlgItem(g_page, id)); }); };
