@@ -350,6 +350,8 @@ TEST(System, AScriptedReplyIsOneOfTheBoxsButtonsOrAKey) {
       {MB_YESNO, sim::kMessageBoxEnter, IDYES, false},
       {MB_YESNO | MB_DEFBUTTON2, sim::kMessageBoxEnter, IDNO, false},
       {MB_OKCANCEL | MB_DEFBUTTON3, sim::kMessageBoxEnter, IDOK, false},  // no third button: the first
+      {MB_OKCANCEL | MB_DEFBUTTON4, sim::kMessageBoxEnter, IDOK, false},  // beyond any box's buttons
+      {0x7, sim::kMessageBoxEnter, IDOK, false},                          // no such box type: OK alone
       {MB_YESNOCANCEL, sim::kMessageBoxEscape, IDCANCEL, false},
       {MB_OK, sim::kMessageBoxEscape, IDOK, false},
       {MB_YESNO, IDOK, IDYES, true},
