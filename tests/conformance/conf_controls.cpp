@@ -25,9 +25,12 @@ struct Scroll {
 Scroll g_scrolls[32];
 int g_scrollCount;
 
+int g_maxTexts;  // EN_MAXTEXT heard
+
 INT_PTR CALLBACK Proc(HWND, UINT msg, WPARAM wp, LPARAM) {
   if ((msg == WM_HSCROLL || msg == WM_VSCROLL) && g_scrollCount < 32)
     g_scrolls[g_scrollCount++] = Scroll{LOWORD(wp), (short)HIWORD(wp)};
+  if (msg == WM_COMMAND && HIWORD(wp) == EN_MAXTEXT) ++g_maxTexts;
   return msg == WM_INITDIALOG;
 }
 
@@ -153,6 +156,73 @@ CONF_TEST(Controls, EditScrollsToItsCaret) {
                                page, nullptr, GetModuleHandleW(nullptr), nullptr);
   for (const WCHAR* c = typed; *c; ++c) SendMessageW(lines, WM_CHAR, *c, 1);
   CHECK_EQ(SendMessageW(lines, EM_GETFIRSTVISIBLELINE, 0, 0), (LRESULT)0);
+  DestroyWindow(page);
+}
+
+// A single-line edit without ES_AUTOHSCROLL never scrolls: it takes only
+// what its width shows. Typed or pasted text stops at its right edge (the
+// parent hears EN_MAXTEXT); a text set whole is kept whole; an edit that
+// scrolls takes it all.
+CONF_TEST(Controls, AnEditThatDoesNotScrollTakesOnlyItsWidth) {
+  HWND page = MakePage();
+  if (!page) return;
+  HWND edit = CreateWindowExW(0, TEXT("Edit"), TEXT(""), WS_CHILD | WS_VISIBLE | WS_BORDER, 4, 100, 60, 14, page,
+                              (HMENU)(INT_PTR)20, GetModuleHandleW(nullptr), nullptr);
+  CHECK(edit != nullptr);
+  SendMessageW(edit, WM_SETFONT, SendMessageW(page, WM_GETFONT, 0, 0), FALSE);
+  // A tree whose layer has no fonts measures no text: nothing fills a width there.
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageW(edit, WM_GETFONT, 0, 0));
+  SIZE probe = {};
+  GetTextExtentPoint32W(dc, TEXT("A"), 1, &probe);
+  if (probe.cx == 0) {
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    DestroyWindow(page);
+    return;
+  }
+  RECT shown;  // the rectangle the text is drawn in
+  SendMessageW(edit, EM_GETRECT, 0, (LPARAM)&shown);
+  const LONG width = shown.right - shown.left;
+  CHECK(width > 0);
+  const WCHAR* typed = TEXT("A long header text typed past the edge of its field");
+  const int all = lstrlenW(typed);
+  // Each key that would take the text past the edge is refused, with
+  // EN_MAXTEXT; a narrower one after it may still fit.
+  WCHAR text[80] = {};
+  SetFocus(edit);
+  g_maxTexts = 0;
+  for (const WCHAR* c = typed; *c; ++c) SendMessageW(edit, WM_CHAR, *c, 1);
+  int kept = GetWindowTextW(edit, text, 80);
+  SIZE size = {};
+  GetTextExtentPoint32W(dc, text, kept, &size);
+  CHECK(kept > 0 && kept < all);
+  CHECK(size.cx <= width);
+  CHECK_EQ(g_maxTexts, all - kept);
+  // A paste over the whole text keeps what fits before the edge.
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  g_maxTexts = 0;
+  SendMessageW(edit, EM_REPLACESEL, TRUE, (LPARAM)typed);
+  kept = GetWindowTextLengthW(edit);
+  CHECK(kept > 0 && kept < all);
+  GetTextExtentPoint32W(dc, typed, kept, &size);
+  CHECK(size.cx <= width);
+  GetTextExtentPoint32W(dc, typed, kept + 1, &size);
+  CHECK(size.cx > width);
+  CHECK_EQ(g_maxTexts, 1);
+  // A wide character more at the start: refused, the text unchanged.
+  SendMessageW(edit, EM_SETSEL, 0, 0);
+  SendMessageW(edit, WM_CHAR, 'W', 1);
+  CHECK_EQ(GetWindowTextLengthW(edit), kept);
+  // Set whole, the text is kept whole.
+  SetWindowTextW(edit, typed);
+  CHECK_EQ(GetWindowTextLengthW(edit), all);
+  // An edit that scrolls takes it all.
+  HWND scrolls = GetDlgItem(page, kEdit);
+  for (const WCHAR* c = typed; *c; ++c) SendMessageW(scrolls, WM_CHAR, *c, 1);
+  CHECK_EQ(GetWindowTextLengthW(scrolls), all);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
   DestroyWindow(page);
 }
 

@@ -3,6 +3,7 @@
 // notifications are compared in order.
 #include "check.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "dialog_template.h"
@@ -141,6 +142,25 @@ void Key(HWND dlg, HWND target, WPARAM vk) {
   MSG pending;
   while (PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE))
     if (!IsDialogMessageW(dlg, &pending)) DispatchMessageW(&pending);
+}
+
+// A mouse click as the system delivers it: posted to the control and
+// taken from the queue through the dialog manager.
+void PostClick(HWND dlg, HWND control) {
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  MSG pending;
+  while (PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE))
+    if (!IsDialogMessageW(dlg, &pending)) DispatchMessageW(&pending);
+}
+
+// The push button among `buttons` that shows as the default, or 0 when none
+// or more than one does.
+int ShownDefault(std::initializer_list<HWND> buttons) {
+  int id = 0, shown = 0;
+  for (HWND b : buttons)
+    if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) ++shown, id = GetDlgCtrlID(b);
+  return shown == 1 ? id : 0;
 }
 
 void Type(HWND edit, const WCHAR* text) {
@@ -436,6 +456,108 @@ CONF_TEST(UserDialogs, OneDefaultButtonAcrossAPage) {
   DestroyWindow(dlg);
 }
 
+// The application's SetFocus goes past the dialog manager: the default
+// border stays where it was. A person's click goes through it as Tab does: a
+// push button pressed shows as the default, a click in an edit or a list
+// gives the border back to the dialog's default.
+CONF_TEST(UserDialogs, AClickMovesTheDefaultButtonSetFocusDoesNot) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 220, 160, TEXT("Sheet"));
+  t.Item(conf::kEdit, TEXT(""), 301, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 8, 8, 80, 12);
+  t.Item(conf::kButton, TEXT("Details..."), 302, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 8, 24, 60, 14);
+  t.Item(kListBox, TEXT(""), 304, WS_BORDER | WS_TABSTOP | WS_VISIBLE, 8, 60, 80, 40);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 110, 140, 50, 14);
+  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 164, 140, 50, 14);
+  std::vector<DWORD> o = t.Build();
+  Reset();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)o.data(), nullptr, DialogProc, 0);
+  CHECK(dlg != nullptr);
+  if (!dlg) return;
+  HWND edit = GetDlgItem(dlg, 301), details = GetDlgItem(dlg, 302), list = GetDlgItem(dlg, 304);
+  HWND ok = GetDlgItem(dlg, IDOK), cancel = GetDlgItem(dlg, IDCANCEL);
+  SendMessageW(dlg, WM_NEXTDLGCTL, (WPARAM)edit, TRUE);
+  for (HWND to : {details, cancel, list, edit}) {
+    SetFocus(to);
+    CHECK(GetFocus() == to);
+    CHECK_EQ(ShownDefault({details, ok, cancel}), IDOK);
+  }
+  CHECK_EQ(SendMessageW(dlg, DM_GETDEFID, 0, 0), (LRESULT)MAKELONG(IDOK, DC_HASDEFID));
+  const struct {
+    HWND clicked;
+    int shown;
+  } clicks[] = {{details, 302}, {edit, IDOK}, {cancel, IDCANCEL}, {list, IDOK}};
+  for (const auto& c : clicks) {
+    PostClick(dlg, c.clicked);
+    CHECK(GetFocus() == c.clicked);
+    CHECK_EQ_AS("user_dialogs.click_moves_default", ShownDefault({details, ok, cancel}), c.shown);
+  }
+  CHECK_EQ(SendMessageW(dlg, DM_GETDEFID, 0, 0), (LRESULT)MAKELONG(IDOK, DC_HASDEFID));
+  DestroyWindow(dlg);
+}
+
+namespace {
+
+// The keys a person presses on the message box, one a timer tick (the box
+// runs its own loop, where the timer fires), and whether the box was still
+// up at each key after the first.
+WPARAM g_boxKeys[2];
+int g_boxKeyCount, g_boxKeysPressed;
+bool g_boxStayed;
+
+void CALLBACK PressBoxKey(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = GetActiveWindow();
+  if (!box || g_boxKeysPressed >= g_boxKeyCount) return;
+  if (g_boxKeysPressed > 0) g_boxStayed = true;
+  HWND focus = GetFocus();
+  HWND target = focus && IsChild(box, focus) ? focus : box;
+  PostMessageW(target, WM_KEYDOWN, g_boxKeys[g_boxKeysPressed], 1);
+  PostMessageW(target, WM_KEYUP, g_boxKeys[g_boxKeysPressed], (LPARAM)0xC0000001);
+  ++g_boxKeysPressed;
+}
+
+}  // namespace
+
+// Enter presses a message box's default button: the first, or the one
+// MB_DEFBUTTONn names. Escape is Cancel, and OK on a box with OK alone; on a
+// box without Cancel it does nothing (the box stays up). A Yes/No box never
+// answers IDOK.
+CONF_TEST(UserDialogs, EnterPressesAMessageBoxsDefaultButton) {
+  const struct {
+    UINT flags;
+    WPARAM keys[2];
+    int answer;
+  } cases[] = {
+      {MB_YESNO, {VK_RETURN, 0}, IDYES},
+      {MB_YESNO | MB_DEFBUTTON2, {VK_RETURN, 0}, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_RETURN, 0}, IDCANCEL},
+      {MB_OKCANCEL | MB_DEFBUTTON2, {VK_RETURN, 0}, IDCANCEL},
+      {MB_OK, {VK_RETURN, 0}, IDOK},
+      {MB_OK, {VK_ESCAPE, 0}, IDOK},
+      {MB_YESNOCANCEL, {VK_ESCAPE, 0}, IDCANCEL},
+      {MB_YESNO | MB_DEFBUTTON2, {VK_ESCAPE, VK_RETURN}, IDNO},
+  };
+  for (const auto& c : cases) {
+    g_boxKeys[0] = c.keys[0];
+    g_boxKeys[1] = c.keys[1];
+    g_boxKeyCount = c.keys[1] ? 2 : 1;
+    g_boxKeysPressed = 0;
+    g_boxStayed = false;
+    // winsys shows no box: Escape where it does nothing is a reply no person
+    // could give, reported as misuse, and the box is answered as Enter would.
+    if (g_boxKeyCount == 2) conf_ExpectMisuse(1);
+    conf_AnswerNextMessageBoxWith(c.keys[0]);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, PressBoxKey);
+    const int answer = MessageBoxW(nullptr, TEXT("Replace the favorite?"), TEXT("conformance"), c.flags);
+    KillTimer(nullptr, timer);
+    if (answer != c.answer) printf("    box 0x%x, key 0x%x: answered %d\n", c.flags, (unsigned)c.keys[0], answer);
+    const UINT type = c.flags & MB_TYPEMASK;
+    const bool escapeWithoutCancel = c.keys[0] == VK_ESCAPE && (type == MB_OK || type == MB_YESNO);
+    const char* id = escapeWithoutCancel ? "user_dialogs.messagebox_escape_without_cancel" : nullptr;
+    CHECK_EQ_AS(id, answer, c.answer);
+    // The box stayed up after an Escape that did nothing.
+    if (g_boxKeyCount == 2 && g_boxKeysPressed > 0) CHECK_AS(id, g_boxStayed);
+  }
+}
+
 // A list box shows the rows its client area holds: a border is not part of
 // it. A list five rows high less a pixel shows four rows within its border,
 // and the fifth row chosen is scrolled into view.
@@ -539,6 +661,12 @@ CONF_TEST(UserDialogs, Buttons) {
   SendMessageW(GetDlgItem(dlg, kNotifyId), BM_CLICK, 0, 0);
   SetFocus(GetDlgItem(dlg, kEditId));
   CHECK(Codes(kNotifyId, {BN_SETFOCUS, BN_CLICKED, BN_KILLFOCUS}));
+  // BM_SETSTYLE changes the button's kind and keeps its other styles.
+  HWND notify = GetDlgItem(dlg, kNotifyId);
+  SendMessageW(notify, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  CHECK_EQ(GetWindowLongW(notify, GWL_STYLE) & (BS_TYPEMASK | BS_NOTIFY), (LONG)(BS_DEFPUSHBUTTON | BS_NOTIFY));
+  SendMessageW(notify, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  CHECK_EQ(GetWindowLongW(notify, GWL_STYLE) & (BS_TYPEMASK | BS_NOTIFY), (LONG)(BS_PUSHBUTTON | BS_NOTIFY));
   DestroyWindow(dlg);
 }
 

@@ -24,6 +24,10 @@ bool conf_IsWine();
 // twice, say); a check that commits such misuse on purpose announces how many
 // times first. Nothing on Windows.
 void conf_ExpectMisuse(int count);
+// The key a person presses on the next message box (VK_RETURN or VK_ESCAPE):
+// on Windows the test presses it in the box itself; winsys, which shows no
+// box, is told it as the box's scripted answer.
+void conf_AnswerNextMessageBoxWith(WPARAM key);
 // The name of a local test printer that conf_Setup provides, with a driver of
 // its own; the test user may open it with PRINTER_ALL_ACCESS.
 const WCHAR* conf_PrinterName();

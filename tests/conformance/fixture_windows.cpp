@@ -129,6 +129,8 @@ HKEY conf_RegistryRoot() {
 
 void conf_ExpectMisuse(int) {}
 
+void conf_AnswerNextMessageBoxWith(WPARAM) {}
+
 const char* conf_DivergencesFile() { return CONFORMANCE_DIVERGENCES; }
 
 bool conf_IsWine() {

@@ -66,6 +66,10 @@ bool conf_IsWine() { return false; }
 
 void conf_ExpectMisuse(int count) { winsys::sim::ExpectMisuse(static_cast<size_t>(count)); }
 
+void conf_AnswerNextMessageBoxWith(WPARAM key) {
+  winsys::sim::ScriptMessageBoxes({key == VK_ESCAPE ? winsys::sim::kMessageBoxEscape : winsys::sim::kMessageBoxEnter});
+}
+
 const WCHAR* conf_PrinterName() { return kConfPrinter; }
 
 ConfControlsV6::ConfControlsV6() {}

@@ -350,7 +350,7 @@ TEST_F(ConflictMessages, MessageKinds) {
   const uint16_t others[] = {7, 0};
   const int16_t landscape = 2;
   const ItemChange change = {7, DDMTYPE_SHORT, &landscape};
-  winsys::sim::ScriptMessageBoxes({IDOK, IDCANCEL});
+  winsys::sim::ScriptMessageBoxes({IDOK, IDNO});  // the warning seen, the question declined
   EXPECT_EQ(0, cst_ShowMessageKind(17, page, &context, &change, nullptr, nullptr, others));
   EXPECT_EQ(1, cst_ShowMessageKind(3, page, &context, &change, nullptr, nullptr, others));
   const auto log = winsys::sim::MessageBoxLog();

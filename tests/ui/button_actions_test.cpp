@@ -243,7 +243,7 @@ TEST_F(Defaults, ARefusedConfirmationLeavesEverySettingAsBefore) {
   EXPECT_EQ(u"One", Shown()) << "the page shows the defaults";
 }
 
-// Cancelling the confirmation puts back the length unit with the settings:
+// Declining the confirmation puts back the length unit with the settings:
 // the page shows its lengths in inches again and reads them back so.
 TEST_F(Defaults, ARefusedConfirmationKeepsTheLengthUnit) {
   constexpr uint16_t kMargin = 1825;
@@ -272,7 +272,7 @@ TEST_F(Defaults, ARefusedConfirmationKeepsTheLengthUnit) {
             {kInches, 0, nullptr, CTL_NONE, ctl_UnitRadioHandler, &kUnits, ID_NONE, ID_NONE, nullptr}});
   SendMessageW(Item(kInches), BM_CLICK, 0, 0);
   ASSERT_EQ(u"1.00", WindowText(kEdit));
-  winsys::sim::ScriptMessageBoxes({IDCANCEL});
+  winsys::sim::ScriptMessageBoxes({IDNO});
   SendMessageW(Item(1090), BM_CLICK, 0, 0);
   ASSERT_EQ(1u, winsys::sim::MessageBoxLog().size());
   EXPECT_EQ(1u, State()->unit) << "the unit as before";

@@ -461,8 +461,8 @@ TEST_F(FavoritesSession, ACommentConfirmedWithEnterIsStored) {
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Mondays"));
 }
 
-// A take stopped, at the question about the adjusted settings (closed
-// without an answer) or at the margins (their store fails), leaves the working
+// A take stopped, at the question about the adjusted settings (a box that
+// cannot come up answers nothing) or at the margins (their store fails), leaves the working
 // settings byte for byte as they were, the position unchanged, the old
 // choice shown and the favorite's margins unwritten. Answered OK, the take
 // writes the margins and stores the adjusted favorite again.
@@ -494,6 +494,7 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
     ASSERT_EQ(Run({
         ui::Check([&](HWND sheet) {
           listed = Entries(GetDlgItem(Page(sheet), 1013), false);
+          if (stop == kAtQuestion) winsys::sim::FailCall("MessageBoxW", ERROR_NOT_ENOUGH_MEMORY);
           if (stop == kAtMargins) {
             winsys::sim::FailCall("RegSetValueExW", ERROR_ACCESS_DENIED);
             winsys::sim::FailCall("SetPrinterDataW", ERROR_ACCESS_DENIED);
@@ -504,10 +505,10 @@ TEST_F(FavoritesSession, AStoppedTakeChangesNothing) {
           winsys::sim::ClearFaults();
           shown = SendDlgItemMessageW(Page(sheet), 1013, CB_GETCURSEL, 0, 0);
         }),
-        ui::Ok()}, {stop == kAtQuestion ? IDABORT : IDYES}, &out), IDOK);
+        ui::Ok()}, stop == kAtQuestion ? std::vector<int>{} : std::vector<int>{IDYES}, &out), IDOK);
     EXPECT_EQ(listed, (std::vector<std::u16string>{u"Standard", u"Last Used", u"Eco Print", u"Booklet A4", u"Draft",
                                                    u"Large"}));
-    EXPECT_EQ(winsys::sim::MessageBoxLog().size() - boxesBefore, 1u);
+    EXPECT_EQ(winsys::sim::MessageBoxLog().size() - boxesBefore, stop == kAtQuestion ? 0u : 1u);
     if (stop == kNone) {
       EXPECT_EQ(shown, kPresetCount);
       EXPECT_TRUE(userMargin(8));

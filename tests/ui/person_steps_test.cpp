@@ -274,7 +274,10 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
                   }),
                   ui::Type(c.field, c.typed), ui::Tab(),
                   ui::Check([&](HWND d) { after = Text(Window(d, c.field), c.field); }), ui::Cancel(), ui::Cancel()});
-    winsys::sim::ScriptMessageBoxes(std::vector<int>(c.boxes, IDYES));  // the questions yes, the refusal seen
+    // The questions Yes, the refusal (OK alone) seen.
+    std::vector<int> answers(c.boxes - 1, IDYES);
+    answers.push_back(IDOK);
+    winsys::sim::ScriptMessageBoxes(answers);
     std::vector<BYTE> out;
     ASSERT_EQ(Run(steps, &out), IDCANCEL);
     const auto log = winsys::sim::MessageBoxLog();

@@ -653,7 +653,7 @@ TEST_F(SheetSessionTest, AFullSessionOfEveryGenericControl) {
       ui::Click(kLayoutOff),
       ui::Ok(),
   });
-  winsys::sim::ScriptMessageBoxes({IDCANCEL});
+  winsys::sim::ScriptMessageBoxes({IDNO});  // the defaults' question declined
   std::vector<BYTE> out(kDevmodeSize + 16, 0xEE);
   ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
                                 reinterpret_cast<PDEVMODEW>(in.data()), DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),

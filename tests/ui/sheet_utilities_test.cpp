@@ -407,9 +407,9 @@ TEST_F(SheetUtilities, ResourceMessages) {
   EXPECT_EQ(0, uiu_FormatResourceString(nullptr, &text, 0, 9999));
   EXPECT_EQ(nullptr, text);
 
-  winsys::sim::ScriptMessageBoxes({IDOK, IDCANCEL});
-  EXPECT_EQ(IDOK, uiu_ShowMessage(nullptr, kNoResourceId, TEXT("Cap"), MB_OKCANCEL, kNoResourceId, TEXT("Body")));
-  EXPECT_EQ(IDCANCEL, uiu_ShowMessage(nullptr, 265, nullptr, MB_ICONWARNING, 427, nullptr));
+  winsys::sim::ScriptMessageBoxes({IDCANCEL, IDOK});
+  EXPECT_EQ(IDCANCEL, uiu_ShowMessage(nullptr, kNoResourceId, TEXT("Cap"), MB_OKCANCEL, kNoResourceId, TEXT("Body")));
+  EXPECT_EQ(IDOK, uiu_ShowMessage(nullptr, 265, nullptr, MB_ICONWARNING, 427, nullptr));
   EXPECT_EQ(-1, uiu_ShowMessage(nullptr, 9999, nullptr, MB_OK, kNoResourceId, TEXT("Body"))) << "no caption";
   const auto log = winsys::sim::MessageBoxLog();
   ASSERT_EQ(2u, log.size());

@@ -157,7 +157,6 @@ TEST_F(StampCheckTest, DifferingStampAsksWhichWins) {
   const Case cases[] = {
       {IDYES, 1, u"MINE", u"MINE"},
       {IDNO, 1, u"DRAFT", u"DRAFT"},
-      {IDABORT, 0, u"MINE", u"DRAFT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);

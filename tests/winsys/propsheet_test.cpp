@@ -137,6 +137,30 @@ TEST_F(PropertySheets, EnterPressesThePagesDefaultButton) {
   EXPECT_NE(std::find(g_log.begin(), g_log.end(), "command 1032"), g_log.end());
 }
 
+// The sheet's default is OK: the border comes back to it from the sheet's
+// own Cancel when a click moves the focus to a page's field.
+TEST_F(PropertySheets, AClickOnAPagesFieldGivesTheBorderBackToOk) {
+  PROPSHEETPAGEW page = Page(103, 0, 0);
+  page.pfnDlgProc = ButtonPageProc;
+  const auto shown = [](HWND sheet) {
+    std::vector<int> ids;
+    for (HWND b : {GetDlgItem(sheet, IDOK), GetDlgItem(sheet, IDCANCEL),
+                   GetDlgItem(PropSheet_GetCurrentPageHwnd(sheet), 1032)})
+      if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) ids.push_back(GetDlgCtrlID(b));
+    return ids;
+  };
+  std::vector<int> onCancel, onField;
+  sim::ScriptUi({ui::Check([&](HWND sheet) {
+                   SendMessageW(sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(sheet, IDCANCEL)), TRUE);
+                   onCancel = shown(sheet);
+                 }),
+                 ui::Click(1031), ui::Check([&](HWND sheet) { onField = shown(sheet); }), ui::Cancel()});
+  EXPECT_EQ(RunSheet(&page, 1, PSH_NOAPPLYNOW), 0);
+  EXPECT_EQ(onCancel, std::vector<int>{IDCANCEL});
+  EXPECT_EQ(onField, std::vector<int>{IDOK});
+  EXPECT_EQ(sim::PendingUiSteps(), 0u);
+}
+
 TEST_F(PropertySheets, OkAppliesEveryPageMadeInOrder) {
   sim::ScriptUi({ui::Select(kTab, 1), ui::Check([](HWND sheet) {
                    HWND apply = GetDlgItem(sheet, kApplyButton);

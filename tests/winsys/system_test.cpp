@@ -335,6 +335,47 @@ TEST(System, APersonAnswersEachBoxAsItComesUp) {
   EXPECT_EQ(sim::DefaultMessageBoxAnswer(MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
 }
 
+// A box answers only as a person could: with one of its buttons, Enter (its
+// default button) or Escape (Cancel; OK on a box with OK alone). Any other
+// reply fails the test (misuse) and the box is answered as Enter would, so a
+// Yes/No box never hands back IDOK.
+TEST(System, AScriptedReplyIsOneOfTheBoxsButtonsOrAKey) {
+  const struct {
+    UINT flags;
+    int reply;
+    int answer;
+    bool misuse;
+  } cases[] = {
+      {MB_YESNO, IDNO, IDNO, false},
+      {MB_YESNO, sim::kMessageBoxEnter, IDYES, false},
+      {MB_YESNO | MB_DEFBUTTON2, sim::kMessageBoxEnter, IDNO, false},
+      {MB_OKCANCEL | MB_DEFBUTTON3, sim::kMessageBoxEnter, IDOK, false},  // no third button: the first
+      {MB_OKCANCEL | MB_DEFBUTTON4, sim::kMessageBoxEnter, IDOK, false},  // beyond any box's buttons
+      {0x7, sim::kMessageBoxEnter, IDOK, false},                          // no such box type: OK alone
+      {MB_YESNOCANCEL, sim::kMessageBoxEscape, IDCANCEL, false},
+      {MB_OK, sim::kMessageBoxEscape, IDOK, false},
+      {MB_YESNO, IDOK, IDYES, true},
+      {MB_YESNO | MB_DEFBUTTON2, IDOK, IDNO, true},
+      {MB_OK, IDYES, IDOK, true},
+      {MB_YESNO, sim::kMessageBoxEscape, IDYES, true},
+      {MB_ABORTRETRYIGNORE, IDCANCEL, IDABORT, true},
+  };
+  for (const auto& c : cases) {
+    if (c.misuse) sim::ExpectMisuse(1);
+    sim::ScriptMessageBoxes({c.reply});
+    EXPECT_EQ(MessageBoxW(nullptr, u"Replace the favorite?", u"Caption", c.flags), c.answer)
+        << "box 0x" << std::hex << c.flags << " answered " << std::dec << c.reply;
+    EXPECT_EQ(sim::MessageBoxLog().back().answer, c.answer);
+  }
+  EXPECT_EQ(sim::UnexpectedMessageBoxes(), 0u);
+  // A person's reply is held to the same rule.
+  sim::ExpectMisuse(1);
+  const sim::MessageBoxAnswerHook previous = sim::SetMessageBoxAnswerHook([](const sim::MessageBoxCall&) { return IDOK; });
+  EXPECT_EQ(MessageBoxW(nullptr, u"Question", u"Caption", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  sim::SetMessageBoxAnswerHook(previous);
+  EXPECT_EQ(sim::Misuses().size(), 6u) << "each reply no person could give is reported";
+}
+
 TEST(System, DebugOutputIsCaptured) {
   OutputDebugStringW(u"wide\r\n");
   OutputDebugStringA("narrow\xe9");

@@ -303,23 +303,36 @@ INT_PTR CALLBACK PagedProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
   return FALSE;
 }
 
+// The paged dialog's frame: OK (its default) and Cancel; PagedProc adds the page.
+const std::vector<DWORD>& SheetTemplate() {
+  static const std::vector<DWORD> tmpl = [] {
+    TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Sheet"));
+    t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
+    t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 164, 140, 50, 14);
+    return t.Build();
+  }();
+  return tmpl;
+}
+
+// The ids of the paged dialog's push buttons shown as the default.
+std::vector<int> ShownDefaults(HWND dlg) {
+  std::vector<int> shown;
+  for (HWND b :
+       {GetDlgItem(dlg, IDOK), GetDlgItem(dlg, IDCANCEL), GetDlgItem(g_page, kDetails), GetDlgItem(g_page, kPaper)})
+    if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) shown.push_back(GetDlgCtrlID(b));
+  return shown;
+}
+
 TEST(UserDialog, OneDefaultButtonAcrossAPage) {
-  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Sheet"));
-  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
-  t.Item(conf::kButton, TEXT("Cancel"), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 164, 140, 50, 14);
-  static std::vector<DWORD> tmpl;
-  tmpl = t.Build();
+  const std::vector<DWORD>& tmpl = SheetTemplate();
   std::vector<int> focused;
   auto oneDefault = ui::Check([&focused](HWND dlg) {
     HWND focus = GetFocus();
     focused.push_back(GetDlgCtrlID(focus));
     const bool onButton = (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) ||
                           (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
-    std::vector<int> shown;
-    for (HWND b : {GetDlgItem(dlg, IDOK), GetDlgItem(dlg, IDCANCEL), GetDlgItem(g_page, kDetails),
-                   GetDlgItem(g_page, kPaper)})
-      if (SendMessageW(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) shown.push_back(GetDlgCtrlID(b));
-    EXPECT_EQ(shown, std::vector<int>{onButton ? GetDlgCtrlID(focus) : IDOK}) << "focus on " << GetDlgCtrlID(focus);
+    EXPECT_EQ(ShownDefaults(dlg), std::vector<int>{onButton ? GetDlgCtrlID(focus) : IDOK})
+        << "focus on " << GetDlgCtrlID(focus);
   });
   g_heard.clear();
   ScriptUi({oneDefault, ui::Tab(), oneDefault, ui::Tab(), oneDefault, ui::Tab(), oneDefault, ui::Key(VK_RETURN)});
@@ -327,6 +340,88 @@ TEST(UserDialog, OneDefaultButtonAcrossAPage) {
   EXPECT_TRUE(FailedUiSteps().empty());
   EXPECT_EQ(focused, (std::vector<int>{kPageEdit, kDetails, kPaper, kPageList}));
   EXPECT_EQ(g_heard, std::vector<std::string>{Command(IDOK, BN_CLICKED)});
+}
+
+// A person's click moves the default border as Tab does: a push button
+// pressed shows as the default, an edit, a list or a combo clicked gives it
+// back to the dialog's default. The application's own SetFocus leaves it.
+TEST(UserDialog, AClickMovesTheDefaultButtonAsTabDoes) {
+  const std::vector<DWORD>& tmpl = SheetTemplate();
+  auto shown = [](int expected) {
+    return ui::Check([expected](HWND dlg) {
+      EXPECT_EQ(ShownDefaults(dlg), std::vector<int>{expected}) << "focus on " << GetDlgCtrlID(GetFocus());
+    });
+  };
+  const auto setFocus = [](int id) { return ui::Check([id](HWND) { SetFocus(GetDlgItem(g_page, id)); }); };
+  g_heard.clear();
+  const auto fillList = ui::Check([](HWND) { SendDlgItemMessageW(g_page, kPageList, LB_ADDSTRING, 0, (LPARAM)TEXT("row")); });
+  ScriptUi({fillList, ui::Click(kDetails), shown(kDetails), ui::Click(kPageEdit), shown(IDOK),       // a button, an edit
+            ui::Click(kPaper), shown(kPaper), ui::Type(kPageEdit, u"x"), shown(IDOK),      // typing clicks the edit
+            ui::Click(kDetails), ui::Select(kPageList, 0), shown(IDOK),                    // a list's row
+            ui::Click(kDetails), ui::Click(kPageList), shown(IDOK),                        // the list itself
+            setFocus(kPaper), shown(IDOK), ui::Click(kPaper), setFocus(kPageEdit), shown(kPaper),
+            ui::Click(kPageEdit), ui::Key(VK_RETURN)});
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, PagedProc, 0), IDOK);
+  EXPECT_TRUE(FailedUiSteps().empty());
+}
+
+// A field without ES_AUTOHSCROLL never scrolls: what a person types past its
+// right edge is refused key by key (EN_MAXTEXT each), a paste keeps what
+// fits; the same text in a field that scrolls is taken whole.
+int g_maxTexts = 0;
+
+INT_PTR CALLBACK WidthProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_COMMAND && HIWORD(wp) == EN_MAXTEXT) ++g_maxTexts;
+  if (msg == WM_COMMAND && LOWORD(wp) == IDOK) EndDialog(h, IDOK);
+  return msg == WM_INITDIALOG;
+}
+
+TEST(UserDialog, AFieldThatDoesNotScrollTakesOnlyItsWidth) {
+  TemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 220, 160, TEXT("Width"));
+  t.Item(conf::kEdit, TEXT(""), kEdit, WS_BORDER | WS_TABSTOP, 8, 8, 40, 12);
+  t.Item(conf::kEdit, TEXT(""), kNumber, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 24, 40, 12);
+  t.Item(conf::kButton, TEXT("OK"), IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 140, 50, 14);
+  static std::vector<DWORD> tmpl;
+  tmpl = t.Build();
+  const std::u16string typed = u"A long header text typed past the edge of its field";
+  LONG measured = -1;
+  // The text's width in the field's own font, and the width it is drawn in.
+  auto widths = [](HWND edit, const std::u16string& text, LONG& shown) {
+    RECT r{};
+    SendMessageW(edit, EM_GETRECT, 0, (LPARAM)&r);
+    shown = r.right - r.left;
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageW(edit, WM_GETFONT, 0, 0));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &size);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    return size.cx;
+  };
+  auto check = ui::Check([&](HWND dlg) {
+    HWND edit = GetDlgItem(dlg, kEdit);
+    LONG shown = 0;
+    measured = widths(edit, u"A", shown);
+    if (measured == 0) return;  // a layer without fonts measures nothing: nothing fills a width
+    WCHAR text[80] = {};
+    const int kept = GetWindowTextW(edit, text, 80);
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, (int)typed.size());
+    EXPECT_LE(widths(edit, std::u16string(text, text + kept), shown), shown);
+    EXPECT_EQ(g_maxTexts, (int)typed.size() - kept);
+    EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(dlg, kNumber)), (int)typed.size());
+    // A paste keeps the start that fits.
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, (LPARAM)typed.c_str());
+    const int pasted = GetWindowTextLengthW(edit);
+    EXPECT_LE(widths(edit, typed.substr(0, pasted), shown), shown);
+    EXPECT_GT(widths(edit, typed.substr(0, pasted + 1), shown), shown);
+  });
+  g_maxTexts = 0;
+  ScriptUi({ui::Type(kEdit, typed), ui::Type(kNumber, typed), check, ui::Ok()});
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, WidthProc, 0), IDOK);
+  EXPECT_TRUE(FailedUiSteps().empty());
+  if (measured == 0) GTEST_SKIP() << "no fonts to measure text with";
 }
 
 // A list box with a border shows the rows its border holds (five rows high

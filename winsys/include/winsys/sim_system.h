@@ -60,6 +60,14 @@ WINSYS_API int ComInitializations();
 // box without an answer is answered with its default button, counted as
 // unexpected and handed to the unexpected-box hook (the test main fails the
 // running test from it). The hook survives Reset.
+// An answer is one of the box's buttons (IDYES...), or a key a person
+// presses: kMessageBoxEnter (the box's default button: MB_YESNO answers
+// IDYES, with MB_DEFBUTTON2 IDNO) or kMessageBoxEscape (Cancel; OK on an
+// MB_OK box). A box answers nothing else: a button it lacks (IDOK to a
+// Yes/No box) or Escape on a box without Cancel is reported as misuse (the
+// test fails) and the box is answered as Enter would.
+constexpr int kMessageBoxEnter = -1;
+constexpr int kMessageBoxEscape = -2;
 struct MessageBoxCall {
   HWND owner = nullptr;
   std::u16string caption, text;

@@ -385,6 +385,9 @@ void MakePropertySheetButtons(Sheet& s, bool help) {
     MakeButtonAt(s, r.id, r.text, left, r.style, r.shown);
     if (r.shown) left += step;
   }
+  // OK is the sheet's default, as its template's default push button would
+  // be: the border comes back to it from whichever button the focus left.
+  SendMessageW(s.hwnd, DM_SETDEFID, IDOK, 0);
 }
 
 void BuildFrame(Sheet& s) {

@@ -670,7 +670,7 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         const int first = d->top ? IndexOf(visible, d->top) : 0;
         row = static_cast<size_t>(first + std::max(0, static_cast<int>(GET_Y_LPARAM(lp) - l.area.top)) / kRowHeight);
       }
-      SetFocus(h);
+      user::FocusFromClick(h);
       if (row < visible.size()) Select(h, *d, visible[row], TVC_BYMOUSE);
       return 0;
     }

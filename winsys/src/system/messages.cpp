@@ -1,6 +1,7 @@
 // Message boxes answered from a script, and captured debug output.
 #include <deque>
 #include <mutex>
+#include <string>
 
 #include "../internal.h"
 #include "winsys/sim.h"
@@ -22,6 +23,9 @@ MessagesState& Messages() {
   return *state;
 }
 
+// A box that cannot come up (no memory for it): MessageBoxW answers 0.
+winsys::sim::FaultPoints g_points({"MessageBoxW"});
+
 winsys::internal::ResetHook g_resetMessages([] {
   MessagesState& s = Messages();
   std::lock_guard<std::mutex> g(s.lock);
@@ -31,22 +35,60 @@ winsys::internal::ResetHook g_resetMessages([] {
   s.debug.clear();
 });
 
-// What pressing Enter answers: the default button of the box's button set.
+// The buttons of each box type (MB_TYPEMASK), left to right; 0 ends a row.
+constexpr int kButtons[][3] = {
+    {IDOK, 0, 0},                        // MB_OK
+    {IDOK, IDCANCEL, 0},                 // MB_OKCANCEL
+    {IDABORT, IDRETRY, IDIGNORE},        // MB_ABORTRETRYIGNORE
+    {IDYES, IDNO, IDCANCEL},             // MB_YESNOCANCEL
+    {IDYES, IDNO, 0},                    // MB_YESNO
+    {IDRETRY, IDCANCEL, 0},              // MB_RETRYCANCEL
+    {IDCANCEL, IDTRYAGAIN, IDCONTINUE},  // MB_CANCELTRYCONTINUE
+};
+
+const int* ButtonsOf(UINT flags) {
+  const UINT type = flags & MB_TYPEMASK;
+  return kButtons[type < 7 ? type : 0];
+}
+
+bool HasButton(UINT flags, int id) {
+  const int* b = ButtonsOf(flags);
+  return id != 0 && (b[0] == id || b[1] == id || b[2] == id);
+}
+
+// What pressing Enter answers: the default button of the box's button set
+// (the first when MB_DEFBUTTONn names one the box lacks).
 int DefaultAnswer(UINT flags) {
-  static const int buttons[][3] = {
-      {IDOK, IDOK, IDOK},            // MB_OK
-      {IDOK, IDCANCEL, IDCANCEL},    // MB_OKCANCEL
-      {IDABORT, IDRETRY, IDIGNORE},  // MB_ABORTRETRYIGNORE
-      {IDYES, IDNO, IDCANCEL},       // MB_YESNOCANCEL
-      {IDYES, IDNO, IDNO},           // MB_YESNO
-      {IDRETRY, IDCANCEL, IDCANCEL}, // MB_RETRYCANCEL
-      {IDCANCEL, IDTRYAGAIN, IDCONTINUE},  // MB_CANCELTRYCONTINUE
-  };
-  UINT type = flags & MB_TYPEMASK;
-  UINT def = (flags & MB_DEFMASK) >> 8;
-  if (type > 6) type = 0;
-  if (def > 2) def = 0;
-  return buttons[type][def];
+  const int* b = ButtonsOf(flags);
+  const UINT def = (flags & MB_DEFMASK) >> 8;
+  return def < 3 && b[def] ? b[def] : b[0];
+}
+
+// The answer a reply gives a box as a person's key or click would, or 0 with
+// `why` when no key or click gives it: a box answers only with its own
+// buttons, and Escape closes only a box with Cancel (or OK alone).
+int Answer(UINT flags, int reply, std::string* why) {
+  if (reply == winsys::sim::kMessageBoxEnter) return DefaultAnswer(flags);
+  if (reply == winsys::sim::kMessageBoxEscape) {
+    if (HasButton(flags, IDCANCEL)) return IDCANCEL;
+    if ((flags & MB_TYPEMASK) == MB_OK) return IDOK;
+    *why = "Escape does nothing on a box without Cancel";
+    return 0;
+  }
+  if (HasButton(flags, reply)) return reply;
+  *why = "the box has no button " + std::to_string(reply);
+  return 0;
+}
+
+// The answer of a scripted reply; a reply no person could give fails loudly
+// (the misuse hook) and the box is answered as Enter would.
+int ScriptedAnswer(const winsys::sim::MessageBoxCall& call, int reply) {
+  std::string why;
+  if (const int answer = Answer(call.flags, reply, &why)) return answer;
+  std::string caption;
+  for (char16_t c : call.caption) caption += c < 0x80 ? static_cast<char>(c) : '?';
+  winsys::sim::ReportMisuse("message box \"" + caption + "\" answered with " + std::to_string(reply) + ": " + why);
+  return DefaultAnswer(call.flags);
 }
 
 }  // namespace
@@ -118,6 +160,10 @@ void ClearDebugOutput() {
 extern "C" {
 
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags) {
+  if (DWORD error = 0; winsys::sim::Faulted("MessageBoxW", &error)) {
+    SetLastError(error);
+    return 0;
+  }
   winsys::sim::MessageBoxCall call;
   call.owner = owner;
   call.text = text ? text : u"";
@@ -133,18 +179,19 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags) {
   if (person) {
     // Outside the lock: the person may look at the log.
     const int answer = person(call);
-    call.answer = answer ? answer : DefaultAnswer(flags);
+    call.answer = answer ? ScriptedAnswer(call, answer) : DefaultAnswer(flags);
     call.scripted = true;
     MessagesState& s = Messages();
     std::lock_guard<std::mutex> g(s.lock);
     s.log.push_back(call);
     return call.answer;
   }
+  int reply = 0;
   {
     MessagesState& s = Messages();
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.answers.empty()) {
-      call.answer = s.answers.front();
+      reply = s.answers.front();
       call.scripted = true;
       s.answers.pop_front();
     } else {
@@ -152,6 +199,12 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags) {
       ++s.unexpected;
       hook = s.hook;
     }
+  }
+  // Outside the lock: a reply no person could give is reported at once.
+  if (call.scripted) call.answer = ScriptedAnswer(call, reply);
+  {
+    MessagesState& s = Messages();
+    std::lock_guard<std::mutex> g(s.lock);
     s.log.push_back(call);
   }
   if (hook) hook(call);  // outside the lock: the hook may look at the log

@@ -139,7 +139,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case BM_SETSTYLE: {
       DWORD style = StyleOf(h);
-      SetWindowLongW(h, GWL_STYLE, static_cast<LONG>((style & 0xFFFF0000u) | LOWORD(wp)));
+      // The button's kind changes; its other styles (BS_NOTIFY...) stay.
+      SetWindowLongW(h, GWL_STYLE, static_cast<LONG>((style & ~static_cast<DWORD>(BS_TYPEMASK)) | (wp & BS_TYPEMASK)));
       if (lp) InvalidateRect(h, nullptr, TRUE);
       return 0;
     }
@@ -160,7 +161,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // The mouse is the button's before the focus moves: whatever the focus
       // change sets off (a check's message box) runs with the button holding it.
       SetCapture(h);
-      SetFocus(h);
+      FocusFromClick(h);
       d->tracking = true;
       SendMessageW(h, BM_SETSTATE, TRUE, 0);
       return 0;

@@ -459,6 +459,17 @@ LRESULT DefaultDialogMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, const std::
 
 }  // namespace
 
+void FocusFromClick(HWND control) {
+  SetFocus(control);
+  // A field's check that kept the focus keeps the border where it was too.
+  // (A combo box hands the focus on to its edit.)
+  const HWND focus = GetFocus();
+  if (focus != control && !IsChild(control, focus)) return;
+  HWND dlg = GetParent(control);
+  while (dlg && !DialogOf(dlg) && (StyleOf(dlg) & WS_CHILD)) dlg = GetParent(dlg);
+  if (dlg && DialogOf(dlg)) MoveDefault(dlg, control);
+}
+
 std::shared_ptr<DialogData> DialogOf(HWND h) {
   auto w = Find(h);
   if (!w) return nullptr;

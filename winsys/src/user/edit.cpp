@@ -63,7 +63,57 @@ std::u16string Filter(HWND h, std::u16string s) {
   return s;
 }
 
+// How wide `count` characters of `text` from `from` are drawn in the edit's
+// font; 0 where they cannot be measured (no font face).
+LONG TextWidth(HWND h, const std::u16string& text, size_t from, size_t count) {
+  if (count == 0) return 0;
+  HDC dc = GetDC(h);
+  if (!dc) return 0;
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  if (!GetTextExtentPoint32W(dc, text.data() + from, static_cast<int>(count), &size)) size.cx = 0;
+  if (old) SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return size.cx;
+}
+
+// The width a single-line edit shows its text in: inside its border and
+// its margins.
+LONG BorderWidth(HWND h) {
+  return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ? 2 : (StyleOf(h) & WS_BORDER) ? 1 : 0;
+}
+
+LONG ShownWidth(HWND h, const EditData& d) {
+  RECT client{};
+  GetClientRect(h, &client);
+  return std::max<LONG>(0, client.right - 2 * BorderWidth(h) - d.leftMargin - d.rightMargin);
+}
+
 void KeepCaretInView(HWND h, EditData& d);
+
+// A single-line edit without ES_AUTOHSCROLL never scrolls, so it takes only
+// what its width shows: the longest start of `add` that, put in place of the
+// selection, still fits (what a layer without fonts cannot measure fits).
+size_t FittingPart(HWND h, const EditData& d, const std::u16string& add) {
+  if (Multiline(h) || (StyleOf(h) & ES_AUTOHSCROLL) || add.empty()) return add.size();
+  const size_t lo = Lo(d), hi = Hi(d);
+  const LONG width = ShownWidth(h, d);
+  auto fits = [&](size_t n) {
+    std::u16string whole = d.text.substr(0, lo) + add.substr(0, n) + d.text.substr(hi);
+    if (d.password) whole.assign(whole.size(), d.password);
+    return TextWidth(h, whole, 0, whole.size()) <= width;
+  };
+  if (fits(add.size())) return add.size();
+  size_t in = 0, out = add.size();  // fits(in), !fits(out)
+  while (out - in > 1) {
+    const size_t mid = in + (out - in) / 2;
+    (fits(mid) ? in : out) = mid;
+  }
+  // A character of two halves is kept whole or not at all.
+  if (in > 0 && add[in - 1] >= 0xD800 && add[in - 1] <= 0xDBFF) --in;
+  return in;
+}
 
 // Replaces the selection with `add` as typing or EM_REPLACESEL does; false
 // when the limit leaves no room (EN_MAXTEXT).
@@ -74,6 +124,10 @@ bool Replace(HWND h, EditData& d, std::u16string add, bool undoable, bool byUser
   bool cut = false;
   if (add.size() > room) {
     add.resize(room);
+    cut = true;
+  }
+  if (const size_t fit = FittingPart(h, d, add); fit < add.size()) {
+    add.resize(fit);
     cut = true;
   }
   if (cut && add.empty()) {
@@ -98,30 +152,6 @@ bool Replace(HWND h, EditData& d, std::u16string add, bool undoable, bool byUser
   Changed(h);
   if (cut && IsWindow(h)) NotifyParent(h, EN_MAXTEXT);
   return true;
-}
-
-// How wide `count` characters of `text` from `from` are drawn in the edit's
-// font; 0 where they cannot be measured (no font face).
-LONG TextWidth(HWND h, const std::u16string& text, size_t from, size_t count) {
-  if (count == 0) return 0;
-  HDC dc = GetDC(h);
-  if (!dc) return 0;
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  SIZE size{};
-  if (!GetTextExtentPoint32W(dc, text.data() + from, static_cast<int>(count), &size)) size.cx = 0;
-  if (old) SelectObject(dc, old);
-  ReleaseDC(h, dc);
-  return size.cx;
-}
-
-// The width a single-line edit shows its text in: inside its border and
-// its margins.
-LONG ShownWidth(HWND h, const EditData& d) {
-  RECT client{};
-  GetClientRect(h, &client);
-  LONG border = (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ? 2 : (StyleOf(h) & WS_BORDER) ? 1 : 0;
-  return std::max<LONG>(0, client.right - 2 * border - d.leftMargin - d.rightMargin);
 }
 
 // A single-line edit keeps its caret in view: a caret that would stand
@@ -288,6 +318,19 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case EM_GETMARGINS:
       return MAKELONG(d->leftMargin, d->rightMargin);
+    case EM_GETRECT: {
+      // The rectangle the text is drawn in: inside the border and the margins.
+      auto* r = reinterpret_cast<RECT*>(lp);
+      if (!r) return 0;
+      RECT client{};
+      GetClientRect(h, &client);
+      const LONG border = BorderWidth(h);
+      r->left = border + d->leftMargin;
+      r->right = r->left + ShownWidth(h, *d);
+      r->top = border;
+      r->bottom = std::max(r->top, client.bottom - border);
+      return 0;
+    }
     case EM_GETLINECOUNT:
       return Multiline(h) ? static_cast<LRESULT>(std::count(d->text.begin(), d->text.end(), u'\n') + 1) : 1;
     case EM_LINEINDEX: {
@@ -375,7 +418,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_LBUTTONDOWN:
-      SetFocus(h);
+      FocusFromClick(h);
       return 0;
     case WM_PAINT:
       // Read-only and disabled edits paint as statics.

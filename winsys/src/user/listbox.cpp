@@ -660,7 +660,7 @@ LRESULT ListBoxMessage(HWND h, const std::shared_ptr<ListData>& d, UINT msg, WPA
       Pick(h, k, *d, static_cast<int>(wp), false);
       return 0;
     case WM_LBUTTONDOWN: {
-      SetFocus(h);
+      FocusFromClick(h);
       int n = static_cast<int>(d->items.size());
       const int y = GET_Y_LPARAM(lp) - RowsArea(h, *d).top;
       int index = d->top + (d->itemHeight && y >= 0 ? y / static_cast<int>(d->itemHeight) : 0);
@@ -829,7 +829,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (k.type != CBS_SIMPLE) ShowDropDown(h, *d, false);
       return 0;
     case WM_LBUTTONDOWN:
-      SetFocus(d->edit ? d->edit : h);
+      FocusFromClick(d->edit ? d->edit : h);
       if (k.type != CBS_SIMPLE) ShowDropDown(h, *d, !d->dropped);
       return 0;
     case WM_KEYDOWN:

@@ -158,7 +158,7 @@ void Run(HWND window, UiStep& step) {
     case Kind::Click:
       if (list || combo || tab) {
         if (step.index < 0) {
-          SetFocus(c);
+          FocusFromClick(c);
           return;
         }
         step.kind = Kind::Select;
@@ -192,7 +192,7 @@ void Run(HWND window, UiStep& step) {
           return;
         }
       }
-      SetFocus(edit);
+      FocusFromClick(edit);
       SendMessageW(edit, EM_SETSEL, 0, -1);
       TypeInto(edit, step.text);
       return;
@@ -209,7 +209,7 @@ void Run(HWND window, UiStep& step) {
         Fail("no item " + std::to_string(index) + " in control " + std::to_string(step.control));
         return;
       }
-      SetFocus(c);
+      FocusFromClick(c);
       // The controls pick an item as a mouse click does (private message of the list code).
       SendMessageW(c, kUiPickItem, static_cast<WPARAM>(index), 0);
       return;

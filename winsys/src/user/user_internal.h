@@ -154,6 +154,11 @@ struct DialogData {
   HFONT font = nullptr;  // the template's font (DS_SETFONT), made by the dialog and deleted with it
 };
 std::shared_ptr<DialogData> DialogOf(HWND h);
+// A mouse press that gives `control` the focus. Inside a dialog the press goes
+// through the dialog manager as Tab does: a push button clicked shows as the
+// default, any other control clicked gives the border back to the dialog's
+// default. (A plain SetFocus by the application leaves the border alone.)
+void FocusFromClick(HWND control);
 // The dialog base units in effect for new dialogs.
 void BaseUnits(int& x, int& y);
 
