@@ -148,7 +148,7 @@ TEST_F(PageTest, DispatchFollowsTheMessageTableTheProfilesAndTheRouting) {
   HELPINFO help{};
   help.cbSize = sizeof help;
   const HandlerOverride applyOnly[] = {{Answer42, SLOT_APPLY}};
-  const HandlerOverride beyond[] = {{Answer42, 31}};
+  const HandlerOverride beyond[] = {{Answer42, kHandlerSlots}};
   struct Case {
     const char* what;
     int16_t kind;
@@ -175,7 +175,7 @@ TEST_F(PageTest, DispatchFollowsTheMessageTableTheProfilesAndTheRouting) {
        1, 7, kCombo},
       {"an override of slot 5 answers Apply", PAGE_KIND_DIALOG, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply),
        applyOnly, 1, 42, 0},
-      {"an override beyond slot 30 silences the page", PAGE_KIND_DIALOG, WM_COMMAND, MAKEWPARAM(kCombo, 0), 0,
+      {"an override beyond the last slot silences the page", PAGE_KIND_DIALOG, WM_COMMAND, MAKEWPARAM(kCombo, 0), 0,
        beyond, 1, 0, 0},
       {"a broadcast answers the last differing result", PAGE_KIND_DIALOG, WM_QUERYNEWPALETTE, 0, 0, nullptr, 0, 5,
        kEdit},
