@@ -300,20 +300,40 @@ TEST_F(ImageSheetSession, MarginsShownInInchesKeepTheirMillimetres) {
 }
 
 // Ticking User Margins changes no margin shown: a paper without margins of
-// its own starts from those the page showed (the printer's 4.2 mm; they
-// became 4.6 mm), and OK stores what was shown.
+// its own starts from those the page showed (the printer's 4.2 mm, or 0 on
+// every side while setting 383 asks for that; they became 4.6 mm), and OK
+// stores what was shown.
 TEST_F(ImageSheetSession, TickingUserMarginsChangesNoMarginShown) {
-  std::vector<std::u16string> shown;
-  auto look = ui::Check([&shown](HWND sheet) {
-    for (int id : {kLeft, kTop, kRight, kBottom}) shown.push_back(Text(Page(sheet), id));
-  });
-  std::vector<BYTE> out;
-  ASSERT_EQ(Run({ToTab(kLayoutTab), ui::Click(kImageSheetButton), ToTab(kMarginsTab), look, ui::Click(kMarginsOn),
-                 look, ui::Ok(), ui::Ok()},
-                &out),
-            IDOK);
-  EXPECT_EQ(shown, std::vector<std::u16string>(8, u"4.2"));
-  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{42, 42, 42, 42}));
+  const struct {
+    int zero;
+    const char16_t* shown;
+    int32_t stored;
+  } cases[] = {{0, u"4.2", 42}, {1, u"0.0", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zero);
+    ASSERT_EQ(mrg_ResetMargins(printer.handle, model, 1, modelKey), 1);  // no margins stored by the case before
+    std::vector<std::u16string> shown;
+    auto look = ui::Check([&shown](HWND sheet) {
+      for (int id : {kLeft, kTop, kRight, kBottom}) shown.push_back(Text(Page(sheet), id));
+    });
+    ScriptUi({ToTab(kLayoutTab), ui::Click(kImageSheetButton), ToTab(kMarginsTab), look, ui::Click(kMarginsOn), look,
+              ui::Ok(), ui::Ok()});
+    HANDLE app = nullptr;
+    ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+    std::vector<BYTE> in(kDevmodeSize + 16), out(kDevmodeSize + 16);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr, DM_OUT_BUFFER),
+              IDOK);
+    ASSERT_EQ(ddm_SetValueArgTyped(reinterpret_cast<SettingsBuffer*>(in.data()), nullptr, 383, DDMTYPE_BYTE,
+                                   SettingArg::Number(c.zero)),
+              ITEM_OK);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
+                                  reinterpret_cast<PDEVMODEW>(in.data()), DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER),
+              IDOK);
+    ClosePrinter(app);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_EQ(shown, std::vector<std::u16string>(8, c.shown));
+    EXPECT_EQ(UserMargins(kLetter), std::vector<int32_t>(4, c.stored));
+  }
 }
 
 // A store that fails keeps the image sheet open with its message and the

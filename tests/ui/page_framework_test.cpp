@@ -666,6 +666,23 @@ TEST_F(PageTest, TheStatusMonitorFollowsItsSettingAndTheDriver) {
   EXPECT_EQ(smon_IsEnabled(nullptr), 0);
 }
 
+// The lines of the lists one change narrowed are joined with CR LF; a line
+// that would not fit is refused whole and leaves the text as it was.
+TEST(NarrowedLists, LinesAreJoinedAndALineThatDoesNotFitIsRefusedWhole) {
+  NarrowedLists narrowed{};
+  EXPECT_EQ(dlg_AddNarrowedLine(&narrowed, TEXT("Pages per Sheet: 1")), 1);
+  EXPECT_EQ(dlg_AddNarrowedLine(&narrowed, TEXT("Staple: Off")), 1);
+  EXPECT_EQ(std::u16string(narrowed.text), u"Pages per Sheet: 1\r\nStaple: Off");
+  const std::u16string before = narrowed.text;
+  std::u16string tail(std::size(narrowed.text) - narrowed.length - 2, u'x');  // with CR LF one past the room
+  EXPECT_EQ(dlg_AddNarrowedLine(&narrowed, tail.c_str()), 0);
+  EXPECT_EQ(std::u16string(narrowed.text), before);
+  tail.pop_back();
+  EXPECT_EQ(dlg_AddNarrowedLine(&narrowed, tail.c_str()), 1);
+  EXPECT_EQ(narrowed.length, static_cast<int>(std::size(narrowed.text)) - 1);
+  EXPECT_EQ(dlg_AddNarrowedLine(nullptr, TEXT("x")), 0);
+}
+
 }  // namespace
 
 }  // namespace page_framework_test
