@@ -772,14 +772,16 @@ TEST_F(LayoutDialogTest, TheCreepGroupsShowTheMethodOnDriversThatHaveIt) {
 // the booklet's; with the poster its size and overlap; with the booklet its
 // fold, saddle, creep, gutter, covers and page order (with the labels of
 // those that have one), the creep method only with the creep adjustment
-// and the gutter's width only with the gutter.
+// and the gutter's width only with the gutter. Fold and staple needs the
+// finisher this printer lacks: it is grey with every layout.
 TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
   const std::vector<int> poster{1476, 1475, 1477},
-      booklet{1507, 1517, 1518, 2984, 2983, 2986, 2985, 1521, 1505, 1506, 1496, 1497, 1520},
+      booklet{1507, 1518, 2984, 2983, 2986, 2985, 1521, 1505, 1506, 1496, 1497, 1520},
       creep{2987, 2988}, gutter{1509, 1510, 1511, 1533};
   struct Seen {
     bool posterChoosable = false;
     std::vector<bool> poster, booklet, creep, gutter;
+    bool stapled = true;
   };
   auto look = [&](std::vector<Seen>* seen) {
     return ui::Check([&, seen](HWND dialog) {
@@ -795,6 +797,7 @@ TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
       s.booklet = usable(booklet);
       s.creep = usable(creep);
       s.gutter = usable(gutter);
+      s.stapled = IsWindowEnabled(GetDlgItem(dialog, 1517)) != FALSE;
       seen->push_back(s);
     });
   };
@@ -832,6 +835,7 @@ TEST_F(LayoutDialogTest, EachLayoutIsChoosableAndItsSettingsFollowIt) {
     EXPECT_EQ(seen[i].booklet, std::vector<bool>(booklet.size(), expected[i].booklet));
     EXPECT_EQ(seen[i].creep, std::vector<bool>(creep.size(), expected[i].creep));
     EXPECT_EQ(seen[i].gutter, std::vector<bool>(gutter.size(), expected[i].gutter));
+    EXPECT_FALSE(seen[i].stapled);
   }
 }
 

@@ -249,21 +249,21 @@ TEST_F(ImageSheetSession, MarginsOfTwoPapersAreStoredPerUserInLandscape) {
   std::vector<BYTE> out;
   ASSERT_EQ(Run(steps, &out), IDOK);
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
-  // The sample's Letter minimum is 4.2 mm on every side; a paper without stored margins shows 4.6 mm.
+  // The sample's Letter minimum is 4.2 mm on every side; a paper without stored margins starts from it.
   // Back on the tab, the margins are in the inches chosen there before.
-  EXPECT_EQ(shown, (std::vector<std::u16string>{u"4.2", u"4.6", u"0.50", u"0.18", u"0.39", u"0.25"}));
+  EXPECT_EQ(shown, (std::vector<std::u16string>{u"4.2", u"4.2", u"0.50", u"0.17", u"0.39", u"0.25"}));
   // Landscape: the page's left is the paper's bottom, its top the paper's left.
   // Stored order: top, bottom, left, right.
-  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
-  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{127, 46, 46, 64}));
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{42, 100, 125, 42}));
+  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{127, 42, 42, 64}));
   EXPECT_TRUE(TableMargins(kLetter).empty());
   EXPECT_EQ(Short(out, 463), 1);
   ExpectCore(out, {{7, DDMTYPE_SHORT, 2},
                    {387, DDMTYPE_WORD, 1},
                    {1824, DDMTYPE_WORD, kA4},
-                   {1825, DDMTYPE_LONG, 46},
+                   {1825, DDMTYPE_LONG, 42},
                    {1826, DDMTYPE_LONG, 127},
-                   {1827, DDMTYPE_LONG, 46},
+                   {1827, DDMTYPE_LONG, 42},
                    {1828, DDMTYPE_LONG, 64},
                    {463, DDMTYPE_BYTE, 1}});
 }
@@ -290,13 +290,50 @@ TEST_F(ImageSheetSession, MarginsShownInInchesKeepTheirMillimetres) {
   EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"0.39", u"0.17"}));
   // Stored order: top, bottom, left, right.
-  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{42, 46, 100, 46}));
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{42, 42, 100, 42}));
   ExpectCore(out, {{387, DDMTYPE_WORD, 1},
                    {1825, DDMTYPE_LONG, 100},
-                   {1826, DDMTYPE_LONG, 46},
+                   {1826, DDMTYPE_LONG, 42},
                    {1827, DDMTYPE_LONG, 42},
-                   {1828, DDMTYPE_LONG, 46},
+                   {1828, DDMTYPE_LONG, 42},
                    {463, DDMTYPE_BYTE, 1}});
+}
+
+// Ticking User Margins changes no margin shown: a paper without margins of
+// its own starts from those the page showed (the printer's 4.2 mm, or 0 on
+// every side while setting 383 asks for that; they became 4.6 mm), and OK
+// stores what was shown.
+TEST_F(ImageSheetSession, TickingUserMarginsChangesNoMarginShown) {
+  const struct {
+    int zero;
+    const char16_t* shown;
+    int32_t stored;
+  } cases[] = {{0, u"4.2", 42}, {1, u"0.0", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zero);
+    ASSERT_EQ(mrg_ResetMargins(printer.handle, model, 1, modelKey), 1);  // no margins stored by the case before
+    std::vector<std::u16string> shown;
+    auto look = ui::Check([&shown](HWND sheet) {
+      for (int id : {kLeft, kTop, kRight, kBottom}) shown.push_back(Text(Page(sheet), id));
+    });
+    ScriptUi({ToTab(kLayoutTab), ui::Click(kImageSheetButton), ToTab(kMarginsTab), look, ui::Click(kMarginsOn), look,
+              ui::Ok(), ui::Ok()});
+    HANDLE app = nullptr;
+    ASSERT_TRUE(OpenPrinterW(&name[0], &app, nullptr));
+    std::vector<BYTE> in(kDevmodeSize + 16), out(kDevmodeSize + 16);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(in.data()), nullptr, DM_OUT_BUFFER),
+              IDOK);
+    ASSERT_EQ(ddm_SetValueArgTyped(reinterpret_cast<SettingsBuffer*>(in.data()), nullptr, 383, DDMTYPE_BYTE,
+                                   SettingArg::Number(c.zero)),
+              ITEM_OK);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, app, &name[0], reinterpret_cast<PDEVMODEW>(out.data()),
+                                  reinterpret_cast<PDEVMODEW>(in.data()), DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER),
+              IDOK);
+    ClosePrinter(app);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_EQ(shown, std::vector<std::u16string>(8, c.shown));
+    EXPECT_EQ(UserMargins(kLetter), std::vector<int32_t>(4, c.stored));
+  }
 }
 
 // A store that fails keeps the image sheet open with its message and the
@@ -325,8 +362,8 @@ TEST_F(ImageSheetSession, AFailingStoreKeepsTheSheetOpenWithTheTypedMargins) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,
             u"The paper margins could not be saved. Check that you may change the printer's settings, then try again.");
-  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
-  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{127, 46, 46, 64}));
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{42, 100, 125, 42}));
+  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{127, 42, 42, 64}));
   EXPECT_EQ(Short(out, 463), 1);
 }
 
@@ -347,7 +384,7 @@ TEST_F(ImageSheetSession, ANewSittingKeepsTheStoredMarginsOfPapersNotEdited) {
   EXPECT_EQ(a4Left, u"5.0");
   // Stored order: top, bottom, left, right.
   EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{80, 70, 50, 60}));
-  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 46, 100, 46}));
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{42, 42, 100, 42}));
   ExpectCore(out, {{387, DDMTYPE_WORD, 1},
                    {1824, DDMTYPE_WORD, kA4},
                    {1825, DDMTYPE_LONG, 50},
@@ -433,8 +470,8 @@ TEST_F(ImageSheetSession, AnUnknownHostStoresTheMarginsInThePrintersTable) {
   std::vector<BYTE> out;
   ASSERT_EQ(Run(steps, &out, DM_USER_DEFAULT, PRINTER_ALL_ACCESS), IDOK);
   EXPECT_FALSE(HasUserMarginKey());
-  EXPECT_EQ(TableMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
-  EXPECT_EQ(TableMargins(kA4), (std::vector<int32_t>{127, 46, 46, 64}));
+  EXPECT_EQ(TableMargins(kLetter), (std::vector<int32_t>{42, 100, 125, 42}));
+  EXPECT_EQ(TableMargins(kA4), (std::vector<int32_t>{127, 42, 42, 64}));
   EXPECT_EQ(Short(out, 463), 0);
 }
 
@@ -495,8 +532,8 @@ TEST_F(ImageSheetSession, APaperTheListLacksShowsTheDefaultsReadOnly) {
   EXPECT_TRUE(UserMargins(8).empty());
   EXPECT_EQ(entries, (std::vector<std::u16string>{u"Letter", u"A4"}));
   EXPECT_EQ(chosen, LB_ERR) << "no entry is the document's paper";
-  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 46, 46, 46}));
-  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{46, 46, 100, 46}));
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{42, 42, 42, 42}));
+  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{42, 42, 100, 42}));
 }
 
 // The watermark tab: the offset controls come with the custom placement,
@@ -846,8 +883,8 @@ TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
   EXPECT_EQ(winsys::sim::PendingFileDialogs(), 0u);
   EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
   EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
-  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{46, 100, 125, 46}));
-  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{127, 46, 46, 64}));
+  EXPECT_EQ(UserMargins(kLetter), (std::vector<int32_t>{42, 100, 125, 42}));
+  EXPECT_EQ(UserMargins(kA4), (std::vector<int32_t>{127, 42, 42, 64}));
   EXPECT_EQ(Short(out, 463), 1);
   std::vector<WCHAR> file;
   const WCHAR* exchange = ExchangeFileOf(out, &file);
@@ -858,7 +895,7 @@ TEST_F(ImageSheetSession, TheColourAndImageSettingsOfOneSitting) {
                                   {16, DDMTYPE_SHORT, 3}, {321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1},
                                   {7, DDMTYPE_SHORT, 2}, {267, DDMTYPE_WORD, 1},
                                   {459, DDMTYPE_BYTE, 1}, {387, DDMTYPE_WORD, 1}, {1824, DDMTYPE_WORD, kA4},
-                                  {1825, DDMTYPE_LONG, 46}, {1826, DDMTYPE_LONG, 127}, {1827, DDMTYPE_LONG, 46},
+                                  {1825, DDMTYPE_LONG, 42}, {1826, DDMTYPE_LONG, 127}, {1827, DDMTYPE_LONG, 42},
                                   {1828, DDMTYPE_LONG, 64}, {463, DDMTYPE_BYTE, 1}},
                                  exchange, {{1833, profile}});
   ExpectSameDevmode(out, core);

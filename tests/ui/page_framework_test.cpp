@@ -148,7 +148,7 @@ TEST_F(PageTest, DispatchFollowsTheMessageTableTheProfilesAndTheRouting) {
   HELPINFO help{};
   help.cbSize = sizeof help;
   const HandlerOverride applyOnly[] = {{Answer42, SLOT_APPLY}};
-  const HandlerOverride beyond[] = {{Answer42, 31}};
+  const HandlerOverride beyond[] = {{Answer42, kHandlerSlots}};
   struct Case {
     const char* what;
     int16_t kind;
@@ -175,7 +175,7 @@ TEST_F(PageTest, DispatchFollowsTheMessageTableTheProfilesAndTheRouting) {
        1, 7, kCombo},
       {"an override of slot 5 answers Apply", PAGE_KIND_DIALOG, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply),
        applyOnly, 1, 42, 0},
-      {"an override beyond slot 30 silences the page", PAGE_KIND_DIALOG, WM_COMMAND, MAKEWPARAM(kCombo, 0), 0,
+      {"an override beyond the last slot silences the page", PAGE_KIND_DIALOG, WM_COMMAND, MAKEWPARAM(kCombo, 0), 0,
        beyond, 1, 0, 0},
       {"a broadcast answers the last differing result", PAGE_KIND_DIALOG, WM_QUERYNEWPALETTE, 0, 0, nullptr, 0, 5,
        kEdit},
@@ -664,6 +664,23 @@ TEST_F(PageTest, TheStatusMonitorFollowsItsSettingAndTheDriver) {
     EXPECT_EQ(smon_IsEnabled(page), c.enabled) << c.on << " " << c.webFeature;
   }
   EXPECT_EQ(smon_IsEnabled(nullptr), 0);
+}
+
+// The lines of the lists one change narrowed are joined with CR LF; a line
+// that would not fit is refused whole and leaves the text as it was.
+TEST(NarrowedLists, LinesAreJoinedAndALineThatDoesNotFitIsRefusedWhole) {
+  NarrowedLists narrowed{};
+  EXPECT_EQ(dlg_AddNarrowedLine(&narrowed, TEXT("Pages per Sheet: 1")), 1);
+  EXPECT_EQ(dlg_AddNarrowedLine(&narrowed, TEXT("Staple: Off")), 1);
+  EXPECT_EQ(std::u16string(narrowed.text), u"Pages per Sheet: 1\r\nStaple: Off");
+  const std::u16string before = narrowed.text;
+  std::u16string tail(std::size(narrowed.text) - narrowed.length - 2, u'x');  // with CR LF one past the room
+  EXPECT_EQ(dlg_AddNarrowedLine(&narrowed, tail.c_str()), 0);
+  EXPECT_EQ(std::u16string(narrowed.text), before);
+  tail.pop_back();
+  EXPECT_EQ(dlg_AddNarrowedLine(&narrowed, tail.c_str()), 1);
+  EXPECT_EQ(narrowed.length, static_cast<int>(std::size(narrowed.text)) - 1);
+  EXPECT_EQ(dlg_AddNarrowedLine(nullptr, TEXT("x")), 0);
 }
 
 }  // namespace

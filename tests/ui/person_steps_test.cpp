@@ -156,6 +156,56 @@ TEST_F(PersonSteps, TheDelayedPrintNamesItsRangesAndRefusesWhatLiesOutside) {
   ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 7}, {452, DDMTYPE_BYTE, 45}});
 }
 
+// The delayed print's time steps from what its field shows: an hour typed
+// as 1 steps down to 0 (it went round to 23, from the 0 still stored), and
+// only a step past either end goes round to the other.
+TEST_F(PersonSteps, TheDelayedPrintTimeStepsFromWhatItShowsAndWrapsAtItsEnds) {
+  std::vector<std::u16string> hours;
+  auto look = ui::Check([&](HWND d) { hours.push_back(Text(d, 3371)); });
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Select(1699, u"Delayed Print"), ui::Click(3833), ui::Type(3371, u"1"), ui::Key(VK_DOWN), look,
+                 ui::Key(VK_DOWN), look, ui::Key(VK_UP), look, ui::Key(VK_UP), look, ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(hours, (std::vector<std::u16string>{u"00", u"23", u"00", u"01"}));
+  ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 1}});
+}
+
+// An arrow clicked beside a number the field cannot take refuses it by its
+// name and range, as leaving the field does, and steps nothing: Sheets per
+// Set 61 became 6 and Copies 0 became 2 without a word.
+TEST_F(PersonSteps, AnArrowBesideANumberOutOfRangeRefusesIt) {
+  struct Case {
+    std::vector<winsys::sim::UiStep> to;
+    int field, arrow;
+    const char16_t* typed;
+    const char16_t* told;
+    const char16_t* shown;
+    size_t questions;
+  } cases[] = {
+      {{ToTab(1), ui::Click(1352), ui::Click(1515)}, 1501, 1502, u"61", u"Sheets per Set must be within 1 - 20.", u"5", 1},
+      {{}, 1011, 1029, u"0", u"Copies must be within 1 - 999.", u"1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+    std::u16string shown;
+    std::vector<winsys::sim::UiStep> steps = c.to;
+    steps.insert(steps.end(), {ui::Type(c.field, c.typed), ui::Click(c.arrow),
+                               ui::Check([&](HWND d) { shown = Text(Window(d, c.field), c.field); }), ui::Cancel()});
+    if (!c.to.empty()) steps.push_back(ui::Cancel());
+    std::vector<int> answers(c.questions, IDYES);
+    answers.push_back(IDOK);
+    winsys::sim::ScriptMessageBoxes(answers);
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDCANCEL);
+    const std::vector<std::u16string> told = Told();
+    ASSERT_EQ(told.size(), c.questions + 1);
+    EXPECT_EQ(told.back(), c.told);
+    EXPECT_EQ(shown, c.shown) << "the last good value again, not stepped";
+  }
+}
+
 // Accented letters of the code page are letters of the header text; a
 // character the code page does not hold is named when the field is left.
 TEST_F(PersonSteps, TheHeaderTakesAccentedLettersAndNamesWhatItCannotHold) {
@@ -256,7 +306,7 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
     const char16_t* told;
     const char16_t* shown;
   } cases[] = {
-      {&margins, 1, 1666, u"-0.01", u"Left Margin must be within 0.00 - 1.97 in.", u"0.18"},
+      {&margins, 1, 1666, u"-0.01", u"Left Margin must be within 0.00 - 1.97 in.", u"0.17"},
       {&gutter, 2, 1509, u"-1", u"Gutter Width must be within 0 - 30 mm.", u"10"},
       {&gutterInches, 2, 1509, u"-0.1", u"Gutter Width must be within 0.0 - 1.2 in.", u"0.4"},
       {&shift, 1, 1204, u"31", u"Front Shift must be within 0 - 30 mm.", u"0"},
@@ -423,13 +473,16 @@ TEST_F(PersonSteps, ACustomSizeConfirmedFromItsButtonIsThePaperUsed) {
 // makes the pages a sheet the nearest number offered, and says so.
 TEST_F(PersonSteps, AListARuleNarrowsTakesAnOptionItOffersAndSaysSo) {
   std::u16string pages;
+  size_t toldAtTheChange = 0;
   winsys::sim::ScriptMessageBoxes({IDOK});
   std::vector<BYTE> out;
-  ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ToTab(0), ui::Select(1012, u"Short Edge"), ToTab(1),
+  ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ToTab(0), ui::Select(1012, u"Short Edge"),
+                 ui::Check([&](HWND) { toldAtTheChange = Told().size(); }), ToTab(1),
                  ui::Check([&](HWND sheet) { pages = ComboText(Page(sheet), 1351); }), ui::Ok()},
                 &out),
             IDOK);
   EXPECT_EQ(pages, u"1");
+  EXPECT_EQ(toldAtTheChange, 1u) << "told at the step that narrowed the list, not when its tab is shown";
   EXPECT_EQ(Told(), (std::vector<std::u16string>{
                         u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
   ExpectCore(out, {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {295, DDMTYPE_WORD, 1}});
@@ -793,6 +846,36 @@ TEST_F(PersonSteps, AStapleOrPunchKeepsItsNamedPositionWhenThePageTurns) {
     ExpectSameBytes(again, first);
     EXPECT_EQ(Told().size(), c.questions) << "nothing was changed automatically";
   }
+}
+
+// A booklet folded and stapled is what the finishing dialog and its summary
+// say: a saddle stitch in a half fold (they said Off, Off and "Collated");
+// a staple taken off there leaves the booklet folded only.
+TEST_F(PersonSteps, ABookletFoldedAndStapledIsStitchedAndFoldedInTheFinishing) {
+  InstallFinisher(3);
+  winsys::sim::ScriptMessageBoxes({IDYES});  // the booklet asks to print 2-sided
+  std::u16string staple, fold, summary, style;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1517), ui::Ok(), ToTab(0),
+                 ui::Check([&](HWND sheet) { summary = Text(Page(sheet), 3858); }), ui::Click(3859),
+                 ui::Check([&](HWND d) {
+                   staple = ComboText(d, 1018);
+                   fold = ComboText(d, 1020);
+                 }),
+                 ui::Select(1018, u"Off"), ui::Ok(), ToTab(1), ui::Click(1352),
+                 ui::Check([&](HWND d) { style = IsDlgButtonChecked(d, 1507) == BST_CHECKED ? u"Fold" : u"other"; }),
+                 ui::Ok(), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(staple, u"Saddle Stitch");
+  EXPECT_EQ(fold, u"Half");
+  EXPECT_EQ(summary.rfind(u"Collated, Saddle Stitch\r\n", 0), 0u);
+  EXPECT_NE(summary.find(u"\r\nHalf ("), std::u16string::npos);
+  EXPECT_EQ(style, u"Fold") << "the staple taken off: folded only";
+  // The ties as the sheet makes them.
+  ExpectCore(out, {{321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 3}, {446, DDMTYPE_BYTE, 1},
+                   {320, DDMTYPE_WORD, 9}, {448, DDMTYPE_BYTE, 1}, {320, DDMTYPE_WORD, 0}, {446, DDMTYPE_BYTE, 0}});
+  EXPECT_EQ(Told().size(), 1u) << "the ties say nothing";
 }
 
 // The booklet's sheet follows the paper (twice an A size is A3, twice an

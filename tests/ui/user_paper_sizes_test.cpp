@@ -99,7 +99,7 @@ TEST(UserPaperSizesText, FormNamesKeepTheirNumberWithin31Characters) {
 struct UserSizesDialogTest : SheetDialogHost {
   static constexpr int kList = 1286, kWidth = 1010, kLength = 1011, kMm = 1565, kInch = 1566, kHasName = 1014;
   static constexpr LONG kInstallMargin = 4200;
-  static constexpr int kName = 1204, kRestore = 1304, kOk = 1306, kCancel = 1305;
+  static constexpr int kName = 1204, kRestore = 1304, kOk = 1306, kCancel = 1305, kNoPaper = 1277;
   void SetUp() override {
     SheetDialogHost::SetUp();
     InstallFormsAndSettings();
@@ -192,7 +192,7 @@ struct UserSizesDialogTest : SheetDialogHost {
   }
 };
 
-TEST_F(UserSizesDialogTest, OkWritesTheFormsTheSizesAndTheNamesOfSlotsOneAndTwenty) {
+TEST_F(UserSizesDialogTest, OkWritesTheFormsTheSizesAndTheNamesOfTheSlotsWithAPaper) {
   OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
   const std::vector<BYTE> before = StoredDevice();
   ScriptUi({
@@ -212,16 +212,24 @@ TEST_F(UserSizesDialogTest, OkWritesTheFormsTheSizesAndTheNamesOfSlotsOneAndTwen
         EXPECT_EQ(Text(dialog, kLength), u"5.91");
       }),
       ui::Type(kWidth, u"4.5"),
+      ui::Type(kName, u"Big Sheet"),
+      ui::Check([](HWND dialog) {
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kNoPaper))) << "slot 1 has its paper";
+        for (int id : {kHasName, kName, 1274}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, id))) << id;
+      }),
       ui::Select(kList, 19),
       ui::Check([](HWND dialog) {
-        // Slot 20 has no paper of the driver's: its form shows as it is,
-        // the sizes grey with their labels and units.
-        for (int id : {kWidth, 1029, kLength, 1030, 1275, 1276, 1278, 1279})
+        // Slot 20 has no paper of the driver's: no list offers it, so its
+        // form shows as it is, its sizes and name grey, and the dialog
+        // says why.
+        for (int id : {kWidth, 1029, kLength, 1030, 1275, 1276, 1278, 1279, kHasName, kName, 1274})
           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, id))) << id;
         EXPECT_EQ(Text(dialog, kName), u"Custom20");
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kName)));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, kNoPaper)));
+        WCHAR note[128] = {};
+        GetDlgItemTextW(dialog, kNoPaper, note, 128);
+        EXPECT_EQ(std::u16string(note), u"The printer offers no paper for Custom20: its size and name cannot be set.");
       }),
-      ui::Type(kName, u"Big Sheet"),
       ui::Click(kOk),
   });
   Press();
@@ -230,7 +238,7 @@ TEST_F(UserSizesDialogTest, OkWritesTheFormsTheSizesAndTheNamesOfSlotsOneAndTwen
   ExpectForm(TEXT("Custom1"), 114300, 150000);
   ExpectForm(TEXT("Custom2"), 210000, 297000);
   EXPECT_FALSE(Form(TEXT("Custom20")).has_value()) << "a slot without a paper writes no form";
-  std::vector<SlotValue> values = {{0, 1143, 1500, TEXT("Custom1")}, {19, 2100, 2970, TEXT("Big Sheet")}};
+  std::vector<SlotValue> values = {{0, 1143, 1500, TEXT("Big Sheet")}, {19, 2100, 2970, TEXT("Custom20")}};
   for (int i = 1; i < 19; ++i) {
     static WCHAR names[20][16];
     wsprintfW(names[i], TEXT("Custom%d"), i + 1);
@@ -239,7 +247,8 @@ TEST_F(UserSizesDialogTest, OkWritesTheFormsTheSizesAndTheNamesOfSlotsOneAndTwen
   EXPECT_EQ(FirstDifference(StoredDevice(), ExpectedDevice(before, values, true)), -1);
   EXPECT_EQ(Working(5889), 1143);
   EXPECT_EQ(Working(5909), 1500);
-  EXPECT_EQ(WorkingText(5929 + 19), u"Big Sheet");
+  EXPECT_EQ(WorkingText(5929), u"Big Sheet");
+  EXPECT_EQ(WorkingText(5929 + 19), u"Custom20");
 }
 
 // A printer whose driver data has a custom paper for every slot: each slot's

@@ -49,7 +49,6 @@ constexpr int32_t kOwnColorOption = 8;
 bool Failed(const ListMessages& m, LRESULT r) { return r == m.error || r == m.errorSpace; }
 
 bool HiddenOrDimmed(int16_t state) { return state == DISP_DIMOUT || state == DISP_HIDE; }
-constexpr UINT kChangedAutomaticallyText = 711;  // "The following settings were changed automatically: ..."
 
 int16_t OptionState(HWND window, uint16_t id, int32_t i) {
   int16_t state = DISP_SHOW;
@@ -400,12 +399,9 @@ bool TakeNearestOffered(MessageContext* context, const ControlRecord* record, co
   OptionText(list, nearest, option);
   const WCHAR* caption = opt_GetCaption(list);
   wsprintfW(line, TEXT("%s: %s"), caption ? caption : TEXT(""), option);
-  WCHAR* text = nullptr;
-  uiu_FormatResourceString(nullptr, &text, 512, kChangedAutomaticallyText, line);
-  if (text) {
-    uiu_ShowSheetMessage(window, MB_ICONINFORMATION, kNoResourceId, text);
-    GlobalFree(text);
-  }
+  // Within a change the line waits for the others it narrows; on its own
+  // (the page shown on settings narrowed before) it is told at once.
+  if (!context->narrowed || !dlg_AddNarrowedLine(context->narrowed, line)) dlg_TellChangedAutomatically(window, line);
   return true;
 }
 
@@ -731,6 +727,11 @@ int32_t ctl_ListControlHandler(MessageContext* context, UINT message, WPARAM wPa
       ctl_RebuildList(context, record, info, index, other ? 1 : 0, 0);
       return 1;
     }
+    case UM_NARROW_LISTS:
+      // The page is not shown: its options are looked at as the change left them.
+      ctl_EvaluateListConstraints(context, record);
+      TakeNearestOffered(context, record, info);
+      return 0;
     case UM_VALIDATE_CONTROL:
       return IsEditableCombo(info, index) && ctl_ValidateComboText(context, message, record, info->edit) ? 1 : 0;
     case UM_RESET_CONTROL:

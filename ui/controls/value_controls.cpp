@@ -68,15 +68,24 @@ int32_t Step(MessageContext* context, const ControlRecord* record, int32_t conve
       !ctl_ToDisplay(context->window, item->functionId, item->type, convert, ctl::CellNumber(item->cell, item->type),
                      &stored, info))
     return 0;
-  if (scratch) scratch->busy = 1;
   int32_t typed = 0;
   bool typedValid = false;
   if (partner && info && !(info->flags & EDIT_LIVE_COMMIT) && (info->flags & EDIT_NUMERIC)) {
     WCHAR* text = nullptr;
-    typedValid = ctl_ReadNumberEdit(context, partner, &typed, &text, info, 1) == EDIT_READ_VALID && typed >= min &&
-                 typed <= max;
+    const int read = ctl_ReadNumberEdit(context, partner, &typed, &text, info, 1);
+    typedValid = read == EDIT_READ_VALID && typed >= min && typed <= max;
+    const bool typedSomething = edit && GetWindowTextLengthW(edit) > 0;
     if (text) GlobalFree(text);
+    // A number typed that the field cannot take is refused by its name and
+    // range, as leaving the field refuses it, and the arrow does not step
+    // from the last good value as if nothing had been typed.
+    if (!typedValid && typedSomething && read != EDIT_READ_FAILED) {
+      ctl_ValidateAndApply(context, WM_VSCROLL, partner, info, info->validation & EDIT_CHECK_ON_KILLFOCUS);
+      SetSpinPosition(context, record, convert, info);
+      return 0;
+    }
   }
+  if (scratch) scratch->busy = 1;
   int32_t next = 0;
   const int32_t position = static_cast<short>(HIWORD(wParam));
   bool changed = ctl_ComputeSpinValue(position, stored, typedValid, typed, min, max, &next) != 0;

@@ -7,6 +7,7 @@
 // by every open sheet.
 #include "ui/pages/job_type_dialogs.h"
 
+#include <commctrl.h>
 #include <prsht.h>
 
 #include <cstring>
@@ -522,18 +523,42 @@ int32_t jt_TimeEditHandler(MessageContext* context, UINT message, WPARAM wParam,
   return result;
 }
 
+namespace {
+
+// The whole number the up-down's field shows before the step; false when
+// it shows none.
+bool ShownTime(MessageContext* context, const ControlRecord* record, int32_t* value) {
+  HWND spin = GetDlgItem(context->window, record->controlId);
+  HWND field = spin ? reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0)) : nullptr;
+  WCHAR text[8] = {};
+  const int n = field ? GetWindowTextW(field, text, 8) : 0;
+  if (n <= 0 || n > 2) return false;
+  int32_t v = 0;
+  for (int i = 0; i < n; ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return false;
+    v = v * 10 + (text[i] - u'0');
+  }
+  *value = v;
+  return true;
+}
+
+}  // namespace
+
 int32_t jt_TimeSpinHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                            const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (message == WM_VSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) {
-    int32_t min = 0, max = 0, stored = 0;
+    int32_t min = 0, max = 0, shown = 0;
     const ItemValue* item = dlg_GetCurrentItemValue(context->window, record);
-    if (item && dlg_GetItemRange(context, record, &min, &max) && ddm_ReadIntByType(item->cell, item->type, &stored)) {
+    if (item && dlg_GetItemRange(context, record, &min, &max) &&
+        (ShownTime(context, record, &shown) || ddm_ReadIntByType(item->cell, item->type, &shown))) {
       int32_t position = static_cast<int16_t>(HIWORD(wParam));
-      // The time wraps around: a step past either end lands on the other.
-      if (position == min && stored == min)
+      // The time wraps around: a step past either end of what the field
+      // shows lands on the other (a number typed and not yet taken counts,
+      // so 1 steps down to 0, not round to the end).
+      if (position == min && shown == min)
         position = max;
-      else if (position == max && stored == max)
+      else if (position == max && shown == max)
         position = min;
       wParam = MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(position));
     }

@@ -174,6 +174,7 @@ MarginPageState* LoadPage(MessageContext* context) {
   // the other one (setting 463 names the store of the last apply), they
   // would be written over the person's stored margins of every paper.
   const int perUser = StoreOfSheet(context->window, state);
+  const bool zeroWhileOff = pg_SettingOr(context, kShowZero, 0) == 1;
   if (built) table = mrg_LoadTable(state->printer);
   if (built && papers->count > 0) {
     s->users = static_cast<MarginPaper*>(GlobalAlloc(GPTR, sizeof(MarginPaper) * papers->count));
@@ -181,11 +182,19 @@ MarginPageState* LoadPage(MessageContext* context) {
     for (int32_t i = 0; built && i < papers->count; ++i) {
       int32_t code = 0;
       int32_t display[4] = {};
-      built = ddm_ReadIntByType(papers->entries[i].value, static_cast<uint16_t>(papers->valueType), &code) &&
-              mrg_GetMargin(state->printer, model, static_cast<uint32_t>(code), display, s->modelKey, table, perUser,
-                            orientation) == 1;
+      built = ddm_ReadIntByType(papers->entries[i].value, static_cast<uint16_t>(papers->valueType), &code);
+      const uint32_t paper = static_cast<uint32_t>(code);
+      const bool stored = built && ((perUser && mrg_GetUserMargin(state->printer, model, s->modelKey, paper, display,
+                                                                  orientation) == 1) ||
+                                    mrg_GetFromTable(state->printer, paper, display, table, orientation) == 1);
       s->users[i].paper = static_cast<uint16_t>(code);
-      mpg_DisplayToPage(display, &s->users[i].margins);
+      // A paper without margins of its own starts from those the page shows
+      // while user margins are off: ticking them changes no margin unasked.
+      const MarginPaper* shown = FindPaper(s->minimums, s->minimumCount, code);
+      if (stored || (!zeroWhileOff && !shown && mrg_GetDefault(display, orientation) == 1))
+        mpg_DisplayToPage(display, &s->users[i].margins);
+      else if (shown && !zeroWhileOff)
+        s->users[i].margins = shown->margins;
       s->userCount = i + 1;
     }
   }

@@ -43,7 +43,7 @@ enum : int {
   IDC_SLOT_LIST = 1286, IDC_WIDTH = 1010, IDC_WIDTH_SPIN = 1029, IDC_LENGTH = 1011, IDC_LENGTH_SPIN = 1030,
   IDC_UNIT_MM = 1565, IDC_UNIT_INCH = 1566, IDC_HAS_NAME = 1014, IDC_NAME_LABEL = 1274, IDC_NAME = 1204,
   IDC_RESTORE = 1304, IDC_OK = 1306, IDC_CANCEL = 1305, IDC_WIDTH_RANGE = 1275, IDC_LENGTH_RANGE = 1276,
-  IDC_WIDTH_UNIT = 1278, IDC_LENGTH_UNIT = 1279,
+  IDC_WIDTH_UNIT = 1278, IDC_LENGTH_UNIT = 1279, IDC_NO_PAPER = 1277,
 };
 // The size boxes with their up-downs, range labels and units: usable or grey together.
 const int kSizeControls[] = {IDC_WIDTH,       IDC_WIDTH_SPIN,   IDC_LENGTH,     IDC_LENGTH_SPIN,
@@ -52,7 +52,7 @@ enum : UINT {
   IDS_WIDTH = 372, IDS_LENGTH = 373, IDS_NAME = 374, IDS_LENGTH_BELOW_WIDTH = 377,
   IDS_WIDTH_ABOVE_LENGTH = 379, IDS_BAD_NAME = 425, IDS_LABEL_SUFFIX = 466, IDS_OUT_OF_RANGE = 700,
   IDS_MARGINS = 728, IDS_LENGTH_KEY = 9213, IDS_WIDTH_KEY = 9214, IDS_DECIMAL = 9241, IDS_SIZE_MM = 9254,
-  IDS_SIZE_INCH = 9255,
+  IDS_SIZE_INCH = 9255, IDS_NO_PAPER = 9259,
 };
 // Answers of a commit or a step.
 enum : int { FIT_OK = 1, FIT_RANGE = -1, FIT_LENGTH_BELOW_WIDTH = -2, FIT_WIDTH_ABOVE_LENGTH = -3, FIT_MARGINS = -4 };
@@ -167,9 +167,24 @@ void KeepCheckedName(PaperSlotEntry* first, const PaperSlotEntry* slot) {
   if (first && slot) lstrcpynW(first->checkedName, slot->userName, kSlotNameChars);
 }
 
+// A slot the driver data gives no paper is offered by no paper list: its
+// size and name could be set but never used, so they are grey and the
+// dialog says why.
+void ShowNoPaperNote(HWND dialog, const PaperSlotEntry* slot) {
+  HWND note = GetDlgItem(dialog, IDC_NO_PAPER);
+  if (!note) return;
+  WCHAR* text = nullptr;
+  if (!slot->paperCode) uiu_FormatResourceString(nullptr, &text, 256, IDS_NO_PAPER, slot->formName);
+  SetWindowTextW(note, text ? text : TEXT(""));
+  ShowWindow(note, text ? SW_SHOW : SW_HIDE);
+  if (text) GlobalFree(text);
+}
+
 void ShowNameState(HWND dialog, PaperSlotEntry* first, PaperSlotEntry* slot) {
   if (!slot) return;
   KeepCheckedName(first, slot);
+  ShowNoPaperNote(dialog, slot);
+  EnableWindow(GetDlgItem(dialog, IDC_HAS_NAME), slot->paperCode ? TRUE : FALSE);
   if (!slot->userName[0]) {
     CheckDlgButton(dialog, IDC_HAS_NAME, BST_UNCHECKED);
     SetDlgItemTextW(dialog, IDC_NAME, TEXT(""));
@@ -179,9 +194,9 @@ void ShowNameState(HWND dialog, PaperSlotEntry* first, PaperSlotEntry* slot) {
   }
   CheckDlgButton(dialog, IDC_HAS_NAME, BST_CHECKED);
   SetDlgItemTextW(dialog, IDC_NAME, slot->userName);
-  const BOOL admin = sys_IsUserAdmin() ? TRUE : FALSE;
-  EnableWindow(GetDlgItem(dialog, IDC_NAME), admin);
-  EnableWindow(GetDlgItem(dialog, IDC_NAME_LABEL), admin);
+  const BOOL editable = sys_IsUserAdmin() && slot->paperCode ? TRUE : FALSE;
+  EnableWindow(GetDlgItem(dialog, IDC_NAME), editable);
+  EnableWindow(GetDlgItem(dialog, IDC_NAME_LABEL), editable);
 }
 
 void FillList(HWND dialog, PaperSlotEntry* first, const SheetState* state) {

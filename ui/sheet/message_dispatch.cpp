@@ -10,6 +10,7 @@
 #include "ui/sheet/item_change.h"
 #include "ui/sheet/page_framework.h"
 #include "ui/sheet/page_lifecycle.h"
+#include "ui/sheet/resource_messages.h"
 #include "ui/sheet/sheet_context.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct MessageRow {
 };
 
 constexpr UINT kWmCtlColor = 0x19;
+constexpr UINT kChangedAutomaticallyText = 711;  // "The following settings were changed automatically: ..."
 
 // WM_NOTIFY rows stand together: the lookup walks them as one run.
 const MessageRow kMessageTable[] = {
@@ -55,6 +57,7 @@ const MessageRow kMessageTable[] = {
     {kWmCtlColor, 0, SLOT_CTLCOLOR},
     {WM_CTLCOLORSTATIC, 0, SLOT_CTLCOLORSTATIC},
     {WM_CTLCOLORLISTBOX, 0, SLOT_CTLCOLORLISTBOX},
+    {PSM_QUERYSIBLINGS, 0, SLOT_QUERYSIBLINGS},
     {0, 0, 0},
 };
 
@@ -82,6 +85,7 @@ constexpr Profile MakeProfile(int16_t kind) {
   p.slots[SLOT_PAGE_QUERY] = dlg_OnPageQuery;
   p.slots[SLOT_SHOW_WARNINGS] = dlg_OnShowWarnings;
   p.slots[SLOT_PICTURE_CLICK] = dlg_OnPictureClick;
+  p.slots[SLOT_QUERYSIBLINGS] = dlg_OnQuerySiblings;
   for (int slot : {SLOT_CTLCOLOR, SLOT_CTLCOLORSTATIC, SLOT_CTLCOLORLISTBOX}) p.slots[slot] = dlg_OnAnswerZero;
   return p;
 }
@@ -117,13 +121,30 @@ int32_t CallControl(MessageContext* context, UINT message, WPARAM wParam, LPARAM
   return handler(context, message, wParam, lParam, record, record->extra);
 }
 
-// The refresh a handler queued, run after it returned.
+// The refresh a handler queued, run after it returned. The lists the change
+// narrowed, on this page and on the others, take the nearest option they
+// still offer, and the person is told of them at once, in one message.
 void RunQueuedRefresh(MessageContext* context) {
   if (context->refresh != 1) return;
+  // The change whose refresh this is asks the other pages to narrow their
+  // lists; the pages asked run their own refreshes within it.
+  SheetState* state = dlg_GetSheetState(context->window);
+  NarrowedLists narrowed{};
+  const bool first = state && !state->narrowing;
+  if (first) {
+    narrowed.from = context->window;
+    state->narrowing = &narrowed;
+  }
+  context->narrowed = state ? state->narrowing : nullptr;
   dlg_RefreshPage(context, context->refreshList);
   context->refresh = 0;
   if (context->refreshList) GlobalFree(context->refreshList);
   context->refreshList = nullptr;
+  if (!first) return;
+  if (context->owner) SendMessageW(context->owner, PSM_QUERYSIBLINGS, UM_NARROW_LISTS, reinterpret_cast<LPARAM>(&narrowed));
+  state->narrowing = nullptr;
+  context->narrowed = nullptr;
+  if (narrowed.length) dlg_TellChangedAutomatically(context->window, narrowed.text);
 }
 
 // Handed over by the control floor when the library loads, before any page
@@ -172,7 +193,7 @@ int dlg_LookupHandler(UINT message, WPARAM wParam, LPARAM lParam, int16_t kind, 
 }
 
 int dlg_OverrideHandler(PageHandler pageHandler, int pageSlot, PageHandler* handler, int lookedUpSlot) {
-  if (pageSlot > 30 || lookedUpSlot > 30 || !handler) return 0;
+  if (pageSlot >= kHandlerSlots || lookedUpSlot >= kHandlerSlots || !handler) return 0;
   if (pageSlot == lookedUpSlot) *handler = pageHandler;
   return 1;
 }
@@ -283,6 +304,41 @@ INT_PTR dlg_RouteToControl(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   RunQueuedRefresh(context);
   context->defaultHandler = nullptr;
   return result;
+}
+
+INT_PTR dlg_OnQuerySiblings(HWND window, UINT, WPARAM wParam, LPARAM lParam, int32_t, PageCall* call) {
+  auto* narrowed = reinterpret_cast<NarrowedLists*>(lParam);
+  if (wParam != UM_NARROW_LISTS || !narrowed || narrowed->from == window || !call || !call->context) return 0;
+  MessageContext* context = call->context;
+  if (!context->settings || !context->device) return 0;
+  context->narrowed = narrowed;
+  // The page's controls hold the values as the change left them before
+  // their lists are looked at.
+  if (dlg_ReloadPageValues(context, call->records, call->count) &&
+      dlg_SyncItemSelection(context, call->records, call->count))
+    dlg_SendToControls(context, UM_NARROW_LISTS, 0, lParam, call->records, call->count, 0);
+  RunQueuedRefresh(context);
+  context->narrowed = nullptr;
+  return 0;
+}
+
+int dlg_AddNarrowedLine(NarrowedLists* narrowed, const WCHAR* line) {
+  if (!narrowed || !line) return 0;
+  const int length = lstrlenW(line);
+  const int separator = narrowed->length ? 2 : 0;
+  if (narrowed->length + separator + length >= static_cast<int>(std::size(narrowed->text))) return 0;
+  if (separator) lstrcpyW(narrowed->text + narrowed->length, TEXT("\r\n"));
+  lstrcpyW(narrowed->text + narrowed->length + separator, line);
+  narrowed->length += separator + length;
+  return 1;
+}
+
+void dlg_TellChangedAutomatically(HWND window, const WCHAR* lines) {
+  WCHAR* text = nullptr;
+  uiu_FormatResourceString(nullptr, &text, 1536, kChangedAutomaticallyText, lines);
+  if (!text) return;
+  uiu_ShowSheetMessage(window, MB_ICONINFORMATION, kNoResourceId, text);
+  GlobalFree(text);
 }
 
 ControlHandler dlg_GetDefaultHandler(MessageContext* context) { return context ? context->defaultHandler : nullptr; }

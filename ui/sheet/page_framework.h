@@ -51,6 +51,10 @@ enum : UINT {
   UM_CONTROL_NOTIFY = 2531,
   UM_PICTURE_CLICK = 2532,
   UM_DEFERRED_COMMAND = 2533,
+  // To a list control (lParam: the NarrowedLists): a list a change on another
+  // page narrowed takes the nearest option it still offers and adds its line.
+  // As the wParam of PSM_QUERYSIBLINGS, it asks each other page to do so.
+  UM_NARROW_LISTS = 2534,
 };
 
 // ControlOptions bits.
@@ -151,7 +155,20 @@ struct MessageContext {
   SettingsBuffer* settings;
   DeviceBuffer* device;
   int16_t kind;
+  struct NarrowedLists* narrowed;  // while set, a list a rule narrowed adds its line here instead of saying it
 };
+
+// The settings a change moved to the nearest option their lists still
+// offer, one "caption: option" line each, told together once the change is done.
+struct NarrowedLists {
+  HWND from;  // the page the change was made on
+  WCHAR text[1024];
+  int length;
+};
+// Adds a line to the narrowed lists; 0 when it does not fit.
+int dlg_AddNarrowedLine(NarrowedLists* narrowed, const WCHAR* line);
+// Tells the person of the settings changed automatically (one line each, CR LF between).
+void dlg_TellChangedAutomatically(HWND window, const WCHAR* lines);
 
 struct PageCall {
   MessageContext* context;
@@ -185,7 +202,7 @@ enum : int {
   SLOT_ERASEBKGND = 15, SLOT_VKEYTOITEM = 16, SLOT_QUERYNEWPALETTE = 17, SLOT_PALETTECHANGED = 18,
   SLOT_PAINT = 19, SLOT_MOUSEMOVE = 20, SLOT_DESTROY = 21, SLOT_PAGE_QUERY = 22, SLOT_CONTROL_INFO = 23,
   SLOT_CONTROL_NOTIFY = 24, SLOT_SHOW_WARNINGS = 25, SLOT_PICTURE_CLICK = 26, SLOT_DEFERRED_COMMAND = 27,
-  SLOT_CTLCOLOR = 28, SLOT_CTLCOLORSTATIC = 29, SLOT_CTLCOLORLISTBOX = 30,
+  SLOT_CTLCOLOR = 28, SLOT_CTLCOLORSTATIC = 29, SLOT_CTLCOLORLISTBOX = 30, SLOT_QUERYSIBLINGS = 31,
 };
 
 // A page's replacement of one default handler.
@@ -226,6 +243,10 @@ INT_PTR dlg_OnAnswerOne(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnMeasureItem(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnBroadcast(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnPageQuery(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
+// PSM_QUERYSIBLINGS with UM_NARROW_LISTS: the page's lists that a change on
+// another page narrowed take the nearest option they offer; answers 0, so
+// every page is asked.
+INT_PTR dlg_OnQuerySiblings(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnPictureClick(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 INT_PTR dlg_OnAnswerZero(HWND, UINT, WPARAM, LPARAM, int32_t, PageCall*);
 
