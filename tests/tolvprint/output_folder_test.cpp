@@ -109,4 +109,58 @@ TEST_F(OutputFolderTest, AThreadThatAbortsDuringAStopLeavesTheRunToTheStop) {
     EXPECT_TRUE(e.path() == out || e.path() == said) << e.path() << " was left";
 }
 
+// A stop that meets a thread of the run still making the folders it writes
+// into leaves nothing behind: once the working folder is gone, its name is
+// held, so the folders that thread makes are refused; and the stop holds the
+// run's other threads before it lets the name go, so a thread that keeps
+// trying never makes the working folder again.
+fs::path g_remade;
+TEST_F(OutputFolderTest, AThreadStillMakingItsFoldersDuringAStopLeavesNothing) {
+  const fs::path out = dir / "out", lock = dir / ".out.lock", said = dir / "said.txt";
+  const pid_t child = fork();
+  ASSERT_LE(0, child);
+  if (child == 0) {
+    const int to = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (to < 0 || dup2(to, STDERR_FILENO) < 0) _exit(90);
+    tolvprint::OutputFolder folder;
+    std::string error;
+    if (folder.Open(out, {"job.prn"}, &error) != tolvprint::OutputFolder::Opened::kOk) _exit(91);
+    g_remade = folder.Work() / "windows" / "c";
+    folder.HandleSignals("run");
+    tolvprint::OutputFolder::SetStopHooks(
+        [] {
+          std::thread([] {
+            std::error_code ec;
+            fs::create_directories(g_remade, ec);
+          }).join();
+          std::thread([] {
+            for (;;) {
+              std::error_code ec;
+              fs::create_directories(g_remade, ec);
+            }
+          }).detach();
+        },
+        nullptr,
+        [](int held) {
+          char text[32];
+          const int n = snprintf(text, sizeof text, "held %d\n", held);
+          if (write(STDERR_FILENO, text, static_cast<size_t>(n)) != n) _exit(92);
+        });
+    kill(getpid(), SIGTERM);
+    for (;;) pause();
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  std::stringstream message;
+  message << std::ifstream(said).rdbuf();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << message.str();
+  EXPECT_EQ(128 + SIGTERM, WEXITSTATUS(status)) << message.str();
+  const std::string stopped = "run: stopped by signal 15; " + out.string() + " is left as it was\nheld ";
+  ASSERT_EQ(stopped, message.str().substr(0, stopped.size())) << message.str();
+  EXPECT_LE(2, std::atoi(message.str().c_str() + stopped.size())) << "the run's main thread and the one making folders";
+  EXPECT_FALSE(fs::exists(lock)) << "the lock was not given back";
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    EXPECT_TRUE(e.path() == out || e.path() == said) << e.path() << " was left";
+}
+
 }  // namespace

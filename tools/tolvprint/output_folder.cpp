@@ -9,9 +9,11 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -74,12 +76,73 @@ pthread_t g_watcher;  // the thread that ends the process at a stop
 // itself aborting ends the process at once.
 void (*g_stopBegun)() = nullptr;   // test hooks (SetStopHooks)
 void (*g_abortHeld)() = nullptr;
+void (*g_othersHeld)(int) = nullptr;
 extern "C" void AbortDuringStop(int sig) {
   if (pthread_equal(pthread_self(), g_watcher)) _exit(128 + sig);
   if (g_abortHeld) g_abortHeld();
   for (;;) pause();
 }
 const char* g_program = "tolvprint";  // the process, as its messages name it
+
+// The last of a stop: every other thread of the process is held in a signal
+// handler, so that none of the run's work (a job still making the folders
+// it writes into) makes the working folder again once its holder goes.
+// Nothing here allocates: a held thread may hold the allocator's lock.
+std::atomic<int> g_heldThreads{0};
+extern "C" void HoldThread(int) {
+  g_heldThreads.fetch_add(1);
+  for (;;) pause();
+}
+struct TaskEntry {  // a record of getdents64
+  uint64_t inode;
+  int64_t offset;
+  unsigned short length;
+  unsigned char type;
+  char name[1];
+};
+int HoldOtherThreads() {
+  const int holdSignal = SIGRTMIN + 2;
+  struct sigaction hold {};
+  hold.sa_handler = HoldThread;
+  sigfillset(&hold.sa_mask);
+  if (sigaction(holdSignal, &hold, nullptr) != 0) return 0;
+  const pid_t self = static_cast<pid_t>(syscall(SYS_gettid)), process = getpid();
+  constexpr int kMostThreads = 512;
+  pid_t sent[kMostThreads];
+  int count = 0;
+  // A thread may start while the others are sought: seek until a pass
+  // finds none new.
+  for (bool found = true; found && count < kMostThreads;) {
+    found = false;
+    const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0) break;
+    alignas(8) char buffer[4096];
+    for (long n; (n = syscall(SYS_getdents64, tasks, buffer, sizeof buffer)) > 0;)
+      for (long at = 0; at + static_cast<long>(offsetof(TaskEntry, name)) < n;) {
+        const auto* e = reinterpret_cast<const TaskEntry*>(buffer + at);
+        if (e->length == 0) break;
+        at += e->length;
+        pid_t tid = 0;
+        for (const char* c = e->name; *c >= '0' && *c <= '9'; ++c) tid = tid * 10 + (*c - '0');
+        if (tid <= 0 || tid == self || std::find(sent, sent + count, tid) != sent + count) continue;
+        if (count < kMostThreads && syscall(SYS_tgkill, process, tid, holdSignal) == 0) {
+          sent[count++] = tid;
+          found = true;
+        }
+      }
+    close(tasks);
+  }
+  // Until each has arrived or ended; one that never takes the signal is
+  // passed over after a bounded wait.
+  for (long tries = 0; tries < 10000000; ++tries) {
+    int gone = 0;
+    for (int i = 0; i < count; ++i)
+      if (syscall(SYS_tgkill, process, sent[i], 0) != 0) ++gone;
+    if (g_heldThreads.load() + gone >= count) break;
+    sched_yield();
+  }
+  return g_heldThreads.load();
+}
 
 // The bytes free on the disk holding `where` for this process (the reserve
 // is root's); false when the disk cannot be asked.
@@ -945,7 +1008,7 @@ bool OutputFolder::Place(int workDir, int finalDir, const std::map<std::string, 
   return true;
 }
 
-void OutputFolder::Discard() {
+void OutputFolder::Discard(bool keepHolder) {
   if (committed_ || work_.empty()) return;
   std::error_code ec;
   // The job may still be writing its files here (a signal stops the run from
@@ -985,7 +1048,10 @@ void OutputFolder::Discard() {
     for (int tries = 0; tries < 100 && fs::exists(fs::symlink_status(folder, ec)); ++tries) RemoveWorking(folder, ec);
   if (holder >= 0) {
     close(holder);
-    unlink(work_.c_str());
+    if (keepHolder)
+      heldName_ = work_.string();
+    else
+      unlink(work_.c_str());
   }
   work_.clear();
 }
@@ -997,9 +1063,10 @@ void OutputFolder::AwaitStopping() {
   for (;;) pause();
 }
 
-void OutputFolder::SetStopHooks(void (*begun)(), void (*held)()) {
+void OutputFolder::SetStopHooks(void (*begun)(), void (*held)(), void (*othersHeld)(int)) {
   g_stopBegun = begun;
   g_abortHeld = held;
+  g_othersHeld = othersHeld;
 }
 
 void OutputFolder::HandleSignals(const char* program) {
@@ -1041,7 +1108,9 @@ void OutputFolder::Watch() {
   std::lock_guard<std::mutex> hold(g_placing);
   if (g_watched && !g_watched->final_.empty()) {
     const bool placed = g_watched->committed_;
-    g_watched->Discard();
+    // The run's other threads still run: the holder keeps the working
+    // folder's name until they are held.
+    g_watched->Discard(true);
     if (g_stopBegun) g_stopBegun();
     dprintf(to, "%s: stopped by signal %d; %s %s\n", g_program, sig, Said(g_watched->final_).c_str(),
             placed ? "holds this run's files" : "is left as it was");
@@ -1049,6 +1118,12 @@ void OutputFolder::Watch() {
     dprintf(to, "%s: stopped by signal %d before it wrote anything\n", g_program, sig);
   }
   if (g_watched) g_watched->Unlock();
+  if (g_watched && !g_watched->heldName_.empty()) {
+    const char* holder = g_watched->heldName_.c_str();
+    const int held = HoldOtherThreads();
+    if (g_othersHeld) g_othersHeld(held);
+    unlink(holder);
+  }
   _exit(128 + sig);
 }
 

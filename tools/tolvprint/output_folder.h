@@ -93,7 +93,9 @@ class OutputFolder {
   // before the lock is given back (a thread that aborts from then on waits
   // for the stop); `held` runs on a thread that aborted during the stop as
   // it starts to wait, and must be safe in a signal handler. Null: nothing.
-  static void SetStopHooks(void (*begun)(), void (*held)());
+  // `othersHeld`, when given, runs on the stopping thread once every other
+  // thread of the process is held, with how many were.
+  static void SetStopHooks(void (*begun)(), void (*held)(), void (*othersHeld)(int) = nullptr);
   // When a signal is being taken, never returns (the process ends with the
   // signal's code, saying why): a step that fails because the stop took its
   // folder away says nothing of its own. Else returns at once.
@@ -113,7 +115,10 @@ class OutputFolder {
 
  private:
   static void Watch();
-  void Discard();  // with the placing lock held
+  // With the placing lock held. `keepHolder`: the file that takes the
+  // working folder's name while it goes stays, named in heldName_, for the
+  // stop to remove once nothing else of the run runs.
+  void Discard(bool keepHolder = false);
   bool Place(int workDir, int finalDir, const std::map<std::string, Listed>& earlier,
              const std::set<std::string>& changed, const std::map<std::string, Listed>& made,
              const std::function<bool(const std::string&)>& replaced, std::string* error);
@@ -140,6 +145,7 @@ class OutputFolder {
   int lockFd_ = -1;
   bool locked_ = false;
   bool committed_ = false;
+  std::string heldName_;  // the holder a stop's Discard left (Discard)
 };
 
 // Whether `name` is a file a run writes into its folder: job.prn,
