@@ -115,6 +115,7 @@ TEST_F(OutputFolderTest, AThreadThatAbortsDuringAStopLeavesTheRunToTheStop) {
 // run's other threads before it lets the name go, so a thread that keeps
 // trying never makes the working folder again.
 fs::path g_remade;
+int g_said = -1;  // what the run says (its standard error is quiet during a stop)
 TEST_F(OutputFolderTest, AThreadStillMakingItsFoldersDuringAStopLeavesNothing) {
   const fs::path out = dir / "out", lock = dir / ".out.lock", said = dir / "said.txt";
   const pid_t child = fork();
@@ -122,6 +123,7 @@ TEST_F(OutputFolderTest, AThreadStillMakingItsFoldersDuringAStopLeavesNothing) {
   if (child == 0) {
     const int to = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (to < 0 || dup2(to, STDERR_FILENO) < 0) _exit(90);
+    g_said = to;
     tolvprint::OutputFolder folder;
     std::string error;
     if (folder.Open(out, {"job.prn"}, &error) != tolvprint::OutputFolder::Opened::kOk) _exit(91);
@@ -144,7 +146,7 @@ TEST_F(OutputFolderTest, AThreadStillMakingItsFoldersDuringAStopLeavesNothing) {
         [](int held) {
           char text[32];
           const int n = snprintf(text, sizeof text, "held %d\n", held);
-          if (write(STDERR_FILENO, text, static_cast<size_t>(n)) != n) _exit(92);
+          if (write(g_said, text, static_cast<size_t>(n)) != n) _exit(92);
         });
     kill(getpid(), SIGTERM);
     for (;;) pause();
