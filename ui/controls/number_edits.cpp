@@ -137,6 +137,8 @@ int ParseFixedPoint(const char* text, int decimals, uint16_t flags, int32_t* out
   }
   whole.assign(text, dot ? static_cast<size_t>(dot - text) : std::strlen(text));
   if (dot) fraction.assign(dot + 1);
+  // A number may begin with its decimal mark: ".1" is 0.1 (the mark alone is none).
+  if (whole.empty() && !fraction.empty()) whole.push_back('0');
   // The one sign stands in front: "+5", "-+5" and "1.+5" are no numbers.
   for (const std::string* part : {&whole, &fraction})
     for (char c : *part)
