@@ -839,9 +839,10 @@ const std::vector<State>& States() {
        "stapler-saddle", {}, {3858, 3859}, {}},
       {"stapler", "click 3859\nselect 1018 1\nselect 1020 0\nok", "stapler-punched", {}, {3858, 3859}, {}, nullptr, 0, 1,
        nullptr, 0, "1 Staple Top Left"},
-      // A staple choice longer than its owner-drawn field stops before the
-      // drop-down arrow.
-      {"stapler", "click 3859\nselect 1018 1", "staple-top-left", {}, {1018}, {}},
+      // The longest staple choice is shown whole before the drop-down arrow
+      // (it was cut to "1 Staple, Top L").
+      {"stapler", "click 3859\nselect 1018 1", "staple-top-left", {}, {1018}, {}, nullptr, 0, 1, nullptr, 0,
+       "1 Staple, Top Left"},
       // The device sheet: the identification mode and details follow the
       // identification, the log level the job log.
       {"device", "", "identification-off", {3473, 3474, 3581}, {}, {}},

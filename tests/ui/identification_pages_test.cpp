@@ -606,6 +606,42 @@ TEST_F(IdentificationTest, TheUsersOwnIdentificationSurvivesAnUnchangedOk) {
   ExpectSameDevice(*Stored(), *stored);
 }
 
+// A department or login text longer than its setting holds is shown whole
+// as typed, then refused by its name and length when left, its field back
+// on its last good text; nothing of it is stored (it was cut to the
+// setting's length without a word).
+TEST_F(IdentificationTest, ALongDepartmentOrLoginTextIsRefusedByItsLengthNotCut) {
+  Store({{5203, DDMTYPE_BOOL, 1, nullptr}});
+  const auto before = Stored();
+  const std::u16string tooLong = u"A very long text that goes on and on well past its limit";
+  std::vector<std::u16string> shown, after;
+  auto look = [&](std::vector<std::u16string>* into, int id) {
+    return ui::Check([into, id](HWND dialog) {
+      WCHAR text[128] = {};
+      GetDlgItemTextW(dialog, id, text, 128);
+      into->push_back(text);
+    });
+  };
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  const size_t boxes = winsys::sim::MessageBoxLog().size();
+  ScriptUi({
+      ui::Click(kDetails),
+      ui::Type(3523, tooLong), look(&shown, 3523), ui::Tab(), look(&after, 3523),
+      ui::Type(3531, tooLong), look(&shown, 3531), ui::Tab(), look(&after, 3531),
+      ui::Click(3534),
+      ui::Ok(),
+  });
+  ASSERT_TRUE(Properties());
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  EXPECT_EQ(shown, (std::vector<std::u16string>{tooLong, tooLong}));
+  EXPECT_EQ(after, (std::vector<std::u16string>{u"", u""}));
+  const auto log = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(log.size(), boxes + 2);
+  EXPECT_NE(log[boxes].text.find(u" must be within 0 - 32 characters"), std::u16string::npos);
+  EXPECT_NE(log[boxes + 1].text.find(u" must be within 0 - 24 characters"), std::u16string::npos);
+  ExpectSameDevice(*Stored(), *before);
+}
+
 // ---- the fax page ----
 
 // The sample driver as the fax product (kind 4), as the product-kind byte of

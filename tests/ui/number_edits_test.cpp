@@ -59,6 +59,11 @@ TEST_F(NumberEdits, TypedNumbersInTheirFixedPointForms) {
       {EDIT_SIGNED, TEXT("-+5"), EDIT_READ_INVALID, 2001},
       {0, TEXT("1.+5"), EDIT_READ_INVALID, 2001},
       {0, TEXT("1.-5"), EDIT_READ_INVALID, 2001},
+      // A number may begin with its decimal mark; the mark alone is none.
+      {0, TEXT(".1"), EDIT_READ_VALID, 1},
+      {EDIT_SIGNED, TEXT("-.5"), EDIT_READ_VALID, -5},
+      {0, TEXT(".15"), EDIT_READ_VALID, 2},
+      {0, TEXT("."), EDIT_READ_INVALID, 2001},
   };
   static std::vector<NumberEditInfo> infos;
   static std::vector<EditControlInfo> extras;

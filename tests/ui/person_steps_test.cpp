@@ -749,6 +749,23 @@ TEST_F(PersonSteps, AScaleNotReportedIsHandedBackAsTheSheetFindsItAgain) {
   }
 }
 
+// The finishing summary names a tri-fold's order by the words of the
+// dialog's radio button (it said "Inside First" where the button said
+// "Inside first").
+TEST_F(PersonSteps, TheFinishingSummaryNamesTheFoldOrderAsTheDialogDoes) {
+  InstallFinisher(3);
+  std::vector<BYTE> out;
+  std::u16string outside, inside, summary;
+  ASSERT_EQ(Run({ui::Click(3859), ui::Select(1020, u"Tri-Fold"),
+                 ui::Check([&](HWND dialog) { outside = Text(dialog, 1767), inside = Text(dialog, 1768); }),
+                 ui::Click(1768), ui::Ok(), ui::Check([&](HWND sheet) { summary = Text(Page(sheet), 3858); }),
+                 ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(outside, u"Outside First");
+  EXPECT_NE(summary.find(u"Tri-Fold (" + inside + u")"), std::u16string::npos) << "inside: " << inside.size();
+}
+
 // The finishing summary of a saddle stitch whose sheet is folded names its
 // papers (as pages and sheet, not a booklet: the booklet layout is off), on
 // the sheet and when it is opened again (the booklet's

@@ -137,6 +137,8 @@ int ParseFixedPoint(const char* text, int decimals, uint16_t flags, int32_t* out
   }
   whole.assign(text, dot ? static_cast<size_t>(dot - text) : std::strlen(text));
   if (dot) fraction.assign(dot + 1);
+  // A number may begin with its decimal mark: ".1" is 0.1 (the mark alone is none).
+  if (whole.empty() && !fraction.empty()) whole.push_back('0');
   // The one sign stands in front: "+5", "-+5" and "1.+5" are no numbers.
   for (const std::string* part : {&whole, &fraction})
     for (char c : *part)
@@ -341,11 +343,12 @@ int32_t OnChange(MessageContext* context, const ControlRecord* record, const Num
   NumberEditScratch* scratch = ctl_GetEditScratch(context, record);
   int limit = info->maxLength;
   const bool live = (info->flags & EDIT_LIVE_COMMIT) != 0;
-  // A number stays as typed until the field is left: cut to the field's
-  // width, "-100" would become "-10" without a word.
-  if (!IsText(info) && !live) return 0;
+  // What is typed stays as typed until the field is left: cut to the
+  // field's width, "-100" would become "-10" and a long name its first
+  // characters without a word. Only a live text is committed as typed.
+  if (!live) return 0;
   int32_t min = 0, max = 0;
-  if (live && dlg_GetItemRange(context, record, &min, &max) && max < limit) limit = max;
+  if (dlg_GetItemRange(context, record, &min, &max) && max < limit) limit = max;
   if (limit < 0) limit = 0;
   auto* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, (static_cast<SIZE_T>(limit) + 1) * sizeof(WCHAR)));
   if (!text) return 0;
@@ -674,9 +677,11 @@ int32_t ctl_NumberEditHandler(MessageContext* context, UINT message, WPARAM wPar
     case WM_NOTIFY: {
       const UINT code = NotifyCode(message, lParam);
       if (code == static_cast<UINT>(PSN_SETACTIVE)) {
-        // A number field takes whatever is typed; its check refuses a value
-        // outside its range by name when the field is left.
-        if (control) SendMessageW(control, EM_LIMITTEXT, IsText(info) ? static_cast<WPARAM>(info->maxLength) : 0, 0);
+        // A number field, and a text field that says so, takes whatever is
+        // typed: its check refuses a number outside its range, or a text
+        // longer than its setting holds, by name when the field is left.
+        const bool cut = IsText(info) && !(info->flags & EDIT_WHOLE_TEXT);
+        if (control) SendMessageW(control, EM_LIMITTEXT, cut ? static_cast<WPARAM>(info->maxLength) : 0, 0);
         ctl_ShowNumberEdit(context, record, info);
         MakeScratch(context, record, info);
         return 0;

@@ -96,8 +96,10 @@ const TextCharSets kCodeChars{kCodeAllowed, nullptr, nullptr, kCodeForbiddenDoub
 constexpr uint8_t kChecks = EDIT_CHECK_ON_LEAVE | EDIT_CHECK_ON_KILLFOCUS;
 const NumberEditInfo kNameText{EDIT_NOT_BLANK, 31, &kNameChars, nullptr, kChecks, nullptr};
 const NumberEditInfo kCodeText{EDIT_EMPTY_OK, 12, &kCodeChars, nullptr, kChecks, nullptr};
-const NumberEditInfo kDepartmentText{EDIT_EMPTY_OK, 32, &kNameChars, nullptr, kChecks, nullptr};
-const NumberEditInfo kLoginText{EDIT_EMPTY_OK, 24, &kNameChars, nullptr, kChecks, nullptr};
+// The department and login texts take what is typed: one longer than its
+// setting holds is refused with its length when left, not cut as typed.
+const NumberEditInfo kDepartmentText{EDIT_EMPTY_OK | EDIT_WHOLE_TEXT, 32, &kNameChars, nullptr, kChecks, nullptr};
+const NumberEditInfo kLoginText{EDIT_EMPTY_OK | EDIT_WHOLE_TEXT, 24, &kNameChars, nullptr, kChecks, nullptr};
 const NumberEditInfo kPasswordText{EDIT_EMPTY_OK, 12, &kCodeChars, nullptr, kChecks, nullptr};
 const EditControlInfo kNameEdit{&kNameText, nullptr};
 const EditControlInfo kCodeEdit{&kCodeText, nullptr};

@@ -23,6 +23,7 @@ enum : uint16_t {
   EDIT_LENGTH = 0x0400,          // a length shown in the page's unit
   EDIT_HALF_STEPS = 0x1000,      // the first decimal becomes 0 or 5
   EDIT_PROTECTED = 0x2000,       // stored scrambled, shown plain
+  EDIT_WHOLE_TEXT = 0x4000,      // a text is taken as typed, refused by its length when left, never cut
 };
 // When the characters of an edit are checked.
 enum : uint8_t { EDIT_CHECK_ON_LEAVE = 0x04, EDIT_CHECK_ON_KILLFOCUS = 0x08, EDIT_CHECK_ON_VALIDATE = 0x10 };
