@@ -68,9 +68,26 @@ TEST_F(OutputFolderTest, ARunsEndRemovesOnlyTheLockAndWorkingFolderItMade) {
 // with the signal's code and its own message, not the abort's. The stop is
 // held, its working folder gone and its lock still taken, until the other
 // thread has aborted. An abort ends the process, so the run is a child.
+// How a run of a child's (into dir/out, saying into dir/said.txt) that sent
+// itself SIGTERM ended: with the signal's code, its lock given back and
+// nothing left in `dir` but the folder and what it said, which is returned.
+std::string StoppedRunsWords(const fs::path& dir, pid_t child) {
+  const fs::path out = dir / "out", said = dir / "said.txt";
+  int status = 0;
+  EXPECT_EQ(child, waitpid(child, &status, 0));
+  std::stringstream message;
+  message << std::ifstream(said).rdbuf();
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << message.str();
+  EXPECT_EQ(128 + SIGTERM, WEXITSTATUS(status)) << message.str();
+  EXPECT_FALSE(fs::exists(dir / ".out.lock")) << "the lock was not given back";
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    EXPECT_TRUE(e.path() == out || e.path() == said) << e.path() << " was left";
+  return message.str();
+}
+
 sem_t g_stopBegun, g_abortHeld;
 TEST_F(OutputFolderTest, AThreadThatAbortsDuringAStopLeavesTheRunToTheStop) {
-  const fs::path out = dir / "out", lock = dir / ".out.lock", said = dir / "said.txt";
+  const fs::path out = dir / "out", said = dir / "said.txt";
   ASSERT_EQ(0, sem_init(&g_stopBegun, 0, 0));
   ASSERT_EQ(0, sem_init(&g_abortHeld, 0, 0));
   const pid_t child = fork();
@@ -97,16 +114,7 @@ TEST_F(OutputFolderTest, AThreadThatAbortsDuringAStopLeavesTheRunToTheStop) {
     kill(getpid(), SIGTERM);
     for (;;) pause();
   }
-  int status = 0;
-  ASSERT_EQ(child, waitpid(child, &status, 0));
-  std::stringstream message;
-  message << std::ifstream(said).rdbuf();
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << message.str();
-  EXPECT_EQ(128 + SIGTERM, WEXITSTATUS(status)) << message.str();
-  EXPECT_EQ("run: stopped by signal 15; " + out.string() + " is left as it was\n", message.str());
-  EXPECT_FALSE(fs::exists(lock)) << "the lock was not given back";
-  for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    EXPECT_TRUE(e.path() == out || e.path() == said) << e.path() << " was left";
+  EXPECT_EQ("run: stopped by signal 15; " + out.string() + " is left as it was\n", StoppedRunsWords(dir, child));
 }
 
 // A stop that meets a thread of the run still making the folders it writes
@@ -117,7 +125,7 @@ TEST_F(OutputFolderTest, AThreadThatAbortsDuringAStopLeavesTheRunToTheStop) {
 fs::path g_remade;
 int g_said = -1;  // what the run says (its standard error is quiet during a stop)
 TEST_F(OutputFolderTest, AThreadStillMakingItsFoldersDuringAStopLeavesNothing) {
-  const fs::path out = dir / "out", lock = dir / ".out.lock", said = dir / "said.txt";
+  const fs::path out = dir / "out", said = dir / "said.txt";
   const pid_t child = fork();
   ASSERT_LE(0, child);
   if (child == 0) {
@@ -151,18 +159,10 @@ TEST_F(OutputFolderTest, AThreadStillMakingItsFoldersDuringAStopLeavesNothing) {
     kill(getpid(), SIGTERM);
     for (;;) pause();
   }
-  int status = 0;
-  ASSERT_EQ(child, waitpid(child, &status, 0));
-  std::stringstream message;
-  message << std::ifstream(said).rdbuf();
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << message.str();
-  EXPECT_EQ(128 + SIGTERM, WEXITSTATUS(status)) << message.str();
+  const std::string words = StoppedRunsWords(dir, child);
   const std::string stopped = "run: stopped by signal 15; " + out.string() + " is left as it was\nheld ";
-  ASSERT_EQ(stopped, message.str().substr(0, stopped.size())) << message.str();
-  EXPECT_LE(2, std::atoi(message.str().c_str() + stopped.size())) << "the run's main thread and the one making folders";
-  EXPECT_FALSE(fs::exists(lock)) << "the lock was not given back";
-  for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    EXPECT_TRUE(e.path() == out || e.path() == said) << e.path() << " was left";
+  ASSERT_EQ(stopped, words.substr(0, stopped.size())) << words;
+  EXPECT_LE(2, std::atoi(words.c_str() + stopped.size())) << "the run's main thread and the one making folders";
 }
 
 }  // namespace
