@@ -42,6 +42,11 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       // Blanks within or around digits make no number a field must take.
       {u"12 4", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", nullptr},
       {u" 148", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", nullptr},
+      // A refusal of another field of the dialog (OK found no user name)
+      // leaves what was typed here as it was.
+      {u"  ", u"  ", u"Department Name:", u"Enter a user name.", nullptr},
+      {u"A very long department", u"A very long department", u"Department Name:",
+       u"Department Name must be within 0 - 20 characters.", "still shows"},
   };
   for (const auto& c : cases) {
     std::vector<std::u16string> messages;

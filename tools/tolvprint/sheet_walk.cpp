@@ -1845,7 +1845,10 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
     if (outside && shownOutside && shown != before) return "lies outside the field's range and was taken without a word";
     return "";
   }
-  // Only a refusal that names the field (a word of its label's name) is its.
+  // Only a refusal that names the field is its: the first word of its
+  // label's name that is more than a short one ("Department" of "Department
+  // Name", "User" of "User Name"). A later word names others as well: "Enter
+  // a user name." refuses the user name, not a department typed before OK.
   auto namesField = [&](const std::u16string& text) {
     std::u16string word;
     for (char16_t c : FieldName(label) + u" ") {
@@ -1853,7 +1856,7 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
         word += c;
         continue;
       }
-      if (word.size() >= 4 && Lower(text).find(Lower(word)) != std::u16string::npos) return true;
+      if (word.size() >= 4) return Lower(text).find(Lower(word)) != std::u16string::npos;
       word.clear();
     }
     return false;
