@@ -304,8 +304,8 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   EXPECT_EQ(boxes[0].text, u"Favorite Name cannot hold the character \"\u0081\". Use letters, digits and signs of this "
                            u"computer's character set.");
   EXPECT_EQ(nameAfterRefusal, u"") << "the proposed name put back";
-  EXPECT_EQ(commentLength, 255);
-  EXPECT_EQ(nameLength, 32);
+  EXPECT_EQ(commentLength, 260) << "shown as typed";
+  EXPECT_EQ(nameLength, 40) << "shown as typed";
   EXPECT_EQ(firstList, kPresets);
   EXPECT_EQ(listItem, taken) << "a favorite just taken shows no mark";
   EXPECT_NE(changed, taken) << "the copies changed: the 4715 mark";
@@ -424,6 +424,48 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
                                         {{12, DDMTYPE_SHORT, 3}, {442, DDMTYPE_BYTE, static_cast<int32_t>(c.chosen)}},
                                         exchange));
   }
+}
+
+// A name or comment longer than its field holds, in the save dialog and the
+// manage dialog, is shown whole as typed, then refused by the field's name
+// and length when left, the field back on its last good text; nothing of it
+// is stored (each was cut to its length without a word).
+TEST_F(FavoritesSession, ANameOrCommentLongerThanItsFieldIsRefusedByItsLengthNotCut) {
+  const std::u16string longName(33, u'n'), longComment(256, u'x');
+  std::vector<std::u16string> shown, after;
+  auto look = [&](std::vector<std::u16string>* into, int id) {
+    return ui::Check([into, id](HWND dialog) {
+      HWND field = GetDlgItem(dialog, id);
+      std::vector<WCHAR> text(static_cast<size_t>(GetWindowTextLengthW(field)) + 1, 0);
+      GetWindowTextW(field, text.data(), static_cast<int>(text.size()));
+      into->push_back(text.data());
+    });
+  };
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({
+      ui::Click(1355),
+      ui::Type(1698, longName), look(&shown, 1698), ui::Tab(), look(&after, 1698),
+      ui::Type(1698, u"Weekly"),
+      ui::Type(1700, longComment), look(&shown, 1700), ui::Tab(), look(&after, 1700),
+      ui::Type(1700, u"Every Monday"),
+      ui::Click(1092),
+      ui::Click(1356),
+      ui::Type(1705, longName), look(&shown, 1705), ui::Tab(), look(&after, 1705),
+      ui::Type(1702, longComment), look(&shown, 1702), ui::Tab(), look(&after, 1702),
+      ui::Click(1092),
+      ui::Ok()}, {IDOK, IDOK, IDOK, IDOK}, &out), IDOK);
+  EXPECT_EQ(shown, (std::vector<std::u16string>{longName, longComment, longName, longComment}));
+  EXPECT_EQ(after, (std::vector<std::u16string>{u"", u"The printer's defaults", u"Weekly", u"Every Monday"}));
+  const auto boxes = winsys::sim::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 4u);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const bool name = i % 2 == 0;
+    EXPECT_EQ(boxes[i].text.rfind(name ? u"Favorite Name must be within 1 - 32 characters"
+                                       : u"Comment must be within", 0), 0u) << i;
+    EXPECT_NE(boxes[i].text.find(name ? u" - 32 characters" : u" - 255 characters"), std::u16string::npos) << i;
+  }
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Every Monday"));
 }
 
 // OK confirmed with Enter while the comment edit has the focus: the save

@@ -336,7 +336,6 @@ TEST_F(IdentificationTest, TheNameFieldFollowsTheTypeAndShowsTheUsersNameReadOnl
           HWND field = Control(sheet, kNameField);
           EXPECT_TRUE(IsWindowVisible(field)) << c.what;
           EXPECT_FALSE(GetWindowLongPtrW(field, GWL_STYLE) & ES_READONLY) << c.what;
-          EXPECT_EQ(SendMessageW(field, EM_GETLIMITTEXT, 0, 0), 20) << c.what;  // 5121's longest text
         }),
         ui::Cancel(),
     });
@@ -606,40 +605,58 @@ TEST_F(IdentificationTest, TheUsersOwnIdentificationSurvivesAnUnchangedOk) {
   ExpectSameDevice(*Stored(), *stored);
 }
 
-// A department or login text longer than its setting holds is shown whole
-// as typed, then refused by its name and length when left, its field back
-// on its last good text; nothing of it is stored (it was cut to the
-// setting's length without a word).
-TEST_F(IdentificationTest, ALongDepartmentOrLoginTextIsRefusedByItsLengthNotCut) {
-  Store({{5203, DDMTYPE_BOOL, 1, nullptr}});
-  const auto before = Stored();
+// Each text of the details dialog longer than its setting holds is shown
+// whole as typed, then refused by its name and length when left, its field
+// back on its last good text; nothing of it is stored (each was cut to the
+// setting's length without a word). The password's refusal does not show it.
+TEST_F(IdentificationTest, ATextLongerThanItsFieldIsRefusedByItsLengthNotCut) {
   const std::u16string tooLong = u"A very long text that goes on and on well past its limit";
-  std::vector<std::u16string> shown, after;
-  auto look = [&](std::vector<std::u16string>* into, int id) {
-    return ui::Check([into, id](HWND dialog) {
-      WCHAR text[128] = {};
-      GetDlgItemTextW(dialog, id, text, 128);
-      into->push_back(text);
-    });
+  const struct {
+    const char* what;
+    int field;
+    std::vector<winsys::sim::UiStep> before;  // what makes the field usable
+    std::vector<Change> changes;              // what those steps store
+    const char16_t* box;
+    const char16_t* lastGood = u"";
+  } cases[] = {
+      {"department", 3523, {}, {}, u"Department Name must be within 0 - 32 characters"},
+      {"login", 3531, {}, {}, u"Login Text must be within 0 - 24 characters"},
+      {"password", 3532, {ui::Type(3531, u"login"), ui::Tab()}, {{5179, DDMTYPE_STRING, 0, TEXT("login")}},
+       u"Login Password must be within 0 - 12 characters."},
+      {"user name", kNameField, {ui::Select(kSelector, u"Other Name"), ui::Type(kNameField, u"Jane Roe"), ui::Tab()},
+       {{5127, DDMTYPE_WORD, 7, nullptr}, {5121, DDMTYPE_STRING, 0, TEXT("Jane Roe")}},
+       u"User Name must be within 1 - 20 characters", u"Jane Roe"},
   };
-  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
-  const size_t boxes = winsys::sim::MessageBoxLog().size();
-  ScriptUi({
-      ui::Click(kDetails),
-      ui::Type(3523, tooLong), look(&shown, 3523), ui::Tab(), look(&after, 3523),
-      ui::Type(3531, tooLong), look(&shown, 3531), ui::Tab(), look(&after, 3531),
-      ui::Click(3534),
-      ui::Ok(),
-  });
-  ASSERT_TRUE(Properties());
-  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_EQ(shown, (std::vector<std::u16string>{tooLong, tooLong}));
-  EXPECT_EQ(after, (std::vector<std::u16string>{u"", u""}));
-  const auto log = winsys::sim::MessageBoxLog();
-  ASSERT_EQ(log.size(), boxes + 2);
-  EXPECT_NE(log[boxes].text.find(u" must be within 0 - 32 characters"), std::u16string::npos);
-  EXPECT_NE(log[boxes + 1].text.find(u" must be within 0 - 24 characters"), std::u16string::npos);
-  ExpectSameDevice(*Stored(), *before);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store({{5203, DDMTYPE_BOOL, 1, nullptr}});
+    const auto before = Stored();
+    std::vector<std::u16string> shown, after;
+    auto look = [&](std::vector<std::u16string>* into) {
+      return ui::Check([into, id = c.field](HWND dialog) {
+        WCHAR text[128] = {};
+        GetDlgItemTextW(dialog, id, text, 128);
+        into->push_back(text);
+      });
+    };
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    const size_t boxes = winsys::sim::MessageBoxLog().size();
+    std::vector<winsys::sim::UiStep> steps{ui::Click(kDetails)};
+    steps.insert(steps.end(), c.before.begin(), c.before.end());
+    for (const auto& step : {ui::Type(c.field, tooLong), look(&shown), ui::Tab(), look(&after), ui::Click(3534),
+                             ui::Ok()})
+      steps.push_back(step);
+    ScriptUi(steps);
+    ASSERT_TRUE(Properties());
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_EQ(shown, std::vector<std::u16string>{tooLong});
+    EXPECT_EQ(after, std::vector<std::u16string>{c.lastGood});
+    const auto log = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(log.size(), boxes + 1);
+    EXPECT_EQ(log[boxes].text.substr(0, std::u16string(c.box).size()), c.box);
+    EXPECT_EQ(log[boxes].text.find(u"A very"), std::u16string::npos);
+    ExpectSameDevice(*Stored(), *Expected(*before, c.changes));
+  }
 }
 
 // ---- the fax page ----

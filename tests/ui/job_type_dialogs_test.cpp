@@ -45,11 +45,11 @@ TEST(JobTypeRules, EachEditTakesItsRule) {
     int32_t message;
     int firstDouble;  // the first allowed double-byte set, 0 for none
   } cases[] = {
-      {1549, 5129, 1, 1, 0, 0x302, 24, 425, 9222}, {1549, 5129, 1, 0, 0, 0x302, 8, 445, 9233},
-      {1552, 1831, 3, 0, 0, 0x202, 24, 425, 9222}, {1552, 1831, 1, 1, 0, 0x202, 24, 425, 9222},
-      {1552, 1831, 1, 0, 0, 0x202, 12, 445, 9233}, {1550, 5130, 1, 0, 0, 0x202, 4, ID_NONE, 9233},
-      {1550, 5159, 1, 0, 1, 0x2202, 12, 0, 0},     {1558, 436, 3, 0, 0, 0x202, 4, ID_NONE, 9233},
-      {1558, 1858, 3, 0, 1, 0x2202, 20, 0, 0},     {1557, 435, 3, 0, 0, 0x102, 3, 0, 0},
+      {1549, 5129, 1, 1, 0, 0x4302, 24, 425, 9222}, {1549, 5129, 1, 0, 0, 0x4302, 8, 445, 9233},
+      {1552, 1831, 3, 0, 0, 0x4202, 24, 425, 9222}, {1552, 1831, 1, 1, 0, 0x4202, 24, 425, 9222},
+      {1552, 1831, 1, 0, 0, 0x4202, 12, 445, 9233}, {1550, 5130, 1, 0, 0, 0x4202, 4, ID_NONE, 9233},
+      {1550, 5159, 1, 0, 1, 0x6202, 12, 0, 0},     {1558, 436, 3, 0, 0, 0x4202, 4, ID_NONE, 9233},
+      {1558, 1858, 3, 0, 1, 0x6202, 20, 0, 0},     {1557, 435, 3, 0, 0, 0x4102, 3, 0, 0},
       {3371, 451, 4, 0, 0, 0x21, 2, 0, 0},         {3374, 452, 4, 1, 1, 0x21, 2, 0, 0},
   };
   for (const auto& c : cases) {
@@ -156,7 +156,6 @@ TEST_F(JobTypeSession, LeavingTheTabWithoutTheIdentifierOpensItsDialog) {
   ASSERT_TRUE(features.Use(0, 1u << 14));  // feature bit 46 (-65490)
   bool stayed = false;
   std::u16string description;
-  LRESULT limit = 0;
   ScriptUi({
       ui::Select(1699, u"Secure Print"),
       ui::Check([&](HWND sheet) {
@@ -166,7 +165,6 @@ TEST_F(JobTypeSession, LeavingTheTabWithoutTheIdentifierOpensItsDialog) {
       ui::Check([&](HWND dialog) {
         EXPECT_NE(GetDlgItem(dialog, 1549), nullptr) << "dialog 22 (template 533)";
         description = Text(dialog, 1555);
-        limit = SendDlgItemMessageW(dialog, 1550, EM_GETLIMITTEXT, 0, 0);
       }),
       ui::Type(1549, u"ab"),
       ui::Type(1550, u"1234"),
@@ -178,7 +176,6 @@ TEST_F(JobTypeSession, LeavingTheTabWithoutTheIdentifierOpensItsDialog) {
   const std::vector<BYTE> out = RunToOk();
   EXPECT_TRUE(stayed);
   EXPECT_EQ(description, u"Holds the job until you enter the password at the printer.");
-  EXPECT_EQ(limit, 4);
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, Resource(kResourceFile, 4727));
@@ -346,61 +343,88 @@ TEST_F(JobTypeSession, AChosenJobTypeOpensItsDialogWithTheFeature) {
 
 // Feature 0x40000000: dialog 22's password edit binds 5159, takes 12
 // characters and stores them protected (without it: 5130, 4 digits, plain);
-// feature 2 gives the identifier 24 characters instead of 8. What is typed
-// past a limit is not taken.
-TEST_F(JobTypeSession, ThePasswordAndTheIdentifierTakeTheirItemsAndLengths) {
+// feature 2 gives the identifier 24 characters instead of 8, and the
+// document name 24 instead of 12. A text one character longer than its
+// field takes is shown as typed, then refused by the field's name and
+// length when left, the field back on its last good text; the longest the
+// field takes is stored whole, within its setting's cell. No message shows
+// the password typed.
+TEST_F(JobTypeSession, ATextLongerThanItsFieldIsRefusedByItsLengthNotCut) {
   const struct {
     bool protectedCodes, feature2;
-    int32_t identifierLimit, passwordLimit;
-    const char16_t* password;
+    size_t identifierChars, passwordChars, nameChars;
+    const char16_t* password;  // one character longer than the field takes
+    const char16_t* passwordBox;
   } cases[] = {
-      {true, true, 24, 12, u"pA5s-w0rd-123"},
-      {true, false, 8, 12, u"pA5s-w0rd-123"},
-      {false, true, 24, 4, u"98765"},
+      {true, true, 24, 12, 24, u"pA5s-w0rd-123", u"Password must be within 4 - 12 characters."},
+      {true, false, 8, 12, 12, u"pA5s-w0rd-123", u"Password must be within 4 - 12 characters."},
+      {false, true, 24, 4, 24, u"98765", u"Password must be within 4 - 4 characters."},
   };
   const std::u16string identifier = u"Accounts-Quarter-Close-2026";  // 27 characters
+  const std::u16string name = u"Quarterly-Report-Q3-2026-v2";  // 27 characters
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.protectedCodes ? "0x40000000" : "plain") + (c.feature2 ? ", feature 2" : ""));
     usr_DeleteUserSettingInfo(printer.handle, model);  // each case starts without a stored password
     tolv_install::DddFeatures features(printer.dddPath);
     ASSERT_TRUE(features.Use(c.protectedCodes ? 0x40000000 : 0, 0, c.feature2 ? 0 : 2));
-    LRESULT identifierLimit = 0, passwordLimit = 0;
+    const std::u16string tooLongPassword = c.password;
+    const std::u16string longestIdentifier = identifier.substr(0, c.identifierChars);
+    const std::u16string longestPassword = tooLongPassword.substr(0, c.passwordChars);
+    const std::u16string longestName = name.substr(0, c.nameChars);
+    std::vector<std::u16string> shown, after;
+    auto look = [&](std::vector<std::u16string>* into, int id) {
+      return ui::Check([into, id](HWND dialog) { into->push_back(Text(dialog, id)); });
+    };
+    winsys::sim::ScriptMessageBoxes({IDOK, IDOK, IDOK});
+    const size_t earlier = winsys::sim::MessageBoxLog().size();
     ScriptUi({
         ui::Select(1699, u"Secure Print"),
         ui::Click(3833),
-        ui::Check([&](HWND dialog) {
-          identifierLimit = SendDlgItemMessageW(dialog, 1549, EM_GETLIMITTEXT, 0, 0);
-          passwordLimit = SendDlgItemMessageW(dialog, 1550, EM_GETLIMITTEXT, 0, 0);
-        }),
-        ui::Type(1549, identifier),
-        ui::Type(1550, c.password),
-        ui::Tab(),
+        ui::Type(1549, identifier.substr(0, c.identifierChars + 1)), look(&shown, 1549), ui::Tab(),
+        look(&after, 1549), ui::Type(1549, longestIdentifier),
+        ui::Type(1550, tooLongPassword), look(&shown, 1550), ui::Tab(), look(&after, 1550),
+        ui::Type(1550, longestPassword),
+        ui::Type(1552, name.substr(0, c.nameChars + 1)), look(&shown, 1552), ui::Tab(), look(&after, 1552),
+        ui::Type(1552, longestName), ui::Tab(),
         ui::Click(1092),
         ui::Ok(),
     });
     const std::vector<BYTE> out = RunToOk();
-    EXPECT_TRUE(winsys::sim::MessageBoxLog().empty());
-    EXPECT_EQ(identifierLimit, c.identifierLimit);
-    EXPECT_EQ(passwordLimit, c.passwordLimit);
-    const std::u16string typedIdentifier = identifier.substr(0, static_cast<size_t>(c.identifierLimit));
-    const std::u16string typedPassword = std::u16string(c.password).substr(0, static_cast<size_t>(c.passwordLimit));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{identifier.substr(0, c.identifierChars + 1), tooLongPassword,
+                                                  name.substr(0, c.nameChars + 1)}))
+        << "shown as typed";
+    EXPECT_EQ(after, (std::vector<std::u16string>{u"", u"", u""})) << "back on the last good text";
+    auto boxes = winsys::sim::MessageBoxLog();
+    boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(earlier));
+    ASSERT_EQ(boxes.size(), 3u);
+    const std::u16string lengths = c.feature2 ? u" (up to 24 single-byte or 12 double-byte characters)." : u".";
+    EXPECT_EQ(boxes[0].text, u"Job Identifier must be within 0 - " +
+                                 std::u16string(c.feature2 ? u"24" : u"8") + u" characters" + lengths);
+    EXPECT_EQ(boxes[1].text, c.passwordBox);
+    EXPECT_EQ(boxes[2].text, u"Document Name must be within 0 - " +
+                                 std::u16string(c.nameChars == 24 ? u"24" : u"12") + u" characters" + lengths);
+    for (const auto& box : boxes) EXPECT_EQ(box.text.find(longestPassword), std::u16string::npos) << "no password shown";
     // The user record: 5129 at 74 (50 bytes), 5130 at 124 (10), 5159 at 394 (34).
-    EXPECT_EQ(StoredText(74, 50), typedIdentifier);
+    EXPECT_EQ(StoredText(74, 50), longestIdentifier);
     if (!c.protectedCodes) {
-      EXPECT_EQ(StoredText(124, 10), typedPassword);
+      EXPECT_EQ(StoredText(124, 10), longestPassword);
       EXPECT_EQ(StoredText(394, 34), u"");
-      ExpectCore(out, {{334, DDMTYPE_WORD, 1}}, {{5129, typedIdentifier}, {5130, typedPassword}});
+      ExpectCore(out, {{334, DDMTYPE_WORD, 1}},
+                 {{5129, longestIdentifier}, {5130, longestPassword}, {1831, longestName}});
     } else {
       EXPECT_EQ(StoredText(124, 10), u"") << "the plain password stays empty";
       const std::u16string stored = StoredText(394, 34);
+      EXPECT_EQ(stored.find(longestPassword), std::u16string::npos) << "stored protected";
       WCHAR* plain = nullptr;
       ASSERT_EQ(1, scr_ConvertString(2, reinterpret_cast<const WCHAR*>(stored.c_str()), &plain));
-      EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(plain)), typedPassword);
+      EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(plain)), longestPassword);
       GlobalFree(plain);
       WCHAR* encoded = nullptr;
-      ASSERT_EQ(1, scr_ConvertString(1, reinterpret_cast<const WCHAR*>(typedPassword.c_str()), &encoded));
+      ASSERT_EQ(1, scr_ConvertString(1, reinterpret_cast<const WCHAR*>(longestPassword.c_str()), &encoded));
       ExpectCore(out, {{334, DDMTYPE_WORD, 1}},
-                 {{5129, typedIdentifier}, {5159, std::u16string(reinterpret_cast<const char16_t*>(encoded))}});
+                 {{5129, longestIdentifier},
+                  {5159, std::u16string(reinterpret_cast<const char16_t*>(encoded))},
+                  {1831, longestName}});
       GlobalFree(encoded);
     }
     features.Use(0, 0);

@@ -148,8 +148,8 @@ TEST_F(PageNumberLists, TheLongestStoredListIsKeptWhole) {
   ASSERT_EQ(119u, expected.size());
   Notify(PSN_SETACTIVE);
   EXPECT_EQ(expected, WindowText(kEdit));
-  EXPECT_EQ(static_cast<LRESULT>(kPageListTypedChars), SendMessageW(Item(kEdit), EM_GETLIMITTEXT, 0, 0))
-      << "typing stays limited";
+  EXPECT_GE(SendMessageW(Item(kEdit), EM_GETLIMITTEXT, 0, 0), static_cast<LRESULT>(expected.size()))
+      << "the longest list can be typed";
   SetFocus(Item(kEdit));
   SetFocus(page);
   Command(kEdit, EN_KILLFOCUS);
@@ -173,6 +173,9 @@ TEST_F(PageNumberLists, RefusedListsShowTheirMessageAndTheStoredListAgain) {
   } cases[] = {
       {u"1,1", u"A page number is entered more than once. Enter each page once."},
       {Numbers(21, 1, 1), u"Up to 20 page numbers can be entered."},
+      // Past the longest list's 119 characters: read whole, not cut to the
+      // good list before it.
+      {u"1" + std::u16string(120, u',') + u"x", nullptr},
       {u"1234567890", nullptr},
       {u",,,", nullptr},
   };

@@ -31,6 +31,7 @@ constexpr uint16_t kOneBasedNameSetting = 5147;
 constexpr UINT kNotAnOptionText = 708;  // "%1s: %2s is not available ..."
 constexpr UINT kOutOfRangeText = 744;   // "%1s must be within %2s."
 constexpr UINT kDecimalMarkText = 753;  // "%1s must be within %2s, written with "%3s" before its decimals."
+constexpr int32_t kLengthText = 445;    // "%1s must be within %2d - %3d characters."
 
 // A running full validation of a live-commit length edit.
 bool g_liveValidation = false;
@@ -176,13 +177,19 @@ bool StoredNumber(MessageContext* context, const ControlRecord* record, int32_t*
 }
 
 // The range message of a text edit whose length is out of range, shown once.
+// The most it names is what the field takes, its setting's or the edit's
+// own (a shorter one) limit. A field without a message of its own, a
+// password's, names its field and length all the same: refused without a
+// word, a text longer than the field takes would seem taken.
 void ShowRangeMessage(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info,
                       NumberEditScratch* scratch) {
-  const int32_t id = info->chars ? info->chars->lengthMessage : ID_NONE;
+  int32_t id = info->chars ? info->chars->lengthMessage : ID_NONE;
+  if (id == ID_NONE && (info->flags & EDIT_WHOLE_TEXT)) id = kLengthText;
   if (id == ID_NONE || (scratch && scratch->guard)) return;
   if (scratch) scratch->guard = 1;
-  int32_t min = 0, max = 0;
+  int32_t min = 0, max = info->maxLength;
   dlg_GetItemRange(context, record, &min, &max);
+  if (max > info->maxLength) max = info->maxLength;
   if (dlg_GetCurrentItemId(context->window, record) == kOneBasedNameSetting && id == 738) min = 1;
   ctl_ShowLengthMessage(context->window, id, opt_GetCaption(opt_GetCurrentList(context->window, record)), min, max);
   if (scratch) scratch->guard = 0;
@@ -350,6 +357,14 @@ int32_t OnChange(MessageContext* context, const ControlRecord* record, const Num
   int32_t min = 0, max = 0;
   if (dlg_GetItemRange(context, record, &min, &max) && max < limit) limit = max;
   if (limit < 0) limit = 0;
+  // A whole text longer than the field takes is held, not cut: the settings
+  // keep its last good text until the field refuses it when left.
+  HWND edit = ctl::ControlOf(context, record);
+  if ((info->flags & EDIT_WHOLE_TEXT) && edit) {
+    int length = 0;
+    std::unique_ptr<WCHAR[]> whole = ReadText(edit, GetWindowTextLengthW(edit), &length);
+    if (!whole || length > limit || uiu_AnsiByteLength(whole.get()) > limit) return 0;
+  }
   auto* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, (static_cast<SIZE_T>(limit) + 1) * sizeof(WCHAR)));
   if (!text) return 0;
   const int held = uiu_ReadLimitedText(context->window, record->controlId, limit, text,

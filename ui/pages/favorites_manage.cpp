@@ -29,7 +29,6 @@
 #include "ui/sheet/char_checks.h"
 #include "ui/sheet/driver_features.h"
 #include "ui/sheet/file_probes.h"
-#include "ui/sheet/limited_text.h"
 #include "ui/sheet/margin_checks.h"
 #include "ui/sheet/resource_messages.h"
 #include "ui/sheet/sheet_context.h"
@@ -186,7 +185,7 @@ int CheckRowName(MessageContext* context, bool tell) {
   bool duplicate = false;
   for (int i = 0; i < RowCount(context) && !duplicate; ++i)
     duplicate = i != selected && RowAt(context, i) && lstrcmpW(RowAt(context, i)->name, name) == 0;
-  const bool valid = !duplicate && name[0] && lstrlenW(name) <= kNameChars &&
+  const bool valid = !duplicate && name[0] && uiu_AnsiByteLength(name) <= kNameChars &&
                      uiu_CheckTextChars(name, nullptr, nullptr, nullptr, nullptr, 0x102, 0) == 1;
   if (valid) {
     if (lstrcmpW(row->name, name) != 0) {
@@ -315,10 +314,10 @@ int32_t favui_ManageListHandler(MessageContext* context, UINT message, WPARAM wP
 int32_t favui_RowNameHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                              const ControlRecord* record, const void*) {
   if (!context || !record) return 0;
+  // The name takes what is typed, as typed: one longer than a name holds is
+  // refused by its length when the field is left, never cut to fit.
   if (ctl::IsNotify(message, lParam, PSN_SETACTIVE)) {
-    SendDlgItemMessageW(context->window, IDC_NAME, EM_LIMITTEXT, kNameChars, 0);
-  } else if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
-    uiu_ReadLimitedText(context->window, IDC_NAME, kNameChars, nullptr, LIMITED_EDIT);
+    SendDlgItemMessageW(context->window, IDC_NAME, EM_LIMITTEXT, 0, 0);
   } else if (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS && !CancelHasFocus(context)) {
     CheckRowName(context, true);
   } else if (message == UM_VALIDATE_CONTROL && !CancelHasFocus(context)) {
@@ -331,15 +330,14 @@ int32_t favui_RowCommentHandler(MessageContext* context, UINT message, WPARAM wP
                                 const ControlRecord* record, const void*) {
   if (!context || !record) return 0;
   HWND edit = GetDlgItem(context->window, IDC_COMMENT);
+  // The comment as the name: taken as typed, or refused by its length.
   if (ctl::IsNotify(message, lParam, PSN_SETACTIVE)) {
-    SendMessageW(edit, EM_LIMITTEXT, kCommentChars, 0);
+    SendMessageW(edit, EM_LIMITTEXT, 0, 0);
     return 0;
   }
   const int selected = Selected(context);
   FavoriteRow* row = selected >= 0 ? RowAt(context, selected) : nullptr;
-  if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
-    uiu_ReadLimitedText(context->window, IDC_COMMENT, kCommentChars, nullptr, LIMITED_EDIT);
-  } else if (((message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS) || message == UM_VALIDATE_CONTROL) &&
+  if (((message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS) || message == UM_VALIDATE_CONTROL) &&
              !CancelHasFocus(context) && row && IsWindowEnabled(edit)) {
     // OK confirmed with Enter leaves the focus in the edit: the text is
     // taken as the controls are validated, or OK is refused.

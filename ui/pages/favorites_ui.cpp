@@ -34,7 +34,6 @@
 #include "ui/sheet/driver_features.h"
 #include "ui/sheet/host_window.h"
 #include "ui/sheet/item_change.h"
-#include "ui/sheet/limited_text.h"
 #include "ui/sheet/margin_checks.h"
 #include "ui/sheet/option_icons.h"
 #include "ui/sheet/resource_messages.h"
@@ -810,8 +809,10 @@ int32_t favui_SaveNameHandler(MessageContext* context, UINT message, WPARAM wPar
     SetWindowTextW(combo, f->proposedName);
     return 0;
   }
+  // The name and comment take what is typed, as typed: one longer than its
+  // field holds is refused by its length when left, never cut to fit.
   if (ctl::IsNotify(message, lParam, PSN_SETACTIVE)) {
-    SendMessageW(combo, CB_LIMITTEXT, kNameChars, 0);
+    SendMessageW(combo, CB_LIMITTEXT, 0, 0);
     return 0;
   }
   if (ctl::IsNotify(message, lParam, PSN_KILLACTIVE) && context->buttonAction == ACTION_CANCEL) {
@@ -819,16 +820,12 @@ int32_t favui_SaveNameHandler(MessageContext* context, UINT message, WPARAM wPar
     return 0;
   }
   const bool killFocus = message == WM_COMMAND && HIWORD(wParam) == CBN_KILLFOCUS;
-  if (message == WM_COMMAND && HIWORD(wParam) == CBN_EDITCHANGE) {
-    uiu_ReadLimitedText(context->window, IDC_SAVE_NAME, kNameChars, nullptr, LIMITED_COMBO);
-    return 0;
-  }
   if (!killFocus && message != UM_VALIDATE_CONTROL) return 0;
   if (killFocus && GetFocus() == GetDlgItem(context->window, IDC_CANCEL)) return 0;
   WCHAR name[kNameChars + 2] = {};
   GetWindowTextW(combo, name, kNameChars + 2);
   const bool preset = IsPresetEntryName(f, name);
-  const bool valid = !preset && lstrlenW(name) <= kNameChars && NameCharsValid(name, 0x202, true);
+  const bool valid = !preset && uiu_AnsiByteLength(name) <= kNameChars && NameCharsValid(name, 0x202, true);
   if (valid) {
     lstrcpynW(f->proposedName, name, kNameChars + 1);
     return 0;
@@ -856,9 +853,7 @@ int32_t favui_SaveCommentHandler(MessageContext* context, UINT message, WPARAM w
   if (message == WM_INITDIALOG) {
     SetWindowTextW(edit, f->comment);
   } else if (ctl::IsNotify(message, lParam, PSN_SETACTIVE)) {
-    SendMessageW(edit, EM_LIMITTEXT, kCommentChars, 0);
-  } else if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
-    uiu_ReadLimitedText(context->window, IDC_SAVE_COMMENT, kCommentChars, nullptr, LIMITED_EDIT);
+    SendMessageW(edit, EM_LIMITTEXT, 0, 0);
   } else if (((message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS) || message == UM_VALIDATE_CONTROL) &&
              GetFocus() != GetDlgItem(context->window, IDC_CANCEL)) {
     // OK confirmed with Enter leaves the focus in the edit: the text is

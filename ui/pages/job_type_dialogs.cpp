@@ -76,17 +76,21 @@ const TextCharSets kShortNames{kNameSingle, kNarrowDouble, nullptr, nullptr, 445
 const TextCharSets kDigitCodes{kDigits, kNarrowDouble, nullptr, nullptr, ID_NONE};
 constexpr uint8_t kChecks = EDIT_CHECK_ON_LEAVE | EDIT_CHECK_ON_KILLFOCUS | EDIT_CHECK_ON_VALIDATE;
 
-const NumberEditInfo kIdentifierLong{0x302, 24, &kLongNames, nullptr, kChecks, nullptr};
-const NumberEditInfo kIdentifierShort{0x302, 8, &kShortNames, nullptr, kChecks, nullptr};
-const NumberEditInfo kTextLong{0x202, 24, &kLongNames, nullptr, kChecks, nullptr};
-const NumberEditInfo kTextShort{0x202, 12, &kShortNames, nullptr, kChecks, nullptr};
+// Each text takes what is typed, as typed: one longer than its setting holds
+// is refused by its name and length when left, never cut to fit.
+constexpr uint16_t kWhole = EDIT_WHOLE_TEXT;
+const NumberEditInfo kIdentifierLong{0x302 | kWhole, 24, &kLongNames, nullptr, kChecks, nullptr};
+const NumberEditInfo kIdentifierShort{0x302 | kWhole, 8, &kShortNames, nullptr, kChecks, nullptr};
+const NumberEditInfo kTextLong{0x202 | kWhole, 24, &kLongNames, nullptr, kChecks, nullptr};
+const NumberEditInfo kTextShort{0x202 | kWhole, 12, &kShortNames, nullptr, kChecks, nullptr};
 // The passwords are committed as they are typed. They are not lengths (0x0400):
 // a length edit validates every keystroke in full, so a password with a
 // minimum length could never be typed one character after the other.
-const NumberEditInfo kPasswordDigits{0x202, 4, &kDigitCodes, nullptr, kChecks, nullptr};
-const NumberEditInfo kPasswordProtected{0x2202, 12, nullptr, nullptr, kChecks, nullptr};
-const NumberEditInfo kNumberPasswordProtected{0x2202, 20, nullptr, nullptr, kChecks, nullptr};
-const NumberEditInfo kNumberRule{0x102, 3, nullptr, nullptr, kChecks, nullptr};
+const NumberEditInfo kPasswordDigits{0x202 | kWhole, 4, &kDigitCodes, nullptr, kChecks, nullptr};
+const NumberEditInfo kPasswordProtected{0x2202 | kWhole, 12, nullptr, nullptr, kChecks, nullptr};
+const NumberEditInfo kNumberPasswordProtected{0x2202 | kWhole, 20, nullptr, nullptr, kChecks, nullptr};
+// "1000" is no box number cut to "100": it is refused by the number's range.
+const NumberEditInfo kNumberRule{0x102 | kWhole, 3, nullptr, nullptr, kChecks, nullptr};
 const NumberEditInfo kTimeRule{0x21, 2, nullptr, nullptr, kChecks, nullptr};
 
 SheetState* StateOf(MessageContext* context) { return context ? dlg_GetSheetState(context->window) : nullptr; }
@@ -184,9 +188,12 @@ int32_t ChainWith(MessageContext* context, UINT message, WPARAM wParam, LPARAM l
   return ctl_NumberEditHandler(context, message, wParam, lParam, record, &extra);
 }
 
+// The edit's own limit: none for a text taken whole (its check refuses one
+// too long by name when the field is left).
 void LimitText(MessageContext* context, const ControlRecord* record, const NumberEditInfo* rule) {
+  const bool whole = (rule->flags & EDIT_WHOLE_TEXT) != 0;
   if (HWND edit = ctl::ControlOf(context, record))
-    SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(rule->maxLength), 0);
+    SendMessageW(edit, EM_LIMITTEXT, whole ? 0 : static_cast<WPARAM>(rule->maxLength), 0);
 }
 
 // Sets a setting to the empty text.

@@ -76,7 +76,9 @@ const ListControlInfo kSettingsList{LIST_MODE_ITEMS, LIST_TEXT_CAPTION | LIST_TE
 const int kTextAllowed[] = {9235, 9220, 9221, ID_NONE};
 const int kTextAllowedDouble[] = {9222, ID_NONE};
 const TextCharSets kTextChars{kTextAllowed, kTextAllowedDouble, nullptr, nullptr, 738};
-const NumberEditInfo kHeaderTextInfo{EDIT_EMPTY_OK, kHeaderTextChars, &kTextChars, nullptr,
+// Taken as typed: a text longer than the header holds is refused by its
+// length when the field is left, never cut to fit.
+const NumberEditInfo kHeaderTextInfo{EDIT_EMPTY_OK | EDIT_WHOLE_TEXT, kHeaderTextChars, &kTextChars, nullptr,
                                      EDIT_CHECK_ON_KILLFOCUS, nullptr};
 const EditControlInfo kHeaderTextEdit{&kHeaderTextInfo, nullptr};
 const NumberFormat kWhole{0, 0};

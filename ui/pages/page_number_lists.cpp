@@ -8,6 +8,7 @@
 #include <prsht.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/settings_model.h"
 #include "core/sheet_state.h"
@@ -15,7 +16,6 @@
 #include "ui/sheet/ansi_text.h"
 #include "ui/sheet/char_checks.h"
 #include "ui/sheet/driver_features.h"
-#include "ui/sheet/limited_text.h"
 #include "ui/sheet/number_text.h"
 #include "ui/sheet/resource_messages.h"
 #include "ui/sheet/sheet_context.h"
@@ -211,10 +211,12 @@ int pnl_StoreList(MessageContext* context, const ControlRecord* record, const Nu
   HWND edit = GetDlgItem(context->window, record->controlId);
   if (!edit) return PNL_STORE_FAILED;
   if (!IsWindowEnabled(edit)) return PNL_DISABLED;
-  WCHAR text[kPageListChars + 1] = {};
-  GetWindowTextW(edit, text, kPageListChars + 1);
+  // The whole text, however long: read only up to a limit, a list typed
+  // past it would be taken cut without a word.
+  std::vector<WCHAR> text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, 0);
+  GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
   uint16_t list[PNL_MAX_NUMBERS];
-  const int result = pnl_ParseList(context, record, text, info, list, PNL_MAX_NUMBERS);
+  const int result = pnl_ParseList(context, record, text.data(), info, list, PNL_MAX_NUMBERS);
   if (result != PNL_ACCEPTED) {
     const int message = MessageOf(result);
     if (!message) return PNL_STORE_FAILED;
@@ -259,7 +261,9 @@ int32_t pnl_ListEditHandler(MessageContext* context, UINT message, WPARAM wParam
   if (!context || !record || !info) return 0;
   switch (message) {
     case WM_INITDIALOG:
-      SendDlgItemMessageW(context->window, record->controlId, EM_LIMITTEXT, static_cast<WPARAM>(info->maxLength), 0);
+      // What is typed is taken as typed: a list the field cannot hold is
+      // refused with its message when the field is left, never cut to fit.
+      SendDlgItemMessageW(context->window, record->controlId, EM_LIMITTEXT, 0, 0);
       return 0;
     case WM_NOTIFY: {
       const UINT code = NotifyCodeOf(message, lParam);
@@ -294,10 +298,6 @@ int32_t pnl_ListEditHandler(MessageContext* context, UINT message, WPARAM wParam
       return 0;
     case WM_COMMAND: {
       if (LOWORD(wParam) != static_cast<WORD>(record->controlId)) return 0;
-      if (HIWORD(wParam) == EN_CHANGE) {
-        uiu_ReadLimitedText(context->window, record->controlId, kPageListChars, nullptr, LIMITED_EDIT);
-        return 0;
-      }
       if (HIWORD(wParam) == EN_KILLFOCUS) {
         if (!TextRecord(context, record)) return 0;
         return pnl_StoreList(context, record, info) == PNL_STORE_FAILED ? 1 : 0;

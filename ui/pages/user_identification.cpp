@@ -94,13 +94,13 @@ const int kCodeForbiddenDouble[] = {9233, ID_NONE};
 const TextCharSets kNameChars{kNameAllowed, kNameAllowedDouble, nullptr, nullptr, 425};
 const TextCharSets kCodeChars{kCodeAllowed, nullptr, nullptr, kCodeForbiddenDouble, 738};
 constexpr uint8_t kChecks = EDIT_CHECK_ON_LEAVE | EDIT_CHECK_ON_KILLFOCUS;
-const NumberEditInfo kNameText{EDIT_NOT_BLANK, 31, &kNameChars, nullptr, kChecks, nullptr};
-const NumberEditInfo kCodeText{EDIT_EMPTY_OK, 12, &kCodeChars, nullptr, kChecks, nullptr};
-// The department and login texts take what is typed: one longer than its
-// setting holds is refused with its length when left, not cut as typed.
+// Each text takes what is typed: one longer than its setting holds is
+// refused with its length when left, not cut as typed.
+const NumberEditInfo kNameText{EDIT_NOT_BLANK | EDIT_WHOLE_TEXT, 31, &kNameChars, nullptr, kChecks, nullptr};
+const NumberEditInfo kCodeText{EDIT_EMPTY_OK | EDIT_WHOLE_TEXT, 12, &kCodeChars, nullptr, kChecks, nullptr};
 const NumberEditInfo kDepartmentText{EDIT_EMPTY_OK | EDIT_WHOLE_TEXT, 32, &kNameChars, nullptr, kChecks, nullptr};
 const NumberEditInfo kLoginText{EDIT_EMPTY_OK | EDIT_WHOLE_TEXT, 24, &kNameChars, nullptr, kChecks, nullptr};
-const NumberEditInfo kPasswordText{EDIT_EMPTY_OK, 12, &kCodeChars, nullptr, kChecks, nullptr};
+const NumberEditInfo kPasswordText{EDIT_EMPTY_OK | EDIT_WHOLE_TEXT, 12, &kCodeChars, nullptr, kChecks, nullptr};
 const EditControlInfo kNameEdit{&kNameText, nullptr};
 const EditControlInfo kCodeEdit{&kCodeText, nullptr};
 const EditControlInfo kDepartmentEdit{&kDepartmentText, nullptr};
@@ -458,7 +458,9 @@ int32_t NameFieldHandler(MessageContext* context, UINT message, WPARAM wParam, L
   }
   const int32_t result = ctl::ChainDefault(context, message, wParam, lParam, record, &edit);
   if (shown) {
-    if (c.item != ITEM_BLANK && field) SendMessageW(field, EM_LIMITTEXT, static_cast<WPARAM>(info.maxLength), 0);
+    // No limit on what is typed: the check refuses a name longer than the
+    // field holds by its length when the field is left.
+    if (c.item != ITEM_BLANK && field) SendMessageW(field, EM_LIMITTEXT, 0, 0);
     if (c.item == kUserNameItem) {
       WCHAR name[kTextChars] = {};
       uid_DefaultUserName(info.maxLength, info.chars, info.flags, name, kTextChars);
