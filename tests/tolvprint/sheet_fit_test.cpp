@@ -1144,8 +1144,7 @@ namespace sheet_fit {
 
 // A walk of each sheet (the preferences, the printer properties, and the
 // preferences of the printer with its stapler unit) with a fixed seed: every
-// step it takes, and every check after it, finds nothing (the faults of
-// other branches named in the walk's list of known faults aside).
+// step it takes, and every check after it, finds nothing.
 // Each walk is a test of its own, so that no one test runs all three.
 void ExpectWalkFindsNothing(const char* kind, const char* more) {
   char root[] = "/tmp/sheet-walk-XXXXXX";

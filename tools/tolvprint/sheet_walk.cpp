@@ -29,36 +29,6 @@ namespace tolv_show_sheet {
 
 namespace {
 
-// Known faults, each mended on its own branch: a finding that names one is
-// counted, not failed, until the mending lands. Each entry names the fault
-// and what of a finding's words marks it (parts between '|' each in it).
-struct Exclusion {
-  const char* fault;
-  const char* words;
-};
-const std::vector<Exclusion>& Exclusions() {
-  static const std::vector<Exclusion> exclusions = {
-      // Text fields with a character limit (Details' names and logins,
-      // Delayed Print's document name, Manage Favorites' name) keep the
-      // first characters of a longer text and drop the rest without a word.
-      {"a long text cut at its field's limit", "A very long text|was cut to|without a word"},
-  };
-  return exclusions;
-}
-
-const Exclusion* ExcludedBy(const std::string& what) {
-  for (const Exclusion& e : Exclusions()) {
-    bool all = true;
-    for (std::string_view words = e.words; all && !words.empty();) {
-      const size_t bar = words.find('|');
-      all = what.find(words.substr(0, bar)) != std::string::npos;
-      words = bar == std::string_view::npos ? std::string_view() : words.substr(bar + 1);
-    }
-    if (all) return &e;
-  }
-  return nullptr;
-}
-
 // How many openings a world holds before the next one starts afresh, and
 // how many faults a walk tells before it stops.
 constexpr int kOpeningsPerWorld = 8;
@@ -595,11 +565,6 @@ class Walker {
 };
 
 void Walker::Find(const std::string& what, std::vector<TabPicture> pictures) {
-  if (const Exclusion* known = ExcludedBy(what)) {
-    ++figures_->excluded;
-    ++figures_->excludedBy[known->fault];
-    return;
-  }
   if (stop_ && !file_ && !findings_->empty()) {
     // What the same step broke besides.
     if (findings_->back().what.size() < 2000) findings_->back().what += "\n  and " + what;

@@ -44,9 +44,8 @@ struct WalkFinding {
 
 struct WalkFigures {
   long steps = 0, openings = 0, worlds = 0, dialogs = 0, boxes = 0, oks = 0, refusals = 0, cancels = 0,
-       sameState = 0, unchangedOks = 0, typed = 0, ruleChecks = 0, excluded = 0,
+       sameState = 0, unchangedOks = 0, typed = 0, ruleChecks = 0,
        notCompared = 0;  // states the same-state check could not reach again (each noted)
-  std::map<std::string, long> excludedBy;  // the known faults passed over, by name
 };
 
 // Makes a new world: a fresh simulated Windows with the sample printer

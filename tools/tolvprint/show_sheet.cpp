@@ -534,19 +534,13 @@ int Main(int argc, char** argv, bool* handled) {
                 kind.c_str(), tolvprint::NameShown((folder.Final() / scripts[i]).string()).c_str());
     std::printf("%s", Lines(findings[i].script).c_str());
   }
-  if (!figures.excludedBy.empty()) {
-    std::string known;
-    for (const auto& [name, count] : figures.excludedBy) known += (known.empty() ? "" : ", ") + name + " " + std::to_string(count);
-    std::printf("tolvprint: known faults passed over: %s\n", known.c_str());
-  }
   if (walking) {
     std::printf("tolvprint: a walk of %ld steps (seed %ld) over the %s sheet%s: %ld openings in %ld worlds, %ld dialogs, "
                 "%ld values typed, %ld message boxes, %ld OKs (%ld kept open), %ld Cancels, %ld same-state checks, "
-                "%ld unchanged OKs, %ld rule checks, %ld known faults passed over: %zu %s\n",
+                "%ld unchanged OKs, %ld rule checks: %zu %s\n",
                 figures.steps, seed, sheetName, stapler ? " with the stapler unit" : "", figures.openings,
                 figures.worlds, figures.dialogs, figures.typed, figures.boxes, figures.oks, figures.refusals,
-                figures.cancels, figures.sameState, figures.unchangedOks, figures.ruleChecks, figures.excluded,
-                findings.size(), findings.size() == 1 ? "fault" : "faults");
+                figures.cancels, figures.sameState, figures.unchangedOks, figures.ruleChecks, findings.size(), findings.size() == 1 ? "fault" : "faults");
     return findings.empty() ? 0 : 1;
   }
   if (!steps.empty()) {
@@ -557,9 +551,8 @@ int Main(int argc, char** argv, bool* handled) {
                 ran == steps.size() ? "" : " (it was closed before the others)", pictures.size(),
                 pictures.size() == 1 ? "picture" : "pictures", tolvprint::NameShown(folder.Final().string()).c_str());
     if (sameState || Checked(steps))
-      std::printf("tolvprint: %ld states compared with the sheet opened fresh on their settings, %ld known faults "
-                  "passed over: %zu %s\n",
-                  figures.sameState, figures.excluded, findings.size(), findings.size() == 1 ? "fault" : "faults");
+      std::printf("tolvprint: %ld states compared with the sheet opened fresh on their settings: %zu %s\n",
+                  figures.sameState, findings.size(), findings.size() == 1 ? "fault" : "faults");
     return findings.empty() ? 0 : 1;
   }
   size_t dialogs = 0;
