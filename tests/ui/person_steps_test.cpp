@@ -207,20 +207,28 @@ TEST_F(PersonSteps, AnArrowBesideANumberOutOfRangeRefusesIt) {
 }
 
 // Accented letters of the code page are letters of the header text; a
-// character the code page does not hold is named when the field is left.
+// character the code page does not hold is named when the field is left,
+// and a text longer than the header holds is shown as typed, then refused by
+// its length (it was cut to 128 characters without a word).
 TEST_F(PersonSteps, TheHeaderTakesAccentedLettersAndNamesWhatItCannotHold) {
-  winsys::sim::ScriptMessageBoxes({IDOK});
-  std::u16string afterRefusal;
+  winsys::sim::ScriptMessageBoxes({IDOK, IDOK});
+  const std::u16string tooLong(129, u'h');
+  std::u16string afterRefusal, typedLong, afterLong;
   std::vector<BYTE> out;
   ASSERT_EQ(Run({ToTab(3), ui::Click(3292),
                  ui::Type(3294, u"Gr\u00fc\u00dfe \u0151"), ui::Tab(),
                  ui::Check([&](HWND sheet) { afterRefusal = Text(Page(sheet), 3294); }),
+                 ui::Type(3294, tooLong), ui::Check([&](HWND sheet) { typedLong = Text(Page(sheet), 3294); }),
+                 ui::Tab(), ui::Check([&](HWND sheet) { afterLong = Text(Page(sheet), 3294); }),
                  ui::Type(3294, u"Hello header \u00fcn\u00efcode"), ui::Tab(), ui::Ok()},
                 &out),
             IDOK);
-  EXPECT_EQ(Told(), std::vector<std::u16string>{u"Header Text cannot hold the character \"\u0151\". " +
-                                                std::u16string(kSets)});
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{u"Header Text cannot hold the character \"\u0151\". " +
+                                                     std::u16string(kSets),
+                                                 u"Header Text must be within 1 - 128 characters."}));
+  EXPECT_EQ(typedLong, tooLong) << "shown as typed";
   EXPECT_EQ(afterRefusal, u"") << "the stored text again";
+  EXPECT_EQ(afterLong, u"") << "the stored text again";
   ExpectCore(out, {{5146, DDMTYPE_WORD, 1}}, {{5147, u"Hello header \u00fcn\u00efcode"}});
 }
 
