@@ -204,15 +204,27 @@ TEST_F(JobPromptDialog, ARefusedTextKeepsTheDialogOpen) {
 }
 #undef SETS
 
-// A text is held to the field's bytes in the ANSI code page as it is typed:
-// sixteen double-byte characters are cut to the login's twelve (24 bytes).
-TEST_F(JobPromptDialog, TypedTextsAreHeldWithinTheirBytes) {
+// A text longer than the field's bytes in the ANSI code page is shown as
+// typed and refused by its length at OK, the dialog open on the field (it
+// was cut to fit without a word): sixteen double-byte characters are more
+// than the login's 24 bytes, twelve are taken.
+TEST_F(JobPromptDialog, ATextPastItsBytesIsRefusedByItsLengthNotCut) {
   ASSERT_TRUE(sim::SetAnsiCodePage(932));
   Set(5183, 1);
   const std::u16string typed(16, u'\u3042'), kept(12, u'\u3042');
+  std::u16string shown, after;
+  sim::ScriptMessageBoxes({IDOK});
+  const size_t boxes = sim::MessageBoxLog().size();
   ScriptUi({ui::Type(IDC_JSP_LOGIN, typed),
-            ui::Check([&kept](HWND dialog) { EXPECT_EQ(kept, ItemText(dialog, IDC_JSP_LOGIN)); }), ui::Ok()});
+            ui::Check([&shown](HWND dialog) { shown = ItemText(dialog, IDC_JSP_LOGIN); }), ui::Ok(),
+            ui::Check([&after](HWND dialog) { after = ItemText(dialog, IDC_JSP_LOGIN); }),
+            ui::Type(IDC_JSP_LOGIN, kept), ui::Ok()});
   EXPECT_EQ(1, Run());
+  EXPECT_EQ(typed, shown) << "shown as typed";
+  EXPECT_EQ(u"", after) << "the stored text again";
+  const std::vector<sim::MessageBoxCall> log = sim::MessageBoxLog();
+  ASSERT_EQ(boxes + 1, log.size());
+  EXPECT_NE(std::u16string::npos, log[boxes].text.find(u" - 24 characters")) << std::string(log[boxes].text.begin(), log[boxes].text.end());
   EXPECT_EQ(kept, Text(5184));
   sim::SetAnsiCodePage(1252);
 }

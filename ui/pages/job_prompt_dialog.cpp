@@ -17,7 +17,6 @@
 #include "ui/controls/help.h"
 #include "ui/sheet/ansi_text.h"
 #include "ui/sheet/char_checks.h"
-#include "ui/sheet/limited_text.h"
 #include "ui/sheet/resource_messages.h"
 #include "ui/sheet/setting_access.h"
 #include "ui/sheet/driver_help.h"
@@ -251,7 +250,9 @@ void jsp_ShowText(HWND window, JobPromptParams* params, int control, const Numbe
   HWND edit = GetDlgItem(window, control);
   const Field* field = FieldOf(control);
   if (!edit || !field || !info) return;
-  SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(info->maxLength), 0);
+  // What is typed is taken as typed: the check refuses a text longer than
+  // the field holds by its name and length, never cut to fit.
+  SendMessageW(edit, EM_LIMITTEXT, 0, 0);
   WCHAR stored[kStoredChars] = {};
   doc_ReadText(field->item, params->settings, params->device, stored, kStoredChars);
   if (!(info->flags & EDIT_PROTECTED) || !stored[0]) {
@@ -361,12 +362,6 @@ void jsp_OnFieldCommand(HWND window, int control, JobPromptParams* params, WPARA
     case EN_KILLFOCUS:
       if (!(params->state & JSP_STATE_CLOSING)) jsp_CheckAndStore(window, control, params, info, item);
       return;
-    case EN_CHANGE: {
-      int32_t minimum = 0, maximum = 0;
-      Bounds(params, item, info, &minimum, &maximum);
-      uiu_ReadLimitedText(window, control, maximum, nullptr, LIMITED_EDIT);
-      return;
-    }
     default:
       return;
   }
