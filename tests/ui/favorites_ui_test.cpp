@@ -432,6 +432,8 @@ TEST_F(FavoritesSession, TwoDeletionsKeepTheChosenFavorite) {
 // is stored (each was cut to its length without a word).
 TEST_F(FavoritesSession, ANameOrCommentLongerThanItsFieldIsRefusedByItsLengthNotCut) {
   const std::u16string longName(33, u'n'), longComment(256, u'x');
+  // The longest each name holds, taken whole.
+  const std::u16string saved = u"Weekly" + std::u16string(26, u'w'), renamed = u"Monthly" + std::u16string(25, u'm');
   std::vector<std::u16string> shown, after;
   auto look = [&](std::vector<std::u16string>* into, int id) {
     return ui::Check([into, id](HWND dialog) {
@@ -445,17 +447,18 @@ TEST_F(FavoritesSession, ANameOrCommentLongerThanItsFieldIsRefusedByItsLengthNot
   ASSERT_EQ(Run({
       ui::Click(1355),
       ui::Type(1698, longName), look(&shown, 1698), ui::Tab(), look(&after, 1698),
-      ui::Type(1698, u"Weekly"),
+      ui::Type(1698, saved),
       ui::Type(1700, longComment), look(&shown, 1700), ui::Tab(), look(&after, 1700),
       ui::Type(1700, u"Every Monday"),
       ui::Click(1092),
       ui::Click(1356),
       ui::Type(1705, longName), look(&shown, 1705), ui::Tab(), look(&after, 1705),
       ui::Type(1702, longComment), look(&shown, 1702), ui::Tab(), look(&after, 1702),
+      ui::Type(1705, renamed), ui::Tab(),
       ui::Click(1092),
       ui::Ok()}, {IDOK, IDOK, IDOK, IDOK}, &out), IDOK);
   EXPECT_EQ(shown, (std::vector<std::u16string>{longName, longComment, longName, longComment}));
-  EXPECT_EQ(after, (std::vector<std::u16string>{u"", u"The printer's defaults", u"Weekly", u"Every Monday"}));
+  EXPECT_EQ(after, (std::vector<std::u16string>{u"", u"The printer's defaults", saved, u"Every Monday"}));
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 4u);
   for (size_t i = 0; i < boxes.size(); ++i) {
@@ -464,7 +467,7 @@ TEST_F(FavoritesSession, ANameOrCommentLongerThanItsFieldIsRefusedByItsLengthNot
                                        : u"Comment must be within", 0), 0u) << i;
     EXPECT_NE(boxes[i].text.find(name ? u" - 32 characters" : u" - 255 characters"), std::u16string::npos) << i;
   }
-  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(u"Weekly"));
+  EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Name")), Text(renamed.c_str()));
   EXPECT_EQ(Stored(TEXT("Favorite\\UserSel06"), TEXT("Comment")), Text(u"Every Monday"));
 }
 

@@ -458,9 +458,6 @@ int32_t NameFieldHandler(MessageContext* context, UINT message, WPARAM wParam, L
   }
   const int32_t result = ctl::ChainDefault(context, message, wParam, lParam, record, &edit);
   if (shown) {
-    // No limit on what is typed: the check refuses a name longer than the
-    // field holds by its length when the field is left.
-    if (c.item != ITEM_BLANK && field) SendMessageW(field, EM_LIMITTEXT, 0, 0);
     if (c.item == kUserNameItem) {
       WCHAR name[kTextChars] = {};
       uid_DefaultUserName(info.maxLength, info.chars, info.flags, name, kTextChars);
