@@ -807,11 +807,12 @@ const std::vector<State>& States() {
       // is brought back to.
       {"preferences", "ok\ntab 1\nclick 1354\ntab 2\nclick 1090", "margins-defaults", {}, {1361}, {}, nullptr, 0, 1,
        nullptr, 0, "Letter"},
-      // Seven favorites, two of them saved with long names and an '&': the
-      // list shows six rows beside its scroll bar, every name and the
-      // comment inside their boxes, the name's '&' as typed.
+      // Seven favorites, two of them saved with long names (one the longest
+      // a name holds, 32 characters) and an '&': the list shows six rows
+      // beside its scroll bar, every name and the comment inside their
+      // boxes, the name's '&' as typed.
       {"preferences",
-       "ok\ntab 0\nclick 1355\ntype 1698 Monthly Sales Brochure for R&D Abteilung Nord\ntype 1700 A long comment that "
+       "ok\ntab 0\nclick 1355\ntype 1698 Monthly Sales Brochure, R&D Nord\ntype 1700 A long comment that "
        "says what this favorite is for and who uses it every month\nok\nclick 1355\ntype 1698 A&B Karte\nok\nclick 1356",
        "favorites-seven", {}, {1707}, {}, nullptr, 0, 1, nullptr, 1707, "R&D"},
       // The long name in the favorites box (drawn by its owner) stops before its arrow (seen with the
