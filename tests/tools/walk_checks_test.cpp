@@ -174,7 +174,7 @@ TEST(WalkChecks, ADefaultsQuestionLeavesWhatItsAnswerSays) {
     const char* fault;  // a word of the fault told, or nullptr
   } cases[] = {
       {true, before, nullptr},
-      {true, {0, 0, 0, 0, 0, 7, 0}, "setting at 2"},     // Cancel kept the defaults
+      {true, {0, 0, 0, 0, 0, 7, 0}, "Image Quality"},    // Cancel kept the defaults
       {true, {0, 0, 1, 0, 0, 0, 0}, "setting at 5"},     // ... or the page's own
       {false, {0, 0, 0, 0, 0, 0, 0}, nullptr},           // the named one and the page's
       {false, {0, 0, 0, 0, 0, 7, 0}, nullptr},           // the named one alone

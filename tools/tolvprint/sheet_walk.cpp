@@ -2042,6 +2042,15 @@ std::string DefaultsAnswer(const std::u16string& boxText, bool declined, const s
   if (declined) {
     const size_t count = changedBytes(0, size);
     if (!count) return "";
+    // A setting it named, changed all the same, says it plainest.
+    for (const std::u16string& line : Lines(boxText)) {
+      const size_t colon = line.find(u": ");
+      if (colon == std::u16string::npos) continue;
+      for (const auto& [at, n] : cells(line.substr(0, colon)))
+        if (changedBytes(at, n))
+          return "declined, it changed " + Utf8(line.substr(0, colon)) + " all the same (" + std::to_string(count) +
+                 " bytes differ)";
+    }
     size_t first = 0;
     while (!differs(first)) ++first;
     return "declined, it changed the settings all the same: " + std::to_string(count) +
