@@ -592,6 +592,7 @@ class Walker {
   std::vector<BYTE> openedWith_;
   int answerAtOpen_ = 0;
   void ConfirmChangeBoxes();
+  bool StoresFavorites(size_t upTo) const;
   bool SettingsAfter(size_t upTo, std::vector<BYTE>* settings);
   void LookBefore(HWND top, const SheetStep& step);
   void CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome);
@@ -1623,21 +1624,25 @@ bool Walker::SettingsAfter(size_t upTo, std::vector<BYTE>* settings) {
   return true;
 }
 
+// Steps of the opening before script line `upTo` that store favorites, which
+// a replay would store again: such steps are not replayed.
+bool Walker::StoresFavorites(size_t upTo) const {
+  const std::vector<std::string>& script = session_->Script();
+  for (size_t i = openingFrom_; i < upTo && i < script.size(); ++i)
+    if (script[i] == "click 1355" || script[i] == "click 1356") return true;
+  return false;
+}
+
 void Walker::ConfirmChangeBoxes() {
   const std::vector<ChangeBox> boxes = std::move(changeBoxes_);
   changeBoxes_.clear();
-  const std::vector<std::string>& script = session_->Script();
   // The cells of the preferences' settings a name stands for, by the
   // printer's model.
   SettingsModel* model = boxes.empty() ? nullptr : ddm_Open(printer_->handle);
   const walk_check::CellsNamed cells = CellsByName(model);
   for (const ChangeBox& box : boxes) {
-    // Steps that store favorites would store them again: not replayed.
-    bool stores = false;
-    for (size_t i = openingFrom_; i < box.upTo && i < script.size(); ++i)
-      stores = stores || script[i] == "click 1355" || script[i] == "click 1356";
     std::vector<BYTE> before, after;
-    if (stores) continue;
+    if (StoresFavorites(box.upTo)) continue;
     // The sheets opened for it leave the world otherwise than a person's
     // openings (a later sheet draws some labels otherwise): the walk goes
     // on in a new world.
@@ -1653,17 +1658,13 @@ void Walker::ConfirmChangeBoxes() {
 void Walker::ConfirmDefaultsBoxes() {
   const std::vector<DefaultsBox> boxes = std::move(defaultsBoxes_);
   defaultsBoxes_.clear();
-  const std::vector<std::string>& script = session_->Script();
   SettingsModel* model = boxes.empty() ? nullptr : ddm_Open(printer_->handle);
   const walk_check::CellsNamed cells = CellsByName(model);
   // Settings no page shows follow those it does (the DEVMODE's own fields,
   // the colour ranges' layout): they may change with the ones put back.
   const std::set<uint16_t> tagged = TaggedSettings();
   for (const DefaultsBox& box : boxes) {
-    bool stores = false;
-    for (size_t i = openingFrom_; i < box.upTo && i < script.size(); ++i)
-      stores = stores || script[i] == "click 1355" || script[i] == "click 1356";
-    if (stores) continue;
+    if (StoresFavorites(box.upTo)) continue;
     probed_ = true;
     // A setting each opening fills anew (the exchange file's name) differs
     // between two replays of the same steps: it is taken as it was.
