@@ -804,9 +804,10 @@ const std::vector<State>& States() {
        nullptr, 0, "Custom 210 x 297 mm"},
       // The margins' Defaults shows the first paper of its list, not the
       // document's (A4 now): the list is a place, which a fresh opening
-      // is brought back to.
-      {"preferences", "ok\ntab 1\nclick 1354\ntab 2\nclick 1090", "margins-defaults", {}, {1361}, {}, nullptr, 0, 1,
-       nullptr, 0, "Letter"},
+      // is brought back to. The gradation goes back to Normal first: Fine
+      // without fine image quality, any Defaults would ask to take it back.
+      {"preferences", "ok\ntab 2\nselect 1225 0\ntab 1\nclick 1354\ntab 2\nclick 1090", "margins-defaults", {}, {1361},
+       {}, nullptr, 0, 1, nullptr, 0, "Letter"},
       // Seven favorites, two of them saved with long names (one the longest
       // a name holds, 32 characters) and an '&': the list shows six rows
       // beside its scroll bar, every name and the comment inside their

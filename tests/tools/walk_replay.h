@@ -9,7 +9,9 @@
 
 #include "tools/tolvprint/sheet_walk.h"
 
-inline std::vector<std::string> ReplayFindings(const std::string& steps, bool stapler) {
+// `notes` (if given) receives what the steps brought up (message boxes ...).
+inline std::vector<std::string> ReplayFindings(const std::string& steps, bool stapler,
+                                               std::vector<tolv_show_sheet::StepNote>* told_notes = nullptr) {
   using namespace tolv_show_sheet;
   std::vector<std::string> told;
   winsys::sim::SetPrinterInitializeEvent(true);
@@ -35,6 +37,7 @@ inline std::vector<std::string> ReplayFindings(const std::string& steps, bool st
   EXPECT_TRUE(ReplayChecked(printer, false, parsed, &pictures, &notes, &findings, &figures, &error, &ran)) << error;
   ClosePrinter(printer.handle);
   EXPECT_EQ(parsed.size(), ran);
+  if (told_notes) *told_notes = notes;
   for (const WalkFinding& f : findings) told.push_back(f.what);
   if (!findings.empty())
     for (const StepNote& note : notes) std::printf("%s: %s\n", note.source.c_str(), note.note.c_str());

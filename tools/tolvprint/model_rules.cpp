@@ -240,6 +240,34 @@ bool Usable(HWND h) {
 
 }  // namespace
 
+std::set<uint16_t> DefaultsOfPage(HWND window) {
+  std::set<uint16_t> ids;
+  for (HWND page : PagesOf(window)) {
+    const PageControlTable* table = TableOf(page);
+    for (uint16_t r = 0; table && r < table->count; ++r) {
+      const ControlRecord& record = table->records[r];
+      if (record.controlId == ID_NONE || (record.options && (*record.options & CTLOPT_KEEP_ON_DEFAULTS))) continue;
+      for (int32_t t = 0; record.tags && t < record.tagCount; ++t)
+        if (const uint16_t id = TagFunctionId(record.tags[t]); id && id < kFirstPseudoItem) ids.insert(id);
+    }
+  }
+  return ids;
+}
+
+std::set<uint16_t> TaggedSettings() {
+  static const std::set<uint16_t> ids = [] {
+    std::set<uint16_t> out;
+    for (int i = 0; i < kAllPageEntryCount; ++i) {
+      const PageControlTable* table = kAllPageEntries[i]->controls;
+      for (uint16_t r = 0; table && table->records && r < table->count; ++r)
+        for (int32_t t = 0; table->records[r].tags && t < table->records[r].tagCount; ++t)
+          out.insert(TagFunctionId(table->records[r].tags[t]));
+    }
+    return out;
+  }();
+  return ids;
+}
+
 std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u16string& dddPath,
                                          const std::vector<int>& handRuled, long* checked) {
   std::vector<std::string> faults;

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,13 @@ bool ValueShown(int16_t type, const std::vector<Option>& options, bool checked, 
 // `checked` counts the rules that applied. `dddPath` is the printer's model.
 std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u16string& dddPath,
                                          const std::vector<int>& handRuled, long* checked);
+
+// The settings the Defaults button of `window` (a dialog, or a sheet's page
+// on show) puts back, by its page's control table: every setting its
+// controls are tagged with but those the table keeps from the button.
+std::set<uint16_t> DefaultsOfPage(HWND window);
+// The settings some control of some page shows (the pages' control tables):
+// a person chooses no other; those follow the ones chosen.
+std::set<uint16_t> TaggedSettings();
 
 }  // namespace tolv_show_sheet

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -354,6 +355,34 @@ std::string SettingsAt(size_t offset, bool device) {
   return ids.empty() ? "no setting's" : "setting " + ids;
 }
 
+// The cells (offset, size) of the preferences' settings (DEVMODE, then its
+// private part) that `which` picks, by the settings core's table of them.
+std::vector<std::pair<size_t, size_t>> PreferenceCells(const std::function<bool(uint16_t)>& which) {
+  std::vector<std::pair<size_t, size_t>> out;
+  for (const ItemRange* r = g_itemRanges; r->entries; ++r) {
+    if (r->area != AREA_DEVMODE && r->area != AREA_NDEV) continue;
+    for (const ItemEntry* e = r->entries; e->functionId; ++e)
+      if (which(e->functionId))
+        out.push_back({(r->area == AREA_NDEV ? kDevmodeSize : 0) + e->offset,
+                       std::max<size_t>(1, e->cellSize ? e->cellSize : ddm_NumericTypeSize(e->storedType))});
+  }
+  return out;
+}
+
+// The cells of the preferences' settings a name stands for, by the
+// printer's model (`model` open).
+walk_check::CellsNamed CellsByName(SettingsModel* model) {
+  return [model](const std::u16string& name) {
+    return PreferenceCells([&](uint16_t id) {
+      int code = 0;
+      WCHAR* shown = model ? ddm_GetItemDisplayName(model, id, &code) : nullptr;
+      const bool named = shown && std::u16string(reinterpret_cast<const char16_t*>(shown)) == name;
+      if (shown) GlobalFree(shown);
+      return named;
+    });
+  };
+}
+
 // How two settings' bytes differ: how many, and the first.
 std::string ByteDifference(const std::vector<BYTE>& before, const std::vector<BYTE>& after, bool device) {
   size_t first = 0, count = 0;
@@ -516,11 +545,24 @@ class Walker {
     size_t upTo = 0;  // the opening's script lines before the step: [openingFrom_, upTo)
   };
   std::vector<ChangeBox> changeBoxes_;
+  // A question of a Defaults button of the preferences, answered: confirmed
+  // in the same way once its opening is over, by the settings OK hands back
+  // after the steps before the press and after it.
+  struct DefaultsBox {
+    std::u16string text;
+    std::string step, window;
+    size_t upTo = 0;  // the press's script line
+    bool declined = false;
+    std::set<uint16_t> page;  // the settings the button puts back itself
+  };
+  std::vector<DefaultsBox> defaultsBoxes_;
+  void ConfirmDefaultsBoxes();
   bool probed_ = false;  // sheets were opened to confirm a box: the world ends
   size_t openingFrom_ = 0;
   std::vector<BYTE> openedWith_;
   int answerAtOpen_ = 0;
   void ConfirmChangeBoxes();
+  bool StoresFavorites(size_t upTo) const;
   bool SettingsAfter(size_t upTo, std::vector<BYTE>* settings);
   void LookBefore(HWND top, const SheetStep& step);
   void CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome);
@@ -1112,6 +1154,13 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
   empty(top);
   if (!top || top != before_.window) return;
   if (before_.defaults && !outcome.boxes.empty()) compareSoon_ = true, left_ = 0;
+  // The question alone (no refusal of a field the button took the focus
+  // from): what each answer left is confirmed after the opening.
+  const std::vector<std::string>& script = session_->Script();
+  if (before_.defaults && !options_.device && outcome.boxes.size() == 1 &&
+      (outcome.boxes.front().flags & MB_TYPEMASK) != MB_OK && script.size() > openingFrom_)
+    defaultsBoxes_.push_back({outcome.boxes.front().text, step.source, Title(top), script.size() - 1,
+                              DeclinedQuestion(outcome.boxes.front()), DefaultsOfPage(top)});
   // A question declined leaves the window as it was (but for what leaving
   // a field typed into did as the button took the focus).
   if (!before_.look.empty() && !outcome.boxes.empty() && !before_.typing &&
@@ -1540,36 +1589,25 @@ bool Walker::SettingsAfter(size_t upTo, std::vector<BYTE>* settings) {
   return true;
 }
 
+// Steps of the opening before script line `upTo` that store favorites, which
+// a replay would store again: such steps are not replayed.
+bool Walker::StoresFavorites(size_t upTo) const {
+  const std::vector<std::string>& script = session_->Script();
+  for (size_t i = openingFrom_; i < upTo && i < script.size(); ++i)
+    if (script[i] == "click 1355" || script[i] == "click 1356") return true;
+  return false;
+}
+
 void Walker::ConfirmChangeBoxes() {
   const std::vector<ChangeBox> boxes = std::move(changeBoxes_);
   changeBoxes_.clear();
-  const std::vector<std::string>& script = session_->Script();
   // The cells of the preferences' settings a name stands for, by the
   // printer's model.
   SettingsModel* model = boxes.empty() ? nullptr : ddm_Open(printer_->handle);
-  const walk_check::CellsNamed cells = [&](const std::u16string& name) {
-    std::vector<std::pair<size_t, size_t>> out;
-    for (const ItemRange* r = g_itemRanges; model && r->entries; ++r) {
-      if (r->area != AREA_DEVMODE && r->area != AREA_NDEV) continue;
-      for (const ItemEntry* e = r->entries; e->functionId; ++e) {
-        int code = 0;
-        WCHAR* shown = ddm_GetItemDisplayName(model, e->functionId, &code);
-        const bool named = shown && std::u16string(reinterpret_cast<const char16_t*>(shown)) == name;
-        if (shown) GlobalFree(shown);
-        if (named)
-          out.push_back({(r->area == AREA_NDEV ? kDevmodeSize : 0) + e->offset,
-                         std::max<size_t>(1, e->cellSize ? e->cellSize : ddm_NumericTypeSize(e->storedType))});
-      }
-    }
-    return out;
-  };
+  const walk_check::CellsNamed cells = CellsByName(model);
   for (const ChangeBox& box : boxes) {
-    // Steps that store favorites would store them again: not replayed.
-    bool stores = false;
-    for (size_t i = openingFrom_; i < box.upTo && i < script.size(); ++i)
-      stores = stores || script[i] == "click 1355" || script[i] == "click 1356";
     std::vector<BYTE> before, after;
-    if (stores) continue;
+    if (StoresFavorites(box.upTo)) continue;
     // The sheets opened for it leave the world otherwise than a person's
     // openings (a later sheet draws some labels otherwise): the walk goes
     // on in a new world.
@@ -1578,6 +1616,38 @@ void Walker::ConfirmChangeBoxes() {
     for (const std::u16string& line : walk_check::UnchangedSettings(box.text, before, after, cells))
       Find("the message box " + Quoted(box.text) + " after \"" + box.step + "\" names " + Quoted(line) +
            ", a setting that holds the same before the step and after it: it did not change");
+  }
+  if (model) ddm_Close(model);
+}
+
+void Walker::ConfirmDefaultsBoxes() {
+  const std::vector<DefaultsBox> boxes = std::move(defaultsBoxes_);
+  defaultsBoxes_.clear();
+  SettingsModel* model = boxes.empty() ? nullptr : ddm_Open(printer_->handle);
+  const walk_check::CellsNamed cells = CellsByName(model);
+  // Settings no page shows follow those it does (the DEVMODE's own fields,
+  // the colour ranges' layout): they may change with the ones put back.
+  const std::set<uint16_t> tagged = TaggedSettings();
+  for (const DefaultsBox& box : boxes) {
+    if (StoresFavorites(box.upTo)) continue;
+    probed_ = true;
+    // A setting each opening fills anew (the exchange file's name) differs
+    // between two replays of the same steps: it is taken as it was.
+    std::vector<BYTE> before, again, after;
+    if (!SettingsAfter(box.upTo, &before) || !SettingsAfter(box.upTo, &again) ||
+        !SettingsAfter(box.upTo + 1, &after) || again.size() != before.size() || after.size() != before.size())
+      continue;
+    for (const auto& [at, size] : PreferenceCells([](uint16_t) { return true; }))
+      if (at + size <= before.size() && !std::equal(before.begin() + static_cast<long>(at),
+                                                    before.begin() + static_cast<long>(at + size),
+                                                    again.begin() + static_cast<long>(at)))
+        std::copy_n(before.begin() + static_cast<long>(at), size, after.begin() + static_cast<long>(at));
+    const std::string fault = walk_check::DefaultsAnswer(
+        box.text, box.declined, before, after, cells,
+        PreferenceCells([&](uint16_t id) { return box.page.count(id) > 0 || !tagged.count(id); }),
+        [](size_t at) { return SettingsAt(at, false); });
+    if (!fault.empty())
+      Find("Defaults (\"" + box.step + "\") of " + box.window + " asked " + Quoted(box.text) + ": " + fault);
   }
   if (model) ddm_Close(model);
 }
@@ -1599,6 +1669,7 @@ bool Walker::OpenOnce() {
   // What the printer keeps, which the preferences (an application's) never change.
   const std::vector<BYTE> stored = options_.device ? std::vector<BYTE>() : session_->StoredDeviceSettings();
   changeBoxes_.clear();
+  defaultsBoxes_.clear();
   openedWith_ = session_->Devmode();
   answerAtOpen_ = SessionAnswer();
   const bool hadSettings = !session_->Devmode().empty() || options_.device;
@@ -1634,6 +1705,7 @@ bool Walker::OpenOnce() {
   if (!opened) return false;
   ++figures_->openings;
   if (!stop_) ConfirmChangeBoxes();
+  if (!stop_) ConfirmDefaultsBoxes();
   if (phase_ == Phase::kNavigate) target_.valid = target_.reachable = false;
   // The settings a Cancel or an unchanged OK hands back are those it was given.
   const std::vector<BYTE> after = Settings();
@@ -1918,6 +1990,56 @@ std::vector<std::u16string> UnchangedSettings(const std::u16string& boxText, con
     if (same) out.push_back(line);
   }
   return out;
+}
+
+std::string DefaultsAnswer(const std::u16string& boxText, bool declined, const std::vector<BYTE>& before,
+                           const std::vector<BYTE>& after, const CellsNamed& cells,
+                           const std::vector<std::pair<size_t, size_t>>& pageCells,
+                           const std::function<std::string(size_t)>& whose) {
+  const size_t size = std::max(before.size(), after.size());
+  auto differs = [&](size_t at) {
+    return at >= before.size() || at >= after.size() || before[at] != after[at];
+  };
+  auto changedBytes = [&](size_t at, size_t n) {
+    size_t count = 0;
+    for (size_t i = at; i < at + n && i < size; ++i) count += differs(i);
+    return count;
+  };
+  if (declined) {
+    const size_t count = changedBytes(0, size);
+    if (!count) return "";
+    // A setting it named, changed all the same, says it plainest.
+    for (const std::u16string& line : Lines(boxText)) {
+      const size_t colon = line.find(u": ");
+      if (colon == std::u16string::npos) continue;
+      for (const auto& [at, n] : cells(line.substr(0, colon)))
+        if (changedBytes(at, n))
+          return "declined, it changed " + Utf8(line.substr(0, colon)) + " all the same (" + std::to_string(count) +
+                 " bytes differ)";
+    }
+    size_t first = 0;
+    while (!differs(first)) ++first;
+    return "declined, it changed the settings all the same: " + std::to_string(count) +
+           " bytes differ, the first at offset " + std::to_string(first) + ", " + whose(first);
+  }
+  std::vector<std::pair<size_t, size_t>> told = pageCells;
+  for (const std::u16string& line : Lines(boxText)) {
+    const size_t colon = line.find(u": ");
+    if (colon == std::u16string::npos) continue;
+    const std::vector<std::pair<size_t, size_t>> named = cells(line.substr(0, colon));
+    size_t changed = 0;
+    for (const auto& [at, n] : named) changed += changedBytes(at, n);
+    if (!named.empty() && !changed) return "taken, it left " + Utf8(line.substr(0, colon)) + " as it was, which it named";
+    told.insert(told.end(), named.begin(), named.end());
+  }
+  for (size_t i = 0; i < size; ++i) {
+    if (!differs(i)) continue;
+    const bool named = std::any_of(told.begin(), told.end(), [&](const auto& c) { return i >= c.first && i < c.first + c.second; });
+    if (!named)
+      return "taken, it changed what it did not name and the button does not put back: the byte at offset " +
+             std::to_string(i) + ", " + whose(i);
+  }
+  return "";
 }
 
 std::vector<std::u16string> UnchangedNamed(const std::u16string& boxText,

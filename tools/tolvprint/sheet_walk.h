@@ -11,7 +11,10 @@
 //   - the sheet reached by steps looks as the sheet opened fresh on the
 //     settings those steps left, at the same tab and dialog (the same-state
 //     check), and OK of an unchanged sheet hands back its settings byte for
-//     byte; Cancel changes nothing.
+//     byte; Cancel changes nothing;
+//   - a question of a Defaults button, declined, leaves every setting as it
+//     was before the press; taken, changes the settings it names and those
+//     the button puts back, and no other (the settings OK hands back).
 // The walk is made of sheet openings (episodes) in worlds of their own (a
 // fresh printer every few openings); a fault found is told with the steps of
 // its world as a --steps script that shows it again.
@@ -113,6 +116,17 @@ using CellsNamed = std::function<std::vector<std::pair<size_t, size_t>>(const st
 // name) holds the same bytes in the settings `before` the step and `after` it.
 std::vector<std::u16string> UnchangedSettings(const std::u16string& boxText, const std::vector<BYTE>& before,
                                               const std::vector<BYTE>& after, const CellsNamed& cells);
+// A question of a Defaults button ("Name: Value" lines), answered, against
+// the settings OK hands back after the steps before the press (`before`) and
+// after it (`after`): declined, every byte as before; taken, each setting it
+// names changed, and every byte that changed is a named setting's or lies in
+// `pageCells` (the settings the button puts back itself, and those that follow
+// them). `whose` names the settings of a byte. "" when right, else the fault
+// in a few words.
+std::string DefaultsAnswer(const std::u16string& boxText, bool declined, const std::vector<BYTE>& before,
+                           const std::vector<BYTE>& after, const CellsNamed& cells,
+                           const std::vector<std::pair<size_t, size_t>>& pageCells,
+                           const std::function<std::string(size_t)>& whose);
 }  // namespace walk_check
 
 }  // namespace tolv_show_sheet
