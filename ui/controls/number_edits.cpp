@@ -31,6 +31,7 @@ constexpr uint16_t kOneBasedNameSetting = 5147;
 constexpr UINT kNotAnOptionText = 708;  // "%1s: %2s is not available ..."
 constexpr UINT kOutOfRangeText = 744;   // "%1s must be within %2s."
 constexpr UINT kDecimalMarkText = 753;  // "%1s must be within %2s, written with "%3s" before its decimals."
+constexpr UINT kBlankText = 754;        // "%1s must be within %2s, written without blanks."
 
 // A running full validation of a live-commit length edit.
 bool g_liveValidation = false;
@@ -109,6 +110,23 @@ bool OtherDecimalMark(const WCHAR* text, WCHAR mark) {
     else return false;
   }
   return marks == 1 && digits > 0;
+}
+
+// Whether a text refused as a number would be one without its blanks
+// ("12 4", " 59"): its range alone would not say what is wrong with it.
+bool HoldsBlanks(const WCHAR* text, WCHAR mark) {
+  if (!text) return false;
+  std::basic_string<WCHAR> number;
+  for (const WCHAR* c = text; *c; ++c)
+    if (*c != ' ') number += *c;
+  if (number.size() == static_cast<size_t>(lstrlenW(text))) return false;
+  int digits = 0, marks = 0;
+  for (size_t i = !number.empty() && number[0] == '-' ? 1 : 0; i < number.size(); ++i) {
+    if (IsDigit(number[i])) ++digits;
+    else if (number[i] == mark && ++marks == 1) continue;
+    else return false;
+  }
+  return digits > 0;
 }
 
 // The edit's text, at most `limit` characters plus one read (a new buffer).
@@ -263,8 +281,8 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
   if (scratch) scratch->guard = 1;
   const WCHAR* caption = opt_GetCaption(opt_GetCurrentList(context->window, record));
   WCHAR* text = nullptr;
-  // A number written with the other decimal mark is named as such: its
-  // range alone would refuse a value that lies inside it.
+  // A number written with the other decimal mark, or with blanks, is named
+  // as such: its range alone would refuse a value that lies inside it.
   int length = 0;
   HWND control = ctl::ControlOf(context, record);
   std::unique_ptr<WCHAR[]> typed = ReadText(control, control ? GetWindowTextLengthW(control) : 0, &length);
@@ -272,6 +290,8 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
   if (typed && OtherDecimalMark(typed.get(), mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption ? caption : TEXT(""), range,
                              mark);
+  else if (typed && HoldsBlanks(typed.get(), mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kBlankText, caption ? caption : TEXT(""), range);
   else
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption ? caption : TEXT(""), range);
   if (text) {
@@ -585,7 +605,7 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
                           info->chars->forbiddenDouble, info->flags, 0))
     return EDIT_HELD;
   uint8_t cell[8] = {};
-  const void* value = nullptr;
+  void* value = nullptr;
   WCHAR* stored = nullptr;
   if (IsText(info)) {
     stored = live || (info->flags & EDIT_PROTECTED) ? StoredForm(info, text) : Copy(text);

@@ -291,6 +291,16 @@ bool MarginsFit(HWND dialog, const PaperSlotEntry* slot, int component, int stor
   return psz_CheckMarginValue(&context, nullptr, slot->paperCode, component, static_cast<uint32_t>(stored), 1) == 1;
 }
 
+// Hundredths of an inch do not hold every tenth of a millimetre: a side
+// typed or stepped in inches to what the other side shows is that side's
+// size (5.85 in, where the width is 148.7 mm and the length would be 148.6),
+// so that the length is never kept below the width both show alike.
+int MatchOtherSide(int stored, int shown, bool width, const PaperSlotEntry* slot, int unit) {
+  const int other = width ? slot->length : slot->width;
+  if (unit != CPSZ_INCH || shown != ToDisplay(other, unit)) return stored;
+  return width ? (stored > other ? other : stored) : (stored < other ? other : stored);
+}
+
 // The typed width (component 0) or length (1) of the selected slot, stored
 // when it fits: FIT_OK or the code of what refused it.
 int Commit(HWND dialog, PaperSlotEntry* first, const SheetState* state, int component) {
@@ -317,8 +327,9 @@ int Commit(HWND dialog, PaperSlotEntry* first, const SheetState* state, int comp
   const bool unchanged = v == (width ? Shown(current, unit, l.minWidth, l.maxWidth)
                                      : Shown(current, unit, l.minLength, l.maxLength));
   const int stored = unchanged ? current
-                     : width   ? ToStored(v, unit, slot->minWidth, slot->maxWidth)
-                               : ToStored(v, unit, slot->minLength, slot->maxLength);
+                     : MatchOtherSide(width ? ToStored(v, unit, slot->minWidth, slot->maxWidth)
+                                            : ToStored(v, unit, slot->minLength, slot->maxLength),
+                                      v, width, slot, unit);
   if (!MarginsFit(dialog, slot, component, stored)) return FIT_MARGINS;
   (width ? slot->width : slot->length) = static_cast<uint16_t>(stored);
   return FIT_OK;
@@ -364,7 +375,8 @@ int Step(HWND dialog, PaperSlotEntry* first, const SheetState* state, int compon
   WCHAR shown[24];
   cpsz_FormatLengthWith(f, unit, Separator(), shown);
   SetDlgItemTextW(dialog, width ? IDC_WIDTH : IDC_LENGTH, shown);
-  (width ? slot->width : slot->length) = static_cast<uint16_t>(ToStored(f, unit, storedMin, storedMax));
+  (width ? slot->width : slot->length) =
+      static_cast<uint16_t>(MatchOtherSide(ToStored(f, unit, storedMin, storedMax), f, width, slot, unit));
   return FIT_OK;
 }
 
