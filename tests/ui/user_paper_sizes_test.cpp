@@ -534,6 +534,7 @@ TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
   } cases[] = {
       {u"21a", u"297", u"must be within", u"210.0"},
       {u"80", u"297", u"must be within", u"210.0"},
+      {u"12 4", u"297", u"Width must be within 90.0 - 297.0 mm, written without blanks.", u"210.0"},
       {u"250.1", u"250", u"width must not be more than the length", u"210.0"},
       {u"297", u"297", nullptr, u"297.0"},
   };

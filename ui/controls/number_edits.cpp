@@ -112,23 +112,6 @@ bool OtherDecimalMark(const WCHAR* text, WCHAR mark) {
   return marks == 1 && digits > 0;
 }
 
-// Whether a text refused as a number would be one without its blanks
-// ("12 4", " 59"): its range alone would not say what is wrong with it.
-bool HoldsBlanks(const WCHAR* text, WCHAR mark) {
-  if (!text) return false;
-  std::basic_string<WCHAR> number;
-  for (const WCHAR* c = text; *c; ++c)
-    if (*c != ' ') number += *c;
-  if (number.size() == static_cast<size_t>(lstrlenW(text))) return false;
-  int digits = 0, marks = 0;
-  for (size_t i = !number.empty() && number[0] == '-' ? 1 : 0; i < number.size(); ++i) {
-    if (IsDigit(number[i])) ++digits;
-    else if (number[i] == mark && ++marks == 1) continue;
-    else return false;
-  }
-  return digits > 0;
-}
-
 // The edit's text, at most `limit` characters plus one read (a new buffer).
 std::unique_ptr<WCHAR[]> ReadText(HWND control, int limit, int* length) {
   const int room = (limit > 0 ? limit : 0) + 2;
@@ -290,7 +273,7 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
   if (typed && OtherDecimalMark(typed.get(), mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption ? caption : TEXT(""), range,
                              mark);
-  else if (typed && HoldsBlanks(typed.get(), mark[0]))
+  else if (typed && uiu_NumberWithBlanks(typed.get(), mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kBlankText, caption ? caption : TEXT(""), range);
   else
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption ? caption : TEXT(""), range);
