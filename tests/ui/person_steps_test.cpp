@@ -526,10 +526,13 @@ TEST_F(PersonSteps, ASizeInInchesAsTheOtherShowsItIsTheOthersSize) {
     const char16_t* length;
     std::vector<winsys::sim::UiStep> inInches;
     int field;
-    int16_t size;  // both sides, in tenths of a millimetre
+    int16_t widthStored, lengthStored;  // tenths of a millimetre
+    const char16_t* shown;              // the field in millimetres
   } cases[] = {
-      {u"148.7", u"200", {ui::Type(3792, u"5.85"), ui::Tab()}, 3792, 1487},
-      {u"100", u"148.5", {ui::Type(3791, u"5.84"), ui::Tab(), ui::Click(3793)}, 3791, 1485},  // the up arrow
+      {u"148.7", u"200", {ui::Type(3792, u"5.85"), ui::Tab()}, 3792, 1487, 1487, u"148.7"},
+      {u"100", u"148.5", {ui::Type(3791, u"5.84"), ui::Tab(), ui::Click(3793)}, 3791, 1485, 1485, u"148.5"},  // the up arrow
+      // A length that is no shorter than the width keeps its own size.
+      {u"148.5", u"200", {ui::Type(3792, u"5.85"), ui::Tab()}, 3792, 1485, 1486, u"148.6"},
   };
   for (const auto& c : cases) {
     std::u16string inches, shown;
@@ -543,8 +546,9 @@ TEST_F(PersonSteps, ASizeInInchesAsTheOtherShowsItIsTheOthersSize) {
     std::vector<BYTE> out;
     ASSERT_EQ(Run(steps, &out), IDOK) << c.field;
     EXPECT_EQ(inches, u"5.85");
-    EXPECT_EQ(shown, c.size == 1487 ? u"148.7" : u"148.5");
-    ExpectCore(out, {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, c.size}, {1864, DDMTYPE_SHORT, c.size}});
+    EXPECT_EQ(shown, c.shown);
+    ExpectCore(out,
+               {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, c.widthStored}, {1864, DDMTYPE_SHORT, c.lengthStored}});
   }
   EXPECT_TRUE(Told().empty());
 }

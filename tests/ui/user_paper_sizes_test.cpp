@@ -406,6 +406,11 @@ TEST_F(UserSizesDialogTest, ALengthInInchesAsTheWidthShowsItIsTheWidthsSize) {
     EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
     ExpectForm(TEXT("Custom1"), 148700, 148700);
   }
+  // A length that is no shorter than the width keeps its own size.
+  ScriptUi({ui::Type(kWidth, u"148.5"), ui::Type(kLength, u"200"), ui::Click(kInch), ui::Type(kLength, u"5.85"),
+            ui::Click(kMm), ui::Click(kOk)});
+  Press();
+  ExpectForm(TEXT("Custom1"), 148500, 148600);
   EXPECT_EQ(winsys::sim::MessageBoxLog().size(), boxes) << "nothing refused";
 }
 
