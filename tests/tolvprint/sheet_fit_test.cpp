@@ -1259,7 +1259,10 @@ TEST(SheetWalk, StatesReachedByStepsAreAsOpenedFresh) {
 //   field holds, not from the typing;
 // - the text a length field shows already (674.0 mm shown as 26.54 in),
 //   typed again, leaves the length it holds, which a unit switch shows
-//   again (674.0 mm, not 26.54 in converted).
+//   again (674.0 mm, not 26.54 in converted); so does the value shown
+//   typed in another form ("0" over the "0.0" in of a 1 mm shift); a
+//   length typed in inches as the width shows it (5.85 in, the width
+//   148.7 mm) is the width's length, not 148.6 mm.
 TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
   const RunFolder folder;
   const struct {
@@ -1270,6 +1273,10 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
       {"preferences", "install stapler\ncheck\nselect 1699 1\nclick 3833\ntype 3374 8.\nclick 3375\nkey 9\n"},
       {"preferences", "check\nclick 3855\nselect 1006 8\ntype 3792 674.0\nkey 9\nclick 3805\ntype 3792 26.54\nkey 9\n"
                       "click 3804\n"},
+      {"preferences", "check\ntab 1\nclick 1354\nselect 1006 1\ntype 1204 1\nkey 9\nclick 1758\ntype 1204 0\nkey 9\n"
+                      "click 1757\n"},
+      {"device", "check\nclick 1065\ntype 1010 148.7\nkey 9\ntype 1011 200\nkey 9\nclick 1566\ntype 1011 5.85\nkey 9\n"
+                 "click 1565\n"},
   };
   for (const auto& r : replays) {
     const SheetRun run = RunSheet(folder.root, r.kind, fs::path(folder.root) / std::to_string(&r - replays), r.steps);

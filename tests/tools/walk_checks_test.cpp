@@ -39,9 +39,13 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       // its range; 297.06 is 297.1, beyond it.
       {u"297.04", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "within the field's range"},
       {u"297.06", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", nullptr},
-      // Blanks within or around digits make no number a field must take.
-      {u"12 4", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", nullptr},
-      {u" 148", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", nullptr},
+      // Blanks within or around digits make no number a field must take;
+      // its refusal names them, not only a range the digits lie in.
+      {u"12 4", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm, written without blanks.", nullptr},
+      {u" 148", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm, written without blanks.", nullptr},
+      {u"12 4", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "blank"},
+      {u"148 ", u"5", copies.c_str(), u"Copies must be within 1 - 999.", "blank"},
+      {u"1 2x", u"5", copies.c_str(), u"Copies must be within 1 - 999.", nullptr},
       // A refusal of another field of the dialog (OK found no user name)
       // leaves what was typed here as it was.
       {u"  ", u"  ", u"Department Name:", u"Enter a user name.", nullptr},

@@ -114,7 +114,7 @@ TEST_F(ButtonActions, ANestedSheetHandsBackWhatItsClosingButtonLeft) {
   EXPECT_EQ(u"Two", Shown());
 }
 
-int32_t RefuseEverything(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, const void*, uint32_t) {
+int32_t RefuseEverything(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, void*, uint32_t) {
   return EDIT_CALLBACK_REFUSE;
 }
 

@@ -269,7 +269,7 @@ TEST_F(ListControls, ValueIconsAreAskedForTheOptionEachEntryShows) {
 }
 
 int g_checked = 0;
-int32_t RefuseAbove200(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, const void* value,
+int32_t RefuseAbove200(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, void* value,
                        uint32_t) {
   ++g_checked;
   uint16_t v = 0;

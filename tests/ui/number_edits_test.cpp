@@ -103,7 +103,7 @@ TEST_F(NumberEdits, TypedNumbersInTheirFixedPointForms) {
 
 int32_t g_handed = -1;
 // A page's own range check of 1 to 999, which sees the value as it will be stored.
-int32_t CheckCount(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, const void* value, uint32_t) {
+int32_t CheckCount(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, void* value, uint32_t) {
   uint16_t v = 0;
   std::memcpy(&v, value, sizeof v);
   g_handed = v;
@@ -222,7 +222,7 @@ TEST_F(NumberEdits, AnInchTextKeepsTheCurrentLengthOrStaysInTheRange) {
       << "millimetres are read as typed";
 }
 
-int32_t CheckByte(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, const void* value, uint32_t) {
+int32_t CheckByte(MessageContext*, UINT, const ControlRecord*, const NumberEditInfo*, void* value, uint32_t) {
   g_handed = *static_cast<const uint8_t*>(value);
   return g_handed <= 200 ? EDIT_CALLBACK_ACCEPT : EDIT_CALLBACK_REFUSE;
 }

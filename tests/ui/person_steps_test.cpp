@@ -388,6 +388,10 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&marginInches, 2, 0, 1666, u"0.5", u"", u"0.50"},  // fewer decimals than shown
       {&custom, 3, 0, 3791, u"148,5", width + u", written with \".\" before its decimals.", u"210.0"},
       {&custom, 3, 0, 3791, u"1480", width + u".", u"210.0"},
+      // A number but for its blanks is told so, not only its range.
+      {&basic, 1, 0, 1011, u"12 4", u"Copies must be within 1 - 999, written without blanks.", u"1"},
+      {&custom, 3, 0, 3791, u" 148", width + u", written without blanks.", u"210.0"},
+      {&custom, 3, 0, 3791, u"1 4x", width + u".", u"210.0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
@@ -519,6 +523,43 @@ TEST_F(PersonSteps, ATextNamesACharacterOutsideTheCodePageWhenLeft) {
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"The printer's defaults", u""})) << "the last good texts again";
 }
 
+
+// Hundredths of an inch do not hold every tenth of a millimetre: a size
+// typed or stepped in inches to what the other one shows (5.85 in, the width
+// 148.7 mm) is that size, not 148.6 mm below it, which the dialog's OK then
+// refused twice while both sides showed 5.85 in.
+TEST_F(PersonSteps, ASizeInInchesAsTheOtherShowsItIsTheOthersSize) {
+  const struct {
+    const char16_t* width;
+    const char16_t* length;
+    std::vector<winsys::sim::UiStep> inInches;
+    int field;
+    int16_t widthStored, lengthStored;  // tenths of a millimetre
+    const char16_t* shown;              // the field in millimetres
+  } cases[] = {
+      {u"148.7", u"200", {ui::Type(3792, u"5.85"), ui::Tab()}, 3792, 1487, 1487, u"148.7"},
+      {u"100", u"148.5", {ui::Type(3791, u"5.84"), ui::Tab(), ui::Click(3793)}, 3791, 1485, 1485, u"148.5"},  // the up arrow
+      // A length that is no shorter than the width keeps its own size.
+      {u"148.5", u"200", {ui::Type(3792, u"5.85"), ui::Tab()}, 3792, 1485, 1486, u"148.6"},
+  };
+  for (const auto& c : cases) {
+    std::u16string inches, shown;
+    std::vector<winsys::sim::UiStep> steps{ui::Click(3855),         ui::Click(1816), ui::Type(3791, c.width),
+                                           ui::Tab(),               ui::Type(3792, c.length), ui::Tab(),
+                                           ui::Click(3805)};
+    steps.insert(steps.end(), c.inInches.begin(), c.inInches.end());
+    steps.insert(steps.end(), {ui::Check([&](HWND d) { inches = Text(d, c.field); }), ui::Click(3804),
+                               ui::Check([&](HWND d) { shown = Text(d, c.field); }), ui::Click(1092), ui::Click(1092),
+                               ui::Ok()});
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK) << c.field;
+    EXPECT_EQ(inches, u"5.85");
+    EXPECT_EQ(shown, c.shown);
+    ExpectCore(out,
+               {{8, DDMTYPE_SHORT, 256}, {1863, DDMTYPE_SHORT, c.widthStored}, {1864, DDMTYPE_SHORT, c.lengthStored}});
+  }
+  EXPECT_TRUE(Told().empty());
+}
 
 // A custom size typed in inches is named by its size as it is (8.50 x 14.00
 // in are 215.9 x 355.6 mm, not 215 x 355), and the finishing dialog shows

@@ -111,6 +111,24 @@ TEST_F(SheetUtilities, DecimalParsing) {
   EXPECT_EQ(0, uiu_ParseDecimal(nullptr, nullptr));
 }
 
+// A text that is no number is one but for its blanks when, without them, it
+// is a sign first, digits and at most one decimal mark (of the sheet's kind).
+TEST_F(SheetUtilities, ANumberWithBlanksIsOneWithoutThem) {
+  const struct {
+    const char16_t* text;
+    WCHAR mark;
+    bool blanked;
+  } cases[] = {
+      {u"12 4", '.', true},   {u" 59", '.', true},    {u"10 0", '.', true},   {u"9 9", '.', true},
+      {u"-1 2", '.', true},   {u"1 2.5", '.', true},  {u" 5", '.', true},     {u"1 2,5", ',', true},
+      {u"124", '.', false},   {u"12 4x", '.', false}, {u"1 2.3.4", '.', false}, {u"1 2,5", '.', false},
+      {u" -", '.', false},    {u"  ", '.', false},    {u" .", '.', false},    {u"5 -", '.', false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.blanked, uiu_NumberWithBlanks(c.text, c.mark)) << std::string(c.text, c.text + lstrlenW(c.text));
+  EXPECT_FALSE(uiu_NumberWithBlanks(nullptr, '.'));
+}
+
 TEST_F(SheetUtilities, DecimalsOfLengthsAndMarginParts) {
   struct Case {
     uint16_t id;

@@ -383,6 +383,37 @@ TEST_F(UserSizesDialogTest, SpinStepsMoveBySmallestUnitAndStopAtTheLength) {
   ExpectForm(TEXT("Custom1"), 250000, 250000);
 }
 
+// Hundredths of an inch do not hold every tenth of a millimetre: a length
+// typed or stepped in inches to what the width shows (5.85 in, the width
+// 148.7 mm) is the width's size, never 148.6 mm below it.
+TEST_F(UserSizesDialogTest, ALengthInInchesAsTheWidthShowsItIsTheWidthsSize) {
+  OpenHost(&kUserSizesDialog, 24, &kUserSizesControls);
+  auto down = [](HWND dialog) {
+    SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1030)));
+    SendMessageW(dialog, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1030)));
+  };
+  const std::vector<winsys::sim::UiStep> typed{ui::Type(kLength, u"5.85"), ui::Click(kMm)};
+  const std::vector<winsys::sim::UiStep> stepped{ui::Type(kLength, u"5.86"), ui::Click(kMm), ui::Click(kInch),
+                                                 ui::Check(down), ui::Click(kMm)};
+  const size_t boxes = winsys::sim::MessageBoxLog().size();
+  for (const auto* way : {&typed, &stepped}) {
+    std::vector<winsys::sim::UiStep> steps{ui::Type(kWidth, u"148.7"), ui::Type(kLength, u"200"), ui::Click(kInch)};
+    steps.insert(steps.end(), way->begin(), way->end());
+    steps.push_back(ui::Check([](HWND dialog) { EXPECT_EQ(Text(dialog, kLength), u"148.7"); }));
+    steps.push_back(ui::Click(kOk));
+    ScriptUi(steps);
+    Press();
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    ExpectForm(TEXT("Custom1"), 148700, 148700);
+  }
+  // A length that is no shorter than the width keeps its own size.
+  ScriptUi({ui::Type(kWidth, u"148.5"), ui::Type(kLength, u"200"), ui::Click(kInch), ui::Type(kLength, u"5.85"),
+            ui::Click(kMm), ui::Click(kOk)});
+  Press();
+  ExpectForm(TEXT("Custom1"), 148500, 148600);
+  EXPECT_EQ(winsys::sim::MessageBoxLog().size(), boxes) << "nothing refused";
+}
+
 TEST_F(UserSizesDialogTest, AFormBeyondTheLimitsShowsTheDefaultSizeAndALongNameIsCut) {
   // Another program's form of the slot's name, 50 cm wide: beyond the limits.
   FORM_INFO_1W wide = {FORM_USER, const_cast<LPWSTR>(TEXT("Custom1")), {500000, 297000}, {0, 0, 500000, 297000}};
@@ -508,6 +539,7 @@ TEST_F(UserSizesDialogTest, AnInvalidOrCrossedSizeWarnsAndIsNotTaken) {
   } cases[] = {
       {u"21a", u"297", u"must be within", u"210.0"},
       {u"80", u"297", u"must be within", u"210.0"},
+      {u"12 4", u"297", u"Width must be within 90.0 - 297.0 mm, written without blanks.", u"210.0"},
       {u"250.1", u"250", u"width must not be more than the length", u"210.0"},
       {u"297", u"297", nullptr, u"297.0"},
   };

@@ -1193,7 +1193,13 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
       if (to != before_.unit || from == to || from.empty()) continue;
       const std::u16string shown = ShownText(h);
       const auto exact = exact_.find(h);
-      const bool known = exact != exact_.end() && exact->second.unit == from && exact->second.shown == text;
+      // A length typed as another of its window shows it (5.85 in, the
+      // width's 148.7 mm) is that length: the two show alike after the switch.
+      const bool twin = std::any_of(before_.lengths.begin(), before_.lengths.end(), [&](const auto& other) {
+        return other.first != h && other.second == text && IsWindow(other.first) && ShownText(other.first) == shown;
+      });
+      const bool known =
+          exact != exact_.end() && exact->second.unit == from && exact->second.shown == text && !twin;
       const std::string fault =
           walk_check::UnitSwitch(text, from, known ? exact->second.value : std::nan(""), shown, to, LabelOf(h),
                                  before_.lengthLabels[i]);
@@ -1488,11 +1494,14 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     double low = 0, high = 0, value = 0;
     int rangeDecimals = 0, typedDecimals = 0;
     // Held exactly, in the unit its label names: a unit switch converts it.
-    // The text the field showed already, typed again, changes nothing: the
-    // field keeps the value it holds (674.0 mm shown as 26.54 in).
-    if (!t.boxes && t.typed != t.before && Keeps(t.typed, shown, std::u16string::npos) &&
-        LabelRange(t.label, &low, &high, &rangeDecimals) && ReadNumber(t.typed, &value, &typedDecimals) &&
-        typedDecimals <= rangeDecimals)
+    // The value the field showed already, typed again in any form ("0" over
+    // "0.0"), changes nothing: the field keeps the value it holds (674.0 mm
+    // shown as 26.54 in, 1 mm as 0.0 in).
+    double was = 0;
+    int wasDecimals = 0;
+    if (!t.boxes && Keeps(t.typed, shown, std::u16string::npos) && LabelRange(t.label, &low, &high, &rangeDecimals) &&
+        ReadNumber(t.typed, &value, &typedDecimals) && typedDecimals <= rangeDecimals &&
+        !(ReadNumber(t.before, &was, &wasDecimals) && std::fabs(was - value) < 0.5 * std::pow(10.0, -rangeDecimals)))
       exact_[edit] = {LabelUnit(t.label), value, shown};
     // The field's own refusals (of a box that came while no other field of
     // its window waited, not about a step of its up-down) judge it; any
@@ -1902,6 +1911,18 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
   if (Keeps(typed, shown, 0) && !Keeps(before, shown, 0))
     return "was refused (" + Quoted(messages.front()) + "), and the field still shows it, not its last good value " +
            Quoted(before);
+  // A number but for its blanks ("12 4", " 148") is refused by naming them:
+  // its range alone does not say what is wrong with it.
+  std::u16string unblanked;
+  for (char16_t c : typed)
+    if (c != u' ') unblanked += c;
+  double number = 0, rangeLow = 0, rangeHigh = 0;
+  int numberDecimals = 0, labelDecimals = 0;
+  if (unblanked.size() < typed.size() && ReadNumber(unblanked, &number, &numberDecimals) &&
+      LabelRange(label, &rangeLow, &rangeHigh, &labelDecimals) &&
+      std::none_of(messages.begin(), messages.end(),
+                   [](const std::u16string& text) { return Lower(text).find(u"blank") != std::u16string::npos; }))
+    return "holds a blank and was refused without a word on it: " + Quoted(messages.front());
   // An in-range value is never refused with the range it lies in (unless
   // the message names what is wrong with it: its decimals).
   auto whole = [](double v) { return Wide(std::to_string(static_cast<long>(std::floor(std::fabs(v))))); };

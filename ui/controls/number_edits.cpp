@@ -32,6 +32,7 @@ constexpr UINT kNotAnOptionText = 708;  // "%1s: %2s is not available ..."
 constexpr UINT kOutOfRangeText = 744;   // "%1s must be within %2s."
 constexpr UINT kDecimalMarkText = 753;  // "%1s must be within %2s, written with "%3s" before its decimals."
 constexpr int32_t kLengthText = 445;    // "%1s must be within %2d - %3d characters."
+constexpr UINT kBlankText = 754;        // "%1s must be within %2s, written without blanks."
 
 // A running full validation of a live-commit length edit.
 bool g_liveValidation = false;
@@ -270,8 +271,8 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
   if (scratch) scratch->guard = 1;
   const WCHAR* caption = opt_GetCaption(opt_GetCurrentList(context->window, record));
   WCHAR* text = nullptr;
-  // A number written with the other decimal mark is named as such: its
-  // range alone would refuse a value that lies inside it.
+  // A number written with the other decimal mark, or with blanks, is named
+  // as such: its range alone would refuse a value that lies inside it.
   int length = 0;
   HWND control = ctl::ControlOf(context, record);
   std::unique_ptr<WCHAR[]> typed = ReadText(control, control ? GetWindowTextLengthW(control) : 0, &length);
@@ -279,6 +280,8 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
   if (typed && OtherDecimalMark(typed.get(), mark[0]))
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption ? caption : TEXT(""), range,
                              mark);
+  else if (typed && uiu_NumberWithBlanks(typed.get(), mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kBlankText, caption ? caption : TEXT(""), range);
   else
     uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption ? caption : TEXT(""), range);
   if (text) {
@@ -600,7 +603,7 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
                           info->chars->forbiddenDouble, info->flags, 0))
     return EDIT_HELD;
   uint8_t cell[8] = {};
-  const void* value = nullptr;
+  void* value = nullptr;
   WCHAR* stored = nullptr;
   if (IsText(info)) {
     stored = live || (info->flags & EDIT_PROTECTED) ? StoredForm(info, text) : Copy(text);

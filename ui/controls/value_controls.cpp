@@ -89,14 +89,19 @@ int32_t Step(MessageContext* context, const ControlRecord* record, int32_t conve
   int32_t next = 0;
   const int32_t position = static_cast<short>(HIWORD(wParam));
   bool changed = ctl_ComputeSpinValue(position, stored, typedValid, typed, min, max, &next) != 0;
-  if (changed && info && info->callback) {
+  // The edit's own check sees the value stepped to, and the value it
+  // stands for (which it may have moved) is the one stored.
+  uint8_t cell[8] = {};
+  const bool checked = changed && info && info->callback;
+  if (checked) {
     int32_t storedNext = 0;
-    uint8_t cell[8] = {};
     changed = ctl_ToStored(context->window, item->functionId, item->type, convert, next, &storedNext, info) &&
               ddm_StoreByType(cell, item->type, static_cast<uint32_t>(storedNext)) &&
               info->callback(context, WM_VSCROLL, partner, info, cell, info->flags) == EDIT_CALLBACK_ACCEPT;
   }
-  const int answer = changed ? ApplyNumber(context, record, convert, info, next) : CHANGE_REFUSED;
+  const int answer = !changed  ? CHANGE_REFUSED
+                     : checked ? ctl::ApplyChange(context, record, item, item->type, cell)
+                               : ApplyNumber(context, record, convert, info, next);
   if (answer != CHANGE_ACCEPTED) {
     SetSpinPosition(context, record, convert, info);
     if (partner && info) ctl_ShowNumberEdit(context, partner, info);

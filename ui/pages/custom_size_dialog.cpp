@@ -128,7 +128,7 @@ const ControlRecord kRecords[] = {
 }  // namespace
 
 int32_t usz_CheckSizeEdit(MessageContext* context, UINT message, const ControlRecord* record,
-                          const NumberEditInfo* info, const void* value, uint32_t) {
+                          const NumberEditInfo* info, void* value, uint32_t) {
   if (!context || !record || !value) return -1;
   HWND dialog = context->window;
   if (GetPropW(dialog, kWarningProperty)) return EDIT_CALLBACK_REFUSE;
@@ -158,6 +158,19 @@ int32_t usz_CheckSizeEdit(MessageContext* context, UINT message, const ControlRe
   if (lengthShown < widthShown) {
     Warn(dialog, width ? IDS_WIDTH_ABOVE_LENGTH : IDS_LENGTH_BELOW_WIDTH);
     return EDIT_CALLBACK_REFUSE;
+  }
+  // Hundredths of an inch do not hold every tenth of a millimetre: a size
+  // typed in inches as the other one shows (5.85 in, where the width is
+  // 148.7 mm and the length would be 148.6) is that size, so that the length
+  // is never stored below the width both show alike.
+  const ItemValue* partnerItem = dlg_GetCurrentItemValue(dialog, partner);
+  int32_t partnerStored = 0;
+  if (inches && lengthShown == widthShown && partnerItem &&
+      ddm_ReadIntByType(partnerItem->cell, partnerItem->type, &partnerStored)) {
+    if (paper_Mm10ToInch100(partnerStored) == other && (width ? stored > partnerStored : stored < partnerStored)) {
+      stored = partnerStored;
+      if (!ddm_StoreByType(value, item->type, static_cast<uint32_t>(stored))) return -1;
+    }
   }
   if (psz_CheckMarginValue(context, nullptr, kUserDefinedSize, width ? 0 : 1, static_cast<uint32_t>(stored), 1) == 1)
     return EDIT_CALLBACK_ACCEPT;

@@ -9,7 +9,7 @@
 // setting again), -1 on failure. While one of the dialog's warnings is on
 // screen every check answers 2 without a message.
 int32_t usz_CheckSizeEdit(MessageContext* context, UINT message, const ControlRecord* record,
-                          const NumberEditInfo* info, const void* value, uint32_t flags);
+                          const NumberEditInfo* info, void* value, uint32_t flags);
 
 INT_PTR CALLBACK usz_PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -50,7 +50,7 @@ const int kSizeControls[] = {IDC_WIDTH,       IDC_WIDTH_SPIN,   IDC_LENGTH,     
                              IDC_WIDTH_RANGE, IDC_LENGTH_RANGE, IDC_WIDTH_UNIT, IDC_LENGTH_UNIT};
 enum : UINT {
   IDS_WIDTH = 372, IDS_LENGTH = 373, IDS_NAME = 374, IDS_LENGTH_BELOW_WIDTH = 377,
-  IDS_WIDTH_ABOVE_LENGTH = 379, IDS_BAD_NAME = 425, IDS_LABEL_SUFFIX = 466, IDS_OUT_OF_RANGE = 700,
+  IDS_WIDTH_ABOVE_LENGTH = 379, IDS_BAD_NAME = 425, IDS_LABEL_SUFFIX = 466, IDS_OUT_OF_RANGE = 700, IDS_BLANKS = 754,
   IDS_MARGINS = 728, IDS_LENGTH_KEY = 9213, IDS_WIDTH_KEY = 9214, IDS_DECIMAL = 9241, IDS_SIZE_MM = 9254,
   IDS_SIZE_INCH = 9255, IDS_NO_PAPER = 9259,
 };
@@ -267,7 +267,15 @@ void WarnOutOfRange(HWND dialog, bool width, int min, int max, int unit) {
   cpsz_FormatLengthWith(max, unit, separator, high);
   uiu_AppendUnitName(mod_GetResDll(), unit == CPSZ_INCH ? 1 : 0, high, 32);
   WCHAR* text = nullptr;
-  if (uiu_FormatResourceString(nullptr, &text, 256, IDS_OUT_OF_RANGE, name, low, high) && text) {
+  // A number typed with blanks ("12 4") is told so: its range alone would
+  // not say what is wrong with it.
+  WCHAR typed[kTypedChars + 1] = {}, range[64];
+  GetDlgItemTextW(dialog, width ? IDC_WIDTH : IDC_LENGTH, typed, kTypedChars + 1);
+  wsprintfW(range, TEXT("%s - %s"), low, high);
+  const int made = uiu_NumberWithBlanks(typed, separator)
+                       ? uiu_FormatResourceString(nullptr, &text, 256, IDS_BLANKS, name, range)
+                       : uiu_FormatResourceString(nullptr, &text, 256, IDS_OUT_OF_RANGE, name, low, high);
+  if (made && text) {
     uiu_ShowSheetMessage(dialog, MB_ICONWARNING, kNoResourceId, text);
     GlobalFree(text);
   }
@@ -289,6 +297,16 @@ bool MarginsFit(HWND dialog, const PaperSlotEntry* slot, int component, int stor
   MessageContext context{};
   dlg_InitMessageContext(&context, dialog, nullptr, 24, PAGE_KIND_DIALOG);
   return psz_CheckMarginValue(&context, nullptr, slot->paperCode, component, static_cast<uint32_t>(stored), 1) == 1;
+}
+
+// Hundredths of an inch do not hold every tenth of a millimetre: a side
+// typed or stepped in inches to what the other side shows is that side's
+// size (5.85 in, where the width is 148.7 mm and the length would be 148.6),
+// so that the length is never kept below the width both show alike.
+int MatchOtherSide(int stored, int shown, bool width, const PaperSlotEntry* slot, int unit) {
+  const int other = width ? slot->length : slot->width;
+  if (unit != CPSZ_INCH || shown != ToDisplay(other, unit)) return stored;
+  return width ? (stored > other ? other : stored) : (stored < other ? other : stored);
 }
 
 // The typed width (component 0) or length (1) of the selected slot, stored
@@ -317,8 +335,9 @@ int Commit(HWND dialog, PaperSlotEntry* first, const SheetState* state, int comp
   const bool unchanged = v == (width ? Shown(current, unit, l.minWidth, l.maxWidth)
                                      : Shown(current, unit, l.minLength, l.maxLength));
   const int stored = unchanged ? current
-                     : width   ? ToStored(v, unit, slot->minWidth, slot->maxWidth)
-                               : ToStored(v, unit, slot->minLength, slot->maxLength);
+                     : MatchOtherSide(width ? ToStored(v, unit, slot->minWidth, slot->maxWidth)
+                                            : ToStored(v, unit, slot->minLength, slot->maxLength),
+                                      v, width, slot, unit);
   if (!MarginsFit(dialog, slot, component, stored)) return FIT_MARGINS;
   (width ? slot->width : slot->length) = static_cast<uint16_t>(stored);
   return FIT_OK;
@@ -364,7 +383,8 @@ int Step(HWND dialog, PaperSlotEntry* first, const SheetState* state, int compon
   WCHAR shown[24];
   cpsz_FormatLengthWith(f, unit, Separator(), shown);
   SetDlgItemTextW(dialog, width ? IDC_WIDTH : IDC_LENGTH, shown);
-  (width ? slot->width : slot->length) = static_cast<uint16_t>(ToStored(f, unit, storedMin, storedMax));
+  (width ? slot->width : slot->length) =
+      static_cast<uint16_t>(MatchOtherSide(ToStored(f, unit, storedMin, storedMax), f, width, slot, unit));
   return FIT_OK;
 }
 

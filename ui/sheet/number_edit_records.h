@@ -43,10 +43,12 @@ struct NumberFormat {
   uint32_t convert;  // non-zero: the value is converted between stored and display form
 };
 
-// Answers of an edit's validation callback.
+// Answers of an edit's validation callback. `value` is the cell (a number)
+// or text about to be stored; an accepting check may move a number in its
+// cell to the value it stands for, which is then stored.
 enum : int32_t { EDIT_CALLBACK_ACCEPT = 1, EDIT_CALLBACK_REFUSE = 2 };
 typedef int32_t (*EditValidateCallback)(MessageContext* context, UINT message, const ControlRecord* record,
-                                        const NumberEditInfo* info, const void* value, uint32_t flags);
+                                        const NumberEditInfo* info, void* value, uint32_t flags);
 
 struct NumberEditInfo {
   uint16_t flags;       // EDIT_*

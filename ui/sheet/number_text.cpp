@@ -2,6 +2,7 @@
 #include "ui/sheet/number_text.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/item_engine.h"
 #include "core/message_format.h"
@@ -116,6 +117,20 @@ int uiu_GetItemDecimals(uint16_t functionId, int unit, int* decimals) {
 }
 
 int uiu_ToStoredLength(int inch100) { return paper_Inch100ToMm10(inch100); }
+
+bool uiu_NumberWithBlanks(const WCHAR* text, WCHAR mark) {
+  if (!text) return false;
+  std::u16string number;
+  for (const WCHAR* c = text; *c; ++c)
+    if (*c != ' ') number += *c;
+  if (number.size() == static_cast<size_t>(lstrlenW(text))) return false;
+  int digits = 0, marks = 0;
+  for (size_t i = !number.empty() && number[0] == '-' ? 1 : 0; i < number.size(); ++i) {
+    if (number[i] >= '0' && number[i] <= '9') ++digits;
+    else if (number[i] != mark || ++marks > 1) return false;
+  }
+  return digits > 0;
+}
 
 int uiu_SetMarginPart(MarginValues* record, int index, const uint32_t values[4]) {
   if (!record || !values || index < 0 || index > 4) return 0;

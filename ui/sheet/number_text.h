@@ -35,6 +35,9 @@ int uiu_FormatRangeText(HMODULE resources, int32_t minimum, int32_t maximum, int
 int uiu_GetItemDecimals(uint16_t functionId, int unit, int* decimals);
 // Hundredths of an inch as tenths of a millimetre.
 int uiu_ToStoredLength(int inch100);
+// Whether a text that is no number would be one without its blanks ("12 4",
+// " 59"): a sign first, digits and at most one decimal mark `mark`.
+bool uiu_NumberWithBlanks(const WCHAR* text, WCHAR mark);
 
 // Four margins (or limits) of a paper in the order the margin code uses.
 struct MarginValues {
