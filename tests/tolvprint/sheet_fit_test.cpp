@@ -1345,7 +1345,7 @@ TEST(SheetWalk, ManageFavoritesIsAsOpenedFresh) {
   const char* const replays[] = {
       "click 1356\nselect 1707 2\nsnap m\n",
       "type 1011 3\nkey 9\nclick 1356\nselect 1707 1\nsnap m\n",
-      "click 1355\ntype 1698 Mine\nclick 1092\nclick 1356\nselect 1707 0\nselect 1759 2\nkey 39\nsnap m\n",
+      "click 1355\ntype 1698 Mine\nclick 1092\nclick 1356\nselect 1707 0\nselect 1759 2\nkey 39\nkey 9\nsnap m\n",
   };
   for (const char* steps : replays) ReplayFindsNothing(folder, "preferences", "manage", steps, 1);
 }
