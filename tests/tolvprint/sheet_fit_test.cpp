@@ -1351,16 +1351,24 @@ TEST(SheetWalk, ManageFavoritesIsAsOpenedFresh) {
 }
 
 // A look at what the steps handed back (two more sheets opened on them, a
-// "changed automatically" box confirmed) leaves the person's answer to the
-// boxes as it was: the paper source's question after it is answered No, as
-// the steps said.
-TEST(SheetWalk, ALookAtWhatTheStepsHandedBackKeepsThePersonsAnswer) {
+// "changed automatically" box confirmed) leaves the world as the person's
+// steps left it: their answer to the boxes (the paper source's question
+// after it is answered No, as the steps said), and the last used settings
+// their OK stored (2-sided turned off again after the box, not the Short
+// Edge the look's own OK handed back).
+TEST(SheetWalk, ALookAtWhatTheStepsHandedBackLeavesThePersonsWorld) {
   const RunFolder folder;
-  const SheetRun run = ReplayFindsNothing(
-      folder, "preferences", "answer",
-      "check\nanswer 7\ntab 1\nselect 1351 1\ntab 0\nselect 1012 2\nok\nopen\nclick 3855\nclick 2832\n");
-  EXPECT_NE(std::string::npos, run.log.find("changed automatically")) << run.log;
-  EXPECT_NE(std::string::npos, run.log.find("\"Bypass\". Do you want to continue?\", answered No\n")) << run.log;
+  const char* const box = "check\ntab 1\nselect 1351 1\ntab 0\nselect 1012 2\n";
+  const std::string answered = std::string("check\nanswer 7\n") + (box + 6) + "ok\nopen\nclick 3855\nclick 2832\n",
+                    reopened = std::string(box) + "select 1012 0\nok\nopen\nclick 1356\nselect 1707 1\nsnap m\n";
+  const SheetRun answer = ReplayFindsNothing(folder, "preferences", "answer", answered.c_str());
+  EXPECT_NE(std::string::npos, answer.log.find("changed automatically")) << answer.log;
+  EXPECT_NE(std::string::npos, answer.log.find("\"Bypass\". Do you want to continue?\", answered No\n")) << answer.log;
+  const SheetRun used = ReplayFindsNothing(folder, "preferences", "used", reopened.c_str());
+  EXPECT_NE(std::string::npos, used.log.find("changed automatically")) << used.log;
+  const std::string tree = ReadAll(fs::path(folder.root) / "used" / "m.svg");
+  EXPECT_NE(std::string::npos, tree.find("Last Used")) << "the last used settings shown";
+  EXPECT_EQ(std::string::npos, tree.find("Short Edge")) << "what the look's own OK handed back";
 }
 
 // A key pressed after a tab is shown goes to that tab, never to a field of

@@ -1688,18 +1688,28 @@ void Walker::ConfirmChangeBoxes() {
     }
     return out;
   };
+  // The sheets opened for a box store what their OK hands back as the last
+  // used settings, as every OK does: the opening is replayed once more as
+  // it went, and the world goes on with what the person's own OK stored.
+  // So only an opening that ended with OK is looked at, and none whose
+  // steps store favorites (they would be stored again) or choose one (the
+  // last used settings it loads were rewritten by the opening's own OK).
+  bool favorites = session_->LastAnswer() != IDOK;
+  for (size_t i = openingFrom_; i < script.size(); ++i)
+    favorites = favorites || script[i] == "click 1355" || script[i] == "click 1356" ||
+                script[i].compare(0, 12, "select " + std::to_string(kFavoritesBox) + " ") == 0;
+  bool probed = false;
   for (const ChangeBox& box : boxes) {
-    // Steps that store favorites would store them again: not replayed.
-    bool stores = false;
-    for (size_t i = openingFrom_; i < box.upTo && i < script.size(); ++i)
-      stores = stores || script[i] == "click 1355" || script[i] == "click 1356";
     std::vector<BYTE> before, after;
-    if (stores) continue;
+    if (favorites) break;
+    probed = true;
     if (!SettingsAfter(box.upTo, &before) || !SettingsAfter(box.upTo + 1, &after)) continue;
     for (const std::u16string& line : walk_check::UnchangedSettings(box.text, before, after, cells))
       Find("the message box " + Quoted(box.text) + " after \"" + box.step + "\" names " + Quoted(line) +
            ", a setting that holds the same before the step and after it: it did not change");
   }
+  std::vector<BYTE> stored;
+  if (probed) SettingsAfter(script.size(), &stored);
   if (model) ddm_Close(model);
 }
 
