@@ -1319,6 +1319,66 @@ TEST(SheetWalk, TheSameStateCheckReplaysTheStepsAsWrittenInTheirDialog) {
   }
 }
 
+// The windows under the one on top are compared with the sheet opened
+// fresh too, pictures and all where a person sees them: a picture of the
+// sheet beside the finishing dialog seen otherwise after the steps (a trial
+// fault) is told, with the sheet pictured both ways. (A picture a dialog
+// covers shows the dialog there, opened fresh as well: no fault, as the
+// replays of Custom Size and Finishing above show.)
+TEST(SheetWalk, APictureUnderADialogIsComparedWhereItIsSeen) {
+  const RunFolder folder;
+  setenv("TOLVPRINT_WALK_TRIAL_FAULT", "picture 3838", 1);
+  const fs::path out = fs::path(folder.root) / "under";
+  const SheetRun run = RunSheet(folder.root, "preferences", out, "install stapler\nclick 3859\nsnap f\n", " --same-state");
+  unsetenv("TOLVPRINT_WALK_TRIAL_FAULT");
+  EXPECT_EQ(1 << 8, run.code) << run.log;
+  EXPECT_NE(std::string::npos,
+            run.log.find("under it, in window 1 (the sheet is 1; f-window-1.svg, f-fresh-window-1.svg), 3838 (STATIC) "
+                         "is drawn otherwise"))
+      << run.log;
+  for (const char* picture : {"f.svg", "f-fresh.svg"})
+    EXPECT_NE(std::string::npos, ReadAll(out / picture).find(">Finishing<")) << picture;
+  for (const char* picture : {"f-window-1.svg", "f-fresh-window-1.svg"})
+    EXPECT_NE(std::string::npos, ReadAll(out / picture).find("data-id=\"3838\"")) << picture;
+}
+
+// Manage Favorites is compared with the dialog opened fresh: the favorite
+// a person chose in its list is chosen again (their place, as the dialog
+// starts on the favorite in use); its tree of that favorite's settings is
+// compared by its rows, not by which a person opened or chose, as a fresh
+// dialog starts its tree anew. The last used settings' favorite holds what
+// the sheet's OK that ends the steps hands back, opened fresh.
+TEST(SheetWalk, ManageFavoritesIsAsOpenedFresh) {
+  const RunFolder folder;
+  const char* const replays[] = {
+      "click 1356\nselect 1707 2\nsnap m\n",
+      "type 1011 3\nkey 9\nclick 1356\nselect 1707 1\nsnap m\n",
+      "click 1355\ntype 1698 Mine\nclick 1092\nclick 1356\nselect 1707 0\nselect 1759 2\nkey 39\nkey 9\nsnap m\n",
+  };
+  for (const char* steps : replays) ReplayFindsNothing(folder, "preferences", "manage", steps, 1);
+}
+
+// A look at what the steps handed back (two more sheets opened on them, a
+// "changed automatically" box confirmed) leaves the world as the person's
+// steps left it: their answer to the boxes (the paper source's question
+// after it is answered No, as the steps said), and the last used settings
+// their OK stored (2-sided turned off again after the box, not the Short
+// Edge the look's own OK handed back).
+TEST(SheetWalk, ALookAtWhatTheStepsHandedBackLeavesThePersonsWorld) {
+  const RunFolder folder;
+  const char* const box = "check\ntab 1\nselect 1351 1\ntab 0\nselect 1012 2\n";
+  const std::string answered = std::string("check\nanswer 7\n") + (box + 6) + "ok\nopen\nclick 3855\nclick 2832\n",
+                    reopened = std::string(box) + "select 1012 0\nok\nopen\nclick 1356\nselect 1707 1\nsnap m\n";
+  const SheetRun answer = ReplayFindsNothing(folder, "preferences", "answer", answered.c_str());
+  EXPECT_NE(std::string::npos, answer.log.find("changed automatically")) << answer.log;
+  EXPECT_NE(std::string::npos, answer.log.find("\"Bypass\". Do you want to continue?\", answered No\n")) << answer.log;
+  const SheetRun used = ReplayFindsNothing(folder, "preferences", "used", reopened.c_str());
+  EXPECT_NE(std::string::npos, used.log.find("changed automatically")) << used.log;
+  const std::string tree = ReadAll(fs::path(folder.root) / "used" / "m.svg");
+  EXPECT_NE(std::string::npos, tree.find("Last Used")) << "the last used settings shown";
+  EXPECT_EQ(std::string::npos, tree.find("Short Edge")) << "what the look's own OK handed back";
+}
+
 // A key pressed after a tab is shown goes to that tab, never to a field of
 // the page it left: the colour mode chosen on the first tab stays as the
 // colour tab shows it, the colour settings grey the saturation of

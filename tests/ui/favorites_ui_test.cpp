@@ -1010,6 +1010,34 @@ TEST_F(FavoritesSession, TheStoredPositionIsChosenAtFirst) {
   EXPECT_TRUE(Stored(TEXT("Favorite"), TEXT("SelPosition")).empty());
 }
 
+// The manage dialog's name and comment labels follow their fields: grey
+// over a preset's (which cannot be renamed) as the dialog opens on it and
+// when a preset is chosen again, black over a favorite of the user's, as
+// the dialog opens on it too.
+TEST_F(FavoritesSession, TheManageDialogsLabelsFollowTheirFields) {
+  CoreResult base = CoreSettings(printer.handle, model, {}, TEXT(""));
+  PresetsAndUserFavorite(base.settings.get(), TEXT("Mine"));
+  std::vector<std::vector<bool>> seen;  // name, its label, comment, its label
+  auto look = [&] {
+    return ui::Check([&](HWND dialog) {
+      std::vector<bool> enabled;
+      for (int id : {1705, 1704, 1702, 1703}) enabled.push_back(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE);
+      seen.push_back(enabled);
+    });
+  };
+  ScriptUi({ui::Click(1356), look(), ui::ClickItem(1707, kPresetCount), look(), ui::ClickItem(1707, 0), look(),
+            ui::Cancel(), ui::Select(1013, u"Mine"), ui::Click(1356), look(), ui::Cancel(), ui::Cancel()});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Prompt(&out), IDCANCEL);
+  EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+  const std::vector<bool> grey(4, false), black(4, true);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], grey) << "as the dialog opens on the preset in use";
+  EXPECT_EQ(seen[1], black) << "the user's favorite";
+  EXPECT_EQ(seen[2], grey) << "a preset chosen again";
+  EXPECT_EQ(seen[3], black) << "as the dialog opens on the user's favorite in use";
+}
+
 // After a driver update that drops a preset placed before the chosen
 // favorite, the same favorite stays chosen one place up, and the order has no gap.
 TEST_F(FavoritesSession, ADroppedPresetKeepsTheChoice) {

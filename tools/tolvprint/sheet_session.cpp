@@ -67,16 +67,17 @@ bool Gone(HWND h) { return !IsWindow(h) || !IsWindowVisible(h); }
 }  // namespace
 
 int SessionAnswer() { return g_answer; }
-void SetSessionAnswer(int answer) { g_answer = answer; }
 
 SheetSession::SheetSession(const tolv_install::SamplePrinter& printer, bool deviceSheet)
-    : printer_(printer), device_(deviceSheet), title_(SheetTitle(printer, deviceSheet)) {
+    : printer_(printer), device_(deviceSheet), title_(SheetTitle(printer, deviceSheet)), answerBefore_(g_answer) {
   g_answer = 0;
 }
 
 SheetSession::~SheetSession() {
   if (g_session == this) g_session = nullptr;
-  g_answer = 0;
+  // A session run within another (a walk's look at what its steps handed
+  // back) leaves the other's answer as it found it.
+  g_answer = answerBefore_;
 }
 
 std::u16string SheetSession::TitleOf(HWND window) const {

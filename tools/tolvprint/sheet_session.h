@@ -122,13 +122,12 @@ class SheetSession {
   size_t boxesOfStep_ = 0;  // a snap after a step shows the last box that step brought up
   bool opened_ = false;
   std::FILE* trace_ = nullptr;
+  int answerBefore_ = 0;  // the answer of the session this one runs within
 };
 
 // The answer the session gives message boxes: 0 for each box's default
 // button (before any `answer` step), else the button a box is answered with
 // when it has it.
 int SessionAnswer();
-// Sets that answer again (after another session, which starts with none).
-void SetSessionAnswer(int answer);
 
 }  // namespace tolv_show_sheet

@@ -250,6 +250,9 @@ bool ShowsItsChoice(const ControlLook& list) {
 // comment typed in Save Favorite.
 constexpr int kFavoritesBox = 1013;
 constexpr int kFavoritesTexts[] = {1698, 1700};
+constexpr int kFavoritesRows = 1707;  // the manage dialog's list of favorites
+constexpr int kFavoriteName = 1705;   // and the name of the one chosen there
+const std::u16string kLastUsedFavorite = u"Last Used";  // the model's favorite the sheet's OK rewrites
 
 // Whether a favorites box lists the favorite that `shown` names. The box's
 // text is the entry's own name (the mark of settings changed is only drawn),
@@ -396,6 +399,43 @@ std::string ByteDifference(const std::vector<BYTE>& before, const std::vector<BY
   return std::string(text) + ", " + SettingsAt(first, device);
 }
 
+// A tree that shows what a favorite holds is compared by its rows, each at
+// its depth: which of them a person opened, chose or scrolled to is their
+// place in it, which the dialog opened fresh starts anew (as it starts its
+// list on the favorite in use), not a setting. The last used settings'
+// favorite holds what the sheet's OK handed back last: the OK that ends
+// the steps rewrites it, so a fresh dialog shows it holding that.
+void TreesByTheirRows(HWND window, std::vector<ControlLook>* look) {
+  HWND name = ControlPlace{{window}}.Find(kFavoriteName, true);
+  const bool lastUsed = name && ShownText(name) == kLastUsedFavorite;
+  for (ControlLook& c : *look) {
+    if (c.cls != "SYSTREEVIEW32") continue;
+    HWND tree = ControlPlace{{window}}.Find(c.id, true);
+    if (!tree) continue;
+    c.focused = false;
+    if (lastUsed) {
+      c.drawing = "the last used settings";
+      continue;
+    }
+    std::string rows;
+    std::function<void(LPARAM, int)> level = [&](LPARAM item, int depth) {
+      for (; item; item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, item)) {
+        WCHAR text[260] = {};
+        TVITEMW row{};
+        row.mask = TVIF_TEXT;
+        row.hItem = reinterpret_cast<HTREEITEM>(item);
+        row.pszText = text;
+        row.cchTextMax = static_cast<int>(std::size(text));
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&row));
+        rows += std::string(static_cast<size_t>(depth), ' ') + Utf8(reinterpret_cast<const char16_t*>(text)) + "\n";
+        level(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, item), depth + 1);
+      }
+    };
+    level(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0), 0);
+    c.drawing = rows;
+  }
+}
+
 // Where a window stands: the tab its sheet shows, -1 for a dialog.
 int TabOf(HWND window) {
   HWND tabs = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETTABCONTROL, 0, 0));
@@ -408,7 +448,13 @@ int TabOf(HWND window) {
 struct Snapped {
   TabPicture picture;
   std::vector<ControlLook> look;
-  std::vector<std::vector<ControlLook>> under;  // the sheet first
+  // The windows under it, the sheet first: each as it shows its settings,
+  // its pictures among it, and drawn.
+  std::vector<std::vector<ControlLook>> under;
+  std::vector<TabPicture> underPictures;
+  // Where the windows over each of them cover it (in its client's
+  // places): what a picture there shows is theirs, not its own.
+  std::vector<std::vector<RECT>> underCovers;
   std::vector<std::pair<int, std::u16string>> typing;
   size_t depth = 0;
 };
@@ -443,10 +489,11 @@ class Walker {
   bool FileStep(HWND top, SheetStep* step);
   // Ends the opening: the same-state check's look first when asked.
   void BeginEnding(HWND top, bool sameState);
-  bool Comparable() const;
   void TakeTarget(HWND top);
   void CompareWithTarget(HWND top);
   Snapped Snap(HWND top, const std::string& name);
+  // Looks again at the window `level` under the top one of a snap.
+  void SnapUnder(Snapped* shot, size_t level);
   void CompareSnaps(HWND top, const Snapped& stepped, const Snapped& fresh);
   void ReplaySnap(HWND top, const std::string& name);
   void NotCompared(const std::string& why);
@@ -556,13 +603,12 @@ class Walker {
     std::set<uint16_t> page;  // the settings the button puts back itself
   };
   std::vector<DefaultsBox> defaultsBoxes_;
-  void ConfirmDefaultsBoxes();
-  bool probed_ = false;  // sheets were opened to confirm a box: the world ends
+  bool ConfirmDefaultsBoxes();
   size_t openingFrom_ = 0;
   std::vector<BYTE> openedWith_;
   int answerAtOpen_ = 0;
-  void ConfirmChangeBoxes();
-  bool StoresFavorites(size_t upTo) const;
+  bool ConfirmChangeBoxes();
+  bool MayReplay() const;
   bool SettingsAfter(size_t upTo, std::vector<BYTE>* settings);
   void LookBefore(HWND top, const SheetStep& step);
   void CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome);
@@ -791,10 +837,10 @@ void Walker::TakeTarget(HWND top) {
     if (tab >= 0) target_.path.push_back("tab " + std::to_string(tab));
     // A list that is a person's place, not a setting (the options tab's
     // list of settings, the user-defined paper sizes' list of forms, the
-    // margins' list of papers): its row is chosen again, the first too (a
-    // fresh margins tab starts on the document's paper, not on the first
-    // row), in each window reached.
-    for (int id : {3300, 1286, 1361})
+    // margins' list of papers, the favorites a person manages): its row is
+    // chosen again, the first too (a fresh margins tab starts on the
+    // document's paper, not on the first row), in each window reached.
+    for (int id : {3300, 1286, 1361, kFavoritesRows})
       if (HWND list = ControlPlace{{levels[i].window}}.Find(id, true)) {
         const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
         if (row >= 0) target_.path.push_back("select " + std::to_string(id) + " " + std::to_string(row));
@@ -829,13 +875,47 @@ Snapped Walker::Snap(HWND top, const std::string& name) {
   Snapped shot;
   const std::vector<Level>& levels = session_->Levels();
   shot.depth = levels.size();
-  for (size_t i = 0; i + 1 < levels.size(); ++i) shot.under.push_back(LookOf(levels[i].window, false));
+  shot.under.resize(levels.size() > 0 ? levels.size() - 1 : 0);
+  shot.underPictures.resize(shot.under.size());
+  shot.underCovers.resize(shot.under.size());
+  for (size_t i = 0; i < shot.under.size(); ++i) {
+    shot.underPictures[i].file = name + "-window-" + std::to_string(i + 1) + ".svg";
+    SnapUnder(&shot, i);
+  }
   const std::u16string title = session_->TitleOf(top);
   shot.picture = {name + ".svg", Utf8(title.empty() ? WindowText(top) : title), DrawSheet(top, title, &shot.look),
                   "", ""};
+  TreesByTheirRows(top, &shot.look);
   for (const Typed& t : typed_)
     if (GetFocus() == t.edit && t.window == top) shot.typing.push_back({t.id, t.typed});
   return shot;
+}
+
+void Walker::SnapUnder(Snapped* shot, size_t level) {
+  HWND window = session_->Levels()[level].window;
+  const std::u16string title = session_->TitleOf(window);
+  TabPicture& picture = shot->underPictures[level];
+  picture.title = Utf8(title.empty() ? WindowText(window) : title);
+  shot->under[level].clear();
+  picture.svg = DrawSheet(window, title, &shot->under[level]);
+  TreesByTheirRows(window, &shot->under[level]);
+  // For the walk's tests: the pixels of a picture of the sheet under a
+  // dialog seen otherwise in the state stepped to ("picture N": control N),
+  // as a fault of the sheet would draw them.
+  if (trialFault_.compare(0, 8, "picture ") == 0 && level == 0 && shot == &target_.shot)
+    for (ControlLook& c : shot->under[level]) {
+      const size_t pixels = c.drawing.find("base64,");
+      if (c.id == std::atoi(trialFault_.c_str() + 8) && pixels != std::string::npos)
+        std::reverse(c.drawing.begin() + static_cast<long>(pixels) + 7, c.drawing.end());
+    }
+  std::vector<RECT>& covers = shot->underCovers[level];
+  covers.clear();
+  for (size_t above = level + 1; above < session_->Levels().size(); ++above) {
+    RECT r{};
+    if (!GetWindowRect(session_->Levels()[above].window, &r)) continue;
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    covers.push_back(r);
+  }
 }
 
 void Walker::CompareWithTarget(HWND top) {
@@ -881,16 +961,38 @@ void Walker::CompareSnaps(HWND top, const Snapped& stepped, const Snapped& fresh
     return look;
   };
   std::vector<std::string> differences = Differences(relaxed(stepped.look, fresh.look), fresh.look);
-  // The windows under it, as they show their settings.
-  for (size_t i = 0; i < stepped.under.size() && i < fresh.under.size(); ++i)
-    for (const std::string& d : Differences(relaxed(stepped.under[i], fresh.under[i]), fresh.under[i]))
-      differences.push_back("under it, in window " + std::to_string(i + 1) + " (the sheet is 1), " + d);
+  std::vector<TabPicture> pictures = {stepped.picture, fresh.picture};
+  // The windows under it, as they show their settings, pictures and all;
+  // each that differs is pictured both ways too.
+  // A control a window over it covers (in either) shows that window's
+  // pixels there, not its own: its texts and states are compared, and its
+  // picture where a person sees it, once the windows over it are closed.
+  auto uncovered = [&](std::vector<ControlLook> look, size_t i) {
+    for (const Snapped* shot : {&stepped, &fresh})
+      for (ControlLook& c : look)
+        for (const RECT& r : i < shot->underCovers.size() ? shot->underCovers[i] : std::vector<RECT>())
+          if (c.box.left < r.right && r.left < c.box.right && c.box.top < r.bottom && r.top < c.box.bottom &&
+              !c.drawing.empty())
+            c.drawing = "covered";
+    return look;
+  };
+  for (size_t i = 0; i < stepped.under.size() && i < fresh.under.size(); ++i) {
+    const size_t before = differences.size();
+    const std::vector<ControlLook> freshUnder = uncovered(fresh.under[i], i);
+    for (const std::string& d : Differences(relaxed(uncovered(stepped.under[i], i), freshUnder), freshUnder))
+      differences.push_back("under it, in window " + std::to_string(i + 1) + " (the sheet is 1; " +
+                            stepped.underPictures[i].file + ", " + fresh.underPictures[i].file + "), " + d);
+    if (differences.size() > before && i < stepped.underPictures.size() && i < fresh.underPictures.size()) {
+      pictures.push_back(stepped.underPictures[i]);
+      pictures.push_back(fresh.underPictures[i]);
+    }
+  }
   if (differences.empty()) return;
   std::string what = Title(top) + " after the steps is not as opened fresh on the settings they left (" +
                      stepped.picture.file + ", " + fresh.picture.file + "): " + differences.front();
   for (size_t i = 1; i < differences.size() && i < 4; ++i) what += "; " + differences[i];
   if (differences.size() > 4) what += "; and " + std::to_string(differences.size() - 4) + " more";
-  Find(what, {stepped.picture, fresh.picture});
+  Find(what, std::move(pictures));
 }
 
 // A replay's snap: NAME-fresh is compared with the snap NAME before it.
@@ -947,20 +1049,10 @@ bool Walker::UnchangedNext() const {
   return false;
 }
 
-// Whether the window on top shows settings a fresh opening shows again:
-// Save Favorite does (the name and comment typed there are typed again on
-// the way back); the manage dialog shows a tree a person works through
-// (its chosen row, its scrolling), which a fresh opening starts anew.
-bool Walker::Comparable() const {
-  const std::vector<Level>& levels = session_->Levels();
-  return levels.empty() || levels.back().openedBy != "click 1356";
-}
-
 void Walker::BeginEnding(HWND top, bool sameState) {
   okFailed_ = false;
   cleanOk_ = true;
   ending_ = true;
-  sameState = sameState && Comparable();
   phase_ = sameState ? Phase::kOkAll : Phase::kCancelAll;
   if (!sameState) return;
   // A value typed and not yet left is first left with Tab, as a person does
@@ -994,7 +1086,7 @@ bool Walker::FileStep(HWND top, SheetStep* step) {
       ReplaySnap(top, s.name);
       continue;
     }
-    if (s.kind == SheetStep::Kind::kSnap && !session_->SnapShowsBox() && Comparable()) {
+    if (s.kind == SheetStep::Kind::kSnap && !session_->SnapShowsBox()) {
       // A state: looked at, then the sheet is closed with OK and opened
       // fresh on what it handed back.
       ++next_;
@@ -1307,7 +1399,7 @@ bool Walker::Choose(HWND top, SheetStep* step) {
   if (chosen && closing_shot_ && step->kind == SheetStep::Kind::kOk) {
     const size_t level = session_->Levels().size() - 1;
     if (level < closing_shot_->under.size() && session_->Levels()[level].window == top)
-      closing_shot_->under[level] = LookOf(top, false);
+      SnapUnder(closing_shot_, level);
   }
   if (chosen) Expect(top, *step), LookBefore(top, *step);
   return chosen;
@@ -1573,7 +1665,6 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
 // before script line `upTo`, replayed on what the opening began with (OK
 // then on each window); false when they did not close so.
 bool Walker::SettingsAfter(size_t upTo, std::vector<BYTE>* settings) {
-  const int answer = SessionAnswer();
   SheetSession probe(*printer_, false);
   probe.StartFrom(openedWith_);
   const std::vector<std::string>& script = session_->Script();
@@ -1592,44 +1683,49 @@ bool Walker::SettingsAfter(size_t upTo, std::vector<BYTE>* settings) {
         return ++oks <= 12 && ParseStep("ok", step);
       },
       nullptr);
-  SetSessionAnswer(answer);
   if (probe.LastAnswer() != IDOK) return false;
   *settings = probe.Devmode();
   return true;
 }
 
-// Steps of the opening before script line `upTo` that store favorites, which
-// a replay would store again: such steps are not replayed.
-bool Walker::StoresFavorites(size_t upTo) const {
+// The sheets opened to confirm a box store what their OK hands back as the
+// last used settings, as every OK does: the opening is replayed once more as
+// it went, and the world goes on with what the person's own OK stored. So
+// only an opening that ended with OK is looked at, and none whose steps store
+// favorites (they would be stored again) or choose one (the last used
+// settings it loads were rewritten by the opening's own OK).
+bool Walker::MayReplay() const {
   const std::vector<std::string>& script = session_->Script();
-  for (size_t i = openingFrom_; i < upTo && i < script.size(); ++i)
-    if (script[i] == "click 1355" || script[i] == "click 1356") return true;
-  return false;
+  bool favorites = session_->LastAnswer() != IDOK;
+  for (size_t i = openingFrom_; i < script.size(); ++i)
+    favorites = favorites || script[i] == "click 1355" || script[i] == "click 1356" ||
+                script[i].compare(0, 12, "select " + std::to_string(kFavoritesBox) + " ") == 0;
+  return !favorites;
 }
 
-void Walker::ConfirmChangeBoxes() {
+bool Walker::ConfirmChangeBoxes() {
   const std::vector<ChangeBox> boxes = std::move(changeBoxes_);
   changeBoxes_.clear();
   // The cells of the preferences' settings a name stands for, by the
   // printer's model.
   SettingsModel* model = boxes.empty() ? nullptr : ddm_Open(printer_->handle);
   const walk_check::CellsNamed cells = CellsByName(model);
+  const bool replay = MayReplay();
+  bool probed = false;
   for (const ChangeBox& box : boxes) {
     std::vector<BYTE> before, after;
-    if (StoresFavorites(box.upTo)) continue;
-    // The sheets opened for it leave the world otherwise than a person's
-    // openings (a later sheet draws some labels otherwise): the walk goes
-    // on in a new world.
-    probed_ = true;
+    if (!replay) break;
+    probed = true;
     if (!SettingsAfter(box.upTo, &before) || !SettingsAfter(box.upTo + 1, &after)) continue;
     for (const std::u16string& line : walk_check::UnchangedSettings(box.text, before, after, cells))
       Find("the message box " + Quoted(box.text) + " after \"" + box.step + "\" names " + Quoted(line) +
            ", a setting that holds the same before the step and after it: it did not change");
   }
   if (model) ddm_Close(model);
+  return probed;
 }
 
-void Walker::ConfirmDefaultsBoxes() {
+bool Walker::ConfirmDefaultsBoxes() {
   const std::vector<DefaultsBox> boxes = std::move(defaultsBoxes_);
   defaultsBoxes_.clear();
   SettingsModel* model = boxes.empty() ? nullptr : ddm_Open(printer_->handle);
@@ -1637,9 +1733,11 @@ void Walker::ConfirmDefaultsBoxes() {
   // Settings no page shows follow those it does (the DEVMODE's own fields,
   // the colour ranges' layout): they may change with the ones put back.
   const std::set<uint16_t> tagged = TaggedSettings();
+  const bool replay = MayReplay();
+  bool probed = false;
   for (const DefaultsBox& box : boxes) {
-    if (StoresFavorites(box.upTo)) continue;
-    probed_ = true;
+    if (!replay) break;
+    probed = true;
     // A setting each opening fills anew (the exchange file's name) differs
     // between two replays of the same steps: it is taken as it was.
     std::vector<BYTE> before, again, after;
@@ -1659,6 +1757,7 @@ void Walker::ConfirmDefaultsBoxes() {
       Find("Defaults (\"" + box.step + "\") of " + box.window + " asked " + Quoted(box.text) + ": " + fault);
   }
   if (model) ddm_Close(model);
+  return probed;
 }
 
 bool Walker::OpenOnce() {
@@ -1713,8 +1812,12 @@ bool Walker::OpenOnce() {
                                      [this](SheetSession&, HWND top, const StepOutcome& o) { Watch(top, o); });
   if (!opened) return false;
   ++figures_->openings;
-  if (!stop_) ConfirmChangeBoxes();
-  if (!stop_) ConfirmDefaultsBoxes();
+  bool probed = !stop_ && ConfirmChangeBoxes();
+  probed = (!stop_ && ConfirmDefaultsBoxes()) || probed;
+  if (probed && !stop_) {
+    std::vector<BYTE> stored;
+    SettingsAfter(session_->Script().size(), &stored);
+  }
   if (phase_ == Phase::kNavigate) target_.valid = target_.reachable = false;
   // The settings a Cancel or an unchanged OK hands back are those it was given.
   const std::vector<BYTE> after = Settings();
@@ -1746,8 +1849,7 @@ bool Walker::Walk(const WorldMaker& newWorld, tolv_install::SamplePrinter* print
   int openings = 0;
   bool everOpened = false;
   while (figures_->steps < options_.steps && findings_->size() < kMostFindings) {
-    if (!session_ || stop_ || probed_ || openings >= kOpeningsPerWorld) {
-      probed_ = false;
+    if (!session_ || stop_ || openings >= kOpeningsPerWorld) {
       session_.reset();
       if (!newWorld(printer, error)) return false;
       printer_ = printer;

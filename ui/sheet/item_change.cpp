@@ -358,6 +358,11 @@ int dlg_UpdateLabels(MessageContext* context, const ControlRecord* records, int3
         // A control that shows no setting has nothing for its label to name.
         SetWindowTextW(label, TEXT(""));
         state = DISP_HIDE;
+      } else if (id == 0) {
+        // A field of the dialog's own (a favorite's name): no setting says
+        // its state, so its label follows the field, grey while it is.
+        HWND control = GetDlgItem(window, record.controlId);
+        if (control && !IsWindowEnabled(control)) state = DISP_DIMOUT;
       } else if (id >= kFirstPseudoItem && id <= kLastButtonItem) {
         ConflictSet* set = cst_NewConflictSet();
         SheetState* sheetState = dlg_GetSheetState(window);
