@@ -488,6 +488,25 @@ TEST_F(PersonSteps, AListARuleNarrowsTakesAnOptionItOffersAndSaysSo) {
   ExpectCore(out, {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {295, DDMTYPE_WORD, 1}});
 }
 
+// A list the rules narrow whose nearest option cannot be taken keeps its
+// value and says nothing: 2-sided printing enforced on the long edge by the
+// model's configuration, on a printer without the duplex unit, is not moved
+// to Off, nor told as moved.
+TEST_F(PersonSteps, ANarrowedListWhoseNearestOptionIsRefusedKeepsItsValueSilently) {
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+  ddm_SetValueArgTyped(nullptr, device.get(), 4103, DDMTYPE_BOOL, SettingArg::Number(0));
+  ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+  const std::u16string config = printer.driverFolder + u"VMZ220BX.cfg";
+  for (const char16_t* key : {u"duplex.enforced", u"duplex.display"})
+    ASSERT_TRUE(WritePrivateProfileStringW(TEXT("R314m_for_Verdalyne_MZ220_b"), key,
+                                           key[7] == u'e' ? u"option1" : u"show", config.c_str()));
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), ToTab(0), ui::Ok()}, &out), IDOK);
+  EXPECT_EQ(Told(), std::vector<std::u16string>{});
+  EXPECT_EQ(Short(out, 16), 2) << "the enforced long edge";
+}
+
 // A character no text of the code page holds is not dropped as it is typed
 // (the rest of the word kept without a word): the field keeps what was
 // typed until it is left, then names the field and the character and shows
