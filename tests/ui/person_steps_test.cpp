@@ -742,6 +742,33 @@ TEST_F(PersonSteps, ABindingShiftIsKeptWhateverThePagesASheet) {
   }
 }
 
+// A binding shift chosen first keeps its position when the pages a sheet or
+// the orientation turn the page afterwards: the list shows it and OK hands
+// it back (before, the turn stored the other position of its class, 3 or 7,
+// which the list does not hold: the list showed nothing).
+TEST_F(PersonSteps, ABindingShiftStaysWhenThePageTurnsAfterIt) {
+  struct Case {
+    const char16_t* shift;
+    int16_t value;
+    winsys::sim::UiStep turn;
+  };
+  const Case cases[] = {{u"Left", 1, ui::Select(1351, u"2")},
+                        {u"Top", 2, ui::Select(1351, u"8")},
+                        {u"Left", 1, ui::Select(1355, u"Landscape")},
+                        {u"Top", 2, ui::Select(1355, u"Landscape")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shift, c.shift + std::char_traits<char16_t>::length(c.shift)));
+    std::u16string shown;
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({ToTab(1), ui::Click(1354), ui::Select(1006, c.shift), ui::Ok(), c.turn, ui::Click(1354),
+                   ui::Check([&](HWND d) { shown = ComboText(Page(d), 1006); }), ui::Ok(), ui::Ok()},
+                  &out),
+              IDOK);
+    EXPECT_EQ(shown, c.shift);
+    EXPECT_EQ(Short(out, 267), c.value);
+  }
+}
+
 // A reported scale typed and then not reported (Report Scale turned Off
 // again) is handed back as the printer's scale: a sheet opened on it again
 // does not take a scale that is not reported, and its unchanged OK hands
