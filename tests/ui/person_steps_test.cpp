@@ -488,6 +488,26 @@ TEST_F(PersonSteps, AListARuleNarrowsTakesAnOptionItOffersAndSaysSo) {
   ExpectCore(out, {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {295, DDMTYPE_WORD, 1}});
 }
 
+// A list narrowed as its tab is first shown (the tab not yet made when the
+// short edge was chosen) takes its dependents with it: with one page a sheet
+// the page order is grey at once, as on the sheet opened fresh.
+TEST_F(PersonSteps, AListNarrowedAsItsTabComesUpGreysItsDependents) {
+  std::vector<BYTE> first, out;
+  ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ui::Ok()}, &first), IDOK);
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::u16string pages;
+  bool order = true;
+  ASSERT_EQ(Reopen(first, {ui::Select(1012, u"Short Edge"), ToTab(1), ui::Check([&](HWND sheet) {
+                             pages = ComboText(Page(sheet), 1351);
+                             order = Usable(sheet, 1107);
+                           }),
+                           ui::Ok()},
+                   &out),
+            IDOK);
+  EXPECT_EQ(pages, u"1");
+  EXPECT_FALSE(order) << "the page order needs more than one page a sheet";
+}
+
 // A list the rules narrow whose nearest option cannot be taken keeps its
 // value and says nothing: 2-sided printing enforced on the long edge by the
 // model's configuration, on a printer without the duplex unit, is not moved
