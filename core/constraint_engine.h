@@ -156,6 +156,14 @@ uint16_t cst_StoreItemChange(ConstraintContext* context, const ItemChange* chang
 // orientation and feed. 0 done (nothing to do included), non-zero on failure.
 uint16_t cst_DeriveFinishingPosition(ConstraintContext* context, uint16_t functionId, FinishingQuery query,
                                      uint16_t current, uint16_t* position);
+// The binding position (267) of the finishing class in `query` (its device
+// field) under its orientation and feed, into *position. The position
+// `current`, the person's choice, is kept while it is of that class (the job
+// takes the binding by its class alone) or when the class's position on the
+// turned page is none of the setting's options (no list could show it).
+// 0 done, non-zero on failure.
+uint16_t cst_DeriveBindingPosition(ConstraintContext* context, FinishingQuery query, uint16_t current,
+                                   uint16_t* position);
 // The forced settings of one rule, listed in a ChangedIdList of inline room
 // kChangedInline: 3 the rule has none, 4 applied, 1 error.
 uint16_t cst_ApplyRuleSettings(ConstraintContext* context, const DddRuleRecord* rule, uint16_t** list,

@@ -98,16 +98,10 @@ uint16_t DeriveFinishing(ConstraintContext* context, uint16_t** list, uint16_t* 
     return CST_EBAD;
   FinishingQuery q{orientation, feed, 0, finishingClass};
   uint16_t position = 0;
-  // The binding position follows its class only where they disagree: a
-  // position of that class already (one the person chose, and the job
-  // takes by its class alone) is kept, not turned into the other position
-  // of its class, which the model's list need not hold.
-  uint16_t bound = 0, boundClass = 0;
-  const bool agrees = ReadWord(context, 267, &bound) && ddm_GetFinishingClass(bound, &boundClass) == 0 &&
-                      boundClass == finishingClass;
-  if (!agrees && ddm_MapFinishingClassToPos(&q, &position) == 0 && StoreDerived(context, 267, position, list, count))
-    return CST_EBAD;
   uint16_t current = 0;
+  if (ReadWord(context, 267, &current) && cst_DeriveBindingPosition(context, q, current, &position) == 0 &&
+      position != current && StoreDerived(context, 267, position, list, count))
+    return CST_EBAD;
   q.device = staple;
   if (ReadWord(context, 320, &current) && cst_DeriveFinishingPosition(context, 320, q, current, &position) == 0 &&
       StoreDerived(context, 320, position, list, count))
@@ -138,6 +132,24 @@ uint16_t cst_DeriveFinishingPosition(ConstraintContext* context, uint16_t functi
   if (ddm_MapFinishingToDevice(functionId, &page, &device) != 0) return CST_OK;
   const ItemChange follow{static_cast<uint16_t>(functionId == 320 ? 326 : 344), DDMTYPE_WORD, &device};
   return cst_StoreItemChange(context, &follow) ? CST_EBAD : CST_OK;
+}
+
+uint16_t cst_DeriveBindingPosition(ConstraintContext* context, FinishingQuery query, uint16_t current,
+                                   uint16_t* position) {
+  if (!context || !context->model || !position) return CST_EBAD;
+  // A position of the class already is not turned into the other position
+  // of its class, which the model's list need not hold.
+  uint16_t currentClass = 0;
+  *position = current;
+  if (ddm_GetFinishingClass(current, &currentClass) == 0 && currentClass == query.device) return CST_OK;
+  uint16_t turned = 0;
+  if (ddm_MapFinishingClassToPos(&query, &turned) != 0) return CST_EBAD;
+  uint16_t kind = 0;
+  DddRecord* option = nullptr;
+  const int listed = ddd_GetItem(0, context->model->main, context->model->linked, 267, &turned, &kind, &option);
+  ddd_FreeRecord(&option);
+  if (listed == DDD_OK) *position = turned;
+  return CST_OK;
 }
 
 uint16_t cst_ResolveRanges(HANDLE printer, ConstraintContext* context, uint16_t** list, uint16_t* count,

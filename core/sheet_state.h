@@ -71,6 +71,7 @@ struct SheetState {
   uint32_t openCheckDone;
   uint32_t reentry;              // a change is being evaluated
   struct NarrowedLists* narrowing;  // the lists a change being refreshed narrowed, on every page
+  uint32_t listNarrowing;        // a list is taking the nearest option it still offers
   uint16_t savedValue;
   uint16_t dialogTitleId;        // title FunctionID of the next dialog
   WCHAR** titles;                // owned, zero-terminated: tab titles made from display names

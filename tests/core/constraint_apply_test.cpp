@@ -169,6 +169,7 @@ TEST_F(RuleModel, RangePassSetsOrientationBack) {
                                               {C(0, 18, dddw::I16(1))}));
   const uint16_t missing = 30;
   file.AddItem(4, 7, It(), {Opt(dddw::I16(1), {missing}), Opt(dddw::I16(2), {}, {landscape})});
+  file.AddItem(4, 267, It(), {Opt(dddw::U16(0)), Opt(dddw::U16(1)), Opt(dddw::U16(3))});
   Open();
   const CstIdRange orientationOnly[] = {{7, 7}, {0, 0}};
 
@@ -188,6 +189,13 @@ TEST_F(RuleModel, RangePassSetsOrientationBack) {
   ASSERT_EQ(0, cst_ResolveRanges(nullptr, &context, &kept.ids, &kept.count, orientationOnly));
   EXPECT_EQ(1, Get(267)) << "position 1 is of class 3";
   EXPECT_EQ((std::vector<uint16_t>{18}), kept.Ids());
+  // Class 4 in landscape is position 7, which no option names: no list
+  // could show it, so the position stays.
+  SetWord(325, DDMTYPE_WORD, 4);
+  ChangedList unnamed;
+  ASSERT_EQ(0, cst_ResolveRanges(nullptr, &context, &unnamed.ids, &unnamed.count, orientationOnly));
+  EXPECT_EQ(1, Get(267));
+  EXPECT_EQ((std::vector<uint16_t>{18}), unnamed.Ids());
 
   SetWord(7, DDMTYPE_SHORT, 1);
   ChangedList failing;

@@ -61,6 +61,40 @@ TEST(SummaryCheck, TheFinishingSummarySaysWhatTheFinishingDialogShows) {
   for (const Case& c : cases) Expect(c, FinishingFault(c.summary, c.shown));
 }
 
+// The Binding dialog's booklet controls, the booklet ticked.
+ControlTexts Binding(ControlTexts changed) {
+  ControlTexts shown = {{1531, u"on"}, {1529, u"Letter"}, {1007, u"Portrait"}, {1530, u"Ledger"},
+                        {1009, u"Left to Right"}};
+  for (const auto& [id, text] : changed) shown[id] = text;
+  return shown;
+}
+
+TEST(SummaryCheck, TheBookletLineSaysWhatTheBindingDialogShows) {
+  const Case cases[] = {
+      {u"Collated\r\nBooklet: Letter Portrait, Ledger Left to Right", Binding({}), nullptr},
+      {u"Collated, Saddle Stitch\r\nBooklet: Letter Landscape (smaller), Ledger Right to Left",
+       Binding({{1007, u"Landscape"}, {1009, u"Right to Left"}}), nullptr},
+      // Each of the four words the dialog shows.
+      {u"Collated\r\nBooklet: A4 Portrait, Ledger Left to Right", Binding({}),
+       "where the Binding dialog shows \"Booklet: Letter Portrait, Ledger Left to Right\""},
+      {u"Collated\r\nBooklet: Letter Portrait, Ledger Left to Right", Binding({{1007, u"Landscape"}}),
+       "shows \"Booklet: Letter Landscape, Ledger Left to Right\""},
+      {u"Collated\r\nBooklet: Letter Portrait, A3 Left to Right", Binding({}), "says \"Booklet: Letter Portrait, A3"},
+      {u"Collated\r\nBooklet: Letter Portrait, Ledger Left to Right", Binding({{1009, u"Right to Left"}}),
+       "Ledger Right to Left\""},
+      {u"Collated\r\nBooklet: Letter Portrait", Binding({}), "says \"Booklet: Letter Portrait\""},
+      // Ticked and not told, told and not ticked; a saddle stitch's pages
+      // and sheet without the booklet are no booklet.
+      {u"Collated", Binding({}), "has no booklet line"},
+      {u"Collated\r\nBooklet: Letter Portrait, Ledger Left to Right", Binding({{1531, u"off"}}),
+       "where Booklet is not ticked"},
+      {u"Collated, Saddle Stitch\r\nPages and sheet: Letter Portrait, Ledger Left to Right", Binding({{1531, u"off"}}),
+       nullptr},
+      {u"Collated", ControlTexts{{1531, u"on"}}, nullptr},
+  };
+  for (const Case& c : cases) Expect(c, BookletFault(c.summary, c.shown));
+}
+
 TEST(SummaryCheck, ThePaperSummaryNamesThePaperAndTrayAsTheirListsDo) {
   const Case cases[] = {
       {u"Letter, Auto Tray", {{1006, u"Letter"}, {1016, u"Auto Tray"}}, nullptr},
@@ -136,6 +170,24 @@ TEST(SummaryCheck, ASummaryIsComparedWithTheDialogThatComesUpOverIt) {
 TEST(SummaryCheck, ThePaperSummaryUnderThePaperDialogSaysWhatItShows) {
   for (const std::string& fault :
        ReplayFindings("click 3855\nselect 1006 6\nok\nclick 3855\ncancel\ncancel\n", false))
+    ADD_FAILURE() << fault;
+}
+// The booklet ticked in the Binding dialog, which opens from the finishing
+// dialog: the summary on the sheet under both names it as the dialog shows
+// it (it said nothing of a booklet without the saddle stitch). A change made
+// on the finishing dialog before the Binding dialog opens (the right edge
+// turns the binding direction) is not yet the summary's: not compared.
+TEST(SummaryCheck, TheBookletLineUnderTheBindingDialogSaysWhatItShows) {
+  for (const std::string& fault :
+       ReplayFindings("click 3859\nclick 1003\nanswer 6\nclick 1531\nselect 1007 1\nok\nok\n"
+                      "click 3859\nclick 1003\ncancel\ncancel\ncancel\n",
+                      true))
+    ADD_FAILURE() << fault;
+}
+TEST(SummaryCheck, AChangeOnTheDialogBetweenIsNotYetTheSummarys) {
+  for (const std::string& fault : ReplayFindings("click 3859\nclick 1003\nanswer 6\nclick 1531\nok\nok\n"
+                                                 "click 3859\nclick 1764\nclick 1003\ncancel\ncancel\ncancel\n",
+                                                 true))
     ADD_FAILURE() << fault;
 }
 TEST(SummaryCheck, TheFinishingSummaryUnderTheFinishingDialogSaysWhatItShows) {

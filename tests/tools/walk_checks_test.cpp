@@ -193,4 +193,37 @@ TEST(WalkChecks, ADefaultsQuestionLeavesWhatItsAnswerSays) {
   }
 }
 
+// A drop-down list shows one of its choices: none chosen among those it
+// lists is told, and so is one that is usable and lists none at all (the
+// binding shift's list, its value no option, held nothing); a grey empty
+// list and a combo box one types into are passed over.
+TEST(WalkChecks, AListShowsOneOfItsChoices) {
+  HWND parent = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+  const struct {
+    DWORD style;
+    int entries;
+    int chosen;  // -1 none
+    bool enabled;
+    const char* fault;
+  } cases[] = {
+      {CBS_DROPDOWNLIST, 3, 1, true, nullptr},        {CBS_DROPDOWNLIST, 3, -1, true, "lists 3 choices"},
+      {CBS_DROPDOWNLIST, 0, -1, true, "no choice at all"}, {CBS_DROPDOWNLIST, 0, -1, false, nullptr},
+      {CBS_DROPDOWN, 0, -1, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    HWND list = CreateWindowExW(0, TEXT("COMBOBOX"), TEXT(""), WS_CHILD | WS_VISIBLE | c.style, 0, 0, 100, 100, parent,
+                                nullptr, nullptr, nullptr);
+    for (int i = 0; i < c.entries; ++i) SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TEXT("Left")));
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(c.chosen), 0);
+    EnableWindow(list, c.enabled);
+    const std::string fault = EmptyList(list);
+    if (c.fault)
+      EXPECT_NE(std::string::npos, fault.find(c.fault)) << &c - cases << ": \"" << fault << "\"";
+    else
+      EXPECT_EQ("", fault) << &c - cases;
+    DestroyWindow(list);
+  }
+  DestroyWindow(parent);
+}
+
 }  // namespace

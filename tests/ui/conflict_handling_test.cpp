@@ -179,20 +179,24 @@ TEST_F(SampleConflicts, AValueOutOfItsRangeIsRefusedAfterTheMessage) {
 }
 
 // Orientation takes flags 132: after the change the finishing positions are
-// derived for the new orientation.
+// derived for the new orientation. The binding position becomes the one of
+// its finishing class on the turned page where the model's list names it;
+// one of that class already, or a turned position no option names (the list
+// could not show it), stays.
 TEST_F(SampleConflicts, OrientationDerivesTheFinishingPositions) {
-  SetNumber(7, 1);
-  SetNumber(325, 1);
-  const Outcome o = Change(7, 2);
-  ASSERT_EQ(CFL_APPLIED, o.answer);
-  FinishingQuery q{2, static_cast<uint16_t>(Get(295)), 0, static_cast<uint16_t>(Get(325))};
-  uint16_t position = 0;
-  ASSERT_EQ(0, ddm_MapFinishingClassToPos(&q, &position));
-  EXPECT_EQ(position, Get(267));
-  q.orientation = 1;
-  uint16_t portrait = 0;
-  ASSERT_EQ(0, ddm_MapFinishingClassToPos(&q, &portrait));
-  EXPECT_NE(portrait, position) << "the positions of the two orientations differ, so the new one was used";
+  SetNumber(7, 2);
+  SetNumber(267, 2);  // Top, and with it class 4
+  SetNumber(325, 3);  // class 3: on the portrait page, Left
+  ASSERT_EQ(CFL_APPLIED, Change(7, 1).answer);
+  EXPECT_EQ(1, Get(267)) << "the class's position on the portrait page";
+  ASSERT_EQ(CFL_APPLIED, Change(7, 2).answer);
+  EXPECT_EQ(1, Get(267)) << "a position of the class already";
+  SetNumber(325, 4);
+  ASSERT_EQ(CFL_APPLIED, Change(7, 1).answer);
+  EXPECT_EQ(2, Get(267)) << "class 4 on the portrait page: Top";
+  SetNumber(325, 3);
+  ASSERT_EQ(CFL_APPLIED, Change(7, 2).answer);
+  EXPECT_EQ(2, Get(267)) << "class 3 on the landscape page is no option: the position stays";
 }
 
 TEST_F(SampleConflicts, ANewStampBeyondThirtyTwoIsStoppedWithTheWarning) {

@@ -500,6 +500,45 @@ TEST_F(PersonSteps, AListARuleNarrowsTakesAnOptionItOffersAndSaysSo) {
   ExpectCore(out, {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {295, DDMTYPE_WORD, 1}});
 }
 
+// A list narrowed as its tab is first shown (the tab not yet made when the
+// short edge was chosen) takes its dependents with it: with one page a sheet
+// the page order is grey at once, as on the sheet opened fresh.
+TEST_F(PersonSteps, AListNarrowedAsItsTabComesUpGreysItsDependents) {
+  std::vector<BYTE> first, out;
+  ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ui::Ok()}, &first), IDOK);
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::u16string pages;
+  bool order = true;
+  ASSERT_EQ(Reopen(first, {ui::Select(1012, u"Short Edge"), ToTab(1), ui::Check([&](HWND sheet) {
+                             pages = ComboText(Page(sheet), 1351);
+                             order = Usable(sheet, 1107);
+                           }),
+                           ui::Ok()},
+                   &out),
+            IDOK);
+  EXPECT_EQ(pages, u"1");
+  EXPECT_FALSE(order) << "the page order needs more than one page a sheet";
+}
+
+// A list the rules narrow whose nearest option cannot be taken keeps its
+// value and says nothing: 2-sided printing enforced on the long edge by the
+// model's configuration, on a printer without the duplex unit, is not moved
+// to Off, nor told as moved.
+TEST_F(PersonSteps, ANarrowedListWhoseNearestOptionIsRefusedKeepsItsValueSilently) {
+  auto device = std::make_unique<DeviceBuffer>();
+  ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+  ddm_SetValueArgTyped(nullptr, device.get(), 4103, DDMTYPE_BOOL, SettingArg::Number(0));
+  ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+  const std::u16string config = printer.driverFolder + u"VMZ220BX.cfg";
+  for (const char16_t* key : {u"duplex.enforced", u"duplex.display"})
+    ASSERT_TRUE(WritePrivateProfileStringW(TEXT("R314m_for_Verdalyne_MZ220_b"), key,
+                                           key[7] == u'e' ? u"option1" : u"show", config.c_str()));
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), ToTab(0), ui::Ok()}, &out), IDOK);
+  EXPECT_EQ(Told(), std::vector<std::u16string>{});
+  EXPECT_EQ(Short(out, 16), 2) << "the enforced long edge";
+}
+
 // A character no text of the code page holds is not dropped as it is typed
 // (the rest of the word kept without a word): the field keeps what was
 // typed until it is left, then names the field and the character and shows
@@ -769,6 +808,33 @@ TEST_F(PersonSteps, ABindingShiftIsKeptWhateverThePagesASheet) {
               IDOK);
     EXPECT_EQ(shown, shift);
     ExpectSameBytes(again, first);
+  }
+}
+
+// A binding shift chosen first keeps its position when the pages a sheet or
+// the orientation turn the page afterwards: the list shows it and OK hands
+// it back (before, the turn stored the other position of its class, 3 or 7,
+// which the list does not hold: the list showed nothing).
+TEST_F(PersonSteps, ABindingShiftStaysWhenThePageTurnsAfterIt) {
+  struct Case {
+    const char16_t* shift;
+    int16_t value;
+    winsys::sim::UiStep turn;
+  };
+  const Case cases[] = {{u"Left", 1, ui::Select(1351, u"2")},
+                        {u"Top", 2, ui::Select(1351, u"8")},
+                        {u"Left", 1, ui::Select(1355, u"Landscape")},
+                        {u"Top", 2, ui::Select(1355, u"Landscape")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shift, c.shift + std::char_traits<char16_t>::length(c.shift)));
+    std::u16string shown;
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({ToTab(1), ui::Click(1354), ui::Select(1006, c.shift), ui::Ok(), c.turn, ui::Click(1354),
+                   ui::Check([&](HWND d) { shown = ComboText(Page(d), 1006); }), ui::Ok(), ui::Ok()},
+                  &out),
+              IDOK);
+    EXPECT_EQ(shown, c.shift);
+    EXPECT_EQ(Short(out, 267), c.value);
   }
 }
 

@@ -1236,11 +1236,9 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
         empty(h);
         continue;
       }
-      if (ClassOf(h) != u"COMBOBOX" || (GetWindowLongW(h, GWL_STYLE) & 3) != CBS_DROPDOWNLIST) continue;
-      const LRESULT count = SendMessageW(h, CB_GETCOUNT, 0, 0);
-      if (count > 0 && SendMessageW(h, CB_GETCURSEL, 0, 0) < 0)
+      if (const std::string fault = walk_check::EmptyList(h); !fault.empty())
         Find(std::to_string(GetDlgCtrlID(h)) + " (" + Utf8(LabelOf(h)) + ") of " + Title(top) + " shows nothing after \"" +
-             step.source + "\", though it lists " + std::to_string(count) + " choices");
+             step.source + "\", though " + fault);
     }
   };
   empty(top);
@@ -2176,6 +2174,14 @@ std::vector<std::u16string> UnchangedNamed(const std::u16string& boxText,
     if (was != before.end() && was->second == line.substr(colon + 2)) out.push_back(line);
   }
   return out;
+}
+
+std::string EmptyList(HWND list) {
+  if (ClassOf(list) != u"COMBOBOX" || (GetWindowLongW(list, GWL_STYLE) & 3) != CBS_DROPDOWNLIST) return "";
+  const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+  if (count > 0 && SendMessageW(list, CB_GETCURSEL, 0, 0) < 0) return "it lists " + std::to_string(count) + " choices";
+  if (count == 0 && IsWindowEnabled(list)) return "it is usable: it lists no choice at all";
+  return "";
 }
 
 }  // namespace walk_check

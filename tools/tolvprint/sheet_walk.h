@@ -110,6 +110,10 @@ std::string ArrowStep(const std::u16string& before, const std::u16string& after,
 // value the window showed by that name before the step as well.
 std::vector<std::u16string> UnchangedNamed(const std::u16string& boxText,
                                            const std::map<std::u16string, std::u16string>& before);
+// A drop-down list that shows nothing while it should show a choice: one of
+// its choices not chosen, or, usable, none listed at all (a value no option
+// holds is left out of the list, so it lists nothing). "" when it shows one.
+std::string EmptyList(HWND list);
 // The cells (offset, size) of the settings a setting's name stands for.
 using CellsNamed = std::function<std::vector<std::pair<size_t, size_t>>(const std::u16string& name)>;
 // The lines "Name: Value" of such a box whose setting (each cell of that

@@ -118,6 +118,29 @@ std::string FinishingFault(const std::u16string& summary, const ControlTexts& sh
   return "names the fold's detail " + Q(detail) + " where the dialog shows " + (details.empty() ? "none" : details);
 }
 
+std::string BookletFault(const std::u16string& summary, const ControlTexts& shown) {
+  const std::u16string *booklet = Of(shown, 1531), *paper = Of(shown, 1529), *turned = Of(shown, 1007),
+                       *sheet = Of(shown, 1530), *binding = Of(shown, 1009);
+  if (!booklet || !paper || !turned || !sheet || !binding) return "";
+  const std::u16string caption = u"Booklet: ";
+  const std::vector<std::u16string> lines = Lines(summary);
+  const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::u16string& l) { return l.rfind(caption, 0) == 0; });
+  if (*booklet != u"on")
+    return line == lines.end() ? "" : "speaks of a booklet, " + Q(*line) + ", where Booklet is not ticked";
+  const std::u16string pages = *paper + u" " + *turned, sheetPair = *sheet + u" " + *binding;
+  const std::string wanted = Q(caption + pages + u", " + sheetPair);
+  if (line == lines.end()) return "has no booklet line where the Binding dialog shows " + wanted;
+  const std::u16string mark = u" (smaller)";
+  auto unmarked = [&](std::u16string part) {
+    if (part.size() > mark.size() && part.compare(part.size() - mark.size(), mark.size(), mark) == 0)
+      part.erase(part.size() - mark.size());
+    return part;
+  };
+  const std::vector<std::u16string> parts = Parts(line->substr(caption.size()));
+  if (parts.size() == 2 && unmarked(parts[0]) == pages && unmarked(parts[1]) == sheetPair) return "";
+  return "says " + Q(*line) + " where the Binding dialog shows " + wanted;
+}
+
 std::string PaperFault(const std::u16string& summary, const ControlTexts& shown) {
   const std::u16string *paper = Of(shown, 1006), *source = Of(shown, 1016);
   if (!paper) return "";
@@ -162,6 +185,11 @@ const std::vector<SummaryRow>& SummaryRows() {
        {1031, 1018, 1019, 1020},
        summary_check::FinishingFault},
       {3854, "the paper summary", {{1006}, {1016}}, {1006}, summary_check::PaperFault},
+      {3858,
+       "the finishing summary's booklet line",
+       {{1531}, {1529}, {1007}, {1530}, {1009}},
+       {1531, 1529, 1007, 1530, 1009},
+       summary_check::BookletFault},
   };
   return rows;
 }
@@ -195,12 +223,22 @@ std::vector<std::string> SummaryFaults(const ControlPlace& place, long* checked)
   static size_t levelsBefore = 0;
   const bool opened = place.windows.size() > levelsBefore;
   levelsBefore = place.windows.size();
+  // A dialog between is looked through only when it came up at the step
+  // before, and nothing was changed on it since: the summary under it is
+  // written when that dialog's OK takes its changes.
+  static HWND openedBefore = nullptr;
+  const HWND between = place.windows.size() > 1 ? place.windows[1] : nullptr;
+  const bool throughBetween = opened && between && between == openedBefore;
+  openedBefore = opened && !place.windows.empty() ? place.windows.front() : nullptr;
   if (place.windows.empty()) return faults;
   const ControlPlace top{{place.windows.front()}};
   for (const SummaryRow& row : SummaryRows()) {
-    // The summary on the window on top, or under a dialog that just opened.
+    // The summary on the window on top, or under a dialog that just opened
+    // (the Binding dialog opens from the finishing dialog, over the sheet).
     HWND summary = top.Find(row.summary, true);
     if (!summary && opened && place.windows.size() > 1) summary = ControlPlace{{place.windows[1]}}.Find(row.summary, true);
+    if (!summary && throughBetween && place.windows.size() > 2)
+      summary = ControlPlace{{place.windows[2]}}.Find(row.summary, true);
     if (!summary) continue;
     ControlTexts shown;
     for (const std::vector<int>& ids : row.controls) {

@@ -27,6 +27,11 @@ using ControlTexts = std::map<int, std::u16string>;
 // the staple without its last comma, the punch after the edge it punches;
 // then the fold with its detail) against the finishing dialog's controls.
 std::string FinishingFault(const std::u16string& summary, const ControlTexts& shown);
+// The finishing summary's booklet line ("Booklet: " the pages' paper and
+// orientation, then the sheet and its binding direction, either pair marked
+// when it is the smaller) against the Binding dialog's booklet controls:
+// there while Booklet is ticked, and only then.
+std::string BookletFault(const std::u16string& summary, const ControlTexts& shown);
 // The paper summary (its first line: the paper as its list names it, then
 // the paper tray as its list names it, the tray's details in brackets)
 // against the paper dialog's (or the tab's own) lists.

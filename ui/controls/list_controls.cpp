@@ -369,12 +369,14 @@ int ApplyOption(MessageContext* context, const ControlRecord* record, const List
 // leave the list showing nothing while its setting keeps the value no longer
 // offered: the value becomes the nearest option the list still offers, and
 // the person is told what changed. True when the list's value was changed.
-bool g_narrowing = false;
-
+// The change it makes refreshes the lists again: they wait until it is done,
+// a flag of the sheet's own (sheets on other threads narrow their own lists).
 bool TakeNearestOffered(MessageContext* context, const ControlRecord* record, const ListControlInfo* info) {
-  if (g_narrowing || info->mode != LIST_MODE_OPTIONS || (info->flags & LIST_CHECK_LIST) || !context->canChange)
-    return false;
   HWND window = context->window;
+  SheetState* sheet = dlg_GetSheetState(window);
+  if (!sheet || sheet->listNarrowing || info->mode != LIST_MODE_OPTIONS || (info->flags & LIST_CHECK_LIST) ||
+      !context->canChange)
+    return false;
   const OptionList* list = opt_GetCurrentList(window, record);
   const ItemValue* item = dlg_GetCurrentItemValue(window, record);
   if (!list || !item || !list->entries || HiddenOrDimmed(ItemState(window, item->functionId))) return false;
@@ -388,9 +390,9 @@ bool TakeNearestOffered(MessageContext* context, const ControlRecord* record, co
           !HiddenOrDimmed(OptionState(window, item->functionId, i)))
         nearest = i;
   if (nearest < 0) return false;
-  g_narrowing = true;
+  sheet->listNarrowing = 1;
   const int answer = ApplyOption(context, record, info, nearest, false);
-  g_narrowing = false;
+  sheet->listNarrowing = 0;
   if (answer != CHANGE_ACCEPTED) return false;
   // The list shows the value taken at once, whatever refresh follows.
   dlg_ReloadControlValues(context, record);

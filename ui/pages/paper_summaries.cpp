@@ -288,7 +288,12 @@ bool MinimumWidth(MessageContext* context, int32_t code, uint16_t* width) {
 }
 
 bool AppendPaperPairs(MessageContext* context, const LayoutValues& v, Budget* b) {
-  if (!(v.layout == 9 || v.layout == 10 || v.scale == 5)) return true;
+  // A booklet is told with its pages and sheet whatever its staple: the
+  // Binding dialog's Booklet box is ticked for it (a booklet without the
+  // saddle stitch said nothing of it).
+  int32_t pageLayout = 0;
+  const bool booklet = Value(context, 321, &pageLayout) && pageLayout == kBookletLayout;
+  if (!(v.layout == 9 || v.layout == 10 || v.scale == 5 || booklet)) return true;
   int marked = 0;  // 1: the document's pair, 2: the output pair
   if (v.s1329) {
     uint16_t paperWidth = 0, outputWidth = 0;
@@ -299,9 +304,7 @@ bool AppendPaperPairs(MessageContext* context, const LayoutValues& v, Budget* b)
   // A saddle stitch without the booklet layout (321) is no booklet: its line
   // names the pages and the sheet they are stitched in, not a booklet the
   // Poster and Booklet dialog says is off.
-  int32_t pageLayout = 0;
-  const UINT pairsName = v.scale != 5 && Value(context, 321, &pageLayout) && pageLayout != kBookletLayout ? kIdsStitched
-                                                                                                          : kIdsPapers;
+  const UINT pairsName = v.scale != 5 && !booklet ? kIdsStitched : kIdsPapers;
   WString first, second, papers, mark;
   if (!PaperPair(context, 8, 7, &first) || !PaperPair(context, 327, 328, &second) || !LoadPart(pairsName, &papers))
     return false;

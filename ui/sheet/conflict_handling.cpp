@@ -164,8 +164,10 @@ int cfl_DeriveFinishingPositions(ConstraintContext* context, const ItemChange* c
     return cst_StoreItemChange(context, &derived) == 0;
   };
   uint16_t position = 0;
-  if (ddm_MapFinishingClassToPos(&q, &position) != 0 || !store(267, position)) return 1;
   int32_t current = 0;
+  if (!ddm_GetIntValue(267, context->settings, context->device, &current) ||
+      cst_DeriveBindingPosition(context, q, static_cast<uint16_t>(current), &position) != 0 || !store(267, position))
+    return 1;
   q.device = static_cast<uint16_t>(staple);
   if (!ddm_GetIntValue(320, context->settings, context->device, &current) ||
       cst_DeriveFinishingPosition(context, 320, q, static_cast<uint16_t>(current), &position) != 0 ||

@@ -147,6 +147,14 @@ void RunQueuedRefresh(MessageContext* context) {
   if (narrowed.length) dlg_TellChangedAutomatically(context->window, narrowed.text);
 }
 
+}  // namespace
+
+void dlg_RunQueuedRefresh(MessageContext* context) {
+  if (context) RunQueuedRefresh(context);
+}
+
+namespace {
+
 // Handed over by the control floor when the library loads, before any page
 // can receive a message.
 const ControlKinds* g_controlKinds = nullptr;

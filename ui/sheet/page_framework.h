@@ -169,6 +169,9 @@ struct NarrowedLists {
 int dlg_AddNarrowedLine(NarrowedLists* narrowed, const WCHAR* line);
 // Tells the person of the settings changed automatically (one line each, CR LF between).
 void dlg_TellChangedAutomatically(HWND window, const WCHAR* lines);
+// Runs the refresh a handler queued (a list narrowed as its page came up
+// changes its setting): the page's controls, then the other pages' lists.
+void dlg_RunQueuedRefresh(MessageContext* context);
 
 struct PageCall {
   MessageContext* context;

@@ -314,7 +314,11 @@ INT_PTR dlg_OnInitModalDialog(HWND page, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 INT_PTR dlg_OnSetActive(HWND page, UINT message, WPARAM wParam, LPARAM lParam, int32_t, PageCall* call) {
-  if (call) dlg_ActivatePage(call->context, page, message, wParam, lParam, call->records, call->count);
+  if (!call) return 0;
+  dlg_ActivatePage(call->context, page, message, wParam, lParam, call->records, call->count);
+  // A list narrowed as the page came up changed its setting: what follows
+  // it is shown at once, not at the next control's message.
+  dlg_RunQueuedRefresh(call->context);
   return 0;
 }
 
