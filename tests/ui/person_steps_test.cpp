@@ -488,6 +488,28 @@ TEST_F(PersonSteps, AListARuleNarrowsTakesAnOptionItOffersAndSaysSo) {
   ExpectCore(out, {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {295, DDMTYPE_WORD, 1}});
 }
 
+// A list narrowed as its tab is shown (the 2-sided change made before the
+// page was first opened) refreshes what follows it as any change does: at 1
+// page a sheet the page order is grey, as on a sheet opened fresh.
+TEST_F(PersonSteps, AListNarrowedAsItsTabOpensGreysWhatFollowsIt) {
+  std::vector<BYTE> two, out;
+  ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ui::Ok()}, &two), IDOK);
+  std::u16string pages;
+  bool order = true, label = true;
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  ASSERT_EQ(Reopen(two, {ui::Select(1012, u"Short Edge"), ToTab(1), ui::Check([&](HWND sheet) {
+                           pages = ComboText(Page(sheet), 1351), order = Usable(sheet, 1107), label = Usable(sheet, 1176);
+                         }),
+                         ui::Ok()},
+                   &out),
+            IDOK);
+  EXPECT_EQ(pages, u"1");
+  EXPECT_FALSE(order);
+  EXPECT_FALSE(label);
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{
+                        u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
+}
+
 // A character no text of the code page holds is not dropped as it is typed
 // (the rest of the word kept without a word): the field keeps what was
 // typed until it is left, then names the field and the character and shows

@@ -153,6 +153,10 @@ const ControlKinds* g_controlKinds = nullptr;
 
 }  // namespace
 
+void dlg_RunQueuedRefresh(MessageContext* context) {
+  if (context) RunQueuedRefresh(context);
+}
+
 void dlg_SetControlKinds(const ControlKinds* kinds) { g_controlKinds = kinds; }
 
 const ControlKinds* dlg_GetControlKinds() { return g_controlKinds; }

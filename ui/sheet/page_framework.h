@@ -230,6 +230,10 @@ INT_PTR dlg_RunPageProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 int32_t dlg_SendToControls(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                            const ControlRecord* records, int32_t count, int32_t defaultResult);
+// Runs the refresh a control's handler queued with its change: what follows
+// the changed settings is evaluated and shown again, and the lists the change
+// narrowed on the other pages take an option they offer.
+void dlg_RunQueuedRefresh(MessageContext* context);
 INT_PTR dlg_RouteToControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int32_t page, PageCall* call);
 ControlHandler ctl_GetTypeHandler(int32_t type);
 int dlg_FindAddressedControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const ControlRecord* records,

@@ -162,6 +162,10 @@ int dlg_ActivatePage(MessageContext* context, HWND page, UINT message, WPARAM wP
       !dlg_SyncItemSelection(context, records, count))
     return 0;
   dlg_SendToControls(context, message, wParam, lParam, records, count, 0);
+  // A list the page narrows as it is shown (a rule of settings changed
+  // elsewhere) changed its setting: what follows it is refreshed as after
+  // any change, or the page order stays usable beside 1 page a sheet.
+  dlg_RunQueuedRefresh(context);
   dlg_UpdateLabels(context, records, count, 0);
   if (!context->canChange) {
     PageCall call{context, records, count, context->kind};
