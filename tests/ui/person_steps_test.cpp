@@ -156,6 +156,22 @@ TEST_F(PersonSteps, TheDelayedPrintNamesItsRangesAndRefusesWhatLiesOutside) {
   ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 7}, {452, DDMTYPE_BYTE, 45}});
 }
 
+// A whole number typed with a decimal mark after it is that number, as the
+// fields with decimals read "12." as 12: "0." was refused as a Print Minute
+// outside 0 - 59.
+TEST_F(PersonSteps, AWholeNumberTypedWithItsDecimalMarkIsThatNumber) {
+  std::vector<std::u16string> minutes;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Select(1699, u"Delayed Print"), ui::Click(3833), ui::Type(3371, u"7."), ui::Type(3374, u"0."),
+                 ui::Tab(), ui::Check([&](HWND d) { minutes = {Text(d, 3371), Text(d, 3374)}; }), ui::Click(1092),
+                 ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(Told().empty());
+  EXPECT_EQ(minutes, (std::vector<std::u16string>{u"07", u"00"}));
+  ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 7}, {452, DDMTYPE_BYTE, 0}});
+}
+
 // The delayed print's time steps from what its field shows: an hour typed
 // as 1 steps down to 0 (it went round to 23, from the 0 still stored), and
 // only a step past either end goes round to the other.
