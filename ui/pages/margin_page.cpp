@@ -20,6 +20,7 @@
 #include "core/margin_store.h"
 #include "core/module_state.h"
 #include "core/option_list.h"
+#include "core/paper_list.h"
 #include "core/settings_model.h"
 #include "core/sheet_state.h"
 #include "ui/controls/control_common.h"
@@ -533,11 +534,52 @@ int32_t mpg_PageHandler(MessageContext* context, UINT message, WPARAM, LPARAM lP
   return 0;
 }
 
+namespace {
+
+// The form a custom size is the size of (the sheet's OK hands the custom
+// size back as that form), or -1 when none is.
+int32_t FormOfCustomSize(MessageContext* context) {
+  SheetState* state = dlg_GetSheetState(context->window);
+  int16_t width = 0, length = 0;
+  if (!state || !state->model || !ddm_GetCustomPaperSize(context->settings, context->device, &width, &length) ||
+      width <= 0 || length <= 0)
+    return -1;
+  PaperQuery query{};
+  query.width = static_cast<uint16_t>(width);
+  query.length = static_cast<uint16_t>(length);
+  PaperQuery form{};
+  const int found = paper_ResolvePaper(state->model, context->settings, context->device, state->printer, &query, &form,
+                                       DM_PAPERLENGTH | DM_PAPERWIDTH, 0);
+  const int32_t code = found == 1 && form.value != DMPAPER_USER ? form.value : -1;
+  ddm_FreeOptionMatch(&form);
+  return code;
+}
+
+}  // namespace
+
 int32_t mpg_PaperListHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                              const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (IsNotify(message, lParam, PSN_SETACTIVE)) {
-    const int32_t paper = pg_SettingOr(context, kDocumentPaper, -1);
+    // The document's paper when the list offers it; a paper it does not
+    // offer (a custom size) would leave the list showing nothing and the
+    // margins of no paper: the paper shown before stays, else the first.
+    const OptionList* list = opt_GetCurrentList(context->window, record);
+    const auto offered = [&](int32_t code) {
+      for (int32_t i = 0; code >= 0 && list && list->entries && i < list->count; ++i) {
+        int32_t listed = -1;
+        if (ddm_ReadIntByType(list->entries[i].value, static_cast<uint16_t>(list->valueType), &listed) &&
+            listed == code)
+          return true;
+      }
+      return false;
+    };
+    int32_t paper = pg_SettingOr(context, kDocumentPaper, -1);
+    if (paper == DMPAPER_USER) paper = FormOfCustomSize(context);
+    if (!offered(paper)) paper = pg_SettingOr(context, kShownPaper, -1);
+    if (!offered(paper) && list && list->entries && list->count > 0 &&
+        !ddm_ReadIntByType(list->entries[0].value, static_cast<uint16_t>(list->valueType), &paper))
+      paper = -1;
     if (paper >= 0 && ddm_SetValueArgTyped(context->settings, context->device, kShownPaper, DDMTYPE_WORD,
                                            SettingArg::Number(static_cast<uint32_t>(paper))) == ITEM_OK) {
       dlg_ReloadControlValues(context, record);
