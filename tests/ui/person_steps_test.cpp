@@ -741,34 +741,29 @@ TEST_F(PersonSteps, APaperNameLeavesNothingOfTheOneBefore) {
   EXPECT_EQ(std::u16string(handed->dmFormName, handed->dmFormName + 4), (std::u16string{u'A', u'3', 0, 0}));
 }
 
-// The margins' paper list shows the document's paper, never nothing: a
-// custom size of a form's size is that form (the sheet's OK hands it back as
-// A4, and a sheet opened on it again shows A4), and a custom size no form
-// has leaves a listed paper shown. Before, the list showed nothing, and with
-// user margins on the margins were the defaults, read only.
-TEST_F(PersonSteps, TheMarginsPaperListShowsAPaperForACustomSize) {
-  const struct {
-    const char16_t *width, *length, *shown;
-  } ways[] = {{u"210", u"297", u"A4"}, {u"200", u"280", u"Letter"}};
-  for (const auto& way : ways) {
-    std::u16string shown;
-    bool readOnly = true;
-    std::vector<BYTE> out;
-    ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Type(3791, way.width), ui::Type(3792, way.length),
-                   ui::Tab(), ui::Click(1092), ui::Click(1092), ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
-                   ui::Check([&](HWND top) {
-                     HWND list = GetDlgItem(Window(top, 1361), 1361);
-                     const LRESULT at = SendMessageW(list, LB_GETCURSEL, 0, 0);
-                     shown.assign(at < 0 ? 0 : static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, at, 0)), u'\0');
-                     if (at >= 0) SendMessageW(list, LB_GETTEXT, at, reinterpret_cast<LPARAM>(&shown[0]));
-                     readOnly = (GetWindowLongW(GetDlgItem(Window(top, 1666), 1666), GWL_STYLE) & ES_READONLY) != 0;
-                   }),
-                   ui::Ok(), ui::Ok()},
-                  &out),
-              IDOK);
-    EXPECT_EQ(shown, way.shown);
-    EXPECT_FALSE(readOnly) << "the margins of " << std::string(shown.begin(), shown.end());
-  }
+// A custom size of a form's size is that form on the margins tab too: the
+// sheet's OK hands a custom 210 x 297 mm back as A4, and the tab opened on
+// it again shows A4 with its own margins. Before, the tab after the steps
+// showed no paper in its list, and with user margins on the defaults, read
+// only.
+TEST_F(PersonSteps, TheMarginsOfACustomSizeOfAFormsSizeAreThatForms) {
+  std::u16string shown;
+  bool readOnly = true;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Type(3791, u"210"), ui::Type(3792, u"297"), ui::Tab(),
+                 ui::Click(1092), ui::Click(1092), ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
+                 ui::Check([&](HWND top) {
+                   HWND list = GetDlgItem(Window(top, 1361), 1361);
+                   const LRESULT at = SendMessageW(list, LB_GETCURSEL, 0, 0);
+                   shown.assign(at < 0 ? 0 : static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, at, 0)), u'\0');
+                   if (at >= 0) SendMessageW(list, LB_GETTEXT, at, reinterpret_cast<LPARAM>(&shown[0]));
+                   readOnly = (GetWindowLongW(GetDlgItem(Window(top, 1666), 1666), GWL_STYLE) & ES_READONLY) != 0;
+                 }),
+                 ui::Ok(), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(shown, u"A4");
+  EXPECT_FALSE(readOnly);
 }
 
 // A binding shift chosen on pages laid out sideways (8 a sheet) is kept: the

@@ -541,8 +541,7 @@ namespace {
 int32_t FormOfCustomSize(MessageContext* context) {
   SheetState* state = dlg_GetSheetState(context->window);
   int16_t width = 0, length = 0;
-  if (!state || !state->model || !ddm_GetCustomPaperSize(context->settings, context->device, &width, &length) ||
-      width <= 0 || length <= 0)
+  if (!state || !state->model || !ddm_GetCustomPaperSize(context->settings, context->device, &width, &length))
     return -1;
   PaperQuery query{};
   query.width = static_cast<uint16_t>(width);
@@ -561,25 +560,13 @@ int32_t mpg_PaperListHandler(MessageContext* context, UINT message, WPARAM wPara
                              const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (IsNotify(message, lParam, PSN_SETACTIVE)) {
-    // The document's paper when the list offers it; a paper it does not
-    // offer (a custom size) would leave the list showing nothing and the
-    // margins of no paper: the paper shown before stays, else the first.
-    const OptionList* list = opt_GetCurrentList(context->window, record);
-    const auto offered = [&](int32_t code) {
-      for (int32_t i = 0; code >= 0 && list && list->entries && i < list->count; ++i) {
-        int32_t listed = -1;
-        if (ddm_ReadIntByType(list->entries[i].value, static_cast<uint16_t>(list->valueType), &listed) &&
-            listed == code)
-          return true;
-      }
-      return false;
-    };
+    // A custom size of a form's size is that form: the sheet's OK hands it
+    // back as the form, and the list shows it, as it does opened on it again.
     int32_t paper = pg_SettingOr(context, kDocumentPaper, -1);
-    if (paper == DMPAPER_USER) paper = FormOfCustomSize(context);
-    if (!offered(paper)) paper = pg_SettingOr(context, kShownPaper, -1);
-    if (!offered(paper) && list && list->entries && list->count > 0 &&
-        !ddm_ReadIntByType(list->entries[0].value, static_cast<uint16_t>(list->valueType), &paper))
-      paper = -1;
+    if (paper == DMPAPER_USER) {
+      const int32_t form = FormOfCustomSize(context);
+      if (form >= 0) paper = form;
+    }
     if (paper >= 0 && ddm_SetValueArgTyped(context->settings, context->device, kShownPaper, DDMTYPE_WORD,
                                            SettingArg::Number(static_cast<uint32_t>(paper))) == ITEM_OK) {
       dlg_ReloadControlValues(context, record);
