@@ -156,6 +156,22 @@ TEST_F(PersonSteps, TheDelayedPrintNamesItsRangesAndRefusesWhatLiesOutside) {
   ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 7}, {452, DDMTYPE_BYTE, 45}});
 }
 
+// A whole number typed with a decimal mark after it is that number, as the
+// fields with decimals read "12." as 12: "0." was refused as a Print Minute
+// outside 0 - 59.
+TEST_F(PersonSteps, AWholeNumberTypedWithItsDecimalMarkIsThatNumber) {
+  std::vector<std::u16string> minutes;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Select(1699, u"Delayed Print"), ui::Click(3833), ui::Type(3371, u"7."), ui::Type(3374, u"0."),
+                 ui::Tab(), ui::Check([&](HWND d) { minutes = {Text(d, 3371), Text(d, 3374)}; }), ui::Click(1092),
+                 ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(Told().empty());
+  EXPECT_EQ(minutes, (std::vector<std::u16string>{u"07", u"00"}));
+  ExpectCore(out, {{334, DDMTYPE_WORD, 4}, {451, DDMTYPE_BYTE, 7}, {452, DDMTYPE_BYTE, 0}});
+}
+
 // The delayed print's time steps from what its field shows: an hour typed
 // as 1 steps down to 0 (it went round to 23, from the 0 still stored), and
 // only a step past either end goes round to the other.
@@ -500,24 +516,26 @@ TEST_F(PersonSteps, AListARuleNarrowsTakesAnOptionItOffersAndSaysSo) {
   ExpectCore(out, {{295, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {295, DDMTYPE_WORD, 1}});
 }
 
-// A list narrowed as its tab is first shown (the tab not yet made when the
-// short edge was chosen) takes its dependents with it: with one page a sheet
-// the page order is grey at once, as on the sheet opened fresh.
-TEST_F(PersonSteps, AListNarrowedAsItsTabComesUpGreysItsDependents) {
-  std::vector<BYTE> first, out;
-  ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ui::Ok()}, &first), IDOK);
-  winsys::sim::ScriptMessageBoxes({IDOK});
+// A list narrowed as its tab is shown (the 2-sided change made before the
+// page was first opened) refreshes what follows it as any change does: at 1
+// page a sheet the page order is grey, as on a sheet opened fresh.
+TEST_F(PersonSteps, AListNarrowedAsItsTabOpensGreysWhatFollowsIt) {
+  std::vector<BYTE> two, out;
+  ASSERT_EQ(Run({ToTab(1), ui::Select(1351, u"2"), ui::Ok()}, &two), IDOK);
   std::u16string pages;
-  bool order = true;
-  ASSERT_EQ(Reopen(first, {ui::Select(1012, u"Short Edge"), ToTab(1), ui::Check([&](HWND sheet) {
-                             pages = ComboText(Page(sheet), 1351);
-                             order = Usable(sheet, 1107);
-                           }),
-                           ui::Ok()},
+  bool order = true, label = true;
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  ASSERT_EQ(Reopen(two, {ui::Select(1012, u"Short Edge"), ToTab(1), ui::Check([&](HWND sheet) {
+                           pages = ComboText(Page(sheet), 1351), order = Usable(sheet, 1107), label = Usable(sheet, 1176);
+                         }),
+                         ui::Ok()},
                    &out),
             IDOK);
   EXPECT_EQ(pages, u"1");
-  EXPECT_FALSE(order) << "the page order needs more than one page a sheet";
+  EXPECT_FALSE(order);
+  EXPECT_FALSE(label);
+  EXPECT_EQ(Told(), (std::vector<std::u16string>{
+                        u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
 }
 
 // A list the rules narrow whose nearest option cannot be taken keeps its
@@ -789,6 +807,31 @@ TEST_F(PersonSteps, APaperNameLeavesNothingOfTheOneBefore) {
   ExpectSameBytes(again, a3);
   const auto* handed = reinterpret_cast<const DEVMODEW*>(a3.data());
   EXPECT_EQ(std::u16string(handed->dmFormName, handed->dmFormName + 4), (std::u16string{u'A', u'3', 0, 0}));
+}
+
+// A custom size of a form's size is that form on the margins tab too: the
+// sheet's OK hands a custom 210 x 297 mm back as A4, and the tab opened on
+// it again shows A4 with its own margins. Before, the tab after the steps
+// showed no paper in its list, and with user margins on the defaults, read
+// only.
+TEST_F(PersonSteps, TheMarginsOfACustomSizeOfAFormsSizeAreThatForms) {
+  std::u16string shown;
+  bool readOnly = true;
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Type(3791, u"210"), ui::Type(3792, u"297"), ui::Tab(),
+                 ui::Click(1092), ui::Click(1092), ToTab(1), ui::Click(1354), ToTab(2), ui::Click(1658),
+                 ui::Check([&](HWND top) {
+                   HWND list = GetDlgItem(Window(top, 1361), 1361);
+                   const LRESULT at = SendMessageW(list, LB_GETCURSEL, 0, 0);
+                   shown.assign(at < 0 ? 0 : static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, at, 0)), u'\0');
+                   if (at >= 0) SendMessageW(list, LB_GETTEXT, at, reinterpret_cast<LPARAM>(&shown[0]));
+                   readOnly = (GetWindowLongW(GetDlgItem(Window(top, 1666), 1666), GWL_STYLE) & ES_READONLY) != 0;
+                 }),
+                 ui::Ok(), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(shown, u"A4");
+  EXPECT_FALSE(readOnly);
 }
 
 // A binding shift chosen on pages laid out sideways (8 a sheet) is kept: the

@@ -82,6 +82,12 @@ void RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR ma
   if (at == std::basic_string<WCHAR>::npos || text->find(mark, at + 1) != std::basic_string<WCHAR>::npos) return;
   for (size_t i = sign; i < text->size(); ++i)
     if (i != at && !IsDigit((*text)[i])) return;
+  // A whole number typed with its decimal mark ("0." in a field of whole
+  // minutes) is that number, as a field with decimals reads "12." as 12.
+  if (decimals == 0 && at + 1 == text->size() && at > sign) {
+    text->pop_back();
+    return;
+  }
   if (text->size() - at - 1 <= static_cast<size_t>(decimals)) return;
   std::basic_string<WCHAR> digits = text->substr(sign, at - sign) + text->substr(at + 1, static_cast<size_t>(decimals));
   bool up = (*text)[at + 1 + static_cast<size_t>(decimals)] >= '5';

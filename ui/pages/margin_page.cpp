@@ -20,6 +20,7 @@
 #include "core/margin_store.h"
 #include "core/module_state.h"
 #include "core/option_list.h"
+#include "core/paper_list.h"
 #include "core/settings_model.h"
 #include "core/sheet_state.h"
 #include "ui/controls/control_common.h"
@@ -533,11 +534,39 @@ int32_t mpg_PageHandler(MessageContext* context, UINT message, WPARAM, LPARAM lP
   return 0;
 }
 
+namespace {
+
+// The form a custom size is the size of (the sheet's OK hands the custom
+// size back as that form), or -1 when none is.
+int32_t FormOfCustomSize(MessageContext* context) {
+  SheetState* state = dlg_GetSheetState(context->window);
+  int16_t width = 0, length = 0;
+  if (!state || !state->model || !ddm_GetCustomPaperSize(context->settings, context->device, &width, &length))
+    return -1;
+  PaperQuery query{};
+  query.width = static_cast<uint16_t>(width);
+  query.length = static_cast<uint16_t>(length);
+  PaperQuery form{};
+  const int found = paper_ResolvePaper(state->model, context->settings, context->device, state->printer, &query, &form,
+                                       DM_PAPERLENGTH | DM_PAPERWIDTH, 0);
+  const int32_t code = found == 1 && form.value != DMPAPER_USER ? form.value : -1;
+  ddm_FreeOptionMatch(&form);
+  return code;
+}
+
+}  // namespace
+
 int32_t mpg_PaperListHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                              const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (IsNotify(message, lParam, PSN_SETACTIVE)) {
-    const int32_t paper = pg_SettingOr(context, kDocumentPaper, -1);
+    // A custom size of a form's size is that form: the sheet's OK hands it
+    // back as the form, and the list shows it, as it does opened on it again.
+    int32_t paper = pg_SettingOr(context, kDocumentPaper, -1);
+    if (paper == DMPAPER_USER) {
+      const int32_t form = FormOfCustomSize(context);
+      if (form >= 0) paper = form;
+    }
     if (paper >= 0 && ddm_SetValueArgTyped(context->settings, context->device, kShownPaper, DDMTYPE_WORD,
                                            SettingArg::Number(static_cast<uint32_t>(paper))) == ITEM_OK) {
       dlg_ReloadControlValues(context, record);

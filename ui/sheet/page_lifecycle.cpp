@@ -162,6 +162,10 @@ int dlg_ActivatePage(MessageContext* context, HWND page, UINT message, WPARAM wP
       !dlg_SyncItemSelection(context, records, count))
     return 0;
   dlg_SendToControls(context, message, wParam, lParam, records, count, 0);
+  // A list the page narrows as it is shown (a rule of settings changed
+  // elsewhere) changed its setting: what follows it is refreshed as after
+  // any change, or the page order stays usable beside 1 page a sheet.
+  dlg_RunQueuedRefresh(context);
   dlg_UpdateLabels(context, records, count, 0);
   if (!context->canChange) {
     PageCall call{context, records, count, context->kind};
@@ -316,9 +320,6 @@ INT_PTR dlg_OnInitModalDialog(HWND page, UINT message, WPARAM wParam, LPARAM lPa
 INT_PTR dlg_OnSetActive(HWND page, UINT message, WPARAM wParam, LPARAM lParam, int32_t, PageCall* call) {
   if (!call) return 0;
   dlg_ActivatePage(call->context, page, message, wParam, lParam, call->records, call->count);
-  // A list narrowed as the page came up changed its setting: what follows
-  // it is shown at once, not at the next control's message.
-  dlg_RunQueuedRefresh(call->context);
   return 0;
 }
 
