@@ -202,6 +202,18 @@ TEST_F(JobPromptDialog, ARefusedTextKeepsTheDialogOpen) {
     EXPECT_EQ(c.message, boxes[boxes.size() - 2].text) << c.field;
   }
 }
+// A password's refused character is not shown: the warning names the field
+// only, and the dialog stays open on it.
+TEST_F(JobPromptDialog, APasswordsRefusedCharacterIsNotShown) {
+  Set(5183, 1);
+  sim::ScriptMessageBoxes({IDOK, IDOK});
+  ScriptUi({ui::Type(IDC_JSP_LOGIN, u"ann.lee"), ui::Type(IDC_JSP_PASSWORD, u"12x4"), ui::Ok(),
+            ui::Check([](HWND dialog) { EXPECT_EQ(GetDlgItem(dialog, IDC_JSP_PASSWORD), GetFocus()); }), ui::Cancel()});
+  EXPECT_EQ(-1, Run());
+  const std::vector<sim::MessageBoxCall> boxes = sim::MessageBoxLog();
+  ASSERT_LE(2u, boxes.size());
+  EXPECT_EQ(u"Password cannot hold a character typed. " SETS, boxes[boxes.size() - 2].text);
+}
 #undef SETS
 
 // A text longer than the field's bytes in the ANSI code page is shown as

@@ -1220,6 +1220,23 @@ TEST_F(PersonStepsDevice, ATextNamesACharacterOutsideTheCodePageWhenLeft) {
   EXPECT_EQ(StoredText(5929), u"Custom1");
 }
 
+// A password's refused character is not shown in the warning: the box names
+// the field only, and the field is back on its last good (hidden) text.
+TEST_F(PersonStepsDevice, APasswordsRefusedCharacterIsNotShown) {
+  const size_t boxes = winsys::sim::MessageBoxLog().size();
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::u16string shown;
+  ScriptUi({ui::Click(3484), ui::Click(3581), ui::Type(3531, u"login"), ui::Tab(), ui::Type(3532, u"se\u03a9ret"),
+            ui::Tab(), ui::Check([&](HWND d) { shown = Text(d, 3532); }), ui::Ok(), ui::Ok()});
+  ASSERT_TRUE(Properties());
+  std::vector<std::u16string> told;
+  const auto log = winsys::sim::MessageBoxLog();
+  for (size_t i = boxes; i < log.size(); ++i) told.push_back(log[i].text);
+  EXPECT_EQ(told, (std::vector<std::u16string>{u"Login Password cannot hold a character typed. Use letters, digits and "
+                                               u"signs of this computer's character set."}));
+  EXPECT_EQ(shown, u"");
+}
+
 // A paper size refused as the focus leaves for a button is not the last one
 // checked: the next size typed is checked as well, refused by its range or
 // stored. Each box is captioned by the printer properties it comes from.

@@ -259,9 +259,16 @@ bool ShowRefusedChar(MessageContext* context, const ControlRecord* record, const
     return false;
   if (scratch && scratch->guard) return true;
   if (scratch) scratch->guard = 1;
-  uiu_ShowRefusedChar(context->window, opt_GetCaption(opt_GetCurrentList(context->window, record)), text,
-                      sets ? sets->allowedSingle : none, sets ? sets->allowedDouble : none,
-                      sets ? sets->forbiddenSingle : none, sets ? sets->forbiddenDouble : none);
+  const WCHAR* caption = opt_GetCaption(opt_GetCurrentList(context->window, record));
+  HWND control = ctl::ControlOf(context, record);
+  if (control && (GetWindowLongW(control, GWL_STYLE) & ES_PASSWORD)) {
+    // A password's characters are never shown, not even the one refused.
+    uiu_ShowRefusedHiddenChar(context->window, caption);
+  } else {
+    uiu_ShowRefusedChar(context->window, caption, text, sets ? sets->allowedSingle : none,
+                        sets ? sets->allowedDouble : none, sets ? sets->forbiddenSingle : none,
+                        sets ? sets->forbiddenDouble : none);
+  }
   if (scratch) scratch->guard = 0;
   return true;
 }

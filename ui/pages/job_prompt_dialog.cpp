@@ -121,8 +121,16 @@ bool RefusedForACharacter(HWND window, JobPromptParams* params, uint16_t item, c
   int code = 0;
   ddm_GetItemInfo(params->model, item, &type, &options, &name, &record, &code);
   params->state |= JSP_STATE_MESSAGE;
-  const int shown = uiu_ShowRefusedChar(window, name, text, info->chars->allowedSingle, info->chars->allowedDouble,
-                                        info->chars->forbiddenSingle, info->chars->forbiddenDouble);
+  int shown = 0;
+  if (info != &kPasswordField) {
+    shown = uiu_ShowRefusedChar(window, name, text, info->chars->allowedSingle, info->chars->allowedDouble,
+                                info->chars->forbiddenSingle, info->chars->forbiddenDouble);
+  } else if (uiu_FindRefusedChar(text, info->chars->allowedSingle, info->chars->allowedDouble,
+                                 info->chars->forbiddenSingle, info->chars->forbiddenDouble, nullptr) >= 0) {
+    // A password's characters are never shown, not even the one refused.
+    uiu_ShowRefusedHiddenChar(window, name);
+    shown = 1;
+  }
   params->state &= ~JSP_STATE_MESSAGE;
   ddm_FreeItem(record);
   if (name) GlobalFree(name);

@@ -219,6 +219,17 @@ int uiu_FindRefusedChar(const WCHAR* text, const int* allowedSingle, const int* 
   return -1;
 }
 
+void uiu_ShowRefusedHiddenChar(HWND window, const WCHAR* caption) {
+  constexpr UINT kHiddenCharText = 755;  // "%1s cannot hold a character typed. ..."
+  constexpr int kMessageChars = 256;
+  WCHAR* message = nullptr;
+  uiu_FormatResourceString(nullptr, &message, kMessageChars, kHiddenCharText, caption ? caption : TEXT(""));
+  if (message) {
+    uiu_ShowSheetMessage(window, MB_ICONWARNING, kNoResourceId, message);
+    GlobalFree(message);
+  }
+}
+
 int uiu_ShowRefusedChar(HWND window, const WCHAR* caption, const WCHAR* text, const int* allowedSingle,
                         const int* allowedDouble, const int* forbiddenSingle, const int* forbiddenDouble) {
   constexpr UINT kRefusedCharText = 745;  // "%1s cannot hold the character "%2s". ..."

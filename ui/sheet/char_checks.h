@@ -48,6 +48,9 @@ int uiu_FindRefusedChar(const WCHAR* text, const int* allowedSingle, const int* 
 // was shown, 0 when every character passes.
 int uiu_ShowRefusedChar(HWND window, const WCHAR* caption, const WCHAR* text, const int* allowedSingle,
                         const int* allowedDouble, const int* forbiddenSingle, const int* forbiddenDouble);
+// The warning of a refused character in a field whose text is hidden (a
+// password): it names the field only, never the character (string 755).
+void uiu_ShowRefusedHiddenChar(HWND window, const WCHAR* caption);
 
 // A new GlobalAlloc byte table from the hexadecimal numbers of the resource
 // strings `ids` (each read with at most 255 characters), ended by four zero
