@@ -207,7 +207,7 @@ TEST_F(JobPromptDialog, ARefusedTextKeepsTheDialogOpen) {
 TEST_F(JobPromptDialog, APasswordsRefusedCharacterIsNotShown) {
   Set(5183, 1);
   sim::ScriptMessageBoxes({IDOK, IDOK});
-  ScriptUi({ui::Type(IDC_JSP_LOGIN, u"ann.lee"), ui::Type(IDC_JSP_PASSWORD, u"12x4"), ui::Ok(),
+  ScriptUi({ui::Type(IDC_JSP_LOGIN, u"ann.lee"), ui::Type(IDC_JSP_PASSWORD, u"x234"), ui::Ok(),
             ui::Check([](HWND dialog) { EXPECT_EQ(GetDlgItem(dialog, IDC_JSP_PASSWORD), GetFocus()); }), ui::Cancel()});
   EXPECT_EQ(-1, Run());
   const std::vector<sim::MessageBoxCall> boxes = sim::MessageBoxLog();
