@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/item_engine.h"
+#include "core/settings_model.h"
 #include "tools/tolvprint/sheet_walk.h"
 
 namespace {
@@ -191,6 +193,23 @@ TEST(WalkChecks, ADefaultsQuestionLeavesWhatItsAnswerSays) {
     if (!c.fault) EXPECT_EQ("", fault) << &c - cases;
     else EXPECT_NE(std::string::npos, fault.find(c.fault)) << &c - cases << ": " << fault;
   }
+}
+
+// The scale a person did not type follows what it is worked out from: while
+// manual scaling is off it holds the fit of the paper onto the output paper
+// and its layout, so a Defaults that turns the layout off changes it too (the
+// question names the layout alone); typed by hand (manual scaling on), it is
+// the person's own and follows nothing.
+TEST(WalkChecks, TheScaleFollowsTheLayoutWhileManualScalingIsOff) {
+  SettingsBuffer settings{};
+  DeviceBuffer device{};
+  const std::vector<BYTE> off(settings.bytes, settings.bytes + kDevmodeSize);
+  const int32_t on = 1;
+  ASSERT_EQ(ITEM_OK, ddm_SetValue(1281, &settings, &device, DDMTYPE_BOOL, sizeof on, &on));
+  const std::vector<BYTE> manual(settings.bytes, settings.bytes + kDevmodeSize);
+  EXPECT_EQ(std::set<uint16_t>{263}, DerivedSettings(off));
+  EXPECT_EQ(std::set<uint16_t>{}, DerivedSettings(manual));
+  EXPECT_EQ(std::set<uint16_t>{}, DerivedSettings(std::vector<BYTE>(kDevmodeSize - 1)));  // no DEVMODE whole
 }
 
 // A drop-down list shows one of its choices: none chosen among those it

@@ -1747,9 +1747,11 @@ bool Walker::ConfirmDefaultsBoxes() {
                                                     before.begin() + static_cast<long>(at + size),
                                                     again.begin() + static_cast<long>(at)))
         std::copy_n(before.begin() + static_cast<long>(at), size, after.begin() + static_cast<long>(at));
+    // A setting worked out from others follows the named ones it rests on.
+    const std::set<uint16_t> derived = walk_check::DerivedSettings(after);
     const std::string fault = walk_check::DefaultsAnswer(
         box.text, box.declined, before, after, cells,
-        PreferenceCells([&](uint16_t id) { return box.page.count(id) > 0 || !tagged.count(id); }),
+        PreferenceCells([&](uint16_t id) { return box.page.count(id) > 0 || derived.count(id) || !tagged.count(id); }),
         [](size_t at) { return SettingsAt(at, false); });
     if (!fault.empty())
       Find("Defaults (\"" + box.step + "\") of " + box.window + " asked " + Quoted(box.text) + ": " + fault);
@@ -2111,6 +2113,18 @@ std::vector<std::u16string> UnchangedSettings(const std::u16string& boxText, con
     if (same) out.push_back(line);
   }
   return out;
+}
+
+std::set<uint16_t> DerivedSettings(const std::vector<BYTE>& after) {
+  constexpr uint16_t kManualScaling = 1281, kScale = 263;
+  // The DEVMODE as handed back, with or without the private area after it.
+  if (after.size() < kDevmodeSize || after.size() > kSettingsBufferSize) return {};
+  auto settings = std::make_unique<SettingsBuffer>();
+  auto device = std::make_unique<DeviceBuffer>();
+  std::copy(after.begin(), after.end(), settings->bytes);
+  int32_t manual = 0;
+  if (!ddm_GetIntValue(kManualScaling, settings.get(), device.get(), &manual) || manual) return {};
+  return {kScale};
 }
 
 std::string DefaultsAnswer(const std::u16string& boxText, bool declined, const std::vector<BYTE>& before,

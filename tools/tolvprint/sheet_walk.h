@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,11 @@ using CellsNamed = std::function<std::vector<std::pair<size_t, size_t>>(const st
 // name) holds the same bytes in the settings `before` the step and `after` it.
 std::vector<std::u16string> UnchangedSettings(const std::u16string& boxText, const std::vector<BYTE>& before,
                                               const std::vector<BYTE>& after, const CellsNamed& cells);
+// The settings a page shows that the sheet works out from others rather than
+// a person choosing them, in the settings `after` a step (the DEVMODE OK
+// hands back): the scale while manual scaling is off holds the fit of the
+// paper onto the output paper and its layout, so it follows any of them.
+std::set<uint16_t> DerivedSettings(const std::vector<BYTE>& after);
 // A question of a Defaults button ("Name: Value" lines), answered, against
 // the settings OK hands back after the steps before the press (`before`) and
 // after it (`after`): declined, every byte as before; taken, each setting it
