@@ -1220,8 +1220,9 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
 
 // A favorite deleted in the manage dialog stays deleted when the sheet is
 // then cancelled, so the settings the printer keeps still hold the chosen
-// favorite's place (the saved one, last of six), past the end of the
-// shorter list: the sheet opened on them chooses the first favorite, which
+// favorite's place in the list as it was: the favorite saved comes first,
+// the one chosen last of six, and that place is past the end of the
+// shorter list. The sheet opened on them chooses the first favorite, which
 // an unchanged OK hands back.
 TEST(SheetWalk, AnUnchangedOkMayChooseAnotherForAFavoriteDeleted) {
   const RunFolder folder;

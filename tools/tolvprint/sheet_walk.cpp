@@ -1320,10 +1320,11 @@ bool OkUsable(HWND top) {
 }
 
 // A favorite deleted in the manage dialog stays deleted when the sheet is
-// then cancelled, while the settings the printer keeps still hold its place
-// in the list: a place past the favorites the box lists names none, and the
-// sheet opened on it chooses a listed one instead. That place is the only
-// value such an unchanged OK may hand back otherwise.
+// then cancelled, while the settings the printer keeps still hold the
+// chosen favorite's place in the list as it was: a place past the
+// favorites the box lists names none, and the sheet opened on it chooses
+// a listed one instead. That place is the only value such an unchanged OK
+// may hand back otherwise.
 bool Walker::FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const {
   if (options_.device || favoritesAtOpen_ < 0 || before.size() != after.size()) return false;
   const auto cells = PreferenceCells([](uint16_t id) { return id == kSelectedFavorite; });
