@@ -1218,6 +1218,24 @@ TEST(SheetWalk, WhatADialogStoredOnItsOwnIsNoFaultOfACancelAfterIt) {
     ReplayFindsNothing(folder, r.kind, std::string(r.kind) + std::to_string(&r - replays), r.steps);
 }
 
+// A favorite deleted in the manage dialog stays deleted when the sheet is
+// then cancelled, so the settings the printer keeps still hold the chosen
+// favorite's place in the list as it was: the favorite saved comes first,
+// the one chosen last of six, and that place is past the end of the
+// shorter list. The sheet opened on them chooses the first favorite, which
+// an unchanged OK hands back.
+TEST(SheetWalk, AnUnchangedOkMayChooseAnotherForAFavoriteDeleted) {
+  const RunFolder folder;
+  const char* const steps =
+      "check\nclick 1355\ntype 1698 Mine\nclick 1092\nselect 1013 5\nok\nopen\nclick 1356\nclick 1708\ncancel\ncancel\n"
+      "open\ncheck unchanged\nok\n";
+  const SheetRun run = RunSheet(folder.root, "preferences", fs::path(folder.root) / "gone", steps);
+  EXPECT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("\"Do you want to delete the selected favorite?\", answered Yes"))
+      << run.log;
+  EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+}
+
 // States the sheet reaches that a fresh opening on their settings shows
 // the same:
 // - a grey field and a summary show what the settings hold: the reported

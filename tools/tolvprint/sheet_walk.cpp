@@ -252,6 +252,7 @@ constexpr int kFavoritesBox = 1013;
 constexpr int kFavoritesTexts[] = {1698, 1700};
 constexpr int kFavoritesRows = 1707;  // the manage dialog's list of favorites
 constexpr int kFavoriteName = 1705;   // and the name of the one chosen there
+constexpr uint16_t kSelectedFavorite = 442;  // the setting: the chosen favorite's place in the box
 const std::u16string kLastUsedFavorite = u"Last Used";  // the model's favorite the sheet's OK rewrites
 
 // Whether a favorites box lists the favorite that `shown` names. The box's
@@ -490,6 +491,7 @@ class Walker {
   // Ends the opening: the same-state check's look first when asked.
   void BeginEnding(HWND top, bool sameState);
   void TakeTarget(HWND top);
+  bool FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const;
   void CompareWithTarget(HWND top);
   Snapped Snap(HWND top, const std::string& name);
   // Looks again at the window `level` under the top one of a snap.
@@ -532,6 +534,7 @@ class Walker {
   bool okFailed_ = false;  // an OK of the ending left its window open: the rest is cancelled
   bool cleanOk_ = true;    // every OK of the ending closed its window with no message
   bool lookOnly_ = false;  // the opening changes nothing: OK hands back what it was given
+  LRESULT favoritesAtOpen_ = -1;  // the favorites the box listed as the sheet opened (-1 before it is seen)
   // A question of Defaults was answered: the opening ends with the
   // same-state check, so the settings are seen to hold what the controls
   // show (the defaults, or what they were before when declined).
@@ -1316,9 +1319,28 @@ bool OkUsable(HWND top) {
   return !ok || IsWindowEnabled(ok);
 }
 
+// A favorite deleted in the manage dialog stays deleted when the sheet is
+// then cancelled, while the settings the printer keeps still hold the
+// chosen favorite's place in the list as it was: a place past the
+// favorites the box lists names none, and the sheet opened on it chooses
+// a listed one instead. That place is the only value such an unchanged OK
+// may hand back otherwise.
+bool Walker::FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector<BYTE>& after) const {
+  if (options_.device || favoritesAtOpen_ < 0 || before.size() != after.size()) return false;
+  const auto cells = PreferenceCells([](uint16_t id) { return id == kSelectedFavorite; });
+  if (cells.size() != 1 || cells[0].second != 1 || cells[0].first >= before.size()) return false;
+  const size_t at = cells[0].first;
+  if (before[at] < favoritesAtOpen_ || after[at] >= favoritesAtOpen_) return false;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (i != at && before[i] != after[i]) return false;
+  return true;
+}
+
 bool Walker::Choose(HWND top, SheetStep* step) {
   expect_ = Expect_::kNothing;
   if (stop_) return false;
+  if (favoritesAtOpen_ < 0)
+    if (HWND box = ControlPlace{{top}}.Find(kFavoritesBox)) favoritesAtOpen_ = SendMessageW(box, CB_GETCOUNT, 0, 0);
   if (!macro_.empty()) {
     const std::string line = macro_.front();
     macro_.pop_front();
@@ -1772,6 +1794,7 @@ bool Walker::OpenOnce() {
   cleanOk_ = true;
   compareSoon_ = false;
   defaultsMacro_ = false;
+  favoritesAtOpen_ = -1;
   const std::vector<BYTE> before = Settings();
   cancelled_ = before;
   // What the printer keeps, which the preferences (an application's) never change.
@@ -1832,7 +1855,7 @@ bool Walker::OpenOnce() {
   }
   if (!stop_ && lookOnly_ && session_->LastAnswer() == IDOK && cleanOk_ && hadSettings) {
     ++figures_->unchangedOks;
-    if (after != before)
+    if (after != before && !FavoriteGoneOnly(before, after))
       Find("OK of the sheet, opened and closed with nothing changed, handed back other settings (" +
            ByteDifference(before, after, options_.device) + ")");
   }
