@@ -1295,6 +1295,9 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
                       "click 1757\n"},
       {"device", "check\nclick 1065\ntype 1010 148.7\nkey 9\ntype 1011 200\nkey 9\nclick 1566\ntype 1011 5.85\nkey 9\n"
                  "click 1565\n"},
+      // A Defaults question taken as the field is left puts the field's
+      // default back: no refusal of what was typed.
+      {"preferences", "check\nselect 1015 1\ntab 2\nclick 1087\nscroll 1101 48\ntype 1099 05\nanswer 6\nclick 1090\n"},
   };
   for (const auto& r : replays) {
     const SheetRun run = RunSheet(folder.root, r.kind, fs::path(folder.root) / std::to_string(&r - replays), r.steps);

@@ -331,6 +331,7 @@ TEST_F(PersonSteps, ALengthBelowOrBeyondItsRangeIsRefusedByName) {
     const char16_t* shown;
   } cases[] = {
       {&margins, 1, 1666, u"-0.01", u"Left Margin must be within 0.00 - 1.97 in.", u"0.17"},
+      {&margins, 1, 1666, u"1 2", u"Left Margin must be within 0.00 - 1.97 in, written without blanks.", u"0.17"},
       {&gutter, 2, 1509, u"-1", u"Gutter Width must be within 0 - 30 mm.", u"10"},
       {&gutterInches, 2, 1509, u"-0.1", u"Gutter Width must be within 0.0 - 1.2 in.", u"0.4"},
       {&shift, 1, 1204, u"31", u"Front Shift must be within 0 - 30 mm.", u"0"},

@@ -1624,7 +1624,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
         !t.boxes || !refusals.empty() ? walk_check::TypedFault(t.typed, shown, t.before, t.label, refusals) : "";
     if (!fault.empty()) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) + " " + fault);
-    } else if (t.boxes && !t.keyed && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0)) {
+    } else if (t.boxes && !t.keyed && !t.asked && !Keeps(t.typed, shown, t.limit) && !Keeps(t.before, shown, 0)) {
       Find("the value " + Quoted(t.typed) + " typed into " + field + " of " + Title(t.window) +
            " was refused, and the field shows " + Quoted(shown) + ", not its last good value " + Quoted(t.before));
     } else if (t.boxes && !t.shared && !t.asked && !Keeps(t.typed, shown, t.limit) && !t.label.empty()) {

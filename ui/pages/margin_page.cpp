@@ -23,6 +23,7 @@
 #include "core/paper_list.h"
 #include "core/settings_model.h"
 #include "core/sheet_state.h"
+#include "ui/sheet/number_text.h"
 #include "ui/controls/control_common.h"
 #include "ui/controls/control_handlers.h"
 #include "ui/controls/control_records.h"
@@ -43,7 +44,7 @@ enum : int {
   IDC_TOP = 1676, IDC_BOTTOM = 1686, IDC_LEFT_SPIN = 1667, IDC_RIGHT_SPIN = 1682, IDC_TOP_SPIN = 1677,
   IDC_BOTTOM_SPIN = 1687, IDC_DEFAULTS = 1090,
 };
-enum : int { IDS_RANGE = 700, IDS_TOO_LARGE = 727, IDS_NOT_STORED = 733, IDS_SEPARATOR = 9241 };
+enum : int { IDS_RANGE = 700, IDS_BLANKS = 754, IDS_TOO_LARGE = 727, IDS_NOT_STORED = 733, IDS_SEPARATOR = 9241 };
 constexpr uint16_t kOrientation = 7, kDocumentPaper = 8, kUserMarginsOn = 387, kShowZero = 383;
 constexpr uint16_t kPerUser = 463, kShownPaper = 1824;
 constexpr uint16_t kLeft = 1825, kRight = 1826, kTop = 1827, kBottom = 1828;
@@ -263,7 +264,10 @@ void ShowSide(MessageContext* context, UINT message, WPARAM wParam, LPARAM lPara
   SendMessageW(edit, EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
 }
 
-void WarnOutOfRange(MessageContext* context, const MarginPageState* s, uint16_t functionId) {
+// The range message of a refused margin; a text that would be a number but
+// for its blanks ("12 4") is told so, or its range alone would refuse a
+// value that lies inside it.
+void WarnOutOfRange(MessageContext* context, const MarginPageState* s, uint16_t functionId, const WCHAR* typed) {
   const SheetState* state = dlg_GetSheetState(context->window);
   const int unit = state ? static_cast<int>(state->unit) : 0;
   int32_t min = static_cast<int32_t>(s->minimum.value[0]), max = static_cast<int32_t>(s->maximum.value[0]);
@@ -284,7 +288,15 @@ void WarnOutOfRange(MessageContext* context, const MarginPageState* s, uint16_t 
   ConstraintContext constraint{context->model, context->settings, context->device};
   cst_GetValueText(0, dlg_GetResourceModule(), &constraint, name, functionId, nullptr, unitFlags);
   WCHAR* text = nullptr;
-  uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_RANGE, name, minText, maxText);
+  if (typed && uiu_NumberWithBlanks(typed, separator[0])) {
+    WCHAR range[64] = {};
+    lstrcpynW(range, minText, 24);
+    lstrcatW(range, TEXT(" - "));
+    lstrcatW(range, maxText);
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_BLANKS, name, range);
+  } else {
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, IDS_RANGE, name, minText, maxText);
+  }
   if (!text) return;
   uiu_ShowSheetMessage(context->window, MB_ICONWARNING, ID_NONE, text);
   GlobalFree(text);
@@ -306,6 +318,8 @@ int CommitMarginEdit(MessageContext* context, const ControlRecord* record) {
     return 1;
   }
   int answer = 0;
+  WCHAR typedText[64] = {};
+  GetWindowTextW(edit, typedText, 64);
   if (info && side >= 0) {
     int32_t typed = 0, value = 0;
     WCHAR* text = nullptr;
@@ -342,7 +356,7 @@ int CommitMarginEdit(MessageContext* context, const ControlRecord* record) {
   // While a refusal is on screen, the focus moving back is no new commit.
   SetPropW(context->window, kRefusingProperty, reinterpret_cast<HANDLE>(1));
   if (answer == -1) uiu_ShowSheetMessage(context->window, MB_ICONWARNING, IDS_TOO_LARGE, nullptr);
-  if (answer == -2) WarnOutOfRange(context, s, functionId);
+  if (answer == -2) WarnOutOfRange(context, s, functionId, typedText);
   SetFocus(edit);
   RemovePropW(context->window, kRefusingProperty);
   return 0;
