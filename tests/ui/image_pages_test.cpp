@@ -446,6 +446,37 @@ TEST_F(ImageSheetSession, DefaultsWithMarginsOffDeleteTheStoredMargins) {
   EXPECT_EQ(Short(out, 387), 0);
 }
 
+// The defaults button asks first when another setting would change with
+// them (Fine gradation, chosen on the quality tab, goes back with Fine image
+// quality). Declined, the
+// margins typed stay as shown and OK stores them; taken, they are the
+// defaults and none is stored.
+TEST_F(ImageSheetSession, TheMarginsDefaultsDeclinedKeepTheMarginsTyped) {
+  const struct {
+    int answer;
+    const char16_t* left;
+    std::vector<int32_t> stored;
+  } cases[] = {{IDNO, u"10.0", {42, 42, 100, 42}}, {IDYES, u"4.2", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_EQ(mrg_ResetMargins(printer.handle, model, 1, modelKey), 1);
+    const size_t logged = winsys::sim::MessageBoxCount();
+    std::u16string left;
+    winsys::sim::ScriptMessageBoxes({c.answer});
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({ToTab(2), ui::Select(1225, 1), ToTab(kLayoutTab), ui::Click(kImageSheetButton),
+                   ToTab(kMarginsTab), ui::Click(kMarginsOn), ui::Type(kLeft, u"10.0"), ui::Click(kDefaultsButton),
+                   ui::Check([&left](HWND sheet) { left = Text(Page(sheet), kLeft); }), ui::Ok(), ui::Ok()},
+                  &out),
+              IDOK);
+    const auto boxes = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), logged + 1);
+    EXPECT_NE(boxes.back().text.find(u"Gradation: Normal"), std::u16string::npos) << "the question asked";
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(UserMargins(kLetter), c.stored);
+  }
+}
+
 // Cancel after typed margins stores nothing.
 TEST_F(ImageSheetSession, CancelStoresNoMargins) {
   std::vector<std::u16string> shown;
