@@ -1298,6 +1298,11 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
       // A Defaults question taken as the field is left puts the field's
       // default back: no refusal of what was typed.
       {"preferences", "check\nselect 1015 1\ntab 2\nclick 1087\nscroll 1101 48\ntype 1099 05\nanswer 6\nclick 1090\n"},
+      // Enter's OK refused for another field (no user name) leaves the
+      // password typed not yet taken: a character refused after it takes
+      // the field back to the text it had before.
+      {"device", "check\nclick 3484\nclick 3581\nselect 1061 1\ntype 3531    \nkey 9\nselect 1061 3\ntype 3532 8.50\n"
+                 "key 13\ntype 3532 \u6f22\u5b57\ntype 3531 99\n"},
   };
   for (const auto& r : replays) {
     const SheetRun run = RunSheet(folder.root, r.kind, fs::path(folder.root) / std::to_string(&r - replays), r.steps);

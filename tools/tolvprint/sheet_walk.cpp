@@ -1656,6 +1656,18 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
              (named ? "give the field's range" : "name the field") + ": " +
              Quoted(t.messages.empty() ? std::u16string() : t.messages.front()));
     }
+    // Enter's OK refused for another field ("Enter a user name.") leaves
+    // this one as typed and not yet taken: it waits to be left still, its
+    // last good value the one shown before it.
+    if (t.boxes && !t.asked && GetFocus() == edit && top == t.window && Keeps(t.typed, shown, t.limit) &&
+        std::none_of(t.messages.begin(), t.messages.end(),
+                     [&](const std::u16string& text) { return walk_check::NamesField(t.label, text); })) {
+      t.boxes = t.shared = t.stepped = false;
+      t.messages.clear();
+      t.refusals.clear();
+      ++i;
+      continue;
+    }
     typed_.erase(typed_.begin() + static_cast<long>(i));
   }
   CheckAfter(top, step, outcome);
@@ -1998,6 +2010,19 @@ bool Checked(const std::vector<SheetStep>& steps) {
 
 namespace walk_check {
 
+bool NamesField(const std::u16string& label, const std::u16string& text) {
+  std::u16string word;
+  for (char16_t c : FieldName(label) + u" ") {
+    if (c != u' ') {
+      word += c;
+      continue;
+    }
+    if (word.size() >= 4) return Lower(text).find(Lower(word)) != std::u16string::npos;
+    word.clear();
+  }
+  return false;
+}
+
 std::string TypedFault(const std::u16string& typed, const std::u16string& shown, const std::u16string& before,
                        const std::u16string& label, const std::vector<std::u16string>& messages) {
   double low = 0, high = 0, value = 0, shownValue = 0;
@@ -2016,23 +2041,9 @@ std::string TypedFault(const std::u16string& typed, const std::u16string& shown,
     if (outside && shownOutside && shown != before) return "lies outside the field's range and was taken without a word";
     return "";
   }
-  // Only a refusal that names the field is its: the first word of its
-  // label's name that is more than a short one ("Department" of "Department
-  // Name", "User" of "User Name"). A later word names others as well: "Enter
-  // a user name." refuses the user name, not a department typed before OK.
-  auto namesField = [&](const std::u16string& text) {
-    std::u16string word;
-    for (char16_t c : FieldName(label) + u" ") {
-      if (c != u' ') {
-        word += c;
-        continue;
-      }
-      if (word.size() >= 4) return Lower(text).find(Lower(word)) != std::u16string::npos;
-      word.clear();
-    }
-    return false;
-  };
-  if (!std::any_of(messages.begin(), messages.end(), namesField)) return "";
+  // Only a refusal that names the field is its.
+  if (!std::any_of(messages.begin(), messages.end(), [&](const std::u16string& text) { return NamesField(label, text); }))
+    return "";
   if (Keeps(typed, shown, 0) && !Keeps(before, shown, 0))
     return "was refused (" + Quoted(messages.front()) + "), and the field still shows it, not its last good value " +
            Quoted(before);

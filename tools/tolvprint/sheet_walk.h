@@ -93,6 +93,11 @@ namespace walk_check {
 // range it lies in.
 std::string TypedFault(const std::u16string& typed, const std::u16string& shown, const std::u16string& before,
                        const std::u16string& label, const std::vector<std::u16string>& messages);
+// Whether a message names the field labelled `label`: the first word of the
+// label's name that is more than a short one ("Department" of "Department
+// Name"). A later word names others as well: "Enter a user name." refuses
+// the user name, not a department typed before OK.
+bool NamesField(const std::u16string& label, const std::u16string& text);
 // A length shown `before` in `from` ("mm", "in"), held exactly as `exact`
 // (NaN when not known), and shown `after` in `to` after a unit switch, in
 // the field now labelled `label`: converted and rounded to the digits it
