@@ -565,6 +565,8 @@ uint16_t* MergedList(const uint16_t* a, const uint16_t* b) {
 // A refresh asked for while a page refresh runs: kept aside for the round
 // that follows it, with the ids of an earlier request of the same round.
 void QueueFollowingRefresh(MessageContext* context, int32_t flag, uint16_t* list, const ControlRecord* record) {
+  // The running refresh's own list stays its caller's.
+  if (list && list == context->refreshList) list = nullptr;
   if (!flag) {
     if (context->followingList && context->followingList != list) GlobalFree(context->followingList);
     if (list) GlobalFree(list);
