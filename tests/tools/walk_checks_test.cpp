@@ -48,6 +48,10 @@ TEST(WalkChecks, AValueTypedIsKeptOrRefusedByName) {
       {u"12 4", u"5", width.c_str(), u"Custom Width must be within 90.0 - 297.0 mm.", "blank"},
       {u"148 ", u"5", copies.c_str(), u"Copies must be within 1 - 999.", "blank"},
       {u"1 2x", u"5", copies.c_str(), u"Copies must be within 1 - 999.", nullptr},
+      // A sign where the range has no negative number is refused with the
+      // range; where it has, a zero written with it is in range.
+      {u"-0.", u"5", u"Print Hour (0 - 23):", u"Print Hour must be within 0 - 23.", nullptr},
+      {u"-0", u"5", u"Brightness (-100 - 100):", u"Brightness must be within -100 - 100.", "within the field's range"},
       // A refusal of another field of the dialog (OK found no user name)
       // leaves what was typed here as it was.
       {u"  ", u"  ", u"Department Name:", u"Enter a user name.", nullptr},

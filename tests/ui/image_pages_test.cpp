@@ -510,10 +510,11 @@ TEST_F(ImageSheetSession, AnUnknownHostStoresTheMarginsInThePrintersTable) {
 
 namespace {
 
-// A document paper the margin list lacks (A3): the edits show the defaults
-// read only, and nothing is stored for it; the list still offers its
-// papers, none chosen, and one chosen takes its margins.
-TEST_F(ImageSheetSession, APaperTheListLacksShowsTheDefaultsReadOnly) {
+// A document paper the margin list lacks (A3): with user margins on, the
+// edits show read only what they showed while off (the printer's 4.2 mm;
+// they became 4.6 mm), their arrows grey, and nothing is stored for it; the
+// list still offers its papers, none chosen, and one chosen takes its margins.
+TEST_F(ImageSheetSession, APaperTheListLacksShowsItsMarginsReadOnly) {
   std::u16string left;
   bool readOnly = false;
   std::vector<std::u16string> entries;
@@ -528,8 +529,9 @@ TEST_F(ImageSheetSession, APaperTheListLacksShowsTheDefaultsReadOnly) {
         left = Text(page, kLeft);
         readOnly = ReadOnly(page, kLeft);
         // A step of the up-down changes nothing.
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1667)));
         SendMessageW(page, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 60), reinterpret_cast<LPARAM>(GetDlgItem(page, 1667)));
-        EXPECT_EQ(Text(page, kLeft), u"4.6");
+        EXPECT_EQ(Text(page, kLeft), u"4.2");
         HWND list = GetDlgItem(page, kPaperList);
         for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
           WCHAR text[64] = {};
@@ -539,7 +541,10 @@ TEST_F(ImageSheetSession, APaperTheListLacksShowsTheDefaultsReadOnly) {
         chosen = SendMessageW(list, LB_GETCURSEL, 0, 0);
       }),
       ui::Select(kPaperList, u"A4"),
-      ui::Check([](HWND sheet) { EXPECT_FALSE(ReadOnly(Page(sheet), kLeft)); }),
+      ui::Check([](HWND sheet) {
+        EXPECT_FALSE(ReadOnly(Page(sheet), kLeft));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(sheet), 1667)));
+      }),
       ui::Type(kLeft, u"10.0"),
       ui::Ok(),
       ui::Ok(),
@@ -558,7 +563,7 @@ TEST_F(ImageSheetSession, APaperTheListLacksShowsTheDefaultsReadOnly) {
             IDOK);
   ClosePrinter(app);
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
-  EXPECT_EQ(left, u"4.6");
+  EXPECT_EQ(left, u"4.2");
   EXPECT_TRUE(readOnly);
   EXPECT_TRUE(UserMargins(8).empty());
   EXPECT_EQ(entries, (std::vector<std::u16string>{u"Letter", u"A4"}));

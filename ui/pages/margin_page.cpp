@@ -235,16 +235,15 @@ void ShowSide(MessageContext* context, UINT message, WPARAM wParam, LPARAM lPara
   const int side = SideOf(functionId);
   MarginPageState* s = mpg_GetPageState(context->window);
   if (side < 0) return;
-  const bool on = pg_SettingOr(context, kUserMarginsOn, 0) == 1;
-  bool readOnly = !on;
+  // A paper the list lacks takes no margins of its own: with user margins
+  // on it shows, read only, what the page shows for it while they are off.
+  const MarginPaper* user = s && pg_SettingOr(context, kUserMarginsOn, 0) == 1 ? CurrentPaper(context, s, true) : nullptr;
+  const bool readOnly = user == nullptr;
   if (!s) {
     // Without a record the edits show the defaults and take nothing.
     WriteSide(context, functionId, kDefaultMargin);
-    readOnly = true;
-  } else if (on) {
-    const MarginPaper* paper = CurrentPaper(context, s, true);
-    WriteSide(context, functionId, paper ? paper->margins.value[side] : s->defaults.value[side]);
-    readOnly = paper == nullptr;
+  } else if (user) {
+    WriteSide(context, functionId, user->margins.value[side]);
   } else if (pg_SettingOr(context, kShowZero, 0) == 1) {
     WriteSide(context, functionId, 0);
   } else {
@@ -625,7 +624,10 @@ int32_t mpg_SpinHandler(MessageContext* context, UINT message, WPARAM wParam, LP
   HWND spin = ctl::ControlOf(context, record);
   if (pg_IsShowMessage(message, lParam)) {
     const int32_t result = Chain(context, message, wParam, lParam, record, extra);
-    EnableWindow(spin, pg_SettingOr(context, kUserMarginsOn, 0) == 1 ? TRUE : FALSE);
+    // The arrows step only margins the page can take, as the edit beside them.
+    MarginPageState* s = mpg_GetPageState(context->window);
+    const bool takes = s && pg_SettingOr(context, kUserMarginsOn, 0) == 1 && CurrentPaper(context, s, true);
+    EnableWindow(spin, takes ? TRUE : FALSE);
     return result;
   }
   if (message != WM_VSCROLL) return Chain(context, message, wParam, lParam, record, extra);
