@@ -728,6 +728,51 @@ TEST_F(PageTest, ARefreshAskedForDuringARefreshRunsAfterItWithItsOwnList) {
   EXPECT_EQ(context.refreshList, nullptr) << "freed by the next request, as before";
 }
 
+// A control that asks for a refresh in every round, and one that asks and
+// then withdraws its ask (a refresh asked with no flag).
+int g_asks = 0;
+int32_t AskingEveryRound(MessageContext* context, UINT message, WPARAM, LPARAM, const ControlRecord* record,
+                         const void*) {
+  if (message != UM_REFRESH_CONTROL) return 0;
+  ++g_asks;
+  auto* list = static_cast<uint16_t*>(GlobalAlloc(GPTR, 2 * sizeof(uint16_t)));
+  list[0] = 16;
+  dlg_QueueRefresh(context, 1, list, record);
+  return 0;
+}
+int32_t AskingThenWithdrawing(MessageContext* context, UINT message, WPARAM, LPARAM, const ControlRecord* record,
+                              const void*) {
+  if (message != UM_REFRESH_CONTROL) return 0;
+  ++g_asks;
+  auto* list = static_cast<uint16_t*>(GlobalAlloc(GPTR, 2 * sizeof(uint16_t)));
+  list[0] = 16;
+  dlg_QueueRefresh(context, 1, list, record);
+  dlg_QueueRefresh(context, 0, nullptr, nullptr);
+  return 0;
+}
+
+// Refreshes that keep asking for more end after a bounded number of rounds;
+// an ask withdrawn within its round runs none (and nothing it held is kept).
+TEST_F(PageTest, RefreshesAskedForDuringRefreshesAreBoundedAndCanBeWithdrawn) {
+  const struct {
+    ControlHandler handler;
+    int rounds;
+  } cases[] = {{AskingEveryRound, 1 + 8}, {AskingThenWithdrawing, 1}};
+  for (const auto& c : cases) {
+    if (page) DestroyWindow(page);
+    page = nullptr;
+    psh_FreeSheet(sheet);
+    sheet = nullptr;
+    Open({PageRecord(), Record(kCombo, CTL_COMBO, kDuplexTag, 1, c.handler)});
+    g_asks = 0;
+    MessageContext context = Context();
+    EXPECT_EQ(dlg_RefreshPage(&context, nullptr), 1);
+    EXPECT_EQ(g_asks, c.rounds);
+    EXPECT_EQ(context.followingList, nullptr);
+    EXPECT_EQ(context.following, 0);
+  }
+}
+
 // The lines of the lists one change narrowed are joined with CR LF; a line
 // that would not fit is refused whole and leaves the text as it was.
 TEST(NarrowedLists, LinesAreJoinedAndALineThatDoesNotFitIsRefusedWhole) {
