@@ -731,23 +731,14 @@ TEST_F(PageTest, ARefreshAskedForDuringARefreshRunsAfterItWithItsOwnList) {
 // A control that asks for a refresh in every round, and one that asks and
 // then withdraws its ask (a refresh asked with no flag).
 int g_asks = 0;
-int32_t AskingEveryRound(MessageContext* context, UINT message, WPARAM, LPARAM, const ControlRecord* record,
-                         const void*) {
+template <bool withdraws>
+int32_t Asking(MessageContext* context, UINT message, WPARAM, LPARAM, const ControlRecord* record, const void*) {
   if (message != UM_REFRESH_CONTROL) return 0;
   ++g_asks;
   auto* list = static_cast<uint16_t*>(GlobalAlloc(GPTR, 2 * sizeof(uint16_t)));
   list[0] = 16;
   dlg_QueueRefresh(context, 1, list, record);
-  return 0;
-}
-int32_t AskingThenWithdrawing(MessageContext* context, UINT message, WPARAM, LPARAM, const ControlRecord* record,
-                              const void*) {
-  if (message != UM_REFRESH_CONTROL) return 0;
-  ++g_asks;
-  auto* list = static_cast<uint16_t*>(GlobalAlloc(GPTR, 2 * sizeof(uint16_t)));
-  list[0] = 16;
-  dlg_QueueRefresh(context, 1, list, record);
-  dlg_QueueRefresh(context, 0, nullptr, nullptr);
+  if (withdraws) dlg_QueueRefresh(context, 0, nullptr, nullptr);
   return 0;
 }
 
@@ -757,7 +748,7 @@ TEST_F(PageTest, RefreshesAskedForDuringRefreshesAreBoundedAndCanBeWithdrawn) {
   const struct {
     ControlHandler handler;
     int rounds;
-  } cases[] = {{AskingEveryRound, 1 + 8}, {AskingThenWithdrawing, 1}};
+  } cases[] = {{Asking<false>, 1 + 8}, {Asking<true>, 1}};
   for (const auto& c : cases) {
     if (page) DestroyWindow(page);
     page = nullptr;
