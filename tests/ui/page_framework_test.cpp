@@ -666,6 +666,104 @@ TEST_F(PageTest, TheStatusMonitorFollowsItsSettingAndTheDriver) {
   EXPECT_EQ(smon_IsEnabled(nullptr), 0);
 }
 
+// What a control saw in each round of a page refresh.
+struct RefreshSeen {
+  int control;
+  int from;       // the control whose change the refresh is for
+  uint16_t first; // the first id of the list the refresh hands to the controls
+  bool duplex, colour;
+  bool operator==(const RefreshSeen&) const = default;
+};
+std::vector<RefreshSeen> g_refreshes;
+
+int32_t SeeingRefresh(MessageContext* context, UINT message, WPARAM, LPARAM lParam, const ControlRecord* record,
+                      const void*) {
+  if (message != UM_REFRESH_CONTROL) return 0;
+  const ControlRecord* from = dlg_GetCurrentControl(context);
+  const auto* list = reinterpret_cast<const uint16_t*>(lParam);
+  g_refreshes.push_back({record->controlId, from ? from->controlId : 0, list ? list[0] : uint16_t{0},
+                         dlg_IsInRefreshList(context, 16) != 0, dlg_IsInRefreshList(context, 270) != 0});
+  return 0;
+}
+
+// As a list a rule narrowed takes an option during the refresh of another
+// control's change: it asks twice, the ids of both asks merged.
+int32_t NarrowingRefresh(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
+                         const ControlRecord* record, const void* extra) {
+  const int32_t result = SeeingRefresh(context, message, wParam, lParam, record, extra);
+  if (message != UM_REFRESH_CONTROL || dlg_GetCurrentControl(context) == record) return result;
+  for (const std::vector<uint16_t>& ids : {std::vector<uint16_t>{16, 0}, std::vector<uint16_t>{270, 16, 0}}) {
+    auto* list = static_cast<uint16_t*>(GlobalAlloc(GPTR, ids.size() * sizeof(uint16_t)));
+    std::memcpy(list, ids.data(), ids.size() * sizeof(uint16_t));
+    dlg_QueueRefresh(context, 1, list, record);
+  }
+  return result;
+}
+
+// A refresh a control asks for while the page refreshes neither frees nor
+// replaces the list the other controls are still handed: it runs right
+// after, once, with its own list (the ids of its asks merged) and its own
+// control as the one whose change it is; the caller's list and control are
+// theirs again after it.
+TEST_F(PageTest, ARefreshAskedForDuringARefreshRunsAfterItWithItsOwnList) {
+  Open({PageRecord(), Record(kCombo, CTL_COMBO, kDuplexTag, 1, NarrowingRefresh),
+        Record(kCheck, CTL_CHECKBOX, kColourTag, 1, SeeingRefresh)});
+  g_refreshes.clear();
+  MessageContext context = Context();
+  auto* running = static_cast<uint16_t*>(GlobalAlloc(GPTR, 2 * sizeof(uint16_t)));
+  running[0] = 270;
+  dlg_QueueRefresh(&context, 1, running, &records[2]);
+  EXPECT_EQ(dlg_RefreshPage(&context, running), 1);
+  EXPECT_EQ(g_refreshes, (std::vector<RefreshSeen>{{kCombo, kCheck, 270, false, true},
+                                                   {kCheck, kCheck, 270, false, true},
+                                                   {kCombo, kCombo, 16, true, true},
+                                                   {kCheck, kCombo, 16, true, true}}));
+  EXPECT_EQ(context.refreshList, running);
+  EXPECT_EQ(dlg_GetCurrentControl(&context), &records[2]);
+  EXPECT_EQ(context.refresh, 1) << "the caller's own request stands";
+  EXPECT_EQ(context.followingList, nullptr);
+  EXPECT_EQ(context.following, 0);
+  EXPECT_EQ(context.refreshing, 0);
+  dlg_QueueRefresh(&context, 0, nullptr, nullptr);
+  EXPECT_EQ(context.refreshList, nullptr) << "freed by the next request, as before";
+}
+
+// A control that asks for a refresh in every round, and one that asks and
+// then withdraws its ask (a refresh asked with no flag).
+int g_asks = 0;
+template <bool withdraws>
+int32_t Asking(MessageContext* context, UINT message, WPARAM, LPARAM, const ControlRecord* record, const void*) {
+  if (message != UM_REFRESH_CONTROL) return 0;
+  ++g_asks;
+  auto* list = static_cast<uint16_t*>(GlobalAlloc(GPTR, 2 * sizeof(uint16_t)));
+  list[0] = 16;
+  dlg_QueueRefresh(context, 1, list, record);
+  if (withdraws) dlg_QueueRefresh(context, 0, nullptr, nullptr);
+  return 0;
+}
+
+// Refreshes that keep asking for more end after a bounded number of rounds;
+// an ask withdrawn within its round runs none (and nothing it held is kept).
+TEST_F(PageTest, RefreshesAskedForDuringRefreshesAreBoundedAndCanBeWithdrawn) {
+  const struct {
+    ControlHandler handler;
+    int rounds;
+  } cases[] = {{Asking<false>, 1 + 8}, {Asking<true>, 1}};
+  for (const auto& c : cases) {
+    if (page) DestroyWindow(page);
+    page = nullptr;
+    psh_FreeSheet(sheet);
+    sheet = nullptr;
+    Open({PageRecord(), Record(kCombo, CTL_COMBO, kDuplexTag, 1, c.handler)});
+    g_asks = 0;
+    MessageContext context = Context();
+    EXPECT_EQ(dlg_RefreshPage(&context, nullptr), 1);
+    EXPECT_EQ(g_asks, c.rounds);
+    EXPECT_EQ(context.followingList, nullptr);
+    EXPECT_EQ(context.following, 0);
+  }
+}
+
 // The lines of the lists one change narrowed are joined with CR LF; a line
 // that would not fit is refused whole and leaves the text as it was.
 TEST(NarrowedLists, LinesAreJoinedAndALineThatDoesNotFitIsRefusedWhole) {

@@ -539,6 +539,58 @@ TEST_F(PersonSteps, AListNarrowedAsItsTabOpensGreysWhatFollowsIt) {
                         u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
 }
 
+// A list narrowed by a change on its own page (manual scaling leaves only
+// one page a sheet) takes the option while the page refreshes for that
+// change: the rest of that refresh still sees the change that narrowed it
+// (the scale set by hand starts at 100 %), what the narrowing changed is
+// refreshed as well (the page order grey at one page a sheet), all as on the
+// sheet opened fresh on the same settings, and the person is told once.
+// From 16 the nearest numbers are dropped by the same change: the list
+// takes 1, not 8 (refused, which left the list showing nothing).
+TEST_F(PersonSteps, AListNarrowedOnItsOwnPageGreysWhatFollowsIt) {
+  struct Shown {
+    std::u16string pages, scale;
+    bool order, label, scaleUsable;
+    bool operator==(const Shown&) const = default;
+  };
+  auto look = [](Shown* into) {
+    return ui::Check([into](HWND sheet) {
+      HWND page = Page(sheet);
+      *into = {ComboText(page, 1351), Text(page, 1010), Usable(sheet, 1107), Usable(sheet, 1176), Usable(sheet, 1010)};
+    });
+  };
+  for (const char16_t* pages : {u"2", u"16"}) {
+    SCOPED_TRACE(std::string(pages, pages + std::char_traits<char16_t>::length(pages)) + " pages a sheet");
+    const size_t toldBefore = Told().size();
+    Shown stepped{}, fresh{};
+    size_t toldAtTheChange = 0;
+    winsys::sim::ScriptMessageBoxes({IDOK});
+    std::vector<BYTE> out, again;
+    ASSERT_EQ(Run({ToTab(1), ui::Select(1008, u"A4"), ui::Select(1351, pages), ui::Click(1184),
+                   ui::Check([&](HWND) { toldAtTheChange = Told().size() - toldBefore; }), look(&stepped), ui::Ok()},
+                  &out),
+              IDOK);
+    EXPECT_EQ(stepped.pages, u"1");
+    EXPECT_FALSE(stepped.order) << "the page order has nothing to do at one page a sheet";
+    EXPECT_FALSE(stepped.label);
+    EXPECT_TRUE(stepped.scaleUsable);
+    EXPECT_EQ(stepped.scale, u"100") << "a scale set by hand starts at 100 %, not at the fit to the A4 sheet";
+    EXPECT_EQ(toldAtTheChange, 1u);
+    const std::vector<std::u16string> told = Told();
+    EXPECT_EQ(std::vector<std::u16string>(told.begin() + static_cast<ptrdiff_t>(toldBefore), told.end()),
+              (std::vector<std::u16string>{
+                  u"The following settings were changed automatically:\r\n\r\nPages per Sheet: 1"}));
+    EXPECT_EQ(Short(out, 295), 1);
+    EXPECT_EQ(Short(out, 1281), 1);
+    EXPECT_EQ(Short(out, 263), 100);
+    ASSERT_EQ(Reopen(out, {ToTab(1), look(&fresh), ui::Ok()}, &again), IDOK);
+    EXPECT_TRUE(stepped == fresh) << "pages " << std::string(fresh.pages.begin(), fresh.pages.end()) << ", order "
+                                  << fresh.order;
+    ExpectSameBytes(again, out);
+    EXPECT_EQ(Told().size(), toldBefore + 1) << "nothing more to tell on the settings it handed back";
+  }
+}
+
 // A list the rules narrow whose nearest option cannot be taken keeps its
 // value and says nothing: 2-sided printing enforced on the long edge by the
 // model's configuration, on a printer without the duplex unit, is not moved

@@ -383,6 +383,10 @@ bool TakeNearestOffered(MessageContext* context, const ControlRecord* record, co
   const int32_t current = dlg_GetCurrentOptionIndex(window, record);
   if (current < 0 || current >= list->count || !HiddenOrDimmed(OptionState(window, item->functionId, current)))
     return false;
+  // A refresh looks at the current option only: the others are looked at
+  // again as the change left them, or the nearest may be one the same rule
+  // no longer offers (manual scaling drops every number above 1 at once).
+  ctl_EvaluateListConstraints(context, record);
   int32_t nearest = -1;
   for (int32_t d = 1; nearest < 0 && d < list->count; ++d)
     for (int32_t i : {current - d, current + d})

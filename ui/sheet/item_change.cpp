@@ -130,8 +130,10 @@ int dlg_ApplyItemChange(MessageContext* context, const ControlRecord* record, co
   return result == CHANGE_ACCEPTED ? CHANGE_FAILED : result;
 }
 
-int dlg_RefreshPage(MessageContext* context, const uint16_t* changed) {
-  if (!context) return 0;
+namespace {
+
+// One refresh of the page for the settings in `changed`.
+int RefreshPageOnce(MessageContext* context, const uint16_t* changed) {
   context->message = UM_REFRESH_CONTROL;
   if (context->kind == PAGE_KIND_SHEET_TAB) uiu_MarkPageChanged(context->window);
   const ControlRecord* records = nullptr;
@@ -144,6 +146,43 @@ int dlg_RefreshPage(MessageContext* context, const uint16_t* changed) {
   dlg_SendToControls(context, UM_REFRESH_CONTROL, 0, reinterpret_cast<LPARAM>(changed), records, count, 0);
   dlg_UpdateLabels(context, records, count, 1);
   return 1;
+}
+
+// Rounds of refreshes asked for by refreshes: a list narrowed in one round
+// may narrow another in the next, never without end.
+constexpr int kFollowingRounds = 8;
+
+}  // namespace
+
+// The refresh a control asks for while this one runs (a list a rule narrows
+// takes the nearest option it offers) runs right after it, as a refresh of
+// its own: its own changed settings, its own control as the one whose change
+// it is. The caller's list and control are theirs again after.
+int dlg_RefreshPage(MessageContext* context, const uint16_t* changed) {
+  if (!context) return 0;
+  if (context->refreshing) return RefreshPageOnce(context, changed);
+  context->refreshing = 1;
+  int result = RefreshPageOnce(context, changed);
+  uint16_t* const list = context->refreshList;
+  const ControlRecord* const record = context->refreshRecord;
+  for (int round = 0; result && context->following && round < kFollowingRounds; ++round) {
+    uint16_t* following = context->followingList;
+    context->refreshList = following;
+    context->refreshRecord = context->followingRecord;
+    context->followingList = nullptr;
+    context->followingRecord = nullptr;
+    context->following = 0;
+    result = RefreshPageOnce(context, following);
+    if (following) GlobalFree(following);
+    context->refreshList = list;
+    context->refreshRecord = record;
+  }
+  if (context->followingList) GlobalFree(context->followingList);
+  context->followingList = nullptr;
+  context->followingRecord = nullptr;
+  context->following = 0;
+  context->refreshing = 0;
+  return result;
 }
 
 int dlg_ReloadControlValues(MessageContext* context, const ControlRecord* record) {

@@ -230,6 +230,7 @@ INT_PTR dlg_DispatchMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   call.context = context;
   const INT_PTR result = handler(window, message, wParam, lParam, page, &call);
   if (context->refreshList) GlobalFree(context->refreshList);
+  if (context->followingList) GlobalFree(context->followingList);
   GlobalFree(context);
   return result;
 }

@@ -156,6 +156,13 @@ struct MessageContext {
   DeviceBuffer* device;
   int16_t kind;
   struct NarrowedLists* narrowed;  // while set, a list a rule narrowed adds its line here instead of saying it
+  // While a page refresh runs, a refresh a control asks for (a list a rule
+  // narrowed takes an option) waits here and runs right after it: the list
+  // being refreshed is not freed or replaced under the controls reading it.
+  int32_t refreshing;
+  int32_t following;             // a following refresh was asked for
+  uint16_t* followingList;       // its changed settings, zero-terminated, owned
+  const ControlRecord* followingRecord;
 };
 
 // The settings a change moved to the nearest option their lists still

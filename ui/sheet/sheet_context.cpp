@@ -4,6 +4,7 @@
 #include "ui/sheet/sheet_context.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "core/devmode_conversion.h"
 #include "core/model_config.h"
@@ -541,8 +542,65 @@ const ControlRecord* dlg_GetCurrentControl(MessageContext* context) {
   return context ? context->refreshRecord : nullptr;
 }
 
+namespace {
+
+// The ids of both lists, each once, in a list of its own; null when it
+// cannot be made.
+uint16_t* MergedList(const uint16_t* a, const uint16_t* b) {
+  size_t count = 0;
+  for (const uint16_t* id = a; id && *id; ++id) ++count;
+  for (const uint16_t* id = b; id && *id; ++id) ++count;
+  auto* merged = static_cast<uint16_t*>(GlobalAlloc(GPTR, (count + 1) * sizeof(uint16_t)));
+  if (!merged) return nullptr;
+  size_t n = 0;
+  for (const uint16_t* from : {a, b})
+    for (const uint16_t* id = from; id && *id; ++id) {
+      bool listed = false;
+      for (size_t k = 0; k < n && !listed; ++k) listed = merged[k] == *id;
+      if (!listed) merged[n++] = *id;
+    }
+  return merged;
+}
+
+// A refresh asked for while a page refresh runs: kept aside for the round
+// that follows it, with the ids of an earlier request of the same round.
+void QueueFollowingRefresh(MessageContext* context, int32_t flag, uint16_t* list, const ControlRecord* record) {
+  // The running refresh's own list stays its caller's.
+  if (list && list == context->refreshList) list = nullptr;
+  if (!flag) {
+    if (context->followingList && context->followingList != list) GlobalFree(context->followingList);
+    if (list) GlobalFree(list);
+    context->followingList = nullptr;
+    context->followingRecord = nullptr;
+    context->following = 0;
+    return;
+  }
+  if (context->followingList && list && list != context->followingList) {
+    uint16_t* merged = MergedList(context->followingList, list);
+    if (merged) {
+      GlobalFree(context->followingList);
+      GlobalFree(list);
+      list = merged;
+    } else {
+      // Without room to merge, the latest change's own list is refreshed.
+      GlobalFree(context->followingList);
+    }
+  } else if (!list) {
+    list = context->followingList;
+  }
+  context->followingList = list;
+  context->followingRecord = record;
+  context->following = 1;
+}
+
+}  // namespace
+
 void dlg_QueueRefresh(MessageContext* context, int32_t flag, uint16_t* list, const ControlRecord* record) {
   if (!context) return;
+  if (context->refreshing) {
+    QueueFollowingRefresh(context, flag, list, record);
+    return;
+  }
   context->refresh = flag;
   if (context->refreshList && context->refreshList != list) GlobalFree(context->refreshList);
   context->refreshList = list;
