@@ -1311,6 +1311,20 @@ TEST(SheetWalk, TypingNotYetTakenIsNoFault) {
   }
 }
 
+// The replays that confirm an opening's answers start from the registry as
+// the opening found it: the header text its OK stored for the user (outside
+// the settings handed back) would let the first leaving of the tab pass in a
+// replay, and the Defaults pressed after it be looked for on another tab.
+TEST(SheetWalk, AnOpeningsRepliesStartFromWhatItFound) {
+  const RunFolder folder;
+  const SheetRun run =
+      RunSheet(folder.root, "preferences", fs::path(folder.root) / "header",
+               "check\nselect 1015 1\ntab 3\nclick 3292\ntab 1\ntype 3294 Hello\nkey 9\nanswer 6\nclick 1090\nok\n");
+  EXPECT_EQ(0, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("Image Quality: Standard")) << "the question asked\n" << run.log;
+  EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << run.log;
+}
+
 // The same-state check replays a person's steps as written and reaches each
 // state's dialog again the way the steps did:
 // - a value typed and not yet left is snapped as typed, in its dialog

@@ -609,6 +609,10 @@ class Walker {
   bool ConfirmDefaultsBoxes();
   size_t openingFrom_ = 0;
   std::vector<BYTE> openedWith_;
+  // The registry as the opening found it ("" when it could not be kept):
+  // what an OK stores besides the settings it hands back (a header text,
+  // margins) must not reach the replays of the opening's own steps.
+  std::string openingRegistry_;
   int answerAtOpen_ = 0;
   bool ConfirmChangeBoxes();
   bool MayReplay() const;
@@ -1697,6 +1701,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
 // before script line `upTo`, replayed on what the opening began with (OK
 // then on each window); false when they did not close so.
 bool Walker::SettingsAfter(size_t upTo, std::vector<BYTE>* settings) {
+  if (openingRegistry_.empty() || !winsys::sim::LoadRegistry(openingRegistry_)) return false;
   SheetSession probe(*printer_, false);
   probe.StartFrom(openedWith_);
   const std::vector<std::string>& script = session_->Script();
@@ -1728,7 +1733,7 @@ bool Walker::SettingsAfter(size_t upTo, std::vector<BYTE>* settings) {
 // settings it loads were rewritten by the opening's own OK).
 bool Walker::MayReplay() const {
   const std::vector<std::string>& script = session_->Script();
-  bool favorites = session_->LastAnswer() != IDOK;
+  bool favorites = session_->LastAnswer() != IDOK || openingRegistry_.empty();
   for (size_t i = openingFrom_; i < script.size(); ++i)
     favorites = favorites || script[i] == "click 1355" || script[i] == "click 1356" ||
                 script[i].compare(0, 12, "select " + std::to_string(kFavoritesBox) + " ") == 0;
@@ -1843,6 +1848,8 @@ bool Walker::OpenOnce() {
   else if (phase_ == Phase::kNavigate && SessionAnswer() != 0 && SessionAnswer() != IDNO)
     macro_.push_back("answer " + std::to_string(SessionAnswer()));
   openingFrom_ = session_->Script().size();
+  openingRegistry_ = winsys::sim::Root() + "/walk-opening-registry.txt";
+  if (!winsys::sim::SaveRegistry(openingRegistry_)) openingRegistry_.clear();
   const bool opened = session_->Open([this](SheetSession&, HWND top, SheetStep* step) { return Choose(top, step); },
                                      [this](SheetSession&, HWND top, const StepOutcome& o) { Watch(top, o); });
   if (!opened) return false;
