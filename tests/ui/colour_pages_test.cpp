@@ -461,6 +461,45 @@ TEST_F(ColourSheetTest, TheProfileChoicesFollowTheirEntriesAndTheDefaults) {
   EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
 }
 
+// The defaults button asks first when another setting would change with
+// them (Fine image quality goes back with Normal gradation). Declined, both
+// choices stay as they were, in the settings too ("None" became "Printer
+// Default" all the same); taken, both are on entry 0.
+TEST_F(ColourSheetTest, TheProfileChoicesStayWhenTheDefaultsQuestionIsDeclined) {
+  const struct {
+    int answer;
+    LRESULT entry;
+    int32_t on;
+  } cases[] = {{IDNO, 1, 0}, {IDYES, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const size_t logged = winsys::sim::MessageBoxCount();
+    winsys::sim::ScriptMessageBoxes({c.answer});
+    LRESULT entry = -1;
+    int32_t on = -1;
+    ScriptUi({
+        ui::Click(kColourButton),
+        ToTab(kProfilesTab),
+        ui::Check([](HWND sheet) { EXPECT_EQ(SendDlgItemMessageW(Page(sheet), 1082, CB_GETCURSEL, 0, 0), 1); }),
+        ui::Click(1090),
+        ui::Check([&](HWND sheet) {
+          HWND page = Page(sheet);
+          entry = SendDlgItemMessageW(page, 1082, CB_GETCURSEL, 0, 0);
+          on = Working(page, 1304);
+        }),
+        ui::Cancel(),
+        ui::Cancel(),
+    });
+    EXPECT_EQ(PromptDocumentSheet(name, {{331, 1}, {1304, 0}, {1305, 0}}), IDCANCEL);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    const auto boxes = winsys::sim::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), logged + 1);
+    EXPECT_NE(boxes.back().text.find(u"Image Quality: Standard"), std::u16string::npos) << "the question asked";
+    EXPECT_EQ(entry, c.entry);
+    EXPECT_EQ(on, c.on);
+  }
+}
+
 // A valid stored second profile is listed; it is the selected entry only
 // when the settings choose it (1304 on, 1305 off).
 TEST_F(ColourSheetTest, AStoredSecondProfileIsSelectedOnlyWhenItIsTheChoice) {
