@@ -239,7 +239,6 @@ int32_t pg27_ProfileLabelHandler(MessageContext* context, UINT message, WPARAM w
 int32_t pg27_DefaultsHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                              const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
-  if (message == WM_COMMAND) dlg_SetActionResult(context, 0);
   const int32_t result = ctl::ChainDefault(context, message, wParam, lParam, record, extra);
   // Only defaults taken choose the first entries: a question declined leaves
   // both choices, and what they store, as they were.

@@ -675,7 +675,6 @@ int32_t mpg_PictureHandler(MessageContext* context, UINT message, WPARAM, LPARAM
 int32_t mpg_ResetHandler(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                          const ControlRecord* record, const void* extra) {
   const bool clicked = context && message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED;
-  if (clicked) dlg_SetActionResult(context, 0);
   const int32_t result = Chain(context, message, wParam, lParam, record, extra);
   // Only defaults taken reset the margins: a question declined (or a reset
   // that failed) leaves every paper's margins as they were.
