@@ -1729,15 +1729,17 @@ bool Walker::SettingsAfter(size_t upTo, std::vector<BYTE>* settings) {
 // last used settings, as every OK does: the opening is replayed once more as
 // it went, and the world goes on with what the person's own OK stored. So
 // only an opening that ended with OK is looked at, and none whose steps store
-// favorites (they would be stored again) or choose one (the last used
-// settings it loads were rewritten by the opening's own OK).
+// favorites (their file would be written again) or choose one (the last
+// used settings it loads were rewritten by the opening's own OK). The
+// replays start from the registry the opening found, so it must be kept.
 bool Walker::MayReplay() const {
+  if (session_->LastAnswer() != IDOK || openingRegistry_.empty()) return false;
   const std::vector<std::string>& script = session_->Script();
-  bool favorites = session_->LastAnswer() != IDOK || openingRegistry_.empty();
   for (size_t i = openingFrom_; i < script.size(); ++i)
-    favorites = favorites || script[i] == "click 1355" || script[i] == "click 1356" ||
-                script[i].compare(0, 12, "select " + std::to_string(kFavoritesBox) + " ") == 0;
-  return !favorites;
+    if (script[i] == "click 1355" || script[i] == "click 1356" ||
+        script[i].compare(0, 12, "select " + std::to_string(kFavoritesBox) + " ") == 0)
+      return false;
+  return true;
 }
 
 bool Walker::ConfirmChangeBoxes() {
