@@ -74,7 +74,7 @@ stopped_by() {
 # it, by id and program: a child that took it between its fork and its
 # program's start lost it, and gets it again as that program. One that
 # ignores SIGINT (all of them, when run.sh was started with it ignored, as a
-# script's `&` and nohup start it; a shell's background command before its
+# script's plain `&` starts it; a shell's background command before its
 # traps are set) is sent SIGTERM instead.
 stop_steps() {
   local -A children=() names=()

@@ -2406,9 +2406,9 @@ TEST_F(Tolvprint, AListedFileOfAnotherSizeIsNeverRead) {
 // group), and SIGTERM to run.sh alone, as timeout sends it, at each of its
 // steps: the count of processors it reads, the package check, the build's
 // configuration, the build and tolvprint; and SIGTERM to a run.sh started
-// with SIGINT ignored (a script's `&`, nohup), whose steps keep it ignored
-// and are sent SIGTERM. The step is stopped at once (a step left to run to
-// its end says so), and whatever it does with the
+// with SIGINT ignored (as a script's plain `&` starts it), whose steps keep
+// it ignored and are sent SIGTERM. The step is stopped at once (a step left
+// to run to its end says so), and whatever it does with the
 // signal (it dies of it, or exits 0 as a build that had just finished does,
 // or exits 1 or 130), run.sh says it was interrupted, exits with 128 + the
 // signal and runs no later step. Each step is a stand-in in a copy of the
