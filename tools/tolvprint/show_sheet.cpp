@@ -522,6 +522,9 @@ int Main(int argc, char** argv, bool* handled) {
     if (!write(p.file, p.svg)) return fail(1, "cannot write " + tolvprint::NameShown((outDir / p.file).string()));
   if (!write("index.html", IndexHtml(pictures, Utf8(printer.name) + (device ? " Properties" : " Printing Preferences"))))
     return fail(1, "cannot write " + tolvprint::NameShown((outDir / "index.html").string()));
+  // A run that found faults ends with code 1, even when a stop cuts short
+  // its report.
+  folder.FinishesWith(findings.empty() ? 0 : 1);
   if (!folder.Commit(&error)) return fail(1, error);
   const char* sheetName = device ? "printer properties" : "printing preferences";
   // What a person would want to know of the steps, line by line.
