@@ -687,7 +687,8 @@ int32_t SeeingRefresh(MessageContext* context, UINT message, WPARAM, LPARAM lPar
 }
 
 // As a list a rule narrowed takes an option during the refresh of another
-// control's change: it asks twice, the ids of both asks merged.
+// control's change: it asks twice, the ids of both asks merged, then once
+// more without a list of its own, which keeps the ids asked for before.
 int32_t NarrowingRefresh(MessageContext* context, UINT message, WPARAM wParam, LPARAM lParam,
                          const ControlRecord* record, const void* extra) {
   const int32_t result = SeeingRefresh(context, message, wParam, lParam, record, extra);
@@ -697,6 +698,7 @@ int32_t NarrowingRefresh(MessageContext* context, UINT message, WPARAM wParam, L
     std::memcpy(list, ids.data(), ids.size() * sizeof(uint16_t));
     dlg_QueueRefresh(context, 1, list, record);
   }
+  dlg_QueueRefresh(context, 1, nullptr, record);
   return result;
 }
 
