@@ -486,7 +486,8 @@ TEST(UserDialog, AFieldScrollsAThirdOfItsWidthPastItsCaret) {
 
 // A paste cut to a field's width keeps a character of two halves whole or
 // leaves it out: never its first half alone (whatever the text before it
-// moves the edge to).
+// moves the edge to, and whichever first half it has, the lowest and the
+// highest too), and no whole one less than fits.
 TEST(UserDialog, APasteCutToAFieldsWidthKeepsACharacterOfTwoHalvesWhole) {
   TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 220, 160, TEXT("Halves"));
   t.Item(conf::kEdit, TEXT(""), kEdit, WS_BORDER | WS_TABSTOP, 8, 8, 40, 12);
@@ -495,21 +496,28 @@ TEST(UserDialog, APasteCutToAFieldsWidthKeepsACharacterOfTwoHalvesWhole) {
   HWND dlg = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)tmpl.data(), nullptr, WidthProc, 0);
   ASSERT_NE(dlg, nullptr);
   HWND edit = GetDlgItem(dlg, kEdit);
-  std::u16string pairs;
-  for (int i = 0; i < 40; ++i) pairs += u"\U0001D400";  // a mathematical capital A
-  if (EditTextWidth(edit, pairs, 0, 2) == 0) {
-    DestroyWindow(dlg);
-    GTEST_SKIP() << "no fonts to measure text with";
-  }
-  for (const std::u16string before : {u"", u"i", u"ii", u"iii", u"W"}) {
-    const std::u16string pasted = before + pairs;
-    SetWindowTextW(edit, TEXT(""));
-    SendMessageW(edit, EM_REPLACESEL, TRUE, (LPARAM)pasted.c_str());
-    std::u16string kept(pasted.size() + 1, u'\0');
-    kept.resize((size_t)GetWindowTextW(edit, &kept[0], (int)kept.size()));
-    ASSERT_GT(kept.size(), before.size() + 1) << "the field holds no character of two halves";
-    EXPECT_LT(kept.size(), pasted.size());
-    EXPECT_EQ((kept.size() - before.size()) % 2, 0u) << before.size() << " characters before";
+  const LONG shown = ShownTextWidth(edit);
+  // U+10000, a mathematical capital A (U+1D400) and U+10FFFF.
+  for (const std::u16string pair : {u"\U00010000", u"\U0001D400", u"\U0010FFFF"}) {
+    std::u16string pairs;
+    for (int i = 0; i < 40; ++i) pairs += pair;
+    if (EditTextWidth(edit, pairs, 0, 2) == 0) {
+      DestroyWindow(dlg);
+      GTEST_SKIP() << "no fonts to measure text with";
+    }
+    for (const std::u16string before : {u"", u"i", u"ii", u"iii", u"W"}) {
+      SCOPED_TRACE(testing::Message() << std::hex << (int)pair[0] << std::dec << ", " << before.size()
+                                      << " characters before");
+      const std::u16string pasted = before + pairs;
+      SetWindowTextW(edit, TEXT(""));
+      SendMessageW(edit, EM_REPLACESEL, TRUE, (LPARAM)pasted.c_str());
+      std::u16string kept(pasted.size() + 1, u'\0');
+      kept.resize((size_t)GetWindowTextW(edit, &kept[0], (int)kept.size()));
+      ASSERT_GT(kept.size(), before.size() + 1) << "the field holds no character of two halves";
+      EXPECT_LT(kept.size(), pasted.size());
+      EXPECT_EQ((kept.size() - before.size()) % 2, 0u);
+      EXPECT_GT(EditTextWidth(edit, pasted, 0, kept.size() + 2), shown) << "one more pair would have fit";
+    }
   }
   DestroyWindow(dlg);
 }
