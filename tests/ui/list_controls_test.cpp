@@ -2,6 +2,9 @@
 // and selected, state and check icons, the keys and clicks that change a
 // value, entry texts read within their buffers, and an editable combo box
 // that validates only when the page is left by other means than Cancel.
+#include <algorithm>
+#include <iterator>
+
 #include "control_page.h"
 
 namespace {
