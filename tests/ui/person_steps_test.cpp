@@ -377,6 +377,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
   const std::vector<winsys::sim::UiStep> colour{ToTab(2), ui::Click(1087)};
   const std::vector<winsys::sim::UiStep> basic{};
   const std::vector<winsys::sim::UiStep> custom{ui::Click(3855), ui::Click(1816)};
+  const std::vector<winsys::sim::UiStep> customInches{ui::Click(3855), ui::Click(1816), ui::Click(3805)};
   const LengthFields ways;
   const auto &gutter = ways.gutter, &gutterInches = ways.gutterInches, &shift = ways.shift,
              &shiftInches = ways.shiftInches;
@@ -404,6 +405,9 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&custom, 3, 0, 3791, u"148.55", u"", u"148.6"},
       {&marginInches, 2, 0, 1666, u"0.5", u"", u"0.50"},  // fewer decimals than shown
       {&custom, 3, 0, 3791, u"148,5", width + u", written with \".\" before its decimals.", u"210.0"},
+      {&custom, 3, 0, 3791, u"14,8,5", width + u".", u"210.0"},  // two marks: no number in either form
+      // 280 in is 7112 mm, not the 558.4 mm its low 16 bits would hold.
+      {&customInches, 3, 0, 3792, u"280", u"Custom Length must be within 5.83 - 47.24 in.", u"11.69"},
       {&custom, 3, 0, 3791, u"1480", width + u".", u"210.0"},
       // A number but for its blanks is told so, not only its range.
       {&basic, 1, 0, 1011, u"12 4", u"Copies must be within 1 - 999, written without blanks.", u"1"},
