@@ -1448,6 +1448,38 @@ TEST(SheetWalk, ALookAtTheSameDialogDeclinesWhatItIsOffered) {
   }
 }
 
+// The same-state check runs the steps as a run of them does: a message box
+// the steps give no answer for gets its default button after a state's
+// fresh sheet is reached again (whose way back declines what a box offers)
+// as before it, so each box is answered as in the run without the check,
+// and every snap pictures the same window, byte for byte (the booklet
+// taken, the paper source set to the bypass tray).
+TEST(SheetWalk, TheSameStateCheckAnswersAndSnapsAsTheStepsAlone) {
+  const RunFolder folder;
+  const char* const replays[] = {
+      "tab 1\nclick 1352\nsnap a\nclick 1515\nsnap q\nsnap b\nok\nsnap c\n",
+      "click 3855\nsnap a\nselect 1016 2\nclick 2832\nsnap q\nsnap b\n",
+  };
+  for (const char* steps : replays) {
+    const fs::path plain = fs::path(folder.root) / "plain";
+    const SheetRun alone = RunSheet(folder.root, "preferences", plain, steps);
+    ASSERT_EQ(0, alone.code) << alone.log;
+    const SheetRun checked = ReplayFindsNothing(folder, "preferences", "checked", steps);
+    // The notes under the steps' lines (the boxes and their answers).
+    const auto notes = [](const std::string& log) {
+      std::string lines;
+      std::istringstream in(log);
+      for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 16, "tolvprint: line ") == 0) lines += line + "\n";
+      return lines;
+    };
+    EXPECT_NE(std::string::npos, notes(alone.log).find("answered Yes")) << alone.log;
+    EXPECT_EQ(notes(alone.log), notes(checked.log)) << steps;
+    for (const char* snap : {"a.svg", "q.svg", "b.svg"})
+      EXPECT_TRUE(ReadAll(plain / snap) == ReadAll(fs::path(folder.root) / "checked" / snap)) << steps << snap;
+  }
+}
+
 // The same-state check counts the file's steps as a run of them does:
 // every step, with the states the check reopened between them; only those
 // left waiting for an open step after the sheet closed are not run, each
