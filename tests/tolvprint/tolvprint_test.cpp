@@ -1532,6 +1532,15 @@ TEST_F(Tolvprint, AStampSaysWhatItsTextAsksOfThePage) {
        "Warning: the sample's fonts (DejaVu) have no glyph for 1 of the 4 characters of the stamp, "
        "\"\xF0\x9F\x91\x8D\" (U+1F44D): it prints as 2 empty boxes (a character beyond U+FFFF as two, one for each "
        "of its UTF-16 units).\n"},
+      // One the fonts have prints as two boxes all the same: the text is
+      // drawn a UTF-16 unit at a time. So it does in the annotation.
+      {{"--stamp", "Smile \xF0\x9F\x98\x80"},
+       "Warning: 1 of the 7 characters of the stamp, \"\xF0\x9F\x98\x80\" (U+1F600), prints as 2 empty boxes, though "
+       "the sample's fonts (DejaVu) have its glyph: the text is drawn a UTF-16 unit at a time, and a character beyond "
+       "U+FFFF is two units, each drawn as a box.\n"},
+      {{"--annotation", "--document", "Smile \xF0\x9F\x98\x80"},
+       "Warning: 1 of the 7 characters of the document's name, \"\xF0\x9F\x98\x80\" (U+1F600), prints as 2 empty "
+       "boxes in the annotation, though"},
       {{"--annotation", "--document", japanese + " " + japanese},
        "Warning: the sample's fonts (DejaVu) have no glyph for 4 of the 5 characters of the document's name, "
        "\"\xE5\xA0\xB1\" (U+5831) and \"\xE5\x91\x8A\" (U+544A): they print as 4 empty boxes in the annotation.\n"},
