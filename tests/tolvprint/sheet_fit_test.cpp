@@ -993,6 +993,30 @@ TEST(SheetSteps, AStepFocusesItsControlFirst) {
   fs::remove_all(root, ec);
 }
 
+// A step on a control of another kind (a choice from a label, typing into
+// a label, dragging a drop-down list) is refused with the control's kind and
+// changes nothing: the focus stays in the field typed into, which runs no
+// check, and the sheet is pictured as before, byte for byte.
+TEST(SheetSteps, AStepOnAControlOfAnotherKindIsRefusedAndChangesNothing) {
+  char root[] = "/tmp/sheet-kind-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(root));
+  const fs::path out = fs::path(root) / "out";
+  const SheetRun run = RunSheet(root, "preferences", out,
+                                "type 1011 0\nsnap before\nselect 1698 0\ntype 1179 Hello\nscroll 1015 2\nsnap after\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  for (const char* said : {"line 3 (select 1698 0): could not be done: control 1698 is a label: select picks an "
+                           "entry of a combo box, a list box or a tree\n",
+                           "line 4 (type 1179 Hello): could not be done: control 1179 is a label: type types into a "
+                           "field or a combo box that takes typing\n",
+                           "line 5 (scroll 1015 2): could not be done: control 1015 is a drop-down list: scroll drags "
+                           "a slider or a scroll bar\n"})
+    EXPECT_NE(std::string::npos, run.log.find(said)) << run.log;
+  EXPECT_EQ(std::string::npos, run.log.find("message box")) << run.log;
+  EXPECT_TRUE(ReadAll(out / "before.svg") == ReadAll(out / "after.svg"));
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 // A name typed into an editable list box is drawn in its field, though it is
 // none of the list's entries (the Save Favorite name was drawn empty).
 TEST(SheetSteps, ANameTypedIntoAnEditableListIsDrawn) {

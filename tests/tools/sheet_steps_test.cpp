@@ -40,7 +40,8 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
       "answer 6\n"
       "snap layout_2-a\n"
       "check\n"
-      "check unchanged\n";
+      "check unchanged\n"
+      "answer default\n";
   std::vector<SheetStep> steps;
   std::string error;
   ASSERT_TRUE(ParseSteps(file, &steps, &error)) << error;
@@ -58,7 +59,7 @@ TEST(SheetSteps, EveryStepIsReadWithItsLine) {
       {Kind::kKey, 12, 13, 0, u"", ""},          {Kind::kOk, 13, 0, 0, u"", ""},
       {Kind::kCancel, 14, 0, 0, u"", ""},        {Kind::kAnswer, 15, 6, 0, u"", ""},
       {Kind::kSnap, 16, 0, 0, u"", "layout_2-a"}, {Kind::kCheck, 17, 0, 0, u"", ""},
-      {Kind::kCheck, 18, 1, 0, u"", ""},
+      {Kind::kCheck, 18, 1, 0, u"", ""},         {Kind::kAnswer, 19, 0, 0, u"", ""},
   };
   ASSERT_EQ(steps.size(), std::size(expected));
   for (size_t i = 0; i < steps.size(); ++i) {
