@@ -2372,6 +2372,39 @@ TEST_F(Tolvprint, TheSheetsToolWritesOnlyWhereARunMay) {
   EXPECT_EQ(2u, sides(four));
 }
 
+// The sheets tool draws only a job the printer received: a text file,
+// random bytes, an empty file are refused with the reason, and a file it
+// cannot read with the system's reason; each exits 1 and writes nothing.
+TEST_F(Tolvprint, TheSheetsToolRefusesWhatIsNotAJob) {
+  const fs::path text = dir / "hostname", noise = dir / "noise.prn", empty = dir / "empty.prn";
+  std::ofstream(text) << "myhost\n";
+  std::string bytes;
+  for (unsigned i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 2654435761u) >> 24);
+  std::ofstream(noise, std::ios::binary) << bytes;
+  std::ofstream{empty};
+  const std::string notAJob = "no line of the drawing library (a line starting with ZK_) is in it: it is not a job "
+                              "the printer received\n";
+  const struct {
+    fs::path job;
+    std::string said;
+  } cases[] = {
+      {text, text.string() + ": " + notAJob},
+      {noise, noise.string() + ": " + notAJob},
+      {empty, empty.string() + ": the file is empty: it is not a job the printer received\n"},
+      {dir / "missing.prn", "cannot read " + (dir / "missing.prn").string() + ": No such file or directory\n"},
+      {dir, "cannot read " + dir.string() + ": it is a folder, not a job\n"},
+  };
+  const fs::path folder = dir / "pictures";
+  for (const auto& c : cases) {
+    const Outcome o =
+        Wait(StartIn(dir, {c.job.string(), folder.string()}, "sheets", {}, tolv_build::BuildPath(SHEETS_TOOL)), "sheets");
+    EXPECT_EQ(1, o.code) << c.job;
+    EXPECT_EQ("sheets: " + c.said, o.err);
+    EXPECT_EQ("", o.out);
+    EXPECT_FALSE(fs::exists(folder)) << c.job;
+  }
+}
+
 // A file the list names that has grown to a size no run writes (it may be
 // a person's of any size) is never read: neither by a run that writes that
 // name (it fails, naming the file) nor by one that leaves it be. inotify
