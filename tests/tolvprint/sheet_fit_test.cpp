@@ -1216,7 +1216,9 @@ SheetRun ReplayFindsNothing(const RunFolder& folder, const char* kind, const std
   EXPECT_EQ(0, run.code) << steps << "\n" << run.log;
   EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << steps << "\n" << run.log;
   if (compared) {
-    EXPECT_NE(std::string::npos, run.log.find(" " + std::to_string(compared) + " states compared")) << run.log;
+    const std::string states = compared == 1 ? " state compared with the sheet opened fresh on its settings"
+                                             : " states compared with the sheet opened fresh on their settings";
+    EXPECT_NE(std::string::npos, run.log.find(" " + std::to_string(compared) + states)) << run.log;
   }
   return run;
 }
@@ -1515,6 +1517,8 @@ TEST(SheetWalk, TheSameStateCheckCountsTheStepsRun) {
     const char* summary;
     const char* note;
   } runs[] = {
+      {"snap one\n", "tolvprint: 1 step run on the printing preferences sheet of \"Verdalyne MZ220 b\": 1 picture",
+       nullptr},
       {"tab 3\nclick 3311\nsnap fonts\nok\nsnap options\n",
        "tolvprint: 5 steps run on the printing preferences sheet of \"Verdalyne MZ220 b\": 2 pictures", nullptr},
       {"tab 3\nok\nclick 3311\nsnap fonts\n",
@@ -1529,6 +1533,21 @@ TEST(SheetWalk, TheSameStateCheckCountsTheStepsRun) {
       EXPECT_NE(std::string::npos, run.log.find(r.note)) << run.log;
     }
   }
+}
+
+// A fault's steps may hold what a person typed: told on the terminal with
+// what does not show as itself escaped (a right-to-left override), written
+// into the steps file as typed, so that a replay types it again.
+TEST(SheetWalk, AFaultsStepsAreToldEscapedAndKeptAsTyped) {
+  const RunFolder folder;
+  const fs::path out = fs::path(folder.root) / "typed";
+  setenv("TOLVPRINT_WALK_TRIAL_FAULT", "click 3855", 1);
+  const SheetRun run = RunSheet(folder.root, "preferences", out, "check\ntype 1011 2\xE2\x80\xAE\nclick 3855\n");
+  unsetenv("TOLVPRINT_WALK_TRIAL_FAULT");
+  EXPECT_EQ(1 << 8, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("\ntype 1011 2\\u202E\nclick 3855\n")) << run.log;
+  EXPECT_EQ(std::string::npos, run.log.find("\xE2\x80\xAE")) << run.log;
+  EXPECT_NE(std::string::npos, ReadAll(out / "same-state-fault-01.txt").find("\ntype 1011 2\xE2\x80\xAE\n"));
 }
 
 // A fault a walk finds is told with the steps that lead to it and its
