@@ -2117,8 +2117,15 @@ std::string UnitSwitch(const std::u16string& before, const std::string& from, do
       ((std::fabs(v0 - fromLow) < 1e-9 && std::fabs(v1 - low) < 1e-9) ||
        (std::fabs(v0 - fromHigh) < 1e-9 && std::fabs(v1 - high) < 1e-9)))
     return "";
-  char text[64];
-  std::snprintf(text, sizeof text, "not %.*f (rounded)", d1, expected);
+  // The length expected, to the digits the field's label gives (what is
+  // shown may have fewer: "10.4" for 10.04), and before it was rounded.
+  const int digits = LabelRange(label, &low, &high, &decimals) ? std::max(decimals, d1) : d1;
+  char text[96], exactText[32];
+  std::snprintf(exactText, sizeof exactText, "%.*f", digits + 2, expected);
+  std::string unrounded = exactText;
+  while (unrounded.back() == '0') unrounded.pop_back();
+  if (unrounded.back() == '.') unrounded.pop_back();
+  std::snprintf(text, sizeof text, "not %.*f (%s rounded)", digits, expected, unrounded.c_str());
   return text;
 }
 
