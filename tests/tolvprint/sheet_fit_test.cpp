@@ -1503,6 +1503,8 @@ TEST(SheetWalk, TheSameStateCheckAnswersAndSnapsAsTheStepsAlone) {
     EXPECT_EQ(notes(alone.log), notes(checked.log)) << steps;
     for (const char* snap : {"a.svg", "q.svg", "b.svg"})
       EXPECT_TRUE(ReadAll(plain / snap) == ReadAll(fs::path(folder.root) / "checked" / snap)) << steps << snap;
+    // The fresh sheet is pictured only for a state found different.
+    EXPECT_FALSE(fs::exists(fs::path(folder.root) / "checked" / "a-fresh.svg"));
   }
 }
 

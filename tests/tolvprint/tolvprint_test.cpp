@@ -526,6 +526,31 @@ TEST_F(Tolvprint, HelpAsATextsValueAndOnePageASheetWithALayoutAreNoRefusals) {
   EXPECT_NE(std::string::npos, Run({"--help"}).out.find("more than 1 not\n                   with --booklet or --poster"));
 }
 
+// Each step the usage lists has its row in the README's table of steps.
+TEST_F(Tolvprint, TheReadmeTellsEveryStepTheUsageLists) {
+  const std::string usage = Run({"--help"}).out;
+  // The first cells of the README's tables.
+  std::string cells;
+  std::istringstream readme(ReadAll(tolv_build::SourcePath(TOLV_README)));
+  for (std::string line; std::getline(readme, line);)
+    if (line.compare(0, 3, "| `") == 0) cells += line.substr(0, line.find(" | ")) + "\n";
+  const size_t from = usage.find("one a line (");
+  ASSERT_NE(std::string::npos, from) << usage;
+  std::string list = usage.substr(from + 12, usage.find(')', from) - from - 12);
+  for (char& c : list)
+    if (c == '\n') c = ' ';
+  std::istringstream steps(list);
+  size_t told = 0;
+  for (std::string step; std::getline(steps, step, ',');) {
+    const size_t first = step.find_first_not_of(' ');
+    step = step.substr(first, step.find_last_not_of(' ') + 1 - first);
+    while (step.find("  ") != std::string::npos) step.erase(step.find("  "), 1);
+    ++told;
+    EXPECT_NE(std::string::npos, cells.find("`" + step + "`")) << step;
+  }
+  EXPECT_LE(10u, told) << list;
+}
+
 // Every command of run.sh answers --help and -h at once: its usage on
 // stdout, exit code 0, nothing installed or built. The tools it would use
 // to install and build are stand-ins here that only note being called.
