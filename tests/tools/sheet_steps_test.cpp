@@ -164,6 +164,11 @@ TEST(TerminalText, WhatDoesNotShowAsItselfIsEscaped) {
                                                                      "\\xF4\\x90\\x80\\x80 \\xE2\\x82"},
       {"\xE2\x80\xAE \xE2\x81\xA6 \xE2\x80\x8F \xE2\x80\xA8 \xE2\x80\x8B \xEF\xBB\xBF \xC2\xAD",
        "\\u202E \\u2066 \\u200F \\u2028 \\u200B \\uFEFF \\u00AD"},
+      // The ends of the lead bytes' ranges, each well-formed or not.
+      {"\xDF\xBF \xE0\xA4\x85 \xE0\x9F\xBF \xF5\x80\x80\x80", "\xDF\xBF \xE0\xA4\x85 \\xE0\\x9F\\xBF \\xF5\\x80\\x80\\x80"},
+      // The ends of the ranges that do not show as themselves.
+      {"\xC2\x9F \xE2\x81\xA0 \xE2\x81\xAF \xEF\xB7\x90 \xEF\xBF\xBB \xF3\xA0\x80\x80 \xF3\xA0\x81\xBF",
+       "\\u009F \\u2060 \\u206F \\uFDD0 \\uFFFB \\U000E0000 \\U000E007F"},
       {"\xF3\xA0\x80\x81 \xEF\xBF\xBF \xF4\x8F\xBF\xBF \xF4\x8F\xBF\xBD", "\\U000E0001 \\uFFFF \\U0010FFFF \xF4\x8F\xBF\xBD"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.shown, tolvprint::Shown(c.text)) << c.text;
