@@ -993,28 +993,52 @@ TEST(SheetSteps, AStepFocusesItsControlFirst) {
   fs::remove_all(root, ec);
 }
 
+// A folder of a test's own for its runs, removed with all in it.
+struct RunFolder {
+  char root[32] = "/tmp/sheet-walk-XXXXXX";
+  RunFolder() { EXPECT_NE(nullptr, mkdtemp(root)); }
+  ~RunFolder() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+};
+
 // A step on a control of another kind (a choice from a label, typing into
-// a label, dragging a drop-down list) is refused with the control's kind and
-// changes nothing: the focus stays in the field typed into, which runs no
-// check, and the sheet is pictured as before, byte for byte.
+// a check box, dragging a drop-down list ...) is refused with the control's
+// kind and changes nothing: the focus stays in the field typed into, which
+// runs no check, and the sheet is pictured as before, byte for byte.
 TEST(SheetSteps, AStepOnAControlOfAnotherKindIsRefusedAndChangesNothing) {
-  char root[] = "/tmp/sheet-kind-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(root));
-  const fs::path out = fs::path(root) / "out";
-  const SheetRun run = RunSheet(root, "preferences", out,
-                                "type 1011 0\nsnap before\nselect 1698 0\ntype 1179 Hello\nscroll 1015 2\nsnap after\n");
+  const struct {
+    const char* step;
+    const char* said;
+  } steps[] = {
+      {"select 1698 0", "control 1698 is a label: select picks an entry of a combo box, a list box or a tree"},
+      {"type 1179 Hello", "control 1179 is a label: type types into a field or a combo box that takes typing"},
+      {"scroll 1015 2", "control 1015 is a drop-down list: scroll drags a slider or a scroll bar"},
+      {"type 1015 Hello", "control 1015 is a drop-down list: type"},
+      {"select 1031 1", "control 1031 is a check box: select"},
+      {"type 1763 x", "control 1763 is a radio button: type"},
+      {"scroll 3773 1", "control 3773 is a group box: scroll"},
+      {"select 3855 0", "control 3855 is a button: select"},
+      {"type 1029 5", "control 1029 is an up-down: type"},
+      {"select 1011 0", "control 1011 is a field: select"},
+  };
+  std::string script = "type 1011 0\nsnap before\n";
+  for (const auto& s : steps) script += std::string(s.step) + "\n";
+  const RunFolder folder;
+  const fs::path out = fs::path(folder.root) / "out";
+  const SheetRun run = RunSheet(folder.root, "preferences", out, script + "snap after\n");
   ASSERT_EQ(0, run.code) << run.log;
-  for (const char* said : {"line 3 (select 1698 0): could not be done: control 1698 is a label: select picks an "
-                           "entry of a combo box, a list box or a tree\n",
-                           "line 4 (type 1179 Hello): could not be done: control 1179 is a label: type types into a "
-                           "field or a combo box that takes typing\n",
-                           "line 5 (scroll 1015 2): could not be done: control 1015 is a drop-down list: scroll drags "
-                           "a slider or a scroll bar\n"})
-    EXPECT_NE(std::string::npos, run.log.find(said)) << run.log;
+  for (const auto& s : steps) {
+    const int line = static_cast<int>(&s - steps) + 3;
+    EXPECT_NE(std::string::npos, run.log.find("line " + std::to_string(line) + " (" + s.step + "): could not be done: " +
+                                              s.said))
+        << run.log;
+  }
   EXPECT_EQ(std::string::npos, run.log.find("message box")) << run.log;
   EXPECT_TRUE(ReadAll(out / "before.svg") == ReadAll(out / "after.svg"));
-  std::error_code ec;
-  fs::remove_all(root, ec);
 }
 
 // A name typed into an editable list box is drawn in its field, though it is
@@ -1195,18 +1219,6 @@ TEST(SheetWalk, TheDeviceSheetWalkedWithAFixedSeedFindsNothing) {
 TEST(SheetWalk, ThePreferencesWithTheStaplerWalkedWithAFixedSeedFindNothing) {
   ExpectWalkFindsNothing("preferences", " --walk 250 --seed 3 --stapler");
 }
-
-// A folder of a test's own for its runs, removed with all in it.
-struct RunFolder {
-  char root[32] = "/tmp/sheet-walk-XXXXXX";
-  RunFolder() { EXPECT_NE(nullptr, mkdtemp(root)); }
-  ~RunFolder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-};
 
 // Steps replayed with the same-state check (into `name` of the folder),
 // which finds nothing; `compared` states were compared with a fresh sheet.
