@@ -993,6 +993,54 @@ TEST(SheetSteps, AStepFocusesItsControlFirst) {
   fs::remove_all(root, ec);
 }
 
+// A folder of a test's own for its runs, removed with all in it.
+struct RunFolder {
+  char root[32] = "/tmp/sheet-walk-XXXXXX";
+  RunFolder() { EXPECT_NE(nullptr, mkdtemp(root)); }
+  ~RunFolder() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+};
+
+// A step on a control of another kind (a choice from a label, typing into
+// a check box, dragging a drop-down list ...) is refused with the control's
+// kind and changes nothing: the focus stays in the field typed into, which
+// runs no check, and the sheet is pictured as before, byte for byte.
+TEST(SheetSteps, AStepOnAControlOfAnotherKindIsRefusedAndChangesNothing) {
+  const struct {
+    const char* step;
+    const char* said;
+  } steps[] = {
+      {"select 1698 0", "control 1698 is a label: select picks an entry of a combo box, a list box or a tree"},
+      {"type 1179 Hello", "control 1179 is a label: type types into a field or a combo box that takes typing"},
+      {"scroll 1015 2", "control 1015 is a drop-down list: scroll drags a slider or a scroll bar"},
+      {"type 1015 Hello", "control 1015 is a drop-down list: type"},
+      {"select 1031 1", "control 1031 is a check box: select"},
+      {"type 1763 x", "control 1763 is a radio button: type"},
+      {"scroll 3773 1", "control 3773 is a group box: scroll"},
+      {"select 3855 0", "control 3855 is a button: select"},
+      {"type 1029 5", "control 1029 is an up-down: type"},
+      {"select 1011 0", "control 1011 is a field: select"},
+  };
+  std::string script = "type 1011 0\nsnap before\n";
+  for (const auto& s : steps) script += std::string(s.step) + "\n";
+  const RunFolder folder;
+  const fs::path out = fs::path(folder.root) / "out";
+  const SheetRun run = RunSheet(folder.root, "preferences", out, script + "snap after\n");
+  ASSERT_EQ(0, run.code) << run.log;
+  for (const auto& s : steps) {
+    const int line = static_cast<int>(&s - steps) + 3;
+    EXPECT_NE(std::string::npos, run.log.find("line " + std::to_string(line) + " (" + s.step + "): could not be done: " +
+                                              s.said))
+        << run.log;
+  }
+  EXPECT_EQ(std::string::npos, run.log.find("message box")) << run.log;
+  EXPECT_TRUE(ReadAll(out / "before.svg") == ReadAll(out / "after.svg"));
+}
+
 // A name typed into an editable list box is drawn in its field, though it is
 // none of the list's entries (the Save Favorite name was drawn empty).
 TEST(SheetSteps, ANameTypedIntoAnEditableListIsDrawn) {
@@ -1172,18 +1220,6 @@ TEST(SheetWalk, ThePreferencesWithTheStaplerWalkedWithAFixedSeedFindNothing) {
   ExpectWalkFindsNothing("preferences", " --walk 250 --seed 3 --stapler");
 }
 
-// A folder of a test's own for its runs, removed with all in it.
-struct RunFolder {
-  char root[32] = "/tmp/sheet-walk-XXXXXX";
-  RunFolder() { EXPECT_NE(nullptr, mkdtemp(root)); }
-  ~RunFolder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-};
-
 // Steps replayed with the same-state check (into `name` of the folder),
 // which finds nothing; `compared` states were compared with a fresh sheet.
 SheetRun ReplayFindsNothing(const RunFolder& folder, const char* kind, const std::string& name, const char* steps,
@@ -1192,7 +1228,9 @@ SheetRun ReplayFindsNothing(const RunFolder& folder, const char* kind, const std
   EXPECT_EQ(0, run.code) << steps << "\n" << run.log;
   EXPECT_NE(std::string::npos, run.log.find(": 0 faults")) << steps << "\n" << run.log;
   if (compared) {
-    EXPECT_NE(std::string::npos, run.log.find(" " + std::to_string(compared) + " states compared")) << run.log;
+    const std::string states = compared == 1 ? " state compared with the sheet opened fresh on its settings"
+                                             : " states compared with the sheet opened fresh on their settings";
+    EXPECT_NE(std::string::npos, run.log.find(" " + std::to_string(compared) + states)) << run.log;
   }
   return run;
 }
@@ -1448,6 +1486,40 @@ TEST(SheetWalk, ALookAtTheSameDialogDeclinesWhatItIsOffered) {
   }
 }
 
+// The same-state check runs the steps as a run of them does: a message box
+// the steps give no answer for gets its default button after a state's
+// fresh sheet is reached again (whose way back declines what a box offers)
+// as before it, so each box is answered as in the run without the check,
+// and every snap pictures the same window, byte for byte (the booklet
+// taken, the paper source set to the bypass tray).
+TEST(SheetWalk, TheSameStateCheckAnswersAndSnapsAsTheStepsAlone) {
+  const RunFolder folder;
+  const char* const replays[] = {
+      "tab 1\nclick 1352\nsnap a\nclick 1515\nsnap q\nsnap b\nok\nsnap c\n",
+      "click 3855\nsnap a\nselect 1016 2\nclick 2832\nsnap q\nsnap b\n",
+  };
+  for (const char* steps : replays) {
+    const fs::path plain = fs::path(folder.root) / "plain";
+    const SheetRun alone = RunSheet(folder.root, "preferences", plain, steps);
+    ASSERT_EQ(0, alone.code) << alone.log;
+    const SheetRun checked = ReplayFindsNothing(folder, "preferences", "checked", steps);
+    // The notes under the steps' lines (the boxes and their answers).
+    const auto notes = [](const std::string& log) {
+      std::string lines;
+      std::istringstream in(log);
+      for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 16, "tolvprint: line ") == 0) lines += line + "\n";
+      return lines;
+    };
+    EXPECT_NE(std::string::npos, notes(alone.log).find("answered Yes")) << alone.log;
+    EXPECT_EQ(notes(alone.log), notes(checked.log)) << steps;
+    for (const char* snap : {"a.svg", "q.svg", "b.svg"})
+      EXPECT_TRUE(ReadAll(plain / snap) == ReadAll(fs::path(folder.root) / "checked" / snap)) << steps << snap;
+    // The fresh sheet is pictured only for a state found different.
+    EXPECT_FALSE(fs::exists(fs::path(folder.root) / "checked" / "a-fresh.svg"));
+  }
+}
+
 // The same-state check counts the file's steps as a run of them does:
 // every step, with the states the check reopened between them; only those
 // left waiting for an open step after the sheet closed are not run, each
@@ -1459,6 +1531,8 @@ TEST(SheetWalk, TheSameStateCheckCountsTheStepsRun) {
     const char* summary;
     const char* note;
   } runs[] = {
+      {"snap one\n", "tolvprint: 1 step run on the printing preferences sheet of \"Verdalyne MZ220 b\": 1 picture",
+       nullptr},
       {"tab 3\nclick 3311\nsnap fonts\nok\nsnap options\n",
        "tolvprint: 5 steps run on the printing preferences sheet of \"Verdalyne MZ220 b\": 2 pictures", nullptr},
       {"tab 3\nok\nclick 3311\nsnap fonts\n",
@@ -1473,6 +1547,21 @@ TEST(SheetWalk, TheSameStateCheckCountsTheStepsRun) {
       EXPECT_NE(std::string::npos, run.log.find(r.note)) << run.log;
     }
   }
+}
+
+// A fault's steps may hold what a person typed: told on the terminal with
+// what does not show as itself escaped (a right-to-left override), written
+// into the steps file as typed, so that a replay types it again.
+TEST(SheetWalk, AFaultsStepsAreToldEscapedAndKeptAsTyped) {
+  const RunFolder folder;
+  const fs::path out = fs::path(folder.root) / "typed";
+  setenv("TOLVPRINT_WALK_TRIAL_FAULT", "click 3855", 1);
+  const SheetRun run = RunSheet(folder.root, "preferences", out, "check\ntype 1011 2\xE2\x80\xAE\nclick 3855\n");
+  unsetenv("TOLVPRINT_WALK_TRIAL_FAULT");
+  EXPECT_EQ(1 << 8, run.code) << run.log;
+  EXPECT_NE(std::string::npos, run.log.find("\ntype 1011 2\\u202E\nclick 3855\n")) << run.log;
+  EXPECT_EQ(std::string::npos, run.log.find("\xE2\x80\xAE")) << run.log;
+  EXPECT_NE(std::string::npos, ReadAll(out / "same-state-fault-01.txt").find("\ntype 1011 2\xE2\x80\xAE\n"));
 }
 
 // A fault a walk finds is told with the steps that lead to it and its

@@ -526,6 +526,31 @@ TEST_F(Tolvprint, HelpAsATextsValueAndOnePageASheetWithALayoutAreNoRefusals) {
   EXPECT_NE(std::string::npos, Run({"--help"}).out.find("more than 1 not\n                   with --booklet or --poster"));
 }
 
+// Each step the usage lists has its row in the README's table of steps.
+TEST_F(Tolvprint, TheReadmeTellsEveryStepTheUsageLists) {
+  const std::string usage = Run({"--help"}).out;
+  // The first cells of the README's tables.
+  std::string cells;
+  std::istringstream readme(ReadAll(tolv_build::SourcePath(TOLV_README)));
+  for (std::string line; std::getline(readme, line);)
+    if (line.compare(0, 3, "| `") == 0) cells += line.substr(0, line.find(" | ")) + "\n";
+  const size_t from = usage.find("one a line (");
+  ASSERT_NE(std::string::npos, from) << usage;
+  std::string list = usage.substr(from + 12, usage.find(')', from) - from - 12);
+  for (char& c : list)
+    if (c == '\n') c = ' ';
+  std::istringstream steps(list);
+  size_t told = 0;
+  for (std::string step; std::getline(steps, step, ',');) {
+    const size_t first = step.find_first_not_of(' ');
+    step = step.substr(first, step.find_last_not_of(' ') + 1 - first);
+    while (step.find("  ") != std::string::npos) step.erase(step.find("  "), 1);
+    ++told;
+    EXPECT_NE(std::string::npos, cells.find("`" + step + "`")) << step;
+  }
+  EXPECT_LE(10u, told) << list;
+}
+
 // Every command of run.sh answers --help and -h at once: its usage on
 // stdout, exit code 0, nothing installed or built. The tools it would use
 // to install and build are stand-ins here that only note being called.
@@ -1541,6 +1566,15 @@ TEST_F(Tolvprint, AStampSaysWhatItsTextAsksOfThePage) {
        "Warning: the sample's fonts (DejaVu) have no glyph for 1 of the 4 characters of the stamp, "
        "\"\xF0\x9F\x91\x8D\" (U+1F44D): it prints as 2 empty boxes (a character beyond U+FFFF as two, one for each "
        "of its UTF-16 units).\n"},
+      // One the fonts have prints as two boxes all the same: the text is
+      // drawn a UTF-16 unit at a time. So it does in the annotation.
+      {{"--stamp", "Smile \xF0\x9F\x98\x80"},
+       "Warning: 1 of the 7 characters of the stamp, \"\xF0\x9F\x98\x80\" (U+1F600), prints as 2 empty boxes, though "
+       "the sample's fonts (DejaVu) have its glyph: the text is drawn a UTF-16 unit at a time, and a character beyond "
+       "U+FFFF is two units, each drawn as a box.\n"},
+      {{"--annotation", "--document", "Smile \xF0\x9F\x98\x80"},
+       "Warning: 1 of the 7 characters of the document's name, \"\xF0\x9F\x98\x80\" (U+1F600), prints as 2 empty "
+       "boxes in the annotation, though"},
       {{"--annotation", "--document", japanese + " " + japanese},
        "Warning: the sample's fonts (DejaVu) have no glyph for 4 of the 5 characters of the document's name, "
        "\"\xE5\xA0\xB1\" (U+5831) and \"\xE5\x91\x8A\" (U+544A): they print as 4 empty boxes in the annotation.\n"},
@@ -2370,6 +2404,39 @@ TEST_F(Tolvprint, TheSheetsToolWritesOnlyWhereARunMay) {
   ASSERT_EQ(0, o.code) << o.err;
   ExpectWhole(four, {"notes.txt"});
   EXPECT_EQ(2u, sides(four));
+}
+
+// The sheets tool draws only a job the printer received: a text file,
+// random bytes, an empty file are refused with the reason, and a file it
+// cannot read with the system's reason; each exits 1 and writes nothing.
+TEST_F(Tolvprint, TheSheetsToolRefusesWhatIsNotAJob) {
+  const fs::path text = dir / "hostname", noise = dir / "noise.prn", empty = dir / "empty.prn";
+  std::ofstream(text) << "myhost\n";
+  std::string bytes;
+  for (unsigned i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 2654435761u) >> 24);
+  std::ofstream(noise, std::ios::binary) << bytes;
+  std::ofstream{empty};
+  const std::string notAJob = "no line of the drawing library (a line starting with ZK_) is in it: it is not a job "
+                              "the printer received\n";
+  const struct {
+    fs::path job;
+    std::string said;
+  } cases[] = {
+      {text, text.string() + ": " + notAJob},
+      {noise, noise.string() + ": " + notAJob},
+      {empty, empty.string() + ": the file is empty: it is not a job the printer received\n"},
+      {dir / "missing.prn", "cannot read " + (dir / "missing.prn").string() + ": No such file or directory\n"},
+      {dir, "cannot read " + dir.string() + ": it is a folder, not a job\n"},
+  };
+  const fs::path folder = dir / "pictures";
+  for (const auto& c : cases) {
+    const Outcome o =
+        Wait(StartIn(dir, {c.job.string(), folder.string()}, "sheets", {}, tolv_build::BuildPath(SHEETS_TOOL)), "sheets");
+    EXPECT_EQ(1, o.code) << c.job;
+    EXPECT_EQ("sheets: " + c.said, o.err);
+    EXPECT_EQ("", o.out);
+    EXPECT_FALSE(fs::exists(folder)) << c.job;
+  }
 }
 
 // A file the list names that has grown to a size no run writes (it may be

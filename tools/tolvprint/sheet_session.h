@@ -119,6 +119,7 @@ class SheetSession {
   bool stopped_ = false;  // the step scheduled last went no further (StepOutcome::stopped)
   HWND ranOn_ = nullptr;
   size_t boxes_ = 0, failed_ = 0;
+  std::vector<std::string> wrongKind_;  // the step scheduled last was refused for its control's kind
   size_t boxesOfStep_ = 0;  // a snap after a step shows the last box that step brought up
   bool opened_ = false;
   std::FILE* trace_ = nullptr;
