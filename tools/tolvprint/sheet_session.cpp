@@ -64,6 +64,16 @@ void CancelFileDialogs() {
 
 bool Gone(HWND h) { return !IsWindow(h) || !IsWindowVisible(h); }
 
+// Every window still open paints itself whole, the sheet under its dialogs
+// too, as the screen has them do whenever part of them is uncovered (a
+// dialog moved): an owner-drawn control draws each entry again from what it
+// holds, so one that still holds what a dialog over it freed reads it now.
+void RepaintEveryWindow(const std::vector<Level>& levels) {
+  for (const Level& level : levels)
+    if (!Gone(level.window))
+      RedrawWindow(level.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 }  // namespace
 
 int SessionAnswer() { return g_answer; }
@@ -164,6 +174,7 @@ void SheetSession::LookBack(HWND window) {
   stopped_ = false;
   // The windows that closed are left behind.
   while (!levels_.empty() && Gone(levels_.back().window)) levels_.pop_back();
+  RepaintEveryWindow(levels_);
   if (watch_) watch_(*this, window, outcome);
 }
 
