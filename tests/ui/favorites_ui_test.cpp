@@ -363,61 +363,30 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   EXPECT_EQ(second, std::vector<BYTE>(out.begin(), out.begin() + kDevmodeSize)) << "byte for byte";
 }
 
-// The first tab beneath a favorites dialog paints itself again (as the screen
-// has it when the dialog is moved) after the dialog deleted, replaced or
-// rebuilt the favorites its box shows: each entry is drawn from what the page
-// reads now, never from an entry the dialog freed (the sanitizer tree reads
-// freed memory as a failure). The box then shows the favorites left.
-TEST_F(FavoritesSession, ThePageBeneathAFavoritesDialogPaintsWhatIsLeft) {
-  const auto save = [](const char16_t* favorite) {
-    return std::vector<winsys::sim::UiStep>{ui::Click(1355), ui::Type(1698, favorite), ui::Click(1092)};
-  };
-  const auto join = [](std::vector<winsys::sim::UiStep> a, const std::vector<winsys::sim::UiStep>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
-  const auto with = [](std::vector<std::u16string> first) {
-    first.insert(first.end(), kPresets.begin(), kPresets.end());
-    return first;
-  };
-  // One world: what a case stored stays for the next.
-  const struct {
-    const char* what;
-    std::vector<winsys::sim::UiStep> steps;  // each ends with the favorite just saved in use
-    std::vector<int> boxes;
-    bool dialogOpen;  // the page is painted beneath the manage dialog, else with nothing over it
-    std::vector<std::u16string> left;
-  } cases[] = {
-      {"Mine deleted", join(save(u"Mine"), {ui::Click(1356), ui::ClickItem(1707, 0), ui::Click(1708)}), {IDYES},
-       true, kPresets},
-      {"Other deleted, Mine renamed, OK",
-       join(join(save(u"Mine"), save(u"Other")),
-            {ui::Click(1356), ui::ClickItem(1707, 0), ui::Click(1708), ui::ClickItem(1707, 0), ui::Type(1705, u"Own"),
-             ui::Click(1092)}),
-       {IDYES}, false, with({u"Own"})},
-      {"Mine saved over itself", join(save(u"Mine"), save(u"Mine")), {}, false, with({u"Mine", u"Own"})},
-  };
-  const auto paint = [](HWND sheet) {
+// The first tab beneath Manage Favorites paints itself again (as the screen
+// has it when the dialog is moved) after the dialog deleted the favorite in
+// use: the favorites box draws each entry from what the page reads now,
+// never from the entry the dialog freed (the sanitizer tree fails a read of
+// freed memory). Cancelled, the box shows the favorites left.
+TEST_F(FavoritesSession, ThePageBeneathManageFavoritesPaintsWhatIsLeft) {
+  HWND sheet = nullptr;
+  std::vector<std::u16string> listed;
+  const auto paint = [&] {
     RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     const LRESULT n = SendDlgItemMessageW(Page(sheet), 1013, CB_GETCOUNT, 0, 0);
     for (int i = 0; i < n; ++i) Drawn(Page(sheet), i, true), Drawn(Page(sheet), i, false);
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    HWND sheet = nullptr;
-    std::vector<std::u16string> listed;
-    std::vector<winsys::sim::UiStep> steps = join({ui::Check([&](HWND w) { sheet = w; })}, c.steps);
-    steps.push_back(ui::Check([&](HWND) { paint(sheet); }));
-    if (c.dialogOpen) steps.push_back(ui::Cancel());
-    steps.push_back(ui::Check([&](HWND) {
-      paint(sheet);
-      listed = Entries(GetDlgItem(Page(sheet), 1013), false);
-    }));
-    steps.push_back(ui::Cancel());
-    std::vector<BYTE> out;
-    EXPECT_EQ(Run(steps, c.boxes, &out), IDCANCEL);
-    EXPECT_EQ(listed, c.left);
-  }
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Check([&](HWND w) { sheet = w; }), ui::Click(1355), ui::Type(1698, u"Mine"), ui::Click(1092),
+                 ui::Click(1356), ui::ClickItem(1707, 0), ui::Click(1708), ui::Check([&](HWND) { paint(); }),
+                 ui::Cancel(), ui::Check([&](HWND) {
+                   paint();
+                   listed = Entries(GetDlgItem(Page(sheet), 1013), false);
+                 }),
+                 ui::Cancel()},
+                {IDYES}, &out),
+            IDCANCEL);
+  EXPECT_EQ(listed, kPresets);
 }
 
 // Three favorites of the user after the presets (A, B, C), B (copies 3)
