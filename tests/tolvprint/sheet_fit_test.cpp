@@ -820,10 +820,12 @@ const std::vector<State>& States() {
       // focus gone on, on the field's white).
       {"preferences", "cancel\nselect 1013 1\nkey 9", "favorite-long-name", {}, {1013}, {}, nullptr, 0, 1, nullptr, 0,
        "Monthly Sales Brochure"},
-      // That favorite, in use, deleted in Manage Favorites: the dialog's
-      // list no longer names it, and the favorites box beneath, painted again
-      // after each step, draws only what the page reads.
-      {"preferences", "click 1356\nselect 1707 1\nclick 1708", "favorite-deleted", {}, {1707}, {},
+      // That favorite, in use, deleted in Manage Favorites (its question
+      // snapped first): the dialog's list no longer names it, and the
+      // favorites box beneath, painted again after each step, draws only
+      // what the page reads.
+      {"preferences", "click 1356\nselect 1707 1\nclick 1708\nsnap favorite-delete-question", "favorite-deleted", {},
+       {1707}, {},
        "Monthly Sales Brochure, R&D Nord"},
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
