@@ -511,25 +511,17 @@ void ApplySelected(MessageContext* context, FavoritesUiState* f, const ControlRe
 }
 
 // An entry of the selector is drawn from the favorite of its number as the
-// list holds it now. A favorite a dialog over the page deleted keeps the
-// name the box was filled with, without its icon, until the page fills the
-// box again.
+// list holds it now: one a dialog over the page deleted is drawn no more,
+// until the page fills the box again.
 void DrawSelectorItem(MessageContext* context, FavoritesUiState* f, const DRAWITEMSTRUCT* item) {
   if (!item || item->itemID == static_cast<UINT>(-1) || item->itemData == static_cast<ULONG_PTR>(CB_ERR)) return;
   const int at = FirstWithNumber(f, static_cast<DWORD>(item->itemData));
-  const FavoriteEntry* entry = at >= 0 ? EntryAt(f, at) : nullptr;
-  WCHAR name[kEntryNameChars] = {};
-  if (entry) {
-    lstrcpynW(name, entry->name, kEntryNameChars);
-  } else {
-    const LRESULT length = SendMessageW(item->hwndItem, CB_GETLBTEXTLEN, item->itemID, 0);
-    if (length < 0 || length >= kEntryNameChars) return;
-    SendMessageW(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(name));
-  }
+  if (at < 0) return;
+  const FavoriteEntry* entry = EntryAt(f, at);
   WCHAR text[kEntryNameChars + kWordChars] = {};
-  favui_SelectorText(Word(IDS_MODIFIED).c_str(), name, f->modified, (item->itemState & ODS_COMBOBOXEDIT) != 0, text,
-                     static_cast<int>(std::size(text)));
-  favui_DrawFavoriteItem(context, item, 1, entry ? entry->iconOption : 0, text);
+  favui_SelectorText(Word(IDS_MODIFIED).c_str(), entry->name, f->modified, (item->itemState & ODS_COMBOBOXEDIT) != 0,
+                     text, static_cast<int>(std::size(text)));
+  favui_DrawFavoriteItem(context, item, 1, entry->iconOption, text);
 }
 
 // The icon of option `option` of item 36888: its picture, a packed icon DIB.
