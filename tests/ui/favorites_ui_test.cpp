@@ -395,7 +395,8 @@ TEST_F(FavoritesSession, ThePageBeneathManageFavoritesPaintsWhatIsLeft) {
   ASSERT_FALSE(deleted.empty());
   EXPECT_EQ(std::count(deleted.begin(), deleted.end(), deleted[0]), static_cast<std::ptrdiff_t>(deleted.size()))
       << "Mine, deleted, is drawn no more";
-  EXPECT_NE(std::count(kept.begin(), kept.end(), kept[0]), static_cast<std::ptrdiff_t>(kept.size())) << "Standard is drawn";
+  EXPECT_NE(std::count(kept.begin(), kept.end(), kept[0]), static_cast<std::ptrdiff_t>(kept.size()))
+      << "Standard is drawn";
   EXPECT_EQ(listed, kPresets);
 }
 
