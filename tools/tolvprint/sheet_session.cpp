@@ -64,14 +64,37 @@ void CancelFileDialogs() {
 
 bool Gone(HWND h) { return !IsWindow(h) || !IsWindowVisible(h); }
 
-// Every window still open paints itself whole, the sheet under its dialogs
-// too, as the screen has them do whenever part of them is uncovered (a
-// dialog moved): an owner-drawn control draws each entry again from what it
-// holds, so one that still holds what a dialog over it freed reads it now.
+// Whether a control's owner draws its entries, from the entry's item data
+// and the page's state, rather than the control from what it holds itself.
+bool EntriesOwnerDrawn(HWND h) {
+  const std::u16string cls = ClassOf(h);
+  const auto style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
+  if (cls == u"BUTTON") return (style & 0x0F) == BS_OWNERDRAW;
+  if (cls == u"COMBOBOX") return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+  if (cls == u"LISTBOX") return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+  return false;
+}
+
+// Every window still open, the sheet under its dialogs too, draws its
+// owner-drawn lists and buttons again, as the screen has it whenever part of
+// one is uncovered (a dialog moved): each entry is drawn from what the driver
+// holds now, so a control that still holds what a dialog over it freed reads
+// it now. The controls that draw only what they hold themselves are left as
+// they are, and so are the pictures: each draws its own page's state, and
+// drawing them all at every step would cost a walk a third of its time.
 void RepaintEveryWindow(const std::vector<Level>& levels) {
+  std::vector<HWND> controls;
   for (const Level& level : levels)
     if (!Gone(level.window))
-      RedrawWindow(level.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      EnumChildWindows(
+          level.window,
+          [](HWND h, LPARAM into) {
+            if (IsWindowVisible(h) && EntriesOwnerDrawn(h)) reinterpret_cast<std::vector<HWND>*>(into)->push_back(h);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&controls));
+  for (HWND h : controls)
+    if (IsWindow(h)) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
 }
 
 }  // namespace
