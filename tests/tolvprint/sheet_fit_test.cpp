@@ -820,6 +820,13 @@ const std::vector<State>& States() {
       // focus gone on, on the field's white).
       {"preferences", "cancel\nselect 1013 1\nkey 9", "favorite-long-name", {}, {1013}, {}, nullptr, 0, 1, nullptr, 0,
        "Monthly Sales Brochure"},
+      // That favorite, in use, deleted in Manage Favorites (its question
+      // snapped first): the dialog's list no longer names it, and the
+      // favorites box beneath, painted again after each step, draws only
+      // what the page reads.
+      {"preferences", "click 1356\nselect 1707 1\nclick 1708\nsnap favorite-delete-question", "favorite-deleted", {},
+       {1707}, {},
+       "Monthly Sales Brochure, R&D Nord"},
       // The first tab of the printer with its stapler unit (template 3856):
       // the layout summary and the finishing button in place of the
       // finishing controls.
@@ -1218,6 +1225,13 @@ TEST(SheetWalk, TheDeviceSheetWalkedWithAFixedSeedFindsNothing) {
 
 TEST(SheetWalk, ThePreferencesWithTheStaplerWalkedWithAFixedSeedFindNothing) {
   ExpectWalkFindsNothing("preferences", " --walk 250 --seed 3 --stapler");
+}
+
+// A short walk whose step 44 deletes the favorite in use in Manage Favorites
+// (saved at step 24): the window beneath, painted again after the step, draws
+// nothing the dialog freed.
+TEST(SheetWalk, AWalkThatDeletesTheFavoriteInUseFindsNothing) {
+  ExpectWalkFindsNothing("preferences", " --walk 44 --seed 4");
 }
 
 // Steps replayed with the same-state check (into `name` of the folder),

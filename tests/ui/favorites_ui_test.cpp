@@ -363,6 +363,43 @@ TEST_F(FavoritesSession, SaveRenameMoveDeleteAndCancel) {
   EXPECT_EQ(second, std::vector<BYTE>(out.begin(), out.begin() + kDevmodeSize)) << "byte for byte";
 }
 
+// The first tab beneath Manage Favorites paints itself again (as the screen
+// has it when the dialog is moved) after the dialog deleted the favorite in
+// use: the favorites box draws each entry from what the page reads now, the
+// deleted one not at all, never from the entry the dialog freed (the
+// sanitizer tree fails a read of freed memory). Cancelled, the box shows the
+// favorites left.
+TEST_F(FavoritesSession, ThePageBeneathManageFavoritesPaintsWhatIsLeft) {
+  HWND sheet = nullptr;
+  std::vector<std::u16string> listed;
+  std::vector<DWORD> deleted, kept;
+  const auto paint = [&] {
+    RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const LRESULT n = SendDlgItemMessageW(Page(sheet), 1013, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i) Drawn(Page(sheet), i, true), Drawn(Page(sheet), i, false);
+  };
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Check([&](HWND w) { sheet = w; }), ui::Click(1355), ui::Type(1698, u"Mine"), ui::Click(1092),
+                 ui::Click(1356), ui::ClickItem(1707, 0), ui::Click(1708), ui::Check([&](HWND) {
+                   paint();
+                   deleted = Drawn(Page(sheet), 0, true);
+                   kept = Drawn(Page(sheet), 1, false);
+                 }),
+                 ui::Cancel(), ui::Check([&](HWND) {
+                   paint();
+                   listed = Entries(GetDlgItem(Page(sheet), 1013), false);
+                 }),
+                 ui::Cancel()},
+                {IDYES}, &out),
+            IDCANCEL);
+  ASSERT_FALSE(deleted.empty());
+  EXPECT_EQ(std::count(deleted.begin(), deleted.end(), deleted[0]), static_cast<std::ptrdiff_t>(deleted.size()))
+      << "Mine, deleted, is drawn no more";
+  EXPECT_NE(std::count(kept.begin(), kept.end(), kept[0]), static_cast<std::ptrdiff_t>(kept.size()))
+      << "Standard is drawn";
+  EXPECT_EQ(listed, kPresets);
+}
+
 // Three favorites of the user after the presets (A, B, C), B (copies 3)
 // chosen; the manage dialog deletes two of them and ends with OK or Cancel.
 // B kept stays chosen, unmarked; B deleted gives way to favorite 1, marked

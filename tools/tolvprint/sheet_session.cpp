@@ -113,6 +113,17 @@ std::string WrongKind(HWND control, SheetStep::Kind step) {
   return Join({"control ", std::to_string(GetDlgCtrlID(control)), " is ", KindOf(control), ": ", wants});
 }
 
+// Every window still open paints itself whole, the sheet under its dialogs
+// too, as the screen has them do whenever part of them is uncovered (a
+// dialog moved): an owner-drawn control draws each entry again from what it
+// holds, and a picture from what its page holds, so one that still holds
+// what a dialog over it freed reads it now.
+void RepaintEveryWindow(const std::vector<Level>& levels) {
+  for (const Level& level : levels)
+    if (!Gone(level.window))
+      RedrawWindow(level.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 }  // namespace
 
 int SessionAnswer() { return g_answer; }
@@ -216,6 +227,7 @@ void SheetSession::LookBack(HWND window) {
   stopped_ = false;
   // The windows that closed are left behind.
   while (!levels_.empty() && Gone(levels_.back().window)) levels_.pop_back();
+  RepaintEveryWindow(levels_);
   if (watch_) watch_(*this, window, outcome);
 }
 

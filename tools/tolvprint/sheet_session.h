@@ -45,7 +45,8 @@ class SheetSession {
   // then cancelled by the screen).
   using Chooser = std::function<bool(SheetSession& session, HWND top, SheetStep* step)>;
   // Told what each step did, before the next is chosen (`top` is null when
-  // the step closed the sheet).
+  // the step closed the sheet), once every window still open has painted
+  // itself whole again.
   using Watcher = std::function<void(SheetSession& session, HWND top, const StepOutcome& outcome)>;
 
   SheetSession(const tolv_install::SamplePrinter& printer, bool deviceSheet);

@@ -371,10 +371,12 @@ void FillSelector(MessageContext* context, FavoritesUiState* f, bool otherContro
     GlobalFree(loaded);
     if (!read) return;
   }
+  // Each entry is known by its favorite's number, never by the list's own
+  // entry: the dialogs over the page free and rebuild that list.
   for (int i = 0; i < EntryCount(f); ++i) {
     FavoriteEntry* e = EntryAt(f, i);
     const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e->name));
-    if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(e));
+    if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(e->number));
   }
   SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
   TakeComment(f, context->window, chosen->comment);
@@ -508,10 +510,14 @@ void ApplySelected(MessageContext* context, FavoritesUiState* f, const ControlRe
   dlg_QueueRefresh(context, 0, nullptr, nullptr);
 }
 
+// An entry of the selector is drawn from the favorite of its number as the
+// list holds it now: one a dialog over the page deleted is drawn no more,
+// until the page fills the box again.
 void DrawSelectorItem(MessageContext* context, FavoritesUiState* f, const DRAWITEMSTRUCT* item) {
-  if (!item || item->itemID == static_cast<UINT>(-1)) return;
-  const auto* entry = reinterpret_cast<const FavoriteEntry*>(item->itemData);
-  if (!entry || item->itemData == static_cast<ULONG_PTR>(CB_ERR)) return;
+  if (!item || item->itemID == static_cast<UINT>(-1) || item->itemData == static_cast<ULONG_PTR>(CB_ERR)) return;
+  const int at = FirstWithNumber(f, static_cast<DWORD>(item->itemData));
+  if (at < 0) return;
+  const FavoriteEntry* entry = EntryAt(f, at);
   WCHAR text[kEntryNameChars + kWordChars] = {};
   favui_SelectorText(Word(IDS_MODIFIED).c_str(), entry->name, f->modified, (item->itemState & ODS_COMBOBOXEDIT) != 0,
                      text, static_cast<int>(std::size(text)));

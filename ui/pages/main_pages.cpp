@@ -153,6 +153,9 @@ int pg_ConfirmSourceValue(MessageContext* context, const ControlRecord* record, 
   if (!ddm_GetIntValue(functionId, context->settings, context->device, &current)) return 0;
   if (current == value) return 1;
 
+  // The list is the sheet's, shared with every window, which may rebuild it
+  // while the question waits: nothing of it is read after the answer.
+  const auto type = static_cast<uint16_t>(list->valueType);
   WCHAR* text = nullptr;
   uiu_FormatResourceString(nullptr, &text, kMessageChars, static_cast<UINT>(messageId),
                            list->caption ? list->caption : TEXT(""),
@@ -164,7 +167,6 @@ int pg_ConfirmSourceValue(MessageContext* context, const ControlRecord* record, 
   if (answer != IDYES) return 1;
 
   uint8_t cell[8] = {};
-  const auto type = static_cast<uint16_t>(list->valueType);
   if (!ddm_StoreByType(cell, type, static_cast<uint64_t>(static_cast<uint32_t>(value))) ||
       ddm_SetValue(functionId, context->settings, context->device, type, ddm_ValueLength(cell, type, -1), cell) !=
           ITEM_OK)
