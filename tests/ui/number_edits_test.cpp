@@ -2,6 +2,7 @@
 // steps, surplus decimals, signs), lengths in the page's unit, the length
 // message of text edits and when it is shown, protected and live-commit texts.
 #include "control_page.h"
+#include "core/display_units.h"
 #include "core/scrambler.h"
 
 namespace {
