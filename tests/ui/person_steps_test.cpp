@@ -409,6 +409,17 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&basic, 1, 0, 1011, u"12 4", u"Copies must be within 1 - 999, written without blanks.", u"1"},
       {&custom, 3, 0, 3791, u" 148", width + u", written without blanks.", u"210.0"},
       {&custom, 3, 0, 3791, u"1 4x", width + u".", u"210.0"},
+      // A field of whole numbers rounds a number begun with its mark, and
+      // names the cause of what it refuses: a thousands separator, a decimal
+      // comma, full-width digits.
+      {&colour, 2, 0, 1094, u".4", u"", u"0"},
+      {&colour, 2, 0, 1094, u"-.4", u"", u"0"},
+      {&colour, 2, 0, 1094, u".5", u"", u"1"},
+      {&basic, 1, 0, 1011, u"1,000", u"Copies must be within 1 - 999, written without \",\" between its digits.", u"1"},
+      {&basic, 1, 0, 1011, u"1.000", u"Copies must be within 1 - 999, written without \".\" between its digits.", u"1"},
+      {&basic, 1, 0, 1011, u"2,5", u"Copies must be a whole number within 1 - 999.", u"1"},
+      {&basic, 1, 0, 1011, u"\uFF13", u"Copies must be within 1 - 999, written with the single-byte digits 0 to 9.",
+       u"1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));

@@ -33,6 +33,9 @@ constexpr UINT kOutOfRangeText = 744;   // "%1s must be within %2s."
 constexpr UINT kDecimalMarkText = 753;  // "%1s must be within %2s, written with "%3s" before its decimals."
 constexpr int32_t kLengthText = 445;    // "%1s must be within %2d - %3d characters."
 constexpr UINT kBlankText = 754;        // "%1s must be within %2s, written without blanks."
+constexpr UINT kGroupedText = 7640;     // "%1s must be within %2s, written without "%3s" between its digits."
+constexpr UINT kWholeText = 7641;       // "%1s must be a whole number within %2s."
+constexpr UINT kWideDigitsText = 7642;  // "%1s must be within %2s, written with the single-byte digits 0 to 9."
 
 // A running full validation of a live-commit length edit.
 bool g_liveValidation = false;
@@ -90,6 +93,10 @@ void RoundToShownDecimals(std::basic_string<WCHAR>* text, int decimals, WCHAR ma
   }
   if (text->size() - at - 1 <= static_cast<size_t>(decimals)) return;
   std::basic_string<WCHAR> digits = text->substr(sign, at - sign) + text->substr(at + 1, static_cast<size_t>(decimals));
+  // A number begun with its mark has no whole digits: ".4" rounds to 0, not
+  // to an empty text that no number is.
+  if (digits.size() <= static_cast<size_t>(decimals))
+    digits.insert(digits.begin(), static_cast<size_t>(decimals) + 1 - digits.size(), WCHAR('0'));
   bool up = (*text)[at + 1 + static_cast<size_t>(decimals)] >= '5';
   for (size_t i = digits.size(); up && i-- > 0;) {
     if (digits[i] != '9') {
@@ -117,6 +124,40 @@ bool OtherDecimalMark(const WCHAR* text, WCHAR mark) {
     else return false;
   }
   return marks == 1 && digits > 0;
+}
+
+// Whether a text is a whole number written in groups of three digits
+// ("1,000", "12.500.000"): a field of whole numbers has no decimals, so a
+// point or comma before three digits there is a thousands separator, never
+// a decimal mark. *separator receives the one used.
+bool GroupedNumber(const WCHAR* text, WCHAR* separator) {
+  if (!text) return false;
+  const WCHAR* c = text + (text[0] == '-' ? 1 : 0);
+  int lead = 0;
+  while (IsDigit(c[lead])) ++lead;
+  if (lead < 1 || lead > 3 || c[0] == '0') return false;
+  c += lead;
+  const WCHAR mark = *c;
+  if (mark != '.' && mark != ',') return false;
+  for (; *c; c += 4) {
+    if (*c != mark || !IsDigit(c[1]) || !IsDigit(c[2]) || !IsDigit(c[3])) return false;
+  }
+  *separator = mark;
+  return true;
+}
+
+bool IsWideDigit(WCHAR c) { return c >= 0xFF10 && c <= 0xFF19; }
+
+// Whether a text would be a number but for digits typed in their full-width
+// form ("３"), which no number field reads.
+bool WideDigits(const WCHAR* text, WCHAR mark) {
+  if (!text) return false;
+  bool wide = false;
+  for (const WCHAR* c = text + (text[0] == '-' ? 1 : 0); *c; ++c) {
+    if (IsWideDigit(*c)) wide = true;
+    else if (!IsDigit(*c) && *c != mark) return false;
+  }
+  return wide;
 }
 
 // The edit's text, at most `limit` characters plus one read (a new buffer).
@@ -290,13 +331,24 @@ void ShowNumberRange(MessageContext* context, const ControlRecord* record, Numbe
   HWND control = ctl::ControlOf(context, record);
   std::unique_ptr<WCHAR[]> typed = ReadText(control, control ? GetWindowTextLengthW(control) : 0, &length);
   const WCHAR mark[2] = {DecimalMark(), 0};
-  if (typed && OtherDecimalMark(typed.get(), mark[0]))
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption ? caption : TEXT(""), range,
-                             mark);
+  const NumberEditInfo* info = ctl_GetEditInfo(record);
+  const bool whole = info && DecimalsOf(context->window, info, dlg_GetCurrentItemId(context->window, record)) == 0;
+  WCHAR separator[2] = {};
+  if (!caption) caption = TEXT("");
+  // The first cause a person can mend is named: the digits' form, a
+  // thousands separator, a decimal mark where none belongs, the other mark.
+  if (typed && WideDigits(typed.get(), mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kWideDigitsText, caption, range);
+  else if (typed && whole && GroupedNumber(typed.get(), &separator[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kGroupedText, caption, range, separator);
+  else if (typed && whole && OtherDecimalMark(typed.get(), mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kWholeText, caption, range);
+  else if (typed && OtherDecimalMark(typed.get(), mark[0]))
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kDecimalMarkText, caption, range, mark);
   else if (typed && uiu_NumberWithBlanks(typed.get(), mark[0]))
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kBlankText, caption ? caption : TEXT(""), range);
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kBlankText, caption, range);
   else
-    uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption ? caption : TEXT(""), range);
+    uiu_FormatResourceString(nullptr, &text, kMessageChars, kOutOfRangeText, caption, range);
   if (text) {
     uiu_ShowSheetMessage(context->window, MB_ICONWARNING, kNoResourceId, text);
     GlobalFree(text);
@@ -537,7 +589,11 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
       ReadText(control, IsText(info) ? info->maxLength : GetWindowTextLengthW(control), &length);
   if (!typed) return EDIT_READ_FAILED;
   const int decimals = DecimalsOf(context->window, info, functionId);
-  if (!IsText(info) && !(info->flags & EDIT_HALF_STEPS)) {
+  // "1.000" in a field of whole numbers is a thousand with its separator,
+  // not one rounded from its decimals: refused, and named so.
+  WCHAR separator = 0;
+  const bool grouped = !IsText(info) && decimals == 0 && GroupedNumber(typed.get(), &separator);
+  if (!IsText(info) && !(info->flags & EDIT_HALF_STEPS) && !grouped) {
     std::basic_string<WCHAR> number(typed.get(), static_cast<size_t>(length));
     RoundToShownDecimals(&number, decimals, DecimalMark());
     typed.reset(new (std::nothrow) WCHAR[number.size() + 1]);
@@ -547,7 +603,8 @@ int ctl_ReadNumberEdit(MessageContext* context, const ControlRecord* record, int
   }
   char* narrow = nullptr;
   int bytes = 0;
-  bool valid = (!IsText(info) || length <= info->maxLength) && uiu_WideToAnsiStrict(typed.get(), &narrow, &bytes);
+  bool valid = !grouped && (!IsText(info) || length <= info->maxLength) &&
+               uiu_WideToAnsiStrict(typed.get(), &narrow, &bytes);
   if (!IsText(info)) {
     if (valid && checkChars)
       valid = uiu_CheckTextChars(typed.get(), kNumberChars, kNumberDoubleChars, nullptr, nullptr, info->flags,
