@@ -392,12 +392,32 @@ bool g_takingFocusBack = false;
 
 int Restore(MessageContext* context, const ControlRecord* record, const NumberEditInfo* info, bool focus) {
   ctl_ShowNumberEdit(context, record, info);
+  HWND control = ctl::ControlOf(context, record);
   if (focus && !g_takingFocusBack) {
     g_takingFocusBack = true;
-    SetFocus(ctl::ControlOf(context, record));
+    SetFocus(control);
     g_takingFocusBack = false;
   }
+  // The text shown again is selected whole, so that what is typed next
+  // replaces it.
+  if (focus && control && record->type == CTL_EDIT) SendMessageW(control, EM_SETSEL, 0, -1);
   return focus ? EDIT_REFUSED : EDIT_ACCEPTED;
+}
+
+// Whether a text edit holds its setting's stored text as the field shows it
+// (decoded for a protected string): a text a person did not change.
+bool HoldsStoredText(const ItemValue* item, const NumberEditInfo* info, const WCHAR* typed) {
+  if (!item || item->type != DDMTYPE_STRING || !typed) return false;
+  const WCHAR* stored = nullptr;
+  std::memcpy(&stored, item->cell, sizeof stored);
+  if (!stored) stored = TEXT("");
+  WCHAR* decoded = nullptr;
+  if ((info->flags & EDIT_PROTECTED) && *stored && scr_ConvertString(2, stored, &decoded)) {
+    const bool same = lstrcmpW(decoded, typed) == 0;
+    GlobalFree(decoded);
+    return same;
+  }
+  return lstrcmpW(stored, typed) == 0;
 }
 
 // The live-commit text as it is stored: scrambled for protected strings.
@@ -658,6 +678,10 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
   const int read = ctl_ReadNumberEdit(context, record, &number, &text, info, checkChars);
   if (read == EDIT_READ_FAILED) return EDIT_FAILED;
   std::unique_ptr<WCHAR, decltype(&GlobalFree)> owned(text, &GlobalFree);
+  // The stored text, shown again after a refusal, is never refused itself:
+  // a setting that holds a text its field would not take (an empty name
+  // before one was given) would keep the focus in the field for ever.
+  if (IsText(info) && read == EDIT_READ_INVALID && !live && HoldsStoredText(item, info, text)) return EDIT_ACCEPTED;
   if (IsText(info) && read == EDIT_READ_INVALID) {
     if (LengthRefused(context, record, info, text) || !ShowRefusedChar(context, record, info, scratch, text, checkChars))
       ShowRangeMessage(context, record, info, scratch);
