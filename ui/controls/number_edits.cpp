@@ -683,6 +683,16 @@ int ctl_ValidateAndApply(MessageContext* context, UINT message, const ControlRec
   // before one was given) would keep the focus in the field for ever.
   if (IsText(info) && read == EDIT_READ_INVALID && !live && HoldsStoredText(item, info, text)) return EDIT_ACCEPTED;
   if (IsText(info) && read == EDIT_READ_INVALID) {
+    // A text of blanks where the field wants one is refused as such: its
+    // length and characters pass.
+    if ((info->flags & EDIT_NOT_BLANK) && uiu_BlankOnly(text) && !LengthRefused(context, record, info, text)) {
+      if (!scratch || !scratch->guard) {
+        if (scratch) scratch->guard = 1;
+        uiu_ShowBlankOnly(context->window, opt_GetCaption(opt_GetCurrentList(context->window, record)));
+        if (scratch) scratch->guard = 0;
+      }
+      return Restore(context, record, info, true);
+    }
     if (LengthRefused(context, record, info, text) || !ShowRefusedChar(context, record, info, scratch, text, checkChars))
       ShowRangeMessage(context, record, info, scratch);
     return Restore(context, record, info, true);
