@@ -493,7 +493,7 @@ TEST_F(FavoritesSession, ANameIsTakenWithoutItsEndBlanksAndNotMadeOfBlanks) {
       ui::Ok()}, {IDOK, IDOK, IDOK}, &out), IDOK);
   const auto boxes = winsys::sim::MessageBoxLog();
   ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_NE(boxes[0].text.find(u"Standard"), std::u16string::npos);
+  EXPECT_NE(boxes[0].text.find(u"\"Standard\" is already in use"), std::u16string::npos) << "named as it is taken";
   for (size_t i = 1; i < 3; ++i)
     EXPECT_EQ(boxes[i].text, u"Favorite Name cannot be made of blanks only: type at least one letter, digit or sign.");
   std::vector<std::u16string> expected{u"Weekly"};

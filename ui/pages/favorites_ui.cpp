@@ -838,12 +838,14 @@ int32_t favui_SaveNameHandler(MessageContext* context, UINT message, WPARAM wPar
     return 0;
   }
   if (killFocus) {
-    if (preset)
+    if (preset) {
+      uiu_TrimBlanks(name);  // the name as it is taken
       DuplicateMessage(context->window, IDS_NAME_FIELD, name);
-    else if (blank)
+    } else if (blank) {
       uiu_ShowBlankOnly(context->window, Word(IDS_NAME_FIELD).c_str());
-    else
+    } else {
       RefusalMessage(context->window, IDS_NAME_FIELD, 1, kNameChars, name, kNameSingle);
+    }
     SetWindowTextW(combo, f->proposedName);
     SetFocus(combo);
     return 0;
