@@ -415,6 +415,7 @@ TEST_F(PersonSteps, ANumberIsTakenAsTypedRoundedToItsFieldOrRefusedByName) {
       {&colour, 2, 0, 1094, u".4", u"", u"0"},
       {&colour, 2, 0, 1094, u"-.4", u"", u"0"},
       {&colour, 2, 0, 1094, u".5", u"", u"1"},
+      {&colour, 2, 0, 1094, u"0.500", u"", u"1"},  // no thousands: a number begun with 0
       {&basic, 1, 0, 1011, u"1,000", u"Copies must be within 1 - 999, written without \",\" between its digits.", u"1"},
       {&basic, 1, 0, 1011, u"1.000", u"Copies must be within 1 - 999, written without \".\" between its digits.", u"1"},
       {&basic, 1, 0, 1011, u"2,5", u"Copies must be a whole number within 1 - 999.", u"1"},
