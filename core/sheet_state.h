@@ -68,6 +68,8 @@ struct SheetState {
   int32_t activePage;
   uint64_t unitChosen;           // a bit per page: a unit chosen there, kept while the sheet is open
   uint64_t unitInches;           // and that unit is inches
+  uint64_t unitChosenStored;     // the two as the user's store held them when the sheet opened
+  uint64_t unitInchesStored;
   uint32_t openCheckDone;
   uint32_t reentry;              // a change is being evaluated
   struct NarrowedLists* narrowing;  // the lists a change being refreshed narrowed, on every page
