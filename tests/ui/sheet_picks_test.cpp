@@ -1,0 +1,134 @@
+// A person's picks at the printing preferences: a choice in a list is taken
+// or refused with a box that names why, and a list offers no choice it would
+// refuse; a Cancel leaves the settings as they were before the step that
+// opened its dialog. What the sheet hands back is compared byte for byte
+// with what the settings core makes of the same changes.
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <string>
+#include <vector>
+
+#include "sheet_core.h"
+#include "ui_fixture.h"
+
+// Its own names, apart from the other sources of its unity batch.
+namespace sheet_picks_test {
+
+using namespace sheet_core;
+
+namespace {
+
+using winsys::sim::ScriptUi;
+using winsys::sim::UiStep;
+namespace ui = winsys::sim::ui;
+
+[[maybe_unused]] std::u16string Text(HWND window, int id) {
+  std::u16string text(512, u'\0');
+  text.resize(static_cast<size_t>(GetDlgItemTextW(window, id, &text[0], 512)));
+  return text;
+}
+UiStep ToTab(int tab) { return ui::Check([tab](HWND sheet) { PropSheet_SetCurSel(sheet, nullptr, tab); }); }
+// The window a check is handed: a dialog, or the current page of the sheet.
+HWND Window(HWND top, int id) { return GetDlgItem(top, id) ? top : CurrentPage(top); }
+[[maybe_unused]] bool Usable(HWND top, int id) { return IsWindowEnabled(GetDlgItem(Window(top, id), id)) != FALSE; }
+// Every entry a combo box holds, in order.
+std::vector<std::u16string> Entries(HWND top, int id) {
+  HWND combo = GetDlgItem(Window(top, id), id);
+  std::vector<std::u16string> entries;
+  const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    WCHAR text[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    entries.emplace_back(text);
+  }
+  return entries;
+}
+
+struct SheetPicks : InitializedPrinterTest {
+  size_t boxesBefore = 0;
+
+  void SetUp() override {
+    InitializedPrinterTest::SetUp();
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+  }
+  // The texts of the message boxes shown since the test began.
+  std::vector<std::u16string> Told() const {
+    std::vector<std::u16string> texts;
+    const auto log = winsys::sim::MessageBoxLog();
+    for (size_t i = boxesBefore; i < log.size(); ++i) texts.push_back(log[i].text);
+    return texts;
+  }
+  // Runs the steps on the sheet; its answer and what it handed back.
+  LONG Run(std::vector<UiStep> steps, std::vector<BYTE>* out) {
+    ScriptUi(steps);
+    const LONG answer = PromptSheet(&name, out);
+    EXPECT_EQ(winsys::sim::PendingUiSteps(), 0u);
+    EXPECT_TRUE(winsys::sim::FailedUiSteps().empty());
+    EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
+    return answer;
+  }
+  void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes) {
+    ExpectCoreSheet(printer.handle, model, out, changes);
+  }
+};
+
+// ---------------------------------------------------------------- a pick taken or refused
+
+// The bypass takes a custom size that fits it (it stayed on Tray 2 without
+// a word for every custom size); one it cannot take is refused with a box
+// that names the bypass's range and the paper size.
+TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
+  const struct {
+    const char16_t* length;
+    const char16_t* tray;
+    std::vector<std::u16string> told;
+    std::vector<Change> changes;
+  } cases[] = {
+      {u"297", u"Bypass", {}, {{8, DDMTYPE_SHORT, 256}, {265, DDMTYPE_WORD, 2}, {265, DDMTYPE_WORD, 4}}},
+      {u"500",
+       u"Tray 2",
+       {u"Paper Tray cannot be set to Bypass 90.0-297.0 x 148.0-432.0 with the following settings:\r\n\r\n"
+        u"Paper Size: Custom\r\n"},
+       {{8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 5000}, {265, DDMTYPE_WORD, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.length, c.length + 3));
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    if (!c.told.empty()) winsys::sim::ScriptMessageBoxes({IDOK});
+    std::u16string tray;
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, 8), ui::Type(3792, c.length), ui::Tab(), ui::Click(1092),
+                   ui::Select(1016, u"Tray 2"), ui::Select(1016, u"Bypass"),
+                   ui::Check([&](HWND dialog) { tray = ComboText(dialog, 1016); }), ui::Click(1092), ui::Ok()},
+                  &out),
+              IDOK);
+    EXPECT_EQ(tray, c.tray);
+    EXPECT_EQ(Told(), c.told);
+    ExpectCore(out, c.changes);
+  }
+}
+
+// Manual scaling prints one page a sheet: with the poster on as well, the
+// list offers only 1 (it offered 4 and refused it without a word); without
+// manual scaling 4 is offered and asks to leave the poster.
+TEST_F(SheetPicks, PagesPerSheetOffersOnlyWhatManualScalingTakes) {
+  std::vector<std::u16string> offered;
+  winsys::sim::ScriptMessageBoxes({IDOK});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), ui::Click(1352), ui::Click(1514), ui::Click(1092),
+                 ui::Check([&](HWND sheet) { offered = Entries(sheet, 1351); }), ui::Click(1184),
+                 ui::Check([&](HWND sheet) {
+                   EXPECT_EQ(Entries(sheet, 1351), std::vector<std::u16string>{u"1"});
+                   EXPECT_EQ(ComboText(CurrentPage(sheet), 1351), u"1");
+                 }),
+                 // Leaving the scale asks about the poster's overflow first.
+                 ui::Cancel(), ui::Cancel()},
+                &out),
+            IDCANCEL);
+  EXPECT_EQ(offered, (std::vector<std::u16string>{u"1", u"2", u"4", u"8", u"16", u"32"}));
+}
+
+}  // namespace
+
+}  // namespace sheet_picks_test
