@@ -68,6 +68,7 @@ struct SheetPicks : InitializedPrinterTest {
     EXPECT_EQ(winsys::sim::PendingMessageBoxAnswers(), 0u);
     return answer;
   }
+  void InstallFinisher(uint8_t finisher) { InstallFinisherOf(printer.handle, &model, finisher); }
   void ExpectCore(const std::vector<BYTE>& out, const std::vector<Change>& changes) {
     ExpectCoreSheet(printer.handle, model, out, changes);
   }
@@ -127,6 +128,41 @@ TEST_F(SheetPicks, PagesPerSheetOffersOnlyWhatManualScalingTakes) {
                 &out),
             IDCANCEL);
   EXPECT_EQ(offered, (std::vector<std::u16string>{u"1", u"2", u"4", u"8", u"16", u"32"}));
+}
+
+// ---------------------------------------------------------------- Cancel keeps what it cancels
+
+// A dialog a pick opens by itself is part of that pick: its Cancel leaves
+// the settings as they were before it. Ledger, then Custom (which opens the
+// custom size), then Cancel showed "Custom 210 x 297 mm" and lost Ledger; a
+// saddle stitch opens the binding dialog, whose Cancel kept the stitch. A
+// dialog opened by its button is not a pick's: its Cancel keeps the pick
+// made before it.
+TEST_F(SheetPicks, ACancelOfADialogAPickOpenedUndoesThePick) {
+  InstallFinisher(3);
+  const struct {
+    std::vector<UiStep> steps;
+    int list;
+    const char16_t* shown;
+    std::vector<Change> changes;
+  } cases[] = {
+      {{ui::Click(3855), ui::Select(1006, u"Ledger"), ui::Select(1006, 8), ui::Cancel()},
+       1006, u"Ledger", {{8, DDMTYPE_SHORT, 17}}},
+      {{ui::Click(3855), ui::Select(1006, u"Ledger"), ui::Click(1816), ui::Cancel()},
+       1006, u"Ledger", {{8, DDMTYPE_SHORT, 17}}},
+      {{ui::Click(3859), ui::Select(1018, u"Saddle Stitch"), ui::Cancel()}, 1018, u"Off", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    std::vector<UiStep> steps = c.steps;
+    std::u16string shown;
+    steps.insert(steps.end(), {ui::Check([&](HWND dialog) { shown = ComboText(dialog, c.list); }), ui::Click(1092),
+                               ui::Ok()});
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(shown, c.shown);
+    ExpectCore(out, c.changes);
+  }
 }
 
 }  // namespace
