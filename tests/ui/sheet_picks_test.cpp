@@ -6,9 +6,12 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/device_buffer_load.h"
+#include "core/item_engine.h"
 #include "sheet_core.h"
 #include "ui_fixture.h"
 
@@ -23,7 +26,7 @@ using winsys::sim::ScriptUi;
 using winsys::sim::UiStep;
 namespace ui = winsys::sim::ui;
 
-[[maybe_unused]] std::u16string Text(HWND window, int id) {
+std::u16string Text(HWND window, int id) {
   std::u16string text(512, u'\0');
   text.resize(static_cast<size_t>(GetDlgItemTextW(window, id, &text[0], 512)));
   return text;
@@ -31,7 +34,7 @@ namespace ui = winsys::sim::ui;
 UiStep ToTab(int tab) { return ui::Check([tab](HWND sheet) { PropSheet_SetCurSel(sheet, nullptr, tab); }); }
 // The window a check is handed: a dialog, or the current page of the sheet.
 HWND Window(HWND top, int id) { return GetDlgItem(top, id) ? top : CurrentPage(top); }
-[[maybe_unused]] bool Usable(HWND top, int id) { return IsWindowEnabled(GetDlgItem(Window(top, id), id)) != FALSE; }
+bool Usable(HWND top, int id) { return IsWindowEnabled(GetDlgItem(Window(top, id), id)) != FALSE; }
 // Every entry a combo box holds, in order.
 std::vector<std::u16string> Entries(HWND top, int id) {
   HWND combo = GetDlgItem(Window(top, id), id);
@@ -162,6 +165,43 @@ TEST_F(SheetPicks, ACancelOfADialogAPickOpenedUndoesThePick) {
     ASSERT_EQ(Run(steps, &out), IDOK);
     EXPECT_EQ(shown, c.shown);
     ExpectCore(out, c.changes);
+  }
+}
+
+// ---------------------------------------------------------------- a grey control says why
+
+// The insert tray is the interposer's: without it the list is grey and a
+// note under it says so (it stayed grey without a word, with the front
+// cover printed); with the interposer the list is usable, the note hidden,
+// and its tray is taken.
+TEST_F(SheetPicks, TheInsertTraySaysWhyItIsGrey) {
+  for (const bool interposer : {false, true}) {
+    SCOPED_TRACE(interposer);
+    if (interposer) {
+      auto device = std::make_unique<DeviceBuffer>();
+      ASSERT_TRUE(prv_LoadDeviceBuffer(printer.handle, device.get(), model));
+      ddm_SetValueArgTyped(nullptr, device.get(), 4110, DDMTYPE_BOOL, SettingArg::Number(1));
+      ASSERT_TRUE(prv_SetPrinterTable(printer.handle, device.get(), sizeof(DeviceBuffer), TABLE_PRINTER_DATA));
+    }
+    bool usable = !interposer, noted = interposer;
+    std::u16string note;
+    std::vector<UiStep> steps = {ui::Click(3855), ui::Click(1004), ui::Select(1558, u"Print"),
+                                 ui::Check([&](HWND dialog) {
+                                   usable = Usable(dialog, 1560);
+                                   noted = IsWindowVisible(GetDlgItem(dialog, 1574)) != FALSE;
+                                   note = Text(dialog, 1574);
+                                 })};
+    if (interposer) steps.push_back(ui::Select(1560, u"Interposer Tray"));
+    steps.insert(steps.end(), {ui::Click(1092), ui::Click(1092), ui::Ok()});
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(usable, interposer);
+    EXPECT_EQ(noted, !interposer);
+    EXPECT_EQ(note, interposer ? u"" : u"Insert Tray needs the interposer, which is not installed.");
+    EXPECT_TRUE(Told().empty());
+    std::vector<Change> changes = {{332, DDMTYPE_WORD, 1}};
+    if (interposer) changes.push_back({333, DDMTYPE_WORD, 201});
+    ExpectCore(out, changes);
   }
 }
 
