@@ -205,6 +205,28 @@ TEST_F(SheetPicks, TheInsertTraySaysWhyItIsGrey) {
   }
 }
 
+// ---------------------------------------------------------------- one setting, one answer
+
+// Sheets per Set is the split's: grey while the booklet is folded whole
+// (it was usable and named a count of sheets the creep was not worked out
+// for), usable once it is split into sets, and the creep's caption names the
+// set in words that fit its count.
+TEST_F(SheetPicks, SheetsPerSetAreTheSplitsAndTheCreepNamesThem) {
+  std::vector<std::pair<bool, std::u16string>> shown;
+  auto look = ui::Check([&](HWND dialog) { shown.emplace_back(Usable(dialog, 1501), Text(dialog, 1777)); });
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ToTab(1), ui::Click(1352), ui::Click(1515), look, ui::Click(1518), look, ui::Type(1501, u"1"),
+                 ui::Tab(), look, ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(shown, (std::vector<std::pair<bool, std::u16string>>{{false, u"Creep for the whole booklet"},
+                                                                 {true, u"Creep for 5 sheets (20 pages)"},
+                                                                 {true, u"Creep for 1 sheet (4 pages)"}}));
+  ExpectCore(out, {{321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1}, {16, DDMTYPE_SHORT, 3}, {446, DDMTYPE_BYTE, 2},
+                   {323, DDMTYPE_WORD, 1}});
+}
+
 }  // namespace
 
 }  // namespace sheet_picks_test
