@@ -227,6 +227,22 @@ TEST_F(SheetPicks, SheetsPerSetAreTheSplitsAndTheCreepNamesThem) {
                    {323, DDMTYPE_WORD, 1}});
 }
 
+// The Binding dialog's sheet size, binding direction and its reading text
+// are the booklet's: grey while the Booklet box is clear (they stayed
+// usable), usable once it is ticked.
+TEST_F(SheetPicks, TheBindingDialogsBookletControlsFollowTheBooklet) {
+  std::vector<std::vector<bool>> usable;
+  auto look = ui::Check([&](HWND dialog) {
+    usable.push_back({});
+    for (int id : {1176, 1530, 1177, 1009, 1524}) usable.back().push_back(Usable(dialog, id));
+  });
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(1003), look, ui::Click(1531), look, ui::Click(1092), ui::Ok()}, &out), IDOK);
+  EXPECT_EQ(usable, (std::vector<std::vector<bool>>{std::vector<bool>(5, false), std::vector<bool>(5, true)}));
+  ExpectCore(out, {{343, DDMTYPE_WORD, 1}, {321, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}});
+}
+
 }  // namespace
 
 }  // namespace sheet_picks_test

@@ -65,6 +65,9 @@ const std::vector<Rule>& Rules() {
       {"the booklet's settings follow the booklet", 1515, {{1515, Is::kChecked}}, Then::kUsableIff, kBooklet},
       {"Sheets per Set follows the split into sets", 1515, {{1515, Is::kChecked}, {1518, Is::kChecked}},
        Then::kUsableIff, {1500, 1501, 1502}},
+      // The Binding dialog: the booklet's sheet and direction follow its Booklet box.
+      {"the booklet's sheet and direction follow Booklet", 1531, {{1531, Is::kChecked}}, Then::kUsableIff,
+       {1176, 1530, 1177, 1009, 1524}},
       // Fold and staple needs the booklet, and the finisher as well.
       {"fold and staple follows the booklet", 1515, {{1515, Is::kUnchecked}}, Then::kGreyWhen, {1517}},
       {"the creep method follows the creep adjustment", 1515, {{1515, Is::kChecked}, {1521, Is::kChecked}},
