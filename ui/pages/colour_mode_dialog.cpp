@@ -39,6 +39,7 @@ bool IsStateMessage(UINT message, LPARAM lParam) {
 }  // namespace
 
 const int32_t kLayoutModeControls[5] = {1498, 1504, 1531, 1508, 1503};
+constexpr int32_t kSetsText = 1503;
 
 namespace {
 
@@ -49,6 +50,11 @@ void ShowByMode(HWND page, SettingsBuffer* settings, DeviceBuffer* device) {
   if (!ddm_GetIntValue(kLayoutMode, settings, device, &mode)) return;
   const int16_t state = mode == kDetailedMode ? DISP_SHOW : DISP_HIDE;
   for (int32_t id : kLayoutModeControls) ctl_SetWindowState(GetDlgItem(page, id), state);
+  // The sets' value text is shown with the booklet, usable as Sheets per Set is.
+  int16_t sets = DISP_SHOW;
+  int32_t detail = 0;
+  if (state == DISP_SHOW && dlg_GetItemDisplayState(page, kSheetsPerSet, &sets, &detail) && sets != DISP_SHOW)
+    ctl_SetWindowState(GetDlgItem(page, kSetsText), sets);
 }
 
 // The dialog's opening (its activation): the controls' own handling first
