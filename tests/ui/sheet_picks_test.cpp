@@ -243,6 +243,56 @@ TEST_F(SheetPicks, TheBindingDialogsBookletControlsFollowTheBooklet) {
   ExpectCore(out, {{343, DDMTYPE_WORD, 1}, {321, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}});
 }
 
+// ---------------------------------------------------------------- 2-sided and the binding edge
+
+// The long edge binds a portrait page at its side and a landscape page at
+// its top: 2-sided printing on the long edge with the binding edge across it
+// asks to move the edge, and the top edge of a portrait page printed on the
+// long edge asks for the short edge (both were taken without a word); No
+// keeps the settings as they were.
+TEST_F(SheetPicks, TheLongEdgeAndTheBindingEdgeAgreeOrTheStepSaysWhatItChanges) {
+  const std::u16string longEdgeOnTop =
+      u"2-sided Printing cannot be set to Long Edge with the following settings:\r\n\r\nBinding Edge: Top\r\n"
+      u"Orientation: Portrait\r\n\r\nThe following settings will be changed:\r\n\r\nBinding Edge: Left\r\n\r\n"
+      u"Do you want to continue?";
+  const std::u16string topOnLongEdge =
+      u"Binding Edge cannot be set to Top with the following settings:\r\n\r\n2-sided Printing: Long Edge\r\n"
+      u"Orientation: Portrait\r\n\r\nThe following settings will be changed:\r\n\r\n2-sided Printing: Short "
+      u"Edge\r\n\r\nDo you want to continue?";
+  const std::u16string longEdgeOnTheSide =
+      u"2-sided Printing cannot be set to Long Edge with the following settings:\r\n\r\nBinding Edge: "
+      u"Left\r\nOrientation: Landscape\r\n\r\nThe following settings will be changed:\r\n\r\nBinding Edge: "
+      u"Top\r\n\r\nDo you want to continue?";
+  const struct {
+    const char* name;
+    std::vector<UiStep> steps;
+    int answer;
+    std::u16string told;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"long edge after the top", {ui::Click(1769), ui::Select(1012, u"Long Edge")}, IDYES, longEdgeOnTop,
+       {{445, DDMTYPE_BYTE, 1}, {16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 0}}},
+      {"long edge declined", {ui::Click(1769), ui::Select(1012, u"Long Edge")}, IDNO, longEdgeOnTop,
+       {{445, DDMTYPE_BYTE, 1}}},
+      {"the top after the long edge", {ui::Select(1012, u"Long Edge"), ui::Click(1769)}, IDYES, topOnLongEdge,
+       {{16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 1}, {16, DDMTYPE_SHORT, 3}}},
+      {"long edge of a landscape page",
+       {ToTab(1), ui::Select(1355, u"Landscape"), ToTab(0), ui::Select(1012, u"Long Edge")}, IDYES,
+       longEdgeOnTheSide, {{7, DDMTYPE_SHORT, 2}, {16, DDMTYPE_SHORT, 2}, {445, DDMTYPE_BYTE, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxesBefore = winsys::sim::MessageBoxLog().size();
+    winsys::sim::ScriptMessageBoxes({c.answer});
+    std::vector<UiStep> steps = c.steps;
+    steps.push_back(ui::Ok());
+    std::vector<BYTE> out;
+    ASSERT_EQ(Run(steps, &out), IDOK);
+    EXPECT_EQ(Told(), std::vector<std::u16string>{c.told});
+    ExpectCore(out, c.changes);
+  }
+}
+
 }  // namespace
 
 }  // namespace sheet_picks_test
