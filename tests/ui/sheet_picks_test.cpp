@@ -92,7 +92,7 @@ TEST_F(SheetPicks, TheBypassTakesACustomSizeItFitsAndNamesOneItCannot) {
       {u"297", u"Bypass", {}, {{8, DDMTYPE_SHORT, 256}, {265, DDMTYPE_WORD, 2}, {265, DDMTYPE_WORD, 4}}},
       {u"500",
        u"Tray 2",
-       {u"Paper Tray cannot be set to Bypass 90.0-297.0 x 148.0-432.0 with the following settings:\r\n\r\n"
+       {u"Paper Tray cannot be set to Bypass 90.0-297.0 x 148.0-432.0 mm with the following settings:\r\n\r\n"
         u"Paper Size: Custom\r\n"},
        {{8, DDMTYPE_SHORT, 256}, {1864, DDMTYPE_SHORT, 5000}, {265, DDMTYPE_WORD, 2}}},
   };
