@@ -243,6 +243,26 @@ TEST_F(SheetPicks, TheBindingDialogsBookletControlsFollowTheBooklet) {
   ExpectCore(out, {{343, DDMTYPE_WORD, 1}, {321, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}});
 }
 
+// The film tray's A4 leaves the booklet's sheet alone while there is no
+// booklet (its question named an A3 sheet for no booklet); a booklet chosen
+// afterwards takes the sheet its A4 pages need, which the Binding dialog
+// shows.
+TEST_F(SheetPicks, ABookletTakesTheSheetItsPagesNeed) {
+  std::u16string sheet;
+  winsys::sim::ScriptMessageBoxes({IDYES, IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Click(1001), ui::Select(1210, u"Film Tray"), ui::Click(1092), ui::Click(1092),
+                 ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1092), ToTab(0), ui::Click(1003),
+                 ui::Check([&](HWND dialog) { sheet = Text(dialog, 1530); }), ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(sheet, u"A3");
+  ASSERT_EQ(Told().size(), 2u);
+  EXPECT_EQ(Told()[0].find(u"Sheet Size"), std::u16string::npos) << "no booklet: its sheet is not named";
+  ExpectCore(out, {{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {321, DDMTYPE_WORD, 2}, {343, DDMTYPE_WORD, 1},
+                   {16, DDMTYPE_SHORT, 3}, {327, DDMTYPE_WORD, 8}});
+}
+
 // ---------------------------------------------------------------- 2-sided and the binding edge
 
 // The long edge binds a portrait page at its side and a landscape page at
