@@ -675,8 +675,9 @@ bool MarkStands(const Image& image, const std::string& where) {
 const std::vector<int> kPosterControls = {1475, 1476, 1477};
 // Fold and staple (1517) needs the finisher as well, which the plain
 // preferences lack: it stays grey with the booklet.
-const std::vector<int> kBookletControls = {1507, 1518, 1500, 1501, 1502, 2983, 2984, 2985, 2986,
-                                           1496, 1497, 1521, 1505, 1506};
+const std::vector<int> kBookletControls = {1507, 1518, 2983, 2984, 2985, 2986, 1496, 1497, 1521, 1505, 1506};
+// Sheets per Set is the split's: grey while the booklet is folded whole.
+const std::vector<int> kSheetsPerSet = {1500, 1501, 1502};
 const std::vector<int> kFoldAndStaple = {1517};
 const std::vector<int> kCreepMethod = {2988, 2987};
 const std::vector<int> kGutterWidth = {1511, 1509, 1510, 1533};
@@ -717,18 +718,19 @@ const std::vector<State>& States() {
       // the layout, the creep method the creep adjustment, the gutter width
       // the gutter.
       {"preferences", "click 1352", "layout-off",
-       Join({kPosterControls, kBookletControls, kFoldAndStaple, kCreepMethod, kGutterWidth}), {}, {}},
-      {"preferences", "click 1514", "layout-poster", Join({kBookletControls, kFoldAndStaple, kCreepMethod, kGutterWidth}),
-       kPosterControls, {}},
+       Join({kPosterControls, kBookletControls, kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), {}, {}},
+      {"preferences", "click 1514", "layout-poster",
+       Join({kBookletControls, kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), kPosterControls, {}},
       {"preferences", "click 1515", "booklet-question", {}, {}, {}},
-      {"preferences", "", "layout-booklet", Join({kPosterControls, kFoldAndStaple, kCreepMethod, kGutterWidth}),
-       kBookletControls, {}},
+      {"preferences", "", "layout-booklet",
+       Join({kPosterControls, kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), kBookletControls, {}},
       {"preferences", "click 1521", "booklet-creep", kGutterWidth, kCreepMethod, {}},
       {"preferences", "click 1505", "booklet-gutter", {}, Join({kCreepMethod, kGutterWidth}), {}},
-      {"preferences", "click 1521\nclick 1505", "booklet-plain", Join({kFoldAndStaple, kCreepMethod, kGutterWidth}),
-       kBookletControls, {}},
+      {"preferences", "click 1521\nclick 1505", "booklet-plain",
+       Join({kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), kBookletControls, {}},
       // The saddle style's split is the only choice of that name.
       {"preferences", "select 2984 1", "booklet-saddle-split", {}, {2984}, {}},
+      {"preferences", "click 1518", "booklet-sets", {}, kSheetsPerSet, {}},
       // The image sheet's binding: the shifts follow the binding shift, the
       // back shift both sides.
       {"preferences", "cancel\nclick 1354", "binding-off", Join({{1201}, kFrontShift, kBackShift}), {}, {}},
