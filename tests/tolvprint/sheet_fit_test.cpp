@@ -1440,13 +1440,20 @@ TEST(SheetWalk, AKeyAfterATabGoesToTheTabShown) {
 // Yes there changed the paper source of an unchanged OK.
 TEST(SheetWalk, ALookAtTheSameDialogDeclinesWhatItIsOffered) {
   const RunFolder folder;
-  const char* const replays[] = {
-      "answer 7\nclick 3855\nselect 1016 2\nclick 2832\nanswer 2\nselect 3462 0\nsnap bypass\n",
-      "click 3855\nselect 1006 8\ncancel\nclick 2832\nsnap bypass\n",
+  // The second: the custom size a pick opened, cancelled, takes the pick
+  // back; the bypass asked for then is the settings' own, which the look
+  // finds chosen already (nothing to decline).
+  const struct {
+    const char* steps;
+    bool declined;
+  } replays[] = {
+      {"answer 7\nclick 3855\nselect 1016 2\nclick 2832\nanswer 2\nselect 3462 0\nsnap bypass\n", true},
+      {"click 3855\nselect 1006 8\ncancel\nclick 2832\nsnap question\nsnap bypass\n", false},
   };
-  for (const char* steps : replays) {
-    const SheetRun run = ReplayFindsNothing(folder, "preferences", "look", steps, 1);
-    EXPECT_NE(std::string::npos, run.log.find("\"Bypass\". Do you want to continue?\", answered No\n")) << run.log;
+  for (const auto& r : replays) {
+    const SheetRun run = ReplayFindsNothing(folder, "preferences", "look", r.steps, 1);
+    EXPECT_EQ(r.declined, run.log.find("\"Bypass\". Do you want to continue?\", answered No\n") != std::string::npos)
+        << run.log;
   }
 }
 
