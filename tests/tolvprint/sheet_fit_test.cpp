@@ -675,8 +675,9 @@ bool MarkStands(const Image& image, const std::string& where) {
 const std::vector<int> kPosterControls = {1475, 1476, 1477};
 // Fold and staple (1517) needs the finisher as well, which the plain
 // preferences lack: it stays grey with the booklet.
-const std::vector<int> kBookletControls = {1507, 1518, 1500, 1501, 1502, 2983, 2984, 2985, 2986,
-                                           1496, 1497, 1521, 1505, 1506};
+const std::vector<int> kBookletControls = {1507, 1518, 2983, 2984, 2985, 2986, 1496, 1497, 1521, 1505, 1506};
+// Sheets per Set is the split's: grey while the booklet is folded whole.
+const std::vector<int> kSheetsPerSet = {1500, 1501, 1502};
 const std::vector<int> kFoldAndStaple = {1517};
 const std::vector<int> kCreepMethod = {2988, 2987};
 const std::vector<int> kGutterWidth = {1511, 1509, 1510, 1533};
@@ -717,18 +718,19 @@ const std::vector<State>& States() {
       // the layout, the creep method the creep adjustment, the gutter width
       // the gutter.
       {"preferences", "click 1352", "layout-off",
-       Join({kPosterControls, kBookletControls, kFoldAndStaple, kCreepMethod, kGutterWidth}), {}, {}},
-      {"preferences", "click 1514", "layout-poster", Join({kBookletControls, kFoldAndStaple, kCreepMethod, kGutterWidth}),
-       kPosterControls, {}},
+       Join({kPosterControls, kBookletControls, kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), {}, {}},
+      {"preferences", "click 1514", "layout-poster",
+       Join({kBookletControls, kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), kPosterControls, {}},
       {"preferences", "click 1515", "booklet-question", {}, {}, {}},
-      {"preferences", "", "layout-booklet", Join({kPosterControls, kFoldAndStaple, kCreepMethod, kGutterWidth}),
-       kBookletControls, {}},
+      {"preferences", "", "layout-booklet",
+       Join({kPosterControls, kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), kBookletControls, {}},
       {"preferences", "click 1521", "booklet-creep", kGutterWidth, kCreepMethod, {}},
       {"preferences", "click 1505", "booklet-gutter", {}, Join({kCreepMethod, kGutterWidth}), {}},
-      {"preferences", "click 1521\nclick 1505", "booklet-plain", Join({kFoldAndStaple, kCreepMethod, kGutterWidth}),
-       kBookletControls, {}},
+      {"preferences", "click 1521\nclick 1505", "booklet-plain",
+       Join({kSheetsPerSet, kFoldAndStaple, kCreepMethod, kGutterWidth}), kBookletControls, {}},
       // The saddle style's split is the only choice of that name.
       {"preferences", "select 2984 1", "booklet-saddle-split", {}, {2984}, {}},
+      {"preferences", "click 1518", "booklet-sets", {}, kSheetsPerSet, {}},
       // The image sheet's binding: the shifts follow the binding shift, the
       // back shift both sides.
       {"preferences", "cancel\nclick 1354", "binding-off", Join({{1201}, kFrontShift, kBackShift}), {}, {}},
@@ -1490,13 +1492,20 @@ TEST(SheetWalk, AKeyAfterATabGoesToTheTabShown) {
 // Yes there changed the paper source of an unchanged OK.
 TEST(SheetWalk, ALookAtTheSameDialogDeclinesWhatItIsOffered) {
   const RunFolder folder;
-  const char* const replays[] = {
-      "answer 7\nclick 3855\nselect 1016 2\nclick 2832\nanswer 2\nselect 3462 0\nsnap bypass\n",
-      "click 3855\nselect 1006 8\ncancel\nclick 2832\nsnap bypass\n",
+  // The second: the custom size a pick opened, cancelled, takes the pick
+  // back; the bypass asked for then is the settings' own, which the look
+  // finds chosen already (nothing to decline).
+  const struct {
+    const char* steps;
+    bool declined;
+  } replays[] = {
+      {"answer 7\nclick 3855\nselect 1016 2\nclick 2832\nanswer 2\nselect 3462 0\nsnap bypass\n", true},
+      {"click 3855\nselect 1006 8\ncancel\nclick 2832\nsnap question\nsnap bypass\n", false},
   };
-  for (const char* steps : replays) {
-    const SheetRun run = ReplayFindsNothing(folder, "preferences", "look", steps, 1);
-    EXPECT_NE(std::string::npos, run.log.find("\"Bypass\". Do you want to continue?\", answered No\n")) << run.log;
+  for (const auto& r : replays) {
+    const SheetRun run = ReplayFindsNothing(folder, "preferences", "look", r.steps, 1);
+    EXPECT_EQ(r.declined, run.log.find("\"Bypass\". Do you want to continue?\", answered No\n") != std::string::npos)
+        << run.log;
   }
 }
 

@@ -199,7 +199,8 @@ TEST_F(PersonSteps, AnArrowBesideANumberOutOfRangeRefusesIt) {
     const char16_t* shown;
     size_t questions;
   } cases[] = {
-      {{ToTab(1), ui::Click(1352), ui::Click(1515)}, 1501, 1502, u"61", u"Sheets per Set must be within 1 - 20.", u"5", 1},
+      {{ToTab(1), ui::Click(1352), ui::Click(1515), ui::Click(1518)}, 1501, 1502, u"61",
+       u"Sheets per Set must be within 1 - 20.", u"5", 1},
       {{}, 1011, 1029, u"0", u"Copies must be within 1 - 999.", u"1", 0},
   };
   for (const Case& c : cases) {
@@ -817,7 +818,8 @@ TEST_F(PersonSteps, APosterPrintsOnePageASheetOneSided) {
 // The film tray takes A4 film: a Letter paper size is named as what
 // conflicts and A4 as what it becomes, and answering OK gets the film tray
 // (before, the choice snapped back without a word). With A4 chosen already
-// it asks nothing.
+// it asks nothing. The tray's range names its unit, and the booklet's sheet
+// is neither named nor changed while there is no booklet.
 TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
   winsys::sim::ScriptMessageBoxes({IDYES});
   std::vector<std::u16string> chosen;
@@ -829,12 +831,11 @@ TEST_F(PersonSteps, TheFilmTraySaysWhatItChanges) {
             IDOK);
   EXPECT_EQ(chosen, (std::vector<std::u16string>{u"Film Tray", u"Film Tray"}));
   EXPECT_EQ(Told(), std::vector<std::u16string>{
-                        u"Media Tray cannot be set to Film Tray 148.0-210.0 x 210.0-297.0 with the following settings:"
-                        u"\r\n\r\nPaper Size: "
+                        u"Media Tray cannot be set to Film Tray 148.0-210.0 x 210.0-297.0 mm with the following "
+                        u"settings:\r\n\r\nPaper Size: "
                         u"Letter\r\n\r\nThe following settings will be changed:\r\n\r\nPaper Size: A4\r\n"
-                        u"Sheet Size (booklet): A3\r\n\r\nDo you want to continue?"});
-  ExpectCore(out, {{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {327, DDMTYPE_WORD, 8},
-                   {389, DDMTYPE_WORD, 0}, {389, DDMTYPE_WORD, 102}});
+                        u"\r\nDo you want to continue?"});
+  ExpectCore(out, {{389, DDMTYPE_WORD, 102}, {8, DDMTYPE_SHORT, 9}, {389, DDMTYPE_WORD, 0}, {389, DDMTYPE_WORD, 102}});
 }
 
 // ---------------------------------------------------------------- one thing, one value

@@ -561,6 +561,7 @@ class Walker {
   struct Before {
     HWND window = nullptr;
     std::vector<ControlLook> look;                   // before a push button (a question it may ask)
+    std::vector<ControlLook> pickLook;               // before a list's pick (a dialog it may open)
     HWND arrowField = nullptr;                       // the field an up-down step steps
     std::u16string arrowText, arrowLabel;
     int arrowDirection = 0;                          // +1 up, -1 down
@@ -1176,6 +1177,7 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
   HWND target = step.kind == K::kKey ? focus : ControlPlace{{top}}.Find(step.id, true);
   if (step.kind == K::kClick && target && IsPushButton(target) && !IsOkButton(target) && !IsCancelButton(target))
     before_.look = LookOf(top, false);
+  if (step.kind == K::kSelect) before_.pickLook = LookOf(top, false);
   before_.defaults = step.kind == K::kClick && target && IsDefaultsButton(target);
   before_.typing = std::any_of(typed_.begin(), typed_.end(), [&](const Typed& t) { return t.window == top; });
   HWND field = nullptr;
@@ -1500,7 +1502,11 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
   if (top && levels.size() >= 2 && levels.back().window == top &&
       (under_.empty() || under_.back().dialog != top)) {
     ++figures_->dialogs;
-    under_.push_back({top, levels[levels.size() - 2].window, LookOf(levels[levels.size() - 2].window, false), Title(top)});
+    // A dialog a list's pick opened by itself is part of the pick: its
+    // Cancel leaves the window under it as it was before the pick.
+    HWND below = levels[levels.size() - 2].window;
+    const bool picked = step.kind == SheetStep::Kind::kSelect && before_.window == below && !before_.pickLook.empty();
+    under_.push_back({top, below, picked ? before_.pickLook : LookOf(below, false), Title(top)});
   }
   // OK closes its window at once, or says why; Cancel closes it.
   if (expect_ == Expect_::kClose) {

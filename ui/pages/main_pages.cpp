@@ -212,7 +212,11 @@ int32_t pg_FinishingDialogButtonHandler(MessageContext* context, UINT message, W
     } else if (dlg_IsInRefreshList(context, kPunch)) {
       open = SettingOr(context, kPunch, 0) == 5;
     }
-    if (open) PostMessageW(context->window, WM_COMMAND, MAKEWPARAM(record->controlId, BN_CLICKED), 0);
+    if (open) {
+      // Its Cancel undoes the pick that opened it.
+      if (SheetContext* sheet = dlg_GetSheetContext(context->window)) sheet->undoOnCancel = 1;
+      PostMessageW(context->window, WM_COMMAND, MAKEWPARAM(record->controlId, BN_CLICKED), 0);
+    }
   } else if (message == WM_COMMAND) {
     pg_SkipValidationOnCommand(dlg_GetSheetState(context->window));
   }
@@ -288,8 +292,12 @@ int32_t pg_PaperComboHandler(MessageContext* context, UINT message, WPARAM wPara
                              const ControlRecord* record, const void* extra) {
   if (!context || !record) return 0;
   if (message == UM_REFRESH_CONTROL && record->controlId == 1006 && dlg_IsInRefreshList(context, kPaperSize) &&
-      (SettingOr(context, kPaperSize, 0) & 0xFFFF) == kCustomPaper)
+      (SettingOr(context, kPaperSize, 0) & 0xFFFF) == kCustomPaper) {
+    // The custom size's Cancel undoes the pick that opened it (Ledger, then
+    // Custom, then Cancel kept the custom size and lost Ledger).
+    if (SheetContext* sheet = dlg_GetSheetContext(context->window)) sheet->undoOnCancel = 1;
     PostMessageW(context->window, UM_DEFERRED_COMMAND, 1006, 0);
+  }
   if (message == UM_DEFERRED_COMMAND) {
     const ControlRecord* button = dlg_FindControl(context->window, context->page, kCustomSizeButton);
     if (button)
