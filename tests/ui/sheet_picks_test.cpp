@@ -263,6 +263,26 @@ TEST_F(SheetPicks, ABookletTakesTheSheetItsPagesNeed) {
                    {16, DDMTYPE_SHORT, 3}, {327, DDMTYPE_WORD, 8}});
 }
 
+// The booklet's sheet follows its pages' paper, as a person changes either:
+// Ledger for Legal pages (grey while there is no booklet), usable once the
+// booklet is ticked, A3 for A4 pages chosen in the dialog's own list and
+// Ledger again for Legal.
+TEST_F(SheetPicks, TheBookletsSheetFollowsItsPagesPaper) {
+  std::vector<std::pair<bool, std::u16string>> shown;
+  auto look = ui::Check([&](HWND dialog) { shown.emplace_back(Usable(dialog, 1530), Text(dialog, 1530)); });
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, u"Legal"), ui::Click(1092), ui::Click(1003), look,
+                 ui::Click(1531), look, ui::Select(1529, u"A4"), look, ui::Select(1529, u"Legal"), look,
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(shown, (std::vector<std::pair<bool, std::u16string>>{
+                       {false, u"Ledger"}, {true, u"Ledger"}, {true, u"A3"}, {true, u"Ledger"}}));
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 5}, {343, DDMTYPE_WORD, 1}, {321, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3},
+                   {8, DDMTYPE_SHORT, 9}, {8, DDMTYPE_SHORT, 5}});
+}
+
 // A booklet folded by the finisher is folded in half, and the finishing's
 // fold says so: after the booklet ticked in the Binding dialog, Poster and
 // Booklet showed the booklet folded while the finishing showed "Fold: Off".
