@@ -1413,6 +1413,18 @@ TEST(SheetWalk, TheSameStateCheckReplaysTheStepsAsWrittenInTheirDialog) {
   }
 }
 
+// The 2-sided picture shows the order that prints: sheets bound at their
+// right edge read right to left, the first page on the right (the long edge
+// of a portrait page and the short edge of a landscape one both bind at the
+// side); it showed 1 then 2 from the left whatever the binding edge. The
+// walk's picture check knows the binding edge and finds each state right.
+TEST(SheetWalk, TheTwoSidedPictureReadsFromTheBindingEdge) {
+  const RunFolder folder;
+  ReplayFindsNothing(folder, "preferences", "bound",
+                     "check\nselect 1012 1\nclick 1764\nclick 1763\nclick 1764\ntab 1\nselect 1355 1\ntab 0\n"
+                     "select 1012 2\nclick 1763\nclick 1764\n");
+}
+
 // The windows under the one on top are compared with the sheet opened
 // fresh too, pictures and all where a person sees them: a picture of the
 // sheet beside the finishing dialog seen otherwise after the steps (a trial

@@ -263,6 +263,49 @@ TEST_F(SheetPicks, ABookletTakesTheSheetItsPagesNeed) {
                    {16, DDMTYPE_SHORT, 3}, {327, DDMTYPE_WORD, 8}});
 }
 
+// The booklet's sheet follows its pages' paper, as a person changes either:
+// Ledger for Legal pages (grey while there is no booklet), usable once the
+// booklet is ticked, A3 for A4 pages chosen in the dialog's own list and
+// Ledger again for Legal.
+TEST_F(SheetPicks, TheBookletsSheetFollowsItsPagesPaper) {
+  std::vector<std::pair<bool, std::u16string>> shown;
+  auto look = ui::Check([&](HWND dialog) { shown.emplace_back(Usable(dialog, 1530), Text(dialog, 1530)); });
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3855), ui::Select(1006, u"Legal"), ui::Click(1092), ui::Click(1003), look,
+                 ui::Click(1531), look, ui::Select(1529, u"A4"), look, ui::Select(1529, u"Legal"), look,
+                 ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_EQ(shown, (std::vector<std::pair<bool, std::u16string>>{
+                       {false, u"Ledger"}, {true, u"Ledger"}, {true, u"A3"}, {true, u"Ledger"}}));
+  ExpectCore(out, {{8, DDMTYPE_SHORT, 5}, {343, DDMTYPE_WORD, 1}, {321, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3},
+                   {8, DDMTYPE_SHORT, 9}, {8, DDMTYPE_SHORT, 5}});
+}
+
+// A booklet folded by the finisher is folded in half, and the finishing's
+// fold says so: after the booklet ticked in the Binding dialog, Poster and
+// Booklet showed the booklet folded while the finishing showed "Fold: Off".
+// The fold style chosen later folds it in half too.
+TEST_F(SheetPicks, AFoldedBookletIsTheFinishingsHalfFold) {
+  InstallFinisher(3);
+  std::vector<std::u16string> folds;
+  bool folded = false;
+  auto fold = ui::Check([&](HWND dialog) { folds.push_back(ComboText(dialog, 1020)); });
+  winsys::sim::ScriptMessageBoxes({IDYES});
+  std::vector<BYTE> out;
+  ASSERT_EQ(Run({ui::Click(3859), ui::Click(1003), ui::Click(1531), ui::Click(1092), fold, ui::Select(1020, u"Off"),
+                 ui::Click(1092), ToTab(1), ui::Click(1352), ui::Click(1518), ui::Click(1507),
+                 ui::Check([&](HWND dialog) { folded = IsDlgButtonChecked(dialog, 1507) == BST_CHECKED; }),
+                 ui::Click(1092), ToTab(0), ui::Click(3859), fold, ui::Click(1092), ui::Ok()},
+                &out),
+            IDOK);
+  EXPECT_TRUE(folded);
+  EXPECT_EQ(folds, (std::vector<std::u16string>{u"Half", u"Half"}));
+  ExpectCore(out, {{343, DDMTYPE_WORD, 1}, {321, DDMTYPE_WORD, 2}, {16, DDMTYPE_SHORT, 3}, {448, DDMTYPE_BYTE, 1},
+                   {448, DDMTYPE_BYTE, 0}, {446, DDMTYPE_BYTE, 2}, {446, DDMTYPE_BYTE, 0}, {448, DDMTYPE_BYTE, 1}});
+}
+
 // ---------------------------------------------------------------- 2-sided and the binding edge
 
 // The long edge binds a portrait page at its side and a landscape page at

@@ -35,7 +35,7 @@ Drawn Staple(const std::u16string& staple);
 Drawn Fold(const std::u16string& fold);
 // The 2-sided picture for the 2-sided printing shown: one side, or the
 // back turned over the edge it names.
-Drawn Duplex(const std::u16string& duplex);
+Drawn Duplex(const std::u16string& duplex, const std::u16string& edge);
 
 // The bitmaps one picture control may show (all its values'), to tell
 // which it draws.
