@@ -201,6 +201,10 @@ const Model* ModelOf(const std::u16string& dddPath) {
       for (const Condition& c : rule.any)
         if (!model->options.count(c.setting))
           model->options[c.setting] = model_rules::OptionsOf(opened->main, opened->linked, c.setting);
+    // Every setting a page shows, for the controls that show one setting.
+    for (uint16_t setting : TaggedSettings())
+      if (setting && setting < kFirstPseudoItem && !model->options.count(setting))
+        model->options[setting] = model_rules::OptionsOf(opened->main, opened->linked, setting);
     ddm_Close(opened);
   }
   return models.emplace(dddPath, std::move(model)).first->second.get();
@@ -266,6 +270,54 @@ std::set<uint16_t> TaggedSettings() {
     return out;
   }();
   return ids;
+}
+
+std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked) {
+  std::vector<std::string> faults;
+  if (place.windows.empty()) return faults;
+  const Model& model = *ModelOf(dddPath);
+  // (setting, a check box or a choice) -> the value first seen and its control.
+  std::map<std::pair<uint16_t, bool>, std::pair<uint32_t, int>> seen;
+  for (HWND page : PagesOf(place.windows.front())) {
+    const PageControlTable* table = TableOf(page);
+    for (uint16_t r = 0; table && r < table->count; ++r) {
+      const ControlRecord& record = table->records[r];
+      static const int16_t kShown[] = {CTL_COMBO, CTL_LISTBOX, CTL_RADIO, CTL_CHECKBOX};
+      // (A radio button with a handler of its own, such as a unit's, has
+      // extra data of its own kind, not a group.)
+      if (record.controlId <= 0 || !record.tags || record.tagCount <= 0 ||
+          (record.type == CTL_RADIO && record.handler) ||
+          std::find(std::begin(kShown), std::end(kShown), record.type) == std::end(kShown))
+        continue;
+      HWND h = GetDlgItem(page, record.controlId);
+      if (!h || !IsWindowVisible(h)) continue;
+      int radioPlace = -1;
+      if (record.type == CTL_RADIO && record.extra) {
+        const auto* group = static_cast<const RadioGroupInfo*>(record.extra);
+        for (int32_t i = 0; i < group->count; ++i)
+          if (HWND b = GetDlgItem(page, group->ids[i]); b && SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            radioPlace = i;
+      }
+      const bool on = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      for (int32_t t = 0; record.tags && t < record.tagCount; ++t) {
+        const uint16_t setting = TagFunctionId(record.tags[t]);
+        const auto options = model.options.find(setting);
+        uint32_t value = 0;
+        if (options == model.options.end() ||
+            !model_rules::ValueShown(record.type, options->second, on, radioPlace, ShownText(h), &value))
+          continue;
+        const auto [it, first] = seen.insert({{setting, record.type == CTL_CHECKBOX}, {value, record.controlId}});
+        if (first || it->second.second == record.controlId) continue;
+        ++*checked;
+        if (it->second.first != value)
+          faults.push_back("two controls of setting " + std::to_string(setting) + " show two values: " +
+                           std::to_string(it->second.second) + " shows " + std::to_string(it->second.first) + ", " +
+                           std::to_string(record.controlId) + " (\"" + Utf8(ShownText(h)) + "\") " +
+                           std::to_string(value));
+      }
+    }
+  }
+  return faults;
 }
 
 std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u16string& dddPath,

@@ -60,6 +60,11 @@ bool ValueShown(int16_t type, const std::vector<Option>& options, bool checked, 
 std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u16string& dddPath,
                                          const std::vector<int>& handRuled, long* checked);
 
+// The controls of the window on top of `place` that show one setting (by
+// the pages' tables) and show two values of it, one line each; `checked`
+// counts the pairs compared.
+std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked);
+
 // The settings the Defaults button of `window` (a dialog, or a sheet's page
 // on show) puts back, by its page's control table: every setting its
 // controls are tagged with but those the table keeps from the button.

@@ -13,6 +13,7 @@
 #include "tools/tolvprint/sheet_rules.h"
 #include "tools/tolvprint/sheet_session.h"
 #include "tools/tolvprint/summary_check.h"
+#include "tools/tolvprint/walk_kinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -573,7 +574,27 @@ class Walker {
     std::vector<std::u16string> lengthLabels;
     HWND edit = nullptr;  // the focused field a key edits, and its text
     std::u16string editText;
+    // The checks of walk_kinds.h: the list picked from and the entry's
+    // text, the control Tab leaves, the button Enter presses, the windows.
+    HWND pickList = nullptr;
+    std::u16string pickText;
+    HWND tabFrom = nullptr;
+    HWND enterButton = nullptr;
+    std::u16string enterText;
+    size_t depth = 0;
+    std::vector<ControlLook> pickLook;  // the window before a pick (a dialog it opens, cancelled, leaves it so)
+    std::u16string sheetTitle;
   } before_;
+  void LookBeforeKinds(HWND top, const SheetStep& step);
+  void CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome);
+  // The model's preset favorites by name (read once a world).
+  std::set<std::u16string> presets_;
+  bool presetsRead_ = false;
+  void CheckCancelStores(const std::vector<BYTE>& before, const std::vector<BYTE>& after);
+  // The registry as the opening found it, by value (a Cancel's check).
+  std::map<std::string, std::string> storedAtOpen_;
+  bool storesDue_ = false;
+  bool formsStored_ = false;  // User-Defined Paper Sizes stored the printer's forms at its OK
   // The last value typed into a field and kept, exactly (a unit switch
   // converts it): field -> (unit, value).
   struct Exact {
@@ -1159,6 +1180,7 @@ void Walker::Expect(HWND top, const SheetStep& step) {
 void Walker::LookBefore(HWND top, const SheetStep& step) {
   before_ = Before{};
   before_.window = top;
+  LookBeforeKinds(top, step);
   using K = SheetStep::Kind;
   if (step.kind != K::kClick && step.kind != K::kSelect && step.kind != K::kType && step.kind != K::kKey &&
       step.kind != K::kScroll)
@@ -1216,6 +1238,7 @@ void Walker::LookBefore(HWND top, const SheetStep& step) {
 
 // The checks of what a step did against what the window showed before it.
 void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outcome) {
+  CheckKinds(top, step, outcome);
   for (const winsys::sim::MessageBoxCall& box : outcome.boxes) {
     std::u16string text = box.text;
     text.erase(std::remove_if(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; }),
@@ -1258,6 +1281,9 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
       (outcome.boxes.front().flags & MB_TYPEMASK) != MB_OK && script.size() > openingFrom_)
     defaultsBoxes_.push_back({outcome.boxes.front().text, step.source, Title(top), script.size() - 1,
                               DeclinedQuestion(outcome.boxes.front()), DefaultsOfPage(top)});
+  // One that asks nothing puts back its own page's settings and no other.
+  if (before_.defaults && !options_.device && outcome.boxes.empty() && script.size() > openingFrom_)
+    defaultsBoxes_.push_back({u"", step.source, Title(top), script.size() - 1, false, DefaultsOfPage(top)});
   // A question declined leaves the window as it was (but for what leaving
   // a field typed into did as the button took the focus).
   if (!before_.look.empty() && !outcome.boxes.empty() && !before_.typing &&
@@ -1313,6 +1339,115 @@ void Walker::CheckAfter(HWND top, const SheetStep& step, const StepOutcome& outc
   }
 }
 
+// The values of the registry saved at `path` ("" when it could not be read).
+std::map<std::string, std::string> StoredNow(const std::string& path) {
+  if (path.empty()) return {};
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};
+  std::string text;
+  char chunk[1 << 14];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+  std::fclose(f);
+  return walk_check::StoredValues(text);
+}
+
+// A Cancel of the sheet leaves every store as it was: the settings handed
+// back, and the registry (the per-user and printer stores, the margins
+// tables), but for what a dialog stores at its own OK, which a person
+// confirmed there: the favorites Save and Manage Favorites write, the forms
+// and sizes of User-Defined Paper Sizes.
+void Walker::CheckCancelStores(const std::vector<BYTE>& before, const std::vector<BYTE>& after) {
+  if (!options_.device && after != before && !FavoriteGoneOnly(before, after))
+    Find("Cancel of the printing preferences handed back other settings than it was given (" +
+         ByteDifference(before, after, false) + ")");
+  if (stop_ || storedAtOpen_.empty()) return;
+  const std::string path = winsys::sim::Root() + "/walk-cancel-registry.txt";
+  if (!winsys::sim::SaveRegistry(path)) return;
+  std::vector<std::string> kept;
+  const std::vector<std::string>& script = session_->Script();
+  for (size_t i = openingFrom_; i < script.size(); ++i)
+    if (script[i] == "click 1355" || script[i] == "click 1356") kept.push_back("\"Favorite\"");
+  if (formsStored_) kept.push_back("\"Forms\""), kept.push_back("\"PrinterDriverData\"");
+  // The stamps are copied into the user's store at their first use (a
+  // dialog that shows them opened), not by a person's choice.
+  if (std::none_of(storedAtOpen_.begin(), storedAtOpen_.end(),
+                   [](const auto& v) { return v.first.find("\"Stamps\"") != std::string::npos; }))
+    kept.push_back("\"Stamps\"");
+  const std::string moved = walk_check::StoreDifference(storedAtOpen_, StoredNow(path), kept);
+  if (!moved.empty())
+    Find(std::string("Cancel of the ") + (options_.device ? "printer properties" : "printing preferences") +
+         " changed a store: " + moved);
+}
+
+// The checks of walk_kinds.h: what the window showed before the step.
+void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
+  using K = SheetStep::Kind;
+  const std::vector<Level>& levels = session_->Levels();
+  before_.depth = levels.size();
+  // The sheet's title as its window shows it (the preferences' is given by
+  // the application that opens it).
+  before_.sheetTitle = levels.empty() ? std::u16string() : session_->TitleOf(levels.front().window);
+  if (before_.sheetTitle.empty() && !levels.empty()) before_.sheetTitle = WindowText(levels.front().window);
+  HWND focus = GetFocus();
+  if (step.kind == K::kSelect) {
+    HWND list = ControlPlace{{top}}.Find(step.id, true);
+    const std::u16string cls = list ? ClassOf(list) : std::u16string();
+    if (list && IsWindowEnabled(list) && IsWindowVisible(list) && (cls == u"COMBOBOX" || cls == u"LISTBOX")) {
+      before_.pickList = list;
+      before_.pickText = walk_check::EntryText(list, step.index);
+      before_.pickLook = LookOf(top, false);
+    }
+  }
+  if (step.kind == K::kKey && step.id == VK_TAB && focus) {
+    // A combo box's field stands for its combo box.
+    HWND from = ClassOf(GetParent(focus)) == u"COMBOBOX" ? GetParent(focus) : focus;
+    if (!(SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) before_.tabFrom = from;
+  }
+  if (step.kind == K::kKey && step.id == VK_RETURN && focus && IsPushButton(focus) && IsWindowEnabled(focus))
+    before_.enterButton = focus, before_.enterText = WindowText(focus);
+}
+
+// The checks of walk_kinds.h after a step: the keys, a pick, the boxes'
+// captions, the manage dialog's buttons.
+void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome) {
+  const std::vector<Level>& levels = session_->Levels();
+  for (const winsys::sim::MessageBoxCall& box : outcome.boxes)
+    if (const std::string fault = walk_check::CaptionFault(box.caption, before_.sheetTitle); !fault.empty())
+      Find("the message box " + Quoted(box.text) + " after \"" + step.source + "\": " + fault);
+  const bool sameWindow = top && top == before_.window && !outcome.closed;
+  if (before_.enterButton) {
+    const std::string fault =
+        walk_check::EnterOnButtonFault(before_.enterText, !sameWindow && levels.size() < before_.depth,
+                                       levels.size() > before_.depth, !outcome.boxes.empty());
+    if (!fault.empty()) Find(fault + " (\"" + step.source + "\" on " + Title(before_.window) + ")");
+  }
+  if (before_.tabFrom && sameWindow && outcome.boxes.empty() && levels.size() == before_.depth)
+    if (const std::string fault = walk_check::TabFault(top, before_.tabFrom, GetFocus()); !fault.empty())
+      Find("in " + Title(top) + ", " + fault);
+  if (before_.pickList && top && outcome.boxes.empty() && !outcome.stopped) {
+    if (levels.size() == before_.depth && sameWindow) {
+      if (const std::string fault = walk_check::PickFault(before_.pickList, before_.pickText); !fault.empty())
+        Find("the pick \"" + step.source + "\" in " + std::to_string(step.id) + " (" +
+             Utf8(LabelOf(before_.pickList)) + ") of " + Title(top) + " " + fault);
+    } else if (levels.size() > before_.depth && !under_.empty() && under_.back().dialog == top) {
+      // A dialog the pick opened: its Cancel leaves the window as it was
+      // before the pick, not as the pick left it.
+      under_.back().look = before_.pickLook;
+    }
+  }
+  if (top && ControlPlace{{top}}.Find(kFavoritesRows, true)) {
+    if (!presetsRead_) {
+      presetsRead_ = true;
+      if (SettingsModel* model = printer_ ? ddm_Open(printer_->handle) : nullptr) {
+        presets_ = PresetFavorites(model);
+        ddm_Close(model);
+      }
+    }
+    if (const std::string fault = walk_check::ManageButtonsFault(top, presets_); !fault.empty())
+      Find("in " + Title(top) + " after \"" + step.source + "\", " + fault);
+  }
+}
+
 // The OK the ending presses: usable, or none (Enter then).
 bool OkUsable(HWND top) {
   HWND ok = ControlPlace{{top}}.Find(IDOK, true);
@@ -1343,6 +1478,12 @@ bool Walker::FavoriteGoneOnly(const std::vector<BYTE>& before, const std::vector
 bool Walker::Choose(HWND top, SheetStep* step) {
   expect_ = Expect_::kNothing;
   if (stop_) return false;
+  if (std::exchange(storesDue_, false)) {
+    // The stores as the sheet opened (what its opening itself writes, the
+    // presets installed, is no step's): a Cancel leaves them so.
+    const std::string path = winsys::sim::Root() + "/walk-opened-registry.txt";
+    if (winsys::sim::SaveRegistry(path)) storedAtOpen_ = StoredNow(path);
+  }
   if (favoritesAtOpen_ < 0)
     if (HWND box = ControlPlace{{top}}.Find(kFavoritesBox)) favoritesAtOpen_ = SendMessageW(box, CB_GETCOUNT, 0, 0);
   if (!macro_.empty()) {
@@ -1472,7 +1613,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     const Under gone = under_.back();
     under_.pop_back();
     if (options_.device && expect_ != Expect_::kCancel && gone.title == "\"User-Defined Paper Sizes\"")
-      cancelled_ = Settings();
+      cancelled_ = Settings(), formsStored_ = true;
     if (expect_ == Expect_::kCancel && top == gone.below && outcome.boxes.empty()) {
       // An editable combo box's text may be a person's unfinished typing,
       // which the page shows its setting over again.
@@ -1659,6 +1800,11 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
         Find("the message refusing " + Quoted(t.typed) + " in " + field + " of " + Title(t.window) + " does not " +
              (named ? "give the field's range" : "name the field") + ": " +
              Quoted(t.messages.empty() ? std::u16string() : t.messages.front()));
+      // A range it gives is the field's own.
+      for (const std::u16string& text : t.stepped ? std::vector<std::u16string>() : t.refusals)
+        if (const std::string wrong = walk_check::MessageFault(u"", text, u"", t.label, t.limit); !wrong.empty())
+          Find("the message refusing " + Quoted(t.typed) + " in " + field + " of " + Title(t.window) + " " + Quoted(text) +
+               ": " + wrong);
     }
     // Enter's OK refused for another field ("Enter a user name.") leaves
     // this one as typed and not yet taken: it waits to be left still, its
@@ -1683,6 +1829,8 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
     Find("in " + Title(top) + ", " + broken + " (after \"" + step.source + "\")");
   for (const std::string& fault : ModelRuleFaults(place, printer_ ? printer_->dddPath : u"", NamedRuleControls(place),
                                                   &figures_->ruleChecks))
+    Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
+  for (const std::string& fault : SameSettingFaults(place, printer_ ? printer_->dddPath : u"", &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
   for (const std::string& fault : SummaryFaults(place, &figures_->ruleChecks))
     Find("in " + Title(top) + ", " + fault + " (after \"" + step.source + "\")");
@@ -1795,7 +1943,8 @@ bool Walker::ConfirmDefaultsBoxes() {
         PreferenceCells([&](uint16_t id) { return box.page.count(id) > 0 || derived.count(id) || !tagged.count(id); }),
         [](size_t at) { return SettingsAt(at, false); });
     if (!fault.empty())
-      Find("Defaults (\"" + box.step + "\") of " + box.window + " asked " + Quoted(box.text) + ": " + fault);
+      Find("Defaults (\"" + box.step + "\") of " + box.window +
+           (box.text.empty() ? std::string(", asking nothing") : " asked " + Quoted(box.text)) + ": " + fault);
   }
   if (model) ddm_Close(model);
   return probed;
@@ -1852,6 +2001,9 @@ bool Walker::OpenOnce() {
   openingFrom_ = session_->Script().size();
   openingRegistry_ = winsys::sim::Root() + "/walk-opening-registry.txt";
   if (!winsys::sim::SaveRegistry(openingRegistry_)) openingRegistry_.clear();
+  storedAtOpen_.clear();
+  storesDue_ = true;
+  formsStored_ = false;
   const bool opened = session_->Open([this](SheetSession&, HWND top, SheetStep* step) { return Choose(top, step); },
                                      [this](SheetSession&, HWND top, const StepOutcome& o) { Watch(top, o); });
   if (!opened) return false;
@@ -1874,6 +2026,7 @@ bool Walker::OpenOnce() {
       Find("Cancel of the printing preferences changed the printer's stored settings (" +
            ByteDifference(stored, kept, true) + ")");
   }
+  if (!stop_ && session_->LastAnswer() == IDCANCEL) CheckCancelStores(before, after);
   if (!stop_ && lookOnly_ && session_->LastAnswer() == IDOK && cleanOk_ && hadSettings) {
     ++figures_->unchangedOks;
     if (after != before && !FavoriteGoneOnly(before, after))

@@ -1,0 +1,68 @@
+// More of the walk's checks after each step (see sheet_walk.h): the keys a
+// person presses (Tab, Enter on a button), a pick from a list, the words of a
+// message box, the buttons of the favorites' manage dialog, and the stores a
+// Cancel must leave as they were. Each answers "" for what is right, else the
+// fault in a few words.
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct SettingsModel;
+
+namespace tolv_show_sheet {
+
+// The model's preset favorites, by the names the favorites list shows.
+std::set<std::u16string> PresetFavorites(SettingsModel* model);
+
+namespace walk_check {
+
+// The text of the entry `index` of a list (a drop-down list or a list box);
+// "" when it has none there.
+std::u16string EntryText(HWND list, LRESULT index);
+// A pick from a list that came with no message box and opened no window:
+// the list shows the entry picked (`picked`, its text before the pick).
+std::string PickFault(HWND list, const std::u16string& picked);
+
+// The usable tab stops of a window in the order Tab visits them (into its
+// pages), as a person sees them: shown, usable, marked as a tab stop.
+std::vector<HWND> TabStops(HWND window);
+// Tab pressed on `from` in `window` moved the focus to `focus`: the next
+// usable tab stop after it (round to the first), or, for a group of radio
+// buttons it reaches, the group's checked button.
+std::string TabFault(HWND window, HWND from, HWND focus);
+
+// Enter pressed on a focused push button (its text before the step): the
+// button is pressed, not the window's default, so one that is neither OK
+// nor Cancel (nor Close) does not close its window without a word.
+std::string EnterOnButtonFault(const std::u16string& buttonText, bool closed, bool opened, bool boxes);
+
+// A message box that refuses what was typed into the field labelled `label`
+// (`limit` characters at most, 0 when not known): its caption is its
+// sheet's title, and a range it gives ("1 - 255") is the one the field
+// takes: its label's, or, for a text, up to the field's limit.
+std::string MessageFault(const std::u16string& caption, const std::u16string& text, const std::u16string& sheetTitle,
+                         const std::u16string& label, size_t limit);
+// A message box's caption is its sheet's title (every box of a sheet).
+std::string CaptionFault(const std::u16string& caption, const std::u16string& sheetTitle);
+
+// The favorites' manage dialog `manage` (its list of favorites, 1707): Move
+// Up is usable but on the first row, Move Down but on the last; Delete, the
+// name and the comment only for a favorite of the person's (not one of
+// `presets`, the model's preset favorites by name).
+std::string ManageButtonsFault(HWND manage, const std::set<std::u16string>& presets);
+
+// The values of a registry saved to a file (winsys' text form), by their
+// key path and name: what a store holds.
+std::map<std::string, std::string> StoredValues(const std::string& fileText);
+// The first value that differs between two registries' values (its path
+// and how), leaving out the paths `kept` holds a part of; "" when none.
+std::string StoreDifference(const std::map<std::string, std::string>& before,
+                            const std::map<std::string, std::string>& after, const std::vector<std::string>& kept);
+
+}  // namespace walk_check
+
+}  // namespace tolv_show_sheet
