@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -272,13 +273,13 @@ std::set<uint16_t> TaggedSettings() {
   return ids;
 }
 
-std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked) {
-  std::vector<std::string> faults;
-  if (place.windows.empty()) return faults;
-  const Model& model = *ModelOf(dddPath);
-  // (setting, a check box or a choice) -> the value first seen and its control.
-  std::map<std::pair<uint16_t, bool>, std::pair<uint32_t, int>> seen;
-  for (HWND page : PagesOf(place.windows.front())) {
+namespace {
+
+// Each value a shown control of `window` shows of a setting the model lists
+// options of: (setting, a check box, its control, its text, the value).
+void EachShownValue(HWND window, const Model& model,
+                    const std::function<void(uint16_t, bool, int, const std::u16string&, uint32_t)>& seen) {
+  for (HWND page : PagesOf(window)) {
     const PageControlTable* table = TableOf(page);
     for (uint16_t r = 0; table && r < table->count; ++r) {
       const ControlRecord& record = table->records[r];
@@ -299,24 +300,56 @@ std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std:
             radioPlace = i;
       }
       const bool on = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
-      for (int32_t t = 0; record.tags && t < record.tagCount; ++t) {
+      const std::u16string text = ShownText(h);
+      for (int32_t t = 0; t < record.tagCount; ++t) {
         const uint16_t setting = TagFunctionId(record.tags[t]);
         const auto options = model.options.find(setting);
         uint32_t value = 0;
-        if (options == model.options.end() ||
-            !model_rules::ValueShown(record.type, options->second, on, radioPlace, ShownText(h), &value))
-          continue;
-        const auto [it, first] = seen.insert({{setting, record.type == CTL_CHECKBOX}, {value, record.controlId}});
-        if (first || it->second.second == record.controlId) continue;
-        ++*checked;
-        if (it->second.first != value)
-          faults.push_back("two controls of setting " + std::to_string(setting) + " show two values: " +
-                           std::to_string(it->second.second) + " shows " + std::to_string(it->second.first) + ", " +
-                           std::to_string(record.controlId) + " (\"" + Utf8(ShownText(h)) + "\") " +
-                           std::to_string(value));
+        if (options != model.options.end() &&
+            model_rules::ValueShown(record.type, options->second, on, radioPlace, text, &value))
+          seen(setting, record.type == CTL_CHECKBOX, record.controlId, text, value);
       }
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked) {
+  std::vector<std::string> faults;
+  if (place.windows.empty()) return faults;
+  // (setting, a check box or a choice) -> the value first seen and its control.
+  std::map<std::pair<uint16_t, bool>, std::pair<uint32_t, int>> first;
+  EachShownValue(place.windows.front(), *ModelOf(dddPath),
+                 [&](uint16_t setting, bool box, int id, const std::u16string& text, uint32_t value) {
+                   const auto [it, fresh] = first.insert({{setting, box}, {value, id}});
+                   if (fresh || it->second.second == id) return;
+                   ++*checked;
+                   if (it->second.first != value)
+                     faults.push_back("two controls of setting " + std::to_string(setting) + " show two values: " +
+                                      std::to_string(it->second.second) + " shows " +
+                                      std::to_string(it->second.first) + ", " + std::to_string(id) + " (\"" +
+                                      Utf8(text) + "\") " + std::to_string(value));
+                 });
+  return faults;
+}
+
+std::vector<std::string> ValuesShownFaults(const ControlPlace& place, const std::u16string& dddPath,
+                                           const std::vector<std::pair<uint16_t, uint32_t>>& values, long* checked) {
+  std::vector<std::string> faults;
+  if (place.windows.empty()) return faults;
+  EachShownValue(place.windows.front(), *ModelOf(dddPath),
+                 [&](uint16_t setting, bool box, int id, const std::u16string& text, uint32_t value) {
+                   for (const auto& [wanted, holds] : values) {
+                     if (wanted != setting) continue;
+                     ++*checked;
+                     // A check box shows a value on or off.
+                     if (box ? (value != 0) != (holds != 0) : value != holds)
+                       faults.push_back(std::to_string(id) + " (setting " + std::to_string(setting) + ") shows \"" +
+                                        Utf8(text) + "\" (" + std::to_string(value) + "), not " +
+                                        std::to_string(holds));
+                   }
+                 });
   return faults;
 }
 

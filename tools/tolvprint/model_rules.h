@@ -65,6 +65,11 @@ std::vector<std::string> ModelRuleFaults(const ControlPlace& place, const std::u
 // counts the pairs compared.
 std::vector<std::string> SameSettingFaults(const ControlPlace& place, const std::u16string& dddPath, long* checked);
 
+// The controls of the window on top of `place` that show a setting of
+// `values` (setting, value) with another value, one line each.
+std::vector<std::string> ValuesShownFaults(const ControlPlace& place, const std::u16string& dddPath,
+                                           const std::vector<std::pair<uint16_t, uint32_t>>& values, long* checked);
+
 // The settings the Defaults button of `window` (a dialog, or a sheet's page
 // on show) puts back, by its page's control table: every setting its
 // controls are tagged with but those the table keeps from the button.

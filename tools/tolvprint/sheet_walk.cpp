@@ -584,11 +584,14 @@ class Walker {
     size_t depth = 0;
     std::vector<ControlLook> pickLook;  // the window before a pick (a dialog it opens, cancelled, leaves it so)
     std::u16string sheetTitle;
+    std::string manageFavorite;  // the favorite the box named as Manage Favorites opened, OK pressed there
+    bool manageOk = false;
   } before_;
   void LookBeforeKinds(HWND top, const SheetStep& step);
   void CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome);
   // The model's preset favorites by name (read once a world).
-  std::set<std::u16string> presets_;
+  PresetValues presets_;
+  const PresetValues& Presets();
   bool presetsRead_ = false;
   void CheckCancelStores(const std::vector<BYTE>& before, const std::vector<BYTE>& after);
   // The registry as the opening found it, by value (a Cancel's check).
@@ -1405,6 +1408,21 @@ void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
   }
   if (step.kind == K::kKey && step.id == VK_RETURN && focus && IsPushButton(focus) && IsWindowEnabled(focus))
     before_.enterButton = focus, before_.enterText = WindowText(focus);
+  if (expect_ == Expect_::kClose && ControlPlace{{top}}.Find(kFavoritesRows, true) && !under_.empty() &&
+      under_.back().dialog == top)
+    for (const ControlLook& c : under_.back().look)
+      if (c.id == kFavoritesBox) before_.manageOk = true, before_.manageFavorite = c.text;
+}
+
+const PresetValues& Walker::Presets() {
+  if (!presetsRead_) {
+    presetsRead_ = true;
+    if (SettingsModel* model = printer_ ? ddm_Open(printer_->handle) : nullptr) {
+      presets_ = PresetFavorites(model);
+      ddm_Close(model);
+    }
+  }
+  return presets_;
 }
 
 // The checks of walk_kinds.h after a step: the keys, a pick, the boxes'
@@ -1412,7 +1430,7 @@ void Walker::LookBeforeKinds(HWND top, const SheetStep& step) {
 void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outcome) {
   const std::vector<Level>& levels = session_->Levels();
   for (const winsys::sim::MessageBoxCall& box : outcome.boxes)
-    if (const std::string fault = walk_check::CaptionFault(box.caption, before_.sheetTitle); !fault.empty())
+    if (const std::string fault = walk_check::CaptionFault(box.caption, before_.sheetTitle, printer_ ? printer_->name : u""); !fault.empty())
       Find("the message box " + Quoted(box.text) + " after \"" + step.source + "\": " + fault);
   const bool sameWindow = top && top == before_.window && !outcome.closed;
   if (before_.enterButton) {
@@ -1435,17 +1453,25 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
       under_.back().look = before_.pickLook;
     }
   }
-  if (top && ControlPlace{{top}}.Find(kFavoritesRows, true)) {
-    if (!presetsRead_) {
-      presetsRead_ = true;
-      if (SettingsModel* model = printer_ ? ddm_Open(printer_->handle) : nullptr) {
-        presets_ = PresetFavorites(model);
-        ddm_Close(model);
-      }
-    }
-    if (const std::string fault = walk_check::ManageButtonsFault(top, presets_); !fault.empty())
+  if (top && ControlPlace{{top}}.Find(kFavoritesRows, true))
+    if (const std::string fault = walk_check::ManageButtonsFault(top, Presets()); !fault.empty())
       Find("in " + Title(top) + " after \"" + step.source + "\", " + fault);
+  // A preset favorite chosen shows every value its preset record sets.
+  HWND box = top ? ControlPlace{{top}}.Find(kFavoritesBox, true) : nullptr;
+  if (box && step.kind == SheetStep::Kind::kSelect && step.id == kFavoritesBox && sameWindow && outcome.boxes.empty()) {
+    const auto preset = Presets().find(ShownText(box));
+    if (preset != Presets().end())
+      for (const std::string& fault :
+           ValuesShownFaults(ControlPlace{{top}}, printer_ ? printer_->dddPath : u"", preset->second, &figures_->ruleChecks))
+        Find("the preset favorite " + Quoted(preset->first) + " chosen (\"" + step.source + "\"), " + Title(top) +
+             " shows another value than its preset: " + fault);
   }
+  // Manage Favorites' OK: the box names the favorite chosen before, unless
+  // it was deleted.
+  if (before_.manageOk && box && levels.size() < before_.depth && !before_.manageFavorite.empty() &&
+      ListsFavorite(box, before_.manageFavorite) && Utf8(ShownText(box)) != before_.manageFavorite)
+    Find("after Manage Favorites' OK (\"" + step.source + "\") the favorites box names " + Quoted(ShownText(box)) +
+         ", not " + Quoted(Wide(before_.manageFavorite)) + " chosen before, which it still lists");
 }
 
 // The OK the ending presses: usable, or none (Enter then).
@@ -1802,7 +1828,7 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
              Quoted(t.messages.empty() ? std::u16string() : t.messages.front()));
       // A range it gives is the field's own.
       for (const std::u16string& text : t.stepped ? std::vector<std::u16string>() : t.refusals)
-        if (const std::string wrong = walk_check::MessageFault(u"", text, u"", t.label, t.limit); !wrong.empty())
+        if (const std::string wrong = walk_check::MessageFault(u"", text, u"", u"", t.label, t.limit); !wrong.empty())
           Find("the message refusing " + Quoted(t.typed) + " in " + field + " of " + Title(t.window) + " " + Quoted(text) +
                ": " + wrong);
     }

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
+#include "core/ddd_reader.h"
 #include "core/favorites.h"
 #include "core/settings_model.h"
 #include "tools/tolvprint/sheet_drawing.h"
@@ -75,28 +77,47 @@ std::u16string Lowered(std::u16string s) {
 
 }  // namespace
 
-std::set<std::u16string> PresetFavorites(SettingsModel* model) {
-  std::set<std::u16string> names;
+PresetValues PresetFavorites(SettingsModel* model) {
+  PresetValues presets;
   uint16_t type = 0, count = 0;
   WCHAR* itemName = nullptr;
   DddRecord* item = nullptr;
-  if (!model || !ddm_GetItemInfo(model, kPresetFavoritesItem, &type, &count, &itemName, &item, nullptr)) return names;
+  if (!model || !ddm_GetItemInfo(model, kPresetFavoritesItem, &type, &count, &itemName, &item, nullptr)) return presets;
   if (itemName) GlobalFree(itemName);
   ddm_FreeItem(item);
-  // Options 1 to count - 1, each named up to its last line break.
+  // Options 1 to count - 1, each named up to its last line break, its value
+  // the ordinal of its preset record.
   for (uint16_t i = 1; i < count; ++i) {
     DddRecord* option = ddm_GetOption(model, kPresetFavoritesItem, i, nullptr);
     const WCHAR* text = nullptr;
-    if (option && ddm_GetOptionFields(model, option, nullptr, &text, nullptr, nullptr) && text) {
+    const void* value = nullptr;
+    if (option && ddm_GetOptionFields(model, option, &value, &text, nullptr, nullptr) && text && value) {
       std::u16string name;
       for (const WCHAR* c = text; *c; ++c) name += static_cast<char16_t>(*c);
       const size_t cr = name.rfind(u'\r');
       if (cr != std::u16string::npos) name.resize(cr);
-      names.insert(name);
+      const uint16_t length = static_cast<const DddOptionRecord*>(option)->value.length;
+      const BYTE* bytes = static_cast<const BYTE*>(value);
+      const uint16_t ordinal = static_cast<uint16_t>(bytes[0] | (length >= 2 ? bytes[1] << 8 : 0));
+      std::vector<std::pair<uint16_t, uint32_t>>& values = presets[name];
+      DddRecord* record = nullptr;
+      uint16_t entries = 0;
+      if (ddd_GetRecordByOrdinal(0, model->main, model->linked, 21, ordinal, &record) == DDD_OK &&
+          ddd_GetPresetCount(record, &entries) == DDD_OK)
+        for (uint16_t e = 0; e < entries; ++e) {
+          const DddPresetEntry* entry = nullptr;
+          if (ddd_GetPresetEntry(record, e, &entry) != DDD_OK || !entry->value.data || !entry->value.count ||
+              entry->value.type == DDMTYPE_STRING || entry->value.length < 1 || entry->value.length > 4)
+            continue;
+          uint32_t number = 0;
+          std::memcpy(&number, entry->value.data, entry->value.length);
+          values.push_back({entry->functionId, number});
+        }
+      if (record) ddd_FreeRecord(&record);
     }
     ddm_FreeOption(option);
   }
-  return names;
+  return presets;
 }
 
 namespace walk_check {
@@ -154,20 +175,18 @@ std::string EnterOnButtonFault(const std::u16string& buttonText, bool closed, bo
   return "";
 }
 
-std::string CaptionFault(const std::u16string& caption, const std::u16string& sheetTitle) {
+std::string CaptionFault(const std::u16string& caption, const std::u16string& sheetTitle,
+                         const std::u16string& printerName) {
   // The title, or its words after the printer's name ("Printing
   // Preferences" of "Printer 1 Printing Preferences").
-  if (sheetTitle.empty() || caption == sheetTitle ||
-      (!caption.empty() && sheetTitle.size() > caption.size() &&
-       sheetTitle.compare(sheetTitle.size() - caption.size(), caption.size(), caption) == 0 &&
-       sheetTitle[sheetTitle.size() - caption.size() - 1] == u' '))
+  if (sheetTitle.empty() || caption == sheetTitle || (!printerName.empty() && sheetTitle == printerName + u" " + caption))
     return "";
   return "its caption is " + Quote(caption) + ", not the sheet's title " + Quote(sheetTitle);
 }
 
 std::string MessageFault(const std::u16string& caption, const std::u16string& text, const std::u16string& sheetTitle,
-                         const std::u16string& label, size_t limit) {
-  if (std::string fault = CaptionFault(caption, sheetTitle); !fault.empty()) return fault;
+                         const std::u16string& printerName, const std::u16string& label, size_t limit) {
+  if (std::string fault = CaptionFault(caption, sheetTitle, printerName); !fault.empty()) return fault;
   const std::vector<std::pair<double, double>> labelled = Ranges(label);
   const std::vector<std::pair<double, double>> told = Ranges(text);
   auto same = [](const std::pair<double, double>& a, const std::pair<double, double>& b) {
@@ -191,7 +210,7 @@ std::string MessageFault(const std::u16string& caption, const std::u16string& te
   return "";
 }
 
-std::string ManageButtonsFault(HWND manage, const std::set<std::u16string>& presets) {
+std::string ManageButtonsFault(HWND manage, const PresetValues& presets) {
   constexpr int kList = 1707, kUp = 1710, kDown = 1709, kDelete = 1708, kName = 1705;
   HWND list = GetDlgItem(manage, kList);
   if (!list || !IsWindowVisible(list)) return "";

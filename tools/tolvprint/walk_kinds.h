@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -15,8 +16,10 @@ struct SettingsModel;
 
 namespace tolv_show_sheet {
 
-// The model's preset favorites, by the names the favorites list shows.
-std::set<std::u16string> PresetFavorites(SettingsModel* model);
+// The model's preset favorites, by the names the favorites list shows, each
+// with the numeric values its preset record sets (setting, value).
+using PresetValues = std::map<std::u16string, std::vector<std::pair<uint16_t, uint32_t>>>;
+PresetValues PresetFavorites(SettingsModel* model);
 
 namespace walk_check {
 
@@ -42,18 +45,20 @@ std::string EnterOnButtonFault(const std::u16string& buttonText, bool closed, bo
 
 // A message box that refuses what was typed into the field labelled `label`
 // (`limit` characters at most, 0 when not known): its caption is its
-// sheet's title, and a range it gives ("1 - 255") is the one the field
-// takes: its label's, or, for a text, up to the field's limit.
+// sheet's title (CaptionFault), and a range it gives ("1 - 255") is the one
+// the field takes: its label's, or, for a text, up to the field's limit.
 std::string MessageFault(const std::u16string& caption, const std::u16string& text, const std::u16string& sheetTitle,
-                         const std::u16string& label, size_t limit);
-// A message box's caption is its sheet's title (every box of a sheet).
-std::string CaptionFault(const std::u16string& caption, const std::u16string& sheetTitle);
+                         const std::u16string& printerName, const std::u16string& label, size_t limit);
+// A message box's caption is its sheet's title `sheetTitle`, or the words
+// of it after the printer's name (every box of a sheet).
+std::string CaptionFault(const std::u16string& caption, const std::u16string& sheetTitle,
+                         const std::u16string& printerName);
 
 // The favorites' manage dialog `manage` (its list of favorites, 1707): Move
 // Up is usable but on the first row, Move Down but on the last; Delete, the
 // name and the comment only for a favorite of the person's (not one of
-// `presets`, the model's preset favorites by name).
-std::string ManageButtonsFault(HWND manage, const std::set<std::u16string>& presets);
+// `presets`, the model's preset favorites).
+std::string ManageButtonsFault(HWND manage, const PresetValues& presets);
 
 // The values of a registry saved to a file (winsys' text form), by their
 // key path and name: what a store holds.
