@@ -1432,6 +1432,29 @@ void Walker::CheckKinds(HWND top, const SheetStep& step, const StepOutcome& outc
   for (const winsys::sim::MessageBoxCall& box : outcome.boxes)
     if (const std::string fault = walk_check::CaptionFault(box.caption, before_.sheetTitle, printer_ ? printer_->name : u""); !fault.empty())
       Find("the message box " + Quoted(box.text) + " after \"" + step.source + "\": " + fault);
+  // A refusal that names a field of the window by its whole name gives the
+  // range that field takes (its label's, or its limit of characters).
+  if (before_.window && IsWindow(before_.window))
+    for (const winsys::sim::MessageBoxCall& box : outcome.boxes) {
+      if ((box.flags & MB_TYPEMASK) != MB_OK) continue;
+      std::vector<HWND> fields;
+      Controls(before_.window, &fields);
+      HWND named = nullptr;
+      size_t longest = 0;
+      for (HWND h : fields) {
+        const std::u16string cls = ClassOf(h), name = FieldName(LabelOf(h));
+        if ((cls != u"EDIT" && cls != u"COMBOBOX") || name.size() <= longest) continue;
+        if (Lower(box.text).find(Lower(name)) != std::u16string::npos) named = h, longest = name.size();
+      }
+      if (!named) continue;
+      HWND edit = ClassOf(named) == u"COMBOBOX" ? GetWindow(named, GW_CHILD) : named;
+      const size_t limit = edit ? static_cast<size_t>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0)) : 0;
+      if (const std::string fault = walk_check::MessageFault(u"", box.text, u"", u"", LabelOf(named), limit);
+          !fault.empty())
+        Find("the message " + Quoted(box.text) + " after \"" + step.source + "\" names " +
+             std::to_string(GetDlgCtrlID(named)) + " (" + Utf8(LabelOf(named)) + ") of " + Title(before_.window) + ": " +
+             fault);
+    }
   const bool sameWindow = top && top == before_.window && !outcome.closed;
   if (before_.enterButton) {
     const std::string fault =
@@ -1826,11 +1849,6 @@ void Walker::Watch(HWND top, const StepOutcome& outcome) {
         Find("the message refusing " + Quoted(t.typed) + " in " + field + " of " + Title(t.window) + " does not " +
              (named ? "give the field's range" : "name the field") + ": " +
              Quoted(t.messages.empty() ? std::u16string() : t.messages.front()));
-      // A range it gives is the field's own.
-      for (const std::u16string& text : t.stepped ? std::vector<std::u16string>() : t.refusals)
-        if (const std::string wrong = walk_check::MessageFault(u"", text, u"", u"", t.label, t.limit); !wrong.empty())
-          Find("the message refusing " + Quoted(t.typed) + " in " + field + " of " + Title(t.window) + " " + Quoted(text) +
-               ": " + wrong);
     }
     // Enter's OK refused for another field ("Enter a user name.") leaves
     // this one as typed and not yet taken: it waits to be left still, its
